@@ -193,6 +193,7 @@ Application::~Application() {
   scannerService_.reset();
   // The chart cache leaves its services before they go.
   chartCache_.reset();
+  ChartDataEnvironment::Get() = ChartDataEnvironment();
   histChartStarter_.reset();
   if (histChart_) StopAndRelease(*histChart_);
   histChart_.reset();
@@ -772,6 +773,9 @@ void Application::CreateServices() {
   // The historical chart connection, on a service strand of its own, and the chart data cache
   // on this thread.
   histChart_ = std::make_shared<ServiceHistChart>(NewServiceStrand());
+  ChartDataEnvironment& charts = ChartDataEnvironment::Get();
+  charts.shuttingDown = [] { return Application::IsShuttingDown(); };
+  charts.log = [this](const std::string& category, const std::string& text) { Log(category, text); };
   chartCache_ = std::make_unique<AChartCache>();
   alerterHost_ = std::make_unique<AppAlerterHost>(*this);
   alerter_ = std::make_unique<MessageAlerter>(alerterHost_.get(), defaultStrand_->Queue());
@@ -922,7 +926,11 @@ void Application::ConnectHistChartService() {
   QVConfigServers::Server* server = current->Servers().Find("HistChart");
   const int port = server ? server->port->GetCurrent() : 0;
   if (port <= 0 || port > 65535) return;
-  histChart_->SetLoginIdentity(defaultAccount_ ? defaultAccount_->name : std::string(), GetVersionText());
+  // The account the login names: the trader's selected account, else the default one, else the user.
+  std::string account = selectedAccount_ ? selectedAccount_->name : std::string();
+  if (account.empty() && defaultAccount_) account = defaultAccount_->name;
+  if (account.empty()) account = user_;
+  histChart_->SetLoginIdentity(account, GetVersionText());
   histChart_->Configure(server->ip->GetCurrent(), static_cast<uint16_t>(port), server->ssl && server->ssl->GetCurrent(),
                         (server->trace && server->trace->value) || settings_.tracesent != 0 || settings_.tracercvd != 0);
   histChartStarter_ = StartService(histChart_.get());

@@ -28,6 +28,7 @@
 #include "ui/frame/WindowSettingsPages.h"
 #include "ui/frame/WindowState.h"
 #include "ui/grid/GridSettingsPages.h"
+#include "ui/chart/NBAChartWnd.h"
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/grid/ColumnSpec.h"
 #include "ui/grid/QVColumnedWnd2.h"
@@ -76,6 +77,7 @@ void InstallWindowHooks() {
   TimeWndEnvironment::Instance().storedFont = [] { return std::optional<OffDrawGraphics::TextFont>(DataFont()); };
   InstallSettingsDialog();
   InstallOptionWindows();  // option orders go out through the complex order launcher
+  InstallChartWindows();   // "NB Chart" opens the chart window
   InstallGridSettingsPages();  // the grid windows' "Style" and "Columns"
   QVFormPasswordChange2::Register();  // the Accounts tab
   OptionsDialogEnvironment& options = OptionsDialogEnvironment::Instance();

@@ -39,8 +39,10 @@
 #include "ui/quote/BlockTradeWnd.h"
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/account/NBExecutionsWnd.h"
+#include "ui/account/NBMockTradeWnd.h"
 #include "ui/account/QVAccountWnd2.h"
 #include "ui/orders/QVOrderWnd.h"
+#include "ui/positions/QVPositionsWnd2.h"
 #include "ui/quote/EcpBookWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "commands/CommandWMessage.h"
@@ -85,8 +87,12 @@ plat::GuiApplication& Gui() {
     InstallAccountWnd2();
     // "Blotter", "Orders" and "Orders2" make the orders window.
     InstallOrderWindows();
-    // "Executions" and "Requirements" make the executions window.
+    // "Positions", "Positions2" and "Positions3" make the positions window.
+    InstallPositionWindows();
+    // "Executions" and "Requirements" make the executions window, "Mock Trade" the mock
+    // trade popup.
     InstallExecutionsWnd();
+    InstallMockTradeWnd();
     // The closeout checks of hot keys read the current quote window's symbol.
     GetKeyCommandHooks().currentQuoteSymbol = [] {
       QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow();

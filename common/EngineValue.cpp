@@ -94,3 +94,9 @@ std::string CefValueToString(const EngineDictionaryPtr& dictionary) {
   AppendCefDictionaryText(out, dictionary, 0);
   return out;
 }
+
+std::string CefValueToString(EngineValuePtr value) {
+  std::string out;
+  AppendCefValueText(out, value, 0);
+  return out;
+}

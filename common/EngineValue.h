@@ -32,6 +32,8 @@ struct EngineValue {
 // The text of a list or dictionary at level 0.
 std::string CefValueToString(const EngineListPtr& list);
 std::string CefValueToString(const EngineDictionaryPtr& dictionary);
+// The text of any value at level 0 (the value is held for the call; none reads "invalid").
+std::string CefValueToString(EngineValuePtr value);
 // Append one value at a level (the count of leading tabs of nested lines).
 void AppendCefListText(std::string& out, const EngineListPtr& list, unsigned level);
 void AppendCefDictionaryText(std::string& out, const EngineDictionaryPtr& dictionary, unsigned level);

@@ -98,12 +98,37 @@ std::string LOECommand::Describe() const {
 int AChartParam::Compare(const AChartParam& a, const AChartParam& b) {
   if (int c = a.name.compare(b.name)) return c < 0 ? -1 : 1;
   if (a.period != b.period) return a.period < b.period ? -1 : 1;
-  if (a.count != b.count) return a.count < b.count ? -1 : 1;
-  if (a.third != b.third) return a.third < b.third ? -1 : 1;
-  if (int c = a.label.compare(b.label)) return c < 0 ? -1 : 1;
-  if (a.hours != b.hours) return a.hours < b.hours ? -1 : 1;
+  if (a.barCount != b.barCount) return a.barCount < b.barCount ? -1 : 1;
+  if (a.barOffset != b.barOffset) return a.barOffset < b.barOffset ? -1 : 1;
+  if (int c = a.styleName.compare(b.styleName)) return c < 0 ? -1 : 1;
+  if (a.session != b.session) return a.session < b.session ? -1 : 1;
   if (a.daysBack != b.daysBack) return a.daysBack < b.daysBack ? -1 : 1;
   return 0;
+}
+
+std::string AChartParam::PeriodName(int32_t code) {
+  static const char* const kMinutes[] = {"1 Minute", "2 Minute", "5 Minute", "10 Minute", "15 Minute", "30 Minute",
+                                         "60 Minute"};
+  if (code >= 1 && code <= 7) return kMinutes[code - 1];
+  if (code == 9) return "Week";
+  if (code == 10) return "Month";
+  return "Day";
+}
+
+std::string AChartParam::TitleText(const AChartParam& p, const std::string& symbol) {
+  const bool intraday = p.period < 8;
+  std::string out = "Chart " + symbol + " ";
+  if (intraday && p.daysBack) {
+    out += p.barCount == 0 ? std::string("Today ") : std::to_string(p.barCount) + " Day ";
+    out += PeriodName(p.period);
+  } else {
+    out += std::to_string(p.barCount) + " " + PeriodName(p.period) + (intraday ? " Bar" : "");
+    if (p.barCount != 1) out += "s";
+  }
+  if (p.session == 1) out += " 8am to 6pm";
+  if (p.session == 2) out += " All Hours";
+  if (p.barOffset != 0) out += " (" + std::to_string(p.barOffset) + ")";
+  return out;
 }
 
 bool AChartShared::operator==(const AChartShared& o) const {
@@ -243,8 +268,8 @@ LOEShared ReadLOEShared(std::string_view t) {
 std::string Write(const AChartParam& v) {
   std::string out;
   DelimitedWriter w(out, U'\'');
-  w.Append(v.period).Append(std::to_string(v.count)).Append(v.label).Append(v.hours).Append(v.daysBack);
-  w.Append(std::to_string(v.third));
+  w.Append(v.period).Append(std::to_string(v.barCount)).Append(v.styleName).Append(v.session).Append(v.daysBack);
+  w.Append(std::to_string(v.barOffset));
   return out;
 }
 
@@ -253,18 +278,18 @@ AChartParam ReadAChartParam(std::string_view t) {
   p.daysBack = true;  // the default of a missing fifth field
   DelimitedReader r(t, U'\'');
   ReadInt(r, p.period);
-  ReadU64(r, p.count);
-  r.Read(p.label);
-  ReadInt(r, p.hours);
+  ReadU64(r, p.barCount);
+  r.Read(p.styleName);
+  ReadInt(r, p.session);
   r.Read(p.daysBack);
-  ReadU64(r, p.third);
+  ReadU64(r, p.barOffset);
   return p;
 }
 
 std::string Write(const AChartShared& v) {
   std::string out;
   DelimitedWriter w(out, U'\'');
-  w.Append(v.snapToTime).Append(v.doubleClickCrosshairs).Append(SemicolonList(v.tools)).Append(v.number);
+  w.Append(v.snapToTime).Append(v.doubleClickCrosshairs).Append(SemicolonList(v.buttons)).Append(v.version);
   w.Append(v.commandTracksMouse).Append(v.spikeCorrection).Append(v.spikeStdDev, 0, 3);
   w.Append(v.snapToPrice).Append(v.summariesInInfoBox);
   return out;
@@ -276,8 +301,8 @@ AChartShared ReadAChartShared(std::string_view t) {
   r.Read(s.snapToTime);
   r.Read(s.doubleClickCrosshairs);
   std::string f;
-  if (r.NextField(f)) s.tools = ReadSemicolonList(f);
-  ReadInt(r, s.number);
+  if (r.NextField(f)) s.buttons = ReadSemicolonList(f);
+  ReadInt(r, s.version);
   r.Read(s.commandTracksMouse);
   r.Read(s.spikeCorrection);
   r.Read(s.spikeStdDev);

@@ -72,17 +72,26 @@ struct LOEShared {
   bool operator==(const LOEShared&) const = default;
 };
 
+// A chart's parameters (an entry of "AChartParams" is one button of the chart's button strip):
+// the bar period code, bars back (days back when daysBack is set, intraday periods only), bars
+// scrolled back from the newest, a style to apply with the entry, and the intraday session
+// (0 market hours, 1 8am to 6pm, 2 all hours).
 struct AChartParam {
   std::string name;
   int32_t period = 8;
-  uint64_t count = 90;
-  uint64_t third = 0;
-  std::string label;
-  int32_t hours = 0;
+  uint64_t barCount = 90;
+  uint64_t barOffset = 0;
+  std::string styleName;
+  int32_t session = 0;
   bool daysBack = false;
   // Field-by-field three-way comparison; 0 when equal.
   static int Compare(const AChartParam& a, const AChartParam& b);
   bool operator==(const AChartParam& o) const { return Compare(*this, o) == 0; }
+
+  // "1 Minute" ... "60 Minute", "Week", "Month"; any other code "Day".
+  static std::string PeriodName(int32_t code);
+  // The chart's title: "Chart AAPL 90 Days", "Chart AAPL Today 5 Minute 8am to 6pm (20)".
+  static std::string TitleText(const AChartParam& params, const std::string& symbol);
 };
 
 // A tier size of a symbol with the market date it was set; text "year_month_day_size".
@@ -119,11 +128,12 @@ using ChartToolFactory = std::function<std::shared_ptr<ChartToolShape>(std::stri
 void SetChartToolFactory(ChartToolFactory factory);
 std::shared_ptr<ChartToolShape> MakeChartTool(std::string_view text);
 
+// The settings every chart shares; `buttons` is the order of the button strip's entries.
 struct AChartShared {
   bool snapToTime = true;
   bool doubleClickCrosshairs = true;
-  std::vector<std::string> tools;
-  int32_t number = 0;
+  std::vector<std::string> buttons;
+  int32_t version = 0;
   bool commandTracksMouse = false;
   bool spikeCorrection = true;
   double spikeStdDev = 4.0;

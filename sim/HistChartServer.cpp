@@ -251,7 +251,7 @@ void HistChartServer::OnRequest(const SessionPtr& base, const std::string& text)
   Notify();
   if (text.rfind("OQ", 0) == 0) {
     std::vector<std::string> f = Fields(text);
-    if (f.size() < 6 || f[0] != "NBPD" || f[1].empty() || f[3] != "NimBrel") {
+    if (f.size() < 6 || f[0] != "NBPD" || f[3] != "NimBrel") {
       Abort(s);
       return;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // Simulated historical chart server on 127.0.0.1, on its own Asio thread. Checks the login
-// ("OQ": client code "NBPD", product "NimBrel", an account; a wrong login is closed) and
+// ("OQ": client code "NBPD", product "NimBrel"; a wrong login is closed) and
 // answers "OR"; sends "FQ" heartbeats on demand or every so often and keeps the "FR" answers;
 // serves bar requests ("AS") from the seeded history (minute, day, week and month bars over
 // years, ending at the live walk's previous close, today from the live walk itself) as one

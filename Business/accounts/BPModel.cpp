@@ -433,40 +433,68 @@ void BPModel::Sums::Subtract(const ModelUnderlier::Counted& c) {
   nightMaintenance.Subtract(c.nightMaintenance);
 }
 
+void BPModel::SumsInto(Sums& out) const {
+  if (!parent_) {
+    if (sums_) {
+      out = *sums_;
+      return;
+    }
+    out = Sums{};
+    for (const auto& [key, group] : groups_) out.Add(group.counted);
+    return;
+  }
+  parent_->SumsInto(out);
+  for (const auto& [key, group] : groups_) {
+    if (const ModelUnderlier* p = parent_->FindGroup(key)) out.Subtract(p->counted);
+    out.Add(group.counted);
+  }
+}
+
 void BPModel::RecomputeTotals() {
   ++recomputes_;
-  auto count = [this](ModelUnderlier& group) {
+  auto count = [](ModelUnderlier& group, Sums& sums) {
     group.counted = {group.figures.requirement, group.figures.dayMaintenance, group.figures.nightMaintenance};
-    sums_.Add(group.counted);
+    sums.Add(group.counted);
   };
+  auto publish = [this](const Sums& sums) {
+    requirement_ = sums.requirement.Value();
+    dayMaintenance_ = sums.dayMaintenance.Value();
+    nightInUse_ = sums.nightMaintenance.Value();
+  };
+  for (ModelUnderlier* group : touched_) group->touched.set = false;
   if (parent_) {
     // The parent's totals stand for every group it holds; this model's groups replace theirs.
-    sums_ = parent_->sums_;
+    Sums sums;
+    parent_->SumsInto(sums);
     for (auto& [key, group] : groups_) {
-      if (const ModelUnderlier* p = parent_->FindGroup(key)) sums_.Subtract(p->counted);
-      count(group);
+      if (const ModelUnderlier* p = parent_->FindGroup(key)) sums.Subtract(p->counted);
+      count(group, sums);
     }
-  } else if (recountAll_) {
-    sums_ = Sums{};
-    for (auto& [key, group] : groups_) count(group);
+    publish(sums);
   } else {
-    for (ModelUnderlier* group : touched_) {
-      sums_.Subtract(group->counted);
-      count(*group);
+    if (!sums_) {
+      sums_ = std::make_unique<Sums>();
+      recountAll_ = true;
     }
+    if (recountAll_) {
+      *sums_ = Sums{};
+      for (auto& [key, group] : groups_) count(group, *sums_);
+    } else {
+      for (ModelUnderlier* group : touched_) {
+        sums_->Subtract(group->counted);
+        count(*group, *sums_);
+      }
+    }
+    publish(*sums_);
   }
-  for (ModelUnderlier* group : touched_) group->touched.set = false;
   touched_.clear();
   recountAll_ = false;
-  requirement_ = sums_.requirement.Value();
-  dayMaintenance_ = sums_.dayMaintenance.Value();
-  nightInUse_ = sums_.nightMaintenance.Value();
 }
 
 void BPModel::Clear() {
   touched_.clear();
   recountAll_ = false;
-  sums_ = Sums{};
+  sums_.reset();
   groups_.clear();
   orderGroups_.clear();
   parent_.reset();

@@ -203,6 +203,9 @@ class BPModel {
     void Add(const ModelUnderlier::Counted& c);
     void Subtract(const ModelUnderlier::Counted& c);
   };
+  // The totals as exact sums of the counted figures: the account's model keeps them, a fork
+  // derives them from its parent's (forks are made per order check; the sums are large).
+  void SumsInto(Sums& out) const;
 
   double requirement_ = 0;
   double dayMaintenance_ = 0;
@@ -212,7 +215,7 @@ class BPModel {
   std::shared_ptr<BPModel> parent_;
   std::unordered_map<std::string, ModelUnderlier> groups_;
   std::unordered_map<int32_t, std::string> orderGroups_;
-  Sums sums_;  // of the groups' counted figures (a fork's: its parent's, its own groups in place)
+  std::unique_ptr<Sums> sums_;  // without a parent: of the groups' counted figures
   std::vector<ModelUnderlier*> touched_;
   bool recountAll_ = false;
   std::shared_ptr<const BPCalcParameters> parameters_;

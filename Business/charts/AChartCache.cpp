@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "Business/charts/ServiceHistChart.h"
-#include "Business/marketdata/MarketDataEnvironment.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "net/InternalMessages.h"
@@ -14,8 +13,14 @@ using namespace HistChartMessages;
 
 namespace {
 
-bool ShuttingDown() { return MarketDataEnvironment::Get().ShuttingDown(); }
-void Log(const std::string& category, const std::string& text) { MarketDataEnvironment::Get().AppLog(category, text); }
+bool ShuttingDown() {
+  const ChartDataEnvironment& env = ChartDataEnvironment::Get();
+  return env.shuttingDown && env.shuttingDown();
+}
+void Log(const std::string& category, const std::string& text) {
+  const ChartDataEnvironment& env = ChartDataEnvironment::Get();
+  if (env.log) env.log(category, text);
+}
 
 std::string HourMinute(int64_t time) {
   const int64_t t = EasternTimeOfDay(time) / kTicksPerMinute;
@@ -40,6 +45,11 @@ std::shared_ptr<MsgHistChart> NewChart(const std::string& symbol, char letter, i
 }
 
 }  // namespace
+
+ChartDataEnvironment& ChartDataEnvironment::Get() {
+  static ChartDataEnvironment env;
+  return env;
+}
 
 // ---- intraday values -------------------------------------------------------------------------
 

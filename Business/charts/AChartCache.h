@@ -30,6 +30,14 @@ class AChartCache;
 
 using ChartCallback = std::function<void(std::shared_ptr<const HistChartMessages::MsgHistChart>)>;
 
+// What the cache takes from the application: whether it is shutting down (no subscription
+// changes then) and its log. The application fills it; unset: not shutting down, no log.
+struct ChartDataEnvironment {
+  std::function<bool()> shuttingDown;
+  std::function<void(const std::string& category, const std::string& text)> log;
+  static ChartDataEnvironment& Get();
+};
+
 class AChartCacheImpl {
  public:
   static constexpr int32_t kEntryLimit = 50;

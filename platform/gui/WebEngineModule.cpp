@@ -2,6 +2,7 @@
 // the engine. Loaded on the first page (see WebView.cpp).
 #include "platform/gui/WebEngineModule.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -21,11 +22,17 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 #include <QWidget>
+#include <QWebEngineCertificateError>
+#include <QSslCertificate>
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>
+#include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
+#include <openssl/x509v3.h>
 #include <QDateTime>
 #include <QDir>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 namespace plat::web {
@@ -159,6 +166,58 @@ class KeyCounter final : public QObject {
   }
 };
 
+// The engine verifies certificates against its own roots; the program's own connections take
+// OpenSSL's, which SSL_CERT_FILE may name. A certificate the engine refuses that verifies
+// against that file, for the page's host, is accepted, so both trust the same authorities.
+bool VerifiesWithProgramRoots(const QWebEngineCertificateError& error) {
+  const char* file = std::getenv("SSL_CERT_FILE");
+  const QList<QSslCertificate> chain = error.certificateChain();
+  if (!file || !*file || chain.isEmpty()) return false;
+  X509_STORE* store = X509_STORE_new();
+  STACK_OF(X509)* untrusted = sk_X509_new_null();
+  X509* leaf = nullptr;
+  bool ok = false;
+  if (store && untrusted && X509_STORE_load_file(store, file) == 1) {
+    for (int i = 0; i < chain.size(); ++i) {
+      const QByteArray der = chain[i].toDer();
+      const unsigned char* p = reinterpret_cast<const unsigned char*>(der.constData());
+      X509* cert = d2i_X509(nullptr, &p, der.size());
+      if (!cert) continue;
+      if (!leaf) leaf = cert;
+      else sk_X509_push(untrusted, cert);
+    }
+    X509_STORE_CTX* ctx = leaf ? X509_STORE_CTX_new() : nullptr;
+    if (ctx && X509_STORE_CTX_init(ctx, store, leaf, untrusted) == 1) {
+      X509_VERIFY_PARAM* param = X509_STORE_CTX_get0_param(ctx);
+      X509_VERIFY_PARAM_set_purpose(param, X509_PURPOSE_SSL_SERVER);
+      const QByteArray host = error.url().host().toUtf8();
+      if (X509_VERIFY_PARAM_set1_ip_asc(param, host.constData()) != 1)
+        X509_VERIFY_PARAM_set1_host(param, host.constData(), static_cast<size_t>(host.size()));
+      ok = X509_verify_cert(ctx) == 1;
+    }
+    if (ctx) X509_STORE_CTX_free(ctx);
+  }
+  if (leaf) X509_free(leaf);
+  if (untrusted) sk_X509_pop_free(untrusted, X509_free);
+  if (store) X509_STORE_free(store);
+  return ok;
+}
+
+void AppendBrowserLog(const QString& line);
+
+void TrustProgramRoots(QWebEnginePage* page) {
+  QObject::connect(page, &QWebEnginePage::certificateError, page, [](const QWebEngineCertificateError& error) {
+    QWebEngineCertificateError answer = error;
+    if (VerifiesWithProgramRoots(error)) {
+      answer.acceptCertificate();
+      return;
+    }
+    AppendBrowserLog(QStringLiteral("certificate refused for ") + error.url().toString() + QStringLiteral(": ") +
+                     error.description());
+    answer.rejectCertificate();
+  });
+}
+
 // The pages' bridge: the web channel's script and the host's bridge script, in the
 // application world of the main frame, before the page's own scripts.
 QWebEngineScript PagesBridgeScript() {
@@ -196,7 +255,10 @@ class QtEngineView final : public EngineView {
     Track(view);
     auto* page = new RestrictedPage(webPages ? WebPagesProfile() : SharedProfile(), view);
     page->webPages = webPages;
-    if (webPages) InsertPagesBridge(page);
+    if (webPages) {
+      InsertPagesBridge(page);
+      TrustProgramRoots(page);
+    }
     view->setPage(page);
     view->setContextMenuPolicy(Qt::NoContextMenu);
     auto* settings = page->settings();
@@ -369,6 +431,7 @@ class PopupPage final : public QWebEnginePage {
     Track(view);
     view->setAttribute(Qt::WA_DeleteOnClose);
     auto* page = new PopupPage(profile, view);
+    TrustProgramRoots(page);
     view->setPage(page);
     QObject::connect(page, &QWebEnginePage::windowCloseRequested, view, &QWidget::close);
     view->resize(900, 700);
@@ -400,6 +463,23 @@ class BrowserPageQt final : public QWebEnginePage {
   }
 };
 
+// The context menu's "Inspect" opens the engine's developer tools in a window of their own.
+void OfferDeveloperTools(QWebEnginePage* page) {
+  QPointer<QWebEnginePage> inspected(page);
+  QObject::connect(page->action(QWebEnginePage::InspectElement), &QAction::triggered, page, [inspected] {
+    if (!inspected || inspected->devToolsPage()) return;
+    auto* tools = new QWebEngineView;
+    Track(tools);
+    tools->setAttribute(Qt::WA_DeleteOnClose);
+    tools->setPage(new QWebEnginePage(inspected->profile(), tools));
+    tools->setWindowTitle(QStringLiteral("Developer Tools"));
+    tools->resize(900, 600);
+    inspected->setDevToolsPage(tools->page());
+    tools->show();
+    inspected->triggerAction(QWebEnginePage::InspectElement);
+  });
+}
+
 // nb_to_host in the page's main world: queued until the channel to the host is up.
 constexpr char kBrowserShim[] = R"js(
 (function () {
@@ -429,8 +509,10 @@ class QtEngineBrowser final : public EngineBrowser {
     auto* view = new QWebEngineView(parent);
     Track(view);
     auto* page = new BrowserPageQt(BrowserProfile(), view);
+    TrustProgramRoots(page);
     view->setPage(page);
     view->setContextMenuPolicy(options.engineCommands ? Qt::DefaultContextMenu : Qt::NoContextMenu);
+    if (options.engineCommands) OfferDeveloperTools(page);
     auto* settings = page->settings();
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);

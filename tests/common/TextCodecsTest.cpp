@@ -144,6 +144,10 @@ TEST(EngineValueText, Forms) {
   EXPECT_EQ(CefValueToString(list),
             "[\n\t{\n\t\t\"a\" = 'x'\n\t},\n\tnull,\n\ttrue,\n\t-3,\n\t2.1234568,\n\tbase64:Zm9v,\n\tinvalid,\n"
             "\t'\xEF\xBF\xBD\xF0\x9D\x84\xA4'\n]");
+  // Any value: a list or dictionary as above, a scalar as itself, none as invalid.
+  EXPECT_EQ(CefValueToString(std::make_shared<EngineValue>(EngineValue{list})), CefValueToString(list));
+  EXPECT_EQ(CefValueToString(str(u"x")), "'x'");
+  EXPECT_EQ(CefValueToString(EngineValuePtr()), "invalid");
 
   std::string out;
   const size_t sizes[] = {0, 1, 2, 3};

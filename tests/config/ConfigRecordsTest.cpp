@@ -151,10 +151,10 @@ TEST(Records, ListOrderEntryCommands) {
 
 TEST(Records, SharedSettingsWithSemicolonLists) {
   AChartShared s;
-  s.tools = {"a;b", "c"};
+  s.buttons = {"a;b", "c"};
   std::string text = ValueText<AChartShared>::Write(s);
   EXPECT_EQ(text, "1'1'a\\5C3Bb;c'0'0'1'4'1'0");
-  EXPECT_EQ(RoundTrip(s).tools, s.tools);
+  EXPECT_EQ(RoundTrip(s).buttons, s.buttons);
 
   LOEShared l{3, {"first", "", "last"}};
   LOEShared back = RoundTrip(l);
@@ -169,14 +169,14 @@ TEST(Records, SharedSettingsWithSemicolonLists) {
 TEST(Records, ChartParameterSets) {
   AChartParam p = ValueText<AChartParam>::Read("3'200'label");
   EXPECT_EQ(p.period, 3);
-  EXPECT_EQ(p.count, 200u);
-  EXPECT_EQ(p.label, "label");
-  EXPECT_EQ(p.hours, 0);
+  EXPECT_EQ(p.barCount, 200u);
+  EXPECT_EQ(p.styleName, "label");
+  EXPECT_EQ(p.session, 0);
   EXPECT_TRUE(p.daysBack);
-  EXPECT_EQ(p.third, 0u);
+  EXPECT_EQ(p.barOffset, 0u);
   AChartParam q;
-  q.third = 7;
-  q.hours = 2;
+  q.barOffset = 7;
+  q.session = 2;
   EXPECT_EQ(RoundTrip(q), q);
   EXPECT_LT(AChartParam::Compare(AChartParam{}, q), 0);
 }

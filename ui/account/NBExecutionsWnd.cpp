@@ -97,7 +97,7 @@ LayoutExecutionsWnd::LayoutExecutionsWnd() {
   windowKind = NBExecutionsWndKind();
   creator = NewNBExecutionsWnd;
   SetRectPoints(0, 0, 500, 300);
-  bitmapId = 3104;
+  menuCommandId = 3104;  // the window type's picture and its New menu command
   listFontName = "Arial";
   listFontSize = 9.0;
   multipleSelection = true;

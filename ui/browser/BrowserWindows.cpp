@@ -52,11 +52,7 @@ EngineValuePtr Masked(const EngineValuePtr& value) {
 std::string MaskedValueText(const EngineValuePtr& value) {
   EngineValuePtr masked = Masked(value);
   if (!masked) return {};
-  if (const auto* d = std::get_if<EngineDictionaryPtr>(&masked->value)) return CefValueToString(*d);
-  if (const auto* l = std::get_if<EngineListPtr>(&masked->value)) return CefValueToString(*l);
-  std::string out;
-  AppendCefValueText(out, masked, 0);
-  return out;
+  return CefValueToString(std::move(masked));
 }
 
 const char* const NBAIChatWnd::kBridgeScript =

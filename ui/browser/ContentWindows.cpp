@@ -244,7 +244,8 @@ void NBShortRequestWnd::OnSymbolChanged() {
   if (Linked(*this) && symbol == lastSymbol_) return;
   if (!LoggedIn()) return;
   lastSymbol_ = symbol;
-  if (GetParentWindow()) EvalScript(ChangeSymbolScript(symbol));
+  // The blank page the view starts on is not the form: that one loads first.
+  if (LoadCount() > 0 && GetParentWindow()) EvalScript(ChangeSymbolScript(symbol));
   else DisabledLoadURLAndOnReady(LayoutAddress(*this) + "?ticker=" + PercentEncode(symbol));
 }
 

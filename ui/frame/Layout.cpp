@@ -84,6 +84,16 @@ WindowCreator& OrderEntryWndCreator() {
 void SetOrderEntryWndCreator(WindowCreator creator) { OrderEntryWndCreator() = creator; }
 QVWnd* NewOrderEntryWnd() { return OrderEntryWndCreator() ? OrderEntryWndCreator()() : NewPlaceholderWnd(); }
 
+// The chart window's maker.
+namespace {
+WindowCreator& AChartWndCreator() {
+  static WindowCreator creator = nullptr;
+  return creator;
+}
+}  // namespace
+void SetAChartWndCreator(WindowCreator creator) { AChartWndCreator() = creator; }
+QVWnd* NewAChartWnd() { return AChartWndCreator() ? AChartWndCreator()() : NewPlaceholderWnd(); }
+
 // The book window's maker.
 namespace {
 WindowCreator& EcpBookWndCreator() {

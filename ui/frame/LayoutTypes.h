@@ -193,7 +193,16 @@ NB_LAYOUT_CLASS(LayoutWatchlist, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutOptionChain, Layout2)
 NB_LAYOUT_CLASS(LayoutListOrderEntry, Layout2)
 NB_LAYOUT_CLASS(LayoutTickerAlert2, LayoutGridWindow)
-NB_LAYOUT_CLASS(LayoutPositions2, LayoutGridWindow)
+// "Positions", "Positions2" and "Positions3" until the positions window installs its own
+// Layout (ui/positions); both carry the positions window's kind.
+NB_WINDOW_KIND(LayoutPositions2Wnd)
+class LayoutPositionsStandIn : public LayoutGridWindow, public nb_adt::algebra_case<Layout, LayoutPositionsStandIn> {
+ public:
+  LayoutPositionsStandIn() {
+    windowKind = LayoutPositions2WndKind();
+    creator = NewPlaceholderWnd;
+  }
+};
 NB_LAYOUT_CLASS(LayoutMessages2, LayoutMessages2Base)
 NB_LAYOUT_CLASS(LayoutVexscan, LayoutGridWindow)
 // The create-group window ("New Group").
@@ -228,7 +237,20 @@ NB_LAYOUT_CLASS(LayoutTimeAndSalesStandIn, Layout2)
 NB_LAYOUT_CLASS(LayoutBlockTradeStandIn, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutOptionsMostActiveWnd, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutHaltedSymbols, LayoutGridWindow)
-NB_LAYOUT_CLASS(LayoutAChart, Layout2)
+// The chart window ("NB Chart"): the chart module installs its maker at start (ui/chart); a
+// placeholder until then.
+QVWnd* NewAChartWnd();
+void SetAChartWndCreator(WindowCreator creator);
+NB_WINDOW_KIND(LayoutAChartWnd)
+class LayoutAChart : public Layout2, public nb_adt::algebra_case<Layout, LayoutAChart> {
+ public:
+  LayoutAChart() {
+    windowKind = LayoutAChartWndKind();
+    creator = NewAChartWnd;
+    linkMode = 1;
+    linkItems = true;
+  }
+};
 NB_LAYOUT_CLASS_CONTENT(LayoutRankings, LayoutHTMLLoggedInWnd, kRankings, 3106, 500, 300, 1, true)
 NB_LAYOUT_CLASS_CONTENT(LayoutCAAccurateAccountsLong, LayoutHTMLBaseWnd, kCAAccurateAccountsLong, 3118, 330, 285, 0, false)
 NB_LAYOUT_CLASS_CONTENT(LayoutCAAccurateAccountsShort, LayoutHTMLBaseWnd, kCAAccurateAccountsShort, 3119, 330, 285, 0, false)

@@ -837,7 +837,8 @@ void QVColumnedWnd2::PaintContent(OffDrawGraphics::Canvas& canvas) {
                   GraphicsUnits::ToArgb(ResolveColor(0x100001C)));
   }
   if (!HasFooterRows() || GetFooterRowCount() == 0 || !g.list) return;
-  int y = g.listRect.bottom;
+  // Below the horizontal bar when it shows (it sits under the list).
+  int y = RectIsEmpty(g.hBarRect) ? g.listRect.bottom : g.hBarRect.bottom;
   if (y < client.bottom)
     view.FillRect(RectIntersection(RECT{g.listRect.left, y, g.listRect.right, y + rule}, update),
                   GraphicsUnits::ToArgb(ResolveColor(0x100001B)));

@@ -140,10 +140,11 @@ void QVColumnedWnd2Impl::RunUpdate() {
   while (!removedRows.empty()) {
     RowSet removed;
     removed.swap(removedRows);
+    if (box) box->RemoveRows(removed);
     for (const auto& row : removed) {
       changedRows.erase(row);
       filteredRows.erase(row);
-      if (shownRows.erase(row) && box) box->RemoveRow(row);
+      shownRows.erase(row);
       if (allRows.erase(row)) {
         owner.OnRowHidden(row);
         owner.OnRowRemoved(row);

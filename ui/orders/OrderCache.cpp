@@ -142,6 +142,7 @@ void OrderCache::HandleMessage(const Message* message) {
       return;
     case AppMessages::kMsgConfigChange: {
       const auto& m = static_cast<const AppMessages::MsgConfigChange&>(*message);
+      if (m.value && m.value->Key() == "SmartMarketTranslation") ordertext::InvalidateRouteTranslation();
       if (m.value && IsRateKey(m.value->Key())) refreshTask.Schedule();
       return;
     }
@@ -202,6 +203,7 @@ void OrderCache::UpdateSupervisor(const std::shared_ptr<OrderSupervisor>& superv
 
 void OrderCache::RefreshAll() {
   ++refreshRuns;
+  ordertext::InvalidateRouteTranslation();
   if (Application* app = Application::Get())
     for (const auto& [id, account] : app->Accounts()) {
       if (!account) continue;
@@ -237,4 +239,13 @@ void OrderCache::SelectRow(const std::shared_ptr<RowData>& row) {
         break;
       }
   if (target) target->QueueRowSelection(row);
+}
+
+OrderCacheWindow* OrderCache::CurrentWindow() {
+  GridSelectionTarget* owner = selection ? selection->Owner() : nullptr;
+  for (OrderCacheWindow* w : windows)
+    if (owner && w->SelectionTarget() == owner) return w;
+  for (OrderCacheWindow* w : windows)
+    if (w->IsShownToUser()) return w;
+  return nullptr;
 }

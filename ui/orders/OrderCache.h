@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/WinTypes.h"
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
 #include "runtime/Schedulable.h"
@@ -38,6 +39,8 @@ class OrderCacheWindow {
   virtual GridSelectionTarget* SelectionTarget() = 0;
   // A window command, posted.
   virtual void PostWindowCommand(uint32_t command) = 0;
+  // The screen rectangle of the window's frame (where its modification windows open).
+  virtual RECT FrameRect() { return RECT{}; }
 };
 
 class OrderCache : public Observer, public RowContainer {
@@ -77,6 +80,8 @@ class OrderCache : public Observer, public RowContainer {
   void DetachWindow(OrderCacheWindow* window, RowContainer* rows);
   // Starts observing an account (once); its orders are offered at once.
   void ObserveAccount(const std::shared_ptr<Account>& account);
+  // The window holding the shared selection, else the first one shown; null without one.
+  OrderCacheWindow* CurrentWindow();
 
   QVConfig* config = nullptr;
   std::set<OrderCacheWindow*> windows;

@@ -1,6 +1,7 @@
 #pragma once
 // The orders window's 38 column identities, registered at start in this order. COL_SYMBOL is
 // the same identity the symbol rows of the other grid windows use.
+#include <cstddef>
 #include <vector>
 
 #include "ui/grid/ColumnID.h"
@@ -21,4 +22,8 @@ NB_ORDER_COLUMNS(NB_ORDER_COLUMN_DECLARE)
 #undef NB_ORDER_COLUMN_DECLARE
 // Every order column, in registration order.
 const std::vector<ColumnIDPtr>& AllOrderColumns();
+// The columns by their place in that order.
+#define NB_ORDER_COLUMN_ENUM(name) name,
+enum class Col : size_t { NB_ORDER_COLUMNS(NB_ORDER_COLUMN_ENUM) Count };
+#undef NB_ORDER_COLUMN_ENUM
 }  // namespace ordercols

@@ -50,10 +50,6 @@ constexpr UINT kCmdCancel = 18825, kCmdModify = 18826, kCmdFill = 18827, kCmdMan
 bool TestMode() { return OrderSettings::Instance().testMode && OrderSettings::Instance().testMode(); }
 bool ManualExecutor() { return OrderSettings::Instance().manualExecutor && OrderSettings::Instance().manualExecutor(); }
 bool ManualCancelOn() { return OrderSettings::Instance().manualCancel && OrderSettings::Instance().manualCancel(); }
-std::map<std::string, std::string> Translation() {
-  const auto& f = OrderSettings::Instance().smartMarketTranslation;
-  return f ? f() : std::map<std::string, std::string>{};
-}
 bool SecondPnLMode() { return OrderSettings::Instance().pnlSecondMode && OrderSettings::Instance().pnlSecondMode(); }
 
 double Parts(const BPAmount& a) { return a[0] + a[1]; }
@@ -163,7 +159,7 @@ IOrderOperations* OrderOperationsOf(RowData* row) {
 HasAccount* HasAccountOf(RowData* row) {
   if (!row) return nullptr;
   if (nb_adt::is<AccountDividerRow>(*row)) return static_cast<AccountDividerRow*>(row);
-  if (IOrderOperations* ops = OrderOperationsOf(row)) {
+  if (OrderOperationsOf(row)) {
     if (nb_adt::is<OrderRow>(*row)) return static_cast<OrderRow*>(row);
     if (nb_adt::is<OrderLegRow>(*row)) return static_cast<OrderLegRow*>(row);
     return static_cast<OrderSupervisorRow*>(row);
@@ -259,49 +255,49 @@ Account* OrderRow::GetAccount() const { return key->account; }
 void OrderRow::BuildCells() {
   const Order& o = *key;
   auto time = std::make_shared<TimeCell>(TimeOf(o.enterTime));
-  SetCell(COL_TIME, time);
-  SetCell(COL_EXECENTER_TIME, std::make_shared<TimeCell>(TimeOf(LastExecutionTime(o))));
-  SetCell(COL_SYMBOL, std::make_shared<SymbolCell>(std::string()));
-  SetCell(COL_RAW_SYMBOL, std::make_shared<SymbolCell>(std::string()));
-  SetCell(COL_QUANTITY, std::make_shared<OrderQuantityCell>());
-  SetCell(COL_EO_PRICE, std::make_shared<OrderEOPriceCell>());
-  SetCell(COL_PRICE, std::make_shared<OrderPriceCell>());
-  SetCell(COL_SIDE, std::make_shared<StringCell>());
+  Put(Col::COL_TIME, time);
+  Put(Col::COL_EXECENTER_TIME, std::make_shared<TimeCell>(TimeOf(LastExecutionTime(o))));
+  Put(Col::COL_SYMBOL, std::make_shared<SymbolCell>(std::string()));
+  Put(Col::COL_RAW_SYMBOL, std::make_shared<SymbolCell>(std::string()));
+  Put(Col::COL_QUANTITY, std::make_shared<OrderQuantityCell>());
+  Put(Col::COL_EO_PRICE, std::make_shared<OrderEOPriceCell>());
+  Put(Col::COL_PRICE, std::make_shared<OrderPriceCell>());
+  Put(Col::COL_SIDE, std::make_shared<StringCell>());
   testModeCells_ = TestMode();
-  if (testModeCells_) SetCell(COL_MARKET, std::make_shared<StringCell>());
-  SetCell(COL_MARKETORLIMIT, std::make_shared<StringCell>());
-  SetCell(COL_CONTRA, std::make_shared<StringCell>());
-  SetCell(COL_PNL, MakePnLCell(0, true, false));
-  SetCell(COL_NET_PNL, MakePnLCell(0, true, false));
-  SetCell(COL_TYPE, std::make_shared<StringCell>());
-  SetCell(COL_ORDERID, std::make_shared<LongCell>(o.key));
-  SetCell(COL_REFERENCEID, std::make_shared<LongCell>(o.orderId));
-  SetCell(COL_TIF, std::make_shared<StringCell>());
-  SetCell(COL_STATE, std::make_shared<StateCell>());
-  SetCell(COL_INFO, std::make_shared<StringCell>());
-  SetCell(COL_ACTIVE, std::make_shared<SizeCell>(0));
-  SetCell(COL_EXECUTED, std::make_shared<SizeCell>(0));
-  SetCell(COL_ORIGINAL_SHARES, std::make_shared<SizeCell>(0));
-  SetCell(COL_ADDED_LIQUIDITY, std::make_shared<SizeCell>(0));
-  SetCell(COL_REMOVED_LIQUIDITY, std::make_shared<SizeCell>(0));
-  SetCell(COL_LIQUIDITY, std::make_shared<LiquidityCell>());
-  SetCell(COL_TOTAL_CLOSED_PL, MakePnLCell(0, false, false));
-  for (const ColumnIDPtr& c : {COL_POSATTIME, COL_EQUITYRUNNINGTRADED, COL_TOTAL_ADDED_LIQUIDITY,
-                               COL_TOTAL_REMOVED_LIQUIDITY}) {
+  if (testModeCells_) Put(Col::COL_MARKET, std::make_shared<StringCell>());
+  Put(Col::COL_MARKETORLIMIT, std::make_shared<StringCell>());
+  Put(Col::COL_CONTRA, std::make_shared<StringCell>());
+  Put(Col::COL_PNL, MakePnLCell(0, true, false));
+  Put(Col::COL_NET_PNL, MakePnLCell(0, true, false));
+  Put(Col::COL_TYPE, std::make_shared<StringCell>());
+  Put(Col::COL_ORDERID, std::make_shared<LongCell>(o.key));
+  Put(Col::COL_REFERENCEID, std::make_shared<LongCell>(o.orderId));
+  Put(Col::COL_TIF, std::make_shared<StringCell>());
+  Put(Col::COL_STATE, std::make_shared<StateCell>());
+  Put(Col::COL_INFO, std::make_shared<StringCell>());
+  Put(Col::COL_ACTIVE, std::make_shared<SizeCell>(0));
+  Put(Col::COL_EXECUTED, std::make_shared<SizeCell>(0));
+  Put(Col::COL_ORIGINAL_SHARES, std::make_shared<SizeCell>(0));
+  Put(Col::COL_ADDED_LIQUIDITY, std::make_shared<SizeCell>(0));
+  Put(Col::COL_REMOVED_LIQUIDITY, std::make_shared<SizeCell>(0));
+  Put(Col::COL_LIQUIDITY, std::make_shared<LiquidityCell>());
+  Put(Col::COL_TOTAL_CLOSED_PL, MakePnLCell(0, false, false));
+  for (const Col c : {Col::COL_POSATTIME, Col::COL_EQUITYRUNNINGTRADED, Col::COL_TOTAL_ADDED_LIQUIDITY,
+                      Col::COL_TOTAL_REMOVED_LIQUIDITY}) {
     auto cell = std::make_shared<SizeCell>(0);
     cell->SetColor(2, kFixedColour);
-    SetCell(c, cell);
+    Put(c, cell);
   }
-  SetCell(COL_POSAFTERORDER, std::make_shared<SizeCell>(0));
-  SetCell(COL_ACCOUNTID, std::make_shared<StringCell>(AccountId(o.account)));
-  SetCell(COL_ACCOUNTDESC, std::make_shared<StringCell>(AccountDescription(o.account)));
-  SetCell(COL_CREATEDLINKID, std::make_shared<StringCell>(std::to_string(o.linkId)));
-  SetCell(COL_CREATEDLINKDESC, std::make_shared<StringCell>(LinkName(o.linkId)));
-  SetCell(COL_CANCELLEDLINKID, std::make_shared<StringCell>());
-  SetCell(COL_CANCELLEDLINKDESC, std::make_shared<StringCell>());
+  Put(Col::COL_POSAFTERORDER, std::make_shared<SizeCell>(0));
+  Put(Col::COL_ACCOUNTID, std::make_shared<StringCell>(AccountId(o.account)));
+  Put(Col::COL_ACCOUNTDESC, std::make_shared<StringCell>(AccountDescription(o.account)));
+  Put(Col::COL_CREATEDLINKID, std::make_shared<StringCell>(std::to_string(o.linkId)));
+  Put(Col::COL_CREATEDLINKDESC, std::make_shared<StringCell>(LinkName(o.linkId)));
+  Put(Col::COL_CANCELLEDLINKID, std::make_shared<StringCell>());
+  Put(Col::COL_CANCELLEDLINKDESC, std::make_shared<StringCell>());
   auto stopLimit = std::make_shared<PriceCell>(0.0, PriceFormatOf(o));
   stopLimit->showZero = false;
-  SetCell(COL_STOPLIMITPRICE, stopLimit);
+  Put(Col::COL_STOPLIMITPRICE, stopLimit);
   RefreshCells();
 }
 
@@ -310,38 +306,38 @@ bool OrderRow::RefreshCells() {
   const bool active = o.activeShares > 0;
   const bool executed = o.executedShares > 0;
   const bool keep = ordertext::KeepsRouteCodes(o.symbol, o.orderType);
-  const auto translation = Translation();
+  const auto& translation = ordertext::RouteTranslation();
   bool changed = false;
-  changed |= Store(CellOf<TimeCell>(COL_TIME), TimeOf(o.enterTime));
-  changed |= Store(CellOf<TimeCell>(COL_EXECENTER_TIME), TimeOf(LastExecutionTime(o)));
-  changed |= Store(CellOf<SymbolCell>(COL_SYMBOL),
+  changed |= Store(CellAt<TimeCell>(Col::COL_TIME), TimeOf(o.enterTime));
+  changed |= Store(CellAt<TimeCell>(Col::COL_EXECENTER_TIME), TimeOf(LastExecutionTime(o)));
+  changed |= Store(CellAt<SymbolCell>(Col::COL_SYMBOL),
                    ordertext::CancelMarker(o.cancelType != uninitiated, active) + ordertext::SymbolText(o));
-  changed |= Store(CellOf<SymbolCell>(COL_RAW_SYMBOL), ordertext::RawSymbolText(o));
-  changed |= Store(CellOf<OrderQuantityCell>(COL_QUANTITY), std::pair<int64_t, int64_t>{o.executedShares, o.shares});
-  if (auto* c = CellOf<OrderEOPriceCell>(COL_EO_PRICE)) changed |= c->FillFromOrder(o);
-  if (auto* c = CellOf<OrderPriceCell>(COL_PRICE)) changed |= c->FillFromOrder(o);
-  changed |= Store(CellOf<StringCell>(COL_SIDE), ordertext::OrderSideText(o));
-  if (TestMode()) changed |= Store(CellOf<StringCell>(COL_MARKET), ordertext::RouteText(o.market, keep, translation));
-  changed |= Store(CellOf<StringCell>(COL_MARKETORLIMIT), std::string(o.isMarket ? "Market" : "Limit"));
-  changed |= Store(CellOf<StringCell>(COL_CONTRA), ordertext::RouteText(o.contra, keep, translation));
-  changed |= StorePrice(CellOf<PriceCell>(COL_PNL), Parts(SecondPnLMode() ? o.closedPL2 : o.closedPL));
-  changed |= StorePrice(CellOf<PriceCell>(COL_NET_PNL), Parts(o.GetClosedPLNet()));
-  changed |= Store(CellOf<StringCell>(COL_TYPE), ordertext::TypeText(o.orderType));
-  changed |= Store(CellOf<LongCell>(COL_ORDERID), o.key);
-  changed |= Store(CellOf<LongCell>(COL_REFERENCEID), o.orderId);
-  changed |= Store(CellOf<StringCell>(COL_TIF), ordertext::TimeInForceText(o.timeInForce));
-  changed |= Store(CellOf<StateCell>(COL_STATE), ordertext::StateLetter(o.activeShares, o.executedShares));
-  changed |= Store(CellOf<StringCell>(COL_INFO), InfoText(o));
-  changed |= Store(CellOf<SizeCell>(COL_ACTIVE), int64_t{o.activeShares});
-  changed |= Store(CellOf<SizeCell>(COL_EXECUTED), int64_t{o.executedShares});
-  changed |= Store(CellOf<SizeCell>(COL_ORIGINAL_SHARES), int64_t{o.shares});
+  changed |= Store(CellAt<SymbolCell>(Col::COL_RAW_SYMBOL), ordertext::RawSymbolText(o));
+  changed |= Store(CellAt<OrderQuantityCell>(Col::COL_QUANTITY), std::pair<int64_t, int64_t>{o.executedShares, o.shares});
+  if (auto* c = CellAt<OrderEOPriceCell>(Col::COL_EO_PRICE)) changed |= c->FillFromOrder(o);
+  if (auto* c = CellAt<OrderPriceCell>(Col::COL_PRICE)) changed |= c->FillFromOrder(o);
+  changed |= Store(CellAt<StringCell>(Col::COL_SIDE), ordertext::OrderSideText(o));
+  if (TestMode()) changed |= Store(CellAt<StringCell>(Col::COL_MARKET), ordertext::RouteText(o.market, keep, translation));
+  changed |= Store(CellAt<StringCell>(Col::COL_MARKETORLIMIT), std::string(o.isMarket ? "Market" : "Limit"));
+  changed |= Store(CellAt<StringCell>(Col::COL_CONTRA), ordertext::RouteText(o.contra, keep, translation));
+  changed |= StorePrice(CellAt<PriceCell>(Col::COL_PNL), Parts(SecondPnLMode() ? o.closedPL2 : o.closedPL));
+  changed |= StorePrice(CellAt<PriceCell>(Col::COL_NET_PNL), Parts(o.GetClosedPLNet()));
+  changed |= Store(CellAt<StringCell>(Col::COL_TYPE), ordertext::TypeText(o.orderType));
+  changed |= Store(CellAt<LongCell>(Col::COL_ORDERID), o.key);
+  changed |= Store(CellAt<LongCell>(Col::COL_REFERENCEID), o.orderId);
+  changed |= Store(CellAt<StringCell>(Col::COL_TIF), ordertext::TimeInForceText(o.timeInForce));
+  changed |= Store(CellAt<StateCell>(Col::COL_STATE), ordertext::StateLetter(o.activeShares, o.executedShares));
+  changed |= Store(CellAt<StringCell>(Col::COL_INFO), InfoText(o));
+  changed |= Store(CellAt<SizeCell>(Col::COL_ACTIVE), int64_t{o.activeShares});
+  changed |= Store(CellAt<SizeCell>(Col::COL_EXECUTED), int64_t{o.executedShares});
+  changed |= Store(CellAt<SizeCell>(Col::COL_ORIGINAL_SHARES), int64_t{o.shares});
   const int64_t added = int64_t{o.addedShares} + o.addedContracts;
   const int64_t removed = int64_t{o.removedShares} + o.removedContracts;
-  changed |= Store(CellOf<SizeCell>(COL_ADDED_LIQUIDITY), added);
-  changed |= Store(CellOf<SizeCell>(COL_REMOVED_LIQUIDITY), removed);
-  changed |= Store(CellOf<LiquidityCell>(COL_LIQUIDITY), std::pair{added, removed});
+  changed |= Store(CellAt<SizeCell>(Col::COL_ADDED_LIQUIDITY), added);
+  changed |= Store(CellAt<SizeCell>(Col::COL_REMOVED_LIQUIDITY), removed);
+  changed |= Store(CellAt<LiquidityCell>(Col::COL_LIQUIDITY), std::pair{added, removed});
   if (o.isClose != 0) {
-    if (auto* c = CellOf<PriceCell>(COL_TOTAL_CLOSED_PL)) {
+    if (auto* c = CellAt<PriceCell>(Col::COL_TOTAL_CLOSED_PL)) {
       changed |= c->SetColor(2, kFixedColour);
       c->leadingZero = true;
       changed |= !c->showZero;
@@ -350,24 +346,24 @@ bool OrderRow::RefreshCells() {
     }
   }
   if (executed) {
-    const std::pair<const ColumnIDPtr*, int64_t> counts[] = {{&COL_POSATTIME, o.positionAtFill},
-                                                             {&COL_EQUITYRUNNINGTRADED, o.accountSharesAtFill},
-                                                             {&COL_TOTAL_ADDED_LIQUIDITY, o.accountAddedAtFill},
-                                                             {&COL_TOTAL_REMOVED_LIQUIDITY, o.accountRemovedAtFill}};
+    const std::pair<Col, int64_t> counts[] = {{Col::COL_POSATTIME, o.positionAtFill},
+                                              {Col::COL_EQUITYRUNNINGTRADED, o.accountSharesAtFill},
+                                              {Col::COL_TOTAL_ADDED_LIQUIDITY, o.accountAddedAtFill},
+                                              {Col::COL_TOTAL_REMOVED_LIQUIDITY, o.accountRemovedAtFill}};
     for (const auto& [column, value] : counts)
-      if (auto* c = CellOf<SizeCell>(*column)) {
+      if (auto* c = CellAt<SizeCell>(column)) {
         changed |= !c->showZero;
         c->showZero = true;
         changed |= c->SetIfChanged(value);
       }
   }
-  changed |= Store(CellOf<SizeCell>(COL_POSAFTERORDER), int64_t{o.projectedPosition});
+  changed |= Store(CellAt<SizeCell>(Col::COL_POSAFTERORDER), int64_t{o.projectedPosition});
   if (o.cancelLinkId != 0 || o.canceledShares > 0) {
-    changed |= Store(CellOf<StringCell>(COL_CANCELLEDLINKID), std::to_string(o.cancelLinkId));
-    changed |= Store(CellOf<StringCell>(COL_CANCELLEDLINKDESC), LinkName(o.cancelLinkId));
+    changed |= Store(CellAt<StringCell>(Col::COL_CANCELLEDLINKID), std::to_string(o.cancelLinkId));
+    changed |= Store(CellAt<StringCell>(Col::COL_CANCELLEDLINKDESC), LinkName(o.cancelLinkId));
   }
-  changed |= StorePrice(CellOf<PriceCell>(COL_STOPLIMITPRICE), IsStopLimitOrder(o) ? o.price : 0.0);
-  if (auto* c = CellOf<PriceCell>(COL_STOPLIMITPRICE)) std::tie(c->minDecimals, c->maxDecimals) = PriceFormatOf(o);
+  changed |= StorePrice(CellAt<PriceCell>(Col::COL_STOPLIMITPRICE), IsStopLimitOrder(o) ? o.price : 0.0);
+  if (auto* c = CellAt<PriceCell>(Col::COL_STOPLIMITPRICE)) std::tie(c->minDecimals, c->maxDecimals) = PriceFormatOf(o);
 
   // The modification window hears of every change of the order it modifies.
   if (changed && modifier_ && !notifying_) {
@@ -535,15 +531,15 @@ OrderRow* OrderLegRow::ParentOrderRow() const {
 Account* OrderLegRow::GetAccount() const { return key->order ? key->order->account : nullptr; }
 
 void OrderLegRow::BuildCells() {
-  SetCell(COL_SYMBOL, std::make_shared<SymbolCell>(std::string()));
-  SetCell(COL_RAW_SYMBOL, std::make_shared<SymbolCell>(std::string()));
-  SetCell(COL_QUANTITY, std::make_shared<OrderQuantityCell>());
-  SetCell(COL_PRICE, std::make_shared<OrderPriceCell>());
-  SetCell(COL_SIDE, std::make_shared<StringCell>());
-  SetCell(COL_ACTIVE, std::make_shared<SizeCell>(0));
-  SetCell(COL_EXECUTED, std::make_shared<SizeCell>(0));
-  SetCell(COL_ORIGINAL_SHARES, std::make_shared<SizeCell>(0));
-  SetCell(COL_POSAFTERORDER, std::make_shared<SizeCell>(0));
+  Put(Col::COL_SYMBOL, std::make_shared<SymbolCell>(std::string()));
+  Put(Col::COL_RAW_SYMBOL, std::make_shared<SymbolCell>(std::string()));
+  Put(Col::COL_QUANTITY, std::make_shared<OrderQuantityCell>());
+  Put(Col::COL_PRICE, std::make_shared<OrderPriceCell>());
+  Put(Col::COL_SIDE, std::make_shared<StringCell>());
+  Put(Col::COL_ACTIVE, std::make_shared<SizeCell>(0));
+  Put(Col::COL_EXECUTED, std::make_shared<SizeCell>(0));
+  Put(Col::COL_ORIGINAL_SHARES, std::make_shared<SizeCell>(0));
+  Put(Col::COL_POSAFTERORDER, std::make_shared<SizeCell>(0));
   RefreshCells();
 }
 
@@ -557,17 +553,17 @@ bool OrderLegRow::RefreshCells() {
   std::string shown = symbol;
   if (leg.symData && leg.symData->option) shown = OptionDescription(*leg.symData->option);
   bool changed = false;
-  changed |= Store(CellOf<SymbolCell>(COL_SYMBOL),
+  changed |= Store(CellAt<SymbolCell>(Col::COL_SYMBOL),
                    ordertext::CancelMarker(o.cancelType != uninitiated, active > 0) + shown);
-  changed |= Store(CellOf<SymbolCell>(COL_RAW_SYMBOL), symbol);
-  changed |= Store(CellOf<OrderQuantityCell>(COL_QUANTITY), std::pair{executed, ratio * o.shares});
-  if (auto* c = CellOf<OrderPriceCell>(COL_PRICE)) changed |= c->FillFromLeg(o, key->legNumber);
-  changed |= Store(CellOf<StringCell>(COL_SIDE), ordertext::LegSideText(o, leg));
-  changed |= Store(CellOf<SizeCell>(COL_ACTIVE), active);
-  changed |= Store(CellOf<SizeCell>(COL_EXECUTED), executed);
-  changed |= Store(CellOf<SizeCell>(COL_ORIGINAL_SHARES), ratio);
+  changed |= Store(CellAt<SymbolCell>(Col::COL_RAW_SYMBOL), symbol);
+  changed |= Store(CellAt<OrderQuantityCell>(Col::COL_QUANTITY), std::pair{executed, ratio * o.shares});
+  if (auto* c = CellAt<OrderPriceCell>(Col::COL_PRICE)) changed |= c->FillFromLeg(o, key->legNumber);
+  changed |= Store(CellAt<StringCell>(Col::COL_SIDE), ordertext::LegSideText(o, leg));
+  changed |= Store(CellAt<SizeCell>(Col::COL_ACTIVE), active);
+  changed |= Store(CellAt<SizeCell>(Col::COL_EXECUTED), executed);
+  changed |= Store(CellAt<SizeCell>(Col::COL_ORIGINAL_SHARES), ratio);
   const int64_t after = i < o.legFills.size() ? o.legFills[i].position : 0;
-  changed |= Store(CellOf<SizeCell>(COL_POSAFTERORDER), after);
+  changed |= Store(CellAt<SizeCell>(Col::COL_POSAFTERORDER), after);
   return changed;
 }
 
@@ -647,40 +643,40 @@ std::string OrderSupervisorRow::TypeText() const {
 
 void OrderSupervisorRow::BuildCells() {
   OrderSupervisor& s = *key;
-  SetCell(COL_TIME, std::make_shared<TimeCell>(TimeOf(s.created)));
-  SetCell(COL_EXECENTER_TIME, std::make_shared<TimeCell>(TimeOf(s.created)));
-  SetCell(COL_SYMBOL, std::make_shared<SymbolCell>(std::string()));
-  SetCell(COL_RAW_SYMBOL, std::make_shared<SymbolCell>(symbol));
-  SetCell(COL_QUANTITY, std::make_shared<OrderQuantityCell>());
-  SetCell(COL_EO_PRICE, std::make_shared<OrderEOPriceCell>(s));
-  SetCell(COL_PRICE, std::make_shared<OrderPriceCell>(s));
-  SetCell(COL_SIDE, std::make_shared<StringCell>());
+  Put(Col::COL_TIME, std::make_shared<TimeCell>(TimeOf(s.created)));
+  Put(Col::COL_EXECENTER_TIME, std::make_shared<TimeCell>(TimeOf(s.created)));
+  Put(Col::COL_SYMBOL, std::make_shared<SymbolCell>(std::string()));
+  Put(Col::COL_RAW_SYMBOL, std::make_shared<SymbolCell>(symbol));
+  Put(Col::COL_QUANTITY, std::make_shared<OrderQuantityCell>());
+  Put(Col::COL_EO_PRICE, std::make_shared<OrderEOPriceCell>(s));
+  Put(Col::COL_PRICE, std::make_shared<OrderPriceCell>(s));
+  Put(Col::COL_SIDE, std::make_shared<StringCell>());
   testModeCells_ = TestMode();
-  if (testModeCells_) SetCell(COL_MARKET, std::make_shared<StringCell>());
-  SetCell(COL_CONTRA, std::make_shared<StringCell>(s.GetContra()));
-  SetCell(COL_PNL, MakePnLCell(0, true, false));
-  SetCell(COL_NET_PNL, MakePnLCell(0, true, false));
-  SetCell(COL_TYPE, std::make_shared<StringCell>());
-  SetCell(COL_ORDERID, std::make_shared<LongCell>(s.reference));
-  SetCell(COL_REFERENCEID, std::make_shared<LongCell>(s.reference));
-  SetCell(COL_TIF, std::make_shared<StringCell>());
-  SetCell(COL_STATE, std::make_shared<StateCell>());
-  SetCell(COL_INFO, std::make_shared<StringCell>());
-  for (const ColumnIDPtr& c : {COL_ACTIVE, COL_EXECUTED, COL_ORIGINAL_SHARES, COL_ADDED_LIQUIDITY,
-                               COL_REMOVED_LIQUIDITY})
-    SetCell(c, std::make_shared<SizeCell>(0));
-  SetCell(COL_LIQUIDITY, std::make_shared<LiquidityCell>());
-  SetCell(COL_ACCOUNTID, std::make_shared<StringCell>(AccountId(s.account)));
-  SetCell(COL_ACCOUNTDESC, std::make_shared<StringCell>(AccountDescription(s.account)));
+  if (testModeCells_) Put(Col::COL_MARKET, std::make_shared<StringCell>());
+  Put(Col::COL_CONTRA, std::make_shared<StringCell>(s.GetContra()));
+  Put(Col::COL_PNL, MakePnLCell(0, true, false));
+  Put(Col::COL_NET_PNL, MakePnLCell(0, true, false));
+  Put(Col::COL_TYPE, std::make_shared<StringCell>());
+  Put(Col::COL_ORDERID, std::make_shared<LongCell>(s.reference));
+  Put(Col::COL_REFERENCEID, std::make_shared<LongCell>(s.reference));
+  Put(Col::COL_TIF, std::make_shared<StringCell>());
+  Put(Col::COL_STATE, std::make_shared<StateCell>());
+  Put(Col::COL_INFO, std::make_shared<StringCell>());
+  for (const Col c : {Col::COL_ACTIVE, Col::COL_EXECUTED, Col::COL_ORIGINAL_SHARES, Col::COL_ADDED_LIQUIDITY,
+                      Col::COL_REMOVED_LIQUIDITY})
+    Put(c, std::make_shared<SizeCell>(0));
+  Put(Col::COL_LIQUIDITY, std::make_shared<LiquidityCell>());
+  Put(Col::COL_ACCOUNTID, std::make_shared<StringCell>(AccountId(s.account)));
+  Put(Col::COL_ACCOUNTDESC, std::make_shared<StringCell>(AccountDescription(s.account)));
   const AccountLink* link = s.account ? s.account->CurrentLink() : nullptr;
   const int32_t linkId = link ? link->linkId : 0;
-  SetCell(COL_CREATEDLINKID, std::make_shared<StringCell>(std::to_string(linkId)));
-  SetCell(COL_CREATEDLINKDESC, std::make_shared<StringCell>(link ? link->name : std::string()));
-  SetCell(COL_CANCELLEDLINKID, std::make_shared<StringCell>());
-  SetCell(COL_CANCELLEDLINKDESC, std::make_shared<StringCell>());
+  Put(Col::COL_CREATEDLINKID, std::make_shared<StringCell>(std::to_string(linkId)));
+  Put(Col::COL_CREATEDLINKDESC, std::make_shared<StringCell>(link ? link->name : std::string()));
+  Put(Col::COL_CANCELLEDLINKID, std::make_shared<StringCell>());
+  Put(Col::COL_CANCELLEDLINKDESC, std::make_shared<StringCell>());
   auto stopLimit = std::make_shared<PriceCell>(0.0, std::pair{2, 2});
   stopLimit->showZero = false;
-  SetCell(COL_STOPLIMITPRICE, stopLimit);
+  Put(Col::COL_STOPLIMITPRICE, stopLimit);
   RefreshCells();
 }
 
@@ -688,35 +684,35 @@ bool OrderSupervisorRow::RefreshCells() {
   OrderSupervisor& s = *key;
   const int64_t active = s.GetActiveShares(), executed = s.GetExecutedShares(), shares = s.GetOriginalShares();
   const bool keep = ordertext::KeepsRouteCodes(s.symbol, TypeText());
-  const auto translation = Translation();
+  const auto& translation = ordertext::RouteTranslation();
   bool changed = false;
-  changed |= Store(CellOf<TimeCell>(COL_TIME), TimeOf(s.created));
-  changed |= Store(CellOf<TimeCell>(COL_EXECENTER_TIME), TimeOf(s.created));
-  changed |= Store(CellOf<SymbolCell>(COL_SYMBOL), ordertext::CancelMarker(s.closing, active > 0) + symbol);
-  changed |= Store(CellOf<SymbolCell>(COL_RAW_SYMBOL), symbol);
-  changed |= Store(CellOf<OrderQuantityCell>(COL_QUANTITY), std::pair{executed, shares});
-  changed |= Store(CellOf<OrderEOPriceCell>(COL_EO_PRICE), std::pair{s.GetPrice(), s.GetAveragePrice()});
-  if (auto* c = CellOf<OrderPriceCell>(COL_PRICE)) changed |= c->FillFromSupervisor(s);
-  changed |= Store(CellOf<StringCell>(COL_SIDE), ordertext::SupervisorSideText(s.IsBuy(), active > 0));
-  if (TestMode()) changed |= Store(CellOf<StringCell>(COL_MARKET), ordertext::RouteText(s.GetMarket(), keep, translation));
-  changed |= Store(CellOf<StringCell>(COL_CONTRA), ordertext::RouteText(s.GetContra(), keep, translation));
+  changed |= Store(CellAt<TimeCell>(Col::COL_TIME), TimeOf(s.created));
+  changed |= Store(CellAt<TimeCell>(Col::COL_EXECENTER_TIME), TimeOf(s.created));
+  changed |= Store(CellAt<SymbolCell>(Col::COL_SYMBOL), ordertext::CancelMarker(s.closing, active > 0) + symbol);
+  changed |= Store(CellAt<SymbolCell>(Col::COL_RAW_SYMBOL), symbol);
+  changed |= Store(CellAt<OrderQuantityCell>(Col::COL_QUANTITY), std::pair{executed, shares});
+  changed |= Store(CellAt<OrderEOPriceCell>(Col::COL_EO_PRICE), std::pair{s.GetPrice(), s.GetAveragePrice()});
+  if (auto* c = CellAt<OrderPriceCell>(Col::COL_PRICE)) changed |= c->FillFromSupervisor(s);
+  changed |= Store(CellAt<StringCell>(Col::COL_SIDE), ordertext::SupervisorSideText(s.IsBuy(), active > 0));
+  if (TestMode()) changed |= Store(CellAt<StringCell>(Col::COL_MARKET), ordertext::RouteText(s.GetMarket(), keep, translation));
+  changed |= Store(CellAt<StringCell>(Col::COL_CONTRA), ordertext::RouteText(s.GetContra(), keep, translation));
   const auto pnl = s.GetProfitLoss(), net = s.GetNetProfitLoss();
-  changed |= StorePrice(CellOf<PriceCell>(COL_PNL), pnl.first + pnl.second);
-  changed |= StorePrice(CellOf<PriceCell>(COL_NET_PNL), net.first + net.second);
-  changed |= Store(CellOf<StringCell>(COL_TYPE), TypeText());
-  changed |= Store(CellOf<LongCell>(COL_ORDERID), s.reference);
-  changed |= Store(CellOf<LongCell>(COL_REFERENCEID), s.reference);
-  changed |= Store(CellOf<StringCell>(COL_TIF), ordertext::TimeInForceText(s.timeInForce));
-  changed |= Store(CellOf<StateCell>(COL_STATE), active >= 1 ? 'A' : executed >= 1 ? 'E' : 'C');
-  changed |= Store(CellOf<StringCell>(COL_INFO), std::string());
-  changed |= Store(CellOf<SizeCell>(COL_ACTIVE), active);
-  changed |= Store(CellOf<SizeCell>(COL_EXECUTED), executed);
-  changed |= Store(CellOf<SizeCell>(COL_ORIGINAL_SHARES), shares);
+  changed |= StorePrice(CellAt<PriceCell>(Col::COL_PNL), pnl.first + pnl.second);
+  changed |= StorePrice(CellAt<PriceCell>(Col::COL_NET_PNL), net.first + net.second);
+  changed |= Store(CellAt<StringCell>(Col::COL_TYPE), TypeText());
+  changed |= Store(CellAt<LongCell>(Col::COL_ORDERID), s.reference);
+  changed |= Store(CellAt<LongCell>(Col::COL_REFERENCEID), s.reference);
+  changed |= Store(CellAt<StringCell>(Col::COL_TIF), ordertext::TimeInForceText(s.timeInForce));
+  changed |= Store(CellAt<StateCell>(Col::COL_STATE), active >= 1 ? 'A' : executed >= 1 ? 'E' : 'C');
+  changed |= Store(CellAt<StringCell>(Col::COL_INFO), std::string());
+  changed |= Store(CellAt<SizeCell>(Col::COL_ACTIVE), active);
+  changed |= Store(CellAt<SizeCell>(Col::COL_EXECUTED), executed);
+  changed |= Store(CellAt<SizeCell>(Col::COL_ORIGINAL_SHARES), shares);
   const int64_t added = s.GetAddedLiquidity(), removed = s.GetRemovedLiquidity();
-  changed |= Store(CellOf<SizeCell>(COL_ADDED_LIQUIDITY), added);
-  changed |= Store(CellOf<SizeCell>(COL_REMOVED_LIQUIDITY), removed);
-  changed |= Store(CellOf<LiquidityCell>(COL_LIQUIDITY), std::pair{added, removed});
-  changed |= StorePrice(CellOf<PriceCell>(COL_STOPLIMITPRICE), 0.0);
+  changed |= Store(CellAt<SizeCell>(Col::COL_ADDED_LIQUIDITY), added);
+  changed |= Store(CellAt<SizeCell>(Col::COL_REMOVED_LIQUIDITY), removed);
+  changed |= Store(CellAt<LiquidityCell>(Col::COL_LIQUIDITY), std::pair{added, removed});
+  changed |= StorePrice(CellAt<PriceCell>(Col::COL_STOPLIMITPRICE), 0.0);
   return changed;
 }
 
@@ -779,21 +775,7 @@ int32_t AccountDividerRow::GetHeight(int32_t normal) const {
   return static_cast<int32_t>(std::lround(normal * 4.0 / 3.0));
 }
 
-void AccountDividerRow::DrawRow(const RowDrawArgs& args) {
-  if (!args.ctx || !args.ctx->canvas) return;
-  CellDrawContext& ctx = *args.ctx;
-  const std::string text = Caption();
-  const RECT& r = args.rowRect;
-  const int32_t h = r.bottom - r.top;
-  const SIZE extent = ctx.canvas->Measurer().GetTextExtent(text, ctx.font);
-  const int32_t free = std::max(0, h - static_cast<int32_t>(extent.cy));
-  const int32_t ruleBottom = r.top + static_cast<int32_t>(std::lround(free * 3.0 / 8.0));
-  const int32_t one = std::max(1, DpiPoints::ToPixels(1));
-  ctx.canvas->GetView().FillRectColorRef(RECT{r.left, ruleBottom - one, r.right, ruleBottom}, ctx.Resolve(0x100001C));
-  const int32_t top = r.top + static_cast<int32_t>(std::lround(free * 3.0 / 4.0));
-  const RECT box{r.left, top, r.left + static_cast<int32_t>(extent.cx) + DpiPoints::ToPixels(5), top + extent.cy};
-  ctx.TextTop(text, box, 0);
-}
+void AccountDividerRow::DrawRow(const RowDrawArgs& args) { DrawDividerLabel(args, Caption(), 0x100001C); }
 
 // ---- modification values
 
@@ -816,7 +798,8 @@ OrderInfoValues OrderInfoValuesOf(const Order& o) {
   }
   v.size = o.activeShares;
   v.displaySize = o.displaySize;
-  v.market = o.market;
+  // The destination the order was sent to (an ARCA order goes out as market SNET, contra ARCA).
+  v.market = o.route.empty() ? o.market : o.route;
   v.timeInForce = o.timeInForce;
   return v;
 }

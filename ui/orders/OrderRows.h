@@ -4,6 +4,7 @@
 // one command handler and one comparison (OrderRowBase); every row offers its order
 // operations (IOrderOperations) and its account (HasAccount). Rows are made and refreshed by
 // the order cache, on the user-interface thread; every window shows the same row objects.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/SymbolRowMixin.h"
 #include "ui/grid/rowlayout/KeyedRowData.h"
+#include "ui/orders/OrderColumns.h"
 #include "ui/orders/OrderTexts.h"
 
 class Account;
@@ -112,12 +114,21 @@ class OrderRowBase : public KeyedRowData<std::shared_ptr<K>>,
   bool IsAccountLevel() const override { return false; }
 
  protected:
+  // Stores the row's cell of a column and keeps it at hand for the refresh.
+  void Put(ordercols::Col column, CellPtr cell) {
+    cells_[static_cast<size_t>(column)] = cell.get();
+    this->SetCell(ordercols::AllOrderColumns()[static_cast<size_t>(column)], std::move(cell));
+  }
   // The typed cell of a column, or null when the row has none of that class.
   template <class C>
-  C* CellOf(const ColumnIDPtr& column) const {
-    const CellPtr& cell = this->GetCell(column);
-    return cell && nb_adt::is<C>(*cell) ? static_cast<C*>(cell.get()) : nullptr;
+  C* CellAt(ordercols::Col column) const {
+    CellData* cell = cells_[static_cast<size_t>(column)];
+    return cell && nb_adt::is<C>(*cell) ? static_cast<C*>(cell) : nullptr;
   }
+
+ private:
+  // The cells the row made, by column (the row owns them through its cell map).
+  std::array<CellData*, static_cast<size_t>(ordercols::Col::Count)> cells_{};
 };
 
 // The price step of a command id (0 when the id is no step), in dollars.

@@ -5,6 +5,7 @@
 
 #include "Business/accounts/PendingOrder.h"
 #include "Business/orders/Order.h"
+#include "Business/orders/OrderSettings.h"
 #include "Business/orders/SymData.h"
 #include "Business/secmaster/OptionSymbol.h"
 #include "config/StyleText.h"
@@ -25,15 +26,6 @@ std::string UnderlierText(const Order& o) {
 }
 
 }  // namespace
-
-std::string UnderlierSymbolOf(const SymData& d) {
-  if (d.option) {
-    if (!d.option->underlierSymbol.empty()) return d.option->underlierSymbol;
-    if (d.underlier) return d.underlier->symbol;
-    return d.UnderlierOrSelf();
-  }
-  return d.symbol;
-}
 
 std::string SymbolText(const Order& o) {
   if (!o.legs.empty()) return "{" + UnderlierText(o) + "}";
@@ -104,6 +96,29 @@ bool KeepsRouteCodes(std::string_view symbol, std::string_view type) {
     if (HasBracketTag(type, code)) return true;
   return false;
 }
+
+namespace {
+struct TranslationCache {
+  std::map<std::string, std::string> map;
+  bool fresh = false;
+};
+TranslationCache& Translations() {
+  static TranslationCache cache;
+  return cache;
+}
+}  // namespace
+
+const std::map<std::string, std::string>& RouteTranslation() {
+  TranslationCache& c = Translations();
+  if (!c.fresh) {
+    const auto& lookup = OrderSettings::Instance().smartMarketTranslation;
+    c.map = lookup ? lookup() : std::map<std::string, std::string>{};
+    c.fresh = true;
+  }
+  return c.map;
+}
+
+void InvalidateRouteTranslation() { Translations().fresh = false; }
 
 std::string RouteText(const std::string& code, bool keepCodes, const std::map<std::string, std::string>& translation) {
   if (keepCodes) return code;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "Business/orders/SymData.h"
 #include "config/ValueAtomic.h"
 #include "runtime/AccountStyle.h"
 #include "ui/grid/ColumnedStyleKeys.h"
@@ -18,9 +19,7 @@ struct SymData;
 
 namespace ordertext {
 
-// The underlier's symbol of an option's data (its option record, else its underlier's data);
-// the symbol itself for other data.
-std::string UnderlierSymbolOf(const SymData& data);
+using ::UnderlierSymbolOf;
 // "{underlier}" for a complex order, the option's description for an option, else the symbol.
 std::string SymbolText(const Order& order);
 // The symbol as stored; "{underlier}" for a complex order.
@@ -41,6 +40,10 @@ std::string TimeInForceText(int64_t seconds);
 std::string TypeText(std::string_view type);
 // Whether routes show untranslated: an option, or one of the bracketed codes in the type.
 bool KeepsRouteCodes(std::string_view symbol, std::string_view type);
+// The route translation ("SmartMarketTranslation") as the rows read it: fetched once, again
+// after InvalidateRouteTranslation (a change of the setting, a full refresh).
+const std::map<std::string, std::string>& RouteTranslation();
+void InvalidateRouteTranslation();
 // The route or contra through the translation map unless the order keeps its codes.
 std::string RouteText(const std::string& code, bool keepCodes, const std::map<std::string, std::string>& translation);
 // 'A' active, else 'E' executed, else 'C'.

@@ -20,6 +20,7 @@
 #include "ui/frame/QVBaseWnd2.h"
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/orders/QVFormWindowsOrder.h"
+#include "ui/orders/OrderWindows.h"
 #include "ui/orders/QVOrderWnd.h"
 
 namespace {
@@ -33,12 +34,12 @@ RECT WindowRectOf(CWnd* w) {
   return r;
 }
 
-// The rectangle the new window is placed against: the frame of the active window, else the
-// main frame.
+// The rectangle the new window is placed against: the frame of the orders window the trader
+// works in (the one holding the selection, else the first shown), else the main frame.
 RECT ReferenceRect() {
-  CWnd* active = CWnd::GetActiveWindow();
-  RECT r = WindowRectOf(active);
-  if (r.right > r.left) return r;
+  if (auto cache = OrderCache::Get(false))
+    if (OrderCacheWindow* w = cache->CurrentWindow())
+      if (const RECT r = w->FrameRect(); r.right > r.left) return r;
   return WindowRectOf(QVFrameWnd::Get());
 }
 
@@ -85,8 +86,11 @@ bool ModificationOpen(bool option) {
   return false;
 }
 
-// "Fill shares?" with the shares in a spin box; the shares as the box holds them on "Yes".
-bool AskFillShares(int32_t& shares) {
+std::shared_ptr<Layout> MakeOrderLayout() { return std::make_shared<LayoutOrder>(); }
+
+}  // namespace
+
+bool AskFillShares(int32_t& shares, const std::function<void(YesNoDialog&, EditSpin&)>& shown) {
   auto layout = MakeFormBackground(DpiSize::ToPixels(275, 103), true, false, false);
   layout->Add(std::make_shared<DETextInRect>("Fill shares?", DpiRect::ToPixels(70, 21, 255, 57),
                                              QVResources::TextFontOf(GetStyleFont(DpiPoints::ToPixelsCached(12), false)),
@@ -102,6 +106,7 @@ bool AskFillShares(int32_t& shares) {
     spin->SetText(text);
     spin->SetPlacement(DpiRect::ToPixels(70, 40, 235, 60));
     spin->AttachTo(&d.Service());
+    if (shown) shown(d, *spin);
   };
   const bool yes = dialog.DoModal() == IDOK;
   if (spin) {
@@ -112,10 +117,6 @@ bool AskFillShares(int32_t& shares) {
   shares = StringToInt<int32_t>(text);
   return true;
 }
-
-std::shared_ptr<Layout> MakeOrderLayout() { return std::make_shared<LayoutOrder>(); }
-
-}  // namespace
 
 RECT PlaceModificationWindow(const RECT& reference, SIZE size, const RECT& screen) {
   const int32_t centreX = (reference.left + reference.right) / 2;
@@ -156,5 +157,5 @@ void InstallOrderWindows() {
   rows.openOrderModification = OpenOrderModification;
   rows.openOptionModification = OpenOptionOrderModification;
   rows.modificationOpen = ModificationOpen;
-  rows.askFillShares = AskFillShares;
+  rows.askFillShares = [](int32_t& shares) { return AskFillShares(shares); };
 }

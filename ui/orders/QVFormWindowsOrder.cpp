@@ -59,6 +59,7 @@ const DialogTemplate& QVFormWindowsOrder::Template() {
         d.items.push_back({"BUTTON", "", kFirstSwatch + side * 4 + state, kSwatch,
                            static_cast<short>(190 + side * 35), y, 26, 10});
     }
+    for (DialogItemTemplate& item : d.items) item.style |= WS_VISIBLE;
     return d;
   }();
   return t;

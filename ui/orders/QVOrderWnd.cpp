@@ -218,6 +218,19 @@ void QVOrderWnd::PostWindowCommand(uint32_t command) {
   if (GetSafeHwnd()) PostMessage(WM_COMMAND, command, 0);
 }
 
+RECT QVOrderWnd::FrameRect() {
+  RECT r{};
+  CWnd* top = GetSafeHwnd() ? GetTopLevelParent() : nullptr;
+  if (top && top->GetSafeHwnd()) top->GetWindowRect(&r);
+  return r;
+}
+
+void QVOrderWnd::AddRowMenuItems(CMenu& menu, const Row& row) {
+  const int before = menu.GetMenuItemCount();
+  QVColumnedWnd2::AddRowMenuItems(menu, row);
+  if (menu.GetMenuItemCount() > before) menu.AppendMenu(MF_SEPARATOR, 0, "");
+}
+
 void QVOrderWnd::HandleMessage(const Message* message) {
   QVColumnedWnd2::HandleMessage(message);
   if (!message || message->type != AppMessages::kMsgConfigChange) return;

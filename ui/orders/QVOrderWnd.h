@@ -20,6 +20,7 @@
 #include "ui/orders/OrderCache.h"
 #include "ui/orders/OrderFilters.h"
 #include "ui/orders/OrderTexts.h"
+#include "ui/orders/OrderWindows.h"
 
 namespace OffDrawGraphics {
 class BitmapBits;
@@ -35,14 +36,6 @@ class LayoutOrder : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layou
   LayoutOrder();
   LayoutOrder(bool testMode, size_t accountCount);
 };
-
-// Makes the orders window types build this window, wires the supervisors' display and the
-// rows' modification windows, fill question and placement.
-void InstallOrderWindows();
-
-// Where a modification window of that size goes: centred under the reference rectangle, else
-// above it when it would leave the screen at the bottom, else centred on it.
-RECT PlaceModificationWindow(const RECT& reference, SIZE size, const RECT& screen);
 
 // The window's state: its settings, filters, expansion marks and pictures.
 class QVOrderWndState {
@@ -122,6 +115,9 @@ class QVOrderWnd : public QVColumnedWnd2, public OrderCacheWindow {
   void QueueRowSelection(const std::shared_ptr<RowData>& row) override { QueueSelectRow(row); }
   GridSelectionTarget* SelectionTarget() override { return this; }
   void PostWindowCommand(uint32_t command) override;
+  RECT FrameRect() override;
+  // The row's items, then a separator.
+  void AddRowMenuItems(CMenu& menu, const Row& row) override;
 
   // The row colour rule over this window's colours.
   uint32_t GetOrderColor(char side, bool executed, bool active, bool styleA, bool styleB, bool blendActive,

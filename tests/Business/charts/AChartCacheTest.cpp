@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "Business/charts/ServiceHistChart.h"
-#include "Business/marketdata/MarketDataEnvironment.h"
 #include "sim/HistChartServer.h"
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/support/MessageRecorder.h"
@@ -30,7 +29,7 @@ class AChartCacheTest : public ServiceQuoteFixture {
   void SetUp() override {
     ServiceQuoteFixture::SetUp();
     LoadSeededTimeZones();
-    MarketDataEnvironment::Get().appLog = [this](const std::string& c, const std::string& t) {
+    ChartDataEnvironment::Get().log = [this](const std::string& c, const std::string& t) {
       appLog_.push_back(c + "|" + t);
     };
     history_ = std::make_shared<nbsim::ChartHistory>(3, CurrentDayNumber(), 2);
@@ -58,7 +57,7 @@ class AChartCacheTest : public ServiceQuoteFixture {
     nettest::PumpPending();
     histChart_.reset();
     chartSim_.reset();
-    MarketDataEnvironment::Get().appLog = nullptr;
+    ChartDataEnvironment::Get().log = nullptr;
     ServiceQuoteFixture::TearDown();
   }
   // A callback that keeps what it is handed, in order, under a name.

@@ -566,8 +566,9 @@ class RoadTest : public ::testing::Test {
       // click that opened it is still held: that first click after it is taken as its release.
       if (!XDriver::PollUntil([&] { return Count(Logs(), places) > before; }, 10s))
         x_.Click(dialog.x + r[0] + r[2] / 2, dialog.y + r[1] + r[3] / 2);
-      ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), places) > before; }, kDeadline))
-          << name << " did not open\n" << Logs();
+      const bool opened = XDriver::PollUntil([&] { return Count(Logs(), places) > before; }, kDeadline);
+      if (!opened) Snap("tab-not-opened");
+      ASSERT_TRUE(opened) << name << " did not open\n" << Logs();
       ASSERT_EQ(lastTab(), name);
       checkPage();
       if (HasFatalFailure()) return;
@@ -723,5 +724,12 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/MarketRoadSteps.h"
 #include "tests/e2e/road/LinkLossRoadSteps.h"
 #include "tests/e2e/road/HotButtonRoadSteps.h"
+#include "tests/e2e/road/AccountRoadSteps.h"
+#include "tests/e2e/road/KeyRoadSteps.h"
+#include "tests/e2e/road/OrdersRoadSteps.h"
+#include "tests/e2e/road/ExecutionsRoadSteps.h"
+#include "tests/e2e/road/ChartRoadSteps.h"
+#include "tests/e2e/road/PositionsRoadSteps.h"
+#include "tests/e2e/road/WebRoadSteps.h"
 
 }  // namespace

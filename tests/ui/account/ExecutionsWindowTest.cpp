@@ -39,6 +39,9 @@
 #include "ui/frame/GroupMessages.h"
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
+#include "tests/ui/account/ExecutionSymbols.h"
+#include "tests/ui/draw/PngFile.h"
+#include "tests/ui/grid/GridTestSupport.h"
 
 using namespace executions;
 
@@ -67,38 +70,11 @@ class OptionsMember : public GroupMember, public Observer {
   std::vector<std::string> received;
 };
 
-std::shared_ptr<const SymData> Stock(const std::string& symbol, double close = 50) {
-  auto d = std::make_shared<SymData>();
-  d->symbol = symbol;
-  d->valid = true;
-  d->mark = d->refPrice = close;
-  d->marginPercent = 30;
-  return d;
-}
-
-std::shared_ptr<const SymData> Option(const std::shared_ptr<const SymData>& underlier, char putCall, double strike) {
-  auto root = std::make_shared<RootInfo>();
-  root->root = root->underlying = underlier->symbol;
-  auto info = std::make_shared<OptionInfo>();
-  info->root = root;
-  info->strike = strike;
-  info->putCall = info->type = putCall;
-  info->expiry = 2;
-  info->contractMultiplier = 100;
-  info->underlierSymbol = underlier->symbol;
-  info->expiryLocal = DateTimeParts(2031, 1, 17, 0, 0, 0, 0);
-  auto d = std::make_shared<SymData>();
-  d->symbol = "!" + underlier->symbol + " 310117" + putCall + std::to_string(static_cast<int>(strike));
-  d->valid = true;
-  d->option = info;
-  d->underlier = underlier;
-  d->refPrice = d->mark = 1;
-  d->marginPercent = 30;
-  return d;
-}
+using exectest::Option;
+using exectest::Stock;
 
 struct ExecutionsWindowTest : testing::Test {
-  bool app = (plat::GuiApplication::EnsureCreated(), true);
+  bool app = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), true);
   plat::WindowLayerFakeBackend fake;
   plat::ManualUtcClock clock{1'700'000'000 * plat::kTicksPerSecond};
   rt_test::ManualPort schedPort;
@@ -119,7 +95,6 @@ struct ExecutionsWindowTest : testing::Test {
                                        put45 = Option(ibm, 'P', 45);
 
   ExecutionsWindowTest() {
-    rt_test::AttachMain();
     QVConfig::current = &config;
     GroupManager::Instance().Reset();
     GroupManager::Instance().checkSymbol = [](const std::string& s, const auto& answer) { (*answer)(s, true); };
@@ -646,4 +621,49 @@ TEST_F(ExecutionsWindowTest, ARefusedModelEditNoticeIsLoggedAndNotDelivered) {
   w.OnPin();
   Settle();
   EXPECT_EQ(edits, editsBefore);
+}
+
+TEST_F(ExecutionsWindowTest, TheSumRowIsDrawnUnderTheList) {
+  MakeModel();
+  NBExecutionsWnd& w = Open();
+  w.UpdateWnd();
+  Settle();
+  CRect client;
+  w.CWnd::GetClientRect(&client);
+  OffDrawGraphics::Canvas canvas(client);
+  gridtest::TextLog().clear();
+  OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<gridtest::RecordingTextRenderer>(); });
+  w.PaintContent(canvas);
+  OffDrawGraphics::TextRenderer::SetFactory(nullptr);
+  std::vector<std::string> texts;
+  for (const auto& t : gridtest::TextLog()) texts.push_back(t.text);
+  // Drawn aligned on the point: "17,480" and ".00".
+  EXPECT_TRUE(std::find(texts.begin(), texts.end(), "17,480") != texts.end()) << ::testing::PrintToString(texts);
+  if (const char* dir = std::getenv("NB_SHOT_DIR")) {
+    CRect listClient;
+    w.ListBox()->GetClientRect(&listClient);
+    OffDrawGraphics::Canvas list(listClient);
+    w.ListBox()->Draw(list);
+    canvas.GetView().CopyFrom(w.GridImpl().listRect.left, w.GridImpl().listRect.top, list.GetView(), list.GetRect());
+    WritePng(std::string(dir) + "/executions_window.png", CopyView(canvas.GetView()));
+  }
+}
+
+TEST_F(ExecutionsWindowTest, BothWindowTypesMakeThisWindowOnceInstalled) {
+  InstallExecutionsWnd();
+  for (const char* name : {"Executions", "Requirements"}) {
+    std::shared_ptr<Layout> made = Layout::CreateForType(name);
+    Layout::SetTypeMaker(name, nullptr);
+    ASSERT_TRUE(made && nb_adt::is<LayoutExecutionsWnd>(*made)) << name;
+    auto& kind = static_cast<LayoutExecutionsWnd&>(*made);
+    EXPECT_EQ(kind.creator, &NewNBExecutionsWnd);
+    EXPECT_EQ(kind.windowTypeName, name);
+    // The "New" menu opens it by its picture's command.
+    EXPECT_EQ(kind.menuCommandId, 3104);
+    EXPECT_EQ(kind.menuGroup, "Account");
+    EXPECT_EQ(kind.orderNumber, 500400);
+    EXPECT_EQ(kind.catalogue.size(), 23u);
+    EXPECT_EQ(kind.FindColumnSet("Default")->size(), 14u);
+    EXPECT_EQ(kind.FindColumnSet("Detailed")->size(), 23u);
+  }
 }

@@ -9,6 +9,7 @@
 #include "ui/browser/BrowserWindows.h"
 #include "ui/browser/ContentWindows.h"
 #include "ui/browser/HeadlessBrowser.h"
+#include "ui/browser/InstallBrowserWindows.h"
 #include "ui/browser/TestWindowPages.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/LayoutTypes.h"
@@ -262,6 +263,31 @@ TEST_F(TestWindowPagesTest, DeveloperBrowserWindowOpensOnTheDemonstrationPage) {
   EXPECT_EQ(page->host.GetParent(), nullptr);
   CloseTestBrowserWindows();
   EXPECT_EQ(TestBrowserWindowCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Installed as the program installs them, the content windows' Layouts take their page
+// addresses from the Windows settings.
+TEST_F(TestWindowPagesTest, ContentLayoutsTakeTheirAddressesFromTheWindowsSettings) {
+  InstallBrowserWindows();
+  config->Rights().UserRightsShortRequest.Set(true);
+  config->Windows()->RankingsDailyUrl.Set("https://r.example.test/daily");
+  config->Windows()->ShortRequestUrl.Set("https://s.example.test/short");
+  const std::pair<const char*, std::string> cases[] = {
+      {"Fundamentals", "https://api.example.test/fundamentals/res.php"},
+      {"TipRanks Daily Ratings", "https://r.example.test/daily"},
+      {"Short Request", "https://s.example.test/short"},
+      {"HtmlTestLoggedIn", "https://api.example.test/fundamentals/res.php?ticker=T"},
+  };
+  for (const auto& [name, url] : cases) {
+    auto l = std::static_pointer_cast<LayoutHTMLLoggedInWnd>(Layout::CreateForType(name));
+    ASSERT_TRUE(l) << name;
+    EXPECT_EQ(l->url, url) << name;
+  }
+  LayoutEnvironment::Instance().windowsUrl = nullptr;
 }
 
 }  // namespace

@@ -27,12 +27,16 @@ struct FilterFixture {
     rt_test::AttachMain();
     OrderSettings::Instance().testMode = [] { return false; };
     OrderSettings::Instance().smartMarketTranslation = [] { return std::map<std::string, std::string>{}; };
+    ordertext::InvalidateRouteTranslation();
     a = std::make_unique<Account>(2, "A", false);
     b = std::make_unique<Account>(2, "B", false);
     a->name = "A";
     b->name = "B";
   }
-  ~FilterFixture() { OrderSettings::Instance().Reset(); }
+  ~FilterFixture() {
+    OrderSettings::Instance().Reset();
+    ordertext::InvalidateRouteTranslation();
+  }
 
   std::shared_ptr<OrderRow> Row(const std::string& symbol, int active, int executed, const std::string& type = {},
                                 Account* account = nullptr) {

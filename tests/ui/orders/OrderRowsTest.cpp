@@ -33,8 +33,12 @@ struct Settings {
     s.manualExecutor = [this] { return manualExecutor; };
     s.manualCancel = [this] { return manualCancel; };
     s.smartMarketTranslation = [this] { return translation; };
+    ordertext::InvalidateRouteTranslation();
   }
-  ~Settings() { OrderSettings::Instance().Reset(); }
+  ~Settings() {
+    OrderSettings::Instance().Reset();
+    ordertext::InvalidateRouteTranslation();
+  }
 };
 
 std::shared_ptr<const SymData> OptionData(const std::string& symbol, const std::string& underlier) {
@@ -308,6 +312,10 @@ TEST(OrderRowTest, ModificationValuesPutTheLimitFirst) {
   auto plain = MakeOrder("IBM", 'B', 300, 10.5);
   plain->activeShares = 200;
   OrderInfoValues v = OrderInfoValuesOf(*plain);
+  EXPECT_EQ(v.market, "NSDQ");
+  plain->market = "SNET";  // an ARCA order as the executor keeps it
+  plain->route = "ARCA";
+  EXPECT_EQ(OrderInfoValuesOf(*plain).market, "ARCA");
   EXPECT_EQ(v.orderType, "Limit");
   EXPECT_DOUBLE_EQ(v.price, 10.5);
   EXPECT_EQ(v.size, 200);

@@ -9,6 +9,7 @@
 #include "platform/core/WindowRegistry.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/Strand.h"
+#include "runtime/WindowThreadPort.h"
 
 namespace {
 

@@ -1,0 +1,419 @@
+// The chart core in its window through the fake backend, with its drawing strand drained by
+// hand, against the simulated chart and quote servers over loopback: its settings (built-in
+// buttons, the selected entry, new button names, coalesced reloads), Escape, the request
+// sequence, deliveries combined for the period and kept live by trades and bar updates.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Business/charts/AChartCache.h"
+#include "Business/charts/ServiceHistChart.h"
+#include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/secmaster/MarketData.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigSettings.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "sim/HistChartServer.h"
+#include "tests/Business/quotes/ServiceQuoteFixture.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/SeededTimeZones.h"
+#include "ui/chart/NBAChartWnd.h"
+#include "ui/chart/NBAChartWndImpl.h"
+#include "ui/draw/ClickText.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/LayoutTypes.h"
+#include "ui/chart/ChartLayout.h"
+#include "ui/draw/Canvas.h"
+#include "tests/ui/draw/PngFile.h"
+
+namespace chartcoretest {
+
+using namespace quotetest;
+using HistChartMessages::ChartPoint;
+
+class HostWnd : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+class FakeMouseLayer : public ChartMouseTools {
+ public:
+  void CancelTool() override { calls.push_back("tool"); }
+  void CancelDrag() override { calls.push_back("drag"); }
+  void QueueOffInputUpdate() override { calls.push_back("update"); }
+  std::vector<std::string> calls;
+};
+
+class ChartCoreTest : public ServiceQuoteFixture {
+ protected:
+  void SetUp() override {
+    ServiceQuoteFixture::SetUp();
+    LoadSeededTimeZones();
+    GroupManager::Instance().Reset();
+    config_.SetupBeneficial(true);
+    host_.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
+    history_ = std::make_shared<nbsim::ChartHistory>(3, CurrentDayNumber(), 2);
+    // The history ends where the quote server's level 1 of IBM is (its price from the symbol).
+    uint64_t h = 1469598103934665603ull;
+    for (char c : std::string("IBM")) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    history_->AddSymbol("IBM", static_cast<double>(1000 + h % 49'000) / 100 - 0.5, 3'000'000);
+    history_->AddSymbol(".SPX", 5000, 0, true);
+    chartSim_ = std::make_unique<nbsim::HistChartServer>(history_);
+    ASSERT_NE(chartSim_->Start(0), 0);
+    server_.AnswerSubscriptionsWithSnapshots(true);
+    quote_ = Connect("Quote", server_);
+    histChart_ = std::make_shared<ServiceHistChart>(strand_);
+    histChart_->SetLoginIdentity("ACC", "1.0.0");
+    histChart_->Attach(recorder_.get(), {ObserverSet::kAll});
+    cache_ = std::make_unique<AChartCache>();
+    cache_->Bind(quote_.get(), histChart_.get());
+    histChart_->Configure("127.0.0.1", chartSim_->Port(), false, false);
+    histChart_->Start();
+    ASSERT_TRUE(nettest::PumpUntil([&] { return recorder_->Count(HistChartMessages::kRspLogin) == 1; }));
+    nettest::PumpPending();
+    // The charts' market data subscribes through the model's quote service.
+    MarketDataEnvironment::Get().quoteService = [this] { return quote_; };
+    NBAChartWnd::StrandSource() = [this] { return drawStrand_; };
+    NBAChartWnd::ServicesSource() = [this] {
+      ChartServices s;
+      s.cache = cache_.get();
+      s.quoteService = quote_.get();
+      s.histChartService = histChart_.get();
+      s.config = [this] { return &config_; };
+      s.log = [this](const std::string& c, const std::string& t) { logs_.push_back(c + t); };
+      return s;
+    };
+  }
+  void TearDown() override {
+    for (auto& w : windows_) Close(*w);
+    windows_.clear();
+    drawPort_.Drain();
+    nettest::PumpPending();
+    NBAChartWnd::StrandSource() = nullptr;
+    MarketDataEnvironment::Get().quoteService = nullptr;
+    NBAChartWnd::ServicesSource() = [] { return ChartServices::FromApplication(); };
+    cache_.reset();
+    histChart_->Stop();
+    nettest::PumpUntil([&] { return !histChart_->IsConnected(); });
+    nettest::PumpPending();
+    histChart_.reset();
+    chartSim_.reset();
+    GroupManager::Instance().Reset();
+    ServiceQuoteFixture::TearDown();
+  }
+
+  NBAChartWnd& Open() {
+    auto l = std::make_shared<LayoutAChart>();
+    l->windowTypeName = "NB Chart";
+    l->parentWindow = &host_;
+    l->rect = RECT{0, 0, 626, 325};
+    auto w = std::make_unique<NBAChartWnd>();
+    EXPECT_TRUE(w->Create(l));
+    fake_.Pump();  // the creation step: the core starts
+    Settle();
+    windows_.push_back(std::move(w));
+    return *windows_.back();
+  }
+  void Close(NBAChartWnd& w) {
+    w.DestroyWindowThreaded(nullptr);
+    drawPort_.Drain();
+    nettest::PumpPending();
+  }
+  // Both threads of the chart run what they have.
+  void Settle() {
+    for (int i = 0; i < 5; ++i) {
+      nettest::PumpPending();
+      fake_.Pump();
+      drawPort_.Drain();
+    }
+  }
+  bool Until(const std::function<bool()>& pred) {
+    return nettest::PumpUntil([&] {
+      drawPort_.Drain();
+      fake_.Pump();
+      return pred();
+    });
+  }
+  QVConfigSettings& Settings() { return config_.Settings(); }
+  std::vector<std::string> Asks() {
+    std::vector<std::string> out;
+    for (const std::string& r : chartSim_->Requests())
+      if (r.rfind("AS", 0) == 0) out.push_back(r.substr(0, r.rfind('|')));
+    return out;
+  }
+  void SetParams(NBAChartWndImpl& m, int32_t period, uint64_t count, bool days = false, int32_t session = 0) {
+    AChartParam p;
+    p.period = period;
+    p.barCount = count;
+    p.daysBack = days;
+    p.session = session;
+    m.chartParam.Set(p, true);
+    m.intraday.store(period < 8);
+  }
+
+  plat::WindowLayerFakeBackend fake_;
+  QVConfig config_{"trader", true};
+  HostWnd host_;
+  rt_test::ManualPort drawPort_;
+  StrandPtr drawStrand_ = Strand::Create(drawPort_.Port());
+  std::shared_ptr<nbsim::ChartHistory> history_;
+  std::unique_ptr<nbsim::HistChartServer> chartSim_;
+  std::shared_ptr<ServiceQuote> quote_;
+  std::shared_ptr<ServiceHistChart> histChart_;
+  std::unique_ptr<AChartCache> cache_;
+  std::vector<std::unique_ptr<NBAChartWnd>> windows_;
+  std::vector<std::string> logs_;
+};
+
+TEST_F(ChartCoreTest, ANewChartMakesTheBuiltInButtonsOnceAndSelectsByParameters) {
+  AChartShared old;
+  old.version = 2;
+  old.doubleClickCrosshairs = false;
+  Settings().AChartShared.Set(old, true);
+  NBAChartWnd& w = Open();
+  NBAChartWndImpl& m = w.Impl();
+  const std::vector<std::string> builtIn = {"52 Week", "90 Day", "Intraday", "2 Hours"};
+  EXPECT_EQ(Settings().AChartParams.Size(), 4u);
+  EXPECT_EQ(Settings().AChartShared.value.buttons, builtIn);
+  EXPECT_EQ(Settings().AChartShared.value.version, 3);
+  EXPECT_FALSE(Settings().AChartShared.value.doubleClickCrosshairs);  // the other fields stay
+  EXPECT_EQ(m.ButtonNames(), builtIn);
+  EXPECT_EQ(m.DrawParam()->paramButtons.size(), 4u);
+  // The default parameters (daily, 90) are the "90 Day" entry's.
+  EXPECT_EQ(m.SelectedName(), "90 Day");
+  Open();  // a second window adds none
+  EXPECT_EQ(Settings().AChartParams.Size(), 4u);
+  EXPECT_EQ(Settings().AChartShared.value.buttons, builtIn);
+
+  // The selected entry: the last match in name order; intraday entries also by session.
+  struct Case {
+    const char* what;
+    AChartParam chart;
+    std::string selected;
+  } cases[] = {
+      {"equal parameters: the later name", [] { AChartParam p; p.period = 9; p.barCount = 52; return p; }(), "Z 52"},
+      {"intraday, other hours: none", [] { AChartParam p; p.period = 2; p.barCount = 60; return p; }(), ""},
+      {"intraday, same hours", [] { AChartParam p; p.period = 2; p.barCount = 60; p.session = 1; return p; }(),
+       "2 Hours"},
+      {"daily, other hours: still", [] { AChartParam p; p.session = 2; return p; }(), "90 Day"},
+  };
+  AChartParam twin = NBAChartWndImpl::BuiltInButtons()[0];
+  twin.name = "Z 52";
+  Settings().AChartParams.Put("Z 52", twin);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m.chartParam.Set(c.chart, true);
+    m.ApplyConfigurations();
+    EXPECT_EQ(m.SelectedName(), c.selected);
+  }
+  EXPECT_EQ(m.ButtonNames().back(), "Z 52");  // a new entry at the end of the strip
+
+  // New button names.
+  m.MakeNewButtonName();
+  EXPECT_EQ(m.buttonToEdit, "New Button");
+  Settings().AChartParams.Put("New Button", AChartParam{});
+  Settings().AChartParams.Put("New Button 1", AChartParam{});
+  m.MakeNewButtonName();
+  EXPECT_EQ(m.buttonToEdit, "New Button 2");
+}
+
+TEST_F(ChartCoreTest, TwoChangesInARowReloadOnceAndClickingAButtonLoadsItsEntry) {
+  NBAChartWnd& w = Open();
+  NBAChartWndImpl& m = w.Impl();
+  Settle();
+  const int64_t before = m.DrawParam()->generation;
+  AChartParam changed = NBAChartWndImpl::BuiltInButtons()[1];
+  changed.barCount = 120;
+  Settings().AChartParams.Put("90 Day", changed);
+  Settings().AChartTools.Put(1, AChartTool{});
+  Settle();
+  // One reload: one new snapshot (the button list stayed as it was).
+  EXPECT_EQ(m.DrawParam()->generation, before + 1);
+
+  // A click on a strip button loads its entry (posted out of the mouse dispatch).
+  m.DrawParam()->paramButtons[0]->onClick(m.DrawParam()->paramButtons[0].get());
+  Settle();
+  EXPECT_EQ(m.paramName, "52 Week");
+  EXPECT_EQ(m.chartParam.Get().period, 9);
+  EXPECT_EQ(m.title, "Chart  52 Weeks");
+}
+
+TEST_F(ChartCoreTest, TogglingAStudyRemovesItOrAddsItAtTheEnd) {
+  NBAChartWnd& w = Open();
+  NBAChartWndImpl& m = w.Impl();
+  const std::vector<std::string> studies = m.chartStyle.Get().studies;
+  ASSERT_EQ(studies.size(), 2u);  // price and volume
+  PlotParam::Ptr volume = PlotParam::FromString(studies[1]);
+  PlotParam::Ptr price = PlotParam::FromString(studies[0]);
+  price->ToggleOnChart(m);
+  EXPECT_EQ(m.chartStyle.Get().studies, std::vector<std::string>({studies[1]}));
+  price->ToggleOnChart(m);
+  EXPECT_EQ(m.chartStyle.Get().studies, std::vector<std::string>({studies[1], studies[0]}));
+  PlotParam::FromString("sma_20")->ToggleOnChart(m);
+  EXPECT_EQ(m.chartStyle.Get().studies.back(), "sma_20");
+  EXPECT_EQ(m.DrawParam()->studies.back()->GetKind(), &SMAPlotParam::kTag);  // the chart asked again
+}
+
+TEST_F(ChartCoreTest, EscapeEndsAToolOrADragAndPassesOtherwise) {
+  NBAChartWnd& w = Open();
+  NBAChartWndImpl& m = w.Impl();
+  auto layer = std::make_shared<FakeMouseLayer>();
+  struct Case {
+    uint32_t flags;
+    bool withLayer;
+    bool swallowed;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {0, true, false, {}},
+      {0x200, true, true, {"tool", "update"}},
+      {0x10000, true, true, {"tool", "update"}},
+      {MouseLoc::kDragging, true, true, {"drag", "update"}},
+      {MouseLoc::kDragging | 0x400, true, true, {"tool", "update", "drag", "update"}},
+      {0x200, false, false, {}},
+      {MouseLoc::kDragging, false, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    layer->calls.clear();
+    m.drawHost->SetMouseLayer(c.withLayer ? layer : nullptr);
+    auto loc = std::make_shared<MouseLoc>();
+    loc->flags = c.flags;
+    m.drawHost->SetMouseLocation(loc);
+    EXPECT_EQ(m.HandleEscape(), c.swallowed);
+    EXPECT_EQ(layer->calls, c.calls);
+  }
+}
+
+TEST_F(ChartCoreTest, TheChartAsksForAtLeastFourteenThousandUnitsInDaysForMinuteBars) {
+  NBAChartWnd& w = Open();
+  NBAChartWndImpl& m = w.Impl();
+  SetParams(m, 3, 100);
+  m.SetSymbolFromWindow("IBM");
+  ASSERT_TRUE(Until([&] { return Asks().size() == 1; }));
+  EXPECT_EQ(Asks()[0], "AS1|IBM|1|VC|219");  // (14,400 + 66) / 66 days
+  SetParams(m, 3, 2, true);
+  m.SetSymbolFromWindow("IBM");
+  ASSERT_TRUE(Until([&] { return Asks().size() == 2; }));
+  EXPECT_EQ(Asks()[1], "AS1|IBM|1|VC|14400");
+  SetParams(m, 8, 20'000);
+  m.SetSymbolFromWindow("IBM");
+  ASSERT_TRUE(Until([&] { return Asks().size() == 3; }));
+  EXPECT_EQ(Asks()[2], "AS1|IBM|D|VC|20000");
+}
+
+TEST_F(ChartCoreTest, DeliveriesCombineForThePeriodAndStayLive) {
+  NBAChartWnd& w = Open();
+  NBAChartWndImpl& m = w.Impl();
+  // A daily chart draws from history alone.
+  SetParams(m, 8, 90);
+  m.SetSymbolFromWindow("IBM");
+  ASSERT_TRUE(Until([&] {
+    auto r = m.RawData("IBM");
+    return r && r->combined;
+  }));
+  auto record = m.RawData("IBM");
+  EXPECT_FALSE(record->intraday);
+  EXPECT_GE(record->combined->bars.size(), 89u);
+  EXPECT_EQ(record->combined->periodCode, 8);
+  EXPECT_EQ(m.title, "Chart IBM 90 Days");
+  // A counting trade moves today's bar.
+  q::Encoder enc;
+  enc.update = true;
+  ASSERT_TRUE(Until([&] { return server_.IsSubscribed("T", "IBM"); }));
+  ASSERT_TRUE(server_.Send(enc.EncodeTradeUpdate({"IBM", 77.25, 300, 1, clock_.NowTicks() / kSecond, "NSDQ"})));
+  ASSERT_TRUE(Until([&] { return m.RawData("IBM")->combined->currentBar.close == 77.25; }));
+  EXPECT_EQ(m.RawData("IBM")->history->currentBar.close, 77.25);
+
+  // A 1-minute chart draws from the intraday bars; a chart update is merged and recombined.
+  SetParams(m, 1, 30, false, 2);
+  m.SetSymbolFromWindow("IBM");
+  ASSERT_TRUE(Until([&] {
+    auto r = m.RawData("IBM");
+    return r && r->intraday && r->combined;
+  }));
+  record = m.RawData("IBM");
+  const int64_t current = record->intraday->currentBar.time;
+  const int minute = static_cast<int>((current - CurrentUtcDay()) / kTicksPerMinute);
+  const double bar[4] = {10, 11, 9, 10.5};
+  ASSERT_TRUE(server_.Send(q::ChartUpdate("IBM", minute / 60, minute % 60, bar, 700)));
+  ASSERT_TRUE(Until([&] {
+    auto r = m.RawData("IBM");
+    return r->combined && !r->combined->bars.empty() && r->combined->bars.back().volume == 700;
+  }));
+  EXPECT_EQ(m.RawData("IBM")->intraday->bars.back().time, current);
+}
+
+// How many pixels of a canvas have the colour (0x00BBGGRR).
+int ColourCount(const OffDrawGraphics::Canvas& canvas, uint32_t colour) {
+  const BitsView v = canvas.GetView();
+  const RECT b = v.GetBounds();
+  const uint32_t want = GraphicsUnits::ToArgb(colour);
+  int n = 0;
+  for (int32_t y = b.top; y < b.bottom; ++y)
+    for (int32_t x = b.left; x < b.right; ++x) n += v.At(x, y) == want;
+  return n;
+}
+
+TEST_F(ChartCoreTest, TheChartDrawsItsBarsAndVolumesInThePanes) {
+  NBAChartWnd& w = Open();
+  NBAChartWndImpl& m = w.Impl();
+  SetParams(m, 8, 60);
+  m.SetSymbolFromWindow("IBM");
+  ASSERT_TRUE(Until([&] {
+    auto r = m.RawData("IBM");
+    return r && r->combined && m.drawHost->layout && m.drawHost->layout->panes.size() == 2 &&
+           m.drawHost->layout->panes[0].series == r->combined;
+  }));
+  Settle();
+  const ChartLayout& layout = *m.drawHost->layout;
+  EXPECT_EQ(layout.panes[0].count, 60);
+  EXPECT_GT(layout.panes[0].rect.bottom - layout.panes[0].rect.top,
+            2 * (layout.panes[1].rect.bottom - layout.panes[1].rect.top));
+  RECT client{};
+  w.CWnd::GetClientRect(&client);
+  OffDrawGraphics::Canvas canvas(client);
+  w.PaintContent(canvas);
+  if (const char* dir = std::getenv("NB_SHOT_DIR")) WritePng(std::string(dir) + "/chart_daily.png", CopyView(canvas.GetView()));
+  const AChartStyle& style = m.chartStyle.Get();
+  // Up and down candles and volume bars in the style's colours.
+  EXPECT_GT(ColourCount(canvas, style.good), 300);
+  EXPECT_GT(ColourCount(canvas, style.bad), 300);
+}
+
+TEST_F(ChartCoreTest, AnIndexAttachesForIndexValuesAndTheyTradeWithVolumeOne) {
+  NBAChartWnd& w = Open();
+  NBAChartWndImpl& m = w.Impl();
+  SetParams(m, 8, 90);
+  m.SetSymbolFromWindow(".SPX");
+  ASSERT_TRUE(Until([&] {
+    auto r = m.RawData(".SPX");
+    return r && r->combined;
+  }));
+  ASSERT_TRUE(m.level1Data);
+  EXPECT_EQ(m.level1Data->impl->observerMasks[&m].Bits(), 8192u);
+  auto record = m.RawData(".SPX");
+  const int64_t volume = record->combined->currentBar.volume;
+  ASSERT_TRUE(server_.Send(q::IndexUpdate(".SPX", 5123.5, 12.25)));
+  ASSERT_TRUE(Until([&] { return m.RawData(".SPX")->combined->currentBar.close == 5123.5; }));
+  EXPECT_EQ(m.RawData(".SPX")->combined->currentBar.volume, volume + 1);
+}
+
+TEST_F(ChartCoreTest, AClosedChartDropsDeliveriesWithoutTouchingItsBars) {
+  NBAChartWnd& w = Open();
+  NBAChartWndImpl& m = w.Impl();
+  SetParams(m, 8, 90);
+  // The reply comes after the window began to close: nothing ran in between.
+  m.SetSymbolFromWindow("IBM");
+  w.DestroyWindowThreaded(nullptr);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return recorder_->Count(HistChartMessages::kHistChart) == 1; }));
+  Settle();
+  EXPECT_EQ(m.RawData("IBM"), nullptr);
+  EXPECT_TRUE(m.IsClosed());
+  windows_.clear();
+}
+
+}  // namespace chartcoretest

@@ -1,0 +1,93 @@
+// The chart's two threads at once: its strand on a port of worker threads keeps reading the
+// symbol, the closing flag, the drawing snapshot and the pointer's locations while the window
+// thread changes the symbol, applies settings, moves the pointer and closes. Run under ThreadSanitizer (scripts/sanitize tsan) it
+// shows the crossing is race-free; in any build the chart closes with its strand drained.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "config/QVConfig.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/AppRuntime.h"
+#include "runtime/ContextPort.h"
+#include "tests/support/QueuePump.h"
+#include "tests/support/SeededTimeZones.h"
+#include "ui/chart/NBAChartWnd.h"
+#include "ui/chart/MouseInputLayer.h"
+#include "ui/chart/NBAChartWndImpl.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/LayoutTypes.h"
+
+namespace chartthreadstest {
+
+class HostWnd : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+struct StopParent : OffDrawGraphics::IThreadedWindowParent {
+  void OnThreadedWindowStopped() override { stopped = true; }
+  bool stopped = false;
+};
+
+TEST(ChartThreads, TheStrandReadsWhatTheWindowThreadChangesWithoutARace) {
+  AppRuntime::AttachMainThread();
+  LoadSeededTimeZones();
+  GroupManager::Instance().Reset();
+  plat::WindowLayerFakeBackend fake;
+  QVConfig config{"trader", true};
+  config.SetupBeneficial(true);
+  HostWnd host;
+  host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 600}, nullptr, 0);
+  ContextPort* port = ContextPort::Create(AppRuntime::AppGroup(), 2);
+  NBAChartWnd::StrandSource() = [port] { return Strand::Create(port); };
+  NBAChartWnd::ServicesSource() = [&config] {
+    ChartServices s;
+    s.config = [&config] { return &config; };
+    return s;
+  };
+  {
+    auto layout = std::make_shared<LayoutAChart>();
+    layout->parentWindow = &host;
+    layout->rect = RECT{0, 0, 626, 325};
+    auto w = std::make_unique<NBAChartWnd>();
+    ASSERT_TRUE(w->Create(layout));
+    fake.Pump();
+    NBAChartWndImpl& m = w->Impl();
+    std::atomic<int> reads{0};
+    for (int i = 0; i < 200; ++i) {
+      // On the strand: what a live trade and a layer rebuild read.
+      m.drawHost->PostDraw([&m, &reads] {
+        m.ApplyTrade(m.Symbol(), 1, 10, 100, 0);
+        m.RebuildLayers();
+        if (!m.IsClosed() && m.DrawParam()) ++reads;
+      });
+      // On the window thread: a new symbol and a new snapshot; the pointer moves and
+      // presses while the strand lays out and prepares the overlay.
+      m.OnSymbolPermission(i % 2 ? "IBM" : "MSFT", false);
+      m.ApplyConfigurations();
+      m.mouseLayer->OnMouseMove(i % 3 ? MK_LBUTTON : 0, POINT{100 + i, 100});
+      if (i % 10 == 0) m.mouseLayer->OnLButtonDown(0, POINT{100 + i, 120});
+      if (i % 10 == 5) m.mouseLayer->OnLButtonUp(0, POINT{100 + i, 120});
+      m.drawHost->InvalidateAll();
+    }
+    StopParent parent;
+    w->DestroyWindowThreaded(&parent);
+    ASSERT_TRUE(nbtest::PumpUntil([&] {
+      fake.Pump();
+      return parent.stopped;
+    }));
+    EXPECT_TRUE(m.IsClosed());
+    EXPECT_GT(reads.load(), 0);
+  }
+  nbtest::PumpPending();
+  NBAChartWnd::StrandSource() = nullptr;
+  NBAChartWnd::ServicesSource() = [] { return ChartServices::FromApplication(); };
+  port->Release();
+  GroupManager::Instance().Reset();
+}
+
+}  // namespace chartthreadstest

@@ -1,0 +1,132 @@
+// Study parameter kinds: keys and indexes, reading study texts (unknown ones kept whole),
+// copies that share nothing, the history a study needs, toggling a study on a chart, and
+// the chart's title.
+#include "ui/chart/PlotParam.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config/ConfigRecords.h"
+
+namespace plotparamtest {
+
+TEST(PlotParamKinds, KeysIndexesAndStudyIndexes) {
+  const char* keys[] = {"pr",  "vl",  "sma", "ema", "tsma", "tma", "vwma", "vma", "bb",   "cc", "macd", "rsi", "sto",
+                        "lr",  "lrs", "pc",  "tl",  "fl",   "pl",  "cpp",  "lrc", "vwap", "ex", "or",   "none"};
+  int32_t study = 0;
+  for (int32_t i = 0; i < PlotParam::kKinds; ++i) {
+    SCOPED_TRACE(keys[i]);
+    PlotParam::Kind kind = PlotParam::KindFromKey(keys[i]);
+    EXPECT_EQ(PlotParam::KindKey(kind), keys[i]);
+    EXPECT_EQ(PlotParam::KindIndex(kind), i);
+    const std::string key = keys[i];
+    const bool isStudy = key != "pr" && key != "vl" && key != "ex" && key != "or" && key != "none";
+    EXPECT_EQ(PlotParam::StudyIndex(kind), isStudy ? study++ : 20);
+  }
+  EXPECT_EQ(PlotParam::KindFromKey("SMA"), &NullPlotParam::kTag);
+  EXPECT_EQ(PlotParam::KindFromKey("sm"), &NullPlotParam::kTag);
+}
+
+TEST(PlotParamKinds, StudyTextsReadBackAsWritten) {
+  struct Case {
+    std::string text;
+    PlotParam::Kind kind;
+    std::string written;  // empty: the text itself
+  } cases[] = {
+      {"sma_20_2_255_0.5_1", &SMAPlotParam::kTag, ""},
+      {"SMA_20_2", &NullPlotParam::kTag, ""},        // keys are case-sensitive
+      {"zz_1_2", &NullPlotParam::kTag, ""},          // no kind has the key
+      {"", &NullPlotParam::kTag, ""},                // no key at all
+      {"ex_1_2_3", &ExecutionsPlotParam::kTag, "ex_65280_255"},  // the text is not read
+      {"vwap", &VWAPPlotParam::kTag, ""},            // the bare key: defaults only
+      {"vwap_", &VWAPPlotParam::kTag, ""},
+      {"pr__1_6611300_3289855_80_1_6611300", &PricePlotParam::kTag, ""},
+      {"cc_MSFT_255", &ComparisonPlotParam::kTag, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    PlotParam::Ptr p = PlotParam::FromString(c.text);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->GetKind(), c.kind);
+    EXPECT_EQ(p->Text(), c.written.empty() ? c.text : c.written);
+  }
+  auto unknown = PlotParam::FromString("zz_1");
+  EXPECT_EQ(unknown->DisplayName(), "Unsupported (zz_1)");
+  auto ex = std::dynamic_pointer_cast<ExecutionsPlotParam>(PlotParam::FromString("ex_9"));
+  ASSERT_TRUE(ex);
+  EXPECT_EQ(ex->buyColour, 0x00FF00u);
+  EXPECT_EQ(ex->sellColour, 0x0000FFu);
+  EXPECT_EQ(std::dynamic_pointer_cast<ComparisonPlotParam>(PlotParam::FromString("cc_MSFT_255"))->Symbol(), "MSFT");
+  EXPECT_EQ(std::dynamic_pointer_cast<PricePlotParam>(PlotParam::FromString("pr__1"))->OwnSymbol(), "");
+  auto orders = std::dynamic_pointer_cast<OrdersPlotParam>(PlotParam::FromString("or_1_2_3_4_0_0_1"));
+  ASSERT_TRUE(orders);
+  EXPECT_TRUE(orders->ShowsAny());
+  EXPECT_FALSE(std::dynamic_pointer_cast<OrdersPlotParam>(PlotParam::FromString("or_1_2_3_4_0_0"))->ShowsAny());
+
+  // Copies of a list share no object with it and write the same texts.
+  PlotParam::List source = {PlotParam::FromString("sma_20"), PlotParam::FromString("zz_1"),
+                            PlotParam::FromString("ex_1")};
+  PlotParam::List target = {PlotParam::FromString("vl")};
+  PlotParam::CloneList(target, source);
+  ASSERT_EQ(target.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_NE(target[i].get(), source[i].get());
+    EXPECT_EQ(target[i]->GetKind(), source[i]->GetKind());
+    EXPECT_EQ(target[i]->Text(), source[i]->Text());
+  }
+}
+
+TEST(PlotParamKinds, TheHistoryAStudyNeeds) {
+  struct Case {
+    int32_t period;
+    uint64_t count, offset;
+    bool days;
+    int64_t lookBack;
+    uint64_t bars;
+  } cases[] = {
+      {3, 1, 0, true, 50, 6},      // 1 + (50 + 288) / 66
+      {8, 90, 0, false, 20, 120},  // 100 + 20
+      {8, 100, 0, false, 0, 100},
+      {8, 90, 15, false, 0, 200},
+      {1, 2, 0, true, 0, 2 + 1440 / 330},
+      {3, 100, 0, false, 0, 100},  // bars, not days: rounded to hundreds
+      {0, 3, 0, true, 0, 4},
+  };
+  for (const Case& c : cases) {
+    AChartParam p;
+    p.period = c.period;
+    p.barCount = c.count;
+    p.barOffset = c.offset;
+    p.daysBack = c.days;
+    EXPECT_EQ(PlotParam::BarsToRequest(p, c.lookBack), c.bars) << c.period << " " << c.count;
+  }
+}
+
+TEST(PlotParamKinds, ChartTitlesNameTheRangeAndHours) {
+  auto params = [](int32_t period, uint64_t count, bool days, int32_t session, uint64_t offset) {
+    AChartParam p;
+    p.period = period;
+    p.barCount = count;
+    p.daysBack = days;
+    p.session = session;
+    p.barOffset = offset;
+    return p;
+  };
+  struct Case {
+    AChartParam p;
+    const char* title;
+  } cases[] = {
+      {params(8, 90, false, 0, 0), "Chart AAPL 90 Days"},
+      {params(9, 52, false, 0, 0), "Chart AAPL 52 Weeks"},
+      {params(10, 1, false, 0, 0), "Chart AAPL 1 Month"},
+      {params(3, 1, true, 0, 0), "Chart AAPL 1 Day 5 Minute"},
+      {params(3, 0, true, 2, 0), "Chart AAPL Today 5 Minute All Hours"},
+      {params(2, 60, false, 1, 0), "Chart AAPL 60 2 Minute Bars 8am to 6pm"},
+      {params(1, 1, false, 0, 25), "Chart AAPL 1 1 Minute Bar (25)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AChartParam::TitleText(c.p, "AAPL"), c.title);
+}
+
+}  // namespace plotparamtest

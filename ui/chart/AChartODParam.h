@@ -1,0 +1,48 @@
+#pragma once
+// Everything a chart draws from, in one snapshot: the symbol, copies of the chart's style,
+// parameters and shared settings, its two strips of buttons with their fonts, the price
+// scale and offset, the show switches and the summary box position, the style's studies as
+// parameter objects, and a generation number from a process-wide counter. Made complete on
+// the window thread and never changed once published; the drawing strand reads it through
+// counted copies.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/ConfigRecords.h"
+#include "config/StyleText.h"
+#include "ui/chart/PlotParam.h"
+
+class ClickText;
+namespace OffDrawGraphics {
+struct TextFont;
+}
+
+struct AChartODParam {
+  static constexpr double kDefaultPriceScale = 1.05;
+  using Buttons = std::vector<std::shared_ptr<ClickText>>;
+
+  AChartODParam(std::string symbol, const AChartStyle& style, const AChartParam& params, const AChartShared& shared,
+                Buttons toolButtons, Buttons paramButtons, double priceScale, double priceOffset, bool showToolbar,
+                bool showHeader, bool showButtons, bool showSummary, double summaryBoxX, double summaryBoxY);
+  // Every field but the generation, which is the next of the counter.
+  AChartODParam(const AChartODParam& other);
+  AChartODParam& operator=(const AChartODParam&) = delete;
+
+  std::string symbol;
+  AChartStyle style;
+  AChartParam params;
+  AChartShared shared;
+  Buttons toolButtons, paramButtons;
+  // The fonts the buttons draw with (they point at these).
+  std::shared_ptr<const OffDrawGraphics::TextFont> toolbarFont, buttonFont;
+  PlotParam::List studies;  // the style's studies, read
+  std::shared_ptr<const OrdersPlotParam> orders;
+  double priceScale = kDefaultPriceScale;
+  double priceOffset = 0;
+  bool showToolbar = false, showHeader = false, showButtons = false, showSummary = false;
+  double summaryBoxX = 0, summaryBoxY = 0;
+  std::string selectedName;  // the chart-parameter button the chart's parameters match
+  int64_t generation = 0;
+};

@@ -1,0 +1,393 @@
+#include "ui/chart/ChartLayers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "runtime/TimeZoneInfo.h"
+#include "ui/draw/BitsView.h"
+#include "ui/draw/Canvas.h"
+#include "ui/draw/ClickText.h"
+#include "ui/draw/TextMeasurer.h"
+
+using HistChartMessages::ChartPoint;
+using GraphicsUnits::ToArgb;
+
+namespace {
+
+constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+const ChartPoint* ElementAt(const OffDrawParamPaneRange& p, int32_t i) {
+  if (!p.series || i < 0 || i >= ElementCount(*p.series)) return nullptr;
+  return &p.series->Element(static_cast<size_t>(i));
+}
+
+DateTimeParts Eastern(int64_t time) { return DateTimeParts::FromUtc(time, MarketTimeZone()); }
+
+}  // namespace
+
+void DrawChartLine(const BitsView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, GraphicsUnits::argb_color c) {
+  const RECT b = view.GetBounds();
+  if (x0 == x1) {
+    view.FillRect(RECT{x0, std::min(y0, y1), x0 + 1, std::max(y0, y1) + 1}, c);
+    return;
+  }
+  if (y0 == y1) {
+    view.FillRect(RECT{std::min(x0, x1), y0, std::max(x0, x1) + 1, y0 + 1}, c);
+    return;
+  }
+  // Lines reaching far outside are cut to the view's extent first (Bresenham stays bounded).
+  const int32_t dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+  if (dx > 100000 || -dy > 100000) return;
+  const int32_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  int32_t err = dx + dy;
+  for (;;) {
+    if (x0 >= b.left && x0 < b.right && y0 >= b.top && y0 < b.bottom) view.At(x0, y0) = c;
+    if (x0 == x1 && y0 == y1) break;
+    const int32_t e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
+  }
+}
+
+uint32_t ChartColours::Grid() const {
+  auto mix = [](uint32_t a, uint32_t b, int shift) {
+    return ((((a >> shift) & 0xFF) + 3 * ((b >> shift) & 0xFF)) / 4) << shift;
+  };
+  return mix(foreground, background, 0) | mix(foreground, background, 8) | mix(foreground, background, 16);
+}
+
+std::string FormatPriceValue(double value, double range) {
+  char buf[64];
+  const int decimals = std::abs(range) > 0.1 ? 2 : 4;
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+  std::string s = buf;
+  const size_t dot = s.find('.');
+  const size_t digitsStart = s[0] == '-' ? 1 : 0;
+  for (int64_t i = static_cast<int64_t>(dot == std::string::npos ? s.size() : dot) - 3;
+       i > static_cast<int64_t>(digitsStart); i -= 3)
+    s.insert(static_cast<size_t>(i), ",");
+  return s;
+}
+
+std::string FormatVolumeValue(double value) {
+  char buf[64];
+  const double a = std::abs(value);
+  if (a < 1000) std::snprintf(buf, sizeof buf, "%.0f", value);
+  else if (a < 1e6) std::snprintf(buf, sizeof buf, "%.1fK", value / 1e3);
+  else if (a < 1e9) std::snprintf(buf, sizeof buf, "%.1fM", value / 1e6);
+  else std::snprintf(buf, sizeof buf, "%.1fB", value / 1e9);
+  return buf;
+}
+
+// ---- grid lines --------------------------------------------------------------------------
+
+Gridlines::Gridlines(OffDrawParamPaneRange pane, ChartColours colours, int32_t spacing, bool horizontal, bool vertical,
+                     bool intraday)
+    : DisplayElement(pane.rect.left, pane.rect.top, pane.rect.right - pane.rect.left, pane.rect.bottom - pane.rect.top),
+      pane_(std::move(pane)),
+      colours_(colours),
+      horizontal_(horizontal),
+      vertical_(vertical),
+      intraday_(intraday) {
+  const double step = pane_.NiceStep(std::max(spacing, 8));
+  if (step > 0 && pane_.top > pane_.bottom) {
+    // A floored first multiple: negative ranges get their lines too.
+    for (double v = std::floor(pane_.bottom / step) * step; v <= pane_.top + 1e-9 && values.size() < 200; v += step)
+      if (v >= pane_.bottom - 1e-9) values.push_back(v);
+  }
+}
+
+void Gridlines::Draw(OffDrawGraphics::Canvas& canvas) {
+  RECT overlap;
+  if (!VisibleOverlap(canvas.GetRect(), overlap)) return;
+  const BitsView view = canvas.GetView();
+  const auto grid = ToArgb(colours_.Grid());
+  if (horizontal_)
+    for (double v : values) {
+      const int32_t y = pane_.ValueToY(v);
+      view.FillRect(RECT{pane_.rect.left, y, pane_.rect.left + pane_.plotWidth, y + 1}, grid);
+    }
+  if (vertical_)
+    for (int32_t i = pane_.first + 1; i < pane_.first + pane_.count; ++i) {
+      const ChartPoint* a = ElementAt(pane_, i - 1);
+      const ChartPoint* b = ElementAt(pane_, i);
+      if (!a || !b) continue;
+      const DateTimeParts pa = Eastern(a->time), pb = Eastern(b->time);
+      const bool boundary = intraday_ ? pa.day != pb.day || pa.time.hours != pb.time.hours
+                                      : pa.month != pb.month;
+      if (!boundary) continue;
+      const int32_t xl = (pane_.BarToX(i - 1) + pane_.BarToX(i)) / 2;
+      view.FillRect(RECT{xl, pane_.rect.top, xl + 1, pane_.rect.bottom}, grid);
+    }
+  view.FillRect(RECT{pane_.rect.left, pane_.rect.bottom - 1, pane_.rect.right, pane_.rect.bottom}, grid);
+}
+
+// ---- series ------------------------------------------------------------------------------
+
+SimplePlotLayer::SimplePlotLayer(OffDrawParamPaneRange p, ChartColours colours, Painter painter, int32_t averageBars,
+                                 uint32_t lineColour)
+    : DisplayElement(p.rect.left, p.rect.top, p.rect.right - p.rect.left, p.rect.bottom - p.rect.top),
+      pane(std::move(p)),
+      painter(painter),
+      colours_(colours),
+      averageBars_(averageBars),
+      lineColour_(lineColour) {}
+
+void SimplePlotLayer::Draw(OffDrawGraphics::Canvas& canvas) {
+  RECT overlap;
+  if (!VisibleOverlap(canvas.GetRect(), overlap) || !pane.series) return;
+  // Drawn inside the pane only.
+  const BitsView full = canvas.GetView();
+  const RECT r = IntersectRect(NormalizeRect(pane.rect), NormalizeRect(full.GetBounds()));
+  if (IsRectEmpty(r)) return;
+  const BitsView view(full.pixels, full.width, full.height,
+                      RECT{full.rect.left + r.left, full.rect.top + r.top, full.rect.left + r.right,
+                           full.rect.top + r.bottom});
+  auto local = [&](int32_t x, int32_t y) { return POINT{x - r.left, y - r.top}; };
+  const int32_t slot = pane.SlotWidth();
+  const int32_t body = std::max(1, slot * 6 / 10);
+  double previousClose = 0;
+  double sum = 0;
+  std::vector<double> window;
+  bool havePoint = false;
+  POINT last{};
+  for (int32_t i = std::max(0, pane.first - averageBars_); i < pane.first + pane.count; ++i) {
+    const ChartPoint* b = ElementAt(pane, i);
+    if (!b) break;
+    const bool shown = i >= pane.first;
+    if (painter == Painter::kAverage) {
+      if (b->close == 0) continue;
+      window.push_back(b->close);
+      sum += b->close;
+      if (static_cast<int32_t>(window.size()) > averageBars_) {
+        sum -= window.front();
+        window.erase(window.begin());
+      }
+      if (!shown || static_cast<int32_t>(window.size()) < averageBars_) continue;
+      const POINT p = local(pane.BarToX(i), pane.ValueToY(sum / static_cast<double>(window.size())));
+      if (havePoint) DrawChartLine(view, last.x, last.y, p.x, p.y, ToArgb(lineColour_));
+      last = p;
+      havePoint = true;
+      continue;
+    }
+    if (!shown || b->close == 0) {
+      if (b->close != 0) previousClose = b->close;
+      continue;
+    }
+    const int32_t x = pane.BarToX(i);
+    const bool up = b->close >= (painter == Painter::kVolume ? (previousClose != 0 ? previousClose : b->open) : b->open);
+    const auto colour = ToArgb(up ? colours_.up : colours_.down);
+    switch (painter) {
+      case Painter::kCandle: {
+        const POINT hi = local(x, pane.ValueToY(b->high)), lo = local(x, pane.ValueToY(b->low));
+        DrawChartLine(view, hi.x, hi.y, lo.x, lo.y, colour);
+        const int32_t yo = pane.ValueToY(b->open), yc = pane.ValueToY(b->close);
+        const POINT a = local(x - body / 2, std::min(yo, yc)), c = local(x - body / 2 + body, std::max(yo, yc) + 1);
+        view.FillRect(RECT{a.x, a.y, c.x, c.y}, colour);
+        break;
+      }
+      case Painter::kBar: {
+        const POINT hi = local(x, pane.ValueToY(b->high)), lo = local(x, pane.ValueToY(b->low));
+        DrawChartLine(view, hi.x, hi.y, lo.x, lo.y, colour);
+        const POINT o = local(x, pane.ValueToY(b->open)), c = local(x, pane.ValueToY(b->close));
+        DrawChartLine(view, o.x - body / 2, o.y, o.x, o.y, colour);
+        DrawChartLine(view, c.x, c.y, c.x + body / 2, c.y, colour);
+        break;
+      }
+      case Painter::kLine:
+      case Painter::kMountain: {
+        const POINT p = local(x, pane.ValueToY(b->close));
+        if (painter == Painter::kMountain) {
+          const auto fill = ToPremultipliedARGB(colours_.up, 96);
+          view.BlendRect(RECT{p.x - slot / 2, p.y, p.x - slot / 2 + std::max(slot, 1), static_cast<int32_t>(r.bottom - r.top)}, fill);
+        }
+        if (havePoint) DrawChartLine(view, last.x, last.y, p.x, p.y, ToArgb(colours_.up));
+        last = p;
+        havePoint = true;
+        break;
+      }
+      case Painter::kVolume: {
+        const POINT top = local(x - body / 2, pane.ValueToY(static_cast<double>(b->volume)));
+        const POINT bottom = local(x - body / 2 + body, pane.ValueToY(0));
+        view.FillRect(RECT{top.x, top.y, bottom.x, bottom.y}, colour);
+        break;
+      }
+      case Painter::kAverage: break;
+    }
+    previousClose = b->close;
+  }
+}
+
+// ---- axis labels -------------------------------------------------------------------------
+
+XLabelLayer::XLabelLayer(OffDrawParamPaneRange axis, OffDrawGraphics::TextFont font, ChartColours colours,
+                         bool intraday)
+    : DisplayElement(axis.rect.left, axis.rect.top, axis.rect.right - axis.rect.left, axis.rect.bottom - axis.rect.top),
+      axis_(std::move(axis)),
+      font_(std::move(font)),
+      colours_(colours),
+      intraday_(intraday) {}
+
+void XLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
+  RECT overlap;
+  if (!VisibleOverlap(canvas.GetRect(), overlap) || !axis_.series) return;
+  const BitsView view = canvas.GetView();
+  view.FillRect(axis_.rect, ToArgb(colours_.background));
+  int32_t lastRight = INT32_MIN;
+  for (int32_t i = axis_.first; i < axis_.first + axis_.count; ++i) {
+    const ChartPoint* b = ElementAt(axis_, i);
+    const ChartPoint* a = ElementAt(axis_, i - 1);
+    if (!b || b->time == 0) continue;
+    const DateTimeParts pb = Eastern(b->time);
+    std::string text;
+    if (!a || a->time == 0) {
+      text = intraday_ ? std::to_string(pb.month) + "/" + std::to_string(pb.day) : kMonths[pb.month - 1];
+    } else {
+      const DateTimeParts pa = Eastern(a->time);
+      if (intraday_ && pa.day != pb.day) text = std::to_string(pb.month) + "/" + std::to_string(pb.day);
+      else if (intraday_ && pa.time.hours != pb.time.hours) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%d:%02d", pb.time.hours, pb.time.minutes);
+        text = buf;
+      } else if (!intraday_ && pa.year != pb.year) text = std::to_string(pb.year);
+      else if (!intraday_ && pa.month != pb.month) text = kMonths[pb.month - 1];
+    }
+    if (text.empty()) continue;
+    const SIZE size = canvas.Measurer().GetTextExtent(std::string_view(text), &font_);
+    const int32_t x = axis_.BarToX(i);
+    if (x - size.cx / 2 <= lastRight + 4) continue;  // no overlap: the earlier label stays
+    view.FillRect(RECT{x, axis_.rect.top, x + 1, axis_.rect.top + 3}, ToArgb(colours_.foreground));
+    canvas.DrawTextInRect(text, &font_, colours_.text,
+                          RECT{x - size.cx / 2 - 1, axis_.rect.top + 2, x + size.cx / 2 + 2, axis_.rect.bottom}, 1, 1);
+    lastRight = x + size.cx / 2;
+  }
+}
+
+YLabelLayer::YLabelLayer(OffDrawParamPaneRange axis, std::vector<double> values, OffDrawGraphics::TextFont font,
+                         ChartColours colours, bool colourize, double previousClose, bool priceAxis)
+    : DisplayElement(axis.rect.left, axis.rect.top, axis.rect.right - axis.rect.left, axis.rect.bottom - axis.rect.top),
+      axis_(std::move(axis)),
+      values_(std::move(values)),
+      font_(std::move(font)),
+      colours_(colours),
+      colourize_(colourize),
+      previousClose_(previousClose),
+      priceAxis_(priceAxis) {}
+
+void YLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
+  RECT overlap;
+  if (!VisibleOverlap(canvas.GetRect(), overlap)) return;
+  const BitsView view = canvas.GetView();
+  view.FillRect(axis_.rect, ToArgb(colours_.background));
+  const int32_t h = font_.height + 2;
+  const double range = axis_.top - axis_.bottom;
+  for (double v : values_) {
+    const int32_t y = axis_.ValueToY(v);
+    if (y - h / 2 < axis_.rect.top || y + h / 2 > axis_.rect.bottom) continue;
+    COLORREF colour = colours_.text;
+    if (colourize_ && previousClose_ != 0 && axis_.series)
+      colour = v > previousClose_ + 1e-8 ? colours_.up : v < previousClose_ - 1e-8 ? colours_.down : colours_.text;
+    const std::string text = priceAxis_ ? FormatPriceValue(v, range) : FormatVolumeValue(v);
+    canvas.DrawTextInRect(text, &font_, colour, RECT{axis_.rect.left + 4, y - h / 2, axis_.rect.right, y + h / 2}, 0, 1);
+  }
+  // The newest close in a box.
+  if (axis_.series && priceAxis_) {
+    const ChartPoint& last = axis_.series->currentBar;
+    if (last.close != 0) {
+      const int32_t y = axis_.ValueToY(last.close);
+      if (y >= axis_.rect.top && y <= axis_.rect.bottom) {
+        const RECT box{axis_.rect.left, y - h / 2, axis_.rect.right, y + h / 2 + 1};
+        view.FillRect(box, ToArgb(colours_.foreground));
+        canvas.DrawTextInRect(FormatPriceValue(last.close, range), &font_, colours_.background,
+                              RECT{box.left + 4, box.top, box.right, box.bottom}, 0, 1);
+      }
+    }
+  }
+}
+
+// ---- strips ------------------------------------------------------------------------------
+
+HeaderPaneLayer::HeaderPaneLayer(RECT strip, const NBAChartDraw& host, std::string symbol,
+                                 OffDrawGraphics::TextFont symbolFont, OffDrawGraphics::TextFont font,
+                                 ChartColours colours, RECT symbolBox)
+    : DisplayElement(strip.left, strip.top, strip.right - strip.left, strip.bottom - strip.top),
+      host_(host),
+      symbol_(std::move(symbol)),
+      symbolFont_(std::move(symbolFont)),
+      font_(std::move(font)),
+      colours_(colours),
+      symbolBox_(symbolBox) {}
+
+std::string HeaderPaneLayer::Figures(const Level1Data& l1) {
+  if (!l1.valid) return {};
+  char buf[160];
+  const double change = l1.previousClose != 0 ? l1.last - l1.previousClose : 0;
+  if (l1.kind == 2) {
+    std::snprintf(buf, sizeof buf, "%s  %+.2f  H %s  L %s", FormatPriceValue(l1.last, 1).c_str(), change,
+                  FormatPriceValue(l1.high, 1).c_str(), FormatPriceValue(l1.low, 1).c_str());
+  } else {
+    std::snprintf(buf, sizeof buf, "%s  %+.2f  %s x %s  V %s  H %s  L %s", FormatPriceValue(l1.last, 1).c_str(),
+                  change, FormatPriceValue(l1.bid, 1).c_str(), FormatPriceValue(l1.ask, 1).c_str(),
+                  FormatVolumeValue(static_cast<double>(l1.volume)).c_str(), FormatPriceValue(l1.high, 1).c_str(),
+                  FormatPriceValue(l1.low, 1).c_str());
+  }
+  return buf;
+}
+
+void HeaderPaneLayer::Draw(OffDrawGraphics::Canvas& canvas) {
+  RECT overlap;
+  if (!VisibleOverlap(canvas.GetRect(), overlap)) return;
+  const RECT strip = Rect();
+  canvas.GetView().FillRect(strip, ToArgb(colours_.background));
+  int32_t figuresLeft = symbolBox_.right + 8;
+  if (IsRectEmpty(symbolBox_)) {
+    const SIZE symbolSize = canvas.Measurer().GetTextExtent(std::string_view(symbol_), &symbolFont_);
+    canvas.DrawTextInRect(symbol_, &symbolFont_, colours_.text,
+                          RECT{strip.left + 4, strip.top, strip.right, strip.bottom}, 0, 1);
+    figuresLeft = strip.left + 12 + symbolSize.cx;
+  }
+  std::shared_ptr<const Level1Data> l1 = host_.GetLevel1();
+  if (!l1 || l1->symbol != symbol_) return;
+  const double change = l1->previousClose != 0 ? l1->last - l1->previousClose : 0;
+  const COLORREF colour = change > 1e-8 ? colours_.up : change < -1e-8 ? colours_.down : colours_.text;
+  canvas.DrawTextInRect(Figures(*l1), &font_, colour,
+                        RECT{figuresLeft, strip.top, strip.right, strip.bottom}, 0, 1);
+}
+
+ButtonPaneLayer::ButtonPaneLayer(RECT strip, std::vector<Entry> entries, OffDrawGraphics::TextFont font,
+                                 ChartColours colours)
+    : DisplayElement(strip.left, strip.top, strip.right - strip.left, strip.bottom - strip.top),
+      entries_(std::move(entries)),
+      font_(std::move(font)),
+      colours_(colours) {}
+
+std::vector<RECT> ButtonPaneLayer::PlaceButtons(RECT strip, const std::vector<std::string>& labels,
+                                                const OffDrawGraphics::TextFont& font) {
+  OffDrawGraphics::TextMeasurer measurer(RECT{});
+  std::vector<RECT> out;
+  int32_t x = strip.left + 2;
+  for (const std::string& label : labels) {
+    const SIZE size = measurer.GetTextExtent(std::string_view(label), &font);
+    out.push_back(RECT{x, strip.top + 2, x + size.cx + 12, strip.bottom - 2});
+    x = out.back().right + 4;
+  }
+  return out;
+}
+
+void ButtonPaneLayer::Draw(OffDrawGraphics::Canvas& canvas) {
+  RECT overlap;
+  if (!VisibleOverlap(canvas.GetRect(), overlap)) return;
+  canvas.GetView().FillRect(Rect(), ToArgb(colours_.background));
+  for (const Entry& e : entries_) {
+    if (e.selected) canvas.GetView().FillRect(e.rect, ToArgb(colours_.Grid()));
+    canvas.DrawTextInRect(e.label, &font_, colours_.text, e.rect, 1, 1);
+  }
+}

@@ -1,0 +1,127 @@
+#pragma once
+// The chart's drawing layers, each a display element drawn on the chart strand from the
+// chart's geometry: the grid lines of a pane, a study's series (candles, bars, a line, a
+// mountain, volume bars), the time and value axis labels, the header with the symbol's
+// level-1 figures, and the button strip.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/chart/ChartLayout.h"
+#include "ui/chart/NBAChartDraw.h"
+#include "ui/draw/DisplayElement.h"
+#include "ui/draw/GraphicsUnits.h"
+
+class BitsView;
+class ClickText;
+
+// A one-pixel line from (x0, y0) to (x1, y1), clipped to the view.
+void DrawChartLine(const BitsView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, GraphicsUnits::argb_color c);
+
+struct ChartColours {
+  uint32_t background = 0, foreground = 0xC8FFC8, text = 0xFFFFFF, up = 0x64E164, down = 0x3232FF;
+  uint32_t Grid() const;  // the foreground a quarter over the background
+};
+
+class Gridlines : public DisplayElement {
+ public:
+  Gridlines(OffDrawParamPaneRange pane, ChartColours colours, int32_t spacing, bool horizontal, bool vertical,
+            bool intraday);
+  void Draw(OffDrawGraphics::Canvas& canvas) override;
+  // The values the horizontal lines are drawn at (the value labels take them).
+  std::vector<double> values;
+
+ private:
+  OffDrawParamPaneRange pane_;
+  ChartColours colours_;
+  bool horizontal_, vertical_, intraday_;
+};
+
+class SimplePlotLayer : public DisplayElement {
+ public:
+  enum class Painter { kCandle, kBar, kLine, kMountain, kVolume, kAverage };
+  SimplePlotLayer(OffDrawParamPaneRange pane, ChartColours colours, Painter painter, int32_t averageBars = 0,
+                  uint32_t lineColour = 0xFFFF);
+  void Draw(OffDrawGraphics::Canvas& canvas) override;
+
+  OffDrawParamPaneRange pane;
+  Painter painter;
+
+ private:
+  ChartColours colours_;
+  int32_t averageBars_;
+  uint32_t lineColour_;
+};
+
+class XLabelLayer : public DisplayElement {
+ public:
+  XLabelLayer(OffDrawParamPaneRange axis, OffDrawGraphics::TextFont font, ChartColours colours, bool intraday);
+  void Draw(OffDrawGraphics::Canvas& canvas) override;
+
+ private:
+  OffDrawParamPaneRange axis_;
+  OffDrawGraphics::TextFont font_;
+  ChartColours colours_;
+  bool intraday_;
+};
+
+class YLabelLayer : public DisplayElement {
+ public:
+  // priceAxis: the newest close is shown in a box on it.
+  YLabelLayer(OffDrawParamPaneRange axis, std::vector<double> values, OffDrawGraphics::TextFont font,
+              ChartColours colours, bool colourize, double previousClose, bool priceAxis);
+  void Draw(OffDrawGraphics::Canvas& canvas) override;
+
+ private:
+  OffDrawParamPaneRange axis_;
+  std::vector<double> values_;
+  OffDrawGraphics::TextFont font_;
+  ChartColours colours_;
+  bool colourize_;
+  double previousClose_;
+  bool priceAxis_;
+};
+
+class HeaderPaneLayer : public DisplayElement {
+ public:
+  // symbolBox: where the symbol entry shows the symbol (empty: the header draws it).
+  HeaderPaneLayer(RECT strip, const NBAChartDraw& host, std::string symbol, OffDrawGraphics::TextFont symbolFont,
+                  OffDrawGraphics::TextFont font, ChartColours colours, RECT symbolBox = RECT{});
+  void Draw(OffDrawGraphics::Canvas& canvas) override;
+  // The figures shown right of the symbol, from a level-1 record.
+  static std::string Figures(const Level1Data& l1);
+
+ private:
+  const NBAChartDraw& host_;
+  std::string symbol_;
+  OffDrawGraphics::TextFont symbolFont_, font_;
+  ChartColours colours_;
+  RECT symbolBox_;
+};
+
+// A strip of buttons (the chart-parameter buttons, the toolbar's tools), each a label in its
+// place, the selected one on a face of its own. The buttons' own elements take the clicks.
+class ButtonPaneLayer : public DisplayElement {
+ public:
+  struct Entry {
+    std::string label;
+    RECT rect;
+    bool selected;
+  };
+  ButtonPaneLayer(RECT strip, std::vector<Entry> entries, OffDrawGraphics::TextFont font, ChartColours colours);
+  void Draw(OffDrawGraphics::Canvas& canvas) override;
+  // The buttons from the strip's left, each as wide as its label.
+  static std::vector<RECT> PlaceButtons(RECT strip, const std::vector<std::string>& labels,
+                                        const OffDrawGraphics::TextFont& font);
+
+ private:
+  std::vector<Entry> entries_;
+  OffDrawGraphics::TextFont font_;
+  ChartColours colours_;
+};
+
+// Value texts of the axes: two decimals over a wide range, up to four over a narrow one,
+// thousands separated; volumes shortened with K, M and B.
+std::string FormatPriceValue(double value, double range);
+std::string FormatVolumeValue(double value);

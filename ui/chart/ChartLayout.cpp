@@ -1,0 +1,220 @@
+#include "ui/chart/ChartLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/chart/AChartODParam.h"
+#include "ui/controls/Units.h"
+#include "ui/draw/TextMeasurer.h"
+
+using HistChartMessages::ChartPoint;
+using HistChartMessages::MsgHistChart;
+
+int32_t ElementCount(const MsgHistChart& chart) { return static_cast<int32_t>(chart.bars.size()) + 1; }
+
+int32_t OffDrawParamPaneRange::ValueToY(double v) const {
+  const double span = top - bottom;
+  if (!(span > 0)) return rect.bottom;
+  const double y = rect.top + (top - v) * (rect.bottom - rect.top) / span;
+  return static_cast<int32_t>(std::lround(std::clamp(y, -1e6, 1e6)));
+}
+
+double OffDrawParamPaneRange::ValueToYExact(double v) const {
+  const double span = top - bottom;
+  if (!(span > 0)) return rect.bottom;
+  return std::clamp(rect.top + (top - v) * (rect.bottom - rect.top) / span, -1e6, 1e6);
+}
+
+double OffDrawParamPaneRange::YToValue(double y) const {
+  const int32_t h = rect.bottom - rect.top;
+  if (h <= 0) return bottom;
+  return bottom + (rect.bottom - y) * (top - bottom) / h;
+}
+
+int32_t OffDrawParamPaneRange::SlotWidth() const { return count > 0 ? std::max(1, plotWidth / count) : 1; }
+
+int32_t OffDrawParamPaneRange::BarToX(int32_t element) const {
+  if (count <= 0) return rect.left;
+  const double slot = static_cast<double>(plotWidth) / count;
+  return rect.left + static_cast<int32_t>((element - first + 0.5) * slot);
+}
+
+double OffDrawParamPaneRange::NiceStep(int32_t spacing) const {
+  const int32_t height = rect.bottom - rect.top;
+  if (height <= 0 || std::abs(top - bottom) < 1e-8) return 1000;
+  const double raw = spacing * (top - bottom) / height;
+  const double p = std::pow(10.0, std::floor(std::log10(raw)));
+  const double m = raw / p;
+  return p * (m < 2.00000001 ? 2 : m < 2.50000001 ? 2.5 : m < 5.00000001 ? 5 : 10);
+}
+
+int64_t BarPeriodTicks(int32_t periodCode) {
+  static constexpr int64_t kMinute = 600'000'000;
+  static constexpr int64_t kMinutes[] = {1, 2, 5, 10, 15, 30, 60};
+  if (periodCode >= 1 && periodCode <= 7) return kMinutes[periodCode - 1] * kMinute;
+  if (periodCode == 9) return 7 * 1440 * kMinute;
+  if (periodCode == 10) return 30 * 1440 * kMinute;
+  return 1440 * kMinute;
+}
+
+ChartXMapping::ChartXMapping(const OffDrawParamPaneRange& pane, int32_t periodCode)
+    : pane_(pane), period_(BarPeriodTicks(periodCode)), elements_(pane.series ? ElementCount(*pane.series) : 0) {}
+
+int64_t ChartXMapping::TimeOf(int32_t element) const {
+  return pane_.series->Element(static_cast<size_t>(element)).time;
+}
+
+double ChartXMapping::BarPosOfTime(int64_t time) const {
+  const double first = pane_.first;
+  if (elements_ <= 0) return 0;
+  const int64_t t0 = TimeOf(0), tn = TimeOf(elements_ - 1);
+  if (time <= t0) return static_cast<double>(time - t0) / static_cast<double>(period_) + 0.5 - first;
+  if (time >= tn)
+    return elements_ - 1 + static_cast<double>(time - tn) / static_cast<double>(period_) + 0.5 - first;
+  // The last element whose time is at or before the time.
+  int32_t lo = 0, hi = elements_ - 1;
+  while (hi - lo > 1) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    (TimeOf(mid) <= time ? lo : hi) = mid;
+  }
+  const int64_t a = TimeOf(lo), b = TimeOf(hi);
+  const double fraction = b > a ? static_cast<double>(time - a) / static_cast<double>(b - a) : 0;
+  return lo + fraction + 0.5 - first;
+}
+
+int64_t ChartXMapping::TimeOfBarPos(double pos) const {
+  const double absolute = std::floor(pos + pane_.first);
+  if (elements_ <= 0) return 0;
+  if (absolute < 0) return TimeOf(0) + static_cast<int64_t>(absolute) * period_;
+  if (absolute >= elements_) return TimeOf(elements_ - 1) + static_cast<int64_t>(absolute - elements_ + 1) * period_;
+  return TimeOf(static_cast<int32_t>(absolute));
+}
+
+double ChartXMapping::XOfBarPos(double pos) const {
+  const double slot = pane_.count > 0 ? static_cast<double>(pane_.plotWidth) / pane_.count : 1;
+  return pane_.rect.left + pos * slot;
+}
+
+double ChartXMapping::BarPosOfX(double x) const {
+  if (pane_.plotWidth <= 0) return 0;
+  return (x - pane_.rect.left) * pane_.count / pane_.plotWidth;
+}
+
+std::vector<double> TimesToBarPositions(const OffDrawParamPaneRange& pane, int32_t periodCode,
+                                        const std::vector<int64_t>& times) {
+  ChartXMapping mapping(pane, periodCode);
+  std::vector<double> out;
+  out.reserve(times.size());
+  for (int64_t t : times) out.push_back(mapping.BarPosOfTime(t));
+  return out;
+}
+
+const OffDrawParamPaneRange* ChartLayout::Pane(int32_t kind) const {
+  for (const auto& p : panes)
+    if (p.kind == kind) return &p;
+  return nullptr;
+}
+
+RECT ChartLayout::PlotRect() const {
+  if (panes.empty()) return RECT{};
+  return RECT{panes.front().rect.left, panes.front().rect.top, panes.front().rect.right, panes.back().rect.bottom};
+}
+
+namespace {
+
+OffDrawGraphics::TextFont FontOf(const std::string& face, double points, bool bold, bool italic) {
+  return OffDrawGraphics::TextFont{face, std::max(1, PointsToPixels(points)), bold ? 700 : 400, italic, false};
+}
+
+double Round4(double v) { return std::round(v * 10000) / 10000; }
+
+}  // namespace
+
+ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr<const MsgHistChart> series) {
+  ChartLayout out;
+  out.client = client;
+  const AChartStyle& style = param.style;
+  out.symbolFont = FontOf(style.symbolFace, style.symbolSize, style.symbolBold, style.symbolItalic);
+  out.headerFont = FontOf(style.textFace, style.textSize, style.textBold, style.textItalic);
+  out.labelFont = FontOf(style.axisFace, style.axisSize, style.axisBold, style.axisItalic);
+  out.labelHeight = out.labelFont.height + 4;
+  OffDrawGraphics::TextMeasurer measurer(RECT{});
+
+  RECT area = client;
+  if (param.showToolbar && !param.toolButtons.empty()) {
+    out.toolStrip = RECT{area.left, area.top, area.right, area.top + out.labelFont.height + 8};
+    area.top = out.toolStrip.bottom;
+  }
+  if (param.showHeader) {
+    out.headerStrip = RECT{area.left, area.top, area.right, area.top + out.symbolFont.height + 6};
+    const int32_t boxWidth = measurer.GetTextExtent(std::string_view("WWWWWW"), &out.symbolFont).cx + 8;
+    out.symbolBox = RECT{area.left + 2, area.top + 1, std::min<int32_t>(area.right, area.left + 2 + boxWidth),
+                         out.headerStrip.bottom - 1};
+    area.top = out.headerStrip.bottom;
+  }
+  if (param.showButtons && !param.paramButtons.empty()) {
+    out.buttonStrip = RECT{area.left, area.bottom - (out.headerFont.height + 8), area.right, area.bottom};
+    area.bottom = out.buttonStrip.top;
+  }
+  const int32_t axisWidth =
+      style.showylabels ? measurer.GetTextExtent(std::string_view("88,888.88"), &out.labelFont).cx + 10 : 0;
+  const int32_t timeHeight = style.showxlabels ? out.labelHeight : 0;
+  RECT plot{area.left, area.top, area.right - axisWidth, area.bottom - timeHeight};
+  if (plot.right < plot.left) plot.right = plot.left;
+  if (plot.bottom < plot.top) plot.bottom = plot.top;
+
+  // The elements in view: the newest bars (or all of a days-back chart), scrolled back.
+  const int32_t n = series ? ElementCount(*series) : 0;
+  const int32_t offset = static_cast<int32_t>(std::min<uint64_t>(param.params.barOffset, n > 0 ? n - 1 : 0));
+  int32_t count = n - offset;
+  if (!(param.params.period < 8 && param.params.daysBack))
+    count = std::min<int64_t>(count, std::max<uint64_t>(param.params.barCount, 1));
+  const int32_t first = std::max(0, n - offset - count);
+
+  bool volume = false;
+  for (const auto& s : param.studies) volume |= s && s->GetKind() == &VolumePlotParam::kTag;
+  const int32_t height = plot.bottom - plot.top;
+  const int32_t lower = volume ? 1 : 0;
+  const int32_t priceHeight = height * 3 / (lower + 3);
+  const int32_t extra = PointsToPixelsDirect(style.extraspace);
+  auto pane = [&](int32_t kind, RECT r) {
+    OffDrawParamPaneRange p;
+    p.rect = r;
+    p.kind = kind;
+    p.first = first;
+    p.count = count;
+    p.plotWidth = std::max(1, static_cast<int32_t>(r.right - r.left) - extra);
+    p.series = series;
+    return p;
+  };
+  OffDrawParamPaneRange price = pane(1, RECT{plot.left, plot.top, plot.right, plot.top + priceHeight});
+  double hi = -1e300, lo = 1e300, vol = 0;
+  for (int32_t i = first; series && i < first + count; ++i) {
+    const ChartPoint& b = series->Element(static_cast<size_t>(i));
+    if (b.close == 0) continue;
+    hi = std::max(hi, b.high != 0 ? b.high : b.close);
+    lo = std::min(lo, b.low != 0 ? b.low : b.close);
+    vol = std::max<double>(vol, static_cast<double>(b.volume));
+  }
+  if (hi < lo) hi = 1, lo = 0;
+  const double mid = (hi + lo) / 2 + param.priceOffset;
+  const double half = std::max((hi - lo) / 2 * param.priceScale, 0.005);
+  price.top = Round4(mid + half);
+  price.bottom = Round4(mid - half);
+  out.panes.push_back(price);
+  if (volume) {
+    OffDrawParamPaneRange v = pane(3, RECT{plot.left, price.rect.bottom, plot.right, plot.bottom});
+    v.top = vol > 0 ? vol * 1.05 : 1;
+    v.bottom = 0;
+    out.panes.push_back(v);
+  }
+  for (const auto& p : out.panes) {
+    OffDrawParamPaneRange axis = p;
+    axis.rect = RECT{plot.right, p.rect.top, area.right, p.rect.bottom};
+    axis.kind = 0;
+    out.valueAxes.push_back(axis);
+  }
+  out.timeAxis = pane(0, RECT{plot.left, plot.bottom, plot.right, plot.bottom + timeHeight});
+  out.timeAxis.plotWidth = price.plotWidth;
+  return out;
+}

@@ -1,0 +1,1109 @@
+#include "ui/chart/NBAChartWndImpl.h"
+
+#include <algorithm>
+
+#include "Business/Application.h"
+#include "Business/accounts/Account.h"
+#include "Business/accounts/AccountMessages.h"
+#include "Business/accounts/Position.h"
+#include "Business/charts/ServiceHistChart.h"
+#include "Business/quotes/QuoteMessages.h"
+#include "Business/quotes/ServiceQuote.h"
+#include "Business/secmaster/MarketData.h"
+#include "Business/secmaster/SecurityMaster.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigHandlers.h"
+#include "config/QVConfigSettings.h"
+#include "config/QVConfigStyle.h"
+#include "net/InternalMessages.h"
+#include "platform/core/Clock.h"
+#include "ui/chart/ChartCursors.h"
+#include "ui/chart/ChartLayers.h"
+#include "ui/chart/ChartTools.h"
+#include "ui/chart/MouseInputLayer.h"
+#include "ui/chart/NBAChartWnd.h"
+#include "platform/gui/GdiObjects.h"
+#include "platform/gui/Shell.h"
+#include "ui/controls/EditDrop.h"
+#include "ui/controls/Units.h"
+#include "ui/draw/ClickText.h"
+#include "ui/draw/FillLayer.h"
+#include "ui/draw/RoundRect.h"
+#include "ui/draw/TriArrowPic.h"
+#include "ui/draw/TextMeasurer.h"
+#include "ui/draw/TextRenderer.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/QVFrameWnd.h"
+
+using HistChartMessages::ChartPoint;
+using HistChartMessages::MsgHistChart;
+
+namespace {
+
+constexpr int32_t kSharedVersion = 3;
+constexpr uint64_t kAllUnits = ~uint64_t{0};
+
+MarketData::FieldMask MaskFor(const std::string& symbol, bool chartSymbol) {
+  if (!symbol.empty() && symbol[0] == '.') return MarketData::FieldMask::FromBits(8192);
+  return MarketData::FieldMask::FromBits(chartSymbol ? 9 : 8);
+}
+
+bool IsIndex(const std::string& symbol) { return !symbol.empty() && symbol[0] == '.'; }
+
+// An entry matches the chart's parameters by period, count and scroll; intraday also by the
+// session and the days flag (names and style names are not compared).
+bool Matches(const AChartParam& entry, const AChartParam& chart) {
+  if (entry.period != chart.period || entry.barCount != chart.barCount || entry.barOffset != chart.barOffset)
+    return false;
+  if (entry.period < 8 && (entry.session != chart.session || entry.daysBack != chart.daysBack)) return false;
+  return true;
+}
+
+// A strip button's work runs outside the mouse dispatch, through the main frame's queue.
+void PostToFrame(std::function<void()> work) {
+  if (QVFrameWnd* frame = QVFrameWnd::Get()) {
+    frame->PostToUIThread([work = std::move(work)](QVFrameWnd*) { work(); });
+    return;
+  }
+  work();
+}
+
+}  // namespace
+
+int64_t ChartStyleValue::NextGeneration() {
+  static std::atomic<int64_t> counter{0};
+  return ++counter;
+}
+
+ChartServices ChartServices::FromApplication() {
+  ChartServices s;
+  Application* app = Application::Get();
+  if (app) {
+    s.cache = app->ChartCache();
+    s.securityMaster = app->GetSecurityMaster();
+    s.quoteService = app->QuoteService();
+    s.histChartService = app->HistChartService();
+  }
+  s.config = [] { return QVConfig::current; };
+  s.shuttingDown = [] { return Application::IsShuttingDown(); };
+  s.log = [](const std::string& c, const std::string& t) { AppLog(c, t); };
+  return s;
+}
+
+std::vector<AChartParam> NBAChartWndImpl::BuiltInButtons() {
+  auto entry = [](std::string name, int32_t period, uint64_t count, int32_t session, bool days) {
+    AChartParam p;
+    p.name = std::move(name);
+    p.period = period;
+    p.barCount = count;
+    p.session = session;
+    p.daysBack = days;
+    return p;
+  };
+  return {entry("52 Week", 9, 52, 0, false), entry("90 Day", 8, 90, 0, false), entry("Intraday", 3, 1, 0, true),
+          entry("2 Hours", 2, 60, 1, false)};
+}
+
+NBAChartWndImpl::NBAChartWndImpl(NBAChartWnd* window, StrandPtr strand, ChartServices services)
+    : window(window), chartStrand(std::move(strand)), chartCache(services.cache), services_(std::move(services)) {
+  QVConfig* config = Config();
+  const AChartShared shared = config ? config->Settings().AChartShared.value : AChartShared{};
+  drawParam_ = std::make_shared<const AChartODParam>(std::string(), AChartStyle{}, AChartParam{}, shared,
+                                                     AChartODParam::Buttons{}, AChartODParam::Buttons{},
+                                                     AChartODParam::kDefaultPriceScale, 0, false, false, false, false,
+                                                     0, 0);
+  level1Task = std::make_unique<MTSchedulable>([this] { Level1CopyAndSignal(); });
+  refreshTask = std::make_unique<MTSchedulable>([this] {
+    MakeCursors();
+    ApplyConfigurations();
+    Level1CopyAndSignal();
+    layersTask->Schedule();
+  });
+  layersTask = std::make_unique<MTSchedulable>([this] { RebuildLayers(); }, chartStrand);
+  reloadTask = std::make_unique<MTSchedulable>([this] {
+    ApplyPendingParams();
+    MakeCursors();
+    ApplyConfigurations();
+    Level1CopyAndSignal();
+    layersTask->Schedule();
+  });
+  styleTask = std::make_unique<MTSchedulable>([this] { ApplyPendingStyle(); });
+  cursorTask = std::make_unique<MTSchedulable>([this] { UpdateCursor(); });
+  if (config) {
+    if (QVConfigStyle* style = config->Style())
+      stylesWatch = std::make_unique<ConfigValueWatch>(&style->AChartStyles, [this] { styleTask->Schedule(); });
+    QVConfigSettings& s = config->Settings();
+    sharedWatch = std::make_unique<ConfigValueWatch>(&s.AChartShared, [this] { reloadTask->Schedule(); });
+    paramsWatch = std::make_unique<ConfigValueWatch>(&s.AChartParams, [this] { reloadTask->Schedule(); });
+    toolsWatch = std::make_unique<ConfigValueWatch>(&s.AChartTools, [this] { reloadTask->Schedule(); });
+  }
+  selfHandle = std::make_shared<SelfHandle>();
+  selfHandle->impl.store(this);
+  // Deliveries are copied here, on the cache's thread, where the cache changes its charts;
+  // the copy goes to the chart strand.
+  auto deliver = [handle = selfHandle](bool history) {
+    return [handle, history](std::shared_ptr<const MsgHistChart> chart) {
+      NBAChartWndImpl* impl = handle->impl.load();
+      if (!impl || impl->IsClosed() || !chart || !impl->drawHost) return;
+      auto copy = std::make_shared<const MsgHistChart>(*chart);
+      impl->PostDraw([impl, copy, history] {
+        if (history)
+          impl->ProcessChartDataHist(copy);
+        else
+          impl->ProcessChartDataIntraday(copy);
+      });
+    };
+  };
+  onHistData = deliver(true);
+  onIntradayData = deliver(false);
+  onSymbolCallback = std::make_shared<std::function<void(const std::string&, bool)>>(
+      [this](const std::string& s, bool permitted) { OnSymbolPermission(s, permitted); });
+  onSymbolCallback2 = std::make_shared<std::function<void(const std::string&, bool)>>(
+      [this](const std::string& s, bool permitted) { RequestSymbolData(s, permitted); });
+  // The core answers no mouse event; its entry only holds its place in the window's list.
+  mouseHandlerEntry_ = std::shared_ptr<OffDrawGraphics::IMouseHandler>(this, [](OffDrawGraphics::IMouseHandler*) {});
+  if (window) window->AddMouseHandler(mouseHandlerEntry_);
+}
+
+NBAChartWndImpl::~NBAChartWndImpl() {
+  if (window) window->RemoveMouseHandler(mouseHandlerEntry_);
+  if (window)
+    for (const auto& b : stripButtons_) window->RemoveMouseHandler(b);
+  if (window && mouseLayer) window->RemoveMouseHandler(mouseLayer);
+  if (mouseLayer) mouseLayer->Close();
+  if (symbolEdit) symbolEdit->Detach();
+  for (auto* b : {&scrollBackButton, &scaleResetButton})
+    if (*b) (*b)->Detach();
+  if (services_.histChartService) services_.histChartService->Set()->RemoveAll(Slot());
+  if (!ShuttingDown()) quoteInternal_ = attachment();
+  if (level1Data) level1Data->Detach(this);
+  // The drawing host goes once its strand ran what was queued for it.
+  if (drawHost && chartStrand) {
+    NBAChartDraw* host = drawHost.release();
+    chartStrand->Post([host] { delete host; });
+  }
+  selfHandle->impl.store(nullptr);
+}
+
+void NBAChartWndImpl::Log(const std::string& category, const std::string& text) const {
+  if (services_.log) services_.log(category, text);
+}
+
+std::string NBAChartWndImpl::Symbol() const {
+  std::lock_guard<std::mutex> lock(symbolMutex_);
+  return symbol_;
+}
+
+void NBAChartWndImpl::SetSymbol(const std::string& symbol) {
+  std::lock_guard<std::mutex> lock(symbolMutex_);
+  symbol_ = symbol;
+}
+
+std::shared_ptr<const AChartODParam> NBAChartWndImpl::DrawParam() const {
+  std::lock_guard<std::mutex> lock(drawParamMutex_);
+  return drawParam_;
+}
+
+void NBAChartWndImpl::SetDrawParam(std::shared_ptr<const AChartODParam> param) {
+  std::shared_ptr<const AChartODParam> previous;
+  {
+    std::lock_guard<std::mutex> lock(drawParamMutex_);
+    previous = std::exchange(drawParam_, std::move(param));
+  }
+}
+
+std::shared_ptr<StockChartRawData> NBAChartWndImpl::RawData(const std::string& symbol) const {
+  std::lock_guard<std::mutex> lock(rawDataMutex);
+  auto it = rawData.find(symbol);
+  return it == rawData.end() ? nullptr : it->second;
+}
+
+void NBAChartWndImpl::PostDraw(std::function<void()> fn) {
+  if (drawHost) drawHost->PostDraw(std::move(fn));
+}
+
+// ---- start -------------------------------------------------------------------------------
+
+void NBAChartWndImpl::Init() {
+  drawHost = std::make_unique<NBAChartDraw>(window, chartStrand);
+  drawHost->onLayout = [this](RECT client) { LayoutLayers(client); };
+  drawHost->onMouseLocation = [this] { cursorTask->Schedule(); };
+  drawHost->onSelectionChanged = [this] { refreshTask->Schedule(); };
+  mouseLayer = std::make_shared<MouseInputLayer>(
+      *drawHost,
+      [handle = selfHandle]() -> ChartGestures* {
+        NBAChartWndImpl* impl = handle->impl.load();
+        return impl && !impl->IsClosed() ? impl->window : nullptr;
+      },
+      [this] { layersTask->Schedule(); });
+  drawHost->SetMouseLayer(mouseLayer);
+  if (window) window->AddMouseHandler(mouseLayer);
+  QVConfig* config = Config();
+  if (config) {
+    AChartShared shared = config->Settings().AChartShared.value;
+    if (shared.version < kSharedVersion) {
+      shared.version = kSharedVersion;
+      config->Settings().AChartShared.Set(shared, true);
+    }
+    if (QVConfigStyle* style = config->Style(); style && style->GetStyleNames().empty()) style->AddBuiltInStyles();
+  }
+  ApplyPendingStyle();
+  if (config && config->Settings().AChartParams.Size() == 0) MakeBuiltInButtons();
+  ApplyPendingParams();
+  refreshTask->Schedule();
+  if (services_.quoteService && !ShuttingDown()) quoteInternal_ = services_.quoteService->InternalSubscription(this);
+  if (services_.histChartService)
+    services_.histChartService->Attach(this, {HistChartMessages::kRspLogin, InternalMessages::kConnectionLost});
+}
+
+void NBAChartWndImpl::MakeBuiltInButtons() {
+  QVConfig* config = Config();
+  if (!config) return;
+  QVConfigSettings& s = config->Settings();
+  AChartShared shared = s.AChartShared.value;
+  for (const AChartParam& p : BuiltInButtons()) {
+    s.AChartParams.Put(p.name, p);
+    if (std::find(shared.buttons.begin(), shared.buttons.end(), p.name) == shared.buttons.end())
+      shared.buttons.push_back(p.name);
+  }
+  s.AChartShared.Set(shared, true);
+}
+
+// ---- settings ----------------------------------------------------------------------------
+
+void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, AChartODParam::Buttons& paramButtons,
+                                       std::shared_ptr<const OffDrawGraphics::TextFont>& toolbarFont,
+                                       std::shared_ptr<const OffDrawGraphics::TextFont>& buttonFont) {
+  QVConfig* config = Config();
+  const AChartStyle& style = chartStyle.Get();
+  auto font = [](const std::string& face, double points, bool bold, bool italic) {
+    return std::make_shared<const OffDrawGraphics::TextFont>(
+        OffDrawGraphics::TextFont{face, PointsToPixels(points), bold ? 700 : 400, italic, false});
+  };
+  toolbarFont = font(style.axisFace, style.axisSize, false, false);
+  buttonFont = font(style.textFace, style.textSize, false, false);
+  const POINT cursor{0, 0};
+  auto invalidate = [this](ClickText* b) {
+    if (drawHost && b) drawHost->InvalidateRegion(b->Rect());
+    return true;
+  };
+  auto make = [&](const std::string& text, const OffDrawGraphics::TextFont* f, ClickText::Callback onClick,
+                  ClickText::Callback onRight) {
+    return ClickText::ClickTextEx(text, RECT{}, f, style.text, 0x25, invalidate, std::move(onClick), invalidate,
+                                  invalidate, invalidate, std::move(onRight), cursor, 0, true, nullptr, nullptr,
+                                  nullptr, nullptr, nullptr, {});
+  };
+  if (config) {
+    for (auto& [key, tool] : config->Settings().AChartTools.entries) {
+      const AChartTool value = tool.Get();
+      const std::string caption = value.tool ? value.tool->Text() : std::string();
+      toolButtons.push_back(make(
+          caption, toolbarFont.get(),
+          [this, invalidate](ClickText* b) {
+            invalidate(b);
+            return true;
+          },
+          [this, invalidate, caption](ClickText* b) {
+            invalidate(b);
+            PostToFrame([this, caption] { toolToEdit = caption; });
+            return true;
+          }));
+    }
+  }
+  for (const std::string& name : buttonNames_) {
+    const bool selected = name == selectedName_;
+    paramButtons.push_back(make(
+        name, buttonFont.get(),
+        [this, invalidate, name](ClickText* b) {
+          invalidate(b);
+          PostToFrame([this, name] {
+            pendingParamName = name;
+            ApplyPendingParams();
+            ResetVerticalScale();
+            RequestChartData();
+          });
+          return true;
+        },
+        [this, invalidate, name](ClickText* b) {
+          invalidate(b);
+          PostToFrame([this, name] { buttonToEdit = name; });
+          return true;
+        }));
+  }
+}
+
+void NBAChartWndImpl::ApplyConfigurations() {
+  std::shared_ptr<const AChartODParam> previous = DrawParam();
+  const std::string symbol = Symbol();
+  title = AChartParam::TitleText(chartParam.Get(), symbol);
+  if (window) window->SetCaption(title);
+  // The overlay buttons are made again at their new place when the style or a strip changed.
+  const AChartStyle& style = chartStyle.Get();
+  const int64_t generation = chartStyle.generation;
+  if (generation != lastStyleGeneration || showToolbar.Get() != lastShowToolbar || showHeader.Get() != lastShowHeader) {
+    for (auto* b : {&scrollBackButton, &scaleResetButton})
+      if (*b) {
+        (*b)->Detach();
+        b->reset();
+      }
+    if (symbolEdit) {
+      symbolEdit->Detach();
+      symbolEdit.reset();
+    }
+  }
+  lastShowHeader = showHeader.Get();
+  lastShowButtons = showButtons.Get();
+  lastShowToolbar = showToolbar.Get();
+  lastStyleGeneration = generation;
+
+  // The button list: the shared order of the entries that exist, then any others by name.
+  QVConfig* config = Config();
+  AChartShared shared = config ? config->Settings().AChartShared.value : previous->shared;
+  std::vector<std::string> buttons;
+  selectedName_.clear();
+  if (config) {
+    auto& params = config->Settings().AChartParams;
+    for (const std::string& name : shared.buttons)
+      if (params.Find(name)) buttons.push_back(name);
+    for (auto& [name, entry] : params.entries) {
+      if (Matches(entry.Get(), chartParam.Get())) selectedName_ = entry.Get().name.empty() ? name : entry.Get().name;
+      if (std::find(buttons.begin(), buttons.end(), name) == buttons.end()) buttons.push_back(name);
+    }
+    shared.buttons = buttons;
+    config->Settings().AChartShared.Set(shared, true);
+  }
+  buttonNames_ = buttons;
+  AChartODParam::Buttons toolButtons, paramButtons;
+  std::shared_ptr<const OffDrawGraphics::TextFont> toolbarFont, buttonFont;
+  MakeStripButtons(toolButtons, paramButtons, toolbarFont, buttonFont);
+  auto next = std::make_shared<AChartODParam>(symbol, style, chartParam.Get(), shared, std::move(toolButtons),
+                                              std::move(paramButtons), previous ? previous->priceScale : 1.05,
+                                              previous ? previous->priceOffset : 0, showToolbar.Get(), showHeader.Get(),
+                                              showButtons.Get(), showSummary.Get(), summaryBoxX.Get(),
+                                              summaryBoxY.Get());
+  next->toolbarFont = std::move(toolbarFont);
+  next->buttonFont = std::move(buttonFont);
+  next->selectedName = selectedName_;
+  // The buttons take the clicks over the strips (the strips' layer draws them).
+  if (window) {
+    for (const auto& b : stripButtons_) window->RemoveMouseHandler(b);
+    stripButtons_.clear();
+    for (const auto* list : {&next->toolButtons, &next->paramButtons})
+      for (const auto& b : *list)
+        if (b) stripButtons_.push_back(b);
+    for (const auto& b : stripButtons_) window->AddMouseHandler(b);
+  }
+  SetDrawParam(std::move(next));
+}
+
+void NBAChartWndImpl::ApplyPendingParams() {
+  if (pendingParamName.empty()) return;
+  QVConfig* config = Config();
+  paramName = std::exchange(pendingParamName, std::string());
+  auto* entry = config ? config->Settings().AChartParams.Find(paramName) : nullptr;
+  if (!entry) return;
+  const AChartParam value = entry->Get();
+  chartParam.Set(value, true);
+  intraday.store(value.period < 8);
+  if (!value.styleName.empty() && config->Style() && config->Style()->HasStyle(value.styleName)) {
+    pendingStyleName = value.styleName;
+    ApplyPendingStyle();
+  }
+}
+
+void NBAChartWndImpl::ApplyPendingStyle() {
+  QVConfig* config = Config();
+  if (!pendingStyleName.empty() && config && config->Style()) {
+    const std::string name = std::exchange(pendingStyleName, std::string());
+    chartStyle.Set(config->Style()->GetStyleSpec(name).chart, true);
+  }
+  ApplyConfigurations();
+}
+
+void NBAChartWndImpl::MakeNewButtonName() {
+  QVConfig* config = Config();
+  std::string candidate = "New Button";
+  for (int n = 1; config && config->Settings().AChartParams.Find(candidate); ++n)
+    candidate = "New Button " + std::to_string(n);
+  buttonToEdit = candidate;
+}
+
+void NBAChartWndImpl::ResetVerticalScale() {
+  std::shared_ptr<const AChartODParam> current = DrawParam();
+  if (!current) return;
+  auto copy = std::make_shared<AChartODParam>(*current);
+  copy->priceScale = AChartODParam::kDefaultPriceScale;
+  copy->priceOffset = 0;
+  SetDrawParam(std::move(copy));
+  refreshTask->Schedule();
+}
+
+void NBAChartWndImpl::EnterSymbol(std::string text) {
+  if (!window) return;
+  if (!text.empty()) {
+    if (QVConfig* config = Config()) text = config->ExpandStockShortcut(text);
+    if (window->GetSymbol() != text)
+      if (std::shared_ptr<Group> group = window->GetGroup()) group->SetSymbol(text, 0, std::string_view(), nullptr);
+  }
+  if (std::shared_ptr<Group> group = window->GetGroup()) Group::GetPrimaryState(group).Clear();
+}
+
+bool NBAChartWndImpl::HandleEscape() {
+  if (!drawHost) return false;
+  std::shared_ptr<const MouseLoc> location = drawHost->GetMouseLocation();
+  std::shared_ptr<ChartMouseTools> layer = drawHost->GetMouseLayer();
+  bool answer = false;
+  if ((location->flags & MouseLoc::kToolMask) && layer) {
+    layer->CancelTool();
+    layer->QueueOffInputUpdate();
+    answer = true;
+  }
+  if (location->flags & MouseLoc::kDragging) {
+    if (layer) {
+      layer->CancelDrag();
+      layer->QueueOffInputUpdate();
+    }
+    answer = true;
+  }
+  return answer;
+}
+
+void NBAChartWndImpl::SetSymbolFromWindow(const std::string& symbol) { CheckSymbolPermission(symbol, onSymbolCallback); }
+
+// ---- data requests -----------------------------------------------------------------------
+
+void NBAChartWndImpl::CheckSymbolPermission(
+    const std::string& symbol, const std::shared_ptr<std::function<void(const std::string&, bool)>>& callback) {
+  if (!callback) return;
+  if (services_.securityMaster) {
+    services_.securityMaster->CheckSymbolPermission(symbol, callback);
+    return;
+  }
+  (*callback)(symbol, !symbol.empty());  // no security master: nothing to refuse
+}
+
+void NBAChartWndImpl::RequestChartData() {
+  if (IsClosed()) return;
+  ClearChartData();
+  ApplyConfigurations();
+  const std::string symbol = Symbol();
+  std::shared_ptr<const AChartODParam> param = DrawParam();
+  bool executionsStudy = false;
+  for (const PlotParam::Ptr& study : param->studies) {
+    if (auto* price = dynamic_cast<const PricePlotParam*>(study.get())) {
+      if (price->OwnSymbol().empty()) CheckSymbolPermission(symbol, onSymbolCallback2);
+    } else if (auto* cc = dynamic_cast<const ComparisonPlotParam*>(study.get())) {
+      CheckSymbolPermission(cc->Symbol(), onSymbolCallback2);
+    } else if (study->GetKind() == &ExecutionsPlotParam::kTag) {
+      executionsStudy = true;
+      RequestOverlays(true);
+    }
+  }
+  if (param->orders && param->orders->ShowsAny()) RequestOverlays(false);
+}
+
+void NBAChartWndImpl::SwitchAccountLink() {
+  Account* account = window ? window->account : nullptr;
+  if (account == accountLink) return;
+  if (accountLink) accountLink->Set()->RemoveAll(Slot());
+  accountLink = account;
+}
+
+void NBAChartWndImpl::RequestOverlays(bool executionsStudy) {
+  SwitchAccountLink();
+  if (!accountLink) return;
+  const std::string symbol = Symbol();
+  std::shared_ptr<Position> position;
+  if (auto it = accountLink->positions.find(symbol); it != accountLink->positions.end()) position = it->second;
+  if (executionsStudy) {
+    std::vector<ExecutionMarker> list;
+    for (const auto& e : accountLink->executions)
+      if (e && e->Symbol() == symbol && !e->isOvernight)
+        list.push_back({e->time, e->GetPrice(), e->shares, e->side, e->isOvernight});
+    PostDraw([this, list = std::move(list)]() mutable {
+      executions = std::move(list);
+      layersTask->Schedule();
+    });
+  } else {
+    PositionSnapshot snapshot;
+    std::vector<OrderMarker> markers;
+    if (position) {
+      snapshot = {symbol, position->GetValue(), position->GetCostBasis(), position->shares, true};
+      for (const auto& o : position->activeOrders)
+        if (o) markers.push_back({o->orderId, o->enterTime, o->price, o->shares, o->side, o->executedShares});
+    }
+    PostDraw([this, snapshot, markers = std::move(markers)]() mutable {
+      ordersData = snapshot;
+      orders = std::move(markers);
+      layersTask->Schedule();
+    });
+  }
+  accountLink->Attach(this, {ObserverSet::kAll});
+}
+
+void NBAChartWndImpl::ClearChartData() {
+  intraday.store(chartParam.Get().period < 8);
+  {
+    std::lock_guard<std::mutex> lock(rawDataMutex);
+    if (chartCache)
+      for (const auto& [symbol, record] : rawData) chartCache->RemoveObserver(symbol, this);
+    rawData.clear();
+  }
+  comparisonLevel1.clear();
+  PostDraw([this] {
+    executions.clear();
+    orders.clear();
+    ordersData = PositionSnapshot();
+  });
+  if (accountLink) accountLink->Set()->RemoveAll(Slot());
+}
+
+void NBAChartWndImpl::OnSymbolPermission(const std::string& symbol, bool permitted) {
+  if (IsClosed() || !drawHost) return;
+  const std::string old = Symbol();
+  if (old != symbol) {
+    if (chartCache && !old.empty()) chartCache->RemoveObserver(old, this);
+    SetSymbol(symbol);
+  }
+  if (permitted) {
+    if (!level1Data || level1Data->GetSymbol() != symbol) {
+      if (level1Data) level1Data->Detach(this);
+      level1Data.reset();
+      drawHost->SetLevel1(nullptr);
+      level1Data = std::make_shared<MarketData::Data>(symbol);
+      level1Data->Attach(this, MaskFor(symbol, true));
+    }
+  } else {
+    ClearLevel1();
+  }
+  ResetVerticalScale();
+  RequestChartData();
+}
+
+void NBAChartWndImpl::RequestSymbolData(const std::string& symbol, bool permitted) {
+  if (!permitted || IsClosed()) return;
+  const AChartParam params = chartParam.Get();
+  uint64_t needed = params.barOffset + params.barCount;
+  for (const PlotParam::Ptr& study : DrawParam()->studies) needed = std::max(needed, study->HistoryNeeded(params));
+  needed = std::max(needed, kLeastUnits);
+  if (!params.daysBack && params.period < 8) {
+    const uint64_t k = static_cast<uint64_t>(BarsPerDay(params.period));
+    needed = (needed + k) / k;
+  }
+  if (chartCache) chartCache->RequestChart(symbol, PeriodLetterOf(params.period), needed, onHistData, onIntradayData, this);
+  if (symbol != Symbol() && !comparisonLevel1.count(symbol)) {
+    auto data = std::make_shared<MarketData::Data>(symbol);
+    data->Attach(this, MaskFor(symbol, false));
+    comparisonLevel1[symbol] = std::move(data);
+  }
+}
+
+void NBAChartWndImpl::ClearLevel1() {
+  if (IsClosed()) return;
+  if (level1Data) {
+    if (chartCache) chartCache->RemoveObserver(level1Data->GetSymbol(), this);
+    level1Data.reset();
+  }
+  if (drawHost) drawHost->SetLevel1(nullptr);
+}
+
+void NBAChartWndImpl::CheckSymbolEdit() {
+  if (symbolEdit || !window || IsClosed()) return;
+  const AChartStyle& style = chartStyle.Get();
+  const COLORREF text = showHeader.Get() ? style.text : style.foreground;
+  symbolEdit = std::make_shared<EditDrop>(
+      100, [this](const EditDropImpl::Entry& e) { EnterSymbol(e.key); }, 37, EditDropImpl::editable, true, true, false,
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789./,", 35, false, text, style.foreground,
+      style.background, false);
+  symbolEdit->EnableSymbolEntry();
+  symbolEdit->SetColors(text, style.foreground, style.background);
+  symbolFonts_[0] = std::make_unique<CFont>();
+  symbolFonts_[1] = std::make_unique<CFont>();
+  LOGFONTA lf{};
+  lf.lfHeight = -PointsToPixels(style.symbolSize);
+  lf.lfWeight = style.symbolBold ? 700 : 400;
+  lf.lfItalic = style.symbolItalic ? 1 : 0;
+  std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", style.symbolFace.c_str());
+  symbolFonts_[0]->CreateFontIndirect(&lf);
+  lf.lfWeight = 700;
+  symbolFonts_[1]->CreateFontIndirect(&lf);
+  symbolEdit->SetFont(symbolFonts_[0].get(), symbolFonts_[1].get());
+  symbolEdit->AttachTo(window);
+  symbolEdit->Select(Symbol());
+  if (const OffDrawParamCrossHairs cross = drawHost ? drawHost->GetCrossHairs() : OffDrawParamCrossHairs{};
+      cross.layout && !IsRectEmpty(cross.layout->symbolBox))
+    symbolEdit->SetPlacement(cross.layout->symbolBox, 2, 1);
+}
+
+void NBAChartWndImpl::MakeCursors() {
+  cursor = nullptr;
+  const AChartStyle& style = chartStyle.Get();
+  cursors = ChartCursorSet(InterpolateColor(0.5, style.text, style.foreground));
+  UpdateCursor();
+}
+
+void NBAChartWndImpl::UpdateCursor() {
+  if (!drawHost) return;
+  HCURSOR chosen = cursors[static_cast<size_t>(ChartCursorIndex(drawHost->GetMouseLocation()->flags))];
+  if (chosen && chosen != cursor) {
+    cursor = chosen;
+    SetCursor(chosen);
+  }
+}
+
+void NBAChartWndImpl::UpdateOverlayButtons() {
+  if (!window || IsClosed()) return;
+  std::shared_ptr<const AChartODParam> param = DrawParam();
+  const AChartStyle& style = chartStyle.Get();
+  auto make = [&](uint8_t direction, int32_t slot, ClickText::Callback onClick) {
+    OffDrawGraphics::TextMeasurer measurer(RECT{});
+    const SIZE text = measurer.GetTextExtent(std::string_view("X"), param->buttonFont.get());
+    const int32_t h = std::max<int32_t>(8, 4 * text.cy / 3);
+    RECT client{};
+    window->CWnd::GetClientRect(&client);
+    const int32_t y = (param->showToolbar && !param->toolButtons.empty() ? text.cy + 8 : 0) + PointsToPixels(1);
+    const int32_t right = client.right - slot * (h / 4);
+    const RECT r{right - 2 * h / 5, y, right, y + h};
+    const COLORREF fill = InterpolateColor(0.24, style.foreground, style.background);
+    const COLORREF border = InterpolateColor(0.9, style.foreground, style.background);
+    auto face = [&](uint8_t alpha, COLORREF f) {
+      return std::make_shared<OffDrawGraphics::RoundRect>(alpha, PointsToPixelsDirect(0.875), f, border, PointsToPixelsDirect(2));
+    };
+    auto button = ClickText::ClickTextEx(
+        "", r, param->buttonFont.get(), style.text, 37, ClickText::InvalidateOnly(), std::move(onClick),
+        ClickText::InvalidateOnly(), ClickText::InvalidateOnly(), ClickText::InvalidateOnly(),
+        ClickText::InvalidateOnly(), POINT{0, 0}, 0, true, face(115, InterpolateColor(0.5, fill, 0)), face(165, fill),
+        face(100, fill), nullptr, nullptr, {});
+    button->SetImage(std::make_shared<OffDrawGraphics::TriArrowPic>(
+        GraphicsUnits::ToArgb(InterpolateColor(0.76, style.foreground, style.background)), direction, 3, 0.6, 0,
+        false));
+    button->AttachTo(window);
+    button->SetRect(r, POINT{-1, -1});
+    return button;
+  };
+  const AChartParam params = chartParam.Get();
+  if (params.barOffset != 0 && !scrollBackButton) {
+    scrollBackButton = make(1, 1, [this](ClickText*) {
+      PostToFrame([this] {
+        if (!IsClosed() && window) window->SetViewRange(static_cast<int64_t>(chartParam.Get().barCount), 0);
+      });
+      return true;
+    });
+  } else if (params.barOffset == 0 && scrollBackButton) {
+    scrollBackButton->Detach();
+    scrollBackButton.reset();
+  }
+  const bool scaled = param->priceScale != AChartODParam::kDefaultPriceScale || param->priceOffset != 0;
+  if (scaled && !scaleResetButton) {
+    scaleResetButton = make(2, 3, [this](ClickText*) {
+      PostToFrame([this] {
+        if (!IsClosed()) ResetVerticalScale();
+      });
+      return true;
+    });
+  } else if (!scaled && scaleResetButton) {
+    scaleResetButton->Detach();
+    scaleResetButton.reset();
+  }
+}
+
+void NBAChartWndImpl::Level1CopyAndSignal() {
+  if (!drawHost) return;
+  CheckSymbolEdit();
+  UpdateOverlayButtons();
+  if (!level1Data) {
+    drawHost->SetLevel1(nullptr);
+    return;
+  }
+  const MarketData::detail::DataImpl& d = *level1Data->impl;
+  auto record = std::make_shared<Level1Data>();
+  record->valid = d.hasLevel1 || d.symbolClass == 2;
+  record->symbol = d.symbol;
+  record->last = d.last;
+  record->lastTime = d.lastTime;
+  record->tick = d.tick;
+  record->low = d.low;
+  record->high = d.high;
+  record->previousClose = d.previousClose;
+  record->open = d.open;
+  record->volume = d.volume;
+  record->bid = d.bid;
+  record->ask = d.ask >= MarketData::detail::DataImpl::kNoAsk ? 0 : d.ask;
+  record->kind = d.symbolClass == 2 ? 2 : 0;
+  drawHost->SetLevel1(std::move(record));
+  drawHost->InvalidateAll();
+}
+
+void NBAChartWndImpl::CheckLastBar() {
+  if (!level1Data || IsClosed()) return;
+  Level1CopyAndSignal();
+  std::shared_ptr<const Level1Data> l1 = drawHost ? drawHost->GetLevel1() : nullptr;
+  const std::string symbol = Symbol();
+  if (!l1 || !l1->valid || l1->symbol != symbol) return;
+  ChartPoint bar;
+  bar.open = l1->open != 0 ? l1->open : (l1->last != 0 ? l1->previousClose : 0);
+  bar.close = l1->last != 0 ? l1->last : l1->previousClose;
+  bar.high = l1->high;
+  bar.low = l1->low;
+  bar.volume = l1->volume;
+  bar.vwap = l1->vwap;
+  bar.time = l1->lastTime;
+  if (IsIndex(symbol)) {
+    bar.time = plat::UtcNowTicks();
+    bar.volume = 1;
+  }
+  if (bar.time == 0) return;
+  std::lock_guard<std::mutex> lock(rawDataMutex);
+  auto it = rawData.find(symbol);
+  if (it == rawData.end()) return;
+  PostDraw([this, record = it->second, bar] { ApplyLastBarCheck(record, bar); });
+}
+
+// ---- chart strand ------------------------------------------------------------------------
+
+void NBAChartWndImpl::Combine(StockChartRawData& record, const AChartODParam& param) {
+  const AChartParam& p = param.params;
+  record.combined = MakeCombinedChart(p.period, kAllUnits, p.daysBack, p.session, record.history, record.intraday);
+}
+
+void NBAChartWndImpl::ProcessChartDataHist(std::shared_ptr<const MsgHistChart> chart) {
+  if (IsClosed() || !chart) return;
+  std::shared_ptr<const AChartODParam> param = DrawParam();
+  bool combined = false;
+  {
+    std::lock_guard<std::mutex> lock(rawDataMutex);
+    auto copy = std::make_shared<MsgHistChart>(*chart);
+    auto& entry = rawData[copy->Symbol()];
+    auto record = entry ? std::make_shared<StockChartRawData>(*entry) : std::make_shared<StockChartRawData>();
+    record->history = copy;
+    if (param && (record->intraday || param->params.period >= 8)) {
+      Combine(*record, *param);
+      combined = true;
+    }
+    entry = record;
+  }
+  if (!combined) return;
+  refreshTask->Schedule();
+  drawHost->PostToWindow([this] { CheckLastBar(); });
+}
+
+void NBAChartWndImpl::ProcessChartDataIntraday(std::shared_ptr<const MsgHistChart> chart) {
+  if (IsClosed() || !chart) return;
+  std::shared_ptr<const AChartODParam> param = DrawParam();
+  bool combined = false;
+  {
+    std::lock_guard<std::mutex> lock(rawDataMutex);
+    auto copy = std::make_shared<MsgHistChart>(*chart);
+    auto& entry = rawData[copy->Symbol()];
+    auto record = entry ? std::make_shared<StockChartRawData>(*entry) : std::make_shared<StockChartRawData>();
+    record->intraday = copy;
+    if (param && (record->history || param->params.period < 8)) {
+      Combine(*record, *param);
+      combined = true;
+    }
+    entry = record;
+  }
+  if (!combined) return;
+  refreshTask->Schedule();
+  // The level-1 record belongs to the window thread: its check runs there.
+  drawHost->PostToWindow([this] { CheckLastBar(); });
+}
+
+void NBAChartWndImpl::ApplyLastBarCheck(std::shared_ptr<StockChartRawData> record, ChartPoint bar) {
+  if (IsClosed() || !record) return;
+  std::shared_ptr<const AChartODParam> param = DrawParam();
+  const int32_t session = param ? param->params.session : 0;
+  const int32_t period = param ? param->params.period : 8;
+  int64_t keyTime = bar.time;
+  if (record->intraday) {
+    keyTime = record->intraday->currentBar.time;
+    if (!record->intraday->lastBarApplied) {
+      record->intraday->lastBarApplied = true;
+      if (InSession(bar.time, session))
+        record->intraday->currentBar.ApplyTrade(keyTime, bar.close, 0, bar.vwap, record->intraday->periodCode);
+    }
+  }
+  if (period >= 8) {
+    for (const auto& set : {record->history, record->combined})
+      if (set && !set->lastBarApplied) set->AddBar(bar);
+  } else if (record->combined && !record->combined->lastBarApplied) {
+    record->combined->currentBar.ApplyTrade(keyTime, bar.close, 0, bar.vwap, record->combined->periodCode);
+    record->combined->lastBarApplied = true;
+  }
+  layersTask->Schedule();
+}
+
+void NBAChartWndImpl::ApplyTrade(const std::string& symbol, int64_t time, double price, int64_t size, double vwap) {
+  if (IsClosed()) return;
+  std::shared_ptr<const AChartODParam> param = DrawParam();
+  std::shared_ptr<StockChartRawData> record = RawData(symbol);
+  if (!record || !param) return;
+  const AChartParam& p = param->params;
+  const bool inSession = InSession(time, p.session);
+  const int32_t shares = static_cast<int32_t>(std::clamp<int64_t>(size, INT32_MIN, INT32_MAX));
+  int64_t barTime = time;
+  if (record->intraday && inSession) {
+    ChartPoint& current = record->intraday->currentBar;
+    current.ApplyTrade(current.time, price, shares, vwap, record->intraday->periodCode);
+    barTime = current.time;
+  }
+  if (record->history && p.period >= 8) record->history->ApplyTrade(time, price, shares, vwap);
+  if (record->combined && (inSession || p.period >= 8))
+    record->combined->currentBar.ApplyTrade(time, price, shares, vwap, record->combined->periodCode);
+  bool invalidate = false;
+  if (drawHost && !drawHost->plotables.empty() && (inSession || p.period >= 8) && p.barOffset == 0) {
+    for (const auto& plotable : drawHost->plotables) {
+      if (plotable->Symbol() != symbol) continue;
+      plotable->TakeTrade(barTime, price, size, vwap);
+      plotable->RecomputeRange();
+      invalidate = true;
+    }
+  }
+  if (invalidate && drawHost) drawHost->InvalidateAll();
+}
+
+void NBAChartWndImpl::ApplyBarUpdate(const std::string& symbol, ChartPoint bar) {
+  std::shared_ptr<const AChartODParam> param = DrawParam();
+  if (IsClosed() || !param || !InSession(bar.time, param->params.session)) return;
+  std::shared_ptr<StockChartRawData> record = RawData(symbol);
+  if (!record) return;
+  if (intraday.load()) {
+    if (record->intraday) record->intraday->MergeChartUpdate(bar);
+    std::lock_guard<std::mutex> lock(rawDataMutex);
+    Combine(*record, *param);
+  } else {
+    if (record->history) record->history->MergeIntoCurrent(bar);
+    if (record->combined) record->combined->MergeIntoCurrent(bar);
+  }
+  layersTask->Schedule();
+}
+
+void NBAChartWndImpl::AddExecution(ExecutionMarker marker, PositionSnapshot position) {
+  if (IsClosed()) return;
+  ordersData = std::move(position);
+  executions.push_back(marker);
+  layersTask->Schedule();
+}
+
+void NBAChartWndImpl::ApplyOrderChange(OrderMarker marker) {
+  if (IsClosed()) return;
+  auto it = std::find_if(orders.begin(), orders.end(), [&](const OrderMarker& m) { return m.orderNumber == marker.orderNumber; });
+  if (it != orders.end())
+    *it = marker;
+  else
+    orders.push_back(marker);
+  layersTask->Schedule();
+}
+
+void NBAChartWndImpl::RebuildLayers() {
+  if (IsClosed() || !drawHost || !DrawParam()) return;
+  ++drawHost->rebuilds;
+  drawHost->InvalidateAll();  // the frame lays out and makes the layers (LayoutLayers)
+}
+
+void NBAChartWndImpl::LayoutLayers(RECT client) {
+  if (IsClosed() || !drawHost) return;
+  std::shared_ptr<const AChartODParam> param = DrawParam();
+  if (!param) return;
+  std::shared_ptr<StockChartRawData> record = RawData(Symbol());
+  std::shared_ptr<const MsgHistChart> series = record ? record->combined : nullptr;
+  ChartLayout layout = LayoutChart(client, *param, series);
+  const AChartStyle& style = param->style;
+  ChartColours colours{style.background, style.foreground, style.text, style.good, style.bad};
+  const bool intradayChart = param->params.period < 8;
+  std::vector<std::shared_ptr<DisplayElement>> layers;
+  layers.push_back(std::make_shared<FillLayer>(style.background));
+  std::vector<std::vector<double>> gridValues;
+  for (const OffDrawParamPaneRange& pane : layout.panes) {
+    auto grid = std::make_shared<Gridlines>(pane, colours, layout.labelHeight * 2, style.showhgridlines,
+                                            style.showvgridlines, intradayChart);
+    gridValues.push_back(grid->values);
+    layers.push_back(grid);
+  }
+  for (const PlotParam::Ptr& study : param->studies) {
+    if (!study) continue;
+    if (auto* price = dynamic_cast<const PricePlotParam*>(study.get())) {
+      if (!price->OwnSymbol().empty() && price->OwnSymbol() != param->symbol) continue;
+      static constexpr SimplePlotLayer::Painter kStyles[] = {
+          SimplePlotLayer::Painter::kBar, SimplePlotLayer::Painter::kCandle, SimplePlotLayer::Painter::kLine,
+          SimplePlotLayer::Painter::kMountain};
+      const int64_t s = price->Style();
+      layers.push_back(std::make_shared<SimplePlotLayer>(*layout.Pane(1), colours,
+                                                         kStyles[s >= 0 && s < 4 ? s : 1]));
+    } else if (study->GetKind() == &VolumePlotParam::kTag) {
+      if (const OffDrawParamPaneRange* pane = layout.Pane(3))
+        layers.push_back(std::make_shared<SimplePlotLayer>(*pane, colours, SimplePlotLayer::Painter::kVolume));
+    } else if (auto* sma = dynamic_cast<const SMAPlotParam*>(study.get())) {
+      layers.push_back(std::make_shared<SimplePlotLayer>(*layout.Pane(1), colours, SimplePlotLayer::Painter::kAverage,
+                                                         static_cast<int32_t>(std::clamp<int64_t>(sma->BarCount(), 1, 1000)),
+                                                         sma->Colour()));
+    }
+  }
+  auto shared = std::make_shared<const ChartLayout>(std::move(layout));
+  const ChartLayout& geometry = *shared;
+  layers.push_back(std::make_shared<ToolLinesLayer>(shared, *drawHost, param->studies, param->params.period, colours));
+  layers.push_back(std::make_shared<CrosshairLayer>(shared, *drawHost, colours, param->shared.snapToTime,
+                                                    param->shared.snapToPrice));
+  if (style.showxlabels)
+    layers.push_back(std::make_shared<XLabelLayer>(geometry.timeAxis, geometry.labelFont, colours, intradayChart));
+  std::shared_ptr<const Level1Data> l1 = drawHost->GetLevel1();
+  const double previousClose = l1 && l1->symbol == param->symbol ? l1->previousClose : 0;
+  if (style.showylabels)
+    for (size_t i = 0; i < geometry.valueAxes.size(); ++i)
+      layers.push_back(std::make_shared<YLabelLayer>(geometry.valueAxes[i], gridValues[i], geometry.labelFont, colours,
+                                                     style.colorizeylabels && i == 0, previousClose, i == 0));
+  if (!IsRectEmpty(geometry.headerStrip))
+    layers.push_back(std::make_shared<HeaderPaneLayer>(geometry.headerStrip, *drawHost, param->symbol, geometry.symbolFont,
+                                                       geometry.headerFont, colours, geometry.symbolBox));
+  // The two strips; the buttons take their places on the window thread, where they are clicked.
+  std::vector<std::pair<std::shared_ptr<ClickText>, RECT>> placed;
+  auto strip = [&](RECT r, const AChartODParam::Buttons& buttons, const OffDrawGraphics::TextFont* font) {
+    if (IsRectEmpty(r) || !font) return;
+    std::vector<std::string> labels;
+    for (const auto& b : buttons) labels.push_back(b ? b->Label() : std::string());
+    const std::vector<RECT> rects = ButtonPaneLayer::PlaceButtons(r, labels, *font);
+    std::vector<ButtonPaneLayer::Entry> entries;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      entries.push_back({labels[i], rects[i], !param->selectedName.empty() && labels[i] == param->selectedName});
+      placed.emplace_back(buttons[i], rects[i]);
+    }
+    layers.push_back(std::make_shared<ButtonPaneLayer>(r, std::move(entries), *font, colours));
+  };
+  strip(geometry.toolStrip, param->toolButtons, param->toolbarFont.get());
+  strip(geometry.buttonStrip, param->paramButtons, param->buttonFont.get());
+  drawHost->PostToWindow([this, placed = std::move(placed)] {
+    if (IsClosed()) return;
+    for (const auto& [button, rect] : placed)
+      if (button) button->Place(rect);
+  });
+  drawHost->Layers() = std::move(layers);
+  drawHost->layout = shared;
+  drawHost->SetCrossHairs(OffDrawParamCrossHairs{shared, param});
+  if (mouseLayer) mouseLayer->PrepareOverlay();
+  // The symbol entry sits in the header's symbol box.
+  drawHost->PostToWindow([this, box = geometry.symbolBox] {
+    if (symbolEdit && !IsClosed()) {
+      if (IsRectEmpty(box))
+        symbolEdit->Disable();
+      else {
+        symbolEdit->Enable();
+        symbolEdit->SetPlacement(box, 2, 1);
+      }
+    }
+  });
+}
+
+// ---- messages ----------------------------------------------------------------------------
+
+void NBAChartWndImpl::HandleMessage(const Message* m) {
+  using namespace QuoteMessages;
+  const std::string symbol = Symbol();
+  switch (m->type) {
+    case InternalMessages::kConnectionLost: {
+      const Service* from = static_cast<const InternalMessages::MsgConnectionLost*>(m)->service;
+      if (from && from == services_.quoteService) {
+        if (intraday.load()) ClearChartData();
+        ClearLevel1();
+        refreshTask->Schedule();
+      } else if (from && from == services_.histChartService) {
+        ClearChartData();
+        CheckSymbolPermission(symbol, onSymbolCallback);
+      }
+      break;
+    }
+    case AccountMessages::kOrderChange: {
+      const auto& c = *static_cast<const AccountMessages::MsgOrderChange*>(m);
+      if (!c.order || c.order->symbol != symbol) break;
+      if (c.isFill && c.fillShares != 0) {
+        ExecutionMarker marker{plat::UtcNowTicks(), c.order->price, c.fillShares, c.order->side, false};
+        PositionSnapshot snapshot;
+        if (c.position) snapshot = {symbol, c.position->GetValue(), c.position->GetCostBasis(), c.position->shares, true};
+        PostDraw([this, marker, snapshot] { AddExecution(marker, snapshot); });
+      }
+      OrderMarker marker{c.order->orderId, c.order->enterTime, c.order->price, c.order->shares, c.order->side,
+                         c.order->executedShares};
+      PostDraw([this, marker] { ApplyOrderChange(marker); });
+      break;
+    }
+    case AccountMessages::kAccountHistoryReceived: RequestChartData(); break;
+    case HistChartMessages::kRspLogin:
+    case kRspLogin:
+      if (!IsClosed()) CheckSymbolPermission(symbol, onSymbolCallback);
+      break;
+    case kRspError:
+      Log("AChart quoteserver error: ", m->text);
+      if (m->text == symbol) {
+        ClearLevel1();
+        refreshTask->Schedule();
+      }
+      break;
+    case kRspIndex:
+    case kRspL1:
+    case kRspL1Change:
+    case kRspTRADE:
+      CheckLastBar();
+      [[fallthrough]];
+    case kRspL1Update:
+    case kRspL1InsideUpdate:
+    case kRspStockHalted:
+    case kRspStockResumed:
+      if (!IsClosed() && m->text == symbol) level1Task->Schedule();
+      break;
+    case kRspIndexUpdate:
+      if (m->text == symbol) {
+        const double value = static_cast<const MsgRspIndexUpdate*>(m)->price1;
+        const int64_t now = plat::UtcNowTicks();
+        PostDraw([this, symbol, now, value] { ApplyTrade(symbol, now, value, 1, 0); });
+        level1Task->Schedule();
+      }
+      break;
+    case kRspTRADEUpdate: {
+      const auto& t = *static_cast<const MsgRspTRADEUpdate*>(m);
+      if (t.flags & 1) {
+        PostDraw([this, s = t.text, time = t.time, price = t.price, size = t.size, vwap = t.secondPrice] {
+          ApplyTrade(s, time, price, size, vwap);
+        });
+        level1Task->Schedule();
+      }
+      break;
+    }
+    case kRspMarketStatus:
+      if (drawHost) drawHost->InvalidateAll();
+      break;
+    case NBAChartDrawMessages::kGoThroughObserverQueue: {
+      const auto& g = *static_cast<const NBAChartDrawMessages::MsgGoThroughObserverQueue*>(m);
+      if (g.parent) g.parent->OnThreadedWindowStopped();
+      break;
+    }
+    case kRspChartUpdate: {
+      const auto& u = *static_cast<const MsgRspChartUpdate*>(m);
+      ChartPoint bar(u.barTime, u.volume, u.price[0], u.price[1], u.price[2], u.price[3], u.price[4]);
+      PostDraw([this, s = u.text, bar] { ApplyBarUpdate(s, bar); });
+      break;
+    }
+    default: break;
+  }
+}
+
+// ---- closing -----------------------------------------------------------------------------
+
+void NBAChartWndImpl::BeginClose(NBAChartWnd* closing, OffDrawGraphics::IThreadedWindowParent* parent) {
+  if (IsClosed()) return;
+  selfHandle->impl.store(nullptr);
+  closed.store(true, std::memory_order_release);
+  if (mouseLayer) mouseLayer->Close();
+  if (level1Data) {
+    level1Data->Detach(this);
+    level1Data.reset();
+  }
+  // Once the strand ran what it had, the parent is told through this core's own queue, after
+  // whatever that queue holds already.
+  auto post = [this, closing, parent] {
+    NimbrelTrader::N_Buffer* item = BuildMessage<NBAChartDrawMessages::MsgGoThroughObserverQueue>(closing, parent);
+    if (item && !PostCallItem(Slot(), item)) item->Release();
+  };
+  if (drawHost)
+    drawHost->Stop(post);
+  else
+    post();
+}

@@ -1,0 +1,270 @@
+#pragma once
+// The chart core behind one chart window: the symbol, this window's chart settings values,
+// the drawing host and its snapshot of drawing parameters, the raw bars per symbol (history,
+// intraday and their combination for the chart period), the level-1 attachment, the trading
+// overlays, and the coalescing tasks that turn a change into new layers and a repaint.
+//
+// Threads: made, started, configured and fed messages on the user-interface thread; the
+// chart strand (the drawing host's strand) processes deliveries, live trades, bar updates and
+// rebuilds the layers, one at a time. The symbol crosses to the strand under its own lock,
+// the closing flag is atomic, the raw bars are guarded by their mutex, and the drawing
+// snapshot is replaced whole, never changed.
+//
+//   NBAChartWndImpl impl(window, app.NewChartStrand());   // the window's constructor
+//   impl.Init();                                          // the window's Create
+//   impl.SetSymbolFromWindow("AAPL");                     // the window's group symbol
+//   impl.BeginClose([] { ... });                          // threaded destruction
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Business/charts/AChartCache.h"
+#include "Business/charts/ChartBars.h"
+#include "config/ConfigRecords.h"
+#include "config/QVConfigStyle.h"
+#include "config/ValueAtomic.h"
+#include "runtime/MTSchedulable.h"
+#include "runtime/Observer.h"
+#include "runtime/ObserverSet.h"
+#include "runtime/Strand.h"
+#include "ui/chart/AChartODParam.h"
+#include "ui/chart/NBAChartDraw.h"
+#include "ui/draw/IMouseHandler.h"
+#include "ui/frame/ThreadedWindow.h"
+#include "platform/gui/WinMessages.h"
+#include "runtime/Message.h"
+
+class Account;
+class ClickText;
+class CFont;
+class EditDrop;
+class MouseInputLayer;
+class ConfigValueWatch;
+class Execution;
+class NBAChartWnd;
+class Order;
+class QVConfig;
+class SecurityMaster;
+class ServiceHistChart;
+class ServiceQuote;
+namespace MarketData {
+class Data;
+}
+
+// A chart's bars of one symbol: history from the chart server, intraday bars kept current
+// from the quote server, and the series the studies draw, built from both for the period.
+struct StockChartRawData {
+  std::shared_ptr<HistChartMessages::MsgHistChart> history, intraday, combined;
+};
+
+// What the overlays draw: fills of the chart's symbol, its working orders and its position.
+struct ExecutionMarker {
+  int64_t time = 0;
+  double price = 0;
+  int32_t shares = 0;
+  char side = ' ';
+  bool overnight = false;
+};
+struct OrderMarker {
+  int32_t orderNumber = 0;
+  int64_t time = 0;
+  double price = 0;
+  int32_t size = 0;
+  char side = ' ';
+  int32_t filled = 0;
+};
+struct PositionSnapshot {
+  std::string symbol;
+  double amount = 0, costAmount = 0;
+  int32_t shares = 0;
+  bool present = false;
+};
+
+// The services a chart uses; FromApplication gives the application core's.
+struct ChartServices {
+  AChartCache* cache = nullptr;
+  SecurityMaster* securityMaster = nullptr;
+  ServiceQuote* quoteService = nullptr;
+  ServiceHistChart* histChartService = nullptr;
+  std::function<QVConfig*()> config;
+  std::function<bool()> shuttingDown;
+  std::function<void(const std::string& category, const std::string& text)> log;
+  static ChartServices FromApplication();
+};
+
+// The message that carries a closing chart's parent through the chart's observer queue once
+// its drawing has stopped.
+namespace NBAChartDrawMessages {
+constexpr uint32_t kGoThroughObserverQueue = 1050;
+class MsgGoThroughObserverQueue final : public Message {
+ public:
+  MsgGoThroughObserverQueue(NBAChartWnd* window, OffDrawGraphics::IThreadedWindowParent* parent)
+      : Message(kGoThroughObserverQueue), window(window), parent(parent) {}
+  NBAChartWnd* window;
+  OffDrawGraphics::IThreadedWindowParent* parent;
+};
+}  // namespace NBAChartDrawMessages
+
+// The chart's own style; every change takes the next number of a process-wide counter.
+class ChartStyleValue : public ValueAtomic<AChartStyle> {
+ public:
+  using ValueAtomic<AChartStyle>::ValueAtomic;
+  void OnChanged(const AChartStyle&, bool) override { generation = NextGeneration(); }
+  static int64_t NextGeneration();
+  int64_t generation = NextGeneration();
+};
+
+class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHandler {
+ public:
+  // The four buttons an empty "AChartParams" gets.
+  static std::vector<AChartParam> BuiltInButtons();
+  static constexpr uint64_t kLeastUnits = 14'400;
+
+  NBAChartWndImpl(NBAChartWnd* window, StrandPtr chartStrand, ChartServices services = ChartServices::FromApplication());
+  ~NBAChartWndImpl() override;
+
+  void Init();
+  void HandleMessage(const Message* message) override;
+  std::string GetName() const override { return "NBAChartWnd"; }
+
+  // Settings (user-interface thread).
+  void ApplyConfigurations();
+  void ApplyPendingParams();
+  void ApplyPendingStyle();
+  void MakeNewButtonName();
+  void ResetVerticalScale();
+  // The symbol typed into the header.
+  void EnterSymbol(std::string text);
+  // Escape over the chart: true when it ended a tool or a drag (the key is swallowed).
+  bool HandleEscape();
+  // The window's group symbol: the entitlement check starts the chart's data.
+  void SetSymbolFromWindow(const std::string& symbol);
+
+  // Data (user-interface thread unless said otherwise).
+  void RequestChartData();
+  void ClearChartData();
+  void OnSymbolPermission(const std::string& symbol, bool permitted);
+  void RequestSymbolData(const std::string& symbol, bool permitted);
+  void ClearLevel1();
+  void CheckLastBar();
+  // Chart strand.
+  void ProcessChartDataHist(std::shared_ptr<const HistChartMessages::MsgHistChart> chart);
+  void ProcessChartDataIntraday(std::shared_ptr<const HistChartMessages::MsgHistChart> chart);
+  void ApplyTrade(const std::string& symbol, int64_t time, double price, int64_t size, double vwap);
+  void ApplyBarUpdate(const std::string& symbol, HistChartMessages::ChartPoint bar);
+  void ApplyLastBarCheck(std::shared_ptr<StockChartRawData> record, HistChartMessages::ChartPoint bar);
+  void AddExecution(ExecutionMarker marker, PositionSnapshot position);
+  void ApplyOrderChange(OrderMarker marker);
+  // Rebuilds the layers from the drawing snapshot (the layersTask's body).
+  void RebuildLayers();
+  // Chart strand, at a frame's start: the geometry for the client rectangle and the layers.
+  void LayoutLayers(RECT client);
+  // The level-1 record of the header, from the attachment (the level1Task's body).
+  void Level1CopyAndSignal();
+
+  // The window closes: deliveries are dropped from now on, the level-1 attachment goes and
+  // the drawing host stops; once its strand has drained, a message through this core's
+  // queue tells the parent (which then destroys the window).
+  void BeginClose(NBAChartWnd* closing, OffDrawGraphics::IThreadedWindowParent* parent);
+
+  // The header's symbol entry, made when missing.
+  void CheckSymbolEdit();
+  // The eight cursors in the style's colours, then the current one.
+  void MakeCursors();
+  void UpdateCursor();
+  // The newest-bars button while scrolled back, the scale reset while zoomed or shifted.
+  void UpdateOverlayButtons();
+
+  // Across threads.
+  std::string Symbol() const;
+  bool IsClosed() const { return closed.load(std::memory_order_acquire); }
+  std::shared_ptr<const AChartODParam> DrawParam() const;
+  std::shared_ptr<StockChartRawData> RawData(const std::string& symbol) const;
+  // Replaces the drawing snapshot (never changed in place).
+  void SetDrawParam(std::shared_ptr<const AChartODParam> param);
+  QVConfig* Config() const { return services_.config ? services_.config() : nullptr; }
+  const std::string& SelectedName() const { return selectedName_; }
+  // The button strip's entries, in their order.
+  const std::vector<std::string>& ButtonNames() const { return buttonNames_; }
+
+  NBAChartWnd* window;
+  StrandPtr chartStrand;
+  std::unique_ptr<NBAChartDraw> drawHost;
+  std::string pendingParamName;
+  std::string pendingStyleName;
+  std::shared_ptr<std::function<void(const std::string&, bool)>> onSymbolCallback, onSymbolCallback2;
+  std::string paramName;
+  std::shared_ptr<ClickText> scrollBackButton, scaleResetButton;
+  std::shared_ptr<EditDrop> symbolEdit;
+  std::shared_ptr<MouseInputLayer> mouseLayer;
+  std::array<HCURSOR, 8> cursors{};
+  HCURSOR cursor = nullptr;
+
+  std::unordered_map<std::string, std::shared_ptr<StockChartRawData>> rawData;
+  mutable std::mutex rawDataMutex;
+  // Chart strand.
+  std::vector<ExecutionMarker> executions;
+  PositionSnapshot ordersData;
+  std::vector<OrderMarker> orders;
+  Account* accountLink = nullptr;
+  std::atomic<bool> closed{false};
+
+  std::shared_ptr<MarketData::Data> level1Data;
+  std::map<std::string, std::shared_ptr<MarketData::Data>> comparisonLevel1;
+  ChartCallback onHistData, onIntradayData;
+  AChartCache* chartCache;
+
+  std::unique_ptr<MTSchedulable> level1Task, refreshTask, layersTask, reloadTask, styleTask, cursorTask;
+  std::unique_ptr<ConfigValueWatch> stylesWatch, sharedWatch, paramsWatch, toolsWatch;
+  ValueAtomic<AChartParam> chartParam{AChartParam{}};
+  ChartStyleValue chartStyle{AChartStyle{}};
+  ValueBool showToolbar{false}, showButtons{true}, showHeader{true}, showSummary{false};
+  ValueDouble summaryBoxX{0}, summaryBoxY{0};
+  std::string title = "Chart";
+  std::string toolToEdit, buttonToEdit, studyToEdit;
+  std::atomic<bool> intraday{false};
+  int64_t lastStyleGeneration = -1;
+  bool lastShowHeader = false, lastShowButtons = false, lastShowToolbar = false;
+
+  // Kept by the data callbacks; the chart clears its pointer when it closes.
+  struct SelfHandle {
+    std::atomic<NBAChartWndImpl*> impl;
+  };
+  std::shared_ptr<SelfHandle> selfHandle;
+
+ private:
+  bool ShuttingDown() const { return services_.shuttingDown && services_.shuttingDown(); }
+  void Log(const std::string& category, const std::string& text) const;
+  void SetSymbol(const std::string& symbol);
+  void CheckSymbolPermission(const std::string& symbol,
+                             const std::shared_ptr<std::function<void(const std::string&, bool)>>& callback);
+  // The window's account, registered with once per overlay; the previous one left.
+  void SwitchAccountLink();
+  void RequestOverlays(bool executionsStudy);
+  void MakeBuiltInButtons();
+  // The combined series of a record for the drawing snapshot's period.
+  void Combine(StockChartRawData& record, const AChartODParam& param);
+  void PostDraw(std::function<void()> fn);
+  void MakeStripButtons(AChartODParam::Buttons& toolButtons, AChartODParam::Buttons& paramButtons,
+                        std::shared_ptr<const OffDrawGraphics::TextFont>& toolbarFont,
+                        std::shared_ptr<const OffDrawGraphics::TextFont>& buttonFont);
+
+  ChartServices services_;
+  mutable std::mutex symbolMutex_;
+  std::string symbol_;
+  mutable std::mutex drawParamMutex_;
+  std::shared_ptr<const AChartODParam> drawParam_;
+  std::string selectedName_;
+  std::vector<std::string> buttonNames_;
+  attachment quoteInternal_;
+  std::shared_ptr<OffDrawGraphics::IMouseHandler> mouseHandlerEntry_;
+  std::vector<std::shared_ptr<OffDrawGraphics::IMouseHandler>> stripButtons_;
+  std::array<std::unique_ptr<CFont>, 2> symbolFonts_;
+};

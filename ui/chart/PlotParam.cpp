@@ -1,0 +1,271 @@
+#include "ui/chart/PlotParam.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <utility>
+
+#include "Business/charts/ChartBars.h"
+#include "config/ConfigRecords.h"
+#include "ui/chart/NBAChartWndImpl.h"
+
+const PlotKindTag PricePlotParam::kTag{0, "pr"};
+const PlotKindTag VolumePlotParam::kTag{1, "vl"};
+const PlotKindTag SMAPlotParam::kTag{2, "sma"};
+const PlotKindTag EMAPlotParam::kTag{3, "ema"};
+const PlotKindTag TSMAPlotParam::kTag{4, "tsma"};
+const PlotKindTag TMAPlotParam::kTag{5, "tma"};
+const PlotKindTag VWMAPlotParam::kTag{6, "vwma"};
+const PlotKindTag VMAPlotParam::kTag{7, "vma"};
+const PlotKindTag BolBandPlotParam::kTag{8, "bb"};
+const PlotKindTag ComparisonPlotParam::kTag{9, "cc"};
+const PlotKindTag MACDPlotParam::kTag{10, "macd"};
+const PlotKindTag RSIPlotParam::kTag{11, "rsi"};
+const PlotKindTag STOPlotParam::kTag{12, "sto"};
+const PlotKindTag LRPlotParam::kTag{13, "lr"};
+const PlotKindTag LRSPlotParam::kTag{14, "lrs"};
+const PlotKindTag PrevClosePlotParam::kTag{15, "pc"};
+const PlotKindTag TrendlinePlotParam::kTag{16, "tl"};
+const PlotKindTag FibonacciLinesPlotParam::kTag{17, "fl"};
+const PlotKindTag PivotLinesPlotParam::kTag{18, "pl"};
+const PlotKindTag CPPPlotParam::kTag{19, "cpp"};
+const PlotKindTag LRCPlotParam::kTag{20, "lrc"};
+const PlotKindTag VWAPPlotParam::kTag{21, "vwap"};
+const PlotKindTag ExecutionsPlotParam::kTag{22, "ex"};
+const PlotKindTag OrdersPlotParam::kTag{23, "or"};
+const PlotKindTag NullPlotParam::kTag{24, "none"};
+
+namespace {
+
+// The kinds in index order.
+const std::array<PlotParam::Kind, PlotParam::kKinds>& Kinds() {
+  static const std::array<PlotParam::Kind, PlotParam::kKinds> kinds = {
+      &PricePlotParam::kTag,   &VolumePlotParam::kTag,     &SMAPlotParam::kTag,        &EMAPlotParam::kTag,
+      &TSMAPlotParam::kTag,    &TMAPlotParam::kTag,        &VWMAPlotParam::kTag,       &VMAPlotParam::kTag,
+      &BolBandPlotParam::kTag, &ComparisonPlotParam::kTag, &MACDPlotParam::kTag,       &RSIPlotParam::kTag,
+      &STOPlotParam::kTag,     &LRPlotParam::kTag,         &LRSPlotParam::kTag,        &PrevClosePlotParam::kTag,
+      &TrendlinePlotParam::kTag, &FibonacciLinesPlotParam::kTag, &PivotLinesPlotParam::kTag, &CPPPlotParam::kTag,
+      &LRCPlotParam::kTag,     &VWAPPlotParam::kTag,       &ExecutionsPlotParam::kTag, &OrdersPlotParam::kTag,
+      &NullPlotParam::kTag};
+  return kinds;
+}
+
+using TagIndex = std::vector<std::pair<PlotParam::Kind, int32_t>>;
+
+// (tag, index) pairs sorted by the tags' identity, for a binary search.
+TagIndex SortedByTag(bool studiesOnly) {
+  TagIndex out;
+  int32_t study = 0;
+  for (PlotParam::Kind k : Kinds()) {
+    const std::string_view key = k->key;
+    const bool isStudy = key != "pr" && key != "vl" && key != "ex" && key != "or" && key != "none";
+    if (studiesOnly && !isStudy) continue;
+    out.emplace_back(k, studiesOnly ? study++ : k->index);
+  }
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); });
+  return out;
+}
+
+int32_t Lookup(const TagIndex& table, PlotParam::Kind kind, int32_t missing) {
+  auto it = std::lower_bound(table.begin(), table.end(), kind,
+                             [](const auto& e, PlotParam::Kind k) { return std::less<>()(e.first, k); });
+  return it != table.end() && it->first == kind ? it->second : missing;
+}
+
+// (key, kind) pairs sorted by key, built at start.
+const std::vector<std::pair<std::string_view, PlotParam::Kind>> kKeyTable = [] {
+  std::vector<std::pair<std::string_view, PlotParam::Kind>> out;
+  for (PlotParam::Kind k : Kinds()) out.emplace_back(k->key, k);
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return out;
+}();
+
+template <class T>
+PlotParam::Ptr Parse(std::string_view text) {
+  return std::make_shared<T>(text);
+}
+template <class T>
+PlotParam::Ptr Copy(const PlotParam& study) {
+  return std::make_shared<T>(static_cast<const T&>(study));
+}
+
+}  // namespace
+
+PlotParam::PlotParam(Kind kind, std::string_view text) : kind_(kind) {
+  const size_t bar = text.find('_');
+  if (bar == std::string_view::npos) return;
+  hasFields_ = true;
+  for (size_t from = bar + 1;;) {
+    const size_t next = text.find('_', from);
+    fields_.emplace_back(text.substr(from, next == std::string_view::npos ? std::string_view::npos : next - from));
+    if (next == std::string_view::npos) break;
+    from = next + 1;
+  }
+}
+
+const std::string& PlotParam::Field(size_t i) const {
+  static const std::string kEmpty;
+  return i < fields_.size() ? fields_[i] : kEmpty;
+}
+
+int64_t PlotParam::NumberField(size_t i, int64_t def) const {
+  const std::string& f = Field(i);
+  int64_t v = 0;
+  auto [end, ec] = std::from_chars(f.data(), f.data() + f.size(), v);
+  return f.empty() || ec != std::errc() || end != f.data() + f.size() ? def : v;
+}
+
+double PlotParam::RealField(size_t i, double def) const {
+  const std::string& f = Field(i);
+  double v = 0;
+  auto [end, ec] = std::from_chars(f.data(), f.data() + f.size(), v);
+  return f.empty() || ec != std::errc() || end != f.data() + f.size() || !std::isfinite(v) ? def : v;
+}
+
+void PlotParam::WriteText(std::string& out) const {
+  out += KindKey(kind_);
+  if (!hasFields_) return;
+  for (const std::string& f : fields_) {
+    out += '_';
+    out += f;
+  }
+}
+
+std::string PlotParam::Text() const {
+  std::string out;
+  WriteText(out);
+  return out;
+}
+
+void PlotParam::ToggleOnChart(NBAChartWndImpl& chart) const { DefaultToggleOnChart(*this, chart); }
+
+std::string_view PlotParam::KindKey(Kind kind) { return kind ? kind->key : "none"; }
+
+PlotParam::Kind PlotParam::KindFromKey(std::string_view key) {
+  auto it = std::lower_bound(kKeyTable.begin(), kKeyTable.end(), key,
+                             [](const auto& e, std::string_view k) { return e.first < k; });
+  return it != kKeyTable.end() && it->first == key ? it->second : &NullPlotParam::kTag;
+}
+
+int32_t PlotParam::KindIndex(Kind kind) {
+  static const TagIndex table = SortedByTag(false);
+  return Lookup(table, kind, NullPlotParam::kTag.index);
+}
+
+int32_t PlotParam::StudyIndex(Kind kind) {
+  static const TagIndex table = SortedByTag(true);
+  return Lookup(table, kind, kStudyKinds);
+}
+
+PlotParam::Ptr PlotParam::FromString(std::string_view text) {
+  // The key: the text up to its first '_' (scanning bytes finds the same '_' as scanning code
+  // points: no byte of a longer UTF-8 sequence is below 0x80).
+  const size_t bar = text.find('_');
+  const std::string_view key = text.substr(0, bar);
+  Ptr made;
+  if (!key.empty()) made = PlotParamParserTable()[static_cast<size_t>(KindIndex(KindFromKey(key)))](text);
+  return made ? made : std::make_shared<NullPlotParam>(text);
+}
+
+void PlotParam::CloneList(List& target, const List& source) {
+  target.clear();
+  for (const Ptr& s : source)
+    if (s) target.push_back(PlotParamClonerTable()[static_cast<size_t>(KindIndex(s->GetKind()))](*s));
+}
+
+uint64_t PlotParam::BarsToRequest(const AChartParam& params, int64_t lookBack) {
+  static constexpr uint64_t kPerDay[] = {1440, 720, 288, 144, 96, 48, 24};
+  const uint64_t c1 = params.barCount, c2 = params.barOffset;
+  const uint64_t look = lookBack > 0 ? static_cast<uint64_t>(lookBack) : 0;
+  if (params.period < 8 && params.daysBack) {
+    const uint64_t perDay = params.period >= 1 ? kPerDay[params.period - 1] : 1;
+    return c1 + c2 + (look + perDay) / static_cast<uint64_t>(BarsPerDay(params.period));
+  }
+  return (c1 + c2 + 99) / 100 * 100 + look;
+}
+
+void PlotParam::DefaultToggleOnChart(const PlotParam& study, NBAChartWndImpl& chart) {
+  const std::string text = study.Text();
+  Ptr copy = FromString(text);
+  if (!copy) return;
+  AChartStyle style = chart.chartStyle.Get();
+  auto it = std::find(style.studies.begin(), style.studies.end(), text);
+  if (it != style.studies.end())
+    style.studies.erase(it);
+  else
+    style.studies.push_back(copy->Text());
+  chart.chartStyle.Set(std::move(style), true);
+  chart.RequestChartData();
+}
+
+TrendlinePlotParam::Spec TrendlinePlotParam::Read() const {
+  Spec s;
+  s.firstTime = NumberField(0, 0);
+  s.firstPrice = RealField(1, 0);
+  s.secondTime = NumberField(2, 0);
+  s.secondPrice = RealField(3, 0);
+  s.kind = static_cast<int32_t>(std::clamp<int64_t>(NumberField(4, 0), 0, 7));
+  s.stroke = static_cast<int32_t>(std::clamp<int64_t>(NumberField(5, 0), 0, 4));
+  s.colour = static_cast<uint32_t>(NumberField(6, 0xFFFFFF)) & 0xFFFFFF;
+  s.width = static_cast<int32_t>(std::clamp<int64_t>(NumberField(7, 1), 1, 10));
+  s.symbol = Field(8);
+  s.pane = static_cast<int32_t>(NumberField(9, 1));
+  return s;
+}
+
+std::shared_ptr<TrendlinePlotParam> TrendlinePlotParam::Make(const Spec& s) {
+  auto real = [](double v) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : std::string("0");
+  };
+  // The symbol cannot carry the field separator.
+  std::string symbol = s.symbol;
+  std::replace(symbol.begin(), symbol.end(), '_', ' ');
+  const std::string text = "tl_" + std::to_string(s.firstTime) + "_" + real(s.firstPrice) + "_" +
+                           std::to_string(s.secondTime) + "_" + real(s.secondPrice) + "_" + std::to_string(s.kind) +
+                           "_" + std::to_string(s.stroke) + "_" + std::to_string(s.colour) + "_" +
+                           std::to_string(s.width) + "_" + symbol + "_" + std::to_string(s.pane);
+  return std::make_shared<TrendlinePlotParam>(text);
+}
+
+std::string TrendlinePlotParam::DisplayName() const {
+  static constexpr const char* kNames[] = {"Segment", "Ray",        "Extended", "Date Range",
+                                           "Value Range", "Horizontal", "Ellipse", "Rectangle"};
+  return kNames[Read().kind];
+}
+
+ExecutionsPlotParam::ExecutionsPlotParam(uint32_t buyColour, uint32_t sellColour)
+    : PlotParam(&kTag, "ex_" + std::to_string(buyColour) + "_" + std::to_string(sellColour)),
+      buyColour(buyColour),
+      sellColour(sellColour) {}
+
+NullPlotParam::NullPlotParam(std::string_view text) : PlotParam(&kTag, {}), text(text) {}
+
+const std::array<PlotParamParser, PlotParam::kKinds>& PlotParamParserTable() {
+  static const std::array<PlotParamParser, PlotParam::kKinds> table = {
+      Parse<PricePlotParam>,      Parse<VolumePlotParam>,    Parse<SMAPlotParam>,
+      Parse<EMAPlotParam>,        Parse<TSMAPlotParam>,      Parse<TMAPlotParam>,
+      Parse<VWMAPlotParam>,       Parse<VMAPlotParam>,       Parse<BolBandPlotParam>,
+      Parse<ComparisonPlotParam>, Parse<MACDPlotParam>,      Parse<RSIPlotParam>,
+      Parse<STOPlotParam>,        Parse<LRPlotParam>,        Parse<LRSPlotParam>,
+      Parse<PrevClosePlotParam>,  Parse<TrendlinePlotParam>, Parse<FibonacciLinesPlotParam>,
+      Parse<PivotLinesPlotParam>, Parse<CPPPlotParam>,       Parse<LRCPlotParam>,
+      Parse<VWAPPlotParam>,
+      [](std::string_view) -> PlotParam::Ptr { return std::make_shared<ExecutionsPlotParam>(0x00FF00, 0x0000FF); },
+      Parse<OrdersPlotParam>,
+      [](std::string_view text) -> PlotParam::Ptr { return std::make_shared<NullPlotParam>(text); }};
+  return table;
+}
+
+const std::array<PlotParamCloner, PlotParam::kKinds>& PlotParamClonerTable() {
+  static const std::array<PlotParamCloner, PlotParam::kKinds> table = {
+      Copy<PricePlotParam>,     Copy<VolumePlotParam>,     Copy<SMAPlotParam>,         Copy<EMAPlotParam>,
+      Copy<TSMAPlotParam>,      Copy<TMAPlotParam>,        Copy<VWMAPlotParam>,        Copy<VMAPlotParam>,
+      Copy<BolBandPlotParam>,   Copy<ComparisonPlotParam>, Copy<MACDPlotParam>,        Copy<RSIPlotParam>,
+      Copy<STOPlotParam>,       Copy<LRPlotParam>,         Copy<LRSPlotParam>,         Copy<PrevClosePlotParam>,
+      Copy<TrendlinePlotParam>, Copy<FibonacciLinesPlotParam>, Copy<PivotLinesPlotParam>, Copy<CPPPlotParam>,
+      Copy<LRCPlotParam>,       Copy<VWAPPlotParam>,       Copy<ExecutionsPlotParam>,  Copy<OrdersPlotParam>,
+      Copy<NullPlotParam>};
+  return table;
+}

@@ -1,0 +1,186 @@
+#pragma once
+// The parameters of a chart's studies and drawing tools: a closed set of 25 kinds, each with
+// its text key, written and read as the key followed by its fields, all separated by '_'.
+// A text no kind understands is kept whole (NullPlotParam), so unknown studies survive
+// loading and saving. Each kind here keeps its fields as read and names the few the chart
+// reads itself (the price study's own symbol, the comparison's symbol, the orders overlay's
+// show flags); the studies' calculations and drawing complete them.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct AChartParam;
+class NBAChartWndImpl;
+
+// The identity of a kind: every object of a kind holds the address of its kind's tag.
+struct PlotKindTag {
+  int32_t index;
+  const char* key;
+};
+
+class PlotParam {
+ public:
+  using Kind = const PlotKindTag*;
+  using Ptr = std::shared_ptr<PlotParam>;
+  using List = std::vector<Ptr>;
+  static constexpr int32_t kKinds = 25;
+  static constexpr int32_t kStudyKinds = 20;
+
+  virtual ~PlotParam() = default;
+
+  Kind GetKind() const { return kind_; }
+  // A new object of the same kind, a copy of this one.
+  virtual Ptr Clone() const = 0;
+  // Bars before the first one shown that the study needs.
+  virtual int64_t LookBack(const AChartParam&) const { return 0; }
+  // The history this study needs for the chart's parameters.
+  virtual uint64_t HistoryNeeded(const AChartParam& params) const { return BarsToRequest(params, LookBack(params)); }
+  // Appends the text form: the key, then the fields.
+  virtual void WriteText(std::string& out) const;
+  std::string Text() const;
+  virtual std::string DisplayName() const { return std::string(KindKey(kind_)); }
+  // Adds the study to the chart's style, or removes it when the style holds it already.
+  virtual void ToggleOnChart(NBAChartWndImpl& chart) const;
+
+  static std::string_view KindKey(Kind kind);
+  // The kind of a key; NullPlotParam's for a key no kind has (keys compare byte-wise).
+  static Kind KindFromKey(std::string_view key);
+  // 0 to 24, the row of the kind table.
+  static int32_t KindIndex(Kind kind);
+  // 0 to 19 for the studies and drawing tools; 20 for price, volume, executions, orders, none.
+  static int32_t StudyIndex(Kind kind);
+  // Never empty.
+  static Ptr FromString(std::string_view text);
+  // The target becomes copies of the source's elements (it shares none of them).
+  static void CloneList(List& target, const List& source);
+  // The history length for the chart's parameters and a study's look-back.
+  static uint64_t BarsToRequest(const AChartParam& params, int64_t lookBack);
+  // The toggle of every kind without its own.
+  static void DefaultToggleOnChart(const PlotParam& study, NBAChartWndImpl& chart);
+
+ protected:
+  PlotParam(Kind kind, std::string_view text);
+  // A field after the key (empty past the last).
+  const std::string& Field(size_t i) const;
+  // A field as a number; the default when it is empty or does not read.
+  int64_t NumberField(size_t i, int64_t def) const;
+  double RealField(size_t i, double def) const;
+
+  Kind kind_;
+  std::vector<std::string> fields_;
+  bool hasFields_ = false;  // the text went on after its key
+};
+
+#define NB_PLOT_PARAM_KIND(Class)                                                         \
+  class Class : public PlotParam {                                                        \
+   public:                                                                                \
+    static const PlotKindTag kTag;                                                        \
+    explicit Class(std::string_view text = {}) : PlotParam(&kTag, text) {}                \
+    Ptr Clone() const override { return std::make_shared<Class>(*this); }                 \
+    NB_PLOT_PARAM_MEMBERS_##Class                                                         \
+  };
+
+#define NB_PLOT_PARAM_MEMBERS_PricePlotParam \
+  /* The symbol the price study shows; empty: the chart's symbol. */ \
+  const std::string& OwnSymbol() const { return Field(0); } \
+  /* 0 bars, 1 candles, 2 a line, 3 a mountain. */ \
+  int64_t Style() const { return NumberField(1, 1); }
+#define NB_PLOT_PARAM_MEMBERS_VolumePlotParam
+#define NB_PLOT_PARAM_MEMBERS_SMAPlotParam \
+  int64_t BarCount() const { return NumberField(0, 20); } \
+  uint32_t Colour() const { return static_cast<uint32_t>(NumberField(2, 0x00FFFF)); }
+#define NB_PLOT_PARAM_MEMBERS_EMAPlotParam
+#define NB_PLOT_PARAM_MEMBERS_TSMAPlotParam
+#define NB_PLOT_PARAM_MEMBERS_TMAPlotParam
+#define NB_PLOT_PARAM_MEMBERS_VWMAPlotParam
+#define NB_PLOT_PARAM_MEMBERS_VMAPlotParam
+#define NB_PLOT_PARAM_MEMBERS_BolBandPlotParam
+#define NB_PLOT_PARAM_MEMBERS_ComparisonPlotParam \
+  const std::string& Symbol() const { return Field(0); }
+#define NB_PLOT_PARAM_MEMBERS_MACDPlotParam
+#define NB_PLOT_PARAM_MEMBERS_RSIPlotParam
+#define NB_PLOT_PARAM_MEMBERS_STOPlotParam
+#define NB_PLOT_PARAM_MEMBERS_LRPlotParam
+#define NB_PLOT_PARAM_MEMBERS_LRSPlotParam
+#define NB_PLOT_PARAM_MEMBERS_PrevClosePlotParam \
+  std::string DisplayName() const override { return "Prev Close"; }
+#define NB_PLOT_PARAM_MEMBERS_TrendlinePlotParam \
+  /* Its fields in their order; kind 0 segment, 1 ray, 2 extended, 3 date range, */ \
+  /* 4 value range, 5 horizontal, 6 ellipse, 7 rectangle; pane 1 price, 2, 5, 3 lower. */ \
+  struct Spec { \
+    int64_t firstTime = 0; \
+    double firstPrice = 0; \
+    int64_t secondTime = 0; \
+    double secondPrice = 0; \
+    int32_t kind = 0, stroke = 0; \
+    uint32_t colour = 0xFFFFFF; \
+    int32_t width = 1; \
+    std::string symbol; \
+    int32_t pane = 1; \
+  }; \
+  Spec Read() const; \
+  static std::shared_ptr<TrendlinePlotParam> Make(const Spec& spec); \
+  std::string DisplayName() const override;
+#define NB_PLOT_PARAM_MEMBERS_FibonacciLinesPlotParam
+#define NB_PLOT_PARAM_MEMBERS_PivotLinesPlotParam
+#define NB_PLOT_PARAM_MEMBERS_CPPPlotParam
+#define NB_PLOT_PARAM_MEMBERS_LRCPlotParam
+#define NB_PLOT_PARAM_MEMBERS_VWAPPlotParam
+#define NB_PLOT_PARAM_MEMBERS_OrdersPlotParam \
+  /* Four show flags after the four colours: active, executed, cancelled orders, executions. */ \
+  bool Shows(int i) const { return NumberField(4 + static_cast<size_t>(i), 0) != 0; } \
+  bool ShowsAny() const { return Shows(0) || Shows(1) || Shows(2) || Shows(3); }
+
+NB_PLOT_PARAM_KIND(PricePlotParam)
+NB_PLOT_PARAM_KIND(VolumePlotParam)
+NB_PLOT_PARAM_KIND(SMAPlotParam)
+NB_PLOT_PARAM_KIND(EMAPlotParam)
+NB_PLOT_PARAM_KIND(TSMAPlotParam)
+NB_PLOT_PARAM_KIND(TMAPlotParam)
+NB_PLOT_PARAM_KIND(VWMAPlotParam)
+NB_PLOT_PARAM_KIND(VMAPlotParam)
+NB_PLOT_PARAM_KIND(BolBandPlotParam)
+NB_PLOT_PARAM_KIND(ComparisonPlotParam)
+NB_PLOT_PARAM_KIND(MACDPlotParam)
+NB_PLOT_PARAM_KIND(RSIPlotParam)
+NB_PLOT_PARAM_KIND(STOPlotParam)
+NB_PLOT_PARAM_KIND(LRPlotParam)
+NB_PLOT_PARAM_KIND(LRSPlotParam)
+NB_PLOT_PARAM_KIND(PrevClosePlotParam)
+NB_PLOT_PARAM_KIND(TrendlinePlotParam)
+NB_PLOT_PARAM_KIND(FibonacciLinesPlotParam)
+NB_PLOT_PARAM_KIND(PivotLinesPlotParam)
+NB_PLOT_PARAM_KIND(CPPPlotParam)
+NB_PLOT_PARAM_KIND(LRCPlotParam)
+NB_PLOT_PARAM_KIND(VWAPPlotParam)
+NB_PLOT_PARAM_KIND(OrdersPlotParam)
+
+// The executions overlay: its text is not read; it always draws in its two colours.
+class ExecutionsPlotParam : public PlotParam {
+ public:
+  static const PlotKindTag kTag;
+  ExecutionsPlotParam(uint32_t buyColour = 0x00FF00, uint32_t sellColour = 0x0000FF);
+  Ptr Clone() const override { return std::make_shared<ExecutionsPlotParam>(*this); }
+  uint32_t buyColour, sellColour;
+};
+
+// A study text no kind understands, kept whole and written back unchanged.
+class NullPlotParam : public PlotParam {
+ public:
+  static const PlotKindTag kTag;
+  explicit NullPlotParam(std::string_view text = {});
+  Ptr Clone() const override { return std::make_shared<NullPlotParam>(*this); }
+  void WriteText(std::string& out) const override { out += text; }
+  std::string DisplayName() const override { return "Unsupported (" + text + ")"; }
+  std::string text;
+};
+
+// The per-kind tables of the studies settings, by kind index: makers from a whole study text
+// ("ex" ignores it, "none" keeps it) and cloners.
+using PlotParamParser = PlotParam::Ptr (*)(std::string_view text);
+using PlotParamCloner = PlotParam::Ptr (*)(const PlotParam& study);
+const std::array<PlotParamParser, PlotParam::kKinds>& PlotParamParserTable();
+const std::array<PlotParamCloner, PlotParam::kKinds>& PlotParamClonerTable();

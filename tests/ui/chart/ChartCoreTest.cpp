@@ -230,8 +230,11 @@ TEST_F(ChartCoreTest, TwoChangesInARowReloadOnceAndClickingAButtonLoadsItsEntry)
   changed.barCount = 120;
   Settings().AChartParams.Put("90 Day", changed);
   Settings().AChartTools.Put(1, AChartTool{});
+  // One reload: one new snapshot (the button list stayed as it was). The reload's history
+  // comes over the loopback on its own time: the first snapshot is waited for, then the rest
+  // of what the two changes started is let run.
+  ASSERT_TRUE(Until([&] { return m.DrawParam()->generation > before; }));
   Settle();
-  // One reload: one new snapshot (the button list stayed as it was).
   EXPECT_EQ(m.DrawParam()->generation, before + 1);
 
   // A click on a strip button loads its entry (posted out of the mouse dispatch).

@@ -28,6 +28,7 @@
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/WindowThread.h"
 #include "hook/NimbrelHook.h"
+#include "ui/chart/NBAChartWnd.h"
 #include "ui/controls/FrameMenuPopups.h"
 #include "ui/controls/FrameExitDialogs.h"
 #include "ui/settings/SettingsDialogHooks.h"
@@ -102,7 +103,12 @@ void CQuivaraApp::StartMainFrame() {
   env.store = &store_;
   env.settings = &settings_;
   env.confirmPageMode = ConfirmPageModeSwitch;
-  env.settingsCommand = [](UINT id) { return RunSettingsCommand(id, QVFrameWnd::Get()); };
+  env.settingsCommand = [](UINT id) {
+    // The chart-button steps go to the chart of the page shown.
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    if (RunChartPageCommand(id, frame ? frame->CurrentPage() : -1)) return true;
+    return RunSettingsCommand(id, frame);
+  };
   // The frame's exit code is only logged; the process keeps its own meanings.
   env.endProgram = [this](int32_t code) {
     if (code == QVFrameWnd::kExitLoggedInElsewhere) {

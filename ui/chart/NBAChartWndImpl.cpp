@@ -710,6 +710,8 @@ void NBAChartWndImpl::UpdateOverlayButtons() {
 void NBAChartWndImpl::Level1CopyAndSignal() {
   if (!drawHost) return;
   CheckSymbolEdit();
+  if (symbolEdit && !symbolEdit->Impl().editing && symbolEdit->GetSelectedKey() != Symbol())
+    symbolEdit->Select(Symbol());
   UpdateOverlayButtons();
   if (!level1Data) {
     drawHost->SetLevel1(nullptr);

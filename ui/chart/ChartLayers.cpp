@@ -114,13 +114,14 @@ std::string FormatVolumeValue(double value) {
 // ---- grid lines --------------------------------------------------------------------------
 
 Gridlines::Gridlines(OffDrawParamPaneRange pane, ChartColours colours, int32_t spacing, bool horizontal, bool vertical,
-                     bool intraday)
+                     bool intraday, int32_t session)
     : DisplayElement(pane.rect.left, pane.rect.top, pane.rect.right - pane.rect.left, pane.rect.bottom - pane.rect.top),
       pane_(std::move(pane)),
       colours_(colours),
       horizontal_(horizontal),
       vertical_(vertical),
-      intraday_(intraday) {
+      intraday_(intraday),
+      session_(session) {
   const double step = pane_.NiceStep(std::max(spacing, 8));
   if (step > 0 && pane_.top > pane_.bottom) {
     // A floored first multiple: negative ranges get their lines too.
@@ -134,6 +135,40 @@ void Gridlines::Draw(OffDrawGraphics::Canvas& canvas) {
   if (!VisibleOverlap(canvas.GetRect(), overlap)) return;
   const BitsView view = canvas.GetView();
   const auto grid = ToArgb(colours_.Grid());
+  if (intraday_ && pane_.series) {
+    // Extended hours shaded (before 9:30 in the up colour, from 16:00 in the foreground), in
+    // runs of bars; days separated by a line.
+    EasternHours eastern;
+    const int32_t slot = pane_.SlotWidth();
+    int32_t runKind = 0, runLeft = 0, runRight = 0;
+    auto flush = [&] {
+      if (runKind != 0 && session_ != 0)
+        view.BlendRect(RECT{runLeft, pane_.rect.top, runRight, pane_.rect.bottom},
+                       ToPremultipliedARGB(runKind == 1 ? colours_.up : colours_.foreground, 40));
+      runKind = 0;
+    };
+    int32_t lastDay = -1;
+    for (int32_t i = pane_.first; i < pane_.first + pane_.count; ++i) {
+      const ChartPoint* b = ElementAt(pane_, i);
+      if (!b || b->time == 0) continue;
+      const DateTimeParts& p = eastern.Parts(b->time);
+      const int32_t minute = p.time.hours * 60 + p.time.minutes;
+      const int32_t kind = minute < 570 ? 1 : minute >= 960 ? 2 : 0;
+      const int32_t x = pane_.BarToX(i);
+      if (kind != runKind) {
+        flush();
+        runKind = kind;
+        runLeft = x - slot / 2;
+      }
+      runRight = x - slot / 2 + std::max(1, slot);
+      if (lastDay != -1 && p.day != lastDay) {
+        const int32_t xl = (pane_.BarToX(i - 1) + x) / 2;
+        view.BlendRect(RECT{xl, pane_.rect.top, xl + 1, pane_.rect.bottom}, ToPremultipliedARGB(colours_.Grid(), 220));
+      }
+      lastDay = p.day;
+    }
+    flush();
+  }
   if (horizontal_)
     for (double v : values) {
       const int32_t y = pane_.ValueToY(v);

@@ -941,7 +941,7 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   std::vector<std::vector<double>> gridValues;
   for (const OffDrawParamPaneRange& pane : layout.panes) {
     auto grid = std::make_shared<Gridlines>(pane, colours, layout.labelHeight * 2, style.showhgridlines,
-                                            style.showvgridlines, intradayChart);
+                                            style.showvgridlines, intradayChart, param->params.session);
     gridValues.push_back(grid->values);
     layers.push_back(grid);
   }

@@ -9,6 +9,7 @@
 
 #include "tests/support/SeededTimeZones.h"
 #include "ui/chart/AChartODParam.h"
+#include "ui/draw/Canvas.h"
 #include "ui/chart/ChartLayers.h"
 #include "ui/chart/ChartLayout.h"
 #include "ui/chart/ChartTools.h"
@@ -136,6 +137,41 @@ TEST(ChartLayout, APaneBelowZeroHasItsGridValues) {
   pane.bottom = -3;
   const Gridlines across(pane, ChartColours{}, 40, true, false, false);
   EXPECT_NE(std::find(across.values.begin(), across.values.end(), 0.0), across.values.end());
+}
+
+TEST(ChartLayout, ExtendedHoursAreShadedAndDaysSeparated) {
+  LoadSeededTimeZones();
+  // Half-hour bars over two days from 8:00 to 18:00 Eastern: 20 a day.
+  auto chart = std::make_shared<MsgHistChart>();
+  chart->periodCode = 6;
+  for (int64_t day : {19'000, 19'001})
+    for (int k = 0; k < 20; ++k)
+      chart->bars.emplace_back(EasternMidnightOfDay(day) + (480 + 30 * k) * 600'000'000LL, 100, 10, 11, 9, 10.5, 10);
+  OffDrawParamPaneRange pane;
+  pane.rect = RECT{0, 0, 400, 100};
+  pane.top = 12;
+  pane.bottom = 8;
+  pane.first = 0;
+  pane.count = 40;
+  pane.plotWidth = 400;
+  pane.series = chart;
+  ChartColours colours;
+  colours.background = 0;
+  auto draw = [&](int32_t session) {
+    auto canvas = std::make_unique<OffDrawGraphics::Canvas>(RECT{0, 0, 400, 100});
+    canvas->GetView().FillRect(RECT{0, 0, 400, 100}, 0xFF000000u);
+    Gridlines(pane, colours, 40, false, false, true, session).Draw(*canvas);
+    return canvas;
+  };
+  auto at = [](const OffDrawGraphics::Canvas& c, int32_t bar) { return c.GetView().At(bar * 10 + 5, 50); };
+  const auto shaded = draw(2), plain = draw(0);
+  EXPECT_NE(at(*shaded, 0), 0xFF000000u);   // 8:00
+  EXPECT_EQ(at(*shaded, 5), 0xFF000000u);   // 10:30
+  EXPECT_NE(at(*shaded, 17), 0xFF000000u);  // 16:30
+  EXPECT_NE(at(*shaded, 0), at(*shaded, 17));  // before and after in their own colours
+  EXPECT_EQ(at(*plain, 0), 0xFF000000u);
+  // The line between the two days, in both.
+  for (const auto* c : {shaded.get(), plain.get()}) EXPECT_NE(c->GetView().At(199, 50) | c->GetView().At(200, 50), 0xFF000000u);
 }
 
 TEST(ChartLayout, AToolIsPickedWhereItIsDrawn) {

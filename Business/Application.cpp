@@ -422,6 +422,7 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
     for (const auto& [key, a] : accounts_) a->SetPLMethod();
   };
   accounts_[user] = account;
+  NotifyAccountAdded(account);
   // Key maps: the default bindings, the mappable keys and the built-in command catalogue,
   // before the stored key tables arrive and bind over them.
   config->Init();
@@ -460,7 +461,13 @@ const std::shared_ptr<Account>& Application::AddAccount(const std::string& id, c
   account->beep = ExecutionSound();
   account->config->SetServiceLink(configService_.get());
   account->MakeLogName(id, name);
-  return accounts_[id] = std::move(account);
+  const std::shared_ptr<Account>& added = accounts_[id] = std::move(account);
+  NotifyAccountAdded(added);
+  return added;
+}
+
+void Application::NotifyAccountAdded(const std::shared_ptr<Account>& account) {
+  if (NBPtr::buffer_ptr m = MakeMessage<ApplicationMessages::MsgAccountAdded>(account)) notifier_->Notify(m);
 }
 
 void Application::UpdateAccounts() {

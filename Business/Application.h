@@ -135,6 +135,7 @@ class Application {
   Account* FindAccount(const std::string& id) const;
   // A mock account (kind 2) named by the id, whose configuration has the id as owner; the
   // name is kept as its secondary name.
+  // Every account that joins the map is told to the subscribers (7408).
   const std::shared_ptr<Account>& AddAccount(const std::string& id, const std::string& name);
   // Mock accounts brought in line with the current configuration's "MockAccounts".
   void UpdateAccounts();
@@ -267,7 +268,8 @@ class Application {
   ApplicationImpl& Impl() { return *impl_; }
 
   // Attaches an observer to the application's notifications (7403 selected account,
-  // 7406 midnight, 7407 trading session); the attachment detaches it when it goes.
+  // 7406 midnight, 7407 trading session, 7408 account added); the attachment detaches it
+  // when it goes.
   attachment Subscribe(Observer* observer);
   Observable& Notifier() { return *notifier_; }
 
@@ -331,6 +333,7 @@ class Application {
   std::shared_ptr<Account> defaultAccount_;
   Account* selectedAccount_ = nullptr;
   std::map<std::string, std::shared_ptr<Account>> accounts_;
+  void NotifyAccountAdded(const std::shared_ptr<Account>& account);
   std::map<std::string, std::shared_ptr<Account>> removedAccounts_;
   bool marketOpen_ = true;
   int64_t configLossTime_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // Notices of the application core to its subscribers (Application::Subscribe).
 #include <cstdint>
+#include <memory>
 
 #include "runtime/Message.h"
 
@@ -10,10 +11,17 @@ namespace ApplicationMessages {
 constexpr uint32_t kSelectedAccount = 7403;
 constexpr uint32_t kMidnight = 7406;
 constexpr uint32_t kTradingSessionChange = 7407;
+constexpr uint32_t kAccountAdded = 7408;
 
 // The selected account changed; null when none is selected any more.
 struct MsgSelectedAccount : Message {
   explicit MsgSelectedAccount(Account* account) : Message(kSelectedAccount), account(account) {}
   Account* account;
+};
+
+// An account joined the application's account map (the user's at login, a mock account).
+struct MsgAccountAdded : Message {
+  explicit MsgAccountAdded(std::shared_ptr<Account> account) : Message(kAccountAdded), account(std::move(account)) {}
+  std::shared_ptr<Account> account;
 };
 }  // namespace ApplicationMessages

@@ -28,6 +28,7 @@
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/WindowThread.h"
 #include "hook/NimbrelHook.h"
+#include "ui/account/ExecutionsReport.h"
 #include "ui/chart/NBAChartWnd.h"
 #include "ui/controls/FrameMenuPopups.h"
 #include "ui/controls/FrameExitDialogs.h"
@@ -44,6 +45,7 @@
 #include "ui/frame/ServiceControl.h"
 #include "ui/login/NewVersionDialogDialog.h"
 #include "ui/login/QVLoginDlg.h"
+#include "ui/orders/OrderCache.h"
 #include "ui/controls/QVResources.h"
 
 namespace {
@@ -104,10 +106,18 @@ void CQuivaraApp::StartMainFrame() {
   env.settings = &settings_;
   env.confirmPageMode = ConfirmPageModeSwitch;
   env.settingsCommand = [](UINT id) {
-    // The chart-button steps go to the chart of the page shown.
+    // Price steps and inside reprices go to the selected orders window row.
+    if (OrderCache::IsForwardedCommand(id)) {
+      OrderCache::ForwardCommand(static_cast<int32_t>(id));
+      return true;
+    }
+    return RunSettingsCommand(id, QVFrameWnd::Get());
+  };
+  // Save and print executions; the chart-button steps go to the chart of the page shown.
+  env.applicationCommand = [](UINT id) {
     QVFrameWnd* frame = QVFrameWnd::Get();
     if (RunChartPageCommand(id, frame ? frame->CurrentPage() : -1)) return true;
-    return RunSettingsCommand(id, frame);
+    return executions_report::RunCommand(id, frame);
   };
   // The frame's exit code is only logged; the process keeps its own meanings.
   env.endProgram = [this](int32_t code) {

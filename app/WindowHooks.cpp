@@ -74,16 +74,6 @@ void InstallWindowHooks() {
   focus.remove = [](const std::string& name) {
     if (QVConfigCommands* section = CurrentCommands()) WindowCommand::Unregister(*section, name);
   };
-  focus.boundKeys = [](const std::string& name) {
-    std::vector<uint32_t> codes;
-    QVConfig* current = QVConfig::current;
-    if (!current || name.empty()) return codes;
-    for (size_t i = 0; i < current->KeyMapCount(); ++i)
-      if (const KeyboardMapping* map = current->GetKeyMap(static_cast<uint32_t>(i)); map && map->HasBlock())
-        for (const auto& [key, command] : map->GetBindings())
-          if (command && command->Name() == name) codes.push_back(key.code);
-    return codes;
-  };
   TimeWndEnvironment::Instance().storedFont = [] { return std::optional<OffDrawGraphics::TextFont>(DataFont()); };
   InstallSettingsDialog();
   InstallOptionWindows();  // option orders go out through the complex order launcher

@@ -33,10 +33,16 @@
 #include "ui/controls/WindowSnapper.h"
 #include "ui/html/HtmlLiveBackend.h"
 #include "ui/browser/BrowserLive.h"
+#include "ui/browser/BrowserWindows.h"
 #include "ui/browser/InstallBrowserWindows.h"
+#include "commands/Catalogue.h"
 #include "ui/quote/BlockTradeWnd.h"
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
+#include "ui/account/NBExecutionsWnd.h"
+#include "ui/account/NBMockTradeWnd.h"
 #include "ui/account/QVAccountWnd2.h"
+#include "ui/orders/QVOrderWnd.h"
+#include "ui/positions/QVPositionsWnd2.h"
 #include "ui/quote/EcpBookWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "commands/CommandWMessage.h"
@@ -79,6 +85,14 @@ plat::GuiApplication& Gui() {
     InstallHotButtonsWnd();
     // "Account", "Statistics" and "Account Summary" make the account window.
     InstallAccountWnd2();
+    // "Blotter", "Orders" and "Orders2" make the orders window.
+    InstallOrderWindows();
+    // "Positions", "Positions2" and "Positions3" make the positions window.
+    InstallPositionWindows();
+    // "Executions" and "Requirements" make the executions window, "Mock Trade" the mock
+    // trade popup.
+    InstallExecutionsWnd();
+    InstallMockTradeWnd();
     // The closeout checks of hot keys read the current quote window's symbol.
     GetKeyCommandHooks().currentQuoteSymbol = [] {
       QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow();
@@ -113,6 +127,7 @@ plat::GuiApplication& Gui() {
     // The browser and HTML content window types; browser pages in the live web view.
     InstallBrowserWindows();
     UseLiveBrowser();
+    CatalogueHooks::Instance().developer["BrowserTest"] = OpenTestBrowserWindow;
     // The drawn controls' arrow sizes, before any window exists.
     EditPictures::FixArrowFactors();
     GetKeyCommandHooks().keyDown = [](uint32_t vk) { return (GetAsyncKeyState(static_cast<int>(vk)) & 0x8000) != 0; };
@@ -159,6 +174,8 @@ int main(int argc, char** argv) {
     if (sigwait(&stopSignals, &sig) == 0) app.RequestTerminate(sig == SIGINT ? "SIGINT" : "SIGTERM");
   }).detach();
   int code = app.Run(args);
+  // Every window is closed: the web pages go before the engine, which stops with the process.
+  ShutdownLiveBrowser();
   // The shared fonts, brushes and menu are window-layer objects: they go while the layer is up.
   QVResources::ShutdownShared();
   std::cout.flush();

@@ -20,6 +20,8 @@ if(NB_LLD)
 endif()
 
 set(NB_SANITIZE "" CACHE STRING "Sanitizers for local runs: address,undefined or thread")
+# Each test's time-out in seconds (the sanitizer builds raise it: they run several times slower).
+set(NB_TEST_TIMEOUT 300 CACHE STRING "Time-out of each test, seconds")
 if(NB_SANITIZE)
   add_compile_options(-fsanitize=${NB_SANITIZE} -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${NB_SANITIZE})
@@ -76,8 +78,12 @@ function(nb_test name)
   # Test code compiles faster unoptimised; the libraries it drives keep their flags.
   target_compile_options(${name} PRIVATE $<$<CONFIG:CI>:-O0>)
   nb_test_pch(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${A_ENV}" TIMEOUT 300)
+  # An empty ENVIRONMENT would take the next word as its value (and the time-out with it).
+  set(props TIMEOUT ${NB_TEST_TIMEOUT})
+  if(A_ENV)
+    list(APPEND props ENVIRONMENT "${A_ENV}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
 
 # nb_bench(<target> [DEPS <libs>...]): Google Benchmark executable from the given sources.

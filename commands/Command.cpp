@@ -1,5 +1,7 @@
 #include "commands/Command.h"
 
+#include <algorithm>
+
 #include "Business/Application.h"
 #include "Business/alerts/MessagesCache.h"
 #include "commands/CommandCancel.h"
@@ -111,7 +113,34 @@ Value* Command::Parameter(const std::string& key) const {
   return it == parameters_.end() ? nullptr : it->second;
 }
 
-const std::map<std::string, Value*>& Command::Parameters() const {
+ParameterRegistry::const_iterator ParameterRegistry::find(std::string_view key) const {
+  auto it = std::lower_bound(items_.begin(), items_.end(), key,
+                             [](const value_type& item, std::string_view k) { return item.first < k; });
+  return it != items_.end() && it->first == key ? it : items_.end();
+}
+
+void ParameterRegistry::Set(std::string_view key, Value* value) {
+  auto it = std::lower_bound(items_.begin(), items_.end(), key,
+                             [](const value_type& item, std::string_view k) { return item.first < k; });
+  if (it != items_.end() && it->first == key)
+    it->second = value;
+  else
+    items_.emplace(it, std::string(key), value);
+}
+
+Command::Command(const Command& other)
+    : std::enable_shared_from_this<Command>(),
+      permission_(other.permission_),
+      name_(other.name_),
+      description_(other.description_),
+      storedParameters_(other.storedParameters_) {
+  parameters_.Reserve(other.parameters_.size());
+  preComponents_.reserve(other.preComponents_.size());
+  checkComponents_.reserve(other.checkComponents_.size());
+  postComponents_.reserve(other.postComponents_.size());
+}
+
+const ParameterRegistry& Command::Parameters() const {
   EnsureInit();
   return parameters_;
 }

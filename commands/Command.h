@@ -134,6 +134,26 @@ class CommandVisitorHierarchical : public CommandVisitor {
   ~CommandVisitorHierarchical() = default;
 };
 
+// Parameter key -> registered value, in ascending byte order of the key. A sorted vector: the
+// registry is built once per command object, and every run builds one for its clone.
+class ParameterRegistry {
+ public:
+  using value_type = std::pair<std::string, Value*>;
+  using const_iterator = std::vector<value_type>::const_iterator;
+  const_iterator begin() const { return items_.begin(); }
+  const_iterator end() const { return items_.end(); }
+  size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  const_iterator find(std::string_view key) const;
+  size_t count(std::string_view key) const { return find(key) == end() ? 0 : 1; }
+  // Inserts the pair, or replaces the value of a key already there.
+  void Set(std::string_view key, Value* value);
+  void Reserve(size_t n) { items_.reserve(n); }
+
+ private:
+  std::vector<value_type> items_;
+};
+
 class Command : public std::enable_shared_from_this<Command> {
  public:
   explicit Command(std::string_view name = {}) : name_(name) {}
@@ -204,7 +224,7 @@ class Command : public std::enable_shared_from_this<Command> {
 
   // The registered value of a key, or null.
   Value* Parameter(const std::string& key) const;
-  const std::map<std::string, Value*>& Parameters() const;
+  const ParameterRegistry& Parameters() const;
   const std::map<std::string, const Value*>& StoredParameters() const { return storedParameters_; }
   const std::vector<std::shared_ptr<CommandComponent>>& PreComponents() const { return preComponents_; }
   const std::vector<std::shared_ptr<CommandComponent>>& CheckComponents() const { return checkComponents_; }
@@ -212,15 +232,11 @@ class Command : public std::enable_shared_from_this<Command> {
 
  protected:
   // Copies permission, name, description and the stored-parameter links; the copy registers
-  // its own parameters and builds its own components when first initialised.
-  Command(const Command& other)
-      : std::enable_shared_from_this<Command>(),
-        permission_(other.permission_),
-        name_(other.name_),
-        description_(other.description_),
-        storedParameters_(other.storedParameters_) {}
+  // its own parameters and builds its own components when first initialised (room for as
+  // many as the original has is made at once).
+  Command(const Command& other);
 
-  void RegisterParameter(const std::string& key, Value* value) { parameters_[key] = value; }
+  void RegisterParameter(std::string_view key, Value* value) { parameters_.Set(key, value); }
   void AddPreComponent(std::shared_ptr<CommandComponent> c) { preComponents_.push_back(std::move(c)); }
   void AddCheckComponent(std::shared_ptr<CommandComponent> c) { checkComponents_.push_back(std::move(c)); }
   void AddPostComponent(std::shared_ptr<CommandComponent> c) { postComponents_.push_back(std::move(c)); }
@@ -245,7 +261,7 @@ class Command : public std::enable_shared_from_this<Command> {
   std::string name_;
   std::string description_;
   bool initialised_ = false;
-  std::map<std::string, Value*> parameters_;
+  ParameterRegistry parameters_;
   std::map<std::string, const Value*> storedParameters_;
   std::vector<std::shared_ptr<CommandComponent>> preComponents_;
   std::vector<std::shared_ptr<CommandComponent>> checkComponents_;

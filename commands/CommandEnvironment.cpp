@@ -27,6 +27,38 @@ CommandGroupHooks& CommandGroupHooks::Instance() {
   return hooks;
 }
 
+CommandEnvironment::CommandEnvironment(const CommandEnvironment& other) { CopyEntries(other); }
+
+CommandEnvironment& CommandEnvironment::operator=(const CommandEnvironment& other) {
+  if (this == &other) return *this;
+  values_.clear();
+  perSymbol_.clear();
+  arena_.release();  // nothing lives in it now
+  CopyEntries(other);
+  return *this;
+}
+
+void CommandEnvironment::CopyEntries(const CommandEnvironment& other) {
+  for (const auto& [key, value] : other.values_) Slot(key) = value;
+  for (const auto& [key, value] : other.perSymbol_) SymbolSlot(key.first, key.second) = value;
+}
+
+std::any& CommandEnvironment::Slot(std::string_view key) {
+  auto it = values_.find(key);
+  if (it == values_.end())
+    it = values_.emplace(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple()).first;
+  return it->second;
+}
+
+std::any& CommandEnvironment::SymbolSlot(std::string_view key, std::string_view symbol) {
+  auto it = perSymbol_.find(SymbolKeyView{key, symbol});
+  if (it == perSymbol_.end())
+    it = perSymbol_
+             .emplace(std::piecewise_construct, std::forward_as_tuple(key, symbol), std::forward_as_tuple())
+             .first;
+  return it->second;
+}
+
 void CommandEnvironment::SetGroup(std::shared_ptr<Group> group, GroupMember* member) {
   Store(kGroup, std::move(group));
   Store(kGroupMember, member);
@@ -49,17 +81,17 @@ void CommandEnvironment::SetGroupOrDefault(const CommandEnvironment& source, std
 void CommandEnvironment::CopyContext(const CommandEnvironment& source) {
   for (const std::string* key : {&kGroup, &kGroupMember, &kQuote, &kQuotes, &kAccount}) {
     auto it = source.values_.find(*key);
-    if (it != source.values_.end()) values_[*key] = it->second;
+    if (it != source.values_.end()) Slot(*key) = it->second;
   }
   // A window's order popup choice goes with the run into the commands it runs.
   if (auto it = source.values_.find(kOrderPopupChoiceKey); it != source.values_.end())
-    values_[kOrderPopupChoiceKey] = it->second;
+    Slot(kOrderPopupChoiceKey) = it->second;
 }
 
 void CommandEnvironment::CopyOriginalTypes(const CommandEnvironment& source) {
-  for (const char* key : {"strOriginalType", "strOriginalSecondaryType"}) {
+  for (std::string_view key : {"strOriginalType", "strOriginalSecondaryType"}) {
     auto it = source.values_.find(key);
-    if (it != source.values_.end()) values_[key] = it->second;
+    if (it != source.values_.end()) Slot(key) = it->second;
   }
 }
 

@@ -6,9 +6,12 @@
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <cstddef>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -42,6 +45,10 @@ class CommandEnvironment {
   using QuoteList = std::vector<std::shared_ptr<Quote>>;
   using QuoteListPtr = std::shared_ptr<QuoteList>;
 
+  CommandEnvironment() = default;
+  CommandEnvironment(const CommandEnvironment& other);
+  CommandEnvironment& operator=(const CommandEnvironment& other);
+
   void SetGroup(std::shared_ptr<Group> group, GroupMember* member);
   void SetQuoteAndAccount(std::shared_ptr<Quote> quote, Account* account);
   // The given group, else the member's, else group 0; then the original types of source.
@@ -52,16 +59,16 @@ class CommandEnvironment {
   // "strOriginalType", "strOriginalSecondaryType" of the source, where present.
   void CopyOriginalTypes(const CommandEnvironment& source);
 
-  bool Has(const std::string& key) const { return values_.count(key) != 0; }
+  bool Has(std::string_view key) const { return values_.find(key) != values_.end(); }
   // The value under the key when it holds exactly T, else null.
   template <class T>
-  T* Find(const std::string& key) {
+  T* Find(std::string_view key) {
     auto it = values_.find(key);
     return it == values_.end() ? nullptr : std::any_cast<T>(&it->second);
   }
   template <class T>
-  T& Store(const std::string& key, T value) {
-    return *std::any_cast<T>(&(values_[key] = std::move(value)));
+  T& Store(std::string_view key, T value) {
+    return *std::any_cast<T>(&(Slot(key) = std::move(value)));
   }
   // The stored T, else the provider's answer, stored. An empty provider throws
   // std::bad_function_call.
@@ -72,13 +79,13 @@ class CommandEnvironment {
   }
 
   template <class T>
-  T* FindForSymbol(const std::string& key, const std::string& symbol) {
-    auto it = perSymbol_.find(std::make_pair(key, symbol));
+  T* FindForSymbol(std::string_view key, std::string_view symbol) {
+    auto it = perSymbol_.find(SymbolKeyView{key, symbol});
     return it == perSymbol_.end() ? nullptr : std::any_cast<T>(&it->second);
   }
   template <class T>
-  T& StoreForSymbol(const std::string& key, const std::string& symbol, T value) {
-    return *std::any_cast<T>(&(perSymbol_[std::make_pair(key, symbol)] = std::move(value)));
+  T& StoreForSymbol(std::string_view key, std::string_view symbol, T value) {
+    return *std::any_cast<T>(&(SymbolSlot(key, symbol) = std::move(value)));
   }
   template <class T>
   T GetForSymbol(const std::string& key, const std::string& symbol,
@@ -126,10 +133,33 @@ class CommandEnvironment {
   bool ClearQuoteSelections();
 
  private:
+  struct KeyLess {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return std::string_view(a) < std::string_view(b);
+    }
+  };
+  using SymbolKey = std::pair<std::pmr::string, std::pmr::string>;
+  using SymbolKeyView = std::pair<std::string_view, std::string_view>;
+  struct SymbolKeyLess {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return std::string_view(a.first) != std::string_view(b.first) ? std::string_view(a.first) < std::string_view(b.first)
+                                                                      : std::string_view(a.second) < std::string_view(b.second);
+    }
+  };
   GroupMemberWindow* MemberWindow(const std::string& key, bool level2);
+  std::any& Slot(std::string_view key);
+  std::any& SymbolSlot(std::string_view key, std::string_view symbol);
+  void CopyEntries(const CommandEnvironment& other);
 
-  std::map<std::string, std::any> values_;
-  std::map<std::pair<std::string, std::string>, std::any> perSymbol_;
+  // A run keeps a few dozen values: their nodes and keys live in a buffer of the environment.
+  alignas(std::max_align_t) std::byte buffer_[3072];
+  std::pmr::monotonic_buffer_resource arena_{buffer_, sizeof buffer_};
+  std::pmr::map<std::pmr::string, std::any, KeyLess> values_{&arena_};
+  std::pmr::map<SymbolKey, std::any, SymbolKeyLess> perSymbol_{&arena_};
 };
 
 // The quote selection of a symbol for the group of a command environment; none without a group.

@@ -64,14 +64,19 @@ void ConfigValue::SendRowsForOwner(const std::string& ownerId) const {
   root->ServiceLink()->PostMassiveUpdate(ownerId, rows);
 }
 
-void ConfigValue::SendValueUpdate(std::string text) {
-  if (!persistent_ || !parent_) return;
-  QVConfig* root = parent_->GetConfig();
-  if (!root) return;
+bool ConfigValue::OffersValueUpdate() const {
+  if (!persistent_ || !parent_) return false;
+  const QVConfig* root = parent_->GetConfig();
+  if (!root) return false;
   // A row from the server is never offered back; its only effect would be to forget a
   // waiting change of ours, and with none waiting below this value's top-level key there
   // is no key path to build.
-  if (root->ApplyingServerRow() && !MayHavePendingRow(root->PendingRows())) return;
+  return !root->ApplyingServerRow() || MayHavePendingRow(root->PendingRows());
+}
+
+void ConfigValue::SendValueUpdate(std::string text) {
+  if (!OffersValueUpdate()) return;
+  QVConfig* root = parent_->GetConfig();
   ConfigRow row = FullKeyPath();
   row.push_back(std::move(text));
   root->SendUpdateRequest(std::move(row), sendMode_);

@@ -84,6 +84,8 @@ class ConfigValue {
   void NotifyChanged();
   // Offers the value's new text to the configuration service (sent only when persistent).
   void SendValueUpdate(std::string text);
+  // Whether SendValueUpdate would send anything now (so the text need not be made).
+  bool OffersValueUpdate() const;
   // Key path of this value: its parent's path, then its own key.
   KeyPath FullKeyPath() const;
   // False when no waiting row can have this value's key path (cheap: no path is built).

@@ -49,7 +49,7 @@ class ConfigValueAtomic : public ConfigValue, public ValueAtomic<T> {
 
   // Every change: offer the text to the configuration service, then announce when asked.
   void OnChanged(const T& old, bool notify) override {
-    SendValueUpdate(this->ToText());
+    if (OffersValueUpdate()) SendValueUpdate(this->ToText());
     if (notify) NotifyChanged();
   }
 

@@ -5,6 +5,7 @@
 #include "config/SymbolEntitlements.h"
 
 #include <boost/asio/ip/host_name.hpp>
+#include <bit>
 #include <stdexcept>
 
 #include "config/ConfigMessages.h"
@@ -97,16 +98,41 @@ QVConfig::~QVConfig() {
   serviceAttachment_ = attachment();
 }
 
-bool QVConfig::Register(ConfigValue* value) { return registry_.emplace(value->Key(), value).second; }
+namespace {
 
-bool QVConfig::IsRegistered(const ConfigValue* value) const {
-  auto it = registry_.find(value->Key());
-  return it != registry_.end() && it->second == value;
+using RegistryEntry = std::pair<const std::string, ConfigValue*>;
+
+size_t KeyHash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+
+void IndexInsert(std::vector<const RegistryEntry*>& index, const RegistryEntry& entry) {
+  const size_t mask = index.size() - 1;
+  size_t at = KeyHash(entry.first) & mask;
+  while (index[at]) at = (at + 1) & mask;
+  index[at] = &entry;
 }
 
+}  // namespace
+
+bool QVConfig::Register(ConfigValue* value) {
+  const auto [it, added] = registry_.emplace(value->Key(), value);
+  if (!added) return false;
+  if (2 * registry_.size() > index_.size()) {
+    index_.assign(std::bit_ceil(std::max<size_t>(64, 4 * registry_.size())), nullptr);
+    for (const RegistryEntry& entry : registry_) IndexInsert(index_, entry);
+  } else {
+    IndexInsert(index_, *it);
+  }
+  return true;
+}
+
+bool QVConfig::IsRegistered(const ConfigValue* value) const { return Find(value->Key()) == value; }
+
 ConfigValue* QVConfig::Find(const std::string& key) const {
-  auto it = registry_.find(key);
-  return it == registry_.end() ? nullptr : it->second;
+  if (index_.empty()) return nullptr;
+  const size_t mask = index_.size() - 1;
+  for (size_t at = KeyHash(key) & mask; index_[at]; at = (at + 1) & mask)
+    if (index_[at]->first == key) return index_[at]->second;
+  return nullptr;
 }
 
 void QVConfig::NoteChanged(ConfigValue* value) {

@@ -392,6 +392,9 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   bool applyingServerRow_ = false;
   std::string password_;
   std::map<std::string, ConfigValue*> registry_;
+  // The registry's entries by a hash of their keys, for the lookup of every received row:
+  // open addressing in a power-of-two table kept at most half full (empty slots null).
+  std::vector<const std::pair<const std::string, ConfigValue*>*> index_;
   std::function<void()> clearWindowIds_;
   std::function<void()> afterLoad_;
   std::unordered_set<ConfigValueMapOf<int32_t>*> windowIdMaps_;

@@ -42,12 +42,21 @@ DetachedWindowState PopupDefault(const char* hostedName) {
   s.window.identity = hostedName;
   return s;
 }
+DetachedWindowState MockTradeDefault() {
+  auto& installed = QVConfigLayout::MockTradePopupDefault();
+  return installed ? installed() : PopupDefault("Mock Trade");
+}
 }  // namespace
+
+std::function<DetachedWindowState()>& QVConfigLayout::MockTradePopupDefault() {
+  static std::function<DetachedWindowState()> make;
+  return make;
+}
 
 QVConfigLayout::QVConfigLayout(QVConfig* root)
     : QVConfigBase(root),
       MouseStylePopup(Parent(), kCatUser, "MouseStylePopup", PopupDefault("Order"), true, true, true),
-      MockTradePopup(Parent(), kCatUser, "MockTradePopup", PopupDefault("Mock Trade"), true, true, true) {
+      MockTradePopup(Parent(), kCatUser, "MockTradePopup", MockTradeDefault(), true, true, true) {
   // The page maps are declared between the display switches and the popups.
   for (size_t i = 0; i < Detached.size(); ++i)
     Detached[i] = std::make_unique<ConfigValueSTLMap<uint32_t, DetachedWindowState>>(

@@ -3,6 +3,7 @@
 // set, the saved states of two popups, the page names, per-window column layouts and symbol
 // lists of the risers-and-fallers and option most-active windows, and a few display choices.
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -138,6 +139,10 @@ class QVConfigLayout : public QVConfigBase {
 
   // "Detached0" to "Detached10"; null for another page.
   ConfigValueSTLMap<uint32_t, DetachedWindowState>* GetDetachedState(int page);
+  // The default of "MockTradePopup": the mock trade window's size and settings, which the
+  // window installs at start (its fonts and the screen give the size); until then an empty
+  // rectangle hosting "Mock Trade".
+  static std::function<DetachedWindowState()>& MockTradePopupDefault();
   // The page-names watch: fills the page-name maps and has the hot buttons windows refresh.
   void userPageNamesChanged();
   // Display names by "Homepage", "Page 1" ... "Page 9" and by "Homepage", "Page1" ... "Page9".

@@ -138,6 +138,12 @@ void QVConfigRights::RebuildMarketCodes() {
   }
 }
 
+IdNameMap QVConfigRights::MarketNames() const {
+  IdNameMap names;
+  for (const auto& [letter, code] : PrimaryMarketCodes.value) names.Set(static_cast<uint32_t>(letter), code);
+  return names;
+}
+
 char32_t QVConfigRights::MarketLetter(const std::string& code) const {
   auto it = codeToLetter_.find(code);
   if (it != codeToLetter_.end()) return it->second;

@@ -10,6 +10,7 @@
 #include "config/ConfigKeyedText.h"
 #include "config/ConfigValueAggregate.h"
 #include "config/ConfigValueAtomic.h"
+#include "config/IdNameMap.h"
 #include "config/QVConfigBase.h"
 
 class QVConfigRights : public QVConfigBase {
@@ -23,6 +24,8 @@ class QVConfigRights : public QVConfigBase {
   // code point (0 for an empty code).
   char32_t MarketLetter(const std::string& code) const;
   const std::set<char32_t>& MarketLetters() const { return marketLetters_; }
+  // The market names by market id (the primary market codes by letter).
+  IdNameMap MarketNames() const;
   bool HasEntitlement(const std::string& name) const { return MarketPerm.value.count(name) != 0; }
 
   ConfigValueBool UserRightsAdmin{Parent(), 0x01, "UserRightsAdmin", false, false, false, false};

@@ -173,6 +173,8 @@ class QVConfigTrading : public QVConfigBase {
   ConfigValueBool AltAltCloseout{Parent(), 0x04, "AltAltCloseout", false, true, true, true};
   ConfigValueVector<ConfigValueRgb> OrderWindowColors{Parent(), "OrderWindowColors", 12, rgb_color(0)};
   ConfigValueBool showCancelButtonsOrderWnd{Parent(), 0x04, "showCancelButtonsOrderWnd", false, false, true, true};
+  // The open orders windows (counted by the windows; not stored).
+  uint16_t openOrderWindows = 0;
   ConfigValueBool CancelOnCloseEvents{Parent(), 0x04, "CancelOnCloseEvents", false, true, true, true};
   ConfigValueBool CancelOnZeroPositions{Parent(), 0x04, "CancelOnZeroPositions", false, true, true, true};
   ConfigValueLong ExecutionSelectedSound{Parent(), 0x04, "ExecutionSelectedSound", 0, true, true, true};

@@ -38,6 +38,8 @@ struct QVKeyStroke {
 
   // "<SHIFT+CTRL+ALT+F1>": the modifiers present, then the key's name.
   std::string ToBracketText() const;
+  // The key's name without its modifiers.
+  std::string GetKeyName() const { return KeyName(VirtualKey()); }
   static std::string KeyName(uint32_t virtualKey);
 
   // The code as an unsigned decimal number; read as a decimal integer (leading white space

@@ -300,6 +300,24 @@ double ParseDouble(std::string_view text) {
   return neg ? -v : v;
 }
 
+namespace {
+// Whether |value| lies exactly half way between two neighbours of `decimals` decimals. A
+// double m * 2^-k (m odd, k > 0) has exactly k decimals and its last one is 5, so it is such a
+// half exactly when k is decimals + 1.
+bool IsExactHalf(double magnitude, int decimals) {
+  int exponent = 0;
+  const double fraction = std::frexp(magnitude, &exponent);
+  uint64_t m = static_cast<uint64_t>(std::ldexp(fraction, 53));
+  if (m == 0) return false;
+  int k = 53 - exponent;
+  while ((m & 1) == 0) {
+    m >>= 1;
+    --k;
+  }
+  return k == decimals + 1;
+}
+}  // namespace
+
 void AppendFixed(std::string& out, double value, int minDecimals, int maxDecimals) {
   if (std::isnan(value)) {
     out += "nan";
@@ -309,28 +327,46 @@ void AppendFixed(std::string& out, double value, int minDecimals, int maxDecimal
     out += value < 0 ? "-inf" : "inf";
     return;
   }
-  // The exact decimal expansion (well past the kept digits), then half up on the magnitude.
+  if (maxDecimals < 0) maxDecimals = 0;
+  // The magnitude correctly rounded to maxDecimals decimals. The rounding is to even only on
+  // an exact half; there the digits come one decimal longer (exact) and round up here.
+  const double magnitude = std::fabs(value);
+  const bool half = IsExactHalf(magnitude, maxDecimals);
   char buf[400];
-  const int len = std::snprintf(buf, sizeof buf, "%.*f", maxDecimals + 25, std::fabs(value));
-  std::string digits(buf, static_cast<size_t>(len));
-  const size_t dot = digits.find('.');
-  std::string all = digits.substr(0, dot) + digits.substr(dot + 1, static_cast<size_t>(maxDecimals));
-  if (digits[dot + 1 + static_cast<size_t>(maxDecimals)] >= '5') {
-    int i = static_cast<int>(all.size()) - 1;
-    for (; i >= 0; --i) {
-      if (all[static_cast<size_t>(i)] == '9') {
-        all[static_cast<size_t>(i)] = '0';
+  const auto written =
+      std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed, maxDecimals + (half ? 1 : 0));
+  if (written.ec != std::errc()) {
+    out += "nan";  // more decimals than the buffer holds: no caller asks for that
+    return;
+  }
+  size_t len = static_cast<size_t>(written.ptr - buf);
+  if (half) {
+    --len;  // the exact 5
+    size_t i = len;
+    bool carry = true;
+    while (carry && i > 0) {
+      char& c = buf[--i];
+      if (c == '.') continue;
+      if (c == '9') {
+        c = '0';
       } else {
-        ++all[static_cast<size_t>(i)];
-        break;
+        ++c;
+        carry = false;
       }
     }
-    if (i < 0) all.insert(all.begin(), '1');
+    if (len > 0 && buf[len - 1] == '.') --len;
+    if (carry) {
+      std::memmove(buf + 1, buf, len);
+      buf[0] = '1';
+      ++len;
+    }
   }
-  std::string intPart = all.substr(0, all.size() - static_cast<size_t>(maxDecimals));
-  std::string frac = all.substr(all.size() - static_cast<size_t>(maxDecimals));
-  while (static_cast<int>(frac.size()) > minDecimals && frac.back() == '0') frac.pop_back();
-  const bool zero = all.find_first_not_of('0') == std::string::npos;
+  std::string_view digits(buf, len);
+  const size_t dot = digits.find('.');
+  std::string_view intPart = digits.substr(0, dot);
+  std::string_view frac = dot == std::string_view::npos ? std::string_view() : digits.substr(dot + 1);
+  while (static_cast<int>(frac.size()) > minDecimals && frac.back() == '0') frac.remove_suffix(1);
+  const bool zero = digits.find_first_not_of("0.") == std::string_view::npos;
   if (value < 0 && !zero) out += '-';
   out += intPart;
   if (!frac.empty()) {

@@ -20,6 +20,7 @@
 
 #include "sim/ConfigServer.h"
 #include "sim/peers/TestCertificateAuthority.h"
+#include "sim/peers/WebPageServer.h"
 #include "sim/ExecutorServer.h"
 #include "sim/ChartHistory.h"
 #include "sim/HistChartServer.h"
@@ -33,6 +34,7 @@
 #include "sim/PortfolioMarginServer.h"
 #include "sim/QuoteServer.h"
 #include "sim/RandFServer.h"
+#include "sim/ScenarioBook.h"
 #include "sim/NewsServer.h"
 #include "sim/TickerAlertServer.h"
 
@@ -53,10 +55,16 @@ const char* kUsage =
     "  --talert-port N    ticker alert server port (0: any free port; printed as \"talert <port>\")\n"
     "  --histchart-port N historical chart server port (0: any free port; printed as \"histchart <port>\")\n"
     "  --config-tls-port N also listen with TLS for the configuration server (printed as \"config-tls <port>\");\n"
-    "                     its certificate comes from a test authority made at start, whose certificate\n"
-    "                     goes to the file given by --tls-ca FILE\n"
+    "                     its certificate comes from a test authority made at start\n"
+    "  --tls-ca FILE      writes the test authority's certificate (of the TLS listener and the web\n"
+    "                     pages) to FILE\n"
+    "  --web-port N       web page server port (HTTPS with a certificate of the test authority;\n"
+    "                     0: any free port; printed as \"web <port>\"); the demo user's web windows\n"
+    "                     point at its pages\n"
     "  --market-rate N    steps of the moving market per second over all symbols (default 300)\n"
     "  --still            a market that does not move: snapshots only, as tests expect\n"
+    "  --refill           with --still: what a fill of ours takes from the book is quoted again\n"
+    "                     (benchmarks that trade many times against the same book)\n"
     "  --seed N           the moving market's seed (default 1)\n"
     "  --universe FILE    the market's stocks and indexes (default: the demo universe)\n"
     "  --session-clock HH:MM[:SS][,SPEED]  the time of day the simulated session starts at and how\n"
@@ -81,7 +89,7 @@ bool ParseNumber(const char* text, long long low, long long high, long long& out
 
 int main(int argc, char** argv) {
   long long configPort = 0, executorPort = 0, quotePort = 0, randfPort = 0, pmPort = 0;
-  long long newsPort = 0, talertPort = 0, histPort = 0;
+  long long newsPort = 0, talertPort = 0, histPort = 0, webPort = 0;
   long long configTlsPort = -1;  // -1: no TLS listener
   std::string tlsCaFile;
   std::string configData = std::string(NB_SIM_DATA_DIR) + "/config-demo.txt";
@@ -91,6 +99,7 @@ int main(int argc, char** argv) {
   int32_t sessionStart = 9 * 3600 + 30 * 60;
   double sessionSpeed = 1;
   bool still = false;
+  bool refill = false;
   nbsim::ConfigServer::Limits limits;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "-h") || !std::strcmp(argv[i], "--help")) {
@@ -100,7 +109,8 @@ int main(int argc, char** argv) {
     const bool isPort = !std::strcmp(argv[i], "--config-port") || !std::strcmp(argv[i], "--executor-port") ||
                         !std::strcmp(argv[i], "--quote-port") || !std::strcmp(argv[i], "--randf-port") ||
                         !std::strcmp(argv[i], "--pm-port") || !std::strcmp(argv[i], "--news-port") ||
-                        !std::strcmp(argv[i], "--talert-port") || !std::strcmp(argv[i], "--histchart-port");
+                        !std::strcmp(argv[i], "--talert-port") || !std::strcmp(argv[i], "--histchart-port") ||
+                        !std::strcmp(argv[i], "--web-port");
     if (isPort && i + 1 < argc) {
       long long& port = !std::strcmp(argv[i], "--config-port")     ? configPort
                         : !std::strcmp(argv[i], "--executor-port") ? executorPort
@@ -109,6 +119,7 @@ int main(int argc, char** argv) {
                         : !std::strcmp(argv[i], "--news-port")     ? newsPort
                         : !std::strcmp(argv[i], "--talert-port")   ? talertPort
                         : !std::strcmp(argv[i], "--histchart-port") ? histPort
+                        : !std::strcmp(argv[i], "--web-port")      ? webPort
                                                                    : quotePort;
       if (!ParseNumber(argv[++i], 0, 65535, port)) {
         std::fprintf(stderr, "nimbrel-sim: bad port %s\n", argv[i]);
@@ -141,6 +152,8 @@ int main(int argc, char** argv) {
       }
     } else if (!std::strcmp(argv[i], "--still")) {
       still = true;
+    } else if (!std::strcmp(argv[i], "--refill")) {
+      refill = true;
     } else if (!std::strcmp(argv[i], "--universe") && i + 1 < argc) {
       universeFile = argv[++i];
     } else if (!std::strcmp(argv[i], "--config-tls-port") && i + 1 < argc) {
@@ -186,18 +199,63 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("config %u\n", static_cast<unsigned>(port));
-  // The configuration server over TLS, with a certificate of a test authority.
+  // The configuration server over TLS and the web pages, with certificates of a test authority
+  // whose certificate goes to --tls-ca.
   nbsim::TestCertificateAuthority testCa;
+  if (!tlsCaFile.empty()) {
+    std::ofstream ca(tlsCaFile, std::ios::binary | std::ios::trunc);
+    if (!(ca << testCa.CertPem())) {
+      std::fprintf(stderr, "nimbrel-sim: cannot write the test authority to %s\n", tlsCaFile.c_str());
+      return 1;
+    }
+  }
   if (configTlsPort >= 0) {
     nbsim::IssuedCert cert = testCa.Issue({});
     uint16_t tport = config.StartTls(static_cast<uint16_t>(configTlsPort), cert.CertPem(), cert.KeyPem());
-    std::ofstream ca;
-    if (!tlsCaFile.empty()) ca.open(tlsCaFile, std::ios::binary | std::ios::trunc);
-    if (!tport || (!tlsCaFile.empty() && !(ca << testCa.CertPem()))) {
+    if (!tport) {
       std::fprintf(stderr, "nimbrel-sim: cannot start the TLS configuration listener\n");
       return 1;
     }
     std::printf("config-tls %u\n", static_cast<unsigned>(tport));
+  }
+  std::unique_ptr<nbsim::WebPageServer> web;
+  try {
+    nbsim::IssuedCert cert = testCa.Issue({});
+    web = std::make_unique<nbsim::WebPageServer>(nbsim::LoopbackTls{cert.CertPem(), cert.KeyPem(), "", false},
+                                                 "127.0.0.1", static_cast<uint16_t>(webPort));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "nimbrel-sim: cannot listen on port %lld for the web pages: %s\n", webPort, e.what());
+    return 1;
+  }
+  web->AddFolder(std::string(NB_SIM_DATA_DIR) + "/web");
+  web->SetLog([](const std::string& line) {
+    std::printf("web %s\n", line.c_str());
+    std::fflush(stdout);
+  });
+  std::printf("web %u\n", static_cast<unsigned>(web->Port()));
+  {
+    // The demo user's web windows show the simulated pages, and the user may open them.
+    const std::string site = web->Origin();
+    config.AddRows("demo", {{"WebLoginUrl", site + "/tipranks/go.php"},
+                            {"RankingsDailyUrl", site + "/tipranks/res_daily.php"},
+                            {"RankingsHighestUrl", site + "/tipranks/res_stocks.php"},
+                            {"RankingsAnalystUrl", site + "/tipranks/res_ticker.php"},
+                            {"FundamentalsUrl", site + "/fundamentals/res.php"},
+                            {"ShortRequestUrl", site + "/velodapter/res_exec.php"},
+                            {"SMATop10SentimentUrl", site + "/sma_lime_top_10/source/index.php?order=top"},
+                            {"SMABottom10SentimentUrl", site + "/sma_lime_top_10/source/index.php?order=bottom"},
+                            {"SMASentimentOdometerUrl", site + "/sma_lime_odometer/source/index.php?subject={SYMBOL}"},
+                            {"SMAIntradaySentimentUrl", site + "/sma_lime_intra_day/source/index.php?subject={SYMBOL}"},
+                            {"SMAAccurateAccountsLongUrl", site + "/sma_lime_accurate_account/source/index.php?sort=positive+desc"},
+                            {"SMAAccurateAccountsShortUrl", site + "/sma_lime_accurate_account/source/index.php?sort=negative+desc"},
+                            {"CAEarningsWatcherUrl", site + "/sma_earnings_watcher/short.php"},
+                            {"AIChatUrl", site + "/finchat"},
+                            {"UserRightsFundamentals", "1"},
+                            {"UserRightsRankings", "1"},
+                            {"UserRightsShortRequest", "1"},
+                            {"UserRightsSocialMarketAnalytics", "1"},
+                            {"UserRightsAIChatWnd", "1"},
+                            {"UserRightsHtmlTestWnd", "1"}});
   }
 
   if (!executor.LoadScenarioFile(executorData)) {
@@ -251,6 +309,12 @@ int main(int argc, char** argv) {
   quote.ShowBook(executor.Book());
   // The moving market quotes that same book; its prints fill resting orders they cross.
   std::shared_ptr<nbsim::LiveMarket> market;
+  if (still && refill) {
+    executor.SetBookFillHook([book = executor.Book()](const std::string& symbol, bool buy, const std::string& venue,
+                                                      double price, int32_t shares) {
+      book->Add(symbol, buy ? 'S' : 'B', venue, price, shares);
+    });
+  }
   if (!still) {
     std::optional<nbsim::Universe> universe = nbsim::Universe::Load(universeFile);
     if (!universe) {

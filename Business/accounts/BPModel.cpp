@@ -271,7 +271,7 @@ void BPModel::Commit() {
       fresh.figures.underlier = group.figures.underlier;
       it = parent_->groups_.emplace(key, std::move(fresh)).first;
     }
-    ModelUnderlier& target = it->second;
+    ModelUnderlier& target = parent_->Touch(it->second);
     target.figures = group.figures;
     group.figures = UnderlierFigures{};
     target.hedges.clear();
@@ -288,6 +288,7 @@ void BPModel::Commit() {
     if (group != parent_->groups_.end() && group->second.orders.count(number)) parent_->orderGroups_[number] = key;
   }
   orderGroups_.clear();
+  touched_.clear();
   groups_.clear();
   parent_->RecomputeTotals();
   RecomputeTotals();
@@ -300,6 +301,7 @@ std::shared_ptr<BPModel> BPModel::Clone() const {
     for (const auto& [key, group] : m->groups_) copy->groups_.emplace(key, group);
   for (const auto& [key, group] : copy->groups_)
     for (const auto& [number, legs] : group.orders) copy->orderGroups_[number] = key;
+  copy->RecountAll();
   copy->RecomputeTotals();
   return copy;
 }
@@ -317,9 +319,10 @@ void BPModel::SetParameters(std::shared_ptr<const BPCalcParameters> parameters) 
 void BPModel::Reprice(const std::string& underlier) {
   auto it = groups_.find(underlier);
   if (it == groups_.end()) return;
-  for (ModelHedge& h : it->second.hedges) h.Compute(*parameters_, h.fixed);
-  it->second.ClassifyCoverage(*parameters_);
-  it->second.RecomputeFigures();
+  ModelUnderlier& group = Touch(it->second);
+  for (ModelHedge& h : group.hedges) h.Compute(*parameters_, h.fixed);
+  group.ClassifyCoverage(*parameters_);
+  group.RecomputeFigures();
   RecomputeTotals();
 }
 
@@ -330,13 +333,21 @@ double BPModel::TotalRequirement() const {
 BPModel::ModelUnderlier& BPModel::GetUnderlierGroup(const std::shared_ptr<const SymData>& symData) {
   const std::string key = symData ? symData->UnderlierOrSelf() : std::string();
   auto it = groups_.find(key);
-  if (it != groups_.end()) return it->second;
+  if (it != groups_.end()) return Touch(it->second);
   if (parent_)
-    if (const ModelUnderlier* p = parent_->FindGroup(key)) return groups_.emplace(key, *p).first->second;
+    if (const ModelUnderlier* p = parent_->FindGroup(key)) return Touch(groups_.emplace(key, *p).first->second);
   ModelUnderlier group;
   group.account = account_;
   group.figures.underlier = SymData::GetUnderlier(symData);
-  return groups_.emplace(key, std::move(group)).first->second;
+  return Touch(groups_.emplace(key, std::move(group)).first->second);
+}
+
+BPModel::ModelUnderlier& BPModel::Touch(ModelUnderlier& group) {
+  if (!group.touched.set) {
+    group.touched.set = true;
+    touched_.push_back(&group);
+  }
+  return group;
 }
 
 const BPModel::ModelUnderlier* BPModel::FindGroup(const std::string& underlier) const {
@@ -406,32 +417,84 @@ void BPModel::ForEachModelExec(const std::string& underlier, const std::function
 
 void BPModel::RecomputeAll() {
   for (auto& [key, group] : groups_) group.RecomputeFigures();
+  RecountAll();
   RecomputeTotals();
+}
+
+void BPModel::Sums::Add(const ModelUnderlier::Counted& c) {
+  requirement.Add(c.requirement);
+  dayMaintenance.Add(c.dayMaintenance);
+  nightMaintenance.Add(c.nightMaintenance);
+}
+
+void BPModel::Sums::Subtract(const ModelUnderlier::Counted& c) {
+  requirement.Subtract(c.requirement);
+  dayMaintenance.Subtract(c.dayMaintenance);
+  nightMaintenance.Subtract(c.nightMaintenance);
+}
+
+void BPModel::SumsInto(Sums& out) const {
+  if (!parent_) {
+    if (sums_) {
+      out = *sums_;
+      return;
+    }
+    out = Sums{};
+    for (const auto& [key, group] : groups_) out.Add(group.counted);
+    return;
+  }
+  parent_->SumsInto(out);
+  for (const auto& [key, group] : groups_) {
+    if (const ModelUnderlier* p = parent_->FindGroup(key)) out.Subtract(p->counted);
+    out.Add(group.counted);
+  }
 }
 
 void BPModel::RecomputeTotals() {
   ++recomputes_;
-  requirement_ = dayMaintenance_ = nightInUse_ = 0;
+  auto count = [](ModelUnderlier& group, Sums& sums) {
+    group.counted = {group.figures.requirement, group.figures.dayMaintenance, group.figures.nightMaintenance};
+    sums.Add(group.counted);
+  };
+  auto publish = [this](const Sums& sums) {
+    requirement_ = sums.requirement.Value();
+    dayMaintenance_ = sums.dayMaintenance.Value();
+    nightInUse_ = sums.nightMaintenance.Value();
+  };
+  for (ModelUnderlier* group : touched_) group->touched.set = false;
   if (parent_) {
     // The parent's totals stand for every group it holds; this model's groups replace theirs.
-    requirement_ = parent_->requirement_;
-    dayMaintenance_ = parent_->dayMaintenance_;
-    nightInUse_ = parent_->nightInUse_;
-    for (const auto& [key, group] : groups_)
-      if (const ModelUnderlier* p = parent_->FindGroup(key)) {
-        requirement_ -= p->figures.requirement;
-        dayMaintenance_ -= p->figures.dayMaintenance;
-        nightInUse_ -= p->figures.nightMaintenance;
+    Sums sums;
+    parent_->SumsInto(sums);
+    for (auto& [key, group] : groups_) {
+      if (const ModelUnderlier* p = parent_->FindGroup(key)) sums.Subtract(p->counted);
+      count(group, sums);
+    }
+    publish(sums);
+  } else {
+    if (!sums_) {
+      sums_ = std::make_unique<Sums>();
+      recountAll_ = true;
+    }
+    if (recountAll_) {
+      *sums_ = Sums{};
+      for (auto& [key, group] : groups_) count(group, *sums_);
+    } else {
+      for (ModelUnderlier* group : touched_) {
+        sums_->Subtract(group->counted);
+        count(*group, *sums_);
       }
+    }
+    publish(*sums_);
   }
-  for (const auto& [key, group] : groups_) {
-    requirement_ += group.figures.requirement;
-    dayMaintenance_ += group.figures.dayMaintenance;
-    nightInUse_ += group.figures.nightMaintenance;
-  }
+  touched_.clear();
+  recountAll_ = false;
 }
 
 void BPModel::Clear() {
+  touched_.clear();
+  recountAll_ = false;
+  sums_.reset();
   groups_.clear();
   orderGroups_.clear();
   parent_.reset();

@@ -14,6 +14,7 @@
 
 #include "Business/accounts/LotMatcher.h"
 #include "Business/accounts/ModelHedge.h"
+#include "common/ExactSum.h"
 #include "config/ConfigAccountSide.h"
 
 class Account;
@@ -72,6 +73,17 @@ class BPModel {
       double shares = 0;
     };
     std::map<int32_t, std::vector<WorkingLeg>> orders;
+    // The money figures as the model's totals hold them, and whether the group was handed out
+    // for a change since (the totals recount only those). A copy is not marked.
+    struct Counted {
+      double requirement = 0, dayMaintenance = 0, nightMaintenance = 0;
+    } counted;
+    struct Mark {
+      bool set = false;
+      Mark() = default;
+      Mark(const Mark&) {}
+      Mark& operator=(const Mark&) { return *this; }
+    } touched;
 
     LotMatcher& GetLotMatcher(const std::shared_ptr<const SymData>& symData);
     void ClassifyCoverage(const BPCalcParameters& parameters);
@@ -119,6 +131,9 @@ class BPModel {
   void ForEachModelExec(const std::string& underlier, const std::function<void(const bpm::ModelExec&)>& fn) const;
 
   void RecomputeAll();
+  // The totals: exactly the sum of every group's figures, whatever the order they changed in. The
+  // account's model recounts the groups handed out for a change since the last time; a fork
+  // takes its parent's totals with its own groups in place of the parent's.
   void RecomputeTotals();
   void Recompute() { RecomputeTotals(); }
   // Recomputes every hedge of the underlier from its legs (quotes or session changed).
@@ -178,6 +193,19 @@ class BPModel {
   // The group key an order number was last added under in this model: possibly stale (checked
   // against the group's orders on use), never missing an order a group of this model holds.
   const std::string* OrderGroupKey(int32_t orderNumber) const;
+  // Notes a group whose figures may change before the next RecomputeTotals.
+  ModelUnderlier& Touch(ModelUnderlier& group);
+  // Every group recounted at the next RecomputeTotals.
+  void RecountAll() { recountAll_ = true; }
+
+  struct Sums {
+    ExactSum requirement, dayMaintenance, nightMaintenance;
+    void Add(const ModelUnderlier::Counted& c);
+    void Subtract(const ModelUnderlier::Counted& c);
+  };
+  // The totals as exact sums of the counted figures: the account's model keeps them, a fork
+  // derives them from its parent's (forks are made per order check; the sums are large).
+  void SumsInto(Sums& out) const;
 
   double requirement_ = 0;
   double dayMaintenance_ = 0;
@@ -187,6 +215,9 @@ class BPModel {
   std::shared_ptr<BPModel> parent_;
   std::unordered_map<std::string, ModelUnderlier> groups_;
   std::unordered_map<int32_t, std::string> orderGroups_;
+  std::unique_ptr<Sums> sums_;  // without a parent: of the groups' counted figures
+  std::vector<ModelUnderlier*> touched_;
+  bool recountAll_ = false;
   std::shared_ptr<const BPCalcParameters> parameters_;
   Account* account_ = nullptr;
   int32_t recomputes_ = 0;

@@ -290,17 +290,17 @@ const std::string* BPModel::OrderGroupKey(int32_t orderNumber) const {
 }
 
 BPModel::ModelUnderlier* BPModel::GroupOfOrder(int32_t orderNumber) {
-  if (const std::string* key = OrderGroupKey(orderNumber)) return &groups_.find(*key)->second;
+  if (const std::string* key = OrderGroupKey(orderNumber)) return &Touch(groups_.find(*key)->second);
   for (const BPModel* m = parent_.get(); m; m = m->parent_.get()) {
     const std::string* key = m->OrderGroupKey(orderNumber);
     if (!key) continue;
     auto own = groups_.find(*key);
     // A group taken over from the parent holds the parent's orders until this model drops them.
     if (own != groups_.end()) {
-      if (own->second.orders.count(orderNumber)) return &own->second;
+      if (own->second.orders.count(orderNumber)) return &Touch(own->second);
       continue;
     }
-    return &groups_.emplace(*key, *FindGroup(*key)).first->second;
+    return &Touch(groups_.emplace(*key, *FindGroup(*key)).first->second);
   }
   return nullptr;
 }
@@ -657,6 +657,7 @@ void BPModel::RehedgeAll() {
     group.ClassifyCoverage(*parameters_);
     group.RecomputeFigures();
   }
+  RecountAll();
   RecomputeTotals();
 }
 

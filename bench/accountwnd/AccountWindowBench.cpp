@@ -1,7 +1,7 @@
 // The columned account window with all 70 row kinds for an account of 2,000 positions, on the
-// fake window layer: one refresh of every line (RefreshRows), and one second's burst of 1,000
-// position notices up to the window's single coalesced refresh. Reports the time per refresh
-// and per burst.
+// fake window layer: one refresh of every line (RefreshRows), beside the same lines each
+// walking the positions themselves, and one second's burst of 1,000 position notices up to
+// the window's single coalesced refresh. Reports the time per refresh and per burst.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -108,6 +108,18 @@ void BM_RefreshRowsAll70(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(s.wnd->impl->rowSet.size());
 }
 BENCHMARK(BM_RefreshRowsAll70)->Unit(benchmark::kMicrosecond);
+
+// The baseline: the same lines each walking the positions for their own figure (a line's
+// update outside a refresh).
+void BM_EachLineWalksThePositions(benchmark::State& state) {
+  Scene& s = TheScene();
+  int64_t n = 0;
+  for (auto _ : state) {
+    s.Move(++n);
+    for (const auto& row : s.wnd->impl->rowSet) static_cast<AccountWnd2Row*>(row.get())->Update();
+  }
+}
+BENCHMARK(BM_EachLineWalksThePositions)->Unit(benchmark::kMicrosecond);
 
 // 1,000 position notices (one second at the aimed rate), each followed by the window's queue,
 // then the coalesced refresh; the time is the whole burst's and the refresh's alone.

@@ -1,13 +1,22 @@
 // A fill's way to the screen: the program logged in to the simulated broker on a private
-// Xvfb, driven as the road test drives it (a click on the montage's ask line fills the
+// Xvfb, driven as the road test drives it (a click on a line of the montage's book fills the
 // ticket, Go sends the order, the simulated executor fills it), with a loopback relay between
-// the program and the executor that notes when each of the executor's replies reaches the
-// program's socket. The montage's position line is read back from the screen in a tight loop:
-// the time from the last reply before the line's last change to that change is the fill's
-// way to the screen buffer. Beside it, in the same run, a minimal Qt window repaints on a
-// byte written to it: the time from the write to the new colour on the screen.
+// the program and the executor that notes when each of the executor's replies, and each fill
+// ("EXECUTED") among them, reaches the program's socket. Orders buy at the ask and sell at the
+// bid in turn; the still market quotes again what they take. The montage's position line is read back from
+// the screen in a tight loop: the time from the fill's reply to the line's next change is the
+// fill's way to the screen buffer. A fill whose line does not change is a lost update and is
+// counted apart (its screenshots kept); an order that draws no fill is counted as unfilled.
+// Beside it, in the same run, a minimal Qt window repaints on a byte written to it: the time
+// from the write to the new colour on the screen.
 //
-//   fill_to_screen_bench [--orders N] [--program PATH]
+//   fill_to_screen_bench [--orders N] [--program PATH] [--shots N] [--fill-delay MS]
+//
+// --shots keeps the line's picture after each change of the first N orders in the output folder
+// and prints their times. --fill-delay holds each fill back in the relay, so that it reaches a
+// program that has done with the click (the simulated executor fills at once, while the program
+// is still busy with the Go click). NB_FILLBENCH_ENV=VAR=value adds one variable to the
+// program's environment (a Qt setting to try, say).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -19,6 +28,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <deque>
 #include <mutex>
 #include <regex>
 #include <string>
@@ -48,8 +59,10 @@ bool Same(const Shot& a, const Shot& b) { return a.width == b.width && a.height 
 // side is passed on to the client.
 class Relay {
  public:
-  bool Start(uint16_t target) {
+  // hold: how long each fill is held back before it goes on to the program.
+  bool Start(uint16_t target, Clock::duration hold) {
     target_ = target;
+    hold_ = hold;
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -71,6 +84,11 @@ class Relay {
   std::vector<Clock::time_point> Replies() {
     std::lock_guard<std::mutex> lock(mutex_);
     return replies_;
+  }
+  // When each fill's reply was passed on.
+  std::vector<Clock::time_point> Fills() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return fills_;
   }
 
  private:
@@ -96,18 +114,52 @@ class Relay {
     return true;
   }
   void Run() {
+    // What the server sent, passed on when due: at once, or a fill `hold` later (and what
+    // follows it behind it, in order).
+    struct Chunk {
+      Clock::time_point due;
+      std::string bytes;
+      bool fill = false;
+    };
     struct Pair {
       int client, server;
+      std::deque<Chunk> pending;
+      std::string tail;  // the end of the last chunk from the server, for a word cut in two
     };
     std::vector<Pair> pairs;
     char buf[65536];
     while (!stop_) {
+      // Chunks that are due go on first.
+      auto wait = std::chrono::milliseconds(100);
+      std::vector<Pair> open;
+      for (Pair& p : pairs) {
+        bool ok = true;
+        while (ok && !p.pending.empty() && p.pending.front().due <= Clock::now()) {
+          Chunk c = std::move(p.pending.front());
+          p.pending.pop_front();
+          ok = WriteAll(p.client, c.bytes.data(), static_cast<ssize_t>(c.bytes.size()));
+          const auto at = Clock::now();
+          std::lock_guard<std::mutex> lock(mutex_);
+          replies_.push_back(at);
+          if (c.fill) fills_.push_back(at);
+        }
+        if (!p.pending.empty())
+          wait = std::min(wait, std::chrono::duration_cast<std::chrono::milliseconds>(p.pending.front().due - Clock::now()) +
+                                    std::chrono::milliseconds(1));
+        if (ok) {
+          open.push_back(std::move(p));
+        } else {
+          ::close(p.client);
+          ::close(p.server);
+        }
+      }
+      pairs.swap(open);
       std::vector<pollfd> fds{{listener_, POLLIN, 0}};
       for (const Pair& p : pairs) {
         fds.push_back({p.client, POLLIN, 0});
         fds.push_back({p.server, POLLIN, 0});
       }
-      if (::poll(fds.data(), fds.size(), 100) <= 0) continue;
+      if (::poll(fds.data(), fds.size(), static_cast<int>(std::max<int64_t>(0, wait.count()))) <= 0) continue;
       if (fds[0].revents & POLLIN) {
         const int client = ::accept(listener_, nullptr, nullptr);
         const int server = client >= 0 ? Connect(target_) : -1;
@@ -115,29 +167,37 @@ class Relay {
           const int one = 1;
           ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
           ::setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-          pairs.push_back({client, server});
+          pairs.push_back({client, server, {}, {}});
         } else if (client >= 0) {
           ::close(client);
         }
       }
       std::vector<Pair> kept;
       for (size_t i = 0; i < pairs.size(); ++i) {
-        bool open = true;
-        for (int side = 0; side < 2 && open; ++side) {
+        Pair& p = pairs[i];
+        bool ok = true;
+        for (int side = 0; side < 2 && ok; ++side) {
           if (!(fds[1 + 2 * i + side].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-          const int from = side ? pairs[i].server : pairs[i].client, to = side ? pairs[i].client : pairs[i].server;
+          const int from = side ? p.server : p.client;
           const ssize_t n = ::recv(from, buf, sizeof buf, 0);
-          open = n > 0 && WriteAll(to, buf, n);
-          if (open && side) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            replies_.push_back(Clock::now());
+          ok = n > 0;
+          if (!ok) break;
+          if (!side) {
+            ok = WriteAll(p.server, buf, n);
+            continue;
           }
+          std::string seen = p.tail + std::string(buf, static_cast<size_t>(n));
+          const bool fill = seen.find("EXECUTED") != std::string::npos;
+          p.tail = seen.substr(seen.size() > 7 ? seen.size() - 7 : 0);
+          Clock::time_point due = fill ? Clock::now() + hold_ : Clock::now();
+          if (!p.pending.empty()) due = std::max(due, p.pending.back().due);
+          p.pending.push_back({due, std::string(buf, static_cast<size_t>(n)), fill});
         }
-        if (open) {
-          kept.push_back(pairs[i]);
+        if (ok) {
+          kept.push_back(std::move(p));
         } else {
-          ::close(pairs[i].client);
-          ::close(pairs[i].server);
+          ::close(p.client);
+          ::close(p.server);
         }
       }
       pairs.swap(kept);
@@ -145,12 +205,13 @@ class Relay {
     for (const Pair& p : pairs) ::close(p.client), ::close(p.server);
   }
 
+  Clock::duration hold_{};
   uint16_t target_ = 0, port_ = 0;
   int listener_ = -1;
   std::atomic<bool> stop_{false};
   std::thread thread_;
   std::mutex mutex_;
-  std::vector<Clock::time_point> replies_;
+  std::vector<Clock::time_point> replies_, fills_;
 };
 
 struct Percentiles {
@@ -181,8 +242,13 @@ bool FindWindow(XDriver& x, const std::function<bool(const XWin&)>& match, XWin&
 
 // Reads the region back until it differs from `before`, then until it has held still for
 // `still`; the time of every change seen. Empty when nothing changed within the limit.
+// With `seen`, the picture after each change too.
+// With `seen`, the picture after each change too; with `enough`, the watch goes on past a still
+// spell until enough(changes) holds.
 std::vector<Clock::time_point> WatchChanges(XDriver& x, int rx, int ry, int rw, int rh, Shot before,
-                                            Clock::duration still, Clock::duration limit) {
+                                            Clock::duration still, Clock::duration limit,
+                                            std::vector<Shot>* seen = nullptr,
+                                            const std::function<bool(const std::vector<Clock::time_point>&)>& enough = {}) {
   std::vector<Clock::time_point> changes;
   const auto end = Clock::now() + limit;
   while (Clock::now() < end) {
@@ -190,8 +256,9 @@ std::vector<Clock::time_point> WatchChanges(XDriver& x, int rx, int ry, int rw, 
     const auto at = Clock::now();
     if (!Same(now, before)) {
       changes.push_back(at);
+      if (seen) seen->push_back(now);
       before = std::move(now);
-    } else if (!changes.empty() && at - changes.back() > still) {
+    } else if (!changes.empty() && at - changes.back() > still && (!enough || enough(changes))) {
       break;
     }
   }
@@ -201,11 +268,13 @@ std::vector<Clock::time_point> WatchChanges(XDriver& x, int rx, int ry, int rw, 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int orders = 20;
+  int orders = 20, shots = 0, fillDelay = 0;
   std::string program = NB_PROGRAM;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--orders")) orders = std::atoi(argv[i + 1]);
     if (!std::strcmp(argv[i], "--program")) program = argv[i + 1];
+    if (!std::strcmp(argv[i], "--shots")) shots = std::atoi(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--fill-delay")) fillDelay = std::atoi(argv[i + 1]);
   }
   nbtest::XvfbServer xvfb;
   XDriver x;
@@ -217,9 +286,10 @@ int main(int argc, char** argv) {
   if (!::mkdtemp(tmpl)) return 1;
   const fs::path root = tmpl;
   for (const char* d : {"config", "data", "home"}) fs::create_directories(root / d);
-  const std::vector<std::string> env{"DISPLAY=" + xvfb.Name(), "XDG_CONFIG_HOME=" + (root / "config").string(),
+  std::vector<std::string> env{"DISPLAY=" + xvfb.Name(), "XDG_CONFIG_HOME=" + (root / "config").string(),
                                      "NB_DATA_DIR=" + (root / "data").string(), "HOME=" + (root / "home").string(),
                                      "QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY="};
+  if (const char* extra = std::getenv("NB_FILLBENCH_ENV")) env.push_back(extra);
 
   // The peer first: a byte written, the window's new colour on the screen.
   Percentiles peer;
@@ -253,7 +323,7 @@ int main(int argc, char** argv) {
 
   // The simulator with a still market, the relay in front of its executor.
   road::RoadProcess sim, app;
-  if (!sim.Start({NB_SIM, "--config-port", "0", "--executor-port", "0", "--still"}, env, root / "sim.out",
+  if (!sim.Start({NB_SIM, "--config-port", "0", "--executor-port", "0", "--still", "--refill"}, env, root / "sim.out",
                  root / "sim.err"))
     return 1;
   std::smatch config, executor;
@@ -269,7 +339,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   Relay relay;
-  if (!relay.Start(static_cast<uint16_t>(std::stoi(executor[2])))) return 1;
+  if (!relay.Start(static_cast<uint16_t>(std::stoi(executor[2])), std::chrono::milliseconds(fillDelay))) return 1;
   for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
            {"ConfigSvr Port", config[2]}, {"Executor Port", std::to_string(relay.Port())}, {"SingleAccount", "0"}}) {
     road::RoadProcess p;
@@ -287,40 +357,78 @@ int main(int argc, char** argv) {
   }
   std::this_thread::sleep_for(3s);  // the book and the layout's first data
 
-  // Each order: the ask line clicked into the ticket, Go, the fill to the position line.
-  const int lineX = montage.x + 80, lineW = montage.width - 140, lineH = 38;
-  Percentiles fill, go;
-  int missed = 0;
+  // Each order: a book line clicked into the ticket (the ask's first line to buy, the bid's to
+  // sell), Go, the fill to the position line.
+  // The header row under the title bar: the position and the pending count, not the
+  // title's active colour, which the clicks change.
+  const int lineX = montage.x + 80, lineY = montage.y + 17, lineW = montage.width - 140, lineH = 21;
+  Percentiles fill, settled, go;
+  int unfilled = 0, lost = 0;
   for (int i = 0; i < orders; ++i) {
+    const bool buy = i % 2 == 0;
     const Shot ticketBefore = x.GrabWindow(ticket);
-    x.Click(montage.x + montage.width * 280 / 460, montage.y + 118);
+    x.Click(montage.x + montage.width * (buy ? 280 : 50) / 460, montage.y + 118);
     XDriver::PollUntil([&] { return !Same(x.GrabWindow(ticket), ticketBefore); }, 10s);
     std::this_thread::sleep_for(300ms);  // the ticket and the montage settle
-    const Shot before = x.Grab(lineX, montage.y, lineW, lineH);
-    const size_t repliesBefore = relay.Replies().size();
+    const Shot before = x.Grab(lineX, lineY, lineW, lineH);
+    const size_t fillsBefore = relay.Fills().size();
     const auto clicked = Clock::now();
     x.Click(ticket.x + 333, ticket.y + 198);
-    const auto changes = WatchChanges(x, lineX, montage.y, lineW, lineH, before, 300ms, 10s);
-    const auto replies = relay.Replies();
-    if (changes.empty() || replies.size() <= repliesBefore) {
-      ++missed;
+    // Watched until the fill is in and the line changed after it, or no fill came in time.
+    const auto fillCameAfter = [&](const std::vector<Clock::time_point>& changes) {
+      const auto fills = relay.Fills();
+      if (fills.size() <= fillsBefore) return Clock::now() - clicked > 3s;
+      return changes.back() >= fills[fillsBefore] || Clock::now() - fills[fillsBefore] > 5s;
+    };
+    std::vector<Shot> seen;
+    const auto changes =
+        WatchChanges(x, lineX, lineY, lineW, lineH, before, 300ms, 15s, i < shots ? &seen : nullptr, fillCameAfter);
+    for (size_t k = 0; k < seen.size(); ++k)
+      seen[k].SavePpm(root / ("order-" + std::to_string(i) + "-change-" + std::to_string(k) + "-at-" +
+                              std::to_string(static_cast<int>(Ms(changes[k] - clicked))) + "ms.ppm"));
+    if (i < shots) x.GrabWindow(montage).SavePpm(root / ("order-" + std::to_string(i) + "-montage.ppm"));
+    const auto fills = relay.Fills();
+    if (fills.size() <= fillsBefore) {
+      ++unfilled;
       continue;
     }
-    // The last reply before the line's last change: the fill the line shows.
-    const auto last = changes.back();
-    auto reply = std::find_if(replies.rbegin(), replies.rend() - static_cast<long>(repliesBefore),
-                              [&](const Clock::time_point& t) { return t <= last; });
-    if (reply == replies.rend() - static_cast<long>(repliesBefore)) {
-      ++missed;
+    const auto filled = fills[fillsBefore];
+    auto shown = std::find_if(changes.begin(), changes.end(), [&](const Clock::time_point& t) { return t >= filled; });
+    if (shown == changes.end()) {
+      ++lost;
+      x.Grab(lineX, lineY, lineW, lineH).SavePpm(root / ("lost-" + std::to_string(i) + "-line.ppm"));
+      x.GrabWindow(montage).SavePpm(root / ("lost-" + std::to_string(i) + "-montage.ppm"));
+      std::printf("order %d (%s): filled, the position line did not change within 5 s\n", i, buy ? "buy" : "sell");
       continue;
     }
-    fill.ms.push_back(Ms(last - *reply));
-    go.ms.push_back(Ms(last - clicked));
+    if (i < shots) {
+      // Wall-clock times, to set beside the program's log lines of the same fill.
+      auto wall = [](Clock::time_point t) {
+        const auto w = std::chrono::system_clock::now() - (Clock::now() - t);
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(w.time_since_epoch()).count();
+        const std::time_t sec = static_cast<std::time_t>(ms / 1000);
+        std::tm tm{};
+        ::gmtime_r(&sec, &tm);
+        char text[32];
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", tm.tm_hour, tm.tm_min, tm.tm_sec,
+                      static_cast<int>(ms % 1000));
+        return std::string(text);
+      };
+      auto mono = [](Clock::time_point t) {
+        return std::chrono::duration<double>(t.time_since_epoch()).count();
+      };
+      std::printf("order %d: Go %s, fill reply %s, line %s (steady %.6f %.6f %.6f)\n", i, wall(clicked).c_str(),
+                  wall(filled).c_str(), wall(*shown).c_str(), mono(clicked), mono(filled), mono(*shown));
+    }
+    fill.ms.push_back(Ms(*shown - filled));
+    settled.ms.push_back(Ms(changes.back() - filled));
+    go.ms.push_back(Ms(*shown - clicked));
   }
-  fill.Print("program: executor reply -> position line shown");
-  go.Print("program: Go clicked -> position line shown");
+  fill.Print("program: fill reply -> position line changed");
+  settled.Print("program: fill reply -> line's last change");
+  go.Print("program: Go clicked -> position line changed");
   peer.Print("peer: byte written -> window repainted");
-  if (missed) std::printf("orders whose line did not change: %d\n", missed);
+  std::printf("orders without a fill: %d; fills whose line never changed: %d\n", unfilled, lost);
   std::printf("output: %s\n", root.c_str());
   app.Signal(SIGTERM);
   XDriver::PollUntil([&] { return !app.Running(); }, 30s);

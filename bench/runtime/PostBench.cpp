@@ -1,7 +1,8 @@
 // Cross-thread posting: a strand on a one-worker context port against queues a user would
 // pick instead, each with one consumer thread and a std::function payload, measured in the
-// same run: a mutex + condition variable deque, the blocking moodycamel ConcurrentQueue and
-// a Boost.Lockfree queue of heap-held functions (the peers only when their headers exist).
+// same run: a mutex + condition variable deque, the blocking moodycamel ConcurrentQueue (its
+// consumer taking one item per wait, or draining in bulk) and a Boost.Lockfree queue of
+// heap-held functions (the peers only when their headers exist).
 // Throughput: every benchmark thread floods the target; latency: every benchmark thread
 // posts one call and waits for it to run (round trip); CPU: the posting thread's CPU time
 // per post in a flood. Run with --benchmark_repetitions=5
@@ -15,6 +16,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/core/Clock.h"
 #include "runtime/AppRuntime.h"
@@ -97,6 +99,33 @@ class MoodycamelQueue {
 
 MoodycamelQueue& Moodycamel() {
   static auto* q = new MoodycamelQueue();
+  return *q;
+}
+
+// The same queue drained in bulk: the consumer takes up to 256 items per wait_dequeue_bulk
+// (as a user draining a flood would), then runs them.
+class MoodycamelBulkQueue {
+ public:
+  MoodycamelBulkQueue() : consumer_([this] { Consume(); }) {}
+  void Post(std::function<void()> fn) { q_.enqueue(std::move(fn)); }
+
+ private:
+  void Consume() {
+    std::vector<std::function<void()>> items(256);
+    for (;;) {
+      const size_t n = q_.wait_dequeue_bulk(items.begin(), items.size());
+      for (size_t i = 0; i < n; ++i) {
+        items[i]();
+        items[i] = nullptr;
+      }
+    }
+  }
+  moodycamel::BlockingConcurrentQueue<std::function<void()>> q_;
+  std::thread consumer_;
+};
+
+MoodycamelBulkQueue& MoodycamelBulk() {
+  static auto* q = new MoodycamelBulkQueue();
   return *q;
 }
 #endif
@@ -281,8 +310,18 @@ void BM_MoodycamelPostLatencyAfterGap(benchmark::State& state) {
   MoodycamelQueue& q = Moodycamel();
   PingPongAfterGap(state, [&q](std::function<void()> fn) { q.Post(std::move(fn)); });
 }
+void BM_MoodycamelBulkPostThroughput(benchmark::State& state) {
+  MoodycamelBulkQueue& q = MoodycamelBulk();
+  Flood(state, [&q](std::function<void()> fn) { q.Post(std::move(fn)); });
+}
+void BM_MoodycamelBulkPostLatency(benchmark::State& state) {
+  MoodycamelBulkQueue& q = MoodycamelBulk();
+  PingPong(state, [&q](std::function<void()> fn) { q.Post(std::move(fn)); });
+}
 BENCHMARK(BM_MoodycamelPostThroughput)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_MoodycamelPostLatency)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(BM_MoodycamelBulkPostThroughput)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(BM_MoodycamelBulkPostLatency)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_MoodycamelPostLatencyAfterGap)->Arg(50)->Arg(200)->Arg(2000)->UseManualTime();
 void BM_MoodycamelPacedConsumerCpu(benchmark::State& state) {
   MoodycamelQueue& q = Moodycamel();

@@ -46,6 +46,7 @@ struct CDC::Impl {
   QTransform base;
   QRect deviceBounds;
   bool memory = false;
+  int dpiX = 0, dpiY = 0;  // a device of its own resolution (printers)
   CBitmap defaultBitmap;
   CBitmap* bitmap = nullptr;
   DcState st;
@@ -315,7 +316,21 @@ int CDC::ScreenLogPixels() {
 
 void CDC::SetScreenLogPixels(int dpi) { g_screenLogPixels.store(dpi); }
 
+void CDC::SetDeviceResolution(int dpiX, int dpiY) {
+  impl_->dpiX = dpiX;
+  impl_->dpiY = dpiY;
+}
+
 int CDC::GetDeviceCaps(int index) const {
+  if (impl_->dpiX > 0) {
+    switch (index) {
+      case LOGPIXELSX: return impl_->dpiX;
+      case LOGPIXELSY: return impl_->dpiY;
+      case HORZRES: return impl_->deviceBounds.width();
+      case VERTRES: return impl_->deviceBounds.height();
+      default: break;
+    }
+  }
   switch (index) {
     case LOGPIXELSX:
     case LOGPIXELSY: return ScreenLogPixels();

@@ -185,6 +185,10 @@ class CDC {
   struct Impl;
 
  protected:
+  // A device of its own resolution (printers): LOGPIXELSX/Y answer it and HORZRES/VERTRES
+  // the device bounds; 0 returns to the screen's.
+  void SetDeviceResolution(int dpiX, int dpiY);
+
   std::unique_ptr<Impl> impl_;
 
  private:

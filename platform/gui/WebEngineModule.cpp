@@ -2,6 +2,7 @@
 // the engine. Loaded on the first page (see WebView.cpp).
 #include "platform/gui/WebEngineModule.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -21,11 +22,17 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 #include <QWidget>
+#include <QWebEngineCertificateError>
+#include <QSslCertificate>
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>
+#include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
+#include <openssl/x509v3.h>
 #include <QDateTime>
 #include <QDir>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 namespace plat::web {
@@ -53,6 +60,18 @@ bool WaitWhileAlive(std::weak_ptr<State> weak, const std::function<bool()>& done
 }
 
 HostSettings g_host;
+
+// Every view the module made, for the program's end.
+QList<QPointer<QWebEngineView>>& Views() {
+  static QList<QPointer<QWebEngineView>> views;
+  return views;
+}
+void Track(QWebEngineView* view) {
+  Views().removeAll(QPointer<QWebEngineView>());
+  Views().append(view);
+}
+QPointer<QWebEngineProfile> g_sharedProfile, g_browserProfile;
+bool g_webPagesPrepared = false;
 
 void WebLog(const std::string& line) {
   if (g_host.debugLog && *g_host.debugLog) (*g_host.debugLog)(line);
@@ -147,6 +166,58 @@ class KeyCounter final : public QObject {
   }
 };
 
+// The engine verifies certificates against its own roots; the program's own connections take
+// OpenSSL's, which SSL_CERT_FILE may name. A certificate the engine refuses that verifies
+// against that file, for the page's host, is accepted, so both trust the same authorities.
+bool VerifiesWithProgramRoots(const QWebEngineCertificateError& error) {
+  const char* file = std::getenv("SSL_CERT_FILE");
+  const QList<QSslCertificate> chain = error.certificateChain();
+  if (!file || !*file || chain.isEmpty()) return false;
+  X509_STORE* store = X509_STORE_new();
+  STACK_OF(X509)* untrusted = sk_X509_new_null();
+  X509* leaf = nullptr;
+  bool ok = false;
+  if (store && untrusted && X509_STORE_load_file(store, file) == 1) {
+    for (int i = 0; i < chain.size(); ++i) {
+      const QByteArray der = chain[i].toDer();
+      const unsigned char* p = reinterpret_cast<const unsigned char*>(der.constData());
+      X509* cert = d2i_X509(nullptr, &p, der.size());
+      if (!cert) continue;
+      if (!leaf) leaf = cert;
+      else sk_X509_push(untrusted, cert);
+    }
+    X509_STORE_CTX* ctx = leaf ? X509_STORE_CTX_new() : nullptr;
+    if (ctx && X509_STORE_CTX_init(ctx, store, leaf, untrusted) == 1) {
+      X509_VERIFY_PARAM* param = X509_STORE_CTX_get0_param(ctx);
+      X509_VERIFY_PARAM_set_purpose(param, X509_PURPOSE_SSL_SERVER);
+      const QByteArray host = error.url().host().toUtf8();
+      if (X509_VERIFY_PARAM_set1_ip_asc(param, host.constData()) != 1)
+        X509_VERIFY_PARAM_set1_host(param, host.constData(), static_cast<size_t>(host.size()));
+      ok = X509_verify_cert(ctx) == 1;
+    }
+    if (ctx) X509_STORE_CTX_free(ctx);
+  }
+  if (leaf) X509_free(leaf);
+  if (untrusted) sk_X509_pop_free(untrusted, X509_free);
+  if (store) X509_STORE_free(store);
+  return ok;
+}
+
+void AppendBrowserLog(const QString& line);
+
+void TrustProgramRoots(QWebEnginePage* page) {
+  QObject::connect(page, &QWebEnginePage::certificateError, page, [](const QWebEngineCertificateError& error) {
+    QWebEngineCertificateError answer = error;
+    if (VerifiesWithProgramRoots(error)) {
+      answer.acceptCertificate();
+      return;
+    }
+    AppendBrowserLog(QStringLiteral("certificate refused for ") + error.url().toString() + QStringLiteral(": ") +
+                     error.description());
+    answer.rejectCertificate();
+  });
+}
+
 // The pages' bridge: the web channel's script and the host's bridge script, in the
 // application world of the main frame, before the page's own scripts.
 QWebEngineScript PagesBridgeScript() {
@@ -163,7 +234,7 @@ QWebEngineScript PagesBridgeScript() {
 }
 
 QWebEngineProfile* SharedProfile() {
-  static QPointer<QWebEngineProfile> profile;
+  QPointer<QWebEngineProfile>& profile = g_sharedProfile;
   if (!profile) {
     profile = new QWebEngineProfile(QCoreApplication::instance());  // no storage name: off the record
     profile->installUrlSchemeHandler("res", new ResSchemeHandler(profile));
@@ -181,9 +252,13 @@ class QtEngineView final : public EngineView {
   QtEngineView(QWidget* parent, WebView::Callbacks callbacks, bool webPages) : state_(std::make_shared<State>()) {
     state_->callbacks = std::move(callbacks);
     auto* view = new QWebEngineView(parent);
+    Track(view);
     auto* page = new RestrictedPage(webPages ? WebPagesProfile() : SharedProfile(), view);
     page->webPages = webPages;
-    if (webPages) InsertPagesBridge(page);
+    if (webPages) {
+      InsertPagesBridge(page);
+      TrustProgramRoots(page);
+    }
     view->setPage(page);
     view->setContextMenuPolicy(Qt::NoContextMenu);
     auto* settings = page->settings();
@@ -304,7 +379,7 @@ QString BrowserUserAgentText() {
 
 // The persistent profile of the browser windows (one per process).
 QWebEngineProfile* BrowserProfile() {
-  static QPointer<QWebEngineProfile> profile;
+  QPointer<QWebEngineProfile>& profile = g_browserProfile;
   if (!profile) {
     const std::string path = g_host.browser ? g_host.browser->storagePath : std::string();
     profile = path.empty() ? new QWebEngineProfile(QCoreApplication::instance())
@@ -322,10 +397,9 @@ QWebEngineProfile* BrowserProfile() {
 
 // The browser profile with the res:// pages too, for the HTML windows' web pages.
 QWebEngineProfile* WebPagesProfile() {
-  static bool prepared = false;
   QWebEngineProfile* profile = BrowserProfile();
-  if (!prepared) {
-    prepared = true;
+  if (!g_webPagesPrepared) {
+    g_webPagesPrepared = true;
     profile->installUrlSchemeHandler("res", new ResSchemeHandler(profile));
   }
   return profile;
@@ -354,8 +428,10 @@ class PopupPage final : public QWebEnginePage {
  public:
   static QWebEnginePage* MakePopup(QWebEngineProfile* profile) {
     auto* view = new QWebEngineView;
+    Track(view);
     view->setAttribute(Qt::WA_DeleteOnClose);
     auto* page = new PopupPage(profile, view);
+    TrustProgramRoots(page);
     view->setPage(page);
     QObject::connect(page, &QWebEnginePage::windowCloseRequested, view, &QWidget::close);
     view->resize(900, 700);
@@ -387,6 +463,23 @@ class BrowserPageQt final : public QWebEnginePage {
   }
 };
 
+// The context menu's "Inspect" opens the engine's developer tools in a window of their own.
+void OfferDeveloperTools(QWebEnginePage* page) {
+  QPointer<QWebEnginePage> inspected(page);
+  QObject::connect(page->action(QWebEnginePage::InspectElement), &QAction::triggered, page, [inspected] {
+    if (!inspected || inspected->devToolsPage()) return;
+    auto* tools = new QWebEngineView;
+    Track(tools);
+    tools->setAttribute(Qt::WA_DeleteOnClose);
+    tools->setPage(new QWebEnginePage(inspected->profile(), tools));
+    tools->setWindowTitle(QStringLiteral("Developer Tools"));
+    tools->resize(900, 600);
+    inspected->setDevToolsPage(tools->page());
+    tools->show();
+    inspected->triggerAction(QWebEnginePage::InspectElement);
+  });
+}
+
 // nb_to_host in the page's main world: queued until the channel to the host is up.
 constexpr char kBrowserShim[] = R"js(
 (function () {
@@ -414,9 +507,12 @@ class QtEngineBrowser final : public EngineBrowser {
       : state_(std::make_shared<State>()) {
     state_->callbacks = std::move(callbacks);
     auto* view = new QWebEngineView(parent);
+    Track(view);
     auto* page = new BrowserPageQt(BrowserProfile(), view);
+    TrustProgramRoots(page);
     view->setPage(page);
     view->setContextMenuPolicy(options.engineCommands ? Qt::DefaultContextMenu : Qt::NoContextMenu);
+    if (options.engineCommands) OfferDeveloperTools(page);
     auto* settings = page->settings();
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
@@ -511,6 +607,23 @@ class QtEngine final : public Engine {
     return std::make_unique<QtEngineBrowser>(static_cast<QWidget*>(parentWidget), client, options, std::move(callbacks));
   }
   std::string Version() override { return qWebEngineChromiumVersion(); }
+  size_t ViewsAlive() override {
+    size_t n = 0;
+    for (const auto& v : Views()) n += v ? 1 : 0;
+    return n;
+  }
+  void Shutdown() override {
+    // The views a window let go wait for a deferred delete; pop-ups live on their own.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto views = Views();
+    Views().clear();
+    for (const auto& v : views) delete v.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete g_sharedProfile.data();
+    delete g_browserProfile.data();
+    g_webPagesPrepared = false;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 };
 
 // res:// must be known to the engine before its first profile starts it.

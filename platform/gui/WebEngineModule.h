@@ -58,6 +58,10 @@ class Engine {
   virtual std::unique_ptr<EngineBrowser> MakeBrowser(void* parentWidget, const RECT& client,
                                                      BrowserView::Options options, BrowserView::Callbacks callbacks) = 0;
   virtual std::string Version() = 0;
+  // The engine's views still alive (those a window let go are deleted a loop turn later).
+  virtual size_t ViewsAlive() = 0;
+  // Deletes every view now, pop-ups included, then lets the profiles go.
+  virtual void Shutdown() = 0;
 };
 
 // The module's one exported function: the engine, made on the first call. The module is

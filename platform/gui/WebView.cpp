@@ -75,10 +75,14 @@ void EnsureSharedGlContext() {
 }
 
 // The module next to the program first, then the one this build made.
+web::Engine*& EngineSlot() {
+  static web::Engine* engine = nullptr;
+  return engine;
+}
 web::Engine* LoadEngine() {
   static std::once_flag once;
-  static web::Engine* engine = nullptr;
-  std::call_once(once, [] {
+  web::Engine*& engine = EngineSlot();
+  std::call_once(once, [&engine] {
     EnsureSharedGlContext();
     static const web::HostSettings settings{&Provider(), &DebugLog(), &BridgeScript(), &Browser()};
     auto* module = new Module;  // stays loaded: the views and their callbacks run its code
@@ -98,6 +102,8 @@ web::Engine* LoadEngine() {
   return engine;
 }
 
+web::Engine* LoadedEngine(bool load) { return load ? LoadEngine() : EngineSlot(); }
+
 }  // namespace
 
 void SetWebResourceProvider(WebResourceProvider provider) { Provider() = std::move(provider); }
@@ -108,6 +114,15 @@ void AllowWebPagesIn(CWnd& host) {
 }
 
 void SetBrowserSettings(BrowserSettings settings) { Browser() = std::move(settings); }
+
+void ShutdownWebEngine() {
+  if (web::Engine* engine = LoadedEngine(false)) engine->Shutdown();
+}
+
+size_t WebEngineViewsAlive() {
+  web::Engine* engine = LoadedEngine(false);
+  return engine ? engine->ViewsAlive() : 0;
+}
 
 std::string WebEngineVersion() {
   web::Engine* engine = LoadEngine();

@@ -56,6 +56,13 @@ void SetBrowserSettings(BrowserSettings settings);
 // The engine's version text (empty when the engine did not load).
 std::string WebEngineVersion();
 
+// At the program's end, once its windows are closed: the views they let go are deleted now
+// (with any pop-up a page opened) and the profiles after them, so nothing of a page outlives
+// the engine. Views made later start the engine's profiles again.
+void ShutdownWebEngine();
+// The engine's views alive (0 when the engine never loaded).
+size_t WebEngineViewsAlive();
+
 // Page views made later for this host window show web pages: the browser profile, https
 // (and res://) addresses, the pages' bridge as in the pages mode. Other hosts keep the pages
 // mode.

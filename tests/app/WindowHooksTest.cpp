@@ -85,19 +85,6 @@ TEST_F(WindowHooksTest, FocusCommandsJoinTheCommandsSection) {
   EXPECT_EQ(focused, 0);
 }
 
-// The focus command's page lists the keys the configuration's maps bind to the command.
-TEST_F(WindowHooksTest, BoundKeysOfAFocusCommand) {
-  auto& hooks = FocusCommandHooks::Instance();
-  ASSERT_TRUE(hooks.boundKeys);
-  auto command = hooks.make("FocusWnd1", [] {});
-  ASSERT_NE(command, nullptr);
-  const QVKeyStroke f5 = QVKeyStroke::Of(0x74, QVKeyStroke::kCtrl);
-  config->KeyMap(0).Map(f5, command);
-  config->KeyMap(0).Map(QVKeyStroke::Of('Q', 0), std::make_shared<WindowCommand>("FocusWnd2"));
-  EXPECT_EQ(hooks.boundKeys("FocusWnd1"), std::vector<uint32_t>{f5.code});
-  EXPECT_TRUE(hooks.boundKeys("FocusWnd9").empty());
-}
-
 // The clock draws in the configuration's data font under the classic style.
 TEST_F(WindowHooksTest, ClockFontIsTheDataFont) {
   const auto& stored = TimeWndEnvironment::Instance().storedFont;

@@ -1,6 +1,10 @@
 // Construction of the configuration root: registry, defaults and tables.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "config/QVConfig.h"
 #include "config/QVConfigCommandSettings.h"
 #include "config/QVConfigImpl.h"
@@ -25,6 +29,26 @@ TEST(RootConstruction, AnotherAccountsConfigurationHoldsOnlyItsTradingState) {
                         "GR_Symbols", "Detached0"})
     EXPECT_EQ(other.Find(k), nullptr) << k;
   EXPECT_EQ(other.Settings().TradedStockMap.SendMode(), ConfigSend::kLater);
+}
+
+// Every received row is looked up by its key: each registered setting must be found under its
+// own key, also after the registry grew by a thousand more, and no other key finds one.
+TEST(RootConstruction, EveryRegisteredSettingIsFoundByItsKey) {
+  QVConfig config("trader", true);
+  ASSERT_GT(config.Registry().size(), 100u);
+  std::vector<std::unique_ptr<ConfigValueLong>> more;
+  for (int i = 0; i < 1000; ++i) {
+    more.push_back(std::make_unique<ConfigValueLong>(&config, kCatUser, "Extra" + std::to_string(i), 0, true, true, true));
+    ASSERT_TRUE(config.Register(more.back().get()));
+  }
+  for (const auto& [key, v] : config.Registry()) {
+    EXPECT_EQ(config.Find(key), v) << key;
+    EXPECT_TRUE(config.IsRegistered(v)) << key;
+  }
+  for (const char* k : {"", "Extra", "Extra1000", "SoesAutoCancel ", "soesautocancel", "SoesAutoCance"})
+    EXPECT_EQ(config.Find(k), nullptr) << k;
+  ConfigValueLong stranger(&config, kCatUser, "Extra7", 0, true, true, true);
+  EXPECT_FALSE(config.IsRegistered(&stranger));
 }
 
 TEST(RootConstruction, CurrentConfigurationRegistersItsSettingsWithTheirDefaults) {

@@ -2,10 +2,9 @@
 // logs on to the simulated executor, whose day it finds in step with its own.
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "sim/ConfigServer.h"
 #include "tests/e2e/E2eSupport.h"
+#include "tests/support/Files.h"
 
 namespace {
 
@@ -57,15 +56,7 @@ class AccountDayE2ETest : public ::testing::Test {
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
   }
-  // Polls the program's log (bounded) until it holds text.
-  bool LogHolds(const std::string& text) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (ReadFile(root_ / "data" / "e2e.log").find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));  // polling a file another process writes
-    }
-    return false;
-  }
+  bool LogHolds(const std::string& text) { return nbtest::WaitForFileText(root_ / "data" / "e2e.log", text); }
 
   std::filesystem::path root_;
   std::vector<std::string> env_;

@@ -1,5 +1,5 @@
-// Posting allocates nothing from the heap once caches and pools are warm. Every heap
-// allocation of this test binary is counted.
+// Posting allocates nothing from the heap once caches and pools are warm. Every thread's heap
+// allocations are counted: a post's cost falls on the poster and on the port's workers.
 #include <gtest/gtest.h>
 
 #include "tests/support/HeapAllocationCounter.h"

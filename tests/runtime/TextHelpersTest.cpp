@@ -4,8 +4,11 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "runtime/AccountStyle.h"
 
@@ -131,6 +134,58 @@ TEST(TextHelpersTest, FormatFixed2) {
     std::string s;
     FormatFixed2(s, c.v);
     EXPECT_EQ(s, c.text) << c.v;
+  }
+}
+
+// Against the exact decimal expansion of the double, rounded half away from zero by hand:
+// random magnitudes, exact halves at the last kept decimal among them.
+TEST(TextHelpersTest, AppendFixedRoundsTheExactValueHalfAwayFromZero) {
+  auto reference = [](double v, int minDecimals, int maxDecimals) {
+    std::vector<char> buf(1500);
+    std::snprintf(buf.data(), buf.size(), "%.1100f", std::fabs(v));  // exact: no double has more decimals
+    std::string digits(buf.data());
+    const size_t dot = digits.find('.');
+    std::string all = digits.substr(0, dot) + digits.substr(dot + 1, static_cast<size_t>(maxDecimals));
+    if (digits[dot + 1 + static_cast<size_t>(maxDecimals)] >= '5') {
+      int i = static_cast<int>(all.size()) - 1;
+      for (; i >= 0 && all[static_cast<size_t>(i)] == '9'; --i) all[static_cast<size_t>(i)] = '0';
+      if (i < 0)
+        all.insert(all.begin(), '1');
+      else
+        ++all[static_cast<size_t>(i)];
+    }
+    std::string intPart = all.substr(0, all.size() - static_cast<size_t>(maxDecimals));
+    std::string frac = all.substr(all.size() - static_cast<size_t>(maxDecimals));
+    while (static_cast<int>(frac.size()) > minDecimals && frac.back() == '0') frac.pop_back();
+    std::string out = v < 0 && all.find_first_not_of('0') != std::string::npos ? "-" : "";
+    out += intPart;
+    if (!frac.empty()) out += "." + frac;
+    return out;
+  };
+  std::mt19937_64 rng(11);
+  std::uniform_int_distribution<int> exponent(-30, 40), decimals(0, 12), sign(0, 1);
+  std::uniform_real_distribution<double> mantissa(1, 2);
+  for (int i = 0; i < 20000; ++i) {
+    const int maxDecimals = decimals(rng);
+    const int minDecimals = std::uniform_int_distribution<int>(0, maxDecimals)(rng);
+    double v = std::ldexp(mantissa(rng), exponent(rng));
+    if (i % 4 == 0) v = std::ldexp(std::round(std::ldexp(v, maxDecimals + 1)), -(maxDecimals + 1));  // often a half
+    if (i % 7 == 0) v = std::round(v * 1000) / 1000;  // prices and sizes as typed
+    if (sign(rng)) v = -v;
+    std::string got;
+    AppendFixed(got, v, minDecimals, maxDecimals);
+    ASSERT_EQ(got, reference(v, minDecimals, maxDecimals)) << std::hexfloat << v << " " << minDecimals << ".." << maxDecimals;
+  }
+  struct Case {
+    double v;
+    int minDecimals, maxDecimals;
+    std::string text;
+  } cases[] = {{2.5, 0, 0, "3"}, {-2.5, 0, 0, "-3"}, {0.125, 2, 2, "0.13"}, {9.5, 0, 0, "10"},
+               {99.995, 2, 2, "100.00"}, {0.0, 2, 2, "0.00"}, {-0.0, 0, 3, "0"}, {1e21, 0, 2, "1" + std::string(21, '0')}};
+  for (const Case& c : cases) {
+    std::string got;
+    AppendFixed(got, c.v, c.minDecimals, c.maxDecimals);
+    EXPECT_EQ(got, c.text) << c.v;
   }
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 // Replaces the global operator new and delete so that a test can count heap allocations.
 // Include it in exactly one source file of a test binary: it defines the operators.
+// ThreadAllocations() counts the calling thread's allocations only: the count for code that
+// runs on the test's own thread, whatever other threads of the process (an account's thread,
+// the scheduler, a window thread an earlier test left) do meanwhile. heapAllocations counts
+// every thread, for tests whose code under test runs on threads of its own.
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
@@ -8,9 +12,14 @@
 
 namespace nbtest {
 inline std::atomic<long> heapAllocations{0};
+// Constant-initialised: reading it allocates nothing, even on a thread's first allocation.
+inline thread_local long threadHeapAllocations = 0;
+
+inline long ThreadAllocations() { return threadHeapAllocations; }
 
 inline void* CountedAlloc(std::size_t n, std::size_t align) {
   heapAllocations.fetch_add(1, std::memory_order_relaxed);
+  ++threadHeapAllocations;
   if (n == 0) n = 1;
   void* p = align <= alignof(std::max_align_t) ? std::malloc(n)
                                                : std::aligned_alloc(align, (n + align - 1) / align * align);

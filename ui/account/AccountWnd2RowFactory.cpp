@@ -55,22 +55,6 @@ void AddInto(BPAmount& sum, const BPAmount& add) {
   for (size_t i = 0; i < 4; ++i) sum.c[i] += add.c[i];
 }
 
-// Components 0, 1 and 3 summed over the long (sign 1) or short (sign -1) positions;
-// component 2 as 0 - 3.
-template <class Fn>
-BPAmount SideSum(const Account& a, int sign, Fn fn) {
-  BPAmount sum;
-  for (const auto& [symbol, p] : a.positions) {
-    if (!p || (sign > 0 ? p->shares <= 0 : p->shares >= 0)) continue;
-    const BPAmount v = fn(*p);
-    sum.c[0] += v.c[0];
-    sum.c[1] += v.c[1];
-    sum.c[3] += v.c[3];
-  }
-  sum.c[2] = sum.c[0] - sum.c[3];
-  return sum;
-}
-
 // The account's fee counters (0 equity, 1 option): shares, added, removed, orders, executions.
 BPCount Counter(const Account& a, int index) {
   BPCount n;
@@ -94,27 +78,113 @@ double NightMaintenance(const Account& a) {
 }
 double NightFigure(const Account& a, int index) { return a.impl ? a.impl->overnightFigures[index] : 0; }
 
-template <class Fn>
-BPCount SumPositionCounts(const Account& a, Fn fn) {
-  BPCount n;
-  for (const auto& [symbol, p] : a.positions)
-    if (p) (!symbol.empty() && symbol[0] == '!' ? n.option : n.equity) += fn(*p);
-  return n;
-}
-
-template <class Fn>
-double SumGroups(const Account& a, Fn fn) {
-  double sum = 0;
-  for (const auto& [key, g] : a.underlierGroups)
-    if (g) sum += fn(g->Sums());
-  return sum;
-}
-
 }  // namespace
 
+PositionTotals ComputeTotals(const Account& a) {
+  PositionTotals t;
+  // Each figure accumulates as its own getter does: the whole four components (and the
+  // valid flag) for the account's sums, components 0, 1 and 3 for the side sums.
+  const auto addAll = [](BPAmount& sum, const BPAmount& add, bool valid) {
+    for (size_t i = 0; i < 4; ++i) sum.c[i] += add.c[i];
+    if (valid) sum.valid |= add.valid;
+  };
+  const auto addSide = [](BPAmount& sum, const BPAmount& add) {
+    sum.c[0] += add.c[0];
+    sum.c[1] += add.c[1];
+    sum.c[3] += add.c[3];
+  };
+  BPAmount longDollarAll, shortDollarAll;
+  for (const auto& [symbol, p] : a.positions) {
+    if (!p) continue;
+    addAll(t.open, p->GetOpenPL(), true);
+    addAll(t.closed, p->GetClosedPLByMethod(), true);
+    addAll(t.value, p->positionValue, false);
+    addAll(t.dollar, p->dollarValue, false);
+    const bool option = !symbol.empty() && symbol[0] == '!';
+    (option ? t.addedExecutions.option : t.addedExecutions.equity) += p->addedLiquidityExecutions;
+    (option ? t.removedExecutions.option : t.removedExecutions.equity) += p->removedLiquidityExecutions;
+    if (p->shares == 0) continue;
+    const bool isLong = p->shares > 0;
+    addAll(isLong ? t.longValue : t.shortValue, p->positionValue, true);
+    addAll(isLong ? longDollarAll : shortDollarAll, p->dollarValue, true);
+    addSide(isLong ? t.longMarked : t.shortMarked, p->GetMarkedPL());
+    addSide(isLong ? t.longDollar : t.shortDollar, p->dollarValue);
+  }
+  for (BPAmount* side : {&t.longMarked, &t.shortMarked, &t.longDollar, &t.shortDollar}) side->c[2] = side->c[0] - side->c[3];
+  BPAmount& n = t.netDollarValue;
+  n.c[0] = std::fabs(longDollarAll.c[0] - shortDollarAll.c[0]);
+  n.c[1] = std::fabs(longDollarAll.c[1] - shortDollarAll.c[1]);
+  n.c[3] = std::fabs(longDollarAll.c[3] - shortDollarAll.c[3]);
+  n.c[2] = std::fabs(n.c[0] - n.c[3]);
+  n.valid = 0;
+  const auto addCount = [](BPCount& sum, const BPCount& add) {
+    sum.equity += add.equity;
+    sum.second += add.second;
+    sum.option += add.option;
+  };
+  for (const auto& [key, g] : a.underlierGroups) {
+    if (!g) continue;
+    const UnderlierSums& sums = g->Sums();
+    addCount(t.winners, sums.winnerCounts);
+    addCount(t.losers, sums.loserCounts);
+    addAll(t.gains, sums.gains, false);
+    addAll(t.losses, sums.losses, false);
+    t.delta += sums.delta;
+    t.gamma += sums.gamma;
+    t.theta += sums.theta;
+    t.rho += sums.rho;
+    t.vega += sums.vega;
+  }
+  return t;
+}
+
+namespace {
+struct ScopeState {
+  const Account* account = nullptr;
+  int depth = 0;
+  bool ready = false;
+  PositionTotals totals;
+};
+ScopeState& Scope() {
+  thread_local ScopeState state;
+  return state;
+}
+}  // namespace
+
+TotalsScope::TotalsScope(const Account* account) {
+  ScopeState& s = Scope();
+  if (s.depth++ == 0) {
+    s.account = account;
+    s.ready = false;
+  }
+}
+
+TotalsScope::~TotalsScope() {
+  ScopeState& s = Scope();
+  if (--s.depth == 0) {
+    s.account = nullptr;
+    s.ready = false;
+  }
+}
+
+const PositionTotals& Totals(const Account& a) {
+  ScopeState& s = Scope();
+  if (s.depth > 0 && s.account == &a) {
+    if (!s.ready) {
+      s.totals = ComputeTotals(a);
+      s.ready = true;
+    }
+    return s.totals;
+  }
+  thread_local PositionTotals loose;
+  loose = ComputeTotals(a);
+  return loose;
+}
+
 BPAmount MarkedPL(const Account& a) {
-  BPAmount m = a.GetOpenPL();
-  AddInto(m, a.GetClosedPL());
+  const PositionTotals& t = Totals(a);
+  BPAmount m = t.open;
+  AddInto(m, t.closed);
   m.c[2] = m.c[0] - m.c[3];
   return m;
 }
@@ -143,19 +213,25 @@ int64_t TradedCount(const Account& a) {
 }
 }  // namespace
 
-double MarkedAverage(const Account& a) { return AccountFigureGetters::MarkedAverage(a) * 1000; }
+double MarkedAverage(const Account& a) {
+  // As AccountFigureGetters::MarkedAverage, on the totals.
+  const int64_t n = TradedCount(a);
+  if (n == 0) return 0;
+  const PositionTotals& t = Totals(a);
+  return (t.open.c[0] + t.open.c[1] + t.closed.c[0] + t.closed.c[1]) / static_cast<double>(n) * 1000;
+}
 
 double ClosedAverage(const Account& a) {
   const int64_t n = TradedCount(a);
   if (n == 0) return 0;
-  const BPAmount closed = a.GetClosedPL();
+  const BPAmount& closed = Totals(a).closed;
   return (closed.c[0] + closed.c[1]) / static_cast<double>(n) * 1000;
 }
 
-BPAmount LongMarkedPL(const Account& a) { return SideSum(a, 1, [](const Position& p) { return p.GetMarkedPL(); }); }
-BPAmount ShortMarkedPL(const Account& a) { return SideSum(a, -1, [](const Position& p) { return p.GetMarkedPL(); }); }
-BPAmount LongDollarValue(const Account& a) { return SideSum(a, 1, [](const Position& p) { return p.dollarValue; }); }
-BPAmount ShortDollarValue(const Account& a) { return SideSum(a, -1, [](const Position& p) { return p.dollarValue; }); }
+BPAmount LongMarkedPL(const Account& a) { return Totals(a).longMarked; }
+BPAmount ShortMarkedPL(const Account& a) { return Totals(a).shortMarked; }
+BPAmount LongDollarValue(const Account& a) { return Totals(a).longDollar; }
+BPAmount ShortDollarValue(const Account& a) { return Totals(a).shortDollar; }
 
 BPCount QuantityTraded(const Account& a) { return Counter(a, 0); }
 
@@ -217,15 +293,15 @@ void RegisterAll() {
   One<BP>(ROW_BPBASE, On<BP>([](const Account& a) { return a.impl ? a.impl->executorBP : a.baseBP; }));
   One<BP>(ROW_BPFLOATING, On<BP>([](const Account& a) { return a.bpMultiplier; }));
   One<BP>(ROW_MARKED_PL, On<BP>(&MarkedPL));
-  One<BP>(ROW_OPEN_PL, On<BP>([](const Account& a) { return a.GetOpenPL(); }));
-  One<BP>(ROW_CLOSED_PL, On<BP>([](const Account& a) { return a.GetClosedPL(); }));
-  One<BP>(ROW_INTRADAY_REALIZED_PL, On<BP>([](const Account& a) { return a.GetClosedPL(); }));
-  One<BP>(ROW_INTRADAY_UNREALIZED_PL, On<BP>([](const Account& a) { return a.GetOpenPL(); }));
+  One<BP>(ROW_OPEN_PL, On<BP>([](const Account& a) { return Totals(a).open; }));
+  One<BP>(ROW_CLOSED_PL, On<BP>([](const Account& a) { return Totals(a).closed; }));
+  One<BP>(ROW_INTRADAY_REALIZED_PL, On<BP>([](const Account& a) { return Totals(a).closed; }));
+  One<BP>(ROW_INTRADAY_UNREALIZED_PL, On<BP>([](const Account& a) { return Totals(a).open; }));
   One<BP>(ROW_INTRADAY_MARKED_PL, On<BP>(&MarkedPL));
   One<BP>(ROW_ESTIMATED_NET_REALIZED_PL,
-          On<BP>([](const Account& a) { return EstimatedNet(a.GetClosedPL(), EstimatedFee(a)); }));
+          On<BP>([](const Account& a) { return EstimatedNet(Totals(a).closed, EstimatedFee(a)); }));
   One<BP>(ROW_ESTIMATED_NET_UNREALIZED_PL,
-          On<BP>([](const Account& a) { return EstimatedNet(a.GetOpenPL(), EstimatedFee(a)); }));
+          On<BP>([](const Account& a) { return EstimatedNet(Totals(a).open, EstimatedFee(a)); }));
   One<BP>(ROW_ESTIMATED_NET_MARKED_PL, On<BP>([](const Account& a) { return EstimatedNet(MarkedPL(a), EstimatedFee(a)); }));
   One<BP>(ROW_ESTIMATED_FEE, On<BP>(&EstimatedFee));
   One<BP>(ROW_EQUITY, On<BP>([](const Account& a) { return a.GetEquity(); }));
@@ -233,18 +309,18 @@ void RegisterAll() {
   One<double>(ROW_MARKED_AVG, On<double>(&MarkedAverage));
   One<double>(ROW_CLOSED_AVG, On<double>(&ClosedAverage));
   One<double>(ROW_UNREALIZED_BP_MOD, On<double>([](const Account& a) { return AccountFigureGetters::UnrealizedBPMod(a); }));
-  Two<Count>(ROW_POSNEG_OPEN, On<Count>([](const Account& a) { return AccountFigureGetters::WinnerCounts(a); }), " / ",
-             On<Count>([](const Account& a) { return AccountFigureGetters::LoserCounts(a); }));
-  Two<BP>(ROW_POSNEG_PL, On<BP>([](const Account& a) { return AccountFigureGetters::Gains(a); }), " / ", On<BP>([](const Account& a) {
-            BP losses = AccountFigureGetters::Losses(a);
+  Two<Count>(ROW_POSNEG_OPEN, On<Count>([](const Account& a) { return Totals(a).winners; }), " / ",
+             On<Count>([](const Account& a) { return Totals(a).losers; }));
+  Two<BP>(ROW_POSNEG_PL, On<BP>([](const Account& a) { return Totals(a).gains; }), " / ", On<BP>([](const Account& a) {
+            BP losses = Totals(a).losses;
             for (double& c : losses.c) c = std::fabs(c);
             return losses;
           }));
   Two<Count>(ROW_LONG_SHORT, On<Count>([](const Account& a) { return a.longCounts; }), " / ",
              On<Count>([](const Account& a) { return a.shortCounts; }));
   Two<BP>(ROW_LONG_SHORT_MPL, On<BP>(&LongMarkedPL), " / ", On<BP>(&ShortMarkedPL));
-  Two<BP>(ROW_LONG_SHORT_VALUE, On<BP>([](const Account& a) { return a.GetLongValue(); }), " / ",
-          On<BP>([](const Account& a) { return a.GetShortValue(); }));
+  Two<BP>(ROW_LONG_SHORT_VALUE, On<BP>([](const Account& a) { return Totals(a).longValue; }), " / ",
+          On<BP>([](const Account& a) { return Totals(a).shortValue; }));
   Two<BP>(ROW_LONG_SHORT_DOLLAR_VALUE, On<BP>(&LongDollarValue), " / ", On<BP>(&ShortDollarValue));
   One<Count>(ROW_POSITIONS, On<Count>([](const Account& a) {
                Count n = a.longCounts;
@@ -253,21 +329,12 @@ void RegisterAll() {
                n.option += a.shortCounts.option;
                return n;
              }));
-  One<BP>(ROW_VALUE, On<BP>([](const Account& a) {
-            BP sum;
-            for (const auto& [s, p] : a.positions)
-              if (p) AddInto(sum, p->positionValue);
-            return sum;
-          }));
-  One<BP>(ROW_DOLLAR_VALUE, On<BP>([](const Account& a) {
-            BP sum;
-            for (const auto& [s, p] : a.positions)
-              if (p) AddInto(sum, p->dollarValue);
-            return sum;
-          }));
-  One<BP>(ROW_NET_DOLLAR_VALUE, On<BP>([](const Account& a) { return a.GetNetDollarValue(); }));
+  One<BP>(ROW_VALUE, On<BP>([](const Account& a) { return Totals(a).value; }));
+  One<BP>(ROW_DOLLAR_VALUE, On<BP>([](const Account& a) { return Totals(a).dollar; }));
+  One<BP>(ROW_NET_DOLLAR_VALUE, On<BP>([](const Account& a) { return Totals(a).netDollarValue; }));
   One<BP>(ROW_NET_VALUE, On<BP>([](const Account& a) {
-            const BP l = a.GetLongValue(), s = a.GetShortValue();
+            const BP& l = Totals(a).longValue;
+            const BP& s = Totals(a).shortValue;
             BP n;
             for (size_t i = 0; i < 4; ++i) n.c[i] = l.c[i] - s.c[i];
             n.c[2] = n.c[0] - n.c[3];
@@ -280,13 +347,9 @@ void RegisterAll() {
   One<Count>(ROW_TRADES, On<Count>([](const Account& a) { return Counter(a, 3); }));
   One<Count>(ROW_EXECUTIONS, On<Count>([](const Account& a) { return Counter(a, 4); }));
   One<Count>(ROW_ADDED_LIQUIDITY, On<Count>([](const Account& a) { return Counter(a, 1); }));
-  One<Count>(ROW_ADDED_LIQUIDITY_EXEC, On<Count>([](const Account& a) {
-               return SumPositionCounts(a, [](const Position& p) { return p.addedLiquidityExecutions; });
-             }));
+  One<Count>(ROW_ADDED_LIQUIDITY_EXEC, On<Count>([](const Account& a) { return Totals(a).addedExecutions; }));
   One<Count>(ROW_REMOVED_LIQUIDITY, On<Count>([](const Account& a) { return Counter(a, 2); }));
-  One<Count>(ROW_REMOVED_LIQUIDITY_EXEC, On<Count>([](const Account& a) {
-               return SumPositionCounts(a, [](const Position& p) { return p.removedLiquidityExecutions; });
-             }));
+  One<Count>(ROW_REMOVED_LIQUIDITY_EXEC, On<Count>([](const Account& a) { return Totals(a).removedExecutions; }));
   One<std::string>(ROW_ACCOUNT_TRADING_TYPE, On<std::string>([](const Account& a) { return a.tradingTypeName; }));
   One<std::string>(ROW_ACCOUNT_NUMBER, On<std::string>([](const Account& a) { return a.name; }));
   One<std::string>(ROW_TRADE_DATE, [](const Account*) {
@@ -309,11 +372,11 @@ void RegisterAll() {
               On<double>([](const Account& a) { return std::max(NightMaintenance(a) - NightFigure(a, 0), 0.0); }));
   One<double>(ROW_OVERNIGHTPL, On<double>([](const Account& a) { return a.overnightPLSum; }));
   One<double>(ROW_OVERNIGHTLOSS, On<double>([](const Account& a) { return a.overnightLossSum; }));
-  One<double>(ROW_DELTA, On<double>([](const Account& a) { return SumGroups(a, [](const UnderlierSums& s) { return s.delta; }); }));
-  One<double>(ROW_GAMMA, On<double>([](const Account& a) { return SumGroups(a, [](const UnderlierSums& s) { return s.gamma; }); }));
-  One<double>(ROW_THETA, On<double>([](const Account& a) { return SumGroups(a, [](const UnderlierSums& s) { return s.theta; }); }));
-  One<double>(ROW_RHO, On<double>([](const Account& a) { return SumGroups(a, [](const UnderlierSums& s) { return s.rho; }); }));
-  One<double>(ROW_VEGA, On<double>([](const Account& a) { return SumGroups(a, [](const UnderlierSums& s) { return s.vega; }); }));
+  One<double>(ROW_DELTA, On<double>([](const Account& a) { return Totals(a).delta; }));
+  One<double>(ROW_GAMMA, On<double>([](const Account& a) { return Totals(a).gamma; }));
+  One<double>(ROW_THETA, On<double>([](const Account& a) { return Totals(a).theta; }));
+  One<double>(ROW_RHO, On<double>([](const Account& a) { return Totals(a).rho; }));
+  One<double>(ROW_VEGA, On<double>([](const Account& a) { return Totals(a).vega; }));
   One<double>(ROW_NIGHT_MAINTENANCE_PREV, On<double>([](const Account& a) { return NightFigure(a, 1); }));
   One<double>(ROW_BP_ESTIMATION_MOD, On<double>(&OvernightBPModification));
   One<double>(ROW_ESTIMODRAW, On<double>(&OvernightBPModification));

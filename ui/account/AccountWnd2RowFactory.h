@@ -86,6 +86,33 @@ class AccountWnd2RowCatalog {
 
 // The figures of the rows, read from the account as it stands.
 namespace accountfigures {
+// What the lines sum over the account's positions and underlier groups, from one walk of
+// each: every sum in the order and form of the account's own getter for it, so that the
+// figures are the same to the last bit.
+struct PositionTotals {
+  BPAmount open, closed;                      // GetOpenPL, GetClosedPL
+  BPAmount longValue, shortValue;             // GetLongValue, GetShortValue
+  BPAmount netDollarValue;                    // GetNetDollarValue
+  BPAmount longMarked, shortMarked;           // marked P&L of the long and short positions
+  BPAmount longDollar, shortDollar;           // dollar value of the long and short positions
+  BPAmount value, dollar;                     // position and dollar value of every position
+  BPCount addedExecutions, removedExecutions;  // liquidity executions, options apart
+  BPCount winners, losers;
+  BPAmount gains, losses;
+  double delta = 0, gamma = 0, theta = 0, rho = 0, vega = 0;
+};
+PositionTotals ComputeTotals(const Account& a);
+// The totals of the account: while a TotalsScope of it lives, computed once for the scope.
+const PositionTotals& Totals(const Account& a);
+// One refresh of the lines: the walks over the positions run once, not once per line.
+class TotalsScope {
+ public:
+  explicit TotalsScope(const Account* account);
+  ~TotalsScope();
+  TotalsScope(const TotalsScope&) = delete;
+  TotalsScope& operator=(const TotalsScope&) = delete;
+};
+
 BPAmount MarkedPL(const Account& a);
 BPAmount EstimatedFee(const Account& a);
 // P - fee on components 0, 1 and 3; component 2 as 0 - 3.

@@ -70,6 +70,8 @@ bool QVAccountWnd2::Impl::ColorizeMPL() const {
 
 void QVAccountWnd2::Impl::RefreshRows() {
   ++refreshRuns;
+  // The lines' sums over the positions are walked once for the whole refresh.
+  const accountfigures::TotalsScope totals(GetAccount());
   for (const auto& row : rowSet) {
     auto* line = static_cast<AccountWnd2Row*>(row.get());
     if (line->Update() && window) window->UpdateRow(row);

@@ -5,6 +5,7 @@
 #include "config/QVConfig.h"
 #include "platform/gui/WebView.h"
 #include "ui/browser/BrowserPage.h"
+#include "ui/browser/BrowserWindows.h"
 #include "ui/browser/BrowserRuntime.h"
 #include "ui/browser/HtmlWindows.h"
 
@@ -53,4 +54,11 @@ void UseLiveBrowser() {
     EnsureRuntime();
     return std::make_unique<LiveBrowserPage>(host, client, options, std::move(callbacks));
   });
+}
+
+void ShutdownLiveBrowser() {
+  CloseTestBrowserWindows();
+  HTMLLoggedInWnd::ResetLogin();
+  plat::ShutdownWebEngine();
+  BrowserRuntime::Shutdown();
 }

@@ -3,3 +3,6 @@
 // mode. The engine runtime (the locked profile) starts with the first live browser, for the
 // logged-in account, and ends with the application.
 void UseLiveBrowser();
+// At the program's end, after its windows closed: the developer's browser windows and the
+// hidden login page go, then the engine's views and profiles, then the profile's lock.
+void ShutdownLiveBrowser();

@@ -3,7 +3,10 @@
 #include "Business/Application.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
+#include "config/QVConfigTest.h"
+#include "platform/gui/Screens.h"
 #include "ui/browser/ContentWindows.h"
+#include "ui/browser/TestWindowPages.h"
 
 namespace {
 
@@ -139,19 +142,98 @@ void NBAIChatWnd::HandleEvent(const std::string& name, const EngineValuePtr& det
   Log("AIChatHandleEvent", name + ", " + MaskedValueText(detail));
 }
 
+SettingsPageList NBAIChatWnd::CreateSettingsForm() {
+  SettingsPageList pages = BrowserBaseWnd::CreateSettingsForm();
+  QVConfig* c = QVConfig::current;
+  if (c && c->Test().TestMode.value)
+    pages.emplace_back("Testing", std::make_shared<HtmlFormPage<FormAIChatWnd>>(*this, [this](QVBaseWnd2&, CWnd* parent) {
+                         return std::make_unique<FormAIChatWnd>(*this, parent);
+                       }));
+  return pages;
+}
+
+NBBrowserTestWnd::NBBrowserTestWnd() : address_(kDemonstrationPage) {}
+
 bool NBBrowserTestWnd::Create(std::shared_ptr<Layout> layout) {
-  AddEntry("U", &address_, 2);
+  AddEntry("U", &address_, 0);
   return BrowserBaseWnd::Create(std::move(layout));
 }
 
 void NBBrowserTestWnd::OnInitialized() {
   BrowserBaseWnd::OnInitialized();
-  if (!address_.value.empty()) DisabledLoadURLAndOnReady(address_.value);
+  DisabledLoadURLAndOnReady(address_.value);
+}
+
+SettingsPageList NBBrowserTestWnd::CreateSettingsForm() {
+  SettingsPageList pages = BrowserBaseWnd::CreateSettingsForm();
+  pages.emplace_back("Extension", std::make_shared<HtmlFormPage<FormBrowserTestWnd>>(*this, [this](QVBaseWnd2&, CWnd* parent) {
+                       return std::make_unique<FormBrowserTestWnd>(*this, parent, address_, [this](const std::string& url) {
+                         DisabledLoadURLAndOnReady(url);
+                       });
+                     }));
+  return pages;
 }
 
 void NBBrowserTestWnd::Browse(const std::string& url) {
   address_.Set(url, true);
   DisabledLoadURLAndOnReady(url);
+}
+
+namespace {
+
+// A top-level window with one browser filling it; deletes itself when destroyed.
+class TestBrowserFrame final : public CWnd {
+ public:
+  static std::vector<TestBrowserFrame*>& Open() {
+    static std::vector<TestBrowserFrame*> open;
+    return open;
+  }
+  bool Create() {
+    // The layer has no default placement: two thirds of the screen, a sixth in from its corner.
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    const RECT r{w / 6, h / 6, w / 6 + w * 2 / 3, h / 6 + h * 2 / 3};
+    if (!CWnd::CreateEx(0, nullptr, "Browser", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_VISIBLE, r,
+                        nullptr, 0))
+      return false;
+    Open().push_back(this);
+    RECT client{};
+    GetClientRect(&client);
+    handler_ = CreateBrowserWindow(*this, client, kDemonstrationPage, {});
+    return true;
+  }
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_SIZE && handler_ && handler_->GetFirstBrowser()) {
+      RECT client{};
+      GetClientRect(&client);
+      handler_->GetFirstBrowser()->SetGeometry(client);
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+  void PostNcDestroy() override {
+    std::erase(Open(), this);
+    handler_.reset();
+    delete this;
+  }
+
+ private:
+  std::shared_ptr<BrowserWndHandler> handler_;
+};
+
+}  // namespace
+
+void OpenTestBrowserWindow() {
+  auto* frame = new TestBrowserFrame;
+  if (!frame->Create()) delete frame;
+}
+
+size_t TestBrowserWindowCount() { return TestBrowserFrame::Open().size(); }
+
+void CloseTestBrowserWindows() {
+  const auto open = TestBrowserFrame::Open();
+  for (TestBrowserFrame* f : open)
+    if (f->GetSafeHwnd()) f->DestroyWindow();
 }
 
 QVWnd* NewNBAIChatWnd() { return new (std::nothrow) NBAIChatWnd; }

@@ -25,6 +25,8 @@ class NBAIChatWnd : public BrowserBaseWnd {
   void OnPageMessage(const EngineListPtr& list);
   const std::string& AccessToken() const { return access_; }
   const std::string& RefreshToken() const { return refresh_; }
+  // The base pages and, in test mode, "Testing".
+  SettingsPageList CreateSettingsForm() override;
 
  protected:
   void OnInitialized() override;
@@ -43,16 +45,25 @@ std::string MaskedValueText(const EngineValuePtr& value);
 // The developer's browser: the address in its setting "U".
 class NBBrowserTestWnd : public BrowserBaseWnd {
  public:
+  NBBrowserTestWnd();
   bool Create(std::shared_ptr<Layout> layout) override;
   void Browse(const std::string& url);
-  const std::string& Address() const { return address_.value; }
+  ValueString& Address() { return address_; }
+  // The base pages and "Extension".
+  SettingsPageList CreateSettingsForm() override;
 
  protected:
   void OnInitialized() override;
 
  private:
-  ValueString address_{""};
+  ValueString address_;
 };
+
+// The developer's top-level browser window "Browser" on the demonstration page (the
+// "BrowserTest" command). The windows close themselves with the program (CloseTestBrowserWindows).
+void OpenTestBrowserWindow();
+size_t TestBrowserWindowCount();
+void CloseTestBrowserWindows();
 
 QVWnd* NewNBAIChatWnd();
 QVWnd* NewNBBrowserTestWnd();

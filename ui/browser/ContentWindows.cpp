@@ -15,6 +15,7 @@
 #include "ui/frame/Group.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/html/HtmlText.h"
+#include "ui/browser/TestWindowPages.h"
 
 // ---- hooks and checks
 
@@ -56,13 +57,11 @@ std::shared_ptr<Group> GroupOrZero(GroupMember& member) {
 std::string LayoutAddress(QVBaseWnd2& wnd) {
   Layout* l = wnd.GetLayout().get();
   if (!l) return {};
-  LayoutHtml* html = nullptr;
+  LayoutHTMLLoggedInWnd* html = nullptr;
   if (auto* f = nb_adt::case_cast<LayoutFundamentals>(l)) html = f;
   else if (auto* r = nb_adt::case_cast<LayoutRankings>(l)) html = r;
   else if (auto* s = nb_adt::case_cast<LayoutShortRequest>(l)) html = s;
-  else if (auto* t = nb_adt::case_cast<LayoutHtmlTest>(l)) html = t;
-  else if (auto* t2 = nb_adt::case_cast<LayoutHtmlTestLoggedIn>(l)) html = t2;
-  else if (auto* b = nb_adt::case_cast<LayoutBrowserTest>(l)) html = b;
+  else if (auto* t = nb_adt::case_cast<LayoutHtmlTestLoggedIn>(l)) html = t;
   return html ? html->url : std::string();
 }
 
@@ -245,7 +244,8 @@ void NBShortRequestWnd::OnSymbolChanged() {
   if (Linked(*this) && symbol == lastSymbol_) return;
   if (!LoggedIn()) return;
   lastSymbol_ = symbol;
-  if (GetParentWindow()) EvalScript(ChangeSymbolScript(symbol));
+  // The blank page the view starts on is not the form: that one loads first.
+  if (LoadCount() > 0 && GetParentWindow()) EvalScript(ChangeSymbolScript(symbol));
   else DisabledLoadURLAndOnReady(LayoutAddress(*this) + "?ticker=" + PercentEncode(symbol));
 }
 
@@ -363,15 +363,59 @@ void NBCAEarningsWatcher::OnTickerClick(const std::string& ticker) {
 
 // ---- test windows
 
+const char* const kDemonstrationPage = "https://example.com/";
+
+bool NBHtmlTestWnd::Create(std::shared_ptr<Layout> layout) {
+  AddEntry("U", &address_, 0);
+  return HTMLBaseWnd::Create(std::move(layout));
+}
+
 void NBHtmlTestWnd::OnInitialized() {
   HTMLBaseWnd::OnInitialized();
-  const std::string url = LayoutAddress(*this);
-  if (!url.empty()) DisabledLoadURLAndOnReady(url);
+  DisabledLoadURLAndOnReady(address_.value);
+}
+
+SettingsPageList NBHtmlTestWnd::CreateSettingsForm() {
+  SettingsPageList pages = HTMLBaseWnd::CreateSettingsForm();
+  pages.emplace_back("Extension", std::make_shared<HtmlFormPage<FormHtmlTestWnd>>(*this, [this](QVBaseWnd2&, CWnd* parent) {
+                       return std::make_unique<FormHtmlTestWnd>(*this, parent, address_, [this](const std::string& url) {
+                         DisabledLoadURLAndOnReady(url);
+                       });
+                     }));
+  return pages;
+}
+
+NBHtmlTestLoggedInWnd::NBHtmlTestLoggedInWnd() : address_(FallbackAddress()) {}
+
+std::string NBHtmlTestLoggedInWnd::FallbackAddress() { return WindowsAddress("FundamentalsUrl") + "?ticker=T"; }
+
+bool NBHtmlTestLoggedInWnd::Create(std::shared_ptr<Layout> layout) {
+  AddEntry("U", &address_, 0);
+  return HTMLLoggedInWnd::Create(std::move(layout));
+}
+
+SettingsPageList NBHtmlTestLoggedInWnd::CreateSettingsForm() {
+  SettingsPageList pages = HTMLLoggedInWnd::CreateSettingsForm();
+  pages.emplace_back("Extension", std::make_shared<HtmlFormPage<FormHtmlTestLoggedInWnd>>(
+                                      *this, [this](QVBaseWnd2&, CWnd* parent) {
+                                        return std::make_unique<FormHtmlTestLoggedInWnd>(
+                                            *this, parent, address_, FallbackAddress(),
+                                            [this](const std::string& url) { DisabledLoadURLAndOnReady(url); });
+                                      }));
+  return pages;
+}
+
+void NBHtmlTestLoggedInWnd::OnSymbolChanged() {
+  const std::string symbol = GetSymbol();
+  if (Linked(*this) && symbol == lastSymbol_) return;
+  if (!LoggedIn()) return;
+  lastSymbol_ = symbol;
+  DisabledLoadURLAndOnReady(address_.value);
 }
 
 void NBHtmlTestLoggedInWnd::OnLoggedIn() {
-  const std::string url = LayoutAddress(*this);
-  if (!url.empty()) DisabledLoadURLAndOnReady(url);
+  lastSymbol_.reset();
+  OnSymbolChanged();
 }
 
 // ---- makers

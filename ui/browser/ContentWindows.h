@@ -130,14 +130,40 @@ class NBCAEarningsWatcher final : public NBCAWidgetWnd {
   bool registerPending_ = false;
 };
 
-// The HTML test windows: the page address of the Layout (the logged-in one after the login).
+// The fixed public page the test windows show at first.
+extern const char* const kDemonstrationPage;
+
+// The HTML test windows: the address in their setting "U" (the logged-in one after the web
+// login, again on every new symbol of its group).
 class NBHtmlTestWnd final : public HTMLBaseWnd {
+ public:
+  bool Create(std::shared_ptr<Layout> layout) override;
+  ValueString& Address() { return address_; }
+  SettingsPageList CreateSettingsForm() override;
+
  protected:
   void OnInitialized() override;
+
+ private:
+  ValueString address_{kDemonstrationPage};
 };
 class NBHtmlTestLoggedInWnd final : public HTMLLoggedInWnd {
+ public:
+  NBHtmlTestLoggedInWnd();
+  // "FundamentalsUrl" followed by "?ticker=T".
+  static std::string FallbackAddress();
+  bool Create(std::shared_ptr<Layout> layout) override;
+  void OnGroupSymbol() override { OnSymbolChanged(); }
+  void OnSymbolChanged();
+  ValueString& Address() { return address_; }
+  SettingsPageList CreateSettingsForm() override;
+
  protected:
   void OnLoggedIn() override;
+
+ private:
+  std::optional<std::string> lastSymbol_;  // none forces the next load
+  ValueString address_;
 };
 
 // Makers of the window types.

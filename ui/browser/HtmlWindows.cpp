@@ -89,15 +89,19 @@ void HTMLBaseWnd::SetHTMLAnOnReady(const std::string& html) {
       if (auto still = alive.lock(); still && *still && loadCount_ == n) IntOnReady();
     });
   };
-  if (!NBHTMLControlBase::Impl()->Active()) {
-    if (!GetSafeHwnd()) return;
-    PrepareView(*this, false);
-    CreateViewer();
-    if (!NBHTMLControlBase::Impl()->Active()) return;
-    NBHTMLControlBase::Impl()->Navigate("about:blank");  // the markup replaces the viewer's first, empty page
-  }
+  if (!EnsureViewer()) return;
   if (NBHTMLControlBase::Impl()->ReadyState() == 4 && Document()) write();
   else CallWhenReady(std::move(write));
+}
+
+bool HTMLBaseWnd::EnsureViewer() {
+  if (NBHTMLControlBase::Impl()->Active()) return true;
+  if (!GetSafeHwnd()) return false;
+  PrepareView(*this, false);
+  CreateViewer();
+  if (!NBHTMLControlBase::Impl()->Active()) return false;
+  NBHTMLControlBase::Impl()->Navigate("about:blank");  // what comes next replaces the viewer's first, empty page
+  return true;
 }
 
 void HTMLBaseWnd::DisabledLoadURLAndOnReady(std::string_view url) {
@@ -161,6 +165,11 @@ BOOL HTMLBaseWnd::PreTranslateMessage(MSG* msg) {
     if (QVBaseWnd2::PreTranslateMessage(msg)) return TRUE;
   }
   return FALSE;  // the page's own widget takes it
+}
+
+bool HTMLBaseWnd::KeepsInputForItsControl(const MSG& msg) {
+  const bool arrow = msg.wParam >= VK_LEFT && msg.wParam <= VK_DOWN;
+  return arrow && (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) && NBHTMLControlBase::Impl()->Active();
 }
 
 LRESULT HTMLBaseWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -289,6 +298,9 @@ HTMLLoggedInWnd::~HTMLLoggedInWnd() {
 
 void HTMLLoggedInWnd::OnInitialized() {
   HTMLBaseWnd::OnInitialized();
+  // The page view is made with the window, not when the login is done: a web view that goes
+  // into a top-level window already shown makes the window layer rebuild its surface.
+  EnsureViewer();
   LoginState& s = Login();
   Remove(s.waiting, this);
   Remove(s.loggedIn, this);

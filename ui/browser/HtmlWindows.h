@@ -72,11 +72,15 @@ class HTMLBaseWnd : public NBHTMLControlBase, public QVBaseWnd2 {
 
   // Shows markup as the page.
   void SetHTMLAnOnReady(const std::string& html);
+  // Makes the page view (on a blank page) when there is none; false without one.
+  bool EnsureViewer();
   // Loads an address with the window disabled.
   void DisabledLoadURLAndOnReady(std::string_view url);
   // The page's window object (its root element); null without a document.
   HtmlElement::Ptr GetParentWindow() const;
   BOOL PreTranslateMessage(MSG* msg) override;
+  // The arrow keys go to the page, past the frame's and the thread's key handling.
+  bool KeepsInputForItsControl(const MSG& msg) override;
 
   int LoadCount() const { return loadCount_; }
   int DisabledLoad() const { return disabledLoad_; }

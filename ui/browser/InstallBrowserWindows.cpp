@@ -3,6 +3,7 @@
 #include "ui/browser/BrowserWindows.h"
 #include "ui/browser/BrowserWndHandler.h"
 #include "ui/browser/ContentWindows.h"
+#include "ui/frame/Layout.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/html/HtmlResources.h"
 
@@ -24,5 +25,7 @@ void InstallBrowserWindows() {
       {ModuleWindow::kCAEarningsWatcher, NewNBCAEarningsWatcher},
   };
   for (const auto& [which, make] : makers) SetModuleWindowCreator(which, make);
+  // The Layouts of the windows with a page address take it from the Windows settings.
+  LayoutEnvironment::Instance().windowsUrl = WindowsAddress;
   BrowserWndHandler::SetLog([](const std::string& line) { HtmlDebugLog(line); });
 }

@@ -115,6 +115,14 @@ void ClickText::Disable() {
   Invalidate();
 }
 
+void ClickText::ResetState() {
+  onLeave(this);
+  onRelease(this);
+  hover = false;
+  pressed = false;
+  Invalidate();
+}
+
 void ClickText::SetStyle(COLORREF textColour, COLORREF faceColour, int32_t style, bool outline, bool distinct,
                          uint8_t normalAlpha, uint8_t hotAlpha, uint8_t pressedAlpha) {
   colour = textColour;

@@ -41,6 +41,8 @@ class ClickText : public DETextInRect,
   void SetImage(Picture p) { image = std::move(p); }
   void SetOnClick(Callback f) { onClick = std::move(f); }
   void Disable();
+  // Leave and release are told, hover and press cleared; the element stays enabled.
+  void ResetState();
   void SetStyle(COLORREF textColour, COLORREF faceColour, int32_t style, bool outline, bool distinct,
                 uint8_t normalAlpha, uint8_t hotAlpha, uint8_t pressedAlpha);
   void SetButtonStyle(COLORREF textColour, COLORREF faceColour, bool outline);

@@ -95,13 +95,13 @@ namespace {
 bool IsPowerOfTwo(size_t v) { return v != 0 && (v & (v - 1)) == 0; }
 
 // Hands tile the stroke bounds of the edge, in pieces of at most 8 units when it is longer
-// than about one.
+// than about one, with the piece they bound.
 template <class Tile>
-void ForEachStrokeTile(const Edge& e, float width, RECT clip, Tile&& tile) {
+void ForEachStrokePiece(const Edge& e, float width, RECT clip, Tile&& tile) {
   const double dx = double{e.x1} - e.x0, dy = double{e.y1} - e.y0;
   const double length = std::sqrt(dx * dx + dy * dy);
   if (length < 0.9999) {
-    tile(StrokeBounds(e, clip, width));
+    tile(StrokeBounds(e, clip, width), e);
     return;
   }
   const double step = std::min(length, 8.0);
@@ -111,9 +111,15 @@ void ForEachStrokeTile(const Edge& e, float width, RECT clip, Tile&& tile) {
   for (int64_t k = 1; k <= static_cast<int64_t>(count); ++k) {
     const double along = static_cast<double>(k) * step;
     const PointD to = along >= length ? PointD{e.x1, e.y1} : PointD{e.x0 + ux * along, e.y0 + uy * along};
-    tile(StrokeBounds(MakeEdge(from, to, true), clip, width));
+    const Edge piece = MakeEdge(from, to, true);
+    tile(StrokeBounds(piece, clip, width), piece);
     from = to;
   }
+}
+
+template <class Tile>
+void ForEachStrokeTile(const Edge& e, float width, RECT clip, Tile&& tile) {
+  ForEachStrokePiece(e, width, clip, [&](const RECT& r, const Edge&) { tile(r); });
 }
 
 // Colour at squared distance d2 from the nearest edge; c is the reach of the ramp beyond
@@ -167,6 +173,7 @@ struct EdgeGeom {
   double x0, y0, dx, dy, k;
   float fx0, fy0, fx1, fy1;
   float left, top, right, bottom;  // box of the end points
+  double curvature;                // least second derivative / 2 of the squared distance along x
   int32_t style;                   // layer_base::EdgeStyle of the edge
   bool degenerate;
   EndCut start, end;
@@ -254,123 +261,85 @@ bool SameRect(const RECT& a, const RECT& b) {
 inline bool Better(double d, int32_t i, const Found& f) { return d < f.distance2 || (d == f.distance2 && i < f.index); }
 
 // The nearest edge (the first of equals, as layer_base::NearestEdge) for the pixels of one
-// row after another, top to bottom and left to right. For each edge near the row, the run
-// of the row within `reach` of it is worked out once per row (where the row crosses the
-// edge's capsule), with the edge's row terms; along the row only the edges whose runs hold
-// the pixel are measured, the previous pixel's answer first. An answer not clearly within
-// the reach is looked up over all edges.
+// row after another, top to bottom and left to right. The edges whose boxes, grown by
+// `reach`, hold the pixel are its candidates; any other edge lies farther than the reach.
+// Squared distance to an edge is convex, so each measure gives a bound below for the rest
+// of the fill (the tangent at the measured point, with the edge's least curvature along a
+// row): a candidate whose bound lies clearly above the best distance so far can neither
+// beat nor equal it and is not measured. The previous pixel's answer is measured first. An
+// answer not clearly within the reach is looked up over all edges.
 class RowSearch {
  public:
-  RowSearch(const layer_base& layer, const std::vector<EdgeGeom>& geom, const std::vector<int32_t>& byTop, float reach)
-      : layer_(layer), geom_(geom), byTop_(byTop), reach_(reach), sure_(double{reach} - 0.05) {}
+  RowSearch(const layer_base& layer, const std::vector<EdgeGeom>& geom, const std::vector<int32_t>& byTop, float reach,
+            double magnitude)
+      : layer_(layer),
+        geom_(geom),
+        byTop_(byTop),
+        reach_(reach),
+        sure_(double{reach} - 0.05),
+        tangents_(geom.size()),
+        slack_((1.0 + magnitude) * 1e-6),
+        slack8_(8.0 * slack_) {}
 
-  void BeginRow(int32_t y, int32_t xFrom, int32_t xTo) {
+  void BeginRow(int32_t y) {
     const float fy = static_cast<float>(y);
     y_ = fy;
-    while (nextTop_ < byTop_.size() && geom_[static_cast<size_t>(byTop_[nextTop_])].top - reach_ <= fy)
-      rowEdges_.push_back(byTop_[nextTop_++]);
-    std::erase_if(rowEdges_, [&](int32_t e) { return geom_[static_cast<size_t>(e)].bottom + reach_ < fy; });
-    cands_.clear();
-    const double r = reach_, r2 = r * r;
-    for (const int32_t e : rowEdges_) {
-      const EdgeGeom& g = geom_[static_cast<size_t>(e)];
-      if (g.left - reach_ > static_cast<float>(xTo) || g.right + reach_ < static_cast<float>(xFrom)) continue;
-      const double py = double{fy} - g.y0;
-      // The row's run within r of the edge: the end discs and the strip beside the edge.
-      double lo = DBL_MAX, hi = -DBL_MAX;
-      const auto disc = [&](double cx, double cy) {
-        const double h = r2 - (fy - cy) * (fy - cy);
-        if (h < 0) return;
-        const double w = std::sqrt(h);
-        lo = std::min(lo, cx - w);
-        hi = std::max(hi, cx + w);
-      };
-      disc(g.x0, g.y0);
-      disc(double{g.fx1}, double{g.fy1});
-      if (!g.degenerate) {
-        // u = x - x0: 0 <= u dx + py dy <= dx^2 + dy^2 and |dx py - dy u| <= r |d|.
-        double uLo = -DBL_MAX, uHi = DBL_MAX;
-        const double len2 = g.dx * g.dx + g.dy * g.dy, rl = r * std::sqrt(len2);
-        const auto within = [&](double slope, double from, double to) {  // from <= slope u <= to
-          if (slope == 0) {
-            if (from > 0 || to < 0) uLo = DBL_MAX;
-            return;
-          }
-          double p = from / slope, q = to / slope;
-          if (p > q) std::swap(p, q);
-          uLo = std::max(uLo, p);
-          uHi = std::min(uHi, q);
-        };
-        within(g.dx, -py * g.dy, len2 - py * g.dy);
-        within(-g.dy, -rl - g.dx * py, rl - g.dx * py);
-        if (uLo <= uHi) {
-          lo = std::min(lo, g.x0 + uLo);
-          hi = std::max(hi, g.x0 + uHi);
-        }
-      }
-      if (!(lo <= hi) || lo - 0.01 > xTo || hi + 0.01 < xFrom) continue;
-      Cand c;
-      c.edge = e;
-      c.from = lo - 0.01;
-      c.to = hi + 0.01;
-      c.pydy = py * g.dy;
-      c.dxpy = g.dx * py;
-      cands_.push_back(c);
+    // Edges by the left sides of their boxes, those whose grown boxes reach the row.
+    while (nextTop_ < byTop_.size() && geom_[static_cast<size_t>(byTop_[nextTop_])].top - reach_ <= fy) {
+      const int32_t e = byTop_[nextTop_++];
+      const float left = geom_[static_cast<size_t>(e)].left;
+      const auto at = std::upper_bound(active_.begin(), active_.end(), left, [&](float l, int32_t a) {
+        return l < geom_[static_cast<size_t>(a)].left;
+      });
+      active_.insert(at, e);
     }
-    std::sort(cands_.begin(), cands_.end(), [](const Cand& p, const Cand& q) { return p.from < q.from; });
+    std::erase_if(active_, [&](int32_t e) { return geom_[static_cast<size_t>(e)].bottom + reach_ < fy; });
     next_ = 0;
     live_.clear();
-    runnerUp_ = -1;  // nothing known on this row yet
-    runnerX_ = xFrom;
+    hint_ = kNone;
   }
 
   // The pixel (x, y) of the row, x growing along the row.
   Found Nearest(int32_t xi) {
     const float fx = static_cast<float>(xi);
     const double x = fx;
-    while (next_ < cands_.size() && cands_[next_].from <= x) live_.push_back(next_++);
+    Admit(fx);
     Found f;
-    if (hint_ >= 0) {
-      Measure(hint_, x, double{y_}, fx, y_, f);
-      // Distances change by at most the step along the row: while the last answer stays
-      // clearly nearer than the runner-up can have come, it is still the only nearest edge.
-      if (std::sqrt(f.distance2) + 1e-3 < runnerUp_ - (x - runnerX_)) return f;
+    double limit = DBL_MAX;  // a candidate whose bound exceeds this cannot equal the best
+    size_t winner = kNone;
+    if (hint_ != kNone && hint_ < live_.size() && live_[hint_].edge == hintEdge_) {
+      Measure(live_[hint_], x, fx, f);
+      winner = hint_;
+      limit = Limit(f.distance2);
     }
-    double second = DBL_MAX;
     for (size_t k = 0; k < live_.size();) {
-      const Cand& c = cands_[live_[k]];
-      if (c.to < x) {
-        live_[k] = live_.back();
+      Live& c = live_[k];
+      if (c.right < fx) {
+        if (k == winner) winner = kNone;
+        if (live_.size() - 1 == winner) winner = k;
+        c = live_.back();
         live_.pop_back();
         continue;
       }
+      if (k != winner) {
+        const double u = x - c.px;
+        if (!(c.lbA + c.gx * u + c.a * u * u - slack8_ * std::fabs(u) > limit)) {
+          const int32_t before = f.index;
+          Measure(c, x, fx, f);
+          if (f.index != before) {
+            winner = k;
+            limit = Limit(f.distance2);
+          }
+        }
+      }
       ++k;
-      if (c.edge == hint_) continue;
-      const EdgeGeom& g = geom_[static_cast<size_t>(c.edge)];
-      ClosestPointResult r;
-      if (g.degenerate) {
-        r = {g.fx0, g.fy0, 0, 0};
-      } else {
-        const double px = x - g.x0;
-        r = Closest(g, (px * g.dx + c.pydy) * g.k, (c.dxpy - g.dy * px) * g.k);
-      }
-      const double d = Distance2F(fx, y_, r);
-      if (Better(d, c.edge, f)) {
-        second = std::min(second, f.distance2);
-        f = Found{c.edge, r, d};
-      } else {
-        second = std::min(second, d);
-      }
     }
     if (!(f.distance2 < sure_ * sure_)) {
       f = Exhaustive(x, double{y_});
-      runnerUp_ = -1;
-    } else {
-      // Edges not measured lie farther than the reach.
-      runnerUp_ = std::min(std::sqrt(second), sure_);
-      runnerX_ = x;
+      winner = kNone;
     }
-    hint_ = f.index;
+    hint_ = winner;
+    hintEdge_ = winner == kNone ? -1 : live_[winner].edge;
     return f;
   }
 
@@ -378,12 +347,14 @@ class RowSearch {
   Found NearestSample(float sx, float sy) {
     Found f;
     const double x = sx, y = sy;
-    for (const size_t k : live_) {
-      const EdgeGeom& g = geom_[static_cast<size_t>(cands_[k].edge)];
+    for (const Live& c : live_) {
+      const EdgeGeom& g = geom_[static_cast<size_t>(c.edge)];
       const float gx = sx < g.left ? g.left - sx : sx > g.right ? sx - g.right : 0.0f;
       const float gy = sy < g.top ? g.top - sy : sy > g.bottom ? sy - g.bottom : 0.0f;
       if (BoxBound(gx, gy) > f.distance2) continue;
-      Measure(cands_[k].edge, x, y, sx, sy, f);
+      const ClosestPointResult r = ClosestAt(g, x, y);
+      const double d = Distance2F(sx, sy, r);
+      if (Better(d, c.edge, f)) f = Found{c.edge, r, d};
     }
     const double sure = sure_ - 0.6;
     if (!(f.distance2 < sure * sure)) f = Exhaustive(x, y);
@@ -391,16 +362,49 @@ class RowSearch {
   }
 
  private:
-  struct Cand {
-    int32_t edge;
-    double from, to;  // the run of the row within reach
-    double pydy, dxpy;
+  // An edge's bound below the squared distance from its last measure at (px, py): d plus
+  // the gradient g times the step plus the least curvature a times its square along x.
+  struct Tangent {
+    double d = -DBL_MAX, gx = 0, gy = 0, px = 0, py = 0;
   };
+  // A candidate of the row: along it the bound is lbA + gx u + a u^2 - slack8 |u| with u = x - px.
+  struct Live {
+    int32_t edge;
+    float right;  // the right side of its grown box
+    double lbA, gx, a, px;
+  };
+  static constexpr size_t kNone = SIZE_MAX;
 
-  void Measure(int32_t e, double x, double y, float fx, float fy, Found& f) const {
-    const ClosestPointResult r = ClosestAt(geom_[static_cast<size_t>(e)], x, y);
-    const double d = Distance2F(fx, fy, r);
-    if (Better(d, e, f)) f = Found{e, r, d};
+  double Limit(double best) const { return best + slack_ * (4.0 + 4.0 * best); }
+
+  void Admit(float fx) {
+    while (next_ < active_.size() && geom_[static_cast<size_t>(active_[next_])].left - reach_ <= fx) {
+      const int32_t e = active_[next_++];
+      const EdgeGeom& g = geom_[static_cast<size_t>(e)];
+      if (g.right + reach_ < fx) continue;
+      const Tangent& t = tangents_[static_cast<size_t>(e)];
+      const double v = double{y_} - t.py;
+      // The curvature holds along a row only: a bound from another row is the plane alone.
+      live_.push_back(
+          Live{e, g.right + reach_, t.d + t.gy * v - slack8_ * std::fabs(v), t.gx, v == 0 ? g.curvature : 0.0, t.px});
+    }
+  }
+
+  void Measure(Live& c, double x, float fx, Found& f) {
+    const EdgeGeom& g = geom_[static_cast<size_t>(c.edge)];
+    const ClosestPointResult r = ClosestAt(g, x, double{y_});
+    const double d = Distance2F(fx, y_, r);
+    Tangent& t = tangents_[static_cast<size_t>(c.edge)];
+    t.d = d;
+    t.gx = 2.0 * (x - double{r.x});
+    t.gy = 2.0 * (double{y_} - double{r.y});
+    t.px = x;
+    t.py = y_;
+    c.lbA = d;
+    c.gx = t.gx;
+    c.a = g.curvature;
+    c.px = x;
+    if (Better(d, c.edge, f)) f = Found{c.edge, r, d};
   }
 
   Found Exhaustive(double x, double y) {
@@ -421,24 +425,16 @@ class RowSearch {
   const double sure_;  // answers closer than this cannot be beaten by an edge left out
   float y_ = 0;
   size_t nextTop_ = 0;
-  std::vector<int32_t> rowEdges_;  // edges whose boxes come within reach of the row
-  std::vector<Cand> cands_;        // those whose runs meet the row's edge spans, by run start
-  size_t next_ = 0;                // first candidate not yet admitted along the row
-  std::vector<size_t> live_;       // admitted candidates
-  int32_t hint_ = -1;
-  double runnerUp_ = -1;  // lower bound on every other edge's distance at runnerX_ (x never goes back)
-  double runnerX_ = 0;
+  std::vector<int32_t> active_;  // edges whose grown boxes reach the row, by their left sides
+  size_t next_ = 0;              // first of them not yet admitted along the row
+  std::vector<Live> live_;       // admitted candidates
+  size_t hint_ = kNone;          // the candidate of the last answer
+  int32_t hintEdge_ = -1;
+  std::vector<Tangent> tangents_;
+  // Rounding allowance of the bounds: a multiple of the largest coordinate's precision.
+  const double slack_, slack8_;
   std::unique_ptr<EdgeTable> table_;
 };
-
-argb_color ShadeOp(const Shader& s, const TestPoint& p, double d2, float c) {
-  const float h = s.width * 0.5f + c;
-  const float inner = h - c;
-  if (d2 > double{h} * h) return s.fill(p);
-  if (d2 < double{inner} * inner) return s.edge(p);
-  const float q = static_cast<float>((d2 - double{inner} * inner) / (double{h} * h - double{inner} * inner));
-  return GraphicsUnits::BlendRgbF(q, s.fill(p), s.edge(p));
-}
 
 // A uniform span: one colour for the whole run, or the destination composited per pixel
 // (with the last result kept while the destination repeats).
@@ -698,6 +694,7 @@ struct layer_base::Geometry {
   std::vector<EdgeGeom> geom;
   std::vector<int32_t> byTop;  // edge indices by the tops of their boxes
   float reach = 0;
+  double magnitude = 0;  // the largest coordinate of an edge
   bool finite = true;
 
   bool Matches(const layer_base& l) const {
@@ -710,9 +707,9 @@ struct layer_base::Geometry {
 
 struct layer_base::RenderCache {
   std::shared_ptr<const Geometry> geometry;
-  bool hasSpans = false;
   RECT clip{};
-  SpanList spans;
+  std::shared_ptr<const SpanList> spans;  // of the clip; none until a render
+  std::shared_ptr<const KeptCoverage> coverage;
 };
 
 layer_base::layer_base(const layer_base& o)
@@ -753,10 +750,23 @@ std::shared_ptr<const layer_base::Geometry> layer_base::KeptGeometry() const {
     g->widths.push_back(f.width);
     if (std::isfinite(f.width)) widest = std::max(widest, f.width);
   }
-  // Most pixels of the edge spans (a stroke's reach around edge pieces of at most 8 pixels)
-  // lie this close to an edge; the rest search all edges. A larger reach measures more
-  // edges per pixel, a smaller one searches all edges more often.
-  g->reach = 5.0f + widest;
+  // Every pixel of a stroke tile lies no farther from the tile's piece of edge than the
+  // farthest of the tile's corners: with the reach past that, the layer's own edge spans
+  // never need the search over all edges.
+  double farthest = 0;
+  const RECT all{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};
+  for (size_t i = 0; i < edges.size() && std::isfinite(farthest); ++i) {
+    const float width = Style(EdgeStyle(static_cast<int32_t>(i))).width;
+    ForEachStrokePiece(edges[i], width, all, [&](const RECT& r, const Edge& piece) {
+      if (IsRectEmpty(r)) return;
+      for (const PointD corner : {PointD{static_cast<double>(r.left), static_cast<double>(r.top)},
+                                  PointD{static_cast<double>(r.right) - 1, static_cast<double>(r.top)},
+                                  PointD{static_cast<double>(r.left), static_cast<double>(r.bottom) - 1},
+                                  PointD{static_cast<double>(r.right) - 1, static_cast<double>(r.bottom) - 1}})
+        farthest = std::max(farthest, Distance2(corner, piece.ClosestPoint(corner)));
+    });
+  }
+  g->reach = std::isfinite(farthest) && farthest < 1e6 ? static_cast<float>(std::sqrt(farthest) + 0.1) : 5.0f + widest;
   g->geom.reserve(edges.size());
   for (const Edge& e : edges) {
     EdgeGeom eg;
@@ -766,6 +776,9 @@ std::shared_ptr<const layer_base::Geometry> layer_base::KeptGeometry() const {
     eg.dy = static_cast<double>(e.y1) - e.y0;
     eg.degenerate = e.IsDegenerate();
     eg.k = eg.degenerate ? 0 : 1.0 / (eg.dx * eg.dx + eg.dy * eg.dy);
+    // Beside the edge the squared distance grows along x as (dy / |d|)^2 u^2, about its ends
+    // as u^2: the smaller of the two (less a little for rounding) holds everywhere.
+    eg.curvature = eg.degenerate ? 1.0 : std::max(0.0, eg.dy * eg.dy * eg.k - 1e-6);
     eg.left = std::min(e.x0, e.x1), eg.right = std::max(e.x0, e.x1);
     eg.top = std::min(e.y0, e.y1), eg.bottom = std::max(e.y0, e.y1);
     eg.style = EdgeStyle(static_cast<int32_t>(g->geom.size()));
@@ -774,6 +787,8 @@ std::shared_ptr<const layer_base::Geometry> layer_base::KeptGeometry() const {
     if (!std::isfinite(e.x0) || !std::isfinite(e.y0) || !std::isfinite(e.x1) || !std::isfinite(e.y1) ||
         !std::isfinite(eg.k))
       g->finite = false;
+    g->magnitude = std::max({g->magnitude, std::fabs(double{e.x0}), std::fabs(double{e.y0}), std::fabs(double{e.x1}),
+                             std::fabs(double{e.y1})});
     g->geom.push_back(eg);
   }
   g->byTop.resize(edges.size());
@@ -789,13 +804,204 @@ std::shared_ptr<const layer_base::Geometry> layer_base::KeptGeometry() const {
 
 void layer_base::FillInto(const BitsView& view, const SpanList& spans, bool blend, bool supersample) const {
   if (spans.bands.empty()) return;
-  FillSpans(*KeptGeometry(), view, spans, blend, supersample);
+  FillSpans(*KeptGeometry(), view, spans, blend, supersample, nullptr);
 }
 
-void layer_base::FillSpans(const Geometry& geo, const BitsView& view, const SpanList& spans, bool blend,
-                           bool supersample) const {
+// How an edge pixel (or one sample of it) is coloured, worked out from its nearest edge alone:
+// the fill or the edge function of the edge's style, or the ramp between them at q, told
+// which side the point lies; or (kSampled) the 16 sample covers that follow. Kept with the
+// spans, the covers colour the layer again over any destination.
+struct EdgeCover {
+  enum Kind : uint32_t { kFill, kEdge, kRamp, kSampled };
+  uint32_t shader : 29;
+  uint32_t kind : 2;
+  uint32_t inside : 1;
+  float q;
+};
+static_assert(sizeof(EdgeCover) == 8);
+
+namespace {
+
+// Fill beyond h, edge within half the width, the ramp between, as ShadeAtDistance decides.
+EdgeCover MakeCover(const Shader& s, uint32_t shader, bool inside, double d2, float c) {
+  EdgeCover cv{shader, EdgeCover::kFill, inside ? 1u : 0u, 0.0f};
+  const float h = s.width * 0.5f + c;
+  const float inner = h - c;
+  if (d2 > double{h} * h) return cv;
+  if (d2 < double{inner} * inner) {
+    cv.kind = EdgeCover::kEdge;
+    return cv;
+  }
+  cv.kind = EdgeCover::kRamp;
+  cv.q = static_cast<float>((d2 - double{inner} * inner) / (double{h} * h - double{inner} * inner));
+  return cv;
+}
+
+argb_color Colour(const Shader& s, const EdgeCover& cv, TestPoint p) {
+  p.inside = cv.inside != 0;
+  switch (cv.kind) {
+    case EdgeCover::kFill: return s.fill(p);
+    case EdgeCover::kEdge: return s.edge(p);
+    default: return GraphicsUnits::BlendRgbF(cv.q, s.fill(p), s.edge(p));
+  }
+}
+
+// Visits the pixels of the spans inside bounds in the fill's order (bands, rows top to bottom,
+// spans and pixels left to right): uniform spans coloured per span, edge pixels from the
+// covers handed out by `covers`.
+template <class Covers>
+void ShadeSpans(const std::vector<Shader>& shaders, const BitsView& view, const SpanList& spans, const RECT& bounds,
+                bool blend, Covers& covers) {
+  const auto shaderOf = [&](int32_t style) -> const Shader& {
+    return shaders[style < 0 || static_cast<size_t>(style) >= shaders.size() ? 0 : static_cast<size_t>(style)];
+  };
+  for (const Band& band : spans.bands) {
+    const int32_t top = std::max(band.top, bounds.top), bottom = std::min(band.bottom, bounds.bottom);
+    bool edgePixels = false;
+    for (const Span& span : band.spans)
+      edgePixels = edgePixels ||
+                   (span.kind == kSpanEdge && std::max(span.left, bounds.left) < std::min(span.right, bounds.right));
+    for (int32_t y = top; y < bottom; ++y) {
+      uint32_t* row = view.Row(y);
+      if (edgePixels) covers.BeginRow(y);
+      const float fy = static_cast<float>(y);
+      for (const Span& span : band.spans) {
+        const int32_t left = std::max(span.left, bounds.left), right = std::min(span.right, bounds.right);
+        if (left >= right) continue;
+        if (span.kind != kSpanEdge) {
+          FillSpan(shaderOf(span.style).fill, span.kind == kSpanInside, row, y, left, right, blend);
+          continue;
+        }
+        for (int32_t x = left; x < right; ++x) {
+          const TestPoint tp{static_cast<float>(x), fy, blend ? row[x] : 0u, false};
+          const EdgeCover cv = covers.Pixel(x, tp);
+          if (cv.kind != EdgeCover::kSampled) {
+            row[x] = Colour(shaders[cv.shader], cv, tp);
+            continue;
+          }
+          uint32_t sum[4] = {0, 0, 0, 0};
+          for (int i = 0; i < 4; ++i) {
+            for (int j = 0; j < 4; ++j) {
+              TestPoint sp = tp;
+              sp.x = tp.x - 0.5f + 0.125f + 0.25f * static_cast<float>(i);
+              sp.y = tp.y - 0.5f + 0.125f + 0.25f * static_cast<float>(j);
+              const EdgeCover sc = covers.Sample(sp);
+              const argb_color c = Colour(shaders[sc.shader], sc, sp);
+              if ((c >> 24) == 0) continue;
+              for (int k = 0; k < 4; ++k) sum[k] += (c >> (8 * k)) & 0xFF;
+            }
+          }
+          argb_color out = 0;
+          for (int k = 0; k < 4; ++k) out |= (sum[k] / 16) << (8 * k);
+          row[x] = out;
+        }
+      }
+    }
+  }
+}
+
+// Covers from the nearest-edge search, noted in `record` (when given) in the order handed out.
+class SearchCovers {
+ public:
+  SearchCovers(const layer_base& layer, const std::vector<EdgeGeom>& geom, const std::vector<int32_t>& byTop,
+               float reach, double magnitude, const std::vector<Shader>& shaders, bool supersample,
+               std::vector<EdgeCover>* record)
+      : geom_(geom),
+        shaders_(shaders),
+        supersample_(supersample),
+        record_(record),
+        search_(layer, geom, byTop, reach, magnitude) {}
+
+  void BeginRow(int32_t y) { search_.BeginRow(y); }
+
+  EdgeCover Pixel(int32_t x, const TestPoint& tp) {
+    const Found f = search_.Nearest(x);
+    EdgeCover cv;
+    if (f.index < 0) {
+      cv = MakeCover(shaders_[0], 0, false, DBL_MAX, kPixelReach);
+    } else {
+      const EdgeGeom& g = geom_[static_cast<size_t>(f.index)];
+      const uint32_t s = static_cast<uint32_t>(g.style);
+      cv = MakeCover(shaders_[s], s, Covers(g, tp.x, tp.y, f.closest), f.distance2, kPixelReach);
+      if (supersample_ && cv.kind == EdgeCover::kRamp) cv.kind = EdgeCover::kSampled;
+    }
+    Note(cv);
+    return cv;
+  }
+
+  EdgeCover Sample(const TestPoint& sp) {
+    const Found f = search_.NearestSample(sp.x, sp.y);
+    EdgeCover cv;
+    if (f.index < 0) {
+      cv = MakeCover(shaders_[0], 0, false, DBL_MAX, kSampleReach);
+    } else {
+      const EdgeGeom& g = geom_[static_cast<size_t>(f.index)];
+      const uint32_t s = static_cast<uint32_t>(g.style);
+      cv = MakeCover(shaders_[s], s, Covers(g, sp.x, sp.y, f.closest), f.distance2, kSampleReach);
+    }
+    Note(cv);
+    return cv;
+  }
+
+ private:
+  // A layer whose covers would take more than this keeps none.
+  static constexpr size_t kMaxKept = size_t{1} << 18;
+
+  void Note(const EdgeCover& cv) {
+    if (!record_) return;
+    if (record_->size() >= kMaxKept) {
+      record_->clear();
+      record_->shrink_to_fit();
+      record_ = nullptr;
+      overflowed_ = true;
+      return;
+    }
+    record_->push_back(cv);
+  }
+
+ public:
+  bool overflowed_ = false;
+
+ private:
+  const std::vector<EdgeGeom>& geom_;
+  const std::vector<Shader>& shaders_;
+  const bool supersample_;
+  std::vector<EdgeCover>* record_;
+  RowSearch search_;
+};
+
+// Covers kept from an earlier fill, handed out again in the same order.
+class KeptCovers {
+ public:
+  explicit KeptCovers(const std::vector<EdgeCover>& covers) : at_(covers.data()) {}
+  void BeginRow(int32_t) {}
+  EdgeCover Pixel(int32_t, const TestPoint&) { return *at_++; }
+  EdgeCover Sample(const TestPoint&) { return *at_++; }
+
+ private:
+  const EdgeCover* at_;
+};
+
+std::vector<Shader> ShadersOf(const std::vector<figure_attributes_function>& styles) {
+  std::vector<Shader> shaders;
+  shaders.reserve(styles.size());
+  for (const figure_attributes_function& f : styles)
+    shaders.push_back({colour_op::Of(f.edge), colour_op::Of(f.fill), f.width});
+  return shaders;
+}
+
+}  // namespace
+
+struct layer_base::KeptCoverage {
+  RECT bounds{};
+  bool supersample = false;
+  std::vector<EdgeCover> covers;
+};
+
+bool layer_base::FillSpans(const Geometry& geo, const BitsView& view, const SpanList& spans, bool blend,
+                           bool supersample, KeptCoverage* keep) const {
   const RECT bounds = view.GetBounds();
-  if (IsRectEmpty(bounds)) return;
+  if (IsRectEmpty(bounds)) return false;
   if (!geo.finite) {
     // Edges beyond the float range: the table search copes with them pixel by pixel.
     EdgeTable table(*this);
@@ -814,94 +1020,47 @@ void layer_base::FillSpans(const Geometry& geo, const BitsView& view, const Span
         }
       }
     }
-    return;
+    return false;
   }
-  std::vector<Shader> shaders;
-  shaders.reserve(styles.size());
-  for (const figure_attributes_function& f : styles) shaders.push_back({colour_op::Of(f.edge), colour_op::Of(f.fill), f.width});
-  const auto shaderOf = [&](int32_t style) -> const Shader& {
-    return shaders[style < 0 || static_cast<size_t>(style) >= shaders.size() ? 0 : static_cast<size_t>(style)];
-  };
-  RowSearch search(*this, geo.geom, geo.byTop, geo.reach);
-  for (const Band& band : spans.bands) {
-    const int32_t top = std::max(band.top, bounds.top), bottom = std::min(band.bottom, bounds.bottom);
-    int32_t edgeFrom = INT32_MAX, edgeTo = INT32_MIN;
-    for (const Span& span : band.spans) {
-      if (span.kind != kSpanEdge) continue;
-      edgeFrom = std::min(edgeFrom, std::max(span.left, bounds.left));
-      edgeTo = std::max(edgeTo, std::min(span.right, bounds.right));
-    }
-    for (int32_t y = top; y < bottom; ++y) {
-      uint32_t* row = view.Row(y);
-      if (edgeFrom < edgeTo) search.BeginRow(y, edgeFrom, edgeTo);
-      const float fy = static_cast<float>(y);
-      for (const Span& span : band.spans) {
-        const int32_t left = std::max(span.left, bounds.left), right = std::min(span.right, bounds.right);
-        if (left >= right) continue;
-        if (span.kind != kSpanEdge) {
-          FillSpan(shaderOf(span.style).fill, span.kind == kSpanInside, row, y, left, right, blend);
-          continue;
-        }
-        for (int32_t x = left; x < right; ++x) {
-          const Found f = search.Nearest(x);
-          TestPoint tp{static_cast<float>(x), fy, blend ? row[x] : 0u, false};
-          if (f.index < 0) {
-            row[x] = ShadeOp(shaderOf(0), tp, DBL_MAX, kPixelReach);
-            continue;
-          }
-          tp.inside = Covers(geo.geom[static_cast<size_t>(f.index)], tp.x, tp.y, f.closest);
-          const Shader& s = shaders[static_cast<size_t>(geo.geom[static_cast<size_t>(f.index)].style)];
-          if (!supersample) {
-            row[x] = ShadeOp(s, tp, f.distance2, kPixelReach);
-            continue;
-          }
-          const float h = s.width * 0.5f + kPixelReach;
-          const float inner = h - kPixelReach;
-          if (f.distance2 > double{h} * h || f.distance2 < double{inner} * inner) {
-            row[x] = ShadeOp(s, tp, f.distance2, kPixelReach);
-            continue;
-          }
-          uint32_t sum[4] = {0, 0, 0, 0};
-          for (int i = 0; i < 4; ++i) {
-            for (int j = 0; j < 4; ++j) {
-              TestPoint sp = tp;
-              sp.x = tp.x - 0.5f + 0.125f + 0.25f * static_cast<float>(i);
-              sp.y = tp.y - 0.5f + 0.125f + 0.25f * static_cast<float>(j);
-              const Found sf = search.NearestSample(sp.x, sp.y);
-              argb_color c;
-              if (sf.index < 0) {
-                sp.inside = false;
-                c = ShadeOp(shaderOf(0), sp, DBL_MAX, kSampleReach);
-              } else {
-                sp.inside = Covers(geo.geom[static_cast<size_t>(sf.index)], sp.x, sp.y, sf.closest);
-                c = ShadeOp(shaders[static_cast<size_t>(geo.geom[static_cast<size_t>(sf.index)].style)], sp, sf.distance2, kSampleReach);
-              }
-              if ((c >> 24) == 0) continue;
-              for (int k = 0; k < 4; ++k) sum[k] += (c >> (8 * k)) & 0xFF;
-            }
-          }
-          argb_color out = 0;
-          for (int k = 0; k < 4; ++k) out |= (sum[k] / 16) << (8 * k);
-          row[x] = out;
-        }
-      }
-    }
+  const std::vector<Shader> shaders = ShadersOf(styles);
+  if (keep) {
+    keep->bounds = bounds;
+    keep->supersample = supersample;
   }
+  SearchCovers covers(*this, geo.geom, geo.byTop, geo.reach,
+                      std::max({geo.magnitude, std::fabs(static_cast<double>(bounds.left)),
+                                std::fabs(static_cast<double>(bounds.right)), std::fabs(static_cast<double>(bounds.top)),
+                                std::fabs(static_cast<double>(bounds.bottom))}),
+                      shaders, supersample, keep ? &keep->covers : nullptr);
+  ShadeSpans(shaders, view, spans, bounds, blend, covers);
+  return keep && !covers.overflowed_;
 }
 
 void layer_base::Render(const BitsView& view, RECT clip, bool blend, bool supersample) const {
   std::shared_ptr<const Geometry> geo = KeptGeometry();
   std::shared_ptr<const RenderCache> kept = cache_.load();
-  if (!kept || kept->geometry != geo || !kept->hasSpans || !SameRect(kept->clip, clip)) {
+  if (!kept || kept->geometry != geo || !kept->spans || !SameRect(kept->clip, clip)) {
     auto next = std::make_shared<RenderCache>();
     next->geometry = geo;
-    next->hasSpans = true;
     next->clip = clip;
-    next->spans = RasterizeSegments(*this, clip);
+    next->spans = std::make_shared<const SpanList>(RasterizeSegments(*this, clip));
     cache_.store(next);
     kept = std::move(next);
   }
-  if (!kept->spans.bands.empty()) FillSpans(*geo, view, kept->spans, blend, supersample);
+  if (kept->spans->bands.empty()) return;
+  const RECT bounds = view.GetBounds();
+  if (const KeptCoverage* c = kept->coverage.get();
+      c && c->supersample == supersample && SameRect(c->bounds, bounds) && !IsRectEmpty(bounds)) {
+    // The same spans over the same pixels: only the colours are worked out again.
+    KeptCovers covers(c->covers);
+    ShadeSpans(ShadersOf(styles), view, *kept->spans, bounds, blend, covers);
+    return;
+  }
+  auto coverage = std::make_shared<KeptCoverage>();
+  if (!FillSpans(*geo, view, *kept->spans, blend, supersample, coverage.get())) return;
+  auto next = std::make_shared<RenderCache>(*kept);
+  next->coverage = std::move(coverage);
+  cache_.store(next);
 }
 
 namespace {

@@ -61,8 +61,9 @@ class layer_base {
   // The closed polygon through the points, back to the first.
   void AddClosedStrip(std::vector<PointD> points);
 
-  // Keeps the spans and search tables of the last clip while the edges, their styles and
-  // the styles' widths stay as they were (checked on every call).
+  // Keeps the spans of the last clip, and how each edge pixel of the last view is coloured,
+  // while the edges, their styles and the styles' widths stay as they were (checked on every
+  // call): a repaint then works out only the colours.
   void Render(const BitsView& view, RECT clip, bool blend, bool supersample) const;
   void FillInto(const BitsView& view, const SpanList& spans, bool blend, bool supersample) const;
   // The rows covering the stroked edges inside clip, each span tagged with its edge's style
@@ -81,11 +82,14 @@ class layer_base {
   std::vector<figure_attributes_function> styles;
 
   struct Geometry;
+  struct KeptCoverage;
   struct RenderCache;
 
  private:
   std::shared_ptr<const Geometry> KeptGeometry() const;
-  void FillSpans(const Geometry& g, const BitsView& view, const SpanList& spans, bool blend, bool supersample) const;
+  // True when keep was filled with the covers of every edge pixel.
+  bool FillSpans(const Geometry& g, const BitsView& view, const SpanList& spans, bool blend, bool supersample,
+                 KeptCoverage* keep) const;
 
   mutable std::atomic<std::shared_ptr<const RenderCache>> cache_;
 };

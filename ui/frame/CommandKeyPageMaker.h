@@ -1,6 +1,6 @@
 #pragma once
 // The maker of the page that maps a window's own command to a key. The settings dialog
-// installs it; unset, the window's settings book lists the command's keys read-only.
+// installs it; unset, the window's settings book has no key page.
 #include <functional>
 #include <memory>
 #include <string>

@@ -135,7 +135,8 @@ std::vector<FrameMenuItem> PageMenuItems(const PageMenuState& s) {
 }
 
 std::vector<FrameMenuItem> NewMenuItems(std::vector<std::shared_ptr<Layout>> types) {
-  types.erase(std::remove(types.begin(), types.end(), nullptr), types.end());
+  // A type without a menu group is offered on the palette only.
+  std::erase_if(types, [](const std::shared_ptr<Layout>& t) { return !t || t->menuGroup.empty(); });
   std::stable_sort(types.begin(), types.end(), &LayoutOrderLess);
   std::vector<FrameMenuItem> items;
   const std::string* category = nullptr;

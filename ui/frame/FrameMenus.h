@@ -103,8 +103,8 @@ struct PageMenuState {
   uint32_t argb = 0xFFFFFFFF;
 };
 std::vector<FrameMenuItem> PageMenuItems(const PageMenuState& state);
-// One item per window type, in catalogue order (order number, then name), a separator
-// between categories.
+// One item per window type that has a menu group, in catalogue order (order number, then
+// name), a separator between categories.
 std::vector<FrameMenuItem> NewMenuItems(std::vector<std::shared_ptr<Layout>> types);
 std::vector<FrameMenuItem> UtilitiesMenuItems();
 // The predefined layouts as a sub-menu, 16250 and up, only when there are any.

@@ -89,7 +89,7 @@ void OlderGridFont(Layout& l) {
   grid.fontValue3 = 1;
 }
 
-void SetHtml(Layout& l, const std::string& url) { static_cast<LayoutHtml&>(l).url = url; }
+void SetHtml(Layout& l, const std::string& url) { static_cast<LayoutHTMLLoggedInWnd&>(l).url = url; }
 
 void AddColumns(LayoutTrace& t, const std::vector<std::tuple<int, const char*, int, int>>& cols) {
   for (const auto& [index, caption, width, minimum] : cols)
@@ -230,7 +230,7 @@ const std::vector<Row>& Rows() {
     add({{"News Story"}, Make<LayoutNewsStory>()});
     add({{"News Cast"}, Make<LayoutNewsCast>(), Condition::kNone, std::nullopt, "News Cast", "News Cast",
          {"Symbol", "News Cast", 100610}});
-    add({{"Mock Trade"}, Make<LayoutMockTrade>()});
+    add({{"Mock Trade"}, Make<LayoutMockTradeStandIn>()});
     add({{"Test-Base2"}, Make<LayoutTestWnd2>(), Condition::kNone, Rect{200, 0, 300, 100}, "TestWnd2", nullptr, {},
          {3070}});
     add({{"Tetris"}, Make<LayoutTetris>(), Condition::kNone, Rect{200, 0, 400, 410}, "Tetris", nullptr, {}, {3077}});
@@ -304,10 +304,11 @@ const std::vector<Row>& Rows() {
          "TickerAlertPic", {300300, 300301, 300302}, [](Layout& l, const std::string& name) {
            if (name != "Ticker Alert 3") OlderGridFont(l);
          }});
-    add({{"Positions", "Positions2", "Positions3"}, Make<LayoutPositions2>(), Condition::kNone, Rect{0, 0, 786, 232},
-         "Positions", "Positions", {"Account", "Positions", 500200}, {3038, 3063, 3097}, "PositionsPic", {},
-         [](Layout& l, const std::string& name) {
-           if (name != "Positions3") OlderGridFont(l);
+    add({{"Positions", "Positions2", "Positions3"}, Make<LayoutPositionsStandIn>(), Condition::kNone,
+         Rect{0, 0, 786, 232}, "Positions", "Positions", {"Account", "Positions", 500200}, {3038, 3063, 3097},
+         "PositionsPic", {}, [](Layout& l, const std::string& name) {
+           // The positions window's own Layout has its own fonts.
+           if (nb_adt::is<LayoutPositionsStandIn>(l) && name != "Positions3") OlderGridFont(l);
          }});
     add({{"Messages2", "Messages3"}, Make<LayoutMessages2>(), Condition::kNone, Rect{0, 0, 786, 232}, "Messages",
          "Messages", {"Account", "Messages", 500500}, {3064, 3099}, "MessagesPic", {},
@@ -324,12 +325,13 @@ const std::vector<Row>& Rows() {
          "TimeAndSalesPic(true)"});
     add({{"Gray Box"}, Make<LayoutGrayBox>(), Condition::kGrayBox, std::nullopt, "Gray Box", "Gray Box",
          {"Order Entry", "Gray Box", 400800}, {}, "GrayBoxPic"});
-    add({{"Executions", "Requirements"}, Make<LayoutExecutionsWnd>(), Condition::kNone, std::nullopt, "Executions",
+    add({{"Executions", "Requirements"}, Make<LayoutExecutionsWndStandIn>(), Condition::kNone, std::nullopt, "Executions",
          "Requirements", {"Account", "Requirements", 500400}, {}, "ColumnedPic"});
-    add({{"Blotter", "Orders", "Orders2"}, Make<LayoutOrder>(), Condition::kNone, Rect{0, 0, 786, 232}, "Orders",
+    add({{"Blotter", "Orders", "Orders2"}, Make<LayoutOrderStandIn>(), Condition::kNone, Rect{0, 0, 786, 232}, "Orders",
          "Orders", {"Account", "Orders", 500100}, {3048, 3049, 3098}, "ColumnedPic", {},
          [](Layout& l, const std::string& name) {
-           if (name != "Orders2") OlderGridFont(l);
+           // The orders window's own Layout has its own fonts.
+           if (nb_adt::is<LayoutOrderStandIn>(l) && name != "Orders2") OlderGridFont(l);
          }});
     add({{"Alerts", "Alerts2"}, Make<LayoutAlerts>(), Condition::kNone, Rect{0, 0, 422, 232}, "Alerts", "Alerts",
          {"Symbol", "Alerts", 100900}, {3075, 3101}, "AlertsPic", {}, [](Layout& l, const std::string& name) {

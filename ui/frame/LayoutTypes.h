@@ -55,11 +55,43 @@ class LayoutGridWindow : public Layout2 {
   int32_t fontValue3 = 0;
 };
 
-// Windows with a page address.
-class LayoutHtml : public Layout2 {
+// The content windows on the HTML window base (colour scheme 1), and those that show a page
+// after the web login, with their page address.
+class LayoutHTMLBaseWnd : public Layout2 {
+ public:
+  LayoutHTMLBaseWnd() { colorScheme = 1; }
+};
+class LayoutHTMLLoggedInWnd : public LayoutHTMLBaseWnd {
  public:
   std::string url;
 };
+// The browser windows' base (colour scheme 13).
+class LayoutBrowserBaseWnd : public Layout2 {
+ public:
+  LayoutBrowserBaseWnd() { colorScheme = 13; }
+};
+
+// A content window's own defaults: its window-type picture (also its menu command), its size
+// in points, its link value and whether it offers the link items.
+inline void SetContentLayoutDefaults(Layout& l, int32_t picture, double width, double height, int32_t linkValue,
+                                     bool linkItems) {
+  l.menuCommandId = picture;
+  l.SetRectPoints(0, 0, width, height);
+  l.linkMode = linkValue;
+  l.linkItems = linkItems;
+  l.unlinkAll = false;
+}
+#define NB_LAYOUT_CLASS_CONTENT(Name, Base, Which, Picture, Width, Height, LinkValue, LinkItems)   \
+  inline QVWnd* New##Name##ModuleWnd() { return NewModuleWindow(ModuleWindow::Which); }           \
+  NB_WINDOW_KIND(Name##Wnd)                                                                        \
+  class Name : public Base, public nb_adt::algebra_case<Layout, Name> {                          \
+   public:                                                                                        \
+    Name() {                                                                                      \
+      windowKind = Name##WndKind();                                                               \
+      creator = New##Name##ModuleWnd;                                                             \
+      SetContentLayoutDefaults(*this, Picture, Width, Height, LinkValue, LinkItems);              \
+    }                                                                                             \
+  };
 
 // The three order entry descriptors: number 1 in the set, and the style kind the ticket reads
 // (0 classic, 1 and 3 grid, 2 modification). A ticket joins a group at creation and follows
@@ -105,7 +137,8 @@ NB_LAYOUT_CLASS(LayoutImbalanceWnd, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutNews2, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutNewsStory, Layout2)
 NB_LAYOUT_CLASS(LayoutNewsCast, Layout2)
-NB_LAYOUT_CLASS(LayoutMockTrade, LayoutMockTradeBase)
+// "Mock Trade" until the mock trade window installs its own Layout (ui/account).
+NB_LAYOUT_CLASS(LayoutMockTradeStandIn, LayoutMockTradeBase)
 // The drawing test window ("Test-Base2"); links to groups at creation, with link items.
 QVWnd* NewQVTestWnd2();
 NB_WINDOW_KIND(LayoutTestWnd2Wnd)
@@ -160,7 +193,16 @@ NB_LAYOUT_CLASS(LayoutWatchlist, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutOptionChain, Layout2)
 NB_LAYOUT_CLASS(LayoutListOrderEntry, Layout2)
 NB_LAYOUT_CLASS(LayoutTickerAlert2, LayoutGridWindow)
-NB_LAYOUT_CLASS(LayoutPositions2, LayoutGridWindow)
+// "Positions", "Positions2" and "Positions3" until the positions window installs its own
+// Layout (ui/positions); both carry the positions window's kind.
+NB_WINDOW_KIND(LayoutPositions2Wnd)
+class LayoutPositionsStandIn : public LayoutGridWindow, public nb_adt::algebra_case<Layout, LayoutPositionsStandIn> {
+ public:
+  LayoutPositionsStandIn() {
+    windowKind = LayoutPositions2WndKind();
+    creator = NewPlaceholderWnd;
+  }
+};
 NB_LAYOUT_CLASS(LayoutMessages2, LayoutMessages2Base)
 NB_LAYOUT_CLASS(LayoutVexscan, LayoutGridWindow)
 // The create-group window ("New Group").
@@ -175,8 +217,19 @@ class LayoutCreateGroup : public Layout2, public nb_adt::algebra_case<Layout, La
 };
 NB_LAYOUT_CLASS(LayoutOptionTimeAndSales, Layout2)
 NB_LAYOUT_CLASS(LayoutGrayBox, Layout2)
-NB_LAYOUT_CLASS(LayoutExecutionsWnd, LayoutGridWindow)
-NB_LAYOUT_CLASS(LayoutOrder, LayoutGridWindow)
+// "Executions" and "Requirements" until the executions window installs its own Layout
+// (ui/account).
+NB_LAYOUT_CLASS(LayoutExecutionsWndStandIn, LayoutGridWindow)
+// "Blotter", "Orders" and "Orders2" until the orders window installs its own Layout
+// (ui/orders); both carry the orders window's kind.
+NB_WINDOW_KIND(LayoutOrderWnd)
+class LayoutOrderStandIn : public LayoutGridWindow, public nb_adt::algebra_case<Layout, LayoutOrderStandIn> {
+ public:
+  LayoutOrderStandIn() {
+    windowKind = LayoutOrderWndKind();
+    creator = NewPlaceholderWnd;
+  }
+};
 NB_LAYOUT_CLASS(LayoutAlerts, LayoutGridWindow)
 // "Time && Sales" until the time and sales window installs its own Layout (ui/quote).
 NB_LAYOUT_CLASS(LayoutTimeAndSalesStandIn, Layout2)
@@ -198,26 +251,26 @@ class LayoutAChart : public Layout2, public nb_adt::algebra_case<Layout, LayoutA
     linkItems = true;
   }
 };
-NB_LAYOUT_CLASS_MODULE(LayoutRankings, LayoutHtml, kRankings)
-NB_LAYOUT_CLASS_MODULE(LayoutCAAccurateAccountsLong, Layout2, kCAAccurateAccountsLong)
-NB_LAYOUT_CLASS_MODULE(LayoutCAAccurateAccountsShort, Layout2, kCAAccurateAccountsShort)
-NB_LAYOUT_CLASS_MODULE(LayoutCASentimentOdometer, Layout2, kCASentimentOdometer)
-NB_LAYOUT_CLASS_MODULE(LayoutCAIntradaySentiment, Layout2, kCAIntradaySentiment)
-NB_LAYOUT_CLASS_MODULE(LayoutCATop10Sentiment, Layout2, kCATop10Sentiment)
-NB_LAYOUT_CLASS_MODULE(LayoutCABottom10Sentiment, Layout2, kCABottom10Sentiment)
-NB_LAYOUT_CLASS_MODULE(LayoutCAEarningsWatcher, Layout2, kCAEarningsWatcher)
-NB_LAYOUT_CLASS_MODULE(LayoutShortRequest, LayoutHtml, kShortRequest)
-NB_LAYOUT_CLASS_MODULE(LayoutFundamentals, LayoutHtml, kFundamentals)
-NB_LAYOUT_CLASS_MODULE(LayoutHtmlTest, LayoutHtml, kHtmlTest)
-NB_LAYOUT_CLASS_MODULE(LayoutHtmlTestLoggedIn, LayoutHtml, kHtmlTestLoggedIn)
-NB_LAYOUT_CLASS_MODULE(LayoutBrowserTest, LayoutHtml, kBrowserTest)
+NB_LAYOUT_CLASS_CONTENT(LayoutRankings, LayoutHTMLLoggedInWnd, kRankings, 3106, 500, 300, 1, true)
+NB_LAYOUT_CLASS_CONTENT(LayoutCAAccurateAccountsLong, LayoutHTMLBaseWnd, kCAAccurateAccountsLong, 3118, 330, 285, 0, false)
+NB_LAYOUT_CLASS_CONTENT(LayoutCAAccurateAccountsShort, LayoutHTMLBaseWnd, kCAAccurateAccountsShort, 3119, 330, 285, 0, false)
+NB_LAYOUT_CLASS_CONTENT(LayoutCASentimentOdometer, LayoutHTMLBaseWnd, kCASentimentOdometer, 3116, 440, 220, 1, true)
+NB_LAYOUT_CLASS_CONTENT(LayoutCAIntradaySentiment, LayoutHTMLBaseWnd, kCAIntradaySentiment, 3117, 560, 285, 1, true)
+NB_LAYOUT_CLASS_CONTENT(LayoutCATop10Sentiment, LayoutHTMLBaseWnd, kCATop10Sentiment, 3114, 330, 220, 0, false)
+NB_LAYOUT_CLASS_CONTENT(LayoutCABottom10Sentiment, LayoutHTMLBaseWnd, kCABottom10Sentiment, 3115, 330, 220, 0, false)
+NB_LAYOUT_CLASS_CONTENT(LayoutCAEarningsWatcher, LayoutHTMLBaseWnd, kCAEarningsWatcher, 3120, 885, 763, 0, false)
+NB_LAYOUT_CLASS_CONTENT(LayoutShortRequest, LayoutHTMLLoggedInWnd, kShortRequest, 3109, 572, 80, 1, true)
+NB_LAYOUT_CLASS_CONTENT(LayoutFundamentals, LayoutHTMLLoggedInWnd, kFundamentals, 3110, 500, 300, 1, true)
+NB_LAYOUT_CLASS_CONTENT(LayoutHtmlTest, LayoutHTMLBaseWnd, kHtmlTest, 3111, 800, 400, 0, false)
+NB_LAYOUT_CLASS_CONTENT(LayoutHtmlTestLoggedIn, LayoutHTMLLoggedInWnd, kHtmlTestLoggedIn, 3122, 800, 400, 1, true)
+NB_LAYOUT_CLASS_CONTENT(LayoutBrowserTest, LayoutBrowserBaseWnd, kBrowserTest, 3125, 800, 400, 0, false)
 NB_WINDOW_KIND(LayoutOrderPopupWnd)
 class LayoutOrderPopup : public LayoutOrderEntry2Base, public nb_adt::algebra_case<Layout, LayoutOrderPopup> {
  public:
   LayoutOrderPopup();
 };
 NB_LAYOUT_CLASS(LayoutVerolith, Layout2)
-NB_LAYOUT_CLASS_MODULE(LayoutAIChat, Layout2, kAIChat)
+NB_LAYOUT_CLASS_CONTENT(LayoutAIChat, LayoutBrowserBaseWnd, kAIChat, 3126, 920, 530, 0, false)
 
 // The book window: the configured books and the child controls. The book window installs
 // its maker at start (ui/quote); a placeholder until then.

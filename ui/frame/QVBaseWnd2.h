@@ -30,8 +30,6 @@ struct FocusCommandHooks {
   std::function<void(WindowCommand& command, bool active)> setActive;
   // Removes the command of that name from the command section.
   std::function<void(const std::string& name)> remove;
-  // The key codes (QVKeyStroke codes) the configuration's key maps bind to the command of that name.
-  std::function<std::vector<uint32_t>(const std::string& name)> boundKeys;
   static FocusCommandHooks& Instance();
 };
 

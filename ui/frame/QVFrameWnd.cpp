@@ -35,6 +35,7 @@
 #include "ui/frame/Group.h"
 #include "ui/frame/GroupMemberWindowImpl.h"
 #include "ui/frame/LayoutPalette.h"
+#include "ui/frame/OrderWindowsDisplay.h"
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/FramePages.h"
 #include "ui/frame/QVFrameWndImpl.h"
@@ -59,6 +60,16 @@ class FrameSupervisorDisplay : public SupervisorDisplay {
   void PostText(int32_t category, uint32_t messageClass, const std::string& text) override {
     MessagesCache::PostText(text, category, messageClass);
     LogLine(app_, "Supervisor", text);
+  }
+  // The orders windows' rows and commands.
+  void NotifySupervisor(const std::shared_ptr<OrderSupervisor>& supervisor, bool add) override {
+    if (const auto& f = OrderWindowsDisplay::Instance().notifySupervisor) f(supervisor, add);
+  }
+  void RemoveSupervisor(const std::shared_ptr<OrderSupervisor>& supervisor) override {
+    if (const auto& f = OrderWindowsDisplay::Instance().removeSupervisor) f(supervisor);
+  }
+  void PostToOrderWindows(uint32_t command) override {
+    if (const auto& f = OrderWindowsDisplay::Instance().postToOrderWindows) f(command);
   }
   // The quote and account windows recount from the configuration's notice.
   void PendingChanged() override {
@@ -147,6 +158,7 @@ QVFrameWnd::~QVFrameWnd() {
     DestroyIndexFields(false);
     DestroyWindow();
   }
+  impl_->ReleaseConfigurationLinks();  // the observer itself goes through its queue
   impl_.reset();
 }
 
@@ -234,8 +246,10 @@ void QVFrameWnd::TerminateNB(int32_t reason) {
   LogLine(env_.app, text, "");
   if (impl_->terminating) return;
   impl_->terminating = true;
-  // An exit question still open would hold the program in its modal loop.
+  // An exit question, a settings dialog or any other dialog still open would hold the
+  // program in its modal loop.
   if (env_.dismissExitQuestion) env_.dismissExitQuestion();
+  plat::EndModalDialogs();
   if (env_.removeKeyboardHook) env_.removeKeyboardHook();
   // The group links are saved while the windows still hold them.
   if (GroupManager::NotificationsEnabled()) {
@@ -460,7 +474,7 @@ LRESULT QVFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (OnCaptionAreaMessage(message, wParam, lParam)) return 0;
   // A field's remove command (the whole wParam).
   if (message == WM_COMMAND && wParam == kCmdRemoveField) {
-    for (FieldRemovalRequest& request : TakeFieldRemovalRequests()) RemoveIndexField(&request);
+    for (FieldRemovalRequest& request : TakeFieldRemovalRequests()) RemoveIndexField(request);
     return 0;
   }
   // ---- Frame keys, caption buttons and frame commands (FrameKeys.cpp)
@@ -550,6 +564,7 @@ LRESULT QVFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
           return 0;
         default:
           if (env_.settingsCommand && env_.settingsCommand(id)) return 0;
+          if (env_.applicationCommand && env_.applicationCommand(id)) return 0;
           break;
       }
       break;

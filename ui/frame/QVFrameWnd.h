@@ -114,6 +114,8 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
     std::function<void()> exitWait;
     // The settings dialog on a command whose id is one of its tabs; false when it is not one.
     std::function<bool(UINT id)> settingsCommand;
+    // The application's own commands (saving and printing executions); false for other ids.
+    std::function<bool(UINT id)> applicationCommand;
   };
 
   // The frame while it exists, else null.
@@ -368,8 +370,9 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   void UpdateLayout(const std::shared_ptr<LayoutFrame>& layout);
   // true: the new strip's index and account fields; false: the classic strip's fields.
   void DestroyIndexFields(bool newStrip);
-  // The remove command of a field (14288): takes the request over.
-  void RemoveIndexField(struct FieldRemovalRequest* request);
+  // A field's removal request, taken by the remove command (14288): removes the field at the
+  // request's position while that field is still the request's window; otherwise nothing.
+  void RemoveIndexField(const struct FieldRemovalRequest& request);
   // The account drop-down's text again (the accounts arrived or changed).
   void RefreshAccountDropdown();
   // Classic field type -> position of its Layout among the frame Layout's children.

@@ -55,6 +55,12 @@ QVFrameWndImpl::QVFrameWndImpl(QVFrameWnd* frame) : frame_(frame) {
 
 QVFrameWndImpl::~QVFrameWndImpl() = default;
 
+void QVFrameWndImpl::ReleaseConfigurationLinks() {
+  linkWatches_.clear();
+  testModeWatch_.reset();
+  outsideLink_.reset();
+}
+
 void QVFrameWndImpl::HandleMessage(const Message* message) {
   using namespace ConfigMessages;
   switch (message->type) {

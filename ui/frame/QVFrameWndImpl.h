@@ -49,6 +49,10 @@ class QVFrameWndImpl : public Observer {
 
   // The symbol link to outside programs, carried while a configuration is current.
   OutsideSymbolLink* OutsideLink() const { return outsideLink_.get(); }
+  // The frame is going: the link leaves its window group and the watches leave the
+  // configuration now, not when the queue gets to delete this observer (by then the
+  // configuration may be gone, and the group would still type its symbols through the link).
+  void ReleaseConfigurationLinks();
   bool PingSent() const { return pingSent_; }
   bool LogoutAcknowledged() const { return logoutAcknowledged_; }
   bool terminating = false;  // set by the first TerminateNB

@@ -239,14 +239,13 @@ void QVFrameWnd::UpdateLayout(const std::shared_ptr<LayoutFrame>& layout) {
   RefreshFields();
 }
 
-void QVFrameWnd::RemoveIndexField(FieldRemovalRequest* request) {
-  if (!request) return;
-  const int32_t position = request->position;
+void QVFrameWnd::RemoveIndexField(const FieldRemovalRequest& request) {
+  const int32_t position = request.position;
   // Only a live window that is still the field at the position: after a rebuild of the strip
   // the position may name another field.
   auto at = fieldWindows.find(position);
-  if (!request->window || !::IsWindow(request->window) || at == fieldWindows.end() || !at->second ||
-      at->second->GetSafeHwnd() != request->window)
+  if (!request.window || !::IsWindow(request.window) || at == fieldWindows.end() || !at->second ||
+      at->second->GetSafeHwnd() != request.window)
     return;
   if (layoutFrame_) {
     auto& c = layoutFrame_->children;

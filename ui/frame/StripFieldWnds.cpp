@@ -426,7 +426,7 @@ int32_t StripFieldWnd::PaintCommon(OffDrawGraphics::Canvas& canvas) {
   paintedLabel.clear();
   if (!field_ || !field_->label || field_->label->text == "----") return 0;
   paintedLabel = field_->label->text;
-  const COLORREF colour = GetColor(0x1000042);
+  const COLORREF colour = LabelColour();
   std::string shown;
   for (size_t i = 0; i < paintedLabel.size(); ++i) {
     if (paintedLabel[i] == '&' && i + 1 < paintedLabel.size() && paintedLabel[i + 1] == '&') ++i;

@@ -112,6 +112,8 @@ class StripFieldWnd : public QVBaseWnd, public TooltipMixin {
   virtual void OnObserved(const class Message* message) {}
   // Tiles draw the shared rounded background over the frame's; classic fields do not.
   virtual bool DrawsTile() const { return true; }
+  // The label's colour: the frame's (colour id 0x1000042).
+  virtual COLORREF LabelColour() { return GetColor(0x1000042); }
   // The texts of the last paint.
   std::string paintedLabel, paintedValue, paintedChange;
   COLORREF paintedChangeColour = 0;
@@ -205,6 +207,8 @@ class QVAccountWnd : public NBAccountWnd {
   bool Create(std::shared_ptr<Layout> layout) override;
   bool DrawsTile() const override { return false; }
   bool SizesItself() const override { return false; }
+  // The first of the account fields' text colours.
+  COLORREF LabelColour() override { return AccountFieldColours::First(AccountFieldColours::Current().text); }
 };
 
 class NBIndexPageBtn : public QVBaseWnd, public TooltipMixin, public nb_adt::algebra_case<QVWnd, NBIndexPageBtn> {

@@ -36,13 +36,6 @@ void RegisterTemplates() {
     debug.cy = 100;
     debug.items = {{"LISTBOX", "", 10995, WS_VSCROLL | WS_BORDER, 10, 10, 140, 82}};
     plat::RegisterDialogTemplate(QVFormWindowsDebugBase::kTemplate, debug);
-    DialogTemplate keys;
-    keys.style = WS_CHILD | DS_CONTROL;
-    keys.cx = 300;
-    keys.cy = 100;
-    keys.items = {{"STATIC", "", QVFormWindowsCommandKeyboard::kNameText, 0, 10, 10, 200, 10},
-                  {"LISTBOX", "", QVFormWindowsCommandKeyboard::kKeyList, WS_VSCROLL | WS_BORDER, 10, 24, 140, 68}};
-    plat::RegisterDialogTemplate(QVFormWindowsCommandKeyboard::kTemplate, keys);
   });
 }
 
@@ -279,50 +272,6 @@ BOOL QVFormWindowsDebugBase::OnInitDialog() {
 
 // ---- pages and shell
 
-// ---- focus command keys
-
-QVFormWindowsCommandKeyboard::QVFormWindowsCommandKeyboard(QVBaseWnd2& window, std::string name)
-    : SettingsPage(kTemplate, window), commandName(std::move(name)) {
-  RegisterTemplates();
-  SetControlObject(kNameText, &nameText);
-  SetControlObject(kKeyList, &list);
-}
-
-std::string QVFormWindowsCommandKeyboard::KeyText(uint32_t code) {
-  std::string text;
-  const uint32_t modifiers = code & 0xFFFF, key = (code >> 16) & 0x3FFF;
-  if (modifiers & 2) text += "Ctrl+";
-  if (modifiers & 4) text += "Alt+";
-  if (modifiers & 1) text += "Shift+";
-  char buffer[16];
-  if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
-    text.push_back(static_cast<char>(key));
-  else if (key >= VK_F1 && key < VK_F1 + 24)
-    text += "F" + std::to_string(key - VK_F1 + 1);
-  else if (key >= VK_NUMPAD0 && key <= VK_NUMPAD0 + 9)
-    text += "Num " + std::to_string(key - VK_NUMPAD0);
-  else {
-    std::snprintf(buffer, sizeof buffer, "Key 0x%02X", key);
-    text += buffer;
-  }
-  return text;
-}
-
-std::vector<std::string> QVFormWindowsCommandKeyboard::Keys() const {
-  std::vector<std::string> keys;
-  const auto& bound = FocusCommandHooks::Instance().boundKeys;
-  if (bound)
-    for (uint32_t code : bound(commandName)) keys.push_back(KeyText(code));
-  return keys;
-}
-
-BOOL QVFormWindowsCommandKeyboard::OnInitDialog() {
-  CDialog::OnInitDialog();
-  nameText.SetWindowText(commandName.c_str());
-  for (const auto& key : Keys()) list.AddString(key.c_str());
-  return TRUE;
-}
-
 std::function<std::shared_ptr<SettingsPage>(QVBaseWnd2&, const std::string&)>& CommandKeyPageMaker() {
   static std::function<std::shared_ptr<SettingsPage>(QVBaseWnd2&, const std::string&)> maker;
   return maker;
@@ -332,10 +281,7 @@ SettingsPageList MakeWindowSettingsPages(QVBaseWnd2& window) {
   SettingsPageList pages;
   if (window.FocusCommand()) {
     const std::string& name = window.Base().FCMD.value;
-    if (auto& maker = CommandKeyPageMaker())
-      pages.emplace_back("FocusWnd Key", maker(window, name));
-    else
-      pages.emplace_back("FocusWnd Key", std::make_shared<QVFormWindowsCommandKeyboard>(window, name));
+    if (auto& maker = CommandKeyPageMaker()) pages.emplace_back("FocusWnd Key", maker(window, name));
   }
   if (window.HasWindowSettingsPage()) pages.emplace_back("Window", std::make_shared<QVFormWindowsBase>(window));
   const auto& env = ToolWindowEnvironment::Instance();

@@ -64,6 +64,7 @@ class FormHostPage : public SettingsPage {
   void SavePage() override {
     if (form && form->GetSafeHwnd()) form->PassValues(formhost::Config());
   }
+  bool OKToCancel() override { return !form || form->OKToCancel(); }
   Maker maker;
   std::unique_ptr<Form> form;
 };
@@ -134,22 +135,6 @@ class QVFormWindowsDebugBase : public SettingsPage {
   // the unknown ones.
   static std::vector<std::string> Lines(const ConfigEmbed& embed);
   BOOL OnInitDialog() override;
-  CListBox list;
-};
-
-// The focus command's page: the command's name and the keys bound to it. Binding keys is the
-// work of the keyboard pages; this page shows what they bound.
-class QVFormWindowsCommandKeyboard : public SettingsPage {
- public:
-  static constexpr UINT kTemplate = 1091;
-  static constexpr int kNameText = 10996, kKeyList = 10997;
-  QVFormWindowsCommandKeyboard(QVBaseWnd2& window, std::string commandName);
-  // "Ctrl+Shift+F5", "Alt+A", "Key 0xBA": modifiers, then the key.
-  static std::string KeyText(uint32_t code);
-  std::vector<std::string> Keys() const;
-  BOOL OnInitDialog() override;
-  const std::string commandName;
-  CStatic nameText;
   CListBox list;
 };
 

@@ -175,6 +175,19 @@ int ColumnedListBox::RemoveRow(const Row& row) {
   return index;
 }
 
+void ColumnedListBox::RemoveRows(const std::unordered_set<Row>& rows) {
+  if (cascade_) {
+    for (const auto& row : rows) RemoveRow(row);
+    return;
+  }
+  size_t removed = 0;
+  for (const auto& row : rows) removed += shown_.erase(row);
+  if (removed == 0) return;
+  rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [&](const Row& r) { return rows.count(r) != 0; }),
+              rows_.end());
+  ArmRelayout();
+}
+
 void ColumnedListBox::SortAndRefresh() {
   const int n = static_cast<int>(rows_.size());
   const int target = cascade_ ? std::min(GetVisibleLineCount(), n) : n;
@@ -199,19 +212,20 @@ void ColumnedListBox::SortAndRefresh() {
   CRect client;
   GetClientRect(&client);
   RECT dirty{};
-  bool differs = false;
+  // The lines stack: the first and the last moved line bound every moved line's rectangle
+  // (an item's rectangle costs a walk over the lines above it).
+  int first = -1, last = -1;
   for (size_t i = 0; i < sorted.size(); ++i) {
     if (sorted[i] == rows_[i]) continue;
-    differs = true;
-    if (static_cast<int>(i) < GetCount()) {
-      RECT r{};
-      GetItemRect(static_cast<int>(i), &r);
-      if (RectIsEmpty(dirty))
-        dirty = r;
-      else
-        dirty = RECT{std::min(dirty.left, r.left), std::min(dirty.top, r.top), std::max(dirty.right, r.right),
-                     std::max(dirty.bottom, r.bottom)};
-    }
+    if (first < 0) first = static_cast<int>(i);
+    if (static_cast<int>(i) < GetCount()) last = static_cast<int>(i);
+  }
+  const bool differs = first >= 0;
+  if (differs && last >= first) {
+    RECT top{}, bottom{};
+    GetItemRect(first, &top);
+    GetItemRect(last, &bottom);
+    dirty = RECT{std::min(top.left, bottom.left), top.top, std::max(top.right, bottom.right), bottom.bottom};
   }
   if (differs) {
     window_->OnReorderBegin(true);
@@ -373,6 +387,7 @@ void ColumnedListBox::OnMouse(UINT message, UINT flags, POINT point) {
     case WM_LBUTTONUP: {
       if (!shift) impl_->anchor = -1;
       if (!row) break;
+      window_->OnRowClicked(row, flags);
       if (row->IsSelectable()) {
         if (!multi)
           window_->SelectRow(row, true);

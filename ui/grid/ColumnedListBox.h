@@ -56,6 +56,8 @@ class ColumnedListBox : public CListBox, public OffDrawGraphics::WindowService {
 
   int AddRow(const Row& row);
   int RemoveRow(const Row& row);
+  // The shown rows of the set leave in one pass (RemoveRow each in a cascade).
+  void RemoveRows(const std::unordered_set<Row>& rows);
   // Native lines follow the rows, the rows are re-sorted by the window, changed lines repainted.
   void SortAndRefresh();
   void Draw(OffDrawGraphics::Canvas& canvas);

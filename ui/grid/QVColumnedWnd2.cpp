@@ -202,6 +202,7 @@ void GridFrameState::Forget(QVColumnedWnd2* window) {
 }
 
 QVColumnedWnd2::~QVColumnedWnd2() {
+  if (selectionManager_) selectionManager_->Unregister(this);
   LeaveColumnMoveSet(this);
   GridFrameState::Instance().Forget(this);
   if (grid_->listener) grid_->listener->Detach(this);
@@ -679,6 +680,12 @@ const std::vector<std::pair<int, QVColumnedWnd2::Row>>& QVColumnedWnd2::Selected
 
 QVColumnedWnd2::Row QVColumnedWnd2::FocusRow() const { return grid_->publishedFocusRow.lock(); }
 
+void QVColumnedWnd2::SetSelectionManager(std::shared_ptr<SelectionManager> manager) {
+  if (selectionManager_) selectionManager_->Unregister(this);
+  selectionManager_ = std::move(manager);
+  if (selectionManager_) selectionManager_->Register(this);
+}
+
 void QVColumnedWnd2::OnSelChange() {
   auto& g = *grid_;
   if (!g.list || !g.list->GetSafeHwnd()) return;
@@ -706,6 +713,13 @@ void QVColumnedWnd2::OnSelChange() {
   if (box.GetTopIndex() != g.vPosition) {
     g.vPosition = box.GetTopIndex();
     g.SetVerticalThumb(g.vPosition);
+  }
+  if (changed && selectionManager_) {
+    std::vector<SelectionEntry> entries;
+    entries.reserve(g.publishedSelection.size());
+    for (const auto& [line, row] : g.publishedSelection) entries.push_back({row, line});
+    selectionManager_->Select(this, focus);
+    selectionManager_->Select(this, entries);
   }
   if (changed && g.listener) {
     g.listener->OnFocusRowChanged(this, focus);
@@ -823,7 +837,8 @@ void QVColumnedWnd2::PaintContent(OffDrawGraphics::Canvas& canvas) {
                   GraphicsUnits::ToArgb(ResolveColor(0x100001C)));
   }
   if (!HasFooterRows() || GetFooterRowCount() == 0 || !g.list) return;
-  int y = g.listRect.bottom;
+  // Below the horizontal bar when it shows (it sits under the list).
+  int y = RectIsEmpty(g.hBarRect) ? g.listRect.bottom : g.hBarRect.bottom;
   if (y < client.bottom)
     view.FillRect(RectIntersection(RECT{g.listRect.left, y, g.listRect.right, y + rule}, update),
                   GraphicsUnits::ToArgb(ResolveColor(0x100001B)));
@@ -847,7 +862,7 @@ void QVColumnedWnd2::PaintContent(OffDrawGraphics::Canvas& canvas) {
 
 void QVColumnedWnd2::PrepareRowColours(const Row& row, int state) {
   auto& g = *grid_;
-  const uint32_t textId = row ? row->GetTextColor() : kColorBase;
+  const uint32_t textId = row ? RowTextColor(row) : kColorBase;
   const uint32_t backId = row ? row->GetBackgroundColor() : kColorBase;
   const COLORREF text = ResolveColor(textId == kColorBase ? 0x1000018 : textId);
   const COLORREF back = ResolveColor(backId == kColorBase ? 0x1000002 : backId);

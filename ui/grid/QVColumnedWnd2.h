@@ -16,6 +16,7 @@
 #include "ui/frame/FrameGridState.h"
 #include "ui/frame/QVBaseWnd2.h"
 #include "ui/draw/IWindowElement.h"
+#include "ui/grid/GroupedSelectionManager.h"
 #include "ui/grid/RowContainer.h"
 
 struct ColumnSpec;
@@ -78,7 +79,7 @@ struct GridStyleRows {
   bool textFont = false;
 };
 
-class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMoveWindow {
+class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMoveWindow, public GridSelectionTarget {
  public:
   using Row = std::shared_ptr<RowData>;
   using RowSet = std::unordered_set<Row>;
@@ -123,6 +124,9 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMove
   // Row set operations.
   void ReplaceRows(const std::vector<Row>& rows);
   void ClearRows();
+  // Every row goes to the removal set and leaves at the next deferred update (rows added
+  // before it stay).
+  void RemoveAllRows();
   void MarkAllRowsChanged();
   virtual void AddRowFilter(const std::shared_ptr<RowFilter>& filter);
   virtual void RemoveRowFilter(const std::shared_ptr<RowFilter>& filter);
@@ -154,6 +158,8 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMove
   virtual void OnRowAdded(const Row& row);
   virtual void OnRowShown(const Row& row) {}
   virtual void OnRowHidden(const Row& row) {}
+  // A row of the list was clicked (before the row hears of it); keys as in WM_LBUTTONUP.
+  virtual void OnRowClicked(const Row& row, uint32_t keys) {}
   virtual void OnReorderBegin(bool changed) {}
   virtual void OnReorderRow(const Row& row) {}
   virtual void OnReorderEnd() {}
@@ -169,8 +175,8 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMove
   RECT GetColumnsExtent();
   virtual RECT GetContentSize();
 
-  // Selection (answers the row's line, -1 when none).
-  virtual int SelectRow(const Row& row, bool scroll);
+  // Selection (answers the row's line, -1 when none; an empty row clears the selection).
+  int SelectRow(const Row& row, bool scroll) override;
   virtual int AddRowToSelection(const Row& row, bool notify);
   virtual int RemoveRowFromSelection(const Row& row, bool notify);
   virtual int ExtendSelectionToRow(const Row& row, bool notify);
@@ -202,6 +208,10 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMove
   void OnSelChange();
   virtual void OnSelectionChanged() {}
   void SetSelectionListener(std::shared_ptr<GridSelectionListener> listener);
+  // A selection shared with other grids: this window leaves the old manager and joins the
+  // new one (null: none), which hears of every change of the selection.
+  void SetSelectionManager(std::shared_ptr<SelectionManager> manager);
+  const std::shared_ptr<SelectionManager>& GetSelectionManager() const { return selectionManager_; }
   // The published state.
   const std::vector<std::pair<int, Row>>& SelectedRows() const;
   Row FocusRow() const;
@@ -226,6 +236,8 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMove
   virtual void DrawHeaderItem(int index, const ColumnSpec& spec, OffDrawGraphics::Canvas& canvas, const RECT& rect,
                               int state);
   virtual void PrepareRowColours(const Row& row, int state);
+  // The text colour (or colour id) a row is drawn in; by default the row's own.
+  virtual uint32_t RowTextColor(const Row& row) { return row->GetTextColor(); }
   virtual void FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line,
                                   const RECT& clip);
   virtual void DrawRow(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line, const RECT& clip);
@@ -315,4 +327,5 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMove
   HBRUSH ControlColours(UINT message, CDC* dc, HWND child);
 
   std::shared_ptr<QVColumnedWnd2Impl> grid_;
+  std::shared_ptr<SelectionManager> selectionManager_;
 };

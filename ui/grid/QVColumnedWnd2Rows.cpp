@@ -58,6 +58,14 @@ void QVColumnedWnd2::ClearRows() {
   g.RunUpdate();
 }
 
+void QVColumnedWnd2::RemoveAllRows() {
+  auto& g = *grid_;
+  g.removedRows.insert(g.allRows.begin(), g.allRows.end());
+  for (const auto& row : g.changedRows) g.removedRows.insert(row);
+  g.changedRows.clear();
+  g.ScheduleUpdate();
+}
+
 void QVColumnedWnd2::MarkAllRowsChanged() {
   auto& g = *grid_;
   g.changedRows.insert(g.allRows.begin(), g.allRows.end());
@@ -132,10 +140,11 @@ void QVColumnedWnd2Impl::RunUpdate() {
   while (!removedRows.empty()) {
     RowSet removed;
     removed.swap(removedRows);
+    if (box) box->RemoveRows(removed);
     for (const auto& row : removed) {
       changedRows.erase(row);
       filteredRows.erase(row);
-      if (shownRows.erase(row) && box) box->RemoveRow(row);
+      shownRows.erase(row);
       if (allRows.erase(row)) {
         owner.OnRowHidden(row);
         owner.OnRowRemoved(row);

@@ -15,6 +15,7 @@
 #include "runtime/DpiPoints.h"
 #include "ui/controls/CColorPickerDlg.h"
 #include "ui/controls/QVResources.h"
+#include "ui/hotbuttons/HotButtonStylePage.h"
 #include "ui/hotbuttons/HotButtonsHooks.h"
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/settings/QVOptionsDlg.h"
@@ -440,6 +441,9 @@ HotButtonsSettingsPage::HotButtonsSettingsPage(QVHotButtonsWnd& b)
       bar(b) {}
 
 void InstallHotButtonsPages() {
+  HotButtonsHooks::Instance().stylePage = [](QVHotButtonsWnd& bar) -> std::shared_ptr<SettingsPage> {
+    return std::make_shared<HotButtonStyleSettingsPage>(bar);
+  };
   HotButtonsHooks::Instance().buttonsPage = [](QVHotButtonsWnd& bar) -> std::shared_ptr<SettingsPage> {
     return std::make_shared<HotButtonsSettingsPage>(bar);
   };

@@ -99,5 +99,5 @@ class HotButtonsSettingsPage : public FormHostPage<QVFormWindowsHotButtonsButton
   QVHotButtonsWnd& bar;
 };
 
-// Makes the bar's settings book offer its "Buttons" page.
+// Makes the bar's settings book offer its "Style" and "Buttons" pages.
 void InstallHotButtonsPages();

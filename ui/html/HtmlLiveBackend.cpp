@@ -203,8 +203,22 @@ class LiveHtmlBackend final : public HtmlBackend {
     } catch (const std::exception&) {
       return;
     }
-    if (!msg.is_object() || !doc_) return;
+    if (!msg.is_object()) return;
     const auto& o = msg.as_object();
+    // The page's pageshow comes about when its load ends, before or after the snapshot: it
+    // reaches the document once the host has run its ready work, which listens for it.
+    const auto* event = o.if_contains("e");
+    const bool pageShow = event && event->is_object() && event->as_object().contains("t") &&
+                          event->as_object().at("t") == "pageshow";
+    if (pageShow) {
+      const uint64_t load = loads_;
+      auto alive = alive_;
+      host_.CallWhenReady([this, alive, load] {
+        if (!*alive || load != loads_) return;
+        if (auto doc = host_.Document(); doc && !doc->Discarded()) doc->Fire(doc->Body(), "pageshow");
+      });
+    }
+    if (!doc_) return;
     auto doc = doc_;  // a handler may replace or drop the page
     if (auto* d = o.if_contains("d"); d && d->is_array()) {
       Changes changes;
@@ -225,7 +239,7 @@ class LiveHtmlBackend final : public HtmlBackend {
       doc->SetActiveElement(f->as_int64() > 0 ? doc->FindByKey(static_cast<uint64_t>(f->as_int64())) : nullptr);
     if (o.contains("u")) stale_ = true;
     if (stale_) Resnapshot();
-    if (auto* e = o.if_contains("e"); e && e->is_object() && !doc->Discarded()) DeliverEvent(*doc, e->as_object());
+    if (event && event->is_object() && !pageShow && !doc->Discarded()) DeliverEvent(*doc, event->as_object());
     if (auto* n = o.if_contains("n"); n && n->is_number()) pageKeys_ = std::max(pageKeys_, n->to_number<uint64_t>());
     if (auto* s = o.if_contains("s"); s && s->is_number()) syncSeen_ = std::max(syncSeen_, s->to_number<uint64_t>());
   }

@@ -158,7 +158,10 @@ const char* const kHtmlBridgeScript = R"js(
     document.addEventListener(type, function () { flush(null); }, true);
   });
   function onEvent(e) {
-    const t = e.target && e.target.nodeType === 1 ? e.target : (e.target && e.target.parentElement);
+    if (dispatching.has(e)) return;  // an nbevent is seen on the window, then on the document
+    // An nbevent a page sends its window stands for its document element in the model.
+    const t = e.target === window ? document.documentElement
+                                  : e.target && e.target.nodeType === 1 ? e.target : (e.target && e.target.parentElement);
     if (!t) return;
     if (e.type === 'input' || e.type === 'change' || e.type === 'click' || e.type === 'keyup') {
       if (t.tagName === 'INPUT' || t.tagName === 'TEXTAREA' || t.tagName === 'SELECT') dirtyForms.add(t);
@@ -208,6 +211,7 @@ const char* const kHtmlBridgeScript = R"js(
     document.addEventListener(type, onEvent, true);
     window.addEventListener(type, onEventDone, false);
   });
+  window.addEventListener('nbevent', onEvent, true);
   window.addEventListener('pageshow', function () { flush({ t: 'pageshow' }); }, true);
   // The web login page tells of its login on its window.
   window.addEventListener('nblogin', function () { flush({ t: 'nblogin' }); }, true);

@@ -164,11 +164,12 @@ void CommandListBox::PaintItem(OffDrawGraphics::Canvas& canvas, const RECT& item
   const int w = height + 25;
   const RECT box{item.left, item.top, item.left + w, item.bottom};
   const auto* keyFont = GetDrawFont("Microsoft Sans Serif", DpiPoints::ToPixels(9), false, false);
-  canvas.DrawTextInRect(QVKeyStroke::KeyName(entry->key.VirtualKey()), keyFont, 0x000000, box, 1, 1);
+  canvas.DrawTextInRect(entry->key.GetKeyName(), keyFont, 0x000000, box, 1, 1);
   const int t = w / 3;
   const auto* small = GetDrawFont("Small Fonts", DpiPoints::ToPixels(7), false, false);
+  // The letters sit at the top of their band, clear of the key name centred below them.
   const auto letter = [&](const char* text, int from, int to) {
-    canvas.DrawTextInRect(text, small, kModifierLetters, RECT{item.left + from, item.top, item.left + to, item.top + t}, 1, 1);
+    canvas.DrawTextInRect(text, small, kModifierLetters, RECT{item.left + from, item.top, item.left + to, item.top + t}, 1, 0);
   };
   if (mods & QVKeyStroke::kShift) letter("S", 0, t);
   if (mods & QVKeyStroke::kCtrl) letter("C", t, w - t);

@@ -346,6 +346,9 @@ BOOL QVOptionsDlg::OnInitDialog() {
   for (auto& b : allButtons)
     if (b->GetSafeHwnd() && std::find(tabButtons.begin(), tabButtons.end(), b) == tabButtons.end())
       b->ShowWindow(SW_HIDE);
+  // The template's "Ticker Alert" control is bound to no button: left shown, it lay over
+  // whichever tab came to its place and took that tab's clicks.
+  if (CWnd* unused = GetDlgItem(kUnusedTickerAlert)) unused->ShowWindow(SW_HIDE);
 
   rowCount = 1;
   int x = OptPx(kRowStart);

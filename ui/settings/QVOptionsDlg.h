@@ -43,6 +43,8 @@ class QVOptionsDlg : public QVForm {
                         kOrderPopup = 10371, kQuotes = 10373, kRisersFallers = 10374, kSmartOrders = 10375,
                         kIndex = 10377, kTierSizes = 10379, kTrading = 10381, kDesign = 10382, kWatchlists = 10383,
                         kWindows = 10384, kSuperSmart = 11279;
+  // A control of the template that no tab uses.
+  static constexpr UINT kUnusedTickerAlert = 10378;
   // Rows and widths in design units.
   static constexpr double kRowStart = 8, kRowLimit = 770, kRowHeight = 20;
 

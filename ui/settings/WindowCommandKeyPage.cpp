@@ -17,7 +17,7 @@ QVConfigCommands* CommandsOf(QVConfig* config) {
 
 }  // namespace
 
-const DialogTemplate& WindowCommandKeyForm::Template() {
+const DialogTemplate& QVFormWindowsCommandKeyboard::Template() {
   static const DialogTemplate t = [] {
     DialogTemplate d;
     d.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
@@ -43,7 +43,7 @@ const DialogTemplate& WindowCommandKeyForm::Template() {
   return t;
 }
 
-WindowCommandKeyForm::WindowCommandKeyForm(CWnd* parent, std::string name)
+QVFormWindowsCommandKeyboard::QVFormWindowsCommandKeyboard(CWnd* parent, std::string name)
     : QVWindowsTabForm(nullptr, kTemplate, QVResources::Get().GetFormLayout("QVFormWindowsVexscanKeyboard"), parent),
       commandName(std::move(name)),
       shiftBox(0xFFFFFF, 0, 0, false), ctrlBox(0xFFFFFF, 0, 0, false), altBox(0xFFFFFF, 0, 0, false),
@@ -66,9 +66,9 @@ WindowCommandKeyForm::WindowCommandKeyForm(CWnd* parent, std::string name)
   };
 }
 
-WindowCommandKeyForm::~WindowCommandKeyForm() = default;
+QVFormWindowsCommandKeyboard::~QVFormWindowsCommandKeyboard() = default;
 
-BOOL WindowCommandKeyForm::OnInitDialog() {
+BOOL QVFormWindowsCommandKeyboard::OnInitDialog() {
   const BOOL result = QVWindowsTabForm::OnInitDialog();
   for (QVCheckBox* b : {&shiftBox, &ctrlBox, &altBox, &multipleBox, &sortBox}) {
     b->backgroundColour = GetBackgroundColor();
@@ -82,7 +82,7 @@ BOOL WindowCommandKeyForm::OnInitDialog() {
   return result;
 }
 
-bool WindowCommandKeyForm::KeyShown(QVKeyStroke k) const {
+bool QVFormWindowsCommandKeyboard::KeyShown(QVKeyStroke k) const {
   const uint32_t m = k.Modifiers();
   const int count = ((m & QVKeyStroke::kShift) != 0) + ((m & QVKeyStroke::kCtrl) != 0) + ((m & QVKeyStroke::kAlt) != 0);
   if ((m & QVKeyStroke::kShift) && !shiftBox.checked) return false;
@@ -91,7 +91,7 @@ bool WindowCommandKeyForm::KeyShown(QVKeyStroke k) const {
   return count < 2 || multipleBox.checked;
 }
 
-void WindowCommandKeyForm::RefreshPage(QVConfig* c) {
+void QVFormWindowsCommandKeyboard::RefreshPage(QVConfig* c) {
   QVWindowsTabForm::RefreshPage(c);
   if (auto* section = CommandsOf(config)) model.working = section->CommandMap.Get();
   if (config) model.BuildKeyItems(config->MappableKeys());
@@ -101,7 +101,7 @@ void WindowCommandKeyForm::RefreshPage(QVConfig* c) {
   OnSelectionChange();
 }
 
-void WindowCommandKeyForm::RefreshKeyList() {
+void QVFormWindowsCommandKeyboard::RefreshKeyList() {
   auto* section = CommandsOf(config);
   for (auto& [k, item] : model.keyItems) {
     auto it = model.working.find(k);
@@ -132,7 +132,7 @@ void WindowCommandKeyForm::RefreshKeyList() {
     if (KeyShown(k)) keyList.AddEntry(item);
 }
 
-void WindowCommandKeyForm::UpdateStatusText() {
+void QVFormWindowsCommandKeyboard::UpdateStatusText() {
   statusText = "Command Not Mapped";
   for (const auto& [k, name] : model.working)
     if (name == commandName) {
@@ -142,12 +142,12 @@ void WindowCommandKeyForm::UpdateStatusText() {
   if (status.GetSafeHwnd()) status.SetWindowText(statusText.c_str());
 }
 
-void WindowCommandKeyForm::OnSelectionChange() {
+void QVFormWindowsCommandKeyboard::OnSelectionChange() {
   const bool selected = keyList.GetSafeHwnd() && keyList.GetSelectedEntry() != nullptr;
   if (selectKeyButton.GetSafeHwnd()) selectKeyButton.EnableWindow(selected ? TRUE : FALSE);
 }
 
-void WindowCommandKeyForm::OnSelectKey() {
+void QVFormWindowsCommandKeyboard::OnSelectKey() {
   const auto key = keyList.GetSafeHwnd() ? keyList.GetSelectedEntry() : nullptr;
   if (!key || !key->hasKey) return;
   if (!model.Map(key->key, commandName, confirm)) return;
@@ -156,7 +156,7 @@ void WindowCommandKeyForm::OnSelectKey() {
   OnSelectionChange();
 }
 
-bool WindowCommandKeyForm::JumpToKey(UINT virtualKey) {
+bool QVFormWindowsCommandKeyboard::JumpToKey(UINT virtualKey) {
   if (!keyList.GetSafeHwnd() || keyList.GetCount() == 0) return false;
   for (int i = 0; i < keyList.GetCount(); ++i) {
     const auto e = keyList.GetEntry(i);
@@ -170,17 +170,17 @@ bool WindowCommandKeyForm::JumpToKey(UINT virtualKey) {
   return false;
 }
 
-BOOL WindowCommandKeyForm::PreTranslateMessage(MSG* msg) {
+BOOL QVFormWindowsCommandKeyboard::PreTranslateMessage(MSG* msg) {
   if (msg && msg->message == WM_KEYDOWN && JumpToKey(static_cast<UINT>(msg->wParam))) return TRUE;
   return QVWindowsTabForm::PreTranslateMessage(msg);
 }
 
-void WindowCommandKeyForm::PassValues(QVConfig* c) {
+void QVFormWindowsCommandKeyboard::PassValues(QVConfig* c) {
   QVWindowsTabForm::PassValues(c);
   if (auto* section = CommandsOf(config)) section->CommandMap.Set(model.working, true);
 }
 
-BOOL WindowCommandKeyForm::OnCommand(WPARAM wParam, LPARAM lParam) {
+BOOL QVFormWindowsCommandKeyboard::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam);
   const UINT code = HIWORD(wParam);
   if (code == BN_CLICKED && (id == kShift || id == kCtrl || id == kAlt || id == kMultiple || id == kSort)) {
@@ -204,6 +204,6 @@ BOOL WindowCommandKeyForm::OnCommand(WPARAM wParam, LPARAM lParam) {
 WindowCommandKeyPage::WindowCommandKeyPage(QVBaseWnd2& w, std::string name)
     : FormHostPage(
           kTemplate, w,
-          [name](QVBaseWnd2&, CWnd* parent) { return std::make_unique<WindowCommandKeyForm>(parent, name); }, 390,
+          [name](QVBaseWnd2&, CWnd* parent) { return std::make_unique<QVFormWindowsCommandKeyboard>(parent, name); }, 390,
           165),
       commandName(std::move(name)) {}

@@ -19,15 +19,15 @@
 
 struct DialogTemplate;
 
-class WindowCommandKeyForm : public QVWindowsTabForm {
+class QVFormWindowsCommandKeyboard : public QVWindowsTabForm {
  public:
   static constexpr UINT kTemplate = 1262;
   static constexpr int kKeyList = 10958, kSelectKey = 10263, kShift = 10266, kCtrl = 10262, kAlt = 10260,
                        kMultiple = 10269, kSort = 10267, kStatus = 10959;
   static const DialogTemplate& Template();
 
-  WindowCommandKeyForm(CWnd* parent, std::string commandName);
-  ~WindowCommandKeyForm() override;
+  QVFormWindowsCommandKeyboard(CWnd* parent, std::string commandName);
+  ~QVFormWindowsCommandKeyboard() override;
 
   BOOL OnInitDialog() override;
   void RefreshPage(QVConfig* config) override;
@@ -60,7 +60,7 @@ class WindowCommandKeyForm : public QVWindowsTabForm {
 };
 
 // The page in the window's settings book: hosts the form and saves it with the book.
-class WindowCommandKeyPage : public FormHostPage<WindowCommandKeyForm> {
+class WindowCommandKeyPage : public FormHostPage<QVFormWindowsCommandKeyboard> {
  public:
   static constexpr UINT kTemplate = 11385;
   WindowCommandKeyPage(QVBaseWnd2& window, std::string commandName);

@@ -2,6 +2,7 @@
 // compared to golden files and properties over seeded random sequences.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <sstream>
 
 #include "BPModelSupport.h"
+#include "common/ExactSum.h"
 
 namespace bpmodel_legs_test {
 using namespace bpmtest;
@@ -320,6 +322,59 @@ TEST_F(BPModelPropertyTest, AddThenRemoveRestoresTheTotals) {
     model->RemoveOrder(9999);
     model->RehedgeAll();
     ASSERT_NEAR(model->TotalRequirement(), total, 1e-6) << "seed " << seed << "\n" << model->ToString();
+  }
+}
+
+// The account's model keeps its totals one changed group at a time. After every step they equal
+// a full re-sum of every group's figures, bit for bit: orders checked in a fork and committed,
+// fills and partial fills, cancels, replacements under the same number, carried lots, re-pricing
+// and re-pairing. A fork's totals equal the re-sum of the groups it sees.
+TEST_F(BPModelPropertyTest, KeptTotalsEqualAFullResumAfterEveryStep) {
+  auto resummed = [](const BPModel& m) {
+    ExactSum requirement, day, night;
+    for (const auto& [key, group] : m.Groups()) {
+      requirement.Add(group.figures.requirement);
+      day.Add(group.figures.dayMaintenance);
+      night.Add(group.figures.nightMaintenance);
+    }
+    return std::array<double, 3>{requirement.Value(), day.Value(), night.Value()};
+  };
+  auto kept = [](const BPModel& m) {
+    return std::array<double, 3>{m.Requirement(), m.DayMaintenance(), m.NightMaintenanceInUse()};
+  };
+  for (uint32_t seed = 1; seed <= 100; ++seed) {
+    std::mt19937 rng(seed);
+    auto model = BPModel::Make(&A(), Params(2, 6, static_cast<int>(seed % 3)), 0);
+    std::map<int32_t, Working> working;
+    int32_t next = 1;
+    std::uniform_int_distribution<int> step(0, 6), under(0, 2), shares(1, 4);
+    for (int i = 0; i < 30; ++i) {
+      const int k = step(rng);
+      const int u = under(rng);
+      if (k <= 1) {
+        Apply(*model, rng, working, next);
+      } else if (k == 2) {
+        auto fork = model->Fork();
+        Apply(*fork, rng, working, next);
+        ASSERT_EQ(kept(*fork), kept(*fork->Clone())) << "seed " << seed << " step " << i;
+        fork->Commit();
+      } else if (k == 3 && !working.empty() && working.begin()->second.symbol >= 0) {
+        auto& [order, w] = *working.begin();
+        w.shares = shares(rng) * (w.symbol == 0 ? 50 : 1);
+        model->RemoveOrder(order);
+        const double price = Price(w.symbol);
+        model->AddOrder(w.buy, w.shares, order, symbols[w.underlier][w.symbol], price, price, price);
+      } else if (k == 4) {
+        model->AddFill(Exec(A(), symbols[u][0], 50 * shares(rng), 40, 0, true));
+      } else if (k == 5) {
+        model->Reprice(symbols[u][0]->symbol);
+      } else {
+        model->RehedgeUnderlier(symbols[u][0]->symbol);
+      }
+      ASSERT_EQ(kept(*model), resummed(*model)) << "seed " << seed << " step " << i << "\n" << model->ToString();
+      ASSERT_EQ(kept(*model), kept(*model->Clone())) << "seed " << seed << " step " << i;
+    }
+    EXPECT_GT(model->Requirement(), 0) << "seed " << seed;
   }
 }
 

@@ -337,7 +337,7 @@ TEST_F(PositionFixture, FigureCallsAllocateNothing) {
     p->quote->delta = 0.4;
     for (int method : {0, 1}) {
       account->plMethod = method;
-      long before = nbtest::heapAllocations.load();
+      long before = nbtest::ThreadAllocations();
       double total = 0;
       total += p->GetMarkPrice() + Sum(p->GetMarkedPL()) + Sum(p->GetOpenPL()) + Sum(p->GetGainsFigures());
       total += Sum(p->GetClosedPLByMethod()) + Sum(p->GetNetMarkedPL()) + Sum(p->GetNetClosedPL());
@@ -347,7 +347,7 @@ TEST_F(PositionFixture, FigureCallsAllocateNothing) {
       total += p->GetValue() + p->GetDollarValueFigure() + p->GetPositionDelta() + p->GetPositionTheta();
       total += p->GetTimeWeightedVega() + p->GetPositionPremium() + Sum(p->GetSpreadAdjustment());
       total += Sum(p->GetGainPart()) + Sum(p->GetLossPart()) + Sum(p->GetFees());
-      EXPECT_EQ(nbtest::heapAllocations.load() - before, 0) << method;
+      EXPECT_EQ(nbtest::ThreadAllocations() - before, 0) << method;
       EXPECT_TRUE(total == total);
     }
   });

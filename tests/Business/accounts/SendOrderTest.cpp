@@ -258,7 +258,9 @@ TEST_F(SendOrderTest, ShortSaleReplacePlacesTheClosingAndOpeningParts) {
     ASSERT_EQ(a.PlaceOrder(*std::make_unique<OrderRequest>(Request(a, row.symbol, 'S', 100, 10.00)), order), 0);
     // The working order's acknowledgement is taken in first, so that what it sets off is not
     // counted with the replacement's messages.
-    ASSERT_TRUE(PumpUntil([&] { return Replies(a.name, "SENT") > sent; }));
+    // Sent by the simulator is not yet taken in here: wait until the account filed the order
+    // under its key, so that the refresh the acknowledgement sets off runs before the replace.
+    ASSERT_TRUE(PumpUntil([&] { return Replies(a.name, "SENT") > sent && order->key != 0; }));
     PumpPending();
     order->ssmCloseQuantity = row.close;
     order->ssmOpenQuantity = row.open;

@@ -488,19 +488,39 @@ class RoadTest : public ::testing::Test {
       return end == std::string::npos || start == std::string::npos ? std::string()
                                                                     : logs.substr(start + 12, end - start - 12);
     };
+    // The page area of a picture of the dialog.
+    const auto pageArea = [&](const Shot& shot) {
+      std::vector<uint32_t> area;
+      for (int y = pageY; y < std::min(pageY + pageH, shot.height); ++y)
+        for (int x = pageX; x < std::min(pageX + pageW, shot.width); ++x) area.push_back(shot.At(x, y));
+      return area;
+    };
+    std::vector<uint32_t> previousPage;
     std::vector<std::string> seen;
     auto checkPage = [&] {
       const std::string tab = lastTab();
       seen.push_back(tab);
       XWin now = dialog;
-      ASSERT_TRUE(WaitUntilStill(now)) << tab;
-      // A web page shows the engine's blank white surface until its first frame is drawn.
-      const auto blank = [&] { return x_.GrabWindow(now).At(pageX + 2, pageY + 2) == 0xFFFFFF; };
-      if (blank()) {
-        ASSERT_TRUE(XDriver::PollUntil([&] { return !blank(); }, kDeadline)) << tab << " stays blank";
+      // The page is looked at once a still picture shows it: not the page before it nor an
+      // empty page area (a tab's page comes a moment after its tab opened), and not the blank
+      // white surface a web page shows until its first frame is drawn (on a loaded machine
+      // that surface may come after the dialog already looked still).
+      constexpr uint32_t kBlank = 0xFFFFFF;
+      Shot s;
+      const auto shown = [&] {
+        s = x_.GrabWindow(now);
+        const std::vector<uint32_t> area = pageArea(s);
+        const bool drawn = std::any_of(area.begin(), area.end(), [&](uint32_t c) { return c != area.front(); });
+        return drawn && s.At(pageX + 2, pageY + 2) != kBlank && area != previousPage;
+      };
+      for (auto until = road::Clock::now() + kDeadline;;) {
         ASSERT_TRUE(WaitUntilStill(now)) << tab;
+        if (shown()) break;
+        ASSERT_TRUE(XDriver::PollUntil(shown, kDeadline)) << tab << " shows no page of its own";
+        ASSERT_LT(road::Clock::now(), until) << tab << " does not settle";
       }
-      const Shot s = Snap("settings-" + std::to_string(seen.size()), &now);
+      previousPage = pageArea(s);
+      Snap("settings-" + std::to_string(seen.size()), &now);
       // The page's own background at its top left; where it differs from the dialog's page
       // area, that colour must reach the page's right and bottom edges too.
       const uint32_t own = s.At(pageX + 2, pageY + 2);
@@ -546,8 +566,9 @@ class RoadTest : public ::testing::Test {
       // click that opened it is still held: that first click after it is taken as its release.
       if (!XDriver::PollUntil([&] { return Count(Logs(), places) > before; }, 10s))
         x_.Click(dialog.x + r[0] + r[2] / 2, dialog.y + r[1] + r[3] / 2);
-      ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), places) > before; }, kDeadline))
-          << name << " did not open\n" << Logs();
+      const bool opened = XDriver::PollUntil([&] { return Count(Logs(), places) > before; }, kDeadline);
+      if (!opened) Snap("tab-not-opened");
+      ASSERT_TRUE(opened) << name << " did not open\n" << Logs();
       ASSERT_EQ(lastTab(), name);
       checkPage();
       if (HasFatalFailure()) return;
@@ -703,6 +724,12 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/MarketRoadSteps.h"
 #include "tests/e2e/road/LinkLossRoadSteps.h"
 #include "tests/e2e/road/HotButtonRoadSteps.h"
+#include "tests/e2e/road/AccountRoadSteps.h"
+#include "tests/e2e/road/KeyRoadSteps.h"
+#include "tests/e2e/road/OrdersRoadSteps.h"
+#include "tests/e2e/road/ExecutionsRoadSteps.h"
 #include "tests/e2e/road/ChartRoadSteps.h"
+#include "tests/e2e/road/PositionsRoadSteps.h"
+#include "tests/e2e/road/WebRoadSteps.h"
 
 }  // namespace

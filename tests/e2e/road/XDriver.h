@@ -62,7 +62,8 @@ class XDriver {
   }
   Display* Raw() const { return display_; }
 
-  // Calls check until it holds or the deadline passes, waking on X traffic or every 50 ms.
+  // Calls check until it holds or the deadline passes, looking again every 50 ms (the other
+  // process draws on its own time: its screen is polled).
   static bool PollUntil(const std::function<bool()>& check, std::chrono::seconds limit) {
     const auto deadline = Clock::now() + limit;
     while (!check()) {

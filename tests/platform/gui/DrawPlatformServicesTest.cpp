@@ -8,6 +8,7 @@
 #include "platform/gui/CanvasDC.h"
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/DC.h"
+#include "platform/gui/KeyState.h"
 #include "platform/gui/ListBox.h"
 #include "platform/gui/PixelCursor.h"
 #include "platform/gui/TooltipMixin.h"
@@ -122,6 +123,7 @@ class Win32UITest : public ::testing::Test {
  protected:
   void SetUp() override {
     EnsureGuiTestApp();
+    plat::KeyState::Clear();  // what earlier tests' input left held
     ASSERT_TRUE(parent_.CreateEx(0, "Parent", "", WS_POPUP, CRect(40, 30, 240, 230), nullptr, 0));
     ASSERT_TRUE(list_.Create(WS_CHILD | WS_VISIBLE | LBS_HASSTRINGS, CRect(10, 10, 110, 60), &parent_, 7));
     ASSERT_TRUE(combo_.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_HASSTRINGS, CRect(10, 70, 110, 90), &parent_,

@@ -15,6 +15,7 @@
 #include <QTextCursor>
 
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/KeyState.h"
 #include "platform/gui/QtWindowBackend.h"
 #include "platform/gui/WindowBackend.h"
 #include "tests/platform/gui/GuiTestApp.h"
@@ -72,6 +73,7 @@ class EditModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     EnsureGuiTestApp();
+    plat::KeyState::Clear();  // what earlier tests' input left held
     saved_ = plat::CurrentBackend();
     plat::SetBackend(nullptr);  // the edit's own model, no Qt view
     ASSERT_TRUE(parent_.CreateEx(0, "P", "", WS_POPUP, CRect(0, 0, 200, 100), nullptr, 0));
@@ -201,6 +203,7 @@ TEST(EditQtTest, KeysPassThroughWindowProcBeforeTheLineEdit) {
   EXPECT_EQ(s, 0);
   EXPECT_EQ(e, 2);
   EXPECT_EQ(view->selectedText(), QStringLiteral("xy"));
+  ReleaseModifierKeys(view);
 
   // The parent's WM_CTLCOLOREDIT answer colours the line edit.
   view->repaint();

@@ -1,6 +1,8 @@
 #pragma once
 // One QApplication for the whole test binary, made on first use (offscreen platform).
 #include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <cstdlib>
 
 inline QApplication* EnsureGuiTestApp() {
@@ -11,4 +13,13 @@ inline QApplication* EnsureGuiTestApp() {
   static char* argv[] = {name, nullptr};
   static QApplication* app = new QApplication(argc, argv);
   return app;
+}
+
+// Qt takes the modifiers of the last key press it delivered (sent ones too) as the keyboard's
+// state, which GetAsyncKeyState answers: a test that pressed keys with modifiers ends with a
+// press that reports none (of no key: the window layer passes it by), so that no later test
+// starts with a modifier held.
+inline void ReleaseModifierKeys(QWidget* target) {
+  QKeyEvent none(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier);
+  QApplication::sendEvent(target, &none);
 }

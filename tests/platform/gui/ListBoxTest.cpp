@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/gui/KeyState.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
 namespace {
@@ -40,6 +41,7 @@ class ListBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
     EnsureGuiTestApp();
+    plat::KeyState::Clear();  // what earlier tests' input left held
     ASSERT_TRUE(parent_.CreateEx(0, "Parent", "", WS_POPUP, CRect(0, 0, 200, 200), nullptr, 0));
   }
   void TearDown() override {

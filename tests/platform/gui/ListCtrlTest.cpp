@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/KeyState.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
@@ -62,6 +63,7 @@ class ListCtrlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     EnsureGuiTestApp();
+    plat::KeyState::Clear();  // what earlier tests' input left held
     ASSERT_TRUE(page_.CreateEx(0, "Page", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0));
   }
   void TearDown() override { page_.DestroyWindow(); }

@@ -22,6 +22,7 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "platform/gui/WinGdi.h"
 #include "platform/gui/Wnd.h"
+#include "tests/platform/gui/GuiTestApp.h"
 
 namespace {
 
@@ -135,6 +136,7 @@ TEST(WndQtTest, QtKeysBecomeWindowsVirtualKeys) {
   EXPECT_FALSE(w.keys[0].lParam & KF_REPEAT_BIT);
   EXPECT_TRUE(w.keys[1].lParam & KF_REPEAT_BIT);
   EXPECT_EQ(w.keys[2].message, WM_SYSKEYDOWN);
+  ReleaseModifierKeys(widget);
 }
 
 // A window shown as a real QLineEdit, as the controls are.

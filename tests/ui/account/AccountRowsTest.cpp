@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -219,6 +220,47 @@ TEST_F(AccountRowKindsTest, FiguresOfTheRowKinds) {
   // Labels left aligned: no indentation.
   impl.labelsLeft = true;
   EXPECT_EQ(Text(ROW_RUNNINGBALANCE), "500.00");
+}
+
+// The lines read one walk of the positions per refresh; each of its sums is the account's
+// own getter's to the last bit, and every line shows the same text with the walk shared.
+TEST_F(AccountRowKindsTest, SharedTotalsGiveTheSameFiguresAsTheAccountsGetters) {
+  for (int i = 0; i < 200; ++i) {
+    const double x = std::sqrt(2.0 + i) * (i % 2 ? -1 : 1);
+    const std::string symbol = (i % 7 == 0 ? "!OPT" : "S") + std::to_string(i);
+    Hold(symbol, i % 5 == 0 ? 0 : (i % 3 == 0 ? -100 : 100), {x, x / 3, x * 0.7, x * 0.3}, {x * 11, 0, x * 11, x / 7});
+    auto& p = *account->positions[symbol];
+    p.closedPL.c = {x / 13, x / 17, x / 13, 0};
+    p.closedPL.valid = i % 4 == 0;
+    p.addedLiquidityExecutions = i % 3;
+    p.removedLiquidityExecutions = i % 2;
+  }
+  const accountfigures::PositionTotals t = accountfigures::ComputeTotals(*account);
+  const auto same = [](const BPAmount& a, const BPAmount& b) {
+    return std::memcmp(a.c.data(), b.c.data(), sizeof a.c) == 0 && a.valid == b.valid;
+  };
+  EXPECT_TRUE(same(t.open, account->GetOpenPL()));
+  EXPECT_TRUE(same(t.closed, account->GetClosedPL()));
+  EXPECT_TRUE(same(t.longValue, account->GetLongValue()));
+  EXPECT_TRUE(same(t.shortValue, account->GetShortValue()));
+  EXPECT_TRUE(same(t.netDollarValue, account->GetNetDollarValue()));
+
+  // Every line's text, each line on its own walk, then all lines on one shared walk.
+  std::vector<std::pair<ColumnIDPtr, std::string>> alone;
+  for (const ColumnIDPtr& id : AllRowIds())
+    for (const char* argument : {static_cast<const char*>(nullptr), "E", "O", "F"})
+      alone.emplace_back(argument ? id->WithArgument(argument) : id, "");
+  const auto shown = [&](const ColumnIDPtr& id) {
+    const auto row = Row(id);
+    return row->GetCell(COL_VALUE) ? Shown(row, canvas) : std::string("(no value)");
+  };
+  for (auto& [id, text] : alone) text = shown(id);
+  const accountfigures::TotalsScope scope(account.get());
+  for (const auto& [id, text] : alone) EXPECT_EQ(shown(id), text) << id->GetName();
+  // Within one scope the walk is not repeated: a change shows from the next refresh on.
+  const BPAmount before = accountfigures::Totals(*account).dollar;
+  account->positions.begin()->second->dollarValue.c[0] += 1000;
+  EXPECT_TRUE(same(accountfigures::Totals(*account).dollar, before));
 }
 
 TEST_F(AccountRowKindsTest, NetFiguresAndPortfolioMargin) {

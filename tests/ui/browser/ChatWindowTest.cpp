@@ -120,7 +120,7 @@ TEST_F(WindowFixture, BrowserTestWindowLoadsItsAddressSetting) {
   auto again = std::make_unique<NBBrowserTestWnd>();
   ASSERT_TRUE(again->Create(Kind<LayoutBrowserTest>()));
   again->SetEmbedString(again->GetEmbedVersion(), saved);
-  EXPECT_EQ(again->Address(), "https://www.example.test/");
+  EXPECT_EQ(again->Address().value, "https://www.example.test/");
   w->DestroyWindow();
   again->DestroyWindow();
   Settle();

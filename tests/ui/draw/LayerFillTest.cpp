@@ -68,9 +68,11 @@ void RenderReference(const layer_base& layer, const BitsView& view, RECT clip, b
         }
 }
 
-void Background(BitsView v, int w, int h) {
+void Background(BitsView v, int w, int h, uint32_t seed = 0) {
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) v.At(x, y) = 0xFF000000u | static_cast<uint32_t>((x * 5) << 8 | (y * 3));
+    for (int x = 0; x < w; ++x)
+      v.At(x, y) = seed == 0 ? 0xFF000000u | static_cast<uint32_t>((x * 5) << 8 | (y * 3))
+                             : (static_cast<uint32_t>(x * 7 + y * 13) * 2654435761u ^ seed) & 0x7F3F5F7Fu;
 }
 
 layer_base StarRings(int rings, double cx, double r0, figure_attributes_function style) {
@@ -120,32 +122,104 @@ std::vector<Scene> Scenes() {
     for (const Edge& e : disc.edges) l.AddEdge(e);
     out.push_back({"ellipse", std::move(l), RECT{0, 0, 80, 80}});
   }
+  {
+    // A closed cubic wave: hundreds of short edges.
+    PathBuilder wave(false);
+    wave.AddSubpath({{4, 60}});
+    wave.CubicTo({{{20, 30}, {36, 76}, {52, 52}}});
+    wave.SmoothCubicTo({{{68, 68}, {76, 48}}});
+    wave.VerticalTo(76);
+    wave.HorizontalTo(4);
+    wave.ClosePath();
+    layer_base l(figure_attributes_function::OutlinedArgb(2.0f, 0xFF202020, 0xFF40A060, surround::inside));
+    l.AddShape(wave);
+    out.push_back({"cubic wave", std::move(l), RECT{0, 0, 80, 80}});
+  }
+  {
+    layer_base l = layer_base::FromArgbLine(3.0f, 0xFFC04020);
+    for (const Edge& e : ArcSegment({40, 40}, 36, 24, 0.3, 0, 3.3, false, false, -1).edges) l.AddEdge(e, -1);
+    out.push_back({"stroked arc", std::move(l), RECT{0, 0, 80, 80}});
+  }
   return out;
 }
 
 }  // namespace
 
+// Each scene is drawn twice in a row over different destinations: the second time from what the
+// layer kept of the first (the flags change between draws, so the kept part must follow them).
 TEST(LayerFill, EqualsTheExhaustiveNearestEdgeDefinition) {
   for (const Scene& scene : Scenes()) {
     for (const bool blend : {true, false}) {
       for (const bool ss : {false, true}) {
-        BitmapBits got, want;
-        got.Make(80, 80);
-        want.Make(80, 80);
-        Background(got.GetView(), 80, 80);
-        Background(want.GetView(), 80, 80);
-        scene.layer.Render(got.GetView(), scene.clip, blend, ss);
-        RenderReference(scene.layer, want.GetView(), scene.clip, blend, ss);
-        int differing = 0;
-        for (int y = 0; y < 80; ++y)
-          for (int x = 0; x < 80; ++x)
-            if (got.GetView().At(x, y) != want.GetView().At(x, y) && differing++ == 0)
-              ADD_FAILURE() << scene.name << " blend " << blend << " ss " << ss << " first at " << x << "," << y
-                            << std::hex << " got " << got.GetView().At(x, y) << " want " << want.GetView().At(x, y);
-        EXPECT_EQ(differing, 0) << scene.name << " blend " << blend << " ss " << ss;
+        for (const uint32_t seed : {0u, 0x5A5A1234u}) {
+          BitmapBits got, want;
+          got.Make(80, 80);
+          want.Make(80, 80);
+          Background(got.GetView(), 80, 80, seed);
+          Background(want.GetView(), 80, 80, seed);
+          scene.layer.Render(got.GetView(), scene.clip, blend, ss);
+          RenderReference(scene.layer, want.GetView(), scene.clip, blend, ss);
+          int differing = 0;
+          for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 80; ++x)
+              if (got.GetView().At(x, y) != want.GetView().At(x, y) && differing++ == 0)
+                ADD_FAILURE() << scene.name << " blend " << blend << " ss " << ss << " seed " << seed << " first at "
+                              << x << "," << y << std::hex << " got " << got.GetView().At(x, y) << " want "
+                              << want.GetView().At(x, y);
+          EXPECT_EQ(differing, 0) << scene.name << " blend " << blend << " ss " << ss << " seed " << seed;
+        }
       }
     }
   }
+}
+
+// Far from the origin the edges' float coordinates are coarse (steps of 1/512 at 30000): the
+// search's bounds must allow for it.
+TEST(LayerFill, FarFromTheOriginEqualsTheDefinition) {
+  for (const Scene& scene : Scenes()) {
+    layer_base far = scene.layer;
+    for (Edge& e : far.edges) {
+      e.x0 += 30000, e.x1 += 30000;
+      e.y0 += 20000, e.y1 += 20000;
+    }
+    const RECT rect{-30000, -20000, 80, 80};  // view (30000, 20000) is the bitmap's top left
+    const RECT clip{scene.clip.left + 30000, scene.clip.top + 20000, scene.clip.right + 30000,
+                    scene.clip.bottom + 20000};
+    for (const bool ss : {false, true}) {
+      BitmapBits got, want;
+      got.Make(80, 80);
+      want.Make(80, 80);
+      Background(got.GetView(), 80, 80);
+      Background(want.GetView(), 80, 80);
+      far.Render(BitsView(got.pixels, 80, 80, rect), clip, true, ss);
+      RenderReference(far, BitsView(want.pixels, 80, 80, rect), clip, true, ss);
+      int differing = 0;
+      for (int i = 0; i < 80 * 80; ++i) differing += got.pixels[i] != want.pixels[i];
+      EXPECT_EQ(differing, 0) << scene.name << " ss " << ss;
+    }
+  }
+}
+
+// What a layer keeps belongs to the view it was drawn into: a view reaching outside the
+// bitmap (other bounds) is drawn afresh, and the whole view after it again.
+TEST(LayerFill, KeptCoversFollowTheViewsBounds) {
+  const std::vector<Scene> scenes = Scenes();
+  const layer_base& layer = scenes.front().layer;
+  const auto draw = [&](RECT rect, uint32_t seed) {
+    BitmapBits got, want;
+    got.Make(80, 80);
+    want.Make(80, 80);
+    Background(got.GetView(), 80, 80, seed);
+    Background(want.GetView(), 80, 80, seed);
+    layer.Render(BitsView(got.pixels, 80, 80, rect), RECT{0, 0, 80, 80}, true, false);
+    const layer_base fresh = layer;
+    fresh.Render(BitsView(want.pixels, 80, 80, rect), RECT{0, 0, 80, 80}, true, false);
+    for (int i = 0; i < 80 * 80; ++i) ASSERT_EQ(got.pixels[i], want.pixels[i]) << "pixel " << i;
+  };
+  draw(RECT{0, 0, 80, 80}, 0);
+  draw(RECT{-10, -5, 70, 75}, 1);
+  draw(RECT{-10, -5, 70, 75}, 2);
+  draw(RECT{0, 0, 80, 80}, 3);
 }
 
 // A layer keeps its tables between repaints: changing an edge, a style's width or the clip

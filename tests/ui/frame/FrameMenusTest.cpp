@@ -107,9 +107,11 @@ TEST(FrameMenus, NewLayoutUtilitiesAndHelpItems) {
     l->menuCommandId = id;
     return std::static_pointer_cast<Layout>(l);
   };
-  // Catalogue order (order number, then name); a separator where the category changes.
+  // Catalogue order (order number, then name); a separator where the category changes; a type
+  // without a menu group is left out.
   auto items = NewMenuItems({type("Quote2", 20, "Streaming", "Montage", 3090), nullptr,
-                             type("Books", 20, "Streaming", "", 3091), type("Order Entry 4", 5, "Trading", "", 3092)});
+                             type("Books", 20, "Streaming", "", 3091), type("Order Entry 4", 5, "Trading", "", 3092),
+                             type("HtmlTest", 1, "", "", 3111)});
   EXPECT_EQ(Rows(items), (std::vector<Row>{{0, "Order Entry 4", 3092, P::kWindowType, 0},
                                            kSep,
                                            {0, "Books", 3091, P::kWindowType, 0},

@@ -17,6 +17,7 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/QueuePump.h"
 #include "ui/frame/Group.h"
+#include "ui/frame/GroupMessages.h"
 #include "ui/frame/ServiceControl.h"
 
 namespace {
@@ -47,6 +48,10 @@ class RecMember : public GroupMember, public GroupMemberSupporting, public Obser
   }
   void HandleMessage(const Message* m) override {
     if (m->type == GroupMessages::kGroupChange) kinds.push_back(static_cast<const GroupMessages::MsgGroupChange*>(m)->kind);
+    if (m->type == GroupMessages::kOptionSymbolSelected) {
+      const auto* o = static_cast<const GroupMessages::OptionSymbolSelected*>(m);
+      options.push_back(o->Underlier() + ":" + std::to_string(o->optionSymbols.size()));
+    }
   }
   std::string GetDetailName() override { return detail; }
   bool IsMemberActive() override { return active; }
@@ -64,6 +69,7 @@ class RecMember : public GroupMember, public GroupMemberSupporting, public Obser
   std::vector<std::string> applied;
   std::vector<std::thread::id> threads;
   std::vector<int> kinds;
+  std::vector<std::string> options;
 };
 
 struct GroupTest : testing::Test {
@@ -457,6 +463,36 @@ TEST_F(GroupTest, SetSymbolFromAnotherThreadRunsOnTheMembersThread) {
   std::lock_guard<std::mutex> lock(mutex);
   EXPECT_FALSE(schedulers.empty());
   EXPECT_EQ(std::count(schedulers.begin(), schedulers.end(), here), static_cast<long>(schedulers.size()));
+}
+
+TEST_F(GroupTest, OptionSymbolSelectedStartsAtItsDefaultsAndReachesEveryMemberOfTheGroup) {
+  NBPtr::buffer_ptr item = GroupMessages::OptionSymbolSelected::Create();
+  auto* message = GroupMessages::OptionSymbolSelected::Of(item);
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->type, GroupMessages::kOptionSymbolSelected);
+  EXPECT_EQ(message->key, uint64_t{GroupMessages::kOptionSymbolSelected});
+  EXPECT_EQ(message->pageIndex, 1);
+  EXPECT_EQ(message->target, GroupMessages::OptionSymbolSelected::kComplexOrderEntry);
+  EXPECT_TRUE(message->hasEquity);
+  EXPECT_TRUE(message->closing);
+  EXPECT_EQ(message->equityQuantity, 0);
+  EXPECT_TRUE(message->Underlier().empty() && message->text.empty() && !message->group);
+
+  auto g = manager.NewGroup();
+  auto& first = Join(g);
+  auto& second = Join(g);
+  auto other = manager.NewGroup();
+  auto& outsider = Join(other);
+  message->group = g;
+  message->SetUnderlier("AAPL");
+  message->optionSymbols = {"!AAPL 250117C150", "!AAPL 250117P140"};
+  message->quantities = {2, -1};
+  Group::NotifyMembers(g, message);
+  item = NBPtr::buffer_ptr();
+  Settle();
+  EXPECT_EQ(first.options, std::vector<std::string>{"AAPL:2"});
+  EXPECT_EQ(second.options, std::vector<std::string>{"AAPL:2"});
+  EXPECT_TRUE(outsider.options.empty());
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST_F(ConfigFixture, FactoryTable) {
       {"News2", Tag<LayoutNews2>(), "News2", 3068, "Symbol", "News", 100600, {200, 0, 1100, 250}, "News", "News", "NewsPic"},
       {"News Story", Tag<LayoutNewsStory>(), "News Story", 3024, "", "", INT_MAX, none, "", "", ""},
       {"News Cast", Tag<LayoutNewsCast>(), "News Cast", 3024, "Symbol", "News Cast", 100610, none, "News Cast", "News Cast", ""},
-      {"Mock Trade", Tag<LayoutMockTrade>(), "Mock Trade", 3024, "", "", INT_MAX, none, "", "", ""},
+      {"Mock Trade", Tag<LayoutMockTradeStandIn>(), "Mock Trade", 3024, "", "", INT_MAX, none, "", "", ""},
       {"Test-Base2", Tag<LayoutTestWnd2>(), "Test-Base2", 3070, "", "", INT_MAX, {200, 0, 500, 100}, "TestWnd2", "", ""},
       {"Tetris", Tag<LayoutTetris>(), "Tetris", 3077, "", "", INT_MAX, {200, 0, 600, 410}, "Tetris", "", ""},
       {"Order Entry 2", Tag<LayoutOrderEntry2>(), "Order Entry 2", 3055, "Order Entry", "Order Entry 2", 400200, {0, 0, 200, 200}, "Order Entry", "Order Entry", "OrderEntryPic(1)"},
@@ -98,19 +98,19 @@ TEST_F(ConfigFixture, FactoryTable) {
       {"Ticker Alert", Tag<LayoutTickerAlert2>(), "Ticker Alert", 3025, "Streaming", "Ticker Alert", 300300, {0, 0, 320, 232}, "Ticker Alert 2", "Ticker Alert", "TickerAlertPic"},
       {"Ticker Alert 2", Tag<LayoutTickerAlert2>(), "Ticker Alert 2", 3076, "Streaming", "Ticker Alert", 300301, {0, 0, 320, 232}, "Ticker Alert 2", "Ticker Alert", "TickerAlertPic"},
       {"Ticker Alert 3", Tag<LayoutTickerAlert2>(), "Ticker Alert 3", 3100, "Streaming", "Ticker Alert", 300302, {0, 0, 320, 232}, "Ticker Alert 2", "Ticker Alert", "TickerAlertPic"},
-      {"Positions", Tag<LayoutPositions2>(), "Positions", 3038, "Account", "Positions", 500200, {0, 0, 786, 232}, "Positions", "Positions", "PositionsPic"},
-      {"Positions2", Tag<LayoutPositions2>(), "Positions2", 3063, "Account", "Positions", 500200, {0, 0, 786, 232}, "Positions", "Positions", "PositionsPic"},
-      {"Positions3", Tag<LayoutPositions2>(), "Positions3", 3097, "Account", "Positions", 500200, {0, 0, 786, 232}, "Positions", "Positions", "PositionsPic"},
+      {"Positions", Tag<LayoutPositionsStandIn>(), "Positions", 3038, "Account", "Positions", 500200, {0, 0, 786, 232}, "Positions", "Positions", "PositionsPic"},
+      {"Positions2", Tag<LayoutPositionsStandIn>(), "Positions2", 3063, "Account", "Positions", 500200, {0, 0, 786, 232}, "Positions", "Positions", "PositionsPic"},
+      {"Positions3", Tag<LayoutPositionsStandIn>(), "Positions3", 3097, "Account", "Positions", 500200, {0, 0, 786, 232}, "Positions", "Positions", "PositionsPic"},
       {"Messages2", Tag<LayoutMessages2>(), "Messages2", 3064, "Account", "Messages", 500500, {0, 0, 786, 232}, "Messages", "Messages", "MessagesPic"},
       {"Messages3", Tag<LayoutMessages2>(), "Messages3", 3099, "Account", "Messages", 500500, {0, 0, 786, 232}, "Messages", "Messages", "MessagesPic"},
       {"New Group", Tag<LayoutCreateGroup>(), "New Group", 3103, "Create", "New Group", 1100100, {0, 0, 380, 260}, "New Group", "New Group", "NewGroupPic"},
       {"Option Time && Sales", Tag<LayoutOptionTimeAndSales>(), "Option Time && Sales", 3095, "Option Symbol", "Option Time & Sales", 200300, {0, 0, 500, 300}, "Option Time && Sales", "Option Time & Sales", "TimeAndSalesPic(true)"},
       {"Gray Box", Tag<LayoutGrayBox>(), "Gray Box", 3024, "Order Entry", "Gray Box", 400800, none, "Gray Box", "Gray Box", "GrayBoxPic"},
-      {"Executions", Tag<LayoutExecutionsWnd>(), "Executions", 3024, "Account", "Requirements", 500400, none, "Executions", "Requirements", "ColumnedPic"},
-      {"Requirements", Tag<LayoutExecutionsWnd>(), "Requirements", 3024, "Account", "Requirements", 500400, none, "Executions", "Requirements", "ColumnedPic"},
-      {"Blotter", Tag<LayoutOrder>(), "Blotter", 3048, "Account", "Orders", 500100, {0, 0, 786, 232}, "Orders", "Orders", "ColumnedPic"},
-      {"Orders", Tag<LayoutOrder>(), "Orders", 3049, "Account", "Orders", 500100, {0, 0, 786, 232}, "Orders", "Orders", "ColumnedPic"},
-      {"Orders2", Tag<LayoutOrder>(), "Orders2", 3098, "Account", "Orders", 500100, {0, 0, 786, 232}, "Orders", "Orders", "ColumnedPic"},
+      {"Executions", Tag<LayoutExecutionsWndStandIn>(), "Executions", 3024, "Account", "Requirements", 500400, none, "Executions", "Requirements", "ColumnedPic"},
+      {"Requirements", Tag<LayoutExecutionsWndStandIn>(), "Requirements", 3024, "Account", "Requirements", 500400, none, "Executions", "Requirements", "ColumnedPic"},
+      {"Blotter", Tag<LayoutOrderStandIn>(), "Blotter", 3048, "Account", "Orders", 500100, {0, 0, 786, 232}, "Orders", "Orders", "ColumnedPic"},
+      {"Orders", Tag<LayoutOrderStandIn>(), "Orders", 3049, "Account", "Orders", 500100, {0, 0, 786, 232}, "Orders", "Orders", "ColumnedPic"},
+      {"Orders2", Tag<LayoutOrderStandIn>(), "Orders2", 3098, "Account", "Orders", 500100, {0, 0, 786, 232}, "Orders", "Orders", "ColumnedPic"},
       {"Alerts", Tag<LayoutAlerts>(), "Alerts", 3075, "Symbol", "Alerts", 100900, {0, 0, 422, 232}, "Alerts", "Alerts", "AlertsPic"},
       {"Alerts2", Tag<LayoutAlerts>(), "Alerts2", 3101, "Symbol", "Alerts", 100900, {0, 0, 422, 232}, "Alerts", "Alerts", "AlertsPic"},
       {"Time && Sales", Tag<LayoutTimeAndSalesStandIn>(), "Time && Sales", 3044, "Symbol", "Time & Sales", 100500, {0, 0, 525, 300}, "Time && Sales", "Time & Sales", "TimeAndSalesPic"},
@@ -124,24 +124,24 @@ TEST_F(ConfigFixture, FactoryTable) {
       {"Books", Tag<LayoutECPBook>(), "Books", 3087, "Symbol", "Books", 100400, {0, 0, 300, 232}, "", "", "BooksPic"},
       {"Trace", Tag<LayoutTrace>(), "Trace", 3061, "", "Trace", INT_MAX, {0, 44, 352, 276}, "", "", ""},
       {"TipRanks Daily Ratings", Tag<LayoutRankings>(), "TipRanks Daily Ratings", 3106, "TipRanks", "TipRanks Daily Ratings", 1000100, {0, 0, 900, 300}, "TipRanks Daily Ratings", "TipRanks Daily Ratings", "RankDailyPic(0.6)"},
-      {"TipRanks Highest Rated Stocks", Tag<LayoutRankings>(), "TipRanks Highest Rated Stocks", 3107, "TipRanks", "TipRanks Highest Rated Stocks", 1000200, none, "TipRanks Highest Rated Stocks", "TipRanks Highest Rated Stocks", "RankHighestPic(3, 0, 2)"},
+      {"TipRanks Highest Rated Stocks", Tag<LayoutRankings>(), "TipRanks Highest Rated Stocks", 3107, "TipRanks", "TipRanks Highest Rated Stocks", 1000200, {0, 0, 500, 300}, "TipRanks Highest Rated Stocks", "TipRanks Highest Rated Stocks", "RankHighestPic(3, 0, 2)"},
       {"TipRanks Analyst Ratings", Tag<LayoutRankings>(), "TipRanks Analyst Ratings", 3108, "TipRanks", "TipRanks Analyst Ratings", 1000300, {0, 0, 900, 600}, "TipRanks Analyst Ratings", "TipRanks Analyst Ratings", "RankAnalystPic(0.75)"},
-      {"SMA Accurate Accounts - Long", Tag<LayoutCAAccurateAccountsLong>(), "SMA Accurate Accounts - Long", 3024, "CA", "CA Accurate Accounts - Long", 1010100, none, "SMA Accurate Accounts - Long", "CA Accurate Accounts - Long", "CAAccurateAccountsPic(true)"},
-      {"SMA Accurate Accounts - Short", Tag<LayoutCAAccurateAccountsShort>(), "SMA Accurate Accounts - Short", 3024, "CA", "CA Accurate Accounts - Short", 1010110, none, "SMA Accurate Accounts - Short", "CA Accurate Accounts - Short", "CAAccurateAccountsPic(false)"},
-      {"SMA Sentiment Odometer", Tag<LayoutCASentimentOdometer>(), "SMA Sentiment Odometer", 3024, "CA", "CA Sentiment Odometer", 1010120, none, "SMA Sentiment Odometer", "CA Sentiment Odometer", "CASentimentOdometerPic"},
-      {"SMA Sentiment Trend", Tag<LayoutCAIntradaySentiment>(), "SMA Sentiment Trend", 3024, "CA", "CA Sentiment Trend", 1010130, none, "SMA Sentiment Trend", "CA Sentiment Trend", "CAIntradaySentimentPic"},
-      {"SMA Top 10 Sentiment", Tag<LayoutCATop10Sentiment>(), "SMA Top 10 Sentiment", 3024, "CA", "CA Top 10 Sentiment", 1010140, none, "SMA Top 10 Sentiment", "CA Top 10 Sentiment", "CATopBot10SentimentPic(true)"},
-      {"SMA Bottom 10 Sentiment", Tag<LayoutCABottom10Sentiment>(), "SMA Bottom 10 Sentiment", 3024, "CA", "CA Bottom 10 Sentiment", 1010150, none, "SMA Bottom 10 Sentiment", "CA Bottom 10 Sentiment", "CATopBot10SentimentPic(false)"},
-      {"CA Earnings Watcher", Tag<LayoutCAEarningsWatcher>(), "CA Earnings Watcher", 3024, "CA", "CA Earnings Watcher", 1010160, none, "CA Earnings Watcher", "CA Earnings Watcher", "CAEarningsWatcherPic"},
-      {"Short Request", Tag<LayoutShortRequest>(), "Short Request", 3024, "Order Entry", "Short Request", 400900, none, "Short Request", "Short Request", "ShortRequestPic"},
+      {"SMA Accurate Accounts - Long", Tag<LayoutCAAccurateAccountsLong>(), "SMA Accurate Accounts - Long", 3118, "CA", "CA Accurate Accounts - Long", 1010100, {0, 0, 330, 285}, "SMA Accurate Accounts - Long", "CA Accurate Accounts - Long", "CAAccurateAccountsPic(true)"},
+      {"SMA Accurate Accounts - Short", Tag<LayoutCAAccurateAccountsShort>(), "SMA Accurate Accounts - Short", 3119, "CA", "CA Accurate Accounts - Short", 1010110, {0, 0, 330, 285}, "SMA Accurate Accounts - Short", "CA Accurate Accounts - Short", "CAAccurateAccountsPic(false)"},
+      {"SMA Sentiment Odometer", Tag<LayoutCASentimentOdometer>(), "SMA Sentiment Odometer", 3116, "CA", "CA Sentiment Odometer", 1010120, {0, 0, 440, 220}, "SMA Sentiment Odometer", "CA Sentiment Odometer", "CASentimentOdometerPic"},
+      {"SMA Sentiment Trend", Tag<LayoutCAIntradaySentiment>(), "SMA Sentiment Trend", 3117, "CA", "CA Sentiment Trend", 1010130, {0, 0, 560, 285}, "SMA Sentiment Trend", "CA Sentiment Trend", "CAIntradaySentimentPic"},
+      {"SMA Top 10 Sentiment", Tag<LayoutCATop10Sentiment>(), "SMA Top 10 Sentiment", 3114, "CA", "CA Top 10 Sentiment", 1010140, {0, 0, 330, 220}, "SMA Top 10 Sentiment", "CA Top 10 Sentiment", "CATopBot10SentimentPic(true)"},
+      {"SMA Bottom 10 Sentiment", Tag<LayoutCABottom10Sentiment>(), "SMA Bottom 10 Sentiment", 3115, "CA", "CA Bottom 10 Sentiment", 1010150, {0, 0, 330, 220}, "SMA Bottom 10 Sentiment", "CA Bottom 10 Sentiment", "CATopBot10SentimentPic(false)"},
+      {"CA Earnings Watcher", Tag<LayoutCAEarningsWatcher>(), "CA Earnings Watcher", 3120, "CA", "CA Earnings Watcher", 1010160, {0, 0, 885, 763}, "CA Earnings Watcher", "CA Earnings Watcher", "CAEarningsWatcherPic"},
+      {"Short Request", Tag<LayoutShortRequest>(), "Short Request", 3109, "Order Entry", "Short Request", 400900, {0, 0, 572, 80}, "Short Request", "Short Request", "ShortRequestPic"},
       {"Fundamentals", Tag<LayoutFundamentals>(), "Fundamentals", 3110, "Symbol", "Fundamentals", 100950, {0, 0, 900, 300}, "Fundamentals", "Fundamentals", "FundamentalsPic"},
-      {"HtmlTest", Tag<LayoutHtmlTest>(), "HtmlTest", 3024, "", "HtmlTest", INT_MAX, none, "HtmlTest", "HtmlTest", "HTMLPic"},
-      {"HtmlTestLoggedIn", Tag<LayoutHtmlTestLoggedIn>(), "HtmlTestLoggedIn", 3024, "", "HtmlTestLoggedIn", INT_MAX, none, "HtmlTestLoggedIn", "HtmlTestLoggedIn", "HTMLPic"},
-      {"BrowserTest", Tag<LayoutBrowserTest>(), "BrowserTest", 3024, "", "BrowserTest", INT_MAX, none, "BrowserTest", "BrowserTest", "HTMLPic"},
+      {"HtmlTest", Tag<LayoutHtmlTest>(), "HtmlTest", 3111, "", "HtmlTest", INT_MAX, {0, 0, 800, 400}, "HtmlTest", "HtmlTest", "HTMLPic"},
+      {"HtmlTestLoggedIn", Tag<LayoutHtmlTestLoggedIn>(), "HtmlTestLoggedIn", 3122, "", "HtmlTestLoggedIn", INT_MAX, {0, 0, 800, 400}, "HtmlTestLoggedIn", "HtmlTestLoggedIn", "HTMLPic"},
+      {"BrowserTest", Tag<LayoutBrowserTest>(), "BrowserTest", 3125, "", "BrowserTest", INT_MAX, {0, 0, 800, 400}, "BrowserTest", "BrowserTest", "HTMLPic"},
       {"Order", Tag<LayoutOrderPopup>(), "Order", 3024, "", "", INT_MAX, {0, 0, 417, 150}, "Order Entry X", "Order", "OrderEntryPic(0)"},
       {"Order Entry Popup", Tag<LayoutOrderPopup>(), "Order Entry Popup", 3024, "", "", INT_MAX, {0, 0, 417, 150}, "Order Entry X", "Order", "OrderEntryPic(0)"},
       {"Verolith", Tag<LayoutVerolith>(), "Verolith", 3024, "Order Entry", "Verolith", 400750, none, "Verolith", "Verolith", "VerolithPic"},
-      {"AIChat", Tag<LayoutAIChat>(), "AIChat", 3024, "Symbol", "Nimbrel AI", 100960, none, "AIChat", "Nimbrel AI", "AIChatPic"},
+      {"AIChat", Tag<LayoutAIChat>(), "AIChat", 3126, "Symbol", "Nimbrel AI", 100960, {0, 0, 920, 530}, "AIChat", "Nimbrel AI", "AIChatPic"},
   };
   for (int dpi : {96, 144}) {
     Dpi scale(dpi);
@@ -170,6 +170,32 @@ TEST_F(ConfigFixture, FactoryTable) {
       EXPECT_NE(l->windowKind, nullptr);
       EXPECT_NE(l->creator, nullptr);
     }
+  }
+}
+
+// The content windows' own defaults: their colour scheme, whether they join a symbol group at
+// creation and whether they offer the link items.
+TEST_F(ConfigFixture, ContentWindowLayoutsLinkAndColourScheme) {
+  config.Rights().UserRightsShortRequest.value = true;
+  config.Rights().UserRightsAIChatWnd.value = true;
+  const struct {
+    const char* name;
+    int32_t scheme, linkMode;
+    bool linkItems;
+  } cases[] = {
+      {"TipRanks Daily Ratings", 1, 0, true}, {"TipRanks Highest Rated Stocks", 1, 0, true},
+      {"TipRanks Analyst Ratings", 1, 1, true}, {"Fundamentals", 1, 1, true}, {"Short Request", 1, 1, true},
+      {"HtmlTest", 1, 0, false}, {"HtmlTestLoggedIn", 1, 1, true}, {"SMA Sentiment Odometer", 1, 1, true},
+      {"SMA Sentiment Trend", 1, 1, true}, {"SMA Top 10 Sentiment", 1, 0, false}, {"CA Earnings Watcher", 1, 0, false},
+      {"BrowserTest", 13, 0, false}, {"AIChat", 13, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto l = Layout::CreateForType(c.name);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->colorScheme, c.scheme);
+    EXPECT_EQ(l->linkMode, c.linkMode);
+    EXPECT_EQ(l->linkItems, c.linkItems);
   }
 }
 

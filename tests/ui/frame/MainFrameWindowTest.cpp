@@ -256,6 +256,19 @@ TEST_F(MainFrameWindowTest, CommandsTheFrameDoesNotHandleAreOfferedToItsVisibleC
   hidden.DestroyWindow();
 }
 
+TEST_F(MainFrameWindowTest, TheApplicationsOwnCommandsGoToItsHandler) {
+  std::vector<UINT> handled;
+  env.applicationCommand = [&](UINT id) {
+    handled.push_back(id);
+    return id == 30448 || id == 30430;
+  };
+  Make();
+  frame->SendMessage(WM_COMMAND, 30448, 0);
+  frame->SendMessage(WM_COMMAND, 30430, 0);
+  frame->SendMessage(WM_COMMAND, QVFrameWnd::kCmdMoveColumns, 0);
+  EXPECT_EQ(handled, (std::vector<UINT>{30448, 30430}));
+}
+
 struct ColumnsRecorder : ColumnMoveWindow {
   std::vector<bool> calls;
   void SetColumnMoving(bool on) override { calls.push_back(on); }

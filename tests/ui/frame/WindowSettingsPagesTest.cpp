@@ -9,6 +9,7 @@
 #include "config/QVConfig.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "ui/frame/CommandKeyPageMaker.h"
 #include "ui/frame/LayoutTypes.h"
 
 namespace {
@@ -217,7 +218,7 @@ TEST_F(Pages, PagesOfAWindow) {
 
 namespace {
 
-TEST_F(Pages, FocusKeyPageComesFirstAndListsTheBoundKeys) {
+TEST_F(Pages, FocusKeyPageComesFirstForTheWindowsCommand) {
   struct FakeCommand {
     std::string name;
   };
@@ -228,8 +229,10 @@ TEST_F(Pages, FocusKeyPageComesFirstAndListsTheBoundKeys) {
     made.push_back(std::make_shared<FakeCommand>(FakeCommand{name}));
     return std::shared_ptr<WindowCommand>(made.back(), reinterpret_cast<WindowCommand*>(made.back().get()));
   };
-  hooks.boundKeys = [](const std::string& name) {
-    return name == "FocusWnd4" ? std::vector<uint32_t>{(0x74u << 16) | 2u, ('A' << 16) | 5u} : std::vector<uint32_t>{};
+  std::vector<std::string> askedFor;
+  CommandKeyPageMaker() = [&](QVBaseWnd2& window, const std::string& command) -> std::shared_ptr<SettingsPage> {
+    askedFor.push_back(command);
+    return std::make_shared<SettingsPage>(QVFormWindowsBase::kTemplate, window);
   };
   auto& w = Open("F", 1);
   EXPECT_EQ(w.CreateSettingsForm().size(), 1u);  // no focus command: no key page
@@ -238,30 +241,13 @@ TEST_F(Pages, FocusKeyPageComesFirstAndListsTheBoundKeys) {
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_EQ(pages[0].first, "FocusWnd Key");
   EXPECT_EQ(pages[1].first, "Window");
-
-  auto& page = static_cast<QVFormWindowsCommandKeyboard&>(*pages[0].second);
-  ASSERT_TRUE(page.Create(QVFormWindowsCommandKeyboard::kTemplate, &host));
-  EXPECT_EQ(page.nameText.GetWindowTextString(), "FocusWnd4");
-  ASSERT_EQ(page.list.GetCount(), 2);
-  std::string text;
-  page.list.GetText(0, text);
-  EXPECT_EQ(text, "Ctrl+F5");
-  page.list.GetText(1, text);
-  EXPECT_EQ(text, "Alt+Shift+A");
-  page.DestroyWindow();
+  EXPECT_EQ(askedFor, std::vector<std::string>{"FocusWnd4"});
+  // Without a key page maker the book has no key page.
+  CommandKeyPageMaker() = nullptr;
+  pages = w.CreateSettingsForm();
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].first, "Window");
   hooks = {};
-}
-
-TEST(FocusKeyText, Keys) {
-  struct Case {
-    uint32_t code;
-    const char* text;
-  } cases[] = {
-      {('7' << 16), "7"},           {(0x70u << 16) | 1u, "Shift+F1"},  {(0x87u << 16) | 6u, "Ctrl+Alt+F24"},
-      {(0x65u << 16), "Num 5"},     {(0xBAu << 16) | 2u, "Ctrl+Key 0xBA"},
-      {((0x41u << 16) | 2u) | 0xC0000000u, "Ctrl+A"},  // the closeout layer shows its key
-  };
-  for (const auto& c : cases) EXPECT_EQ(QVFormWindowsCommandKeyboard::KeyText(c.code), c.text) << c.text;
 }
 
 }  // namespace

@@ -573,4 +573,36 @@ TEST_F(GridWindowTest, ExportWritesTabSeparatedLinesWithCellBreaksAsBlanks) {
   EXPECT_EQ(out.str(), "Name\tKey\r\nplain\t1\r\ntab here  and line\t2\r\n");
 }
 
+namespace {
+// A grid with one footer row that records where it is drawn.
+class FooterAtWnd : public TestGridWnd {
+ public:
+  bool HasFooterRows() override { return true; }
+  int GetFooterRowCount() override { return 1; }
+  const Row& GetFooterRow(int) override { return footer; }
+  void DrawRow(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line, const RECT& clip) override {
+    if (row == footer) footerTop = line.top;
+    TestGridWnd::DrawRow(row, canvas, line, clip);
+  }
+  Row footer = MakeTestRow("Total", 1, false);
+  int footerTop = -1;
+};
+}  // namespace
+
+TEST_F(GridWindowTest, TheFooterIsDrawnBelowTheHorizontalBar) {
+  // Columns wider than the window: the horizontal bar shows under the list.
+  auto window = std::make_unique<FooterAtWnd>();
+  auto* w = window.get();
+  Open(std::move(window),
+       MakeKind(120, 200, {ColumnSpec(ColumnID::Get("NAME"), "Name", 200.0), ColumnSpec(ColumnID::Get("KEY"), "Key", 200.0)}));
+  w->UpdateWnd();
+  Settle();
+  const RECT bar = G().hBarRect;
+  ASSERT_GT(bar.bottom, bar.top);
+  OffDrawGraphics::Canvas canvas(w->GetContentSize());
+  w->PaintContent(canvas);
+  EXPECT_GE(w->footerTop, bar.bottom);
+  EXPECT_LE(w->footerTop + 1, w->GetContentSize().bottom);
+}
+
 }  // namespace gridtest

@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "GridTestSupport.h"
 #include "Business/accounts/Position.h"
+#include "tests/support/HeapAllocationCounter.h"
 #include "runtime/TimeZoneInfo.h"
 #include "ui/grid/GridCells.h"
 #include "ui/grid/RowData.h"
@@ -15,9 +12,6 @@ using gridtest::CellCanvas;
 using gridtest::DrawnText;
 
 namespace {
-
-std::atomic<bool> g_countAllocations{false};
-std::atomic<int> g_allocations{0};
 
 struct StyleColors : GridColorResolver {
   COLORREF ResolveColor(uint32_t c) const override {
@@ -38,14 +32,6 @@ class DimRow : public RowData {
 };
 
 }  // namespace
-
-void* operator new(std::size_t n) {
-  if (g_countAllocations) ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 TEST(RowDrawTest, RowsDrawTheirCellsInTheirColumnsWithResolvedColours) {
   CellCanvas canvas;
@@ -160,9 +146,7 @@ TEST(RowDrawTest, DrawingNumberCellsDoesNotAllocate) {
   drawAll();  // the text surface and the renderer are made on first use
   gridtest::TextLog().reserve(64);
   gridtest::TextLog().clear();
-  g_allocations = 0;
-  g_countAllocations = true;
+  const long before = nbtest::ThreadAllocations();
   drawAll();
-  g_countAllocations = false;
-  EXPECT_EQ(g_allocations.load(), 0);
+  EXPECT_EQ(nbtest::ThreadAllocations() - before, 0);
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 
 #include "commands/Command.h"
@@ -150,6 +152,20 @@ TEST_F(CommandListBoxTest, RowShadesKeyBoxLettersAndPlainKeyBand) {
     EXPECT_GT(lettersIn(v, 0, t), 0) << "S";
     EXPECT_GT(lettersIn(v, t, w - t), 0) << "C";
     EXPECT_EQ(lettersIn(v, w - t, w), 0) << "no A";
+    // In the middle third the "C" (its red ink) sits wholly above the key name (dark ink).
+    int lowestLetter = -1, highestName = 1000;
+    for (int y = 0; y < 21; ++y)
+      for (int x = t; x < w - t; ++x) {
+        const uint32_t c = v.At(x, y);
+        const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF;
+        if (c == argb(CommandListBox::kRowB)) continue;
+        if (r > g + 16)
+          lowestLetter = std::max(lowestLetter, y);
+        else if (g < 0x90)
+          highestName = std::min(highestName, y);
+      }
+    EXPECT_GE(lowestLetter, 0);
+    EXPECT_LT(lowestLetter, highestName) << "the modifier letter runs into the key name";
   }
   {
     OffDrawGraphics::Canvas canvas(row);

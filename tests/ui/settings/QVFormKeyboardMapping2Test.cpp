@@ -21,7 +21,9 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/QueuePump.h"
 #include "tests/support/RecordingConfigLink.h"
+#include "ui/settings/QVFormPopup.h"
 #include "ui/settings/QVOptionsDlg.h"
+#include "ui/settings/SettingsDialogHooks.h"
 #include "ui/settings/WindowCommandKeyPage.h"
 
 namespace {
@@ -287,13 +289,50 @@ TEST_F(KeyPages, PopupPageMapsBareLettersAndDigitsOnItsOwnMap) {
   page.DestroyWindow();
 }
 
+// The "Order Popup" tab offers the pop-up's key page only under the mouse-style pop-up; each
+// showing adds it, leaving the tab saves it and takes it out again.
+TEST_F(KeyPages, OrderPopupTabHoldsThePopupKeyPageUnderTheMouseStyle) {
+  RegisterSettingsPages();
+  EXPECT_TRUE(QVOptionsDlg::HasPage(QVOptionsDlg::kOrderPopup));
+  QVFormPopup tab(nullptr);
+  tab.parent = &host;
+  config->Settings().OrderEntryPopupStyle.Set(1, true);
+  tab.Activate(1);
+  ASSERT_TRUE(tab.GetSafeHwnd());
+  EXPECT_TRUE(tab.pages.empty()) << "no key page for the keyboard dialog";
+  tab.Deactivate();
+
+  config->Settings().OrderEntryPopupStyle.Set(2, true);
+  for (int showing = 0; showing < 2; ++showing) {
+    tab.Activate(1);
+    ASSERT_EQ(tab.pages.size(), 1u);
+    auto* keys = dynamic_cast<FormMouseStyleKeyboardMapping*>(tab.currentPage.get());
+    ASSERT_NE(keys, nullptr) << "the key page is shown at once";
+    EXPECT_TRUE(Enabled(*tab.keyboardButton)) << "showing " << showing;
+    EXPECT_EQ(keys->keyList.GetCount(), 36);
+    keys->confirm = [this](const std::string& q) {
+      asked.push_back(q);
+      return true;
+    };
+    SelectKey(*keys, Key(showing == 0 ? 'Q' : '7'));
+    SelectCommand(*keys, "S100");
+    keys->OnCommand(MAKEWPARAM(KeyMappingPage::kMap, BN_CLICKED), 0);
+    tab.Deactivate();
+    EXPECT_TRUE(tab.pages.empty());
+  }
+  // The second showing started from the saved map: moving S100 asked first.
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_EQ(section->PopupCommandMap.Get(), (KeyMappingModel::KeyMap{{Key('7'), "S100"}}));
+  tab.DestroyWindow();
+}
+
 }  // namespace
 
 namespace {
 
 TEST_F(KeyPages, WindowCommandKeyPageStatusAndRemapping) {
   section->WindowAccessCmds.Set({{"FocusWnd2", MakeCommand<CommandCustom>("FocusWnd2")}}, true);
-  WindowCommandKeyForm page(&host, "FocusWnd2");
+  QVFormWindowsCommandKeyboard page(&host, "FocusWnd2");
   page.confirm = [this](const std::string& q) {
     asked.push_back(q);
     return true;
@@ -305,7 +344,7 @@ TEST_F(KeyPages, WindowCommandKeyPageStatusAndRemapping) {
   ASSERT_TRUE(page.JumpToKey(kF3));
   EXPECT_TRUE(page.selectKeyButton.IsWindowEnabled());
   // F3 holds B100: the key's question only.
-  page.OnCommand(MAKEWPARAM(WindowCommandKeyForm::kSelectKey, BN_CLICKED), 0);
+  page.OnCommand(MAKEWPARAM(QVFormWindowsCommandKeyboard::kSelectKey, BN_CLICKED), 0);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0],
             "Map Command:\nKey <F3> is mapped to Command 'B100'\nAre you sure you want to remap it to Command 'FocusWnd2'");
@@ -314,7 +353,7 @@ TEST_F(KeyPages, WindowCommandKeyPageStatusAndRemapping) {
   // Onto F2: the command leaves F3 after the first question.
   asked.clear();
   ASSERT_TRUE(page.JumpToKey(kF2));
-  page.OnCommand(MAKEWPARAM(WindowCommandKeyForm::kKeyList, LBN_DBLCLK), 0);
+  page.OnCommand(MAKEWPARAM(QVFormWindowsCommandKeyboard::kKeyList, LBN_DBLCLK), 0);
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[0], "Map Command:\nCommand FocusWnd2 is mapped to key '<F3>'\nAre you sure you want to remap it to '<F2>'?");
   EXPECT_EQ(page.statusText, "Command Mapped to <F2>");

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include <QTimer>
 #include <algorithm>
 #include <numeric>
@@ -16,6 +18,8 @@
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTest.h"
 #include "platform/gui/Dialog.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/QtWindowBackend.h"
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
@@ -171,6 +175,24 @@ TEST_F(OptionsDlgTest, InitialTabFallsBackToAbout) {
     EXPECT_EQ(CurrentId(*d), row.shown) << row.asked;
     d->DestroyWindow();
   }
+}
+
+// The template's unused "Ticker Alert" control stays hidden on screen too: created without
+// being shown, the window layer still showed it with the dialog, over the tab that came to its
+// place (with seven tabs the middle of "Linking"), and it took that tab's clicks.
+TEST_F(OptionsDlgTest, TheTemplatesUnusedControlStaysHiddenOnScreen) {
+  plat::GuiApplication::EnsureCreated();
+  plat::WindowBackend* previous = plat::CurrentBackend();
+  plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  auto d = Open(QVOptionsDlg::kAbout);
+  CWnd* unused = d->GetDlgItem(QVOptionsDlg::kUnusedTickerAlert);
+  ASSERT_NE(unused, nullptr);
+  ASSERT_TRUE(plat::QtWindowBackend::WidgetOf(*d)->isVisible());
+  EXPECT_FALSE(plat::QtWindowBackend::WidgetOf(*unused)->isVisible());
+  for (auto& b : d->tabButtons) EXPECT_TRUE(plat::QtWindowBackend::WidgetOf(*b)->isVisible()) << b->GetWindowTextString();
+  d->DestroyWindow();
+  d.reset();
+  plat::SetBackend(previous);
 }
 
 TEST_F(OptionsDlgTest, TwoRowsLowerTheLayoutAndEachRowFillsTheWidth) {

@@ -452,3 +452,7 @@ function sortElements(parentId, className) {
     document.addEventListener("keydown", noReload);
   }
 })();
+
+// Shared hover handlers of the small page buttons.
+function ButtonMouseOver(el) { if (el && el.className.indexOf(" hover") < 0) el.className += " hover"; }
+function ButtonMouseOut(el) { if (el) el.className = el.className.replace(/ hover/g, ""); }

@@ -1,5 +1,6 @@
 // The account's buying-power figures are read often (windows, checks, every fill): reading
-// them allocates nothing.
+// them allocates nothing. The figures are read on the test's thread and counted there: the
+// account's own threads run beside it.
 #include "AccountTestSupport.h"
 #include "Business/accounts/BPModel.h"
 #include "Business/orders/Execution.h"
@@ -24,7 +25,7 @@ TEST_F(AccountFixture, FigureCallsAllocateNothing) {
   BPModel& model = *a.impl->bpModel;
 
   double sink = 0;
-  long before = nbtest::heapAllocations.load();
+  long before = nbtest::ThreadAllocations();
   for (int i = 0; i < 100; ++i) {
     sink += a.GetBuyingPower()[0];
     sink += a.GetBPInUse()[0];
@@ -34,7 +35,7 @@ TEST_F(AccountFixture, FigureCallsAllocateNothing) {
     sink += model.FillBPValue(contract);
     sink += model.InUseFigure();
   }
-  EXPECT_EQ(nbtest::heapAllocations.load() - before, 0);
+  EXPECT_EQ(nbtest::ThreadAllocations() - before, 0);
   EXPECT_NE(sink, 0);
 }
 

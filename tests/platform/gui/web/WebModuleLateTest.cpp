@@ -7,7 +7,9 @@
 #include <QOpenGLContext>
 #include <QTimer>
 #include <QWidget>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/QtWindowBackend.h"
@@ -19,37 +21,37 @@
 
 namespace {
 
-TEST(WebModuleLoadedLate, StartsWithoutSharedContextAndDrawsTheFirstPage) {
-  NB_NEED((std::getenv("DISPLAY") && *std::getenv("DISPLAY")) || nbtest::XvfbServer::Available(), "no display and no Xvfb");
-  ASSERT_TRUE(nbtest::XvfbServer::EnsureProcessDisplay()) << "Xvfb did not start";
+// The program's first page, from a start without the GL stack; what went wrong, or nothing.
+std::string FirstPageFromAStartWithoutGl() {
   setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);  // the tests run as root in CI
   plat::GuiApplication::EnsureCreated();
   // Nothing at start asked for the GL stack.
-  EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
-  EXPECT_EQ(QOpenGLContext::globalShareContext(), nullptr);
+  if (QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts)) return "contexts shared at start";
+  if (QOpenGLContext::globalShareContext()) return "a shared GL context at start";
 
   UseLiveHtmlBackend();
   CWnd parent;
-  ASSERT_TRUE(parent.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 200), nullptr, 0));
+  if (!parent.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 200), nullptr, 0)) return "no parent";
   auto control = std::make_unique<NBHTMLControl>();
-  ASSERT_TRUE(control->CreateEx(0, NBHTMLControl::kClassName, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 200), &parent,
-                                NBHTMLControl::kControlId));
+  if (!control->CreateEx(0, NBHTMLControl::kClassName, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 200), &parent,
+                         NBHTMLControl::kControlId))
+    return "no control";
   bool ready = false;
   control->LoadURL(GetResourceUrlPrefix() + "/LiveTestPage.htm");
   control->CallWhenReady([&] { ready = true; });
   auto* app = plat::GuiApplication::Instance();
-  ASSERT_TRUE(app->RunUntil([&] { return ready; }, 30000));
-  ASSERT_EQ(control->WriteHTML("<html><body style=\"margin:0;background:#fff\"><div style=\"width:200px;height:100px;"
-                               "background:#000\"></div></body></html>"),
-            HtmlStatus::kOk);
+  if (!app->RunUntil([&] { return ready; }, 60000)) return "the first page never became ready";
+  if (control->WriteHTML("<html><body style=\"margin:0;background:#fff\"><div style=\"width:200px;height:100px;"
+                         "background:#000\"></div></body></html>") != HtmlStatus::kOk)
+    return "the markup was refused";
   ready = false;
   control->CallWhenReady([&] { ready = true; });
-  ASSERT_TRUE(app->RunUntil([&] { return ready; }, 30000));
-  EXPECT_NE(QOpenGLContext::globalShareContext(), nullptr);
+  if (!app->RunUntil([&] { return ready; }, 60000)) return "the markup never became ready";
+  if (!QOpenGLContext::globalShareContext()) return "no shared GL context with the first view";
 
   // Black where the block is, white beside it, once the page's frame has come.
   QWidget* host = plat::QtWindowBackend::WidgetOf(*control);
-  ASSERT_NE(host, nullptr);
+  if (!host) return "no widget";
   const auto drawn = [&] {
     const QImage image = host->grab().toImage();
     return image.width() > 300 && image.height() > 50 && image.pixelColor(20, 20) == QColor(Qt::black) &&
@@ -57,9 +59,28 @@ TEST(WebModuleLoadedLate, StartsWithoutSharedContextAndDrawsTheFirstPage) {
   };
   QTimer poll;  // a grab is a question, not an event: ask again while the page settles
   poll.start(50);
-  EXPECT_TRUE(app->RunUntil(drawn, 30000));
+  const bool shown = app->RunUntil(drawn, 60000);
   control.reset();
   SetHtmlBackendFactory(nullptr);
+  // The engine's view goes with a deferred delete: done before the process ends.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return shown ? "" : "the page's frame never showed";
+}
+
+// What the program meets at its start holds once per process: each run of the test starts a
+// process of its own (repeated and shuffled runs too).
+TEST(WebModuleLoadedLate, StartsWithoutSharedContextAndDrawsTheFirstPage) {
+  NB_NEED((std::getenv("DISPLAY") && *std::getenv("DISPLAY")) || nbtest::XvfbServer::Available(), "no display and no Xvfb");
+  ASSERT_TRUE(nbtest::XvfbServer::EnsureProcessDisplay()) << "Xvfb did not start";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh start of this binary, not a fork
+  EXPECT_EXIT(
+      {
+        const std::string fault = FirstPageFromAStartWithoutGl();
+        std::fprintf(stderr, "%s\n", fault.empty() ? "first page drawn" : fault.c_str());
+        std::fflush(stderr);
+        std::_Exit(fault.empty() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "first page drawn");
 }
 
 }  // namespace

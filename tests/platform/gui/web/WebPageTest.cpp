@@ -26,6 +26,9 @@
 
 namespace {
 
+// The bound of every wait for the page: generous, for loaded machines and the sanitizers.
+constexpr int kWaitMs = 60000;
+
 std::string U8(const std::optional<std::u16string>& s) { return s ? HtmlText::WideToUtf8(*s) : std::string("<null>"); }
 
 // Records the events a handler property sees.
@@ -82,14 +85,14 @@ struct LivePage : ::testing::Test {
   // Runs a page function and brings its effects into the model.
   void Call(std::string_view name, std::vector<ComVariant> args = {}) {
     control->InvokeScript(name, std::move(args));
-    control->Sync(5000);
+    control->Sync(kWaitMs);
   }
   // Focuses a field from the page side and presses keys in the view, as a user would.
   void PressKeys(std::string_view id, const std::vector<std::pair<Qt::Key, QString>>& keys) {
     QWebEngineView* view = View();
     view->setFocus();
     view->page()->runJavaScript(QString::fromStdString("document.getElementById('" + std::string(id) + "').focus()"));
-    control->Sync(5000);
+    control->Sync(kWaitMs);
     QWidget* target = view->focusProxy() ? view->focusProxy() : view;
     for (const auto& [key, text] : keys) {
       const auto modifiers = text.size() == 1 && text[0].isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
@@ -159,7 +162,7 @@ TEST_F(LivePage, TypedKeysAreInTheModelAfterSync) {
   name->SetEventProperty("onkeyup", HtmlDispatchRef(new Recorder(&seen)));
   name->SetValue(u"");
   PressKeys("name", {{Qt::Key_I, "I"}, {Qt::Key_B, "B"}, {Qt::Key_M, "M"}, {Qt::Key_7, "7"}});
-  EXPECT_TRUE(control->Sync(2000));  // what the page base does before reading the values
+  EXPECT_TRUE(control->Sync(kWaitMs));  // what the page base does before reading the values
   EXPECT_EQ(U8(name->Value()), "IBM7");
   ASSERT_FALSE(seen.empty());  // the keys' events came after their values
   EXPECT_EQ(seen.back(), "keyup");
@@ -170,15 +173,15 @@ TEST_F(LivePage, TypedKeysAreInTheModelAfterSync) {
 TEST_F(LivePage, PageScriptEditsUnderRealKeysReachTheModel) {
   ASSERT_TRUE(Load("LiveTestPage.htm"));
   PressKeys("price", {{Qt::Key_Up, ""}});
-  control->Sync(2000);
+  control->Sync(kWaitMs);
   EXPECT_EQ(U8(El("price")->Value()), "1.21");
   PressKeys("tif", {{Qt::Key_Up, ""}});
-  control->Sync(2000);
+  control->Sync(kWaitMs);
   EXPECT_EQ(U8(El("tif")->Value()), "00:00:00");
   EXPECT_EQ(HtmlText::WideToUtf8(El("ioc")->GetStyle("display")), "");
   EXPECT_EQ(HtmlText::WideToUtf8(El("other")->GetStyle("display")), "none");
   PressKeys("shares", {{Qt::Key_Up, ""}});
-  control->Sync(2000);
+  control->Sync(kWaitMs);
   EXPECT_EQ(U8(El("shares")->Value()), "300");
   // Nodes the script moves arrive as their parent's new content.
   Call("sortElements", {ComVariant::FromString("k"), ComVariant::FromString("sorter")});
@@ -205,7 +208,7 @@ TEST_F(LivePage, EventsOnNewNodesComeAfterThePagesHandlers) {
   El("sorter")->SetEventProperty("onclick", HtmlDispatchRef(new ReadsName(this, &valueSeen)));
   control->InvokeScript("addButton", {});
   View()->page()->runJavaScript("document.getElementById('made').click()");
-  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return !valueSeen.empty(); }, 5000));
+  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return !valueSeen.empty(); }, kWaitMs));
   EXPECT_EQ(valueSeen, "made:clicked");
 }
 
@@ -221,12 +224,12 @@ TEST_F(LivePage, MovedAndWrappedNodesKeepTheirHandlersAndValues) {
   EXPECT_EQ(El("sorter")->Children()[2], pear);
   View()->page()->runJavaScript("document.getElementById('sorter').lastElementChild.click()");
   ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil(
-      [&] { return std::find(seen.begin(), seen.end(), "click") != seen.end(); }, 5000));
+      [&] { return std::find(seen.begin(), seen.end(), "click") != seen.end(); }, kWaitMs));
 
   auto name = El("name");
   name->SetValue(u"");
   PressKeys("name", {{Qt::Key_A, "a"}, {Qt::Key_B, "b"}});
-  ASSERT_TRUE(control->Sync(2000));  // the typed keys are in the model before the page wraps the field
+  ASSERT_TRUE(control->Sync(kWaitMs));  // the typed keys are in the model before the page wraps the field
   Call("wrap", {ComVariant::FromString("name")});
   EXPECT_EQ(El("name"), name);
   ASSERT_NE(name->Parent(), nullptr);
@@ -246,18 +249,18 @@ TEST_F(LivePage, ANodeTakenOutAndPutBackLaterKeepsItsHandlersAndValue) {
   auto name = El("name");
   name->SetValue(u"kept");
   name->SetAttribute("title", u"mine");
-  ASSERT_TRUE(control->Sync(2000));
+  ASSERT_TRUE(control->Sync(kWaitMs));
   bool ran = false;
   View()->page()->runJavaScript("window.nbKept = document.getElementById('name'); window.nbKept.remove(); 1;",
                                 [&](const QVariant&) { ran = true; });
-  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return ran; }, 5000));
-  ASSERT_TRUE(control->Sync(2000));
+  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return ran; }, kWaitMs));
+  ASSERT_TRUE(control->Sync(kWaitMs));
   ASSERT_EQ(El("name"), nullptr);
   ran = false;
   View()->page()->runJavaScript("document.getElementById('sorter').appendChild(window.nbKept); 1;",
                                 [&](const QVariant&) { ran = true; });
-  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return ran; }, 5000));
-  ASSERT_TRUE(control->Sync(2000));
+  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return ran; }, kWaitMs));
+  ASSERT_TRUE(control->Sync(kWaitMs));
   EXPECT_EQ(El("name"), name);
   EXPECT_EQ(U8(name->Value()), "kept");
   EXPECT_EQ(name->Parent(), El("sorter").get());
@@ -278,13 +281,13 @@ TEST_F(LivePage, ShiftOptionsUnderRealKeysStopsAtTheTop) {
     return s;
   };
   PressKeys("up", {{Qt::Key_Return, "\r"}});
-  control->Sync(2000);
+  control->Sync(kWaitMs);
   EXPECT_EQ(texts(), "a*c*b");  // the first stays at the top, the other moves up to it
   PressKeys("up", {{Qt::Key_Return, "\r"}});
-  control->Sync(2000);
+  control->Sync(kWaitMs);
   EXPECT_EQ(texts(), "a*c*b");
   PressKeys("down", {{Qt::Key_Return, "\r"}});
-  control->Sync(2000);
+  control->Sync(kWaitMs);
   EXPECT_EQ(texts(), "ba*c*");
   const auto now = El("opts")->Children();
   EXPECT_EQ(now[0], items[1]);
@@ -299,10 +302,10 @@ TEST_F(LivePage, CtrlCCopiesTheSelectionOfTheFocusedField) {
   auto name = El("name");
   name->SetValue(u"");
   PressKeys("name", {{Qt::Key_H, "h"}, {Qt::Key_E, "e"}, {Qt::Key_L, "l"}, {Qt::Key_L, "l"}, {Qt::Key_O, "o"}});
-  ASSERT_TRUE(control->Sync(5000));  // every key typed before the selection is made
+  ASSERT_TRUE(control->Sync(kWaitMs));  // every key typed before the selection is made
   View()->page()->runJavaScript("document.getElementById('name').setSelectionRange(1, 4)");
   ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil(
-      [&] { return control->Document()->ActiveElement() == name && name->SelectedText() == u"ell"; }, 5000))
+      [&] { return control->Document()->ActiveElement() == name && name->SelectedText() == u"ell"; }, kWaitMs))
       << (control->Document()->ActiveElement() == name) << " [" << HtmlText::WideToUtf8(name->SelectedText()) << "] "
       << U8(name->Value());
   QGuiApplication::clipboard()->setText("before");
@@ -311,7 +314,8 @@ TEST_F(LivePage, CtrlCCopiesTheSelectionOfTheFocusedField) {
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_C, Qt::ControlModifier, "\x03");
   QApplication::sendEvent(target, &press);
   QApplication::sendEvent(target, &release);
-  plat::GuiApplication::Instance()->RunUntil([] { return QGuiApplication::clipboard()->text() != "before"; }, 2000);
+  ASSERT_TRUE(
+      plat::GuiApplication::Instance()->RunUntil([] { return QGuiApplication::clipboard()->text() != "before"; }, kWaitMs));
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "ell");
 }
 
@@ -358,7 +362,7 @@ TEST_F(LivePage, KeysInThePageReachTheHostsPreTranslation) {
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_PageDown, Qt::AltModifier);
   QApplication::sendEvent(target, &press);
   QApplication::sendEvent(target, &release);
-  control->Sync(2000);
+  control->Sync(kWaitMs);
   EXPECT_EQ(parent.taken, (std::vector<std::string>{"Escape", "Alt+PageDown"}));
   EXPECT_EQ(U8(El("name")->Value()), "x");  // other keys go on to the page
 }
@@ -385,10 +389,9 @@ TEST_F(LivePage, OnlyResPagesLoad) {
   ASSERT_TRUE(Load("LiveTestPage.htm"));
   const auto shown = El("out");
   Call("goRemote");
-  plat::GuiApplication::Instance()->RunUntil([this] { return !log.empty(); }, 5000);
-  ASSERT_FALSE(log.empty());
+  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([this] { return !log.empty(); }, kWaitMs));
   EXPECT_NE(log[0].find("refused"), std::string::npos);
-  plat::GuiApplication::Instance()->RunUntil([] { return false; }, 300);
+  control->Sync(kWaitMs);  // the page answers after the refusal: it is still the page shown
   ASSERT_EQ(El("out"), shown);  // the page and its mirror stayed
   shown->SetAttribute("title", u"still here");
   Call("report", {ComVariant::FromString("out")});
@@ -413,7 +416,7 @@ TEST_F(LivePage, ChangesToNodesTheModelDoesNotKnowArriveAgain) {
       "document.getElementById('sorter').appendChild(n); n.click();"
       "n.setAttribute('title', 'set early'); n.click();");
   ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil(
-      [&] { return El("late") && El("late")->GetAttribute("title").has_value(); }, 5000));
+      [&] { return El("late") && El("late")->GetAttribute("title").has_value(); }, kWaitMs));
   EXPECT_EQ(U8(El("late")->GetAttribute("title")), "set early");
   // Markup carries no form values: those of new and of re-made fields arrive after it.
   page->runJavaScript(
@@ -422,28 +425,28 @@ TEST_F(LivePage, ChangesToNodesTheModelDoesNotKnowArriveAgain) {
   ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] {
     control->Sync(200);
     return El("madefield") && U8(El("madefield")->Value()) == "set by script";
-  }, 5000));
+  }, kWaitMs));
   page->runJavaScript(
       "var f = document.getElementById('madefield'); f.value = 'changed';"
       "var s = document.getElementById('sorter'); s.appendChild(document.createElement('u')); s.click();");
   ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] {
     control->Sync(200);
     return El("madefield") && U8(El("madefield")->Value()) == "changed";
-  }, 5000));
+  }, kWaitMs));
 
   page->runJavaScript(
       "var h = document.createElement('html'); h.innerHTML = '<body><p id=\"fresh\">new root</p></body>';"
       "document.replaceChild(h, document.documentElement); document.body.click();");
-  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return El("fresh") != nullptr; }, 5000));
+  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return El("fresh") != nullptr; }, kWaitMs));
   EXPECT_EQ(control->Document(), doc);
   EXPECT_FALSE(El("sorter"));
   // The new nodes are keyed: the model's writes reach them.
   El("fresh")->SetAttribute("title", u"from the model");
-  control->Sync(2000);
+  control->Sync(kWaitMs);
   std::string seen;
   page->runJavaScript("document.getElementById('fresh').title",
                       [&](const QVariant& v) { seen = v.toString().toStdString() + "."; });
-  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return !seen.empty(); }, 5000));
+  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return !seen.empty(); }, kWaitMs));
   EXPECT_EQ(seen, "from the model.");
   ASSERT_FALSE(log.empty());
   EXPECT_NE(log.back().find("mirroring it again"), std::string::npos) << log.back();

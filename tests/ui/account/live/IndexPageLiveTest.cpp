@@ -7,15 +7,21 @@
 #include "tests/support/NeedsFacility.h"
 #include "tests/support/XvfbServer.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/QtWindowBackend.h"
 #include "ui/account/NBIndexWndSettings.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlLiveBackend.h"
+
+#include <QImage>
+#include <QWidget>
 
 namespace {
 
@@ -48,10 +54,20 @@ struct IndexPageLive : ::testing::Test {
     page->GetAllElements(all);
     return HtmlDoc(all);
   }
-  void Settle(int ms) {
-    bool never = false;
-    plat::GuiApplication::Instance()->RunUntil([&] { return never; }, ms);
-    page->control.Sync(5000);
+  std::vector<std::string> Values(const char* list) {
+    std::vector<std::string> texts, values;
+    Doc().GetChildTextsAndAttribute(list, texts, "field_value", values, "");
+    return values;
+  }
+  // Brings the mirror up to date with the page until done() holds; each round waits for the
+  // page's answer to a sync mark.
+  bool MirrorShows(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+      page->control.Sync(10000);
+      if (done()) return true;
+      if (std::chrono::steady_clock::now() > end) return false;
+    }
   }
 
   QVConfig config{"trader", true};
@@ -60,23 +76,22 @@ struct IndexPageLive : ::testing::Test {
 };
 
 TEST_F(IndexPageLive, FillsAddsAndSaves) {
-  Settle(1500);
-  HtmlDoc doc = Doc();
-  std::vector<std::string> texts, values;
-  ASSERT_TRUE(doc.GetChildTextsAndAttribute("available-index-fields-list", texts, "field_value", values, ""));
-  EXPECT_EQ(values.size(), 20u);  // the script's list: every offered field
+  ASSERT_TRUE(MirrorShows([&] { return Values("available-index-fields-list").size() == 20u; }))
+      << Values("available-index-fields-list").size();  // the script's list: every offered field
   // Pick "Shares Traded", type a label with a "|", "Add".
   const std::string cmd = "var items = listItems(document.getElementById('available-index-fields-list'));"
                           "for (var i = 0; i < items.length; i++) if (items[i].getAttribute('field_value') == 'Shrs')"
                           "{ liclick(items[i], null); SelectField('Shrs'); }"
                           "document.getElementById('abbreviation-symbol-input-edit').value = 'Sh|s';";
   EvalScript(page->control, cmd);
-  Settle(300);
+  std::string typed;
+  ASSERT_TRUE(MirrorShows([&] { return Doc().GetValue("abbreviation-symbol-input-edit", typed) && typed == "Sh|s"; }))
+      << typed;
   page->OnAddItemClicked(nullptr, nullptr);
-  Settle(500);
-  const std::string shot = std::string(NB_SHOT_DIR) + "/index-page.png";
-  const std::string grab = "import -window root -crop 1040x420+0+0 " + shot + " 2>/dev/null";
-  EXPECT_EQ(std::system(grab.c_str()), 0) << "no screenshot";
+  ASSERT_TRUE(MirrorShows([&] { return Values("index-fields-list").size() == 4u; }));
+  // The page's picture, as the trader sees it in the dialog.
+  const QImage shot = plat::QtWindowBackend::WidgetOf(parent)->grab().toImage();
+  EXPECT_TRUE(shot.save(QString::fromStdString(std::string(NB_SHOT_DIR) + "/index-page.png"), "PNG"));
   page->SaveHtml();
   const auto& s = config.Settings();
   ASSERT_EQ(s.IndexWndFieldNames.value.size(), 4u);

@@ -77,4 +77,16 @@ TEST_F(LiveBrowser, OnlyHttpsLoads) {
   EXPECT_EQ(view->Url(), "https://bridge.example.test/second");
 }
 
+// The program's end: a browser window still open when the frame closes its windows is gone,
+// with its view, before the engine stops.
+TEST_F(LiveBrowser, AViewLetGoAtTheEndIsDeletedBeforeTheEngineStops) {
+  view->SetHtml("<p>last page</p>", "https://end.example.test/");
+  ASSERT_TRUE(WaitFor([&] { return loads >= 1; }));
+  EXPECT_GE(plat::WebEngineViewsAlive(), 1u);
+  view.reset();  // as the window's close lets it go: deleted a loop turn later
+  EXPECT_GE(plat::WebEngineViewsAlive(), 1u);
+  plat::ShutdownWebEngine();
+  EXPECT_EQ(plat::WebEngineViewsAlive(), 0u);
+}
+
 }  // namespace

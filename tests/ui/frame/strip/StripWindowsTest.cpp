@@ -9,6 +9,8 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/secmaster/IndexQuote.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigLinking.h"
+#include "config/QVConfigRights.h"
 #include "net/InternalMessages.h"
 #include "config/QVConfigSettings.h"
 #include "platform/gui/GuiApplication.h"
@@ -336,6 +338,20 @@ TEST_F(FrameStrip, ClassicStyleBuildsTheClassicFieldsInstead) {
   }
   EXPECT_EQ(indexes, 4);
   EXPECT_EQ(accounts, 7);
+  // A classic account field's label takes the first of the account fields' text colours
+  // (silver for an empty list); a tile's label keeps the frame's label colour.
+  AccountFieldColours& lists = AccountFieldColours::Current();
+  const AccountFieldColours saved = lists;
+  for (CWnd* c = f.GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
+    if (auto* field = dynamic_cast<QVAccountWnd*>(c)) {
+      lists.text = {0x123456, 0xFFFFFF};
+      EXPECT_EQ(field->LabelColour(), 0x123456u);
+      lists.text.clear();
+      EXPECT_EQ(field->LabelColour(), 0xC0C0C0u);
+      EXPECT_NE(field->StripFieldWnd::LabelColour(), 0xC0C0C0u);
+      break;
+    }
+  lists = saved;
   // The bottom row's first field (type 16) at 12 units, the top row's ending 2 units before
   // the next field.
   auto* layout = f.CurrentLayoutFrame().get();
@@ -374,7 +390,7 @@ TEST_F(FrameStrip, RemovingAFieldRenumbersTheRestAndShortensTheLists) {
   EXPECT_EQ(s.IndexWndFieldSymAbbrs.value[2], ".SPA");
   // A request for a field that is gone changes no window.
   FieldRemovalRequest gone{40, nullptr};
-  f.RemoveIndexField(&gone);
+  f.RemoveIndexField(gone);
   EXPECT_EQ(f.fieldWindows.size(), 12u);
 }
 
@@ -398,9 +414,25 @@ TEST_F(FrameStrip, ARemovalWhoseWindowWentWithARebuildChangesNothing) {
   EXPECT_EQ(config.Settings().IndexWndFieldNames.value.size(), 13u);
   // The same request for the window now at that position removes it.
   FieldRemovalRequest current{2, rebuilt->GetSafeHwnd()};
-  f.RemoveIndexField(&current);
+  f.RemoveIndexField(current);
   EXPECT_EQ(f.fieldWindows.size(), 12u);
   EXPECT_EQ(config.Settings().IndexWndFieldNames.value.size(), 12u);
+}
+
+// The frame's observer is deleted later, through its queue, and the configuration may go
+// first: the outside symbol link leaves its group with the frame, so that the group's next
+// symbol reaches no link of a frame that is gone (it read the gone configuration).
+TEST_F(FrameStrip, TheOutsideSymbolLinkLeavesItsGroupWithTheFrame) {
+  config.Rights().UserRightsGeneralLink.value = true;
+  config.Linking()->General_Enable.value = true;
+  config.Linking()->General_Group.value = 3;
+  const std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(3);
+  const size_t before = group->GetMembers().size();
+  Make(1);
+  ASSERT_EQ(group->GetMembers().size(), before + 1);
+  frame.reset();
+  EXPECT_EQ(group->GetMembers().size(), before);
+  Pump();
 }
 
 TEST_F(FrameStrip, AWideStripPagesWithItsButtonsAndRebuildsAfterASettingsChange) {

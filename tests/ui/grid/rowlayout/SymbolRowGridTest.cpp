@@ -36,6 +36,8 @@ class SymbolRowGridTest : public quotetest::ServiceQuoteFixture {
   }
   void TearDown() override {
     MarketDataEnvironment::Get().quoteService = nullptr;
+    // The quotes of the symbols are process-wide: none outlives this test's service.
+    OnUi([] { Quote::ClearFixed(); });
     service_.reset();
     ServiceQuoteFixture::TearDown();
   }
@@ -78,7 +80,9 @@ TEST_F(SymbolRowGridTest, FiftyRowsFillFromTheServerAndAColumnChangeDropsUnneede
   ASSERT_TRUE(nettest::PumpUntil([&] {
     OnUi([&] {
       filled = true;
-      for (const GridRow& r : rows) filled = filled && r.data->marketData->impl->hasLevel1;
+      // Level 1 and the level 2 book come in snapshots of their own.
+      for (const GridRow& r : rows)
+        filled = filled && r.data->marketData->impl->hasLevel1 && IsBookValid(r.data->levelTwoQuote.get());
     });
     return filled;
   }));

@@ -1,0 +1,53 @@
+// What a run keeps costs no heap allocation of its own: the environment's values (under short
+// and long keys, per symbol too, and copied into the run's own environment) live in the
+// environment, and a clone's registration allocates nothing but its components (the room
+// for its registry is made with the clone).
+#include <gtest/gtest.h>
+
+#include "commands/CommandCustom.h"
+#include "commands/CommandEnvironment.h"
+#include "tests/support/HeapAllocationCounter.h"
+
+namespace {
+
+TEST(CommandRunAlloc, TheEnvironmentKeepsARunsValuesInItself) {
+  CommandEnvironment caller;
+  GroupMember* member = nullptr;
+  const long before = nbtest::ThreadAllocations();
+  caller.Store<GroupMember*>("GROUPMEMBER", member);
+  caller.Store<Account*>("ACCOUNT", nullptr);
+  caller.Store<bool>("strOriginalSecondaryTypeKnown", true);  // a key past the short-string size
+  for (const char* symbol : {"AAPL", "BRK.B", "!AAPL 260116C00150000"}) {
+    caller.StoreForSymbol<double>("PRICE", symbol, 10.02);
+    caller.StoreForSymbol<int>("SIZE", symbol, 100);
+    caller.StoreForSymbol<char>("SIDE", symbol, 'B');
+    caller.StoreForSymbol<bool>("SHOULDSEND", symbol, true);
+  }
+  CommandEnvironment run;
+  run.CopyContext(caller);
+  CommandEnvironment copy = caller;
+  copy = run;
+  const long after = nbtest::ThreadAllocations();
+  EXPECT_EQ(after - before, 0);
+  ASSERT_NE(caller.FindForSymbol<double>("PRICE", "!AAPL 260116C00150000"), nullptr);
+  EXPECT_EQ(*caller.FindForSymbol<double>("PRICE", "!AAPL 260116C00150000"), 10.02);
+  EXPECT_TRUE(copy.Has("ACCOUNT"));
+  EXPECT_FALSE(copy.Has("strOriginalSecondaryTypeKnown"));  // not a context key
+}
+
+TEST(CommandRunAlloc, ACloneAllocatesOnlyItsComponentsWhenItRegisters) {
+  auto configured = MakeCommand<CommandCustom>("BUY ARCA");
+  const size_t parameters = configured->Parameters().size();
+  ASSERT_GT(parameters, 20u);
+  std::shared_ptr<Command> clone = configured->Clone();
+  const long before = nbtest::ThreadAllocations();
+  EXPECT_EQ(clone->Parameters().size(), parameters);  // the first look registers them
+  const long registered = nbtest::ThreadAllocations() - before;
+  // Each component its own object: no two commands share one.
+  const size_t components =
+      clone->PreComponents().size() + clone->CheckComponents().size() + clone->PostComponents().size();
+  EXPECT_EQ(static_cast<size_t>(registered), components);
+  EXPECT_EQ(clone->Parameter("MM"), clone->Parameters().find("MM")->second);
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// The orders window over the order road against the simulated executor: resting orders get
+// their rows, a partial fill moves quantity, state and colour, a price step replaces an order a
+// cent higher, the row's cancel button and "Cancel All" send exactly the cancels expected.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Business/accounts/SymDataRequest.h"
+#include "Business/orders/Order.h"
+#include "config/QVConfigTrading.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "tests/e2e/QuoteDeskFixture.h"
+#include "ui/draw/ClickText.h"
+#include "ui/orders/OrderColumns.h"
+#include "ui/orders/QVOrderWnd.h"
+
+namespace {
+
+using accttest::PumpPending;
+using accttest::PumpUntil;
+using namespace ordercols;
+
+class OwE2EHost : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+class OrdersWindowE2E : public e2etest::QuoteDeskFixture {
+ protected:
+  void BeforeTearDown() override {
+    if (wnd && wnd->GetSafeHwnd()) wnd->DestroyWindow();
+    wnd.reset();
+    cache.reset();
+    if (host.GetSafeHwnd()) host.DestroyWindow();
+    SymDataQuotes::Set(nullptr);
+    PumpPending();
+  }
+  void Open() {
+    plat::GuiApplication::EnsureCreated();
+    ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 700}, nullptr, 0));
+    // An execution waits for its symbol's data, looked up on the quote service as the program does.
+    SymDataQuotes::Set(SymDataQuotes::ForService(service.get()));
+    account = &Ready();
+    config->Trading().showCancelButtonsOrderWnd.Set(true, false);
+    auto kind = std::make_shared<LayoutOrder>(false, 1);
+    kind->windowTypeName = "Orders2";
+    kind->parentWindow = &host;
+    kind->rect = RECT{0, 0, 786, 232};
+    wnd = std::make_unique<QVOrderWnd>();
+    cache = wnd->state->cache;
+    // No application here: the cache is told of the account as the program's would be.
+    cache->ObserveAccount(std::shared_ptr<Account>(account, [](Account*) {}));
+    ASSERT_TRUE(wnd->Create(kind));
+    Settle();
+    wnd->state->OC.Set(order_color{});
+  }
+  void Settle() {
+    fake.Advance(30);
+    for (int i = 0; i < 20 && fake.Pump() + 1 > 1; ++i) PumpPending();
+    PumpPending();
+  }
+  bool Wait(const std::function<bool()>& pred) {
+    return PumpUntil([&] {
+      fake.Advance(30);
+      fake.Pump();
+      return pred();
+    });
+  }
+  std::shared_ptr<Order> Send(double price) {
+    SendResults sent = account->SendOrder(Request(*account, "MSFT", 'B', 100, price));
+    EXPECT_EQ(sent.size(), 1u);
+    return sent.empty() ? nullptr : sent[0].second;
+  }
+  std::shared_ptr<RowData> RowOf(const std::shared_ptr<Order>& o) {
+    for (const auto& [line, row] : wnd->GetShownRows())
+      if (nb_adt::is<OrderRow>(*row) && static_cast<OrderRow&>(*row).key == o) return row;
+    return nullptr;
+  }
+  std::string Text(const std::shared_ptr<Order>& o, const ColumnIDPtr& column) {
+    auto row = RowOf(o);
+    return row && row->GetCell(column) ? row->GetCell(column)->GetText() : "<no row>";
+  }
+
+  plat::WindowLayerFakeBackend fake;
+  OwE2EHost host;
+  Account* account = nullptr;
+  std::unique_ptr<QVOrderWnd> wnd;
+  std::shared_ptr<OrderCache> cache;
+};
+
+TEST_F(OrdersWindowE2E, RowsFollowTheExecutorAndTheCommandsSendWhatTheySay) {
+  Open();
+  if (HasFatalFailure()) return;
+  auto first = Send(40.00);
+  auto second = Send(39.90);
+  ASSERT_TRUE(first && second);
+  ASSERT_TRUE(Wait([&] { return Text(first, COL_STATE) == "A" && Text(second, COL_STATE) == "A"; }))
+      << Text(first, COL_STATE);
+  // Grey until the executor takes it, then the pending colour.
+  ASSERT_TRUE(Wait([&] {
+    return first->isAcknowledged && second->isAcknowledged && sim_.RestingOrders("MSFT") == 2 &&
+           wnd->RowTextColor(RowOf(first)) == 0xFFFFFFu;
+  })) << first->isAcknowledged << second->isAcknowledged << " resting " << sim_.RestingOrders("MSFT") << " colour " << std::hex << wnd->RowTextColor(RowOf(first)) << " " << Text(first, COL_STATE);
+  EXPECT_EQ(Text(first, COL_QUANTITY), "0/100");
+
+  // A partial fill at the simulator: quantity and colour follow.
+  ASSERT_EQ(sim_.MarketTrade("MSFT", false, 40.00, 40), 40);
+  ASSERT_TRUE(Wait([&] { return Text(first, COL_QUANTITY) == "40/100"; })) << Text(first, COL_QUANTITY);
+  EXPECT_EQ(Text(first, COL_STATE), "A");
+  EXPECT_EQ(wnd->RowTextColor(RowOf(first)), 0x00FFFFu) << "partial buy";
+
+  // A price step on the second: cancelled for replacement, replaced a cent higher.
+  const size_t ordersBefore = SimOrders().size();
+  ASSERT_TRUE(RowOf(second));
+  RowOf(second)->OnCommand(30050, {});  // "IncrementOrderOneTick"
+  ASSERT_TRUE(WaitForSimOrders(ordersBefore + 1));
+  EXPECT_EQ(SimReceived("CANCEL"), 1);
+  EXPECT_DOUBLE_EQ(SimOrders().back().price, 39.91);
+  ASSERT_TRUE(Wait([&] { return Text(second, COL_STATE) == "C"; }));
+
+  // The replacement's row button cancels it alone.
+  std::shared_ptr<Order> replacement;
+  ASSERT_TRUE(Wait([&] {
+    for (const auto& [key, o] : account->ordersByKey)
+      if (o && o->price > 39.905 && o->price < 39.915 && o->activeShares > 0) replacement = o;
+    return replacement && RowOf(replacement);
+  }));
+  auto button = std::dynamic_pointer_cast<ClickText>(wnd->GetNewRightMarginElement(RowOf(replacement)));
+  ASSERT_TRUE(button);
+  EXPECT_EQ(wnd->GetNewRightMarginElement(RowOf(second)), nullptr) << "no button on a cancelled order";
+  button->onClick(button.get());
+  ASSERT_TRUE(PumpUntil([&] { return SimReceived("CANCEL") == 2; }));
+  ASSERT_TRUE(Wait([&] { return Text(replacement, COL_STATE) == "C"; }));
+
+  // "Cancel All": the one order still working, exactly once.
+  wnd->SendMessage(WM_COMMAND, QVOrderWnd::kCmdCancelAll, 0);
+  ASSERT_TRUE(PumpUntil([&] { return SimReceived("CANCEL") >= 3; }));
+  ASSERT_TRUE(Wait([&] { return Text(first, COL_STATE) == "E"; })) << "partly executed, the rest cancelled";
+  Settle();
+  EXPECT_EQ(SimReceived("CANCEL"), 3);
+  EXPECT_EQ(wnd->RowTextColor(RowOf(first)), 6618980u) << "done with something executed";
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// The orders window on the road: a saved layout holds one below the demo montage, with the
+// rows' cancel buttons on. A key over the montage buys below the bid, so the order rests at
+// the simulated executor and its row appears; a click selects the row and the price-step key
+// replaces it a cent higher; the row's cancel button cancels the replacement.
+// Included by RoadTest.cpp inside its namespace, after the fixture.
+
+// The demo configuration with an orders window, two keys and the cancel buttons added.
+fs::path ConfigWithOrdersWindow(const fs::path& folder) {
+  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  text +=
+      "UserCommands|BuyBelow|Custom:BID:1,MM:ARCA,PB:1,THROUGH:-0.50,OCS:S/100,TIF:99999\n"
+      "CommandMap|7471104|BuyBelow\n"                // F3
+      "CommandMap|7536640|IncrementOrderOnePenny\n"  // F4
+      "showCancelButtonsOrderWnd|1\n"
+      "Detached0|2|Orders2`20:V1:_20r_440r_920r_700r_0_0_0_0_0_1_0\n";
+  const fs::path path = folder / "config-orders.txt";
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+// Bright pixels (the rows' texts) in a shot.
+int BrightCount(const Shot& s) {
+  int n = 0;
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x) {
+      const uint32_t c = s.At(x, y);
+      if ((c >> 16) > 150 || ((c >> 8) & 0xFF) > 150 || (c & 0xFF) > 150) ++n;
+    }
+  return n;
+}
+
+TEST_F(RoadTest, TheOrdersWindowShowsStepsAndCancelsARestingOrder) {
+  std::vector<std::string> args{NB_SIM,        "--config-port", "0", "--executor-port", "0", "--still",
+                                "--config-data", ConfigWithOrdersWindow(root_).string()};
+  ASSERT_TRUE(sim_.Start(args, env_, results_ / "sim.out", results_ / "sim.err"));
+  std::smatch config, executor;
+  std::string out;
+  const std::regex configLine("(^|\n)config ([0-9]+)\n"), executorLine("(^|\n)executor ([0-9]+)\n");
+  ASSERT_TRUE(XDriver::PollUntil(
+      [&] {
+        out = SimOut();
+        return std::regex_search(out, config, configLine) && std::regex_search(out, executor, executorLine);
+      },
+      kDeadline))
+      << out << nbtest::ReadFile(results_ / "sim.err");
+  configPort_ = config[2];
+  executorPort_ = executor[2];
+  SetInts();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  XWin montage, orders;
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
+      << x_.Describe() << AppErr();
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 900 && w.height == 260; }, orders))
+      << x_.Describe() << Logs();
+  ASSERT_TRUE(XDriver::PollUntil(
+      [&] {
+        Shot s = x_.GrabWindow(montage);
+        return ColourCount(s, 0xFFFF00) > 200 && ColourCount(s, 0x00FF00) > 200;
+      },
+      kDeadline))
+      << Logs();
+  ASSERT_TRUE(WaitUntilStill(orders));
+  // The rows' band: below the caption and the header.
+  const int rowsTop = orders.y + 34, rowHeight = 14;
+  const int emptyRows = BrightCount(x_.Grab(orders.x + 20, rowsTop, orders.width - 60, 3 * rowHeight));
+
+  // F3 over the montage: 100 at the bid less 50 cents, resting at the executor.
+  x_.Click(montage.x + montage.width / 2, montage.y + montage.height - 40);
+  x_.Key("F3");
+  const std::regex sent("Received\\(Executor demo\\): +([0-9]+) .*AAPL .*SENT +100B +21\\.74");
+  std::smatch first;
+  std::string logs;
+  ASSERT_TRUE(XDriver::PollUntil(
+      [&] {
+        logs = Logs();
+        return std::regex_search(logs, first, sent);
+      },
+      kDeadline))
+      << Logs() << AppErr();
+  ASSERT_TRUE(XDriver::PollUntil(
+      [&] { return BrightCount(x_.Grab(orders.x + 20, rowsTop, orders.width - 60, rowHeight)) > emptyRows + 100; },
+      kDeadline))
+      << "no row for the order";
+  Snap("orders-resting");
+
+  // Its row selected, F4 steps it a cent: a cancel for replacement, then the new price.
+  x_.Click(orders.x + 300, rowsTop + rowHeight / 2);
+  x_.Key("F4");
+  const std::regex stepped("source: order_row_inc");
+  const std::regex replaced("Received\\(Executor demo\\): +([0-9]+) .*AAPL .*SENT +100B +21\\.75");
+  std::smatch second;
+  ASSERT_TRUE(XDriver::PollUntil(
+      [&] {
+        logs = Logs();
+        return std::regex_search(logs, stepped) && std::regex_search(logs, second, replaced);
+      },
+      kDeadline))
+      << Logs() << AppErr();
+  EXPECT_NE(first[1], second[1]) << "a new order";
+  ASSERT_TRUE(XDriver::PollUntil(
+      [&] {
+        return BrightCount(x_.Grab(orders.x + 20, rowsTop + rowHeight, orders.width - 60, rowHeight)) >
+               emptyRows / 3 + 100;
+      },
+      kDeadline))
+      << "no row for the replacement";
+  Snap("orders-stepped");
+
+  // The replacement's cancel button, at the right end of its row.
+  const size_t cancels = Count(Logs(), "source: order_window");
+  x_.Click(orders.x + orders.width - 14, rowsTop + rowHeight + rowHeight / 2);
+  ASSERT_TRUE(XDriver::PollUntil(
+      [&] {
+        logs = Logs();
+        return Count(logs, "source: order_window") > cancels && Count(logs, "CANCELED") >= 2;
+      },
+      kDeadline))
+      << Logs() << AppErr();
+  EXPECT_NE(Logs().find("Order Wnd: Cancel Row Button"), std::string::npos);
+  Snap("orders-cancelled");
+  EXPECT_TRUE(app_.Running()) << AppErr();
+}

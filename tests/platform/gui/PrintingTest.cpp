@@ -1,0 +1,135 @@
+// The window layer's print dialog and printer context: a handler answering the dialog, pages
+// drawn into images at the chosen resolution, a PDF file, and the extended errors.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/gui/GdiObjects.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/Printing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PrintingTest : testing::Test {
+  bool app = (plat::GuiApplication::EnsureCreated(), true);
+  std::vector<plat::PrintedPage> pages;
+  plat::PrintDialogRequest seen;
+  ~PrintingTest() override { plat::SetPrintDialogHandler(nullptr); }
+
+  void AnswerWith(std::function<void(plat::PrintDialogRequest&)> answer) {
+    plat::SetPrintDialogHandler([this, answer](plat::PrintDialogRequest& r) {
+      seen = r;
+      answer(r);
+    });
+  }
+};
+
+class CaptionedDialog : public CPrintDialog {
+ public:
+  CaptionedDialog() : CPrintDialog(FALSE, PD_NOPAGENUMS) {}
+  BOOL OnInitDialog() override {
+    SetWindowText("Print Something");
+    return TRUE;
+  }
+};
+
+}  // namespace
+
+TEST_F(PrintingTest, PagesAreDrawnIntoImagesAtTheChosenResolution) {
+  AnswerWith([this](plat::PrintDialogRequest& r) {
+    r.accepted = true;
+    r.output = plat::PrintDialogRequest::Output::kPages;
+    r.dpi = 200;
+    r.pageWidthInches = 2;
+    r.pageHeightInches = 1;
+    r.pageDone = [this](const plat::PrintedPage& p) { pages.push_back(p); };
+  });
+  CaptionedDialog dialog;
+  ASSERT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(seen.caption, "Print Something");
+  EXPECT_EQ(seen.flags, PD_NOPAGENUMS);
+  EXPECT_EQ(dialog.GetPrinterDC(), nullptr);  // no PD_RETURNDC
+  auto dc = dialog.CreatePrinterDC();
+  ASSERT_TRUE(dc);
+  EXPECT_EQ(dc->GetDeviceCaps(LOGPIXELSX), 200);
+  EXPECT_EQ(dc->GetDeviceCaps(LOGPIXELSY), 200);
+  EXPECT_EQ(dc->GetDeviceCaps(HORZRES), 400);
+  EXPECT_EQ(dc->GetDeviceCaps(VERTRES), 200);
+  // Drawing outside a page goes nowhere; each page is handed back when it ends.
+  EXPECT_EQ(dc->StartPage(), SP_ERROR);
+  ASSERT_GT(dc->StartDoc("Test"), 0);
+  for (COLORREF colour : {COLORREF{0x0000FF}, COLORREF{0x00FF00}}) {
+    ASSERT_GT(dc->StartPage(), 0);
+    const RECT r{10, 10, 50, 30};
+    dc->FillSolidRect(&r, colour);
+    ASSERT_GT(dc->EndPage(), 0);
+  }
+  ASSERT_GT(dc->EndDoc(), 0);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[1].number, 2);
+  EXPECT_EQ(pages[0].width, 400);
+  EXPECT_EQ(pages[0].height, 200);
+  EXPECT_EQ(pages[0].dpi, 200);
+  auto pixel = [](const plat::PrintedPage& p, int x, int y) { return p.pixels[static_cast<size_t>(y) * p.width + x]; };
+  EXPECT_EQ(pixel(pages[0], 20, 20), 0xFFFF0000u);  // red (COLORREF 0x0000FF)
+  EXPECT_EQ(pixel(pages[1], 20, 20), 0xFF00FF00u);
+  EXPECT_EQ(pixel(pages[0], 100, 100), 0xFFFFFFFFu);
+}
+
+TEST_F(PrintingTest, APdfFileIsWritten) {
+  const fs::path pdf = fs::temp_directory_path() / ("nb_printing_" + std::to_string(::getpid()) + ".pdf");
+  AnswerWith([&](plat::PrintDialogRequest& r) {
+    r.accepted = true;
+    r.output = plat::PrintDialogRequest::Output::kPdfFile;
+    r.pdfPath = pdf.string();
+  });
+  CPrintDialog dialog(FALSE);
+  ASSERT_EQ(dialog.DoModal(), IDOK);
+  auto dc = dialog.CreatePrinterDC();
+  ASSERT_TRUE(dc);
+  EXPECT_EQ(dc->GetDeviceCaps(LOGPIXELSX), 300);
+  ASSERT_GT(dc->StartDoc("Test"), 0);
+  ASSERT_GT(dc->StartPage(), 0);
+  dc->TextOut(100, 100, "Hello");
+  dc->EndPage();
+  dc->EndDoc();
+  std::ifstream in(pdf, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+  fs::remove(pdf);
+}
+
+TEST_F(PrintingTest, FailuresLeaveTheirExtendedError) {
+  // Cancelled: no error.
+  AnswerWith([](plat::PrintDialogRequest& r) { r.accepted = false; });
+  CPrintDialog cancelled(FALSE);
+  EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+  EXPECT_EQ(CommDlgExtendedError(), 0u);
+  // The dialog fails.
+  AnswerWith([](plat::PrintDialogRequest& r) { r.failure = PDERR_NODEFAULTPRN; });
+  CPrintDialog failed(FALSE);
+  EXPECT_EQ(failed.DoModal(), IDCANCEL);
+  EXPECT_EQ(CommDlgExtendedError(), PDERR_NODEFAULTPRN);
+  // A printer that does not exist.
+  AnswerWith([](plat::PrintDialogRequest& r) {
+    r.accepted = true;
+    r.output = plat::PrintDialogRequest::Output::kPrinter;
+    r.printerName = "No Such Printer";
+  });
+  CPrintDialog missing(FALSE);
+  ASSERT_EQ(missing.DoModal(), IDOK);
+  EXPECT_FALSE(missing.CreatePrinterDC());
+  EXPECT_EQ(CommDlgExtendedError(), PDERR_PRINTERNOTFOUND);
+  // A PDF choice without a file.
+  AnswerWith([](plat::PrintDialogRequest& r) {
+    r.accepted = true;
+    r.output = plat::PrintDialogRequest::Output::kPdfFile;
+  });
+  CPrintDialog nameless(FALSE);
+  ASSERT_EQ(nameless.DoModal(), IDOK);
+  EXPECT_FALSE(nameless.CreatePrinterDC());
+}

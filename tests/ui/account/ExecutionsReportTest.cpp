@@ -1,0 +1,306 @@
+// Saving and printing executions: the text file byte for byte against its golden file, the
+// messages of a missing history and an unopenable path, the printed pages rendered at 300 dpi
+// through the window layer's printer context against golden images, one run to a PDF file,
+// and the print error texts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Business/accounts/Account.h"
+#include "Business/orders/Order.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/Printing.h"
+#include "runtime/TimeZoneInfo.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/NeedsFacility.h"
+#include "tests/ui/draw/PngFile.h"
+#include "ui/account/ExecutionsReport.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QStringList>
+
+using namespace executions_report;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int64_t Utc(int y, int mo, int d, int h, int mi, int s) {
+  return DaysFromCivil(y, mo, d) * kTicksPerDay + ((h * 60 + mi) * 60 + s) * int64_t{10'000'000};
+}
+
+// 2024-03-07 15:04:05 Eastern.
+const int64_t kNow = Utc(2024, 3, 7, 20, 4, 5);
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct ReportFixture : testing::Test {
+  std::unique_ptr<Account> account = std::make_unique<Account>(1, "TRADER1", false);
+  std::vector<std::string> notices;
+  fs::path folder = fs::temp_directory_path() / ("nb_exec_report_" + std::to_string(::getpid()));
+  Environment saved = Environment::Instance();
+
+  ReportFixture() {
+    rt_test::AttachMain();
+    account->name = "TRADER1";
+    account->initialized = true;
+    fs::create_directories(folder);
+    Environment& env = Environment::Instance();
+    env.account = [this] { return account.get(); };
+    env.plMode = [] { return 0; };
+    env.notice = [this](const std::string& text) { notices.push_back(text); };
+    env.utcNow = [] { return kNow; };
+  }
+  ~ReportFixture() override {
+    Environment::Instance() = saved;
+    fs::remove_all(folder);
+  }
+  // An order of the account's keyed map.
+  void AddOrder(int32_t key, char side, int32_t executed, int32_t shares, const std::string& symbol, double total,
+                const std::string& market, const std::string& contra, double closedPL, int64_t enterTime) {
+    OrderArgs a;
+    a.account = account.get();
+    a.key = key;
+    a.orderId = key;
+    a.symbol = symbol;
+    a.shares = shares;
+    a.side = side;
+    a.market = market;
+    a.contra = contra;
+    a.enterTime = enterTime;
+    auto order = std::make_shared<Order>(a);
+    order->executedShares = executed;
+    order->executedAmount[0] = total * 0.75;
+    order->executedAmount[1] = total * 0.25;
+    order->closedPL[0] = closedPL;
+    order->closedPL2[0] = closedPL + 1;
+    account->ordersByKey[key] = order;
+  }
+  void AddTheDay() {
+    AddOrder(1, 'B', 100, 100, "IBM", 1050, "NSDQ", "ARCA", 0, Utc(2024, 3, 7, 14, 31, 5));
+    AddOrder(2, 'S', 0, 200, "MSFT", 0, "NSDQ", "ARCA", 0, Utc(2024, 3, 7, 14, 32, 0));  // never filled
+    AddOrder(3, 'S', 100, 100, "IBM", 1012.345, "NYSE", "EDGX", -1234.5, Utc(2024, 3, 7, 15, 0, 59));
+    AddOrder(4, 'G', 300, 500, "GOOGL", 3000, "BATS", "BATS", 25, Utc(2024, 3, 7, 16, 15, 0));
+    AddOrder(5, 'C', 1234567, 2000000, "A", 12345670, "ARCA", "ARCA", 0, Utc(2024, 3, 7, 19, 59, 0));
+  }
+};
+
+}  // namespace
+
+TEST_F(ReportFixture, TheFileMatchesItsGoldenByteForByte) {
+  AddTheDay();
+  const fs::path path = folder / "out.txt";
+  std::string proposed;
+  Environment::Instance().saveFile = [&](const std::string& name, std::string& chosen) {
+    proposed = name;
+    chosen = path.string();
+    return true;
+  };
+  ASSERT_TRUE(RunCommand(kCmdSaveExecutions, nullptr));
+  EXPECT_EQ(proposed, "TRADER1_03-07-2024.txt");
+  EXPECT_TRUE(notices.empty());
+  const std::string golden = ReadFile(fs::path(NB_ACCOUNT_GOLDEN_DIR) / "executions.txt");
+  ASSERT_FALSE(golden.empty());
+  EXPECT_EQ(ReadFile(path), golden);
+  // Pieces the golden pins down, spelt out.
+  const std::string text = ReadFile(path);
+  EXPECT_NE(text.find("Time: 15:04:05\r\n\r\n09:31:05 BOUGHT"), std::string::npos);
+  EXPECT_NE(text.find("  100/100 IBM   at       10.1235 TO   NYSE EDGX  P&L: -1,234.50"), std::string::npos);
+  // A shares text longer than its field is written whole.
+  EXPECT_NE(text.find("BOUGHT1,234,567/2,000,000 A     at"), std::string::npos);
+  EXPECT_NE(text.back(), '\n');
+}
+
+TEST_F(ReportFixture, AnAccountWithoutFillsWritesTheHeaderAndAnEmptyLine) {
+  EXPECT_EQ(FileText("TRADER1", kNow, LinesOf(*account, 0)),
+            "Trader: TRADER1\r\nDate: Mar 07, 2024\r\nTime: 15:04:05\r\n");
+  struct Case {
+    double price;
+    const char* text;
+  } prices[] = {{10.5, "10.50"}, {10.12345, "10.1235"}, {7, "7.00"}, {0.125, "0.125"}};
+  for (const Case& c : prices) {
+    Line line;
+    line.averagePrice = c.price;
+    line.symbol = "XYZABC";
+    EXPECT_NE(RecordText(line).find("XYZABC at" + std::string(14 - std::strlen(c.text), ' ') + c.text),
+              std::string::npos)
+        << RecordText(line);
+  }
+}
+
+TEST_F(ReportFixture, MissingHistoryAndAnUnopenablePathAreTold) {
+  account->initialized = false;
+  bool asked = false;
+  Environment::Instance().saveFile = [&](const std::string&, std::string&) { return asked = true; };
+  RunCommand(kCmdSaveExecutions, nullptr);
+  RunCommand(kCmdPrintExecutions, nullptr);
+  EXPECT_FALSE(asked);
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(notices[0], "Save Executions:\nHistorical Executions are not received yet");
+  EXPECT_EQ(notices[1], "Print Executions:\nHistorical Executions are not received yet");
+
+  account->initialized = true;
+  const std::string bad = (folder / "no such folder" / "x.txt").string();
+  Environment::Instance().saveFile = [&](const std::string&, std::string& chosen) {
+    chosen = bad;
+    return true;
+  };
+  RunCommand(kCmdSaveExecutions, nullptr);
+  ASSERT_EQ(notices.size(), 3u);
+  EXPECT_EQ(notices[2], "Save Executions:\nCannot open file " + bad);
+  // A cancelled dialog writes nothing and says nothing.
+  Environment::Instance().saveFile = [&](const std::string&, std::string&) { return false; };
+  RunCommand(kCmdSaveExecutions, nullptr);
+  EXPECT_EQ(notices.size(), 3u);
+  EXPECT_FALSE(RunCommand(30000, nullptr));
+}
+
+namespace {
+
+struct PrintFixture : ReportFixture {
+  bool app = (plat::GuiApplication::EnsureCreated(), true);
+  std::vector<plat::PrintedPage> pages;
+  std::string caption;
+  DWORD flags = 0;
+
+  ~PrintFixture() override { plat::SetPrintDialogHandler(nullptr); }
+
+  // Pins the face the report prints in; false (skipped) without it.
+  static bool PinCourier() {
+    static const bool pinned = [] {
+      const char* file = "/usr/share/fonts/truetype/liberation/LiberationMono-Bold.ttf";
+      if (!fs::exists(file)) return false;
+      const int id = QFontDatabase::addApplicationFont(file);
+      if (id < 0) return false;
+      QFont::insertSubstitution("Courier New", QFontDatabase::applicationFontFamilies(id).at(0));
+      return true;
+    }();
+    return pinned;
+  }
+  void AnswerWithPages(double heightInches) {
+    plat::SetPrintDialogHandler([this, heightInches](plat::PrintDialogRequest& r) {
+      caption = r.caption;
+      flags = r.flags;
+      r.accepted = true;
+      r.output = plat::PrintDialogRequest::Output::kPages;
+      r.dpi = 300;
+      r.pageWidthInches = 8.5;
+      r.pageHeightInches = heightInches;
+      r.pageDone = [this](const plat::PrintedPage& p) { pages.push_back(p); };
+    });
+  }
+  // The page height at 300 dpi whose table holds exactly `lines` lines.
+  double HeightForLines(int lines) {
+    AnswerWithPages(11);
+    CPrintDialog dialog(FALSE);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    auto dc = dialog.CreatePrinterDC();
+    QVOrdersPrintJob probe("TRADER1", {}, kNow);
+    probe.BeginPrinting(*dc, RECT{}, 300, 300);
+    probe.EndPrinting(*dc);
+    const int height = 150 + 150 + probe.headerHeight + probe.insetY + lines * probe.lineHeight;
+    return height / 300.0;
+  }
+};
+
+PngImage Image(const plat::PrintedPage& page) {
+  PngImage image;
+  image.width = page.width;
+  image.height = page.height;
+  image.pixels = page.pixels;
+  return image;
+}
+
+}  // namespace
+
+TEST_F(PrintFixture, APageOfFortyLinesPrintsThirtySevenRowsAndTheNextOneIsContinued) {
+  NB_NEED(PinCourier(), "the fixed-pitch test face (fonts-liberation) is missing");
+  // 40 printed orders and a few without fills, which take no line.
+  for (int i = 0; i < 44; ++i) {
+    const bool filled = i % 11 != 5;
+    AddOrder(100 + i, i % 2 ? 'S' : 'B', filled ? 100 + i : 0, 100 + i, i % 3 ? "IBM" : "GOOGL", (100 + i) * 10.5,
+             "NSDQ", "ARCA", i % 4 ? 0 : -1234.5 + i, Utc(2024, 3, 7, 14, 30 + i, 0));
+  }
+  const double height = HeightForLines(40);
+  AnswerWithPages(height);
+  RunCommand(kCmdPrintExecutions, nullptr);
+  EXPECT_TRUE(notices.empty()) << (notices.empty() ? "" : notices[0]);
+  EXPECT_EQ(caption, "Print NimBrel Executions");
+  EXPECT_EQ(flags, 1310732u);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[0].dpi, 300);
+  EXPECT_EQ(pages[0].width, 2550);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const std::string name = "executions_page" + std::to_string(i + 1);
+    const std::string diff = CompareWithGolden(name, Image(pages[i]), 48);
+    EXPECT_TRUE(diff.empty()) << diff;
+  }
+}
+
+TEST_F(PrintFixture, PrintsToAPdfFile) {
+  NB_NEED(PinCourier(), "the fixed-pitch test face (fonts-liberation) is missing");
+  AddTheDay();
+  const fs::path pdf = folder / "executions.pdf";
+  plat::SetPrintDialogHandler([&](plat::PrintDialogRequest& r) {
+    r.accepted = true;
+    r.output = plat::PrintDialogRequest::Output::kPdfFile;
+    r.pdfPath = pdf.string();
+  });
+  RunCommand(kCmdPrintExecutions, nullptr);
+  EXPECT_TRUE(notices.empty()) << (notices.empty() ? "" : notices[0]);
+  const std::string bytes = ReadFile(pdf);
+  ASSERT_GT(bytes.size(), 1000u);
+  EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+}
+
+TEST_F(PrintFixture, FailuresAreToldWithTheirTexts) {
+  AddTheDay();
+  struct Case {
+    DWORD dialogFailure;
+    plat::PrintDialogRequest::Output output;
+    const char* printer;
+    const char* notice;
+  } cases[] = {
+      {PDERR_NODEFAULTPRN, {}, "", "Print Error:\nA default printer does not exist."},
+      {0x4242, {}, "", "Print Error:\nUnknown Error"},
+      {0, plat::PrintDialogRequest::Output::kPrinter, "No Such Printer Here",
+       "Printer is not set up\nThe [devices] section of the WIN.INI file did not contain an entry for the requested "
+       "printer."},
+  };
+  for (const Case& c : cases) {
+    notices.clear();
+    plat::SetPrintDialogHandler([&](plat::PrintDialogRequest& r) {
+      r.failure = c.dialogFailure;
+      r.accepted = true;
+      r.output = c.output;
+      r.printerName = c.printer;
+    });
+    RunCommand(kCmdPrintExecutions, nullptr);
+    ASSERT_EQ(notices.size(), 1u) << c.notice;
+    EXPECT_EQ(notices[0], c.notice);
+  }
+  // Cancelling says nothing.
+  notices.clear();
+  plat::SetPrintDialogHandler([](plat::PrintDialogRequest& r) { r.accepted = false; });
+  RunCommand(kCmdPrintExecutions, nullptr);
+  EXPECT_TRUE(notices.empty());
+  EXPECT_EQ(ExtendedErrorText(0), "");
+  EXPECT_EQ(ExtendedErrorText(CDERR_DIALOGFAILURE), "The dialog box could not be created.");
+}
+
+TEST_F(PrintFixture, APageWithNoRoomForARowEndsTheDocument) {
+  AddTheDay();
+  AnswerWithPages(1.2);
+  RunCommand(kCmdPrintExecutions, nullptr);
+  EXPECT_EQ(pages.size(), 1u);
+}

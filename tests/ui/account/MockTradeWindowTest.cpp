@@ -1,0 +1,362 @@
+// The mock trade window on the fake window layer: the block size, the accounts with and
+// without test mode, typed accounts, the symbol and its data (an option's intrinsic price,
+// a stale answer), price and size texts, Add, Enter and Escape, centring, and the what-if
+// report.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Business/accounts/Account.h"
+#include "Business/accounts/AccountImpl.h"
+#include "Business/accounts/Position.h"
+#include "Business/orders/Execution.h"
+#include "Business/orders/SymData.h"
+#include "Business/secmaster/OptionSymbol.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigLayout.h"
+#include "config/QVConfigSettings.h"
+#include "config/QVConfigTest.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/KeyState.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/DpiPoints.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/QueuePump.h"
+#include "ui/account/ExecutionRows.h"
+#include "ui/account/NBMockTradeWnd.h"
+#include "ui/controls/EditDrop.h"
+#include "ui/controls/EditRadio.h"
+#include "ui/controls/EditSpin.h"
+#include "ui/controls/Units.h"
+#include "ui/draw/ClickText.h"
+#include "ui/draw/DEText.h"
+#include "ui/frame/QVScreen.h"
+
+namespace {
+
+class MockHost : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+std::shared_ptr<const SymData> MockStock(const std::string& symbol, double price) {
+  auto d = std::make_shared<SymData>();
+  d->symbol = symbol;
+  d->valid = true;
+  d->underlyingMark = d->mark = price;
+  return d;
+}
+
+std::shared_ptr<const SymData> MockCall(const std::string& underlier, double strike, double underlying) {
+  auto root = std::make_shared<RootInfo>();
+  root->root = root->underlying = underlier;
+  auto info = std::make_shared<OptionInfo>();
+  info->root = root;
+  info->strike = strike;
+  info->putCall = info->type = 'C';
+  info->contractMultiplier = 100;
+  info->underlierSymbol = underlier;
+  info->expiryLocal = DateTimeParts(2031, 1, 17, 0, 0, 0, 0);
+  auto d = std::make_shared<SymData>();
+  d->symbol = "!" + underlier + " 310117C" + std::to_string(static_cast<int>(strike));
+  d->valid = true;
+  d->option = info;
+  d->underlyingMark = underlying;
+  d->mark = 1;
+  return d;
+}
+
+struct MockTradeWindowTest : testing::Test {
+  bool app = (plat::GuiApplication::EnsureCreated(), true);
+  plat::WindowLayerFakeBackend fake;
+  QVConfig config{"trader", true};
+  MockHost host;
+  std::vector<std::unique_ptr<Account>> accounts;
+  std::unique_ptr<NBMockTradeWnd> wnd;
+  // Symbol data requests by symbol, answered when the test says.
+  std::vector<std::pair<std::string, std::function<void(const std::shared_ptr<const SymData>&)>>> requests;
+  std::vector<std::string> lookups;
+  std::function<void(const std::string&)> pendingLookup;
+  MockTradeEnvironment saved = MockTradeEnvironment::Instance();
+
+  MockTradeWindowTest() {
+    rt_test::AttachMain();
+    QVConfig::current = &config;
+    host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
+    auto& env = MockTradeEnvironment::Instance();
+    env.accounts = [this] {
+      std::vector<Account*> out;
+      for (auto& a : accounts) out.push_back(a.get());
+      return out;
+    };
+    env.findAccount = [this](const std::string& id) -> Account* {
+      for (auto& a : accounts)
+        if (a->name == id) return a.get();
+      return nullptr;
+    };
+    env.addAccount = [this](const std::string& id, const std::string& caption) {
+      return Add(2, id, caption);
+    };
+    env.shortAccountId = [this](const std::string& text) {
+      for (int n = 0; n < 10000; ++n) {
+        char id[16];
+        std::snprintf(id, sizeof id, "%s%04d", text.substr(0, 4).c_str(), n);
+        if (!MockTradeEnvironment::Instance().findAccount(id)) return std::string(id);
+      }
+      return std::string();
+    };
+    env.symbolData = [this](const std::string& symbol, auto done) {
+      requests.emplace_back(symbol, std::move(done));
+      return std::shared_ptr<SymDataRequest>();
+    };
+    env.lookupOption = [this](const std::string& text, std::function<void(const std::string&)> done) {
+      lookups.push_back(text);
+      pendingLookup = std::move(done);
+      return true;
+    };
+    env.stripFonts = [] { return std::make_pair(std::string("Arial,10,B,N,N,0"), std::string("Arial,9,N,N,N,0")); };
+    Add(1, "USER1", "The User");
+    Add(2, "MOCK0000", "Practice");
+  }
+  ~MockTradeWindowTest() override {
+    if (wnd && wnd->GetSafeHwnd()) wnd->DestroyWindow();
+    wnd.reset();
+    Pump();
+    accounts.clear();
+    MockTradeEnvironment::Instance() = saved;
+    plat::KeyState::Clear();
+    QVConfig::current = nullptr;
+  }
+  Account* Add(int32_t kind, const std::string& id, const std::string& caption) {
+    accounts.push_back(std::make_unique<Account>(kind, id, false));
+    accounts.back()->name = id;
+    accounts.back()->secondaryName = caption;
+    return accounts.back().get();
+  }
+  void Pump() {
+    for (int i = 0; i < 50; ++i) {
+      const int ran = fake.Pump();
+      nbtest::PumpPending();
+      if (ran == 0) break;
+    }
+  }
+  NBMockTradeWnd& Open() {
+    auto kind = std::make_shared<LayoutMockTrade>();
+    kind->windowTypeName = "Mock Trade";
+    kind->parentWindow = &host;
+    wnd = std::make_unique<NBMockTradeWnd>();
+    EXPECT_TRUE(wnd->Create(kind));
+    Pump();
+    return *wnd;
+  }
+  NBMockTradeWndImpl& D() { return *wnd->impl; }
+  std::vector<std::string> AccountKeys() {
+    std::vector<std::string> keys;
+    for (const auto& e : D().accountBox->Impl().itemOrder) keys.push_back(e.key);
+    return keys;
+  }
+  void Answer(const std::string& symbol, const std::shared_ptr<const SymData>& data) {
+    for (auto& [s, done] : requests)
+      if (s == symbol) done(data);
+  }
+  void Key(UINT vk, bool repeat = false) {
+    MSG msg{};
+    msg.hwnd = wnd->GetSafeHwnd();
+    msg.message = WM_KEYDOWN;
+    msg.wParam = vk;
+    msg.lParam = repeat ? (1 << 30) : 0;
+    wnd->PreTranslateMessage(&msg);
+  }
+};
+
+}  // namespace
+
+TEST(MockTradeBlockSizeTest, FollowsTheFontHeightsAndMargins) {
+  struct Case {
+    int32_t b, q, d, f;
+    SIZE size;
+  } cases[] = {
+      // e = b + b/4, c = q + q/4; width 5c + 3(b/3) + d, height 8e + 9f.
+      {19, 19, 120, 3, {5 * 23 + 18 + 120, 8 * 23 + 27}},
+      {12, 16, 70, 1, {5 * 20 + 12 + 70, 8 * 15 + 9}},
+      {0, 0, 0, 0, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    const SIZE s = MockTradeBlockSize(c.b, c.q, c.d, c.f);
+    EXPECT_EQ(s.cx, c.size.cx) << c.b;
+    EXPECT_EQ(s.cy, c.size.cy) << c.b;
+  }
+  LayoutMockTrade kind;
+  const SIZE expected = MockTradeBlockSize(PointsToPixels(14), PointsToPixels(14), DpiPoints::ToPixels(120),
+                                           DpiPoints::ToPixels(3));
+  EXPECT_EQ(kind.rect.right - kind.rect.left, expected.cx);
+  EXPECT_EQ(kind.rect.bottom - kind.rect.top, expected.cy);
+  EXPECT_EQ(kind.menuCaption, "Add Mock Trade");
+  EXPECT_EQ(kind.text1, "Mock Trade");
+  // The default saved popup: that size hosting "Mock Trade" with "P" and "LA".
+  const DetachedWindowState state = NBMockTradeWnd::DefaultWindowState();
+  EXPECT_EQ(state.window.identity, "Mock Trade");
+  EXPECT_NEAR(DpiPoints::ToPixels(state.right), expected.cx, 1);
+  const std::string settings = state.window.settings.at(20);
+  EXPECT_NE(settings.find("P:0"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("LA:"), std::string::npos) << settings;
+  // The price label draws no background.
+  auto price = MakePriceTextElement(COLORREF{0x123456}, RECT{0, 0, 10, 10}, nullptr, 0, 36);
+  EXPECT_EQ(price->text, "Price");
+  EXPECT_FALSE(price->background.has_value());
+}
+
+TEST_F(MockTradeWindowTest, AccountsOfferNoneOnlyInTestModeAndOnlyMockAccountsAreChosen) {
+  Open();
+  EXPECT_EQ(AccountKeys(), (std::vector<std::string>{"USER1", "MOCK0000"}));
+  // The first entry is the user's own account, not a mock one: the first mock account is not
+  // chosen either until asked for.
+  D().SelectAccount("NONE");
+  EXPECT_NE(D().lastAccount.value, "NONE");
+  D().SelectAccount("USER1");
+  EXPECT_NE(D().lastAccount.value, "USER1");
+  D().SelectAccount("MOCK0000");
+  EXPECT_EQ(D().lastAccount.value, "MOCK0000");
+
+  config.Test().TestMode.Set(true, false);
+  D().FillAccounts();
+  EXPECT_EQ(AccountKeys(), (std::vector<std::string>{"NONE", "USER1", "MOCK0000"}));
+  EXPECT_EQ(D().lastAccount.value, "MOCK0000");  // kept while listed
+  D().SelectAccount("NONE");
+  EXPECT_EQ(D().lastAccount.value, "NONE");
+
+  // A typed name becomes a new id.
+  Add(2, "TEST0000", "");
+  D().OnAccountEntry("  TEST \t", "", -1);
+  EXPECT_EQ(D().lastAccount.value, "TEST0001");
+  accounts.pop_back();
+  D().OnAccountEntry("TEST", "", -1);
+  EXPECT_EQ(D().lastAccount.value, "TEST0000");
+}
+
+TEST_F(MockTradeWindowTest, TypedSymbolsAreRequestedAndAnOptionGetsItsIntrinsicPrice) {
+  Open();
+  D().NewSymbol("IBM");
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].first, "IBM");
+  EXPECT_TRUE(lookups.empty());
+  D().SetSize(0);
+  Answer("IBM", MockStock("IBM", 12.34567));
+  EXPECT_EQ(D().priceSpin->GetValueText(), "12.3457");
+  EXPECT_EQ(D().GetSize(), 100);
+  EXPECT_EQ(D().Side(), 0);  // Buy once data came
+  D().SetPrice(12.5);
+  EXPECT_EQ(D().priceSpin->GetValueText(), "12.50");
+  D().SetPrice(-3);
+  EXPECT_EQ(D().GetPrice(), 0);
+
+  // A description with blanks goes through the option lookup first.
+  struct Case {
+    double underlying;
+    const char* price;
+  } cases[] = {{48, ""}, {53, "3.00"}};
+  for (const Case& c : cases) {
+    requests.clear();
+    D().SetSize(0);
+    D().NewSymbol("IBM JAN 31 50 CALL");
+    ASSERT_FALSE(lookups.empty());
+    EXPECT_EQ(lookups.back(), "IBM JAN 31 50 CALL");
+    auto call = MockCall("IBM", 50, c.underlying);
+    pendingLookup(call->symbol);
+    ASSERT_EQ(requests.size(), 1u);
+    Answer(call->symbol, call);
+    EXPECT_EQ(D().priceSpin->GetValueText(), c.price) << c.underlying;
+    EXPECT_EQ(D().GetSize(), 1);
+    EXPECT_EQ(D().symbolBox->GetSelectedKey(), OptionDescription(*call->option));
+  }
+}
+
+TEST_F(MockTradeWindowTest, AnAnswerForAnEarlierSymbolIsDropped) {
+  Open();
+  D().NewSymbol("IBM");
+  auto lookupForOld = pendingLookup;
+  D().NewSymbol("MSFT");
+  Answer("IBM", MockStock("IBM", 100));
+  EXPECT_FALSE(D().symData);
+  Answer("MSFT", MockStock("MSFT", 20));
+  ASSERT_TRUE(D().symData);
+  EXPECT_EQ(D().symData->symbol, "MSFT");
+  // A late option lookup does not replace the symbol either.
+  D().NewSymbol("IBM JAN 31 50 CALL");
+  auto late = pendingLookup;
+  D().NewSymbol("AAPL");
+  requests.clear();
+  late("!IBM 310117C50");
+  EXPECT_TRUE(requests.empty());
+}
+
+TEST_F(MockTradeWindowTest, AddPostsAMockPositionAndClosesUnlessPinned) {
+  Open();
+  D().SelectAccount("MOCK0000");
+  D().NewSymbol("IBM");
+  Answer("IBM", MockStock("IBM", 50));
+  EXPECT_TRUE(D().canAdd);
+  EXPECT_EQ(D().addButton->colour, 0xFFFFFFu);
+  D().sideRadio->Select(1);  // Sell
+  D().SetSize(200);
+  Key(VK_RETURN);
+  Pump();
+  Account& mock = *accounts[1];
+  auto position = mock.FindPosition("IBM");
+  ASSERT_TRUE(position);
+  EXPECT_EQ(position->shares, -200);
+
+  // Enter with a modifier, and a repeated Enter, go to the normal handling.
+  plat::KeyState::SetDown(VK_SHIFT, true);
+  Key(VK_RETURN);
+  plat::KeyState::SetDown(VK_SHIFT, false);
+  Key(VK_RETURN, true);
+  Pump();
+  EXPECT_EQ(mock.FindPosition("IBM")->shares, -200);
+
+  // An account typed at Add time is made then.
+  D().OnAccountEntry("FRESH", "", -1);
+  const std::string id = D().lastAccount.value;
+  D().AddMockTrade();
+  Pump();
+  Account* fresh = MockTradeEnvironment::Instance().findAccount(id);
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(fresh->secondaryName, "FRESH");
+  ASSERT_TRUE(fresh->FindPosition("IBM"));
+  EXPECT_EQ(fresh->FindPosition("IBM")->shares, -200);
+
+  // Missing input adds nothing and greys the button.
+  D().NewSymbol("XYZ");
+  EXPECT_FALSE(D().canAdd);
+  EXPECT_EQ(D().addButton->colour, 0x696969u);
+}
+
+TEST_F(MockTradeWindowTest, ThePopupCentresOnThePointWithinTheMonitor) {
+  fake.SetMonitors({plat::MonitorRecord{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}, true}});
+  QVScreen::Instance()->GetMonitors();
+  const SIZE size{300, 200};
+  const RECT centred = NBMockTradeWnd::CentredAt(POINT{800, 500}, size);
+  EXPECT_EQ(centred.left, 650);
+  EXPECT_EQ(centred.top, 400);
+  EXPECT_EQ(centred.right - centred.left, 300);
+  const RECT corner = NBMockTradeWnd::CentredAt(POINT{5, 1035}, size);
+  EXPECT_GE(corner.left, 0);
+  EXPECT_LE(corner.bottom, 1040);
+}
+
+TEST_F(MockTradeWindowTest, TheWhatIfReportShowsTheExcessChangeAndBothModels) {
+  config.Test().TestMockBP.Set(true, false);
+  const auto savedStart = executions::SessionStart();
+  executions::SessionStart() = [] { return int64_t{1'000}; };
+  Open();
+  D().SelectAccount("MOCK0000");
+  Pump();
+  const std::string& text = D().reportText;
+  EXPECT_EQ(text.rfind("Practice excess change = 0\n\nOvernight:\n", 0), 0u) << text;
+  EXPECT_NE(text.find("\n\nPrevious Overnight:\n"), std::string::npos);
+  EXPECT_EQ(text.back(), '\n');
+  executions::SessionStart() = savedStart;
+}

@@ -1,0 +1,290 @@
+// The browser and HTML windows on the live engine against an https page server with a
+// certificate of a test authority of ours (trusted through SSL_CERT_FILE, as the program's
+// own connections are): the user agent the server sees, chat tokens only to the chat page's
+// origin, the context menu only with the right, an HTML window's login, pageshow and nbevent.
+// Timed calls of the windows run only when a test fires them, so a window enabled before
+// that was enabled by its page's pageshow.
+#include <gtest/gtest.h>
+
+#include "tests/support/NeedsFacility.h"
+#include "tests/support/XvfbServer.h"
+
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "Business/Application.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigWindows.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/QtWindowBackend.h"
+#include "platform/gui/WebView.h"
+#include "runtime/ObserverScheduler.h"
+#include "runtime/Strand.h"
+#include "sim/peers/TestCertificateAuthority.h"
+#include "sim/peers/WebPageServer.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/ManualSchedulerTimer.h"
+#include "tests/support/QueuePump.h"
+#include "ui/browser/BrowserLive.h"
+#include "ui/browser/BrowserRuntime.h"
+#include "ui/browser/BrowserWindows.h"
+#include "ui/browser/ContentWindows.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/QVWnd.h"
+#include "ui/html/HtmlLiveBackend.h"
+#include "ui/html/HtmlText.h"
+
+// After ours: Qt's "slots" keyword clashes with our names, Xlib's macros with Qt's.
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QWebEngineView>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#undef KeyPress
+#undef KeyRelease
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Host : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+constexpr char kChatPage[] = R"(<!doctype html><html><body><p id=who>waiting</p><script>
+window.addEventListener('nb-trader-finchat-auth', function (e) {
+  document.getElementById('who').textContent = e.detail.LoggedInAccount;
+  fetch('/got?host=' + location.hostname + '&account=' + e.detail.LoggedInAccount + '&n=' + e.detail.access_token.length);
+});
+</script></body></html>)";
+// On another origin: asks for tokens, then tells the server it is done asking.
+constexpr char kOtherOriginPage[] = R"(<!doctype html><html><body><script>
+var tries = 0;
+(function ask() {
+  if (typeof nb_from_host === 'function' || tries > 20) {
+    window.dispatchEvent(new Event('nb-request-token'));
+    setTimeout(function () { fetch('/asked?host=' + location.hostname); }, 300);
+  } else { ++tries; setTimeout(ask, 100); }
+})();
+</script></body></html>)";
+constexpr char kMenuPage[] = R"(<!doctype html><html><body style="height: 300px"><script>
+document.addEventListener('contextmenu', function () { fetch('/context-menu'); });
+</script></body></html>)";
+
+struct BrowserWindowsLive : ::testing::Test {
+  static bool EnsureApplication() {
+    if (!nbtest::XvfbServer::Available() && !(std::getenv("DISPLAY") && *std::getenv("DISPLAY"))) return false;
+    if (!nbtest::XvfbServer::EnsureProcessDisplay()) return false;
+    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);  // the tests run as root in CI
+    plat::GuiApplication::EnsureCreated();
+    return true;
+  }
+
+  void SetUp() override {
+    NB_NEED(EnsureApplication(), "no display and no Xvfb");
+    rt_test::AttachMain();
+    schedStrand = Strand::Create(schedPort.Port());
+    ObserverScheduler::SetApplication(
+        ObserverScheduler::Create(schedStrand.get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer)));
+    // The server's certificate verifies against our authority only.
+    const nbsim::IssuedCert cert = ca.Issue({});
+    caFile = fs::temp_directory_path() / ("nb-live-ca-" + std::to_string(::getpid()) + ".pem");
+    std::ofstream(caFile) << ca.CertPem();
+    setenv("SSL_CERT_FILE", caFile.c_str(), 1);
+    server = std::make_unique<nbsim::WebPageServer>(nbsim::LoopbackTls{cert.CertPem(), cert.KeyPem(), "", false});
+    server->AddFolder(NB_SIM_WEB_PAGES);
+    server->SetPage("/chat", kChatPage);
+    server->SetPage("/elsewhere", kOtherOriginPage);
+    server->SetPage("/menu", kMenuPage);
+    config = std::make_unique<QVConfig>("trader7", true);
+    config->SetPassword("s3cret-pass");
+    QVConfig::current = config.get();
+    const std::string site = server->Origin();
+    config->Windows()->AIChatUrl.Set(site + "/chat");
+    config->Windows()->WebLoginUrl.Set(site + "/tipranks/go.php");
+    config->Windows()->FundamentalsUrl.Set(site + "/fundamentals/res.php");
+    UseLiveHtmlBackend();
+    UseLiveBrowser();
+    ASSERT_TRUE(host.CWnd::CreateEx(0, nullptr, "live host", WS_POPUP | WS_VISIBLE, RECT{0, 0, 1000, 700}, nullptr, 0));
+  }
+
+  void TearDown() override {
+    for (auto& w : windows)
+      if (w && w->GetSafeHwnd()) w->DestroyWindow();
+    windows.clear();
+    HTMLLoggedInWnd::ResetLogin();
+    NBAIChatWnd::SetTokenRequester(nullptr);
+    if (host.GetSafeHwnd()) host.DestroyWindow();
+    Settle();
+    plat::ShutdownWebEngine();
+    SetHtmlBackendFactory(nullptr);
+    QVConfig::current = nullptr;
+    config.reset();
+    server.reset();
+    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
+    schedStrand.reset();
+    schedPort.Drain();
+    unsetenv("SSL_CERT_FILE");
+    std::error_code ec;
+    fs::remove(caFile, ec);
+  }
+
+  void Settle() {
+    for (int i = 0; i < 20; ++i) {
+      nbtest::PumpPending();
+      if (schedPort.Drain() == 0) break;
+    }
+  }
+  bool Until(const std::function<bool()>& done) {
+    return nbtest::PumpUntil([&] {
+      schedPort.Drain();
+      return done();
+    });
+  }
+  std::optional<nbsim::WebPageServer::Request> Asked(const std::string& path, const std::string& query = "") {
+    std::optional<nbsim::WebPageServer::Request> found;
+    Until([&] {
+      for (const auto& r : server->Requests())
+        if (r.path == path && r.target.find(query) != std::string::npos) {
+          found = r;
+          return true;
+        }
+      return false;
+    });
+    return found;
+  }
+  std::string Dump() {
+    std::string out = "requests:";
+    for (const auto& r : server->Requests()) out += " " + r.target;
+    return out;
+  }
+  size_t Count(const std::string& path) {
+    size_t n = 0;
+    for (const auto& r : server->Requests()) n += r.path == path;
+    return n;
+  }
+  template <class W, class L>
+  W& Open(std::string url = {}) {
+    auto kind = std::make_shared<L>();
+    kind->parentWindow = &host;
+    kind->rect = RECT{0, 0, 800, 500};
+    if constexpr (std::is_base_of_v<LayoutHTMLLoggedInWnd, L>) kind->url = url;
+    auto w = std::make_unique<W>();
+    W& ref = *w;
+    EXPECT_TRUE(w->Create(kind));
+    windows.push_back(std::move(w));
+    Settle();
+    return ref;
+  }
+  QWebEngineView* ViewIn(CWnd& w) { return plat::QtWindowBackend::WidgetOf(w)->findChild<QWebEngineView*>(); }
+
+  nbsim::TestCertificateAuthority ca;
+  fs::path caFile;
+  std::unique_ptr<nbsim::WebPageServer> server;
+  rt_test::ManualPort schedPort;
+  StrandPtr schedStrand;
+  nbtest::ManualSchedulerTimer* timer = nullptr;
+  std::unique_ptr<QVConfig> config;
+  Host host;
+  std::vector<std::unique_ptr<QVBaseWnd2>> windows;
+};
+
+// The chat page on its own origin gets the tokens; the server sees the program's user agent.
+// A chat window whose page went to another origin hands nothing over and is not heard.
+TEST_F(BrowserWindowsLive, ChatTokensGoOnlyToTheChatOriginAndTheServerSeesOurUserAgent) {
+  int requests = 0;
+  NBAIChatWnd::SetTokenRequester([&](auto callback) {
+    ++requests;
+    callback("live-access", "live-refresh", "Bearer");
+  });
+  Open<NBAIChatWnd, LayoutAIChat>();
+  auto got = Asked("/got", "host=127.0.0.1");
+  ASSERT_TRUE(got) << "the chat page got no tokens";
+  EXPECT_NE(got->target.find("account=trader7&n=11"), std::string::npos) << got->target;
+  auto page = Asked("/chat");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->Header("user-agent"), BrowserUserAgent(Application::GetVersionText(), plat::WebEngineVersion()));
+  EXPECT_EQ(page->Header("user-agent").find(' '), std::string::npos);
+
+  // The same window type, its page sent to another origin (localhost is not 127.0.0.1).
+  config->Windows()->AIChatUrl.Set(server->Origin() + "/chat-moved");
+  server->SetPage("/chat-moved", "<script>location.href = '" + server->Origin("localhost") + "/elsewhere';</script>");
+  const int before = requests;
+  Open<NBAIChatWnd, LayoutAIChat>();
+  ASSERT_TRUE(Asked("/asked", "host=localhost")) << "the other origin's page did not run";
+  Settle();
+  EXPECT_EQ(requests, before + 1);  // the first page's ready asked; the other origin's request was refused
+  for (const auto& r : server->Requests()) EXPECT_EQ(r.target.find("/got?host=localhost"), std::string::npos);
+}
+
+QMenu* ShownMenu() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->isVisible()) return menu;
+  return nullptr;
+}
+
+// A right click in the page opens no menu without the right; with it the engine's view offers
+// its menu. (On Xvfb the engine makes no menu request for a synthetic click, so the menu
+// itself is not waited for.)
+TEST_F(BrowserWindowsLive, TheContextMenuNeedsTheRight) {
+  // A right click through the display, as a user makes it, inside the window's page.
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_TRUE(display);
+  auto rightClick = [&](CWnd& w) {
+    RECT r{};
+    w.GetWindowRect(&r);
+    XTestFakeMotionEvent(display, -1, r.left + 100, r.top + 100, 0);
+    XTestFakeButtonEvent(display, 3, True, 0);
+    XTestFakeButtonEvent(display, 3, False, 0);
+    XFlush(display);
+  };
+  for (bool right : {false, true}) {
+    SCOPED_TRACE(right ? "with the right" : "without the right");
+    config->Rights().UserRightsHtmlTestWnd.Set(right);
+    auto& w = Open<NBBrowserTestWnd, LayoutBrowserTest>();
+    w.Browse(server->Origin() + "/menu");
+    ASSERT_TRUE(Until([&] { return w.ShownBrowser() && w.IsWindowEnabled() && ViewIn(w); }));
+    const size_t menus = Count("/context-menu");
+    // The page hears the click once its first frame is up; the click is made again until then.
+    ASSERT_TRUE(Until([&] {
+      if (Count("/context-menu") > menus) return true;
+      rightClick(w);
+      Settle();
+      return Count("/context-menu") > menus;
+    })) << Dump();
+    Settle();
+    EXPECT_EQ(ShownMenu(), nullptr);  // no menu of the layer's own
+    // With the right the engine's view offers its own menu (with "Inspect"); without it none.
+    EXPECT_EQ(ViewIn(w)->contextMenuPolicy(), right ? Qt::DefaultContextMenu : Qt::NoContextMenu);
+    w.DestroyWindow();  // the next one takes the clicks
+    Settle();
+  }
+  XCloseDisplay(display);
+}
+
+// A logged-in window on https pages: the hidden login page takes the user's name and password
+// and logs in; the window's page loads, its pageshow enables the window before the 5 s call
+// (never fired here), and its nbevent reaches the window (a peer's ticker sets the group's
+// symbol).
+TEST_F(BrowserWindowsLive, FundamentalsLogsInLoadsAndHearsItsPage) {
+  auto& w = Open<NBFundamentalsWnd, LayoutFundamentals>(config->Windows()->FundamentalsUrl.value);
+  ASSERT_TRUE(Asked("/tipranks/signed-in", "user=trader7"));
+  ASSERT_TRUE(Asked("/fundamentals/res.php")) << Dump();
+  ASSERT_TRUE(Until([&] { return w.LoadCount() > 0 && w.Document() && w.IsWindowEnabled(); }));
+  EXPECT_EQ(w.DisabledLoad(), 0);  // pageshow came
+  auto group = GroupManager::Instance().GetGroup(6);
+  w.SetGroup(group);
+  w.InvokeScript("eval", {ComVariant::FromString("document.querySelector('.peer').click();")});
+  EXPECT_TRUE(Until([&] { return group->GetSymbol() == "MSFT"; }));
+  w.SetGroup(nullptr);
+  for (const auto& r : server->Requests()) EXPECT_EQ(r.target.find("s3cret"), std::string::npos) << r.target;
+}
+
+}  // namespace

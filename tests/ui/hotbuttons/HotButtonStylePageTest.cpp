@@ -1,0 +1,151 @@
+// The hot button bar's "Style" page on the headless page host: the bar's colour into the page
+// without writing it back, a picked colour repainting the bar before OK, a saved style and
+// Cancel putting the colour and the saved styles back, and nothing read before the page is
+// ready.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "config/QVConfig.h"
+#include "config/QVConfigStyle.h"
+#include "platform/gui/MessagePump.h"
+#include "runtime/DpiPoints.h"
+#include "tests/platform/gui/GuiTestApp.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/QueuePump.h"
+#include "ui/draw/Canvas.h"
+#include "ui/frame/Group.h"
+#include "ui/hotbuttons/HotButtonStylePage.h"
+#include "ui/hotbuttons/HotButtonsHooks.h"
+#include "ui/hotbuttons/QVHotButtonsWnd.h"
+#include "ui/html/HtmlStyle.h"
+
+namespace stylepage {
+namespace {
+
+class BarHost : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+struct HotButtonStylePage : testing::Test {
+  struct Attached {
+    Attached() { rt_test::AttachMain(); }
+  } attached;
+  QVConfig config{"trader", true};
+  QVConfig* saved = QVConfig::current;
+  BarHost host;
+  std::unique_ptr<QVHotButtonsWnd> bar;
+  std::unique_ptr<QVFormWindowsHotButtonStyle> page;
+
+  HotButtonStylePage() {
+    EnsureGuiTestApp();
+    SetScreenDpiProvider([] { return std::make_pair(96, 96); });
+    QVConfig::current = &config;
+    config.Style()->AddBuiltInStyles();
+    GroupManager::Instance().Reset();
+    InstallHotButtonsWnd();
+    host.CWnd::Create(nullptr, "host", WS_POPUP | WS_VISIBLE, RECT{0, 0, 1200, 600}, nullptr, 0);
+    auto l = Layout::CreateForType("HotButtons");
+    l->parentWindow = &host;
+    l->rect = RECT{0, 0, 400, 100};
+    bar.reset(dynamic_cast<QVHotButtonsWnd*>(l->creator()));
+    bar->Parse("V1:BC:1122867");  // 0x112233
+    bar->Create(l);
+  }
+  ~HotButtonStylePage() override {
+    page.reset();
+    bar.reset();
+    HotButtonsHooks::Instance() = HotButtonsHooks{};
+    Layout::SetTypeMaker("HotButtons", nullptr);
+    Layout::SetTypeMaker("Shortcuts", nullptr);
+    nbtest::PumpPending();
+    GroupManager::Instance().Reset();
+    QVConfig::current = saved;
+    SetScreenDpiProvider(nullptr);
+  }
+  QVFormWindowsHotButtonStyle& Open() {
+    page = std::make_unique<QVFormWindowsHotButtonStyle>(*bar, &host);
+    page->config = &config;
+    page->Activate(0);
+    for (int i = 0; i < 50 && !page->ready; ++i) plat::DrainThreadQueue(100);
+    EXPECT_TRUE(page->ready);
+    return *page;
+  }
+  HtmlDoc Doc() {
+    ComPtr<HtmlElementCollection> all;
+    page->GetAllElements(all);
+    return HtmlDoc(all);
+  }
+  COLORREF Background(const char* id) {
+    COLORREF c = 0xFF000000;
+    HTMLGetElementBackgroundColor(Doc().GetElement(id).get(), c);
+    return c;
+  }
+  // The pixel the bar paints its background with.
+  GraphicsUnits::argb_color Painted() {
+    const RECT r{0, 0, 8, 8};
+    OffDrawGraphics::Canvas canvas(r);
+    bar->PaintBackground(canvas.GetView(), r);
+    return canvas.GetView().At(4, 4);
+  }
+};
+
+TEST_F(HotButtonStylePage, APickedColourRepaintsTheBarAndCancelPutsColourAndStylesBack) {
+  const auto stylesBefore = config.Style()->GetStyleNames();
+  auto& p = Open();
+  // Filling shows the bar's colour and writes nothing back.
+  EXPECT_EQ(Background("b1"), 0x112233u);
+  EXPECT_EQ(Background("bgcolordiv"), 0x112233u);
+  EXPECT_EQ(bar->BC.value.value, 0x112233u);
+
+  std::string asked;
+  p.runColorDialog = [&](COLORREF& colour, const std::string& caption) {
+    asked = caption;
+    colour = 0x0000FF;
+  };
+  p.control.Document()->Click(Doc().GetElement("bgcolordiv").shared());
+  EXPECT_EQ(asked, "the background");
+  EXPECT_EQ(bar->BC.value.value, 0x0000FFu);
+  EXPECT_EQ(Painted(), GraphicsUnits::ToArgb(0x0000FF)) << "the bar shows the colour before the dialog closes";
+  EXPECT_EQ(Background("b1"), 0x0000FFu);
+
+  // A cancelled pick changes nothing.
+  p.runColorDialog = [](COLORREF& colour, const std::string&) { colour = 0xFF000000; };
+  p.control.Document()->Click(Doc().GetElement("bgcolordiv").shared());
+  EXPECT_EQ(bar->BC.value.value, 0x0000FFu);
+
+  // A style saved under a typed name, then Cancel.
+  Doc().SetValue("StyleNameToAdd", std::string("Red Bar"));
+  p.AddStyle();
+  ASSERT_TRUE(config.Style()->HasStyle("Red Bar"));
+  EXPECT_EQ(config.Style()->GetStyleSpec("Red Bar").chart.background, 0x0000FFu);
+  EXPECT_TRUE(p.OKToCancel());
+  EXPECT_EQ(bar->BC.value.value, 0x112233u);
+  EXPECT_EQ(Painted(), GraphicsUnits::ToArgb(0x112233));
+  EXPECT_EQ(config.Style()->GetStyleNames(), stylesBefore);
+}
+
+TEST_F(HotButtonStylePage, NothingIsReadBeforeThePageIsReady) {
+  page = std::make_unique<QVFormWindowsHotButtonStyle>(*bar, &host);
+  page->SaveHtml();
+  EXPECT_EQ(bar->BC.value.value, 0x112233u);
+  EXPECT_FALSE(page->ready);
+}
+
+TEST_F(HotButtonStylePage, TheBarsSettingsBookOffersStyleBeforeButtons) {
+  const SettingsPageList pages = bar->CreateSettingsForm();
+  std::vector<std::string> names;
+  for (const auto& [name, p] : pages) names.push_back(name);
+  const auto style = std::find(names.begin(), names.end(), "Style");
+  const auto buttons = std::find(names.begin(), names.end(), "Buttons");
+  ASSERT_NE(style, names.end());
+  ASSERT_NE(buttons, names.end());
+  EXPECT_LT(style, buttons);
+  EXPECT_NE(dynamic_cast<HotButtonStyleSettingsPage*>(pages[style - names.begin()].second.get()), nullptr);
+}
+
+}  // namespace
+}  // namespace stylepage

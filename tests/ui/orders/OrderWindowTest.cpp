@@ -1,0 +1,442 @@
+// The orders window on the fake window layer under a running application: its descriptor,
+// the cache's rows through its filters, the cancel commands, expansion, account order, the
+// colours ("OC", the take-over) and the modification window's place.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Business/Application.h"
+#include "Business/accounts/Account.h"
+#include "Business/orders/Order.h"
+#include "Business/orders/OrderSettings.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigTest.h"
+#include "config/QVConfigTrading.h"
+#include "platform/core/Clock.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/ObserverScheduler.h"
+#include "runtime/Strand.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/ManualSchedulerTimer.h"
+#include "ui/grid/ColumnedListBox.h"
+#include "ui/grid/QVColumnedWnd2Impl.h"
+#include "ui/orders/OrderColumns.h"
+#include "ui/orders/QVFormWindowsOrder.h"
+#include "ui/orders/QVOrderWnd.h"
+#include "ui/controls/EditSpin.h"
+#include "ui/controls/YesNoDialog.h"
+
+using namespace ordercols;
+
+namespace {
+
+class OwHost : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+bool OwGui() {
+  plat::GuiApplication::EnsureCreated();
+  return true;
+}
+
+class OrderWindowTest : public apptest::AppFixture {
+ protected:
+  bool gui = OwGui();
+  plat::WindowLayerFakeBackend fake;
+  plat::ManualUtcClock clock{1'700'000'000 * plat::kTicksPerSecond};
+  rt_test::ManualPort schedPort;
+  StrandPtr schedStrand;
+  nbtest::ManualSchedulerTimer* timer = nullptr;
+  OwHost host;
+  std::unique_ptr<Application> app;
+  std::shared_ptr<QVConfig> config;
+  Account* account = nullptr;
+  std::vector<std::unique_ptr<QVOrderWnd>> windows;
+
+  void SetUp() override {
+    AppFixture::SetUp();
+    plat::SetUtcClock(&clock);
+    schedStrand = Strand::Create(schedPort.Port());
+    ObserverScheduler::SetApplication(
+        ObserverScheduler::Create(schedStrand.get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer)));
+    app = std::make_unique<Application>(StartupSettings(), DataFolder());
+    config = app->CreateUserConfig("trader");
+    account = app->Accounts().begin()->second.get();
+    account->name = "trader";
+    host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
+  }
+  void TearDown() override {
+    for (auto& w : windows)
+      if (w->GetSafeHwnd()) w->DestroyWindow();
+    windows.clear();
+    if (host.GetSafeHwnd()) host.DestroyWindow();
+    Settle();
+    config.reset();
+    app.reset();
+    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
+    schedStrand.reset();
+    schedPort.Drain();
+    plat::SetUtcClock(nullptr);
+    AppFixture::TearDown();
+  }
+  void Settle() {
+    for (int i = 0; i < 100; ++i) {
+      const int ran = schedPort.Drain() + fake.Pump();
+      apptest::PumpPending();
+      if (ran == 0 && !schedPort.HasWork()) break;
+    }
+  }
+  QVOrderWnd& Open() {
+    auto kind = std::make_shared<LayoutOrder>();
+    kind->windowTypeName = "Orders2";
+    kind->parentWindow = &host;
+    kind->rect = RECT{0, 0, 786, 232};
+    windows.push_back(std::make_unique<QVOrderWnd>());
+    QVOrderWnd& w = *windows.back();
+    EXPECT_TRUE(w.Create(kind));
+    Settle();
+    return w;
+  }
+  // Applies the settings now, runs the grid's pass and the applies it scheduled.
+  void Apply(QVOrderWnd& w) {
+    w.UpdateWnd();
+    Settle();
+    for (int i = 0; i < 3; ++i) {
+      fake.Advance(30);
+      Settle();
+    }
+  }
+  std::shared_ptr<Order> AddOrder(Account& a, int32_t key, int active, int executed, int legs = 0) {
+    OrderArgs args;
+    args.account = &a;
+    args.key = key;
+    args.orderId = key;
+    args.enterTime = key;
+    args.symbol = "IBM";
+    args.shares = active + executed;
+    args.price = 10;
+    auto o = std::make_shared<Order>(args);
+    o->activeShares = active;
+    o->executedShares = executed;
+    o->isAcknowledged = true;
+    for (int i = 0; i < legs; ++i) o->legs.push_back(OrderLeg('B', 1, 0, 0, 0, nullptr, 0));
+    a.ordersByKey[key] = o;
+    return o;
+  }
+  static std::vector<int32_t> ShownKeys(QVOrderWnd& w) {
+    std::vector<int32_t> keys;
+    for (const auto& [line, row] : w.GetShownRows())
+      if (nb_adt::is<OrderRow>(*row)) keys.push_back(static_cast<OrderRow&>(*row).key->key);
+    return keys;
+  }
+  static size_t ShownLegs(QVOrderWnd& w) {
+    size_t n = 0;
+    for (const auto& [line, row] : w.GetShownRows()) n += nb_adt::is<OrderLegRow>(*row) ? 1 : 0;
+    return n;
+  }
+  static std::shared_ptr<RowData> RowOf(QVOrderWnd& w, const std::shared_ptr<Order>& o) {
+    return w.state->cache->orderRows.Find(o);
+  }
+};
+
+}  // namespace
+
+TEST(LayoutOrderTest, ColumnsByTestModeAndAccounts) {
+  const auto has = [](const ColumnSpecList& l, const ColumnIDPtr& id) {
+    return std::any_of(l.begin(), l.end(), [&](const ColumnSpec& s) { return s.id == id; });
+  };
+  const LayoutOrder plain(false, 1);
+  EXPECT_EQ(plain.catalogue.size(), 37u);
+  EXPECT_EQ(plain.catalogue.count(COL_MARKET), 0u);
+  EXPECT_FALSE(has(plain.columnSets.at("Old Style"), COL_MARKET));
+  EXPECT_FALSE(has(plain.columnSets.at("Standard"), COL_MARKET));
+  EXPECT_FALSE(has(plain.columnSets.at("Standard"), COL_ACCOUNTID));
+  EXPECT_EQ(plain.columnSets.at("Default").size(), plain.columnSets.at("Standard").size());
+  EXPECT_EQ(plain.columnSets.at("Standard").front().sort, 0) << "Time ascending";
+  EXPECT_EQ(plain.catalogue.at(COL_RAW_SYMBOL).defaultSpec.caption, "Symbol");
+  EXPECT_EQ(plain.catalogue.at(COL_RAW_SYMBOL).catalogueName, "Symbol (No Cxl Indicator)");
+
+  const LayoutOrder tested(true, 2);
+  EXPECT_EQ(tested.catalogue.size(), 38u);
+  EXPECT_TRUE(has(tested.columnSets.at("Old Style"), COL_MARKET));
+  EXPECT_TRUE(has(tested.columnSets.at("Standard"), COL_ACCOUNTID));
+  EXPECT_EQ(tested.columnSets.at("Standard").back().caption, "AccountId");
+}
+
+TEST(OrderColourTextTest, BothFormsReadAndOtherShapesChangeNothing) {
+  ValueOrderColor oc;
+  const order_color defaults;
+  oc.LoadText("1,2,3,;4,5,6,;7,8,9,;10,11,12,;");
+  EXPECT_EQ(oc.value.colors[0][0], 1u);
+  EXPECT_EQ(oc.value.colors[3][2], 12u);
+  EXPECT_EQ(oc.ToText(), "1,2,3,;4,5,6,;7,8,9,;10,11,12,;") << "written in the page's form";
+  oc.LoadText("21,22,23;24,25,26;27,28,29;30,31,32");
+  EXPECT_EQ(oc.value.colors[1][1], 25u);
+  const order_color before = oc.value;
+  for (const char* bad : {"1,2,3;4,5,6", "1,2;3,4;5,6;7,8", ""}) {
+    oc.LoadText(bad);
+    EXPECT_EQ(oc.value, before) << bad;
+    oc.SetText(bad);
+    EXPECT_EQ(oc.value, before) << bad;
+  }
+  oc.SetText(",,,;,,,;,,,;,,,");  // empty fields keep the defaults
+  EXPECT_EQ(oc.value, defaults);
+}
+
+TEST(ModificationPlacementTest, UnderTheReferenceElseAboveElseCentred) {
+  const RECT screen{0, 0, 1920, 1080};
+  struct Case {
+    const char* what;
+    RECT reference;
+    RECT want;
+  } cases[] = {
+      {"room below", {100, 100, 500, 300}, {150, 300, 450, 400}},
+      {"bottom edge: above", {100, 900, 500, 1000}, {150, 800, 450, 900}},
+      {"neither: centred", {100, 20, 500, 1060}, {150, 490, 450, 590}},
+  };
+  for (const Case& c : cases) {
+    const RECT r = PlaceModificationWindow(c.reference, SIZE{300, 100}, screen);
+    EXPECT_EQ(std::vector<LONG>({r.left, r.top, r.right, r.bottom}),
+              std::vector<LONG>({c.want.left, c.want.top, c.want.right, c.want.bottom}))
+        << c.what;
+  }
+}
+
+TEST_F(OrderWindowTest, ShowsTheCachesRowsThroughItsStateSettings) {
+  AddOrder(*account, 1, 100, 0);
+  AddOrder(*account, 2, 0, 100);
+  AddOrder(*account, 3, 0, 0);
+  QVOrderWnd& w = Open();
+  EXPECT_EQ(ShownKeys(w), (std::vector<int32_t>{1, 2, 3}));
+  QVOrderWnd& second = Open();
+  EXPECT_EQ(second.state->cache, w.state->cache);
+  EXPECT_EQ(w.GetShownRows()[0].second, second.GetShownRows()[0].second) << "one row object for both";
+  w.state->SE.Set(false, true);
+  Apply(w);
+  EXPECT_EQ(ShownKeys(w), (std::vector<int32_t>{1, 3}));
+  EXPECT_EQ(ShownKeys(second), (std::vector<int32_t>{1, 2, 3})) << "the other window's own settings";
+  w.state->SA.Set(false, true);
+  Apply(w);
+  EXPECT_EQ(ShownKeys(w), std::vector<int32_t>{3});
+  EXPECT_EQ(config->Trading().openOrderWindows, 2);
+}
+
+TEST_F(OrderWindowTest, CancelCommandsCollectTheShownCancellableRows) {
+  auto a = AddOrder(*account, 1, 100, 0);
+  auto b = AddOrder(*account, 2, 100, 0);
+  auto done = AddOrder(*account, 3, 0, 100);
+  QVOrderWnd& w = Open();
+  // Every row selected: "Cancel All Except" has nothing to cancel.
+  for (const auto& [line, row] : w.GetShownRows()) w.AddRowToSelection(row, false);
+  w.SendMessage(WM_COMMAND, QVOrderWnd::kCmdCancelAllExcept, 0);
+  Settle();
+  EXPECT_EQ(a->cancelType, uninitiated);
+  EXPECT_EQ(b->cancelType, uninitiated);
+  w.SelectRow(RowOf(w, a), false);
+  w.SendMessage(WM_COMMAND, QVOrderWnd::kCmdCancelAllExcept, 0);
+  Settle();
+  EXPECT_EQ(a->cancelType, uninitiated);
+  EXPECT_EQ(b->cancelType, order_window);
+  w.SendMessage(WM_COMMAND, QVOrderWnd::kCmdCancelSelected, 0);
+  Settle();
+  EXPECT_EQ(a->cancelType, order_window);
+  EXPECT_EQ(done->cancelType, uninitiated);
+}
+
+TEST_F(OrderWindowTest, LegsFollowTheExpansionOfTheirShownOrder) {
+  auto complex = AddOrder(*account, 1, 2, 0, 2);
+  QVOrderWnd& w = Open();
+  const auto row = RowOf(w, complex);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(ShownLegs(w), 0u);
+  w.SelectRow(row, false);
+  w.SendMessage(WM_COMMAND, QVOrderWnd::kCmdExpand, 0);
+  Settle();
+  EXPECT_EQ(ShownLegs(w), 2u);
+  // Filtered out (executed while SE is off), its legs hide though it stays expanded ...
+  w.state->SE.Set(false, true);
+  complex->activeShares = 0;
+  complex->executedShares = 2;
+  w.state->cache->UpdateOrder(complex, false, false);
+  Settle();
+  Apply(w);
+  EXPECT_TRUE(ShownKeys(w).empty());
+  EXPECT_EQ(ShownLegs(w), 0u);
+  // ... and come back with it.
+  w.state->SE.Set(true, true);
+  Apply(w);
+  EXPECT_EQ(ShownLegs(w), 2u);
+  w.SelectRow(row, false);
+  w.SendMessage(WM_COMMAND, QVOrderWnd::kCmdCollapse, 0);
+  Settle();
+  EXPECT_EQ(ShownLegs(w), 0u);
+}
+
+TEST_F(OrderWindowTest, GroupedByAccountTheDividerLeadsItsAccountsOrders) {
+  const auto& other = app->AddAccount("ZED001", "Alpha");
+  account->secondaryName = "Beta";
+  AddOrder(*account, 1, 100, 0);
+  AddOrder(*other, 2, 100, 0);
+  QVOrderWnd& w = Open();
+  w.state->SSA.Set(false, true);
+  w.state->GBA.Set(true, true);
+  Apply(w);
+  std::vector<std::string> lines;
+  for (const auto& [line, row] : w.GetShownRows()) {
+    if (nb_adt::is<AccountDividerRow>(*row))
+      lines.push_back("divider " + static_cast<AccountDividerRow&>(*row).Caption());
+    else if (HasAccount* a = HasAccountOf(row.get()))
+      lines.push_back("order " + a->GetAccount()->name);
+  }
+  // By description: Alpha (ZED001) before Beta (trader).
+  EXPECT_EQ(lines, (std::vector<std::string>{"divider Alpha", "order ZED001", "divider Beta", "order trader"}));
+  // Sorted by account id descending instead.
+  auto specs = w.GetColumnSpecs();
+  specs.push_back(ColumnSpec(COL_ACCOUNTID, "Account Id", 75, 2));
+  w.SetColumnSpecs(specs);
+  Apply(w);
+  lines.clear();
+  for (const auto& [line, row] : w.GetShownRows())
+    if (HasAccount* a = HasAccountOf(row.get()); a && !a->IsAccountLevel()) lines.push_back(a->GetAccount()->name);
+  EXPECT_EQ(lines, (std::vector<std::string>{"trader", "ZED001"}));
+}
+
+TEST_F(OrderWindowTest, TakesTheConfigurationsColoursOnceOnItsFirstResize) {
+  for (size_t i = 0; i < 12; ++i) config->Trading().OrderWindowColors.SetAt(i, rgb_color(0x100 + i), false);
+  QVOrderWnd& w = Open();
+  EXPECT_EQ(w.state->CF.value, 1) << "the window was sized when it was made";
+  // Side-major entries 4m + k land at group k, member m.
+  EXPECT_EQ(w.state->OC.value.colors[0][0], 0x100u);
+  EXPECT_EQ(w.state->OC.value.colors[0][1], 0x104u);
+  EXPECT_EQ(w.state->OC.value.colors[0][2], 0x108u);
+  EXPECT_EQ(w.state->OC.value.colors[1][0], 0x101u);
+  EXPECT_EQ(w.state->OC.value.colors[3][2], 0x10Bu);
+  config->Trading().OrderWindowColors.SetAt(0, rgb_color(0x999), false);
+  w.MoveWindow(0, 0, 700, 200, TRUE);
+  Settle();
+  EXPECT_EQ(w.state->OC.value.colors[0][0], 0x100u) << "only once";
+}
+
+namespace {
+void OwClick(QVFormWindowsOrder& page, int id) { page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+std::unique_ptr<QVFormWindowsOrder> OwPage(QVOrderWnd& w, CWnd& parent, QVConfig* config) {
+  auto page = std::make_unique<QVFormWindowsOrder>(w, &parent);
+  EXPECT_TRUE(page->Create(QVFormWindowsOrder::kTemplate, &parent));
+  page->ShowWindow(SW_SHOW);
+  page->InitValues(config);
+  return page;
+}
+}  // namespace
+
+TEST_F(OrderWindowTest, DisplayPageWritesAtOnceAndCancelPutsBack) {
+  AddOrder(*account, 1, 100, 0);
+  QVOrderWnd& w = Open();
+  w.state->OC.Set(order_color{});  // the test configuration's colours are unset
+  auto page = OwPage(w, host, config.get());
+  const auto shown = [](CWnd& c) { return c.IsWindowVisible() != FALSE; };
+  EXPECT_TRUE(shown(*page->boxes[0]));
+  EXPECT_FALSE(shown(*page->boxes[3])) << "\"Show Triggered\" only in test mode";
+  EXPECT_TRUE(page->boxes[0]->checked);
+  EXPECT_EQ(page->colours[0], 0xFFFFFFu);
+
+  // Clearing "Show Active Orders" hides the active order at once.
+  page->boxes[0]->checked = false;
+  OwClick(*page, QVFormWindowsOrder::kShowActive);
+  Settle();
+  EXPECT_FALSE(w.state->SA.value);
+  EXPECT_TRUE(ShownKeys(w).empty());
+
+  // A second page on the window reloads when this one saves.
+  auto second = OwPage(w, host, config.get());
+  EXPECT_FALSE(second->boxes[0]->checked);
+  page->boxes[4]->checked = true;
+  OwClick(*page, QVFormWindowsOrder::kLinkFilter);
+  EXPECT_TRUE(w.state->LF.value);
+  EXPECT_TRUE(second->boxes[4]->checked);
+
+  // A refused pick keeps the colour but still writes the settings.
+  std::vector<std::string> asked;
+  page->runColourPicker = [&](COLORREF, const std::string& name) {
+    asked.push_back(name);
+    return QVFormWindowsOrder::kRefused;
+  };
+  page->boxes[1]->checked = false;  // not saved yet
+  OwClick(*page, QVFormWindowsOrder::kFirstSwatch + 4 + 2);  // sell, executed
+  EXPECT_EQ(asked, std::vector<std::string>{"an Executed Sell order"});
+  EXPECT_FALSE(w.state->SE.value);
+  EXPECT_EQ(w.state->OC.value, order_color{});
+  page->runColourPicker = [](COLORREF, const std::string&) { return COLORREF{0x123456}; };
+  OwClick(*page, QVFormWindowsOrder::kFirstSwatch + 8);  // short sell, pending
+  EXPECT_EQ(w.state->OC.value.colors[0][2], 0x123456u);
+  OwClick(*page, QVFormWindowsOrder::kReset);
+  EXPECT_EQ(w.state->OC.value, order_color{});
+
+  // Cancel puts back what the window had when the page was made.
+  EXPECT_TRUE(page->OKToCancel());
+  EXPECT_TRUE(w.state->SA.value);
+  EXPECT_TRUE(w.state->SE.value);
+  EXPECT_FALSE(w.state->LF.value);
+  EXPECT_TRUE(second->boxes[0]->checked) << "the other page hears of it";
+  page->DestroyWindow();
+  second->DestroyWindow();
+
+  config->Test().TestMode.Set(true, false);
+  auto tested = OwPage(w, host, config.get());
+  EXPECT_TRUE(shown(*tested->boxes[3]));
+  tested->DestroyWindow();
+}
+
+TEST_F(OrderWindowTest, FillSharesAsksWithTheSharesAndTakesTheBoxs) {
+  for (const bool yes : {true, false}) {
+    SetFormShownHook([yes](QVForm& f) {
+      MSG m{};
+      m.hwnd = f.GetSafeHwnd();
+      m.message = WM_KEYDOWN;
+      m.wParam = yes ? 'Y' : VK_ESCAPE;
+      f.PreTranslateMessage(&m);
+    });
+    int32_t shares = 100;
+    std::string started;
+    const bool answered = AskFillShares(shares, [&](YesNoDialog&, EditSpin& spin) {
+      started = spin.GetValueText();
+      spin.SetText("50");
+    });
+    EXPECT_EQ(started, "100");
+    EXPECT_EQ(answered, yes);
+    EXPECT_EQ(shares, yes ? 50 : 100);
+  }
+  SetFormShownHook(nullptr);
+}
+
+TEST_F(OrderWindowTest, AManualFillOfAnAccountThatLeftAsksNothing) {
+  std::vector<std::function<void()>> posted;
+  int asked = 0;
+  OrderRowHooks& hooks = OrderRowHooks::Instance();
+  auto saved = hooks;
+  hooks.postToUi = [&](std::function<void()> task) { posted.push_back(std::move(task)); };
+  hooks.askFillShares = [&](int32_t&) {
+    ++asked;
+    return false;
+  };
+  ConfirmAndSendManualFill(account, 5, 100, 0);
+  ASSERT_EQ(posted.size(), 1u);
+  posted[0]();
+  EXPECT_EQ(asked, 1);
+
+  const auto& mock = app->AddAccount("MOCK01", "Mock");
+  ConfirmAndSendManualFill(mock.get(), 6, 100, 0);
+  ASSERT_EQ(posted.size(), 2u);
+  app->UpdateAccounts();  // not among the configuration's mock accounts: it leaves
+  posted[1]();  // the task still holds the account; it asks nothing
+  EXPECT_EQ(asked, 1);
+  ConfirmAndSendManualFill(nullptr, 7, 100, 0);
+  EXPECT_EQ(posted.size(), 2u);
+  hooks = saved;
+}

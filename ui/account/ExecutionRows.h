@@ -1,0 +1,120 @@
+#pragma once
+// The executions window's lines: one ExecutionRow per fill (views "Basic" and "Open") or per
+// leg of the buying-power model (view "Strategy"), and the window's sum line. A row is filled
+// once when made and never changes; a leg row owns its own copy of the leg.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Business/accounts/ModelHedge.h"
+#include "ui/grid/GridCells.h"
+#include "ui/grid/RowData.h"
+#include "ui/grid/SymbolRowMixin.h"
+
+class Execution;
+struct SymData;
+
+namespace executions {
+// The window's columns (the shared ones are the identities other grid windows use too).
+extern const ColumnIDPtr COL_EXECUTIONID;
+extern const ColumnIDPtr COL_PARENTREFERENCEID;
+extern const ColumnIDPtr COL_INSTRUMENT;
+extern const ColumnIDPtr COL_EXECUTIONSOURCE;
+extern const ColumnIDPtr COL_STRATEGYGROUP;
+extern const ColumnIDPtr COL_EXECUTIONHEDGETYPE;
+extern const ColumnIDPtr COL_INTRADAYREQUIREMENT;
+extern const ColumnIDPtr COL_INITIALREQUIREMENT;
+extern const ColumnIDPtr COL_NIGHTMAINTREQUIREMENT;
+extern const ColumnIDPtr COL_TOTALPRICE;
+extern const ColumnIDPtr COL_OVERNIGHTTOTALPRICE;
+extern const ColumnIDPtr COL_PRICE;
+extern const ColumnIDPtr COL_OVERNIGHTPRICE;
+extern const ColumnIDPtr COL_QTY;
+extern const ColumnIDPtr COL_SIDE;
+extern const ColumnIDPtr COL_ISOPENING;
+extern const ColumnIDPtr COL_LIQUIDITY;
+extern const ColumnIDPtr COL_MARKET;
+extern const ColumnIDPtr COL_CONTRA;
+extern const ColumnIDPtr COL_TIME;
+extern const ColumnIDPtr COL_CLOSINGEXEC;
+extern const ColumnIDPtr COL_HEDGEPIN;
+extern const ColumnIDPtr COL_HEDGECOVERED;
+
+// The row colour of both line kinds: the grid's plain text colour.
+constexpr uint32_t kRowColor = 0x1000018;
+
+// The start of the current trading session (UTC 100-ns ticks): the application's trading-day
+// time unless a test sets its own.
+std::function<int64_t()>& SessionStart();
+
+// The texts and figures of the lines.
+const char* DirectionText(uint8_t state);
+const char* HedgeTypeText(uint8_t hedgeType);
+// "Intraday External", "Overnight", "Intraday (H)", "Overnight-Not Historical", "Intraday".
+const char* SourceText(const Execution& e);
+// A mock execution: its report flag marks it (fills carry 0 or 1, the historical flag).
+bool IsMockExecution(const Execution& e);
+double Multiplier(const SymData* s);
+double Sign(char side);
+double SecondPrice(const Execution& e);
+// The leg formulas.
+double LegRequirement(const bpm::ModelExec& g);
+double LegInitial(const bpm::ModelExec& g);
+double LegMaintenance(const bpm::ModelExec& g);
+double LegTotal(const bpm::ModelExec& g);
+double LegOvernightTotal(const bpm::ModelExec& g);
+}  // namespace executions
+
+class ExecutionRow : public RowData, public SymbolRowMixin, public nb_adt::algebra_case<RowData, ExecutionRow> {
+ public:
+  // An execution time: empty for 0, "Overnight" up to the session start, else the Eastern
+  // time of day; drawn as the grid's time cell.
+  class ExecutionTimeCell : public TimeCellBase, public nb_adt::algebra_case<CellData, ExecutionTimeCell> {
+   public:
+    explicit ExecutionTimeCell(int64_t ticks) : TimeCellBase(CellTime(CellTicks(ticks))) {}
+    std::string GetText() const override;
+    void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  };
+
+  ExecutionRow(std::shared_ptr<Execution> execution, bool fullInstrument);
+  ExecutionRow(const bpm::ModelExec& leg, bool fullInstrument);
+
+  void FillFromExecution(const Execution& e);
+  void FillFromModelExec(const bpm::ModelExec& g);
+  // An option: the underlier, a blank and the description (only the description without
+  // fullInstrument); otherwise the symbol, or "Stock" without fullInstrument.
+  static std::string InstrumentText(const SymData* s, bool fullInstrument);
+
+  uint32_t GetTextColor() const override { return executions::kRowColor; }
+  // The grid's two symbol actions.
+  void OnDoubleClick() override { SetSymHereDefault(); }
+  void OnSelected() override { OnSymSelected(); }
+
+  // The leg of a "Strategy" line (empty for a fill's line) and the fill of a fill's line.
+  std::shared_ptr<bpm::ModelExec> leg;
+  std::shared_ptr<Execution> execution;
+  bool fullInstrument;
+};
+
+class ExecutionSumRow : public RowData, public nb_adt::algebra_case<RowData, ExecutionSumRow> {
+ public:
+  explicit ExecutionSumRow(bool withRequirements);
+
+  void ResetSums();
+  void AddExecution(const Execution& e);
+  void AddModelExec(const bpm::ModelExec& g);
+  uint32_t GetTextColor() const override { return executions::kRowColor; }
+
+  double Requirement() const { return requirementSum->value; }
+  double Initial() const { return initialSum->value; }
+  double Maintenance() const { return maintenanceSum->value; }
+  double TotalPrice() const { return totalPriceSum->value; }
+  double TotalPriceOvernight() const { return totalPriceOvernightSum->value; }
+
+  std::shared_ptr<DoubleCell> requirementSum, initialSum, maintenanceSum, totalPriceSum, totalPriceOvernightSum;
+  bool withRequirements;
+
+ private:
+  void Add(double requirement, double initial, double maintenance, double total, double overnight);
+};

@@ -1,0 +1,130 @@
+#pragma once
+// The executed orders of the current account as a text file (save executions, application
+// command 30448) and as a printed ruled table (print executions, 30430). The report's lines
+// are the account's orders with executed shares, in the order of its keyed order map.
+// User-interface thread only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gui/Printing.h"
+
+class Account;
+class CWnd;
+class Order;
+
+namespace executions_report {
+
+constexpr uint32_t kCmdSaveExecutions = 30448;
+constexpr uint32_t kCmdPrintExecutions = 30430;
+
+// One executed order as the reports show it.
+struct Line {
+  int64_t enterTime = 0;  // UTC 100-ns ticks
+  bool buy = true;
+  int32_t executedShares = 0;
+  int32_t orderShares = 0;
+  std::string symbol;
+  double averagePrice = 0;
+  std::string market;
+  std::string contra;
+  double closedPL = 0;
+};
+
+// The lines of an account; the closed P&L follows the P&L mode of the given account (the
+// application's default account).
+std::vector<Line> LinesOf(const Account& account, int32_t plMode);
+Line LineOf(const Order& order, int32_t plMode);
+
+// Texts in the Eastern zone: "HH:MM:SS", "Mon DD, YYYY" and the file name proposed,
+// "<name>_MM-DD-YYYY.txt".
+std::string EasternTime(int64_t ticks);
+std::string EasternDate(int64_t ticks);
+std::string ProposedFileName(const std::string& accountName, int64_t nowTicks);
+
+// The file's text: the header, a blank line, one record per line, CR LF between lines and
+// none after the last.
+std::string FileText(const std::string& accountName, int64_t nowTicks, const std::vector<Line>& lines);
+std::string RecordText(const Line& line);
+
+// Common-dialog extended error texts ("" for 0, "Unknown Error" for codes not in the table).
+std::string ExtendedErrorText(DWORD code);
+
+// What the commands use of the program; unset entries take the program's own (the selected
+// account or the default one, the message box, the file dialog, the clock).
+struct Environment {
+  std::function<Account*()> account;
+  std::function<int32_t()> plMode;
+  std::function<void(const std::string& text)> notice;
+  // The chosen path (false when cancelled) for a proposed name.
+  std::function<bool(const std::string& proposed, std::string& path)> saveFile;
+  std::function<int64_t()> utcNow;
+  static Environment& Instance();
+};
+
+// The two application commands.
+void SaveExecutions();
+void PrintExecutions(CWnd* parent);
+// Runs either command by its id; false for any other id.
+bool RunCommand(uint32_t id, CWnd* parent);
+
+}  // namespace executions_report
+
+// A print job: margins, names and its three drawing steps, run by QVPrintJob::Print.
+class QVPrintJob {
+ public:
+  virtual ~QVPrintJob() = default;
+  virtual double LeftMargin() const { return 1.0; }
+  virtual double TopMargin() const { return 0.5; }
+  virtual double RightMargin() const { return 0.5; }
+  virtual double BottomMargin() const { return 0.5; }
+  virtual std::string DocumentName() const = 0;
+  virtual std::string DialogTitle() const { return {}; }
+  virtual void BeginPrinting(CDC& dc, const RECT& page, int dpiX, int dpiY) {}
+  // True when the page printed was the last.
+  virtual bool PrintPage(CDC& dc, const RECT& page, int number, int dpiX, int dpiY) { return true; }
+  virtual void EndPrinting(CDC& dc) {}
+
+  // The dialog, the device, the document and its pages; failures end in a message box.
+  void Print(CWnd* parent);
+  // The document on a device already made (the part of Print after the dialog).
+  void PrintOn(CPrinterDC& dc);
+};
+
+// The print dialog with the job's title as its caption.
+class QVPrintDialog : public CPrintDialog {
+ public:
+  QVPrintDialog(std::string title, DWORD flags, CWnd* parent)
+      : CPrintDialog(FALSE, flags, parent), title_(std::move(title)) {}
+  BOOL OnInitDialog() override;
+
+ private:
+  std::string title_;
+};
+
+// The executions table.
+class QVOrdersPrintJob : public QVPrintJob {
+ public:
+  QVOrdersPrintJob(std::string accountName, std::vector<executions_report::Line> lines, int64_t nowTicks);
+  std::string DocumentName() const override { return "Executions"; }
+  std::string DialogTitle() const override { return "Print NimBrel Executions"; }
+  void BeginPrinting(CDC& dc, const RECT& page, int dpiX, int dpiY) override;
+  bool PrintPage(CDC& dc, const RECT& page, int number, int dpiX, int dpiY) override;
+  void EndPrinting(CDC& dc) override;
+
+  // Measures taken when printing begins.
+  int32_t lineHeight = 0, headerHeight = 0, insetY = 0, insetX = 0;
+  int32_t widths[8] = {};
+  // The next line to print.
+  size_t next = 0;
+
+ private:
+  std::string title_;
+  std::vector<executions_report::Line> lines_;
+  int64_t now_;
+  CFont font_;
+  CFont* replaced_ = nullptr;
+  COLORREF background_ = 0xFFFFFF;
+};

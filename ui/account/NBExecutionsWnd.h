@@ -1,0 +1,216 @@
+#pragma once
+// The executions window ("Executions", "Requirements"): the fills of its account or the legs
+// of the account's buying-power model, in one of three views ("Basic": every execution,
+// carried-in ones first; "Open": the open lots position by position; "Strategy": the model's
+// legs), narrowed to one symbol or underlier by the symbol box, with a status line, a sum
+// row and the hedge bar. Rebuilds are coalesced 50 ms after their triggers; a fill in the
+// "Basic" view is added as one row at once. Hedge edits (the hedge bar, rehedging, pins) go
+// through a fork of the model and a confirmation. User-interface thread only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Business/accounts/ModelHedge.h"
+#include "config/ValueAtomic.h"
+#include "runtime/ObserverSet.h"
+#include "runtime/Schedulable.h"
+#include "ui/account/ExecutionRows.h"
+#include "ui/controls/EditRadio.h"
+#include "ui/frame/Layout.h"
+#include "ui/grid/LayoutColumnedWnd2.h"
+#include "ui/grid/QVColumnedWnd2.h"
+
+class BPModel;
+class DEBackground;
+class DETextInRect;
+class EditDrop;
+class EditSpin;
+class NBExecutionsWnd;
+class Order;
+class SymDataRequest;
+struct OrderConfirmerDetails;
+struct SymData;
+
+// One option of a radio or field list: its value, the caption, the value's text and two
+// colours (the selected caption's and the caption's).
+struct LabeledValueItem {
+  LabeledValueItem(int32_t value, std::string label, std::string valueText, COLORREF color1, COLORREF color2)
+      : value(value), label(std::move(label)), valueText(std::move(valueText)), color1(color1), color2(color2) {}
+  EditOption ToOption() const { return EditOption(value, label, color1, color2); }
+  int32_t value;
+  std::string label;
+  std::string valueText;
+  COLORREF color1;
+  COLORREF color2;
+};
+
+QVWnd* NewNBExecutionsWnd();
+NB_WINDOW_KIND(NBExecutionsWnd)
+
+// The window kind: 500 x 300 points, the 23 columns of the catalogue, "Default" and "Detailed".
+class LayoutExecutionsWnd : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layout, LayoutExecutionsWnd> {
+ public:
+  LayoutExecutionsWnd();
+};
+
+// Makes "Executions" and "Requirements" build this window from now on.
+void InstallExecutionsWnd();
+
+// What the window asks of the program; unset entries take the program's own.
+struct ExecutionsWndEnvironment {
+  // The security master's permission check of a group symbol (the answer may come later).
+  std::function<void(const std::string& symbol, const std::shared_ptr<std::function<void(const std::string&, bool)>>&)>
+      checkPermission;
+  // The symbol data of the filter symbol (a symbol data request).
+  std::function<std::shared_ptr<SymDataRequest>(const std::string& symbol,
+                                                std::function<void(const std::shared_ptr<const SymData>&)> done)>
+      symbolData;
+  // The complex option order window, opened (or found) for "Close in COE".
+  std::function<void()> openComplexOrderWindow;
+  // The model edit notice of an account (MsgBPModelEdit::Make); empty when refused.
+  std::function<NBPtr::buffer_ptr(Account* account)> makeModelEdit;
+  static ExecutionsWndEnvironment& Instance();
+};
+
+class NBExecutionsWndImpl {
+ public:
+  static constexpr int64_t kRebuildDelay = 500'000;  // 50 ms in 100-ns ticks
+  enum Mode : int32_t { kBasic = 0, kOpen = 1, kStrategy = 2 };
+
+  explicit NBExecutionsWndImpl(NBExecutionsWnd* wnd);
+  ~NBExecutionsWndImpl();
+
+  // True when the rebuild was newly scheduled.
+  bool ScheduleRebuild();
+  void InitLines();
+  // The radio's choice; true when a rebuild was newly scheduled.
+  bool SetMode(int32_t option);
+  // The symbol box's entry.
+  void SetSymbol(const std::string& text);
+  // Whether a symbol passes the filter (itself, or an option of the filter underlier).
+  bool Passes(const SymData* data) const;
+
+  NBExecutionsWnd* wnd;
+  int32_t barHeight = 100;
+  COLORREF barColor = 0x73846B;
+  std::shared_ptr<DEBackground> separator;
+  Schedulable rebuildTask;
+  int32_t spinMax = 0;
+  std::shared_ptr<EditRadio> modeRadio;
+  std::shared_ptr<EditSpin> quantitySpin;
+  std::shared_ptr<DETextInRect> status;
+  std::shared_ptr<ClickText> hedgeButton;
+  bool hedgeBarShown = false;
+  ValueTp* fontSize = nullptr;
+  ValueString* fontName = nullptr;
+  std::shared_ptr<EditDrop> symbolBox;
+  ValueLong mode{kStrategy};
+  ValueBool showSum{true};
+  std::shared_ptr<ExecutionSumRow> sumRow;
+  std::shared_ptr<RowData> shownSumRow;
+  std::string typedSymbol;
+  std::string filterSymbol;
+  std::shared_ptr<const SymData> filterData;
+  std::shared_ptr<SymDataRequest> filterRequest;
+
+  // Ours: the pending permission answer, the account's attachment, whether the top bar has
+  // been set up, and the rebuilds run (tests, benchmark).
+  std::shared_ptr<std::function<void(const std::string&, bool)>> permissionCallback;
+  attachment accountAttachment;
+  bool barReady = false;
+  int32_t rebuilds = 0;
+};
+
+class NBExecutionsWnd : public QVColumnedWnd2 {
+ public:
+  static constexpr UINT kSymbolBoxId = 100;
+  static constexpr UINT kQuantitySpinId = 101;
+  static constexpr UINT kModeRadioId = 102;
+  static constexpr UINT kCmdRehedgeSelected = 18925, kCmdRehedgeAll = 18926, kCmdPin = 18927, kCmdUnpin = 18928,
+                        kCmdCancelSelected = 18929, kCmdCloseInCOE = 18930, kCmdCopyAll = 18931,
+                        kCmdFillShares = 18932, kCmdSelectAll = 31596;
+  static constexpr const char* kSymbolChars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,/";
+
+  NBExecutionsWnd();
+  ~NBExecutionsWnd() override;
+
+  // QVWnd
+  bool Create(std::shared_ptr<Layout> layout) override;
+  // QVBaseWnd
+  std::shared_ptr<Layout> GetLayout() override;
+  std::string GetMainSettingsPage() override { return "Extension"; }
+  void OnInitialized() override { LoadColumns(); }
+  // Grid
+  void LoadColumns() override;
+  void OnAccountChanged(Account* now, Account* old) override;
+  RECT GetContentSize() override;
+  void AddWindowMenuItems(CMenu& menu) override;
+  void OnSelectionChanged() override;
+  bool HasFooterRows() override { return impl->showSum.value; }
+  int GetFooterRowCount() override { return impl->shownSumRow ? 1 : 0; }
+  const Row& GetFooterRow(int index) override;
+  // The top bar, then the grid's apply.
+  void UpdateWnd() override;
+  // Observer
+  void HandleMessage(const Message* message) override;
+  // GroupMember: the group's symbol changed.
+  void OnGroupSymbol() override { SymbolSet(); }
+  BOOL PreTranslateMessage(MSG* msg) override;
+
+  void SymbolSet();
+  // The security master's answer for the symbol sets or clears the filter.
+  void CheckSymbol(const std::string& symbol);
+  // Letters and ',', '.', '/' start a symbol in the symbol box.
+  bool OnChar(UINT c);
+  void LayoutTopBar();
+  std::string StatusText() const;
+
+  // The selected legs ("Strategy" view only) and those of every line.
+  std::vector<const bpm::ModelExec*> GetSelectedModelExecs();
+  std::vector<const bpm::ModelExec*> GetAllModelExecs();
+
+  // Commands.
+  void OnCancelSelected();
+  void OnCloseInCOE();
+  void OnCopyAll();
+  void OnFillShares();
+  void OnRehedgeSelected();
+  void OnRehedgeAll();
+  void RehedgeModelExecs(std::vector<const bpm::ModelExec*> legs);
+  void OnPin() { PinSelected(true); }
+  void OnUnpin() { PinSelected(false); }
+  void PinSelected(bool pin);
+  // The hedge button.
+  bool ApplyHedgeChange();
+  // The spin box's step for the held keys (0 refuses) and its typed text.
+  double SpinStep(bool up, bool alt, bool shift, bool ctrl);
+  void SpinText(const std::string& text);
+
+  // The account's live model (null without an account).
+  std::shared_ptr<BPModel> LiveModel() const;
+  // The check and confirmation of an edited fork; true when it was committed. describe
+  // writes the log text from the fork after the commit.
+  bool ConfirmAndCommit(const std::shared_ptr<BPModel>& live, const std::shared_ptr<BPModel>& fork,
+                        const std::function<std::string()>& describe);
+  // Announces a model edit to the account's observers (message 322).
+  void NotifyModelEdit();
+
+  std::shared_ptr<NBExecutionsWndImpl> impl;
+  std::shared_ptr<LayoutExecutionsWnd> layout;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+// The texts of the confirmation and the total requirement a hedge edit is judged by.
+namespace executions {
+double TotalRequirement(const BPModel& model);
+// Rounded to 4 decimals, at least 2, ',' between groups of three digits.
+std::string AmountText(double v);
+// "Confirm BP Hedge Change": "BP Original", "BP Modified" (kind 1 when it exceeds) and, when
+// it exceeds, "BP Warning".
+std::shared_ptr<OrderConfirmerDetails> HedgeChangeDetails(double before, double after, bool exceeds,
+                                                          double available);
+}  // namespace executions

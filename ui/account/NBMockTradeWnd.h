@@ -1,0 +1,195 @@
+#pragma once
+// The mock trade window ("Mock Trade"): a small popup in which the trader enters a
+// hypothetical execution (side, size, symbol, account, price) and adds it to an account as a
+// mock execution. One exists at a time; it opens centred on the cursor, prefilled by its
+// caller (positions window, watchlist, option chain), and closes after each Add unless it is
+// pinned. With the test setting "TestMockBP" it also shows a what-if report of the chosen
+// account's overnight excess with the text of two buying-power models. User-interface thread
+// only.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/ValueAtomic.h"
+#include "config/WindowState.h"
+#include "runtime/Observer.h"
+#include "runtime/ObserverSet.h"
+#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/QVBaseWnd2.h"
+
+class Account;
+class ClickText;
+class ConfigValueWatch;
+class CFont;
+class DETextInRect;
+class EditDrop;
+class EditRadio;
+class EditSpin;
+class NBMockTradeWnd;
+class QVDetachedFrame;
+class SymDataRequest;
+struct SymData;
+namespace OffDrawGraphics {
+struct TextFont;
+}
+
+// The block of the five rows and the Add button for two font heights in pixels (b, q) and
+// two margins in pixels (d, f): e = b + b/4, c = q + q/4; width 5c + 3(b/3) + d, height 8e + 9f.
+SIZE MockTradeBlockSize(int32_t b, int32_t q, int32_t d, int32_t f);
+
+// The "Price" label of the mock trade and list order entry windows (drawn without a
+// background whatever the background value given).
+std::shared_ptr<DETextInRect> MakePriceTextElement(std::optional<COLORREF> background, RECT rect,
+                                                   const OffDrawGraphics::TextFont* font, COLORREF colour,
+                                                   int32_t flags);
+
+QVWnd* NewNBMockTradeWnd();
+NB_WINDOW_KIND(NBMockTradeWnd)
+
+class LayoutMockTrade : public LayoutMockTradeBase, public nb_adt::algebra_case<Layout, LayoutMockTrade> {
+ public:
+  LayoutMockTrade();
+  std::string font1Face = "Arial";
+  double font1Points = 14;
+  std::string font2Face = "Arial";
+  double font2Points = 14;
+};
+
+// Makes "Mock Trade" build this window and gives "MockTradePopup" its default.
+void InstallMockTradeWnd();
+
+// What the window asks of the program; unset entries take the application's own.
+struct MockTradeEnvironment {
+  // Every account of the session in id order.
+  std::function<std::vector<Account*>()> accounts;
+  std::function<Account*(const std::string& id)> findAccount;
+  std::function<Account*(const std::string& id, const std::string& caption)> addAccount;
+  std::function<std::string(const std::string& text)> shortAccountId;
+  // The account simulated fills go to: the selected account, else the default one.
+  std::function<Account*()> ownAccount;
+  std::function<std::shared_ptr<SymDataRequest>(const std::string& symbol,
+                                                std::function<void(const std::shared_ptr<const SymData>&)> done)>
+      symbolData;
+  // Typed option text to an option symbol (false when the text names none).
+  std::function<bool(const std::string& text, std::function<void(const std::string& symbol)> done)> lookupOption;
+  // The main frame's two strip fonts.
+  std::function<std::pair<std::string, std::string>()> stripFonts;
+  // The detached frame made from a saved state on the current page.
+  std::function<QVDetachedFrame*(const DetachedWindowState& state)> restoreFrame;
+  static MockTradeEnvironment& Instance();
+};
+
+class NBMockTradeWndImpl : public Observer {
+ public:
+  struct AliveToken {
+    NBMockTradeWndImpl* impl = nullptr;
+    bool engaged = true;
+  };
+
+  explicit NBMockTradeWndImpl(NBMockTradeWnd* wnd);
+  ~NBMockTradeWndImpl() override;
+
+  void HandleMessage(const Message* message) override;
+  std::string GetName() const override { return "AddMockTrade"; }
+
+  void FillAccounts();
+  void SelectAccount(const std::string& id);
+  void OnAccountEntry(const std::string& key, const std::string& caption, int32_t index);
+  void NewSymbol(const std::string& text);
+  void SetWndSymbol(const std::string& symbol);
+  void OnSymData(const std::string& requested, const std::shared_ptr<const SymData>& data);
+  void SetPrice(double price);
+  double GetPrice() const;
+  void SetSize(int32_t size);
+  int32_t GetSize() const;
+  int32_t Side() const;
+  void UpdateAddButton();
+  void AddMockTrade();
+  void Recompute();
+  void UpdateWnd();
+  bool TestBP() const;
+  // The price and size steps for the held keys.
+  double PriceStep(bool up, bool alt, bool shift, bool ctrl) const;
+  double SizeStep(bool up, bool alt, bool shift, bool ctrl) const;
+
+  NBMockTradeWnd* wnd;
+  std::shared_ptr<SymDataRequest> request;
+  std::string requestedSymbol;
+  std::shared_ptr<const SymData> symData;
+  std::shared_ptr<AliveToken> alive;
+  std::unique_ptr<ConfigValueWatch> accountsWatch;
+  std::shared_ptr<DETextInRect> sideLabel, priceLabel, sizeLabel, symbolLabel, accountLabel, report;
+  std::shared_ptr<ClickText> addButton;
+  std::shared_ptr<EditDrop> accountBox, symbolBox;
+  std::shared_ptr<EditRadio> sideRadio;
+  std::shared_ptr<EditSpin> priceSpin, sizeSpin;
+  CFont* fontA = nullptr;
+  CFont* fontABold = nullptr;
+  CFont* fontB = nullptr;
+  double pointsA = 9, pointsB = 9;
+  POINT prefillPoint{0, 0};
+  std::string prefillAccount;
+  std::string prefillSymbol;
+  double prefillPrice = 0;
+  int32_t prefillSize = 100;
+  bool canAdd = false;
+  ValueBool pinned{false};
+  ValueString lastAccount{""};
+  Account* owner = nullptr;    // the window's own account (simulated fills)
+  Account* watched = nullptr;  // test buying-power mode only
+  attachment watchedAttachment;
+  std::map<std::string, std::string> accountNames;  // id -> display name
+  std::string reportText;
+  // The option lookups started; an answer for an older one is dropped.
+  uint64_t lookups = 0;
+};
+
+class NBMockTradeWnd : public QVBaseWnd2 {
+ public:
+  static constexpr UINT kAccountBoxId = 0, kSymbolBoxId = 1, kPriceSpinId = 6, kSizeSpinId = 7, kSideRadioId = 8;
+
+  NBMockTradeWnd();
+  ~NBMockTradeWnd() override;
+
+  // Opens the one popup (made from "MockTradePopup" when none is open) prefilled with the
+  // caller's values, centred on the point unless pinned; null when no popup could be made.
+  static NBMockTradeWnd* Open(POINT point, const std::string& accountId, const std::string& symbol, double price,
+                              int32_t size);
+  static void DismissPopup();
+  static NBMockTradeWnd* OpenPopup();
+  static DetachedWindowState DefaultWindowState();
+  // The popup's frame rectangle centred on the point, fitted onto a monitor.
+  static RECT CentredAt(POINT point, SIZE size);
+
+  // QVWnd
+  bool Create(std::shared_ptr<Layout> layout) override;
+  // QVBaseWnd
+  std::shared_ptr<Layout> GetLayout() override;
+  SIZE GetMinTrackSize() override;
+  SIZE GetMaxTrackSize() override;
+  void OnPageRemoved(QVDetachedFrame* frame, int page, int nextPage) override;
+  void OnPinClicked(int button, POINT cursor) override;
+  // QVBaseWnd2
+  void OnInitialized() override;
+  void OnEmbedApply() override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+
+  // The element creation at the end of the window's creation.
+  void CreateElements();
+  void ShowPrefilled();
+  void OnFrameClosing();
+  void OnPinToggled();
+  // Letters and "!", ",", "." typed while the popup itself has the focus go to the symbol box.
+  bool OnChar(UINT c);
+
+  std::unique_ptr<NBMockTradeWndImpl> impl;
+  std::shared_ptr<LayoutMockTrade> layout;
+  bool elementsMade = false;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};

@@ -1,0 +1,98 @@
+#pragma once
+// OrderCache: the rows of every orders window, one per order, leg and supervised order, kept
+// current from the accounts' order changes and shared by every window that holds the cache.
+// A global weak pointer finds it; the last window to let go destroys it with its rows (the
+// next window starts from a full refresh). It also holds the one selection the orders windows
+// share, and the entry points through which the main frame, the supervisors, the application's
+// commands and the cancel command reach the windows (each does nothing while no cache lives).
+// User-interface thread only.
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/WinTypes.h"
+#include "runtime/Observer.h"
+#include "runtime/ObserverSet.h"
+#include "runtime/Schedulable.h"
+#include "ui/grid/GroupedSelectionManager.h"
+#include "ui/grid/KeyedRowSet.h"
+#include "ui/grid/RowContainer.h"
+#include "ui/orders/OrderRows.h"
+
+class Account;
+class Order;
+class OrderSupervisor;
+class QVConfig;
+
+// What the cache asks of an orders window.
+class OrderCacheWindow {
+ public:
+  virtual ~OrderCacheWindow() = default;
+  virtual bool IsShownToUser() = 0;
+  // The window's "SA" (show active orders).
+  virtual bool ShowsActiveOrders() = 0;
+  // Selects the row 50 ms later, the last one queued winning.
+  virtual void QueueRowSelection(const std::shared_ptr<RowData>& row) = 0;
+  // The window as the shared selection knows it.
+  virtual GridSelectionTarget* SelectionTarget() = 0;
+  // A window command, posted.
+  virtual void PostWindowCommand(uint32_t command) = 0;
+  // The screen rectangle of the window's frame (where its modification windows open).
+  virtual RECT FrameRect() { return RECT{}; }
+};
+
+class OrderCache : public Observer, public RowContainer {
+ public:
+  // The application commands forwarded to the current row (price steps, inside reprices).
+  static bool IsForwardedCommand(uint32_t command);
+
+  // The live cache; with create, a new one when none lives.
+  static std::shared_ptr<OrderCache> Get(bool create);
+  static void NotifySupervisor(const std::shared_ptr<OrderSupervisor>& supervisor, bool add);
+  static void RemoveSupervisor(const std::shared_ptr<OrderSupervisor>& supervisor);
+  // Runs the command on the row the shared selection names.
+  static void ForwardCommand(int32_t command);
+  // "Cancel Selected Order" on each selected row, over a copy of the selection.
+  static void CancelSelectedRows();
+  // Posts the window command to every orders window.
+  static void PostToOrderWindows(uint32_t command);
+  // The cancel command's mode 6: every orders window cancels its own selection.
+  static void NotifyWindowsAfterCancel();
+
+  OrderCache();
+  ~OrderCache() override;
+
+  // Observer
+  void HandleMessage(const Message* message) override;
+  std::string GetName() const override { return "Order Cache"; }
+
+  void UpdateOrder(const std::shared_ptr<Order>& order, bool select, bool force);
+  void UpdateLeg(const std::shared_ptr<ComplexLeg>& leg, const std::shared_ptr<OrderRow>& parent, bool select,
+                 bool force);
+  void UpdateSupervisor(const std::shared_ptr<OrderSupervisor>& supervisor, bool add, bool force);
+  void RefreshAll();
+  void SelectRow(const std::shared_ptr<RowData>& row);
+
+  // The windows' side.
+  void AttachWindow(OrderCacheWindow* window, RowContainer* rows);
+  void DetachWindow(OrderCacheWindow* window, RowContainer* rows);
+  // Starts observing an account (once); its orders are offered at once.
+  void ObserveAccount(const std::shared_ptr<Account>& account);
+  // The window holding the shared selection, else the first one shown; null without one.
+  OrderCacheWindow* CurrentWindow();
+
+  QVConfig* config = nullptr;
+  std::set<OrderCacheWindow*> windows;
+  KeyedRowSet<Order, OrderRow> orderRows;
+  KeyedRowSet<ComplexLeg, OrderLegRow> legRows;
+  KeyedRowSet<OrderSupervisor, OrderSupervisorRow> supervisorRows;
+  Schedulable refreshTask;
+  std::shared_ptr<GroupedSelectionManager> selection;
+  int32_t refreshRuns = 0;
+
+ private:
+  attachment configAttachment_, appAttachment_;
+  std::vector<std::pair<std::weak_ptr<Account>, attachment>> accounts_;
+};

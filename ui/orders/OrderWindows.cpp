@@ -1,0 +1,161 @@
+// The orders window's place in the program: its window types, its settings page, the
+// supervisors' rows, the modification windows its rows open and the manual fill question.
+#include <algorithm>
+#include <cstdlib>
+
+#include "Business/orders/Order.h"
+#include "commands/CommandCancel.h"
+#include "common/StringToInt.h"
+#include "platform/gui/Screens.h"
+#include "platform/gui/Wnd.h"
+#include "runtime/DpiPoints.h"
+#include "ui/controls/EditSpin.h"
+#include "ui/controls/FormStyle.h"
+#include "ui/controls/QVResources.h"
+#include "ui/controls/YesNoDialog.h"
+#include "ui/draw/DEText.h"
+#include "ui/frame/IWindowManager.h"
+#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/OrderWindowsDisplay.h"
+#include "ui/frame/QVBaseWnd2.h"
+#include "ui/frame/QVFrameWnd.h"
+#include "ui/orders/QVFormWindowsOrder.h"
+#include "ui/orders/OrderWindows.h"
+#include "ui/orders/QVOrderWnd.h"
+
+namespace {
+
+constexpr uint32_t kQuestionColour = 0x1000018;
+constexpr int32_t kOneLine = 0x20;
+
+RECT WindowRectOf(CWnd* w) {
+  RECT r{};
+  if (w && w->GetSafeHwnd()) w->GetWindowRect(&r);
+  return r;
+}
+
+// The rectangle the new window is placed against: the frame of the orders window the trader
+// works in (the one holding the selection, else the first shown), else the main frame.
+RECT ReferenceRect() {
+  if (auto cache = OrderCache::Get(false))
+    if (OrderCacheWindow* w = cache->CurrentWindow())
+      if (const RECT r = w->FrameRect(); r.right > r.left) return r;
+  return WindowRectOf(QVFrameWnd::Get());
+}
+
+RECT ScreenHolding(POINT p) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (HMONITOR m = MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST); m && GetMonitorInfo(m, &info)) return info.rcMonitor;
+  return RECT{0, 0, 1920, 1080};
+}
+
+void OpenPlaced(const std::shared_ptr<Layout>& layout) {
+  const RECT reference = ReferenceRect();
+  const SIZE size{layout->rect.right - layout->rect.left, layout->rect.bottom - layout->rect.top};
+  const POINT centre{(reference.left + reference.right) / 2, (reference.top + reference.bottom) / 2};
+  const RECT at = PlaceModificationWindow(reference, size, ScreenHolding(centre));
+  IWindowManager::Opened opened = IWindowManager::Current().OpenDetachedWindow(layout, POINT{at.left, at.top});
+  if (opened.frame && opened.frame->GetSafeHwnd()) opened.frame->SetActiveWindow();
+}
+
+void OpenOrderModification(OrderRow& row, const OrderInfoValues& values) {
+  std::shared_ptr<Layout> made = Layout::CreateForType("Order Modification");
+  if (!made || made->windowKind != LayoutOrderModificationWndKind()) return;
+  auto layout = std::static_pointer_cast<LayoutOrderModification>(made);
+  auto modifier = std::make_shared<OrderModifier>();
+  modifier->order = row.key;
+  modifier->current = std::make_shared<OrderModifierValues>(ModifierValuesOf(values, values.timeInForce));
+  row.JoinModification(modifier);
+  layout->modifier = modifier;
+  OpenPlaced(layout);
+}
+
+void OpenOptionOrderModification(OrderRow&, const std::shared_ptr<Order>& order) {
+  if (!order || (order->legs.empty() && (order->symbol.empty() || order->symbol[0] != '!'))) return;
+  OpenPlaced(std::make_shared<LayoutCOE>("Option Order Modification", order));
+}
+
+bool ModificationOpen(bool option) {
+  for (QVBaseWnd2* w : QVBaseWnd2::LiveWindows()) {
+    std::shared_ptr<Layout> l = w ? w->GetLayout() : nullptr;
+    if (!l) continue;
+    if (option && nb_adt::is<LayoutCOE>(*l) && static_cast<LayoutCOE&>(*l).order) return true;
+    if (!option && l->windowKind == LayoutOrderModificationWndKind()) return true;
+  }
+  return false;
+}
+
+std::shared_ptr<Layout> MakeOrderLayout() { return std::make_shared<LayoutOrder>(); }
+
+}  // namespace
+
+bool AskFillShares(int32_t& shares, const std::function<void(YesNoDialog&, EditSpin&)>& shown) {
+  auto layout = MakeFormBackground(DpiSize::ToPixels(275, 103), true, false, false);
+  layout->Add(std::make_shared<DETextInRect>("Fill shares?", DpiRect::ToPixels(70, 21, 255, 57),
+                                             QVResources::TextFontOf(GetStyleFont(DpiPoints::ToPixelsCached(12), false)),
+                                             ResolveColor(kQuestionColour), kOneLine));
+  std::shared_ptr<EditSpin> spin;
+  std::string text = std::to_string(shares);
+  YesNoDialog dialog(layout, QVFrameWnd::Get(), "Yes", "Cancel", nullptr, std::string(), 0, 0, 0);
+  dialog.initCallback = [&](YesNoDialog& d) {
+    spin = std::make_shared<EditSpin>(
+        1, [&text](const std::string& t) { text = t; }, 0, 0, false, false,
+        [](bool up, bool, bool, bool) { return up ? 1.0 : -1.0; });
+    spin->SetRange(0, 1e9);
+    spin->SetText(text);
+    spin->SetPlacement(DpiRect::ToPixels(70, 40, 235, 60));
+    spin->AttachTo(&d.Service());
+    if (shown) shown(d, *spin);
+  };
+  const bool yes = dialog.DoModal() == IDOK;
+  if (spin) {
+    text = spin->GetValueText();
+    spin->Detach();
+  }
+  if (!yes) return false;
+  shares = StringToInt<int32_t>(text);
+  return true;
+}
+
+RECT PlaceModificationWindow(const RECT& reference, SIZE size, const RECT& screen) {
+  const int32_t centreX = (reference.left + reference.right) / 2;
+  const int32_t centreY = (reference.top + reference.bottom) / 2;
+  RECT r{centreX - size.cx / 2, reference.bottom, 0, 0};
+  r.right = r.left + size.cx;
+  r.bottom = r.top + size.cy;
+  if (r.bottom > screen.bottom) {
+    r.bottom = reference.top;
+    r.top = r.bottom - size.cy;
+    if (r.top < screen.top) {
+      r.top = centreY - size.cy / 2;
+      r.bottom = r.top + size.cy;
+    }
+  }
+  return r;
+}
+
+void QVOrderWnd::AddSettingsPages(SettingsPageList& pages, CWnd* parent) {
+  QVColumnedWnd2::AddSettingsPages(pages, parent);
+  pages.emplace_back("Display", std::make_shared<OrderSettingsPage>(*this));
+}
+
+void InstallOrderWindows() {
+  for (const std::string name : {"Blotter", "Orders", "Orders2"}) Layout::SetTypeMaker(name, MakeOrderLayout);
+  OrderWindowsDisplay& display = OrderWindowsDisplay::Instance();
+  display.notifySupervisor = [](const std::shared_ptr<OrderSupervisor>& s, bool add) {
+    OrderCache::NotifySupervisor(s, add);
+  };
+  display.removeSupervisor = [](const std::shared_ptr<OrderSupervisor>& s) { OrderCache::RemoveSupervisor(s); };
+  display.postToOrderWindows = [](uint32_t command) {
+    if (command == CommandCancel::kCancelSelectionCommand)
+      OrderCache::NotifyWindowsAfterCancel();
+    else
+      OrderCache::PostToOrderWindows(command);
+  };
+  OrderRowHooks& rows = OrderRowHooks::Instance();
+  rows.openOrderModification = OpenOrderModification;
+  rows.openOptionModification = OpenOptionOrderModification;
+  rows.modificationOpen = ModificationOpen;
+  rows.askFillShares = [](int32_t& shares) { return AskFillShares(shares); };
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The orders window's place in the program: its window types, the supervisors' rows, the
+// modification windows its rows open, where they go, and the manual fill question.
+#include <cstdint>
+#include <functional>
+
+#include "platform/core/WinTypes.h"
+
+class EditSpin;
+class YesNoDialog;
+
+// Makes "Blotter", "Orders" and "Orders2" build the orders window and wires the rest.
+void InstallOrderWindows();
+
+// Where a modification window of that size goes: centred under the reference rectangle, else
+// above it when it would leave the screen at the bottom, else centred on it.
+RECT PlaceModificationWindow(const RECT& reference, SIZE size, const RECT& screen);
+
+// "Fill shares?" over the main frame with the shares in a spin box; on "Yes" the shares the
+// box holds. shown runs once the box is up (tests answer it there).
+bool AskFillShares(int32_t& shares, const std::function<void(YesNoDialog&, EditSpin&)>& shown = {});

@@ -1,0 +1,75 @@
+#pragma once
+// The orders window's "Display" page: which order states the window shows, untriggered
+// trigger orders (test mode only), the link filter, and the twelve row colours. Every change
+// goes into the window's settings at once and the window applies them; Cancel restores the
+// settings the window had when the page was made. User-interface thread only.
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ui/controls/QVCheckBox.h"
+#include "ui/controls/ShadeButton.h"
+#include "ui/frame/WindowSettingsPages.h"
+#include "ui/grid/WeakCallbackList.h"
+#include "ui/settings/QVWindowsTabForm.h"
+
+class QVOrderWnd;
+struct DialogTemplate;
+
+class QVFormWindowsOrder : public QVWindowsTabForm {
+ public:
+  static constexpr UINT kTemplate = 1104;
+  static constexpr int kShowActive = 10609, kShowExecuted = 10611, kShowCancelled = 10610, kShowTriggered = 10612,
+                       kLinkFilter = 11249, kFirstSwatch = 11333, kLastSwatch = 11344, kReset = 6;
+  static constexpr COLORREF kPageColour = 0x73846B;  // RGB(107, 132, 115)
+  static constexpr COLORREF kRefused = 0xFF000000;
+
+  QVFormWindowsOrder(QVOrderWnd& window, CWnd* parent);
+  ~QVFormWindowsOrder() override;
+  static const DialogTemplate& Template();
+
+  BOOL OnInitDialog() override;
+  // The controls from the window (LoadPage).
+  void InitValues(QVConfig* config) override;
+  // The controls into the window, which applies them (SavePage).
+  void PassValues(QVConfig* config) override;
+  // Puts back the six settings the window had when the page was made.
+  bool OKToCancel() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
+  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+
+  void PickColour(int swatch);
+  void ResetColours();
+  // "a Pending Buy order", ... by swatch index (state × 3 + side).
+  static std::string SwatchName(int index);
+  // The swatch index of a state and side: 4 × side + state, as the template numbers them.
+  static int SwatchIndexOfControl(int controlId);
+
+  // The colour picker: colour in, chosen colour out (kRefused for none); tests set their own.
+  std::function<COLORREF(COLORREF start, const std::string& name)> runColourPicker;
+
+  QVOrderWnd& window;
+  std::array<std::unique_ptr<QVCheckBox>, 5> boxes;  // SA, SE, SC, ST, LF
+  CShadeButtonST resetButton;
+  std::array<CButton, 12> swatches;
+  std::array<COLORREF, 12> colours{};  // state × 3 + side
+  std::array<RECT, 12> swatchRects{};
+  std::array<std::string, 6> savedTexts;  // SA, SE, SC, ST, LF, OC as the page found them
+  std::shared_ptr<CallbackListener> listener;
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void RepaintSwatch(int index);
+  void TellOthersAndApply();
+};
+
+// Hosts the page in the settings dialog; Cancel reaches the page.
+class OrderSettingsPage : public FormHostPage<QVFormWindowsOrder> {
+ public:
+  static constexpr UINT kTemplate = 21104;
+  explicit OrderSettingsPage(QVOrderWnd& window);
+  bool OKToCancel() override { return !form || form->OKToCancel(); }
+};

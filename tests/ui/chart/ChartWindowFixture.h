@@ -16,6 +16,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/AppRuntime.h"
 #include "sim/HistChartServer.h"
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/runtime/RuntimeTestSupport.h"
@@ -193,6 +194,8 @@ class ChartWindowFixture : public ServiceQuoteFixture {
   }
 
   std::shared_ptr<const ChartLayout> geometry_;
+  // The thread's strand is there before the configuration, which announces its changes through it.
+  bool attached_ = (AppRuntime::AttachMainThread(), true);
   plat::WindowLayerFakeBackend fake_;
   QVConfig config_{"trader", true};
   HostWnd host_;

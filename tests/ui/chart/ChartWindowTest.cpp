@@ -359,19 +359,17 @@ TEST_F(ChartWindowTest, TheCrosshairTogglesOnADoubleClickOrAPress) {
   Settle();
   EXPECT_FALSE(Flags(w) & MouseLoc::kCrosshair);
 
-  // Without double-click crosshairs a press toggles them (a chart made with the setting).
+  // Without double-click crosshairs a press toggles them.
   AChartShared shared = Settings().AChartShared.value;
   shared.doubleClickCrosshairs = false;
   Settings().AChartShared.Set(shared, true);
-  Close(w);
-  windows_.clear();
-  NBAChartWnd& w2 = OpenWithBars();
+  Settle();
   fake_.Advance(1000);
   ClickAt(at);
-  EXPECT_TRUE(Flags(w2) & MouseLoc::kCrosshair);
+  EXPECT_TRUE(Flags(w) & MouseLoc::kCrosshair);
   fake_.Advance(1000);
   ClickAt(at);
-  EXPECT_FALSE(Flags(w2) & MouseLoc::kCrosshair);
+  EXPECT_FALSE(Flags(w) & MouseLoc::kCrosshair);
 }
 
 TEST_F(ChartWindowTest, TheMenuListsTwentyStylesAndTheLineCommandsKeepOtherSymbolsLines) {

@@ -63,7 +63,7 @@ TEST(ChartThreads, TheStrandReadsWhatTheWindowThreadChangesWithoutARace) {
       m.drawHost->PostDraw([&m, &reads] {
         m.ApplyTrade(m.Symbol(), 1, 10, 100, 0);
         m.RebuildLayers();
-        if (!m.IsClosed() && m.DrawParam()) ++reads;
+        if (m.DrawParam()) ++reads;
       });
       // On the window thread: a new symbol and a new snapshot; the pointer moves and
       // presses while the strand lays out and prepares the overlay.
@@ -81,7 +81,7 @@ TEST(ChartThreads, TheStrandReadsWhatTheWindowThreadChangesWithoutARace) {
       return parent.stopped;
     }));
     EXPECT_TRUE(m.IsClosed());
-    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(reads.load(), 200);  // all the strand's work ran before the parent heard
   }
   nbtest::PumpPending();
   NBAChartWnd::StrandSource() = nullptr;

@@ -178,7 +178,7 @@ TEST_F(ChartCoreTest, DeliveriesCombineForThePeriodAndStayLive) {
   q::Encoder enc;
   enc.update = true;
   ASSERT_TRUE(Until([&] { return server_.IsSubscribed("T", "IBM"); }));
-  ASSERT_TRUE(server_.Send(enc.EncodeTradeUpdate({"IBM", 77.25, 300, 1, clock_.NowTicks() / kSecond, "NSDQ"})));
+  ASSERT_TRUE(server_.Send(enc.EncodeTradeUpdate({"IBM", 77.25, 300, 1, clock_.NowTicks() / kSecond, "NSDQ", 0, "", ""})));
   ASSERT_TRUE(Until([&] { return m.RawData("IBM")->combined->currentBar.close == 77.25; }));
   EXPECT_EQ(m.RawData("IBM")->history->currentBar.close, 77.25);
 

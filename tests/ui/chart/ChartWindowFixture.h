@@ -18,7 +18,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/AppRuntime.h"
 #include "sim/HistChartServer.h"
-#include "tests/Business/quotes/ServiceQuoteFixture.h"
+#include "tests/Business/charts/ChartServicesFixture.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/SeededTimeZones.h"
 #include "ui/chart/NBAChartWnd.h"
@@ -42,7 +42,7 @@ class HostWnd : public CWnd, public QVWnd {
 };
 
 
-class ChartWindowFixture : public ServiceQuoteFixture {
+class ChartWindowFixture : public ChartServicesFixture {
  protected:
   void SetUp() override {
     ServiceQuoteFixture::SetUp();
@@ -50,25 +50,14 @@ class ChartWindowFixture : public ServiceQuoteFixture {
     GroupManager::Instance().Reset();
     config_.SetupBeneficial(true);
     host_.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
-    history_ = std::make_shared<nbsim::ChartHistory>(3, CurrentDayNumber(), 2);
+    auto history = std::make_shared<nbsim::ChartHistory>(3, CurrentDayNumber(), 2);
     // The history ends where the quote server's level 1 of IBM is (its price from the symbol).
     uint64_t h = 1469598103934665603ull;
     for (char c : std::string("IBM")) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    history_->AddSymbol("IBM", static_cast<double>(1000 + h % 49'000) / 100 - 0.5, 3'000'000);
-    history_->AddSymbol(".SPX", 5000, 0, true);
-    chartSim_ = std::make_unique<nbsim::HistChartServer>(history_);
-    ASSERT_NE(chartSim_->Start(0), 0);
-    server_.AnswerSubscriptionsWithSnapshots(true);
-    quote_ = Connect("Quote", server_);
-    histChart_ = std::make_shared<ServiceHistChart>(strand_);
-    histChart_->SetLoginIdentity("ACC", "1.0.0");
-    histChart_->Attach(recorder_.get(), {ObserverSet::kAll});
-    cache_ = std::make_unique<AChartCache>();
-    cache_->Bind(quote_.get(), histChart_.get());
-    histChart_->Configure("127.0.0.1", chartSim_->Port(), false, false);
-    histChart_->Start();
-    ASSERT_TRUE(nettest::PumpUntil([&] { return recorder_->Count(HistChartMessages::kRspLogin) == 1; }));
-    nettest::PumpPending();
+    history->AddSymbol("IBM", static_cast<double>(1000 + h % 49'000) / 100 - 0.5, 3'000'000);
+    history->AddSymbol(".SPX", 5000, 0, true);
+    StartChartServices(std::move(history));
+    if (HasFatalFailure()) return;
     // The charts' market data subscribes through the model's quote service.
     MarketDataEnvironment::Get().quoteService = [this] { return quote_; };
     NBAChartWnd::StrandSource() = [this] { return drawStrand_; };
@@ -90,12 +79,7 @@ class ChartWindowFixture : public ServiceQuoteFixture {
     NBAChartWnd::StrandSource() = nullptr;
     MarketDataEnvironment::Get().quoteService = nullptr;
     NBAChartWnd::ServicesSource() = [] { return ChartServices::FromApplication(); };
-    cache_.reset();
-    histChart_->Stop();
-    nettest::PumpUntil([&] { return !histChart_->IsConnected(); });
-    nettest::PumpPending();
-    histChart_.reset();
-    chartSim_.reset();
+    StopChartServices();
     GroupManager::Instance().Reset();
     ServiceQuoteFixture::TearDown();
   }
@@ -201,11 +185,6 @@ class ChartWindowFixture : public ServiceQuoteFixture {
   HostWnd host_;
   rt_test::ManualPort drawPort_;
   StrandPtr drawStrand_ = Strand::Create(drawPort_.Port());
-  std::shared_ptr<nbsim::ChartHistory> history_;
-  std::unique_ptr<nbsim::HistChartServer> chartSim_;
-  std::shared_ptr<ServiceQuote> quote_;
-  std::shared_ptr<ServiceHistChart> histChart_;
-  std::unique_ptr<AChartCache> cache_;
   std::vector<std::unique_ptr<NBAChartWnd>> windows_;
   std::vector<std::string> logs_;
 };

@@ -42,6 +42,14 @@ class ChartWindowTest : public ChartWindowFixture {
     ClickAt(BarPoint(w, b, pb));
     Settle();
   }
+  // Two segments: bars 10 to 30 at 80 % of the price pane's height, bars 50 to 70 at 20 %.
+  std::pair<double, double> DrawTwoLines(NBAChartWnd& w) {
+    const OffDrawParamPaneRange& p = *Geometry(w).Pane(1);
+    const double high = p.bottom + (p.top - p.bottom) * 0.8, low = p.bottom + (p.top - p.bottom) * 0.2;
+    DrawSegment(w, 10, high, 30, high);
+    DrawSegment(w, 50, low, 70, low);
+    return {high, low};
+  }
   void Key(UINT vk, bool down) {
     if (down)
       fake_.KeyDown(vk);
@@ -252,9 +260,7 @@ TEST_F(ChartWindowTest, LinesAreHoveredClickedBoxSelectedMovedAndDeleted) {
   NBAChartWnd& w = OpenWithBars();
   NBAChartWndImpl& m = w.Impl();
   const OffDrawParamPaneRange& p = *Geometry(w).Pane(1);
-  const double high = p.bottom + (p.top - p.bottom) * 0.8, low = p.bottom + (p.top - p.bottom) * 0.2;
-  DrawSegment(w, 10, high, 30, high);
-  DrawSegment(w, 50, low, 70, low);
+  const auto [high, low] = DrawTwoLines(w);
   ASSERT_EQ(Lines(w).size(), 2u);
   const std::string first = Lines(w)[0];
   // Over the first line: hovered; a click selects it alone.
@@ -300,10 +306,7 @@ TEST_F(ChartWindowTest, LinesAreHoveredClickedBoxSelectedMovedAndDeleted) {
 TEST_F(ChartWindowTest, MovingFromOneToolToAnotherChangesTheHoverAndRefreshes) {
   NBAChartWnd& w = OpenWithBars();
   NBAChartWndImpl& m = w.Impl();
-  const OffDrawParamPaneRange& p = *Geometry(w).Pane(1);
-  const double high = p.bottom + (p.top - p.bottom) * 0.8, low = p.bottom + (p.top - p.bottom) * 0.2;
-  DrawSegment(w, 10, high, 30, high);
-  DrawSegment(w, 50, low, 70, low);
+  const auto [high, low] = DrawTwoLines(w);
   const OffDrawParamCrossHairs cross = m.drawHost->GetCrossHairs();
   auto at = [&](POINT pt) { return std::make_shared<const MouseLoc>(MakeMouseLoc(0, pt, 1, 1, cross)); };
   int refreshes = 0;

@@ -346,7 +346,7 @@ const std::vector<Row>& Rows() {
     add({{"Halted Symbols"}, Make<LayoutHaltedSymbols>(), Condition::kNone, Rect{0, 0, 310, 300}, "=", "=",
          {"Streaming", "=", 300900}, {3113}, "HaltedSymbolsPic"});
     add({{"Chart", "NB Chart"}, Make<LayoutAChart>(), Condition::kNone, Rect{0, 0, 626, 325}, "AChart", nullptr,
-         {"Symbol", "Chart", 100700}, {}, "ChartPic"});
+         {"Symbol", "Chart", 100700}, {3089}, "ChartPic"});
     add({{"Quotes"}, [] { return Layout::CreateQuoteLayout(false); }, Condition::kNone, std::nullopt, nullptr, nullptr,
          {"Symbol", "Quotes", 100200}, {3081}, "L2Pic(2)"});
     add({{"Quote2"}, [] { return Layout::CreateQuoteLayout(true); }, Condition::kNone, std::nullopt, nullptr, nullptr,

@@ -11,6 +11,7 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/secmaster/MarketData.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigHandlers.h"
 #include "config/QVConfigMessages.h"
 #include "config/QVConfigTrading.h"
 #include "config/QVConfigWindows.h"
@@ -91,6 +92,7 @@ QVWatchlistWndCommon::QVWatchlistWndCommon() : impl(std::make_unique<QVWatchlist
 
 QVWatchlistWndCommon::~QVWatchlistWndCommon() {
   auto& d = *impl;
+  d.listsWatch.reset();
   d.accountAttachment = attachment();
   d.groupQuoteAttachment = attachment();
   const auto& notices = WatchlistEnvironment::Instance().quoteNotices;
@@ -127,7 +129,10 @@ bool QVWatchlistWndCommon::Create(std::shared_ptr<Layout> given) {
   if (given && nb_adt::is<LayoutWatchlist>(*given)) layout = given;
   d.entryBackground = std::make_shared<DEBackground>(RECT{0, 0, 0, 0}, 0);
   if (QVConfig* config = QVConfig::current)
-    if (QVConfigWindows* windows = config->Windows()) TrackObject(&windows->Watchlists);
+    if (QVConfigWindows* windows = config->Windows()) {
+      TrackObject(&windows->Watchlists);
+      d.listsWatch = std::make_unique<ConfigValueWatch>(&windows->Watchlists, [this] { ScheduleSettingsApply(); });
+    }
   const auto* kind = layout && nb_adt::is<LayoutWatchlist>(*layout) ? static_cast<const LayoutWatchlist*>(layout.get()) : nullptr;
   const bool showBox = kind ? kind->showEntryBox : true;
   const bool showSum = kind ? kind->showSumLine : false;
@@ -215,7 +220,7 @@ void QVWatchlistWndCommon::PickUniqueListName() {
     auto it = lists.find(name);
     return (it != lists.end() && !it->second.items.empty()) || table.IsListNameApplied(name);
   };
-  std::string candidate = GetNameOrType();
+  std::string candidate = GetWindowName().empty() ? GetNameOrType() : GetWindowName();
   int counter = 1;
   while (taken(candidate)) {
     while (!candidate.empty() && (std::isdigit(static_cast<unsigned char>(candidate.back())) || candidate.back() == ' '))
@@ -324,7 +329,7 @@ void QVWatchlistWndCommon::UpdateWnd() {
     table.CountListName(d.applied.name);
     d.countedName = d.applied.name;
   }
-  SetCaption(GetNameOrType());
+  SetCaption(GetWindowName());
   // 12. (before the sum, so that it sums the lines shown now).
   if (rebuild)
     RebuildLines();

@@ -26,6 +26,7 @@
 #include "ui/watchlist/LayoutWatchlist.h"
 #include "ui/watchlist/WatchlistRows.h"
 
+class ConfigValueWatch;
 class DEBackground;
 class StockInput;
 class SymbolRowData;
@@ -135,6 +136,8 @@ class QVWatchlistWndCommonImpl : public GroupMemberSupporting {
   attachment accountAttachment;
   bool attachedToAccount = false;
   attachment groupQuoteAttachment;
+  // The stored watchlists: a change re-applies the window's settings.
+  std::unique_ptr<ConfigValueWatch> listsWatch;
   attachment internalNotices;
   bool marketStatusJoined = false;
   int32_t appliedHighlightMode = -1;

@@ -8,6 +8,7 @@
 #include "Business/secmaster/MarketData.h"
 #include "Business/secmaster/OptionSymbol.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigHandlers.h"
 #include "config/QVConfigWindows.h"
 #include "platform/gui/Shell.h"
 #include "ui/account/NBMockTradeWnd.h"
@@ -81,7 +82,10 @@ QVWatchlistWndCommonImpl::QVWatchlistWndCommonImpl(QVWatchlistWndCommon* window)
       [this](const std::string& symbol, bool permitted) { OnPermission(symbol, permitted); });
 }
 
-QVWatchlistWndCommonImpl::~QVWatchlistWndCommonImpl() { permissionCallback.reset(); }
+QVWatchlistWndCommonImpl::~QVWatchlistWndCommonImpl() {
+  listsWatch.reset();
+  permissionCallback.reset();
+}
 
 GroupMember* QVWatchlistWndCommonImpl::GetGroupMember() { return owner; }
 

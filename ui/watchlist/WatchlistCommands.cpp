@@ -176,6 +176,7 @@ std::string PastedSymbol(const std::string& given) {
 // ---- menus ---------------------------------------------------------------------------------------
 
 void QVWatchlistWndCommon::AddRowMenuItems(CMenu& menu, const Row& row) {
+  if (!row) return;
   QVColumnedWnd2::AddRowMenuItems(menu, row);
   const int32_t mode = impl->LISTMODE.value;
   const auto* line = dynamic_cast<const WatchlistRow*>(row.get());

@@ -727,5 +727,6 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/OrdersRoadSteps.h"
 #include "tests/e2e/road/ExecutionsRoadSteps.h"
 #include "tests/e2e/road/ChartRoadSteps.h"
+#include "tests/e2e/road/WatchlistRoadSteps.h"
 
 }  // namespace

@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "Business/accounts/Account.h"
+#include "Business/accounts/AccountMessages.h"
 #include "Business/quotes/QuoteMessages.h"
+#include "config/QVConfigMessages.h"
+#include "config/QVConfigTrading.h"
 #include "Business/secmaster/MarketData.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
@@ -621,6 +625,35 @@ TEST_F(WatchlistWindowTest, OpenListsAreNamedOncePageByPage) {
   EXPECT_EQ(UIState::GetWatchlists(1).front(), "A") << "the page's lists first";
   EXPECT_EQ(UIState::GetWatchlists(3).size(), 2u);
   for (auto* w : {&a1, &a2, &b}) w->frame = nullptr;
+}
+
+TEST_F(WatchlistWindowTest, RateChangesRefreshOnlyWindowsWithNetProfitColumnsAndAccountsAreFollowed) {
+  Store({List("L", {"IBM"})});
+  QVWatchlistWndCommon& plain = Open("V1:WL:L");
+  QVWatchlistWndCommon& net = Open("V1:WL:L");
+  net.GridImpl().style.COLS.Set({ColumnSpec(COL_SYMBOL, "Symbol", 72), ColumnSpec(COL_NET_OPENPL, "Net", 90)});
+  net.UpdateWnd();
+  Advance(60);
+  AppMessages::MsgConfigChange change(&config.Trading().PLAddRate);
+  for (QVWatchlistWndCommon* w : {&plain, &net}) w->HandleMessage(&change);
+  EXPECT_FALSE(plain.Impl().applyArmed);
+  EXPECT_TRUE(net.Impl().applyArmed);
+  Advance(60);
+
+  // Another account: the window observes it, every line is refreshed and the settings
+  // applied; the account's history reaching the window applies them again.
+  Account account(1, "TRADER1", false);
+  const int64_t before = plain.impl->updates;
+  plain.OnAccountChanged(&account, nullptr);
+  EXPECT_TRUE(plain.impl->attachedToAccount);
+  EXPECT_TRUE(plain.Impl().applyArmed);
+  Advance(60);
+  EXPECT_GT(plain.impl->updates, before) << "the lines were marked for an update";
+  AccountMessages::MsgAccountHistoryReceived history;
+  plain.HandleMessage(&history);
+  EXPECT_TRUE(plain.Impl().applyArmed);
+  Advance(60);
+  plain.OnAccountChanged(nullptr, &account);
 }
 
 }  // namespace

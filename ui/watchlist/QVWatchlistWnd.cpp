@@ -411,8 +411,8 @@ void QVWatchlistWndCommon::RebuildLines() {
   auto oldBySymbol = std::move(d.symbolRows);
   d.lines.clear();
   d.symbolRows.clear();
-  d.highlightedRows.clear();
-  d.dirtyRows.clear();
+  for (const auto& row : old) row->highlightPending = false;
+  d.ClearDirtyRows();
   std::unordered_set<std::shared_ptr<WatchlistRow>> pool(old.begin(), old.end()), reused, made;
   const auto take = [&](const std::vector<std::shared_ptr<WatchlistRow>>& candidates,
                         const WatchlistItem& item) -> std::shared_ptr<WatchlistRow> {

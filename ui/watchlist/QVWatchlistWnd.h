@@ -95,6 +95,7 @@ class QVWatchlistWndCommonImpl : public GroupMemberSupporting {
   // Into the dirty set, the update task armed 25 ms ahead unless it is.
   void MarkDirty(const Row& row);
   void MarkAllDirty();
+  void ClearDirtyRows();
   // The update task: the dirty rows' cells and their pending highlights.
   void UpdateDirtyRows();
   // The refresh task: permissions of the shown symbols, release of the symbols gone.
@@ -116,14 +117,29 @@ class QVWatchlistWndCommonImpl : public GroupMemberSupporting {
   ValueBool SI{true};
   std::unordered_map<std::string, std::shared_ptr<SymbolRowData>> symbolData;
   std::unordered_map<std::string, SymbolLines> symbolRows;
-  std::unordered_set<Row> dirtyRows;
+  // The dirty row set: rows in arrival order, each once (the row's dirty flag); the spare
+  // vector keeps its room between runs, so marking rows allocates nothing.
+  std::vector<Row> dirtyRows;
+  std::vector<Row> dirtySpare;
   Schedulable updateTask;
   Schedulable refreshTask;
   ValueBool SUM{false};
   std::shared_ptr<WatchlistSumRow> sumRow;
   std::shared_ptr<RowData> shownSumRow;
   std::shared_ptr<PermissionCallback> permissionCallback;
-  std::set<Row> highlightedRows;
+  // The highlighted row set is the rows' own flag (membership is all it is asked). Each
+  // highlight's delayed call is an entry of the call ring, run in due order by one task.
+  struct HighlightCall {
+    std::weak_ptr<WatchlistRow> row;
+    int64_t due = 0;  // 100-ns ticks, UTC
+  };
+  std::vector<HighlightCall> highlightCalls;  // a ring: highlightHead, highlightCount
+  size_t highlightHead = 0, highlightCount = 0;
+  Schedulable highlightTask;
+  void PushHighlightCall(const Row& row, int64_t due);
+  // The delayed calls that fell due.
+  void RunHighlightCalls();
+  void ClearHighlightCalls();
 
   // The window's state beyond the settings: its lines in list order, the entry box and its
   // column, the focus request, the entry row's background, the account attachment, what the

@@ -10,6 +10,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigHandlers.h"
 #include "config/QVConfigWindows.h"
+#include "platform/core/Clock.h"
 #include "platform/gui/Shell.h"
 #include "ui/account/NBMockTradeWnd.h"
 #include "ui/controls/QVMessageBox.h"
@@ -74,7 +75,10 @@ void QVWatchlistWndSelectionManager::Select(GridSelectionTarget*, const std::sha
 }
 
 QVWatchlistWndCommonImpl::QVWatchlistWndCommonImpl(QVWatchlistWndCommon* window)
-    : owner(window), updateTask([this] { UpdateDirtyRows(); }), refreshTask([this] { RefreshSymbols(); }) {
+    : owner(window),
+      updateTask([this] { UpdateDirtyRows(); }),
+      refreshTask([this] { RefreshSymbols(); }),
+      highlightTask([this] { RunHighlightCalls(); }) {
   selectionManager = std::make_shared<QVWatchlistWndSelectionManager>(window);
   sumRow = std::make_shared<WatchlistSumRow>("Sum");
   shownSumRow = sumRow;
@@ -115,19 +119,32 @@ void QVWatchlistWndCommonImpl::NotifyWindowsOfSymbol(const std::string& symbol, 
 
 void QVWatchlistWndCommonImpl::MarkDirty(const Row& row) {
   if (!row) return;
-  dirtyRows.insert(row);
+  if (!row->dirty) {
+    row->dirty = true;
+    dirtyRows.push_back(row);
+  }
   updateTask.ScheduleAfter(kUpdateDelay);
 }
 
 void QVWatchlistWndCommonImpl::MarkAllDirty() {
-  for (const Row& row : lines) dirtyRows.insert(row);
+  for (const Row& row : lines)
+    if (!row->dirty) {
+      row->dirty = true;
+      dirtyRows.push_back(row);
+    }
   if (!dirtyRows.empty()) updateTask.ScheduleAfter(kUpdateDelay);
+}
+
+void QVWatchlistWndCommonImpl::ClearDirtyRows() {
+  for (const Row& row : dirtyRows) row->dirty = false;
+  dirtyRows.clear();
 }
 
 void QVWatchlistWndCommonImpl::UpdateDirtyRows() {
   ++updates;
-  std::unordered_set<Row> rows;
+  std::vector<Row>& rows = dirtySpare;
   rows.swap(dirtyRows);
+  for (const Row& row : rows) row->dirty = false;
   const auto& columns = owner->Columns();
   const auto opt = static_cast<unsigned long>(OPT.value);
   for (const Row& row : rows) {
@@ -139,6 +156,7 @@ void QVWatchlistWndCommonImpl::UpdateDirtyRows() {
       changed |= HighlightRow(row, text, background, std::max<int64_t>(1, HLTDUR.value) * 1000);
     if (changed) owner->UpdateRow(row);
   }
+  rows.clear();
   if (!dirtyRows.empty()) updateTask.ScheduleAfter(kUpdateDelay);
 }
 
@@ -150,20 +168,58 @@ bool QVWatchlistWndCommonImpl::HighlightRow(const Row& row, uint32_t text, uint3
     row->highlightText = row->highlightBackground = watchlist::kNoColor;
     return true;
   }
-  highlightedRows.insert(row);
-  std::weak_ptr<WatchlistRow> weak = row;
-  static_cast<Observer*>(owner)->Post(
-      [this, weak] {
-        const Row held = weak.lock();
-        if (!held || !highlightedRows.erase(held)) return;
-        if (!held->Highlighted()) return;
-        held->highlightText = held->highlightBackground = watchlist::kNoColor;
-        owner->UpdateRow(held);
-      },
-      milliseconds * 10'000);
+  row->highlightPending = true;
+  PushHighlightCall(row, plat::UtcNowTicks() + milliseconds * 10'000);
   row->highlightText = text;
   row->highlightBackground = background;
   return true;
+}
+
+void QVWatchlistWndCommonImpl::PushHighlightCall(const Row& row, int64_t due) {
+  if (highlightCount == highlightCalls.size()) {
+    // Full: the ring doubles, its entries in order from the start.
+    std::vector<HighlightCall> grown(std::max<size_t>(64, highlightCalls.size() * 2));
+    for (size_t i = 0; i < highlightCount; ++i)
+      grown[i] = std::move(highlightCalls[(highlightHead + i) % highlightCalls.size()]);
+    highlightCalls.swap(grown);
+    highlightHead = 0;
+  }
+  // Calls keep the order of their due times (a shorter duration after a longer one is put
+  // in its place).
+  size_t at = highlightCount;
+  while (at > 0 && highlightCalls[(highlightHead + at - 1) % highlightCalls.size()].due > due) {
+    highlightCalls[(highlightHead + at) % highlightCalls.size()] =
+        std::move(highlightCalls[(highlightHead + at - 1) % highlightCalls.size()]);
+    --at;
+  }
+  highlightCalls[(highlightHead + at) % highlightCalls.size()] = HighlightCall{row, due};
+  ++highlightCount;
+  if (at == 0) highlightTask.ScheduleAfter(std::max<int64_t>(0, due - plat::UtcNowTicks()));
+}
+
+void QVWatchlistWndCommonImpl::RunHighlightCalls() {
+  const int64_t now = plat::UtcNowTicks();
+  while (highlightCount > 0) {
+    HighlightCall& call = highlightCalls[highlightHead];
+    if (call.due > now) break;
+    const Row held = call.row.lock();
+    call.row.reset();
+    highlightHead = (highlightHead + 1) % highlightCalls.size();
+    --highlightCount;
+    // What the call does: nothing for a row no longer in the set, else it leaves the set and
+    // its colours go (a newer highlight's included).
+    if (!held || !held->highlightPending) continue;
+    held->highlightPending = false;
+    if (!held->Highlighted()) continue;
+    held->highlightText = held->highlightBackground = watchlist::kNoColor;
+    owner->UpdateRow(held);
+  }
+  if (highlightCount > 0) highlightTask.ScheduleAfter(std::max<int64_t>(0, highlightCalls[highlightHead].due - now));
+}
+
+void QVWatchlistWndCommonImpl::ClearHighlightCalls() {
+  for (auto& call : highlightCalls) call.row.reset();
+  highlightHead = highlightCount = 0;
 }
 
 void QVWatchlistWndCommonImpl::RefreshSymbols() {

@@ -86,6 +86,9 @@ class WatchlistRow : public RowData,
   // position counts the lines.
   int32_t sectionNumber = 0;
   int32_t position = 0;
+  // Kept by the window: in its dirty row set, in its highlighted row set.
+  bool dirty = false;
+  bool highlightPending = false;
 };
 
 // A symbol line or an index line (a symbol beginning with ".").

@@ -360,13 +360,16 @@ void QVWatchlistWndCommon::LoadListByMode() {
   switch (mode) {
     case 0:
     case 1: {
-      auto lists = UIState::Watchlists();
-      if (!lists.count(d.WL.value)) {
+      const auto& lists = UIState::Watchlists();
+      if (auto it = lists.find(d.WL.value); it != lists.end()) {
+        d.shown = it->second;
+      } else {
+        // A new name starts as a copy of the lines shown so far.
         d.shown.name = d.WL.value;
-        lists[d.WL.value] = d.shown;
-        UIState::SetWatchlists(lists);
+        auto stored = lists;
+        stored[d.WL.value] = d.shown;
+        UIState::SetWatchlists(std::move(stored));
       }
-      d.shown = UIState::Watchlists().count(d.WL.value) ? UIState::Watchlists().at(d.WL.value) : d.shown;
       d.shown.name = d.WL.value;
       if (GetWindowName() != d.WL.value) SetName(d.WL.value);
       break;

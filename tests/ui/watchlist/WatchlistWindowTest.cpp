@@ -656,4 +656,23 @@ TEST_F(WatchlistWindowTest, RateChangesRefreshOnlyWindowsWithNetProfitColumnsAnd
   plain.OnAccountChanged(nullptr, &account);
 }
 
+TEST_F(WatchlistWindowTest, AQuoteServiceLoginAsksForEverySymbolAgain) {
+  Store({List("L", {"IBM", "MSFT"})});
+  std::vector<std::string> asked;
+  auto& env = WatchlistEnvironment::Instance();
+  const auto answer = env.checkPermission;
+  env.checkPermission = [&](const std::string& s, const PermissionHolder& holder) {
+    asked.push_back(s);
+    answer(s, holder);
+  };
+  QVWatchlistWndCommon& w = Open("V1:WL:L");
+  asked.clear();
+  QuoteMessages::MsgRspLogin login;
+  w.HandleMessage(&login);
+  Advance(60);
+  std::sort(asked.begin(), asked.end());
+  EXPECT_EQ(asked, (std::vector<std::string>{"IBM", "MSFT"}));
+  EXPECT_NE(RowOf(w, "IBM")->GetSymbolData(), nullptr);
+}
+
 }  // namespace

@@ -234,6 +234,13 @@ TEST_F(WatchlistWindowTest, LinesComeFromTheStoredListWithDividersAndData) {
   EXPECT_NE(RowOf(w, "IBM")->GetSymbolData(), nullptr);
   EXPECT_EQ(RowOf(w, "REFUSED")->GetSymbolData(), nullptr);
   EXPECT_EQ(RowOf(w, "REFUSED")->GetCell(COL_SYMBOL)->GetText(), "REFUSED") << "its symbol still shows";
+  // The selected symbol lines' market data, in list order.
+  Select(w, {"IBM", "MSFT", "REFUSED"});
+  std::vector<std::shared_ptr<MarketData::Data>> selected;
+  w.GetSelectedSymbolData(selected);
+  ASSERT_EQ(selected.size(), 2u) << "the refused line has none";
+  EXPECT_EQ(selected[0]->GetSymbol(), "MSFT");
+  EXPECT_EQ(selected[1]->GetSymbol(), "IBM");
   // An apply with the same list reuses every line.
   const auto before = w.impl->lines;
   w.UpdateWnd();

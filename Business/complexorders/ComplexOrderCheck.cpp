@@ -120,9 +120,11 @@ bool ComplexOrderLauncher::Confirm(const ComplexOrderSettings& settings, bool se
   bool warning = false;
   for (const auto& block : list)
     for (const auto& row : block->rows) warning |= row->kind != 0;
+  // An order the strategy page raised is always confirmed by the user: page script asked for it.
   const bool show = !list.empty() && ((replacing && settings.orderReplaceConfirm) ||
                                       (!replacing && settings.orderConfirm) || (kind == 2 && settings.chainConfirm) ||
-                                      settings.optionsConfirm || (settings.sellToOpenConfirm && sellToOpen) || warning);
+                                      kind == 3 || settings.optionsConfirm || (settings.sellToOpenConfirm && sellToOpen) ||
+                                      warning);
   if (!show) return true;
   OrderConfirmer& confirmer = OrderConfirmer::Instance();
   const bool yes = replacing ? confirmer.ConfirmBPRequirement(list, account)

@@ -26,6 +26,7 @@ bool PreTranslateInput(MSG& msg) {
     CWnd* parent = w->IsTopLevel() ? nullptr : w->GetParent();
     if (w->PreTranslateMessage(&msg)) return true;
     if (!IsWindow(h)) return true;  // the window went away while handling it
+    if (w->KeepsInputForItsControl(msg)) return false;
     w = parent;
   }
   auto& hook = AppHook();

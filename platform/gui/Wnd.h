@@ -278,6 +278,10 @@ class CWnd {
   virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
   virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   virtual BOOL PreTranslateMessage(MSG* pMsg);
+  // An input message this window's embedded control takes itself (as a hosted control's
+  // accelerator handling does): the pre-translation walk stops here and the message goes on
+  // to the control, unseen by parents and the thread's own pre-translation.
+  virtual bool KeepsInputForItsControl(const MSG& msg) { return false; }
   virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
   virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
   // Looks a command or notification up in the message map chain.

@@ -167,6 +167,11 @@ BOOL HTMLBaseWnd::PreTranslateMessage(MSG* msg) {
   return FALSE;  // the page's own widget takes it
 }
 
+bool HTMLBaseWnd::KeepsInputForItsControl(const MSG& msg) {
+  const bool arrow = msg.wParam >= VK_LEFT && msg.wParam <= VK_DOWN;
+  return arrow && (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) && NBHTMLControlBase::Impl()->Active();
+}
+
 LRESULT HTMLBaseWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (HandleHostMessage(message, wParam, lParam)) return 0;
   return QVBaseWnd2::WindowProc(message, wParam, lParam);

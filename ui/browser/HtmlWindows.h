@@ -79,6 +79,8 @@ class HTMLBaseWnd : public NBHTMLControlBase, public QVBaseWnd2 {
   // The page's window object (its root element); null without a document.
   HtmlElement::Ptr GetParentWindow() const;
   BOOL PreTranslateMessage(MSG* msg) override;
+  // The arrow keys go to the page, past the frame's and the thread's key handling.
+  bool KeepsInputForItsControl(const MSG& msg) override;
 
   int LoadCount() const { return loadCount_; }
   int DisabledLoad() const { return disabledLoad_; }

@@ -174,6 +174,9 @@ struct EdgeGeom {
   float fx0, fy0, fx1, fy1;
   float left, top, right, bottom;  // box of the end points
   double curvature;                // least second derivative / 2 of the squared distance along x
+  bool long_;                      // longer than the reach: its capsule is much smaller than its box
+  double len2, reachLen;           // |d|^2 and reach |d|
+  double invDx, invNegDy;          // 1 / dx and 1 / -dy, 0 for a zero slope
   int32_t style;                   // layer_base::EdgeStyle of the edge
   bool degenerate;
   EndCut start, end;
@@ -297,6 +300,7 @@ class RowSearch {
     next_ = 0;
     live_.clear();
     hint_ = kNone;
+    runnerUp_ = -1;
   }
 
   // The pixel (x, y) of the row, x growing along the row.
@@ -310,22 +314,42 @@ class RowSearch {
     if (hint_ != kNone && hint_ < live_.size() && live_[hint_].edge == hintEdge_) {
       Measure(live_[hint_], x, fx, f);
       winner = hint_;
+      // Distances change by at most the step along the row: while the last answer stays
+      // clearly nearer than the runner-up can have come, it is still the only nearest edge.
+      if (runnerUp_ >= 0 &&
+          std::sqrt(f.distance2) + 1e-3 + 4.0 * slack_ * (1.0 + x - runnerX_) < runnerUp_ - (x - runnerX_)) {
+        f.closest = ClosestAt(geom_[static_cast<size_t>(f.index)], x, double{y_});
+        return f;
+      }
       limit = Limit(f.distance2);
     }
-    for (size_t k = 0; k < live_.size();) {
-      Live& c = live_[k];
-      if (c.right < fx) {
+    double lowest = winner == kNone ? DBL_MAX : f.distance2, second = DBL_MAX;  // of every candidate's bound
+    const auto note = [&](double v) {
+      second = std::min(second, std::max(v, lowest));
+      lowest = std::min(lowest, v);
+    };
+    Live* const live = live_.data();
+    size_t n = live_.size();
+    for (size_t k = 0; k < n;) {
+      Live& c = live[k];
+      if (x < c.from) {  // farther than the reach
+        ++k;
+        continue;
+      }
+      if (c.right < x) {
         if (k == winner) winner = kNone;
-        if (live_.size() - 1 == winner) winner = k;
-        c = live_.back();
-        live_.pop_back();
+        if (n - 1 == winner) winner = k;
+        c = live[--n];
         continue;
       }
       if (k != winner) {
         const double u = x - c.px;
-        if (!(c.lbA + c.gx * u + c.a * u * u - slack8_ * std::fabs(u) > limit)) {
+        const double bound = c.lbA + c.gx * u + c.a * u * u - slack8_ * std::fabs(u);
+        if (bound > limit) {
+          note(bound);
+        } else {
           const int32_t before = f.index;
-          Measure(c, x, fx, f);
+          note(Measure(c, x, fx, f));
           if (f.index != before) {
             winner = k;
             limit = Limit(f.distance2);
@@ -334,10 +358,16 @@ class RowSearch {
       }
       ++k;
     }
+    live_.resize(n);
     if (!(f.distance2 < sure_ * sure_)) {
       f = Exhaustive(x, double{y_});
       winner = kNone;
+    } else {
+      f.closest = ClosestAt(geom_[static_cast<size_t>(f.index)], x, double{y_});
     }
+    // Edges not looked at lie farther than the reach.
+    runnerUp_ = winner == kNone ? -1.0 : std::min(std::sqrt(std::max(second, 0.0)), sure_);
+    runnerX_ = x;
     hint_ = winner;
     hintEdge_ = winner == kNone ? -1 : live_[winner].edge;
     return f;
@@ -370,7 +400,7 @@ class RowSearch {
   // A candidate of the row: along it the bound is lbA + gx u + a u^2 - slack8 |u| with u = x - px.
   struct Live {
     int32_t edge;
-    float right;  // the right side of its grown box
+    double from, right;  // the run of the row within the reach of the edge
     double lbA, gx, a, px;
   };
   static constexpr size_t kNone = SIZE_MAX;
@@ -381,16 +411,62 @@ class RowSearch {
     while (next_ < active_.size() && geom_[static_cast<size_t>(active_[next_])].left - reach_ <= fx) {
       const int32_t e = active_[next_++];
       const EdgeGeom& g = geom_[static_cast<size_t>(e)];
-      if (g.right + reach_ < fx) continue;
+      double from = -DBL_MAX, right = double{g.right} + reach_;
+      // The grown box of a long edge is mostly far from it: such an edge takes part only
+      // along the run where the row crosses its capsule.
+      if (g.long_ && !CapsuleRun(g, from, right)) continue;
+      if (right < fx) continue;
       const Tangent& t = tangents_[static_cast<size_t>(e)];
       const double v = double{y_} - t.py;
       // The curvature holds along a row only: a bound from another row is the plane alone.
-      live_.push_back(
-          Live{e, g.right + reach_, t.d + t.gy * v - slack8_ * std::fabs(v), t.gx, v == 0 ? g.curvature : 0.0, t.px});
+      live_.push_back(Live{e, from, right, t.d + t.gy * v - slack8_ * std::fabs(v), t.gx,
+                           v == 0 ? g.curvature : 0.0, t.px});
     }
   }
 
-  void Measure(Live& c, double x, float fx, Found& f) {
+  // The run of the row within the reach of g: its end discs and the strip beside it, a
+  // little wider for rounding; false when the row misses it.
+  bool CapsuleRun(const EdgeGeom& g, double& from, double& to) const {
+    const double r2 = double{reach_} * reach_, fy = y_, py = fy - g.y0;
+    double lo = DBL_MAX, hi = -DBL_MAX;
+    const auto disc = [&](double cx, double cy) {
+      const double h = r2 - (fy - cy) * (fy - cy);
+      if (h < 0) return;
+      const double w = std::sqrt(h);
+      lo = std::min(lo, cx - w);
+      hi = std::max(hi, cx + w);
+    };
+    disc(g.x0, g.y0);
+    disc(double{g.fx1}, double{g.fy1});
+    // u = x - x0: 0 <= u dx + py dy <= |d|^2 and |dx py - dy u| <= reach |d|, each bound
+    // divided through by the slope of u (kept as its reciprocal).
+    double uLo = -DBL_MAX, uHi = DBL_MAX;
+    const auto within = [&](double inverse, double a, double b) {  // a <= u / inverse <= b
+      if (inverse == 0) {
+        if (a > 0 || b < 0) uLo = DBL_MAX;
+        return;
+      }
+      double p = a * inverse, q = b * inverse;
+      if (p > q) std::swap(p, q);
+      uLo = std::max(uLo, p);
+      uHi = std::min(uHi, q);
+    };
+    within(g.invDx, -py * g.dy, g.len2 - py * g.dy);
+    within(g.invNegDy, -g.reachLen - g.dx * py, g.reachLen - g.dx * py);
+    if (uLo <= uHi) {
+      lo = std::min(lo, g.x0 + uLo);
+      hi = std::max(hi, g.x0 + uHi);
+    }
+    if (!(lo <= hi)) return false;
+    // The reciprocals round: a hundredth of a pixel more on each side covers them.
+    from = lo - 0.01;
+    to = hi + 0.01;
+    return true;
+  }
+
+  // Measures c at the pixel and keeps its tangent; f takes its edge and distance when better
+  // (its closest point is left for the caller). Returns the distance.
+  double Measure(Live& c, double x, float fx, Found& f) {
     const EdgeGeom& g = geom_[static_cast<size_t>(c.edge)];
     const ClosestPointResult r = ClosestAt(g, x, double{y_});
     const double d = Distance2F(fx, y_, r);
@@ -404,7 +480,11 @@ class RowSearch {
     c.gx = t.gx;
     c.a = g.curvature;
     c.px = x;
-    if (Better(d, c.edge, f)) f = Found{c.edge, r, d};
+    if (Better(d, c.edge, f)) {
+      f.index = c.edge;
+      f.distance2 = d;
+    }
+    return d;
   }
 
   Found Exhaustive(double x, double y) {
@@ -430,6 +510,8 @@ class RowSearch {
   std::vector<Live> live_;       // admitted candidates
   size_t hint_ = kNone;          // the candidate of the last answer
   int32_t hintEdge_ = -1;
+  double runnerUp_ = -1;  // bound below every other edge's distance at runnerX_ (x never goes back)
+  double runnerX_ = 0;
   std::vector<Tangent> tangents_;
   // Rounding allowance of the bounds: a multiple of the largest coordinate's precision.
   const double slack_, slack8_;
@@ -779,6 +861,11 @@ std::shared_ptr<const layer_base::Geometry> layer_base::KeptGeometry() const {
     // Beside the edge the squared distance grows along x as (dy / |d|)^2 u^2, about its ends
     // as u^2: the smaller of the two (less a little for rounding) holds everywhere.
     eg.curvature = eg.degenerate ? 1.0 : std::max(0.0, eg.dy * eg.dy * eg.k - 1e-6);
+    eg.long_ = !eg.degenerate && eg.dx * eg.dx + eg.dy * eg.dy > double{g->reach} * g->reach;
+    eg.len2 = eg.dx * eg.dx + eg.dy * eg.dy;
+    eg.reachLen = g->reach * std::sqrt(eg.len2);
+    eg.invDx = eg.dx == 0 ? 0 : 1.0 / eg.dx;
+    eg.invNegDy = eg.dy == 0 ? 0 : -1.0 / eg.dy;
     eg.left = std::min(e.x0, e.x1), eg.right = std::max(e.x0, e.x1);
     eg.top = std::min(e.y0, e.y1), eg.bottom = std::max(e.y0, e.y1);
     eg.style = EdgeStyle(static_cast<int32_t>(g->geom.size()));
@@ -915,37 +1002,32 @@ class SearchCovers {
   void BeginRow(int32_t y) { search_.BeginRow(y); }
 
   EdgeCover Pixel(int32_t x, const TestPoint& tp) {
-    const Found f = search_.Nearest(x);
-    EdgeCover cv;
-    if (f.index < 0) {
-      cv = MakeCover(shaders_[0], 0, false, DBL_MAX, kPixelReach);
-    } else {
-      const EdgeGeom& g = geom_[static_cast<size_t>(f.index)];
-      const uint32_t s = static_cast<uint32_t>(g.style);
-      cv = MakeCover(shaders_[s], s, Covers(g, tp.x, tp.y, f.closest), f.distance2, kPixelReach);
-      if (supersample_ && cv.kind == EdgeCover::kRamp) cv.kind = EdgeCover::kSampled;
-    }
+    EdgeCover cv = Of(search_.Nearest(x), tp, kPixelReach);
+    if (supersample_ && cv.kind == EdgeCover::kRamp) cv.kind = EdgeCover::kSampled;
     Note(cv);
     return cv;
   }
 
   EdgeCover Sample(const TestPoint& sp) {
-    const Found f = search_.NearestSample(sp.x, sp.y);
-    EdgeCover cv;
-    if (f.index < 0) {
-      cv = MakeCover(shaders_[0], 0, false, DBL_MAX, kSampleReach);
-    } else {
-      const EdgeGeom& g = geom_[static_cast<size_t>(f.index)];
-      const uint32_t s = static_cast<uint32_t>(g.style);
-      cv = MakeCover(shaders_[s], s, Covers(g, sp.x, sp.y, f.closest), f.distance2, kSampleReach);
-    }
+    const EdgeCover cv = Of(search_.NearestSample(sp.x, sp.y), sp, kSampleReach);
     Note(cv);
     return cv;
   }
 
- private:
+  // The record was dropped: it would have grown too large.
+  bool Overflowed() const { return overflowed_; }
+
   // A layer whose covers would take more than this keeps none.
   static constexpr size_t kMaxKept = size_t{1} << 18;
+
+ private:
+  // The cover of a point from its nearest edge (style 0's fill outside when there is none).
+  EdgeCover Of(const Found& f, const TestPoint& p, float reach) const {
+    if (f.index < 0) return MakeCover(shaders_[0], 0, false, DBL_MAX, reach);
+    const EdgeGeom& g = geom_[static_cast<size_t>(f.index)];
+    const uint32_t s = static_cast<uint32_t>(g.style);
+    return MakeCover(shaders_[s], s, Covers(g, p.x, p.y, f.closest), f.distance2, reach);
+  }
 
   void Note(const EdgeCover& cv) {
     if (!record_) return;
@@ -959,14 +1041,11 @@ class SearchCovers {
     record_->push_back(cv);
   }
 
- public:
-  bool overflowed_ = false;
-
- private:
   const std::vector<EdgeGeom>& geom_;
   const std::vector<Shader>& shaders_;
   const bool supersample_;
   std::vector<EdgeCover>* record_;
+  bool overflowed_ = false;
   RowSearch search_;
 };
 
@@ -982,6 +1061,18 @@ class KeptCovers {
   const EdgeCover* at_;
 };
 
+// The pixels of the edge spans inside bounds.
+size_t EdgePixels(const SpanList& spans, const RECT& bounds) {
+  size_t n = 0;
+  for (const Band& band : spans.bands) {
+    const int64_t rows = std::max(0, std::min(band.bottom, bounds.bottom) - std::max(band.top, bounds.top));
+    for (const Span& span : band.spans)
+      if (span.kind == kSpanEdge)
+        n += static_cast<size_t>(rows * std::max(0, std::min(span.right, bounds.right) - std::max(span.left, bounds.left)));
+  }
+  return n;
+}
+
 std::vector<Shader> ShadersOf(const std::vector<figure_attributes_function>& styles) {
   std::vector<Shader> shaders;
   shaders.reserve(styles.size());
@@ -995,11 +1086,12 @@ std::vector<Shader> ShadersOf(const std::vector<figure_attributes_function>& sty
 struct layer_base::KeptCoverage {
   RECT bounds{};
   bool supersample = false;
-  std::vector<EdgeCover> covers;
+  enum State { kSeen, kKept, kTooLarge } state = kSeen;
+  std::vector<EdgeCover> covers;  // when kept
 };
 
 bool layer_base::FillSpans(const Geometry& geo, const BitsView& view, const SpanList& spans, bool blend,
-                           bool supersample, KeptCoverage* keep) const {
+                           bool supersample, std::vector<EdgeCover>* record) const {
   const RECT bounds = view.GetBounds();
   if (IsRectEmpty(bounds)) return false;
   if (!geo.finite) {
@@ -1023,17 +1115,14 @@ bool layer_base::FillSpans(const Geometry& geo, const BitsView& view, const Span
     return false;
   }
   const std::vector<Shader> shaders = ShadersOf(styles);
-  if (keep) {
-    keep->bounds = bounds;
-    keep->supersample = supersample;
-  }
+  if (record) record->reserve(std::min(EdgePixels(spans, bounds), SearchCovers::kMaxKept));
   SearchCovers covers(*this, geo.geom, geo.byTop, geo.reach,
                       std::max({geo.magnitude, std::fabs(static_cast<double>(bounds.left)),
                                 std::fabs(static_cast<double>(bounds.right)), std::fabs(static_cast<double>(bounds.top)),
                                 std::fabs(static_cast<double>(bounds.bottom))}),
-                      shaders, supersample, keep ? &keep->covers : nullptr);
+                      shaders, supersample, record);
   ShadeSpans(shaders, view, spans, bounds, blend, covers);
-  return keep && !covers.overflowed_;
+  return record && !covers.Overflowed();
 }
 
 void layer_base::Render(const BitsView& view, RECT clip, bool blend, bool supersample) const {
@@ -1049,15 +1138,27 @@ void layer_base::Render(const BitsView& view, RECT clip, bool blend, bool supers
   }
   if (kept->spans->bands.empty()) return;
   const RECT bounds = view.GetBounds();
-  if (const KeptCoverage* c = kept->coverage.get();
-      c && c->supersample == supersample && SameRect(c->bounds, bounds) && !IsRectEmpty(bounds)) {
+  const KeptCoverage* c = kept->coverage.get();
+  const bool again = c && c->supersample == supersample && SameRect(c->bounds, bounds) && !IsRectEmpty(bounds);
+  if (again && c->state == KeptCoverage::kKept) {
     // The same spans over the same pixels: only the colours are worked out again.
     KeptCovers covers(c->covers);
     ShadeSpans(ShadersOf(styles), view, *kept->spans, bounds, blend, covers);
     return;
   }
+  // The covers are noted when the layer is drawn a second time over the same pixels: a
+  // layer drawn once keeps nothing.
   auto coverage = std::make_shared<KeptCoverage>();
-  if (!FillSpans(*geo, view, *kept->spans, blend, supersample, coverage.get())) return;
+  coverage->bounds = bounds;
+  coverage->supersample = supersample;
+  if (again && c->state == KeptCoverage::kSeen) {
+    coverage->state = FillSpans(*geo, view, *kept->spans, blend, supersample, &coverage->covers)
+                          ? KeptCoverage::kKept
+                          : KeptCoverage::kTooLarge;
+  } else {
+    FillSpans(*geo, view, *kept->spans, blend, supersample, nullptr);
+    if (again) return;  // too large to keep, as found before
+  }
   auto next = std::make_shared<RenderCache>(*kept);
   next->coverage = std::move(coverage);
   cache_.store(next);

@@ -17,6 +17,7 @@
 namespace OffDrawGraphics {
 
 class EdgeTable;
+struct EdgeCover;
 
 struct NearestEdgeResult {
   int32_t index = -1;  // -1 when the layer has no edges
@@ -61,9 +62,9 @@ class layer_base {
   // The closed polygon through the points, back to the first.
   void AddClosedStrip(std::vector<PointD> points);
 
-  // Keeps the spans of the last clip, and how each edge pixel of the last view is coloured,
-  // while the edges, their styles and the styles' widths stay as they were (checked on every
-  // call): a repaint then works out only the colours.
+  // Keeps the spans of the last clip, and from the second draw over the same view how each
+  // edge pixel is coloured, while the edges, their styles and the styles' widths stay as they
+  // were (checked on every call): a repaint then works out only the colours.
   void Render(const BitsView& view, RECT clip, bool blend, bool supersample) const;
   void FillInto(const BitsView& view, const SpanList& spans, bool blend, bool supersample) const;
   // The rows covering the stroked edges inside clip, each span tagged with its edge's style
@@ -87,9 +88,9 @@ class layer_base {
 
  private:
   std::shared_ptr<const Geometry> KeptGeometry() const;
-  // True when keep was filled with the covers of every edge pixel.
+  // True when record was given and holds the covers of every edge pixel.
   bool FillSpans(const Geometry& g, const BitsView& view, const SpanList& spans, bool blend, bool supersample,
-                 KeptCoverage* keep) const;
+                 std::vector<EdgeCover>* record) const;
 
   mutable std::atomic<std::shared_ptr<const RenderCache>> cache_;
 };

@@ -31,21 +31,8 @@ int BrightCount(const Shot& s) {
 }
 
 TEST_F(RoadTest, TheOrdersWindowShowsStepsAndCancelsARestingOrder) {
-  std::vector<std::string> args{NB_SIM,        "--config-port", "0", "--executor-port", "0", "--still",
-                                "--config-data", ConfigWithOrdersWindow(root_).string()};
-  ASSERT_TRUE(sim_.Start(args, env_, results_ / "sim.out", results_ / "sim.err"));
-  std::smatch config, executor;
-  std::string out;
-  const std::regex configLine("(^|\n)config ([0-9]+)\n"), executorLine("(^|\n)executor ([0-9]+)\n");
-  ASSERT_TRUE(XDriver::PollUntil(
-      [&] {
-        out = SimOut();
-        return std::regex_search(out, config, configLine) && std::regex_search(out, executor, executorLine);
-      },
-      kDeadline))
-      << out << nbtest::ReadFile(results_ / "sim.err");
-  configPort_ = config[2];
-  executorPort_ = executor[2];
+  StartSim(true, {"--config-data", ConfigWithOrdersWindow(root_).string()});
+  if (HasFatalFailure()) return;
   SetInts();
   if (HasFatalFailure()) return;
   ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/browser/BrowserTestSupport.h"
+#include "platform/gui/MessagePump.h"
 #include "ui/html/HtmlText.h"
 
 namespace {
@@ -216,6 +217,74 @@ TEST_F(LoginTest, ALoginAddressThatIsNotHttpsGetsNoPassword) {
     Close(w);
   }
   EXPECT_TRUE(LogHas("not an https address"));
+}
+
+}  // namespace
+
+namespace {
+
+// Keys in an HTML window: other keys reach the window's hot keys first; the arrows go to the
+// page, past the window's hot keys, its frame and the thread's key handling.
+struct KeyTakingParent : CWnd {
+  std::vector<WPARAM> seen;
+  BOOL PreTranslateMessage(MSG* msg) override {
+    if (msg->message == WM_KEYDOWN) seen.push_back(msg->wParam);
+    return FALSE;
+  }
+};
+
+TEST_F(HtmlWindowTest, ArrowKeysGoToThePageOtherKeysToTheHotKeysFirst) {
+  KeyTakingParent frame;
+  ASSERT_TRUE(frame.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 500, 400}, nullptr, 0));
+  auto kind = Kind<Layout2>();
+  kind->parentWindow = nullptr;
+  auto w = std::make_unique<TestHtmlWnd>();
+  ASSERT_TRUE(w->CreateEx(0, nullptr, "html", WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 300}, &frame, 1));
+  w->DisabledLoadURLAndOnReady("https://pages.example.test/a");
+  Settle();
+  static char mapping = 0;
+  static char command = 0;
+  w->keyMapping = reinterpret_cast<KeyboardMapping*>(&mapping);
+  std::vector<std::string> executed;
+  std::vector<WPARAM> threadSaw;
+  auto& env = QVWnd::Environment();
+  env.commandFor = [](const KeyboardMapping&, const MSG& msg) -> std::shared_ptr<Command> {
+    if (msg.wParam != VK_F5 && msg.wParam != VK_LEFT && msg.wParam != VK_DOWN) return nullptr;
+    return std::shared_ptr<Command>(reinterpret_cast<Command*>(&command), [](Command*) {});
+  };
+  env.execute = [&](const std::string& keys, const std::shared_ptr<Command>&, Group*, GroupMember*) {
+    executed.push_back(keys);
+  };
+  plat::SetAppPreTranslate([&](MSG* msg) {
+    if (msg->message == WM_KEYDOWN) threadSaw.push_back(msg->wParam);
+    return false;
+  });
+  const struct {
+    WPARAM vk;
+    bool consumed;
+    size_t executed, parentAndThread;
+  } cases[] = {
+      {VK_F5, true, 1, 0},    // a hot key: run, and the key goes no further
+      {VK_LEFT, false, 1, 0}, // an arrow: to the page, unseen by hot keys, frame and thread
+      {VK_DOWN, false, 1, 0},
+      {'A', false, 1, 1},     // no command: on to the frame and the thread, then the page
+  };
+  for (const auto& c : cases) {
+    MSG msg{};
+    msg.hwnd = w->GetSafeHwnd();
+    msg.message = WM_KEYDOWN;
+    msg.wParam = c.vk;
+    EXPECT_EQ(plat::PreTranslateInput(msg), c.consumed) << c.vk;
+    EXPECT_EQ(executed.size(), c.executed) << c.vk;
+    EXPECT_EQ(frame.seen.size(), c.parentAndThread) << c.vk;
+    EXPECT_EQ(threadSaw.size(), c.parentAndThread) << c.vk;
+  }
+  plat::SetAppPreTranslate(nullptr);
+  env.commandFor = nullptr;
+  env.execute = nullptr;
+  w->DestroyWindow();
+  frame.DestroyWindow();
+  Settle();
 }
 
 }  // namespace

@@ -145,13 +145,14 @@ std::vector<Scene> Scenes() {
 
 }  // namespace
 
-// Each scene is drawn twice in a row over different destinations: the second time from what the
-// layer kept of the first (the flags change between draws, so the kept part must follow them).
+// Each scene is drawn three times in a row over different destinations: the second draw notes
+// how its edge pixels are coloured, the third colours them from that (the flags change
+// between the rounds, so the kept part must follow them).
 TEST(LayerFill, EqualsTheExhaustiveNearestEdgeDefinition) {
   for (const Scene& scene : Scenes()) {
     for (const bool blend : {true, false}) {
       for (const bool ss : {false, true}) {
-        for (const uint32_t seed : {0u, 0x5A5A1234u}) {
+        for (const uint32_t seed : {0u, 0x5A5A1234u, 0x13572468u}) {
           BitmapBits got, want;
           got.Make(80, 80);
           want.Make(80, 80);
@@ -216,10 +217,9 @@ TEST(LayerFill, KeptCoversFollowTheViewsBounds) {
     fresh.Render(BitsView(want.pixels, 80, 80, rect), RECT{0, 0, 80, 80}, true, false);
     for (int i = 0; i < 80 * 80; ++i) ASSERT_EQ(got.pixels[i], want.pixels[i]) << "pixel " << i;
   };
-  draw(RECT{0, 0, 80, 80}, 0);
-  draw(RECT{-10, -5, 70, 75}, 1);
-  draw(RECT{-10, -5, 70, 75}, 2);
-  draw(RECT{0, 0, 80, 80}, 3);
+  for (uint32_t seed = 0; seed < 3; ++seed) draw(RECT{0, 0, 80, 80}, seed);
+  for (uint32_t seed = 3; seed < 6; ++seed) draw(RECT{-10, -5, 70, 75}, seed);
+  draw(RECT{0, 0, 80, 80}, 6);
 }
 
 // A layer keeps its tables between repaints: changing an edge, a style's width or the clip

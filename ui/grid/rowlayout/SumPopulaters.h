@@ -16,9 +16,12 @@ namespace SymbolRowLayoutDetails {
 
 // A member of a group: its key text and its object (compared by identity, kept alive).
 using MemberKey = std::pair<std::string, std::shared_ptr<Position>>;
+// A member with a position hashes by the position alone (its symbol is the position's): sum
+// rows refresh every member of a window at each change, and hashing the text dominated.
 struct MemberKeyHash {
   size_t operator()(const MemberKey& k) const {
-    return std::hash<std::string>()(k.first) ^ (std::hash<const void*>()(k.second.get()) << 1);
+    if (k.second) return std::hash<const void*>()(k.second.get());
+    return std::hash<std::string>()(k.first);
   }
 };
 

@@ -1,0 +1,89 @@
+// The web windows on the road: the simulator serves its pages over https with a certificate
+// of its test authority, which the program trusts through SSL_CERT_FILE as scripts/run sets it.
+// "New" opens the assistant chat (its page signs in with the token the simulated configuration
+// server hands out, and no token reaches a log) and the fundamentals window (after the hidden
+// web login); a shares figure typed into the short request form (an arrow key among the
+// keys) goes to the Messages line the page reports. The program then stops in order with its web windows open.
+// Included by RoadTest.cpp inside its namespace, after the fixture.
+
+TEST_F(RoadTest, WebWindowsOpenFromNewAndShowTheSimulatorsPages) {
+  const fs::path ca = root_ / "ca.pem";
+  env_.push_back("SSL_CERT_FILE=" + ca.string());
+  StartSim(true, {"--tls-ca", ca.string()});
+  if (HasFatalFailure()) return;
+  SetInts();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  XWin frame;
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
+  ASSERT_TRUE(WaitUntilStill(frame));
+  auto served = [&](const std::string& path) { return SimOut().find("web GET " + path + " 200") != std::string::npos; };
+  // The window a step opens (detached frames all go by the program's name): the new one. A web
+  // page shows the engine's blank white surface until its first frame: waited for past it.
+  auto showsPage = [&](const std::vector<Window>& known, XWin& w) {
+    if (!WaitForWindow([&](const XWin& x) { return !Among(known, x) && x.width > 300 && x.height > 60; }, w))
+      return false;
+    return XDriver::PollUntil(
+        [&] {
+          const Shot s = x_.GrabWindow(w);
+          return s.width > 40 && s.height > 40 && s.At(s.width / 2, s.height / 2) != 0xFFFFFF &&
+                 s.At(20, 30) != 0xFFFFFF;
+        },
+        kDeadline);
+  };
+
+  // New › Nimbrel AI (the eighth item, the last of the "Symbol" group).
+  std::vector<Window> known = KnownWindows();
+  ASSERT_TRUE(MenuItem(frame, 52, 9 + 18 * 7, [&] { return Count(Logs(), "WINDOWS: Nimbrel AI window created") > 0; }))
+      << Logs();
+  ASSERT_TRUE(XDriver::PollUntil([&] { return served("/finchat"); }, kDeadline)) << SimOut();
+  // The page asks for its token; the answer goes to it, logged without the token values.
+  ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), "AIChatScriptEvent") > 0; }, kDeadline)) << Logs();
+  EXPECT_EQ(Logs().find("access-"), std::string::npos) << "a token reached a log";
+  XWin chat;
+  ASSERT_TRUE(showsPage(known, chat)) << x_.Describe();
+  // 920 by 530 points, with the detached frame's border and caption.
+  EXPECT_NEAR(chat.width, 920, 8);
+  EXPECT_NEAR(chat.height, 530 + 18, 8);
+  Snap("chat", &chat);
+
+  // New › Fundamentals (the seventh item): the hidden login page first, then the page.
+  known = KnownWindows();
+  ASSERT_TRUE(MenuItem(frame, 52, 9 + 18 * 6, [&] { return Count(Logs(), "WINDOWS: Fundamentals window created") > 0; }))
+      << Logs();
+  ASSERT_TRUE(XDriver::PollUntil([&] { return served("/tipranks/go.php") && served("/fundamentals/res.php"); }, kDeadline))
+      << SimOut();
+  XWin fundamentals;
+  ASSERT_TRUE(showsPage(known, fundamentals)) << x_.Describe();
+  Snap("fundamentals", &fundamentals);
+
+  // New › Short Request (the last of the "Order Entry" group): a figure typed into its form.
+  known = KnownWindows();
+  const int shortRequestY = 9 + 18 * 18 + 5 * 3;  // the nineteenth item, three separators above it
+  ASSERT_TRUE(MenuItem(frame, 52, shortRequestY, [&] { return Count(Logs(), "WINDOWS: Short Request window created") > 0; }))
+      << Logs();
+  XWin form;
+  ASSERT_TRUE(showsPage(known, form)) << x_.Describe();
+  ASSERT_TRUE(WaitUntilStill(form));
+  // The shares field, then Request; typed again until the page reports it.
+  bool reported = false;
+  for (auto until = road::Clock::now() + kDeadline; !reported && road::Clock::now() < until;) {
+    x_.Click(form.x + 240, form.y + 18 + 25);
+    // "100" becomes "1", "17", then "157" with the caret moved left: within the page's limit.
+    x_.Key("End");
+    x_.Key("BackSpace");
+    x_.Key("BackSpace");
+    x_.Type("7");
+    x_.Key("Left");
+    x_.Type("5");
+    x_.Key("Return");
+    reported = XDriver::PollUntil([&] { return Logs().find("Short Request: located 157 AAPL") != std::string::npos; }, 15s);
+  }
+  Snap("short-request", &form);
+  ASSERT_TRUE(reported) << Logs();
+
+  // The orderly stop with the web windows open.
+  app_.Signal(SIGTERM);
+  ASSERT_TRUE(XDriver::PollUntil([&] { return !app_.Running(); }, kDeadline));
+  EXPECT_EQ(app_.Code(), 0) << AppErr();
+}

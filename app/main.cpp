@@ -41,6 +41,7 @@
 #include "ui/account/NBExecutionsWnd.h"
 #include "ui/account/NBMockTradeWnd.h"
 #include "ui/account/QVAccountWnd2.h"
+#include "ui/watchlist/LayoutWatchlist.h"
 #include "ui/orders/QVOrderWnd.h"
 #include "ui/positions/QVPositionsWnd2.h"
 #include "ui/quote/EcpBookWnd.h"
@@ -93,6 +94,8 @@ plat::GuiApplication& Gui() {
     // trade popup.
     InstallExecutionsWnd();
     InstallMockTradeWnd();
+    // "Watchlist", "Watchlist2" and "Watchlist3" make the watchlist window.
+    InstallWatchlistWnd();
     // The closeout checks of hot keys read the current quote window's symbol.
     GetKeyCommandHooks().currentQuoteSymbol = [] {
       QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow();

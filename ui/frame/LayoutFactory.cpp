@@ -83,10 +83,7 @@ std::string Url(const std::string& key) {
 }
 
 void OlderGridFont(Layout& l) {
-  auto& grid = static_cast<LayoutGridWindow&>(l);
-  grid.fontFace = "NBFont";
-  grid.fontSize = static_cast<int32_t>(std::lround(15.0 * 72 / 96));
-  grid.fontValue3 = 1;
+  if (Layout2* grid = l.AsLayout2()) grid->SetGridFont("NBFont", static_cast<double>(std::lround(15.0 * 72 / 96)), 1);
 }
 
 void SetHtml(Layout& l, const std::string& url) { static_cast<LayoutHTMLLoggedInWnd&>(l).url = url; }
@@ -288,7 +285,7 @@ const std::vector<Row>& Rows() {
            l.colorScheme = 6;
            l.perPagePlacement = true;
          }});
-    add({{"Watchlist", "Watchlist2", "Watchlist3"}, Make<LayoutWatchlist>(), Condition::kNone, Rect{0, 0, 455, 232},
+    add({{"Watchlist", "Watchlist2", "Watchlist3"}, Make<LayoutWatchlistStandIn>(), Condition::kNone, Rect{0, 0, 455, 232},
          "Watchlist", "Watchlist", {"Symbol", "Watchlist", 100300}, {3039, 3066, 3096}, "ColumnedPic", {},
          [](Layout& l, const std::string& name) {
            l.colorScheme = 6;

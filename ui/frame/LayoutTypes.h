@@ -50,6 +50,11 @@ QVWnd* NewModuleWindow(ModuleWindow which);
 // LayoutColumnedWnd2): their font is set by the factory for older names.
 class LayoutGridWindow : public Layout2 {
  public:
+  void SetGridFont(const std::string& face, double points, int32_t style) override {
+    fontFace = face;
+    fontSize = static_cast<int32_t>(points);
+    fontValue3 = style;
+  }
   std::string fontFace;
   int32_t fontSize = 0;  // points
   int32_t fontValue3 = 0;
@@ -189,7 +194,8 @@ NB_LAYOUT_CLASS(LayoutHotButtons, Layout2)
 // Layout (ui/account).
 NB_LAYOUT_CLASS(LayoutAccount2StandIn, LayoutAccount2Base)
 NB_LAYOUT_CLASS(LayoutRisersAndFallersWnd, LayoutGridWindow)
-NB_LAYOUT_CLASS(LayoutWatchlist, LayoutGridWindow)
+// The watchlist windows until the watchlist module installs its own Layout (ui/watchlist).
+NB_LAYOUT_CLASS(LayoutWatchlistStandIn, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutOptionChain, Layout2)
 NB_LAYOUT_CLASS(LayoutListOrderEntry, Layout2)
 NB_LAYOUT_CLASS(LayoutTickerAlert2, LayoutGridWindow)

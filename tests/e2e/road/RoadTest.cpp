@@ -731,5 +731,6 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/ChartRoadSteps.h"
 #include "tests/e2e/road/PositionsRoadSteps.h"
 #include "tests/e2e/road/WebRoadSteps.h"
+#include "tests/e2e/road/WatchlistRoadSteps.h"
 
 }  // namespace

@@ -21,9 +21,9 @@ namespace {
 constexpr UINT_PTR kBlinkTimer = 1;
 std::atomic<int> g_open{0};
 
-int Px(double points) { return DpiPoints::ToPixels(points); }
+int PopupPx(double points) { return DpiPoints::ToPixels(points); }
 
-const DialogTemplate& Template() {
+const DialogTemplate& PopupTemplate() {
   static const DialogTemplate t = [] {
     DialogTemplate d;
     d.style = WS_POPUP | WS_CLIPCHILDREN;
@@ -40,7 +40,7 @@ const DialogTemplate& Template() {
 }
 
 std::shared_ptr<FormLayout> LayoutFor(uint8_t direction) {
-  (void)Template();
+  (void)PopupTemplate();
   return QVResources::Get().MakeAlertDlgLayout(static_cast<char>(direction));
 }
 
@@ -77,9 +77,9 @@ QVAlertDlg::QVAlertDlg(std::string s, double p, int decimals, uint64_t v, std::s
   if (layout && layout->secondText) layout->secondText->text = alerttext::PopupLine(symbol, price, decimals, volume);
   noteHeight = 0;
   if (layout && !note.empty()) {
-    const auto* font = QVResources::TextFontOf(QVResources::Get().GetFont("Arial", Px(14), true, false, false, false, true));
+    const auto* font = QVResources::TextFontOf(QVResources::Get().GetFont("Arial", PopupPx(14), true, false, false, false, true));
     for (const std::string& line : alerttext::NoteLines(note)) {
-      layout->Add(std::make_shared<DEText>(line, POINT{Px(5), Px(45 + noteHeight)}, font, 0x000000));
+      layout->Add(std::make_shared<DEText>(line, POINT{PopupPx(5), PopupPx(45 + noteHeight)}, font, 0x000000));
       noteHeight += 17;
     }
   }
@@ -103,13 +103,13 @@ BOOL QVAlertDlg::OnInitDialog() {
   int width = 0, height = 0;
   if (layout && layout->background) {
     width = layout->background->width;
-    height = layout->background->height - Px(250 - noteHeight);
+    height = layout->background->height - PopupPx(250 - noteHeight);
   }
   if (CWnd* button = GetDlgItem(kClose)) {
     RECT b{};
     button->GetWindowRect(&b);
     const int bw = b.right - b.left, bh = b.bottom - b.top;
-    button->SetWindowPos(static_cast<const CWnd*>(nullptr), width - Px(5) - bw, Px(5), bw, bh,
+    button->SetWindowPos(static_cast<const CWnd*>(nullptr), width - PopupPx(5) - bw, PopupPx(5), bw, bh,
                          SWP_NOZORDER | SWP_NOACTIVATE);
   }
   QVConfigAlerts* alerts = alerttext::CurrentAlerts();

@@ -38,14 +38,11 @@ namespace alerttext {
 QVConfigAlerts* CurrentAlerts() { return QVConfig::current ? QVConfig::current->Alerts() : nullptr; }
 
 const std::vector<uint32_t>& AlertColours() {
-  static const std::vector<uint32_t> colours{0x00FFFF, 0xFF00FF};
+  static const std::vector<uint32_t> colours{AlertColor(0), AlertColor(1)};
   return colours;
 }
 
-uint32_t AlertColourOf(int32_t index) {
-  const auto& colours = AlertColours();
-  return index >= 0 && static_cast<size_t>(index) < colours.size() ? colours[static_cast<size_t>(index)] : 0xFFFFFF;
-}
+uint32_t AlertColourOf(int32_t index) { return AlertColor(index); }
 
 uint32_t PendingColour() {
   static const std::vector<uint32_t> pending{0xFFFFFF, 0xFFFFFF};

@@ -21,6 +21,7 @@
 #include "ui/controls/StockInput.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEBitmap.h"
+#include "ui/draw/SolidButton.h"
 #include "ui/draw/TriArrowPic.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/ClosePic.h"
@@ -237,7 +238,9 @@ void PAlertAddStockDlg::InitializeControls() {
     const COLORREF c = alerttext::AlertColourOf(i);
     swatch[i] = std::make_shared<ClickText>("  ", DlgBox(106 + 34 * i, 85, 30, 20), nasdaq, c,
                                             [this](ClickText* s) { return OnColorClicked(s); });
-    swatch[i]->SetStyle(c, c, 0, false, false, 255, 255, 255);
+    // A solid swatch of the colour in every state; the border and the focus mark show the choice.
+    auto solid = std::make_shared<OffDrawGraphics::SolidButton>(255, c);
+    swatch[i]->normalPicture = swatch[i]->hotPicture = swatch[i]->pressedPicture = solid;
     RECT grown = DlgBox(106 + 34 * i, 85, 30, 20);
     grown = RECT{grown.left - 2, grown.top - 2, grown.right + 2, grown.bottom + 2};
     border[i] = std::make_shared<DEBorder>(&grown);
@@ -304,6 +307,7 @@ BOOL PAlertAddStockDlg::OnInitDialog() {
            expiryChoice})
     e->AttachTo(&Service());
   for (auto& b : border) Service().AddElement(b);
+  PlaceControls();
   priceSpin->SetText(cfgtext::FormatFixed(state.price, 2, 4));
   volumeSpin->SetText(state.volume > 0 ? std::to_string(state.volume) : "100");
   volumeSpin->Disable();
@@ -361,6 +365,16 @@ BOOL PAlertAddStockDlg::OnInitDialog() {
   return TRUE;
 }
 
+void PAlertAddStockDlg::PlaceControls() {
+  // The drawn controls take their places once they are on the dialog's service.
+  priceOrVolume->SetPlacement(DlgBox(9, 35, 160, 18));
+  priceSpin->SetPlacement(DlgBox(9, 60, 78, 18));
+  priceKindDrop->SetPlacement(DlgBox(92, 60, 78, 18));
+  volumeSpin->SetPlacement(DlgBox(9, 60, 78, 18));
+  soundDrop->SetPlacement(DlgBox(90, 110, 80, 18));
+  expiryChoice->SetPlacement(DlgBox(104, 136, 66, 18));
+}
+
 void PAlertAddStockDlg::ShowPriceOrVolume() {
   if (!state.volumeMode) {
     priceSpin->AttachTo(&Service());
@@ -377,6 +391,7 @@ void PAlertAddStockDlg::ShowPriceOrVolume() {
     volumeSpin->AttachTo(&Service());
     volumeSpin->Enable();
   }
+  if (GetSafeHwnd()) PlaceControls();
   UpdateOk();
   if (GetSafeHwnd()) Invalidate(FALSE);
 }

@@ -82,6 +82,7 @@ class PAlertAddStockDlg : public QVForm {
 
   void InitializeControls();
   void ShowPriceOrVolume();
+  void PlaceControls();
   double StepPrice(bool up, bool alt, bool shift, bool ctrl);
   bool AddToPrice(double step);
   bool OnColorClicked(ClickText* swatch);

@@ -752,6 +752,7 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/HotButtonRoadSteps.h"
 #include "tests/e2e/road/AccountRoadSteps.h"
 #include "tests/e2e/road/KeyRoadSteps.h"
+#include "tests/e2e/road/AlertRoadSteps.h"
 #include "tests/e2e/road/OrdersRoadSteps.h"
 #include "tests/e2e/road/ExecutionsRoadSteps.h"
 #include "tests/e2e/road/ChartRoadSteps.h"

@@ -330,7 +330,7 @@ const std::vector<Row>& Rows() {
            // The orders window's own Layout has its own fonts.
            if (nb_adt::is<LayoutOrderStandIn>(l) && name != "Orders2") OlderGridFont(l);
          }});
-    add({{"Alerts", "Alerts2"}, Make<LayoutAlerts>(), Condition::kNone, Rect{0, 0, 422, 232}, "Alerts", "Alerts",
+    add({{"Alerts", "Alerts2"}, Make<LayoutAlertsStandIn>(), Condition::kNone, Rect{0, 0, 422, 232}, "Alerts", "Alerts",
          {"Symbol", "Alerts", 100900}, {3075, 3101}, "AlertsPic", {}, [](Layout& l, const std::string& name) {
            if (name == "Alerts") OlderGridFont(l);
          }});

@@ -236,7 +236,8 @@ class LayoutOrderStandIn : public LayoutGridWindow, public nb_adt::algebra_case<
     creator = NewPlaceholderWnd;
   }
 };
-NB_LAYOUT_CLASS(LayoutAlerts, LayoutGridWindow)
+// "Alerts" and "Alerts2" until the alert windows install their own Layout (ui/alerts).
+NB_LAYOUT_CLASS(LayoutAlertsStandIn, LayoutGridWindow)
 // "Time && Sales" until the time and sales window installs its own Layout (ui/quote).
 NB_LAYOUT_CLASS(LayoutTimeAndSalesStandIn, Layout2)
 // "Block Trades" until the block trades window installs its own Layout (ui/quote).

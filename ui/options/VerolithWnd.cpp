@@ -35,6 +35,7 @@
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlResources.h"
+#include "ui/html/QVFormWindowsHtml.h"
 #include "ui/html/HtmlText.h"
 
 namespace json = boost::json;
@@ -915,16 +916,31 @@ void NBVerolithWnd::HandleMessage(const Message* message) {
   impl->TrySendClosingOp();
 }
 
-SettingsPageList NBVerolithWnd::CreateSettingsForm() {
-  SettingsPageList pages = BrowserBaseWnd::CreateSettingsForm();
-  if (TestMode())
-    pages.emplace_back("Testing", std::make_shared<HtmlFormPage<FormVerolithWnd>>(*this, [this](QVBaseWnd2&, CWnd* parent) {
-                         return std::make_unique<FormVerolithWnd>(*this, parent);
-                       }));
-  return pages;
-}
-
 // ---- the testing page
+
+namespace {
+// The "Testing" page ("/VerolithWnd.htm"): a pasted authentication answer's tokens go to the
+// page on OK.
+class FormVerolithWnd final : public QVFormWindowsHtml {
+ public:
+  static constexpr const char* kPage = "/VerolithWnd.htm";
+  FormVerolithWnd(NBVerolithWnd& owner, CWnd* parent);
+  ~FormVerolithWnd() override;
+  void InitValues(QVConfig* config) override;
+  void PassValues(QVConfig* config) override;
+  void OnReady() override;
+  void UpdateHTMLFromConfig() override {}
+  void UpdateConfigFromHTML() override { SaveHtml(); }
+  void SaveHtml();
+
+  NBVerolithWnd& owner;
+  std::string accessText, refreshText;
+
+ private:
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace
 
 FormVerolithWnd::FormVerolithWnd(NBVerolithWnd& o, CWnd* parent)
     : QVFormWindowsHtml(&o, parent, GetResourceUrlPrefix() + kPage, {0, 2, 766, 254}), owner(o) {}
@@ -969,6 +985,15 @@ void FormVerolithWnd::SaveHtml() {
   std::string text;
   if (!HtmlDoc(all).GetValue("auth_json", text)) return;
   FormAIChatWnd::ReadTokens(text, accessText, refreshText);
+}
+
+SettingsPageList NBVerolithWnd::CreateSettingsForm() {
+  SettingsPageList pages = BrowserBaseWnd::CreateSettingsForm();
+  if (TestMode())
+    pages.emplace_back("Testing", std::make_shared<HtmlFormPage<FormVerolithWnd>>(*this, [this](QVBaseWnd2&, CWnd* parent) {
+                         return std::make_unique<FormVerolithWnd>(*this, parent);
+                       }));
+  return pages;
 }
 
 // ---- opening

@@ -17,7 +17,6 @@
 #include "common/EngineValue.h"
 #include "runtime/ObserverSet.h"
 #include "ui/browser/BrowserBaseWnd.h"
-#include "ui/html/QVFormWindowsHtml.h"
 
 class NBVerolithWnd;
 namespace MarketData {
@@ -159,27 +158,6 @@ class NBVerolithWnd : public BrowserBaseWnd {
  protected:
   void OnInitialized() override;
   void OnReady() override;
-};
-
-// The "Testing" page ("/VerolithWnd.htm"): a pasted authentication answer's tokens go to the
-// page on OK.
-class FormVerolithWnd final : public QVFormWindowsHtml {
- public:
-  static constexpr const char* kPage = "/VerolithWnd.htm";
-  FormVerolithWnd(NBVerolithWnd& owner, CWnd* parent);
-  ~FormVerolithWnd() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
-  void OnReady() override;
-  void UpdateHTMLFromConfig() override {}
-  void UpdateConfigFromHTML() override { SaveHtml(); }
-  void SaveHtml();
-
-  NBVerolithWnd& owner;
-  std::string accessText, refreshText;
-
- private:
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // Opens one strategy page window when none is open, at the frame's corner plus (200, 300).

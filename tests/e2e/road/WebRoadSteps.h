@@ -2,7 +2,8 @@
 // of its test authority, which the program trusts through SSL_CERT_FILE as scripts/run sets it.
 // "New" opens the assistant chat (its page signs in with the token the simulated configuration
 // server hands out, and no token reaches a log) and the fundamentals window (after the hidden
-// web login); a shares figure typed into the short request form (an arrow key among the
+// web login), the strategy page (signed in the same way); a shares figure typed into the short
+// request form (an arrow key among the
 // keys) goes to the Messages line the page reports. The program then stops in order with its web windows open.
 // Included by RoadTest.cpp inside its namespace, after the fixture.
 
@@ -57,9 +58,22 @@ TEST_F(RoadTest, WebWindowsOpenFromNewAndShowTheSimulatorsPages) {
   ASSERT_TRUE(showsPage(known, fundamentals)) << x_.Describe();
   Snap("fundamentals", &fundamentals);
 
+  // New › Verolith (the twentieth item, three separators above it): the strategy page signs in
+  // with the simulator's token and shows the underlier's prices.
+  known = KnownWindows();
+  ASSERT_TRUE(MenuItem(frame, 52, 9 + 18 * 19 + 5 * 3, [&] { return Count(Logs(), "WINDOWS: Verolith window created") > 0; }))
+      << Logs();
+  ASSERT_TRUE(XDriver::PollUntil([&] { return served("/verolith/trade.htm"); }, kDeadline)) << SimOut();
+  ASSERT_TRUE(XDriver::PollUntil([&] { return Logs().find("VerolithScriptEvent nb-trader-verolith-auth") != std::string::npos; },
+                                 kDeadline))
+      << Logs();
+  XWin strategy;
+  ASSERT_TRUE(showsPage(known, strategy)) << x_.Describe();
+  Snap("strategy", &strategy);
+
   // New › Short Request (the last of the "Order Entry" group): a figure typed into its form.
   known = KnownWindows();
-  const int shortRequestY = 9 + 18 * 18 + 5 * 3;  // the nineteenth item, three separators above it
+  const int shortRequestY = 9 + 18 * 20 + 5 * 3;  // the twenty-first item, three separators above it
   ASSERT_TRUE(MenuItem(frame, 52, shortRequestY, [&] { return Count(Logs(), "WINDOWS: Short Request window created") > 0; }))
       << Logs();
   XWin form;

@@ -14,8 +14,48 @@
 #include <openssl/x509.h>
 
 #include "platform/core/DataPaths.h"
+#include "platform/core/Module.h"
 
 namespace {
+
+// The transfer library is loaded with the first upload: linked in, it and the two dozen
+// libraries it brings were loaded with every start of the program.
+struct CurlLibrary {
+  plat::Module module;
+  CURLcode (*globalInit)(long) = nullptr;
+  CURL* (*easyInit)() = nullptr;
+  CURLcode (*easySetopt)(CURL*, CURLoption, ...) = nullptr;
+  CURLcode (*easyPerform)(CURL*) = nullptr;
+  CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
+  void (*easyCleanup)(CURL*) = nullptr;
+  const char* (*easyStrerror)(CURLcode) = nullptr;
+  std::string error;
+
+  CurlLibrary() {
+    if (!module.Load("libcurl.so.4")) {
+      error = module.Error();
+      return;
+    }
+    globalInit = module.Function<decltype(globalInit)>("curl_global_init");
+    easyInit = module.Function<decltype(easyInit)>("curl_easy_init");
+    easySetopt = module.Function<decltype(easySetopt)>("curl_easy_setopt");
+    easyPerform = module.Function<decltype(easyPerform)>("curl_easy_perform");
+    easyGetinfo = module.Function<decltype(easyGetinfo)>("curl_easy_getinfo");
+    easyCleanup = module.Function<decltype(easyCleanup)>("curl_easy_cleanup");
+    easyStrerror = module.Function<decltype(easyStrerror)>("curl_easy_strerror");
+    if (!globalInit || !easyInit || !easySetopt || !easyPerform || !easyGetinfo || !easyCleanup || !easyStrerror) {
+      error = module.Error();
+      return;
+    }
+    globalInit(CURL_GLOBAL_DEFAULT);
+  }
+  bool Ready() const { return error.empty(); }
+};
+
+const CurlLibrary& Curl() {
+  static const CurlLibrary* library = new CurlLibrary();  // lives for the process
+  return *library;
+}
 
 constexpr size_t kChunk = 16384;
 
@@ -161,12 +201,12 @@ bool SafeHost(const std::string& host) {
 
 bool SendArchive(const UploadSettings& settings, const std::filesystem::path& file, const std::string& remoteName,
                  const UploadLog& log) {
-  static std::once_flag init;
-  std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   auto fail = [&](const std::string& text) {
     if (log) log(text);
     return false;
   };
+  const CurlLibrary& c = Curl();
+  if (!c.Ready()) return fail("Upload: the transfer library cannot be loaded (" + c.error + ")");
   std::string host;
   long port;
   SplitServer(settings.server, host, port);
@@ -176,7 +216,7 @@ bool SendArchive(const UploadSettings& settings, const std::filesystem::path& fi
   std::error_code ec;
   const auto size = std::filesystem::file_size(file, ec);
 
-  CURL* curl = curl_easy_init();
+  CURL* curl = c.easyInit();
   if (!curl) {
     std::fclose(f);
     return fail("Upload: no transfer session could be made");
@@ -185,40 +225,40 @@ bool SendArchive(const UploadSettings& settings, const std::filesystem::path& fi
   // The user's name is already one safe path component.
   const std::string url = "ftp://" + host + ":" + std::to_string(port) + "/LOGS/" + remoteName;
   char error[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_USERNAME, settings.user.c_str());
-  curl_easy_setopt(curl, CURLOPT_PASSWORD, settings.password.c_str());
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "Nimbrel");
-  curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(curl, CURLOPT_READFUNCTION, &ReadChunk);
-  curl_easy_setopt(curl, CURLOPT_READDATA, &state);
-  if (!ec) curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
-  curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);
-  curl_easy_setopt(curl, CURLOPT_FTP_USE_EPSV, 1L);
-  curl_easy_setopt(curl, CURLOPT_FTPPORT, nullptr);  // passive
-  curl_easy_setopt(curl, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_NONE));
-  curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
-  curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(settings.allowPlainFtp ? CURLUSESSL_TRY : CURLUSESSL_ALL));
-  curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &AddTrusted);
-  curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, const_cast<UploadSettings*>(&settings));
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, settings.connectTimeoutSeconds);
-  curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, settings.stallTimeoutSeconds);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, settings.stallTimeoutSeconds);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-  const CURLcode rc = curl_easy_perform(curl);
+  c.easySetopt(curl, CURLOPT_URL, url.c_str());
+  c.easySetopt(curl, CURLOPT_USERNAME, settings.user.c_str());
+  c.easySetopt(curl, CURLOPT_PASSWORD, settings.password.c_str());
+  c.easySetopt(curl, CURLOPT_USERAGENT, "Nimbrel");
+  c.easySetopt(curl, CURLOPT_UPLOAD, 1L);
+  c.easySetopt(curl, CURLOPT_READFUNCTION, &ReadChunk);
+  c.easySetopt(curl, CURLOPT_READDATA, &state);
+  if (!ec) c.easySetopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
+  c.easySetopt(curl, CURLOPT_TRANSFERTEXT, 0L);
+  c.easySetopt(curl, CURLOPT_FTP_USE_EPSV, 1L);
+  c.easySetopt(curl, CURLOPT_FTPPORT, nullptr);  // passive
+  c.easySetopt(curl, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_NONE));
+  c.easySetopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+  c.easySetopt(curl, CURLOPT_USE_SSL, static_cast<long>(settings.allowPlainFtp ? CURLUSESSL_TRY : CURLUSESSL_ALL));
+  c.easySetopt(curl, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
+  c.easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  c.easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  c.easySetopt(curl, CURLOPT_SSL_CTX_FUNCTION, &AddTrusted);
+  c.easySetopt(curl, CURLOPT_SSL_CTX_DATA, const_cast<UploadSettings*>(&settings));
+  c.easySetopt(curl, CURLOPT_CONNECTTIMEOUT, settings.connectTimeoutSeconds);
+  c.easySetopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, settings.stallTimeoutSeconds);
+  c.easySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  c.easySetopt(curl, CURLOPT_LOW_SPEED_TIME, settings.stallTimeoutSeconds);
+  c.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+  c.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
+  c.easySetopt(curl, CURLOPT_ERRORBUFFER, error);
+  const CURLcode rc = c.easyPerform(curl);
   long reply = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply);
-  curl_easy_cleanup(curl);
+  c.easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &reply);
+  c.easyCleanup(curl);
   std::fclose(f);
   if (rc != CURLE_OK) {
     // The error texts name the step and the server's reply, never the credentials.
-    std::string text = "Upload to " + host + ":" + std::to_string(port) + " failed: " + curl_easy_strerror(rc);
+    std::string text = "Upload to " + host + ":" + std::to_string(port) + " failed: " + c.easyStrerror(rc);
     if (reply) text += " (reply " + std::to_string(reply) + ")";
     return fail(text);
   }

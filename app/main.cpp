@@ -42,6 +42,7 @@
 #include "ui/account/NBMockTradeWnd.h"
 #include "ui/account/QVAccountWnd2.h"
 #include "ui/orders/QVOrderWnd.h"
+#include "ui/positions/QVPositionsWnd2.h"
 #include "ui/quote/EcpBookWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "commands/CommandWMessage.h"
@@ -86,6 +87,8 @@ plat::GuiApplication& Gui() {
     InstallAccountWnd2();
     // "Blotter", "Orders" and "Orders2" make the orders window.
     InstallOrderWindows();
+    // "Positions", "Positions2" and "Positions3" make the positions window.
+    InstallPositionWindows();
     // "Executions" and "Requirements" make the executions window, "Mock Trade" the mock
     // trade popup.
     InstallExecutionsWnd();

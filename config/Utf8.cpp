@@ -14,7 +14,25 @@ bool DecodeUtf8(std::string_view text, size_t& pos, char32_t& cp) {
 
 void AppendUtf8(std::string& out, char32_t cp) { ::AppendUtf8(out, cp); }
 
+namespace {
+
+// No byte with its top bit set: the whole text is ASCII, so valid.
+bool AllAscii(std::string_view text) {
+  uint64_t seen = 0;
+  size_t pos = 0;
+  for (; pos + 8 <= text.size(); pos += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + pos, 8);
+    seen |= word;
+  }
+  for (; pos < text.size(); ++pos) seen |= static_cast<unsigned char>(text[pos]);
+  return (seen & 0x8080808080808080ull) == 0;
+}
+
+}  // namespace
+
 bool IsValidUtf8(std::string_view text) {
+  if (AllAscii(text)) return true;
   size_t pos = 0;
   char32_t cp;
   while (pos < text.size()) {

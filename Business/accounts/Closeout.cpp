@@ -137,10 +137,22 @@ CloseoutCommandRunner& CloseoutCommandHook() {
 
 void CloseoutPositionsOf(double fraction, const std::function<bool(const std::shared_ptr<Position>&)>& filter,
                          const std::map<std::string, std::shared_ptr<Position>>& positions) {
+  std::vector<std::shared_ptr<Position>> all;
+  all.reserve(positions.size());
+  for (const auto& [symbol, p] : positions) all.push_back(p);
+  CloseoutPositionSet(fraction, filter, all);
+}
+
+void CloseoutPositionSet(double fraction, const std::function<bool(const std::shared_ptr<Position>&)>& filter,
+                         const std::vector<std::shared_ptr<Position>>& positions) {
   std::vector<std::shared_ptr<Position>> chosen;
-  for (const auto& [symbol, p] : positions)
+  for (const auto& p : positions)
     if (p && p->shares != 0 && (!filter || filter(p))) chosen.push_back(p);
-  if (!OrderConfirmer::Instance().AskToConfirmCloseout(chosen, fraction)) return;
+  if (chosen.empty()) return;
+  if (!OrderConfirmer::Instance().AskToConfirmCloseout(chosen, fraction)) {
+    Account::AppLogLine("Closeout Confirm Rejected", "");
+    return;
+  }
   for (const auto& p : chosen) ClosePosition(p, fraction);
 }
 

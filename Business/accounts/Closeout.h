@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Business/orders/Order.h"
 
@@ -33,6 +34,11 @@ using CloseoutCommandRunner =
 CloseoutCommandRunner& CloseoutCommandHook();
 void CloseoutPositionsOf(double fraction, const std::function<bool(const std::shared_ptr<Position>&)>& filter,
                          const std::map<std::string, std::shared_ptr<Position>>& positions);
+// The positions of the set (each of any account) with shares that pass the filter, closed for
+// the fraction after one confirmation; a refusal is logged and sends nothing, and with none
+// kept nothing is asked.
+void CloseoutPositionSet(double fraction, const std::function<bool(const std::shared_ptr<Position>&)>& filter,
+                         const std::vector<std::shared_ptr<Position>>& positions);
 void ClosePositionConfirmed(const std::shared_ptr<Position>& position, double fraction);
 // The route of a forced closeout: "NYSE" for a NYSE-listed symbol, "CITI" for an option,
 // "NSDQ" for odd shares, else "ARCA".

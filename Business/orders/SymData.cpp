@@ -88,6 +88,15 @@ const std::string& SymData::UnderlierOrSelf() const {
   return option && option->root ? option->root->underlying : symbol;
 }
 
+std::string UnderlierSymbolOf(const SymData& d) {
+  if (d.option) {
+    if (!d.option->underlierSymbol.empty()) return d.option->underlierSymbol;
+    if (d.underlier) return d.underlier->symbol;
+    return d.UnderlierOrSelf();
+  }
+  return d.symbol;
+}
+
 std::shared_ptr<const SymData> SymData::Make(const std::string& symbol, const std::string& securityType,
                                              std::shared_ptr<const OptionInfo> optionInfo,
                                              const MarginMap& marginRates, double underlyingMark, double mark,

@@ -111,6 +111,10 @@ struct SymData {
   int32_t Multiplier() const { return option ? option->contractMultiplier : 1; }
 };
 
+// The underlier's symbol of an option (its own record's, else its underlier data's, else its
+// root's); the symbol itself for anything else.
+std::string UnderlierSymbolOf(const SymData& data);
+
 // Symbols ending in ".TEST" or listed as test symbols.
 bool IsTestSymbol(std::string_view symbol);
 

@@ -4,7 +4,8 @@
 // send, the account's PlaceOrder and the executor link, to the record's arrival at the
 // in-process simulated executor (same clock). Accounts hold 10, 1,000 and 10,000 positions and
 // as many working orders; their logs and the command trace are written, into memory. Beside
-// it, in the same run, the same ready record written on the same connection. Also: Lookup on a
+// it, between the presses, the same ready record written on the same connection (its order
+// cancelled as each press's is). Also: Lookup on a
 // hit and a miss, and QVConfig::Init with the whole catalogue. A second variant enters as a Qt
 // key event on the offscreen platform.
 #include <benchmark/benchmark.h>
@@ -22,7 +23,7 @@
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/ExecutorMessages.h"
 #include "Business/orders/SymData.h"
-#include "bench/accounts/LoopbackAccount.h"
+#include "bench/accounts/WireBook.h"
 #include "commands/CommandCustom.h"
 #include "commands/CommandEnvironment.h"
 #include "commands/CommandManager.h"
@@ -48,28 +49,13 @@ using namespace ExecutorMessages;
 
 constexpr uint32_t kF2 = 0x71;
 
-std::shared_ptr<Quote> QuoteOf(const std::string& symbol) {
-  auto q = std::make_shared<Quote>(symbol);
-  q->bid = q->visibleBid = 9.99;
-  q->ask = q->visibleAsk = 10.01;
-  q->low = 9.5;
-  q->l1Valid = true;
-  q->listingMarket = "Q";
-  auto d = std::make_shared<SymData>();
-  d->symbol = symbol;
-  d->valid = true;
-  d->exchange = "Q";
-  q->symData = d;
-  return q;
-}
-
 // The trader's configuration with the catalogue, F2 bound to a stored custom command.
 struct Desk {
   std::string trace;
   std::unique_ptr<QVConfig> config;
   QVConfigCommands* section = nullptr;
   std::shared_ptr<Group> group = std::make_shared<Group>(4);
-  std::shared_ptr<Quote> quote = QuoteOf("IBM");
+  std::shared_ptr<Quote> quote = BenchQuote("IBM");
 
   explicit Desk(Account* account) {
     RegisterCommandsLibrary();
@@ -107,26 +93,13 @@ MSG KeyDown(uint32_t vk) {
   return msg;
 }
 
-// An account logged on to the simulator over loopback, holding `holdings` positions and as many
-// working orders, with the trader's desk; arrivals of order records stamped on the steady clock.
+// The wire book with the trader's desk.
 struct WireDesk {
-  Arrivals arrivals;
-  LoopbackAccount loop{[this](const std::string& line) {
-    if (!line.empty() && line[0] == 'R') arrivals.Add();
-  }};
-  Account& a = *loop.account;
+  WireBook book;
+  Account& a = book.a;
   std::unique_ptr<Desk> desk;
 
-  explicit WireDesk(int holdings) {
-    for (int i = 0; i < holdings; ++i) a.ApplyMockPosition("S" + std::to_string(i), 10.0 + i % 50, 100);
-    for (int i = 0; i < holdings; ++i) {
-      OrderFactory::MakePendingOrder(QuoteOf("S" + std::to_string(i)), &a, "ARCA", 1.00, 100, 'B', 99999, 'Y', 0,
-                                     "", 0, ' ', "", 0, "Unset", "Unset")
-          ->Send();
-      if (i % 256 == 255) nbtest::PumpUntil([&] { return arrivals.count.load() >= static_cast<size_t>(i + 1); });
-    }
-    nbtest::PumpUntil([&] { return arrivals.count.load() >= static_cast<size_t>(holdings); });
-    nbtest::PumpPending();
+  explicit WireDesk(int holdings) : book(holdings) {
     // The configuration session counts as connected: opening orders are allowed.
     TradingMonitor::ConfigConnected() = [] { return true; };
     a.maxOrderShares = a.maxOrderShares2 = 1 << 30;
@@ -136,44 +109,16 @@ struct WireDesk {
     desk.reset();
     TradingMonitor::ConfigConnected() = nullptr;
   }
-
-  bool WaitForArrival(size_t before) {
-    return nbtest::PumpUntil([&] { return arrivals.count.load() > before; });
-  }
-  // Outside the figures: the press's order is cancelled, so the book keeps its size.
-  const char* CancelPressed() {
-    auto pressed = [&]() -> std::shared_ptr<Order> {
-      for (const auto& [key, order] : a.activeOrders)
-        if (order->symbol == "IBM") return order;
-      return nullptr;
-    };
-    if (!nbtest::PumpUntil([&] { return pressed() != nullptr; })) return "the pressed order was not booked";
-    OrderFactory::MakePendingCancel(pressed(), general)->Send();
-    if (!nbtest::PumpUntil([&] { return pressed() == nullptr; })) return "the pressed order was not cancelled";
+  size_t Arrived() { return book.arrivals.count.load(); }
+  bool WaitForArrival(size_t before) { return book.WaitForArrival(before); }
+  int64_t LastArrival() { return book.arrivals.Last(); }
+  // Outside the press's figures: its order cancelled, then one ready record (the baseline).
+  const char* AfterPress(int i, Percentiles& ready) {
+    if (const char* error = book.CancelOpen("IBM")) return error;
+    const int64_t took = book.ReadyRecord(900000 + i, "IBM");
+    if (took < 0) return "the ready record did not arrive";
+    ready.Add(took);
     return nullptr;
-  }
-  // The same ready create record on the same connection, `n` times.
-  void ReadyRecords(int n, Percentiles& ready) {
-    for (int i = 0; i < n; ++i) {
-      auto p = MsgReqCreateOrder::Make("ACCT1");
-      auto* m = static_cast<MsgReqCreateOrder*>(const_cast<Message*>(MessageOf(p)));
-      m->symbol = "IBM";
-      m->market = "SNET";
-      m->contra = "ARCA";
-      m->shares = 100;
-      m->price = 10.02;
-      m->timeInForce = 90;
-      m->referenceId = 900000 + i;
-      m->linkId = a.CurrentLink()->linkId;
-      m->marginGroup = a.marginGroup;
-      m->linkAccount = "ACCT1";
-      const size_t before = arrivals.count.load();
-      const int64_t t0 = SteadyNs();
-      ServiceExecutor* svc = &loop.service;
-      Rt().strand->Post([svc, p] { svc->SendIfConnected(MessageOf(p)); });
-      WaitForArrival(before);
-      ready.Add(arrivals.Last() - t0);
-    }
   }
 };
 
@@ -193,8 +138,9 @@ void BM_HotKeyToWire(benchmark::State& state) {
   state.counters["positions"] = static_cast<double>(w.a.positions.size());
   Percentiles wire, lookup, command, link, ready;
   const MSG f2 = KeyDown(kF2);
+  int presses = 0;
   for (auto _ : state) {
-    const size_t before = w.arrivals.count.load();
+    const size_t before = w.Arrived();
     const int64_t t0 = SteadyNs();
     std::shared_ptr<Command> bound = main.FromMessage(f2);
     const int64_t t1 = SteadyNs();
@@ -202,22 +148,21 @@ void BM_HotKeyToWire(benchmark::State& state) {
     const int64_t t2 = SteadyNs();
     if (!r || !r->GetErrorText().empty() || !w.WaitForArrival(before)) {
       state.SkipWithError(("the key sent no order: " + (r ? r->GetErrorText() : std::string("no result")) + " | " +
-                           w.desk->trace + " | " + w.loop.sink)
+                           w.desk->trace + " | " + w.book.loop.sink)
                               .c_str());
       break;
     }
-    const int64_t t3 = w.arrivals.Last();
+    const int64_t t3 = w.LastArrival();
     wire.Add(t3 - t0);
     lookup.Add(t1 - t0);
     command.Add(t2 - t1);
     link.Add(t3 - t2);
-    if (const char* error = w.CancelPressed()) {
+    if (const char* error = w.AfterPress(presses++, ready)) {
       state.SkipWithError(error);
       break;
     }
   }
   state.counters["orders_booked"] = static_cast<double>(w.a.ordersByOrderId.size() + w.a.activeOrders.size());
-  w.ReadyRecords(static_cast<int>(state.iterations()), ready);
   ReportWire(state, wire, ready);
   state.counters["lookup_p50_us"] = lookup.At(0.50);
   state.counters["lookup_p99_us"] = lookup.At(0.99);
@@ -257,24 +202,24 @@ void BM_HotKeyToWireThroughQt(benchmark::State& state) {
   CommandGroupHooks::Instance().groupNumbered = [group](int) { return group; };
   QWidget* widget = plat::QtWindowBackend::WidgetOf(wnd);
   Percentiles wire, ready;
+  int presses = 0;
   for (auto _ : state) {
-    const size_t before = w.arrivals.count.load();
+    const size_t before = w.Arrived();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
     const int64_t t0 = SteadyNs();
     QApplication::sendEvent(widget, &press);
     if (!w.WaitForArrival(before)) {
-      state.SkipWithError(("the key sent no order: " + w.desk->trace + " | " + w.loop.sink).c_str());
+      state.SkipWithError(("the key sent no order: " + w.desk->trace + " | " + w.book.loop.sink).c_str());
       break;
     }
-    wire.Add(w.arrivals.Last() - t0);
+    wire.Add(w.LastArrival() - t0);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_F2, Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
-    if (const char* error = w.CancelPressed()) {
+    if (const char* error = w.AfterPress(presses++, ready)) {
       state.SkipWithError(error);
       break;
     }
   }
-  w.ReadyRecords(static_cast<int>(state.iterations()), ready);
   ReportWire(state, wire, ready);
   env = KeyPreTranslationEnvironment{};
 }
@@ -322,21 +267,21 @@ void BM_HotButtonToWire(benchmark::State& state) {
   bar.CN.Set({"BuyIBM"});
   bar.DN.Set({"Buy IBM"});
   Percentiles wire, ready;
+  int presses = 0;
   for (auto _ : state) {
-    const size_t before = w.arrivals.count.load();
+    const size_t before = w.Arrived();
     const int64_t t0 = SteadyNs();
     bar.ClickButton(0);
     if (!w.WaitForArrival(before)) {
-      state.SkipWithError(("the button sent no order: " + w.desk->trace + " | " + w.loop.sink).c_str());
+      state.SkipWithError(("the button sent no order: " + w.desk->trace + " | " + w.book.loop.sink).c_str());
       break;
     }
-    wire.Add(w.arrivals.Last() - t0);
-    if (const char* error = w.CancelPressed()) {
+    wire.Add(w.LastArrival() - t0);
+    if (const char* error = w.AfterPress(presses++, ready)) {
       state.SkipWithError(error);
       break;
     }
   }
-  w.ReadyRecords(static_cast<int>(state.iterations()), ready);
   ReportWire(state, wire, ready);
 }
 

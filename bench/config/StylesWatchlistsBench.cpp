@@ -49,7 +49,7 @@ ConfigValueWatchlists::Map Lists() {
   ConfigValueWatchlists::Map lists;
   for (int l = 0; l < 200; ++l) {
     Watchlist w("List " + std::to_string(l));
-    for (int i = 0; i < 200; ++i) w.items.push_back({{"1", "SYM" + std::to_string(l * 200 + i)}});
+    for (int i = 0; i < 200; ++i) w.items.emplace_back("SYM" + std::to_string(l * 200 + i), 1);
     w.extraFields[2] = "cols";
     lists.emplace(w.name, std::move(w));
   }

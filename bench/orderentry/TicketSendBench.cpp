@@ -4,7 +4,8 @@
 // PlaceOrder and the executor link, to the record's arrival at the in-process simulated
 // executor, stamped on the steady clock. Accounts hold 10 and 1,000 positions and as many
 // working orders; each sent order is cancelled between sends, outside the figures. Beside it,
-// in the same run, the same ready record written on the same connection.
+// between the sends, the same ready record written on the same connection (its order
+// cancelled too).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -20,7 +21,7 @@
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/ExecutorMessages.h"
 #include "Business/orders/SymData.h"
-#include "bench/accounts/LoopbackAccount.h"
+#include "bench/accounts/WireBook.h"
 #include "commands/CommandEnvironment.h"
 #include "commands/CommandManager.h"
 #include "commands/QVConfigCommands.h"
@@ -36,45 +37,18 @@ namespace {
 using namespace accountsbench;
 using namespace ExecutorMessages;
 
-std::shared_ptr<Quote> TicketQuote(const std::string& symbol) {
-  auto q = std::make_shared<Quote>(symbol);
-  q->bid = q->visibleBid = 9.99;
-  q->ask = q->visibleAsk = 10.01;
-  q->low = 9.5;
-  q->l1Valid = true;
-  q->listingMarket = "Q";
-  auto d = std::make_shared<SymData>();
-  d->symbol = symbol;
-  d->valid = true;
-  d->exchange = "Q";
-  q->symData = d;
-  return q;
-}
-
 // A logged-on account holding `holdings` positions and working orders, and a "Limit" buy
 // ticket for IBM on ARCA in group 4.
 struct TicketDesk {
-  Arrivals arrivals;
-  LoopbackAccount loop{[this](const std::string& line) {
-    if (!line.empty() && line[0] == 'R') arrivals.Add();
-  }};
-  Account& a = *loop.account;
+  WireBook book;
+  Account& a = book.a;
   std::string trace;
   std::unique_ptr<QVConfig> config;
   std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(4);
-  std::shared_ptr<Quote> quote = TicketQuote("IBM");
+  std::shared_ptr<Quote> quote = BenchQuote("IBM");
   std::unique_ptr<QVOrderEntryWnd2> ticket;
 
-  explicit TicketDesk(int holdings) {
-    for (int i = 0; i < holdings; ++i) a.ApplyMockPosition("S" + std::to_string(i), 10.0 + i % 50, 100);
-    for (int i = 0; i < holdings; ++i) {
-      OrderFactory::MakePendingOrder(TicketQuote("S" + std::to_string(i)), &a, "ARCA", 1.00, 100, 'B', 99999, 'Y', 0,
-                                     "", 0, ' ', "", 0, "Unset", "Unset")
-          ->Send();
-      if (i % 256 == 255) nbtest::PumpUntil([&] { return arrivals.count.load() >= static_cast<size_t>(i + 1); });
-    }
-    nbtest::PumpUntil([&] { return arrivals.count.load() >= static_cast<size_t>(holdings); });
-    nbtest::PumpPending();
+  explicit TicketDesk(int holdings) : book(holdings) {
     TradingMonitor::ConfigConnected() = [] { return true; };
     a.maxOrderShares = a.maxOrderShares2 = 1 << 30;
 
@@ -122,41 +96,14 @@ struct TicketDesk {
     t.size = t.displaySize = 100;
     t.tifSeconds = 90;
   }
-  bool WaitForArrival(size_t before) {
-    return nbtest::PumpUntil([&] { return arrivals.count.load() > before; });
-  }
-  const char* CancelSent() {
-    auto sent = [&]() -> std::shared_ptr<Order> {
-      for (const auto& [key, order] : a.activeOrders)
-        if (order->symbol == "IBM") return order;
-      return nullptr;
-    };
-    if (!nbtest::PumpUntil([&] { return sent() != nullptr; })) return "the sent order was not booked";
-    OrderFactory::MakePendingCancel(sent(), general)->Send();
-    if (!nbtest::PumpUntil([&] { return sent() == nullptr; })) return "the sent order was not cancelled";
+  bool WaitForArrival(size_t before) { return book.WaitForArrival(before); }
+  // Outside the send's figures: its order cancelled, then one ready record (the baseline).
+  const char* AfterSend(int i, Percentiles& ready) {
+    if (const char* error = book.CancelOpen("IBM")) return error;
+    const int64_t took = book.ReadyRecord(900000 + i, "IBM");
+    if (took < 0) return "the ready record did not arrive";
+    ready.Add(took);
     return nullptr;
-  }
-  void ReadyRecords(int n, Percentiles& ready) {
-    for (int i = 0; i < n; ++i) {
-      auto p = MsgReqCreateOrder::Make("ACCT1");
-      auto* m = static_cast<MsgReqCreateOrder*>(const_cast<Message*>(MessageOf(p)));
-      m->symbol = "IBM";
-      m->market = "SNET";
-      m->contra = "ARCA";
-      m->shares = 100;
-      m->price = 10.02;
-      m->timeInForce = 90;
-      m->referenceId = 900000 + i;
-      m->linkId = a.CurrentLink()->linkId;
-      m->marginGroup = a.marginGroup;
-      m->linkAccount = "ACCT1";
-      const size_t before = arrivals.count.load();
-      const int64_t t0 = SteadyNs();
-      ServiceExecutor* svc = &loop.service;
-      Rt().strand->Post([svc, p] { svc->SendIfConnected(MessageOf(p)); });
-      WaitForArrival(before);
-      ready.Add(arrivals.Last() - t0);
-    }
   }
 };
 
@@ -164,26 +111,26 @@ void BM_TicketSendToWire(benchmark::State& state) {
   Rt();
   TicketDesk d(static_cast<int>(state.range(0)));
   Percentiles wire, send, link, ready;
+  int sends = 0;
   for (auto _ : state) {
     d.FillTicket();
-    const size_t before = d.arrivals.count.load();
+    const size_t before = d.book.arrivals.count.load();
     const int64_t t0 = SteadyNs();
     const bool built = d.ticket->SendOrder();
     const int64_t t1 = SteadyNs();
     if (!built || !d.WaitForArrival(before)) {
-      state.SkipWithError(("the ticket sent no order: " + d.trace + " | " + d.loop.sink).c_str());
+      state.SkipWithError(("the ticket sent no order: " + d.trace + " | " + d.book.loop.sink).c_str());
       break;
     }
-    const int64_t t2 = d.arrivals.Last();
+    const int64_t t2 = d.book.arrivals.Last();
     wire.Add(t2 - t0);
     send.Add(t1 - t0);
     link.Add(t2 - t1);
-    if (const char* error = d.CancelSent()) {
+    if (const char* error = d.AfterSend(sends++, ready)) {
       state.SkipWithError(error);
       break;
     }
   }
-  d.ReadyRecords(static_cast<int>(state.iterations()), ready);
   state.counters["p50_us"] = wire.At(0.50);
   state.counters["p99_us"] = wire.At(0.99);
   state.counters["p999_us"] = wire.At(0.999);

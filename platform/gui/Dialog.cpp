@@ -34,6 +34,11 @@ std::vector<QEventLoop*>& Loops() {
   return loops;
 }
 constexpr int kWakeCode = 0x4E42;
+// The dialogs running modally, the innermost last.
+std::vector<CDialog*>& ModalDialogs() {
+  static std::vector<CDialog*> dialogs;
+  return dialogs;
+}
 MessageBoxHandler& BoxHandler() {
   static MessageBoxHandler h;
   return h;
@@ -100,6 +105,17 @@ void ModalOwnerGuard::Release() {
   for (auto it = disabled_.rbegin(); it != disabled_.rend(); ++it)
     if (CWnd* w = CWnd::FromHandle(*it)) w->EnableWindow(TRUE);
   disabled_.clear();
+}
+
+void EndModalDialogs() {
+  const std::vector<CDialog*> running = ModalDialogs();
+  for (auto it = running.rbegin(); it != running.rend(); ++it) {
+    const auto& now = ModalDialogs();
+    if (std::find(now.begin(), now.end(), *it) == now.end()) continue;
+    CDialog* d = *it;
+    if (!d->ModalEnded() && d->GetSafeHwnd()) d->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    if (!d->ModalEnded()) d->EndDialog(IDCANCEL);
+  }
 }
 
 void WakeModalLoops() {
@@ -281,6 +297,8 @@ INT_PTR CDialog::DoModal() {
     HWND ownerHandle;
     plat::ModalOwnerGuard guard;
     ~Finish() {
+      auto& dialogs = plat::ModalDialogs();
+      dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), self), dialogs.end());
       self->modalRunning_ = false;
       guard.Release();
       if (self->m_hWnd) {
@@ -291,6 +309,7 @@ INT_PTR CDialog::DoModal() {
       self->ownedControls_.clear();
     }
   } finish{this, owner, owner ? owner->m_hWnd : nullptr, {owner, this}};
+  plat::ModalDialogs().push_back(this);
   if (!ended_) {
     ShowWindow(SW_SHOW);
     SetActiveWindow();

@@ -44,6 +44,10 @@ const DialogTemplate* FindDialogTemplate(UINT id);
 // is quitting. Wake makes a waiting loop look at done() again.
 bool RunModalLoop(const std::function<bool()>& done);
 void WakeModalLoops();
+// Cancels every dialog running modally on this thread, the innermost first: each is sent
+// IDCANCEL, and one that stays (its cancel refused) is ended with IDCANCEL all the same. For
+// the program's stop, which no open dialog may hold up.
+void EndModalDialogs();
 
 // Disables a modal window's owner and the owner's other visible top levels for the life
 // of the guard, and enables again those it disabled (also when the loop unwinds by an
@@ -75,6 +79,8 @@ class CDialog : public CControlWnd {
   // Ends a modal dialog with result (or hides a modeless one).
   void EndDialog(int result);
   bool IsModalRunning() const { return modalRunning_; }
+  // EndDialog ran (the modal loop ends at its next look).
+  bool ModalEnded() const { return ended_; }
 
   virtual BOOL OnInitDialog();
   virtual void OnOK();

@@ -121,6 +121,8 @@ TEST_F(SupervisorE2ETest, ASmartOrderFromTheCommandPathFillsAgainstTheSimulators
   Account* account = app_->FindAccount("e2e");
   ASSERT_NE(account, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return account->CurrentLink() && account->CurrentLink()->loggedOn; }));
+  // The executor sends the buying power after its logon: an order before it is refused.
+  ASSERT_TRUE(PumpUntil([&] { return account->GetBuyingPower()[0] > 0; }));
   ASSERT_TRUE(PumpUntil([&] { return app_->QuoteService() && app_->QuoteService()->IsLoginAccepted(); }));
   quote_ = Quote::GetFixed("AAPL", true);
   ASSERT_TRUE(quote_);

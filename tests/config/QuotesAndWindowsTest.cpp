@@ -138,10 +138,10 @@ TEST(MMBoxesSection, RegistryMigrationsAndCallbacks) {
 
 TEST(Watchlists, TextForms) {
   Watchlist w("Tech, big");
-  w.items = {{{"1", "IBM"}}, {{"1", "A:B/C"}}};
+  w.items = {WatchlistItem("IBM", 1), WatchlistItem("A:B/C", 1)};
   w.extraFields = {{2, "x"}, {4, "dropped"}};
   const std::string text = w.ToText();
-  EXPECT_EQ(text, "Tech\\2C big,1:IBM/1:A\\5C5C3AB\\5C2FC,x") << "fields 2 and 4 without 3: only 2";
+  EXPECT_EQ(text, "Tech\\2C big,IBM/A\\5C5C3AB\\5C2FC,x") << "fields 2 and 4 without 3: only 2";
   Watchlist back = Watchlist::Parse(text);
   EXPECT_EQ(back.name, "Tech, big");
   EXPECT_EQ(back.items, w.items);

@@ -55,4 +55,5 @@ AChartODParam::AChartODParam(const AChartODParam& o)
       showSummary(o.showSummary),
       summaryBoxX(o.summaryBoxX),
       summaryBoxY(o.summaryBoxY),
+      selectedName(o.selectedName),
       generation(++g_generation) {}

@@ -43,5 +43,6 @@ struct AChartODParam {
   double priceOffset = 0;
   bool showToolbar = false, showHeader = false, showButtons = false, showSummary = false;
   double summaryBoxX = 0, summaryBoxY = 0;
+  std::string selectedName;  // the chart-parameter button the chart's parameters match
   int64_t generation = 0;
 };

@@ -9,6 +9,7 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
+#include "ui/draw/TextMeasurer.h"
 
 using HistChartMessages::ChartPoint;
 using GraphicsUnits::ToArgb;
@@ -316,13 +317,14 @@ void YLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
 
 HeaderPaneLayer::HeaderPaneLayer(RECT strip, const NBAChartDraw& host, std::string symbol,
                                  OffDrawGraphics::TextFont symbolFont, OffDrawGraphics::TextFont font,
-                                 ChartColours colours)
+                                 ChartColours colours, RECT symbolBox)
     : DisplayElement(strip.left, strip.top, strip.right - strip.left, strip.bottom - strip.top),
       host_(host),
       symbol_(std::move(symbol)),
       symbolFont_(std::move(symbolFont)),
       font_(std::move(font)),
-      colours_(colours) {}
+      colours_(colours),
+      symbolBox_(symbolBox) {}
 
 std::string HeaderPaneLayer::Figures(const Level1Data& l1) {
   if (!l1.valid) return {};
@@ -345,26 +347,47 @@ void HeaderPaneLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   if (!VisibleOverlap(canvas.GetRect(), overlap)) return;
   const RECT strip = Rect();
   canvas.GetView().FillRect(strip, ToArgb(colours_.background));
-  const SIZE symbolSize = canvas.Measurer().GetTextExtent(std::string_view(symbol_), &symbolFont_);
-  canvas.DrawTextInRect(symbol_, &symbolFont_, colours_.text, RECT{strip.left + 4, strip.top, strip.right, strip.bottom},
-                        0, 1);
+  int32_t figuresLeft = symbolBox_.right + 8;
+  if (IsRectEmpty(symbolBox_)) {
+    const SIZE symbolSize = canvas.Measurer().GetTextExtent(std::string_view(symbol_), &symbolFont_);
+    canvas.DrawTextInRect(symbol_, &symbolFont_, colours_.text,
+                          RECT{strip.left + 4, strip.top, strip.right, strip.bottom}, 0, 1);
+    figuresLeft = strip.left + 12 + symbolSize.cx;
+  }
   std::shared_ptr<const Level1Data> l1 = host_.GetLevel1();
   if (!l1 || l1->symbol != symbol_) return;
   const double change = l1->previousClose != 0 ? l1->last - l1->previousClose : 0;
   const COLORREF colour = change > 1e-8 ? colours_.up : change < -1e-8 ? colours_.down : colours_.text;
   canvas.DrawTextInRect(Figures(*l1), &font_, colour,
-                        RECT{strip.left + 12 + symbolSize.cx, strip.top, strip.right, strip.bottom}, 0, 1);
+                        RECT{figuresLeft, strip.top, strip.right, strip.bottom}, 0, 1);
 }
 
-ButtonPaneLayer::ButtonPaneLayer(RECT strip, std::vector<std::shared_ptr<ClickText>> buttons, ChartColours colours)
+ButtonPaneLayer::ButtonPaneLayer(RECT strip, std::vector<Entry> entries, OffDrawGraphics::TextFont font,
+                                 ChartColours colours)
     : DisplayElement(strip.left, strip.top, strip.right - strip.left, strip.bottom - strip.top),
-      buttons_(std::move(buttons)),
+      entries_(std::move(entries)),
+      font_(std::move(font)),
       colours_(colours) {}
+
+std::vector<RECT> ButtonPaneLayer::PlaceButtons(RECT strip, const std::vector<std::string>& labels,
+                                                const OffDrawGraphics::TextFont& font) {
+  OffDrawGraphics::TextMeasurer measurer(RECT{});
+  std::vector<RECT> out;
+  int32_t x = strip.left + 2;
+  for (const std::string& label : labels) {
+    const SIZE size = measurer.GetTextExtent(std::string_view(label), &font);
+    out.push_back(RECT{x, strip.top + 2, x + size.cx + 12, strip.bottom - 2});
+    x = out.back().right + 4;
+  }
+  return out;
+}
 
 void ButtonPaneLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   RECT overlap;
   if (!VisibleOverlap(canvas.GetRect(), overlap)) return;
   canvas.GetView().FillRect(Rect(), ToArgb(colours_.background));
-  for (const auto& b : buttons_)
-    if (b) b->Draw(canvas);
+  for (const Entry& e : entries_) {
+    if (e.selected) canvas.GetView().FillRect(e.rect, ToArgb(colours_.Grid()));
+    canvas.DrawTextInRect(e.label, &font_, colours_.text, e.rect, 1, 1);
+  }
 }

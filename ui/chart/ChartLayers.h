@@ -85,8 +85,9 @@ class YLabelLayer : public DisplayElement {
 
 class HeaderPaneLayer : public DisplayElement {
  public:
+  // symbolBox: where the symbol entry shows the symbol (empty: the header draws it).
   HeaderPaneLayer(RECT strip, const NBAChartDraw& host, std::string symbol, OffDrawGraphics::TextFont symbolFont,
-                  OffDrawGraphics::TextFont font, ChartColours colours);
+                  OffDrawGraphics::TextFont font, ChartColours colours, RECT symbolBox = RECT{});
   void Draw(OffDrawGraphics::Canvas& canvas) override;
   // The figures shown right of the symbol, from a level-1 record.
   static std::string Figures(const Level1Data& l1);
@@ -96,15 +97,27 @@ class HeaderPaneLayer : public DisplayElement {
   std::string symbol_;
   OffDrawGraphics::TextFont symbolFont_, font_;
   ChartColours colours_;
+  RECT symbolBox_;
 };
 
+// A strip of buttons (the chart-parameter buttons, the toolbar's tools), each a label in its
+// place, the selected one on a face of its own. The buttons' own elements take the clicks.
 class ButtonPaneLayer : public DisplayElement {
  public:
-  ButtonPaneLayer(RECT strip, std::vector<std::shared_ptr<ClickText>> buttons, ChartColours colours);
+  struct Entry {
+    std::string label;
+    RECT rect;
+    bool selected;
+  };
+  ButtonPaneLayer(RECT strip, std::vector<Entry> entries, OffDrawGraphics::TextFont font, ChartColours colours);
   void Draw(OffDrawGraphics::Canvas& canvas) override;
+  // The buttons from the strip's left, each as wide as its label.
+  static std::vector<RECT> PlaceButtons(RECT strip, const std::vector<std::string>& labels,
+                                        const OffDrawGraphics::TextFont& font);
 
  private:
-  std::vector<std::shared_ptr<ClickText>> buttons_;
+  std::vector<Entry> entries_;
+  OffDrawGraphics::TextFont font_;
   ChartColours colours_;
 };
 

@@ -19,6 +19,18 @@ int32_t OffDrawParamPaneRange::ValueToY(double v) const {
   return static_cast<int32_t>(std::lround(std::clamp(y, -1e6, 1e6)));
 }
 
+double OffDrawParamPaneRange::ValueToYExact(double v) const {
+  const double span = top - bottom;
+  if (!(span > 0)) return rect.bottom;
+  return std::clamp(rect.top + (top - v) * (rect.bottom - rect.top) / span, -1e6, 1e6);
+}
+
+double OffDrawParamPaneRange::YToValue(double y) const {
+  const int32_t h = rect.bottom - rect.top;
+  if (h <= 0) return bottom;
+  return bottom + (rect.bottom - y) * (top - bottom) / h;
+}
+
 int32_t OffDrawParamPaneRange::SlotWidth() const { return count > 0 ? std::max(1, plotWidth / count) : 1; }
 
 int32_t OffDrawParamPaneRange::BarToX(int32_t element) const {
@@ -36,10 +48,76 @@ double OffDrawParamPaneRange::NiceStep(int32_t spacing) const {
   return p * (m < 2.00000001 ? 2 : m < 2.50000001 ? 2.5 : m < 5.00000001 ? 5 : 10);
 }
 
+int64_t BarPeriodTicks(int32_t periodCode) {
+  static constexpr int64_t kMinute = 600'000'000;
+  static constexpr int64_t kMinutes[] = {1, 2, 5, 10, 15, 30, 60};
+  if (periodCode >= 1 && periodCode <= 7) return kMinutes[periodCode - 1] * kMinute;
+  if (periodCode == 9) return 7 * 1440 * kMinute;
+  if (periodCode == 10) return 30 * 1440 * kMinute;
+  return 1440 * kMinute;
+}
+
+ChartXMapping::ChartXMapping(const OffDrawParamPaneRange& pane, int32_t periodCode)
+    : pane_(pane), period_(BarPeriodTicks(periodCode)), elements_(pane.series ? ElementCount(*pane.series) : 0) {}
+
+int64_t ChartXMapping::TimeOf(int32_t element) const {
+  return pane_.series->Element(static_cast<size_t>(element)).time;
+}
+
+double ChartXMapping::BarPosOfTime(int64_t time) const {
+  const double first = pane_.first;
+  if (elements_ <= 0) return 0;
+  const int64_t t0 = TimeOf(0), tn = TimeOf(elements_ - 1);
+  if (time <= t0) return static_cast<double>(time - t0) / static_cast<double>(period_) + 0.5 - first;
+  if (time >= tn)
+    return elements_ - 1 + static_cast<double>(time - tn) / static_cast<double>(period_) + 0.5 - first;
+  // The last element whose time is at or before the time.
+  int32_t lo = 0, hi = elements_ - 1;
+  while (hi - lo > 1) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    (TimeOf(mid) <= time ? lo : hi) = mid;
+  }
+  const int64_t a = TimeOf(lo), b = TimeOf(hi);
+  const double fraction = b > a ? static_cast<double>(time - a) / static_cast<double>(b - a) : 0;
+  return lo + fraction + 0.5 - first;
+}
+
+int64_t ChartXMapping::TimeOfBarPos(double pos) const {
+  const double absolute = std::floor(pos + pane_.first);
+  if (elements_ <= 0) return 0;
+  if (absolute < 0) return TimeOf(0) + static_cast<int64_t>(absolute) * period_;
+  if (absolute >= elements_) return TimeOf(elements_ - 1) + static_cast<int64_t>(absolute - elements_ + 1) * period_;
+  return TimeOf(static_cast<int32_t>(absolute));
+}
+
+double ChartXMapping::XOfBarPos(double pos) const {
+  const double slot = pane_.count > 0 ? static_cast<double>(pane_.plotWidth) / pane_.count : 1;
+  return pane_.rect.left + pos * slot;
+}
+
+double ChartXMapping::BarPosOfX(double x) const {
+  if (pane_.plotWidth <= 0) return 0;
+  return (x - pane_.rect.left) * pane_.count / pane_.plotWidth;
+}
+
+std::vector<double> TimesToBarPositions(const OffDrawParamPaneRange& pane, int32_t periodCode,
+                                        const std::vector<int64_t>& times) {
+  ChartXMapping mapping(pane, periodCode);
+  std::vector<double> out;
+  out.reserve(times.size());
+  for (int64_t t : times) out.push_back(mapping.BarPosOfTime(t));
+  return out;
+}
+
 const OffDrawParamPaneRange* ChartLayout::Pane(int32_t kind) const {
   for (const auto& p : panes)
     if (p.kind == kind) return &p;
   return nullptr;
+}
+
+RECT ChartLayout::PlotRect() const {
+  if (panes.empty()) return RECT{};
+  return RECT{panes.front().rect.left, panes.front().rect.top, panes.front().rect.right, panes.back().rect.bottom};
 }
 
 namespace {
@@ -69,6 +147,9 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
   }
   if (param.showHeader) {
     out.headerStrip = RECT{area.left, area.top, area.right, area.top + out.symbolFont.height + 6};
+    const int32_t boxWidth = measurer.GetTextExtent(std::string_view("WWWWWW"), &out.symbolFont).cx + 8;
+    out.symbolBox = RECT{area.left + 2, area.top + 1, std::min<int32_t>(area.right, area.left + 2 + boxWidth),
+                         out.headerStrip.bottom - 1};
     area.top = out.headerStrip.bottom;
   }
   if (param.showButtons && !param.paramButtons.empty()) {

@@ -25,6 +25,8 @@ struct OffDrawParamPaneRange {
   std::shared_ptr<const HistChartMessages::MsgHistChart> series;
 
   int32_t ValueToY(double v) const;
+  double ValueToYExact(double v) const;
+  double YToValue(double y) const;
   // The centre of the element's slot (element = index into the series' elements).
   int32_t BarToX(int32_t element) const;
   int32_t SlotWidth() const;
@@ -34,6 +36,7 @@ struct OffDrawParamPaneRange {
 
 struct ChartLayout {
   RECT client{}, toolStrip{}, headerStrip{}, buttonStrip{};
+  RECT symbolBox{};  // the symbol entry's place in the header
   std::vector<OffDrawParamPaneRange> panes;  // price first
   OffDrawParamPaneRange timeAxis;            // below the panes
   std::vector<OffDrawParamPaneRange> valueAxes;  // beside each pane
@@ -41,10 +44,42 @@ struct ChartLayout {
   int32_t labelHeight = 0;
 
   const OffDrawParamPaneRange* Pane(int32_t kind) const;
+  // The panes together.
+  RECT PlotRect() const;
 };
 
 // The elements of a chart: its finished bars and then its current bar.
 int32_t ElementCount(const HistChartMessages::MsgHistChart& chart);
+
+// The span of one bar of a period code (1 to 7 minutes, 8 day, 9 week, 10 month) in 100-ns
+// ticks; months count 30 days.
+int64_t BarPeriodTicks(int32_t periodCode);
+
+// Between times and horizontal positions over a pane's bars: a bar position counts bars
+// from the first one in view, its integer part naming the bar and a bar's own time lying at
+// its centre (position + 0.5); times between two bars are interpolated, times beyond either
+// end extrapolated by whole periods.
+class ChartXMapping {
+ public:
+  ChartXMapping(const OffDrawParamPaneRange& pane, int32_t periodCode);
+  double BarPosOfTime(int64_t time) const;
+  // The time of the bar at a position; beyond the bars, extrapolated.
+  int64_t TimeOfBarPos(double pos) const;
+  double XOfBarPos(double pos) const;
+  double BarPosOfX(double x) const;
+  double XOfTime(int64_t time) const { return XOfBarPos(BarPosOfTime(time)); }
+  int32_t Elements() const { return elements_; }
+
+ private:
+  int64_t TimeOf(int32_t element) const;
+  const OffDrawParamPaneRange& pane_;
+  int64_t period_;
+  int32_t elements_;
+};
+
+// Bar positions of times, in their order.
+std::vector<double> TimesToBarPositions(const OffDrawParamPaneRange& pane, int32_t periodCode,
+                                        const std::vector<int64_t>& times);
 
 ChartLayout LayoutChart(RECT client, const AChartODParam& param,
                         std::shared_ptr<const HistChartMessages::MsgHistChart> series);

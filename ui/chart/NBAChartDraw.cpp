@@ -1,5 +1,30 @@
 #include "ui/chart/NBAChartDraw.h"
 
+#include <algorithm>
+
+#include "ui/chart/AChartODParam.h"
+#include "ui/chart/ChartLayout.h"
+#include "ui/chart/ChartTools.h"
+#include "ui/controls/Units.h"
+
+namespace {
+
+const auto kEmptyList = std::make_shared<const PlotParam::List>();
+
+// The same studies in the same order, by text form.
+bool SameMembers(const PlotParam::List* a, const PlotParam::List* b) {
+  if (!a || !b) return a == b;
+  if (a->size() != b->size()) return false;
+  for (size_t i = 0; i < a->size(); ++i) {
+    const PlotParam::Ptr &x = (*a)[i], &y = (*b)[i];
+    if (x == y) continue;
+    if (!x || !y || x->Text() != y->Text()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 NBAChartDraw::NBAChartDraw(OffDrawGraphics::WindowService* host, const StrandPtr& drawStrand)
     : OffDraw(host, StrandPtr(), drawStrand), level1_(std::make_shared<const Level1Data>()),
       mouseLoc_(std::make_shared<const MouseLoc>()) {
@@ -19,13 +44,36 @@ std::shared_ptr<const Level1Data> NBAChartDraw::GetLevel1() const {
 }
 
 void NBAChartDraw::SetMouseLocation(std::shared_ptr<const MouseLoc> location) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  mouseLoc_ = location ? std::move(location) : std::make_shared<const MouseLoc>();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    mouseLoc_ = location ? std::move(location) : std::make_shared<const MouseLoc>();
+  }
+  if (onMouseLocation) onMouseLocation();
 }
 
 std::shared_ptr<const MouseLoc> NBAChartDraw::GetMouseLocation() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return mouseLoc_;
+}
+
+void NBAChartDraw::SetPressLocation(std::shared_ptr<const MouseLoc> location) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  pressLoc_ = std::move(location);
+}
+
+std::shared_ptr<const MouseLoc> NBAChartDraw::GetPressLocation() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return pressLoc_;
+}
+
+void NBAChartDraw::SetDragLocation(std::shared_ptr<const MouseLoc> location) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  dragLoc_ = std::move(location);
+}
+
+std::shared_ptr<const MouseLoc> NBAChartDraw::GetDragLocation() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return dragLoc_;
 }
 
 void NBAChartDraw::SetMouseLayer(std::shared_ptr<ChartMouseTools> layer) {
@@ -36,4 +84,167 @@ void NBAChartDraw::SetMouseLayer(std::shared_ptr<ChartMouseTools> layer) {
 std::shared_ptr<ChartMouseTools> NBAChartDraw::GetMouseLayer() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return mouseLayer_;
+}
+
+void NBAChartDraw::SetCrossHairs(OffDrawParamCrossHairs geometry) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  crossHairs_ = std::move(geometry);
+}
+
+OffDrawParamCrossHairs NBAChartDraw::GetCrossHairs() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return crossHairs_;
+}
+
+void NBAChartDraw::SetTrendlineParam(ToolPtr param) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  trendlineParam_ = std::move(param);
+}
+
+NBAChartDraw::ToolPtr NBAChartDraw::GetTrendlineParam() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return trendlineParam_;
+}
+
+void NBAChartDraw::SetTrendlinePreview(ToolPtr preview) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  trendlinePreview_ = std::move(preview);
+}
+
+NBAChartDraw::ToolPtr NBAChartDraw::GetTrendlinePreview() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return trendlinePreview_;
+}
+
+void NBAChartDraw::SetZoomParams(std::shared_ptr<const ToolList> params) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  zoomParams_ = std::move(params);
+}
+
+std::shared_ptr<const NBAChartDraw::ToolList> NBAChartDraw::GetZoomParams() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return zoomParams_;
+}
+
+void NBAChartDraw::SetZoomPreview(std::shared_ptr<const ToolList> preview) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  zoomPreview_ = std::move(preview);
+}
+
+std::shared_ptr<const NBAChartDraw::ToolList> NBAChartDraw::GetZoomPreview() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return zoomPreview_;
+}
+
+void NBAChartDraw::ResetPreviews() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  trendlinePreview_.reset();
+  zoomPreview_.reset();
+}
+
+NBAChartDraw::StudyList NBAChartDraw::GetHoveredTools() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return hoveredTools_ ? hoveredTools_ : kEmptyList;
+}
+
+NBAChartDraw::StudyList NBAChartDraw::GetSelectedTools() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return selectedTools_ ? selectedTools_ : kEmptyList;
+}
+
+NBAChartDraw::StudyList NBAChartDraw::GetDragTools() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return dragTools_ ? dragTools_ : kEmptyList;
+}
+
+void NBAChartDraw::SetSelectedTools(StudyList list) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  selectedTools_ = list ? std::move(list) : kEmptyList;
+}
+
+int32_t NBAChartDraw::PickTolerance() {
+  static const int32_t t = std::max(1, PointsToPixels(8));
+  return t;
+}
+
+bool NBAChartDraw::SelectAndDrag(std::shared_ptr<const MouseLoc> m, std::shared_ptr<const MouseLoc> p,
+                                 std::shared_ptr<const MouseLoc> d) {
+  const OffDrawParamCrossHairs cross = GetCrossHairs();
+  if (!cross.layout || !cross.param || !m) return false;
+  const ChartLayout& layout = *cross.layout;
+  const int32_t t = PickTolerance();
+  const int32_t maxX = layout.panes.empty() ? 0 : layout.panes.front().rect.right;
+  const int32_t maxY = layout.timeAxis.rect.top;
+  auto limit = [&](RECT r) {
+    r.left = std::clamp<int32_t>(r.left, 0, std::max(0, maxX));
+    r.right = std::clamp<int32_t>(r.right, 0, std::max(0, maxX));
+    r.top = std::clamp<int32_t>(r.top, 0, std::max(0, maxY));
+    r.bottom = std::clamp<int32_t>(r.bottom, 0, std::max(0, maxY));
+    return r;
+  };
+  const RECT pick = limit(RECT{m->x - t, m->y - t, m->x + t, m->y + t});
+  const bool collapsed = pick.left == pick.right || pick.top == pick.bottom;
+  const uint32_t f = m->flags;
+  bool hasBox = true;
+  bool pointMode = true;
+  RECT box = pick;
+  if (f & MouseLoc::kDragging) {
+    hasBox = false;
+    pointMode = false;
+  } else if (p && d) {
+    box = limit(RECT{std::min(p->x, d->x) - t, std::min(p->y, d->y) - t, std::max(p->x, d->x) + t,
+                     std::max(p->y, d->y) + t});
+    pointMode = p->x == d->x || p->y == d->y;
+  }
+
+  StudyList selected, hovered, dragged;
+  uint32_t f0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    selected = selectedTools_ ? selectedTools_ : kEmptyList;
+    hovered = hoveredTools_ ? hoveredTools_ : kEmptyList;
+    dragged = dragTools_ ? dragTools_ : kEmptyList;
+    f0 = lastSelectFlags_;
+    lastSelectFlags_ = f;
+  }
+  if ((f & MouseLoc::kDragBox) && !(f0 & MouseLoc::kDragBox)) selected = kEmptyList;
+  if ((f0 & MouseLoc::kDragBox) && !(f & MouseLoc::kDragBox)) selected = dragged;
+  if (f0 & MouseLoc::kGrabPending) {
+    if (!(f & (MouseLoc::kGrabPending | MouseLoc::kDragging))) {
+      selected = hovered;
+    } else if (f & MouseLoc::kDragging) {
+      bool anySelected = false;
+      for (const PlotParam::Ptr& h : *hovered) anySelected |= h && ListHolds(selected.get(), *h);
+      selected = anySelected ? dragged : hovered;
+    }
+  }
+  auto newDrag = std::make_shared<PlotParam::List>(*selected);
+  auto newHovered = std::make_shared<PlotParam::List>();
+  // An object move keeps its lists; a box or a hover collects what the box meets.
+  const bool moving = (f & MouseLoc::kDragging) && !(f & MouseLoc::kGrabPending);
+  const bool axisOrBox = f & (MouseLoc::kDragSummaryBox | MouseLoc::kDragPriceAxis | MouseLoc::kDragTimeAxis);
+  if (!axisOrBox && hasBox && !moving) {
+    const std::string symbol = cross.param->symbol;
+    const int32_t period = cross.param->params.period;
+    for (const PlotParam::Ptr& study : cross.param->studies) {
+      auto* tool = dynamic_cast<const TrendlinePlotParam*>(study.get());
+      if (!tool) continue;
+      const TrendlinePlotParam::Spec spec = tool->Read();
+      if (!spec.symbol.empty() && spec.symbol != symbol) continue;
+      if (!ToolHit(spec, layout, period, box)) continue;
+      if (!collapsed && (pointMode || !(f & MouseLoc::kDragBox))) newHovered->push_back(study);
+      if (!pointMode && (f & MouseLoc::kDragBox) && !ListHolds(selected.get(), *tool)) newDrag->push_back(study);
+    }
+  }
+  bool changed;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    changed = !hoveredTools_ || !dragTools_ || !SameMembers(hoveredTools_.get(), newHovered.get()) ||
+              !SameMembers(dragTools_.get(), newDrag.get()) || !SameMembers(selectedTools_.get(), selected.get());
+    selectedTools_ = selected;
+    hoveredTools_ = newHovered;
+    dragTools_ = newDrag;
+  }
+  if (changed && onSelectionChanged) onSelectionChanged();
+  return changed;
 }

@@ -2,6 +2,7 @@
 // The chart's drawing host: the renderer of one chart window on its chart strand. It keeps
 // what the chart's layers read (the level-1 record of the header, the pointer location with
 // its flag word, the plotables of the studies) and draws the layers the chart core rebuilds.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "runtime/Strand.h"
+#include "ui/chart/PlotParam.h"
 #include "ui/draw/OffDraw.h"
 
 // The chart symbol's level-1 figures as the header shows them (empty: all zero).
@@ -26,14 +28,61 @@ struct Level1Data {
   double vwap = 0;
 };
 
-// The pointer in chart terms; the flag word's bits are shared by every chart layer.
+// The pointer in chart terms, one immutable record per change; the flag word's bits are
+// shared by every chart layer, the chart core's cursor and the chart window.
 struct MouseLoc {
+  static constexpr uint32_t kLeftDown = 0x1;
+  static constexpr uint32_t kDragBox = 0x2;
+  static constexpr uint32_t kCtrlHeld = 0x4;
   static constexpr uint32_t kDragging = 0x8;
+  static constexpr uint32_t kGrabPending = 0x10;
+  static constexpr uint32_t kDragSummaryBox = 0x20;
+  static constexpr uint32_t kDragPriceAxis = 0x40;
+  static constexpr uint32_t kDragTimeAxis = 0x80;
+  static constexpr uint32_t kCrosshair = 0x100;
+  static constexpr uint32_t kTrendlineFirst = 0x200;
+  static constexpr uint32_t kTrendlineSecond = 0x400;
+  static constexpr uint32_t kFibFirst = 0x800;
+  static constexpr uint32_t kFibSecond = 0x1000;
+  static constexpr uint32_t kZoomFirst = 0x2000;
+  static constexpr uint32_t kZoomSecond = 0x4000;
+  static constexpr uint32_t kChannelFirst = 0x8000;
+  static constexpr uint32_t kChannelSecond = 0x10000;
+  static constexpr uint32_t kHoverTools = 0x20000;
+  static constexpr uint32_t kHoverOrders = 0x40000;
+  static constexpr uint32_t kHoverSummaryBox = 0x80000;
+  static constexpr uint32_t kHoverTimeAxis = 0x100000;
+  static constexpr uint32_t kHoverPriceAxis = 0x200000;
   // The armed and started stages of the trend line, Fibonacci lines, zoom range and
   // regression channel tools.
   static constexpr uint32_t kToolMask = 0x1FE00;
+  static constexpr uint32_t kHoverMask = 0x3E0000;
+  static constexpr uint32_t kKeepOnMove = 0x41FFFF;
+  static constexpr uint32_t kCancelDragMask = 0x41FF00;
+  static constexpr uint32_t kCancelToolMask = 0x7E01FF;
+  static constexpr uint32_t kPressGate = 0x41FEFF;
+  static constexpr uint32_t kEndOfDrag = 0x7FFF00;
+
+  std::array<double, 6> paneValue{};  // by pane (1, 2, 3, 5 used)
+  double barPos = 0;                  // from the first visible bar
+  double snapPrice = 0;
+  int64_t snapTime = 0;
+  int32_t pane = 1;
+  int64_t time = 0;
   uint32_t flags = 0;
-  POINT point{0, 0};
+  int32_t x = 0, y = 0;
+  int32_t originX = 0, originY = 0;
+  int32_t barIndex = 0;
+  int32_t snapX = 0, snapY = 0;
+  int64_t rangeA = 0, rangeB = 0;  // the bar offset and count when made
+  double priceScale = 1.0, priceOffset = 0;
+  uint8_t inside = 0;
+};
+
+// The geometry the mouse reads: the last layout and the drawing snapshot it was made from.
+struct OffDrawParamCrossHairs {
+  std::shared_ptr<const struct ChartLayout> layout;
+  std::shared_ptr<const struct AChartODParam> param;
 };
 
 // What the chart's Escape asks of its mouse layer.
@@ -65,10 +114,50 @@ class NBAChartDraw : public OffDraw {
   // Any thread: the header's record, replaced whole.
   void SetLevel1(std::shared_ptr<const Level1Data> record);
   std::shared_ptr<const Level1Data> GetLevel1() const;
+  // The pointer's location (publishing it schedules the cursor's update).
   void SetMouseLocation(std::shared_ptr<const MouseLoc> location);
   std::shared_ptr<const MouseLoc> GetMouseLocation() const;
+  // The press of the drag in progress and its current location (empty outside a drag).
+  void SetPressLocation(std::shared_ptr<const MouseLoc> location);
+  std::shared_ptr<const MouseLoc> GetPressLocation() const;
+  void SetDragLocation(std::shared_ptr<const MouseLoc> location);
+  std::shared_ptr<const MouseLoc> GetDragLocation() const;
   void SetMouseLayer(std::shared_ptr<ChartMouseTools> layer);
   std::shared_ptr<ChartMouseTools> GetMouseLayer() const;
+  // Chart strand at each layout; any thread reads.
+  void SetCrossHairs(OffDrawParamCrossHairs geometry);
+  OffDrawParamCrossHairs GetCrossHairs() const;
+
+  // The drawing tools: the template of the trend line being drawn and its preview, the
+  // zoom bands (one per pane) and their previews.
+  using ToolPtr = std::shared_ptr<const TrendlinePlotParam>;
+  using ToolList = std::vector<ToolPtr>;
+  void SetTrendlineParam(ToolPtr param);
+  ToolPtr GetTrendlineParam() const;
+  void SetTrendlinePreview(ToolPtr preview);
+  ToolPtr GetTrendlinePreview() const;
+  void SetZoomParams(std::shared_ptr<const ToolList> params);
+  std::shared_ptr<const ToolList> GetZoomParams() const;
+  void SetZoomPreview(std::shared_ptr<const ToolList> preview);
+  std::shared_ptr<const ToolList> GetZoomPreview() const;
+  void ResetPreviews();
+
+  // The tools under the pointer, selected, and moved by a drag (never null once set).
+  using StudyList = std::shared_ptr<const PlotParam::List>;
+  StudyList GetHoveredTools() const;
+  StudyList GetSelectedTools() const;
+  StudyList GetDragTools() const;
+  void SetSelectedTools(StudyList list);
+  // Recomputes the hover, selection and drag lists for the locations given (chart strand);
+  // true when a list changed by its members.
+  bool SelectAndDrag(std::shared_ptr<const MouseLoc> mouse, std::shared_ptr<const MouseLoc> press,
+                     std::shared_ptr<const MouseLoc> drag);
+  // The pick tolerance in pixels.
+  static int32_t PickTolerance();
+  // Runs after a location is published (the chart core's cursor update).
+  std::function<void()> onMouseLocation;
+  // Runs after SelectAndDrag changed a list (the chart core's refresh).
+  std::function<void()> onSelectionChanged;
 
   // Drawing strand, at the start of a frame that needs a new layout: the chart lays out and
   // makes its layers for the client rectangle.
@@ -86,6 +175,11 @@ class NBAChartDraw : public OffDraw {
  private:
   mutable std::mutex mutex_;
   std::shared_ptr<const Level1Data> level1_;
-  std::shared_ptr<const MouseLoc> mouseLoc_;
+  std::shared_ptr<const MouseLoc> mouseLoc_, pressLoc_, dragLoc_;
   std::shared_ptr<ChartMouseTools> mouseLayer_;
+  OffDrawParamCrossHairs crossHairs_;
+  ToolPtr trendlineParam_, trendlinePreview_;
+  std::shared_ptr<const ToolList> zoomParams_, zoomPreview_;
+  StudyList hoveredTools_, selectedTools_, dragTools_;
+  uint32_t lastSelectFlags_ = 0;
 };

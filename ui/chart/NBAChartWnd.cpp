@@ -1,13 +1,42 @@
 #include "ui/chart/NBAChartWnd.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <new>
 
 #include "Business/Application.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigSettings.h"
 #include "config/QVConfigStyle.h"
+#include "platform/gui/KeyState.h"
+#include "platform/gui/Menu.h"
+#include "platform/gui/Shell.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/WindowThreadPort.h"
+#include "ui/chart/ChartLayout.h"
+#include "ui/chart/ChartTools.h"
 #include "ui/chart/NBAChartWndImpl.h"
+#include "ui/controls/EditDrop.h"
+#include "ui/frame/IWindowManager.h"
 #include "ui/frame/LayoutTypes.h"
+
+using HistChartMessages::MsgHistChart;
+
+namespace {
+
+std::map<int, NBAChartWnd*>& Registry() {
+  static std::map<int, NBAChartWnd*> registry;
+  return registry;
+}
+
+int CurrentPage() { return IWindowManager::Current().CurrentPage(); }
+
+bool KeyHeld(int vk) { return GetKeyState(vk) < 0; }
+
+int64_t RoundHalfAway(double v) { return static_cast<int64_t>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); }
+
+}  // namespace
 
 std::function<StrandPtr()>& NBAChartWnd::StrandSource() {
   static std::function<StrandPtr()> source = []() -> StrandPtr {
@@ -24,6 +53,23 @@ std::function<ChartServices()>& NBAChartWnd::ServicesSource() {
 
 BEGIN_MESSAGE_MAP(NBAChartWnd, QVBaseWnd2)
   ON_WM_SIZE()
+  ON_WM_MOUSEWHEEL()
+  ON_WM_MOUSEMOVE()
+  ON_WM_CHAR()
+  ON_WM_SETFOCUS()
+  ON_WM_SETCURSOR()
+  ON_WM_ERASEBKGND()
+  ON_COMMAND_RANGE(NBAChartWnd::kShowButtons, NBAChartWnd::kEditStyles, &NBAChartWnd::OnCommandRange)
+  ON_COMMAND_RANGE(NBAChartWnd::kFirstStyle, NBAChartWnd::kLastStyle, &NBAChartWnd::OnStyleCommand)
+  ON_COMMAND_RANGE(NBAChartWnd::kRay, NBAChartWnd::kRectangle, &NBAChartWnd::OnCommandRange)
+  ON_COMMAND_RANGE(NBAChartWnd::kPageDown, NBAChartWnd::kPageUp, &NBAChartWnd::OnCommandRange)
+  ON_COMMAND_RANGE(NBAChartWnd::kLeft, NBAChartWnd::kRight, &NBAChartWnd::OnCommandRange)
+  ON_COMMAND_RANGE(NBAChartWnd::kSaveToFile, NBAChartWnd::kSaveToFile, &NBAChartWnd::OnCommandRange)
+  ON_COMMAND_RANGE(NBAChartWnd::kSpikes, NBAChartWnd::kSpikes, &NBAChartWnd::OnCommandRange)
+  // Line up and down, home and end do nothing in a chart.
+  ON_COMMAND_RANGE(30341, 30342, &NBAChartWnd::OnCommandRange)
+  ON_COMMAND_RANGE(30278, 30278, &NBAChartWnd::OnCommandRange)
+  ON_COMMAND_RANGE(30249, 30249, &NBAChartWnd::OnCommandRange)
 END_MESSAGE_MAP()
 
 NBAChartWnd::NBAChartWnd() : impl_(std::make_unique<NBAChartWndImpl>(this, StrandSource()(), ServicesSource()())) {
@@ -39,12 +85,13 @@ NBAChartWnd::NBAChartWnd() : impl_(std::make_unique<NBAChartWndImpl>(this, Stran
 }
 
 NBAChartWnd::~NBAChartWnd() {
+  LeaveRegistry();
   impl_.reset();
   layout_.reset();
 }
 
 bool NBAChartWnd::Create(std::shared_ptr<Layout> layout) {
-  layout_ = layout;
+  layout_ = layout && nb_adt::is<LayoutAChart>(*layout) ? layout : nullptr;
   return QVBaseWnd2::Create(std::move(layout));
 }
 
@@ -53,22 +100,41 @@ void NBAChartWnd::OnInitialized() {
   RECT client{};
   CWnd::GetClientRect(&client);
   impl_->drawHost->SetClientRect(client);
+  EnterRegistry();
   if (!GetSymbol().empty()) impl_->SetSymbolFromWindow(GetSymbol());
 }
 
 OffDraw* NBAChartWnd::GetOffDraw() { return impl_->drawHost.get(); }
 
 void NBAChartWnd::OnGroupSymbol() {
-  if (impl_->drawHost) impl_->SetSymbolFromWindow(GetSymbol());
+  if (impl_->drawHost && !impl_->IsClosed() && GetSymbol() != impl_->Symbol()) impl_->SetSymbolFromWindow(GetSymbol());
 }
+
+std::string NBAChartWnd::GetMemberName() { return impl_ ? impl_->title : std::string("Chart"); }
 
 void NBAChartWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
   if (OffDraw* host = impl_->drawHost.get()) host->Paint(canvas);
 }
 
 void NBAChartWnd::WriteText(std::ostream& out) {
-  std::shared_ptr<StockChartRawData> record = impl_->RawData(impl_->Symbol());
-  if (record && record->combined) record->combined->WriteText(out);
+  std::vector<std::shared_ptr<StockChartRawData>> records;
+  {
+    std::lock_guard<std::mutex> lock(impl_->rawDataMutex);
+    for (const auto& [symbol, record] : impl_->rawData)
+      if (record) records.push_back(record);
+  }
+  out << "Time\tOpen\tHigh\tLow\tClose\tVolume\n\n";
+  for (const auto& record : records) {
+    const std::pair<const std::shared_ptr<MsgHistChart>*, const char*> sets[] = {
+        {&record->history, " Historical Chart"}, {&record->intraday, " Intraday Chart"},
+        {&record->combined, " Merged Chart"}};
+    for (const auto& [set, name] : sets) {
+      if (!*set) continue;
+      out << (*set)->Symbol() << name << '\n';
+      (*set)->WriteText(out);
+      out << '\n';
+    }
+  }
 }
 
 void NBAChartWnd::OnEmbedApply() {
@@ -77,11 +143,42 @@ void NBAChartWnd::OnEmbedApply() {
   impl_->refreshTask->Schedule();
 }
 
-void NBAChartWnd::DestroyWindowThreaded(OffDrawGraphics::IThreadedWindowParent* parent) {
-  impl_->BeginClose([parent] {
-    if (parent) parent->OnThreadedWindowStopped();
-  });
+void NBAChartWnd::OnAccountChanged(Account*, Account*) {
+  if (impl_->drawHost) impl_->RequestChartData();
 }
+
+void NBAChartWnd::DestroyWindowThreaded(OffDrawGraphics::IThreadedWindowParent* parent) {
+  if (impl_->IsClosed()) return;
+  LeaveRegistry();
+  impl_->BeginClose(this, parent);
+}
+
+// ---- registry ----------------------------------------------------------------------------
+
+void NBAChartWnd::EnterRegistry() { Registry()[CurrentPage()] = this; }
+
+void NBAChartWnd::LeaveRegistry() {
+  auto& registry = Registry();
+  for (auto it = registry.begin(); it != registry.end();) it = it->second == this ? registry.erase(it) : std::next(it);
+}
+
+NBAChartWnd* NBAChartWnd::FindChartForPage(int page) {
+  auto it = Registry().find(page);
+  return it == Registry().end() ? nullptr : it->second;
+}
+
+bool RunChartPageCommand(UINT id, int page) {
+  if (id != NBAChartWnd::kChartButtonNext && id != NBAChartWnd::kChartButtonPrev) return false;
+  if (NBAChartWnd* chart = NBAChartWnd::FindChartForPage(page)) {
+    if (id == NBAChartWnd::kChartButtonNext)
+      chart->NextChartButton();
+    else
+      chart->PrevChartButton();
+  }
+  return true;
+}
+
+// ---- input -------------------------------------------------------------------------------
 
 void NBAChartWnd::OnSize(UINT type, int cx, int cy) {
   QVBaseWnd2::OnSize(type, cx, cy);
@@ -90,6 +187,7 @@ void NBAChartWnd::OnSize(UINT type, int cx, int cy) {
     CWnd::GetClientRect(&client);
     host->SetClientRect(client);
     host->InvalidateAll();
+    impl_->layersTask->Schedule();
   }
 }
 
@@ -97,7 +195,572 @@ BOOL NBAChartWnd::PreTranslateMessage(MSG* msg) {
   if ((msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) && msg->wParam == VK_ESCAPE &&
       impl_->HandleEscape())
     return TRUE;
+  // Typing over the chart (not in the symbol entry's own edit) starts a symbol.
+  if (msg->message == WM_CHAR && impl_->symbolEdit) {
+    const auto& edit = impl_->symbolEdit->Impl().edit;
+    const bool inEntry = edit && edit->GetSafeHwnd() && msg->hwnd == edit->GetSafeHwnd();
+    if (!inEntry && msg->hwnd == GetSafeHwnd()) {
+      OnChar(static_cast<UINT>(msg->wParam), 1, 0);
+      return TRUE;
+    }
+  }
   return QVBaseWnd2::PreTranslateMessage(msg);
+}
+
+void NBAChartWnd::OnChar(UINT ch, UINT, UINT) {
+  const bool letter = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+  if (!letter && ch != '!' && ch != ',' && ch != '.' && ch != '/') return;
+  impl_->CheckSymbolEdit();
+  if (impl_->symbolEdit) impl_->symbolEdit->ForwardChar(static_cast<char32_t>(ch), 0);
+}
+
+void NBAChartWnd::OnSetFocus(CWnd* old) {
+  EnterRegistry();
+  QVBaseWnd::OnSetFocus(old);
+}
+
+BOOL NBAChartWnd::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
+  if (impl_->drawHost && impl_->cursor) {
+    SetCursor(impl_->cursor);
+    return TRUE;
+  }
+  return CWnd::OnSetCursor(wnd, hitTest, message);
+}
+
+BOOL NBAChartWnd::OnMouseWheel(UINT flags, short delta, CPoint) {
+  NBAChartWndImpl& m = *impl_;
+  if (!m.drawHost) return TRUE;
+  if ((m.drawHost->GetMouseLocation()->flags & MouseLoc::kChannelSecond) || !m.drawHost->GetSelectedTools()->empty())
+    return TRUE;
+  const AChartParam params = m.chartParam.Get();
+  const double n = delta / 120.0;
+  const int64_t count = static_cast<int64_t>(params.barCount);
+  if ((flags & MK_SHIFT) || KeyHeld(VK_SHIFT)) {
+    const int64_t f = params.period < 8 && params.daysBack ? 1 : std::max<int64_t>(1, count / 40);
+    ScrollZoomBy(0, RoundHalfAway(n * static_cast<double>(f)));
+  } else if ((flags & MK_CONTROL) || KeyHeld(VK_CONTROL) || KeyHeld(VK_MENU)) {
+    const int k = delta / 120;
+    auto copy = std::make_shared<AChartODParam>(*m.DrawParam());
+    if ((flags & MK_CONTROL) || KeyHeld(VK_CONTROL))
+      copy->priceOffset += k * 0.05;
+    else
+      copy->priceScale = std::max(0.05, copy->priceScale + k * 0.1);
+    m.SetDrawParam(std::move(copy));
+    m.Level1CopyAndSignal();
+    m.layersTask->Schedule();
+  } else {
+    const int64_t s = delta > 0 ? std::max<int64_t>(1, count / 15) : std::max<int64_t>(1, count / 16);
+    ScrollZoomBy(RoundHalfAway(n * static_cast<double>(s)), 0);
+  }
+  return TRUE;
+}
+
+void NBAChartWnd::OnMouseMove(UINT flags, CPoint pt) {
+  NBAChartWndImpl& m = *impl_;
+  if (m.drawHost) {
+    if (m.DrawParam()->shared.commandTracksMouse) EnterRegistry();
+    std::shared_ptr<const MouseLoc> press = m.drawHost->GetPressLocation();
+    std::shared_ptr<const MouseLoc> current = m.drawHost->GetMouseLocation();
+    if (press && current) ApplyAxisDrag(*press, *current);
+  }
+  QVBaseWnd::OnMouseMove(flags, pt);
+}
+
+// ---- the view ----------------------------------------------------------------------------
+
+void NBAChartWnd::ScrollZoomBy(int64_t countDelta, int64_t offsetDelta) {
+  const AChartParam params = impl_->chartParam.Get();
+  SetViewRange(std::max<int64_t>(0, static_cast<int64_t>(params.barCount) + countDelta),
+               std::max<int64_t>(0, static_cast<int64_t>(params.barOffset) + offsetDelta));
+}
+
+uint64_t NBAChartWnd::CountAvailableBars(const AChartParam& params, const StockChartRawData& data) {
+  if (params.period < 8 && params.daysBack) return data.history ? data.history->unitCount : 0;
+  if (data.combined) return data.combined->bars.size() + 1;
+  static constexpr uint64_t kDivisors[] = {1, 1, 2, 5, 10, 15, 30, 60};
+  const uint64_t m = params.period >= 2 && params.period <= 7 ? kDivisors[params.period] : 1;
+  const uint64_t h = data.history ? data.history->bars.size() + 1 : 0;
+  const uint64_t i = data.intraday ? data.intraday->bars.size() + 1 : 0;
+  return (h + i) / m;
+}
+
+void NBAChartWnd::SetViewRange(int64_t count, int64_t offset) {
+  NBAChartWndImpl& m = *impl_;
+  // A view shows at least one bar: a leftward Ctrl drag or an empty zoom band asks for none.
+  count = std::max<int64_t>(1, count);
+  offset = std::max<int64_t>(0, offset);
+  AChartParam params = m.chartParam.Get();
+  std::shared_ptr<StockChartRawData> record = m.RawData(m.Symbol());
+  if (!record || !record->combined) return;
+  const uint64_t wanted = static_cast<uint64_t>(count) + static_cast<uint64_t>(offset);
+  const uint64_t available = CountAvailableBars(params, *record);
+  bool request = false;
+  if (record->history && record->history->historyExhausted && available < wanted) {
+    params.barCount = std::min<uint64_t>(available, static_cast<uint64_t>(count));
+    params.barOffset = available - params.barCount;
+  } else {
+    params.barCount = static_cast<uint64_t>(count);
+    params.barOffset = static_cast<uint64_t>(offset);
+    if (!record->history) {
+      request = true;
+    } else {
+      uint64_t needed = wanted;
+      for (const PlotParam::Ptr& study : m.DrawParam()->studies)
+        if (study) needed = std::max<uint64_t>(needed, wanted + static_cast<uint64_t>(std::max<int64_t>(0, study->LookBack(params))));
+      request = available < needed;
+    }
+  }
+  m.chartParam.Set(params, true);
+  if (request) {
+    m.RequestChartData();
+  } else {
+    m.title = AChartParam::TitleText(params, m.Symbol());
+    SetCaption(m.title);
+    RefreshSequence();
+  }
+  m.buttonToEdit.clear();
+}
+
+void NBAChartWnd::ApplyAxisDrag(const MouseLoc& press, const MouseLoc& current) {
+  NBAChartWndImpl& m = *impl_;
+  if (!m.drawHost) return;
+  const OffDrawParamCrossHairs cross = m.drawHost->GetCrossHairs();
+  const OffDrawParamPaneRange* price = cross.layout ? cross.layout->Pane(1) : nullptr;
+  if (!price) return;
+  const bool ctrl = KeyHeld(VK_CONTROL);
+  if ((current.flags & MouseLoc::kDragPriceAxis) && !(current.flags & MouseLoc::kDragTimeAxis)) {
+    const int32_t h = price->rect.bottom - price->rect.top;
+    if (current.y == press.y || h <= 0) return;
+    auto copy = std::make_shared<AChartODParam>(*m.DrawParam());
+    const double dy = current.y - press.y;
+    if (ctrl)
+      copy->priceOffset = dy * press.priceScale / h + press.priceOffset;
+    else
+      copy->priceScale = std::max(0.05, dy * 2 * press.priceScale / h + press.priceScale);
+    m.SetDrawParam(std::move(copy));
+    m.level1Task->Schedule();
+    m.layersTask->Schedule();
+  } else if (current.flags & MouseLoc::kDragTimeAxis) {
+    if (current.x == press.x || price->count <= 0 || price->plotWidth <= 0) return;
+    const int32_t w = price->plotWidth / std::max(1, price->count);
+    int64_t d = (current.x - press.x) / std::max(1, w);
+    const AChartParam params = m.chartParam.Get();
+    const bool days = params.period < 8 && params.daysBack;
+    if (days) d = d * 3 / std::max(1, BarsPerDay(params.period));
+    if (!ctrl)
+      SetViewRange(static_cast<int64_t>(params.barCount), std::max<int64_t>(0, press.rangeA + d));
+    else
+      SetViewRange(press.rangeB + d, press.rangeA);
+  }
+}
+
+void NBAChartWnd::RefreshSequence() {
+  NBAChartWndImpl& m = *impl_;
+  m.MakeCursors();
+  m.ApplyConfigurations();
+  m.Level1CopyAndSignal();
+  m.layersTask->Schedule();
+}
+
+// ---- commands and menu -------------------------------------------------------------------
+
+void NBAChartWnd::OnCommandRange(UINT id) {
+  NBAChartWndImpl& m = *impl_;
+  const bool host = m.drawHost != nullptr;
+  auto show = [&](ValueBool& value, bool on) {
+    if (!host) return;
+    if (value.Get() != on) value.Set(on, true);
+    RefreshSequence();
+  };
+  auto dialog = [&](const char* page) {
+    if (host) OpenSettingsDialog(page);
+  };
+  const int64_t count = static_cast<int64_t>(m.chartParam.Get().barCount);
+  switch (id) {
+    case kShowButtons: show(m.showButtons, true); break;
+    case kHideButtons: show(m.showButtons, false); break;
+    case kShowHeader: show(m.showHeader, true); break;
+    case kHideHeader: show(m.showHeader, false); break;
+    case kShowToolbar: show(m.showToolbar, true); break;
+    case kHideToolbar: show(m.showToolbar, false); break;
+    case kShowSummary:
+    case kHideSummary:
+      if (m.showSummary.Get() != (id == kShowSummary)) m.showSummary.Set(id == kShowSummary, true);
+      RefreshSequence();
+      break;
+    case kNewButton:
+      m.MakeNewButtonName();
+      dialog("Chart Parameters");
+      m.buttonToEdit.clear();
+      break;
+    case kEditButton:
+      dialog("Chart Parameters");
+      m.buttonToEdit.clear();
+      break;
+    case kDeleteButton:
+      if (!m.buttonToEdit.empty()) {
+        if (QVConfig* config = QVConfig::current) config->Settings().AChartParams.Remove(m.buttonToEdit);
+        m.ApplyPendingParams();
+        m.RequestChartData();
+      }
+      m.buttonToEdit.clear();
+      break;
+    case kChartParameters: dialog("Chart Parameters"); break;
+    case kStudies: dialog("Studies"); break;
+    case kDisplay: dialog("Display"); break;
+    case kEditStyles: dialog("Style"); break;
+    case kTrading: dialog("Trading"); break;
+    case kTools: dialog("Tools"); break;
+    case kEditToolbar:
+      OpenSettingsDialog("Tools");
+      m.toolToEdit.clear();
+      break;
+    case kConfigure: dialog("Studies"); break;
+    case kRay: StartTrendlineKind(1); break;
+    case kExtended: StartTrendlineKind(2); break;
+    case kSegment: StartTrendlineKind(0); break;
+    case kDateRange: StartTrendlineKind(3); break;
+    case kValueRange: StartTrendlineKind(4); break;
+    case kHorizontal: StartTrendlineKind(5); break;
+    case kEllipse: StartTrendlineKind(6); break;
+    case kRectangle: StartTrendlineKind(7); break;
+    case kDeleteLast: DeleteLastLine(); break;
+    case kDeleteAll: DeleteAllLines(); break;
+    case kDeleteSelectedLines: DeleteSelectedLines(); break;
+    case kDeleteSelectedStudies: DeleteSelectedStudies(); break;
+    case kZoom: StartZoom(); break;
+    case kCancelSelectedOrders: m.RequestChartData(); break;
+    case kPageDown: ScrollZoomBy(0, -std::max<int64_t>(1, count * 3 / 4)); break;
+    case kPageUp: ScrollZoomBy(0, std::max<int64_t>(1, count * 3 / 4)); break;
+    case kLeft:
+      if (KeyHeld(VK_SHIFT))
+        ScrollZoomBy(0, 1);
+      else
+        ScrollZoomBy(std::max<int64_t>(1, count / 15), 0);
+      break;
+    case kRight:
+      if (KeyHeld(VK_SHIFT))
+        ScrollZoomBy(0, -1);
+      else
+        ScrollZoomBy(-std::max<int64_t>(1, count / 20), 0);
+      break;
+    case kSaveToFile: OnSaveAsText(); break;
+    case kSpikes: ToggleSpikeCorrection(); break;
+    default: break;  // line up and down, home and end
+  }
+}
+
+void NBAChartWnd::OnStyleCommand(UINT id) { ApplyNamedStyle(static_cast<int32_t>(id) - (kFirstStyle - 1)); }
+
+void NBAChartWnd::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {
+  NBAChartWndImpl& m = *impl_;
+  const SelectionCounts counts = CountSelection();
+  auto item = [&](UINT id, const std::string& text, bool enabled = true, bool checked = false) {
+    menu.AppendMenu(MF_STRING | (enabled ? 0 : MF_DISABLED) | (checked ? MF_CHECKED : 0), id, text.c_str());
+  };
+  item(kCancelSelectedOrders, std::string("Cancel Selected ") + (counts.orderCount < 2 ? "Order" : "Orders"),
+       counts.orderCount > 0);
+  item(kDeleteSelectedLines, std::string("Delete Selected ") + (counts.lineCount <= 1 ? "Line" : "Lines"),
+       counts.lineCount > 0);
+  item(kDeleteSelectedStudies, std::string("Delete Selected ") + (counts.studyCount <= 1 ? "Study" : "Studies"),
+       counts.studyCount > 0);
+  item(kConfigure, "Configure", counts.studyCount > 0 || counts.lineCount > 0);
+  AppendSeparator(menu);
+  const bool toolbar = m.showToolbar.Get(), header = m.showHeader.Get(), buttons = m.showButtons.Get();
+  item(toolbar ? kHideToolbar : kShowToolbar, "Show Toolbar", true, toolbar);
+  item(header ? kHideHeader : kShowHeader, "Show Header", true, header);
+  item(buttons ? kHideButtons : kShowButtons, "Show Buttons", true, buttons);
+  const bool infoBox = m.DrawParam()->shared.summariesInInfoBox, summary = m.showSummary.Get();
+  item(summary ? kHideSummary : kShowSummary, infoBox ? "Show Summary Box" : "Show Summary Header", true, summary);
+  CMenu lines;
+  lines.CreatePopupMenu();
+  const std::pair<UINT, const char*> lineItems[] = {
+      {kRay, "Ray"},           {kExtended, "Extended"},       {kSegment, "Segment"},     {kHorizontal, "Horizontal"},
+      {kDateRange, "Date Range"}, {kValueRange, "Value Range"}, {kEllipse, "Ellipse"},   {kRectangle, "Rectangle"},
+      {kFibonacci, "Fibonacci"}, {kRegressionChannel, "Linear Regr Chan"}};
+  for (const auto& [id, text] : lineItems) lines.AppendMenu(MF_STRING, id, text);
+  lines.AppendMenu(MF_SEPARATOR);
+  lines.AppendMenu(MF_STRING, kDeleteLast, "Delete Last");
+  lines.AppendMenu(MF_STRING, kDeleteAll, "Delete All");
+  menu.AppendMenu(MF_POPUP, reinterpret_cast<uintptr_t>(lines.Detach()), "Lines");
+  item(kZoom, "Zoom");
+  AppendSeparator(menu);
+  item(kChartParameters, "Chart Parameters");
+  item(kStudies, "Studies");
+  item(kDisplay, "Display");
+  CMenu styles;
+  styles.CreatePopupMenu();
+  styles.AppendMenu(MF_STRING, kEditStyles, "Edit Styles");
+  styles.AppendMenu(MF_SEPARATOR);
+  if (QVConfig* config = QVConfig::current; config && config->Style()) {
+    UINT id = kFirstStyle;
+    for (const std::string& name : config->Style()->GetStyleNames()) {
+      if (id > kLastStyle) break;
+      styles.AppendMenu(MF_STRING, id++, name.c_str());
+    }
+  }
+  menu.AppendMenu(MF_POPUP, reinterpret_cast<uintptr_t>(styles.Detach()), "Style");
+  item(kTools, "Tools");
+  item(kTrading, "Trading");
+  AppendSeparator(menu);
+  item(kSpikes, "Correct For Spikes", true, m.DrawParam()->shared.spikeCorrection);
+  const auto& env = ToolWindowEnvironment::Instance();
+  if (env.debugMode && env.debugMode()) {
+    AppendSeparator(menu);
+    item(kSaveToFile, "Save to File");
+  }
+  AppendSeparator(menu);
+  QVBaseWnd2::AppendSettingsMenu(menu, flags, point);
+}
+
+// ---- tools and lines ---------------------------------------------------------------------
+
+bool NBAChartWnd::IsLine(const PlotParam& study) const {
+  const PlotParam::Kind k = study.GetKind();
+  return k == &TrendlinePlotParam::kTag || k == &LRCPlotParam::kTag || k == &FibonacciLinesPlotParam::kTag;
+}
+
+uint32_t NBAChartWnd::LayoutForeground() const {
+  if (!impl_->drawHost) return impl_->chartStyle.Get().foreground;
+  const OffDrawParamCrossHairs cross = impl_->drawHost->GetCrossHairs();
+  return cross.param ? cross.param->style.foreground : impl_->chartStyle.Get().foreground;
+}
+
+void NBAChartWnd::StoreStyle(const AChartStyle& style) { impl_->chartStyle.Set(style, true); }
+
+void NBAChartWnd::ClearSelection() {
+  if (!impl_->drawHost) return;
+  impl_->drawHost->SetSelectedTools(nullptr);
+  impl_->drawHost->PostDraw([host = impl_->drawHost.get()] {
+    host->SelectAndDrag(host->GetMouseLocation(), host->GetPressLocation(), host->GetDragLocation());
+  });
+}
+
+NBAChartWnd::SelectionCounts NBAChartWnd::CountSelection() {
+  SelectionCounts counts;
+  if (!impl_->drawHost) return counts;
+  for (const PlotParam::Ptr& tool : *impl_->drawHost->GetDragTools()) {
+    if (!tool) continue;
+    if (IsLine(*tool))
+      ++counts.lineCount;
+    else
+      ++counts.studyCount;
+  }
+  return counts;
+}
+
+void NBAChartWnd::StartTrendlineKind(int32_t kind) {
+  if (!impl_->drawHost) return;
+  NBAChartDraw::ToolPtr current = impl_->drawHost->GetTrendlineParam();
+  TrendlinePlotParam::Spec spec = current ? current->Read() : TrendlinePlotParam::Spec{};
+  spec.kind = kind;
+  spec.colour = LayoutForeground();
+  StartTrendlineTool(*TrendlinePlotParam::Make(spec));
+}
+
+void NBAChartWnd::StartTrendlineTool(const TrendlinePlotParam& tool) {
+  NBAChartDraw* host = impl_->drawHost.get();
+  if (!host) return;
+  MouseLoc loc = *host->GetMouseLocation();
+  host->ResetPreviews();
+  loc.flags = (loc.flags | MouseLoc::kTrendlineFirst) & ~MouseLoc::kLeftDown;
+  host->SetMouseLocation(std::make_shared<const MouseLoc>(loc));
+  TrendlinePlotParam::Spec spec = tool.Read();
+  spec.pane = loc.pane;
+  host->SetTrendlineParam(TrendlinePlotParam::Make(spec));
+  host->InvalidateAll();
+}
+
+void NBAChartWnd::StartZoom() {
+  NBAChartDraw* host = impl_->drawHost.get();
+  if (!host) return;
+  host->SetPressLocation(nullptr);
+  host->SetDragLocation(nullptr);
+  MouseLoc loc = *host->GetMouseLocation();
+  loc.flags = (loc.flags | MouseLoc::kZoomFirst) & ~MouseLoc::kLeftDown;
+  host->SetMouseLocation(std::make_shared<const MouseLoc>(loc));
+  auto bands = std::make_shared<NBAChartDraw::ToolList>();
+  for (int32_t pane : {1, 2, 5, 3}) {
+    TrendlinePlotParam::Spec spec;
+    spec.kind = 3;
+    spec.stroke = 0;
+    spec.colour = impl_->chartStyle.Get().good;
+    spec.pane = pane;
+    bands->push_back(TrendlinePlotParam::Make(spec));
+  }
+  host->SetZoomParams(std::move(bands));
+  host->InvalidateAll();
+}
+
+void NBAChartWnd::CommitTrendline() {
+  NBAChartDraw* host = impl_->drawHost.get();
+  if (!host) return;
+  NBAChartDraw::ToolPtr tool = host->GetTrendlineParam();
+  if (!tool) return;
+  AChartStyle style = impl_->chartStyle.Get();
+  style.studies.push_back(tool->Text());
+  StoreStyle(style);
+  RefreshSequence();
+}
+
+void NBAChartWnd::ZoomToDraggedRange() {
+  NBAChartWndImpl& m = *impl_;
+  NBAChartDraw* host = m.drawHost.get();
+  if (!host) return;
+  std::shared_ptr<const NBAChartDraw::ToolList> bands = host->GetZoomParams();
+  if (!bands || bands->empty() || !bands->back()) return;
+  const TrendlinePlotParam::Spec band = bands->back()->Read();
+  const int64_t lo = std::min(band.firstTime, band.secondTime), hi = std::max(band.firstTime, band.secondTime);
+  const OffDrawParamCrossHairs cross = host->GetCrossHairs();
+  const OffDrawParamPaneRange* price = cross.layout ? cross.layout->Pane(1) : nullptr;
+  if (!price || !price->series) return;
+  const int32_t n = std::max(0, std::min(price->count, ElementCount(*price->series) - price->first));
+  auto time = [&](int32_t i) { return price->series->Element(static_cast<size_t>(price->first + i)).time; };
+  int32_t i1 = 0;
+  while (i1 < n && time(i1) <= lo) ++i1;
+  const int32_t c = i1 > 0 ? i1 - 1 : 0;
+  int32_t i2 = i1;
+  while (i2 < n && time(i2) <= hi) ++i2;
+  const int32_t d = i2 > i1 ? i2 : (i1 > 0 ? c : n);
+  AChartParam params = m.chartParam.Get();
+  if (params.daysBack) {
+    params.daysBack = false;
+    m.chartParam.Set(params, true);
+  }
+  SetViewRange(d - c, static_cast<int64_t>(params.barOffset) + n - d);
+  RefreshSequence();
+}
+
+void NBAChartWnd::MoveGrabbedTools(std::shared_ptr<const MouseLoc> press, std::shared_ptr<const MouseLoc> release,
+                                   NBAChartDraw::StudyList tools) {
+  NBAChartDraw* host = impl_->drawHost.get();
+  if (!host || !press || !release) return;
+  const OffDrawParamCrossHairs cross = host->GetCrossHairs();
+  if (tools && cross.layout) {
+    AChartStyle style = impl_->chartStyle.Get();
+    const int32_t period = impl_->chartParam.Get().period;
+    for (const PlotParam::Ptr& tool : *tools) {
+      auto* line = dynamic_cast<const TrendlinePlotParam*>(tool.get());
+      if (!line) continue;
+      const std::string text = line->Text();
+      for (std::string& study : style.studies) {
+        if (study != text) continue;
+        if (std::shared_ptr<TrendlinePlotParam> moved = MovedTool(*line, *press, *release, *cross.layout, period))
+          study = moved->Text();
+      }
+    }
+    StoreStyle(style);
+  }
+  ClearSelection();
+  RefreshSequence();
+}
+
+void NBAChartWnd::WheelAdjustSelection(uint32_t, int16_t, std::shared_ptr<const MouseLoc>) {
+  // No study here changes with the wheel; the studies that do come with their own kinds.
+}
+
+void NBAChartWnd::DeleteLastLine() {
+  AChartStyle style = impl_->chartStyle.Get();
+  const std::string symbol = impl_->Symbol();
+  for (auto it = style.studies.rbegin(); it != style.studies.rend(); ++it) {
+    PlotParam::Ptr study = PlotParam::FromString(*it);
+    if (!IsLine(*study)) continue;
+    auto* line = dynamic_cast<const TrendlinePlotParam*>(study.get());
+    const std::string own = line ? line->Read().symbol : std::string();
+    if (!own.empty() && own != symbol) continue;
+    style.studies.erase(std::next(it).base());
+    break;
+  }
+  StoreStyle(style);
+  ClearSelection();
+  RefreshSequence();
+}
+
+void NBAChartWnd::DeleteAllLines() {
+  AChartStyle style = impl_->chartStyle.Get();
+  const std::string symbol = impl_->Symbol();
+  std::erase_if(style.studies, [&](const std::string& text) {
+    PlotParam::Ptr study = PlotParam::FromString(text);
+    if (!IsLine(*study)) return false;
+    auto* line = dynamic_cast<const TrendlinePlotParam*>(study.get());
+    return (line ? line->Read().symbol : std::string()) == symbol;
+  });
+  StoreStyle(style);
+  ClearSelection();
+  RefreshSequence();
+}
+
+void NBAChartWnd::DeleteSelectedLines() {
+  if (!impl_->drawHost) return;
+  for (const PlotParam::Ptr& tool : *impl_->drawHost->GetDragTools()) {
+    if (!tool || !IsLine(*tool)) continue;
+    AChartStyle style = impl_->chartStyle.Get();
+    auto it = std::find(style.studies.begin(), style.studies.end(), tool->Text());
+    if (it != style.studies.end()) style.studies.erase(it);
+    StoreStyle(style);
+  }
+  ClearSelection();
+  RefreshSequence();
+}
+
+void NBAChartWnd::DeleteSelectedStudies() {
+  if (!impl_->drawHost) return;
+  AChartStyle style = impl_->chartStyle.Get();
+  for (const PlotParam::Ptr& tool : *impl_->drawHost->GetDragTools()) {
+    if (!tool || IsLine(*tool)) continue;
+    const std::string name = tool->DisplayName();
+    auto it = std::find_if(style.studies.begin(), style.studies.end(),
+                           [&](const std::string& text) { return PlotParam::FromString(text)->DisplayName() == name; });
+    if (it != style.studies.end()) style.studies.erase(it);
+  }
+  StoreStyle(style);
+  ClearSelection();
+  RefreshSequence();
+}
+
+// ---- styles and buttons ------------------------------------------------------------------
+
+void NBAChartWnd::ApplyNamedStyle(int32_t n) {
+  QVConfig* config = QVConfig::current;
+  if (!config || !config->Style() || n < 1) return;
+  const std::set<std::string> names = config->Style()->GetStyleNames();
+  if (static_cast<size_t>(n) > names.size()) return;
+  StoreStyle(config->Style()->GetStyleSpec(*std::next(names.begin(), n - 1)).chart);
+  impl_->RequestChartData();
+}
+
+void NBAChartWnd::NextChartButton() {
+  NBAChartWndImpl& m = *impl_;
+  const std::vector<std::string>& names = m.DrawParam()->shared.buttons;
+  auto it = std::find(names.begin(), names.end(), m.paramName);
+  if (it != names.end())
+    m.pendingParamName = std::next(it) == names.end() ? names.front() : *std::next(it);
+  else if (!names.empty())
+    m.pendingParamName = names.front();
+  m.ClearChartData();
+  m.ApplyPendingParams();
+  m.RequestChartData();
+}
+
+void NBAChartWnd::PrevChartButton() {
+  NBAChartWndImpl& m = *impl_;
+  const std::vector<std::string>& names = m.DrawParam()->shared.buttons;
+  if (!names.empty()) {
+    auto it = std::find(names.begin(), names.end(), m.paramName);
+    m.pendingParamName = it == names.end() || it == names.begin() ? names.back() : *std::prev(it);
+  }
+  m.ClearChartData();
+  m.ApplyPendingParams();
+  m.RequestChartData();
+}
+
+void NBAChartWnd::ToggleSpikeCorrection() {
+  if (QVConfig* config = QVConfig::current) {
+    AChartShared shared = config->Settings().AChartShared.value;
+    shared.spikeCorrection = !shared.spikeCorrection;
+    config->Settings().AChartShared.Set(shared, true);
+  }
+  impl_->RequestChartData();
 }
 
 QVWnd* NewNBAChartWnd() { return new (std::nothrow) NBAChartWnd; }

@@ -2,20 +2,42 @@
 // The chart window ("NB Chart"): a settings-bearing tool window that draws one symbol's bars
 // through its chart core and the core's drawing host on a chart strand. It follows its
 // group's symbol and keeps its own chart parameters, style and show switches in its embedded
-// settings. It closes in two steps: the drawing strand stops first, then the hosting frame
-// destroys the window.
+// settings. The wheel, the keys, the axis drags and the commands change what it shows; the
+// gestures of its mouse layer end here. It closes in two steps: the drawing strand stops
+// first, then the hosting frame destroys the window.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "runtime/Strand.h"
+#include "ui/chart/MouseInputLayer.h"
 #include "ui/frame/QVBaseWnd2.h"
 #include "ui/frame/ThreadedWindow.h"
 
 class NBAChartWndImpl;
+struct AChartParam;
+struct StockChartRawData;
 
-class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow {
+class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow, public ChartGestures {
  public:
+  // Command ids of the window's menu and keys.
+  enum Command : UINT {
+    kShowButtons = 30000, kHideButtons = 30001, kShowHeader = 30002, kHideHeader = 30003,
+    kNewButton = 30004, kEditButton = 30005, kDeleteButton = 30006, kChartParameters = 30007,
+    kStudies = 30008, kDisplay = 30009, kEditStyles = 30010, kFirstStyle = 30011, kLastStyle = 30030,
+    kRay = 30031, kExtended = 30032, kSegment = 30033, kDateRange = 30034, kDeleteLast = 30035,
+    kDeleteAll = 30036, kDeleteSelectedLines = 30037, kDeleteSelectedStudies = 30038, kFibonacci = 30039,
+    kZoom = 30040, kCancelSelectedOrders = 30041, kTrading = 30042, kConfigure = 30043, kRegressionChannel = 30044,
+    kValueRange = 30045, kHorizontal = 30046, kShowToolbar = 30047, kHideToolbar = 30048, kDeleteTool = 30049,
+    kEditToolbar = 30050, kTools = 30051, kShowSummary = 30052, kHideSummary = 30053, kEllipse = 30054,
+    kRectangle = 30055, kPageDown = 30425, kPageUp = 30426, kLeft = 30638, kRight = 30639, kSaveToFile = 30650,
+    kSpikes = 30656, kChartButtonPrev = 31581, kChartButtonNext = 31582,
+  };
+  struct SelectionCounts {
+    int32_t orderCount = 0, studyCount = 0, lineCount = 0;
+  };
+
   NBAChartWnd();
   ~NBAChartWnd() override;
 
@@ -24,13 +46,51 @@ class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow {
   std::shared_ptr<Layout> GetLayout() override { return layout_; }
   OffDraw* GetOffDraw() override;
   void OnGroupSymbol() override;
+  std::string GetMemberName() override;
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
   void WriteText(std::ostream& out) override;
   void OnEmbedApply() override;
+  void OnAccountChanged(Account* now, Account* old) override;
+  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
   // Stops the drawing strand; the parent hears back on the window thread once it drained.
   void DestroyWindowThreaded(OffDrawGraphics::IThreadedWindowParent* parent) override;
 
+  // The view: bars shown and how far back from the newest.
+  void ScrollZoomBy(int64_t countDelta, int64_t offsetDelta);
+  void SetViewRange(int64_t count, int64_t offset);
+  void ApplyAxisDrag(const MouseLoc& press, const MouseLoc& current);
+  // The bars a chart can show for its parameters (days for an intraday days-back chart).
+  static uint64_t CountAvailableBars(const AChartParam& params, const StockChartRawData& data);
+
+  // Tools and lines.
+  void StartTrendlineKind(int32_t kind);
+  void StartTrendlineTool(const TrendlinePlotParam& tool);
+  void StartZoom();
+  SelectionCounts CountSelection();
+  void DeleteLastLine();
+  void DeleteAllLines();
+  void DeleteSelectedLines();
+  void DeleteSelectedStudies();
+  // ChartGestures
+  void CommitTrendline() override;
+  void ZoomToDraggedRange() override;
+  void MoveGrabbedTools(std::shared_ptr<const MouseLoc> press, std::shared_ptr<const MouseLoc> release,
+                        NBAChartDraw::StudyList tools) override;
+  void WheelAdjustSelection(uint32_t flags, int16_t delta, std::shared_ptr<const MouseLoc> at) override;
+
+  // Styles and buttons.
+  void ApplyNamedStyle(int32_t n);
+  void NextChartButton();
+  void PrevChartButton();
+  void ToggleSpikeCorrection();
+  // The cursors, the configuration, the header and the layers again.
+  void RefreshSequence();
+
   NBAChartWndImpl& Impl() { return *impl_; }
+
+  // The chart that last took the focus on a desktop page (null for none).
+  static NBAChartWnd* FindChartForPage(int page);
+  void EnterRegistry();
 
   // Where charts draw (the application's chart strands) and the services they use (the
   // application core's); tests replace them.
@@ -39,10 +99,24 @@ class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow {
 
  protected:
   void OnSize(UINT type, int cx, int cy);
+  BOOL OnMouseWheel(UINT flags, short delta, CPoint pt);
+  void OnMouseMove(UINT flags, CPoint pt);
+  void OnChar(UINT ch, UINT repeat, UINT flags);
+  void OnSetFocus(CWnd* old);
+  BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+  BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+  void OnCommandRange(UINT id);
+  void OnStyleCommand(UINT id);
   BOOL PreTranslateMessage(MSG* msg) override;
   DECLARE_MESSAGE_MAP()
 
  private:
+  void LeaveRegistry();
+  void StoreStyle(const struct AChartStyle& style);
+  void ClearSelection();
+  bool IsLine(const PlotParam& study) const;
+  uint32_t LayoutForeground() const;
+
   std::unique_ptr<NBAChartWndImpl> impl_;
   std::shared_ptr<Layout> layout_;
 };
@@ -50,3 +124,6 @@ class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow {
 QVWnd* NewNBAChartWnd();
 // The chart windows join the window catalogue ("NB Chart" opens an NBAChartWnd).
 void InstallChartWindows();
+// The application's chart-button commands (31581 previous, 31582 next) for the chart of the
+// current desktop page; false for any other command.
+bool RunChartPageCommand(UINT id, int page);

@@ -17,11 +17,19 @@
 #include "config/QVConfigStyle.h"
 #include "net/InternalMessages.h"
 #include "platform/core/Clock.h"
+#include "ui/chart/ChartCursors.h"
 #include "ui/chart/ChartLayers.h"
+#include "ui/chart/ChartTools.h"
+#include "ui/chart/MouseInputLayer.h"
 #include "ui/chart/NBAChartWnd.h"
+#include "platform/gui/GdiObjects.h"
+#include "platform/gui/Shell.h"
+#include "ui/controls/EditDrop.h"
 #include "ui/controls/Units.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/FillLayer.h"
+#include "ui/draw/RoundRect.h"
+#include "ui/draw/TriArrowPic.h"
 #include "ui/draw/TextMeasurer.h"
 #include "ui/draw/TextRenderer.h"
 #include "ui/frame/Group.h"
@@ -106,6 +114,7 @@ NBAChartWndImpl::NBAChartWndImpl(NBAChartWnd* window, StrandPtr strand, ChartSer
                                                      0, 0);
   level1Task = std::make_unique<MTSchedulable>([this] { Level1CopyAndSignal(); });
   refreshTask = std::make_unique<MTSchedulable>([this] {
+    MakeCursors();
     ApplyConfigurations();
     Level1CopyAndSignal();
     layersTask->Schedule();
@@ -113,12 +122,13 @@ NBAChartWndImpl::NBAChartWndImpl(NBAChartWnd* window, StrandPtr strand, ChartSer
   layersTask = std::make_unique<MTSchedulable>([this] { RebuildLayers(); }, chartStrand);
   reloadTask = std::make_unique<MTSchedulable>([this] {
     ApplyPendingParams();
+    MakeCursors();
     ApplyConfigurations();
     Level1CopyAndSignal();
     layersTask->Schedule();
   });
   styleTask = std::make_unique<MTSchedulable>([this] { ApplyPendingStyle(); });
-  cursorTask = std::make_unique<MTSchedulable>([] {});
+  cursorTask = std::make_unique<MTSchedulable>([this] { UpdateCursor(); });
   if (config) {
     if (QVConfigStyle* style = config->Style())
       stylesWatch = std::make_unique<ConfigValueWatch>(&style->AChartStyles, [this] { styleTask->Schedule(); });
@@ -157,6 +167,13 @@ NBAChartWndImpl::NBAChartWndImpl(NBAChartWnd* window, StrandPtr strand, ChartSer
 
 NBAChartWndImpl::~NBAChartWndImpl() {
   if (window) window->RemoveMouseHandler(mouseHandlerEntry_);
+  if (window)
+    for (const auto& b : stripButtons_) window->RemoveMouseHandler(b);
+  if (window && mouseLayer) window->RemoveMouseHandler(mouseLayer);
+  if (mouseLayer) mouseLayer->Close();
+  if (symbolEdit) symbolEdit->Detach();
+  for (auto* b : {&scrollBackButton, &scaleResetButton})
+    if (*b) (*b)->Detach();
   if (services_.histChartService) services_.histChartService->Set()->RemoveAll(Slot());
   if (!ShuttingDown()) quoteInternal_ = attachment();
   if (level1Data) level1Data->Detach(this);
@@ -210,6 +227,17 @@ void NBAChartWndImpl::PostDraw(std::function<void()> fn) {
 void NBAChartWndImpl::Init() {
   drawHost = std::make_unique<NBAChartDraw>(window, chartStrand);
   drawHost->onLayout = [this](RECT client) { LayoutLayers(client); };
+  drawHost->onMouseLocation = [this] { cursorTask->Schedule(); };
+  drawHost->onSelectionChanged = [this] { refreshTask->Schedule(); };
+  mouseLayer = std::make_shared<MouseInputLayer>(
+      *drawHost,
+      [handle = selfHandle]() -> ChartGestures* {
+        NBAChartWndImpl* impl = handle->impl.load();
+        return impl && !impl->IsClosed() ? impl->window : nullptr;
+      },
+      [this] { layersTask->Schedule(); });
+  drawHost->SetMouseLayer(mouseLayer);
+  if (window) window->AddMouseHandler(mouseLayer);
   QVConfig* config = Config();
   if (config) {
     AChartShared shared = config->Settings().AChartShared.value;
@@ -301,8 +329,6 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
           PostToFrame([this, name] { buttonToEdit = name; });
           return true;
         }));
-    // The selected entry's button keeps a face of its own.
-    if (selected) paramButtons.back()->background = ChartColours{style.background, style.foreground}.Grid();
   }
 }
 
@@ -315,8 +341,15 @@ void NBAChartWndImpl::ApplyConfigurations() {
   const AChartStyle& style = chartStyle.Get();
   const int64_t generation = chartStyle.generation;
   if (generation != lastStyleGeneration || showToolbar.Get() != lastShowToolbar || showHeader.Get() != lastShowHeader) {
-    scrollBackButton.reset();
-    scaleResetButton.reset();
+    for (auto* b : {&scrollBackButton, &scaleResetButton})
+      if (*b) {
+        (*b)->Detach();
+        b->reset();
+      }
+    if (symbolEdit) {
+      symbolEdit->Detach();
+      symbolEdit.reset();
+    }
   }
   lastShowHeader = showHeader.Get();
   lastShowButtons = showButtons.Get();
@@ -350,6 +383,16 @@ void NBAChartWndImpl::ApplyConfigurations() {
                                               summaryBoxY.Get());
   next->toolbarFont = std::move(toolbarFont);
   next->buttonFont = std::move(buttonFont);
+  next->selectedName = selectedName_;
+  // The buttons take the clicks over the strips (the strips' layer draws them).
+  if (window) {
+    for (const auto& b : stripButtons_) window->RemoveMouseHandler(b);
+    stripButtons_.clear();
+    for (const auto* list : {&next->toolButtons, &next->paramButtons})
+      for (const auto& b : *list)
+        if (b) stripButtons_.push_back(b);
+    for (const auto& b : stripButtons_) window->AddMouseHandler(b);
+  }
   SetDrawParam(std::move(next));
 }
 
@@ -564,8 +607,110 @@ void NBAChartWndImpl::ClearLevel1() {
   if (drawHost) drawHost->SetLevel1(nullptr);
 }
 
+void NBAChartWndImpl::CheckSymbolEdit() {
+  if (symbolEdit || !window || IsClosed()) return;
+  const AChartStyle& style = chartStyle.Get();
+  const COLORREF text = showHeader.Get() ? style.text : style.foreground;
+  symbolEdit = std::make_shared<EditDrop>(
+      100, [this](const EditDropImpl::Entry& e) { EnterSymbol(e.key); }, 37, EditDropImpl::editable, true, true, false,
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789./,", 35, false, text, style.foreground,
+      style.background, false);
+  symbolEdit->EnableSymbolEntry();
+  symbolEdit->SetColors(text, style.foreground, style.background);
+  symbolFonts_[0] = std::make_unique<CFont>();
+  symbolFonts_[1] = std::make_unique<CFont>();
+  LOGFONTA lf{};
+  lf.lfHeight = -PointsToPixels(style.symbolSize);
+  lf.lfWeight = style.symbolBold ? 700 : 400;
+  lf.lfItalic = style.symbolItalic ? 1 : 0;
+  std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", style.symbolFace.c_str());
+  symbolFonts_[0]->CreateFontIndirect(&lf);
+  lf.lfWeight = 700;
+  symbolFonts_[1]->CreateFontIndirect(&lf);
+  symbolEdit->SetFont(symbolFonts_[0].get(), symbolFonts_[1].get());
+  symbolEdit->AttachTo(window);
+  symbolEdit->Select(Symbol());
+  if (const OffDrawParamCrossHairs cross = drawHost ? drawHost->GetCrossHairs() : OffDrawParamCrossHairs{};
+      cross.layout && !IsRectEmpty(cross.layout->symbolBox))
+    symbolEdit->SetPlacement(cross.layout->symbolBox, 2, 1);
+}
+
+void NBAChartWndImpl::MakeCursors() {
+  cursor = nullptr;
+  const AChartStyle& style = chartStyle.Get();
+  cursors = ChartCursorSet(InterpolateColor(0.5, style.text, style.foreground));
+  UpdateCursor();
+}
+
+void NBAChartWndImpl::UpdateCursor() {
+  if (!drawHost) return;
+  HCURSOR chosen = cursors[static_cast<size_t>(ChartCursorIndex(drawHost->GetMouseLocation()->flags))];
+  if (chosen && chosen != cursor) {
+    cursor = chosen;
+    SetCursor(chosen);
+  }
+}
+
+void NBAChartWndImpl::UpdateOverlayButtons() {
+  if (!window || IsClosed()) return;
+  std::shared_ptr<const AChartODParam> param = DrawParam();
+  const AChartStyle& style = chartStyle.Get();
+  auto make = [&](uint8_t direction, int32_t slot, ClickText::Callback onClick) {
+    OffDrawGraphics::TextMeasurer measurer(RECT{});
+    const SIZE text = measurer.GetTextExtent(std::string_view("X"), param->buttonFont.get());
+    const int32_t h = std::max<int32_t>(8, 4 * text.cy / 3);
+    RECT client{};
+    window->CWnd::GetClientRect(&client);
+    const int32_t y = (param->showToolbar && !param->toolButtons.empty() ? text.cy + 8 : 0) + PointsToPixels(1);
+    const int32_t right = client.right - slot * (h / 4);
+    const RECT r{right - 2 * h / 5, y, right, y + h};
+    const COLORREF fill = InterpolateColor(0.24, style.foreground, style.background);
+    const COLORREF border = InterpolateColor(0.9, style.foreground, style.background);
+    auto face = [&](uint8_t alpha, COLORREF f) {
+      return std::make_shared<OffDrawGraphics::RoundRect>(alpha, PointsToPixelsDirect(0.875), f, border, PointsToPixelsDirect(2));
+    };
+    auto button = ClickText::ClickTextEx(
+        "", r, param->buttonFont.get(), style.text, 37, ClickText::InvalidateOnly(), std::move(onClick),
+        ClickText::InvalidateOnly(), ClickText::InvalidateOnly(), ClickText::InvalidateOnly(),
+        ClickText::InvalidateOnly(), POINT{0, 0}, 0, true, face(115, InterpolateColor(0.5, fill, 0)), face(165, fill),
+        face(100, fill), nullptr, nullptr, {});
+    button->SetImage(std::make_shared<OffDrawGraphics::TriArrowPic>(
+        GraphicsUnits::ToArgb(InterpolateColor(0.76, style.foreground, style.background)), direction, 3, 0.6, 0,
+        false));
+    button->AttachTo(window);
+    button->SetRect(r, POINT{-1, -1});
+    return button;
+  };
+  const AChartParam params = chartParam.Get();
+  if (params.barOffset != 0 && !scrollBackButton) {
+    scrollBackButton = make(1, 1, [this](ClickText*) {
+      PostToFrame([this] {
+        if (!IsClosed() && window) window->SetViewRange(static_cast<int64_t>(chartParam.Get().barCount), 0);
+      });
+      return true;
+    });
+  } else if (params.barOffset == 0 && scrollBackButton) {
+    scrollBackButton->Detach();
+    scrollBackButton.reset();
+  }
+  const bool scaled = param->priceScale != AChartODParam::kDefaultPriceScale || param->priceOffset != 0;
+  if (scaled && !scaleResetButton) {
+    scaleResetButton = make(2, 3, [this](ClickText*) {
+      PostToFrame([this] {
+        if (!IsClosed()) ResetVerticalScale();
+      });
+      return true;
+    });
+  } else if (!scaled && scaleResetButton) {
+    scaleResetButton->Detach();
+    scaleResetButton.reset();
+  }
+}
+
 void NBAChartWndImpl::Level1CopyAndSignal() {
   if (!drawHost) return;
+  CheckSymbolEdit();
+  UpdateOverlayButtons();
   if (!level1Data) {
     drawHost->SetLevel1(nullptr);
     return;
@@ -794,31 +939,58 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
                                                          sma->Colour()));
     }
   }
+  auto shared = std::make_shared<const ChartLayout>(std::move(layout));
+  const ChartLayout& geometry = *shared;
+  layers.push_back(std::make_shared<ToolLinesLayer>(shared, *drawHost, param->studies, param->params.period, colours));
+  layers.push_back(std::make_shared<CrosshairLayer>(shared, *drawHost, colours, param->shared.snapToTime,
+                                                    param->shared.snapToPrice));
   if (style.showxlabels)
-    layers.push_back(std::make_shared<XLabelLayer>(layout.timeAxis, layout.labelFont, colours, intradayChart));
+    layers.push_back(std::make_shared<XLabelLayer>(geometry.timeAxis, geometry.labelFont, colours, intradayChart));
   std::shared_ptr<const Level1Data> l1 = drawHost->GetLevel1();
   const double previousClose = l1 && l1->symbol == param->symbol ? l1->previousClose : 0;
   if (style.showylabels)
-    for (size_t i = 0; i < layout.valueAxes.size(); ++i)
-      layers.push_back(std::make_shared<YLabelLayer>(layout.valueAxes[i], gridValues[i], layout.labelFont, colours,
+    for (size_t i = 0; i < geometry.valueAxes.size(); ++i)
+      layers.push_back(std::make_shared<YLabelLayer>(geometry.valueAxes[i], gridValues[i], geometry.labelFont, colours,
                                                      style.colorizeylabels && i == 0, previousClose, i == 0));
-  if (!IsRectEmpty(layout.headerStrip))
-    layers.push_back(std::make_shared<HeaderPaneLayer>(layout.headerStrip, *drawHost, param->symbol, layout.symbolFont,
-                                                       layout.headerFont, colours));
-  if (!IsRectEmpty(layout.buttonStrip)) {
-    // The buttons from left to right, each as wide as its name.
-    OffDrawGraphics::TextMeasurer measurer(RECT{});
-    int32_t x = layout.buttonStrip.left + 2;
-    for (const auto& b : param->paramButtons) {
-      const SIZE size = measurer.GetTextExtent(std::string_view(b->Label()), b->font);
-      const RECT r{x, layout.buttonStrip.top + 2, x + size.cx + 12, layout.buttonStrip.bottom - 2};
-      b->Place(r);
-      x = r.right + 4;
+  if (!IsRectEmpty(geometry.headerStrip))
+    layers.push_back(std::make_shared<HeaderPaneLayer>(geometry.headerStrip, *drawHost, param->symbol, geometry.symbolFont,
+                                                       geometry.headerFont, colours, geometry.symbolBox));
+  // The two strips; the buttons take their places on the window thread, where they are clicked.
+  std::vector<std::pair<std::shared_ptr<ClickText>, RECT>> placed;
+  auto strip = [&](RECT r, const AChartODParam::Buttons& buttons, const OffDrawGraphics::TextFont* font) {
+    if (IsRectEmpty(r) || !font) return;
+    std::vector<std::string> labels;
+    for (const auto& b : buttons) labels.push_back(b ? b->Label() : std::string());
+    const std::vector<RECT> rects = ButtonPaneLayer::PlaceButtons(r, labels, *font);
+    std::vector<ButtonPaneLayer::Entry> entries;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      entries.push_back({labels[i], rects[i], !param->selectedName.empty() && labels[i] == param->selectedName});
+      placed.emplace_back(buttons[i], rects[i]);
     }
-    layers.push_back(std::make_shared<ButtonPaneLayer>(layout.buttonStrip, param->paramButtons, colours));
-  }
+    layers.push_back(std::make_shared<ButtonPaneLayer>(r, std::move(entries), *font, colours));
+  };
+  strip(geometry.toolStrip, param->toolButtons, param->toolbarFont.get());
+  strip(geometry.buttonStrip, param->paramButtons, param->buttonFont.get());
+  drawHost->PostToWindow([this, placed = std::move(placed)] {
+    if (IsClosed()) return;
+    for (const auto& [button, rect] : placed)
+      if (button) button->Place(rect);
+  });
   drawHost->Layers() = std::move(layers);
-  drawHost->layout = std::make_shared<const ChartLayout>(std::move(layout));
+  drawHost->layout = shared;
+  drawHost->SetCrossHairs(OffDrawParamCrossHairs{shared, param});
+  if (mouseLayer) mouseLayer->PrepareOverlay();
+  // The symbol entry sits in the header's symbol box.
+  drawHost->PostToWindow([this, box = geometry.symbolBox] {
+    if (symbolEdit && !IsClosed()) {
+      if (IsRectEmpty(box))
+        symbolEdit->Disable();
+      else {
+        symbolEdit->Enable();
+        symbolEdit->SetPlacement(box, 2, 1);
+      }
+    }
+  });
 }
 
 // ---- messages ----------------------------------------------------------------------------
@@ -898,6 +1070,11 @@ void NBAChartWndImpl::HandleMessage(const Message* m) {
     case kRspMarketStatus:
       if (drawHost) drawHost->InvalidateAll();
       break;
+    case NBAChartDrawMessages::kGoThroughObserverQueue: {
+      const auto& g = *static_cast<const NBAChartDrawMessages::MsgGoThroughObserverQueue*>(m);
+      if (g.parent) g.parent->OnThreadedWindowStopped();
+      break;
+    }
     case kRspChartUpdate: {
       const auto& u = *static_cast<const MsgRspChartUpdate*>(m);
       ChartPoint bar(u.barTime, u.volume, u.price[0], u.price[1], u.price[2], u.price[3], u.price[4]);
@@ -910,15 +1087,23 @@ void NBAChartWndImpl::HandleMessage(const Message* m) {
 
 // ---- closing -----------------------------------------------------------------------------
 
-void NBAChartWndImpl::BeginClose(std::function<void()> done) {
+void NBAChartWndImpl::BeginClose(NBAChartWnd* closing, OffDrawGraphics::IThreadedWindowParent* parent) {
+  if (IsClosed()) return;
   selfHandle->impl.store(nullptr);
   closed.store(true, std::memory_order_release);
+  if (mouseLayer) mouseLayer->Close();
   if (level1Data) {
     level1Data->Detach(this);
     level1Data.reset();
   }
+  // Once the strand ran what it had, the parent is told through this core's own queue, after
+  // whatever that queue holds already.
+  auto post = [this, closing, parent] {
+    NimbrelTrader::N_Buffer* item = BuildMessage<NBAChartDrawMessages::MsgGoThroughObserverQueue>(closing, parent);
+    if (item && !PostCallItem(Slot(), item)) item->Release();
+  };
   if (drawHost)
-    drawHost->Stop(std::move(done));
-  else if (done)
-    done();
+    drawHost->Stop(post);
+  else
+    post();
 }

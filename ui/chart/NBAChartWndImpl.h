@@ -14,6 +14,7 @@
 //   impl.Init();                                          // the window's Create
 //   impl.SetSymbolFromWindow("AAPL");                     // the window's group symbol
 //   impl.BeginClose([] { ... });                          // threaded destruction
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -36,9 +37,15 @@
 #include "ui/chart/AChartODParam.h"
 #include "ui/chart/NBAChartDraw.h"
 #include "ui/draw/IMouseHandler.h"
+#include "ui/frame/ThreadedWindow.h"
+#include "platform/gui/WinMessages.h"
+#include "runtime/Message.h"
 
 class Account;
 class ClickText;
+class CFont;
+class EditDrop;
+class MouseInputLayer;
 class ConfigValueWatch;
 class Execution;
 class NBAChartWnd;
@@ -91,6 +98,19 @@ struct ChartServices {
   std::function<void(const std::string& category, const std::string& text)> log;
   static ChartServices FromApplication();
 };
+
+// The message that carries a closing chart's parent through the chart's observer queue once
+// its drawing has stopped.
+namespace NBAChartDrawMessages {
+constexpr uint32_t kGoThroughObserverQueue = 1050;
+class MsgGoThroughObserverQueue final : public Message {
+ public:
+  MsgGoThroughObserverQueue(NBAChartWnd* window, OffDrawGraphics::IThreadedWindowParent* parent)
+      : Message(kGoThroughObserverQueue), window(window), parent(parent) {}
+  NBAChartWnd* window;
+  OffDrawGraphics::IThreadedWindowParent* parent;
+};
+}  // namespace NBAChartDrawMessages
 
 // The chart's own style; every change takes the next number of a process-wide counter.
 class ChartStyleValue : public ValueAtomic<AChartStyle> {
@@ -150,14 +170,26 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   void Level1CopyAndSignal();
 
   // The window closes: deliveries are dropped from now on, the level-1 attachment goes and
-  // the drawing host stops; done runs on the window thread once its strand has drained.
-  void BeginClose(std::function<void()> done);
+  // the drawing host stops; once its strand has drained, a message through this core's
+  // queue tells the parent (which then destroys the window).
+  void BeginClose(NBAChartWnd* closing, OffDrawGraphics::IThreadedWindowParent* parent);
+
+  // The header's symbol entry, made when missing.
+  void CheckSymbolEdit();
+  // The eight cursors in the style's colours, then the current one.
+  void MakeCursors();
+  void UpdateCursor();
+  // The newest-bars button while scrolled back, the scale reset while zoomed or shifted.
+  void UpdateOverlayButtons();
 
   // Across threads.
   std::string Symbol() const;
   bool IsClosed() const { return closed.load(std::memory_order_acquire); }
   std::shared_ptr<const AChartODParam> DrawParam() const;
   std::shared_ptr<StockChartRawData> RawData(const std::string& symbol) const;
+  // Replaces the drawing snapshot (never changed in place).
+  void SetDrawParam(std::shared_ptr<const AChartODParam> param);
+  QVConfig* Config() const { return services_.config ? services_.config() : nullptr; }
   const std::string& SelectedName() const { return selectedName_; }
   // The button strip's entries, in their order.
   const std::vector<std::string>& ButtonNames() const { return buttonNames_; }
@@ -170,6 +202,10 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   std::shared_ptr<std::function<void(const std::string&, bool)>> onSymbolCallback, onSymbolCallback2;
   std::string paramName;
   std::shared_ptr<ClickText> scrollBackButton, scaleResetButton;
+  std::shared_ptr<EditDrop> symbolEdit;
+  std::shared_ptr<MouseInputLayer> mouseLayer;
+  std::array<HCURSOR, 8> cursors{};
+  HCURSOR cursor = nullptr;
 
   std::unordered_map<std::string, std::shared_ptr<StockChartRawData>> rawData;
   mutable std::mutex rawDataMutex;
@@ -204,7 +240,6 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   std::shared_ptr<SelfHandle> selfHandle;
 
  private:
-  QVConfig* Config() const { return services_.config ? services_.config() : nullptr; }
   bool ShuttingDown() const { return services_.shuttingDown && services_.shuttingDown(); }
   void Log(const std::string& category, const std::string& text) const;
   void SetSymbol(const std::string& symbol);
@@ -217,7 +252,6 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   // The combined series of a record for the drawing snapshot's period.
   void Combine(StockChartRawData& record, const AChartODParam& param);
   void PostDraw(std::function<void()> fn);
-  void SetDrawParam(std::shared_ptr<const AChartODParam> param);
   void MakeStripButtons(AChartODParam::Buttons& toolButtons, AChartODParam::Buttons& paramButtons,
                         std::shared_ptr<const OffDrawGraphics::TextFont>& toolbarFont,
                         std::shared_ptr<const OffDrawGraphics::TextFont>& buttonFont);
@@ -231,4 +265,6 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   std::vector<std::string> buttonNames_;
   attachment quoteInternal_;
   std::shared_ptr<OffDrawGraphics::IMouseHandler> mouseHandlerEntry_;
+  std::vector<std::shared_ptr<OffDrawGraphics::IMouseHandler>> stripButtons_;
+  std::array<std::unique_ptr<CFont>, 2> symbolFonts_;
 };

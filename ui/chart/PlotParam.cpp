@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <utility>
 
 #include "Business/charts/ChartBars.h"
@@ -114,6 +115,13 @@ int64_t PlotParam::NumberField(size_t i, int64_t def) const {
   return f.empty() || ec != std::errc() || end != f.data() + f.size() ? def : v;
 }
 
+double PlotParam::RealField(size_t i, double def) const {
+  const std::string& f = Field(i);
+  double v = 0;
+  auto [end, ec] = std::from_chars(f.data(), f.data() + f.size(), v);
+  return f.empty() || ec != std::errc() || end != f.data() + f.size() || !std::isfinite(v) ? def : v;
+}
+
 void PlotParam::WriteText(std::string& out) const {
   out += KindKey(kind_);
   if (!hasFields_) return;
@@ -188,6 +196,43 @@ void PlotParam::DefaultToggleOnChart(const PlotParam& study, NBAChartWndImpl& ch
     style.studies.push_back(copy->Text());
   chart.chartStyle.Set(std::move(style), true);
   chart.RequestChartData();
+}
+
+TrendlinePlotParam::Spec TrendlinePlotParam::Read() const {
+  Spec s;
+  s.firstTime = NumberField(0, 0);
+  s.firstPrice = RealField(1, 0);
+  s.secondTime = NumberField(2, 0);
+  s.secondPrice = RealField(3, 0);
+  s.kind = static_cast<int32_t>(std::clamp<int64_t>(NumberField(4, 0), 0, 7));
+  s.stroke = static_cast<int32_t>(std::clamp<int64_t>(NumberField(5, 0), 0, 4));
+  s.colour = static_cast<uint32_t>(NumberField(6, 0xFFFFFF)) & 0xFFFFFF;
+  s.width = static_cast<int32_t>(std::clamp<int64_t>(NumberField(7, 1), 1, 10));
+  s.symbol = Field(8);
+  s.pane = static_cast<int32_t>(NumberField(9, 1));
+  return s;
+}
+
+std::shared_ptr<TrendlinePlotParam> TrendlinePlotParam::Make(const Spec& s) {
+  auto real = [](double v) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : std::string("0");
+  };
+  // The symbol cannot carry the field separator.
+  std::string symbol = s.symbol;
+  std::replace(symbol.begin(), symbol.end(), '_', ' ');
+  const std::string text = "tl_" + std::to_string(s.firstTime) + "_" + real(s.firstPrice) + "_" +
+                           std::to_string(s.secondTime) + "_" + real(s.secondPrice) + "_" + std::to_string(s.kind) +
+                           "_" + std::to_string(s.stroke) + "_" + std::to_string(s.colour) + "_" +
+                           std::to_string(s.width) + "_" + symbol + "_" + std::to_string(s.pane);
+  return std::make_shared<TrendlinePlotParam>(text);
+}
+
+std::string TrendlinePlotParam::DisplayName() const {
+  static constexpr const char* kNames[] = {"Segment", "Ray",        "Extended", "Date Range",
+                                           "Value Range", "Horizontal", "Ellipse", "Rectangle"};
+  return kNames[Read().kind];
 }
 
 ExecutionsPlotParam::ExecutionsPlotParam(uint32_t buyColour, uint32_t sellColour)

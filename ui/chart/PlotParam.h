@@ -67,6 +67,7 @@ class PlotParam {
   const std::string& Field(size_t i) const;
   // A field as a number; the default when it is empty or does not read.
   int64_t NumberField(size_t i, int64_t def) const;
+  double RealField(size_t i, double def) const;
 
   Kind kind_;
   std::vector<std::string> fields_;
@@ -106,7 +107,23 @@ class PlotParam {
 #define NB_PLOT_PARAM_MEMBERS_LRSPlotParam
 #define NB_PLOT_PARAM_MEMBERS_PrevClosePlotParam \
   std::string DisplayName() const override { return "Prev Close"; }
-#define NB_PLOT_PARAM_MEMBERS_TrendlinePlotParam
+#define NB_PLOT_PARAM_MEMBERS_TrendlinePlotParam \
+  /* Its fields in their order; kind 0 segment, 1 ray, 2 extended, 3 date range, */ \
+  /* 4 value range, 5 horizontal, 6 ellipse, 7 rectangle; pane 1 price, 2, 5, 3 lower. */ \
+  struct Spec { \
+    int64_t firstTime = 0; \
+    double firstPrice = 0; \
+    int64_t secondTime = 0; \
+    double secondPrice = 0; \
+    int32_t kind = 0, stroke = 0; \
+    uint32_t colour = 0xFFFFFF; \
+    int32_t width = 1; \
+    std::string symbol; \
+    int32_t pane = 1; \
+  }; \
+  Spec Read() const; \
+  static std::shared_ptr<TrendlinePlotParam> Make(const Spec& spec); \
+  std::string DisplayName() const override;
 #define NB_PLOT_PARAM_MEMBERS_FibonacciLinesPlotParam
 #define NB_PLOT_PARAM_MEMBERS_PivotLinesPlotParam
 #define NB_PLOT_PARAM_MEMBERS_CPPPlotParam

@@ -15,4 +15,22 @@ OptionSymbolSelected* OptionSymbolSelected::Of(const NBPtr::buffer_ptr& item) {
   return const_cast<OptionSymbolSelected*>(static_cast<const OptionSymbolSelected*>(m));
 }
 
+NBPtr::buffer_ptr MsgRollOrder::Make(std::string underlier, const std::vector<Entry>& rolls, int32_t kind) {
+  if (rolls.empty()) return {};
+  NimbrelTrader::N_Buffer* block = message_detail::AllocateBlock(kBlock);
+  if (!block) return {};
+  NBPtr::buffer_ptr item = NBPtr::buffer_ptr::Adopt(message_detail::PlaceIn<MsgRollOrder>(block));
+  auto* m = const_cast<MsgRollOrder*>(Of(item));
+  m->text = std::move(underlier);
+  m->rolls = rolls;
+  m->kind = kind;
+  return item;
+}
+
+const MsgRollOrder* MsgRollOrder::Of(const NBPtr::buffer_ptr& item) {
+  if (!item) return nullptr;
+  const Message* m = Message::FromItem(item.get());
+  return m && m->type == kRollOrder ? static_cast<const MsgRollOrder*>(m) : nullptr;
+}
+
 }  // namespace GroupMessages

@@ -12,9 +12,11 @@
 #include "runtime/NBPtr.h"
 
 class Group;
+struct SymData;
 
 namespace GroupMessages {
 constexpr uint32_t kOptionSymbolSelected = 18006;
+constexpr uint32_t kRollOrder = 18007;
 
 // The options chosen; the base's text carries the underlier symbol.
 class OptionSymbolSelected final : public Message {
@@ -51,4 +53,28 @@ class OptionSymbolSelected final : public Message {
   bool closing = true;
 };
 static_assert(sizeof(OptionSymbolSelected) + 8 <= OptionSymbolSelected::kBlock, "message does not fit its block");
+
+// A roll of option positions for the complex order window: the contracts with their shares
+// and the roll's kind; the base's text carries the first contract's underlying symbol.
+class MsgRollOrder final : public Message {
+ public:
+  enum Kind : int32_t { kOut = 0, kUp = 1, kDown = 2 };
+  struct Entry {
+    std::shared_ptr<const SymData> option;
+    int32_t shares = 0;
+  };
+  static constexpr size_t kBlock = 128;
+
+  MsgRollOrder() : Message(kRollOrder) {}
+  // In a 128-byte block of the calling thread's message memory, with the underlying symbol
+  // and a copy of the list; empty for an empty list or when no block could be had.
+  static NBPtr::buffer_ptr Make(std::string underlier, const std::vector<Entry>& rolls, int32_t kind);
+  static const MsgRollOrder* Of(const NBPtr::buffer_ptr& item);
+
+  const std::string& Underlier() const { return Message::text; }
+
+  std::vector<Entry> rolls;
+  int32_t kind = kOut;
+};
+static_assert(sizeof(MsgRollOrder) + 8 <= MsgRollOrder::kBlock, "message does not fit its block");
 }  // namespace GroupMessages

@@ -304,10 +304,11 @@ const std::vector<Row>& Rows() {
          "TickerAlertPic", {300300, 300301, 300302}, [](Layout& l, const std::string& name) {
            if (name != "Ticker Alert 3") OlderGridFont(l);
          }});
-    add({{"Positions", "Positions2", "Positions3"}, Make<LayoutPositions2>(), Condition::kNone, Rect{0, 0, 786, 232},
-         "Positions", "Positions", {"Account", "Positions", 500200}, {3038, 3063, 3097}, "PositionsPic", {},
-         [](Layout& l, const std::string& name) {
-           if (name != "Positions3") OlderGridFont(l);
+    add({{"Positions", "Positions2", "Positions3"}, Make<LayoutPositionsStandIn>(), Condition::kNone,
+         Rect{0, 0, 786, 232}, "Positions", "Positions", {"Account", "Positions", 500200}, {3038, 3063, 3097},
+         "PositionsPic", {}, [](Layout& l, const std::string& name) {
+           // The positions window's own Layout has its own fonts.
+           if (nb_adt::is<LayoutPositionsStandIn>(l) && name != "Positions3") OlderGridFont(l);
          }});
     add({{"Messages2", "Messages3"}, Make<LayoutMessages2>(), Condition::kNone, Rect{0, 0, 786, 232}, "Messages",
          "Messages", {"Account", "Messages", 500500}, {3064, 3099}, "MessagesPic", {},

@@ -193,7 +193,16 @@ NB_LAYOUT_CLASS(LayoutWatchlist, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutOptionChain, Layout2)
 NB_LAYOUT_CLASS(LayoutListOrderEntry, Layout2)
 NB_LAYOUT_CLASS(LayoutTickerAlert2, LayoutGridWindow)
-NB_LAYOUT_CLASS(LayoutPositions2, LayoutGridWindow)
+// "Positions", "Positions2" and "Positions3" until the positions window installs its own
+// Layout (ui/positions); both carry the positions window's kind.
+NB_WINDOW_KIND(LayoutPositions2Wnd)
+class LayoutPositionsStandIn : public LayoutGridWindow, public nb_adt::algebra_case<Layout, LayoutPositionsStandIn> {
+ public:
+  LayoutPositionsStandIn() {
+    windowKind = LayoutPositions2WndKind();
+    creator = NewPlaceholderWnd;
+  }
+};
 NB_LAYOUT_CLASS(LayoutMessages2, LayoutMessages2Base)
 NB_LAYOUT_CLASS(LayoutVexscan, LayoutGridWindow)
 // The create-group window ("New Group").

@@ -229,7 +229,7 @@ void NBCreateGroupWnd::OnOK() {
       if (!OpenWindowWithLimit(*entry, point, &w) || !w) break;
       if (auto* member = dynamic_cast<GroupMember*>(w); member && firstMember) member->SetGroup(firstMember->GetGroup());
       // Orders and positions windows follow the focus of the new group.
-      if ((*entry)->windowKind == LayoutOrderWndKind() || nb_adt::is<LayoutPositions2>(**entry))
+      if ((*entry)->windowKind == LayoutOrderWndKind() || (*entry)->windowKind == LayoutPositions2WndKind())
         if (auto* embed = dynamic_cast<ConfigEmbed*>(w))
           if (auto* lf = dynamic_cast<ValueBool*>(embed->FindValue("LF"))) lf->Set(true, true);
     }

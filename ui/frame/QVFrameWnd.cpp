@@ -246,8 +246,10 @@ void QVFrameWnd::TerminateNB(int32_t reason) {
   LogLine(env_.app, text, "");
   if (impl_->terminating) return;
   impl_->terminating = true;
-  // An exit question still open would hold the program in its modal loop.
+  // An exit question, a settings dialog or any other dialog still open would hold the
+  // program in its modal loop.
   if (env_.dismissExitQuestion) env_.dismissExitQuestion();
+  plat::EndModalDialogs();
   if (env_.removeKeyboardHook) env_.removeKeyboardHook();
   // The group links are saved while the windows still hold them.
   if (GroupManager::NotificationsEnabled()) {

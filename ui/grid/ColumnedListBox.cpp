@@ -387,6 +387,7 @@ void ColumnedListBox::OnMouse(UINT message, UINT flags, POINT point) {
     case WM_LBUTTONUP: {
       if (!shift) impl_->anchor = -1;
       if (!row) break;
+      window_->OnRowClicked(row, flags);
       if (row->IsSelectable()) {
         if (!multi)
           window_->SelectRow(row, true);

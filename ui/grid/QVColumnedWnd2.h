@@ -158,6 +158,8 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMove
   virtual void OnRowAdded(const Row& row);
   virtual void OnRowShown(const Row& row) {}
   virtual void OnRowHidden(const Row& row) {}
+  // A row of the list was clicked (before the row hears of it); keys as in WM_LBUTTONUP.
+  virtual void OnRowClicked(const Row& row, uint32_t keys) {}
   virtual void OnReorderBegin(bool changed) {}
   virtual void OnReorderRow(const Row& row) {}
   virtual void OnReorderEnd() {}

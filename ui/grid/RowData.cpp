@@ -1,8 +1,11 @@
 #include "ui/grid/RowData.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Business/accounts/Position.h"
+#include "runtime/DpiPoints.h"
+#include "ui/draw/Canvas.h"
 #include "ui/grid/rowlayout/KeyedRowData.h"
 
 namespace {
@@ -130,4 +133,19 @@ void RowData::DrawCell(const RowDrawArgs& args, const ColumnSpec& spec, const RE
   if (font > 0 && font < 5 && args.fonts[font]) ctx.font = args.fonts[font];
   cell->Draw(ctx, cellRect);
   ctx = saved;
+}
+
+void DrawDividerLabel(const RowDrawArgs& args, const std::string& label, uint32_t ruleColour) {
+  if (!args.ctx || !args.ctx->canvas) return;
+  CellDrawContext& ctx = *args.ctx;
+  const RECT& r = args.rowRect;
+  const int32_t h = r.bottom - r.top;
+  const SIZE extent = ctx.canvas->Measurer().GetTextExtent(label, ctx.font);
+  const int32_t free = std::max(0, h - static_cast<int32_t>(extent.cy));
+  const int32_t ruleBottom = r.top + static_cast<int32_t>(std::lround(free * 3.0 / 8.0));
+  const int32_t one = std::max(1, DpiPoints::ToPixels(1));
+  ctx.canvas->GetView().FillRectColorRef(RECT{r.left, ruleBottom - one, r.right, ruleBottom}, ctx.Resolve(ruleColour));
+  const int32_t top = r.top + static_cast<int32_t>(std::lround(free * 3.0 / 4.0));
+  const RECT box{r.left, top, r.left + static_cast<int32_t>(extent.cx) + DpiPoints::ToPixels(5), top + extent.cy};
+  ctx.TextTop(label, box, 0);
 }

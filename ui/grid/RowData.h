@@ -102,3 +102,7 @@ class RowData : public nb_adt::algebra<RowData>, public std::enable_shared_from_
 };
 
 using RowPtr = std::shared_ptr<RowData>;
+
+// An account divider's look: a one-pixel rule in the colour ending 3/8 of the free height
+// (the row's height less the label's) below the top, and the label from 3/4 of it.
+void DrawDividerLabel(const RowDrawArgs& args, const std::string& label, uint32_t ruleColour);

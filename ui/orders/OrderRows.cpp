@@ -159,7 +159,7 @@ IOrderOperations* OrderOperationsOf(RowData* row) {
 HasAccount* HasAccountOf(RowData* row) {
   if (!row) return nullptr;
   if (nb_adt::is<AccountDividerRow>(*row)) return static_cast<AccountDividerRow*>(row);
-  if (IOrderOperations* ops = OrderOperationsOf(row)) {
+  if (OrderOperationsOf(row)) {
     if (nb_adt::is<OrderRow>(*row)) return static_cast<OrderRow*>(row);
     if (nb_adt::is<OrderLegRow>(*row)) return static_cast<OrderLegRow*>(row);
     return static_cast<OrderSupervisorRow*>(row);
@@ -775,21 +775,7 @@ int32_t AccountDividerRow::GetHeight(int32_t normal) const {
   return static_cast<int32_t>(std::lround(normal * 4.0 / 3.0));
 }
 
-void AccountDividerRow::DrawRow(const RowDrawArgs& args) {
-  if (!args.ctx || !args.ctx->canvas) return;
-  CellDrawContext& ctx = *args.ctx;
-  const std::string text = Caption();
-  const RECT& r = args.rowRect;
-  const int32_t h = r.bottom - r.top;
-  const SIZE extent = ctx.canvas->Measurer().GetTextExtent(text, ctx.font);
-  const int32_t free = std::max(0, h - static_cast<int32_t>(extent.cy));
-  const int32_t ruleBottom = r.top + static_cast<int32_t>(std::lround(free * 3.0 / 8.0));
-  const int32_t one = std::max(1, DpiPoints::ToPixels(1));
-  ctx.canvas->GetView().FillRectColorRef(RECT{r.left, ruleBottom - one, r.right, ruleBottom}, ctx.Resolve(0x100001C));
-  const int32_t top = r.top + static_cast<int32_t>(std::lround(free * 3.0 / 4.0));
-  const RECT box{r.left, top, r.left + static_cast<int32_t>(extent.cx) + DpiPoints::ToPixels(5), top + extent.cy};
-  ctx.TextTop(text, box, 0);
-}
+void AccountDividerRow::DrawRow(const RowDrawArgs& args) { DrawDividerLabel(args, Caption(), 0x100001C); }
 
 // ---- modification values
 

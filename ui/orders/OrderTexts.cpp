@@ -27,15 +27,6 @@ std::string UnderlierText(const Order& o) {
 
 }  // namespace
 
-std::string UnderlierSymbolOf(const SymData& d) {
-  if (d.option) {
-    if (!d.option->underlierSymbol.empty()) return d.option->underlierSymbol;
-    if (d.underlier) return d.underlier->symbol;
-    return d.UnderlierOrSelf();
-  }
-  return d.symbol;
-}
-
 std::string SymbolText(const Order& o) {
   if (!o.legs.empty()) return "{" + UnderlierText(o) + "}";
   if (o.symData && o.symData->option) return OptionDescription(*o.symData->option);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "Business/orders/SymData.h"
 #include "config/ValueAtomic.h"
 #include "runtime/AccountStyle.h"
 #include "ui/grid/ColumnedStyleKeys.h"
@@ -18,9 +19,7 @@ struct SymData;
 
 namespace ordertext {
 
-// The underlier's symbol of an option's data (its option record, else its underlier's data);
-// the symbol itself for other data.
-std::string UnderlierSymbolOf(const SymData& data);
+using ::UnderlierSymbolOf;
 // "{underlier}" for a complex order, the option's description for an option, else the symbol.
 std::string SymbolText(const Order& order);
 // The symbol as stored; "{underlier}" for a complex order.

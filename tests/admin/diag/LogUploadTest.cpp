@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string>
 
 #include "Business/LogSession.h"
 #include "runtime/AppRuntime.h"
@@ -256,6 +257,20 @@ TEST_F(LogUploadTest, ASilentServerTimesOut) {
   EXPECT_FALSE(SendArchive(s, dir_ / "logs" / "s.zip", "s.zip", [&](const std::string& l) { lines.push_back(l); }));
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("failed"), std::string::npos);
+}
+
+// Whether the transfer library is mapped into this process, read before any test ran: the
+// upload loads it when it first sends, so a program that never uploads never maps it.
+const bool kTransferLibraryAtStart = [] {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find("libcurl") != std::string::npos) return true;
+  return false;
+}();
+
+TEST(LogUpload, TheTransferLibraryIsLoadedWithTheFirstUploadOnly) {
+  EXPECT_FALSE(kTransferLibraryAtStart);
 }
 
 TEST(LogUpload, NamesAndZip64Threshold) {

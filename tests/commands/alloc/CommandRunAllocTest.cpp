@@ -13,7 +13,7 @@ namespace {
 TEST(CommandRunAlloc, TheEnvironmentKeepsARunsValuesInItself) {
   CommandEnvironment caller;
   GroupMember* member = nullptr;
-  const long before = nbtest::heapAllocations.load();
+  const long before = nbtest::ThreadAllocations();
   caller.Store<GroupMember*>("GROUPMEMBER", member);
   caller.Store<Account*>("ACCOUNT", nullptr);
   caller.Store<bool>("strOriginalSecondaryTypeKnown", true);  // a key past the short-string size
@@ -27,7 +27,7 @@ TEST(CommandRunAlloc, TheEnvironmentKeepsARunsValuesInItself) {
   run.CopyContext(caller);
   CommandEnvironment copy = caller;
   copy = run;
-  const long after = nbtest::heapAllocations.load();
+  const long after = nbtest::ThreadAllocations();
   EXPECT_EQ(after - before, 0);
   ASSERT_NE(caller.FindForSymbol<double>("PRICE", "!AAPL 260116C00150000"), nullptr);
   EXPECT_EQ(*caller.FindForSymbol<double>("PRICE", "!AAPL 260116C00150000"), 10.02);
@@ -40,9 +40,9 @@ TEST(CommandRunAlloc, ACloneAllocatesOnlyItsComponentsWhenItRegisters) {
   const size_t parameters = configured->Parameters().size();
   ASSERT_GT(parameters, 20u);
   std::shared_ptr<Command> clone = configured->Clone();
-  const long before = nbtest::heapAllocations.load();
+  const long before = nbtest::ThreadAllocations();
   EXPECT_EQ(clone->Parameters().size(), parameters);  // the first look registers them
-  const long registered = nbtest::heapAllocations.load() - before;
+  const long registered = nbtest::ThreadAllocations() - before;
   // Each component its own object: no two commands share one.
   const size_t components =
       clone->PreComponents().size() + clone->CheckComponents().size() + clone->PostComponents().size();

@@ -90,3 +90,57 @@ TEST_F(RoadTest, HotButtonRunsItsOrderForTheMontagesSymbol) {
   EXPECT_TRUE(shown) << "the position line stayed as it was";
   EXPECT_TRUE(app_.Running()) << AppErr();
 }
+
+// "New" › "Hot Buttons" makes an empty bar; its context menu's "Rearrange" opens the settings
+// dialog on the bar's "Buttons" page; the program's stop does not wait for the dialog.
+TEST_F(RoadTest, HotButtonsOpenFromNewAndTheirMenuOpensTheButtonsPage) {
+  StartSim();
+  if (HasFatalFailure()) return;
+  SetInts();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  XWin frame, montage;
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
+      << x_.Describe() << AppErr();
+  ASSERT_TRUE(WaitUntilStill(frame));
+  const std::vector<Window> known = KnownWindows();
+  auto isBar = [&](const XWin& w) { return !Among(known, w) && w.width > 50 && w.height > 50 && w.height < 400; };
+  // "Hot Buttons", above the section of "Complex Options Order Entry" and the grid windows.
+  ASSERT_TRUE(MenuItem(frame, 52, -128, [&] {
+    for (auto& w : x_.Windows())
+      if (isBar(w)) return true;
+    return false;
+  })) << x_.Describe() << Logs();
+  XWin bar;
+  ASSERT_TRUE(WaitForWindow(isBar, bar)) << x_.Describe();
+  ASSERT_TRUE(WaitUntilStill(bar));
+  Snap("new-hot-button-bar", &bar);
+  // The bar's menu (a right click inside it), then "Rearrange", its second item.
+  const std::string opened = "CONFIG DLG: Windows Tab Opened";
+  bool shown = false;
+  for (auto until = road::Clock::now() + kDeadline; !shown && road::Clock::now() < until;) {
+    const std::vector<Window> before = KnownWindows();
+    x_.Click(bar.x + bar.width / 2, bar.y + bar.height / 2, 3);
+    XWin menu;
+    if (!WaitForWindow([&](const XWin& w) { return !Among(before, w) && w.height > 30 && w.height < 600; }, menu, 10s))
+      continue;
+    if (!WaitUntilStill(menu)) break;
+    Snap("hot-button-menu", &menu);
+    x_.Click(menu.x + menu.width / 2, menu.y + 27);
+    shown = XDriver::PollUntil([&] { return Logs().find(opened) != std::string::npos; }, 15s);
+    if (!shown) x_.Key("Escape");
+  }
+  ASSERT_TRUE(shown) << Logs();
+  XWin dialog;
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Settings"; }, dialog)) << x_.Describe();
+  ASSERT_TRUE(WaitUntilStill(dialog));
+  Snap("hot-button-settings", &dialog);
+  // The bar's own page: its command lists are the Buttons page's (the command list box's rows).
+  const Shot s = x_.GrabWindow(dialog);
+  EXPECT_GT(ColourCount(s, 0xA8C6AD) + ColourCount(s, 0x9CB9A1), 2000) << "no command lists on the page";
+  // The orderly stop ends the open dialog too.
+  app_.Signal(SIGTERM);
+  EXPECT_TRUE(XDriver::PollUntil([&] { return !app_.Running(); }, kDeadline)) << "the program did not stop";
+  EXPECT_EQ(app_.Code(), 0) << AppErr();
+}

@@ -724,9 +724,12 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/MarketRoadSteps.h"
 #include "tests/e2e/road/LinkLossRoadSteps.h"
 #include "tests/e2e/road/HotButtonRoadSteps.h"
+#include "tests/e2e/road/AccountRoadSteps.h"
+#include "tests/e2e/road/KeyRoadSteps.h"
 #include "tests/e2e/road/OrdersRoadSteps.h"
 #include "tests/e2e/road/ExecutionsRoadSteps.h"
 #include "tests/e2e/road/ChartRoadSteps.h"
+#include "tests/e2e/road/PositionsRoadSteps.h"
 #include "tests/e2e/road/WebRoadSteps.h"
 
 }  // namespace

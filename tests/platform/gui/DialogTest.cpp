@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -126,6 +127,56 @@ class PostedModalHost : public CWnd {
 BEGIN_MESSAGE_MAP(PostedModalHost, CWnd)
   ON_MESSAGE(kPosted, &PostedModalHost::OnPosted)
 END_MESSAGE_MAP()
+
+// The program's stop cancels every open dialog, the innermost first: a dialog whose cancel
+// is refused is ended all the same, and the loops unwind to the caller.
+class StopDialog : public CDialog {
+ public:
+  StopDialog(const DialogTemplate* t, CWnd* parent, bool refuseCancel, std::vector<std::string>& log)
+      : CDialog(t, parent), refuse_(refuseCancel), log_(log) {}
+  std::function<void()> onShown;
+  BOOL OnInitDialog() override {
+    PostMessage(kPosted);
+    return TRUE;
+  }
+  LRESULT OnPosted(WPARAM, LPARAM) {
+    if (onShown) onShown();
+    return 0;
+  }
+  void OnCancel() override {
+    log_.push_back(refuse_ ? "cancel refused" : "cancel");
+    if (!refuse_) CDialog::OnCancel();
+  }
+
+ private:
+  bool refuse_;
+  std::vector<std::string>& log_;
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(StopDialog, CDialog)
+  ON_MESSAGE(kPosted, &StopDialog::OnPosted)
+END_MESSAGE_MAP()
+
+TEST(DialogModalTest, TheStopEndsEveryOpenDialogInnermostFirst) {
+  plat::GuiApplication::EnsureCreated();
+  plat::WindowBackend* saved = plat::CurrentBackend();
+  plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  const DialogTemplate t = SmallTemplate();
+  std::vector<std::string> log;
+  StopDialog outer(&t, nullptr, false, log);
+  INT_PTR innerResult = 0;
+  outer.onShown = [&] {
+    StopDialog inner(&t, &outer, true, log);
+    inner.onShown = [&] { plat::EndModalDialogs(); };
+    innerResult = inner.DoModal();
+    log.push_back("inner returned");
+  };
+  EXPECT_EQ(outer.DoModal(), IDCANCEL);
+  EXPECT_EQ(innerResult, IDCANCEL);
+  EXPECT_EQ(log, (std::vector<std::string>{"cancel refused", "cancel", "inner returned"}));
+  plat::SetBackend(saved);
+}
 
 TEST(DialogModalTest, ModalLoopStartedFromAPostedMessage) {
   plat::GuiApplication::EnsureCreated();

@@ -74,7 +74,7 @@ using exectest::Option;
 using exectest::Stock;
 
 struct ExecutionsWindowTest : testing::Test {
-  bool app = (plat::GuiApplication::EnsureCreated(), true);
+  bool app = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), true);
   plat::WindowLayerFakeBackend fake;
   plat::ManualUtcClock clock{1'700'000'000 * plat::kTicksPerSecond};
   rt_test::ManualPort schedPort;
@@ -95,7 +95,6 @@ struct ExecutionsWindowTest : testing::Test {
                                        put45 = Option(ibm, 'P', 45);
 
   ExecutionsWindowTest() {
-    rt_test::AttachMain();
     QVConfig::current = &config;
     GroupManager::Instance().Reset();
     GroupManager::Instance().checkSymbol = [](const std::string& s, const auto& answer) { (*answer)(s, true); };

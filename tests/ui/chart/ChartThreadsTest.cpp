@@ -1,6 +1,6 @@
 // The chart's two threads at once: its strand on a port of worker threads keeps reading the
-// symbol, the closing flag and the drawing snapshot while the window thread changes the
-// symbol, applies settings and closes. Run under ThreadSanitizer (scripts/sanitize tsan) it
+// symbol, the closing flag, the drawing snapshot and the pointer's locations while the window
+// thread changes the symbol, applies settings, moves the pointer and closes. Run under ThreadSanitizer (scripts/sanitize tsan) it
 // shows the crossing is race-free; in any build the chart closes with its strand drained.
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "tests/support/QueuePump.h"
 #include "tests/support/SeededTimeZones.h"
 #include "ui/chart/NBAChartWnd.h"
+#include "ui/chart/MouseInputLayer.h"
 #include "ui/chart/NBAChartWndImpl.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/LayoutTypes.h"
@@ -25,6 +26,11 @@ class HostWnd : public CWnd, public QVWnd {
  public:
   bool Create(std::shared_ptr<Layout>) override { return true; }
   CWnd* GetCWnd() override { return this; }
+};
+
+struct StopParent : OffDrawGraphics::IThreadedWindowParent {
+  void OnThreadedWindowStopped() override { stopped = true; }
+  bool stopped = false;
 };
 
 TEST(ChartThreads, TheStrandReadsWhatTheWindowThreadChangesWithoutARace) {
@@ -59,15 +65,20 @@ TEST(ChartThreads, TheStrandReadsWhatTheWindowThreadChangesWithoutARace) {
         m.RebuildLayers();
         if (!m.IsClosed() && m.DrawParam()) ++reads;
       });
-      // On the window thread: a new symbol and a new snapshot.
+      // On the window thread: a new symbol and a new snapshot; the pointer moves and
+      // presses while the strand lays out and prepares the overlay.
       m.OnSymbolPermission(i % 2 ? "IBM" : "MSFT", false);
       m.ApplyConfigurations();
+      m.mouseLayer->OnMouseMove(i % 3 ? MK_LBUTTON : 0, POINT{100 + i, 100});
+      if (i % 10 == 0) m.mouseLayer->OnLButtonDown(0, POINT{100 + i, 120});
+      if (i % 10 == 5) m.mouseLayer->OnLButtonUp(0, POINT{100 + i, 120});
+      m.drawHost->InvalidateAll();
     }
-    bool stopped = false;
-    m.BeginClose([&stopped] { stopped = true; });
+    StopParent parent;
+    w->DestroyWindowThreaded(&parent);
     ASSERT_TRUE(nbtest::PumpUntil([&] {
       fake.Pump();
-      return stopped;
+      return parent.stopped;
     }));
     EXPECT_TRUE(m.IsClosed());
     EXPECT_GT(reads.load(), 0);

@@ -42,7 +42,7 @@ struct CreateGroupTest : testing::Test {
     frames.catalogue->created.push_back(quote);
     frames.catalogue->byName["Quote2"] = quote;
     frames.catalogue->palette = {Type<LayoutTestWnd2>("Chart", 3), Type<LayoutOrderStandIn>("Orders", 1),
-                                 Type<LayoutPositions2>("Positions", 2), Type<LayoutTestWnd2>("Hidden", 4, false)};
+                                 Type<LayoutPositionsStandIn>("Positions", 2), Type<LayoutTestWnd2>("Hidden", 4, false)};
     frames.catalogue->palette[0]->menuCaption = "&Chart && Graph";
     GroupFrameHost::Install(&frames);
     SettingsWindowEnvironment::Instance().messageBox = [this](const std::string& t) { boxes.push_back(t); };

@@ -6,8 +6,33 @@
 #include "Business/accounts/Account.h"
 #include "Business/accounts/Position.h"
 #include "Business/marketdata/Quote.h"
+#include "Business/secmaster/MarketData.h"
 #include "ui/grid/RowData.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
+
+WatchlistQuotePrices QuotePricesOf(const Quote& quote, const MarketData::Data* level1) {
+  WatchlistQuotePrices p;
+  if (level1 && level1->impl) {
+    const auto& d = *level1->impl;
+    p.close = d.previousClose;
+    p.open = d.open;
+    p.last = d.last;
+    p.bid = d.bid;
+    p.ask = d.ask >= MarketData::detail::DataImpl::kNoAsk ? 0 : d.ask;
+  } else {
+    p.close = quote.previousClose;
+    p.open = quote.openPrice;
+    p.last = quote.last;
+    p.bid = quote.bid;
+    p.ask = quote.ask >= Quote::kNoAsk ? 0 : quote.ask;
+  }
+  p.marketCode = quote.securityType;
+  return p;
+}
+
+double ResolvePrice(const WatchlistItem& item, const Quote& quote, const MarketData::Data* level1) {
+  return item.ResolvePrice(QuotePricesOf(quote, level1));
+}
 
 namespace SymbolRowLayoutDetails {
 
@@ -49,7 +74,7 @@ MarketData::FieldMask OrderPricePopulater::MakeSubscription(const ColumnIDPtr&, 
 
 double OrderFigure(const ColumnID& column, const WatchlistItem* item, const Quote& quote, const Position* position) {
   if (!item) return 0;
-  const double price = item->GetOrderPrice(quote);
+  const double price = ResolvePrice(*item, quote);
   const double size = item->GetOrderSize();
   if (&column == COL_ORDER_PRICE_UPDATING.get()) return price;
   if (&column == COL_ORDER_COST_UPDATING.get()) return size * price;

@@ -5,17 +5,18 @@
 #include <functional>
 #include <string>
 
+#include "config/Watchlist.h"
 #include "ui/grid/rowlayout/SumPopulaters.h"
 
-// A watchlist item as the order columns read it.
-class WatchlistItem {
- public:
-  virtual ~WatchlistItem() = default;
-  virtual int32_t GetOrderSize() const = 0;
-  // 1 for a sale.
-  virtual int32_t GetSideCode() const = 0;
-  virtual double GetOrderPrice(const Quote& quote) const = 0;
-};
+namespace MarketData {
+class Data;
+}
+
+// The prices a watchlist line's order price is taken from: the level 1 record's when one is
+// given, else the quote's; the market code is the quote's.
+WatchlistQuotePrices QuotePricesOf(const Quote& quote, const MarketData::Data* level1 = nullptr);
+// The line's order price for the symbol's quote (and level 1 record).
+double ResolvePrice(const WatchlistItem& item, const Quote& quote, const MarketData::Data* level1 = nullptr);
 
 namespace SymbolRowLayoutDetails {
 

@@ -11,17 +11,14 @@ namespace {
 
 using namespace SymbolRowLayoutDetails;
 
-class Item : public WatchlistItem {
- public:
-  Item(int32_t size, int32_t side, double price) : size_(size), side_(side), price_(price) {}
-  int32_t GetOrderSize() const override { return size_; }
-  int32_t GetSideCode() const override { return side_; }
-  double GetOrderPrice(const Quote&) const override { return price_; }
-
- private:
-  int32_t size_, side_;
-  double price_;
-};
+// A list order line at a fixed price.
+WatchlistItem Item(int32_t size, int32_t side, double price) {
+  WatchlistItem item("IBM", 1);
+  item.size = size;
+  item.side = side;
+  item.price = price;
+  return item;
+}
 
 struct OrderPopulatersTest : ::testing::Test {
   void SetUp() override { Init(); }
@@ -33,7 +30,7 @@ TEST_F(OrderPopulatersTest, FiguresWithTheRequirementFactor) {
   Quote stock("IBM"), option("!IBM C150");
   stock.symbol = "IBM";
   option.symbol = "!IBM C150";
-  const Item buy(100, 0, 10.0), sell(100, 1, 10.0);
+  const WatchlistItem buy = Item(100, 0, 10.0), sell = Item(100, 1, 10.0);
   struct Case {
     double factor;
     const Quote* quote;
@@ -55,7 +52,7 @@ TEST_F(OrderPopulatersTest, SizeAndCostSums) {
   const ColumnSet columns{COL_ORDER_SIZE, COL_ORDER_COST_UPDATING};
   CreateRowCells(columns, group);
   auto quote = std::make_shared<Quote>("IBM");
-  const Item a(100, 0, 10.0), b(50, 0, 20.0);
+  const WatchlistItem a = Item(100, 0, 10.0), b = Item(50, 0, 20.0);
   UpdatePositionRowCells(columns, group, "A", 1, quote, nullptr, &a);
   UpdatePositionRowCells(columns, group, "B", 1, quote, nullptr, &b);
   EXPECT_EQ(static_cast<const SumCell<int64_t>&>(*group.GetCell(COL_ORDER_SIZE)).Result(), 150);

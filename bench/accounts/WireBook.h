@@ -1,0 +1,99 @@
+#pragma once
+// The sending benchmarks' desk: an account logged on to its simulator over loopback, holding
+// `holdings` positions and as many working orders, each order record's arrival at the
+// simulator stamped; the one open order of a symbol cancelled between sends; and the
+// baseline, the same ready create record written on the same connection, measured between
+// the sends so that both see the same machine (the account did not place them and books none;
+// the simulator keeps them resting).
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Business/accounts/PendingOrder.h"
+#include "Business/marketdata/Quote.h"
+#include "Business/orders/ExecutorMessages.h"
+#include "Business/orders/SymData.h"
+#include "bench/accounts/LoopbackAccount.h"
+#include "net/InternalMessages.h"
+#include "runtime/Message.h"
+
+namespace accountsbench {
+
+// A quote with a valid inside and its symbol data, listed on "Q".
+inline std::shared_ptr<Quote> BenchQuote(const std::string& symbol) {
+  auto q = std::make_shared<Quote>(symbol);
+  q->bid = q->visibleBid = 9.99;
+  q->ask = q->visibleAsk = 10.01;
+  q->low = 9.5;
+  q->l1Valid = true;
+  q->listingMarket = "Q";
+  auto d = std::make_shared<SymData>();
+  d->symbol = symbol;
+  d->valid = true;
+  d->exchange = "Q";
+  q->symData = d;
+  return q;
+}
+
+struct WireBook {
+  Arrivals arrivals;
+  LoopbackAccount loop{[this](const std::string& line) {
+    if (!line.empty() && line[0] == 'R') arrivals.Add();
+  }};
+  Account& a = *loop.account;
+
+  explicit WireBook(int holdings) {
+    for (int i = 0; i < holdings; ++i) a.ApplyMockPosition("S" + std::to_string(i), 10.0 + i % 50, 100);
+    for (int i = 0; i < holdings; ++i) {
+      OrderFactory::MakePendingOrder(BenchQuote("S" + std::to_string(i)), &a, "ARCA", 1.00, 100, 'B', 99999, 'Y', 0,
+                                     "", 0, ' ', "", 0, "Unset", "Unset")
+          ->Send();
+      if (i % 256 == 255) nbtest::PumpUntil([&] { return arrivals.count.load() >= static_cast<size_t>(i + 1); });
+    }
+    nbtest::PumpUntil([&] { return arrivals.count.load() >= static_cast<size_t>(holdings); });
+    nbtest::PumpPending();
+  }
+
+  bool WaitForArrival(size_t before) {
+    return nbtest::PumpUntil([&] { return arrivals.count.load() > before; });
+  }
+  std::shared_ptr<Order> OpenOrder(const std::string& symbol) {
+    for (const auto& [key, order] : a.activeOrders)
+      if (order->symbol == symbol) return order;
+    return nullptr;
+  }
+  // Outside the figures: the symbol's order is cancelled, so the book keeps its size.
+  const char* CancelOpen(const std::string& symbol) {
+    if (!nbtest::PumpUntil([&] { return OpenOrder(symbol) != nullptr; })) return "the sent order was not booked";
+    OrderFactory::MakePendingCancel(OpenOrder(symbol), general)->Send();
+    if (!nbtest::PumpUntil([&] { return OpenOrder(symbol) == nullptr; })) return "the sent order was not cancelled";
+    return nullptr;
+  }
+  // One ready create record of the symbol written on the same connection: nanoseconds to its
+  // arrival; -1 when it did not arrive.
+  int64_t ReadyRecord(int32_t referenceId, const std::string& symbol) {
+    using namespace ExecutorMessages;
+    auto p = MsgReqCreateOrder::Make("ACCT1");
+    auto* m = static_cast<MsgReqCreateOrder*>(const_cast<Message*>(MessageOf(p)));
+    m->symbol = symbol;
+    m->market = "SNET";
+    m->contra = "ARCA";
+    m->shares = 100;
+    m->price = 10.02;
+    m->timeInForce = 90;
+    m->referenceId = referenceId;
+    m->linkId = a.CurrentLink()->linkId;
+    m->marginGroup = a.marginGroup;
+    m->linkAccount = "ACCT1";
+    const size_t before = arrivals.count.load();
+    const int64_t t0 = SteadyNs();
+    ServiceExecutor* svc = &loop.service;
+    Rt().strand->Post([svc, p] { svc->SendIfConnected(MessageOf(p)); });
+    if (!WaitForArrival(before)) return -1;
+    const int64_t took = arrivals.Last() - t0;
+    nbtest::PumpPending();  // the account hears of an order it did not place
+    return took;
+  }
+};
+
+}  // namespace accountsbench

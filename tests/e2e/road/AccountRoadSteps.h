@@ -1,0 +1,54 @@
+// The account window on the road: "New" › "Account Summary" opens the columned account window
+// with the preset lines for the demo account, its buying power among them; a working order
+// moves the remaining buying power.
+// Included by RoadTest.cpp inside its namespace, after the fixture.
+
+TEST_F(RoadTest, TheAccountSummaryOpensFromNewWithTheBuyingPower) {
+  StartSim();
+  if (HasFatalFailure()) return;
+  SetInts();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  XWin frame, montage;
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
+      << x_.Describe() << AppErr();
+  ASSERT_TRUE(WaitUntilStill(frame));
+  const std::vector<Window> known = KnownWindows();
+  auto isAccountWindow = [&](const XWin& w) { return !Among(known, w) && w.width >= 150 && w.height > 150; };
+  // "Account Summary", the fourth item from the bottom of "New".
+  ASSERT_TRUE(MenuItem(frame, 52, -69, [&] {
+    for (auto& w : x_.Windows())
+      if (isAccountWindow(w)) return true;
+    return false;
+  })) << x_.Describe() << Logs();
+  XWin account;
+  ASSERT_TRUE(WaitForWindow(isAccountWindow, account)) << x_.Describe();
+  ASSERT_TRUE(WaitUntilStill(account));
+  Snap("account-summary", &account);
+  // The value column (right of the middle) carries white figures: the buying power among them.
+  const int valueX = account.x + account.width / 2 + 10, valueW = account.width / 2 - 30;
+  const int valueY = account.y + 40, valueH = account.height - 60;
+  EXPECT_GT(WhiteCount(x_.Grab(valueX, valueY, valueW, valueH)), 300) << "no figures";
+  // The demo ticket's buy at the bid goes out and works: the pending orders and the buying
+  // power in use (so the remaining buying power) move.
+  XWin ticket;
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 417 && w.height == 220; }, ticket)) << x_.Describe();
+  const Shot before = x_.Grab(valueX, valueY, valueW, valueH);
+  const std::regex sent("CreateOrder\\(demo\\):[^\n]* AAPL +100B");
+  auto orders = [&] {
+    const std::string logs = Logs();
+    return std::distance(std::sregex_iterator(logs.begin(), logs.end(), sent), std::sregex_iterator());
+  };
+  // A ticket that has not taken its group's symbol yet sends nothing, and Go is pressed again.
+  bool went = false;
+  for (auto until = road::Clock::now() + kDeadline; !went && road::Clock::now() < until;) {
+    x_.Click(ticket.x + 333, ticket.y + 198);  // Go
+    went = XDriver::PollUntil([&] { return orders() > 0; }, 10s);
+  }
+  ASSERT_TRUE(went) << Logs() << AppErr();
+  EXPECT_EQ(orders(), 1);
+  EXPECT_TRUE(WaitForChange(valueX, valueY, valueW, valueH, before)) << "the figures stayed as they were";
+  ASSERT_TRUE(WaitUntilStill(account));
+  Snap("account-summary-order-working", &account);
+}

@@ -1,0 +1,91 @@
+// The keyboard mapping tab on the road: Ctrl+0 is put on the tier-size buy through ARCA (the
+// third command of "Tier Size Orders"), the dialog is closed with OK, and Ctrl+0 pressed over
+// the montage buys the montage's symbol.
+// Included by RoadTest.cpp inside its namespace, after the fixture.
+
+TEST_F(RoadTest, AKeyMappedOnTheKeyboardTabRunsItsCommand) {
+  StartSim();
+  if (HasFatalFailure()) return;
+  SetInts();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  XWin frame, montage;
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
+      << x_.Describe() << AppErr();
+  ASSERT_TRUE(WaitUntilStill(frame));
+  // The settings dialog from the gear beside the clock, then its "Keyboard Mapping" tab.
+  const std::string places = "CONFIG DLG: Tab Places:";
+  XWin dialog;
+  bool shown = false;
+  for (auto until = road::Clock::now() + kDeadline; !shown && road::Clock::now() < until;) {
+    x_.Click(frame.x + frame.width - 44, frame.y + 11);
+    shown = WaitForWindow([](const XWin& w) { return w.name == "Settings"; }, dialog, 15s) &&
+            XDriver::PollUntil([&] { return Count(Logs(), places) > 0; }, 15s);
+  }
+  ASSERT_TRUE(shown) << x_.Describe() << Logs();
+  ASSERT_TRUE(WaitUntilStill(dialog));
+  const double unit = dialog.width / 780.0;
+  const auto px = [&](double units) { return static_cast<int>(std::lround(units * unit)); };
+  {
+    const std::string logs = Logs();
+    const size_t at = logs.rfind(places);
+    const std::string line = logs.substr(at, logs.find('\n', at) - at);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(line, m, std::regex(" Keyboard Mapping=(-?[0-9]+),(-?[0-9]+),([0-9]+),([0-9]+);")))
+        << line;
+    const int x = std::stoi(m[1]) + std::stoi(m[3]) / 2, y = std::stoi(m[2]) + std::stoi(m[4]) / 2;
+    bool opened = false;
+    for (auto until = road::Clock::now() + kDeadline; !opened && road::Clock::now() < until;) {
+      x_.Click(dialog.x + x, dialog.y + y);
+      opened = XDriver::PollUntil([&] { return Logs().find("Keyboard Mapping Tab Opened") != std::string::npos; }, 10s);
+    }
+    ASSERT_TRUE(opened) << Logs();
+  }
+  ASSERT_TRUE(WaitUntilStill(dialog));
+  Snap("keyboard-tab", &dialog);
+  // The key list's second row (Ctrl+0), the command list's third row, "<< Map".
+  const int rowX = dialog.x + px(50), rowY = dialog.y + px(56), rowW = px(170), rowH = px(17);
+  x_.Click(dialog.x + px(120), dialog.y + px(64));
+  x_.Click(dialog.x + px(420), dialog.y + px(109));
+  ASSERT_TRUE(WaitUntilStill(dialog));
+  const Shot row = x_.Grab(rowX, rowY, rowW, rowH);
+  const std::vector<Window> known = KnownWindows();
+  x_.Click(dialog.x + px(270), dialog.y + px(90));
+  // A key or a command mapped already is asked about first: Return answers OK.
+  const bool mapped = XDriver::PollUntil(
+      [&] {
+        for (auto& w : x_.Windows())
+          if (!Among(known, w) && w.width > 200 && w.height > 60 && w.height < 300) {
+            x_.Key("Return");
+            return false;
+          }
+        return x_.Grab(rowX, rowY, rowW, rowH).rgb != row.rgb;
+      },
+      kDeadline);
+  Snap("keyboard-tab-mapped", &dialog);
+  ASSERT_TRUE(mapped) << "the key's row stayed as it was";
+  // OK, 5 units in from the bottom right corner, left of Cancel.
+  x_.Click(dialog.x + dialog.width - px(5) - px(95), dialog.y + dialog.height - px(5) - px(8));
+  ASSERT_TRUE(XDriver::PollUntil(
+      [&] {
+        for (auto& w : x_.Windows())
+          if (w.id == dialog.id) return false;
+        return true;
+      },
+      kDeadline))
+      << x_.Describe();
+  // Ctrl+0 over the montage (its caption takes the click).
+  const std::regex ran("COMMAND Keystroke:<CTRL\\+0> [^\n]*BuyTier AAPL\r?\n");
+  bool worked = false;
+  for (auto until = road::Clock::now() + kDeadline; !worked && road::Clock::now() < until;) {
+    x_.Click(montage.x + 40, montage.y + 5);
+    x_.Key("0", {"Control_L"});
+    worked = XDriver::PollUntil([&] { return std::regex_search(Logs(), ran); }, 10s);
+  }
+  ASSERT_TRUE(worked) << Logs();
+  // A tier's worth bought through ARCA goes out.
+  EXPECT_TRUE(XDriver::PollUntil(
+      [&] { return std::regex_search(Logs(), std::regex("CreateOrder\\(demo\\):[^\n]* AAPL +100B")); }, kDeadline))
+      << Logs();
+}

@@ -1,0 +1,280 @@
+// Position rows and sums: colours, closeout entries and submenu, phantom shares, hiding with
+// the menu's marks, sum rows over long, short and all positions, test symbols, heights and
+// the grouping casts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Business/accounts/AccountMessages.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigSettings.h"
+#include "config/QVConfigTest.h"
+#include "platform/gui/Menu.h"
+#include "tests/ui/positions/PositionsTestSupport.h"
+#include "ui/grid/rowlayout/SumPopulaters.h"
+#include "ui/grid/rowlayout/SymbolRowColumns.h"
+#include "ui/positions/PositionRows.h"
+
+namespace {
+
+using namespace positions;
+using postest::OptionData;
+using postest::PumpPending;
+
+// What an account tells its observers.
+class Listener : public Observer {
+ public:
+  std::string GetName() const override { return "listener"; }
+  void HandleMessage(const Message* m) override { types.push_back(m->type); }
+  std::vector<uint32_t> types;
+};
+
+class PositionRowsTest : public postest::PositionsFixture {
+ protected:
+  void SetUp() override {
+    PositionsFixture::SetUp();
+    PositionRowHooks::Instance().postMessageLine = [this](const std::string& t) { lines.push_back(t); };
+  }
+  void TearDown() override {
+    PositionRowHooks::Instance().Reset();
+    PositionsFixture::TearDown();
+  }
+  QVConfig& Current() { return *QVConfig::current; }
+  std::vector<std::string> lines;
+};
+
+int64_t SumOf(const RowData& row, const ColumnIDPtr& column) {
+  const CellPtr& cell = row.GetCell(column);
+  if (!cell || !nb_adt::is<SymbolRowLayoutDetails::SumCell<int64_t>>(*cell)) return -1;
+  return static_cast<const SymbolRowLayoutDetails::SumCell<int64_t>&>(*cell).Result();
+}
+
+}  // namespace
+
+TEST_F(PositionRowsTest, TextColourDimsHiddenAndFlatPositionsWithoutPhantomShares) {
+  struct Case {
+    int32_t shares, phantom, traded;
+    bool hidden;
+    uint32_t colour;
+  };
+  const Case cases[] = {{100, 0, 100, false, kPlainText}, {0, 0, 100, false, kDimmedText},
+                        {0, 5, 100, false, kPlainText},   {100, 0, 100, true, kDimmedText},
+                        {-200, 0, 0, false, kPlainText},  {0, -3, 0, true, kDimmedText}};
+  for (const Case& c : cases) {
+    auto p = Hold(*account, "IBM", c.shares, c.phantom, c.traded);
+    p->hidden = c.hidden;
+    EXPECT_EQ(PositionRow(p).GetTextColor(), c.colour) << c.shares << "/" << c.phantom << "/" << c.hidden;
+  }
+}
+
+TEST_F(PositionRowsTest, CloseoutEntriesKeepOnlyStrictlyGrowingShareCounts) {
+  using Entries = std::vector<std::pair<std::string, int32_t>>;
+  struct Case {
+    std::shared_ptr<const SymData> data;
+    int32_t shares;
+    Entries expected;
+  };
+  const auto option = OptionData("!IBM 240119C00150000", "IBM");
+  const Case cases[] = {
+      {option, 3, {{"50% = 1", kCmdClose50}, {"75% = 2", kCmdClose75}, {"100% = 3", kCmdClose100}}},
+      {option, 250, {{"25% = 62", kCmdClose25}, {"50% = 125", kCmdClose50}, {"75% = 187", kCmdClose75},
+                     {"100% = 250", kCmdClose100}}},
+      {postest::EquityData("IBM"), 250, {{"50% = 100", kCmdClose50}, {"100% = 250", kCmdClose100}}},
+      {postest::EquityData("IBM"), -300, {{"50% = 100", kCmdClose50}, {"75% = 200", kCmdClose75},
+                                          {"100% = 300", kCmdClose100}}},
+      {postest::EquityData("IBM"), 0, {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CloseoutEntries(Hold(*account, c.data, c.shares)), c.expected) << c.data->symbol << " " << c.shares;
+}
+
+TEST_F(PositionRowsTest, CloseoutSubmenuIsGreyedWhenFlatAndAbsentForMockAccounts) {
+  Current().Rights().UserRightsPositionsOrderEntry.Set(true, false);
+  PositionRow open(Hold(*account, "IBM", 300)), flat(Hold(*account, "MSFT", 0, 0, 100));
+  const auto& mock = app->AddAccount("MOCK01", "Mock");
+  PositionRow mocked(Hold(*mock, "IBM", 300));
+  int32_t at = 0;
+  for (auto* row : {&open, &flat, &mocked}) {
+    CMenu menu;
+    menu.CreatePopupMenu();
+    row->AddMenuItems(&menu, at);
+    if (row == &mocked) {
+      EXPECT_EQ(menu.GetMenuItemCount(), 0);
+      continue;
+    }
+    ASSERT_EQ(menu.GetMenuItemCount(), 1);
+    std::string title;
+    menu.GetMenuString(0, title, MF_BYPOSITION);
+    EXPECT_EQ(title, "Closeout " + row->symbol + " (" + account->name + ")") << "two accounts: the id follows";
+    const bool greyed = (menu.GetMenuState(0, MF_BYPOSITION) & MF_GRAYED) != 0;
+    EXPECT_EQ(greyed, row == &flat);
+    EXPECT_EQ(menu.GetSubMenu(0)->GetMenuItemCount(), row == &flat ? 0 : 3);
+  }
+  // Without the right: nothing.
+  Current().Rights().UserRightsPositionsOrderEntry.Set(false, false);
+  CMenu none;
+  none.CreatePopupMenu();
+  open.AddMenuItems(&none, at);
+  EXPECT_EQ(none.GetMenuItemCount(), 0);
+}
+
+TEST_F(PositionRowsTest, PhantomCommandsKeepThePhantomMapAndApplyMockExecutions) {
+  auto& phantoms = account->config ? account->config->Settings().PhantomStockMap : Current().Settings().PhantomStockMap;
+  auto& hidden = account->config ? account->config->Settings().HiddenPositions : Current().Settings().HiddenPositions;
+  auto p = Hold(*account, "IBM", 100, 3, 100);
+  p->last = 12.5;
+  PositionRow row(p);
+  // Without the right nothing happens.
+  Current().Rights().UserRightsPhantom.Set(false, false);
+  row.OnCommand(kCmdPhantomAdd, {});
+  EXPECT_EQ(p->phantomShares, 3);
+  Current().Rights().UserRightsPhantom.Set(true, false);
+
+  // Add: stored with today's date at the last price, the symbol unhidden.
+  hidden.Put("IBM", DatedSize::Today());
+  p->hidden = true;
+  row.OnCommand(kCmdPhantomAdd, {});
+  EXPECT_EQ(p->phantomShares, 4);
+  ASSERT_NE(phantoms.Find("IBM"), nullptr);
+  EXPECT_EQ(phantoms.Find("IBM")->value.shares, 4);
+  EXPECT_DOUBLE_EQ(phantoms.Find("IBM")->value.price, 12.5);
+  EXPECT_EQ(hidden.Find("IBM"), nullptr);
+  EXPECT_FALSE(p->hidden);
+
+  // Close: -(phantom shares), the entry removed; again with none does nothing.
+  row.OnCommand(kCmdPhantomClose, {});
+  EXPECT_EQ(p->phantomShares, 0);
+  EXPECT_EQ(phantoms.Find("IBM"), nullptr);
+  row.OnCommand(kCmdPhantomClose, {});
+  EXPECT_EQ(p->phantomShares, 0);
+
+  // Remove to -1, then Add back to 0: the entry goes again.
+  row.OnCommand(kCmdPhantomRemove, {});
+  EXPECT_EQ(phantoms.Find("IBM")->value.shares, -1);
+  row.OnCommand(kCmdPhantomAdd, {});
+  EXPECT_EQ(p->phantomShares, 0);
+  EXPECT_EQ(phantoms.Find("IBM"), nullptr);
+}
+
+TEST_F(PositionRowsTest, HideAllSelectedLeavesHiddenRowsAndUnhideAllSelectedLeavesShownRows) {
+  auto& hidden = account->config ? account->config->Settings().HiddenPositions : Current().Settings().HiddenPositions;
+  auto a = Hold(*account, "AAA", 100), b = Hold(*account, "BBB", 100);
+  a->hidden = true;
+  PositionRow ra(a), rb(b);
+  Listener listener;
+  attachment held = account->AttachReturningAttachment(&listener, {ObserverSet::kAll});
+  auto marks = std::make_shared<PositionMenuMarks>();
+  OpenRowMenuMarks() = marks;
+
+  // "Hide All Selected" from a shown row.
+  *marks = {true, false};
+  ra.OnCommand(kCmdHide, {});
+  rb.OnCommand(kCmdHide, {});
+  EXPECT_TRUE(a->hidden);
+  EXPECT_TRUE(b->hidden);
+  EXPECT_NE(hidden.Find("BBB"), nullptr);
+  EXPECT_EQ(lines, (std::vector<std::string>{"BBB hidden"}));
+
+  // "Unhide All Selected" from a hidden row, with one row shown again first.
+  b->hidden = false;
+  *marks = {true, true};
+  ra.OnCommand(kCmdHide, {});
+  rb.OnCommand(kCmdHide, {});
+  EXPECT_FALSE(a->hidden);
+  EXPECT_FALSE(b->hidden) << "a shown row stays shown";
+  EXPECT_EQ(lines.back(), "AAA unhidden");
+
+  // The menu's window gone: the row acts alone.
+  marks.reset();
+  rb.OnCommand(kCmdHide, {});
+  EXPECT_TRUE(b->hidden);
+  PumpPending();
+  EXPECT_NE(std::count(listener.types.begin(), listener.types.end(), AccountMessages::kPositionChange), 0);
+  EXPECT_NE(std::count(listener.types.begin(), listener.types.end(), AccountMessages::kPositionRedraw), 0);
+}
+
+TEST_F(PositionRowsTest, SumRowsTotalLongShortAndAllAndTakeReReportsAndRemovals) {
+  const SymbolRowLayoutDetails::ColumnSet columns{COL_POSITION, COL_SYMBOL};
+  WindowSumRow all("All", [](const PositionPtr&) { return true; }, 10);
+  WindowSumRow longs("Long", [](const PositionPtr& p) { return p->shares > 0; }, 8);
+  WindowSumRow shorts("Short", [](const PositionPtr& p) { return p->shares < 0; }, 9);
+  auto ibm = Hold(*account, "IBM", 300), ko = Hold(*account, "KO", -200), test = Hold(*account, "ZVZZT.TEST", 50);
+  std::vector<std::shared_ptr<RowData>> rows{std::make_shared<PositionRow>(ibm), std::make_shared<PositionRow>(ko),
+                                             std::make_shared<PositionRow>(test), std::make_shared<RowData>(0, true)};
+  for (auto* sum : {&all, &longs, &shorts}) sum->Rebuild(columns, rows);
+  EXPECT_EQ(SumOf(all, COL_POSITION), 500) << "test symbols stay out";
+  EXPECT_EQ(SumOf(longs, COL_POSITION), 300);
+  EXPECT_EQ(SumOf(shorts, COL_POSITION), 200);
+  EXPECT_EQ(all.GetCell(COL_SYMBOL)->GetText(), "All");
+
+  // A re-report replaces the member's figure; a position that turned short moves.
+  ibm->shares = 100;
+  EXPECT_TRUE(all.Include(columns, ibm));
+  EXPECT_EQ(SumOf(all, COL_POSITION), 300);
+  ibm->shares = -100;
+  longs.Include(columns, ibm);
+  shorts.Include(columns, ibm);
+  EXPECT_EQ(SumOf(longs, COL_POSITION), 0);
+  EXPECT_EQ(SumOf(shorts, COL_POSITION), 300);
+  EXPECT_TRUE(all.Exclude(columns, ko));
+  EXPECT_EQ(SumOf(all, COL_POSITION), 100);
+
+  // With "TestStockStats" on the test symbol counts.
+  Current().Test().TestStockStats.Set(true, false);
+  all.Include(columns, test);
+  EXPECT_EQ(SumOf(all, COL_POSITION), 150);
+}
+
+TEST_F(PositionRowsTest, AccountAndUnderlierRowsGroupRankAndHeights) {
+  const auto ibmOption = OptionData("!IBM 240119C00150000", "IBM");
+  auto stock = Hold(*account, "IBM", 100), option = Hold(*account, ibmOption, 2);
+  auto underlier = UnderlierOf(*stock);
+  AccountSumRow sum(account);
+  UnderlierSumRow group(account, underlier);
+  AccountDividerRow divider(account);
+  AccountBlankRow blank(account);
+  PositionRow row(stock);
+  WindowSumRow all("All", [](const PositionPtr&) { return true; }, 10);
+  struct Case {
+    RowData* row;
+    int32_t rank, height;
+    bool accountLevel, sum, underlierPart;
+  };
+  const Case cases[] = {{&divider, 50, 16, true, false, false},         {group.divider.get(), 75, 4, false, false, true},
+                        {&row, 100, 12, false, false, true},            {&group, 120, 18, false, false, true},
+                        {&blank, 140, 12, true, false, false},          {&sum, 150, 28, true, true, false}};
+  for (const Case& c : cases) {
+    AccountGrouping* g = AccountGrouping::Cast(c.row);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->GroupRank(), c.rank);
+    EXPECT_EQ(g->GetAccount(), account.get());
+    EXPECT_EQ(g->IsAccountLevel(), c.accountLevel);
+    EXPECT_EQ(g->IsAccountSum(), c.sum);
+    EXPECT_EQ(UnderlierGrouping::Cast(c.row) != nullptr, c.underlierPart) << c.rank;
+    EXPECT_EQ(c.row->GetHeight(12), c.height) << c.rank;
+  }
+  EXPECT_EQ(AccountGrouping::Cast(&all), nullptr);
+  EXPECT_EQ(all.GetHeight(12), 12);
+  // The underlier group takes the stock and its options; the test compares underlier symbols.
+  EXPECT_TRUE(group.test(stock));
+  EXPECT_TRUE(group.test(option));
+  EXPECT_FALSE(group.test(Hold(*account, "KO", 100)));
+  EXPECT_EQ(group.GetCell(COL_SYMBOL)->GetText(), "IBM");
+  EXPECT_EQ(sum.GetCell(COL_ACCOUNTID)->GetText(), account->name);
+  group.members.insert(stock.get());
+  EXPECT_TRUE(group.RemoveMember(stock.get()));
+  EXPECT_FALSE(group.RemoveMember(stock.get()));
+}
+
+TEST_F(PositionRowsTest, DottedRuleTilesAreSharedPerColourOffsetAndHeight) {
+  auto a = UnderlierSumRow::Tile(0x808081, 1, 18);
+  const size_t made = UnderlierSumRow::TileCount();
+  auto b = UnderlierSumRow::Tile(0x808081, 1, 18), c = UnderlierSumRow::Tile(0x808081, 2, 18);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, c);
+  EXPECT_LE(UnderlierSumRow::TileCount(), made + 1);
+  EXPECT_EQ(a->GetHeight(), 18);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The positions window tests' application: a user configuration, the user's account and
+// positions made with the figures a case needs; option data with an underlier.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Business/Application.h"
+#include "Business/accounts/Account.h"
+#include "Business/accounts/Position.h"
+#include "Business/orders/SymData.h"
+#include "config/QVConfig.h"
+#include "tests/app/AppTestSupport.h"
+
+namespace postest {
+
+using apptest::PumpPending;
+
+inline std::shared_ptr<const SymData> EquityData(const std::string& symbol) { return std::make_shared<SymData>(symbol); }
+
+// An option on the underlier; entered in the symbol table when listed.
+inline std::shared_ptr<const SymData> OptionData(const std::string& symbol, const std::string& underlier,
+                                                 bool listed = false) {
+  auto info = std::make_shared<OptionInfo>();
+  info->symbol = symbol;
+  info->underlierSymbol = underlier;
+  info->strike = 150;
+  if (listed) return SymbolDataTable::AddOrUpdate(info, std::make_shared<SymData>(underlier), 1.0);
+  auto data = std::make_shared<SymData>(symbol);
+  data->option = info;
+  return data;
+}
+
+class PositionsFixture : public apptest::AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    app = std::make_unique<Application>(StartupSettings(), DataFolder());
+    config = app->CreateUserConfig("trader");
+    account = app->Accounts().begin()->second;
+  }
+  void TearDown() override {
+    PumpPending();
+    account.reset();
+    config.reset();
+    app.reset();
+    AppFixture::TearDown();
+  }
+  static std::shared_ptr<Position> Hold(Account& a, const std::shared_ptr<const SymData>& data, int32_t shares,
+                                        int32_t phantom = 0, int32_t traded = 0) {
+    auto p = a.GetOrCreatePosition(data);
+    p->shares = shares;
+    p->phantomShares = phantom;
+    p->tradedShares = traded;
+    return p;
+  }
+  static std::shared_ptr<Position> Hold(Account& a, const std::string& symbol, int32_t shares, int32_t phantom = 0,
+                                        int32_t traded = 0) {
+    return Hold(a, EquityData(symbol), shares, phantom, traded);
+  }
+
+  std::unique_ptr<Application> app;
+  std::shared_ptr<QVConfig> config;
+  std::shared_ptr<Account> account;
+};
+
+}  // namespace postest

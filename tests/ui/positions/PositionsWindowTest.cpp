@@ -1,0 +1,617 @@
+// The positions window on the fake window layer under a running application: its descriptor,
+// the cache's rows in two windows, grouping by account and underlier and the order of rows,
+// the account rows' bookkeeping, the bottom rows, underlier clicks, captions, the context
+// menu's selection scan and the commands.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Business/accounts/AccountImpl.h"
+#include "Business/accounts/Closeout.h"
+#include "Business/orders/Execution.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigSettings.h"
+#include "config/QVConfigTest.h"
+#include "config/QVConfigTrading.h"
+#include "platform/core/Clock.h"
+#include "platform/gui/Clipboard.h"
+#include "platform/gui/CommonDialogs.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/Menu.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/ObserverScheduler.h"
+#include "runtime/Strand.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/ManualSchedulerTimer.h"
+#include "tests/ui/positions/PositionsTestSupport.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/GroupMessages.h"
+#include "ui/grid/QVColumnedWnd2Impl.h"
+#include "ui/grid/rowlayout/SumPopulaters.h"
+#include "ui/grid/rowlayout/SymbolRowColumns.h"
+#include "ui/positions/QVPositionsWnd2.h"
+
+namespace {
+
+using namespace positions;
+using postest::OptionData;
+
+class PwHost : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+bool PwGui() {
+  plat::GuiApplication::EnsureCreated();
+  return true;
+}
+
+// A member of group 0 that keeps what the group hands it.
+class GroupListener : public Observer, public GroupMember {
+ public:
+  std::string GetName() const override { return "listener"; }
+  void HandleMessage(const Message* m) override {
+    if (m->type == GroupMessages::kOptionSymbolSelected) {
+      const auto& o = static_cast<const GroupMessages::OptionSymbolSelected&>(*m);
+      selected.push_back(o.Underlier() + "|" + std::to_string(o.closing) + "|" + std::to_string(o.target) + "|" +
+                         std::to_string(o.hasEquity) + "|" + std::to_string(o.equityQuantity));
+      options = o.optionSymbols;
+      quantities = o.quantities;
+    }
+    if (m->type == GroupMessages::kRollOrder) {
+      const auto& r = static_cast<const GroupMessages::MsgRollOrder&>(*m);
+      rolls.push_back(r.Underlier() + "|" + std::to_string(r.kind) + "|" + std::to_string(r.rolls.size()));
+    }
+  }
+  std::vector<std::string> selected, rolls, options;
+  std::vector<int32_t> quantities;
+};
+
+class PositionsWindowTest : public apptest::AppFixture {
+ protected:
+  bool gui = PwGui();
+  plat::WindowLayerFakeBackend fake;
+  plat::ManualUtcClock clock{1'700'000'000 * plat::kTicksPerSecond};
+  rt_test::ManualPort schedPort;
+  StrandPtr schedStrand;
+  nbtest::ManualSchedulerTimer* timer = nullptr;
+  PwHost host;
+  std::unique_ptr<Application> app;
+  std::shared_ptr<QVConfig> config;
+  std::shared_ptr<Account> account;
+  std::vector<std::unique_ptr<QVPositionsWnd2>> windows;
+  std::vector<std::string> logs;
+  std::vector<std::string> closed;
+
+  void SetUp() override {
+    AppFixture::SetUp();
+    plat::SetUtcClock(&clock);
+    PositionCache::TimedFlush() = false;
+    schedStrand = Strand::Create(schedPort.Port());
+    ObserverScheduler::SetApplication(
+        ObserverScheduler::Create(schedStrand.get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer)));
+    app = std::make_unique<Application>(StartupSettings(), DataFolder());
+    config = app->CreateUserConfig("trader");
+    account = app->Accounts().begin()->second;
+    account->name = "trader";
+    app->SelectAccount(account.get());
+    host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
+    auto& hooks = PositionsWindowHooks::Instance();
+    hooks.log = [this](const std::string& c, const std::string& t) { logs.push_back(c + t); };
+    hooks.closeoutSet = [this](double fraction, const std::function<bool(const std::shared_ptr<Position>&)>& side,
+                               const std::vector<std::shared_ptr<Position>>& ps) {
+      for (const auto& p : ps)
+        if (p->shares != 0 && (!side || side(p)))
+          closed.push_back(p->symbol + ":" + std::to_string(ScaleOrderShares(p, fraction)));
+    };
+    hooks.openComplexOrder = [] {};
+    hooks.openDetached = [](const std::string&) -> QVWnd* { return nullptr; };
+    hooks.now = [this] { return clock.NowTicks(); };
+    PositionRowHooks::Instance().postMessageLine = [this](const std::string& t) { logs.push_back(t); };
+  }
+  void TearDown() override {
+    for (auto& w : windows)
+      if (w->GetSafeHwnd()) w->DestroyWindow();
+    windows.clear();
+    if (host.GetSafeHwnd()) host.DestroyWindow();
+    Settle();
+    PositionsWindowHooks::Instance().Reset();
+    PositionRowHooks::Instance().Reset();
+    PositionCache::TimedFlush() = true;
+    account.reset();
+    config.reset();
+    app.reset();
+    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
+    schedStrand.reset();
+    schedPort.Drain();
+    plat::SetUtcClock(nullptr);
+    AppFixture::TearDown();
+  }
+  void Settle() {
+    for (int i = 0; i < 100; ++i) {
+      const int ran = schedPort.Drain() + fake.Pump();
+      apptest::PumpPending();
+      if (ran == 0 && !schedPort.HasWork()) break;
+    }
+  }
+  // The cache's flush, the grid's passes and the applies they scheduled.
+  void Flush() {
+    Settle();
+    if (auto cache = PositionCache::Find()) cache->Flush();
+    for (int i = 0; i < 3; ++i) {
+      fake.Advance(30);
+      Settle();
+    }
+  }
+  QVPositionsWnd2& Open(ColumnSpecList columns = {{COL_SYMBOL, "Symbol", 72, 0}, {COL_POSITION, "Position", 75, 1}}) {
+    auto kind = std::make_shared<LayoutPositions2>();
+    kind->windowTypeName = "Positions3";
+    kind->parentWindow = &host;
+    kind->rect = RECT{0, 0, 786, 400};
+    kind->columnSets["Default"] = columns;
+    windows.push_back(std::make_unique<QVPositionsWnd2>());
+    QVPositionsWnd2& w = *windows.back();
+    EXPECT_TRUE(w.Create(kind));
+    Flush();
+    return w;
+  }
+  void Apply(QVPositionsWnd2& w) {
+    w.ScheduleSettingsApply();
+    Flush();
+  }
+  static std::shared_ptr<Position> Hold(Account& a, const std::shared_ptr<const SymData>& data, int32_t shares,
+                                        int32_t traded = 0) {
+    auto p = a.GetOrCreatePosition(data);
+    p->shares = shares;
+    p->tradedShares = traded ? traded : std::abs(shares);
+    return p;
+  }
+  static std::shared_ptr<Position> Hold(Account& a, const std::string& symbol, int32_t shares, int32_t traded = 0) {
+    return Hold(a, postest::EquityData(symbol), shares, traded);
+  }
+  // What the window lists, one text per line: symbols, "[Account]" dividers, "(blank)",
+  // "<sum>" account sums, "{IBM}" underlier sums, "-IBM-" underlier dividers.
+  static std::vector<std::string> Lines(QVPositionsWnd2& w) {
+    std::vector<std::string> out;
+    for (const auto& [line, row] : w.GetShownRows()) {
+      if (nb_adt::is<PositionRow>(*row)) out.push_back(static_cast<PositionRow&>(*row).symbol);
+      else if (nb_adt::is<AccountDividerRow>(*row)) out.push_back("[" + static_cast<AccountDividerRow&>(*row).account->name + "]");
+      else if (nb_adt::is<AccountBlankRow>(*row)) out.push_back("(blank)");
+      else if (nb_adt::is<AccountSumRow>(*row)) out.push_back("<sum>");
+      else if (nb_adt::is<UnderlierSumRow>(*row)) out.push_back("{" + row->GetCell(COL_SYMBOL)->GetText() + "}");
+      else if (nb_adt::is<UnderlierDividerRow>(*row)) out.push_back("-" + row->GetCell(COL_SYMBOL)->GetText() + "-");
+    }
+    return out;
+  }
+  static void Select(QVPositionsWnd2& w, const std::vector<std::string>& symbols) {
+    w.SelectRow(nullptr, false);
+    for (const auto& [line, row] : w.GetShownRows())
+      if (nb_adt::is<PositionRow>(*row) &&
+          std::count(symbols.begin(), symbols.end(), static_cast<PositionRow&>(*row).symbol))
+        w.AddRowToSelection(row, false);
+  }
+  static std::vector<std::string> MenuTexts(CMenu& menu) {
+    std::vector<std::string> out;
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+      std::string text;
+      menu.GetMenuString(i, text, MF_BYPOSITION);
+      const UINT state = menu.GetMenuState(i, MF_BYPOSITION);
+      if (!text.empty()) out.push_back(text + ((state & MF_GRAYED) ? "~" : "") + ((state & MF_CHECKED) ? "*" : ""));
+    }
+    return out;
+  }
+  static std::vector<std::string> WindowMenu(QVPositionsWnd2& w) {
+    CMenu menu;
+    menu.CreatePopupMenu();
+    w.AddWindowMenuItems(menu);
+    return MenuTexts(menu);
+  }
+  static bool Has(const std::vector<std::string>& texts, const std::string& text) {
+    return std::count(texts.begin(), texts.end(), text) != 0;
+  }
+  void Command(QVPositionsWnd2& w, UINT id) {
+    w.SendMessage(WM_COMMAND, id, 0);
+    Flush();
+  }
+};
+
+int64_t SumOf(const std::shared_ptr<RowData>& row, const ColumnIDPtr& column) {
+  const CellPtr& cell = row ? row->GetCell(column) : CellPtr();
+  if (!cell || !nb_adt::is<SymbolRowLayoutDetails::SumCell<int64_t>>(*cell)) return -1;
+  return static_cast<const SymbolRowLayoutDetails::SumCell<int64_t>&>(*cell).Result();
+}
+
+}  // namespace
+
+TEST(LayoutPositions2Test, StandardLayoutsAndTheirPermissions) {
+  const LayoutPositions2 kind;
+  EXPECT_EQ(kind.columnSets.at("Old Style").size(), 39u);
+  EXPECT_EQ(kind.columnSets.at("Old Style")[30].sort, 0) << "the second Position column sorts";
+  EXPECT_EQ(kind.columnSets.at("Thermoness").size(), 2u);
+  EXPECT_TRUE(kind.columnSets.at("Default").empty());
+  EXPECT_TRUE(kind.columnSets.at("Standard Positions").empty());
+  for (const char* name : {"Old Style", "Thermoness", "Options"})
+    EXPECT_EQ(kind.columnSetPermissions.at(name), 0x1000000) << name;
+  EXPECT_TRUE(kind.catalogue.count(COL_POSITION));
+  EXPECT_TRUE(kind.catalogue.count(COL_THERMOGRAPH));
+  EXPECT_EQ(kind.defaultCategory, "Positions");
+  EXPECT_TRUE(kind.variableLineHeights);
+}
+
+TEST_F(PositionsWindowTest, TwoWindowsShowTheSameRowsThroughTheirOwnSettings) {
+  Hold(*account, "IBM", 100);
+  Hold(*account, "KO", 0, 200);  // flat with trades today
+  QVPositionsWnd2& a = Open();
+  QVPositionsWnd2& b = Open();
+  EXPECT_EQ(a.impl->cache, b.impl->cache);
+  EXPECT_EQ(Lines(a), (std::vector<std::string>{"IBM", "KO"}));
+  EXPECT_EQ(a.GetShownRows()[0].second, b.GetShownRows()[0].second) << "one row object for both";
+  a.impl->SHCL.Set(false, true);
+  Apply(a);
+  EXPECT_EQ(Lines(a), (std::vector<std::string>{"IBM"}));
+  EXPECT_EQ(Lines(b), (std::vector<std::string>{"IBM", "KO"}));
+  // A fill moves the rows of both windows.
+  auto ge = Hold(*account, "GE", 300);
+  account->NotifyObservers(AccountMessages::MsgPositionChange::Make(ge));
+  Flush();
+  EXPECT_EQ(Lines(a), (std::vector<std::string>{"GE", "IBM"}));
+  EXPECT_EQ(Lines(b), (std::vector<std::string>{"GE", "IBM", "KO"}));
+}
+
+TEST_F(PositionsWindowTest, RowsGroupByAccountAndUnderlierInTheirOrder) {
+  OptionData("!IBM 240119C00150000", "IBM", true);
+  OptionData("!IBM 240119P00150000", "IBM", true);
+  const auto& second = app->AddAccount("ZZZ001", "Second");
+  second->kind = 1;
+  Hold(*account, "IBM", 100);
+  Hold(*account, SymbolDataTable::Find("!IBM 240119C00150000"), 2);
+  Hold(*account, "KO", -100);
+  Hold(*second, "AA", 100);
+  QVPositionsWnd2& w = Open();
+  // The window's account only: no account rows.
+  EXPECT_EQ(Lines(w), (std::vector<std::string>{"!IBM 240119C00150000", "IBM", "KO"}));
+  w.impl->SSA.Set(false, true);
+  Apply(w);
+  EXPECT_EQ(Lines(w), (std::vector<std::string>{"[ZZZ001]", "AA", "(blank)", "[trader]", "!IBM 240119C00150000", "IBM",
+                                                "KO", "(blank)"}))
+      << "accounts by their ids";
+  // Grouped by underlier as well: the group with two members gets its divider and sum row.
+  w.impl->GBU.Set(true, true);
+  Apply(w);
+  EXPECT_EQ(Lines(w), (std::vector<std::string>{"[ZZZ001]", "AA", "(blank)", "[trader]", "-IBM-", "!IBM 240119C00150000",
+                                                "IBM", "{IBM}", "KO", "(blank)"}));
+  // The account sums with "Summarize All"; the symbol sorted descending turns the groups round.
+  w.impl->SUMF.Set(true, true);
+  auto specs = w.GetColumnSpecs();
+  specs[0].sort = 2;
+  w.SetColumnSpecs(specs);
+  Apply(w);
+  EXPECT_EQ(Lines(w), (std::vector<std::string>{"[ZZZ001]", "AA", "(blank)", "<sum>", "[trader]", "KO", "-IBM-", "IBM",
+                                                "!IBM 240119C00150000", "{IBM}", "(blank)", "<sum>"}));
+  // Not by account: the accounts' rows go, the groups stay.
+  w.impl->GBA.Set(false, true);
+  Apply(w);
+  const auto lines = Lines(w);
+  EXPECT_FALSE(Has(lines, "[trader]"));
+  EXPECT_TRUE(Has(lines, "{IBM}"));
+}
+
+TEST_F(PositionsWindowTest, AccountRowsFollowTheAccountsShownPositionsAndSumsTotalThem) {
+  Hold(*account, "IBM", 300);
+  auto ko = Hold(*account, "KO", -200);
+  QVPositionsWnd2& w = Open();
+  w.impl->SSA.Set(false, true);
+  w.impl->SUMF.Set(true, true);
+  w.impl->SUML.Set(true, true);
+  w.impl->SUMS.Set(true, true);
+  Apply(w);
+  ASSERT_EQ(w.GetFooterRowCount(), 3);
+  EXPECT_EQ(w.GetFooterRow(0), w.impl->longRow);
+  EXPECT_EQ(w.GetFooterRow(1), w.impl->shortRow);
+  EXPECT_EQ(w.GetFooterRow(2), w.impl->allRow);
+  EXPECT_EQ(SumOf(w.impl->allRow, COL_POSITION), 500);
+  EXPECT_EQ(SumOf(w.impl->longRow, COL_POSITION), 300);
+  EXPECT_EQ(SumOf(w.impl->shortRow, COL_POSITION), 200);
+  const auto sum = w.impl->accountFilter->accounts.at(account.get()).sumRow;
+  EXPECT_EQ(SumOf(sum, COL_POSITION), 500);
+  // A change of a position reaches the sums; the short position hidden leaves them.
+  ko->shares = -50;
+  account->NotifyObservers(AccountMessages::MsgPositionChange::Make(ko));
+  Flush();
+  EXPECT_EQ(SumOf(w.impl->allRow, COL_POSITION), 350);
+  w.impl->SUML.Set(false, true);
+  Apply(w);
+  EXPECT_EQ(w.GetFooterRowCount(), 2);
+  EXPECT_EQ(w.GetFooterRow(0), w.impl->shortRow);
+  // Every position hidden: the account keeps no rows.
+  for (const auto& [symbol, p] : account->positions) p->hidden = true;
+  w.impl->SHHI.Set(false, true);
+  for (const auto& [symbol, p] : account->positions) account->NotifyObservers(AccountMessages::MsgPositionRedraw::Make(p));
+  Flush();
+  EXPECT_TRUE(Lines(w).empty());
+  EXPECT_EQ(w.impl->accountFilter->accounts.at(account.get()).shownPositions, 0);
+}
+
+TEST_F(PositionsWindowTest, UnderlierGroupClicksStepTheirDisplayStates) {
+  OptionData("!IBM 240119C00150000", "IBM", true);
+  Hold(*account, "IBM", 100);
+  Hold(*account, SymbolDataTable::Find("!IBM 240119C00150000"), 2);
+  Hold(*account, "KO", 100);
+  QVPositionsWnd2& w = Open();
+  auto rowOf = [&](const std::string& symbol) {
+    for (const auto& [line, row] : w.GetShownRows())
+      if (nb_adt::is<PositionRow>(*row) && static_cast<PositionRow&>(*row).symbol == symbol) return row;
+    return std::shared_ptr<RowData>();
+  };
+  auto state = [&](const std::string& s) { return UnderlierGrouping::Cast(rowOf(s).get())->GetDisplayState(); };
+  // Not grouped by underlier: a click resets the group.
+  UnderlierGrouping::Cast(rowOf("IBM").get())->SetDisplayState(2);
+  w.OnRowClicked(rowOf("IBM"), 0);
+  EXPECT_EQ(state("IBM"), 0);
+  w.impl->GBU.Set(true, true);
+  Apply(w);
+  struct Step {
+    const char* clicked;
+    int ibm, ko;
+  };
+  // First click keeps 0; another group turns 0 into 4; its second click (4) makes it 3.
+  const Step steps[] = {{"IBM", 0, 0}, {"KO", 0, 4}, {"KO", 0, 3}, {"IBM", 4, 3}, {"!IBM 240119C00150000", 3, 3}};
+  for (const Step& s : steps) {
+    w.OnRowClicked(rowOf(s.clicked), 0);
+    EXPECT_EQ(state("IBM"), s.ibm) << s.clicked;
+    EXPECT_EQ(state("!IBM 240119C00150000"), s.ibm) << "the whole group";
+    EXPECT_EQ(state("KO"), s.ko) << s.clicked;
+  }
+  // Grouping by underlier switched off: every group back to 0.
+  Command(w, QVPositionsWnd2::kCmdGroupByUnderlier);
+  EXPECT_EQ(state("IBM"), 0);
+  EXPECT_EQ(state("KO"), 0);
+}
+
+TEST_F(PositionsWindowTest, OnlyShowFlagsFilterAndNameTheCaption) {
+  OptionData("!IBM 240119C00150000", "IBM", true);
+  Hold(*account, "IBM", 100);
+  Hold(*account, "KO", -100);
+  Hold(*account, SymbolDataTable::Find("!IBM 240119C00150000"), -2);
+  QVPositionsWnd2& w = Open();
+  w.baseCaption = "Positions";
+  Command(w, QVPositionsWnd2::kCmdLongOnly);
+  EXPECT_EQ(w.BuildCaption(), "Positions - LONG POSITIONS ONLY");
+  EXPECT_EQ(Lines(w), (std::vector<std::string>{"IBM"}));
+  Command(w, QVPositionsWnd2::kCmdShortOnly);
+  Command(w, QVPositionsWnd2::kCmdOptionOnly);
+  EXPECT_EQ(w.BuildCaption(), "Positions - SHORT POSITIONS ONLY - OPTION POSITIONS ONLY");
+  EXPECT_EQ(Lines(w), (std::vector<std::string>{"!IBM 240119C00150000"}));
+  Command(w, QVPositionsWnd2::kCmdFutureOnly);  // posted though no entry offers it
+  EXPECT_EQ(w.BuildCaption(), "Positions - SHORT POSITIONS ONLY - FUTURE POSITIONS ONLY");
+  EXPECT_TRUE(Lines(w).empty());
+  Command(w, QVPositionsWnd2::kCmdFutureOnly);
+  Command(w, QVPositionsWnd2::kCmdShortOnly);
+  EXPECT_EQ(w.BuildCaption(), "Positions");
+  EXPECT_EQ(Lines(w).size(), 3u);
+  // Not saved with the window.
+  std::ostringstream text;
+  EXPECT_EQ(w.GetEmbedString(20).find("ONLY"), std::string::npos);
+}
+
+TEST_F(PositionsWindowTest, TheMenuFollowsTheSelectionScan) {
+  config->Rights().UserRightsPositionsOrderEntry.Set(true, false);
+  OptionData("!IBM 240119C00150000", "IBM", true);
+  OptionData("!IBM 240119P00150000", "IBM", true);
+  OptionData("!IBM 240119C00160000", "IBM", true);
+  OptionData("!KO 240119C00050000", "KO", true);
+  const auto& mock = app->AddAccount("MOCK01", "Mock");
+  Hold(*account, "IBM", 100);
+  Hold(*account, "FLAT", 0, 100);
+  Hold(*account, SymbolDataTable::Find("!IBM 240119C00150000"), 2);
+  Hold(*account, SymbolDataTable::Find("!IBM 240119P00150000"), -2);
+  Hold(*account, SymbolDataTable::Find("!IBM 240119C00160000"), 1);
+  Hold(*account, SymbolDataTable::Find("!KO 240119C00050000"), 1);
+  Hold(*mock, "MCK", 100);
+  QVPositionsWnd2& w = Open();
+  w.impl->SSA.Set(false, true);
+  Apply(w);
+  struct Case {
+    const char* what;
+    std::vector<std::string> selected;
+    std::vector<std::string> present, absent;
+  };
+  const Case cases[] = {
+      {"flat only", {"FLAT"}, {"Add to COE (n/a)~"}, {"Closeout All (trader)", "Closeout Selected"}},
+      {"mock only", {"MCK"}, {"Remove Selected Mock Positions"}, {"Closeout Selected"}},
+      {"two underliers", {"!IBM 240119C00150000", "!KO 240119C00050000"}, {"Close in COE (n/a)~", "Roll Out~"}, {}},
+      {"three contracts", {"!IBM 240119C00150000", "!IBM 240119P00150000", "!IBM 240119C00160000"},
+       {"Close in COE (IBM options)", "Roll Out~"}, {}},
+      {"two contracts", {"!IBM 240119C00150000", "!IBM 240119P00150000"}, {"Roll Out", "Roll Up", "Roll Down"}, {}},
+      {"stock with options", {"IBM", "!IBM 240119C00150000"},
+       {"Close in COE (IBM and IBM options)", "Closeout Selected", "Roll Out~"}, {}},
+  };
+  for (const Case& c : cases) {
+    Select(w, c.selected);
+    const auto menu = WindowMenu(w);
+    for (const auto& t : c.present) EXPECT_TRUE(Has(menu, t)) << c.what << ": " << t;
+    for (const auto& t : c.absent) EXPECT_FALSE(Has(menu, t)) << c.what << ": " << t;
+  }
+  // The checks of the toggles.
+  Select(w, {});
+  auto menu = WindowMenu(w);
+  EXPECT_TRUE(Has(menu, "Show all accounts*"));
+  EXPECT_TRUE(Has(menu, "Group by account*"));
+  EXPECT_TRUE(Has(menu, "Copy~"));
+  EXPECT_TRUE(Has(menu, "Unhide All Positions")) << "any position record offers it";
+  w.impl->SSA.Set(true, true);
+  EXPECT_TRUE(Has(WindowMenu(w), "Show all accounts"));
+}
+
+TEST_F(PositionsWindowTest, CloseoutsCollectByTheirRulesAndScaleTheShares) {
+  OptionData("!IBM 240119C00150000", "IBM", true);
+  const auto& other = app->AddAccount("ZZZ001", "Other");
+  other->kind = 1;
+  const auto& mock = app->AddAccount("MOCK01", "Mock");
+  Hold(*account, "IBM", 250);
+  Hold(*account, SymbolDataTable::Find("!IBM 240119C00150000"), 250);
+  auto hidden = Hold(*account, "KO", -300);
+  hidden->hidden = true;
+  Hold(*other, "AA", 400);
+  Hold(*mock, "MCK", 500);
+  QVPositionsWnd2& w = Open();
+  w.impl->SSA.Set(false, true);
+  Apply(w);
+  struct Case {
+    UINT command;
+    bool includeHidden, includeAll;
+    std::vector<std::string> selected, closed;
+    std::string log;
+  };
+  const Case cases[] = {
+      {18933, false, false, {}, {"!IBM 240119C00150000:62", "IBM:0"}, "Closeout All:25%"},
+      {18936, false, false, {}, {"!IBM 240119C00150000:250", "IBM:250"}, "Closeout All:100%"},
+      {18936, true, true, {}, {"!IBM 240119C00150000:250", "AA:400", "IBM:250", "KO:-300"}, "Closeout All:100%"},
+      {18937, false, false, {}, {}, "Closeout All:Short"},
+      {18937, true, false, {}, {"KO:-300"}, "Closeout All:Short"},
+      {18942, false, false, {"KO", "AA", "MCK"}, {"AA:400", "KO:-300"}, "Closeout Selected: (AA KO ) 100%"},
+      {18944, false, false, {"KO", "AA"}, {"AA:400"}, "Closeout Selected: (AA KO ) Long"},
+  };
+  for (const Case& c : cases) {
+    config->Trading().CloseoutIncludeHiddenPositions.Set(c.includeHidden, false);
+    config->Trading().CloseoutIncludeAllAccounts.Set(c.includeAll, false);
+    Select(w, c.selected);
+    closed.clear();
+    logs.clear();
+    Command(w, c.command);
+    std::sort(closed.begin(), closed.end());
+    std::vector<std::string> want = c.closed;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(closed, want) << c.command;
+    EXPECT_EQ(logs, std::vector<std::string>{c.log}) << c.command;
+  }
+}
+
+TEST_F(PositionsWindowTest, HidingUnhidingAndMockCommands) {
+  const auto& other = app->AddAccount("ZZZ001", "Other");
+  other->kind = 1;
+  const auto& mock = app->AddAccount("MOCK01", "Mock");
+  auto a = Hold(*account, "AAA", 100), b = Hold(*account, "BBB", 100), c = Hold(*other, "CCC", 100);
+  a->hidden = c->hidden = true;
+  auto m = Hold(*mock, "MCK", -300);
+  m->bid = 9.9;
+  m->ask = 10.1;
+  QVPositionsWnd2& w = Open();
+  w.impl->SSA.Set(false, true);
+  Apply(w);
+  // "Hide All Selected" from a shown row over a hidden and a shown one.
+  Select(w, {"AAA", "BBB"});
+  CMenu menu;
+  menu.CreatePopupMenu();
+  std::shared_ptr<RowData> bRow;
+  for (const auto& [line, row] : w.GetShownRows())
+    if (nb_adt::is<PositionRow>(*row) && static_cast<PositionRow&>(*row).symbol == "BBB") bRow = row;
+  w.AddRowMenuItems(menu, bRow);
+  EXPECT_TRUE(Has(MenuTexts(menu), "Hide All Selected"));
+  Command(w, QVPositionsWnd2::kCmdHideSelected);
+  EXPECT_TRUE(a->hidden);
+  EXPECT_TRUE(b->hidden);
+  // "Unhide All Positions" from the window part: every real account's hidden positions.
+  WindowMenu(w);
+  Command(w, QVPositionsWnd2::kCmdHideSelected);
+  EXPECT_FALSE(a->hidden);
+  EXPECT_FALSE(b->hidden);
+  EXPECT_FALSE(c->hidden) << "the other account's too";
+  EXPECT_TRUE(Has(logs, "CCC unhidden"));
+  // A mock position of -300 is removed by a trade of +300 at the ask.
+  Select(w, {"MCK"});
+  Command(w, QVPositionsWnd2::kCmdRemoveMock);
+  ASSERT_FALSE(mock->impl->mockEntries.empty());
+  EXPECT_EQ(mock->impl->mockEntries.back(), std::make_tuple(std::string("MCK"), 10.1, 300));
+  // "Add Mock Position" opens the popup with the mock account and the symbol.
+  std::string opened;
+  PositionsWindowHooks::Instance().openMockTrade = [&](POINT, const std::string& acct, const std::string& symbol,
+                                                       double price, int32_t size) {
+    opened = acct + "|" + symbol + "|" + std::to_string(price) + "|" + std::to_string(size);
+  };
+  Command(w, QVPositionsWnd2::kCmdAddMock);
+  EXPECT_EQ(opened, "MOCK01|MCK|10.100000|100");
+  Select(w, {});
+  Command(w, QVPositionsWnd2::kCmdAddMock);
+  EXPECT_EQ(opened, "||0.000000|100");
+}
+
+TEST_F(PositionsWindowTest, CopyHandOversAndRolls) {
+  OptionData("!IBM 240119C00150000", "IBM", true);
+  OptionData("!IBM 240119P00150000", "IBM", true);
+  Hold(*account, "IBM", 100);
+  Hold(*account, SymbolDataTable::Find("!IBM 240119C00150000"), 2);
+  Hold(*account, SymbolDataTable::Find("!IBM 240119P00150000"), -3);
+  QVPositionsWnd2& w = Open();
+  Select(w, {"IBM", "!IBM 240119C00150000"});
+  Command(w, QVPositionsWnd2::kCmdCopy);
+  EXPECT_EQ(plat::GetClipboardText(), "!IBM 240119C00150000\r\nIBM\r\n");
+
+  GroupListener listener;
+  std::shared_ptr<Group> zero = GroupManager::Instance().GetGroup(0);
+  ASSERT_TRUE(zero);
+  zero->AddMember(&listener);
+  WindowMenu(w);  // the scan leaves the underlier and the close flag
+  Command(w, QVPositionsWnd2::kCmdComplexOrder);
+  Settle();
+  ASSERT_EQ(listener.selected.size(), 1u);
+  EXPECT_EQ(listener.selected[0], "IBM|1|0|1|100");
+  EXPECT_EQ(listener.options, std::vector<std::string>{"!IBM 240119C00150000"});
+  EXPECT_EQ(listener.quantities, std::vector<int32_t>{2});
+  EXPECT_EQ(zero->GetSymbol(), "IBM");
+
+  Select(w, {"!IBM 240119C00150000", "!IBM 240119P00150000"});
+  WindowMenu(w);
+  ASSERT_EQ(w.impl->rollList.size(), 2u);
+  w.impl->SendRoll(3);
+  EXPECT_EQ(w.impl->rollList.size(), 2u) << "kind 3 does nothing";
+  Command(w, QVPositionsWnd2::kCmdRollUp);
+  Settle();
+  EXPECT_EQ(listener.rolls, std::vector<std::string>{"IBM|1|2"});
+  EXPECT_TRUE(w.impl->rollList.empty());
+  zero->RemoveMember(&listener);
+}
+
+TEST_F(PositionsWindowTest, TheExportListsTheSelectedExecutionsOnlyInTestMode) {
+  auto ibm = Hold(*account, "IBM", 100);
+  for (const auto& [shares, price] : {std::pair<int32_t, double>{60, 12345.678}, {40, 10.0}}) {
+    auto e = std::make_shared<Execution>(ibm->symData, account.get());
+    e->shares = shares;
+    e->costAmount = e->amount = shares * price;
+    account->executions.push_back(e);
+  }
+  QVPositionsWnd2& w = Open();
+  Select(w, {"IBM"});
+  std::string asked;
+  std::vector<std::string> answers;
+  plat::SetFileDialogHandler([&](plat::FileDialogRequest& r) {
+    asked = r.fileName;
+    r.chosen = answers;
+  });
+  std::vector<std::string> boxes;
+  PositionsWindowHooks::Instance().messageBox = [&](const std::string& t) { boxes.push_back(t); };
+  Command(w, QVPositionsWnd2::kCmdSaveExecs);
+  EXPECT_TRUE(asked.empty()) << "test mode off: nothing";
+  config->Test().TestMode.Set(true, false);
+  const std::string path = (folder_.Path() / "execs.txt").string();
+  answers = {path};
+  Command(w, QVPositionsWnd2::kCmdSaveExecs);
+  // 2023-11-14 22:13:20 UTC is 17:13:20 in New York.
+  EXPECT_EQ(asked, "trader_20231114171320.txt");
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "IBM,12345.678,60\r\nIBM,10,40\r\n");
+  answers = {(folder_.Path() / "missing" / "execs.txt").string()};
+  Command(w, QVPositionsWnd2::kCmdSaveExecs);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Save to File:\nCannot open file " + answers[0]);
+  plat::SetFileDialogHandler(nullptr);
+}

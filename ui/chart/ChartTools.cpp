@@ -1,0 +1,290 @@
+#include "ui/chart/ChartTools.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/chart/AChartODParam.h"
+#include "ui/chart/ChartLayout.h"
+#include "ui/draw/BitsView.h"
+#include "ui/draw/Canvas.h"
+
+using GraphicsUnits::ToArgb;
+
+namespace {
+
+// The view of the canvas inside r (client coordinates); false when they do not meet.
+bool ClippedView(OffDrawGraphics::Canvas& canvas, RECT r, BitsView& view, RECT& clipped) {
+  const BitsView full = canvas.GetView();
+  clipped = IntersectRect(NormalizeRect(r), NormalizeRect(full.GetBounds()));
+  if (IsRectEmpty(clipped)) return false;
+  view = BitsView(full.pixels, full.width, full.height,
+                  RECT{full.rect.left + clipped.left, full.rect.top + clipped.top, full.rect.left + clipped.right,
+                       full.rect.top + clipped.bottom});
+  return true;
+}
+
+// A segment from a towards b carried on to the rectangle's edge (a ray), both ways when `both`.
+ToolSegment Extend(double x0, double y0, double x1, double y1, const RECT& r, bool both) {
+  const double dx = x1 - x0, dy = y1 - y0;
+  if (dx == 0 && dy == 0) return {x0, y0, x1, y1};
+  const double reach = 4.0 * ((r.right - r.left) + (r.bottom - r.top)) / std::hypot(dx, dy) + 1;
+  ToolSegment s{x0, y0, x0 + dx * reach, y0 + dy * reach};
+  if (both) s.x0 = x0 - dx * reach, s.y0 = y0 - dy * reach;
+  return s;
+}
+
+void DrawSegment(const BitsView& view, const RECT& origin, const ToolSegment& s, int32_t width, int32_t stroke,
+                 GraphicsUnits::argb_color colour) {
+  // Points far outside are cut to a box around the view first.
+  const RECT bounds{origin.left - 4, origin.top - 4, origin.right + 4, origin.bottom + 4};
+  double x0 = s.x0, y0 = s.y0, x1 = s.x1, y1 = s.y1;
+  double t0 = 0, t1 = 1;
+  const double dx = x1 - x0, dy = y1 - y0;
+  auto clip = [&](double p, double q) {
+    if (p == 0) return q >= 0;
+    const double t = q / p;
+    if (p < 0) {
+      if (t > t1) return false;
+      t0 = std::max(t0, t);
+    } else {
+      if (t < t0) return false;
+      t1 = std::min(t1, t);
+    }
+    return true;
+  };
+  if (!clip(-dx, x0 - bounds.left) || !clip(dx, bounds.right - x0) || !clip(-dy, y0 - bounds.top) ||
+      !clip(dy, bounds.bottom - y0))
+    return;
+  const double ax = x0 + t0 * dx, ay = y0 + t0 * dy, bx = x0 + t1 * dx, by = y0 + t1 * dy;
+  const double length = std::hypot(bx - ax, by - ay);
+  // Stroke 0 solid, 1 dashes, 2 dots: drawn as pieces along the segment.
+  const double on = stroke == 1 ? 6 : stroke == 2 ? 2 : length + 1, off = stroke == 1 ? 4 : stroke == 2 ? 3 : 0;
+  for (double from = 0; from < length || (length == 0 && from == 0); from += on + off) {
+    const double to = std::min(length, from + on);
+    const double f0 = length > 0 ? from / length : 0, f1 = length > 0 ? to / length : 0;
+    const int32_t px0 = static_cast<int32_t>(std::lround(ax + (bx - ax) * f0)) - origin.left;
+    const int32_t py0 = static_cast<int32_t>(std::lround(ay + (by - ay) * f0)) - origin.top;
+    const int32_t px1 = static_cast<int32_t>(std::lround(ax + (bx - ax) * f1)) - origin.left;
+    const int32_t py1 = static_cast<int32_t>(std::lround(ay + (by - ay) * f1)) - origin.top;
+    const bool steep = std::abs(by - ay) > std::abs(bx - ax);
+    for (int32_t w = 0; w < width; ++w) {
+      const int32_t o = w - width / 2;
+      if (steep)
+        DrawChartLine(view, px0 + o, py0, px1 + o, py1, colour);
+      else
+        DrawChartLine(view, px0, py0 + o, px1, py1 + o, colour);
+    }
+    if (length == 0) break;
+  }
+}
+
+}  // namespace
+
+const OffDrawParamPaneRange* ToolPane(const ChartLayout& layout, int32_t pane) {
+  if (const OffDrawParamPaneRange* p = layout.Pane(pane)) return p;
+  return pane == 0 ? layout.Pane(1) : nullptr;
+}
+
+std::vector<ToolSegment> ToolSegments(const TrendlinePlotParam::Spec& tool, const ChartLayout& layout,
+                                      int32_t periodCode) {
+  std::vector<ToolSegment> out;
+  const OffDrawParamPaneRange* pane = ToolPane(layout, tool.pane);
+  if (!pane || !pane->series) return out;
+  const ChartXMapping mapping(*pane, periodCode);
+  const double x0 = mapping.XOfTime(tool.firstTime), x1 = mapping.XOfTime(tool.secondTime);
+  const double y0 = pane->ValueToYExact(tool.firstPrice), y1 = pane->ValueToYExact(tool.secondPrice);
+  const RECT& r = pane->rect;
+  const double left = r.left, right = r.right, top = r.top, bottom = r.bottom;
+  switch (tool.kind) {
+    case 0: out.push_back({x0, y0, x1, y1}); break;
+    case 1: out.push_back(Extend(x0, y0, x1, y1, r, false)); break;
+    case 2: out.push_back(Extend(x0, y0, x1, y1, r, true)); break;
+    case 3:
+      out.push_back({x0, top, x0, bottom});
+      out.push_back({x1, top, x1, bottom});
+      out.push_back({x0, (y0 + y1) / 2, x1, (y0 + y1) / 2});
+      break;
+    case 4:
+      out.push_back({left, y0, right, y0});
+      out.push_back({left, y1, right, y1});
+      out.push_back({(x0 + x1) / 2, y0, (x0 + x1) / 2, y1});
+      break;
+    case 5: out.push_back({left, y1, right, y1}); break;
+    case 6: {
+      const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, rx = std::abs(x1 - x0) / 2, ry = std::abs(y1 - y0) / 2;
+      constexpr int kSteps = 48;
+      for (int i = 0; i < kSteps; ++i) {
+        const double a = 2 * M_PI * i / kSteps, b = 2 * M_PI * (i + 1) / kSteps;
+        out.push_back({cx + rx * std::cos(a), cy + ry * std::sin(a), cx + rx * std::cos(b), cy + ry * std::sin(b)});
+      }
+      break;
+    }
+    case 7:
+      out.push_back({x0, y0, x1, y0});
+      out.push_back({x1, y0, x1, y1});
+      out.push_back({x1, y1, x0, y1});
+      out.push_back({x0, y1, x0, y0});
+      break;
+    default: break;
+  }
+  return out;
+}
+
+bool SegmentMeetsRect(const ToolSegment& s, const RECT& r) {
+  double t0 = 0, t1 = 1;
+  const double dx = s.x1 - s.x0, dy = s.y1 - s.y0;
+  auto clip = [&](double p, double q) {
+    if (p == 0) return q >= 0;
+    const double t = q / p;
+    if (p < 0) {
+      if (t > t1) return false;
+      t0 = std::max(t0, t);
+    } else {
+      if (t < t0) return false;
+      t1 = std::min(t1, t);
+    }
+    return true;
+  };
+  return clip(-dx, s.x0 - r.left) && clip(dx, r.right - s.x0) && clip(-dy, s.y0 - r.top) && clip(dy, r.bottom - s.y0);
+}
+
+bool ToolHit(const TrendlinePlotParam::Spec& tool, const ChartLayout& layout, int32_t periodCode, const RECT& box) {
+  for (const ToolSegment& s : ToolSegments(tool, layout, periodCode))
+    if (SegmentMeetsRect(s, box)) return true;
+  return false;
+}
+
+std::shared_ptr<TrendlinePlotParam> MovedTool(const TrendlinePlotParam& tool, const MouseLoc& press,
+                                              const MouseLoc& drag, const ChartLayout& layout, int32_t periodCode) {
+  TrendlinePlotParam::Spec spec = tool.Read();
+  const OffDrawParamPaneRange* pane = ToolPane(layout, spec.pane);
+  if (!pane) return nullptr;
+  const ChartXMapping mapping(*pane, periodCode);
+  const double bars = std::round(drag.barPos - press.barPos);
+  auto shift = [&](int64_t time) {
+    if (bars == 0) return time;
+    // Whole bars: a time inside a bar keeps its distance from the bar's own time.
+    const double pos = mapping.BarPosOfTime(time);
+    const int64_t from = mapping.TimeOfBarPos(pos);
+    return mapping.TimeOfBarPos(pos + bars) + (time - from);
+  };
+  const size_t p = spec.pane >= 0 && spec.pane < 6 ? static_cast<size_t>(spec.pane == 0 ? 1 : spec.pane) : 1;
+  const double dv = drag.paneValue[p] - press.paneValue[p];
+  spec.firstTime = shift(spec.firstTime);
+  spec.secondTime = shift(spec.secondTime);
+  spec.firstPrice += dv;
+  spec.secondPrice += dv;
+  return TrendlinePlotParam::Make(spec);
+}
+
+bool ListHolds(const PlotParam::List* list, const PlotParam& study) {
+  if (!list) return false;
+  const std::string text = study.Text();
+  for (const PlotParam::Ptr& p : *list)
+    if (p && p->Text() == text) return true;
+  return false;
+}
+
+// ---- tool lines ------------------------------------------------------------------------
+
+ToolLinesLayer::ToolLinesLayer(std::shared_ptr<const ChartLayout> layout, const NBAChartDraw& host,
+                               PlotParam::List tools, int32_t periodCode, ChartColours colours)
+    : layout_(std::move(layout)), host_(host), tools_(std::move(tools)), periodCode_(periodCode), colours_(colours) {
+  if (layout_ && !layout_->panes.empty()) {
+    const RECT r = layout_->PlotRect();
+    Place(r);
+  }
+}
+
+void ToolLinesLayer::Draw(OffDrawGraphics::Canvas& canvas) {
+  RECT overlap;
+  if (!layout_ || !VisibleOverlap(canvas.GetRect(), overlap)) return;
+  BitsView view;
+  RECT clipped;
+  if (!ClippedView(canvas, Rect(), view, clipped)) return;
+  const NBAChartDraw::StudyList selected = host_.GetSelectedTools(), dragged = host_.GetDragTools();
+  const std::shared_ptr<const MouseLoc> mouse = host_.GetMouseLocation();
+  const std::shared_ptr<const MouseLoc> press = host_.GetPressLocation(), drag = host_.GetDragLocation();
+  const bool moving = mouse && press && drag && (mouse->flags & MouseLoc::kDragging);
+  auto draw = [&](const TrendlinePlotParam::Spec& spec, bool marked) {
+    const OffDrawParamPaneRange* pane = ToolPane(*layout_, spec.pane);
+    if (!pane) return;
+    BitsView paneView;
+    RECT paneClip;
+    if (!ClippedView(canvas, pane->rect, paneView, paneClip)) return;
+    for (const ToolSegment& s : ToolSegments(spec, *layout_, periodCode_))
+      DrawSegment(paneView, paneClip, s, spec.width + (marked ? 1 : 0), spec.stroke, ToArgb(spec.colour));
+  };
+  for (const PlotParam::Ptr& p : tools_) {
+    auto* tool = dynamic_cast<const TrendlinePlotParam*>(p.get());
+    if (!tool) continue;
+    const bool marked = ListHolds(selected.get(), *tool) || ListHolds(dragged.get(), *tool);
+    if (marked && moving) {
+      if (std::shared_ptr<TrendlinePlotParam> moved = MovedTool(*tool, *press, *drag, *layout_, periodCode_))
+        draw(moved->Read(), true);
+      continue;
+    }
+    draw(tool->Read(), marked);
+  }
+  if (NBAChartDraw::ToolPtr preview = host_.GetTrendlinePreview()) draw(preview->Read(), false);
+  if (std::shared_ptr<const NBAChartDraw::ToolList> zoom = host_.GetZoomPreview()) {
+    for (const NBAChartDraw::ToolPtr& band : *zoom) {
+      if (!band) continue;
+      const TrendlinePlotParam::Spec spec = band->Read();
+      const OffDrawParamPaneRange* pane = layout_->Pane(spec.pane);
+      if (!pane || !pane->series) continue;
+      const ChartXMapping mapping(*pane, periodCode_);
+      const double x0 = mapping.XOfTime(spec.firstTime), x1 = mapping.XOfTime(spec.secondTime);
+      const RECT band_rect{static_cast<int32_t>(std::lround(std::min(x0, x1))), pane->rect.top,
+                           static_cast<int32_t>(std::lround(std::max(x0, x1))) + 1, pane->rect.bottom};
+      BitsView bandView;
+      RECT bandClip;
+      if (!ClippedView(canvas, band_rect, bandView, bandClip)) continue;
+      bandView.BlendRect(RECT{0, 0, bandClip.right - bandClip.left, bandClip.bottom - bandClip.top},
+                         ToPremultipliedARGB(spec.colour, 64));
+    }
+  }
+}
+
+// ---- crosshair -------------------------------------------------------------------------
+
+CrosshairLayer::CrosshairLayer(std::shared_ptr<const ChartLayout> layout, const NBAChartDraw& host,
+                               ChartColours colours, bool snapTime, bool snapPrice)
+    : layout_(std::move(layout)), host_(host), colours_(colours), snapTime_(snapTime), snapPrice_(snapPrice) {
+  if (layout_ && !layout_->panes.empty()) Place(layout_->PlotRect());
+}
+
+void CrosshairLayer::Draw(OffDrawGraphics::Canvas& canvas) {
+  RECT overlap;
+  if (!layout_ || !VisibleOverlap(canvas.GetRect(), overlap)) return;
+  const std::shared_ptr<const MouseLoc> mouse = host_.GetMouseLocation();
+  if (!mouse) return;
+  BitsView view;
+  RECT clipped;
+  if (!ClippedView(canvas, Rect(), view, clipped)) return;
+  const RECT plot = Rect();
+  if ((mouse->flags & MouseLoc::kCrosshair) && mouse->inside) {
+    const auto colour = ToArgb(colours_.foreground);
+    const int32_t x = (snapTime_ ? mouse->snapX : mouse->x) - clipped.left;
+    const int32_t y = (snapPrice_ && mouse->pane == 1 ? mouse->snapY : mouse->y) - clipped.top;
+    DrawChartLine(view, x, plot.top - clipped.top, x, plot.bottom - clipped.top - 1, colour);
+    DrawChartLine(view, plot.left - clipped.left, y, plot.right - clipped.left - 1, y, colour);
+  }
+  const std::shared_ptr<const MouseLoc> press = host_.GetPressLocation(), drag = host_.GetDragLocation();
+  if ((mouse->flags & MouseLoc::kDragBox) && press && drag) {
+    RECT box{std::min(press->x, drag->x), std::min(press->y, drag->y), std::max(press->x, drag->x) + 1,
+             std::max(press->y, drag->y) + 1};
+    box = IntersectRect(box, plot);
+    if (IsRectEmpty(box)) return;
+    const RECT local{box.left - clipped.left, box.top - clipped.top, box.right - clipped.left, box.bottom - clipped.top};
+    auto mix = [](uint32_t a, uint32_t b, int share) {
+      uint32_t out = 0;
+      for (int shift = 0; shift < 24; shift += 8)
+        out |= ((((a >> shift) & 0xFF) * share + ((b >> shift) & 0xFF) * (100 - share)) / 100) << shift;
+      return out;
+    };
+    view.BlendRect(local, ToPremultipliedARGB(mix(colours_.foreground, colours_.background, 70), 64));
+    view.FrameRect(local, 1, ToPremultipliedARGB(mix(colours_.foreground, colours_.background, 95), 225),
+                   RECT{0, 0, clipped.right - clipped.left, clipped.bottom - clipped.top});
+  }
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The chart's mouse: every mouse event over the chart becomes chart state published in the
+// drawing host (the pointer's location in chart terms with its flag word, the press and drag
+// locations of a drag, the tool being drawn and its preview), and the gestures that finish
+// change the chart through the window (a trend line committed, a zoom band, grabbed tools
+// moved). The handlers run on the window thread; the overlay (geometry, the tools'
+// previews) and the selection are recomputed on the drawing strand only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "ui/chart/NBAChartDraw.h"
+#include "ui/draw/IMouseHandler.h"
+
+// What the chart window does when a gesture ends (window thread).
+class ChartGestures {
+ public:
+  virtual ~ChartGestures() = default;
+  virtual void CommitTrendline() = 0;
+  virtual void ZoomToDraggedRange() = 0;
+  virtual void MoveGrabbedTools(std::shared_ptr<const MouseLoc> press, std::shared_ptr<const MouseLoc> release,
+                                NBAChartDraw::StudyList tools) = 0;
+  virtual void WheelAdjustSelection(uint32_t flags, int16_t delta, std::shared_ptr<const MouseLoc> at) = 0;
+};
+
+// A location made from a client point in the geometry given (all zero but the point, the
+// flags and the view values without a layout).
+MouseLoc MakeMouseLoc(uint32_t flags, POINT pt, int32_t pane, uint8_t inside, const OffDrawParamCrossHairs& cross);
+// The pane nearest to y by its top or bottom edge (the price pane on a tie).
+int32_t AttributePane(int32_t y, const struct ChartLayout& layout);
+
+class MouseInputLayer : public OffDrawGraphics::IMouseHandler,
+                        public ChartMouseTools,
+                        public std::enable_shared_from_this<MouseInputLayer> {
+ public:
+  // gestures: resolved when a gesture ends (null: the window is gone). layersTask: the
+  // chart's rebuild.
+  MouseInputLayer(NBAChartDraw& host, std::function<ChartGestures*()> gestures, std::function<void()> layersTask);
+
+  bool OnMouseMove(uint32_t keys, POINT pt) override;
+  bool OnLButtonDblClk(uint32_t keys, POINT pt) override;
+  bool OnLButtonDown(uint32_t keys, POINT pt) override;
+  bool OnLButtonUp(uint32_t keys, POINT pt) override;
+  bool OnMouseWheel(uint32_t keys, int16_t delta, POINT pt) override;
+  void OnMouseLeave() override;
+  bool HitTest(POINT pt) override;
+  bool IsTracking() override { return true; }
+
+  // ChartMouseTools
+  void CancelTool() override;
+  void CancelDrag() override;
+  void QueueOffInputUpdate() override;
+
+  // Drawing strand: the geometry of a new layout (locations made again for it) and the
+  // preview of the tool being drawn.
+  void PrepareOverlay();
+  // The host is closing: no more input is taken.
+  void Close() { closed_ = true; }
+
+ private:
+  void Publish(const MouseLoc& loc);
+  uint32_t HoverFlag(const MouseLoc& loc, const ChartLayout& layout) const;
+  int32_t PressKind(const MouseLoc& loc, const ChartLayout& layout) const;
+  bool DisableSelection(const OffDrawParamCrossHairs& cross) const;
+  void PostGesture(std::function<void(ChartGestures&)> fn);
+  void RederiveLocations(const OffDrawParamCrossHairs& cross);
+  void RebuildPreviews(const OffDrawParamCrossHairs& cross, const MouseLoc& loc);
+
+  NBAChartDraw& host_;
+  std::function<ChartGestures*()> gestures_;
+  std::function<void()> layersTask_;
+  std::atomic<bool> closed_{false};
+  // Drawing strand.
+  std::shared_ptr<const ChartLayout> cachedLayout_;
+  RECT cachedClient_{};
+  int32_t cachedCount_ = -1;
+  MouseLoc cachedLoc_;
+};

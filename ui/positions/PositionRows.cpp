@@ -1,0 +1,444 @@
+#include "ui/positions/PositionRows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+
+#include "Business/Application.h"
+#include "Business/accounts/Account.h"
+#include "Business/accounts/AccountMessages.h"
+#include "Business/accounts/Closeout.h"
+#include "Business/accounts/Position.h"
+#include "Business/accounts/UnderlierGroup.h"
+#include "Business/alerts/MessagesCache.h"
+#include "Business/orders/SymData.h"
+#include "Business/secmaster/MarketData.h"
+#include "config/ConfigRecords.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigSettings.h"
+#include "config/QVConfigTest.h"
+#include "platform/gui/Menu.h"
+#include "runtime/DpiPoints.h"
+#include "ui/draw/Canvas.h"
+#include "ui/draw/ClickText.h"
+#include "ui/draw/PathBuilder.h"
+#include "ui/draw/layer_base.h"
+#include "ui/grid/GridCells.h"
+#include "ui/grid/QVColumnedWnd2.h"
+#include "ui/grid/rowlayout/SymbolRowColumns.h"
+
+namespace positions {
+
+namespace {
+
+QVConfig* ConfigOf(const Account* account) {
+  if (account && account->config) return account->config.get();
+  return QVConfig::current;
+}
+
+bool CurrentRight(ConfigValueBool QVConfigRights::*right) {
+  QVConfig* c = QVConfig::current;
+  return c && (c->Rights().*right).value;
+}
+
+// Rows that carry a symbol-row part keep it; the others get a plain text cell.
+void PutText(RowData& row, const ColumnIDPtr& column, const std::string& text) {
+  row.SetCell(column, std::make_shared<StringCell>(text));
+}
+
+// The sorted table of the row classes with a grouping part.
+template <class Part>
+Part* CastBy(RowData* row) {
+  if (!row) return nullptr;
+  using Caster = Part* (*)(RowData*);
+  struct Entry {
+    const nb_adt::case_tag* tag;
+    Caster cast;
+  };
+  static const std::vector<Entry> table = [] {
+    std::vector<Entry> t;
+    auto add = [&t]<class R>(R*) {
+      if constexpr (std::is_base_of_v<Part, R>)
+        t.push_back({nb_adt::algebra_case<RowData, R>::Tag(), [](RowData* r) -> Part* { return static_cast<R*>(r); }});
+    };
+    add(static_cast<AccountDividerRow*>(nullptr));
+    add(static_cast<UnderlierDividerRow*>(nullptr));
+    add(static_cast<PositionRow*>(nullptr));
+    add(static_cast<UnderlierSumRow*>(nullptr));
+    add(static_cast<AccountBlankRow*>(nullptr));
+    add(static_cast<AccountSumRow*>(nullptr));
+    std::sort(t.begin(), t.end(), [](const Entry& a, const Entry& b) { return std::less<>()(a.tag, b.tag); });
+    return t;
+  }();
+  const auto it = std::lower_bound(table.begin(), table.end(), row->kindTag,
+                                   [](const Entry& e, const nb_adt::case_tag* tag) { return std::less<>()(e.tag, tag); });
+  return it != table.end() && it->tag == row->kindTag ? it->cast(row) : nullptr;
+}
+
+}  // namespace
+
+PositionRowHooks& PositionRowHooks::Instance() {
+  static PositionRowHooks* hooks = [] {
+    auto* h = new PositionRowHooks();
+    h->Reset();
+    return h;
+  }();
+  return *hooks;
+}
+
+void PositionRowHooks::Reset() {
+  postMessageLine = [](const std::string& text) { MessagesCache::PostText(text, 0, kMessagesClass); };
+  confirmAndClose = [](const PositionPtr& position, double fraction) { ClosePositionConfirmed(position, fraction); };
+  accountCount = [] {
+    Application* app = Application::Get();
+    return app ? app->Accounts().size() : size_t{0};
+  };
+}
+
+std::weak_ptr<PositionMenuMarks>& OpenRowMenuMarks() {
+  static std::weak_ptr<PositionMenuMarks> marks;
+  return marks;
+}
+
+AccountGrouping* AccountGrouping::Cast(RowData* row) { return CastBy<AccountGrouping>(row); }
+UnderlierGrouping* UnderlierGrouping::Cast(RowData* row) { return CastBy<UnderlierGrouping>(row); }
+
+bool IsMockAccount(const Account* account) { return account && account->kind == 2; }
+
+SymDataPtr UnderlierOf(const Position& position) {
+  if (position.underlierGroup && position.underlierGroup->symData) return position.underlierGroup->symData;
+  return position.symData ? SymData::GetUnderlier(position.symData) : nullptr;
+}
+
+std::string UnderlierSymbolText(const SymDataPtr& data) { return data ? UnderlierSymbolOf(*data) : std::string(); }
+
+uint32_t PositionTextColor(const Position& p) {
+  return p.hidden || (p.shares == 0 && p.phantomShares == 0) ? kDimmedText : kPlainText;
+}
+
+int32_t ScaledHeight(int32_t normal, double factor) { return static_cast<int32_t>(std::lround(normal * factor)); }
+
+std::vector<std::pair<std::string, int32_t>> CloseoutEntries(const PositionPtr& position) {
+  std::vector<std::pair<std::string, int32_t>> entries;
+  if (!position || position->shares == 0) return entries;
+  static constexpr std::pair<double, const char*> kFractions[] = {
+      {0.25, "25% = "}, {0.5, "50% = "}, {0.75, "75% = "}, {1.0, "100% = "}};
+  int32_t largest = 0;
+  for (size_t i = 0; i < std::size(kFractions); ++i) {
+    const int32_t n = std::abs(ScaleOrderShares(position, kFractions[i].first));
+    if (n <= largest) continue;
+    largest = n;
+    entries.emplace_back(kFractions[i].second + std::to_string(n), kCmdClose25 + static_cast<int32_t>(i));
+  }
+  return entries;
+}
+
+// ---- the position row
+
+PositionRow::PositionRow(PositionPtr position)
+    : KeyedRowData<PositionPtr>(position, 0, true),
+      SymbolRowMixin(position ? position->symbol : std::string()),
+      symbolRow(std::make_shared<MarketData::Data>(position ? position->symbol : std::string())) {}
+
+Account* PositionRow::GetAccount() const { return key ? key->account : nullptr; }
+
+void PositionRow::OnCommand(int32_t command, const std::string&) {
+  if (!key) return;
+  switch (command) {
+    case kCmdPhantomAdd:
+      ChangePhantomShares(1);
+      return;
+    case kCmdPhantomRemove:
+      ChangePhantomShares(-1);
+      return;
+    case kCmdPhantomClose:
+      if (key->phantomShares != 0) ChangePhantomShares(-key->phantomShares);
+      return;
+    case kCmdHide:
+      HideOrUnhide();
+      return;
+    case kCmdClose25:
+    case kCmdClose50:
+    case kCmdClose75:
+    case kCmdClose100: {
+      if (IsMockAccount(key->account)) return;
+      static constexpr double kFraction[] = {0.25, 0.5, 0.75, 1.0};
+      if (auto& close = PositionRowHooks::Instance().confirmAndClose) close(key, kFraction[command - kCmdClose25]);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void PositionRow::ChangePhantomShares(int32_t change) {
+  Account* account = key->account;
+  if (!CurrentRight(&QVConfigRights::UserRightsPhantom) || !account || change == 0) return;
+  const int32_t next = key->phantomShares + change;
+  const double price = key->last;
+  if (QVConfig* config = ConfigOf(account)) {
+    QVConfigSettings& s = config->Settings();
+    if (next != 0) {
+      s.PhantomStockMap.Put(key->symbol, DatedPhantom{DatedSize::Today(), next, price});
+      s.HiddenPositions.Remove(key->symbol);
+    } else {
+      s.PhantomStockMap.Remove(key->symbol);
+    }
+  }
+  if (next != 0) account->SetPositionRedrawFlag(key, 0);
+  account->AddMockExecution(change, price, key->symData, 0);
+}
+
+void PositionRow::HideOrUnhide() {
+  const std::shared_ptr<PositionMenuMarks> marks = OpenRowMenuMarks().lock();
+  const bool several = marks && marks->severalRows;
+  const bool menuRowHidden = marks && marks->menuRowHidden;
+  if (several && key->hidden != menuRowHidden) return;  // "Hide All Selected" leaves hidden rows, and so on
+  SetPositionHidden(key, !key->hidden);
+}
+
+void SetPositionHidden(const PositionPtr& position, bool hide) {
+  Account* account = position ? position->account : nullptr;
+  if (!account) return;
+  if (QVConfig* config = ConfigOf(account)) {
+    if (hide)
+      config->Settings().HiddenPositions.Put(position->symbol, DatedSize::Today());
+    else
+      config->Settings().HiddenPositions.Remove(position->symbol);
+  }
+  account->SetPositionRedrawFlag(position, hide ? 1 : 0);
+  if (auto& post = PositionRowHooks::Instance().postMessageLine) post(position->symbol + (hide ? " hidden" : " unhidden"));
+  NBPtr::buffer_ptr message = AccountMessages::MsgPositionChange::Make(position);
+  if (!message) return;
+  auto* m = const_cast<AccountMessages::MsgPositionChange*>(MessageIn<AccountMessages::MsgPositionChange>(message));
+  m->SetFigures(position->shares, position->phantomShares, position->tradedShares, std::string(), 0);
+  account->NotifyObservers(message);
+}
+
+void PositionRow::AddMenuItems(CMenu* menu, int32_t&) {
+  if (!menu || !CurrentRight(&QVConfigRights::UserRightsPositionsOrderEntry) || IsMockAccount(key->account)) return;
+  const auto entries = CloseoutEntries(key);
+  CMenu sub;
+  sub.CreatePopupMenu();
+  for (const auto& [label, command] : entries) sub.AppendMenu(MF_STRING, static_cast<UINT>(command), label.c_str());
+  std::string title = "Closeout " + key->symbol;
+  const auto& count = PositionRowHooks::Instance().accountCount;
+  if (key->account && count && count() > 1) title += " (" + key->account->name + ")";
+  menu->AppendMenu(MF_POPUP | (entries.empty() ? MF_GRAYED | MF_DISABLED : 0), reinterpret_cast<uintptr_t>(sub.Detach()),
+                   title.c_str());
+}
+
+// ---- sum rows
+
+PositionSumRow::PositionSumRow(std::string n, Test t, int32_t kind)
+    : RowData(kind, false), name(std::move(n)), test(std::move(t)) {
+  PutText(*this, COL_SYMBOL, name);
+}
+
+bool PositionSumRow::Exclude(const SymbolRowLayoutDetails::ColumnSet& columns, const PositionPtr& position) {
+  if (!position) return false;
+  return SymbolRowLayoutDetails::UpdateRowCells(columns, *this, position->symbol, 1, nullptr, position, nullptr);
+}
+
+bool PositionSumRow::Include(const SymbolRowLayoutDetails::ColumnSet& columns, const PositionPtr& position) {
+  if (!position) return false;
+  const bool in = test && test(position);
+  QVConfig* config = QVConfig::current;
+  const bool testStats = config && config->Test().TestStockStats.value;
+  if (!testStats && IsTestSymbol(position->symbol)) return Exclude(columns, position);
+  if (!in) return Exclude(columns, position);
+  return SymbolRowLayoutDetails::UpdatePositionRowCells(columns, *this, position->symbol, std::abs(position->shares),
+                                                        nullptr, position, nullptr);
+}
+
+bool PositionSumRow::Rebuild(const SymbolRowLayoutDetails::ColumnSet& columns,
+                             const std::vector<std::shared_ptr<RowData>>& rows) {
+  bool changed = SymbolRowLayoutDetails::CreateRowCells(columns, *this);
+  for (const auto& row : rows)
+    if (row && nb_adt::is<PositionRow>(*row)) {
+      const PositionPtr& p = static_cast<PositionRow&>(*row).key;
+      if (p && test && test(p)) changed |= Include(columns, p);
+    }
+  return changed;
+}
+
+AccountSumRow::AccountSumRow(std::shared_ptr<Account> a)
+    : PositionSumRow(std::string(), PositionSumRow::Test(), 0), account(std::move(a)) {
+  Account* mine = account.get();
+  test = [mine](const PositionPtr& p) { return p && p->account == mine; };
+  PutText(*this, COL_ACCOUNTID, account ? account->name : std::string());
+  PutText(*this, COL_ACCOUNTDESC, account ? account->secondaryName : std::string());
+}
+
+int32_t AccountSumRow::GetHeight(int32_t normal) const { return ScaledHeight(normal, 7.0 / 3.0); }
+
+void AccountSumRow::DrawRow(const RowDrawArgs& args) {
+  if (!args.ctx) return;
+  const RECT& r = args.rowRect;
+  const int32_t gap = static_cast<int32_t>(std::lround((r.bottom - r.top) * 3.0 / 7.0));
+  const int32_t px = std::max(1, DpiPoints::ToPixelsCached(1));
+  if (args.ctx->canvas) {
+    const COLORREF colour =
+        InterpolateColor(0.82, args.ctx->Resolve(0x100001B), args.ctx->Resolve(GridColor::kBackground));
+    args.ctx->canvas->GetView().FillRectColorRef(RECT{r.left, r.top + gap - px, r.right, r.top + gap}, colour);
+  }
+  RowDrawArgs below = args;
+  below.rowRect.top = r.top + gap;
+  RowData::DrawRow(below);
+}
+
+void AccountSumRow::OnCellClick(QVColumnedWnd2* wnd, int32_t, const ColumnSpec&, POINT, const RECT&, uint32_t keys) {
+  if (wnd) ClickGroup(*wnd, account.get(), nullptr, keys);
+}
+
+UnderlierDividerRow::UnderlierDividerRow(std::shared_ptr<Account> a, SymDataPtr u)
+    : RowData(0, false), account(std::move(a)), underlier(std::move(u)) {
+  PutText(*this, COL_SYMBOL, UnderlierSymbolText(underlier));
+}
+
+int32_t UnderlierDividerRow::GetHeight(int32_t normal) const { return ScaledHeight(normal, 1.0 / 3.0); }
+
+size_t UnderlierSumRow::AddressHash::operator()(const Position* p) const {
+  uint64_t h = 14695981039346656037ull;
+  const auto v = reinterpret_cast<uintptr_t>(p);
+  for (int i = 0; i < 8; ++i) {
+    h ^= (static_cast<uint64_t>(v) >> (8 * i)) & 0xFF;
+    h *= 1099511628211ull;
+  }
+  return static_cast<size_t>(h);
+}
+
+UnderlierSumRow::UnderlierSumRow(std::shared_ptr<Account> a, SymDataPtr u)
+    : PositionSumRow(std::string(), PositionSumRow::Test(), 0),
+      account(std::move(a)),
+      underlier(std::move(u)),
+      members(8),
+      divider(std::make_shared<UnderlierDividerRow>(account, underlier)) {
+  members.max_load_factor(1.0f);
+  Account* mine = account.get();
+  test = [mine, symbol = UnderlierSymbolText(underlier)](const PositionPtr& p) {
+    return p && p->account == mine && UnderlierSymbolText(p->symData) == symbol;
+  };
+  PutText(*this, COL_SYMBOL, UnderlierSymbolText(underlier));
+}
+
+int32_t UnderlierSumRow::GetHeight(int32_t normal) const {
+  lineHeight_ = normal;
+  return ScaledHeight(normal, 1.5);
+}
+
+namespace {
+struct TileKey {
+  COLORREF colour;
+  int32_t y, height;
+  bool operator==(const TileKey&) const = default;
+};
+struct TileKeyHash {
+  size_t operator()(const TileKey& k) const {
+    size_t h = std::hash<uint32_t>()(k.colour);
+    h = h * 31 + std::hash<int32_t>()(k.y);
+    return h * 31 + std::hash<int32_t>()(k.height);
+  }
+};
+std::unordered_map<TileKey, std::shared_ptr<UnderlierSumRow::DottedSumScore>, TileKeyHash>& Tiles() {
+  static auto* tiles = new std::unordered_map<TileKey, std::shared_ptr<UnderlierSumRow::DottedSumScore>, TileKeyHash>();
+  return *tiles;
+}
+}  // namespace
+
+void UnderlierSumRow::DottedSumScore::Make(int32_t width, int32_t height) {
+  BitmapBits::Make(width, height);
+  if (!pixels) return;
+  OffDrawGraphics::PathBuilder path(true);
+  path.AddSubpath({{0.0, static_cast<double>(y)}});
+  path.AddSegments({{width / 2.0, static_cast<double>(y)}});
+  const float lineWidth = static_cast<float>(GetScreenDpi() * 0.875 / 96.0);
+  OffDrawGraphics::layer_base layer =
+      OffDrawGraphics::layer_base::FromArgbLine(lineWidth, GraphicsUnits::ToArgb(color));
+  layer.AddShape(path);
+  layer.Render(GetView(), RECT{0, 0, width, height}, false, false);
+}
+
+std::shared_ptr<UnderlierSumRow::DottedSumScore> UnderlierSumRow::Tile(COLORREF colour, int32_t y, int32_t height) {
+  auto& tiles = Tiles();
+  const TileKey key{colour, y, height};
+  auto it = tiles.find(key);
+  if (it != tiles.end()) return it->second;
+  auto tile = std::make_shared<DottedSumScore>(colour, y);
+  tile->Make(std::max(1, DpiPoints::ToPixelsCached(5)), std::max(1, height));
+  tiles.emplace(key, tile);
+  return tile;
+}
+
+size_t UnderlierSumRow::TileCount() { return Tiles().size(); }
+
+void UnderlierSumRow::DrawRow(const RowDrawArgs& args) {
+  if (!args.ctx) return;
+  const RECT& r = args.rowRect;
+  const int32_t line = lineHeight_ > 0 ? lineHeight_ : ScaledHeight(r.bottom - r.top, 1.0 / 1.5);
+  const int32_t g = 5 + static_cast<int32_t>(10 * 0.3 * line);
+  if (args.ctx->canvas) {
+    const CellDrawContext& c = *args.ctx;
+    const COLORREF colour = InterpolateColor(
+        0.73, InterpolateColor(0.62, c.Resolve(kLabelText), c.Resolve(0x100001B)), c.Resolve(GridColor::kBackground));
+    const int32_t px = std::max(1, DpiPoints::ToPixelsCached(1));
+    const auto tile = Tile(colour, g / 20 - px, r.bottom - r.top);
+    const BitsView& view = c.canvas->GetView();
+    const int32_t step = std::max(1, DpiPoints::ToPixelsCached(5)), inset = 3 * (g / 10);
+    for (int32_t x = inset; x < (r.right - r.left) - inset; x += step) tile->ApplyWhole(view, r.left + x, r.top);
+  }
+  RowDrawArgs below = args;
+  below.rowRect.top = r.top + g / 20;
+  RowData::DrawRow(below);
+}
+
+void UnderlierSumRow::OnCellClick(QVColumnedWnd2* wnd, int32_t, const ColumnSpec&, POINT, const RECT&, uint32_t keys) {
+  if (wnd) ClickGroup(*wnd, account.get(), underlier.get(), keys);
+}
+
+AccountDividerRow::AccountDividerRow(std::shared_ptr<Account> a) : RowData(0, false), account(std::move(a)) {}
+
+std::string AccountDividerRow::Label() const {
+  if (!account) return {};
+  return account->secondaryName.empty() ? account->name : account->secondaryName;
+}
+
+int32_t AccountDividerRow::GetHeight(int32_t normal) const { return ScaledHeight(normal, 4.0 / 3.0); }
+
+void AccountDividerRow::DrawRow(const RowDrawArgs& args) { DrawDividerLabel(args, Label(), kLabelText); }
+
+void AccountDividerRow::OnCellClick(QVColumnedWnd2* wnd, int32_t, const ColumnSpec&, POINT, const RECT&, uint32_t keys) {
+  if (wnd) ClickGroup(*wnd, account.get(), nullptr, keys);
+}
+
+void ClickGroup(QVColumnedWnd2& window, Account* account, const SymData* underlier, uint32_t keys) {
+  std::vector<std::shared_ptr<RowData>> group;
+  for (const auto& [line, row] : window.GetShownRows()) {
+    if (!row || !nb_adt::is<PositionRow>(*row)) continue;
+    auto& p = static_cast<PositionRow&>(*row);
+    if (p.GetAccount() != account) continue;
+    if (underlier && p.GetUnderlier().get() != underlier) continue;
+    group.push_back(row);
+  }
+  constexpr uint32_t kShift = 4, kControl = 8;
+  if (keys & kControl) {
+    for (const auto& row : group) window.ToggleRowSelection(row, true);
+  } else if (keys & kShift) {
+    for (const auto& row : group) {
+      window.AddRowToSelection(row, true);
+      window.ExtendSelectionToRow(row, true);
+    }
+  } else {
+    const bool all = !group.empty() && std::all_of(group.begin(), group.end(),
+                                                    [&](const auto& row) { return window.IsRowSelected(row); });
+    window.SelectRow(nullptr, false);
+    if (!all)
+      for (const auto& row : group) window.AddRowToSelection(row, true);
+  }
+}
+
+}  // namespace positions

@@ -1,0 +1,268 @@
+#pragma once
+// The rows of the positions window: one shared PositionRow per position (made and refreshed by
+// the position cache), the sum rows that total the positions passing their test (the window's
+// "All", "Long" and "Short", one per account and one per underlier of an account), and the
+// divider and blank rows around the account and underlier groups. Account and underlier
+// grouping are read through two small interfaces reached by the row's class. User-interface
+// thread only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "ui/draw/BitmapBits.h"
+#include "ui/grid/RowData.h"
+#include "ui/grid/SymbolRowMixin.h"
+#include "ui/grid/rowlayout/KeyedRowData.h"
+#include "ui/grid/rowlayout/SymbolRowData.h"
+#include "ui/grid/rowlayout/SymbolRowLayout.h"
+
+class Account;
+class Position;
+class QVColumnedWnd2;
+struct SymData;
+
+namespace positions {
+
+using PositionPtr = std::shared_ptr<Position>;
+using SymDataPtr = std::shared_ptr<const SymData>;
+
+// Row commands (the grid hands them to the row under the menu).
+constexpr int32_t kCmdPhantomAdd = 18925, kCmdPhantomRemove = 18926, kCmdPhantomClose = 18927,
+                  kCmdHide = 18928, kCmdClose25 = 18929, kCmdClose50 = 18930, kCmdClose75 = 18931,
+                  kCmdClose100 = 18932;
+constexpr uint32_t kPlainText = 0x1000000, kDimmedText = 0x100000E, kLabelText = 0x1000019;
+constexpr uint32_t kMessagesClass = 0x1000018;
+
+// What the rows reach outside; tests replace them.
+struct PositionRowHooks {
+  static PositionRowHooks& Instance();
+  void Reset();
+  // A line of the messages window.
+  std::function<void(const std::string& text)> postMessageLine;
+  // Asks and, when confirmed, closes the fraction of the position (nothing for mock accounts).
+  std::function<void(const PositionPtr& position, double fraction)> confirmAndClose;
+  // How many accounts the application has.
+  std::function<size_t()> accountCount;
+};
+
+// The menu marks of the positions window whose row menu is open: whether the hide command
+// applies to several selected rows and whether the row the menu was opened on was hidden.
+struct PositionMenuMarks {
+  bool severalRows = false;
+  bool menuRowHidden = false;
+};
+// Weak: the marks of a window that has closed are gone, and the hide command then acts on
+// its own row alone.
+std::weak_ptr<PositionMenuMarks>& OpenRowMenuMarks();
+
+class AccountGrouping {
+ public:
+  virtual ~AccountGrouping() = default;
+  virtual Account* GetAccount() const = 0;
+  // Inside the account's block, smaller first.
+  virtual int32_t GroupRank() const = 0;
+  virtual bool IsAccountLevel() const = 0;
+  virtual bool IsAccountSum() const { return false; }
+  // The row's grouping part; null for rows of other classes.
+  static AccountGrouping* Cast(RowData* row);
+};
+
+class UnderlierGrouping : public AccountGrouping {
+ public:
+  // Compared by identity.
+  virtual SymDataPtr GetUnderlier() const = 0;
+  // 0 to 4; a row whose state is not 0 is painted as a band of that style.
+  virtual int32_t GetDisplayState() const { return 0; }
+  virtual void SetDisplayState(int32_t state) {}
+  virtual bool HasDisplayState() const { return false; }
+  static UnderlierGrouping* Cast(RowData* row);
+};
+
+// Kind 2.
+bool IsMockAccount(const Account* account);
+// The underlier a position is grouped under: its underlier group's, else its own data's.
+SymDataPtr UnderlierOf(const Position& position);
+// The underlier symbol of symbol data: an option's underlying symbol, else its own symbol.
+std::string UnderlierSymbolText(const SymDataPtr& data);
+// 0x100000E when the position is hidden or has neither shares nor phantom shares.
+uint32_t PositionTextColor(const Position& position);
+// Hides or unhides a position: its symbol in or out of its account's "HiddenPositions", the
+// flag, the messages line "SYM hidden" / "SYM unhidden" and a position change for the
+// account's observers.
+void SetPositionHidden(const PositionPtr& position, bool hide);
+// The closeout entries of a position: (label and shares, command) for the fractions whose
+// shares grow strictly; empty for a flat position.
+std::vector<std::pair<std::string, int32_t>> CloseoutEntries(const PositionPtr& position);
+
+class PositionRow : public KeyedRowData<PositionPtr>,
+                    public SymbolRowMixin,
+                    public UnderlierGrouping,
+                    public nb_adt::algebra_case<RowData, PositionRow> {
+ public:
+  explicit PositionRow(PositionPtr position);
+
+  // RowData
+  uint32_t GetTextColor() const override { return PositionTextColor(*key); }
+  void OnDoubleClick() override { SetSymHereDefault(); }
+  void OnSelected() override { OnSymSelected(); }
+  void OnCommand(int32_t command, const std::string& arguments) override;
+  void AddMenuItems(CMenu* menu, int32_t& position) override;
+
+  // UnderlierGrouping
+  Account* GetAccount() const override;
+  int32_t GroupRank() const override { return 100; }
+  bool IsAccountLevel() const override { return false; }
+  SymDataPtr GetUnderlier() const override { return UnderlierOf(*key); }
+  int32_t GetDisplayState() const override { return displayState; }
+  void SetDisplayState(int32_t state) override { displayState = state; }
+  bool HasDisplayState() const override { return true; }
+
+  // Phantom shares by change (only with "UserRightsPhantom").
+  void ChangePhantomShares(int32_t change);
+  // Hides or unhides the position as the open menu's marks say.
+  void HideOrUnhide();
+
+  SymbolRowData symbolRow;
+  uint32_t lastTextColor = kPlainText;
+  int32_t displayState = 0;
+};
+
+// A row totalling the positions its test passes over the window's shown columns.
+class PositionSumRow : public RowData {
+ public:
+  using Test = std::function<bool(const PositionPtr& position)>;
+  PositionSumRow(std::string name, Test test, int32_t kind);
+
+  // The position's share of the sums: in when it passes the test (and is no test symbol
+  // while "TestStockStats" is off), out otherwise; true when a cell changed.
+  bool Include(const SymbolRowLayoutDetails::ColumnSet& columns, const PositionPtr& position);
+  bool Exclude(const SymbolRowLayoutDetails::ColumnSet& columns, const PositionPtr& position);
+  // New cells for the columns, then every position row of rows that passes the test.
+  bool Rebuild(const SymbolRowLayoutDetails::ColumnSet& columns, const std::vector<std::shared_ptr<RowData>>& rows);
+
+  std::string name;
+  Test test;
+};
+
+class WindowSumRow : public PositionSumRow, public nb_adt::algebra_case<RowData, WindowSumRow> {
+ public:
+  using PositionSumRow::PositionSumRow;
+};
+
+class AccountSumRow : public PositionSumRow, public AccountGrouping, public nb_adt::algebra_case<RowData, AccountSumRow> {
+ public:
+  explicit AccountSumRow(std::shared_ptr<Account> account);
+  void DrawRow(const RowDrawArgs& args) override;
+  int32_t GetHeight(int32_t normal) const override;
+  void OnCellClick(QVColumnedWnd2* wnd, int32_t column, const ColumnSpec& spec, POINT pt, const RECT& cell,
+                   uint32_t keys) override;
+  Account* GetAccount() const override { return account.get(); }
+  int32_t GroupRank() const override { return 150; }
+  bool IsAccountLevel() const override { return true; }
+  bool IsAccountSum() const override { return true; }
+
+  std::shared_ptr<Account> account;
+};
+
+class UnderlierDividerRow : public RowData,
+                            public UnderlierGrouping,
+                            public nb_adt::algebra_case<RowData, UnderlierDividerRow> {
+ public:
+  UnderlierDividerRow(std::shared_ptr<Account> account, SymDataPtr underlier);
+  void DrawRow(const RowDrawArgs&) override {}
+  int32_t GetHeight(int32_t normal) const override;
+  uint32_t GetTextColor() const override { return kLabelText; }
+  Account* GetAccount() const override { return account.get(); }
+  int32_t GroupRank() const override { return 75; }
+  bool IsAccountLevel() const override { return false; }
+  SymDataPtr GetUnderlier() const override { return underlier; }
+
+  std::shared_ptr<Account> account;
+  SymDataPtr underlier;
+};
+
+class UnderlierSumRow : public PositionSumRow,
+                        public UnderlierGrouping,
+                        public nb_adt::algebra_case<RowData, UnderlierSumRow> {
+ public:
+  // A dashed rule tile: a line from (0, y) to half the width in the colour.
+  class DottedSumScore : public OffDrawGraphics::BitmapBits {
+   public:
+    DottedSumScore(COLORREF colour, int32_t y) : color(colour), y(y) {}
+    void Make(int32_t width, int32_t height) override;
+    COLORREF color;
+    int32_t y;
+  };
+  // The process-wide tile of (colour, y, height), made on first use.
+  static std::shared_ptr<DottedSumScore> Tile(COLORREF colour, int32_t y, int32_t height);
+  static size_t TileCount();
+
+  UnderlierSumRow(std::shared_ptr<Account> account, SymDataPtr underlier);
+  void DrawRow(const RowDrawArgs& args) override;
+  int32_t GetHeight(int32_t normal) const override;
+  void OnCellClick(QVColumnedWnd2* wnd, int32_t column, const ColumnSpec& spec, POINT pt, const RECT& cell,
+                   uint32_t keys) override;
+  Account* GetAccount() const override { return account.get(); }
+  int32_t GroupRank() const override { return 120; }
+  bool IsAccountLevel() const override { return false; }
+  SymDataPtr GetUnderlier() const override { return underlier; }
+  int32_t GetDisplayState() const override { return displayState; }
+  void SetDisplayState(int32_t state) override { displayState = state; }
+  bool HasDisplayState() const override { return true; }
+
+  // True when the position was a member.
+  bool RemoveMember(const Position* position) { return members.erase(position) != 0; }
+
+  struct AddressHash {
+    size_t operator()(const Position* p) const;
+  };
+  std::shared_ptr<Account> account;
+  SymDataPtr underlier;
+  int32_t displayState = 0;
+  std::unordered_set<const Position*, AddressHash> members;
+  std::shared_ptr<UnderlierDividerRow> divider;
+
+ private:
+  mutable int32_t lineHeight_ = 0;
+};
+
+class AccountDividerRow : public RowData, public AccountGrouping, public nb_adt::algebra_case<RowData, AccountDividerRow> {
+ public:
+  explicit AccountDividerRow(std::shared_ptr<Account> account);
+  void DrawRow(const RowDrawArgs& args) override;
+  int32_t GetHeight(int32_t normal) const override;
+  uint32_t GetTextColor() const override { return kLabelText; }
+  void OnCellClick(QVColumnedWnd2* wnd, int32_t column, const ColumnSpec& spec, POINT pt, const RECT& cell,
+                   uint32_t keys) override;
+  Account* GetAccount() const override { return account.get(); }
+  int32_t GroupRank() const override { return 50; }
+  bool IsAccountLevel() const override { return true; }
+  // The account's description, else its id.
+  std::string Label() const;
+
+  std::shared_ptr<Account> account;
+};
+
+class AccountBlankRow : public RowData, public AccountGrouping, public nb_adt::algebra_case<RowData, AccountBlankRow> {
+ public:
+  explicit AccountBlankRow(std::shared_ptr<Account> account) : RowData(7, false), account(std::move(account)) {}
+  Account* GetAccount() const override { return account.get(); }
+  int32_t GroupRank() const override { return 140; }
+  bool IsAccountLevel() const override { return true; }
+
+  std::shared_ptr<Account> account;
+};
+
+// A group row's click over the window's shown position rows of the group (the account's, and
+// of the underlier when one is given): Ctrl (8) toggles each, Shift (4) adds each and extends
+// the range to it, a plain click selects them all or, when all are selected, clears the
+// selection.
+void ClickGroup(QVColumnedWnd2& window, Account* account, const SymData* underlier, uint32_t keys);
+
+// round(normal × factor), halves away from zero.
+int32_t ScaledHeight(int32_t normal, double factor);
+
+}  // namespace positions

@@ -1,0 +1,850 @@
+#include "ui/positions/QVPositionsWnd2.h"
+
+#include <algorithm>
+#include <new>
+
+#include "Business/Application.h"
+#include "Business/accounts/Account.h"
+#include "Business/accounts/Position.h"
+#include "Business/orders/SymData.h"
+#include "commands/QVPermissions.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigHandlers.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigSettings.h"
+#include "config/QVConfigTest.h"
+#include "config/QVConfigTrading.h"
+#include "platform/gui/Menu.h"
+#include "ui/draw/Canvas.h"
+#include "ui/frame/Group.h"
+#include "ui/grid/ColumnedBackground.h"
+#include "ui/grid/QVColumnedWnd2Impl.h"
+#include "ui/grid/Thermograph.h"
+#include "ui/grid/rowlayout/SymbolRowCatalogue.h"
+#include "ui/grid/rowlayout/SymbolRowColumns.h"
+#include "ui/positions/QVFormWindowsPositions2.h"
+
+using namespace positions;
+
+namespace {
+
+constexpr uint32_t kBandColour = 0x1000003;
+
+Application* App() { return Application::Get(); }
+
+bool TestModeOn() {
+  QVConfig* c = QVConfig::current;
+  return c && c->Test().TestMode.value;
+}
+
+bool Right(ConfigValueBool QVConfigRights::*right) {
+  QVConfig* c = QVConfig::current;
+  return c && (c->Rights().*right).value;
+}
+
+int32_t DirectionOf(int32_t sort) { return sort == 0 ? 1 : sort == 2 ? -1 : 0; }
+
+int CompareText(const std::string& a, const std::string& b) {
+  const int r = a.compare(b);
+  return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+PositionRow* AsPositionRow(const std::shared_ptr<RowData>& row) {
+  return row && nb_adt::is<PositionRow>(*row) ? static_cast<PositionRow*>(row.get()) : nullptr;
+}
+
+// The account held by the application under the raw pointer, else a handle that owns nothing.
+std::shared_ptr<Account> SharedAccount(Account* account) {
+  if (!account) return nullptr;
+  if (Application* app = App())
+    for (const auto& [id, a] : app->Accounts())
+      if (a.get() == account) return a;
+  return std::shared_ptr<Account>(std::shared_ptr<Account>(), account);
+}
+
+void AppendSeparator(CMenu& menu) {
+  if (menu.GetMenuItemCount() > 0) menu.AppendMenu(MF_SEPARATOR, 0, "");
+}
+
+ColumnSpecList OldStyle() {
+  return {{COL_HIDDEN, "", 22, 1},
+          {COL_PHANTOM, "Phantom", 60, 1},
+          {COL_POSITION, "Position", 75, 1},
+          {COL_BIDTICK, "^", 15, 1},
+          {COL_SYMBOL, "Symbol", 72, 0},
+          {COL_THERMOGRAPH, "Thermograph", 85, 1},
+          {COL_PRICE, "Price", 90, 1},
+          {COL_INSIDE, "Inside Market", 200, 1},
+          {COL_INSIDE_SIZE, "Inside Depth", 120, 1},
+          {COL_NETCHANGE, "+/- Pos", 75, 1},
+          {COL_MARKEDPNL, "Marked P&L", 112, 1},
+          {COL_OPENPNL, "Open P&L", 112, 1},
+          {COL_CLOSEDPNL, "Closed P&L", 112, 1},
+          {COL_DOLLAR_VALUE, "Dollar Value", 112, 1},
+          {COL_SHARESTRADED, "Traded", 70, 1},
+          {COL_PREVIOUS_CLOSE, "Close", 90, 1},
+          {COL_OPEN, "Open", 90, 1},
+          {COL_HIGH, "High", 90, 1},
+          {COL_LOW, "Low", 90, 1},
+          {COL_LAST_TRADE_PRICE, "Last Price", 90, 1},
+          {COL_LAST_TRADE_SIZE, "Last Size", 75, 1},
+          {COL_LAST_TRADE_TIME, "Last Time", 90, 1},
+          {COL_VALUE, "Value", 120, 1},
+          {COL_MARGIN_REQUIREMENT, "Req", 82, 1},
+          {COL_VOLUME, "Volume", 90, 1},
+          {COL_CHANGE, "+/- Stock", 75, 1},
+          {COL_INSIDE_BID, "Bid", 75, 1},
+          {COL_INSIDE_ASK, "Ask", 75, 1},
+          {COL_INSIDE_BID_SIZE, "Bid Size", 75, 1},
+          {COL_INSIDE_ASK_SIZE, "Ask Size", 75, 1},
+          {COL_POSITION, "Position", 75, 0},
+          {COL_SYMBOL, "Symbol", 72, 1},
+          {COL_PRICE, "Price", 90, 1},
+          {COL_MARKEDPNL, "Marked P&L", 112, 1},
+          {COL_NETCHANGE, "+/- Position", 75, 1},
+          {COL_LAST_TRADE_PRICE, "Last Price", 90, 1},
+          {COL_DOLLAR_VALUE, "Dollar Value", 112, 1},
+          {COL_SHARESTRADED, "Traded Shares", 70, 1},
+          {COL_ACCOUNTID, "Account Id", 75, 1}};
+}
+
+}  // namespace
+
+QVWnd* NewQVPositionsWnd2() { return new (std::nothrow) QVPositionsWnd2; }
+
+LayoutPositions2::LayoutPositions2() {
+  windowKind = LayoutPositions2WndKind();
+  creator = NewQVPositionsWnd2;
+  SymbolRowLayoutDetails::Init();
+  ColumnCatalogue::AddSymbolRowColumns(*this);
+  // Sorting by header, changeable columns and fonts, several selected rows of several heights.
+  sortByHeader = true;
+  columnsChangeable = true;
+  headerAllowed = true;
+  multipleSelection = true;
+  variableLineHeights = true;
+  defaultCategory = "Positions";
+  columnSets["Old Style"] = OldStyle();
+  columnSetPermissions["Old Style"] = QVPermissions::kTestMode;
+  columnSets["Thermoness"] = {{COL_SYMBOL, "Symbol", 72, 1}, {COL_THERMOGRAPH, "Thermograph", 110, 1}};
+  columnSetPermissions["Thermoness"] = QVPermissions::kTestMode;
+  columnSets["Standard Positions"] = {};
+  columnSets["Default"] = columnSets["Standard Positions"];
+}
+
+// ---- the window's state
+
+QVPositionsWnd2Impl::QVPositionsWnd2Impl(QVPositionsWnd2& w)
+    : allRow(std::make_shared<WindowSumRow>("All", [](const PositionPtr&) { return true; }, 10)),
+      longRow(std::make_shared<WindowSumRow>("Long", [](const PositionPtr& p) { return p && p->shares > 0; }, 8)),
+      shortRow(std::make_shared<WindowSumRow>("Short", [](const PositionPtr& p) { return p && p->shares < 0; }, 9)),
+      underlierRows(8),
+      cache(PositionCache::Get()),
+      window(w) {
+  underlierRows.max_load_factor(1.0f);
+  if (QVConfig* c = QVConfig::current)
+    mockAccountsWatch = std::make_unique<ConfigValueWatch>(&c->Settings().MockAccounts, [this] { OnMockAccountsChanged(); });
+  windowSumRows = {longRow, shortRow, allRow};
+}
+
+QVPositionsWnd2Impl::~QVPositionsWnd2Impl() { mockAccountsWatch.reset(); }
+
+void QVPositionsWnd2Impl::AddAccountRows(const std::shared_ptr<Account>& account) {
+  if (!account || !accountRowNames.insert(account->name).second) return;
+  auto blank = std::make_shared<AccountBlankRow>(account);
+  auto divider = std::make_shared<AccountDividerRow>(account);
+  auto sum = std::make_shared<AccountSumRow>(account);
+  accountFilter->EntryOf(account.get()).sumRow = sum;
+  for (const std::shared_ptr<RowData>& row : std::initializer_list<std::shared_ptr<RowData>>{blank, divider, sum}) {
+    accountRows.push_back(row);
+    window.AddRow(row);
+  }
+}
+
+void QVPositionsWnd2Impl::OnMockAccountsChanged() {
+  if (cache) cache->AttachMockAccounts();
+  if (!window.GridImpl().active) return;
+  QVConfig* c = QVConfig::current;
+  Application* app = App();
+  if (!c || !app) return;
+  for (const std::string& id : c->Settings().MockAccounts.Keys()) {
+    if (accountRowNames.count(id)) continue;
+    if (Account* a = app->FindAccount(id)) AddAccountRows(SharedAccount(a));
+  }
+}
+
+void QVPositionsWnd2Impl::SendRoll(int32_t kind) {
+  std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(0);
+  if (rollList.empty() || !group || kind == 3) return;
+  if (auto& open = PositionsWindowHooks::Instance().openComplexOrder) open();
+  const std::string underlier = rollList.front().option ? UnderlierSymbolOf(*rollList.front().option) : std::string();
+  if (group->GetSymbol() != underlier) group->SetSymbol(underlier, 0, {}, {});
+  if (NBPtr::buffer_ptr message = GroupMessages::MsgRollOrder::Make(underlier, rollList, kind))
+    Group::NotifyMembers(group, Message::FromItem(message.get()));
+  rollList.clear();
+}
+
+// ---- the window
+
+QVPositionsWnd2::QVPositionsWnd2() : impl(std::make_unique<QVPositionsWnd2Impl>(*this)) {
+  QVPositionsWnd2Impl& s = *impl;
+  AddEntry("LF", &s.LF, 0);
+  AddEntry("SHPH", &s.SHPH, 0);
+  AddEntry("SHCL", &s.SHCL, 0);
+  AddEntry("SHHI", &s.SHHI, 0);
+  AddEntry("SUMF", &s.SUMF, 0);
+  AddEntry("SUML", &s.SUML, 0);
+  AddEntry("SUMS", &s.SUMS, 0);
+  AddEntry("SSA", &s.SSA, 0);
+  AddEntry("GBA", &s.GBA, 0);
+  AddEntry("GBU", &s.GBU, 0);
+  AddEntry("SMP", &s.SMP, 0);
+  if (s.cache) s.cache->AttachWindow(this);
+}
+
+QVPositionsWnd2::~QVPositionsWnd2() {
+  if (impl->cache) {
+    impl->cache->DetachWindow(this);
+    for (const ColumnIDPtr& id : usedColumns_) impl->cache->RemoveColumnUse(id);
+  }
+  descriptor.reset();
+  impl.reset();
+}
+
+bool QVPositionsWnd2::Create(std::shared_ptr<Layout> layout) {
+  descriptor = layout && nb_adt::is<LayoutPositions2>(*layout) ? std::static_pointer_cast<LayoutPositions2>(layout)
+                                                                 : nullptr;
+  SetFilterDefault(true);
+  const bool made = QVColumnedWnd2::Create(std::move(layout));
+  baseCaption = GetMemberName();
+  return made;
+}
+
+void QVPositionsWnd2::LoadColumns() {
+  QVColumnedWnd2::LoadColumns();
+  if (Application* app = App())
+    for (const auto& [id, a] : app->Accounts()) {
+      impl->AddAccountRows(a);
+      AddRowFilter(impl->accountFilter);
+    }
+  AddRowFilter(impl->accountFilter);
+  CreateFocusCommand();
+  ScheduleSettingsApply();
+}
+
+void QVPositionsWnd2::OnAccountChanged(Account* now, Account* old) {
+  QVPositionsWnd2Impl& s = *impl;
+  if (s.SSA.value) {
+    s.accountFilter->account = now;
+    s.accountFilter->groupByAccount = s.GBA.value;
+    s.accountFilter->summarizeAll = s.SUMF.value;
+    ScheduleSettingsApply();
+  }
+  QVColumnedWnd2::OnAccountChanged(now, old);
+}
+
+const SymbolRowLayoutDetails::ColumnSet& QVPositionsWnd2::ShownColumns() { return GridImpl().shownIds; }
+
+void QVPositionsWnd2::UpdateWnd() {
+  QVPositionsWnd2Impl& s = *impl;
+  for (const ColumnSpec& spec : GetColumnSpecs()) {
+    if (spec.id == COL_ACCOUNTDESC) s.descriptionDirection = DirectionOf(spec.sort);
+    if (spec.id == COL_ACCOUNTID) s.idDirection = DirectionOf(spec.sort);
+    if (spec.id == COL_SYMBOL || spec.id == COL_SYMBOL_C || spec.id == COL_UNDERLYING)
+      s.symbolDirection = DirectionOf(spec.sort);
+  }
+  // Filters change only when their answer may: every change sends every row through them again.
+  const auto toggle = [this](const std::shared_ptr<RowFilter>& f, bool on) {
+    const bool installed = GridImpl().filters.count(f) != 0;
+    if (on && !installed) AddRowFilter(f);
+    if (!on && installed) RemoveRowFilter(f);
+  };
+  toggle(s.hiddenFilter, !s.SHHI.value);
+  if (s.closedFilter->showClosed != s.SHCL.value) {
+    s.closedFilter->showClosed = s.SHCL.value;
+    MarkAllRowsChanged();
+  }
+  toggle(s.closedFilter, true);
+  toggle(s.phantomFilter, !s.SHPH.value);
+  toggle(s.longFilter, s.longOnly);
+  toggle(s.shortFilter, s.shortOnly);
+  toggle(s.equityFilter, s.equityOnly);
+  toggle(s.optionFilter, s.optionOnly);
+  toggle(s.futureFilter, s.futureOnly);
+  toggle(s.posLinkFilter, s.LF.value && !s.posLinkFilter->symbols.empty());
+  SelectedAccountFilter& f = *s.accountFilter;
+  Account* selected = s.SSA.value ? account : nullptr;
+  if (f.account != selected || f.groupByAccount != s.GBA.value || f.summarizeAll != s.SUMF.value ||
+      f.showMock != s.SMP.value) {
+    f.account = selected;
+    f.groupByAccount = s.GBA.value;
+    f.summarizeAll = s.SUMF.value;
+    f.showMock = s.SMP.value;
+    MarkAllRowsChanged();
+  }
+  QVColumnedWnd2::UpdateWnd();
+  ApplySums();
+}
+
+std::vector<PositionPtr> QVPositionsWnd2::HeldPositions() const {
+  std::vector<PositionPtr> out;
+  for (const auto& row : const_cast<QVPositionsWnd2*>(this)->GridImpl().allRows)
+    if (PositionRow* p = AsPositionRow(row); p && p->key) out.push_back(p->key);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void QVPositionsWnd2::ApplySums() {
+  QVPositionsWnd2Impl& s = *impl;
+  auto& g = GridImpl();
+  const auto& columns = ShownColumns();
+  const bool columnsChanged = columns != s.sumColumns;
+  s.sumColumns = columns;
+  std::vector<Row> shown;
+  for (const auto& row : g.shownRows)
+    if (AsPositionRow(row)) shown.push_back(row);
+  const auto build = [&](PositionSumRow& row, bool fresh) {
+    if (fresh || columnsChanged || !built_.count(&row)) {
+      row.Rebuild(columns, shown);
+      built_.insert(&row);
+    }
+  };
+  const auto windowSum = [&](const std::shared_ptr<WindowSumRow>& row, bool on) {
+    if (!on) {
+      if (s.activeSumRows.erase(row)) built_.erase(row.get());
+      return;
+    }
+    build(*row, s.activeSumRows.insert(row).second);
+  };
+  // "All" and the account sums, the underlier groups, then "Long" and "Short".
+  windowSum(s.allRow, s.SUMF.value);
+  for (auto& [a, entry] : s.accountFilter->accounts)
+    if (entry.sumRow) build(*entry.sumRow, false);
+  for (auto& [a, groups] : s.underlierRows)
+    for (auto& [underlier, sum] : groups) {
+      build(*sum, false);
+      const bool show = s.GBU.value && sum->members.size() > 1;
+      if (show && groupRowsShown_.insert(sum.get()).second) {
+        AddRow(sum->divider);
+        AddRow(sum);
+      } else if (!show && groupRowsShown_.erase(sum.get())) {
+        RemoveRow(sum->divider);
+        RemoveRow(sum);
+      }
+    }
+  windowSum(s.longRow, s.SUML.value);
+  windowSum(s.shortRow, s.SUMS.value);
+  InvalidateClient();
+}
+
+int QVPositionsWnd2::GetFooterRowCount() {
+  const QVPositionsWnd2Impl& s = *impl;
+  return (s.SUML.value ? 1 : 0) + (s.SUMS.value ? 1 : 0) + (s.SUMF.value ? 1 : 0);
+}
+
+const QVColumnedWnd2::Row& QVPositionsWnd2::GetFooterRow(int index) {
+  const QVPositionsWnd2Impl& s = *impl;
+  int i = 0;
+  for (const auto& [on, row] : {std::pair<bool, const std::shared_ptr<WindowSumRow>*>{s.SUML.value, &s.longRow},
+                                {s.SUMS.value, &s.shortRow},
+                                {s.SUMF.value, &s.allRow}}) {
+    if (!on) continue;
+    if (i++ == index) {
+      footerRow_ = *row;
+      return footerRow_;
+    }
+  }
+  return QVColumnedWnd2::GetFooterRow(index);
+}
+
+// ---- grouping and order
+
+int QVPositionsWnd2::CompareBySortColumns(const RowData& a, const RowData& b) {
+  for (const ColumnSpec& spec : GridImpl().SortColumns()) {
+    const CellPtr& x = a.GetCell(spec.id);
+    const CellPtr& y = b.GetCell(spec.id);
+    int r = 0;
+    if (x && y)
+      r = x->Compare(*y);
+    else if (x)
+      r = 1;
+    else if (y)
+      r = -1;
+    if (spec.sort == 2) r = -r;
+    if (r != 0) return r < 0 ? -1 : 1;
+  }
+  return 0;
+}
+
+int QVPositionsWnd2::CompareGroups(const Row& a, const Row& b) {
+  const QVPositionsWnd2Impl& s = *impl;
+  UnderlierGrouping* ga = UnderlierGrouping::Cast(a.get());
+  UnderlierGrouping* gb = UnderlierGrouping::Cast(b.get());
+  if (!ga || !gb) return 0;
+  const auto find = [&](UnderlierGrouping& g) -> UnderlierSumRow* {
+    auto it = s.underlierRows.find(g.GetAccount());
+    if (it == s.underlierRows.end()) return nullptr;
+    auto sum = it->second.find(g.GetUnderlier());
+    return sum == it->second.end() ? nullptr : sum->second.get();
+  };
+  UnderlierSumRow* x = find(*ga);
+  UnderlierSumRow* y = find(*gb);
+  if (!x || !y) return 0;
+  if (const int r = CompareBySortColumns(*x, *y); r != 0) return r;
+  const int r = CompareText(UnderlierSymbolText(x->underlier), UnderlierSymbolText(y->underlier));
+  return s.symbolDirection == -1 ? -r : r;
+}
+
+int QVPositionsWnd2::CompareAccounts(const Row& a, const Row& b) {
+  const QVPositionsWnd2Impl& s = *impl;
+  AccountGrouping* ga = AccountGrouping::Cast(a.get());
+  AccountGrouping* gb = AccountGrouping::Cast(b.get());
+  if (!ga || !gb) return 0;
+  const auto& accounts = s.accountFilter->accounts;
+  auto x = accounts.find(ga->GetAccount()), y = accounts.find(gb->GetAccount());
+  if (x == accounts.end() || y == accounts.end() || !x->second.sumRow || !y->second.sumRow) return 0;
+  if (const int r = CompareBySortColumns(*x->second.sumRow, *y->second.sumRow); r != 0) return r;
+  int r = CompareText(ga->GetAccount()->name, gb->GetAccount()->name);
+  if (s.descriptionDirection == -1) r = -r;
+  if (s.idDirection == -1) r = -r;
+  return r;
+}
+
+int QVPositionsWnd2::CompareRows(const Row& a, const Row& b) {
+  const QVPositionsWnd2Impl& s = *impl;
+  AccountGrouping* ga = AccountGrouping::Cast(a.get());
+  AccountGrouping* gb = AccountGrouping::Cast(b.get());
+  const int ranks = ga && gb ? ga->GroupRank() - gb->GroupRank() : 0;
+  const int byRank = ranks < 0 ? -1 : (ranks > 0 ? 1 : 0);
+  Account* aa = ga ? ga->GetAccount() : nullptr;
+  Account* ab = gb ? gb->GetAccount() : nullptr;
+  UnderlierGrouping* ua = UnderlierGrouping::Cast(a.get());
+  UnderlierGrouping* ub = UnderlierGrouping::Cast(b.get());
+  const SymData* ka = ua ? ua->GetUnderlier().get() : nullptr;
+  const SymData* kb = ub ? ub->GetUnderlier().get() : nullptr;
+  const bool sameAccount = aa && ab && aa == ab;
+  const bool otherAccounts = aa && ab && aa != ab;
+  const bool sameGroup = sameAccount && ka && kb && ka == kb;
+  const bool otherGroups = otherAccounts || (ka && kb && ka != kb);
+  const bool byAccount = s.GBA.value && !s.SSA.value;
+  const bool byUnderlier = s.GBU.value;
+  if (byAccount && byUnderlier && !sameGroup) {
+    if (sameAccount && otherGroups) return CompareGroups(a, b);
+    if (otherAccounts) return CompareAccounts(a, b);
+    return byRank;
+  }
+  if (byAccount && !byUnderlier && !sameAccount) return otherAccounts ? CompareAccounts(a, b) : byRank;
+  if (byUnderlier && !byAccount && !sameGroup) return otherGroups ? CompareGroups(a, b) : byRank;
+  if (byRank != 0) return byRank;
+  if (AsPositionRow(a) && AsPositionRow(b)) return QVColumnedWnd2::CompareRows(a, b);
+  return 0;
+}
+
+void QVPositionsWnd2::Bookkeep(const std::shared_ptr<PositionRow>& row, bool entering) {
+  QVPositionsWnd2Impl& s = *impl;
+  const PositionPtr& p = row->key;
+  if (!p) return;
+  Account* a = p->account;
+  if (entering) {
+    if (a && !s.accountRowNames.count(a->name)) s.AddAccountRows(SharedAccount(a));
+    auto& sum = s.underlierRows[a][UnderlierOf(*p)];
+    if (!sum) sum = std::make_shared<UnderlierSumRow>(SharedAccount(a), UnderlierOf(*p));
+    sum->members.insert(p.get());
+    if (s.GBU.value && sum->members.size() > 1 && groupRowsShown_.insert(sum.get()).second) {
+      AddRow(sum->divider);
+      AddRow(sum);
+    }
+    ScheduleSettingsApply();
+    return;
+  }
+  const auto& columns = ShownColumns();
+  if (auto it = s.underlierRows.find(a); it != s.underlierRows.end())
+    if (auto g = it->second.find(UnderlierOf(*p)); g != it->second.end() && g->second->RemoveMember(p.get())) {
+      UnderlierSumRow& sum = *g->second;
+      if (sum.members.size() > 1) {
+        if (sum.Exclude(columns, p)) UpdateRow(g->second);
+      } else if (groupRowsShown_.erase(&sum)) {
+        RemoveRow(sum.divider);
+        RemoveRow(g->second);
+      }
+      if (s.lastClicked.row == g->second && sum.members.empty()) ResetRowClick();
+    }
+  for (const auto& sum : s.activeSumRows) sum->Exclude(columns, p);
+  if (auto e = s.accountFilter->accounts.find(a); e != s.accountFilter->accounts.end() && e->second.sumRow)
+    if (e->second.sumRow->Exclude(columns, p)) UpdateRow(e->second.sumRow);
+  ScheduleSettingsApply();
+}
+
+void QVPositionsWnd2::CountRow(const Row& row, bool shown) {
+  PositionRow* p = AsPositionRow(row);
+  if (!p) return;
+  const bool counted = counted_.count(row.get()) != 0;
+  if (shown == counted) return;
+  if (shown)
+    counted_.insert(row.get());
+  else
+    counted_.erase(row.get());
+  int32_t& count = impl->accountFilter->EntryOf(p->GetAccount()).shownPositions;
+  const bool had = count != 0;
+  count += shown ? 1 : -1;
+  // The account's own rows show while it has positions shown: they pass the filters again.
+  if (had != (count != 0))
+    for (const auto& accountRow : impl->accountRows)
+      if (AccountGrouping* g = AccountGrouping::Cast(accountRow.get()); g && g->GetAccount() == p->GetAccount())
+        UpdateRow(accountRow);
+  ScheduleSettingsApply();
+}
+
+void QVPositionsWnd2::OnRowAdded(const Row& row) {
+  QVColumnedWnd2::OnRowAdded(row);
+  if (AsPositionRow(row)) Bookkeep(std::static_pointer_cast<PositionRow>(row), true);
+}
+
+void QVPositionsWnd2::OnRowRemoved(const Row& row) {
+  CountRow(row, false);
+  if (AsPositionRow(row)) Bookkeep(std::static_pointer_cast<PositionRow>(row), false);
+  QVColumnedWnd2::OnRowRemoved(row);
+}
+
+void QVPositionsWnd2::OnRowShown(const Row& row) { CountRow(row, true); }
+
+void QVPositionsWnd2::OnRowHidden(const Row& row) { CountRow(row, false); }
+
+void QVPositionsWnd2::OnRowsUpdated(const RowSet& rows) {
+  QVColumnedWnd2::OnRowsUpdated(rows);
+  QVPositionsWnd2Impl& s = *impl;
+  auto& g = GridImpl();
+  const auto& columns = ShownColumns();
+  bool footer = false;
+  // Each changed position takes its place in the sums it may be part of: the active window
+  // sums, its underlier group's sum and its account's sum (other sums' tests fail for it).
+  for (const auto& row : rows) {
+    PositionRow* r = AsPositionRow(row);
+    if (!r || !r->key) continue;
+    const PositionPtr& p = r->key;
+    const bool passes = g.shownRows.count(row) != 0;
+    const auto place = [&](PositionSumRow& sum) { return passes ? sum.Include(columns, p) : sum.Exclude(columns, p); };
+    for (const auto& sum : s.activeSumRows) footer |= place(*sum);
+    if (auto it = s.underlierRows.find(p->account); it != s.underlierRows.end())
+      if (auto grp = it->second.find(UnderlierOf(*p)); grp != it->second.end() && grp->second->members.size() > 1)
+        if (place(*grp->second) && groupRowsShown_.count(grp->second.get())) UpdateRow(grp->second);
+    if (auto e = s.accountFilter->accounts.find(p->account); e != s.accountFilter->accounts.end() && e->second.sumRow)
+      if (place(*e->second.sumRow)) UpdateRow(e->second.sumRow);
+  }
+  if (footer) InvalidateClient();
+}
+
+void QVPositionsWnd2::FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line,
+                                         const RECT& clip) {
+  QVColumnedWnd2::FillCellBackground(row, canvas, line, clip);
+  if (!row || !(nb_adt::is<PositionRow>(*row) || nb_adt::is<UnderlierSumRow>(*row))) return;
+  const int32_t state = UnderlierGrouping::Cast(row.get())->GetDisplayState();
+  if (state != 0) Background().Paint(state, 4, kBandColour, kBandColour, line, canvas.GetView());
+}
+
+void QVPositionsWnd2::SetGroupDisplayState(Account* a, const SymDataPtr& underlier, int32_t state) {
+  QVPositionsWnd2Impl& s = *impl;
+  if (auto it = s.underlierRows.find(a); it != s.underlierRows.end())
+    if (auto g = it->second.find(underlier); g != it->second.end()) {
+      g->second->SetDisplayState(state);
+      UpdateRow(g->second);
+    }
+  for (const auto& row : GridImpl().allRows)
+    if (PositionRow* p = AsPositionRow(row); p && p->GetAccount() == a && p->GetUnderlier() == underlier) {
+      p->SetDisplayState(state);
+      UpdateRow(row);
+    }
+}
+
+void QVPositionsWnd2::ResetRowClick() { impl->lastClicked = QVPositionsWnd2Impl::ClickedGroup(); }
+
+void QVPositionsWnd2::OnRowClicked(const Row& row, uint32_t) {
+  UnderlierGrouping* g = UnderlierGrouping::Cast(row.get());
+  if (!g || !g->HasDisplayState()) return;
+  QVPositionsWnd2Impl& s = *impl;
+  Account* a = g->GetAccount();
+  const SymDataPtr key = g->GetUnderlier();
+  if (!s.GBU.value) {
+    SetGroupDisplayState(a, key, 0);
+    return;
+  }
+  int32_t state = g->GetDisplayState();
+  auto& last = s.lastClicked;
+  const bool same = last.row && last.account == a && last.underlier == key;
+  if (same) {
+    if (state == 3) {
+      SetGroupDisplayState(last.account, last.underlier, 2);
+    } else if (state == 4) {
+      SetGroupDisplayState(last.account, last.underlier, 1);
+      state = 3;
+    }
+  } else if (last.row) {
+    state = state == 0 ? 4 : 0;
+  }
+  SetGroupDisplayState(a, key, state);
+  last = {a, key, state, row};
+}
+
+// ---- the group, settings and columns
+
+void QVPositionsWnd2::OnGroupSymbol() {
+  QVColumnedWnd2::OnGroupSymbol();
+  RefreshLinkSymbols();
+}
+
+void QVPositionsWnd2::SetGroup(std::shared_ptr<Group> group) {
+  QVColumnedWnd2::SetGroup(std::move(group));
+  RefreshLinkSymbols();
+}
+
+void QVPositionsWnd2::RefreshLinkSymbols() {
+  if (!impl) return;
+  std::set<std::string> symbols;
+  if (std::shared_ptr<Group> g = GetGroup(); g && !g->GetSymbol().empty()) symbols.insert(g->GetSymbol());
+  if (symbols == impl->posLinkFilter->symbols) return;
+  impl->posLinkFilter->symbols = std::move(symbols);
+  if (GridImpl().filters.count(impl->posLinkFilter)) MarkAllRowsChanged();
+  ScheduleSettingsApply();
+}
+
+void QVPositionsWnd2::AddSettingsPages(SettingsPageList& pages, CWnd* parent) {
+  QVColumnedWnd2::AddSettingsPages(pages, parent);
+  pages.emplace_back("Display", std::make_shared<PositionsSettingsPage>(*this));
+}
+
+std::shared_ptr<ColumnImpl> QVPositionsWnd2::CreateColumnImpl(const ColumnIDPtr& id) {
+  if (id && id->GetName() == COL_THERMOGRAPH->GetName() && impl->cache) return impl->cache->GetThermographColumn();
+  return nullptr;
+}
+
+void QVPositionsWnd2::AttachColumnImpl(const ColumnIDPtr& id) {
+  if (impl->cache && usedColumns_.insert(id).second && impl->cache->AddColumnUse(id)) impl->cache->Rescan();
+  QVColumnedWnd2::AttachColumnImpl(id);
+}
+
+void QVPositionsWnd2::DetachColumnImpl(const ColumnIDPtr& id) {
+  if (impl->cache && usedColumns_.erase(id) && impl->cache->RemoveColumnUse(id)) impl->cache->Rescan();
+  QVColumnedWnd2::DetachColumnImpl(id);
+}
+
+std::string QVPositionsWnd2::BuildCaption() const {
+  const QVPositionsWnd2Impl& s = *impl;
+  std::string caption = baseCaption;
+  if (s.longOnly)
+    caption += " - LONG POSITIONS ONLY";
+  else if (s.shortOnly)
+    caption += " - SHORT POSITIONS ONLY";
+  if (s.equityOnly)
+    caption += " - EQUITY POSITIONS ONLY";
+  else if (s.optionOnly)
+    caption += " - OPTION POSITIONS ONLY";
+  else if (s.futureOnly)
+    caption += " - FUTURE POSITIONS ONLY";
+  return caption;
+}
+
+// ---- the context menu
+
+std::vector<std::shared_ptr<PositionRow>> QVPositionsWnd2::SelectedPositionRows() {
+  std::vector<std::shared_ptr<PositionRow>> out;
+  for (const auto& [line, row] : GetSelectedRows())
+    if (PositionRow* p = AsPositionRow(row); p && p->key) out.push_back(std::static_pointer_cast<PositionRow>(row));
+  return out;
+}
+
+QVPositionsWnd2::SelectionScan QVPositionsWnd2::ScanSelection() {
+  QVPositionsWnd2Impl& s = *impl;
+  SelectionScan scan;
+  s.rollList.clear();
+  s.underlierName.clear();
+  const auto rows = SelectedPositionRows();
+  scan.aboutOneUnderlier = !GetSelectedRows().empty();
+  for (const auto& row : rows) {
+    const PositionPtr& p = row->key;
+    if (p->account != account) scan.otherAccount = true;
+    if (IsMockAccount(p->account)) {
+      if (p->shares != 0) ++scan.openMock;
+      continue;
+    }
+    scan.accounts.insert(p->account);
+    if (p->shares != 0)
+      ++scan.open;
+    else
+      ++scan.flat;
+    const std::string& symbol = row->symbol;
+    if (!symbol.empty() && symbol[0] == '!') {
+      if (p->shares != 0 && p->symData &&
+          std::none_of(s.rollList.begin(), s.rollList.end(), [&](const RollEntry& e) { return e.option == p->symData; }))
+        s.rollList.push_back({p->symData, p->shares});
+      ++scan.options;
+      const std::string underlying = p->symData ? UnderlierSymbolOf(*p->symData) : std::string();
+      if (s.underlierName.empty()) {
+        s.underlierName = underlying;
+      } else if (underlying != s.underlierName) {
+        scan.aboutOneUnderlier = false;
+        break;
+      }
+      continue;
+    }
+    if (s.underlierName.empty()) {
+      s.underlierName = symbol;
+      scan.holdsStock = true;
+    } else if (s.underlierName == symbol && !scan.stockSeen) {
+      scan.holdsStock = true;
+    } else {
+      scan.aboutOneUnderlier = false;
+    }
+    scan.stockSeen = true;
+  }
+  return scan;
+}
+
+void QVPositionsWnd2::AddRowMenuItems(CMenu& menu, const Row& row) {
+  PositionRow* p = AsPositionRow(row);
+  if (!p || !p->key) return;
+  QVPositionsWnd2Impl& s = *impl;
+  s.rowMenuBuilt = true;
+  menu.AppendMenu(MF_STRING | MF_GRAYED | MF_DISABLED, 0, ("SYMBOL: " + p->symbol).c_str());
+  if (Right(&QVConfigRights::UserRightsPhantom)) {
+    CMenu phantom;
+    phantom.CreatePopupMenu();
+    phantom.AppendMenu(MF_STRING, kCmdPhantomAdd, "Add");
+    phantom.AppendMenu(MF_STRING, kCmdPhantomRemove, "Remove");
+    phantom.AppendMenu(MF_STRING | (p->key->phantomShares == 0 ? MF_GRAYED : 0), kCmdPhantomClose, "Close");
+    menu.AppendMenu(MF_POPUP, reinterpret_cast<uintptr_t>(phantom.Detach()), "Phantom Shares");
+  }
+  bool anyHidden = false;
+  if (!s.SHHI.value)
+    for (const PositionPtr& held : HeldPositions())
+      if (held->hidden) {
+        anyHidden = true;
+        break;
+      }
+  s.unhideAllMark = false;
+  const bool hidden = p->key->hidden;
+  if (GetSelectedRows().size() < 2) {
+    menu.AppendMenu(MF_STRING, kCmdHide, hidden ? "Unhide Position" : "Hide Position");
+    s.marks->severalRows = false;
+    if (anyHidden) {
+      menu.AppendMenu(MF_STRING, kCmdHideSelected, "Unhide All Positions");
+      s.unhideAllMark = true;
+    }
+  } else {
+    menu.AppendMenu(MF_STRING, kCmdHideSelected, hidden ? "Unhide All Selected" : "Hide All Selected");
+    s.marks->severalRows = true;
+    s.marks->menuRowHidden = hidden;
+  }
+  OpenRowMenuMarks() = s.marks;
+  menu.AppendMenu(MF_SEPARATOR, 0, "");
+  QVColumnedWnd2::AddRowMenuItems(menu, row);
+}
+
+void QVPositionsWnd2::AddWindowMenuItems(CMenu& menu) {
+  QVPositionsWnd2Impl& s = *impl;
+  const bool anySelected = !GetSelectedRows().empty();
+  // 1. Unhide all, over every real account's positions.
+  bool anyRecord = false, anyOpen = false, anyLong = false, anyShort = false, openShown = false;
+  if (Application* app = App())
+    for (const auto& [id, a] : app->Accounts()) {
+      if (!a || IsMockAccount(a.get())) continue;
+      for (const auto& [symbol, p] : a->positions) {
+        if (!p) continue;
+        anyRecord = true;
+        anyOpen |= p->shares != 0;
+        anyLong |= p->shares > 0;
+        anyShort |= p->shares < 0;
+        openShown |= p->shares != 0 && !p->hidden;
+      }
+    }
+  if (anyRecord && (!s.rowMenuBuilt || !openShown)) {
+    menu.AppendMenu(MF_STRING, kCmdHideSelected, "Unhide All Positions");
+    s.unhideAllMark = true;
+    AppendSeparator(menu);
+  }
+  // 2. The selection.
+  const SelectionScan scan = ScanSelection();
+  // 3. Closeouts.
+  QVConfig* c = QVConfig::current;
+  const bool includeAll = c && c->Trading().CloseoutIncludeAllAccounts.value;
+  const size_t accounts = App() ? App()->Accounts().size() : 0;
+  if (Right(&QVConfigRights::UserRightsPositionsOrderEntry) && scan.open > 0) {
+    const auto greyed = [](bool grey) -> UINT { return MF_STRING | (grey ? MF_GRAYED : 0); };
+    CMenu all;
+    all.CreatePopupMenu();
+    all.AppendMenu(greyed(!anyOpen), 18933, "25%");
+    all.AppendMenu(greyed(!anyOpen), 18934, "50%");
+    all.AppendMenu(greyed(!anyOpen), 18935, "75%");
+    all.AppendMenu(greyed(!anyOpen), 18936, "100%");
+    all.AppendMenu(greyed(!anyLong), 18938, "All Long");
+    all.AppendMenu(greyed(!anyShort), 18937, "All Short");
+    const std::string allTitle = std::string("Closeout All") +
+                                 (includeAll && accounts > 1 ? " (All Accounts)"
+                                                             : " (" + (account ? account->name : std::string()) + ")");
+    const bool allEnabled = anyOpen && (includeAll || !scan.otherAccount);
+    menu.AppendMenu(MF_POPUP | (allEnabled ? 0 : MF_GRAYED), reinterpret_cast<uintptr_t>(all.Detach()), allTitle.c_str());
+    CMenu selected;
+    selected.CreatePopupMenu();
+    selected.AppendMenu(greyed(!anySelected), 18939, "25%");
+    selected.AppendMenu(greyed(!anySelected), 18940, "50%");
+    selected.AppendMenu(greyed(!anySelected), 18941, "75%");
+    selected.AppendMenu(greyed(!anySelected), 18942, "100%");
+    selected.AppendMenu(greyed(!anyLong), 18944, "All Long");
+    selected.AppendMenu(greyed(!anyShort), 18943, "All Short");
+    menu.AppendMenu(MF_POPUP | (anySelected ? 0 : MF_GRAYED), reinterpret_cast<uintptr_t>(selected.Detach()),
+                    "Closeout Selected");
+    AppendSeparator(menu);
+  }
+  // 4, 5. The complex order window.
+  const bool closing = scan.open > 0 && scan.flat == 0;
+  s.closeFlag = closing ? 1 : 0;
+  std::string coe = closing ? "Close in COE (" : "Add to COE (";
+  const bool oneUnderlierOptions = scan.aboutOneUnderlier && scan.options > 0;
+  if (oneUnderlierOptions)
+    coe += s.underlierName + (scan.holdsStock ? " and " + s.underlierName : std::string()) + " options)";
+  else
+    coe += "n/a)";
+  const bool windowAccountOnly = scan.accounts.size() == 1 && *scan.accounts.begin() == account;
+  const bool coeEnabled = oneUnderlierOptions && windowAccountOnly;
+  menu.AppendMenu(MF_STRING | (coeEnabled ? 0 : MF_GRAYED), kCmdComplexOrder, coe.c_str());
+  // 6. The strategy page.
+  if (Right(&QVConfigRights::UserRightsVerolithWnd) && Right(&QVConfigRights::UserRightsCloseInVerolith))
+    menu.AppendMenu(MF_STRING | (closing && coeEnabled ? 0 : MF_GRAYED), kCmdCloseInVerolith, "Close in Verolith");
+  // 7. Rolls.
+  const bool rolls = !scan.stockSeen && !s.rollList.empty() && s.rollList.size() <= 2 && scan.aboutOneUnderlier &&
+                     windowAccountOnly;
+  for (const auto& [id, text] : {std::pair<UINT, const char*>{kCmdRollOut, "Roll Out"}, {kCmdRollUp, "Roll Up"},
+                                 {kCmdRollDown, "Roll Down"}})
+    menu.AppendMenu(MF_STRING | (rolls ? 0 : MF_GRAYED), id, text);
+  AppendSeparator(menu);
+  // 8. List order entry comes with its launcher; 9. copy and select.
+  menu.AppendMenu(MF_STRING | (anySelected ? 0 : MF_GRAYED), kCmdCopy, "Copy");
+  menu.AppendMenu(MF_STRING, kCmdSelectAll, "Select All");
+  AppendSeparator(menu);
+  // 10. Accounts and grouping.
+  menu.AppendMenu(MF_STRING | (s.SSA.value ? 0 : MF_CHECKED), kCmdShowAllAccounts, "Show all accounts");
+  menu.AppendMenu(MF_STRING | (s.GBA.value ? MF_CHECKED : 0), kCmdGroupByAccount, "Group by account");
+  menu.AppendMenu(MF_STRING | (s.GBU.value ? MF_CHECKED : 0), kCmdGroupByUnderlier, "Group by underlier");
+  AppendSeparator(menu);
+  // 11. Only show.
+  CMenu only;
+  only.CreatePopupMenu();
+  only.AppendMenu(MF_STRING | (s.longOnly ? MF_CHECKED : 0), kCmdLongOnly, "Long Positions");
+  only.AppendMenu(MF_STRING | (s.shortOnly ? MF_CHECKED : 0), kCmdShortOnly, "Short Positions");
+  only.AppendMenu(MF_STRING | (s.equityOnly ? MF_CHECKED : 0), kCmdEquityOnly, "Equity Positions");
+  only.AppendMenu(MF_STRING | (s.optionOnly ? MF_CHECKED : 0), kCmdOptionOnly, "Option Positions");
+  menu.AppendMenu(MF_POPUP, reinterpret_cast<uintptr_t>(only.Detach()), "Only Show");
+  AppendSeparator(menu);
+  // 12. Mock positions and the export.
+  menu.AppendMenu(MF_STRING, kCmdAddMock, "Add Mock Position");
+  menu.AppendMenu(MF_STRING | (scan.openMock > 0 ? 0 : MF_GRAYED), kCmdRemoveMock, "Remove Selected Mock Positions");
+  if (TestModeOn()) menu.AppendMenu(MF_STRING, kCmdSaveExecs, "Save Selected Execs To File");
+  AppendSeparator(menu);
+  // 13. The grid's own entries.
+  QVColumnedWnd2::AddWindowMenuItems(menu);
+  s.rowMenuBuilt = false;
+}
+
+LRESULT QVPositionsWnd2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && lParam == 0 && OnPositionsCommand(LOWORD(wParam))) return 0;
+  return QVColumnedWnd2::WindowProc(message, wParam, lParam);
+}

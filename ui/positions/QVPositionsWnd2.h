@@ -1,0 +1,242 @@
+#pragma once
+// QVPositionsWnd2: the positions window ("Positions", "Positions2", "Positions3"). It shows the
+// shared position rows of the process-wide position cache through its own filters (hidden,
+// closed, phantom, linked symbols, sides and kinds, the selected account), grouped by account
+// under divider, blank and sum rows and, when asked, by underlier under underlier sum rows,
+// with the window sum rows "Long", "Short" and "All" at the bottom. Its context menu closes
+// out, hides, hands selections to the complex order window and the strategy page, rolls,
+// and adds and removes mock positions. Its choices are settings of its own ("SHHI", "SHCL",
+// "SHPH", "LF", "SUMF", "SUML", "SUMS", "SSA", "GBA", "GBU", "SMP"), saved with the layout;
+// the only-show choices last as long as the window. User-interface thread only.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "config/ValueAtomic.h"
+#include "ui/frame/GroupMessages.h"
+#include "ui/frame/LayoutTypes.h"
+#include "ui/grid/LayoutColumnedWnd2.h"
+#include "ui/grid/QVColumnedWnd2.h"
+#include "ui/positions/PositionCache.h"
+#include "ui/positions/PositionFilters.h"
+
+class ConfigValueWatch;
+class QVPositionsWnd2;
+
+QVWnd* NewQVPositionsWnd2();
+
+// The positions window's descriptor: every symbol-row column, "Old Style" and "Thermoness"
+// in test mode only, and the empty "Standard Positions" and its copy "Default".
+class LayoutPositions2 : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layout, LayoutPositions2> {
+ public:
+  LayoutPositions2();
+};
+
+// What the window reaches outside; tests replace them.
+struct PositionsWindowHooks {
+  static PositionsWindowHooks& Instance();
+  void Reset();
+  // The application log.
+  std::function<void(const std::string& category, const std::string& text)> log;
+  // The closeout of a set after one confirmation.
+  std::function<void(double fraction, const std::function<bool(const std::shared_ptr<Position>&)>& side,
+                     const std::vector<std::shared_ptr<Position>>& positions)>
+      closeoutSet;
+  // The mock trade window at a screen point with an account, symbol, price and size.
+  std::function<void(POINT at, const std::string& account, const std::string& symbol, double price, int32_t size)>
+      openMockTrade;
+  // The complex option order window, unless one is open.
+  std::function<void()> openComplexOrder;
+  // A window type in a new detached frame at the main frame's top-left plus (200, 300).
+  std::function<QVWnd*(const std::string& type)> openDetached;
+  // The program's message box.
+  std::function<void(const std::string& text)> messageBox;
+  // Now, in UTC ticks.
+  std::function<int64_t()> now;
+};
+
+// One contract of a roll: the option's data and the position's shares.
+using RollEntry = GroupMessages::MsgRollOrder::Entry;
+
+// The window's display settings, filters, sum rows, grouping bookkeeping and menu state.
+class QVPositionsWnd2Impl {
+ public:
+  using PositionPtr = positions::PositionPtr;
+  using SymDataPtr = positions::SymDataPtr;
+  using GroupMap = std::map<SymDataPtr, std::shared_ptr<positions::UnderlierSumRow>>;
+
+  explicit QVPositionsWnd2Impl(QVPositionsWnd2& window);
+  ~QVPositionsWnd2Impl();
+
+  // The cache attaches the accounts of "MockAccounts"; the window gets their account rows.
+  void OnMockAccountsChanged();
+  // Posts the roll list to group 0 (kinds 0 out, 1 up, 2 down); kind 3 and an empty list do nothing.
+  void SendRoll(int32_t kind);
+  // The account rows of an account, once per window.
+  void AddAccountRows(const std::shared_ptr<Account>& account);
+
+  ValueBool SHHI{true};
+  std::shared_ptr<positions::HiddenFilter> hiddenFilter = std::make_shared<positions::HiddenFilter>();
+  ValueBool SHCL{true};
+  std::shared_ptr<positions::ClosedFilter> closedFilter = std::make_shared<positions::ClosedFilter>();
+  ValueBool SHPH{true};
+  std::shared_ptr<positions::PhantomFilter> phantomFilter = std::make_shared<positions::PhantomFilter>();
+  ValueBool LF{false};
+  std::shared_ptr<positions::PosLinkFilter> posLinkFilter = std::make_shared<positions::PosLinkFilter>();
+  std::vector<std::shared_ptr<positions::WindowSumRow>> windowSumRows;
+  ValueBool SUMF{false};
+  std::shared_ptr<positions::WindowSumRow> allRow;
+  ValueBool SUML{false};
+  std::shared_ptr<positions::WindowSumRow> longRow;
+  ValueBool SUMS{false};
+  std::shared_ptr<positions::WindowSumRow> shortRow;
+  std::set<std::shared_ptr<positions::PositionSumRow>> activeSumRows;
+  std::unordered_map<Account*, GroupMap> underlierRows;
+  struct ClickedGroup {
+    Account* account = nullptr;
+    SymDataPtr underlier;
+    int32_t state = 0;
+    std::shared_ptr<RowData> row;
+  } lastClicked;
+  std::shared_ptr<PositionCache> cache;
+  std::vector<std::string> loeCommandNames;
+  std::shared_ptr<positions::LongFilter> longFilter = std::make_shared<positions::LongFilter>();
+  std::shared_ptr<positions::ShortFilter> shortFilter = std::make_shared<positions::ShortFilter>();
+  bool longOnly = false, shortOnly = false;
+  std::shared_ptr<positions::EquityFilter> equityFilter = std::make_shared<positions::EquityFilter>();
+  std::shared_ptr<positions::OptionFilter> optionFilter = std::make_shared<positions::OptionFilter>();
+  std::shared_ptr<positions::FutureFilter> futureFilter = std::make_shared<positions::FutureFilter>();
+  bool equityOnly = false, optionOnly = false, futureOnly = false;
+  std::shared_ptr<positions::SelectedAccountFilter> accountFilter =
+      std::make_shared<positions::SelectedAccountFilter>();
+  ValueBool SSA{true}, GBA{true}, GBU{false}, SMP{true};
+  // Left by the context menu for its commands.
+  std::string underlierName;
+  uint8_t closeFlag = 0;
+  int32_t descriptionDirection = 0, idDirection = 0, symbolDirection = 0;
+  std::vector<RollEntry> rollList;
+  QVPositionsWnd2& window;
+  std::unordered_set<std::string> accountRowNames;
+  std::unique_ptr<ConfigValueWatch> mockAccountsWatch;
+  // The menu's marks: the row menu's marks the hide command reads, whether this menu built a
+  // position row's part, and whether 18945 is "Unhide All Positions".
+  std::shared_ptr<positions::PositionMenuMarks> marks = std::make_shared<positions::PositionMenuMarks>();
+  bool rowMenuBuilt = false;
+  bool unhideAllMark = false;
+  // The columns the sum rows were last built for.
+  std::set<ColumnIDPtr> sumColumns;
+  // The account rows, for the windows' own removal.
+  std::vector<std::shared_ptr<RowData>> accountRows;
+};
+
+class QVPositionsWnd2 : public QVColumnedWnd2 {
+ public:
+  // Window commands.
+  static constexpr UINT kCmdCloseoutFirst = 18933, kCmdCloseoutLast = 18944, kCmdHideSelected = 18945,
+                        kCmdAddMock = 18946, kCmdRemoveMock = 18947, kCmdSaveExecs = 18948, kCmdSelectAll = 31596,
+                        kCmdCopy = 31597, kCmdCopySelection = 31657, kCmdLoeFirst = 31607, kCmdLoeLast = 31626,
+                        kCmdLoePaste = 31627, kCmdOpenLoe = 31628, kCmdCloseInVerolith = 31629,
+                        kCmdComplexOrder = 31663, kCmdRollOut = 31718, kCmdRollUp = 31719, kCmdRollDown = 31720,
+                        kCmdLongOnly = 31639, kCmdShortOnly = 31640, kCmdEquityOnly = 30675,
+                        kCmdOptionOnly = 30676, kCmdFutureOnly = 30677, kCmdShowAllAccounts = 31713,
+                        kCmdGroupByAccount = 31714, kCmdGroupByUnderlier = 31717, kCmdShowMock = 31604,
+                        kCmdLoeWindowPaste = 31599;
+
+  QVPositionsWnd2();
+  ~QVPositionsWnd2() override;
+
+  bool Create(std::shared_ptr<Layout> layout) override;
+  void OnInitialized() override { LoadColumns(); }
+  void LoadColumns() override;
+  void OnAccountChanged(Account* now, Account* old) override;
+  void UpdateWnd() override;
+  void OnGroupSymbol() override;
+  void SetGroup(std::shared_ptr<Group> group) override;
+  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  std::string GetMainSettingsPage() override { return "Display"; }
+  int CompareRows(const Row& a, const Row& b) override;
+  void OnRowAdded(const Row& row) override;
+  void OnRowRemoved(const Row& row) override;
+  void OnRowShown(const Row& row) override;
+  void OnRowHidden(const Row& row) override;
+  void OnRowsUpdated(const RowSet& rows) override;
+  void OnRowClicked(const Row& row, uint32_t keys) override;
+  void AddWindowMenuItems(CMenu& menu) override;
+  void AddRowMenuItems(CMenu& menu, const Row& row) override;
+  std::shared_ptr<ColumnImpl> CreateColumnImpl(const ColumnIDPtr& id) override;
+  void AttachColumnImpl(const ColumnIDPtr& id) override;
+  void DetachColumnImpl(const ColumnIDPtr& id) override;
+  void FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line,
+                          const RECT& clip) override;
+  bool HasFooterRows() override { return GetFooterRowCount() > 0; }
+  int GetFooterRowCount() override;
+  const Row& GetFooterRow(int index) override;
+
+  // Runs a command of the window (false for ids that are not its own).
+  bool OnPositionsCommand(UINT id);
+  // The scan of the selected lines the menu and its commands stand on.
+  struct SelectionScan {
+    int32_t open = 0, flat = 0, options = 0, openMock = 0;
+    bool otherAccount = false, aboutOneUnderlier = false, holdsStock = false, stockSeen = false;
+    std::set<Account*> accounts;
+  };
+  SelectionScan ScanSelection();
+  // The caption: the base caption with the side and kind suffixes.
+  std::string BuildCaption() const;
+  // The underlier group clicks: the state of a group and the transitions.
+  void SetGroupDisplayState(Account* account, const positions::SymDataPtr& underlier, int32_t state);
+  void ResetRowClick();
+  // The positions of the window's position rows (shown or filtered out), in list order for the shown.
+  std::vector<positions::PositionPtr> HeldPositions() const;
+  std::vector<std::shared_ptr<positions::PositionRow>> SelectedPositionRows();
+  const SymbolRowLayoutDetails::ColumnSet& ShownColumns();
+
+  // The commands.
+  void Closeout(UINT id);
+  void HideOrUnhideSelected();
+  void AddMockPosition();
+  void RemoveSelectedMockPositions();
+  void CopySymbols(bool selectionSet);
+  void OpenListOrderEntry();
+  void SendToComplexOrder(bool strategyPage);
+  void ToggleOnlyShow(UINT id);
+  void SaveSelectedExecsToFile();
+  // The export file name of the window's account at a time (UTC ticks).
+  std::string ExportFileName(int64_t now) const;
+
+  std::unique_ptr<QVPositionsWnd2Impl> impl;
+  std::shared_ptr<LayoutPositions2> descriptor;
+  std::string baseCaption;
+  // The list order entry window "Open LOE Window" opened (its window handle: a window that
+  // has closed since is found gone).
+  HWND loeWindow = nullptr;
+  static std::string& LastExportPath();
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void ApplySums();
+  void RefreshLinkSymbols();
+  void CountRow(const Row& row, bool shown);
+  void Bookkeep(const std::shared_ptr<positions::PositionRow>& row, bool entering);
+  int CompareGroups(const Row& a, const Row& b);
+  int CompareAccounts(const Row& a, const Row& b);
+  int CompareBySortColumns(const RowData& a, const RowData& b);
+  std::unordered_set<RowData*> counted_;
+  // The columns this window counts as used in the cache.
+  std::set<ColumnIDPtr> usedColumns_;
+  // Sum rows built for the current columns; underlier groups whose rows are in the window.
+  std::unordered_set<const RowData*> built_;
+  std::unordered_set<const RowData*> groupRowsShown_;
+  Row footerRow_;
+};
+
+// Makes "Positions", "Positions2" and "Positions3" build the positions window.
+void InstallPositionWindows();

@@ -16,8 +16,8 @@ TEST_F(RoadTest, TheAccountSummaryOpensFromNewWithTheBuyingPower) {
   ASSERT_TRUE(WaitUntilStill(frame));
   const std::vector<Window> known = KnownWindows();
   auto isAccountWindow = [&](const XWin& w) { return !Among(known, w) && w.width >= 150 && w.height > 150; };
-  // "Account Summary", the fourth item from the bottom of "New".
-  ASSERT_TRUE(MenuItem(frame, 52, -69, [&] {
+  // "Account Summary", the twenty-third item of "New", below four separators.
+  ASSERT_TRUE(MenuItem(frame, 52, ItemY(22, 4), [&] {
     for (auto& w : x_.Windows())
       if (isAccountWindow(w)) return true;
     return false;

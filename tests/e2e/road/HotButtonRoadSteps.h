@@ -106,8 +106,8 @@ TEST_F(RoadTest, HotButtonsOpenFromNewAndTheirMenuOpensTheButtonsPage) {
   ASSERT_TRUE(WaitUntilStill(frame));
   const std::vector<Window> known = KnownWindows();
   auto isBar = [&](const XWin& w) { return !Among(known, w) && w.width > 50 && w.height > 50 && w.height < 400; };
-  // "Hot Buttons", above the section of "Complex Options Order Entry" and the grid windows.
-  ASSERT_TRUE(MenuItem(frame, 52, -128, [&] {
+  // "Hot Buttons", the eighteenth item, below three separators.
+  ASSERT_TRUE(MenuItem(frame, 52, ItemY(17, 3), [&] {
     for (auto& w : x_.Windows())
       if (isBar(w)) return true;
     return false;

@@ -246,6 +246,9 @@ class RoadTest : public ::testing::Test {
     return std::find(ids.begin(), ids.end(), w.id) != ids.end();
   }
 
+  // An item's middle below the top of a menu: items are 18 pixels high, separators 5.
+  static int ItemY(int item, int separatorsAbove) { return 9 + 18 * item + 5 * separatorsAbove; }
+
   // Opens the menu-bar menu at the frame point and clicks the item itemY pixels below its top
   // (above its bottom when negative) once the menu has settled; a menu still busy is opened
   // anew, until done holds.

@@ -35,7 +35,7 @@ TEST_F(RoadTest, WebWindowsOpenFromNewAndShowTheSimulatorsPages) {
 
   // New › Nimbrel AI (the eighth item, the last of the "Symbol" group).
   std::vector<Window> known = KnownWindows();
-  ASSERT_TRUE(MenuItem(frame, 52, 9 + 18 * 7, [&] { return Count(Logs(), "WINDOWS: Nimbrel AI window created") > 0; }))
+  ASSERT_TRUE(MenuItem(frame, 52, ItemY(7, 0), [&] { return Count(Logs(), "WINDOWS: Nimbrel AI window created") > 0; }))
       << Logs();
   ASSERT_TRUE(XDriver::PollUntil([&] { return served("/finchat"); }, kDeadline)) << SimOut();
   // The page asks for its token; the answer goes to it, logged without the token values.
@@ -50,7 +50,7 @@ TEST_F(RoadTest, WebWindowsOpenFromNewAndShowTheSimulatorsPages) {
 
   // New › Fundamentals (the seventh item): the hidden login page first, then the page.
   known = KnownWindows();
-  ASSERT_TRUE(MenuItem(frame, 52, 9 + 18 * 6, [&] { return Count(Logs(), "WINDOWS: Fundamentals window created") > 0; }))
+  ASSERT_TRUE(MenuItem(frame, 52, ItemY(6, 0), [&] { return Count(Logs(), "WINDOWS: Fundamentals window created") > 0; }))
       << Logs();
   ASSERT_TRUE(XDriver::PollUntil([&] { return served("/tipranks/go.php") && served("/fundamentals/res.php"); }, kDeadline))
       << SimOut();
@@ -61,7 +61,7 @@ TEST_F(RoadTest, WebWindowsOpenFromNewAndShowTheSimulatorsPages) {
   // New › Verolith (the twentieth item, three separators above it): the strategy page signs in
   // with the simulator's token and shows the underlier's prices.
   known = KnownWindows();
-  ASSERT_TRUE(MenuItem(frame, 52, 9 + 18 * 19 + 5 * 3, [&] { return Count(Logs(), "WINDOWS: Verolith window created") > 0; }))
+  ASSERT_TRUE(MenuItem(frame, 52, ItemY(19, 3), [&] { return Count(Logs(), "WINDOWS: Verolith window created") > 0; }))
       << Logs();
   ASSERT_TRUE(XDriver::PollUntil([&] { return served("/verolith/trade.htm"); }, kDeadline)) << SimOut();
   ASSERT_TRUE(XDriver::PollUntil([&] { return Logs().find("VerolithScriptEvent nb-trader-verolith-auth") != std::string::npos; },
@@ -73,7 +73,7 @@ TEST_F(RoadTest, WebWindowsOpenFromNewAndShowTheSimulatorsPages) {
 
   // New › Short Request (the last of the "Order Entry" group): a figure typed into its form.
   known = KnownWindows();
-  const int shortRequestY = 9 + 18 * 20 + 5 * 3;  // the twenty-first item, three separators above it
+  const int shortRequestY = ItemY(20, 3);  // the twenty-first item, three separators above it
   ASSERT_TRUE(MenuItem(frame, 52, shortRequestY, [&] { return Count(Logs(), "WINDOWS: Short Request window created") > 0; }))
       << Logs();
   XWin form;
@@ -83,11 +83,11 @@ TEST_F(RoadTest, WebWindowsOpenFromNewAndShowTheSimulatorsPages) {
   bool reported = false;
   for (auto until = road::Clock::now() + kDeadline; !reported && road::Clock::now() < until;) {
     x_.Click(form.x + 240, form.y + 18 + 25);
-    // "100" becomes "1", "17", then "157" with the caret moved left: within the page's limit.
+    // The field emptied, then "17" becomes "157" with the caret moved left: within the page's
+    // limit. A round that lost a key starts from an empty field again.
     x_.Key("End");
-    x_.Key("BackSpace");
-    x_.Key("BackSpace");
-    x_.Type("7");
+    for (int i = 0; i < 6; ++i) x_.Key("BackSpace");
+    x_.Type("17");
     x_.Key("Left");
     x_.Type("5");
     x_.Key("Return");

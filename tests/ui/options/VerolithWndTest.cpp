@@ -420,8 +420,12 @@ TEST(VerolithClosing, ClosingOps) {
 }
 
 // Positions handed over before the page has its tokens wait for the tokens and the page's
-// word that it is ready for the underlier.
+// word that it is ready for the underlier. The positions window posts to group 0, where the
+// strategy window stays (its link mode keeps the group it was made in).
 TEST_F(VerolithTest, AClosePostedEarlyWaitsForTokensAndTheReadyPage) {
+  const std::shared_ptr<Group> zero = GroupManager::Instance().GetGroup(0);
+  zero->SetSymbol("IBM", 0, "", nullptr);
+  wnd->SetGroup(zero);
   Ready();
   auto message = GroupMessages::OptionSymbolSelected::Create();
   auto* m = GroupMessages::OptionSymbolSelected::Of(message);
@@ -432,9 +436,9 @@ TEST_F(VerolithTest, AClosePostedEarlyWaitsForTokensAndTheReadyPage) {
   m->hasEquity = false;
   m->target = GroupMessages::OptionSymbolSelected::kStrategyPage;
   m->pageIndex = GroupMessages::OptionSymbolSelected::kAnyPage;
-  wnd->HandleMessage(m);
+  Group::NotifyMembers(zero, m);
   Settle();
-  EXPECT_TRUE(wnd->impl->pendingClose.has_value());
+  ASSERT_TRUE(wnd->impl->pendingClose.has_value());
   EXPECT_FALSE(wnd->impl->closingLauncher);
   Tokens();
   EXPECT_TRUE(wnd->impl->pendingClose.has_value());  // the page has not said it is ready

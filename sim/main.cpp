@@ -259,6 +259,8 @@ int main(int argc, char** argv) {
                             {"SMAAccurateAccountsShortUrl", site + "/sma_lime_accurate_account/source/index.php?sort=negative+desc"},
                             {"CAEarningsWatcherUrl", site + "/sma_earnings_watcher/short.php"},
                             {"AIChatUrl", site + "/finchat"},
+                            {"VerolithUrl", site + "/verolith/trade.htm?symbol={symbol}&mode={mode}"},
+                            {"UserRightsVerolithWnd", "1"},
                             {"UserRightsFundamentals", "1"},
                             {"UserRightsRankings", "1"},
                             {"UserRightsShortRequest", "1"},

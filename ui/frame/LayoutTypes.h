@@ -38,7 +38,7 @@ void SetOrderEntryWndCreator(WindowCreator creator);
 enum class ModuleWindow {
   kFundamentals, kRankings, kShortRequest, kHtmlTest, kHtmlTestLoggedIn, kBrowserTest, kAIChat,
   kCATop10Sentiment, kCABottom10Sentiment, kCASentimentOdometer, kCAIntradaySentiment,
-  kCAAccurateAccountsLong, kCAAccurateAccountsShort, kCAEarningsWatcher, kCount
+  kCAAccurateAccountsLong, kCAAccurateAccountsShort, kCAEarningsWatcher, kVerolith, kCount
 };
 void SetModuleWindowCreator(ModuleWindow which, WindowCreator creator);
 QVWnd* NewModuleWindow(ModuleWindow which);
@@ -276,7 +276,7 @@ class LayoutOrderPopup : public LayoutOrderEntry2Base, public nb_adt::algebra_ca
  public:
   LayoutOrderPopup();
 };
-NB_LAYOUT_CLASS(LayoutVerolith, Layout2)
+NB_LAYOUT_CLASS_CONTENT(LayoutVerolith, LayoutBrowserBaseWnd, kVerolith, 3124, 920, 530, 1, true)
 NB_LAYOUT_CLASS_CONTENT(LayoutAIChat, LayoutBrowserBaseWnd, kAIChat, 3126, 920, 530, 0, false)
 
 // The book window: the configured books and the child controls. The book window installs

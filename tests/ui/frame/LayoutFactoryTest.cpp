@@ -140,7 +140,7 @@ TEST_F(ConfigFixture, FactoryTable) {
       {"BrowserTest", Tag<LayoutBrowserTest>(), "BrowserTest", 3125, "", "BrowserTest", INT_MAX, {0, 0, 800, 400}, "BrowserTest", "BrowserTest", "HTMLPic"},
       {"Order", Tag<LayoutOrderPopup>(), "Order", 3024, "", "", INT_MAX, {0, 0, 417, 150}, "Order Entry X", "Order", "OrderEntryPic(0)"},
       {"Order Entry Popup", Tag<LayoutOrderPopup>(), "Order Entry Popup", 3024, "", "", INT_MAX, {0, 0, 417, 150}, "Order Entry X", "Order", "OrderEntryPic(0)"},
-      {"Verolith", Tag<LayoutVerolith>(), "Verolith", 3024, "Order Entry", "Verolith", 400750, none, "Verolith", "Verolith", "VerolithPic"},
+      {"Verolith", Tag<LayoutVerolith>(), "Verolith", 3124, "Order Entry", "Verolith", 400750, {0, 0, 920, 530}, "Verolith", "Verolith", "VerolithPic"},
       {"AIChat", Tag<LayoutAIChat>(), "AIChat", 3126, "Symbol", "Nimbrel AI", 100960, {0, 0, 920, 530}, "AIChat", "Nimbrel AI", "AIChatPic"},
   };
   for (int dpi : {96, 144}) {

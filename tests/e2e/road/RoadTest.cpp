@@ -298,8 +298,8 @@ class RoadTest : public ::testing::Test {
   void CreateGroupWithBooks(const XWin& frame) {
     const size_t dialogs = Count(Logs(), "WINDOWS: New Group window created");
     const std::vector<Window> known = KnownWindows();
-    ASSERT_TRUE(MenuItem(frame, 52, -12,  // the last item
-                         [&] { return Count(Logs(), "WINDOWS: New Group window created") > dialogs; }))
+    ASSERT_TRUE(MenuItemNamed(frame, 52, "New Group",
+                              [&] { return Count(Logs(), "WINDOWS: New Group window created") > dialogs; }))
         << Logs();
     XWin dialog;
     ASSERT_TRUE(WaitForWindow(

@@ -365,6 +365,97 @@ void SimplePlotLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   flushColumn();
 }
 
+// ---- studies -----------------------------------------------------------------------------
+
+StudyLayer::StudyLayer(OffDrawParamPaneRange p, chartstudies::PlotablePtr series)
+    : DisplayElement(p.rect.left, p.rect.top, p.rect.right - p.rect.left, p.rect.bottom - p.rect.top),
+      pane(std::move(p)),
+      series_(std::move(series)) {}
+
+void StudyLayer::Draw(OffDrawGraphics::Canvas& canvas) {
+  RECT overlap;
+  if (!series_ || !VisibleOverlap(canvas.GetRect(), overlap) || pane.count <= 0) return;
+  const BitsView full = canvas.GetView();
+  const RECT r = IntersectRect(NormalizeRect(pane.rect), NormalizeRect(full.GetBounds()));
+  if (IsRectEmpty(r)) return;
+  const BitsView view(full.pixels, full.width, full.height,
+                      RECT{full.rect.left + r.left, full.rect.top + r.top, full.rect.left + r.right,
+                           full.rect.top + r.bottom});
+  const chartstudies::Plotable& s = *series_;
+  const size_t n = std::min<size_t>(s.Size(), static_cast<size_t>(pane.count));
+  const size_t firstValue = s.FirstValueIndex();
+  if (firstValue >= n) return;
+  // The points whose slots meet the drawn part, one more each side for the joining lines.
+  const double slotWidth = static_cast<double>(std::max(1, pane.plotWidth)) / pane.count;
+  const size_t from = std::max<int64_t>(static_cast<int64_t>(firstValue),
+                                        static_cast<int64_t>((r.left - pane.rect.left) / slotWidth) - 2);
+  const size_t to = std::min<size_t>(n, static_cast<size_t>(std::max<int64_t>(0, static_cast<int64_t>((r.right - pane.rect.left) / slotWidth) + 2)));
+  const int32_t kind = s.Params().kind;
+  auto x = [&](size_t i) { return pane.BarToX(pane.first + static_cast<int32_t>(i)) - r.left; };
+  auto y = [&](double v) { return pane.ValueToY(v) - r.top; };
+
+  if (kind == 18 || kind == 19) {
+    // Levels across from the first bar of the latest day to the pane's right edge.
+    const int32_t x0 = x(firstValue) - pane.SlotWidth() / 2, x1 = pane.rect.right - r.left;
+    for (int32_t k = 0; k < s.LineCount(); ++k) {
+      const int32_t yk = y(s.CurrentValue(k));
+      view.FillRect(RECT{x0, yk, x1, yk + std::max(1, s.Params().lineWidth)},
+                    ToArgb(s.LineColor(k)));
+    }
+    return;
+  }
+  auto line = [&](int32_t k, bool mountain, double base) {
+    const auto colour = ToArgb(s.LineColor(k));
+    const auto fill = ToPremultipliedARGB(s.LineColor(k), 60);
+    bool have = false;
+    POINT last{};
+    int32_t column = INT32_MIN, lo = 0, hi = 0;
+    auto flush = [&] {
+      if (column != INT32_MIN && lo != hi) DrawChartLine(view, column, lo, column, hi, colour);
+    };
+    for (size_t i = from; i < to; ++i) {
+      if (i < firstValue) continue;
+      const POINT p{x(i), y(s.LineValueAt(k, i))};
+      if (mountain) {
+        const int32_t yb = y(base);
+        view.BlendRect(RECT{p.x - pane.SlotWidth() / 2, std::min<int32_t>(p.y, yb), p.x - pane.SlotWidth() / 2 + std::max(1, pane.SlotWidth()),
+                            std::max<int32_t>(p.y, yb)},
+                       fill);
+      }
+      if (have && p.x == last.x) {
+        lo = std::min<int32_t>(lo, p.y);
+        hi = std::max<int32_t>(hi, p.y);
+        last = p;
+        continue;
+      }
+      flush();
+      if (have) DrawChartLine(view, last.x, last.y, p.x, p.y, colour);
+      column = p.x;
+      lo = hi = p.y;
+      last = p;
+      have = true;
+    }
+    flush();
+  };
+  if (kind == 10) {
+    // The histogram from 0, then the signal and the MACD line.
+    const auto colour = ToPremultipliedARGB(s.LineColor(0), 128);
+    const int32_t y0 = y(0), slot = pane.SlotWidth();
+    const int32_t margin = slot / 15, width = std::max(1, slot - 2 * margin - (slot > 2 ? 1 : 0));
+    for (size_t i = from; i < to; ++i) {
+      const int32_t yh = y(s.LineValueAt(0, i)), left = x(i) - slot / 2 + margin;
+      if (yh != y0) view.BlendRect(RECT{left, std::min(yh, y0), left + width, std::max(yh, y0)}, colour);
+    }
+    view.BlendRect(RECT{0, y0, r.right - r.left, y0 + 1}, colour);
+    line(1, false, 0);
+    line(2, false, 0);
+    return;
+  }
+  const bool mountain = s.Params().barKind == 3 && s.LineCount() == 1;
+  const double base = kind == 11 ? 50 : pane.bottom;
+  for (int32_t k = s.LineCount() - 1; k >= 0; --k) line(k, mountain, base);
+}
+
 // ---- axis labels -------------------------------------------------------------------------
 
 XLabelLayer::XLabelLayer(OffDrawParamPaneRange axis, OffDrawGraphics::TextFont font, ChartColours colours,

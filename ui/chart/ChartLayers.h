@@ -10,6 +10,7 @@
 
 #include "ui/chart/ChartLayout.h"
 #include "ui/chart/NBAChartDraw.h"
+#include "ui/chart/studies/Plotable.h"
 #include "ui/draw/DisplayElement.h"
 #include "ui/draw/GraphicsUnits.h"
 
@@ -54,6 +55,19 @@ class SimplePlotLayer : public DisplayElement {
   ChartColours colours_;
   int32_t averageBars_;
   uint32_t lineColour_;
+};
+
+// A study's series over its pane: each line joined point to point (the MACD histogram as bars
+// from 0, pivot levels across from their first point, a mountain filled below its line).
+class StudyLayer : public DisplayElement {
+ public:
+  StudyLayer(OffDrawParamPaneRange pane, chartstudies::PlotablePtr series);
+  void Draw(OffDrawGraphics::Canvas& canvas) override;
+
+  OffDrawParamPaneRange pane;
+
+ private:
+  chartstudies::PlotablePtr series_;
 };
 
 class XLabelLayer : public DisplayElement {

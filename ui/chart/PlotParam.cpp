@@ -122,6 +122,110 @@ double PlotParam::RealField(size_t i, double def) const {
   return f.empty() || ec != std::errc() || end != f.data() + f.size() || !std::isfinite(v) ? def : v;
 }
 
+uint32_t PlotParam::UnsignedField(size_t i, uint32_t def) const {
+  if (i >= fields_.size()) return def;
+  const std::string& f = fields_[i];
+  size_t k = 0;
+  while (k < f.size() && (f[k] == ' ' || f[k] == '\t')) ++k;
+  uint64_t v = 0;
+  for (; k < f.size() && f[k] >= '0' && f[k] <= '9'; ++k) v = std::min<uint64_t>(v * 10 + (f[k] - '0'), UINT32_MAX);
+  return static_cast<uint32_t>(v);
+}
+
+int32_t PlotParam::SignedField(size_t i, int32_t def) const {
+  if (i >= fields_.size()) return def;
+  const std::string& f = fields_[i];
+  size_t k = 0;
+  while (k < f.size() && (f[k] == ' ' || f[k] == '\t')) ++k;
+  bool negative = false;
+  if (k < f.size() && (f[k] == '+' || f[k] == '-')) negative = f[k++] == '-';
+  int64_t v = 0;
+  for (; k < f.size() && f[k] >= '0' && f[k] <= '9'; ++k) v = std::min<int64_t>(v * 10 + (f[k] - '0'), INT32_MAX);
+  return static_cast<int32_t>(negative ? -v : v);
+}
+
+bool PlotParam::SeriesOf(chartstudies::SeriesParams& out, int32_t periodCode) const {
+  const int32_t kind = KindIndex(kind_);
+  chartstudies::SeriesParams p;
+  p.kind = kind;
+  p.periodCode = periodCode;
+  auto colour = [&](size_t i, uint32_t def) { return UnsignedField(i, def); };
+  switch (kind) {
+    case 2: case 3: case 4: case 5: case 6: case 7: case 13: case 14:
+      // A short text without its period takes 20.
+      p.period = UnsignedField(0, 20);
+      p.barKind = SignedField(1, kind == 7 ? 3 : 2);
+      p.colours.fill(colour(2, 0x00FFFF));
+      p.fraction = UnsignedField(3, 50) / 100.0;
+      p.lineWidth = SignedField(4, 1);
+      break;
+    case 8:
+      p.period = UnsignedField(0, 20);
+      p.multiple = UnsignedField(1, 20) / 10.0;
+      p.colours[0] = colour(2, 0x00FFFF);
+      p.colours[1] = colour(3, 0x00FFFF);
+      p.colours[2] = colour(4, 0x00FFFF);
+      p.lineWidth = SignedField(5, 1);
+      break;
+    case 9:
+      p.symbol = Field(0);
+      p.barKind = SignedField(1, 2);
+      p.colours.fill(colour(2, 0x00FFFF));
+      p.lineWidth = SignedField(3, 1);
+      p.mode = SignedField(4, 0);
+      break;
+    case 10:
+      p.period = UnsignedField(0, 12);
+      p.period2 = UnsignedField(1, 26);
+      p.period3 = UnsignedField(2, 9);
+      p.colours[0] = colour(3, 0x00FFFF);
+      p.colours[1] = colour(4, 0x00FFFF);
+      p.colours[2] = colour(5, 0x00FFFF);
+      p.lineWidth = SignedField(6, 1);
+      break;
+    case 11:
+      p.period = UnsignedField(0, 14);  // a short text without its period takes 14
+      p.barKind = SignedField(1, 3);
+      p.colours.fill(colour(2, 0x00FFFF));
+      p.lineWidth = SignedField(3, 1);
+      break;
+    case 12:
+      p.period = UnsignedField(0, 14);
+      p.period2 = UnsignedField(1, 1);
+      p.period3 = UnsignedField(2, 3);
+      p.method = SignedField(3, 0);
+      p.colours[0] = colour(4, 0xFF1010);
+      p.colours[1] = colour(5, 0x1010FF);
+      p.lineWidth = SignedField(6, 1);
+      break;
+    case 15:
+      p.colours.fill(colour(0, 0x00FFFF));
+      p.lineWidth = SignedField(1, 1);
+      break;
+    case 18:
+      p.lineWidth = SignedField(0, 1);
+      for (size_t k = 0; k < 5; ++k) p.colours[k] = colour(1 + k, 0xFFFF00);
+      break;
+    case 19:
+      p.lineWidth = SignedField(0, 1);
+      for (size_t k = 0; k < 9; ++k) p.colours[k] = colour(1 + k, k == 0 || k == 8 ? 0 : 0xFFFF00);
+      break;
+    case 21:
+      p.barKind = SignedField(0, 2);
+      p.colours.fill(colour(1, 0x00FFFF));
+      p.lineWidth = SignedField(2, 2);
+      break;
+    default: return false;
+  }
+  out = std::move(p);
+  return true;
+}
+
+chartstudies::PlotablePtr PlotParam::MakePlotable(int32_t periodCode) const {
+  chartstudies::SeriesParams p;
+  return SeriesOf(p, periodCode) ? chartstudies::MakeSeries(p) : nullptr;
+}
+
 void PlotParam::WriteText(std::string& out) const {
   out += KindKey(kind_);
   if (!hasFields_) return;

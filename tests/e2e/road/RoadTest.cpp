@@ -273,7 +273,10 @@ class RoadTest : public ::testing::Test {
     for (auto until = road::Clock::now() + kDeadline; road::Clock::now() < until;) {
       const size_t before = Count(Logs(), places);
       x_.Click(frame.x + barX, frame.y + 72);
-      if (!XDriver::PollUntil([&] { return Count(Logs(), places) > before; }, 10s)) continue;
+      if (!XDriver::PollUntil([&] { return Count(Logs(), places) > before; }, 10s)) {
+        Snap("menu-not-opened");
+        continue;
+      }
       const std::string logs = Logs();
       const size_t at = logs.rfind(places);
       const std::string line = logs.substr(at, logs.find('\n', at) - at);

@@ -7,6 +7,8 @@
 
 #include "Business/charts/ChartBars.h"
 #include "config/ConfigRecords.h"
+#include "config/DelimitedReader.h"
+#include "config/DelimitedWriter.h"
 #include "ui/chart/NBAChartWndImpl.h"
 
 const PlotKindTag PricePlotParam::kTag{0, "pr"};
@@ -95,12 +97,13 @@ PlotParam::PlotParam(Kind kind, std::string_view text) : kind_(kind) {
   const size_t bar = text.find('_');
   if (bar == std::string_view::npos) return;
   hasFields_ = true;
-  for (size_t from = bar + 1;;) {
-    const size_t next = text.find('_', from);
-    fields_.emplace_back(text.substr(from, next == std::string_view::npos ? std::string_view::npos : next - from));
-    if (next == std::string_view::npos) break;
-    from = next + 1;
-  }
+  // The fields after the key, unescaped; every "_" starts one (a trailing one an empty field).
+  const std::string_view rest = text.substr(bar + 1);
+  DelimitedReader reader(rest, U'_');
+  std::string field;
+  while (reader.NextField(field)) fields_.push_back(field);
+  const size_t separators = static_cast<size_t>(std::count(rest.begin(), rest.end(), '_'));
+  while (fields_.size() < separators + 1) fields_.emplace_back();
 }
 
 const std::string& PlotParam::Field(size_t i) const {
@@ -227,12 +230,70 @@ chartstudies::PlotablePtr PlotParam::MakePlotable(int32_t periodCode) const {
 }
 
 void PlotParam::WriteText(std::string& out) const {
-  out += KindKey(kind_);
-  if (!hasFields_) return;
-  for (const std::string& f : fields_) {
-    out += '_';
-    out += f;
+  std::string text;
+  DelimitedWriter w(text, U'_', cfgtext::InvalidUtf8::kKeep);
+  w.AppendText(KindKey(kind_));
+  auto fraction = [](double f) { return static_cast<uint32_t>(f * 100 + 0.5); };
+  const int32_t kind = KindIndex(kind_);
+  chartstudies::SeriesParams p;
+  if (kind == 0) {
+    // Price: label, bar kind, up, down, fraction, width, line colour.
+    w.AppendText(Field(0));
+    w.AppendNumber(SignedField(1, 1));
+    w.AppendNumber(UnsignedField(2, 0x64E164));
+    w.AppendNumber(UnsignedField(3, 0x3232FF));
+    w.AppendNumber(UnsignedField(4, 50));
+    w.AppendNumber(SignedField(5, 1));
+    w.AppendNumber(UnsignedField(6, 0x64E164));
+  } else if (kind == 1) {
+    // Volume: bar kind, up, down, fraction, width, line colour.
+    w.AppendNumber(SignedField(0, 5));
+    w.AppendNumber(UnsignedField(1, 0x64E164));
+    w.AppendNumber(UnsignedField(2, 0x3232FF));
+    w.AppendNumber(UnsignedField(3, 50));
+    w.AppendNumber(SignedField(4, 2));
+    w.AppendNumber(UnsignedField(5, 0x64E164));
+  } else if (SeriesOf(p, 0)) {
+    switch (kind) {
+      case 8: {
+        w.AppendNumber(p.period);
+        // Tenths, rounded half away from zero.
+        const int64_t hundredths = static_cast<int64_t>(p.multiple * 100);
+        w.AppendNumber(static_cast<uint32_t>((hundredths + (hundredths < 0 ? -5 : 5)) / 10));
+        for (size_t k = 0; k < 3; ++k) w.AppendNumber(p.colours[k]);
+        w.AppendNumber(p.lineWidth);
+        break;
+      }
+      case 9:
+        w.AppendText(p.symbol).AppendNumber(p.barKind).AppendNumber(p.colours[0]).AppendNumber(p.lineWidth);
+        w.AppendNumber(p.mode);
+        break;
+      case 10:
+        w.AppendNumber(p.period).AppendNumber(p.period2).AppendNumber(p.period3);
+        for (size_t k = 0; k < 3; ++k) w.AppendNumber(p.colours[k]);
+        w.AppendNumber(p.lineWidth);
+        break;
+      case 11: w.AppendNumber(p.period).AppendNumber(p.barKind).AppendNumber(p.colours[0]).AppendNumber(p.lineWidth); break;
+      case 12:
+        w.AppendNumber(p.period).AppendNumber(p.period2).AppendNumber(p.period3).AppendNumber(p.method);
+        w.AppendNumber(p.colours[0]).AppendNumber(p.colours[1]).AppendNumber(p.lineWidth);
+        break;
+      case 15: w.AppendNumber(p.colours[0]).AppendNumber(p.lineWidth); break;
+      case 18:
+      case 19:
+        w.AppendNumber(p.lineWidth);
+        for (size_t k = 0; k < (kind == 19 ? 9u : 5u); ++k) w.AppendNumber(p.colours[k]);
+        break;
+      case 21: w.AppendNumber(p.barKind).AppendNumber(p.colours[0]).AppendNumber(p.lineWidth); break;
+      default:  // the moving-average layout
+        w.AppendNumber(p.period).AppendNumber(p.barKind).AppendNumber(p.colours[0]).AppendNumber(fraction(p.fraction));
+        w.AppendNumber(p.lineWidth);
+        break;
+    }
+  } else if (hasFields_) {
+    for (const std::string& f : fields_) w.AppendText(f);
   }
+  out += text;
 }
 
 std::string PlotParam::Text() const {
@@ -293,7 +354,8 @@ void PlotParam::DefaultToggleOnChart(const PlotParam& study, NBAChartWndImpl& ch
   Ptr copy = FromString(text);
   if (!copy) return;
   AChartStyle style = chart.chartStyle.Get();
-  auto it = std::find(style.studies.begin(), style.studies.end(), text);
+  auto it = std::find_if(style.studies.begin(), style.studies.end(),
+                         [&](const std::string& s) { return s == text || FromString(s)->Text() == text; });
   if (it != style.studies.end())
     style.studies.erase(it);
   else

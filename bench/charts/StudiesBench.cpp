@@ -211,6 +211,24 @@ void BM_PlainLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainLoop)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
+// The floor of every study: one pass over the bar records themselves (the chart's own
+// input), a 20-bar sum of their closes.
+void BM_PlainSmaOverTheBars(benchmark::State& state) {
+  const Chart& c = Bars();
+  std::vector<double> out(c.bars.size());
+  for (auto _ : state) {
+    double sum = 0;
+    for (size_t i = 0; i < c.bars.size(); ++i) {
+      sum += c.bars[i].close;
+      if (i >= 20) sum -= c.bars[i - 20].close;
+      out[i] = sum / 20;
+    }
+    benchmark::DoNotOptimize(out.back());
+  }
+  state.SetLabel("SMA20 reading the bars");
+}
+BENCHMARK(BM_PlainSmaOverTheBars)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -41,13 +41,23 @@ void Plotable::Compute(const Chart& chart, size_t first, size_t end, const Compa
   Reset();
   Prepare(chart, base_, end_);
   for (auto& line : lines_) line.assign(end_ - base_, kNone);
-  std::array<double, 9> out{};
+  std::array<double*, 9> rows{};
+  const size_t lines = lines_.size();
+  for (size_t k = 0; k < lines; ++k) rows[k] = lines_[k].data();
+  std::array<double, 9> out;
+  out.fill(kNone);
+  // The finished bars straight from their vector, then the newest element.
+  const size_t finished = std::min(end_ > 0 ? end_ - 1 : 0, chart.bars.size());
+  const ChartPoint* bars = chart.bars.data();
   for (size_t e = base_; e < end_; ++e) {
-    std::fill(out.begin(), out.end(), kNone);
-    const ChartPoint& bar = chart.Element(e);
+    const ChartPoint& bar = e < finished ? bars[e] : chart.Element(e);
+    if (bar.close == 0) continue;  // an empty bar: no value, the state unchanged
     step_ = e;
-    if (bar.close != 0) Step(bar, e + 1 < end_, out.data());
-    for (size_t k = 0; k < lines_.size(); ++k) lines_[k][e - base_] = out[k];
+    Step(bar, e + 1 < end_, out.data());
+    for (size_t k = 0; k < lines; ++k) {
+      rows[k][e - base_] = out[k];
+      out[k] = kNone;
+    }
   }
   newest_ = end_ > 0 ? chart.Element(end_ - 1) : ChartPoint{};
   Finish();

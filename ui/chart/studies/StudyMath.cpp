@@ -7,6 +7,8 @@ namespace chartstudies {
 
 namespace {
 constexpr double kTolerance = 1e-8;
+// Window sums are taken again exactly after this many inputs beyond the window's length.
+constexpr size_t kExactAfter = 1024;
 }
 
 // ---- RingWindow --------------------------------------------------------------------------
@@ -17,21 +19,6 @@ void RingWindow::Reset(size_t capacity) {
 }
 
 void RingWindow::Clear() { head_ = size_ = 0; }
-
-bool RingWindow::Push(double x, double& dropped) {
-  if (data_.empty()) {
-    dropped = x;
-    return true;
-  }
-  if (size_ < data_.size()) {
-    data_[(head_ + size_++) % data_.size()] = x;
-    return false;
-  }
-  dropped = data_[head_];
-  data_[head_] = x;
-  head_ = (head_ + 1) % data_.size();
-  return true;
-}
 
 // ---- MeanStage ---------------------------------------------------------------------------
 
@@ -53,7 +40,7 @@ void MeanStage::Commit(double x) {
   double dropped = 0;
   sum_ += x;
   if (window_.Push(x, dropped)) sum_ -= dropped;
-  if (++sinceExact_ >= p_) {
+  if (++sinceExact_ >= p_ + kExactAfter) {
     sinceExact_ = 0;
     double s = 0;
     for (size_t i = 0; i < window_.Size(); ++i) s += window_.At(i);
@@ -126,7 +113,7 @@ void RegressionStage::Commit(double x) {
     t_ += static_cast<double>(before) * x;
     s_ += x;
   }
-  if (++sinceExact_ >= n_) Exact();
+  if (++sinceExact_ >= n_ + kExactAfter) Exact();
 }
 
 void RegressionStage::Exact() {
@@ -195,7 +182,7 @@ void BandStage::Commit(double x) {
     sum_ -= e;
     squares_ -= e * e;
   }
-  if (++sinceExact_ >= p_) Exact();
+  if (++sinceExact_ >= p_ + kExactAfter) Exact();
 }
 
 void BandStage::Exact() {

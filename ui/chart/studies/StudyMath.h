@@ -3,7 +3,7 @@
 // inputs: the finished ones are committed one by one (constant time each), and the newest,
 // still changing input is only looked at, so that a live trade recomputes the newest value
 // from the committed state without changing it. Window sums are taken again exactly from
-// the window once per window length, which keeps rounding from building up over long series.
+// the window every thousand inputs or so, which keeps rounding from building up over long series.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -19,9 +19,27 @@ class RingWindow {
   size_t Size() const { return size_; }
   size_t Capacity() const { return data_.size(); }
   // 0 the oldest.
-  double At(size_t i) const { return data_[(head_ + i) % data_.size()]; }
+  double At(size_t i) const {
+    const size_t k = head_ + i;
+    return data_[k < data_.size() ? k : k - data_.size()];
+  }
   // Appends; the oldest is dropped (and returned in `dropped`) when the window is full.
-  bool Push(double x, double& dropped);
+  bool Push(double x, double& dropped) {
+    const size_t n = data_.size();
+    if (n == 0) {
+      dropped = x;
+      return true;
+    }
+    if (size_ < n) {
+      const size_t k = head_ + size_++;
+      data_[k < n ? k : k - n] = x;
+      return false;
+    }
+    dropped = data_[head_];
+    data_[head_] = x;
+    if (++head_ == n) head_ = 0;
+    return true;
+  }
 
  private:
   std::vector<double> data_;

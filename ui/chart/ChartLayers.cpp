@@ -10,6 +10,7 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/TextMeasurer.h"
+#include "ui/chart/studies/StudyTexts.h"
 
 using HistChartMessages::ChartPoint;
 using GraphicsUnits::ToArgb;
@@ -88,28 +89,9 @@ uint32_t ChartColours::Grid() const {
   return mix(foreground, background, 0) | mix(foreground, background, 8) | mix(foreground, background, 16);
 }
 
-std::string FormatPriceValue(double value, double range) {
-  char buf[64];
-  const int decimals = std::abs(range) > 0.1 ? 2 : 4;
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-  std::string s = buf;
-  const size_t dot = s.find('.');
-  const size_t digitsStart = s[0] == '-' ? 1 : 0;
-  for (int64_t i = static_cast<int64_t>(dot == std::string::npos ? s.size() : dot) - 3;
-       i > static_cast<int64_t>(digitsStart); i -= 3)
-    s.insert(static_cast<size_t>(i), ",");
-  return s;
-}
+std::string FormatPriceValue(double value, double range) { return chartstudies::FormatValue(value, range); }
 
-std::string FormatVolumeValue(double value) {
-  char buf[64];
-  const double a = std::abs(value);
-  if (a < 1000) std::snprintf(buf, sizeof buf, "%.0f", value);
-  else if (a < 1e6) std::snprintf(buf, sizeof buf, "%.1fK", value / 1e3);
-  else if (a < 1e9) std::snprintf(buf, sizeof buf, "%.1fM", value / 1e6);
-  else std::snprintf(buf, sizeof buf, "%.1fB", value / 1e9);
-  return buf;
-}
+std::string FormatVolumeValue(double value) { return chartstudies::FormatVolume(value); }
 
 // ---- grid lines --------------------------------------------------------------------------
 
@@ -505,7 +487,8 @@ void XLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
 }
 
 YLabelLayer::YLabelLayer(OffDrawParamPaneRange axis, std::vector<double> values, OffDrawGraphics::TextFont font,
-                         ChartColours colours, bool colourize, double previousClose, bool priceAxis)
+                         ChartColours colours, bool colourize, double previousClose, bool priceAxis,
+                         bool volumeValues)
     : DisplayElement(axis.rect.left, axis.rect.top, axis.rect.right - axis.rect.left, axis.rect.bottom - axis.rect.top),
       axis_(std::move(axis)),
       values_(std::move(values)),
@@ -513,7 +496,8 @@ YLabelLayer::YLabelLayer(OffDrawParamPaneRange axis, std::vector<double> values,
       colours_(colours),
       colourize_(colourize),
       previousClose_(previousClose),
-      priceAxis_(priceAxis) {}
+      priceAxis_(priceAxis),
+      volumeValues_(volumeValues) {}
 
 void YLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   RECT overlap;
@@ -528,7 +512,7 @@ void YLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
     COLORREF colour = colours_.text;
     if (colourize_ && previousClose_ != 0 && axis_.series)
       colour = v > previousClose_ + 1e-8 ? colours_.up : v < previousClose_ - 1e-8 ? colours_.down : colours_.text;
-    const std::string text = priceAxis_ ? FormatPriceValue(v, range) : FormatVolumeValue(v);
+    const std::string text = volumeValues_ ? FormatVolumeValue(v) : FormatPriceValue(v, range);
     canvas.DrawTextInRect(text, &font_, colour, RECT{axis_.rect.left + 4, y - h / 2, axis_.rect.right, y + h / 2}, 0, 1);
   }
   // The newest close in a box.

@@ -84,9 +84,9 @@ class XLabelLayer : public DisplayElement {
 
 class YLabelLayer : public DisplayElement {
  public:
-  // priceAxis: the newest close is shown in a box on it.
+  // priceAxis: the newest close is shown in a box on it; volumeValues: the values are volumes.
   YLabelLayer(OffDrawParamPaneRange axis, std::vector<double> values, OffDrawGraphics::TextFont font,
-              ChartColours colours, bool colourize, double previousClose, bool priceAxis);
+              ChartColours colours, bool colourize, double previousClose, bool priceAxis, bool volumeValues);
   void Draw(OffDrawGraphics::Canvas& canvas) override;
 
  private:
@@ -97,6 +97,7 @@ class YLabelLayer : public DisplayElement {
   bool colourize_;
   double previousClose_;
   bool priceAxis_;
+  bool volumeValues_;
 };
 
 class HeaderPaneLayer : public DisplayElement {
@@ -137,7 +138,7 @@ class ButtonPaneLayer : public DisplayElement {
   ChartColours colours_;
 };
 
-// Value texts of the axes: two decimals over a wide range, up to four over a narrow one,
-// thousands separated; volumes shortened with K, M and B.
+// Value texts of the axes: two decimals over a wide range, two to four over a narrow one,
+// thousands separated; volumes shortened with K, M, B and T.
 std::string FormatPriceValue(double value, double range);
 std::string FormatVolumeValue(double value);

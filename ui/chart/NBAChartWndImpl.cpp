@@ -1022,7 +1022,8 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   if (style.showylabels)
     for (size_t i = 0; i < geometry.valueAxes.size(); ++i)
       layers.push_back(std::make_shared<YLabelLayer>(geometry.valueAxes[i], gridValues[i], geometry.labelFont, colours,
-                                                     style.colorizeylabels && i == 0, previousClose, i == 0));
+                                                     style.colorizeylabels && i == 0, previousClose, i == 0,
+                                                     geometry.panes[i].kind == 3));
   if (!IsRectEmpty(geometry.headerStrip))
     layers.push_back(std::make_shared<HeaderPaneLayer>(geometry.headerStrip, *drawHost, param->symbol, geometry.symbolFont,
                                                        geometry.headerFont, colours, geometry.symbolBox));

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "ui/chart/studies/StudyMath.h"
+#include "ui/chart/studies/StudyTexts.h"
 
 using HistChartMessages::ChartPoint;
 
@@ -150,6 +151,13 @@ bool Plotable::UpdateRange() {
 }
 
 std::string Plotable::Label() const { return name_; }
+
+std::string Plotable::LegendValueText(int32_t line) const {
+  if (Size() == 0 || FirstValueIndex() >= Size()) return {};
+  const double v = CurrentValue(line);
+  if (PaneKind() == 3) return FormatVolume(v);
+  return FormatValue(v, rangeValid_ ? rangeMax_ - rangeMin_ : 0);
+}
 
 // ---- the kinds ---------------------------------------------------------------------------
 

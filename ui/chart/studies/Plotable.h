@@ -72,6 +72,8 @@ class Plotable {
   double RangeMax() const { return rangeMax_; }
   double RangeMin() const { return rangeMin_; }
   bool RangeValid() const { return rangeValid_; }
+  // The newest value of a line as the legend shows it (empty without values).
+  virtual std::string LegendValueText(int32_t line) const;
   // The title of the study: its kind and period ("SMA20", "BolBand20_2.0", "MACD12_26_9").
   virtual std::string Label() const;
 

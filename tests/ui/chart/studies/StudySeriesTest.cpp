@@ -95,6 +95,15 @@ TEST(StudySeries, WorkedValuesOfEveryAverage) {
     ExpectValues(Line(s, k.line), k.values);
     EXPECT_EQ(s->FirstValueIndex(), k.firstValue);
   }
+  // Labels and legend values.
+  PlotablePtr sma = Computed(Params(2, 3), c, 1);
+  sma->UpdateRange();
+  EXPECT_EQ(sma->Label(), "SMA3");
+  EXPECT_EQ(sma->LegendValueText(0), "4.00");
+  PlotablePtr vma = Computed(Params(7, 2), c, 0);
+  vma->UpdateRange();
+  EXPECT_EQ(vma->LegendValueText(0), "100");
+  EXPECT_EQ(Computed(Params(2, 9), c, 0)->LegendValueText(0), "");
   // LR(2) on closes 10, 12: slope 2, value 12; the forecast 14.
   const Chart two = ChartOf({10, 12});
   EXPECT_DOUBLE_EQ(Computed(Params(13, 2), two, 0)->CurrentValue(0), 12);

@@ -77,10 +77,11 @@ TEST_F(ChartStudiesTest, ALiveTradeMovesTheNewestValuesOnly) {
   NBAChartWndImpl& m = w.Impl();
   AChartStyle style = m.chartStyle.Get();
   style.studies.push_back("sma_3");
+  style.studies.push_back("vwap");
   m.chartStyle.Set(style, true);
   m.ApplyConfigurations();
   m.RequestChartData();
-  ASSERT_TRUE(Until([&] { return m.drawHost->plotables.size() == 1; }));
+  ASSERT_TRUE(Until([&] { return m.drawHost->plotables.size() == 2; }));
   Settle();
   chartstudies::PlotablePtr sma = m.drawHost->plotables[0];
   const size_t n = sma->Size();
@@ -88,11 +89,13 @@ TEST_F(ChartStudiesTest, ALiveTradeMovesTheNewestValuesOnly) {
   const auto combined = m.RawData("IBM")->combined;
   const double close = combined->currentBar.close;
   const int64_t time = combined->currentBar.time + 1;
-  m.drawHost->PostDraw([&] { m.ApplyTrade("IBM", time, close + 3, 100, 0); });
+  m.drawHost->PostDraw([&] { m.ApplyTrade("IBM", time, close + 3, 100, close + 0.25); });
   Settle();
   EXPECT_EQ(m.drawHost->plotables[0], sma);  // the same series, followed
   EXPECT_DOUBLE_EQ(sma->LineValueAt(0, n - 2), older);
   EXPECT_NEAR(sma->CurrentValue(0), newest + 1, 1e-9);
+  // The trade's VWAP (the quote server's second price) is the newest VWAP.
+  EXPECT_DOUBLE_EQ(m.drawHost->plotables[1]->CurrentValue(0), close + 0.25);
 }
 
 }  // namespace chartstudiestest

@@ -9,8 +9,10 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
-#include "ui/draw/TextMeasurer.h"
 #include "ui/chart/studies/StudyTexts.h"
+#include "ui/controls/Units.h"
+#include "ui/draw/RangeRegion.h"
+#include "ui/draw/TextMeasurer.h"
 
 using HistChartMessages::ChartPoint;
 using GraphicsUnits::ToArgb;
@@ -436,6 +438,50 @@ void StudyLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   const bool mountain = s.Params().barKind == 3 && s.LineCount() == 1;
   const double base = kind == 11 ? 50 : pane.bottom;
   for (int32_t k = s.LineCount() - 1; k >= 0; --k) line(k, mountain, base);
+}
+
+// ---- legend ------------------------------------------------------------------------------
+
+LegendLayer::LegendLayer(const ChartLayout& layout, std::vector<chartstudies::PlotablePtr> series,
+                         OffDrawGraphics::TextFont font, bool labelsRight)
+    : DisplayElement(layout.PlotRect().left, layout.PlotRect().top, layout.PlotRect().right - layout.PlotRect().left,
+                     layout.PlotRect().bottom - layout.PlotRect().top),
+      font_(std::move(font)) {
+  const int32_t height = font_.height + font_.height / 10;
+  const int32_t gap = PointsToPixelsDirect(11.25);  // 15 pixels at 96 DPI
+  for (const OffDrawParamPaneRange& pane : layout.panes) {
+    int32_t y = pane.rect.top + gap;
+    for (const chartstudies::PlotablePtr& s : series) {
+      if (!s || s->PaneKind() != pane.kind) continue;
+      if (y + height > pane.rect.bottom) break;
+      Row row{s, pane.rect.left + (labelsRight ? PointsToPixelsDirect(2.25) : 0), y, pane.rect.left + pane.plotWidth,
+              height};
+      rows_.push_back(row);
+      const RECT r{pane.rect.left, y, pane.rect.left + pane.plotWidth, y + height};
+      bounds_ = IsRectEmpty(bounds_) ? r : RectUnion(bounds_, r);
+      y += height + font_.height / 2;
+    }
+  }
+}
+
+void LegendLayer::Draw(OffDrawGraphics::Canvas& canvas) {
+  RECT overlap;
+  if (rows_.empty() || !VisibleOverlap(canvas.GetRect(), overlap)) return;
+  const int32_t w = std::max(1, font_.height / 2);  // the space between texts
+  for (const Row& row : rows_) {
+    const chartstudies::Plotable& s = *row.series;
+    int32_t x = row.x;
+    auto put = [&](const std::string& text, uint32_t colour) {
+      if (text.empty() || x >= row.right) return;
+      const SIZE size = canvas.Measurer().GetTextExtent(std::string_view(text), &font_);
+      canvas.DrawTextInRect(text, &font_, colour, RECT{x, row.y, std::min(row.right, x + size.cx + 2), row.y + row.height},
+                            0, 1);
+      x += size.cx + w;
+    };
+    put(s.Label(), s.LineColor(0));
+    const bool levels = s.Params().kind == 18 || s.Params().kind == 19;  // pivots show no values
+    for (int32_t k = 0; !levels && k < s.LineCount(); ++k) put(s.LegendValueText(k), s.LineColor(k));
+  }
 }
 
 // ---- axis labels -------------------------------------------------------------------------

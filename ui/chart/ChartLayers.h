@@ -70,6 +70,28 @@ class StudyLayer : public DisplayElement {
   chartstudies::PlotablePtr series_;
 };
 
+// The legend: at the top left of each pane, one line per study of the pane in the chart's
+// order, its title in its first line's colour and then its newest values each in its own
+// line's colour; a line that does not fit in its pane is left out. The values are read as
+// the legend is drawn, so a live trade's values show when the legend's band is redrawn.
+class LegendLayer : public DisplayElement {
+ public:
+  LegendLayer(const ChartLayout& layout, std::vector<chartstudies::PlotablePtr> series, OffDrawGraphics::TextFont font,
+              bool labelsRight);
+  void Draw(OffDrawGraphics::Canvas& canvas) override;
+  // The band of the rows the legend can take, across the panes (empty without rows).
+  RECT Bounds() const { return bounds_; }
+
+ private:
+  struct Row {
+    chartstudies::PlotablePtr series;
+    int32_t x = 0, y = 0, right = 0, height = 0;
+  };
+  std::vector<Row> rows_;
+  OffDrawGraphics::TextFont font_;
+  RECT bounds_{};
+};
+
 class XLabelLayer : public DisplayElement {
  public:
   XLabelLayer(OffDrawParamPaneRange axis, OffDrawGraphics::TextFont font, ChartColours colours, bool intraday);

@@ -162,6 +162,8 @@ class NBAChartDraw : public OffDraw {
     std::shared_ptr<const HistChartMessages::MsgHistChart> chart;
     int32_t period = -1;
   } plotablesKey;
+  // Drawing strand: the legend's band, redrawn with the newest bars on a live trade.
+  RECT legendBounds{};
   // Drawing strand: the layers' rebuilds so far, and the geometry of the last layout.
   int64_t rebuilds = 0;
   std::shared_ptr<const struct ChartLayout> layout;

@@ -885,6 +885,7 @@ void NBAChartWndImpl::ApplyTrade(const std::string& symbol, int64_t time, double
   const int32_t newest = pane->first + pane->count - 1;
   const int32_t left = pane->BarToX(std::max(pane->first, newest - 1)) - pane->SlotWidth();
   drawHost->InvalidateRegion(RECT{left, pane->rect.top, layout->client.right, layout->timeAxis.rect.top});
+  if (!IsRectEmpty(drawHost->legendBounds)) drawHost->InvalidateRegion(drawHost->legendBounds);
 }
 
 void NBAChartWndImpl::ApplyBarUpdate(const std::string& symbol, ChartPoint bar) {
@@ -1010,6 +1011,12 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
     if (plotable)
       if (const OffDrawParamPaneRange* pane = layout.Pane(plotable->PaneKind()))
         layers.push_back(std::make_shared<StudyLayer>(*pane, plotable));
+  drawHost->legendBounds = RECT{};
+  if (style.showlegend) {
+    auto legend = std::make_shared<LegendLayer>(layout, drawHost->plotables, layout.labelFont, style.showylabelsright);
+    drawHost->legendBounds = legend->Bounds();
+    layers.push_back(std::move(legend));
+  }
   auto shared = std::make_shared<const ChartLayout>(std::move(layout));
   const ChartLayout& geometry = *shared;
   layers.push_back(std::make_shared<ToolLinesLayer>(shared, *drawHost, param->studies, param->params.period, colours));

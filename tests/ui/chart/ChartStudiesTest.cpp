@@ -44,6 +44,7 @@ TEST_F(ChartStudiesTest, EveryStudyShowsOnTheChartFromTheSimulatorsBars) {
     if (c.days) SetParams(m, c.period, c.count, true);
     AChartStyle style = m.chartStyle.Get();
     for (const std::string& s : c.studies) style.studies.push_back(s);
+    style.showlegend = !c.days;
     m.chartStyle.Set(style, true);
     m.ApplyConfigurations();
     m.RequestChartData();
@@ -69,6 +70,18 @@ TEST_F(ChartStudiesTest, EveryStudyShowsOnTheChartFromTheSimulatorsBars) {
     if (const char* dir = std::getenv("NB_SHOT_DIR"))
       WritePng(std::string(dir) + "/chart_studies_" + c.what + ".png", CopyView(canvas.GetView()));
     EXPECT_GT(ColourCount(canvas, c.colour), 20);
+    // The legend: each study's title and values at the top of its pane, the first study's
+    // (pure red) among them.
+    const RECT legend = m.drawHost->legendBounds;
+    EXPECT_EQ(IsRectEmpty(legend), c.days);
+    if (!c.days) {
+      EXPECT_EQ(legend.top, Geometry(w).panes[0].rect.top + 15);
+      int red = 0;
+      const BitsView v = canvas.GetView();
+      for (int32_t y = legend.top; y < legend.top + 12; ++y)
+        for (int32_t x = legend.left; x < legend.left + 60; ++x) red += v.At(x, y) == GraphicsUnits::ToArgb(0x0000FF);
+      EXPECT_GT(red, 5);
+    }
   }
 }
 

@@ -284,7 +284,9 @@ void SimplePlotLayer::Draw(OffDrawGraphics::Canvas& canvas) {
     const ChartPoint& b = pane.series->Element(static_cast<size_t>(i));
     if (b.close == 0) continue;
     const int32_t x = pane.BarToX(i);
-    const bool up = b.close >= (painter == Painter::kVolume ? (previousClose != 0 ? previousClose : b.open) : b.open);
+    // Price bars are up when they close at or above their open; volume when the close rose.
+    const bool up = painter == Painter::kVolume ? (previousClose != 0 ? b.close > previousClose : b.close >= b.open)
+                                                : b.close >= b.open;
     const auto colour = ToArgb(up ? colours_.up : colours_.down);
     if (dense && (painter == Painter::kCandle || painter == Painter::kBar || painter == Painter::kVolume)) {
       const double high = b.high != 0 ? b.high : b.close, low = b.low != 0 ? b.low : b.close;

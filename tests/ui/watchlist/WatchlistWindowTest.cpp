@@ -39,6 +39,8 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
+#include "ui/watchlist/ListCommandLauncher.h"
+#include "ui/watchlist/NBListOrderEntryWnd.h"
 #include "ui/watchlist/QVWatchlistWnd.h"
 #include "ui/watchlist/UIState.h"
 #include "ui/watchlist/WatchlistPages.h"
@@ -683,3 +685,84 @@ TEST_F(WatchlistWindowTest, AQuoteServiceLoginAsksForEverySymbolAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// Menu items in order with their command ids and whether they are enabled.
+struct MenuItem {
+  std::string text;
+  UINT id;
+  bool enabled;
+};
+std::vector<MenuItem> WindowMenu(QVWatchlistWndCommon& w) {
+  CMenu menu;
+  menu.CreatePopupMenu();
+  w.AddWindowMenuItems(menu);
+  std::vector<MenuItem> out;
+  for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+    std::string text;
+    menu.GetMenuString(i, text, MF_BYPOSITION);
+    if (!text.empty())
+      out.push_back({text, menu.GetMenuItemID(i), !(menu.GetMenuState(i, MF_BYPOSITION) & MF_GRAYED)});
+  }
+  return out;
+}
+
+}  // namespace
+
+// Stored list commands offered by name, at most twenty (31607 to 31626), greyed without a
+// selected line, in the watchlist (with "Open LOE Window", under its right) and in the list
+// order entry window; a chosen one sends the selected lines through a launcher.
+TEST_F(WatchlistWindowTest, StoredListCommandsAreOfferedOnTheSelectedLines) {
+  config.Rights().UserRightsListOrderEntry.Set(true, false);
+  for (int i = 0; i < 25; ++i) config.Settings().LOECommands.Put("Cmd" + std::to_string(10 + i), LOECommand{});
+  Store({List("L", {"IBM", "MSFT"})});
+  QVWatchlistWndCommon& w = Open("V1:WL:L");
+  auto menu = WindowMenu(w);
+  std::vector<MenuItem> commands;
+  for (const auto& item : menu)
+    if (item.text.rfind("Cmd", 0) == 0) commands.push_back(item);
+  ASSERT_EQ(commands.size(), 20u);
+  EXPECT_EQ(commands.front().text, "Cmd10");
+  EXPECT_EQ(commands.front().id, 31607u);
+  EXPECT_EQ(commands.back().text, "Cmd29");
+  EXPECT_EQ(commands.back().id, 31626u);
+  EXPECT_FALSE(commands.front().enabled);
+  auto open = std::find_if(menu.begin(), menu.end(), [](const MenuItem& m) { return m.text == "Open LOE Window"; });
+  ASSERT_NE(open, menu.end());
+  EXPECT_FALSE(open->enabled);
+
+  auto kind = std::make_shared<LayoutListOrderEntry>();
+  kind->windowTypeName = "List Order Entry";
+  kind->parentWindow = &host;
+  kind->rect = RECT{0, 0, 600, 400};
+  kind->pasteOnLoad = true;
+  plat::SetClipboardText("IBM\tbid\t0.01\t100\tBuy\r\nMSFT\n");
+  windows.push_back(std::make_unique<NBListOrderEntryWnd>());
+  auto& loe = static_cast<NBListOrderEntryWnd&>(*windows.back());
+  ASSERT_TRUE(loe.Create(kind));
+  QVWnd::Register(&loe);
+  Settle();
+  Advance(60);
+  EXPECT_TRUE(loe.panel->initialised);
+  EXPECT_FALSE(loe.pastePending) << "the copied lines are pasted once";
+  EXPECT_EQ(Lines(loe), (std::vector<std::string>{"IBM", "MSFT"}));
+  EXPECT_EQ(loe.panel->CP.value, LOECommand{});
+  EXPECT_GE(loe.GetContentSize().top, loe.panel->panelHeight) << "the grid starts below the panel";
+  commands.clear();
+  for (const auto& item : WindowMenu(loe))
+    if (item.text.rfind("Cmd", 0) == 0) commands.push_back(item);
+  ASSERT_EQ(commands.size(), 20u);
+  EXPECT_EQ(loe.panel->menuNames.size(), 20u);
+  EXPECT_EQ(commands.back().id, 31626u);
+
+  // Go with no executor link: told, no launcher, Go stays usable.
+  std::vector<std::string> told;
+  ListCommandHooks::Instance().messageLine = [&](const std::string& t) { told.push_back(t); };
+  const size_t before = ListCommandLauncher::RegistrySize();
+  loe.panel->OnGo();
+  EXPECT_EQ(told, std::vector<std::string>{"LOE:Executor Not Connected"});
+  EXPECT_EQ(loe.panel->sendState, 1);
+  EXPECT_EQ(ListCommandLauncher::RegistrySize(), before);
+  ListCommandHooks::Instance().Reset();
+}

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr UINT kCmdFirst = QVWatchlistWndCommon::kCmdFirstListCommand;
 
 const OffDrawGraphics::TextFont* PanelFont() { return GetDrawFont("Arial", DpiPoints::ToPixels(14), false, false, false); }
 
@@ -301,7 +300,7 @@ void NBListOrderEntryWnd::AddWindowMenuItems(CMenu& menu) {
   if (QVConfig* config = QVConfig::current) {
     for (const auto& [name, value] : config->Settings().LOECommands.entries) {
       if (panel->menuNames.size() >= kMaxListCommands) break;
-      menu.AppendMenu(greyed(!anySelected), kCmdFirst + static_cast<UINT>(panel->menuNames.size()), name.c_str());
+      menu.AppendMenu(greyed(!anySelected), kCmdFirstListCommand + static_cast<UINT>(panel->menuNames.size()), name.c_str());
       panel->menuNames.push_back(name);
     }
   }

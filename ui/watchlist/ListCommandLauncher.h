@@ -37,6 +37,8 @@ struct ListCommandHooks {
   std::function<void(const std::string& text)> messageLine;
   // 100-ns ticks since 1970 UTC; the system clock when empty.
   std::function<int64_t()> clock;
+  // The list order entry window's rename question; a yes/no box when empty.
+  std::function<bool(const std::string& question)> confirmRename;
   static ListCommandHooks& Instance();
   void Reset() { *this = ListCommandHooks(); }
 };

@@ -17,7 +17,14 @@
 #include "platform/gui/Menu.h"
 #include "runtime/DpiPoints.h"
 #include "ui/draw/ClickText.h"
+#include "ui/controls/EditDrop.h"
+#include "ui/controls/QVMessageBox.h"
 #include "ui/controls/QVResources.h"
+#include "config/QVConfigHandlers.h"
+#include "config/QVConfigTrading.h"
+#include "config/QVConfigWindows.h"
+#include "ui/watchlist/WatchlistRows.h"
+#include <algorithm>
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 #include "ui/watchlist/ListCommandLauncher.h"
@@ -35,6 +42,68 @@ std::shared_ptr<ClickText> Button(const char* text, ClickText::Callback click) {
 }
 
 }  // namespace
+
+
+bool NaturalNameLess(const std::string& a, const std::string& b) {
+  size_t i = 0, j = 0;
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  while (i < a.size() && j < b.size()) {
+    const char x = a[i], y = b[j];
+    if (digit(x) && digit(y)) {
+      uint64_t m = 0, n = 0;
+      while (i < a.size() && digit(a[i])) m = m * 10 + static_cast<uint64_t>(a[i++] - '0');
+      while (j < b.size() && digit(b[j])) n = n * 10 + static_cast<uint64_t>(b[j++] - '0');
+      if (m != n) return m < n;
+      continue;
+    }
+    if (digit(x) != digit(y)) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    if (lower(x) != lower(y)) return static_cast<unsigned char>(lower(x)) < static_cast<unsigned char>(lower(y));
+    ++i;
+    ++j;
+  }
+  return a.size() < b.size();
+}
+
+const std::vector<std::string>& LOEOrderTypeNames() {
+  static const std::vector<std::string> names{"Limit",         "Market",         "Stop",           "Market On Close",
+                                              "Limit On Close", "LOC Imbalance",  "Closing Offset", "Market On Open",
+                                              "Limit On Open",  "LOO Imbalance",  "Add Only",       "Non-Routable",
+                                              "Primary Peg",    "Midpoint Peg"};
+  return names;
+}
+
+const std::vector<std::string>& PriceTargetNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> out;
+    for (int32_t base = 1; base <= 12; ++base) out.push_back(PriceBaseName(base));
+    return out;
+  }();
+  return names;
+}
+
+const std::vector<std::string>& PanelTargetNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> out = PriceTargetNames();
+    out.push_back(PriceBaseName(0));
+    return out;
+  }();
+  return names;
+}
+
+std::string TifDisplayText(int32_t seconds) {
+  switch (seconds) {
+    case 0: return "IOC";
+    case 30: return "30 seconds";
+    case 60: return "1 minute";
+    case 180: return "3 minutes";
+    case 290: return "4m 50s";
+    case 3600: return "1 hour";
+    case 99998: return "Market Day";
+    case 99999: return "Day";
+    default: return std::to_string(seconds);
+  }
+}
 
 // ---- layout ----------------------------------------------------------------------------------------
 
@@ -87,6 +156,10 @@ NBListOrderEntryWndImpl::NBListOrderEntryWndImpl(NBListOrderEntryWnd* w)
     return true;
   });
   stop->Disable();
+  MakeDrops();
+  if (QVConfig* config = QVConfig::current)
+    if (QVConfigWindows* windows = config->Windows())
+      listsWatch = std::make_unique<ConfigValueWatch>(&windows->Watchlists, [this] { RebuildChoices(); });
   selectAll = Button("Select All", [this](ClickText*) {
     window->SelectAll();
     return true;
@@ -129,14 +202,19 @@ NBListOrderEntryWndImpl::NBListOrderEntryWndImpl(NBListOrderEntryWnd* w)
   });
 }
 
-NBListOrderEntryWndImpl::~NBListOrderEntryWndImpl() { *selfToken = nullptr; }
+NBListOrderEntryWndImpl::~NBListOrderEntryWndImpl() {
+  *selfToken = nullptr;
+  listsWatch.reset();
+}
 
 void NBListOrderEntryWndImpl::Attach() {
   for (auto* b : {&go, &stop, &selectAll, &cancel, &reset, &freeze}) (*b)->AttachTo(window);
+  for (auto* d : {&listDrop, &listedDrop, &otcDrop, &targetDrop, &tifDrop, &typeDrop}) (*d)->AttachTo(window);
 }
 
 void NBListOrderEntryWndImpl::Detach() {
   for (auto* b : {&go, &stop, &selectAll, &cancel, &reset, &freeze}) (*b)->Detach();
+  for (auto* d : {&listDrop, &listedDrop, &otcDrop, &targetDrop, &tifDrop, &typeDrop}) (*d)->Detach();
 }
 
 void NBListOrderEntryWndImpl::LayOut(const RECT& client) {
@@ -154,7 +232,18 @@ void NBListOrderEntryWndImpl::LayOut(const RECT& client) {
     button.SetVisible(true);
     x += width + gap;
   }
-  panelHeight = height + 2 * gap;
+  // The drops in a second row: list name, order type, listed and OTC market, time in force,
+  // price target.
+  x = client.left + gap;
+  const int32_t y2 = y + height + gap;
+  const int32_t widths[] = {140, 110, 60, 60, 90, 60};
+  int k = 0;
+  for (auto* d : {&listDrop, &typeDrop, &listedDrop, &otcDrop, &tifDrop, &targetDrop}) {
+    const int32_t w = DpiPoints::ToPixels(widths[k++]);
+    (*d)->SetPlacement(RECT{x, y2, x + w, y2 + height});
+    x += w + gap;
+  }
+  panelHeight = 2 * height + 3 * gap;
 }
 
 void NBListOrderEntryWndImpl::OnGo() {
@@ -217,6 +306,292 @@ void NBListOrderEntryWndImpl::Reset() {
   window->ScheduleSettingsApply();
 }
 
+
+namespace {
+int32_t DropValue(uint32_t id) { return static_cast<int32_t>(id); }
+
+bool AskYesNo(const std::string& question) { return QVMessageBox(question, 4) == 1; }
+
+std::shared_ptr<EditDrop> Drop(unsigned id, std::function<void(const EditDropImpl::Entry&)> pick, bool upper) {
+  return std::make_shared<EditDrop>(id, std::move(pick), 36, EditDropImpl::editable, true, upper, false, nullptr, 63,
+                                    true, 0, 0xFFFFFF, 0);
+}
+}  // namespace
+
+void NBListOrderEntryWndImpl::MakeDrops() {
+  const auto route = [this](void (NBListOrderEntryWndImpl::*typed)(const std::string&)) {
+    return [this, typed](const EditDropImpl::Entry& e) {
+      if (e.value == -1)
+        (this->*typed)(e.key);
+      else
+        OnChoice(e.key, static_cast<uint32_t>(e.value));
+    };
+  };
+  listDrop = Drop(0, route(&NBListOrderEntryWndImpl::NewName), false);
+  listedDrop = Drop(1, route(&NBListOrderEntryWndImpl::SetListedMarketText), true);
+  otcDrop = Drop(2, route(&NBListOrderEntryWndImpl::SetOtcMarketText), true);
+  targetDrop = Drop(3, route(&NBListOrderEntryWndImpl::SetTargetText), false);
+  tifDrop = Drop(4, route(&NBListOrderEntryWndImpl::SetTifText), false);
+  typeDrop = Drop(5, route(&NBListOrderEntryWndImpl::SetOrderTypeText), false);
+}
+
+void NBListOrderEntryWndImpl::RebuildChoices() {
+  if (!initialised) return;
+  const LOECommand& c = CP.value;
+  // List names: "New List" pinned first, then the stored lists in natural order.
+  listNames.clear();
+  listIds.clear();
+  std::vector<std::string> names;
+  uint32_t next = kListNames;
+  size_t left = 0;
+  for (const auto& [name, list] : UIState::Watchlists()) {
+    if (next >= kListedMarkets) {
+      ++left;
+      continue;
+    }
+    listNames[kIdBase + next] = name;
+    listIds[name] = kIdBase + next;
+    names.push_back(name);
+    ++next;
+  }
+  if (left > 0) Account::AppLogLine("LOE", std::to_string(left) + " lists beyond the first 1000 not offered");
+  std::stable_sort(names.begin(), names.end(), NaturalNameLess);
+  std::vector<EditDropImpl::Entry> entries{EditDropImpl::Entry("New List", DropValue(kIdBase), "", true)};
+  for (const std::string& name : names) entries.emplace_back(name, DropValue(listIds[name]));
+  listDrop->SetItems(entries);
+  listDrop->Select(window->impl->WL.value);
+
+  // Markets: the command's own first, then the configured routes (at most 100 ids each).
+  std::vector<std::string> routes;
+  if (QVConfig* config = QVConfig::current) routes = config->Trading().ListOrderMarkets.value;
+  const auto markets = [&](uint32_t first, const std::string& own, std::map<uint32_t, std::string>& byId,
+                           std::map<std::string, uint32_t>& ids, EditDrop& drop) {
+    uint32_t n = first;
+    const uint32_t end = first + 100;
+    byId[kIdBase + n] = own;
+    ids[own] = kIdBase + n++;
+    std::vector<EditDropImpl::Entry> shown;
+    for (const std::string& r : routes) {
+      if (n >= end) {
+        Account::AppLogLine("LOE", "Route not offered beyond 100: " + r);
+        continue;
+      }
+      byId[kIdBase + n] = r;
+      ids[r] = kIdBase + n++;
+    }
+    for (const std::string& r : routes)
+      if (ids.count(r)) shown.emplace_back(r, DropValue(ids[r]));
+    drop.SetItems(shown);
+    drop.Select(own);
+  };
+  markets(kListedMarkets, c.listedMarket, listedMarkets, listedIds, *listedDrop);
+  markets(kOtcMarkets, c.otcMarket, otcMarkets, otcIds, *otcDrop);
+
+  // Price targets by the word table's name order; shown in the panel's order.
+  targets.clear();
+  targetIds.clear();
+  uint32_t t = kTargets;
+  for (const auto& [word, base] : PriceBaseFromName()) {
+    if (word.empty()) continue;
+    targets[kIdBase + t] = base;
+    targetIds[word] = kIdBase + t++;
+  }
+  std::vector<EditDropImpl::Entry> targetEntries;
+  for (const std::string& word : PanelTargetNames())
+    if (targetIds.count(word)) targetEntries.emplace_back(word, DropValue(targetIds[word]));
+  targetDrop->SetItems(targetEntries);
+
+  tifs.clear();
+  tifIds.clear();
+  const ListOrderTimesInForce& table = ListOrderTimesInForce::Get();
+  uint32_t f = kTifs;
+  for (const auto& [caption, seconds] : table.secondsByCaption) {
+    tifs[kIdBase + f] = seconds;
+    tifIds[caption] = kIdBase + f++;
+  }
+  std::vector<EditDropImpl::Entry> tifEntries;
+  for (const std::string& caption : table.captions)
+    if (tifIds.count(caption)) tifEntries.emplace_back(caption, DropValue(tifIds[caption]));
+  tifDrop->SetItems(tifEntries);
+  tifDrop->Select(TifDisplayText(c.tif));
+
+  orderTypes.clear();
+  typeIds.clear();
+  uint32_t o = kOrderTypes;
+  std::vector<EditDropImpl::Entry> typeEntries;
+  for (const std::string& type : LOEOrderTypeNames()) {
+    orderTypes[kIdBase + o] = type;
+    typeIds[type] = kIdBase + o;
+    typeEntries.emplace_back(type, DropValue(kIdBase + o++));
+  }
+  typeDrop->SetItems(typeEntries);
+  typeDrop->Select(c.type);
+}
+
+void NBListOrderEntryWndImpl::OnChoice(const std::string& text, uint32_t id) {
+  const uint32_t n = id - kIdBase;
+  if (id < kIdBase || n >= kEnd) return;
+  LOECommand c = CP.value;
+  if (n == 0) {
+    NewList();
+    listDrop->Select(window->impl->WL.value);
+  } else if (n < kListedMarkets) {
+    if (auto it = listNames.find(id); it != listNames.end()) {
+      window->SetListName(it->second);
+      listDrop->Select(it->second);
+    }
+  } else if (n < kOtcMarkets) {
+    if (auto it = listedMarkets.find(id); it != listedMarkets.end()) {
+      c.listedMarket = it->second;
+      CP.Set(c, true);
+      listedDrop->Select(it->second);
+    }
+  } else if (n < kTargets) {
+    if (auto it = otcMarkets.find(id); it != otcMarkets.end()) {
+      c.otcMarket = it->second;
+      CP.Set(c, true);
+      otcDrop->Select(it->second);
+    }
+  } else if (n < kTifs) {
+    if (auto it = targets.find(id); it != targets.end()) SetSelectedPriceBase(it->second);
+  } else if (n < kOrderTypes) {
+    if (auto it = tifs.find(id); it != tifs.end()) {
+      c.tif = it->second;
+      CP.Set(c, true);
+      tifDrop->Select(TifDisplayText(c.tif));
+    }
+  } else if (auto it = orderTypes.find(id); it != orderTypes.end()) {
+    c.type = it->second;
+    CP.Set(c, true);
+    typeDrop->Select(c.type);
+  }
+}
+
+void NBListOrderEntryWndImpl::SetListedMarketText(const std::string& text) {
+  LOECommand c = CP.value;
+  c.listedMarket = text;
+  if (CP.Set(c, true)) window->ScheduleSettingsApply();
+  listedDrop->Select(text);
+}
+
+void NBListOrderEntryWndImpl::SetOtcMarketText(const std::string& text) {
+  LOECommand c = CP.value;
+  c.otcMarket = text;
+  if (CP.Set(c, true)) window->ScheduleSettingsApply();
+  otcDrop->Select(text);
+}
+
+void NBListOrderEntryWndImpl::SetTargetText(const std::string& text) {
+  const auto& words = PriceBaseFromName();
+  const auto it = words.find(text);
+  SetSelectedPriceBase(it == words.end() ? watchlist_price::kNone : it->second);
+}
+
+void NBListOrderEntryWndImpl::SetTifText(const std::string& text) {
+  const auto& table = ListOrderTimesInForce::Get().secondsByCaption;
+  const auto it = table.find(text);
+  if (it == table.end()) return;
+  LOECommand c = CP.value;
+  c.tif = it->second;
+  if (CP.Set(c, true)) window->ScheduleSettingsApply();
+  tifDrop->Select(text);
+}
+
+void NBListOrderEntryWndImpl::SetOrderTypeText(const std::string& text) {
+  LOECommand c = CP.value;
+  c.type = text;
+  if (CP.Set(c, true)) window->ScheduleSettingsApply();
+  typeDrop->Select(text);
+}
+
+void NBListOrderEntryWndImpl::SetSelectedPriceBase(int32_t base) {
+  std::set<std::string> selected;
+  for (const auto& [index, row] : window->GetSelectedRows())
+    if (const auto* line = dynamic_cast<const WatchlistRow*>(row.get()); line && line->item.type == 1)
+      selected.insert(line->item.symbol);
+  bool changed = false;
+  std::set<std::string> done;
+  for (auto& item : window->impl->shown.items) {
+    if (item.type != 1 || !selected.count(item.symbol) || !done.insert(item.symbol).second) continue;
+    if (item.priceBase != base) {
+      item.priceBase = base;
+      changed = true;
+    }
+  }
+  if (changed) window->StoreShownList();
+}
+
+namespace {
+constexpr const char* kAutoName = "List Order Entry";
+bool IsAutomaticName(const std::string& name) { return name.size() >= 16 && name.rfind(kAutoName, 0) == 0; }
+}  // namespace
+
+void NBListOrderEntryWndImpl::NewList() {
+  UIState::Map lists = UIState::Watchlists();
+  std::string name = kAutoName;
+  for (int n = 1; lists.count(name); ++n) name = std::string(kAutoName) + " " + std::to_string(n);
+  if (lists.count(window->impl->WL.value)) {
+    lists[name] = Watchlist(name);
+    UIState::SetWatchlists(std::move(lists));
+    window->SetListName(name);
+  }
+  RebuildChoices();
+}
+
+void NBListOrderEntryWndImpl::NewName(const std::string& text) {
+  if (text.empty()) {
+    RebuildChoices();
+    return;
+  }
+  const std::string old = window->impl->WL.value;
+  std::string question = "Rename " + old + "\r\nto " + text + "?";
+  // Renaming onto another stored list replaces it: the question says so.
+  if (text != old && UIState::Watchlists().count(text)) question += "\r\nThe list " + text + " is replaced.";
+  std::weak_ptr<NBListOrderEntryWndImpl*> token = selfToken;
+  auto rename = [token, text] {
+    auto held = token.lock();
+    NBListOrderEntryWndImpl* panel = held ? *held : nullptr;
+    if (!panel) return;
+    UIState::Map lists = UIState::Watchlists();
+    const std::string current = panel->window->impl->WL.value;
+    if (auto it = lists.find(current); it != lists.end()) {
+      Watchlist copy = it->second;
+      copy.name = text;
+      it->second = Watchlist();
+      lists[text] = std::move(copy);
+      UIState::SetWatchlists(std::move(lists));
+      panel->window->SetListName(text);
+    }
+    panel->RebuildChoices();
+  };
+  auto& ask = ListCommandHooks::Instance().confirmRename;
+  const bool yes = ask ? ask(question) : AskYesNo(question);
+  if (yes)
+    rename();
+  else
+    RebuildChoices();
+}
+
+void NBListOrderEntryWndImpl::ClearUnusedLOELists() {
+  std::set<std::string> inUse;
+  QVWatchlistWndCommon::ForEachWindow([&](QVWatchlistWndCommon& w) {
+    inUse.insert(w.impl->WL.value);
+    return false;
+  });
+  NBListOrderEntryWnd::ForEachListOrderWindow([&](NBListOrderEntryWnd& w) {
+    if (&w != window) inUse.insert(w.impl->WL.value);
+    return false;
+  });
+  UIState::Map lists = UIState::Watchlists();
+  bool changed = false;
+  for (auto& [name, list] : lists)
+    if (IsAutomaticName(name) && !inUse.count(name)) {
+      list = Watchlist();
+      changed = true;
+    }
+  if (changed) UIState::SetWatchlists(std::move(lists));
+}
+
 // ---- the window --------------------------------------------------------------------------------------
 
 NBListOrderEntryWnd::NBListOrderEntryWnd() : panel(std::make_unique<NBListOrderEntryWndImpl>(this)) {
@@ -262,6 +637,7 @@ void NBListOrderEntryWnd::LoadColumns() {
   QVWatchlistWndCommon::LoadColumns();
   panel->Attach();
   panel->initialised = true;
+  panel->RebuildChoices();
   panel->LayOut(OffDrawGraphics::WindowService::GetClientRect());
   if (pastePending) {
     pastePending = false;
@@ -311,6 +687,21 @@ void NBListOrderEntryWnd::AddWindowMenuItems(CMenu& menu) {
   menu.AppendMenu(MF_STRING, kCmdCopyConfiguration, "Copy Configuration");
   menu.AppendMenu(MF_SEPARATOR, 0, nullptr);
   QVColumnedWnd2::AddWindowMenuItems(menu);
+}
+
+void NBListOrderEntryWnd::OnPageRemoved(QVDetachedFrame* frame, int page, int count) {
+  panel->ClearUnusedLOELists();
+  QVWatchlistWndCommon::OnPageRemoved(frame, page, count);
+}
+
+void NBListOrderEntryWnd::ForEachListOrderWindow(const std::function<bool(NBListOrderEntryWnd&)>& visitor) {
+  std::vector<std::shared_ptr<WindowSlot>> slots;
+  QVWnd::ListWindowsOfKind(NBListOrderEntryWndKind(), slots);
+  for (const auto& slot : slots) {
+    if (!slot->alive) continue;
+    if (auto* w = dynamic_cast<NBListOrderEntryWnd*>(slot->window))
+      if (visitor(*w)) return;
+  }
 }
 
 void NBListOrderEntryWnd::RunListCommand(size_t index) {

@@ -7,6 +7,8 @@
 // context menu offers the stored list commands (at most 20) on the selected lines.
 // User-interface thread only.
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +19,8 @@
 #include "ui/watchlist/QVWatchlistWnd.h"
 
 class ClickText;
+class EditDrop;
+class ConfigValueWatch;
 class ListCommandLauncher;
 class NBListOrderEntryWnd;
 
@@ -32,8 +36,24 @@ class LayoutListOrderEntry : public LayoutWatchlist, public nb_adt::algebra_case
 // Makes "List Order Entry" build the list order entry window from now on.
 void InstallListOrderEntryWnd();
 
+// List names in natural order: runs of digits by their number, letters without case.
+bool NaturalNameLess(const std::string& a, const std::string& b);
+// The fourteen order types of list commands, in their order.
+const std::vector<std::string>& LOEOrderTypeNames();
+// The price target words 1 to 12 ("bid" ... "rclose"); the panel's list adds "abs".
+const std::vector<std::string>& PriceTargetNames();
+const std::vector<std::string>& PanelTargetNames();
+// The caption of a time in force in seconds; other values as their number.
+std::string TifDisplayText(int32_t seconds);
+
 class NBListOrderEntryWndImpl {
  public:
+  static constexpr uint32_t kIdBase = 0xC0000000u;
+  // Entries of each drop: list names B+1 to B+1000, listed markets B+1001 to B+1100, OTC
+  // markets to B+1200, price targets to B+1300, times in force to B+1400, order types to B+1500.
+  static constexpr uint32_t kListNames = 1, kListedMarkets = 1001, kOtcMarkets = 1101, kTargets = 1201,
+                            kTifs = 1301, kOrderTypes = 1401, kEnd = 1501;
+
   explicit NBListOrderEntryWndImpl(NBListOrderEntryWnd* window);
   ~NBListOrderEntryWndImpl();
 
@@ -44,6 +64,23 @@ class NBListOrderEntryWndImpl {
   // The current command back to "LOEDefCmd".
   void Reset();
   void OnSendFinished();
+  // The entries of the six drops.
+  void RebuildChoices();
+  // A picked entry (typed texts come with id -1 to the Set...Text calls).
+  void OnChoice(const std::string& text, uint32_t id);
+  void SetListedMarketText(const std::string& text);
+  void SetOtcMarketText(const std::string& text);
+  void SetTargetText(const std::string& text);
+  void SetTifText(const std::string& text);
+  void SetOrderTypeText(const std::string& text);
+  // A fresh automatically named list; a typed name renames the shown list after a question.
+  void NewList();
+  void NewName(const std::string& text);
+  // Drops the automatically named lists no other window shows.
+  void ClearUnusedLOELists();
+  // The price base of the selected lines (13: no base).
+  void SetSelectedPriceBase(int32_t base);
+  void MakeDrops();
   // Places the buttons in a row over the grid.
   void LayOut(const RECT& client);
   // Attaches the buttons to the window.
@@ -64,6 +101,11 @@ class NBListOrderEntryWndImpl {
   std::shared_ptr<NBListOrderEntryWndImpl*> selfToken;
   std::shared_ptr<ListCommandLauncher> launcher;
   std::shared_ptr<ClickText> go, stop, selectAll, cancel, reset, freeze;
+  std::shared_ptr<EditDrop> listDrop, listedDrop, otcDrop, targetDrop, tifDrop, typeDrop;
+  std::map<uint32_t, std::string> listNames, listedMarkets, otcMarkets, orderTypes;
+  std::map<std::string, uint32_t> listIds, listedIds, otcIds, typeIds, targetIds, tifIds;
+  std::map<uint32_t, int32_t> targets, tifs;
+  std::unique_ptr<ConfigValueWatch> listsWatch;
   bool initialised = false;
   std::vector<std::string> menuNames;
 };
@@ -82,6 +124,9 @@ class NBListOrderEntryWnd : public QVWatchlistWndCommon {
   void AddWindowMenuItems(CMenu& menu) override;
   void UpdateWnd() override;
 
+  // Closing drops the automatically named lists no other window shows.
+  void OnPageRemoved(QVDetachedFrame* frame, int page, int count) override;
+  static void ForEachListOrderWindow(const std::function<bool(NBListOrderEntryWnd&)>& visitor);
   // Command 31607 + index: the stored command of that menu name on the selected lines.
   void RunListCommand(size_t index);
 

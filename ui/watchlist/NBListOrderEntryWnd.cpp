@@ -238,9 +238,16 @@ void NBListOrderEntryWndImpl::LayOut(const RECT& client) {
   const int32_t y2 = y + height + gap;
   const int32_t widths[] = {140, 110, 60, 60, 90, 60};
   int k = 0;
+  const std::string face = TFN.value.empty() ? std::string("Arial") : TFN.value;
+  const int32_t pixels = DpiPoints::ToPixels((TFS.value > 0 ? TFS.value : 9.0) * 96.0 / 72.0);
+  CFont* font = QVResources::Get().GetFont(face, pixels, TFL.value == 2 || TFL.value == 4, TFL.value >= 3, false, false, true);
+  CFont* bold = QVResources::Get().GetFont(face, pixels, true, TFL.value >= 3, false, false, true);
   for (auto* d : {&listDrop, &typeDrop, &listedDrop, &otcDrop, &tifDrop, &targetDrop}) {
     const int32_t w = DpiPoints::ToPixels(widths[k++]);
-    (*d)->SetPlacement(RECT{x, y2, x + w, y2 + height});
+    (*d)->SetColors(RGB(228, 255, 228), RGB(40, 64, 40), RGB(150, 150, 150));
+    (*d)->SetFont(font, bold);
+    (*d)->SetPlacement(RECT{x, y2, x + w, y2 + height}, unit * 2, 2);
+    (*d)->SetVisible(true);
     x += w + gap;
   }
   panelHeight = 2 * height + 3 * gap;

@@ -42,6 +42,7 @@
 #include "ui/account/NBMockTradeWnd.h"
 #include "ui/account/QVAccountWnd2.h"
 #include "ui/watchlist/LayoutWatchlist.h"
+#include "ui/watchlist/NBListOrderEntryWnd.h"
 #include "ui/alerts/InstallAlertWindows.h"
 #include "ui/alerts/PAlertAddStockDlg.h"
 #include "ui/alerts/QVAlertsWnd.h"
@@ -109,6 +110,8 @@ plat::GuiApplication& Gui() {
     InstallMockTradeWnd();
     // "Watchlist", "Watchlist2" and "Watchlist3" make the watchlist window.
     InstallWatchlistWnd();
+    // "List Order Entry" makes the list order entry window; "LOE:" commands run its launcher.
+    InstallListOrderEntryWnd();
     // The closeout checks of hot keys read the current quote window's symbol.
     GetKeyCommandHooks().currentQuoteSymbol = [] {
       QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow();

@@ -139,7 +139,8 @@ class LayoutMerged : public Layout2, public nb_adt::algebra_case<Layout, LayoutM
   }
 };
 NB_LAYOUT_CLASS(LayoutImbalanceWnd, LayoutGridWindow)
-NB_LAYOUT_CLASS(LayoutNews2, LayoutGridWindow)
+// The news window until the news module installs its own Layout (ui/news).
+NB_LAYOUT_CLASS(LayoutNews2StandIn, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutNewsStory, Layout2)
 NB_LAYOUT_CLASS(LayoutNewsCast, Layout2)
 // "Mock Trade" until the mock trade window installs its own Layout (ui/account).
@@ -198,7 +199,8 @@ NB_LAYOUT_CLASS(LayoutRisersAndFallersWnd, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutWatchlistStandIn, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutOptionChain, Layout2)
 NB_LAYOUT_CLASS(LayoutListOrderEntry, Layout2)
-NB_LAYOUT_CLASS(LayoutTickerAlert2, LayoutGridWindow)
+// The ticker alert windows until the news module installs its own Layout (ui/news).
+NB_LAYOUT_CLASS(LayoutTickerAlert2StandIn, LayoutGridWindow)
 // "Positions", "Positions2" and "Positions3" until the positions window installs its own
 // Layout (ui/positions); both carry the positions window's kind.
 NB_WINDOW_KIND(LayoutPositions2Wnd)

@@ -224,7 +224,7 @@ const std::vector<Row>& Rows() {
          nullptr, {"Streaming", "Order Imbalances", 300500}, {3088}, "OrderImbalancesPic"});
     add({{"News2"}, Make<LayoutNews2StandIn>(), Condition::kNone, Rect{200, 0, 900, 250}, "News", "News",
          {"Symbol", "News", 100600}, {3068}, "NewsPic"});
-    add({{"News Story"}, Make<LayoutNewsStory>()});
+    add({{"News Story"}, Make<LayoutNewsStoryStandIn>()});
     add({{"News Cast"}, Make<LayoutNewsCast>(), Condition::kNone, std::nullopt, "News Cast", "News Cast",
          {"Symbol", "News Cast", 100610}});
     add({{"Mock Trade"}, Make<LayoutMockTradeStandIn>()});

@@ -141,7 +141,8 @@ class LayoutMerged : public Layout2, public nb_adt::algebra_case<Layout, LayoutM
 NB_LAYOUT_CLASS(LayoutImbalanceWnd, LayoutGridWindow)
 // The news window until the news module installs its own Layout (ui/news).
 NB_LAYOUT_CLASS(LayoutNews2StandIn, LayoutGridWindow)
-NB_LAYOUT_CLASS(LayoutNewsStory, Layout2)
+// The story window until the news module installs its own Layout (ui/news).
+NB_LAYOUT_CLASS(LayoutNewsStoryStandIn, Layout2)
 NB_LAYOUT_CLASS(LayoutNewsCast, Layout2)
 // "Mock Trade" until the mock trade window installs its own Layout (ui/account).
 NB_LAYOUT_CLASS(LayoutMockTradeStandIn, LayoutMockTradeBase)

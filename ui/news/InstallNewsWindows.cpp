@@ -4,12 +4,14 @@
 #include "Business/news/ServiceTickerAlert.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
+#include "ui/news/NBNewsStoryWnd.h"
 #include "ui/news/QVNewsWnd2.h"
 #include "ui/news/QVTickerAlertWnd2.h"
 #include "ui/news/TickerAlertCache.h"
 
 void InstallNewsWindows() {
   InstallNewsWnd();
+  InstallNewsStoryWnd();
   InstallTickerAlertWnd();
   TickerAlertCacheEnvironment& env = TickerAlertCacheEnvironment::Instance();
   env.service = []() -> Observable* {

@@ -1,6 +1,7 @@
 #include "ui/news/QVNewsWnd2.h"
 
 #include <new>
+#include <utility>
 
 #include "Business/news/NewsMessages.h"
 #include "config/QVConfig.h"
@@ -8,6 +9,9 @@
 #include "platform/core/Clock.h"
 #include "runtime/DpiPoints.h"
 #include "ui/frame/Group.h"
+#include "ui/frame/IWindowManager.h"
+#include "ui/frame/QVDetachedFrame.h"
+#include "ui/news/NBNewsStoryWnd.h"
 #include "ui/news/NewsSettingsPage.h"
 
 NB_WINDOW_KIND(QVNewsWnd2)
@@ -71,7 +75,7 @@ QVNewsWnd2::~QVNewsWnd2() {
   cacheAttachment_ = attachment();
   handle_->alive = false;
   handle_->window = nullptr;
-  if (pinnedStory && pinnedStory->GetSafeHwnd()) pinnedStory->DestroyWindow();
+  SetStoryWindow(nullptr);
   rows_.clear();
   newest_.reset();
   cache_.reset();
@@ -105,6 +109,15 @@ void QVNewsWnd2::StoreWorkingCopies() {
   DpiPoints::FromPixels(keptPlace.bottom, kept.bottom);
   SL.Set(kept, true);
   handle_->pinStories = pinFlag;
+}
+
+void QVNewsWnd2::SetStoryWindow(NBNewsStoryWnd* story) {
+  NBNewsStoryWnd* previous = std::exchange(pinnedStory, story);
+  if (!previous || previous == story) return;
+  if (QVDetachedFrame* frame = previous->GetDetachedFrame()) {
+    IWindowManager& manager = IWindowManager::Current();
+    manager.CloseFrameOnPage(frame, manager.CurrentPage(), story);
+  }
 }
 
 void QVNewsWnd2::OnGroupSymbol() {

@@ -22,6 +22,7 @@ class LayoutNews2 : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layou
 };
 
 class QVNewsWnd2;
+class NBNewsStoryWnd;
 
 // The window's side of story requests: the cache and the story windows hold copies; the
 // window clears it when it goes.
@@ -68,7 +69,9 @@ class QVNewsWnd2 : public QVColumnedWnd2 {
   bool pinFlag = false;
   RECT keptPlace{};
   // The story window showing pinned stories; none at first.
-  CWnd* pinnedStory = nullptr;
+  NBNewsStoryWnd* pinnedStory = nullptr;
+  // Makes a story window the pinned one, closing the one pinned before.
+  void SetStoryWindow(NBNewsStoryWnd* story);
 
  private:
   void Rebuild();

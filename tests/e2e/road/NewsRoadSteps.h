@@ -31,7 +31,7 @@ TEST_F(RoadTest, TickerAlertsFromTheSimulatorFillTheTickerAlertWindow) {
 }
 
 // "New" › "News" opens the news window, which starts the news connection and asks for all
-// news; the simulator's headlines fill its rows.
+// news; the simulator's headlines fill its rows, and a double-click opens a story window.
 TEST_F(RoadTest, HeadlinesFromTheSimulatorFillTheNewsWindow) {
   XWin frame, montage;
   StartLoggedIn(frame, montage);
@@ -52,4 +52,27 @@ TEST_F(RoadTest, HeadlinesFromTheSimulatorFillTheNewsWindow) {
       << "no headlines" << AppErr();
   ASSERT_TRUE(WaitUntilStill(window));
   Snap("news", &window);
+  // A double-click on the first headline asks for its story; the story window opens on it.
+  const std::vector<Window> before = KnownWindows();
+  auto isStoryWindow = [&](const XWin& w) { return !Among(before, w) && w.width >= 600 && w.height >= 300; };
+  bool opened = false;
+  for (auto until = road::Clock::now() + kDeadline; !opened && road::Clock::now() < until;) {
+    x_.DoubleClick(window.x + 300, rowsY + 6);
+    opened = XDriver::PollUntil(
+        [&] {
+          for (auto& w : x_.Windows())
+            if (isStoryWindow(w)) return true;
+          return false;
+        },
+        10s);
+  }
+  ASSERT_TRUE(opened) << x_.Describe() << Logs();
+  XWin story;
+  ASSERT_TRUE(WaitForWindow(isStoryWindow, story)) << x_.Describe();
+  // The page's background mixes 15 % of the grid's white text into its black background; the
+  // web view shows it once its first frame is drawn.
+  ASSERT_TRUE(XDriver::PollUntil([&] { return ColourCount(x_.GrabWindow(story), 0x262626) > 20000; }, kDeadline))
+      << "no story page" << AppErr();
+  ASSERT_TRUE(WaitUntilStill(story));
+  Snap("news-story", &story);
 }

@@ -225,7 +225,7 @@ const std::vector<Row>& Rows() {
     add({{"News2"}, Make<LayoutNews2StandIn>(), Condition::kNone, Rect{200, 0, 900, 250}, "News", "News",
          {"Symbol", "News", 100600}, {3068}, "NewsPic"});
     add({{"News Story"}, Make<LayoutNewsStoryStandIn>()});
-    add({{"News Cast"}, Make<LayoutNewsCast>(), Condition::kNone, std::nullopt, "News Cast", "News Cast",
+    add({{"News Cast"}, Make<LayoutNewsCastStandIn>(), Condition::kNone, std::nullopt, "News Cast", "News Cast",
          {"Symbol", "News Cast", 100610}});
     add({{"Mock Trade"}, Make<LayoutMockTradeStandIn>()});
     add({{"Test-Base2"}, Make<LayoutTestWnd2>(), Condition::kNone, Rect{200, 0, 300, 100}, "TestWnd2", nullptr, {},

@@ -143,7 +143,8 @@ NB_LAYOUT_CLASS(LayoutImbalanceWnd, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutNews2StandIn, LayoutGridWindow)
 // The story window until the news module installs its own Layout (ui/news).
 NB_LAYOUT_CLASS(LayoutNewsStoryStandIn, Layout2)
-NB_LAYOUT_CLASS(LayoutNewsCast, Layout2)
+// The news cast window until the news module installs its own Layout (ui/news).
+NB_LAYOUT_CLASS(LayoutNewsCastStandIn, Layout2)
 // "Mock Trade" until the mock trade window installs its own Layout (ui/account).
 NB_LAYOUT_CLASS(LayoutMockTradeStandIn, LayoutMockTradeBase)
 // The drawing test window ("Test-Base2"); links to groups at creation, with link items.

@@ -4,6 +4,7 @@
 #include "Business/news/ServiceTickerAlert.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
+#include "ui/news/NBNewsCastWnd.h"
 #include "ui/news/NBNewsStoryWnd.h"
 #include "ui/news/QVNewsWnd2.h"
 #include "ui/news/QVTickerAlertWnd2.h"
@@ -12,6 +13,7 @@
 void InstallNewsWindows() {
   InstallNewsWnd();
   InstallNewsStoryWnd();
+  InstallNewsCastWnd();
   InstallTickerAlertWnd();
   TickerAlertCacheEnvironment& env = TickerAlertCacheEnvironment::Instance();
   env.service = []() -> Observable* {

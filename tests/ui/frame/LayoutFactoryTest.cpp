@@ -73,7 +73,7 @@ TEST_F(ConfigFixture, FactoryTable) {
       {"Order Imbalances", Tag<LayoutImbalanceWnd>(), "Order Imbalances", 3088, "Streaming", "Order Imbalances", 300500, {200, 0, 748, 270}, "Order Imbalances", "", "OrderImbalancesPic"},
       {"News2", Tag<LayoutNews2StandIn>(), "News2", 3068, "Symbol", "News", 100600, {200, 0, 1100, 250}, "News", "News", "NewsPic"},
       {"News Story", Tag<LayoutNewsStoryStandIn>(), "News Story", 3024, "", "", INT_MAX, none, "", "", ""},
-      {"News Cast", Tag<LayoutNewsCast>(), "News Cast", 3024, "Symbol", "News Cast", 100610, none, "News Cast", "News Cast", ""},
+      {"News Cast", Tag<LayoutNewsCastStandIn>(), "News Cast", 3024, "Symbol", "News Cast", 100610, none, "News Cast", "News Cast", ""},
       {"Mock Trade", Tag<LayoutMockTradeStandIn>(), "Mock Trade", 3024, "", "", INT_MAX, none, "", "", ""},
       {"Test-Base2", Tag<LayoutTestWnd2>(), "Test-Base2", 3070, "", "", INT_MAX, {200, 0, 500, 100}, "TestWnd2", "", ""},
       {"Tetris", Tag<LayoutTetris>(), "Tetris", 3077, "", "", INT_MAX, {200, 0, 600, 410}, "Tetris", "", ""},

@@ -1,7 +1,8 @@
 // The story window on the fake window layer and the headless page host: opened through the
 // cache's seam it titles itself, writes an inert page and sits on the click point inside the
 // work area; with pinning the next story replaces it at the kept place; Escape closes it,
-// not with Control; a ticker link sets the news window's group symbol.
+// not with Control; a ticker link sets the news window's group symbol. The news cast window
+// loads its configured page.
 #include <gtest/gtest.h>
 
 #include "commands/QVConfigCommands.h"
@@ -10,11 +11,14 @@
 #include "runtime/DpiPoints.h"
 #include "tests/support/QueuePump.h"
 #include "tests/ui/browser/BrowserTestSupport.h"
+#include "config/QVConfigWindows.h"
+#include "ui/browser/HeadlessBrowser.h"
 #include "ui/browser/HeadlessWebPages.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/QVScreen.h"
+#include "ui/news/NBNewsCastWnd.h"
 #include "ui/news/NBNewsStoryWnd.h"
 #include "ui/news/QVNewsWnd2.h"
 
@@ -149,6 +153,25 @@ TEST_F(NewsStoryWindow, EscapeClosesButNotWithControlAndTickerLinksSetTheGroup) 
   EXPECT_TRUE(story->PreTranslateMessage(&esc));
   Settle();
   EXPECT_FALSE(IWindowManager::Current().Frames().count(frame));
+}
+
+TEST_F(NewsStoryWindow, TheNewsCastWindowLoadsTheConfiguredAddress) {
+  InstallNewsCastWnd();
+  config->Windows()->NewsCastUrl.Set("https://cast.example.test/radio", false);
+  auto layout = Layout::CreateForType("News Cast");
+  ASSERT_NE(layout, nullptr);
+  layout->parentWindow = &host;
+  layout->rect = RECT{0, 0, 230, 130};
+  std::unique_ptr<QVWnd> wnd(layout->creator());
+  auto* cast = dynamic_cast<NBNewsCastWnd*>(wnd.get());
+  ASSERT_NE(cast, nullptr);
+  ASSERT_TRUE(cast->Create(layout));
+  Settle();
+  const std::string address = "https://cast.example.test/radio";
+  ASSERT_NE(HeadlessBrowserPage::Newest(), nullptr);
+  EXPECT_EQ(HeadlessBrowserPage::Newest()->loads, std::vector<std::string>{address});
+  cast->DestroyWindow();
+  Layout::SetTypeMaker("News Cast", nullptr);
 }
 
 }  // namespace

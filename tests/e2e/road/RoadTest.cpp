@@ -286,7 +286,10 @@ class RoadTest : public ::testing::Test {
     for (auto until = road::Clock::now() + kDeadline; road::Clock::now() < until;) {
       const size_t before = Count(Logs(), places);
       x_.Click(frame.x + barX, frame.y + 72);
-      if (!XDriver::PollUntil([&] { return Count(Logs(), places) > before; }, 10s)) continue;
+      if (!XDriver::PollUntil([&] { return Count(Logs(), places) > before; }, 10s)) {
+        Snap("menu-not-opened");
+        continue;
+      }
       const std::string logs = Logs();
       const size_t at = logs.rfind(places);
       const std::string line = logs.substr(at, logs.find('\n', at) - at);
@@ -357,11 +360,11 @@ class RoadTest : public ::testing::Test {
   // again from the stored layout, and Go sends its order to the market it shows.
   void SwitchToLaptopModeAndBackThenSend(const XWin& frame) {
     // The item, then the page-mode question (modal, Return answers Yes) until the switch is logged.
-    auto switchTo = [&](int itemY, const char* logged) {
+    auto switchTo = [&](const char* item, const char* logged) {
       const size_t before = Count(Logs(), logged);
       const std::vector<Window> known = KnownWindows();
       auto isQuestion = [&](const XWin& w) { return !Among(known, w) && w.width > 300 && w.height > 60 && w.height < 250; };
-      ASSERT_TRUE(MenuItem(frame, 18, itemY, [&] {
+      ASSERT_TRUE(MenuItemNamed(frame, 18, item, [&] {
         for (auto& w : x_.Windows())
           if (isQuestion(w)) return true;
         return false;
@@ -372,12 +375,12 @@ class RoadTest : public ::testing::Test {
       x_.Key("Return");
       ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), logged) > before; }, kDeadline)) << Logs();
     };
-    switchTo(45, "Layout Loading Laptop pages");
+    switchTo("Switch to Laptop Mode", "Layout Loading Laptop pages");
     if (HasFatalFailure()) return;
     Snap("laptop-mode");
     const size_t tickets = Count(Logs(), "WINDOWS: Order Entry window created");
     const std::vector<Window> known = KnownWindows();
-    switchTo(27, "Layout Loading Non-Laptop pages");
+    switchTo("Switch to Non-Laptop Mode", "Layout Loading Non-Laptop pages");
     if (HasFatalFailure()) return;
     ASSERT_TRUE(XDriver::PollUntil(
         [&] { return Count(Logs(), "WINDOWS: Order Entry window created") > tickets; }, kDeadline))

@@ -186,6 +186,7 @@ BOOL QVFormPersonalAlerts::OnInitDialog() {
   layout->controlId = kSymbol;
   layout->rect = RECT{PagePx(81), PagePx(5), PagePx(157), PagePx(22)};
   layout->parentWindow = host_.get();
+  symbolEntry.heldByValue = true;  // a member of the page, gone with it
   symbolEntry.Create(layout);
   for (auto* edit : {&volumeEdit, &priceEdit, &noteEdit}) {
     edit->SetFont(fixedMediumFont ? fixedMediumFont : titleFont);

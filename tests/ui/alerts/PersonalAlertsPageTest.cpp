@@ -195,5 +195,15 @@ TEST_F(PersonalAlertsPage, TheHintNamesTheAddAlertKey) {
   EXPECT_EQ(p.Hint(), "Press <CTRL+A> to add alerts from main trading screen");
 }
 
+// The settings dialog closes its windows before its pages go: the page's symbol box goes
+// with them and stays the page's to free.
+TEST_F(PersonalAlertsPage, TheDialogsWindowsGoBeforeThePage) {
+  Open();
+  Symbol("IBM");
+  host.DestroyWindow();
+  EXPECT_FALSE(page->symbolEntry.GetSafeHwnd());
+  page.reset();
+}
+
 }  // namespace
 }  // namespace alertpage

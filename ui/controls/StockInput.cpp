@@ -75,7 +75,7 @@ BOOL StockInput::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESU
 
 void StockInput::PostNcDestroy() {
   CEdit::PostNcDestroy();
-  if (fromLayout && !heldByValue) delete this;
+  if (fromLayout) delete this;
 }
 
 BOOL StockInput::PreTranslateMessage(MSG* msg) {

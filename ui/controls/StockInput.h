@@ -59,8 +59,6 @@ class StockInput : public QVEditValidateCharArrayNotAllowed,
   bool triggerArmed = false;
   bool changeNotification = false;
   bool fromLayout = false;
-  // A box made from a layout deletes itself with its window, unless it is held by value.
-  bool heldByValue = false;
   bool forwardDigits = false;
 
  protected:

@@ -55,7 +55,7 @@ struct PersonalAlertsPage : testing::Test {
     edit.SetWindowText(text);
     (page.get()->*changed)();
   }
-  void Symbol(const char* text) { Type(page->symbolEntry, text, &QVFormPersonalAlerts::OnSymbolChanged); }
+  void Symbol(const char* text) { Type(*page->symbolEntry, text, &QVFormPersonalAlerts::OnSymbolChanged); }
   void Price(const char* text) { Type(page->priceEdit, text, &QVFormPersonalAlerts::OnPriceChanged); }
   void Volume(const char* text) { Type(page->volumeEdit, text, &QVFormPersonalAlerts::OnVolumeChanged); }
   static bool Shown(CWnd& w) { return (w.GetStyle() & WS_VISIBLE) != 0; }
@@ -68,6 +68,16 @@ struct PersonalAlertsPage : testing::Test {
     return page->PreTranslateMessage(&m);
   }
 };
+
+// The settings dialog destroys the page's host window before the page: the symbol entry goes
+// with its window, the page after it, and nothing is freed twice.
+TEST_F(PersonalAlertsPage, TheHostClosingBeforeThePageFreesEachControlOnce) {
+  auto& p = Open();
+  Symbol("IBM");
+  ASSERT_NE(p.symbolEntry, nullptr);
+  host.DestroyWindow();
+  page.reset();
+}
 
 TEST_F(PersonalAlertsPage, PriceAndVolumeCouplingAndTheAddRules) {
   auto& p = Open();
@@ -193,16 +203,6 @@ TEST_F(PersonalAlertsPage, TheHintNamesTheAddAlertKey) {
   EXPECT_EQ(p.Hint(), "");
   commands->CommandMap.Set({{QVKeyStroke::Of('A', QVKeyStroke::kCtrl), "AddAlert"}}, true);
   EXPECT_EQ(p.Hint(), "Press <CTRL+A> to add alerts from main trading screen");
-}
-
-// The settings dialog closes its windows before its pages go: the page's symbol box goes
-// with them and stays the page's to free.
-TEST_F(PersonalAlertsPage, TheDialogsWindowsGoBeforeThePage) {
-  Open();
-  Symbol("IBM");
-  host.DestroyWindow();
-  EXPECT_FALSE(page->symbolEntry.GetSafeHwnd());
-  page.reset();
 }
 
 }  // namespace

@@ -44,8 +44,8 @@ void ServiceSummaryFeeds::Unsubscribe(int32_t service, Map map, const std::strin
 
 // ---- The handle.
 
-MarketSorter::MarketSorter(MarketSorterHost host)
-    : impl_(Observer::make_shared_d<MarketSorterImpl>(this, std::move(host))) {}
+MarketSorter::MarketSorter(MarketSorterHost host, std::shared_ptr<ObserverQueue> queue)
+    : impl_(Observer::make_shared_d<MarketSorterImpl>(this, std::move(host), std::move(queue))) {}
 
 MarketSorter::~MarketSorter() = default;
 
@@ -87,7 +87,16 @@ void MarketSorter::DetachFromSorterSummary(std::shared_ptr<ObserverQueue> queue,
 
 // ---- The state.
 
-MarketSorterImpl::MarketSorterImpl(MarketSorter* owner, MarketSorterHost host) : owner_(owner), host_(std::move(host)) {
+namespace {
+std::shared_ptr<ObserverQueue> QueueOrCurrent(std::shared_ptr<ObserverQueue> queue) {
+  if (queue) return queue;
+  Observer here;
+  return here.Queue();
+}
+}  // namespace
+
+MarketSorterImpl::MarketSorterImpl(MarketSorter* owner, MarketSorterHost host, std::shared_ptr<ObserverQueue> queue)
+    : Observer(QueueOrCurrent(std::move(queue))), owner_(owner), host_(std::move(host)) {
   if (!ShuttingDown())
     if (ServiceQuote* scanner = Scanner()) serviceAttachment_ = scanner->InternalSubscription(this);
 }

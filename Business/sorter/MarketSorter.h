@@ -47,7 +47,7 @@ class MarketSorterImpl final : public Observer {
     std::shared_ptr<Summary> summary;
   };
 
-  MarketSorterImpl(MarketSorter* owner, MarketSorterHost host);
+  MarketSorterImpl(MarketSorter* owner, MarketSorterHost host, std::shared_ptr<ObserverQueue> queue);
   ~MarketSorterImpl() override;
   std::string GetName() const override { return "MarketSorter"; }
   void HandleMessage(const Message* message) override;
@@ -87,8 +87,8 @@ class MarketSorterImpl final : public Observer {
 
 class MarketSorter {
  public:
-  // The impl on the calling thread's strand.
-  explicit MarketSorter(MarketSorterHost host);
+  // The impl on the given queue's strand (null: the calling thread's).
+  explicit MarketSorter(MarketSorterHost host, std::shared_ptr<ObserverQueue> queue = nullptr);
   ~MarketSorter();
   MarketSorter(const MarketSorter&) = delete;
   MarketSorter& operator=(const MarketSorter&) = delete;

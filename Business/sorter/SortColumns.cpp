@@ -44,6 +44,18 @@ std::string Date(uint32_t packed) {
 }
 }  // namespace SorterText
 
+namespace TimeFrameFigures {
+namespace {
+const SummaryWindow* W(const SummaryData& s, int32_t n) { return n >= 1 && n <= 60 ? &s.windows[n - 1] : nullptr; }
+}  // namespace
+double High(const SummaryData& s, int32_t n) { return W(s, n) ? W(s, n)->high : s.high; }
+double Low(const SummaryData& s, int32_t n) { return W(s, n) ? W(s, n)->low : s.low; }
+double First(const SummaryData& s, int32_t n) { return W(s, n) ? W(s, n)->close : s.previousClose; }
+int64_t Volume(const SummaryData& s, int32_t n) { return W(s, n) ? W(s, n)->volume : s.volume; }
+int64_t Marker(const SummaryData& s, int32_t n) { return W(s, n) ? W(s, n)->trend : s.dayTrend; }
+int64_t State(const SummaryData& s, int32_t n) { return W(s, n) ? W(s, n)->state : s.dayState; }
+}  // namespace TimeFrameFigures
+
 using SorterText::Price;
 namespace U = SorterUpdates;
 
@@ -188,15 +200,12 @@ NB_COLUMN(DividendDate, int64_t,
               (s.levelDate >> 24),
           SorterText::Date(s.levelDate), L1)
 
-// Time-frame figures: window n (1 to 60) or the day.
-bool InWindow(int32_t n) { return n >= 1 && n <= 60; }
-const SummaryWindow* W(const SummaryData& s, int32_t n) { return InWindow(n) ? &s.windows[n - 1] : nullptr; }
-double TFHighOf(const SummaryData& s, int32_t n) { return InWindow(n) ? W(s, n)->high : s.high; }
-double TFLowOf(const SummaryData& s, int32_t n) { return InWindow(n) ? W(s, n)->low : s.low; }
-double TFFirstOf(const SummaryData& s, int32_t n) { return InWindow(n) ? W(s, n)->close : s.previousClose; }
-int64_t TFVolumeOf(const SummaryData& s, int32_t n) { return InWindow(n) ? W(s, n)->volume : s.volume; }
-int64_t TFMarkerOf(const SummaryData& s, int32_t n) { return InWindow(n) ? W(s, n)->trend : s.dayTrend; }
-int64_t TFStateOf(const SummaryData& s, int32_t n) { return InWindow(n) ? W(s, n)->state : s.dayState; }
+inline double TFHighOf(const SummaryData& s, int32_t n) { return TimeFrameFigures::High(s, n); }
+inline double TFLowOf(const SummaryData& s, int32_t n) { return TimeFrameFigures::Low(s, n); }
+inline double TFFirstOf(const SummaryData& s, int32_t n) { return TimeFrameFigures::First(s, n); }
+inline int64_t TFVolumeOf(const SummaryData& s, int32_t n) { return TimeFrameFigures::Volume(s, n); }
+inline int64_t TFMarkerOf(const SummaryData& s, int32_t n) { return TimeFrameFigures::Marker(s, n); }
+inline int64_t TFStateOf(const SummaryData& s, int32_t n) { return TimeFrameFigures::State(s, n); }
 std::string HighLowText(int64_t v) { return v == 1 ? "H" : v == -1 ? "L" : " "; }
 
 #define NB_TF(Name, Type, ValueExpr, TextExpr, Tie)                                       \

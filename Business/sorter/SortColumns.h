@@ -115,6 +115,16 @@ class SC_L1LastTime : public IVexscanSorterComparator {
   std::vector<int64_t> UpdateMessageTypes() const override { return {SorterUpdates::kL1Update}; }
 };
 
+// A summary's figures for a time frame: window n (1 to 60) or, for any other n, the day.
+namespace TimeFrameFigures {
+double High(const SummaryData& s, int32_t n);
+double Low(const SummaryData& s, int32_t n);
+double First(const SummaryData& s, int32_t n);  // the previous close for the day
+int64_t Volume(const SummaryData& s, int32_t n);
+int64_t Marker(const SummaryData& s, int32_t n);
+int64_t State(const SummaryData& s, int32_t n);
+}  // namespace TimeFrameFigures
+
 // Position columns follow this account (null: none). Set by the application.
 class Account;
 void SetScannerAccountSource(Account* (*source)());

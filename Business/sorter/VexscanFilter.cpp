@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Business/sorter/SortColumns.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "config/ValueText.h"
@@ -104,13 +105,12 @@ bool VexscanFilter::operator==(const VexscanFilter& o) const {
 }
 
 namespace {
-bool InWindow(int32_t n) { return n >= 1 && n <= 60; }
-const SummaryWindow* WindowOf(const SummaryData& s, int32_t n) { return InWindow(n) ? &s.windows[n - 1] : nullptr; }
-int32_t StateOf(const SummaryData& s, int32_t n) { return InWindow(n) ? WindowOf(s, n)->state : s.dayState; }
-double HighOf(const SummaryData& s, int32_t n) { return InWindow(n) ? WindowOf(s, n)->high : s.high; }
-double LowOf(const SummaryData& s, int32_t n) { return InWindow(n) ? WindowOf(s, n)->low : s.low; }
-double FirstOf(const SummaryData& s, int32_t n) { return InWindow(n) ? WindowOf(s, n)->close : s.previousClose; }
-int64_t VolumeOf(const SummaryData& s, int32_t n) { return InWindow(n) ? WindowOf(s, n)->volume : s.volume; }
+using namespace TimeFrameFigures;
+int32_t StateOf(const SummaryData& s, int32_t n) { return static_cast<int32_t>(State(s, n)); }
+double HighOf(const SummaryData& s, int32_t n) { return High(s, n); }
+double LowOf(const SummaryData& s, int32_t n) { return Low(s, n); }
+double FirstOf(const SummaryData& s, int32_t n) { return First(s, n); }
+int64_t VolumeOf(const SummaryData& s, int32_t n) { return Volume(s, n); }
 
 template <class F>
 bool AnyContains(const TimeFrameIntervals& map, F value) {

@@ -262,7 +262,8 @@ void MarketSorterImpl::RemoveClient(Client* client) {
     for (auto& [symbol, entry] : active_) {
       if (!entry.summary || entry.summary->SourceKindOf() == Summary::kNone) continue;
       client->RemoveSummary(entry.summary.get());
-      if (!AnyClientWants(entry.symData.get())) UnsubscribeSummary(entry);
+      // The last client's summaries stay subscribed for Stop, which parks them.
+      if (!clients_.empty() && !AnyClientWants(entry.symData.get())) UnsubscribeSummary(entry);
     }
   }
   if (clients_.empty()) Stop();

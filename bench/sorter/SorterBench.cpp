@@ -81,7 +81,7 @@ void BM_UpdateReposition(benchmark::State& state) {
   Drain();
   state.counters["passing"] = u.sort->PassCount();
 }
-BENCHMARK(BM_UpdateReposition)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_UpdateReposition)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3000);
 
 void BM_PassAfter100Updates(benchmark::State& state) {
   Universe& u = Shared();
@@ -92,7 +92,7 @@ void BM_PassAfter100Updates(benchmark::State& state) {
     Drain();  // the publication
   }
 }
-BENCHMARK(BM_PassAfter100Updates)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_PassAfter100Updates)->MeasureProcessCPUTime()->UseRealTime()->Iterations(30);
 
 void BM_FullResort(benchmark::State& state) {
   Universe& u = Shared();
@@ -101,7 +101,7 @@ void BM_FullResort(benchmark::State& state) {
     Drain();
   }
 }
-BENCHMARK(BM_FullResort)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullResort)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Baseline: std::stable_sort of 10,000 doubles' indexes, the least a full re-sort can cost.
 void BM_BaselineStableSortOfDoubles(benchmark::State& state) {

@@ -157,6 +157,15 @@ TEST_F(MarketSorterLoopback, ClientsComeAndGo) {
   Client(again);
   ASSERT_TRUE(nettest::PumpUntil([&] { return again.shown == universe; }));
   OnSortStrand([&] { EXPECT_EQ(sorter_->Impl()->Find("AAPL")->summary, parkedAapl); });
+
+  // A lost connection stops the sorter and the service and takes the summaries away; a
+  // client made anew (as the window does on the loss) starts it all again.
+  server_.Disconnect();
+  ASSERT_TRUE(nettest::PumpUntil([&] { return !sorter_->Impl()->Started() && again.shown.empty(); }));
+  OnSortStrand([&] { sorts_.clear(); });
+  Ranking reconnected(ui_->Queue());
+  Client(reconnected);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return reconnected.shown == universe; }));
 }
 
 }  // namespace

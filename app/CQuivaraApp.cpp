@@ -29,6 +29,7 @@
 #include "runtime/WindowThread.h"
 #include "hook/NimbrelHook.h"
 #include "ui/account/ExecutionsReport.h"
+#include "ui/chart/NBAChartWnd.h"
 #include "ui/controls/FrameMenuPopups.h"
 #include "ui/controls/FrameExitDialogs.h"
 #include "ui/settings/SettingsDialogHooks.h"
@@ -112,8 +113,12 @@ void CQuivaraApp::StartMainFrame() {
     }
     return RunSettingsCommand(id, QVFrameWnd::Get());
   };
-  // Save and print executions.
-  env.applicationCommand = [](UINT id) { return executions_report::RunCommand(id, QVFrameWnd::Get()); };
+  // Save and print executions; the chart-button steps go to the chart of the page shown.
+  env.applicationCommand = [](UINT id) {
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    if (RunChartPageCommand(id, frame ? frame->CurrentPage() : -1)) return true;
+    return executions_report::RunCommand(id, frame);
+  };
   // The frame's exit code is only logged; the process keeps its own meanings.
   env.endProgram = [this](int32_t code) {
     if (code == QVFrameWnd::kExitLoggedInElsewhere) {

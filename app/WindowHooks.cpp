@@ -30,6 +30,7 @@
 #include "ui/grid/GridSettingsPages.h"
 #include "ui/chart/NBAChartWnd.h"
 #include "ui/options/ComplexOrderWindow.h"
+#include "ui/options/VerolithWnd.h"
 #include "ui/grid/ColumnSpec.h"
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/SelectedRowSymbols.h"
@@ -77,6 +78,7 @@ void InstallWindowHooks() {
   TimeWndEnvironment::Instance().storedFont = [] { return std::optional<OffDrawGraphics::TextFont>(DataFont()); };
   InstallSettingsDialog();
   InstallOptionWindows();  // option orders go out through the complex order launcher
+  InstallVerolithWindow();  // "Verolith" opens the options strategy page
   InstallChartWindows();   // "NB Chart" opens the chart window
   InstallGridSettingsPages();  // the grid windows' "Style" and "Columns"
   QVFormPasswordChange2::Register();  // the Accounts tab

@@ -41,6 +41,10 @@
 #include "ui/account/NBExecutionsWnd.h"
 #include "ui/account/NBMockTradeWnd.h"
 #include "ui/account/QVAccountWnd2.h"
+#include "ui/watchlist/LayoutWatchlist.h"
+#include "ui/alerts/InstallAlertWindows.h"
+#include "ui/alerts/PAlertAddStockDlg.h"
+#include "ui/alerts/QVAlertsWnd.h"
 #include "ui/orders/QVOrderWnd.h"
 #include "ui/positions/QVPositionsWnd2.h"
 #include "ui/quote/EcpBookWnd.h"
@@ -85,6 +89,16 @@ plat::GuiApplication& Gui() {
     InstallHotButtonsWnd();
     // "Account", "Statistics" and "Account Summary" make the account window.
     InstallAccountWnd2();
+    // Personal alerts: the popups, the Alerts window, their settings page and dialog; the
+    // quote windows' "AddAlert" opens the dialog, the Alerts window's "Add Alert..." asks the
+    // current quote window for it.
+    InstallAlertWindows();
+    QuoteWndHooks::Instance().addAlert = [](QVQuoteWnd& window, const std::string& symbol, int decimals, double price,
+                                            RECT place) { OpenAddAlertDialog(symbol, decimals, price, place, &window); };
+    AlertsWndHooks::Instance().addAlert = [] {
+      if (QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow(); window && window->GetSafeHwnd())
+        window->PostMessage(WM_COMMAND, 30116, 0);
+    };
     // "Blotter", "Orders" and "Orders2" make the orders window.
     InstallOrderWindows();
     // "Positions", "Positions2" and "Positions3" make the positions window.
@@ -93,6 +107,8 @@ plat::GuiApplication& Gui() {
     // trade popup.
     InstallExecutionsWnd();
     InstallMockTradeWnd();
+    // "Watchlist", "Watchlist2" and "Watchlist3" make the watchlist window.
+    InstallWatchlistWnd();
     // The closeout checks of hot keys read the current quote window's symbol.
     GetKeyCommandHooks().currentQuoteSymbol = [] {
       QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow();

@@ -494,6 +494,11 @@ void ConfigServer::OnMessage(const std::shared_ptr<Session>& s, std::string_view
         it->second = value;
       }
       row.push_back(std::move(value));
+      if (requestLog_) {
+        std::string line = s->user;
+        for (const std::string& field : row) line += "|" + field;
+        requestLog_(line);
+      }
       configwire::AppendEncoded(push, configwire::kRow, row);
     };
     if (tag == configwire::kUpdate) {

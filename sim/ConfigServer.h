@@ -89,6 +89,9 @@ class ConfigServer {
 
   // Where the server's log lines go (standard error unless set); set before Start.
   void SetLog(LogSink sink) { log_ = std::move(sink); }
+  // The request log: every row a session stores that changes the tree, as
+  // "<user>|<key>|...|<value>" (none unless set); set before Start.
+  void SetRequestLog(LogSink sink) { requestLog_ = std::move(sink); }
 
   // Listens on 127.0.0.1 (port 0: ephemeral); the bound port, 0 on failure.
   uint16_t Start(uint16_t port);
@@ -163,6 +166,7 @@ class ConfigServer {
   std::thread thread_;
   Limits limits_;
   LogSink log_;
+  LogSink requestLog_;
   HistorySource history_;
   std::optional<std::vector<AdminText>> adminHistory_;  // under the lock
   void SendToUser(const std::string& user, std::string bytes, bool closeAfter);

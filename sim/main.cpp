@@ -63,6 +63,7 @@ const char* kUsage =
     "                     point at its pages\n"
     "  --market-rate N    steps of the moving market per second over all symbols (default 300)\n"
     "  --still            a market that does not move: snapshots only, as tests expect\n"
+    "  --config-row-log   prints every row a session stores as \"config-row <user>|<key>|...|<value>\"\n"
     "  --refill           with --still: what a fill of ours takes from the book is quoted again\n"
     "                     (benchmarks that trade many times against the same book)\n"
     "  --seed N           the moving market's seed (default 1)\n"
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
   int32_t sessionStart = 9 * 3600 + 30 * 60;
   double sessionSpeed = 1;
   bool still = false;
+  bool rowLog = false;
   bool refill = false;
   nbsim::ConfigServer::Limits limits;
   for (int i = 1; i < argc; ++i) {
@@ -152,6 +154,8 @@ int main(int argc, char** argv) {
       }
     } else if (!std::strcmp(argv[i], "--still")) {
       still = true;
+    } else if (!std::strcmp(argv[i], "--config-row-log")) {
+      rowLog = true;
     } else if (!std::strcmp(argv[i], "--refill")) {
       refill = true;
     } else if (!std::strcmp(argv[i], "--universe") && i + 1 < argc) {
@@ -186,6 +190,11 @@ int main(int argc, char** argv) {
   nbsim::ExecutorServer executor;
   nbsim::ConfigServer config;
   config.SetLimits(limits);
+  if (rowLog)
+    config.SetRequestLog([](const std::string& line) {
+      std::printf("config-row %s\n", line.c_str());
+      std::fflush(stdout);
+    });
   config.SetHistorySource([&executor](const std::string& account, int32_t from) {
     return executor.DayHistory(account, account, from);
   });
@@ -250,6 +259,8 @@ int main(int argc, char** argv) {
                             {"SMAAccurateAccountsShortUrl", site + "/sma_lime_accurate_account/source/index.php?sort=negative+desc"},
                             {"CAEarningsWatcherUrl", site + "/sma_earnings_watcher/short.php"},
                             {"AIChatUrl", site + "/finchat"},
+                            {"VerolithUrl", site + "/verolith/trade.htm?symbol={symbol}&mode={mode}"},
+                            {"UserRightsVerolithWnd", "1"},
                             {"UserRightsFundamentals", "1"},
                             {"UserRightsRankings", "1"},
                             {"UserRightsShortRequest", "1"},

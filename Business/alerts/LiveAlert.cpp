@@ -61,8 +61,9 @@ int SymbolPriceDecimals(const std::string& symbol) {
 }
 
 uint32_t AlertColor(int32_t colorIndex) {
+  // As the windows draw colours (0x00BBGGRR): yellow, then pink.
   switch (colorIndex) {
-    case 0: return 0xFFFF00;
+    case 0: return 0x00FFFF;
     case 1: return 0xFF00FF;
     default: return 0xFFFFFF;
   }

@@ -29,7 +29,8 @@ AlertSymbolKind ClassifyAlertSymbol(const std::string& symbol);
 std::string AlertSubscriptionSymbol(const std::string& symbol);
 // Price decimals of the symbol's fixed quote, 2 without one.
 int SymbolPriceDecimals(const std::string& symbol);
-// RGB of an alert colour index: 0 yellow, 1 pink, anything else white.
+// The colour (0x00BBGGRR, as the windows draw it) of an alert colour index: 0 yellow, 1 pink,
+// anything else white.
 uint32_t AlertColor(int32_t colorIndex);
 
 // The market data an alert asks for (the quote service in the program).

@@ -326,7 +326,9 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
   bool nyseBook = false;
   // What positions read beside the figures above: the one-letter listing market code, the
   // fallback prices and the second option pair used when an option's bid or ask is
-  // missing, the marking flag (mark from last and close) and the inside-update flag.
+  // missing, the marking flag (mark from last and close) and the inside-update flag (set by
+  // every level 1 inside the quote takes, cleared with its market data: positions take their
+  // bid and ask from level 1 updates while it is set).
   std::string listingMarket;
   std::array<double, 2> fallbackPrices{};
   std::array<double, 2> secondOptionBidAsk{};

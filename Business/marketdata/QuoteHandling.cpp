@@ -57,6 +57,8 @@ void Quote::UpdatePriceScale() {
 void Quote::SetInsideFromLevel1(double newBid, int32_t newBidSize, double newAsk, int32_t newAskSize) {
   l1Bid = newBid;
   l1Ask = newAsk;
+  // The level 1 now carries an inside: positions follow its updates.
+  insideUpdate = true;
   if (nyseBook && (newBid - bid > kTol || newAsk < ask - kTol) && IsOption(symbol) && !canonical &&
       QuoteLatencyStatistics::Enabled())
     QuoteLatencyStatistics::CountInsideDifference();
@@ -121,7 +123,7 @@ void Quote::ResetMarketData() {
   lastInsertedBid = bids.end();
   lastInsertedAsk = asks.end();
   subscribed = nyseBook = notNyse = false;
-  l1Valid = false;
+  l1Valid = insideUpdate = false;
   bids.clear();
   asks.clear();
   detail->sources.clear();

@@ -1,7 +1,9 @@
 #pragma once
 // A time picker of our own: shows hours, minutes and seconds as HH:mm:ss, edits one field at
 // a time (Left/Right choose it, Up/Down step it round, digits type it) and tells its parent
-// of every change with DTN_DATETIMECHANGE. Dates are kept as given and not shown.
+// of every change with DTN_DATETIMECHANGE. Dates are kept as given and not shown, unless the
+// format "MMMM d, yyyy" makes it a date picker: month, day and year ("July 15, 2030"), the same
+// keys stepping them (the day kept within its month).
 #include <cstdint>
 #include <string>
 
@@ -40,18 +42,25 @@ class CDateTimeCtrl : public CControlWnd {
   DWORD GetTime(SYSTEMTIME& time) const;
   int Seconds() const { return (time_.wHour * 60 + time_.wMinute) * 60 + time_.wSecond; }
   std::string Text() const;
-  // The field keys act on: 0 hours, 1 minutes, 2 seconds.
+  // The field keys act on: 0 hours, 1 minutes, 2 seconds (a date: month, day, year).
   int Field() const { return field_; }
+  // "MMMM d, yyyy" shows and edits the date; any other format the time of day.
+  BOOL SetFormat(const char* format);
+  bool ShowsDate() const { return dateMode_; }
 
  protected:
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   void Change(int hour, int minute, int second);
+  void ChangeDate(int year, int month, int day);
+  // Redraws and tells the parent.
+  void Changed();
   void Step(int delta);
   void Type(int digit);
 
   SYSTEMTIME time_;
   int field_ = 0;
   int typed_ = -1;  // first digit typed into the field, or -1
+  bool dateMode_ = false;
 };

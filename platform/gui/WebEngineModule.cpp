@@ -408,6 +408,8 @@ QWebEngineProfile* WebPagesProfile() {
 // The pages' bridge in the page's own world (the pages mode has it on its profile).
 void InsertPagesBridge(QWebEnginePage* page) { page->scripts().insert(PagesBridgeScript()); }
 
+QString OriginOf(const QUrl& url) { return url.scheme() + QStringLiteral("://") + url.authority().toLower(); }
+
 bool BrowserScheme(const QUrl& url) {
   return url.scheme() == QLatin1String("https") || url.toString() == QLatin1String("about:blank");
 }
@@ -444,9 +446,17 @@ class BrowserPageQt final : public QWebEnginePage {
  public:
   using QWebEnginePage::QWebEnginePage;
   bool markupPending = false;  // markup the program wrote loads as a data address
+  bool stayOnOrigin = false;
+  QString origin;  // with stayOnOrigin: the first load's
 
  protected:
-  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
+    if (stayOnOrigin && isMainFrame && !origin.isEmpty() && url.scheme() == QLatin1String("https") &&
+        OriginOf(url) != origin) {
+      AppendBrowserLog(QStringLiteral("refused to leave ") + origin + QStringLiteral(" for ") + url.toString());
+      WebLog("browser: refused to leave the page's origin for \"" + url.toString().toStdString() + "\"");
+      return false;
+    }
     if (BrowserScheme(url)) return true;
     if (url.scheme() == QLatin1String("data") && markupPending) {
       markupPending = false;
@@ -456,7 +466,14 @@ class BrowserPageQt final : public QWebEnginePage {
     WebLog("browser: refused to load \"" + url.toString().toStdString() + "\"");
     return false;
   }
-  QWebEnginePage* createWindow(WebWindowType) override { return PopupPage::MakePopup(profile()); }
+  QWebEnginePage* createWindow(WebWindowType) override {
+    if (stayOnOrigin) {
+      AppendBrowserLog(QStringLiteral("refused a pop-up of ") + origin);
+      WebLog("browser: refused a pop-up");
+      return nullptr;
+    }
+    return PopupPage::MakePopup(profile());
+  }
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int line,
                                 const QString& source) override {
     AppendBrowserLog(source + QLatin1Char(':') + QString::number(line) + QLatin1Char(' ') + message);
@@ -513,6 +530,7 @@ class QtEngineBrowser final : public EngineBrowser {
     view->setPage(page);
     view->setContextMenuPolicy(options.engineCommands ? Qt::DefaultContextMenu : Qt::NoContextMenu);
     if (options.engineCommands) OfferDeveloperTools(page);
+    page->stayOnOrigin = options.stayOnOrigin;
     auto* settings = page->settings();
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
@@ -560,12 +578,17 @@ class QtEngineBrowser final : public EngineBrowser {
   }
 
   void Load(const std::string& url) override {
-    if (page_) page_->load(QUrl(QString::fromStdString(url)));
+    if (!page_) return;
+    const QUrl address(QString::fromStdString(url));
+    if (page_->stayOnOrigin && page_->origin.isEmpty()) page_->origin = OriginOf(address);
+    page_->load(address);
   }
   void SetHtml(const std::string& markup, const std::string& baseUrl) override {
     if (!page_) return;
+    const QUrl base(QString::fromStdString(baseUrl));
+    if (page_->stayOnOrigin && page_->origin.isEmpty()) page_->origin = OriginOf(base);
     page_->markupPending = true;
-    page_->setHtml(QString::fromStdString(markup), QUrl(QString::fromStdString(baseUrl)));
+    page_->setHtml(QString::fromStdString(markup), base);
   }
   void RunScript(const std::string& code) override {
     if (page_) page_->runJavaScript(QString::fromStdString(code), QWebEngineScript::MainWorld);

@@ -73,6 +73,7 @@ class BrowserView {
   struct Options {
     bool bridge = true;
     bool engineCommands = false;  // context menu and developer tools
+    bool stayOnOrigin = false;    // the main frame stays on the first load's origin; no pop-ups
   };
   struct Callbacks {
     std::function<void(bool ok, const std::string& url)> loaded;  // main frame

@@ -180,4 +180,42 @@ TEST_F(PositionsWindowE2E, FillsMakeRowsLevelOneMovesProfitAndCloseoutAllSendsTh
   std::filesystem::remove(path);
 }
 
+// In the regular session a long position is marked at the bid: a level 1 update from the
+// quote server moves its marked P&L in both windows and in the account's totals.
+TEST_F(PositionsWindowE2E, ALevelOneUpdateMovesALongPositionMarkedAtTheBid) {
+  PositionSettings::Instance().marketStatus = [] { return 'F'; };
+  PositionSettings::Instance().marketOpen = [] { return true; };
+  Open();
+  if (HasFatalFailure()) return;
+  config->Trading().PNLMode.Set(0, false);
+  Rest("MSFT", 'B', 100, 40.00);
+  ASSERT_EQ(sim_.MarketTrade("MSFT", false, 40.00, 100), 100);
+  ASSERT_TRUE(Wait([&] { return Text(*windows[0], "MSFT", ::COL_POSITION) == "100"; }))
+      << Text(*windows[0], "MSFT", ::COL_POSITION);
+  std::shared_ptr<Position> position = account->FindPosition("MSFT");
+  ASSERT_NE(position, nullptr);
+
+  nbsim::quote::Encoder enc;
+  for (double bid : {41.50, 39.25}) {
+    nbsim::quote::L1Update update;
+    update.symbol = "MSFT";
+    update.bid = bid;
+    update.ask = bid + 0.10;
+    update.bidSize = 300;
+    update.askSize = 400;
+    ASSERT_TRUE(quotes.Send(enc.EncodeL1Update(update)));
+    // (bid - 40) x 100 with its sign, shown in both windows and summed by the account.
+    char want[32];
+    std::snprintf(want, sizeof want, "%+.2f", (bid - 40.00) * 100);
+    ASSERT_TRUE(Wait([&] {
+      return Text(*windows[0], "MSFT", ::COL_MARKEDPNL) == want && Text(*windows[1], "MSFT", ::COL_MARKEDPNL) == want;
+    })) << bid << ": " << Text(*windows[0], "MSFT", ::COL_MARKEDPNL) << " " << Text(*windows[1], "MSFT", ::COL_MARKEDPNL);
+    EXPECT_DOUBLE_EQ(position->bid, bid);
+    double total = 0;
+    for (const auto& [symbol, p] : account->positions)
+      if (p) total += p->GetMarkedPL().Get(0);
+    EXPECT_NEAR(total, (bid - 40.00) * 100, 1e-6) << bid;
+  }
+}
+
 }  // namespace

@@ -31,6 +31,8 @@ class BrowserBaseWnd : public QVBaseWnd2 {
  protected:
   // The newest load's page is ready (again on every later main-frame load end).
   virtual void OnReady() {}
+  // Pages loaded from now on may not leave their address's origin nor open pop-ups.
+  void KeepPagesOnTheirOrigin() { stayOnOrigin_ = true; }
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
@@ -41,5 +43,6 @@ class BrowserBaseWnd : public QVBaseWnd2 {
   std::shared_ptr<BrowserWndHandler> shown_;    // the one whose page is ready and shown
   std::vector<std::shared_ptr<BrowserWndHandler>> replaced_;  // older loads, closed at the next ready
   int loadCounter_ = 0;
+  bool stayOnOrigin_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -29,7 +29,7 @@ void EnsureRuntime() {
 class LiveBrowserPage final : public BrowserPage {
  public:
   LiveBrowserPage(CWnd& host, const RECT& client, const BrowserPageOptions& options, BrowserPageCallbacks callbacks)
-      : view_(host, client, plat::BrowserView::Options{options.bridge, options.engineCommands},
+      : view_(host, client, plat::BrowserView::Options{options.bridge, options.engineCommands, options.stayOnOrigin},
               plat::BrowserView::Callbacks{std::move(callbacks.loaded), std::move(callbacks.message)}) {}
   void Load(const std::string& url) override { view_.Load(url); }
   void RunScript(const std::string& code) override { view_.RunScript(code); }

@@ -11,6 +11,7 @@
 struct BrowserPageOptions {
   bool bridge = true;          // the page gets nb_to_host and nb_from_host
   bool engineCommands = false;  // developer tools, context menu and engine shortcuts
+  bool stayOnOrigin = false;    // the main frame stays on the address's origin; no pop-ups
 };
 
 struct BrowserPageCallbacks {

@@ -146,9 +146,10 @@ BrowserWndHandler::BrowserWndHandler(std::string allowedUrl, ReadyCallback ready
 
 BrowserWndHandler::~BrowserWndHandler() { *alive_ = false; }
 
-void BrowserWndHandler::Create(CWnd& host, const RECT& client, const std::string& url) {
+void BrowserWndHandler::Create(CWnd& host, const RECT& client, const std::string& url, bool stayOnOrigin) {
   BrowserPageOptions options;
   options.bridge = true;
+  options.stayOnOrigin = stayOnOrigin;
   options.engineCommands = BrowserEngineCommandsAllowed();
   std::weak_ptr<bool> alive = alive_;
   BrowserPageCallbacks callbacks;
@@ -199,8 +200,8 @@ void BrowserWndHandler::SendToPage(const EngineListPtr& args) {
 }
 
 std::shared_ptr<BrowserWndHandler> CreateBrowserWindow(CWnd& parent, const RECT& rect, const std::string& url,
-                                                       BrowserWndHandler::ReadyCallback ready) {
+                                                       BrowserWndHandler::ReadyCallback ready, bool stayOnOrigin) {
   auto handler = std::make_shared<BrowserWndHandler>(url, std::move(ready));
-  handler->Create(parent, rect, url);
+  handler->Create(parent, rect, url, stayOnOrigin);
   return handler;
 }

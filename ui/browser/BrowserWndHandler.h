@@ -38,7 +38,7 @@ class BrowserWndHandler {
   ~BrowserWndHandler();
 
   // Makes the browser in host's client area and starts the load.
-  void Create(CWnd& host, const RECT& client, const std::string& url);
+  void Create(CWnd& host, const RECT& client, const std::string& url, bool stayOnOrigin = false);
   // The page's side: a message and a main-frame load end.
   bool OnProcessMessageReceived(const std::string& name, const std::string& json, const std::string& pageUrl);
   void OnLoadEnd(bool ok, const std::string& url);
@@ -69,5 +69,6 @@ class BrowserWndHandler {
 bool BrowserEngineCommandsAllowed();
 
 // A handler whose browser fills rect of parent, loading url.
+// stayOnOrigin: the page may not take the browser to another origin nor open pop-ups.
 std::shared_ptr<BrowserWndHandler> CreateBrowserWindow(CWnd& parent, const RECT& rect, const std::string& url,
-                                                       BrowserWndHandler::ReadyCallback ready);
+                                                       BrowserWndHandler::ReadyCallback ready, bool stayOnOrigin = false);

@@ -25,6 +25,30 @@ const ChartPoint* ElementAt(const OffDrawParamPaneRange& p, int32_t i) {
 
 DateTimeParts Eastern(int64_t time) { return DateTimeParts::FromUtc(time, MarketTimeZone()); }
 
+// Eastern dates and times of bar times with one zone conversion per hour: the zone's offsets
+// are whole hours, so the minutes within a UTC hour are the local ones.
+class EasternHours {
+ public:
+  const DateTimeParts& Parts(int64_t t) {
+    static constexpr int64_t kHour = 36'000'000'000, kMinute = 600'000'000, kSecond = 10'000'000;
+    const int64_t hour = t >= 0 ? t / kHour : -((-t + kHour - 1) / kHour);
+    if (hour != hour_) {
+      hour_ = hour;
+      base_ = Eastern(hour * kHour);
+    }
+    const int64_t into = t - hour * kHour;
+    parts_ = base_;
+    parts_.time.minutes = static_cast<uint8_t>(base_.time.minutes + into / kMinute);
+    parts_.time.seconds = static_cast<uint8_t>(into % kMinute / kSecond);
+    parts_.time.ticks = static_cast<int32_t>(into % kSecond);
+    return parts_;
+  }
+
+ private:
+  int64_t hour_ = INT64_MIN;
+  DateTimeParts base_, parts_;
+};
+
 }  // namespace
 
 void DrawChartLine(const BitsView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, GraphicsUnits::argb_color c) {
@@ -90,13 +114,14 @@ std::string FormatVolumeValue(double value) {
 // ---- grid lines --------------------------------------------------------------------------
 
 Gridlines::Gridlines(OffDrawParamPaneRange pane, ChartColours colours, int32_t spacing, bool horizontal, bool vertical,
-                     bool intraday)
+                     bool intraday, int32_t session)
     : DisplayElement(pane.rect.left, pane.rect.top, pane.rect.right - pane.rect.left, pane.rect.bottom - pane.rect.top),
       pane_(std::move(pane)),
       colours_(colours),
       horizontal_(horizontal),
       vertical_(vertical),
-      intraday_(intraday) {
+      intraday_(intraday),
+      session_(session) {
   const double step = pane_.NiceStep(std::max(spacing, 8));
   if (step > 0 && pane_.top > pane_.bottom) {
     // A floored first multiple: negative ranges get their lines too.
@@ -110,23 +135,67 @@ void Gridlines::Draw(OffDrawGraphics::Canvas& canvas) {
   if (!VisibleOverlap(canvas.GetRect(), overlap)) return;
   const BitsView view = canvas.GetView();
   const auto grid = ToArgb(colours_.Grid());
+  if (intraday_ && pane_.series) {
+    // Extended hours shaded (before 9:30 in the up colour, from 16:00 in the foreground), in
+    // runs of bars; days separated by a line.
+    EasternHours eastern;
+    const int32_t slot = pane_.SlotWidth();
+    int32_t runKind = 0, runLeft = 0, runRight = 0;
+    auto flush = [&] {
+      if (runKind != 0 && session_ != 0)
+        view.BlendRect(RECT{runLeft, pane_.rect.top, runRight, pane_.rect.bottom},
+                       ToPremultipliedARGB(runKind == 1 ? colours_.up : colours_.foreground, 40));
+      runKind = 0;
+    };
+    int32_t lastDay = -1;
+    for (int32_t i = pane_.first; i < pane_.first + pane_.count; ++i) {
+      const ChartPoint* b = ElementAt(pane_, i);
+      if (!b || b->time == 0) continue;
+      const DateTimeParts& p = eastern.Parts(b->time);
+      const int32_t minute = p.time.hours * 60 + p.time.minutes;
+      const int32_t kind = minute < 570 ? 1 : minute >= 960 ? 2 : 0;
+      const int32_t x = pane_.BarToX(i);
+      if (kind != runKind) {
+        flush();
+        runKind = kind;
+        runLeft = x - slot / 2;
+      }
+      runRight = x - slot / 2 + std::max(1, slot);
+      if (lastDay != -1 && p.day != lastDay) {
+        const int32_t xl = (pane_.BarToX(i - 1) + x) / 2;
+        view.BlendRect(RECT{xl, pane_.rect.top, xl + 1, pane_.rect.bottom}, ToPremultipliedARGB(colours_.Grid(), 220));
+      }
+      lastDay = p.day;
+    }
+    flush();
+  }
   if (horizontal_)
     for (double v : values) {
       const int32_t y = pane_.ValueToY(v);
       view.FillRect(RECT{pane_.rect.left, y, pane_.rect.left + pane_.plotWidth, y + 1}, grid);
     }
-  if (vertical_)
-    for (int32_t i = pane_.first + 1; i < pane_.first + pane_.count; ++i) {
-      const ChartPoint* a = ElementAt(pane_, i - 1);
+  if (vertical_) {
+    // Time boundaries at least 12 pixels apart.
+    EasternHours eastern;
+    const int32_t spacing = 12;
+    int32_t lastX = INT32_MIN;
+    DateTimeParts pa;
+    bool havePrevious = false;
+    for (int32_t i = pane_.first; i < pane_.first + pane_.count; ++i) {
       const ChartPoint* b = ElementAt(pane_, i);
-      if (!a || !b) continue;
-      const DateTimeParts pa = Eastern(a->time), pb = Eastern(b->time);
-      const bool boundary = intraday_ ? pa.day != pb.day || pa.time.hours != pb.time.hours
-                                      : pa.month != pb.month;
+      if (!b || b->time == 0) continue;
+      const DateTimeParts pb = eastern.Parts(b->time);
+      const bool boundary = havePrevious && (intraday_ ? pa.day != pb.day || pa.time.hours != pb.time.hours
+                                                       : pa.month != pb.month || pa.year != pb.year);
+      pa = pb;
+      havePrevious = true;
       if (!boundary) continue;
       const int32_t xl = (pane_.BarToX(i - 1) + pane_.BarToX(i)) / 2;
+      if (lastX != INT32_MIN && xl <= lastX + spacing) continue;
+      lastX = xl;
       view.FillRect(RECT{xl, pane_.rect.top, xl + 1, pane_.rect.bottom}, grid);
     }
+  }
   view.FillRect(RECT{pane_.rect.left, pane_.rect.bottom - 1, pane_.rect.right, pane_.rect.bottom}, grid);
 }
 
@@ -152,59 +221,128 @@ void SimplePlotLayer::Draw(OffDrawGraphics::Canvas& canvas) {
                       RECT{full.rect.left + r.left, full.rect.top + r.top, full.rect.left + r.right,
                            full.rect.top + r.bottom});
   auto local = [&](int32_t x, int32_t y) { return POINT{x - r.left, y - r.top}; };
+  const int32_t elements = ElementCount(*pane.series);
+  const int32_t end = std::min(pane.first + pane.count, elements);
+  if (end <= pane.first || pane.count <= 0) return;
+  // Only the bars whose slots meet the drawn part (one more each side for the joining lines).
+  const double slotWidth = static_cast<double>(std::max(1, pane.plotWidth)) / pane.count;
+  const int32_t from = std::max(pane.first, pane.first + static_cast<int32_t>((r.left - pane.rect.left) / slotWidth) - 2);
+  const int32_t to = std::min(end, pane.first + static_cast<int32_t>((r.right - pane.rect.left) / slotWidth) + 2);
   const int32_t slot = pane.SlotWidth();
   const int32_t body = std::max(1, slot * 6 / 10);
-  double previousClose = 0;
-  double sum = 0;
-  std::vector<double> window;
-  bool havePoint = false;
-  POINT last{};
-  for (int32_t i = std::max(0, pane.first - averageBars_); i < pane.first + pane.count; ++i) {
-    const ChartPoint* b = ElementAt(pane, i);
-    if (!b) break;
-    const bool shown = i >= pane.first;
-    if (painter == Painter::kAverage) {
-      if (b->close == 0) continue;
-      window.push_back(b->close);
-      sum += b->close;
-      if (static_cast<int32_t>(window.size()) > averageBars_) {
-        sum -= window.front();
-        window.erase(window.begin());
+  // More bars than pixels: each pixel column draws the range of the bars that fall in it.
+  const bool dense = slotWidth < 1.0;
+
+  if (painter == Painter::kAverage) {
+    // A running sum over the series: each bar adds its close and drops the one n bars back.
+    const int32_t n = std::max(1, averageBars_);
+    double sum = 0;
+    int32_t inWindow = 0;
+    const int32_t start = std::max(0, from - n);
+    bool havePoint = false;
+    POINT last{};
+    int32_t column = INT32_MIN;
+    int32_t lo = 0, hi = 0;
+    auto flush = [&] {
+      if (column != INT32_MIN && lo != hi) DrawChartLine(view, column, lo, column, hi, ToArgb(lineColour_));
+    };
+    for (int32_t i = start; i < to; ++i) {
+      const double close = pane.series->Element(static_cast<size_t>(i)).close;
+      sum += close;
+      ++inWindow;
+      if (i - n >= start) {
+        sum -= pane.series->Element(static_cast<size_t>(i - n)).close;
+        --inWindow;
       }
-      if (!shown || static_cast<int32_t>(window.size()) < averageBars_) continue;
-      const POINT p = local(pane.BarToX(i), pane.ValueToY(sum / static_cast<double>(window.size())));
+      if (i < from || inWindow < n || close == 0) continue;
+      const POINT p = local(pane.BarToX(i), pane.ValueToY(sum / n));
+      if (dense && havePoint && p.x == last.x) {
+        lo = std::min<int32_t>(lo, p.y);
+        hi = std::max<int32_t>(hi, p.y);
+        last = p;
+        continue;
+      }
+      flush();
       if (havePoint) DrawChartLine(view, last.x, last.y, p.x, p.y, ToArgb(lineColour_));
+      column = p.x;
+      lo = hi = p.y;
       last = p;
       havePoint = true;
-      continue;
     }
-    if (!shown || b->close == 0) {
-      if (b->close != 0) previousClose = b->close;
-      continue;
+    flush();
+    return;
+  }
+
+  double previousClose = 0;
+  for (int32_t i = from - 1; i >= 0 && i >= from - 5 && previousClose == 0; --i)
+    previousClose = pane.series->Element(static_cast<size_t>(i)).close;
+  bool havePoint = false;
+  POINT last{};
+  // A dense column: the extremes and the colour of the bars that fall in it.
+  struct Column {
+    int32_t x = INT32_MIN;
+    double high = 0, low = 0, volume = 0;
+    bool up = true;
+  } col;
+  auto flushColumn = [&] {
+    if (col.x == INT32_MIN) return;
+    const auto colour = ToArgb(col.up ? colours_.up : colours_.down);
+    if (painter == Painter::kVolume) {
+      const POINT top = local(col.x, pane.ValueToY(col.volume)), bottom = local(col.x, pane.ValueToY(0));
+      view.FillRect(RECT{top.x, top.y, top.x + 1, bottom.y}, colour);
+    } else {
+      const POINT hi = local(col.x, pane.ValueToY(col.high)), lo = local(col.x, pane.ValueToY(col.low));
+      view.FillRect(RECT{hi.x, hi.y, hi.x + 1, lo.y + 1}, colour);
     }
+    col.x = INT32_MIN;
+  };
+  for (int32_t i = from; i < to; ++i) {
+    const ChartPoint& b = pane.series->Element(static_cast<size_t>(i));
+    if (b.close == 0) continue;
     const int32_t x = pane.BarToX(i);
-    const bool up = b->close >= (painter == Painter::kVolume ? (previousClose != 0 ? previousClose : b->open) : b->open);
+    const bool up = b.close >= (painter == Painter::kVolume ? (previousClose != 0 ? previousClose : b.open) : b.open);
     const auto colour = ToArgb(up ? colours_.up : colours_.down);
+    if (dense && (painter == Painter::kCandle || painter == Painter::kBar || painter == Painter::kVolume)) {
+      const double high = b.high != 0 ? b.high : b.close, low = b.low != 0 ? b.low : b.close;
+      if (x != col.x) {
+        flushColumn();
+        col.x = x;
+        col.high = high;
+        col.low = low;
+        col.volume = static_cast<double>(b.volume);
+      } else {
+        col.high = std::max(col.high, high);
+        col.low = std::min(col.low, low);
+        col.volume = std::max(col.volume, static_cast<double>(b.volume));
+      }
+      col.up = up;
+      previousClose = b.close;
+      continue;
+    }
     switch (painter) {
       case Painter::kCandle: {
-        const POINT hi = local(x, pane.ValueToY(b->high)), lo = local(x, pane.ValueToY(b->low));
+        const POINT hi = local(x, pane.ValueToY(b.high)), lo = local(x, pane.ValueToY(b.low));
         DrawChartLine(view, hi.x, hi.y, lo.x, lo.y, colour);
-        const int32_t yo = pane.ValueToY(b->open), yc = pane.ValueToY(b->close);
+        const int32_t yo = pane.ValueToY(b.open), yc = pane.ValueToY(b.close);
         const POINT a = local(x - body / 2, std::min(yo, yc)), c = local(x - body / 2 + body, std::max(yo, yc) + 1);
         view.FillRect(RECT{a.x, a.y, c.x, c.y}, colour);
         break;
       }
       case Painter::kBar: {
-        const POINT hi = local(x, pane.ValueToY(b->high)), lo = local(x, pane.ValueToY(b->low));
+        const POINT hi = local(x, pane.ValueToY(b.high)), lo = local(x, pane.ValueToY(b.low));
         DrawChartLine(view, hi.x, hi.y, lo.x, lo.y, colour);
-        const POINT o = local(x, pane.ValueToY(b->open)), c = local(x, pane.ValueToY(b->close));
+        const POINT o = local(x, pane.ValueToY(b.open)), c = local(x, pane.ValueToY(b.close));
         DrawChartLine(view, o.x - body / 2, o.y, o.x, o.y, colour);
         DrawChartLine(view, c.x, c.y, c.x + body / 2, c.y, colour);
         break;
       }
       case Painter::kLine:
       case Painter::kMountain: {
-        const POINT p = local(x, pane.ValueToY(b->close));
+        const POINT p = local(x, pane.ValueToY(b.close));
+        if (dense && havePoint && p.x == last.x) {
+          last.y = p.y;
+          break;
+        }
         if (painter == Painter::kMountain) {
           const auto fill = ToPremultipliedARGB(colours_.up, 96);
           view.BlendRect(RECT{p.x - slot / 2, p.y, p.x - slot / 2 + std::max(slot, 1), static_cast<int32_t>(r.bottom - r.top)}, fill);
@@ -215,15 +353,16 @@ void SimplePlotLayer::Draw(OffDrawGraphics::Canvas& canvas) {
         break;
       }
       case Painter::kVolume: {
-        const POINT top = local(x - body / 2, pane.ValueToY(static_cast<double>(b->volume)));
+        const POINT top = local(x - body / 2, pane.ValueToY(static_cast<double>(b.volume)));
         const POINT bottom = local(x - body / 2 + body, pane.ValueToY(0));
         view.FillRect(RECT{top.x, top.y, bottom.x, bottom.y}, colour);
         break;
       }
       case Painter::kAverage: break;
     }
-    previousClose = b->close;
+    previousClose = b.close;
   }
+  flushColumn();
 }
 
 // ---- axis labels -------------------------------------------------------------------------
@@ -242,16 +381,17 @@ void XLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   const BitsView view = canvas.GetView();
   view.FillRect(axis_.rect, ToArgb(colours_.background));
   int32_t lastRight = INT32_MIN;
+  EasternHours eastern;
+  DateTimeParts pa;
+  bool havePrevious = false;
   for (int32_t i = axis_.first; i < axis_.first + axis_.count; ++i) {
     const ChartPoint* b = ElementAt(axis_, i);
-    const ChartPoint* a = ElementAt(axis_, i - 1);
     if (!b || b->time == 0) continue;
-    const DateTimeParts pb = Eastern(b->time);
+    const DateTimeParts pb = eastern.Parts(b->time);
     std::string text;
-    if (!a || a->time == 0) {
+    if (!havePrevious) {
       text = intraday_ ? std::to_string(pb.month) + "/" + std::to_string(pb.day) : kMonths[pb.month - 1];
     } else {
-      const DateTimeParts pa = Eastern(a->time);
       if (intraday_ && pa.day != pb.day) text = std::to_string(pb.month) + "/" + std::to_string(pb.day);
       else if (intraday_ && pa.time.hours != pb.time.hours) {
         char buf[16];
@@ -260,6 +400,8 @@ void XLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
       } else if (!intraday_ && pa.year != pb.year) text = std::to_string(pb.year);
       else if (!intraday_ && pa.month != pb.month) text = kMonths[pb.month - 1];
     }
+    pa = pb;
+    havePrevious = true;
     if (text.empty()) continue;
     const SIZE size = canvas.Measurer().GetTextExtent(std::string_view(text), &font_);
     const int32_t x = axis_.BarToX(i);

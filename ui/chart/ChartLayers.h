@@ -26,8 +26,9 @@ struct ChartColours {
 
 class Gridlines : public DisplayElement {
  public:
+  // session: the chart's hours (1 and 2 shade the extended hours of an intraday chart).
   Gridlines(OffDrawParamPaneRange pane, ChartColours colours, int32_t spacing, bool horizontal, bool vertical,
-            bool intraday);
+            bool intraday, int32_t session = 0);
   void Draw(OffDrawGraphics::Canvas& canvas) override;
   // The values the horizontal lines are drawn at (the value labels take them).
   std::vector<double> values;
@@ -36,6 +37,7 @@ class Gridlines : public DisplayElement {
   OffDrawParamPaneRange pane_;
   ChartColours colours_;
   bool horizontal_, vertical_, intraday_;
+  int32_t session_;
 };
 
 class SimplePlotLayer : public DisplayElement {

@@ -58,7 +58,12 @@ int64_t BarPeriodTicks(int32_t periodCode) {
 }
 
 ChartXMapping::ChartXMapping(const OffDrawParamPaneRange& pane, int32_t periodCode)
-    : pane_(pane), period_(BarPeriodTicks(periodCode)), elements_(pane.series ? ElementCount(*pane.series) : 0) {}
+    : pane_(pane), period_(BarPeriodTicks(periodCode)), elements_(pane.series ? ElementCount(*pane.series) : 0) {
+  // A bar in progress that has not started yet (no time, or one before the last finished
+  // bar's) is left out: the times end before it.
+  if (elements_ > 1 && TimeOf(elements_ - 1) <= TimeOf(elements_ - 2)) --elements_;
+  if (elements_ == 1 && TimeOf(0) == 0) elements_ = 0;
+}
 
 int64_t ChartXMapping::TimeOf(int32_t element) const {
   return pane_.series->Element(static_cast<size_t>(element)).time;

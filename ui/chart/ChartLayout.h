@@ -68,6 +68,7 @@ class ChartXMapping {
   double XOfBarPos(double pos) const;
   double BarPosOfX(double x) const;
   double XOfTime(int64_t time) const { return XOfBarPos(BarPosOfTime(time)); }
+  // The elements with a time (a bar in progress that has not started has none).
   int32_t Elements() const { return elements_; }
 
  private:

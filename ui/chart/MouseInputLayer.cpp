@@ -315,9 +315,19 @@ void MouseInputLayer::QueueOffInputUpdate() {
     if (!self || self->closed_) return;
     self->PrepareOverlay();
     const OffDrawParamCrossHairs cross = self->host_.GetCrossHairs();
-    if (!self->DisableSelection(cross))
-      self->host_.SelectAndDrag(self->host_.GetMouseLocation(), self->host_.GetPressLocation(),
-                                self->host_.GetDragLocation());
+    if (!self->DisableSelection(cross)) {
+      const std::shared_ptr<const MouseLoc> mouse = self->host_.GetMouseLocation();
+      self->host_.SelectAndDrag(mouse, self->host_.GetPressLocation(), self->host_.GetDragLocation());
+      // The hover flag follows what the pointer is over now.
+      if (cross.layout && !(mouse->flags & MouseLoc::kLeftDown)) {
+        const uint32_t hover = self->HoverFlag(*mouse, *cross.layout);
+        if ((mouse->flags & MouseLoc::kHoverMask) != hover && self->host_.GetMouseLocation() == mouse) {
+          MouseLoc loc = *mouse;
+          loc.flags = (loc.flags & ~MouseLoc::kHoverMask) | hover;
+          self->Publish(loc);
+        }
+      }
+    }
     if (self->layersTask_) self->layersTask_();
   });
 }
@@ -358,7 +368,9 @@ void MouseInputLayer::PrepareOverlay() {
   if ((cachedLoc_.flags & MouseLoc::kToolMask) && !(loc.flags & MouseLoc::kToolMask)) host_.ResetPreviews();
   const bool changed = loc.flags != cachedLoc_.flags || loc.x != cachedLoc_.x || loc.y != cachedLoc_.y ||
                        loc.barIndex != cachedLoc_.barIndex || loc.pane != cachedLoc_.pane;
-  if (changed || (loc.flags & MouseLoc::kToolMask)) {
+  // A new location rebuilds the preview of the tool being drawn (and so the layers, which
+  // come back here with nothing changed).
+  if (changed) {
     cachedLoc_ = loc;
     if (price && price->series) RebuildPreviews(cross, loc);
   }

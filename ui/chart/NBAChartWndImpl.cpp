@@ -710,6 +710,8 @@ void NBAChartWndImpl::UpdateOverlayButtons() {
 void NBAChartWndImpl::Level1CopyAndSignal() {
   if (!drawHost) return;
   CheckSymbolEdit();
+  if (symbolEdit && !symbolEdit->Impl().editing && symbolEdit->GetSelectedKey() != Symbol())
+    symbolEdit->Select(Symbol());
   UpdateOverlayButtons();
   if (!level1Data) {
     drawHost->SetLevel1(nullptr);
@@ -730,8 +732,16 @@ void NBAChartWndImpl::Level1CopyAndSignal() {
   record->bid = d.bid;
   record->ask = d.ask >= MarketData::detail::DataImpl::kNoAsk ? 0 : d.ask;
   record->kind = d.symbolClass == 2 ? 2 : 0;
+  // A new previous close moves the labels' colours: everything is laid out again; otherwise
+  // only the header is drawn again.
+  std::shared_ptr<const Level1Data> before = drawHost->GetLevel1();
+  const bool relayout = !before || before->previousClose != record->previousClose || before->symbol != record->symbol;
   drawHost->SetLevel1(std::move(record));
-  drawHost->InvalidateAll();
+  const OffDrawParamCrossHairs cross = drawHost->GetCrossHairs();
+  if (relayout || !cross.layout)
+    layersTask->Schedule();
+  else if (!IsRectEmpty(cross.layout->headerStrip))
+    drawHost->InvalidateRegion(cross.layout->headerStrip);
 }
 
 void NBAChartWndImpl::CheckLastBar() {
@@ -850,16 +860,31 @@ void NBAChartWndImpl::ApplyTrade(const std::string& symbol, int64_t time, double
   if (record->history && p.period >= 8) record->history->ApplyTrade(time, price, shares, vwap);
   if (record->combined && (inSession || p.period >= 8))
     record->combined->currentBar.ApplyTrade(time, price, shares, vwap, record->combined->periodCode);
-  bool invalidate = false;
-  if (drawHost && !drawHost->plotables.empty() && (inSession || p.period >= 8) && p.barOffset == 0) {
-    for (const auto& plotable : drawHost->plotables) {
-      if (plotable->Symbol() != symbol) continue;
-      plotable->TakeTrade(barTime, price, size, vwap);
-      plotable->RecomputeRange();
-      invalidate = true;
-    }
+  if (!drawHost || !(inSession || p.period >= 8) || p.barOffset != 0) return;
+  bool rangeChanged = false;
+  for (const auto& plotable : drawHost->plotables) {
+    if (plotable->Symbol() != symbol) continue;
+    plotable->TakeTrade(barTime, price, size, vwap);
+    rangeChanged |= plotable->RecomputeRange();
   }
-  if (invalidate && drawHost) drawHost->InvalidateAll();
+  // The newest two bars and the price axis are drawn again; a price outside the pane's range
+  // lays the chart out anew.
+  const ChartLayout* layout = drawHost->layout.get();
+  const OffDrawParamPaneRange* pane = layout ? layout->Pane(1) : nullptr;
+  if (symbol != param->symbol) {
+    if (!drawHost->plotables.empty()) drawHost->InvalidateAll();
+    return;
+  }
+  const OffDrawParamPaneRange* volume = layout ? layout->Pane(3) : nullptr;
+  const bool volumeOut = volume && record->combined &&
+                         static_cast<double>(record->combined->currentBar.volume) > volume->top;
+  if (!pane || !pane->series || rangeChanged || volumeOut || price > pane->top || price < pane->bottom) {
+    layersTask->Schedule();
+    return;
+  }
+  const int32_t newest = pane->first + pane->count - 1;
+  const int32_t left = pane->BarToX(std::max(pane->first, newest - 1)) - pane->SlotWidth();
+  drawHost->InvalidateRegion(RECT{left, pane->rect.top, layout->client.right, layout->timeAxis.rect.top});
 }
 
 void NBAChartWndImpl::ApplyBarUpdate(const std::string& symbol, ChartPoint bar) {
@@ -916,7 +941,7 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   std::vector<std::vector<double>> gridValues;
   for (const OffDrawParamPaneRange& pane : layout.panes) {
     auto grid = std::make_shared<Gridlines>(pane, colours, layout.labelHeight * 2, style.showhgridlines,
-                                            style.showvgridlines, intradayChart);
+                                            style.showvgridlines, intradayChart, param->params.session);
     gridValues.push_back(grid->values);
     layers.push_back(grid);
   }

@@ -133,6 +133,8 @@ class FrameMenuPopup {
   virtual size_t ItemCount() const = 0;
   // The popup's window while open (pictures of it), else null.
   virtual class CWnd* Window() const { return nullptr; }
+  // " text=left,top,width,height;" per item, in screen pixels (empty when closed).
+  virtual std::string ItemPlaces() const { return {}; }
 };
 
 // What the frame asks the program's popup to show.

@@ -105,6 +105,9 @@ class Layout2 : public Layout {
   bool copyDefaults1 = true;
   bool copyDefaults2 = true;
   bool settingsPage = true;
+  // The grid font of kinds that have one (face, size in points, style 1 plain to 4 bold
+  // italic); nothing for the others.
+  virtual void SetGridFont(const std::string& face, double points, int32_t style) {}
 };
 
 inline Layout2* Layout::AsLayout2() { return isLayout2_ ? static_cast<Layout2*>(this) : nullptr; }

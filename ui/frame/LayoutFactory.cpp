@@ -83,10 +83,7 @@ std::string Url(const std::string& key) {
 }
 
 void OlderGridFont(Layout& l) {
-  auto& grid = static_cast<LayoutGridWindow&>(l);
-  grid.fontFace = "NBFont";
-  grid.fontSize = static_cast<int32_t>(std::lround(15.0 * 72 / 96));
-  grid.fontValue3 = 1;
+  if (Layout2* grid = l.AsLayout2()) grid->SetGridFont("NBFont", static_cast<double>(std::lround(15.0 * 72 / 96)), 1);
 }
 
 void SetHtml(Layout& l, const std::string& url) { static_cast<LayoutHTMLLoggedInWnd&>(l).url = url; }
@@ -288,7 +285,7 @@ const std::vector<Row>& Rows() {
            l.colorScheme = 6;
            l.perPagePlacement = true;
          }});
-    add({{"Watchlist", "Watchlist2", "Watchlist3"}, Make<LayoutWatchlist>(), Condition::kNone, Rect{0, 0, 455, 232},
+    add({{"Watchlist", "Watchlist2", "Watchlist3"}, Make<LayoutWatchlistStandIn>(), Condition::kNone, Rect{0, 0, 455, 232},
          "Watchlist", "Watchlist", {"Symbol", "Watchlist", 100300}, {3039, 3066, 3096}, "ColumnedPic", {},
          [](Layout& l, const std::string& name) {
            l.colorScheme = 6;
@@ -333,7 +330,7 @@ const std::vector<Row>& Rows() {
            // The orders window's own Layout has its own fonts.
            if (nb_adt::is<LayoutOrderStandIn>(l) && name != "Orders2") OlderGridFont(l);
          }});
-    add({{"Alerts", "Alerts2"}, Make<LayoutAlerts>(), Condition::kNone, Rect{0, 0, 422, 232}, "Alerts", "Alerts",
+    add({{"Alerts", "Alerts2"}, Make<LayoutAlertsStandIn>(), Condition::kNone, Rect{0, 0, 422, 232}, "Alerts", "Alerts",
          {"Symbol", "Alerts", 100900}, {3075, 3101}, "AlertsPic", {}, [](Layout& l, const std::string& name) {
            if (name == "Alerts") OlderGridFont(l);
          }});
@@ -346,7 +343,7 @@ const std::vector<Row>& Rows() {
     add({{"Halted Symbols"}, Make<LayoutHaltedSymbols>(), Condition::kNone, Rect{0, 0, 310, 300}, "=", "=",
          {"Streaming", "=", 300900}, {3113}, "HaltedSymbolsPic"});
     add({{"Chart", "NB Chart"}, Make<LayoutAChart>(), Condition::kNone, Rect{0, 0, 626, 325}, "AChart", nullptr,
-         {"Symbol", "Chart", 100700}, {}, "ChartPic"});
+         {"Symbol", "Chart", 100700}, {3089}, "ChartPic"});
     add({{"Quotes"}, [] { return Layout::CreateQuoteLayout(false); }, Condition::kNone, std::nullopt, nullptr, nullptr,
          {"Symbol", "Quotes", 100200}, {3081}, "L2Pic(2)"});
     add({{"Quote2"}, [] { return Layout::CreateQuoteLayout(true); }, Condition::kNone, std::nullopt, nullptr, nullptr,

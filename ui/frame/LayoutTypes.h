@@ -38,7 +38,7 @@ void SetOrderEntryWndCreator(WindowCreator creator);
 enum class ModuleWindow {
   kFundamentals, kRankings, kShortRequest, kHtmlTest, kHtmlTestLoggedIn, kBrowserTest, kAIChat,
   kCATop10Sentiment, kCABottom10Sentiment, kCASentimentOdometer, kCAIntradaySentiment,
-  kCAAccurateAccountsLong, kCAAccurateAccountsShort, kCAEarningsWatcher, kCount
+  kCAAccurateAccountsLong, kCAAccurateAccountsShort, kCAEarningsWatcher, kVerolith, kCount
 };
 void SetModuleWindowCreator(ModuleWindow which, WindowCreator creator);
 QVWnd* NewModuleWindow(ModuleWindow which);
@@ -50,6 +50,11 @@ QVWnd* NewModuleWindow(ModuleWindow which);
 // LayoutColumnedWnd2): their font is set by the factory for older names.
 class LayoutGridWindow : public Layout2 {
  public:
+  void SetGridFont(const std::string& face, double points, int32_t style) override {
+    fontFace = face;
+    fontSize = static_cast<int32_t>(points);
+    fontValue3 = style;
+  }
   std::string fontFace;
   int32_t fontSize = 0;  // points
   int32_t fontValue3 = 0;
@@ -189,7 +194,8 @@ NB_LAYOUT_CLASS(LayoutHotButtons, Layout2)
 // Layout (ui/account).
 NB_LAYOUT_CLASS(LayoutAccount2StandIn, LayoutAccount2Base)
 NB_LAYOUT_CLASS(LayoutRisersAndFallersWnd, LayoutGridWindow)
-NB_LAYOUT_CLASS(LayoutWatchlist, LayoutGridWindow)
+// The watchlist windows until the watchlist module installs its own Layout (ui/watchlist).
+NB_LAYOUT_CLASS(LayoutWatchlistStandIn, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutOptionChain, Layout2)
 NB_LAYOUT_CLASS(LayoutListOrderEntry, Layout2)
 NB_LAYOUT_CLASS(LayoutTickerAlert2, LayoutGridWindow)
@@ -230,7 +236,8 @@ class LayoutOrderStandIn : public LayoutGridWindow, public nb_adt::algebra_case<
     creator = NewPlaceholderWnd;
   }
 };
-NB_LAYOUT_CLASS(LayoutAlerts, LayoutGridWindow)
+// "Alerts" and "Alerts2" until the alert windows install their own Layout (ui/alerts).
+NB_LAYOUT_CLASS(LayoutAlertsStandIn, LayoutGridWindow)
 // "Time && Sales" until the time and sales window installs its own Layout (ui/quote).
 NB_LAYOUT_CLASS(LayoutTimeAndSalesStandIn, Layout2)
 // "Block Trades" until the block trades window installs its own Layout (ui/quote).
@@ -269,7 +276,7 @@ class LayoutOrderPopup : public LayoutOrderEntry2Base, public nb_adt::algebra_ca
  public:
   LayoutOrderPopup();
 };
-NB_LAYOUT_CLASS(LayoutVerolith, Layout2)
+NB_LAYOUT_CLASS_CONTENT(LayoutVerolith, LayoutBrowserBaseWnd, kVerolith, 3124, 920, 530, 1, true)
 NB_LAYOUT_CLASS_CONTENT(LayoutAIChat, LayoutBrowserBaseWnd, kAIChat, 3126, 920, 530, 0, false)
 
 // The book window: the configured books and the child controls. The book window installs

@@ -125,6 +125,8 @@ LRESULT QVFrameWnd::OnShowProperMenu(WPARAM x, LPARAM y) {
   };
   openMenu_ = showFrameMenu(std::move(request));
   frameMenuOpen = openMenu_ ? menu : 0;
+  // Where each item is, for whoever drives the program from outside.
+  if (openMenu_ && env_.app) env_.app->DebugLog("MENU:", "Item Places:" + openMenu_->ItemPlaces());
   lastMenu_ = menu;
   return 0;
 }

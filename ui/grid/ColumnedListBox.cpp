@@ -205,36 +205,39 @@ void ColumnedListBox::SortAndRefresh() {
   }
   if (linesChanged) window_->OnSelectionChanged();
 
-  std::vector<Row> sorted = rows_;
   impl_->RefreshSortColumns();
-  // Most passes change no order: one look over the lines is cheaper than the sort.
-  const auto before = [this](const Row& a, const Row& b) { return window_->CompareRows(a, b) < 0; };
-  if (!std::is_sorted(sorted.begin(), sorted.end(), before)) std::stable_sort(sorted.begin(), sorted.end(), before);
+  const auto less = [this](const Row& a, const Row& b) { return window_->CompareRows(a, b) < 0; };
   CRect client;
   GetClientRect(&client);
   RECT dirty{};
-  // The lines stack: the first and the last moved line bound every moved line's rectangle
-  // (an item's rectangle costs a walk over the lines above it).
-  int first = -1, last = -1;
-  for (size_t i = 0; i < sorted.size(); ++i) {
-    if (sorted[i] == rows_[i]) continue;
-    if (first < 0) first = static_cast<int>(i);
-    if (static_cast<int>(i) < GetCount()) last = static_cast<int>(i);
-  }
-  const bool differs = first >= 0;
-  if (differs && last >= first) {
-    RECT top{}, bottom{};
-    GetItemRect(first, &top);
-    GetItemRect(last, &bottom);
-    dirty = RECT{std::min(top.left, bottom.left), top.top, std::max(top.right, bottom.right), bottom.bottom};
-  }
-  if (differs) {
-    window_->OnReorderBegin(true);
-    for (const auto& row : sorted) window_->OnReorderRow(row);
-    window_->OnReorderEnd();
+  // Lines already in order (the usual pass: a few rows changed in place) stay as they are: a
+  // stable sort of them would change nothing.
+  std::vector<Row> sorted;
+  if (!std::is_sorted(rows_.begin(), rows_.end(), less)) {
+    sorted = rows_;
+    std::stable_sort(sorted.begin(), sorted.end(), less);
+    // The lines stack: the first and the last moved line bound every moved line's rectangle
+    // (an item's rectangle costs a walk over the lines above it).
+    int first = -1, last = -1;
+    for (size_t i = 0; i < sorted.size(); ++i) {
+      if (sorted[i] == rows_[i]) continue;
+      if (first < 0) first = static_cast<int>(i);
+      if (static_cast<int>(i) < GetCount()) last = static_cast<int>(i);
+    }
+    if (first >= 0 && last >= first) {
+      RECT top{}, bottom{};
+      GetItemRect(first, &top);
+      GetItemRect(last, &bottom);
+      dirty = RECT{std::min(top.left, bottom.left), top.top, std::max(top.right, bottom.right), bottom.bottom};
+    }
+    if (first >= 0) {
+      window_->OnReorderBegin(true);
+      for (const auto& row : sorted) window_->OnReorderRow(row);
+      window_->OnReorderEnd();
+    }
+    rows_ = std::move(sorted);
   }
   if (linesChanged) dirty = client;
-  rows_ = std::move(sorted);
   window_->RecalcLayout();
   dirty = RectIntersection(dirty, client);
   if (!RectIsEmpty(dirty)) InvalidateRect(&dirty, FALSE);

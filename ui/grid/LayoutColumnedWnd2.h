@@ -26,6 +26,11 @@ class LayoutColumnedWnd2 : public Layout2 {
   enum ScrollMode : int32_t { kScrollNever = 0, kScrollAsNeeded = 1, kScrollAlways = 2, kScrollCascade = 3 };
 
   LayoutColumnedWnd2() = default;
+  void SetGridFont(const std::string& face, double points, int32_t style) override {
+    listFontName = face;
+    listFontSize = points;
+    listFontStyle = style;
+  }
 
   // The catalogue's definition of a column (by its base name for a parameterised one), or null.
   const ColumnDef* FindColumn(const ColumnIDPtr& id) const;

@@ -356,6 +356,15 @@ void PLChart::DrawOptionProfitLossDiagram(OffDrawGraphics::BitmapBits& bitmap) c
       static_cast<float>(params.lineWidth * u), lineColor,
       [this](const OffDrawGraphics::TestPoint& p) { return FillAt(p.x, p.y, p.colour, p.inside); }));
   layers.back().AddShape(curve);
+  // The fill rule changes nothing outside the plot: only the plot and the stroke's reach are
+  // rendered with it.
+  const int32_t reach = static_cast<int32_t>(std::ceil(params.lineWidth * u)) + 1;
+  OffDrawGraphics::DrawLayers(layers, view,
+                              RECT{std::max(0, Trunc(plotLeft) - reach), std::max(0, Trunc(plotTop) - reach),
+                                   std::min(bitmap.GetWidth(), Trunc(plotRight) + reach + 1),
+                                   std::min(bitmap.GetHeight(), Trunc(plotBottom) + reach + 1)},
+                              true, true);
+  layers.clear();
   if (pixelPoints.size() >= 2) {
     layers.emplace_back(OffDrawGraphics::figure_attributes_function::SolidArgb(lineColor, OffDrawGraphics::surround::inside));
     const double a = 3 * params.lineWidth * u;
@@ -369,7 +378,7 @@ void PLChart::DrawOptionProfitLossDiagram(OffDrawGraphics::BitmapBits& bitmap) c
     if (std::fabs(pixelPoints[0].second - pixelPoints[1].second) > 1e-8) head(pixelPoints[1], pixelPoints[0]);
     if (std::fabs(pixelPoints[n - 1].second - pixelPoints[n - 2].second) > 1e-8) head(pixelPoints[n - 2], pixelPoints[n - 1]);
   }
-  OffDrawGraphics::DrawLayers(layers, view, RECT{0, 0, bitmap.GetWidth(), bitmap.GetHeight()}, true, true);
+  if (!layers.empty()) OffDrawGraphics::DrawLayers(layers, view, RECT{0, 0, bitmap.GetWidth(), bitmap.GetHeight()}, true, true);
 }
 
 void PLChart::DrawOverlay(OffDrawGraphics::BitmapBits& bitmap) const {

@@ -128,6 +128,9 @@ struct QuoteWndHooks {
   // The member window the main frame designates for Home, End, Page Up and Page Down; without
   // it, the grid window whose selection changed last.
   std::function<CWnd*()> designatedMember;
+  // "AddAlert" (30116): the add-alert dialog for the window's symbol and last price, placed by
+  // the window's rectangle.
+  std::function<void(QVQuoteWnd& window, const std::string& symbol, int decimals, double price, RECT place)> addAlert;
   static QuoteWndHooks& Instance();
 };
 
@@ -470,6 +473,8 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   void ToggleActiveBorders();
   void ToggleTabGroup();
   void OpenHighlightDialog();
+  // "AddAlert": the add-alert dialog for this window's symbol.
+  void OpenAddAlert();
   void SendLevel2Selected(bool bid, double price, int size, int lotSize, const std::string& marketMaker,
                           bool doubleClick);
   void CancelPendingOrder(const std::shared_ptr<Order>& order);

@@ -277,8 +277,11 @@ bool QVQuoteWnd::OnQuoteCommand(UINT id) {
     case 31523: ToggleActiveBorders(); return true;
     case 30674: ToggleTabGroup(); return true;
     case 30117: OpenHighlightDialog(); return true;
-    case 30116: case 31517: case 31518: case 31521: case 31522:
-      return true;  // the alert dialog and the skin and setup dialogs come with their pages
+    case 30116:
+      OpenAddAlert();
+      return true;
+    case 31517: case 31518: case 31521: case 31522:
+      return true;  // the skin and setup dialogs come with their pages
     default: return false;
   }
 }
@@ -598,6 +601,14 @@ BOOL QVQuoteWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
       break;
   }
   return QVBaseWnd::OnWndMsg(message, wParam, lParam, result);
+}
+
+void QVQuoteWnd::OpenAddAlert() {
+  const auto& open = QuoteWndHooks::Instance().addAlert;
+  if (!open || !quote || quote->symbol.empty()) return;
+  RECT r{};
+  GetWindowRect(&r);
+  open(*this, quote->symbol, std::max(2, quote->GetPricePrecision()[1]), quote->last, r);
 }
 
 void QVQuoteWnd::OpenHighlightDialog() {

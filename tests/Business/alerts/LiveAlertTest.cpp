@@ -309,3 +309,11 @@ TEST_F(AlertFixture, StoreDirectionReplacesTheRowAndKeepsTheAlertRunning) {
 }
 
 }  // namespace
+
+// The alert colours as the windows draw them (0x00BBGGRR): yellow, pink, white beyond.
+TEST(AlertColorTest, YellowPinkAndWhite) {
+  EXPECT_EQ(AlertColor(0), 0x00FFFFu);
+  EXPECT_EQ(AlertColor(1), 0xFF00FFu);
+  EXPECT_EQ(AlertColor(2), 0xFFFFFFu);
+  EXPECT_EQ(AlertColor(-1), 0xFFFFFFu);
+}

@@ -14,7 +14,7 @@
 
 #include "Business/charts/ServiceHistChart.h"
 #include "sim/HistChartServer.h"
-#include "tests/Business/quotes/ServiceQuoteFixture.h"
+#include "tests/Business/charts/ChartServicesFixture.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/SeededTimeZones.h"
 
@@ -24,7 +24,7 @@ using namespace quotetest;
 using HistChartMessages::MsgHistChart;
 using ChartPtr = std::shared_ptr<const MsgHistChart>;
 
-class AChartCacheTest : public ServiceQuoteFixture {
+class AChartCacheTest : public charttest::ChartServicesFixture {
  protected:
   void SetUp() override {
     ServiceQuoteFixture::SetUp();
@@ -32,31 +32,16 @@ class AChartCacheTest : public ServiceQuoteFixture {
     ChartDataEnvironment::Get().log = [this](const std::string& c, const std::string& t) {
       appLog_.push_back(c + "|" + t);
     };
-    history_ = std::make_shared<nbsim::ChartHistory>(3, CurrentDayNumber(), 2);
-    for (const char* s : {"ABC", "IBM", "AAPL"}) history_->AddSymbol(s, 50, 1'000'000);
-    chartSim_ = std::make_unique<nbsim::HistChartServer>(history_);
-    ASSERT_NE(chartSim_->Start(0), 0);
-    server_.AnswerSubscriptionsWithSnapshots(true);
-    quote_ = Connect("Quote", server_);
-    histChart_ = std::make_shared<ServiceHistChart>(strand_);
-    histChart_->SetLoginIdentity("ACC", "1.0.0");
-    histChart_->Attach(recorder_.get(), {ObserverSet::kAll});
-    cache_ = std::make_unique<AChartCache>();
-    cache_->Bind(quote_.get(), histChart_.get());
-    histChart_->Configure("127.0.0.1", chartSim_->Port(), false, false);
-    histChart_->Start();
-    ASSERT_TRUE(nettest::PumpUntil([&] { return recorder_->Count(HistChartMessages::kRspLogin) == 1; }));
-    nettest::PumpPending();  // the cache hears the login too
+    auto history = std::make_shared<nbsim::ChartHistory>(3, CurrentDayNumber(), 2);
+    for (const char* s : {"ABC", "IBM", "AAPL"}) history->AddSymbol(s, 50, 1'000'000);
+    StartChartServices(std::move(history));
+    if (HasFatalFailure()) return;
     watcher_ = std::make_unique<nbtest::MessageRecorder>(strand_->Queue(), "ChartWindow");
   }
   void TearDown() override {
     cache_.reset();
     watcher_.reset();
-    histChart_->Stop();
-    nettest::PumpUntil([&] { return !histChart_->IsConnected(); });
-    nettest::PumpPending();
-    histChart_.reset();
-    chartSim_.reset();
+    StopChartServices();
     ChartDataEnvironment::Get().log = nullptr;
     ServiceQuoteFixture::TearDown();
   }
@@ -80,11 +65,6 @@ class AChartCacheTest : public ServiceQuoteFixture {
     return n;
   }
 
-  std::shared_ptr<nbsim::ChartHistory> history_;
-  std::unique_ptr<nbsim::HistChartServer> chartSim_;
-  std::shared_ptr<ServiceQuote> quote_;
-  std::shared_ptr<ServiceHistChart> histChart_;
-  std::unique_ptr<AChartCache> cache_;
   std::unique_ptr<nbtest::MessageRecorder> watcher_;
   std::vector<std::pair<std::string, ChartPtr>> got_;
   std::vector<std::string> appLog_;

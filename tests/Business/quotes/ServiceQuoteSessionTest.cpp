@@ -455,9 +455,11 @@ TEST_F(ServiceQuoteSessionTest, StatusMapsKeepTheLetterAndTheEcnList) {
   for (const Case& c : cases) {
     size_t seen = a.seen.size();
     ASSERT_TRUE(server_.Send(q::MarketStatus(c.sent)));
-    ASSERT_TRUE(nettest::PumpUntil([&] { return a.seen.size() > seen && a.seen.back().type == kRspMarketStatus; }));
-    EXPECT_EQ(a.seen.back().type, kRspMarketStatus);
-    EXPECT_EQ(s->GetMarketStatusLetter(), c.kept) << c.sent;
+    // The answer to the login's own status request may still be on its way: it comes before
+    // this one, so the letter sent is the last one the service takes.
+    EXPECT_TRUE(nettest::PumpUntil([&] {
+      return a.seen.size() > seen && a.seen.back().type == kRspMarketStatus && s->GetMarketStatusLetter() == c.kept;
+    })) << c.sent << " kept as " << s->GetMarketStatusLetter();
   }
   ASSERT_TRUE(server_.Send(q::EcnList({"ARCA", "ISLD"})));
   ASSERT_TRUE(nettest::PumpUntil([&] { return a.seen.back().type == kRspECNList; }));

@@ -16,8 +16,7 @@ TEST_F(RoadTest, TheAccountSummaryOpensFromNewWithTheBuyingPower) {
   ASSERT_TRUE(WaitUntilStill(frame));
   const std::vector<Window> known = KnownWindows();
   auto isAccountWindow = [&](const XWin& w) { return !Among(known, w) && w.width >= 150 && w.height > 150; };
-  // "Account Summary", the fourth item from the bottom of "New".
-  ASSERT_TRUE(MenuItem(frame, 52, -69, [&] {
+  ASSERT_TRUE(MenuItemNamed(frame, 52, "Account Summary", [&] {
     for (auto& w : x_.Windows())
       if (isAccountWindow(w)) return true;
     return false;

@@ -1,6 +1,7 @@
 // The chart on the road: a saved layout holds a chart beside the demo montage, in its group;
 // it draws the simulator's daily bars of AAPL in the style's up and down colours and follows
-// the moving market. A chart opened from "New" draws too once a symbol is typed into it.
+// the moving market. A chart opened from "New" joins the montage's group and draws its bars,
+// zooms with the wheel, and shows another symbol typed over it.
 // Included by RoadTest.cpp inside its namespace, after the fixture.
 
 // The demo configuration with a chart added to the first page's layout.
@@ -38,4 +39,60 @@ TEST_F(RoadTest, AChartDrawsTheSimulatorsBarsAndFollowsItsTrades) {
   const Shot before = x_.Grab(x, y, w, h);
   EXPECT_TRUE(WaitForChange(x, y, w, h, before)) << "the newest bar stood still";
   Snap("chart-following", &chart);
+
+  // "New" on the menu bar offers the chart (its fifth item); it opens empty and draws once a
+  // symbol is typed over it.
+  XWin frame;
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
+  XWin fresh;
+  bool opened = false;
+  for (auto until = road::Clock::now() + kDeadline; !opened && road::Clock::now() < until;) {
+    const std::vector<Window> known = KnownWindows();
+    x_.Click(frame.x + 52, frame.y + 72);
+    XWin menu;
+    if (!WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.height > 100; }, menu, 10s)) continue;
+    ASSERT_TRUE(WaitUntilStill(menu));
+    Snap("chart-new-menu", &menu);
+    // The item is clicked once it shows it is under the pointer.
+    const int rowX = menu.x + menu.width / 2, rowW = menu.width / 2 - 4, rowY = menu.y + 79, rowH = 8;
+    const Shot row = x_.Grab(rowX, rowY, rowW, rowH);
+    x_.MoveTo(menu.x + menu.width / 2, menu.y + 83);
+    WaitForChange(rowX, rowY, rowW, rowH, row);
+    x_.Click(menu.x + menu.width / 2, menu.y + 83);
+    opened = WaitForWindow(
+        [&](const XWin& w) { return !Among(known, w) && w.id != menu.id && w.width >= 626 && w.height >= 325; }, fresh,
+        15s);
+    if (!opened) x_.Key("Escape");
+  }
+  ASSERT_TRUE(opened) << x_.Describe() << Logs();
+  ASSERT_TRUE(WaitUntilStill(fresh));
+  // It joins the montage's group and draws its symbol's bars.
+  auto candles = [&] {
+    Shot s = x_.GrabWindow(fresh);
+    return ColourCount(s, 0x64E164) > 300 && ColourCount(s, 0xFF3232) > 300;
+  };
+  ASSERT_TRUE(XDriver::PollUntil(candles, kDeadline)) << Logs() << AppErr();
+  Snap("chart-new", &fresh);
+  // The older half of the bars moves only when the view does: a wheel notch towards the
+  // trader shows fewer bars.
+  const int oldX = fresh.x + 8, oldY = fresh.y + 40, oldW = fresh.width / 2 - 8, oldH = fresh.height / 2;
+  x_.MoveTo(fresh.x + fresh.width / 2, fresh.y + fresh.height / 2);
+  Shot older = x_.Grab(oldX, oldY, oldW, oldH);
+  x_.Wheel(-1);
+  EXPECT_TRUE(WaitForChange(oldX, oldY, oldW, oldH, older)) << "the wheel changed nothing";
+  Snap("chart-new-zoomed", &fresh);
+  // A symbol typed over the chart replaces the bars.
+  bool replaced = false;
+  for (auto until = road::Clock::now() + kDeadline; !replaced && road::Clock::now() < until;) {
+    older = x_.Grab(oldX, oldY, oldW, oldH);
+    x_.Click(fresh.x + fresh.width / 2, fresh.y + fresh.height / 2);
+    x_.Type("MSFT");
+    x_.Key("Return");
+    replaced = WaitForChange(oldX, oldY, oldW, oldH, older) &&
+               XDriver::PollUntil([&] { return Logs().find("MSFT") != std::string::npos; }, 15s);
+  }
+  ASSERT_TRUE(replaced) << Logs() << AppErr();
+  ASSERT_TRUE(XDriver::PollUntil(candles, kDeadline));
+  Snap("chart-new-msft", &fresh);
+  ASSERT_TRUE(app_.Running()) << AppErr();
 }

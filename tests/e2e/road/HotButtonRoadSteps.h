@@ -106,8 +106,7 @@ TEST_F(RoadTest, HotButtonsOpenFromNewAndTheirMenuOpensTheButtonsPage) {
   ASSERT_TRUE(WaitUntilStill(frame));
   const std::vector<Window> known = KnownWindows();
   auto isBar = [&](const XWin& w) { return !Among(known, w) && w.width > 50 && w.height > 50 && w.height < 400; };
-  // "Hot Buttons", above the section of "Complex Options Order Entry" and the grid windows.
-  ASSERT_TRUE(MenuItem(frame, 52, -128, [&] {
+  ASSERT_TRUE(MenuItemNamed(frame, 52, "Hot Buttons", [&] {
     for (auto& w : x_.Windows())
       if (isBar(w)) return true;
     return false;

@@ -21,6 +21,13 @@ TEST_F(RoadTest, TheTraderIsToldWhenTheExecutorIsLost) {
       [&] { return relay.Accepted() > 0 && Logs().find("Received(Executor demo)") != std::string::npos; },
       kDeadline))
       << Logs() << AppErr();
+  // The demo layout's montage and ticket may come up after that: they are counted among the
+  // known windows below only once they are there, so that the box is the one new window.
+  XWin montage, ticket;
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
+      << x_.Describe();
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 417 && w.height == 220; }, ticket))
+      << x_.Describe();
   const std::string lost = "Warning: Connection to executor server has been lost";
   EXPECT_EQ(AppErr().find(lost), std::string::npos);
   std::vector<Window> known;

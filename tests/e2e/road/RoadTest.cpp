@@ -266,14 +266,40 @@ class RoadTest : public ::testing::Test {
     return false;
   }
 
+  // Opens the menu-bar menu at the frame point and clicks its item of that text, where the
+  // program's debug log says the item is ("MENU: Item Places:"), until done holds.
+  bool MenuItemNamed(const XWin& frame, int barX, const std::string& text, const std::function<bool()>& done) {
+    const std::string places = "MENU: Item Places:";
+    for (auto until = road::Clock::now() + kDeadline; road::Clock::now() < until;) {
+      const size_t before = Count(Logs(), places);
+      x_.Click(frame.x + barX, frame.y + 72);
+      if (!XDriver::PollUntil([&] { return Count(Logs(), places) > before; }, 10s)) continue;
+      const std::string logs = Logs();
+      const size_t at = logs.rfind(places);
+      const std::string line = logs.substr(at, logs.find('\n', at) - at);
+      const std::string key = " " + text + "=";
+      const size_t item = line.find(key);
+      if (item == std::string::npos) return false;
+      int x = 0, y = 0, w = 0, h = 0;
+      if (std::sscanf(line.c_str() + item + key.size(), "%d,%d,%d,%d", &x, &y, &w, &h) != 4) return false;
+      XWin menu;
+      if (!WaitForWindow([&](const XWin& m) { return m.x == x && m.width == w; }, menu, 10s)) continue;
+      if (!WaitUntilStill(menu)) return false;
+      x_.Click(x + w / 2, y + h / 2);
+      if (XDriver::PollUntil(done, 15s)) return true;
+      x_.Key("Escape");
+    }
+    return false;
+  }
+
   // New › New Group, "Books", "<<Add", OK: the group's montage and Books window open side by
   // side and the program lives on (the two windows once handed the focus back and forth
   // until the stack ran out).
   void CreateGroupWithBooks(const XWin& frame) {
     const size_t dialogs = Count(Logs(), "WINDOWS: New Group window created");
     const std::vector<Window> known = KnownWindows();
-    ASSERT_TRUE(MenuItem(frame, 52, -12,  // the last item
-                         [&] { return Count(Logs(), "WINDOWS: New Group window created") > dialogs; }))
+    ASSERT_TRUE(MenuItemNamed(frame, 52, "New Group",
+                              [&] { return Count(Logs(), "WINDOWS: New Group window created") > dialogs; }))
         << Logs();
     XWin dialog;
     ASSERT_TRUE(WaitForWindow(
@@ -726,10 +752,12 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/HotButtonRoadSteps.h"
 #include "tests/e2e/road/AccountRoadSteps.h"
 #include "tests/e2e/road/KeyRoadSteps.h"
+#include "tests/e2e/road/AlertRoadSteps.h"
 #include "tests/e2e/road/OrdersRoadSteps.h"
 #include "tests/e2e/road/ExecutionsRoadSteps.h"
 #include "tests/e2e/road/ChartRoadSteps.h"
 #include "tests/e2e/road/PositionsRoadSteps.h"
 #include "tests/e2e/road/WebRoadSteps.h"
+#include "tests/e2e/road/WatchlistRoadSteps.h"
 
 }  // namespace

@@ -2,7 +2,8 @@
 // of its test authority, which the program trusts through SSL_CERT_FILE as scripts/run sets it.
 // "New" opens the assistant chat (its page signs in with the token the simulated configuration
 // server hands out, and no token reaches a log) and the fundamentals window (after the hidden
-// web login); a shares figure typed into the short request form (an arrow key among the
+// web login), the strategy page (signed in the same way); a shares figure typed into the short
+// request form (an arrow key among the
 // keys) goes to the Messages line the page reports. The program then stops in order with its web windows open.
 // Included by RoadTest.cpp inside its namespace, after the fixture.
 
@@ -32,9 +33,9 @@ TEST_F(RoadTest, WebWindowsOpenFromNewAndShowTheSimulatorsPages) {
         kDeadline);
   };
 
-  // New › Nimbrel AI (the eighth item, the last of the "Symbol" group).
+  // New › Nimbrel AI.
   std::vector<Window> known = KnownWindows();
-  ASSERT_TRUE(MenuItem(frame, 52, 9 + 18 * 7, [&] { return Count(Logs(), "WINDOWS: Nimbrel AI window created") > 0; }))
+  ASSERT_TRUE(MenuItemNamed(frame, 52, "Nimbrel AI", [&] { return Count(Logs(), "WINDOWS: Nimbrel AI window created") > 0; }))
       << Logs();
   ASSERT_TRUE(XDriver::PollUntil([&] { return served("/finchat"); }, kDeadline)) << SimOut();
   // The page asks for its token; the answer goes to it, logged without the token values.
@@ -47,9 +48,9 @@ TEST_F(RoadTest, WebWindowsOpenFromNewAndShowTheSimulatorsPages) {
   EXPECT_NEAR(chat.height, 530 + 18, 8);
   Snap("chat", &chat);
 
-  // New › Fundamentals (the seventh item): the hidden login page first, then the page.
+  // New › Fundamentals: the hidden login page first, then the page.
   known = KnownWindows();
-  ASSERT_TRUE(MenuItem(frame, 52, 9 + 18 * 6, [&] { return Count(Logs(), "WINDOWS: Fundamentals window created") > 0; }))
+  ASSERT_TRUE(MenuItemNamed(frame, 52, "Fundamentals", [&] { return Count(Logs(), "WINDOWS: Fundamentals window created") > 0; }))
       << Logs();
   ASSERT_TRUE(XDriver::PollUntil([&] { return served("/tipranks/go.php") && served("/fundamentals/res.php"); }, kDeadline))
       << SimOut();
@@ -57,10 +58,22 @@ TEST_F(RoadTest, WebWindowsOpenFromNewAndShowTheSimulatorsPages) {
   ASSERT_TRUE(showsPage(known, fundamentals)) << x_.Describe();
   Snap("fundamentals", &fundamentals);
 
+  // New › Verolith: the strategy page signs in
+  // with the simulator's token and shows the underlier's prices.
+  known = KnownWindows();
+  ASSERT_TRUE(MenuItemNamed(frame, 52, "Verolith", [&] { return Count(Logs(), "WINDOWS: Verolith window created") > 0; }))
+      << Logs();
+  ASSERT_TRUE(XDriver::PollUntil([&] { return served("/verolith/trade.htm"); }, kDeadline)) << SimOut();
+  ASSERT_TRUE(XDriver::PollUntil([&] { return Logs().find("VerolithScriptEvent nb-trader-verolith-auth") != std::string::npos; },
+                                 kDeadline))
+      << Logs();
+  XWin strategy;
+  ASSERT_TRUE(showsPage(known, strategy)) << x_.Describe();
+  Snap("strategy", &strategy);
+
   // New › Short Request (the last of the "Order Entry" group): a figure typed into its form.
   known = KnownWindows();
-  const int shortRequestY = 9 + 18 * 18 + 5 * 3;  // the nineteenth item, three separators above it
-  ASSERT_TRUE(MenuItem(frame, 52, shortRequestY, [&] { return Count(Logs(), "WINDOWS: Short Request window created") > 0; }))
+  ASSERT_TRUE(MenuItemNamed(frame, 52, "Short Request", [&] { return Count(Logs(), "WINDOWS: Short Request window created") > 0; }))
       << Logs();
   XWin form;
   ASSERT_TRUE(showsPage(known, form)) << x_.Describe();
@@ -69,11 +82,11 @@ TEST_F(RoadTest, WebWindowsOpenFromNewAndShowTheSimulatorsPages) {
   bool reported = false;
   for (auto until = road::Clock::now() + kDeadline; !reported && road::Clock::now() < until;) {
     x_.Click(form.x + 240, form.y + 18 + 25);
-    // "100" becomes "1", "17", then "157" with the caret moved left: within the page's limit.
+    // The field emptied, then "17" becomes "157" with the caret moved left: within the page's
+    // limit. A round that lost a key starts from an empty field again.
     x_.Key("End");
-    x_.Key("BackSpace");
-    x_.Key("BackSpace");
-    x_.Type("7");
+    for (int i = 0; i < 6; ++i) x_.Key("BackSpace");
+    x_.Type("17");
     x_.Key("Left");
     x_.Type("5");
     x_.Key("Return");

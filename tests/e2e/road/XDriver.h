@@ -104,6 +104,15 @@ class XDriver {
     XTestFakeButtonEvent(display_, button, False, CurrentTime);
     XSync(display_, False);
   }
+  // Wheel notches at the pointer: positive away from the user (button 4), negative towards (5).
+  void Wheel(int notches) {
+    const unsigned button = notches > 0 ? 4 : 5;
+    for (int i = 0; i < std::abs(notches); ++i) {
+      XTestFakeButtonEvent(display_, button, True, CurrentTime);
+      XTestFakeButtonEvent(display_, button, False, CurrentTime);
+    }
+    XSync(display_, False);
+  }
   // A key by its keysym name ("Return", "Tab", "a"), with held modifiers ("Shift_L").
   void Key(const std::string& keysym, const std::vector<std::string>& mods = {}) {
     for (auto& m : mods) XTestFakeKeyEvent(display_, Code(m), True, CurrentTime);

@@ -90,3 +90,42 @@ TEST(DateTimeCtrl, MadeFromADialogTemplate) {
 }
 
 }  // namespace
+
+// As a date picker: month, day and year, stepped round with the day kept in its month.
+TEST(DateTimeCtrl, TheDateFormatShowsAndStepsTheDate) {
+  EnsureGuiTestApp();
+  plat::WindowLayerFakeBackend fake;
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, "P", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+  CDateTimeCtrl picker;
+  ASSERT_TRUE(picker.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 140, 20), &parent, 7));
+  picker.SetFormat("MMMM d, yyyy");
+  ASSERT_TRUE(picker.ShowsDate());
+  SYSTEMTIME t;
+  t.wYear = 2030, t.wMonth = 1, t.wDay = 31;
+  ASSERT_TRUE(picker.SetTime(t));
+  EXPECT_EQ(picker.Text(), "January 31, 2030");
+  SYSTEMTIME bad = t;
+  bad.wMonth = 2;
+  bad.wDay = 30;
+  EXPECT_FALSE(picker.SetTime(bad));
+  struct Step {
+    WPARAM key;
+    const char* shown;
+  } steps[] = {
+      {VK_UP, "February 28, 2030"},  // the day kept within February
+      {VK_DOWN, "January 28, 2030"}, {VK_DOWN, "December 28, 2030"}, {VK_RIGHT, "December 28, 2030"},
+      {VK_UP, "December 29, 2030"},  {VK_RIGHT, "December 29, 2030"}, {VK_UP, "December 29, 2031"},
+  };
+  for (const Step& s : steps) {
+    picker.SendMessage(WM_KEYDOWN, s.key, 0);
+    EXPECT_EQ(picker.Text(), s.shown);
+  }
+  SYSTEMTIME now;
+  picker.GetTime(now);
+  EXPECT_EQ(now.wYear, 2031);
+  EXPECT_EQ(now.wMonth, 12);
+  EXPECT_EQ(now.wDay, 29);
+  picker.DestroyWindow();
+  parent.DestroyWindow();
+}

@@ -4,41 +4,16 @@
 // sequence, deliveries combined for the period and kept live by trades and bar updates.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "Business/charts/AChartCache.h"
-#include "Business/charts/ServiceHistChart.h"
-#include "Business/marketdata/MarketDataEnvironment.h"
-#include "Business/secmaster/MarketData.h"
-#include "config/QVConfig.h"
-#include "config/QVConfigSettings.h"
-#include "platform/gui/WindowLayerFakeBackend.h"
-#include "sim/HistChartServer.h"
-#include "tests/Business/quotes/ServiceQuoteFixture.h"
-#include "tests/runtime/RuntimeTestSupport.h"
-#include "tests/support/SeededTimeZones.h"
-#include "ui/chart/NBAChartWnd.h"
-#include "ui/chart/NBAChartWndImpl.h"
-#include "ui/draw/ClickText.h"
-#include "ui/frame/Group.h"
-#include "ui/frame/LayoutTypes.h"
-#include "ui/chart/ChartLayout.h"
-#include "ui/draw/Canvas.h"
-#include "tests/ui/draw/PngFile.h"
+#include "tests/ui/chart/ChartWindowFixture.h"
 
 namespace chartcoretest {
 
-using namespace quotetest;
-using HistChartMessages::ChartPoint;
-
-class HostWnd : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using namespace charttest;
+using ChartCoreTest = ChartWindowFixture;
 
 class FakeMouseLayer : public ChartMouseTools {
  public:
@@ -46,127 +21,6 @@ class FakeMouseLayer : public ChartMouseTools {
   void CancelDrag() override { calls.push_back("drag"); }
   void QueueOffInputUpdate() override { calls.push_back("update"); }
   std::vector<std::string> calls;
-};
-
-class ChartCoreTest : public ServiceQuoteFixture {
- protected:
-  void SetUp() override {
-    ServiceQuoteFixture::SetUp();
-    LoadSeededTimeZones();
-    GroupManager::Instance().Reset();
-    config_.SetupBeneficial(true);
-    host_.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
-    history_ = std::make_shared<nbsim::ChartHistory>(3, CurrentDayNumber(), 2);
-    // The history ends where the quote server's level 1 of IBM is (its price from the symbol).
-    uint64_t h = 1469598103934665603ull;
-    for (char c : std::string("IBM")) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    history_->AddSymbol("IBM", static_cast<double>(1000 + h % 49'000) / 100 - 0.5, 3'000'000);
-    history_->AddSymbol(".SPX", 5000, 0, true);
-    chartSim_ = std::make_unique<nbsim::HistChartServer>(history_);
-    ASSERT_NE(chartSim_->Start(0), 0);
-    server_.AnswerSubscriptionsWithSnapshots(true);
-    quote_ = Connect("Quote", server_);
-    histChart_ = std::make_shared<ServiceHistChart>(strand_);
-    histChart_->SetLoginIdentity("ACC", "1.0.0");
-    histChart_->Attach(recorder_.get(), {ObserverSet::kAll});
-    cache_ = std::make_unique<AChartCache>();
-    cache_->Bind(quote_.get(), histChart_.get());
-    histChart_->Configure("127.0.0.1", chartSim_->Port(), false, false);
-    histChart_->Start();
-    ASSERT_TRUE(nettest::PumpUntil([&] { return recorder_->Count(HistChartMessages::kRspLogin) == 1; }));
-    nettest::PumpPending();
-    // The charts' market data subscribes through the model's quote service.
-    MarketDataEnvironment::Get().quoteService = [this] { return quote_; };
-    NBAChartWnd::StrandSource() = [this] { return drawStrand_; };
-    NBAChartWnd::ServicesSource() = [this] {
-      ChartServices s;
-      s.cache = cache_.get();
-      s.quoteService = quote_.get();
-      s.histChartService = histChart_.get();
-      s.config = [this] { return &config_; };
-      s.log = [this](const std::string& c, const std::string& t) { logs_.push_back(c + t); };
-      return s;
-    };
-  }
-  void TearDown() override {
-    for (auto& w : windows_) Close(*w);
-    windows_.clear();
-    drawPort_.Drain();
-    nettest::PumpPending();
-    NBAChartWnd::StrandSource() = nullptr;
-    MarketDataEnvironment::Get().quoteService = nullptr;
-    NBAChartWnd::ServicesSource() = [] { return ChartServices::FromApplication(); };
-    cache_.reset();
-    histChart_->Stop();
-    nettest::PumpUntil([&] { return !histChart_->IsConnected(); });
-    nettest::PumpPending();
-    histChart_.reset();
-    chartSim_.reset();
-    GroupManager::Instance().Reset();
-    ServiceQuoteFixture::TearDown();
-  }
-
-  NBAChartWnd& Open() {
-    auto l = std::make_shared<LayoutAChart>();
-    l->windowTypeName = "NB Chart";
-    l->parentWindow = &host_;
-    l->rect = RECT{0, 0, 626, 325};
-    auto w = std::make_unique<NBAChartWnd>();
-    EXPECT_TRUE(w->Create(l));
-    fake_.Pump();  // the creation step: the core starts
-    Settle();
-    windows_.push_back(std::move(w));
-    return *windows_.back();
-  }
-  void Close(NBAChartWnd& w) {
-    w.DestroyWindowThreaded(nullptr);
-    drawPort_.Drain();
-    nettest::PumpPending();
-  }
-  // Both threads of the chart run what they have.
-  void Settle() {
-    for (int i = 0; i < 5; ++i) {
-      nettest::PumpPending();
-      fake_.Pump();
-      drawPort_.Drain();
-    }
-  }
-  bool Until(const std::function<bool()>& pred) {
-    return nettest::PumpUntil([&] {
-      drawPort_.Drain();
-      fake_.Pump();
-      return pred();
-    });
-  }
-  QVConfigSettings& Settings() { return config_.Settings(); }
-  std::vector<std::string> Asks() {
-    std::vector<std::string> out;
-    for (const std::string& r : chartSim_->Requests())
-      if (r.rfind("AS", 0) == 0) out.push_back(r.substr(0, r.rfind('|')));
-    return out;
-  }
-  void SetParams(NBAChartWndImpl& m, int32_t period, uint64_t count, bool days = false, int32_t session = 0) {
-    AChartParam p;
-    p.period = period;
-    p.barCount = count;
-    p.daysBack = days;
-    p.session = session;
-    m.chartParam.Set(p, true);
-    m.intraday.store(period < 8);
-  }
-
-  plat::WindowLayerFakeBackend fake_;
-  QVConfig config_{"trader", true};
-  HostWnd host_;
-  rt_test::ManualPort drawPort_;
-  StrandPtr drawStrand_ = Strand::Create(drawPort_.Port());
-  std::shared_ptr<nbsim::ChartHistory> history_;
-  std::unique_ptr<nbsim::HistChartServer> chartSim_;
-  std::shared_ptr<ServiceQuote> quote_;
-  std::shared_ptr<ServiceHistChart> histChart_;
-  std::unique_ptr<AChartCache> cache_;
-  std::vector<std::unique_ptr<NBAChartWnd>> windows_;
-  std::vector<std::string> logs_;
 };
 
 TEST_F(ChartCoreTest, ANewChartMakesTheBuiltInButtonsOnceAndSelectsByParameters) {
@@ -230,8 +84,11 @@ TEST_F(ChartCoreTest, TwoChangesInARowReloadOnceAndClickingAButtonLoadsItsEntry)
   changed.barCount = 120;
   Settings().AChartParams.Put("90 Day", changed);
   Settings().AChartTools.Put(1, AChartTool{});
+  // One reload: one new snapshot (the button list stayed as it was). The reload's history
+  // comes over the loopback on its own time: the first snapshot is waited for, then the rest
+  // of what the two changes started is let run.
+  ASSERT_TRUE(Until([&] { return m.DrawParam()->generation > before; }));
   Settle();
-  // One reload: one new snapshot (the button list stayed as it was).
   EXPECT_EQ(m.DrawParam()->generation, before + 1);
 
   // A click on a strip button loads its entry (posted out of the mouse dispatch).
@@ -324,7 +181,7 @@ TEST_F(ChartCoreTest, DeliveriesCombineForThePeriodAndStayLive) {
   q::Encoder enc;
   enc.update = true;
   ASSERT_TRUE(Until([&] { return server_.IsSubscribed("T", "IBM"); }));
-  ASSERT_TRUE(server_.Send(enc.EncodeTradeUpdate({"IBM", 77.25, 300, 1, clock_.NowTicks() / kSecond, "NSDQ"})));
+  ASSERT_TRUE(server_.Send(enc.EncodeTradeUpdate({"IBM", 77.25, 300, 1, clock_.NowTicks() / kSecond, "NSDQ", 0, "", ""})));
   ASSERT_TRUE(Until([&] { return m.RawData("IBM")->combined->currentBar.close == 77.25; }));
   EXPECT_EQ(m.RawData("IBM")->history->currentBar.close, 77.25);
 
@@ -345,17 +202,6 @@ TEST_F(ChartCoreTest, DeliveriesCombineForThePeriodAndStayLive) {
     return r->combined && !r->combined->bars.empty() && r->combined->bars.back().volume == 700;
   }));
   EXPECT_EQ(m.RawData("IBM")->intraday->bars.back().time, current);
-}
-
-// How many pixels of a canvas have the colour (0x00BBGGRR).
-int ColourCount(const OffDrawGraphics::Canvas& canvas, uint32_t colour) {
-  const BitsView v = canvas.GetView();
-  const RECT b = v.GetBounds();
-  const uint32_t want = GraphicsUnits::ToArgb(colour);
-  int n = 0;
-  for (int32_t y = b.top; y < b.bottom; ++y)
-    for (int32_t x = b.left; x < b.right; ++x) n += v.At(x, y) == want;
-  return n;
 }
 
 TEST_F(ChartCoreTest, TheChartDrawsItsBarsAndVolumesInThePanes) {

@@ -57,13 +57,14 @@ TEST(ChartThreads, TheStrandReadsWhatTheWindowThreadChangesWithoutARace) {
     ASSERT_TRUE(w->Create(layout));
     fake.Pump();
     NBAChartWndImpl& m = w->Impl();
-    std::atomic<int> reads{0};
+    std::atomic<int> reads{0}, ran{0};
     for (int i = 0; i < 200; ++i) {
       // On the strand: what a live trade and a layer rebuild read.
-      m.drawHost->PostDraw([&m, &reads] {
+      m.drawHost->PostDraw([&m, &reads, &ran] {
         m.ApplyTrade(m.Symbol(), 1, 10, 100, 0);
         m.RebuildLayers();
         if (!m.IsClosed() && m.DrawParam()) ++reads;
+        ++ran;
       });
       // On the window thread: a new symbol and a new snapshot; the pointer moves and
       // presses while the strand lays out and prepares the overlay.
@@ -74,6 +75,11 @@ TEST(ChartThreads, TheStrandReadsWhatTheWindowThreadChangesWithoutARace) {
       if (i % 10 == 5) m.mouseLayer->OnLButtonUp(0, POINT{100 + i, 120});
       m.drawHost->InvalidateAll();
     }
+    // On loaded cores the strand may not have got to the draws yet: they run before the close.
+    ASSERT_TRUE(nbtest::PumpUntil([&] {
+      fake.Pump();
+      return ran.load() == 200;
+    }));
     StopParent parent;
     w->DestroyWindowThreaded(&parent);
     ASSERT_TRUE(nbtest::PumpUntil([&] {

@@ -57,7 +57,7 @@ COLORREF ShotTheme(COLORREF id) {
 }
 
 std::shared_ptr<Layout> ShotLayout() {
-  auto l = std::make_shared<LayoutWatchlist>();
+  auto l = std::make_shared<LayoutWatchlistStandIn>();
   l->windowTypeName = "Watchlist3";
   l->background = 0x402010;
   l->rect = RECT{0, 0, 180, 60};

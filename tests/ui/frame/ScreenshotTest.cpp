@@ -66,7 +66,7 @@ TEST(Screenshot, PlaceholderAndClock) {
   {
     Host host;
     ASSERT_TRUE(host.CWnd::CreateEx(0, "H", "", WS_POPUP, RECT{0, 0, 240, 40}, nullptr, 0));
-    auto placeholder = std::make_shared<LayoutWatchlist>();
+    auto placeholder = std::make_shared<LayoutWatchlistStandIn>();
     placeholder->windowTypeName = "Watchlist3";
     placeholder->background = 0x402010;
     placeholder->rect = RECT{0, 0, 150, 40};

@@ -70,6 +70,9 @@ TEST(OptionsDialogShot, TwoRowsOfTabsOverThePageArea) {
     ASSERT_EQ(dialog.rowCount, 2);
     const auto& layout = *dialog.Layout();
     OffDrawGraphics::Canvas canvas(layout.background->Rect());
+    // A canvas the size of one drawn before keeps that one's pixels, and the frame's rounded
+    // corners let them show: the picture starts clear.
+    canvas.GetView().FillRect(layout.background->Rect(), 0);
     layout.background->Draw(canvas);
     for (const auto& e : layout.elements) e->Draw(canvas);
     for (auto& b : dialog.tabButtons)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/NeedsFacility.h"
+#include "tests/support/WebEngineProcessEnd.h"
 #include "tests/support/XvfbServer.h"
 
 #include <algorithm>
@@ -25,6 +26,8 @@
 #include "ui/html/NBHTMLControl.h"
 
 namespace {
+
+[[maybe_unused]] const bool kEndsAsTheProgramDoes = nbtest::InstallWebEngineProcessEnd();
 
 // The bound of every wait for the page: generous, for loaded machines and the sanitizers.
 constexpr int kWaitMs = 60000;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/NeedsFacility.h"
+#include "tests/support/WebEngineProcessEnd.h"
 #include "tests/support/XvfbServer.h"
 
 #include <chrono>
@@ -24,6 +25,8 @@
 #include <QWidget>
 
 namespace {
+
+[[maybe_unused]] const bool kEndsAsTheProgramDoes = nbtest::InstallWebEngineProcessEnd();
 
 struct IndexPageLive : ::testing::Test {
   void SetUp() override {

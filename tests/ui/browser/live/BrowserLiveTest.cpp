@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/NeedsFacility.h"
+#include "tests/support/WebEngineProcessEnd.h"
 #include "tests/support/XvfbServer.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,8 @@
 #include "platform/gui/Wnd.h"
 
 namespace {
+
+[[maybe_unused]] const bool kEndsAsTheProgramDoes = nbtest::InstallWebEngineProcessEnd();
 
 struct LiveBrowser : ::testing::Test {
   CWnd parent;

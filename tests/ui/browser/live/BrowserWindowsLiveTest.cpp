@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/NeedsFacility.h"
+#include "tests/support/WebEngineProcessEnd.h"
 #include "tests/support/XvfbServer.h"
 
 
@@ -37,6 +38,7 @@
 #include "ui/frame/QVWnd.h"
 #include "ui/html/HtmlLiveBackend.h"
 #include "ui/html/HtmlText.h"
+#include "ui/options/VerolithWnd.h"
 
 // After ours: Qt's "slots" keyword clashes with our names, Xlib's macros with Qt's.
 #include <QApplication>
@@ -49,6 +51,8 @@
 #undef KeyRelease
 
 namespace {
+
+[[maybe_unused]] const bool kEndsAsTheProgramDoes = nbtest::InstallWebEngineProcessEnd();
 
 namespace fs = std::filesystem;
 
@@ -72,6 +76,22 @@ var tries = 0;
     window.dispatchEvent(new Event('nb-request-token'));
     setTimeout(function () { fetch('/asked?host=' + location.hostname); }, 300);
   } else { ++tries; setTimeout(ask, 100); }
+})();
+</script></body></html>)";
+// The strategy page: it waits for the host's script, asks for its tokens again (the script
+// runs a second time), then says it is ready once and reports the host's events it hears.
+constexpr char kStrategyPage[] = R"(<!doctype html><html><body><script>
+window.addEventListener('nb-trader-verolith-auth', function (e) {
+  fetch('/auth-seen?host=' + location.hostname + '&account=' + e.detail.TradingAccount);
+});
+window.addEventListener('nb-trader-ui-data', function () { fetch('/ui-data-seen?host=' + location.hostname); });
+(function wait() {
+  if (typeof nb_from_host !== 'function') { setTimeout(wait, 50); return; }
+  window.dispatchEvent(new Event('nb-request-token'));
+  setTimeout(function () {
+    window.dispatchEvent(new CustomEvent('nb-trader-verolith-symbol-ready', { detail: { symbol: 'IBM' } }));
+    setTimeout(function () { fetch('/strategy-done?host=' + location.hostname); }, 300);
+  }, 300);
 })();
 </script></body></html>)";
 constexpr char kMenuPage[] = R"(<!doctype html><html><body style="height: 300px"><script>
@@ -103,6 +123,7 @@ struct BrowserWindowsLive : ::testing::Test {
     server->SetPage("/chat", kChatPage);
     server->SetPage("/elsewhere", kOtherOriginPage);
     server->SetPage("/menu", kMenuPage);
+    server->SetPage("/strategy", kStrategyPage);
     config = std::make_unique<QVConfig>("trader7", true);
     config->SetPassword("s3cret-pass");
     QVConfig::current = config.get();
@@ -112,6 +133,7 @@ struct BrowserWindowsLive : ::testing::Test {
     config->Windows()->FundamentalsUrl.Set(site + "/fundamentals/res.php");
     UseLiveHtmlBackend();
     UseLiveBrowser();
+    verolith::Hooks::Instance().log = [this](const std::string& c, const std::string& t) { lines.emplace_back(c, t); };
     ASSERT_TRUE(host.CWnd::CreateEx(0, nullptr, "live host", WS_POPUP | WS_VISIBLE, RECT{0, 0, 1000, 700}, nullptr, 0));
   }
 
@@ -121,6 +143,7 @@ struct BrowserWindowsLive : ::testing::Test {
     windows.clear();
     HTMLLoggedInWnd::ResetLogin();
     NBAIChatWnd::SetTokenRequester(nullptr);
+    verolith::Hooks::Reset();
     if (host.GetSafeHwnd()) host.DestroyWindow();
     Settle();
     plat::ShutdownWebEngine();
@@ -194,6 +217,7 @@ struct BrowserWindowsLive : ::testing::Test {
   std::unique_ptr<QVConfig> config;
   Host host;
   std::vector<std::unique_ptr<QVBaseWnd2>> windows;
+  std::vector<std::pair<std::string, std::string>> lines;
 };
 
 // The chat page on its own origin gets the tokens; the server sees the program's user agent.
@@ -228,6 +252,51 @@ QMenu* ShownMenu() {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->isVisible()) return menu;
   return nullptr;
+}
+
+// The strategy page on the engine: the injected script run twice adds its listeners once, the
+// page's events reach the window, the host's reach the page; a page on another origin gets
+// nothing and is not heard.
+TEST_F(BrowserWindowsLive, TheStrategyPageBridgeOnTheEngine) {
+  int requests = 0;
+  verolith::Hooks::Instance().requestTokens = [&](auto callback) {
+    ++requests;
+    callback("strategy-access", "strategy-refresh", "Bearer");
+  };
+  auto group = GroupManager::Instance().GetGroup(9);
+  group->SetSymbol("IBM", 0, "", nullptr);
+  auto open = [&](const std::string& url) {
+    config->Windows()->VerolithUrl.Set(url);
+    auto kind = std::make_shared<LayoutVerolith>();
+    kind->parentWindow = &host;
+    kind->rect = RECT{0, 0, 800, 500};
+    kind->linkMode = 0;
+    auto w = std::make_unique<NBVerolithWnd>();
+    w->SetGroup(group);
+    EXPECT_TRUE(w->Create(kind));
+    windows.push_back(std::move(w));
+    Settle();
+  };
+  open(server->Origin() + "/strategy?symbol={symbol}");
+  ASSERT_TRUE(Asked("/strategy-done", "host=127.0.0.1")) << Dump();
+  ASSERT_TRUE(Asked("/auth-seen", "host=127.0.0.1")) << Dump();
+  EXPECT_TRUE(Asked("/ui-data-seen", "host=127.0.0.1"));
+  EXPECT_EQ(requests, 2);  // the page's ready, then its own request
+  size_t ready = 0;
+  for (const auto& [c, t] : lines) ready += c == "VerolithHandleEvent" && t.rfind("nb-trader-verolith-symbol-ready", 0) == 0;
+  EXPECT_EQ(ready, 1u);  // one listener, though the script ran twice
+  for (const auto& [c, t] : lines) EXPECT_EQ(t.find("strategy-access"), std::string::npos) << c;
+
+  // Another origin: moved there by its own address, it hears nothing and is not heard.
+  lines.clear();
+  server->SetPage("/strategy-moved", "<script>location.href = '" + server->Origin("localhost") +
+                                          "/strategy'; setTimeout(function () { fetch('/still-here'); }, 300);</script>");
+  open(server->Origin() + "/strategy-moved");
+  // Its page stays where it is (it goes on to say so): the window refused the move.
+  ASSERT_TRUE(Asked("/still-here")) << Dump();
+  for (const auto& r : server->Requests())
+    EXPECT_EQ(r.Header("host").rfind("localhost", 0), std::string::npos) << "left its origin: " << r.target;
+  group->SetSymbol("", 0, "", nullptr);
 }
 
 // A right click in the page opens no menu without the right; with it the engine's view offers

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/NeedsFacility.h"
+#include "tests/support/WebEngineProcessEnd.h"
 #include "tests/support/XvfbServer.h"
 
 #include <cstdlib>
@@ -17,6 +18,8 @@
 #include "ui/html/NBHTMLControl.h"
 
 namespace {
+
+[[maybe_unused]] const bool kEndsAsTheProgramDoes = nbtest::InstallWebEngineProcessEnd();
 
 struct ColumnedLayoutLive : ::testing::Test {
   void SetUp() override {

@@ -1,0 +1,86 @@
+// Personal alerts on the road: the montage's "Add Alert" opens the dialog on AAPL's last price,
+// OK sets the alert, the moving market fires it: its popup shows, and the Alerts window opened
+// from "New" lists it in its alert colour.
+// Included by RoadTest.cpp inside its namespace, after the fixture.
+
+// The demo configuration with the popups' origin in an empty part of the screen.
+fs::path ConfigWithAlertOrigin(const fs::path& folder) {
+  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  text += "AlertDlgLeftOrigin|900\nAlertDlgTopOrigin|700\n";
+  const fs::path path = folder / "config-alerts.txt";
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+TEST_F(RoadTest, AnAlertSetFromTheMontageFiresWithItsPopupAndIsListed) {
+  StartSim(false, {"--market-rate", "1500", "--config-data", ConfigWithAlertOrigin(root_).string()});
+  if (HasFatalFailure()) return;
+  SetInts();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  XWin frame, montage;
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
+      << x_.Describe() << AppErr();
+  ASSERT_TRUE(XDriver::PollUntil([&] { return ColourCount(x_.GrabWindow(montage), 0xFFFF00) > 200; }, kDeadline))
+      << "no book";
+  // The montage's menu (a right click on its book), "Add Alert" first; the dialog opens.
+  std::vector<Window> known = KnownWindows();
+  auto isDialog = [&](const XWin& w) { return !Among(known, w) && w.width > 150 && w.width < 200 && w.height > 200; };
+  XWin dialog;
+  bool opened = false;
+  for (auto until = road::Clock::now() + kDeadline; !opened && road::Clock::now() < until;) {
+    const std::vector<Window> before = KnownWindows();
+    x_.Click(montage.x + montage.width / 2, montage.y + 200, 3);
+    XWin menu;
+    if (!WaitForWindow([&](const XWin& w) { return !Among(before, w) && w.height > 30 && w.height < 800; }, menu, 10s))
+      continue;
+    if (!WaitUntilStill(menu)) break;
+    Snap("montage-menu", &menu);
+    x_.Click(menu.x + menu.width / 2, menu.y + 10);
+    opened = WaitForWindow(isDialog, dialog, 15s);
+    if (!opened) x_.Key("Escape");
+  }
+  ASSERT_TRUE(opened) << x_.Describe() << Logs();
+  ASSERT_TRUE(WaitUntilStill(dialog));
+  Snap("add-alert-dialog", &dialog);
+  known = KnownWindows();
+  x_.Key("Return");  // OK
+  ASSERT_TRUE(XDriver::PollUntil(
+      [&] {
+        for (auto& w : x_.Windows())
+          if (w.id == dialog.id) return false;
+        return true;
+      },
+      kDeadline))
+      << "the dialog stayed";
+  // The market moves through the price: the popup (260 points wide, blinking) appears.
+  XWin popup;
+  ASSERT_TRUE(WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.width == 260 && w.height < 150; }, popup,
+                            kDeadline))
+      << x_.Describe() << Logs();
+  EXPECT_EQ(popup.x, 900) << "at the stored origin";
+  EXPECT_EQ(popup.y, 700);
+  Snap("alert-popup", &popup);
+  // "New" › "Alerts": the fired alert's row in yellow.
+  known = KnownWindows();
+  auto isAlerts = [&](const XWin& w) { return !Among(known, w) && w.width > 300 && w.height > 150; };
+  ASSERT_TRUE(MenuItemNamed(frame, 52, "Alerts", [&] {
+    for (auto& w : x_.Windows())
+      if (isAlerts(w)) return true;
+    return false;
+  })) << x_.Describe();
+  XWin alertsWindow;
+  ASSERT_TRUE(WaitForWindow(isAlerts, alertsWindow));
+  ASSERT_TRUE(WaitUntilStill(alertsWindow));
+  Snap("alerts-window", &alertsWindow);
+  const Shot s = x_.GrabWindow(alertsWindow);
+  int yellowish = 0;
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x) {
+      const uint32_t c = s.At(x, y);
+      yellowish += (c >> 16) > 180 && ((c >> 8) & 0xFF) > 180 && (c & 0xFF) < 100;
+    }
+  EXPECT_GT(yellowish, 30) << "no fired row in the alert's colour";
+}

@@ -1,0 +1,67 @@
+// The watchlist windows on the road: a saved layout holds the demo montage and two watchlist
+// windows over the moving market, one on the demo user's "Demo" list (a divider, four
+// stocks of which one carries order terms, a divider and two indexes, one of them a charged
+// index the demo user may not see) with trade highlights and the order columns, and one on
+// "Movers". Both fill from the simulated quote server; a symbol typed into the first window's
+// entry box becomes a new line and its list is stored at the configuration server.
+// Included by RoadTest.cpp inside its namespace, after the fixture.
+
+// The demo configuration with the two watchlist windows on the first page.
+fs::path ConfigWithWatchlists(const fs::path& folder) {
+  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  // The window record's fields are joined by "_": one inside the settings is written as its escape.
+  std::string columns;
+  for (char c : std::string("SYMBOL'Symbol'70r'1'0/LAST_TRADE_PRICE'Last'60r'1'0/CHANGE'Change'55r'1'0/"
+                            "ORDER_PRICE'Order Price'85r'1'0/ORDER_SIZE'Size'45r'1'0/ORDER_SIDE'Side'40r'1'0"))
+    columns += c == '_' ? std::string("\\5F") : std::string(1, c);
+  text += "Detached0|2|Watchlist`20:V1:WL:Demo,HLT:1,HLTDUR:5,COLS:" + columns + "_20r_450r_560r_730r_0_0_0_0_0_1_0\n";
+  text += "Detached0|3|Watchlist`20:V1:WL:Movers_600r_450r_1100r_700r_0_0_0_0_0_1_0\n";
+  const fs::path path = folder / "config-watchlists.txt";
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+TEST_F(RoadTest, WatchlistsStreamTheDemoListsAndStoreATypedSymbol) {
+  StartSim(false, {"--config-data", ConfigWithWatchlists(root_).string(), "--config-row-log"});
+  if (HasFatalFailure()) return;
+  SetInts();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  XWin demo, movers;
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 540 && w.height == 280; }, demo))
+      << x_.Describe() << AppErr();
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 500 && w.height == 250; }, movers))
+      << x_.Describe() << Logs();
+  // Both fill from the market: the net changes are drawn in green or red (smoothed text).
+  const auto filled = [&](const XWin& w) {
+    Shot s = x_.GrabWindow(w);
+    int n = 0;
+    for (int y = 0; y < s.height; ++y)
+      for (int x = 0; x < s.width; ++x) {
+        const uint32_t c = s.At(x, y);
+        const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+        n += (g > 180 && r < 120 && b < 120) || (r > 180 && g < 120 && b < 120);
+      }
+    return n > 100;
+  };
+  EXPECT_TRUE(XDriver::PollUntil([&] { return filled(demo) && filled(movers); }, kDeadline)) << Logs();
+  Snap("watchlists");
+  // The entry box sits in the symbol column's header: a typed symbol joins the list, which
+  // goes to the configuration server whole.
+  // A click may only bring the window forward and the keys then go elsewhere: the symbol is
+  // typed again until it reaches the box (a second GE in its section would not be added).
+  const std::regex stored("config-row demo\\|Watchlists\\|Demo\\|Demo,Tech:0:0/AAPL/MSFT:1:1:0\\.05:0\\.00:100:1/IBM/"
+                          "XYZ/Indexes:0:0/\\.SPX/\\.COMPX/GE\n");
+  bool typed = false;
+  for (int attempt = 0; attempt < 5 && !typed; ++attempt) {
+    x_.Click(demo.x + 30, demo.y + 22);
+    x_.Type("GE");
+    x_.Key("Return");
+    typed = XDriver::PollUntil([&] { return std::regex_search(SimOut(), stored); }, std::chrono::seconds(5));
+  }
+  EXPECT_TRUE(typed) << SimOut() << Logs();
+  Snap("watchlist-demo", &demo);
+  Snap("watchlists-after");
+  EXPECT_TRUE(app_.Running()) << AppErr();
+}

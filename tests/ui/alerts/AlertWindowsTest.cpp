@@ -1,0 +1,275 @@
+// The alert windows on the fake window layer: the popup (its lines and height, cascade and
+// the moved origin, a place off every monitor, blinking in virtual time, no focus taken, the
+// "CloseAlertPopup" key and the main window's command closing the oldest); the Alerts window
+// (pending and fired rows, the group's symbol, delete through the alert map); the add
+// dialog's keys and controls.
+#include <gtest/gtest.h>
+
+#include "commands/QVConfigCommands.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigAlerts.h"
+#include "platform/core/Clock.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/KeyState.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "platform/gui/WndLayer.h"
+#include "runtime/DpiPoints.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/QueuePump.h"
+#include "ui/alerts/AlertTexts.h"
+#include "ui/alerts/PAlertAddStockDlg.h"
+#include "ui/alerts/QVAlertDlg.h"
+#include "ui/alerts/QVAlertsWnd.h"
+#include "ui/controls/EditDrop.h"
+#include "ui/controls/EditRadio.h"
+#include "ui/controls/EditSpin.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/QVScreen.h"
+#include "ui/grid/GridCells.h"
+#include "ui/grid/QVColumnedWnd2Impl.h"
+
+namespace alertwindows {
+namespace {
+
+struct AlertWindows : testing::Test {
+  bool guiReady = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), RegisterCommandsLibrary(), true);
+  plat::WindowLayerFakeBackend fake;
+  QVConfig config{"trader", true};
+  QVConfigAlerts& alerts = *config.Alerts();
+  std::unique_ptr<QVFrameWnd> frame;
+
+  AlertWindows() {
+    SetScreenDpiProvider([] { return std::make_pair(96, 96); });
+    plat::MonitorRecord m;
+    m.monitor = m.work = RECT{0, 0, 1920, 1080};
+    m.primary = true;
+    fake.SetMonitors({m});
+    QVScreen::Instance()->Impl().EnumerateMonitors();
+    QVConfig::current = &config;
+    config.Init();
+  }
+  ~AlertWindows() override {
+    for (CWnd* popup : std::vector<CWnd*>(frame ? frame->alertPopups : std::vector<CWnd*>{}))
+      if (popup && popup->GetSafeHwnd()) popup->DestroyWindow();
+    frame.reset();
+    nbtest::PumpPending();
+    QVConfig::current = nullptr;
+    SetScreenDpiProvider(nullptr);
+  }
+  QVFrameWnd& Frame() {
+    if (!frame) {
+      frame = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment{});
+      frame->postModifierText = [](const std::string&) {};
+      EXPECT_TRUE(frame->CreateMainWindow());
+    }
+    return *frame;
+  }
+  QVAlertDlg* Popup(double price, uint64_t volume, const std::string& note = {}) {
+    return new QVAlertDlg("IBM", price, 2, volume, note, 1, POINT{100, 200}, false, &Frame(), 1);
+  }
+  static RECT Place(CWnd* w) {
+    RECT r{};
+    w->GetWindowRect(&r);
+    return r;
+  }
+};
+
+TEST_F(AlertWindows, PopupLinesCascadeOriginAndBlink) {
+  alerts.CascadeAlertPopups.Set(true, true);
+  Frame();
+  const HWND activeBefore = WndLayer::Active();
+  QVAlertDlg* a = Popup(120.5, 0, "buy more when it gets there and sell the rest at noon");
+  QVAlertDlg* b = Popup(0, 1000);
+  QVAlertDlg* c = Popup(5, 0);
+  EXPECT_EQ(QVAlertDlg::OpenCount(), 3);
+  EXPECT_EQ(WndLayer::Active(), activeBefore) << "no popup takes the activation";
+  // 0, 25 and 50 points right of and below the origin; two note lines make 34 points more.
+  const LONG x[] = {100, 125, 150};
+  QVAlertDlg* popups[] = {a, b, c};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Place(popups[i]).left, x[i]) << i;
+    EXPECT_EQ(Place(popups[i]).top, 100 + x[i]) << i;
+  }
+  EXPECT_EQ(Place(a).bottom - Place(a).top, DpiPoints::ToPixels(50 + 34));
+  EXPECT_EQ(Place(b).bottom - Place(b).top, DpiPoints::ToPixels(50));
+  EXPECT_EQ(a->Layout()->secondText->text, "IBM $120.50");
+  // The placements did not move the origin; a moved popup does.
+  EXPECT_EQ(alerts.AlertDlgLeftOrigin.value, 0);
+  b->SetWindowPos(static_cast<const CWnd*>(nullptr), 300, 400, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(alerts.AlertDlgLeftOrigin.value, 300);
+  EXPECT_EQ(alerts.AlertDlgTopOrigin.value, 400);
+  // A price alert blinks every 0.75 s, a volume-only one every 1.5 s.
+  fake.Advance(750);
+  EXPECT_EQ(a->blinks, 1);
+  EXPECT_EQ(b->blinks, 0);
+  fake.Advance(750);
+  EXPECT_EQ(a->blinks, 2);
+  EXPECT_EQ(b->blinks, 1);
+  // The main window's "CloseAlertPopup" closes the oldest first.
+  Frame().SendMessage(WM_COMMAND, QVFrameWnd::kCmdCloseAlertPopup, 0);
+  ASSERT_EQ(Frame().alertPopups.size(), 2u);
+  EXPECT_EQ(Frame().alertPopups.front(), static_cast<CWnd*>(b));
+  EXPECT_EQ(QVAlertDlg::OpenCount(), 2);
+}
+
+TEST_F(AlertWindows, APlaceOffEveryMonitorIsFittedAndTheKeyClosesThePopup) {
+  auto* far = new QVAlertDlg("IBM", 1, 2, 0, "", 2, POINT{5000, 5000}, false, &Frame(), 0);
+  const RECT r = Place(far);
+  EXPECT_LE(r.right, 1920);
+  EXPECT_LE(r.bottom, 1080);
+  // Ctrl+F9 bound to "CloseAlertPopup" closes the popup that has the key.
+  auto* commands = dynamic_cast<QVConfigCommands*>(config.Commands());
+  ASSERT_NE(commands, nullptr);
+  const QVKeyStroke key = QVKeyStroke::Of(VK_F9, QVKeyStroke::kCtrl);
+  commands->CommandMap.Set({{key, "CloseAlertPopup"}}, true);
+  EXPECT_EQ(QVAlertDlg::CloseKey(), key.code);
+  plat::KeyState::SetDown(VK_CONTROL, true);
+  MSG msg{};
+  msg.hwnd = far->GetSafeHwnd();
+  msg.message = WM_KEYDOWN;
+  msg.wParam = VK_F9;
+  EXPECT_TRUE(far->PreTranslateMessage(&msg));
+  plat::KeyState::Clear();
+  EXPECT_TRUE(Frame().alertPopups.empty());
+}
+
+TEST_F(AlertWindows, AlertsWindowRowsFollowTheGroupAndDeleteGoesThroughTheMap) {
+  InstallAlertsWnd();
+  AlertParams p;
+  AddAlert(alerts.AlertMap, {"IBM", 12.5, 0, 0}, p);
+  AddAlert(alerts.AlertMap, {"IBM", 12.5, 1000, 0}, p);
+  AddAlert(alerts.AlertMap, {"MSFT", 30, 0, 0}, p);
+  AlertLogEntry fired{"IBM", 11, 0, 1, "", "IBM reached $11.00", plat::UtcNowTicks(), 0xFF00FF, 0};
+  AddEntry(alerts.AlertLog, 7, fired);
+  CWnd host;
+  host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600), nullptr, 0);
+  struct Host : QVWnd {
+    CWnd* w;
+    bool Create(std::shared_ptr<Layout>) override { return true; }
+    CWnd* GetCWnd() override { return w; }
+  } parent;
+  parent.w = &host;
+  auto layout = Layout::CreateForType("Alerts");
+  ASSERT_NE(layout, nullptr);
+  layout->parentWindow = &parent;
+  layout->rect = RECT{0, 0, 400, 300};
+  auto* wnd = dynamic_cast<QVAlertsWnd*>(layout->creator());
+  ASSERT_NE(wnd, nullptr);
+  ASSERT_TRUE(wnd->Create(layout));
+  auto settle = [&] {
+    nbtest::PumpPending();
+    fake.Advance(100);
+    nbtest::PumpPending();
+  };
+  settle();
+  wnd->UpdateWnd();
+  settle();
+  auto texts = [&] {
+    std::vector<std::string> out;
+    for (const auto& row : wnd->GetShownRows())
+      if (auto* a = dynamic_cast<AlertRow*>(row.second.get())) out.push_back(a->Message());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  EXPECT_EQ(texts(), (std::vector<std::string>{"IBM reached $11.00", "Pending Price Alert IBM $12.50",
+                                               "Pending Price Alert MSFT $30.00", "Pending Volume Alert IBM 1,000"}));
+  for (const auto& row : wnd->GetShownRows())
+    if (auto* a = dynamic_cast<AlertRow*>(row.second.get()))
+      EXPECT_EQ(a->GetTextColor(), a->IsPending() ? 0xFFFFFFu : 0xFF00FFu) << a->Message();
+  // The group's symbol filters; the rows interleave by their texts.
+  wnd->symbolFilter.Set("MSFT", true);
+  wnd->UpdateWnd();
+  settle();
+  EXPECT_EQ(texts(), std::vector<std::string>{"Pending Price Alert MSFT $30.00"});
+  AlertRow a, b;
+  a.SetCell(alertcols::COL_MESSAGE, std::make_shared<StringCell>("IBM reached"));
+  b.SetCell(alertcols::COL_MESSAGE, std::make_shared<StringCell>("Pending Price Alert IBM"));
+  EXPECT_LT(a.CompareSequence(b), 0);
+  // Delete on a pending row after the question: the row leaves the map and the window.
+  std::vector<std::string> asked;
+  AlertsWndHooks::Instance().confirm = [&](const std::string& q) {
+    asked.push_back(q);
+    return true;
+  };
+  wnd->menuRow = wnd->GetShownRows().front().second;
+  wnd->menuColumn = 0;
+  wnd->DeleteAlert();
+  EXPECT_TRUE(asked.empty()) << "a menu over the first column does nothing";
+  wnd->menuColumn = 1;
+  wnd->DeleteAlert();
+  EXPECT_EQ(asked, std::vector<std::string>{"Are you sure you want to delete the alert?"});
+  EXPECT_EQ(alerts.AlertMap.Find({"MSFT", 30, 0, 0}), nullptr);
+  settle();
+  EXPECT_TRUE(texts().empty()) << "the window follows the map";
+  // A fired row is neither edited nor deleted.
+  wnd->symbolFilter.Set("", true);
+  wnd->UpdateWnd();
+  settle();
+  for (const auto& row : wnd->GetShownRows())
+    if (auto* r = dynamic_cast<AlertRow*>(row.second.get()); r && !r->IsPending()) wnd->menuRow = row.second;
+  asked.clear();
+  wnd->DeleteAlert();
+  EXPECT_TRUE(asked.empty());
+  AlertsWndHooks::Instance() = AlertsWndHooks{};
+  wnd->DestroyWindow();
+  delete wnd;
+  Layout::SetTypeMaker("Alerts", nullptr);
+  Layout::SetTypeMaker("Alerts2", nullptr);
+}
+
+TEST_F(AlertWindows, AddDialogKeysControlsAndTheNoteFilter) {
+  CWnd host;
+  host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 600, 800, 900), nullptr, 0);
+  PAlertAddStockDlg dialog("ABCD", 2, 21.5, RECT{100, 700, 400, 900}, &host);
+  ASSERT_TRUE(dialog.Create(PAlertAddStockDlg::kTemplate, &host));
+  // Above the caller, left edges aligned.
+  RECT r{};
+  dialog.GetWindowRect(&r);
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(r.bottom, 700);
+  EXPECT_EQ(dialog.priceSpin->GetText(), "21.50");
+  EXPECT_TRUE(dialog.okPicture->enabled);
+  auto key = [&](UINT message, WPARAM code) {
+    MSG m{};
+    m.hwnd = dialog.GetSafeHwnd();
+    m.message = message;
+    m.wParam = code;
+    return dialog.PreTranslateMessage(&m);
+  };
+  // Up at the dialog: the previous kind (Last -> Ask), Down the next.
+  EXPECT_EQ(dialog.state.priceKind, 100);
+  EXPECT_TRUE(key(WM_KEYDOWN, VK_UP));
+  EXPECT_EQ(dialog.state.priceKind, 102);
+  EXPECT_TRUE(key(WM_KEYDOWN, VK_DOWN));
+  EXPECT_TRUE(key(WM_KEYDOWN, VK_DOWN));
+  EXPECT_EQ(dialog.state.priceKind, 101);
+  // Tab toggles price and volume.
+  key(WM_KEYDOWN, VK_TAB);
+  EXPECT_TRUE(dialog.state.volumeMode);
+  EXPECT_EQ(dialog.volumeSpin->GetText(), "100");
+  key(WM_KEYDOWN, VK_TAB);
+  EXPECT_FALSE(dialog.state.volumeMode);
+  // "|" and "@" never reach the note.
+  EXPECT_TRUE(key(WM_CHAR, '|'));
+  EXPECT_TRUE(key(WM_CHAR, '@'));
+  // Swatch 1 selects pink.
+  dialog.OnColorClicked(dialog.swatch[1].get());
+  EXPECT_EQ(dialog.state.colour, 1);
+  // A price of 0 cannot be stored: OK stays disabled and does nothing.
+  dialog.state.price = 0;
+  dialog.UpdateOk();
+  EXPECT_FALSE(dialog.okPicture->enabled);
+  std::vector<std::string> lines;
+  AlertDialogHooks::Instance().postLine = [&](const std::string& text, uint32_t) { lines.push_back(text); };
+  dialog.OnOK();
+  EXPECT_TRUE(lines.empty());
+  EXPECT_EQ(alerts.AlertMap.Size(), 0u);
+  dialog.state.price = 21.5;
+  dialog.OnOK();
+  EXPECT_EQ(lines, std::vector<std::string>{"ABCD $21.50 added to alerts"});
+  AlertDialogHooks::Instance() = AlertDialogHooks{};
+}
+
+}  // namespace
+}  // namespace alertwindows

@@ -1,0 +1,199 @@
+// The "Personal Alerts" page on the fake window layer: the entry form's price and volume
+// coupling (".DJIA" and ".DKIDX" rules), the limit counted on the saved alerts (50 and 0),
+// duplicates, the keys (Delete only in the list, Right wrapping the colours, 'N'), a double
+// click loading a volume alert, the write-back of changed rows only, and the hint.
+#include <gtest/gtest.h>
+
+#include "commands/QVConfigCommands.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigSettings.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/DpiPoints.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/QueuePump.h"
+#include "tests/support/RecordingConfigLink.h"
+#include "ui/alerts/QVFormPersonalAlerts.h"
+#include "ui/draw/ClickText.h"
+
+namespace alertpage {
+namespace {
+
+struct PersonalAlertsPage : testing::Test {
+  bool guiReady = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), RegisterCommandsLibrary(), true);
+  plat::WindowLayerFakeBackend fake;
+  nbtest::RecordingLink link;
+  QVConfig config{"trader", true};
+  QVConfigAlerts& alerts = *config.Alerts();
+  CWnd host;
+  std::unique_ptr<QVFormPersonalAlerts> page;
+  std::vector<std::string> boxes;
+
+  PersonalAlertsPage() {
+    SetScreenDpiProvider([] { return std::make_pair(96, 96); });
+    config.SetServiceLink(&link);
+    config.Init();
+    QVConfig::current = &config;
+    host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1000, 400), nullptr, 0);
+  }
+  ~PersonalAlertsPage() override {
+    page.reset();
+    host.DestroyWindow();
+    QVConfig::current = nullptr;
+    SetScreenDpiProvider(nullptr);
+  }
+  QVFormPersonalAlerts& Open() {
+    page = std::make_unique<QVFormPersonalAlerts>(&host);
+    page->config = &config;
+    page->messageBox = [this](const std::string& text) { boxes.push_back(text); };
+    page->Activate(0);
+    EXPECT_TRUE(page->GetSafeHwnd());
+    return *page;
+  }
+  void Type(CWnd& edit, const char* text, void (QVFormPersonalAlerts::*changed)()) {
+    edit.SetWindowText(text);
+    (page.get()->*changed)();
+  }
+  void Symbol(const char* text) { Type(page->symbolEntry, text, &QVFormPersonalAlerts::OnSymbolChanged); }
+  void Price(const char* text) { Type(page->priceEdit, text, &QVFormPersonalAlerts::OnPriceChanged); }
+  void Volume(const char* text) { Type(page->volumeEdit, text, &QVFormPersonalAlerts::OnVolumeChanged); }
+  static bool Shown(CWnd& w) { return (w.GetStyle() & WS_VISIBLE) != 0; }
+  bool Key(UINT vk, CWnd* focus) {
+    if (focus) focus->SetFocus();
+    MSG m{};
+    m.hwnd = focus ? focus->GetSafeHwnd() : page->GetSafeHwnd();
+    m.message = WM_KEYDOWN;
+    m.wParam = vk;
+    return page->PreTranslateMessage(&m);
+  }
+};
+
+TEST_F(PersonalAlertsPage, PriceAndVolumeCouplingAndTheAddRules) {
+  auto& p = Open();
+  Symbol("IBM");
+  EXPECT_FALSE(p.AddEnabled()) << "neither price nor volume";
+  Price("12.5");
+  EXPECT_FALSE(Shown(p.volumeEdit)) << "a price hides the volume";
+  EXPECT_FALSE(p.volumeLabel->visible);
+  EXPECT_TRUE(Shown(p.priceKindCombo));
+  EXPECT_TRUE(p.AddEnabled());
+  Price("0");
+  EXPECT_FALSE(p.AddEnabled()) << "a price of 0";
+  Price("");
+  EXPECT_TRUE(Shown(p.volumeEdit));
+  EXPECT_FALSE(Shown(p.priceKindCombo));
+  Volume("500");
+  EXPECT_TRUE(p.AddEnabled());
+  EXPECT_TRUE(p.priceEdit.GetStyle() & ES_READONLY);
+  Volume("");
+  // An index: no volume, and no price kind.
+  Symbol(".DJIA");
+  EXPECT_TRUE(Shown(p.volumeEdit));
+  EXPECT_TRUE(p.volumeEdit.GetStyle() & ES_READONLY);
+  Price("39000");
+  EXPECT_FALSE(Shown(p.priceKindCombo));
+  // ".DKIDX" takes any price, a negative one too.
+  Symbol(".DKIDX");
+  Price("-3.5");
+  EXPECT_TRUE(p.AddEnabled());
+  // An expiry already past (Eastern time) disables Add until "None" is ticked again.
+  p.noneBox.checked = false;
+  SYSTEMTIME old;
+  old.wYear = 2001, old.wMonth = 1, old.wDay = 2;
+  p.expiryPicker.SetTime(old);
+  p.OnNoExpiration();
+  EXPECT_FALSE(p.AddEnabled());
+  p.noneBox.checked = true;
+  p.OnNoExpiration();
+  EXPECT_TRUE(p.AddEnabled());
+}
+
+TEST_F(PersonalAlertsPage, DuplicatesAndTheLimitOnTheSavedAlerts) {
+  config.Rights().ApplyMaxLimits.Set(true, false);
+  AlertParams params;
+  for (int i = 0; i < 49; ++i) AddAlert(alerts.AlertMap, {"S" + std::to_string(i), 1, 0, 0}, params);
+  auto& p = Open();
+  EXPECT_EQ(p.list.GetItemCount(), 49);
+  // 49 saved: rows may be added beyond 50 before the page is saved.
+  for (const char* price : {"10", "11"}) {
+    Symbol("IBM");
+    Price(price);
+    p.OnAdd();
+  }
+  EXPECT_EQ(p.list.GetItemCount(), 51);
+  EXPECT_TRUE(boxes.empty());
+  Symbol("IBM");
+  Price("10");
+  p.OnAdd();
+  EXPECT_EQ(boxes, std::vector<std::string>{"Personal Alerts:\nThis Alert already exists"});
+  // 50 saved: the limit is reached even with the list cleared.
+  AddAlert(alerts.AlertMap, {"S49", 1, 0, 0}, params);
+  p.OnClearAll();
+  boxes.clear();
+  Symbol("MSFT");
+  Price("5");
+  p.OnAdd();
+  EXPECT_EQ(boxes, std::vector<std::string>{"Maximum number of Alerts entries reached."});
+  // A limit of 0 refuses every alert on this page.
+  config.Rights().ApplyMaxLimits.Set(false, false);
+  config.Settings().AlertsLimit.Set(0, false);
+  boxes.clear();
+  p.OnAdd();
+  EXPECT_EQ(boxes, std::vector<std::string>{"Maximum number of Alerts entries reached."});
+}
+
+TEST_F(PersonalAlertsPage, KeysDoubleClickAndTheWriteBack) {
+  AlertParams plain, volume;
+  volume.colorIndex = 1;
+  AddAlert(alerts.AlertMap, {"IBM", 12.5, 0, 0}, plain);
+  AddAlert(alerts.AlertMap, {"MSFT", 0, 2500, 0}, volume);
+  AddAlert(alerts.AlertMap, {"ZZZ", 1, 0, 0}, plain);
+  auto& p = Open();
+  ASSERT_EQ(p.list.GetItemCount(), 3);
+  p.list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  p.deleteButton->clickText->enabled = true;
+  // Delete while typing a note deletes a character, not the row (the key is not taken).
+  EXPECT_FALSE(Key(VK_DELETE, &p.noteEdit));
+  EXPECT_EQ(p.list.GetItemCount(), 3);
+  // In the list: Right on the last colour wraps to the first; 'N' clears the message flag.
+  p.list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  EXPECT_TRUE(Key(VK_RIGHT, &p.list));
+  EXPECT_EQ(p.list.GetAlertAt(1)->params.colorIndex, 0);
+  EXPECT_TRUE(Key('N', &p.list));
+  EXPECT_FALSE(p.list.GetAlertAt(1)->params.showMessage);
+  // A double click loads the volume alert: its volume, no price, "None" ticked.
+  p.OnListDoubleClick();
+  EXPECT_EQ(p.volumeEdit.GetWindowTextString(), "2500");
+  EXPECT_EQ(p.priceEdit.GetWindowTextString(), "");
+  EXPECT_TRUE(p.noneBox.checked);
+  EXPECT_EQ(p.SymbolText(), "MSFT");
+  // Delete in the list removes the row ZZZ after selecting it.
+  p.list.SetItemState(2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  p.deleteButton->clickText->enabled = true;
+  EXPECT_TRUE(Key(VK_DELETE, &p.list));
+  EXPECT_EQ(p.list.GetItemCount(), 2);
+  // Leaving the page: ZZZ removed, MSFT changed, IBM untouched (nothing sent for it).
+  link.Clear();
+  p.Deactivate();
+  EXPECT_EQ(alerts.AlertMap.Find({"ZZZ", 1, 0, 0}), nullptr);
+  ASSERT_NE(alerts.AlertMap.Find({"MSFT", 0, 2500, 0}), nullptr);
+  EXPECT_EQ(alerts.AlertMap.Find({"MSFT", 0, 2500, 0})->value.colorIndex, 0);
+  EXPECT_FALSE(alerts.AlertMap.Find({"MSFT", 0, 2500, 0})->value.showMessage);
+  for (const auto& row : link.updates)
+    for (const auto& field : row) EXPECT_EQ(field.find("IBM"), std::string::npos);
+  EXPECT_EQ(p.list.GetItemCount(), 0) << "the list is emptied when the page is left";
+  EXPECT_EQ(p.list.Owned(), 0u) << "and every row's alert freed";
+}
+
+TEST_F(PersonalAlertsPage, TheHintNamesTheAddAlertKey) {
+  auto* commands = dynamic_cast<QVConfigCommands*>(config.Commands());
+  ASSERT_NE(commands, nullptr);
+  auto& p = Open();
+  EXPECT_EQ(p.Hint(), "");
+  commands->CommandMap.Set({{QVKeyStroke::Of('A', QVKeyStroke::kCtrl), "AddAlert"}}, true);
+  EXPECT_EQ(p.Hint(), "Press <CTRL+A> to add alerts from main trading screen");
+}
+
+}  // namespace
+}  // namespace alertpage

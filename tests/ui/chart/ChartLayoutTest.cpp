@@ -1,0 +1,214 @@
+// The chart's geometry without a window: the panes present by study with their value ranges
+// (scale, offset, the least range, rounding, volume from 0), the strips, the split of the
+// height, the mapping of times to bar positions, the grid values of a pane below zero, and
+// a tool's pick test.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "tests/support/SeededTimeZones.h"
+#include "ui/chart/AChartODParam.h"
+#include "ui/draw/Canvas.h"
+#include "ui/chart/ChartLayers.h"
+#include "ui/chart/ChartLayout.h"
+#include "ui/chart/ChartTools.h"
+#include "ui/draw/ClickText.h"
+
+namespace chartlayouttest {
+
+using HistChartMessages::ChartPoint;
+using HistChartMessages::MsgHistChart;
+
+constexpr int64_t kDay = 864'000'000'000;
+
+std::shared_ptr<MsgHistChart> Bars(std::vector<std::pair<double, double>> lowHigh, int64_t volume = 1000) {
+  auto chart = std::make_shared<MsgHistChart>();
+  chart->text = "T";
+  chart->periodCode = 8;
+  int64_t t = 19'000 * kDay;
+  for (auto [lo, hi] : lowHigh) {
+    chart->bars.emplace_back(t, volume, lo, hi, lo, hi, (lo + hi) / 2);
+    t += kDay;
+  }
+  return chart;  // the bar in progress has not started
+}
+
+AChartODParam Param(bool volume, double scale = 1.05, double offset = 0, uint64_t count = 10, bool buttons = false) {
+  AChartStyle style;
+  style.studies = {"pr__1"};
+  if (volume) style.studies.push_back("vl_5");
+  AChartParam params;
+  params.barCount = count;
+  AChartODParam::Buttons strip;
+  if (buttons) strip.push_back(std::make_shared<ClickText>("90 Day", RECT{}, nullptr, 0, ClickText::InvalidateOnly()));
+  return AChartODParam("T", style, params, AChartShared{}, {}, strip, scale, offset, false, true, buttons, false, 0, 0);
+}
+
+TEST(ChartLayout, PanesRangesAndStrips) {
+  const RECT client{0, 0, 600, 400};
+  struct Case {
+    const char* what;
+    bool volume;
+    double scale, offset;
+    std::vector<std::pair<double, double>> bars;
+    double top, bottom;
+  } cases[] = {
+      {"a range scaled by 1.05 about its middle", false, 1.05, 0, {{10, 20}, {12, 18}}, 20.25, 9.75},
+      {"shifted by a fraction of the price", false, 1.05, 0.5, {{10, 20}, {12, 18}}, 20.75, 10.25},
+      {"a flat series shows at least 0.01", true, 1.05, 0, {{5, 5}, {5, 5}}, 5.005, 4.995},
+      {"rounded to 0.0001", false, 1.0, 0, {{1.00001, 1.02049}}, 1.0205, 1.0},
+      {"a narrow range widened to 0.01", false, 1.0, 0, {{1.00001, 1.00049}}, 1.0053, 0.9953},
+      {"no bars: 0 to 1", false, 1.0, 0, {}, 1, 0},
+  };
+  for (const Case& c : cases) {
+    const ChartLayout l = LayoutChart(client, Param(c.volume, c.scale, c.offset), Bars(c.bars, 500));
+    ASSERT_TRUE(l.Pane(1)) << c.what;
+    EXPECT_NEAR(l.Pane(1)->top, c.top, 1e-9) << c.what;
+    EXPECT_NEAR(l.Pane(1)->bottom, c.bottom, 1e-9) << c.what;
+    EXPECT_EQ(l.Pane(3) != nullptr, c.volume) << c.what;
+    if (c.volume) {
+      EXPECT_EQ(l.Pane(3)->bottom, 0) << c.what;
+      EXPECT_DOUBLE_EQ(l.Pane(3)->top, 500 * 1.05) << c.what;
+    }
+  }
+  // With a volume pane the price pane takes 3 of 4 parts of the panes' height.
+  const ChartLayout l = LayoutChart(client, Param(true, 1.05, 0, 10, true), Bars({{1, 2}, {2, 3}}));
+  const RECT plot = l.PlotRect();
+  EXPECT_EQ(l.Pane(1)->rect.bottom - l.Pane(1)->rect.top, (plot.bottom - plot.top) * 3 / 4);
+  EXPECT_EQ(l.Pane(3)->rect.top, l.Pane(1)->rect.bottom);
+  EXPECT_EQ(l.Pane(3)->rect.bottom, l.timeAxis.rect.top);
+  // Header on top, buttons at the bottom, the time axis above them, the value axes right.
+  EXPECT_EQ(l.headerStrip.top, 0);
+  EXPECT_EQ(l.Pane(1)->rect.top, l.headerStrip.bottom);
+  EXPECT_EQ(l.buttonStrip.bottom, 400);
+  EXPECT_EQ(l.timeAxis.rect.bottom, l.buttonStrip.top);
+  EXPECT_EQ(l.valueAxes.front().rect.left, l.Pane(1)->rect.right);
+  EXPECT_EQ(l.valueAxes.front().rect.right, 600);
+  EXPECT_TRUE(IsRectEmpty(l.toolStrip));
+  // The values map to the pane's edges.
+  const OffDrawParamPaneRange& p = *l.Pane(1);
+  EXPECT_EQ(p.ValueToY(p.top), p.rect.top);
+  EXPECT_EQ(p.ValueToY(p.bottom), p.rect.bottom);
+  EXPECT_NEAR(p.YToValue(p.ValueToYExact(1.7)), 1.7, 1e-9);
+}
+
+TEST(ChartLayout, TimesMapToTheCentresOfTheirBars) {
+  const ChartLayout l = LayoutChart(RECT{0, 0, 600, 400}, Param(false, 1.05, 0, 4), Bars({{1, 2}, {1, 2}, {1, 2}, {1, 2}, {1, 2}, {1, 2}}));
+  const OffDrawParamPaneRange& p = *l.Pane(1);
+  ASSERT_EQ(p.first, 3);  // six bars and the bar in progress; four shown
+  ASSERT_EQ(p.count, 4);
+  const ChartXMapping m(p, 8);
+  EXPECT_EQ(m.Elements(), 6);  // the bar in progress has no time yet
+  const int64_t t0 = p.series->bars[0].time;
+  struct Case {
+    int64_t time;
+    double pos;
+  } cases[] = {
+      {t0 + 3 * kDay, 0.5},             // the first bar shown
+      {t0 + 3 * kDay + kDay / 4, 0.75},  // a quarter of the way to the next bar
+      {t0 + 5 * kDay, 2.5},             // the last bar with a time
+      {t0 + 7 * kDay, 4.5},             // past the end: whole periods on
+      {t0 - 2 * kDay, -4.5},            // before the start
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(m.BarPosOfTime(c.time), c.pos) << c.time;
+  EXPECT_EQ(m.TimeOfBarPos(0.9), t0 + 3 * kDay);
+  EXPECT_EQ(m.TimeOfBarPos(4.2), t0 + 7 * kDay);  // extrapolated past the last time
+  EXPECT_NEAR(m.XOfBarPos(0.5), p.BarToX(p.first), 1);
+  EXPECT_EQ(TimesToBarPositions(p, 8, {t0 + 3 * kDay, t0 + 4 * kDay}), (std::vector<double>{0.5, 1.5}));
+}
+
+TEST(ChartLayout, APaneBelowZeroHasItsGridValues) {
+  OffDrawParamPaneRange pane;
+  pane.rect = RECT{0, 0, 300, 200};
+  pane.top = -1;
+  pane.bottom = -5;
+  pane.plotWidth = 300;
+  const Gridlines grid(pane, ChartColours{}, 40, true, false, false);
+  ASSERT_FALSE(grid.values.empty());
+  for (double v : grid.values) {
+    EXPECT_LE(v, -1 + 1e-9);
+    EXPECT_GE(v, -5 - 1e-9);
+    const double step = grid.values.size() > 1 ? grid.values[1] - grid.values[0] : 1;
+    EXPECT_NEAR(std::remainder(v, step), 0, 1e-9);  // whole multiples of the step
+  }
+  // Across zero too.
+  pane.top = 3;
+  pane.bottom = -3;
+  const Gridlines across(pane, ChartColours{}, 40, true, false, false);
+  EXPECT_NE(std::find(across.values.begin(), across.values.end(), 0.0), across.values.end());
+}
+
+TEST(ChartLayout, ExtendedHoursAreShadedAndDaysSeparated) {
+  LoadSeededTimeZones();
+  // Half-hour bars over two days from 8:00 to 18:00 Eastern: 20 a day.
+  auto chart = std::make_shared<MsgHistChart>();
+  chart->periodCode = 6;
+  for (int64_t day : {19'000, 19'001})
+    for (int k = 0; k < 20; ++k)
+      chart->bars.emplace_back(EasternMidnightOfDay(day) + (480 + 30 * k) * 600'000'000LL, 100, 10, 11, 9, 10.5, 10);
+  OffDrawParamPaneRange pane;
+  pane.rect = RECT{0, 0, 400, 100};
+  pane.top = 12;
+  pane.bottom = 8;
+  pane.first = 0;
+  pane.count = 40;
+  pane.plotWidth = 400;
+  pane.series = chart;
+  ChartColours colours;
+  colours.background = 0;
+  auto draw = [&](int32_t session) {
+    auto canvas = std::make_unique<OffDrawGraphics::Canvas>(RECT{0, 0, 400, 100});
+    canvas->GetView().FillRect(RECT{0, 0, 400, 100}, 0xFF000000u);
+    Gridlines(pane, colours, 40, false, false, true, session).Draw(*canvas);
+    return canvas;
+  };
+  auto at = [](const OffDrawGraphics::Canvas& c, int32_t bar) { return c.GetView().At(bar * 10 + 5, 50); };
+  const auto shaded = draw(2), plain = draw(0);
+  EXPECT_NE(at(*shaded, 0), 0xFF000000u);   // 8:00
+  EXPECT_EQ(at(*shaded, 5), 0xFF000000u);   // 10:30
+  EXPECT_NE(at(*shaded, 17), 0xFF000000u);  // 16:30
+  EXPECT_NE(at(*shaded, 0), at(*shaded, 17));  // before and after in their own colours
+  EXPECT_EQ(at(*plain, 0), 0xFF000000u);
+  // The line between the two days, in both.
+  for (const auto* c : {shaded.get(), plain.get()}) EXPECT_NE(c->GetView().At(199, 50) | c->GetView().At(200, 50), 0xFF000000u);
+}
+
+TEST(ChartLayout, AToolIsPickedWhereItIsDrawn) {
+  LoadSeededTimeZones();
+  const ChartLayout l = LayoutChart(RECT{0, 0, 600, 400}, Param(false, 1.0, 0, 10),
+                                    Bars({{1, 2}, {1, 2}, {1, 2}, {1, 2}, {1, 2}, {1, 2}, {1, 2}, {1, 2}, {1, 2}, {1, 2}}));
+  const OffDrawParamPaneRange& p = *l.Pane(1);
+  TrendlinePlotParam::Spec spec;
+  spec.firstTime = p.series->bars[2].time;
+  spec.secondTime = p.series->bars[6].time;
+  spec.firstPrice = spec.secondPrice = 1.5;
+  const int32_t y = p.ValueToY(1.5), x = (p.BarToX(2) + p.BarToX(6)) / 2;
+  struct Case {
+    int32_t kind;
+    POINT at;
+    bool hit;
+  } cases[] = {
+      {0, {x, y}, true},                     // a segment between its ends
+      {0, {p.BarToX(8), y}, false},          // past its end
+      {1, {p.BarToX(8), y}, true},           // a ray goes on
+      {2, {p.BarToX(0), y}, true},           // an extended line both ways
+      {5, {p.BarToX(9), y}, true},           // a horizontal line across the pane
+      {5, {x, y - 40}, false},
+      {3, {p.BarToX(2), p.rect.top + 5}, true},  // a date range's edges span the pane
+  };
+  const int32_t t = 4;
+  for (const Case& c : cases) {
+    spec.kind = c.kind;
+    EXPECT_EQ(ToolHit(spec, l, 8, RECT{c.at.x - t, c.at.y - t, c.at.x + t, c.at.y + t}), c.hit) << c.kind;
+  }
+  // Text form round trip, the symbol's separator replaced.
+  spec.symbol = "A_B";
+  const TrendlinePlotParam::Spec back = TrendlinePlotParam::Make(spec)->Read();
+  EXPECT_EQ(back.symbol, "A B");
+  EXPECT_EQ(back.firstTime, spec.firstTime);
+  EXPECT_DOUBLE_EQ(back.firstPrice, 1.5);
+  EXPECT_EQ(back.kind, spec.kind);
+}
+
+}  // namespace chartlayouttest

@@ -1,0 +1,203 @@
+#pragma once
+// A chart window in the fake backend with its drawing strand drained by hand, against the
+// simulated chart and quote servers over loopback (IBM with two years of history, .SPX).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Business/charts/AChartCache.h"
+#include "Business/charts/ServiceHistChart.h"
+#include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/secmaster/MarketData.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigSettings.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/AppRuntime.h"
+#include "sim/HistChartServer.h"
+#include "tests/Business/charts/ChartServicesFixture.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/SeededTimeZones.h"
+#include "ui/chart/NBAChartWnd.h"
+#include "ui/chart/NBAChartWndImpl.h"
+#include "tests/ui/draw/PngFile.h"
+#include "ui/chart/ChartLayout.h"
+#include "ui/draw/Canvas.h"
+#include "ui/draw/ClickText.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/LayoutTypes.h"
+
+namespace charttest {
+
+using namespace quotetest;
+using HistChartMessages::ChartPoint;
+
+class HostWnd : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+
+class ChartWindowFixture : public ChartServicesFixture {
+ protected:
+  void SetUp() override {
+    ServiceQuoteFixture::SetUp();
+    LoadSeededTimeZones();
+    GroupManager::Instance().Reset();
+    config_.SetupBeneficial(true);
+    host_.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
+    auto history = std::make_shared<nbsim::ChartHistory>(3, CurrentDayNumber(), 2);
+    // The history ends where the quote server's level 1 of IBM is (its price from the symbol).
+    uint64_t h = 1469598103934665603ull;
+    for (char c : std::string("IBM")) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    history->AddSymbol("IBM", static_cast<double>(1000 + h % 49'000) / 100 - 0.5, 3'000'000);
+    history->AddSymbol(".SPX", 5000, 0, true);
+    StartChartServices(std::move(history));
+    if (HasFatalFailure()) return;
+    // The charts' market data subscribes through the model's quote service.
+    MarketDataEnvironment::Get().quoteService = [this] { return quote_; };
+    NBAChartWnd::StrandSource() = [this] { return drawStrand_; };
+    NBAChartWnd::ServicesSource() = [this] {
+      ChartServices s;
+      s.cache = cache_.get();
+      s.quoteService = quote_.get();
+      s.histChartService = histChart_.get();
+      s.config = [this] { return &config_; };
+      s.log = [this](const std::string& c, const std::string& t) { logs_.push_back(c + t); };
+      return s;
+    };
+  }
+  void TearDown() override {
+    for (auto& w : windows_) Close(*w);
+    windows_.clear();
+    drawPort_.Drain();
+    nettest::PumpPending();
+    NBAChartWnd::StrandSource() = nullptr;
+    MarketDataEnvironment::Get().quoteService = nullptr;
+    NBAChartWnd::ServicesSource() = [] { return ChartServices::FromApplication(); };
+    StopChartServices();
+    GroupManager::Instance().Reset();
+    ServiceQuoteFixture::TearDown();
+  }
+
+  NBAChartWnd& Open() {
+    auto l = std::make_shared<LayoutAChart>();
+    l->windowTypeName = "NB Chart";
+    l->parentWindow = &host_;
+    l->rect = RECT{0, 0, 626, 325};
+    auto w = std::make_unique<NBAChartWnd>();
+    EXPECT_TRUE(w->Create(l));
+    fake_.Pump();  // the creation step: the core starts
+    Settle();
+    windows_.push_back(std::move(w));
+    return *windows_.back();
+  }
+  void Close(NBAChartWnd& w) {
+    w.DestroyWindowThreaded(nullptr);
+    drawPort_.Drain();
+    nettest::PumpPending();
+  }
+  // Both threads of the chart run what they have.
+  void Settle() {
+    for (int i = 0; i < 5; ++i) {
+      nettest::PumpPending();
+      fake_.Pump();
+      drawPort_.Drain();
+    }
+  }
+  bool Until(const std::function<bool()>& pred) {
+    return nettest::PumpUntil([&] {
+      drawPort_.Drain();
+      fake_.Pump();
+      return pred();
+    });
+  }
+  QVConfigSettings& Settings() { return config_.Settings(); }
+  std::vector<std::string> Asks() {
+    std::vector<std::string> out;
+    for (const std::string& r : chartSim_->Requests())
+      if (r.rfind("AS", 0) == 0) out.push_back(r.substr(0, r.rfind('|')));
+    return out;
+  }
+  void SetParams(NBAChartWndImpl& m, int32_t period, uint64_t count, bool days = false, int32_t session = 0) {
+    AChartParam p;
+    p.period = period;
+    p.barCount = count;
+    p.daysBack = days;
+    p.session = session;
+    m.chartParam.Set(p, true);
+    m.intraday.store(period < 8);
+  }
+
+  // A window showing IBM's bars for the parameters, laid out.
+  NBAChartWnd& OpenWithBars(int32_t period = 8, uint64_t count = 90) {
+    NBAChartWnd& w = Open();
+    NBAChartWndImpl& m = w.Impl();
+    SetParams(m, period, count);
+    m.SetSymbolFromWindow("IBM");
+    EXPECT_TRUE(Until([&] {
+      auto r = m.RawData("IBM");
+      const OffDrawParamCrossHairs cross = m.drawHost->GetCrossHairs();
+      return r && r->combined && cross.layout && !cross.layout->panes.empty() &&
+             cross.layout->panes[0].series == r->combined && cross.param->params.barCount == count;
+    }));
+    Settle();
+    return w;
+  }
+  const ChartLayout& Geometry(NBAChartWnd& w) {
+    geometry_ = w.Impl().drawHost->GetCrossHairs().layout;
+    return *geometry_;
+  }
+  // The centre of a shown bar (0 the first shown) at a price.
+  POINT BarPoint(NBAChartWnd& w, int32_t bar, double price) {
+    const OffDrawParamPaneRange& p = *Geometry(w).Pane(1);
+    return POINT{p.BarToX(p.first + bar), p.ValueToY(price)};
+  }
+  // Scripted input at client points of the window (its client area is at the screen origin).
+  void MoveTo(POINT p) {
+    fake_.MoveMouse(p);
+    Settle();
+  }
+  void Press(POINT p) {
+    MoveTo(p);
+    fake_.PressButton();
+    Settle();
+  }
+  void Release(POINT p) {
+    MoveTo(p);
+    fake_.ReleaseButton();
+    Settle();
+  }
+  void ClickAt(POINT p) {
+    Press(p);
+    Release(p);
+  }
+
+  std::shared_ptr<const ChartLayout> geometry_;
+  // The thread's strand is there before the configuration, which announces its changes through it.
+  bool attached_ = (AppRuntime::AttachMainThread(), true);
+  plat::WindowLayerFakeBackend fake_;
+  QVConfig config_{"trader", true};
+  HostWnd host_;
+  rt_test::ManualPort drawPort_;
+  StrandPtr drawStrand_ = Strand::Create(drawPort_.Port());
+  std::vector<std::unique_ptr<NBAChartWnd>> windows_;
+  std::vector<std::string> logs_;
+};
+
+// How many pixels of a canvas have the colour (0x00BBGGRR).
+inline int ColourCount(const OffDrawGraphics::Canvas& canvas, uint32_t colour) {
+  const BitsView v = canvas.GetView();
+  const RECT b = v.GetBounds();
+  const uint32_t want = GraphicsUnits::ToArgb(colour);
+  int n = 0;
+  for (int32_t y = b.top; y < b.bottom; ++y)
+    for (int32_t x = b.left; x < b.right; ++x) n += v.At(x, y) == want;
+  return n;
+}
+
+}  // namespace charttest

@@ -1,0 +1,551 @@
+// The chart window as a trader drives it, through the fake backend's mouse and keys against
+// the simulated servers: the wheel, keys and pages, axis drags, the zoom band, the trend line
+// tools, selecting and moving lines, the crosshair, the menu and its commands, the chart
+// buttons of a page, "Save to File", typing a symbol, the overlay buttons, the cursors and
+// the two-step close.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/gui/KeyState.h"
+#include "platform/gui/Menu.h"
+#include "tests/ui/chart/ChartWindowFixture.h"
+#include "ui/chart/ChartCursors.h"
+#include "ui/chart/ChartTools.h"
+#include "ui/chart/MouseInputLayer.h"
+#include "ui/controls/EditDrop.h"
+#include "ui/frame/IWindowManager.h"
+
+namespace chartwindowtest {
+
+using namespace charttest;
+
+class ChartWindowTest : public ChartWindowFixture {
+ protected:
+  AChartParam View(NBAChartWnd& w) { return w.Impl().chartParam.Get(); }
+  uint32_t Flags(NBAChartWnd& w) { return w.Impl().drawHost->GetMouseLocation()->flags; }
+  std::vector<std::string> Lines(NBAChartWnd& w) {
+    std::vector<std::string> out;
+    for (const std::string& s : w.Impl().chartStyle.Get().studies)
+      if (s.rfind("tl_", 0) == 0) out.push_back(s);
+    return out;
+  }
+  TrendlinePlotParam::Spec Line(const std::string& text) { return TrendlinePlotParam(text).Read(); }
+  int64_t BarTime(NBAChartWnd& w, int32_t bar) {
+    const OffDrawParamPaneRange& p = *Geometry(w).Pane(1);
+    return p.series->Element(static_cast<size_t>(p.first + bar)).time;
+  }
+  // A segment from bar a to bar b at the prices given, drawn with two clicks.
+  void DrawSegment(NBAChartWnd& w, int32_t a, double pa, int32_t b, double pb) {
+    w.StartTrendlineKind(0);
+    ClickAt(BarPoint(w, a, pa));
+    ClickAt(BarPoint(w, b, pb));
+    Settle();
+  }
+  // Two segments: bars 10 to 30 at 80 % of the price pane's height, bars 50 to 70 at 20 %.
+  std::pair<double, double> DrawTwoLines(NBAChartWnd& w) {
+    const OffDrawParamPaneRange& p = *Geometry(w).Pane(1);
+    const double high = p.bottom + (p.top - p.bottom) * 0.8, low = p.bottom + (p.top - p.bottom) * 0.2;
+    DrawSegment(w, 10, high, 30, high);
+    DrawSegment(w, 50, low, 70, low);
+    return {high, low};
+  }
+  void Key(UINT vk, bool down) {
+    if (down)
+      fake_.KeyDown(vk);
+    else
+      fake_.KeyUp(vk);
+  }
+  double MidPrice(NBAChartWnd& w) {
+    const OffDrawParamPaneRange& p = *Geometry(w).Pane(1);
+    return (p.top + p.bottom) / 2;
+  }
+};
+
+TEST_F(ChartWindowTest, TheWheelKeysAndPagesChangeTheView) {
+  NBAChartWnd& w = OpenWithBars();
+  NBAChartWndImpl& m = w.Impl();
+  const POINT over = BarPoint(w, 45, MidPrice(w));
+  MoveTo(over);
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    uint64_t count, offset;
+  } cases[] = {
+      {"a notch away adds 90 / 15", [&] { fake_.ScrollWheel(120); }, 96, 0},
+      {"a notch towards removes 90 / 16", [&] { fake_.ScrollWheel(-120); }, 85, 0},
+      {"Shift scrolls back 90 / 40", [&] { Key(VK_SHIFT, true); fake_.ScrollWheel(120); Key(VK_SHIFT, false); }, 90, 2},
+      {"Shift towards the newest stops at 0",
+       [&] { Key(VK_SHIFT, true); fake_.ScrollWheel(-120); Key(VK_SHIFT, false); }, 90, 0},
+      {"Page Up scrolls 90 * 3 / 4 back", [&] { w.SendMessage(WM_COMMAND, NBAChartWnd::kPageUp, 0); }, 90, 67},
+      {"left adds 90 / 15", [&] { w.SendMessage(WM_COMMAND, NBAChartWnd::kLeft, 0); }, 96, 0},
+      {"right removes 90 / 20", [&] { w.SendMessage(WM_COMMAND, NBAChartWnd::kRight, 0); }, 86, 0},
+      {"Shift left scrolls one bar",
+       [&] { Key(VK_SHIFT, true); w.SendMessage(WM_COMMAND, NBAChartWnd::kLeft, 0); Key(VK_SHIFT, false); }, 90, 1},
+      {"line up and down do nothing", [&] { w.SendMessage(WM_COMMAND, 30341, 0); w.SendMessage(WM_COMMAND, 30342, 0); },
+       90, 0},
+  };
+  for (const Case& c : cases) {
+    w.SetViewRange(90, 0);
+    Settle();
+    c.act();
+    Settle();
+    EXPECT_EQ(View(w).barCount, c.count) << c.what;
+    EXPECT_EQ(View(w).barOffset, c.offset) << c.what;
+  }
+  w.SetViewRange(90, 67);
+  w.SendMessage(WM_COMMAND, NBAChartWnd::kPageDown, 0);
+  EXPECT_EQ(View(w).barOffset, 0u);
+
+  // Alt zooms the price axis by 0.1 a notch, never below 0.05; Ctrl shifts it by 0.05.
+  Key(VK_MENU, true);
+  fake_.ScrollWheel(120);
+  EXPECT_DOUBLE_EQ(m.DrawParam()->priceScale, 1.15);
+  for (int i = 0; i < 20; ++i) fake_.ScrollWheel(-120);
+  EXPECT_DOUBLE_EQ(m.DrawParam()->priceScale, 0.05);
+  Key(VK_MENU, false);
+  Key(VK_CONTROL, true);
+  fake_.ScrollWheel(120);
+  Key(VK_CONTROL, false);
+  EXPECT_DOUBLE_EQ(m.DrawParam()->priceOffset, 0.05);
+  // A scaled chart shows the reset button; its click restores 1.05 and 0.
+  Settle();
+  ASSERT_TRUE(m.scaleResetButton);
+  m.scaleResetButton->onClick(m.scaleResetButton.get());
+  Settle();
+  EXPECT_DOUBLE_EQ(m.DrawParam()->priceScale, 1.05);
+  EXPECT_DOUBLE_EQ(m.DrawParam()->priceOffset, 0);
+  EXPECT_FALSE(m.scaleResetButton);
+}
+
+TEST_F(ChartWindowTest, ScrollingPastTheOldestBarClampsWithoutANewRequestAndTheNewestBarsButtonReturns) {
+  NBAChartWnd& w = OpenWithBars();
+  NBAChartWndImpl& m = w.Impl();
+  auto record = m.RawData("IBM");
+  ASSERT_TRUE(record->history->historyExhausted);  // two years asked for 14,400 days
+  const uint64_t available = record->combined->bars.size() + 1;
+  const size_t asks = Asks().size();
+  w.SetViewRange(90, static_cast<int64_t>(available));
+  Settle();
+  EXPECT_EQ(View(w).barCount, 90u);
+  EXPECT_EQ(View(w).barOffset, available - 90);
+  EXPECT_EQ(Asks().size(), asks);
+  EXPECT_EQ(m.RawData("IBM"), record);  // the bars stay
+  // No view shows fewer than one bar.
+  w.SetViewRange(0, 0);
+  EXPECT_EQ(View(w).barCount, 1u);
+  // Scrolled back, the newest-bars button shows; it returns to offset 0 with the same count.
+  w.SetViewRange(50, 30);
+  Settle();
+  ASSERT_TRUE(m.scrollBackButton);
+  m.scrollBackButton->onClick(m.scrollBackButton.get());
+  Settle();
+  EXPECT_EQ(View(w).barCount, 50u);
+  EXPECT_EQ(View(w).barOffset, 0u);
+  EXPECT_FALSE(m.scrollBackButton);
+}
+
+TEST_F(ChartWindowTest, AxisDragsZoomAndScrollAndAControlDragLeftKeepsOneBar) {
+  NBAChartWnd& w = OpenWithBars();
+  NBAChartWndImpl& m = w.Impl();
+  const ChartLayout& g = Geometry(w);
+  const RECT axis = g.valueAxes.front().rect;
+  const POINT onAxis{(axis.left + axis.right) / 2, (axis.top + axis.bottom) / 2};
+  const int32_t h = g.Pane(1)->rect.bottom - g.Pane(1)->rect.top;
+  // Price axis: down by a tenth of the pane zooms out by 2 * 1.05 / 10.
+  Press(onAxis);
+  EXPECT_TRUE(Flags(w) & MouseLoc::kDragPriceAxis);
+  MoveTo(POINT{onAxis.x, onAxis.y + h / 10});
+  EXPECT_NEAR(m.DrawParam()->priceScale, 1.05 + (h / 10) * 2 * 1.05 / h, 1e-9);
+  MoveTo(POINT{onAxis.x, g.Pane(1)->rect.top});  // far up: never below 0.05
+  EXPECT_NEAR(m.DrawParam()->priceScale, std::max(0.05, 1.05 + (g.Pane(1)->rect.top - onAxis.y) * 2 * 1.05 / h), 1e-9);
+  Release(POINT{onAxis.x, g.Pane(1)->rect.top});
+  EXPECT_EQ(Flags(w) & (MouseLoc::kDragPriceAxis | MouseLoc::kLeftDown), 0u);
+  m.ResetVerticalScale();
+  Settle();
+
+  // Time axis: three bar widths right scroll three bars back.
+  const OffDrawParamPaneRange& price = *Geometry(w).Pane(1);
+  const int32_t barWidth = price.plotWidth / price.count;
+  const RECT time = Geometry(w).timeAxis.rect;
+  const POINT onTime{(time.left + time.right) / 2, (time.top + time.bottom) / 2};
+  Press(onTime);
+  EXPECT_TRUE(Flags(w) & MouseLoc::kDragTimeAxis);
+  MoveTo(POINT{onTime.x + 3 * barWidth, onTime.y});
+  EXPECT_EQ(View(w).barOffset, 3u);
+  EXPECT_EQ(View(w).barCount, 90u);
+  Release(POINT{onTime.x + 3 * barWidth, onTime.y});
+  // With Ctrl a drag to the left takes bars away, down to one: the whole axis is more than
+  // the ten bars shown.
+  w.SetViewRange(10, 0);
+  Settle();
+  Key(VK_CONTROL, true);
+  Press(POINT{time.right - 1, onTime.y});
+  MoveTo(POINT{time.left + 1, onTime.y});
+  Key(VK_CONTROL, false);
+  Release(POINT{time.left + 1, onTime.y});
+  EXPECT_EQ(View(w).barCount, 1u);
+  EXPECT_EQ(View(w).barOffset, 0u);
+}
+
+TEST_F(ChartWindowTest, AZoomBandFromBarTenToBarThirtyShowsThoseTwentyOneBars) {
+  NBAChartWnd& w = OpenWithBars();
+  const int64_t t30 = BarTime(w, 30);
+  w.StartZoom();
+  EXPECT_TRUE(Flags(w) & MouseLoc::kZoomFirst);
+  ClickAt(BarPoint(w, 10, MidPrice(w)));
+  EXPECT_TRUE(Flags(w) & MouseLoc::kZoomSecond);
+  ClickAt(BarPoint(w, 30, MidPrice(w)));
+  Settle();
+  EXPECT_EQ(View(w).barCount, 21u);
+  EXPECT_EQ(View(w).barOffset, 59u);
+  EXPECT_FALSE(View(w).daysBack);
+  EXPECT_EQ(Flags(w) & MouseLoc::kToolMask, 0u);
+  // Bar 30 is the newest bar shown.
+  const OffDrawParamPaneRange& p = *Geometry(w).Pane(1);
+  EXPECT_EQ(p.series->Element(static_cast<size_t>(p.first + p.count - 1)).time, t30);
+}
+
+TEST_F(ChartWindowTest, TrendLinesTakeTwoClicksAHorizontalLineOneAndEscapeCancels) {
+  NBAChartWnd& w = OpenWithBars();
+  const double price = MidPrice(w);
+  DrawSegment(w, 20, price, 40, price);
+  ASSERT_EQ(Lines(w).size(), 1u);
+  TrendlinePlotParam::Spec line = Line(Lines(w)[0]);
+  EXPECT_EQ(line.kind, 0);
+  EXPECT_EQ(line.firstTime, BarTime(w, 20));  // snapped to the bars' times
+  EXPECT_EQ(line.secondTime, BarTime(w, 40));
+  EXPECT_EQ(line.symbol, "IBM");
+  EXPECT_EQ(line.pane, 1);
+  EXPECT_EQ(line.colour, w.Impl().chartStyle.Get().foreground);
+  EXPECT_EQ(Flags(w) & MouseLoc::kToolMask, 0u);
+
+  w.StartTrendlineKind(5);
+  ClickAt(BarPoint(w, 60, price));
+  ASSERT_EQ(Lines(w).size(), 2u);
+  line = Line(Lines(w)[1]);
+  EXPECT_EQ(line.kind, 5);
+  EXPECT_EQ(line.secondTime - line.firstTime, 3650LL * 864'000'000'000LL);
+
+  w.StartTrendlineKind(1);
+  EXPECT_TRUE(Flags(w) & MouseLoc::kTrendlineFirst);
+  w.SetFocus();
+  fake_.KeyDown(VK_ESCAPE);
+  fake_.KeyUp(VK_ESCAPE);
+  Settle();
+  EXPECT_EQ(Flags(w) & MouseLoc::kToolMask, 0u);
+  ClickAt(BarPoint(w, 70, price));
+  EXPECT_EQ(Lines(w).size(), 2u);
+
+  // Alt and a press start a line at once; it ends at the release.
+  Key(VK_MENU, true);
+  Press(BarPoint(w, 10, price));
+  Key(VK_MENU, false);
+  EXPECT_TRUE(Flags(w) & MouseLoc::kTrendlineSecond);
+  Release(BarPoint(w, 15, price));
+  ASSERT_EQ(Lines(w).size(), 3u);
+  EXPECT_EQ(Line(Lines(w)[2]).firstTime, BarTime(w, 10));
+  EXPECT_EQ(Line(Lines(w)[2]).secondTime, BarTime(w, 15));
+
+  // The lines are drawn in their colour.
+  RECT client{};
+  w.CWnd::GetClientRect(&client);
+  OffDrawGraphics::Canvas canvas(client);
+  w.PaintContent(canvas);
+  if (const char* dir = std::getenv("NB_SHOT_DIR")) WritePng(std::string(dir) + "/chart_lines.png", CopyView(canvas.GetView()));
+  EXPECT_GT(ColourCount(canvas, line.colour), 100);
+}
+
+TEST_F(ChartWindowTest, LinesAreHoveredClickedBoxSelectedMovedAndDeleted) {
+  NBAChartWnd& w = OpenWithBars();
+  NBAChartWndImpl& m = w.Impl();
+  const OffDrawParamPaneRange& p = *Geometry(w).Pane(1);
+  const auto [high, low] = DrawTwoLines(w);
+  ASSERT_EQ(Lines(w).size(), 2u);
+  const std::string first = Lines(w)[0];
+  // Over the first line: hovered; a click selects it alone.
+  MoveTo(BarPoint(w, 20, high));
+  EXPECT_TRUE(Flags(w) & MouseLoc::kHoverTools);
+  ASSERT_EQ(m.drawHost->GetHoveredTools()->size(), 1u);
+  EXPECT_EQ((*m.drawHost->GetHoveredTools())[0]->Text(), first);
+  ClickAt(BarPoint(w, 20, high));
+  ASSERT_EQ(m.drawHost->GetSelectedTools()->size(), 1u);
+  EXPECT_EQ(w.CountSelection().lineCount, 1);
+  // Grabbed and moved five bars right.
+  Press(BarPoint(w, 20, high));
+  MoveTo(BarPoint(w, 22, high));
+  EXPECT_TRUE(Flags(w) & MouseLoc::kDragging);
+  Release(BarPoint(w, 25, high));
+  Settle();
+  ASSERT_EQ(Lines(w).size(), 2u);
+  EXPECT_EQ(Line(Lines(w)[0]).firstTime, BarTime(w, 15));
+  EXPECT_EQ(Line(Lines(w)[0]).secondTime, BarTime(w, 35));
+  // A box over both selects both; the menu offers to delete the selected lines.
+  Press(BarPoint(w, 5, p.top - (p.top - p.bottom) * 0.05));
+  EXPECT_TRUE(Flags(w) & MouseLoc::kDragBox);
+  Release(BarPoint(w, 80, p.bottom + (p.top - p.bottom) * 0.05));
+  Settle();
+  EXPECT_EQ(m.drawHost->GetSelectedTools()->size(), 2u);
+  EXPECT_EQ(w.CountSelection().lineCount, 2);
+  CMenu menu;
+  menu.CreatePopupMenu();
+  w.AppendSettingsMenu(menu, 0, POINT{0, 0});
+  std::string text;
+  menu.GetMenuString(NBAChartWnd::kDeleteSelectedLines, text, MF_BYCOMMAND);
+  EXPECT_EQ(text, "Delete Selected Lines");
+  EXPECT_FALSE(menu.GetMenuState(NBAChartWnd::kDeleteSelectedLines, MF_BYCOMMAND) & MF_DISABLED);
+  EXPECT_TRUE(menu.GetMenuState(NBAChartWnd::kConfigure, MF_BYCOMMAND) == 0);
+  menu.GetMenuString(NBAChartWnd::kDeleteSelectedStudies, text, MF_BYCOMMAND);
+  EXPECT_EQ(text, "Delete Selected Study");
+  EXPECT_TRUE(menu.GetMenuState(NBAChartWnd::kDeleteSelectedStudies, MF_BYCOMMAND) & MF_DISABLED);
+  w.SendMessage(WM_COMMAND, NBAChartWnd::kDeleteSelectedLines, 0);
+  Settle();
+  EXPECT_TRUE(Lines(w).empty());
+}
+
+TEST_F(ChartWindowTest, MovingFromOneToolToAnotherChangesTheHoverAndRefreshes) {
+  NBAChartWnd& w = OpenWithBars();
+  NBAChartWndImpl& m = w.Impl();
+  const auto [high, low] = DrawTwoLines(w);
+  const OffDrawParamCrossHairs cross = m.drawHost->GetCrossHairs();
+  auto at = [&](POINT pt) { return std::make_shared<const MouseLoc>(MakeMouseLoc(0, pt, 1, 1, cross)); };
+  int refreshes = 0;
+  m.drawHost->onSelectionChanged = [&] { ++refreshes; };
+  m.drawHost->SelectAndDrag(at(BarPoint(w, 20, high)), nullptr, nullptr);
+  ASSERT_EQ(m.drawHost->GetHoveredTools()->size(), 1u);
+  refreshes = 0;
+  // One hovered tool to another: the same number, other members.
+  EXPECT_TRUE(m.drawHost->SelectAndDrag(at(BarPoint(w, 60, low)), nullptr, nullptr));
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ((*m.drawHost->GetHoveredTools())[0]->Text(), Lines(w)[1]);
+  // The same tool again: no refresh.
+  EXPECT_FALSE(m.drawHost->SelectAndDrag(at(BarPoint(w, 61, low)), nullptr, nullptr));
+  EXPECT_EQ(refreshes, 1);
+}
+
+TEST_F(ChartWindowTest, ThePointerBelongsToThePaneItIsIn) {
+  NBAChartWnd& w = OpenWithBars();
+  const ChartLayout& g = Geometry(w);
+  const OffDrawParamPaneRange* volume = g.Pane(3);
+  ASSERT_TRUE(volume);
+  // Just under the price pane, nearer its bottom edge than the volume pane's: the volume pane.
+  EXPECT_EQ(AttributePane(volume->rect.top + 2, g), 3);
+  EXPECT_EQ(AttributePane(g.Pane(1)->rect.bottom - 2, g), 1);
+  EXPECT_EQ(AttributePane(g.Pane(1)->rect.top + 5, g), 1);
+  // Outside the panes: the nearest edge.
+  EXPECT_EQ(AttributePane(g.timeAxis.rect.bottom, g), 3);
+}
+
+TEST_F(ChartWindowTest, TheCrosshairTogglesOnADoubleClickOrAPress) {
+  NBAChartWnd& w = OpenWithBars();
+  const POINT at = BarPoint(w, 45, MidPrice(w));
+  ClickAt(at);
+  EXPECT_FALSE(Flags(w) & MouseLoc::kCrosshair);  // double-click crosshairs by default
+  fake_.Advance(1000);                            // the next press starts a click of its own
+  MoveTo(at);
+  fake_.DoubleClick();
+  Settle();
+  EXPECT_TRUE(Flags(w) & MouseLoc::kCrosshair);
+  RECT client{};
+  w.CWnd::GetClientRect(&client);
+  OffDrawGraphics::Canvas canvas(client);
+  w.PaintContent(canvas);
+  // The vertical line runs the plot's height at the bar's centre.
+  const BitsView v = canvas.GetView();
+  const uint32_t fg = GraphicsUnits::ToArgb(w.Impl().chartStyle.Get().foreground);
+  const RECT plot = Geometry(w).PlotRect();
+  int onLine = 0;
+  for (int32_t y = plot.top; y < plot.bottom; ++y) onLine += v.At(at.x, y) == fg;
+  EXPECT_GT(onLine, (plot.bottom - plot.top) * 3 / 4);
+  fake_.Advance(1000);
+  fake_.DoubleClick();
+  Settle();
+  EXPECT_FALSE(Flags(w) & MouseLoc::kCrosshair);
+
+  // Without double-click crosshairs a press toggles them.
+  AChartShared shared = Settings().AChartShared.value;
+  shared.doubleClickCrosshairs = false;
+  Settings().AChartShared.Set(shared, true);
+  Settle();
+  fake_.Advance(1000);
+  ClickAt(at);
+  EXPECT_TRUE(Flags(w) & MouseLoc::kCrosshair);
+  fake_.Advance(1000);
+  ClickAt(at);
+  EXPECT_FALSE(Flags(w) & MouseLoc::kCrosshair);
+}
+
+TEST_F(ChartWindowTest, TheMenuListsTwentyStylesAndTheLineCommandsKeepOtherSymbolsLines) {
+  QVConfigStyle& styles = *config_.Style();
+  for (int i = 0; i < 25; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Style %02d", i);
+    styles.StoreStyle(name, StyleSpec());
+  }
+  NBAChartWnd& w = OpenWithBars();
+  CMenu menu;
+  menu.CreatePopupMenu();
+  w.AppendSettingsMenu(menu, 0, POINT{0, 0});
+  CMenu* style = nullptr;
+  for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+    std::string text;
+    menu.GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+    if (text == "Style") style = menu.GetSubMenu(i);
+  }
+  ASSERT_TRUE(style);
+  const std::set<std::string> names = styles.GetStyleNames();
+  ASSERT_GE(names.size(), 25u);
+  ASSERT_EQ(style->GetMenuItemCount(), 22);  // "Edit Styles", a separator, 20 names
+  EXPECT_EQ(style->GetMenuItemID(2), NBAChartWnd::kFirstStyle);
+  EXPECT_EQ(style->GetMenuItemID(21), NBAChartWnd::kLastStyle);
+  std::string text;
+  style->GetMenuString(21, text, MF_BYPOSITION);
+  EXPECT_EQ(text, *std::next(names.begin(), 19));
+  // With nothing grabbed, "Configure" is off.
+  EXPECT_TRUE(menu.GetMenuState(NBAChartWnd::kConfigure, MF_BYCOMMAND) & MF_DISABLED);
+
+  // "Delete Last" takes the last line without a symbol or of this symbol; "Delete All"
+  // takes this symbol's lines only.
+  AChartStyle s = w.Impl().chartStyle.Get();
+  auto line = [](const std::string& symbol, int64_t t) {
+    TrendlinePlotParam::Spec spec;
+    spec.firstTime = t;
+    spec.symbol = symbol;
+    return TrendlinePlotParam::Make(spec)->Text();
+  };
+  const std::string ibm = line("IBM", 1), msft = line("MSFT", 2), none = line("", 3);
+  s.studies.insert(s.studies.end(), {ibm, msft, none});
+  w.Impl().chartStyle.Set(s, true);
+  w.SendMessage(WM_COMMAND, NBAChartWnd::kDeleteLast, 0);
+  EXPECT_EQ(Lines(w), (std::vector<std::string>{ibm, msft}));
+  s = w.Impl().chartStyle.Get();
+  s.studies.push_back(none);
+  w.Impl().chartStyle.Set(s, true);
+  w.SendMessage(WM_COMMAND, NBAChartWnd::kDeleteAll, 0);
+  EXPECT_EQ(Lines(w), (std::vector<std::string>{msft, none}));
+  // A style from the menu replaces the chart's style.
+  w.SendMessage(WM_COMMAND, NBAChartWnd::kFirstStyle, 0);
+  EXPECT_TRUE(Lines(w).empty());
+}
+
+TEST_F(ChartWindowTest, ThePagesChartStepsThroughTheButtonsAndWraps) {
+  NBAChartWnd& w = OpenWithBars();
+  const int page = IWindowManager::Current().CurrentPage();
+  EXPECT_EQ(NBAChartWnd::FindChartForPage(page), &w);
+  std::vector<std::string> seen;
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_TRUE(RunChartPageCommand(NBAChartWnd::kChartButtonNext, page));
+    Settle();
+    seen.push_back(w.Impl().paramName);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"52 Week", "90 Day", "Intraday", "2 Hours", "52 Week"}));
+  EXPECT_TRUE(RunChartPageCommand(NBAChartWnd::kChartButtonPrev, page));
+  EXPECT_EQ(w.Impl().paramName, "2 Hours");
+  EXPECT_EQ(View(w).period, 2);
+  EXPECT_FALSE(RunChartPageCommand(30000, page));
+  // A closed chart leaves the registry.
+  Close(w);
+  EXPECT_EQ(NBAChartWnd::FindChartForPage(page), nullptr);
+  EXPECT_TRUE(RunChartPageCommand(NBAChartWnd::kChartButtonNext, page));  // nothing to step
+}
+
+TEST_F(ChartWindowTest, SaveToFileWritesEachSetOfBarsUnderItsName) {
+  NBAChartWnd& w = OpenWithBars();
+  std::ostringstream out;
+  w.WriteText(out);
+  const std::string text = out.str();
+  EXPECT_EQ(text.rfind("Time\tOpen\tHigh\tLow\tClose\tVolume\n\nIBM Historical Chart\n", 0), 0u);
+  const size_t merged = text.find("\n\nIBM Merged Chart\n");
+  ASSERT_NE(merged, std::string::npos);
+  EXPECT_EQ(text.find("Intraday Chart"), std::string::npos);  // a daily chart has none
+  auto record = w.Impl().RawData("IBM");
+  std::ostringstream rows;
+  record->combined->WriteText(rows);
+  EXPECT_EQ(text.substr(merged + 19), rows.str() + "\n");
+}
+
+TEST_F(ChartWindowTest, TypingALetterOverTheChartStartsASymbolAndADigitDoesNot) {
+  NBAChartWnd& w = OpenWithBars();
+  NBAChartWndImpl& m = w.Impl();
+  ASSERT_TRUE(m.symbolEdit);
+  w.SetFocus();
+  fake_.KeyDown('5', u"5");
+  fake_.KeyUp('5');
+  Settle();
+  EXPECT_FALSE(m.symbolEdit->Impl().editing);
+  fake_.KeyDown('M', u"m");
+  fake_.KeyUp('M');
+  Settle();
+  ASSERT_TRUE(m.symbolEdit->Impl().editing);
+  std::string typed;
+  m.symbolEdit->Impl().edit->GetWindowText(typed);
+  EXPECT_EQ(typed, "M");
+}
+
+TEST_F(ChartWindowTest, CursorsFollowTheFlagWord) {
+  struct Case {
+    uint32_t flags;
+    int32_t index;
+  } cases[] = {
+      {0, 0},
+      {MouseLoc::kDragPriceAxis, 2},
+      {MouseLoc::kDragTimeAxis, 1},
+      {MouseLoc::kHoverPriceAxis, 5},
+      {MouseLoc::kHoverTimeAxis, 4},
+      {MouseLoc::kDragging, 3},
+      {MouseLoc::kGrabPending, 6},
+      {MouseLoc::kHoverTools, 6},
+      {MouseLoc::kTrendlineFirst, 7},
+      {MouseLoc::kHoverOrders, 5},
+      {MouseLoc::kHoverOrders | MouseLoc::kDragging, 2},
+      {MouseLoc::kDragSummaryBox, 3},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ChartCursorIndex(c.flags), c.index) << std::hex << c.flags;
+  const std::array<HCURSOR, 8> set = ChartCursorSet(0xC8FFC8);
+  for (size_t i = 0; i < set.size(); ++i) {
+    ASSERT_TRUE(set[i]) << i;
+    const plat::PixelCursorImage* image = plat::PixelCursorOf(set[i]);
+    ASSERT_TRUE(image);
+    int ink = 0;
+    for (uint32_t px : image->pixels) ink += (px >> 24) != 0;
+    EXPECT_GT(ink, 20) << i;
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(set[i], set[j]);
+  }
+  EXPECT_EQ(ChartCursorSet(0xC8FFC8), set);  // kept
+  // The chart takes the cursor of its pointer.
+  NBAChartWnd& w = OpenWithBars();
+  const RECT axis = Geometry(w).valueAxes.front().rect;
+  MoveTo(POINT{(axis.left + axis.right) / 2, (axis.top + axis.bottom) / 2});
+  EXPECT_TRUE(Flags(w) & MouseLoc::kHoverPriceAxis);
+  EXPECT_EQ(w.Impl().cursor, w.Impl().cursors[5]);
+}
+
+struct DeletingParent : OffDrawGraphics::IThreadedWindowParent {
+  void OnThreadedWindowStopped() override {
+    ++calls;
+    window.reset();  // the frame destroys the window at once
+  }
+  std::unique_ptr<NBAChartWnd> window;
+  int calls = 0;
+};
+
+TEST_F(ChartWindowTest, TheWindowGoesOnlyAfterItsQueuedDrawingWork) {
+  NBAChartWnd& w = OpenWithBars();
+  DeletingParent parent;
+  parent.window = std::move(windows_.back());
+  windows_.pop_back();
+  int ran = 0;
+  for (int i = 0; i < 3; ++i) w.Impl().drawHost->PostDraw([&ran] { ++ran; });
+  w.DestroyWindowThreaded(&parent);
+  w.DestroyWindowThreaded(&parent);  // closing already: nothing more
+  nettest::PumpPending();
+  fake_.Pump();
+  EXPECT_EQ(parent.calls, 0);  // the strand has not run yet
+  EXPECT_EQ(ran, 0);
+  Settle();
+  EXPECT_EQ(ran, 3);
+  EXPECT_EQ(parent.calls, 1);
+  EXPECT_FALSE(parent.window);
+}
+
+}  // namespace chartwindowtest

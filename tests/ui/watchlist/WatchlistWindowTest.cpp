@@ -1,0 +1,685 @@
+// The watchlist window on the fake window layer with a manual scheduler: list names, lines
+// from the stored lists, symbol entry, the list modes with their groups, the entry box column,
+// timed highlights in virtual time, the shared row limit, copy and both pastes, "Remove",
+// "Add Mock Position", the options page and the stored map of watchlists.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Business/accounts/Account.h"
+#include "Business/accounts/AccountMessages.h"
+#include "Business/quotes/QuoteMessages.h"
+#include "config/QVConfigMessages.h"
+#include "config/QVConfigTrading.h"
+#include "Business/secmaster/MarketData.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigSettings.h"
+#include "config/QVConfigTest.h"
+#include "config/QVConfigWindows.h"
+#include "platform/core/Clock.h"
+#include "platform/gui/Clipboard.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/Menu.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/ObserverScheduler.h"
+#include "runtime/Strand.h"
+#include "tests/config/SectionTestSupport.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/ManualSchedulerTimer.h"
+#include "tests/support/QueuePump.h"
+#include "ui/controls/StockInput.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/QVDetachedFrame.h"
+#include "ui/grid/ColumnedListBox.h"
+#include "ui/grid/QVColumnedWnd2Impl.h"
+#include "ui/grid/rowlayout/SymbolRowColumns.h"
+#include "ui/grid/rowlayout/SymbolRowData.h"
+#include "ui/watchlist/QVWatchlistWnd.h"
+#include "ui/watchlist/UIState.h"
+#include "ui/watchlist/WatchlistPages.h"
+#include "ui/watchlist/WatchlistSymbolTable.h"
+
+namespace {
+
+class Host : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+WatchlistItem WlLine(const std::string& symbol, int32_t type = 1) { return WatchlistItem(symbol, type); }
+
+Watchlist List(const std::string& name, std::initializer_list<const char*> lines) {
+  Watchlist w(name);
+  for (const char* line : lines)
+    w.items.push_back(line[0] == '-' ? WlLine(line + 1, 0) : WlLine(line));
+  return w;
+}
+
+struct WatchlistWindowTest : testing::Test {
+  bool app = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), true);
+  plat::WindowLayerFakeBackend fake;
+  plat::ManualUtcClock clock{1'700'000'000 * plat::kTicksPerSecond};
+  rt_test::ManualPort schedPort;
+  StrandPtr schedStrand;
+  nbtest::ManualSchedulerTimer* timer = nullptr;
+  QVConfig config{"trader", true};
+  Host host;
+  std::vector<std::unique_ptr<QVWatchlistWndCommon>> windows;
+  WatchlistEnvironment savedEnv = WatchlistEnvironment::Instance();
+  std::vector<std::string> boxes, mockTrades;
+  std::vector<std::string> lookups;
+  int beeps = 0;
+  bool refuseLookups = false;
+  uint32_t limit = 0;
+
+  WatchlistWindowTest() {
+    QVConfig::current = &config;
+    GroupManager::Instance().Reset();
+    plat::SetUtcClock(&clock);
+    schedStrand = Strand::Create(schedPort.Port());
+    ObserverScheduler::SetApplication(
+        ObserverScheduler::Create(schedStrand.get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer)));
+    host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
+    auto& env = WatchlistEnvironment::Instance();
+    env.checkPermission = [](const std::string& s, const PermissionHolder& holder) {
+      if (holder) (*holder)(s, s.rfind("REF", 0) != 0);
+    };
+    env.messageBox = [this](const std::string& text) { boxes.push_back(text); };
+    env.beep = [this] { ++beeps; };
+    env.lookupOptionSymbol = [this](const std::string& text, std::function<void(const std::string&)> done, Observer*) {
+      lookups.push_back(text);
+      if (refuseLookups) return false;
+      done("!IBM 250117C150");
+      return true;
+    };
+    env.openMockTrade = [this](POINT, const std::string& symbol) { mockTrades.push_back(symbol); };
+    env.quoteNotices = nullptr;
+    auto& table = WatchlistSymbolTable::Instance();
+    table.Reset();
+    table.limit = [this] { return limit; };
+    table.applyMaxLimits = [this] { return limit != 0; };
+  }
+  ~WatchlistWindowTest() override {
+    for (auto& w : windows)
+      if (w->GetSafeHwnd()) w->DestroyWindow();
+    windows.clear();
+    if (host.GetSafeHwnd()) host.DestroyWindow();
+    Settle();
+    WatchlistSymbolTable::Instance().Reset();
+    WatchlistEnvironment::Instance() = savedEnv;
+    GroupManager::Instance().Reset();
+    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
+    schedStrand.reset();
+    schedPort.Drain();
+    plat::SetUtcClock(nullptr);
+    QVConfig::current = nullptr;
+  }
+
+  void Settle() {
+    for (int i = 0; i < 100; ++i) {
+      const int ran = schedPort.Drain() + fake.Pump();
+      nbtest::PumpPending();
+      if (ran == 0 && !schedPort.HasWork()) break;
+    }
+  }
+  // Virtual time: the scheduler's tasks and the window timers (the settings apply) due by then.
+  void Advance(int64_t milliseconds) {
+    for (int64_t step = 0; step < milliseconds; step += 5) {
+      clock.Advance(5 * 10'000);
+      if (timer) timer->Fire();
+      fake.Advance(5);
+      Settle();
+    }
+  }
+  void Store(std::initializer_list<Watchlist> lists) {
+    UIState::Map map = UIState::Watchlists();
+    for (const Watchlist& w : lists) map[w.name] = w;
+    UIState::SetWatchlists(map);
+  }
+  QVWatchlistWndCommon& Open(const std::string& settings = {}) {
+    auto kind = std::make_shared<LayoutWatchlist>();
+    kind->windowTypeName = "Watchlist";
+    kind->parentWindow = &host;
+    kind->rect = RECT{0, 0, 600, 400};
+    windows.push_back(std::make_unique<QVWatchlistWnd>());
+    QVWatchlistWndCommon& w = *windows.back();
+    EXPECT_TRUE(w.Create(kind));
+    QVWnd::Register(&w);
+    if (!settings.empty()) w.SetEmbedString(20, settings);
+    Settle();
+    Advance(60);
+    return w;
+  }
+  void Close(QVWatchlistWndCommon& w) {
+    auto it = std::find_if(windows.begin(), windows.end(), [&](const auto& p) { return p.get() == &w; });
+    if (w.GetSafeHwnd()) w.DestroyWindow();
+    windows.erase(it);
+    Settle();
+    Advance(60);
+  }
+  // The symbols of the grid's lines in line order ("--" before a divider's caption).
+  static std::vector<std::string> Lines(QVWatchlistWndCommon& w) {
+    std::vector<std::string> out;
+    for (const auto& [line, row] : w.GetShownRows())
+      if (const auto* r = dynamic_cast<const WatchlistRow*>(row.get()))
+        out.push_back(r->item.type == 0 ? "--" + r->item.symbol : r->item.symbol);
+    return out;
+  }
+  static std::vector<std::string> StoredSymbols(const std::string& name) {
+    std::vector<std::string> out;
+    auto it = UIState::Watchlists().find(name);
+    if (it == UIState::Watchlists().end()) return out;
+    for (const WatchlistItem& i : it->second.items) out.push_back(i.type == 0 ? "--" + i.symbol : i.symbol);
+    return out;
+  }
+  static std::shared_ptr<WatchlistRow> RowOf(QVWatchlistWndCommon& w, const std::string& symbol) {
+    for (const auto& row : w.impl->lines)
+      if (row->item.symbol == symbol) return row;
+    return nullptr;
+  }
+  void Type(QVWatchlistWndCommon& w, const std::string& text) {
+    w.impl->entryBox->SetWindowText(text.c_str());
+    w.SendMessage(WM_COMMAND, QVWatchlistWndCommon::kCmdStockEnter, 0);
+    Settle();
+    Advance(60);
+  }
+  void Select(QVWatchlistWndCommon& w, std::initializer_list<const char*> symbols) {
+    bool first = true;
+    for (const char* s : symbols) {
+      if (first)
+        w.SelectRow(RowOf(w, s), false);
+      else
+        w.AddRowToSelection(RowOf(w, s), true);
+      first = false;
+    }
+    Settle();
+  }
+  void Paste(QVWatchlistWndCommon& w, const std::string& text) {
+    plat::SetClipboardText(text);
+    w.SendMessage(WM_COMMAND, QVWatchlistWndCommon::kCmdPaste, 0);
+    Settle();
+    Advance(60);
+  }
+};
+
+TEST_F(WatchlistWindowTest, ANewWindowTakesTheFirstFreeListName) {
+  Store({List("Watchlist", {"IBM"}), List("Watchlist 2", {"MSFT"})});
+  QVWatchlistWndCommon& w = Open();
+  EXPECT_EQ(w.impl->WL.value, "Watchlist 3");
+  EXPECT_EQ(w.GetWindowName(), "Watchlist 3") << "the window takes its list's name";
+  EXPECT_TRUE(UIState::Watchlists().count("Watchlist 3")) << "a new name starts as an empty stored list";
+  // A name shown by an open window is taken even while its stored list is empty.
+  QVWatchlistWndCommon& second = Open();
+  EXPECT_EQ(second.impl->WL.value, "Watchlist 4");
+}
+
+TEST_F(WatchlistWindowTest, LinesComeFromTheStoredListWithDividersAndData) {
+  Store({List("Tech", {"-Big", "MSFT", "IBM", "REFUSED", "-Index", ".SPX"})});
+  QVWatchlistWndCommon& w = Open("V1:WL:Tech");
+  EXPECT_EQ(Lines(w), (std::vector<std::string>{"--Big", "MSFT", "IBM", "REFUSED", "--Index", ".SPX"}));
+  EXPECT_EQ(w.GetWindowName(), "Tech");
+  // Dividers take odd section numbers, the lines between two of them one even number.
+  EXPECT_EQ(RowOf(w, "Big")->sectionNumber, 1);
+  EXPECT_EQ(RowOf(w, "IBM")->sectionNumber, 2);
+  EXPECT_EQ(RowOf(w, "Index")->sectionNumber, 3);
+  EXPECT_EQ(RowOf(w, ".SPX")->sectionNumber, 4);
+  EXPECT_TRUE(nb_adt::is<IndexWatchlistRow>(*RowOf(w, ".SPX")));
+  // Permitted symbols receive their record; a refused one stays without data.
+  EXPECT_NE(RowOf(w, "IBM")->GetSymbolData(), nullptr);
+  EXPECT_EQ(RowOf(w, "REFUSED")->GetSymbolData(), nullptr);
+  EXPECT_EQ(RowOf(w, "REFUSED")->GetCell(COL_SYMBOL)->GetText(), "REFUSED") << "its symbol still shows";
+  // The selected symbol lines' market data, in list order.
+  Select(w, {"IBM", "MSFT", "REFUSED"});
+  std::vector<std::shared_ptr<MarketData::Data>> selected;
+  w.GetSelectedSymbolData(selected);
+  ASSERT_EQ(selected.size(), 2u) << "the refused line has none";
+  EXPECT_EQ(selected[0]->GetSymbol(), "MSFT");
+  EXPECT_EQ(selected[1]->GetSymbol(), "IBM");
+  // An apply with the same list reuses every line.
+  const auto before = w.impl->lines;
+  w.UpdateWnd();
+  Advance(60);
+  EXPECT_EQ(w.impl->lines, before);
+  // Another list makes the lines again; lines of items still there are reused.
+  Store({List("Tech", {"-Big", "MSFT", "AAPL", "IBM"})});
+  Advance(60);
+  EXPECT_EQ(Lines(w), (std::vector<std::string>{"--Big", "MSFT", "AAPL", "IBM"}));
+  EXPECT_EQ(RowOf(w, "IBM"), before[2]);
+  EXPECT_EQ(RowOf(w, "IBM")->position, 3);
+}
+
+TEST_F(WatchlistWindowTest, TypedSymbolsGoIntoTheFocusedSectionOnce) {
+  Store({List("L", {"BBB", "AAA", "CCC"})});
+  QVWatchlistWndCommon& w = Open("V1:WL:L");
+  Select(w, {"CCC"});
+  Type(w, "IBM");
+  EXPECT_EQ(StoredSymbols("L"), (std::vector<std::string>{"BBB", "AAA", "IBM", "CCC"})) << "before the focused line";
+  EXPECT_EQ(Lines(w), StoredSymbols("L"));
+  Type(w, "IBM");
+  EXPECT_EQ(StoredSymbols("L").size(), 4u) << "already in the section";
+  w.SelectRow(nullptr, false);
+  Settle();
+  Type(w, "XYZ");
+  EXPECT_EQ(StoredSymbols("L").back(), "XYZ") << "appended without a focused line";
+  // Text with a blank, comma, apostrophe, slash or hyphen goes to the option lookup.
+  Type(w, "IBM JAN 150 C");
+  EXPECT_EQ(lookups, std::vector<std::string>{"IBM JAN 150 C"});
+  EXPECT_EQ(StoredSymbols("L").back(), "!IBM 250117C150");
+  refuseLookups = true;
+  Type(w, "IBM-X");
+  EXPECT_EQ(beeps, 1) << "a refused lookup beeps";
+  Type(w, std::string(36, 'A'));
+  EXPECT_EQ(StoredSymbols("L").size(), 6u) << "more than 35 characters";
+  EXPECT_EQ(w.impl->entryBox->GetWindowTextString(), "") << "the box is emptied";
+}
+
+TEST_F(WatchlistWindowTest, ListModesFollowTheGroupAndSetUpLinking) {
+  Store({List("A", {"IBM", "MSFT"}), List("B", {"AAPL", "IBM"}), List("C", {"XYZ"})});
+  QVWatchlistWndCommon& w = Open("V1:WL:A,LISTMODE:1");
+  EXPECT_EQ(w.GetLinkMode(), 3);
+  EXPECT_TRUE(w.HasUnlinkAllItem());
+  ASSERT_TRUE(w.GetGroup()) << "mode 1 keeps a group (a new one when it has none)";
+  EXPECT_EQ(w.GetSymbolSource(), w.impl.get());
+  // Selecting a line sets the group's symbol; the group's symbol selects its line.
+  Select(w, {"MSFT"});
+  EXPECT_EQ(w.GetGroup()->GetSymbol(), "MSFT");
+  w.GetGroup()->SetSymbol("IBM", 0, "", {});
+  Advance(60);
+  EXPECT_EQ(w.GetFocusedRow().second, RowOf(w, "IBM"));
+
+  // Mode 2: one line, the group's symbol; typing sets it.
+  QVWatchlistWndCommon& two = Open("V1:LISTMODE:2");
+  EXPECT_EQ(two.GetLinkMode(), 1);
+  EXPECT_TRUE(two.HasLinkItems());
+  ASSERT_TRUE(two.GetGroup());
+  EXPECT_EQ(two.GetGroup()->GetNumber(), 0) << "a window without a group joins group 0";
+  EXPECT_TRUE(two.impl->SI.value) << "the box is always shown";
+  Type(two, "GE");
+  EXPECT_EQ(GroupManager::Instance().GetGroup(0)->GetSymbol(), "GE");
+  EXPECT_EQ(Lines(two), std::vector<std::string>{"GE"});
+
+  // Mode 5: the last list by name that holds the symbol, else the symbol alone.
+  QVWatchlistWndCommon& five = Open("V1:LISTMODE:5");
+  GroupManager::Instance().GetGroup(0)->SetSymbol("IBM", 0, "", {});
+  Advance(60);
+  EXPECT_EQ(Lines(five), (std::vector<std::string>{"AAPL", "IBM"}));
+  GroupManager::Instance().GetGroup(0)->SetSymbol("T", 0, "", {});
+  Advance(60);
+  EXPECT_EQ(Lines(five), std::vector<std::string>{"T"});
+
+  // Back to mode 0: the window leaves its group and links to nothing.
+  w.impl->LISTMODE.Set(0);
+  w.UpdateWnd();
+  Advance(60);
+  EXPECT_FALSE(w.GetGroup());
+  EXPECT_EQ(w.GetLinkMode(), 0);
+  EXPECT_EQ(w.GetSymbolSource(), nullptr);
+}
+
+TEST_F(WatchlistWindowTest, ShowingTheBoxAddsASymbolColumnWhenThereIsNone) {
+  QVWatchlistWndCommon& w = Open();
+  auto& style = w.GridImpl().style;
+  style.COLS.Set({ColumnSpec(COL_LAST_TRADE_PRICE, "Last", 90)});
+  w.impl->SI.Set(false);
+  w.UpdateWnd();
+  Advance(60);
+  EXPECT_EQ(w.impl->entryColumn, nullptr);
+  w.SendMessage(WM_COMMAND, QVWatchlistWndCommon::kCmdShowInput, 0);
+  Advance(60);
+  ASSERT_EQ(style.COLS.value.size(), 2u);
+  EXPECT_EQ(style.COLS.value[0].id, COL_SYMBOL);
+  EXPECT_EQ(style.COLS.value[0].caption, "Symbol");
+  EXPECT_EQ(style.COLS.value[0].width, 75);
+  EXPECT_TRUE(w.impl->SI.value);
+  EXPECT_EQ(w.impl->entryColumn, COL_SYMBOL) << "the box sits in the symbol column's header";
+  // With the header hidden the command shows both.
+  style.HV.Set(false);
+  w.impl->SI.Set(false);
+  w.SendMessage(WM_COMMAND, QVWatchlistWndCommon::kCmdShowInput, 0);
+  Advance(60);
+  EXPECT_TRUE(style.HV.value);
+  EXPECT_TRUE(w.impl->SI.value);
+}
+
+TEST_F(WatchlistWindowTest, TradeHighlightsLastTheirDurationAndAnOlderCallClearsANewerOne) {
+  Store({List("L", {"IBM"})});
+  QVWatchlistWndCommon& w = Open("V1:WL:L,HLT:1,HLTDUR:5");
+  auto row = RowOf(w, "IBM");
+  ASSERT_TRUE(row && row->GetSymbolData());
+  auto& data = *row->GetSymbolData()->marketData->impl;
+  const auto update = [&](double last) {
+    data.last = last;
+    data.tradeFlags = 1;
+    auto m = NBPtr::buffer_ptr::Adopt(BuildMessage<QuoteMessages::MsgRspL1Update>());
+    auto* u = static_cast<QuoteMessages::MsgRspL1Update*>(const_cast<Message*>(Message::FromItem(m.get())));
+    u->text = "IBM";
+    w.HandleMessage(u);
+  };
+  update(10);  // the first trade: nothing to compare with
+  Advance(30);
+  EXPECT_FALSE(row->Highlighted());
+  update(10.5);
+  Advance(30);
+  EXPECT_EQ(row->highlightBackground, QVWatchlistWndCommon::kUpBackground);
+  EXPECT_EQ(row->highlightText, QVWatchlistWndCommon::kHighlightText);
+  Advance(2000);
+  update(10.25);  // a newer highlight two seconds later
+  Advance(30);
+  EXPECT_EQ(row->highlightBackground, QVWatchlistWndCommon::kDownBackground);
+  // The first highlight's call comes five seconds after it and clears the newer colours.
+  Advance(3000);
+  EXPECT_FALSE(row->Highlighted());
+  // The newer one's call finds the row gone from the set and does nothing.
+  Advance(2100);
+  EXPECT_FALSE(row->Highlighted());
+  update(10.75);
+  Advance(30);
+  Advance(4900);
+  EXPECT_TRUE(row->Highlighted()) << "a highlight alone lasts its whole time";
+  Advance(200);
+  EXPECT_FALSE(row->Highlighted());
+}
+
+TEST_F(WatchlistWindowTest, TheRowLimitAdmitsTheFirstSymbolsAndAFreedPlaceGoesToAWaiter) {
+  limit = 100;
+  Watchlist big("Big"), small("Small");
+  for (int i = 0; i < 150; ++i) big.items.push_back(WlLine("S" + std::to_string(1000 + i)));
+  for (int i = 0; i < 3; ++i) small.items.push_back(WlLine("T" + std::to_string(i)));
+  Store({big, small});
+  QVWatchlistWndCommon& w = Open("V1:WL:Big");
+  const auto withData = [](QVWatchlistWndCommon& window) {
+    return std::count_if(window.impl->lines.begin(), window.impl->lines.end(),
+                         [](const auto& r) { return r->GetSymbolData() != nullptr; });
+  };
+  EXPECT_EQ(w.impl->lines.size(), 150u);
+  EXPECT_EQ(withData(w), 100);
+  ASSERT_EQ(boxes.size(), 1u) << "one message box";
+  EXPECT_EQ(boxes[0], watchlist::LimitMessage(100));
+  // Further refusals show nothing more until a list changes.
+  w.SendMessage(WM_COMMAND, QVWatchlistWndCommon::kCmdRefreshSymbols, 0);
+  Advance(60);
+  EXPECT_EQ(boxes.size(), 1u);
+  QVWatchlistWndCommon& other = Open("V1:WL:Small");
+  EXPECT_EQ(withData(other), 0);
+  // Closing the window that holds the permitted symbols lets the waiting ones in.
+  Close(w);
+  EXPECT_EQ(withData(other), 3);
+}
+
+TEST_F(WatchlistWindowTest, CopyTakesTheChosenColumnsOfSymbolLines) {
+  Store({List("L", {"-Tech", "IBM", "MSFT"})});
+  QVWatchlistWndCommon& w = Open("V1:WL:L,SUM:1");
+  w.GridImpl().style.COLS.Set({ColumnSpec(COL_SYMBOL, "Symbol", 72), ColumnSpec(COL_ORDER_SIDE, "Last", 90)});
+  w.UpdateWnd();
+  Advance(60);
+  Select(w, {"IBM", "MSFT"});
+  w.SendMessage(WM_COMMAND, QVWatchlistWndCommon::kCmdCopy, 0);
+  EXPECT_EQ(plat::GetClipboardText(), "IBM\r\nMSFT\r\n");
+  EXPECT_EQ(w.impl->CCS.value, "N{symbol") << "the default is stored";
+  w.impl->CCS.Set("Y{Symbol{Last");
+  w.SendMessage(WM_COMMAND, QVWatchlistWndCommon::kCmdCopyAll, 0);
+  EXPECT_EQ(plat::GetClipboardText(), "symbol\tlast\r\nIBM\tBuy\r\nMSFT\tBuy\r\n") << "no divider, no sum line";
+  // A tab or line break inside a cell is written as a blank.
+  RowOf(w, "IBM")->SetCell(COL_ORDER_SIDE, std::make_shared<StringCell>("a\tb\nc"));
+  EXPECT_EQ(w.CopyText({RowOf(w, "IBM")}), "symbol\tlast\r\nIBM\ta b c\r\n");
+}
+
+TEST_F(WatchlistWindowTest, PlainPasteAddsNewSymbolsInTheirOrder) {
+  Store({List("L", {"BBB", "AAA", "CCC"})});
+  QVWatchlistWndCommon& w = Open("V1:WL:L");
+  Paste(w, "ibm msft\r\n");
+  EXPECT_EQ(StoredSymbols("L"), (std::vector<std::string>{"BBB", "AAA", "CCC", "IBM", "MSFT"}));
+  Paste(w, "GE");
+  EXPECT_EQ(StoredSymbols("L").back(), "GE") << "one symbol without a line end";
+  Paste(w, "IBM AAA IBM");
+  EXPECT_EQ(StoredSymbols("L").size(), 6u) << "nothing new";
+  Paste(w, " XYZ");
+  EXPECT_EQ(boxes, std::vector<std::string>{watchlist::kBlankSymbolMessage});
+  EXPECT_EQ(StoredSymbols("L").size(), 6u);
+  // At a menu line every symbol goes in front of whatever stands there: reverse order.
+  w.GridImpl().menuRow = RowOf(w, "AAA");
+  Paste(w, "T1 T2");
+  EXPECT_EQ(StoredSymbols("L"), (std::vector<std::string>{"BBB", "T2", "T1", "AAA", "CCC", "IBM", "MSFT", "GE"}));
+  w.GridImpl().menuRow.reset();
+  Paste(w, "MiXed");
+  EXPECT_EQ(StoredSymbols("L").back(), "MiXed") << "mixed case keeps its case";
+}
+
+TEST_F(WatchlistWindowTest, OrderLinePasteSetsTermsByHeaderOrByWhatTheFieldsLookLike) {
+  Store({List("L", {"IBM", "MSFT"})});
+  QVWatchlistWndCommon& w = Open("V1:WL:L");
+  const auto item = [](const std::string& symbol) {
+    for (const WatchlistItem& i : UIState::Watchlists().at("L").items)
+      if (i.symbol == symbol) return i;
+    return WatchlistItem();
+  };
+  Paste(w, "Symbol\tOrder Size\tOrder Side\r\nIBM\t1,000\tSell\r\n");
+  EXPECT_EQ(item("IBM").size, 1000);
+  EXPECT_EQ(item("IBM").side, 1);
+  Paste(w, "IBM\t100\tbuy\t25.50\r\nibm\t5\tsell\t1\r\nGE\t200\tsell\tlast +0.05\r\nT\t12\tBuy\tbid -0.10\r\n");
+  EXPECT_EQ(item("IBM").size, 100) << "the first line of a symbol wins";
+  EXPECT_EQ(item("IBM").side, 0);
+  EXPECT_EQ(item("IBM").priceBase, 0);
+  EXPECT_DOUBLE_EQ(item("IBM").price, 25.5);
+  EXPECT_EQ(item("GE").priceBase, watchlist_price::kLast);
+  EXPECT_DOUBLE_EQ(item("GE").offset, 0.05);
+  EXPECT_EQ(item("T").priceBase, watchlist_price::kBid);
+  EXPECT_DOUBLE_EQ(item("T").offset, -0.1);
+  EXPECT_EQ(StoredSymbols("L"), (std::vector<std::string>{"IBM", "MSFT", "GE", "T"}));
+  // A column caption of the grid names its column too.
+  w.GridImpl().style.COLS.Set({ColumnSpec(COL_SYMBOL, "Sym", 72), ColumnSpec(COL_ORDER_SIZE, "Qty", 50)});
+  Paste(w, "Sym\tQty\r\nMSFT\t7\r\n");
+  EXPECT_EQ(item("MSFT").size, 7);
+  // No symbol column: the message, nothing changes.
+  Paste(w, "100\t25.50\r\n");
+  EXPECT_EQ(boxes, std::vector<std::string>{watchlist::kBlankSymbolMessage});
+}
+
+TEST_F(WatchlistWindowTest, RemoveErasesTheSelectedLinesFromTheStoredList) {
+  Store({List("L", {"A1", "B2", "C3", "D4", "E5"})});
+  QVWatchlistWndCommon& w = Open("V1:WL:L");
+  Select(w, {"B2", "D4"});
+  cfgtest::SectionLink link;
+  config.SetServiceLink(&link);
+  w.SendMessage(WM_COMMAND, QVWatchlistWndCommon::kCmdRemove, 0);
+  Advance(60);
+  EXPECT_EQ(StoredSymbols("L"), (std::vector<std::string>{"A1", "C3", "E5"}));
+  EXPECT_EQ(Lines(w), StoredSymbols("L"));
+  EXPECT_EQ(std::count_if(link.updates.begin(), link.updates.end(),
+                          [](const ConfigRow& r) { return r.size() > 1 && r[1] == "L"; }),
+            1)
+      << "stored once";
+  config.SetServiceLink(nullptr);
+}
+
+TEST_F(WatchlistWindowTest, MenusFollowTheModeAndTheSelection) {
+  Store({List("L", {"-Tech", "IBM", "MSFT"})});
+  QVWatchlistWndCommon& w = Open("V1:WL:L");
+  const auto menuOf = [&](bool onLine) {
+    CMenu menu;
+    menu.CreatePopupMenu();
+    if (onLine) w.AddRowMenuItems(menu, RowOf(w, "IBM"));
+    w.AddWindowMenuItems(menu);
+    std::map<std::string, bool> items;  // caption, enabled
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+      std::string text;
+      menu.GetMenuString(i, text, MF_BYPOSITION);
+      if (!text.empty()) items[text] = !(menu.GetMenuState(i, MF_BYPOSITION) & MF_GRAYED);
+    }
+    return items;
+  };
+  auto items = menuOf(true);
+  EXPECT_TRUE(items.count("Remove"));
+  EXPECT_FALSE(items.at("Copy")) << "no line selected";
+  EXPECT_FALSE(items.at("Add Mock Position"));
+  EXPECT_FALSE(items.at("Add From Quote Window")) << "group 0 has no symbol";
+  EXPECT_TRUE(items.count("Hide Input"));
+  EXPECT_TRUE(items.count("Change Symbols") && items.count("Change Options") && items.count("Save to File"));
+  GroupManager::Instance().GetGroup(0)->SetSymbol("IBM", 0, "", {});
+  Select(w, {"MSFT"});
+  items = menuOf(false);
+  EXPECT_FALSE(items.count("Remove"));
+  EXPECT_TRUE(items.at("Copy"));
+  EXPECT_TRUE(items.at("Add Mock Position"));
+  EXPECT_FALSE(items.at("Add From Quote Window")) << "IBM is in the list";
+  GroupManager::Instance().GetGroup(0)->SetSymbol("GE", 0, "", {});
+  EXPECT_TRUE(menuOf(false).at("Add From Quote Window"));
+  w.SendMessage(WM_COMMAND, QVWatchlistWndCommon::kCmdAddFromQuote, 0);
+  Advance(60);
+  EXPECT_EQ(StoredSymbols("L").back(), "GE");
+  // "Add Mock Position": one symbol line; a divider opens nothing.
+  Select(w, {"MSFT"});
+  w.SendMessage(WM_COMMAND, QVWatchlistWndCommon::kCmdAddMockPosition, 0);
+  EXPECT_EQ(mockTrades, std::vector<std::string>{"MSFT"});
+  w.impl->LISTMODE.Set(2);
+  w.UpdateWnd();
+  Advance(60);
+  ASSERT_EQ(Lines(w), std::vector<std::string>{"GE"});
+  items = menuOf(false);
+  EXPECT_FALSE(items.count("Copy"));
+  EXPECT_FALSE(items.count("Show Input") || items.count("Hide Input"));
+}
+
+TEST_F(WatchlistWindowTest, TheOptionsPageShowsAndStoresTheSettings) {
+  QVWatchlistWndCommon& w = Open("V1:HLTDUR:5,LISTMODE:5,SUM:1");
+  QVFormWindowsWatchlistOptions page(w, &host);
+  ASSERT_TRUE(page.Create(QVFormWindowsWatchlistOptions::kTemplate, &host));
+  page.InitValues(&config);
+  EXPECT_TRUE(page.slow.checked);
+  EXPECT_FALSE(page.fast.checked);
+  EXPECT_TRUE(page.sum.checked);
+  ASSERT_EQ(page.listModeCombo.GetCount(), 3);
+  std::vector<std::string> captions(3);
+  for (int i = 0; i < 3; ++i) page.listModeCombo.GetLBText(i, captions[static_cast<size_t>(i)]);
+  EXPECT_EQ(captions, (std::vector<std::string>{"Symbol List", "Link", "Link List"}));
+  EXPECT_EQ(page.listModeCombo.GetCurSel(), 2);
+  page.SendMessage(WM_COMMAND, MAKEWPARAM(QVFormWindowsWatchlistOptions::kFast, BN_CLICKED), 0);
+  page.SendMessage(WM_COMMAND, MAKEWPARAM(QVFormWindowsWatchlistOptions::kHighlightTrades, BN_CLICKED), 0);
+  page.listModeCombo.SetCurSel(1);
+  page.SendMessage(WM_COMMAND, MAKEWPARAM(QVFormWindowsWatchlistOptions::kListMode, CBN_SELCHANGE), 0);
+  page.PassValues(&config);
+  EXPECT_EQ(w.impl->HLTDUR.value, 1);
+  EXPECT_EQ(w.impl->HLT.value, 1);
+  EXPECT_EQ(w.impl->LISTMODE.value, 2);
+  page.DestroyWindow();
+}
+
+TEST_F(WatchlistWindowTest, TheWatchlistPageStoresItsCopyAndSwitchesTheWindowsList) {
+  Store({List("A", {"IBM"}), List("B", {"MSFT"})});
+  QVWatchlistWndCommon& w = Open("V1:WL:A");
+  QVFormWindowsWatchlist page(w, &host);
+  ASSERT_TRUE(page.Create(QVFormWindowsWatchlist::kTemplate, &host));
+  page.InitValues(&config);
+  EXPECT_EQ(page.chosen, "A");
+  page.Choose("B");
+  EXPECT_TRUE(page.AddLine("GE"));
+  EXPECT_FALSE(page.AddLine("GE")) << "already there";
+  EXPECT_EQ(StoredSymbols("B"), std::vector<std::string>{"MSFT"}) << "a working copy until saved";
+  page.PassValues(&config);
+  Advance(60);
+  EXPECT_EQ(StoredSymbols("B"), (std::vector<std::string>{"GE", "MSFT"})) << "a sorted list stays sorted";
+  EXPECT_EQ(w.impl->WL.value, "B");
+  EXPECT_EQ(Lines(w), (std::vector<std::string>{"GE", "MSFT"}));
+  page.DestroyWindow();
+}
+
+TEST_F(WatchlistWindowTest, TheStoredMapDropsEmptyListsAndSendsOnlyChanges) {
+  cfgtest::SectionLink link;
+  config.SetServiceLink(&link);
+  config.Windows()->Watchlists.IncrementWatchCount();
+  UIState::Map map;
+  map["A"] = List("", {"IBM"});
+  map["Gone"] = Watchlist("");
+  UIState::StoreWatchlists(map, 0);
+  ASSERT_EQ(UIState::Watchlists().size(), 1u);
+  EXPECT_EQ(UIState::Watchlists().at("A").name, "A") << "named by its key";
+  EXPECT_EQ(UIState::Watchlists().at("A").symbolCount, 1u);
+  EXPECT_EQ(link.updates.size(), 1u) << "mode 0 sends";
+  link.updates.clear();
+  UIState::StoreWatchlists(UIState::Watchlists(), 0);
+  EXPECT_TRUE(link.updates.empty()) << "an equal map sends nothing";
+  map = UIState::Watchlists();
+  map["A"].items.push_back(WlLine("MSFT"));
+  UIState::StoreWatchlists(map, 1);
+  EXPECT_TRUE(link.updates.empty()) << "mode 1 keeps the change local";
+  EXPECT_EQ(StoredSymbols("A"), (std::vector<std::string>{"IBM", "MSFT"}));
+  // Adding from another window appends what the list lacks.
+  UIState::AddSymbolsToWatchlist("A", {"MSFT", "GE"});
+  UIState::AddSymbolsToWatchlist("New", {"T"});
+  EXPECT_EQ(StoredSymbols("A"), (std::vector<std::string>{"IBM", "MSFT", "GE"}));
+  EXPECT_EQ(StoredSymbols("New"), std::vector<std::string>{"T"});
+  config.SetServiceLink(nullptr);
+}
+
+TEST_F(WatchlistWindowTest, OpenListsAreNamedOncePageByPage) {
+  Store({List("A", {"IBM"}), List("B", {"MSFT"})});
+  QVWatchlistWndCommon& a1 = Open("V1:WL:A");
+  QVWatchlistWndCommon& a2 = Open("V1:WL:A");
+  QVWatchlistWndCommon& b = Open("V1:WL:B");
+  QVDetachedFrame pageOne(1, 0, 0), pageTwo(2, 0, 0), alsoTwo(2, 0, 0);
+  a1.frame = &pageOne;
+  a2.frame = &alsoTwo;
+  b.frame = &pageTwo;
+  const auto onTwo = UIState::GetWatchlists(2);
+  EXPECT_EQ(std::count(onTwo.begin(), onTwo.end(), "A"), 1) << "a list shown in two windows is named once";
+  EXPECT_EQ(onTwo.size(), 2u);
+  EXPECT_EQ(UIState::GetWatchlists(1).front(), "A") << "the page's lists first";
+  EXPECT_EQ(UIState::GetWatchlists(3).size(), 2u);
+  for (auto* w : {&a1, &a2, &b}) w->frame = nullptr;
+}
+
+TEST_F(WatchlistWindowTest, RateChangesRefreshOnlyWindowsWithNetProfitColumnsAndAccountsAreFollowed) {
+  Store({List("L", {"IBM"})});
+  QVWatchlistWndCommon& plain = Open("V1:WL:L");
+  QVWatchlistWndCommon& net = Open("V1:WL:L");
+  net.GridImpl().style.COLS.Set({ColumnSpec(COL_SYMBOL, "Symbol", 72), ColumnSpec(COL_NET_OPENPL, "Net", 90)});
+  net.UpdateWnd();
+  Advance(60);
+  AppMessages::MsgConfigChange change(&config.Trading().PLAddRate);
+  for (QVWatchlistWndCommon* w : {&plain, &net}) w->HandleMessage(&change);
+  EXPECT_FALSE(plain.Impl().applyArmed);
+  EXPECT_TRUE(net.Impl().applyArmed);
+  Advance(60);
+
+  // Another account: the window observes it, every line is refreshed and the settings
+  // applied; the account's history reaching the window applies them again.
+  Account account(1, "TRADER1", false);
+  const int64_t before = plain.impl->updates;
+  plain.OnAccountChanged(&account, nullptr);
+  EXPECT_TRUE(plain.impl->attachedToAccount);
+  EXPECT_TRUE(plain.Impl().applyArmed);
+  Advance(60);
+  EXPECT_GT(plain.impl->updates, before) << "the lines were marked for an update";
+  AccountMessages::MsgAccountHistoryReceived history;
+  plain.HandleMessage(&history);
+  EXPECT_TRUE(plain.Impl().applyArmed);
+  Advance(60);
+  plain.OnAccountChanged(nullptr, &account);
+}
+
+TEST_F(WatchlistWindowTest, AQuoteServiceLoginAsksForEverySymbolAgain) {
+  Store({List("L", {"IBM", "MSFT"})});
+  std::vector<std::string> asked;
+  auto& env = WatchlistEnvironment::Instance();
+  const auto answer = env.checkPermission;
+  env.checkPermission = [&](const std::string& s, const PermissionHolder& holder) {
+    asked.push_back(s);
+    answer(s, holder);
+  };
+  QVWatchlistWndCommon& w = Open("V1:WL:L");
+  asked.clear();
+  QuoteMessages::MsgRspLogin login;
+  w.HandleMessage(&login);
+  Advance(60);
+  std::sort(asked.begin(), asked.end());
+  EXPECT_EQ(asked, (std::vector<std::string>{"IBM", "MSFT"}));
+  EXPECT_NE(RowOf(w, "IBM")->GetSymbolData(), nullptr);
+}
+
+}  // namespace

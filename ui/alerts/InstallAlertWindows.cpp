@@ -1,0 +1,24 @@
+#include "ui/alerts/InstallAlertWindows.h"
+
+#include "Business/alerts/LiveAlert.h"
+#include "ui/alerts/PAlertAddStockDlg.h"
+#include "ui/alerts/QVAlertDlg.h"
+#include "ui/alerts/QVAlertsWnd.h"
+#include "ui/alerts/QVFormPersonalAlerts.h"
+#include "ui/frame/QVFrameWnd.h"
+#include "ui/settings/QVOptionsDlg.h"
+
+void InstallAlertWindows() {
+  AlertPopupSeam() = [](const AlertPopupRequest& r) {
+    // The popup deletes itself with its window.
+    new QVAlertDlg(r.symbol, r.price, r.decimals, r.volume, r.note, r.direction, POINT{r.left, r.top}, r.playSound,
+                   QVFrameWnd::Get(), r.soundIndex);
+  };
+  InstallAlertsWnd();
+  QVFormPersonalAlerts::Register();
+  AlertsWndHooks::Instance().editAlert = [](const AlertDesc& desc, const AlertParams& params, const RECT& place) {
+    PAlertAddStockDlg dialog(desc, params, place, QVFrameWnd::Get());
+    dialog.DoModal();
+  };
+  OptionsDialogEnvironment::Instance().openAlertDialogs = [] { return QVAlertDlg::OpenCount(); };
+}

@@ -1,0 +1,112 @@
+#pragma once
+// PAlertAddStockDlg: the small modal dialog that sets one personal alert without the settings
+// dialog. Add mode starts from a quote window's symbol and price and creates an alert; edit
+// mode starts from a pending alert of the Alerts window and replaces it. The alert is a price
+// or a volume alert with its price kind, message colour, sound, "Expires Today" and note. OK
+// writes "AlertMap", keeps three choices as the next dialog's defaults and posts one line to
+// the Messages window. The controls are drawn elements of the dialog's window service; only
+// the note is a real edit. User-interface thread only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "config/QVConfigAlerts.h"
+#include "platform/gui/Edit.h"
+#include "ui/controls/QVForm.h"
+
+class ClickText;
+class DEBorder;
+class EditDrop;
+class EditRadio;
+class EditSpin;
+class Quote;
+class QVConfig;
+
+// What the dialog decides, apart from its controls.
+struct AlertDialogState {
+  std::string symbol;
+  double price = 0;
+  int64_t volume = 0;
+  bool showMessage = true;
+  int decimals = 3;
+  bool editMode = false;
+  AlertDesc edited;
+  AlertParams editedParams;
+  // The controls' values.
+  bool volumeMode = false;
+  int32_t priceKind = 100;  // 100 Last, 101 Bid, 102 Ask
+  int32_t soundValue = 2;   // 1 "No Sound" ... 6 "Question": the sound index + 1
+  bool playSound = true;
+  bool expires = false;
+  int32_t colour = 0;
+  std::string note;
+
+  // Whether OK may store: a price above 0 (any for ".DKIDX") or a volume above 0.
+  bool CanStore(const std::string& volumeText) const;
+
+  struct Outcome {
+    bool limitReached = false;  // the limit's message box, nothing else
+    bool stored = false;
+    bool close = false;
+    std::string line;  // the Messages line (empty: none)
+    uint32_t lineColour = 0xFFFFFF;
+  };
+  // OK: the limit, the alert built from the controls, stored in add or edit mode, the defaults.
+  Outcome Ok(QVConfig& config, const std::string& volumeText, int64_t nowTicks);
+};
+
+// What the dialog reaches outside itself; unset: the program's own.
+struct AlertDialogHooks {
+  std::function<void(const std::string& text)> messageBox;
+  std::function<void(const std::string& text, uint32_t colour)> postLine;
+  static AlertDialogHooks& Instance();
+};
+
+class PAlertAddStockDlg : public QVForm {
+ public:
+  static constexpr UINT kTemplate = 1010;
+  static constexpr int kNoteEdit = 31711;
+
+  // Add mode: the quote's symbol and decimals, the window's price, the caller's window rectangle.
+  PAlertAddStockDlg(const Quote& quote, double price, RECT caller, CWnd* parent = nullptr);
+  // Add mode from a symbol and its decimals (the quote window's own numbers).
+  PAlertAddStockDlg(const std::string& symbol, int decimals, double price, RECT caller, CWnd* parent = nullptr);
+  // Edit mode: a pending alert and the caller's window rectangle.
+  PAlertAddStockDlg(const AlertDesc& desc, const AlertParams& params, RECT caller, CWnd* parent = nullptr);
+  ~PAlertAddStockDlg() override;
+
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+
+  void InitializeControls();
+  void ShowPriceOrVolume();
+  void PlaceControls();
+  double StepPrice(bool up, bool alt, bool shift, bool ctrl);
+  bool AddToPrice(double step);
+  bool OnColorClicked(ClickText* swatch);
+  void StepVolume(bool up, bool alt, bool shift, bool ctrl);
+  void CyclePriceKind(bool forward);
+  // Enables the OK picture exactly while OK may store.
+  void UpdateOk();
+
+  AlertDialogState state;
+  RECT caller{};
+  std::shared_ptr<ClickText> closePicture, okPicture, swatch[2];
+  std::shared_ptr<DEBorder> border[2];
+  std::shared_ptr<EditRadio> priceOrVolume, playSoundChoice, expiryChoice;
+  std::shared_ptr<EditSpin> priceSpin, volumeSpin;
+  std::shared_ptr<EditDrop> priceKindDrop, soundDrop;
+  CEdit noteEdit;
+  bool ended = false;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void Finish(int result);
+};
+
+// Opens the add dialog for a quote window's symbol (the quote window's "AddAlert").
+void OpenAddAlertDialog(const std::string& symbol, int decimals, double price, RECT caller, CWnd* parent);

@@ -1,0 +1,84 @@
+#pragma once
+// The "Alerts" grid window: the trader's pending personal alerts (from "AlertMap") and today's
+// fired ones (from "AlertLog"), all of them or those of the window group's symbol; its menu
+// adds, edits and deletes pending alerts. User-interface thread only.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "config/QVConfigAlerts.h"
+#include "config/ValueAtomic.h"
+#include "ui/grid/LayoutColumnedWnd2.h"
+#include "ui/grid/QVColumnedWnd2.h"
+#include "ui/grid/RowData.h"
+
+namespace alertcols {
+extern const ColumnIDPtr COL_SYMBOL, COL_PRICE, COL_VOLUME, COL_MESSAGE, COL_TIME, COL_NOTE;
+}
+
+class LayoutAlerts : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layout, LayoutAlerts> {
+ public:
+  LayoutAlerts();
+};
+
+// One alert line: a fired alert (its log sequence, its colour) or a pending one (sequence
+// 999999, the pending colour, and a copy of its key and parameters).
+class AlertRow : public RowData {
+ public:
+  static constexpr int32_t kPendingSequence = 999999;
+  static std::shared_ptr<AlertRow> Fired(int32_t sequence, const AlertLogEntry& entry);
+  static std::shared_ptr<AlertRow> Pending(const AlertDesc& desc, const AlertParams& params);
+  AlertRow();
+  uint32_t GetTextColor() const override { return color & 0xFFFFFF; }
+  // Two alert lines by their message texts; another row by arrival.
+  int CompareSequence(const RowData& other) const override;
+  std::string Message() const;
+  bool IsPending() const { return pending.has_value(); }
+
+  int32_t logSequence = kPendingSequence;
+  uint32_t color = 0xFFFFFF;
+  std::optional<std::pair<AlertDesc, AlertParams>> pending;
+};
+
+class QVAlertsWnd : public QVColumnedWnd2 {
+ public:
+  static constexpr UINT kCmdGroup = 18925, kCmdAdd = 18926, kCmdEdit = 18927, kCmdDelete = 18928;
+  QVAlertsWnd();
+  ~QVAlertsWnd() override;
+
+  bool Create(std::shared_ptr<Layout> layout) override;
+  std::shared_ptr<Layout> GetLayout() override;
+  void UpdateWnd() override;
+  void OnGroupSymbol() override;
+  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // Builds the lines again from the configuration.
+  void RebuildRows();
+  // The menu commands (the remembered row and column).
+  void ToggleGroup();
+  void EditAlert();
+  void DeleteAlert();
+
+  ValueString symbolFilter{""};
+  std::shared_ptr<RowData> menuRow;
+  int menuColumn = -1;
+
+ private:
+  std::shared_ptr<LayoutAlerts> layout_;
+};
+
+// What the Alerts window reaches outside itself; unset: the program's own.
+struct AlertsWndHooks {
+  // "Are you sure ...?": true for the first button.
+  std::function<bool(const std::string& question)> confirm;
+  // The edit dialog for a pending alert, placed by the rectangle.
+  std::function<void(const AlertDesc&, const AlertParams&, const RECT&)> editAlert;
+  // WM_COMMAND 30116 to the main quote window.
+  std::function<void()> addAlert;
+  static AlertsWndHooks& Instance();
+};
+
+// Makes "Alerts" and "Alerts2" build this window from now on.
+void InstallAlertsWnd();
+QVWnd* NewQVAlertsWnd();

@@ -1,0 +1,89 @@
+#pragma once
+// The "Personal Alerts" page of the settings dialog: the trader's alerts in a list, a small
+// form that enters a new one (symbol, price or volume, colour, sound, expiry, note, show
+// message), Delete and Clear All, colour and show-message keys on the selected row, CSV
+// import and export, and the two switches of the alert popups. The list is a working copy:
+// filled from "AlertMap" on every show and written back (then emptied) on every hide and on
+// OK. User-interface thread only.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/gui/DateTimeCtrl.h"
+#include "ui/alerts/AlertTexts.h"
+#include "ui/alerts/PersonalTickerColorComboBox.h"
+#include "ui/alerts/QVListCtrl.h"
+#include "ui/controls/ColoredComboBox.h"
+#include "ui/controls/QVCheckBox.h"
+#include "ui/controls/QVEditValidate.h"
+#include "ui/controls/StockInput.h"
+#include "ui/settings/QVTabForm.h"
+
+class DETextInRect;
+class QVOptionsDlg;
+class StandardButton;
+
+class QVFormPersonalAlerts : public QVTabForm {
+ public:
+  static constexpr UINT kTemplate = 1060;
+  static constexpr int kPrice = 10851, kPriceKind = 11350, kVolume = 10853, kShowMessage = 10448, kColour = 10720,
+                       kPlaySound = 10456, kNone = 10446, kExpiry = 10786, kNote = 11115, kList = 10928,
+                       kKeepOpen = 11370, kCascade = 31721, kSound = 10721, kSymbol = 10852;
+
+  explicit QVFormPersonalAlerts(CWnd* parent);
+  ~QVFormPersonalAlerts() override;
+  // The settings dialog's line for this page.
+  static void Register();
+
+  BOOL OnInitDialog() override;
+  void InitValues(QVConfig* config) override {}
+  void RefreshPage(QVConfig* config) override;
+  void PassValues(QVConfig* config) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+  void UpdateAddButton();
+  void OnPriceChanged();
+  void OnSymbolChanged();
+  void OnVolumeChanged();
+  void OnNoExpiration();
+  void CheckExpiration();
+  void OnAdd();
+  void OnDelete();
+  void OnClearAll();
+  void OnListDoubleClick();
+  void OnImport();
+  void OnExport();
+
+  bool AddEnabled() const;
+  bool DeleteEnabled() const;
+  bool ClearAllEnabled() const;
+  std::string Hint() const;
+  std::string SymbolText() const;
+
+  // The message boxes; tests answer them.
+  std::function<void(const std::string& text)> messageBox;
+
+  double priceValue = 0;
+  bool expirationInPast = false;
+  QVCheckBox noneBox, playSoundBox, showMessageBox, keepOpenBox, cascadeBox;
+  QVEditValidateCharArray volumeEdit, priceEdit, noteEdit;
+  PersonalTickerColorComboBox colourCombo;
+  ColoredComboBox soundCombo, priceKindCombo;
+  QVListCtrl list;
+  StockInput symbolEntry;
+  CDateTimeCtrl expiryPicker;
+  std::unique_ptr<StandardButton> deleteButton, addButton, clearAllButton, importButton, exportButton;
+  std::shared_ptr<DETextInRect> volumeLabel;
+
+ private:
+  QVConfig* Config() const;
+  bool SymbolIsIndex() const;
+  void ShowVolume(bool show);
+  void Message(const std::string& text);
+  void Repaint();
+  struct Host;
+  std::unique_ptr<Host> host_;
+  bool filling_ = false;
+};

@@ -1,0 +1,166 @@
+#pragma once
+// The options strategy page ("Verolith"): an outside web page in a browser window that talks
+// to the program only through the page bridge. The page places orders (checked and sent by a
+// strategy-page launcher, always confirmed by the user), asks for and subscribes to strategy
+// market data, follows and sets the group's symbol, receives the web tokens, the order choices,
+// account changes and positions to close. Tokens and order events pass only while the page is
+// on the configured address's origin. User-interface thread only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Business/complexorders/ComplexOrderLauncher.h"
+#include "common/EngineValue.h"
+#include "runtime/ObserverSet.h"
+#include "ui/browser/BrowserBaseWnd.h"
+
+class NBVerolithWnd;
+namespace MarketData {
+class Data;
+}
+
+namespace verolith {
+// The page's order choices.
+const std::vector<std::pair<std::string, int32_t>>& TimeInForceTable();  // in byte order of the texts
+const std::vector<std::pair<std::string, int32_t>>& OrderTypeTable();    // Limit, Market, Stop, Stop Limit
+// The page's legs as launcher legs; empty when any leg lacks a symbol, a side or a ratio.
+std::vector<complexorders::ComplexOrderLeg> ParseLegs(const EngineListPtr& legs, const std::string& underlier,
+                                                      std::string& errors);
+// The option symbol "!" root "/" YYMMDD C|P strike (at most four decimals).
+std::string OptionSymbol(const std::string& root, const std::string& expiry, char callPut, double strike);
+bool CompareLegs(const complexorders::ComplexOrderLeg& a, const complexorders::ComplexOrderLeg& b);
+// Net greeks, natural bid and ask, mid and per-leg values of a launcher into a payload.
+void FillStrategyValues(const complexorders::ComplexOrderLauncher& launcher, const EngineValuePtr& payload);
+// Pieces of a text split at ','; empty pieces stay, a trailing comma adds none.
+std::vector<std::string> SplitCommas(const std::string& text);
+// The page's address: "{symbol}" percent-encoded (a blank when none), "{mode}".
+std::string PageAddress(const std::string& addressTemplate, const std::string& symbol, bool dark);
+// Where the window logs, and the "test" hook's dialog (tests replace them).
+struct Hooks {
+  std::function<void(const std::string& category, const std::string& text)> log;
+  std::function<void(const std::string& text)> showTest;
+  std::function<void(std::function<void(const std::string&, const std::string&, const std::string&)>)> requestTokens;
+  static Hooks& Instance();
+  static void Reset();
+};
+}  // namespace verolith
+
+// Positions handed over to be closed: the closing legs reduced by their common divisor.
+struct ClosingOp {
+  ClosingOp(std::string underlier, std::vector<std::string> optionSymbols, std::vector<int32_t> quantities,
+            bool hasEquity, int32_t equityQuantity);
+  std::shared_ptr<complexorders::ComplexOrderLauncher> MakeLauncher(Account* account) const;
+
+  std::string underlier;
+  std::vector<std::string> optionSymbols;
+  std::vector<int32_t> ratios;
+  bool hasEquity = false;
+  int32_t equityRatio = 0;
+  int32_t quantity = 1;
+};
+// The close request of a launcher's legs; none (and the reasons in messages) when invalid.
+EngineValuePtr BuildCloseRequest(const complexorders::ComplexOrderLauncher* launcher, std::string& messages);
+
+// One strategy the page subscribed to: updates at most every 200 ms.
+class StrategySubscription : public Observer {
+ public:
+  static constexpr int64_t kThrottle = 2'000'000;
+  static std::shared_ptr<StrategySubscription> Create(const std::string& id, const EngineValuePtr& payload,
+                                                      NBVerolithWnd& window);
+  StrategySubscription(std::string id, std::shared_ptr<complexorders::ComplexOrderLauncher> launcher,
+                       NBVerolithWnd& owner, EngineValuePtr request);
+  ~StrategySubscription() override;
+  void Start();
+  void HandleMessage(const Message* message) override;
+  std::string GetName() const override { return "OptStrat_" + id; }
+  EngineValuePtr BuildData() const;
+
+  std::string id;
+  std::shared_ptr<complexorders::ComplexOrderLauncher> launcher;
+  NBVerolithWnd* owner;
+  EngineValuePtr request;
+  bool updatePending = false;
+  bool active = false;
+
+ private:
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+class NBVerolithWndImpl : public Observer {
+ public:
+  static constexpr size_t kMaxSubscriptions = 64;
+  explicit NBVerolithWndImpl(NBVerolithWnd& window);
+  ~NBVerolithWndImpl() override;
+  void HandleMessage(const Message* message) override;
+  std::string GetName() const override { return "VerolithWndImpl"; }
+
+  void LoadPage();
+  void SetUnderlier(const std::string& symbol, bool permitted);
+  void InitAuth();
+  void SendUIData();
+  void SendEvent(const std::string& name, const EngineValuePtr& payload, bool log);
+  void OnPageMessage(const EngineListPtr& list);
+  void HandleEvent(const std::string& name, const EngineValuePtr& payload);
+  void SignalUnderlierData();
+  void SendUnderlierData();
+  void TrySendClosingOp();
+  void SendClosingOp(const ClosingOp& op);
+  void OnClosingLauncherReady(bool ok);
+  std::string UnderlierSymbol() const;
+
+  std::optional<attachment> accountAttachment;
+  std::optional<ClosingOp> pendingClose;
+  std::shared_ptr<complexorders::ComplexOrderLauncher> closingLauncher;
+  std::shared_ptr<Layout> layout;
+  std::shared_ptr<MarketData::Data> underlierData;
+  std::shared_ptr<std::function<void(const std::string&, bool)>> symbolCallback;
+  NBVerolithWnd& window;
+  std::string accessToken, refreshToken;
+  std::shared_ptr<complexorders::ComplexOrderLauncher> strategyLauncher, orderLauncher;
+  std::unordered_map<std::string, std::shared_ptr<StrategySubscription>> subscriptions;
+  bool handlerAdded = false;
+  bool underlierSignalPending = false;
+  std::string lastUnderlierSymbol;
+  std::string pageReadySymbol;
+  double lastLast = 0, lastPrevClose = 0, lastVolume = 0;
+
+ private:
+  void OpenOrder(const EngineValuePtr& payload);
+  void GetMarketData(const EngineValuePtr& payload);
+  void Subscribe(const EngineValuePtr& payload);
+  void Unsubscribe(const EngineValuePtr& payload);
+  void StockInput(const EngineValuePtr& payload);
+  void SymbolReady(const EngineValuePtr& payload);
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+class NBVerolithWnd : public BrowserBaseWnd {
+ public:
+  static const char* const kBridgeScript;
+  NBVerolithWnd();
+  ~NBVerolithWnd() override;
+
+  bool Create(std::shared_ptr<Layout> layout) override;
+  void OnGroupSymbol() override;
+  void OnAccountChanged(Account* now, Account* old) override;
+  void HandleMessage(const Message* message) override;
+  SettingsPageList CreateSettingsForm() override;
+  void SetAuthTokens(const std::string& access, const std::string& refresh);
+  // The account fields of the page's events.
+  EngineValuePtr AccountPayload() const;
+
+  std::unique_ptr<NBVerolithWndImpl> impl;
+
+ protected:
+  void OnInitialized() override;
+  void OnReady() override;
+};
+
+// Opens one strategy page window when none is open, at the frame's corner plus (200, 300).
+void OpenVerolithWindow();
+QVWnd* NewNBVerolithWnd();
+void InstallVerolithWindow();

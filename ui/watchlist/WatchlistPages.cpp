@@ -1,0 +1,264 @@
+#include "ui/watchlist/WatchlistPages.h"
+
+#include "config/QVConfig.h"
+#include "platform/gui/Dialog.h"
+#include "ui/controls/QVResources.h"
+#include "ui/watchlist/QVWatchlistWnd.h"
+#include "ui/watchlist/UIState.h"
+
+namespace {
+constexpr COLORREF kText = 0xFFFFFF, kPage = 0x404040;
+constexpr DWORD kBox = BS_OWNERDRAW | WS_TABSTOP;
+}  // namespace
+
+// ---- "Options" ---------------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(QVFormWindowsWatchlistOptions, QVWindowsTabForm)
+END_MESSAGE_MAP()
+
+const DialogTemplate& QVFormWindowsWatchlistOptions::Template() {
+  static const DialogTemplate t = [] {
+    DialogTemplate d;
+    d.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+    d.cx = 360;
+    d.cy = 110;
+    d.fontFace = L"Microsoft Sans Serif";
+    d.pointSize = 10;
+    using F = QVFormWindowsWatchlistOptions;
+    d.items = {
+        {"BUTTON", "None", F::kHighlightNone, kBox, 9, 15, 100, 8},
+        {"BUTTON", "Trades", F::kHighlightTrades, kBox, 9, 25, 100, 8},
+        {"BUTTON", "High/Low", F::kHighlightHighLow, kBox, 9, 35, 100, 8},
+        {"BUTTON", "+/- Net Change", F::kHighlightNetChange, kBox, 9, 45, 100, 8},
+        {"BUTTON", "Fast highlight", F::kFast, kBox, 9, 57, 100, 8},
+        {"BUTTON", "Slow highlight", F::kSlow, kBox, 9, 67, 100, 8},
+        {"BUTTON", "Net Change", F::kColourNetChange, kBox, 137, 15, 100, 8},
+        {"BUTTON", "Trades", F::kColourTrades, kBox, 137, 25, 100, 8},
+        {"BUTTON", "Tick", F::kColourTick, kBox, 137, 35, 100, 8},
+        {"BUTTON", "High/Low", F::kColourHighLow, kBox, 137, 45, 100, 8},
+        {"BUTTON", "Show Sum Row", F::kShowSum, kBox, 9, 87, 100, 8},
+        {"COMBOBOX", "", F::kListMode, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_TABSTOP, 137, 67,
+         100, 60},
+    };
+    for (DialogItemTemplate& item : d.items) item.style |= WS_VISIBLE;
+    return d;
+  }();
+  return t;
+}
+
+QVFormWindowsWatchlistOptions::QVFormWindowsWatchlistOptions(QVWatchlistWndCommon& w, CWnd* parent)
+    : QVWindowsTabForm(&w, kTemplate, QVResources::Get().GetFormLayout("QVFormWindowsWatchlistOptions"), parent),
+      window(w),
+      none(kText, kPage, kHighlightNone, false),
+      trades(kText, kPage, kHighlightTrades, false),
+      highLow(kText, kPage, kHighlightHighLow, false),
+      netChange(kText, kPage, kHighlightNetChange, false),
+      fast(kText, kPage, kFast, false),
+      slow(kText, kPage, kSlow, false),
+      colourNetChange(kText, kPage, kColourNetChange, false),
+      colourTrades(kText, kPage, kColourTrades, false),
+      colourTick(kText, kPage, kColourTick, false),
+      colourHighLow(kText, kPage, kColourHighLow, false),
+      sum(kText, kPage, kShowSum, false),
+      listModeCombo(0, kText) {
+  static const bool registered = [] {
+    plat::RegisterDialogTemplate(kTemplate, Template());
+    return true;
+  }();
+  (void)registered;
+  for (QVCheckBox* b : {&none, &trades, &highLow, &netChange, &fast, &slow, &colourNetChange, &colourTrades,
+                        &colourTick, &colourHighLow, &sum})
+    SetControlObject(b->tag, b);
+  SetControlObject(kListMode, &listModeCombo);
+  integerRadios.Add({&none, &trades, &highLow, &netChange}, &highlight, {0, 1, 2, 3});
+  integerRadios.Add({&fast, &slow}, &duration, {1, 5});
+  integerRadios.Add({&colourNetChange, &colourTrades, &colourTick, &colourHighLow}, &colouring, {0, 1, 2, 3});
+  integerCombos.Add(&listModeCombo, &listMode, {0, 2, 5}, {"Symbol List", "Link", "Link List"});
+  checkBoxes.Add(&sum, &showSum);
+}
+
+QVFormWindowsWatchlistOptions::~QVFormWindowsWatchlistOptions() {
+  if (GetSafeHwnd()) DestroyWindow();
+}
+
+BOOL QVFormWindowsWatchlistOptions::OnInitDialog() {
+  QVWindowsTabForm::OnInitDialog();
+  listModeCombo.ShowWindow(SW_SHOW);
+  return TRUE;
+}
+
+void QVFormWindowsWatchlistOptions::InitValues(QVConfig* c) {
+  const auto& d = *window.impl;
+  highlight.Set(d.HLT.value, false);
+  duration.Set(d.HLTDUR.value, false);
+  colouring.Set(d.OPT.value, false);
+  listMode.Set(d.LISTMODE.value, false);
+  showSum.Set(d.SUM.value, false);
+  QVWindowsTabForm::InitValues(c);
+}
+
+void QVFormWindowsWatchlistOptions::PassValues(QVConfig* c) {
+  QVWindowsTabForm::PassValues(c);
+  auto& d = *window.impl;
+  bool changed = d.HLT.Set(static_cast<int32_t>(highlight.value), true);
+  changed |= d.HLTDUR.Set(static_cast<int32_t>(duration.value), true);
+  changed |= d.OPT.Set(static_cast<int32_t>(colouring.value), true);
+  changed |= d.LISTMODE.Set(static_cast<int32_t>(listMode.value), true);
+  changed |= d.SUM.Set(showSum.value, true);
+  if (changed) window.ScheduleSettingsApply();
+}
+
+BOOL QVFormWindowsWatchlistOptions::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam);
+  const int code = HIWORD(wParam);
+  if (code == BN_CLICKED && id == kShowSum) {
+    checkBoxes.OnClicked(id);
+    return TRUE;
+  }
+  if (code == BN_CLICKED && id != kListMode) {
+    OnRadioClicked(id);
+    return TRUE;
+  }
+  if (id == kListMode && code == CBN_SELCHANGE) {
+    OnComboSelChange(id);
+    return TRUE;
+  }
+  return QVWindowsTabForm::OnCommand(wParam, lParam);
+}
+
+// ---- "Watchlist" -------------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(QVFormWindowsWatchlist, QVWindowsTabForm)
+END_MESSAGE_MAP()
+
+const DialogTemplate& QVFormWindowsWatchlist::Template() {
+  static const DialogTemplate t = [] {
+    DialogTemplate d;
+    d.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+    d.cx = 360;
+    d.cy = 110;
+    d.fontFace = L"Microsoft Sans Serif";
+    d.pointSize = 10;
+    using F = QVFormWindowsWatchlist;
+    d.items = {
+        {"COMBOBOX", "", F::kListCombo, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_TABSTOP, 75, 6, 120,
+         80},
+        {"LISTBOX", "", F::kLines, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 6, 24, 120, 80},
+        {"EDIT", "", F::kSymbolEdit, ES_AUTOHSCROLL | ES_UPPERCASE | WS_BORDER | WS_TABSTOP, 132, 24, 60, 12},
+        {"BUTTON", "A", F::kAdd, BS_OWNERDRAW | WS_TABSTOP, 196, 24, 20, 12},
+        {"BUTTON", "D", F::kDelete, BS_OWNERDRAW | WS_TABSTOP, 196, 40, 20, 12},
+    };
+    for (DialogItemTemplate& item : d.items) item.style |= WS_VISIBLE;
+    return d;
+  }();
+  return t;
+}
+
+QVFormWindowsWatchlist::QVFormWindowsWatchlist(QVWatchlistWndCommon& w, CWnd* parent)
+    : QVWindowsTabForm(&w, kTemplate, QVResources::Get().GetFormLayout("QVFormWindowsWatchlist"), parent),
+      window(w),
+      listCombo(0, kText) {
+  static const bool registered = [] {
+    plat::RegisterDialogTemplate(kTemplate, Template());
+    return true;
+  }();
+  (void)registered;
+  SetControlObject(kListCombo, &listCombo);
+  SetControlObject(kSymbolEdit, &symbolEdit);
+  SetControlObject(kLines, &lineList);
+  SetControlObject(kAdd, &addButton);
+  SetControlObject(kDelete, &deleteButton);
+  chosen = w.impl->WL.value;
+}
+
+QVFormWindowsWatchlist::~QVFormWindowsWatchlist() {
+  if (GetSafeHwnd()) DestroyWindow();
+}
+
+BOOL QVFormWindowsWatchlist::OnInitDialog() {
+  QVWindowsTabForm::OnInitDialog();
+  for (CShadeButtonST* b : {&addButton, &deleteButton})
+    if (b->GetSafeHwnd()) b->SetShade(7, 4, 30, 28, 0x30A030);
+  return TRUE;
+}
+
+void QVFormWindowsWatchlist::InitValues(QVConfig* c) {
+  QVWindowsTabForm::InitValues(c);
+  working = UIState::Watchlists();
+  Choose(window.impl->WL.value);
+}
+
+void QVFormWindowsWatchlist::PassValues(QVConfig* c) {
+  QVWindowsTabForm::PassValues(c);
+  UIState::SetWatchlists(working);
+  if (!chosen.empty() && window.impl->WL.value != chosen) window.SetListName(chosen);
+}
+
+void QVFormWindowsWatchlist::Choose(const std::string& name) {
+  chosen = name;
+  if (!name.empty() && !working.count(name)) working.emplace(name, Watchlist(name));
+  ShowLists();
+  ShowLines();
+}
+
+bool QVFormWindowsWatchlist::AddLine(const std::string& text) {
+  const std::string symbol = watchlist::TrimSymbol(text);
+  if (symbol.empty() || symbol.size() > QVWatchlistWndCommon::kMaxSymbolLength || chosen.empty()) return false;
+  Watchlist& list = working[chosen];
+  list.name = chosen;
+  if (!InsertWatchlistItem(list.items, WatchlistItem(symbol, 1), -1)) return false;
+  ShowLines();
+  return true;
+}
+
+bool QVFormWindowsWatchlist::DeleteLine(int index) {
+  auto it = working.find(chosen);
+  if (it == working.end() || index < 0 || static_cast<size_t>(index) >= it->second.items.size()) return false;
+  it->second.items.erase(it->second.items.begin() + index);
+  ShowLines();
+  return true;
+}
+
+void QVFormWindowsWatchlist::ShowLists() {
+  if (!listCombo.GetSafeHwnd()) return;
+  listCombo.ResetContent();
+  for (const auto& [name, list] : working) listCombo.AddString(name);
+  listCombo.SetCurSel(listCombo.FindStringExact(-1, chosen.c_str()));
+}
+
+void QVFormWindowsWatchlist::ShowLines() {
+  if (!lineList.GetSafeHwnd()) return;
+  lineList.ResetContent();
+  auto it = working.find(chosen);
+  if (it == working.end()) return;
+  for (const WatchlistItem& item : it->second.items)
+    lineList.AddString((item.type == 0 ? "-- " + item.symbol : item.symbol).c_str());
+}
+
+BOOL QVFormWindowsWatchlist::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam);
+  const int code = HIWORD(wParam);
+  if (id == kListCombo && code == CBN_SELCHANGE) {
+    Choose(listCombo.GetWindowTextString());
+    return TRUE;
+  }
+  if (id == kAdd && code == BN_CLICKED) {
+    if (AddLine(symbolEdit.GetWindowTextString())) symbolEdit.SetWindowText("");
+    return TRUE;
+  }
+  if (id == kDelete && code == BN_CLICKED) {
+    DeleteLine(lineList.GetCurSel());
+    return TRUE;
+  }
+  return QVWindowsTabForm::OnCommand(wParam, lParam);
+}
+
+WatchlistOptionsPage::WatchlistOptionsPage(QVWatchlistWndCommon& w)
+    : FormHostPage(kTemplate, w, [](QVBaseWnd2& window, CWnd* parent) {
+        return std::make_unique<QVFormWindowsWatchlistOptions>(static_cast<QVWatchlistWndCommon&>(window), parent);
+      }) {}
+
+WatchlistListPage::WatchlistListPage(QVWatchlistWndCommon& w)
+    : FormHostPage(kTemplate, w, [](QVBaseWnd2& window, CWnd* parent) {
+        return std::make_unique<QVFormWindowsWatchlist>(static_cast<QVWatchlistWndCommon&>(window), parent);
+      }) {}

@@ -62,7 +62,7 @@ NimbrelTrader::N_CalendarTime EasternCalendar(int64_t utcTicks) {
   out.year = p.year - 1900;
   out.dayOfWeek = static_cast<int32_t>(((day + 4) % 7 + 7) % 7);  // 1 January 1970 was a Thursday
   out.dayOfYear = static_cast<int32_t>(day - DaysFromCivil(p.year, 1, 1));
-  out.daylightSaving = IsDaylightTime(utcTicks, zone) ? 1 : 0;
+  out.daylightSaving = IsDaylightTime(p.LocalTicks(), zone) ? 1 : 0;  // takes local time
   return out;
 }
 

@@ -43,6 +43,7 @@
 #include "ui/account/QVAccountWnd2.h"
 #include "ui/watchlist/LayoutWatchlist.h"
 #include "ui/alerts/InstallAlertWindows.h"
+#include "ui/extensions/NBGrayBoxWnd.h"
 #include "ui/alerts/PAlertAddStockDlg.h"
 #include "ui/alerts/QVAlertsWnd.h"
 #include "ui/orders/QVOrderWnd.h"
@@ -93,6 +94,8 @@ plat::GuiApplication& Gui() {
     // quote windows' "AddAlert" opens the dialog, the Alerts window's "Add Alert..." asks the
     // current quote window for it.
     InstallAlertWindows();
+    // The extension runner window ("Gray Box").
+    InstallGrayBoxWnd();
     QuoteWndHooks::Instance().addAlert = [](QVQuoteWnd& window, const std::string& symbol, int decimals, double price,
                                             RECT place) { OpenAddAlertDialog(symbol, decimals, price, place, &window); };
     AlertsWndHooks::Instance().addAlert = [] {

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
 
 #include "Business/Application.h"
@@ -40,6 +42,33 @@ NBWinThread* ThreadOf(WindowThreadPort* port) {
 std::string VersionText(uint64_t version) {
   return std::to_string((version >> 48) & 0xFFFF) + "." + std::to_string((version >> 32) & 0xFFFF) + "." +
          std::to_string((version >> 16) & 0xFFFF) + "." + std::to_string(version & 0xFFFF);
+}
+
+std::string ExpandEnvironment(std::string_view text) {
+  auto isName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    size_t nameStart = 0, nameEnd = 0, next = 0;
+    if (text[i] == '%') {
+      size_t close = text.find('%', i + 1);
+      if (close != std::string_view::npos && close > i + 1) nameStart = i + 1, nameEnd = close, next = close + 1;
+    } else if (text[i] == '$' && i + 1 < text.size() && text[i + 1] == '{') {
+      size_t close = text.find('}', i + 2);
+      if (close != std::string_view::npos && close > i + 2) nameStart = i + 2, nameEnd = close, next = close + 1;
+    } else if (text[i] == '$') {
+      size_t end = i + 1;
+      while (end < text.size() && isName(text[end])) ++end;
+      if (end > i + 1) nameStart = i + 1, nameEnd = end, next = end;
+    }
+    const char* value = next ? std::getenv(std::string(text.substr(nameStart, nameEnd - nameStart)).c_str()) : nullptr;
+    if (value) {
+      out += value;
+      i = next;
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
 }
 
 std::optional<std::string> CheckExtensionPath(const std::string& path) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Module.h"
 #include "platform/core/WinTypes.h"
@@ -54,6 +55,10 @@ constexpr uint64_t kHostApiVersion = NimbrelTrader::N_MakeVersion(1, 6, 0, 0);
 constexpr int64_t kOldestApiVersion = 0x700000000LL;
 // "1.6.0.0"
 std::string VersionText(uint64_t version);
+
+// Environment variables in a path, "%NAME%" or "${NAME}" or "$NAME"; unknown ones stay as
+// they are.
+std::string ExpandEnvironment(std::string_view text);
 
 // Why a library path may not be loaded, or nothing: only an absolute path to a regular file
 // that no other user can write (nor its folder) is started.

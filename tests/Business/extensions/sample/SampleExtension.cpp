@@ -8,6 +8,7 @@
 //   SAMPLE_NO_VERSION         no version at all
 //   SAMPLE_BOTH               the version function and data exports that say 2.0
 //   SAMPLE_EXIT_IN_INIT       asks the host to end it from NBInitInstance
+// Each linked symbol it is told goes to the program's log as "linked <symbol>".
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -57,7 +58,14 @@ class AppObserver final : public N_Observer {
     N_Application* app = counters.application.load();
     if (app && CurrentThreadId(app) != counters.initThread.load()) ++counters.observerThreadMismatches;
     switch (message->GetMessageType()) {
-      case 6002: ++counters.symbolChanges; break;
+      case 6002:
+        ++counters.symbolChanges;
+        if (app) {
+          std::string line = "linked ";
+          line += message->GetSymbol();
+          app->N_WriteAppLog(line.c_str());
+        }
+        break;
       case 300:
         counters.lastLinkStatus = static_cast<const N_MsgLinkStatus*>(message)->GetStatus();
         ++counters.linkStatuses;

@@ -55,8 +55,7 @@ std::vector<EditOption> Options(COLORREF first, COLORREF second) {
 
 Account* DefaultAccount() {
   if (const auto& hook = GrayBoxWndHooks::Instance().defaultAccount) return hook();
-  Application* app = Application::Get();
-  return app ? &app->DefaultAccount() : nullptr;
+  return QVBaseWnd2::CurrentAccount();  // the selected account, else the default one
 }
 
 plat::RegistryStore& Store() {

@@ -27,27 +27,27 @@ TEST_F(RoadTest, TheRunnerWindowStartsTheSampleExtensionWhichSeesTheGroupsSymbol
   ASSERT_TRUE(WaitUntilStill(runner));
   Snap("graybox-stopped", &runner);
   EXPECT_EQ(Logs().find("NBAPIHost sample:"), std::string::npos) << "started without being asked";
-  // "Start" is the left half of the choice at the header's right end.
+  // "Start" is the left half of the choice at the header's right end, under the caption.
   const std::string started = "sample API version 1.6.2.3 started";
   bool running = false;
-  for (int dx = 130; dx >= 70 && !running; dx -= 10) {
-    x_.Click(runner.x + runner.width - dx, runner.y + 10);
+  for (int dx = 95; dx >= 80 && !running; dx -= 5) {
+    x_.Click(runner.x + runner.width - dx, runner.y + 23);
     running = XDriver::PollUntil([&] { return Logs().find(started) != std::string::npos; }, 3s);
   }
+  Snap("graybox-start-chosen", &runner);
   ASSERT_TRUE(running) << Logs() << AppErr();
   // The sample is told the group's symbol and logs it; its own line shows in the window.
   ASSERT_TRUE(XDriver::PollUntil([&] { return Logs().find("linked AAPL") != std::string::npos; }, kDeadline))
       << Logs();
-  const Shot before = x_.GrabWindow(runner);
   ASSERT_TRUE(WaitUntilStill(runner));
   Snap("graybox-started", &runner);
   // Stop, the right half: the library is unloaded.
   bool stopped = false;
-  for (int dx = 60; dx >= 10 && !stopped; dx -= 10) {
-    x_.Click(runner.x + runner.width - dx, runner.y + 10);
+  for (int dx = 40; dx >= 25 && !stopped; dx -= 5) {
+    x_.Click(runner.x + runner.width - dx, runner.y + 23);
     stopped = XDriver::PollUntil([&] { return Logs().find("sample stopped") != std::string::npos; }, 3s);
   }
   ASSERT_TRUE(stopped) << Logs();
-  (void)before;
+  ASSERT_TRUE(WaitUntilStill(runner));
   Snap("graybox-unloaded", &runner);
 }

@@ -61,7 +61,7 @@ struct Plain : Message {
   Plain() : Message(777) {}
 };
 
-class ApplicationTest : public ExtensionFixture {
+class ExtensionApplicationTest : public ExtensionFixture {
  protected:
   void SetUp() override {
     ExtensionFixture::SetUp();
@@ -98,7 +98,7 @@ class ApplicationTest : public ExtensionFixture {
   std::unique_ptr<ApiApplication> app;
 };
 
-TEST_F(ApplicationTest, LinkStatesAndMarketStatusComeFromTheirOwnConnections) {
+TEST_F(ExtensionApplicationTest, LinkStatesAndMarketStatusComeFromTheirOwnConnections) {
   Seen seen;
   OnExtension([&] { ASSERT_NE(app->N_CreateObserver(&seen), nullptr); });
   app->N_AttachAppObserver(&seen);
@@ -147,7 +147,7 @@ TEST_F(ApplicationTest, LinkStatesAndMarketStatusComeFromTheirOwnConnections) {
   ApiHost::Instance().DestroyObserver(seen.impl);
 }
 
-TEST_F(ApplicationTest, TheLinkedSymbolChangesOncePerNewSymbolAndStaysReadable) {
+TEST_F(ExtensionApplicationTest, TheLinkedSymbolChangesOncePerNewSymbolAndStaysReadable) {
   Seen seen;
   OnExtension([&] { app->N_CreateObserver(&seen); });
   app->N_AttachAppObserver(&seen);
@@ -172,7 +172,7 @@ TEST_F(ApplicationTest, TheLinkedSymbolChangesOncePerNewSymbolAndStaysReadable) 
   ApiHost::Instance().DestroyObserver(seen.impl);
 }
 
-TEST_F(ApplicationTest, LinesGoToTheWindowAndExitAsksItToStop) {
+TEST_F(ExtensionApplicationTest, LinesGoToTheWindowAndExitAsksItToStop) {
   app->N_AddMessageToExtensionWnd("hello", 0xFF00FF00u);
   app->Exit(3);
   ASSERT_TRUE(rt_test::PumpUntil([&] { return window->Count(kStopExtension) == 1; }));
@@ -186,7 +186,7 @@ TEST_F(ApplicationTest, LinesGoToTheWindowAndExitAsksItToStop) {
   EXPECT_EQ(lines[1]->colour, kHostColour);
 }
 
-TEST_F(ApplicationTest, EasternTimeOfTheDay) {
+TEST_F(ExtensionApplicationTest, EasternTimeOfTheDay) {
   // 8 March 2026 is the day the clocks go forward: midnight is still at -5 hours.
   plat::ManualUtcClock clock(DateTimeParts(2026, 3, 8, 20, 30, 15, 0).LocalTicks());
   plat::SetUtcClock(&clock);
@@ -223,7 +223,7 @@ TEST_F(ApplicationTest, EasternTimeOfTheDay) {
   plat::SetUtcClock(nullptr);
 }
 
-TEST_F(ApplicationTest, PostedAndNotifiedBlocksReachExtensionObserversOnTheirStrand) {
+TEST_F(ExtensionApplicationTest, PostedAndNotifiedBlocksReachExtensionObserversOnTheirStrand) {
   Seen seen;
   Hook hook;
   NimbrelTrader::N_ObserverImpl* impl =
@@ -273,7 +273,7 @@ TEST_F(ApplicationTest, PostedAndNotifiedBlocksReachExtensionObserversOnTheirStr
   ApiHost::Instance().DestroyObserver(noHook);
 }
 
-TEST_F(ApplicationTest, KeysHoldOneValuePerStrandUntilFreedOnce) {
+TEST_F(ExtensionApplicationTest, KeysHoldOneValuePerStrandUntilFreedOnce) {
   static std::atomic<int> destroyed{0};
   destroyed = 0;
   int value = 5;
@@ -298,7 +298,7 @@ TEST_F(ApplicationTest, KeysHoldOneValuePerStrandUntilFreedOnce) {
   EXPECT_EQ(app->N_AllocBuffer(64), nullptr);  // closed memory hands out nothing
 }
 
-TEST_F(ApplicationTest, StrandsAndEventPortsAreGivenBack) {
+TEST_F(ExtensionApplicationTest, StrandsAndEventPortsAreGivenBack) {
   NimbrelTrader::N_Strand* own = app->N_GetExtensionStrand();
   NimbrelTrader::N_Strand* made = app->N_CreateStrand(own->GetPort());
   ASSERT_NE(made, nullptr);

@@ -1,7 +1,9 @@
 // The host object, its blocks and the naming rules.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include "Business/extensions/ApiHost.h"
+#include "Business/extensions/NBExtension.h"
 #include "ExtensionTestSupport.h"
 #include "platform/core/Module.h"
 #include "platform/core/SharedMemory.h"
@@ -37,6 +39,20 @@ TEST(ExtensionNames, FileNameWithoutFolderOrExtension) {
       {"plain.so", "plain"},
   };
   for (const Case& c : cases) EXPECT_EQ(ExtensionNameFromPath(c.path), c.name) << c.path;
+}
+
+TEST(ExtensionNames, EnvironmentVariablesInAPathAreExpanded) {
+  ::setenv("NB_EXT_TEST_DIR", "/opt/ext", 1);
+  ::unsetenv("NB_EXT_TEST_NONE");
+  struct Case {
+    const char* text;
+    const char* expanded;
+  } cases[] = {
+      {"%NB_EXT_TEST_DIR%/a.so", "/opt/ext/a.so"},     {"${NB_EXT_TEST_DIR}/a.so", "/opt/ext/a.so"},
+      {"$NB_EXT_TEST_DIR/a.so", "/opt/ext/a.so"},      {"%NB_EXT_TEST_NONE%/a.so", "%NB_EXT_TEST_NONE%/a.so"},
+      {"/a/100%/b.so", "/a/100%/b.so"},                {"/a/$/b.so", "/a/$/b.so"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExpandEnvironment(c.text), c.expanded) << c.text;
 }
 
 TEST(ExtensionHostBlockTest, AnExtensionReadsTheHostsAddressFromTheProcessesOwnBlock) {

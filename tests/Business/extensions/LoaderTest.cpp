@@ -98,6 +98,9 @@ TEST_F(LoaderTest, EntryPointsRunOnTheExtensionsThreadAfterTheDelay) {
   EXPECT_TRUE(counters->foundHost.load());
   EXPECT_EQ(counters->application.load(), runner.extension->Application());
   EXPECT_EQ(counters->versionCalls.load(), 1);
+  // The thread's messages (the port's wake-ups among them) pass NBPreTranslateMessage first.
+  runner.extension->GetStrand()->Post([] {});
+  EXPECT_TRUE(rt_test::PumpUntil([&] { return counters->preTranslateCalls.load() > 0; }));
 
   // The sample's line to its window: category "Extension", the colour's low 24 bits.
   bool hello = false;

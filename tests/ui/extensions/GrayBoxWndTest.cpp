@@ -3,7 +3,6 @@
 // while running, and the rule that a layout starts only a library started by hand before.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
+#include "tests/Business/extensions/ExtensionTestSupport.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/QueuePump.h"
 #include "ui/extensions/NBGrayBoxWnd.h"
@@ -29,13 +29,9 @@
 
 namespace {
 
-std::string SamplePath() { return std::string(NB_SAMPLE_DIR) + "/sample.so"; }
+std::string SamplePath() { return exttest::SamplePath("sample"); }
 
-bool IsLoaded(const std::string& path) {
-  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-  if (handle) ::dlclose(handle);
-  return handle != nullptr;
-}
+using exttest::IsLoaded;
 
 struct GrayBoxWindow : testing::Test {
   bool guiReady = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), true);

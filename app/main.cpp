@@ -45,6 +45,7 @@
 #include "ui/watchlist/NBListOrderEntryWnd.h"
 #include "ui/alerts/InstallAlertWindows.h"
 #include "ui/news/InstallNewsWindows.h"
+#include "ui/extensions/NBGrayBoxWnd.h"
 #include "ui/alerts/PAlertAddStockDlg.h"
 #include "ui/alerts/QVAlertsWnd.h"
 #include "ui/orders/QVOrderWnd.h"
@@ -95,6 +96,8 @@ plat::GuiApplication& Gui() {
     // quote windows' "AddAlert" opens the dialog, the Alerts window's "Add Alert..." asks the
     // current quote window for it.
     InstallAlertWindows();
+    // The extension runner window ("Gray Box").
+    InstallGrayBoxWnd();
     QuoteWndHooks::Instance().addAlert = [](QVQuoteWnd& window, const std::string& symbol, int decimals, double price,
                                             RECT place) { OpenAddAlertDialog(symbol, decimals, price, place, &window); };
     AlertsWndHooks::Instance().addAlert = [] {

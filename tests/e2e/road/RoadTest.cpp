@@ -780,5 +780,6 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/WatchlistRoadSteps.h"
 #include "tests/e2e/road/ListOrderRoadSteps.h"
 #include "tests/e2e/road/NewsRoadSteps.h"
+#include "tests/e2e/road/ExtensionRoadSteps.h"
 
 }  // namespace

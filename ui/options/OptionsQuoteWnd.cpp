@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Business/Application.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/SymDataRequest.h"
@@ -71,6 +72,9 @@ std::string Grouped(int64_t value) {
   }
   return value < 0 ? "-" + out : out;
 }
+
+// Shows the text in the box as its current entry (ShowKey keeps the caption as it was).
+void Show(EditDrop& box, const std::string& text) { box.Select(text); }
 
 bool IsBidLetter(char side) { return side == 'B' || side == 'C' || side == 'F'; }
 
@@ -153,7 +157,7 @@ QVOptionsQuoteImpl::QVOptionsQuoteImpl(QVOptionsQuote* w) : window(w), config(QV
                                       [this, precision](bool up, bool, bool, bool) {
                                         return precision ? (up ? 0.05 : -0.05) : (up ? 1.0 : -1.0);
                                       },
-                                      EditSpinImpl::CommitWithId{}, EditSpinImpl::CommitWithId{}, 0, controlsBack,
+                                      EditSpinImpl::CommitWithId{}, EditSpinImpl::CommitWithId{}, kText, controlsBack,
                                       windowBack);
   };
   quantitySpin = spin(101, 0, [this](const std::string& t) {
@@ -162,6 +166,7 @@ QVOptionsQuoteImpl::QVOptionsQuoteImpl(QVOptionsQuote* w) : window(w), config(QV
   });
   priceSpin = spin(141, -4, [this](const std::string& t) {
     ticket.SetPrice(t);
+    AppLog("Option Level 2", "ticket price " + t);
     window->InvalidateWhole();
   });
   stopPriceSpin = spin(341, -4, [this](const std::string& t) {
@@ -248,7 +253,7 @@ void QVOptionsQuoteImpl::SetSymbolImpl(const std::string& symbol, bool valid) {
   if (symbol == underlierSymbol) return;
   if (!valid) {
     SetWindowTitle(nullptr);
-    underlierBox->ShowKey("");
+    Show(*underlierBox, "");
     if (underlierData) underlierData->Detach(this);
     underlierData.reset();
     return;
@@ -263,7 +268,7 @@ void QVOptionsQuoteImpl::SetSymbolImpl(const std::string& symbol, bool valid) {
   roots.clear();
   const std::string previous = underlierSymbol;
   underlierSymbol = symbol;
-  underlierBox->ShowKey(symbol);
+  Show(*underlierBox, symbol);
   if (underlierData) underlierData->Detach(this);
   underlierIsIndex = !symbol.empty() && symbol[0] == '.';
   underlierData = std::make_shared<MarketData::Data>(symbol);
@@ -318,7 +323,7 @@ void QVOptionsQuoteImpl::RebuildChainLists() {
   }
   if (strikeText.empty())
     if (auto price = GetUnderlierPrice())
-      if (auto proposed = optionsquote::ProposedStrike(strikes, *price)) strikeBox->ShowKey(optionsquote::StrikeText(*proposed));
+      if (auto proposed = optionsquote::ProposedStrike(strikes, *price)) Show(*strikeBox, optionsquote::StrikeText(*proposed));
   const bool autoFill = config && config->MMBoxes() && config->MMBoxes()->MMB_AutoFillOption.value;
   if (expirationText.empty() && !e.empty() && autoFill) SelectExpiration(e.front().key);
 }
@@ -394,10 +399,10 @@ void QVOptionsQuoteImpl::ResolveOption() {
     SetOptionSymbol("");
   }
   SetWindowTitle(found.get());
-  expirationBox->ShowKey(expirationText);
-  strikeBox->ShowKey(strikeText);
+  Show(*expirationBox, expirationText);
+  Show(*strikeBox, strikeText);
   rootFromChain = false;
-  rootBox->ShowKey(rootText.empty() || rootText == optionsquote::StandardRoot(underlierSymbol) ? "Std" : rootText);
+  Show(*rootBox, rootText.empty() || rootText == optionsquote::StandardRoot(underlierSymbol) ? "Std" : rootText);
   if (callPutSelection) callPutRadio->Select(callPutSelection);
   window->InvalidateWhole();
 }
@@ -420,6 +425,7 @@ void QVOptionsQuoteImpl::SetOptionSymbol(const std::string& symbol) {
   optionQuote = quote;
   optionSymbol = quote ? symbol : std::string();
   if (optionQuote) {
+    AppLog("Option Level 2", "quoting " + symbol);
     rootText = optionsquote::ParseOptionRoot(symbol);
     optionQuote->Set()->AddSlot(Slot(), {static_cast<filter_code_t>(-1)});
     if (const OptionInfo* info = QuotedInfo()) {
@@ -455,7 +461,13 @@ void QVOptionsQuoteImpl::SetWindowTitle(const OptionInfo* o) {
 
 void QVOptionsQuoteImpl::ResetOrderTicket() {
   if (!window->ticketVisible) return;
+  const bool hadSecondPrice = ticket.orderTypeIndex == 3;
   ticket.Reset(Defaults());
+  if (hadSecondPrice && ticket.orderTypeIndex != 3) stopPriceSpin->Detach();
+  if (!hadSecondPrice && ticket.orderTypeIndex == 3) {
+    stopPriceSpin->AttachTo(window);
+    stopPriceSpin->SetVisible(true);
+  }
   priceFillPending = false;
   RequestDefaultPriceFill();
   ShowTicketTexts();
@@ -465,6 +477,13 @@ void QVOptionsQuoteImpl::OnListEntry(int list, int index) {
   if (list == kOrderTypeList) {
     const int old = ticket.orderTypeIndex;
     ticket.ChooseOrderType(index);
+    // The second price box shows for a stop limit only.
+    if (old != 3 && index == 3 && window->ticketVisible) {
+      stopPriceSpin->AttachTo(window);
+      stopPriceSpin->SetVisible(true);
+    } else if (old == 3 && index != 3) {
+      stopPriceSpin->Detach();
+    }
     if (old != index && index != 1) RequestDefaultPriceFill();
   } else if (list == kRouteList) {
     ticket.ChooseRoute(index);
@@ -560,7 +579,10 @@ bool QVOptionsQuote::Create(std::shared_ptr<Layout> layout) {
        std::initializer_list<OffDrawGraphics::IWindowElement*>{impl->underlierBox.get(), impl->expirationBox.get(),
                                                                impl->strikeBox.get(), impl->rootBox.get(),
                                                                impl->callPutRadio.get()})
+  {
     e->AttachTo(this);
+    e->SetVisible(true);
+  }
   QVConfig* c = QVConfig::current;
   optionsquote::ViewFlags defaults{ticketAllowed, true, true, false, true};
   if (c) {
@@ -573,7 +595,10 @@ bool QVOptionsQuote::Create(std::shared_ptr<Layout> layout) {
   AddEntry("DCP", &callPutValue, 0);
   AddEntry("OL2", &viewSettingsValue, 0);
   if (ticketVisible)
-    for (OffDrawGraphics::IWindowElement* e : TicketElements()) e->AttachTo(this);
+    for (OffDrawGraphics::IWindowElement* e : TicketElements()) {
+      e->AttachTo(this);
+      e->SetVisible(true);
+    }
   return QVBaseWnd2::Create(layout);
 }
 
@@ -607,7 +632,14 @@ void QVOptionsQuote::ApplyViewSettings() {
   if (!callPutValue.value.empty() && (callPutValue.value[0] == 'C' || callPutValue.value[0] == 'P'))
     impl->callPut = callPutValue.value[0];
   if (wasTicket != ticketVisible)
-    for (OffDrawGraphics::IWindowElement* e : TicketElements()) ticketVisible ? e->AttachTo(this) : e->Detach();
+    for (OffDrawGraphics::IWindowElement* e : TicketElements()) {
+      if (!ticketVisible) {
+        e->Detach();
+        continue;
+      }
+      e->AttachTo(this);
+      e->SetVisible(true);
+    }
   RecalcLayout();
   InvalidateWhole();
 }
@@ -662,6 +694,7 @@ void QVOptionsQuote::OnOptionDataChanged(int kind) {
     if (p > 0 && p < Quote::kNoAsk) {
       impl->ticket.SetPrice(Price(p));
       impl->priceSpin->SetText(impl->ticket.priceText);
+      AppLog("Option Level 2", "ticket price " + impl->ticket.priceText);
       impl->priceFillPending = false;
     }
   }

@@ -181,4 +181,24 @@ TEST_F(OptionsQuoteWndTest, AChosenOptionIsQuotedTitledAndBoughtThroughTheLaunch
   EXPECT_FALSE(sent.sent);
 }
 
+TEST_F(OptionsQuoteWndTest, SavedSectionFlagsAndSideComeBackCompleted) {
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_NE(w->Write(false).find("OL2:+1+1+0+0+1"), std::string::npos) << w->Write(false);
+  // A text saved with four flags and the put side.
+  w->SetEmbedString(20, "V1:OL2:+0+0+1+1,DCP:P");
+  w->OnEmbedApply();
+  EXPECT_EQ(w->viewSettingsValue.value, "+0+0+1+1+0") << "completed with the hot button bar hidden";
+  EXPECT_FALSE(w->ticketVisible);
+  EXPECT_FALSE(w->impl->printsVisible);
+  EXPECT_FALSE(w->impl->greeksVisible) << "no greeks without the entitlement";
+  EXPECT_TRUE(w->impl->positionsVisible);
+  EXPECT_FALSE(w->impl->hotButtonsVisible);
+  EXPECT_EQ(w->impl->callPut, 'P');
+  // The ticket comes back with its toggle.
+  w->OnToggle(QVOptionsQuote::kCmdToggleTicket);
+  EXPECT_TRUE(w->ticketVisible);
+  EXPECT_EQ(w->viewSettingsValue.value, "+1+0+1+1+0");
+}
+
 }  // namespace

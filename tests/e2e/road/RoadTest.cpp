@@ -130,6 +130,19 @@ class RoadTest : public ::testing::Test {
     executorPort_ = executor[2];
   }
 
+  // The simulator, the settings steps and the program logged in as the demo user, up to its
+  // frame and montage on screen.
+  void StartLoggedIn(XWin& frame, XWin& montage, bool still = true, const std::vector<std::string>& extra = {}) {
+    StartSim(still, extra);
+    if (HasFatalFailure()) return;
+    SetInts();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+    ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
+    ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
+        << x_.Describe() << AppErr();
+  }
+
   // The program's settings steps of scripts/run, each a short run of the program.
   void SetInts() {
     const std::vector<std::pair<std::string, std::string>> steps{
@@ -273,7 +286,10 @@ class RoadTest : public ::testing::Test {
     for (auto until = road::Clock::now() + kDeadline; road::Clock::now() < until;) {
       const size_t before = Count(Logs(), places);
       x_.Click(frame.x + barX, frame.y + 72);
-      if (!XDriver::PollUntil([&] { return Count(Logs(), places) > before; }, 10s)) continue;
+      if (!XDriver::PollUntil([&] { return Count(Logs(), places) > before; }, 10s)) {
+        Snap("menu-not-opened");
+        continue;
+      }
       const std::string logs = Logs();
       const size_t at = logs.rfind(places);
       const std::string line = logs.substr(at, logs.find('\n', at) - at);
@@ -344,11 +360,11 @@ class RoadTest : public ::testing::Test {
   // again from the stored layout, and Go sends its order to the market it shows.
   void SwitchToLaptopModeAndBackThenSend(const XWin& frame) {
     // The item, then the page-mode question (modal, Return answers Yes) until the switch is logged.
-    auto switchTo = [&](int itemY, const char* logged) {
+    auto switchTo = [&](const char* item, const char* logged) {
       const size_t before = Count(Logs(), logged);
       const std::vector<Window> known = KnownWindows();
       auto isQuestion = [&](const XWin& w) { return !Among(known, w) && w.width > 300 && w.height > 60 && w.height < 250; };
-      ASSERT_TRUE(MenuItem(frame, 18, itemY, [&] {
+      ASSERT_TRUE(MenuItemNamed(frame, 18, item, [&] {
         for (auto& w : x_.Windows())
           if (isQuestion(w)) return true;
         return false;
@@ -359,12 +375,12 @@ class RoadTest : public ::testing::Test {
       x_.Key("Return");
       ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), logged) > before; }, kDeadline)) << Logs();
     };
-    switchTo(45, "Layout Loading Laptop pages");
+    switchTo("Switch to Laptop Mode", "Layout Loading Laptop pages");
     if (HasFatalFailure()) return;
     Snap("laptop-mode");
     const size_t tickets = Count(Logs(), "WINDOWS: Order Entry window created");
     const std::vector<Window> known = KnownWindows();
-    switchTo(27, "Layout Loading Non-Laptop pages");
+    switchTo("Switch to Non-Laptop Mode", "Layout Loading Non-Laptop pages");
     if (HasFatalFailure()) return;
     ASSERT_TRUE(XDriver::PollUntil(
         [&] { return Count(Logs(), "WINDOWS: Order Entry window created") > tickets; }, kDeadline))
@@ -760,5 +776,7 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/PositionsRoadSteps.h"
 #include "tests/e2e/road/WebRoadSteps.h"
 #include "tests/e2e/road/WatchlistRoadSteps.h"
+#include "tests/e2e/road/ListOrderRoadSteps.h"
+#include "tests/e2e/road/NewsRoadSteps.h"
 
 }  // namespace

@@ -48,6 +48,9 @@ using road::XWin;
 // A loaded two-core machine runs this beside other tests: waits are long, and end as soon
 // as what they wait for is there.
 constexpr auto kDeadline = 120s;
+// The screen: tall enough that a dialog opened from the bottom of the long "New" menu, where
+// it opens, keeps its buttons on the screen.
+constexpr int kScreenWidth = 1600, kScreenHeight = 1200;
 
 class RoadTest : public ::testing::Test {
  protected:
@@ -62,7 +65,7 @@ class RoadTest : public ::testing::Test {
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     root_ = tmpl;
     for (const char* d : {"config", "data", "home"}) fs::create_directories(root_ / d);
-    ASSERT_TRUE(xvfb_.Start(1600, 1000, 24));
+    ASSERT_TRUE(xvfb_.Start(kScreenWidth, kScreenHeight, 24));
     ASSERT_TRUE(x_.Open(xvfb_.Name())) << "no XTest on " << xvfb_.Name();
     // Nothing of the user's: settings, data and home in the test's folder, our own display.
     env_ = {"DISPLAY=" + xvfb_.Name(),
@@ -513,8 +516,8 @@ class RoadTest : public ::testing::Test {
     // Inside the screen.
     EXPECT_GE(dialog.x, 0);
     EXPECT_GE(dialog.y, 0);
-    EXPECT_LE(dialog.x + dialog.width, 1600);
-    EXPECT_LE(dialog.y + dialog.height, 1000);
+    EXPECT_LE(dialog.x + dialog.width, kScreenWidth);
+    EXPECT_LE(dialog.y + dialog.height, kScreenHeight);
     // Its layout: 780 design units wide, 311 high with one row of tabs and 20 more per row;
     // the pages sit 17 units in, 7 below the tabs, 746 by 247 units.
     const double unit = dialog.width / 780.0;

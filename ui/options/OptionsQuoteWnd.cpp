@@ -565,6 +565,7 @@ QVOptionsQuote::QVOptionsQuote() {
 }
 
 QVOptionsQuote::~QVOptionsQuote() {
+  *alive_ = false;
   LiveSet().erase(this);
   auto& order = LiveOrder();
   order.erase(std::remove(order.begin(), order.end(), this), order.end());
@@ -660,7 +661,9 @@ void QVOptionsQuote::OnGroupSymbol() {
     impl->ticket.layoutPending = false;
     if (SecurityMaster* master = SecurityMaster::Current()) {
       permission = std::make_shared<std::function<void(const std::string&, bool)>>(
-          [this](const std::string& s, bool ok) { impl->SetSymbolImpl(s, ok); });
+          [this, alive = std::weak_ptr<bool>(alive_)](const std::string& s, bool ok) {
+            if (auto a = alive.lock(); a && *a) impl->SetSymbolImpl(s, ok);
+          });
       master->CheckSymbolPermission(symbol, permission);
     } else {
       impl->SetSymbolImpl(symbol, true);

@@ -192,6 +192,8 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   ValueString viewSettingsValue{""};
   ValueString callPutValue{"C"};
   std::shared_ptr<std::function<void(const std::string&, bool)>> permission;
+  // A late permission answer after the window went changes nothing.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
  protected:
   void OnSize(UINT type, int cx, int cy);

@@ -42,7 +42,9 @@
 #include "ui/account/NBMockTradeWnd.h"
 #include "ui/account/QVAccountWnd2.h"
 #include "ui/watchlist/LayoutWatchlist.h"
+#include "ui/watchlist/NBListOrderEntryWnd.h"
 #include "ui/alerts/InstallAlertWindows.h"
+#include "ui/news/InstallNewsWindows.h"
 #include "ui/alerts/PAlertAddStockDlg.h"
 #include "ui/alerts/QVAlertsWnd.h"
 #include "ui/orders/QVOrderWnd.h"
@@ -109,6 +111,10 @@ plat::GuiApplication& Gui() {
     InstallMockTradeWnd();
     // "Watchlist", "Watchlist2" and "Watchlist3" make the watchlist window.
     InstallWatchlistWnd();
+    // "List Order Entry" makes the list order entry window; "LOE:" commands run its launcher.
+    InstallListOrderEntryWnd();
+    // The ticker alert windows, on the application's ticker alert connection.
+    InstallNewsWindows();
     // The closeout checks of hot keys read the current quote window's symbol.
     GetKeyCommandHooks().currentQuoteSymbol = [] {
       QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow();

@@ -44,6 +44,7 @@
 #include "ui/watchlist/LayoutWatchlist.h"
 #include "ui/watchlist/NBListOrderEntryWnd.h"
 #include "ui/alerts/InstallAlertWindows.h"
+#include "ui/news/InstallNewsWindows.h"
 #include "ui/alerts/PAlertAddStockDlg.h"
 #include "ui/alerts/QVAlertsWnd.h"
 #include "ui/orders/QVOrderWnd.h"
@@ -112,6 +113,8 @@ plat::GuiApplication& Gui() {
     InstallWatchlistWnd();
     // "List Order Entry" makes the list order entry window; "LOE:" commands run its launcher.
     InstallListOrderEntryWnd();
+    // The ticker alert windows, on the application's ticker alert connection.
+    InstallNewsWindows();
     // The closeout checks of hot keys read the current quote window's symbol.
     GetKeyCommandHooks().currentQuoteSymbol = [] {
       QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow();

@@ -155,30 +155,21 @@ void QVFormPersonalAlerts::Repaint() {
 
 BOOL QVFormPersonalAlerts::OnInitDialog() {
   CDialog::OnInitDialog();
-  const auto button = [this](const char* text, RECT du, ClickText::Callback click) {
+  const auto button = [this](const char* text, RECT du, void (QVFormPersonalAlerts::*click)()) {
     MapDialogRect(&du);
-    return std::make_unique<StandardButton>(&Service(), text, du, std::move(click), 0xFFFFFF, 0x4B5846);
+    return std::make_unique<StandardButton>(
+        &Service(), text, du,
+        [this, click](ClickText*) {
+          (this->*click)();
+          return true;
+        },
+        0xFFFFFF, 0x4B5846);
   };
-  addButton = button("Add", RECT{80, 105, 110, 114}, [this](ClickText*) {
-    OnAdd();
-    return true;
-  });
-  deleteButton = button("Delete", RECT{112, 105, 142, 114}, [this](ClickText*) {
-    OnDelete();
-    return true;
-  });
-  clearAllButton = button("Clear All", RECT{338, 105, 368, 114}, [this](ClickText*) {
-    OnClearAll();
-    return true;
-  });
-  importButton = button("Import", RECT{305, 2, 335, 11}, [this](ClickText*) {
-    OnImport();
-    return true;
-  });
-  exportButton = button("Export", RECT{337, 2, 367, 11}, [this](ClickText*) {
-    OnExport();
-    return true;
-  });
+  addButton = button("Add", RECT{80, 105, 110, 114}, &QVFormPersonalAlerts::OnAdd);
+  deleteButton = button("Delete", RECT{112, 105, 142, 114}, &QVFormPersonalAlerts::OnDelete);
+  clearAllButton = button("Clear All", RECT{338, 105, 368, 114}, &QVFormPersonalAlerts::OnClearAll);
+  importButton = button("Import", RECT{305, 2, 335, 11}, &QVFormPersonalAlerts::OnImport);
+  exportButton = button("Export", RECT{337, 2, 367, 11}, &QVFormPersonalAlerts::OnExport);
   QVConfigAlerts* alerts = Config() ? Config()->Alerts() : nullptr;
   for (const char* kind : {"Last", "Bid", "Ask"}) priceKindCombo.AddString(kind);
   priceKindCombo.SetCurSel(alerts ? static_cast<int>(alerts->DefaultPriceType.value) : 0);

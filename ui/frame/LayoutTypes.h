@@ -139,9 +139,12 @@ class LayoutMerged : public Layout2, public nb_adt::algebra_case<Layout, LayoutM
   }
 };
 NB_LAYOUT_CLASS(LayoutImbalanceWnd, LayoutGridWindow)
-NB_LAYOUT_CLASS(LayoutNews2, LayoutGridWindow)
-NB_LAYOUT_CLASS(LayoutNewsStory, Layout2)
-NB_LAYOUT_CLASS(LayoutNewsCast, Layout2)
+// The news window until the news module installs its own Layout (ui/news).
+NB_LAYOUT_CLASS(LayoutNews2StandIn, LayoutGridWindow)
+// The story window until the news module installs its own Layout (ui/news).
+NB_LAYOUT_CLASS(LayoutNewsStoryStandIn, Layout2)
+// The news cast window until the news module installs its own Layout (ui/news).
+NB_LAYOUT_CLASS(LayoutNewsCastStandIn, Layout2)
 // "Mock Trade" until the mock trade window installs its own Layout (ui/account).
 NB_LAYOUT_CLASS(LayoutMockTradeStandIn, LayoutMockTradeBase)
 // The drawing test window ("Test-Base2"); links to groups at creation, with link items.
@@ -198,7 +201,8 @@ NB_LAYOUT_CLASS(LayoutRisersAndFallersWnd, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutWatchlistStandIn, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutOptionChain, Layout2)
 NB_LAYOUT_CLASS(LayoutListOrderEntryStandIn, Layout2)
-NB_LAYOUT_CLASS(LayoutTickerAlert2, LayoutGridWindow)
+// The ticker alert windows until the news module installs its own Layout (ui/news).
+NB_LAYOUT_CLASS(LayoutTickerAlert2StandIn, LayoutGridWindow)
 // "Positions", "Positions2" and "Positions3" until the positions window installs its own
 // Layout (ui/positions); both carry the positions window's kind.
 NB_WINDOW_KIND(LayoutPositions2Wnd)

@@ -130,6 +130,19 @@ class RoadTest : public ::testing::Test {
     executorPort_ = executor[2];
   }
 
+  // The simulator, the settings steps and the program logged in as the demo user, up to its
+  // frame and montage on screen.
+  void StartLoggedIn(XWin& frame, XWin& montage, bool still = true, const std::vector<std::string>& extra = {}) {
+    StartSim(still, extra);
+    if (HasFatalFailure()) return;
+    SetInts();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+    ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
+    ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
+        << x_.Describe() << AppErr();
+  }
+
   // The program's settings steps of scripts/run, each a short run of the program.
   void SetInts() {
     const std::vector<std::pair<std::string, std::string>> steps{
@@ -763,5 +776,6 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/WebRoadSteps.h"
 #include "tests/e2e/road/WatchlistRoadSteps.h"
 #include "tests/e2e/road/ListOrderRoadSteps.h"
+#include "tests/e2e/road/NewsRoadSteps.h"
 
 }  // namespace

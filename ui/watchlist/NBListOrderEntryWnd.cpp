@@ -702,17 +702,7 @@ void NBListOrderEntryWnd::FixSelectedPrices() {
     if (Skipped(item.symbol) || item.priceBase == 0) return;
     double price = 0;
     SymbolRowData* data = row.GetSymbolData();
-    if (data && data->marketData && data->marketData->impl) {
-      const auto& d = *data->marketData->impl;
-      WatchlistQuotePrices prices;
-      prices.close = d.previousClose;
-      prices.open = d.open;
-      prices.last = d.last;
-      prices.bid = d.bid;
-      prices.ask = d.ask >= MarketData::detail::DataImpl::kNoAsk ? 0 : d.ask;
-      prices.marketCode = d.securityType;
-      price = item.ResolvePrice(prices);
-    }
+    if (data && data->marketData && data->marketData->impl) price = item.ResolvePrice(PricesOf(*data->marketData));
     item.price = price;
     item.priceBase = 0;
   });

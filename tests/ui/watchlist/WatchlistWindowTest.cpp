@@ -40,6 +40,8 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
+#include "commands/CommandEnvironment.h"
+#include "commands/CommandLOEMappable.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "ui/watchlist/NBListOrderEntryWnd.h"
@@ -928,4 +930,26 @@ TEST_F(WatchlistWindowTest, KeysEditTheSelectedOrderLines) {
   // Ctrl+Alt+Up toggles the sum line.
   EXPECT_TRUE(loe.FilterKey(VK_UP, true, false, true));
   EXPECT_TRUE(loe.impl->SUM.value);
+}
+
+// A "LOE:" command from a key runs its stored command on the focused grid's selected lines
+// through a launcher (here without an account: the batch is refused and told).
+TEST_F(WatchlistWindowTest, ALOECommandRunsOnTheFocusedGridsSelectedLines) {
+  InstallListOrderEntryWnd();
+  config.Settings().LOECommands.Put("Buy", LOECommand{});
+  Store({List("L", {"IBM", "MSFT"})});
+  QVWatchlistWndCommon& w = Open("V1:WL:L");
+  Select(w, {"MSFT"});
+  std::vector<std::string> told;
+  ListCommandHooks::Instance().messageLine = [&](const std::string& t) { told.push_back(t); };
+  CommandEnvironment env;
+  env.SetGroup(nullptr, &w);
+  CommandLOEMappable unknown("LOE:Nothing");
+  unknown.DoExecute(env);
+  EXPECT_TRUE(told.empty()) << "no such stored command";
+  CommandLOEMappable command("LOE:Buy");
+  command.DoExecute(env);
+  EXPECT_EQ(told, std::vector<std::string>{"LOE:Executor Not Connected"});
+  ListCommandHooks::Instance().Reset();
+  CommandLOEMappable::Runner() = nullptr;
 }

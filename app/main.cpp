@@ -43,6 +43,7 @@
 #include "ui/account/QVAccountWnd2.h"
 #include "ui/watchlist/LayoutWatchlist.h"
 #include "ui/alerts/InstallAlertWindows.h"
+#include "ui/messages/QVMessagesWnd2.h"
 #include "ui/news/InstallNewsWindows.h"
 #include "ui/alerts/PAlertAddStockDlg.h"
 #include "ui/alerts/QVAlertsWnd.h"
@@ -112,6 +113,8 @@ plat::GuiApplication& Gui() {
     InstallWatchlistWnd();
     // The ticker alert windows, on the application's ticker alert connection.
     InstallNewsWindows();
+    // "Messages2" and "Messages3" make the Messages window.
+    InstallMessagesWnd();
     // The closeout checks of hot keys read the current quote window's symbol.
     GetKeyCommandHooks().currentQuoteSymbol = [] {
       QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow();

@@ -776,5 +776,6 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/WebRoadSteps.h"
 #include "tests/e2e/road/WatchlistRoadSteps.h"
 #include "tests/e2e/road/NewsRoadSteps.h"
+#include "tests/e2e/road/MessagesRoadSteps.h"
 
 }  // namespace

@@ -42,6 +42,7 @@
 #include "ui/account/NBMockTradeWnd.h"
 #include "ui/account/QVAccountWnd2.h"
 #include "ui/watchlist/LayoutWatchlist.h"
+#include "ui/watchlist/NBListOrderEntryWnd.h"
 #include "ui/alerts/InstallAlertWindows.h"
 #include "ui/messages/QVMessagesWnd2.h"
 #include "ui/news/InstallNewsWindows.h"
@@ -111,6 +112,8 @@ plat::GuiApplication& Gui() {
     InstallMockTradeWnd();
     // "Watchlist", "Watchlist2" and "Watchlist3" make the watchlist window.
     InstallWatchlistWnd();
+    // "List Order Entry" makes the list order entry window; "LOE:" commands run its launcher.
+    InstallListOrderEntryWnd();
     // The ticker alert windows, on the application's ticker alert connection.
     InstallNewsWindows();
     // "Messages2" and "Messages3" make the Messages window.

@@ -775,7 +775,8 @@ void QuoteServer::OnStream() {
           send("2", symbol, [&] { return s.enc.EncodeL2Update(market_->VenueQuote(symbol, venue)); });
       for (const LiveMarket::Print& p : tick.prints)
         send("T", symbol, [&] {
-          return s.enc.EncodeTradeUpdate({symbol, p.price, p.shares, 1, p.time, p.venue, 0, "", ""});
+          // The second price carries the day's VWAP (the charts' VWAP study reads it).
+          return s.enc.EncodeTradeUpdate({symbol, p.price, p.shares, 1, p.time, p.venue, p.vwap, "", ""});
         });
       for (const std::string& venue : tick.venues)
         send("E", symbol + "|" + venue, [&] {

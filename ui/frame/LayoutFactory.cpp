@@ -294,7 +294,7 @@ const std::vector<Row>& Rows() {
     add({{"Option Chain"}, Make<LayoutOptionChain>(), Condition::kOptionsOrEmpty, std::nullopt, nullptr, nullptr,
          {"Option Symbol", "Option Chain", 200200}, {}, "ChainPic", {},
          [](Layout& l, const std::string&) { l.windowCountLimit = Limit(&QVConfigSettings::MaxLimitOptionChains); }});
-    add({{"List Order Entry"}, Make<LayoutListOrderEntry>(), Condition::kListOrderEntry, std::nullopt, nullptr, nullptr,
+    add({{"List Order Entry"}, Make<LayoutListOrderEntryStandIn>(), Condition::kListOrderEntry, std::nullopt, nullptr, nullptr,
          {"Order Entry", "List Order Entry", 400600}, {}, "OrderEntryPic(2)"});
     add({{"Ticker Alert", "Ticker Alert 2", "Ticker Alert 3"}, Make<LayoutTickerAlert2StandIn>(), Condition::kNone,
          Rect{0, 0, 320, 232}, "Ticker Alert 2", "Ticker Alert", {"Streaming", "Ticker Alert", 0}, {3025, 3076, 3100},

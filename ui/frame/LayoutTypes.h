@@ -200,7 +200,7 @@ NB_LAYOUT_CLASS(LayoutRisersAndFallersWnd, LayoutGridWindow)
 // The watchlist windows until the watchlist module installs its own Layout (ui/watchlist).
 NB_LAYOUT_CLASS(LayoutWatchlistStandIn, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutOptionChain, Layout2)
-NB_LAYOUT_CLASS(LayoutListOrderEntry, Layout2)
+NB_LAYOUT_CLASS(LayoutListOrderEntryStandIn, Layout2)
 // The ticker alert windows until the news module installs its own Layout (ui/news).
 NB_LAYOUT_CLASS(LayoutTickerAlert2StandIn, LayoutGridWindow)
 // "Positions", "Positions2" and "Positions3" until the positions window installs its own

@@ -775,6 +775,7 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/PositionsRoadSteps.h"
 #include "tests/e2e/road/WebRoadSteps.h"
 #include "tests/e2e/road/WatchlistRoadSteps.h"
+#include "tests/e2e/road/ListOrderRoadSteps.h"
 #include "tests/e2e/road/NewsRoadSteps.h"
 #include "tests/e2e/road/MessagesRoadSteps.h"
 

@@ -10,10 +10,11 @@
 
 #include "Business/orders/BPAmount.h"
 #include "Business/orders/Order.h"
-#include "Business/quotes/QuoteMessages.h"
 #include "runtime/Message.h"
+#include "runtime/NBPtr.h"
 #include "runtime/NimbrelTrader.h"
 #include "runtime/NimbrelTraderMessageViews.h"
+#include "runtime/PooledMessage.h"
 
 class Account;
 class MemGroup;

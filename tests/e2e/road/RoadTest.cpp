@@ -62,7 +62,9 @@ class RoadTest : public ::testing::Test {
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     root_ = tmpl;
     for (const char* d : {"config", "data", "home"}) fs::create_directories(root_ / d);
-    ASSERT_TRUE(xvfb_.Start(1600, 1000, 24));
+    // Tall enough that a window opened from the "New" menu's last item (placed at the click)
+    // still shows its buttons.
+    ASSERT_TRUE(xvfb_.Start(1600, 1200, 24));
     ASSERT_TRUE(x_.Open(xvfb_.Name())) << "no XTest on " << xvfb_.Name();
     // Nothing of the user's: settings, data and home in the test's folder, our own display.
     env_ = {"DISPLAY=" + xvfb_.Name(),
@@ -141,6 +143,21 @@ class RoadTest : public ::testing::Test {
     ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
     ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
         << x_.Describe() << AppErr();
+  }
+
+  // The demo ticket's buy of 100 AAPL, Go pressed until the order goes out (a ticket that has
+  // not taken its group's symbol yet sends nothing); the orders the log shows then.
+  long DemoTicketBuys(const XWin& ticket) {
+    const std::regex sent("CreateOrder\\(demo\\):[^\n]* AAPL +100B");
+    auto orders = [&] {
+      const std::string logs = Logs();
+      return std::distance(std::sregex_iterator(logs.begin(), logs.end(), sent), std::sregex_iterator());
+    };
+    for (auto until = road::Clock::now() + kDeadline; road::Clock::now() < until;) {
+      x_.Click(ticket.x + 333, ticket.y + 198);  // Go
+      if (XDriver::PollUntil([&] { return orders() > 0; }, 10s)) break;
+    }
+    return orders();
   }
 
   // The program's settings steps of scripts/run, each a short run of the program.

@@ -46,6 +46,7 @@
 #include "ui/alerts/InstallAlertWindows.h"
 #include "ui/messages/QVMessagesWnd2.h"
 #include "ui/news/InstallNewsWindows.h"
+#include "ui/extensions/NBGrayBoxWnd.h"
 #include "ui/alerts/PAlertAddStockDlg.h"
 #include "ui/alerts/QVAlertsWnd.h"
 #include "ui/orders/QVOrderWnd.h"
@@ -96,6 +97,8 @@ plat::GuiApplication& Gui() {
     // quote windows' "AddAlert" opens the dialog, the Alerts window's "Add Alert..." asks the
     // current quote window for it.
     InstallAlertWindows();
+    // The extension runner window ("Gray Box").
+    InstallGrayBoxWnd();
     QuoteWndHooks::Instance().addAlert = [](QVQuoteWnd& window, const std::string& symbol, int decimals, double price,
                                             RECT place) { OpenAddAlertDialog(symbol, decimals, price, place, &window); };
     AlertsWndHooks::Instance().addAlert = [] {

@@ -38,7 +38,7 @@ void SetOrderEntryWndCreator(WindowCreator creator);
 enum class ModuleWindow {
   kFundamentals, kRankings, kShortRequest, kHtmlTest, kHtmlTestLoggedIn, kBrowserTest, kAIChat,
   kCATop10Sentiment, kCABottom10Sentiment, kCASentimentOdometer, kCAIntradaySentiment,
-  kCAAccurateAccountsLong, kCAAccurateAccountsShort, kCAEarningsWatcher, kVerolith, kCount
+  kCAAccurateAccountsLong, kCAAccurateAccountsShort, kCAEarningsWatcher, kVerolith, kOptionsQuote, kCount
 };
 void SetModuleWindowCreator(ModuleWindow which, WindowCreator creator);
 QVWnd* NewModuleWindow(ModuleWindow which);
@@ -182,7 +182,17 @@ class LayoutCOE : public Layout2, public nb_adt::algebra_case<Layout, LayoutCOE>
   std::string title;
   bool firstLayoutFlag = true;
 };
-NB_LAYOUT_CLASS(LayoutOptionsQuote, Layout2)
+// The options quote window (ui/options installs its maker): linked to a group (mode 1).
+NB_WINDOW_KIND(LayoutOptionsQuoteWnd)
+class LayoutOptionsQuote : public Layout2, public nb_adt::algebra_case<Layout, LayoutOptionsQuote> {
+ public:
+  LayoutOptionsQuote() {
+    windowKind = LayoutOptionsQuoteWndKind();
+    creator = [] { return NewModuleWindow(ModuleWindow::kOptionsQuote); };
+    linkMode = 1;
+  }
+  int64_t reserved = 0;
+};
 // The modification ticket; the window that asks for a modification fills its modifier.
 class OrderModifier;
 NB_WINDOW_KIND(LayoutOrderModificationWnd)

@@ -48,6 +48,9 @@ using road::XWin;
 // A loaded two-core machine runs this beside other tests: waits are long, and end as soon
 // as what they wait for is there.
 constexpr auto kDeadline = 120s;
+// The screen: tall enough that a dialog opened from the bottom of the long "New" menu, where
+// it opens, keeps its buttons on the screen.
+constexpr int kScreenWidth = 1600, kScreenHeight = 1200;
 
 class RoadTest : public ::testing::Test {
  protected:
@@ -62,9 +65,7 @@ class RoadTest : public ::testing::Test {
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     root_ = tmpl;
     for (const char* d : {"config", "data", "home"}) fs::create_directories(root_ / d);
-    // Tall enough that a window opened from the "New" menu's last item (placed at the click)
-    // still shows its buttons.
-    ASSERT_TRUE(xvfb_.Start(1600, 1200, 24));
+    ASSERT_TRUE(xvfb_.Start(kScreenWidth, kScreenHeight, 24));
     ASSERT_TRUE(x_.Open(xvfb_.Name())) << "no XTest on " << xvfb_.Name();
     // Nothing of the user's: settings, data and home in the test's folder, our own display.
     env_ = {"DISPLAY=" + xvfb_.Name(),
@@ -530,8 +531,8 @@ class RoadTest : public ::testing::Test {
     // Inside the screen.
     EXPECT_GE(dialog.x, 0);
     EXPECT_GE(dialog.y, 0);
-    EXPECT_LE(dialog.x + dialog.width, 1600);
-    EXPECT_LE(dialog.y + dialog.height, 1000);
+    EXPECT_LE(dialog.x + dialog.width, kScreenWidth);
+    EXPECT_LE(dialog.y + dialog.height, kScreenHeight);
     // Its layout: 780 design units wide, 311 high with one row of tabs and 20 more per row;
     // the pages sit 17 units in, 7 below the tabs, 746 by 247 units.
     const double unit = dialog.width / 780.0;
@@ -787,6 +788,7 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/KeyRoadSteps.h"
 #include "tests/e2e/road/AlertRoadSteps.h"
 #include "tests/e2e/road/OrdersRoadSteps.h"
+#include "tests/e2e/road/OptionsQuoteRoadSteps.h"
 #include "tests/e2e/road/ExecutionsRoadSteps.h"
 #include "tests/e2e/road/ChartRoadSteps.h"
 #include "tests/e2e/road/PositionsRoadSteps.h"
@@ -794,6 +796,7 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/WatchlistRoadSteps.h"
 #include "tests/e2e/road/ListOrderRoadSteps.h"
 #include "tests/e2e/road/NewsRoadSteps.h"
+#include "tests/e2e/road/ExtensionRoadSteps.h"
 #include "tests/e2e/road/MessagesRoadSteps.h"
 
 }  // namespace

@@ -30,19 +30,9 @@ TEST_F(RoadTest, TheAccountSummaryOpensFromNewWithTheBuyingPower) {
   XWin ticket;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 417 && w.height == 220; }, ticket)) << x_.Describe();
   const Shot before = x_.Grab(valueX, valueY, valueW, valueH);
-  const std::regex sent("CreateOrder\\(demo\\):[^\n]* AAPL +100B");
-  auto orders = [&] {
-    const std::string logs = Logs();
-    return std::distance(std::sregex_iterator(logs.begin(), logs.end(), sent), std::sregex_iterator());
-  };
-  // A ticket that has not taken its group's symbol yet sends nothing, and Go is pressed again.
-  bool went = false;
-  for (auto until = road::Clock::now() + kDeadline; !went && road::Clock::now() < until;) {
-    x_.Click(ticket.x + 333, ticket.y + 198);  // Go
-    went = XDriver::PollUntil([&] { return orders() > 0; }, 10s);
-  }
-  ASSERT_TRUE(went) << Logs() << AppErr();
-  EXPECT_EQ(orders(), 1);
+  const long orders = DemoTicketBuys(ticket);
+  ASSERT_GT(orders, 0) << Logs() << AppErr();
+  EXPECT_EQ(orders, 1);
   EXPECT_TRUE(WaitForChange(valueX, valueY, valueW, valueH, before)) << "the figures stayed as they were";
   ASSERT_TRUE(WaitUntilStill(account));
   Snap("account-summary-order-working", &account);

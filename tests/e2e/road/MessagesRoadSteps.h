@@ -22,17 +22,7 @@ TEST_F(RoadTest, TheMessagesWindowShowsTheNoticesAndAnOrdersLines) {
   // The demo ticket's Go: the order's lines join the window's.
   XWin ticket;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 417 && w.height == 220; }, ticket)) << x_.Describe();
-  const std::regex sent("CreateOrder\\(demo\\):[^\n]* AAPL +100B");
-  auto orders = [&] {
-    const std::string logs = Logs();
-    return std::distance(std::sregex_iterator(logs.begin(), logs.end(), sent), std::sregex_iterator());
-  };
-  bool went = false;
-  for (auto until = road::Clock::now() + kDeadline; !went && road::Clock::now() < until;) {
-    x_.Click(ticket.x + 333, ticket.y + 198);  // Go
-    went = XDriver::PollUntil([&] { return orders() > 0; }, 10s);
-  }
-  ASSERT_TRUE(went) << Logs() << AppErr();
+  ASSERT_GT(DemoTicketBuys(ticket), 0) << Logs() << AppErr();
   EXPECT_TRUE(WaitForChange(rowsX, rowsY, rowsW, rowsH, before)) << "no order lines";
   ASSERT_TRUE(WaitUntilStill(window));
   Snap("messages", &window);

@@ -146,6 +146,21 @@ class RoadTest : public ::testing::Test {
         << x_.Describe() << AppErr();
   }
 
+  // The demo ticket's buy of 100 AAPL, Go pressed until the order goes out (a ticket that has
+  // not taken its group's symbol yet sends nothing); the orders the log shows then.
+  long DemoTicketBuys(const XWin& ticket) {
+    const std::regex sent("CreateOrder\\(demo\\):[^\n]* AAPL +100B");
+    auto orders = [&] {
+      const std::string logs = Logs();
+      return std::distance(std::sregex_iterator(logs.begin(), logs.end(), sent), std::sregex_iterator());
+    };
+    for (auto until = road::Clock::now() + kDeadline; road::Clock::now() < until;) {
+      x_.Click(ticket.x + 333, ticket.y + 198);  // Go
+      if (XDriver::PollUntil([&] { return orders() > 0; }, 10s)) break;
+    }
+    return orders();
+  }
+
   // The program's settings steps of scripts/run, each a short run of the program.
   void SetInts() {
     const std::vector<std::pair<std::string, std::string>> steps{

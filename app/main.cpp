@@ -42,7 +42,10 @@
 #include "ui/account/NBMockTradeWnd.h"
 #include "ui/account/QVAccountWnd2.h"
 #include "ui/watchlist/LayoutWatchlist.h"
+#include "ui/watchlist/NBListOrderEntryWnd.h"
 #include "ui/alerts/InstallAlertWindows.h"
+#include "ui/news/InstallNewsWindows.h"
+#include "ui/extensions/NBGrayBoxWnd.h"
 #include "ui/alerts/PAlertAddStockDlg.h"
 #include "ui/alerts/QVAlertsWnd.h"
 #include "ui/orders/QVOrderWnd.h"
@@ -93,6 +96,8 @@ plat::GuiApplication& Gui() {
     // quote windows' "AddAlert" opens the dialog, the Alerts window's "Add Alert..." asks the
     // current quote window for it.
     InstallAlertWindows();
+    // The extension runner window ("Gray Box").
+    InstallGrayBoxWnd();
     QuoteWndHooks::Instance().addAlert = [](QVQuoteWnd& window, const std::string& symbol, int decimals, double price,
                                             RECT place) { OpenAddAlertDialog(symbol, decimals, price, place, &window); };
     AlertsWndHooks::Instance().addAlert = [] {
@@ -109,6 +114,10 @@ plat::GuiApplication& Gui() {
     InstallMockTradeWnd();
     // "Watchlist", "Watchlist2" and "Watchlist3" make the watchlist window.
     InstallWatchlistWnd();
+    // "List Order Entry" makes the list order entry window; "LOE:" commands run its launcher.
+    InstallListOrderEntryWnd();
+    // The ticker alert windows, on the application's ticker alert connection.
+    InstallNewsWindows();
     // The closeout checks of hot keys read the current quote window's symbol.
     GetKeyCommandHooks().currentQuoteSymbol = [] {
       QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow();

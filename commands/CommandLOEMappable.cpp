@@ -1,11 +1,14 @@
 #include "commands/CommandLOEMappable.h"
 
-std::function<void(const std::string&)>& CommandLOEMappable::Runner() {
-  static std::function<void(const std::string&)> runner;
+std::function<void(const std::string&, CommandEnvironment&)>& CommandLOEMappable::Runner() {
+  static std::function<void(const std::string&, CommandEnvironment&)> runner;
   return runner;
 }
 
-ExecutedPtr CommandLOEMappable::DoExecute(CommandEnvironment&) {
-  if (auto& run = Runner()) run(Name());
+ExecutedPtr CommandLOEMappable::DoExecute(CommandEnvironment& env) {
+  const std::string& full = Name();
+  const size_t colon = full.find(':');
+  const std::string name = colon == std::string::npos ? std::string() : full.substr(colon + 1);
+  if (auto& run = Runner()) run(name, env);
   return std::make_shared<ExecutedCommand>();
 }

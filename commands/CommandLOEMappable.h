@@ -14,6 +14,7 @@ class CommandLOEMappable : public Command {
   std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
   ExecutedPtr DoExecute(CommandEnvironment&) override;
   std::string GetType() const override { return "LOE"; }
-  // Hands the command to the list-order-entry windows; unset, running does nothing.
-  static std::function<void(const std::string& name)>& Runner();
+  // Runs the named list command (the part of the name after the first ':') on the selected
+  // lines of the environment's window; unset, running does nothing.
+  static std::function<void(const std::string& name, CommandEnvironment& env)>& Runner();
 };

@@ -1,5 +1,6 @@
 #include "config/ConfigRecords.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -65,11 +66,11 @@ bool MockAccount::operator==(const MockAccount& o) const {
 }
 
 bool LOECommand::operator==(const LOECommand& o) const {
-  return name == o.name && orderType == o.orderType && listedMarket == o.listedMarket &&
+  return name == o.name && type == o.type && listedMarket == o.listedMarket &&
          otcMarket == o.otcMarket && tif == o.tif && side == o.side && unit == o.unit && size == o.size &&
-         unitWithClose == o.unitWithClose && sizeWithClose == o.sizeWithClose && target == o.target &&
-         Within1e8(targetOffset, o.targetOffset) && close == o.close &&
-         Within1e8(throughOffset, o.throughOffset) && through == o.through && factor == o.factor;
+         unitWithClose == o.unitWithClose && sizeWithClose == o.sizeWithClose && priceBase == o.priceBase &&
+         Within1e8(offset, o.offset) && close == o.close &&
+         Within1e8(thruAmount, o.thruAmount) && thruMode == o.thruMode && factor == o.factor;
 }
 
 std::string LOECommand::Describe() const {
@@ -77,22 +78,70 @@ std::string LOECommand::Describe() const {
                                       "rbid ",   "rask ", "rmid ",  "rlast ", "ropen ", "rclose "};
   auto unitName = [](int32_t u) { return u == 0 ? "Tier" : u == 1 ? "Qty" : "Close"; };
   std::string out = "\t" + name + "\n";
-  out += "\tType: " + orderType + "\n";
+  out += "\tType: " + type + "\n";
   out += "\tListedMarket: " + listedMarket + "\n";
   out += "\tOTCMarket: " + otcMarket + "\n";
   out += "\tTIF: " + std::to_string(tif) + "\n";
-  out += std::string("\tSide: ") + (close ? "Close" : side == 0 ? "Buy" : "Sell") + "\n";
-  out += std::string("\tUnit: ") + unitName(unit) + " Size: " + std::to_string(size) + "\n";
+  out += std::string("\tSide: ") + (close ? "Close" : side != 0 ? "Sell" : "Buy");
+  out += std::string(" Unit: ") + unitName(unit) + " Size: " + std::to_string(size) + "\n";
   out += std::string("\tUnitWithClose: ") + unitName(unitWithClose) +
          " SizeWithClose: " + std::to_string(sizeWithClose) + "\n";
   out += "\tTarget: ";
   if (close) {
-    out += (through == 0 ? "thru " : "rthru ") + Double(throughOffset);
+    out += (thruMode == 0 ? "thru " : thruMode == 1 ? "rthru " : "") + Double(thruAmount);
   } else {
-    out += (target >= 0 && target <= 12 ? kBase[target] : kBase[0]) + Double(targetOffset);
+    out += (priceBase >= 0 && priceBase <= 12 ? kBase[priceBase] : "") + Double(offset);
   }
   out += "\n";
   return out;
+}
+
+void LOECommand::FillLine(const std::string& symbol, WatchlistItem& line, bool hasPosition, int32_t shares,
+                          int32_t tierSize) const {
+  line.symbol = symbol;
+  line.side = side;
+  line.size = size;
+  line.price = 0;
+  line.priceBase = priceBase;
+  line.offset = offset;
+  const int32_t held = shares < 0 ? -shares : shares;
+  bool closeSize = false;
+  if (close) {
+    if (!hasPosition || shares == 0) {
+      line.size = line.side = line.priceBase = 0;
+      line.offset = 0;
+      return;
+    }
+    line.size = held;
+    if (shares > 0) {
+      line.side = 1;
+      line.priceBase = thruMode != 0 ? watchlist_price::kRBid : watchlist_price::kBid;
+      line.offset = -thruAmount;
+    } else {
+      line.side = 0;
+      line.priceBase = thruMode != 0 ? watchlist_price::kRAsk : watchlist_price::kAsk;
+      line.offset = thruAmount;
+    }
+    closeSize = true;
+  } else {
+    if (unit == 0) line.size = tierSize;
+    if (hasPosition && ((side != 0 && shares > 0) || (side == 0 && shares < 0))) {
+      line.size = held;
+      closeSize = true;
+    }
+  }
+  if (!closeSize) return;
+  switch (unitWithClose) {
+    case 0: line.size = std::min(held, tierSize); break;
+    case 1: line.size = std::min(held, sizeWithClose); break;
+    case 2:
+      if (factor != 1.0) {
+        const auto part = static_cast<int64_t>(static_cast<double>(held) * factor + 0.5);
+        line.size = static_cast<int32_t>(part / 100 * 100);
+      }
+      break;
+    default: break;
+  }
 }
 
 int AChartParam::Compare(const AChartParam& a, const AChartParam& b) {
@@ -220,10 +269,10 @@ MockAccount ReadMockAccount(std::string_view t) {
 std::string Write(const LOECommand& v) {
   std::string out;
   DelimitedWriter w(out, U'\'');
-  w.Append(v.name).Append(v.orderType).Append(v.listedMarket).Append(v.otcMarket);
+  w.Append(v.name).Append(v.type).Append(v.listedMarket).Append(v.otcMarket);
   w.Append(v.tif).Append(v.side).Append(v.unitWithClose).Append(v.sizeWithClose).Append(v.unit).Append(v.size);
-  w.Append(v.target).Append(v.targetOffset, 2, 11).Append(v.close).Append(v.throughOffset, 2, 11);
-  w.Append(v.through).Append(v.factor, 2, 11);
+  w.Append(v.priceBase).Append(v.offset, 2, 11).Append(v.close).Append(v.thruAmount, 2, 11);
+  w.Append(v.thruMode).Append(v.factor, 2, 11);
   return out;
 }
 
@@ -231,7 +280,7 @@ LOECommand ReadLOECommand(std::string_view t) {
   LOECommand c;
   DelimitedReader r(t, U'\'');
   r.Read(c.name);
-  r.Read(c.orderType);
+  r.Read(c.type);
   r.Read(c.listedMarket);
   r.Read(c.otcMarket);
   ReadInt(r, c.tif);
@@ -240,11 +289,11 @@ LOECommand ReadLOECommand(std::string_view t) {
   ReadInt(r, c.sizeWithClose);
   ReadInt(r, c.unit);
   ReadInt(r, c.size);
-  ReadInt(r, c.target);
-  r.Read(c.targetOffset);
+  ReadInt(r, c.priceBase);
+  r.Read(c.offset);
   r.Read(c.close);
-  r.Read(c.throughOffset);
-  ReadInt(r, c.through);
+  r.Read(c.thruAmount);
+  ReadInt(r, c.thruMode);
   r.Read(c.factor);
   return c;
 }

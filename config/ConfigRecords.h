@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/ConfigValueAtomic.h"
+#include "config/Watchlist.h"
 
 struct DatedValue {
   uint16_t year = 0;
@@ -45,7 +46,7 @@ struct MockAccount {
 
 struct LOECommand {
   std::string name;
-  std::string orderType = "Limit";
+  std::string type = "Limit";
   std::string listedMarket = "NSDQ";
   std::string otcMarket = "NSDQ";
   int32_t tif = 99999;
@@ -55,15 +56,19 @@ struct LOECommand {
   int32_t unitWithClose = 1;
   int32_t sizeWithClose = 100;
   double factor = 1.0;
-  int32_t target = 1;
-  double targetOffset = 0.0;
+  int32_t priceBase = 1;
+  double offset = 0.0;
   bool close = false;
-  double throughOffset = 0.0;
-  int32_t through = 0;
+  double thruAmount = 0.0;
+  int32_t thruMode = 0;  // 0 "thru", 1 "rthru"
 
   bool operator==(const LOECommand& o) const;
   // A tab and the name, then one tab-indented line per field.
   std::string Describe() const;
+  // The line of one symbol: side, size and price rule from the command and the position
+  // (shares: long > 0, short < 0; hasPosition false without one); tierSize is the symbol's.
+  void FillLine(const std::string& symbol, WatchlistItem& line, bool hasPosition, int32_t shares,
+                int32_t tierSize) const;
 };
 
 struct LOEShared {

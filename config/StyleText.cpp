@@ -1,5 +1,7 @@
 #include "config/StyleText.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "config/ConfigText.h"
@@ -91,7 +93,24 @@ void AChartStyle::SetOrdersParamFromString(std::string_view text) {
   if (text.find('_') != std::string_view::npos && KindKey(text) == "or")
     ordersParam = std::string(text);
   else
-    ordersParam.reset();
+    ordersParam = DefaultOrdersParam();
+}
+
+bool AChartStyle::ShowsExecutions() const {
+  return std::any_of(studies.begin(), studies.end(), [](const std::string& s) { return KindKey(s) == "ex"; });
+}
+
+void AChartStyle::SetShowExecutions(bool show) {
+  auto it = std::find_if(studies.begin(), studies.end(), [](const std::string& s) { return KindKey(s) == "ex"; });
+  if (show && it == studies.end())
+    studies.push_back("ex");
+  else if (!show && it != studies.end())
+    studies.erase(it);
+}
+
+uint32_t StyleSerial::Next() {
+  static std::atomic<uint32_t> counter{0};
+  return counter.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 AChartStyle AChartStyle::Parse(std::string_view text) {

@@ -23,6 +23,23 @@ struct side_colors {
   bool operator==(const side_colors&) const = default;
 };
 
+// A number a copy takes anew from a process-wide counter (a move keeps it): holders of a
+// value compare it to see that the value was replaced. It takes no part in comparisons.
+struct StyleSerial {
+  uint32_t value = 0;  // 0: not set
+  StyleSerial() = default;
+  StyleSerial(const StyleSerial&) : value(Next()) {}
+  StyleSerial& operator=(const StyleSerial&) {
+    value = Next();
+    return *this;
+  }
+  StyleSerial(StyleSerial&&) noexcept = default;
+  StyleSerial& operator=(StyleSerial&&) noexcept = default;
+  bool operator==(const StyleSerial&) const { return true; }
+  // Any thread.
+  static uint32_t Next();
+};
+
 // The chart part. Studies are kept as plot-parameter texts (kind key, then "_"-separated
 // values); the orders overlay is an "or" parameter text or none.
 struct AChartStyle {
@@ -51,6 +68,7 @@ struct AChartStyle {
   std::optional<std::string> ordersParam = DefaultOrdersParam();
   bool disableselection = false;
   bool scaletopriceonly = false;
+  StyleSerial serial;
 
   // A price plot and a volume plot in the given colours.
   static std::vector<std::string> DefaultStudies(uint32_t good, uint32_t bad, int32_t priceStyle);
@@ -63,8 +81,13 @@ struct AChartStyle {
   std::string GetStudiesString() const;
   // Replaces the studies by the items of the text, skipping items that begin with "or".
   void SetStudiesFromString(std::string_view text);
-  // An "or" parameter text becomes the orders overlay; anything else leaves none.
+  // An "or" parameter text becomes the orders overlay; a text of another kind, or none, the
+  // overlay's defaults (its readers always find an orders parameter).
   void SetOrdersParamFromString(std::string_view text);
+  // Whether the studies hold the executions overlay ("ex"); switching it on appends one,
+  // off removes the first.
+  bool ShowsExecutions() const;
+  void SetShowExecutions(bool show);
 
   static AChartStyle Parse(std::string_view text);
   static std::string ToText(const AChartStyle& s);

@@ -73,6 +73,7 @@ LiveMarket::LiveMarket(uint64_t seed, Universe universe, std::shared_ptr<Scenari
     s.prevClose = Dollars(s.mid - Uniform(-50, 50));
     s.open = s.high = s.low = s.last = Dollars(s.mid);
     s.volume = listing.volume / 3;
+    s.turnover = static_cast<double>(s.volume) * s.open;  // the day so far traded at the open
     stockAt_[s.symbol] = stocks_.size();
     // Venues the scenario quotes already keep their quotes; the others join around the price.
     int i = 0;
@@ -195,10 +196,11 @@ LiveMarket::Tick LiveMarket::Step() {
     auto record = [&](const std::vector<ScenarioBook::Taken>& taken, bool buyerTook) {
       int32_t n = 0;
       for (const auto& t : taken) {
-        tick.prints.push_back({t.venue, t.price, t.shares, buyerTook, time});
+        s.volume += t.shares;
+        s.turnover += t.price * t.shares;
+        tick.prints.push_back({t.venue, t.price, t.shares, buyerTook, time, s.volume ? s.turnover / s.volume : t.price});
         if (std::find(tick.venues.begin(), tick.venues.end(), t.venue) == tick.venues.end())
           tick.venues.push_back(t.venue);
-        s.volume += t.shares;
         s.last = t.price;
         s.high = std::max(s.high, t.price);
         s.low = std::min(s.low, t.price);
@@ -257,6 +259,7 @@ void LiveMarket::Traded(const std::string& symbol, const std::string& venue, boo
   if (clock_) now_ = clock_();
   const int64_t time = PrintTime();
   s.volume += shares;
+  s.turnover += price * shares;
   s.last = price;
   s.high = std::max(s.high, price);
   s.low = std::min(s.low, price);
@@ -267,7 +270,7 @@ void LiveMarket::Traded(const std::string& symbol, const std::string& venue, boo
   Tick tick;
   tick.symbol = symbol;
   tick.venues.push_back(venue);
-  tick.prints.push_back({venue, price, shares, buyerTook, time});
+  tick.prints.push_back({venue, price, shares, buyerTook, time, s.volume ? s.turnover / s.volume : price});
   trades_.push_back(std::move(tick));
   if (trades_.size() > kTradesKept) trades_.pop_front();
 }

@@ -53,6 +53,7 @@ class LiveMarket {
     int32_t shares = 0;
     bool buyerTook = true;
     int64_t time = 0;
+    double vwap = 0;  // the stock's volume-weighted average price of the day, this print in
   };
   // What one step changed: the stock's venues whose quotes moved, its prints, and whether
   // the indexes moved.
@@ -126,6 +127,7 @@ class LiveMarket {
     int64_t firstMid = 0;
     double prevClose = 0, open = 0, high = 0, low = 0, last = 0;
     int64_t volume = 0, printCount = 0;
+    double turnover = 0;  // the day's price times shares
     mutable int32_t sequence = 0;
     bool halted = false;
     std::deque<quote::TradeUpdate> prints;

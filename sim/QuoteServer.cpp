@@ -606,6 +606,29 @@ std::string QuoteServer::OptionText(const std::string& tag, const std::string& o
     quote::Encoder enc;
     return enc.EncodeGreeks(option, q.MessageOrder().data());
   }
+  // The option's book on five exchanges, fourteen levels a side from the inside, and a few
+  // prints about its theoretical value, each with a condition letter.
+  static const char* exchanges[] = {"CBOE", "ISE", "PHLX", "AMEX", "BOX"};
+  quote::Encoder enc;
+  enc.update = (login_.flags & 4) != 0;
+  enc.version = login_.version;
+  if (tag == "2S") {
+    std::vector<quote::BookEntry> bids, asks;
+    for (int i = 0; i < 14; ++i) {
+      const double step = 0.05 * (i / 2);
+      bids.push_back({exchanges[i % 5], std::max(0.0, q.bid - step), 10 * (i + 1), 'R', i + 1});
+      asks.push_back({exchanges[(i + 2) % 5], q.ask + step, 10 * (i + 2), 'R', i + 20});
+    }
+    return enc.EncodeBook(option, 'Q', bids, asks);
+  }
+  if (tag == "TS") {
+    std::vector<quote::TradeUpdate> prints;
+    static const char* conditions[] = {"", "I", "L"};
+    for (int i = 0; i < 5; ++i)
+      prints.push_back({option, std::max(0.01, q.theoretical + 0.01 * (i % 3 - 1)), 1 + i % 4, 0, 1'700'000'000 + i,
+                        exchanges[i % 5], 0, conditions[i % 3], ""});
+    return enc.EncodeTrades(option, prints);
+  }
   return {};
 }
 
@@ -775,7 +798,8 @@ void QuoteServer::OnStream() {
           send("2", symbol, [&] { return s.enc.EncodeL2Update(market_->VenueQuote(symbol, venue)); });
       for (const LiveMarket::Print& p : tick.prints)
         send("T", symbol, [&] {
-          return s.enc.EncodeTradeUpdate({symbol, p.price, p.shares, 1, p.time, p.venue, 0, "", ""});
+          // The second price carries the day's VWAP (the charts' VWAP study reads it).
+          return s.enc.EncodeTradeUpdate({symbol, p.price, p.shares, 1, p.time, p.venue, p.vwap, "", ""});
         });
       for (const std::string& venue : tick.venues)
         send("E", symbol + "|" + venue, [&] {

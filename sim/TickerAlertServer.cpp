@@ -1,13 +1,15 @@
 #include "sim/TickerAlertServer.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace nbsim {
 
 namespace {
 const char* const kAlertSymbols[] = {"AAPL", "MSFT", "IBM", "XYZ", "GE", "ZVZZT.TEST"};
-const char* const kAlertMarkets[] = {"Q", "Q", "N", "QQ"};
+// "O" (OTCBB) is a market the demo user is not entitled to.
+const char* const kAlertMarkets[] = {"Q", "Q", "N", "QQ", "A", "O"};
 }  // namespace
 
 TickerAlertServer::TickerAlertServer(uint32_t seed) : LineSessions('\n', 1 << 20), rng_(seed ? seed : 1) {}
@@ -43,7 +45,7 @@ std::vector<std::string> TickerAlertServer::NextLines(int n) {
     q.kind = static_cast<int32_t>(1 + k % 4);
     q.price = std::to_string(5 + r % 90) + "." + std::to_string(r % 100);
     q.change = std::string(r % 2 ? "-" : "") + "0." + std::to_string(r % 1000);
-    q.market = kAlertMarkets[(r / 7) % 4];
+    q.market = kAlertMarkets[(r / 7) % std::size(kAlertMarkets)];
     q.flag = "FGH"[r % 3];
     q.volume = std::to_string(r % 5000) + ".5";
     q.time = static_cast<int32_t>(34200 + k * 7 % 23400);

@@ -1,7 +1,7 @@
 #pragma once
 // Simulated ticker alert server on 127.0.0.1, on its own Asio thread. Sends only: LF-ended
 // lines of new highs and lows (codes 1 to 4, with and without hit counts, markets "Q", "N"
-// and "QQ") and ".DKIDX" index lines (code 306), deterministic from a seed; on demand
+// "QQ", "A" and "O") and ".DKIDX" index lines (code 306), deterministic from a seed; on demand
 // malformed lines, and bytes cut across separate TCP writes. Reads and drops what it gets.
 #include <chrono>
 #include <cstdint>

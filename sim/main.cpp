@@ -13,6 +13,8 @@
 #include <map>
 #include <iostream>
 #include <sstream>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -62,6 +64,8 @@ const char* kUsage =
     "                     0: any free port; printed as \"web <port>\"); the demo user's web windows\n"
     "                     point at its pages\n"
     "  --market-rate N    steps of the moving market per second over all symbols (default 300)\n"
+    "  --talert-rate N    ticker alert lines per second to the newest ticker alert session (default 1\n"
+    "                     with the moving market, 0 with --still; the market day adds a few)\n"
     "  --still            a market that does not move: snapshots only, as tests expect\n"
     "  --config-row-log   prints every row a session stores as \"config-row <user>|<key>|...|<value>\"\n"
     "  --refill           with --still: what a fill of ours takes from the book is quoted again\n"
@@ -96,7 +100,7 @@ int main(int argc, char** argv) {
   std::string configData = std::string(NB_SIM_DATA_DIR) + "/config-demo.txt";
   std::string executorData = std::string(NB_SIM_DATA_DIR) + "/executor-demo.txt";
   std::string universeFile = std::string(NB_SIM_DATA_DIR) + "/universe.txt";
-  long long marketRate = 300, seed = 1;
+  long long marketRate = 300, seed = 1, talertRate = -1;
   int32_t sessionStart = 9 * 3600 + 30 * 60;
   double sessionSpeed = 1;
   bool still = false;
@@ -145,6 +149,11 @@ int main(int argc, char** argv) {
       const bool rate = !std::strcmp(name, "--market-rate");
       if (!ParseNumber(argv[++i], rate ? 1 : 0, rate ? 100'000'000 : (1LL << 62), rate ? marketRate : seed)) {
         std::fprintf(stderr, "nimbrel-sim: bad number %s for %s\n", argv[i], name);
+        return 2;
+      }
+    } else if (!std::strcmp(argv[i], "--talert-rate") && i + 1 < argc) {
+      if (!ParseNumber(argv[++i], 0, 100'000, talertRate)) {
+        std::fprintf(stderr, "nimbrel-sim: bad number %s for --talert-rate\n", argv[i]);
         return 2;
       }
     } else if (!std::strcmp(argv[i], "--session-clock") && i + 1 < argc) {
@@ -489,9 +498,33 @@ int main(int argc, char** argv) {
       }
     }
   });
+  // A steady ticker alert stream beside the market day's few lines.
+  if (talertRate < 0) talertRate = still ? 0 : 1;
+  std::mutex streamMutex;
+  std::condition_variable streamStop;
+  bool stopping = false;
+  std::thread alertStream([&] {
+    if (talertRate <= 0) return;
+    const auto period = std::chrono::microseconds(1'000'000 / talertRate);
+    auto next = std::chrono::steady_clock::now();
+    std::unique_lock<std::mutex> lock(streamMutex);
+    for (;;) {
+      next += period;
+      if (streamStop.wait_until(lock, next, [&] { return stopping; })) return;
+      std::string bytes;
+      for (const std::string& line : talert.NextLines(1)) bytes += line;
+      talert.Send(bytes);
+    }
+  });
   int sig = 0;
   while (sigwait(&stopSignals, &sig) != 0) {
   }
+  {
+    std::lock_guard<std::mutex> lock(streamMutex);
+    stopping = true;
+  }
+  streamStop.notify_all();
+  alertStream.join();
   // Stop the reader, then the servers (their destructors close every session).
   char one = 1;
   (void)!::write(wake[1], &one, 1);

@@ -14,6 +14,7 @@ struct HeadlinesSnapShot;
 
 // A news window's side of a story request: the window clears `alive` when it goes.
 struct NewsWindowHandle {
+  virtual ~NewsWindowHandle() = default;
   bool alive = true;
   bool pinStories = false;       // the window's story-pinning setting
   bool frameOnAllPages = false;  // the window's own frame is shown on all pages

@@ -129,24 +129,133 @@ TEST(Records, ListOrderEntryCommands) {
   c.name = "Buy bid";
   c.unit = 0;
   c.sizeWithClose = 300;
-  c.targetOffset = -0.01;
+  c.offset = -0.01;
   c.factor = 2.5;
   EXPECT_EQ(ValueText<LOECommand>::Write(c), "Buy bid'Limit'NSDQ'NSDQ'99999'0'1'300'0'100'1'-0.01'0'0.00'0'2.50");
   EXPECT_EQ(RoundTrip(c), c);
 
   LOECommand partial = ValueText<LOECommand>::Read("Only name'Market");
   EXPECT_EQ(partial.name, "Only name");
-  EXPECT_EQ(partial.orderType, "Market");
+  EXPECT_EQ(partial.type, "Market");
   EXPECT_EQ(partial.size, 100);  // missing trailing fields keep their defaults
 
   LOECommand near = c;
-  near.targetOffset += 5e-9;
+  near.offset += 5e-9;
   EXPECT_EQ(near, c);
   LOECommand nan = c;
   nan.factor = NAN;
   EXPECT_FALSE(nan == nan);
 
   EXPECT_NE(LOECommand().Describe().find("\tTarget: bid 0.00\n"), std::string::npos);
+}
+
+TEST(Records, ListOrderCommandTexts) {
+  const std::string defaults = "'Limit'NSDQ'NSDQ'99999'0'1'100'1'100'1'0.00'0'0.00'0'1.00";
+  EXPECT_EQ(ValueText<LOECommand>::Write(LOECommand{}), defaults);
+  EXPECT_EQ(ValueText<LOECommand>::Read(defaults), LOECommand{});
+
+  struct Case {
+    std::string name, written;
+  } cases[] = {
+      {"it's", "it\\27s"}, {"a|b", "a\\7Cb"}, {"x@y", "x\\40y"}, {"back\\slash", "back\\5Cslash"},
+      {"two\r\nlines", "two\\0D\\0Alines"},
+  };
+  for (const Case& c : cases) {
+    LOECommand command;
+    command.name = c.name;
+    const std::string text = ValueText<LOECommand>::Write(command);
+    EXPECT_EQ(text.substr(0, text.find('\'')), c.written) << c.name;
+    EXPECT_EQ(ValueText<LOECommand>::Read(text).name, c.name);
+  }
+
+  LOECommand tiny;
+  tiny.thruAmount = -0.000000000001;
+  EXPECT_EQ(ValueText<LOECommand>::Write(tiny), defaults);
+  LOECommand eighth;
+  eighth.factor = 0.125;
+  EXPECT_NE(ValueText<LOECommand>::Write(eighth).find("'0.125"), std::string::npos);
+
+  LOECommand a, b;
+  a.offset = 0.05;
+  b.offset = 0.050000000001;
+  EXPECT_EQ(a, b);
+  a.factor = 0.5;
+  b.factor = 0.5000000001;
+  EXPECT_FALSE(a == b);
+
+  LOECommand close;
+  close.close = true;
+  close.thruMode = 1;
+  close.thruAmount = 0.05;
+  const std::string d = close.Describe();
+  EXPECT_EQ(d.substr(d.rfind("\t")), "\tTarget: rthru 0.05\n");
+  EXPECT_NE(d.find("\tSide: Close Unit: Qty Size: 100\n"), std::string::npos);
+  LOECommand absolute;
+  absolute.priceBase = 0;
+  EXPECT_NE(absolute.Describe().find("\tTarget: errabs 0.00\n"), std::string::npos);
+  absolute.priceBase = 40;
+  EXPECT_NE(absolute.Describe().find("\tTarget: 0.00\n"), std::string::npos);
+
+  LOEShared names{4, {"semi;colon", "pipe|", "", "back\\slash", "apos'trophe"}};
+  const std::string shared = ValueText<LOEShared>::Write(names);
+  EXPECT_NE(shared.find("semi\\5C3Bcolon"), std::string::npos) << shared;
+  const LOEShared back = ValueText<LOEShared>::Read(shared);
+  EXPECT_EQ(back.number, 4);
+  EXPECT_EQ(back.names, (std::vector<std::string>{"semi;colon", "pipe|", "back\\slash", "apos'trophe"}));
+  EXPECT_TRUE(ValueText<LOEShared>::Read("7").names.empty());
+}
+
+// The line a command makes of a symbol, with and without a position to close.
+TEST(Records, ListOrderCommandLines) {
+  struct Case {
+    const char* what;
+    bool close;
+    int32_t side, unit, unitWithClose, thruMode;
+    double factor;
+    bool hasPosition;
+    int32_t shares;
+    int32_t size, lineSide, base;
+    double offset;
+  } cases[] = {
+      {"close long thru", true, 0, 1, 3, 0, 1.0, true, 250, 250, 1, watchlist_price::kBid, -0.05},
+      {"close long rthru", true, 0, 1, 3, 1, 1.0, true, 250, 250, 1, watchlist_price::kRBid, -0.05},
+      {"close short thru", true, 1, 1, 3, 0, 1.0, true, -300, 300, 0, watchlist_price::kAsk, 0.05},
+      {"close short rthru", true, 1, 1, 3, 1, 1.0, true, -300, 300, 0, watchlist_price::kRAsk, 0.05},
+      {"close without position", true, 0, 1, 1, 0, 1.0, false, 0, 0, 0, 0, 0},
+      {"close flat position", true, 0, 1, 1, 0, 1.0, true, 0, 0, 0, 0, 0},
+      {"close half of 250", true, 0, 1, 2, 0, 0.5, true, 250, 100, 1, watchlist_price::kBid, -0.05},
+      {"close 0.3 of 250", true, 0, 1, 2, 0, 0.3, true, 250, 0, 1, watchlist_price::kBid, -0.05},
+      {"close full factor", true, 0, 1, 2, 0, 1.0, true, 250, 250, 1, watchlist_price::kBid, -0.05},
+      {"close up to tier", true, 0, 1, 0, 0, 1.0, true, 250, 200, 1, watchlist_price::kBid, -0.05},
+      {"close up to quantity", true, 0, 1, 1, 0, 1.0, true, 250, 150, 1, watchlist_price::kBid, -0.05},
+      {"buy by tier", false, 0, 0, 1, 0, 1.0, false, 0, 200, 0, watchlist_price::kAsk, 0.02},
+      {"buy by quantity", false, 0, 1, 1, 0, 1.0, true, 500, 120, 0, watchlist_price::kAsk, 0.02},
+      {"sell reduces long", false, 1, 1, 1, 0, 1.0, true, 500, 150, 1, watchlist_price::kAsk, 0.02},
+      {"buy reduces short", false, 0, 0, 0, 0, 1.0, true, -90, 90, 0, watchlist_price::kAsk, 0.02},
+  };
+  for (const Case& c : cases) {
+    LOECommand command;
+    command.close = c.close;
+    command.side = c.side;
+    command.unit = c.unit;
+    command.size = 120;
+    command.unitWithClose = c.unitWithClose;
+    command.sizeWithClose = 150;
+    command.factor = c.factor;
+    command.thruMode = c.thruMode;
+    command.thruAmount = 0.05;
+    command.priceBase = watchlist_price::kAsk;
+    command.offset = 0.02;
+    WatchlistItem line("", 1);
+    line.price = 9;
+    command.FillLine("IBM", line, c.hasPosition, c.shares, 200);
+    EXPECT_EQ(line.symbol, "IBM") << c.what;
+    EXPECT_EQ(line.size, c.size) << c.what;
+    EXPECT_EQ(line.side, c.lineSide) << c.what;
+    EXPECT_EQ(line.priceBase, c.base) << c.what;
+    EXPECT_DOUBLE_EQ(line.offset, c.offset) << c.what;
+    EXPECT_EQ(line.price, 0) << c.what;
+  }
 }
 
 TEST(Records, SharedSettingsWithSemicolonLists) {

@@ -2,6 +2,10 @@
 // copy and the colour scheme.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <thread>
+#include <vector>
+
 #include "SectionTestSupport.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigStyle.h"
@@ -11,13 +15,61 @@ namespace {
 
 using namespace cfgtest;
 
+TEST(StyleText, ChartStyleOrdersExecutionsAndSerial) {
+  // The orders field: an "or" text is kept; one of another kind gives the defaults.
+  for (const char* orders : {"sma_20", "or", "", "orx_1"}) {
+    AChartStyle s;
+    s.SetOrdersParamFromString(orders);
+    EXPECT_EQ(s.ordersParam, AChartStyle::DefaultOrdersParam()) << orders;
+  }
+  AChartStyle s;
+  s.SetOrdersParamFromString("or_1_2_3_4_2_0_0_0");
+  EXPECT_EQ(s.ordersParam, "or_1_2_3_4_2_0_0_0");
+
+  // The executions switch, twice each way.
+  const std::vector<std::string> before = s.studies;
+  EXPECT_FALSE(s.ShowsExecutions());
+  s.SetShowExecutions(true);
+  s.SetShowExecutions(true);
+  EXPECT_EQ(s.studies.size(), before.size() + 1);
+  EXPECT_EQ(s.studies.back(), "ex");
+  EXPECT_TRUE(s.ShowsExecutions());
+  s.SetShowExecutions(false);
+  s.SetShowExecutions(false);
+  EXPECT_EQ(s.studies, before);
+
+  // Every copy takes a new serial, from any thread; a move keeps it.
+  AChartStyle a;
+  AChartStyle b = a;
+  AChartStyle c;
+  c = b;
+  EXPECT_NE(b.serial.value, 0u);
+  EXPECT_NE(c.serial.value, b.serial.value);
+  const uint32_t kept = c.serial.value;
+  AChartStyle d = std::move(c);
+  EXPECT_EQ(d.serial.value, kept);
+  std::vector<std::vector<uint32_t>> seen(4);
+  std::vector<std::thread> threads;
+  for (auto& out : seen)
+    threads.emplace_back([&a, &out] {
+      for (int i = 0; i < 2000; ++i) out.push_back(AChartStyle(a).serial.value);
+    });
+  for (auto& t : threads) t.join();
+  std::set<uint32_t> all;
+  for (const auto& out : seen) all.insert(out.begin(), out.end());
+  EXPECT_EQ(all.size(), 8000u);
+  EXPECT_TRUE(AChartStyle::Equals(a, d));  // the serial is no part of the text
+}
+
 TEST(StyleText, FieldRules) {
   EXPECT_EQ(OEUIStyle::ToText(OEUIStyle::Parse("")), OEUIStyle::ToText(OEUIStyle(0x64E164, 0x3232FF)));
   EXPECT_EQ(ColumnedStyle::ToText(ColumnedStyle::Parse("")), ColumnedStyle::ToText(ColumnedStyle()));
   AChartStyle empty = AChartStyle::Parse("");
   EXPECT_TRUE(empty.studies.empty());
-  EXPECT_FALSE(empty.ordersParam);
-  EXPECT_EQ(AChartStyle::ToText(empty).substr(AChartStyle::ToText(empty).size() - 6), "0''0'0") << "field 35 empty";
+  // A missing orders field keeps the overlay's defaults (its readers expect the orders kind).
+  EXPECT_EQ(empty.ordersParam, AChartStyle::DefaultOrdersParam());
+  EXPECT_EQ(AChartStyle::ToText(empty).substr(AChartStyle::ToText(empty).size() - 6 - AChartStyle::DefaultOrdersParam().size()),
+            "0'" + AChartStyle::DefaultOrdersParam() + "'0'0");
 
   OEUIStyle oe = OEUIStyle::Parse("Calibri'8.25p");
   EXPECT_EQ(oe.labelFace, "Calibri");

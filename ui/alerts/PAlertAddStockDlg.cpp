@@ -197,6 +197,14 @@ void PAlertAddStockDlg::InitializeControls() {
   });
   okPicture->SetImage(OffDrawGraphics::MakeTriArrowPic(-1, true, 3, 0.25, 0.33));
   const auto option = [](int32_t value, const char* caption) { return EditOption(value, caption, 0x00FF00, 0xFFFFFF); };
+  const auto dropOnly = [](std::shared_ptr<EditDrop>& drop, int32_t& into) {
+    drop = std::make_shared<EditDrop>(
+        100, [&drop, &into](const EditDropImpl::Entry& e) {
+          drop->Select(e.key);
+          into = e.value;
+        },
+        36, EditDropImpl::drop_only, true, true, false, kDropChars, 15, true, 0xFFFFFF, 0xC8FFC8, 0);
+  };
   priceOrVolume = std::make_shared<EditRadio>(
       0, std::vector<EditOption>{option(1, "Price"), option(2, "Volume")},
       [this](int32_t value) {
@@ -216,12 +224,7 @@ void PAlertAddStockDlg::InitializeControls() {
       -4, -2, false, true, [](bool up, bool alt, bool shift, bool ctrl) { return alerttext::PriceStep(up, alt, shift, ctrl); },
       EditSpinImpl::CommitWithId(), EditSpinImpl::CommitWithId(), 0xFFFFFF, 0xC8FFC8, 0);
   priceSpin->SetPlacement(DlgBox(9, 60, 78, 18));
-  priceKindDrop = std::make_shared<EditDrop>(
-      100, [this](const EditDropImpl::Entry& e) {
-        priceKindDrop->Select(e.key);
-        state.priceKind = e.value;
-      },
-      36, EditDropImpl::drop_only, true, true, false, kDropChars, 15, true, 0xFFFFFF, 0xC8FFC8, 0);
+  dropOnly(priceKindDrop, state.priceKind);
   priceKindDrop->SetPlacement(DlgBox(92, 60, 78, 18));
   volumeSpin = std::make_shared<EditSpin>(
       120,
@@ -249,12 +252,7 @@ void PAlertAddStockDlg::InitializeControls() {
   playSoundChoice = std::make_shared<EditRadio>(0, std::vector<EditOption>{option(5, "Yes"), option(6, "No")},
                                                 [this](int32_t v) { state.playSound = v == 5; }, 0x969696, 0xC8FFC8, 0);
   playSoundChoice->SetPlacement(DlgBox(104, 110, 66, 18));
-  soundDrop = std::make_shared<EditDrop>(
-      100, [this](const EditDropImpl::Entry& e) {
-        soundDrop->Select(e.key);
-        state.soundValue = e.value;
-      },
-      36, EditDropImpl::drop_only, true, true, false, kDropChars, 15, true, 0xFFFFFF, 0xC8FFC8, 0);
+  dropOnly(soundDrop, state.soundValue);
   soundDrop->SetPlacement(DlgBox(90, 110, 80, 18));
   expiryChoice = std::make_shared<EditRadio>(0, std::vector<EditOption>{option(4, "Yes"), option(3, "No")},
                                              [this](int32_t v) {

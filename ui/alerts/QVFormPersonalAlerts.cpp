@@ -155,30 +155,21 @@ void QVFormPersonalAlerts::Repaint() {
 
 BOOL QVFormPersonalAlerts::OnInitDialog() {
   CDialog::OnInitDialog();
-  const auto button = [this](const char* text, RECT du, ClickText::Callback click) {
+  const auto button = [this](const char* text, RECT du, void (QVFormPersonalAlerts::*click)()) {
     MapDialogRect(&du);
-    return std::make_unique<StandardButton>(&Service(), text, du, std::move(click), 0xFFFFFF, 0x4B5846);
+    return std::make_unique<StandardButton>(
+        &Service(), text, du,
+        [this, click](ClickText*) {
+          (this->*click)();
+          return true;
+        },
+        0xFFFFFF, 0x4B5846);
   };
-  addButton = button("Add", RECT{80, 105, 110, 114}, [this](ClickText*) {
-    OnAdd();
-    return true;
-  });
-  deleteButton = button("Delete", RECT{112, 105, 142, 114}, [this](ClickText*) {
-    OnDelete();
-    return true;
-  });
-  clearAllButton = button("Clear All", RECT{338, 105, 368, 114}, [this](ClickText*) {
-    OnClearAll();
-    return true;
-  });
-  importButton = button("Import", RECT{305, 2, 335, 11}, [this](ClickText*) {
-    OnImport();
-    return true;
-  });
-  exportButton = button("Export", RECT{337, 2, 367, 11}, [this](ClickText*) {
-    OnExport();
-    return true;
-  });
+  addButton = button("Add", RECT{80, 105, 110, 114}, &QVFormPersonalAlerts::OnAdd);
+  deleteButton = button("Delete", RECT{112, 105, 142, 114}, &QVFormPersonalAlerts::OnDelete);
+  clearAllButton = button("Clear All", RECT{338, 105, 368, 114}, &QVFormPersonalAlerts::OnClearAll);
+  importButton = button("Import", RECT{305, 2, 335, 11}, &QVFormPersonalAlerts::OnImport);
+  exportButton = button("Export", RECT{337, 2, 367, 11}, &QVFormPersonalAlerts::OnExport);
   QVConfigAlerts* alerts = Config() ? Config()->Alerts() : nullptr;
   for (const char* kind : {"Last", "Bid", "Ask"}) priceKindCombo.AddString(kind);
   priceKindCombo.SetCurSel(alerts ? static_cast<int>(alerts->DefaultPriceType.value) : 0);
@@ -186,7 +177,11 @@ BOOL QVFormPersonalAlerts::OnInitDialog() {
   layout->controlId = kSymbol;
   layout->rect = RECT{PagePx(81), PagePx(5), PagePx(157), PagePx(22)};
   layout->parentWindow = host_.get();
-  symbolEntry.Create(layout);
+  symbolEntry = new StockInput;
+  if (!symbolEntry->Create(layout)) {
+    delete symbolEntry;
+    symbolEntry = nullptr;
+  }
   for (auto* edit : {&volumeEdit, &priceEdit, &noteEdit}) {
     edit->SetFont(fixedMediumFont ? fixedMediumFont : titleFont);
     edit->SetMargins(3, 0);
@@ -207,7 +202,7 @@ BOOL QVFormPersonalAlerts::OnInitDialog() {
 }
 
 std::string QVFormPersonalAlerts::SymbolText() const {
-  return symbolEntry.GetSafeHwnd() ? symbolEntry.GetWindowTextString() : std::string();
+  return symbolEntry && symbolEntry->GetSafeHwnd() ? symbolEntry->GetWindowTextString() : std::string();
 }
 
 bool QVFormPersonalAlerts::SymbolIsIndex() const {
@@ -385,11 +380,12 @@ void QVFormPersonalAlerts::OnAdd() {
   p.priceSource = static_cast<uint8_t>(kind);
   const int at = list.InsertAlert(list.GetItemCount(), desc, p);
   list.SetItemState(at, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-  for (CWnd* edit : std::initializer_list<CWnd*>{&symbolEntry, &priceEdit, &volumeEdit, &noteEdit}) edit->SetWindowText("");
+  for (CWnd* edit : std::initializer_list<CWnd*>{symbolEntry, &priceEdit, &volumeEdit, &noteEdit})
+    if (edit) edit->SetWindowText("");
   OnSymbolChanged();
   OnPriceChanged();
   OnVolumeChanged();
-  symbolEntry.SetFocus();
+  if (symbolEntry) symbolEntry->SetFocus();
   addButton->clickText->enabled = false;
   clearAllButton->clickText->enabled = true;
   Repaint();
@@ -416,7 +412,7 @@ void QVFormPersonalAlerts::OnListDoubleClick() {
   const QVListCtrl::Entry* e = list.GetAlertAt(list.GetNextItem(-1, LVNI_SELECTED));
   if (!e) return;
   const QVListCtrl::Entry row = *e;
-  symbolEntry.SetWindowText(row.desc.symbol.c_str());
+  if (symbolEntry) symbolEntry->SetWindowText(row.desc.symbol.c_str());
   OnSymbolChanged();
   if (row.desc.price != 0 || (!row.desc.symbol.empty() && row.desc.symbol[0] == '.')) {
     char text[64];
@@ -528,7 +524,7 @@ BOOL QVFormPersonalAlerts::PreTranslateMessage(MSG* msg) {
       list.Invalidate(FALSE);
       return TRUE;
     }
-    const bool formFocus = focus == &noneBox || focus == &volumeEdit || focus == &colourCombo || focus == &symbolEntry ||
+    const bool formFocus = focus == &noneBox || focus == &volumeEdit || focus == &colourCombo || (symbolEntry && focus == symbolEntry) ||
                            focus == &priceEdit || focus == &expiryPicker || focus == &showMessageBox ||
                            focus == &noteEdit;
     if (vk == VK_RETURN && AddEnabled() && formFocus) {

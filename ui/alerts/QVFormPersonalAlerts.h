@@ -72,7 +72,8 @@ class QVFormPersonalAlerts : public QVTabForm {
   PersonalTickerColorComboBox colourCombo;
   ColoredComboBox soundCombo, priceKindCombo;
   QVListCtrl list;
-  StockInput symbolEntry;
+  // Made from a layout, so it deletes itself with its window (the dialog closes the host first).
+  StockInput* symbolEntry = nullptr;
   CDateTimeCtrl expiryPicker;
   std::unique_ptr<StandardButton> deleteButton, addButton, clearAllButton, importButton, exportButton;
   std::shared_ptr<DETextInRect> volumeLabel;

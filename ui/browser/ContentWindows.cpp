@@ -164,6 +164,7 @@ std::string WindowsAddress(const std::string& key) {
       {"CAEarningsWatcherUrl", &QVConfigWindows::CAEarningsWatcherUrl},
       {"VerolithUrl", &QVConfigWindows::VerolithUrl},
       {"AIChatUrl", &QVConfigWindows::AIChatUrl},
+      {"NewsCastUrl", &QVConfigWindows::NewsCastUrl},
   };
   auto it = keys.find(key);
   return it == keys.end() ? std::string() : (w->*(it->second)).value;

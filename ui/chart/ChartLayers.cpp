@@ -9,6 +9,9 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
+#include "ui/chart/studies/StudyTexts.h"
+#include "ui/controls/Units.h"
+#include "ui/draw/RangeRegion.h"
 #include "ui/draw/TextMeasurer.h"
 
 using HistChartMessages::ChartPoint;
@@ -88,28 +91,9 @@ uint32_t ChartColours::Grid() const {
   return mix(foreground, background, 0) | mix(foreground, background, 8) | mix(foreground, background, 16);
 }
 
-std::string FormatPriceValue(double value, double range) {
-  char buf[64];
-  const int decimals = std::abs(range) > 0.1 ? 2 : 4;
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-  std::string s = buf;
-  const size_t dot = s.find('.');
-  const size_t digitsStart = s[0] == '-' ? 1 : 0;
-  for (int64_t i = static_cast<int64_t>(dot == std::string::npos ? s.size() : dot) - 3;
-       i > static_cast<int64_t>(digitsStart); i -= 3)
-    s.insert(static_cast<size_t>(i), ",");
-  return s;
-}
+std::string FormatPriceValue(double value, double range) { return chartstudies::FormatValue(value, range); }
 
-std::string FormatVolumeValue(double value) {
-  char buf[64];
-  const double a = std::abs(value);
-  if (a < 1000) std::snprintf(buf, sizeof buf, "%.0f", value);
-  else if (a < 1e6) std::snprintf(buf, sizeof buf, "%.1fK", value / 1e3);
-  else if (a < 1e9) std::snprintf(buf, sizeof buf, "%.1fM", value / 1e6);
-  else std::snprintf(buf, sizeof buf, "%.1fB", value / 1e9);
-  return buf;
-}
+std::string FormatVolumeValue(double value) { return chartstudies::FormatVolume(value); }
 
 // ---- grid lines --------------------------------------------------------------------------
 
@@ -300,7 +284,9 @@ void SimplePlotLayer::Draw(OffDrawGraphics::Canvas& canvas) {
     const ChartPoint& b = pane.series->Element(static_cast<size_t>(i));
     if (b.close == 0) continue;
     const int32_t x = pane.BarToX(i);
-    const bool up = b.close >= (painter == Painter::kVolume ? (previousClose != 0 ? previousClose : b.open) : b.open);
+    // Price bars are up when they close at or above their open; volume when the close rose.
+    const bool up = painter == Painter::kVolume ? (previousClose != 0 ? b.close > previousClose : b.close >= b.open)
+                                                : b.close >= b.open;
     const auto colour = ToArgb(up ? colours_.up : colours_.down);
     if (dense && (painter == Painter::kCandle || painter == Painter::kBar || painter == Painter::kVolume)) {
       const double high = b.high != 0 ? b.high : b.close, low = b.low != 0 ? b.low : b.close;
@@ -365,6 +351,141 @@ void SimplePlotLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   flushColumn();
 }
 
+// ---- studies -----------------------------------------------------------------------------
+
+StudyLayer::StudyLayer(OffDrawParamPaneRange p, chartstudies::PlotablePtr series)
+    : DisplayElement(p.rect.left, p.rect.top, p.rect.right - p.rect.left, p.rect.bottom - p.rect.top),
+      pane(std::move(p)),
+      series_(std::move(series)) {}
+
+void StudyLayer::Draw(OffDrawGraphics::Canvas& canvas) {
+  RECT overlap;
+  if (!series_ || !VisibleOverlap(canvas.GetRect(), overlap) || pane.count <= 0) return;
+  const BitsView full = canvas.GetView();
+  const RECT r = IntersectRect(NormalizeRect(pane.rect), NormalizeRect(full.GetBounds()));
+  if (IsRectEmpty(r)) return;
+  const BitsView view(full.pixels, full.width, full.height,
+                      RECT{full.rect.left + r.left, full.rect.top + r.top, full.rect.left + r.right,
+                           full.rect.top + r.bottom});
+  const chartstudies::Plotable& s = *series_;
+  const size_t n = std::min<size_t>(s.Size(), static_cast<size_t>(pane.count));
+  const size_t firstValue = s.FirstValueIndex();
+  if (firstValue >= n) return;
+  // The points whose slots meet the drawn part, one more each side for the joining lines.
+  const double slotWidth = static_cast<double>(std::max(1, pane.plotWidth)) / pane.count;
+  const size_t from = std::max<int64_t>(static_cast<int64_t>(firstValue),
+                                        static_cast<int64_t>((r.left - pane.rect.left) / slotWidth) - 2);
+  const size_t to = std::min<size_t>(n, static_cast<size_t>(std::max<int64_t>(0, static_cast<int64_t>((r.right - pane.rect.left) / slotWidth) + 2)));
+  const int32_t kind = s.Params().kind;
+  auto x = [&](size_t i) { return pane.BarToX(pane.first + static_cast<int32_t>(i)) - r.left; };
+  auto y = [&](double v) { return pane.ValueToY(v) - r.top; };
+
+  if (kind == 18 || kind == 19) {
+    // Levels across from the first bar of the latest day to the pane's right edge.
+    const int32_t x0 = x(firstValue) - pane.SlotWidth() / 2, x1 = pane.rect.right - r.left;
+    for (int32_t k = 0; k < s.LineCount(); ++k) {
+      const int32_t yk = y(s.CurrentValue(k));
+      view.FillRect(RECT{x0, yk, x1, yk + std::max(1, s.Params().lineWidth)},
+                    ToArgb(s.LineColor(k)));
+    }
+    return;
+  }
+  auto line = [&](int32_t k, bool mountain, double base) {
+    const auto colour = ToArgb(s.LineColor(k));
+    const auto fill = ToPremultipliedARGB(s.LineColor(k), 60);
+    bool have = false;
+    POINT last{};
+    int32_t column = INT32_MIN, lo = 0, hi = 0;
+    auto flush = [&] {
+      if (column != INT32_MIN && lo != hi) DrawChartLine(view, column, lo, column, hi, colour);
+    };
+    for (size_t i = from; i < to; ++i) {
+      if (i < firstValue) continue;
+      const POINT p{x(i), y(s.LineValueAt(k, i))};
+      if (mountain) {
+        const int32_t yb = y(base);
+        view.BlendRect(RECT{p.x - pane.SlotWidth() / 2, std::min<int32_t>(p.y, yb), p.x - pane.SlotWidth() / 2 + std::max(1, pane.SlotWidth()),
+                            std::max<int32_t>(p.y, yb)},
+                       fill);
+      }
+      if (have && p.x == last.x) {
+        lo = std::min<int32_t>(lo, p.y);
+        hi = std::max<int32_t>(hi, p.y);
+        last = p;
+        continue;
+      }
+      flush();
+      if (have) DrawChartLine(view, last.x, last.y, p.x, p.y, colour);
+      column = p.x;
+      lo = hi = p.y;
+      last = p;
+      have = true;
+    }
+    flush();
+  };
+  if (kind == 10) {
+    // The histogram from 0, then the signal and the MACD line.
+    const auto colour = ToPremultipliedARGB(s.LineColor(0), 128);
+    const int32_t y0 = y(0), slot = pane.SlotWidth();
+    const int32_t margin = slot / 15, width = std::max(1, slot - 2 * margin - (slot > 2 ? 1 : 0));
+    for (size_t i = from; i < to; ++i) {
+      const int32_t yh = y(s.LineValueAt(0, i)), left = x(i) - slot / 2 + margin;
+      if (yh != y0) view.BlendRect(RECT{left, std::min(yh, y0), left + width, std::max(yh, y0)}, colour);
+    }
+    view.BlendRect(RECT{0, y0, r.right - r.left, y0 + 1}, colour);
+    line(1, false, 0);
+    line(2, false, 0);
+    return;
+  }
+  const bool mountain = s.Params().barKind == 3 && s.LineCount() == 1;
+  const double base = kind == 11 ? 50 : pane.bottom;
+  for (int32_t k = s.LineCount() - 1; k >= 0; --k) line(k, mountain, base);
+}
+
+// ---- legend ------------------------------------------------------------------------------
+
+LegendLayer::LegendLayer(const ChartLayout& layout, std::vector<chartstudies::PlotablePtr> series,
+                         OffDrawGraphics::TextFont font, bool labelsRight)
+    : DisplayElement(layout.PlotRect().left, layout.PlotRect().top, layout.PlotRect().right - layout.PlotRect().left,
+                     layout.PlotRect().bottom - layout.PlotRect().top),
+      font_(std::move(font)) {
+  const int32_t height = font_.height + font_.height / 10;
+  const int32_t gap = PointsToPixelsDirect(11.25);  // 15 pixels at 96 DPI
+  for (const OffDrawParamPaneRange& pane : layout.panes) {
+    int32_t y = pane.rect.top + gap;
+    for (const chartstudies::PlotablePtr& s : series) {
+      if (!s || s->PaneKind() != pane.kind) continue;
+      if (y + height > pane.rect.bottom) break;
+      Row row{s, pane.rect.left + (labelsRight ? PointsToPixelsDirect(2.25) : 0), y, pane.rect.left + pane.plotWidth,
+              height};
+      rows_.push_back(row);
+      const RECT r{pane.rect.left, y, pane.rect.left + pane.plotWidth, y + height};
+      bounds_ = IsRectEmpty(bounds_) ? r : RectUnion(bounds_, r);
+      y += height + font_.height / 2;
+    }
+  }
+}
+
+void LegendLayer::Draw(OffDrawGraphics::Canvas& canvas) {
+  RECT overlap;
+  if (rows_.empty() || !VisibleOverlap(canvas.GetRect(), overlap)) return;
+  const int32_t w = std::max(1, font_.height / 2);  // the space between texts
+  for (const Row& row : rows_) {
+    const chartstudies::Plotable& s = *row.series;
+    int32_t x = row.x;
+    auto put = [&](const std::string& text, uint32_t colour) {
+      if (text.empty() || x >= row.right) return;
+      const SIZE size = canvas.Measurer().GetTextExtent(std::string_view(text), &font_);
+      canvas.DrawTextInRect(text, &font_, colour, RECT{x, row.y, std::min(row.right, x + size.cx + 2), row.y + row.height},
+                            0, 1);
+      x += size.cx + w;
+    };
+    put(s.Label(), s.LineColor(0));
+    const bool levels = s.Params().kind == 18 || s.Params().kind == 19;  // pivots show no values
+    for (int32_t k = 0; !levels && k < s.LineCount(); ++k) put(s.LegendValueText(k), s.LineColor(k));
+  }
+}
+
 // ---- axis labels -------------------------------------------------------------------------
 
 XLabelLayer::XLabelLayer(OffDrawParamPaneRange axis, OffDrawGraphics::TextFont font, ChartColours colours,
@@ -414,7 +535,8 @@ void XLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
 }
 
 YLabelLayer::YLabelLayer(OffDrawParamPaneRange axis, std::vector<double> values, OffDrawGraphics::TextFont font,
-                         ChartColours colours, bool colourize, double previousClose, bool priceAxis)
+                         ChartColours colours, bool colourize, double previousClose, bool priceAxis,
+                         bool volumeValues)
     : DisplayElement(axis.rect.left, axis.rect.top, axis.rect.right - axis.rect.left, axis.rect.bottom - axis.rect.top),
       axis_(std::move(axis)),
       values_(std::move(values)),
@@ -422,7 +544,8 @@ YLabelLayer::YLabelLayer(OffDrawParamPaneRange axis, std::vector<double> values,
       colours_(colours),
       colourize_(colourize),
       previousClose_(previousClose),
-      priceAxis_(priceAxis) {}
+      priceAxis_(priceAxis),
+      volumeValues_(volumeValues) {}
 
 void YLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   RECT overlap;
@@ -437,7 +560,7 @@ void YLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
     COLORREF colour = colours_.text;
     if (colourize_ && previousClose_ != 0 && axis_.series)
       colour = v > previousClose_ + 1e-8 ? colours_.up : v < previousClose_ - 1e-8 ? colours_.down : colours_.text;
-    const std::string text = priceAxis_ ? FormatPriceValue(v, range) : FormatVolumeValue(v);
+    const std::string text = volumeValues_ ? FormatVolumeValue(v) : FormatPriceValue(v, range);
     canvas.DrawTextInRect(text, &font_, colour, RECT{axis_.rect.left + 4, y - h / 2, axis_.rect.right, y + h / 2}, 0, 1);
   }
   // The newest close in a box.

@@ -10,6 +10,7 @@
 
 #include "ui/chart/ChartLayout.h"
 #include "ui/chart/NBAChartDraw.h"
+#include "ui/chart/studies/Plotable.h"
 #include "ui/draw/DisplayElement.h"
 #include "ui/draw/GraphicsUnits.h"
 
@@ -56,6 +57,41 @@ class SimplePlotLayer : public DisplayElement {
   uint32_t lineColour_;
 };
 
+// A study's series over its pane: each line joined point to point (the MACD histogram as bars
+// from 0, pivot levels across from their first point, a mountain filled below its line).
+class StudyLayer : public DisplayElement {
+ public:
+  StudyLayer(OffDrawParamPaneRange pane, chartstudies::PlotablePtr series);
+  void Draw(OffDrawGraphics::Canvas& canvas) override;
+
+  OffDrawParamPaneRange pane;
+
+ private:
+  chartstudies::PlotablePtr series_;
+};
+
+// The legend: at the top left of each pane, one line per study of the pane in the chart's
+// order, its title in its first line's colour and then its newest values each in its own
+// line's colour; a line that does not fit in its pane is left out. The values are read as
+// the legend is drawn, so a live trade's values show when the legend's band is redrawn.
+class LegendLayer : public DisplayElement {
+ public:
+  LegendLayer(const ChartLayout& layout, std::vector<chartstudies::PlotablePtr> series, OffDrawGraphics::TextFont font,
+              bool labelsRight);
+  void Draw(OffDrawGraphics::Canvas& canvas) override;
+  // The band of the rows the legend can take, across the panes (empty without rows).
+  RECT Bounds() const { return bounds_; }
+
+ private:
+  struct Row {
+    chartstudies::PlotablePtr series;
+    int32_t x = 0, y = 0, right = 0, height = 0;
+  };
+  std::vector<Row> rows_;
+  OffDrawGraphics::TextFont font_;
+  RECT bounds_{};
+};
+
 class XLabelLayer : public DisplayElement {
  public:
   XLabelLayer(OffDrawParamPaneRange axis, OffDrawGraphics::TextFont font, ChartColours colours, bool intraday);
@@ -70,9 +106,9 @@ class XLabelLayer : public DisplayElement {
 
 class YLabelLayer : public DisplayElement {
  public:
-  // priceAxis: the newest close is shown in a box on it.
+  // priceAxis: the newest close is shown in a box on it; volumeValues: the values are volumes.
   YLabelLayer(OffDrawParamPaneRange axis, std::vector<double> values, OffDrawGraphics::TextFont font,
-              ChartColours colours, bool colourize, double previousClose, bool priceAxis);
+              ChartColours colours, bool colourize, double previousClose, bool priceAxis, bool volumeValues);
   void Draw(OffDrawGraphics::Canvas& canvas) override;
 
  private:
@@ -83,6 +119,7 @@ class YLabelLayer : public DisplayElement {
   bool colourize_;
   double previousClose_;
   bool priceAxis_;
+  bool volumeValues_;
 };
 
 class HeaderPaneLayer : public DisplayElement {
@@ -123,7 +160,7 @@ class ButtonPaneLayer : public DisplayElement {
   ChartColours colours_;
 };
 
-// Value texts of the axes: two decimals over a wide range, up to four over a narrow one,
-// thousands separated; volumes shortened with K, M and B.
+// Value texts of the axes: two decimals over a wide range, two to four over a narrow one,
+// thousands separated; volumes shortened with K, M, B and T.
 std::string FormatPriceValue(double value, double range);
 std::string FormatVolumeValue(double value);

@@ -135,7 +135,16 @@ double Round4(double v) { return std::round(v * 10000) / 10000; }
 
 }  // namespace
 
-ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr<const MsgHistChart> series) {
+void VisibleElements(const AChartODParam& param, int32_t n, int32_t& first, int32_t& count) {
+  const int32_t offset = static_cast<int32_t>(std::min<uint64_t>(param.params.barOffset, n > 0 ? n - 1 : 0));
+  count = n - offset;
+  if (!(param.params.period < 8 && param.params.daysBack))
+    count = std::min<int64_t>(count, std::max<uint64_t>(param.params.barCount, 1));
+  first = std::max(0, n - offset - count);
+}
+
+ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr<const MsgHistChart> series,
+                        const std::vector<chartstudies::PlotablePtr>* studies) {
   ChartLayout out;
   out.client = client;
   const AChartStyle& style = param.style;
@@ -168,19 +177,36 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
   if (plot.right < plot.left) plot.right = plot.left;
   if (plot.bottom < plot.top) plot.bottom = plot.top;
 
-  // The elements in view: the newest bars (or all of a days-back chart), scrolled back.
   const int32_t n = series ? ElementCount(*series) : 0;
-  const int32_t offset = static_cast<int32_t>(std::min<uint64_t>(param.params.barOffset, n > 0 ? n - 1 : 0));
-  int32_t count = n - offset;
-  if (!(param.params.period < 8 && param.params.daysBack))
-    count = std::min<int64_t>(count, std::max<uint64_t>(param.params.barCount, 1));
-  const int32_t first = std::max(0, n - offset - count);
+  int32_t first = 0, count = 0;
+  VisibleElements(param, n, first, count);
 
+  // The lower panes present, in their order: a volume study places the volume pane; a
+  // series places its pane once it has a value.
+  struct Range {
+    double max = -1e300, min = 1e300;
+    bool present = false;
+  };
+  Range ranges[6];
   bool volume = false;
   for (const auto& s : param.studies) volume |= s && s->GetKind() == &VolumePlotParam::kTag;
+  ranges[3].present = volume;
+  if (studies)
+    for (const chartstudies::PlotablePtr& s : *studies) {
+      if (!s || !s->RangeValid() || s->RangeMax() < s->RangeMin()) continue;
+      const int32_t k = s->PaneKind();
+      if (k < 1 || k > 5 || k == 4) continue;
+      if (k == 1 && style.scaletopriceonly) continue;
+      ranges[k].max = std::max(ranges[k].max, s->RangeMax());
+      ranges[k].min = std::min(ranges[k].min, s->RangeMin());
+      ranges[k].present = true;
+    }
+  static constexpr int32_t kLower[] = {2, 5, 3};
+  int32_t lowerCount = 0;
+  for (int32_t k : kLower) lowerCount += ranges[k].present ? 1 : 0;
   const int32_t height = plot.bottom - plot.top;
-  const int32_t lower = volume ? 1 : 0;
-  const int32_t priceHeight = height * 3 / (lower + 3);
+  const int32_t priceHeight = height * 3 / (lowerCount + 3);
+  const int32_t lowerHeight = lowerCount ? std::max(1, (height - priceHeight) / lowerCount) : 0;
   const int32_t extra = PointsToPixelsDirect(style.extraspace);
   auto pane = [&](int32_t kind, RECT r) {
     OffDrawParamPaneRange p;
@@ -201,18 +227,39 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
     lo = std::min(lo, b.low != 0 ? b.low : b.close);
     vol = std::max<double>(vol, static_cast<double>(b.volume));
   }
+  if (ranges[1].present && hi >= lo) {
+    hi = std::max(hi, ranges[1].max);
+    lo = std::min(lo, ranges[1].min);
+  }
   if (hi < lo) hi = 1, lo = 0;
   const double mid = (hi + lo) / 2 + param.priceOffset;
   const double half = std::max((hi - lo) / 2 * param.priceScale, 0.005);
   price.top = Round4(mid + half);
   price.bottom = Round4(mid - half);
   out.panes.push_back(price);
-  if (volume) {
-    OffDrawParamPaneRange v = pane(3, RECT{plot.left, price.rect.bottom, plot.right, plot.bottom});
-    v.top = vol > 0 ? vol * 1.05 : 1;
-    v.bottom = 0;
-    out.panes.push_back(v);
+  int32_t top = price.rect.bottom;
+  for (int32_t k : kLower) {
+    if (!ranges[k].present) continue;
+    const int32_t bottom = top + lowerHeight;
+    OffDrawParamPaneRange p = pane(k, RECT{plot.left, top, plot.right, bottom});
+    top = bottom;
+    if (k == 3) {
+      const double v = std::max(vol, ranges[3].present && ranges[3].max > -1e300 ? ranges[3].max : 0.0);
+      p.top = v > 0 ? v * 1.05 : 1;
+      p.bottom = 0;
+    } else {
+      // 5 % padding; a flat range keeps at least 0.01.
+      const double r = ranges[k].max - ranges[k].min;
+      p.top = std::ceil(((ranges[k].min + ranges[k].max + 1.05 * r) / 2) * 10000 - 1e-6) / 10000;
+      p.bottom = std::floor(((ranges[k].min + ranges[k].max - 1.05 * r) / 2) * 10000 + 1e-6) / 10000;
+      if (p.top - p.bottom < 0.01) {
+        p.top += 0.005;
+        p.bottom -= 0.005;
+      }
+    }
+    out.panes.push_back(p);
   }
+  out.panes.back().rect.bottom = plot.bottom;
   for (const auto& p : out.panes) {
     OffDrawParamPaneRange axis = p;
     axis.rect = RECT{plot.right, p.rect.top, area.right, p.rect.bottom};

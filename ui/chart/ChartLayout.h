@@ -10,6 +10,7 @@
 
 #include "Business/charts/ChartBars.h"
 #include "platform/core/WinTypes.h"
+#include "ui/chart/studies/Plotable.h"
 #include "ui/draw/TextRenderer.h"
 
 struct AChartODParam;
@@ -18,7 +19,7 @@ struct AChartODParam;
 struct OffDrawParamPaneRange {
   RECT rect{};            // the pane (or the strip) in client pixels
   double top = 1, bottom = 0;  // the values at its top and bottom edges
-  int32_t kind = 1;       // 1 price, 3 volume, 0 an axis strip
+  int32_t kind = 1;       // 1 price, 2 MACD and slope, 5 RSI and stochastics, 3 volume, 0 an axis strip
   int32_t first = 0;      // the first element of the series shown
   int32_t count = 0;      // elements shown
   int32_t plotWidth = 0;  // the pane's width less the space kept right
@@ -82,5 +83,12 @@ class ChartXMapping {
 std::vector<double> TimesToBarPositions(const OffDrawParamPaneRange& pane, int32_t periodCode,
                                         const std::vector<int64_t>& times);
 
+// The elements in view of a chart with `elements` elements: the newest bars (all of a
+// days-back chart), scrolled back by the parameters' offset.
+void VisibleElements(const AChartODParam& param, int32_t elements, int32_t& first, int32_t& count);
+
+// The studies' series, computed over the elements in view, place the lower panes (2, 5, 3,
+// each present while one of its series has a value) and widen the ranges of their panes.
 ChartLayout LayoutChart(RECT client, const AChartODParam& param,
-                        std::shared_ptr<const HistChartMessages::MsgHistChart> series);
+                        std::shared_ptr<const HistChartMessages::MsgHistChart> series,
+                        const std::vector<chartstudies::PlotablePtr>* studies = nullptr);

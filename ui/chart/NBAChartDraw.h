@@ -12,6 +12,7 @@
 
 #include "runtime/Strand.h"
 #include "ui/chart/PlotParam.h"
+#include "ui/chart/studies/Plotable.h"
 #include "ui/draw/OffDraw.h"
 
 // The chart symbol's level-1 figures as the header shows them (empty: all zero).
@@ -94,18 +95,6 @@ class ChartMouseTools {
   virtual void QueueOffInputUpdate() = 0;
 };
 
-// One drawn study as live trades reach it.
-class Plotable {
- public:
-  virtual ~Plotable() = default;
-  virtual const std::string& Symbol() const = 0;
-  virtual void TakeTrade(int64_t barTime, double price, int64_t size, double vwap) = 0;
-  // 1 price, 2 MACD and regression slope, 5 RSI and stochastics, 3 volume.
-  virtual int32_t PaneKind() const = 0;
-  // Recomputes the value range; true when it changed.
-  virtual bool RecomputeRange() = 0;
-};
-
 class NBAChartDraw : public OffDraw {
  public:
   NBAChartDraw(OffDrawGraphics::WindowService* host, const StrandPtr& drawStrand);
@@ -166,8 +155,15 @@ class NBAChartDraw : public OffDraw {
   }
   std::function<void(RECT client)> onLayout;
 
-  // Drawing strand: the plotables of the chart's studies.
-  std::vector<std::shared_ptr<Plotable>> plotables;
+  // Drawing strand: the series of the chart's studies, with what they were computed for.
+  std::vector<chartstudies::PlotablePtr> plotables;
+  struct PlotablesKey {
+    std::vector<std::string> studies;
+    std::shared_ptr<const HistChartMessages::MsgHistChart> chart;
+    int32_t period = -1;
+  } plotablesKey;
+  // Drawing strand: the legend's band, redrawn with the newest bars on a live trade.
+  RECT legendBounds{};
   // Drawing strand: the layers' rebuilds so far, and the geometry of the last layout.
   int64_t rebuilds = 0;
   std::shared_ptr<const struct ChartLayout> layout;

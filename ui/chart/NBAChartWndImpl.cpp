@@ -862,10 +862,10 @@ void NBAChartWndImpl::ApplyTrade(const std::string& symbol, int64_t time, double
     record->combined->currentBar.ApplyTrade(time, price, shares, vwap, record->combined->periodCode);
   if (!drawHost || !(inSession || p.period >= 8) || p.barOffset != 0) return;
   bool rangeChanged = false;
-  for (const auto& plotable : drawHost->plotables) {
-    if (plotable->Symbol() != symbol) continue;
-    plotable->TakeTrade(barTime, price, size, vwap);
-    rangeChanged |= plotable->RecomputeRange();
+  if (symbol == param->symbol && record->combined) {
+    int32_t first = 0, count = 0;
+    VisibleElements(*param, ElementCount(*record->combined), first, count);
+    rangeChanged = SyncStudies(*param, record->combined, first, first + count);
   }
   // The newest two bars and the price axis are drawn again; a price outside the pane's range
   // lays the chart out anew.
@@ -885,6 +885,7 @@ void NBAChartWndImpl::ApplyTrade(const std::string& symbol, int64_t time, double
   const int32_t newest = pane->first + pane->count - 1;
   const int32_t left = pane->BarToX(std::max(pane->first, newest - 1)) - pane->SlotWidth();
   drawHost->InvalidateRegion(RECT{left, pane->rect.top, layout->client.right, layout->timeAxis.rect.top});
+  if (!IsRectEmpty(drawHost->legendBounds)) drawHost->InvalidateRegion(drawHost->legendBounds);
 }
 
 void NBAChartWndImpl::ApplyBarUpdate(const std::string& symbol, ChartPoint bar) {
@@ -920,6 +921,45 @@ void NBAChartWndImpl::ApplyOrderChange(OrderMarker marker) {
   layersTask->Schedule();
 }
 
+bool NBAChartWndImpl::SyncStudies(const AChartODParam& param, const std::shared_ptr<MsgHistChart>& series,
+                                  int32_t first, int32_t end) {
+  if (!drawHost) return false;
+  NBAChartDraw::PlotablesKey& key = drawHost->plotablesKey;
+  std::vector<std::string> texts;
+  for (const PlotParam::Ptr& s : param.studies) texts.push_back(s ? s->Text() : std::string());
+  const bool index = !param.symbol.empty() && param.symbol[0] == '.';
+  if (texts != key.studies || param.params.period != key.period) {
+    drawHost->plotables.clear();
+    for (const PlotParam::Ptr& s : param.studies) {
+      chartstudies::PlotablePtr made = s ? s->MakePlotable(param.params.period) : nullptr;
+      // An index has no volume: the volume pane's series are left out.
+      if (made && index && made->PaneKind() == 3) made = nullptr;
+      if (made) drawHost->plotables.push_back(std::move(made));
+    }
+    key.studies = std::move(texts);
+    key.period = param.params.period;
+    key.chart.reset();
+  }
+  if (!series) return false;
+  const bool same = key.chart == series;
+  chartstudies::ComparisonCharts comparisons;
+  for (const PlotParam::Ptr& s : param.studies)
+    if (auto* cc = dynamic_cast<const ComparisonPlotParam*>(s.get()))
+      if (std::shared_ptr<StockChartRawData> other = RawData(cc->Symbol()); other && other->combined)
+        comparisons[cc->Symbol()] = other->combined;
+  const size_t from = static_cast<size_t>(std::max(0, first)), to = static_cast<size_t>(std::max(first, end));
+  bool changed = false;
+  for (const chartstudies::PlotablePtr& p : drawHost->plotables) {
+    if (!same || !p->Follow(*series, from, to)) {
+      p->Compute(*series, from, to, &comparisons);
+      changed = true;
+    }
+    changed |= p->UpdateRange();
+  }
+  key.chart = series;
+  return changed;
+}
+
 void NBAChartWndImpl::RebuildLayers() {
   if (IsClosed() || !drawHost || !DrawParam()) return;
   ++drawHost->rebuilds;
@@ -931,8 +971,14 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   std::shared_ptr<const AChartODParam> param = DrawParam();
   if (!param) return;
   std::shared_ptr<StockChartRawData> record = RawData(Symbol());
-  std::shared_ptr<const MsgHistChart> series = record ? record->combined : nullptr;
-  ChartLayout layout = LayoutChart(client, *param, series);
+  std::shared_ptr<MsgHistChart> combined = record ? record->combined : nullptr;
+  std::shared_ptr<const MsgHistChart> series = combined;
+  {
+    int32_t first = 0, count = 0;
+    VisibleElements(*param, series ? ElementCount(*series) : 0, first, count);
+    SyncStudies(*param, combined, first, first + count);
+  }
+  ChartLayout layout = LayoutChart(client, *param, series, &drawHost->plotables);
   const AChartStyle& style = param->style;
   ChartColours colours{style.background, style.foreground, style.text, style.good, style.bad};
   const bool intradayChart = param->params.period < 8;
@@ -958,11 +1004,18 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
     } else if (study->GetKind() == &VolumePlotParam::kTag) {
       if (const OffDrawParamPaneRange* pane = layout.Pane(3))
         layers.push_back(std::make_shared<SimplePlotLayer>(*pane, colours, SimplePlotLayer::Painter::kVolume));
-    } else if (auto* sma = dynamic_cast<const SMAPlotParam*>(study.get())) {
-      layers.push_back(std::make_shared<SimplePlotLayer>(*layout.Pane(1), colours, SimplePlotLayer::Painter::kAverage,
-                                                         static_cast<int32_t>(std::clamp<int64_t>(sma->BarCount(), 1, 1000)),
-                                                         sma->Colour()));
     }
+  }
+  // The studies' series over their panes.
+  for (const chartstudies::PlotablePtr& plotable : drawHost->plotables)
+    if (plotable)
+      if (const OffDrawParamPaneRange* pane = layout.Pane(plotable->PaneKind()))
+        layers.push_back(std::make_shared<StudyLayer>(*pane, plotable));
+  drawHost->legendBounds = RECT{};
+  if (style.showlegend) {
+    auto legend = std::make_shared<LegendLayer>(layout, drawHost->plotables, layout.labelFont, style.showylabelsright);
+    drawHost->legendBounds = legend->Bounds();
+    layers.push_back(std::move(legend));
   }
   auto shared = std::make_shared<const ChartLayout>(std::move(layout));
   const ChartLayout& geometry = *shared;
@@ -976,7 +1029,8 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   if (style.showylabels)
     for (size_t i = 0; i < geometry.valueAxes.size(); ++i)
       layers.push_back(std::make_shared<YLabelLayer>(geometry.valueAxes[i], gridValues[i], geometry.labelFont, colours,
-                                                     style.colorizeylabels && i == 0, previousClose, i == 0));
+                                                     style.colorizeylabels && i == 0, previousClose, i == 0,
+                                                     geometry.panes[i].kind == 3));
   if (!IsRectEmpty(geometry.headerStrip))
     layers.push_back(std::make_shared<HeaderPaneLayer>(geometry.headerStrip, *drawHost, param->symbol, geometry.symbolFont,
                                                        geometry.headerFont, colours, geometry.symbolBox));

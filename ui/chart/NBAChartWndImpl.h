@@ -251,6 +251,11 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   void MakeBuiltInButtons();
   // The combined series of a record for the drawing snapshot's period.
   void Combine(StockChartRawData& record, const AChartODParam& param);
+  // Chart strand: the studies' series made for the snapshot's studies and kept current over
+  // the elements [first, end) of the chart's combined bars; true when a series was computed
+  // again or widened its range.
+  bool SyncStudies(const AChartODParam& param, const std::shared_ptr<HistChartMessages::MsgHistChart>& series,
+                   int32_t first, int32_t end);
   void PostDraw(std::function<void()> fn);
   void MakeStripButtons(AChartODParam::Buttons& toolButtons, AChartODParam::Buttons& paramButtons,
                         std::shared_ptr<const OffDrawGraphics::TextFont>& toolbarFont,

@@ -7,6 +7,8 @@
 
 #include "Business/charts/ChartBars.h"
 #include "config/ConfigRecords.h"
+#include "config/DelimitedReader.h"
+#include "config/DelimitedWriter.h"
 #include "ui/chart/NBAChartWndImpl.h"
 
 const PlotKindTag PricePlotParam::kTag{0, "pr"};
@@ -95,12 +97,13 @@ PlotParam::PlotParam(Kind kind, std::string_view text) : kind_(kind) {
   const size_t bar = text.find('_');
   if (bar == std::string_view::npos) return;
   hasFields_ = true;
-  for (size_t from = bar + 1;;) {
-    const size_t next = text.find('_', from);
-    fields_.emplace_back(text.substr(from, next == std::string_view::npos ? std::string_view::npos : next - from));
-    if (next == std::string_view::npos) break;
-    from = next + 1;
-  }
+  // The fields after the key, unescaped; every "_" starts one (a trailing one an empty field).
+  const std::string_view rest = text.substr(bar + 1);
+  DelimitedReader reader(rest, U'_');
+  std::string field;
+  while (reader.NextField(field)) fields_.push_back(field);
+  const size_t separators = static_cast<size_t>(std::count(rest.begin(), rest.end(), '_'));
+  while (fields_.size() < separators + 1) fields_.emplace_back();
 }
 
 const std::string& PlotParam::Field(size_t i) const {
@@ -122,13 +125,175 @@ double PlotParam::RealField(size_t i, double def) const {
   return f.empty() || ec != std::errc() || end != f.data() + f.size() || !std::isfinite(v) ? def : v;
 }
 
-void PlotParam::WriteText(std::string& out) const {
-  out += KindKey(kind_);
-  if (!hasFields_) return;
-  for (const std::string& f : fields_) {
-    out += '_';
-    out += f;
+uint32_t PlotParam::UnsignedField(size_t i, uint32_t def) const {
+  if (i >= fields_.size()) return def;
+  const std::string& f = fields_[i];
+  size_t k = 0;
+  while (k < f.size() && (f[k] == ' ' || f[k] == '\t')) ++k;
+  uint64_t v = 0;
+  for (; k < f.size() && f[k] >= '0' && f[k] <= '9'; ++k) v = std::min<uint64_t>(v * 10 + (f[k] - '0'), UINT32_MAX);
+  return static_cast<uint32_t>(v);
+}
+
+int32_t PlotParam::SignedField(size_t i, int32_t def) const {
+  if (i >= fields_.size()) return def;
+  const std::string& f = fields_[i];
+  size_t k = 0;
+  while (k < f.size() && (f[k] == ' ' || f[k] == '\t')) ++k;
+  bool negative = false;
+  if (k < f.size() && (f[k] == '+' || f[k] == '-')) negative = f[k++] == '-';
+  int64_t v = 0;
+  for (; k < f.size() && f[k] >= '0' && f[k] <= '9'; ++k) v = std::min<int64_t>(v * 10 + (f[k] - '0'), INT32_MAX);
+  return static_cast<int32_t>(negative ? -v : v);
+}
+
+bool PlotParam::SeriesOf(chartstudies::SeriesParams& out, int32_t periodCode) const {
+  const int32_t kind = KindIndex(kind_);
+  chartstudies::SeriesParams p;
+  p.kind = kind;
+  p.periodCode = periodCode;
+  auto colour = [&](size_t i, uint32_t def) { return UnsignedField(i, def); };
+  switch (kind) {
+    case 2: case 3: case 4: case 5: case 6: case 7: case 13: case 14:
+      // A short text without its period takes 20.
+      p.period = UnsignedField(0, 20);
+      p.barKind = SignedField(1, kind == 7 ? 3 : 2);
+      p.colours.fill(colour(2, 0x00FFFF));
+      p.fraction = UnsignedField(3, 50) / 100.0;
+      p.lineWidth = SignedField(4, 1);
+      break;
+    case 8:
+      p.period = UnsignedField(0, 20);
+      p.multiple = UnsignedField(1, 20) / 10.0;
+      p.colours[0] = colour(2, 0x00FFFF);
+      p.colours[1] = colour(3, 0x00FFFF);
+      p.colours[2] = colour(4, 0x00FFFF);
+      p.lineWidth = SignedField(5, 1);
+      break;
+    case 9:
+      p.symbol = Field(0);
+      p.barKind = SignedField(1, 2);
+      p.colours.fill(colour(2, 0x00FFFF));
+      p.lineWidth = SignedField(3, 1);
+      p.mode = SignedField(4, 0);
+      break;
+    case 10:
+      p.period = UnsignedField(0, 12);
+      p.period2 = UnsignedField(1, 26);
+      p.period3 = UnsignedField(2, 9);
+      p.colours[0] = colour(3, 0x00FFFF);
+      p.colours[1] = colour(4, 0x00FFFF);
+      p.colours[2] = colour(5, 0x00FFFF);
+      p.lineWidth = SignedField(6, 1);
+      break;
+    case 11:
+      p.period = UnsignedField(0, 14);  // a short text without its period takes 14
+      p.barKind = SignedField(1, 3);
+      p.colours.fill(colour(2, 0x00FFFF));
+      p.lineWidth = SignedField(3, 1);
+      break;
+    case 12:
+      p.period = UnsignedField(0, 14);
+      p.period2 = UnsignedField(1, 1);
+      p.period3 = UnsignedField(2, 3);
+      p.method = SignedField(3, 0);
+      p.colours[0] = colour(4, 0xFF1010);
+      p.colours[1] = colour(5, 0x1010FF);
+      p.lineWidth = SignedField(6, 1);
+      break;
+    case 15:
+      p.colours.fill(colour(0, 0x00FFFF));
+      p.lineWidth = SignedField(1, 1);
+      break;
+    case 18:
+      p.lineWidth = SignedField(0, 1);
+      for (size_t k = 0; k < 5; ++k) p.colours[k] = colour(1 + k, 0xFFFF00);
+      break;
+    case 19:
+      p.lineWidth = SignedField(0, 1);
+      for (size_t k = 0; k < 9; ++k) p.colours[k] = colour(1 + k, k == 0 || k == 8 ? 0 : 0xFFFF00);
+      break;
+    case 21:
+      p.barKind = SignedField(0, 2);
+      p.colours.fill(colour(1, 0x00FFFF));
+      p.lineWidth = SignedField(2, 2);
+      break;
+    default: return false;
   }
+  out = std::move(p);
+  return true;
+}
+
+chartstudies::PlotablePtr PlotParam::MakePlotable(int32_t periodCode) const {
+  chartstudies::SeriesParams p;
+  return SeriesOf(p, periodCode) ? chartstudies::MakeSeries(p) : nullptr;
+}
+
+void PlotParam::WriteText(std::string& out) const {
+  std::string text;
+  DelimitedWriter w(text, U'_', cfgtext::InvalidUtf8::kKeep);
+  w.AppendText(KindKey(kind_));
+  auto fraction = [](double f) { return static_cast<uint32_t>(f * 100 + 0.5); };
+  const int32_t kind = KindIndex(kind_);
+  chartstudies::SeriesParams p;
+  if (kind == 0) {
+    // Price: label, bar kind, up, down, fraction, width, line colour.
+    w.AppendText(Field(0));
+    w.AppendNumber(SignedField(1, 1));
+    w.AppendNumber(UnsignedField(2, 0x64E164));
+    w.AppendNumber(UnsignedField(3, 0x3232FF));
+    w.AppendNumber(UnsignedField(4, 50));
+    w.AppendNumber(SignedField(5, 1));
+    w.AppendNumber(UnsignedField(6, 0x64E164));
+  } else if (kind == 1) {
+    // Volume: bar kind, up, down, fraction, width, line colour.
+    w.AppendNumber(SignedField(0, 5));
+    w.AppendNumber(UnsignedField(1, 0x64E164));
+    w.AppendNumber(UnsignedField(2, 0x3232FF));
+    w.AppendNumber(UnsignedField(3, 50));
+    w.AppendNumber(SignedField(4, 2));
+    w.AppendNumber(UnsignedField(5, 0x64E164));
+  } else if (SeriesOf(p, 0)) {
+    switch (kind) {
+      case 8: {
+        w.AppendNumber(p.period);
+        // Tenths, rounded half away from zero.
+        const int64_t hundredths = static_cast<int64_t>(p.multiple * 100);
+        w.AppendNumber(static_cast<uint32_t>((hundredths + (hundredths < 0 ? -5 : 5)) / 10));
+        for (size_t k = 0; k < 3; ++k) w.AppendNumber(p.colours[k]);
+        w.AppendNumber(p.lineWidth);
+        break;
+      }
+      case 9:
+        w.AppendText(p.symbol).AppendNumber(p.barKind).AppendNumber(p.colours[0]).AppendNumber(p.lineWidth);
+        w.AppendNumber(p.mode);
+        break;
+      case 10:
+        w.AppendNumber(p.period).AppendNumber(p.period2).AppendNumber(p.period3);
+        for (size_t k = 0; k < 3; ++k) w.AppendNumber(p.colours[k]);
+        w.AppendNumber(p.lineWidth);
+        break;
+      case 11: w.AppendNumber(p.period).AppendNumber(p.barKind).AppendNumber(p.colours[0]).AppendNumber(p.lineWidth); break;
+      case 12:
+        w.AppendNumber(p.period).AppendNumber(p.period2).AppendNumber(p.period3).AppendNumber(p.method);
+        w.AppendNumber(p.colours[0]).AppendNumber(p.colours[1]).AppendNumber(p.lineWidth);
+        break;
+      case 15: w.AppendNumber(p.colours[0]).AppendNumber(p.lineWidth); break;
+      case 18:
+      case 19:
+        w.AppendNumber(p.lineWidth);
+        for (size_t k = 0; k < (kind == 19 ? 9u : 5u); ++k) w.AppendNumber(p.colours[k]);
+        break;
+      case 21: w.AppendNumber(p.barKind).AppendNumber(p.colours[0]).AppendNumber(p.lineWidth); break;
+      default:  // the moving-average layout
+        w.AppendNumber(p.period).AppendNumber(p.barKind).AppendNumber(p.colours[0]).AppendNumber(fraction(p.fraction));
+        w.AppendNumber(p.lineWidth);
+        break;
+    }
+  } else if (hasFields_) {
+    for (const std::string& f : fields_) w.AppendText(f);
+  }
+  out += text;
 }
 
 std::string PlotParam::Text() const {
@@ -189,7 +354,8 @@ void PlotParam::DefaultToggleOnChart(const PlotParam& study, NBAChartWndImpl& ch
   Ptr copy = FromString(text);
   if (!copy) return;
   AChartStyle style = chart.chartStyle.Get();
-  auto it = std::find(style.studies.begin(), style.studies.end(), text);
+  auto it = std::find_if(style.studies.begin(), style.studies.end(),
+                         [&](const std::string& s) { return s == text || FromString(s)->Text() == text; });
   if (it != style.studies.end())
     style.studies.erase(it);
   else

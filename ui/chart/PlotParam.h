@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/chart/studies/Plotable.h"
+
 struct AChartParam;
 class NBAChartWndImpl;
 
@@ -44,6 +46,11 @@ class PlotParam {
   virtual std::string DisplayName() const { return std::string(KindKey(kind_)); }
   // Adds the study to the chart's style, or removes it when the style holds it already.
   virtual void ToggleOnChart(NBAChartWndImpl& chart) const;
+  // The numbers the study's series computes and draws with; false for kinds without a
+  // series of their own (price, volume, the drawing tools and overlays, unknown texts).
+  bool SeriesOf(chartstudies::SeriesParams& out, int32_t periodCode) const;
+  // A new series of the study; nullptr for the kinds without one.
+  chartstudies::PlotablePtr MakePlotable(int32_t periodCode) const;
 
   static std::string_view KindKey(Kind kind);
   // The kind of a key; NullPlotParam's for a key no kind has (keys compare byte-wise).
@@ -68,6 +75,10 @@ class PlotParam {
   // A field as a number; the default when it is empty or does not read.
   int64_t NumberField(size_t i, int64_t def) const;
   double RealField(size_t i, double def) const;
+  // The numbers of the text form: a field past the end keeps the default, one that does not
+  // read is 0; unsigned fields take no sign (a "-" reads 0), signed ones one "+" or "-".
+  uint32_t UnsignedField(size_t i, uint32_t def) const;
+  int32_t SignedField(size_t i, int32_t def) const;
 
   Kind kind_;
   std::vector<std::string> fields_;

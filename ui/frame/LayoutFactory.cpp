@@ -222,10 +222,10 @@ const std::vector<Row>& Rows() {
     add({{"Merged"}, Make<LayoutMerged>(), Condition::kNone, Rect{200, 0, 300, 100}, "Merged", nullptr, {}, {3072}});
     add({{"Order Imbalances"}, Make<LayoutImbalanceWnd>(), Condition::kNone, Rect{200, 0, 548, 270}, "Order Imbalances",
          nullptr, {"Streaming", "Order Imbalances", 300500}, {3088}, "OrderImbalancesPic"});
-    add({{"News2"}, Make<LayoutNews2>(), Condition::kNone, Rect{200, 0, 900, 250}, "News", "News",
+    add({{"News2"}, Make<LayoutNews2StandIn>(), Condition::kNone, Rect{200, 0, 900, 250}, "News", "News",
          {"Symbol", "News", 100600}, {3068}, "NewsPic"});
-    add({{"News Story"}, Make<LayoutNewsStory>()});
-    add({{"News Cast"}, Make<LayoutNewsCast>(), Condition::kNone, std::nullopt, "News Cast", "News Cast",
+    add({{"News Story"}, Make<LayoutNewsStoryStandIn>()});
+    add({{"News Cast"}, Make<LayoutNewsCastStandIn>(), Condition::kNone, std::nullopt, "News Cast", "News Cast",
          {"Symbol", "News Cast", 100610}});
     add({{"Mock Trade"}, Make<LayoutMockTradeStandIn>()});
     add({{"Test-Base2"}, Make<LayoutTestWnd2>(), Condition::kNone, Rect{200, 0, 300, 100}, "TestWnd2", nullptr, {},
@@ -294,9 +294,9 @@ const std::vector<Row>& Rows() {
     add({{"Option Chain"}, Make<LayoutOptionChain>(), Condition::kOptionsOrEmpty, std::nullopt, nullptr, nullptr,
          {"Option Symbol", "Option Chain", 200200}, {}, "ChainPic", {},
          [](Layout& l, const std::string&) { l.windowCountLimit = Limit(&QVConfigSettings::MaxLimitOptionChains); }});
-    add({{"List Order Entry"}, Make<LayoutListOrderEntry>(), Condition::kListOrderEntry, std::nullopt, nullptr, nullptr,
+    add({{"List Order Entry"}, Make<LayoutListOrderEntryStandIn>(), Condition::kListOrderEntry, std::nullopt, nullptr, nullptr,
          {"Order Entry", "List Order Entry", 400600}, {}, "OrderEntryPic(2)"});
-    add({{"Ticker Alert", "Ticker Alert 2", "Ticker Alert 3"}, Make<LayoutTickerAlert2>(), Condition::kNone,
+    add({{"Ticker Alert", "Ticker Alert 2", "Ticker Alert 3"}, Make<LayoutTickerAlert2StandIn>(), Condition::kNone,
          Rect{0, 0, 320, 232}, "Ticker Alert 2", "Ticker Alert", {"Streaming", "Ticker Alert", 0}, {3025, 3076, 3100},
          "TickerAlertPic", {300300, 300301, 300302}, [](Layout& l, const std::string& name) {
            if (name != "Ticker Alert 3") OlderGridFont(l);

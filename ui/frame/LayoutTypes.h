@@ -38,7 +38,7 @@ void SetOrderEntryWndCreator(WindowCreator creator);
 enum class ModuleWindow {
   kFundamentals, kRankings, kShortRequest, kHtmlTest, kHtmlTestLoggedIn, kBrowserTest, kAIChat,
   kCATop10Sentiment, kCABottom10Sentiment, kCASentimentOdometer, kCAIntradaySentiment,
-  kCAAccurateAccountsLong, kCAAccurateAccountsShort, kCAEarningsWatcher, kVerolith, kCount
+  kCAAccurateAccountsLong, kCAAccurateAccountsShort, kCAEarningsWatcher, kVerolith, kOptionsQuote, kCount
 };
 void SetModuleWindowCreator(ModuleWindow which, WindowCreator creator);
 QVWnd* NewModuleWindow(ModuleWindow which);
@@ -139,9 +139,12 @@ class LayoutMerged : public Layout2, public nb_adt::algebra_case<Layout, LayoutM
   }
 };
 NB_LAYOUT_CLASS(LayoutImbalanceWnd, LayoutGridWindow)
-NB_LAYOUT_CLASS(LayoutNews2, LayoutGridWindow)
-NB_LAYOUT_CLASS(LayoutNewsStory, Layout2)
-NB_LAYOUT_CLASS(LayoutNewsCast, Layout2)
+// The news window until the news module installs its own Layout (ui/news).
+NB_LAYOUT_CLASS(LayoutNews2StandIn, LayoutGridWindow)
+// The story window until the news module installs its own Layout (ui/news).
+NB_LAYOUT_CLASS(LayoutNewsStoryStandIn, Layout2)
+// The news cast window until the news module installs its own Layout (ui/news).
+NB_LAYOUT_CLASS(LayoutNewsCastStandIn, Layout2)
 // "Mock Trade" until the mock trade window installs its own Layout (ui/account).
 NB_LAYOUT_CLASS(LayoutMockTradeStandIn, LayoutMockTradeBase)
 // The drawing test window ("Test-Base2"); links to groups at creation, with link items.
@@ -179,7 +182,17 @@ class LayoutCOE : public Layout2, public nb_adt::algebra_case<Layout, LayoutCOE>
   std::string title;
   bool firstLayoutFlag = true;
 };
-NB_LAYOUT_CLASS(LayoutOptionsQuote, Layout2)
+// The options quote window (ui/options installs its maker): linked to a group (mode 1).
+NB_WINDOW_KIND(LayoutOptionsQuoteWnd)
+class LayoutOptionsQuote : public Layout2, public nb_adt::algebra_case<Layout, LayoutOptionsQuote> {
+ public:
+  LayoutOptionsQuote() {
+    windowKind = LayoutOptionsQuoteWndKind();
+    creator = [] { return NewModuleWindow(ModuleWindow::kOptionsQuote); };
+    linkMode = 1;
+  }
+  int64_t reserved = 0;
+};
 // The modification ticket; the window that asks for a modification fills its modifier.
 class OrderModifier;
 NB_WINDOW_KIND(LayoutOrderModificationWnd)
@@ -197,8 +210,9 @@ NB_LAYOUT_CLASS(LayoutRisersAndFallersWnd, LayoutGridWindow)
 // The watchlist windows until the watchlist module installs its own Layout (ui/watchlist).
 NB_LAYOUT_CLASS(LayoutWatchlistStandIn, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutOptionChain, Layout2)
-NB_LAYOUT_CLASS(LayoutListOrderEntry, Layout2)
-NB_LAYOUT_CLASS(LayoutTickerAlert2, LayoutGridWindow)
+NB_LAYOUT_CLASS(LayoutListOrderEntryStandIn, Layout2)
+// The ticker alert windows until the news module installs its own Layout (ui/news).
+NB_LAYOUT_CLASS(LayoutTickerAlert2StandIn, LayoutGridWindow)
 // "Positions", "Positions2" and "Positions3" until the positions window installs its own
 // Layout (ui/positions); both carry the positions window's kind.
 NB_WINDOW_KIND(LayoutPositions2Wnd)

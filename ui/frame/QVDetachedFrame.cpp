@@ -643,7 +643,8 @@ void QVDetachedFrame::RecordOptionsQuoteWindow(QVBaseWnd& hosted) {
   QVConfigLayout* section = config ? config->Layout() : nullptr;
   if (!section) return;
   const auto layout = hosted.GetLayout();
-  const bool optionsQuote = layout && nb_adt::is<LayoutOptionsQuote>(*layout);
+  const bool optionsQuote =
+      hosted.kindTag == LayoutOptionsQuoteWndKind() || (layout && nb_adt::is<LayoutOptionsQuote>(*layout));
   const bool quote = hosted.kindTag == QVQuoteWndKind() || (layout && layout->windowKind == QVQuoteWndKind());
   const auto group = hosted.GetGroup();
   const std::shared_ptr<WindowSlot> slot = optionsQuote ? QVWnd::FindByCWnd(&hosted) : nullptr;

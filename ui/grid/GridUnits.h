@@ -23,9 +23,9 @@ struct RpRect {
 namespace GraphicsUnits {
 std::string WriteTp(Tp v);
 Tp ReadTp(std::string_view text);
-std::string WriteRpRect(const RpRect& r);
+std::string WriteRpRect(const ::RpRect& r);
 // Four numbers separated by ","; any other count reads as four zeros.
-RpRect ReadRpRect(std::string_view text);
+::RpRect ReadRpRect(std::string_view text);
 }  // namespace GraphicsUnits
 
 template <>

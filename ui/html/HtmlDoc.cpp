@@ -470,6 +470,13 @@ bool HtmlDoc::GetChildTexts(std::string_view id, std::vector<std::string>& out) 
   return true;
 }
 
+bool HtmlDoc::GetChildTextSet(std::string_view id, std::set<std::string>& out) const {
+  std::vector<std::string> texts;
+  if (!GetChildTexts(id, texts)) return false;
+  out = std::set<std::string>(texts.begin(), texts.end());
+  return true;
+}
+
 bool HtmlDoc::GetChildTextsAndFlags(std::string_view id, std::vector<std::string>& texts, std::string_view attribute,
                                     std::vector<bool>& flags) const {
   auto e = GetElement(id);

@@ -7,6 +7,7 @@
 #include "ui/draw/Canvas.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/QVWnd.h"
+#include "ui/options/OptionsQuoteWnd.h"
 
 namespace {
 constexpr const char* kWindowType = "Complex Options Order Entry";
@@ -38,6 +39,7 @@ void OpenDefaultComplexOrderWindow() { NBComplexOptionOrderEntryWnd::OpenDefault
 
 void InstallOptionWindows() {
   complexorders::InstallComplexOrderLauncher();
+  InstallOptionsQuoteWindows();
   Layout::SetTypeMaker(kWindowType, [] {
     auto layout = std::make_shared<LayoutCOE>();
     layout->creator = NewNBComplexOptionOrderEntryWnd;

@@ -160,6 +160,8 @@ class QVWatchlistWndCommonImpl : public GroupMemberSupporting {
   int32_t appliedHighlightDuration = -1;
   int32_t appliedListMode = 0;
   std::string countedName;
+  // The list command names of the last menu, in the order shown (command 31607 + index).
+  std::vector<std::string> listCommandNames;
   bool applied_ = false;
   int64_t updates = 0;  // update task runs (tests, benchmark)
 };
@@ -247,6 +249,9 @@ class QVWatchlistWndCommon : public QVColumnedWnd2 {
   void OnCopy(bool allLines);
   void OnCopyConfiguration();
   void OnPaste();
+  // Command 31607 + index on the selected lines; 31628 opens a list order entry window with them.
+  void OnListCommand(size_t index);
+  void OnOpenListOrderEntry();
   // The copied text of lines (CCS decides the columns and the name line).
   std::string CopyText(const std::vector<Row>& rows);
   // The two paste parsers; false with the blank-symbol message.

@@ -14,6 +14,11 @@
 #include "runtime/TextHelpers.h"
 #include "ui/controls/StockInput.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
+#include "ui/frame/IWindowManager.h"
+#include "ui/watchlist/ListCommandLauncher.h"
+#include "ui/watchlist/NBListOrderEntryWnd.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigSettings.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/watchlist/QVWatchlistWnd.h"
 #include "ui/watchlist/UIState.h"
@@ -203,6 +208,19 @@ void QVWatchlistWndCommon::AddWindowMenuItems(CMenu& menu) {
       const bool optionHeld = WatchlistSectionContains(d.shown.items, WatchlistItem(option, 1), index);
       menu.AppendMenu(greyed(option.empty() || optionHeld), kCmdAddFromOptionLevel2, "Add From Option Level 2 Window");
     }
+    d.listCommandNames.clear();
+    QVConfig* config = QVConfig::current;
+    if (config && config->Rights().UserRightsListOrderEntry.value) {
+      separator();
+      for (const auto& [name, value] : config->Settings().LOECommands.entries) {
+        if (d.listCommandNames.size() >= kCmdLastListCommand - kCmdFirstListCommand + 1) break;
+        menu.AppendMenu(greyed(!anySelected), kCmdFirstListCommand + static_cast<UINT>(d.listCommandNames.size()),
+                        name.c_str());
+        d.listCommandNames.push_back(name);
+      }
+      menu.AppendMenu(greyed(!anySelected), kCmdOpenListOrderEntry, "Open LOE Window");
+      separator();
+    }
     menu.AppendMenu(greyed(!anySelected), kCmdCopy, "Copy");
     menu.AppendMenu(greyed(!ClipboardHasText()), kCmdPaste, "Paste");
     menu.AppendMenu(MF_STRING, kCmdSelectAll, "Select All");
@@ -241,8 +259,41 @@ bool QVWatchlistWndCommon::OnWatchlistCommand(UINT id) {
     case kCmdCopyAll: OnCopy(true); return true;
     case kCmdCopyConfiguration: OnCopyConfiguration(); return true;
     case kCmdPaste: OnPaste(); return true;
-    default: return false;
+    case kCmdOpenListOrderEntry: OnOpenListOrderEntry(); return true;
+    default:
+      if (id >= kCmdFirstListCommand && id <= kCmdLastListCommand) {
+        OnListCommand(id - kCmdFirstListCommand);
+        return true;
+      }
+      return false;
   }
+}
+
+void QVWatchlistWndCommon::OnListCommand(size_t index) {
+  QVConfig* config = QVConfig::current;
+  if (!config || index >= impl->listCommandNames.size()) return;
+  const auto& entries = config->Settings().LOECommands.entries;
+  const auto found = entries.find(impl->listCommandNames[index]);
+  if (found == entries.end()) return;
+  auto launcher = ListCommandLauncher::Create(found->second.value, [] {});
+  std::vector<std::shared_ptr<MarketData::Data>> data;
+  GetSelectedSymbolData(data);
+  launcher->AddSymbols(data, PositionAccount());
+  launcher->Send();
+}
+
+void QVWatchlistWndCommon::OnOpenListOrderEntry() {
+  std::shared_ptr<Layout> made = Layout::CreateForType("List Order Entry");
+  if (!made) return;
+  IWindowManager& manager = IWindowManager::Current();
+  RECT frame{0, 0, 0, 0};
+  if (CWnd* main = manager.MainFrameCWnd(); main && main->GetSafeHwnd()) main->GetWindowRect(&frame);
+  // The lines go over the clipboard; the new window pastes them once its columns are loaded.
+  if (nb_adt::is<LayoutListOrderEntry>(*made)) {
+    OnCopy(false);
+    static_cast<LayoutListOrderEntry&>(*made).pasteOnLoad = true;
+  }
+  manager.OpenDetachedWindow(made, POINT{frame.left + 200, frame.top + 300});
 }
 
 void QVWatchlistWndCommon::StoreShownList() {

@@ -17,6 +17,7 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
+#include "runtime/TextHelpers.h"
 
 using namespace SymbolRowLayoutDetails;
 

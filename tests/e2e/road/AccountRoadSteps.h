@@ -4,15 +4,9 @@
 // Included by RoadTest.cpp inside its namespace, after the fixture.
 
 TEST_F(RoadTest, TheAccountSummaryOpensFromNewWithTheBuyingPower) {
-  StartSim();
-  if (HasFatalFailure()) return;
-  SetInts();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
   XWin frame, montage;
-  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
-  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
-      << x_.Describe() << AppErr();
+  StartLoggedIn(frame, montage);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(WaitUntilStill(frame));
   const std::vector<Window> known = KnownWindows();
   auto isAccountWindow = [&](const XWin& w) { return !Among(known, w) && w.width >= 150 && w.height > 150; };
@@ -28,7 +22,9 @@ TEST_F(RoadTest, TheAccountSummaryOpensFromNewWithTheBuyingPower) {
   // The value column (right of the middle) carries white figures: the buying power among them.
   const int valueX = account.x + account.width / 2 + 10, valueW = account.width / 2 - 30;
   const int valueY = account.y + 40, valueH = account.height - 60;
-  EXPECT_GT(WhiteCount(x_.Grab(valueX, valueY, valueW, valueH)), 300) << "no figures";
+  // The figures come with the account's day, which may follow the window's first still picture.
+  EXPECT_TRUE(XDriver::PollUntil([&] { return WhiteCount(x_.Grab(valueX, valueY, valueW, valueH)) > 300; }, kDeadline))
+      << "no figures";
   // The demo ticket's buy at the bid goes out and works: the pending orders and the buying
   // power in use (so the remaining buying power) move.
   XWin ticket;

@@ -14,15 +14,9 @@ fs::path ConfigWithAlertOrigin(const fs::path& folder) {
 }
 
 TEST_F(RoadTest, AnAlertSetFromTheMontageFiresWithItsPopupAndIsListed) {
-  StartSim(false, {"--market-rate", "1500", "--config-data", ConfigWithAlertOrigin(root_).string()});
-  if (HasFatalFailure()) return;
-  SetInts();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
   XWin frame, montage;
-  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
-  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
-      << x_.Describe() << AppErr();
+  StartLoggedIn(frame, montage, false, {"--market-rate", "1500", "--config-data", ConfigWithAlertOrigin(root_).string()});
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(XDriver::PollUntil([&] { return ColourCount(x_.GrabWindow(montage), 0xFFFF00) > 200; }, kDeadline))
       << "no book";
   // The montage's menu (a right click on its book), "Add Alert" first; the dialog opens.

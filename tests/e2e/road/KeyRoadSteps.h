@@ -4,15 +4,9 @@
 // Included by RoadTest.cpp inside its namespace, after the fixture.
 
 TEST_F(RoadTest, AKeyMappedOnTheKeyboardTabRunsItsCommand) {
-  StartSim();
-  if (HasFatalFailure()) return;
-  SetInts();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
   XWin frame, montage;
-  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
-  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
-      << x_.Describe() << AppErr();
+  StartLoggedIn(frame, montage);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(WaitUntilStill(frame));
   // The settings dialog from the gear beside the clock, then its "Keyboard Mapping" tab.
   const std::string places = "CONFIG DLG: Tab Places:";

@@ -48,6 +48,9 @@ using road::XWin;
 // A loaded two-core machine runs this beside other tests: waits are long, and end as soon
 // as what they wait for is there.
 constexpr auto kDeadline = 120s;
+// The screen: tall enough that a dialog opened from the bottom of the long "New" menu, where
+// it opens, keeps its buttons on the screen.
+constexpr int kScreenWidth = 1600, kScreenHeight = 1200;
 
 class RoadTest : public ::testing::Test {
  protected:
@@ -62,7 +65,7 @@ class RoadTest : public ::testing::Test {
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     root_ = tmpl;
     for (const char* d : {"config", "data", "home"}) fs::create_directories(root_ / d);
-    ASSERT_TRUE(xvfb_.Start(1600, 1000, 24));
+    ASSERT_TRUE(xvfb_.Start(kScreenWidth, kScreenHeight, 24));
     ASSERT_TRUE(x_.Open(xvfb_.Name())) << "no XTest on " << xvfb_.Name();
     // Nothing of the user's: settings, data and home in the test's folder, our own display.
     env_ = {"DISPLAY=" + xvfb_.Name(),
@@ -128,6 +131,19 @@ class RoadTest : public ::testing::Test {
         << out << nbtest::ReadFile(results_ / "sim.err");
     configPort_ = config[2];
     executorPort_ = executor[2];
+  }
+
+  // The simulator, the settings steps and the program logged in as the demo user, up to its
+  // frame and montage on screen.
+  void StartLoggedIn(XWin& frame, XWin& montage, bool still = true, const std::vector<std::string>& extra = {}) {
+    StartSim(still, extra);
+    if (HasFatalFailure()) return;
+    SetInts();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+    ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
+    ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
+        << x_.Describe() << AppErr();
   }
 
   // The program's settings steps of scripts/run, each a short run of the program.
@@ -273,7 +289,10 @@ class RoadTest : public ::testing::Test {
     for (auto until = road::Clock::now() + kDeadline; road::Clock::now() < until;) {
       const size_t before = Count(Logs(), places);
       x_.Click(frame.x + barX, frame.y + 72);
-      if (!XDriver::PollUntil([&] { return Count(Logs(), places) > before; }, 10s)) continue;
+      if (!XDriver::PollUntil([&] { return Count(Logs(), places) > before; }, 10s)) {
+        Snap("menu-not-opened");
+        continue;
+      }
       const std::string logs = Logs();
       const size_t at = logs.rfind(places);
       const std::string line = logs.substr(at, logs.find('\n', at) - at);
@@ -344,11 +363,11 @@ class RoadTest : public ::testing::Test {
   // again from the stored layout, and Go sends its order to the market it shows.
   void SwitchToLaptopModeAndBackThenSend(const XWin& frame) {
     // The item, then the page-mode question (modal, Return answers Yes) until the switch is logged.
-    auto switchTo = [&](int itemY, const char* logged) {
+    auto switchTo = [&](const char* item, const char* logged) {
       const size_t before = Count(Logs(), logged);
       const std::vector<Window> known = KnownWindows();
       auto isQuestion = [&](const XWin& w) { return !Among(known, w) && w.width > 300 && w.height > 60 && w.height < 250; };
-      ASSERT_TRUE(MenuItem(frame, 18, itemY, [&] {
+      ASSERT_TRUE(MenuItemNamed(frame, 18, item, [&] {
         for (auto& w : x_.Windows())
           if (isQuestion(w)) return true;
         return false;
@@ -359,12 +378,12 @@ class RoadTest : public ::testing::Test {
       x_.Key("Return");
       ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), logged) > before; }, kDeadline)) << Logs();
     };
-    switchTo(45, "Layout Loading Laptop pages");
+    switchTo("Switch to Laptop Mode", "Layout Loading Laptop pages");
     if (HasFatalFailure()) return;
     Snap("laptop-mode");
     const size_t tickets = Count(Logs(), "WINDOWS: Order Entry window created");
     const std::vector<Window> known = KnownWindows();
-    switchTo(27, "Layout Loading Non-Laptop pages");
+    switchTo("Switch to Non-Laptop Mode", "Layout Loading Non-Laptop pages");
     if (HasFatalFailure()) return;
     ASSERT_TRUE(XDriver::PollUntil(
         [&] { return Count(Logs(), "WINDOWS: Order Entry window created") > tickets; }, kDeadline))
@@ -497,8 +516,8 @@ class RoadTest : public ::testing::Test {
     // Inside the screen.
     EXPECT_GE(dialog.x, 0);
     EXPECT_GE(dialog.y, 0);
-    EXPECT_LE(dialog.x + dialog.width, 1600);
-    EXPECT_LE(dialog.y + dialog.height, 1000);
+    EXPECT_LE(dialog.x + dialog.width, kScreenWidth);
+    EXPECT_LE(dialog.y + dialog.height, kScreenHeight);
     // Its layout: 780 design units wide, 311 high with one row of tabs and 20 more per row;
     // the pages sit 17 units in, 7 below the tabs, 746 by 247 units.
     const double unit = dialog.width / 780.0;
@@ -754,10 +773,14 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/KeyRoadSteps.h"
 #include "tests/e2e/road/AlertRoadSteps.h"
 #include "tests/e2e/road/OrdersRoadSteps.h"
+#include "tests/e2e/road/OptionsQuoteRoadSteps.h"
 #include "tests/e2e/road/ExecutionsRoadSteps.h"
 #include "tests/e2e/road/ChartRoadSteps.h"
 #include "tests/e2e/road/PositionsRoadSteps.h"
 #include "tests/e2e/road/WebRoadSteps.h"
 #include "tests/e2e/road/WatchlistRoadSteps.h"
+#include "tests/e2e/road/ListOrderRoadSteps.h"
+#include "tests/e2e/road/NewsRoadSteps.h"
+#include "tests/e2e/road/ExtensionRoadSteps.h"
 
 }  // namespace

@@ -104,6 +104,11 @@ class XDriver {
     XTestFakeButtonEvent(display_, button, False, CurrentTime);
     XSync(display_, False);
   }
+  // Two clicks in quick succession (the X server stamps both, so they count as one double click).
+  void DoubleClick(int x, int y) {
+    Click(x, y);
+    Click(x, y);
+  }
   // Wheel notches at the pointer: positive away from the user (button 4), negative towards (5).
   void Wheel(int notches) {
     const unsigned button = notches > 0 ? 4 : 5;

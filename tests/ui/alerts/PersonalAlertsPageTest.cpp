@@ -55,7 +55,7 @@ struct PersonalAlertsPage : testing::Test {
     edit.SetWindowText(text);
     (page.get()->*changed)();
   }
-  void Symbol(const char* text) { Type(page->symbolEntry, text, &QVFormPersonalAlerts::OnSymbolChanged); }
+  void Symbol(const char* text) { Type(*page->symbolEntry, text, &QVFormPersonalAlerts::OnSymbolChanged); }
   void Price(const char* text) { Type(page->priceEdit, text, &QVFormPersonalAlerts::OnPriceChanged); }
   void Volume(const char* text) { Type(page->volumeEdit, text, &QVFormPersonalAlerts::OnVolumeChanged); }
   static bool Shown(CWnd& w) { return (w.GetStyle() & WS_VISIBLE) != 0; }
@@ -68,6 +68,16 @@ struct PersonalAlertsPage : testing::Test {
     return page->PreTranslateMessage(&m);
   }
 };
+
+// The settings dialog destroys the page's host window before the page: the symbol entry goes
+// with its window, the page after it, and nothing is freed twice.
+TEST_F(PersonalAlertsPage, TheHostClosingBeforeThePageFreesEachControlOnce) {
+  auto& p = Open();
+  Symbol("IBM");
+  ASSERT_NE(p.symbolEntry, nullptr);
+  host.DestroyWindow();
+  page.reset();
+}
 
 TEST_F(PersonalAlertsPage, PriceAndVolumeCouplingAndTheAddRules) {
   auto& p = Open();

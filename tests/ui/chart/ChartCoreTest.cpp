@@ -111,7 +111,7 @@ TEST_F(ChartCoreTest, TogglingAStudyRemovesItOrAddsItAtTheEnd) {
   price->ToggleOnChart(m);
   EXPECT_EQ(m.chartStyle.Get().studies, std::vector<std::string>({studies[1], studies[0]}));
   PlotParam::FromString("sma_20")->ToggleOnChart(m);
-  EXPECT_EQ(m.chartStyle.Get().studies.back(), "sma_20");
+  EXPECT_EQ(m.chartStyle.Get().studies.back(), "sma_20_2_65535_50_1");  // written with every field
   EXPECT_EQ(m.DrawParam()->studies.back()->GetKind(), &SMAPlotParam::kTag);  // the chart asked again
 }
 

@@ -259,7 +259,7 @@ TEST_F(ChartWindowTest, TrendLinesTakeTwoClicksAHorizontalLineOneAndEscapeCancel
 TEST_F(ChartWindowTest, LinesAreHoveredClickedBoxSelectedMovedAndDeleted) {
   NBAChartWnd& w = OpenWithBars();
   NBAChartWndImpl& m = w.Impl();
-  const OffDrawParamPaneRange& p = *Geometry(w).Pane(1);
+  const OffDrawParamPaneRange p = *Geometry(w).Pane(1);  // a copy: later layouts replace the geometry
   const auto [high, low] = DrawTwoLines(w);
   ASSERT_EQ(Lines(w).size(), 2u);
   const std::string first = Lines(w)[0];

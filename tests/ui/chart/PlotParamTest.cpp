@@ -29,21 +29,58 @@ TEST(PlotParamKinds, KeysIndexesAndStudyIndexes) {
   EXPECT_EQ(PlotParam::KindFromKey("sm"), &NullPlotParam::kTag);
 }
 
+TEST(PlotParamKinds, StudyTextsTakeTheirDefaultsAndWriteEveryField) {
+  const std::string yellow = "_16776960";
+  const std::pair<std::string, std::string> cases[] = {
+      {"sma_20", "sma_20_2_65535_50_1"},
+      {"bb_20", "bb_20_20_65535_65535_65535_1"},
+      {"bb_20_25", "bb_20_25_65535_65535_65535_1"},
+      {"sma_x_3", "sma_0_3_65535_50_1"},  // an unreadable period is 0
+      {"sma_-5", "sma_0_2_65535_50_1"},   // unsigned fields take no sign
+      {"vwap_-2", "vwap_-2_65535_2"},     // signed ones do
+      {"macd", "macd_12_26_9_65535_65535_65535_1"},
+      {"sto", "sto_14_1_3_0_16715792_1052927_1"},
+      {"rsi", "rsi_14_3_65535_1"},        // a short text without a period takes 14
+      {"vma_10", "vma_10_3_65535_50_1"},
+      {"pl", "pl_1" + yellow + yellow + yellow + yellow + yellow},
+      {"pl_3", "pl_3" + yellow + yellow + yellow + yellow + yellow},  // the width comes first
+      {"cpp", "cpp_1_0" + yellow + yellow + yellow + yellow + yellow + yellow + yellow + "_0"},
+      {"pc", "pc_65535_1"},
+      {"vl_5", "vl_5_6611300_3289855_50_2_6611300"},
+      {"pr__1_6611300_3289855_80_1_6611300", "pr__1_6611300_3289855_80_1_6611300"},
+      {"cc_A\\5FB_2", "cc_A\\5FB_2_65535_1_0"},  // a symbol holding "_" is escaped
+      {"foo_1_2", "foo_1_2"},
+  };
+  for (const auto& [text, written] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(PlotParam::FromString(text)->Text(), written);
+    EXPECT_EQ(PlotParam::FromString(written)->Text(), written);
+  }
+  chartstudies::SeriesParams p;
+  ASSERT_TRUE(PlotParam::FromString("cc_A\\5FB_2")->SeriesOf(p, 8));
+  EXPECT_EQ(p.symbol, "A_B");
+  ASSERT_TRUE(PlotParam::FromString("sma_20")->SeriesOf(p, 8));
+  EXPECT_EQ(p.period, 20u);
+  EXPECT_EQ(p.barKind, 2);
+  EXPECT_DOUBLE_EQ(p.fraction, 0.5);
+  EXPECT_FALSE(PlotParam::FromString("tl_1_2")->SeriesOf(p, 8));
+}
+
 TEST(PlotParamKinds, StudyTextsReadBackAsWritten) {
   struct Case {
     std::string text;
     PlotParam::Kind kind;
     std::string written;  // empty: the text itself
   } cases[] = {
-      {"sma_20_2_255_0.5_1", &SMAPlotParam::kTag, ""},
+      {"sma_20_2_255_0.5_1", &SMAPlotParam::kTag, "sma_20_2_255_0_1"},  // "0.5" reads 0 hundredths
       {"SMA_20_2", &NullPlotParam::kTag, ""},        // keys are case-sensitive
       {"zz_1_2", &NullPlotParam::kTag, ""},          // no kind has the key
       {"", &NullPlotParam::kTag, ""},                // no key at all
       {"ex_1_2_3", &ExecutionsPlotParam::kTag, "ex_65280_255"},  // the text is not read
-      {"vwap", &VWAPPlotParam::kTag, ""},            // the bare key: defaults only
-      {"vwap_", &VWAPPlotParam::kTag, ""},
+      {"vwap", &VWAPPlotParam::kTag, "vwap_2_65535_2"},  // the bare key: defaults only
+      {"vwap_", &VWAPPlotParam::kTag, "vwap_0_65535_2"},  // an empty field reads 0
       {"pr__1_6611300_3289855_80_1_6611300", &PricePlotParam::kTag, ""},
-      {"cc_MSFT_255", &ComparisonPlotParam::kTag, ""},
+      {"cc_MSFT_255", &ComparisonPlotParam::kTag, "cc_MSFT_255_65535_1_0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

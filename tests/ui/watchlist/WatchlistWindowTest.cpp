@@ -18,6 +18,7 @@
 #include "Business/secmaster/MarketData.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
+#include "config/QVConfigCommandSettings.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTest.h"
 #include "config/QVConfigWindows.h"
@@ -39,6 +40,11 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
+#include "commands/CommandEnvironment.h"
+#include "commands/CommandLOEMappable.h"
+#include "ui/controls/EditDrop.h"
+#include "ui/watchlist/ListCommandLauncher.h"
+#include "ui/watchlist/NBListOrderEntryWnd.h"
 #include "ui/watchlist/QVWatchlistWnd.h"
 #include "ui/watchlist/UIState.h"
 #include "ui/watchlist/WatchlistPages.h"
@@ -199,6 +205,21 @@ struct WatchlistWindowTest : testing::Test {
       first = false;
     }
     Settle();
+  }
+  NBListOrderEntryWnd& OpenListOrderEntry(const std::string& settings = {}, bool paste = false) {
+    auto kind = std::make_shared<LayoutListOrderEntry>();
+    kind->windowTypeName = "List Order Entry";
+    kind->parentWindow = &host;
+    kind->rect = RECT{0, 0, 600, 400};
+    kind->pasteOnLoad = paste;
+    windows.push_back(std::make_unique<NBListOrderEntryWnd>());
+    auto& loe = static_cast<NBListOrderEntryWnd&>(*windows.back());
+    EXPECT_TRUE(loe.Create(kind));
+    QVWnd::Register(&loe);
+    if (!settings.empty()) loe.SetEmbedString(20, settings);
+    Settle();
+    Advance(60);
+    return loe;
   }
   void Paste(QVWatchlistWndCommon& w, const std::string& text) {
     plat::SetClipboardText(text);
@@ -683,3 +704,252 @@ TEST_F(WatchlistWindowTest, AQuoteServiceLoginAsksForEverySymbolAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// Menu items in order with their command ids and whether they are enabled.
+struct MenuItem {
+  std::string text;
+  UINT id;
+  bool enabled;
+};
+std::vector<MenuItem> WindowMenu(QVWatchlistWndCommon& w) {
+  CMenu menu;
+  menu.CreatePopupMenu();
+  w.AddWindowMenuItems(menu);
+  std::vector<MenuItem> out;
+  for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+    std::string text;
+    menu.GetMenuString(i, text, MF_BYPOSITION);
+    if (!text.empty())
+      out.push_back({text, menu.GetMenuItemID(i), !(menu.GetMenuState(i, MF_BYPOSITION) & MF_GRAYED)});
+  }
+  return out;
+}
+
+}  // namespace
+
+// Stored list commands offered by name, at most twenty (31607 to 31626), greyed without a
+// selected line, in the watchlist (with "Open LOE Window", under its right) and in the list
+// order entry window; a chosen one sends the selected lines through a launcher.
+TEST_F(WatchlistWindowTest, StoredListCommandsAreOfferedOnTheSelectedLines) {
+  config.Rights().UserRightsListOrderEntry.Set(true, false);
+  for (int i = 0; i < 25; ++i) config.Settings().LOECommands.Put("Cmd" + std::to_string(10 + i), LOECommand{});
+  Store({List("L", {"IBM", "MSFT"})});
+  QVWatchlistWndCommon& w = Open("V1:WL:L");
+  auto menu = WindowMenu(w);
+  std::vector<MenuItem> commands;
+  for (const auto& item : menu)
+    if (item.text.rfind("Cmd", 0) == 0) commands.push_back(item);
+  ASSERT_EQ(commands.size(), 20u);
+  EXPECT_EQ(commands.front().text, "Cmd10");
+  EXPECT_EQ(commands.front().id, 31607u);
+  EXPECT_EQ(commands.back().text, "Cmd29");
+  EXPECT_EQ(commands.back().id, 31626u);
+  EXPECT_FALSE(commands.front().enabled);
+  auto open = std::find_if(menu.begin(), menu.end(), [](const MenuItem& m) { return m.text == "Open LOE Window"; });
+  ASSERT_NE(open, menu.end());
+  EXPECT_FALSE(open->enabled);
+
+  plat::SetClipboardText("IBM\tbid\t0.01\t100\tBuy\r\nMSFT\n");
+  NBListOrderEntryWnd& loe = OpenListOrderEntry({}, true);
+  EXPECT_TRUE(loe.panel->initialised);
+  EXPECT_FALSE(loe.pastePending) << "the copied lines are pasted once";
+  EXPECT_EQ(Lines(loe), (std::vector<std::string>{"IBM", "MSFT"}));
+  EXPECT_EQ(loe.panel->CP.value, LOECommand{});
+  EXPECT_GE(loe.GetContentSize().top, loe.panel->panelHeight) << "the grid starts below the panel";
+  commands.clear();
+  for (const auto& item : WindowMenu(loe))
+    if (item.text.rfind("Cmd", 0) == 0) commands.push_back(item);
+  ASSERT_EQ(commands.size(), 20u);
+  EXPECT_EQ(loe.panel->menuNames.size(), 20u);
+  EXPECT_EQ(commands.back().id, 31626u);
+
+  // Go with no executor link: told, no launcher, Go stays usable.
+  std::vector<std::string> told;
+  ListCommandHooks::Instance().messageLine = [&](const std::string& t) { told.push_back(t); };
+  const size_t before = ListCommandLauncher::RegistrySize();
+  loe.panel->OnGo();
+  EXPECT_EQ(told, std::vector<std::string>{"LOE:Executor Not Connected"});
+  EXPECT_EQ(loe.panel->sendState, 1);
+  EXPECT_EQ(ListCommandLauncher::RegistrySize(), before);
+  ListCommandHooks::Instance().Reset();
+}
+
+TEST(ListOrderNames, NaturalOrderReadsNumbersAndIgnoresCase) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool less;
+  } cases[] = {{"a", "b2", true},   {"b2", "B10", true}, {"B10", "b2", false}, {"List 2", "List 10", true},
+               {"abc", "ABD", true}, {"x", "x1", true},   {"x1", "x", false},   {"A", "a", false},
+               {"a", "A", false},    {"9", "a", true},    {"07", "7", false}};
+  for (const Case& c : cases) EXPECT_EQ(NaturalNameLess(c.a, c.b), c.less) << c.a << " < " << c.b;
+  EXPECT_EQ(TifDisplayText(99999), "Day");
+  EXPECT_EQ(TifDisplayText(290), "4m 50s");
+  EXPECT_EQ(TifDisplayText(45), "45");
+  EXPECT_EQ(PanelTargetNames().back(), "abs");
+  EXPECT_EQ(LOEOrderTypeNames().size(), 14u);
+}
+
+// The panel's choices: list names after the pinned "New List" in natural order, markets from
+// "ListOrderMarkets", typed texts and picks; new lists numbered; a rename asks first and says
+// when it replaces another list; closing drops the automatic lists no other window shows.
+TEST_F(WatchlistWindowTest, ThePanelsChoicesTypedTextsAndNamedLists) {
+  Store({List("a", {"IBM"}), List("B10", {"IBM"}), List("b2", {"MSFT", "IBM"})});
+  NBListOrderEntryWnd& loe = OpenListOrderEntry("V1:WL:b2");
+  auto& p = *loe.panel;
+  std::vector<std::string> names;
+  for (const auto& e : p.listDrop->Impl().pinnedOrder) names.push_back(e.key);
+  for (const auto& e : p.listDrop->Impl().itemOrder) names.push_back(e.key);
+  ASSERT_GE(names.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 4),
+            (std::vector<std::string>{"New List", "a", "b2", "B10"}));
+  EXPECT_TRUE(p.listedDrop->Impl().itemOrder.empty()) << "no routes configured";
+  EXPECT_EQ(p.listedDrop->GetSelectedKey(), "NSDQ");
+
+  p.SetTifText("Day");
+  EXPECT_EQ(p.CP.value.tif, 99999);
+  p.SetTifText("IOC");
+  EXPECT_EQ(p.CP.value.tif, 0);
+  p.SetTifText("Someday");
+  EXPECT_EQ(p.CP.value.tif, 0) << "not a caption: nothing changes";
+  p.SetOrderTypeText("Market On Close");
+  EXPECT_EQ(p.CP.value.type, "Market On Close");
+  p.SetListedMarketText("ARCA");
+  EXPECT_EQ(p.CP.value.listedMarket, "ARCA");
+  p.OnChoice("Stop", p.typeIds.at("Stop"));
+  EXPECT_EQ(p.CP.value.type, "Stop");
+  p.OnChoice("x", NBListOrderEntryWndImpl::kIdBase + 1499);  // not in the table
+  EXPECT_EQ(p.CP.value.type, "Stop");
+
+  Select(loe, {"MSFT"});
+  p.SetTargetText("rbid");
+  EXPECT_EQ(UIState::Watchlists().at("b2").items[0].priceBase, watchlist_price::kRBid);
+  p.SetTargetText("RBID");
+  EXPECT_EQ(UIState::Watchlists().at("b2").items[0].priceBase, watchlist_price::kNone);
+  EXPECT_EQ(UIState::Watchlists().at("b2").items[1].priceBase, 0) << "only the selected line";
+  p.OnChoice("ask", p.targetIds.at("ask"));
+  EXPECT_EQ(UIState::Watchlists().at("b2").items[0].priceBase, watchlist_price::kAsk);
+
+  // Renames: the question, "No" keeps the list, "Yes" moves it; onto another list it says so.
+  std::vector<std::string> questions;
+  bool yes = false;
+  ListCommandHooks::Instance().confirmRename = [&](const std::string& q) {
+    questions.push_back(q);
+    return yes;
+  };
+  p.NewName("Mine");
+  EXPECT_EQ(questions.back(), "Rename b2\r\nto Mine?");
+  EXPECT_EQ(loe.impl->WL.value, "b2");
+  yes = true;
+  p.NewName("Mine");
+  Advance(60);
+  EXPECT_EQ(loe.impl->WL.value, "Mine");
+  EXPECT_FALSE(UIState::Watchlists().count("b2"));
+  EXPECT_EQ(UIState::Watchlists().at("Mine").items.size(), 2u);
+  yes = false;
+  p.NewName("a");
+  EXPECT_EQ(questions.back(), "Rename Mine\r\nto a?\r\nThe list a is replaced.");
+
+  // New lists: the base name, then numbered; closing drops automatic lists nobody shows.
+  p.OnChoice("New List", NBListOrderEntryWndImpl::kIdBase);
+  Advance(60);
+  EXPECT_EQ(loe.impl->WL.value, "List Order Entry");
+  Paste(loe, "IBM\n");
+  EXPECT_TRUE(UIState::Watchlists().count("List Order Entry"));
+  p.NewList();
+  Advance(60);
+  EXPECT_EQ(loe.impl->WL.value, "List Order Entry 1");
+  Paste(loe, "MSFT\n");
+  QVWatchlistWndCommon& watching = Open("V1:WL:List Order Entry");
+  p.ClearUnusedLOELists();
+  EXPECT_TRUE(UIState::Watchlists().count("List Order Entry")) << "a watchlist window shows it";
+  EXPECT_FALSE(UIState::Watchlists().count("List Order Entry 1")) << "only the closing window showed it";
+  EXPECT_TRUE(UIState::Watchlists().count("Mine"));
+  (void)watching;
+  ListCommandHooks::Instance().Reset();
+}
+
+// The window's keys on the selected lines, each edit stored in the list: price nudges by the
+// held modifiers (the offset of a based line, the fixed price of an absolute one, never below
+// 0), size nudges (never below 0), the price base cycling around its thirteen codes, the side.
+TEST_F(WatchlistWindowTest, KeysEditTheSelectedOrderLines) {
+  auto& cs = *config.CommandSettings();
+  cs.priceIncr[0].Set(0.01, true);
+  cs.priceIncr[1].Set(0.10, true);
+  cs.priceIncr[2].Set(99, true);  // Ctrl: no step
+  cs.sizeIncr[0].Set(0u, true);   // none: the tier size
+  cs.sizeIncr[1].Set(100u, true);
+  for (int m = 0; m < 7; ++m) config.ApplyPriceIncrementPreset(m);
+  Watchlist list("K");
+  WatchlistItem based("MSFT", 1);
+  based.priceBase = watchlist_price::kBid;
+  based.offset = 0.05;
+  based.size = 50;
+  WatchlistItem fixed("IBM", 1);
+  fixed.price = 0.005;
+  fixed.size = 100;
+  list.items = {based, fixed, WatchlistItem("MSFT", 1)};
+  Store({list});
+  NBListOrderEntryWnd& loe = OpenListOrderEntry("V1:WL:K");
+  const auto item = [](size_t i) { return UIState::Watchlists().at("K").items[i]; };
+  struct Step {
+    const char* what;
+    UINT key;
+    bool alt, shift, ctrl;
+    bool consumed;
+    double offset, price;
+    int32_t size, base, side;
+  } steps[] = {
+      {"Right", VK_RIGHT, false, false, false, true, 0.06, 0.015, 50, 1, 0},
+      {"Shift+Left", VK_LEFT, false, true, false, true, -0.04, 0, 50, 1, 0},
+      {"Ctrl+Right (99: none)", VK_RIGHT, false, false, true, true, -0.04, 0, 50, 1, 0},
+      {"Shift+period", VK_OEM_PERIOD, false, true, false, true, -0.04, 0, 150, 1, 0},
+      {"Shift+comma", VK_OEM_COMMA, false, true, false, true, -0.04, 0, 50, 1, 0},
+      {"Shift+comma at 50", VK_OEM_COMMA, false, true, false, true, -0.04, 0, 0, 1, 0},
+      {"Ctrl+Up", VK_UP, false, false, true, true, -0.04, 0, 0, 0, 0},
+      {"Ctrl+Up wraps", VK_UP, false, false, true, true, -0.04, 0, 0, 12, 0},
+      {"Ctrl+Down wraps back", VK_DOWN, false, false, true, true, -0.04, 0, 0, 0, 0},
+      {"Alt+Down", VK_DOWN, true, false, false, true, -0.04, 0, 0, 0, 1},
+      {"Up alone", VK_UP, false, false, false, false, -0.04, 0, 0, 0, 1},
+  };
+  Select(loe, {"MSFT", "IBM"});
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    EXPECT_EQ(loe.FilterKey(s.key, s.alt, s.shift, s.ctrl), s.consumed);
+    Advance(60);
+    Select(loe, {"MSFT", "IBM"});
+    EXPECT_NEAR(item(0).offset, s.offset, 1e-9);
+    EXPECT_EQ(item(0).size, s.size);
+    EXPECT_EQ(item(0).priceBase, s.base);
+    EXPECT_EQ(item(0).side, s.side);
+    EXPECT_NEAR(item(1).price, s.price, 1e-9) << "the absolute line's price";
+    EXPECT_EQ(item(2).size, 0) << "a second line of the symbol is not touched";
+  }
+  // Ctrl+Alt+Up toggles the sum line.
+  EXPECT_TRUE(loe.FilterKey(VK_UP, true, false, true));
+  EXPECT_TRUE(loe.impl->SUM.value);
+}
+
+// A "LOE:" command from a key runs its stored command on the focused grid's selected lines
+// through a launcher (here without an account: the batch is refused and told).
+TEST_F(WatchlistWindowTest, ALOECommandRunsOnTheFocusedGridsSelectedLines) {
+  InstallListOrderEntryWnd();
+  config.Settings().LOECommands.Put("Buy", LOECommand{});
+  Store({List("L", {"IBM", "MSFT"})});
+  QVWatchlistWndCommon& w = Open("V1:WL:L");
+  Select(w, {"MSFT"});
+  std::vector<std::string> told;
+  ListCommandHooks::Instance().messageLine = [&](const std::string& t) { told.push_back(t); };
+  CommandEnvironment env;
+  env.SetGroup(nullptr, &w);
+  CommandLOEMappable unknown("LOE:Nothing");
+  unknown.DoExecute(env);
+  EXPECT_TRUE(told.empty()) << "no such stored command";
+  CommandLOEMappable command("LOE:Buy");
+  command.DoExecute(env);
+  EXPECT_EQ(told, std::vector<std::string>{"LOE:Executor Not Connected"});
+  ListCommandHooks::Instance().Reset();
+  CommandLOEMappable::Runner() = nullptr;
+}

@@ -1,0 +1,157 @@
+// Ticker alert lines at 500 a second into five ticker alert windows with different filters
+// (markets, a symbol list, volume bounds, price bands), against one window with the default
+// filter, on the fake window layer: every line goes through the shared cache to each window's
+// filter and FIFO, and every 16.7 ms frame each window runs its grid pass and repaints its
+// visible rows once. Reported: thread CPU per line for all windows together (lines, grid
+// passes and repaints), p50 and p99 of a frame, and repaints per frame. Aim: under 1 ms of
+// user-interface time per line and one repaint per frame.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Business/news/TickerAlertMessages.h"
+#include "commands/QVConfigCommands.h"
+#include "config/QVConfig.h"
+#include "net/InternalMessages.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/DpiPoints.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/QueuePump.h"
+#include "ui/draw/Canvas.h"
+#include "ui/grid/ColumnedListBox.h"
+#include "ui/grid/QVColumnedWnd2Impl.h"
+#include "ui/news/QVTickerAlertWnd2.h"
+#include "ui/news/TickerAlertCache.h"
+
+namespace {
+
+int64_t CpuNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+class Host : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+struct Scene {
+  bool guiReady = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), RegisterCommandsLibrary(), true);
+  plat::WindowLayerFakeBackend fake;
+  QVConfig config{"bench", true};
+  Observable service;
+  Host host;
+  std::vector<std::unique_ptr<QVTickerAlertWnd2>> windows;
+  uint32_t rng = 7;
+  int64_t serial = 0;
+
+  explicit Scene(int count) {
+    QVConfig::current = &config;
+    config.Init();
+    auto& env = TickerAlertCacheEnvironment::Instance();
+    env.service = [this] { return &service; };
+    env.start = [] { return std::make_shared<int>(0); };
+    env.entitled = [](const std::string&) { return true; };
+    host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1600, 1000}, nullptr, 0);
+    // Window 0 keeps the default filter (NASDAQ lines); the others: markets N and Q below $50,
+    // a symbol list only, volume bounds, markets A and N.
+    for (int i = 0; i < count; ++i) {
+      auto kind = std::make_shared<LayoutTickerAlert2>();
+      kind->windowTypeName = "Ticker Alert";
+      kind->parentWindow = &host;
+      kind->rect = RECT{0, 0, 320, 232};
+      auto w = std::make_unique<QVTickerAlertWnd2>();
+      TAFilter f;
+      if (i == 1) f.markets = {"N", "Q"}, f.highs.highPrice = 50, f.lows.highPrice = 50;
+      if (i == 2) f.restrictToList = true, f.includedSymbols = {"AAPL", "MSFT", "IBM"};
+      if (i == 3) f.minVolume = 1000, f.maxVolume = 4000;
+      if (i == 4) f.markets = {"A", "N"};
+      w->FILTER.Set(f, false);
+      w->Create(kind);
+      windows.push_back(std::move(w));
+    }
+    for (int i = 0; i < 20; ++i) {
+      nbtest::PumpPending();
+      fake.Advance(30);
+    }
+  }
+  void Line() {
+    static const char* const symbols[] = {"AAPL", "MSFT", "IBM", "GE", "XYZ", "T", "F", "INTC"};
+    static const char* const markets[] = {"Q", "Q", "N", "A"};
+    rng = rng * 1103515245u + 12345u;
+    const uint32_t r = rng >> 8;
+    NBPtr::buffer_ptr p = MakeMessage<TickerAlertMessages::MsgAlertQuoteLine>();
+    auto* m = EditMessage<TickerAlertMessages::MsgAlertQuoteLine>(p);
+    m->symbol = symbols[r % 8];
+    m->kind = static_cast<int32_t>(1 + serial++ % 4);
+    m->price = 5 + r % 90 + (r % 100) / 100.0;
+    m->change = (r % 2 ? -1 : 1) * ((r % 1000) / 1000.0 + 0.01);
+    m->market = markets[(r / 7) % 4];
+    m->volume = r % 5000;
+    m->time = static_cast<int32_t>(34200 + serial % 23400);
+    service.Notify(p);
+  }
+  // One frame: each window's grid pass and one repaint of its visible rows.
+  int Frame() {
+    int repaints = 0;
+    for (auto& w : windows) {
+      w->GridImpl().RunUpdate();
+      CRect client;
+      w->ListBox()->GetClientRect(&client);
+      OffDrawGraphics::Canvas canvas(client);
+      w->ListBox()->Draw(canvas);
+      ++repaints;
+    }
+    return repaints;
+  }
+};
+
+Scene& SceneOf(int count) {
+  static Scene* scenes[6] = {};
+  if (!scenes[count]) scenes[count] = new Scene(count);
+  return *scenes[count];
+}
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+// One second of traffic: 500 lines over 60 frames.
+void BM_OneSecondOf500Lines(benchmark::State& state) {
+  Scene& s = SceneOf(static_cast<int>(state.range(0)));
+  std::vector<double> frames;
+  int64_t total = 0, lines = 0, repaints = 0, frameCount = 0;
+  for (auto _ : state) {
+    const int64_t start = CpuNs();
+    int sent = 0;
+    for (int f = 0; f < 60; ++f) {
+      const int64_t frameStart = CpuNs();
+      const int due = (f + 1) * 500 / 60;
+      for (; sent < due; ++sent) s.Line();
+      repaints += s.Frame();
+      ++frameCount;
+      frames.push_back(static_cast<double>(CpuNs() - frameStart) / 1e6);
+    }
+    lines += sent;
+    total += CpuNs() - start;
+  }
+  state.counters["us_per_line"] = static_cast<double>(total) / 1e3 / static_cast<double>(lines);
+  state.counters["frame_p50_ms"] = Percentile(frames, 0.5);
+  state.counters["frame_p99_ms"] = Percentile(frames, 0.99);
+  state.counters["repaints_per_frame_per_window"] =
+      static_cast<double>(repaints) / static_cast<double>(frameCount) / static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_OneSecondOf500Lines)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,39 @@
+// The list order entry window on the road: a saved layout holds a list order entry window on
+// the demo user's "Demo" list; Go sends the list's order lines to the simulated executor (the
+// line of MSFT carries its order terms: buy 100 at the bid plus 0.05; lines without a size
+// send nothing), without the batch's confirmation.
+// Included by RoadTest.cpp inside its namespace, after the fixture.
+
+fs::path ConfigWithListOrderEntry(const fs::path& folder) {
+  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  text += "UserRightsListOrderEntry|1\n";
+  text += "LOEConfirm|0\n";
+  text += "Detached0|2|List Order Entry`20:V1:WL:Demo_20r_450r_620r_750r_0_0_0_0_0_1_0\n";
+  const fs::path path = folder / "config-loe.txt";
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+TEST_F(RoadTest, ListOrderEntrySendsTheListsOrderLinesOnGo) {
+  StartSim(false, {"--config-data", ConfigWithListOrderEntry(root_).string()});
+  if (HasFatalFailure()) return;
+  SetInts();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  XWin loe;
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 600 && w.height == 300; }, loe))
+      << x_.Describe() << AppErr();
+  ASSERT_TRUE(WaitUntilStill(loe));
+  Snap("list-order-entry", &loe);
+  // Go is the panel's first button, at its top left below the caption.
+  const std::regex sent("Received\\(Executor demo\\): +([0-9]+) .*MSFT .*SENT +100B");
+  bool went = false;
+  for (int attempt = 0; attempt < 3 && !went; ++attempt) {
+    x_.Click(loe.x + 26, loe.y + 33);
+    went = XDriver::PollUntil([&] { return std::regex_search(Logs(), sent); }, std::chrono::seconds(10));
+  }
+  EXPECT_TRUE(went) << Logs() << AppErr();
+  Snap("list-order-entry-sent", &loe);
+  EXPECT_TRUE(app_.Running()) << AppErr();
+}

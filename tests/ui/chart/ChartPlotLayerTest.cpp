@@ -1,0 +1,40 @@
+// The volume painter colours a bar by its close against the close before it.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ui/chart/ChartLayers.h"
+#include "ui/draw/BitsView.h"
+#include "ui/draw/Canvas.h"
+
+namespace chartplotlayertest {
+
+using HistChartMessages::ChartPoint;
+using HistChartMessages::MsgHistChart;
+
+TEST(ChartPlotLayer, VolumeIsUpOnlyWhenTheCloseRose) {
+  auto chart = std::make_shared<MsgHistChart>("IBM");
+  const double closes[] = {10, 10, 11, 10.5};
+  for (int i = 0; i < 3; ++i)
+    chart->bars.push_back(ChartPoint(i + 1, 100, closes[i], closes[i], closes[i], closes[i]));
+  chart->currentBar = ChartPoint(4, 100, 11, 11, 10, closes[3]);  // opened higher, closed lower
+  OffDrawParamPaneRange pane;
+  pane.rect = RECT{0, 0, 80, 40};
+  pane.top = 120;
+  pane.bottom = 0;
+  pane.kind = 3;
+  pane.first = 0;
+  pane.count = 4;
+  pane.plotWidth = 80;
+  pane.series = chart;
+  ChartColours colours;
+  SimplePlotLayer layer(pane, colours, SimplePlotLayer::Painter::kVolume);
+  OffDrawGraphics::Canvas canvas(pane.rect);
+  layer.Draw(canvas);
+  const BitsView v = canvas.GetView();
+  // Unchanged (bar 1) and lower (bar 3) are down; higher (bar 2) is up.
+  const uint32_t want[] = {colours.up, colours.down, colours.up, colours.down};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(v.At(pane.BarToX(i), 38), GraphicsUnits::ToArgb(want[i])) << i;
+}
+
+}  // namespace chartplotlayertest

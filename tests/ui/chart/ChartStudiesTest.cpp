@@ -1,0 +1,123 @@
+// The studies of a chart window computed from the simulator's bars: each has values, its
+// pane is laid out and its lines are drawn in their colours; a live trade moves the newest
+// values without computing the series again.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/ui/chart/ChartWindowFixture.h"
+#include "tests/ui/draw/PngFile.h"
+
+namespace chartstudiestest {
+
+using namespace charttest;
+using ChartStudiesTest = ChartWindowFixture;
+
+TEST_F(ChartStudiesTest, EveryStudyShowsOnTheChartFromTheSimulatorsBars) {
+  struct Case {
+    const char* what;
+    int32_t period;
+    uint64_t count;
+    std::vector<std::string> studies;
+    std::vector<int32_t> panes;
+    uint32_t colour;  // drawn by the last study
+    bool days;        // the count in days
+  } cases[] = {
+      {"daily",
+       8,
+       120,
+       {"sma_20_2_255_50_1", "ema_20", "tma_9", "lr_14", "tsma_14", "vwma_10", "bb_20_20_16776960_16711935_16776960_1",
+        "lrs_14", "macd_12_26_9_65535_16711680_8421504_1", "rsi_14", "sto_14_3_3_0_16744448_4227327_1", "vma_10",
+        "sma_5_2_65280_50_1"},
+       {1, 2, 5, 3},
+       0x00FF00,
+       false},
+      // A second symbol from the chart server (an index), aligned to the chart's bars.
+      {"comparison", 8, 90, {"cc_.SPX_2_16744703_1_0"}, {1, 3}, 0xFF80FF, false},
+      // Days of minute bars: the pivots and the previous close come from the day before.
+      {"intraday", 1, 2, {"pl", "cpp", "pc_33023_1"}, {1, 3}, 0x0080FF, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NBAChartWnd& w = OpenWithBars(c.period, c.count);
+    NBAChartWndImpl& m = w.Impl();
+    if (c.days) SetParams(m, c.period, c.count, true);
+    AChartStyle style = m.chartStyle.Get();
+    for (const std::string& s : c.studies) style.studies.push_back(s);
+    const bool legendShown = std::string(c.what) == "daily";  // its first study is red
+    style.showlegend = legendShown;
+    m.chartStyle.Set(style, true);
+    m.ApplyConfigurations();
+    m.RequestChartData();
+    ASSERT_TRUE(Until([&] {
+      return m.drawHost->plotables.size() == c.studies.size() && Geometry(w).panes.size() == c.panes.size() &&
+             m.drawHost->plotables.back()->FirstValueIndex() < m.drawHost->plotables.back()->Size();
+    }));
+    Settle();
+    for (const chartstudies::PlotablePtr& p : m.drawHost->plotables) {
+      SCOPED_TRACE(p->Label());
+      EXPECT_EQ(p->Name(), "IBM");
+      if (p->Params().kind == 9) {
+        // Performance: scaled to the chart's close where it starts.
+        const auto& bars = *m.RawData("IBM")->combined;
+        const size_t first = bars.ElementCount() - p->Size() + p->FirstValueIndex();
+        EXPECT_NEAR(p->LineValueAt(0, p->FirstValueIndex()), bars.Element(first).close, 1e-9);
+      }
+      EXPECT_LT(p->FirstValueIndex(), p->Size());
+      EXPECT_NE(p->CurrentValue(0), 0);
+    }
+    std::vector<int32_t> panes;
+    for (const OffDrawParamPaneRange& p : Geometry(w).panes) panes.push_back(p.kind);
+    EXPECT_EQ(panes, c.panes);
+
+    RECT client{};
+    w.CWnd::GetClientRect(&client);
+    OffDrawGraphics::Canvas canvas(client);
+    w.PaintContent(canvas);
+    if (const char* dir = std::getenv("NB_SHOT_DIR"))
+      WritePng(std::string(dir) + "/chart_studies_" + c.what + ".png", CopyView(canvas.GetView()));
+    EXPECT_GT(ColourCount(canvas, c.colour), 20);
+    // The legend: each study's title and values at the top of its pane, the first study's
+    // (pure red) among them.
+    const RECT legend = m.drawHost->legendBounds;
+    EXPECT_EQ(IsRectEmpty(legend), !legendShown);
+    if (legendShown) {
+      EXPECT_EQ(legend.top, Geometry(w).panes[0].rect.top + 15);
+      int red = 0;
+      const BitsView v = canvas.GetView();
+      for (int32_t y = legend.top; y < legend.top + 12; ++y)
+        for (int32_t x = legend.left; x < legend.left + 60; ++x) red += v.At(x, y) == GraphicsUnits::ToArgb(0x0000FF);
+      EXPECT_GT(red, 5);
+    }
+  }
+}
+
+TEST_F(ChartStudiesTest, ALiveTradeMovesTheNewestValuesOnly) {
+  NBAChartWnd& w = OpenWithBars(8, 90);
+  NBAChartWndImpl& m = w.Impl();
+  AChartStyle style = m.chartStyle.Get();
+  style.studies.push_back("sma_3");
+  style.studies.push_back("vwap");
+  m.chartStyle.Set(style, true);
+  m.ApplyConfigurations();
+  m.RequestChartData();
+  ASSERT_TRUE(Until([&] { return m.drawHost->plotables.size() == 2; }));
+  Settle();
+  chartstudies::PlotablePtr sma = m.drawHost->plotables[0];
+  const size_t n = sma->Size();
+  const double older = sma->LineValueAt(0, n - 2), newest = sma->CurrentValue(0);
+  const auto combined = m.RawData("IBM")->combined;
+  const double close = combined->currentBar.close;
+  const int64_t time = combined->currentBar.time + 1;
+  m.drawHost->PostDraw([&] { m.ApplyTrade("IBM", time, close + 3, 100, close + 0.25); });
+  Settle();
+  EXPECT_EQ(m.drawHost->plotables[0], sma);  // the same series, followed
+  EXPECT_DOUBLE_EQ(sma->LineValueAt(0, n - 2), older);
+  EXPECT_NEAR(sma->CurrentValue(0), newest + 1, 1e-9);
+  // The trade's VWAP (the quote server's second price) is the newest VWAP.
+  EXPECT_DOUBLE_EQ(m.drawHost->plotables[1]->CurrentValue(0), close + 0.25);
+}
+
+}  // namespace chartstudiestest

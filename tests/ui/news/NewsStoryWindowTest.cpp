@@ -1,0 +1,178 @@
+// The story window on the fake window layer and the headless page host: opened through the
+// cache's seam it titles itself, writes an inert page and sits on the click point inside the
+// work area; with pinning the next story replaces it at the kept place; Escape closes it,
+// not with Control; a ticker link sets the news window's group symbol. The news cast window
+// loads its configured page.
+#include <gtest/gtest.h>
+
+#include "commands/QVConfigCommands.h"
+#include "platform/gui/KeyState.h"
+#include "platform/gui/WinMessages.h"
+#include "runtime/DpiPoints.h"
+#include "tests/support/QueuePump.h"
+#include "tests/ui/browser/BrowserTestSupport.h"
+#include "config/QVConfigWindows.h"
+#include "ui/browser/HeadlessBrowser.h"
+#include "ui/browser/HeadlessWebPages.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/IWindowManager.h"
+#include "ui/frame/QVDetachedFrame.h"
+#include "ui/frame/QVScreen.h"
+#include "ui/news/NBNewsCastWnd.h"
+#include "ui/news/NBNewsStoryWnd.h"
+#include "ui/news/QVNewsWnd2.h"
+
+namespace newsstorywindow {
+namespace {
+
+struct NewsStoryWindow : browsertest::WindowFixture {
+  bool commandsReady = (RegisterCommandsLibrary(), true);
+  QVNewsWnd2* news = nullptr;
+  std::shared_ptr<LayoutNews2> newsKind;
+
+  NewsStoryWindow() {
+    SetScreenDpiProvider([] { return std::make_pair(96, 96); });
+    plat::MonitorRecord m;
+    m.monitor = m.work = RECT{0, 0, 1920, 1080};
+    m.primary = true;
+    fake.SetMonitors({m});
+    QVScreen::Instance()->Impl().EnumerateMonitors();
+    QVConfig::current = config.get();
+    config->Init();
+    InstallNewsStoryWnd();
+    NewsWndEnvironment::Instance().hasNewsRight = [] { return true; };
+    newsKind = Kind<LayoutNews2>(RECT{0, 0, 900, 250});
+    news = new QVNewsWnd2;
+    EXPECT_TRUE(news->Create(newsKind));
+    Settle();
+  }
+  ~NewsStoryWindow() override {
+    static_cast<StandInWindowManager&>(IWindowManager::Current()).CloseAll();
+    if (news) {
+      news->DestroyWindow();
+      delete news;
+    }
+    Settle();
+    NewsWndEnvironment::Instance() = NewsWndEnvironment{};
+    NewsEnvironment::Get().openStoryWindow = nullptr;
+    Layout::SetTypeMaker("News Story", nullptr);
+    QVConfig::current = nullptr;
+    SetScreenDpiProvider(nullptr);
+  }
+  NBNewsStoryWnd* Open(const std::string& text, const std::string& story, POINT click) {
+    auto headline = std::make_shared<HeadlinesSnapShot>();
+    headline->symbols = {"", "MSFT", "AAPL"};
+    headline->headline = text;
+    NewsStoryOpen open;
+    open.window = news->Handle();
+    open.clickPoint = {click.x, click.y};
+    open.headline = headline;
+    open.story = story;
+    const auto before = IWindowManager::Current().Frames();
+    NewsEnvironment::Get().openStoryWindow(open);
+    Settle();
+    for (QVDetachedFrame* f : IWindowManager::Current().Frames())
+      if (!before.count(f))
+        if (auto* s = dynamic_cast<NBNewsStoryWnd*>(f->Hosted())) return s;
+    return nullptr;
+  }
+  static RECT FrameRect(NBNewsStoryWnd& s) {
+    RECT r{};
+    s.GetDetachedFrame()->GetWindowRect(&r);
+    return r;
+  }
+};
+
+TEST_F(NewsStoryWindow, OpensTitledAndInertAtTheClickPointInsideTheWorkArea) {
+  NBNewsStoryWnd* story = Open("<b>Up</b>", "<p onclick=\"x()\">Body</p><script>alert(1)</script>", {600, 400});
+  ASSERT_NE(story, nullptr);
+  EXPECT_EQ(story->Caption(), "AAPL MSFT - <b>Up</b>");
+  EXPECT_EQ(story->Page().find("<script"), std::string::npos);
+  EXPECT_EQ(story->Page().find("onclick"), std::string::npos);
+  EXPECT_NE(story->Page().find("&lt;b&gt;Up"), std::string::npos);
+  ASSERT_TRUE(story->Document());
+  const RECT r = FrameRect(*story);
+  EXPECT_EQ(r.right - r.left, 663);
+  EXPECT_EQ(r.bottom - r.top, 339);
+  EXPECT_EQ((r.left + r.right) / 2, 600) << "centred on the click";
+  // A click near the corner keeps the window inside the work area.
+  NBNewsStoryWnd* corner = Open("Corner", "<p>c</p>", {1910, 1070});
+  ASSERT_NE(corner, nullptr);
+  const RECT c = FrameRect(*corner);
+  EXPECT_LE(c.right, 1920);
+  EXPECT_LE(c.bottom, 1080);
+  EXPECT_GE(c.left, 0);
+  EXPECT_GE(c.top, 0);
+}
+
+TEST_F(NewsStoryWindow, APinnedStoryIsReplacedAtTheKeptPlace) {
+  news->pinFlag = true;
+  news->keptPlace = RECT{100, 120, 700, 520};
+  news->StoreWorkingCopies();
+  NBNewsStoryWnd* first = Open("One", "<p>1</p>", {600, 400});
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(news->pinnedStory, first);
+  EXPECT_EQ(FrameRect(*first).left, 100);
+  QVDetachedFrame* firstFrame = first->GetDetachedFrame();
+  NBNewsStoryWnd* second = Open("Two", "<p>2</p>", {900, 700});
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(news->pinnedStory, second);
+  EXPECT_FALSE(IWindowManager::Current().Frames().count(firstFrame)) << "the first one closed";
+  const RECT r = FrameRect(*second);
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(r.top, 120);
+  EXPECT_EQ(news->SL.value, (RpRect{100, 120, 700, 520}));
+}
+
+TEST_F(NewsStoryWindow, EscapeClosesButNotWithControlAndTickerLinksSetTheGroup) {
+  NBNewsStoryWnd* story =
+      Open("Links", "<a class=\"ticker\" href=\"/stock/IBM#\">IBM</a><a href=\"http://elsewhere.example\">x</a>", {600, 400});
+  ASSERT_NE(story, nullptr);
+  auto group = GroupManager::Instance().NewGroup();
+  news->SetGroup(group);
+  // The link keeps its symbol and no address; its click sets the news window's group.
+  ASSERT_TRUE(story->Document());
+  HtmlElement::Ptr link;
+  ComPtr<HtmlElementCollection> all;
+  ASSERT_TRUE(story->GetAllElements(all));
+  for (int32_t i = 0; i < all->Length(); ++i)
+    if (auto e = all->Item(i); e && e->Tag() == "a" && !link) link = e;
+  ASSERT_TRUE(link);
+  EXPECT_FALSE(link->GetAttribute("href"));
+  story->OnTickerClick(link.get(), nullptr);
+  Settle();
+  EXPECT_EQ(group->GetSymbol(), "IBM");
+  QVDetachedFrame* frame = story->GetDetachedFrame();
+  MSG esc{};
+  esc.message = WM_KEYDOWN;
+  esc.wParam = VK_ESCAPE;
+  plat::KeyState::SetDown(VK_CONTROL, true);
+  EXPECT_FALSE(story->PreTranslateMessage(&esc));
+  EXPECT_TRUE(IWindowManager::Current().Frames().count(frame));
+  plat::KeyState::SetDown(VK_CONTROL, false);
+  EXPECT_TRUE(story->PreTranslateMessage(&esc));
+  Settle();
+  EXPECT_FALSE(IWindowManager::Current().Frames().count(frame));
+}
+
+TEST_F(NewsStoryWindow, TheNewsCastWindowLoadsTheConfiguredAddress) {
+  InstallNewsCastWnd();
+  config->Windows()->NewsCastUrl.Set("https://cast.example.test/radio", false);
+  auto layout = Layout::CreateForType("News Cast");
+  ASSERT_NE(layout, nullptr);
+  layout->parentWindow = &host;
+  layout->rect = RECT{0, 0, 230, 130};
+  std::unique_ptr<QVWnd> wnd(layout->creator());
+  auto* cast = dynamic_cast<NBNewsCastWnd*>(wnd.get());
+  ASSERT_NE(cast, nullptr);
+  ASSERT_TRUE(cast->Create(layout));
+  Settle();
+  const std::string address = "https://cast.example.test/radio";
+  ASSERT_NE(HeadlessBrowserPage::Newest(), nullptr);
+  EXPECT_EQ(HeadlessBrowserPage::Newest()->loads, std::vector<std::string>{address});
+  cast->DestroyWindow();
+  Layout::SetTypeMaker("News Cast", nullptr);
+}
+
+}  // namespace
+}  // namespace newsstorywindow

@@ -1,0 +1,204 @@
+// The options quote window as the program opens it: the window type makes it, the choice from
+// a chain quotes an option and titles the window, and BUY hands the ticket's terms to the
+// option order routine's launcher for the option's underlier (kind 1).
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Business/orders/SymData.h"
+#include "Business/secmaster/OptionSymbol.h"
+#include "commands/CommandOptions.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigOptionDefaults.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigTrading.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "ui/frame/IWindowManager.h"
+#include "ui/frame/LayoutTypes.h"
+#include "ui/options/ComplexOrderWindow.h"
+#include "ui/options/OptionsQuoteWnd.h"
+
+namespace {
+
+struct Sent {
+  int32_t kind = -1;
+  std::string underlier;
+  char side = 0;
+  int32_t quantity = 0;
+  double price = 0, price2 = 0;
+  std::string route;
+  int32_t timeInForce = 0;
+  std::string leg;
+  bool sent = false;
+};
+
+class RecordingLauncher : public ComplexOrderLauncher {
+ public:
+  explicit RecordingLauncher(Sent& s) : s_(s) {}
+  void SetParentTerms(char side, int32_t quantity, double price, const std::string& route, int32_t tif,
+                      const std::string&, double price2, bool) override {
+    s_.side = side;
+    s_.quantity = quantity;
+    s_.price = price;
+    s_.price2 = price2;
+    s_.route = route;
+    s_.timeInForce = tif;
+  }
+  void AddMarketData(const std::shared_ptr<const SymData>& leg, char, int32_t) override { s_.leg = leg->symbol; }
+  void Send() override { s_.sent = true; }
+
+ private:
+  Sent& s_;
+};
+
+struct Manager : StandInWindowManager {
+  Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override {
+    Opened o = StandInWindowManager::OpenDetachedWindow(layout, at);
+    windows.push_back(o.window);
+    return o;
+  }
+  std::vector<QVWnd*> windows;
+};
+
+struct OptionsQuoteWndTest : testing::Test {
+  plat::WindowLayerFakeBackend fake;
+  QVConfig config{"trader", true};
+  Manager manager;
+  Sent sent;
+
+  OptionsQuoteWndTest() {
+    rt_test::AttachMain();
+    plat::GuiApplication::EnsureCreated();
+    QVConfig::current = &config;
+    config.Rights().MarketPerm.value.insert("OPTIONS");
+    config.Trading().OptionMarkets.value = "CBOE,SMRT";
+    config.OptionDefaults()->OOEDefltMkt.value = "CBOE";
+    InstallOptionWindows();
+    ComplexOrderLauncher::Create() = [this](Account*, int32_t kind, const std::string& underlier) {
+      sent.kind = kind;
+      sent.underlier = underlier;
+      return std::make_unique<RecordingLauncher>(sent);
+    };
+    IWindowManager::Install(&manager);
+  }
+  ~OptionsQuoteWndTest() override {
+    manager.CloseAll();
+    IWindowManager::Install(nullptr);
+    Layout::SetTypeMaker("Complex Options Order Entry", nullptr);
+    ComplexOrderLauncher::Create() = nullptr;
+    QVConfig::current = nullptr;
+  }
+
+  QVOptionsQuote* Open() {
+    std::shared_ptr<Layout> layout = Layout::CreateForType("Option Level 2");
+    if (!layout) return nullptr;
+    manager.OpenDetachedWindow(layout, POINT{0, 0});
+    return manager.windows.empty() ? nullptr : dynamic_cast<QVOptionsQuote*>(manager.windows.back());
+  }
+};
+
+std::shared_ptr<FullOptionChain> Chain(const std::string& underlier) {
+  auto root = std::make_shared<RootInfo>();
+  root->root = underlier;
+  root->underlying = underlier;
+  auto chain = std::make_shared<FullOptionChain>();
+  chain->underlier = underlier;
+  const int64_t expiry = MarketMidnight(2026, 12, 18);
+  for (double strike : {45.0, 50.0, 55.0})
+    for (char side : {'C', 'P'}) {
+      auto o = std::make_shared<OptionInfo>();
+      o->root = root;
+      o->underlierSymbol = underlier;
+      o->expiry = expiry;
+      o->strike = strike;
+      o->putCall = side;
+      o->symbol = "!" + underlier + "/261218" + side + optionsquote::StrikeText(strike);
+      chain->options.push_back(o);
+    }
+  return chain;
+}
+
+TEST_F(OptionsQuoteWndTest, TheTypeMakesTheWindowWhichTheOptionCommandsFind) {
+  std::shared_ptr<Layout> layout = Layout::CreateForType("Options Quotes");
+  ASSERT_TRUE(layout && nb_adt::is<LayoutOptionsQuote>(*layout));
+  EXPECT_EQ(layout->linkMode, 1);
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->GetLayout(), w->optionsLayout);
+  EXPECT_EQ(QVWnd::CountWindowsOfKind(LayoutOptionsQuoteWndKind()), 1);
+  const auto windows = OptionCommandHooks::Instance().optionWindows();
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_EQ(windows[0], static_cast<OptionCommandWindow*>(w));
+  // Without "GREEKS" the greeks line is off whatever the setting held.
+  EXPECT_FALSE(w->impl->greeksVisible);
+  EXPECT_FALSE(config.OptionDefaults()->OpLvl2GreeksVisible.value);
+}
+
+TEST_F(OptionsQuoteWndTest, AChosenOptionIsQuotedTitledAndBoughtThroughTheLauncher) {
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  QVOptionsQuoteImpl& m = *w->impl;
+  m.SetSymbolImpl("XYZ", true);
+  auto chain = Chain("XYZ");
+  m.OnChainReceived(Chain("OTHER"));
+  EXPECT_TRUE(m.chain.empty()) << "a chain of another underlier is ignored";
+  m.OnChainReceived(chain);
+  ASSERT_EQ(m.chain.size(), 6u);
+  EXPECT_EQ(m.strikes.size(), 3u);
+  m.SelectStrike("50.00");
+  m.SelectExpiration(FormatExpiryDate(chain->options[0]->expiry));
+  EXPECT_EQ(m.optionSymbol, "!XYZ/261218C50.00");
+  EXPECT_EQ(w->GetOptionSymbol(), m.optionSymbol);
+  m.SelectCallPut('P');
+  EXPECT_EQ(m.optionSymbol, "!XYZ/261218P50.00");
+  EXPECT_NE(w->Impl().caption.find("50.00 Put"), std::string::npos) << w->Impl().caption;
+
+  // The option's symbol data, as the executor's reply would make it.
+  auto underlier = std::make_shared<SymData>("XYZ");
+  ASSERT_TRUE(SymbolDataTable::AddOrUpdate(chain->options[3], underlier, 1.0));
+  m.ticket.SetPrice("1.15");
+  m.ticket.SetQuantity("4");
+  m.sendEnabled = m.ticket.CanSend();
+  m.OnBuy();
+  ASSERT_TRUE(sent.sent);
+  EXPECT_EQ(sent.kind, 1);
+  EXPECT_EQ(sent.underlier, "XYZ");
+  EXPECT_EQ(sent.side, 'B');
+  EXPECT_EQ(sent.quantity, 4);
+  EXPECT_DOUBLE_EQ(sent.price, 1.15);
+  EXPECT_EQ(sent.route, "CBOE");
+  EXPECT_EQ(sent.timeInForce, optionsquote::kTifDay);
+  EXPECT_EQ(sent.leg, "!XYZ/261218P50.00");
+  EXPECT_TRUE(m.lastSideBuy);
+
+  // A send the painter does not allow (no price) sends nothing.
+  sent = {};
+  m.ticket.SetPrice("");
+  m.sendEnabled = m.ticket.CanSend();
+  m.OnSell();
+  EXPECT_FALSE(sent.sent);
+}
+
+TEST_F(OptionsQuoteWndTest, SavedSectionFlagsAndSideComeBackCompleted) {
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_NE(w->Write(false).find("OL2:+1+1+0+0+1"), std::string::npos) << w->Write(false);
+  // A text saved with four flags and the put side.
+  w->SetEmbedString(20, "V1:OL2:+0+0+1+1,DCP:P");
+  w->OnEmbedApply();
+  EXPECT_EQ(w->viewSettingsValue.value, "+0+0+1+1+0") << "completed with the hot button bar hidden";
+  EXPECT_FALSE(w->ticketVisible);
+  EXPECT_FALSE(w->impl->printsVisible);
+  EXPECT_FALSE(w->impl->greeksVisible) << "no greeks without the entitlement";
+  EXPECT_TRUE(w->impl->positionsVisible);
+  EXPECT_FALSE(w->impl->hotButtonsVisible);
+  EXPECT_EQ(w->impl->callPut, 'P');
+  // The ticket comes back with its toggle.
+  w->OnToggle(QVOptionsQuote::kCmdToggleTicket);
+  EXPECT_TRUE(w->ticketVisible);
+  EXPECT_EQ(w->viewSettingsValue.value, "+1+0+1+1+0");
+}
+
+}  // namespace

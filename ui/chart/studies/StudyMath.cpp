@@ -1,0 +1,333 @@
+#include "ui/chart/studies/StudyMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace chartstudies {
+
+namespace {
+constexpr double kTolerance = 1e-8;
+// Window sums are taken again exactly after this many inputs beyond the window's length.
+constexpr size_t kExactAfter = 1024;
+}
+
+// ---- RingWindow --------------------------------------------------------------------------
+
+void RingWindow::Reset(size_t capacity) {
+  data_.assign(capacity, 0.0);
+  head_ = size_ = 0;
+}
+
+void RingWindow::Clear() { head_ = size_ = 0; }
+
+// ---- MeanStage ---------------------------------------------------------------------------
+
+void MeanStage::Reset(uint32_t p) {
+  p_ = p;
+  window_.Reset(p > 0 ? p - 1 : 0);
+  sum_ = 0;
+  sinceExact_ = 0;
+}
+
+bool MeanStage::Value(double x, double& out) const {
+  if (p_ == 0 || window_.Size() + 1 < p_) return false;
+  out = (sum_ + x) / p_;
+  return true;
+}
+
+void MeanStage::Commit(double x) {
+  if (p_ <= 1) return;
+  double dropped = 0;
+  sum_ += x;
+  if (window_.Push(x, dropped)) sum_ -= dropped;
+  if (++sinceExact_ >= p_ + kExactAfter) {
+    sinceExact_ = 0;
+    double s = 0;
+    for (size_t i = 0; i < window_.Size(); ++i) s += window_.At(i);
+    sum_ = s;
+  }
+}
+
+// ---- EmaStage ----------------------------------------------------------------------------
+
+void EmaStage::Reset(uint32_t p) {
+  p_ = p;
+  alpha_ = p > 0 ? 2.0 / (static_cast<double>(p) + 1.0) : 0;
+  average_ = 0;
+  count_ = 0;
+}
+
+bool EmaStage::Average(double x, double& out) const {
+  if (p_ == 0) return false;
+  out = count_ == 0 ? x : average_ * (1 - alpha_) + alpha_ * x;
+  return true;
+}
+
+bool EmaStage::Value(double x, double& out) const {
+  return count_ + 1 >= p_ && Average(x, out);
+}
+
+void EmaStage::Commit(double x) {
+  if (p_ == 0) return;
+  Average(x, average_);
+  ++count_;
+}
+
+// ---- RegressionStage ---------------------------------------------------------------------
+
+void RegressionStage::Reset(uint32_t n) {
+  n_ = n;
+  const double b = n > 0 ? static_cast<double>(n) - 1 : 0;
+  sx_ = (b * b + b) * 0.5;
+  const double sxx = (2 * b * b * b + 3 * b * b + b) / 6;
+  d_ = static_cast<double>(n) * sxx - sx_ * sx_;
+  window_.Reset(n > 0 ? n - 1 : 0);
+  s_ = t_ = 0;
+  sinceExact_ = 0;
+}
+
+bool RegressionStage::Value(double x, double& value, double& slope) const {
+  if (n_ == 0 || window_.Size() + 1 < n_) return false;
+  if (n_ == 1) {
+    value = x;
+    slope = 0;
+    return true;
+  }
+  if (d_ <= kTolerance) return false;
+  const double n = n_;
+  const double s = s_ + x, t = t_ + (n - 1) * x;
+  slope = (n * t - s * sx_) / d_;
+  const double a = (s - slope * sx_) / n;
+  value = slope * (n - 1) + a;
+  return true;
+}
+
+void RegressionStage::Commit(double x) {
+  if (n_ <= 1) return;
+  const size_t before = window_.Size();
+  double dropped = 0;
+  if (window_.Push(x, dropped)) {
+    t_ = t_ - (s_ - dropped) + static_cast<double>(n_ - 2) * x;
+    s_ = s_ - dropped + x;
+  } else {
+    t_ += static_cast<double>(before) * x;
+    s_ += x;
+  }
+  if (++sinceExact_ >= n_ + kExactAfter) Exact();
+}
+
+void RegressionStage::Exact() {
+  sinceExact_ = 0;
+  double s = 0, t = 0;
+  for (size_t i = 0; i < window_.Size(); ++i) {
+    s += window_.At(i);
+    t += static_cast<double>(i) * window_.At(i);
+  }
+  s_ = s;
+  t_ = t;
+}
+
+// ---- TriangularStage ---------------------------------------------------------------------
+
+uint32_t TriangularStage::HalfLength(uint32_t p) {
+  return static_cast<uint32_t>((static_cast<double>(p) + 1) * 0.5 + 0.5001);
+}
+
+void TriangularStage::Reset(uint32_t p) {
+  p_ = p;
+  const uint32_t n = p == 1 ? 1 : HalfLength(p);
+  inner_.Reset(p == 0 ? 0 : n);
+  outer_.Reset(p == 0 ? 0 : n);
+}
+
+bool TriangularStage::Value(double x, double& out) const {
+  double mean = 0;
+  return inner_.Value(x, mean) && outer_.Value(mean, out);
+}
+
+void TriangularStage::Commit(double x) {
+  double mean = 0;
+  if (inner_.Value(x, mean)) outer_.Commit(mean);
+  inner_.Commit(x);
+}
+
+// ---- BandStage ---------------------------------------------------------------------------
+
+void BandStage::Reset(uint32_t p) {
+  p_ = p;
+  window_.Reset(p > 0 ? p - 1 : 0);
+  reference_ = sum_ = squares_ = 0;
+  sinceExact_ = 0;
+}
+
+bool BandStage::Value(double x, double& mean, double& deviation) const {
+  if (p_ == 0 || window_.Size() + 1 < p_) return false;
+  const double d = x - reference_;
+  const double s = sum_ + d, q = squares_ + d * d;
+  const double m = s / p_;
+  mean = reference_ + m;
+  deviation = std::sqrt(std::max(0.0, q / p_ - m * m));
+  return true;
+}
+
+void BandStage::Commit(double x) {
+  if (p_ <= 1) return;
+  if (window_.Size() == 0) reference_ = x;
+  double dropped = 0;
+  const double d = x - reference_;
+  sum_ += d;
+  squares_ += d * d;
+  if (window_.Push(x, dropped)) {
+    const double e = dropped - reference_;
+    sum_ -= e;
+    squares_ -= e * e;
+  }
+  if (++sinceExact_ >= p_ + kExactAfter) Exact();
+}
+
+void BandStage::Exact() {
+  sinceExact_ = 0;
+  double mean = 0;
+  for (size_t i = 0; i < window_.Size(); ++i) mean += window_.At(i);
+  reference_ = window_.Size() ? mean / static_cast<double>(window_.Size()) : 0;
+  sum_ = squares_ = 0;
+  for (size_t i = 0; i < window_.Size(); ++i) {
+    const double d = window_.At(i) - reference_;
+    sum_ += d;
+    squares_ += d * d;
+  }
+}
+
+// ---- ExtremeStage ------------------------------------------------------------------------
+
+void ExtremeStage::Reset(uint32_t p) {
+  p_ = p;
+  next_ = 0;
+  highs_.clear();
+  lows_.clear();
+  highFront_ = lowFront_ = 0;
+}
+
+bool ExtremeStage::Value(double high, double low, double& highest, double& lowest) const {
+  const uint64_t committed = std::min<uint64_t>(next_, p_ > 0 ? p_ - 1 : 0);
+  if (p_ == 0 || committed + 1 < p_) return false;
+  highest = high;
+  lowest = low;
+  if (highFront_ < highs_.size()) highest = std::max(highest, highs_[highFront_].value);
+  if (lowFront_ < lows_.size()) lowest = std::min(lowest, lows_[lowFront_].value);
+  return true;
+}
+
+void ExtremeStage::Commit(double high, double low) {
+  if (p_ == 0) return;
+  while (highs_.size() > highFront_ && highs_.back().value <= high) highs_.pop_back();
+  highs_.push_back({next_, high});
+  while (lows_.size() > lowFront_ && lows_.back().value >= low) lows_.pop_back();
+  lows_.push_back({next_, low});
+  ++next_;
+  Expire();
+}
+
+void ExtremeStage::Expire() {
+  // The committed window holds the last p - 1 bars.
+  const uint64_t keep = p_ - 1;
+  const uint64_t oldest = next_ > keep ? next_ - keep : 0;
+  auto trim = [oldest](std::vector<Entry>& q, size_t& front) {
+    while (front < q.size() && q[front].index < oldest) ++front;
+    if (front > 64 && front * 2 > q.size()) {
+      q.erase(q.begin(), q.begin() + static_cast<std::ptrdiff_t>(front));
+      front = 0;
+    }
+  };
+  trim(highs_, highFront_);
+  trim(lows_, lowFront_);
+}
+
+// ---- WilderStage -------------------------------------------------------------------------
+
+void WilderStage::Reset(uint32_t p) {
+  p_ = p;
+  havePrevious_ = false;
+  previous_ = 0;
+  changes_ = 0;
+  gain_ = loss_ = 0;
+}
+
+double WilderStage::FromAverages(double gain, double loss) {
+  if (std::abs(gain - loss) < kTolerance) return 50;
+  if (std::abs(loss) <= kTolerance) return 100;
+  const double rs = gain / loss;
+  return 100 * rs / (rs + 1);
+}
+
+bool WilderStage::Averages(double close, double& gain, double& loss) const {
+  if (p_ == 0 || !havePrevious_ || changes_ + 1 < p_) return false;
+  const double change = close - previous_;
+  const double g = change > kTolerance ? change : 0, l = -change > kTolerance ? -change : 0;
+  if (changes_ + 1 == p_) {
+    gain = (gain_ + g) / p_;
+    loss = (loss_ + l) / p_;
+  } else {
+    gain = gain_ + (g - gain_) / p_;
+    loss = loss_ + (l - loss_) / p_;
+  }
+  return true;
+}
+
+bool WilderStage::Value(double close, double& out) const {
+  double g = 0, l = 0;
+  if (!Averages(close, g, l)) return false;
+  out = FromAverages(g, l);
+  return true;
+}
+
+void WilderStage::Commit(double close) {
+  if (p_ == 0) return;
+  if (havePrevious_) {
+    if (changes_ + 1 >= p_) {
+      Averages(close, gain_, loss_);
+    } else {
+      const double change = close - previous_;
+      gain_ += change > kTolerance ? change : 0;
+      loss_ += -change > kTolerance ? -change : 0;
+    }
+    ++changes_;
+  }
+  havePrevious_ = true;
+  previous_ = close;
+}
+
+// ---- AverageStage ------------------------------------------------------------------------
+
+void AverageStage::Reset(int32_t method, uint32_t p) {
+  method_ = method >= 0 && method <= 3 ? method : 0;
+  mean_.Reset(method_ == 0 ? p : 0);
+  ema_.Reset(method_ == 1 ? p : 0);
+  regression_.Reset(method_ == 2 ? p : 0);
+  triangular_.Reset(method_ == 3 ? p : 0);
+}
+
+bool AverageStage::Value(double x, double& out) const {
+  switch (method_) {
+    case 1: return ema_.Value(x, out);
+    case 2: {
+      double value = 0, slope = 0;
+      if (!regression_.Value(x, value, slope)) return false;
+      out = value + slope;
+      return true;
+    }
+    case 3: return triangular_.Value(x, out);
+    default: return mean_.Value(x, out);
+  }
+}
+
+void AverageStage::Commit(double x) {
+  switch (method_) {
+    case 1: ema_.Commit(x); break;
+    case 2: regression_.Commit(x); break;
+    case 3: triangular_.Commit(x); break;
+    default: mean_.Commit(x); break;
+  }
+}
+
+}  // namespace chartstudies

@@ -1,0 +1,4 @@
+#pragma once
+// Makes the news, story, news cast and ticker alert window types build their windows and points the ticker alert cache
+// at the application's ticker alert connection and the user's entitlements.
+void InstallNewsWindows();

@@ -1,0 +1,26 @@
+#pragma once
+// The news cast window: the audio news page of the windows section's "NewsCastUrl" in a
+// browser window, loaded once after the window is made. User-interface thread only.
+#include <memory>
+
+#include "ui/browser/BrowserBaseWnd.h"
+
+class LayoutNewsCast : public Layout2, public nb_adt::algebra_case<Layout, LayoutNewsCast> {
+ public:
+  LayoutNewsCast();
+};
+
+class NBNewsCastWnd : public BrowserBaseWnd {
+ public:
+  bool Create(std::shared_ptr<Layout> layout) override;
+
+ protected:
+  void OnInitialized() override;
+
+ private:
+  std::shared_ptr<LayoutNewsCast> layout_;
+};
+
+// Makes "News Cast" build this window from now on.
+void InstallNewsCastWnd();
+QVWnd* NewNBNewsCastWnd();

@@ -1,0 +1,36 @@
+#pragma once
+// The news window's rows: one NewsRow per headline, keyed by its NewsKey and filled from the
+// headline the news cache holds; the text row shown instead of headlines without the news
+// right. User-interface thread only.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Business/news/NewsCache.h"
+#include "ui/grid/ColumnID.h"
+#include "ui/grid/RowData.h"
+
+namespace newscols {
+extern const ColumnIDPtr COL_SYMBOLS, COL_TEXT, COL_TIME, COL_REFID, COL_SOURCE, COL_INSTRBYTE, COL_DATE,
+    COL_TIMEOFDAY;
+}
+
+// The text of the row shown without the news right.
+extern const char* const kNoNewsRightText;
+
+class NewsRow : public RowData {
+ public:
+  // Cells from the live cache's headline; no cells and time 0 when it has none.
+  explicit NewsRow(const NewsKey& key);
+  // By time against another headline; by arrival against any other row.
+  int CompareSequence(const RowData& other) const override;
+  uint32_t GetTextColor() const override { return instruction == 'H' ? 0x100000B : GridColor::kDefault; }
+  void OnCellDoubleClick(QVColumnedWnd2* wnd, int32_t column, const ColumnSpec& spec, POINT pt,
+                         const RECT& cell) override;
+  // The headline's symbols in order without the empty one, joined by ", ".
+  static std::string SymbolsText(const HeadlinesSnapShot& headline);
+
+  NewsKey key;
+  int64_t time = 0;  // UTC ticks
+  char instruction = ' ';
+};

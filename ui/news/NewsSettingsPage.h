@@ -1,0 +1,40 @@
+#pragma once
+// The news window's "News" page: the age limit "DAYS" and the headlines asked of the server
+// "HDLS", each a combo of fixed choices, edited on copies and written back on save.
+// User-interface thread only.
+#include <memory>
+
+#include "config/ValueAtomic.h"
+#include "ui/controls/ColoredComboBox.h"
+#include "ui/frame/WindowSettingsPages.h"
+#include "ui/settings/QVWindowsTabForm.h"
+
+class QVNewsWnd2;
+struct DialogTemplate;
+
+class QVFormWindowsNews2 : public QVWindowsTabForm {
+ public:
+  static constexpr UINT kTemplate = 1096;
+  static constexpr int kDays = 10783, kHeadlines = 10784;
+
+  QVFormWindowsNews2(QVNewsWnd2& window, CWnd* parent);
+  ~QVFormWindowsNews2() override;
+  static const DialogTemplate& Template();
+
+  BOOL OnInitDialog() override;
+  void InitValues(QVConfig* config) override;
+  void PassValues(QVConfig* config) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+  QVNewsWnd2& window;
+  ValueAtomic<long> days{30}, headlines{50};
+  ColoredComboBox daysCombo, headlinesCombo;
+
+  DECLARE_MESSAGE_MAP()
+};
+
+class NewsSettingsPage : public FormHostPage<QVFormWindowsNews2> {
+ public:
+  static constexpr UINT kTemplate = 11389;
+  explicit NewsSettingsPage(QVNewsWnd2& window);
+};

@@ -1,0 +1,37 @@
+#pragma once
+// The story page of a news story window, headless: the caption, the page around the story
+// in the news window's font and colours, the story's markup made inert (no scripts, frames,
+// embedded objects or event handlers), and the symbol of a ticker link.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/WinTypes.h"
+
+struct HeadlinesSnapShot;
+
+namespace newsstory {
+
+// What the page takes from the news window's grid ("FNN", "FNS", "TC", "BC", "FC").
+struct PageLook {
+  std::string fontName = "Arial";
+  double fontPoints = 9;
+  COLORREF text = 0xFFFFFF, background = 0, ticker = 0xFFFFFF;
+};
+
+// The headline's symbols, each followed by a blank, then "- " when there were any, then the
+// headline text.
+std::string Caption(const HeadlinesSnapShot& headline);
+// The story's markup made inert: no script, iframe, frame, frameset, object, embed, applet,
+// link, meta or base element, no "on..." attribute, no link address (a ticker link, class
+// "ticker" in any case, keeps its valid symbol as "data-symbol"), no address that loads from
+// elsewhere.
+std::string InertStory(std::string_view story);
+// The whole page: head, the headline as text in "<h2>", the inert story, tail.
+std::string BuildPage(const std::string& headline, std::string_view story, const PageLook& look);
+// The symbol of a ticker link's address ("/stock/SYMBOL#"), when it is a valid symbol.
+std::optional<std::string> TickerSymbol(std::string_view href);
+// "#rrggbb" of a COLORREF.
+std::string HexColour(COLORREF colour);
+
+}  // namespace newsstory

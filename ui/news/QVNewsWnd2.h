@@ -1,0 +1,103 @@
+#pragma once
+// The "News" grid window: the headlines the shared news cache holds for its group's symbol
+// (all news without one), no older than "DAYS" days (0: all), the newest added last; one
+// query per symbol change asks the server for "HDLS" headlines. Without the news right it
+// shows one text row instead. A double-click opens the story. User-interface thread only.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "Business/news/NewsCache.h"
+#include "config/ValueAtomic.h"
+#include "ui/grid/GridUnits.h"
+#include "ui/grid/LayoutColumnedWnd2.h"
+#include "ui/grid/QVColumnedWnd2.h"
+#include "ui/grid/StringRow.h"
+#include "ui/news/NewsRows.h"
+
+class LayoutNews2 : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layout, LayoutNews2> {
+ public:
+  LayoutNews2();
+};
+
+class QVNewsWnd2;
+class NBNewsStoryWnd;
+
+// The window's side of story requests: the cache and the story windows hold copies; the
+// window clears it when it goes.
+struct NewsWndHandle : NewsWindowHandle {
+  QVNewsWnd2* window = nullptr;
+};
+
+class QVNewsWnd2 : public QVColumnedWnd2 {
+ public:
+  static constexpr UINT kCmdGroup = 18925;
+  static constexpr int64_t kTicksPerDay = 864000000000;
+
+  QVNewsWnd2();
+  ~QVNewsWnd2() override;
+
+  bool Create(std::shared_ptr<Layout> layout) override;
+  std::shared_ptr<Layout> GetLayout() override;
+  void OnInitialized() override;
+  void OnGroupSymbol() override;
+  void UpdateWnd() override;
+  void HandleMessage(const Message* message) override;
+  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+
+  // Asks the cache for the story of a headline, at the cursor.
+  void OpenStory(const NewsKey& key);
+  void ToggleGroup();
+  // Whether the window takes a headline: its symbol among the headline's, and no older than
+  // "DAYS" days when that is 1 or more.
+  bool Accepts(const HeadlinesSnapShot& headline) const;
+  // The pin flag and the kept place (device pixels) into "SP" and "SL" (points) where they differ.
+  void StoreWorkingCopies();
+
+  const std::map<NewsKey, std::shared_ptr<NewsRow>>& Rows() const { return rows_; }
+  const std::shared_ptr<NewsRow>& NewestRow() const { return newest_; }
+  bool RightsRowShown() const { return rightsShown_; }
+  const std::shared_ptr<NewsWndHandle>& Handle() const { return handle_; }
+
+  ValueLong DAYS{30}, HDLS{50};
+  ValueBool SP{false};
+  ValueRpRect SL{RpRect{}};
+  // Working copies of "SP" and "SL" (the kept place in device pixels).
+  bool pinFlag = false;
+  RECT keptPlace{};
+  // The story window showing pinned stories; none at first.
+  NBNewsStoryWnd* pinnedStory = nullptr;
+  // Makes a story window the pinned one, closing the one pinned before.
+  void SetStoryWindow(NBNewsStoryWnd* story);
+
+ private:
+  void Rebuild();
+  void AddHeadlineRow(const NewsKey& key);
+  void ClearRows();
+
+  std::shared_ptr<LayoutNews2> layout_;
+  std::shared_ptr<NewsCache> cache_;
+  attachment cacheAttachment_;
+  std::map<NewsKey, std::shared_ptr<NewsRow>> rows_;
+  std::shared_ptr<NewsRow> newest_;
+  std::string symbol_, appliedSymbol_;
+  int32_t appliedDays_ = -1, appliedHeadlines_ = -1;
+  bool everApplied_ = false;
+  std::shared_ptr<StringRow> rightsRow_;
+  bool rightsShown_ = false;
+  std::shared_ptr<NewsWndHandle> handle_;
+};
+
+// What the news window takes from the program; unset: the configuration's right and the clock.
+struct NewsWndEnvironment {
+  std::function<bool()> hasNewsRight;
+  std::function<int64_t()> utcNow;
+  static NewsWndEnvironment& Instance();
+};
+
+// Makes "News2" build this window from now on.
+void InstallNewsWnd();
+QVWnd* NewQVNewsWnd2();

@@ -1,0 +1,76 @@
+#pragma once
+// The "Ticker Alert" grid window: the newest 100 lines of the shared ticker alert cache that
+// pass the window's own filter ("FILTER"), entering at the top or the bottom or cascading,
+// with a window command ("TSYM", "TopSymbol1" and up) that loads the newest accepted symbol
+// into the focus group. User-interface thread only.
+#include <memory>
+#include <string>
+
+#include "Business/news/TAFilter.h"
+#include "config/ValueAtomic.h"
+#include "ui/grid/FIFORowCache.h"
+#include "ui/grid/LayoutColumnedWnd2.h"
+#include "ui/grid/QVColumnedWnd2.h"
+#include "ui/news/TickerAlertCache.h"
+
+class WindowCommand;
+
+class LayoutTickerAlert2 : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layout, LayoutTickerAlert2> {
+ public:
+  LayoutTickerAlert2();
+};
+
+class QVTickerAlertWnd2 : public QVColumnedWnd2 {
+ public:
+  static constexpr UINT kCmdChangeFilter = 18926;
+  static constexpr int32_t kShown = 100;
+
+  QVTickerAlertWnd2();
+  ~QVTickerAlertWnd2() override;
+
+  bool Create(std::shared_ptr<Layout> layout) override;
+  std::shared_ptr<Layout> GetLayout() override;
+  void UpdateWnd() override;
+  void HandleMessage(const Message* message) override;
+  void LoadColumns() override;
+  void OnInitialized() override;
+  void OnAccountChanged(Account* now, Account* old) override;
+  int CompareRows(const Row& a, const Row& b) override;
+  void AddWindowMenuItems(CMenu& menu) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  std::string GetMainSettingsPage() override { return "Filter"; }
+  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  std::string GetDetailName() override;
+
+  // The newest accepted symbol to the focus group.
+  void SendTopSymbol();
+  // The filter page's wrap choice, applied with the next settings apply.
+  void SetWrapChoice(bool wrap);
+
+  const std::string& TopSymbol() const { return topSymbol_; }
+  const std::shared_ptr<TAFilter>& FilterInEffect() const { return filter_; }
+  const std::shared_ptr<WindowCommand>& TopSymbolCommand() const { return command_; }
+  const std::deque<FIFORowCache::Row>& ShownRows() const { return fifo_->Rows(); }
+
+  ValueTAFilter FILTER{TAFilter()};
+  ValueString TSYM{""};
+
+ private:
+  // Names, makes and registers the TopSymbol command and finds "SCV".
+  void SetUpTopSymbol();
+
+  std::shared_ptr<LayoutTickerAlert2> layout_;
+  std::shared_ptr<TickerAlertCache> cache_;
+  std::unique_ptr<FIFORowTracker<QVTickerAlertWnd2>> fifo_;
+  attachment cacheAttachment_;
+  std::shared_ptr<TAFilter> filter_;
+  std::string topSymbol_;
+  bool wrap_ = false, wrapPending_ = false;
+  ValueLong* scv_ = nullptr;
+  std::shared_ptr<WindowCommand> command_;
+  bool force_ = false;
+};
+
+// Makes "Ticker Alert", "Ticker Alert 2" and "Ticker Alert 3" build this window from now on.
+void InstallTickerAlertWnd();
+QVWnd* NewQVTickerAlertWnd2();

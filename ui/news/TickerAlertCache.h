@@ -1,0 +1,73 @@
+#pragma once
+// The one store of ticker alert lines behind the ticker alert windows: each new-high or
+// new-low line becomes a TickerAlertRow, the newest 1,000 are kept and every new one is
+// told to the windows, which filter it themselves. Lives while a window holds it and starts
+// the ticker alert service while it lives. User-interface thread only.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Business/news/TickerAlertMessages.h"
+#include "runtime/Message.h"
+#include "runtime/Observable.h"
+#include "runtime/Observer.h"
+#include "runtime/ObserverSet.h"
+#include "ui/grid/ColumnID.h"
+#include "ui/grid/RowData.h"
+#include "ui/grid/SymbolRowMixin.h"
+
+namespace tacols {
+extern const ColumnIDPtr COL_SYMBOL, COL_PRICE, COL_CHANGE, COL_TYPE, COL_RECTS, COL_VOLUME, COL_TIME, COL_MARKET,
+    COL_UPCIND, COL_HIGHHIT, COL_LOWHIT;
+}
+
+class TickerAlertRow : public RowData, public SymbolRowMixin {
+ public:
+  explicit TickerAlertRow(const TickerAlertMessages::MsgAlertQuoteLine& line);
+  uint32_t GetTextColor() const override;
+  void OnDoubleClick() override;
+  // "High", "Low", "15m High", "15m Low"; empty for another kind.
+  static std::string KindText(int32_t kind);
+
+  TickerAlertMessages::MsgAlertQuoteLine line;
+};
+
+// What the cache takes from the program; tests fill their own.
+struct TickerAlertCacheEnvironment {
+  // The ticker alert connection; null: the cache listens to nothing.
+  std::function<Observable*()> service;
+  // The counted starter of the connection.
+  std::function<std::shared_ptr<void>()> start;
+  // Whether the user holds a market-data entitlement ("NYSE", "AMEX", "NASDAQ", "OTCBB").
+  std::function<bool(const std::string& name)> entitled;
+  static TickerAlertCacheEnvironment& Instance();
+};
+
+class TickerAlertCache : public Observer, public Observable {
+ public:
+  static constexpr size_t kCapacity = 1000;
+  enum : uint32_t { kRspNewLine = 715 };
+  struct MsgRspNewLine : Message {
+    MsgRspNewLine() : Message(kRspNewLine) {}
+    std::shared_ptr<TickerAlertRow> row;
+  };
+
+  // The shared cache, made when none is alive.
+  static std::shared_ptr<TickerAlertCache> Instance();
+  ~TickerAlertCache() override;
+
+  void HandleMessage(const Message* message) override;
+  std::string GetName() const override { return "TickerAlertCache"; }
+  // Oldest first.
+  const std::deque<std::shared_ptr<TickerAlertRow>>& Rows() const { return rows_; }
+
+ private:
+  TickerAlertCache();
+  void Add(const TickerAlertMessages::MsgAlertQuoteLine& line);
+
+  std::deque<std::shared_ptr<TickerAlertRow>> rows_;
+  attachment serviceAttachment_;
+  std::shared_ptr<void> starter_;
+};

@@ -1,0 +1,80 @@
+#pragma once
+// The ticker alert window's "Filter" page ("/QVTickerAlert.htm"): alert kinds, markets by
+// entitlement, the price and volume bounds, the symbol lists with their paste buttons and the
+// scrolling choice. It edits a working copy and writes the window's "FILTER" and "SCV" only
+// when the dialog passes its values. User-interface thread only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "Business/news/TAFilter.h"
+#include "config/ValueAtomic.h"
+#include "ui/frame/WindowSettingsPages.h"
+#include "ui/html/HtmlEvents.h"
+#include "ui/html/QVFormWindowsHtml.h"
+
+class QVTickerAlertWnd2;
+
+// What the page edits, apart from the page itself.
+struct TickerAlertFilterWork {
+  PriceBand fifteenLows, fifteenHighs;
+  bool highs = true, lows = true;
+  double minPrice = 0, maxPrice = 1000000, minVolume = 0, maxVolume = 0;
+  bool includePositions = true, restrictToList = false;
+  std::set<std::string> included, excluded, markets;
+  bool wrap = false;
+  int32_t direction = -1;
+
+  // From the window's filter and its "SCV" (null: none).
+  void InitFrom(const TAFilter& filter, const ValueLong* scv);
+  // The filter the page stores, built on the window's current one.
+  TAFilter Build(const TAFilter& current) const;
+  // The "SCV" the page stores for the wrap choice.
+  int32_t ScrollMode() const { return wrap ? 3 : 1; }
+};
+
+// Symbols pasted into a list: split at ",", ";", spaces and line ends (not at ".", which
+// belongs to symbols such as "BRK.A"), empty pieces dropped, merged into the set.
+void PasteSymbols(std::set<std::string>& into, std::string_view clipboard);
+
+class QVFormWindowsTickerAlert2Filter : public QVFormWindowsHtml {
+ public:
+  static constexpr const char* kPage = "/QVTickerAlert.htm";
+
+  QVFormWindowsTickerAlert2Filter(QVBaseWnd2& window, CWnd* parent);
+  ~QVFormWindowsTickerAlert2Filter() override;
+
+  void InitValues(QVConfig* config) override;
+  void PassValues(QVConfig* config) override;
+  bool OKToCloseOut() override { return true; }
+  void OnReady() override;
+  void UpdateHTMLFromConfig() override { LoadHtml(); }
+  void UpdateConfigFromHTML() override { SaveHtml(); }
+  void LoadHtml();
+  void SaveHtml();
+  void PasteIncludes(HtmlElement*, HtmlEvent*) { PasteInto("IncludedSymbols"); }
+  void PasteExcludes(HtmlElement*, HtmlEvent*) { PasteInto("ExcludedSymbols"); }
+
+  QVBaseWnd2& window;
+  ValueTAFilter* filterValue = nullptr;
+  TickerAlertFilterWork work;
+  HTMLEventSinkMap<QVFormWindowsTickerAlert2Filter> sinks;
+  // The clipboard's text; unset: the system clipboard.
+  std::function<std::string()> clipboardText;
+  // Whether the user holds a market-data entitlement; unset: the configuration's rights.
+  std::function<bool(const std::string&)> entitled;
+
+ private:
+  void PasteInto(std::string_view listId);
+  bool Entitled(const std::string& name) const;
+};
+
+// The page in the window's settings book.
+class TickerAlertFilterPage : public FormHostPage<QVFormWindowsTickerAlert2Filter> {
+ public:
+  static constexpr UINT kTemplate = 11388;
+  explicit TickerAlertFilterPage(QVBaseWnd2& window);
+};

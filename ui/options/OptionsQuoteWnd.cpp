@@ -1,0 +1,1040 @@
+#include "ui/options/OptionsQuoteWnd.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Business/Application.h"
+#include "Business/accounts/Account.h"
+#include "Business/accounts/Position.h"
+#include "Business/accounts/SymDataRequest.h"
+#include "Business/alerts/MessagesCache.h"
+#include "Business/marketdata/Quote.h"
+#include "Business/orders/Order.h"
+#include "Business/secmaster/MarketData.h"
+#include "Business/secmaster/OptionSymbol.h"
+#include "Business/secmaster/SecurityMaster.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigLayout.h"
+#include "config/QVConfigMMBoxes.h"
+#include "config/QVConfigOptionDefaults.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigSettings.h"
+#include "config/QVConfigTrading.h"
+#include "platform/core/Clock.h"
+#include "platform/gui/Menu.h"
+#include "runtime/TextHelpers.h"
+#include "ui/controls/EditDrop.h"
+#include "ui/controls/EditRadio.h"
+#include "ui/controls/EditSpin.h"
+#include "ui/controls/QVResources.h"
+#include "ui/controls/Units.h"
+#include "ui/draw/Canvas.h"
+#include "ui/draw/ClickText.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/GroupMessages.h"
+
+using optionsquote::BookLine;
+using optionsquote::BookRow;
+
+namespace {
+
+constexpr COLORREF kGreen = RGB(0, 240, 0);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kLabel = RGB(160, 160, 160);
+constexpr COLORREF kText = 0xFFFFFF;
+// List identifiers of the ticket's drop-downs (the first of each list).
+constexpr int kOrderTypeList = 181, kRouteList = 221, kTifList = 301;
+
+std::set<QVOptionsQuote*>& LiveSet() {
+  static std::set<QVOptionsQuote*> windows;
+  return windows;
+}
+std::vector<QVOptionsQuote*>& LiveOrder() {
+  static std::vector<QVOptionsQuote*> windows;
+  return windows;
+}
+
+const OffDrawGraphics::TextFont* Font(double points, bool bold = false) {
+  return QVResources::TextFontOf(GetFont("Arial", PointsToPixels(points), bold, false, false));
+}
+
+std::string Price(double value) {
+  std::string text;
+  AppendFixed(text, value, 2, 2);
+  return text;
+}
+
+std::string Grouped(int64_t value) {
+  std::string digits = std::to_string(value < 0 ? -value : value), out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return value < 0 ? "-" + out : out;
+}
+
+// Shows the text in the box as its current entry (ShowKey keeps the caption as it was).
+void Show(EditDrop& box, const std::string& text) { box.Select(text); }
+
+bool IsBidLetter(char side) { return side == 'B' || side == 'C' || side == 'F'; }
+
+std::vector<EditDrop::Entry> Entries(const std::vector<std::string>& names, int first) {
+  std::vector<EditDrop::Entry> entries;
+  for (size_t i = 0; i < names.size(); ++i) entries.emplace_back(names[i], first + static_cast<int>(i));
+  return entries;
+}
+
+}  // namespace
+
+// ---- book lines
+
+namespace optionsquote {
+
+std::vector<BookLine> BuildBookLines(const std::vector<BookRow>& rows, const std::vector<std::shared_ptr<Order>>& orders,
+                                     bool bidSide) {
+  std::vector<std::shared_ptr<Order>> side;
+  for (const auto& o : orders)
+    if (o && IsBidLetter(o->side) == bidSide) side.push_back(o);
+  std::stable_sort(side.begin(), side.end(), [bidSide](const auto& a, const auto& b) {
+    return bidSide ? a->price > b->price : a->price < b->price;
+  });
+  std::vector<bool> placed(side.size(), false);
+  std::vector<BookLine> lines;
+  auto addOrders = [&](auto belongs, int colour) {
+    for (size_t i = 0; i < side.size(); ++i) {
+      if (placed[i] || !belongs(side[i]->price)) continue;
+      placed[i] = true;
+      lines.push_back({side[i]->price, side[i]->activeShares, side[i]->market, side[i], colour});
+    }
+  };
+  if (rows.empty()) {
+    addOrders([](double) { return true; }, 2);
+    return lines;
+  }
+  const double first = rows.front().price;
+  addOrders([&](double p) { return bidSide ? p > first : p < first; }, 2);
+  int colour = 1;
+  double running = bidSide ? 99999.999 : 0;
+  double previous = first;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const double price = rows[r].price;
+    if (bidSide ? price < running : price > running) {
+      running = price;
+      colour = std::min(colour + 1, 10);
+    }
+    if (r > 0 && price != previous)
+      addOrders([&](double p) { return bidSide ? previous >= p && p > price : previous > 0 && previous <= p && p < price; },
+                colour);
+    lines.push_back({price, rows[r].size, rows[r].mmid, nullptr, colour});
+    previous = price;
+  }
+  addOrders([&](double p) { return bidSide ? p <= previous : p >= previous; }, colour);
+  return lines;
+}
+
+}  // namespace optionsquote
+
+// ---- the logic object
+
+QVOptionsQuoteImpl::QVOptionsQuoteImpl(QVOptionsQuote* w) : window(w), config(QVConfig::current) {
+  const COLORREF controlsBack = 0xC8FFC8, windowBack = 0;
+  auto drop = [&](unsigned id, bool editable, std::function<void(const EditDrop::Entry&)> chosen) {
+    return std::make_shared<EditDrop>(id, std::move(chosen), 0,
+                                      editable ? EditDrop::editable_type::editable : EditDrop::editable_type::drop_only,
+                                      false, editable, false,
+                                      editable ? "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.," : nullptr,
+                                      editable ? 12 : 0, !editable, kText, windowBack, controlsBack);
+  };
+  underlierBox = drop(100, true, [this](const EditDrop::Entry& e) { SetUnderlierFromBox(e.key); });
+  strikeBox = drop(102, false, [this](const EditDrop::Entry& e) { SelectStrike(e.key); });
+  expirationBox = drop(101, false, [this](const EditDrop::Entry& e) { SelectExpiration(e.key); });
+  rootBox = drop(103, false, [this](const EditDrop::Entry& e) { SelectRoot(e.caption); });
+  callPutRadio = std::make_shared<EditRadio>(
+      103, std::vector<EditOption>{{'C', "Call", 0x50B450, 0xFFFFFF}, {'P', "Put", 0x50B450, 0xFFFFFF}},
+      [this](int32_t value) { SelectCallPut(static_cast<char>(value)); }, 0x808080, controlsBack, windowBack);
+  auto spin = [&](unsigned id, int precision, std::function<void(const std::string&)> commit) {
+    return std::make_shared<EditSpin>(id, std::move(commit), precision, precision ? -2 : 0, false, false,
+                                      [this, precision](bool up, bool, bool, bool) {
+                                        return precision ? (up ? 0.05 : -0.05) : (up ? 1.0 : -1.0);
+                                      },
+                                      EditSpinImpl::CommitWithId{}, EditSpinImpl::CommitWithId{}, kText, controlsBack,
+                                      windowBack);
+  };
+  quantitySpin = spin(101, 0, [this](const std::string& t) {
+    ticket.SetQuantity(t);
+    ShowTicketTexts();
+  });
+  priceSpin = spin(141, -4, [this](const std::string& t) {
+    ticket.SetPrice(t);
+    AppLog("Option Level 2", "ticket price " + t);
+    window->InvalidateWhole();
+  });
+  stopPriceSpin = spin(341, -4, [this](const std::string& t) {
+    ticket.SetStopPrice(t);
+    window->InvalidateWhole();
+  });
+  tifBox = drop(301, false, [this](const EditDrop::Entry& e) { OnListEntry(kTifList, e.value - kTifList); });
+  routeBox = drop(221, false, [this](const EditDrop::Entry& e) { OnListEntry(kRouteList, e.value - kRouteList); });
+  orderTypeBox =
+      drop(181, false, [this](const EditDrop::Entry& e) { OnListEntry(kOrderTypeList, e.value - kOrderTypeList); });
+  const auto* big = Font(14, true);
+  auto button = [&](const char* caption, COLORREF face, std::function<void()> click) {
+    auto b = std::make_shared<ClickText>(caption, RECT{-100, -100, -40, -80}, big, kText, [click](ClickText*) {
+      click();
+      return false;
+    });
+    b->SetButtonStyle(kText, face, true);
+    return b;
+  };
+  buyButton = button("BUY", 0x00FF00, [this] { OnBuy(); });
+  sellButton = button("SELL", kRed, [this] { OnSell(); });
+  cancelOrdersButton = button("X", kRed, [this] { OnCancelClick(); });
+  rootBox->SetItems({EditDrop::Entry("Std", 1)});
+
+  if (config) {
+    QVConfigOptionDefaults& o = *config->OptionDefaults();
+    defaultToBid = o.OpLvl2DefaultToBid.value;
+    defaultToAsk = o.OpLvl2DefaultToAsk.value;
+    if (!config->Rights().HasEntitlement("GREEKS")) o.OpLvl2GreeksVisible.Set(false, true);
+    greeksVisible = o.OpLvl2GreeksVisible.value;
+    printsVisible = o.OpLvl2PrintsVisible.value;
+    positionsVisible = o.OpLvl2PositionsVisible.value;
+    hotButtonsVisible = o.OpLvl2HotButtonsVisible.value;
+  }
+  ticket.Reset(Defaults());
+  tifBox->SetItems(Entries(ticket.tifNames, kTifList));
+  orderTypeBox->SetItems(Entries(ticket.orderTypes, kOrderTypeList));
+  routeBox->SetItems(Entries(ticket.routes, kRouteList));
+  ShowTicketTexts();
+}
+
+QVOptionsQuoteImpl::~QVOptionsQuoteImpl() {
+  *alive_ = false;
+  if (underlierData) underlierData->Detach(this);
+  if (optionData) optionData->Detach(this);
+  if (optionQuote) optionQuote->Set()->RemoveAll(Slot());
+}
+
+optionsquote::TicketDefaults QVOptionsQuoteImpl::Defaults() const {
+  optionsquote::TicketDefaults d;
+  if (!config) return d;
+  QVConfigOptionDefaults& o = *config->OptionDefaults();
+  d.quantity = static_cast<int32_t>(o.OOEDefltQty.value);
+  d.route = o.OOEDefltMkt.value;
+  d.timeInForce = static_cast<int32_t>(o.OOEDefltTIF.value);
+  d.orderType = o.OOEDefltOrderType.value;
+  d.optionMarkets = config->Trading().OptionMarkets.value;
+  d.gtcRoute = config->Trading().GTCOrderMarketOptions.value;
+  d.gtcAllowed = config->Rights().UserRightsAllowGTCOrders.value;
+  return d;
+}
+
+void QVOptionsQuoteImpl::ShowTicketTexts() {
+  quantitySpin->SetText(ticket.quantityText);
+  priceSpin->SetText(ticket.priceText);
+  stopPriceSpin->SetText(ticket.stopPriceText);
+  orderTypeBox->Select(ticket.OrderTypeText());
+  tifBox->Select(ticket.TifText());
+  if (!ticket.routes.empty()) routeBox->Select(ticket.RouteText());
+  window->RecalcLayout();
+  window->InvalidateWhole();
+}
+
+void QVOptionsQuoteImpl::HandleMessage(const Message* message) {
+  if (!message) return;
+  // Every change of the option's quote, its market data or the underlier's repaints; a
+  // book change first collects the rows again.
+  window->OnOptionDataChanged(2);
+}
+
+// ---- choice from the chain
+
+void QVOptionsQuoteImpl::SetSymbolImpl(const std::string& symbol, bool valid) {
+  if (symbol == underlierSymbol) return;
+  if (!valid) {
+    SetWindowTitle(nullptr);
+    Show(*underlierBox, "");
+    if (underlierData) underlierData->Detach(this);
+    underlierData.reset();
+    return;
+  }
+  expirationBox->SetItems({});
+  strikeBox->SetItems({});
+  rootBox->SetItems({EditDrop::Entry("Std", 1)});
+  underlierDataSymbol.clear();
+  chain.clear();
+  expirations.clear();
+  strikes.clear();
+  roots.clear();
+  const std::string previous = underlierSymbol;
+  underlierSymbol = symbol;
+  Show(*underlierBox, symbol);
+  if (underlierData) underlierData->Detach(this);
+  underlierIsIndex = !symbol.empty() && symbol[0] == '.';
+  underlierData = std::make_shared<MarketData::Data>(symbol);
+  underlierData->Attach(this, MarketData::FieldMask::FromBits(underlierIsIndex ? 0x2000u : 1u));
+  underlierQuote = underlierIsIndex ? nullptr : Quote::Get(symbol, true);
+  underlierSymData.reset();
+  underlierRequest = SymDataRequest::Make(symbol, [this, alive = std::weak_ptr<bool>(alive_)](
+                                                      const std::shared_ptr<const SymData>& d) {
+    if (auto a = alive.lock(); a && *a) underlierSymData = d;
+  });
+  underlierRequest->Start();
+  if (SecurityMaster* master = SecurityMaster::Current()) {
+    master->RequestOptionData(
+        symbol,
+        [this, alive = std::weak_ptr<bool>(alive_)](std::shared_ptr<const FullOptionChain> c) {
+          if (auto a = alive.lock(); a && *a) OnChainReceived(c);
+        },
+        this);
+  }
+  expirationText.clear();
+  strikeText.clear();
+  callPutSelection = callPut;
+  underlierDataSymbol = symbol;
+  if (!previous.empty()) ResolveOption();
+}
+
+void QVOptionsQuoteImpl::OnChainReceived(const std::shared_ptr<const FullOptionChain>& c) {
+  if (!c || c->underlier != underlierDataSymbol) return;
+  chainHeld = c;
+  chain = c->options;
+  for (const auto& o : chain) {
+    if (!o) continue;
+    expirations.insert(o->expiry);
+    strikes.insert(o->strike);
+    if (o->root) roots.insert(o->root->root);
+  }
+  RebuildChainLists();
+  window->InvalidateWhole();
+}
+
+void QVOptionsQuoteImpl::RebuildChainLists() {
+  std::vector<EditDrop::Entry> e, s, r;
+  for (int64_t x : expirations) e.emplace_back(FormatExpiryDate(x), -1);
+  for (double x : strikes) s.emplace_back(optionsquote::StrikeText(x), -1);
+  expirationBox->SetItems(e);
+  strikeBox->SetItems(s);
+  if (roots.size() > 1) {
+    int id = 1;
+    for (const auto& root : roots)
+      r.emplace_back(root == optionsquote::StandardRoot(underlierSymbol) ? std::string("Std") : root, id++);
+    rootBox->SetItems(r);
+  }
+  if (strikeText.empty())
+    if (auto price = GetUnderlierPrice())
+      if (auto proposed = optionsquote::ProposedStrike(strikes, *price)) Show(*strikeBox, optionsquote::StrikeText(*proposed));
+  const bool autoFill = config && config->MMBoxes() && config->MMBoxes()->MMB_AutoFillOption.value;
+  if (expirationText.empty() && !e.empty() && autoFill) SelectExpiration(e.front().key);
+}
+
+std::optional<double> QVOptionsQuoteImpl::GetUnderlierPrice() const {
+  if (!underlierData || underlierData->GetSymbol() != underlierDataSymbol) return std::nullopt;
+  const auto& d = *underlierData->impl;
+  if (!d.hasLevel1 && !(underlierQuote && underlierQuote->last > 0)) return std::nullopt;
+  return d.hasLevel1 && d.last > 0 ? d.last : underlierQuote ? underlierQuote->last : d.last;
+}
+
+void QVOptionsQuoteImpl::SetUnderlierFromBox(const std::string& text) {
+  if (text.empty()) return;
+  std::string symbol = config ? config->ExpandStockShortcut(text) : text;
+  auto group = window->GetGroup();
+  if (group && symbol != group->GetSymbol())
+    group->SetSymbol(symbol, window->GetGroupIndex(), "", {});
+  else if (!group)
+    SetSymbolImpl(symbol, true);
+}
+
+void QVOptionsQuoteImpl::SelectExpiration(const std::string& text) {
+  if (text.empty()) return;
+  expirationText = text;
+  callPutSelection = callPut;
+  if (!strikeText.empty()) {
+    ResolveOption();
+    return;
+  }
+  rootText = std::string(optionsquote::StandardRoot(underlierSymbol));
+  const double price = GetUnderlierPrice().value_or(0);
+  auto found = optionsquote::NearestOption(chain, rootText, ParseExpiryDate(text, 1), callPutSelection, price);
+  strikeText = found ? optionsquote::StrikeText(found->strike) : optionsquote::StrikeText(0);
+  ResolveOption();
+}
+
+void QVOptionsQuoteImpl::SelectStrike(const std::string& text) {
+  if (text.empty()) return;
+  strikeText = text;
+  ResolveOption();
+}
+
+void QVOptionsQuoteImpl::SelectRoot(const std::string& text) {
+  if (text.empty()) return;
+  std::string root = text == "Standard" || text == "Std" ? underlierSymbol : text;
+  if (const size_t blank = root.find(' '); blank != std::string::npos) root = root.substr(blank + 1);
+  rootText = std::string(optionsquote::StandardRoot(root));
+  rootFromChain = true;
+  ResolveOption();
+}
+
+void QVOptionsQuoteImpl::SelectCallPut(char side) {
+  callPutSelection = side;
+  ResolveOption();
+}
+
+void QVOptionsQuoteImpl::ResolveOption() {
+  const bool all = !expirationText.empty() && !strikeText.empty() && callPutSelection;
+  if (all && rootText.empty()) rootText = std::string(optionsquote::StandardRoot(underlierSymbol));
+  std::shared_ptr<const OptionInfo> found;
+  if (all) {
+    found = optionsquote::FindOption(chain, rootText, ParseExpiryDate(expirationText, 1), ParseDouble(strikeText),
+                                     callPutSelection);
+    if (found && std::fabs(ParseDouble(strikeText)) < optionsquote::kStrikeTolerance)
+      strikeText = optionsquote::StrikeText(found->strike);
+  }
+  if (found) {
+    requestedOptionSymbol = found->symbol;
+    SetOptionSymbol(found->symbol);
+    if (auto group = window->GetGroup(); group && group->GetAttribute(window->GetGroupIndex()) != found->symbol)
+      group->SetSymbol(underlierSymbol, window->GetGroupIndex(), found->symbol, {});
+  } else {
+    SetOptionSymbol("");
+  }
+  SetWindowTitle(found.get());
+  Show(*expirationBox, expirationText);
+  Show(*strikeBox, strikeText);
+  rootFromChain = false;
+  Show(*rootBox, rootText.empty() || rootText == optionsquote::StandardRoot(underlierSymbol) ? "Std" : rootText);
+  if (callPutSelection) callPutRadio->Select(callPutSelection);
+  window->InvalidateWhole();
+}
+
+// ---- the quoted option
+
+void QVOptionsQuoteImpl::SetOptionSymbol(const std::string& symbol) {
+  if (!optionData || optionData->GetSymbol() != symbol) {
+    if (optionData) optionData->Detach(this);
+    optionData = std::make_shared<MarketData::Data>(symbol);
+    if (!symbol.empty())
+      optionData->Attach(this, MarketData::FieldMaskOf({MarketData::FieldMask::kLevel1, MarketData::FieldMask::kBook,
+                                                        MarketData::FieldMask::kTradesSnapshot,
+                                                        MarketData::FieldMask::kOptionInfo,
+                                                        MarketData::FieldMask::kUnderlier, MarketData::FieldMask::kGreeks}));
+  }
+  std::shared_ptr<Quote> quote = symbol.empty() ? nullptr : Quote::Get(symbol, true);
+  if (quote == optionQuote) return;
+  if (optionQuote) optionQuote->Set()->RemoveAll(Slot());
+  optionQuote = quote;
+  optionSymbol = quote ? symbol : std::string();
+  if (optionQuote) {
+    AppLog("Option Level 2", "quoting " + symbol);
+    rootText = optionsquote::ParseOptionRoot(symbol);
+    optionQuote->Set()->AddSlot(Slot(), {static_cast<filter_code_t>(-1)});
+    if (const OptionInfo* info = QuotedInfo()) {
+      expirationText = FormatExpiryDate(info->expiry);
+      strikeText = optionsquote::StrikeText(info->strike);
+      callPutSelection = info->putCall;
+      contractSize = info->root ? info->root->contractSize : 100;
+    }
+  }
+  ResetOrderTicket();
+}
+
+const OptionInfo* QVOptionsQuoteImpl::QuotedInfo() const {
+  if (optionQuote && optionQuote->symData && optionQuote->symData->option) return optionQuote->symData->option.get();
+  for (const auto& o : chain)
+    if (o && o->symbol == optionSymbol) return o.get();
+  return nullptr;
+}
+
+void QVOptionsQuoteImpl::SetWindowTitle(const OptionInfo* o) {
+  if (!o) {
+    window->SetCaption("Option Level 2");
+    return;
+  }
+  std::string title = (o->root && !o->root->underlying.empty() ? o->root->underlying : underlierSymbol) + " " +
+                      FormatExpiryDate(o->expiry) + " " + optionsquote::StrikeText(o->strike) + " " +
+                      (o->putCall == 'P' ? "Put" : "Call");
+  if (o->root && !o->root->IsStandard()) title += " (" + o->root->root + ")";
+  window->SetCaption(title);
+}
+
+// ---- the ticket
+
+void QVOptionsQuoteImpl::ResetOrderTicket() {
+  if (!window->ticketVisible) return;
+  const bool hadSecondPrice = ticket.orderTypeIndex == 3;
+  ticket.Reset(Defaults());
+  if (hadSecondPrice && ticket.orderTypeIndex != 3) stopPriceSpin->Detach();
+  if (!hadSecondPrice && ticket.orderTypeIndex == 3) {
+    stopPriceSpin->AttachTo(window);
+    stopPriceSpin->SetVisible(true);
+  }
+  priceFillPending = false;
+  RequestDefaultPriceFill();
+  ShowTicketTexts();
+}
+
+void QVOptionsQuoteImpl::OnListEntry(int list, int index) {
+  if (list == kOrderTypeList) {
+    const int old = ticket.orderTypeIndex;
+    ticket.ChooseOrderType(index);
+    // The second price box shows for a stop limit only.
+    if (old != 3 && index == 3 && window->ticketVisible) {
+      stopPriceSpin->AttachTo(window);
+      stopPriceSpin->SetVisible(true);
+    } else if (old == 3 && index != 3) {
+      stopPriceSpin->Detach();
+    }
+    if (old != index && index != 1) RequestDefaultPriceFill();
+  } else if (list == kRouteList) {
+    ticket.ChooseRoute(index);
+  } else if (list == kTifList) {
+    ticket.ChooseTimeInForce(index);
+  }
+  ShowTicketTexts();
+}
+
+void QVOptionsQuoteImpl::RequestDefaultPriceFill() {
+  if ((defaultToBid || defaultToAsk) && !ticket.priceIsMarket && optionQuote && optionQuote->symbol == requestedOptionSymbol)
+    priceFillPending = true;
+}
+
+double QVOptionsQuoteImpl::GetOptionBid() const { return optionQuote ? optionQuote->bid : 0; }
+double QVOptionsQuoteImpl::GetOptionAsk() const { return optionQuote ? optionQuote->ask : Quote::kNoAsk; }
+
+void QVOptionsQuoteImpl::SendFromTicket(bool buy) {
+  if (sendEnabled) {
+    const std::string refusal = ticket.SendRefusal();
+    if (!refusal.empty())
+      MessagesCache::PostText(refusal, 1, 0x1000000);
+    else
+      SendTicketOrder(ticket.BuildTerms(buy));
+  }
+  if (ticket.layoutPending) {
+    ticket.layoutPending = false;
+    window->RecalcLayout();
+  }
+}
+
+void QVOptionsQuoteImpl::SendTicketOrder(const OL2CommandCheck& terms) {
+  lastSideBuy = terms.buy;
+  window->flash = true;
+  window->InvalidateWhole();
+  std::shared_ptr<const SymData> option;
+  if (optionData && optionData->impl->optionInfo && underlierSymData && underlierSymData->valid)
+    option = optionData->GetSymData(underlierSymData);
+  if (!option) option = SymbolDataTable::Find(optionSymbol);
+  if (!option) {
+    MessagesCache::PostText("Option data for " + optionSymbol + " is not in yet; the order was not sent.", 1, 0x1000000);
+    return;
+  }
+  OL2CommandCheck::Launch(terms, 1, underlierSymbol, option, window->account);
+}
+
+void QVOptionsQuoteImpl::OnCancelClick() {
+  Account* account = window->account;
+  if (!account || window->CollectOpenOrders() == 0) return;
+  const bool all = !config || config->OptionDefaults()->OpLvl2CxlAll.value;
+  std::vector<std::shared_ptr<Order>> orders = window->openOrders;
+  if (!all) {
+    auto newest = std::max_element(orders.begin(), orders.end(),
+                                   [](const auto& a, const auto& b) { return a->enterTime < b->enterTime; });
+    orders = {*newest};
+  }
+  for (const auto& o : orders) account->CancelOrder(o, option_l2, plat::UtcNowTicks());
+  window->InvalidateWhole();
+}
+
+// ---- the window
+
+BEGIN_MESSAGE_MAP(QVOptionsQuote, QVBaseWnd2)
+  ON_WM_SIZE()
+  ON_COMMAND(CommandOptions::kLaunchCommand, &QVOptionsQuote::OnRunOptionCommand)
+  ON_COMMAND(QVOptionsQuote::kCmdAddToComplexOrder, &QVOptionsQuote::OnAddToComplexOrder)
+  ON_COMMAND_RANGE(QVOptionsQuote::kCmdToggleTicket, QVOptionsQuote::kCmdTogglePosition, &QVOptionsQuote::OnToggle)
+END_MESSAGE_MAP()
+
+QVOptionsQuote::QVOptionsQuote() {
+  QVConfig* c = QVConfig::current;
+  ticketAllowed = !c || (c->OptionDefaults()->OOEVisible.value && c->Rights().UserRightsShortSaleManagement.value);
+  ticketVisible = ticketAllowed;
+  impl = std::make_unique<QVOptionsQuoteImpl>(this);
+  minTrackSize = SIZE{PointsToPixels(208), PointsToPixels(49)};
+  maxTrackSize = SIZE{PointsToPixels(700), 32767};
+  LiveSet().insert(this);
+  LiveOrder().push_back(this);
+}
+
+QVOptionsQuote::~QVOptionsQuote() {
+  *alive_ = false;
+  LiveSet().erase(this);
+  auto& order = LiveOrder();
+  order.erase(std::remove(order.begin(), order.end(), this), order.end());
+  auto& hooks = OptionCommandHooks::Instance();
+  if (hooks.pendingTarget == this) hooks.pendingTarget = nullptr;
+}
+
+bool QVOptionsQuote::Create(std::shared_ptr<Layout> layout) {
+  optionsLayout = layout && nb_adt::is<LayoutOptionsQuote>(*layout) ? std::static_pointer_cast<LayoutOptionsQuote>(layout)
+                                                                    : nullptr;
+  for (OffDrawGraphics::IWindowElement* e :
+       std::initializer_list<OffDrawGraphics::IWindowElement*>{impl->underlierBox.get(), impl->expirationBox.get(),
+                                                               impl->strikeBox.get(), impl->rootBox.get(),
+                                                               impl->callPutRadio.get()})
+  {
+    e->AttachTo(this);
+    e->SetVisible(true);
+  }
+  QVConfig* c = QVConfig::current;
+  optionsquote::ViewFlags defaults{ticketAllowed, true, true, false, true};
+  if (c) {
+    QVConfigOptionDefaults& o = *c->OptionDefaults();
+    defaults = {ticketAllowed, o.OpLvl2PrintsVisible.value, o.OpLvl2GreeksVisible.value, o.OpLvl2PositionsVisible.value,
+                o.OpLvl2HotButtonsVisible.value};
+  }
+  viewSettingsValue.value = optionsquote::DefaultViewSettings(defaults);
+  callPutValue.value = "C";
+  AddEntry("DCP", &callPutValue, 0);
+  AddEntry("OL2", &viewSettingsValue, 0);
+  if (ticketVisible)
+    for (OffDrawGraphics::IWindowElement* e : TicketElements()) {
+      e->AttachTo(this);
+      e->SetVisible(true);
+    }
+  return QVBaseWnd2::Create(layout);
+}
+
+std::vector<OffDrawGraphics::IWindowElement*> QVOptionsQuote::TicketElements() {
+  std::vector<OffDrawGraphics::IWindowElement*> e{impl->quantitySpin.get(), impl->priceSpin.get(), impl->tifBox.get(),
+                                                  impl->routeBox.get(),     impl->orderTypeBox.get(), impl->buyButton.get(),
+                                                  impl->sellButton.get(),   impl->cancelOrdersButton.get()};
+  if (impl->ticket.orderTypeIndex == 3) e.push_back(impl->stopPriceSpin.get());
+  return e;
+}
+
+std::shared_ptr<Layout> QVOptionsQuote::GetLayout() {
+  return optionsLayout ? std::shared_ptr<Layout>(optionsLayout) : QVBaseWnd2::GetLayout();
+}
+
+void QVOptionsQuote::OnEmbedApply() {
+  QVBaseWnd2::OnEmbedApply();
+  ApplyViewSettings();
+}
+
+void QVOptionsQuote::ApplyViewSettings() {
+  const std::string completed = optionsquote::CompleteViewSettings(viewSettingsValue.value);
+  if (completed != viewSettingsValue.value) viewSettingsValue.value = completed;
+  const optionsquote::ViewFlags f = optionsquote::ReadViewSettings(completed);
+  const bool wasTicket = ticketVisible;
+  ticketVisible = f.ticket && ticketAllowed;
+  impl->printsVisible = f.prints;
+  impl->greeksVisible = f.greeks && (!QVConfig::current || QVConfig::current->Rights().HasEntitlement("GREEKS"));
+  impl->positionsVisible = f.position;
+  impl->hotButtonsVisible = f.hotButtons;
+  if (!callPutValue.value.empty() && (callPutValue.value[0] == 'C' || callPutValue.value[0] == 'P'))
+    impl->callPut = callPutValue.value[0];
+  if (wasTicket != ticketVisible)
+    for (OffDrawGraphics::IWindowElement* e : TicketElements()) {
+      if (!ticketVisible) {
+        e->Detach();
+        continue;
+      }
+      e->AttachTo(this);
+      e->SetVisible(true);
+    }
+  RecalcLayout();
+  InvalidateWhole();
+}
+
+void QVOptionsQuote::OnGroupSymbol() {
+  const std::string symbol = QVBaseWnd::GetSymbol();
+  const std::string option = GetSubSymbol();
+  if (symbol.empty()) {
+    impl->SetSymbolImpl("", false);
+    impl->SetOptionSymbol("");
+    impl->underlierSymbol.clear();
+    impl->ticket.layoutPending = false;
+    InvalidateWhole();
+    return;
+  }
+  impl->requestedOptionSymbol = option;
+  if (symbol != impl->underlierSymbol) {
+    impl->ticket.layoutPending = false;
+    if (SecurityMaster* master = SecurityMaster::Current()) {
+      permission = std::make_shared<std::function<void(const std::string&, bool)>>(
+          [this, alive = std::weak_ptr<bool>(alive_)](const std::string& s, bool ok) {
+            if (auto a = alive.lock(); a && *a) impl->SetSymbolImpl(s, ok);
+          });
+      master->CheckSymbolPermission(symbol, permission);
+    } else {
+      impl->SetSymbolImpl(symbol, true);
+    }
+  }
+  if (!option.empty() && !(impl->optionQuote && impl->optionQuote->symbol == option)) {
+    impl->ticket.layoutPending = false;
+    impl->SetOptionSymbol(option);
+  }
+  InvalidateWhole();
+}
+
+void QVOptionsQuote::OnAccountChanged(Account* now, Account* old) {
+  if (old) old->Set()->RemoveAll(impl->Slot());
+  if (now) now->Set()->AddSlot(impl->Slot(), {static_cast<filter_code_t>(-1)});
+  InvalidateWhole();
+}
+
+void QVOptionsQuote::OnTeardown() {
+  if (account) account->Set()->RemoveAll(impl->Slot());
+  QVBaseWnd2::OnTeardown();
+}
+
+bool QVOptionsQuote::PostCommand(uint32_t command) {
+  return GetSafeHwnd() && PostMessage(WM_COMMAND, command, 0);
+}
+
+void QVOptionsQuote::OnOptionDataChanged(int kind) {
+  if (ticketVisible && impl->priceFillPending && impl->optionQuote && impl->optionQuote->IsValid()) {
+    const double p = impl->defaultToBid ? impl->GetOptionBid() : impl->GetOptionAsk();
+    if (p > 0 && p < Quote::kNoAsk) {
+      impl->ticket.SetPrice(Price(p));
+      impl->priceSpin->SetText(impl->ticket.priceText);
+      AppLog("Option Level 2", "ticket price " + impl->ticket.priceText);
+      impl->priceFillPending = false;
+    }
+  }
+  if (kind == 2) CollectBookRows();
+  if (pendingCommand && impl->optionQuote && impl->optionQuote->IsValid()) PostCommand(CommandOptions::kLaunchCommand);
+  InvalidateWhole();
+}
+
+bool QVOptionsQuote::CollectBookRows() {
+  bidRows.clear();
+  askRows.clear();
+  if (!impl->optionQuote) return true;
+  for (const MMQuote& q : impl->optionQuote->bids) bidRows.push_back({q.price, q.size, q.mmid});
+  for (const MMQuote& q : impl->optionQuote->asks) askRows.push_back({q.price, q.size, q.mmid});
+  return true;
+}
+
+int QVOptionsQuote::CollectOpenOrders() {
+  if (impl->optionSymbol.empty() || !account) return 0;
+  openOrders.clear();
+  for (const auto& [key, order] : account->ordersByKey)
+    if (order && order->activeShares != 0 && order->symbol == impl->optionSymbol) openOrders.push_back(order);
+  return static_cast<int>(openOrders.size());
+}
+
+void QVOptionsQuote::SetGroupSymbolFromText(const std::string& text) {
+  if (auto group = GetGroup()) group->SetSymbol(text, GetGroupIndex(), "", {});
+}
+
+void QVOptionsQuote::InvalidateWhole() {
+  if (GetSafeHwnd()) InvalidateClient();
+}
+
+void QVOptionsQuote::OnSize(UINT type, int cx, int cy) {
+  QVBaseWnd2::OnSize(type, cx, cy);
+  RecalcLayout();
+}
+
+// Rows from the top: the picker, level 1 (option and underlier), greeks, position, the book
+// and the prints side by side below it, the ticket at the bottom.
+void QVOptionsQuote::RecalcLayout() {
+  if (!GetSafeHwnd()) return;
+  const RECT client = OffDrawGraphics::WindowService::GetClientRect();
+  const int w = client.right - client.left, h = client.bottom - client.top;
+  const int pad = PointsToPixels(3), row = PointsToPixels(16);
+  rowHeight = PointsToPixels(13);
+  int x = pad, y = pad;
+  auto place = [&](OffDrawGraphics::IWindowElement* e, int width) {
+    e->SetPlacement(RECT{x, y, x + width, y + row});
+    x += width + pad;
+  };
+  place(impl->underlierBox.get(), PointsToPixels(60));
+  place(impl->expirationBox.get(), PointsToPixels(80));
+  place(impl->strikeBox.get(), PointsToPixels(60));
+  place(impl->rootBox.get(), PointsToPixels(44));
+  place(impl->callPutRadio.get(), PointsToPixels(70));
+  y += row + pad;
+  levelOneArea = RECT{0, y, w, y + 3 * rowHeight + (impl->greeksVisible ? rowHeight : 0) +
+                                   (impl->positionsVisible ? rowHeight : 0) + pad};
+  const int ticketHeight = ticketVisible ? 2 * (row + PointsToPixels(12)) + pad : 0;
+  ticketArea = RECT{0, h - ticketHeight, w, h};
+  const int bookTop = levelOneArea.bottom + pad, bookBottom = std::max<int>(bookTop, ticketArea.top - pad);
+  const int printsWidth = impl->printsVisible ? std::min(w / 3, PointsToPixels(150)) : 0;
+  bookArea = RECT{0, bookTop, w - printsWidth, bookBottom};
+  printsArea = RECT{w - printsWidth, bookTop, w, bookBottom};
+  if (!ticketVisible) return;
+  const int label = PointsToPixels(12);
+  x = pad;
+  y = ticketArea.top + label;
+  place(impl->quantitySpin.get(), PointsToPixels(50));
+  place(impl->priceSpin.get(), PointsToPixels(60));
+  place(impl->orderTypeBox.get(), PointsToPixels(70));
+  place(impl->routeBox.get(), PointsToPixels(56));
+  place(impl->cancelOrdersButton.get(), PointsToPixels(20));
+  x = pad;
+  y += row + label;
+  place(impl->tifBox.get(), PointsToPixels(70));
+  if (impl->ticket.orderTypeIndex == 3)
+    place(impl->stopPriceSpin.get(), PointsToPixels(60));
+  else
+    x += PointsToPixels(60) + pad;
+  const int bw = PointsToPixels(56);
+  impl->buyButton->SetRect(RECT{x, y - label / 2, x + bw, y + row}, POINT{-1, -1});
+  x += bw + pad;
+  impl->sellButton->SetRect(RECT{x, y - label / 2, x + bw, y + row}, POINT{-1, -1});
+}
+
+void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
+  BitsView view = canvas.GetView();
+  const RECT client = OffDrawGraphics::WindowService::GetClientRect();
+  QVConfig* c = QVConfig::current;
+  auto level = [&](int index) -> COLORREF {
+    rgb_color colour;
+    if (c && c->Settings().Q2BgColors.GetAt(index, colour)) return colour.value;
+    return index == 1 ? 0 : index < 11 ? RGB(20 * index, 20 * index, 40) : 0xFFFFFF;
+  };
+  const COLORREF back = level(1);
+  view.FillRectColorRef(client, back);
+  QVOptionsQuoteImpl& m = *impl;
+  const Quote* q = m.optionQuote.get();
+  if (q && q->IsValid()) CollectBookRows();
+  CollectOpenOrders();
+  if (ticketVisible) view.FillRectColorRef(ticketArea, flash ? (m.lastSideBuy ? RGB(0, 144, 0) : RGB(160, 0, 0)) : back);
+  const auto* labelFont = Font(8);
+  const auto* dataFont = Font(9, true);
+
+  // Level 1: the option's figures, then the underlier's ("Equity").
+  const int pad = PointsToPixels(3);
+  const int cell = std::max<int>(PointsToPixels(60), (client.right - client.left) / 6);
+  auto field = [&](int column, int row, const char* caption, const std::string& value, COLORREF colour = kText) {
+    RECT r{pad + column * cell, levelOneArea.top + row * rowHeight, pad + (column + 1) * cell - pad,
+           levelOneArea.top + (row + 1) * rowHeight};
+    canvas.DrawTextInRect(caption, labelFont, kLabel, r, 0, 1);
+    canvas.DrawTextInRect(value, dataFont, colour, r, 2, 1);
+  };
+  const double last = q ? (q->last > 0 ? q->last : q->previousClose) : 0;
+  const double change = q && q->last != 0 && q->previousClose != 0 ? q->last - q->previousClose : 0;
+  const double ask = m.GetOptionAsk();
+  field(0, 0, "Last", Price(last));
+  field(1, 0, "Bid", Price(m.GetOptionBid()));
+  field(2, 0, "Ask", Price(ask >= Quote::kNoAsk ? 0 : ask));
+  field(3, 0, "Chg", Price(change), change > 0 ? kGreen : change < 0 ? kRed : kText);
+  field(4, 0, "Vol", Grouped(q ? q->volume : 0));
+  field(5, 0, "OI", Grouped(m.openInterest));
+  field(0, 1, "High", Price(q ? q->high : 0));
+  field(1, 1, "Low", Price(q ? q->low : 0));
+  field(2, 1, "Close", Price(q ? q->previousClose : 0));
+  field(3, 1, "Size", Grouped(m.contractSize));
+  const Quote* u = m.underlierQuote.get();
+  const double uLast = u ? (u->last > 0 ? u->last : u->previousClose) : m.GetUnderlierPrice().value_or(0);
+  const double uChange = u && u->last != 0 && u->previousClose != 0 ? u->last - u->previousClose : 0;
+  field(0, 2, "Equity", Price(uLast));
+  field(1, 2, "E Chg", Price(uChange), uChange > 0 ? kGreen : uChange < 0 ? kRed : kText);
+  field(2, 2, "E Vol", Grouped(u ? u->volume : 0));
+  int line = 3;
+  if (m.greeksVisible) {
+    const char* names[] = {"D:", "G:", "T:", "V:", "R:", "Vol:"};
+    const double values[] = {q ? q->delta : 0, q ? q->gamma : 0, q ? q->theta : 0, q ? q->vega : 0,
+                             q ? q->rho : 0,   q ? q->greeksFactor : 0};
+    for (int i = 0; i < 6; ++i) field(i, line, names[i], Price(values[i]));
+    ++line;
+  }
+  if (m.positionsVisible) {
+    std::string pos = "0";
+    if (account && !m.optionSymbol.empty())
+      if (auto p = account->FindPosition(m.optionSymbol); p && p->shares != 0)
+        pos = std::to_string(p->shares) + " / " + Price(p->GetPositionPrice());
+    field(0, line, "Pos:", pos);
+    field(1, line, "Pend:", std::to_string(openOrders.size()));
+  }
+  view.FillRectColorRef(RECT{pad, levelOneArea.bottom - 1, client.right - pad, levelOneArea.bottom}, RGB(80, 80, 80));
+
+  // The book, bid side left, ask side right, own orders between the levels.
+  const int sideWidth = (bookArea.right - bookArea.left) / 2;
+  auto paintSide = [&](const std::vector<BookLine>& lines, int left) {
+    int y = bookArea.top;
+    const int third = sideWidth / 3;
+    for (const BookLine& l : lines) {
+      if (y + rowHeight > bookArea.bottom) break;
+      const int index = l.order ? std::max(2, l.colourIndex - (l.colourIndex > 2 ? 1 : 0)) : l.colourIndex;
+      view.FillRectColorRef(RECT{left, y, left + sideWidth - 1, y + rowHeight}, level(index));
+      const COLORREF text = level(index + 9);
+      RECT r{left + pad, y, left + third, y + rowHeight};
+      canvas.DrawTextInRect(l.order ? "x " + l.mmid : l.mmid, dataFont, l.order ? kRed : text, r, 0, 1);
+      r = RECT{left + third, y, left + 2 * third - pad, y + rowHeight};
+      canvas.DrawTextInRect(Price(l.price), dataFont, text, r, 2, 1);
+      r = RECT{left + 2 * third, y, left + sideWidth - pad, y + rowHeight};
+      canvas.DrawTextInRect(std::to_string(l.size), dataFont, text, r, 2, 1);
+      y += rowHeight;
+    }
+  };
+  const bool ownInBook = !c || !c->MMBoxes() || c->MMBoxes()->MMB_Q2ShowOwnOrdersInL2.value;
+  const std::vector<std::shared_ptr<Order>> none;
+  bidLines = optionsquote::BuildBookLines(bidRows, ownInBook ? openOrders : none, true);
+  askLines = optionsquote::BuildBookLines(askRows, ownInBook ? openOrders : none, false);
+  paintSide(bidLines, bookArea.left);
+  paintSide(askLines, bookArea.left + sideWidth);
+
+  // The prints, newest first.
+  if (m.printsVisible && q) {
+    int y = printsArea.top;
+    for (const Trade& t : q->trades) {
+      if (y + rowHeight > printsArea.bottom) break;
+      const COLORREF colour = t.insidePosition > 0 ? kGreen : t.insidePosition < 0 ? kRed : kText;
+      canvas.DrawTextInRect(Price(t.price), dataFont, colour,
+                            RECT{printsArea.left + pad, y, printsArea.left + (printsArea.right - printsArea.left) / 2, y + rowHeight},
+                            2, 1);
+      canvas.DrawTextInRect(std::to_string(t.size) + " " + t.market, dataFont, colour,
+                            RECT{printsArea.left + (printsArea.right - printsArea.left) / 2 + pad, y, printsArea.right - pad,
+                                 y + rowHeight},
+                            0, 1);
+      y += rowHeight;
+    }
+  }
+
+  // Ticket labels and the send rule.
+  if (ticketVisible) {
+    const int label = PointsToPixels(12), row = PointsToPixels(16);
+    auto caption = [&](const std::shared_ptr<OffDrawGraphics::IWindowElement>&, int x, int y, const char* text) {
+      canvas.DrawTextInRect(text, labelFont, kLabel, RECT{x, y - label, x + PointsToPixels(80), y}, 0, 1);
+    };
+    int x = pad, y = ticketArea.top + label;
+    const int widths[] = {50, 60, 70, 56, 20};
+    const char* texts[] = {"Qty", m.ticket.orderTypeIndex < 2 ? "Price" : "Stop Price", "Order Type", "Market", "Cxl"};
+    for (int i = 0; i < 5; ++i) {
+      caption(nullptr, x, y, texts[i]);
+      x += PointsToPixels(widths[i]) + pad;
+    }
+    x = pad;
+    y += row + label;
+    caption(nullptr, x, y, "TIF");
+    if (m.ticket.orderTypeIndex > 2) caption(nullptr, x + PointsToPixels(70) + pad, y, "Stop Limit Price");
+    m.sendEnabled = m.ticket.CanSend() && !m.ticket.routes.empty();
+    m.buyButton->SetButtonStyle(kText, m.sendEnabled ? 0x00FF00 : 0x808080, true);
+    m.sellButton->SetButtonStyle(kText, m.sendEnabled ? kRed : 0x808080, true);
+    m.cancelOrdersButton->SetButtonStyle(kText, openOrders.empty() ? 0x606060 : kRed, true);
+    if (m.ticket.routes.empty() && !m.routeWarned) {
+      m.routeWarned = true;
+      MessagesCache::PostText(m.ticket.SendRefusal(), 1, 0x1000000);
+    }
+  }
+  if (flash) {
+    flash = false;
+    PostMessage(WM_NULL);
+    InvalidateWhole();
+  }
+}
+
+void QVOptionsQuote::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {
+  const optionsquote::ViewFlags f = optionsquote::ReadViewSettings(optionsquote::CompleteViewSettings(viewSettingsValue.value));
+  if (ticketAllowed) menu.AppendMenu(MF_STRING | (f.ticket ? MF_CHECKED : 0), kCmdToggleTicket, "Order Entry");
+  menu.AppendMenu(MF_STRING | (f.prints ? MF_CHECKED : 0), kCmdTogglePrints, "Prints");
+  if (!QVConfig::current || QVConfig::current->Rights().HasEntitlement("GREEKS"))
+    menu.AppendMenu(MF_STRING | (f.greeks ? MF_CHECKED : 0), kCmdToggleGreeks, "Greeks");
+  menu.AppendMenu(MF_STRING | (f.position ? MF_CHECKED : 0), kCmdTogglePosition, "Position");
+  if (!impl->optionSymbol.empty()) menu.AppendMenu(MF_STRING, kCmdAddToComplexOrder, "Add to Complex Order Entry");
+  menu.AppendMenu(MF_SEPARATOR);
+  QVBaseWnd2::AppendSettingsMenu(menu, flags, point);
+}
+
+void QVOptionsQuote::OnToggle(UINT id) {
+  viewSettingsValue.value = optionsquote::ToggleViewSetting(viewSettingsValue.value, static_cast<int>(id - kCmdToggleTicket));
+  ApplyViewSettings();
+  if (id == kCmdToggleTicket && ticketVisible) impl->ResetOrderTicket();
+}
+
+void QVOptionsQuote::OnAddToComplexOrder() {
+  auto group = GetGroup();
+  if (!group || impl->optionSymbol.empty()) return;
+  NBPtr::buffer_ptr item = GroupMessages::OptionSymbolSelected::Create();
+  GroupMessages::OptionSymbolSelected* m = GroupMessages::OptionSymbolSelected::Of(item);
+  if (!m) return;
+  m->SetUnderlier(impl->underlierSymbol);
+  m->group = group;
+  m->optionSymbols = {impl->optionSymbol};
+  m->quantities = {0};
+  m->extraValues.clear();
+  m->text.clear();
+  m->equityQuantity = 0;
+  m->pageIndex = !QVConfig::current || QVConfig::current->OptionDefaults()->OpLvl2AddToCOECurrentPage.value
+                     ? 1
+                     : GroupMessages::OptionSymbolSelected::kAnyPage;
+  m->target = GroupMessages::OptionSymbolSelected::kComplexOrderEntry;
+  m->hasEquity = false;
+  m->closing = false;
+  Group::NotifyMembers(group, m);
+}
+
+// Command 31709: the pending option command fills the ticket, or sends at once ('M').
+void QVOptionsQuote::OnRunOptionCommand() {
+  impl->ticket.layoutPending = false;
+  if (!pendingCommand) return;
+  const OL2CommandDef d = pendingCommand->GetDefinition();
+  if (d.action == 'T' && !ticketVisible) {
+    OnToggle(kCmdToggleTicket);
+    PostCommand(CommandOptions::kLaunchCommand);
+    return;
+  }
+  const Quote* q = impl->optionQuote.get();
+  if (!q || !q->IsValid()) return;  // the command waits for the option's data
+  std::shared_ptr<CommandOptions> command = std::move(pendingCommand);
+  std::shared_ptr<const SymData> option;
+  if (impl->optionData && impl->optionData->impl->optionInfo && impl->underlierSymData)
+    option = impl->optionData->GetSymData(impl->underlierSymData);
+  OL2CommandCheck terms = CommandOptions::BuildOrder(d, {}, account, q->bid, q->ask, q->last, q->previousClose, option);
+  if (!terms.valid) return;
+  if (d.action == 'M') {
+    impl->SendTicketOrder(terms);
+    return;
+  }
+  impl->ticket.ApplyCommandTerms(terms);
+  impl->quantitySpin->SetText(impl->ticket.quantityText);
+  impl->priceSpin->SetText(impl->ticket.priceText);
+  impl->orderTypeBox->Select(impl->ticket.OrderTypeText());
+  impl->tifBox->Select(impl->ticket.TifText());
+  if (!impl->ticket.routes.empty()) impl->routeBox->Select(impl->ticket.RouteText());
+  RecalcLayout();
+  InvalidateWhole();
+  SetFocus();
+}
+
+BOOL QVOptionsQuote::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN && impl->ticket.layoutPending) {
+    if (msg->wParam == VK_RETURN) {
+      impl->ticket.pickSideBuy ? impl->OnBuy() : impl->OnSell();
+      return TRUE;
+    }
+    if (msg->wParam == VK_ESCAPE) {
+      impl->ticket.layoutPending = false;
+      RecalcLayout();
+      return TRUE;
+    }
+  }
+  return QVBaseWnd2::PreTranslateMessage(msg);
+}
+
+// ---- the window type
+
+std::vector<QVOptionsQuote*> OptionsQuoteWindows() { return LiveOrder(); }
+
+QVWnd* CreateOptionsQuoteWindow() { return new (std::nothrow) QVOptionsQuote; }
+
+void InstallOptionsQuoteWindows() {
+  SetModuleWindowCreator(ModuleWindow::kOptionsQuote, CreateOptionsQuoteWindow);
+  auto& hooks = OptionCommandHooks::Instance();
+  hooks.optionWindows = [] {
+    std::vector<OptionCommandWindow*> out;
+    for (QVOptionsQuote* w : LiveOrder()) out.push_back(w);
+    return out;
+  };
+  hooks.rememberedWindow = []() -> OptionCommandWindow* {
+    QVConfig* c = QVConfig::current;
+    QVConfigLayout* section = c ? c->Layout() : nullptr;
+    if (!section) return nullptr;
+    for (const auto& weak : {section->focusedOptionsQuote, section->lastActiveOptionsQuote})
+      if (auto slot = weak.lock(); slot && slot->alive)
+        if (auto* w = dynamic_cast<QVOptionsQuote*>(slot->window)) return w;
+    return nullptr;
+  };
+}

@@ -1,0 +1,207 @@
+#pragma once
+// The options quote window ("Option Level 2"): the montage of one option. The trader picks
+// an underlier, expiration, strike, root and call or put from the underlier's chain; the
+// window shows the option's level 1 figures, greeks, the account's position, its book with
+// the trader's own open orders between the levels and its prints, and trades it from a small
+// ticket through the option order routine (OL2CommandCheck::Launch, launcher kind 1).
+// QVOptionsQuote draws and lays out; QVOptionsQuoteImpl holds the choice, the market data
+// and the ticket. User-interface thread only.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Business/secmaster/OptionChain.h"
+#include "commands/CommandOptions.h"
+#include "config/ValueAtomic.h"
+#include "runtime/Observer.h"
+#include "ui/draw/IWindowElement.h"
+#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/QVBaseWnd2.h"
+#include "ui/options/OptionsQuoteTicket.h"
+
+class ClickText;
+class EditDrop;
+class EditRadio;
+class EditSpin;
+class Order;
+class Quote;
+class QVConfig;
+class QVOptionsQuote;
+class SymDataRequest;
+namespace MarketData {
+class Data;
+}
+
+namespace optionsquote {
+// One line of a book side: a quote row, or an own open order placed between the levels.
+struct BookLine {
+  double price = 0;
+  int32_t size = 0;
+  std::string mmid;
+  std::shared_ptr<Order> order;  // set for an own-order line
+  int colourIndex = 2;           // 2 the best level .. 10
+};
+struct BookRow {
+  double price = 0;
+  int32_t size = 0;
+  std::string mmid;
+};
+// The side's lines: a new level at each worse price (colour index 2 up to 10); own orders
+// priced better than the first row come first, those between two levels go between them
+// (bid: previous >= order > row; ask: previous <= order < row) and the rest after the last.
+std::vector<BookLine> BuildBookLines(const std::vector<BookRow>& rows,
+                                     const std::vector<std::shared_ptr<Order>>& orders, bool bidSide);
+}  // namespace optionsquote
+
+class QVOptionsQuoteImpl : public Observer {
+ public:
+  explicit QVOptionsQuoteImpl(QVOptionsQuote* window);
+  ~QVOptionsQuoteImpl() override;
+
+  void HandleMessage(const Message* message) override;
+  std::string GetName() const override { return "QVOptionsQuote"; }
+
+  // ---- choice from the chain
+  void SetSymbolImpl(const std::string& symbol, bool valid);
+  void OnChainReceived(const std::shared_ptr<const FullOptionChain>& chain);
+  void SetUnderlierFromBox(const std::string& text);
+  void SelectExpiration(const std::string& text);
+  void SelectStrike(const std::string& text);
+  void SelectRoot(const std::string& text);
+  void SelectCallPut(char side);
+  void RebuildChainLists();
+  void ResolveOption();
+  std::optional<double> GetUnderlierPrice() const;
+
+  // ---- the quoted option
+  void SetOptionSymbol(const std::string& symbol);
+  void SetWindowTitle(const OptionInfo* option);
+  const OptionInfo* QuotedInfo() const;
+
+  // ---- the ticket
+  void ResetOrderTicket();
+  void ShowTicket();
+  void OnListEntry(int list, int index);
+  void RequestDefaultPriceFill();
+  void OnBuy() { SendFromTicket(true); }
+  void OnSell() { SendFromTicket(false); }
+  void SendFromTicket(bool buy);
+  void SendTicketOrder(const OL2CommandCheck& terms);
+  void OnCancelClick();
+  double GetOptionBid() const;
+  double GetOptionAsk() const;
+
+  QVOptionsQuote* window;
+  QVConfig* config = nullptr;
+  std::shared_ptr<EditDrop> underlierBox, strikeBox, expirationBox, rootBox;
+  std::shared_ptr<EditRadio> callPutRadio;
+  std::shared_ptr<EditSpin> quantitySpin, priceSpin, stopPriceSpin;
+  std::shared_ptr<EditDrop> tifBox, routeBox, orderTypeBox;
+  std::shared_ptr<ClickText> buyButton, sellButton, cancelOrdersButton;
+
+  optionsquote::Ticket ticket;
+  char callPut = 'C';
+
+  std::string underlierSymbol, underlierDataSymbol;
+  std::string expirationText, strikeText, rootText, optionSymbol, requestedOptionSymbol;
+  char callPutSelection = 'C';
+  bool rootFromChain = false;
+  bool underlierIsIndex = false;
+  std::shared_ptr<MarketData::Data> underlierData;
+  std::shared_ptr<Quote> underlierQuote;
+  std::shared_ptr<Quote> optionQuote;
+  std::shared_ptr<MarketData::Data> optionData;
+  std::shared_ptr<SymDataRequest> underlierRequest;
+  std::shared_ptr<const SymData> underlierSymData;
+  std::shared_ptr<const FullOptionChain> chainHeld;
+  optionsquote::Chain chain;
+  std::set<int64_t> expirations;
+  std::set<double> strikes;
+  std::set<std::string> roots;
+  int32_t contractSize = 100;
+  int32_t openInterest = 0;
+  bool defaultToBid = false, defaultToAsk = false;
+  bool priceFillPending = false;
+  bool greeksVisible = true, printsVisible = true, positionsVisible = false, hotButtonsVisible = true;
+  bool sendEnabled = false;
+  bool lastSideBuy = true;
+  bool routeWarned = false;
+
+ private:
+  optionsquote::TicketDefaults Defaults() const;
+  void ShowTicketTexts();
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
+ public:
+  static constexpr uint32_t kCmdAddToComplexOrder = 30651;
+  static constexpr uint32_t kCmdToggleTicket = 31683;
+  static constexpr uint32_t kCmdTogglePrints = 31684;
+  static constexpr uint32_t kCmdToggleGreeks = 31685;
+  static constexpr uint32_t kCmdTogglePosition = 31686;
+
+  QVOptionsQuote();
+  ~QVOptionsQuote() override;
+
+  bool Create(std::shared_ptr<Layout> layout) override;
+  std::shared_ptr<Layout> GetLayout() override;
+  void PaintContent(OffDrawGraphics::Canvas& canvas) override;
+  void OnGroupSymbol() override;
+  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  std::string GetDetailName() override { return "Option Level 2"; }
+  void OnAccountChanged(Account* now, Account* old) override;
+  void OnTeardown() override;
+  void OnEmbedApply() override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+
+  // OptionCommandWindow
+  std::string GetOptionSymbol() override { return impl->optionSymbol; }
+  std::shared_ptr<Group> GetGroup() override { return QVBaseWnd::GetGroup(); }
+  void KeepOptionCommand(const std::shared_ptr<CommandOptions>& command) override { pendingCommand = command; }
+  bool PostCommand(uint32_t command) override;
+
+  void OnOptionDataChanged(int kind);
+  bool CollectBookRows();
+  int CollectOpenOrders();
+  void SetGroupSymbolFromText(const std::string& text);
+  void RecalcLayout();
+  void ApplyViewSettings();
+  void OnRunOptionCommand();
+  void OnToggle(UINT id);
+  void OnAddToComplexOrder();
+  void InvalidateWhole();
+  // The ticket's elements the window service holds while the ticket shows.
+  std::vector<OffDrawGraphics::IWindowElement*> TicketElements();
+
+  std::unique_ptr<QVOptionsQuoteImpl> impl;
+  std::shared_ptr<LayoutOptionsQuote> optionsLayout;
+  bool ticketVisible = true;
+  bool ticketAllowed = true;
+  bool flash = false;
+  std::vector<optionsquote::BookRow> bidRows, askRows;
+  std::vector<optionsquote::BookLine> bidLines, askLines;
+  std::vector<std::shared_ptr<Order>> openOrders;
+  std::shared_ptr<CommandOptions> pendingCommand;
+  RECT levelOneArea{}, bookArea{}, printsArea{}, ticketArea{};
+  int rowHeight = 14;
+  // The saved section flags ("OL2") and default side ("DCP").
+  ValueString viewSettingsValue{""};
+  ValueString callPutValue{"C"};
+  std::shared_ptr<std::function<void(const std::string&, bool)>> permission;
+  // A late permission answer after the window went changes nothing.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+
+ protected:
+  void OnSize(UINT type, int cx, int cy);
+  DECLARE_MESSAGE_MAP()
+};
+
+// The live options quote windows, oldest first.
+std::vector<QVOptionsQuote*> OptionsQuoteWindows();
+QVWnd* CreateOptionsQuoteWindow();
+// At start: the window type makes this window and the option commands find these windows.
+void InstallOptionsQuoteWindows();

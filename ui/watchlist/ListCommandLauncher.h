@@ -1,0 +1,140 @@
+#pragma once
+// One list command on many symbols: a launcher gathers the market data of every symbol (or
+// list line) it is given, works out one order per symbol from the command (price, size,
+// side, route, tags), shows the batch's confirmation with each order's buying-power cost when
+// "LOEConfirm" is on, places the orders through their accounts and logs the batch. Made by
+// Create (the process-wide registry keeps it alive until it finalizes), then the add calls,
+// then Send once. A batch waits at most 15 seconds for missing data. User-interface thread.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "config/ConfigRecords.h"
+#include "config/Watchlist.h"
+#include "runtime/Observer.h"
+
+class Account;
+class LOEOrderConfirm;
+class Quote;
+class Service;
+struct SymData;
+namespace MarketData {
+class Data;
+}
+
+// What the launcher reaches outside itself through; tests replace the entries.
+struct ListCommandHooks {
+  // A call on the user-interface thread after delay ticks; the launcher's own queue when empty.
+  std::function<void(std::function<void()> fn, int64_t delay)> post;
+  // Runs the confirmation modally; its DoModal when empty.
+  std::function<int(LOEOrderConfirm& dialog)> confirm;
+  // The "LOE:" line of the messages window; the messages cache when empty.
+  std::function<void(const std::string& text)> messageLine;
+  // 100-ns ticks since 1970 UTC; the system clock when empty.
+  std::function<int64_t()> clock;
+  // The list order entry window's rename question; a yes/no box when empty.
+  std::function<bool(const std::string& question)> confirmRename;
+  static ListCommandHooks& Instance();
+  void Reset() { *this = ListCommandHooks(); }
+};
+
+// "LOE:" and the text to the messages window, the text to the log under "LOE".
+void LogLOE(const std::string& text);
+
+// The prices a line's order price is taken from, from level 1 alone.
+WatchlistQuotePrices PricesOf(const MarketData::Data& data);
+
+// The command's line of one symbol for an account (its position and the symbol's tier size).
+void FillLine(const LOECommand& command, const std::string& symbol, WatchlistItem& line, Account* account);
+
+// One order of a batch.
+class ListCommandOrderParam {
+ public:
+  virtual ~ListCommandOrderParam() = default;
+  virtual void Evaluate();
+  virtual std::string Describe() const;
+
+  bool valid = false;
+  std::string symbol;
+  std::string route;
+  double price = 0;
+  double bid = 0, ask = 0;
+  int32_t size = 0;
+  char side = 'B';
+  int32_t timeInForce = 0;
+  std::shared_ptr<const SymData> symData;
+  int32_t venueReserve = 0;
+  std::string tags;
+  bool market = false;
+  std::shared_ptr<LOECommand> command;
+  std::shared_ptr<MarketData::Data> marketData;
+  std::shared_ptr<Quote> quote;
+  Account* account = nullptr;
+
+  // Bid and ask from the quote, else from the market data.
+  void TakeInside();
+
+ protected:
+  bool HasSource() const;
+};
+
+// An order from a list order entry line: the line decides price, size and side.
+class LOEOrderParam : public ListCommandOrderParam {
+ public:
+  void Evaluate() override;
+  std::string Describe() const override;
+  WatchlistItem line;
+};
+
+class ListCommandLauncher : public Observer, public std::enable_shared_from_this<ListCommandLauncher> {
+ public:
+  using Param = std::shared_ptr<ListCommandOrderParam>;
+  using DataPtr = std::shared_ptr<MarketData::Data>;
+  static constexpr int64_t kTimeoutTicks = 150'000'000;  // 15 s
+
+  static std::shared_ptr<ListCommandLauncher> Create(const LOECommand& command, std::function<void()> done);
+  ~ListCommandLauncher() override;
+
+  void AddSymbol(const std::string& symbol, Account* account);
+  void AddSymbols(const std::vector<DataPtr>& data, Account* account);
+  void AddLine(const std::string& symbol, const DataPtr& data, Account* account, const WatchlistItem& line);
+  void Send();
+  void Finalize();
+
+  // Observer.
+  void HandleMessage(const Message* message) override;
+  std::string GetName() const override;
+
+  // Process-wide registry (user-interface thread).
+  static size_t RegistrySize();
+  static bool IsRegistered(const ListCommandLauncher* launcher);
+
+  std::map<std::string, std::vector<Param>> pending;
+  std::vector<Param> ready;
+  std::set<std::string> arrived;
+  std::vector<std::string> failed;
+  LOECommand command;
+  std::function<void()> done;
+  std::shared_ptr<LOEOrderConfirm> confirm;
+  std::unordered_set<Account*> accounts;
+  bool sending = false;
+
+ private:
+  ListCommandLauncher(const LOECommand& command, std::function<void()> done);
+  void Add(const std::string& symbol, const DataPtr& given, Account* account, const WatchlistItem* line,
+           bool checkDuplicate);
+  void SendOrders();
+  void Place(ListCommandOrderParam& param);
+  void PostToUI(std::function<void()> fn, int64_t delay);
+  void AttachExecutors();
+  void DetachExecutors();
+  void OnSymbolData(const std::string& symbol, bool error);
+
+  // The executor services heard while the batch is open (a lost link ends it).
+  std::set<Service*> executors_;
+};

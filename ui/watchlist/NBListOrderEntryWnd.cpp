@@ -1,0 +1,907 @@
+#include "ui/watchlist/NBListOrderEntryWnd.h"
+
+#include <set>
+
+#include "Business/Application.h"
+#include "Business/accounts/Account.h"
+#include "Business/orders/Order.h"
+#include "Business/secmaster/MarketData.h"
+#include "commands/CommandEnvironment.h"
+#include "commands/CommandLOEMappable.h"
+#include "config/QVConfig.h"
+#include "ui/grid/SymbolRowMixin.h"
+#include "config/QVConfigSettings.h"
+#include "net/Service.h"
+#include "platform/core/Clock.h"
+#include "platform/gui/Clipboard.h"
+#include "platform/gui/KeyState.h"
+#include "platform/gui/Menu.h"
+#include "runtime/DpiPoints.h"
+#include "ui/draw/ClickText.h"
+#include "ui/controls/EditDrop.h"
+#include "ui/controls/QVMessageBox.h"
+#include "ui/controls/QVResources.h"
+#include "config/QVConfigHandlers.h"
+#include "config/QVConfigCommandSettings.h"
+#include "ui/controls/StockInput.h"
+#include "ui/frame/Group.h"
+#include "Business/marketdata/Quote.h"
+#include "config/QVConfigTrading.h"
+#include "config/QVConfigWindows.h"
+#include "ui/watchlist/WatchlistRows.h"
+#include <algorithm>
+#include "ui/grid/QVColumnedWnd2Impl.h"
+#include "ui/grid/rowlayout/SymbolRowData.h"
+#include "ui/watchlist/ListCommandLauncher.h"
+#include "ui/watchlist/UIState.h"
+
+namespace {
+
+
+const OffDrawGraphics::TextFont* PanelFont() { return GetDrawFont("Arial", DpiPoints::ToPixels(14), false, false, false); }
+
+std::shared_ptr<ClickText> Button(const char* text, ClickText::Callback click) {
+  auto b = std::make_shared<ClickText>(text, RECT{0, 0, 1, 1}, PanelFont(), RGB(255, 255, 255), std::move(click));
+  b->SetDefaultButtonStyle(RGB(255, 255, 255), RGB(64, 96, 64));
+  return b;
+}
+
+}  // namespace
+
+
+bool NaturalNameLess(const std::string& a, const std::string& b) {
+  size_t i = 0, j = 0;
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  while (i < a.size() && j < b.size()) {
+    const char x = a[i], y = b[j];
+    if (digit(x) && digit(y)) {
+      uint64_t m = 0, n = 0;
+      while (i < a.size() && digit(a[i])) m = m * 10 + static_cast<uint64_t>(a[i++] - '0');
+      while (j < b.size() && digit(b[j])) n = n * 10 + static_cast<uint64_t>(b[j++] - '0');
+      if (m != n) return m < n;
+      continue;
+    }
+    if (digit(x) != digit(y)) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    if (lower(x) != lower(y)) return static_cast<unsigned char>(lower(x)) < static_cast<unsigned char>(lower(y));
+    ++i;
+    ++j;
+  }
+  return a.size() < b.size();
+}
+
+const std::vector<std::string>& LOEOrderTypeNames() {
+  static const std::vector<std::string> names{"Limit",         "Market",         "Stop",           "Market On Close",
+                                              "Limit On Close", "LOC Imbalance",  "Closing Offset", "Market On Open",
+                                              "Limit On Open",  "LOO Imbalance",  "Add Only",       "Non-Routable",
+                                              "Primary Peg",    "Midpoint Peg"};
+  return names;
+}
+
+const std::vector<std::string>& PriceTargetNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> out;
+    for (int32_t base = 1; base <= 12; ++base) out.push_back(PriceBaseName(base));
+    return out;
+  }();
+  return names;
+}
+
+const std::vector<std::string>& PanelTargetNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> out = PriceTargetNames();
+    out.push_back(PriceBaseName(0));
+    return out;
+  }();
+  return names;
+}
+
+std::string TifDisplayText(int32_t seconds) {
+  switch (seconds) {
+    case 0: return "IOC";
+    case 30: return "30 seconds";
+    case 60: return "1 minute";
+    case 180: return "3 minutes";
+    case 290: return "4m 50s";
+    case 3600: return "1 hour";
+    case 99998: return "Market Day";
+    case 99999: return "Day";
+    default: return std::to_string(seconds);
+  }
+}
+
+// ---- layout ----------------------------------------------------------------------------------------
+
+LayoutListOrderEntry::LayoutListOrderEntry() {
+  windowKind = NBListOrderEntryWndKind();
+  creator = NewNBListOrderEntryWnd;
+  SetRectPoints(0, 0, 500, 400);
+  SetGridFont("Arial", 9.0, 2);
+  columnSets["Default"] = columnSets["List Order Entry"];
+}
+
+void InstallListOrderEntryWnd() {
+  Layout::SetTypeMaker("List Order Entry", [] { return std::make_shared<LayoutListOrderEntry>(); });
+  CommandLOEMappable::Runner() = [](const std::string& name, CommandEnvironment& env) {
+    Account::AppLogLine("CommandLOEMappable", "DoExecute " + name);
+    QVConfig* config = QVConfig::current;
+    auto* grid = dynamic_cast<QVColumnedWnd2*>(env.GetGroupMember());
+    if (!config || !grid) return;
+    const auto& entries = config->Settings().LOECommands.entries;
+    const auto found = entries.find(name);
+    if (found == entries.end()) return;
+    auto launcher = ListCommandLauncher::Create(found->second.value, [] {});
+    Account* account = nullptr;
+    if (Application* app = Application::Get()) account = app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
+    if (auto* watchlist = dynamic_cast<QVWatchlistWndCommon*>(grid)) {
+      std::vector<std::shared_ptr<MarketData::Data>> data;
+      watchlist->GetSelectedSymbolData(data);
+      launcher->AddSymbols(data, account);
+    }
+    for (const auto& [index, row] : grid->GetSelectedRows())
+      if (auto* symbolRow = dynamic_cast<const SymbolRowMixin*>(row.get())) launcher->AddSymbol(symbolRow->symbol, account);
+    launcher->Send();
+  };
+}
+
+QVWnd* NewNBListOrderEntryWnd() { return new (std::nothrow) NBListOrderEntryWnd; }
+
+// ---- the panel ---------------------------------------------------------------------------------------
+
+NBListOrderEntryWndImpl::NBListOrderEntryWndImpl(NBListOrderEntryWnd* w)
+    : window(w), selfToken(std::make_shared<NBListOrderEntryWndImpl*>(this)) {
+  go = Button("Go", [this](ClickText*) {
+    if (sendState == 1) OnGo();
+    return true;
+  });
+  stop = Button("", [this](ClickText*) {
+    if (sendState != 0) return false;
+    if (Application* app = Application::Get()) app->DebugLog("LOE Wnd:", "Stop Button");
+    CancelListOrders();
+    return true;
+  });
+  stop->Disable();
+  MakeDrops();
+  if (QVConfig* config = QVConfig::current)
+    if (QVConfigWindows* windows = config->Windows())
+      listsWatch = std::make_unique<ConfigValueWatch>(&windows->Watchlists, [this] { RebuildChoices(); });
+  selectAll = Button("Select All", [this](ClickText*) {
+    window->SelectAll();
+    return true;
+  });
+  cancel = Button("Cancel", [this](ClickText*) {
+    CancelListOrders();
+    return true;
+  });
+  reset = Button("Reset", [this](ClickText*) {
+    Reset();
+    return true;
+  });
+  freeze = Button("Freeze", [this](ClickText*) {
+    window->FixSelectedPrices();
+    return true;
+  });
+}
+
+NBListOrderEntryWndImpl::~NBListOrderEntryWndImpl() {
+  *selfToken = nullptr;
+  listsWatch.reset();
+}
+
+void NBListOrderEntryWndImpl::Attach() {
+  for (auto* b : {&go, &stop, &selectAll, &cancel, &reset, &freeze}) (*b)->AttachTo(window);
+  for (auto* d : {&listDrop, &listedDrop, &otcDrop, &targetDrop, &tifDrop, &typeDrop}) (*d)->AttachTo(window);
+}
+
+void NBListOrderEntryWndImpl::Detach() {
+  for (auto* b : {&go, &stop, &selectAll, &cancel, &reset, &freeze}) (*b)->Detach();
+  for (auto* d : {&listDrop, &listedDrop, &otcDrop, &targetDrop, &tifDrop, &typeDrop}) (*d)->Detach();
+}
+
+void NBListOrderEntryWndImpl::LayOut(const RECT& client) {
+  const int32_t unit = DpiPoints::ToPixels(1);
+  const int32_t height = DpiPoints::ToPixels(22);
+  const int32_t gap = DpiPoints::ToPixels(6);
+  int32_t x = client.left + gap;
+  const int32_t y = client.top + gap;
+  POINT cursor{-1, -1};
+  for (auto* b : {&go, &stop, &cancel, &selectAll, &reset, &freeze}) {
+    ClickText& button = **b;
+    const std::string label = button.Label().empty() ? std::string("Stop") : button.Label();
+    const int32_t width = button.MeasureString(label).cx + 16 * unit;
+    button.SetRect(RECT{x, y, x + width, y + height}, cursor);
+    button.SetVisible(true);
+    x += width + gap;
+  }
+  // The drops in a second row: list name, order type, listed and OTC market, time in force,
+  // price target.
+  x = client.left + gap;
+  const int32_t y2 = y + height + gap;
+  const int32_t widths[] = {140, 110, 60, 60, 90, 60};
+  int k = 0;
+  const std::string face = TFN.value.empty() ? std::string("Arial") : TFN.value;
+  const int32_t pixels = DpiPoints::ToPixels((TFS.value > 0 ? TFS.value : 9.0) * 96.0 / 72.0);
+  CFont* font = QVResources::Get().GetFont(face, pixels, TFL.value == 2 || TFL.value == 4, TFL.value >= 3, false, false, true);
+  CFont* bold = QVResources::Get().GetFont(face, pixels, true, TFL.value >= 3, false, false, true);
+  for (auto* d : {&listDrop, &typeDrop, &listedDrop, &otcDrop, &tifDrop, &targetDrop}) {
+    const int32_t w = DpiPoints::ToPixels(widths[k++]);
+    (*d)->SetColors(RGB(228, 255, 228), RGB(40, 64, 40), RGB(150, 150, 150));
+    (*d)->SetFont(font, bold);
+    (*d)->SetPlacement(RECT{x, y2, x + w, y2 + height}, unit * 2, 2);
+    (*d)->SetVisible(true);
+    x += w + gap;
+  }
+  panelHeight = 2 * height + 3 * gap;
+}
+
+void NBListOrderEntryWndImpl::OnGo() {
+  Account* account = window->PositionAccount();
+  if (!account || !account->executor || !account->executor->IsConnected()) {
+    LogLOE("Executor Not Connected");
+    return;
+  }
+  sendState = 0;
+  std::shared_ptr<NBListOrderEntryWndImpl*> token = selfToken;
+  launcher = ListCommandLauncher::Create(CP.value, [token] {
+    if (NBListOrderEntryWndImpl* panel = *token) panel->OnSendFinished();
+  });
+  stop->Label() = "Stop";
+  stop->enabled = true;
+  go->Invalidate();
+  stop->Invalidate();
+  const std::shared_ptr<ListCommandLauncher> l = launcher;
+  for (size_t i = 0; i < window->impl->lines.size(); ++i) {
+    const auto& row = window->impl->lines[i];
+    WatchlistItem item("", 1);
+    std::shared_ptr<MarketData::Data> data;
+    if (row) {
+      item = row->item;
+      if (SymbolRowData* d = row->GetSymbolData()) data = d->marketData;
+    }
+    if (item.type != 1 || item.symbol.empty()) continue;
+    l->AddLine(item.symbol, data, account, item);
+  }
+  l->Send();
+}
+
+void NBListOrderEntryWndImpl::OnSendFinished() {
+  if (launcher) {
+    std::shared_ptr<ListCommandLauncher> ending = std::move(launcher);
+    ending->Finalize();
+  }
+  sendState = 1;
+  stop->enabled = false;
+  go->Invalidate();
+  stop->Invalidate();
+}
+
+void NBListOrderEntryWndImpl::CancelListOrders() {
+  if (Application* app = Application::Get()) app->DebugLog("LOE Wnd:", "Cancel Button");
+  std::set<std::string> symbols;
+  for (const auto& row : window->impl->lines)
+    if (row && row->item.type == 1) symbols.insert(row->item.symbol);
+  if (Account* account = window->PositionAccount()) {
+    std::vector<std::shared_ptr<Order>> orders;
+    for (const auto& [key, order] : account->activeOrders)
+      if (order && symbols.count(order->symbol)) orders.push_back(order);
+    for (const auto& order : orders) account->CancelOrder(order, loe, plat::UtcNowTicks());
+  }
+  cancel->Invalidate();
+}
+
+void NBListOrderEntryWndImpl::Reset() {
+  if (QVConfig* config = QVConfig::current) CP.Set(config->Settings().LOEDefCmd.value, true);
+  window->ApplyListCommand(CP.value);
+  window->ScheduleSettingsApply();
+}
+
+
+namespace {
+int32_t DropValue(uint32_t id) { return static_cast<int32_t>(id); }
+
+bool AskYesNo(const std::string& question) { return QVMessageBox(question, 4) == 1; }
+
+std::shared_ptr<EditDrop> Drop(unsigned id, std::function<void(const EditDropImpl::Entry&)> pick, bool upper) {
+  return std::make_shared<EditDrop>(id, std::move(pick), 36, EditDropImpl::editable, true, upper, false, nullptr, 63,
+                                    true, 0, 0xFFFFFF, 0);
+}
+}  // namespace
+
+void NBListOrderEntryWndImpl::MakeDrops() {
+  const auto route = [this](void (NBListOrderEntryWndImpl::*typed)(const std::string&)) {
+    return [this, typed](const EditDropImpl::Entry& e) {
+      if (e.value == -1)
+        (this->*typed)(e.key);
+      else
+        OnChoice(e.key, static_cast<uint32_t>(e.value));
+    };
+  };
+  listDrop = Drop(0, route(&NBListOrderEntryWndImpl::NewName), false);
+  listedDrop = Drop(1, route(&NBListOrderEntryWndImpl::SetListedMarketText), true);
+  otcDrop = Drop(2, route(&NBListOrderEntryWndImpl::SetOtcMarketText), true);
+  targetDrop = Drop(3, route(&NBListOrderEntryWndImpl::SetTargetText), false);
+  tifDrop = Drop(4, route(&NBListOrderEntryWndImpl::SetTifText), false);
+  typeDrop = Drop(5, route(&NBListOrderEntryWndImpl::SetOrderTypeText), false);
+}
+
+void NBListOrderEntryWndImpl::RebuildChoices() {
+  if (!initialised) return;
+  const LOECommand& c = CP.value;
+  // List names: "New List" pinned first, then the stored lists in natural order.
+  listNames.clear();
+  listIds.clear();
+  std::vector<std::string> names;
+  uint32_t next = kListNames;
+  size_t left = 0;
+  for (const auto& [name, list] : UIState::Watchlists()) {
+    if (next >= kListedMarkets) {
+      ++left;
+      continue;
+    }
+    listNames[kIdBase + next] = name;
+    listIds[name] = kIdBase + next;
+    names.push_back(name);
+    ++next;
+  }
+  if (left > 0) Account::AppLogLine("LOE", std::to_string(left) + " lists beyond the first 1000 not offered");
+  std::stable_sort(names.begin(), names.end(), NaturalNameLess);
+  std::vector<EditDropImpl::Entry> entries{EditDropImpl::Entry("New List", DropValue(kIdBase), "", true)};
+  for (const std::string& name : names) entries.emplace_back(name, DropValue(listIds[name]));
+  listDrop->SetItems(entries);
+  listDrop->Select(window->impl->WL.value);
+
+  // Markets: the command's own first, then the configured routes (at most 100 ids each).
+  std::vector<std::string> routes;
+  if (QVConfig* config = QVConfig::current) routes = config->Trading().ListOrderMarkets.value;
+  const auto markets = [&](uint32_t first, const std::string& own, std::map<uint32_t, std::string>& byId,
+                           std::map<std::string, uint32_t>& ids, EditDrop& drop) {
+    uint32_t n = first;
+    const uint32_t end = first + 100;
+    byId[kIdBase + n] = own;
+    ids[own] = kIdBase + n++;
+    std::vector<EditDropImpl::Entry> shown;
+    for (const std::string& r : routes) {
+      if (n >= end) {
+        Account::AppLogLine("LOE", "Route not offered beyond 100: " + r);
+        continue;
+      }
+      byId[kIdBase + n] = r;
+      ids[r] = kIdBase + n++;
+    }
+    for (const std::string& r : routes)
+      if (ids.count(r)) shown.emplace_back(r, DropValue(ids[r]));
+    drop.SetItems(shown);
+    drop.Select(own);
+  };
+  markets(kListedMarkets, c.listedMarket, listedMarkets, listedIds, *listedDrop);
+  markets(kOtcMarkets, c.otcMarket, otcMarkets, otcIds, *otcDrop);
+
+  // Price targets by the word table's name order; shown in the panel's order.
+  targets.clear();
+  targetIds.clear();
+  uint32_t t = kTargets;
+  for (const auto& [word, base] : PriceBaseFromName()) {
+    if (word.empty()) continue;
+    targets[kIdBase + t] = base;
+    targetIds[word] = kIdBase + t++;
+  }
+  std::vector<EditDropImpl::Entry> targetEntries;
+  for (const std::string& word : PanelTargetNames())
+    if (targetIds.count(word)) targetEntries.emplace_back(word, DropValue(targetIds[word]));
+  targetDrop->SetItems(targetEntries);
+
+  tifs.clear();
+  tifIds.clear();
+  const ListOrderTimesInForce& table = ListOrderTimesInForce::Get();
+  uint32_t f = kTifs;
+  for (const auto& [caption, seconds] : table.secondsByCaption) {
+    tifs[kIdBase + f] = seconds;
+    tifIds[caption] = kIdBase + f++;
+  }
+  std::vector<EditDropImpl::Entry> tifEntries;
+  for (const std::string& caption : table.captions)
+    if (tifIds.count(caption)) tifEntries.emplace_back(caption, DropValue(tifIds[caption]));
+  tifDrop->SetItems(tifEntries);
+  tifDrop->Select(TifDisplayText(c.tif));
+
+  orderTypes.clear();
+  typeIds.clear();
+  uint32_t o = kOrderTypes;
+  std::vector<EditDropImpl::Entry> typeEntries;
+  for (const std::string& type : LOEOrderTypeNames()) {
+    orderTypes[kIdBase + o] = type;
+    typeIds[type] = kIdBase + o;
+    typeEntries.emplace_back(type, DropValue(kIdBase + o++));
+  }
+  typeDrop->SetItems(typeEntries);
+  typeDrop->Select(c.type);
+}
+
+void NBListOrderEntryWndImpl::OnChoice(const std::string& text, uint32_t id) {
+  const uint32_t n = id - kIdBase;
+  if (id < kIdBase || n >= kEnd) return;
+  LOECommand c = CP.value;
+  if (n == 0) {
+    NewList();
+    listDrop->Select(window->impl->WL.value);
+  } else if (n < kListedMarkets) {
+    if (auto it = listNames.find(id); it != listNames.end()) {
+      window->SetListName(it->second);
+      listDrop->Select(it->second);
+    }
+  } else if (n < kOtcMarkets) {
+    if (auto it = listedMarkets.find(id); it != listedMarkets.end()) {
+      c.listedMarket = it->second;
+      CP.Set(c, true);
+      listedDrop->Select(it->second);
+    }
+  } else if (n < kTargets) {
+    if (auto it = otcMarkets.find(id); it != otcMarkets.end()) {
+      c.otcMarket = it->second;
+      CP.Set(c, true);
+      otcDrop->Select(it->second);
+    }
+  } else if (n < kTifs) {
+    if (auto it = targets.find(id); it != targets.end()) SetSelectedPriceBase(it->second);
+  } else if (n < kOrderTypes) {
+    if (auto it = tifs.find(id); it != tifs.end()) {
+      c.tif = it->second;
+      CP.Set(c, true);
+      tifDrop->Select(TifDisplayText(c.tif));
+    }
+  } else if (auto it = orderTypes.find(id); it != orderTypes.end()) {
+    c.type = it->second;
+    CP.Set(c, true);
+    typeDrop->Select(c.type);
+  }
+}
+
+void NBListOrderEntryWndImpl::SetListedMarketText(const std::string& text) {
+  LOECommand c = CP.value;
+  c.listedMarket = text;
+  if (CP.Set(c, true)) window->ScheduleSettingsApply();
+  listedDrop->Select(text);
+}
+
+void NBListOrderEntryWndImpl::SetOtcMarketText(const std::string& text) {
+  LOECommand c = CP.value;
+  c.otcMarket = text;
+  if (CP.Set(c, true)) window->ScheduleSettingsApply();
+  otcDrop->Select(text);
+}
+
+void NBListOrderEntryWndImpl::SetTargetText(const std::string& text) {
+  const auto& words = PriceBaseFromName();
+  const auto it = words.find(text);
+  SetSelectedPriceBase(it == words.end() ? watchlist_price::kNone : it->second);
+}
+
+void NBListOrderEntryWndImpl::SetTifText(const std::string& text) {
+  const auto& table = ListOrderTimesInForce::Get().secondsByCaption;
+  const auto it = table.find(text);
+  if (it == table.end()) return;
+  LOECommand c = CP.value;
+  c.tif = it->second;
+  if (CP.Set(c, true)) window->ScheduleSettingsApply();
+  tifDrop->Select(text);
+}
+
+void NBListOrderEntryWndImpl::SetOrderTypeText(const std::string& text) {
+  LOECommand c = CP.value;
+  c.type = text;
+  if (CP.Set(c, true)) window->ScheduleSettingsApply();
+  typeDrop->Select(text);
+}
+
+void NBListOrderEntryWndImpl::SetSelectedPriceBase(int32_t base) { window->SetSelectedPriceBase(base); }
+
+namespace {
+constexpr const char* kAutoName = "List Order Entry";
+bool IsAutomaticName(const std::string& name) { return name.size() >= 16 && name.rfind(kAutoName, 0) == 0; }
+}  // namespace
+
+void NBListOrderEntryWndImpl::NewList() {
+  UIState::Map lists = UIState::Watchlists();
+  std::string name = kAutoName;
+  for (int n = 1; lists.count(name); ++n) name = std::string(kAutoName) + " " + std::to_string(n);
+  if (lists.count(window->impl->WL.value)) {
+    lists[name] = Watchlist(name);
+    UIState::SetWatchlists(std::move(lists));
+    window->SetListName(name);
+  }
+  RebuildChoices();
+}
+
+void NBListOrderEntryWndImpl::NewName(const std::string& text) {
+  if (text.empty()) {
+    RebuildChoices();
+    return;
+  }
+  const std::string old = window->impl->WL.value;
+  std::string question = "Rename " + old + "\r\nto " + text + "?";
+  // Renaming onto another stored list replaces it: the question says so.
+  if (text != old && UIState::Watchlists().count(text)) question += "\r\nThe list " + text + " is replaced.";
+  std::weak_ptr<NBListOrderEntryWndImpl*> token = selfToken;
+  auto rename = [token, text] {
+    auto held = token.lock();
+    NBListOrderEntryWndImpl* panel = held ? *held : nullptr;
+    if (!panel) return;
+    UIState::Map lists = UIState::Watchlists();
+    const std::string current = panel->window->impl->WL.value;
+    if (auto it = lists.find(current); it != lists.end()) {
+      Watchlist copy = it->second;
+      copy.name = text;
+      it->second = Watchlist();
+      lists[text] = std::move(copy);
+      UIState::SetWatchlists(std::move(lists));
+      panel->window->SetListName(text);
+    }
+    panel->RebuildChoices();
+  };
+  auto& ask = ListCommandHooks::Instance().confirmRename;
+  const bool yes = ask ? ask(question) : AskYesNo(question);
+  if (yes)
+    rename();
+  else
+    RebuildChoices();
+}
+
+void NBListOrderEntryWndImpl::ClearUnusedLOELists() {
+  std::set<std::string> inUse;
+  QVWatchlistWndCommon::ForEachWindow([&](QVWatchlistWndCommon& w) {
+    inUse.insert(w.impl->WL.value);
+    return false;
+  });
+  NBListOrderEntryWnd::ForEachListOrderWindow([&](NBListOrderEntryWnd& w) {
+    if (&w != window) inUse.insert(w.impl->WL.value);
+    return false;
+  });
+  UIState::Map lists = UIState::Watchlists();
+  bool changed = false;
+  for (auto& [name, list] : lists)
+    if (IsAutomaticName(name) && !inUse.count(name)) {
+      list = Watchlist();
+      changed = true;
+    }
+  if (changed) UIState::SetWatchlists(std::move(lists));
+}
+
+// ---- line edits ----------------------------------------------------------------------------------------
+
+namespace {
+
+// The line edits' common procedure: each selected symbol line changed, the first stored item
+// of its symbol takes the change, the list stored whole.
+template <class Edit>
+void EditSelected(NBListOrderEntryWnd& w, Edit edit) {
+  std::vector<WatchlistItem> changed;
+  for (const auto& [index, row] : w.GetSelectedRows()) {
+    auto* line = dynamic_cast<WatchlistRow*>(row.get());
+    if (!line || line->item.type != 1) continue;
+    WatchlistItem item = line->item;
+    edit(item, *line);
+    line->item = item;
+    changed.push_back(item);
+  }
+  if (changed.empty()) return;
+  for (const WatchlistItem& item : changed)
+    for (auto& stored : w.impl->shown.items)
+      if (stored.type == 1 && stored.symbol == item.symbol) {
+        stored = item;
+        break;
+      }
+  w.StoreShownList();
+}
+
+bool Skipped(const std::string& symbol) { return !symbol.empty() && (symbol[0] == '!' || symbol[0] == '.'); }
+
+int32_t Mask(bool alt, bool shift, bool ctrl) { return (shift ? 1 : 0) | (ctrl ? 2 : 0) | (alt ? 4 : 0); }
+
+QVConfigCommandSettings* CommandSettingsOf() {
+  QVConfig* c = QVConfig::current;
+  return c ? c->CommandSettings() : nullptr;
+}
+
+bool AlternateKeys() {
+  QVConfig* c = QVConfig::current;
+  QVConfigCommandSettings* s = CommandSettingsOf();
+  return s && c && s->IncrOrgKeyboard.value && c->Settings().OrderEntryPopupStyle.value != 2;
+}
+
+// The size increment of held keys by precedence; 0 or less takes the tier size.
+int32_t SizeIncrement(int32_t mask, const std::string& symbol) {
+  static constexpr int32_t kOrder[] = {3, 5, 1, 6, 2, 4, 0};  // S+C, S+A, S, A+C, C, A, none
+  int32_t chosen = 0;
+  for (int32_t m : kOrder)
+    if ((mask & m) == m && (m != 0 || mask == 0)) {
+      chosen = m;
+      break;
+    }
+  QVConfigCommandSettings* s = CommandSettingsOf();
+  const int64_t v = s ? static_cast<int64_t>(s->sizeIncr[static_cast<size_t>(chosen)].value) : 0;
+  return v > 0 ? static_cast<int32_t>(v) : GetTierSize(symbol);
+}
+
+double PriceStep(int32_t mask) {
+  static constexpr int32_t kOrder[] = {3, 5, 1, 6, 4, 2, 0};  // S+C, S+A, S, A+C, A, C, none
+  int32_t chosen = 0;
+  for (int32_t m : kOrder)
+    if ((mask & m) == m && (m != 0 || mask == 0)) {
+      chosen = m;
+      break;
+    }
+  QVConfig* c = QVConfig::current;
+  const double v = c ? c->PriceIncrement(chosen) : 0.01;
+  if (v == 99) return 0;
+  if (v == 98) return 0.01;
+  return v;
+}
+
+}  // namespace
+
+void NBListOrderEntryWnd::NudgeSelectedSize(bool up, bool alt, bool shift, bool ctrl) {
+  const bool alternate = AlternateKeys();
+  if (alternate && !shift) return;
+  EditSelected(*this, [&](WatchlistItem& item, WatchlistRow&) {
+    const int32_t step = alternate ? 1 : SizeIncrement(Mask(alt, shift, ctrl), item.symbol);
+    item.size = std::max(0, item.size + (up ? step : -step));
+  });
+}
+
+void NBListOrderEntryWnd::NudgeSelectedPrice(bool up, bool alt, bool shift, bool ctrl) {
+  if (alt && AlternateKeys()) {
+    EditSelected(*this, [&](WatchlistItem& item, WatchlistRow&) {
+      QVConfigCommandSettings* s = CommandSettingsOf();
+      const int64_t v = s ? static_cast<int64_t>(s->sizeIncr[0].value) : 0;
+      const int32_t step = v > 0 ? static_cast<int32_t>(v) : GetTierSize(item.symbol);
+      item.size = std::max(0, item.size - step);
+    });
+    return;
+  }
+  const double step = PriceStep(Mask(alt, shift, ctrl)) * (up ? 1 : -1);
+  if (step == 0) return;
+  EditSelected(*this, [&](WatchlistItem& item, WatchlistRow&) {
+    if (item.priceBase != 0)
+      item.offset += step;
+    else
+      item.price = std::max(0.0, item.price + step);
+  });
+}
+
+void NBListOrderEntryWnd::CyclePriceBase(bool up) {
+  EditSelected(*this, [&](WatchlistItem& item, WatchlistRow&) { item.priceBase = (item.priceBase + (up ? 1 : -1) + 13) % 13; });
+}
+
+void NBListOrderEntryWnd::ToggleSide() {
+  EditSelected(*this, [](WatchlistItem& item, WatchlistRow&) { item.side = 1 - item.side; });
+}
+
+void NBListOrderEntryWnd::SetSelectedPrice(double value) {
+  EditSelected(*this, [&](WatchlistItem& item, WatchlistRow&) {
+    if (item.priceBase != 0)
+      item.offset = value;
+    else
+      item.price = value;
+  });
+}
+
+void NBListOrderEntryWnd::SetSelectedSize(int32_t value) {
+  EditSelected(*this, [&](WatchlistItem& item, WatchlistRow&) { item.size = std::max(0, value); });
+}
+
+void NBListOrderEntryWnd::SetSelectedPriceBase(int32_t base) {
+  EditSelected(*this, [&](WatchlistItem& item, WatchlistRow&) { item.priceBase = base; });
+}
+
+void NBListOrderEntryWnd::SetSelectedSide(int32_t side) {
+  EditSelected(*this, [&](WatchlistItem& item, WatchlistRow&) { item.side = side; });
+}
+
+void NBListOrderEntryWnd::FixSelectedPrices() {
+  EditSelected(*this, [](WatchlistItem& item, WatchlistRow& row) {
+    if (Skipped(item.symbol) || item.priceBase == 0) return;
+    double price = 0;
+    SymbolRowData* data = row.GetSymbolData();
+    if (data && data->marketData && data->marketData->impl) price = item.ResolvePrice(PricesOf(*data->marketData));
+    item.price = price;
+    item.priceBase = 0;
+  });
+}
+
+void NBListOrderEntryWnd::ApplyListCommand(const LOECommand& command) {
+  Account* account = nullptr;
+  if (Application* app = Application::Get()) account = app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
+  EditSelected(*this, [&](WatchlistItem& item, WatchlistRow&) {
+    if (Skipped(item.symbol)) return;
+    FillLine(command, item.symbol, item, account);
+  });
+}
+
+bool NBListOrderEntryWnd::IsGroupSymbolInList() {
+  std::shared_ptr<Group> zero = GroupManager::Instance().GetGroup(0);
+  return zero && WatchlistSectionContains(impl->shown.items, WatchlistItem(zero->GetSymbol(), 1), -1);
+}
+
+bool NBListOrderEntryWnd::FilterKey(UINT key, bool alt, bool shift, bool ctrl) {
+  switch (key) {
+    case VK_LEFT: NudgeSelectedPrice(false, alt, shift, ctrl); return true;
+    case VK_RIGHT: NudgeSelectedPrice(true, alt, shift, ctrl); return true;
+    case VK_UP:
+    case VK_DOWN:
+      if (ctrl && !alt) {
+        CyclePriceBase(key == VK_DOWN);
+        return true;
+      }
+      if (ctrl && alt) {
+        impl->SUM.Set(!impl->SUM.value, true);
+        ScheduleSettingsApply();
+        return true;
+      }
+      if (alt) {
+        ToggleSide();
+        return true;
+      }
+      return false;
+    case VK_OEM_COMMA:
+    case VK_OEM_PERIOD: {
+      const std::string typed =
+          impl->entryBox && impl->entryBox->GetSafeHwnd() ? impl->entryBox->GetWindowTextString() : std::string();
+      if (!typed.empty()) return false;
+      NudgeSelectedSize(key == VK_OEM_PERIOD, alt, shift, ctrl);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+BOOL NBListOrderEntryWnd::PreTranslateMessage(MSG* msg) {
+  if (msg && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN)) {
+    const bool alt = GetKeyState(VK_MENU) < 0 || msg->message == WM_SYSKEYDOWN;
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    if (FilterKey(static_cast<UINT>(msg->wParam), alt, shift, ctrl)) return TRUE;
+  }
+  return QVWatchlistWndCommon::PreTranslateMessage(msg);
+}
+
+// ---- the window --------------------------------------------------------------------------------------
+
+NBListOrderEntryWnd::NBListOrderEntryWnd() : panel(std::make_unique<NBListOrderEntryWndImpl>(this)) {
+  auto& p = *panel;
+  AddEntry("CP", &p.CP, 0);
+  AddEntry("LFN", &p.LFN, 0);
+  AddEntry("LFS", &p.LFS, 0);
+  AddEntry("LFL", &p.LFL, 0);
+  AddEntry("TFN", &p.TFN, 0);
+  AddEntry("TFS", &p.TFS, 0);
+  AddEntry("TFL", &p.TFL, 0);
+}
+
+NBListOrderEntryWnd::~NBListOrderEntryWnd() {
+  panel->Detach();
+  loeLayout.reset();
+  panel.reset();
+}
+
+bool NBListOrderEntryWnd::Create(std::shared_ptr<Layout> given) {
+  if (given && nb_adt::is<LayoutListOrderEntry>(*given))
+    loeLayout = std::static_pointer_cast<LayoutListOrderEntry>(given);
+  if (loeLayout && loeLayout->pasteOnLoad) {
+    pastePending = true;
+    loeLayout->pasteOnLoad = false;
+  }
+  auto& p = *panel;
+  auto defaults = [](auto& value, auto def) {
+    value.defaultValue = def;
+    value.Set(def, true);
+  };
+  defaults(p.CP, LOECommand{});
+  defaults(p.LFN, std::string("Arial"));
+  defaults(p.LFS, 8.0);
+  defaults(p.LFL, 1);
+  defaults(p.TFN, std::string("Arial"));
+  defaults(p.TFS, 9.0);
+  defaults(p.TFL, 1);
+  return QVWatchlistWndCommon::Create(std::move(given));
+}
+
+void NBListOrderEntryWnd::LoadColumns() {
+  QVWatchlistWndCommon::LoadColumns();
+  panel->Attach();
+  panel->initialised = true;
+  panel->RebuildChoices();
+  panel->LayOut(OffDrawGraphics::WindowService::GetClientRect());
+  if (pastePending) {
+    pastePending = false;
+    OnPaste();
+  }
+}
+
+RECT NBListOrderEntryWnd::GetContentSize() {
+  RECT r = QVWatchlistWndCommon::GetContentSize();
+  const int32_t top = panel->panelHeight + 3 * DpiPoints::ToPixels(0.875);
+  r.top = std::min<LONG>(std::max<LONG>(r.top, top), r.bottom);
+  return r;
+}
+
+void NBListOrderEntryWnd::UpdateWnd() {
+  if (panel->initialised) {
+    panel->LayOut(OffDrawGraphics::WindowService::GetClientRect());
+  }
+  QVWatchlistWndCommon::UpdateWnd();
+}
+
+void NBListOrderEntryWnd::AddWindowMenuItems(CMenu& menu) {
+  const bool anySelected = !GetSelectedRows().empty();
+  const auto greyed = [](bool grey) { return MF_STRING | (grey ? MF_GRAYED : 0u); };
+  if (std::shared_ptr<Group> focus = GroupManager::Instance().GetFocusGroup(); focus && !focus->GetSymbol().empty()) {
+    std::shared_ptr<Group> zero = GroupManager::Instance().GetGroup(0);
+    const std::string symbol = zero ? zero->GetSymbol() : std::string();
+    bool held = false;
+    for (const auto& line : SymbolLines()) held = held || line->item.symbol == symbol;
+    menu.AppendMenu(greyed(held), kCmdAddFromQuote, "Add From Quote Window");
+  }
+  const bool shown = impl->SI.value && GridImpl().style.HV.value;
+  menu.AppendMenu(MF_STRING, kCmdShowInput, shown ? "Hide Input" : "Show Input");
+  menu.AppendMenu(MF_SEPARATOR, 0, nullptr);
+  panel->menuNames.clear();
+  if (QVConfig* config = QVConfig::current) {
+    for (const auto& [name, value] : config->Settings().LOECommands.entries) {
+      if (panel->menuNames.size() >= kMaxListCommands) break;
+      menu.AppendMenu(greyed(!anySelected), kCmdFirstListCommand + static_cast<UINT>(panel->menuNames.size()), name.c_str());
+      panel->menuNames.push_back(name);
+    }
+  }
+  if (!panel->menuNames.empty()) menu.AppendMenu(MF_SEPARATOR, 0, nullptr);
+  menu.AppendMenu(greyed(!anySelected), kCmdCopy, "Copy");
+  menu.AppendMenu(greyed(IsClipboardFormatAvailable(CF_TEXT) == FALSE), kCmdPaste, "Paste");
+  menu.AppendMenu(MF_STRING, kCmdSelectAll, "Select All");
+  menu.AppendMenu(MF_STRING, kCmdCopyConfiguration, "Copy Configuration");
+  menu.AppendMenu(MF_SEPARATOR, 0, nullptr);
+  QVColumnedWnd2::AddWindowMenuItems(menu);
+}
+
+void NBListOrderEntryWnd::OnPageRemoved(QVDetachedFrame* frame, int page, int count) {
+  panel->ClearUnusedLOELists();
+  QVWatchlistWndCommon::OnPageRemoved(frame, page, count);
+}
+
+void NBListOrderEntryWnd::ForEachListOrderWindow(const std::function<bool(NBListOrderEntryWnd&)>& visitor) {
+  std::vector<std::shared_ptr<WindowSlot>> slots;
+  QVWnd::ListWindowsOfKind(NBListOrderEntryWndKind(), slots);
+  for (const auto& slot : slots) {
+    if (!slot->alive) continue;
+    if (auto* w = dynamic_cast<NBListOrderEntryWnd*>(slot->window))
+      if (visitor(*w)) return;
+  }
+}
+
+void NBListOrderEntryWnd::RunListCommand(size_t index) {
+  if (index >= panel->menuNames.size()) return;
+  QVConfig* config = QVConfig::current;
+  if (!config) return;
+  const auto& entries = config->Settings().LOECommands.entries;
+  const auto found = entries.find(panel->menuNames[index]);
+  if (found == entries.end()) return;
+  auto launcher = ListCommandLauncher::Create(found->second.value, [] {});
+  std::vector<std::shared_ptr<MarketData::Data>> data;
+  GetSelectedSymbolData(data);
+  launcher->AddSymbols(data, PositionAccount());
+  launcher->Send();
+}
+
+LRESULT NBListOrderEntryWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && lParam == 0) {
+    const UINT id = LOWORD(wParam);
+    if (id >= kCmdFirstListCommand && id <= kCmdLastListCommand) {
+      RunListCommand(id - kCmdFirstListCommand);
+      return 0;
+    }
+  }
+  if (message == WM_SIZE && panel->initialised) {
+    const LRESULT r = QVWatchlistWndCommon::WindowProc(message, wParam, lParam);
+    panel->LayOut(OffDrawGraphics::WindowService::GetClientRect());
+    return r;
+  }
+  return QVWatchlistWndCommon::WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,158 @@
+#pragma once
+// The list order entry window ("List Order Entry"): a watchlist of one named list whose lines
+// carry an order price rule, size and side, with an input panel above the grid. The panel
+// holds the window's current list command ("CP") and its buttons: Go sends one order per line
+// through a list command launcher, Stop and Cancel cancel the orders of the list's symbols,
+// Reset returns the command to the default one, Freeze fixes the selected lines' prices. The
+// context menu offers the stored list commands (at most 20) on the selected lines.
+// User-interface thread only.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/ConfigRecords.h"
+#include "config/ValueAtomic.h"
+#include "ui/watchlist/LayoutWatchlist.h"
+#include "ui/watchlist/QVWatchlistWnd.h"
+
+class ClickText;
+class EditDrop;
+class ConfigValueWatch;
+class ListCommandLauncher;
+class NBListOrderEntryWnd;
+
+NB_WINDOW_KIND(NBListOrderEntryWnd)
+
+class LayoutListOrderEntry : public LayoutWatchlist, public nb_adt::algebra_case<Layout, LayoutListOrderEntry> {
+ public:
+  LayoutListOrderEntry();
+  // A window made from it pastes the clipboard's lines once its columns are loaded.
+  bool pasteOnLoad = false;
+};
+
+// Makes "List Order Entry" build the list order entry window from now on.
+void InstallListOrderEntryWnd();
+
+// List names in natural order: runs of digits by their number, letters without case.
+bool NaturalNameLess(const std::string& a, const std::string& b);
+// The fourteen order types of list commands, in their order.
+const std::vector<std::string>& LOEOrderTypeNames();
+// The price target words 1 to 12 ("bid" ... "rclose"); the panel's list adds "abs".
+const std::vector<std::string>& PriceTargetNames();
+const std::vector<std::string>& PanelTargetNames();
+// The caption of a time in force in seconds; other values as their number.
+std::string TifDisplayText(int32_t seconds);
+
+class NBListOrderEntryWndImpl {
+ public:
+  static constexpr uint32_t kIdBase = 0xC0000000u;
+  // Entries of each drop: list names B+1 to B+1000, listed markets B+1001 to B+1100, OTC
+  // markets to B+1200, price targets to B+1300, times in force to B+1400, order types to B+1500.
+  static constexpr uint32_t kListNames = 1, kListedMarkets = 1001, kOtcMarkets = 1101, kTargets = 1201,
+                            kTifs = 1301, kOrderTypes = 1401, kEnd = 1501;
+
+  explicit NBListOrderEntryWndImpl(NBListOrderEntryWnd* window);
+  ~NBListOrderEntryWndImpl();
+
+  // Sends the list: one order per line, through a new launcher.
+  void OnGo();
+  // Cancels the open orders of the list's symbols.
+  void CancelListOrders();
+  // The current command back to "LOEDefCmd".
+  void Reset();
+  void OnSendFinished();
+  // The entries of the six drops.
+  void RebuildChoices();
+  // A picked entry (typed texts come with id -1 to the Set...Text calls).
+  void OnChoice(const std::string& text, uint32_t id);
+  void SetListedMarketText(const std::string& text);
+  void SetOtcMarketText(const std::string& text);
+  void SetTargetText(const std::string& text);
+  void SetTifText(const std::string& text);
+  void SetOrderTypeText(const std::string& text);
+  // A fresh automatically named list; a typed name renames the shown list after a question.
+  void NewList();
+  void NewName(const std::string& text);
+  // Drops the automatically named lists no other window shows.
+  void ClearUnusedLOELists();
+  // The price base of the selected lines (13: no base).
+  void SetSelectedPriceBase(int32_t base);
+  void MakeDrops();
+  // Places the buttons in a row over the grid.
+  void LayOut(const RECT& client);
+  // Attaches the buttons to the window.
+  void Attach();
+  void Detach();
+
+  int32_t sendState = 1;  // 1 ready, 0 sending
+  NBListOrderEntryWnd* window;
+  int32_t panelHeight = 100;
+  ValueAtomic<LOECommand> CP{LOECommand{}};
+  ValueString LFN{""};
+  ValueDouble LFS{0};
+  ValueLong LFL{0};
+  ValueString TFN{""};
+  ValueDouble TFS{0};
+  ValueLong TFL{0};
+  // Holds the panel; a send's completion keeps a copy and finds it empty once the panel went.
+  std::shared_ptr<NBListOrderEntryWndImpl*> selfToken;
+  std::shared_ptr<ListCommandLauncher> launcher;
+  std::shared_ptr<ClickText> go, stop, selectAll, cancel, reset, freeze;
+  std::shared_ptr<EditDrop> listDrop, listedDrop, otcDrop, targetDrop, tifDrop, typeDrop;
+  std::map<uint32_t, std::string> listNames, listedMarkets, otcMarkets, orderTypes;
+  std::map<std::string, uint32_t> listIds, listedIds, otcIds, typeIds, targetIds, tifIds;
+  std::map<uint32_t, int32_t> targets, tifs;
+  std::unique_ptr<ConfigValueWatch> listsWatch;
+  bool initialised = false;
+  std::vector<std::string> menuNames;
+};
+
+class NBListOrderEntryWnd : public QVWatchlistWndCommon {
+ public:
+  static constexpr UINT kMaxListCommands = 20;
+
+  NBListOrderEntryWnd();
+  ~NBListOrderEntryWnd() override;
+
+  bool Create(std::shared_ptr<Layout> layout) override;
+  std::string GetMainSettingsPage() override { return "Commands"; }
+  void LoadColumns() override;
+  RECT GetContentSize() override;
+  void AddWindowMenuItems(CMenu& menu) override;
+  void UpdateWnd() override;
+
+  // Line edits on the selected symbol lines, each written into the stored list (the first
+  // item of the line's symbol). Modifier masks: Shift 1, Ctrl 2, Alt 4.
+  void NudgeSelectedSize(bool up, bool alt, bool shift, bool ctrl);
+  void NudgeSelectedPrice(bool up, bool alt, bool shift, bool ctrl);
+  void CyclePriceBase(bool up);
+  void ToggleSide();
+  void SetSelectedPrice(double value);
+  void SetSelectedSize(int32_t value);
+  void SetSelectedPriceBase(int32_t base);
+  void SetSelectedSide(int32_t side);
+  void FixSelectedPrices();
+  void ApplyListCommand(const LOECommand& command);
+  bool IsGroupSymbolInList();
+  // The arrow, comma and period keys on the selected lines; true when consumed.
+  bool FilterKey(UINT virtualKey, bool alt, bool shift, bool ctrl);
+  BOOL PreTranslateMessage(MSG* msg) override;
+  // Closing drops the automatically named lists no other window shows.
+  void OnPageRemoved(QVDetachedFrame* frame, int page, int count) override;
+  static void ForEachListOrderWindow(const std::function<bool(NBListOrderEntryWnd&)>& visitor);
+  // Command 31607 + index: the stored command of that menu name on the selected lines.
+  void RunListCommand(size_t index);
+
+  std::unique_ptr<NBListOrderEntryWndImpl> panel;
+  std::shared_ptr<LayoutListOrderEntry> loeLayout;
+  // Set by the window that opens this one with copied lines: pasted once the columns load.
+  bool pastePending = false;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+QVWnd* NewNBListOrderEntryWnd();

@@ -44,6 +44,7 @@
 #include "ui/watchlist/LayoutWatchlist.h"
 #include "ui/watchlist/NBListOrderEntryWnd.h"
 #include "ui/alerts/InstallAlertWindows.h"
+#include "ui/messages/QVMessagesWnd2.h"
 #include "ui/news/InstallNewsWindows.h"
 #include "ui/extensions/NBGrayBoxWnd.h"
 #include "ui/alerts/PAlertAddStockDlg.h"
@@ -118,6 +119,8 @@ plat::GuiApplication& Gui() {
     InstallListOrderEntryWnd();
     // The ticker alert windows, on the application's ticker alert connection.
     InstallNewsWindows();
+    // "Messages2" and "Messages3" make the Messages window.
+    InstallMessagesWnd();
     // The closeout checks of hot keys read the current quote window's symbol.
     GetKeyCommandHooks().currentQuoteSymbol = [] {
       QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow();

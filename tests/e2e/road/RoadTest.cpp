@@ -782,5 +782,6 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/ListOrderRoadSteps.h"
 #include "tests/e2e/road/NewsRoadSteps.h"
 #include "tests/e2e/road/ExtensionRoadSteps.h"
+#include "tests/e2e/road/MessagesRoadSteps.h"
 
 }  // namespace

@@ -139,11 +139,15 @@ class ChartWindowFixture : public ChartServicesFixture {
     NBAChartWndImpl& m = w.Impl();
     SetParams(m, period, count);
     m.SetSymbolFromWindow("IBM");
+    // Once laid out over the bars it counts as open: a later delivery may lay it out again
+    // while Until looks a last time.
+    bool laidOut = false;
     EXPECT_TRUE(Until([&] {
       auto r = m.RawData("IBM");
       const OffDrawParamCrossHairs cross = m.drawHost->GetCrossHairs();
-      return r && r->combined && cross.layout && !cross.layout->panes.empty() &&
-             cross.layout->panes[0].series == r->combined && cross.param->params.barCount == count;
+      laidOut = laidOut || (r && r->combined && cross.layout && !cross.layout->panes.empty() &&
+                            cross.layout->panes[0].series == r->combined && cross.param->params.barCount == count);
+      return laidOut;
     }));
     Settle();
     return w;

@@ -1,5 +1,8 @@
 #include "Business/Application.h"
 
+#include "Business/sorter/MarketSorter.h"
+#include "Business/sorter/SortColumns.h"
+
 #include "Business/alerts/LiveAlert.h"
 
 #include <algorithm>
@@ -87,7 +90,7 @@ std::atomic<Application*> Application::instance_{nullptr};
 std::atomic<bool> Application::shuttingDown_{false};
 
 namespace {
-const char* const kNamedThreads[] = {"ExecutorThread", "QuoteServiceThread", "ScannerServiceThread"};
+const char* const kNamedThreads[] = {"ExecutorThread", "QuoteServiceThread", "ScannerServiceThread", "MarketSortPort"};
 
 int Processors() { return std::max(1u, std::thread::hardware_concurrency()); }
 
@@ -172,6 +175,9 @@ Application::Application(const StartupSettings& settings, std::filesystem::path 
 
 Application::~Application() {
   impl_->StopReconnectionCheck();
+  marketSorter_.reset();
+  SetScannerAccountSource(nullptr);
+  SetSummaryFeeds(nullptr);
   alerter_.reset();
   // The accounts leave their services first.
   accounts_.clear();
@@ -745,6 +751,7 @@ void Application::CreateServices() {
     securityMaster_->inNightSession = [this] { return InNightSession(); };
     securityMaster_->SubscribeSymbolLists();
   }
+  CreateMarketSorter();
   if (!thermographs_) thermographs_ = std::make_unique<ThermographFilteredSet>(12);
   InstallMarketDataEnvironment();
   // The risers-and-fallers connection, on a service strand of its own.
@@ -782,6 +789,46 @@ void Application::CreateServices() {
   // Personal alerts watch the quote service from here on.
   StartApplicationAlerts();
   Log("Application", "Services created");
+}
+
+// Summaries subscribe through the quote services; the root sorter lives on "MarketSortPort"
+// and its position columns follow the selected account, else the default one.
+void Application::CreateMarketSorter() {
+  summaryFeeds_ = std::make_unique<ServiceSummaryFeeds>([]() -> ServiceQuote* {
+                                                          Application* app = Application::Get();
+                                                          return app ? app->QuoteService() : nullptr;
+                                                        },
+                                                        []() -> ServiceQuote* {
+                                                          Application* app = Application::Get();
+                                                          return app ? app->ScannerService() : nullptr;
+                                                        },
+                                                        [] { return Application::IsShuttingDown(); });
+  SetSummaryFeeds(summaryFeeds_.get());
+  SetScannerAccountSource([]() -> Account* {
+    Application* app = Application::Get();
+    if (!app) return nullptr;
+    return app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
+  });
+  NamedThread* thread = FindNamedThread("MarketSortPort");
+  if (!thread) return;
+  MarketSorterHost host;
+  // Through the instance: the sorter's strand may outlive this object at the end.
+  host.scannerService = []() -> ServiceQuote* {
+    Application* app = Application::Get();
+    return app ? app->ScannerService() : nullptr;
+  };
+  host.securityMaster = []() -> SecurityMaster* {
+    Application* app = Application::Get();
+    return app ? app->GetSecurityMaster() : nullptr;
+  };
+  host.shuttingDown = [] { return Application::IsShuttingDown(); };
+  marketSorter_ = std::make_unique<MarketSorter>(std::move(host), thread->GetStrand()->Queue());
+}
+
+StrandPtr Application::MarketSortStrand() const {
+  for (const auto& thread : namedThreads_)
+    if (thread->Name() == "MarketSortPort") return thread->GetStrand();
+  return StrandPtr();
 }
 
 // What the market data model takes from the application; made on the user-interface
@@ -1031,6 +1078,8 @@ void Application::Shutdown(const std::string& reason, bool cancelOrders) {
       shutdownSteps_.push_back("WriteSnapshot");
     }
   }
+  if (marketSorter_) marketSorter_->StopSorter();
+  shutdownSteps_.push_back("StopSorter");
   for (Service* s : Service::AllServices()) {
     if (s->ServiceName() != "Config") s->Stop();
     s->Impl()->reconnect.store(false);

@@ -33,6 +33,8 @@ class ContextPort;
 class LogFile;
 class LogSession;
 class MemGroup;
+class MarketSorter;
+class SummaryFeeds;
 class NamedThread;
 class ObserverQueue;
 class QVConfig;
@@ -224,6 +226,10 @@ class Application {
   ServiceQuote* ScannerService() const { return scannerService_ ? scannerService_.get() : quoteService_.get(); }
   // Security master: made by CreateServices with the "Quote" service (null before).
   SecurityMaster* GetSecurityMaster() const { return securityMaster_.get(); }
+  // The market sorter on "MarketSortPort" (null before CreateServices) and its strand, on
+  // which the scanner's sort objects are made.
+  MarketSorter* RootMarketSorter() const { return marketSorter_.get(); }
+  StrandPtr MarketSortStrand() const;
   ThermographFilteredSet* Thermographs() const { return thermographs_.get(); }
   // Points the quote services at the servers of the logged-in configuration ("SRV_Ip_",
   // "SRV_Port_", "SRV_SSL_") with the user's rights, and starts them.
@@ -348,10 +354,13 @@ class Application {
   std::shared_ptr<ServiceQuote> MakeQuoteService(const std::string& name, const StrandPtr& strand);
   // The market data model's hooks into the application.
   void InstallMarketDataEnvironment();
+  void CreateMarketSorter();
   void ConnectQuote(ServiceQuote& service, const std::string& kind, std::shared_ptr<ServiceStarter>& starter);
   std::shared_ptr<ServiceQuote> quoteService_, scannerService_;
   // Security master and thermograph set.
   std::unique_ptr<SecurityMaster> securityMaster_;
+  std::unique_ptr<SummaryFeeds> summaryFeeds_;
+  std::unique_ptr<MarketSorter> marketSorter_;
   std::atomic<bool> nightSession_{false};
   std::unique_ptr<ThermographFilteredSet> thermographs_;
   std::shared_ptr<ServiceStarter> quoteStarter_, scannerStarter_;

@@ -44,7 +44,9 @@
 #include "ui/watchlist/LayoutWatchlist.h"
 #include "ui/watchlist/NBListOrderEntryWnd.h"
 #include "ui/alerts/InstallAlertWindows.h"
+#include "ui/messages/QVMessagesWnd2.h"
 #include "ui/news/InstallNewsWindows.h"
+#include "ui/extensions/NBGrayBoxWnd.h"
 #include "ui/alerts/PAlertAddStockDlg.h"
 #include "ui/alerts/QVAlertsWnd.h"
 #include "ui/orders/QVOrderWnd.h"
@@ -95,6 +97,8 @@ plat::GuiApplication& Gui() {
     // quote windows' "AddAlert" opens the dialog, the Alerts window's "Add Alert..." asks the
     // current quote window for it.
     InstallAlertWindows();
+    // The extension runner window ("Gray Box").
+    InstallGrayBoxWnd();
     QuoteWndHooks::Instance().addAlert = [](QVQuoteWnd& window, const std::string& symbol, int decimals, double price,
                                             RECT place) { OpenAddAlertDialog(symbol, decimals, price, place, &window); };
     AlertsWndHooks::Instance().addAlert = [] {
@@ -115,6 +119,8 @@ plat::GuiApplication& Gui() {
     InstallListOrderEntryWnd();
     // The ticker alert windows, on the application's ticker alert connection.
     InstallNewsWindows();
+    // "Messages2" and "Messages3" make the Messages window.
+    InstallMessagesWnd();
     // The closeout checks of hot keys read the current quote window's symbol.
     GetKeyCommandHooks().currentQuoteSymbol = [] {
       QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow();

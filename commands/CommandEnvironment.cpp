@@ -43,14 +43,14 @@ void CommandEnvironment::CopyEntries(const CommandEnvironment& other) {
   for (const auto& [key, value] : other.perSymbol_) SymbolSlot(key.first, key.second) = value;
 }
 
-std::any& CommandEnvironment::Slot(std::string_view key) {
+CommandValue& CommandEnvironment::Slot(std::string_view key) {
   auto it = values_.find(key);
   if (it == values_.end())
     it = values_.emplace(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple()).first;
   return it->second;
 }
 
-std::any& CommandEnvironment::SymbolSlot(std::string_view key, std::string_view symbol) {
+CommandValue& CommandEnvironment::SymbolSlot(std::string_view key, std::string_view symbol) {
   auto it = perSymbol_.find(SymbolKeyView{key, symbol});
   if (it == perSymbol_.end())
     it = perSymbol_

@@ -3,7 +3,6 @@
 // group and member, the quote or quotes, the account, cached answers) and values per key and
 // symbol. Filled by the caller, completed and cached by the accessors. One per run, on the
 // user-interface thread.
-#include <any>
 #include <cstdint>
 #include <functional>
 #include <cstddef>
@@ -14,6 +13,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "commands/CommandValue.h"
 
 class Account;
 class Group;
@@ -64,11 +65,13 @@ class CommandEnvironment {
   template <class T>
   T* Find(std::string_view key) {
     auto it = values_.find(key);
-    return it == values_.end() ? nullptr : std::any_cast<T>(&it->second);
+    return it == values_.end() ? nullptr : it->second.As<T>();
   }
   template <class T>
   T& Store(std::string_view key, T value) {
-    return *std::any_cast<T>(&(Slot(key) = std::move(value)));
+    CommandValue& slot = Slot(key);
+    slot = std::move(value);
+    return *slot.As<T>();
   }
   // The stored T, else the provider's answer, stored. An empty provider throws
   // std::bad_function_call.
@@ -81,11 +84,13 @@ class CommandEnvironment {
   template <class T>
   T* FindForSymbol(std::string_view key, std::string_view symbol) {
     auto it = perSymbol_.find(SymbolKeyView{key, symbol});
-    return it == perSymbol_.end() ? nullptr : std::any_cast<T>(&it->second);
+    return it == perSymbol_.end() ? nullptr : it->second.As<T>();
   }
   template <class T>
   T& StoreForSymbol(std::string_view key, std::string_view symbol, T value) {
-    return *std::any_cast<T>(&(SymbolSlot(key, symbol) = std::move(value)));
+    CommandValue& slot = SymbolSlot(key, symbol);
+    slot = std::move(value);
+    return *slot.As<T>();
   }
   template <class T>
   T GetForSymbol(const std::string& key, const std::string& symbol,
@@ -151,15 +156,15 @@ class CommandEnvironment {
     }
   };
   GroupMemberWindow* MemberWindow(const std::string& key, bool level2);
-  std::any& Slot(std::string_view key);
-  std::any& SymbolSlot(std::string_view key, std::string_view symbol);
+  CommandValue& Slot(std::string_view key);
+  CommandValue& SymbolSlot(std::string_view key, std::string_view symbol);
   void CopyEntries(const CommandEnvironment& other);
 
   // A run keeps a few dozen values: their nodes and keys live in a buffer of the environment.
   alignas(std::max_align_t) std::byte buffer_[3072];
   std::pmr::monotonic_buffer_resource arena_{buffer_, sizeof buffer_};
-  std::pmr::map<std::pmr::string, std::any, KeyLess> values_{&arena_};
-  std::pmr::map<SymbolKey, std::any, SymbolKeyLess> perSymbol_{&arena_};
+  std::pmr::map<std::pmr::string, CommandValue, KeyLess> values_{&arena_};
+  std::pmr::map<SymbolKey, CommandValue, SymbolKeyLess> perSymbol_{&arena_};
 };
 
 // The quote selection of a symbol for the group of a command environment; none without a group.

@@ -27,8 +27,16 @@ bool NBWinThread::InitInstance() {
 
 bool NBWinThread::PreTranslateMessage(MSG* msg) {
   for (MessageFilter f : filters_)
-    if (f(msg)) return true;
+    if (f(msg) != 0) return true;
   return false;
+}
+
+void NBWinThread::RemoveMessageFilter(MessageFilter f) {
+  for (auto it = filters_.begin(); it != filters_.end(); ++it)
+    if (*it == f) {
+      filters_.erase(it);
+      return;
+    }
 }
 
 void NBWinThread::ExitInstance() {

@@ -2,6 +2,7 @@
 // A window thread the runtime starts for a port of its own: attach, then a message loop
 // until the port's window is destroyed.
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -9,13 +10,17 @@
 
 class NBWinThread final : public WindowThread {
  public:
-  using MessageFilter = bool (*)(MSG*);
+  // Non-zero: the message was consumed.
+  using MessageFilter = int32_t (*)(MSG*);
 
   // Returns once the thread has attached and created its window.
   static NBWinThread* Start(WindowThreadPort* port, ThreadKind kind);
 
   // Filters see each message first; the first that returns true consumes it.
+  // On the thread itself.
   void AddMessageFilter(MessageFilter f) { filters_.push_back(f); }
+  // Removes the first filter of that function.
+  void RemoveMessageFilter(MessageFilter f);
 
  private:
   NBWinThread(WindowThreadPort* port, ThreadKind kind) : WindowThread(port, kind) {}

@@ -7,15 +7,17 @@
 
 #include "runtime/NimbrelTraderMessageViews.h"
 
-class Observer;
-
 namespace NimbrelTrader {
 
-// An object extension observers attach to; attaching and detaching end in its own set.
+class N_Observer;
+
+// An object extension observers attach to; attaching and detaching end in its own set, with
+// the host observer made for the extension observer (runtime/NimbrelTrader.h). No filter
+// codes (count 0) attach for every message.
 class N_Observable {
  public:
-  virtual void AttachObserver(Observer* observer, const int64_t* filterCodes, int32_t count) = 0;
-  virtual void DetachObserver(Observer* observer) = 0;
+  virtual void N_Attach(N_Observer* observer, const int64_t* filterCodes, int32_t count) = 0;
+  virtual void N_Detach(N_Observer* observer) = 0;
 
  protected:
   ~N_Observable() = default;

@@ -132,7 +132,9 @@ void Observer::PostAt(std::function<void()> fn, int64_t time) {
 
 void Observer::QueueDelete(Observer* observer) {
   if (!observer) return;
-  if (observer->IsOnOwnerThread()) {
+  // An observer without a strand (made on a thread that has none) has no call running or to
+  // come: nothing to wait for, and a post to it could never run.
+  if (observer->IsOnOwnerThread() || !observer->state_->queue) {
     observer->Delete();
     return;
   }

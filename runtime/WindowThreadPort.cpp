@@ -131,14 +131,18 @@ bool WindowThreadPort::AddRef() {
   return true;
 }
 
-void WindowThreadPort::Release() {
-  if (refs_.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+void WindowThreadPort::Release() { ReleaseCounted(); }
+
+int32_t WindowThreadPort::ReleaseCounted() {
+  int32_t left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+  if (left != 0) return left;
   shutDown_.store(true, std::memory_order_release);
   if (WindowThread* t = servingThread_) {
     StrandPtr own = t->TakeOwnStrand();
     own.reset();
     if (Signaler* signaler = GetSignaler()) signaler->Shutdown();
   }
+  return 0;
 }
 
 void WindowThreadPort::FreePort() {

@@ -43,6 +43,8 @@ class WindowThreadPort final : public NimbrelTrader::N_Port,
   void* GetEnd() override { return this; }
   bool AddRef() override;
   void Release() override;
+  // The same, answering the count left.
+  int32_t ReleaseCounted();
   void Init(uint32_t, uint32_t, uint32_t, DestroyHook) override {}
 
   // Deletes a previous signaler. Items posted before the serving thread attached are

@@ -44,6 +44,13 @@ NewsServer::Headline NewsServer::MakeHeadline(int i) {
   h.referenceId = "R" + std::to_string(1000 + i);
   h.source = i % 2 ? "DJ" : "BW";
   if (i % 4 != 3) h.story = "Text of story " + std::to_string(i) + "\r\nSecond line & <i>|@\\";
+  // Now and then a story with hostile markup: script, handlers, frames, a remote picture,
+  // links to another site beside a ticker link.
+  if (i % 8 == 5)
+    h.story = "<p>Story " + std::to_string(i) +
+              " in HTML.</p><script>document.title='taken'</script><img src=\"http://evil.invalid/p.png\" "
+              "onerror=\"alert(1)\"><iframe src=\"http://evil.invalid/\"></iframe><p onclick=\"steal()\">See "
+              "<a class=\"ticker\" href=\"/stock/IBM#\">IBM</a> and <a href=\"http://evil.invalid/\">elsewhere</a>.</p>";
   return h;
 }
 

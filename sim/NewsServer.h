@@ -4,7 +4,8 @@
 // wrong fields is closed); answers headline queries ("QS") with "QR" from a seeded list
 // (several symbols, escaped texts, instruction bytes, Eastern dates and times); after
 // "QD@" pushes "QU" lines when the test asks; answers story requests ("NS") with "NR"
-// (plain or HTML by the flag, with escapes, some empty), or twice, or late on demand.
+// (plain or HTML by the flag, with escapes, some empty, some with hostile markup), or twice, or
+// late on demand.
 // Every '@'-framed request goes into a log that tests query.
 #include <chrono>
 #include <cstdint>

@@ -64,6 +64,7 @@ const char* kUsage =
     "                     0: any free port; printed as \"web <port>\"); the demo user's web windows\n"
     "                     point at its pages\n"
     "  --market-rate N    steps of the moving market per second over all symbols (default 300)\n"
+    "  --news-html        the news server's login reply says stories are HTML\n"
     "  --talert-rate N    ticker alert lines per second to the newest ticker alert session (default 1\n"
     "                     with the moving market, 0 with --still; the market day adds a few)\n"
     "  --still            a market that does not move: snapshots only, as tests expect\n"
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
   std::string executorData = std::string(NB_SIM_DATA_DIR) + "/executor-demo.txt";
   std::string universeFile = std::string(NB_SIM_DATA_DIR) + "/universe.txt";
   long long marketRate = 300, seed = 1, talertRate = -1;
+  bool newsHtml = false;
   int32_t sessionStart = 9 * 3600 + 30 * 60;
   double sessionSpeed = 1;
   bool still = false;
@@ -151,6 +153,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "nimbrel-sim: bad number %s for %s\n", argv[i], name);
         return 2;
       }
+    } else if (!std::strcmp(argv[i], "--news-html")) {
+      newsHtml = true;
     } else if (!std::strcmp(argv[i], "--talert-rate") && i + 1 < argc) {
       if (!ParseNumber(argv[++i], 0, 100'000, talertRate)) {
         std::fprintf(stderr, "nimbrel-sim: bad number %s for --talert-rate\n", argv[i]);
@@ -434,6 +438,7 @@ int main(int argc, char** argv) {
   std::printf("pm %u\n", static_cast<unsigned>(pmport));
   config.AddRows("demo", {{"SRV_Ip_PortfolioMargin", "127.0.0.1"}, {"SRV_Port_PortfolioMargin", std::to_string(pmport)}});
 
+  if (newsHtml) news.SetLoginFlags(1);
   uint16_t nport = news.Start(static_cast<uint16_t>(newsPort));
   uint16_t tport = talert.Start(static_cast<uint16_t>(talertPort));
   if (!nport || !tport) {

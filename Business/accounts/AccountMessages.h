@@ -10,9 +10,11 @@
 
 #include "Business/orders/BPAmount.h"
 #include "Business/orders/Order.h"
-#include "Business/quotes/QuoteMessages.h"
 #include "runtime/Message.h"
+#include "runtime/NBPtr.h"
+#include "runtime/NimbrelTrader.h"
 #include "runtime/NimbrelTraderMessageViews.h"
+#include "runtime/PooledMessage.h"
 
 class Account;
 class MemGroup;
@@ -151,9 +153,13 @@ class MsgPositionPendingSharesChanged final : public Message {
 
 // A link's status: 0 an executor connection lost, 1 linked, 2 the quote connection lost, 3
 // the quote connection back; the connection named. The text (may be empty) is the message's.
-struct MsgLinkStatus : Message {
+struct MsgLinkStatus : Message, NimbrelTrader::N_MsgLinkStatus {
   explicit MsgLinkStatus(int32_t status, Service* connection = nullptr)
       : Message(kLinkStatus), status(status), connection(connection) {}
+  const NimbrelTrader::N_Message* ExtensionView() const override { return this; }
+  uint32_t GetMessageType() const override { return type; }
+  const char* GetSymbol() const override { return text.c_str(); }
+  int32_t GetStatus() const override { return status; }
   int32_t status = 0;
   Service* connection = nullptr;
 };

@@ -4,6 +4,14 @@
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountMessages.h"
 
+std::vector<std::shared_ptr<OrderConfirmerDetail>> SharedRows(std::vector<OrderConfirmerDetail> rows) {
+  auto block = std::make_shared<std::vector<OrderConfirmerDetail>>(std::move(rows));
+  std::vector<std::shared_ptr<OrderConfirmerDetail>> shared;
+  shared.reserve(block->size());
+  for (OrderConfirmerDetail& row : *block) shared.emplace_back(block, &row);
+  return shared;
+}
+
 NBPtr::buffer_ptr MakeAccountMessage(Account* account, std::string text, std::shared_ptr<void> payload) {
   NBPtr::buffer_ptr message = AccountMessages::MsgAccountMessage::Make(account, std::move(text));
   if (!message) return message;

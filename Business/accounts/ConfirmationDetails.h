@@ -43,6 +43,10 @@ struct OrderConfirmerDetails {
 };
 using ConfirmationList = std::vector<std::shared_ptr<OrderConfirmerDetails>>;
 
+// The rows as pointers into one shared block in their order: each pointer keeps the whole block
+// alive, so a block of rows costs one allocation rather than one a row.
+std::vector<std::shared_ptr<OrderConfirmerDetail>> SharedRows(std::vector<OrderConfirmerDetail> rows);
+
 // A text notice of the account, from the calling thread's message memory; empty when the
 // memory refuses the block.
 NBPtr::buffer_ptr MakeAccountMessage(Account* account, std::string text,

@@ -406,7 +406,8 @@ void PendingNormalOrder::Send() {
 const ConfirmationList& PendingNormalOrder::GetConfirmation() {
   if (!confirmation_.empty()) return confirmation_;
   auto details = OrderConfirmerDetails::Make("Confirm Order");
-  auto& rows = details->rows;
+  std::vector<OrderConfirmerDetail> rows;
+  rows.reserve(16);
   const Quote* q = terms_.quote.get();
   const bool isOption = IsOption();
   const bool isBuy = IsBuySide(terms_.side);
@@ -417,8 +418,8 @@ const ConfirmationList& PendingNormalOrder::GetConfirmation() {
   const bool stopWithLimit =
       (HasBracketTag(tags, "X") && terms_.secondaryPrice != 0) || HasBracketTag(tags, "LX");
 
-  rows.push_back(OrderConfirmerDetail::Make("NCF", "labels"));
-  rows.push_back(OrderConfirmerDetail::Make("Side", ConfirmSideName(terms_.side)));
+  rows.emplace_back("NCF", "labels");
+  rows.emplace_back("Side", ConfirmSideName(terms_.side));
   if (isOption) {
     std::shared_ptr<const SymData> data = q ? q->symData : nullptr;
     const OptionInfo* option = data ? data->option.get() : nullptr;
@@ -435,37 +436,35 @@ const ConfirmationList& PendingNormalOrder::GetConfirmation() {
     terms += ConfigDouble(option ? option->strike : 0);
     terms += data && data->GetOptionSide() == 'P' ? " PUT " : " CALL ";
     terms += "UPRICE: " + ConfigDouble(data && data->underlyingMark != SymData::kNoMark ? data->underlyingMark : 0);
-    rows.push_back(OrderConfirmerDetail::Make("Terms", terms));
+    rows.emplace_back("Terms", terms);
   }
-  rows.push_back(OrderConfirmerDetail::Make(
-      "Market", SaleConditions::IsRegular(tags) ? GetMarketAlias(terms_.route) : terms_.route));
+  rows.emplace_back("Market", SaleConditions::IsRegular(tags) ? GetMarketAlias(terms_.route) : terms_.route);
   std::string quantity = Decimal(terms_.shares);
   if (terms_.visibleShares > 0 && terms_.visibleShares < terms_.shares)
     quantity += " (" + Decimal(terms_.visibleShares) + " Visible)";
-  rows.push_back(
-      OrderConfirmerDetail::Make("Quantity", quantity, OrderWarnings::IsLargeQuantity(isOption, terms_.shares)));
+  rows.emplace_back("Quantity", quantity, OrderWarnings::IsLargeQuantity(isOption, terms_.shares));
   std::shared_ptr<Position> position = terms_.account ? terms_.account->FindPosition(symbol_) : nullptr;
   if (OrderWarnings::IsLargeProjectedPosition(isOption, position, isBuy, terms_.shares))
-    rows.push_back(OrderConfirmerDetail::Make(
-        "Projected Position", Decimal(OrderWarnings::ProjectedPosition(position, isBuy, terms_.shares)), true));
-  rows.push_back(OrderConfirmerDetail::MakeSymbol(symbol_));
-  rows.push_back(OrderConfirmerDetail::Make("Company Name", q ? q->l1Text : std::string()));
-  rows.push_back(OrderConfirmerDetail::Make(
-      "Type", FormatOrderTypeCaption(terms_.price, tags, terms_.secondaryPrice, isMarket)));
-  if (stopWithLimit) rows.push_back(OrderConfirmerDetail::Make("Limit", ConfirmPrice(terms_.price)));
-  rows.push_back(OrderConfirmerDetail::Make(
+    rows.emplace_back(
+        "Projected Position", Decimal(OrderWarnings::ProjectedPosition(position, isBuy, terms_.shares)), true);
+  rows.emplace_back("Symbol", symbol_);
+  rows.emplace_back("Company Name", q ? q->l1Text : std::string());
+  rows.emplace_back("Type", FormatOrderTypeCaption(terms_.price, tags, terms_.secondaryPrice, isMarket));
+  if (stopWithLimit) rows.emplace_back("Limit", ConfirmPrice(terms_.price));
+  rows.emplace_back(
       "(Inside BidxAsk) Spread",
       "(" + ConfirmPrice(bid) + " x " + ConfirmPrice(ask) + ") " + ConfirmPrice(ask - bid),
-      OrderWarnings::IsWideSpread(isOption, isBuy, terms_.price, bid, ask)));
+      OrderWarnings::IsWideSpread(isOption, isBuy, terms_.price, bid, ask));
   if (q && OrderWarnings::IsLowVolume(isOption, q->volume))
-    rows.push_back(OrderConfirmerDetail::Make("Volume", Decimal(q->volume), true));
+    rows.emplace_back("Volume", Decimal(q->volume), true);
   std::string priceText = isMarket ? "Market" : ConfirmPrice(stopWithLimit ? terms_.secondaryPrice : terms_.price);
-  rows.push_back(OrderConfirmerDetail::Make(
+  rows.emplace_back(
       isStop ? "Stop" : "Price", priceText,
-      OrderWarnings::IsPriceAwayFromInside(isOption, isBuy, terms_.price, bid, ask, isStop, isMarket)));
-  rows.push_back(OrderConfirmerDetail::Make("Time In Force", TimeInForceText(terms_.timeInForce)));
+      OrderWarnings::IsPriceAwayFromInside(isOption, isBuy, terms_.price, bid, ask, isStop, isMarket));
+  rows.emplace_back("Time In Force", TimeInForceText(terms_.timeInForce));
   BPAmount need = GetBPRequirement();
-  rows.push_back(OrderConfirmerDetail::Make("BP Requirement", ConfirmMoney(ShownRequirement(need))));
+  rows.emplace_back("BP Requirement", ConfirmMoney(ShownRequirement(need)));
+  details->rows = SharedRows(std::move(rows));
   confirmation_.push_back(std::move(details));
   return confirmation_;
 }

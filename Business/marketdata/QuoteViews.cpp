@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Business/marketdata/MarketDataMessages.h"
+#include "runtime/ExtensionObserver.h"
 #include "runtime/ObserverSet.h"
 
 namespace quoteviews {
@@ -103,17 +104,16 @@ QuoteFullView::QuoteFullView(Quote& quote)
       booksBegin_(kBegin, [this]() -> const auto& { return q_.detail ? q_.detail->directBooks : NoBooks(); }),
       booksEnd_(kEnd, [this]() -> const auto& { return q_.detail ? q_.detail->directBooks : NoBooks(); }) {}
 
-void QuoteFullView::AttachObserver(Observer* observer, const int64_t* filterCodes, int32_t count) {
+void QuoteFullView::N_Attach(NimbrelTrader::N_Observer* extension, const int64_t* filterCodes, int32_t count) {
+  Observer* observer = HostObserverOf(extension);
   if (observer == nullptr) return;
-  std::vector<filter_code_t> codes;
-  if (filterCodes != nullptr && count > 0) codes.assign(filterCodes, filterCodes + count);
-  q_.Attach(observer, std::move(codes));
+  q_.Attach(observer, ExtensionFilterCodes(filterCodes, count));
   if (q_.pendingError)
     if (NBPtr::buffer_ptr error = MakeMsgRspError()) q_.Notify(error);
 }
 
-void QuoteFullView::DetachObserver(Observer* observer) {
-  if (observer != nullptr) q_.Set()->RemoveAll(observer->Slot());
+void QuoteFullView::N_Detach(NimbrelTrader::N_Observer* extension) {
+  if (Observer* observer = HostObserverOf(extension)) q_.Set()->RemoveAll(observer->Slot());
 }
 
 double QuoteFullView::GetMarginRequirement() const {

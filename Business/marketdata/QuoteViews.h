@@ -205,8 +205,8 @@ class QuoteFullView final : public NimbrelTrader::N_FullQuote {
  public:
   explicit QuoteFullView(Quote& quote);
 
-  void AttachObserver(Observer* observer, const int64_t* filterCodes, int32_t count) override;
-  void DetachObserver(Observer* observer) override;
+  void N_Attach(NimbrelTrader::N_Observer* observer, const int64_t* filterCodes, int32_t count) override;
+  void N_Detach(NimbrelTrader::N_Observer* observer) override;
   bool IsSubscribed() const override { return q_.subscribed; }
   bool IsValid() const override { return q_.IsValid(); }
   const char* GetName() const override { return q_.name.c_str(); }

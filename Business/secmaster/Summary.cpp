@@ -8,6 +8,7 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/secmaster/CurrentAccount.h"
 #include "platform/core/Clock.h"
+#include "runtime/ExtensionObserver.h"
 #include "runtime/TimeZoneInfo.h"
 
 using namespace QuoteMessages;
@@ -177,11 +178,10 @@ void Summary::Unsubscribe() {
   answered = valid = refused = false;
 }
 
-void Summary::AttachObserver(Observer* observer, const int64_t* filterCodes, int32_t count) {
+void Summary::N_Attach(NimbrelTrader::N_Observer* extension, const int64_t* filterCodes, int32_t count) {
+  Observer* observer = HostObserverOf(extension);
   if (observer == nullptr) return;
-  std::vector<filter_code_t> codes;
-  if (filterCodes != nullptr && count > 0) codes.assign(filterCodes, filterCodes + count);
-  Attach(observer, std::move(codes));
+  Attach(observer, ExtensionFilterCodes(filterCodes, count));
   if (refused) BroadcastError();
 }
 
@@ -193,8 +193,8 @@ void Summary::BroadcastError() {
   }
 }
 
-void Summary::DetachObserver(Observer* observer) {
-  if (observer != nullptr) set_->RemoveAll(observer->Slot());
+void Summary::N_Detach(NimbrelTrader::N_Observer* extension) {
+  if (Observer* observer = HostObserverOf(extension)) set_->RemoveAll(observer->Slot());
 }
 
 void Summary::Broadcast(const Message* m) {

@@ -155,8 +155,8 @@ class Summary : public SummaryData, public Observable, public Observer, public N
   std::string GetName() const override { return "Summary " + symbol; }
   // The extension interface's observable pair: its own observer set. A summary for a refused
   // symbol tells the new observer with a quote error.
-  void AttachObserver(Observer* observer, const int64_t* filterCodes, int32_t count) override;
-  void DetachObserver(Observer* observer) override;
+  void N_Attach(NimbrelTrader::N_Observer* observer, const int64_t* filterCodes, int32_t count) override;
+  void N_Detach(NimbrelTrader::N_Observer* observer) override;
 
   // The extension view.
   bool IsAnswered() const override { return answered; }

@@ -1,5 +1,6 @@
 // The buying-power model: the order-check path on an account of 50 underliers with 10 legs
-// each (p50 and p99 per check), re-pairing 100 legs of one underlier, re-pairing 5,000 entries.
+// each (p50 and p99 per check), an accepted order's commit on accounts of 10 to 10,000
+// underliers, re-pairing 100 legs of one underlier, re-pairing 5,000 entries.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -97,6 +98,29 @@ void BM_OrderCheck(benchmark::State& state) {
   Percentiles(state, ns);
 }
 BENCHMARK(BM_OrderCheck);
+
+// An accepted order of one stock on an account of 10 / 1,000 / 10,000 underliers (a stock lot
+// each): the fork with the order added and committed into the account's model, the order
+// taken out again outside the figures. The commit's totals are what grows with the account.
+void BM_CommitOrder(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::vector<Underlier> book;
+  for (int i = 0; i < n; ++i) book.push_back(MakeUnderlier(i, 0));
+  auto model = MakeModel(book, 1);
+  int32_t order = 1;
+  size_t i = 0;
+  for (auto _ : state) {
+    const Underlier& u = book[i++ % book.size()];
+    auto fork = model->Fork();
+    fork->AddOrder(true, 100, order, u.stock, 100, 100, 100);
+    fork->Commit();
+    benchmark::DoNotOptimize(model->TotalRequirement());
+    state.PauseTiming();
+    model->RemoveOrder(order++);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_CommitOrder)->Arg(10)->Arg(1000)->Arg(10000);
 
 // Baseline: the same ten legs priced singly, no model.
 void BM_TenLegsPricedSingly(benchmark::State& state) {

@@ -96,7 +96,7 @@ TEST_F(LoginSequenceTest, FullLoginReceivesTheTreeRunsTheCompletionInOrderAndSta
 
   // The named threads run, each on a thread of its own.
   std::set<unsigned long> ids{GetCurrentThreadId()};
-  for (const char* name : {"ExecutorThread", "QuoteServiceThread", "ScannerServiceThread"}) {
+  for (const char* name : {"ExecutorThread", "QuoteServiceThread", "ScannerServiceThread", "MarketSortPort"}) {
     NamedThread* t = app_->FindNamedThread(name);
     ASSERT_NE(t, nullptr) << name;
     ASSERT_TRUE(PumpUntil([&] { return t->ThreadId() != 0; })) << name;
@@ -130,7 +130,7 @@ TEST_F(LoginSequenceTest, ShutdownWritesTheConfigurationThenStopsTheServicesAndS
   app_->Shutdown("Test exit", false);
   EXPECT_TRUE(Application::IsShuttingDown());
   EXPECT_EQ(app_->ShutdownSteps(),
-            (std::vector<std::string>{"RestoreCategories", "ReplayPendingRows", "WriteSnapshot", "StopServices",
+            (std::vector<std::string>{"RestoreCategories", "ReplayPendingRows", "WriteSnapshot", "StopSorter", "StopServices",
                                       "DetachAlerter", "ShuttingDown"}));
   std::string snapshot = ReadFile(config->SnapshotPath());
   EXPECT_EQ(snapshot.rfind("Config Snapshot 1", 0), 0u);
@@ -159,7 +159,7 @@ TEST_F(LoginSequenceTest, FailedLoginsEndWithAClearTextAndLoseNothing) {
     EXPECT_NE(text_.find("Login refused"), std::string::npos) << text_;
   }
   app_->Shutdown("Login failed", false);
-  EXPECT_EQ(app_->ShutdownSteps(), (std::vector<std::string>{"StopServices", "DetachAlerter", "ShuttingDown"}));
+  EXPECT_EQ(app_->ShutdownSteps(), (std::vector<std::string>{"StopSorter", "StopServices", "DetachAlerter", "ShuttingDown"}));
   EXPECT_EQ(ReadFile(DataFolder() / "trader7.nbc"), "Config Snapshot 1\nkept\n");
   EXPECT_TRUE(FilesContaining(DataFolder(), "wrong-pass").empty());
   EXPECT_FALSE(app_->ServicesCreated());

@@ -171,6 +171,13 @@ TEST_F(ObserverFixture, QueueDeleteDeletesAtOnceOnTheStrandAndLaterFromElsewhere
   EXPECT_FALSE(o2->IsOnOwnerThread());
   port.Drain();
   EXPECT_TRUE(deletedBeforeReturn);
+
+  // Made without a strand: no strand will ever run a queued delete, so it goes at once.
+  destroyed = false;
+  auto* o3 = new LoggingObserver(nullptr, &log);
+  o3->destroyed = &destroyed;
+  Observer::QueueDelete(o3);
+  EXPECT_TRUE(destroyed);
 }
 
 TEST_F(ObserverFixture, SlotsLetGoDuringADispatchEndItAndFreeTheState) {

@@ -307,10 +307,10 @@ const std::vector<Row>& Rows() {
            // The positions window's own Layout has its own fonts.
            if (nb_adt::is<LayoutPositionsStandIn>(l) && name != "Positions3") OlderGridFont(l);
          }});
-    add({{"Messages2", "Messages3"}, Make<LayoutMessages2>(), Condition::kNone, Rect{0, 0, 786, 232}, "Messages",
+    add({{"Messages2", "Messages3"}, Make<LayoutMessages2StandIn>(), Condition::kNone, Rect{0, 0, 786, 232}, "Messages",
          "Messages", {"Account", "Messages", 500500}, {3064, 3099}, "MessagesPic", {},
          [](Layout& l, const std::string& name) {
-           static_cast<LayoutMessages2&>(l).messagesFlag = false;
+           if (nb_adt::is<LayoutMessages2StandIn>(l)) static_cast<LayoutMessages2StandIn&>(l).messagesFlag = false;
            if (name != "Messages3") OlderGridFont(l);
          }});
     add({{"Vex Scan"}, Make<LayoutVexscan>(), Condition::kVexScan, Rect{0, 0, 786, 400}, "Vex Scan", "Vex Scan",

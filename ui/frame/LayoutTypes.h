@@ -223,7 +223,8 @@ class LayoutPositionsStandIn : public LayoutGridWindow, public nb_adt::algebra_c
     creator = NewPlaceholderWnd;
   }
 };
-NB_LAYOUT_CLASS(LayoutMessages2, LayoutMessages2Base)
+// The Messages windows until the messages module installs its own Layout (ui/messages).
+NB_LAYOUT_CLASS(LayoutMessages2StandIn, LayoutMessages2Base)
 NB_LAYOUT_CLASS(LayoutVexscan, LayoutGridWindow)
 // The create-group window ("New Group").
 QVWnd* NewNBCreateGroupWnd();

@@ -26,7 +26,8 @@ class Stat_PaintLag : public CollectibleStatCategory, public std::enable_shared_
     // The gap in seconds ("0.7s").
     std::string Text() const override;
     int64_t Number() const override { return time - previous; }
-    std::shared_ptr<Stat_PaintLag> stat;
+    // Weak: the category holds its pending value, which would otherwise keep it for good.
+    std::weak_ptr<Stat_PaintLag> stat;
     int64_t time;
     int64_t previous;
   };

@@ -58,7 +58,8 @@ bool HoldsData(const MarketData::Data& data) {
   return data.impl && (data.impl->hasLevel1 || data.impl->unionMask.Has(MarketData::FieldMask::kLevel1));
 }
 
-// The prices of a line's order from market data alone.
+}  // namespace
+
 WatchlistQuotePrices PricesOf(const MarketData::Data& data) {
   WatchlistQuotePrices p;
   const auto& d = *data.impl;
@@ -70,8 +71,6 @@ WatchlistQuotePrices PricesOf(const MarketData::Data& data) {
   p.marketCode = d.securityType;
   return p;
 }
-
-}  // namespace
 
 ListCommandHooks& ListCommandHooks::Instance() {
   static ListCommandHooks hooks;

@@ -46,6 +46,9 @@ struct ListCommandHooks {
 // "LOE:" and the text to the messages window, the text to the log under "LOE".
 void LogLOE(const std::string& text);
 
+// The prices a line's order price is taken from, from level 1 alone.
+WatchlistQuotePrices PricesOf(const MarketData::Data& data);
+
 // The command's line of one symbol for an account (its position and the symbol's tier size).
 void FillLine(const LOECommand& command, const std::string& symbol, WatchlistItem& line, Account* account);
 

@@ -14,6 +14,7 @@
 #include "net/Service.h"
 #include "platform/core/Clock.h"
 #include "platform/gui/Clipboard.h"
+#include "platform/gui/KeyState.h"
 #include "platform/gui/Menu.h"
 #include "runtime/DpiPoints.h"
 #include "ui/draw/ClickText.h"
@@ -21,6 +22,10 @@
 #include "ui/controls/QVMessageBox.h"
 #include "ui/controls/QVResources.h"
 #include "config/QVConfigHandlers.h"
+#include "config/QVConfigCommandSettings.h"
+#include "ui/controls/StockInput.h"
+#include "ui/frame/Group.h"
+#include "Business/marketdata/Quote.h"
 #include "config/QVConfigTrading.h"
 #include "config/QVConfigWindows.h"
 #include "ui/watchlist/WatchlistRows.h"
@@ -173,31 +178,7 @@ NBListOrderEntryWndImpl::NBListOrderEntryWndImpl(NBListOrderEntryWnd* w)
     return true;
   });
   freeze = Button("Freeze", [this](ClickText*) {
-    // The selected lines' prices fixed at what they resolve to now.
-    bool changed = false;
-    for (const auto& [index, row] : window->GetSelectedRows()) {
-      const auto* line = dynamic_cast<const WatchlistRow*>(row.get());
-      SymbolRowData* data = line ? line->GetSymbolData() : nullptr;
-      if (!line || line->item.type != 1 || !data || !data->marketData || !data->marketData->impl) continue;
-      const auto& d = *data->marketData->impl;
-      WatchlistQuotePrices prices;
-      prices.close = d.previousClose;
-      prices.open = d.open;
-      prices.last = d.last;
-      prices.bid = d.bid;
-      prices.ask = d.ask >= MarketData::detail::DataImpl::kNoAsk ? 0 : d.ask;
-      const double price = line->item.ResolvePrice(prices);
-      for (auto& item : window->impl->shown.items) {
-        if (item.symbol != line->item.symbol || item.type != 1) continue;
-        if (price > 0 && (item.priceBase != 0 || item.price != price)) {
-          item.priceBase = 0;
-          item.price = price;
-          changed = true;
-        }
-        break;
-      }
-    }
-    if (changed) window->StoreShownList();
+    window->FixSelectedPrices();
     return true;
   });
 }
@@ -310,6 +291,7 @@ void NBListOrderEntryWndImpl::CancelListOrders() {
 
 void NBListOrderEntryWndImpl::Reset() {
   if (QVConfig* config = QVConfig::current) CP.Set(config->Settings().LOEDefCmd.value, true);
+  window->ApplyListCommand(CP.value);
   window->ScheduleSettingsApply();
 }
 
@@ -511,22 +493,7 @@ void NBListOrderEntryWndImpl::SetOrderTypeText(const std::string& text) {
   typeDrop->Select(text);
 }
 
-void NBListOrderEntryWndImpl::SetSelectedPriceBase(int32_t base) {
-  std::set<std::string> selected;
-  for (const auto& [index, row] : window->GetSelectedRows())
-    if (const auto* line = dynamic_cast<const WatchlistRow*>(row.get()); line && line->item.type == 1)
-      selected.insert(line->item.symbol);
-  bool changed = false;
-  std::set<std::string> done;
-  for (auto& item : window->impl->shown.items) {
-    if (item.type != 1 || !selected.count(item.symbol) || !done.insert(item.symbol).second) continue;
-    if (item.priceBase != base) {
-      item.priceBase = base;
-      changed = true;
-    }
-  }
-  if (changed) window->StoreShownList();
-}
+void NBListOrderEntryWndImpl::SetSelectedPriceBase(int32_t base) { window->SetSelectedPriceBase(base); }
 
 namespace {
 constexpr const char* kAutoName = "List Order Entry";
@@ -597,6 +564,204 @@ void NBListOrderEntryWndImpl::ClearUnusedLOELists() {
       changed = true;
     }
   if (changed) UIState::SetWatchlists(std::move(lists));
+}
+
+// ---- line edits ----------------------------------------------------------------------------------------
+
+namespace {
+
+// The line edits' common procedure: each selected symbol line changed, the first stored item
+// of its symbol takes the change, the list stored whole.
+template <class Edit>
+void EditSelected(NBListOrderEntryWnd& w, Edit edit) {
+  std::vector<WatchlistItem> changed;
+  for (const auto& [index, row] : w.GetSelectedRows()) {
+    auto* line = dynamic_cast<WatchlistRow*>(row.get());
+    if (!line || line->item.type != 1) continue;
+    WatchlistItem item = line->item;
+    edit(item, *line);
+    line->item = item;
+    changed.push_back(item);
+  }
+  if (changed.empty()) return;
+  for (const WatchlistItem& item : changed)
+    for (auto& stored : w.impl->shown.items)
+      if (stored.type == 1 && stored.symbol == item.symbol) {
+        stored = item;
+        break;
+      }
+  w.StoreShownList();
+}
+
+bool Skipped(const std::string& symbol) { return !symbol.empty() && (symbol[0] == '!' || symbol[0] == '.'); }
+
+int32_t Mask(bool alt, bool shift, bool ctrl) { return (shift ? 1 : 0) | (ctrl ? 2 : 0) | (alt ? 4 : 0); }
+
+QVConfigCommandSettings* CommandSettingsOf() {
+  QVConfig* c = QVConfig::current;
+  return c ? c->CommandSettings() : nullptr;
+}
+
+bool AlternateKeys() {
+  QVConfig* c = QVConfig::current;
+  QVConfigCommandSettings* s = CommandSettingsOf();
+  return s && c && s->IncrOrgKeyboard.value && c->Settings().OrderEntryPopupStyle.value != 2;
+}
+
+// The size increment of held keys by precedence; 0 or less takes the tier size.
+int32_t SizeIncrement(int32_t mask, const std::string& symbol) {
+  static constexpr int32_t kOrder[] = {3, 5, 1, 6, 2, 4, 0};  // S+C, S+A, S, A+C, C, A, none
+  int32_t chosen = 0;
+  for (int32_t m : kOrder)
+    if ((mask & m) == m && (m != 0 || mask == 0)) {
+      chosen = m;
+      break;
+    }
+  QVConfigCommandSettings* s = CommandSettingsOf();
+  const int64_t v = s ? static_cast<int64_t>(s->sizeIncr[static_cast<size_t>(chosen)].value) : 0;
+  return v > 0 ? static_cast<int32_t>(v) : GetTierSize(symbol);
+}
+
+double PriceStep(int32_t mask) {
+  static constexpr int32_t kOrder[] = {3, 5, 1, 6, 4, 2, 0};  // S+C, S+A, S, A+C, A, C, none
+  int32_t chosen = 0;
+  for (int32_t m : kOrder)
+    if ((mask & m) == m && (m != 0 || mask == 0)) {
+      chosen = m;
+      break;
+    }
+  QVConfig* c = QVConfig::current;
+  const double v = c ? c->PriceIncrement(chosen) : 0.01;
+  if (v == 99) return 0;
+  if (v == 98) return 0.01;
+  return v;
+}
+
+}  // namespace
+
+void NBListOrderEntryWnd::NudgeSelectedSize(bool up, bool alt, bool shift, bool ctrl) {
+  const bool alternate = AlternateKeys();
+  if (alternate && !shift) return;
+  EditSelected(*this, [&](WatchlistItem& item, WatchlistRow&) {
+    const int32_t step = alternate ? 1 : SizeIncrement(Mask(alt, shift, ctrl), item.symbol);
+    item.size = std::max(0, item.size + (up ? step : -step));
+  });
+}
+
+void NBListOrderEntryWnd::NudgeSelectedPrice(bool up, bool alt, bool shift, bool ctrl) {
+  if (alt && AlternateKeys()) {
+    EditSelected(*this, [&](WatchlistItem& item, WatchlistRow&) {
+      QVConfigCommandSettings* s = CommandSettingsOf();
+      const int64_t v = s ? static_cast<int64_t>(s->sizeIncr[0].value) : 0;
+      const int32_t step = v > 0 ? static_cast<int32_t>(v) : GetTierSize(item.symbol);
+      item.size = std::max(0, item.size - step);
+    });
+    return;
+  }
+  const double step = PriceStep(Mask(alt, shift, ctrl)) * (up ? 1 : -1);
+  if (step == 0) return;
+  EditSelected(*this, [&](WatchlistItem& item, WatchlistRow&) {
+    if (item.priceBase != 0)
+      item.offset += step;
+    else
+      item.price = std::max(0.0, item.price + step);
+  });
+}
+
+void NBListOrderEntryWnd::CyclePriceBase(bool up) {
+  EditSelected(*this, [&](WatchlistItem& item, WatchlistRow&) { item.priceBase = (item.priceBase + (up ? 1 : -1) + 13) % 13; });
+}
+
+void NBListOrderEntryWnd::ToggleSide() {
+  EditSelected(*this, [](WatchlistItem& item, WatchlistRow&) { item.side = 1 - item.side; });
+}
+
+void NBListOrderEntryWnd::SetSelectedPrice(double value) {
+  EditSelected(*this, [&](WatchlistItem& item, WatchlistRow&) {
+    if (item.priceBase != 0)
+      item.offset = value;
+    else
+      item.price = value;
+  });
+}
+
+void NBListOrderEntryWnd::SetSelectedSize(int32_t value) {
+  EditSelected(*this, [&](WatchlistItem& item, WatchlistRow&) { item.size = std::max(0, value); });
+}
+
+void NBListOrderEntryWnd::SetSelectedPriceBase(int32_t base) {
+  EditSelected(*this, [&](WatchlistItem& item, WatchlistRow&) { item.priceBase = base; });
+}
+
+void NBListOrderEntryWnd::SetSelectedSide(int32_t side) {
+  EditSelected(*this, [&](WatchlistItem& item, WatchlistRow&) { item.side = side; });
+}
+
+void NBListOrderEntryWnd::FixSelectedPrices() {
+  EditSelected(*this, [](WatchlistItem& item, WatchlistRow& row) {
+    if (Skipped(item.symbol) || item.priceBase == 0) return;
+    double price = 0;
+    SymbolRowData* data = row.GetSymbolData();
+    if (data && data->marketData && data->marketData->impl) price = item.ResolvePrice(PricesOf(*data->marketData));
+    item.price = price;
+    item.priceBase = 0;
+  });
+}
+
+void NBListOrderEntryWnd::ApplyListCommand(const LOECommand& command) {
+  Account* account = nullptr;
+  if (Application* app = Application::Get()) account = app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
+  EditSelected(*this, [&](WatchlistItem& item, WatchlistRow&) {
+    if (Skipped(item.symbol)) return;
+    FillLine(command, item.symbol, item, account);
+  });
+}
+
+bool NBListOrderEntryWnd::IsGroupSymbolInList() {
+  std::shared_ptr<Group> zero = GroupManager::Instance().GetGroup(0);
+  return zero && WatchlistSectionContains(impl->shown.items, WatchlistItem(zero->GetSymbol(), 1), -1);
+}
+
+bool NBListOrderEntryWnd::FilterKey(UINT key, bool alt, bool shift, bool ctrl) {
+  switch (key) {
+    case VK_LEFT: NudgeSelectedPrice(false, alt, shift, ctrl); return true;
+    case VK_RIGHT: NudgeSelectedPrice(true, alt, shift, ctrl); return true;
+    case VK_UP:
+    case VK_DOWN:
+      if (ctrl && !alt) {
+        CyclePriceBase(key == VK_DOWN);
+        return true;
+      }
+      if (ctrl && alt) {
+        impl->SUM.Set(!impl->SUM.value, true);
+        ScheduleSettingsApply();
+        return true;
+      }
+      if (alt) {
+        ToggleSide();
+        return true;
+      }
+      return false;
+    case VK_OEM_COMMA:
+    case VK_OEM_PERIOD: {
+      const std::string typed =
+          impl->entryBox && impl->entryBox->GetSafeHwnd() ? impl->entryBox->GetWindowTextString() : std::string();
+      if (!typed.empty()) return false;
+      NudgeSelectedSize(key == VK_OEM_PERIOD, alt, shift, ctrl);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+BOOL NBListOrderEntryWnd::PreTranslateMessage(MSG* msg) {
+  if (msg && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN)) {
+    const bool alt = GetKeyState(VK_MENU) < 0 || msg->message == WM_SYSKEYDOWN;
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    if (FilterKey(static_cast<UINT>(msg->wParam), alt, shift, ctrl)) return TRUE;
+  }
+  return QVWatchlistWndCommon::PreTranslateMessage(msg);
 }
 
 // ---- the window --------------------------------------------------------------------------------------

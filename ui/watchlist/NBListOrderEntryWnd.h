@@ -124,6 +124,22 @@ class NBListOrderEntryWnd : public QVWatchlistWndCommon {
   void AddWindowMenuItems(CMenu& menu) override;
   void UpdateWnd() override;
 
+  // Line edits on the selected symbol lines, each written into the stored list (the first
+  // item of the line's symbol). Modifier masks: Shift 1, Ctrl 2, Alt 4.
+  void NudgeSelectedSize(bool up, bool alt, bool shift, bool ctrl);
+  void NudgeSelectedPrice(bool up, bool alt, bool shift, bool ctrl);
+  void CyclePriceBase(bool up);
+  void ToggleSide();
+  void SetSelectedPrice(double value);
+  void SetSelectedSize(int32_t value);
+  void SetSelectedPriceBase(int32_t base);
+  void SetSelectedSide(int32_t side);
+  void FixSelectedPrices();
+  void ApplyListCommand(const LOECommand& command);
+  bool IsGroupSymbolInList();
+  // The arrow, comma and period keys on the selected lines; true when consumed.
+  bool FilterKey(UINT virtualKey, bool alt, bool shift, bool ctrl);
+  BOOL PreTranslateMessage(MSG* msg) override;
   // Closing drops the automatically named lists no other window shows.
   void OnPageRemoved(QVDetachedFrame* frame, int page, int count) override;
   static void ForEachListOrderWindow(const std::function<bool(NBListOrderEntryWnd&)>& visitor);

@@ -660,6 +660,8 @@ LRESULT QVWatchlistWndCommon::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
     impl->focusRequest = true;
     ScheduleSettingsApply();
   }
+  // The entry box went with the window's children and deleted itself.
+  if (message == WM_NCDESTROY) impl->entryBox = nullptr;
   return QVColumnedWnd2::WindowProc(message, wParam, lParam);
 }
 

@@ -12,6 +12,7 @@
 #include "Business/marketdata/QuoteViews.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "MarketDataTestSupport.h"
+#include "tests/support/HostedObserver.h"
 
 namespace {
 
@@ -146,15 +147,15 @@ TEST_F(QuoteViewsTest, TheViewReadsTheLiveQuote) {
   EXPECT_STREQ(view.GetName(), "ABC");
   EXPECT_EQ(view.GetMarginRequirement(), 100.0);  // no symbol data yet
   // A quote whose symbol was refused tells a new observer at once.
-  ViewSeen seen;
+  nbtest::HostedObserver<ViewSeen> seen;
   quote->pendingError = true;
   const int64_t all = ObserverSet::kAll;
-  view.AttachObserver(&seen, &all, 1);
+  view.N_Attach(seen.Extension(), &all, 1);
   mdtest::AttachMain();
   nbtest::PumpPending();
   ASSERT_EQ(seen.types.size(), 1u);
   EXPECT_EQ(seen.types[0], QuoteMessages::kRspError);
-  view.DetachObserver(&seen);
+  view.N_Detach(seen.Extension());
   if (NBPtr::buffer_ptr error = MakeMsgRspError()) quote->Notify(error);
   nbtest::PumpPending();
   EXPECT_EQ(seen.types.size(), 1u);

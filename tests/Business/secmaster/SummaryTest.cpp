@@ -10,6 +10,7 @@
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "runtime/ObserverSet.h"
+#include "tests/support/HostedObserver.h"
 #include "tests/Business/quotes/QuoteTestHost.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/SeededTimeZones.h"
@@ -25,7 +26,7 @@ NBPtr::buffer_ptr Make(std::function<void(M&)> fill) {
   return b;
 }
 
-class Recorder final : public Observer {
+class Recorder : public Observer {
  public:
   void HandleMessage(const Message* m) override { types.push_back(m->type); }
   std::vector<uint32_t> types;
@@ -349,23 +350,23 @@ TEST_F(SummaryFixture, ExtensionViewAnswersByPosition) {
 TEST_F(SummaryFixture, RefusedSummaryTellsANewExtensionObserver) {
   Summary s("NOPE1");
   s.refused = true;
-  Recorder r;
+  nbtest::HostedObserver<Recorder> r;
   NimbrelTrader::N_Summary& v = s;
   const int64_t all = ObserverSet::kAll;
-  v.AttachObserver(&r, &all, 1);
+  v.N_Attach(r.Extension(), &all, 1);
   ASSERT_TRUE(rt_test::PumpUntil([&] { return !r.types.empty(); }));
   EXPECT_EQ(r.types, (std::vector<uint32_t>{kRspError}));
-  v.DetachObserver(&r);
+  v.N_Detach(r.Extension());
 
   // Served again after a subscription: no error for the next observer.
   s.Subscribe(Summary::kNoFeeds);
-  Recorder quiet;
-  v.AttachObserver(&quiet, &all, 1);
+  nbtest::HostedObserver<Recorder> quiet;
+  v.N_Attach(quiet.Extension(), &all, 1);
   Feed(s, Make<MsgRspLULD>([](MsgRspLULD&) {}));
   ASSERT_TRUE(rt_test::PumpUntil([&] { return !quiet.types.empty(); }));
   EXPECT_EQ(quiet.types, (std::vector<uint32_t>{kRspLULD}));
   EXPECT_EQ(r.types.size(), 1u);
-  v.DetachObserver(&quiet);
+  v.N_Detach(quiet.Extension());
 }
 
 TEST_F(SummaryFixture, SummaryCopyViewCarriesTheSymbol) {
@@ -408,11 +409,11 @@ TEST_F(SummaryFixture, AddClientSendsACopyThenEveryMessage) {
   EXPECT_EQ(source.Set()->SlotCount(), before);
   // An extension observer attaches and detaches through the observable pair.
   {
-    Recorder r;
+    nbtest::HostedObserver<Recorder> r;
     const int64_t codes[] = {QuoteMessages::kRspL1Update};
-    source.AttachObserver(&r, codes, 1);
+    source.N_Attach(r.Extension(), codes, 1);
     EXPECT_EQ(source.Set()->SlotCount(), before + 1);
-    source.DetachObserver(&r);
+    source.N_Detach(r.Extension());
     EXPECT_EQ(source.Set()->SlotCount(), before);
   }
 }

@@ -4,6 +4,9 @@
 // for its registry is made with the clone).
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "commands/CommandCustom.h"
 #include "commands/CommandEnvironment.h"
 #include "tests/support/HeapAllocationCounter.h"
@@ -13,9 +16,13 @@ namespace {
 TEST(CommandRunAlloc, TheEnvironmentKeepsARunsValuesInItself) {
   CommandEnvironment caller;
   GroupMember* member = nullptr;
+  auto shared = std::make_shared<int>(1);  // as the group and the quotes are held
   const long before = nbtest::ThreadAllocations();
   caller.Store<GroupMember*>("GROUPMEMBER", member);
   caller.Store<Account*>("ACCOUNT", nullptr);
+  caller.Store<std::shared_ptr<int>>("GROUP", shared);
+  caller.StoreForSymbol<std::shared_ptr<int>>("QUOTE", "AAPL", shared);
+  caller.Store<std::string>("strOriginalType", "LIMIT");
   caller.Store<bool>("strOriginalSecondaryTypeKnown", true);  // a key past the short-string size
   for (const char* symbol : {"AAPL", "BRK.B", "!AAPL 260116C00150000"}) {
     caller.StoreForSymbol<double>("PRICE", symbol, 10.02);
@@ -32,6 +39,8 @@ TEST(CommandRunAlloc, TheEnvironmentKeepsARunsValuesInItself) {
   ASSERT_NE(caller.FindForSymbol<double>("PRICE", "!AAPL 260116C00150000"), nullptr);
   EXPECT_EQ(*caller.FindForSymbol<double>("PRICE", "!AAPL 260116C00150000"), 10.02);
   EXPECT_TRUE(copy.Has("ACCOUNT"));
+  ASSERT_NE(copy.Find<std::shared_ptr<int>>("GROUP"), nullptr);
+  EXPECT_EQ(*copy.Find<std::shared_ptr<int>>("GROUP"), shared);
   EXPECT_FALSE(copy.Has("strOriginalSecondaryTypeKnown"));  // not a context key
 }
 

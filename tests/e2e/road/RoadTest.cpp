@@ -781,5 +781,7 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/WatchlistRoadSteps.h"
 #include "tests/e2e/road/ListOrderRoadSteps.h"
 #include "tests/e2e/road/NewsRoadSteps.h"
+#include "tests/e2e/road/ExtensionRoadSteps.h"
+#include "tests/e2e/road/MessagesRoadSteps.h"
 
 }  // namespace

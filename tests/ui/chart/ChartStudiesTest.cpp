@@ -34,6 +34,8 @@ TEST_F(ChartStudiesTest, EveryStudyShowsOnTheChartFromTheSimulatorsBars) {
        {1, 2, 5, 3},
        0x00FF00,
        false},
+      // A second symbol from the chart server (an index), aligned to the chart's bars.
+      {"comparison", 8, 90, {"cc_.SPX_2_16744703_1_0"}, {1, 3}, 0xFF80FF, false},
       // Days of minute bars: the pivots and the previous close come from the day before.
       {"intraday", 1, 2, {"pl", "cpp", "pc_33023_1"}, {1, 3}, 0x0080FF, true},
   };
@@ -44,7 +46,8 @@ TEST_F(ChartStudiesTest, EveryStudyShowsOnTheChartFromTheSimulatorsBars) {
     if (c.days) SetParams(m, c.period, c.count, true);
     AChartStyle style = m.chartStyle.Get();
     for (const std::string& s : c.studies) style.studies.push_back(s);
-    style.showlegend = !c.days;
+    const bool legendShown = std::string(c.what) == "daily";  // its first study is red
+    style.showlegend = legendShown;
     m.chartStyle.Set(style, true);
     m.ApplyConfigurations();
     m.RequestChartData();
@@ -56,6 +59,12 @@ TEST_F(ChartStudiesTest, EveryStudyShowsOnTheChartFromTheSimulatorsBars) {
     for (const chartstudies::PlotablePtr& p : m.drawHost->plotables) {
       SCOPED_TRACE(p->Label());
       EXPECT_EQ(p->Name(), "IBM");
+      if (p->Params().kind == 9) {
+        // Performance: scaled to the chart's close where it starts.
+        const auto& bars = *m.RawData("IBM")->combined;
+        const size_t first = bars.ElementCount() - p->Size() + p->FirstValueIndex();
+        EXPECT_NEAR(p->LineValueAt(0, p->FirstValueIndex()), bars.Element(first).close, 1e-9);
+      }
       EXPECT_LT(p->FirstValueIndex(), p->Size());
       EXPECT_NE(p->CurrentValue(0), 0);
     }
@@ -73,8 +82,8 @@ TEST_F(ChartStudiesTest, EveryStudyShowsOnTheChartFromTheSimulatorsBars) {
     // The legend: each study's title and values at the top of its pane, the first study's
     // (pure red) among them.
     const RECT legend = m.drawHost->legendBounds;
-    EXPECT_EQ(IsRectEmpty(legend), c.days);
-    if (!c.days) {
+    EXPECT_EQ(IsRectEmpty(legend), !legendShown);
+    if (legendShown) {
       EXPECT_EQ(legend.top, Geometry(w).panes[0].rect.top + 15);
       int red = 0;
       const BitsView v = canvas.GetView();

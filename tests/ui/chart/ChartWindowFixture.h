@@ -148,9 +148,10 @@ class ChartWindowFixture : public ChartServicesFixture {
     Settle();
     return w;
   }
+  // Each layout handed out lives to the test's end: a test keeps a pane across relayouts.
   const ChartLayout& Geometry(NBAChartWnd& w) {
-    geometry_ = w.Impl().drawHost->GetCrossHairs().layout;
-    return *geometry_;
+    geometries_.push_back(w.Impl().drawHost->GetCrossHairs().layout);
+    return *geometries_.back();
   }
   // The centre of a shown bar (0 the first shown) at a price.
   POINT BarPoint(NBAChartWnd& w, int32_t bar, double price) {
@@ -177,7 +178,7 @@ class ChartWindowFixture : public ChartServicesFixture {
     Release(p);
   }
 
-  std::shared_ptr<const ChartLayout> geometry_;
+  std::vector<std::shared_ptr<const ChartLayout>> geometries_;
   // The thread's strand is there before the configuration, which announces its changes through it.
   bool attached_ = (AppRuntime::AttachMainThread(), true);
   plat::WindowLayerFakeBackend fake_;

@@ -101,8 +101,8 @@ TEST_F(ConfigFixture, FactoryTable) {
       {"Positions", Tag<LayoutPositionsStandIn>(), "Positions", 3038, "Account", "Positions", 500200, {0, 0, 786, 232}, "Positions", "Positions", "PositionsPic"},
       {"Positions2", Tag<LayoutPositionsStandIn>(), "Positions2", 3063, "Account", "Positions", 500200, {0, 0, 786, 232}, "Positions", "Positions", "PositionsPic"},
       {"Positions3", Tag<LayoutPositionsStandIn>(), "Positions3", 3097, "Account", "Positions", 500200, {0, 0, 786, 232}, "Positions", "Positions", "PositionsPic"},
-      {"Messages2", Tag<LayoutMessages2>(), "Messages2", 3064, "Account", "Messages", 500500, {0, 0, 786, 232}, "Messages", "Messages", "MessagesPic"},
-      {"Messages3", Tag<LayoutMessages2>(), "Messages3", 3099, "Account", "Messages", 500500, {0, 0, 786, 232}, "Messages", "Messages", "MessagesPic"},
+      {"Messages2", Tag<LayoutMessages2StandIn>(), "Messages2", 3064, "Account", "Messages", 500500, {0, 0, 786, 232}, "Messages", "Messages", "MessagesPic"},
+      {"Messages3", Tag<LayoutMessages2StandIn>(), "Messages3", 3099, "Account", "Messages", 500500, {0, 0, 786, 232}, "Messages", "Messages", "MessagesPic"},
       {"New Group", Tag<LayoutCreateGroup>(), "New Group", 3103, "Create", "New Group", 1100100, {0, 0, 380, 260}, "New Group", "New Group", "NewGroupPic"},
       {"Option Time && Sales", Tag<LayoutOptionTimeAndSales>(), "Option Time && Sales", 3095, "Option Symbol", "Option Time & Sales", 200300, {0, 0, 500, 300}, "Option Time && Sales", "Option Time & Sales", "TimeAndSalesPic(true)"},
       {"Gray Box", Tag<LayoutGrayBox>(), "Gray Box", 3024, "Order Entry", "Gray Box", 400800, none, "Gray Box", "Gray Box", "GrayBoxPic"},
@@ -263,7 +263,7 @@ TEST_F(ConfigFixture, ValuesBeyondTheColumns) {
   EXPECT_TRUE(hot->linkItems);
   EXPECT_EQ(std::static_pointer_cast<LayoutAccount2StandIn>(Layout::CreateForType("Statistics"))->extraValue1, 0);
   EXPECT_EQ(std::static_pointer_cast<LayoutAccount2StandIn>(Layout::CreateForType("Account"))->extraValue1, 1);
-  EXPECT_FALSE(std::static_pointer_cast<LayoutMessages2>(Layout::CreateForType("Messages3"))->messagesFlag);
+  EXPECT_FALSE(std::static_pointer_cast<LayoutMessages2StandIn>(Layout::CreateForType("Messages3"))->messagesFlag);
 
   // Older grid names take the older font; the newest keep the class's.
   for (const char* older : {"Watchlist", "Watchlist2", "Ticker Alert", "Positions2", "Messages2", "Blotter", "Orders", "Alerts"}) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "GridTestSupport.h"
 #include "runtime/TimeZoneInfo.h"
@@ -205,6 +206,26 @@ TEST(GridCellsTest, SignsOrderAndSetters) {
   EXPECT_EQ(Price(NAN, 2, 2)->Compare(*Price(-1e300, 2, 2)), -1);
   EXPECT_EQ(Price(NAN, 2, 2)->Compare(*Price(NAN, 2, 2)), 0);
   EXPECT_EQ(Price(1, 2, 2)->Compare(*Price(NAN, 2, 2)), 1);
+}
+
+// The shared comparisons of time and size cells and the tick state of price cells.
+TEST(GridCellsTest, TimeAndSizeComparisonsAndPriceTickStates) {
+  const auto time = [](int64_t ticks) { return TimeCell(CellTime(CellTicks(ticks))); };
+  const struct {
+    int64_t a, b;
+    int order;
+  } times[] = {{5, 5, 0}, {0, 1, -1}, {1, 0, 1}, {-1, 0, -1}, {INT64_MAX, INT64_MIN, 1}};
+  for (const auto& c : times) EXPECT_EQ(time(c.a).Compare(time(c.b)), c.order) << c.a << " " << c.b;
+  const struct {
+    int64_t a, b;
+    int order;
+  } sizes[] = {{-5, 0, -1}, {0, -5, 1}, {3000000000, 2147483647, 1}, {4294967296, 4294967296, 0}};
+  for (const auto& c : sizes) EXPECT_EQ(SizeCell(c.a).Compare(SizeCell(c.b)), c.order) << c.a << " " << c.b;
+  const struct {
+    double price;
+    int tick;
+  } prices[] = {{NAN, 0}, {0.0, 0}, {-0.0, 0}, {0.01, 1}, {-0.01, -1}};
+  for (const auto& c : prices) EXPECT_EQ(Price(c.price, 2, 2)->GetSign(), c.tick) << c.price;
 }
 
 TEST(GridCellsTest, TickStringDrawsAtMostTenMarks) {

@@ -18,6 +18,7 @@
 #include "Business/secmaster/MarketData.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
+#include "config/QVConfigCommandSettings.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTest.h"
 #include "config/QVConfigWindows.h"
@@ -39,6 +40,8 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
+#include "commands/CommandEnvironment.h"
+#include "commands/CommandLOEMappable.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "ui/watchlist/NBListOrderEntryWnd.h"
@@ -866,4 +869,87 @@ TEST_F(WatchlistWindowTest, ThePanelsChoicesTypedTextsAndNamedLists) {
   EXPECT_TRUE(UIState::Watchlists().count("Mine"));
   (void)watching;
   ListCommandHooks::Instance().Reset();
+}
+
+// The window's keys on the selected lines, each edit stored in the list: price nudges by the
+// held modifiers (the offset of a based line, the fixed price of an absolute one, never below
+// 0), size nudges (never below 0), the price base cycling around its thirteen codes, the side.
+TEST_F(WatchlistWindowTest, KeysEditTheSelectedOrderLines) {
+  auto& cs = *config.CommandSettings();
+  cs.priceIncr[0].Set(0.01, true);
+  cs.priceIncr[1].Set(0.10, true);
+  cs.priceIncr[2].Set(99, true);  // Ctrl: no step
+  cs.sizeIncr[0].Set(0u, true);   // none: the tier size
+  cs.sizeIncr[1].Set(100u, true);
+  for (int m = 0; m < 7; ++m) config.ApplyPriceIncrementPreset(m);
+  Watchlist list("K");
+  WatchlistItem based("MSFT", 1);
+  based.priceBase = watchlist_price::kBid;
+  based.offset = 0.05;
+  based.size = 50;
+  WatchlistItem fixed("IBM", 1);
+  fixed.price = 0.005;
+  fixed.size = 100;
+  list.items = {based, fixed, WatchlistItem("MSFT", 1)};
+  Store({list});
+  NBListOrderEntryWnd& loe = OpenListOrderEntry("V1:WL:K");
+  const auto item = [](size_t i) { return UIState::Watchlists().at("K").items[i]; };
+  struct Step {
+    const char* what;
+    UINT key;
+    bool alt, shift, ctrl;
+    bool consumed;
+    double offset, price;
+    int32_t size, base, side;
+  } steps[] = {
+      {"Right", VK_RIGHT, false, false, false, true, 0.06, 0.015, 50, 1, 0},
+      {"Shift+Left", VK_LEFT, false, true, false, true, -0.04, 0, 50, 1, 0},
+      {"Ctrl+Right (99: none)", VK_RIGHT, false, false, true, true, -0.04, 0, 50, 1, 0},
+      {"Shift+period", VK_OEM_PERIOD, false, true, false, true, -0.04, 0, 150, 1, 0},
+      {"Shift+comma", VK_OEM_COMMA, false, true, false, true, -0.04, 0, 50, 1, 0},
+      {"Shift+comma at 50", VK_OEM_COMMA, false, true, false, true, -0.04, 0, 0, 1, 0},
+      {"Ctrl+Up", VK_UP, false, false, true, true, -0.04, 0, 0, 0, 0},
+      {"Ctrl+Up wraps", VK_UP, false, false, true, true, -0.04, 0, 0, 12, 0},
+      {"Ctrl+Down wraps back", VK_DOWN, false, false, true, true, -0.04, 0, 0, 0, 0},
+      {"Alt+Down", VK_DOWN, true, false, false, true, -0.04, 0, 0, 0, 1},
+      {"Up alone", VK_UP, false, false, false, false, -0.04, 0, 0, 0, 1},
+  };
+  Select(loe, {"MSFT", "IBM"});
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    EXPECT_EQ(loe.FilterKey(s.key, s.alt, s.shift, s.ctrl), s.consumed);
+    Advance(60);
+    Select(loe, {"MSFT", "IBM"});
+    EXPECT_NEAR(item(0).offset, s.offset, 1e-9);
+    EXPECT_EQ(item(0).size, s.size);
+    EXPECT_EQ(item(0).priceBase, s.base);
+    EXPECT_EQ(item(0).side, s.side);
+    EXPECT_NEAR(item(1).price, s.price, 1e-9) << "the absolute line's price";
+    EXPECT_EQ(item(2).size, 0) << "a second line of the symbol is not touched";
+  }
+  // Ctrl+Alt+Up toggles the sum line.
+  EXPECT_TRUE(loe.FilterKey(VK_UP, true, false, true));
+  EXPECT_TRUE(loe.impl->SUM.value);
+}
+
+// A "LOE:" command from a key runs its stored command on the focused grid's selected lines
+// through a launcher (here without an account: the batch is refused and told).
+TEST_F(WatchlistWindowTest, ALOECommandRunsOnTheFocusedGridsSelectedLines) {
+  InstallListOrderEntryWnd();
+  config.Settings().LOECommands.Put("Buy", LOECommand{});
+  Store({List("L", {"IBM", "MSFT"})});
+  QVWatchlistWndCommon& w = Open("V1:WL:L");
+  Select(w, {"MSFT"});
+  std::vector<std::string> told;
+  ListCommandHooks::Instance().messageLine = [&](const std::string& t) { told.push_back(t); };
+  CommandEnvironment env;
+  env.SetGroup(nullptr, &w);
+  CommandLOEMappable unknown("LOE:Nothing");
+  unknown.DoExecute(env);
+  EXPECT_TRUE(told.empty()) << "no such stored command";
+  CommandLOEMappable command("LOE:Buy");
+  command.DoExecute(env);
+  EXPECT_EQ(told, std::vector<std::string>{"LOE:Executor Not Connected"});
+  ListCommandHooks::Instance().Reset();
+  CommandLOEMappable::Runner() = nullptr;
 }

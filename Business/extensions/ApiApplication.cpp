@@ -1,0 +1,397 @@
+#include "Business/extensions/ApiApplication.h"
+
+#include <filesystem>
+
+#include "Business/Application.h"
+#include "Business/LogSession.h"
+#include "Business/accounts/Account.h"
+#include "Business/accounts/AccountMessages.h"
+#include "Business/alerts/MessagesCache.h"
+#include "Business/extensions/ApiObservers.h"
+#include "Business/extensions/ExtensionMessages.h"
+#include "Business/extensions/NBExtension.h"
+#include "Business/orders/SymData.h"
+#include "Business/quotes/QuoteMessages.h"
+#include "Business/quotes/ServiceQuote.h"
+#include "Business/quotes/SubscriptionMap.h"
+#include "Business/secmaster/SecurityMaster.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
+#include "net/Service.h"
+#include "net/ServiceDetails.h"
+#include "platform/core/Clock.h"
+#include "runtime/InstanceRegistry.h"
+#include "runtime/MemGroup.h"
+#include "runtime/NBThread.h"
+#include "runtime/ObserverQueue.h"
+#include "runtime/TimeZoneInfo.h"
+#include "runtime/WindowThreadPort.h"
+
+using namespace ExtensionMessages;
+
+namespace {
+
+constexpr uint32_t kAppWndColour = 0x1000000;
+constexpr int kAppWndCategory = 1;
+
+std::string Text(const char* text) { return text ? text : ""; }
+
+InstanceRegistry::Node* KeyNode(NimbrelTrader::N_TlsKey key) {
+  return reinterpret_cast<InstanceRegistry::Node*>(static_cast<uintptr_t>(key));
+}
+
+Strand* CallingStrand() { return NBThread::Current()->CurrentStrand(); }
+
+Account* MainAccount(Application& app) {
+  Account* selected = app.SelectedAccount();
+  return selected ? selected : &app.DefaultAccount();
+}
+
+}  // namespace
+
+NimbrelTrader::N_CalendarTime EasternCalendar(int64_t utcTicks) {
+  const TimeZoneInfo& zone = MarketTimeZone();
+  DateTimeParts p = DateTimeParts::FromUtc(utcTicks, zone);
+  int64_t day = p.DayNumber();
+  NimbrelTrader::N_CalendarTime out{};
+  out.second = p.time.seconds;
+  out.minute = p.time.minutes;
+  out.hour = p.time.hours;
+  out.dayOfMonth = p.day;
+  out.month = p.month - 1;
+  out.year = p.year - 1900;
+  out.dayOfWeek = static_cast<int32_t>(((day + 4) % 7 + 7) % 7);  // 1 January 1970 was a Thursday
+  out.dayOfYear = static_cast<int32_t>(day - DaysFromCivil(p.year, 1, 1));
+  out.daylightSaving = IsDaylightTime(p.LocalTicks(), zone) ? 1 : 0;  // takes local time
+  return out;
+}
+
+int64_t EasternMidnight(int64_t utcTicks) {
+  const TimeZoneInfo& zone = MarketTimeZone();
+  int64_t localMidnight = DateTimeParts::FromUtc(utcTicks, zone).DayNumber() * kTicksPerDay;
+  // The offset at midnight itself, which differs from now's on the days the clocks change.
+  int64_t guess = localMidnight - (DateTimeParts::FromUtc(utcTicks, zone).LocalTicks() - utcTicks);
+  return localMidnight - (DateTimeParts::FromUtc(guess, zone).LocalTicks() - guess);
+}
+
+ApiApplication::ApiApplication(NBExtension& extension)
+    : Observer(extension.GetStrand()->Queue()),
+      Observable(extension.GetStrand()->Queue()),
+      extension_(extension),
+      name_(extension.Name()),
+      version_(Application::GetVersionText()),
+      mainWnd_(extension.Settings().mainWnd) {
+  const ExtensionSettings& settings = extension.Settings();
+  group_ = MemGroup::Create("ApiApplication");
+  quoteService_ = settings.quoteService;
+  accountExecutor_ = settings.accountExecutor;
+  quoteLinked_.store(settings.quoteLinked);
+  accountLinked_.store(settings.accountLinked);
+  marketStatus_.store(settings.marketStatus == 'I' ? 'F' : settings.marketStatus);
+  if (LogSession* session = extension.Settings().logSession) {
+    std::string logName = name_ + extension.Settings().traderName;
+    logFile_ = session->GetLogFile(logName, std::filesystem::path(extension.LogFolder()) / (logName + ".log"));
+  }
+  if (group_) group_->InitMemGroup(extension.GetStrand());
+}
+
+ApiApplication::~ApiApplication() {
+  programNotifications_ = attachment();
+  if (marketStatusJoined_ && quoteService_)
+    if (std::shared_ptr<SubscriptionMap> map = quoteService_->Map("marketStatus"))
+      map->UnsubscribeAll(this);
+  EndPhase1();
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto& [strand, made] : strands_) made.port->Release();
+  strands_.clear();
+}
+
+ExtensionSettings ExtensionSettings::FromApplication() {
+  ExtensionSettings settings;
+  Application* app = Application::Get();
+  if (!app) return settings;
+  if (ServiceQuote* quote = app->QuoteService()) {
+    settings.quoteService = quote;
+    settings.quoteLinked = quote->IsConnected();
+    settings.marketStatus = quote->GetMarketStatusLetter();
+  }
+  settings.accountExecutor = MainAccount(*app)->executor;
+  if (settings.accountExecutor) settings.accountLinked = settings.accountExecutor->IsConnected();
+  if (QVConfig* config = QVConfig::current) settings.minVersion = config->Rights().GrayBoxMinVer.value;
+  settings.logSession = &app->GetLogSession();
+  settings.traderName = app->GetLogSession().UserName();
+  return settings;
+}
+
+void ApiApplication::SubscribeToProgram() {
+  Application* app = Application::Get();
+  if (!app) return;
+  programNotifications_ = app->Subscribe(this);
+  ServiceQuote* quote = quoteService_;
+  if (!quote || quote->EnsureDetails()->IsRemotelyLoggedOff()) return;
+  if (std::shared_ptr<SubscriptionMap> map = quote->Map("marketStatus")) marketStatusJoined_ = map->SubscribeAll(this);
+}
+
+void ApiApplication::Receive(NBPtr::buffer_ptr message) {
+  if (message && PostCallItem(Slot(), message.get())) message.release();
+}
+
+void ApiApplication::HandleMessage(const Message* message) {
+  switch (message->type) {
+    case AccountMessages::kLinkStatus: OnLinkStatus(message); break;
+    case QuoteMessages::kRspMarketStatus: {
+      const auto* status = static_cast<const QuoteMessages::MsgRspMarketStatus*>(message);
+      if (quoteService_ && status->service == static_cast<Service*>(quoteService_)) marketStatus_.store(status->status == 'I' ? 'F' : status->status);
+      break;
+    }
+    case kSymbolChanged: OnSymbolChanged(message); break;
+    default: break;
+  }
+}
+
+void ApiApplication::OnLinkStatus(const Message* message) {
+  const auto* link = static_cast<const AccountMessages::MsgLinkStatus*>(message);
+  switch (link->status) {
+    case 0:
+    case 1:
+      if (!accountExecutor_ || link->connection != accountExecutor_) return;
+      accountLinked_.store(link->status == 1);
+      break;
+    case 2: quoteLinked_.store(false); break;
+    case 3: quoteLinked_.store(true); break;
+    default: return;
+  }
+  NotifyCopy(message->buffer_from_this());
+}
+
+void ApiApplication::OnSymbolChanged(const Message* message) {
+  {
+    std::lock_guard<std::mutex> lock(symbolMutex_);
+    if (!symbols_.empty() && symbols_.back() == message->text) return;
+    if (symbols_.empty() && message->text.empty()) return;
+    symbols_.push_back(message->text);
+    linkedSymbol_.store(symbols_.back().c_str());
+  }
+  NotifyCopy(message->buffer_from_this());
+}
+
+void ApiApplication::NotifyExtensionObservers(NBPtr::buffer_ptr message) {
+  if (message) extension_.Notify(message);
+}
+
+void ApiApplication::Exit(int32_t code) {
+  extension_.Log("Exiting Extension " + name_ + " with " + std::to_string(code));
+  NotifyExtensionObservers(Make<MsgStopExtension>());
+}
+
+void ApiApplication::EndPhase1() {
+  std::set<NimbrelTrader::N_TlsKey> keys;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    keys.swap(keys_);
+  }
+  for (NimbrelTrader::N_TlsKey key : keys) InstanceRegistry::Remove(KeyNode(key));
+  if (group_) group_->Close();
+}
+
+// ---- logs and lines -----------------------------------------------------------------------------
+
+void ApiApplication::N_WriteAppLog(const char* text) { AppLog("Ext:" + name_, Text(text)); }
+
+void ApiApplication::WriteExtensionLog(const std::string& category, const std::string& text) {
+  if (logFile_) logFile_->OnLogMessage(category, text);
+}
+
+void ApiApplication::N_WriteExtensionLog(const char* text) { WriteExtensionLog("Ext:", Text(text)); }
+
+void ApiApplication::N_AddMessageToAppWnd(const char* text) {
+  MessagesCache::PostText("Ext " + name_ + ": " + Text(text), kAppWndCategory, kAppWndColour);
+}
+
+void ApiApplication::N_AddMessageToExtensionWnd(const char* text, uint32_t colour) {
+  NotifyExtensionObservers(Make<MsgAddMessage>("Extension", Text(text), colour & 0xFFFFFF));
+  WriteExtensionLog("ExtWnd:", Text(text));
+}
+
+bool ApiApplication::N_IsNyseSymbol(const char* symbol) {
+  Application* app = Application::Get();
+  SecurityMaster* master = app ? app->GetSecurityMaster() : nullptr;
+  return master && symbol && master->IsNyseSymbol(symbol);
+}
+
+// ---- time -------------------------------------------------------------------------------------
+
+void ApiApplication::N_GetEasternTime(NimbrelTrader::N_CalendarTime* out) {
+  if (out) *out = EasternCalendar(plat::UtcNowTicks());
+}
+
+void ApiApplication::N_GetEasternClock(int32_t* hour, int32_t* minute, int32_t* second) {
+  NimbrelTrader::N_CalendarTime now = EasternCalendar(plat::UtcNowTicks());
+  if (hour) *hour = now.hour;
+  if (minute) *minute = now.minute;
+  if (second) *second = now.second;
+}
+
+int64_t ApiApplication::N_GetMidnightSeconds() { return EasternMidnight(plat::UtcNowTicks()) / plat::kTicksPerSecond; }
+
+void ApiApplication::N_MillisecondsToEasternTime(int32_t milliseconds, NimbrelTrader::N_CalendarTime* out) {
+  if (out) *out = EasternCalendar(int64_t{milliseconds} * plat::kTicksPerMs + EasternMidnight(plat::UtcNowTicks()));
+}
+
+int64_t ApiApplication::N_GetMidnightFileTime() { return EasternMidnight(plat::UtcNowTicks()) + kFileTimeEpochTicks; }
+
+// ---- linked symbol and application observers --------------------------------------------------
+
+const char* ApiApplication::N_GetLinkedSymbol() { return linkedSymbol_.load(); }
+
+void ApiApplication::N_ChangeLinkedSymbol(const char* symbol) {
+  NotifyExtensionObservers(Make<MsgExtChangeSymbol>(Text(symbol)));
+}
+
+void ApiApplication::N_AttachAppObserver(NimbrelTrader::N_Observer* observer) {
+  if (!observer || !observer->impl) return;
+  Attach(static_cast<ApiObserverImpl*>(observer->impl), {ObserverSet::kAll});
+  NotifyExtensionObservers(Make<MsgExtAttachAppNotifier>());
+}
+
+void ApiApplication::N_DetachAppObserver(NimbrelTrader::N_Observer* observer) {
+  if (!observer || !observer->impl) return;
+  NotifyExtensionObservers(Make<MsgExtDetachAppNotifier>());
+  set_->RemoveAll(static_cast<ApiObserverImpl*>(observer->impl)->Slot());
+}
+
+// ---- buffers, observers, observables ------------------------------------------------------------
+
+NimbrelTrader::N_Buffer* ApiApplication::N_AllocBuffer(uint64_t size) {
+  if (!group_ || size == 0 || size > MemGroup::kLargestClassSize) return nullptr;
+  NimbrelTrader::N_Buffer* block = message_detail::AllocateBlock(size, group_.get());
+  if (!block) return nullptr;
+  block->Init(Message::kRawBufferType, 0, static_cast<uint32_t>(size), nullptr);
+  if (block->AddRef()) return block;
+  block->Release();
+  return nullptr;
+}
+
+void ApiApplication::N_DeleteObserver(NimbrelTrader::N_ObserverImpl* observer) {
+  if (observer) Observer::QueueDelete(static_cast<ApiObserverImpl*>(observer));
+}
+
+NimbrelTrader::N_ObserverImpl* ApiApplication::N_CreateObserver(NimbrelTrader::N_Observer* observer) {
+  Strand* strand = CallingStrand();
+  return ApiObserverImpl::Create(observer, strand ? strand->Queue() : nullptr);
+}
+
+NimbrelTrader::N_ObserverImpl* ApiApplication::N_CreateObserverOnStrand(NimbrelTrader::N_Observer* observer,
+                                                                        NimbrelTrader::N_Strand* strand,
+                                                                        NimbrelTrader::N_ObserverDeleteHook* hook) {
+  auto* own = static_cast<Strand*>(strand);
+  return ApiObserverImpl::Create(observer, own ? own->Queue() : nullptr, hook);
+}
+
+NimbrelTrader::N_ObservableImpl* ApiApplication::N_CreateObservable(NimbrelTrader::N_Strand* strand) {
+  auto* own = static_cast<Strand*>(strand);
+  return new (std::nothrow) ApiObservableImpl(own ? own->Queue() : nullptr);
+}
+
+void ApiApplication::N_DestroyObservable(NimbrelTrader::N_ObservableImpl* observable) {
+  delete static_cast<ApiObservableImpl*>(observable);
+}
+
+// ---- threads and strands ------------------------------------------------------------------------
+
+NimbrelTrader::N_Strand* ApiApplication::N_GetExtensionStrand() { return extension_.GetStrand().get(); }
+
+NimbrelTrader::N_Thread* ApiApplication::N_GetCurrentThread() { return NBThread::Current(); }
+
+NimbrelTrader::N_Strand* ApiApplication::N_GetCurrentStrand() { return CallingStrand(); }
+
+NimbrelTrader::N_Strand* ApiApplication::N_CreateStrand(NimbrelTrader::N_Port* port) {
+  auto* counted = dynamic_cast<NimbrelTrader::N_Buffer*>(port);
+  if (!counted || !counted->AddRef()) return nullptr;
+  StrandPtr strand = Strand::Create(port);
+  if (!strand) {
+    counted->Release();
+    return nullptr;
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  strands_[strand.get()] = {strand, counted};
+  return strand.get();
+}
+
+void ApiApplication::N_DestroyStrand(NimbrelTrader::N_Strand* strand) {
+  MadeStrand made;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = strands_.find(static_cast<Strand*>(strand));
+    if (it == strands_.end()) return;
+    made = std::move(it->second);
+    strands_.erase(it);
+  }
+  made.strand.reset();
+  made.port->Release();
+}
+
+size_t ApiApplication::StrandCount() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return strands_.size();
+}
+
+// ---- thread-local storage -----------------------------------------------------------------------
+
+NimbrelTrader::N_TlsKey ApiApplication::N_AllocTls() {
+  auto key = static_cast<NimbrelTrader::N_TlsKey>(reinterpret_cast<uintptr_t>(InstanceRegistry::Add()));
+  std::lock_guard<std::mutex> lock(mutex_);
+  keys_.insert(key);
+  return key;
+}
+
+void ApiApplication::N_FreeTls(NimbrelTrader::N_TlsKey key) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (keys_.erase(key) == 0) return;
+  }
+  InstanceRegistry::Remove(KeyNode(key));
+}
+
+void* ApiApplication::N_GetTls(NimbrelTrader::N_TlsKey key) {
+  Strand* strand = CallingStrand();
+  return strand ? strand->GetStorage(KeyNode(key)) : nullptr;
+}
+
+void ApiApplication::N_SetTls(NimbrelTrader::N_TlsKey key, void* value, NimbrelTrader::N_TlsDestroy destroy) {
+  Strand* strand = CallingStrand();
+  if (!strand) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!keys_.count(key)) return;  // freed, or never the extension's
+  }
+  std::function<void(void*)> cleanup;
+  if (destroy) cleanup = destroy;
+  // The library stays loaded while a value whose cleanup lives in it is still held.
+  strand->SetStorage(KeyNode(key), value, std::move(cleanup), extension_.UnloadGuard());
+}
+
+size_t ApiApplication::TlsKeyCount() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return keys_.size();
+}
+
+// ---- event ports --------------------------------------------------------------------------------
+
+NimbrelTrader::N_EventPort* ApiApplication::N_GetExtensionEventPort() {
+  WindowThreadPort* port = extension_.Port();
+  return port ? port->EventPort() : nullptr;
+}
+
+NimbrelTrader::N_EventPort* ApiApplication::N_CreateEventPort() {
+  WindowThreadPort* port = WindowThreadPort::Create(group_, PortService::EventOnly);
+  return port ? port->EventPort() : nullptr;
+}
+
+int32_t ApiApplication::N_ReleaseEventPort(NimbrelTrader::N_EventPort* eventPort) {
+  auto* port = eventPort ? dynamic_cast<WindowThreadPort*>(eventPort->GetPort()) : nullptr;
+  if (!port) return 0;
+  int32_t left = port->ReleaseCounted();
+  if (left == 0) port->CallDeleter();
+  return left;
+}

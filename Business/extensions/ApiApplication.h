@@ -1,0 +1,178 @@
+#pragma once
+// The application object one started extension receives: identity, logs, lines to the user,
+// Eastern time, the linked symbol, link states and application observers, and the runtime
+// objects an extension works with (observers, observables, buffers, strands, thread-local
+// storage, event ports). Made by the loader on Start; its message handling runs on the
+// extension's strand; deleted when the extension unloads.
+//
+// The account, market data and sort operations answer none or nothing here: they come with
+// the account, market data and sort objects.
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "runtime/NimbrelTrader.h"
+#include "runtime/Observable.h"
+#include "runtime/Observer.h"
+#include "runtime/ObserverSet.h"
+#include "runtime/Strand.h"
+
+class LogFile;
+class MemGroup;
+class NBExtension;
+class Service;
+class ServiceQuote;
+class WindowThreadPort;
+
+// Calendar fields of a UTC time (100-ns ticks since 1970) in the market's Eastern zone.
+NimbrelTrader::N_CalendarTime EasternCalendar(int64_t utcTicks);
+// The UTC instant of Eastern midnight of the day that holds the time.
+int64_t EasternMidnight(int64_t utcTicks);
+
+class ApiApplication final : public Observer, public Observable, public NimbrelTrader::N_Application {
+ public:
+  explicit ApiApplication(NBExtension& extension);
+  ~ApiApplication() override;
+
+  // Joins the quote service's market status (unless logged off remotely) and the business
+  // core's notifications, when the program runs.
+  void SubscribeToProgram();
+  // Queues a message for HandleMessage on the extension's strand.
+  void Receive(NBPtr::buffer_ptr message);
+  // "Exiting Extension <name> with <code>", then the window is asked to stop it.
+  void Exit(int32_t code);
+  // The lifetime's first phase, on the extension's strand: every key still allocated is freed
+  // (with every value) and the memory group closed.
+  void EndPhase1();
+
+  void HandleMessage(const Message* message) override;
+  std::string GetName() const override { return "ApiApplication " + name_; }
+
+  // ---- N_Application, in its order ----
+  const char* N_GetAppVersion() override { return version_.c_str(); }
+  HWND N_GetMainWnd() override { return mainWnd_; }
+  NimbrelTrader::N_Account* N_GetAccount() override { return nullptr; }
+  void N_WriteAppLog(const char* text) override;
+  void N_WriteExtensionLog(const char* text) override;
+  void N_AddMessageToAppWnd(const char* text) override;
+  void N_AddMessageToExtensionWnd(const char* text, uint32_t colour) override;
+  NimbrelTrader::N_Summary* N_CreateSummary(const char*) override { return nullptr; }
+  void N_DestroySummary(NimbrelTrader::N_Summary*) override {}
+  bool N_IsNyseSymbol(const char* symbol) override;
+  void N_GetEasternTime(NimbrelTrader::N_CalendarTime* out) override;
+  void N_GetEasternClock(int32_t* hour, int32_t* minute, int32_t* second) override;
+  int64_t N_GetMidnightSeconds() override;
+  void N_MillisecondsToEasternTime(int32_t milliseconds, NimbrelTrader::N_CalendarTime* out) override;
+  const char* N_GetLinkedSymbol() override;
+  void N_ChangeLinkedSymbol(const char* symbol) override;
+  void N_AttachAppObserver(NimbrelTrader::N_Observer* observer) override;
+  void N_DetachAppObserver(NimbrelTrader::N_Observer* observer) override;
+  void N_SubscribeToImbalances(NimbrelTrader::N_Observer*) override {}
+  void N_UnsubscribeFromImbalances(NimbrelTrader::N_Observer*) override {}
+  void N_SubscribeToLevel1(const char*, NimbrelTrader::N_Observer*) override {}
+  void N_UnsubscribeFromLevel1(const char*, NimbrelTrader::N_Observer*) override {}
+  void N_SubscribeToTrades(const char*, NimbrelTrader::N_Observer*) override {}
+  void N_UnsubscribeFromTrades(const char*, NimbrelTrader::N_Observer*) override {}
+  void N_SubscribeToLevel2(const char*, NimbrelTrader::N_Observer*) override {}
+  void N_UnsubscribeFromLevel2(const char*, NimbrelTrader::N_Observer*) override {}
+  bool N_SubscribeToEcnList(NimbrelTrader::N_Observer*) override { return false; }
+  void N_UnsubscribeFromEcnList(NimbrelTrader::N_Observer*) override {}
+  void N_SubscribeToEcnBook(const char*, const char*, NimbrelTrader::N_Observer*) override {}
+  void N_UnsubscribeFromEcnBook(const char*, const char*, NimbrelTrader::N_Observer*) override {}
+  void N_SubscribeToMarketStatus(NimbrelTrader::N_Observer*) override {}
+  void N_UnsubscribeFromMarketStatus(NimbrelTrader::N_Observer*) override {}
+  NimbrelTrader::N_FullQuote* N_CreateFullQuote(const char*) override { return nullptr; }
+  void N_DestroyFullQuote(NimbrelTrader::N_FullQuote*) override {}
+  bool N_IsAccountLinked() override { return accountLinked_.load(); }
+  bool N_IsQuoteLinked() override { return quoteLinked_.load(); }
+  char N_GetMarketStatus() override { return marketStatus_.load(); }
+  bool N_ReservedFlag() override { return false; }
+  void N_SubscribeToIndications(NimbrelTrader::N_Observer*) override {}
+  void N_UnsubscribeFromIndications(NimbrelTrader::N_Observer*) override {}
+  NimbrelTrader::N_Summary* N_FindSummary(const char*) override { return nullptr; }
+  NimbrelTrader::N_FullQuote* N_FindFullQuote(const char*) override { return nullptr; }
+  int32_t N_GetLevel1UseCount(const char*) override { return 0; }
+  int32_t N_GetLevel1ObserverCount(const char*) override { return 0; }
+  int32_t N_GetFullQuoteUseCount(const char*) override { return 0; }
+  int32_t N_GetTradesObserverCount(const char*) override { return 0; }
+  int32_t N_GetLevel2ObserverCount(const char*) override { return 0; }
+  int32_t N_GetEcnBookObserverCount(const char*, const char*) override { return 0; }
+  NimbrelTrader::N_Buffer* N_AllocBuffer(uint64_t size) override;
+  void N_DeleteObserver(NimbrelTrader::N_ObserverImpl* observer) override;
+  NimbrelTrader::N_ObserverImpl* N_CreateObserver(NimbrelTrader::N_Observer* observer) override;
+  NimbrelTrader::N_ObserverImpl* N_CreateObserverOnStrand(NimbrelTrader::N_Observer* observer,
+                                                          NimbrelTrader::N_Strand* strand,
+                                                          NimbrelTrader::N_ObserverDeleteHook* deleteHook) override;
+  NimbrelTrader::N_ObservableImpl* N_CreateObservable(NimbrelTrader::N_Strand* strand) override;
+  void N_DestroyObservable(NimbrelTrader::N_ObservableImpl* observable) override;
+  NimbrelTrader::N_Strand* N_GetExtensionStrand() override;
+  NimbrelTrader::N_Thread* N_GetCurrentThread() override;
+  NimbrelTrader::N_Strand* N_GetCurrentStrand() override;
+  NimbrelTrader::N_Strand* N_CreateStrand(NimbrelTrader::N_Port* port) override;
+  void N_DestroyStrand(NimbrelTrader::N_Strand* strand) override;
+  NimbrelTrader::N_TlsKey N_AllocTls() override;
+  void N_FreeTls(NimbrelTrader::N_TlsKey key) override;
+  void* N_GetTls(NimbrelTrader::N_TlsKey key) override;
+  void N_SetTls(NimbrelTrader::N_TlsKey key, void* value, NimbrelTrader::N_TlsDestroy destroy) override;
+  NimbrelTrader::N_Sort* N_CreateSort(NimbrelTrader::N_SortOperator*, int32_t, int32_t, NimbrelTrader::N_Strand*,
+                                      uint64_t, uint64_t, uint32_t, NimbrelTrader::N_SortConstruct,
+                                      NimbrelTrader::N_SortDestroy) override {
+    return nullptr;
+  }
+  void N_DestroySort(NimbrelTrader::N_Sort*) override {}
+  void N_AddMarketSummaryElements(NimbrelTrader::N_Sort*, NimbrelTrader::N_SymbolFilterStatic*) override {}
+  NimbrelTrader::N_Summary* N_CreateSummaryOnStrand(NimbrelTrader::N_Summary*, NimbrelTrader::N_Strand*) override {
+    return nullptr;
+  }
+  int64_t N_GetMidnightFileTime() override;
+  NimbrelTrader::N_EventPort* N_GetExtensionEventPort() override;
+  NimbrelTrader::N_EventPort* N_CreateEventPort() override;
+  int32_t N_ReleaseEventPort(NimbrelTrader::N_EventPort* port) override;
+  bool N_MarketSummariesAllowed() override { return false; }
+  bool N_IsDirectConnection() override { return !wan_; }
+
+  // The number of keys and strands the extension still holds (for the lifetime's checks).
+  size_t TlsKeyCount();
+  size_t StrandCount();
+  const std::shared_ptr<MemGroup>& Group() const { return group_; }
+
+ private:
+  void OnLinkStatus(const Message* message);
+  void OnSymbolChanged(const Message* message);
+  void NotifyExtensionObservers(NBPtr::buffer_ptr message);
+  void WriteExtensionLog(const std::string& category, const std::string& text);
+
+  NBExtension& extension_;
+  std::string name_;
+  std::string version_;
+  HWND mainWnd_ = 0;
+  std::shared_ptr<LogFile> logFile_;
+  bool wan_ = false;
+  Service* accountExecutor_ = nullptr;
+  std::atomic<bool> accountLinked_{false};
+  std::atomic<bool> quoteLinked_{false};
+  std::atomic<char> marketStatus_{0};
+  ServiceQuote* quoteService_ = nullptr;
+  attachment programNotifications_;
+  bool marketStatusJoined_ = false;
+
+  // Each change of the linked symbol makes a new copy; earlier copies stay readable until
+  // the extension unloads, so a text handed out is never changed under its reader.
+  std::mutex symbolMutex_;
+  std::deque<std::string> symbols_;
+  std::atomic<const char*> linkedSymbol_{""};
+
+  std::mutex mutex_;  // strands_ and keys_
+  struct MadeStrand {
+    StrandPtr strand;
+    NimbrelTrader::N_Buffer* port;  // counted while the entry exists
+  };
+  std::map<const Strand*, MadeStrand> strands_;
+  std::set<NimbrelTrader::N_TlsKey> keys_;
+  std::shared_ptr<MemGroup> group_;
+};

@@ -1,0 +1,289 @@
+#include "Business/sorter/SortObject.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "Business/orders/SymData.h"
+#include "Business/sorter/MarketSorter.h"
+#include "runtime/NBThread.h"
+
+namespace {
+template <class M>
+M* Built(const NBPtr::buffer_ptr& item) {
+  return item ? static_cast<M*>(const_cast<Message*>(Message::FromItem(item.get()))) : nullptr;
+}
+}  // namespace
+
+// ---- The combined comparator.
+
+void SC_CombinedComparitor::Add(SorterComparatorPtr comparator) {
+  for (auto& slot : slots_)
+    if (!slot) {
+      slot = std::move(comparator);
+      return;
+    }
+}
+
+PartialOrder SC_CombinedComparitor::Compare(const SummaryData& a, const SummaryData& b) const {
+  for (const auto& slot : slots_) {
+    if (!slot) continue;
+    PartialOrder r = slot->Compare(a, b);
+    if (r != PartialOrder::kEquivalent) return r;
+  }
+  return PartialOrder::kEquivalent;
+}
+
+std::string SC_CombinedComparitor::Text(const SummaryData& s) const {
+  std::string out;
+  for (int i = 0; i < kSlots; ++i) {
+    if (!slots_[i]) continue;
+    if (i > 0) out += ' ';
+    out += slots_[i]->Text(s);
+  }
+  return out;
+}
+
+std::vector<int64_t> SC_CombinedComparitor::UpdateMessageTypes() const {
+  std::vector<int64_t> out;
+  std::unordered_set<int64_t> seen;
+  for (const auto& slot : slots_) {
+    if (!slot) continue;
+    for (int64_t t : slot->UpdateMessageTypes())
+      if (seen.insert(t).second) out.push_back(t);
+  }
+  return out;
+}
+
+// ---- Elements.
+
+void VexscanIndexElement::HandleMessage(const Message*) {
+  if (!active || !owner) return;
+  owner->Reposition(this);
+  owner->SchedulePublish();
+}
+
+void VexscanIndexElement::AttachToSummary(const std::vector<int64_t>& codes) {
+  if (codes.empty() || attached) return;
+  std::vector<filter_code_t> filters(codes.begin(), codes.end());
+  summary->Set()->AddSlot(Slot(), std::move(filters));
+  attached = true;
+}
+
+void VexscanIndexElement::DetachFromSummary() {
+  if (!attached) return;
+  summary->Set()->RemoveAll(Slot());
+  attached = false;
+}
+
+// ---- The sort object.
+
+std::shared_ptr<VexscanSortObject> VexscanSortObject::Create(VexscanSortOperator op, int32_t rowCount, int32_t firstRow) {
+  NBPtr::local_ptr<Strand> strand = NBThread::GetStrandPtr();
+  if (!strand) return nullptr;
+  auto* object = new VexscanSortObject(std::move(op), rowCount, firstRow, strand);
+  std::shared_ptr<VexscanSortObject> shared(object, [](VexscanSortObject* p) {
+    NBPtr::local_ptr<Strand> here = NBThread::GetStrandPtr();
+    if (here.get() == p->strand_.get()) {
+      delete p;
+      return;
+    }
+    NBPtr::local_ptr<Strand> owner = p->strand_;
+    owner->Post([p] { delete p; });
+  });
+  object->self_ = shared;
+  return shared;
+}
+
+VexscanSortObject::VexscanSortObject(VexscanSortOperator op, int32_t rowCount, int32_t firstRow,
+                                     NBPtr::local_ptr<Strand> strand)
+    : SortInterface(strand->Queue()),
+      strand_(std::move(strand)),
+      publish_(std::make_unique<Schedulable>([this] { Publish(); }, strand_)),
+      op_(std::move(op)),
+      rowCount_(rowCount),
+      firstRow_(firstRow) {}
+
+VexscanSortObject::~VexscanSortObject() {
+  if (sorter_) sorter_->Impl()->RemoveClient(this);
+  for (auto& [key, e] : index_) {
+    e->DetachFromSummary();
+    e->owner = nullptr;
+  }
+  publish_.reset();
+}
+
+void VexscanSortObject::Post(std::function<void(VexscanSortObject&)> fn) {
+  std::weak_ptr<VexscanSortObject> weak = self_;
+  strand_->Post([weak, fn = std::move(fn)] {
+    if (auto self = weak.lock()) fn(*self);
+  });
+}
+
+void VexscanSortObject::UpdateSort(VexscanSortOperator op, int32_t rowCount, int32_t firstRow) {
+  Post([op = std::move(op), rowCount, firstRow](VexscanSortObject& s) {
+    s.op_ = op;
+    s.rowCount_ = rowCount;
+    s.firstRow_ = firstRow;
+    s.Resort();
+  });
+}
+
+void VexscanSortObject::UpdateSortRange(int32_t rowCount, int32_t firstRow) {
+  Post([rowCount, firstRow](VexscanSortObject& s) {
+    s.rowCount_ = rowCount;
+    s.firstRow_ = firstRow;
+    s.SchedulePublish();
+  });
+}
+
+void VexscanSortObject::RequestTopSymbol() {
+  Post([](VexscanSortObject& s) {
+    NBPtr::buffer_ptr item = NBPtr::buffer_ptr::Adopt(BuildMessage<SorterMessages::MsgSorterTopSymbol>());
+    auto* m = Built<SorterMessages::MsgSorterTopSymbol>(item);
+    if (!m) return;
+    for (const Element* e : s.sorted_)
+      if (e->passes) {
+        m->text = e->summary->symbol;
+        break;
+      }
+    s.Notify(item);
+  });
+}
+
+void VexscanSortObject::AddMarketSummaryElements(MarketSorter* sorter) {
+  Post([sorter](VexscanSortObject& s) {
+    s.sorter_ = sorter;
+    if (sorter) sorter->Impl()->UpdateClient(&s);
+  });
+}
+
+void VexscanSortObject::PostFunction(std::function<void(const VexscanSortObject&)> fn) {
+  Post([fn = std::move(fn)](VexscanSortObject& s) { fn(s); });
+}
+
+bool VexscanSortObject::WantsSymbol(const SymData* data) const {
+  if (!data || !op_.filter) return false;
+  if (!op_.filter->WantsMarket(data->marketCodeValue)) return false;
+  return !op_.filter->IsExcluded(data->symbol);
+}
+
+void VexscanSortObject::AddSummary(Summary* summary) {
+  auto found = index_.find(summary);
+  Element* e;
+  if (found == index_.end()) {
+    e = new Element(summary, this, strand_->Queue());
+    index_.emplace(summary, std::unique_ptr<Element, void (*)(Element*)>(e, [](Element* p) { delete p; }));
+    e->link = sorted_.insert(sorted_.end(), e);
+  } else {
+    e = found->second.get();
+    if (e->active) return;
+    std::list<Element*>& from = idle_;
+    sorted_.splice(sorted_.end(), from, e->link);
+  }
+  e->active = true;
+  e->AttachToSummary(op_.comparator ? op_.comparator->UpdateMessageTypes() : std::vector<int64_t>());
+  Reposition(e);
+  SchedulePublish();
+}
+
+void VexscanSortObject::RemoveSummary(Summary* summary) {
+  auto found = index_.find(summary);
+  if (found == index_.end() || !found->second->active) return;
+  Deactivate(found->second.get());
+  SchedulePublish();
+}
+
+void VexscanSortObject::Deactivate(Element* e) {
+  e->active = false;
+  SetPasses(e, false);
+  idle_.splice(idle_.end(), sorted_, e->link);
+  e->DetachFromSummary();
+}
+
+bool VexscanSortObject::Less(const Element* a, const Element* b) const {
+  return op_.comparator && op_.comparator->Compare(*a->summary, *b->summary) == PartialOrder::kLess;
+}
+
+bool VexscanSortObject::Test(const Element* e) const { return op_.filter && op_.filter->Accepts(*e->summary); }
+
+void VexscanSortObject::SetPasses(Element* e, bool passes) {
+  if (e->passes == passes) return;
+  e->passes = passes;
+  passCount_ += passes ? 1 : -1;
+}
+
+void VexscanSortObject::Reposition(Element* e) {
+  SetPasses(e, Test(e));
+  // Backwards: behind the nearest element that sorts before e (in front of its equals).
+  auto at = e->link;
+  auto insert = sorted_.begin();
+  for (auto it = at; it != sorted_.begin();) {
+    --it;
+    if (Less(*it, e)) {
+      insert = std::next(it);
+      break;
+    }
+  }
+  if (insert != at) {
+    sorted_.splice(insert, sorted_, at);
+    return;
+  }
+  // Forwards: before the first element that does not sort before e.
+  auto it = std::next(at);
+  while (it != sorted_.end() && Less(*it, e)) ++it;
+  if (it != std::next(at)) sorted_.splice(it, sorted_, at);
+}
+
+void VexscanSortObject::Resort() {
+  std::vector<Element*> all;
+  all.reserve(index_.size());
+  for (Element* e : sorted_) {
+    SetPasses(e, Test(e));
+    all.push_back(e);
+  }
+  std::stable_sort(all.begin(), all.end(), [this](const Element* a, const Element* b) { return Less(a, b); });
+  std::list<Element*> relinked;
+  for (Element* e : all) relinked.splice(relinked.end(), sorted_, e->link);
+  sorted_.swap(relinked);
+  // The comparator may follow other messages now.
+  const std::vector<int64_t> codes = op_.comparator ? op_.comparator->UpdateMessageTypes() : std::vector<int64_t>();
+  for (Element* e : sorted_) {
+    e->DetachFromSummary();
+    e->AttachToSummary(codes);
+  }
+  if (sorter_) sorter_->Impl()->UpdateClient(this);
+  SchedulePublish();
+}
+
+void VexscanSortObject::Publish() {
+  std::unordered_set<const Element*> window;
+  std::vector<std::string> added, removed;
+  int32_t position = 0;
+  const int32_t end = firstRow_ + rowCount_;
+  for (const Element* e : sorted_) {
+    if (position >= end) break;
+    if (!e->passes) continue;
+    if (position++ < firstRow_) continue;
+    window.insert(e);
+    if (!published_.count(e)) added.push_back(e->summary->symbol);
+  }
+  for (const Element* e : published_)
+    if (!window.count(e)) removed.push_back(e->summary->symbol);
+  if (added.empty() && removed.empty() && passCount_ == publishedPassCount_) return;
+  published_ = std::move(window);
+  publishedPassCount_ = passCount_;
+  NBPtr::buffer_ptr item = NBPtr::buffer_ptr::Adopt(BuildMessage<SorterMessages::MsgSortUpdate>());
+  auto* m = Built<SorterMessages::MsgSortUpdate>(item);
+  if (!m) return;
+  m->passCount = passCount_;
+  m->added = std::move(added);
+  m->removed = std::move(removed);
+  m->sort = self_.lock();
+  Notify(item);
+}
+
+std::vector<std::string> VexscanSortObject::Order() const {
+  std::vector<std::string> out;
+  for (const Element* e : sorted_) out.push_back(e->summary->symbol);
+  return out;
+}

@@ -1,0 +1,122 @@
+#pragma once
+// Loading the sample extension through the real loader: a stand-in for the runner window that
+// keeps the loader's messages on the test thread, and the sample's counters.
+#include <dlfcn.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Business/extensions/ApiHost.h"
+#include "Business/extensions/ExtensionMessages.h"
+#include "Business/extensions/NBExtension.h"
+#include "tests/Business/extensions/sample/SampleCounters.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/MessageRecorder.h"
+
+namespace exttest {
+
+inline std::string SamplePath(const std::string& variant) { return std::string(NB_SAMPLE_DIR) + "/" + variant + ".so"; }
+
+// The counters of the sample loaded from that path, or null when it is not loaded.
+inline const SampleCounters* CountersOf(const std::string& path) {
+  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (!handle) return nullptr;
+  using Fn = const SampleCounters* (*)();
+  auto fn = reinterpret_cast<Fn>(::dlsym(handle, "NBSampleCounters"));
+  const SampleCounters* counters = fn ? fn() : nullptr;
+  ::dlclose(handle);  // the loader's own handle keeps it loaded
+  return counters;
+}
+
+inline bool IsLoaded(const std::string& path) {
+  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (handle) ::dlclose(handle);
+  return handle != nullptr;
+}
+
+// A private folder (mode 0700) removed at the end.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string t = (std::filesystem::temp_directory_path() / "nbextXXXXXX").string();
+    if (::mkdtemp(t.data())) path_ = t;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& Path() const { return path_; }
+  // A copy of a file under another name, mode 0644.
+  std::string Copy(const std::string& from, const std::string& name) const {
+    std::filesystem::path to = path_ / name;
+    std::filesystem::create_directories(to.parent_path());
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+    ::chmod(to.c_str(), 0644);
+    return to.string();
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// One extension as a runner window holds it: the loader, its lifetime and the window's
+// observer of the loader on the test thread.
+class Runner {
+ public:
+  explicit Runner(const std::string& path, ExtensionSettings settings = {}) : path_(path) {
+    extension = NBExtension::Create(path, ExtensionNameFromPath(path), logs_.Path().string(), std::move(settings));
+    window = std::make_unique<nbtest::MessageRecorder>("Window");
+    extension->Attach(window.get(), {-1});
+  }
+  ~Runner() {
+    if (lifetime) Stop();
+  }
+
+  void Start() { lifetime = extension->Start(); }
+  // Waits for the load's end: started, or refused.
+  bool WaitForLoad() {
+    return rt_test::PumpUntil([&] { return Saw(ExtensionMessages::kExtensionInit) || Saw(ExtensionMessages::kStopExtension); });
+  }
+  // Ends the lifetime as the window does and waits for the unload.
+  bool Stop() {
+    if (lifetime) lifetime->End();
+    lifetime.reset();
+    return rt_test::PumpUntil([&] { return Saw(ExtensionMessages::kExtStopped); });
+  }
+  bool Saw(uint32_t type) const { return window->Count(type) > 0; }
+  // The host's lines (category "NBAPIHost"), or every line.
+  std::vector<std::string> Lines(bool hostOnly = true) const {
+    std::vector<std::string> out;
+    for (const auto* m : window->All<ExtensionMessages::MsgAddMessage>(ExtensionMessages::kAddMessage))
+      if (!hostOnly || m->category == "NBAPIHost") out.push_back(m->text);
+    return out;
+  }
+  int LineCount(const std::string& line) const {
+    int n = 0;
+    for (const std::string& l : Lines()) n += l == line;
+    return n;
+  }
+  const SampleCounters* Counters() const { return CountersOf(path_); }
+  const std::string& Path() const { return path_; }
+
+  std::shared_ptr<NBExtension> extension;
+  std::shared_ptr<ExtLifetime> lifetime;
+  std::unique_ptr<nbtest::MessageRecorder> window;
+
+ private:
+  std::string path_;
+  TempFolder logs_;
+};
+
+class ExtensionFixture : public ::testing::Test {
+ protected:
+  void SetUp() override { rt_test::AttachMain(); }
+};
+
+}  // namespace exttest

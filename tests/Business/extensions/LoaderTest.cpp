@@ -1,0 +1,239 @@
+// The loader with the sample extension and its variants, loaded through dlopen on the
+// extension's own thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+
+#include "Business/extensions/ApiApplication.h"
+#include "Business/extensions/ApiHost.h"
+#include "Business/extensions/NBExtension.h"
+#include "ExtensionTestSupport.h"
+#include "platform/core/Clock.h"
+#include "runtime/MemGroup.h"
+#include "runtime/NBThread.h"
+
+using namespace exttest;
+using namespace ExtensionMessages;
+
+namespace {
+
+class LoaderTest : public ExtensionFixture {};
+
+TEST_F(LoaderTest, TheExportsAndTheDeclaredVersionDecideTheLoad) {
+  constexpr int64_t kRaised = 0x800000000LL;  // "GrayBoxMinVer" of 0.8.0.0
+  struct Case {
+    const char* variant;
+    int64_t minVersion;
+    const char* line;
+    bool loads;
+  } cases[] = {
+      {"sample", ExtensionSettings::kDefaultMinVersion, "sample API version 1.6.2.3 started", true},
+      // The function counts; the data (2.0) and nbApiVBeta beside it are never read.
+      {"sample_both", ExtensionSettings::kDefaultMinVersion, "sample_both API version 1.6.2.3 started", true},
+      {"sample_data", ExtensionSettings::kDefaultMinVersion, "sample_data API version 1.6.2.3 started", true},
+      {"sample_beta", ExtensionSettings::kDefaultMinVersion, "sample_beta uses a beta api version.  Not loaded.", false},
+      {"sample_three", ExtensionSettings::kDefaultMinVersion, "sample_three doesn't call Nimbrel functions.  Not loaded.",
+       false},
+      {"sample_none", ExtensionSettings::kDefaultMinVersion, "sample_none doesn't call Nimbrel functions.  Not loaded.",
+       false},
+      {"sample_v16", ExtensionSettings::kDefaultMinVersion, "sample_v16 API version 1.6.9.9 started", true},
+      {"sample_v17", ExtensionSettings::kDefaultMinVersion,
+       "sample_v17(1.7.0.0) requires a newer version manual interface.  Not loaded.", false},
+      {"sample_v20", ExtensionSettings::kDefaultMinVersion,
+       "sample_v20(2.0.0.0) requires a newer version manual interface.  Not loaded.", false},
+      {"sample_v06", ExtensionSettings::kDefaultMinVersion,
+       "sample_v06(0.6.65535.65535) version of API is deprecated.  Not loaded.", false},
+      {"sample_v07", ExtensionSettings::kDefaultMinVersion, "sample_v07 API version 0.7.0.0 started", true},
+      {"sample_v07", kRaised, "sample_v07(0.7.0.0) version of API is deprecated.  Not loaded.", false},
+      {"sample_v08", kRaised, "sample_v08 API version 0.8.0.0 started", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.variant) + " floor " + std::to_string(c.minVersion));
+    ExtensionSettings settings;
+    settings.minVersion = c.minVersion;
+    Runner runner(SamplePath(c.variant), settings);
+    runner.Start();
+    ASSERT_TRUE(runner.WaitForLoad());
+    std::vector<std::string> lines = runner.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], std::string("Starting ") + c.variant);
+    EXPECT_EQ(lines[1], c.line);
+    EXPECT_EQ(runner.Saw(kExtensionInit), c.loads);
+    EXPECT_EQ(runner.Saw(kStopExtension), !c.loads);
+    EXPECT_EQ(IsLoaded(runner.Path()), c.loads);
+    if (c.loads) {
+      const SampleCounters* counters = runner.Counters();
+      ASSERT_NE(counters, nullptr);
+      EXPECT_EQ(counters->initCalls.load(), 1);
+    }
+    // A refused extension leaves neither its name nor its application behind.
+    EXPECT_EQ(ApiHost::Instance().HasExtension(c.variant), c.loads);
+    EXPECT_EQ(runner.extension->Application() != nullptr, c.loads);
+    ASSERT_TRUE(runner.Stop());
+    EXPECT_FALSE(IsLoaded(runner.Path()));
+    EXPECT_FALSE(ApiHost::Instance().HasExtension(c.variant));
+  }
+}
+
+TEST_F(LoaderTest, EntryPointsRunOnTheExtensionsThreadAfterTheDelay) {
+  Runner runner(SamplePath("sample"));
+  const int64_t start = plat::UtcNowTicks();
+  runner.Start();
+  ASSERT_TRUE(runner.WaitForLoad());
+  const auto* init = runner.window->Last<MsgAddMessage>(kAddMessage);
+  ASSERT_NE(init, nullptr);
+  EXPECT_GE(init->time - start, 2000000);  // loaded no sooner than 0.2 s after the start
+
+  const SampleCounters* counters = runner.Counters();
+  ASSERT_NE(counters, nullptr);
+  ASSERT_TRUE(rt_test::PumpUntil([&] { return counters->eventLoopCalls.load() == 1; }));
+  const uint32_t testThread = NBThread::Current()->GetThreadId();
+  std::atomic<uint32_t> strandThread{0};
+  runner.extension->GetStrand()->Post([&] { strandThread = NBThread::Current()->GetThreadId(); });
+  ASSERT_TRUE(rt_test::PumpUntil([&] { return strandThread.load() != 0; }));
+  EXPECT_NE(strandThread.load(), testThread);
+  EXPECT_EQ(counters->initThread.load(), strandThread.load());
+  EXPECT_EQ(counters->eventLoopThread.load(), strandThread.load());
+  EXPECT_TRUE(counters->foundHost.load());
+  EXPECT_EQ(counters->application.load(), runner.extension->Application());
+  EXPECT_EQ(counters->versionCalls.load(), 1);
+  // The thread's messages (the port's wake-ups among them) pass NBPreTranslateMessage first.
+  runner.extension->GetStrand()->Post([] {});
+  EXPECT_TRUE(rt_test::PumpUntil([&] { return counters->preTranslateCalls.load() > 0; }));
+
+  // The sample's line to its window: category "Extension", the colour's low 24 bits.
+  bool hello = false;
+  for (const auto* m : runner.window->All<MsgAddMessage>(kAddMessage))
+    if (m->text == "sample says hello") {
+      hello = true;
+      EXPECT_EQ(m->category, "Extension");
+      EXPECT_EQ(m->colour, 0x123456u);
+    }
+  EXPECT_TRUE(hello);
+
+  // The stop runs NBExitInstance once, on the same thread, whoever ends the lifetime first.
+  EXPECT_TRUE(runner.lifetime->End());
+  EXPECT_FALSE(runner.lifetime->End());
+  ASSERT_TRUE(rt_test::PumpUntil([&] { return counters->exitCalls.load() == 1; }));
+  EXPECT_EQ(counters->exitThread.load(), strandThread.load());
+  ASSERT_TRUE(runner.Stop());
+  EXPECT_EQ(runner.LineCount("Stopping sample"), 1);
+  EXPECT_EQ(runner.Lines().back(), "sample stopped");
+  EXPECT_TRUE(rt_test::PumpUntil([&] { return runner.extension->Group()->IsClosed(); }));
+}
+
+TEST_F(LoaderTest, ANameRunsOnceWhateverItsFolderOrCase) {
+  TempFolder folder;
+  Runner first(SamplePath("sample"));
+  first.Start();
+  ASSERT_TRUE(first.WaitForLoad());
+  ASSERT_TRUE(first.Saw(kExtensionInit));
+
+  for (const char* copy : {"Sample.so", "other/sample.so"}) {
+    SCOPED_TRACE(copy);
+    Runner duplicate(folder.Copy(SamplePath("sample"), copy));
+    std::string name = ExtensionNameFromPath(copy);
+    duplicate.Start();
+    ASSERT_TRUE(duplicate.WaitForLoad());
+    EXPECT_EQ(duplicate.Lines(),
+              (std::vector<std::string>{name + " not started. An extension named " + name + " already loaded."}));
+    EXPECT_TRUE(duplicate.Saw(kStopExtension));
+    // The refused one's end leaves the running extension's name in place.
+    ASSERT_TRUE(duplicate.Stop());
+    EXPECT_TRUE(ApiHost::Instance().HasExtension("sample"));
+    EXPECT_FALSE(IsLoaded(duplicate.Path()));
+  }
+  EXPECT_TRUE(IsLoaded(first.Path()));
+  ASSERT_TRUE(first.Stop());
+  EXPECT_FALSE(ApiHost::Instance().HasExtension("sample"));
+}
+
+TEST_F(LoaderTest, AStopWithinTheDelayLoadsNothing) {
+  Runner runner(SamplePath("sample"));
+  runner.Start();
+  ASSERT_TRUE(runner.Stop());  // before the posted load
+  // A marker posted behind the load: once it has run, the load has had its turn.
+  std::atomic<bool> past{false};
+  runner.extension->GetStrand()->Post([&] { past = true; }, 3000000);
+  ASSERT_TRUE(rt_test::PumpUntil([&] { return past.load(); }));
+  EXPECT_FALSE(IsLoaded(runner.Path()));
+  EXPECT_FALSE(ApiHost::Instance().HasExtension("sample"));
+  EXPECT_EQ(runner.Lines(), (std::vector<std::string>{"Starting sample", "sample stopped"}));
+}
+
+TEST_F(LoaderTest, OnlyAnAbsolutePathToAFileNoOtherUserCanWriteIsLoaded) {
+  TempFolder folder;
+  std::string writable = folder.Copy(SamplePath("sample"), "writable.so");
+  ::chmod(writable.c_str(), 0664);
+  std::string notLibrary = (folder.Path() / "text.so").string();
+  std::ofstream(notLibrary) << "not a library";
+  ::chmod(notLibrary.c_str(), 0644);
+  std::filesystem::create_directories(folder.Path() / "dir.so");
+  struct Case {
+    std::string path;
+    std::string why;  // empty: the loader's own error text
+  } cases[] = {
+      {"sample.so", "not an absolute path"},
+      {(folder.Path() / "missing.so").string(), "no such file"},
+      {(folder.Path() / "dir.so").string(), "not a regular file"},
+      {writable, "writable by other users"},
+      {notLibrary, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Runner runner(c.path);
+    runner.Start();
+    ASSERT_TRUE(runner.WaitForLoad());
+    ASSERT_TRUE(runner.Saw(kStopExtension));
+    std::vector<std::string> lines = runner.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    const std::string prefix = "Unable to load " + c.path + " : ";
+    EXPECT_EQ(lines[1].substr(0, prefix.size()), prefix);
+    if (!c.why.empty()) {
+      EXPECT_EQ(lines[1], prefix + c.why);
+    }
+    EXPECT_GT(lines[1].size(), prefix.size());
+    // The failed load gives its application and its name back.
+    EXPECT_EQ(runner.extension->Application(), nullptr);
+    EXPECT_FALSE(ApiHost::Instance().HasExtension(ExtensionNameFromPath(c.path)));
+    ASSERT_TRUE(runner.Stop());
+  }
+}
+
+TEST_F(LoaderTest, AnExtensionThatAsksToExitIsToldToItsWindow) {
+  Runner runner(SamplePath("sample_exit"));
+  runner.Start();
+  ASSERT_TRUE(rt_test::PumpUntil([&] { return runner.Saw(kStopExtension); }));
+  EXPECT_EQ(runner.LineCount("Exiting Extension sample_exit with 7"), 1);
+  EXPECT_TRUE(IsLoaded(runner.Path()));  // the window stops it
+  ASSERT_TRUE(runner.Stop());
+  EXPECT_FALSE(IsLoaded(runner.Path()));
+}
+
+TEST_F(LoaderTest, TheLastLifetimeReferenceFreesTheKeysAndUnloadsAfterTheWindowHasGone) {
+  Runner runner(SamplePath("sample"));
+  runner.Start();
+  ASSERT_TRUE(runner.WaitForLoad());
+  ApiApplication* app = runner.extension->Application();
+  ASSERT_NE(app, nullptr);
+  static std::atomic<int> destroyed{0};
+  destroyed = 0;
+  NimbrelTrader::N_TlsKey key = app->N_AllocTls();
+  std::atomic<bool> set{false};
+  runner.extension->GetStrand()->Post([&] {
+    app->N_SetTls(key, &destroyed, [](void*) { ++destroyed; });
+    set = true;
+  });
+  ASSERT_TRUE(rt_test::PumpUntil([&] { return set.load(); }));
+  // The window goes first; the lifetime's end still stops, frees and unloads.
+  runner.window.reset();
+  std::shared_ptr<NBExtension> extension = runner.extension;
+  runner.lifetime.reset();
+  ASSERT_TRUE(rt_test::PumpUntil([&] { return !IsLoaded(runner.Path()); }));
+  EXPECT_EQ(destroyed.load(), 1);
+  EXPECT_TRUE(rt_test::PumpUntil([&] { return extension->Group()->IsClosed(); }));
+  EXPECT_FALSE(ApiHost::Instance().HasExtension("sample"));
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// What the sample extension records, read by the tests through its one test-only export
+// "NBSampleCounters" while it is loaded.
+#include <atomic>
+#include <cstdint>
+
+namespace NimbrelTrader {
+class N_Application;
+}
+
+struct SampleCounters {
+  std::atomic<int32_t> versionCalls{0};
+  std::atomic<int32_t> initCalls{0};
+  std::atomic<int32_t> exitCalls{0};
+  std::atomic<int32_t> eventLoopCalls{0};
+  std::atomic<int32_t> preTranslateCalls{0};
+  // Thread ids (the application's N_Thread ids) each entry point ran on.
+  std::atomic<uint32_t> initThread{0};
+  std::atomic<uint32_t> exitThread{0};
+  std::atomic<uint32_t> eventLoopThread{0};
+  // The host found through the process's own block, and the application it gave.
+  std::atomic<bool> foundHost{false};
+  std::atomic<NimbrelTrader::N_Application*> application{nullptr};
+  // Messages the application observer received, by kind.
+  std::atomic<int32_t> symbolChanges{0};
+  std::atomic<int32_t> linkStatuses{0};
+  std::atomic<int32_t> lastLinkStatus{-1};
+  std::atomic<int32_t> observerThreadMismatches{0};
+};

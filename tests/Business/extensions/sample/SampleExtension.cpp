@@ -1,0 +1,144 @@
+// A sample extension built against the public header alone: it finds the host through the
+// process's own block, gets its application, logs, observes the application and records the
+// threads its entry points run on. Variants by compile definitions:
+//   SAMPLE_VERSION=<packed>   the version it declares (1.6.2.3 by default)
+//   SAMPLE_DATA               the four data exports instead of the version function
+//   SAMPLE_BETA               the data exports and nbApiVBeta
+//   SAMPLE_THREE_DATA         three of the four data exports only
+//   SAMPLE_NO_VERSION         no version at all
+//   SAMPLE_BOTH               the version function and data exports that say 2.0
+//   SAMPLE_EXIT_IN_INIT       asks the host to end it from NBInitInstance
+// Each linked symbol it is told goes to the program's log as "linked <symbol>".
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "runtime/NimbrelTrader.h"
+#include "tests/Business/extensions/sample/SampleCounters.h"
+
+using namespace NimbrelTrader;
+
+#ifndef SAMPLE_VERSION
+#define SAMPLE_VERSION N_MakeVersion(1, 6, 2, 3)
+#endif
+
+namespace {
+
+SampleCounters counters;
+N_ApiHost* host = nullptr;
+
+void Here() {}
+
+N_ApiHost* FindHost() {
+  std::string name = "/";
+  for (unsigned long id = static_cast<unsigned long>(getpid()); id != 0; id /= 10)
+    name += static_cast<char>('0' + id % 10);  // least significant digit first
+  name += "NimbrelTraderHost";
+  int fd = shm_open(name.c_str(), O_RDONLY, 0);
+  if (fd < 0) return nullptr;
+  void* view = mmap(nullptr, 8, PROT_READ, MAP_SHARED, fd, 0);
+  close(fd);
+  if (view == MAP_FAILED) return nullptr;
+  unsigned char bytes[8];
+  std::memcpy(bytes, view, 8);
+  munmap(view, 8);
+  uint64_t address = 0;
+  for (int i = 0; i < 8; ++i) address |= uint64_t{bytes[i]} << (8 * i);
+  return reinterpret_cast<N_ApiHost*>(static_cast<uintptr_t>(address));
+}
+
+uint32_t CurrentThreadId(N_Application* app) { return app ? app->N_GetCurrentThread()->GetThreadId() : 0; }
+
+class AppObserver final : public N_Observer {
+ public:
+  void N_OnMessage(const N_Message* message) override {
+    N_Application* app = counters.application.load();
+    if (app && CurrentThreadId(app) != counters.initThread.load()) ++counters.observerThreadMismatches;
+    switch (message->GetMessageType()) {
+      case 6002:
+        ++counters.symbolChanges;
+        if (app) {
+          std::string line = "linked ";
+          line += message->GetSymbol();
+          app->N_WriteAppLog(line.c_str());
+        }
+        break;
+      case 300:
+        counters.lastLinkStatus = static_cast<const N_MsgLinkStatus*>(message)->GetStatus();
+        ++counters.linkStatuses;
+        break;
+      default: break;
+    }
+  }
+};
+
+AppObserver observer;
+
+}  // namespace
+
+NB_EXTENSION_EXPORT const SampleCounters* NBSampleCounters() { return &counters; }
+
+#if defined(SAMPLE_DATA) || defined(SAMPLE_BETA) || defined(SAMPLE_BOTH) || defined(SAMPLE_THREE_DATA)
+#if defined(SAMPLE_BOTH)
+uint32_t nbApiVMajor = 2, nbApiVCompat = 0, nbApiVMinor = 0, nbApiVDebug = 0;
+#else
+uint32_t nbApiVMajor = (SAMPLE_VERSION >> 48) & 0xFFFF;
+uint32_t nbApiVCompat = (SAMPLE_VERSION >> 32) & 0xFFFF;
+uint32_t nbApiVMinor = (SAMPLE_VERSION >> 16) & 0xFFFF;
+#if !defined(SAMPLE_THREE_DATA)
+uint32_t nbApiVDebug = SAMPLE_VERSION & 0xFFFF;
+#endif
+#endif
+#endif
+#if defined(SAMPLE_BETA) || defined(SAMPLE_BOTH)
+uint32_t nbApiVBeta = 1;
+#endif
+
+#if !defined(SAMPLE_DATA) && !defined(SAMPLE_BETA) && !defined(SAMPLE_NO_VERSION) && !defined(SAMPLE_THREE_DATA)
+NB_EXTENSION_EXPORT uint64_t NBGetAPIVersion() {
+  ++counters.versionCalls;
+  return SAMPLE_VERSION;
+}
+#endif
+
+int32_t NBInitInstance() {
+  ++counters.initCalls;
+  host = FindHost();
+  counters.foundHost = host != nullptr;
+  N_Application* app = host ? host->GetApplication(reinterpret_cast<N_Module>(&Here)) : nullptr;
+  counters.application = app;
+  counters.initThread = CurrentThreadId(app);
+  if (!app) return 0;
+  app->N_WriteExtensionLog("sample init");
+  app->N_AddMessageToExtensionWnd("sample says hello", 0xAB123456);
+  if (app->N_CreateObserver(&observer)) app->N_AttachAppObserver(&observer);
+#ifdef SAMPLE_EXIT_IN_INIT
+  host->ExitExtension(reinterpret_cast<N_Module>(&Here), 7);
+#endif
+  return 1;
+}
+
+int32_t NBExitInstance() {
+  ++counters.exitCalls;
+  N_Application* app = counters.application.load();
+  counters.exitThread = CurrentThreadId(app);
+  if (app && observer.impl) {
+    app->N_DetachAppObserver(&observer);
+    host->DestroyObserver(observer.impl);
+    observer.impl = nullptr;
+  }
+  return 1;
+}
+
+int32_t NBPreTranslateMessage(MSG*) {
+  ++counters.preTranslateCalls;
+  return 0;
+}
+
+void NBEventLoopProc() {
+  ++counters.eventLoopCalls;
+  counters.eventLoopThread = CurrentThreadId(counters.application.load());
+}

@@ -1,0 +1,171 @@
+// The market sorter against the simulated quote server over loopback: the first client
+// starts the scanner service, the security master's universe comes in, summaries are
+// subscribed and handed over at their first data; later clients are served at once; the
+// last one leaving stops everything and parks the summaries.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "Business/orders/SymData.h"
+#include "Business/secmaster/SecurityMaster.h"
+#include "Business/sorter/MarketSorter.h"
+#include "Business/sorter/SortObject.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
+#include "tests/Business/quotes/ServiceQuoteFixture.h"
+#include "tests/support/SeededTimeZones.h"
+
+namespace {
+
+class Ranking final : public Observer {
+ public:
+  explicit Ranking(std::shared_ptr<ObserverQueue> q) : Observer(std::move(q)) {}
+  void HandleMessage(const Message* m) override {
+    if (m->type != SorterMessages::kMsgSortUpdate) return;
+    const auto& u = *static_cast<const SorterMessages::MsgSortUpdate*>(m);
+    for (const auto& s : u.removed) shown.erase(s);
+    for (const auto& s : u.added) shown.insert(s);
+    total = u.passCount;
+  }
+  std::set<std::string> shown;
+  int32_t total = -1;
+};
+
+class MarketSorterLoopback : public quotetest::ServiceQuoteFixture {
+ protected:
+  void SetUp() override {
+    ServiceQuoteFixture::SetUp();
+    LoadSeededTimeZones();
+    config_.emplace("trader", true);
+    QVConfig::current = &*config_;
+    config_->Rights().MarketPerm.value = {"NASDAQ", "NYSE", "AMEX"};
+    config_->Rights().ScannerSymbolLists.Put("S&P500", "AAPL,IBM,MSFT,GE");
+    nettest::PumpPending();
+    server_.AnswerSubscriptionsWithSnapshots(true);  // as the live server does
+    for (const auto& [symbol, market] :
+         std::vector<std::pair<std::string, std::string>>{{"AAPL", "NSDQ"}, {"MSFT", "NSDQ"}, {"IBM", "NYSE"}, {"GE", "NYSE"}})
+      SymData::Make(symbol, "CS", nullptr, {}, 10, 10, 100, market);
+    quote_ = Connect("Quote", server_);
+    scanner_ = Make("Scanner");
+    scanner_->Configure("127.0.0.1", server_.Port(), false, false);
+    feeds_ = std::make_unique<ServiceSummaryFeeds>([this] { return quote_.get(); }, [this] { return scanner_.get(); },
+                                                   nullptr);
+    SetSummaryFeeds(feeds_.get());
+    ui_ = Strand::Create(AppRuntime::AppPort());
+    sortStrand_ = Strand::Create(AppRuntime::AppPort());
+    master_ = std::make_unique<SecurityMaster>(quote_.get(), ui_->Queue());
+    master_->SubscribeSymbolLists();
+    MarketSorterHost host;
+    host.scannerService = [this] { return scanner_.get(); };
+    host.securityMaster = [this] { return master_.get(); };
+    sorter_ = std::make_unique<MarketSorter>(host, sortStrand_->Queue());
+  }
+  void TearDown() override {
+    OnSortStrand([this] { sorts_.clear(); });
+    sorter_.reset();
+    nettest::PumpPending();
+    SetSummaryFeeds(nullptr);
+    master_.reset();
+    nettest::PumpPending();
+    QVConfig::current = nullptr;
+    config_.reset();
+    ServiceQuoteFixture::TearDown();
+  }
+  void OnSortStrand(std::function<void()> fn) {
+    bool done = false;
+    sortStrand_->Post([&] {
+      fn();
+      done = true;
+    });
+    ASSERT_TRUE(nettest::PumpUntil([&] { return done; }));
+  }
+  // A sort object by symbol for the given markets (empty: all), registered with the sorter.
+  VexscanSortObject& Client(Ranking& ranking, std::set<int32_t> markets = {}) {
+    VexscanSortObject* made = nullptr;
+    OnSortStrand([&] {
+      auto filter = std::make_shared<VexscanFilter>();
+      if (!markets.empty()) filter->markets = markets;
+      auto sort = VexscanSortObject::Create({SorterComparatorPtr(MakeSortComparator(1, true, "")), filter}, 10, 0);
+      sort->Attach(&ranking, {ObserverSet::kAll});
+      sort->AddMarketSummaryElements(sorter_.get());
+      made = sort.get();
+      sorts_.push_back(std::move(sort));
+    });
+    return *made;
+  }
+
+  std::optional<QVConfig> config_;
+  std::shared_ptr<ServiceQuote> quote_, scanner_;
+  std::unique_ptr<ServiceSummaryFeeds> feeds_;
+  StrandPtr ui_, sortStrand_;
+  std::unique_ptr<SecurityMaster> master_;
+  std::unique_ptr<MarketSorter> sorter_;
+  std::vector<std::shared_ptr<VexscanSortObject>> sorts_;
+};
+
+TEST_F(MarketSorterLoopback, ClientsComeAndGo) {
+  const std::set<std::string> universe{"AAPL", "GE", "IBM", "MSFT"};
+  // The first client only starts the stopped sorter: the scanner service logs in, the
+  // universe arrives, each summary's first data hands it over.
+  Ranking all(ui_->Queue());
+  VexscanSortObject& first = Client(all);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return scanner_->IsLoginAccepted(); }));
+  ASSERT_TRUE(nettest::PumpUntil([&] { return all.shown == universe; }));
+  EXPECT_TRUE(sorter_->Impl()->Started());
+
+  // A second client gets what it wants at once.
+  Ranking nyse(ui_->Queue());
+  VexscanSortObject& second = Client(nyse, {'N'});
+  ASSERT_TRUE(nettest::PumpUntil([&] { return nyse.shown == std::set<std::string>{"GE", "IBM"}; }));
+
+  // A subscribed summary handed over again goes to every client that wants it.
+  OnSortStrand([&] {
+    const auto* ibm = sorter_->Impl()->Find("IBM");
+    ASSERT_TRUE(ibm && ibm->summary);
+    first.RemoveSummary(ibm->summary.get());
+    second.RemoveSummary(ibm->summary.get());
+    sorter_->Impl()->AddSummaryForSymData(ibm->symData);
+  });
+  ASSERT_TRUE(nettest::PumpUntil([&] { return all.shown.count("IBM") && nyse.shown.count("IBM"); }));
+
+  // Re-registration after a filter change: the second client now wants Nasdaq only.
+  OnSortStrand([&] {
+    auto filter = std::make_shared<VexscanFilter>();
+    filter->markets = {'Q'};
+    second.UpdateSort({SorterComparatorPtr(MakeSortComparator(1, true, "")), filter}, 10, 0);
+  });
+  ASSERT_TRUE(nettest::PumpUntil([&] { return nyse.shown == std::set<std::string>{"AAPL", "MSFT"}; }));
+
+  // The first client leaving unsubscribes what only it wanted (the NYSE symbols); the last
+  // one stops the sorter and the service and parks the summaries still subscribed.
+  OnSortStrand([&] { sorts_.clear(); });
+  ASSERT_TRUE(nettest::PumpUntil([&] { return !sorter_->Impl()->Started(); }));
+  std::set<std::string> parked;
+  OnSortStrand([&] {
+    for (const auto& [symbol, entry] : sorter_->Impl()->ParkedEntries()) parked.insert(symbol);
+  });
+  EXPECT_EQ(parked, (std::set<std::string>{"AAPL", "MSFT"}));
+  EXPECT_FALSE(static_cast<Service*>(scanner_.get())->Impl()->started.load());
+
+  // A new client starts it all again and gets the parked summaries back.
+  std::shared_ptr<Summary> parkedAapl;
+  OnSortStrand([&] { parkedAapl = sorter_->Impl()->ParkedEntries().at("AAPL").summary; });
+  Ranking again(ui_->Queue());
+  Client(again);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return again.shown == universe; }));
+  OnSortStrand([&] { EXPECT_EQ(sorter_->Impl()->Find("AAPL")->summary, parkedAapl); });
+
+  // A lost connection stops the sorter and the service and takes the summaries away; a
+  // client made anew (as the window does on the loss) starts it all again.
+  server_.Disconnect();
+  ASSERT_TRUE(nettest::PumpUntil([&] { return !sorter_->Impl()->Started() && again.shown.empty(); }));
+  OnSortStrand([&] { sorts_.clear(); });
+  Ranking reconnected(ui_->Queue());
+  Client(reconnected);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return reconnected.shown == universe; }));
+}
+
+}  // namespace

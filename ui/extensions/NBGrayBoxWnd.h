@@ -1,0 +1,138 @@
+#pragma once
+// The "Gray Box" window: runs one extension library (its embedded settings say which, where its
+// log goes and whether a saved layout starts it), lists the lines the loader, the application
+// and the extension send, and passes the group's symbol to the extension. A header above the
+// grid shows the extension's name, "View Log" and the Start/Stop choice. Closing the window
+// stops the extension; the unload finishes on the extension's thread. User-interface thread.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "Business/extensions/NBExtension.h"
+#include "config/ValueAtomic.h"
+#include "runtime/ObserverSet.h"
+#include "ui/controls/EditRadio.h"
+#include "ui/frame/Layout.h"
+#include "ui/grid/LayoutColumnedWnd2.h"
+#include "ui/grid/QVColumnedWnd2.h"
+#include "ui/grid/RowData.h"
+
+class Account;
+class ClickText;
+class DEBackground;
+class DETextInRect;
+class NBGrayBoxWnd;
+
+namespace plat {
+class RegistryStore;
+}
+
+namespace grayboxcols {
+extern const ColumnIDPtr COL_TIME, COL_CATEGORY, COL_MESSAGE;
+}
+
+NB_WINDOW_KIND(NBGrayBoxWnd)
+
+// 500 x 300 points; "Time", "Category", "Message"; "Default" shows time and message.
+class LayoutGrayBoxWnd : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layout, LayoutGrayBoxWnd> {
+ public:
+  LayoutGrayBoxWnd();
+};
+
+// One log line, in the colour it came with.
+class GrayBoxRow : public RowData {
+ public:
+  GrayBoxRow(int64_t time, const std::string& category, const std::string& text, uint32_t colour);
+  uint32_t GetTextColor() const override { return colour; }
+  std::string Text() const;
+  uint32_t colour;
+};
+
+// What the window reaches outside itself; unset entries take the program's own.
+struct GrayBoxWndHooks {
+  // The default account, whose history must be in before an extension starts (null: none).
+  std::function<Account*()> defaultAccount;
+  // What a started extension takes from the program.
+  std::function<ExtensionSettings()> settings;
+  // The store of the libraries started by hand.
+  std::function<plat::RegistryStore&()> store;
+  static GrayBoxWndHooks& Instance();
+};
+
+class NBGrayBoxWndImpl {
+ public:
+  static constexpr size_t kRowLimit = 550;
+  static constexpr size_t kRowsDropped = 50;
+
+  explicit NBGrayBoxWndImpl(NBGrayBoxWnd* owner);
+  ~NBGrayBoxWndImpl();
+
+  // byHand: the user chose Start (a layout's automatic start is not).
+  void StartExtension(bool byHand);
+  void StopExtension();
+  // The DLL name and log path as used: unescaped, environment variables expanded.
+  std::string GetDllPath() const;
+  std::string GetLogFolder() const;
+  void AddRow(int64_t time, const std::string& category, const std::string& text, uint32_t colour);
+  // 2: no library named; 1: an extension is held or not yet unloaded; 0: stopped.
+  int32_t GetState() const;
+  void ShowState();
+
+  ValueString dllName{""};
+  ValueString logPath{""};
+  ValueBool autoStart{false};
+  ValueBool migrated{false};
+  NBGrayBoxWnd* wnd;
+  int32_t headerHeight = 100;
+  std::shared_ptr<DEBackground> background;
+  std::unordered_map<std::string, std::deque<std::shared_ptr<GrayBoxRow>>> rowsByCategory;
+  std::shared_ptr<DETextInRect> title;
+  std::shared_ptr<ClickText> viewLog;
+  std::shared_ptr<EditRadio> startStop;
+  bool created = false;
+  std::shared_ptr<NBExtension> extension;
+  std::shared_ptr<ExtLifetime> lifetime;
+  bool startPending = false;
+  bool pendingByHand = false;  // the waiting start was the user's
+  bool started = false;
+  attachment accountAttachment;
+
+ private:
+  void OnChoice(int32_t value);
+  void Log(const std::string& text);
+};
+
+class NBGrayBoxWnd : public QVColumnedWnd2 {
+ public:
+  static constexpr unsigned kStartStopId = 2101;
+  NBGrayBoxWnd();
+  ~NBGrayBoxWnd() override;
+
+  bool Create(std::shared_ptr<Layout> layout) override;
+  std::shared_ptr<Layout> GetLayout() override;
+  void LoadColumns() override;
+  RECT GetContentSize() override;
+  void UpdateWnd() override;
+  void OnGroupSymbol() override;
+  void HandleMessage(const Message* message) override;
+  // The window is gone: the extension is stopped and let go (its unload finishes without us).
+  void PostNcDestroy() override;
+
+  NBGrayBoxWndImpl& Impl() { return *impl_; }
+
+ private:
+  void LayoutHeader();
+  void Close();
+  void ChangeGroupSymbol(const std::string& symbol);
+
+  std::shared_ptr<NBGrayBoxWndImpl> impl_;
+  std::shared_ptr<LayoutGrayBoxWnd> layout_;
+};
+
+// Makes "Gray Box" build this window from now on.
+void InstallGrayBoxWnd();
+QVWnd* NewNBGrayBoxWnd();

@@ -15,6 +15,19 @@ OptionSymbolSelected* OptionSymbolSelected::Of(const NBPtr::buffer_ptr& item) {
   return const_cast<OptionSymbolSelected*>(static_cast<const OptionSymbolSelected*>(m));
 }
 
+NBPtr::buffer_ptr OptionLevel2Selected::Create() {
+  NimbrelTrader::N_Buffer* block = message_detail::AllocateBlock(kBlock);
+  if (!block) return {};
+  return NBPtr::buffer_ptr::Adopt(message_detail::PlaceIn<OptionLevel2Selected>(block));
+}
+
+OptionLevel2Selected* OptionLevel2Selected::Of(const NBPtr::buffer_ptr& item) {
+  if (!item) return nullptr;
+  const Message* m = Message::FromItem(item.get());
+  if (!m || m->type != kOptionLevel2Selected) return nullptr;
+  return const_cast<OptionLevel2Selected*>(static_cast<const OptionLevel2Selected*>(m));
+}
+
 NBPtr::buffer_ptr MsgRollOrder::Make(std::string underlier, const std::vector<Entry>& rolls, int32_t kind) {
   if (rolls.empty()) return {};
   NimbrelTrader::N_Buffer* block = message_detail::AllocateBlock(kBlock);

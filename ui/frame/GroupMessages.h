@@ -15,6 +15,7 @@ class Group;
 struct SymData;
 
 namespace GroupMessages {
+constexpr uint32_t kOptionLevel2Selected = 18005;
 constexpr uint32_t kOptionSymbolSelected = 18006;
 constexpr uint32_t kRollOrder = 18007;
 
@@ -53,6 +54,28 @@ class OptionSymbolSelected final : public Message {
   bool closing = true;
 };
 static_assert(sizeof(OptionSymbolSelected) + 8 <= OptionSymbolSelected::kBlock, "message does not fit its block");
+
+// A level 2 line of an option was clicked (the options quote window while its ticket is hidden).
+class OptionLevel2Selected final : public Message {
+ public:
+  static constexpr size_t kBlock = 256;
+
+  OptionLevel2Selected() : Message(kOptionLevel2Selected) {}
+  // In a 256-byte block of the calling thread's message memory with the defaults below; empty
+  // when no block could be had.
+  static NBPtr::buffer_ptr Create();
+  static OptionLevel2Selected* Of(const NBPtr::buffer_ptr& item);
+
+  std::shared_ptr<Group> group;
+  std::string optionSymbol;
+  bool bidSide = true;
+  char callPut = 'C';
+  double price = 0;
+  int32_t size = 0;
+  std::string market;
+  bool extraFlag = true;
+};
+static_assert(sizeof(OptionLevel2Selected) + 8 <= OptionLevel2Selected::kBlock, "message does not fit its block");
 
 // A roll of option positions for the complex order window: the contracts with their shares
 // and the roll's kind; the base's text carries the first contract's underlying symbol.

@@ -283,6 +283,31 @@ void Ticket::ApplyCommandTerms(const OL2CommandCheck& terms) {
   layoutPending = true;
 }
 
+void Ticket::ApplyBookClick(uint32_t clickMode, double linePrice, int32_t size, const std::string& mmid) {
+  if (size == 0) return;
+  if (clickMode & 1) {
+    std::string text;
+    AppendFixed(text, linePrice, 2, 2);
+    SetPrice(text);
+  }
+  if (clickMode & 2) {
+    int smart = 0;
+    bool found = false;
+    for (size_t i = 0; i < routes.size() && !found; ++i) {
+      if (routes[i] == "SMRT") smart = static_cast<int>(i);
+      if (routes[i] == mmid) {
+        routeIndex = static_cast<int>(i);
+        found = true;
+      }
+    }
+    if (!found) routeIndex = smart;
+  }
+  if (clickMode & 4) {
+    quantity = size;
+    quantityText = std::to_string(size);
+  }
+}
+
 OL2CommandCheck Ticket::BuildTerms(bool buy) const {
   OL2CommandCheck t;
   t.valid = true;

@@ -548,6 +548,7 @@ void QVOptionsQuoteImpl::OnCancelClick() {
 
 BEGIN_MESSAGE_MAP(QVOptionsQuote, QVBaseWnd2)
   ON_WM_SIZE()
+  ON_WM_LBUTTONUP()
   ON_COMMAND(CommandOptions::kLaunchCommand, &QVOptionsQuote::OnRunOptionCommand)
   ON_COMMAND(QVOptionsQuote::kCmdAddToComplexOrder, &QVOptionsQuote::OnAddToComplexOrder)
   ON_COMMAND_RANGE(QVOptionsQuote::kCmdToggleTicket, QVOptionsQuote::kCmdTogglePosition, &QVOptionsQuote::OnToggle)
@@ -557,6 +558,7 @@ QVOptionsQuote::QVOptionsQuote() {
   QVConfig* c = QVConfig::current;
   ticketAllowed = !c || (c->OptionDefaults()->OOEVisible.value && c->Rights().UserRightsShortSaleManagement.value);
   ticketVisible = ticketAllowed;
+  if (c) clickMode = c->OptionDefaults()->OpLvl2SetOnClick.value;
   impl = std::make_unique<QVOptionsQuoteImpl>(this);
   minTrackSize = SIZE{PointsToPixels(208), PointsToPixels(49)};
   maxTrackSize = SIZE{PointsToPixels(700), 32767};
@@ -729,6 +731,43 @@ void QVOptionsQuote::SetGroupSymbolFromText(const std::string& text) {
 
 void QVOptionsQuote::InvalidateWhole() {
   if (GetSafeHwnd()) InvalidateClient();
+}
+
+void QVOptionsQuote::OnLButtonUp(UINT flags, CPoint point) {
+  QVBaseWnd2::OnLButtonUp(flags, point);
+  OnBookClick(POINT{point.x, point.y});
+}
+
+void QVOptionsQuote::OnBookClick(POINT p) {
+  if (p.x < bookArea.left || p.x >= bookArea.right || p.y < bookArea.top || p.y >= bookArea.bottom || rowHeight <= 0)
+    return;
+  const bool bid = p.x < bookArea.left + (bookArea.right - bookArea.left) / 2;
+  const std::vector<BookLine>& lines = bid ? bidLines : askLines;
+  const size_t index = static_cast<size_t>((p.y - bookArea.top) / rowHeight);
+  if (index >= lines.size() || lines[index].order || lines[index].size == 0) return;
+  const BookLine& line = lines[index];
+  if (ticketVisible) {
+    impl->ticket.ApplyBookClick(clickMode, line.price, line.size, line.mmid);
+    impl->quantitySpin->SetText(impl->ticket.quantityText);
+    impl->priceSpin->SetText(impl->ticket.priceText);
+    if (!impl->ticket.routes.empty()) impl->routeBox->Select(impl->ticket.RouteText());
+    InvalidateWhole();
+    return;
+  }
+  auto group = GetGroup();
+  NBPtr::buffer_ptr item = GroupMessages::OptionLevel2Selected::Create();
+  GroupMessages::OptionLevel2Selected* m = GroupMessages::OptionLevel2Selected::Of(item);
+  if (!group || !m) return;
+  m->group = group;
+  m->optionSymbol = impl->optionSymbol;
+  m->bidSide = bid;
+  // The quoted option's side ('C' while none is quoted).
+  const OptionInfo* info = impl->QuotedInfo();
+  m->callPut = info && info->putCall == 'P' ? 'P' : 'C';
+  m->price = line.price;
+  m->size = line.size;
+  m->market = line.mmid;
+  Group::NotifyMembers(group, m);
 }
 
 void QVOptionsQuote::OnSize(UINT type, int cx, int cy) {

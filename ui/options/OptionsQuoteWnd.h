@@ -174,6 +174,9 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   void OnToggle(UINT id);
   void OnAddToComplexOrder();
   void InvalidateWhole();
+  // A click on a book line: into the ticket by the click mode, or (ticket hidden) the line to
+  // the group as an OptionLevel2Selected message.
+  void OnBookClick(POINT p);
   // The ticket's elements the window service holds while the ticket shows.
   std::vector<OffDrawGraphics::IWindowElement*> TicketElements();
 
@@ -182,6 +185,7 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   bool ticketVisible = true;
   bool ticketAllowed = true;
   bool flash = false;
+  uint32_t clickMode = 1;  // "OpLvl2SetOnClick"
   std::vector<optionsquote::BookRow> bidRows, askRows;
   std::vector<optionsquote::BookLine> bidLines, askLines;
   std::vector<std::shared_ptr<Order>> openOrders;
@@ -197,6 +201,7 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
 
  protected:
   void OnSize(UINT type, int cx, int cy);
+  void OnLButtonUp(UINT flags, CPoint point);
   DECLARE_MESSAGE_MAP()
 };
 

@@ -246,6 +246,30 @@ TEST(OptionsQuoteTicket, CommandTermsFillTheTicket) {
   EXPECT_EQ(t.priceText, before.priceText) << "invalid terms change nothing";
 }
 
+TEST(OptionsQuoteTicket, ABookClickFillsWhatTheClickModeSays) {
+  const struct {
+    uint32_t mode;
+    const char* mmid;
+    int32_t size;
+    const char* price;
+    const char* route;
+    const char* quantity;
+  } cases[] = {{1, "CBOE", 30, "1.25", "ISE", "1"},   {2, "CBOE", 30, "", "CBOE", "1"},
+               {2, "PHLX", 30, "", "SMRT", "1"},      {4, "CBOE", 30, "", "ISE", "30"},
+               {7, "CBOE", 30, "1.25", "CBOE", "30"}, {7, "CBOE", 0, "", "ISE", "1"}};
+  for (const auto& c : cases) {
+    Ticket t(Defaults());
+    t.ApplyBookClick(c.mode, 1.2468, c.size, c.mmid);
+    EXPECT_EQ(t.priceText, c.price) << c.mode << " " << c.mmid;
+    EXPECT_EQ(t.RouteText(), c.route) << c.mode << " " << c.mmid;
+    EXPECT_EQ(t.quantityText, c.quantity) << c.mode << " " << c.mmid;
+  }
+  Ticket noSmart(Defaults("CBOE,ISE"));
+  noSmart.ChooseRoute(1);
+  noSmart.ApplyBookClick(2, 1, 1, "PHLX");
+  EXPECT_EQ(noSmart.RouteText(), "CBOE") << "without SMRT listed, the first route";
+}
+
 // ---- the book
 
 std::shared_ptr<Order> Own(char side, double price) {

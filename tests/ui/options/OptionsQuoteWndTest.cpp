@@ -15,6 +15,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "ui/frame/GroupMessages.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/options/ComplexOrderWindow.h"
@@ -179,6 +180,32 @@ TEST_F(OptionsQuoteWndTest, AChosenOptionIsQuotedTitledAndBoughtThroughTheLaunch
   m.sendEnabled = m.ticket.CanSend();
   m.OnSell();
   EXPECT_FALSE(sent.sent);
+}
+
+TEST_F(OptionsQuoteWndTest, ABookClickFillsTheTicketAndTheLevel2MessageStartsAtItsDefaults) {
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->bookArea = RECT{0, 100, 400, 200};
+  w->rowHeight = 10;
+  w->clickMode = 5;  // price and quantity
+  w->bidLines = optionsquote::BuildBookLines({{1.10, 20, "CBOE"}, {1.05, 30, "ISE"}}, {}, true);
+  w->askLines = optionsquote::BuildBookLines({{1.20, 40, "PHLX"}}, {}, false);
+  w->OnBookClick(POINT{50, 115});  // the second bid line
+  EXPECT_EQ(w->impl->ticket.priceText, "1.05");
+  EXPECT_EQ(w->impl->ticket.quantity, 30);
+  w->OnBookClick(POINT{250, 101});  // the ask line
+  EXPECT_EQ(w->impl->ticket.priceText, "1.20");
+  w->OnBookClick(POINT{250, 125});  // below the ask side's lines
+  EXPECT_EQ(w->impl->ticket.priceText, "1.20");
+
+  NBPtr::buffer_ptr item = GroupMessages::OptionLevel2Selected::Create();
+  const auto* m = GroupMessages::OptionLevel2Selected::Of(item);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->type, GroupMessages::kOptionLevel2Selected);
+  EXPECT_TRUE(m->bidSide);
+  EXPECT_EQ(m->callPut, 'C');
+  EXPECT_TRUE(m->extraFlag);
+  EXPECT_EQ(m->size, 0);
 }
 
 TEST_F(OptionsQuoteWndTest, SavedSectionFlagsAndSideComeBackCompleted) {

@@ -20,6 +20,7 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEBackground.h"
 #include "ui/draw/DEText.h"
+#include "ui/extensions/GrayBoxPage.h"
 #include "ui/frame/Group.h"
 #include "ui/grid/GridCells.h"
 
@@ -259,7 +260,7 @@ void NBGrayBoxWnd::LoadColumns() {
   if (d.created || !GetSafeHwnd()) return;
   if (!d.migrated.value) {
     if (!d.dllName.value.empty() && d.logPath.value.empty())
-      d.logPath.Set(EscapeChars(std::filesystem::current_path().string(), U"'\\@|:;,\t\n\r"), true);
+      d.logPath.Set(EscapeChars(std::filesystem::current_path().string(), kEmbedGuard), true);
     d.migrated.Set(true, true);
   }
   AddElement(d.title);
@@ -364,4 +365,9 @@ void NBGrayBoxWnd::HandleMessage(const Message* message) {
       break;
     default: break;
   }
+}
+
+void NBGrayBoxWnd::AddSettingsPages(SettingsPageList& pages, CWnd* parent) {
+  QVColumnedWnd2::AddSettingsPages(pages, parent);
+  pages.emplace_back("Extension", std::make_shared<GrayBoxSettingsPage>(*this));
 }

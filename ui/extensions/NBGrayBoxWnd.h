@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "Business/extensions/NBExtension.h"
@@ -36,6 +37,9 @@ extern const ColumnIDPtr COL_TIME, COL_CATEGORY, COL_MESSAGE;
 }
 
 NB_WINDOW_KIND(NBGrayBoxWnd)
+
+// The characters escaped in the window's embedded texts ("DN", "LP").
+inline constexpr std::u32string_view kEmbedGuard = U"'\\@|:;,\t\n\r";
 
 // 500 x 300 points; "Time", "Category", "Message"; "Default" shows time and message.
 class LayoutGrayBoxWnd : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layout, LayoutGrayBoxWnd> {
@@ -119,6 +123,7 @@ class NBGrayBoxWnd : public QVColumnedWnd2 {
   void UpdateWnd() override;
   void OnGroupSymbol() override;
   void HandleMessage(const Message* message) override;
+  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
   // The window is gone: the extension is stopped and let go (its unload finishes without us).
   void PostNcDestroy() override;
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -104,6 +105,13 @@ class NBGrayBoxWndImpl {
   bool pendingByHand = false;  // the waiting start was the user's
   bool started = false;
   attachment accountAttachment;
+  // The short limits as last sent to the extension.
+  std::map<std::string, int32_t> shortLimits;
+
+  // Sends every short limit (initial flag 1) to the extension's account object.
+  void SendShortLimits();
+  // The configuration's limits changed: sends the changed ones (0) and the removed ones (-1).
+  void OnShortLimitsChanged(const std::map<std::string, int32_t>& limits);
 
  private:
   void OnChoice(int32_t value);

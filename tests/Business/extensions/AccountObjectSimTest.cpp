@@ -1,0 +1,111 @@
+// The account object against the simulated executor over loopback: the trader sample, loaded
+// through the real loader with a logged-on account, sends a basic buy for the linked symbol;
+// the simulator receives it and the extension sees the order through its account object's
+// mirror and observer. Short-locate limits reach the mirror, changes reach
+// the extension's observer.
+#include "tests/Business/accounts/OrderRoadSupport.h"
+
+#include "Business/accounts/Position.h"
+#include "Business/extensions/ApiAccount.h"
+#include "Business/extensions/ApiApplication.h"
+#include "Business/marketdata/Quote.h"
+#include "Business/orders/SymData.h"
+#include "tests/Business/extensions/ExtensionTestSupport.h"
+
+namespace {
+
+using namespace accttest;
+using namespace ExtensionMessages;
+
+class AccountObjectSimTest : public OrderRoadFixture {
+ protected:
+  // A symbol the account can price: its position holds an inside market.
+  void Priced(Account& a, const std::string& symbol) {
+    SymData::Make(symbol, {}, nullptr, {}, 10, 10, 100, {});
+    auto position = a.GetOrCreatePosition(SymbolDataTable::Find(symbol));
+    position->quote = std::make_shared<Quote>(symbol);
+    position->bid = 9.99;
+    position->ask = 10.01;
+  }
+  std::unique_ptr<exttest::Runner> Load(Account& a) {
+    ExtensionSettings settings;
+    settings.account = &a;
+    auto runner = std::make_unique<exttest::Runner>(exttest::SamplePath("sample_trader"), settings);
+    runner->Start();
+    EXPECT_TRUE(runner->WaitForLoad());
+    return runner;
+  }
+};
+
+TEST_F(AccountObjectSimTest, AnExtensionsBasicBuyReachesTheSimulatorAndItsOrderIsMirrored) {
+  Account& a = Ready();
+  Priced(a, "XBX");
+  auto runner = Load(a);
+  const SampleCounters* c = runner->Counters();
+  ASSERT_NE(c, nullptr);
+  EXPECT_TRUE(c->accountSeen);
+  EXPECT_EQ(c->activeOrders, -1);  // nothing heard yet
+
+  runner->extension->PostToApplication(ExtensionMessages::Make<MsgSymbolChanged>("XBX"));
+  ASSERT_TRUE(PumpUntil([&] { return c->sendQueued.load(); }));
+  EXPECT_GT(c->sentReferenceId, 0);
+  // The account placed it; the extension's observer walks it among the active orders.
+  ASSERT_TRUE(PumpUntil([&] { return c->activeOrders == 1; }));
+  EXPECT_EQ(c->lastRequestCode, 0);
+  EXPECT_EQ(c->orderExecutedShares, 0);
+  // The simulator received the order the extension asked for.
+  ASSERT_TRUE(WaitForSimOrders(1));
+  const std::vector<SimOrder> orders = SimOrders();
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0].symbol, "XBX");
+  EXPECT_EQ(orders[0].side, 'B');
+  EXPECT_EQ(orders[0].shares, 100);
+  EXPECT_DOUBLE_EQ(orders[0].price, 10.00);
+
+  // The mirror as the extension's thread keeps it.
+  ApiAccount* mirror = runner->extension->Application()->AccountObject();
+  ASSERT_NE(mirror, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return mirror->N_GetActiveOrderCount() == 1; }));
+  const NimbrelTrader::N_Order* order = mirror->N_FindOrder(c->sentReferenceId);
+  ASSERT_NE(order, nullptr);
+  EXPECT_STREQ(order->N_GetSymbol(), "XBX");
+  EXPECT_EQ(order->N_GetOrderShares(), 100);
+  EXPECT_DOUBLE_EQ(order->N_GetAveragePrice(), 10.00);  // nothing executed: the price
+  EXPECT_NE(mirror->N_FindPosition("XBX"), nullptr);
+  // A begin object given back by mistake stays usable.
+  mirror->N_OrdersBegin()->N_Release();
+  EXPECT_FALSE(mirror->N_OrdersBegin()->N_Equals(mirror->N_OrdersEnd()));
+  EXPECT_TRUE(runner->Stop());
+}
+
+TEST_F(AccountObjectSimTest, ShortLimitsReachTheMirrorAndOnlyChangesReachTheExtension) {
+  Account& a = Ready();
+  auto runner = Load(a);
+  const SampleCounters* c = runner->Counters();
+  ASSERT_NE(c, nullptr);
+  const struct {
+    int32_t limit, initial;
+    int32_t seen;  // the locate limit the extension read, -2: not told
+  } cases[] = {{300, 1, -2}, {500, 0, 500}, {0, 0, 0}, {-1, 0, -1}};
+  int32_t told = 0;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.limit);
+    runner->extension->PostToMainAccount(ExtensionMessages::Make<MsgShortLimitChange>("XSL", k.limit, k.initial));
+    // A marker the extension always hears, after the change.
+    runner->extension->PostToMainAccount(ExtensionMessages::Make<MsgShortLimitChange>("MARK", told, 0));
+    ASSERT_TRUE(PumpUntil([&] { return c->lastLocate == told; }));
+    const int32_t heard = c->locateChanges;
+    ++told;
+    if (k.seen != -2) {
+      runner->extension->PostToMainAccount(ExtensionMessages::Make<MsgShortLimitChange>("XSL", k.limit, 0));
+      ASSERT_TRUE(PumpUntil([&] { return c->locateChanges == heard + 1; }));
+      EXPECT_EQ(c->lastLocate, k.seen);
+    }
+  }
+  ApiAccount* mirror = runner->extension->Application()->AccountObject();
+  ASSERT_TRUE(PumpUntil([&] { return mirror->N_GetLocateShares("XSL") == -1; }));
+  EXPECT_EQ(mirror->N_GetLocateShares("MARK"), told - 1);
+  EXPECT_TRUE(runner->Stop());
+}
+
+}  // namespace

@@ -1,11 +1,12 @@
 // The account object against the simulated executor over loopback: the trader sample, loaded
 // through the real loader with a logged-on account, sends a basic buy for the linked symbol;
-// the simulator receives it and the extension sees the order through its account object's
-// mirror and observer. Short-locate limits reach the mirror, changes reach
+// the simulator fills it; the extension sees the order executed and its position through its
+// account object's mirror and observer. Short-locate limits reach the mirror, changes reach
 // the extension's observer.
 #include "tests/Business/accounts/OrderRoadSupport.h"
 
 #include "Business/accounts/Position.h"
+#include "Business/accounts/SymDataRequest.h"
 #include "Business/extensions/ApiAccount.h"
 #include "Business/extensions/ApiApplication.h"
 #include "Business/marketdata/Quote.h"
@@ -17,8 +18,24 @@ namespace {
 using namespace accttest;
 using namespace ExtensionMessages;
 
+// The symbols' data is in the table already: nothing is looked up.
+class TableQuotes : public SymDataQuotes {
+ public:
+  attachment Level1StaticSubscription(const std::string&, const Observer*) override { return {}; }
+  attachment IndexStaticSubscription(const std::string&, const Observer*) override { return {}; }
+  attachment OptionInfoSubscription(const std::string&, const Observer*) override { return {}; }
+};
+
 class AccountObjectSimTest : public OrderRoadFixture {
  protected:
+  void SetUp() override {
+    OrderRoadFixture::SetUp();
+    SymDataQuotes::Set(std::make_shared<TableQuotes>());
+  }
+  void TearDown() override {
+    OrderRoadFixture::TearDown();
+    SymDataQuotes::Set(nullptr);
+  }
   // A symbol the account can price: its position holds an inside market.
   void Priced(Account& a, const std::string& symbol) {
     SymData::Make(symbol, {}, nullptr, {}, 10, 10, 100, {});
@@ -37,9 +54,10 @@ class AccountObjectSimTest : public OrderRoadFixture {
   }
 };
 
-TEST_F(AccountObjectSimTest, AnExtensionsBasicBuyReachesTheSimulatorAndItsOrderIsMirrored) {
+TEST_F(AccountObjectSimTest, AnExtensionsBasicBuyIsFilledAndItsOrderAndPositionAreSeen) {
   Account& a = Ready();
   Priced(a, "XBX");
+  sim_.AddLiquidity("XBX", 'S', 10.00, 100);
   auto runner = Load(a);
   const SampleCounters* c = runner->Counters();
   ASSERT_NE(c, nullptr);
@@ -49,10 +67,12 @@ TEST_F(AccountObjectSimTest, AnExtensionsBasicBuyReachesTheSimulatorAndItsOrderI
   runner->extension->PostToApplication(ExtensionMessages::Make<MsgSymbolChanged>("XBX"));
   ASSERT_TRUE(PumpUntil([&] { return c->sendQueued.load(); }));
   EXPECT_GT(c->sentReferenceId, 0);
-  // The account placed it; the extension's observer walks it among the active orders.
-  ASSERT_TRUE(PumpUntil([&] { return c->activeOrders == 1; }));
+  // Filled at the simulator: the extension reads the order executed and its position long,
+  // and its walk of the active orders finds none.
+  ASSERT_TRUE(PumpUntil([&] { return c->orderExecutedShares == 100 && c->positionShares == 100; }));
   EXPECT_EQ(c->lastRequestCode, 0);
-  EXPECT_EQ(c->orderExecutedShares, 0);
+  EXPECT_DOUBLE_EQ(c->orderAveragePrice, 10.00);
+  ASSERT_TRUE(PumpUntil([&] { return c->activeOrders == 0; }));
   // The simulator received the order the extension asked for.
   ASSERT_TRUE(WaitForSimOrders(1));
   const std::vector<SimOrder> orders = SimOrders();
@@ -65,13 +85,14 @@ TEST_F(AccountObjectSimTest, AnExtensionsBasicBuyReachesTheSimulatorAndItsOrderI
   // The mirror as the extension's thread keeps it.
   ApiAccount* mirror = runner->extension->Application()->AccountObject();
   ASSERT_NE(mirror, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return mirror->N_GetActiveOrderCount() == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return mirror->N_GetLongPositionCount() == 1; }));
+  EXPECT_EQ(mirror->N_GetOpenPositionCount(), 1);
+  EXPECT_EQ(mirror->N_GetActiveOrderCount(), 0);
   const NimbrelTrader::N_Order* order = mirror->N_FindOrder(c->sentReferenceId);
   ASSERT_NE(order, nullptr);
   EXPECT_STREQ(order->N_GetSymbol(), "XBX");
   EXPECT_EQ(order->N_GetOrderShares(), 100);
-  EXPECT_DOUBLE_EQ(order->N_GetAveragePrice(), 10.00);  // nothing executed: the price
-  EXPECT_NE(mirror->N_FindPosition("XBX"), nullptr);
+  EXPECT_EQ(mirror->N_GetSharesTraded(), 100);
   // A begin object given back by mistake stays usable.
   mirror->N_OrdersBegin()->N_Release();
   EXPECT_FALSE(mirror->N_OrdersBegin()->N_Equals(mirror->N_OrdersEnd()));

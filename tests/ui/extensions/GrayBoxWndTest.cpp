@@ -17,6 +17,9 @@
 #include "Business/extensions/TrustedStarts.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
+#include "config/QVConfigTrading.h"
+#include "Business/extensions/ApiAccount.h"
+#include "Business/extensions/ApiApplication.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
@@ -365,6 +368,41 @@ TEST_F(GrayBoxWindow, SavingAnotherLibraryStopsTheRunningExtension) {
   EXPECT_FALSE(d.extension);
   page.reset();
   wnd->DestroyWindow();
+}
+
+// The account's short limits go to the extension's account object once it has started (all
+// of them, the extension not told), then each change as it comes (told): a new or changed
+// limit, and -1 for a symbol whose limit went.
+TEST_F(GrayBoxWindow, ShortLimitsReachTheExtensionsAccountAtTheStartAndOnEachChange) {
+  auto& limits = config.Trading().ShortPositionSizeLimit;
+  limits.Set({{"AAA", 100}, {"BBB", 200}}, false);
+  GrayBoxWndHooks::Instance().settings = [this] {
+    ExtensionSettings s;
+    s.account = &account;
+    return s;
+  };
+  NBGrayBoxWnd* wnd = Open(SamplePath(), false);
+  NBGrayBoxWndImpl& d = wnd->Impl();
+  d.startStop->Impl().onSelect(0);
+  ASSERT_TRUE(Until(*wnd, "sample API version 1.6.2.3 started"));
+  ApiAccount* mirror = d.extension->Application()->AccountObject();
+  ASSERT_NE(mirror, nullptr);
+  ASSERT_TRUE(rt_test::PumpUntil([&] { return mirror->N_GetLocateShares("BBB") == 200; }));
+  EXPECT_EQ(mirror->N_GetLocateShares("AAA"), 100);
+  const SampleCounters* c = exttest::CountersOf(SamplePath());
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->locateChanges, 0);
+
+  limits.Set({{"AAA", 100}, {"BBB", 250}, {"CCC", 5}}, true);
+  ASSERT_TRUE(rt_test::PumpUntil([&] { return c->locateChanges == 2; }));
+  EXPECT_EQ(mirror->N_GetLocateShares("BBB"), 250);
+  EXPECT_EQ(mirror->N_GetLocateShares("CCC"), 5);
+  limits.Set({{"AAA", 100}, {"CCC", 5}}, true);
+  ASSERT_TRUE(rt_test::PumpUntil([&] { return c->locateChanges == 3; }));
+  EXPECT_EQ(c->lastLocate, -1);
+  EXPECT_EQ(mirror->N_GetLocateShares("BBB"), -1);
+  wnd->DestroyWindow();
+  ASSERT_TRUE(rt_test::PumpUntil([] { return !IsLoaded(SamplePath()); }));
 }
 
 }  // namespace

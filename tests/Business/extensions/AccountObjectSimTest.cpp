@@ -38,7 +38,7 @@ class AccountObjectSimTest : public OrderRoadFixture {
   }
   // A symbol the account can price: its position holds an inside market.
   void Priced(Account& a, const std::string& symbol) {
-    SymData::Make(symbol, {}, nullptr, {}, 10, 10, 100, {});
+    if (!SymbolDataTable::Find(symbol)) SymData::Make(symbol, {}, nullptr, {}, 10, 10, 100, {});
     auto position = a.GetOrCreatePosition(SymbolDataTable::Find(symbol));
     position->quote = std::make_shared<Quote>(symbol);
     position->bid = 9.99;
@@ -126,6 +126,44 @@ TEST_F(AccountObjectSimTest, ShortLimitsReachTheMirrorAndOnlyChangesReachTheExte
   ApiAccount* mirror = runner->extension->Application()->AccountObject();
   ASSERT_TRUE(PumpUntil([&] { return mirror->N_GetLocateShares("XSL") == -1; }));
   EXPECT_EQ(mirror->N_GetLocateShares("MARK"), told - 1);
+  EXPECT_TRUE(runner->Stop());
+}
+
+// The extension cancels its resting buy, and later closes its filled position out: the
+// cancel and the closing sell reach the simulator, and the extension sees the order end and
+// the position go flat.
+TEST_F(AccountObjectSimTest, AnExtensionsCancelAndCloseOutReachTheSimulator) {
+  Account& a = Ready();
+  Priced(a, "XCX");
+  auto runner = Load(a);
+  const SampleCounters* c = runner->Counters();
+  ASSERT_NE(c, nullptr);
+  const auto link = [&](const char* symbol) {
+    runner->extension->PostToApplication(ExtensionMessages::Make<MsgSymbolChanged>(symbol));
+  };
+  link("XCX");  // nothing offered: it rests
+  ASSERT_TRUE(PumpUntil([&] { return c->activeOrders == 1; }));
+  // A cancel goes out once the executor has acknowledged the order.
+  ASSERT_TRUE(PumpUntil([&] { return !a.ordersByKey.empty() && a.ordersByKey.begin()->second->isAcknowledged; }));
+  link("-");
+  ASSERT_TRUE(PumpUntil([&] { return c->cancelQueued.load(); }));
+  ASSERT_TRUE(PumpUntil([&] { return SimReceived("CANCEL") == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return c->activeOrders == 0; }));
+  EXPECT_EQ(c->orderExecutedShares, 0);
+
+  sim_.AddLiquidity("XCX", 'S', 10.00, 100);
+  sim_.AddLiquidity("XCX", 'B', 10.00, 100);
+  Priced(a, "XCX");  // the flat position went with its last order, and its quote with it
+  link("XCX");
+  ASSERT_TRUE(PumpUntil([&] { return c->positionShares == 100; }));
+  link("*");
+  ASSERT_TRUE(PumpUntil([&] { return c->closeQueued.load(); }));
+  ASSERT_TRUE(WaitForSimOrders(3));
+  const SimOrder close = SimOrders()[2];
+  EXPECT_EQ(close.symbol, "XCX");
+  EXPECT_EQ(close.side, 'S');
+  EXPECT_EQ(close.shares, 100);
+  ASSERT_TRUE(PumpUntil([&] { return c->positionShares == 0; }));
   EXPECT_TRUE(runner->Stop());
 }
 

@@ -8,7 +8,8 @@
 //   SAMPLE_NO_VERSION         no version at all
 //   SAMPLE_BOTH               the version function and data exports that say 2.0
 //   SAMPLE_EXIT_IN_INIT       asks the host to end it from NBInitInstance
-//   SAMPLE_TRADER             buys 100 of each linked symbol at 10.00 through its account
+//   SAMPLE_TRADER             buys 100 of each linked symbol at 10.00 through its account;
+//                             "-" cancels that order, "*" closes the positions out
 // Each linked symbol it is told goes to the program's log as "linked <symbol>".
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -66,11 +67,19 @@ class AppObserver final : public N_Observer {
           line += message->GetSymbol();
           app->N_WriteAppLog(line.c_str());
 #ifdef SAMPLE_TRADER
-          // A limit buy of 100 at 10.00 (price kind 0: the price as given).
-          if (N_Account* account = app->N_GetAccount(); account && *message->GetSymbol()) {
+          // "-" cancels the order sent last, "*" closes every equity position out; any other
+          // symbol is bought, 100 at 10.00 (price kind 0: the price as given).
+          N_Account* account = app->N_GetAccount();
+          const std::string symbol = message->GetSymbol();
+          if (!account || symbol.empty()) break;
+          if (symbol == "-") {
+            counters.cancelQueued = account->N_CancelOrder(account->N_FindOrder(counters.sentReferenceId.load()));
+          } else if (symbol == "*") {
+            counters.closeQueued = account->N_CloseAllPositions(1, 7);
+          } else {
             int32_t id = 0;
-            counters.sendQueued = account->N_SendOrderBasic(message->GetSymbol(), 1, 'B', 100, 0, 10.00, "ARCA", 0, 1,
-                                                            0, 0, "ARCA", &id, "sample order");
+            counters.sendQueued = account->N_SendOrderBasic(symbol.c_str(), 1, 'B', 100, 0, 10.00, "ARCA", 0, 1, 0, 0,
+                                                            "ARCA", &id, "sample order");
             counters.sentReferenceId = id;
           }
 #endif

@@ -259,7 +259,8 @@ void ApiAccount::HandleMessage(const Message* message) {
       if (!m->text.empty()) {
         ApiPosition& position = PositionOf(m->text);
         position.markPrice = m->markPrice;
-        if (m->Flag() == Position::kTradeChange || m->Shares() != position.shares) SetShares(position, m->Shares());
+        // Only the position's own notices carry its figures (their flag is set).
+        if (m->value8 != 0) SetShares(position, m->Shares());
       }
       NotifyExtension(message);
       break;

@@ -9,7 +9,9 @@
 #include "Business/extensions/ApiApplication.h"
 #include "Business/extensions/ApiObservers.h"
 #include "Business/extensions/ExtensionMessages.h"
+#include "Business/secmaster/Summary.h"
 #include "platform/core/Clock.h"
+#include "runtime/NumberText.h"
 #include "runtime/PooledMessage.h"
 
 using namespace AccountMessages;
@@ -53,7 +55,60 @@ bool PositionMatches(const Position& position, int32_t kindMask, int32_t sideMas
   return side && kind;
 }
 
+// A price in a refusal text: ',' between thousands, four decimals at most, two at least.
+std::string RefusalPrice(double price) {
+  NumberBuffer buffer;
+  NumberStyle style;
+  style.minDecimals = 2;
+  style.maxDecimals = 4;
+  return std::string(FormatNumberText(buffer, price, style));
+}
+
 }  // namespace
+
+ApiOrderRouting RouteApiOrder(int32_t orderType, const std::string& symbol, double price, const std::string& route,
+                              const std::string& suffix, bool otc, const std::string& primaryMarket) {
+  ApiOrderRouting out;
+  const bool nasdaq = primaryMarket == "NSDQ";
+  const bool listed = primaryMarket == "NYSE" || primaryMarket == "AMEX";
+  const std::string sizeOrPrimary = nasdaq ? "SIZE" : primaryMarket;
+  if (otc && orderType != 0 && orderType != 1) {
+    out.refusal = "Invalid Order Type (" + std::to_string(orderType) + ") for OTCBB Symbol: " + symbol + " " +
+                  RefusalPrice(price);
+    return out;
+  }
+  std::string letters;
+  out.route = route;
+  out.price = price;
+  switch (orderType) {
+    case 0: out.price = 0; [[fallthrough]];
+    case 1:
+      if (otc) out.route = "ARCA";
+      break;
+    case 2: out.route = "STOP", letters = "X"; break;
+    case 3: out.price = 0; [[fallthrough]];
+    case 4: out.route = sizeOrPrimary, letters = "M"; break;
+    case 5: out.route = "NYSE", letters = "c"; break;
+    case 6: out.route = "SIZE", letters = "MI"; break;
+    case 7: out.price = 0; [[fallthrough]];
+    case 8: out.route = sizeOrPrimary, letters = "O"; break;
+    case 9: out.route = "SIZE", letters = "OI"; break;
+    case 10: out.route = "ARCA", letters = "2"; break;
+    case 11: letters = "1"; break;
+    case 12: letters = "P"; break;
+    case 13: letters = "Q"; break;
+    default: break;
+  }
+  if (listed && (orderType == 6 || orderType == 9)) {
+    out = ApiOrderRouting();
+    out.refusal = std::string("Invalid Order Type (") + (orderType == 6 ? "LOCI" : "LOOI") +
+                  ") for Listed Symbol: " + symbol + " " + RefusalPrice(price);
+    return out;
+  }
+  out.typeText = letters + "API";
+  if (!suffix.empty()) out.route += "#" + suffix;
+  return out;
+}
 
 // ---- ApiOrder ---------------------------------------------------------------------------------
 
@@ -340,16 +395,48 @@ bool ApiAccount::PostToAccount(NBPtr::buffer_ptr request) {
 }
 
 void ApiAccount::N_SendOrder(const NimbrelTrader::N_Summary* summary, int32_t orderType, char side, int32_t shares,
-                             double price, const char* route, int32_t requestA, uint8_t noConfirm, int32_t requestB,
+                             double price, const char* route, int32_t, uint8_t noConfirm, int32_t,
                              uintptr_t requestWord, const char* routeSuffix, int32_t* referenceId,
                              const char* requestText) {
-  // The full order road needs the summary objects of the market data; until they exist, the
-  // request is answered as one without a summary.
-  (void)orderType, (void)side, (void)shares, (void)price, (void)route, (void)requestA, (void)noConfirm,
-      (void)requestB, (void)requestWord, (void)routeSuffix, (void)referenceId, (void)requestText;
-  const std::string symbol = summary ? TextOf(summary->GetSymbol()) : std::string();
-  NBPtr::buffer_ptr answer = MsgOrderRequested::Make(27, 0, symbol, {});
-  if (answer) Notify(answer);
+  const auto answer = [this](int32_t code, int32_t id, const std::string& symbol) {
+    NBPtr::buffer_ptr m = MsgOrderRequested::Make(code, id, symbol, {});
+    if (m) Notify(m);
+  };
+  // Only the program's own summaries, bound to this thread, name a symbol.
+  const auto* own = dynamic_cast<const Summary*>(summary);
+  if (!summary) return answer(27, 0, {});
+  const std::string symbol = TextOf(summary->GetSymbol());
+  if (!own || !own->IsOnOwnerThread()) return answer(28, 0, symbol);
+  if (!summary->IsAnswered()) return answer(27, 0, symbol);
+  if (!summary->IsValid()) return answer(28, 0, symbol);
+  std::shared_ptr<const SymData> data = own->symData;
+  const std::string primary = TextOf(summary->GetPrimaryMarket());
+  if (!data) data = SymData::Make(symbol, TextOf(summary->GetSecurityType()), nullptr, {}, 0, 0, 100, primary);
+  const int32_t id = TakeReferenceId(referenceId);
+  const bool otc = data && data->marketCode == "O";
+  ApiOrderRouting routing = RouteApiOrder(orderType, symbol, price, TextOf(route), TextOf(routeSuffix), otc, primary);
+  if (!routing.refusal.empty()) {
+    Log(routing.refusal);
+    return answer(29, id, symbol);
+  }
+  NBPtr::buffer_ptr p = MsgReqAccSendOrder::Make();
+  auto* m = p ? Writable<MsgReqAccSendOrder>(p) : nullptr;
+  if (!m) return;
+  m->symbol = symbol;
+  m->route = routing.route;
+  m->orderType = routing.typeText;
+  m->note = TextOf(requestText);
+  m->symData = data;
+  m->price = routing.price;
+  m->bid = summary->GetBid();
+  m->ask = summary->GetAsk();
+  m->requestTag = static_cast<int64_t>(requestWord);
+  m->shares = shares;
+  m->requestId = id;
+  // B, C (buy to cover) and F are buys, as the basic request and the program count them.
+  m->side = IsBuySide(side) ? 'B' : 'S';
+  m->displayFlag = noConfirm ? 'N' : 'Y';
+  PostToAccount(std::move(p));
 }
 
 bool ApiAccount::N_SendOrderBasic(const char* symbol, int32_t orderType, char side, int32_t shares, int32_t priceKind,

@@ -245,6 +245,19 @@ class ApiLocateIterator final : public NimbrelTrader::N_LocateSymbolIterator {
   Map::const_iterator it_{};
 };
 
+// How an order type code of the order requests goes out: the route, the order type text
+// (type letters + "API") and the price sent; or the refusal text (answered with code 29).
+struct ApiOrderRouting {
+  std::string route;
+  std::string typeText;
+  double price = 0;
+  std::string refusal;
+};
+// otc: the symbol's listing code is "O"; primaryMarket: "NSDQ" marks Nasdaq, "NYSE" and "AMEX"
+// a listed symbol. A non-empty suffix is appended to the route after "#".
+ApiOrderRouting RouteApiOrder(int32_t orderType, const std::string& symbol, double price, const std::string& route,
+                              const std::string& suffix, bool otc, const std::string& primaryMarket);
+
 class ApiAccount final : public Observer, public Observable, public NimbrelTrader::N_Account {
  public:
   // Bound to the extension's strand; copies the account at once and then follows its messages.

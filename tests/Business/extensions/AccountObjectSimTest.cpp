@@ -11,6 +11,7 @@
 #include "Business/extensions/ApiApplication.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/SymData.h"
+#include "Business/secmaster/Summary.h"
 #include "tests/Business/extensions/ExtensionTestSupport.h"
 
 namespace {
@@ -164,6 +165,48 @@ TEST_F(AccountObjectSimTest, AnExtensionsCancelAndCloseOutReachTheSimulator) {
   EXPECT_EQ(close.side, 'S');
   EXPECT_EQ(close.shares, 100);
   ASSERT_TRUE(PumpUntil([&] { return c->positionShares == 0; }));
+  EXPECT_TRUE(runner->Stop());
+}
+
+// The full order request from a summary: buy to cover ("C") and "F" go out as buys, as "B"
+// does, each with the next reference id; a summary the quote service has not answered, or
+// answered as no symbol, sends nothing.
+TEST_F(AccountObjectSimTest, SendOrderCountsBuyToCoverAndFAsBuys) {
+  Account& a = Ready();
+  Priced(a, "XSD");
+  auto runner = Load(a);
+  ApiAccount* mirror = runner->extension->Application()->AccountObject();
+  ASSERT_NE(mirror, nullptr);
+  Summary summary("XSD");  // bound to this thread, the caller's
+  summary.symData = SymbolDataTable::Find("XSD");
+  summary.primaryMarket = "NSDQ";
+  summary.bid = 9.99;
+  summary.ask = 10.01;
+  const auto send = [&] {
+    int32_t id = 0;
+    mirror->N_SendOrder(&summary, 1, 'B', 100, 10.00, "ARCA", 0, 0, 0, 0, "ARCA", &id, "");
+    return id;
+  };
+  for (const auto& [answered, valid] : {std::pair{false, true}, std::pair{true, false}}) {
+    summary.answered = answered;
+    summary.valid = valid;
+    EXPECT_EQ(send(), 0);
+  }
+  summary.answered = summary.valid = true;
+  int32_t last = 0;
+  for (const char side : {'B', 'C', 'F'}) {
+    int32_t id = 0;
+    mirror->N_SendOrder(&summary, 1, side, 100, 10.00, "ARCA", 0, 0, 0, 0, "ARCA", &id, "");
+    EXPECT_GT(id, last);
+    last = id;
+  }
+  ASSERT_TRUE(WaitForSimOrders(3));
+  for (const SimOrder& o : SimOrders()) {
+    EXPECT_EQ(o.symbol, "XSD");
+    EXPECT_EQ(o.side, 'B');
+    EXPECT_EQ(o.typeLetters, "API");
+  }
+  EXPECT_EQ(SimOrders().size(), 3u);
   EXPECT_TRUE(runner->Stop());
 }
 

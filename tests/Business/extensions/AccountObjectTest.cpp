@@ -107,3 +107,54 @@ TEST_F(AccountObjectTest, PositionChangesOfOptionsIndexesOrPriceZeroAreDropped) 
 }
 
 }  // namespace
+
+namespace {
+
+// The order type table of the order requests over listed, Nasdaq and over-the-counter symbols.
+TEST(ApiOrderRouting, TypesRoutesLettersPricesAndRefusals) {
+  const struct {
+    int32_t type;
+    const char* market;
+    bool otc;
+    const char* route;  // as sent; "" with a refusal
+    const char* typeText;
+    double price;
+    const char* refusal;
+  } cases[] = {
+      {0, "NSDQ", false, "ISLD", "API", 0, ""},
+      {1, "NSDQ", false, "ISLD", "API", 1234.5, ""},
+      {0, "NSDQ", true, "ARCA", "API", 0, ""},
+      {1, "NSDQ", true, "ARCA", "API", 1234.5, ""},
+      {2, "NSDQ", true, "", "", 0, "Invalid Order Type (2) for OTCBB Symbol: XYZ 1,234.50"},
+      {2, "NYSE", false, "STOP", "XAPI", 1234.5, ""},
+      {3, "NSDQ", false, "SIZE", "MAPI", 0, ""},
+      {3, "NYSE", false, "NYSE", "MAPI", 0, ""},
+      {4, "AMEX", false, "AMEX", "MAPI", 1234.5, ""},
+      {5, "NSDQ", false, "NYSE", "cAPI", 1234.5, ""},
+      {6, "NSDQ", false, "SIZE", "MIAPI", 1234.5, ""},
+      {6, "NYSE", false, "", "", 0, "Invalid Order Type (LOCI) for Listed Symbol: XYZ 1,234.50"},
+      {7, "NSDQ", false, "SIZE", "OAPI", 0, ""},
+      {8, "NYSE", false, "NYSE", "OAPI", 1234.5, ""},
+      {9, "NSDQ", false, "SIZE", "OIAPI", 1234.5, ""},
+      {9, "AMEX", false, "", "", 0, "Invalid Order Type (LOOI) for Listed Symbol: XYZ 1,234.50"},
+      {10, "NSDQ", false, "ARCA", "2API", 1234.5, ""},
+      {11, "NSDQ", false, "ISLD", "1API", 1234.5, ""},
+      {12, "NSDQ", false, "ISLD", "PAPI", 1234.5, ""},
+      {13, "NSDQ", false, "ISLD", "QAPI", 1234.5, ""},
+      {14, "NSDQ", false, "ISLD", "API", 1234.5, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " " + c.market + (c.otc ? " otc" : ""));
+    const ApiOrderRouting r = RouteApiOrder(c.type, "XYZ", 1234.5, "ISLD", "", c.otc, c.market);
+    EXPECT_EQ(r.refusal, c.refusal);
+    EXPECT_EQ(r.route, c.route);
+    EXPECT_EQ(r.typeText, c.typeText);
+    EXPECT_EQ(r.price, c.price);
+  }
+  // The suffix follows the route after "#"; the refusal prices keep four decimals at most.
+  EXPECT_EQ(RouteApiOrder(1, "XYZ", 10, "ARCA", "EDGX", false, "NSDQ").route, "ARCA#EDGX");
+  EXPECT_EQ(RouteApiOrder(2, "XYZ", 0.123456, "", "", true, "").refusal,
+            "Invalid Order Type (2) for OTCBB Symbol: XYZ 0.1235");
+}
+
+}  // namespace

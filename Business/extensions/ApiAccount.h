@@ -136,14 +136,16 @@ class ApiOrder final : public NimbrelTrader::N_Order {
 using ApiOrderMap = std::map<int64_t, std::shared_ptr<ApiOrder>>;  // by arrival
 using ApiOrderIterator = ApiMapIterator<NimbrelTrader::N_OrderListIterator, ApiOrderMap, NimbrelTrader::N_Order>;
 
-// One map of orders with its begin and end objects.
-struct ApiOrderList {
-  ApiOrderMap map;
-  ApiOrderIterator begin{&map, ApiOrderIterator::Kind::kBegin};
-  ApiOrderIterator end{&map, ApiOrderIterator::Kind::kEnd};
-  NimbrelTrader::N_OrderListIterator* Begin() const { return const_cast<ApiOrderIterator*>(&begin); }
-  NimbrelTrader::N_OrderListIterator* End() const { return const_cast<ApiOrderIterator*>(&end); }
+// One map with its begin and end objects, which live as long as the map.
+template <class Map, class Iterator>
+struct ApiList {
+  Map map;
+  Iterator begin{&map, Iterator::Kind::kBegin};
+  Iterator end{&map, Iterator::Kind::kEnd};
+  Iterator* Begin() const { return const_cast<Iterator*>(&begin); }
+  Iterator* End() const { return const_cast<Iterator*>(&end); }
 };
+using ApiOrderList = ApiList<ApiOrderMap, ApiOrderIterator>;
 
 class ApiPosition final : public NimbrelTrader::N_Position {
  public:
@@ -213,13 +215,7 @@ using ApiPositionMap = std::map<std::string, std::shared_ptr<ApiPosition>>;
 using ApiPositionIterator =
     ApiMapIterator<NimbrelTrader::N_PositionListIterator, ApiPositionMap, NimbrelTrader::N_Position>;
 
-struct ApiPositionList {
-  ApiPositionMap map;
-  ApiPositionIterator begin{&map, ApiPositionIterator::Kind::kBegin};
-  ApiPositionIterator end{&map, ApiPositionIterator::Kind::kEnd};
-  NimbrelTrader::N_PositionListIterator* Begin() const { return const_cast<ApiPositionIterator*>(&begin); }
-  NimbrelTrader::N_PositionListIterator* End() const { return const_cast<ApiPositionIterator*>(&end); }
-};
+using ApiPositionList = ApiList<ApiPositionMap, ApiPositionIterator>;
 
 // Walks the locate limits in symbol order; N_Get answers the symbol.
 class ApiLocateIterator final : public NimbrelTrader::N_LocateSymbolIterator {

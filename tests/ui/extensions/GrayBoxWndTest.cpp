@@ -4,6 +4,8 @@
 // the "Extension" settings page.
 #include <gtest/gtest.h>
 
+#include "tests/ui/html/HtmlTestSupport.h"
+
 #include <stdlib.h>
 
 #include <algorithm>
@@ -126,6 +128,13 @@ struct GrayBoxWindow : testing::Test {
         if (row->Text() == text) return true;
     return false;
   }
+  // A window on the sample, started by hand and running.
+  NBGrayBoxWnd* OpenStarted() {
+    NBGrayBoxWnd* wnd = Open(SamplePath(), false);
+    wnd->Impl().startStop->Impl().onSelect(0);
+    EXPECT_TRUE(Until(*wnd, "sample API version 1.6.2.3 started"));
+    return wnd;
+  }
   // The window's "Extension" page, made as the settings dialog makes it, once loaded.
   std::shared_ptr<GrayBoxSettingsPage> Page(NBGrayBoxWnd& wnd) {
     for (auto& [name, page] : wnd.CreateSettingsForm()) {
@@ -139,19 +148,10 @@ struct GrayBoxWindow : testing::Test {
     }
     return nullptr;
   }
-  static HtmlElement::Ptr Input(QVFormWindowsHtml& form, const char16_t* id) {
-    auto doc = form.control.Document();
-    return doc ? doc->FindByIdOrName(id) : nullptr;
-  }
-  static std::string Value(QVFormWindowsHtml& form, const char16_t* id) {
-    auto e = Input(form, id);
-    return e ? HtmlText::WideToUtf8(e->Value().value_or(u"")) : std::string("<none>");
-  }
+  static HtmlElement::Ptr Input(QVFormWindowsHtml& form, const char16_t* id) { return htmltest::Input(form, id); }
+  static std::string Value(QVFormWindowsHtml& form, const char16_t* id) { return htmltest::Value(form, id); }
   static void Type(QVFormWindowsHtml& form, const char16_t* id, const std::string& text) {
-    auto e = Input(form, id);
-    ASSERT_TRUE(e);
-    e->SetValue(HtmlText::Utf8OrAnsiToWide(text));
-    form.control.Document()->Fire(e, "propertychange");
+    htmltest::Type(form, id, text);
   }
   bool Until(NBGrayBoxWnd& wnd, const std::string& text) {
     return rt_test::PumpUntil([&] {
@@ -299,10 +299,8 @@ TEST_F(GrayBoxWindow, ReplacingARunningExtensionsLibraryOrFolderAsksFirst) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(HtmlText::WideToUtf8(c.button) + (c.otherCase ? " other case" : c.yes ? " yes" : " no"));
-    NBGrayBoxWnd* wnd = Open(SamplePath(), false);
+    NBGrayBoxWnd* wnd = OpenStarted();
     NBGrayBoxWndImpl& d = wnd->Impl();
-    d.startStop->Impl().onSelect(0);
-    ASSERT_TRUE(Until(*wnd, "sample API version 1.6.2.3 started"));
     auto page = Page(*wnd);
     ASSERT_TRUE(page);
     QVFormGrayBox& form = *page->form;
@@ -351,10 +349,8 @@ TEST_F(GrayBoxWindow, ReplacingARunningExtensionsLibraryOrFolderAsksFirst) {
 
 // OK with another library typed in while the extension runs stops it and starts nothing.
 TEST_F(GrayBoxWindow, SavingAnotherLibraryStopsTheRunningExtension) {
-  NBGrayBoxWnd* wnd = Open(SamplePath(), false);
+  NBGrayBoxWnd* wnd = OpenStarted();
   NBGrayBoxWndImpl& d = wnd->Impl();
-  d.startStop->Impl().onSelect(0);
-  ASSERT_TRUE(Until(*wnd, "sample API version 1.6.2.3 started"));
   auto page = Page(*wnd);
   ASSERT_TRUE(page);
   Type(*page->form, u"dll_name", SamplePath());  // the same library keeps it running
@@ -381,10 +377,8 @@ TEST_F(GrayBoxWindow, ShortLimitsReachTheExtensionsAccountAtTheStartAndOnEachCha
     s.account = &account;
     return s;
   };
-  NBGrayBoxWnd* wnd = Open(SamplePath(), false);
+  NBGrayBoxWnd* wnd = OpenStarted();
   NBGrayBoxWndImpl& d = wnd->Impl();
-  d.startStop->Impl().onSelect(0);
-  ASSERT_TRUE(Until(*wnd, "sample API version 1.6.2.3 started"));
   ApiAccount* mirror = d.extension->Application()->AccountObject();
   ASSERT_NE(mirror, nullptr);
   ASSERT_TRUE(rt_test::PumpUntil([&] { return mirror->N_GetLocateShares("BBB") == 200; }));

@@ -87,6 +87,9 @@ ApiApplication::ApiApplication(NBExtension& extension)
   group_ = MemGroup::Create("ApiApplication");
   quoteService_ = settings.quoteService;
   accountExecutor_ = settings.accountExecutor;
+  wan_ = settings.wan;
+  level1Limit_ = settings.level1Limit;
+  level1WanLimit_ = settings.level1WanLimit;
   quoteLinked_.store(settings.quoteLinked);
   accountLinked_.store(settings.accountLinked);
   marketStatus_.store(settings.marketStatus == 'I' ? 'F' : settings.marketStatus);
@@ -99,6 +102,7 @@ ApiApplication::ApiApplication(NBExtension& extension)
 }
 
 ApiApplication::~ApiApplication() {
+  *alive_ = false;
   account_.reset();
   programNotifications_ = attachment();
   if (marketStatusJoined_ && quoteService_)
@@ -122,7 +126,11 @@ ExtensionSettings ExtensionSettings::FromApplication() {
   settings.account = MainAccount(*app);
   settings.accountExecutor = settings.account->executor;
   if (settings.accountExecutor) settings.accountLinked = settings.accountExecutor->IsConnected();
-  if (QVConfig* config = QVConfig::current) settings.minVersion = config->Rights().GrayBoxMinVer.value;
+  if (QVConfig* config = QVConfig::current) {
+    settings.minVersion = config->Rights().GrayBoxMinVer.value;
+    settings.level1Limit = config->Rights().GrayBoxL1LimitAbs.value;
+    settings.level1WanLimit = config->Rights().GrayBoxL1Limit.value;
+  }
   settings.logSession = &app->GetLogSession();
   settings.traderName = app->GetLogSession().UserName();
   return settings;
@@ -205,6 +213,10 @@ void ApiApplication::EndPhase1() {
     keys.swap(keys_);
   }
   for (NimbrelTrader::N_TlsKey key : keys) InstanceRegistry::Remove(KeyNode(key));
+  {
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    summaryCaches_.clear();
+  }
   if (group_) group_->Close();
 }
 

@@ -27,6 +27,7 @@ class MemGroup;
 class NBExtension;
 class Service;
 class ServiceQuote;
+class Summary;
 class WindowThreadPort;
 
 // Calendar fields of a UTC time (100-ns ticks since 1970) in the market's Eastern zone.
@@ -63,8 +64,8 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   void N_WriteExtensionLog(const char* text) override;
   void N_AddMessageToAppWnd(const char* text) override;
   void N_AddMessageToExtensionWnd(const char* text, uint32_t colour) override;
-  NimbrelTrader::N_Summary* N_CreateSummary(const char*) override { return nullptr; }
-  void N_DestroySummary(NimbrelTrader::N_Summary*) override {}
+  NimbrelTrader::N_Summary* N_CreateSummary(const char* symbol) override;
+  void N_DestroySummary(NimbrelTrader::N_Summary* summary) override;
   bool N_IsNyseSymbol(const char* symbol) override;
   void N_GetEasternTime(NimbrelTrader::N_CalendarTime* out) override;
   void N_GetEasternClock(int32_t* hour, int32_t* minute, int32_t* second) override;
@@ -76,8 +77,8 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   void N_DetachAppObserver(NimbrelTrader::N_Observer* observer) override;
   void N_SubscribeToImbalances(NimbrelTrader::N_Observer*) override {}
   void N_UnsubscribeFromImbalances(NimbrelTrader::N_Observer*) override {}
-  void N_SubscribeToLevel1(const char*, NimbrelTrader::N_Observer*) override {}
-  void N_UnsubscribeFromLevel1(const char*, NimbrelTrader::N_Observer*) override {}
+  void N_SubscribeToLevel1(const char* symbol, NimbrelTrader::N_Observer* observer) override;
+  void N_UnsubscribeFromLevel1(const char* symbol, NimbrelTrader::N_Observer* observer) override;
   void N_SubscribeToTrades(const char*, NimbrelTrader::N_Observer*) override {}
   void N_UnsubscribeFromTrades(const char*, NimbrelTrader::N_Observer*) override {}
   void N_SubscribeToLevel2(const char*, NimbrelTrader::N_Observer*) override {}
@@ -96,10 +97,10 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   bool N_ReservedFlag() override { return false; }
   void N_SubscribeToIndications(NimbrelTrader::N_Observer*) override {}
   void N_UnsubscribeFromIndications(NimbrelTrader::N_Observer*) override {}
-  NimbrelTrader::N_Summary* N_FindSummary(const char*) override { return nullptr; }
+  NimbrelTrader::N_Summary* N_FindSummary(const char* symbol) override;
   NimbrelTrader::N_FullQuote* N_FindFullQuote(const char*) override { return nullptr; }
-  int32_t N_GetLevel1UseCount(const char*) override { return 0; }
-  int32_t N_GetLevel1ObserverCount(const char*) override { return 0; }
+  int32_t N_GetLevel1UseCount(const char* symbol) override;
+  int32_t N_GetLevel1ObserverCount(const char* symbol) override;
   int32_t N_GetFullQuoteUseCount(const char*) override { return 0; }
   int32_t N_GetTradesObserverCount(const char*) override { return 0; }
   int32_t N_GetLevel2ObserverCount(const char*) override { return 0; }
@@ -185,4 +186,30 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   std::set<NimbrelTrader::N_TlsKey> keys_;
   std::shared_ptr<MemGroup> group_;
   std::unique_ptr<ApiAccount> account_;
+
+  // Level 1 use: per symbol the summaries handed out and the observers subscribed; the
+  // number of symbols is what the limits count.
+  struct Level1Use {
+    int32_t uses = 0;
+    std::set<const Observer*> observers;
+  };
+  // One thread's summaries: those in use, and those refused or given back, kept for reuse.
+  struct SummaryCache {
+    std::map<std::string, std::shared_ptr<Summary>> active, parked;
+  };
+  // One level 1 use of the symbol, within the limits (false: refused and reported).
+  bool CountLevel1(const std::string& symbol);
+  int32_t ReleaseLevel1(const std::string& symbol);
+  void RefuseLevel1(const char* text);
+  void ReleaseSummary(Summary& summary);
+  SummaryCache& CallingThreadCache();
+  bool RemotelyLoggedOff();
+
+  std::mutex level1Mutex_;
+  std::map<std::string, Level1Use> level1_;
+  bool level1ReportAllowed_ = true;
+  int64_t level1Limit_ = -1, level1WanLimit_ = -1;
+  std::mutex cacheMutex_;
+  std::map<const void*, SummaryCache> summaryCaches_;  // by thread
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

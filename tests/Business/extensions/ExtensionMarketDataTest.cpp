@@ -20,7 +20,7 @@ class Errors final : public NimbrelTrader::N_Observer {
   std::atomic<int> seen{0};
 };
 
-struct MarketDataTest : ExtensionFixture {
+struct ExtensionMarketDataTest : ExtensionFixture {
   std::unique_ptr<Runner> runner;
   ApiApplication* app = nullptr;
   int marks = 0;
@@ -56,7 +56,7 @@ struct MarketDataTest : ExtensionFixture {
 };
 
 // Handed out twice, counted twice; given back twice, parked; asked again, the same summary.
-TEST_F(MarketDataTest, SummariesAreCountedParkedAndReusedOnTheirThread) {
+TEST_F(ExtensionMarketDataTest, SummariesAreCountedParkedAndReusedOnTheirThread) {
   Load(-1, -1, false);
   NimbrelTrader::N_Summary* first = app->N_CreateSummary("ABC");
   ASSERT_NE(first, nullptr);
@@ -76,7 +76,7 @@ TEST_F(MarketDataTest, SummariesAreCountedParkedAndReusedOnTheirThread) {
 
 // The plain limit refuses even symbols in use; the WAN limit refuses only new ones. A refused
 // summary is handed out, marked; one line is reported until a release re-arms it.
-TEST_F(MarketDataTest, TheLimitsRefuseWithOneLineUntilReArmed) {
+TEST_F(ExtensionMarketDataTest, TheLimitsRefuseWithOneLineUntilReArmed) {
   const char* plain = "L1 subscription failed, exceeding subscription limit";
   const char* wanText = "L1 subscription failed, exceeding WAN subscription limit";
   {

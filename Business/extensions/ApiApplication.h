@@ -27,6 +27,7 @@ class MemGroup;
 class NBExtension;
 class Service;
 class ServiceQuote;
+class Quote;
 class Summary;
 class WindowThreadPort;
 
@@ -79,18 +80,18 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   void N_UnsubscribeFromImbalances(NimbrelTrader::N_Observer*) override {}
   void N_SubscribeToLevel1(const char* symbol, NimbrelTrader::N_Observer* observer) override;
   void N_UnsubscribeFromLevel1(const char* symbol, NimbrelTrader::N_Observer* observer) override;
-  void N_SubscribeToTrades(const char*, NimbrelTrader::N_Observer*) override {}
-  void N_UnsubscribeFromTrades(const char*, NimbrelTrader::N_Observer*) override {}
-  void N_SubscribeToLevel2(const char*, NimbrelTrader::N_Observer*) override {}
-  void N_UnsubscribeFromLevel2(const char*, NimbrelTrader::N_Observer*) override {}
+  void N_SubscribeToTrades(const char* symbol, NimbrelTrader::N_Observer* observer) override;
+  void N_UnsubscribeFromTrades(const char* symbol, NimbrelTrader::N_Observer* observer) override;
+  void N_SubscribeToLevel2(const char* symbol, NimbrelTrader::N_Observer* observer) override;
+  void N_UnsubscribeFromLevel2(const char* symbol, NimbrelTrader::N_Observer* observer) override;
   bool N_SubscribeToEcnList(NimbrelTrader::N_Observer*) override { return false; }
   void N_UnsubscribeFromEcnList(NimbrelTrader::N_Observer*) override {}
-  void N_SubscribeToEcnBook(const char*, const char*, NimbrelTrader::N_Observer*) override {}
-  void N_UnsubscribeFromEcnBook(const char*, const char*, NimbrelTrader::N_Observer*) override {}
+  void N_SubscribeToEcnBook(const char* market, const char* symbol, NimbrelTrader::N_Observer* observer) override;
+  void N_UnsubscribeFromEcnBook(const char* market, const char* symbol, NimbrelTrader::N_Observer* observer) override;
   void N_SubscribeToMarketStatus(NimbrelTrader::N_Observer*) override {}
   void N_UnsubscribeFromMarketStatus(NimbrelTrader::N_Observer*) override {}
-  NimbrelTrader::N_FullQuote* N_CreateFullQuote(const char*) override { return nullptr; }
-  void N_DestroyFullQuote(NimbrelTrader::N_FullQuote*) override {}
+  NimbrelTrader::N_FullQuote* N_CreateFullQuote(const char* symbol) override;
+  void N_DestroyFullQuote(NimbrelTrader::N_FullQuote* quote) override;
   bool N_IsAccountLinked() override { return accountLinked_.load(); }
   bool N_IsQuoteLinked() override { return quoteLinked_.load(); }
   char N_GetMarketStatus() override { return marketStatus_.load(); }
@@ -98,13 +99,13 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   void N_SubscribeToIndications(NimbrelTrader::N_Observer*) override {}
   void N_UnsubscribeFromIndications(NimbrelTrader::N_Observer*) override {}
   NimbrelTrader::N_Summary* N_FindSummary(const char* symbol) override;
-  NimbrelTrader::N_FullQuote* N_FindFullQuote(const char*) override { return nullptr; }
+  NimbrelTrader::N_FullQuote* N_FindFullQuote(const char* symbol) override;
   int32_t N_GetLevel1UseCount(const char* symbol) override;
   int32_t N_GetLevel1ObserverCount(const char* symbol) override;
-  int32_t N_GetFullQuoteUseCount(const char*) override { return 0; }
-  int32_t N_GetTradesObserverCount(const char*) override { return 0; }
-  int32_t N_GetLevel2ObserverCount(const char*) override { return 0; }
-  int32_t N_GetEcnBookObserverCount(const char*, const char*) override { return 0; }
+  int32_t N_GetFullQuoteUseCount(const char* symbol) override;
+  int32_t N_GetTradesObserverCount(const char* symbol) override;
+  int32_t N_GetLevel2ObserverCount(const char* symbol) override;
+  int32_t N_GetEcnBookObserverCount(const char* market, const char* symbol) override;
   NimbrelTrader::N_Buffer* N_AllocBuffer(uint64_t size) override;
   void N_DeleteObserver(NimbrelTrader::N_ObserverImpl* observer) override;
   NimbrelTrader::N_ObserverImpl* N_CreateObserver(NimbrelTrader::N_Observer* observer) override;
@@ -187,29 +188,47 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   std::shared_ptr<MemGroup> group_;
   std::unique_ptr<ApiAccount> account_;
 
-  // Level 1 use: per symbol the summaries handed out and the observers subscribed; the
-  // number of symbols is what the limits count.
-  struct Level1Use {
-    int32_t uses = 0;
-    std::set<const Observer*> observers;
+  // Per symbol the handouts counted and the observers subscribed (by kind: level 1 "",
+  // level 2 "L2", trades "T", a market's book "E" + market); the number of symbols is what the
+  // limits count. Each table has its own mutex.
+  struct UseTable {
+    struct Use {
+      int32_t uses = 0;
+      std::map<std::string, std::set<const Observer*>> observers;
+    };
+    std::mutex mutex;
+    std::map<std::string, Use> symbols;
+    bool reportAllowed = true;
+    int64_t limit = -1, wanLimit = -1;
+    const char* refused = "";
+    const char* wanRefused = "";
   };
-  // One thread's summaries: those in use, and those refused or given back, kept for reuse.
-  struct SummaryCache {
-    std::map<std::string, std::shared_ptr<Summary>> active, parked;
+  // One thread's objects: those in use, and those refused or given back, kept for reuse.
+  template <class T>
+  struct Cache {
+    std::map<std::string, std::shared_ptr<T>> active, parked;
   };
-  // One level 1 use of the symbol, within the limits (false: refused and reported).
-  bool CountLevel1(const std::string& symbol);
-  int32_t ReleaseLevel1(const std::string& symbol);
-  void RefuseLevel1(const char* text);
+  struct ThreadCaches {
+    Cache<Summary> summaries;
+    Cache<Quote> quotes;
+  };
+  // One use of the symbol within the table's limits (false: refused and reported).
+  bool CountUse(UseTable& table, const std::string& symbol);
+  int32_t ReleaseUse(UseTable& table, const std::string& symbol);
+  // An observer of the symbol's kind within the limits (false: refused, reported, and the
+  // observer told with an error).
+  bool AddObserver(UseTable& table, const std::string& symbol, const std::string& kind, Observer* host);
+  void RemoveObserver(UseTable& table, const std::string& symbol, const std::string& kind, const Observer* host);
+  int32_t UseCount(UseTable& table, const std::string& symbol);
+  int32_t ObserverCount(UseTable& table, const std::string& symbol, const std::string& kind);
+  void Refuse(UseTable& table, const char* text);
   void ReleaseSummary(Summary& summary);
-  SummaryCache& CallingThreadCache();
+  void ReleaseQuote(Quote& quote);
+  ThreadCaches& CallingThreadCaches();
   bool RemotelyLoggedOff();
 
-  std::mutex level1Mutex_;
-  std::map<std::string, Level1Use> level1_;
-  bool level1ReportAllowed_ = true;
-  int64_t level1Limit_ = -1, level1WanLimit_ = -1;
+  UseTable level1_, level2_;
   std::mutex cacheMutex_;
-  std::map<const void*, SummaryCache> summaryCaches_;  // by thread
+  std::map<const void*, ThreadCaches> caches_;  // by thread
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

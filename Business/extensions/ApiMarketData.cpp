@@ -1,10 +1,12 @@
-// The application object's level 1 market data: summaries handed out per thread with their
-// use counts, parking and reuse, level 1 subscriptions, and the limits on the number of
-// distinct symbols an extension may use.
+// The application object's market data: summaries (level 1) and full quotes (level 2, books
+// and trades) handed out per thread with use counts, parking and reuse; subscriptions of
+// extension observers; and the limits on the number of distinct symbols an extension uses.
 #include "Business/extensions/ApiApplication.h"
 
 #include "Business/extensions/ApiObservers.h"
 #include "Business/extensions/NBExtension.h"
+#include "Business/marketdata/Quote.h"
+#include "Business/marketdata/QuoteViews.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/secmaster/Summary.h"
@@ -13,13 +15,16 @@
 
 namespace {
 
-constexpr const char* kLevel1Refused = "L1 subscription failed, exceeding subscription limit";
-constexpr const char* kLevel1WanRefused = "L1 subscription failed, exceeding WAN subscription limit";
+constexpr const char* kLevel1 = "";
+constexpr const char* kLevel2 = "L2";
+constexpr const char* kTrades = "T";
 
 std::string SymbolText(const char* text) { return text ? std::string(text) : std::string(); }
+std::string BookKind(const char* market) { return "E" + SymbolText(market); }
 
 // At or above a limit (-1: none), the number compared as unsigned.
 bool AtLimit(size_t count, int64_t limit) { return limit != -1 && count >= static_cast<uint64_t>(limit); }
+bool Below(size_t count, int64_t limit) { return count < static_cast<uint64_t>(limit); }
 
 Observer* HostOf(NimbrelTrader::N_Observer* observer) {
   return observer && observer->impl ? static_cast<ApiObserverImpl*>(observer->impl) : nullptr;
@@ -34,62 +39,121 @@ void PostError(Observer* host) {
 // Index symbols are counted but never sent to the level 1 maps.
 bool Sent(const std::string& symbol) { return symbol.empty() || symbol[0] != '.'; }
 
+template <class Use>
+bool InUse(const Use& use) {
+  if (use.uses > 0) return true;
+  for (const auto& [kind, set] : use.observers)
+    if (!set.empty()) return true;
+  return false;
+}
+
 }  // namespace
 
-void ApiApplication::RefuseLevel1(const char* text) {
-  if (!level1ReportAllowed_) return;
-  level1ReportAllowed_ = false;
+// ---- the two tables ---------------------------------------------------------------------------
+
+void ApiApplication::Refuse(UseTable& table, const char* text) {
+  if (!table.reportAllowed) return;
+  table.reportAllowed = false;
   extension_.Log(text);
 }
 
-bool ApiApplication::CountLevel1(const std::string& symbol) {
-  std::lock_guard<std::mutex> lock(level1Mutex_);
-  if (AtLimit(level1_.size(), level1Limit_)) {
-    RefuseLevel1(kLevel1Refused);  // refused even for a symbol already in use
+bool ApiApplication::CountUse(UseTable& table, const std::string& symbol) {
+  std::lock_guard<std::mutex> lock(table.mutex);
+  if (AtLimit(table.symbols.size(), table.limit)) {
+    Refuse(table, table.refused);  // refused even for a symbol already in use
     return false;
   }
-  if (auto it = level1_.find(symbol); it != level1_.end()) {
+  if (auto it = table.symbols.find(symbol); it != table.symbols.end()) {
     ++it->second.uses;
     return true;
   }
-  if (wan_ && AtLimit(level1_.size(), level1WanLimit_)) {
-    RefuseLevel1(kLevel1WanRefused);
+  if (wan_ && AtLimit(table.symbols.size(), table.wanLimit)) {
+    Refuse(table, table.wanRefused);
     return false;
   }
-  level1_[symbol].uses = 1;
+  table.symbols[symbol].uses = 1;
   return true;
 }
 
-int32_t ApiApplication::ReleaseLevel1(const std::string& symbol) {
-  std::lock_guard<std::mutex> lock(level1Mutex_);
-  auto it = level1_.find(symbol);
-  if (it == level1_.end()) return 0;
+int32_t ApiApplication::ReleaseUse(UseTable& table, const std::string& symbol) {
+  std::lock_guard<std::mutex> lock(table.mutex);
+  auto it = table.symbols.find(symbol);
+  if (it == table.symbols.end()) return 0;
   const int32_t left = --it->second.uses;
-  if (left <= 0 && it->second.observers.empty()) level1_.erase(it);
-  if (level1_.size() < static_cast<uint64_t>(level1WanLimit_)) level1ReportAllowed_ = true;
+  if (!InUse(it->second)) table.symbols.erase(it);
+  if (Below(table.symbols.size(), table.wanLimit)) table.reportAllowed = true;
   return left;
+}
+
+bool ApiApplication::AddObserver(UseTable& table, const std::string& symbol, const std::string& kind, Observer* host) {
+  bool accepted = true;
+  {
+    std::lock_guard<std::mutex> lock(table.mutex);
+    const bool known = table.symbols.count(symbol) != 0;
+    if (AtLimit(table.symbols.size(), table.limit)) {
+      Refuse(table, table.refused);
+      accepted = false;
+    } else if (!known && wan_ && AtLimit(table.symbols.size(), table.wanLimit)) {
+      Refuse(table, table.wanRefused);
+      accepted = false;
+    } else {
+      table.symbols[symbol].observers[kind].insert(host);
+    }
+  }
+  if (!accepted) PostError(host);
+  return accepted;
+}
+
+void ApiApplication::RemoveObserver(UseTable& table, const std::string& symbol, const std::string& kind,
+                                    const Observer* host) {
+  std::lock_guard<std::mutex> lock(table.mutex);
+  auto it = table.symbols.find(symbol);
+  if (it == table.symbols.end()) return;
+  auto& observers = it->second.observers;
+  if (auto set = observers.find(kind); set != observers.end()) {
+    set->second.erase(host);
+    if (set->second.empty()) observers.erase(set);
+  }
+  if (!InUse(it->second)) table.symbols.erase(it);
+  if (Below(table.symbols.size(), table.wanLimit)) table.reportAllowed = true;
+}
+
+int32_t ApiApplication::UseCount(UseTable& table, const std::string& symbol) {
+  std::lock_guard<std::mutex> lock(table.mutex);
+  auto it = table.symbols.find(symbol);
+  return it == table.symbols.end() ? 0 : it->second.uses;
+}
+
+int32_t ApiApplication::ObserverCount(UseTable& table, const std::string& symbol, const std::string& kind) {
+  std::lock_guard<std::mutex> lock(table.mutex);
+  auto it = table.symbols.find(symbol);
+  if (it == table.symbols.end()) return 0;
+  auto set = it->second.observers.find(kind);
+  return set == it->second.observers.end() ? 0 : static_cast<int32_t>(set->second.size());
 }
 
 bool ApiApplication::RemotelyLoggedOff() {
   return quoteService_ && quoteService_->EnsureDetails()->IsRemotelyLoggedOff();
 }
 
-ApiApplication::SummaryCache& ApiApplication::CallingThreadCache() {
+ApiApplication::ThreadCaches& ApiApplication::CallingThreadCaches() {
   std::lock_guard<std::mutex> lock(cacheMutex_);
-  return summaryCaches_[NBThread::Current()];
+  return caches_[NBThread::Current()];
 }
+
+// ---- summaries --------------------------------------------------------------------------------
 
 NimbrelTrader::N_Summary* ApiApplication::N_CreateSummary(const char* text) {
   const std::string symbol = SymbolText(text);
-  SummaryCache& cache = CallingThreadCache();
+  Cache<Summary>& cache = CallingThreadCaches().summaries;
   if (auto it = cache.active.find(symbol); it != cache.active.end()) {
-    CountLevel1(symbol);
+    CountUse(level1_, symbol);
     return it->second.get();
   }
   std::shared_ptr<Summary> summary;
   if (auto it = cache.parked.find(symbol); it != cache.parked.end()) summary = it->second;
   if (!summary) summary = std::make_shared<Summary>(symbol);
-  if (CountLevel1(symbol)) {
+  if (CountUse(level1_, symbol)) {
     summary->Subscribe(Summary::kQuote);
     cache.active[symbol] = summary;
     cache.parked.erase(symbol);
@@ -102,20 +166,20 @@ NimbrelTrader::N_Summary* ApiApplication::N_CreateSummary(const char* text) {
 
 NimbrelTrader::N_Summary* ApiApplication::N_FindSummary(const char* text) {
   const std::string symbol = SymbolText(text);
-  SummaryCache& cache = CallingThreadCache();
+  Cache<Summary>& cache = CallingThreadCaches().summaries;
   auto it = cache.active.find(symbol);
   if (it == cache.active.end()) return nullptr;
-  CountLevel1(symbol);
+  CountUse(level1_, symbol);
   return it->second.get();
 }
 
 void ApiApplication::ReleaseSummary(Summary& summary) {
   const std::string symbol = summary.symbol;
-  SummaryCache& cache = CallingThreadCache();
+  Cache<Summary>& cache = CallingThreadCaches().summaries;
   if (cache.parked.count(symbol)) return;
   auto it = cache.active.find(symbol);
   if (it == cache.active.end() || it->second.get() != &summary) return;
-  if (ReleaseLevel1(symbol) != 0) return;
+  if (ReleaseUse(level1_, symbol) != 0) return;
   summary.Unsubscribe();
   cache.parked[symbol] = it->second;
   cache.active.erase(it);
@@ -131,25 +195,69 @@ void ApiApplication::N_DestroySummary(NimbrelTrader::N_Summary* view) {
   });
 }
 
+// ---- full quotes ------------------------------------------------------------------------------
+
+NimbrelTrader::N_FullQuote* ApiApplication::N_CreateFullQuote(const char* text) {
+  const std::string symbol = SymbolText(text);
+  Cache<Quote>& cache = CallingThreadCaches().quotes;
+  if (auto it = cache.active.find(symbol); it != cache.active.end()) {
+    CountUse(level2_, symbol);
+    return &FullQuoteView(*it->second);
+  }
+  std::shared_ptr<Quote> quote;
+  if (auto it = cache.parked.find(symbol); it != cache.parked.end()) quote = it->second;
+  if (!quote) quote = std::make_shared<Quote>();
+  if (CountUse(level2_, symbol)) {
+    quote->pendingError = false;
+    quote->SetSymbol(symbol);
+    cache.active[symbol] = quote;
+    cache.parked.erase(symbol);
+  } else {
+    quote->pendingError = true;  // each observer attached is told with an error
+    cache.parked.emplace(symbol, quote);
+  }
+  return &FullQuoteView(*quote);
+}
+
+NimbrelTrader::N_FullQuote* ApiApplication::N_FindFullQuote(const char* text) {
+  const std::string symbol = SymbolText(text);
+  Cache<Quote>& cache = CallingThreadCaches().quotes;
+  auto it = cache.active.find(symbol);
+  if (it == cache.active.end()) return nullptr;
+  CountUse(level2_, symbol);
+  return &FullQuoteView(*it->second);
+}
+
+void ApiApplication::ReleaseQuote(Quote& quote) {
+  Cache<Quote>& cache = CallingThreadCaches().quotes;
+  for (auto it = cache.active.begin(); it != cache.active.end(); ++it) {
+    if (it->second.get() != &quote) continue;
+    const std::string symbol = it->first;
+    if (cache.parked.count(symbol) || ReleaseUse(level2_, symbol) != 0) return;
+    quote.SetSymbol("");
+    cache.parked[symbol] = it->second;
+    cache.active.erase(it);
+    return;
+  }
+}
+
+void ApiApplication::N_DestroyFullQuote(NimbrelTrader::N_FullQuote* view) {
+  auto* full = dynamic_cast<QuoteFullView*>(view);
+  if (!full) return;
+  Quote& quote = full->Source();
+  if (quote.IsOnOwnerThread()) return ReleaseQuote(quote);
+  std::weak_ptr<bool> alive = alive_;
+  quote.Post([this, &quote, alive] {
+    if (auto a = alive.lock(); a && *a) ReleaseQuote(quote);
+  });
+}
+
+// ---- subscriptions ----------------------------------------------------------------------------
+
 void ApiApplication::N_SubscribeToLevel1(const char* text, NimbrelTrader::N_Observer* observer) {
   Observer* host = HostOf(observer);
-  if (!host) return;
   const std::string symbol = SymbolText(text);
-  bool accepted = true;
-  {
-    std::lock_guard<std::mutex> lock(level1Mutex_);
-    auto it = level1_.find(symbol);
-    if (AtLimit(level1_.size(), level1Limit_)) {
-      RefuseLevel1(kLevel1Refused);
-      accepted = false;
-    } else if (it == level1_.end() && wan_ && AtLimit(level1_.size(), level1WanLimit_)) {
-      RefuseLevel1(kLevel1WanRefused);
-      accepted = false;
-    } else {
-      level1_[symbol].observers.insert(host);
-    }
-  }
-  if (!accepted) return PostError(host);
+  if (!host || !AddObserver(level1_, symbol, kLevel1, host)) return;
   if (!quoteService_ || !Sent(symbol) || RemotelyLoggedOff()) return;
   quoteService_->SubscribeL1(symbol, host);
   if (!RemotelyLoggedOff()) quoteService_->SubscribeL1Change(symbol, host);
@@ -159,27 +267,77 @@ void ApiApplication::N_UnsubscribeFromLevel1(const char* text, NimbrelTrader::N_
   Observer* host = HostOf(observer);
   if (!host) return;
   const std::string symbol = SymbolText(text);
-  {
-    std::lock_guard<std::mutex> lock(level1Mutex_);
-    if (auto it = level1_.find(symbol); it != level1_.end()) {
-      it->second.observers.erase(host);
-      if (it->second.observers.empty() && it->second.uses <= 0) level1_.erase(it);
-      if (level1_.size() < static_cast<uint64_t>(level1WanLimit_)) level1ReportAllowed_ = true;
-    }
-  }
+  RemoveObserver(level1_, symbol, kLevel1, host);
   if (!quoteService_ || !Sent(symbol) || RemotelyLoggedOff()) return;
   quoteService_->UnsubscribeL1(symbol, host);
   quoteService_->UnsubscribeL1Change(symbol, host);
 }
 
-int32_t ApiApplication::N_GetLevel1UseCount(const char* text) {
-  std::lock_guard<std::mutex> lock(level1Mutex_);
-  auto it = level1_.find(SymbolText(text));
-  return it == level1_.end() ? 0 : it->second.uses;
+void ApiApplication::N_SubscribeToLevel2(const char* text, NimbrelTrader::N_Observer* observer) {
+  Observer* host = HostOf(observer);
+  const std::string symbol = SymbolText(text);
+  if (!host || !AddObserver(level2_, symbol, kLevel2, host) || !quoteService_) return;
+  for (const char* book : {"Q", "N"}) {
+    if (RemotelyLoggedOff()) return;
+    if (auto map = quoteService_->Map(std::string("l2") + book)) map->Subscribe(symbol, host);
+  }
 }
 
+void ApiApplication::N_UnsubscribeFromLevel2(const char* text, NimbrelTrader::N_Observer* observer) {
+  Observer* host = HostOf(observer);
+  if (!host) return;
+  const std::string symbol = SymbolText(text);
+  RemoveObserver(level2_, symbol, kLevel2, host);
+  if (!quoteService_ || RemotelyLoggedOff()) return;
+  for (const char* book : {"Q", "N"})
+    if (auto map = quoteService_->Map(std::string("l2") + book)) map->Unsubscribe(symbol, host, 1);
+}
+
+void ApiApplication::N_SubscribeToTrades(const char* text, NimbrelTrader::N_Observer* observer) {
+  Observer* host = HostOf(observer);
+  const std::string symbol = SymbolText(text);
+  if (!host || !AddObserver(level2_, symbol, kTrades, host) || !quoteService_ || RemotelyLoggedOff()) return;
+  if (auto map = quoteService_->Map("trades")) map->Subscribe(symbol, host);
+}
+
+void ApiApplication::N_UnsubscribeFromTrades(const char* text, NimbrelTrader::N_Observer* observer) {
+  Observer* host = HostOf(observer);
+  if (!host) return;
+  const std::string symbol = SymbolText(text);
+  RemoveObserver(level2_, symbol, kTrades, host);
+  if (!quoteService_ || RemotelyLoggedOff()) return;
+  if (auto map = quoteService_->Map("trades")) map->Unsubscribe(symbol, host, 1);
+}
+
+void ApiApplication::N_SubscribeToEcnBook(const char* market, const char* text, NimbrelTrader::N_Observer* observer) {
+  Observer* host = HostOf(observer);
+  const std::string symbol = SymbolText(text);
+  if (!host || !AddObserver(level2_, symbol, BookKind(market), host) || !quoteService_) return;
+  quoteService_->SubscribeEcpBook(SymbolText(market), symbol, host);
+}
+
+void ApiApplication::N_UnsubscribeFromEcnBook(const char* market, const char* text,
+                                              NimbrelTrader::N_Observer* observer) {
+  Observer* host = HostOf(observer);
+  if (!host) return;
+  const std::string symbol = SymbolText(text);
+  RemoveObserver(level2_, symbol, BookKind(market), host);
+  if (quoteService_) quoteService_->UnsubscribeEcpBook(SymbolText(market), symbol, host);
+}
+
+// ---- counts -----------------------------------------------------------------------------------
+
+int32_t ApiApplication::N_GetLevel1UseCount(const char* text) { return UseCount(level1_, SymbolText(text)); }
 int32_t ApiApplication::N_GetLevel1ObserverCount(const char* text) {
-  std::lock_guard<std::mutex> lock(level1Mutex_);
-  auto it = level1_.find(SymbolText(text));
-  return it == level1_.end() ? 0 : static_cast<int32_t>(it->second.observers.size());
+  return ObserverCount(level1_, SymbolText(text), kLevel1);
+}
+int32_t ApiApplication::N_GetFullQuoteUseCount(const char* text) { return UseCount(level2_, SymbolText(text)); }
+int32_t ApiApplication::N_GetTradesObserverCount(const char* text) {
+  return ObserverCount(level2_, SymbolText(text), kTrades);
+}
+int32_t ApiApplication::N_GetLevel2ObserverCount(const char* text) {
+  return ObserverCount(level2_, SymbolText(text), kLevel2);
+}
+int32_t ApiApplication::N_GetEcnBookObserverCount(const char* market, const char* text) {
+  return ObserverCount(level2_, SymbolText(text), BookKind(market));
 }

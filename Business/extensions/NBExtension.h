@@ -50,6 +50,9 @@ struct ExtensionSettings {
   // on a WAN connection ("GrayBoxL1Limit").
   int64_t level1Limit = 1000000;
   int64_t level1WanLimit = 1500;
+  // Distinct symbols with level 2, book or trades use ("GrayBoxL2LimitAbs", "GrayBoxL2Limit").
+  int64_t level2Limit = 1000000;
+  int64_t level2WanLimit = 50;
   bool wan = false;
   bool accountLinked = false;
   char marketStatus = 0;

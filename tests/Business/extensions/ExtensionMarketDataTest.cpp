@@ -1,6 +1,6 @@
-// The application's level 1 market data through the real loader: summaries per thread with
-// use counts, parking and reuse; the plain and WAN limits on distinct symbols with their one
-// reported line until re-armed; a refused subscription's error to the observer.
+// The application's market data through the real loader: summaries and full quotes per
+// thread with use counts, parking and reuse; the plain and WAN limits on distinct symbols with
+// their one reported line until re-armed; a refused subscription's error to the observer.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -30,6 +30,9 @@ struct ExtensionMarketDataTest : ExtensionFixture {
     settings.level1Limit = limit;
     settings.level1WanLimit = wanLimit;
     settings.wan = wan;
+    Load(settings);
+  }
+  void Load(const ExtensionSettings& settings) {
     runner = std::make_unique<Runner>(SamplePath("sample"), settings);
     runner->Start();
     ASSERT_TRUE(runner->WaitForLoad());
@@ -118,6 +121,46 @@ TEST_F(ExtensionMarketDataTest, TheLimitsRefuseWithOneLineUntilReArmed) {
     EXPECT_EQ(app->N_GetLevel1ObserverCount("A"), 0);
     app->N_DeleteObserver(errors.impl);
   }
+}
+
+// Full quotes are counted on the level 2 table with books and trades: handed out, parked and
+// reused; the WAN limit refuses a new symbol (one line) and tells a book's observer.
+TEST_F(ExtensionMarketDataTest, FullQuotesBooksAndTradesShareTheLevel2Limits) {
+  ExtensionSettings settings;
+  settings.level2Limit = 1000;
+  settings.level2WanLimit = 2;
+  settings.wan = true;
+  Load(settings);
+  NimbrelTrader::N_FullQuote* a = app->N_CreateFullQuote("A");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(app->N_FindFullQuote("A"), a);
+  EXPECT_EQ(app->N_GetFullQuoteUseCount("A"), 2);
+  Errors errors;
+  ASSERT_NE(app->N_CreateObserver(&errors), nullptr);
+  app->N_SubscribeToEcnBook("ARCA", "B", &errors);
+  app->N_SubscribeToTrades("B", &errors);
+  EXPECT_EQ(app->N_GetEcnBookObserverCount("ARCA", "B"), 1);
+  EXPECT_EQ(app->N_GetTradesObserverCount("B"), 1);
+  app->N_SubscribeToLevel2("C", &errors);  // a third symbol on a WAN connection
+  EXPECT_TRUE(rt_test::PumpUntil([&] { return errors.seen == 1; }));
+  EXPECT_EQ(app->N_GetLevel2ObserverCount("C"), 0);
+  EXPECT_NE(app->N_CreateFullQuote("C"), nullptr);  // refused, handed out all the same
+  EXPECT_EQ(app->N_GetFullQuoteUseCount("C"), 0);
+  EXPECT_EQ(Lines("L2/ECN/Trades subscription failed, exceeding WAN subscription limit"), 1);
+  // B leaves once its book and trades observers have gone; then C fits.
+  app->N_UnsubscribeFromEcnBook("ARCA", "B", &errors);
+  EXPECT_EQ(app->N_GetTradesObserverCount("B"), 1);
+  app->N_UnsubscribeFromTrades("B", &errors);
+  app->N_SubscribeToLevel2("C", &errors);
+  EXPECT_EQ(app->N_GetLevel2ObserverCount("C"), 1);
+  app->N_UnsubscribeFromLevel2("C", &errors);
+  // Given back twice, parked; asked again, the same quote.
+  app->N_DestroyFullQuote(a);
+  app->N_DestroyFullQuote(a);
+  EXPECT_EQ(app->N_GetFullQuoteUseCount("A"), 0);
+  EXPECT_EQ(app->N_FindFullQuote("A"), nullptr);
+  EXPECT_EQ(app->N_CreateFullQuote("A"), a);
+  app->N_DeleteObserver(errors.impl);
 }
 
 }  // namespace

@@ -76,28 +76,28 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   void N_ChangeLinkedSymbol(const char* symbol) override;
   void N_AttachAppObserver(NimbrelTrader::N_Observer* observer) override;
   void N_DetachAppObserver(NimbrelTrader::N_Observer* observer) override;
-  void N_SubscribeToImbalances(NimbrelTrader::N_Observer*) override {}
-  void N_UnsubscribeFromImbalances(NimbrelTrader::N_Observer*) override {}
+  void N_SubscribeToImbalances(NimbrelTrader::N_Observer* observer) override;
+  void N_UnsubscribeFromImbalances(NimbrelTrader::N_Observer* observer) override;
   void N_SubscribeToLevel1(const char* symbol, NimbrelTrader::N_Observer* observer) override;
   void N_UnsubscribeFromLevel1(const char* symbol, NimbrelTrader::N_Observer* observer) override;
   void N_SubscribeToTrades(const char* symbol, NimbrelTrader::N_Observer* observer) override;
   void N_UnsubscribeFromTrades(const char* symbol, NimbrelTrader::N_Observer* observer) override;
   void N_SubscribeToLevel2(const char* symbol, NimbrelTrader::N_Observer* observer) override;
   void N_UnsubscribeFromLevel2(const char* symbol, NimbrelTrader::N_Observer* observer) override;
-  bool N_SubscribeToEcnList(NimbrelTrader::N_Observer*) override { return false; }
-  void N_UnsubscribeFromEcnList(NimbrelTrader::N_Observer*) override {}
+  bool N_SubscribeToEcnList(NimbrelTrader::N_Observer* observer) override;
+  void N_UnsubscribeFromEcnList(NimbrelTrader::N_Observer* observer) override;
   void N_SubscribeToEcnBook(const char* market, const char* symbol, NimbrelTrader::N_Observer* observer) override;
   void N_UnsubscribeFromEcnBook(const char* market, const char* symbol, NimbrelTrader::N_Observer* observer) override;
-  void N_SubscribeToMarketStatus(NimbrelTrader::N_Observer*) override {}
-  void N_UnsubscribeFromMarketStatus(NimbrelTrader::N_Observer*) override {}
+  void N_SubscribeToMarketStatus(NimbrelTrader::N_Observer* observer) override;
+  void N_UnsubscribeFromMarketStatus(NimbrelTrader::N_Observer* observer) override;
   NimbrelTrader::N_FullQuote* N_CreateFullQuote(const char* symbol) override;
   void N_DestroyFullQuote(NimbrelTrader::N_FullQuote* quote) override;
   bool N_IsAccountLinked() override { return accountLinked_.load(); }
   bool N_IsQuoteLinked() override { return quoteLinked_.load(); }
   char N_GetMarketStatus() override { return marketStatus_.load(); }
   bool N_ReservedFlag() override { return false; }
-  void N_SubscribeToIndications(NimbrelTrader::N_Observer*) override {}
-  void N_UnsubscribeFromIndications(NimbrelTrader::N_Observer*) override {}
+  void N_SubscribeToIndications(NimbrelTrader::N_Observer* observer) override;
+  void N_UnsubscribeFromIndications(NimbrelTrader::N_Observer* observer) override;
   NimbrelTrader::N_Summary* N_FindSummary(const char* symbol) override;
   NimbrelTrader::N_FullQuote* N_FindFullQuote(const char* symbol) override;
   int32_t N_GetLevel1UseCount(const char* symbol) override;
@@ -226,6 +226,9 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   void ReleaseQuote(Quote& quote);
   ThreadCaches& CallingThreadCaches();
   bool RemotelyLoggedOff();
+  // Every-symbol subscription of the observer to the quote service's map of that name
+  // (nothing while remotely logged off); false when it was not made.
+  bool SubscribeAll(const char* map, NimbrelTrader::N_Observer* observer, bool subscribe);
 
   UseTable level1_, level2_;
   std::mutex cacheMutex_;

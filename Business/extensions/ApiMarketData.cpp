@@ -9,6 +9,7 @@
 #include "Business/marketdata/QuoteViews.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
+#include "Business/quotes/SubscriptionMap.h"
 #include "Business/secmaster/Summary.h"
 #include "net/ServiceDetails.h"
 #include "runtime/NBThread.h"
@@ -340,4 +341,49 @@ int32_t ApiApplication::N_GetLevel2ObserverCount(const char* text) {
 }
 int32_t ApiApplication::N_GetEcnBookObserverCount(const char* market, const char* text) {
   return ObserverCount(level2_, SymbolText(text), BookKind(market));
+}
+
+// ---- subscriptions without a symbol -------------------------------------------------------------
+
+bool ApiApplication::SubscribeAll(const char* name, NimbrelTrader::N_Observer* observer, bool subscribe) {
+  Observer* host = HostOf(observer);
+  if (!host || !quoteService_ || RemotelyLoggedOff()) return false;
+  std::shared_ptr<SubscriptionMap> map = quoteService_->Map(name);
+  if (!map) return false;
+  return subscribe ? map->SubscribeAll(host) : map->UnsubscribeAll(host);
+}
+
+void ApiApplication::N_SubscribeToImbalances(NimbrelTrader::N_Observer* observer) {
+  if (Observer* host = HostOf(observer); host && quoteService_) quoteService_->SubscribeImbalances(host);
+}
+
+void ApiApplication::N_UnsubscribeFromImbalances(NimbrelTrader::N_Observer* observer) {
+  if (Observer* host = HostOf(observer); host && quoteService_) quoteService_->UnsubscribeImbalances(host);
+}
+
+bool ApiApplication::N_SubscribeToEcnList(NimbrelTrader::N_Observer* observer) {
+  Observer* host = HostOf(observer);
+  std::shared_ptr<SubscriptionMap> map = host && quoteService_ ? quoteService_->Map("ecnList") : nullptr;
+  return map && map->SubscribeAll(host);
+}
+
+void ApiApplication::N_UnsubscribeFromEcnList(NimbrelTrader::N_Observer* observer) {
+  SubscribeAll("ecnList", observer, false);
+}
+
+void ApiApplication::N_SubscribeToMarketStatus(NimbrelTrader::N_Observer* observer) {
+  SubscribeAll("marketStatus", observer, true);
+}
+
+void ApiApplication::N_UnsubscribeFromMarketStatus(NimbrelTrader::N_Observer* observer) {
+  SubscribeAll("marketStatus", observer, false);
+}
+
+// The indications map takes its subscribe and unsubscribe changes on its own queue.
+void ApiApplication::N_SubscribeToIndications(NimbrelTrader::N_Observer* observer) {
+  SubscribeAll("indications", observer, true);
+}
+
+void ApiApplication::N_UnsubscribeFromIndications(NimbrelTrader::N_Observer* observer) {
+  SubscribeAll("indications", observer, false);
 }

@@ -9,7 +9,7 @@ fs::path ConfigWithListOrderEntry(const fs::path& folder) {
   if (!text.empty() && text.back() != '\n') text += '\n';
   text += "UserRightsListOrderEntry|1\n";
   text += "LOEConfirm|0\n";
-  text += "Detached0|2|List Order Entry`20:V1:WL:Demo_20r_450r_620r_750r_0_0_0_0_0_1_0\n";
+  text += "Detached0|2|List Order Entry`20:V1:WL:Demo_20r_450r_820r_750r_0_0_0_0_0_1_0\n";
   const fs::path path = folder / "config-loe.txt";
   std::ofstream(path, std::ios::binary) << text;
   return path;
@@ -22,15 +22,23 @@ TEST_F(RoadTest, ListOrderEntrySendsTheListsOrderLinesOnGo) {
   if (HasFatalFailure()) return;
   ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
   XWin loe;
-  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 600 && w.height == 300; }, loe))
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 800 && w.height == 300; }, loe))
       << x_.Describe() << AppErr();
   ASSERT_TRUE(WaitUntilStill(loe));
   Snap("list-order-entry", &loe);
-  // Go is the panel's first button, at its top left below the caption.
+  // Go is the panel's last button, where the program's debug log says it is.
   const std::regex sent("Received\\(Executor demo\\): +([0-9]+) .*MSFT .*SENT +100B");
+  const std::string place = "LOE Wnd: Go at ";
+  ASSERT_TRUE(XDriver::PollUntil([&] { return Logs().find(place) != std::string::npos; }, kDeadline)) << Logs();
+  int x = 0, y = 0, w = 0, h = 0;
+  {
+    const std::string logs = Logs();
+    ASSERT_EQ(std::sscanf(logs.c_str() + logs.rfind(place) + place.size(), "%d,%d,%d,%d", &x, &y, &w, &h), 4);
+  }
+  const int goX = x + w / 2, goY = y + h / 2;
   bool went = false;
   for (int attempt = 0; attempt < 3 && !went; ++attempt) {
-    x_.Click(loe.x + 26, loe.y + 33);
+    x_.Click(goX, goY);
     went = XDriver::PollUntil([&] { return std::regex_search(Logs(), sent); }, std::chrono::seconds(10));
   }
   EXPECT_TRUE(went) << Logs() << AppErr();

@@ -43,6 +43,10 @@
 #include "commands/CommandEnvironment.h"
 #include "commands/CommandLOEMappable.h"
 #include "ui/controls/EditDrop.h"
+#include "ui/controls/EditRadio.h"
+#include "ui/controls/EditSpin.h"
+#include "ui/draw/DEText.h"
+#include "runtime/DpiPoints.h"
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "ui/watchlist/NBListOrderEntryWnd.h"
 #include "ui/watchlist/QVWatchlistWnd.h"
@@ -952,4 +956,116 @@ TEST_F(WatchlistWindowTest, ALOECommandRunsOnTheFocusedGridsSelectedLines) {
   EXPECT_EQ(told, std::vector<std::string>{"LOE:Executor Not Connected"});
   ListCommandHooks::Instance().Reset();
   CommandLOEMappable::Runner() = nullptr;
+}
+
+// The panel's grid from its fonts' measures: a narrow window keeps the natural column width,
+// a wide one widens the columns to at most twice it.
+TEST(ListOrderPanel, TheGridWidensItsColumnsUpToTwiceTheirWidth) {
+  // "Market On Close" 120 by 20 pixels, "Listed Market" 12 high.
+  struct Case {
+    int32_t client, column;
+  } cases[] = {{300, 160}, {800, 160}, {1000, 200}, {2000, 320}};
+  for (const Case& c : cases) {
+    const LOEPanelGrid g = LOEPanelGrid::From(120, 20, 12, c.client);
+    SCOPED_TRACE(c.client);
+    EXPECT_EQ(g.gap, 40);
+    EXPECT_EQ(g.rowHeight, 25);
+    EXPECT_EQ(g.labelRowHeight, 15);
+    EXPECT_EQ(g.pitch, 30);
+    EXPECT_EQ(g.height, 3 * 15 + 5 + 4 * 30);
+    EXPECT_EQ(g.wideColumn, c.column);
+    EXPECT_EQ(g.X(3), 4 * 40 + 3 * c.column);
+  }
+}
+
+// What the panel shows of the selected lines: each term only when all lines share it; a
+// line's price is its fixed price without a base, else its offset.
+TEST(ListOrderPanel, SelectedLinesShowOnlyTheTermsTheyShare) {
+  const auto line = [](int32_t side, int32_t base, double offset, double price, int32_t size) {
+    WatchlistItem i("X", 1);
+    i.side = side;
+    i.priceBase = base;
+    i.offset = offset;
+    i.price = price;
+    i.size = size;
+    return i;
+  };
+  struct Case {
+    const char* what;
+    std::vector<WatchlistItem> lines;
+    int32_t side;
+    const char *target, *price, *size;
+  } cases[] = {
+      {"nothing selected", {}, -1, "", "", ""},
+      {"bid 0.05 twice", {line(0, 1, 0.05, 0, 100), line(0, 1, 0.05, 0, 100)}, 0, "bid", "0.05", "100"},
+      {"offsets differ", {line(1, 1, 0.05, 0, 100), line(1, 1, 0.06, 0, 200)}, 1, "bid", "", ""},
+      {"a fixed price", {line(0, 0, 0.5, 12.125, 300)}, 0, "abs", "12.125", "300"},
+      {"sides and bases differ", {line(0, 1, 0.05, 0, 100), line(1, 2, 0.05, 0, 100)}, -1, "", "", "100"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LOESelectionShown shown = SharedTerms(c.lines);
+    EXPECT_EQ(shown.side, c.side);
+    EXPECT_EQ(shown.target, c.target);
+    EXPECT_EQ(shown.price, c.price);
+    EXPECT_EQ(shown.size, c.size);
+  }
+}
+
+// The panel on a window: a new window starts from the default command, a layout saved
+// without the panel fonts takes the grid font (labels bold at 0.8 of it), the grid starts
+// below the panel, the selection shows in the controls and the side choice and the spins
+// write into the selected lines.
+TEST_F(WatchlistWindowTest, ThePanelShowsAndEditsTheSelectedLines) {
+  LOECommand def;
+  def.type = "Market";
+  def.tif = 0;
+  config.Settings().LOEDefCmd.Set(def, true);
+  Watchlist list("P");
+  WatchlistItem a("IBM", 1), b("MSFT", 1);
+  a.priceBase = b.priceBase = watchlist_price::kBid;
+  a.offset = b.offset = 0.05;
+  a.size = 100;
+  b.size = 200;
+  list.items = {a, b};
+  Store({list});
+  const LayoutListOrderEntry kind;
+  for (const auto* id : {&COL_ORDER_PRICE, &COL_ORDER_SIZE, &COL_ORDER_SIDE, &COL_ORDER_PRICE_UPDATING,
+                         &COL_ORDER_COST_UPDATING, &COL_ORDER_BP_UPDATING}) {
+    const ColumnDef* def = kind.FindColumn(*id);
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(def->group, "Order Entry") << def->defaultSpec.caption;
+  }
+  NBListOrderEntryWnd& fresh = OpenListOrderEntry();
+  fresh.InitWithoutState();
+  EXPECT_EQ(fresh.panel->CP.value.type, "Market");
+
+  NBListOrderEntryWnd& loe = OpenListOrderEntry("V1:WL:P,TFN:,FNN:Courier New,FNS:12,FNL:1");
+  auto& p = *loe.panel;
+  EXPECT_EQ(p.TFN.value, "Courier New");
+  EXPECT_DOUBLE_EQ(p.TFS.value, 12);
+  EXPECT_EQ(p.LFN.value, "Courier New");
+  EXPECT_NEAR(p.LFS.value, 9.6, 1e-9);
+  EXPECT_EQ(p.LFL.value, 2);
+  EXPECT_EQ(p.panelHeight, p.grid.height);
+  EXPECT_EQ(loe.GetContentSize().top, p.panelHeight + 3 * DpiPoints::ToPixels(0.875));
+  EXPECT_EQ(p.texts[4]->Rect().top, p.grid.v + p.grid.pitch) << "\"Listed Market\" in the second row";
+
+  Select(loe, {"IBM", "MSFT"});
+  EXPECT_EQ(p.targetDrop->GetSelectedKey(), "bid");
+  EXPECT_EQ(p.priceSpin->GetText(), "0.05");
+  EXPECT_EQ(p.sizeSpin->GetText(), "") << "the sizes differ";
+  p.sizeSpin->Impl().onCommit("300");
+  p.priceSpin->Impl().onCommit("-0.1");
+  p.sideChoice->Impl().onSelect(1);
+  p.sideChoice->Impl().onSelect(7);  // not a side: ignored
+  Advance(60);
+  for (const WatchlistItem& i : UIState::Watchlists().at("P").items) {
+    SCOPED_TRACE(i.symbol);
+    EXPECT_EQ(i.size, 300);
+    EXPECT_NEAR(i.offset, -0.1, 1e-9);
+    EXPECT_EQ(i.side, 1);
+  }
+  Select(loe, {"IBM", "MSFT"});
+  EXPECT_EQ(p.sizeSpin->GetText(), "300");
 }

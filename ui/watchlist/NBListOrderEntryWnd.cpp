@@ -40,6 +40,7 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
+#include "ui/watchlist/LOECommandsPage.h"
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "ui/watchlist/UIState.h"
 
@@ -1051,6 +1052,11 @@ void NBListOrderEntryWnd::InitWithoutState() {
 void NBListOrderEntryWnd::SetEmbedString(int version, const std::string& text) {
   QVWatchlistWndCommon::SetEmbedString(version, text);
   if (panel->TFN.value.empty()) panel->InheritGridFonts();
+}
+
+void NBListOrderEntryWnd::AddSettingsPages(SettingsPageList& pages, CWnd* parent) {
+  QVWatchlistWndCommon::AddSettingsPages(pages, parent);
+  pages.emplace_back("Commands", std::make_shared<LOECommandsPage>(*this));
 }
 
 void NBListOrderEntryWnd::OnSelectionChanged() {

@@ -159,6 +159,8 @@ class NBListOrderEntryWnd : public QVWatchlistWndCommon {
   void InitWithoutState() override;
   void SetEmbedString(int version, const std::string& text) override;
   void OnSelectionChanged() override;
+  // The watchlist's pages, then "Commands".
+  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
 
   // Line edits on the selected symbol lines, each written into the stored list (the first
   // item of the line's symbol). Modifier masks: Shift 1, Ctrl 2, Alt 4.

@@ -1,7 +1,8 @@
 // The list order entry window on the road: a saved layout holds a list order entry window on
 // the demo user's "Demo" list; Go sends the list's order lines to the simulated executor (the
 // line of MSFT carries its order terms: buy 100 at the bid plus 0.05; lines without a size
-// send nothing), without the batch's confirmation.
+// send nothing), without the batch's confirmation. The window's settings open on its
+// Commands page, where a command saved under a typed name reaches the configuration server.
 // Included by RoadTest.cpp inside its namespace, after the fixture.
 
 fs::path ConfigWithListOrderEntry(const fs::path& folder) {
@@ -16,7 +17,7 @@ fs::path ConfigWithListOrderEntry(const fs::path& folder) {
 }
 
 TEST_F(RoadTest, ListOrderEntrySendsTheListsOrderLinesOnGo) {
-  StartSim(false, {"--config-data", ConfigWithListOrderEntry(root_).string()});
+  StartSim(false, {"--config-data", ConfigWithListOrderEntry(root_).string(), "--config-row-log"});
   if (HasFatalFailure()) return;
   SetInts();
   if (HasFatalFailure()) return;
@@ -43,5 +44,45 @@ TEST_F(RoadTest, ListOrderEntrySendsTheListsOrderLinesOnGo) {
   }
   EXPECT_TRUE(went) << Logs() << AppErr();
   Snap("list-order-entry-sent", &loe);
+  // "Settings" from the window's menu (third from its end) opens on the window's Commands page.
+  const std::string places = "CONFIG WINDOWS: Page Places:";
+  bool shown = false;
+  for (auto until = road::Clock::now() + kDeadline; !shown && road::Clock::now() < until;) {
+    const std::vector<Window> known = KnownWindows();
+    x_.Click(loe.x + loe.width / 2, loe.y + loe.height - 20, 3);
+    XWin menu;
+    if (!WaitForWindow([&](const XWin& m) { return !Among(known, m) && m.height > 200; }, menu, 10s)) continue;
+    if (!WaitUntilStill(menu)) break;
+    x_.Click(menu.x + menu.width / 2, menu.y + menu.height - 58);
+    shown = XDriver::PollUntil([&] { return Count(Logs(), places) > 0; }, 15s);
+    if (!shown) x_.Key("Escape");
+  }
+  ASSERT_TRUE(shown) << Logs();
+  XWin dialog;
+  ASSERT_TRUE(WaitForWindow([](const XWin& d) { return d.name == "Settings"; }, dialog)) << x_.Describe();
+  ASSERT_TRUE(WaitUntilStill(dialog));
+  Snap("list-order-entry-commands", &dialog);
+  // A name typed into "Saved Commands" and Add: the page's command is stored under it.
+  const double unit = dialog.width / 780.0;
+  const auto px = [&](double units) { return static_cast<int>(std::lround(units * unit)); };
+  const std::regex stored("config-row demo\\|LOECommands\\|Sell Ask\\|");
+  const int listX = dialog.x + px(555), listY = dialog.y + px(170), listW = px(185), listH = px(30);
+  const Shot list = x_.Grab(listX, listY, listW, listH);
+  bool added = false;
+  for (auto until = road::Clock::now() + kDeadline; !added && road::Clock::now() < until;) {
+    // The field shows its caret once it has the keys.
+    const int fieldX = dialog.x + px(555), fieldY = dialog.y + px(97), fieldW = px(190), fieldH = px(15);
+    const Shot field = x_.Grab(fieldX, fieldY, fieldW, fieldH);
+    x_.Click(dialog.x + px(650), dialog.y + px(104));
+    XDriver::PollUntil([&] { return x_.Grab(fieldX, fieldY, fieldW, fieldH).rgb != field.rgb; }, 10s);
+    x_.Key("a", {"Control_L"});
+    x_.Type("Sell Ask");
+    x_.Click(dialog.x + px(567), dialog.y + px(121));
+    added = XDriver::PollUntil([&] { return std::regex_search(SimOut(), stored); }, 10s);
+  }
+  EXPECT_TRUE(added) << SimOut();
+  // The new name joins the list below "Buy Bid".
+  EXPECT_TRUE(WaitForChange(listX, listY, listW, listH, list));
+  Snap("list-order-entry-command-added", &dialog);
   EXPECT_TRUE(app_.Running()) << AppErr();
 }

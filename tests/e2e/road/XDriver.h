@@ -126,10 +126,12 @@ class XDriver {
     for (auto it = mods.rbegin(); it != mods.rend(); ++it) XTestFakeKeyEvent(display_, Code(*it), False, CurrentTime);
     XSync(display_, False);
   }
-  // Letters, digits and '.', '/', '-', '_' (paths), upper case with Shift.
+  // Letters, digits, spaces and '.', '/', '-', '_' (paths), upper case with Shift.
   void Type(const std::string& text) {
     for (char c : text) {
-      if (c == '.')
+      if (c == ' ')
+        Key("space");
+      else if (c == '.')
         Key("period");
       else if (c == '/')
         Key("slash");

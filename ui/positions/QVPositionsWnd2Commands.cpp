@@ -27,6 +27,8 @@
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/positions/QVPositionsWnd2.h"
 
+#include "ui/watchlist/ListCommandLauncher.h"
+
 using namespace positions;
 
 namespace {
@@ -104,6 +106,10 @@ bool QVPositionsWnd2::OnPositionsCommand(UINT id) {
   }
   if (id >= kCmdCloseoutFirst && id <= kCmdCloseoutLast) {
     Closeout(id);
+    return true;
+  }
+  if (id >= static_cast<UINT>(kCmdLoeFirst) && id <= static_cast<UINT>(kCmdLoeLast)) {
+    RunListCommand(id - kCmdLoeFirst);
     return true;
   }
   switch (id) {
@@ -284,6 +290,18 @@ void QVPositionsWnd2::OpenListOrderEntry() {
   CWnd* w = window ? window->GetCWnd() : nullptr;
   loeWindow = w ? w->GetSafeHwnd() : nullptr;
   if (loeWindow) PostMessage(WM_COMMAND, kCmdLoePaste, 0);
+}
+
+void QVPositionsWnd2::RunListCommand(size_t index) {
+  QVConfig* config = QVConfig::current;
+  if (!config || index >= impl->listCommandNames.size()) return;
+  const auto& entries = config->Settings().LOECommands.entries;
+  const auto found = entries.find(impl->listCommandNames[index]);
+  if (found == entries.end()) return;
+  auto launcher = ListCommandLauncher::Create(found->second.value, [] {});
+  for (const auto& row : SelectedPositionRows())
+    if (row) launcher->AddSymbol(row->symbol, row->GetAccount());
+  launcher->Send();
 }
 
 void QVPositionsWnd2::SendToComplexOrder(bool strategyPage) {

@@ -293,12 +293,9 @@ void QVPositionsWnd2::OpenListOrderEntry() {
 }
 
 void QVPositionsWnd2::RunListCommand(size_t index) {
-  QVConfig* config = QVConfig::current;
-  if (!config || index >= impl->listCommandNames.size()) return;
-  const auto& entries = config->Settings().LOECommands.entries;
-  const auto found = entries.find(impl->listCommandNames[index]);
-  if (found == entries.end()) return;
-  auto launcher = ListCommandLauncher::Create(found->second.value, [] {});
+  if (index >= impl->listCommandNames.size()) return;
+  auto launcher = ListCommandLauncher::ForStoredCommand(impl->listCommandNames[index]);
+  if (!launcher) return;
   for (const auto& row : SelectedPositionRows())
     if (row) launcher->AddSymbol(row->symbol, row->GetAccount());
   launcher->Send();

@@ -36,6 +36,12 @@ std::string Text(const HtmlDoc& doc, std::string_view id) {
   return value;
 }
 
+// The saved command names as the page lists them, with their selected flags.
+void ListedNames(const HtmlDoc& doc, std::vector<std::string>& items, std::vector<bool>& selected) {
+  doc.GetChildTextsAndFlags("CommandNames", items, "selected", selected);
+  selected.resize(items.size(), false);
+}
+
 bool Checked(const HtmlDoc& doc, std::string_view id) {
   bool on = false;
   return doc.GetChecked(id, on) && on;
@@ -320,10 +326,10 @@ void QVFormWindowsLOECommands::Remove(HtmlElement*, HtmlEvent*) {
   const std::string typed = Text(doc, "CommandNameToAdd");
   std::vector<std::string> items;
   std::vector<bool> selected;
-  doc.GetChildTextsAndFlags("CommandNames", items, "selected", selected);
+  ListedNames(doc, items, selected);
   std::vector<std::string> kept;
   for (size_t i = 0; i < items.size(); ++i)
-    if (!(i < selected.size() && selected[i]) && items[i] != typed) kept.push_back(items[i]);
+    if (!selected[i] && items[i] != typed) kept.push_back(items[i]);
   if (QVConfigSettings* s = Settings())
     for (const auto& [name, command] : SavedCommands())
       if (std::find(kept.begin(), kept.end(), name) == kept.end()) s->LOECommands.Remove(name);
@@ -342,9 +348,9 @@ void QVFormWindowsLOECommands::Pick(HtmlElement*, HtmlEvent*) {
   const HtmlDoc doc(all);
   std::vector<std::string> items;
   std::vector<bool> selected;
-  doc.GetChildTextsAndFlags("CommandNames", items, "selected", selected);
+  ListedNames(doc, items, selected);
   std::string name;
-  for (size_t i = 0; i < items.size() && i < selected.size(); ++i)
+  for (size_t i = 0; i < items.size(); ++i)
     if (selected[i]) {
       name = items[i];
       break;
@@ -368,7 +374,7 @@ void QVFormWindowsLOECommands::Move(bool up) {
   const HtmlDoc doc(all);
   std::vector<std::string> items;
   std::vector<bool> selected;
-  doc.GetChildTextsAndFlags("CommandNames", items, "selected", selected);
+  ListedNames(doc, items, selected);
   MoveSelectedItems(items, selected, up);
   names = items;
   FillNames(doc, items, selected);

@@ -160,13 +160,10 @@ void InstallListOrderEntryWnd() {
   Layout::SetTypeMaker("List Order Entry", [] { return std::make_shared<LayoutListOrderEntry>(); });
   CommandLOEMappable::Runner() = [](const std::string& name, CommandEnvironment& env) {
     Account::AppLogLine("CommandLOEMappable", "DoExecute " + name);
-    QVConfig* config = QVConfig::current;
     auto* grid = dynamic_cast<QVColumnedWnd2*>(env.GetGroupMember());
-    if (!config || !grid) return;
-    const auto& entries = config->Settings().LOECommands.entries;
-    const auto found = entries.find(name);
-    if (found == entries.end()) return;
-    auto launcher = ListCommandLauncher::Create(found->second.value, [] {});
+    if (!grid) return;
+    auto launcher = ListCommandLauncher::ForStoredCommand(name);
+    if (!launcher) return;
     Account* account = nullptr;
     if (Application* app = Application::Get()) account = app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
     if (auto* watchlist = dynamic_cast<QVWatchlistWndCommon*>(grid)) {
@@ -1111,12 +1108,8 @@ void NBListOrderEntryWnd::ForEachListOrderWindow(const std::function<bool(NBList
 
 void NBListOrderEntryWnd::RunListCommand(size_t index) {
   if (index >= panel->menuNames.size()) return;
-  QVConfig* config = QVConfig::current;
-  if (!config) return;
-  const auto& entries = config->Settings().LOECommands.entries;
-  const auto found = entries.find(panel->menuNames[index]);
-  if (found == entries.end()) return;
-  auto launcher = ListCommandLauncher::Create(found->second.value, [] {});
+  auto launcher = ListCommandLauncher::ForStoredCommand(panel->menuNames[index]);
+  if (!launcher) return;
   std::vector<std::shared_ptr<MarketData::Data>> data;
   GetSelectedSymbolData(data);
   launcher->AddSymbols(data, PositionAccount());

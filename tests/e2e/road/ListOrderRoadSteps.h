@@ -44,23 +44,9 @@ TEST_F(RoadTest, ListOrderEntrySendsTheListsOrderLinesOnGo) {
   }
   EXPECT_TRUE(went) << Logs() << AppErr();
   Snap("list-order-entry-sent", &loe);
-  // "Settings" from the window's menu (third from its end) opens on the window's Commands page.
-  const std::string places = "CONFIG WINDOWS: Page Places:";
-  bool shown = false;
-  for (auto until = road::Clock::now() + kDeadline; !shown && road::Clock::now() < until;) {
-    const std::vector<Window> known = KnownWindows();
-    x_.Click(loe.x + loe.width / 2, loe.y + loe.height - 20, 3);
-    XWin menu;
-    if (!WaitForWindow([&](const XWin& m) { return !Among(known, m) && m.height > 200; }, menu, 10s)) continue;
-    if (!WaitUntilStill(menu)) break;
-    x_.Click(menu.x + menu.width / 2, menu.y + menu.height - 58);
-    shown = XDriver::PollUntil([&] { return Count(Logs(), places) > 0; }, 15s);
-    if (!shown) x_.Key("Escape");
-  }
-  ASSERT_TRUE(shown) << Logs();
+  // "Settings" from the window's menu opens on the window's Commands page.
   XWin dialog;
-  ASSERT_TRUE(WaitForWindow([](const XWin& d) { return d.name == "Settings"; }, dialog)) << x_.Describe();
-  ASSERT_TRUE(WaitUntilStill(dialog));
+  ASSERT_TRUE(OpenWindowSettings(loe, dialog)) << x_.Describe() << Logs();
   Snap("list-order-entry-commands", &dialog);
   // A name typed into "Saved Commands" and Add: the page's command is stored under it.
   const double unit = dialog.width / 780.0;

@@ -81,28 +81,12 @@ TEST_F(RoadTest, AWatchlistsFocusKeySetOnItsPageFocusesIt) {
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 540 && w.height == 280; }, demo))
       << x_.Describe() << AppErr();
   ASSERT_TRUE(WaitUntilStill(demo));
-  // The window's menu ends with "Settings", "Hide Banner" and "Close Window".
-  const std::string places = "CONFIG WINDOWS: Page Places:";
-  bool shown = false;
-  for (auto until = road::Clock::now() + kDeadline; !shown && road::Clock::now() < until;) {
-    const std::vector<Window> known = KnownWindows();
-    x_.Click(demo.x + demo.width / 2, demo.y + demo.height - 20, 3);
-    XWin menu;
-    if (!WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.height > 200; }, menu, 10s)) continue;
-    if (!WaitUntilStill(menu)) break;
-    Snap("watchlist-menu", &menu);
-    x_.Click(menu.x + menu.width / 2, menu.y + menu.height - 58);
-    shown = XDriver::PollUntil([&] { return Count(Logs(), places) > 0; }, 15s);
-    if (!shown) x_.Key("Escape");
-  }
-  ASSERT_TRUE(shown) << Logs();
   XWin dialog;
-  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Settings"; }, dialog)) << x_.Describe();
-  ASSERT_TRUE(WaitUntilStill(dialog));
+  ASSERT_TRUE(OpenWindowSettings(demo, dialog)) << x_.Describe() << Logs();
   Snap("watchlist-settings", &dialog);
   {
     const std::string logs = Logs();
-    const size_t at = logs.rfind(places);
+    const size_t at = logs.rfind(kPagePlaces);
     const std::string line = logs.substr(at, logs.find('\n', at) - at);
     std::smatch m;
     ASSERT_TRUE(std::regex_search(line, m, std::regex(" FocusWnd Key=(-?[0-9]+),(-?[0-9]+),([0-9]+),([0-9]+);")))

@@ -47,6 +47,8 @@
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/EditRadio.h"
 #include "ui/controls/EditSpin.h"
+#include "ui/controls/QVResources.h"
+#include "ui/controls/Units.h"
 #include "ui/draw/DEText.h"
 #include "runtime/DpiPoints.h"
 #include "ui/watchlist/LOECommandsPage.h"
@@ -1053,6 +1055,18 @@ TEST_F(WatchlistWindowTest, ThePanelShowsAndEditsTheSelectedLines) {
   EXPECT_EQ(p.panelHeight, p.grid.height);
   EXPECT_EQ(loe.GetContentSize().top, p.panelHeight + 3 * DpiPoints::ToPixels(0.875));
   EXPECT_EQ(p.texts[4]->Rect().top, p.grid.v + p.grid.pitch) << "\"Listed Market\" in the second row";
+  // Styles: 1 plain, 2 bold, 3 italic, 4 bold italic; labels by LFL, Go by TFL at 1.2 times.
+  struct Style {
+    int32_t lfl, tfl;
+    bool labelBold, labelItalic, goBold, goItalic;
+  } styles[] = {{4, 1, true, true, false, false}, {1, 3, false, false, false, true}, {3, 2, false, true, true, false}};
+  for (const Style& st : styles) {
+    p.LFL.Set(st.lfl, true);
+    p.TFL.Set(st.tfl, true);
+    p.LayOut(loe.OffDrawGraphics::WindowService::GetClientRect());
+    EXPECT_EQ(p.texts[0]->font, GetDrawFont("Courier New", PointsToPixels(9.6), st.labelBold, st.labelItalic));
+    EXPECT_EQ(p.go->font, GetDrawFont("Courier New", static_cast<int>(PointsToPixels(12) * 1.2), st.goBold, st.goItalic));
+  }
 
   Select(loe, {"IBM", "MSFT"});
   EXPECT_EQ(p.targetDrop->GetSelectedKey(), "bid");

@@ -1044,6 +1044,7 @@ void NBListOrderEntryWnd::UpdateWnd() {
 void NBListOrderEntryWnd::InitWithoutState() {
   QVWatchlistWndCommon::InitWithoutState();
   if (QVConfig* config = QVConfig::current) panel->CP.Set(config->Settings().LOEDefCmd.value, true);
+  ScheduleSettingsApply();
 }
 
 void NBListOrderEntryWnd::SetEmbedString(int version, const std::string& text) {

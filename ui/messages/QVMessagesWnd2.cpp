@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <new>
+#include <typeinfo>
 
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
@@ -14,6 +15,7 @@
 #include "ui/draw/TriArrowPic.h"
 #include "ui/grid/GridCells.h"
 #include "ui/grid/InsideCells.h"
+#include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/messages/MessagesSettingsPages.h"
 
 NB_WINDOW_KIND(QVMessagesWnd2)
@@ -78,7 +80,10 @@ LayoutMessages2::LayoutMessages2(bool manyAccounts) {
 // ---- rows
 
 MessageGridRow::MessageGridRow(msgrows::RowPtr l)
-    : RowData(0, true), line(std::move(l)), textRow(dynamic_cast<const SimpleMessageRow*>(line.get()) != nullptr) {
+    : RowData(0, true),
+      line(std::move(l)),
+      textRow(dynamic_cast<const SimpleMessageRow*>(line.get()) != nullptr),
+      time(dynamic_cast<const MessageRow*>(line.get()) ? static_cast<const MessageRow&>(*line).Time() : 0) {
   using namespace messagecols;
   const auto* message = dynamic_cast<const MessageRow*>(line.get());
   const std::optional<MessageInside>* inside = message ? &message->Inside() : nullptr;
@@ -368,6 +373,18 @@ void QVMessagesWnd2::StoreLinkedSettings() {
     if (!TFSL.value.count(symbol)) gone.push_back(symbol);
   for (const std::string& symbol : gone) s.PM_FilterLevel.Remove(symbol);
   for (const auto& [symbol, level] : TFSL.value) s.PM_FilterLevel.Put(symbol, static_cast<uint32_t>(level));
+}
+
+int QVMessagesWnd2::CompareRows(const Row& a, const Row& b) {
+  const std::vector<ColumnSpec>& sort = GridImpl().SortColumns();
+  if (sort.size() != 1 || sort[0].id != Column(messagecols::kTimestamp) || sort[0].sort != 0 || !a || !b)
+    return QVColumnedWnd2::CompareRows(a, b);
+  // Every row of this window is a MessageGridRow; the type check costs a compare.
+  if (typeid(*a) != typeid(MessageGridRow) || typeid(*b) != typeid(MessageGridRow))
+    return QVColumnedWnd2::CompareRows(a, b);
+  const int64_t x = static_cast<const MessageGridRow&>(*a).time, y = static_cast<const MessageGridRow&>(*b).time;
+  if (x != y) return x < y ? -1 : 1;
+  return a->CompareSequence(*b);
 }
 
 void QVMessagesWnd2::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {

@@ -47,6 +47,7 @@ class MessageGridRow : public RowData {
                                                                int32_t rightEdge);
   const msgrows::RowPtr line;
   const bool textRow;
+  const int64_t time;  // the line's own time (100-ns ticks), 0 for a line of another kind
 };
 
 // "(" bid-change picture, bid depth, " x ", ask depth, ask-change picture ")".
@@ -77,6 +78,8 @@ class QVMessagesWnd2 : public QVColumnedWnd2 {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   std::string GetMainSettingsPage() override { return "Rows"; }
   void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  // Sorted by "Time" alone: by the lines' own times, then arrival, without reading cells.
+  int CompareRows(const Row& a, const Row& b) override;
 
   // A position event of the window's account: a tick row when it passes the filter.
   void OnTickEvent(const std::string& symbol, const std::string& participant, int32_t kind);

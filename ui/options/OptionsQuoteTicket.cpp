@@ -144,6 +144,18 @@ std::vector<RECT> HotButtonCells(const HotButtonGrid& g, int left, int top, int 
   return cells;
 }
 
+int QuantityKeyDirection(uint32_t virtualKey) {
+  const uint32_t k = virtualKey & 0x7F;
+  if (k == 44 || k == 60) return -1;
+  if (k == 46 || k == 62) return 1;
+  return 0;
+}
+
+int32_t StepQuantity(int32_t quantity, int64_t step, int32_t contractSize) {
+  if (contractSize > 0 && std::llabs(step) >= contractSize) step /= contractSize;
+  return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(quantity) + step, 1, INT32_MAX));
+}
+
 std::optional<FontText> ReadFontText(std::string_view text) {
   const std::vector<std::string> p = Pieces(text, ',');
   if (p.size() < 5) return std::nullopt;

@@ -99,6 +99,13 @@ std::optional<FontText> ReadFontText(std::string_view text);
 // The text's first four pieces with the colour as the fifth.
 std::string FontTextWithColour(std::string_view text, uint32_t colour);
 
+// The quantity keys: +1 raise (period or Delete), -1 lower (comma), 0 another key; the key's
+// code is taken without its top bit.
+int QuantityKeyDirection(uint32_t virtualKey);
+// The quantity after a signed share step: a step of at least a contract's shares counts in
+// contracts; never below 1.
+int32_t StepQuantity(int32_t quantity, int64_t step, int32_t contractSize);
+
 // ---- option choice over a chain
 
 using Chain = std::vector<std::shared_ptr<const OptionInfo>>;

@@ -186,6 +186,25 @@ TEST(OptionsQuoteHotButtons, TheGridBalancesItsRows) {
   EXPECT_EQ(two[4].right - two[4].left, 100);
 }
 
+TEST(OptionsQuoteTicket, QuantityKeysStepInContracts) {
+  EXPECT_EQ(QuantityKeyDirection(188), -1);  // comma
+  EXPECT_EQ(QuantityKeyDirection(190), 1);   // period
+  EXPECT_EQ(QuantityKeyDirection(46), 1);    // Delete
+  EXPECT_EQ(QuantityKeyDirection(65), 0);
+  const struct {
+    int32_t quantity;
+    int64_t step;
+    int32_t contractSize, after;
+  } cases[] = {
+      {5, 100, 100, 6},  {5, 5, 100, 10},   {5, -100, 100, 4}, {1, -100, 100, 1},
+      {3, -5, 100, 1},   {5, 100, 10, 15},  {5, 0, 100, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.step) + " of contracts of " + std::to_string(c.contractSize));
+    EXPECT_EQ(StepQuantity(c.quantity, c.step, c.contractSize), c.after);
+  }
+}
+
 TEST(OptionsQuoteChoice, NearestStrikeProposedStrikeAndTheWildcard) {
   const auto std_ = Root("XYZ", "XYZ"), mini = Root("XYZ7", "XYZ", 1);
   const int64_t jan = 100, feb = 200;

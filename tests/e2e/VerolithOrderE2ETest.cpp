@@ -160,25 +160,6 @@ class VerolithOrderE2E : public e2etest::QuoteDeskFixture {
       if (s.find("\"" + event + "\"") != std::string::npos) out.push_back(s);
     return out;
   }
-  // The complex order the executor received: the whole ('R' or 'C' without a leg number) and
-  // its legs.
-  std::vector<accttest::SimOrder> Received() {
-    std::vector<accttest::SimOrder> out;
-    for (const std::string& line : sim_.Received()) {
-      if (line.empty() || (line[0] != 'R' && line[0] != 'C') || line.find("LOGON") != std::string::npos) continue;
-      ExecutorMessages::MsgReqCreateOrder m("");
-      ExecutorWire::ReadCreateOrder(line, m);
-      accttest::SimOrder o;
-      o.referenceId = m.referenceId;
-      o.shares = m.shares;
-      o.symbol = m.symbol;
-      o.market = m.market;
-      o.side = m.side;
-      o.price = m.price;
-      out.push_back(o);
-    }
-    return out;
-  }
   std::string PageLines() const {
     std::string out;
     for (const auto& l : pageLines) out += l + "\n";
@@ -212,8 +193,8 @@ TEST_F(VerolithOrderE2E, ThePagesTwoLegSpreadIsConfirmedSentFilledAndRequested) 
   // The launcher waits for both legs' quotes and details, then always asks the trader.
   ASSERT_TRUE(Wait([&] { return !confirmations.empty(); })) << PageLines();
   EXPECT_EQ(confirmations[0].at(0)->title, "Confirm Complex Order");
-  ASSERT_TRUE(Wait([&] { return Received().size() >= 3; })) << PageLines();
-  const auto sent = Received();
+  ASSERT_TRUE(Wait([&] { return SimOrders(true).size() >= 3; })) << PageLines();
+  const auto sent = SimOrders(true);
   EXPECT_EQ(sent[0].shares, 2);
   EXPECT_EQ(sent[0].side, 'B');
   EXPECT_DOUBLE_EQ(sent[0].price, 0.10);

@@ -156,6 +156,11 @@ int32_t StepQuantity(int32_t quantity, int64_t step, int32_t contractSize) {
   return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(quantity) + step, 1, INT32_MAX));
 }
 
+int WrapListStep(int index, int count, bool up) {
+  if (count <= 0) return 0;
+  return ((index + (up ? -1 : 1)) % count + count) % count;
+}
+
 std::optional<FontText> ReadFontText(std::string_view text) {
   const std::vector<std::string> p = Pieces(text, ',');
   if (p.size() < 5) return std::nullopt;

@@ -106,6 +106,9 @@ int QuantityKeyDirection(uint32_t virtualKey);
 // contracts; never below 1.
 int32_t StepQuantity(int32_t quantity, int64_t step, int32_t contractSize);
 
+// The entry before (up) or after (down) index in a list of count, wrapping at both ends.
+int WrapListStep(int index, int count, bool up);
+
 // ---- option choice over a chain
 
 using Chain = std::vector<std::shared_ptr<const OptionInfo>>;

@@ -1084,8 +1084,9 @@ BOOL QVOptionsQuote::PreTranslateMessage(MSG* msg) {
   if (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) {
     const bool ctrl = GetKeyState(VK_CONTROL) < 0, alt = GetKeyState(VK_MENU) < 0, shift = GetKeyState(VK_SHIFT) < 0;
     // Without a modifier the comma and period type into the symbol box.
-    if ((ctrl || alt || shift || !impl->underlierBox) && OnQuantityKey(static_cast<uint32_t>(msg->wParam), alt, shift, ctrl))
-      return TRUE;
+    const auto key = static_cast<uint32_t>(msg->wParam);
+    if ((ctrl || alt || shift || !impl->underlierBox) && OnQuantityKey(key, alt, shift, ctrl)) return TRUE;
+    if (OnTicketArrowKey(key, alt, shift, ctrl)) return TRUE;
   }
   if (msg->message == WM_KEYDOWN && impl->ticket.layoutPending) {
     if (msg->wParam == VK_RETURN) {
@@ -1231,6 +1232,35 @@ bool QVOptionsQuote::OnQuantityKey(uint32_t virtualKey, bool alt, bool shift, bo
   const int32_t quantity = optionsquote::StepQuantity(impl->ticket.quantity, step, impl->contractSize);
   impl->ticket.SetQuantity(std::to_string(quantity));
   impl->quantitySpin->SetText(impl->ticket.quantityText);
+  InvalidateWhole();
+  return true;
+}
+
+bool QVOptionsQuote::OnTicketArrowKey(uint32_t virtualKey, bool alt, bool shift, bool ctrl) {
+  if (!ticketVisible) return false;
+  optionsquote::Ticket& t = impl->ticket;
+  if (virtualKey == VK_LEFT || virtualKey == VK_RIGHT) {
+    const double step = alt && shift && ctrl ? 0 : GetPriceIncrement(virtualKey == VK_RIGHT, alt, shift, ctrl);
+    t.StepPrice(step);
+    impl->priceSpin->SetText(t.priceText);
+    InvalidateWhole();
+    return true;
+  }
+  if (virtualKey != VK_UP && virtualKey != VK_DOWN) return false;
+  const bool up = virtualKey == VK_UP;
+  const bool pending = t.layoutPending;
+  if (ctrl && !alt && !shift) {
+    impl->OnListEntry(kTifList, optionsquote::WrapListStep(t.tifIndex, static_cast<int>(t.tifNames.size()), up));
+  } else if (shift && !alt && !ctrl) {
+    impl->OnListEntry(kOrderTypeList,
+                      optionsquote::WrapListStep(t.orderTypeIndex, static_cast<int>(t.orderTypes.size()), up));
+  } else if (!shift && !alt && !ctrl) {
+    if (t.routes.empty()) return true;
+    impl->OnListEntry(kRouteList, optionsquote::WrapListStep(t.routeIndex, static_cast<int>(t.routes.size()), up));
+  } else {
+    return false;
+  }
+  t.layoutPending = pending;
   InvalidateWhole();
   return true;
 }

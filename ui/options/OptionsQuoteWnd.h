@@ -197,6 +197,9 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   const OffDrawGraphics::TextFont* RoleTextFont(FontRole role) const;
   // A quantity key (comma lowers, period raises) with the modifiers held; false for another key.
   bool OnQuantityKey(uint32_t virtualKey, bool alt, bool shift, bool ctrl);
+  // Left and right step the price by the price increment; up and down move through the time
+  // in force (Ctrl), order type (Shift) or route (none) lists, wrapping. False for another key.
+  bool OnTicketArrowKey(uint32_t virtualKey, bool alt, bool shift, bool ctrl);
 
   void OnOptionDataChanged(int kind);
   bool CollectBookRows();

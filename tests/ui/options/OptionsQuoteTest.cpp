@@ -205,6 +205,14 @@ TEST(OptionsQuoteTicket, QuantityKeysStepInContracts) {
   }
 }
 
+TEST(OptionsQuoteTicket, ListStepsWrapAtBothEnds) {
+  EXPECT_EQ(WrapListStep(0, 5, true), 4);
+  EXPECT_EQ(WrapListStep(4, 5, false), 0);
+  EXPECT_EQ(WrapListStep(2, 5, true), 1);
+  EXPECT_EQ(WrapListStep(2, 5, false), 3);
+  EXPECT_EQ(WrapListStep(0, 0, true), 0);
+}
+
 TEST(OptionsQuoteChoice, NearestStrikeProposedStrikeAndTheWildcard) {
   const auto std_ = Root("XYZ", "XYZ"), mini = Root("XYZ7", "XYZ", 1);
   const int64_t jan = 100, feb = 200;

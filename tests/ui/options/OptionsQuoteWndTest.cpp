@@ -15,6 +15,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/KeyState.h"
 #include "ui/draw/ClickText.h"
+#include "ui/frame/Increments.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/runtime/RuntimeTestSupport.h"
@@ -310,6 +311,46 @@ TEST_F(OptionsQuoteWndTest, ShiftCommaAndPeriodStepTheQuantityInContracts) {
   EXPECT_EQ(m.ticket.quantity, 4);
   EXPECT_FALSE(key(VK_OEM_COMMA, false)) << "without a modifier the comma types into the symbol box";
   EXPECT_EQ(m.ticket.quantity, 4);
+}
+
+TEST_F(OptionsQuoteWndTest, ArrowsStepThePriceAndWrapThroughTheTicketLists) {
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  optionsquote::Ticket& t = w->impl->ticket;
+  auto key = [&](UINT vk, UINT modifier = 0) {
+    if (modifier) plat::KeyState::SetDown(modifier, true);
+    MSG msg{};
+    msg.hwnd = w->GetSafeHwnd();
+    msg.message = WM_KEYDOWN;
+    msg.wParam = vk;
+    const BOOL taken = w->PreTranslateMessage(&msg);
+    if (modifier) plat::KeyState::SetDown(modifier, false);
+    return taken;
+  };
+  // Price steps of 0.05 without a modifier, 0.10 with Shift.
+  IncrementSource& increments = IncrementSource::Instance();
+  const IncrementSource saved = increments;
+  increments.priceIncrement = [](int combination) { return combination == 1 ? 0.10 : 0.05; };
+  t.SetPrice("1.00");
+  ASSERT_TRUE(key(VK_RIGHT));
+  EXPECT_NEAR(t.price, 1.05, 1e-9);
+  ASSERT_TRUE(key(VK_LEFT, VK_SHIFT));
+  EXPECT_NEAR(t.price, 0.95, 1e-9);
+  increments = saved;
+  // Ctrl+Up on the first time in force selects the last; Shift+Down steps the order type;
+  // a plain Down the route, wrapping after the last.
+  t.ChooseTimeInForce(0);
+  t.layoutPending = true;
+  ASSERT_TRUE(key(VK_UP, VK_CONTROL));
+  EXPECT_EQ(t.tifIndex, static_cast<int>(t.tifNames.size()) - 1);
+  EXPECT_TRUE(t.layoutPending) << "kept as it was";
+  t.layoutPending = false;
+  ASSERT_TRUE(key(VK_DOWN, VK_SHIFT));
+  EXPECT_EQ(t.orderTypeIndex, 1);
+  ASSERT_GE(t.routes.size(), 2u);
+  t.ChooseRoute(static_cast<int>(t.routes.size()) - 1);
+  ASSERT_TRUE(key(VK_DOWN));
+  EXPECT_EQ(t.routeIndex, 0);
 }
 
 }  // namespace

@@ -313,7 +313,7 @@ const std::vector<Row>& Rows() {
            if (nb_adt::is<LayoutMessages2StandIn>(l)) static_cast<LayoutMessages2StandIn&>(l).messagesFlag = false;
            if (name != "Messages3") OlderGridFont(l);
          }});
-    add({{"Vex Scan"}, Make<LayoutVexscan>(), Condition::kVexScan, Rect{0, 0, 786, 400}, "Vex Scan", "Vex Scan",
+    add({{"Vex Scan"}, Make<LayoutVexscanStandIn>(), Condition::kVexScan, Rect{0, 0, 786, 400}, "Vex Scan", "Vex Scan",
          {"Streaming", "Vex Scan", 300100}, {3093}, "VexscanPic"});
     add({{"New Group"}, Make<LayoutCreateGroup>(), Condition::kNone, Rect{0, 0, 380, 260}, "New Group", "New Group",
          {"Create", "New Group", 1100100}, {3103}, "NewGroupPic"});

@@ -225,7 +225,8 @@ class LayoutPositionsStandIn : public LayoutGridWindow, public nb_adt::algebra_c
 };
 // The Messages windows until the messages module installs its own Layout (ui/messages).
 NB_LAYOUT_CLASS(LayoutMessages2StandIn, LayoutMessages2Base)
-NB_LAYOUT_CLASS(LayoutVexscan, LayoutGridWindow)
+// The scanner window until ui/scanner installs its own Layout.
+NB_LAYOUT_CLASS(LayoutVexscanStandIn, LayoutGridWindow)
 // The create-group window ("New Group").
 QVWnd* NewNBCreateGroupWnd();
 NB_WINDOW_KIND(LayoutCreateGroupWnd)

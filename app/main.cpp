@@ -45,6 +45,7 @@
 #include "ui/watchlist/NBListOrderEntryWnd.h"
 #include "ui/alerts/InstallAlertWindows.h"
 #include "ui/messages/QVMessagesWnd2.h"
+#include "ui/scanner/NBHaltedSymbols.h"
 #include "ui/scanner/NBVexscanWnd.h"
 #include "ui/news/InstallNewsWindows.h"
 #include "ui/extensions/NBGrayBoxWnd.h"
@@ -124,6 +125,8 @@ plat::GuiApplication& Gui() {
     InstallMessagesWnd();
     // "Vex Scan" makes the market scanner window over the root market sorter.
     InstallVexscanWnd();
+    // "Halted Symbols" makes the halted symbols window.
+    InstallHaltedSymbolsWnd();
     // The closeout checks of hot keys read the current quote window's symbol.
     GetKeyCommandHooks().currentQuoteSymbol = [] {
       QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow();

@@ -340,7 +340,7 @@ const std::vector<Row>& Rows() {
          "Block Trades", {"Streaming", "Block Trades", 300200}, {3090}, "BlockTradesPic"});
     add({{"Options Most Active"}, Make<LayoutOptionsMostActiveWnd>(), Condition::kNone, Rect{0, 0, 525, 300}, "=", "=",
          {"Streaming", "=", 300201}, {3112}, "MostActivePic"});
-    add({{"Halted Symbols"}, Make<LayoutHaltedSymbols>(), Condition::kNone, Rect{0, 0, 310, 300}, "=", "=",
+    add({{"Halted Symbols"}, Make<LayoutHaltedSymbolsStandIn>(), Condition::kNone, Rect{0, 0, 310, 300}, "=", "=",
          {"Streaming", "=", 300900}, {3113}, "HaltedSymbolsPic"});
     add({{"Chart", "NB Chart"}, Make<LayoutAChart>(), Condition::kNone, Rect{0, 0, 626, 325}, "AChart", nullptr,
          {"Symbol", "Chart", 100700}, {3089}, "ChartPic"});

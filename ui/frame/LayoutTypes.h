@@ -259,7 +259,8 @@ NB_LAYOUT_CLASS(LayoutTimeAndSalesStandIn, Layout2)
 // "Block Trades" until the block trades window installs its own Layout (ui/quote).
 NB_LAYOUT_CLASS(LayoutBlockTradeStandIn, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutOptionsMostActiveWnd, LayoutGridWindow)
-NB_LAYOUT_CLASS(LayoutHaltedSymbols, LayoutGridWindow)
+// The halted symbols window until ui/scanner installs its own Layout.
+NB_LAYOUT_CLASS(LayoutHaltedSymbolsStandIn, LayoutGridWindow)
 // The chart window ("NB Chart"): the chart module installs its maker at start (ui/chart); a
 // placeholder until then.
 QVWnd* NewAChartWnd();

@@ -11,7 +11,6 @@
 #include "Business/sorter/MarketSorter.h"
 #include "commands/QVConfigCommands.h"
 #include "commands/WindowCommand.h"
-#include "config/IdNameMap.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTest.h"
@@ -71,13 +70,6 @@ SorterComparatorPtr Make(int32_t code, bool ascending, std::string argument) {
   return SorterComparatorPtr(MakeSortComparator(code, ascending, std::move(argument)));
 }
 
-std::string MarketName(int32_t code) {
-  if (QVConfig* config = QVConfig::current) {
-    const auto& names = config->Rights().PrimaryMarketCodes.value;
-    if (auto it = names.find(static_cast<char32_t>(code)); it != names.end()) return it->second;
-  }
-  return IdNameMap().NameFor(static_cast<uint32_t>(code));
-}
 }  // namespace
 
 bool IsPositionColumnCode(int32_t code) { return code >= 87 && code <= 121; }
@@ -420,7 +412,7 @@ std::string NBVexscanWnd::TitleText() const {
   const bool missing = std::any_of(all.begin(), all.end(), [&](int32_t code) { return !f.markets.count(code); });
   if (missing)
     for (int32_t code : f.markets)
-      if (IsMarketCodePermitted(code)) title += MarketName(code) + ", ";
+      if (IsMarketCodePermitted(code)) title += ScannerMarketName(code) + ", ";
   title += "Default = ";
   title += f.timeFrame == -1 ? std::string("Day") : std::to_string(f.timeFrame) + " minutes";
   if (f.scrollBest == 1 || f.scrollBest == 2) title += " Scrolling Best";

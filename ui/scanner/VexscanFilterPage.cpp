@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "Business/sorter/SortColumns.h"
-#include "config/IdNameMap.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "ui/html/HtmlResources.h"
@@ -45,23 +44,6 @@ std::pair<std::string, std::string> Cut(const std::string& text, char at) {
   const size_t i = text.find(at);
   if (i == std::string::npos) return {text, std::string()};
   return {text.substr(0, i), text.substr(i + 1)};
-}
-
-// The market codes the page offers: the market table's, but 'u' and those not permitted.
-std::vector<int32_t> OfferedMarkets() {
-  std::vector<int32_t> codes;
-  if (QVConfig* config = QVConfig::current)
-    for (const auto& [code, name] : config->Rights().PrimaryMarketCodes.value)
-      if (code != U'u' && IsMarketCodePermitted(static_cast<int32_t>(code))) codes.push_back(static_cast<int32_t>(code));
-  return codes;
-}
-
-std::string MarketNameOf(int32_t code) {
-  if (QVConfig* config = QVConfig::current) {
-    const auto& names = config->Rights().PrimaryMarketCodes.value;
-    if (auto it = names.find(static_cast<char32_t>(code)); it != names.end() && !it->second.empty()) return it->second;
-  }
-  return IdNameMap().NameFor(static_cast<uint32_t>(code));
 }
 
 std::string CodeCharacter(int32_t code) { return std::string(1, static_cast<char>(code)); }
@@ -216,8 +198,8 @@ void QVFormWindowsVexscanFilter::OnReady() {
 
 std::vector<std::string> QVFormWindowsVexscanFilter::MarketRows(const std::set<int32_t>& checked) {
   std::vector<std::string> cells;
-  for (int32_t code : OfferedMarkets()) {
-    const std::string name = HtmlText::EscapeMarkup(MarketNameOf(code));
+  for (int32_t code : DefaultScannerMarkets()) {
+    const std::string name = HtmlText::EscapeMarkup(ScannerMarketName(code));
     const std::string id = HtmlText::EscapeMarkup(CodeCharacter(code));
     cells.push_back("<td align=\"left\" valign=\"middle\" style=\"width:75pt\"><label><input id=\"primarymarket_id_" + id +
                     "\" class=\"side\"" + (checked.count(code) ? " checked=\"checked\"" : "") +
@@ -277,7 +259,7 @@ void QVFormWindowsVexscanFilter::SaveHtml() {
   if (doc.GetSelectedValue<std::string>("defaultTime", span)) r.timeFrame = SpanMinutes(span);
   doc.GetSelectedValue<int32_t>("PMSelect", r.indicationMode);
   std::set<int32_t> markets;
-  for (int32_t code : OfferedMarkets()) {
+  for (int32_t code : DefaultScannerMarkets()) {
     bool on = false;
     if (doc.GetChecked("primarymarket_id_" + CodeCharacter(code), on) && on) markets.insert(code);
   }

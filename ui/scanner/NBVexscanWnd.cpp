@@ -195,11 +195,11 @@ void NBVexscanWndImpl::ReleaseSort() {
 void NBVexscanWndImpl::MakeSort(const VexscanSortOperator& op, int32_t rowCount, int32_t first) {
   MarketSorter* s = sorter ? sorter : TheSorter();
   StrandPtr strand = TheSortStrand();
-  if (!s || !strand) return;
+  if (!strand) return;
   sort = VexscanSortObject::Create(op, rowCount, first, strand);
   if (!sort) return;
   sort->Attach(window, {ObserverSet::kAll});
-  sort->AddMarketSummaryElements(s);
+  if (s) sort->AddMarketSummaryElements(s);
 }
 
 void NBVexscanWndImpl::Apply(bool force) {
@@ -741,7 +741,10 @@ void NBVexscanWnd::OnSaveTableToFile() {
   });
 }
 
-void NBVexscanWnd::WriteText(std::ostream& out) { WriteHeaderLine(out); }
+void NBVexscanWnd::WriteText(std::ostream& out) {
+  WriteHeaderLine(out);
+  out << "\r\n";
+}
 
 void NBVexscanWnd::OnRequestLog() {
   if (!impl->sort) return;

@@ -3,16 +3,20 @@
 // life in the row container, and the filter page's working list.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Business/sorter/SortColumns.h"
 #include "commands/QVConfigCommands.h"
+#include "commands/WindowCommand.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/NBThread.h"
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/QueuePump.h"
@@ -59,7 +63,8 @@ struct VexscanWindow : testing::Test {
   };
   std::unique_ptr<Window> window;
 
-  NBVexscanWnd& Open() {
+  // settings: a saved window's settings text, applied after Create as a layout restore does.
+  NBVexscanWnd& Open(const std::string& settings = {}) {
     window = std::make_unique<Window>();
     window->host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600), nullptr, 0);
     window->parent.w = &window->host;
@@ -68,6 +73,7 @@ struct VexscanWindow : testing::Test {
     layout->rect = RECT{0, 0, 786, 400};
     window->wnd = static_cast<NBVexscanWnd*>(layout->creator());
     EXPECT_TRUE(window->wnd->Create(layout));
+    if (!settings.empty()) window->wnd->SetEmbedString(window->wnd->GetEmbedVersion(), settings);
     Settle();
     return *window->wnd;
   }
@@ -159,6 +165,32 @@ TEST_F(VexscanWindow, TitleFollowsTheUniverseMarketsSpanAndMode) {
   config.Rights().ScannerSymbolListRight.value = "S&P500";
   config.Rights().ScannerSymbolListRightUser.value = "Mine";
   EXPECT_EQ(title([](VexscanFilter&) {}), "Vex Scan S&P500;Mine: Default = Day");
+}
+
+TEST_F(VexscanWindow, ASavedWindowComesBackWithItsFilterExclusionsAndCommandName) {
+  NBVexscanWnd& first = Open();
+  EXPECT_EQ(first.impl->CMD.value, "TopSymbol1");
+  VexscanFilter f = first.impl->NBF.value;
+  f.timeFrame = 5;
+  first.impl->NBF.Set(f, true);
+  first.impl->EXCL.Set({"IBM"}, true);
+  first.impl->CMD.Set("TopSymbol7", true);
+  const std::string saved = first.GetEmbedString(first.GetEmbedVersion());
+  window.reset();
+  nbtest::PumpPending();
+
+  NBVexscanWnd& restored = Open(saved);
+  EXPECT_EQ(restored.impl->CMD.value, "TopSymbol7");
+  ASSERT_TRUE(restored.impl->topSymbolCommand);
+  EXPECT_EQ(restored.impl->topSymbolCommand->Name(), "TopSymbol7");
+  EXPECT_EQ(restored.impl->NBF.value.timeFrame, 5);
+  EXPECT_TRUE(restored.impl->applied->IsExcluded("IBM"));
+  EXPECT_NE(restored.TitleText().find("Default = 5 minutes"), std::string::npos);
+  window.reset();
+  nbtest::PumpPending();
+  // A new window takes the first free number.
+  const std::string free = WindowCommand::MakeUniqueName(*static_cast<QVConfigCommands*>(config.Commands()), 0);
+  EXPECT_EQ(Open().impl->CMD.value, free);
 }
 
 TEST_F(VexscanWindow, ScrollingMovesOverTheWholeRanking) {
@@ -272,6 +304,60 @@ TEST_F(VexscanWindow, RowsWaitForTheirSummaryAndLeaveAfterTwoCleanups) {
   EXPECT_EQ(rows.Ready().size(), 1u);
   rows.Cleanup();
   EXPECT_TRUE(rows.Ready().empty());
+}
+
+// Copy All, Save to File and the request log walk the whole ranking on the sort object's
+// strand and finish here: the clipboard, the file and the log get every passing symbol.
+TEST_F(VexscanWindow, ExportsCarryTheWholePassingRanking) {
+  auto& env = VexscanEnvironment::Instance();
+  std::string clipboard;
+  std::vector<std::string> logs;
+  env.sortStrand = [] { return NBThread::GetStrandPtr(); };
+  env.setClipboard = [&](const std::string& text) { return clipboard = text, true; };
+  env.log = [&](const std::string& category, const std::string& text) { logs.push_back(category + ": " + text); };
+  const std::string path = ::testing::TempDir() + "vexscan-export.txt";
+  SettingsWindowEnvironment::Instance().saveFile = [&](const std::string&, std::string& chosen) {
+    chosen = path;
+    return true;
+  };
+  NBVexscanWnd& w = Open();
+  VexscanFilter f;
+  f.excludedVolume.clear();
+  f.excludedVolumeRate.clear();
+  w.impl->NBF.Set(f, true);
+  w.impl->Apply(true);
+  ASSERT_TRUE(w.impl->sort);
+  std::vector<std::unique_ptr<::Summary>> summaries;
+  for (const auto& [symbol, volume] : std::vector<std::pair<std::string, int64_t>>{{"AAA", 100}, {"BBB", 300}, {"CCC", 0}}) {
+    summaries.push_back(std::make_unique<::Summary>(symbol));
+    summaries.back()->last = volume ? 10 : 0;
+    summaries.back()->volume = volume;
+    w.impl->sort->AddSummary(summaries.back().get());
+  }
+  Settle();
+  w.OnCopyAllToClip();
+  w.OnSaveTableToFile();
+  w.OnRequestLog();
+  Settle();
+  EXPECT_EQ(clipboard, "BBB\r\nAAA\r\n");  // no last price: filtered out
+  std::ifstream in(path, std::ios::binary);
+  std::string header, first, second;
+  std::getline(in, header);
+  std::getline(in, first);
+  std::getline(in, second);
+  EXPECT_NE(header.find("Symbol"), std::string::npos);
+  EXPECT_EQ(first.substr(0, 4), "BBB\t");
+  EXPECT_EQ(second.substr(0, 4), "AAA\t");
+  ASSERT_EQ(logs.size(), 2u);
+  EXPECT_NE(logs[0].find("VexscanWnd: VexscanWnd log, "), std::string::npos);
+  EXPECT_NE(logs[1].find("MarketSorter: MarketSorter Log, "), std::string::npos);
+  EXPECT_NE(logs[1].find("\nBBB "), std::string::npos);
+  EXPECT_NE(logs[1].find("Totals: 3 2"), std::string::npos);
+  window.reset();
+  nbtest::PumpPending();
+  env = VexscanEnvironment{};
+  SettingsWindowEnvironment::Instance().saveFile = nullptr;
+  std::remove(path.c_str());
 }
 
 TEST(VexscanFilterWork, TheListOfCurrentFilters) {

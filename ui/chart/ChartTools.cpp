@@ -57,8 +57,8 @@ void DrawSegment(const BitsView& view, const RECT& origin, const ToolSegment& s,
     return;
   const double ax = x0 + t0 * dx, ay = y0 + t0 * dy, bx = x0 + t1 * dx, by = y0 + t1 * dy;
   const double length = std::hypot(bx - ax, by - ay);
-  // Stroke 0 solid, 1 dashes, 2 dots: drawn as pieces along the segment.
-  const double on = stroke == 1 ? 6 : stroke == 2 ? 2 : length + 1, off = stroke == 1 ? 4 : stroke == 2 ? 3 : 0;
+  // Stroke 0 solid, 1 dots, 2 dashes: drawn as pieces along the segment.
+  const double on = stroke == 2 ? 6 : stroke == 1 ? 2 : length + 1, off = stroke == 2 ? 4 : stroke == 1 ? 3 : 0;
   for (double from = 0; from < length || (length == 0 && from == 0); from += on + off) {
     const double to = std::min(length, from + on);
     const double f0 = length > 0 ? from / length : 0, f1 = length > 0 ? to / length : 0;

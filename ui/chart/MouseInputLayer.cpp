@@ -13,6 +13,15 @@ using HistChartMessages::ChartPoint;
 
 namespace {
 
+// The tools placed by two clicks: each second stage is its first stage's flag shifted once.
+constexpr uint32_t kFirstPoints = MouseLoc::kTrendlineFirst | MouseLoc::kFibFirst | MouseLoc::kChannelFirst;
+constexpr uint32_t kSecondPoints = MouseLoc::kTrendlineSecond | MouseLoc::kFibSecond | MouseLoc::kChannelSecond;
+static_assert(kSecondPoints == kFirstPoints << 1);
+
+}  // namespace
+
+namespace {
+
 constexpr int64_t kTenYears = 3650LL * 864'000'000'000LL;
 
 bool SameRect(const RECT& a, const RECT& b) {
@@ -208,16 +217,19 @@ bool MouseInputLayer::OnLButtonUp(uint32_t keys, POINT pt) {
     flags &= ~MouseLoc::kCtrlHeld;
   bool handled = true;
   NBAChartDraw::ToolPtr trendline = host_.GetTrendlineParam();
-  if (flags & MouseLoc::kTrendlineSecond) {
+  if (flags & kSecondPoints) {
+    // The second click places the tool: a trend line, Fibonacci lines or a channel.
+    const uint32_t placed = (flags & kSecondPoints) >> 1;
     host_.SetTrendlinePreview(nullptr);
-    flags &= ~MouseLoc::kTrendlineSecond;
-    PostGesture([](ChartGestures& g) { g.CommitTrendline(); });
+    flags &= ~kSecondPoints;
+    PostGesture([placed](ChartGestures& g) { g.CommitTrendline(placed); });
   } else if ((flags & MouseLoc::kTrendlineFirst) && trendline && trendline->Read().kind == 5) {
     host_.SetTrendlinePreview(nullptr);
     flags &= ~MouseLoc::kTrendlineFirst;
-    PostGesture([](ChartGestures& g) { g.CommitTrendline(); });
-  } else if (flags & MouseLoc::kTrendlineFirst) {
-    flags = (flags & ~MouseLoc::kTrendlineFirst) | MouseLoc::kTrendlineSecond;
+    PostGesture([](ChartGestures& g) { g.CommitTrendline(MouseLoc::kTrendlineFirst); });
+  } else if (flags & kFirstPoints) {
+    const uint32_t first = flags & kFirstPoints;
+    flags = (flags & ~first) | (first << 1);
   } else if (flags & MouseLoc::kZoomSecond) {
     host_.SetZoomPreview(nullptr);
     flags &= ~MouseLoc::kZoomSecond;
@@ -381,10 +393,10 @@ void MouseInputLayer::RebuildPreviews(const OffDrawParamCrossHairs& cross, const
   const bool snapPrice = cross.param && cross.param->shared.snapToPrice;
   const std::string symbol = cross.param ? cross.param->symbol : std::string();
   const uint32_t foreground = cross.param ? cross.param->style.foreground : 0xC8FFC8;
-  if (loc.flags & (MouseLoc::kTrendlineFirst | MouseLoc::kTrendlineSecond)) {
+  if (loc.flags & (kFirstPoints | kSecondPoints)) {
     NBAChartDraw::ToolPtr base = host_.GetTrendlineParam();
     const bool hadPreview = host_.GetTrendlinePreview() != nullptr;
-    const bool first = (loc.flags & MouseLoc::kTrendlineFirst) || !hadPreview;
+    const bool first = (loc.flags & kFirstPoints) || !hadPreview;
     TrendlinePlotParam::Spec spec = base ? base->Read() : TrendlinePlotParam::Spec{};
     if (!base) spec.colour = foreground;
     if (first) spec.pane = loc.pane;

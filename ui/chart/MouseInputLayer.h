@@ -16,7 +16,8 @@
 class ChartGestures {
  public:
   virtual ~ChartGestures() = default;
-  virtual void CommitTrendline() = 0;
+  // The two-click tool placed: `first` is its first stage's flag (trend line, Fibonacci, channel).
+  virtual void CommitTrendline(uint32_t first) = 0;
   virtual void ZoomToDraggedRange() = 0;
   virtual void MoveGrabbedTools(std::shared_ptr<const MouseLoc> press, std::shared_ptr<const MouseLoc> release,
                                 NBAChartDraw::StudyList tools) = 0;

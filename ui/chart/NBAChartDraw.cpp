@@ -227,13 +227,12 @@ bool NBAChartDraw::SelectAndDrag(std::shared_ptr<const MouseLoc> m, std::shared_
     const std::string symbol = cross.param->symbol;
     const int32_t period = cross.param->params.period;
     for (const PlotParam::Ptr& study : cross.param->studies) {
-      auto* tool = dynamic_cast<const TrendlinePlotParam*>(study.get());
-      if (!tool) continue;
-      const TrendlinePlotParam::Spec spec = tool->Read();
-      if (!spec.symbol.empty() && spec.symbol != symbol) continue;
-      if (!ToolHit(spec, layout, period, box)) continue;
+      if (!study || !IsDrawingTool(*study)) continue;
+      const std::string own = ToolSymbol(*study);
+      if (!own.empty() && own != symbol) continue;
+      if (!ToolHit(*study, layout, period, box)) continue;
       if (!collapsed && (pointMode || !(f & MouseLoc::kDragBox))) newHovered->push_back(study);
-      if (!pointMode && (f & MouseLoc::kDragBox) && !ListHolds(selected.get(), *tool)) newDrag->push_back(study);
+      if (!pointMode && (f & MouseLoc::kDragBox) && !ListHolds(selected.get(), *study)) newDrag->push_back(study);
     }
   }
   bool changed;

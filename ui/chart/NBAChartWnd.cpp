@@ -416,6 +416,8 @@ void NBAChartWnd::OnCommandRange(UINT id) {
       m.toolToEdit.clear();
       break;
     case kConfigure: dialog("Studies"); break;
+    case kFibonacci: StartPointsTool(MouseLoc::kFibFirst, 0); break;
+    case kRegressionChannel: StartPointsTool(MouseLoc::kChannelFirst, 0); break;
     case kRay: StartTrendlineKind(1); break;
     case kExtended: StartTrendlineKind(2); break;
     case kSegment: StartTrendlineKind(0); break;
@@ -558,12 +560,30 @@ void NBAChartWnd::StartTrendlineKind(int32_t kind) {
   StartTrendlineTool(*TrendlinePlotParam::Make(spec));
 }
 
-void NBAChartWnd::StartTrendlineTool(const TrendlinePlotParam& tool) {
+void NBAChartWnd::StartPointsTool(uint32_t first, uint32_t colour) {
+  NBAChartDraw* host = impl_->drawHost.get();
+  if (!host) return;
+  TrendlinePlotParam::Spec spec;
+  spec.kind = 0;
+  spec.colour = colour ? colour : LayoutForeground();
+  StartTrendlineTool(*TrendlinePlotParam::Make(spec), first);
+}
+
+void NBAChartWnd::StartFibonacciTool(const FibonacciLinesPlotParam& tool) {
+  StartPointsTool(MouseLoc::kFibFirst, tool.Read().colour);
+}
+
+void NBAChartWnd::StartRegressionChannelTool(const LRCPlotParam& tool) {
+  StartPointsTool(MouseLoc::kChannelFirst, tool.Read().colour);
+}
+
+void NBAChartWnd::StartTrendlineTool(const TrendlinePlotParam& tool, uint32_t first) {
   NBAChartDraw* host = impl_->drawHost.get();
   if (!host) return;
   MouseLoc loc = *host->GetMouseLocation();
   host->ResetPreviews();
-  loc.flags = (loc.flags | MouseLoc::kTrendlineFirst) & ~MouseLoc::kLeftDown;
+  loc.flags = (loc.flags & ~MouseLoc::kToolMask) | first;
+  loc.flags &= ~MouseLoc::kLeftDown;
   host->SetMouseLocation(std::make_shared<const MouseLoc>(loc));
   TrendlinePlotParam::Spec spec = tool.Read();
   spec.pane = loc.pane;
@@ -592,13 +612,18 @@ void NBAChartWnd::StartZoom() {
   host->InvalidateAll();
 }
 
-void NBAChartWnd::CommitTrendline() {
+void NBAChartWnd::CommitTrendline(uint32_t first) {
   NBAChartDraw* host = impl_->drawHost.get();
   if (!host) return;
   NBAChartDraw::ToolPtr tool = host->GetTrendlineParam();
   if (!tool) return;
   AChartStyle style = impl_->chartStyle.Get();
-  style.studies.push_back(tool->Text());
+  if (first == MouseLoc::kFibFirst)
+    style.studies.push_back(FibonacciFromPoints(tool->Read())->Text());
+  else if (first == MouseLoc::kChannelFirst)
+    style.studies.push_back(ChannelFromPoints(tool->Read())->Text());
+  else
+    style.studies.push_back(tool->Text());
   StoreStyle(style);
   RefreshSequence();
 }
@@ -640,12 +665,11 @@ void NBAChartWnd::MoveGrabbedTools(std::shared_ptr<const MouseLoc> press, std::s
     AChartStyle style = impl_->chartStyle.Get();
     const int32_t period = impl_->chartParam.Get().period;
     for (const PlotParam::Ptr& tool : *tools) {
-      auto* line = dynamic_cast<const TrendlinePlotParam*>(tool.get());
-      if (!line) continue;
-      const std::string text = line->Text();
+      if (!tool || !IsDrawingTool(*tool)) continue;
+      const std::string text = tool->Text();
       for (std::string& study : style.studies) {
         if (study != text) continue;
-        if (std::shared_ptr<TrendlinePlotParam> moved = MovedTool(*line, *press, *release, *cross.layout, period))
+        if (PlotParam::Ptr moved = MovedDrawingTool(*tool, *press, *release, *cross.layout, period))
           study = moved->Text();
       }
     }
@@ -655,8 +679,26 @@ void NBAChartWnd::MoveGrabbedTools(std::shared_ptr<const MouseLoc> press, std::s
   RefreshSequence();
 }
 
-void NBAChartWnd::WheelAdjustSelection(uint32_t, int16_t, std::shared_ptr<const MouseLoc>) {
-  // No study here changes with the wheel; the studies that do come with their own kinds.
+void NBAChartWnd::WheelAdjustSelection(uint32_t, int16_t delta, std::shared_ptr<const MouseLoc>) {
+  // The wheel widens or narrows the selected channels: a tenth of a deviation a notch.
+  NBAChartDraw* host = impl_->drawHost.get();
+  if (!host) return;
+  AChartStyle style = impl_->chartStyle.Get();
+  bool changed = false;
+  for (const PlotParam::Ptr& tool : *host->GetSelectedTools()) {
+    auto* channel = dynamic_cast<const LRCPlotParam*>(tool.get());
+    if (!channel) continue;
+    const std::string text = channel->Text();
+    LRCPlotParam::Spec spec = channel->Read();
+    spec.deviations = std::max(0.0, spec.deviations + delta / 1200.0);
+    const std::string next = LRCPlotParam::Make(spec)->Text();
+    for (std::string& study : style.studies)
+      if (study == text) study = next, changed = true;
+  }
+  if (!changed) return;
+  StoreStyle(style);
+  ClearSelection();
+  RefreshSequence();
 }
 
 void NBAChartWnd::DeleteLastLine() {
@@ -665,8 +707,7 @@ void NBAChartWnd::DeleteLastLine() {
   for (auto it = style.studies.rbegin(); it != style.studies.rend(); ++it) {
     PlotParam::Ptr study = PlotParam::FromString(*it);
     if (!IsLine(*study)) continue;
-    auto* line = dynamic_cast<const TrendlinePlotParam*>(study.get());
-    const std::string own = line ? line->Read().symbol : std::string();
+    const std::string own = ToolSymbol(*study);
     if (!own.empty() && own != symbol) continue;
     style.studies.erase(std::next(it).base());
     break;
@@ -682,8 +723,7 @@ void NBAChartWnd::DeleteAllLines() {
   std::erase_if(style.studies, [&](const std::string& text) {
     PlotParam::Ptr study = PlotParam::FromString(text);
     if (!IsLine(*study)) return false;
-    auto* line = dynamic_cast<const TrendlinePlotParam*>(study.get());
-    return (line ? line->Read().symbol : std::string()) == symbol;
+    return ToolSymbol(*study) == symbol;
   });
   StoreStyle(style);
   ClearSelection();

@@ -64,7 +64,12 @@ class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow, 
 
   // Tools and lines.
   void StartTrendlineKind(int32_t kind);
-  void StartTrendlineTool(const TrendlinePlotParam& tool);
+  // Arms a two-click tool with its first stage's flag (trend line, Fibonacci, channel).
+  void StartTrendlineTool(const TrendlinePlotParam& tool, uint32_t first = MouseLoc::kTrendlineFirst);
+  void StartFibonacciTool(const FibonacciLinesPlotParam& tool);
+  void StartRegressionChannelTool(const LRCPlotParam& tool);
+  // A two-click tool drawn by a segment's two points; colour 0: the chart's foreground.
+  void StartPointsTool(uint32_t first, uint32_t colour);
   void StartZoom();
   SelectionCounts CountSelection();
   void DeleteLastLine();
@@ -72,7 +77,7 @@ class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow, 
   void DeleteSelectedLines();
   void DeleteSelectedStudies();
   // ChartGestures
-  void CommitTrendline() override;
+  void CommitTrendline(uint32_t first) override;
   void ZoomToDraggedRange() override;
   void MoveGrabbedTools(std::shared_ptr<const MouseLoc> press, std::shared_ptr<const MouseLoc> release,
                         NBAChartDraw::StudyList tools) override;

@@ -517,6 +517,8 @@ size_t LRCPlotParam::BarRange(const HistChartMessages::MsgHistChart& chart, size
   size_t first = 0, end = 1;
   for (size_t k = 0; k < n; ++k) {
     const int64_t t = chart.Element(k).time;
+    // A pending bar that has not started yet (no time of its own) belongs to no range.
+    if (k == chart.bars.size() && k > 0 && t < chart.bars.back().time) break;
     if (t <= lo) first = k;
     if (t <= hi) end = k + 1;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/Clock.h"
 #include "platform/gui/KeyState.h"
@@ -29,6 +30,9 @@ bool SameRect(const RECT& a, const RECT& b) {
 }
 
 bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+// The tool and button strips: their buttons take the clicks there.
+bool OnAStrip(const ChartLayout& layout, POINT p) { return Inside(layout.toolStrip, p) || Inside(layout.buttonStrip, p); }
 
 int32_t DragThreshold() {
   // 16 at 96 dots per inch, compared with the squared distance.
@@ -169,7 +173,8 @@ bool MouseInputLayer::OnMouseMove(uint32_t keys, POINT pt) {
 
 bool MouseInputLayer::OnLButtonDown(uint32_t keys, POINT pt) {
   const OffDrawParamCrossHairs cross = host_.GetCrossHairs();
-  if (closed_ || !cross.layout || !Inside(cross.layout->client, pt)) return false;
+  if (closed_ || !cross.layout || !Inside(cross.layout->client, pt) || OnAStrip(*cross.layout, pt)) return false;
+  pressed_ = true;
   const std::shared_ptr<const MouseLoc> current = host_.GetMouseLocation();
   const bool chdc = cross.param && cross.param->shared.doubleClickCrosshairs;
   uint32_t flags = current->flags;
@@ -208,6 +213,9 @@ bool MouseInputLayer::OnLButtonDown(uint32_t keys, POINT pt) {
 bool MouseInputLayer::OnLButtonUp(uint32_t keys, POINT pt) {
   const OffDrawParamCrossHairs cross = host_.GetCrossHairs();
   if (closed_ || !cross.layout || !Inside(cross.layout->client, pt)) return false;
+  // A release on a strip ends only what a press outside it began.
+  const bool pressed = std::exchange(pressed_, false);
+  if (!pressed && OnAStrip(*cross.layout, pt)) return false;
   const std::shared_ptr<const MouseLoc> current = host_.GetMouseLocation();
   const uint32_t was = current->flags;
   uint32_t flags = was;

@@ -69,6 +69,7 @@ class MouseInputLayer : public OffDrawGraphics::IMouseHandler,
 
   NBAChartDraw& host_;
   std::function<ChartGestures*()> gestures_;
+  bool pressed_ = false;  // the left button went down on the layer (window thread)
   std::function<void()> layersTask_;
   std::atomic<bool> closed_{false};
   // Drawing strand.

@@ -15,8 +15,10 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/WindowThreadPort.h"
 #include "ui/chart/ChartLayout.h"
+#include "ui/chart/ChartToolbar.h"
 #include "ui/chart/ChartTools.h"
 #include "ui/chart/NBAChartWndImpl.h"
+#include "ui/controls/Colors.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/LayoutTypes.h"
@@ -96,6 +98,7 @@ bool NBAChartWnd::Create(std::shared_ptr<Layout> layout) {
 }
 
 void NBAChartWnd::OnInitialized() {
+  if (QVConfig* config = QVConfig::current; config && config->Settings().AChartTools.Size() == 0) CreateDefaultTools();
   impl_->Init();
   RECT client{};
   CWnd::GetClientRect(&client);
@@ -612,6 +615,32 @@ void NBAChartWnd::StartZoom() {
   host->InvalidateAll();
 }
 
+void NBAChartWnd::CreateDefaultTools() {
+  QVConfig* config = QVConfig::current;
+  if (!config) return;
+  // Four colours as light as the foreground: grey, orange, yellow and blue.
+  const HslColor fg = RGBToHSL(impl_->chartStyle.Get().foreground);
+  auto colour = [&](float hue, float saturation) { return HSLToRGB(HslColor{hue, saturation, fg.lightness}); };
+  const auto defaults = DefaultChartTools(colour(0, 0), colour(1.0f / 12, 0.75f), colour(1.0f / 6, 0.75f),
+                                          colour(11.0f / 18, 0.75f));
+  auto& tools = config->Settings().AChartTools;
+  std::vector<std::string> defaultTexts, kept;
+  for (const auto& tool : defaults) defaultTexts.push_back(tool->GetText());
+  int32_t oldCount = 0;
+  for (auto& [key, value] : tools.Entries()) {
+    oldCount = std::max(oldCount, key + 1);
+    const AChartTool stored = value->Get();
+    const std::string text = stored.tool ? stored.tool->Text() : std::string();
+    if (text.empty() || std::find(defaultTexts.begin(), defaultTexts.end(), text) != defaultTexts.end()) continue;
+    kept.push_back(text);
+  }
+  int32_t at = 0;
+  for (const auto& tool : defaults) tools.Put(at++, AChartTool{ToolParam::MakeChartTool(tool->GetText())});
+  for (const std::string& text : kept)
+    if (auto tool = ToolParam::MakeChartTool(text)) tools.Put(at++, AChartTool{tool});
+  for (int32_t k = at; k < oldCount; ++k) tools.Remove(k);
+}
+
 void NBAChartWnd::CommitTrendline(uint32_t first) {
   NBAChartDraw* host = impl_->drawHost.get();
   if (!host) return;
@@ -805,4 +834,7 @@ void NBAChartWnd::ToggleSpikeCorrection() {
 
 QVWnd* NewNBAChartWnd() { return new (std::nothrow) NBAChartWnd; }
 
-void InstallChartWindows() { SetAChartWndCreator(NewNBAChartWnd); }
+void InstallChartWindows() {
+  InstallChartToolFactory();
+  SetAChartWndCreator(NewNBAChartWnd);
+}

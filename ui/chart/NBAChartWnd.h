@@ -71,6 +71,8 @@ class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow, 
   // A two-click tool drawn by a segment's two points; colour 0: the chart's foreground.
   void StartPointsTool(uint32_t first, uint32_t colour);
   void StartZoom();
+  // Writes the seven default toolbar tools first, then the stored tools that are none of them.
+  void CreateDefaultTools();
   SelectionCounts CountSelection();
   void DeleteLastLine();
   void DeleteAllLines();

@@ -19,6 +19,7 @@
 #include "platform/core/Clock.h"
 #include "ui/chart/ChartCursors.h"
 #include "ui/chart/ChartLayers.h"
+#include "ui/chart/ChartToolbar.h"
 #include "ui/chart/ChartTools.h"
 #include "ui/chart/MouseInputLayer.h"
 #include "ui/chart/NBAChartWnd.h"
@@ -296,16 +297,23 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
   if (config) {
     for (auto& [key, tool] : config->Settings().AChartTools.entries) {
       const AChartTool value = tool.Get();
-      const std::string caption = value.tool ? value.tool->Text() : std::string();
+      const std::string text = value.tool ? value.tool->Text() : std::string();
+      // Each button is made again from its text; a text that names no tool gets none.
+      const std::shared_ptr<const ToolParam> made = ToolParam::MakeChartTool(text);
+      if (!made) continue;
+      const std::string caption = made->GetCaption();
       toolButtons.push_back(make(
           caption, toolbarFont.get(),
-          [this, invalidate](ClickText* b) {
+          [this, invalidate, made](ClickText* b) {
             invalidate(b);
+            PostToFrame([this, made] {
+              if (window && !IsClosed()) made->Apply(*window);
+            });
             return true;
           },
-          [this, invalidate, caption](ClickText* b) {
+          [this, invalidate, text](ClickText* b) {
             invalidate(b);
-            PostToFrame([this, caption] { toolToEdit = caption; });
+            PostToFrame([this, text] { toolToEdit = text; });
             return true;
           }));
     }

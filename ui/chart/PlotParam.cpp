@@ -7,6 +7,7 @@
 
 #include "Business/charts/ChartBars.h"
 #include "config/ConfigRecords.h"
+#include "config/ConfigText.h"
 #include "config/DelimitedReader.h"
 #include "config/DelimitedWriter.h"
 #include "ui/chart/NBAChartWndImpl.h"
@@ -294,6 +295,32 @@ void PlotParam::WriteText(std::string& out) const {
     for (const std::string& f : fields_) w.AppendText(f);
   }
   out += text;
+}
+
+std::string PlotParam::DisplayName() const {
+  const int32_t kind = KindIndex(kind_);
+  chartstudies::SeriesParams p;
+  const bool series = SeriesOf(p, 0);
+  auto n = [](uint32_t v) { return std::to_string(v); };
+  switch (kind) {
+    case 0: return Field(0).empty() ? "Price" : "Price " + Field(0);
+    case 1: return "Volume";
+    case 8: return "BolBand " + n(p.period) + " " + cfgtext::FormatFixed(p.multiple, 1, 1);
+    case 9: return "CC " + p.symbol;
+    case 10: return "MACD " + n(p.period) + " " + n(p.period2) + " " + n(p.period3);
+    case 12: return "STO " + n(p.period) + " " + n(p.period2) + " " + n(p.period3);
+    case 15: return "Prev Close";
+    case 18: return "Pivot Lines";
+    case 19: return "Camarilla Pivots";
+    case 21: return "VWAP";
+    case 22: return "Executions";
+    case 23: return "Orders";
+    default: break;
+  }
+  static constexpr const char* kPrefixes[] = {nullptr, nullptr, "SMA ", "EMA ", "TSMA ", "TMA ", "VWMA ", "VMA ",
+                                              nullptr, nullptr, nullptr, "RSI ", nullptr, "LR ", "LRS "};
+  if (series && kind >= 0 && kind < 15 && kPrefixes[kind]) return kPrefixes[kind] + n(p.period);
+  return std::string(KindKey(kind_));
 }
 
 std::string PlotParam::Text() const {

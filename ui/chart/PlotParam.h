@@ -44,7 +44,8 @@ class PlotParam {
   // Appends the text form: the key, then the fields.
   virtual void WriteText(std::string& out) const;
   std::string Text() const;
-  virtual std::string DisplayName() const { return std::string(KindKey(kind_)); }
+  // The study's name: its kind and numbers ("SMA 20", "BolBand 20 2.0", "MACD 12 26 9").
+  virtual std::string DisplayName() const;
   // Adds the study to the chart's style, or removes it when the style holds it already.
   virtual void ToggleOnChart(NBAChartWndImpl& chart) const;
   // The numbers the study's series computes and draws with; false for kinds without a
@@ -99,7 +100,11 @@ class PlotParam {
   /* The symbol the price study shows; empty: the chart's symbol. */ \
   const std::string& OwnSymbol() const { return Field(0); } \
   /* 0 bars, 1 candles, 2 a line, 3 a mountain. */ \
-  int64_t Style() const { return NumberField(1, 1); }
+  int64_t Style() const { return NumberField(1, 1); } \
+  uint32_t UpColour() const { return UnsignedField(2, 0x64E164); } \
+  uint32_t DownColour() const { return UnsignedField(3, 0x3232FF); } \
+  int32_t LineWidth() const { return SignedField(5, 1); } \
+  uint32_t LineColour() const { return UnsignedField(6, 0x64E164); }
 #define NB_PLOT_PARAM_MEMBERS_VolumePlotParam
 #define NB_PLOT_PARAM_MEMBERS_SMAPlotParam \
   int64_t BarCount() const { return NumberField(0, 20); } \

@@ -11,9 +11,11 @@
 #include "platform/gui/Menu.h"
 #include "tests/ui/chart/ChartWindowFixture.h"
 #include "ui/chart/ChartCursors.h"
+#include "ui/chart/ChartToolbar.h"
 #include "ui/chart/ChartTools.h"
 #include "ui/chart/MouseInputLayer.h"
 #include "ui/controls/EditDrop.h"
+#include "ui/draw/ClickText.h"
 #include "ui/frame/IWindowManager.h"
 
 namespace chartwindowtest {
@@ -395,6 +397,74 @@ TEST_F(ChartWindowTest, FibonacciLinesAndChannelsArePlacedByTwoClicksPickedMoved
   ASSERT_EQ(studies("lrc_").size(), 1u);
   EXPECT_EQ(LRCPlotParam(studies("lrc_")[0]).Read().firstTime, BarTime(w, 45));
   EXPECT_EQ(LRCPlotParam(studies("lrc_")[0]).Read().secondTime, BarTime(w, 75));
+}
+
+TEST_F(ChartWindowTest, TheToolbarStartsWithItsDefaultToolsAndEachButtonDoesItsCommand) {
+  NBAChartWnd& w = OpenWithBars();
+  NBAChartWndImpl& m = w.Impl();
+  m.showToolbar.Set(true, true);
+  w.RefreshSequence();
+  Settle();
+  auto button = [&](const std::string& caption) -> std::shared_ptr<ClickText> {
+    for (const auto& b : m.DrawParam()->toolButtons)
+      if (b->Label() == caption) return b;
+    return nullptr;
+  };
+  std::vector<std::string> captions;
+  for (const auto& b : m.DrawParam()->toolButtons) captions.push_back(b->Label());
+  EXPECT_EQ(captions, (std::vector<std::string>{"Solid ray", "Dashed segment", "Dotted extended",
+                                                "Delete Selected Lines", "SMA 30", "Show Volume", "Show Summaries"}));
+  auto press = [&](const std::string& caption) {
+    std::shared_ptr<ClickText> b = button(caption);
+    ASSERT_TRUE(b) << caption;
+    const RECT r = b->Rect();
+    ClickAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    Settle();
+  };
+  auto has = [&](const char* key) {
+    for (const std::string& s : m.chartStyle.Get().studies)
+      if (s.rfind(key, 0) == 0) return true;
+    return false;
+  };
+  {
+    RECT client{};
+    w.CWnd::GetClientRect(&client);
+    OffDrawGraphics::Canvas canvas(client);
+    w.PaintContent(canvas);
+    if (const char* dir = std::getenv("NB_SHOT_DIR")) WritePng(std::string(dir) + "/chart_toolbar.png", CopyView(canvas.GetView()));
+  }
+  // The volume button takes the volume study away and brings it back in the price's colours.
+  ASSERT_TRUE(has("vl"));
+  press("Show Volume");
+  EXPECT_FALSE(has("vl"));
+  press("Show Volume");
+  EXPECT_TRUE(has("vl_5_"));
+  // The average's button adds and removes it.
+  press("SMA 30");
+  EXPECT_TRUE(has("sma_30_"));
+  press("SMA 30");
+  EXPECT_FALSE(has("sma_30_"));
+  // The summaries button (beyond the right edge at this width) inverts the summary switch.
+  const bool summary = m.showSummary.Get();
+  ToolParam::MakeChartTool("show_summaries")->Apply(w);
+  Settle();
+  EXPECT_NE(m.showSummary.Get(), summary);
+  // A line button arms its tool with its look; two clicks draw it; the delete button deletes
+  // the selected lines.
+  press("Dashed segment");
+  EXPECT_TRUE(Flags(w) & MouseLoc::kTrendlineFirst);
+  const double price = MidPrice(w);
+  ClickAt(BarPoint(w, 20, price));
+  ClickAt(BarPoint(w, 40, price));
+  Settle();
+  ASSERT_EQ(Lines(w).size(), 1u);
+  EXPECT_EQ(Line(Lines(w)[0]).stroke, 2);
+  EXPECT_EQ(Line(Lines(w)[0]).kind, 0);
+  EXPECT_EQ(Line(Lines(w)[0]).symbol, "IBM");
+  ClickAt(BarPoint(w, 30, price));
+  ASSERT_EQ(m.drawHost->GetSelectedTools()->size(), 1u);
+  press("Delete Selected Lines");
+  EXPECT_TRUE(Lines(w).empty());
 }
 
 TEST_F(ChartWindowTest, MovingFromOneToolToAnotherChangesTheHoverAndRefreshes) {

@@ -8,6 +8,7 @@
 #include "platform/gui/KeyState.h"
 #include "ui/chart/AChartODParam.h"
 #include "ui/chart/ChartLayout.h"
+#include "ui/chart/ChartOrders.h"
 #include "ui/controls/Units.h"
 
 using HistChartMessages::ChartPoint;
@@ -121,6 +122,9 @@ bool MouseInputLayer::DisableSelection(const OffDrawParamCrossHairs& cross) cons
 uint32_t MouseInputLayer::HoverFlag(const MouseLoc& loc, const ChartLayout& layout) const {
   const POINT p{loc.x, loc.y};
   if (!host_.GetHoveredTools()->empty()) return MouseLoc::kHoverTools;
+  if (const OffDrawParamPaneRange* price = layout.Pane(1))
+    if (!PickByPrice(host_.GetShownOrders(), *price, p.y, NBAChartDraw::PickTolerance()).empty())
+      return MouseLoc::kHoverOrders;
   if (!layout.valueAxes.empty() && Inside(layout.valueAxes.front().rect, p)) return MouseLoc::kHoverPriceAxis;
   if (Inside(layout.timeAxis.rect, p)) return MouseLoc::kHoverTimeAxis;
   return 0;
@@ -132,6 +136,31 @@ int32_t MouseInputLayer::PressKind(const MouseLoc& loc, const ChartLayout& layou
   if (!layout.valueAxes.empty() && Inside(layout.valueAxes.front().rect, p)) return 6;
   if (Inside(layout.timeAxis.rect, p)) return 7;
   return 1;
+}
+
+bool MouseInputLayer::PressOrders(uint32_t keys, POINT pt, const OffDrawParamCrossHairs& cross, uint32_t flags,
+                                  MouseLoc& loc) {
+  const OffDrawParamPaneRange* price = cross.layout->Pane(1);
+  const std::vector<OrderMarker> picked =
+      price ? PickByPrice(host_.GetShownOrders(), *price, pt.y, NBAChartDraw::PickTolerance()) : std::vector<OrderMarker>{};
+  std::set<int32_t> selected = (keys & MK_CONTROL) ? host_.GetSelectedOrders() : std::set<int32_t>{};
+  if (picked.empty()) {
+    // A press elsewhere drops the order selection (Ctrl keeps it).
+    if (!(keys & MK_CONTROL) && !host_.GetSelectedOrders().empty()) {
+      host_.SetSelectedOrders({});
+      if (layersTask_) layersTask_();
+    }
+    return false;
+  }
+  for (const OrderMarker& o : picked) selected.insert(o.orderNumber);
+  host_.SetSelectedOrders(std::move(selected));
+  loc.flags = (flags & MouseLoc::kEndOfDrag) | MouseLoc::kLeftDown | MouseLoc::kGrabPending | MouseLoc::kHoverOrders;
+  auto shared = std::make_shared<const MouseLoc>(loc);
+  host_.SetMouseLocation(shared);
+  host_.SetPressLocation(shared);
+  host_.SetDragLocation(shared);
+  if (layersTask_) layersTask_();
+  return true;
 }
 
 void MouseInputLayer::PostGesture(std::function<void(ChartGestures&)> fn) {
@@ -193,9 +222,11 @@ bool MouseInputLayer::OnLButtonDown(uint32_t keys, POINT pt) {
       spec.pane = loc.pane;
       host_.ResetPreviews();
       host_.SetTrendlineParam(TrendlinePlotParam::Make(spec));
+    } else if (!DisableSelection(cross) && PressOrders(keys, pt, cross, flags, loc)) {
+      // An order line grabbed: selected, and moved by a drag.
     } else if (!DisableSelection(cross)) {
       const int32_t kind = PressKind(loc, *cross.layout);
-      loc.flags = (flags & MouseLoc::kEndOfDrag) | MouseLoc::kLeftDown | (1u << kind);
+      loc.flags = (flags & MouseLoc::kEndOfDrag & ~MouseLoc::kHoverOrders) | MouseLoc::kLeftDown | (1u << kind);
       if (keys & MK_CONTROL)
         loc.flags |= MouseLoc::kCtrlHeld;
       else
@@ -250,6 +281,18 @@ bool MouseInputLayer::OnLButtonUp(uint32_t keys, POINT pt) {
     handled = false;
   }
   const std::shared_ptr<const MouseLoc> press = host_.GetPressLocation(), drag = host_.GetDragLocation();
+  if ((was & MouseLoc::kHoverOrders) && (was & MouseLoc::kLeftDown)) {
+    // Order lines dropped: the orders move by the drag's price distance.
+    if ((was & MouseLoc::kDragging) && press && drag && press->pane == 1 && drag->pane == 1)
+      PostGesture([press, drag](ChartGestures& g) { g.MoveGrabbedOrders(press, drag); });
+    host_.SetPressLocation(nullptr);
+    host_.SetDragLocation(nullptr);
+    Publish(MakeMouseLoc(flags & MouseLoc::kEndOfDrag & ~MouseLoc::kHoverOrders, pt, current->pane, 1, cross));
+    QueueOffInputUpdate();
+    if (layersTask_) layersTask_();
+    host_.InvalidateAll();
+    return true;
+  }
   if (!DisableSelection(cross) && (was & MouseLoc::kLeftDown)) {
     if (was & MouseLoc::kDragging) {
       NBAChartDraw::StudyList tools = host_.GetDragTools();

@@ -167,6 +167,26 @@ int32_t NBAChartDraw::PickTolerance() {
   return t;
 }
 
+void NBAChartDraw::SetShownOrders(std::vector<OrderMarker> orders) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  shownOrders_ = std::move(orders);
+}
+
+std::vector<OrderMarker> NBAChartDraw::GetShownOrders() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return shownOrders_;
+}
+
+void NBAChartDraw::SetSelectedOrders(std::set<int32_t> orderNumbers) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  selectedOrders_ = std::move(orderNumbers);
+}
+
+std::set<int32_t> NBAChartDraw::GetSelectedOrders() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return selectedOrders_;
+}
+
 bool NBAChartDraw::SelectAndDrag(std::shared_ptr<const MouseLoc> m, std::shared_ptr<const MouseLoc> p,
                                  std::shared_ptr<const MouseLoc> d) {
   const OffDrawParamCrossHairs cross = GetCrossHairs();

@@ -15,6 +15,7 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/WindowThreadPort.h"
 #include "ui/chart/ChartLayout.h"
+#include "ui/chart/ChartOrders.h"
 #include "ui/chart/ChartToolbar.h"
 #include "ui/chart/ChartTools.h"
 #include "ui/chart/NBAChartWndImpl.h"
@@ -22,6 +23,7 @@
 #include "ui/controls/EditDrop.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/LayoutTypes.h"
+#include "ui/frame/QVFrameWnd.h"
 
 using HistChartMessages::MsgHistChart;
 
@@ -434,7 +436,11 @@ void NBAChartWnd::OnCommandRange(UINT id) {
     case kDeleteSelectedLines: DeleteSelectedLines(); break;
     case kDeleteSelectedStudies: DeleteSelectedStudies(); break;
     case kZoom: StartZoom(); break;
-    case kCancelSelectedOrders: m.RequestChartData(); break;
+    case kCancelSelectedOrders:
+      CancelChartOrders(SelectedOrders());
+      if (m.drawHost) m.drawHost->SetSelectedOrders({});
+      m.RequestChartData();
+      break;
     case kPageDown: ScrollZoomBy(0, -std::max<int64_t>(1, count * 3 / 4)); break;
     case kPageUp: ScrollZoomBy(0, std::max<int64_t>(1, count * 3 / 4)); break;
     case kLeft:
@@ -544,6 +550,7 @@ void NBAChartWnd::ClearSelection() {
 NBAChartWnd::SelectionCounts NBAChartWnd::CountSelection() {
   SelectionCounts counts;
   if (!impl_->drawHost) return counts;
+  counts.orderCount = static_cast<int32_t>(SelectedOrders().size());
   for (const PlotParam::Ptr& tool : *impl_->drawHost->GetDragTools()) {
     if (!tool) continue;
     if (IsLine(*tool))
@@ -706,6 +713,27 @@ void NBAChartWnd::MoveGrabbedTools(std::shared_ptr<const MouseLoc> press, std::s
   }
   ClearSelection();
   RefreshSequence();
+}
+
+std::vector<std::shared_ptr<Order>> NBAChartWnd::SelectedOrders() const {
+  std::vector<std::shared_ptr<Order>> out;
+  if (!impl_->drawHost) return out;
+  const std::set<int32_t> selected = impl_->drawHost->GetSelectedOrders();
+  for (const OrderMarker& o : impl_->drawHost->GetShownOrders())
+    if (o.order && selected.count(o.orderNumber)) out.push_back(o.order);
+  return out;
+}
+
+void NBAChartWnd::MoveGrabbedOrders(std::shared_ptr<const MouseLoc> press, std::shared_ptr<const MouseLoc> release) {
+  if (!press || !release) return;
+  // Each replacement is asked for on the user-interface thread (the window's own without a frame).
+  ChartTradingModify(SelectedOrders(), release->paneValue[1] - press->paneValue[1], [](std::function<void()> task) {
+    if (QVFrameWnd* frame = QVFrameWnd::Get())
+      frame->PostToUIThread([task = std::move(task)](QVFrameWnd*) { task(); });
+    else
+      task();
+  });
+  impl_->RequestChartData();
 }
 
 void NBAChartWnd::WheelAdjustSelection(uint32_t, int16_t delta, std::shared_ptr<const MouseLoc>) {

@@ -84,6 +84,9 @@ class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow, 
   void MoveGrabbedTools(std::shared_ptr<const MouseLoc> press, std::shared_ptr<const MouseLoc> release,
                         NBAChartDraw::StudyList tools) override;
   void WheelAdjustSelection(uint32_t flags, int16_t delta, std::shared_ptr<const MouseLoc> at) override;
+  void MoveGrabbedOrders(std::shared_ptr<const MouseLoc> press, std::shared_ptr<const MouseLoc> release) override;
+  // The orders of the selected order lines.
+  std::vector<std::shared_ptr<Order>> SelectedOrders() const;
 
   // Styles and buttons.
   void ApplyNamedStyle(int32_t n);

@@ -14,6 +14,7 @@
 #include "platform/core/Clock.h"
 #include "runtime/TextHelpers.h"
 #include "ui/chart/ChartLayout.h"
+#include "ui/chart/ChartTools.h"
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/TriArrowPic.h"
@@ -98,12 +99,9 @@ void OrdersPlotLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   if (!layout_ || !VisibleOverlap(canvas.GetRect(), overlap)) return;
   const OffDrawParamPaneRange* price = layout_->Pane(1);
   if (!price || !price->series) return;
-  const BitsView full = canvas.GetView();
-  const RECT clip = IntersectRect(NormalizeRect(price->rect), NormalizeRect(full.GetBounds()));
-  if (IsRectEmpty(clip)) return;
-  const BitsView view(full.pixels, full.width, full.height,
-                      RECT{full.rect.left + clip.left, full.rect.top + clip.top, full.rect.left + clip.right,
-                           full.rect.top + clip.bottom});
+  BitsView view;
+  RECT clip;
+  if (!ClippedView(canvas, price->rect, view, clip)) return;
   const OffDrawGraphics::TextFont& font = layout_->labelFont;
   const int32_t h = std::max(1, font.height);
   auto local = [&](int32_t x, int32_t y) { return POINT{x - clip.left, y - clip.top}; };
@@ -151,12 +149,9 @@ void ExecutionsPlotLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   if (!layout_ || fills_.empty() || !VisibleOverlap(canvas.GetRect(), overlap)) return;
   const OffDrawParamPaneRange* price = layout_->Pane(1);
   if (!price || !price->series) return;
-  const BitsView full = canvas.GetView();
-  const RECT clip = IntersectRect(NormalizeRect(price->rect), NormalizeRect(full.GetBounds()));
-  if (IsRectEmpty(clip)) return;
-  const BitsView view(full.pixels, full.width, full.height,
-                      RECT{full.rect.left + clip.left, full.rect.top + clip.top, full.rect.left + clip.right,
-                           full.rect.top + clip.bottom});
+  BitsView view;
+  RECT clip;
+  if (!ClippedView(canvas, price->rect, view, clip)) return;
   // A marker as wide as a bar's slot, between 7 and 15 pixels: a buy below its price pointing
   // up, a sell above it pointing down.
   const double size = std::clamp(price->SlotWidth(), 7, 15);

@@ -11,9 +11,6 @@
 
 using GraphicsUnits::ToArgb;
 
-namespace {
-
-// The view of the canvas inside r (client coordinates); false when they do not meet.
 bool ClippedView(OffDrawGraphics::Canvas& canvas, RECT r, BitsView& view, RECT& clipped) {
   const BitsView full = canvas.GetView();
   clipped = IntersectRect(NormalizeRect(r), NormalizeRect(full.GetBounds()));
@@ -23,6 +20,8 @@ bool ClippedView(OffDrawGraphics::Canvas& canvas, RECT r, BitsView& view, RECT& 
                        full.rect.top + clipped.bottom});
   return true;
 }
+
+namespace {
 
 // A segment from a towards b carried on to the rectangle's edge (a ray), both ways when `both`.
 ToolSegment Extend(double x0, double y0, double x1, double y1, const RECT& r, bool both) {

@@ -13,8 +13,13 @@
 #include "ui/chart/studies/DrawingTools.h"
 #include "ui/draw/DisplayElement.h"
 
+class BitsView;
 struct ChartLayout;
 struct OffDrawParamPaneRange;
+
+// The view of the canvas inside r (client coordinates), r as clipped to it; false when they
+// do not meet.
+bool ClippedView(OffDrawGraphics::Canvas& canvas, RECT r, BitsView& view, RECT& clipped);
 
 struct ToolSegment {
   double x0, y0, x1, y1;

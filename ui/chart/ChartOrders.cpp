@@ -129,7 +129,8 @@ void OrdersPlotLayer::Draw(OffDrawGraphics::Canvas& canvas) {
     HorizontalLine(view, a.x, b.x, a.y, std::max(1, spec_.orderLineWidth) + (selected ? 2 : 0), spec_.orderStroke,
                    GraphicsUnits::ToArgb(c));
     const int32_t right = price->rect.left + price->plotWidth;
-    canvas.DrawTextInRect(OrderLineLabel(o), &font, c, RECT{std::max(x0, right - 200), y - h - 1, right - 2, y - 1}, 2, 1);
+    // The label above the line's right end (reaching left of a line that starts late).
+    canvas.DrawTextInRect(OrderLineLabel(o), &font, c, RECT{right - 200, y - h - 1, right - 2, y - 1}, 2, 1);
   }
 }
 

@@ -142,11 +142,12 @@ TEST_F(RoadTest, AChartsToolbarRayIsDrawnWithTwoClicks) {
   for (auto until = road::Clock::now() + kDeadline; !drawn && road::Clock::now() < until;) {
     x_.Click(chart.x + 35, chart.y + 27);  // under the window's title: the toolbar's first button
     // The button's press reaches the chart through its threads: the first point is taken once
-    // the ray's preview runs from it through the pointer (its middle point lies on the ray).
+    // the ray's preview runs from it through the pointer (near its middle point: the points
+    // snap to their bars' centres and prices).
     auto through = [&] {
       const Shot s = x_.GrabWindow(chart);
       if (ColourCount(s, kRay) <= before + 150) return false;
-      for (int dy = -3; dy <= 3; ++dy)
+      for (int dy = -12; dy <= 12; ++dy)
         for (int dx = -3; dx <= 3; ++dx)
           if (s.At(225 + dx, 125 + dy) == kRay) return true;
       return false;

@@ -7,6 +7,7 @@
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountMessages.h"
 #include "Business/alerts/MessagesCache.h"
+#include "Business/extensions/ApiAccount.h"
 #include "Business/extensions/ApiObservers.h"
 #include "Business/extensions/ExtensionMessages.h"
 #include "Business/extensions/NBExtension.h"
@@ -32,6 +33,7 @@ using namespace ExtensionMessages;
 namespace {
 
 constexpr uint32_t kAppWndColour = 0x1000000;
+constexpr uint32_t kAccountColour = 0x100000F;
 constexpr int kAppWndCategory = 1;
 
 std::string Text(const char* text) { return text ? text : ""; }
@@ -85,6 +87,15 @@ ApiApplication::ApiApplication(NBExtension& extension)
   group_ = MemGroup::Create("ApiApplication");
   quoteService_ = settings.quoteService;
   accountExecutor_ = settings.accountExecutor;
+  wan_ = settings.wan;
+  level1_.limit = settings.level1Limit;
+  level1_.wanLimit = settings.level1WanLimit;
+  level1_.refused = "L1 subscription failed, exceeding subscription limit";
+  level1_.wanRefused = "L1 subscription failed, exceeding WAN subscription limit";
+  level2_.limit = settings.level2Limit;
+  level2_.wanLimit = settings.level2WanLimit;
+  level2_.refused = "L2/ECN/Trades subscription failed, exceeding subscription limit";
+  level2_.wanRefused = "L2/ECN/Trades subscription failed, exceeding WAN subscription limit";
   quoteLinked_.store(settings.quoteLinked);
   accountLinked_.store(settings.accountLinked);
   marketStatus_.store(settings.marketStatus == 'I' ? 'F' : settings.marketStatus);
@@ -93,9 +104,12 @@ ApiApplication::ApiApplication(NBExtension& extension)
     logFile_ = session->GetLogFile(logName, std::filesystem::path(extension.LogFolder()) / (logName + ".log"));
   }
   if (group_) group_->InitMemGroup(extension.GetStrand());
+  if (settings.account) account_ = std::make_unique<ApiAccount>(*this, settings.account);
 }
 
 ApiApplication::~ApiApplication() {
+  *alive_ = false;
+  account_.reset();
   programNotifications_ = attachment();
   if (marketStatusJoined_ && quoteService_)
     if (std::shared_ptr<SubscriptionMap> map = quoteService_->Map("marketStatus"))
@@ -115,9 +129,16 @@ ExtensionSettings ExtensionSettings::FromApplication() {
     settings.quoteLinked = quote->IsConnected();
     settings.marketStatus = quote->GetMarketStatusLetter();
   }
-  settings.accountExecutor = MainAccount(*app)->executor;
+  settings.account = MainAccount(*app);
+  settings.accountExecutor = settings.account->executor;
   if (settings.accountExecutor) settings.accountLinked = settings.accountExecutor->IsConnected();
-  if (QVConfig* config = QVConfig::current) settings.minVersion = config->Rights().GrayBoxMinVer.value;
+  if (QVConfig* config = QVConfig::current) {
+    settings.minVersion = config->Rights().GrayBoxMinVer.value;
+    settings.level1Limit = config->Rights().GrayBoxL1LimitAbs.value;
+    settings.level1WanLimit = config->Rights().GrayBoxL1Limit.value;
+    settings.level2Limit = config->Rights().GrayBoxL2LimitAbs.value;
+    settings.level2WanLimit = config->Rights().GrayBoxL2Limit.value;
+  }
   settings.logSession = &app->GetLogSession();
   settings.traderName = app->GetLogSession().UserName();
   return settings;
@@ -175,6 +196,15 @@ void ApiApplication::OnSymbolChanged(const Message* message) {
   NotifyCopy(message->buffer_from_this());
 }
 
+NimbrelTrader::N_Account* ApiApplication::N_GetAccount() { return account_.get(); }
+
+std::shared_ptr<ObserverQueue> ApiApplication::StrandQueue() const { return extension_.GetStrand()->Queue(); }
+
+void ApiApplication::AccountLog(const std::string& text) {
+  NotifyExtensionObservers(Make<MsgAddMessage>("NBAPIAccount", text, kAccountColour));
+  WriteExtensionLog("NBAPIAccount", text);
+}
+
 void ApiApplication::NotifyExtensionObservers(NBPtr::buffer_ptr message) {
   if (message) extension_.Notify(message);
 }
@@ -191,6 +221,10 @@ void ApiApplication::EndPhase1() {
     keys.swap(keys_);
   }
   for (NimbrelTrader::N_TlsKey key : keys) InstanceRegistry::Remove(KeyNode(key));
+  {
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    caches_.clear();
+  }
   if (group_) group_->Close();
 }
 

@@ -22,6 +22,7 @@
 #include "runtime/Strand.h"
 
 class ApiApplication;
+class Account;
 class LogSession;
 class Service;
 class ServiceQuote;
@@ -42,7 +43,17 @@ struct ExtensionSettings {
   // connection, with their state at the start.
   ServiceQuote* quoteService = nullptr;
   Service* accountExecutor = nullptr;
+  // The account the extension's account object mirrors (none: the extension has none).
+  Account* account = nullptr;
   bool quoteLinked = false;
+  // Distinct symbols an extension may use with level 1 ("GrayBoxL1LimitAbs"; -1 none), and
+  // on a WAN connection ("GrayBoxL1Limit").
+  int64_t level1Limit = 1000000;
+  int64_t level1WanLimit = 1500;
+  // Distinct symbols with level 2, book or trades use ("GrayBoxL2LimitAbs", "GrayBoxL2Limit").
+  int64_t level2Limit = 1000000;
+  int64_t level2WanLimit = 50;
+  bool wan = false;
   bool accountLinked = false;
   char marketStatus = 0;
 
@@ -132,6 +143,8 @@ class NBExtension final : public Observable, public std::enable_shared_from_this
   void Log(const std::string& text);
   // A message for the application object, handled on its strand (nothing without one).
   void PostToApplication(NBPtr::buffer_ptr message);
+  // To the application's main account object (nothing without one).
+  void PostToMainAccount(NBPtr::buffer_ptr message);
 
   const std::string& Name() const { return name_; }
   const std::string& DllPath() const { return dllPath_; }

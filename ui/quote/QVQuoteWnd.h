@@ -190,6 +190,9 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   void ApplyFonts();
   void ReapplySettings();
   static void ReapplyAllSettings();
+  // The windows of other kinds that follow the quote windows' settings (the options quote
+  // windows): run by ReapplyAllSettings and ResetAllQuoteWindows.
+  static std::function<void()>& AlsoReapply();
   static void ResetAllQuoteWindows();
   void SetBackColor(COLORREF color);
   void PickBackColor();
@@ -377,6 +380,7 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   std::unique_ptr<QVQuoteWndImpl> impl;
   std::shared_ptr<EditDrop> symbolBox;
   std::shared_ptr<DisplayElement> upTickMark, downTickMark, haltedMark;
+  COLORREF markColours[3] = {0, 0, 0};  // the up, down and halted colours the marks were made in
   COLORREF upColor = 0, downColor = 0, haltedColor = 0;
   int openOrderCount = 0;
   bool dividerCursorLoaded = false;

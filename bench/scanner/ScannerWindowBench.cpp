@@ -9,13 +9,16 @@
 // CPU), the sorter thread's share of one core, and the latency from an update applied to the
 // sorter's summary to the repaint that first shows it (p50, p99), counted for updates of
 // symbols shown when the update was applied, as the row's copy reaches the update's volume.
+// A column change is timed too: a full re-sort on the sorter thread to the window's repaint
+// of the other end of the ranking (wall time, with the sorter thread's CPU time beside it).
 // Baseline in the same run: the same window and frames with no updates (a repaint only).
 // Aims: a frame within 16.7 ms at p99, the sorter thread under 30 % of a core, p99 latency
-// under 100 ms.
+// under 100 ms, a column change's re-sort under 20 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -87,6 +90,7 @@ struct Scene {
 
   // Sorter thread only.
   std::mt19937 random{11};
+  std::vector<Summary*> summaries;  // the sorter's, by symbol index, as the feed reaches them
   std::vector<int64_t> volumes = std::vector<int64_t>(kSymbols, 1000);
   clockid_t sortClock{};
   // Updates applied to symbols shown at the last frame, per symbol: (volume, when); the
@@ -128,12 +132,7 @@ struct Scene {
     f.excludedLast.Insert(0.0, 50.0);
     f.timeFrame = 5;
     window->impl->NBF.Set(f, true);
-    const auto column = [](const ColumnIDPtr& id) { return id->WithArgument(SymbolRowTexts::Default); };
-    window->SetColumnSpecs({ColumnSpec(COL_SYMBOL, "Symbol", 72, 1),
-                            ColumnSpec(COL_LAST_TRADE_PRICE_L1, "Last Price", 90, 1),
-                            ColumnSpec(column(COL_TIME_PERC_CHANGE), "% Change:Default", 90, 2),
-                            ColumnSpec(column(COL_TIME_VOLUME), "Volume:Default", 80, 1)});
-    window->UpdateWnd();
+    SortByChange(false);
     window->impl->Apply(true);
     Settle();
 
@@ -145,8 +144,9 @@ struct Scene {
       std::uniform_real_distribution<double> price(1, 100);
       for (const std::string& s : symbols) {
         const auto* entry = impl.Find(s);
-        if (!entry || !entry->summary) continue;
+        if (!entry || !entry->summary) std::abort();
         Summary& summary = *entry->summary;
+        summaries.push_back(&summary);
         summary.answered = summary.valid = true;
         summary.volume = 1000;
         summary.last = summary.tradeLast = price(random);
@@ -159,6 +159,15 @@ struct Scene {
   }
   ~Scene() = delete;  // lives for the process
 
+  // The window's columns, sorted by the 5-minute % change (largest first unless ascending).
+  void SortByChange(bool ascending) {
+    const auto column = [](const ColumnIDPtr& id) { return id->WithArgument(SymbolRowTexts::Default); };
+    window->SetColumnSpecs({ColumnSpec(COL_SYMBOL, "Symbol", 72, 1),
+                            ColumnSpec(COL_LAST_TRADE_PRICE_L1, "Last Price", 90, 1),
+                            ColumnSpec(column(COL_TIME_PERC_CHANGE), "% Change:Default", 90, ascending ? 0 : 2),
+                            ColumnSpec(column(COL_TIME_VOLUME), "Volume:Default", 80, 1)});
+    window->UpdateWnd();
+  }
   void Settle() {
     for (int i = 0; i < 3; ++i) {
       nbtest::PumpPending();
@@ -182,12 +191,10 @@ struct Scene {
   // count updates applied on the sorter thread, as its quote feed delivers them.
   void Feed(int count) {
     sortThread.GetStrand()->Post([this, count] {
-        MarketSorterImpl& impl = *sorter->Impl();
-      std::uniform_real_distribution<double> price(1, 100);
+        std::uniform_real_distribution<double> price(1, 100);
       for (int i = 0; i < count; ++i) {
         const size_t k = random() % symbols.size();
-        const auto* entry = impl.Find(symbols[k]);
-        if (!entry || !entry->summary) continue;
+        Summary& summary = *summaries[k];
         NBPtr::buffer_ptr p = QuoteMessages::MsgRspL1Update::New(nullptr);
         auto* m = EditMessage<QuoteMessages::MsgRspL1Update>(p);
         m->text = symbols[k];
@@ -195,13 +202,13 @@ struct Scene {
         m->bid = m->last - 0.01;
         m->ask = m->last + 0.01;
         m->volume = volumes[k] += 100;
-        m->price[0] = std::max(entry->summary->high, m->last);
-        m->price[1] = std::min(entry->summary->low, m->last);
+        m->price[0] = std::max(summary.high, m->last);
+        m->price[1] = std::min(summary.low, m->last);
         {
           std::lock_guard<std::mutex> g(sentLock);
           if (shownAtFrame.count(symbols[k])) sent[symbols[k]].emplace_back(m->volume, Clock::now());
         }
-        entry->summary->HandleMessage(m);
+        summary.HandleMessage(m);
       }
     });
   }
@@ -293,6 +300,42 @@ BENCHMARK(BM_ScannerWindowSecond)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->UseRealTime();
+
+// A column change: the sort direction of the % change column flips, the sort object re-sorts
+// the whole universe on its thread, and the window shows the other end of the ranking (50 new
+// rows with their summary copies) and repaints. Wall time from the change to that repaint.
+void BM_ColumnChangeToRepaint(benchmark::State& state) {
+  Scene& s = Shared();
+  bool ascending = false;
+  const VexscanRowContainer& rows = *s.window->impl->rows;
+  double published = 0;
+  const int64_t sortStart = s.SortCpu();
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    std::unordered_set<std::string> before;
+    for (const auto& [symbol, row] : rows.Shown()) before.insert(symbol);
+    ascending = !ascending;
+    s.SortByChange(ascending);
+    s.window->impl->Apply(false);
+    nbtest::PumpUntil([&] {
+      for (const auto& [symbol, row] : rows.Wanted())
+        if (!before.count(symbol)) return true;
+      return false;
+    });
+    published += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    nbtest::PumpUntil([&] {
+      if (rows.Shown().size() != before.size() || !rows.Pending().empty()) return false;
+      for (const auto& [symbol, row] : rows.Shown())
+        if (before.count(symbol)) return false;
+      return true;
+    });
+    s.Frame();
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["to_publication_ms"] = published / n;
+  state.counters["sorter_cpu_ms"] = static_cast<double>(s.SortCpu() - sortStart) / 1e6 / n;
+}
+BENCHMARK(BM_ColumnChangeToRepaint)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "ui/options/OptionsQuoteWnd.h"
 
+#include <limits>
+
 #include <algorithm>
 #include <cmath>
 
@@ -32,6 +34,10 @@
 #include "ui/controls/Units.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
+#include "ui/draw/TextMeasurer.h"
+#include "ui/controls/ControlSupport.h"
+#include "ui/options/OptPrintsListBox.h"
+#include "Business/quotes/QuoteMessages.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/GroupMessages.h"
 #include "platform/gui/KeyState.h"
@@ -248,6 +254,21 @@ void QVOptionsQuoteImpl::ShowTicketTexts() {
 
 void QVOptionsQuoteImpl::HandleMessage(const Message* message) {
   if (!message) return;
+  if (message->type == QuoteMessages::kRspOptionTradeStatic && message->text == optionSymbol) {
+    if (window->PrintsShown()) window->RefillPrints();
+  } else if (message->type == QuoteMessages::kRspOptionTradeUpdate && optionQuote &&
+             message->text == optionQuote->symbol && window->PrintsShown()) {
+    // The first stored print of the message's time, market, price and size.
+    const auto* m = static_cast<const QuoteMessages::MsgRspOptionTradeUpdate*>(message);
+    NBPtr::buffer_ptr held(message->buffer_from_this());
+    if (!held || held.get() != lastListedPrint.get())
+      for (const Trade& t : optionQuote->trades)
+        if (t.time == m->time && t.market == m->market && t.price == m->price && t.size == m->size) {
+          window->AddPrint(t);
+          lastListedPrint = held;
+          break;
+        }
+  }
   // Every change of the option's quote, its market data or the underlier's repaints; a
   // book change first collects the rows again.
   window->OnOptionDataChanged(2);
@@ -440,6 +461,7 @@ void QVOptionsQuoteImpl::SetOptionSymbol(const std::string& symbol) {
       callPutSelection = info->putCall;
       contractSize = info->root ? info->root->contractSize : 100;
     }
+    if (window->PrintsShown()) window->RefillPrints();
   }
   ResetOrderTicket();
 }
@@ -555,6 +577,7 @@ void QVOptionsQuoteImpl::OnCancelClick() {
 BEGIN_MESSAGE_MAP(QVOptionsQuote, QVBaseWnd2)
   ON_WM_SIZE()
   ON_WM_LBUTTONUP()
+  ON_WM_RBUTTONDOWN()
   ON_COMMAND(CommandOptions::kLaunchCommand, &QVOptionsQuote::OnRunOptionCommand)
   ON_COMMAND(QVOptionsQuote::kCmdAddToComplexOrder, &QVOptionsQuote::OnAddToComplexOrder)
   ON_COMMAND_RANGE(QVOptionsQuote::kCmdToggleTicket, QVOptionsQuote::kCmdTogglePosition, &QVOptionsQuote::OnToggle)
@@ -694,6 +717,8 @@ void QVOptionsQuote::OnAccountChanged(Account* now, Account* old) {
 
 void QVOptionsQuote::OnTeardown() {
   if (account) account->Set()->RemoveAll(impl->Slot());
+  if (printsList && printsList->GetSafeHwnd()) printsList->DestroyWindow();
+  printsList.reset();
   QVBaseWnd2::OnTeardown();
 }
 
@@ -778,6 +803,131 @@ void QVOptionsQuote::OnBookClick(POINT p) {
   Group::NotifyMembers(group, m);
 }
 
+void QVOptionsQuote::OnRButtonDown(UINT flags, CPoint point) {
+  CWnd::OnRButtonDown(flags, point);
+  if (!printsList || !printsList->GetSafeHwnd()) return;
+  CRect list;
+  printsList->GetWindowRect(&list);
+  ScreenToClient(&list);
+  if (list.PtInRect(point)) QVBaseWnd::OnRButtonUp(flags, point);
+}
+
+// ---- the prints list
+
+void QVOptionsQuote::PlacePrintsList() {
+  if (!GetSafeHwnd()) return;
+  if (!impl->printsVisible || printsArea.right <= printsArea.left) {
+    printsRowHeight = 0;
+    if (printsList && printsList->GetSafeHwnd()) printsList->DestroyWindow();
+    printsList.reset();
+    return;
+  }
+  QVConfig* c = QVConfig::current;
+  // Font, colours and market codes.
+  FontSpec font;
+  font.pointSize = 8;
+  if (c)
+    if (auto it = c->QuoteSettings().fonts.find("Q2L2PRINTS"); it != c->QuoteSettings().fonts.end())
+      font = ParseFontSpec(it->second);
+  printsFont = QVResources::TextFontOf(GetFont(font.face, PointsToPixels(font.pointSize), font.bold, font.italic, false));
+  exchangeCodes.clear();
+  if (c && c->MMBoxes())
+    for (const std::string& entry : c->MMBoxes()->exchangeCodes)
+      if (!entry.empty()) exchangeCodes.push_back(QuotePrints::ExchangeCode{entry[0], entry.substr(1, 11)});
+  COLORREF up = 65280, down = RGB(255, 0, 0);
+  if (c) {
+    rgb_color bg, c1, c2, c3;
+    if (c->Settings().Q2BgColors.Count() >= 21 && c->Settings().Q2BgColors.GetAt(20, bg)) printsBackground = bg.value;
+    auto& colours = c->Settings().Q2Colors;
+    if (colours.GetAt(1, c1) && colours.GetAt(2, c2) && colours.GetAt(3, c3)) {
+      if (c1.value == 0 && c2.value == 0 && c3.value == 0) {
+        colours.SetAt(1, rgb_color(up), true);
+        colours.SetAt(2, rgb_color(down), true);
+        colours.SetAt(3, rgb_color(11842740), true);
+      } else {
+        up = c1.value;
+        down = c2.value;
+      }
+    }
+    if (c->QuoteSettings().printsCount > 0) printPriceDecimals = c->QuoteSettings().printsCount;
+  }
+  const COLORREF t = font.colour, bg = printsBackground;
+  const COLORREF texts[5] = {t, down, t, up, t};
+  const COLORREF backs[5] = {down, bg, bg, bg, InterpolateColor(0.25, bg, up)};
+  std::copy(std::begin(texts), std::end(texts), printTextColors);
+  std::copy(std::begin(backs), std::end(backs), printBackColors);
+
+  // Geometry: the market letter, then price and size sharing the rest.
+  OffDrawGraphics::TextMeasurer measure(RECT{0, 0, 0, 0});
+  printsRowHeight = std::max(1, static_cast<int>(measure.GetTextExtent("123.45", 6, printsFont).cy) - PointsToPixels(1));
+  const int width = printsArea.right - printsArea.left, gap = PointsToPixels(2);
+  const int market = exchangeCodes.empty() ? 0 : measure.GetTextExtent("M", 1, printsFont).cx + PointsToPixels(4) + gap;
+  const int rest = std::max(0, width - market - gap);
+  printColumnRects[0] = RECT{gap, 0, gap + market, 0};
+  printColumnRects[1] = RECT{gap + market, 0, gap + market + rest * 3 / 5, 0};
+  printColumnRects[2] = RECT{printColumnRects[1].right, 0, width, 0};
+
+  if (!printsList) {
+    auto list = std::make_unique<OptPrintsListBox>(this);
+    if (!list->Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED, printsArea, this, kPrintsListId)) return;
+    printsList = std::move(list);
+    printsList->PostMessage(WM_APP, 0, 0);
+  } else {
+    printsList->SetItemHeight(0, static_cast<UINT>(printsRowHeight));
+    printsList->MoveWindow(&printsArea, FALSE);
+  }
+  CRect client;
+  printsList->GetClientRect(&client);
+  printsMaxLines = client.Height() / printsRowHeight + 2;
+  printsList->Invalidate(FALSE);
+}
+
+void QVOptionsQuote::RefillPrints() {
+  if (!printsList) return;
+  printsList->Clear();
+  for (int i = 0; i < printsMaxLines; ++i) AddPrint(Trade{});
+  printsList->Invalidate(FALSE);
+  printsLoad = QuotePrints::LoadState{true, 0, 0};
+  if (const Quote* q = impl->optionQuote.get())
+    for (auto it = q->trades.rbegin(); it != q->trades.rend(); ++it) AddPrint(*it);
+  printsLoad.loading = false;
+}
+
+void QVOptionsQuote::AddPrint(const Trade& print) {
+  if (!printsList) return;
+  QVConfig* c = QVConfig::current;
+  const bool colourise = c && c->MMBoxes() && c->MMBoxes()->MMB_ColorizePrintsHistory.value;
+  const int tick = QuotePrints::ListedPosition(print, printsLoad, colourise);
+  printsList->AddPrint(Trade(print, tick), 0, std::numeric_limits<int32_t>::min(), printsMaxLines);
+}
+
+void QVOptionsQuote::OnMeasureItem(int, LPMEASUREITEMSTRUCT mis) {
+  if (mis) mis->itemHeight = static_cast<UINT>(std::max(1, printsRowHeight));
+}
+
+void QVOptionsQuote::OnDrawItem(int, LPDRAWITEMSTRUCT dis) {
+  if (!dis || !printsList || static_cast<int>(dis->itemID) < 0) return;
+  const Trade* print = printsList->TradeAt(static_cast<int>(dis->itemID));
+  if (!print) return;
+  const int tick = std::clamp(print->insidePosition, -2, 2) + 2;
+  ctl::DrawItemThroughCanvas(*dis, [&](OffDrawGraphics::Canvas& canvas, const RECT& r) {
+    canvas.GetView().FillRectColorRef(r, printBackColors[tick]);
+    if (print->price <= 0 || print->size <= 0) return;
+    const COLORREF colour = printTextColors[tick];
+    const int inset = PointsToPixels(4);
+    auto cell = [&](int column) {
+      return RECT{r.left + printColumnRects[column].left, r.top, r.left + printColumnRects[column].right - inset, r.bottom};
+    };
+    if (printColumnRects[0].right > printColumnRects[0].left)
+      if (const char code = QuotePrints::ExchangeLetter(exchangeCodes, print->market); code != 0)
+        canvas.DrawTextInRect(std::string(1, code), printsFont, colour, cell(0), 0, 1);
+    std::string price;
+    AppendFixed(price, print->price, printPriceDecimals, printPriceDecimals);
+    canvas.DrawTextInRect(price, printsFont, colour, cell(1), 2, 1);
+    canvas.DrawTextInRect(std::to_string(print->size), printsFont, colour, cell(2), 2, 1);
+  });
+}
+
 void QVOptionsQuote::OnSize(UINT type, int cx, int cy) {
   QVBaseWnd2::OnSize(type, cx, cy);
   RecalcLayout();
@@ -838,6 +988,7 @@ void QVOptionsQuote::RecalcLayout() {
   const int printsWidth = impl->printsVisible ? std::min(w / 3, PointsToPixels(150)) : 0;
   bookArea = RECT{0, bookTop, w - printsWidth, bookBottom};
   printsArea = RECT{w - printsWidth, bookTop, w, bookBottom};
+  PlacePrintsList();
   if (!ticketVisible) return;
   const int label = PointsToPixels(12);
   x = pad;
@@ -956,23 +1107,6 @@ void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
   askLines = optionsquote::BuildBookLines(askRows, ownInBook ? openOrders : none, false);
   paintSide(bidLines, bookArea.left);
   paintSide(askLines, bookArea.left + sideWidth);
-
-  // The prints, newest first.
-  if (m.printsVisible && q) {
-    int y = printsArea.top;
-    for (const Trade& t : q->trades) {
-      if (y + rowHeight > printsArea.bottom) break;
-      const COLORREF colour = t.insidePosition > 0 ? kGreen : t.insidePosition < 0 ? kRed : kText;
-      canvas.DrawTextInRect(Price(t.price), dataFont, colour,
-                            RECT{printsArea.left + pad, y, printsArea.left + (printsArea.right - printsArea.left) / 2, y + rowHeight},
-                            2, 1);
-      canvas.DrawTextInRect(std::to_string(t.size) + " " + t.market, dataFont, colour,
-                            RECT{printsArea.left + (printsArea.right - printsArea.left) / 2 + pad, y, printsArea.right - pad,
-                                 y + rowHeight},
-                            0, 1);
-      y += rowHeight;
-    }
-  }
 
   // Ticket labels and the send rule.
   if (ticketVisible) {

@@ -16,14 +16,17 @@
 #include "Business/secmaster/OptionChain.h"
 #include "commands/CommandOptions.h"
 #include "config/ValueAtomic.h"
+#include "runtime/NBPtr.h"
 #include "runtime/Observer.h"
 #include "ui/draw/IWindowElement.h"
 #include "ui/draw/TextRenderer.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/QVBaseWnd2.h"
 #include "ui/options/OptionsQuoteTicket.h"
+#include "ui/quote/QuotePrintsList.h"
 
 class ClickText;
+class OptPrintsListBox;
 class EditDrop;
 class EditRadio;
 class EditSpin;
@@ -146,6 +149,9 @@ class QVOptionsQuoteImpl : public Observer {
   bool sendEnabled = false;
   bool lastSideBuy = true;
   bool routeWarned = false;
+  // The print message last listed (held so that the same message passed on twice, by the
+  // quote and by the market data, lists its print once).
+  NBPtr::buffer_ptr lastListedPrint;
 
  private:
   optionsquote::TicketDefaults Defaults() const;
@@ -217,6 +223,29 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   // The ticket's elements the window service holds while the ticket shows.
   std::vector<OffDrawGraphics::IWindowElement*> TicketElements();
 
+  // ---- the prints list
+  static constexpr UINT kPrintsListId = 1600;
+  // Empties the list and fills it again: blank lines to full height, then the quote's prints
+  // from the oldest, so that the newest is on top.
+  void RefillPrints();
+  // One print on top, coloured by its class (while refilling with "MMB_ColorizePrintsHistory"
+  // by the price before it); the list keeps at most printsMaxLines.
+  void AddPrint(const Trade& print);
+  void OnDrawItem(int controlId, LPDRAWITEMSTRUCT dis);
+  void OnMeasureItem(int controlId, LPMEASUREITEMSTRUCT mis);
+  // Makes, moves or (prints hidden) destroys the list over printsArea; its colours and codes.
+  void PlacePrintsList();
+  bool PrintsShown() const { return printsList != nullptr; }
+
+  std::unique_ptr<OptPrintsListBox> printsList;
+  int printsMaxLines = 0, printsRowHeight = 0, printPriceDecimals = 2;
+  RECT printColumnRects[3]{};  // market, price and size, list coordinates
+  std::vector<QuotePrints::ExchangeCode> exchangeCodes;
+  COLORREF printTextColors[5]{}, printBackColors[5]{};  // by colour class -2..2
+  COLORREF printsBackground = 0;
+  const OffDrawGraphics::TextFont* printsFont = nullptr;
+  QuotePrints::LoadState printsLoad;
+
   std::unique_ptr<QVOptionsQuoteImpl> impl;
   std::shared_ptr<LayoutOptionsQuote> optionsLayout;
   bool ticketVisible = true;
@@ -242,6 +271,9 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
  protected:
   void OnSize(UINT type, int cx, int cy);
   void OnLButtonUp(UINT flags, CPoint point);
+  // A right press passed on by the prints list opens the window's menu there (the window
+  // never sees the release over the list).
+  void OnRButtonDown(UINT flags, CPoint point);
   DECLARE_MESSAGE_MAP()
 };
 

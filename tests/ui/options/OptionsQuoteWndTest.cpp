@@ -5,7 +5,11 @@
 
 #include <memory>
 
+#include "Business/marketdata/Quote.h"
 #include "Business/orders/SymData.h"
+#include "Business/quotes/QuoteMessages.h"
+#include "config/QVConfigMMBoxes.h"
+#include "net/InternalMessages.h"
 #include "Business/secmaster/OptionSymbol.h"
 #include "commands/CommandOptions.h"
 #include "config/QVConfig.h"
@@ -23,6 +27,7 @@
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/options/ComplexOrderWindow.h"
+#include "ui/options/OptPrintsListBox.h"
 #include "ui/options/OptionsQuoteWnd.h"
 
 namespace {
@@ -354,3 +359,105 @@ TEST_F(OptionsQuoteWndTest, ArrowsStepThePriceAndWrapThroughTheTicketLists) {
 }
 
 }  // namespace
+
+// The prints list: a print of the option quote, newest first in the quote's ring.
+Trade Print(double price, int32_t size, int32_t tick, int64_t time, const std::string& market = "CBOE") {
+  Trade t;
+  t.price = price;
+  t.size = size;
+  t.insidePosition = tick;
+  t.time = time;
+  t.market = market;
+  return t;
+}
+
+std::vector<std::pair<double, int32_t>> Listed(QVOptionsQuote& w) {
+  std::vector<std::pair<double, int32_t>> out;
+  for (int i = 0; i < w.printsList->GetCount(); ++i)
+    out.emplace_back(w.printsList->TradeAt(i)->price, w.printsList->TradeAt(i)->insidePosition);
+  return out;
+}
+
+TEST_F(OptionsQuoteWndTest, ThePrintsListRefillsFullHeightNewestOnTopAndKeepsOnlyWhatFits) {
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->printsList, nullptr) << "prints are shown by default";
+  ASSERT_GT(w->printsMaxLines, 2);
+  // The list asks the window to fill it once it is made.
+  rt_test::PumpUntil([&] { return w->printsList->GetCount() == w->printsMaxLines; });
+  EXPECT_EQ(w->printsList->TradeAt(0)->price, 0) << "blank lines keep the list full height";
+
+  const std::string symbol = "!XYZ/261218C50.00";
+  std::shared_ptr<Quote> q = Quote::Get(symbol, true);
+  q->trades.clear();
+  for (int i = 0; i < 3; ++i) q->AddPrint(Print(1.0 + i / 10.0, 5, 0, i + 1));
+  w->impl->SetOptionSymbol(symbol);
+  ASSERT_EQ(w->printsList->GetCount(), w->printsMaxLines);
+  EXPECT_DOUBLE_EQ(w->printsList->TradeAt(0)->price, 1.2);
+  EXPECT_DOUBLE_EQ(w->printsList->TradeAt(2)->price, 1.0);
+  EXPECT_EQ(w->printsList->TradeAt(3)->price, 0);
+
+  // Live prints past the capacity push the oldest out; a scrolled list comes back to the top.
+  w->printsList->SetTopIndex(2);
+  for (int i = 0; i < w->printsMaxLines + 5; ++i) w->AddPrint(Print(2.0, 1, 0, 100 + i));
+  EXPECT_EQ(w->printsList->GetCount(), w->printsMaxLines);
+  EXPECT_EQ(w->printsList->GetTopIndex(), 0);
+
+  // Hiding the prints takes the list away; showing them makes it again from the quote's prints.
+  w->OnToggle(QVOptionsQuote::kCmdTogglePrints);
+  EXPECT_EQ(w->printsList, nullptr);
+  w->OnToggle(QVOptionsQuote::kCmdTogglePrints);
+  ASSERT_NE(w->printsList, nullptr);
+  rt_test::PumpUntil([&] { return w->printsList->GetCount() == w->printsMaxLines; });
+  EXPECT_DOUBLE_EQ(w->printsList->TradeAt(0)->price, 1.2);
+}
+
+TEST_F(OptionsQuoteWndTest, RefilledPrintsTakeTheirColourFromThePriceBeforeWhenHistoryIsColourised) {
+  config.MMBoxes()->MMB_ColorizePrintsHistory.value = true;
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->printsList, nullptr);
+  const std::string symbol = "!XYZ/261218P45.00";
+  std::shared_ptr<Quote> q = Quote::Get(symbol, true);
+  q->trades.clear();
+  // Oldest first: 1.10 (its own class 2), 1.15, 1.15 (own classes -2).
+  q->AddPrint(Print(1.10, 5, 2, 1));
+  q->AddPrint(Print(1.15, 5, -2, 2));
+  q->AddPrint(Print(1.15, 5, -2, 3));
+  w->impl->SetOptionSymbol(symbol);
+  std::vector<std::pair<double, int32_t>> listed = Listed(*w);
+  listed.resize(3);
+  EXPECT_EQ(listed, (std::vector<std::pair<double, int32_t>>{{1.15, 1}, {1.15, 1}, {1.10, 2}}));
+  w->AddPrint(Print(1.05, 5, -2, 4));
+  EXPECT_EQ(w->printsList->TradeAt(0)->insidePosition, -2) << "a live print keeps its own class";
+}
+
+TEST_F(OptionsQuoteWndTest, APrintUpdateListsTheStoredPrintItMatchesOnce) {
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->printsList, nullptr);
+  const std::string symbol = "!XYZ/261218C55.00";
+  std::shared_ptr<Quote> q = Quote::Get(symbol, true);
+  q->trades.clear();
+  w->impl->SetOptionSymbol(symbol);
+  q->AddPrint(Print(1.30, 7, 1, 50, "ISE"));
+  auto update = [&](double price, int32_t size) {
+    NBPtr::buffer_ptr p = QuoteMessages::MsgRspOptionTradeUpdate::New(nullptr);
+    auto* m = EditMessage<QuoteMessages::MsgRspOptionTradeUpdate>(p);
+    m->text = symbol;
+    m->price = price;
+    m->size = size;
+    m->time = 50;
+    m->market = "ISE";
+    return p;
+  };
+  NBPtr::buffer_ptr miss = update(1.30, 8);
+  w->impl->HandleMessage(MessageOf(miss));
+  EXPECT_EQ(w->printsList->TradeAt(0)->price, 0) << "no stored print of that size";
+  // The quote and the market data both pass the same message on.
+  NBPtr::buffer_ptr hit = update(1.30, 7);
+  w->impl->HandleMessage(MessageOf(hit));
+  w->impl->HandleMessage(MessageOf(hit));
+  EXPECT_DOUBLE_EQ(w->printsList->TradeAt(0)->price, 1.30);
+  EXPECT_EQ(w->printsList->TradeAt(1)->price, 0);
+}

@@ -42,6 +42,7 @@
 #include "ui/frame/GroupMessages.h"
 #include "platform/gui/KeyState.h"
 #include "ui/frame/Increments.h"
+#include "ui/frame/WindowSettingsPages.h"
 #include "ui/controls/NBFont.h"
 #include "ui/quote/QVQuoteWnd.h"
 
@@ -254,20 +255,37 @@ void QVOptionsQuoteImpl::ShowTicketTexts() {
 
 void QVOptionsQuoteImpl::HandleMessage(const Message* message) {
   if (!message) return;
-  if (message->type == QuoteMessages::kRspOptionTradeStatic && message->text == optionSymbol) {
-    if (window->PrintsShown()) window->RefillPrints();
-  } else if (message->type == QuoteMessages::kRspOptionTradeUpdate && optionQuote &&
-             message->text == optionQuote->symbol && window->PrintsShown()) {
-    // The first stored print of the message's time, market, price and size.
-    const auto* m = static_cast<const QuoteMessages::MsgRspOptionTradeUpdate*>(message);
-    NBPtr::buffer_ptr held(message->buffer_from_this());
-    if (!held || held.get() != lastListedPrint.get())
+  // Prints: a snapshot (the option form or the stock form a server may send) refills the
+  // list; an update lists the first stored print it matches, once.
+  const bool ownSymbol = optionQuote && !optionSymbol.empty() && message->text == optionSymbol;
+  if (ownSymbol && window->PrintsShown()) {
+    auto listFirst = [&](auto&& matches) {
+      NBPtr::buffer_ptr held(message->buffer_from_this());
+      if (held && held.get() == lastListedPrint.get()) return;
       for (const Trade& t : optionQuote->trades)
-        if (t.time == m->time && t.market == m->market && t.price == m->price && t.size == m->size) {
+        if (matches(t)) {
           window->AddPrint(t);
           lastListedPrint = held;
-          break;
+          return;
         }
+    };
+    switch (message->type) {
+      case QuoteMessages::kRspOptionTradeStatic:
+      case QuoteMessages::kRspTRADE: window->RefillPrints(); break;
+      case QuoteMessages::kRspOptionTradeUpdate: {
+        const auto* m = static_cast<const QuoteMessages::MsgRspOptionTradeUpdate*>(message);
+        listFirst([m](const Trade& t) {
+          return t.time == m->time && t.market == m->market && t.price == m->price && t.size == m->size;
+        });
+        break;
+      }
+      case QuoteMessages::kRspTRADEUpdate: {
+        const auto* m = static_cast<const QuoteMessages::MsgRspTRADEUpdate*>(message);
+        listFirst([m](const Trade& t) { return t.market == m->market && t.price == m->price && t.size == m->size; });
+        break;
+      }
+      default: break;
+    }
   }
   // Every change of the option's quote, its market data or the underlier's repaints; a
   // book change first collects the rows again.
@@ -581,6 +599,10 @@ BEGIN_MESSAGE_MAP(QVOptionsQuote, QVBaseWnd2)
   ON_COMMAND(CommandOptions::kLaunchCommand, &QVOptionsQuote::OnRunOptionCommand)
   ON_COMMAND(QVOptionsQuote::kCmdAddToComplexOrder, &QVOptionsQuote::OnAddToComplexOrder)
   ON_COMMAND_RANGE(QVOptionsQuote::kCmdToggleTicket, QVOptionsQuote::kCmdTogglePosition, &QVOptionsQuote::OnToggle)
+  ON_COMMAND_RANGE(QVOptionsQuote::kCmdStylePage, QVOptionsQuote::kCmdStylePage, &QVOptionsQuote::OnSettingsPage)
+  ON_COMMAND_RANGE(QVOptionsQuote::kCmdLayoutPage, QVOptionsQuote::kCmdOrderEntryPage, &QVOptionsQuote::OnSettingsPage)
+  ON_COMMAND_RANGE(QVOptionsQuote::kCmdHotButtonsPage, QVOptionsQuote::kCmdHotButtonsPage, &QVOptionsQuote::OnSettingsPage)
+  ON_COMMAND_RANGE(QVOptionsQuote::kCmdCommandsPage, QVOptionsQuote::kCmdCommandsPage, &QVOptionsQuote::OnSettingsPage)
 END_MESSAGE_MAP()
 
 QVOptionsQuote::QVOptionsQuote() {
@@ -763,7 +785,8 @@ void QVOptionsQuote::SetGroupSymbolFromText(const std::string& text) {
 }
 
 void QVOptionsQuote::InvalidateWhole() {
-  if (GetSafeHwnd()) InvalidateClient();
+  // Data changes repaint only; InvalidateClient (style changes) also lays out again.
+  if (GetSafeHwnd()) QVBaseWnd::InvalidateClient();
 }
 
 void QVOptionsQuote::OnLButtonUp(UINT flags, CPoint point) {
@@ -1151,6 +1174,58 @@ void QVOptionsQuote::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {
   if (!impl->optionSymbol.empty()) menu.AppendMenu(MF_STRING, kCmdAddToComplexOrder, "Add to Complex Order Entry");
   menu.AppendMenu(MF_SEPARATOR);
   QVBaseWnd2::AppendSettingsMenu(menu, flags, point);
+  menu.AppendMenu(MF_STRING, kCmdOrderEntryPage, "Order Entry Settings");
+  menu.AppendMenu(MF_STRING, kCmdStylePage, "Style");
+  menu.AppendMenu(MF_STRING, kCmdLayoutPage, "[Level 1] Layout");
+  menu.AppendMenu(MF_STRING, kCmdHotButtonsPage, "Hot Buttons");
+  menu.AppendMenu(MF_STRING, kCmdCommandsPage, "Commands");
+}
+
+namespace {
+// A page of the window whose settings form is not made yet: an empty page under its name.
+class OptionsQuotePendingPage final : public SettingsPage {
+ public:
+  static constexpr UINT kTemplate = 11403;
+  explicit OptionsQuotePendingPage(QVBaseWnd2& window) : SettingsPage(kTemplate, window) {
+    formhost::RegisterTemplate(kTemplate, 510, 170);
+  }
+  ~OptionsQuotePendingPage() override {
+    if (GetSafeHwnd()) DestroyWindow();
+  }
+};
+}  // namespace
+
+const std::vector<std::string>& QVOptionsQuote::OwnPageNames() {
+  static const std::vector<std::string> names{"Commands", "Hot Buttons", "Layout", "Style", "OE Settings", "Settings"};
+  return names;
+}
+
+SettingsPageList QVOptionsQuote::CreateSettingsForm() {
+  SettingsPageList pages = QVBaseWnd2::CreateSettingsForm();
+  for (const std::string& name : OwnPageNames()) pages.emplace_back(name, std::make_shared<OptionsQuotePendingPage>(*this));
+  return pages;
+}
+
+void QVOptionsQuote::OnSettingsPage(UINT id) {
+  switch (id) {
+    case kCmdStylePage: OpenSettingsDialog("Style"); break;
+    case kCmdLayoutPage: OpenSettingsDialog("Layout"); break;
+    case kCmdOrderEntryPage: OpenSettingsDialog("OE Settings"); break;
+    case kCmdHotButtonsPage: OpenSettingsDialog("Hot Buttons"); break;
+    case kCmdCommandsPage: OpenSettingsDialog("Commands"); break;
+    default: break;
+  }
+}
+
+void QVOptionsQuote::InvalidateClient() {
+  if (impl) {
+    impl->buyButton->SetButtonStyle(kText, 0x00FF00, true);
+    impl->sellButton->SetButtonStyle(kText, kRed, true);
+    impl->cancelOrdersButton->SetButtonStyle(kText, kRed, true);
+    RecalcLayout();
+    ScheduleSettingsApply();
+  }
+  QVBaseWnd::InvalidateClient();
 }
 
 void QVOptionsQuote::OnToggle(UINT id) {

@@ -166,6 +166,11 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   static constexpr uint32_t kCmdTogglePrints = 31684;
   static constexpr uint32_t kCmdToggleGreeks = 31685;
   static constexpr uint32_t kCmdTogglePosition = 31686;
+  // Settings dialog pages: "Style", "Layout", "OE Settings", "Hot Buttons", "Commands".
+  static constexpr uint32_t kCmdStylePage = 31687, kCmdLayoutPage = 31692, kCmdOrderEntryPage = 31693,
+                            kCmdHotButtonsPage = 31695, kCmdCommandsPage = 31697;
+  // The window's own pages, after the base pages, in dialog order.
+  static const std::vector<std::string>& OwnPageNames();
 
   QVOptionsQuote();
   ~QVOptionsQuote() override;
@@ -177,6 +182,9 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
   std::string GetDetailName() override { return "Option Level 2"; }
   void OnAccountChanged(Account* now, Account* old) override;
+  SettingsPageList CreateSettingsForm() override;
+  // After a style or colour change: the buttons' faces again, then the layout and an apply.
+  void InvalidateClient() override;
   void OnTeardown() override;
   void OnEmbedApply() override;
   BOOL PreTranslateMessage(MSG* msg) override;
@@ -215,6 +223,7 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   void ApplyViewSettings();
   void OnRunOptionCommand();
   void OnToggle(UINT id);
+  void OnSettingsPage(UINT id);
   void OnAddToComplexOrder();
   void InvalidateWhole();
   // A click on a book line: into the ticket by the click mode, or (ticket hidden) the line to

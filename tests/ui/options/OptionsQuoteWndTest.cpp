@@ -26,6 +26,7 @@
 #include "ui/frame/GroupMessages.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/LayoutTypes.h"
+#include "ui/frame/WindowSettingsPages.h"
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/options/OptPrintsListBox.h"
 #include "ui/options/OptionsQuoteWnd.h"
@@ -460,4 +461,44 @@ TEST_F(OptionsQuoteWndTest, APrintUpdateListsTheStoredPrintItMatchesOnce) {
   w->impl->HandleMessage(MessageOf(hit));
   EXPECT_DOUBLE_EQ(w->printsList->TradeAt(0)->price, 1.30);
   EXPECT_EQ(w->printsList->TradeAt(1)->price, 0);
+
+  // A snapshot of the option's prints, in either form, lists the stored prints again.
+  for (uint32_t type : {uint32_t{QuoteMessages::kRspOptionTradeStatic}, uint32_t{QuoteMessages::kRspTRADE}}) {
+    q->AddPrint(Print(1.40, 2, 0, 60, "ISE"));
+    NBPtr::buffer_ptr p = type == QuoteMessages::kRspTRADE ? QuoteMessages::MsgRspTRADE::New(nullptr)
+                                                           : QuoteMessages::MsgRspOptionTradeStatic::New(nullptr);
+    EditMessage<Message>(p)->text = symbol;
+    w->impl->HandleMessage(MessageOf(p));
+    EXPECT_DOUBLE_EQ(w->printsList->TradeAt(0)->price, 1.40) << type;
+    EXPECT_EQ(w->printsList->GetCount(), w->printsMaxLines) << type;
+    q->trades.pop_front();
+  }
+}
+
+TEST_F(OptionsQuoteWndTest, TheSettingsDialogListsTheBasePagesThenTheWindowsOwnAndItsCommandsOpenThem) {
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  std::vector<std::string> names;
+  std::string opened;
+  SettingsWindowEnvironment::Instance().runDialog = [&](QVBaseWnd2&, const SettingsPageList& pages,
+                                                        const std::string& page) {
+    names.clear();
+    for (const auto& [name, p] : pages) names.push_back(name);
+    opened = page;
+  };
+  std::vector<std::string> expected;
+  for (const auto& [name, p] : w->QVBaseWnd2::CreateSettingsForm()) expected.push_back(name);
+  expected.insert(expected.end(), {"Commands", "Hot Buttons", "Layout", "Style", "OE Settings", "Settings"});
+  const std::pair<UINT, const char*> commands[] = {{QVOptionsQuote::kCmdOrderEntryPage, "OE Settings"},
+                                                   {QVOptionsQuote::kCmdStylePage, "Style"},
+                                                   {QVOptionsQuote::kCmdLayoutPage, "Layout"},
+                                                   {QVOptionsQuote::kCmdHotButtonsPage, "Hot Buttons"},
+                                                   {QVOptionsQuote::kCmdCommandsPage, "Commands"}};
+  for (const auto& [id, page] : commands) {
+    opened.clear();
+    w->SendMessage(WM_COMMAND, id, 0);
+    EXPECT_EQ(opened, page) << id;
+    EXPECT_EQ(names, expected) << id;
+  }
+  SettingsWindowEnvironment::Instance().runDialog = nullptr;
 }

@@ -34,6 +34,7 @@
 #include "ui/controls/Units.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
+#include "ui/draw/PseudoSymbolRegistry.h"
 #include "ui/draw/TextMeasurer.h"
 #include "ui/controls/ControlSupport.h"
 #include "ui/options/OptPrintsListBox.h"
@@ -55,6 +56,7 @@ constexpr COLORREF kGreen = RGB(0, 240, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kLabel = RGB(160, 160, 160);
 constexpr COLORREF kText = 0xFFFFFF;
+constexpr const char* kRecentCaption = "\xC2\xBB";  // the recent options box
 // List identifiers of the ticket's drop-downs (the first of each list).
 constexpr int kOrderTypeList = 181, kRouteList = 221, kTifList = 301;
 
@@ -162,6 +164,15 @@ QVOptionsQuoteImpl::QVOptionsQuoteImpl(QVOptionsQuote* w) : window(w), config(QV
   strikeBox = drop(102, false, [this](const EditDrop::Entry& e) { SelectStrike(e.key); });
   expirationBox = drop(101, false, [this](const EditDrop::Entry& e) { SelectExpiration(e.key); });
   rootBox = drop(103, false, [this](const EditDrop::Entry& e) { SelectRoot(e.caption); });
+  historyBox = std::make_shared<EditDrop>(
+      104, [this](const EditDrop::Entry& e) { OnHistoryChosen(e.value - kHistoryList); }, 0,
+      EditDrop::editable_type::drop_only, false, false, false, nullptr, 0, true, kText, windowBack, controlsBack, false,
+      [this](bool forward) {
+        StepHistory(forward);
+        return true;
+      },
+      [this] { BuildHistoryList(); });
+  Show(*historyBox, kRecentCaption);
   callPutRadio = std::make_shared<EditRadio>(
       103, std::vector<EditOption>{{'C', "Call", 0x50B450, 0xFFFFFF}, {'P', "Put", 0x50B450, 0xFFFFFF}},
       [this](int32_t value) { SelectCallPut(static_cast<char>(value)); }, 0x808080, controlsBack, windowBack);
@@ -480,8 +491,62 @@ void QVOptionsQuoteImpl::SetOptionSymbol(const std::string& symbol) {
       contractSize = info->root ? info->root->contractSize : 100;
     }
     if (window->PrintsShown()) window->RefillPrints();
+    // A recent option stepped to keeps its place in the rotation.
+    if (symbol != steppedOption) PseudoSymbolRegistry::Instance().Add(symbol);
+    steppedOption.clear();
   }
   ResetOrderTicket();
+}
+
+namespace {
+// The option's information where a quote already carries it.
+const OptionInfo* KnownOption(const std::string& symbol) {
+  std::shared_ptr<Quote> q = Quote::Get(symbol, false);
+  return q && q->symData && q->symData->option ? q->symData->option.get() : nullptr;
+}
+}  // namespace
+
+void QVOptionsQuoteImpl::BuildHistoryList() {
+  const PseudoSymbolRegistry& recent = PseudoSymbolRegistry::Instance();
+  if (recent.BangCount() == 0) return;
+  historySymbols.clear();
+  std::vector<EditDrop::Entry> entries;
+  for (size_t i = 0; i < recent.BangCount(); ++i) {
+    const std::string& symbol = recent.BangAt(i);
+    historySymbols.push_back(symbol);
+    std::string text = symbol, caption;
+    if (const OptionInfo* info = KnownOption(symbol)) {
+      text = OptionInfoTexts::GetDisplayName(*info);
+      if (info->root && !info->IsStandardRoot()) {
+        caption = OptionContractTypeText(info->root->contractTypeCode);
+        if (caption.empty()) caption = info->root->root;
+        if (const size_t blank = caption.find(' '); blank != std::string::npos) caption.resize(blank);
+        else if (caption == "Standard" || caption == "Std") caption.clear();
+      }
+    }
+    if (!caption.empty()) text += " (" + caption + ")";
+    entries.emplace_back(symbol, kHistoryList + static_cast<int>(i), text);
+  }
+  historyBox->SetItems(entries);
+  Show(*historyBox, kRecentCaption);
+}
+
+bool QVOptionsQuoteImpl::StepHistory(bool forward) {
+  PseudoSymbolRegistry& recent = PseudoSymbolRegistry::Instance();
+  if (recent.BangCount() == 0) return false;
+  const std::string symbol = recent.Get(forward);
+  BuildHistoryList();
+  steppedOption = symbol;
+  window->SetGroupOption(symbol);
+  return true;
+}
+
+void QVOptionsQuoteImpl::OnHistoryChosen(int index) {
+  if (index < 0 || static_cast<size_t>(index) >= historySymbols.size()) return;
+  const std::string symbol = historySymbols[static_cast<size_t>(index)];
+  Show(*historyBox, kRecentCaption);
+  steppedOption = symbol;
+  window->SetGroupOption(symbol);
 }
 
 const OptionInfo* QVOptionsQuoteImpl::QuotedInfo() const {
@@ -632,7 +697,7 @@ bool QVOptionsQuote::Create(std::shared_ptr<Layout> layout) {
   for (OffDrawGraphics::IWindowElement* e :
        std::initializer_list<OffDrawGraphics::IWindowElement*>{impl->underlierBox.get(), impl->expirationBox.get(),
                                                                impl->strikeBox.get(), impl->rootBox.get(),
-                                                               impl->callPutRadio.get()})
+                                                               impl->callPutRadio.get(), impl->historyBox.get()})
   {
     e->AttachTo(this);
     e->SetVisible(true);
@@ -782,6 +847,15 @@ int QVOptionsQuote::CollectOpenOrders() {
 
 void QVOptionsQuote::SetGroupSymbolFromText(const std::string& text) {
   if (auto group = GetGroup()) group->SetSymbol(text, GetGroupIndex(), "", {});
+}
+
+void QVOptionsQuote::SetGroupOption(const std::string& option) {
+  std::string underlier = GetOptionUnderlying(option);
+  if (underlier.empty())
+    if (const OptionInfo* info = KnownOption(option)) underlier = info->underlierSymbol;
+  if (underlier.empty()) underlier = optionsquote::ParseOptionRoot(option);
+  if (underlier.empty()) return;
+  if (auto group = GetGroup()) group->SetSymbol(underlier, GetGroupIndex(), option, {});
 }
 
 void QVOptionsQuote::InvalidateWhole() {
@@ -970,8 +1044,10 @@ void QVOptionsQuote::RecalcLayout() {
     x += width + pad;
   };
   place(impl->underlierBox.get(), PointsToPixels(60));
-  place(impl->expirationBox.get(), PointsToPixels(80));
-  place(impl->strikeBox.get(), PointsToPixels(60));
+  x -= pad;
+  place(impl->historyBox.get(), PointsToPixels(18));
+  place(impl->expirationBox.get(), PointsToPixels(70));
+  place(impl->strikeBox.get(), PointsToPixels(52));
   place(impl->rootBox.get(), PointsToPixels(44));
   place(impl->callPutRadio.get(), PointsToPixels(70));
   y += row + pad;

@@ -85,6 +85,14 @@ class QVOptionsQuoteImpl : public Observer {
   void SetWindowTitle(const OptionInfo* option);
   const OptionInfo* QuotedInfo() const;
 
+  // ---- recent options (the "»" box): the registry's option symbols, ids from 421
+  static constexpr int kHistoryList = 421;
+  void BuildHistoryList();
+  // Takes the next recent option (forward: the oldest-stepped first) to the group; false
+  // when there is none.
+  bool StepHistory(bool forward);
+  void OnHistoryChosen(int index);
+
   // ---- the ticket
   void ResetOrderTicket();
   void ShowTicket();
@@ -118,6 +126,9 @@ class QVOptionsQuoteImpl : public Observer {
   QVConfig* config = nullptr;
   std::shared_ptr<EditDrop> underlierBox, strikeBox, expirationBox, rootBox;
   std::shared_ptr<EditRadio> callPutRadio;
+  std::shared_ptr<EditDrop> historyBox;
+  std::vector<std::string> historySymbols;
+  std::string steppedOption;  // handed to the group from the recent list, not yet quoted
   std::shared_ptr<EditSpin> quantitySpin, priceSpin, stopPriceSpin;
   std::shared_ptr<EditDrop> tifBox, routeBox, orderTypeBox;
   std::shared_ptr<ClickText> buyButton, sellButton, cancelOrdersButton;
@@ -219,6 +230,8 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   bool CollectBookRows();
   int CollectOpenOrders();
   void SetGroupSymbolFromText(const std::string& text);
+  // An option symbol to the group: its underlier with the option as the group's option.
+  void SetGroupOption(const std::string& option);
   void RecalcLayout();
   void ApplyViewSettings();
   void OnRunOptionCommand();

@@ -19,6 +19,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/KeyState.h"
 #include "ui/draw/ClickText.h"
+#include "ui/draw/PseudoSymbolRegistry.h"
 #include "ui/frame/Increments.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
@@ -501,4 +502,42 @@ TEST_F(OptionsQuoteWndTest, TheSettingsDialogListsTheBasePagesThenTheWindowsOwnA
     EXPECT_EQ(names, expected) << id;
   }
   SettingsWindowEnvironment::Instance().runDialog = nullptr;
+}
+
+TEST_F(OptionsQuoteWndTest, RecentOptionsAreListedAndSteppedBothWaysThroughTheGroup) {
+  PseudoSymbolRegistry& recent = PseudoSymbolRegistry::Instance();
+  recent.bangNames.clear();
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  QVOptionsQuoteImpl& m = *w->impl;
+  // Nothing recent: a step does nothing and the list stays as it was.
+  m.historySymbols = {"kept"};
+  EXPECT_FALSE(m.StepHistory(true));
+  EXPECT_EQ(m.historySymbols, std::vector<std::string>{"kept"});
+
+  const std::string a = "!XYZ/261218C50.00", b = "!XYZ/261218P45.00", c = "!XYZ/261218C55.00";
+  for (const std::string& s : {a, b, c}) m.SetOptionSymbol(s);
+  m.SetOptionSymbol(b);  // quoted again: most recent once
+  m.BuildHistoryList();
+  EXPECT_EQ(m.historySymbols, (std::vector<std::string>{b, c, a}));
+  ASSERT_NE(w->GetGroup(), nullptr);
+
+  // Forward takes the first and moves it last; backward the last and moves it first.
+  struct Step {
+    bool forward;
+    std::string quoted;
+    std::vector<std::string> listed;
+  };
+  const Step steps[] = {{true, b, {c, a, b}}, {true, c, {a, b, c}}, {false, c, {c, a, b}}, {false, b, {b, c, a}}};
+  // (Back after forth gives the option quoted already.)
+  for (const Step& s : steps) {
+    ASSERT_TRUE(m.StepHistory(s.forward));
+    EXPECT_EQ(m.historySymbols, s.listed);
+    EXPECT_TRUE(rt_test::PumpUntil([&] { return m.optionSymbol == s.quoted; })) << s.quoted;
+    EXPECT_EQ(w->GetGroup()->GetSymbol(), "XYZ");
+  }
+  // An entry chosen from the list goes the same way.
+  m.OnHistoryChosen(2);
+  EXPECT_TRUE(rt_test::PumpUntil([&] { return m.optionSymbol == a; }));
+  recent.bangNames.clear();
 }

@@ -12,7 +12,15 @@
 namespace {
 
 using htmltest::Page;
-using namespace optionsquote;
+using optionsquote::AssignChainCommands;
+using optionsquote::ChainCommands;
+using optionsquote::FillCommandList;
+using optionsquote::FillNumberSelect;
+using optionsquote::FillPriceBaseSelect;
+using optionsquote::GetSelectedPriceBase;
+using optionsquote::SelectPriceBase;
+using optionsquote::SetChainCommand;
+using optionsquote::SetHtmlFontElement;
 
 constexpr const char* kPage = R"(<html><body>
 <ul id="CommandNames"></ul>

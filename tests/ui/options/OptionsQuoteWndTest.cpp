@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Business/marketdata/Quote.h"
+#include "Business/accounts/Account.h"
 #include "Business/orders/SymData.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "config/QVConfigMMBoxes.h"
@@ -540,4 +541,19 @@ TEST_F(OptionsQuoteWndTest, RecentOptionsAreListedAndSteppedBothWaysThroughTheGr
   m.OnHistoryChosen(2);
   EXPECT_TRUE(rt_test::PumpUntil([&] { return m.optionSymbol == a; }));
   recent.bangNames.clear();
+}
+
+TEST_F(OptionsQuoteWndTest, SwitchingTheAccountTwiceLeavesTheWindowSubscribedToTheLastOnly) {
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  Account first(1, "A1", false), second(1, "A2", false);
+  const size_t base1 = first.Set()->SlotCount(), base2 = second.Set()->SlotCount();
+  Account* before = w->account;
+  w->OnAccountChanged(&first, before);
+  w->OnAccountChanged(&second, &first);
+  EXPECT_TRUE(rt_test::PumpUntil([&] {
+    return first.Set()->SlotCount() == base1 && second.Set()->SlotCount() == base2 + 1;
+  }));
+  w->OnAccountChanged(before, &second);
+  EXPECT_TRUE(rt_test::PumpUntil([&] { return second.Set()->SlotCount() == base2; }));
 }

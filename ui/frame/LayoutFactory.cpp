@@ -295,7 +295,7 @@ const std::vector<Row>& Rows() {
          {"Option Symbol", "Option Chain", 200200}, {}, "ChainPic", {},
          [](Layout& l, const std::string&) { l.windowCountLimit = Limit(&QVConfigSettings::MaxLimitOptionChains); }});
     add({{"List Order Entry"}, Make<LayoutListOrderEntryStandIn>(), Condition::kListOrderEntry, std::nullopt, nullptr, nullptr,
-         {"Order Entry", "List Order Entry", 400600}, {}, "OrderEntryPic(2)"});
+         {"Order Entry", "List Order Entry", 400600}, {3092}, "OrderEntryPic(2)"});
     add({{"Ticker Alert", "Ticker Alert 2", "Ticker Alert 3"}, Make<LayoutTickerAlert2StandIn>(), Condition::kNone,
          Rect{0, 0, 320, 232}, "Ticker Alert 2", "Ticker Alert", {"Streaming", "Ticker Alert", 0}, {3025, 3076, 3100},
          "TickerAlertPic", {300300, 300301, 300302}, [](Layout& l, const std::string& name) {

@@ -291,9 +291,11 @@ const std::vector<Row>& Rows() {
            l.colorScheme = 6;
            if (name != "Watchlist3") OlderGridFont(l);
          }});
-    add({{"Option Chain"}, Make<LayoutOptionChain>(), Condition::kOptionsOrEmpty, std::nullopt, nullptr, nullptr,
-         {"Option Symbol", "Option Chain", 200200}, {}, "ChainPic", {},
-         [](Layout& l, const std::string&) { l.windowCountLimit = Limit(&QVConfigSettings::MaxLimitOptionChains); }});
+    add({{"Option Chain"}, Make<LayoutOptionChain>(), Condition::kOptionsOrEmpty, Rect{0, 0, 1050, 210}, nullptr, nullptr,
+         {"Option Symbol", "Option Chain", 200200}, {}, "ChainPic", {}, [](Layout& l, const std::string&) {
+           l.windowCountLimit = Limit(&QVConfigSettings::MaxLimitOptionChains);
+           l.linkMode = 1;  // follows its group's symbol
+         }});
     add({{"List Order Entry"}, Make<LayoutListOrderEntryStandIn>(), Condition::kListOrderEntry, std::nullopt, nullptr, nullptr,
          {"Order Entry", "List Order Entry", 400600}, {}, "OrderEntryPic(2)"});
     add({{"Ticker Alert", "Ticker Alert 2", "Ticker Alert 3"}, Make<LayoutTickerAlert2StandIn>(), Condition::kNone,

@@ -38,7 +38,8 @@ void SetOrderEntryWndCreator(WindowCreator creator);
 enum class ModuleWindow {
   kFundamentals, kRankings, kShortRequest, kHtmlTest, kHtmlTestLoggedIn, kBrowserTest, kAIChat,
   kCATop10Sentiment, kCABottom10Sentiment, kCASentimentOdometer, kCAIntradaySentiment,
-  kCAAccurateAccountsLong, kCAAccurateAccountsShort, kCAEarningsWatcher, kVerolith, kOptionsQuote, kCount
+  kCAAccurateAccountsLong, kCAAccurateAccountsShort, kCAEarningsWatcher, kVerolith, kOptionsQuote, kOptionChain,
+  kOptionTimeAndSales, kCount
 };
 void SetModuleWindowCreator(ModuleWindow which, WindowCreator creator);
 QVWnd* NewModuleWindow(ModuleWindow which);
@@ -209,7 +210,7 @@ NB_LAYOUT_CLASS(LayoutAccount2StandIn, LayoutAccount2Base)
 NB_LAYOUT_CLASS(LayoutRisersAndFallersWnd, LayoutGridWindow)
 // The watchlist windows until the watchlist module installs its own Layout (ui/watchlist).
 NB_LAYOUT_CLASS(LayoutWatchlistStandIn, LayoutGridWindow)
-NB_LAYOUT_CLASS(LayoutOptionChain, Layout2)
+NB_LAYOUT_CLASS_MODULE(LayoutOptionChain, Layout2, kOptionChain)
 NB_LAYOUT_CLASS(LayoutListOrderEntryStandIn, Layout2)
 // The ticker alert windows until the news module installs its own Layout (ui/news).
 NB_LAYOUT_CLASS(LayoutTickerAlert2StandIn, LayoutGridWindow)

@@ -86,3 +86,5 @@ BENCHMARK(BM_PlanAllDates)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanAllPricesNearMonth)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();

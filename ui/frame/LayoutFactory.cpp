@@ -292,7 +292,7 @@ const std::vector<Row>& Rows() {
            if (name != "Watchlist3") OlderGridFont(l);
          }});
     add({{"Option Chain"}, Make<LayoutOptionChain>(), Condition::kOptionsOrEmpty, Rect{0, 0, 1050, 210}, nullptr, nullptr,
-         {"Option Symbol", "Option Chain", 200200}, {}, "ChainPic", {}, [](Layout& l, const std::string&) {
+         {"Option Symbol", "Option Chain", 200200}, {3078}, "ChainPic", {}, [](Layout& l, const std::string&) {
            l.windowCountLimit = Limit(&QVConfigSettings::MaxLimitOptionChains);
            l.linkMode = 1;  // follows its group's symbol
          }});

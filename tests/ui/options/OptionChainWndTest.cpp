@@ -172,6 +172,10 @@ struct OptionChainWndTest : testing::Test {
 };
 
 TEST_F(OptionChainWndTest, NewOfTheTypeOpensTheChainWhichShowsAResponseHalfASecondLater) {
+  std::shared_ptr<Layout> kind = Layout::CreateForType("Option Chain");
+  ASSERT_TRUE(kind && nb_adt::is<LayoutOptionChain>(*kind));
+  EXPECT_EQ(kind->menuCommandId, 3078);  // "New" opens it
+  EXPECT_EQ(kind->linkMode, 1);
   NBOptionChainWnd* w = Open();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(QVWnd::CountWindowsOfKind(LayoutOptionChainWndKind()), 1);

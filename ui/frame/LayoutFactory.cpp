@@ -319,7 +319,7 @@ const std::vector<Row>& Rows() {
          {"Streaming", "Vex Scan", 300100}, {3093}, "VexscanPic"});
     add({{"New Group"}, Make<LayoutCreateGroup>(), Condition::kNone, Rect{0, 0, 380, 260}, "New Group", "New Group",
          {"Create", "New Group", 1100100}, {3103}, "NewGroupPic"});
-    add({{"Option Time && Sales"}, Make<LayoutOptionTimeAndSales>(), Condition::kNone, Rect{0, 0, 500, 300},
+    add({{"Option Time && Sales"}, Make<LayoutOptionTimeAndSalesStandIn>(), Condition::kNone, Rect{0, 0, 500, 300},
          "Option Time && Sales", "Option Time & Sales", {"Option Symbol", "Option Time & Sales", 200300}, {3095},
          "TimeAndSalesPic(true)"});
     add({{"Gray Box"}, Make<LayoutGrayBox>(), Condition::kGrayBox, std::nullopt, "Gray Box", "Gray Box",

@@ -38,8 +38,7 @@ void SetOrderEntryWndCreator(WindowCreator creator);
 enum class ModuleWindow {
   kFundamentals, kRankings, kShortRequest, kHtmlTest, kHtmlTestLoggedIn, kBrowserTest, kAIChat,
   kCATop10Sentiment, kCABottom10Sentiment, kCASentimentOdometer, kCAIntradaySentiment,
-  kCAAccurateAccountsLong, kCAAccurateAccountsShort, kCAEarningsWatcher, kVerolith, kOptionsQuote, kOptionChain,
-  kOptionTimeAndSales, kCount
+  kCAAccurateAccountsLong, kCAAccurateAccountsShort, kCAEarningsWatcher, kVerolith, kOptionsQuote, kOptionChain, kCount
 };
 void SetModuleWindowCreator(ModuleWindow which, WindowCreator creator);
 QVWnd* NewModuleWindow(ModuleWindow which);
@@ -237,7 +236,8 @@ class LayoutCreateGroup : public Layout2, public nb_adt::algebra_case<Layout, La
     creator = NewNBCreateGroupWnd;
   }
 };
-NB_LAYOUT_CLASS(LayoutOptionTimeAndSales, Layout2)
+// "Option Time && Sales" until the option windows install their own Layout (ui/options).
+NB_LAYOUT_CLASS(LayoutOptionTimeAndSalesStandIn, Layout2)
 NB_LAYOUT_CLASS(LayoutGrayBox, Layout2)
 // "Executions" and "Requirements" until the executions window installs its own Layout
 // (ui/account).

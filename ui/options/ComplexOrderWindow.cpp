@@ -8,6 +8,7 @@
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/QVWnd.h"
 #include "ui/options/OptionChainWnd.h"
+#include "ui/options/OptionTimeAndSalesWnd.h"
 #include "ui/options/OptionsQuoteWnd.h"
 
 namespace {
@@ -42,6 +43,7 @@ void InstallOptionWindows() {
   complexorders::InstallComplexOrderLauncher();
   InstallOptionsQuoteWindows();
   InstallOptionChainWnd();
+  InstallOptionTimeAndSalesWnd();
   Layout::SetTypeMaker(kWindowType, [] {
     auto layout = std::make_shared<LayoutCOE>();
     layout->creator = NewNBComplexOptionOrderEntryWnd;

@@ -24,3 +24,40 @@ TEST_F(RoadTest, OptionChainShowsTheSimulatorsChainAboutTheUnderlier) {
   ASSERT_TRUE(WaitUntilStill(window));
   Snap("option-chain", &window);
 }
+
+// Option time and sales beside the options quote window: the quote window publishes its
+// option to the group, the time and sales window takes it and lists its prints.
+TEST_F(RoadTest, OptionTimeAndSalesListsThePrintsOfTheGroupsOption) {
+  StartSim(false);
+  if (HasFatalFailure()) return;
+  SetInts();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  XWin frame;
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
+  ASSERT_TRUE(MenuItemNamed(frame, 52, "Option Level 2",
+                            [&] { return Count(Logs(), "WINDOWS: Option Level 2 window created") > 0; }))
+      << Logs();
+  const std::regex quoting("Option Level 2.*quoting (!AAPL/[0-9]{6}C[0-9.]+)");
+  std::smatch found;
+  ASSERT_TRUE(XDriver::PollUntil(
+      [&] {
+        const std::string logs = Logs();
+        return std::regex_search(logs, found, quoting);
+      },
+      kDeadline))
+      << Logs();
+  const std::string option = found[1];
+
+  const std::vector<Window> known = KnownWindows();
+  ASSERT_TRUE(MenuItemNamed(frame, 52, "Option Time & Sales",
+                            [&] { return Count(Logs(), "WINDOWS: Option Time & Sales window created") > 0; }))
+      << Logs();
+  XWin window;
+  ASSERT_TRUE(WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.width > 300 && w.height > 150; }, window))
+      << x_.Describe();
+  ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), "Option Time & Sales " + option + " shows") > 0; }, kDeadline))
+      << Logs();
+  ASSERT_TRUE(WaitUntilStill(window));
+  Snap("option-time-and-sales", &window);
+}

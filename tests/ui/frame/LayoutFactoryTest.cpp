@@ -104,7 +104,7 @@ TEST_F(ConfigFixture, FactoryTable) {
       {"Messages2", Tag<LayoutMessages2StandIn>(), "Messages2", 3064, "Account", "Messages", 500500, {0, 0, 786, 232}, "Messages", "Messages", "MessagesPic"},
       {"Messages3", Tag<LayoutMessages2StandIn>(), "Messages3", 3099, "Account", "Messages", 500500, {0, 0, 786, 232}, "Messages", "Messages", "MessagesPic"},
       {"New Group", Tag<LayoutCreateGroup>(), "New Group", 3103, "Create", "New Group", 1100100, {0, 0, 380, 260}, "New Group", "New Group", "NewGroupPic"},
-      {"Option Time && Sales", Tag<LayoutOptionTimeAndSales>(), "Option Time && Sales", 3095, "Option Symbol", "Option Time & Sales", 200300, {0, 0, 500, 300}, "Option Time && Sales", "Option Time & Sales", "TimeAndSalesPic(true)"},
+      {"Option Time && Sales", Tag<LayoutOptionTimeAndSalesStandIn>(), "Option Time && Sales", 3095, "Option Symbol", "Option Time & Sales", 200300, {0, 0, 500, 300}, "Option Time && Sales", "Option Time & Sales", "TimeAndSalesPic(true)"},
       {"Gray Box", Tag<LayoutGrayBox>(), "Gray Box", 3024, "Order Entry", "Gray Box", 400800, none, "Gray Box", "Gray Box", "GrayBoxPic"},
       {"Executions", Tag<LayoutExecutionsWndStandIn>(), "Executions", 3024, "Account", "Requirements", 500400, none, "Executions", "Requirements", "ColumnedPic"},
       {"Requirements", Tag<LayoutExecutionsWndStandIn>(), "Requirements", 3024, "Account", "Requirements", 500400, none, "Executions", "Requirements", "ColumnedPic"},

@@ -82,6 +82,8 @@ std::shared_ptr<FullOptionChain> ChainOf(const std::string& underlier, double fr
 }
 
 struct OptionChainWndTest : testing::Test {
+  // The main thread first: the listener binds to its queue when it is made.
+  bool attached = rt_test::AttachMain() != nullptr;
   plat::WindowLayerFakeBackend fake;
   plat::ManualUtcClock clock{MarketMidnight(2026, 12, 1)};
   rt_test::ManualPort schedPort;

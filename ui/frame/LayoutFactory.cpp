@@ -340,7 +340,7 @@ const std::vector<Row>& Rows() {
          "Time & Sales", {"Symbol", "Time & Sales", 100500}, {3044}, "TimeAndSalesPic"});
     add({{"Block Trades"}, Make<LayoutBlockTradeStandIn>(), Condition::kNone, Rect{0, 0, 525, 300}, "Block Trades",
          "Block Trades", {"Streaming", "Block Trades", 300200}, {3090}, "BlockTradesPic"});
-    add({{"Options Most Active"}, Make<LayoutOptionsMostActiveWnd>(), Condition::kNone, Rect{0, 0, 525, 300}, "=", "=",
+    add({{"Options Most Active"}, Make<LayoutOptionsMostActiveStandIn>(), Condition::kNone, Rect{0, 0, 525, 300}, "=", "=",
          {"Streaming", "=", 300201}, {3112}, "MostActivePic"});
     add({{"Halted Symbols"}, Make<LayoutHaltedSymbols>(), Condition::kNone, Rect{0, 0, 310, 300}, "=", "=",
          {"Streaming", "=", 300900}, {3113}, "HaltedSymbolsPic"});

@@ -258,7 +258,8 @@ NB_LAYOUT_CLASS(LayoutAlertsStandIn, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutTimeAndSalesStandIn, Layout2)
 // "Block Trades" until the block trades window installs its own Layout (ui/quote).
 NB_LAYOUT_CLASS(LayoutBlockTradeStandIn, LayoutGridWindow)
-NB_LAYOUT_CLASS(LayoutOptionsMostActiveWnd, LayoutGridWindow)
+// "Options Most Active" until the option windows install their own Layout (ui/options).
+NB_LAYOUT_CLASS(LayoutOptionsMostActiveStandIn, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutHaltedSymbols, LayoutGridWindow)
 // The chart window ("NB Chart"): the chart module installs its maker at start (ui/chart); a
 // placeholder until then.

@@ -9,6 +9,7 @@
 #include "ui/frame/QVWnd.h"
 #include "ui/options/OptionChainWnd.h"
 #include "ui/options/OptionTimeAndSalesWnd.h"
+#include "ui/options/OptionsMostActiveWnd.h"
 #include "ui/options/OptionsQuoteWnd.h"
 
 namespace {
@@ -44,6 +45,7 @@ void InstallOptionWindows() {
   InstallOptionsQuoteWindows();
   InstallOptionChainWnd();
   InstallOptionTimeAndSalesWnd();
+  InstallOptionsMostActiveWnd();
   Layout::SetTypeMaker(kWindowType, [] {
     auto layout = std::make_shared<LayoutCOE>();
     layout->creator = NewNBComplexOptionOrderEntryWnd;

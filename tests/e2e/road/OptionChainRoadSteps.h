@@ -61,3 +61,26 @@ TEST_F(RoadTest, OptionTimeAndSalesListsThePrintsOfTheGroupsOption) {
   ASSERT_TRUE(WaitUntilStill(window));
   Snap("option-time-and-sales", &window);
 }
+
+// The most active options from "New": the simulator's list of the most active options.
+TEST_F(RoadTest, OptionsMostActiveShowsTheSimulatorsList) {
+  StartSim(false);
+  if (HasFatalFailure()) return;
+  SetInts();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  XWin frame;
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
+  const std::vector<Window> known = KnownWindows();
+  ASSERT_TRUE(MenuItemNamed(frame, 52, "Options Most Active",
+                            [&] { return Count(Logs(), "WINDOWS: Options Most Active window created") > 0; }))
+      << Logs();
+  XWin window;
+  ASSERT_TRUE(WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.width > 300 && w.height > 150; }, window))
+      << x_.Describe();
+  ASSERT_TRUE(
+      XDriver::PollUntil([&] { return Count(Logs(), "Options Most Active Most Active Options shows") > 0; }, kDeadline))
+      << Logs();
+  ASSERT_TRUE(WaitUntilStill(window));
+  Snap("options-most-active", &window);
+}

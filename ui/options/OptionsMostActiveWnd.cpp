@@ -319,6 +319,12 @@ void NBOptionsMostActive::LoadColumns() {
   InvalidateClient();
   if (state->modeChoice) state->modeChoice->Select(ModeCaption(state->mode.value));
   QVColumnedWnd2::LoadColumns();
+  // A saved mode whose columns the settings did not bring: the mode's own list.
+  if (!layout) return;
+  const auto& offered = IsOptionMode(state->mode.value) ? layout->optionCatalogue : layout->underlierCatalogue;
+  const std::vector<ColumnSpec>& shown = GetColumnSpecs();
+  if (std::any_of(shown.begin(), shown.end(), [&](const ColumnSpec& c) { return !offered.count(c.id); }))
+    SetColumnSpecs(state->ColumnsForMode(state->mode.value));
 }
 
 RECT NBOptionsMostActive::GetContentSize() {

@@ -84,3 +84,35 @@ TEST_F(RoadTest, OptionsMostActiveShowsTheSimulatorsList) {
   ASSERT_TRUE(WaitUntilStill(window));
   Snap("options-most-active", &window);
 }
+
+// The demo configuration with an option chain (four strikes) and the most active underliers
+// in the first page's layout.
+fs::path ConfigWithOptionWindows(const fs::path& folder) {
+  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  text += "Detached0|2|Option Chain`20:V1:PRS:4,LK:1_20r_450r_1070r_660r_0_0_0_0_0_1_0\n";
+  text += "Detached0|3|Options Most Active`20:V1:WM:102_20r_680r_545r_980r_0_0_0_0_0_1_0\n";
+  const fs::path path = folder / "config-option-windows.txt";
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+TEST_F(RoadTest, ASavedLayoutOpensTheOptionChainAndTheMostActiveUnderliers) {
+  StartSim(false, {"--config-data", ConfigWithOptionWindows(root_).string()});
+  if (HasFatalFailure()) return;
+  SetInts();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), "Option Chain AAPL shows 4 strikes") > 0; }, kDeadline))
+      << Logs();
+  ASSERT_TRUE(XDriver::PollUntil(
+      [&] { return Count(Logs(), "Options Most Active Most Active Underliers shows") > 0; }, kDeadline))
+      << Logs();
+  XWin chain;
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.x == 20 && w.y == 450 && w.width == 1050; }, chain)) << x_.Describe();
+  ASSERT_TRUE(WaitUntilStill(chain));
+  Snap("option-chain-from-layout", &chain);
+  XWin active;
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.x == 20 && w.y == 680 && w.width == 525; }, active)) << x_.Describe();
+  Snap("most-active-from-layout", &active);
+}

@@ -83,6 +83,8 @@ void MessageAlerter::Detach() {
   if (!host_->IsShuttingDown()) host_->UnsubscribeAllQuote(this);
   executors_.clear();
   config_ = nullptr;
+  // A loss already queued for the alerter (the orderly stop's own) warns no more.
+  quote_ = nullptr;
 }
 
 void ConnectionMBox(const std::string& text, Observable* service, MessageAlerterHost* host) {

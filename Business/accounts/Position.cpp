@@ -12,6 +12,7 @@
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
+#include "Business/quotes/SubscriptionMap.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
@@ -79,6 +80,16 @@ void PositionSettings::Reset() {
       quotes->SubscribeL1Static(symbol, observer);
     else
       quotes->UnsubscribeL1Static(symbol, observer);
+  };
+  subscribePosMan = [](const std::string& symbol, Observer* observer, bool subscribe) {
+    Application* app = Application::Get();
+    ServiceQuote* quotes = app ? app->QuoteService() : nullptr;
+    std::shared_ptr<SubscriptionMap> map = quotes ? quotes->Map("posMan") : nullptr;
+    if (!map) return;
+    if (subscribe)
+      map->Subscribe(symbol, observer);
+    else
+      map->Unsubscribe(symbol, observer, 1);
   };
 }
 
@@ -233,6 +244,7 @@ void Position::AttachMarketData() {
   std::shared_ptr<const SymData> under = SymData::GetUnderlier(symData);
   underlierPrice = (under ? under->refPrice : 0) * underlierRatio;
   if (underlierSymbol_ != symbol) PositionSettings::Instance().subscribeL1(underlierSymbol_, this, true);
+  if (HasPositionEvents()) PositionSettings::Instance().subscribePosMan(symbol, this, true);
   PostPositionChange(-1);
   StartTimers(true, true);
 }
@@ -242,6 +254,7 @@ void Position::DetachMarketData() {
   if (marketDataAttached) {
     quote->Set()->RemoveAll(Slot());
     if (underlierSymbol_ != symbol) PositionSettings::Instance().subscribeL1(underlierSymbol_, this, false);
+    if (HasPositionEvents()) PositionSettings::Instance().subscribePosMan(symbol, this, false);
     marketDataAttached = false;
   }
   quote.reset();
@@ -259,6 +272,9 @@ void Position::PostPositionChange(int32_t flag) {
 }
 
 bool Position::IsUnderlierSymbol(std::string_view text) const { return text == underlierSymbol_; }
+
+// Stocks only: options and indices have no book of their own to make tick events.
+bool Position::HasPositionEvents() const { return !symbol.empty() && symbol[0] != '!' && symbol[0] != '.'; }
 
 void Position::ApplyTrade(double price, int32_t size, int64_t time, std::string_view marketCenter) {
   if (price == 0) return;

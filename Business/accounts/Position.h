@@ -41,6 +41,8 @@ struct PositionSettings {
   std::function<void(const std::string& symbol, Observer* observer, bool subscribe)> subscribeL1;
   // The quote service's static level 1 of a symbol (an account's positions).
   std::function<void(const std::string& symbol, Observer* observer, bool subscribe)> subscribeL1Static;
+  // The quote service's position events of a symbol (the tick events an account relays).
+  std::function<void(const std::string& symbol, Observer* observer, bool subscribe)> subscribePosMan;
 };
 
 // The figures of a position that change with its fills; copied whole for other threads.
@@ -230,6 +232,7 @@ class Position : public ChangingPositionData, public Observer, public std::enabl
   void ApplyOptionInside(double bid, double ask, int32_t bidSize, int32_t askSize);
   void RefreshMarginOf(const Message& message, bool refresh);
   bool IsUnderlierSymbol(std::string_view text) const;
+  bool HasPositionEvents() const;
   std::string underlierSymbol_;
 };
 

@@ -7,6 +7,7 @@
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountMessages.h"
 #include "Business/alerts/MessagesCache.h"
+#include "Business/extensions/ApiAccount.h"
 #include "Business/extensions/ApiObservers.h"
 #include "Business/extensions/ExtensionMessages.h"
 #include "Business/extensions/NBExtension.h"
@@ -32,6 +33,7 @@ using namespace ExtensionMessages;
 namespace {
 
 constexpr uint32_t kAppWndColour = 0x1000000;
+constexpr uint32_t kAccountColour = 0x100000F;
 constexpr int kAppWndCategory = 1;
 
 std::string Text(const char* text) { return text ? text : ""; }
@@ -93,9 +95,11 @@ ApiApplication::ApiApplication(NBExtension& extension)
     logFile_ = session->GetLogFile(logName, std::filesystem::path(extension.LogFolder()) / (logName + ".log"));
   }
   if (group_) group_->InitMemGroup(extension.GetStrand());
+  if (settings.account) account_ = std::make_unique<ApiAccount>(*this, settings.account);
 }
 
 ApiApplication::~ApiApplication() {
+  account_.reset();
   programNotifications_ = attachment();
   if (marketStatusJoined_ && quoteService_)
     if (std::shared_ptr<SubscriptionMap> map = quoteService_->Map("marketStatus"))
@@ -115,7 +119,8 @@ ExtensionSettings ExtensionSettings::FromApplication() {
     settings.quoteLinked = quote->IsConnected();
     settings.marketStatus = quote->GetMarketStatusLetter();
   }
-  settings.accountExecutor = MainAccount(*app)->executor;
+  settings.account = MainAccount(*app);
+  settings.accountExecutor = settings.account->executor;
   if (settings.accountExecutor) settings.accountLinked = settings.accountExecutor->IsConnected();
   if (QVConfig* config = QVConfig::current) settings.minVersion = config->Rights().GrayBoxMinVer.value;
   settings.logSession = &app->GetLogSession();
@@ -173,6 +178,15 @@ void ApiApplication::OnSymbolChanged(const Message* message) {
     linkedSymbol_.store(symbols_.back().c_str());
   }
   NotifyCopy(message->buffer_from_this());
+}
+
+NimbrelTrader::N_Account* ApiApplication::N_GetAccount() { return account_.get(); }
+
+std::shared_ptr<ObserverQueue> ApiApplication::StrandQueue() const { return extension_.GetStrand()->Queue(); }
+
+void ApiApplication::AccountLog(const std::string& text) {
+  NotifyExtensionObservers(Make<MsgAddMessage>("NBAPIAccount", text, kAccountColour));
+  WriteExtensionLog("NBAPIAccount", text);
 }
 
 void ApiApplication::NotifyExtensionObservers(NBPtr::buffer_ptr message) {

@@ -5,8 +5,8 @@
 // storage, event ports). Made by the loader on Start; its message handling runs on the
 // extension's strand; deleted when the extension unloads.
 //
-// The account, market data and sort operations answer none or nothing here: they come with
-// the account, market data and sort objects.
+// The account object mirrors the current account (none without one). The market data and
+// sort operations answer none or nothing here.
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -34,6 +34,8 @@ NimbrelTrader::N_CalendarTime EasternCalendar(int64_t utcTicks);
 // The UTC instant of Eastern midnight of the day that holds the time.
 int64_t EasternMidnight(int64_t utcTicks);
 
+class ApiAccount;
+
 class ApiApplication final : public Observer, public Observable, public NimbrelTrader::N_Application {
  public:
   explicit ApiApplication(NBExtension& extension);
@@ -56,7 +58,7 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   // ---- N_Application, in its order ----
   const char* N_GetAppVersion() override { return version_.c_str(); }
   HWND N_GetMainWnd() override { return mainWnd_; }
-  NimbrelTrader::N_Account* N_GetAccount() override { return nullptr; }
+  NimbrelTrader::N_Account* N_GetAccount() override;
   void N_WriteAppLog(const char* text) override;
   void N_WriteExtensionLog(const char* text) override;
   void N_AddMessageToAppWnd(const char* text) override;
@@ -136,6 +138,13 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   bool N_MarketSummariesAllowed() override { return false; }
   bool N_IsDirectConnection() override { return !wan_; }
 
+  // The extension strand's queue.
+  std::shared_ptr<ObserverQueue> StrandQueue() const;
+  // The main account's mirror, or null.
+  ApiAccount* AccountObject() const { return account_.get(); }
+  // A line under "NBAPIAccount" to the extension's window and log.
+  void AccountLog(const std::string& text);
+
   // The number of keys and strands the extension still holds (for the lifetime's checks).
   size_t TlsKeyCount();
   size_t StrandCount();
@@ -175,4 +184,5 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   std::map<const Strand*, MadeStrand> strands_;
   std::set<NimbrelTrader::N_TlsKey> keys_;
   std::shared_ptr<MemGroup> group_;
+  std::unique_ptr<ApiAccount> account_;
 };

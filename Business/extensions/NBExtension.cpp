@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "Business/Application.h"
+#include "Business/extensions/ApiAccount.h"
 #include "Business/extensions/ApiApplication.h"
 #include "Business/extensions/ApiHost.h"
 #include "Business/extensions/ExtensionMessages.h"
@@ -164,6 +165,11 @@ void NBExtension::Log(const std::string& text) {
 
 void NBExtension::PostToApplication(NBPtr::buffer_ptr message) {
   if (application_ && message) application_->Receive(std::move(message));
+}
+
+void NBExtension::PostToMainAccount(NBPtr::buffer_ptr message) {
+  if (!application_ || !message) return;
+  if (ApiAccount* account = application_->AccountObject()) account->Receive(std::move(message));
 }
 
 std::shared_ptr<ExtLifetime> NBExtension::Start() {

@@ -22,6 +22,7 @@
 #include "runtime/Strand.h"
 
 class ApiApplication;
+class Account;
 class LogSession;
 class Service;
 class ServiceQuote;
@@ -42,6 +43,8 @@ struct ExtensionSettings {
   // connection, with their state at the start.
   ServiceQuote* quoteService = nullptr;
   Service* accountExecutor = nullptr;
+  // The account the extension's account object mirrors (none: the extension has none).
+  Account* account = nullptr;
   bool quoteLinked = false;
   bool accountLinked = false;
   char marketStatus = 0;
@@ -132,6 +135,8 @@ class NBExtension final : public Observable, public std::enable_shared_from_this
   void Log(const std::string& text);
   // A message for the application object, handled on its strand (nothing without one).
   void PostToApplication(NBPtr::buffer_ptr message);
+  // To the application's main account object (nothing without one).
+  void PostToMainAccount(NBPtr::buffer_ptr message);
 
   const std::string& Name() const { return name_; }
   const std::string& DllPath() const { return dllPath_; }

@@ -110,6 +110,21 @@ TEST_F(MessageAlerterTest, SettingsAndAnnouncedLogoffsDecide) {
   PumpPending();
 }
 
+TEST_F(MessageAlerterTest, ALossQueuedBeforeTheDetachWarnsNoMore) {
+  MessageAlerter alerter(&host_, strand_->Queue());
+  PumpPending();
+  // As at the orderly stop: the services are stopped, then the alerter is detached
+  // before its strand has delivered what they sent.
+  for (Service* s : {static_cast<Service*>(exec1_.get()), static_cast<Service*>(quote_.get())}) {
+    auto lost = InternalMessages::MsgConnectionLost::New(s, "host", false);
+    s->NotifyMessage(lost);
+  }
+  alerter.Detach();
+  PumpPending();
+  host_.CloseBoxes();
+  EXPECT_TRUE(host_.boxes.empty());
+}
+
 TEST_F(MessageAlerterTest, AttachAccountsFollowsTheExecutorServices) {
   MessageAlerter alerter(&host_, strand_->Queue());
   PumpPending();

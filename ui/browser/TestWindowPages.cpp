@@ -9,21 +9,12 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlResources.h"
-#include "ui/html/HtmlText.h"
 
 namespace json = boost::json;
 
 namespace {
 
 constexpr GraphicsUnits::RpRect kPageRect{0, 2, 766, 254};
-
-// The page's control takes the keyboard, then the element (in the model, and in a live page).
-void FocusElement(QVFormWindowsHtml& page, const char* id) {
-  if (page.control.GetSafeHwnd()) page.control.SetFocus();
-  if (auto doc = page.control.Document())
-    if (auto e = doc->FindByIdOrName(HtmlText::Utf8OrAnsiToWide(id))) doc->Focus(e);
-  EvalScript(page.control, std::string("var e = document.getElementById('") + id + "'); if (e) e.focus();");
-}
 
 }  // namespace
 
@@ -75,7 +66,7 @@ void FormAddressPage::OnReady() {
   std::weak_ptr<bool> alive = alive_;
   Post(
       [this, alive] {
-        if (auto a = alive.lock(); a && *a && loaded) FocusElement(*this, "url");
+        if (auto a = alive.lock(); a && *a && loaded) FocusPageElement(*this, "url");
       },
       kFocusDelay);
 }

@@ -12,6 +12,8 @@
 #include "Business/extensions/TrustedStarts.h"
 #include "config/EscapeChars.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigMessages.h"
+#include "config/QVConfigTrading.h"
 #include "platform/core/DataPaths.h"
 #include "platform/core/RegistryStore.h"
 #include "runtime/DpiPoints.h"
@@ -20,6 +22,7 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEBackground.h"
 #include "ui/draw/DEText.h"
+#include "ui/extensions/GrayBoxPage.h"
 #include "ui/frame/Group.h"
 #include "ui/grid/GridCells.h"
 
@@ -117,6 +120,24 @@ NBGrayBoxWndImpl::NBGrayBoxWndImpl(NBGrayBoxWnd* owner) : wnd(owner) {
   title = std::make_shared<DETextInRect>("", RECT{}, GetDrawFont("Arial", PointsToPixels(9), true, false), 0xFFFFFF, 0);
   if (Account* account = DefaultAccount())
     accountAttachment = account->AttachReturningAttachment(wnd, {AccountMessages::kAccountHistoryReceived});
+  if (QVConfig* config = QVConfig::current) shortLimits = config->Trading().ShortPositionSizeLimit.value;
+}
+
+void NBGrayBoxWndImpl::SendShortLimits() {
+  if (!extension) return;
+  for (const auto& [symbol, limit] : shortLimits)
+    extension->PostToMainAccount(Make<MsgShortLimitChange>(symbol, limit, 1));
+}
+
+void NBGrayBoxWndImpl::OnShortLimitsChanged(const std::map<std::string, int32_t>& limits) {
+  std::map<std::string, int32_t> old = std::move(shortLimits);
+  shortLimits = limits;
+  if (!extension || !lifetime) return;
+  for (const auto& [symbol, limit] : shortLimits)
+    if (auto it = old.find(symbol); it == old.end() || it->second != limit)
+      extension->PostToMainAccount(Make<MsgShortLimitChange>(symbol, limit, 0));
+  for (const auto& [symbol, limit] : old)
+    if (!shortLimits.count(symbol)) extension->PostToMainAccount(Make<MsgShortLimitChange>(symbol, -1, 0));
 }
 
 NBGrayBoxWndImpl::~NBGrayBoxWndImpl() = default;
@@ -259,7 +280,7 @@ void NBGrayBoxWnd::LoadColumns() {
   if (d.created || !GetSafeHwnd()) return;
   if (!d.migrated.value) {
     if (!d.dllName.value.empty() && d.logPath.value.empty())
-      d.logPath.Set(EscapeChars(std::filesystem::current_path().string(), U"'\\@|:;,\t\n\r"), true);
+      d.logPath.Set(EscapeChars(std::filesystem::current_path().string(), kEmbedGuard), true);
     d.migrated.Set(true, true);
   }
   AddElement(d.title);
@@ -358,10 +379,22 @@ void NBGrayBoxWnd::HandleMessage(const Message* message) {
     case kExtAttachAppNotifier:
       if (d.extension) d.extension->PostToApplication(Make<MsgSymbolChanged>(GetSymbol()));
       break;
+    case kExtensionInit: d.SendShortLimits(); break;
+    case AppMessages::kMsgConfigChange: {
+      const auto& change = static_cast<const AppMessages::MsgConfigChange&>(*message);
+      if (QVConfig* config = QVConfig::current; config && change.value == &config->Trading().ShortPositionSizeLimit)
+        d.OnShortLimitsChanged(config->Trading().ShortPositionSizeLimit.value);
+      break;
+    }
     case kExtStopped:
       d.started = false;
       d.startStop->Select(kStop);
       break;
     default: break;
   }
+}
+
+void NBGrayBoxWnd::AddSettingsPages(SettingsPageList& pages, CWnd* parent) {
+  QVColumnedWnd2::AddSettingsPages(pages, parent);
+  pages.emplace_back("Extension", std::make_shared<GrayBoxSettingsPage>(*this));
 }

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "Business/extensions/NBExtension.h"
@@ -36,6 +38,9 @@ extern const ColumnIDPtr COL_TIME, COL_CATEGORY, COL_MESSAGE;
 }
 
 NB_WINDOW_KIND(NBGrayBoxWnd)
+
+// The characters escaped in the window's embedded texts ("DN", "LP").
+inline constexpr std::u32string_view kEmbedGuard = U"'\\@|:;,\t\n\r";
 
 // 500 x 300 points; "Time", "Category", "Message"; "Default" shows time and message.
 class LayoutGrayBoxWnd : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layout, LayoutGrayBoxWnd> {
@@ -100,6 +105,13 @@ class NBGrayBoxWndImpl {
   bool pendingByHand = false;  // the waiting start was the user's
   bool started = false;
   attachment accountAttachment;
+  // The short limits as last sent to the extension.
+  std::map<std::string, int32_t> shortLimits;
+
+  // Sends every short limit (initial flag 1) to the extension's account object.
+  void SendShortLimits();
+  // The configuration's limits changed: sends the changed ones (0) and the removed ones (-1).
+  void OnShortLimitsChanged(const std::map<std::string, int32_t>& limits);
 
  private:
   void OnChoice(int32_t value);
@@ -119,6 +131,7 @@ class NBGrayBoxWnd : public QVColumnedWnd2 {
   void UpdateWnd() override;
   void OnGroupSymbol() override;
   void HandleMessage(const Message* message) override;
+  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
   // The window is gone: the extension is stopped and let go (its unload finishes without us).
   void PostNcDestroy() override;
 

@@ -25,6 +25,13 @@ void InsidePriceCell::DrawSecond(CellDrawContext& ctx, const RECT& rect, double 
   PriceCellBase::DrawPrice(ctx, rect, price, minDecimals, maxDecimals, false, false, true);
 }
 
+int InsidePriceCell::Compare(const CellData& other) const {
+  if (other.ValueType() != Type()) return 0;
+  const auto& o = static_cast<const InsidePriceCell&>(other).value;
+  const double a = value.first + value.second, b = o.first + o.second;
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
+
 int InsideSizeCell::Compare(const CellData& other) const {
   if (other.ValueType() != Type()) return 0;
   const auto& o = static_cast<const InsideSizeCell&>(other).value;

@@ -45,6 +45,8 @@ class InsidePriceCell : public InsideCellDetail::InsideCell<double>,
  public:
   InsidePriceCell(std::pair<double, double> prices, int32_t minDecimals, int32_t maxDecimals)
       : InsideCell<double>(prices), minDecimals(minDecimals), maxDecimals(maxDecimals) {}
+  // By the sum of bid and ask; 0 against a cell of another value type.
+  int Compare(const CellData& other) const override;
   std::string GetText() const override;
   void DrawFirst(CellDrawContext& ctx, const RECT& rect, double price) const override;
   void DrawSecond(CellDrawContext& ctx, const RECT& rect, double price) const override;

@@ -143,3 +143,10 @@ void QVFormWindowsHtml::RunColorDialog(COLORREF& colour, const std::string& capt
 ComVariant EvalScript(NBHTMLControlBase& host, std::string_view script) {
   return host.InvokeScript("eval", {ComVariant::FromString(script)});
 }
+
+void FocusPageElement(QVFormWindowsHtml& page, const char* id) {
+  if (page.control.GetSafeHwnd()) page.control.SetFocus();
+  if (auto doc = page.control.Document())
+    if (auto e = doc->FindByIdOrName(HtmlText::Utf8OrAnsiToWide(id))) doc->Focus(e);
+  EvalScript(page.control, std::string("var e = document.getElementById('") + id + "'); if (e) e.focus();");
+}

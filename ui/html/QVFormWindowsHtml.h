@@ -68,3 +68,5 @@ class QVFormWindowsHtml : public QVWindowsTabForm {
 
 // Runs text through the page's "eval" function; the result is empty at once.
 ComVariant EvalScript(NBHTMLControlBase& host, std::string_view script);
+// The page's control takes the keyboard, then the element (in the model, and in a live page).
+void FocusPageElement(QVFormWindowsHtml& page, const char* id);

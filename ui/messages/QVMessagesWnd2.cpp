@@ -1,44 +1,181 @@
 #include "ui/messages/QVMessagesWnd2.h"
 
+#include <algorithm>
+#include <map>
 #include <new>
+#include <typeinfo>
 
+#include "Business/Application.h"
+#include "Business/accounts/Account.h"
+#include "Business/accounts/Position.h"
+#include "Business/quotes/QuoteMessages.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigSettings.h"
+#include "platform/gui/Menu.h"
+#include "ui/draw/TriArrowPic.h"
 #include "ui/grid/GridCells.h"
+#include "ui/grid/InsideCells.h"
+#include "ui/grid/QVColumnedWnd2Impl.h"
+#include "ui/messages/MessagesSettingsPages.h"
 
 NB_WINDOW_KIND(QVMessagesWnd2)
 
 namespace {
+
 const ColumnIDPtr& Column(const std::string& name) {
   static std::map<std::string, ColumnIDPtr> ids;
   ColumnIDPtr& id = ids[name];
   if (!id) id = ColumnID::Get(name);
   return id;
 }
+
+bool ManyAccounts() {
+  Application* app = Application::Get();
+  return app && app->Accounts().size() > 1;
+}
+
+// The columns a text line fills.
+bool IsTextColumn(const ColumnIDPtr& id) {
+  using namespace messagecols;
+  return id == Column(kMessage) || id == Column(kCategory) || id == Column(kTimestamp) || id == Column(kDate);
+}
+
+constexpr int kTickSlot = msgcat::kTick;
+
 }  // namespace
 
-LayoutMessages2::LayoutMessages2() {
+LayoutMessages2::LayoutMessages2() : LayoutMessages2(ManyAccounts()) {}
+
+LayoutMessages2::LayoutMessages2(bool manyAccounts) {
+  using namespace messagecols;
   windowKind = QVMessagesWnd2Kind();
   creator = NewQVMessagesWnd2;
   defaultCategory = "Messages";
   const struct {
-    const char* id;
+    const std::string& id;
     const char* caption;
     double width;
-  } columns[] = {{"COL_MESSAGE", "Message", 800},      {"COL_CATEGORY", "Category", 70},
-                 {"COL_TIMESTAMP", "Time", 90},        {"COL_DATE", "Date", 70},
-                 {"COL_ACTION", "Action", 96},         {"COL_POSITION", "Position", 75},
-                 {"COL_SYMBOL", "Symbol", 60},         {"COL_PRICE", "Price", 110},
-                 {"COL_LAST_PRICE", "Last Price", 110}};
-  for (const auto& c : columns) catalogue[Column(c.id)] = ColumnDef(Column(c.id), c.caption, c.width, "Messages");
-  columnSets["Default"] = {ColumnSpec(Column("COL_TIMESTAMP"), "Time", 83, 0),
-                           ColumnSpec(Column("COL_ACTION"), "Action", 82, 1),
-                           ColumnSpec(Column("COL_POSITION"), "Position", 75, 1),
-                           ColumnSpec(Column("COL_SYMBOL"), "Symbol", 70, 1),
-                           ColumnSpec(Column("COL_PRICE"), "Price", 110, 1),
-                           ColumnSpec(Column("COL_MESSAGE"), "Message", 240, 1)};
+  } columns[] = {{kMessage, "Message", 800},         {kCategory, "Category", 70},  {kTimestamp, "Time", 90},
+                 {kDate, "Date", 70},                {kAction, "Action", 96},      {kPosition, "Position", 75},
+                 {kSymbol, "Symbol", 60},            {kAccount, "Account", 96},    {kPrice, "Price", 110},
+                 {kLastPrice, "Last Price", 110},    {kBidTick, "Tick", 30},       {kInside, "Inside Market", 200},
+                 {kInsideDepth, "Inside Depth", 140}};
+  for (const auto& c : columns) {
+    if (c.id == kAccount && !manyAccounts) continue;
+    catalogue[Column(c.id)] = ColumnDef(Column(c.id), c.caption, c.width, "Messages");
+  }
+  std::vector<ColumnSpec> set = {ColumnSpec(Column(kTimestamp), "Time", 83, 0),
+                                 ColumnSpec(Column(kAction), "Action", 82, 1),
+                                 ColumnSpec(Column(kPosition), "Position", 75, 1),
+                                 ColumnSpec(Column(kSymbol), "Symbol", 70, 1)};
+  if (manyAccounts) set.emplace_back(Column(kAccount), "Account", 82, 1);
+  for (ColumnSpec spec : {ColumnSpec(Column(kPrice), "Price", 110, 1), ColumnSpec(Column(kMessage), "Message", 240, 1),
+                          ColumnSpec(Column(kBidTick), "Tick", 72, 1),
+                          ColumnSpec(Column(kInside), "Inside Market", 200, 1),
+                          ColumnSpec(Column(kInsideDepth), "Inside Depth", 120, 1)})
+    set.push_back(spec);
+  columnSets["Default"] = std::move(set);
 }
 
-MessageGridRow::MessageGridRow(msgrows::RowPtr l) : RowData(0, true), line(std::move(l)) {
-  for (const auto& [column, text] : line->Cells()) SetCell(Column(column), std::make_shared<StringCell>(text));
+// ---- rows
+
+MessageGridRow::MessageGridRow(msgrows::RowPtr l)
+    : RowData(0, true),
+      line(std::move(l)),
+      textRow(dynamic_cast<const SimpleMessageRow*>(line.get()) != nullptr),
+      time(dynamic_cast<const MessageRow*>(line.get()) ? static_cast<const MessageRow&>(*line).Time() : 0) {
+  using namespace messagecols;
+  const auto* message = dynamic_cast<const MessageRow*>(line.get());
+  const std::optional<MessageInside>* inside = message ? &message->Inside() : nullptr;
+  for (const auto& [column, text] : line->Cells()) {
+    CellPtr cell;
+    if (inside && *inside && column == kBidTick)
+      cell = std::make_shared<TickCell>((*inside)->tick);
+    else if (inside && *inside && column == kInside)
+      cell = std::make_shared<InsidePriceCell>(std::pair{(*inside)->bid, (*inside)->ask}, 2, 4);
+    else if (inside && *inside && column == kInsideDepth)
+      cell = std::make_shared<MessagesDepthCell>(**inside);
+    else
+      cell = std::make_shared<StringCell>(text);
+    SetCell(Column(column), std::move(cell));
+  }
+}
+
+std::vector<std::pair<int32_t, int32_t>> MessageGridRow::TextRowSpans(
+    const std::vector<ColumnSpec>& columns, const std::vector<std::pair<int32_t, int32_t>>& spans, int32_t rightEdge) {
+  const size_t n = std::min(columns.size(), spans.size());
+  std::vector<std::pair<int32_t, int32_t>> out(n, {0, 0});
+  const ColumnIDPtr& message = Column(messagecols::kMessage);
+  for (size_t i = 0; i < n; ++i) {
+    if (!IsTextColumn(columns[i].id)) continue;
+    if (columns[i].id != message) {
+      out[i] = spans[i];
+      continue;
+    }
+    size_t first = i, last = i;
+    while (first > 0 && !IsTextColumn(columns[first - 1].id)) --first;
+    while (last + 1 < n && !IsTextColumn(columns[last + 1].id)) ++last;
+    out[i] = {spans[first].first, last + 1 == n ? std::max(spans[last].second, rightEdge) : spans[last].second};
+  }
+  return out;
+}
+
+void MessageGridRow::DrawRow(const RowDrawArgs& args) {
+  if (!textRow || !args.columns || !args.spans) {
+    RowData::DrawRow(args);
+    return;
+  }
+  const auto spans = TextRowSpans(*args.columns, *args.spans, args.rowRect.right);
+  RowDrawArgs merged = args;
+  merged.spans = &spans;
+  RowData::DrawRow(merged);
+}
+
+std::string MessagesDepthCell::GetText() const {
+  const auto& [bidLetter, bidDepth, askDepth, askLetter] = value;
+  return DepthText({0, 0, 0, bidLetter, bidDepth, askDepth, askLetter});
+}
+
+namespace {
+// 'U' and 'D' an arrow, 'u' and 'd' a plain triangle, half a line wide, in the text colour.
+void DrawChangePicture(CellDrawContext& ctx, char letter, int32_t left, const RECT& rect) {
+  if (!ctx.canvas || (letter != 'U' && letter != 'D' && letter != 'u' && letter != 'd')) return;
+  const int32_t size = std::max<int32_t>(1, (rect.bottom - rect.top) / 2);
+  const int32_t top = rect.top + (rect.bottom - rect.top - size) / 2;
+  const uint8_t direction = letter == 'U' || letter == 'u' ? 0 : 2;
+  if (letter == 'U' || letter == 'D') {
+    if (const auto& pic = OffDrawGraphics::TriArrowPic::GetShared(ctx.textColor, size, direction))
+      pic->Apply(ctx.canvas->GetView(), left, top, RECT{0, 0, size, size});
+    return;
+  }
+  OffDrawGraphics::SimpleTriPic pic(GraphicsUnits::argb_color(ctx.textColor | 0xFF000000u), direction, 3, 1.0);
+  pic.Make(size, size);
+  pic.Apply(ctx.canvas->GetView(), left, top, RECT{0, 0, size, size});
+}
+}  // namespace
+
+void MessagesDepthCell::Draw(CellDrawContext& ctx, const RECT& rect) const {
+  const auto& [bidLetter, bidDepth, askDepth, askLetter] = value;
+  const std::string bid = std::to_string(bidDepth), ask = std::to_string(askDepth);
+  const int32_t picture = std::max<int32_t>(1, (rect.bottom - rect.top) / 2);
+  const bool bidPicture = bidLetter && bidLetter != 'N', askPicture = askLetter && askLetter != 'N';
+  const int32_t open = ctx.TextWidth("("), close = ctx.TextWidth(")");
+  const int32_t middle = ctx.TextWidth(bid + " x " + ask);
+  const int32_t width = open + (bidPicture ? picture : 0) + middle + (askPicture ? picture : 0) + close;
+  int32_t x = rect.left + std::max<int32_t>(0, (rect.right - rect.left - width) / 2);
+  ctx.Text("(", RECT{x, rect.top, x + open, rect.bottom}, 0);
+  x += open;
+  if (bidPicture) {
+    DrawChangePicture(ctx, bidLetter, x, rect);
+    x += picture;
+  }
+  ctx.Text(bid + " x " + ask, RECT{x, rect.top, x + middle, rect.bottom}, 0);
+  x += middle;
+  if (askPicture) {
+    DrawChangePicture(ctx, askLetter, x, rect);
+    x += picture;
+  }
+  ctx.Text(")", RECT{x, rect.top, x + close, rect.bottom}, 0);
 }
 
 // What the trackers add to and drop from: the window's grid rows.
@@ -69,14 +206,21 @@ void InstallMessagesWnd() {
     Layout::SetTypeMaker(name, [] { return std::make_shared<LayoutMessages2>(); });
 }
 
+// ---- window
+
 QVMessagesWnd2::QVMessagesWnd2() : lines_(std::make_unique<Lines>(*this)) {
   AddEntry("MI", &MI, 0);
   AddEntry("MT", &MT, 0);
   AddEntry("MA", &MA, 0);
   AddEntry("MTI", &MTI, 0);
+  AddEntry("TFP", &TFP, 0);
+  AddEntry("TFPH", &TFPH, 0);
+  AddEntry("TFSL", &TFSL, 0);
+  AddEntry("TFMM", &TFMM, 0);
 }
 
 QVMessagesWnd2::~QVMessagesWnd2() {
+  accountAttachments_.clear();
   trackers_.clear();
   rows_.clear();
   cache_.reset();
@@ -85,6 +229,10 @@ QVMessagesWnd2::~QVMessagesWnd2() {
 bool QVMessagesWnd2::Create(std::shared_ptr<Layout> layout) {
   if (layout && nb_adt::is<LayoutMessages2>(*layout)) layout_ = std::static_pointer_cast<LayoutMessages2>(layout);
   cache_ = MessagesCache::Instance(true);
+  if (layout_) {
+    ValueLong* counts[] = {&MI, &MT, &MA, &MTI};
+    for (int i = 0; i < 4; ++i) counts[i]->SetDefault(layout_->initialCounts[i]);
+  }
   return QVColumnedWnd2::Create(std::move(layout));
 }
 
@@ -98,26 +246,164 @@ std::shared_ptr<RowData> QVMessagesWnd2::RowOf(const msgrows::RowData* line) con
   return it == rows_.end() ? nullptr : it->second;
 }
 
+std::vector<std::shared_ptr<const TickRow>> QVMessagesWnd2::TickRows() const {
+  std::vector<std::shared_ptr<const TickRow>> out;
+  if (auto it = trackers_.find(kTickSlot); it != trackers_.end())
+    for (const auto& row : it->second->Rows())
+      if (auto tick = std::dynamic_pointer_cast<const TickRow>(row)) out.push_back(std::move(tick));
+  return out;
+}
+
 void QVMessagesWnd2::OnInitialized() {
   QVColumnedWnd2::OnInitialized();
-  if (!cache_) return;
-  for (const auto& [category, count] : {std::pair{msgcat::kNotice, MI.value}, std::pair{msgcat::kTrading, MT.value},
-                                        std::pair{msgcat::kAdmin, MA.value}}) {
-    auto tracker = std::make_unique<msgrows::FIFORowTracker>(*lines_, count);
-    if (msgrows::FIFORowCache* source = cache_->Category(category)) source->Attach(tracker.get());
-    trackers_[category] = std::move(tracker);
-  }
+  RefreshLinkedSettings();
+  applied_ = CurrentFilter();
+  trackers_[kTickSlot] = std::make_unique<msgrows::FIFORowTracker>(*lines_, MTI.value);
+  if (cache_)
+    for (const auto& [category, count] : {std::pair{msgcat::kNotice, MI.value}, std::pair{msgcat::kTrading, MT.value},
+                                          std::pair{msgcat::kAdmin, MA.value}}) {
+      auto tracker = std::make_unique<msgrows::FIFORowTracker>(*lines_, count);
+      if (msgrows::FIFORowCache* source = cache_->Category(category)) source->Attach(tracker.get());
+      trackers_[category] = std::move(tracker);
+    }
+  ApplyAccounts();
 }
 
 void QVMessagesWnd2::ApplyCounts() {
-  const std::pair<int, int32_t> counts[] = {
-      {msgcat::kNotice, MI.value}, {msgcat::kTrading, MT.value}, {msgcat::kAdmin, MA.value}};
+  const std::pair<int, int32_t> counts[] = {{msgcat::kNotice, MI.value},
+                                            {msgcat::kTrading, MT.value},
+                                            {msgcat::kAdmin, MA.value},
+                                            {kTickSlot, MTI.value}};
   for (const auto& [category, count] : counts)
     if (auto it = trackers_.find(category); it != trackers_.end() && it->second->Capacity() != count)
       it->second->SetCapacity(count);
 }
 
+void QVMessagesWnd2::ApplyAccounts() {
+  if (MTI.value <= 0) {
+    accountAttachments_.clear();
+    return;
+  }
+  if (!accountAttachments_.empty()) return;  // accounts opened later are not added
+  Application* app = Application::Get();
+  if (!app) return;
+  for (const auto& [id, account] : app->Accounts())
+    if (account) accountAttachments_.push_back(account->AttachReturningAttachment(this, {QuoteMessages::kRspPosMan}));
+}
+
+TickFilter QVMessagesWnd2::CurrentFilter() const {
+  TickFilter f;
+  f.positions = TFP.value;
+  f.phantoms = TFPH.value;
+  f.symbols = TFSL.value;
+  f.excluded = TFMM.value;
+  return f;
+}
+
+void QVMessagesWnd2::ApplyFilter() {
+  TickFilter now = CurrentFilter();
+  if (now == applied_) return;
+  applied_ = std::move(now);
+  auto it = trackers_.find(kTickSlot);
+  if (it == trackers_.end()) return;
+  msgrows::FIFORowTracker& ticks = *it->second;
+  const std::deque<msgrows::RowPtr> kept = ticks.Rows();
+  const int capacity = ticks.Capacity();
+  ticks.SetCapacity(0);
+  ticks.SetCapacity(capacity);
+  Account* a = account;
+  for (const msgrows::RowPtr& row : kept) {
+    const auto* tick = dynamic_cast<const TickRow*>(row.get());
+    if (!tick) {
+      ticks.AddRow(row);
+      continue;
+    }
+    std::shared_ptr<Position> p = a ? a->FindPosition(tick->Key()) : nullptr;
+    const bool shares = p && p->shares != 0, phantoms = p && p->phantomShares != 0;
+    if (applied_.Passes(tick->Key(), tick->Participant(), tick->Level(), shares, phantoms)) ticks.AddRow(row);
+  }
+}
+
 void QVMessagesWnd2::UpdateWnd() {
   ApplyCounts();
+  ApplyAccounts();
+  ApplyFilter();
   QVColumnedWnd2::UpdateWnd();
+}
+
+void QVMessagesWnd2::HandleMessage(const Message* message) {
+  QVColumnedWnd2::HandleMessage(message);
+  if (!message || message->type != QuoteMessages::kRspPosMan) return;
+  const auto& event = static_cast<const QuoteMessages::MsgRspPosMan&>(*message);
+  OnTickEvent(event.text, event.mmid, event.number[2]);
+}
+
+void QVMessagesWnd2::OnTickEvent(const std::string& symbol, const std::string& participant, int32_t kind) {
+  if (!account || MTI.value <= 0) return;
+  std::shared_ptr<Position> p = account->FindPosition(symbol);
+  if (!p || static_cast<int64_t>(p->shares) + p->phantomShares == 0) return;
+  const int32_t level = TickLevelOf(kind);
+  if (!applied_.Passes(symbol, participant, level, p->shares != 0, p->phantomShares != 0)) return;
+  auto it = trackers_.find(kTickSlot);
+  if (it == trackers_.end()) return;
+  it->second->AddRow(std::make_shared<TickRow>(participant, kind, level, *p, ManyAccounts()));
+}
+
+void QVMessagesWnd2::RefreshLinkedSettings() {
+  QVConfig* c = QVConfig::current;
+  if (!c) return;
+  QVConfigSettings& s = c->Settings();
+  std::map<std::string, int32_t> symbols;
+  for (const auto& [symbol, level] : s.PM_FilterLevel.entries) symbols[symbol] = static_cast<int32_t>(level.value);
+  TFSL.Set(std::move(symbols), false);
+  TFP.Set(static_cast<int32_t>(s.PM_OtherStocksLevel.value), false);
+  TFPH.Set(static_cast<int32_t>(s.PM_PhantomLevel.value), false);
+  TFMM.Set(s.PM_TickExcludedEcns.value, false);
+}
+
+void QVMessagesWnd2::StoreLinkedSettings() {
+  QVConfig* c = QVConfig::current;
+  if (!c) return;
+  QVConfigSettings& s = c->Settings();
+  s.PM_OtherStocksLevel.Set(static_cast<uint32_t>(std::max(0, TFP.value)), true);
+  s.PM_PhantomLevel.Set(static_cast<uint32_t>(std::max(0, TFPH.value)), true);
+  s.PM_TickExcludedEcns.Set(TFMM.value, true);
+  std::vector<std::string> gone;
+  for (const auto& [symbol, level] : s.PM_FilterLevel.entries)
+    if (!TFSL.value.count(symbol)) gone.push_back(symbol);
+  for (const std::string& symbol : gone) s.PM_FilterLevel.Remove(symbol);
+  for (const auto& [symbol, level] : TFSL.value) s.PM_FilterLevel.Put(symbol, static_cast<uint32_t>(level));
+}
+
+int QVMessagesWnd2::CompareRows(const Row& a, const Row& b) {
+  const std::vector<ColumnSpec>& sort = GridImpl().SortColumns();
+  if (sort.size() != 1 || sort[0].id != Column(messagecols::kTimestamp) || sort[0].sort != 0 || !a || !b)
+    return QVColumnedWnd2::CompareRows(a, b);
+  // Every row of this window is a MessageGridRow; the type check costs a compare.
+  if (typeid(*a) != typeid(MessageGridRow) || typeid(*b) != typeid(MessageGridRow))
+    return QVColumnedWnd2::CompareRows(a, b);
+  const int64_t x = static_cast<const MessageGridRow&>(*a).time, y = static_cast<const MessageGridRow&>(*b).time;
+  if (x != y) return x < y ? -1 : 1;
+  return a->CompareSequence(*b);
+}
+
+void QVMessagesWnd2::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {
+  QVColumnedWnd2::AppendSettingsMenu(menu, flags, point);
+  menu.AppendMenu(MF_STRING, kCmdChangeRows, "Change Rows");
+  menu.AppendMenu(MF_STRING, kCmdChangeTickFilter, "Change Tick Filter");
+}
+
+BOOL QVMessagesWnd2::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const UINT id = LOWORD(wParam);
+  if (id == kCmdChangeRows || id == kCmdChangeTickFilter) {
+    OpenSettingsDialog(id == kCmdChangeRows ? "Rows" : "Ticks");
+    return TRUE;
+  }
+  return QVColumnedWnd2::OnCommand(wParam, lParam);
+}
+
+void QVMessagesWnd2::AddSettingsPages(SettingsPageList& pages, CWnd* parent) {
+  QVColumnedWnd2::AddSettingsPages(pages, parent);
+  pages.emplace_back("Ticks", std::make_shared<MessagesTicksPage>(*this));
+  pages.emplace_back("Rows", std::make_shared<MessagesRowsPage>(*this));
 }

@@ -1,15 +1,24 @@
 #pragma once
 // The "Messages" grid window: side by side the newest notices, administrator and trading
-// lines of the shared messages cache, "MI", "MA" and "MT" of each (50 in a new window); a
-// lowered count drops the oldest of that kind, a raised one brings back what the cache still
-// holds. Its being open makes the cache, so lines posted from then on are kept.
+// lines of the shared messages cache ("MI", "MA", "MT" of each, 50 in a new window) and the
+// window's own tick rows ("MTI", none in a new window) made from its accounts' position
+// events that pass the tick filter ("TFP", "TFPH", "TFSL", "TFMM"). A lowered count drops the
+// oldest of that kind; a raised one brings back what the cache still holds (never dropped
+// ticks). Its being open makes the cache, so lines posted from then on are kept.
 // User-interface thread only.
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "Business/alerts/FIFORowCache.h"
+#include "Business/alerts/MessageRow.h"
 #include "Business/alerts/MessagesCache.h"
+#include "config/ConfigValueSTLMap.h"
 #include "config/ValueAtomic.h"
+#include "runtime/ObserverSet.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/RowData.h"
@@ -17,18 +26,46 @@
 class LayoutMessages2 : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layout, LayoutMessages2> {
  public:
   LayoutMessages2();
+  // manyAccounts: the Account column is offered and in the default set.
+  explicit LayoutMessages2(bool manyAccounts);
+  // Rows kept of Notice, Trading, Admin and Ticks in a new window.
+  int32_t initialCounts[4] = {50, 50, 50, 0};
 };
 
-// A cache line as a grid row: a text cell per column the line fills, the line's colour.
+// A cache line as a grid row: a cell per column the line fills (tick, inside and depth
+// cells drawn as such), the line's colour. A text line draws its message over the columns
+// its row kind leaves empty.
 class MessageGridRow : public RowData {
  public:
   explicit MessageGridRow(msgrows::RowPtr line);
   uint32_t GetTextColor() const override { return line->ColorId(); }
+  void DrawRow(const RowDrawArgs& args) override;
+  // A text line's column spans: each text column keeps its own; the message column takes
+  // the other columns' runs on both sides of it, and reaches the right edge.
+  static std::vector<std::pair<int32_t, int32_t>> TextRowSpans(const std::vector<ColumnSpec>& columns,
+                                                               const std::vector<std::pair<int32_t, int32_t>>& spans,
+                                                               int32_t rightEdge);
   const msgrows::RowPtr line;
+  const bool textRow;
+  const int64_t time;  // the line's own time (100-ns ticks), 0 for a line of another kind
+};
+
+// "(" bid-change picture, bid depth, " x ", ask depth, ask-change picture ")".
+// Ordered by bid letter, bid depth, ask depth, ask letter.
+class MessagesDepthCell : public CellDataAtomic<std::tuple<char, int32_t, int32_t, char>>,
+                          public nb_adt::algebra_case<CellData, MessagesDepthCell> {
+ public:
+  explicit MessagesDepthCell(const MessageInside& inside)
+      : CellDataAtomic({inside.bidLetter, inside.bidDepth, inside.askDepth, inside.askLetter}) {}
+  std::string GetText() const override;
+  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
 };
 
 class QVMessagesWnd2 : public QVColumnedWnd2 {
  public:
+  static constexpr UINT kCmdChangeRows = 18925;
+  static constexpr UINT kCmdChangeTickFilter = 18926;
+
   QVMessagesWnd2();
   ~QVMessagesWnd2() override;
 
@@ -36,22 +73,47 @@ class QVMessagesWnd2 : public QVColumnedWnd2 {
   std::shared_ptr<Layout> GetLayout() override;
   void OnInitialized() override;
   void UpdateWnd() override;
+  void HandleMessage(const Message* message) override;
+  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  std::string GetMainSettingsPage() override { return "Rows"; }
+  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  // Sorted by "Time" alone: by the lines' own times, then arrival, without reading cells.
+  int CompareRows(const Row& a, const Row& b) override;
 
-  // The grid row shown for a cache line, or null.
+  // A position event of the window's account: a tick row when it passes the filter.
+  void OnTickEvent(const std::string& symbol, const std::string& participant, int32_t kind);
+  // The tick filter settings now, and as the rows were last filtered with.
+  TickFilter CurrentFilter() const;
+  const TickFilter& AppliedFilter() const { return applied_; }
+  // Takes "TFSL", "TFP", "TFPH" and "TFMM" from the configuration, and gives them back.
+  void RefreshLinkedSettings();
+  void StoreLinkedSettings();
+
+  // The grid row shown for a cache line or tick row, or null.
   std::shared_ptr<RowData> RowOf(const msgrows::RowData* line) const;
   size_t LineCount() const { return rows_.size(); }
+  std::vector<std::shared_ptr<const TickRow>> TickRows() const;
+  bool SubscribedToAccounts() const { return !accountAttachments_.empty(); }
 
-  ValueLong MI{50}, MT{50}, MA{50}, MTI{0};
+  ValueLong MI{50}, MT{50}, MA{50}, MTI{50};
+  ValueLong TFP{1}, TFPH{1};
+  ValueAtomic<std::map<std::string, int32_t>> TFSL{{}};
+  ValueAtomic<std::set<std::string>> TFMM{{}};
 
  private:
   class Lines;
   void ApplyCounts();
+  void ApplyAccounts();
+  void ApplyFilter();
 
   std::shared_ptr<LayoutMessages2> layout_;
   std::shared_ptr<MessagesCache> cache_;
   std::unique_ptr<Lines> lines_;
-  std::map<int, std::unique_ptr<msgrows::FIFORowTracker>> trackers_;  // by category
+  std::map<int, std::unique_ptr<msgrows::FIFORowTracker>> trackers_;  // by category; ticks fed here
   std::map<const msgrows::RowData*, std::shared_ptr<MessageGridRow>> rows_;
+  std::vector<attachment> accountAttachments_;
+  TickFilter applied_;
 };
 
 // Makes "Messages2" and "Messages3" build this window from now on.

@@ -827,7 +827,19 @@ void QVPositionsWnd2::AddWindowMenuItems(CMenu& menu) {
                                  {kCmdRollDown, "Roll Down"}})
     menu.AppendMenu(MF_STRING | (rolls ? 0 : MF_GRAYED), id, text);
   AppendSeparator(menu);
-  // 8. List order entry comes with its launcher; 9. copy and select.
+  // 8. The stored list order entry commands on the selected positions; 9. copy and select.
+  s.listCommandNames.clear();
+  if (Right(&QVConfigRights::UserRightsListOrderEntry)) {
+    if (QVConfig* config = QVConfig::current)
+      for (const auto& [name, value] : config->Settings().LOECommands.entries) {
+        if (s.listCommandNames.size() > kCmdLoeLast - kCmdLoeFirst) break;
+        menu.AppendMenu(MF_STRING | (anySelected ? 0 : MF_GRAYED),
+                        kCmdLoeFirst + static_cast<UINT>(s.listCommandNames.size()), name.c_str());
+        s.listCommandNames.push_back(name);
+      }
+    menu.AppendMenu(MF_STRING | (anySelected ? 0 : MF_GRAYED), kCmdOpenLoe, "Open LOE Window");
+    AppendSeparator(menu);
+  }
   menu.AppendMenu(MF_STRING | (anySelected ? 0 : MF_GRAYED), kCmdCopy, "Copy");
   menu.AppendMenu(MF_STRING, kCmdSelectAll, "Select All");
   AppendSeparator(menu);

@@ -121,6 +121,8 @@ class QVPositionsWnd2Impl {
   uint8_t closeFlag = 0;
   int32_t descriptionDirection = 0, idDirection = 0, symbolDirection = 0;
   std::vector<RollEntry> rollList;
+  // The list order entry command names the last menu offered (31607 onwards).
+  std::vector<std::string> listCommandNames;
   QVPositionsWnd2& window;
   std::unordered_set<std::string> accountRowNames;
   std::unique_ptr<ConfigValueWatch> mockAccountsWatch;
@@ -205,6 +207,8 @@ class QVPositionsWnd2 : public QVColumnedWnd2 {
   void RemoveSelectedMockPositions();
   void CopySymbols(bool selectionSet);
   void OpenListOrderEntry();
+  // The stored list order entry command the menu offered at that place, on the selected positions.
+  void RunListCommand(size_t index);
   void SendToComplexOrder(bool strategyPage);
   void ToggleOnlyShow(UINT id);
   void SaveSelectedExecsToFile();

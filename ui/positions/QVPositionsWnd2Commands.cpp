@@ -27,6 +27,8 @@
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/positions/QVPositionsWnd2.h"
 
+#include "ui/watchlist/ListCommandLauncher.h"
+
 using namespace positions;
 
 namespace {
@@ -104,6 +106,10 @@ bool QVPositionsWnd2::OnPositionsCommand(UINT id) {
   }
   if (id >= kCmdCloseoutFirst && id <= kCmdCloseoutLast) {
     Closeout(id);
+    return true;
+  }
+  if (id >= static_cast<UINT>(kCmdLoeFirst) && id <= static_cast<UINT>(kCmdLoeLast)) {
+    RunListCommand(id - kCmdLoeFirst);
     return true;
   }
   switch (id) {
@@ -284,6 +290,15 @@ void QVPositionsWnd2::OpenListOrderEntry() {
   CWnd* w = window ? window->GetCWnd() : nullptr;
   loeWindow = w ? w->GetSafeHwnd() : nullptr;
   if (loeWindow) PostMessage(WM_COMMAND, kCmdLoePaste, 0);
+}
+
+void QVPositionsWnd2::RunListCommand(size_t index) {
+  if (index >= impl->listCommandNames.size()) return;
+  auto launcher = ListCommandLauncher::ForStoredCommand(impl->listCommandNames[index]);
+  if (!launcher) return;
+  for (const auto& row : SelectedPositionRows())
+    if (row) launcher->AddSymbol(row->symbol, row->GetAccount());
+  launcher->Send();
 }
 
 void QVPositionsWnd2::SendToComplexOrder(bool strategyPage) {

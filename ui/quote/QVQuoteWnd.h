@@ -377,6 +377,7 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   std::unique_ptr<QVQuoteWndImpl> impl;
   std::shared_ptr<EditDrop> symbolBox;
   std::shared_ptr<DisplayElement> upTickMark, downTickMark, haltedMark;
+  COLORREF markColours[3] = {0, 0, 0};  // the up, down and halted colours the marks were made in
   COLORREF upColor = 0, downColor = 0, haltedColor = 0;
   int openOrderCount = 0;
   bool dividerCursorLoaded = false;

@@ -13,7 +13,10 @@
 #include "runtime/DpiPoints.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/NBFont.h"
+#include "ui/draw/DEODBitmap.h"
+#include "ui/draw/HaltedSymbolsPic.h"
 #include "ui/draw/TextMeasurer.h"
+#include "ui/draw/TriArrowPic.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/TimeAndSalesWnd.h"
 
@@ -164,6 +167,18 @@ void QVQuoteWnd::RebuildTickPictures() {
   if (colours.GetAt(1, c)) upColor = c.value;
   if (colours.GetAt(2, c)) downColor = c.value;
   if (colours.GetAt(3, c)) haltedColor = c.value;
+  // Made again only when a colour changed (this runs with every refresh).
+  if (upTickMark && downTickMark && haltedMark && markColours[0] == upColor && markColours[1] == downColor &&
+      markColours[2] == haltedColor)
+    return;
+  markColours[0] = upColor;
+  markColours[1] = downColor;
+  markColours[2] = haltedColor;
+  using namespace OffDrawGraphics;
+  upTickMark = std::make_shared<DEODBitmap>(RECT{}, std::make_shared<SimpleTriPic>(GraphicsUnits::ToArgb(upColor), 0, 3, 0.8));
+  downTickMark =
+      std::make_shared<DEODBitmap>(RECT{}, std::make_shared<SimpleTriPic>(GraphicsUnits::ToArgb(downColor), 2, 3, 0.8));
+  haltedMark = std::make_shared<DEODBitmap>(RECT{}, std::make_shared<HaltedSymbolsPic>(0xE2E2E2, haltedColor, 1));
 }
 
 void QVQuoteWnd::NormalizeColumnPercents() { ::NormalizeColumnPercents(l2Columns, l2ColumnsMirrored); }

@@ -366,6 +366,7 @@ void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paint
   const std::shared_ptr<DisplayElement>& mark =
       statusLetter == 'U' ? upTickMark : statusLetter == 'H' ? haltedMark : statusLetter == 'N' ? nullptr : downTickMark;
   if (statusLetter != 'N' && mark) {
+    mark->Place(statusLetter == 'H' ? haltedBadgeRect : tickBadgeRect);
     mark->Draw(canvas);
   } else if (statusLetter != 'N' && statusLetter != 0) {
     // Drawn simply until the tick and halted pictures exist: a square in the mark's colour.

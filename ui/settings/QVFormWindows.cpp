@@ -172,6 +172,24 @@ void QVFormWindows::OnSelChangeWindow() {
   }
   current = data;
   ReplacePages(data->tabButtons, data->pageObjects, data->selectedIndex);
+  LogPagePlaces();
+}
+
+void QVFormWindows::LogPagePlaces() {
+  // Where each of the window's page tabs sits (dialog client coordinates), for whoever drives
+  // the dialog from outside.
+  CWnd* dialog = GetParent();
+  if (!GetSafeHwnd() || dialog == nullptr) return;
+  std::string line = "Page Places:";
+  for (auto& b : tabButtons) {
+    if (!b->GetSafeHwnd()) continue;
+    RECT r{};
+    b->GetWindowRect(&r);
+    dialog->ScreenToClient(&r);
+    line += " " + b->caption + "=" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+            std::to_string(r.right - r.left) + "," + std::to_string(r.bottom - r.top) + ";";
+  }
+  QVOptionsDlg::DebugLog("CONFIG WINDOWS:", line);
 }
 
 void QVFormWindows::PassValues(QVConfig* config) {

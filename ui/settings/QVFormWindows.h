@@ -76,5 +76,6 @@ class QVFormWindows : public QVTabFormWithTabs2 {
  private:
   void OnWindowLeaving(QVBaseWnd2* window);
   std::vector<QVBaseWnd2*> ListedWindows() const;
+  void LogPagePlaces();
   int leaveKey_ = 0;
 };

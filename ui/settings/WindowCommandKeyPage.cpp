@@ -29,14 +29,14 @@ const DialogTemplate& QVFormWindowsCommandKeyboard::Template() {
     d.items = {
         {"LISTBOX", "", kKeyList,
          LBS_OWNERDRAWFIXED | LBS_SORT | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 4, 4,
-         150, 112},
+         150, 96},
         {"BUTTON", "Select Key", kSelectKey, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 163, 12, 44, 15},
         {"STATIC", "", kStatus, 0, 163, 40, 213, 16},
-        {"BUTTON", "Shift", kShift, box, 4, 120, 34, 10},
-        {"BUTTON", "Ctrl", kCtrl, box, 40, 120, 30, 10},
-        {"BUTTON", "Alt", kAlt, box, 72, 120, 28, 10},
-        {"BUTTON", "Multiple", kMultiple, box, 4, 132, 44, 10},
-        {"BUTTON", "Sort", kSort, box, 52, 132, 32, 10},
+        {"BUTTON", "Shift", kShift, box, 4, 104, 34, 10},
+        {"BUTTON", "Ctrl", kCtrl, box, 40, 104, 30, 10},
+        {"BUTTON", "Alt", kAlt, box, 72, 104, 28, 10},
+        {"BUTTON", "Multiple", kMultiple, box, 4, 116, 44, 10},
+        {"BUTTON", "Sort", kSort, box, 52, 116, 32, 10},
     };
     return d;
   }();

@@ -244,6 +244,14 @@ std::shared_ptr<ListCommandLauncher> ListCommandLauncher::Create(const LOEComman
   return launcher;
 }
 
+std::shared_ptr<ListCommandLauncher> ListCommandLauncher::ForStoredCommand(const std::string& name) {
+  QVConfig* config = QVConfig::current;
+  if (!config) return nullptr;
+  const auto& entries = config->Settings().LOECommands.entries;
+  const auto found = entries.find(name);
+  return found == entries.end() ? nullptr : Create(found->second.value, [] {});
+}
+
 ListCommandLauncher::~ListCommandLauncher() {
   // The registry's posted erase needs no launcher; the done callback is run here if due.
   DetachExecutors();

@@ -98,6 +98,8 @@ class ListCommandLauncher : public Observer, public std::enable_shared_from_this
   static constexpr int64_t kTimeoutTicks = 150'000'000;  // 15 s
 
   static std::shared_ptr<ListCommandLauncher> Create(const LOECommand& command, std::function<void()> done);
+  // A launcher for the stored command of that name ("LOECommands"); null when there is none.
+  static std::shared_ptr<ListCommandLauncher> ForStoredCommand(const std::string& name);
   ~ListCommandLauncher() override;
 
   void AddSymbol(const std::string& symbol, Account* account);

@@ -19,6 +19,13 @@
 #include "runtime/DpiPoints.h"
 #include "ui/draw/ClickText.h"
 #include "ui/controls/EditDrop.h"
+#include "ui/controls/EditRadio.h"
+#include "ui/controls/EditSpin.h"
+#include "ui/controls/Units.h"
+#include "ui/draw/DEBackground.h"
+#include "ui/draw/DEText.h"
+#include "config/ConfigText.h"
+#include "config/ValueText.h"
 #include "ui/controls/QVMessageBox.h"
 #include "ui/controls/QVResources.h"
 #include "config/QVConfigHandlers.h"
@@ -31,12 +38,31 @@
 #include "ui/watchlist/WatchlistRows.h"
 #include <algorithm>
 #include "ui/grid/QVColumnedWnd2Impl.h"
+#include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
+#include "ui/watchlist/LOECommandsPage.h"
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "ui/watchlist/UIState.h"
 
 namespace {
 
+// The spins' steps by the held keys (negative when stepping down).
+double PanelStep(bool price, bool up, bool alt, bool shift, bool ctrl);
+
+// A whole number: leading blanks, one optional sign, the digits up to the first other
+// character; no digits give 0.
+int32_t ReadWhole(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  int64_t n = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && n < INT32_MAX; ++i) n = n * 10 + (text[i] - '0');
+  n = std::min<int64_t>(n, INT32_MAX);
+  return static_cast<int32_t>(negative ? -n : n);
+}
+
+double ReadDouble(const std::string& text) { return valuetext::ReadDouble(text); }
 
 const OffDrawGraphics::TextFont* PanelFont() { return GetDrawFont("Arial", DpiPoints::ToPixels(14), false, false, false); }
 
@@ -118,19 +144,26 @@ LayoutListOrderEntry::LayoutListOrderEntry() {
   SetRectPoints(0, 0, 500, 400);
   SetGridFont("Arial", 9.0, 2);
   columnSets["Default"] = columnSets["List Order Entry"];
+  // The order columns the lines' terms fill, offered in the column chooser.
+  const struct {
+    const ColumnIDPtr* id;
+    const char* caption;
+    double width;
+  } orderColumns[] = {{&COL_ORDER_PRICE, "Order Price", 95},       {&COL_ORDER_SIZE, "Order Size", 75},
+                      {&COL_ORDER_SIDE, "Order Side", 60},         {&COL_ORDER_PRICE_UPDATING, "Price Updating", 90},
+                      {&COL_ORDER_COST_UPDATING, "Cost Updating", 100}, {&COL_ORDER_BP_UPDATING, "BP Updating", 100}};
+  for (const auto& c : orderColumns)
+    catalogue[*c.id] = ColumnDef(*c.id, c.caption, c.width, SymbolRowCategories::OrderEntry);
 }
 
 void InstallListOrderEntryWnd() {
   Layout::SetTypeMaker("List Order Entry", [] { return std::make_shared<LayoutListOrderEntry>(); });
   CommandLOEMappable::Runner() = [](const std::string& name, CommandEnvironment& env) {
     Account::AppLogLine("CommandLOEMappable", "DoExecute " + name);
-    QVConfig* config = QVConfig::current;
     auto* grid = dynamic_cast<QVColumnedWnd2*>(env.GetGroupMember());
-    if (!config || !grid) return;
-    const auto& entries = config->Settings().LOECommands.entries;
-    const auto found = entries.find(name);
-    if (found == entries.end()) return;
-    auto launcher = ListCommandLauncher::Create(found->second.value, [] {});
+    if (!grid) return;
+    auto launcher = ListCommandLauncher::ForStoredCommand(name);
+    if (!launcher) return;
     Account* account = nullptr;
     if (Application* app = Application::Get()) account = app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
     if (auto* watchlist = dynamic_cast<QVWatchlistWndCommon*>(grid)) {
@@ -161,7 +194,26 @@ NBListOrderEntryWndImpl::NBListOrderEntryWndImpl(NBListOrderEntryWnd* w)
     return true;
   });
   stop->Disable();
+  for (const char* caption : {"Side", "Target", "Price", "Size", "Listed Market", "OTC Market", "Type", "TIF"})
+    texts.push_back(std::make_shared<DETextInRect>(caption, RECT{0, 0, 0, 0}, PanelFont(), 0xE4FFE4,
+                                                   DT_SINGLELINE | DT_VCENTER));
   MakeDrops();
+  sideChoice = std::make_shared<EditRadio>(
+      6, std::vector<EditOption>{{1, "Sell", 0x3232FF, 0xE1E1E1}, {0, "Buy", 0x32FF32, 0xE1E1E1}},
+      [this](int32_t side) {
+        if (side == 0 || side == 1) window->SetSelectedSide(side);
+      },
+      0x969696, 0xC8FFC8, 0);
+  const auto spin = [this](unsigned id, int32_t maxPrecision, int32_t minPrecision, bool negative,
+                           std::function<void(const std::string&)> commit, bool price) {
+    return std::make_shared<EditSpin>(
+        id, std::move(commit), maxPrecision, minPrecision, negative, true,
+        [price](bool up, bool alt, bool shift, bool ctrl) { return PanelStep(price, up, alt, shift, ctrl); },
+        EditSpinImpl::CommitWithId{}, EditSpinImpl::CommitWithId{}, 0xFFFFFF, 0xC8FFC8, 0);
+  };
+  priceSpin = spin(6, -4, -2, true, [this](const std::string& t) { window->SetSelectedPrice(ReadDouble(t)); }, true);
+  sizeSpin = spin(7, 0, 0, false, [this](const std::string& t) { window->SetSelectedSize(ReadWhole(t)); }, false);
+  bar = std::make_shared<DEBackground>(RECT{0, 0, 0, 0}, 0x4B5846);
   if (QVConfig* config = QVConfig::current)
     if (QVConfigWindows* windows = config->Windows())
       listsWatch = std::make_unique<ConfigValueWatch>(&windows->Watchlists, [this] { RebuildChoices(); });
@@ -189,49 +241,162 @@ NBListOrderEntryWndImpl::~NBListOrderEntryWndImpl() {
 }
 
 void NBListOrderEntryWndImpl::Attach() {
+  if (attached) return;
+  attached = true;
+  for (const auto& t : texts) window->AddElement(t);
+  window->AddElement(bar);
   for (auto* b : {&go, &stop, &selectAll, &cancel, &reset, &freeze}) (*b)->AttachTo(window);
-  for (auto* d : {&listDrop, &listedDrop, &otcDrop, &targetDrop, &tifDrop, &typeDrop}) (*d)->AttachTo(window);
+  for (auto* d : {&listDrop, &listedDrop, &otcDrop}) (*d)->AttachTo(window);
+  sideChoice->AttachTo(window);
+  for (auto* d : {&targetDrop, &tifDrop, &typeDrop}) (*d)->AttachTo(window);
+  priceSpin->AttachTo(window);
+  sizeSpin->AttachTo(window);
 }
 
 void NBListOrderEntryWndImpl::Detach() {
+  if (!attached) return;
+  attached = false;
+  for (const auto& t : texts) window->RemoveElement(t);
+  window->RemoveElement(bar);
   for (auto* b : {&go, &stop, &selectAll, &cancel, &reset, &freeze}) (*b)->Detach();
   for (auto* d : {&listDrop, &listedDrop, &otcDrop, &targetDrop, &tifDrop, &typeDrop}) (*d)->Detach();
+  sideChoice->Detach();
+  priceSpin->Detach();
+  sizeSpin->Detach();
+}
+
+LOEPanelGrid LOEPanelGrid::From(int32_t w, int32_t h, int32_t labelHeight, int32_t clientWidth) {
+  LOEPanelGrid g;
+  g.gap = w / 3;
+  g.v = h / 4;
+  g.column = w + g.gap;
+  g.rowHeight = h + g.v;
+  g.labelRowHeight = labelHeight + labelHeight / 4;
+  g.pitch = g.rowHeight + g.v;
+  g.height = 3 * g.labelRowHeight + g.v + 4 * g.pitch;
+  g.wideColumn = std::max(g.column, std::min((clientWidth - g.gap) / 4 - g.gap, 2 * g.column));
+  return g;
+}
+
+void NBListOrderEntryWndImpl::InheritGridFonts() {
+  auto& style = window->GridImpl().style;
+  TFN.Set(style.FNN.value, true);
+  TFS.Set(style.FNS.value.value, true);
+  TFL.Set(style.FNL.value, true);
+  LFN.Set(style.FNN.value, true);
+  LFS.Set(0.8 * TFS.value, true);
+  LFL.Set(2, true);
 }
 
 void NBListOrderEntryWndImpl::LayOut(const RECT& client) {
-  const int32_t unit = DpiPoints::ToPixels(1);
-  const int32_t height = DpiPoints::ToPixels(22);
-  const int32_t gap = DpiPoints::ToPixels(6);
-  int32_t x = client.left + gap;
-  const int32_t y = client.top + gap;
-  POINT cursor{-1, -1};
-  for (auto* b : {&go, &stop, &cancel, &selectAll, &reset, &freeze}) {
-    ClickText& button = **b;
-    const std::string label = button.Label().empty() ? std::string("Stop") : button.Label();
-    const int32_t width = button.MeasureString(label).cx + 16 * unit;
-    button.SetRect(RECT{x, y, x + width, y + height}, cursor);
-    button.SetVisible(true);
-    x += width + gap;
+  if (TFN.value.empty()) InheritGridFonts();
+  const int32_t t = PointsToPixels(TFS.value), l = PointsToPixels(LFS.value);
+  const bool tBold = TFL.value == 2 || TFL.value == 4, tItalic = TFL.value == 3 || TFL.value == 4;
+  const bool lBold = LFL.value == 2 || LFL.value == 4, lItalic = LFL.value == 3 || LFL.value == 4;
+  const std::string& face = TFN.value;
+  const auto* labelFont = GetDrawFont(LFN.value, l, lBold, lItalic);
+  const auto* largeFont = GetDrawFont(face, static_cast<int>(t * 1.2), tBold, tItalic);
+  const auto* smallFont = GetDrawFont(face, static_cast<int>(t * 0.8), tBold, tItalic);
+  CFont* listFont = GetFont(face, static_cast<int>(t * 0.8), true, tItalic, false);
+  CFont* textFont = GetFont(face, t, tBold, tItalic, false);
+  CFont* textBold = GetFont(face, t, true, tItalic, false);
+  CFont* choiceFont = GetFont(face, t, true, false, false);
+  CFont* spinFont = GetFont(face, t, tBold, false, false);
+  for (const auto& e : texts)
+    if (e->font != labelFont) e->font = labelFont;
+  for (auto* b : {&go, &stop})
+    if ((*b)->font != largeFont) (*b)->font = largeFont;
+  for (auto* b : {&selectAll, &cancel, &reset, &freeze})
+    if ((*b)->font != smallFont) (*b)->font = smallFont;
+  listDrop->SetFont(listFont, listFont);
+  for (auto* d : {&listedDrop, &otcDrop, &targetDrop, &tifDrop, &typeDrop}) (*d)->SetFont(textFont, textBold);
+  sideChoice->SetFont(choiceFont);
+  priceSpin->SetFont(spinFont);
+  sizeSpin->SetFont(spinFont);
+
+  const SIZE large = go->MeasureString("Market On Close");
+  const SIZE label = ClickText("", RECT{}, labelFont, 0, ClickText::InvalidateOnly()).MeasureString("Listed Market");
+  grid = LOEPanelGrid::From(large.cx, large.cy, label.cy, client.right - client.left);
+  panelHeight = grid.height;
+  const LOEPanelGrid& g = grid;
+  const RECT content = window->GetContentSize();
+  bar->Place(RECT{0, panelHeight, content.right, panelHeight + DpiPoints::ToPixels(0.875)});
+
+  const int32_t v = g.v, r = g.pitch, lrh = g.labelRowHeight, rh = g.rowHeight, cw = g.wideColumn;
+  const auto at = [&](int k, int32_t top, int32_t width, int32_t height) {
+    return RECT{g.X(k), top, g.X(k) + width, top + height};
+  };
+  const POINT cursor{-1, -1};
+  listDrop->SetPlacement(at(0, v, 3 * cw / 2, rh));
+  // Texts: row 1 "Listed Market", "OTC Market", "Type", "TIF"; row 3 "Side", "Target", "Price", "Size".
+  const int textColumn[8] = {0, 1, 2, 3, 0, 1, 2, 3};
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const int32_t top = i < 4 ? v + 2 * r + lrh : v + r;
+    texts[i]->Place(at(textColumn[i], top, g.column, lrh));
   }
-  // The drops in a second row: list name, order type, listed and OTC market, time in force,
-  // price target.
-  x = client.left + gap;
-  const int32_t y2 = y + height + gap;
-  const int32_t widths[] = {140, 110, 60, 60, 90, 60};
-  int k = 0;
-  const std::string face = TFN.value.empty() ? std::string("Arial") : TFN.value;
-  const int32_t pixels = DpiPoints::ToPixels((TFS.value > 0 ? TFS.value : 9.0) * 96.0 / 72.0);
-  CFont* font = QVResources::Get().GetFont(face, pixels, TFL.value == 2 || TFL.value == 4, TFL.value >= 3, false, false, true);
-  CFont* bold = QVResources::Get().GetFont(face, pixels, true, TFL.value >= 3, false, false, true);
-  for (auto* d : {&listDrop, &typeDrop, &listedDrop, &otcDrop, &tifDrop, &targetDrop}) {
-    const int32_t w = DpiPoints::ToPixels(widths[k++]);
-    (*d)->SetColors(RGB(228, 255, 228), RGB(40, 64, 40), RGB(150, 150, 150));
-    (*d)->SetFont(font, bold);
-    (*d)->SetPlacement(RECT{x, y2, x + w, y2 + height}, unit * 2, 2);
-    (*d)->SetVisible(true);
-    x += w + gap;
+  const int32_t row2 = v + r + lrh, row4 = v + 2 * r + 2 * lrh, row5 = v + 3 * r + 3 * lrh;
+  listedDrop->SetPlacement(at(0, row2, cw, rh));
+  otcDrop->SetPlacement(at(1, row2, cw, rh));
+  typeDrop->SetPlacement(at(2, row2, cw, rh));
+  tifDrop->SetPlacement(at(3, row2, cw, rh));
+  sideChoice->SetPlacement(at(0, row4, cw, rh));
+  targetDrop->SetPlacement(at(1, row4, cw, rh));
+  priceSpin->SetPlacement(at(2, row4, cw, rh));
+  sizeSpin->SetPlacement(at(3, row4, cw, rh));
+  const int32_t small = (cw - g.gap) / 2;
+  int i = 0;
+  for (auto* b : {&selectAll, &cancel, &reset, &freeze}) {
+    (*b)->SetRect(RECT{g.gap + i * small, row5, g.gap + (i + 1) * small, row5 + rh}, cursor);
+    ++i;
   }
-  panelHeight = 2 * height + 3 * gap;
+  stop->SetRect(at(2, row5, cw, rh), cursor);
+  go->SetRect(at(3, row5, cw, rh), cursor);
+  if (window->GetSafeHwnd()) {
+    // Where Go sits on the screen, for whoever drives the window from outside.
+    RECT onScreen = go->Rect();
+    window->ClientToScreen(&onScreen);
+    const std::string place = std::to_string(onScreen.left) + "," + std::to_string(onScreen.top) + "," +
+                              std::to_string(onScreen.right - onScreen.left) + "," +
+                              std::to_string(onScreen.bottom - onScreen.top);
+    if (place != goPlace) {
+      goPlace = place;
+      if (Application* app = Application::Get()) app->DebugLog("LOE Wnd:", "Go at " + place);
+    }
+  }
+  for (auto* b : {&go, &stop, &selectAll, &cancel, &reset, &freeze}) (*b)->SetVisible(true);
+  for (auto* d : {&listDrop, &listedDrop, &otcDrop, &targetDrop, &tifDrop, &typeDrop}) (*d)->SetVisible(true);
+  sideChoice->SetVisible(true);
+  priceSpin->SetVisible(true);
+  sizeSpin->SetVisible(true);
+
+  // Contents and colours.
+  const LOECommand& c = CP.value;
+  listedDrop->Select(c.listedMarket);
+  otcDrop->Select(c.otcMarket);
+  typeDrop->Select(c.type);
+  tifDrop->Select(TifDisplayText(c.tif));
+  const auto colour = [this](uint32_t id) { return window->ResolveColor(id); };
+  sideChoice->SetOptions({{1, "Sell", colour(0x100000B), colour(0x1000018)}, {0, "Buy", colour(0x1000007), colour(0x1000018)}});
+  const COLORREF textColour = InterpolateColor(0.5, colour(0x1000001), colour(0x1000018));
+  for (const auto& e : texts) e->colour = textColour;
+  for (auto* d : {&listDrop, &listedDrop, &otcDrop, &targetDrop, &tifDrop, &typeDrop})
+    (*d)->SetColors(colour(0x1000018), colour(0x1000001), colour(0x1000002));
+  for (auto* s : {&priceSpin, &sizeSpin}) (*s)->SetColors(colour(0x1000018), colour(0x1000001), colour(0x1000002));
+  sideChoice->SetColors(colour(0x1000001), colour(0x100000E), colour(0x1000002));
+  for (auto* b : {&go, &stop}) (*b)->SetButtonStyle(colour(0x1000018), colour(0x1000001), false);
+  for (auto* b : {&selectAll, &cancel, &reset, &freeze}) (*b)->SetButtonStyle(colour(0x1000018), colour(0x1000001), true);
+}
+
+void NBListOrderEntryWndImpl::ShowSelection() {
+  std::vector<WatchlistItem> lines;
+  for (const auto& [index, row] : window->GetSelectedRows())
+    if (const auto* line = dynamic_cast<const WatchlistRow*>(row.get()); line && line->item.type == 1)
+      lines.push_back(line->item);
+  const LOESelectionShown shown = SharedTerms(lines);
+  sideChoice->Select(shown.side);
+  targetDrop->Select(shown.target);
+  priceSpin->SetText(shown.price);
+  sizeSpin->SetText(shown.size);
 }
 
 void NBListOrderEntryWndImpl::OnGo() {
@@ -584,6 +749,7 @@ void EditSelected(NBListOrderEntryWnd& w, Edit edit) {
     changed.push_back(item);
   }
   if (changed.empty()) return;
+  w.OnSelectionChanged();
   for (const WatchlistItem& item : changed)
     for (auto& stored : w.impl->shown.items)
       if (stored.type == 1 && stored.symbol == item.symbol) {
@@ -635,6 +801,26 @@ double PriceStep(int32_t mask) {
   if (v == 99) return 0;
   if (v == 98) return 0.01;
   return v;
+}
+
+double PanelStep(bool price, bool up, bool alt, bool shift, bool ctrl) {
+  const int32_t mask = Mask(alt, shift, ctrl);
+  double step = 0;
+  if (price) {
+    step = PriceStep(mask);
+  } else {
+    QVConfigCommandSettings* s = CommandSettingsOf();
+    static constexpr int32_t kOrder[] = {3, 5, 1, 6, 2, 4, 0};
+    int32_t chosen = 0;
+    for (int32_t m : kOrder)
+      if ((mask & m) == m && (m != 0 || mask == 0)) {
+        chosen = m;
+        break;
+      }
+    const double v = s ? static_cast<double>(s->sizeIncr[static_cast<size_t>(chosen)].value) : 0;
+    step = v > 0 ? v : 100;
+  }
+  return up ? step : -step;
 }
 
 }  // namespace
@@ -764,6 +950,31 @@ BOOL NBListOrderEntryWnd::PreTranslateMessage(MSG* msg) {
   return QVWatchlistWndCommon::PreTranslateMessage(msg);
 }
 
+LOESelectionShown SharedTerms(const std::vector<WatchlistItem>& lines) {
+  LOESelectionShown shown;
+  if (lines.empty()) return shown;
+  const WatchlistItem& first = lines.front();
+  const auto priceOf = [](const WatchlistItem& i) { return i.priceBase == 0 ? i.price : i.offset; };
+  bool side = true, base = true, price = true, size = true;
+  for (const WatchlistItem& i : lines) {
+    side = side && i.side == first.side;
+    base = base && i.priceBase == first.priceBase;
+    price = price && i.priceBase == first.priceBase && priceOf(i) == priceOf(first);
+    size = size && i.size == first.size;
+    if (!base && !price && !size) break;
+  }
+  if (side) shown.side = first.side;
+  if (base) {
+    const std::vector<std::string>& words = PanelTargetNames();
+    shown.target = first.priceBase == 0 ? "abs"
+                   : first.priceBase >= 1 && first.priceBase <= 12 ? words[static_cast<size_t>(first.priceBase - 1)]
+                                                                    : std::string();
+  }
+  if (price) shown.price = cfgtext::FormatFixed(priceOf(first), 2, 4);
+  if (size) shown.size = std::to_string(first.size);
+  return shown;
+}
+
 // ---- the window --------------------------------------------------------------------------------------
 
 NBListOrderEntryWnd::NBListOrderEntryWnd() : panel(std::make_unique<NBListOrderEntryWndImpl>(this)) {
@@ -825,10 +1036,30 @@ RECT NBListOrderEntryWnd::GetContentSize() {
 }
 
 void NBListOrderEntryWnd::UpdateWnd() {
-  if (panel->initialised) {
-    panel->LayOut(OffDrawGraphics::WindowService::GetClientRect());
-  }
+  if (!panel->initialised) return;
+  panel->LayOut(OffDrawGraphics::WindowService::GetClientRect());
   QVWatchlistWndCommon::UpdateWnd();
+}
+
+void NBListOrderEntryWnd::InitWithoutState() {
+  QVWatchlistWndCommon::InitWithoutState();
+  if (QVConfig* config = QVConfig::current) panel->CP.Set(config->Settings().LOEDefCmd.value, true);
+  ScheduleSettingsApply();
+}
+
+void NBListOrderEntryWnd::SetEmbedString(int version, const std::string& text) {
+  QVWatchlistWndCommon::SetEmbedString(version, text);
+  if (panel->TFN.value.empty()) panel->InheritGridFonts();
+}
+
+void NBListOrderEntryWnd::AddSettingsPages(SettingsPageList& pages, CWnd* parent) {
+  QVWatchlistWndCommon::AddSettingsPages(pages, parent);
+  pages.emplace_back("Commands", std::make_shared<LOECommandsPage>(*this));
+}
+
+void NBListOrderEntryWnd::OnSelectionChanged() {
+  QVWatchlistWndCommon::OnSelectionChanged();
+  if (panel->initialised) panel->ShowSelection();
 }
 
 void NBListOrderEntryWnd::AddWindowMenuItems(CMenu& menu) {
@@ -878,12 +1109,8 @@ void NBListOrderEntryWnd::ForEachListOrderWindow(const std::function<bool(NBList
 
 void NBListOrderEntryWnd::RunListCommand(size_t index) {
   if (index >= panel->menuNames.size()) return;
-  QVConfig* config = QVConfig::current;
-  if (!config) return;
-  const auto& entries = config->Settings().LOECommands.entries;
-  const auto found = entries.find(panel->menuNames[index]);
-  if (found == entries.end()) return;
-  auto launcher = ListCommandLauncher::Create(found->second.value, [] {});
+  auto launcher = ListCommandLauncher::ForStoredCommand(panel->menuNames[index]);
+  if (!launcher) return;
   std::vector<std::shared_ptr<MarketData::Data>> data;
   GetSelectedSymbolData(data);
   launcher->AddSymbols(data, PositionAccount());

@@ -19,7 +19,11 @@
 #include "ui/watchlist/QVWatchlistWnd.h"
 
 class ClickText;
+class DEBackground;
+class DETextInRect;
 class EditDrop;
+class EditRadio;
+class EditSpin;
 class ConfigValueWatch;
 class ListCommandLauncher;
 class NBListOrderEntryWnd;
@@ -45,6 +49,22 @@ const std::vector<std::string>& PriceTargetNames();
 const std::vector<std::string>& PanelTargetNames();
 // The caption of a time in force in seconds; other values as their number.
 std::string TifDisplayText(int32_t seconds);
+
+// The panel's grid of four columns and six rows, from the large font's "Market On Close"
+// (W by H), the label font's "Listed Market" height and the client width.
+struct LOEPanelGrid {
+  int32_t gap = 0, v = 0, column = 0, wideColumn = 0, rowHeight = 0, labelRowHeight = 0, pitch = 0, height = 0;
+  static LOEPanelGrid From(int32_t w, int32_t h, int32_t labelHeight, int32_t clientWidth);
+  int32_t X(int k) const { return (k + 1) * gap + k * wideColumn; }
+};
+
+// What the selected lines share, for the panel: side -1, an empty target, price or size when
+// they differ (or none is selected).
+struct LOESelectionShown {
+  int32_t side = -1;
+  std::string target, price, size;
+};
+LOESelectionShown SharedTerms(const std::vector<WatchlistItem>& lines);
 
 class NBListOrderEntryWndImpl {
  public:
@@ -81,8 +101,12 @@ class NBListOrderEntryWndImpl {
   // The price base of the selected lines (13: no base).
   void SetSelectedPriceBase(int32_t base);
   void MakeDrops();
-  // Places the buttons in a row over the grid.
+  // The panel's fonts from the grid font (a layout saved without them).
+  void InheritGridFonts();
+  // Fonts, colours and places of the panel's texts, buttons and controls; the panel height.
   void LayOut(const RECT& client);
+  // The side, target, price and size the selected lines share.
+  void ShowSelection();
   // Attaches the buttons to the window.
   void Attach();
   void Detach();
@@ -102,11 +126,19 @@ class NBListOrderEntryWndImpl {
   std::shared_ptr<ListCommandLauncher> launcher;
   std::shared_ptr<ClickText> go, stop, selectAll, cancel, reset, freeze;
   std::shared_ptr<EditDrop> listDrop, listedDrop, otcDrop, targetDrop, tifDrop, typeDrop;
+  // "Side", "Target", "Price", "Size", "Listed Market", "OTC Market", "Type", "TIF".
+  std::vector<std::shared_ptr<DETextInRect>> texts;
+  std::shared_ptr<EditRadio> sideChoice;
+  std::shared_ptr<EditSpin> priceSpin, sizeSpin;
+  std::shared_ptr<DEBackground> bar;
+  LOEPanelGrid grid;
+  std::string goPlace;
   std::map<uint32_t, std::string> listNames, listedMarkets, otcMarkets, orderTypes;
   std::map<std::string, uint32_t> listIds, listedIds, otcIds, typeIds, targetIds, tifIds;
   std::map<uint32_t, int32_t> targets, tifs;
   std::unique_ptr<ConfigValueWatch> listsWatch;
   bool initialised = false;
+  bool attached = false;
   std::vector<std::string> menuNames;
 };
 
@@ -123,6 +155,12 @@ class NBListOrderEntryWnd : public QVWatchlistWndCommon {
   RECT GetContentSize() override;
   void AddWindowMenuItems(CMenu& menu) override;
   void UpdateWnd() override;
+  // A window opened without saved settings starts from the default command.
+  void InitWithoutState() override;
+  void SetEmbedString(int version, const std::string& text) override;
+  void OnSelectionChanged() override;
+  // The watchlist's pages, then "Commands".
+  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
 
   // Line edits on the selected symbol lines, each written into the stored list (the first
   // item of the line's symbol). Modifier masks: Shift 1, Ctrl 2, Alt 4.

@@ -270,12 +270,9 @@ bool QVWatchlistWndCommon::OnWatchlistCommand(UINT id) {
 }
 
 void QVWatchlistWndCommon::OnListCommand(size_t index) {
-  QVConfig* config = QVConfig::current;
-  if (!config || index >= impl->listCommandNames.size()) return;
-  const auto& entries = config->Settings().LOECommands.entries;
-  const auto found = entries.find(impl->listCommandNames[index]);
-  if (found == entries.end()) return;
-  auto launcher = ListCommandLauncher::Create(found->second.value, [] {});
+  if (index >= impl->listCommandNames.size()) return;
+  auto launcher = ListCommandLauncher::ForStoredCommand(impl->listCommandNames[index]);
+  if (!launcher) return;
   std::vector<std::shared_ptr<MarketData::Data>> data;
   GetSelectedSymbolData(data);
   launcher->AddSymbols(data, PositionAccount());

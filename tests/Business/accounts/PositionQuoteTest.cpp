@@ -287,6 +287,20 @@ TEST_F(PositionFixture, AttachAndDetach) {
     EXPECT_FALSE(p->quote);
     EXPECT_EQ(quote->Set()->SlotCount(), 0u);
     EXPECT_EQ(l1Subscriptions, (std::vector<std::string>{"+IBM", "-IBM"}));
+    EXPECT_TRUE(posManSubscriptions.empty()) << "an option has no tick events of its own";
+  });
+}
+
+// A stock position takes its symbol's tick events while its market data is attached; they
+// reach the account's observers through the position.
+TEST_F(PositionFixture, AStockPositionTakesItsTickEventsWhileAttached) {
+  Run([&] {
+    auto p = account->GetOrCreatePosition(Equity("IBM"));
+    p->AttachMarketData();
+    p->AttachMarketData();
+    EXPECT_EQ(posManSubscriptions, std::vector<std::string>{"+IBM"});
+    p->DetachMarketData();
+    EXPECT_EQ(posManSubscriptions, (std::vector<std::string>{"+IBM", "-IBM"}));
   });
 }
 

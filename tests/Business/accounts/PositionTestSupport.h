@@ -169,6 +169,9 @@ struct PositionFixture : ::testing::Test {
     PositionSettings::Instance().subscribeL1 = [this](const std::string& s, Observer*, bool on) {
       l1Subscriptions.push_back((on ? "+" : "-") + s);
     };
+    PositionSettings::Instance().subscribePosMan = [this](const std::string& s, Observer*, bool on) {
+      posManSubscriptions.push_back((on ? "+" : "-") + s);
+    };
   }
   void TearDown() override {
     Run([this] {
@@ -205,6 +208,7 @@ struct PositionFixture : ::testing::Test {
   ManualTimer* timer = nullptr;
   std::unique_ptr<FakeAccount> account = std::make_unique<FakeAccount>();
   std::vector<std::string> l1Subscriptions;
+  std::vector<std::string> posManSubscriptions;
 };
 
 // A fill of signed shares at a price (cost amount at the same price).

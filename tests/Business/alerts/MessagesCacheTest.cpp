@@ -348,8 +348,91 @@ TEST_F(OrderLines, PositionChangeRows) {
     EXPECT_EQ(row->Cell(messagecols::kPrice), "12.50");
     EXPECT_EQ(row->Cell(messagecols::kAccount), "") << "one account: no account column";
     EXPECT_EQ(row->ColorId(), c.colour);
+    EXPECT_EQ(row->Cell(messagecols::kInsideDepth), "/0/0/") << "no change letters";
   }
   cfgtest::OnStrand(strand, [&] { position.reset(); });
+}
+
+TEST_F(OrderLines, TickRowsByKindAndPositionSide) {
+  auto data = std::make_shared<SymData>();
+  data->symbol = "ABCD";
+  std::shared_ptr<Position> position;
+  cfgtest::OnStrand(strand, [&] { position = std::make_shared<Position>(data, account.get()); });
+  position->symbol = "ABCD";
+  position->bid = 10.25;
+  position->ask = 10.3;
+  position->bidSize = 3;
+  position->askSize = 7;
+  position->quoteCondition = 'U';
+  position->last = 10.27;
+  struct Case {
+    int32_t kind;
+    int32_t shares, phantoms;
+    std::string message, word, depth;
+    uint32_t colour;
+  };
+  const Case cases[] = {
+      {5, 300, 0, "PART1 Drops Bid", "BAD", "d/3/7/N", msgcat::kBadStrong},
+      {5, -300, 0, "PART1 Drops Bid", "GOOD", "d/3/7/N", msgcat::kGoodStrong},
+      {4, 0, 100, "PART1 Joins Bid", "good", "U/3/7/N", msgcat::kGoodMild},  // phantom shares count as long
+      {16, 100, 0, "PART1 Joins Offer", "bad", "N/3/7/D", msgcat::kBadMild},
+      {27, 100, 0, "PART1 Inside Size Change", "", "N/3/7/N", msgcat::kNeutral},
+      {99, 100, 0, "PART1 ", "", "N/3/7/N", msgcat::kNeutral},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    position->shares = c.shares;
+    position->phantomShares = c.phantoms;
+    TickRow row("PART1", c.kind, TickLevelOf(c.kind), *position, false);
+    EXPECT_EQ(row.Category(), msgcat::kTick);
+    EXPECT_EQ(row.Cell(messagecols::kCategory), "Tick");
+    EXPECT_EQ(row.Cell(messagecols::kMessage), c.message);
+    EXPECT_EQ(row.Cell(messagecols::kAction), c.word);
+    EXPECT_EQ(row.Cell(messagecols::kInsideDepth), c.depth);
+    EXPECT_EQ(row.Cell(messagecols::kPosition), std::to_string(c.shares + c.phantoms));
+    EXPECT_EQ(row.Cell(messagecols::kLastPrice), "10.27");
+    EXPECT_EQ(row.Cell(messagecols::kBidTick), "U");
+    EXPECT_EQ(row.Cell(messagecols::kInside), "10.25 x 10.30");
+    EXPECT_EQ(row.Cell(messagecols::kAccount), "");
+    EXPECT_EQ(row.ColorId(), c.colour);
+  }
+  TickRow many("PART1", 3, 1, *position, true);
+  EXPECT_EQ(many.Cell(messagecols::kAccount), "Trader One");
+  cfgtest::OnStrand(strand, [&] { position.reset(); });
+}
+
+TEST(MessagesTickFilter, LevelsSymbolsAndExcludedParticipants) {
+  EXPECT_EQ(TickLevelOf(3), 1);
+  EXPECT_EQ(TickLevelOf(4), 2);
+  EXPECT_EQ(TickLevelOf(27), 2);
+  EXPECT_EQ(TickLevelOf(7), 3);
+  EXPECT_EQ(TickLevelOf(25), 10);
+  TickFilter f;  // "Price Only" for positions and phantoms
+  f.symbols = {{"ALLX", 4}, {"ALL", 3}, {"NONE", 0}};
+  f.excluded = {"ECNX"};
+  struct Case {
+    const char* symbol;
+    const char* participant;
+    int32_t level;
+    bool shares, phantoms, passes;
+  };
+  const Case cases[] = {
+      {"HELD", "MM", 1, true, false, true},     // "High Bid" at "Price Only"
+      {"HELD", "MM", 2, true, false, false},    // "Joins Bid" is not
+      {"HELD", "ECNX", 1, true, false, false},  // an excluded participant
+      {"FLAT", "MM", 1, false, false, false},   // neither shares nor phantoms: level 0
+      {"ALL", "MM", 3, false, false, true},     // the symbol's own level wins
+      {"ALL", "ECNX", 3, true, false, false},   // "All Ticks" keeps the exclusions
+      {"ALLX", "ECNX", 3, true, false, true},   // "All Ticks (No Filter)" ignores them
+      {"ALLX", "MM", 10, true, false, false},   // unnamed kinds never show
+      {"NONE", "MM", 1, true, true, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(f.Passes(c.symbol, c.participant, c.level, c.shares, c.phantoms), c.passes)
+        << c.symbol << " " << c.participant << " " << c.level;
+  f.phantoms = 3;
+  EXPECT_TRUE(f.Passes("HELD", "MM", 3, true, true)) << "the larger of the two levels";
+  EXPECT_EQ(TickFilterLevelName(4), "All Ticks (No Filter)");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The list order entry window on the road: a saved layout holds a list order entry window on
 // the demo user's "Demo" list; Go sends the list's order lines to the simulated executor (the
 // line of MSFT carries its order terms: buy 100 at the bid plus 0.05; lines without a size
-// send nothing), without the batch's confirmation.
+// send nothing), without the batch's confirmation. The window's settings open on its
+// Commands page, where a command saved under a typed name reaches the configuration server.
 // Included by RoadTest.cpp inside its namespace, after the fixture.
 
 fs::path ConfigWithListOrderEntry(const fs::path& folder) {
@@ -9,31 +10,65 @@ fs::path ConfigWithListOrderEntry(const fs::path& folder) {
   if (!text.empty() && text.back() != '\n') text += '\n';
   text += "UserRightsListOrderEntry|1\n";
   text += "LOEConfirm|0\n";
-  text += "Detached0|2|List Order Entry`20:V1:WL:Demo_20r_450r_620r_750r_0_0_0_0_0_1_0\n";
+  text += "Detached0|2|List Order Entry`20:V1:WL:Demo_20r_450r_820r_750r_0_0_0_0_0_1_0\n";
   const fs::path path = folder / "config-loe.txt";
   std::ofstream(path, std::ios::binary) << text;
   return path;
 }
 
 TEST_F(RoadTest, ListOrderEntrySendsTheListsOrderLinesOnGo) {
-  StartSim(false, {"--config-data", ConfigWithListOrderEntry(root_).string()});
+  StartSim(false, {"--config-data", ConfigWithListOrderEntry(root_).string(), "--config-row-log"});
   if (HasFatalFailure()) return;
   SetInts();
   if (HasFatalFailure()) return;
   ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
   XWin loe;
-  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 600 && w.height == 300; }, loe))
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 800 && w.height == 300; }, loe))
       << x_.Describe() << AppErr();
   ASSERT_TRUE(WaitUntilStill(loe));
   Snap("list-order-entry", &loe);
-  // Go is the panel's first button, at its top left below the caption.
+  // Go is the panel's last button, where the program's debug log says it is.
   const std::regex sent("Received\\(Executor demo\\): +([0-9]+) .*MSFT .*SENT +100B");
+  const std::string place = "LOE Wnd: Go at ";
+  ASSERT_TRUE(XDriver::PollUntil([&] { return Logs().find(place) != std::string::npos; }, kDeadline)) << Logs();
+  int x = 0, y = 0, w = 0, h = 0;
+  {
+    const std::string logs = Logs();
+    ASSERT_EQ(std::sscanf(logs.c_str() + logs.rfind(place) + place.size(), "%d,%d,%d,%d", &x, &y, &w, &h), 4);
+  }
+  const int goX = x + w / 2, goY = y + h / 2;
   bool went = false;
   for (int attempt = 0; attempt < 3 && !went; ++attempt) {
-    x_.Click(loe.x + 26, loe.y + 33);
+    x_.Click(goX, goY);
     went = XDriver::PollUntil([&] { return std::regex_search(Logs(), sent); }, std::chrono::seconds(10));
   }
   EXPECT_TRUE(went) << Logs() << AppErr();
   Snap("list-order-entry-sent", &loe);
+  // "Settings" from the window's menu opens on the window's Commands page.
+  XWin dialog;
+  ASSERT_TRUE(OpenWindowSettings(loe, dialog)) << x_.Describe() << Logs();
+  Snap("list-order-entry-commands", &dialog);
+  // A name typed into "Saved Commands" and Add: the page's command is stored under it.
+  const double unit = dialog.width / 780.0;
+  const auto px = [&](double units) { return static_cast<int>(std::lround(units * unit)); };
+  const std::regex stored("config-row demo\\|LOECommands\\|Sell Ask\\|");
+  const int listX = dialog.x + px(555), listY = dialog.y + px(170), listW = px(185), listH = px(30);
+  const Shot list = x_.Grab(listX, listY, listW, listH);
+  bool added = false;
+  for (auto until = road::Clock::now() + kDeadline; !added && road::Clock::now() < until;) {
+    // The field shows its caret once it has the keys.
+    const int fieldX = dialog.x + px(555), fieldY = dialog.y + px(97), fieldW = px(190), fieldH = px(15);
+    const Shot field = x_.Grab(fieldX, fieldY, fieldW, fieldH);
+    x_.Click(dialog.x + px(650), dialog.y + px(104));
+    XDriver::PollUntil([&] { return x_.Grab(fieldX, fieldY, fieldW, fieldH).rgb != field.rgb; }, 10s);
+    x_.Key("a", {"Control_L"});
+    x_.Type("Sell Ask");
+    x_.Click(dialog.x + px(567), dialog.y + px(121));
+    added = XDriver::PollUntil([&] { return std::regex_search(SimOut(), stored); }, 10s);
+  }
+  EXPECT_TRUE(added) << SimOut();
+  // The new name joins the list below "Buy Bid".
+  EXPECT_TRUE(WaitForChange(listX, listY, listW, listH, list));
+  Snap("list-order-entry-command-added", &dialog);
   EXPECT_TRUE(app_.Running()) << AppErr();
 }

@@ -277,6 +277,26 @@ class RoadTest : public ::testing::Test {
     return std::find(ids.begin(), ids.end(), w.id) != ids.end();
   }
 
+  // "Settings" from a tool window's menu, third from its end (before "Hide Banner" and "Close
+  // Window"): the settings dialog on the window's pages, once the Windows tab has logged where
+  // the pages' tabs sit (kPagePlaces).
+  static constexpr const char* kPagePlaces = "CONFIG WINDOWS: Page Places:";
+  bool OpenWindowSettings(const XWin& window, XWin& dialog) {
+    bool shown = false;
+    for (auto until = road::Clock::now() + kDeadline; !shown && road::Clock::now() < until;) {
+      const std::vector<Window> known = KnownWindows();
+      x_.Click(window.x + window.width / 2, window.y + window.height - 20, 3);
+      XWin menu;
+      if (!WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.height > 200; }, menu, 10s)) continue;
+      if (!WaitUntilStill(menu)) break;
+      Snap("window-menu", &menu);
+      x_.Click(menu.x + menu.width / 2, menu.y + menu.height - 58);
+      shown = XDriver::PollUntil([&] { return Count(Logs(), kPagePlaces) > 0; }, 15s);
+      if (!shown) x_.Key("Escape");
+    }
+    return shown && WaitForWindow([](const XWin& w) { return w.name == "Settings"; }, dialog) && WaitUntilStill(dialog);
+  }
+
   // Opens the menu-bar menu at the frame point and clicks the item itemY pixels below its top
   // (above its bottom when negative) once the menu has settled; a menu still busy is opened
   // anew, until done holds.

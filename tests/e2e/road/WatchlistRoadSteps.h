@@ -65,3 +65,74 @@ TEST_F(RoadTest, WatchlistsStreamTheDemoListsAndStoreATypedSymbol) {
   Snap("watchlists-after");
   EXPECT_TRUE(app_.Running()) << AppErr();
 }
+
+// A watchlist window's own focus key: "Settings" from its menu opens the settings on the
+// window, its "FocusWnd Key" page puts F8 on the window's focus command, OK stores the key
+// map, and F8 pressed over the montage brings the watchlist forward with the keyboard focus.
+TEST_F(RoadTest, AWatchlistsFocusKeySetOnItsPageFocusesIt) {
+  StartSim(true, {"--config-data", ConfigWithWatchlists(root_).string(), "--config-row-log"});
+  if (HasFatalFailure()) return;
+  SetInts();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  XWin montage, demo;
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
+      << x_.Describe() << AppErr();
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 540 && w.height == 280; }, demo))
+      << x_.Describe() << AppErr();
+  ASSERT_TRUE(WaitUntilStill(demo));
+  XWin dialog;
+  ASSERT_TRUE(OpenWindowSettings(demo, dialog)) << x_.Describe() << Logs();
+  Snap("watchlist-settings", &dialog);
+  {
+    const std::string logs = Logs();
+    const size_t at = logs.rfind(kPagePlaces);
+    const std::string line = logs.substr(at, logs.find('\n', at) - at);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(line, m, std::regex(" FocusWnd Key=(-?[0-9]+),(-?[0-9]+),([0-9]+),([0-9]+);")))
+        << line;
+    x_.Click(dialog.x + std::stoi(m[1]) + std::stoi(m[3]) / 2, dialog.y + std::stoi(m[2]) + std::stoi(m[4]) / 2);
+  }
+  ASSERT_TRUE(WaitUntilStill(dialog));
+  Snap("watchlist-focus-key-page", &dialog);
+  // F8 typed over the key list brings its row to the top and selects it; "Select Key" maps it
+  // (a key mapped already is asked about first: Return answers OK).
+  const double unit = dialog.width / 780.0;
+  const auto px = [&](double units) { return static_cast<int>(std::lround(units * unit)); };
+  const Shot status = x_.Grab(dialog.x + px(275), dialog.y + px(122), px(300), px(20));
+  bool mapped = false;
+  for (auto until = road::Clock::now() + kDeadline; !mapped && road::Clock::now() < until;) {
+    x_.Click(dialog.x + px(120), dialog.y + px(77));
+    x_.Key("F8");
+    const std::vector<Window> known = KnownWindows();
+    x_.Click(dialog.x + px(305), dialog.y + px(92));
+    mapped = XDriver::PollUntil(
+        [&] {
+          for (auto& w : x_.Windows())
+            if (!Among(known, w) && w.width > 200 && w.height > 60 && w.height < 300) {
+              x_.Key("Return");
+              return false;
+            }
+          return x_.Grab(dialog.x + px(275), dialog.y + px(122), px(300), px(20)).rgb != status.rgb;
+        },
+        10s);
+  }
+  Snap("watchlist-focus-key-mapped", &dialog);
+  ASSERT_TRUE(mapped) << "the status text stayed as it was";
+  // OK, 5 units in from the bottom right corner, left of Cancel: the key map goes to the server.
+  x_.Click(dialog.x + dialog.width - px(5) - px(95), dialog.y + dialog.height - px(5) - px(8));
+  ASSERT_TRUE(XDriver::PollUntil([&] { return std::regex_search(SimOut(), std::regex("config-row demo\\|CommandMap\\|")); },
+                                 kDeadline))
+      << SimOut();
+  // F8 over the montage: the command runs and the watchlist takes the focus.
+  const std::regex ran("COMMAND Keystroke:<F8> [^\n]*FocusWnd");
+  bool focused = false;
+  for (auto until = road::Clock::now() + kDeadline; !focused && road::Clock::now() < until;) {
+    x_.Click(montage.x + 40, montage.y + 5);
+    if (!XDriver::PollUntil([&] { return x_.FocusedTop() == montage.id; }, 10s)) continue;
+    x_.Key("F8");
+    focused = XDriver::PollUntil([&] { return std::regex_search(Logs(), ran) && x_.FocusedTop() == demo.id; }, 10s);
+  }
+  Snap("watchlist-focused");
+  EXPECT_TRUE(focused) << Logs();
+}

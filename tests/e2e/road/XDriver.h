@@ -126,10 +126,12 @@ class XDriver {
     for (auto it = mods.rbegin(); it != mods.rend(); ++it) XTestFakeKeyEvent(display_, Code(*it), False, CurrentTime);
     XSync(display_, False);
   }
-  // Letters, digits and '.', '/', '-', '_' (paths), upper case with Shift.
+  // Letters, digits, spaces and '.', '/', '-', '_' (paths), upper case with Shift.
   void Type(const std::string& text) {
     for (char c : text) {
-      if (c == '.')
+      if (c == ' ')
+        Key("space");
+      else if (c == '.')
         Key("period");
       else if (c == '/')
         Key("slash");
@@ -175,6 +177,22 @@ class XDriver {
     return Grab(0, 0, DisplayWidth(display_, DefaultScreen(display_)), DisplayHeight(display_, DefaultScreen(display_)));
   }
   Shot GrabWindow(const XWin& w) { return Grab(w.x, w.y, w.width, w.height); }
+  // The top-level window holding the keyboard focus (0: none).
+  Window FocusedTop() {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    const Window rootWindow = DefaultRootWindow(display_);
+    while (focus != 0 && focus != PointerRoot && focus != rootWindow) {
+      Window root, up, *children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(display_, focus, &root, &up, &children, &count)) return 0;
+      if (children) XFree(children);
+      if (up == rootWindow) return focus;
+      focus = up;
+    }
+    return 0;
+  }
 
  private:
   static int Shift(unsigned long mask) {

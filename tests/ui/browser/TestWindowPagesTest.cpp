@@ -3,6 +3,8 @@
 // file picker, the focus 200 ms after the page is ready, and the pasted tokens.
 #include <gtest/gtest.h>
 
+#include "tests/ui/html/HtmlTestSupport.h"
+
 #include "config/QVConfigTest.h"
 #include "platform/gui/CommonDialogs.h"
 #include "tests/ui/browser/BrowserTestSupport.h"
@@ -66,19 +68,10 @@ struct TestWindowPagesTest : WindowFixture {
     }
     return nullptr;
   }
-  static HtmlElement::Ptr Input(QVFormWindowsHtml& form, const char16_t* id) {
-    auto doc = form.control.Document();
-    return doc ? doc->FindByIdOrName(id) : nullptr;
-  }
-  static std::string Value(QVFormWindowsHtml& form, const char16_t* id) {
-    auto e = Input(form, id);
-    return e ? HtmlText::WideToUtf8(e->Value().value_or(u"")) : std::string("<none>");
-  }
+  static HtmlElement::Ptr Input(QVFormWindowsHtml& form, const char16_t* id) { return htmltest::Input(form, id); }
+  static std::string Value(QVFormWindowsHtml& form, const char16_t* id) { return htmltest::Value(form, id); }
   static void Type(QVFormWindowsHtml& form, const char16_t* id, const std::string& text) {
-    auto e = Input(form, id);
-    ASSERT_TRUE(e);
-    e->SetValue(HtmlText::Utf8OrAnsiToWide(text));
-    form.control.Document()->Fire(e, "propertychange");
+    htmltest::Type(form, id, text);
   }
   std::vector<std::string> Loads(const std::string& part) const {
     std::vector<std::string> out;

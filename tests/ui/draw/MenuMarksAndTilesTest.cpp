@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PngFile.h"
+#include "ui/draw/HaltedSymbolsPic.h"
 #include "ui/draw/IndexTileBackground.h"
 #include "ui/draw/LaptopPic.h"
 #include "ui/draw/PlusPic.h"
@@ -36,6 +37,31 @@ TEST(MenuMarks, PlusLaptopAndDesktopGolden) {
   EXPECT_NE(PixelAt(desktop, 13, 13), 0u);  // the dot
   EXPECT_EQ(PixelAt(desktop, 9, 9), 0u);
   EXPECT_EQ(PixelAt(desktop, 2, 2), 0u);
+}
+
+// At 30 x 30: e = 10, the octagon of radius 11 about the centre, the H's strokes at x 11 and
+// 19 from y 9 to 21 with the bar at y 15, lines 1.2 wide; a circle of radius 13.5 for shape 1.
+TEST(MenuMarks, HaltedSymbolsPicShapes) {
+  const uint32_t line = 0xE2E2E2, face = 0x4040E0;  // COLORREF: red face
+  HaltedSymbolsPic octagon(line, face, 0);
+  octagon.Make(30, 30);
+  const auto rgb = [](uint32_t argb) { return argb & 0xFFFFFF; };
+  EXPECT_EQ(rgb(PixelAt(octagon, 15, 11)), rgb(GraphicsUnits::ToArgb(face)));  // inside, off the H
+  EXPECT_EQ(rgb(PixelAt(octagon, 11, 12)), rgb(GraphicsUnits::ToArgb(line)));  // the left stroke
+  EXPECT_EQ(rgb(PixelAt(octagon, 15, 15)), rgb(GraphicsUnits::ToArgb(line)));  // the bar
+  EXPECT_EQ(PixelAt(octagon, 2, 2), 0u);                                      // outside the octagon
+  EXPECT_EQ(PixelAt(octagon, 15, 2), 0u);                                     // radius 11 ends at y 4
+  HaltedSymbolsPic circle(line, face, 1);
+  circle.Make(30, 30);
+  EXPECT_EQ(rgb(PixelAt(circle, 15, 3)), rgb(GraphicsUnits::ToArgb(face)));  // radius 13.5 reaches y 1.5
+  EXPECT_EQ(PixelAt(circle, 2, 2), 0u);
+  HaltedSymbolsPic letter(line, face, 7);  // any other shape: the H alone
+  letter.Make(30, 30);
+  EXPECT_EQ(PixelAt(letter, 15, 11), 0u);
+  EXPECT_EQ(rgb(PixelAt(letter, 19, 18)), rgb(GraphicsUnits::ToArgb(line)));
+  // Made again smaller, the buffer is rewritten whole.
+  octagon.Make(12, 12);
+  EXPECT_EQ(PixelAt(octagon, 0, 0), 0u);
 }
 
 TEST(IndexTileBackground, TintRowsTheNewerWashAndOnePicturePerSize) {

@@ -1,7 +1,10 @@
 // The "Gray Box" window on the fake window layer: the sample extension started, shown and
 // stopped, starts waiting for the account's history, the row limit per category, closing
-// while running, and the rule that a layout starts only a library started by hand before.
+// while running, the rule that a layout starts only a library started by hand before, and
+// the "Extension" settings page.
 #include <gtest/gtest.h>
+
+#include "tests/ui/html/HtmlTestSupport.h"
 
 #include <stdlib.h>
 
@@ -16,6 +19,9 @@
 #include "Business/extensions/TrustedStarts.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
+#include "config/QVConfigTrading.h"
+#include "Business/extensions/ApiAccount.h"
+#include "Business/extensions/ApiApplication.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
@@ -23,9 +29,15 @@
 #include "tests/Business/extensions/ExtensionTestSupport.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/QueuePump.h"
+#include "ui/extensions/GrayBoxPage.h"
 #include "ui/extensions/NBGrayBoxWnd.h"
+#include "ui/controls/YesNoDialog.h"
+#include "platform/gui/CommonDialogs.h"
+#include "ui/html/HtmlText.h"
 #include "ui/frame/QVScreen.h"
 #include "ui/grid/GridCells.h"
+#include "ui/draw/DEText.h"
+#include "platform/core/DataPaths.h"
 
 namespace {
 
@@ -70,6 +82,8 @@ struct GrayBoxWindow : testing::Test {
     parent.w = &host;
   }
   ~GrayBoxWindow() override {
+    SetFormShownHook(nullptr);
+    plat::SetFileDialogHandler(nullptr);
     nbtest::PumpPending();
     GrayBoxWndHooks::Instance() = GrayBoxWndHooks();
     QVConfig::current = nullptr;
@@ -113,6 +127,31 @@ struct GrayBoxWindow : testing::Test {
       for (const auto& row : rows)
         if (row->Text() == text) return true;
     return false;
+  }
+  // A window on the sample, started by hand and running.
+  NBGrayBoxWnd* OpenStarted() {
+    NBGrayBoxWnd* wnd = Open(SamplePath(), false);
+    wnd->Impl().startStop->Impl().onSelect(0);
+    EXPECT_TRUE(Until(*wnd, "sample API version 1.6.2.3 started"));
+    return wnd;
+  }
+  // The window's "Extension" page, made as the settings dialog makes it, once loaded.
+  std::shared_ptr<GrayBoxSettingsPage> Page(NBGrayBoxWnd& wnd) {
+    for (auto& [name, page] : wnd.CreateSettingsForm()) {
+      auto hosted = std::dynamic_pointer_cast<GrayBoxSettingsPage>(page);
+      if (name != "Extension" || !hosted || !hosted->Create(hosted->templateId, &host)) continue;
+      rt_test::PumpUntil([&] {
+        fake.Advance(10);
+        return hosted->form && hosted->form->loaded;
+      });
+      return hosted->form && hosted->form->loaded ? hosted : nullptr;
+    }
+    return nullptr;
+  }
+  static HtmlElement::Ptr Input(QVFormWindowsHtml& form, const char16_t* id) { return htmltest::Input(form, id); }
+  static std::string Value(QVFormWindowsHtml& form, const char16_t* id) { return htmltest::Value(form, id); }
+  static void Type(QVFormWindowsHtml& form, const char16_t* id, const std::string& text) {
+    htmltest::Type(form, id, text);
   }
   bool Until(NBGrayBoxWnd& wnd, const std::string& text) {
     return rt_test::PumpUntil([&] {
@@ -205,6 +244,159 @@ TEST_F(GrayBoxWindow, EachCategoryKeepsAtMost550Rows) {
   EXPECT_EQ(d.rowsByCategory["Other"].size(), 1u);
   EXPECT_EQ(Texts(*wnd).size(), 502u);
   wnd->DestroyWindow();
+}
+
+// The page shows the window's settings unescaped, an empty log folder as the default text (in
+// any letter case stored as empty again), stores edits escaped, and Cancel puts back all three.
+TEST_F(GrayBoxWindow, TheExtensionPageEditsTheThreeSettingsAndCancelPutsThemBack) {
+  NBGrayBoxWnd* wnd = Open(SamplePath(), false);
+  NBGrayBoxWndImpl& d = wnd->Impl();
+  const std::string dllAtOpen = d.dllName.value, folderAtOpen = d.logPath.value;
+  auto page = Page(*wnd);
+  ASSERT_TRUE(page);
+  QVFormGrayBox& form = *page->form;
+  EXPECT_EQ(Value(form, u"dll_name"), SamplePath());
+  EXPECT_EQ(Value(form, u"log_path"), folder.string());
+  EXPECT_EQ(form.control.Document()->ActiveElement(), nullptr);
+  fake.Advance(QVFormGrayBox::kFocusDelay / 10'000);
+  ASSERT_TRUE(rt_test::PumpUntil([&] { return form.control.Document()->ActiveElement() == Input(form, u"dll_name"); }));
+
+  Type(form, u"log_path", "%localappdata%\\NIMBREL");
+  EXPECT_EQ(d.logPath.value, "");
+  form.LoadHtml();
+  EXPECT_EQ(Value(form, u"log_path"), "%LOCALAPPDATA%\\Nimbrel");
+  EXPECT_EQ(d.GetLogFolder(), plat::UserDataFolder().string());
+  Type(form, u"dll_name", "/opt/ext/a:b,c.so");
+  EXPECT_EQ(d.dllName.value, "/opt/ext/a\\3Ab\\2Cc.so");
+  EXPECT_EQ(d.GetDllPath(), "/opt/ext/a:b,c.so");
+  Input(form, u"auto_start")->SetChecked(true);
+  form.control.Document()->Fire(Input(form, u"auto_start"), "propertychange");
+  EXPECT_TRUE(d.autoStart.value);
+
+  EXPECT_TRUE(page->OKToCancel());
+  EXPECT_EQ(d.dllName.value, dllAtOpen);
+  EXPECT_EQ(d.logPath.value, folderAtOpen);
+  EXPECT_FALSE(d.autoStart.value);
+  wnd->DestroyWindow();
+}
+
+// Browsing for a library or a folder while the extension runs: the same choice in other
+// letters asks nothing; another asks to stop the library by its path, No keeps both the page and the extension,
+// Yes stops it and the page never starts the new one.
+TEST_F(GrayBoxWindow, ReplacingARunningExtensionsLibraryOrFolderAsksFirst) {
+  const struct {
+    const char16_t* button;
+    const char16_t* input;
+    bool otherCase;  // the current text in other letters
+    bool yes;
+    bool asked, stops;
+  } cases[] = {
+      {u"browse_dll", u"dll_name", true, false, false, false},
+      {u"browse_dll", u"dll_name", false, false, true, false},
+      {u"browse_dll", u"dll_name", false, true, true, true},
+      {u"browse_path", u"log_path", true, false, false, false},
+      {u"browse_path", u"log_path", false, true, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(HtmlText::WideToUtf8(c.button) + (c.otherCase ? " other case" : c.yes ? " yes" : " no"));
+    NBGrayBoxWnd* wnd = OpenStarted();
+    NBGrayBoxWndImpl& d = wnd->Impl();
+    auto page = Page(*wnd);
+    ASSERT_TRUE(page);
+    QVFormGrayBox& form = *page->form;
+    const std::string before = Value(form, c.input);
+    std::string chosen = c.otherCase ? before : folder.string() + "/other.so";
+    if (c.otherCase) std::transform(chosen.begin(), chosen.end(), chosen.begin(), ::toupper);
+    plat::FileDialogRequest seen;
+    plat::SetFileDialogHandler([&](plat::FileDialogRequest& r) {
+      seen = r;
+      r.chosen = {chosen};
+    });
+    std::vector<std::string> questions;
+    SetFormShownHook([&](QVForm& f) {
+      for (const auto& e : f.Layout()->elements)
+        if (auto* t = dynamic_cast<DETextInRect*>(e.get())) questions.push_back(t->text);
+      MSG m{};
+      m.hwnd = f.GetSafeHwnd();
+      m.message = WM_KEYDOWN;
+      m.wParam = c.yes ? 'Y' : VK_ESCAPE;
+      f.PreTranslateMessage(&m);
+    });
+    form.control.Document()->Click(Input(form, c.button));
+    EXPECT_EQ(questions, c.asked ? std::vector<std::string>{"Stop " + SamplePath() + "?"} : std::vector<std::string>{});
+    EXPECT_EQ(Value(form, c.input), c.asked && !c.yes ? before : chosen);
+    if (c.button == std::u16string_view(u"browse_dll")) {
+      EXPECT_EQ(seen.fileName, "sample.so");
+      EXPECT_EQ(seen.initialDir, std::filesystem::path(SamplePath()).parent_path().string());
+    } else {
+      EXPECT_EQ(seen.kind, plat::FileDialogRequest::Kind::Folder);
+      EXPECT_EQ(seen.title, "Select Log File Folder");
+    }
+    if (c.stops) {
+      ASSERT_TRUE(Until(*wnd, "sample stopped"));
+      ASSERT_TRUE(rt_test::PumpUntil([&] { return !d.started; }));
+      EXPECT_FALSE(IsLoaded(SamplePath()));
+    } else {
+      EXPECT_EQ(d.GetState(), 1);
+    }
+    SetFormShownHook(nullptr);
+    page.reset();
+    wnd->DestroyWindow();
+    ASSERT_TRUE(rt_test::PumpUntil([] { return !IsLoaded(SamplePath()); }));
+    Settle();
+  }
+}
+
+// OK with another library typed in while the extension runs stops it and starts nothing.
+TEST_F(GrayBoxWindow, SavingAnotherLibraryStopsTheRunningExtension) {
+  NBGrayBoxWnd* wnd = OpenStarted();
+  NBGrayBoxWndImpl& d = wnd->Impl();
+  auto page = Page(*wnd);
+  ASSERT_TRUE(page);
+  Type(*page->form, u"dll_name", SamplePath());  // the same library keeps it running
+  page->SavePage();
+  EXPECT_EQ(d.GetState(), 1);
+  Type(*page->form, u"dll_name", (folder / "other.so").string());
+  page->SavePage();
+  ASSERT_TRUE(Until(*wnd, "sample stopped"));
+  ASSERT_TRUE(rt_test::PumpUntil([&] { return !d.started; }));
+  EXPECT_EQ(d.GetState(), 0);
+  EXPECT_FALSE(d.extension);
+  page.reset();
+  wnd->DestroyWindow();
+}
+
+// The account's short limits go to the extension's account object once it has started (all
+// of them, the extension not told), then each change as it comes (told): a new or changed
+// limit, and -1 for a symbol whose limit went.
+TEST_F(GrayBoxWindow, ShortLimitsReachTheExtensionsAccountAtTheStartAndOnEachChange) {
+  auto& limits = config.Trading().ShortPositionSizeLimit;
+  limits.Set({{"AAA", 100}, {"BBB", 200}}, false);
+  GrayBoxWndHooks::Instance().settings = [this] {
+    ExtensionSettings s;
+    s.account = &account;
+    return s;
+  };
+  NBGrayBoxWnd* wnd = OpenStarted();
+  NBGrayBoxWndImpl& d = wnd->Impl();
+  ApiAccount* mirror = d.extension->Application()->AccountObject();
+  ASSERT_NE(mirror, nullptr);
+  ASSERT_TRUE(rt_test::PumpUntil([&] { return mirror->N_GetLocateShares("BBB") == 200; }));
+  EXPECT_EQ(mirror->N_GetLocateShares("AAA"), 100);
+  const SampleCounters* c = exttest::CountersOf(SamplePath());
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->locateChanges, 0);
+
+  limits.Set({{"AAA", 100}, {"BBB", 250}, {"CCC", 5}}, true);
+  ASSERT_TRUE(rt_test::PumpUntil([&] { return c->locateChanges == 2; }));
+  EXPECT_EQ(mirror->N_GetLocateShares("BBB"), 250);
+  EXPECT_EQ(mirror->N_GetLocateShares("CCC"), 5);
+  limits.Set({{"AAA", 100}, {"CCC", 5}}, true);
+  ASSERT_TRUE(rt_test::PumpUntil([&] { return c->locateChanges == 3; }));
+  EXPECT_EQ(c->lastLocate, -1);
+  EXPECT_EQ(mirror->N_GetLocateShares("BBB"), -1);
+  wnd->DestroyWindow();
+  ASSERT_TRUE(rt_test::PumpUntil([] { return !IsLoaded(SamplePath()); }));
 }
 
 }  // namespace

@@ -164,6 +164,9 @@ TEST(RowHelpersTest, InsideCellsAndStringRows) {
                                     {"1", 77, 2, 0x102030},
                                     {".75", 77, 0, 0x102030}}));
   EXPECT_EQ(InsidePriceCell({1.5, 1.75}, 2, 4).GetText(), "1.50 1.75");
+  // Ordered by the sum of the two prices, not bid first.
+  EXPECT_EQ(InsidePriceCell({1, 5}, 2, 4).Compare(InsidePriceCell({2, 3}, 2, 4)), 1);
+  EXPECT_EQ(InsidePriceCell({2, 3}, 2, 4).Compare(InsidePriceCell({1, 4}, 2, 4)), 0);
 
   struct Resolver : GridColorResolver {
     COLORREF ResolveColor(uint32_t c) const override { return c == GridColor::kText ? 0x111111 : 0x222222; }

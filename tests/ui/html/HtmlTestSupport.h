@@ -1,10 +1,14 @@
 #pragma once
-// A parsed fixture page and its element helpers, for the HTML layer's tests.
+// A parsed fixture page and its element helpers, for the HTML layer's tests; and the inputs
+// of a settings page hosted by its control, read and typed as a user would.
 #include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlText.h"
+#include "ui/html/QVFormWindowsHtml.h"
 
 namespace htmltest {
 
@@ -23,5 +27,21 @@ struct Page {
   std::shared_ptr<HtmlDocument> document;
   HtmlDoc doc;
 };
+
+inline HtmlElement::Ptr Input(QVFormWindowsHtml& form, const char16_t* id) {
+  auto doc = form.control.Document();
+  return doc ? doc->FindByIdOrName(id) : nullptr;
+}
+inline std::string Value(QVFormWindowsHtml& form, const char16_t* id) {
+  auto e = Input(form, id);
+  return e ? HtmlText::WideToUtf8(e->Value().value_or(u"")) : std::string("<none>");
+}
+// Sets the input's value and fires its change, as typing does.
+inline void Type(QVFormWindowsHtml& form, const char16_t* id, const std::string& text) {
+  auto e = Input(form, id);
+  ASSERT_TRUE(e);
+  e->SetValue(HtmlText::Utf8OrAnsiToWide(text));
+  form.control.Document()->Fire(e, "propertychange");
+}
 
 }  // namespace htmltest

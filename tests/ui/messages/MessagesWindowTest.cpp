@@ -3,12 +3,19 @@
 // cache holds, and new lines arriving as they are posted.
 #include <gtest/gtest.h>
 
+#include "Business/accounts/Account.h"
+#include "Business/accounts/Position.h"
+#include "Business/quotes/QuoteMessages.h"
+#include "Business/orders/SymData.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigSettings.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/QueuePump.h"
+#include "ui/messages/MessagesSettingsPages.h"
 #include "ui/messages/QVMessagesWnd2.h"
 
 namespace messageswindow {
@@ -93,6 +100,135 @@ TEST_F(MessagesWindow, KeepsTheNewestOfEachKindAndFollowsItsCounts) {
   // A line posted now arrives.
   cache->AddText("admin 1", msgcat::kAdmin, msgcat::kCyan);
   EXPECT_EQ(Shown(msgcat::kAdmin), 1);
+}
+
+// Position events of the window's account: ticks kept only once "Ticks:" is above 0, passed
+// by the filter, and taken out again when the filter tightens.
+TEST_F(MessagesWindow, TicksOfHeldPositionsPassTheFilterAndLeaveWhenItTightens) {
+  config.Settings().PM_OtherStocksLevel.Set(2, true);  // "Price+Joins", linked into "TFP"
+  Account acct(1, "ACCT01", false);
+  auto data = std::make_shared<SymData>();
+  data->symbol = "ABCD";
+  auto held = std::make_shared<Position>(data, &acct);
+  held->symbol = "ABCD";
+  held->shares = 200;
+  acct.positions["ABCD"] = held;
+  auto flat = std::make_shared<Position>(data, &acct);
+  flat->symbol = "FLAT";
+  acct.positions["FLAT"] = flat;
+  QVMessagesWnd2& w = Open();
+  EXPECT_EQ(w.TFP.value, 2);
+  w.account = &acct;
+  auto event = [&](const char* symbol, const char* participant, int32_t kind) {
+    NBPtr::buffer_ptr m = QuoteMessages::MsgRspPosMan::New(nullptr);
+    auto* e = const_cast<QuoteMessages::MsgRspPosMan*>(MessageIn<QuoteMessages::MsgRspPosMan>(m));
+    e->text = symbol;
+    e->SetMmid(participant);
+    e->number[2] = kind;
+    w.HandleMessage(e);
+  };
+  event("ABCD", "PART1", 3);
+  EXPECT_TRUE(w.TickRows().empty()) << "a new window keeps no ticks";
+  w.MTI.Set(50, true);
+  w.UpdateWnd();
+  event("ABCD", "PART1", 3);   // "High Bid", level 1
+  event("ABCD", "PART1", 4);   // "Joins Bid", level 2
+  event("ABCD", "PART1", 7);   // level 3: not at "Price+Joins"
+  event("FLAT", "PART1", 3);   // flat position: ignored
+  event("NONE", "PART1", 3);   // no position: ignored
+  ASSERT_EQ(w.TickRows().size(), 2u);
+  EXPECT_EQ(w.TickRows()[1]->Cell(messagecols::kMessage), "PART1 Joins Bid");
+  auto shown = w.RowOf(w.TickRows()[0].get());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetCell(ColumnID::Get("COL_INSIDEDEPTH"))->GetText(), "u/0/0/N");
+  // A stricter filter takes the joins out; loosening it again brings nothing back.
+  w.TFP.Set(1, true);
+  w.UpdateWnd();
+  ASSERT_EQ(w.TickRows().size(), 1u);
+  EXPECT_EQ(w.TickRows()[0]->Cell(messagecols::kMessage), "PART1 High Bid");
+  EXPECT_EQ(w.LineCount(), 1u);
+  w.TFP.Set(2, true);
+  w.UpdateWnd();
+  EXPECT_EQ(w.TickRows().size(), 1u);
+  // "Ticks:" lowered and raised: dropped ticks stay dropped.
+  w.MTI.Set(0, true);
+  w.UpdateWnd();
+  w.MTI.Set(50, true);
+  w.UpdateWnd();
+  EXPECT_TRUE(w.TickRows().empty());
+  w.account = nullptr;
+}
+
+TEST_F(MessagesWindow, TheRowsPageShowsAndWritesTheCounts) {
+  QVMessagesWnd2& w = Open();
+  QVFormWindowsMessages2 page(w, &host);
+  ASSERT_TRUE(page.Create(QVFormWindowsMessages2::kTemplate, &host));
+  page.InitValues(&config);
+  std::string shown;
+  page.ticksCombo.GetLBText(page.ticksCombo.GetCurSel(), shown);
+  EXPECT_EQ(shown, "0");
+  page.tradingCombo.SetCurSel(2);  // "5"
+  page.OnComboSelChange(QVFormWindowsMessages2::kTrading);
+  page.ticksCombo.SetCurSel(4);  // "100"
+  page.OnComboSelChange(QVFormWindowsMessages2::kTicks);
+  page.PassValues(&config);
+  EXPECT_EQ(w.MT.value, 5);
+  EXPECT_EQ(w.MTI.value, 100);
+  EXPECT_EQ(w.MI.value, 50);
+}
+
+TEST_F(MessagesWindow, TheTicksPageEditsSymbolsAndExclusionsAndKeepsALevelItCannotChoose) {
+  config.Rights().UserRightsPhantom.Set(false, true);
+  config.Settings().PM_FilterLevel.Put("KEEP", 4);  // "All Ticks (No Filter)" from the configuration
+  QVMessagesWnd2& w = Open();
+  w.TFMM.Set({"GONE"}, true);  // a name the list does not offer stays excluded
+  w.TFPH.Set(3, true);
+  QVFormWindowsMessages2Ticks page(w, &host);
+  ASSERT_TRUE(page.Create(QVFormWindowsMessages2Ticks::kTemplate, &host));
+  page.InitValues(&config);
+  EXPECT_FALSE(page.phantomsCombo.IsWindowVisible()) << "no phantom control without the right";
+  ASSERT_EQ(page.symbolList.GetCount(), 1);
+  std::string line;
+  page.symbolList.GetText(0, line);
+  EXPECT_EQ(line, "All Ticks (No Filter) KEEP");
+  EXPECT_FALSE(page.addButton.IsWindowEnabled());
+  // ABCD added at "Price Only", then again at "All Ticks": one line.
+  page.symbolEdit.SetWindowText("ABCD");
+  page.UpdateButtons();
+  EXPECT_TRUE(page.addButton.IsWindowEnabled());
+  page.symbolLevel = 1;
+  page.OnAdd();
+  page.symbolLevel = 3;
+  page.OnAdd();
+  ASSERT_EQ(page.symbolList.GetCount(), 2);
+  page.symbolList.GetText(0, line);
+  EXPECT_EQ(line, "All Ticks ABCD");
+  page.symbolList.SetCurSel(1);
+  page.UpdateButtons();
+  EXPECT_TRUE(page.deleteButton.IsWindowEnabled());
+  page.PassValues(&config);
+  EXPECT_EQ(w.TFSL.value, (std::map<std::string, int32_t>{{"ABCD", 3}, {"KEEP", 4}}));
+  EXPECT_EQ(w.TFMM.value, (std::set<std::string>{"GONE"}));
+  EXPECT_EQ(w.TFPH.value, 3) << "kept without the right";
+  EXPECT_EQ(config.Settings().PM_FilterLevel.Find("ABCD")->value, 3u) << "written back to the configuration";
+  page.OnDelete();  // removes KEEP, the selected second line
+  page.PassValues(&config);
+  EXPECT_EQ(w.TFSL.value, (std::map<std::string, int32_t>{{"ABCD", 3}}));
+  EXPECT_EQ(config.Settings().PM_FilterLevel.Find("KEEP"), nullptr);
+}
+
+TEST(MessagesTextRow, TheMessageSpansTheColumnsTextLinesLeaveEmpty) {
+  auto spec = [](const char* id) { return ColumnSpec(ColumnID::Get(id), "", 10, 1); };
+  // Time, Action, Position, Symbol, Price, Message, Tick, Inside Market.
+  const std::vector<ColumnSpec> columns = {spec("COL_TIMESTAMP"), spec("COL_ACTION"), spec("COL_POSITION"),
+                                           spec("COL_SYMBOL"),    spec("COL_PRICE"),  spec("COL_MESSAGE"),
+                                           spec("COL_BIDTICK"),   spec("COL_INSIDE")};
+  const std::vector<std::pair<int32_t, int32_t>> spans = {{0, 80}, {80, 160}, {160, 230}, {230, 300},
+                                                          {300, 400}, {400, 600}, {600, 670}, {670, 850}};
+  const auto merged = MessageGridRow::TextRowSpans(columns, spans, 1000);
+  EXPECT_EQ(merged[0], (std::pair<int32_t, int32_t>{0, 80}));      // the time keeps its place
+  EXPECT_EQ(merged[5], (std::pair<int32_t, int32_t>{80, 1000}));   // Action to the right edge
+  for (size_t i : {1u, 2u, 3u, 4u, 6u, 7u}) EXPECT_EQ(merged[i].first, merged[i].second) << i;
 }
 
 }  // namespace

@@ -37,6 +37,8 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/QVFormWindowsPositions2.h"
 #include "ui/positions/QVPositionsWnd2.h"
+#include "ui/watchlist/ListCommandLauncher.h"
+#include "config/QVConfigSettings.h"
 
 namespace {
 
@@ -678,6 +680,29 @@ TEST_F(PositionsWindowTest, OpenLoeWindowPastesIntoTheWindowItOpenedWhileItLives
   loe.reset();
   Flush();
   EXPECT_EQ(w.loeWindow == nullptr || CWnd::FromHandle(w.loeWindow) == nullptr, true);
+}
+
+// With the list order entry right the menu offers the stored list commands (greyed without a
+// selection) and "Open LOE Window"; a command runs on the selected positions through a
+// launcher (here without an executor link: the batch is refused and told).
+TEST_F(PositionsWindowTest, StoredListCommandsRunOnTheSelectedPositions) {
+  Hold(*account, "IBM", 100);
+  config->Settings().LOECommands.Put("Buy Bid", LOECommand{});
+  config->Settings().LOECommands.Put("Sell Ask", LOECommand{});
+  QVPositionsWnd2& w = Open();
+  Select(w, {});
+  EXPECT_FALSE(Has(WindowMenu(w), "Buy Bid~")) << "not without the right";
+  config->Rights().UserRightsListOrderEntry.Set(true, false);
+  auto menu = WindowMenu(w);
+  for (const char* text : {"Buy Bid~", "Sell Ask~", "Open LOE Window~"}) EXPECT_TRUE(Has(menu, text)) << text;
+  Select(w, {"IBM"});
+  menu = WindowMenu(w);
+  EXPECT_TRUE(Has(menu, "Sell Ask"));
+  std::vector<std::string> told;
+  ListCommandHooks::Instance().messageLine = [&](const std::string& t) { told.push_back(t); };
+  Command(w, QVPositionsWnd2::kCmdLoeFirst + 1);
+  EXPECT_EQ(told, std::vector<std::string>{"LOE:Executor Not Connected"});
+  ListCommandHooks::Instance().Reset();
 }
 
 TEST_F(PositionsWindowTest, TheDisplayPageBindsTheEightSettingsAndTheThermographIsShared) {

@@ -397,6 +397,26 @@ TEST_F(QuoteInteractionTest, Level1WindowAndAHaltedMontagePaint) {
   m->PaintContent(canvas);
   EXPECT_EQ(canvas.GetView().At(10, 10) & 0xFFFFFF, GraphicsUnits::ToArgb(RGB(180, 180, 180)) & 0xFFFFFF);
   EXPECT_EQ(CompareWithGolden("quote_montage_halted", CopyView(canvas.GetView()), 8), "");
+
+  // With its colours from the configuration the montage draws an up triangle and a halted
+  // disc, not squares.
+  m->config = config.get();
+  m->RebuildTickPictures();
+  m->tickBadgeRect = RECT{6, 10, 20, 18};
+  MakeValid(m, 'U');
+  OffDrawGraphics::Canvas up(client);
+  m->PaintContent(up);
+  const uint32_t upArgb = GraphicsUnits::ToArgb(m->upColor) & 0xFFFFFF;
+  EXPECT_EQ(up.GetView().At(13, 16) & 0xFFFFFF, upArgb) << "the triangle's base";
+  EXPECT_NE(up.GetView().At(6, 10) & 0xFFFFFF, upArgb) << "a square would fill the corner";
+  MakeValid(m, 'H');
+  m->haltedColor = RGB(180, 180, 180);
+  m->RebuildTickPictures();
+  OffDrawGraphics::Canvas halted(client);
+  m->PaintContent(halted);
+  EXPECT_NE(halted.GetView().At(6, 6) & 0xFFFFFF, GraphicsUnits::ToArgb(m->haltedColor) & 0xFFFFFF)
+      << "the disc leaves the corner";
+  EXPECT_EQ(halted.GetView().At(8, 13) & 0xFFFFFF, GraphicsUnits::ToArgb(m->haltedColor) & 0xFFFFFF) << "the disc";
 }
 
 namespace {

@@ -26,6 +26,8 @@
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/Menu.h"
+#include "platform/gui/MessagePump.h"
+#include "ui/html/HtmlDoc.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/ObserverScheduler.h"
 #include "runtime/Strand.h"
@@ -43,6 +45,13 @@
 #include "commands/CommandEnvironment.h"
 #include "commands/CommandLOEMappable.h"
 #include "ui/controls/EditDrop.h"
+#include "ui/controls/EditRadio.h"
+#include "ui/controls/EditSpin.h"
+#include "ui/controls/QVResources.h"
+#include "ui/controls/Units.h"
+#include "ui/draw/DEText.h"
+#include "runtime/DpiPoints.h"
+#include "ui/watchlist/LOECommandsPage.h"
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "ui/watchlist/NBListOrderEntryWnd.h"
 #include "ui/watchlist/QVWatchlistWnd.h"
@@ -952,4 +961,416 @@ TEST_F(WatchlistWindowTest, ALOECommandRunsOnTheFocusedGridsSelectedLines) {
   EXPECT_EQ(told, std::vector<std::string>{"LOE:Executor Not Connected"});
   ListCommandHooks::Instance().Reset();
   CommandLOEMappable::Runner() = nullptr;
+}
+
+// The panel's grid from its fonts' measures: a narrow window keeps the natural column width,
+// a wide one widens the columns to at most twice it.
+TEST(ListOrderPanel, TheGridWidensItsColumnsUpToTwiceTheirWidth) {
+  // "Market On Close" 120 by 20 pixels, "Listed Market" 12 high.
+  struct Case {
+    int32_t client, column;
+  } cases[] = {{300, 160}, {800, 160}, {1000, 200}, {2000, 320}};
+  for (const Case& c : cases) {
+    const LOEPanelGrid g = LOEPanelGrid::From(120, 20, 12, c.client);
+    SCOPED_TRACE(c.client);
+    EXPECT_EQ(g.gap, 40);
+    EXPECT_EQ(g.rowHeight, 25);
+    EXPECT_EQ(g.labelRowHeight, 15);
+    EXPECT_EQ(g.pitch, 30);
+    EXPECT_EQ(g.height, 3 * 15 + 5 + 4 * 30);
+    EXPECT_EQ(g.wideColumn, c.column);
+    EXPECT_EQ(g.X(3), 4 * 40 + 3 * c.column);
+  }
+}
+
+// What the panel shows of the selected lines: each term only when all lines share it; a
+// line's price is its fixed price without a base, else its offset.
+TEST(ListOrderPanel, SelectedLinesShowOnlyTheTermsTheyShare) {
+  const auto line = [](int32_t side, int32_t base, double offset, double price, int32_t size) {
+    WatchlistItem i("X", 1);
+    i.side = side;
+    i.priceBase = base;
+    i.offset = offset;
+    i.price = price;
+    i.size = size;
+    return i;
+  };
+  struct Case {
+    const char* what;
+    std::vector<WatchlistItem> lines;
+    int32_t side;
+    const char *target, *price, *size;
+  } cases[] = {
+      {"nothing selected", {}, -1, "", "", ""},
+      {"bid 0.05 twice", {line(0, 1, 0.05, 0, 100), line(0, 1, 0.05, 0, 100)}, 0, "bid", "0.05", "100"},
+      {"offsets differ", {line(1, 1, 0.05, 0, 100), line(1, 1, 0.06, 0, 200)}, 1, "bid", "", ""},
+      {"a fixed price", {line(0, 0, 0.5, 12.125, 300)}, 0, "abs", "12.125", "300"},
+      {"sides and bases differ", {line(0, 1, 0.05, 0, 100), line(1, 2, 0.05, 0, 100)}, -1, "", "", "100"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LOESelectionShown shown = SharedTerms(c.lines);
+    EXPECT_EQ(shown.side, c.side);
+    EXPECT_EQ(shown.target, c.target);
+    EXPECT_EQ(shown.price, c.price);
+    EXPECT_EQ(shown.size, c.size);
+  }
+}
+
+// The panel on a window: a new window starts from the default command, a layout saved
+// without the panel fonts takes the grid font (labels bold at 0.8 of it), the grid starts
+// below the panel, the selection shows in the controls and the side choice and the spins
+// write into the selected lines.
+TEST_F(WatchlistWindowTest, ThePanelShowsAndEditsTheSelectedLines) {
+  LOECommand def;
+  def.type = "Market";
+  def.tif = 0;
+  config.Settings().LOEDefCmd.Set(def, true);
+  Watchlist list("P");
+  WatchlistItem a("IBM", 1), b("MSFT", 1);
+  a.priceBase = b.priceBase = watchlist_price::kBid;
+  a.offset = b.offset = 0.05;
+  a.size = 100;
+  b.size = 200;
+  list.items = {a, b};
+  Store({list});
+  const LayoutListOrderEntry kind;
+  for (const auto* id : {&COL_ORDER_PRICE, &COL_ORDER_SIZE, &COL_ORDER_SIDE, &COL_ORDER_PRICE_UPDATING,
+                         &COL_ORDER_COST_UPDATING, &COL_ORDER_BP_UPDATING}) {
+    const ColumnDef* def = kind.FindColumn(*id);
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(def->group, "Order Entry") << def->defaultSpec.caption;
+  }
+  NBListOrderEntryWnd& fresh = OpenListOrderEntry();
+  fresh.InitWithoutState();
+  EXPECT_EQ(fresh.panel->CP.value.type, "Market");
+
+  NBListOrderEntryWnd& loe = OpenListOrderEntry("V1:WL:P,TFN:,FNN:Courier New,FNS:12,FNL:1");
+  auto& p = *loe.panel;
+  EXPECT_EQ(p.TFN.value, "Courier New");
+  EXPECT_DOUBLE_EQ(p.TFS.value, 12);
+  EXPECT_EQ(p.LFN.value, "Courier New");
+  EXPECT_NEAR(p.LFS.value, 9.6, 1e-9);
+  EXPECT_EQ(p.LFL.value, 2);
+  EXPECT_EQ(p.panelHeight, p.grid.height);
+  EXPECT_EQ(loe.GetContentSize().top, p.panelHeight + 3 * DpiPoints::ToPixels(0.875));
+  EXPECT_EQ(p.texts[4]->Rect().top, p.grid.v + p.grid.pitch) << "\"Listed Market\" in the second row";
+  // Styles: 1 plain, 2 bold, 3 italic, 4 bold italic; labels by LFL, Go by TFL at 1.2 times.
+  struct Style {
+    int32_t lfl, tfl;
+    bool labelBold, labelItalic, goBold, goItalic;
+  } styles[] = {{4, 1, true, true, false, false}, {1, 3, false, false, false, true}, {3, 2, false, true, true, false}};
+  for (const Style& st : styles) {
+    p.LFL.Set(st.lfl, true);
+    p.TFL.Set(st.tfl, true);
+    p.LayOut(loe.OffDrawGraphics::WindowService::GetClientRect());
+    EXPECT_EQ(p.texts[0]->font, GetDrawFont("Courier New", PointsToPixels(9.6), st.labelBold, st.labelItalic));
+    EXPECT_EQ(p.go->font, GetDrawFont("Courier New", static_cast<int>(PointsToPixels(12) * 1.2), st.goBold, st.goItalic));
+  }
+
+  Select(loe, {"IBM", "MSFT"});
+  EXPECT_EQ(p.targetDrop->GetSelectedKey(), "bid");
+  EXPECT_EQ(p.priceSpin->GetText(), "0.05");
+  EXPECT_EQ(p.sizeSpin->GetText(), "") << "the sizes differ";
+  p.sizeSpin->Impl().onCommit("300");
+  p.priceSpin->Impl().onCommit("-0.1");
+  p.sideChoice->Impl().onSelect(1);
+  p.sideChoice->Impl().onSelect(7);  // not a side: ignored
+  Advance(60);
+  for (const WatchlistItem& i : UIState::Watchlists().at("P").items) {
+    SCOPED_TRACE(i.symbol);
+    EXPECT_EQ(i.size, 300);
+    EXPECT_NEAR(i.offset, -0.1, 1e-9);
+    EXPECT_EQ(i.side, 1);
+  }
+  Select(loe, {"IBM", "MSFT"});
+  EXPECT_EQ(p.sizeSpin->GetText(), "300");
+}
+
+// The "Commands" page on the headless page host, over its resource.
+struct CommandsPageTest : WatchlistWindowTest {
+  NBListOrderEntryWnd* loe = nullptr;
+  std::unique_ptr<QVFormWindowsLOECommands> page;
+
+  CommandsPageTest() {
+    Store({List("L", {"IBM"})});
+    loe = &OpenListOrderEntry("V1:WL:L");
+  }
+  ~CommandsPageTest() override { page.reset(); }
+  QVFormWindowsLOECommands& OpenPage() {
+    page = std::make_unique<QVFormWindowsLOECommands>(*loe, &host);
+    page->config = &config;
+    page->Activate(0);
+    for (int i = 0; i < 50 && !page->loaded; ++i) {
+      plat::DrainThreadQueue(100);
+      Settle();
+    }
+    EXPECT_TRUE(page->loaded);
+    return *page;
+  }
+  HtmlDoc Doc() {
+    ComPtr<HtmlElementCollection> all;
+    page->GetAllElements(all);
+    return HtmlDoc(all);
+  }
+  std::string Value(const char* id) {
+    std::string v;
+    Doc().GetValue<std::string>(id, v);
+    return v;
+  }
+  std::vector<std::string> Names() {
+    std::vector<std::string> out;
+    Doc().GetChildTexts("CommandNames", out);
+    return out;
+  }
+  void SelectNames(std::initializer_list<const char*> chosen) {
+    std::vector<std::string> items = Names();
+    std::vector<bool> flags;
+    for (const std::string& i : items)
+      flags.push_back(std::find_if(chosen.begin(), chosen.end(), [&](const char* c) { return i == c; }) != chosen.end());
+    Doc().FillTextListSelected("CommandNames", items, flags, "sellistitem", "listsel", "li");
+  }
+  std::vector<std::string> Order() { return config.Settings().LOECommon.value.names; }
+  std::string SelectedValueOf(const char* id) {
+    std::string v;
+    Doc().GetSelectedValue<std::string>(id, v);
+    return v;
+  }
+  std::vector<std::string> Saved() {
+    std::vector<std::string> out;
+    for (const auto& [name, v] : config.Settings().LOECommands.entries) out.push_back(name);
+    return out;
+  }
+};
+
+// Every element written from a command and read back; the venue, order type, time in force
+// and target choices; the number fields' increments from the configuration; Close showing
+// only the through block; a change on the page made the window's command at once.
+TEST_F(CommandsPageTest, ThePageShowsAndReadsEveryFieldOfTheCommand) {
+  auto& cs = *config.CommandSettings();
+  cs.priceIncr[0].Set(98, true);  // a cent
+  cs.priceIncr[1].Set(99, true);  // Shift: no step
+  cs.priceIncr[2].Set(0.001, true);
+  cs.priceIncr[4].Set(0.05, true);
+  for (int m = 0; m < 7; ++m) config.ApplyPriceIncrementPreset(m);
+  cs.sizeIncr[0].Set(0u, true);
+  cs.sizeIncr[1].Set(500u, true);
+  auto& p = OpenPage();
+  const auto options = [&](const char* id) { return Doc().GetElement(id)->Options().size(); };
+  EXPECT_EQ(options("listed_market"), 1u) << "no routes configured: the command's own";
+  EXPECT_EQ(options("otc_market"), 1u);
+  EXPECT_EQ(SelectedValueOf("listed_market"), "NSDQ");
+  EXPECT_EQ(options("type"), LOEOrderTypeNames().size());
+  EXPECT_EQ(options("target"), 12u);
+  EXPECT_EQ(options("tif"), ListOrderTimesInForce::Get().captions.size());
+  const auto attribute = [&](const char* id, const char* name) {
+    const auto v = Doc().GetElement(id)->GetAttribute(name);
+    return v ? std::string(v->begin(), v->end()) : std::string();
+  };
+  EXPECT_EQ(attribute("incprice", "incAmt"), "0.01");
+  EXPECT_EQ(attribute("incprice", "incAmtShift"), "0");
+  EXPECT_EQ(attribute("incprice", "incAmtCtrl"), "0.001");
+  EXPECT_EQ(attribute("incprice", "incAmtAlt"), "0.05");
+  EXPECT_EQ(attribute("size", "incAmt"), "100") << "below 1: a hundred";
+  EXPECT_EQ(attribute("sizewithclose", "incAmtShift"), "500");
+
+  const auto command = [](auto change) {
+    LOECommand c;
+    change(c);
+    return c;
+  };
+  struct Case {
+    const char* what;
+    LOECommand c;
+    const char *offset, *through;
+  } cases[] = {
+      {"the default", LOECommand{}, "0.00", "0.00"},
+      {"sell at the ask less a nickel, tier", command([](LOECommand& c) {
+         c.side = 1;
+         c.priceBase = 2;
+         c.offset = -0.05;
+         c.unit = 0;
+         c.type = "Market";
+         c.tif = 0;
+       }),
+       "-0.05", "0.00"},
+      {"close half the position rthru", command([](LOECommand& c) {
+         c.close = true;
+         c.unitWithClose = 2;
+         c.factor = 0.5;
+         c.thruMode = 1;
+         c.thruAmount = 0.125;
+         c.offset = 0.125;
+       }),
+       "+0.125", "+0.125"},
+      {"up to 300 with a position, 700 without", command([](LOECommand& c) {
+         c.sizeWithClose = 300;
+         c.size = 700;
+         c.priceBase = 12;
+         c.offset = 0.05;
+       }),
+       "+0.05", "0.00"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    p.WritePage(Doc(), k.c);
+    EXPECT_EQ(Value("incprice"), k.offset);
+    EXPECT_EQ(Value("through"), k.through);
+    const auto display = [&](const char* id) { return Doc().GetElement(id)->GetStyle("display"); };
+    EXPECT_EQ(display("nonclosesize") == u"none", k.c.close);
+    EXPECT_EQ(display("targetChooser") == u"none", k.c.close);
+    EXPECT_EQ(display("setasdefaultrow2") == u"none", k.c.close);
+    EXPECT_EQ(display("throughChooser") == u"none", !k.c.close);
+    EXPECT_EQ(Doc().GetElement("size")->Disabled(), k.c.unit != 1);
+    EXPECT_EQ(Doc().GetElement("closeoutsize")->Disabled(), k.c.unitWithClose != 2);
+    LOECommand back;
+    QVFormWindowsLOECommands::ReadPage(Doc(), back);
+    EXPECT_TRUE(back == k.c) << back.Describe() << "\n" << k.c.Describe();
+  }
+  // The user's change is the window's command at once.
+  p.WritePage(Doc(), LOECommand{});
+  Doc().SetChecked("side_buy", false);
+  Doc().SetChecked("side_sell", true);
+  EXPECT_EQ(loe->panel->CP.value.side, 1);
+}
+
+// Add, Remove, Pick and the moves on the saved commands and their order.
+TEST_F(CommandsPageTest, SavedCommandsAreAddedRemovedPickedAndMoved) {
+  LOECommand buy;
+  buy.offset = 0.01;
+  for (const char* name : {"a", "b", "c", "d"}) {
+    buy.name = name;
+    config.Settings().LOECommands.Put(name, buy);
+  }
+  config.Settings().LOECommon.Set(LOEShared{0, {"d", "gone", "b"}}, true);
+  auto& p = OpenPage();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"d", "b", "a", "c"})) << "the stored order, then the others by name";
+
+  // Add over an existing name replaces that command and keeps the list.
+  LOECommand sell;
+  sell.side = 1;
+  p.WritePage(Doc(), sell);
+  Doc().SetValue<std::string>("CommandNameToAdd", "b");
+  p.Add();
+  EXPECT_EQ(config.Settings().LOECommands.entries.at("b").value.side, 1);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"d", "b", "a", "c"}));
+  EXPECT_EQ(Value("CommandNameToAdd"), "");
+  // A new name goes to the end.
+  Doc().SetValue<std::string>("CommandNameToAdd", "e");
+  p.Add();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"d", "b", "a", "c", "e"}));
+
+  // Moves: a selected block at the top stays; a selected pair moves past its neighbour.
+  struct Move {
+    std::initializer_list<const char*> selected;
+    bool up;
+    std::vector<std::string> order;
+  } moves[] = {
+      {{"d", "b"}, true, {"d", "b", "a", "c", "e"}},
+      {{"a", "c"}, true, {"d", "a", "c", "b", "e"}},
+      {{"c", "e"}, false, {"d", "a", "b", "c", "e"}},
+  };
+  for (const Move& m : moves) {
+    SelectNames(m.selected);
+    if (m.up)
+      p.MoveUp(nullptr, nullptr);
+    else
+      p.MoveDown(nullptr, nullptr);
+    EXPECT_EQ(Names(), m.order);
+    EXPECT_EQ(Order(), m.order);
+  }
+  std::vector<std::string> items;
+  std::vector<bool> flags;
+  Doc().GetChildTextsAndFlags("CommandNames", items, "selected", flags);
+  EXPECT_EQ(flags, (std::vector<bool>{false, false, false, true, true})) << "the moved items stay selected";
+
+  // Pick shows the command, selects its name and makes it the window's command.
+  SelectNames({"b"});
+  p.Pick();
+  EXPECT_EQ(Value("CommandNameToAdd"), "b");
+  EXPECT_EQ(Doc().GetElement("CommandNameToAdd")->SelectedText(), u"b");
+  EXPECT_EQ(loe->panel->CP.value.side, 1);
+  EXPECT_TRUE(Doc().GetElement("side_sell") && Value("incprice") == "0.00");
+  // Picking empty space empties the name and keeps the page's contents.
+  SelectNames({});
+  p.Pick();
+  EXPECT_EQ(Value("CommandNameToAdd"), "");
+  EXPECT_EQ(loe->panel->CP.value.side, 1);
+
+  // Remove: nothing selected and no name keeps all; one selected and another typed removes both.
+  p.Remove();
+  EXPECT_EQ(Names().size(), 5u);
+  SelectNames({"a"});
+  Doc().SetValue<std::string>("CommandNameToAdd", "e");
+  p.Remove();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"d", "b", "c"}));
+  EXPECT_EQ(Saved(), (std::vector<std::string>{"b", "c", "d"}));
+  EXPECT_EQ(Order(), (std::vector<std::string>{"d", "b", "c"}));
+}
+
+// OK saves a typed name and the pending default; Cancel puts the commands, their order and
+// the window's command back, and leaves the default as it was.
+TEST_F(CommandsPageTest, OkKeepsAndCancelRestores) {
+  LOECommand a;
+  a.name = "a";
+  config.Settings().LOECommands.Put("a", a);
+  config.Settings().LOECommon.Set(LOEShared{0, {"a"}}, true);
+  const LOECommand windowCommand = loe->panel->CP.value;
+  const LOECommand def = config.Settings().LOEDefCmd.value;
+  {
+    auto& p = OpenPage();
+    LOECommand sell;
+    sell.side = 1;
+    sell.offset = 0.02;
+    p.WritePage(Doc(), sell);
+    p.SaveHtml();
+    p.SetAsDefault();
+    Doc().SetValue<std::string>("CommandNameToAdd", "b");
+    p.Add();
+    SelectNames({"a"});
+    p.Remove();
+    EXPECT_EQ(Saved(), std::vector<std::string>{"b"});
+    EXPECT_TRUE(p.OKToCancel());
+    EXPECT_EQ(Saved(), std::vector<std::string>{"a"});
+    EXPECT_EQ(Order(), std::vector<std::string>{"a"});
+    EXPECT_TRUE(loe->panel->CP.value == windowCommand);
+    EXPECT_TRUE(config.Settings().LOEDefCmd.value == def) << "Set waits for OK";
+  }
+  auto& p = OpenPage();
+  LOECommand buy;
+  buy.offset = 0.03;
+  p.WritePage(Doc(), buy);
+  p.SetAsDefault();
+  // Reset writes the pending default into the page only.
+  p.WritePage(Doc(), LOECommand{});
+  p.ResetToDefault();
+  EXPECT_EQ(Value("incprice"), "+0.03");
+  EXPECT_TRUE(loe->panel->CP.value == windowCommand) << "the page's own writes do not save";
+  Doc().SetValue<std::string>("CommandNameToAdd", "typed");
+  p.PassValues(&config);
+  ASSERT_TRUE(config.Settings().LOECommands.entries.count("typed"));
+  EXPECT_NEAR(config.Settings().LOECommands.entries.at("typed").value.offset, 0.03, 1e-9);
+  EXPECT_NEAR(config.Settings().LOEDefCmd.value.offset, 0.03, 1e-9);
+  EXPECT_NEAR(loe->panel->CP.value.offset, 0.03, 1e-9);
+}
+
+// The order a selection moves in: a selected item passes only an unselected neighbour.
+TEST(ListOrderCommands, SelectedItemsMoveOnlyPastUnselectedNeighbours) {
+  struct Case {
+    std::vector<bool> selected;
+    bool up;
+    std::vector<std::string> order;
+  } cases[] = {
+      {{true, true, false}, true, {"a", "b", "c"}},
+      {{false, true, true}, true, {"b", "c", "a"}},
+      {{true, false, true}, true, {"a", "c", "b"}},
+      {{false, true, true}, false, {"a", "b", "c"}},
+      {{true, true, false}, false, {"c", "a", "b"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> items{"a", "b", "c"};
+    std::vector<bool> flags = c.selected;
+    MoveSelectedItems(items, flags, c.up);
+    EXPECT_EQ(items, c.order);
+  }
 }

@@ -26,4 +26,20 @@ struct SampleCounters {
   std::atomic<int32_t> linkStatuses{0};
   std::atomic<int32_t> lastLinkStatus{-1};
   std::atomic<int32_t> observerThreadMismatches{0};
+  // The account object: its name seen, the reference id of the order the linked symbol sent
+  // (100 bought at 10.00 by a basic request), whether its cancel and the close-out were
+  // queued, what the account's messages then showed of the order and of its position, the last locate limit change, and the last order request's code.
+  std::atomic<bool> accountSeen{false};
+  std::atomic<int32_t> sentReferenceId{0};
+  std::atomic<bool> sendQueued{false};
+  std::atomic<bool> cancelQueued{false};
+  std::atomic<bool> closeQueued{false};
+  std::atomic<int32_t> orderExecutedShares{-1};
+  std::atomic<double> orderAveragePrice{0};
+  std::atomic<int32_t> positionShares{0};
+  std::atomic<int32_t> activeOrders{-1};
+  std::atomic<int32_t> locateChanges{0};
+  std::atomic<int32_t> lastLocate{-2};
+  std::atomic<int32_t> lastRequestCode{-1};
+  std::atomic<int32_t> accountMessages{0};
 };

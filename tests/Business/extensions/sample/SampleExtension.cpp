@@ -8,6 +8,8 @@
 //   SAMPLE_NO_VERSION         no version at all
 //   SAMPLE_BOTH               the version function and data exports that say 2.0
 //   SAMPLE_EXIT_IN_INIT       asks the host to end it from NBInitInstance
+//   SAMPLE_TRADER             buys 100 of each linked symbol at 10.00 through its account;
+//                             "-" cancels that order, "*" closes the positions out
 // Each linked symbol it is told goes to the program's log as "linked <symbol>".
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -64,6 +66,23 @@ class AppObserver final : public N_Observer {
           std::string line = "linked ";
           line += message->GetSymbol();
           app->N_WriteAppLog(line.c_str());
+#ifdef SAMPLE_TRADER
+          // "-" cancels the order sent last, "*" closes every equity position out; any other
+          // symbol is bought, 100 at 10.00 (price kind 0: the price as given).
+          N_Account* account = app->N_GetAccount();
+          const std::string symbol = message->GetSymbol();
+          if (!account || symbol.empty()) break;
+          if (symbol == "-") {
+            counters.cancelQueued = account->N_CancelOrder(account->N_FindOrder(counters.sentReferenceId.load()));
+          } else if (symbol == "*") {
+            counters.closeQueued = account->N_CloseAllPositions(1, 7);
+          } else {
+            int32_t id = 0;
+            counters.sendQueued = account->N_SendOrderBasic(symbol.c_str(), 1, 'B', 100, 0, 10.00, "ARCA", 0, 1, 0, 0,
+                                                            "ARCA", &id, "sample order");
+            counters.sentReferenceId = id;
+          }
+#endif
         }
         break;
       case 300:
@@ -76,6 +95,39 @@ class AppObserver final : public N_Observer {
 };
 
 AppObserver observer;
+
+// Follows the account: what it holds of the order the linked symbol sent and its position.
+class AccountObserver final : public N_Observer {
+ public:
+  void N_OnMessage(const N_Message* message) override {
+    N_Application* app = counters.application.load();
+    N_Account* account = app ? app->N_GetAccount() : nullptr;
+    if (!account) return;
+    ++counters.accountMessages;
+    switch (message->GetMessageType()) {
+      case 6006:
+        ++counters.locateChanges;
+        counters.lastLocate = account->N_GetLocateShares(message->GetSymbol());
+        break;
+      case 317: counters.lastRequestCode = static_cast<const N_MsgOrderRequested*>(message)->GetResultCode(); break;
+      default: break;
+    }
+    if (const N_Order* order = account->N_FindOrder(counters.sentReferenceId.load())) {
+      counters.orderExecutedShares = order->N_GetExecutedShares();
+      counters.orderAveragePrice = order->N_GetAveragePrice();
+      if (const N_Position* position = account->N_FindPosition(order->N_GetSymbol()))
+        counters.positionShares = position->N_GetShares();
+    }
+    // The active orders walked with a copy of the begin object.
+    int32_t active = 0;
+    N_OrderListIterator* it = account->N_ActiveOrdersBegin()->N_Clone();
+    for (; !it->N_Equals(account->N_ActiveOrdersEnd()); it->N_Next()) ++active;
+    it->N_Release();
+    counters.activeOrders = active;
+  }
+};
+
+AccountObserver accountObserver;
 
 }  // namespace
 
@@ -115,6 +167,10 @@ int32_t NBInitInstance() {
   app->N_WriteExtensionLog("sample init");
   app->N_AddMessageToExtensionWnd("sample says hello", 0xAB123456);
   if (app->N_CreateObserver(&observer)) app->N_AttachAppObserver(&observer);
+  if (N_Account* account = app->N_GetAccount()) {
+    counters.accountSeen = std::string(account->N_GetAccountName()).size() > 0;
+    if (app->N_CreateObserver(&accountObserver)) account->N_Attach(&accountObserver, nullptr, 0);
+  }
 #ifdef SAMPLE_EXIT_IN_INIT
   host->ExitExtension(reinterpret_cast<N_Module>(&Here), 7);
 #endif
@@ -129,6 +185,11 @@ int32_t NBExitInstance() {
     app->N_DetachAppObserver(&observer);
     host->DestroyObserver(observer.impl);
     observer.impl = nullptr;
+  }
+  if (app && accountObserver.impl) {
+    if (N_Account* account = app->N_GetAccount()) account->N_Detach(&accountObserver);
+    host->DestroyObserver(accountObserver.impl);
+    accountObserver.impl = nullptr;
   }
   return 1;
 }

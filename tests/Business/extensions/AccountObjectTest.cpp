@@ -1,0 +1,160 @@
+// The account object's mirror fed by hand through the loader: a fresh object's answers, the
+// position changes it passes on and the ones it drops, and the begin and end objects.
+#include <gtest/gtest.h>
+
+#include "Business/accounts/Account.h"
+#include "Business/accounts/AccountMessages.h"
+#include "Business/extensions/ApiAccount.h"
+#include "Business/extensions/ApiApplication.h"
+#include "ExtensionTestSupport.h"
+#include "runtime/PooledMessage.h"
+
+namespace {
+
+using namespace exttest;
+
+struct AccountObjectTest : ExtensionFixture {
+  Account account{0};
+  std::unique_ptr<Runner> runner;
+  const SampleCounters* c = nullptr;
+  ApiAccount* mirror = nullptr;
+
+  void SetUp() override {
+    ExtensionFixture::SetUp();
+    ExtensionSettings settings;
+    settings.account = &account;
+    runner = std::make_unique<Runner>(SamplePath("sample"), settings);
+    runner->Start();
+    ASSERT_TRUE(runner->WaitForLoad());
+    c = runner->Counters();
+    ASSERT_NE(c, nullptr);
+    mirror = runner->extension->Application()->AccountObject();
+    ASSERT_NE(mirror, nullptr);
+  }
+  void TearDown() override {
+    if (runner) EXPECT_TRUE(runner->Stop());
+  }
+  // A position notice as a position sends it (figures when shares are given).
+  void PositionChange(const std::string& symbol, double mark, std::optional<int32_t> shares) {
+    NBPtr::buffer_ptr p = AccountMessages::MsgPositionChange::Make(nullptr);
+    auto* m = const_cast<AccountMessages::MsgPositionChange*>(MessageIn<AccountMessages::MsgPositionChange>(p));
+    m->text = symbol;
+    m->markPrice = mark;
+    if (shares) m->SetFigures(*shares, 0, 0, "", -1);
+    runner->extension->PostToMainAccount(std::move(p));
+  }
+  // Waits until the extension has heard every message posted so far, with a marker it hears.
+  void Settle() {
+    static int32_t marker = 0;
+    runner->extension->PostToMainAccount(
+        ExtensionMessages::Make<ExtensionMessages::MsgShortLimitChange>("MARK", ++marker, 0));
+    ASSERT_TRUE(rt_test::PumpUntil([&] { return c->lastLocate == marker; }));
+  }
+};
+
+TEST_F(AccountObjectTest, AFreshObjectAnswersNothingItDoesNotHold) {
+  EXPECT_EQ(mirror->N_GetOpenPositionCount(), 0);
+  EXPECT_EQ(mirror->N_GetActiveOrderCount(), 0);
+  EXPECT_EQ(mirror->N_GetSharesTraded(), 0);
+  EXPECT_EQ(mirror->N_GetClosedPL(), 0);
+  EXPECT_EQ(mirror->N_GetLocateShares("ANY"), -1);
+  EXPECT_EQ(mirror->N_FindPosition("ANY"), nullptr);
+  EXPECT_EQ(mirror->N_FindOrder(1), nullptr);
+  EXPECT_STREQ(mirror->N_GetMarginGroup(), "XQJT");
+  EXPECT_EQ(mirror->N_GetLeverage(), 4.0);
+  EXPECT_TRUE(mirror->N_OrdersBegin()->N_Equals(mirror->N_OrdersEnd()));
+  EXPECT_TRUE(mirror->N_PositionsBegin()->N_Equals(mirror->N_PositionsEnd()));
+  EXPECT_TRUE(mirror->N_LocateSymbolsBegin()->N_Equals(mirror->N_LocateSymbolsEnd()));
+  EXPECT_EQ(mirror->N_OrdersBegin()->N_Get(), nullptr);
+}
+
+// A position change of an option or index symbol, or with price 0, changes nothing and is
+// not passed on; another takes the mark price and, with figures, the shares.
+TEST_F(AccountObjectTest, PositionChangesOfOptionsIndexesOrPriceZeroAreDropped) {
+  const struct {
+    const char* symbol;
+    double mark;
+    std::optional<int32_t> shares;
+    bool passed;
+  } cases[] = {
+      {"!ABC", 2.5, 10, false}, {".IDX", 100, 1, false}, {"ABC", 0, 100, false},
+      {"ABC", 5.0, -100, true}, {"ABC", 6.0, std::nullopt, true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.symbol) + " " + std::to_string(k.mark));
+    Settle();
+    const int32_t before = c->accountMessages;
+    PositionChange(k.symbol, k.mark, k.shares);
+    Settle();
+    EXPECT_EQ(c->accountMessages - before, k.passed ? 2 : 1);  // the marker counts one
+    const NimbrelTrader::N_Position* p = mirror->N_FindPosition(k.symbol);
+    EXPECT_EQ(p != nullptr, k.passed);
+  }
+  const NimbrelTrader::N_Position* abc = mirror->N_FindPosition("ABC");
+  ASSERT_NE(abc, nullptr);
+  EXPECT_EQ(abc->N_GetMarkPrice(), 6.0);
+  EXPECT_EQ(abc->N_GetShares(), -100);  // a notice without figures keeps the shares
+  EXPECT_EQ(mirror->N_GetShortPositionCount(), 1);
+  // The begin object stands at the map's begin as it fills; given back, it stays.
+  mirror->N_PositionsBegin()->N_Release();
+  NimbrelTrader::N_PositionListIterator* walk = mirror->N_PositionsBegin()->N_Clone();
+  EXPECT_STREQ(walk->N_Get()->N_GetSymbol(), "ABC");
+  walk->N_Next();
+  EXPECT_TRUE(walk->N_Equals(mirror->N_PositionsEnd()));
+  walk->N_Next();  // a copy at the end stays there
+  EXPECT_TRUE(walk->N_Equals(mirror->N_PositionsEnd()));
+  walk->N_Release();
+}
+
+}  // namespace
+
+namespace {
+
+// The order type table of the order requests over listed, Nasdaq and over-the-counter symbols.
+TEST(ApiOrderRouting, TypesRoutesLettersPricesAndRefusals) {
+  const struct {
+    int32_t type;
+    const char* market;
+    bool otc;
+    const char* route;  // as sent; "" with a refusal
+    const char* typeText;
+    double price;
+    const char* refusal;
+  } cases[] = {
+      {0, "NSDQ", false, "ISLD", "API", 0, ""},
+      {1, "NSDQ", false, "ISLD", "API", 1234.5, ""},
+      {0, "NSDQ", true, "ARCA", "API", 0, ""},
+      {1, "NSDQ", true, "ARCA", "API", 1234.5, ""},
+      {2, "NSDQ", true, "", "", 0, "Invalid Order Type (2) for OTCBB Symbol: XYZ 1,234.50"},
+      {2, "NYSE", false, "STOP", "XAPI", 1234.5, ""},
+      {3, "NSDQ", false, "SIZE", "MAPI", 0, ""},
+      {3, "NYSE", false, "NYSE", "MAPI", 0, ""},
+      {4, "AMEX", false, "AMEX", "MAPI", 1234.5, ""},
+      {5, "NSDQ", false, "NYSE", "cAPI", 1234.5, ""},
+      {6, "NSDQ", false, "SIZE", "MIAPI", 1234.5, ""},
+      {6, "NYSE", false, "", "", 0, "Invalid Order Type (LOCI) for Listed Symbol: XYZ 1,234.50"},
+      {7, "NSDQ", false, "SIZE", "OAPI", 0, ""},
+      {8, "NYSE", false, "NYSE", "OAPI", 1234.5, ""},
+      {9, "NSDQ", false, "SIZE", "OIAPI", 1234.5, ""},
+      {9, "AMEX", false, "", "", 0, "Invalid Order Type (LOOI) for Listed Symbol: XYZ 1,234.50"},
+      {10, "NSDQ", false, "ARCA", "2API", 1234.5, ""},
+      {11, "NSDQ", false, "ISLD", "1API", 1234.5, ""},
+      {12, "NSDQ", false, "ISLD", "PAPI", 1234.5, ""},
+      {13, "NSDQ", false, "ISLD", "QAPI", 1234.5, ""},
+      {14, "NSDQ", false, "ISLD", "API", 1234.5, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " " + c.market + (c.otc ? " otc" : ""));
+    const ApiOrderRouting r = RouteApiOrder(c.type, "XYZ", 1234.5, "ISLD", "", c.otc, c.market);
+    EXPECT_EQ(r.refusal, c.refusal);
+    EXPECT_EQ(r.route, c.route);
+    EXPECT_EQ(r.typeText, c.typeText);
+    EXPECT_EQ(r.price, c.price);
+  }
+  // The suffix follows the route after "#"; the refusal prices keep four decimals at most.
+  EXPECT_EQ(RouteApiOrder(1, "XYZ", 10, "ARCA", "EDGX", false, "NSDQ").route, "ARCA#EDGX");
+  EXPECT_EQ(RouteApiOrder(2, "XYZ", 0.123456, "", "", true, "").refusal,
+            "Invalid Order Type (2) for OTCBB Symbol: XYZ 0.1235");
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#pragma once
+// The runner window's "Extension" page ("/GrayBox.htm"): the library to run ("DN"), the log
+// folder ("LP") and the start at logon ("AS"), with a file dialog for the library and a folder
+// dialog for the log folder. Replacing the library or folder of a running extension asks first
+// and stops it on Yes (the page never starts one). Cancel puts the three settings back as they
+// were when the page was made. User-interface thread only.
+#include <cstdint>
+#include <string>
+
+#include "runtime/Observer.h"
+#include "ui/frame/WindowSettingsPages.h"
+#include "ui/html/HtmlEvents.h"
+#include "ui/html/QVFormWindowsHtml.h"
+
+class NBGrayBoxWnd;
+
+// Asks "Stop <name>?"; true on Yes.
+bool ConfirmStopExtension(const std::string& name);
+
+class QVFormGrayBox : public QVFormWindowsHtml, public Observer {
+ public:
+  static constexpr const char* kPage = "/GrayBox.htm";
+  // What the log folder input shows while "LP" is empty.
+  static constexpr const char* kDefaultFolderText = "%LOCALAPPDATA%\\Nimbrel";
+  // 100-ns ticks from the page's ready to the focus on the library input.
+  static constexpr int64_t kFocusDelay = 2'000'000;
+
+  QVFormGrayBox(NBGrayBoxWnd& window, CWnd* parent);
+  ~QVFormGrayBox() override;
+
+  void PassValues(QVConfig* config) override;
+  bool OKToCancel() override;
+  void OnReady() override;
+  void UpdateHTMLFromConfig() override { LoadHtml(); }
+  void UpdateConfigFromHTML() override { SaveHtml(); }
+  void LoadHtml();
+  void SaveHtml();
+  void OnBrowseDll(HtmlElement* element, HtmlEvent* event);
+  void OnBrowsePath(HtmlElement* element, HtmlEvent* event);
+  std::string GetName() const override { return "QVFormGrayBox"; }
+
+  NBGrayBoxWnd& window;
+  // "DN", "AS" and "LP" as text when the page was made.
+  std::string savedDllName, savedAutoStart, savedLogPath;
+  HTMLEventSinkMap<QVFormGrayBox> sinks;
+
+ private:
+  // Whether the page may replace what the running extension uses (asks when it runs and
+  // the choice differs from current in more than letter case).
+  bool MayReplace(const std::string& chosen, const std::string& current);
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// The page in the window's settings book.
+class GrayBoxSettingsPage : public FormHostPage<QVFormGrayBox> {
+ public:
+  static constexpr UINT kTemplate = 11402;
+  explicit GrayBoxSettingsPage(NBGrayBoxWnd& window);
+};

@@ -1,0 +1,91 @@
+#pragma once
+// The Messages window's "Rows" page (how many of the newest rows of each kind it keeps) and
+// "Ticks" page (the tick filter: levels for positions and phantoms, a level per symbol and
+// the participants whose ticks are excluded). Both edit copies written back on save.
+// User-interface thread only.
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "config/ValueAtomic.h"
+#include "platform/gui/ListBox.h"
+#include "ui/controls/CheckListBox.h"
+#include "ui/controls/ColoredComboBox.h"
+#include "ui/controls/QVEditValidate.h"
+#include "ui/controls/ShadeButton.h"
+#include "ui/frame/WindowSettingsPages.h"
+#include "ui/settings/QVWindowsTabForm.h"
+
+class QVMessagesWnd2;
+struct DialogTemplate;
+
+class QVFormWindowsMessages2 : public QVWindowsTabForm {
+ public:
+  static constexpr UINT kTemplate = 1093;
+  static constexpr int kUser = 10777, kAdmin = 10773, kTrading = 10782, kTicks = 10778;
+
+  QVFormWindowsMessages2(QVMessagesWnd2& window, CWnd* parent);
+  ~QVFormWindowsMessages2() override;
+  static const DialogTemplate& Template();
+
+  BOOL OnInitDialog() override;
+  void InitValues(QVConfig* config) override;
+  void PassValues(QVConfig* config) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+  QVMessagesWnd2& window;
+  ValueAtomic<long> user{50}, admin{50}, trading{50}, ticks{0};
+  ColoredComboBox userCombo, adminCombo, tradingCombo, ticksCombo;
+
+  DECLARE_MESSAGE_MAP()
+};
+
+class QVFormWindowsMessages2Ticks : public QVWindowsTabForm {
+ public:
+  static constexpr UINT kTemplate = 1095;
+  static constexpr int kPositions = 10781, kPhantoms = 10780, kSymbolEdit = 10910, kSymbolLevel = 10779,
+                       kAdd = 10603, kDelete = 10604, kSymbols = 11001, kEcns = 11000;
+  static constexpr int kPositionsLabel = 31780, kPhantomsLabel = 31781, kEcnsLabel = 31782;
+
+  QVFormWindowsMessages2Ticks(QVMessagesWnd2& window, CWnd* parent);
+  ~QVFormWindowsMessages2Ticks() override;
+  static const DialogTemplate& Template();
+
+  BOOL OnInitDialog() override;
+  void InitValues(QVConfig* config) override;
+  void PassValues(QVConfig* config) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+  void OnAdd();
+  void OnDelete();
+  void RedrawSymbols();
+  void UpdateButtons();
+
+  QVMessagesWnd2& window;
+  ValueAtomic<long> positions{1}, phantoms{1};
+  int32_t symbolLevel = 0;
+  std::map<std::string, int32_t> symbolMap;
+  std::set<std::string> excludedSet;
+  bool phantomRight = false, ecnRight = false;
+
+  ColoredComboBox positionsCombo, phantomsCombo, levelCombo;
+  QVEditValidateCharArrayNotAllowed symbolEdit;
+  CShadeButtonST addButton, deleteButton;
+  CListBox symbolList;
+  CheckListBox ecnList;
+
+  DECLARE_MESSAGE_MAP()
+};
+
+class MessagesRowsPage : public FormHostPage<QVFormWindowsMessages2> {
+ public:
+  static constexpr UINT kTemplate = 11393;
+  explicit MessagesRowsPage(QVMessagesWnd2& window);
+};
+
+class MessagesTicksPage : public FormHostPage<QVFormWindowsMessages2Ticks> {
+ public:
+  static constexpr UINT kTemplate = 11394;
+  explicit MessagesTicksPage(QVMessagesWnd2& window);
+};

@@ -1,0 +1,86 @@
+#pragma once
+// The list order entry window's "Commands" page ("/LOECommands.htm"): edits the window's
+// current list command ("CP") at once with every change on the page, keeps the saved commands
+// ("LOECommands") and their order ("LOECommon") with Add, Remove and the moves, and the
+// default command ("LOEDefCmd"): "Set" takes the page as the pending default, written on OK;
+// "Reset" puts the pending default into the page. Cancel puts the saved commands, their order
+// and the window's command back as they were when the page was built. User-interface thread
+// only.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "config/ConfigRecords.h"
+#include "config/ValueAtomic.h"
+#include "runtime/Observer.h"
+#include "ui/frame/WindowSettingsPages.h"
+#include "ui/html/HtmlEvents.h"
+#include "ui/html/QVFormWindowsHtml.h"
+
+class HtmlDoc;
+class NBListOrderEntryWnd;
+
+// The new order of a list when its selected items move up one place: a selected item passes
+// only an unselected neighbour, so a selected block at the top stays. The flags move with
+// their items. Down is the same on the reversed list.
+void MoveSelectedItems(std::vector<std::string>& items, std::vector<bool>& selected, bool up);
+
+class QVFormWindowsLOECommands : public QVFormWindowsHtml {
+ public:
+  static constexpr const char* kPage = "/LOECommands.htm";
+
+  QVFormWindowsLOECommands(NBListOrderEntryWnd& window, CWnd* parent);
+  ~QVFormWindowsLOECommands() override;
+
+  void InitValues(QVConfig* config) override;
+  void PassValues(QVConfig* config) override;
+  bool OKToCancel() override;
+  void OnReady() override;
+  void UpdateHTMLFromConfig() override { LoadHtml(); }
+  void UpdateConfigFromHTML() override { SaveHtml(); }
+  void LoadHtml();
+  void SaveHtml();
+
+  // The click handlers.
+  void Add(HtmlElement* = nullptr, HtmlEvent* = nullptr);
+  void Remove(HtmlElement* = nullptr, HtmlEvent* = nullptr);
+  void Pick(HtmlElement* = nullptr, HtmlEvent* = nullptr);
+  void MoveUp(HtmlElement*, HtmlEvent*) { Move(true); }
+  void MoveDown(HtmlElement*, HtmlEvent*) { Move(false); }
+  void SetAsDefault(HtmlElement* = nullptr, HtmlEvent* = nullptr);
+  void ResetToDefault(HtmlElement* = nullptr, HtmlEvent* = nullptr);
+
+  // The page's command fields into a command (its name untouched) and back.
+  static void ReadPage(const HtmlDoc& doc, LOECommand& into);
+  void WritePage(const HtmlDoc& doc, const LOECommand& command);
+
+  LOECommand edited;
+  ValueAtomic<LOECommand>* current = nullptr;
+  std::vector<std::string> names;
+  std::map<std::string, LOECommand> savedCommands;
+  LOECommand currentAtOpen;
+  LOEShared sharedAtOpen;
+  NBListOrderEntryWnd& window;
+  LOECommand pendingDefault;
+  HTMLEventSinkMap<QVFormWindowsLOECommands> sinks;
+
+ private:
+  void Move(bool up);
+  // The list's names in page order, without those that have no saved command; saved commands
+  // not among them are removed.
+  std::vector<std::string> SyncNames(const HtmlDoc& doc);
+  void FillNames(const HtmlDoc& doc, const std::vector<std::string>& shown, const std::vector<bool>& selected);
+  void SetShared(const std::vector<std::string>& order);
+  static std::map<std::string, LOECommand> SavedCommands();
+  static void StoreCommand(const std::string& name, LOECommand command);
+  static void ReplaceCommands(const std::map<std::string, LOECommand>& snapshot);
+  struct FocusObserver : Observer {};
+  FocusObserver focus;
+};
+
+// The page in the window's settings book.
+class LOECommandsPage : public FormHostPage<QVFormWindowsLOECommands> {
+ public:
+  static constexpr UINT kTemplate = 11390;
+  explicit LOECommandsPage(NBListOrderEntryWnd& window);
+};

@@ -18,6 +18,7 @@
 #include "ui/draw/DEBackground.h"
 #include "ui/grid/GridCells.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
+#include "ui/options/OMAFilterPage.h"
 
 namespace {
 
@@ -342,6 +343,19 @@ void NBOptionsMostActive::OnModeChosen(OMAWindowMode m) {
   d.mode.Set(m, true);
   d.Resubscribe();
   ScheduleSettingsApply();
+}
+
+void NBOptionsMostActive::AddSettingsPages(SettingsPageList& pages, CWnd* parent) {
+  if (layout) {
+    const OMAWindowMode m = state->mode.value;
+    layout->catalogue = IsOptionMode(m) ? layout->optionCatalogue
+                        : m >= 102 && m <= 107 ? layout->underlierCatalogue
+                                                : decltype(layout->catalogue)();
+    layout->columnSets.clear();
+    layout->columnSets["Default"] = layout->DefaultColumns(m);
+  }
+  QVColumnedWnd2::AddSettingsPages(pages, parent);
+  pages.emplace_back("Filter", std::make_shared<OMAFilterPage>(*this));
 }
 
 void NBOptionsMostActive::ApplyLists() {

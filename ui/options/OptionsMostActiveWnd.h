@@ -104,6 +104,8 @@ class NBOptionsMostActive : public QVColumnedWnd2 {
   RECT GetContentSize() override;
   void HandleMessage(const Message* message) override;
   void OnInitialized() override;
+  std::string GetMainSettingsPage() override { return "Filter"; }
+  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
   std::string GetDetailName() override { return IsWindowVisible() ? "Options Most Active" : std::string(); }
 
   void OnModeChosen(OMAWindowMode mode);

@@ -3,13 +3,9 @@
 // Included by RoadTest.cpp inside its namespace, after the fixture.
 
 TEST_F(RoadTest, OptionChainShowsTheSimulatorsChainAboutTheUnderlier) {
-  StartSim(false);
+  XWin frame, montage;
+  StartLoggedIn(frame, montage, false);
   if (HasFatalFailure()) return;
-  SetInts();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
-  XWin frame;
-  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
 
   const std::vector<Window> known = KnownWindows();
   ASSERT_TRUE(MenuItemNamed(frame, 52, "Option Chain",
@@ -28,13 +24,9 @@ TEST_F(RoadTest, OptionChainShowsTheSimulatorsChainAboutTheUnderlier) {
 // Option time and sales beside the options quote window: the quote window publishes its
 // option to the group, the time and sales window takes it and lists its prints.
 TEST_F(RoadTest, OptionTimeAndSalesListsThePrintsOfTheGroupsOption) {
-  StartSim(false);
+  XWin frame, montage;
+  StartLoggedIn(frame, montage, false);
   if (HasFatalFailure()) return;
-  SetInts();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
-  XWin frame;
-  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
   ASSERT_TRUE(MenuItemNamed(frame, 52, "Option Level 2",
                             [&] { return Count(Logs(), "WINDOWS: Option Level 2 window created") > 0; }))
       << Logs();
@@ -64,13 +56,9 @@ TEST_F(RoadTest, OptionTimeAndSalesListsThePrintsOfTheGroupsOption) {
 
 // The most active options from "New": the simulator's list of the most active options.
 TEST_F(RoadTest, OptionsMostActiveShowsTheSimulatorsList) {
-  StartSim(false);
+  XWin frame, montage;
+  StartLoggedIn(frame, montage, false);
   if (HasFatalFailure()) return;
-  SetInts();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
-  XWin frame;
-  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
   const std::vector<Window> known = KnownWindows();
   ASSERT_TRUE(MenuItemNamed(frame, 52, "Options Most Active",
                             [&] { return Count(Logs(), "WINDOWS: Options Most Active window created") > 0; }))
@@ -98,11 +86,9 @@ fs::path ConfigWithOptionWindows(const fs::path& folder) {
 }
 
 TEST_F(RoadTest, ASavedLayoutOpensTheOptionChainAndTheMostActiveUnderliers) {
-  StartSim(false, {"--config-data", ConfigWithOptionWindows(root_).string()});
+  XWin frame, montage;
+  StartLoggedIn(frame, montage, false, {"--config-data", ConfigWithOptionWindows(root_).string()});
   if (HasFatalFailure()) return;
-  SetInts();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
   ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), "Option Chain AAPL shows 4 strikes") > 0; }, kDeadline))
       << Logs();
   ASSERT_TRUE(XDriver::PollUntil(

@@ -22,6 +22,7 @@
 #include "runtime/ObserverScheduler.h"
 #include "runtime/Strand.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/ui/options/OptionWindowsTestSupport.h"
 #include "tests/support/ManualSchedulerTimer.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/GroupMessages.h"
@@ -50,15 +51,6 @@ class ChainListener : public Observer, public GroupMember {
     }
   }
   std::vector<std::string> prices, selections;
-};
-
-struct ChainManager : StandInWindowManager {
-  Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override {
-    Opened o = StandInWindowManager::OpenDetachedWindow(layout, at);
-    windows.push_back(o.window);
-    return o;
-  }
-  std::vector<QVWnd*> windows;
 };
 
 std::shared_ptr<FullOptionChain> ChainOf(const std::string& underlier, double from, double to) {
@@ -90,7 +82,7 @@ struct OptionChainWndTest : testing::Test {
   StrandPtr schedStrand;
   nbtest::ManualSchedulerTimer* timer = nullptr;
   QVConfig config{"trader", true};
-  ChainManager manager;
+  optiontest::OpenedWindows manager;
   ChainListener listener;
 
   OptionChainWndTest() {

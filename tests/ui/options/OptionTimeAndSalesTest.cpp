@@ -17,6 +17,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/ui/options/OptionWindowsTestSupport.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/LayoutTypes.h"
@@ -134,19 +135,10 @@ TEST(OptionTimeAndSalesData, RowsCarryThePrintsCellsAndTheColoursOfWhereItStood)
 
 namespace {
 
-struct TsManager : StandInWindowManager {
-  Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override {
-    Opened o = StandInWindowManager::OpenDetachedWindow(layout, at);
-    windows.push_back(o.window);
-    return o;
-  }
-  std::vector<QVWnd*> windows;
-};
-
 struct OptionTimeAndSalesWndTest : testing::Test {
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};
-  TsManager manager;
+  optiontest::OpenedWindows manager;
 
   OptionTimeAndSalesWndTest() {
     rt_test::AttachMain();

@@ -12,6 +12,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/ui/options/OptionWindowsTestSupport.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
@@ -93,20 +94,11 @@ TEST(OptionsMostActiveData, TheFilterRuleAndTheRowsColours) {
 
 namespace {
 
-struct OmaManager : StandInWindowManager {
-  Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override {
-    Opened o = StandInWindowManager::OpenDetachedWindow(layout, at);
-    windows.push_back(o.window);
-    return o;
-  }
-  std::vector<QVWnd*> windows;
-};
-
 struct OptionsMostActiveWndTest : testing::Test {
   bool attached = rt_test::AttachMain() != nullptr;
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};
-  OmaManager manager;
+  optiontest::OpenedWindows manager;
 
   OptionsMostActiveWndTest() {
     plat::GuiApplication::EnsureCreated();

@@ -594,7 +594,9 @@ void ExecutorServer::OnOrder(const std::shared_ptr<Session>& s, const std::strin
   if (req.legNumber != 0) {  // a leg of the complex order made last with this reference
     for (auto rit = orders_.rbegin(); rit != orders_.rend(); ++rit)
       if (rit->second.complex && rit->second.account == req.account && rit->second.referenceId == req.referenceId) {
-        rit->second.legs.push_back({req.symbol, req.side, req.shares, req.price});
+        // A leg sent without its own price fills at its side of the quote it carried.
+        const double quoted = IsBuy(req.side) ? req.ask : req.bid;
+        rit->second.legs.push_back({req.symbol, req.side, req.shares, req.price > 0 ? req.price : quoted});
         break;
       }
     return;

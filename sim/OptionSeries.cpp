@@ -80,6 +80,11 @@ OptionSeries::OptionSeries(uint64_t seed, const std::vector<std::pair<std::strin
           c.days = static_cast<int32_t>(expiry - today);
           c.weekly = !monthly.count(expiry);
           where_[c.symbol] = {underlier, chain.size()};
+          // Also known by the strike's short form ("C12.5", "C15"), as order legs name it.
+          std::string shortForm = c.symbol;
+          while (shortForm.back() == '0') shortForm.pop_back();
+          if (shortForm.back() == '.') shortForm.pop_back();
+          where_[shortForm] = {underlier, chain.size()};
           chain.push_back(std::move(c));
         }
       }

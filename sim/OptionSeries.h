@@ -38,6 +38,7 @@ class OptionSeries {
   OptionSeries(uint64_t seed, const std::vector<std::pair<std::string, double>>& underliers, int64_t today);
 
   bool IsUnderlier(const std::string& symbol) const { return chains_.count(symbol) != 0; }
+  // By its symbol, the strike with four decimals or without trailing zeros.
   const OptionContract* Find(const std::string& option) const;
   // The underlier's options in chain order (expiry, strike, call before put); empty if none.
   std::vector<std::string> Chain(const std::string& underlier) const;

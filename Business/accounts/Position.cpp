@@ -12,7 +12,6 @@
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
-#include "Business/quotes/SubscriptionMap.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
@@ -84,12 +83,11 @@ void PositionSettings::Reset() {
   subscribePosMan = [](const std::string& symbol, Observer* observer, bool subscribe) {
     Application* app = Application::Get();
     ServiceQuote* quotes = app ? app->QuoteService() : nullptr;
-    std::shared_ptr<SubscriptionMap> map = quotes ? quotes->Map("posMan") : nullptr;
-    if (!map) return;
+    if (!quotes) return;
     if (subscribe)
-      map->Subscribe(symbol, observer);
+      quotes->SubscribePosMan(symbol, observer);
     else
-      map->Unsubscribe(symbol, observer, 1);
+      quotes->UnsubscribePosMan(symbol, observer);
   };
 }
 

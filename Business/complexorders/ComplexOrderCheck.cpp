@@ -481,6 +481,7 @@ void ComplexOrderLauncher::CheckLegs(const ComplexOrderSettings& settings) {
     args.legFills = legFills;
     std::shared_ptr<Order> order = Order::InitNew(args);
     order->activeShares = quantity;
+    sentOrder = order;
     account->AddOrderByOrderId(order);
     for (size_t i = 0; i < legs.size(); ++i) {
       if (!orderLegs[i].symData) continue;

@@ -172,6 +172,9 @@ class ComplexOrderLauncher : public Observer,
   Account* account = nullptr;
   std::shared_ptr<Order> replacedOrder;
   bool replacedCancelled = false;
+  // The complex order the check made and sent. Its requests go to the link alone, so the
+  // account's observers hear of it only through the order's change notice.
+  std::weak_ptr<Order> sentOrder;
 
  private:
   void OnUnderlierData(const std::shared_ptr<const SymData>& data);

@@ -533,6 +533,7 @@ void ServiceQuote::UnsubscribeSymbol(const std::string& key, const Observer* obs
 NB_SIMPLE_SUBSCRIPTION(SubscribeL1, UnsubscribeL1, "l1", 1)
 NB_SIMPLE_SUBSCRIPTION(SubscribeL1Static, UnsubscribeL1Static, "l1Static", 0)
 NB_SIMPLE_SUBSCRIPTION(SubscribeL1Change, UnsubscribeL1Change, "l1Change", 1)
+NB_SIMPLE_SUBSCRIPTION(SubscribePosMan, UnsubscribePosMan, "posMan", 1)
 #undef NB_SIMPLE_SUBSCRIPTION
 
 void ServiceQuote::SubscribeImbalances(const Observer* observer) {

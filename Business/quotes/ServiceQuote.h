@@ -224,6 +224,9 @@ class ServiceQuote : public Service, public std::enable_shared_from_this<Service
   void UnsubscribeL1Static(const std::string& key, const Observer* observer);
   void SubscribeL1Change(const std::string& key, const Observer* observer);
   void UnsubscribeL1Change(const std::string& key, const Observer* observer);
+  // A symbol's position events, made by its canonical quote (no server request).
+  void SubscribePosMan(const std::string& key, const Observer* observer);
+  void UnsubscribePosMan(const std::string& key, const Observer* observer);
   void SubscribeImbalances(const Observer* observer);
   void UnsubscribeImbalances(const Observer* observer);
   // The markets whose imbalances the imbalance map asks for (N, Q, P).

@@ -62,6 +62,124 @@ uint64_t HashIntPair(int32_t first, int32_t second) {
          ((h2 >> 32) - 0x08086C09BACDCB34ull) * ((h2 & 0xFFFFFFFFull) + 0x0450B00FD8687EFBull);
 }
 
+namespace {
+
+// Every piece between the separators, empty ones too; none for an empty text.
+std::vector<std::string> Pieces(std::string_view text, char separator) {
+  std::vector<std::string> out;
+  if (text.empty()) return out;
+  size_t start = 0;
+  for (;;) {
+    const size_t at = text.find(separator, start);
+    out.emplace_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+    if (at == std::string_view::npos) break;
+    start = at + 1;
+  }
+  return out;
+}
+
+uint32_t Decimal(const std::string& text) { return static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 10)); }
+
+}  // namespace
+
+HotButtonTexts ReadHotButtonTexts(std::string_view bar, std::string_view displayNames, std::string_view colors) {
+  HotButtonTexts t;
+  t.bar = Pieces(bar, ',');
+  for (const std::string& entry : Pieces(displayNames, ',')) {
+    const std::vector<std::string> p = Pieces(entry, '~');
+    if (p.size() < 2) continue;
+    t.displayNames[p[0]] = p[1];
+    t.commandNames[p[1]] = p[0];
+  }
+  t.colorSpecs = Pieces(colors, ',');
+  for (const std::string& entry : t.colorSpecs) {
+    const std::vector<std::string> p = Pieces(entry, '~');
+    if (p.size() < 3) continue;
+    t.colors[p[0]] = {Decimal(p[1]), Decimal(p[2])};
+  }
+  return t;
+}
+
+HotButtonGrid BalanceHotButtons(int n, int fit) {
+  HotButtonGrid g;
+  if (n <= 0) return g;
+  fit = std::max(1, fit);
+  if (fit >= n) return {n, 1, 0};
+  int c = std::max(n / 2, fit);
+  int rows = 2;
+  if (c > fit) {
+    rows = c - fit + 2;
+    c = fit;
+  }
+  int full = rows, last = 0;
+  if (rows * c > n) {
+    full = rows - 1;
+    last = n - full * c;
+  } else if (rows * c < n) {
+    last = n - rows * c;
+  }
+  // Narrower rows until the short row is no more than a row's count of cells shorter.
+  while (last > 0 && c > 1 && c - last > full) {
+    --c;
+    last += full;
+  }
+  if (last == c) {
+    ++full;
+    last = 0;
+  }
+  return {c, full, last};
+}
+
+std::vector<RECT> HotButtonCells(const HotButtonGrid& g, int left, int top, int width, int rowHeight) {
+  std::vector<RECT> cells;
+  auto row = [&](int count, int y) {
+    const int w = width / count;
+    for (int i = 0; i < count; ++i) {
+      const int x = left + i * w;
+      cells.push_back(RECT{x, y, x + w + (i == count - 1 ? width % count : 0), y + rowHeight});
+    }
+  };
+  for (int j = 0; j < g.fullRows && g.columns > 0; ++j) row(g.columns, top + j * rowHeight);
+  if (g.lastRow > 0) row(g.lastRow, top + g.fullRows * rowHeight);
+  return cells;
+}
+
+int QuantityKeyDirection(uint32_t virtualKey) {
+  const uint32_t k = virtualKey & 0x7F;
+  if (k == 44 || k == 60) return -1;
+  if (k == 46 || k == 62) return 1;
+  return 0;
+}
+
+int32_t StepQuantity(int32_t quantity, int64_t step, int32_t contractSize) {
+  if (contractSize > 0 && std::llabs(step) >= contractSize) step /= contractSize;
+  return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(quantity) + step, 1, INT32_MAX));
+}
+
+int WrapListStep(int index, int count, bool up) {
+  if (count <= 0) return 0;
+  return ((index + (up ? -1 : 1)) % count + count) % count;
+}
+
+std::optional<FontText> ReadFontText(std::string_view text) {
+  const std::vector<std::string> p = Pieces(text, ',');
+  if (p.size() < 5) return std::nullopt;
+  FontText f;
+  f.face = p[0];
+  f.points = std::round(std::strtod(p[1].c_str(), nullptr) * 1000.0) / 1000.0;
+  f.italic = p[2] == "italic";
+  f.bold = p[3] == "bold";
+  f.colour = Decimal(p[4]);
+  return f;
+}
+
+std::string FontTextWithColour(std::string_view text, uint32_t colour) {
+  const std::vector<std::string> p = Pieces(text, ',');
+  std::string out;
+  for (size_t i = 0; i < 4; ++i) out += (i < p.size() ? p[i] : std::string()) + ",";
+  return out + std::to_string(colour);
+}
+
 std::string DefaultViewSettings(const ViewFlags& f) {
   std::string text;
   for (bool on : {f.ticket, f.prints, f.greeks, f.position, f.hotButtons}) text += on ? "+1" : "+0";

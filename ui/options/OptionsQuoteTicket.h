@@ -6,6 +6,7 @@
 // hands to the option order routine).
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "commands/CommandOptions.h"
+#include "platform/core/WinTypes.h"
 
 struct OptionInfo;
 
@@ -58,6 +60,54 @@ constexpr int32_t kTifGtc = 99996;
 constexpr int32_t kTifFok = 99997;
 constexpr int32_t kTifDay = 99999;
 constexpr int kDayIndex = 4;
+
+// ---- hot buttons and font texts
+
+// The hot button bar's texts: "OpLvl2HotBtnBar" (command names, ','), "OpLvl2HotBtnVisNames"
+// (command~display name, ',') and "OpLvl2HotBtnColors" (command~first~second, decimal). Entries
+// with too few pieces are skipped; a later entry wins.
+struct HotButtonTexts {
+  std::vector<std::string> bar;
+  std::vector<std::string> colorSpecs;
+  std::map<std::string, std::string> displayNames;  // command name to display name
+  std::map<std::string, std::string> commandNames;  // display name to command name
+  std::map<std::string, std::pair<uint32_t, uint32_t>> colors;
+};
+HotButtonTexts ReadHotButtonTexts(std::string_view bar, std::string_view displayNames, std::string_view colors);
+
+// How n buttons share rows when `fit` fit in one: `columns` per full row, `fullRows` of them,
+// and a shorter last row of `lastRow` buttons (0: none).
+struct HotButtonGrid {
+  int columns = 0, fullRows = 0, lastRow = 0;
+  int Rows() const { return fullRows + (lastRow > 0 ? 1 : 0); }
+};
+HotButtonGrid BalanceHotButtons(int n, int fit);
+// The buttons' cells in bar order, rows of rowHeight from `top`, each row `width` wide from
+// `left`; a row's last cell takes the remainder of the width.
+std::vector<RECT> HotButtonCells(const HotButtonGrid& grid, int left, int top, int width, int rowHeight);
+
+// A five-piece font text: face, size in points, "italic", "bold", colour (decimal COLORREF).
+struct FontText {
+  std::string face;
+  double points = 0;
+  bool italic = false, bold = false;
+  uint32_t colour = 0;
+};
+// Fewer than five pieces: none. The size is rounded to three decimals; style and weight count
+// only when exactly "italic" and "bold".
+std::optional<FontText> ReadFontText(std::string_view text);
+// The text's first four pieces with the colour as the fifth.
+std::string FontTextWithColour(std::string_view text, uint32_t colour);
+
+// The quantity keys: +1 raise (period or Delete), -1 lower (comma), 0 another key; the key's
+// code is taken without its top bit.
+int QuantityKeyDirection(uint32_t virtualKey);
+// The quantity after a signed share step: a step of at least a contract's shares counts in
+// contracts; never below 1.
+int32_t StepQuantity(int32_t quantity, int64_t step, int32_t contractSize);
+
+// The entry before (up) or after (down) index in a list of count, wrapping at both ends.
+int WrapListStep(int index, int count, bool up);
 
 // ---- option choice over a chain
 

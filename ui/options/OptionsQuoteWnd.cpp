@@ -13,6 +13,8 @@
 #include "Business/secmaster/MarketData.h"
 #include "Business/secmaster/OptionSymbol.h"
 #include "Business/secmaster/SecurityMaster.h"
+#include "commands/CommandManager.h"
+#include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigMMBoxes.h"
@@ -32,6 +34,10 @@
 #include "ui/draw/ClickText.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/GroupMessages.h"
+#include "platform/gui/KeyState.h"
+#include "ui/frame/Increments.h"
+#include "ui/controls/NBFont.h"
+#include "ui/quote/QVQuoteWnd.h"
 
 using optionsquote::BookLine;
 using optionsquote::BookRow;
@@ -643,6 +649,8 @@ void QVOptionsQuote::ApplyViewSettings() {
       e->AttachTo(this);
       e->SetVisible(true);
     }
+  if (!viewParsed) ApplySettings();
+  viewParsed = true;
   RecalcLayout();
   InvalidateWhole();
 }
@@ -796,8 +804,36 @@ void QVOptionsQuote::RecalcLayout() {
   y += row + pad;
   levelOneArea = RECT{0, y, w, y + 3 * rowHeight + (impl->greeksVisible ? rowHeight : 0) +
                                    (impl->positionsVisible ? rowHeight : 0) + pad};
+  // The hot button bar at the bottom, its rows balanced; hidden buttons go off the window.
+  int barTop = h;
+  const auto& bar = impl->hotButtonTexts.bar;
+  const int n = static_cast<int>(bar.size());
+  hotButtonArea = RECT{0, h, w, h};
+  if (impl->hotButtonsVisible && n > 0) {
+    const OffDrawGraphics::TextFont* font = RoleTextFont(kPicker);
+    int widest = 0;
+    for (const std::string& name : bar) {
+      std::shared_ptr<ClickText> b = impl->GetHotButton(name);
+      if (!b) continue;
+      b->font = font;
+      auto shown = impl->hotButtonTexts.displayNames.find(name);
+      b->Label() = shown == impl->hotButtonTexts.displayNames.end() ? name : shown->second;
+      impl->StyleHotButton(name);
+      widest = std::max<int>(widest, b->MeasureText().cx);
+    }
+    const int avail = std::max(1, w - 2 * pad);
+    const optionsquote::HotButtonGrid grid =
+        optionsquote::BalanceHotButtons(n, avail / std::max(1, widest + PointsToPixels(12)));
+    barTop = h - grid.Rows() * row - pad - PointsToPixels(3);
+    hotButtonArea = RECT{0, barTop, w, h};
+    const std::vector<RECT> cells = optionsquote::HotButtonCells(grid, pad, barTop + PointsToPixels(1), avail, row);
+    for (size_t i = 0; i < cells.size() && i < bar.size(); ++i)
+      if (std::shared_ptr<ClickText> b = impl->GetHotButton(bar[i])) b->SetRect(cells[i], POINT{-1, -1});
+  } else {
+    for (const auto& b : impl->hotButtons) b->SetRect(RECT{-20, -20, -10, -10}, POINT{-1, -1});
+  }
   const int ticketHeight = ticketVisible ? 2 * (row + PointsToPixels(12)) + pad : 0;
-  ticketArea = RECT{0, h - ticketHeight, w, h};
+  ticketArea = RECT{0, barTop - ticketHeight, w, barTop};
   const int bookTop = levelOneArea.bottom + pad, bookBottom = std::max<int>(bookTop, ticketArea.top - pad);
   const int printsWidth = impl->printsVisible ? std::min(w / 3, PointsToPixels(150)) : 0;
   bookArea = RECT{0, bookTop, w - printsWidth, bookBottom};
@@ -839,6 +875,12 @@ void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
   const Quote* q = m.optionQuote.get();
   if (q && q->IsValid()) CollectBookRows();
   CollectOpenOrders();
+  // The hot buttons stand on their commands' first colours.
+  if (m.hotButtonsVisible)
+    for (size_t i = 0; i < m.hotButtons.size(); ++i)
+      if (m.hotButtonRegistration[i] & QVOptionsQuoteImpl::kHotButtonShown)
+        view.FillRectColorRef(m.hotButtons[i]->Rect(),
+                              m.hotButtonTexts.colors[m.hotButtonTexts.commandNames[m.hotButtons[i]->Label()]].first);
   if (ticketVisible) view.FillRectColorRef(ticketArea, flash ? (m.lastSideBuy ? RGB(0, 144, 0) : RGB(160, 0, 0)) : back);
   const auto* labelFont = Font(8);
   const auto* dataFont = Font(9, true);
@@ -1039,6 +1081,13 @@ void QVOptionsQuote::OnRunOptionCommand() {
 }
 
 BOOL QVOptionsQuote::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) {
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0, alt = GetKeyState(VK_MENU) < 0, shift = GetKeyState(VK_SHIFT) < 0;
+    // Without a modifier the comma and period type into the symbol box.
+    const auto key = static_cast<uint32_t>(msg->wParam);
+    if ((ctrl || alt || shift || !impl->underlierBox) && OnQuantityKey(key, alt, shift, ctrl)) return TRUE;
+    if (OnTicketArrowKey(key, alt, shift, ctrl)) return TRUE;
+  }
   if (msg->message == WM_KEYDOWN && impl->ticket.layoutPending) {
     if (msg->wParam == VK_RETURN) {
       impl->ticket.pickSideBuy ? impl->OnBuy() : impl->OnSell();
@@ -1053,6 +1102,173 @@ BOOL QVOptionsQuote::PreTranslateMessage(MSG* msg) {
   return QVBaseWnd2::PreTranslateMessage(msg);
 }
 
+// ---- the hot button bar
+
+void QVOptionsQuoteImpl::AddHotButton(const std::string& caption) {
+  auto at = std::find(hotButtonNames.begin(), hotButtonNames.end(), caption);
+  size_t i = static_cast<size_t>(at - hotButtonNames.begin());
+  if (at == hotButtonNames.end()) {
+    const OffDrawGraphics::TextFont* font = Font(24 * 72.0 / 96.0);
+    hotButtons.push_back(std::make_shared<ClickText>(caption, RECT{}, font, 0xFFFFFF,
+                                                     [this](ClickText* e) { return OnHotButtonClick(e); }));
+    hotButtonNames.push_back(caption);
+    hotButtonRegistration.push_back(0);
+    i = hotButtons.size() - 1;
+  }
+  if (!(hotButtonRegistration[i] & kHotButtonShown) && window->GetSafeHwnd()) {
+    hotButtons[i]->AttachTo(window);
+    hotButtons[i]->SetVisible(true);
+    hotButtonRegistration[i] |= kHotButtonShown;
+  }
+}
+
+void QVOptionsQuoteImpl::HideHotButton(size_t i) {
+  if (i >= hotButtons.size() || !(hotButtonRegistration[i] & kHotButtonShown)) return;
+  hotButtons[i]->Detach();
+  hotButtonRegistration[i] &= ~kHotButtonShown;
+}
+
+std::shared_ptr<ClickText> QVOptionsQuoteImpl::GetHotButton(const std::string& caption) const {
+  auto at = std::find(hotButtonNames.begin(), hotButtonNames.end(), caption);
+  return at == hotButtonNames.end() ? nullptr : hotButtons[static_cast<size_t>(at - hotButtonNames.begin())];
+}
+
+void QVOptionsQuoteImpl::StyleHotButton(const std::string& caption) {
+  std::shared_ptr<ClickText> b = GetHotButton(caption);
+  if (!b) return;
+  const std::string command = hotButtonTexts.commandNames[b->Label()];
+  const auto [first, second] = hotButtonTexts.colors[command];
+  b->SetButtonStyle(0xFFFFFF, InterpolateColor(0.9, second, 0), true);
+}
+
+bool QVOptionsQuoteImpl::OnHotButtonClick(ClickText* element) {
+  if (!element) return true;
+  // A caption without a command name runs the command of the empty name.
+  const std::string command = hotButtonTexts.commandNames[element->Label()];
+  std::shared_ptr<Command> found;
+  if (QVConfigCommands::current) found = QVConfigCommands::current->FindCommand(command);
+  // The option command works on the option of the window whose button was clicked.
+  OptionCommandHooks::Instance().pendingTarget = window;
+  if (found) CommandManager::Instance().ExecuteForWindow("Option L2:" + command, found, window->GetGroup(), window, true);
+  return true;
+}
+
+// ---- settings
+
+const OffDrawGraphics::TextFont* QVOptionsQuote::RoleTextFont(FontRole role) const {
+  const RoleFont& f = roleFonts[role];
+  return QVResources::TextFontOf(GetFont(f.face, f.pixels, f.bold, f.italic, false));
+}
+
+void QVOptionsQuote::ApplySettings() {
+  QVConfig* c = QVConfig::current;
+  if (impl->settingsBusy || !c) return;
+  QVConfigOptionDefaults& o = *c->OptionDefaults();
+  clickMode = o.OpLvl2SetOnClick.value;
+  priceSequence = o.OpLvl2PriceSequence.value;
+
+  // The bar: buttons of names no longer in it leave the drawing, the new names' come.
+  const std::vector<std::string> oldBar = impl->hotButtonTexts.bar;
+  impl->hotButtonTexts =
+      optionsquote::ReadHotButtonTexts(o.OpLvl2HotBtnBar.value, o.OpLvl2HotBtnVisNames.value, o.OpLvl2HotBtnColors.value);
+  if (impl->hotButtonTexts.bar != oldBar) {
+    for (const std::string& name : oldBar) {
+      auto at = std::find(impl->hotButtonNames.begin(), impl->hotButtonNames.end(), name);
+      if (at != impl->hotButtonNames.end()) impl->HideHotButton(static_cast<size_t>(at - impl->hotButtonNames.begin()));
+    }
+    for (const std::string& name : impl->hotButtonTexts.bar) impl->AddHotButton(name);
+  }
+
+  const bool bid = o.OpLvl2DefaultToBid.value, ask = o.OpLvl2DefaultToAsk.value;
+  if ((bid || ask) && (bid != impl->defaultToBid || ask != impl->defaultToAsk)) {
+    impl->priceFillPending = false;
+    impl->defaultToBid = bid;
+    impl->defaultToAsk = ask;
+    impl->RequestDefaultPriceFill();
+  }
+  impl->defaultToBid = bid;
+  impl->defaultToAsk = ask;
+
+  // The six area fonts; the first application gives them the quote windows' level 1 colours.
+  auto quoteFontColour = [&](const char* name, COLORREF fallback) {
+    auto& fonts = c->QuoteSettings().fonts;
+    auto it = fonts.find(name);
+    return it == fonts.end() ? fallback : ParseFontSpec(it->second).colour;
+  };
+  const COLORREF headingColour = quoteFontColour("Q2L1HDG", 0xFFFFFF);
+  const COLORREF dataColour = quoteFontColour("Q2L1DATA", 0xFFFFFF);
+  const COLORREF symbolColour = quoteFontColour("Q2L1SYMBOL", 0xFFFFFF);
+  ConfigValueString* texts[kFontRoles] = {&o.OpLvl2FontGPLbls,  &o.OpLvl2FontGPData,  &o.OpLvl2FontSymbol,
+                                          &o.OpLvl2FontPicker,  &o.OpLvl2FontTktLbls, &o.OpLvl2FontTktData};
+  const COLORREF defaults[kFontRoles] = {headingColour, dataColour, symbolColour, symbolColour, symbolColour, symbolColour};
+  const bool migrate = !o.OpLvl2DefaultColorsWereSet.value;
+  impl->settingsBusy = true;
+  for (int role = 0; role < kFontRoles; ++role) {
+    const std::optional<optionsquote::FontText> f = optionsquote::ReadFontText(texts[role]->value);
+    if (!f) continue;
+    RoleFont& r = roleFonts[role];
+    r.face = f->face;
+    r.pixels = PointsToPixels(f->points);
+    r.italic = f->italic;
+    r.bold = f->bold;
+    r.colour = f->colour;
+    if (migrate) {
+      r.colour = defaults[role];
+      texts[role]->Set(optionsquote::FontTextWithColour(texts[role]->value, r.colour), true);
+    }
+  }
+  if (migrate) o.OpLvl2DefaultColorsWereSet.Set(true, true);
+  impl->settingsBusy = false;
+  if (viewParsed) {
+    RecalcLayout();
+    InvalidateWhole();
+  }
+}
+
+bool QVOptionsQuote::OnQuantityKey(uint32_t virtualKey, bool alt, bool shift, bool ctrl) {
+  const int direction = optionsquote::QuantityKeyDirection(virtualKey);
+  if (direction == 0 || !ticketVisible) return false;
+  const int64_t step = alt && shift && ctrl ? 0 : static_cast<int64_t>(GetSizeIncrement(direction > 0, alt, shift, ctrl));
+  const int32_t quantity = optionsquote::StepQuantity(impl->ticket.quantity, step, impl->contractSize);
+  impl->ticket.SetQuantity(std::to_string(quantity));
+  impl->quantitySpin->SetText(impl->ticket.quantityText);
+  InvalidateWhole();
+  return true;
+}
+
+bool QVOptionsQuote::OnTicketArrowKey(uint32_t virtualKey, bool alt, bool shift, bool ctrl) {
+  if (!ticketVisible) return false;
+  optionsquote::Ticket& t = impl->ticket;
+  if (virtualKey == VK_LEFT || virtualKey == VK_RIGHT) {
+    const double step = alt && shift && ctrl ? 0 : GetPriceIncrement(virtualKey == VK_RIGHT, alt, shift, ctrl);
+    t.StepPrice(step);
+    impl->priceSpin->SetText(t.priceText);
+    InvalidateWhole();
+    return true;
+  }
+  if (virtualKey != VK_UP && virtualKey != VK_DOWN) return false;
+  const bool up = virtualKey == VK_UP;
+  const bool pending = t.layoutPending;
+  if (ctrl && !alt && !shift) {
+    impl->OnListEntry(kTifList, optionsquote::WrapListStep(t.tifIndex, static_cast<int>(t.tifNames.size()), up));
+  } else if (shift && !alt && !ctrl) {
+    impl->OnListEntry(kOrderTypeList,
+                      optionsquote::WrapListStep(t.orderTypeIndex, static_cast<int>(t.orderTypes.size()), up));
+  } else if (!shift && !alt && !ctrl) {
+    if (t.routes.empty()) return true;
+    impl->OnListEntry(kRouteList, optionsquote::WrapListStep(t.routeIndex, static_cast<int>(t.routes.size()), up));
+  } else {
+    return false;
+  }
+  t.layoutPending = pending;
+  InvalidateWhole();
+  return true;
+}
+
+void ReapplyAllOptionsQuoteSettings() {
+  for (QVOptionsQuote* w : std::vector<QVOptionsQuote*>(LiveOrder())) w->ApplySettings();
+}
+
 // ---- the window type
 
 std::vector<QVOptionsQuote*> OptionsQuoteWindows() { return LiveOrder(); }
@@ -1061,6 +1277,7 @@ QVWnd* CreateOptionsQuoteWindow() { return new (std::nothrow) QVOptionsQuote; }
 
 void InstallOptionsQuoteWindows() {
   SetModuleWindowCreator(ModuleWindow::kOptionsQuote, CreateOptionsQuoteWindow);
+  QVQuoteWnd::AlsoReapply() = ReapplyAllOptionsQuoteSettings;
   auto& hooks = OptionCommandHooks::Instance();
   hooks.optionWindows = [] {
     std::vector<OptionCommandWindow*> out;

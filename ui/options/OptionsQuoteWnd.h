@@ -18,6 +18,7 @@
 #include "config/ValueAtomic.h"
 #include "runtime/Observer.h"
 #include "ui/draw/IWindowElement.h"
+#include "ui/draw/TextRenderer.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/QVBaseWnd2.h"
 #include "ui/options/OptionsQuoteTicket.h"
@@ -94,6 +95,22 @@ class QVOptionsQuoteImpl : public Observer {
   double GetOptionBid() const;
   double GetOptionAsk() const;
 
+  // ---- the hot button bar: buttons by caption, in bar order
+  static constexpr uint32_t kHotButtonShown = 1u << 2;
+  void AddHotButton(const std::string& caption);
+  std::shared_ptr<ClickText> GetHotButton(const std::string& caption) const;
+  // Its face from the colours of its command, on the first colour as background.
+  void StyleHotButton(const std::string& caption);
+  // Runs the command named for the button's label for this window's option.
+  bool OnHotButtonClick(ClickText* element);
+  void HideHotButton(size_t index);
+
+  std::vector<std::shared_ptr<ClickText>> hotButtons;
+  std::vector<std::string> hotButtonNames;
+  std::vector<uint32_t> hotButtonRegistration;
+  optionsquote::HotButtonTexts hotButtonTexts;
+  bool settingsBusy = false;
+
   QVOptionsQuote* window;
   QVConfig* config = nullptr;
   std::shared_ptr<EditDrop> underlierBox, strikeBox, expirationBox, rootBox;
@@ -164,6 +181,26 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   void KeepOptionCommand(const std::shared_ptr<CommandOptions>& command) override { pendingCommand = command; }
   bool PostCommand(uint32_t command) override;
 
+  // Brings the window in line with the options quote settings: click mode, hot button bar,
+  // default price source and the six area fonts (their colours set once from the quote
+  // windows' level 1 fonts).
+  void ApplySettings();
+  // The window's area fonts: greeks and position labels and data, symbol, picker, ticket
+  // labels and data.
+  enum FontRole { kGPLabels, kGPData, kSymbol, kPicker, kTicketLabels, kTicketData, kFontRoles };
+  struct RoleFont {
+    std::string face = "Arial";
+    int pixels = 13;
+    bool bold = false, italic = false;
+    COLORREF colour = 0xFFFFFF;
+  };
+  const OffDrawGraphics::TextFont* RoleTextFont(FontRole role) const;
+  // A quantity key (comma lowers, period raises) with the modifiers held; false for another key.
+  bool OnQuantityKey(uint32_t virtualKey, bool alt, bool shift, bool ctrl);
+  // Left and right step the price by the price increment; up and down move through the time
+  // in force (Ctrl), order type (Shift) or route (none) lists, wrapping. False for another key.
+  bool OnTicketArrowKey(uint32_t virtualKey, bool alt, bool shift, bool ctrl);
+
   void OnOptionDataChanged(int kind);
   bool CollectBookRows();
   int CollectOpenOrders();
@@ -190,7 +227,10 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   std::vector<optionsquote::BookLine> bidLines, askLines;
   std::vector<std::shared_ptr<Order>> openOrders;
   std::shared_ptr<CommandOptions> pendingCommand;
-  RECT levelOneArea{}, bookArea{}, printsArea{}, ticketArea{};
+  RECT levelOneArea{}, bookArea{}, printsArea{}, ticketArea{}, hotButtonArea{};
+  RoleFont roleFonts[kFontRoles];
+  bool viewParsed = false;
+  bool priceSequence = true;  // "OpLvl2PriceSequence"
   int rowHeight = 14;
   // The saved section flags ("OL2") and default side ("DCP").
   ValueString viewSettingsValue{""};
@@ -208,5 +248,7 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
 // The live options quote windows, oldest first.
 std::vector<QVOptionsQuote*> OptionsQuoteWindows();
 QVWnd* CreateOptionsQuoteWindow();
+// Every open options quote window applies its settings again.
+void ReapplyAllOptionsQuoteSettings();
 // At start: the window type makes this window and the option commands find these windows.
 void InstallOptionsQuoteWindows();

@@ -785,10 +785,16 @@ void NBVerolithWndImpl::HandleMessage(const Message* message) {
       if (!orderLauncher || m->legNumber != 0) return;
       const void* source = static_cast<AccountEngine::OrderSource*>(orderLauncher.get());
       if (m->requester.get() != source) return;
-      EngineValuePtr payload = Dict();
-      Set(payload, "Success", Bool(true));
-      Set(payload, "Message", EngineString("Order Requested"));
-      SendEvent("nb-trader-order-response", payload, RightOn(&QVConfigRights::UserRightsHtmlTestWnd));
+      OrderRequested();
+      return;
+    }
+    case AccountMessages::kOrderChange: {
+      // A complex order's requests go to the executor's link only: the new order's notice
+      // stands for its whole request.
+      const auto* m = static_cast<const AccountMessages::MsgOrderChange*>(message);
+      if (!orderLauncher || m->kind != 1 || !m->order || m->order->legs.empty()) return;
+      if (m->order != orderLauncher->sentOrder.lock()) return;
+      OrderRequested();
       return;
     }
     case AccountMessages::kAccountMessage: {
@@ -804,6 +810,13 @@ void NBVerolithWndImpl::HandleMessage(const Message* message) {
     }
     default: return;
   }
+}
+
+void NBVerolithWndImpl::OrderRequested() {
+  EngineValuePtr payload = Dict();
+  Set(payload, "Success", Bool(true));
+  Set(payload, "Message", EngineString("Order Requested"));
+  SendEvent("nb-trader-order-response", payload, RightOn(&QVConfigRights::UserRightsHtmlTestWnd));
 }
 
 void NBVerolithWndImpl::TrySendClosingOp() {

@@ -107,6 +107,8 @@ class NBVerolithWndImpl : public Observer {
   void HandleEvent(const std::string& name, const EngineValuePtr& payload);
   void SignalUnderlierData();
   void SendUnderlierData();
+  // The page is told its order went: "Order Requested".
+  void OrderRequested();
   void TrySendClosingOp();
   void SendClosingOp(const ClosingOp& op);
   void OnClosingLauncherReady(bool ok);

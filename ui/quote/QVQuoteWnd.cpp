@@ -430,11 +430,17 @@ void QVQuoteWnd::ReapplyAllSettings() {
     if (w->windowKind == kKindLevel1 && mmb && mmb->MMB_Thermographs.value) w->PeriodicThermographs();
     w->ReapplySettings();
   }
+  if (AlsoReapply()) AlsoReapply()();
+}
+
+std::function<void()>& QVQuoteWnd::AlsoReapply() {
+  static std::function<void()> reapply;
+  return reapply;
 }
 
 void QVQuoteWnd::ResetAllQuoteWindows() {
   for (QVQuoteWnd* w : std::vector<QVQuoteWnd*>(Registry().windows)) w->TriggerChangeQ2Layout();
-  // The options quote windows join here when they arrive.
+  if (AlsoReapply()) AlsoReapply()();
 }
 
 void QVQuoteWnd::SetBackColor(COLORREF color) {

@@ -190,6 +190,9 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   void ApplyFonts();
   void ReapplySettings();
   static void ReapplyAllSettings();
+  // The windows of other kinds that follow the quote windows' settings (the options quote
+  // windows): run by ReapplyAllSettings and ResetAllQuoteWindows.
+  static std::function<void()>& AlsoReapply();
   static void ResetAllQuoteWindows();
   void SetBackColor(COLORREF color);
   void PickBackColor();

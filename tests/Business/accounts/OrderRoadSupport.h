@@ -113,11 +113,13 @@ class OrderRoadFixture : public AccountFixture {
     return r;
   }
 
-  // The order records the simulator received, read back.
-  std::vector<SimOrder> SimOrders() {
+  // The order records the simulator received, read back; with complexLegs also the legs of
+  // complex orders (their 'C' records after the whole).
+  std::vector<SimOrder> SimOrders(bool complexLegs = false) {
     std::vector<SimOrder> out;
     for (const std::string& line : sim_.Received()) {
-      if (line.empty() || line[0] != 'R') continue;
+      if (line.empty() || (line[0] != 'R' && !(complexLegs && line[0] == 'C'))) continue;
+      if (line.find("LOGON") != std::string::npos) continue;
       ExecutorMessages::MsgReqCreateOrder m("");
       ExecutorWire::ReadCreateOrder(line, m);
       SimOrder o;

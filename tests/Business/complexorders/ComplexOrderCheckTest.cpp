@@ -52,23 +52,8 @@ class CheckTest : public LauncherFixture {
     })) << Lines();
     return found;
   }
-  // The order records the simulator received, complex ones ('C') with the others.
-  std::vector<accttest::SimOrder> Sent() {
-    std::vector<accttest::SimOrder> out;
-    for (const std::string& line : sim_.Received()) {
-      if (line.empty() || (line[0] != 'R' && line[0] != 'C') || line.find("LOGON") != std::string::npos) continue;
-      ExecutorMessages::MsgReqCreateOrder m("");
-      ExecutorWire::ReadCreateOrder(line, m);
-      accttest::SimOrder o;
-      o.referenceId = m.referenceId;
-      o.shares = m.shares;
-      o.symbol = m.symbol;
-      o.side = m.side;
-      o.price = m.price;
-      out.push_back(o);
-    }
-    return out;
-  }
+  // The order records the simulator received, complex orders' legs with the others.
+  std::vector<accttest::SimOrder> Sent() { return SimOrders(true); }
   bool WaitForSent(size_t n) {
     return PumpUntil([&] { return Sent().size() >= n; });
   }

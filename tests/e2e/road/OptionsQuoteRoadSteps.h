@@ -6,10 +6,13 @@
 // and "X" (Cxl) cancels it.
 // Included by RoadTest.cpp inside its namespace, after the fixture.
 
-// The demo configuration with the options ticket priced from the option's bid.
+// The demo configuration with the options ticket priced from the option's bid, without the
+// hot button bar (the ticket's buttons are clicked at the window's foot).
 fs::path ConfigWithOptionBidPrice(const fs::path& folder) {
-  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
-  if (!text.empty() && text.back() != '\n') text += '\n';
+  std::istringstream demo(nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt"));
+  std::string text;
+  for (std::string line; std::getline(demo, line);)
+    if (line.rfind("OpLvl2HotBtn", 0) != 0) text += line + '\n';
   text += "OpLvl2DefaultToBid|1\n";
   const fs::path path = folder / "config-options.txt";
   std::ofstream(path, std::ios::binary) << text;

@@ -107,6 +107,112 @@ std::shared_ptr<const OptionInfo> Option(const std::shared_ptr<const RootInfo>& 
   return o;
 }
 
+TEST(OptionsQuoteTexts, HotButtonTextsSkipShortEntriesAndTheLaterNameWins) {
+  const HotButtonTexts t = ReadHotButtonTexts("Buy1,Sell1,,Buy2", "Buy1~Buy,Sell1~Sell,Buy2~Buy,Lone",
+                                              "Buy1~65280~0,Sell1~255,Buy2~1~2~3");
+  EXPECT_EQ(t.bar, (std::vector<std::string>{"Buy1", "Sell1", "", "Buy2"}));
+  EXPECT_EQ(t.displayNames.at("Buy1"), "Buy");
+  EXPECT_EQ(t.displayNames.count("Lone"), 0u) << "one piece only";
+  EXPECT_EQ(t.commandNames.at("Buy"), "Buy2") << "two commands of one display name: the later";
+  EXPECT_EQ(t.commandNames.at("Sell"), "Sell1");
+  EXPECT_EQ(t.colors.at("Buy1"), (std::pair<uint32_t, uint32_t>{65280, 0}));
+  EXPECT_EQ(t.colors.count("Sell1"), 0u) << "one colour only";
+  EXPECT_EQ(t.colors.at("Buy2"), (std::pair<uint32_t, uint32_t>{1, 2}));
+  EXPECT_EQ(t.colorSpecs.size(), 3u);
+  EXPECT_TRUE(ReadHotButtonTexts("", "", "").bar.empty());
+}
+
+TEST(OptionsQuoteTexts, FontTextsOfFivePieces) {
+  const struct {
+    const char* text;
+    bool read;
+    const char* face;
+    double points;
+    bool italic, bold;
+    uint32_t colour;
+  } cases[] = {
+      {"Arial,11.000,normal,normal,16777215", true, "Arial", 11, false, false, 16777215},
+      {"Tahoma,7.5004,italic,bold,255", true, "Tahoma", 7.5, true, true, 255},
+      {"Arial,12.000,Italic,Bold,0", true, "Arial", 12, false, false, 0},  // exact words only
+      {"Arial,12.000,normal,normal", false, "", 0, false, false, 0},
+      {"", false, "", 0, false, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto f = ReadFontText(c.text);
+    ASSERT_EQ(f.has_value(), c.read);
+    if (!f) continue;
+    EXPECT_EQ(f->face, c.face);
+    EXPECT_DOUBLE_EQ(f->points, c.points);
+    EXPECT_EQ(f->italic, c.italic);
+    EXPECT_EQ(f->bold, c.bold);
+    EXPECT_EQ(f->colour, c.colour);
+  }
+  EXPECT_EQ(FontTextWithColour("Arial,10.000,normal,normal,16777215", 65535), "Arial,10.000,normal,normal,65535");
+}
+
+TEST(OptionsQuoteHotButtons, TheGridBalancesItsRows) {
+  const struct {
+    int n, fit;
+    int columns, fullRows, lastRow;
+  } cases[] = {
+      {7, 4, 4, 1, 3},    // 4 + 3
+      {13, 6, 5, 2, 3},   // 5 + 5 + 3
+      {9, 2, 2, 4, 1},    // four rows of 2, one of 1
+      {10, 12, 10, 1, 0}, // all in one row
+      {8, 4, 4, 2, 0},    // two even rows
+      {0, 5, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.n) + " buttons, " + std::to_string(c.fit) + " fit");
+    const HotButtonGrid g = BalanceHotButtons(c.n, c.fit);
+    EXPECT_EQ(g.columns, c.columns);
+    EXPECT_EQ(g.fullRows, c.fullRows);
+    EXPECT_EQ(g.lastRow, c.lastRow);
+    EXPECT_EQ(g.columns * g.fullRows + g.lastRow, c.n);
+  }
+  // Ten in a row of 1003 pixels: equal cells, the last one also takes the remainder.
+  const auto cells = HotButtonCells(BalanceHotButtons(10, 12), 5, 100, 1003, 20);
+  ASSERT_EQ(cells.size(), 10u);
+  EXPECT_EQ(cells[0].left, 5);
+  EXPECT_EQ(cells[0].right, 105);
+  EXPECT_EQ(cells[9].left, 905);
+  EXPECT_EQ(cells[9].right, 1008);
+  // 4 + 3: the short row's cells share the whole width.
+  const auto two = HotButtonCells(BalanceHotButtons(7, 4), 0, 0, 300, 20);
+  ASSERT_EQ(two.size(), 7u);
+  EXPECT_EQ(two[3].right, 300);
+  EXPECT_EQ(two[4].top, 20);
+  EXPECT_EQ(two[4].right - two[4].left, 100);
+}
+
+TEST(OptionsQuoteTicket, QuantityKeysStepInContracts) {
+  EXPECT_EQ(QuantityKeyDirection(188), -1);  // comma
+  EXPECT_EQ(QuantityKeyDirection(190), 1);   // period
+  EXPECT_EQ(QuantityKeyDirection(46), 1);    // Delete
+  EXPECT_EQ(QuantityKeyDirection(65), 0);
+  const struct {
+    int32_t quantity;
+    int64_t step;
+    int32_t contractSize, after;
+  } cases[] = {
+      {5, 100, 100, 6},  {5, 5, 100, 10},   {5, -100, 100, 4}, {1, -100, 100, 1},
+      {3, -5, 100, 1},   {5, 100, 10, 15},  {5, 0, 100, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.step) + " of contracts of " + std::to_string(c.contractSize));
+    EXPECT_EQ(StepQuantity(c.quantity, c.step, c.contractSize), c.after);
+  }
+}
+
+TEST(OptionsQuoteTicket, ListStepsWrapAtBothEnds) {
+  EXPECT_EQ(WrapListStep(0, 5, true), 4);
+  EXPECT_EQ(WrapListStep(4, 5, false), 0);
+  EXPECT_EQ(WrapListStep(2, 5, true), 1);
+  EXPECT_EQ(WrapListStep(2, 5, false), 3);
+  EXPECT_EQ(WrapListStep(0, 0, true), 0);
+}
+
 TEST(OptionsQuoteChoice, NearestStrikeProposedStrikeAndTheWildcard) {
   const auto std_ = Root("XYZ", "XYZ"), mini = Root("XYZ7", "XYZ", 1);
   const int64_t jan = 100, feb = 200;

@@ -13,6 +13,10 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/KeyState.h"
+#include "ui/draw/ClickText.h"
+#include "ui/frame/Increments.h"
+#include "ui/quote/QVQuoteWnd.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "ui/frame/GroupMessages.h"
@@ -226,6 +230,127 @@ TEST_F(OptionsQuoteWndTest, SavedSectionFlagsAndSideComeBackCompleted) {
   w->OnToggle(QVOptionsQuote::kCmdToggleTicket);
   EXPECT_TRUE(w->ticketVisible);
   EXPECT_EQ(w->viewSettingsValue.value, "+1+0+1+1+0");
+}
+
+TEST_F(OptionsQuoteWndTest, SettingsMakeTheHotButtonBarAndSetTheFontColoursOnce) {
+  QVConfigOptionDefaults& o = *config.OptionDefaults();
+  config.QuoteSettings().fonts["Q2L1SYMBOL"] = "Arial,18,B,N,N,65535";
+  o.OpLvl2HotBtnBar.value = "BuyAsk,SellBid,BuyMid,SellMid,BuyLast,SellLast,Close";
+  o.OpLvl2HotBtnVisNames.value = "BuyAsk~Buy Ask,SellBid~Sell Bid";
+  o.OpLvl2HotBtnColors.value = "BuyAsk~255~65280";
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->SetEmbedString(20, "V1:OL2:+1+1+0+0+1");
+  w->OnEmbedApply();
+  QVOptionsQuoteImpl& m = *w->impl;
+  ASSERT_EQ(m.hotButtons.size(), 7u);
+  for (uint32_t bits : m.hotButtonRegistration) EXPECT_TRUE(bits & QVOptionsQuoteImpl::kHotButtonShown);
+  EXPECT_EQ(m.GetHotButton("BuyAsk")->Label(), "Buy Ask") << "the display name";
+  EXPECT_EQ(m.GetHotButton("Close")->Label(), "Close");
+  EXPECT_EQ(m.GetHotButton("Nothing"), nullptr);
+
+  // The first application gave the picker font the level 1 symbol colour, once.
+  EXPECT_EQ(o.OpLvl2FontPicker.value, "Arial,10.000,normal,normal,65535");
+  EXPECT_TRUE(o.OpLvl2DefaultColorsWereSet.value);
+  EXPECT_EQ(w->roleFonts[QVOptionsQuote::kPicker].colour, 65535u);
+  o.OpLvl2FontPicker.value = "Tahoma,9.000,Italic,bold,255";
+  w->ApplySettings();
+  EXPECT_EQ(w->roleFonts[QVOptionsQuote::kPicker].colour, 255u) << "the trader's colour stays";
+  EXPECT_FALSE(w->roleFonts[QVOptionsQuote::kPicker].italic) << "only \"italic\" is italic";
+  EXPECT_TRUE(w->roleFonts[QVOptionsQuote::kPicker].bold);
+
+  // Unchanged settings make no new button; a shorter bar takes the others off the window.
+  const auto first = m.GetHotButton("BuyAsk");
+  QVQuoteWnd::ReapplyAllSettings();
+  EXPECT_EQ(m.GetHotButton("BuyAsk"), first);
+  EXPECT_EQ(m.hotButtons.size(), 7u);
+  o.OpLvl2HotBtnBar.value = "BuyAsk,Close";
+  w->ApplySettings();
+  EXPECT_TRUE(m.hotButtonRegistration[0] & QVOptionsQuoteImpl::kHotButtonShown);
+  EXPECT_FALSE(m.hotButtonRegistration[1] & QVOptionsQuoteImpl::kHotButtonShown);
+  EXPECT_TRUE(m.hotButtonRegistration[6] & QVOptionsQuoteImpl::kHotButtonShown);
+  // Both buttons share one row at the window's foot, below the ticket.
+  const RECT a = m.GetHotButton("BuyAsk")->Rect(), b = m.GetHotButton("Close")->Rect();
+  EXPECT_EQ(a.top, b.top);
+  EXPECT_EQ(a.right, b.left);
+  EXPECT_GE(a.top, w->ticketArea.bottom);
+
+  // A click nominates this window as the option command's target.
+  OptionCommandHooks::Instance().pendingTarget = nullptr;
+  EXPECT_TRUE(m.OnHotButtonClick(m.GetHotButton("BuyAsk").get()));
+  EXPECT_EQ(OptionCommandHooks::Instance().pendingTarget, static_cast<OptionCommandWindow*>(w));
+  OptionCommandHooks::Instance().pendingTarget = nullptr;
+
+  // Hidden by its section flag, the bar leaves the window.
+  w->OnToggle(QVOptionsQuote::kCmdToggleTicket + 4);
+  EXPECT_FALSE(m.hotButtonsVisible);
+  EXPECT_EQ(m.GetHotButton("BuyAsk")->Rect().right, -10);
+}
+
+TEST_F(OptionsQuoteWndTest, ShiftCommaAndPeriodStepTheQuantityInContracts) {
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  QVOptionsQuoteImpl& m = *w->impl;
+  m.ticket.SetQuantity("5");
+  m.contractSize = 100;
+  auto key = [&](UINT vk, bool shift) {
+    plat::KeyState::SetDown(VK_SHIFT, shift);
+    MSG msg{};
+    msg.hwnd = w->GetSafeHwnd();
+    msg.message = WM_KEYDOWN;
+    msg.wParam = vk;
+    const BOOL taken = w->PreTranslateMessage(&msg);
+    plat::KeyState::SetDown(VK_SHIFT, false);
+    return taken;
+  };
+  // The default share steps are 100 (one contract).
+  EXPECT_TRUE(key(VK_OEM_PERIOD, true));
+  EXPECT_EQ(m.ticket.quantity, 6);
+  EXPECT_TRUE(key(VK_OEM_COMMA, true));
+  EXPECT_TRUE(key(VK_OEM_COMMA, true));
+  EXPECT_EQ(m.ticket.quantity, 4);
+  EXPECT_FALSE(key(VK_OEM_COMMA, false)) << "without a modifier the comma types into the symbol box";
+  EXPECT_EQ(m.ticket.quantity, 4);
+}
+
+TEST_F(OptionsQuoteWndTest, ArrowsStepThePriceAndWrapThroughTheTicketLists) {
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  optionsquote::Ticket& t = w->impl->ticket;
+  auto key = [&](UINT vk, UINT modifier = 0) {
+    if (modifier) plat::KeyState::SetDown(modifier, true);
+    MSG msg{};
+    msg.hwnd = w->GetSafeHwnd();
+    msg.message = WM_KEYDOWN;
+    msg.wParam = vk;
+    const BOOL taken = w->PreTranslateMessage(&msg);
+    if (modifier) plat::KeyState::SetDown(modifier, false);
+    return taken;
+  };
+  // Price steps of 0.05 without a modifier, 0.10 with Shift.
+  IncrementSource& increments = IncrementSource::Instance();
+  const IncrementSource saved = increments;
+  increments.priceIncrement = [](int combination) { return combination == 1 ? 0.10 : 0.05; };
+  t.SetPrice("1.00");
+  ASSERT_TRUE(key(VK_RIGHT));
+  EXPECT_NEAR(t.price, 1.05, 1e-9);
+  ASSERT_TRUE(key(VK_LEFT, VK_SHIFT));
+  EXPECT_NEAR(t.price, 0.95, 1e-9);
+  increments = saved;
+  // Ctrl+Up on the first time in force selects the last; Shift+Down steps the order type;
+  // a plain Down the route, wrapping after the last.
+  t.ChooseTimeInForce(0);
+  t.layoutPending = true;
+  ASSERT_TRUE(key(VK_UP, VK_CONTROL));
+  EXPECT_EQ(t.tifIndex, static_cast<int>(t.tifNames.size()) - 1);
+  EXPECT_TRUE(t.layoutPending) << "kept as it was";
+  t.layoutPending = false;
+  ASSERT_TRUE(key(VK_DOWN, VK_SHIFT));
+  EXPECT_EQ(t.orderTypeIndex, 1);
+  ASSERT_GE(t.routes.size(), 2u);
+  t.ChooseRoute(static_cast<int>(t.routes.size()) - 1);
+  ASSERT_TRUE(key(VK_DOWN));
+  EXPECT_EQ(t.routeIndex, 0);
 }
 
 }  // namespace

@@ -1,0 +1,165 @@
+// One options quote window under one second of option traffic: 1,000 updates (level 1 inside
+// changes, book level changes and prints, in turn) spread over 60 frames of 16.7 ms, on the
+// fake window layer. Each update tells the window its option's data changed; at each frame
+// the layer delivers the paints the window asked for. Reported: paints per frame, paint time
+// (p50, p99) and the thread CPU of the whole second. Aim: one repaint per frame, a paint
+// under 4 ms.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include "Business/marketdata/Quote.h"
+#include "config/QVConfig.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/QueuePump.h"
+#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/QVWnd.h"
+#include "ui/options/OptionsQuoteWnd.h"
+
+namespace {
+
+int64_t CpuNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+class Host : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+// The window with its paints counted and timed.
+class TimedWindow : public QVOptionsQuote {
+ public:
+  void PaintContent(OffDrawGraphics::Canvas& canvas) override {
+    const int64_t start = CpuNs();
+    QVOptionsQuote::PaintContent(canvas);
+    paintMs.push_back(static_cast<double>(CpuNs() - start) / 1e6);
+  }
+  std::vector<double> paintMs;
+};
+
+struct Scene {
+  bool guiReady = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), true);
+  plat::WindowLayerFakeBackend fake;
+  QVConfig config{"bench", true};
+  Host host;
+  TimedWindow* window = nullptr;
+  std::shared_ptr<Quote> quote;
+  uint32_t rng = 7;
+  int64_t serial = 0;
+
+  Scene() {
+    QVConfig::current = &config;
+    config.Init();
+    host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1200, 900}, nullptr, 0);
+    auto kind = std::make_shared<LayoutOptionsQuote>();
+    kind->parentWindow = &host;
+    kind->rect = RECT{0, 0, 560, 620};
+    window = new TimedWindow;
+    window->Create(kind);
+    quote = Quote::Get("!XYZ/261218C50", true);
+    quote->l1Valid = true;
+    quote->bid = 1.10;
+    quote->ask = 1.20;
+    quote->last = 1.15;
+    quote->previousClose = 1.05;
+    static const char* const markets[] = {"CBOE", "ISE", "PHLX", "AMEX", "BOX"};
+    for (int i = 0; i < 14; ++i) {
+      quote->bids.emplace_back(quote.get(), markets[i % 5], 1.10 - 0.05 * (i / 2), 10 * (i + 1), true, false, false,
+                               false, 0, false, 0.0, 'Q', 'R');
+      quote->asks.emplace_back(quote.get(), markets[(i + 2) % 5], 1.20 + 0.05 * (i / 2), 10 * (i + 2), false, false,
+                               false, false, 0, false, 0.0, 'Q', 'R');
+    }
+    window->impl->optionQuote = quote;
+    window->impl->optionSymbol = quote->symbol;
+    for (int i = 0; i < 20; ++i) {
+      nbtest::PumpPending();
+      fake.Advance(30);
+    }
+    window->paintMs.clear();
+  }
+  void Update() {
+    rng = rng * 1103515245u + 12345u;
+    const uint32_t r = rng >> 8;
+    const double tick = 0.01 * static_cast<double>(r % 5);
+    switch (serial++ % 3) {
+      case 0:
+        quote->bid = 1.05 + tick;
+        quote->ask = quote->bid + 0.10;
+        break;
+      case 1: {
+        auto it = quote->bids.begin();
+        std::advance(it, r % quote->bids.size());
+        it->size = static_cast<int32_t>(10 + r % 90);
+        break;
+      }
+      default:
+        quote->trades.emplace_front("", 1.10 + tick, static_cast<int32_t>(1 + r % 9), static_cast<int32_t>(r % 3) - 1,
+                                    serial, quote->bid, 10, quote->ask, 10, ' ', 0, "CBOE", 0);
+        if (quote->trades.size() > 200) quote->trades.pop_back();
+        break;
+    }
+    window->OnOptionDataChanged(1);
+  }
+};
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+// everyUpdate: the baseline that paints after each update instead of once a frame.
+void RunSecond(benchmark::State& state, bool everyUpdate) {
+  static Scene* scene = new Scene;
+  Scene& s = *scene;
+  int64_t total = 0, frames = 0;
+  std::vector<double> wholePaints;
+  const size_t paintsBefore = s.window->paintMs.size();
+  auto paint = [&] {
+    const int64_t start = CpuNs();
+    s.window->UpdateWindow();
+    wholePaints.push_back(static_cast<double>(CpuNs() - start) / 1e6);
+  };
+  for (auto _ : state) {
+    const int64_t start = CpuNs();
+    int sent = 0;
+    for (int f = 0; f < 60; ++f) {
+      const int due = (f + 1) * 1000 / 60;
+      for (; sent < due; ++sent) {
+        s.Update();
+        if (everyUpdate) paint();
+      }
+      s.fake.Advance(17);
+      nbtest::PumpPending();
+      if (!everyUpdate) paint();  // the frame's paint of what the updates invalidated
+      ++frames;
+    }
+    total += CpuNs() - start;
+  }
+  const size_t paints = s.window->paintMs.size() - paintsBefore;
+  const std::vector<double> content(s.window->paintMs.begin() + static_cast<ptrdiff_t>(paintsBefore),
+                                    s.window->paintMs.end());
+  state.counters["paints_per_frame"] = static_cast<double>(paints) / static_cast<double>(std::max<int64_t>(1, frames));
+  state.counters["content_p50_ms"] = Percentile(content, 0.5);
+  state.counters["paint_p50_ms"] = Percentile(wholePaints, 0.5);
+  state.counters["paint_p99_ms"] = Percentile(wholePaints, 0.99);
+  state.counters["second_cpu_ms"] = static_cast<double>(total) / 1e6 / static_cast<double>(state.iterations());
+}
+
+void BM_OneSecondOf1000OptionUpdates(benchmark::State& state) { RunSecond(state, false); }
+void BM_BaselineAPaintAfterEveryUpdate(benchmark::State& state) { RunSecond(state, true); }
+BENCHMARK(BM_OneSecondOf1000OptionUpdates)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BaselineAPaintAfterEveryUpdate)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -112,6 +112,7 @@ NBOptionChainWndImpl::NBOptionChainWndImpl(NBOptionChainWnd* w)
   if (!Application::IsShuttingDown())
     if (Application* app = Application::Get())
       if (ServiceQuote* quotes = app->QuoteService()) {
+        quoteService = quotes;
         bool joined = false;
         for (const char* name : {"InternalMsgs", "MarketStatus"})
           if (auto map = quotes->Map(name)) joined |= map->SubscribeAll(this);
@@ -274,9 +275,7 @@ void NBOptionChainWndImpl::HandleMessage(const Message* message) {
   switch (message->type) {
     case InternalMessages::kConnectionLost: {
       const auto* lost = static_cast<const InternalMessages::MsgConnectionLost*>(message);
-      Application* app = Application::Get();
-      if (forcePending || !app || !app->QuoteService() || lost->service != static_cast<Service*>(app->QuoteService()))
-        return;
+      if (forcePending || !quoteService || lost->service != quoteService) return;
       forcePending = true;
       Post([this] { owner->TriggerDelayedForceOptionChain(); }, kForceAfterLoss);
       return;

@@ -20,6 +20,7 @@
 #include "ui/options/OptionChainData.h"
 
 class EditDrop;
+class Service;
 class EditSpin;
 class NBOptionChainWnd;
 struct FullOptionChain;
@@ -88,6 +89,8 @@ class NBOptionChainWndImpl : public Observer {
   std::vector<optionchain::PlanRow> terms;
   // How many times the chain was asked for again (ForceOptionChain).
   int32_t chainRequests = 0;
+  // The quote service whose connection losses force a request (the application's).
+  const Service* quoteService = nullptr;
 
  private:
   void DetachRows();

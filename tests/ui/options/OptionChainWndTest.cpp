@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Business/quotes/QuoteMessages.h"
+#include "net/InternalMessages.h"
 #include "Business/secmaster/MarketData.h"
 #include "Business/secmaster/OptionChain.h"
 #include "Business/secmaster/OptionSymbol.h"
@@ -210,6 +211,42 @@ TEST_F(OptionChainWndTest, NewOfTheTypeOpensTheChainWhichShowsAResponseHalfASeco
   w->impl->SetSymbol("XYZ", false);
   EXPECT_EQ(w->impl->underlier, nullptr);
   EXPECT_TRUE(w->impl->terms.empty());
+}
+
+TEST_F(OptionChainWndTest, AQuoteLossForcesOneRequestThirtySecondsLaterUnlessALoginForcesItFirst) {
+  NBOptionChainWnd* w = Open();
+  ASSERT_NE(w, nullptr);
+  Show(*w, 80, 125);
+  // The window's quote service; another service's loss changes nothing.
+  char quotes = 0, other = 0;
+  w->impl->quoteService = reinterpret_cast<const Service*>(&quotes);
+  InternalMessages::MsgConnectionLost lost(reinterpret_cast<Service*>(&quotes), "quotes", true);
+  InternalMessages::MsgConnectionLost elsewhere(reinterpret_cast<Service*>(&other), "other", true);
+  const int32_t before = w->impl->chainRequests;
+  w->impl->HandleMessage(&elsewhere);
+  EXPECT_FALSE(w->impl->forcePending);
+
+  // Two losses within 30 s: one request, 30 s after the first.
+  w->impl->HandleMessage(&lost);
+  Advance(10 * plat::kTicksPerSecond);
+  w->impl->HandleMessage(&lost);
+  Advance(20 * plat::kTicksPerSecond - 1);
+  EXPECT_EQ(w->impl->chainRequests, before);
+  Advance(1);
+  EXPECT_EQ(w->impl->chainRequests, before + 1);
+  Advance(30 * plat::kTicksPerSecond);
+  EXPECT_EQ(w->impl->chainRequests, before + 1);
+
+  // A login inside the 30 s forces at once; the delayed call then does nothing.
+  w->impl->HandleMessage(&lost);
+  Advance(5 * plat::kTicksPerSecond);
+  QuoteMessages::MsgRspLogin login;
+  w->impl->HandleMessage(&login);
+  Settle();
+  EXPECT_EQ(w->impl->chainRequests, before + 2);
+  Advance(30 * plat::kTicksPerSecond);
+  EXPECT_EQ(w->impl->chainRequests, before + 2);
+  EXPECT_FALSE(w->impl->forcePending);
 }
 
 TEST_F(OptionChainWndTest, ClicksSendPricesAndSelectionsToTheGroupAndCopyTheSymbols) {

@@ -170,6 +170,35 @@ bool IsStrikeInRange(Chain::const_iterator current, Chain::const_iterator first,
   return count <= above;
 }
 
+// ---- strategies
+
+const StrategyItem kStrategyItems[11] = {
+    {31670, "Covered Call", kCoveredCall},       {31671, "Protective Put", kProtectivePut},
+    {31672, "Covered Put", kCoveredPut},         {31673, "Debit Spread", kDebitSpread},
+    {31674, "Credit Spread", kCreditSpread},     {31675, "Long Straddle", kLongStraddle | kShortStraddle},
+    {31677, "Short Straddle", kLongStraddle | kShortStraddle},
+    {31676, "Long Strangle", kLongStrangle | kShortStrangle},
+    {31678, "Short Strangle", kLongStrangle | kShortStrangle},
+    {31679, "Long Butterfly", kLongButterfly},   {31692, "Calendar Spread", kCalendarSpread}};
+
+int32_t ClassifyStrategy(const OptionList& options) {
+  std::vector<int64_t> expiries;
+  std::vector<char> types;
+  std::vector<double> strikes;
+  bool index = false;
+  for (const auto& o : options) {
+    if (!o) continue;
+    expiries.push_back(o->expiry);
+    types.push_back(o->putCall == 'C' ? 'C' : 'P');
+    strikes.push_back(o->strike);
+    const std::string head = o->symbol.substr(0, o->symbol.find('/'));
+    index = !head.empty() && head[0] == '.';
+  }
+  return ClassifyOptionStrategy(expiries, types, strikes, index);
+}
+
+bool StrategyEnabled(int32_t flags, const StrategyItem& item) { return flags != 0 && flags != -1 && (flags & item.bits) != 0; }
+
 // ---- the line plan
 
 namespace {

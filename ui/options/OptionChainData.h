@@ -130,6 +130,18 @@ struct LinePlan {
 // The rows the filters pass. Typed filter values are added to the response's choices.
 LinePlan PlanLines(ChainResponse& response, const PlanInputs& in);
 
+// The standard strategies of the chain's menu, in menu order, with the classification bits
+// that enable each (ClassifyOptionStrategy).
+struct StrategyItem {
+  uint32_t command;
+  const char* caption;
+  int32_t bits;
+};
+extern const StrategyItem kStrategyItems[11];
+// The classification of the options, calls first then puts; the index flag from the last.
+int32_t ClassifyStrategy(const OptionList& options);
+bool StrategyEnabled(int32_t flags, const StrategyItem& item);
+
 constexpr int64_t kNearMonthTicks = 35LL * 86400 * 10'000'000;
 constexpr uint32_t kTermColour = 0x100001B, kInTheMoneyColour = 0x1000007, kOutOfTheMoneyColour = 0x100000B;
 

@@ -583,6 +583,15 @@ std::vector<std::string> NBOptionChainWnd::SelectedSymbols() const {
   return out;
 }
 
+optionchain::OptionList NBOptionChainWnd::SelectedOptions() const {
+  optionchain::OptionList out;
+  for (int32_t line : callSelection)
+    if (const ShownRow* r = RowAt(kCallPane, line)) out.push_back(r->row.option);
+  for (int32_t line : putSelection)
+    if (const ShownRow* r = RowAt(kPutPane, line)) out.push_back(r->row.option);
+  return out;
+}
+
 void NBOptionChainWnd::OnSelectOptionsToCOE() {
   std::shared_ptr<Group> group = GetGroup();
   NBPtr::buffer_ptr item = GroupMessages::OptionSymbolSelected::Create();
@@ -628,6 +637,19 @@ void NBOptionChainWnd::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) 
     const bool any = !SelectedSymbols().empty();
     menu.AppendMenu(MF_STRING | (any ? 0 : MF_GRAYED), kCmdAddToCOE,
                     any ? "Add selected option(s) to COE" : "No options currently selected");
+    if (any) {
+      const int32_t flags = optionchain::ClassifyStrategy(SelectedOptions());
+      CMenu strategies;
+      strategies.CreatePopupMenu();
+      bool anyEnabled = false;
+      for (const optionchain::StrategyItem& item : optionchain::kStrategyItems) {
+        const bool on = optionchain::StrategyEnabled(flags, item);
+        anyEnabled |= on;
+        strategies.AppendMenu(MF_STRING | (on ? 0 : MF_GRAYED | MF_DISABLED), item.command, item.caption);
+      }
+      menu.AppendMenu(MF_POPUP | (anyEnabled ? 0 : MF_GRAYED | MF_DISABLED),
+                      reinterpret_cast<uintptr_t>(strategies.Detach()), "Add Option Strategy to COE");
+    }
     menu.AppendMenu(MF_SEPARATOR);
     menu.AppendMenu(MF_STRING | (any ? 0 : MF_GRAYED), kCmdCopy, "Copy");
     menu.AppendMenu(MF_SEPARATOR);
@@ -644,6 +666,12 @@ BOOL NBOptionChainWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
       CopySelection();
       return TRUE;
     default:
+      for (const optionchain::StrategyItem& item : optionchain::kStrategyItems)
+        if (LOWORD(wParam) == item.command) {
+          strategyName = item.caption;
+          OnSelectOptionsToCOE();
+          return TRUE;
+        }
       return QVBaseWnd2::OnCommand(wParam, lParam);
   }
 }

@@ -139,6 +139,7 @@ class NBOptionChainWnd : public QVBaseWnd2 {
   void SendPriceSelected(const NBOptionChainWndImpl::ShownRow& row, int32_t kind);
   // The selected options, calls first, then puts.
   std::vector<std::string> SelectedSymbols() const;
+  optionchain::OptionList SelectedOptions() const;
   void OnSelectOptionsToCOE();
   void CopySelection();
   void Scroll(int32_t lines);

@@ -332,3 +332,40 @@ TEST(OptionChainLines, ContractSizeAndRootsSteerTheMarksAndTheRows) {
   EXPECT_EQ(plan.rootText, "SPXQ");
   EXPECT_EQ(Render(plan), (std::vector<std::string>{"sep 1/6", "Dec 18 5010 t4 | C5010 1 | P5010 1*"}));
 }
+
+TEST(OptionChainStrategies, TheClassificationEnablesTheseItems) {
+  Fixture f;
+  auto xyz = f.Root("XYZ", "XYZ");
+  f.Add(xyz, kDec18, 100, 'C');  // 0
+  f.Add(xyz, kDec18, 105, 'C');  // 1
+  f.Add(xyz, kJan15, 100, 'C');  // 2
+  f.Add(xyz, kDec18, 100, 'P');  // 3
+  f.Add(xyz, kDec18, 95, 'P');   // 4
+  f.Add(xyz, kDec18, 110, 'C');  // 5
+  f.Add(xyz, kDec18, 105, 'P');  // 6
+  const auto& o = f.chain.options;
+  struct Case {
+    std::vector<size_t> picked;
+    std::vector<std::string> enabled;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{0}, {"Covered Call"}},
+           {{3}, {"Protective Put", "Covered Put"}},
+           {{0, 1}, {"Debit Spread", "Credit Spread"}},
+           {{0, 2}, {"Calendar Spread"}},  // same kind and strike, any expirations
+           {{0, 3}, {"Long Straddle", "Short Straddle"}},
+           {{0, 4}, {"Long Strangle", "Short Strangle"}},
+           {{0, 6}, {}},  // the put above the call
+           {{0, 1, 5}, {"Long Butterfly"}},
+           {{0, 1, 3}, {}},
+           {{0, 1, 3, 4}, {}},
+           {{}, {}}}) {
+    optionchain::OptionList picked;
+    for (size_t i : c.picked) picked.push_back(o[i]);
+    const int32_t flags = optionchain::ClassifyStrategy(picked);
+    std::vector<std::string> enabled;
+    for (const auto& item : optionchain::kStrategyItems)
+      if (optionchain::StrategyEnabled(flags, item)) enabled.push_back(item.caption);
+    EXPECT_EQ(enabled, c.enabled) << c.picked.size() << " options, flags " << flags;
+  }
+}

@@ -48,6 +48,7 @@ class ChainListener : public Observer, public GroupMember {
       std::string text = o.Underlier() + ":";
       for (const auto& s : o.optionSymbols) text += s + ",";
       for (int32_t v : o.extraValues) text += "hint" + std::to_string(v);
+      if (!o.text.empty()) text += "|" + o.text;
       selections.push_back(text);
     }
   }
@@ -277,13 +278,19 @@ TEST_F(OptionChainWndTest, ClicksSendPricesAndSelectionsToTheGroupAndCopyTheSymb
   Settle();
   ASSERT_EQ(listener.selections.size(), 1u);
   EXPECT_EQ(listener.selections[0], "XYZ:" + call + "," + put + ",");
+  // A strategy of the menu goes with its name, which is then forgotten.
+  w->OnCommand(31675, 0);
+  Settle();
+  ASSERT_EQ(listener.selections.size(), 2u);
+  EXPECT_EQ(listener.selections[1], "XYZ:" + call + "," + put + ",|Long Straddle");
+  EXPECT_TRUE(w->strategyName.empty());
 
   // With "COEChainAddDblClick" a double-click on a bid sends that one option with the bid hint.
   config.OptionDefaults()->COEChainAddDblClick.value = true;
   w->DoubleClickAt(At(*w, NBOptionChainWnd::kCallPane, line, 0));
   Settle();
-  ASSERT_EQ(listener.selections.size(), 2u);
-  EXPECT_EQ(listener.selections[1], "XYZ:" + call + ",hint2");
+  ASSERT_EQ(listener.selections.size(), 3u);
+  EXPECT_EQ(listener.selections[2], "XYZ:" + call + ",hint2");
   // Separators and the term pane are no option.
   EXPECT_EQ(w->RowAt(NBOptionChainWnd::kCallPane, line - 1), nullptr);
   EXPECT_EQ(w->RowAt(NBOptionChainWnd::kTermPane, line), nullptr);

@@ -104,7 +104,7 @@ std::shared_ptr<const OptionInfo> Option(const std::shared_ptr<const RootInfo>& 
   o->expiry = expiry;
   o->strike = strike;
   o->putCall = side;
-  o->symbol = "!" + root->root + "/" + std::to_string(expiry) + side + StrikeText(strike);
+  o->symbol = "!" + root->root + "/" + std::to_string(expiry) + side + optionsquote::StrikeText(strike);
   return o;
 }
 

@@ -248,4 +248,32 @@ TEST_F(ExtensionSortTest, MarketSummariesComeGoAndComeBackInTheirElementThroughT
   ASSERT_TRUE(rt_test::PumpUntil([&] { return destroys.load() == 3; }));
 }
 
+// The sample keeps a sort of market summaries by last price on its own strand; what the
+// market sorter hands over reaches its window there.
+TEST(ExtensionSampleSortTest, TheSampleKeepsASortOfTheMarketSummariesItIsHanded) {
+  rt_test::AttachMain();
+  MarketSorter sorter{MarketSorterHost{}};
+  ExtensionSettings settings;
+  settings.marketSummaries = true;
+  settings.marketSorter = [&] { return &sorter; };
+  Runner runner(SamplePath("sample_sorter"), settings);
+  runner.Start();
+  ASSERT_TRUE(runner.WaitForLoad());
+  const SampleCounters* counters = runner.Counters();
+  ASSERT_NE(counters, nullptr);
+  ASSERT_NE(counters->sort.load(), nullptr);
+  auto& sort = *static_cast<ApiSortObject*>(counters->sort.load());
+  std::vector<std::unique_ptr<Summary>> summaries;
+  for (const auto& [symbol, last] : std::vector<std::pair<std::string, double>>{{"IBM", 20}, {"AAPL", 30}, {"GE", 0}}) {
+    summaries.push_back(std::make_unique<Summary>(symbol));
+    summaries.back()->last = last;
+  }
+  sort.GetStrand()->Post([&] {
+    for (auto& s : summaries) sort.AddSummaryElement(s.get());
+  });
+  ASSERT_TRUE(rt_test::PumpUntil([&] { return counters->sortPassCount.load() == 2; }));
+  EXPECT_STREQ(counters->sortTop, "AAPL");
+  EXPECT_TRUE(runner.Stop());
+}
+
 }  // namespace

@@ -249,24 +249,7 @@ void ApiSortObject::SetPassing(ApiIndexElement* e, bool passing) {
 void ApiSortObject::Reposition(ApiIndexElement* e) {
   NimbrelTrader::N_SortOperator* op = op_->op;
   SetPassing(e, op && op->N_Filter(e->view));
-  // Backwards: behind the nearest element that sorts before e (in front of its equals).
-  auto at = e->link;
-  auto insert = active_.begin();
-  for (auto it = at; it != active_.begin();) {
-    --it;
-    if (Less(*it, e)) {
-      insert = std::next(it);
-      break;
-    }
-  }
-  if (insert != at) {
-    active_.splice(insert, active_, at);
-    return;
-  }
-  // Forwards: before the first element that does not sort before e.
-  auto it = std::next(at);
-  while (it != active_.end() && Less(*it, e)) ++it;
-  if (it != std::next(at)) active_.splice(it, active_, at);
+  RepositionInList(active_, e->link, [this](const ApiIndexElement* a, const ApiIndexElement* b) { return Less(a, b); });
 }
 
 void ApiSortObject::N_AddElement(uint64_t key) {

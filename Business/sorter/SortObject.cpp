@@ -214,24 +214,7 @@ void VexscanSortObject::SetPasses(Element* e, bool passes) {
 
 void VexscanSortObject::Reposition(Element* e) {
   SetPasses(e, Test(e));
-  // Backwards: behind the nearest element that sorts before e (in front of its equals).
-  auto at = e->link;
-  auto insert = sorted_.begin();
-  for (auto it = at; it != sorted_.begin();) {
-    --it;
-    if (Less(*it, e)) {
-      insert = std::next(it);
-      break;
-    }
-  }
-  if (insert != at) {
-    sorted_.splice(insert, sorted_, at);
-    return;
-  }
-  // Forwards: before the first element that does not sort before e.
-  auto it = std::next(at);
-  while (it != sorted_.end() && Less(*it, e)) ++it;
-  if (it != std::next(at)) sorted_.splice(it, sorted_, at);
+  RepositionInList(sorted_, e->link, [this](const Element* a, const Element* b) { return Less(a, b); });
 }
 
 void VexscanSortObject::Resort() {

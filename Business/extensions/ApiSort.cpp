@@ -25,7 +25,8 @@ void Uncount(T* object) {
 }  // namespace
 
 ApiSortOperator::ApiSortOperator(const ApiSortOperator& other)
-    : op(Counted(other.op)),
+    : op(other.op),
+      opCounted(Counted(other.op) != nullptr),
       filter(Counted(other.filter)),
       elementSize(other.elementSize),
       elementAlignment(other.elementAlignment),
@@ -35,14 +36,15 @@ ApiSortOperator::ApiSortOperator(const ApiSortOperator& other)
       lifetime(other.lifetime) {}
 
 ApiSortOperator::~ApiSortOperator() {
-  Uncount(op);
+  if (opCounted) Uncount(op);
   Uncount(filter);
 }
 
 void ApiSortOperator::SetOperator(NimbrelTrader::N_SortOperator* next) {
-  next = Counted(next);
-  Uncount(op);
+  const bool counted = Counted(next) != nullptr;
+  if (opCounted) Uncount(op);
   op = next;
+  opCounted = counted;
 }
 
 void ApiSortOperator::SetFilter(NimbrelTrader::N_SymbolFilterStatic* next) {
@@ -162,7 +164,9 @@ ApiSortObject::ApiSortObject(std::shared_ptr<ApiSortOperator> op, int32_t rows, 
 
 ApiSortObject::~ApiSortObject() {
   if (client_) {
-    if (MarketSorter* sorter = sorter_ ? sorter_() : nullptr) sorter->UnsubscribeFromSummaries(client_);
+    // Posted even on the sorter's strand: behind a registration still waiting there.
+    if (MarketSorter* sorter = sorter_ ? sorter_() : nullptr)
+      sorter->Post([client = client_](MarketSorterImpl& impl) { impl.RemoveClient(client.get()); });
     client_.reset();
   }
   window_.reset();
@@ -272,12 +276,16 @@ void ApiSortObject::N_ElementChanged(void* view) {
 }
 
 void ApiSortObject::UpdateSort(NimbrelTrader::N_SortOperator* sortOperator, int32_t rows, int32_t firstRow) {
-  auto next = std::make_shared<ApiSortOperator>(*Operator());
-  next->SetOperator(sortOperator);
-  Post([next, rows, firstRow](ApiSortObject& s) {
+  // The operator's count is taken now; the rest of the record is the current one when the
+  // call runs, so a filter installed meanwhile is kept.
+  auto held = std::make_shared<ApiSortOperator>();
+  held->SetOperator(sortOperator);
+  Post([held, rows, firstRow](ApiSortObject& s) {
+    auto next = std::make_shared<ApiSortOperator>(*s.op_);
+    next->SetOperator(held->op);
     s.rows_ = rows;
     s.firstRow_ = firstRow;
-    s.SetOperator(next);
+    s.SetOperator(std::move(next));
     s.Resort();
   });
 }

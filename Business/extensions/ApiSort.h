@@ -29,17 +29,19 @@ class MemGroup;
 class Summary;
 
 // The extension's operator and element layout. Immutable once made: a new operator or symbol
-// filter makes a new record. The operator's and filter's counts are held while it exists.
+// filter makes a new record. The operator's and filter's counts are held while it exists; an
+// operator whose count cannot be raised is kept all the same, a filter is not.
 struct ApiSortOperator {
   ApiSortOperator() = default;
   ApiSortOperator(const ApiSortOperator& other);
   ApiSortOperator& operator=(const ApiSortOperator&) = delete;
   ~ApiSortOperator();
-  // Takes a count of each (none when it cannot be had: the pointer is then dropped).
+  // Each takes a count of its object when it can be had.
   void SetOperator(NimbrelTrader::N_SortOperator* op);
   void SetFilter(NimbrelTrader::N_SymbolFilterStatic* filter);
 
   NimbrelTrader::N_SortOperator* op = nullptr;
+  bool opCounted = false;
   NimbrelTrader::N_SymbolFilterStatic* filter = nullptr;
   uint64_t elementSize = 0;
   uint64_t elementAlignment = 1;

@@ -287,7 +287,16 @@ std::string QuoteServer::Answer(const std::string& text) {
   const std::string& symbol = f[0];
   if (text == "VD") return quote::MarketStatus(marketStatus_);
   if (text == "LQ") return quote::EcnList(ecnList_);
-  if (tag == "SQ" && f.size() >= 2) return Correlated(f[0], SymbolList(f[1]), false);
+  if (tag == "SQ" && f.size() >= 2) {
+    // A moving market lists its own stocks: "NASDAQ" those listed there, "NYSE" the rest.
+    if (market_ && (f[1] == "NYSE" || f[1] == "NASDAQ")) {
+      std::vector<std::string> listed;
+      for (const LiveMarket::Summary& s : market_->Summaries())
+        if ((s.exchange == "NSDQ") == (f[1] == "NASDAQ")) listed.push_back(s.symbol);
+      return Correlated(f[0], listed, false);
+    }
+    return Correlated(f[0], SymbolList(f[1]), false);
+  }
   if (tag == "MX" && f.size() >= 2)
     return Correlated(f[0], options_ && options_->IsUnderlier(f[1]) ? options_->Chain(f[1]) : OptionChain(f[1]), true);
   // Dynamic and cancel requests change the subscription state; snapshots only answer.

@@ -22,6 +22,27 @@ template <class T>
 void Uncount(T* object) {
   if (object && object->count) object->count->Release();
 }
+// Moves the element at `at` to its place by a local walk: behind the nearest element before
+// it that sorts before it (so in front of its equals), else forwards before the first element
+// that does not sort before it. less(a, b): a sorts before b.
+template <class List, class Less>
+void RepositionInList(List& list, typename List::iterator at, Less less) {
+  auto insert = list.begin();
+  for (auto it = at; it != list.begin();) {
+    --it;
+    if (less(*it, *at)) {
+      insert = std::next(it);
+      break;
+    }
+  }
+  if (insert != at) {
+    list.splice(insert, list, at);
+    return;
+  }
+  auto it = std::next(at);
+  while (it != list.end() && less(*it, *at)) ++it;
+  if (it != std::next(at)) list.splice(it, list, at);
+}
 }  // namespace
 
 ApiSortOperator::ApiSortOperator(const ApiSortOperator& other)

@@ -155,10 +155,11 @@ class SortObserver final : public N_Observer {
  public:
   void N_OnMessage(const N_Message* message) override {
     if (message->GetMessageType() != 7005 || !sort) return;
-    counters.sortPassCount = static_cast<const N_MsgSortUpdate*>(message)->GetPassCount();
-    ++counters.sortUpdates;
+    // The top first: the passing count, stored after it, is what readers wait for.
     if (const auto* top = static_cast<const Row*>(sort->N_Begin()->N_Get()))
       std::strncpy(counters.sortTop, top->summary->GetSymbol(), sizeof counters.sortTop - 1);
+    counters.sortPassCount = static_cast<const N_MsgSortUpdate*>(message)->GetPassCount();
+    ++counters.sortUpdates;
   }
 };
 

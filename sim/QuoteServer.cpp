@@ -1,5 +1,7 @@
 #include "sim/QuoteServer.h"
 
+#include "sim/LineSession.h"
+
 #include "sim/OptionSeries.h"
 #include "sim/ChartHistory.h"
 #include "sim/HistChartServer.h"
@@ -30,6 +32,10 @@ uint64_t SplitMix(uint64_t& state) {
   return z ^ (z >> 31);
 }
 }  // namespace
+
+struct QuoteServer::Timer : asio::steady_timer {
+  using basic_waitable_timer::basic_waitable_timer;
+};
 
 struct QuoteServer::Session : LineSessions::Session {
   Session(asio::io_context& io, asio::ssl::context* ssl)
@@ -574,7 +580,7 @@ void QuoteServer::Stream(std::shared_ptr<LiveMarket> market, double rate) {
     for (const std::string& symbol : market->Indexes()) known_.insert(symbol);
   }
   Run([this, rate] {
-    if (!streamTimer_) streamTimer_ = std::make_unique<asio::steady_timer>(Io());
+    if (!streamTimer_) streamTimer_ = std::make_unique<Timer>(Io());
     streamRate_ = rate;
     streamStart_ = std::chrono::steady_clock::now();
     streamDone_ = 0;

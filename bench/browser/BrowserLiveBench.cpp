@@ -8,17 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFigures.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WebView.h"
 #include "platform/gui/Wnd.h"
 
 namespace {
 
-double Percentile(std::vector<double> v, double p) {
-  std::sort(v.begin(), v.end());
-  const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
-  return v[i];
-}
+using benchfig::Percentile;
 
 constexpr char kPage[] = R"(<!doctype html><html><body><p>bench</p><script>
 window.nb_from_host = function (c, a, d) { nb_to_host('event', 'back', d); };

@@ -7,6 +7,8 @@
 // user-interface time per line and one repaint per frame.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchFigures.h"
+
 #include <algorithm>
 #include <ctime>
 #include <memory>
@@ -30,11 +32,8 @@
 
 namespace {
 
-int64_t CpuNs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
+using benchfig::CpuNs;
+using benchfig::Percentile;
 
 class Host : public CWnd, public QVWnd {
  public:
@@ -117,12 +116,6 @@ Scene& SceneOf(int count) {
   static Scene* scenes[6] = {};
   if (!scenes[count]) scenes[count] = new Scene(count);
   return *scenes[count];
-}
-
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
 }
 
 // One second of traffic: 500 lines over 60 frames.

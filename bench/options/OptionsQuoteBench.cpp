@@ -6,6 +6,8 @@
 // under 4 ms.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchFigures.h"
+
 #include <algorithm>
 #include <ctime>
 #include <memory>
@@ -23,11 +25,8 @@
 
 namespace {
 
-int64_t CpuNs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
+using benchfig::CpuNs;
+using benchfig::Percentile;
 
 class Host : public CWnd, public QVWnd {
  public:
@@ -110,12 +109,6 @@ struct Scene {
     window->OnOptionDataChanged(1);
   }
 };
-
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
-}
 
 // everyUpdate: the baseline that paints after each update instead of once a frame.
 void RunSecond(benchmark::State& state, bool everyUpdate) {

@@ -16,6 +16,8 @@
 // under 100 ms, a column change's re-sort under 20 ms.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchFigures.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -55,19 +57,10 @@
 
 namespace {
 
+using benchfig::CpuNs;
+using benchfig::Percentile;
+
 using Clock = std::chrono::steady_clock;
-
-int64_t CpuNs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
-}
 
 struct Scene {
   static constexpr int kSymbols = 10000;

@@ -9,6 +9,8 @@
 // allocation per update. Times are the thread's CPU time.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchFigures.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -43,6 +45,8 @@
 #include "ui/watchlist/WatchlistSymbolTable.h"
 
 namespace {
+
+using benchfig::Percentile;
 std::atomic<uint64_t> gAllocations{0};
 }  // namespace
 
@@ -206,12 +210,6 @@ Scene& SceneOf(int lines) {
   Scene*& s = scenes[lines > 2000 ? 1 : 0];
   if (!s) s = new Scene(lines);
   return *s;
-}
-
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
 }
 
 void BM_FlushOf25LevelOneUpdates(benchmark::State& state) {

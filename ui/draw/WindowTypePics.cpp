@@ -1,0 +1,356 @@
+#include "ui/draw/WindowTypePics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <vector>
+
+#include "ui/draw/ArcSegment.h"
+#include "ui/draw/BezierCurve.h"
+#include "ui/draw/HaltedSymbolsPic.h"
+#include "ui/draw/LaptopPic.h"
+#include "ui/draw/PathBuilder.h"
+#include "ui/draw/PictureDecorations.h"
+#include "ui/draw/TransformedPath.h"
+#include "ui/draw/layer_base.h"
+
+namespace OffDrawGraphics {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr GraphicsUnits::argb_color kGreen = 0xFF32D732, kRed = 0xFFE04040, kYellow = 0xFFE7D72D,
+                                    kLightGrey = 0xFFE2E2E2;
+
+RECT All(int32_t W, int32_t H) { return RECT{0, 0, W, H}; }
+
+// An open edge from a to b (stroked only, not joined to its neighbours).
+void AddLine(layer_base& layer, PointD a, PointD b) { layer.AddEdge(MakeEdge(a, b, false)); }
+
+void AddEdges(layer_base& layer, const std::vector<Edge>& edges) {
+  for (const Edge& e : edges) layer.AddEdge(e);
+}
+
+// The quadratic curve from a over control c to b, open.
+void AddQuad(layer_base& layer, PointD a, PointD c, PointD b) { AddEdges(layer, BezierCurve({a, c, b}, false).edges); }
+
+// The circular arc about c from angle a0 to a1 (radians, clockwise on screen), open.
+void AddArc(layer_base& layer, PointD c, double r, double a0, double a1) {
+  AddEdges(layer, ArcSegment(c, r, r, 0, a0, a1, false, false, -1).edges);
+}
+
+// A closed polygon filled in the layer's current style.
+void AddFilled(layer_base& layer, std::vector<PointD> points) { layer.AddClosedStrip(std::move(points)); }
+
+float Width(double w) { return static_cast<float>(w); }
+
+}  // namespace
+
+GraphicsUnits::argb_color MixHalf(GraphicsUnits::argb_color x, GraphicsUnits::argb_color y) {
+  GraphicsUnits::argb_color out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const uint32_t a = (x >> shift) & 0xFF, b = (y >> shift) & 0xFF;
+    out |= ((a + b + 1) / 2) << shift;
+  }
+  return out;
+}
+
+void HTMLPic::Make(int32_t W, int32_t H) {
+  BitmapBits::Make(W, H);
+  if (pixels == nullptr) return;
+  const double s = 0.6 * std::min(W, H), x0 = (W - s) / 2, yt = (H - s / 2) / 2;
+  layer_base layer = layer_base::FromArgbLine(Width(0.09 * s), kLightGrey);
+  layer.AddLineStrip({{x0 + s / 4, H - yt}, {x0, H / 2.0}, {x0 + s / 4, yt}}, false);
+  layer.AddLineStrip({{W - x0 - s / 4, H - yt}, {W - x0, H / 2.0}, {W - x0 - s / 4, yt}}, false);
+  AddLine(layer, {x0 + 5 * s / 12, H - yt}, {x0 + 7 * s / 12, yt});
+  layer.Render(GetView(), All(W, H), false, false);
+}
+
+void RNFPic::Make(int32_t W, int32_t H) {
+  BitmapBits::Make(W, H);
+  if (pixels == nullptr) return;
+  const double m = std::min(W, H), d = 0.375 * m, k = 0.1875 * d, h = d / 2, c = (m - h) / 2, l = (H - (c + h)) / 2,
+               b = H - l, x1 = 0.3 * W, x2 = 0.7 * W;
+  std::vector<layer_base> layers;
+  layer_base& heads = layers.emplace_back(layer_base::FromArgb(kGreen));
+  AddFilled(heads, {{x1 + d / 2, b - c}, {x1 - d / 2, b - c}, {x1, l}});
+  heads.AddStyle(figure_attributes_function::SolidArgb(kRed, surround::inside));
+  AddFilled(heads, {{x2 + d / 2, l + c}, {x2, b}, {x2 - d / 2, l + c}});
+  layer_base& shafts = layers.emplace_back(layer_base::FromArgbLine(Width(k), kGreen));
+  AddLine(shafts, {x1, l + h}, {x1, b - h / 2});
+  shafts.AddStyle(figure_attributes_function::LineArgb(Width(k), kRed, Destination));
+  AddLine(shafts, {x2, b - h}, {x2, l + h / 2});
+  DrawLayers(layers, GetView(), All(W, H), false, false);
+}
+
+void ShortRequestPic::Make(int32_t W, int32_t H) {
+  BitmapBits::Make(W, H);
+  if (pixels == nullptr) return;
+  const double m = std::min(W, H), d = 0.375 * m, k = 0.1875 * d, h = d / 2, c = (m - h) / 2, l = (H - (c + h)) / 2,
+               b = H - l, cx = W / 2.0;
+  std::vector<layer_base> layers;
+  AddFilled(layers.emplace_back(layer_base::FromArgb(kRed)),
+            {{(W + d) / 2, l + c - k}, {cx, b - k}, {(W - d) / 2, l + c - k}});
+  layer_base& lines = layers.emplace_back(layer_base::FromArgbLine(Width(k), kRed));
+  AddLine(lines, {cx, l - k + h / 2}, {cx, b - h - k});
+  AddLine(lines, {(W - d) / 2 - k, b}, {(W + d) / 2 + k, b});
+  DrawLayers(layers, GetView(), All(W, H), false, false);
+}
+
+void ChartPic::Make(int32_t W, int32_t H) {
+  BitmapBits::Make(W, H);
+  if (pixels == nullptr) return;
+  const double e = 0.8 * std::min(W, H);
+  std::vector<layer_base> layers;
+  AddChart(layers, {(W - e) / 2, (H - e) / 2}, e, 0xFFFFFF, 0x808080, 0xFFFF00);
+  DrawLayers(layers, GetView(), All(W, H), false, false);
+}
+
+void AlertsPic::Make(int32_t W, int32_t H) {
+  BitmapBits::Make(W, H);
+  if (pixels == nullptr) return;
+  const double e = 0.6 * std::min(W, H), f = e / 9, g = (W - e) / 2, h = (H - e) / 2, xb = g + 4.5 * f;
+  layer_base layer = layer_base::FromArgbLine(Width(0.075 * e), kYellow);
+  AddArc(layer, {xb, h}, f / 2, kPi, 2 * kPi);
+  AddArc(layer, {xb, h + 3 * f}, 3 * f, kPi, 2 * kPi);
+  AddArc(layer, {xb, h + 3 * f}, f / 2, 1.5 * kPi, 2 * kPi);
+  AddQuad(layer, {g, h + 8 * f}, {g + f, h + 7 * f}, {g + 1.5 * f, h + 3 * f});
+  AddLine(layer, {g, h + 8 * f}, {g + 9 * f, h + 8 * f});
+  AddQuad(layer, {g + 9 * f, h + 8 * f}, {g + 8 * f, h + 7 * f}, {g + 7.5 * f, h + 3 * f});
+  layer.Render(GetView(), All(W, H), false, false);
+}
+
+void AccountPic::Make(int32_t W, int32_t H) {
+  BitmapBits::Make(W, H);
+  if (pixels == nullptr) return;
+  const double o = 0.8 * std::min(W, H), fw = 0.075 * o, u = 0.09 * o, X0 = (W - o) / 2, Y0 = (H - o) / 2,
+               X1 = W - X0, Y1 = H - Y0, Xi0 = X0 + fw, Xi1 = X1 - fw, Yi1 = Y1 - fw,
+               E = (o - 2 * fw - 0.15 * o) / 3 + 0.05 * o;
+  const auto rodY = [&](int i) { return Yi1 - i * E - E / 2; };
+  std::vector<layer_base> layers;
+  layer_base& rods = layers.emplace_back(layer_base::FromRgbLine(Width(0.05 * o), 0x7F7F7F));
+  for (int i = 0; i < 3; ++i) AddLine(rods, {Xi0, rodY(i)}, {Xi1, rodY(i)});
+  layer_base& frame = layers.emplace_back(layer_base::FromRgb(0x5C7688));
+  AddFilled(frame, {{X0, Y0}, {X1, Y0}, {X1, Y1}, {X0, Y1}});
+  AddFilled(frame, {{Xi0, Y0 + fw}, {Xi0, Yi1}, {Xi1, Yi1}, {Xi1, Y0 + fw}});  // the other way round: a hole
+  layer_base& beads = layers.emplace_back(layer_base::FromRgb(0x37B353));
+  const int pushedLeft[3] = {1, 3, 2};
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 3; ++k) {
+      const double x = k < pushedLeft[i] ? Xi0 + u + 1.5 * u * k : Xi1 - u - 1.5 * u * (k - pushedLeft[i]);
+      const double y = rodY(i);
+      PathBuilder bead;
+      bead.AddSubpath({{x, y + u}});
+      bead.QuadTo({{{x - u, y}, {x, y - u}}, {{x + u, y}, {x, y + u}}});
+      bead.ClosePath();
+      beads.AddShape(bead);
+    }
+  DrawLayers(layers, GetView(), All(W, H), false, false);
+}
+
+void BooksPic::Make(int32_t W, int32_t H) {
+  BitmapBits::Make(W, H);
+  if (pixels == nullptr) return;
+  const double g = 0.6 * std::min(W, H), dx = (W - 1.2 * g) / 2, dy = (H - g) / 2, l = g / 6, a = 0.6 * g,
+               t = 0.4 * g, p = 0.8 * g / 3, v = 1.2 * g;
+  const auto at = [&](double x, double y) { return PointD{x + dx, y + dy}; };
+  layer_base layer = layer_base::FromArgbLine(Width(0.075 * g), kLightGrey);
+  layer.AddLineStrip({at(a, 0), at(0, t), at(a, 2 * g / 3), at(v, p), at(a, 0)}, false);
+  for (int book = 0; book < 2; ++book) {
+    const double top = t + book * l, side = p + book * l;
+    AddQuad(layer, at(0, top), at(-l / 4, top + l / 2), at(0, top + l));
+    layer.AddLineStrip({at(0, top + l), at(a, g - l + book * l), at(v, side + l)}, false);
+    AddQuad(layer, at(v, side + l), at(v - l / 2, side + l / 2), at(v, side));
+  }
+  layer.Render(GetView(), All(W, H), false, false);
+}
+
+void TimeAndSalesPic::Make(int32_t W, int32_t H) {
+  BitmapBits::Make(W, H);
+  if (pixels == nullptr) return;
+  const double m = std::min(W, H), cx = W / 2.0, cy = H / 2.0, d = (W - m) / 2, v = (H - m) / 2,
+               xl = d + 1.1 * m / 3, xr = W - d - 1.1 * m / 3, yt = v + 0.275 * m, yb = H - v - 0.275 * m,
+               t = (cy + yt) / 2, u = (cy + yb) / 2;
+  layer_base layer = layer_base::FromRgbLine(Width(0.075 * m), 0x9F9F9F);
+  PathBuilder s(true);
+  s.AddSubpath({{xr, t}});
+  s.QuadTo({{{xr, yt}, {cx, yt}},
+            {{xl, yt}, {xl, t}},
+            {{xl, cy}, {cx, cy}},
+            {{xr, cy}, {xr, u}},
+            {{xr, yb}, {cx, yb}},
+            {{xl, yb}, {xl, u}}});
+  layer.AddShape(s);
+  AddLine(layer, {cx, v + 0.1875 * m}, {cx, H - v - 0.1875 * m});
+  layer.Render(GetView(), All(W, H), false, false);
+}
+
+void OrderImbalancesPic::Make(int32_t W, int32_t H) {
+  BitmapBits::Make(W, H);
+  if (pixels == nullptr) return;
+  const double m = std::min(W, H), c = m / 5, b = 0.075 * m, cx = W / 2.0;
+  struct Pan {
+    double x, y;
+  };
+  const Pan pans[2] = {{W / 4.0, 2.0 * H / 3}, {3.0 * W / 4, H / 2.0}};
+  std::vector<layer_base> layers;
+  layer_base& cords = layers.emplace_back(layer_base::FromRgbLine(Width(0.02 * m), 0x7F7F7F));
+  for (const Pan& pan : pans) {
+    const double qy = pan.y - c;
+    cords.AddLineStrip({{pan.x - c / 2, qy + c - c / 14}, {pan.x, qy}, {pan.x + c / 2, qy + c - c / 14}}, false);
+  }
+  layer_base& fills = layers.emplace_back(layer_base::FromArgb(kRed));
+  for (int i = 0; i < 2; ++i) {
+    if (i == 1) fills.AddStyle(figure_attributes_function::SolidArgb(kGreen, surround::inside));
+    const double r = c / 7, yt = pans[i].y - r / 2, px = pans[i].x;
+    PathBuilder tray;
+    tray.AddSubpath({{px + c / 2, yt}});
+    tray.QuadTo({{{px + c / 2, yt + r}, {px + c / 2 - r, yt + r}}});
+    tray.AddSegments({{px - c / 2 + r, yt + r}});
+    tray.QuadTo({{{px - c / 2, yt + r}, {px - c / 2, yt}}});
+    tray.ClosePath();
+    fills.AddShape(tray);
+  }
+  fills.AddStyle(figure_attributes_function::SolidArgb(0xFF8C891F, surround::inside));
+  const double a = 1.2 * b, p = 1.2 * b, yb = 0.8 * H + a / 2, ys = 0.8 * H - a / 2, top = H / 4.0;
+  PathBuilder stand;
+  stand.AddSubpath({{cx - c, yb}});
+  stand.QuadTo({{{cx - c, ys}, {cx - c + a, ys}}});
+  stand.AddSegments({{cx - p / 2, ys}, {cx - p / 2, top}});
+  stand.QuadTo({{{cx, top - p / 4}, {cx + p / 2, top}}});
+  stand.AddSegments({{cx + p / 2, ys}, {cx + c - a, ys}});
+  stand.QuadTo({{{cx + c, ys}, {cx + c, yb}}});
+  stand.ClosePath();
+  fills.AddShape(stand);
+  AddLine(layers.emplace_back(layer_base::FromRgbLine(Width(b), 0x1F898C)), {W / 4.0, 2.0 * H / 3 - c},
+          {3.0 * W / 4, H / 2.0 - c});
+  DrawLayers(layers, GetView(), All(W, H), false, false);
+}
+
+void MostActivePic::Make(int32_t W, int32_t H) {
+  BitmapBits::Make(W, H);
+  if (pixels == nullptr) return;
+  const double r = 0.25 * W, yb = H - H / 8.0, unit = H / 8.0, R = 0.275 * W;
+  const PointD c{W / 2.0, H / 2.0};
+  std::vector<layer_base> layers;
+  PathBuilder lens;
+  lens.AddSubpath({{c.x + r, c.y}});
+  lens.ArcTo({r, r, 0, false, true, {c.x - r, c.y}});
+  lens.ArcTo({r, r, 0, false, true, {c.x + r, c.y}});
+  lens.ClosePath();
+  layers.emplace_back(layer_base::FromRgb(0xFFFFFF)).AddShape(lens);
+  const struct {
+    double x;
+    int k;
+    GraphicsUnits::argb_color colour;
+  } bars[] = {{0.15, 3, 0xFF398BCA}, {0.30, 2, 0xFF217C5F}, {0.45, 3, 0xFFB98B30}, {0.60, 4, 0xFF8B5F6C},
+              {0.75, 5, 0xFF6EA053}};
+  for (const auto& bar : bars) {
+    const double x = bar.x * W, top = yb - bar.k * unit;
+    AddFilled(layers.emplace_back(layer_base::FromArgb(bar.colour)),
+              {{x, top}, {x + W / 10.0, top}, {x + W / 10.0, yb}, {x, yb}});
+  }
+  // The rim as loose arcs: only its band is drawn, the lens stays white.
+  layer_base& rim = layers.emplace_back(layer_base::FromRgbOutlined(Width(W / 20.0), 0x111111, 0x111111));
+  AddArc(rim, c, r, 0, kPi);
+  AddArc(rim, c, r, kPi, 2 * kPi);
+  const auto polar = [&](double rho, double alpha) { return PointD{c.x + rho * std::cos(alpha), c.y + rho * std::sin(alpha)}; };
+  AddFilled(layers.emplace_back(layer_base::FromRgb(0x111111)),
+            {polar(R, 1.025), polar(R, 0.875), polar(2 * R, 0.875), polar(2 * R, 1.025)});
+  DrawLayers(layers, GetView(), All(W, H), false, false);
+}
+
+void VexscanPic::Make(int32_t W, int32_t H) {
+  BitmapBits::Make(W, H);
+  if (pixels == nullptr) return;
+  const double d = 0.9 * std::min(W, H), k = 0.2 * d, j = 0.13 * d, s3 = 0.8660254;
+  PathBuilder bolt;
+  TransformedPath mapped(bolt, {-0.5 * d, -0.1 * d}, 2 * kPi / 3, {1, 1}, {W / 2.0 - j / 2, W / 2.0});
+  mapped.AddSubpath({{0, 0},
+                     {0.4 * d, 0.1888 * k},
+                     {0.4 * d - 0.5 * j, 0.1888 * k - s3 * j},
+                     {d - 0.5 * j, 0.472 * k - s3 * j},
+                     {0.56575 * d - 0.5 * j, 0.7096 * k - s3 * j},
+                     {0.56575 * d, 0.7096 * k},
+                     {0.035 * d, k}});
+  mapped.CubicTo({{{0.074 * d, 0.713 * k}, {0.02485 * d, 0.106 * k}, {0, 0}}});
+  mapped.ClosePath();
+  layer_base layer = layer_base::FromArgb(kYellow);
+  layer.AddShape(bolt);
+  layer.Render(GetView(), All(W, H), false, false);
+}
+
+void CATopBot10SentimentPic::Make(int32_t W, int32_t H) {
+  BitmapBits::Make(W, H);
+  if (pixels == nullptr) return;
+  const double m = std::min(W, H), gx = (W - m) / 2, yb = H - (H - m) / 2;
+  const GraphicsUnits::argb_color k = top ? kGreen : kRed;
+  std::vector<layer_base> layers;
+  AddRankingStar(layers, {gx + 0.25 * m, yb - 0.3 * m}, m / 6, 0.5, k);
+  AddRankingStar(layers, {gx + 0.5 * m, yb - 0.7 * m}, m / 6, top ? 1 : 0, k);
+  AddRankingStar(layers, {gx + 0.75 * m, yb - 0.4 * m}, m / 6, top ? 0.6 : 0.4, k);
+  DrawLayers(layers, GetView(), All(W, H), false, false);
+}
+
+void CAIntradaySentimentPic::Make(int32_t W, int32_t H) {
+  BitmapBits::Make(W, H);
+  if (pixels == nullptr) return;
+  const double s = 0.8 * std::min(W, H), e = (W - s) / 2, f = 0.65 * s;
+  std::vector<layer_base> layers;
+  AddChart(layers, {e, e}, s, 0xFFFFFF, 0x808080, 0xFFFF00);
+  AddRankingStar(layers, {e + 0.2 * f, e + 0.4 * f}, 0.2 * f, 0, MixHalf(0xFF00FFFF, kRed));
+  AddRankingStar(layers, {e + 0.8 * f, e + 0.2 * f}, 0.2 * f, 1, MixHalf(0xFF00FFFF, kGreen));
+  DrawLayers(layers, GetView(), All(W, H), false, false);
+}
+
+void CASentimentTopicsPic::Make(int32_t W, int32_t H) {
+  BitmapBits::Make(W, H);
+  if (pixels == nullptr) return;
+  const double m = std::min(W, H), e = 0.2 * m;
+  PathBuilder bubble;
+  bubble.AddSubpath({{0.4 * m, 0.2 * m}, {0.6 * m, 0.2 * m}});
+  bubble.QuadTo({{{0.6 * m + e, 0.2 * m}, {0.8 * m, 0.4 * m}}, {{0.8 * m, 0.4 * m + e}, {0.6 * m, 0.6 * m}}});
+  bubble.AddSegments({{0.56 * m, 0.6 * m}, {0.35 * m, 0.8 * m}, {0.44 * m, 0.6 * m}, {0.4 * m, 0.6 * m}});
+  bubble.QuadTo({{{0.4 * m - e, 0.6 * m}, {0.2 * m, 0.4 * m}}, {{0.2 * m, 0.4 * m - e}, {0.4 * m, 0.2 * m}}});
+  bubble.ClosePath();
+  layer_base layer = layer_base::FromRgbLine(Width(0.05 * m), 0x00B9EF);
+  layer.AddShape(bubble);
+  layer.Render(GetView(), All(W, H), false, false);
+}
+
+namespace {
+std::shared_ptr<BitmapBits> Made(std::shared_ptr<BitmapBits> p) { return p; }
+template <class Pic>
+std::shared_ptr<BitmapBits> Plain() {
+  return std::make_shared<Pic>();
+}
+}  // namespace
+
+std::shared_ptr<BitmapBits> MakeWindowTypePic(const std::string& name) {
+  using Maker = std::shared_ptr<BitmapBits> (*)();
+  static const std::map<std::string, Maker> makers{
+      {"HTMLPic", Plain<HTMLPic>},
+      {"RNFPic", Plain<RNFPic>},
+      {"ShortRequestPic", Plain<ShortRequestPic>},
+      {"ChartPic", Plain<ChartPic>},
+      {"AlertsPic", Plain<AlertsPic>},
+      {"AccountPic", Plain<AccountPic>},
+      {"BooksPic", Plain<BooksPic>},
+      {"TimeAndSalesPic", Plain<TimeAndSalesPic>},
+      {"OrderImbalancesPic", Plain<OrderImbalancesPic>},
+      {"MostActivePic", Plain<MostActivePic>},
+      {"VexscanPic", Plain<VexscanPic>},
+      {"CAIntradaySentimentPic", Plain<CAIntradaySentimentPic>},
+      {"CASentimentTopicsPic", Plain<CASentimentTopicsPic>},
+      {"CATopBot10SentimentPic(true)", [] { return Made(std::make_shared<CATopBot10SentimentPic>(true)); }},
+      {"CATopBot10SentimentPic(false)", [] { return Made(std::make_shared<CATopBot10SentimentPic>(false)); }},
+      {"HaltedSymbolsPic", [] { return Made(std::make_shared<HaltedSymbolsPic>(0xE2E2E2, 0x4040E0, 0)); }},
+      {"HaltedSymbolsPic(0x000000, 0x808080, 1)",
+       [] { return Made(std::make_shared<HaltedSymbolsPic>(0x000000, 0x808080, 1)); }},
+  };
+  const auto it = makers.find(name);
+  return it != makers.end() ? it->second() : nullptr;
+}
+
+}  // namespace OffDrawGraphics

@@ -1,6 +1,7 @@
 #include "ui/draw/WindowTypePics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -11,6 +12,7 @@
 #include "ui/draw/HaltedSymbolsPic.h"
 #include "ui/draw/LaptopPic.h"
 #include "ui/draw/PathBuilder.h"
+#include "ui/draw/PictureBlocks.h"
 #include "ui/draw/PictureDecorations.h"
 #include "ui/draw/TransformedPath.h"
 #include "ui/draw/layer_base.h"
@@ -172,7 +174,9 @@ void TimeAndSalesPic::Make(int32_t W, int32_t H) {
   const double m = std::min(W, H), cx = W / 2.0, cy = H / 2.0, d = (W - m) / 2, v = (H - m) / 2,
                xl = d + 1.1 * m / 3, xr = W - d - 1.1 * m / 3, yt = v + 0.275 * m, yb = H - v - 0.275 * m,
                t = (cy + yt) / 2, u = (cy + yb) / 2;
-  layer_base layer = layer_base::FromRgbLine(Width(0.075 * m), 0x9F9F9F);
+  std::vector<layer_base> layers;
+  if (background) AddMarkColumns(layers, W, H, 0.95);
+  layer_base& layer = layers.emplace_back(layer_base::FromRgbLine(Width(0.075 * m), 0x9F9F9F));
   PathBuilder s(true);
   s.AddSubpath({{xr, t}});
   s.QuadTo({{{xr, yt}, {cx, yt}},
@@ -183,7 +187,7 @@ void TimeAndSalesPic::Make(int32_t W, int32_t H) {
             {{xl, yb}, {xl, u}}});
   layer.AddShape(s);
   AddLine(layer, {cx, v + 0.1875 * m}, {cx, H - v - 0.1875 * m});
-  layer.Render(GetView(), All(W, H), false, false);
+  DrawLayers(layers, GetView(), All(W, H), false, false);
 }
 
 void OrderImbalancesPic::Make(int32_t W, int32_t H) {
@@ -320,6 +324,168 @@ void CASentimentTopicsPic::Make(int32_t W, int32_t H) {
 }
 
 namespace {
+
+constexpr std::array<ColumnSpec, 3> kListColumns{{{0.3, 0}, {0.4, 1}, {0.3, 2}}};
+
+// The centred square of side 0.8 m most icons draw in.
+struct CommonSquare {
+  CommonSquare(int32_t W, int32_t H) : s(0.8 * std::min(W, H)), x0((W - s) / 2), y0((H - s) / 2) {}
+  double s, x0, y0;
+};
+
+void DrawTable(BitmapBits& pic, int32_t W, int32_t H, const std::array<ColumnSpec, 3>& columns, uint32_t seed) {
+  const double e = 0.8 * std::min(W, H);
+  std::vector<layer_base> layers;
+  AddTextBarTable(layers, {(W - e) / 2, (H - e) / 2}, columns, 6, seed, e, e);
+  DrawLayers(layers, pic.GetView(), All(W, H), false, false);
+}
+
+void DrawStripedList(BitmapBits& pic, int32_t W, int32_t H, const std::vector<ColumnSpec>& columns,
+                     const std::vector<GraphicsUnits::argb_color>& rows, uint32_t seed) {
+  const CommonSquare q(W, H);
+  std::vector<layer_base> layers;
+  AddStripedList(layers, {q.x0, q.y0}, columns, rows, seed, q.s, q.s);
+  DrawLayers(layers, pic.GetView(), All(W, H), false, false);
+}
+
+}  // namespace
+
+void ColumnedPic::Make(int32_t W, int32_t H) {
+  BitmapBits::Make(W, H);
+  if (pixels != nullptr) DrawTable(*this, W, H, kListColumns, 3796);
+}
+
+void NewsPic::Make(int32_t W, int32_t H) {
+  BitmapBits::Make(W, H);
+  if (pixels != nullptr) DrawTable(*this, W, H, {{{0.25, 0}, {0.25, 0}, {0.5, 0}}}, 55675);
+}
+
+void ChainPic::Make(int32_t W, int32_t H) {
+  BitmapBits::Make(W, H);
+  if (pixels == nullptr) return;
+  std::vector<layer_base> layers;
+  AddMarkColumns(layers, W, H, 0);
+  DrawLayers(layers, GetView(), All(W, H), false, false);
+}
+
+void L2Pic::Make(int32_t W, int32_t H) {
+  BitmapBits::Make(W, H);
+  if (pixels == nullptr) return;
+  const CommonSquare q(W, H);
+  std::vector<layer_base> layers;
+  AddBookBlockStack(layers, {q.x0, q.y0}, q.s, palette);
+  DrawLayers(layers, GetView(), All(W, H), false, false);
+}
+
+void NewGroupPic::Make(int32_t W, int32_t H) {
+  BitmapBits::Make(W, H);
+  if (pixels == nullptr) return;
+  const double m = std::min(W, H), gx = (W - m) / 2, gy = (H - m) / 2, e = 0.4 * m, g = (m - 2 * e) / 3;
+  std::vector<layer_base> layers;
+  AddBookBlockStack(layers, {gx + (m - e) / 2, gy + g}, e, 0);
+  AddChart(layers, {gx + g, gy + 2 * g + e}, e, 0xFFFFFF, 0x808080, 0xFFFF00);
+  uint32_t seed = 3796;
+  AddTextBarTable(layers, {gx + 2 * g + e, gy + 2 * g + e}, kListColumns, 6, seed, e, e);
+  DrawLayers(layers, GetView(), All(W, H), false, false);
+}
+
+void TickerAlertPic::Make(int32_t W, int32_t H) {
+  BitmapBits::Make(W, H);
+  if (pixels == nullptr) return;
+  DrawStripedList(*this, W, H, {{0.3, 0}, {0.2, 1}, {0.2, 1}, {0.3, 2}},
+                  {kGreen, kGreen, kRed, kGreen, kRed, kRed}, 42057);
+}
+
+void MessagesPic::Make(int32_t W, int32_t H) {
+  BitmapBits::Make(W, H);
+  if (pixels == nullptr) return;
+  DrawStripedList(*this, W, H, {{0.3, 0}, {0.7, 0}},
+                  {0xFFFFFF00, 0xFFFFFF00, 0xFFFFFF00, 0xFF00FFFF, 0xFFB4B4B4, 0xFF00FFFF}, 21918);
+}
+
+void OrderEntryPic::Make(int32_t W, int32_t H) {
+  BitmapBits::Make(W, H);
+  if (pixels == nullptr || mode < 0 || mode > 3) return;
+  const CommonSquare q(W, H);
+  const double s = q.s, l = 0.075 * s, bw = 0.0375 * s;
+  constexpr GraphicsUnits::rgb_color red = 0x4040E0, grey = 0xC8C8C8, green = 0x32D732;
+  std::vector<layer_base> layers;
+  if (mode == 3) AddMarkColumns(layers, W, H, 0.95);
+  if (mode == 2) {
+    uint32_t seed = 21126;
+    AddTextBarTable(layers, {q.x0, q.y0 + s / 4}, kListColumns, 5, seed, s, 0.75 * s);
+  }
+  layer_base& keys = layers.emplace_back(figure_attributes_function());
+  const auto key = [&](double x, double y, double w, double h, GraphicsUnits::rgb_color colour) {
+    AddBorderedBox(keys, w, h, bw, {q.x0 + x, q.y0 + y}, colour, 0x7F7F7F);
+  };
+  if (mode == 0 || mode == 3) {
+    const double v = 0.65 * s / 3, g = (s - 3 * v - l) / 3;
+    const double xs[3] = {g, g + v + g, g + 2 * (v + g)};
+    if (mode == 0) {
+      const double y = (s - v - g) / 2;
+      for (double x : xs) key(x, y, v, v / 2, grey);
+      const GraphicsUnits::rgb_color second[3] = {red, grey, green};
+      for (int i = 0; i < 3; ++i) key(xs[i], y + v / 2 + g, v, v / 2, second[i]);
+    } else {
+      const double y = (s - 3 * v / 2 - 2 * g) / 2;
+      const GraphicsUnits::rgb_color row[3] = {red, grey, green};
+      for (int r = 0; r < 3; ++r)
+        for (int i = 0; i < 3; ++i) key(xs[i], y + r * (v / 2 + g), v, v / 2, row[i]);
+    }
+  } else if (mode == 1) {
+    const double v = 0.65 * s / 2, g = (s - 2 * v - l) / 3, t = 2 * v + g, x = (s - t) / 2,
+                 y1 = (s - 3 * v / 2 - 2 * g) / 2, y2 = y1 + v / 2 + g, y3 = y2 + v / 2 + g;
+    key(x, y1, v, v / 2, red);
+    key(x + v + g, y1, v, v / 2, green);
+    key(x, y2, t, v / 2, grey);
+    key(x, y3, t, v / 2, grey);
+  } else {
+    const double t = 0.65 * s / 3, v = (s - 3 * t) / 4, y = (s / 4 - t / 2) / 2 + l;
+    key(v, y, t, t / 2, red);
+    key(2 * v + t, y, t, t / 2, grey);
+    key(3 * v + 2 * t, y, t, t / 2, green);
+  }
+  DrawLayers(layers, GetView(), All(W, H), false, false);
+}
+
+void HotButtonsPic::Make(int32_t W, int32_t H) {
+  BitmapBits::Make(W, H);
+  if (pixels == nullptr) return;
+  const double e = 0.6 * std::min(W, H), bw = 0.8 * e, bh = 0.4 * e, x0 = (W - bw) / 2,
+               y0 = (H - (0.15 * e + 2 * bh)) / 2, y1 = y0 + bh + 0.15 * e, lw = 0.075 * e;
+  std::vector<layer_base> layers;
+  layer_base& buttons = layers.emplace_back(figure_attributes_function());
+  AddBorderedBox(buttons, bw, bh, lw, {x0, y0}, 0x32D732, 0x7F7F7F);
+  AddBorderedBox(buttons, bw, bh, lw, {x0, y1}, 0x4040E0, 0x7F7F7F);
+  AddPointerArrow(layers, 0.3 * e, lw, {x0 + 0.6 * bw, y0 + 0.6 * bh}, kLightGrey);
+  DrawLayers(layers, GetView(), All(W, H), false, false);
+}
+
+void FundamentalsPic::Make(int32_t W, int32_t H) {
+  BitmapBits::Make(W, H);
+  if (pixels == nullptr) return;
+  std::vector<layer_base> layers;
+  AddRingSegments(layers, {W / 2.0, H / 2.0}, 0.4 * W, 0.2 * W, 1.5 * kPi, 2 * kPi,
+                  {{0xFF53B337, 16105}, {0xFFA57965, 19862}, {0xFFDAD929, 32131}, {0xFFF36D1A, 6660},
+                   {0xFF118BD4, 21787}});
+  DrawLayers(layers, GetView(), All(W, H), false, false);
+}
+
+void CASentimentOdometerPic::Make(int32_t W, int32_t H) {
+  BitmapBits::Make(W, H);
+  if (pixels == nullptr) return;
+  const double m = std::min(W, H);
+  const PointD c{W / 2.0, H - (H - 0.4 * m) / 2};
+  constexpr GraphicsUnits::argb_color low = 0xFFC01717, mid = 0xFF747474, high = 0xFF3FDE19;
+  std::vector<layer_base> layers;
+  AddRingSegments(layers, c, 0.4 * m, 0.25 * m, kPi, kPi,
+                  {{low, 1}, {MixHalf(mid, low), 1}, {mid, 1}, {MixHalf(mid, high), 1}, {high, 1}});
+  AddNeedleDial(layers, c, m / 25, 0.45 * m, kPi + value * kPi);
+  DrawLayers(layers, GetView(), All(W, H), false, false);
+}
+
+namespace {
 std::shared_ptr<BitmapBits> Made(std::shared_ptr<BitmapBits> p) { return p; }
 template <class Pic>
 std::shared_ptr<BitmapBits> Plain() {
@@ -338,6 +504,24 @@ std::shared_ptr<BitmapBits> MakeWindowTypePic(const std::string& name) {
       {"AccountPic", Plain<AccountPic>},
       {"BooksPic", Plain<BooksPic>},
       {"TimeAndSalesPic", Plain<TimeAndSalesPic>},
+      {"TimeAndSalesPic(true)", [] { return Made(std::make_shared<TimeAndSalesPic>(true)); }},
+      {"ColumnedPic", Plain<ColumnedPic>},
+      {"NewsPic", Plain<NewsPic>},
+      {"ChainPic", Plain<ChainPic>},
+      {"NewGroupPic", Plain<NewGroupPic>},
+      {"TickerAlertPic", Plain<TickerAlertPic>},
+      {"MessagesPic", Plain<MessagesPic>},
+      {"HotButtonsPic", Plain<HotButtonsPic>},
+      {"FundamentalsPic", Plain<FundamentalsPic>},
+      {"L2Pic", [] { return Made(std::make_shared<L2Pic>(0)); }},
+      {"L2Pic(0)", [] { return Made(std::make_shared<L2Pic>(0)); }},
+      {"L2Pic(1)", [] { return Made(std::make_shared<L2Pic>(1)); }},
+      {"L2Pic(2)", [] { return Made(std::make_shared<L2Pic>(2)); }},
+      {"OrderEntryPic(0)", [] { return Made(std::make_shared<OrderEntryPic>(0)); }},
+      {"OrderEntryPic(1)", [] { return Made(std::make_shared<OrderEntryPic>(1)); }},
+      {"OrderEntryPic(2)", [] { return Made(std::make_shared<OrderEntryPic>(2)); }},
+      {"OrderEntryPic(3)", [] { return Made(std::make_shared<OrderEntryPic>(3)); }},
+      {"CASentimentOdometerPic", [] { return Made(std::make_shared<CASentimentOdometerPic>(0.6)); }},
       {"OrderImbalancesPic", Plain<OrderImbalancesPic>},
       {"MostActivePic", Plain<MostActivePic>},
       {"VexscanPic", Plain<VexscanPic>},

@@ -53,10 +53,85 @@ class BooksPic : public BitmapBits {
   void Make(int32_t width, int32_t height) override;
 };
 
-// A grey dollar sign.
+// A grey dollar sign, with the background over faint chains of buy and sell marks.
 class TimeAndSalesPic : public BitmapBits {
  public:
+  explicit TimeAndSalesPic(bool background = false) : background(background) {}
   void Make(int32_t width, int32_t height) override;
+
+  bool background;
+};
+
+// A table of text bars: the columned lists (orders, positions, watchlists) and the news.
+class ColumnedPic : public BitmapBits {
+ public:
+  void Make(int32_t width, int32_t height) override;
+};
+class NewsPic : public BitmapBits {
+ public:
+  void Make(int32_t width, int32_t height) override;
+};
+
+// Chains of green and red marks in their full colours.
+class ChainPic : public BitmapBits {
+ public:
+  void Make(int32_t width, int32_t height) override;
+};
+
+// A level-2 book of stacked blocks in one of three palettes (0, 1, 2).
+class L2Pic : public BitmapBits {
+ public:
+  explicit L2Pic(int32_t palette) : palette(palette) {}
+  void Make(int32_t width, int32_t height) override;
+
+  int32_t palette;
+};
+
+// A book, a chart and a table: a new group of windows.
+class NewGroupPic : public BitmapBits {
+ public:
+  void Make(int32_t width, int32_t height) override;
+};
+
+// Striped lists: green and red rows of four columns, or yellow, cyan and grey rows of two.
+class TickerAlertPic : public BitmapBits {
+ public:
+  void Make(int32_t width, int32_t height) override;
+};
+class MessagesPic : public BitmapBits {
+ public:
+  void Make(int32_t width, int32_t height) override;
+};
+
+// Order keys: two rows of three (mode 0), two keys over two bars (1), a list above a key row
+// (2), three rows over faint chains (3); any other mode draws nothing.
+class OrderEntryPic : public BitmapBits {
+ public:
+  explicit OrderEntryPic(int32_t mode) : mode(mode) {}
+  void Make(int32_t width, int32_t height) override;
+
+  int32_t mode;
+};
+
+// Two buttons and a pointer.
+class HotButtonsPic : public BitmapBits {
+ public:
+  void Make(int32_t width, int32_t height) override;
+};
+
+// A ring chart of five segments; its radii come from the width, so a wide picture cuts it.
+class FundamentalsPic : public BitmapBits {
+ public:
+  void Make(int32_t width, int32_t height) override;
+};
+
+// A half ring from red over grey to green with a needle at value (0 left, 1 right).
+class CASentimentOdometerPic : public BitmapBits {
+ public:
+  explicit CASentimentOdometerPic(double value) : value(value) {}
+  void Make(int32_t width, int32_t height) override;
+
+  double value;
 };
 
 // A balance with the red pan lower than the green one.

@@ -10,7 +10,7 @@
 
 using namespace OffDrawGraphics;
 
-namespace {
+namespace window_type_pics_test {
 
 const char* const kNames[] = {"HTMLPic",
                               "RNFPic",
@@ -28,7 +28,24 @@ const char* const kNames[] = {"HTMLPic",
                               "CATopBot10SentimentPic(true)",
                               "CATopBot10SentimentPic(false)",
                               "HaltedSymbolsPic",
-                              "HaltedSymbolsPic(0x000000, 0x808080, 1)"};
+                              "HaltedSymbolsPic(0x000000, 0x808080, 1)",
+                              "TimeAndSalesPic(true)",
+                              "ColumnedPic",
+                              "NewsPic",
+                              "ChainPic",
+                              "NewGroupPic",
+                              "TickerAlertPic",
+                              "MessagesPic",
+                              "HotButtonsPic",
+                              "FundamentalsPic",
+                              "L2Pic(0)",
+                              "L2Pic(1)",
+                              "L2Pic(2)",
+                              "OrderEntryPic(0)",
+                              "OrderEntryPic(1)",
+                              "OrderEntryPic(2)",
+                              "OrderEntryPic(3)",
+                              "CASentimentOdometerPic"};
 
 uint32_t PixelAt(const BitmapBits& b, int x, int y) { return b.pixels[y * b.GetWidth() + x]; }
 
@@ -136,21 +153,21 @@ TEST(WindowTypePics, AnySizeDrawnAfresh) {
   EXPECT_EQ(MakeWindowTypePic("HTMLPic(1)"), nullptr);
 }
 
-// Every picture at 16, 32 and 64 over a dark grey, one row each, and at 48 x 24.
+// Every picture at 16, 32 and 64 over a dark grey, and at 48 x 24; two pictures a row.
 TEST(WindowTypePics, SheetGolden) {
   const int sizes[] = {16, 32, 64};
   const int rowHeight = 64 + 4, columnWidth = 16 + 32 + 64 + 48 + 5 * 4;
-  const int rows = static_cast<int>(std::size(kNames));
+  const int count = static_cast<int>(std::size(kNames)), rows = (count + 1) / 2;
   PngImage sheet;
-  sheet.width = columnWidth;
+  sheet.width = 2 * columnWidth;
   sheet.height = rows * rowHeight;
   sheet.pixels.assign(static_cast<size_t>(sheet.width * sheet.height), 0xFF2C2C2C);
   BitsView view(sheet.pixels.data(), sheet.width, sheet.height, RECT{0, 0, sheet.width, sheet.height});
-  for (int r = 0; r < rows; ++r) {
-    int x = 4;
+  for (int i = 0; i < count; ++i) {
+    int x = 4 + (i % 2) * columnWidth;
     const auto place = [&](int w, int h) {
-      auto p = Made(kNames[r], w, h);
-      p->ApplyWhole(view, x, r * rowHeight + 2);
+      auto p = Made(kNames[i], w, h);
+      p->ApplyWhole(view, x, i / 2 * rowHeight + 2);
       x += w + 4;
     };
     for (int s : sizes) place(s, s);
@@ -159,4 +176,4 @@ TEST(WindowTypePics, SheetGolden) {
   EXPECT_EQ(CompareWithGolden("window_type_pics", sheet, 1), "");
 }
 
-}  // namespace
+}  // namespace window_type_pics_test

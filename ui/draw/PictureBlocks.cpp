@@ -159,6 +159,19 @@ void AddStripedList(std::vector<layer_base>& layers, PointD o, const std::vector
   }
 }
 
+void AddCheckMark(layer_base& layer, PointD c, double x, bool fillForm) {
+  const double k = x * 0.5 * 0.7071067811865475;
+  const PointD left{c.x - k, c.y + 0.2 * k}, bottom{c.x - 0.2 * k, c.y + k}, top{c.x + k, c.y - k};
+  for (const auto& [from, to] : {std::pair{left, bottom}, std::pair{bottom, top}}) {
+    Edge e = MakeEdge(from, to, false);
+    if (fillForm) {
+      e.startCut = {1, -0.001f};
+      e.endCut = {-1, -0.001f};
+    }
+    layer.AddEdge(e);
+  }
+}
+
 void AddPointerArrow(std::vector<layer_base>& layers, double a, double lw, PointD q, GraphicsUnits::argb_color colour) {
   const auto at = [&](double r, double degrees) {
     const double t = degrees * kPi / 180;

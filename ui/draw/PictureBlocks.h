@@ -49,6 +49,10 @@ void AddTextBarTable(std::vector<layer_base>& layers, PointD corner, const std::
 void AddStripedList(std::vector<layer_base>& layers, PointD corner, const std::vector<ColumnSpec>& columns,
                     const std::vector<GraphicsUnits::argb_color>& rowColours, uint32_t& state, double A, double B);
 
+// A check mark of size x about c as two edges in the layer's current style; the fill form
+// leans its end tests to one side so that the check cuts out of a filled figure under it.
+void AddCheckMark(layer_base& layer, PointD c, double x, bool fillForm);
+
 // A mouse pointer of size a with its tip at corner, leaning to the lower right, with a tail.
 void AddPointerArrow(std::vector<layer_base>& layers, double a, double lineWidth, PointD corner,
                      GraphicsUnits::argb_color colour);

@@ -485,6 +485,62 @@ void CASentimentOdometerPic::Make(int32_t W, int32_t H) {
   DrawLayers(layers, GetView(), All(W, H), false, false);
 }
 
+void PositionsPic::Make(int32_t W, int32_t H) {
+  BitmapBits::Make(W, H);
+  if (pixels == nullptr) return;
+  const double u = 0.6 * std::min(W, H), w = u / 12, x0 = (W - u) / 2, y0 = (H - u) / 2, right = x0 + 0.85 * u,
+               top = y0 + u / 6 - w, bottom = y0 + u - 1.5 * w, span = 0.85 * u - 2.5 * w;
+  // The wave from start: leftwards (or mirrored, rightwards) over span, parameters t0 to t0 + dt.
+  const auto wave = [&](PointD start, bool mirrored, double t0, double dt) {
+    const double sx = mirrored ? -span : span;
+    std::vector<PointD> points;
+    for (const PointD& p : {PointD{0, 0}, PointD{-0.2, -0.15}, PointD{-0.5, 0.04}, PointD{-1, 0}})
+      points.push_back({start.x + p.x * sx, start.y + p.y * u});
+    return BezierCurve(points, false, -1, t0, dt).edges;
+  };
+  layer_base layer = layer_base::FromRgbLine(Width(0.075 * u), 0xE2E2E2);
+  AddLine(layer, {right, y0 + u / 6}, {right, y0 + u - 2.5 * w});
+  for (double y : {top, bottom}) {
+    AddEdges(layer, wave({right - w, y}, false, 0, 1));
+    AddEdges(layer, wave({right + w, y}, true, 0, 0.25));
+  }
+  AddLine(layer, {x0 + 1.5 * w, bottom}, {x0 + 1.5 * w, top});
+  layer.AddLineStrip({{right - w, y0 + u}, {x0, y0 + u}, {x0, y0 + u / 6}, {x0 + 1.5 * w, y0 + u / 6}}, false);
+  AddLine(layer, {right + w, y0 + u}, {right + w + span / 4, y0 + u});
+  AddQuad(layer, {right - w, y0 + u}, {right, y0 + 1.075 * u}, {right + w, y0 + u});
+  layer.AddStyle(figure_attributes_function::Line(Width(0.0375 * u), 0xE2E2E2));
+  for (double dy : {2.5 * w, 4 * w, 7 * w}) AddEdges(layer, wave({right - w, top + dy}, false, 0.25, 0.5));
+  layer.Render(GetView(), All(W, H), false, false);
+}
+
+void CAAccurateAccountsPic::Make(int32_t W, int32_t H) {
+  BitmapBits::Make(W, H);
+  if (pixels == nullptr) return;
+  const double m = std::min(W, H), ox = W - m, oy = H - m;
+  const GraphicsUnits::argb_color k = longAccounts ? kGreen : kRed;
+  const auto at = [&](double x, double y) { return PointD{ox + x * m, oy + y * m}; };
+  const auto circle = [&](PointD c, double r) {
+    std::vector<PointD> points;
+    const int n = std::max(12, SegmentCount(r, r, 2 * kPi));
+    for (int i = 0; i < n; ++i) points.push_back({c.x + r * std::cos(2 * kPi * i / n), c.y + r * std::sin(2 * kPi * i / n)});
+    return points;
+  };
+  std::vector<layer_base> layers;
+  layer_base& person = layers.emplace_back(layer_base::FromArgbLine(Width(0.02 * m), k));
+  std::vector<PointD> head = circle(at(0.5, 1.0 / 3), 0.1375 * m);
+  head.push_back(head.front());
+  person.AddLineStrip(head, false);
+  AddQuad(person, at(0.36, 0.4875), at(0.25, 0.5325), at(0.25, 0.5775));
+  person.AddLineStrip({at(0.25, 0.5775), at(0.25, 0.7875), at(0.61125, 0.7875)}, false);
+  person.AddLineStrip({at(0.75, 0.7425), at(0.75, 0.5775)}, false);
+  AddQuad(person, at(0.75, 0.5775), at(0.75, 0.5325), at(0.64, 0.4875));
+  layer_base& badge =
+      layers.emplace_back(figure_attributes_function::OutlinedArgb(Width(0.03 * m), 0, k, surround::inside));
+  badge.AddClosedStrip(circle(at(0.68125, 0.7875), 0.1525 * m));
+  AddCheckMark(badge, at(0.68125, 0.7875), 0.165 * m, true);
+  DrawLayers(layers, GetView(), All(W, H), false, false);
+}
+
 namespace {
 std::shared_ptr<BitmapBits> Made(std::shared_ptr<BitmapBits> p) { return p; }
 template <class Pic>
@@ -521,6 +577,9 @@ std::shared_ptr<BitmapBits> MakeWindowTypePic(const std::string& name) {
       {"OrderEntryPic(1)", [] { return Made(std::make_shared<OrderEntryPic>(1)); }},
       {"OrderEntryPic(2)", [] { return Made(std::make_shared<OrderEntryPic>(2)); }},
       {"OrderEntryPic(3)", [] { return Made(std::make_shared<OrderEntryPic>(3)); }},
+      {"CAAccurateAccountsPic(true)", [] { return Made(std::make_shared<CAAccurateAccountsPic>(true)); }},
+      {"CAAccurateAccountsPic(false)", [] { return Made(std::make_shared<CAAccurateAccountsPic>(false)); }},
+      {"PositionsPic", Plain<PositionsPic>},
       {"CASentimentOdometerPic", [] { return Made(std::make_shared<CASentimentOdometerPic>(0.6)); }},
       {"OrderImbalancesPic", Plain<OrderImbalancesPic>},
       {"MostActivePic", Plain<MostActivePic>},

@@ -173,6 +173,23 @@ class CASentimentTopicsPic : public BitmapBits {
   void Make(int32_t width, int32_t height) override;
 };
 
+// A ledger sheet with wavy top and bottom edges and three lines of text, a second sheet
+// behind it.
+class PositionsPic : public BitmapBits {
+ public:
+  void Make(int32_t width, int32_t height) override;
+};
+
+// A person with a check badge, green for long accounts, red for short ones, in the square
+// of the smaller side at the bottom right.
+class CAAccurateAccountsPic : public BitmapBits {
+ public:
+  explicit CAAccurateAccountsPic(bool longAccounts) : longAccounts(longAccounts) {}
+  void Make(int32_t width, int32_t height) override;
+
+  bool longAccounts;
+};
+
 // Per channel, alpha included, the mean of two colours rounded half up.
 GraphicsUnits::argb_color MixHalf(GraphicsUnits::argb_color x, GraphicsUnits::argb_color y);
 

@@ -45,7 +45,10 @@ const char* const kNames[] = {"HTMLPic",
                               "OrderEntryPic(1)",
                               "OrderEntryPic(2)",
                               "OrderEntryPic(3)",
-                              "CASentimentOdometerPic"};
+                              "CASentimentOdometerPic",
+                              "CAAccurateAccountsPic(true)",
+                              "CAAccurateAccountsPic(false)",
+                              "PositionsPic"};
 
 uint32_t PixelAt(const BitmapBits& b, int x, int y) { return b.pixels[y * b.GetWidth() + x]; }
 

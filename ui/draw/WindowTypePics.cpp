@@ -513,6 +513,31 @@ void PositionsPic::Make(int32_t W, int32_t H) {
   layer.Render(GetView(), All(W, H), false, false);
 }
 
+void CAEarningsWatcherPic::Make(int32_t W, int32_t H) {
+  BitmapBits::Make(W, H);
+  if (pixels == nullptr) return;
+  const double m = std::min(W, H), G = 0.7 * m, l = 0.381966 * G, t = 0.763932 * l, o = 0.236068 * G,
+               u = 0.145898 * G, a = 0.1 * (G - o);
+  PathBuilder path;
+  TransformedPath turned(path, {-G / 2, -l / 2}, 5 * kPi / 4, {1, 1}, {G / 2 + 0.15 * m, l / 2 + 0.15 * m});
+  turned.AddSubpath({{G / 2, 0}});
+  turned.CubicTo({{{G, 0}, {G, t}, {G, t}},
+                  {{G, l}, {G - o, l}, {G - o, t}},
+                  {{G - o, 1.2 * u}, {G - o - a, u}, {G / 2, u}},
+                  {{o + a, u}, {o, 1.2 * u}, {o, t}},
+                  {{o, l}, {0, l}, {0, t}},
+                  {{0, t}, {0, 0}, {G / 2, 0}}});
+  turned.ClosePath();
+  for (double r : {u, 2 * u, 3 * u})
+    turned.AddArcEdges(ArcSegment({G / 2, l}, r, r, 0, kPi / 4, 3 * kPi / 4, false, false, -1));
+  // Placed by the outline's pixel bounds: its left at 0.15 m, its bottom at H - 0.15 m.
+  const RECT bounds = path.GetBounds();
+  const Matrix3 shift{1, 0, 0.15 * m - bounds.left, 0, 1, H - 0.15 * m - bounds.bottom, 0, 0, 1};
+  layer_base layer = layer_base::FromRgbOutlined(Width(0.05 * m), 0x32D732, 0x32D732);
+  AddPathToLayerTransformed(layer, shift, path);
+  layer.Render(GetView(), All(W, H), false, false);
+}
+
 void CAAccurateAccountsPic::Make(int32_t W, int32_t H) {
   BitmapBits::Make(W, H);
   if (pixels == nullptr) return;
@@ -580,6 +605,7 @@ std::shared_ptr<BitmapBits> MakeWindowTypePic(const std::string& name) {
       {"CAAccurateAccountsPic(true)", [] { return Made(std::make_shared<CAAccurateAccountsPic>(true)); }},
       {"CAAccurateAccountsPic(false)", [] { return Made(std::make_shared<CAAccurateAccountsPic>(false)); }},
       {"PositionsPic", Plain<PositionsPic>},
+      {"CAEarningsWatcherPic", Plain<CAEarningsWatcherPic>},
       {"CASentimentOdometerPic", [] { return Made(std::make_shared<CASentimentOdometerPic>(0.6)); }},
       {"OrderImbalancesPic", Plain<OrderImbalancesPic>},
       {"MostActivePic", Plain<MostActivePic>},

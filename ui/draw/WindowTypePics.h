@@ -180,6 +180,13 @@ class PositionsPic : public BitmapBits {
   void Make(int32_t width, int32_t height) override;
 };
 
+// A green arch with three arcs beneath it, turned to point down to the left and set in the
+// lower left of the picture.
+class CAEarningsWatcherPic : public BitmapBits {
+ public:
+  void Make(int32_t width, int32_t height) override;
+};
+
 // A person with a check badge, green for long accounts, red for short ones, in the square
 // of the smaller side at the bottom right.
 class CAAccurateAccountsPic : public BitmapBits {

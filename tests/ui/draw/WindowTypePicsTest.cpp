@@ -48,7 +48,8 @@ const char* const kNames[] = {"HTMLPic",
                               "CASentimentOdometerPic",
                               "CAAccurateAccountsPic(true)",
                               "CAAccurateAccountsPic(false)",
-                              "PositionsPic"};
+                              "PositionsPic",
+                              "CAEarningsWatcherPic"};
 
 uint32_t PixelAt(const BitmapBits& b, int x, int y) { return b.pixels[y * b.GetWidth() + x]; }
 

@@ -572,10 +572,10 @@ template <class Pic>
 std::shared_ptr<BitmapBits> Plain() {
   return std::make_shared<Pic>();
 }
-}  // namespace
 
-std::shared_ptr<BitmapBits> MakeWindowTypePic(const std::string& name) {
-  using Maker = std::shared_ptr<BitmapBits> (*)();
+using Maker = std::shared_ptr<BitmapBits> (*)();
+
+const std::map<std::string, Maker>& Makers() {
   static const std::map<std::string, Maker> makers{
       {"HTMLPic", Plain<HTMLPic>},
       {"RNFPic", Plain<RNFPic>},
@@ -618,8 +618,20 @@ std::shared_ptr<BitmapBits> MakeWindowTypePic(const std::string& name) {
       {"HaltedSymbolsPic(0x000000, 0x808080, 1)",
        [] { return Made(std::make_shared<HaltedSymbolsPic>(0x000000, 0x808080, 1)); }},
   };
-  const auto it = makers.find(name);
-  return it != makers.end() ? it->second() : nullptr;
+  return makers;
+}
+
+}  // namespace
+
+std::shared_ptr<BitmapBits> MakeWindowTypePic(const std::string& name) {
+  const auto it = Makers().find(name);
+  return it != Makers().end() ? it->second() : nullptr;
+}
+
+std::vector<std::string> WindowTypePicNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : Makers()) names.push_back(entry.first);
+  return names;
 }
 
 }  // namespace OffDrawGraphics

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/GraphicsUnits.h"
@@ -203,5 +204,7 @@ GraphicsUnits::argb_color MixHalf(GraphicsUnits::argb_color x, GraphicsUnits::ar
 // The picture a window type shows, by its name with arguments ("HTMLPic",
 // "CATopBot10SentimentPic(true)"); null for a name without a drawn picture.
 std::shared_ptr<BitmapBits> MakeWindowTypePic(const std::string& name);
+// Every name MakeWindowTypePic knows, in name order.
+std::vector<std::string> WindowTypePicNames();
 
 }  // namespace OffDrawGraphics

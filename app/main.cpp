@@ -45,6 +45,8 @@
 #include "ui/watchlist/NBListOrderEntryWnd.h"
 #include "ui/alerts/InstallAlertWindows.h"
 #include "ui/messages/QVMessagesWnd2.h"
+#include "ui/scanner/NBHaltedSymbols.h"
+#include "ui/scanner/NBVexscanWnd.h"
 #include "ui/news/InstallNewsWindows.h"
 #include "ui/extensions/NBGrayBoxWnd.h"
 #include "ui/alerts/PAlertAddStockDlg.h"
@@ -121,6 +123,10 @@ plat::GuiApplication& Gui() {
     InstallNewsWindows();
     // "Messages2" and "Messages3" make the Messages window.
     InstallMessagesWnd();
+    // "Vex Scan" makes the market scanner window over the root market sorter.
+    InstallVexscanWnd();
+    // "Halted Symbols" makes the halted symbols window.
+    InstallHaltedSymbolsWnd();
     // The closeout checks of hot keys read the current quote window's symbol.
     GetKeyCommandHooks().currentQuoteSymbol = [] {
       QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow();

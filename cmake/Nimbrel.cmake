@@ -32,11 +32,13 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 # Unity builds (CI): a folder's sources compiled a batch at a time, so the headers they share
 # are parsed once per batch. Off by default: an edit recompiles its whole batch.
 # The shared headers (configuration, accounts, application) are about half of a library batch
-# of four sources: batches of eight cut the libraries' compile time by about a third. Plain
+# of four sources: batches of eight cut the libraries' compile time by about a third, and
+# sixteen (122 library batches -> 74) cut it again. Test batches stay at eight: their files'
+# helpers share names (fixtures, recorders) that a bigger batch would make collide. Plain
 # variables, not cache entries, so every build folder batches alike and ccache entries match.
 option(NB_UNITY "Compile each folder's sources in unity batches" OFF)
 set(NB_UNITY_TEST_BATCH 8)
-set(NB_UNITY_LIB_BATCH 8)
+set(NB_UNITY_LIB_BATCH 16)
 function(nb_unity target batch)
   if(NB_UNITY AND batch GREATER 1)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})

@@ -25,8 +25,8 @@ function(nb_pch_provider name kind)
   endif()
 endfunction()
 
-# Tests that reach the simulated servers or the sockets parse Boost.Asio in every batch: they
-# share one precompiled set with GoogleTest. For the other tests a precompiled GoogleTest
+# Tests that reach the sockets parse Boost.Asio in every batch: they share one precompiled set
+# with GoogleTest. The simulated servers' headers keep Asio out, so their tests go without. For the other tests a precompiled GoogleTest
 # (with or without Qt) loads no faster than the headers parse, so they go without.
 function(nb_test_pch target)
   if(NOT NB_PCH)
@@ -40,7 +40,7 @@ function(nb_test_pch target)
     if(NOT src MATCHES "\\.cpp$" OR NOT EXISTS ${src})
       continue()
     endif()
-    file(STRINGS ${src} hits REGEX "^#include [<\"](sim/|boost/asio|net/AsyncSocket|net/ContextPort|net/ServiceDriverContextPortTCP|tests/net/)")
+    file(STRINGS ${src} hits REGEX "^#include [<\"](sim/Listen\\.h|sim/LineSession\\.h|boost/asio|net/AsyncSocket|net/ContextPort|net/ServiceDriverContextPortTCP|tests/net/)")
     if(hits)
       find_package(Boost 1.81 REQUIRED)
       find_package(OpenSSL 3 REQUIRED)

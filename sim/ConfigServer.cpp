@@ -1,4 +1,9 @@
 #include "sim/ConfigServer.h"
+
+#include <optional>
+
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
 #include "sim/Listen.h"
 
 #include <charconv>
@@ -39,21 +44,30 @@ struct ConfigServer::Session {
   char buf[65536];
 };
 
-ConfigServer::ConfigServer() : acceptor_(io_), acceptRetry_(io_), tlsAcceptor_(io_), tlsAcceptRetry_(io_) {}
+struct ConfigServer::Net {
+  asio::io_context io;
+  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+  tcp::acceptor acceptor{io};
+  asio::steady_timer acceptRetry{io};
+  tcp::acceptor tlsAcceptor{io};
+  asio::steady_timer tlsAcceptRetry{io};
+};
+
+ConfigServer::ConfigServer() : net_(std::make_unique<Net>()) {}
 
 ConfigServer::~ConfigServer() {
   if (thread_.joinable()) {
-    asio::post(io_, [this] {
+    asio::post(net_->io, [this] {
       boost::system::error_code ec;
-      acceptor_.close(ec);
-      acceptRetry_.cancel();
-      tlsAcceptor_.close(ec);
-      tlsAcceptRetry_.cancel();
+      net_->acceptor.close(ec);
+      net_->acceptRetry.cancel();
+      net_->tlsAcceptor.close(ec);
+      net_->tlsAcceptRetry.cancel();
       for (auto& s : sessions_) s->socket.close(ec);
       sessions_.clear();
     });
-    work_.reset();
-    io_.stop();
+    net_->work.reset();
+    net_->io.stop();
     thread_.join();
   }
 }
@@ -161,19 +175,19 @@ void ConfigServer::AddRowsToEveryUser(const ConfigRows& rows) {
 }
 
 uint16_t ConfigServer::Start(uint16_t port) {
-  port_ = ListenOnLoopback(acceptor_, port);
+  port_ = ListenOnLoopback(net_->acceptor, port);
   if (!port_) return 0;
-  work_.emplace(io_.get_executor());
+  net_->work.emplace(net_->io.get_executor());
   Accept();
-  thread_ = std::thread([this] { io_.run(); });
+  thread_ = std::thread([this] { net_->io.run(); });
   return port_;
 }
 
 uint16_t ConfigServer::StartTls(uint16_t port, const std::string& certPem, const std::string& keyPem) {
   if (!port_ || tlsPort_ || !(ssl_ = MakeServerTls(certPem, keyPem))) return 0;
   std::promise<uint16_t> bound;
-  asio::post(io_, [this, port, &bound] {
-    tlsPort_ = ListenOnLoopback(tlsAcceptor_, port);
+  asio::post(net_->io, [this, port, &bound] {
+    tlsPort_ = ListenOnLoopback(net_->tlsAcceptor, port);
     if (tlsPort_) Accept(true);
     bound.set_value(tlsPort_);
   });
@@ -188,9 +202,9 @@ void ConfigServer::Log(const std::string& line) {
 }
 
 void ConfigServer::Accept(bool tls) {
-  auto s = std::make_shared<Session>(io_, tls ? ssl_.get() : nullptr);
-  tcp::acceptor& acceptor = tls ? tlsAcceptor_ : acceptor_;
-  asio::steady_timer& acceptRetry = tls ? tlsAcceptRetry_ : acceptRetry_;
+  auto s = std::make_shared<Session>(net_->io, tls ? ssl_.get() : nullptr);
+  tcp::acceptor& acceptor = tls ? net_->tlsAcceptor : net_->acceptor;
+  asio::steady_timer& acceptRetry = tls ? net_->tlsAcceptRetry : net_->acceptRetry;
   acceptor.async_accept(s->socket, [this, s, tls, &acceptor, &acceptRetry](const boost::system::error_code& ec) {
     if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;  // stopping
     if (ec) {
@@ -611,7 +625,7 @@ std::vector<ConfigRow> ConfigServer::ServiceIpReports() {
 }
 
 void ConfigServer::ForceDisconnect(const std::string& user, const std::string& reason, const std::string& kind) {
-  asio::post(io_, [this, user, reason, kind] {
+  asio::post(net_->io, [this, user, reason, kind] {
     std::vector<std::shared_ptr<Session>> targets;
     for (const auto& s : sessions_)
       if (s->user == user) targets.push_back(s);
@@ -625,7 +639,7 @@ void ConfigServer::SetAdminHistory(std::vector<AdminText> history) {
 }
 
 void ConfigServer::SendToUser(const std::string& user, std::string bytes, bool closeAfter) {
-  asio::post(io_, [this, user, bytes = std::move(bytes), closeAfter] {
+  asio::post(net_->io, [this, user, bytes = std::move(bytes), closeAfter] {
     std::vector<std::shared_ptr<Session>> targets;
     for (const auto& s : sessions_)
       if (s->user == user) targets.push_back(s);

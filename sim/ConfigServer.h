@@ -24,8 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include <boost/asio.hpp>
-#include <boost/asio/ssl.hpp>
+#include "sim/AsioFwd.h"
 
 #include "config/ConfigValue.h"
 
@@ -153,14 +152,10 @@ class ConfigServer {
   void PushToOthers(const std::shared_ptr<Session>& from, const std::string& bytes);
   void Close(const std::shared_ptr<Session>& s);
 
-  boost::asio::io_context io_;
-  std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
-  boost::asio::ip::tcp::acceptor acceptor_;
-  boost::asio::steady_timer acceptRetry_;
+  struct Net;  // the Asio context, its work guard, and each acceptor with its retry timer
+  std::unique_ptr<Net> net_;
   std::chrono::milliseconds acceptBackoff_{0};
   uint16_t port_ = 0;
-  boost::asio::ip::tcp::acceptor tlsAcceptor_;
-  boost::asio::steady_timer tlsAcceptRetry_;
   std::unique_ptr<boost::asio::ssl::context> ssl_;
   uint16_t tlsPort_ = 0;
   std::thread thread_;

@@ -1,5 +1,10 @@
 #include "sim/ExecutorServer.h"
 
+#include <optional>
+
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
+
 #include "sim/ScenarioBook.h"
 #include "sim/Listen.h"
 
@@ -52,27 +57,33 @@ struct ExecutorServer::Session {
   bool halfOpen = false;  // lines read are lost, nothing is written
 };
 
-ExecutorServer::ExecutorServer() : acceptor_(io_), book_(std::make_shared<ScenarioBook>()) {}
+struct ExecutorServer::Net {
+  asio::io_context io;
+  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+  tcp::acceptor acceptor{io};
+};
+
+ExecutorServer::ExecutorServer() : net_(std::make_unique<Net>()), book_(std::make_shared<ScenarioBook>()) {}
 
 ExecutorServer::~ExecutorServer() {
-  asio::post(io_, [this] {
+  asio::post(net_->io, [this] {
     boost::system::error_code ec;
-    acceptor_.close(ec);
+    net_->acceptor.close(ec);
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     for (auto& s : sessions_) s->socket.close(ec);
     sessions_.clear();
   });
-  work_.reset();
+  net_->work.reset();
   if (thread_.joinable()) thread_.join();
 }
 
 uint16_t ExecutorServer::Start(uint16_t port, std::optional<ExecutorTls> tls) {
-  if (!ListenOnLoopback(acceptor_, port)) return 0;
+  if (!ListenOnLoopback(net_->acceptor, port)) return 0;
   if (tls && !(ssl_ = MakeServerTls(tls->certPem, tls->keyPem))) return 0;
-  port_ = acceptor_.local_endpoint().port();
-  work_.emplace(io_.get_executor());
+  port_ = net_->acceptor.local_endpoint().port();
+  net_->work.emplace(net_->io.get_executor());
   Accept();
-  thread_ = std::thread([this] { io_.run(); });
+  thread_ = std::thread([this] { net_->io.run(); });
   return port_;
 }
 
@@ -219,7 +230,7 @@ void ExecutorServer::RemoteLogout(const std::string& account) {
 }
 
 void ExecutorServer::DisconnectAll() {
-  asio::post(io_, [this] {
+  asio::post(net_->io, [this] {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     auto all = sessions_;
     for (auto& s : all) Close(s);
@@ -294,7 +305,7 @@ bool ExecutorServer::WaitUntil(const std::function<bool()>& pred) {
 }
 
 void ExecutorServer::Accept() {
-  acceptor_.async_accept([this](boost::system::error_code ec, tcp::socket socket) {
+  net_->acceptor.async_accept([this](boost::system::error_code ec, tcp::socket socket) {
     if (ec) return;
     auto s = std::make_shared<Session>(std::move(socket));
     s->socket.set_option(tcp::no_delay(true));
@@ -408,7 +419,7 @@ void ExecutorServer::Write(const std::shared_ptr<Session>& s, const std::string&
   if (s->closed || silent_ || s->halfOpen) return;
   s->out.push_back(bytes);
   // Writes start on the Asio thread; test threads hand them over.
-  asio::post(io_, [this, s] {
+  asio::post(net_->io, [this, s] {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     Flush(s);
   });
@@ -650,7 +661,7 @@ void ExecutorServer::OnOrder(const std::shared_ptr<Session>& s, const std::strin
   if (Take(Fault::kDisconnectAfterSent)) {
     duplicateFills_ = false;
     auto account = stored.account;
-    asio::post(io_, [this, account] {
+    asio::post(net_->io, [this, account] {
       std::lock_guard<std::recursive_mutex> lock(mutex_);
       for (auto& session : SessionsOf(account)) Close(session);
     });
@@ -673,7 +684,7 @@ void ExecutorServer::DeviceOrder(const std::string& account, const std::string& 
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   auto it = accounts_.find(account.substr(0, 6));
   if (it == accounts_.end()) return;
-  auto device = std::make_shared<Session>(tcp::socket(io_));
+  auto device = std::make_shared<Session>(tcp::socket(net_->io));
   device->account = it->first;
   device->device = "SCRIPTED";
   device->linkId = ++it->second.nextLink;

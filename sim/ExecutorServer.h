@@ -26,8 +26,7 @@
 #include <thread>
 #include <vector>
 
-#include <boost/asio.hpp>
-#include <boost/asio/ssl.hpp>
+#include "sim/AsioFwd.h"
 
 namespace nbsim {
 
@@ -203,9 +202,8 @@ class ExecutorServer {
   std::string Skeleton(const std::string& account, int32_t key, const std::string& symbol, const char* word);
   std::vector<std::shared_ptr<Session>> SessionsOf(const std::string& account);
 
-  boost::asio::io_context io_;
-  std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
-  boost::asio::ip::tcp::acceptor acceptor_;
+  struct Net;  // the Asio context, its work guard and the acceptor
+  std::unique_ptr<Net> net_;
   std::unique_ptr<boost::asio::ssl::context> ssl_;
   uint16_t port_ = 0;
   std::thread thread_;

@@ -1,5 +1,7 @@
 #include "sim/HistChartServer.h"
 
+#include "sim/LineSession.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -62,6 +64,10 @@ std::vector<ChartHistory::Bar> TodayBars(ChartHistory& history, const LiveMarket
   return out;
 }
 
+struct HistChartServer::Timer : boost::asio::steady_timer {
+  using basic_waitable_timer::basic_waitable_timer;
+};
+
 struct HistChartServer::Session : LineSessions::Session {
   using LineSessions::Session::Session;
   bool loggedIn = false;  // on the Asio thread
@@ -104,7 +110,7 @@ bool HistChartServer::SendHeartbeat(int64_t value) { return Send("FQ" + std::to_
 void HistChartServer::SetHeartbeatEvery(int seconds) {
   Run([this, seconds] {
     heartbeatEvery_ = seconds;
-    if (!heartbeatTimer_) heartbeatTimer_ = std::make_unique<asio::steady_timer>(Io());
+    if (!heartbeatTimer_) heartbeatTimer_ = std::make_unique<Timer>(Io());
     heartbeatTimer_->cancel();
     if (seconds > 0) HeartbeatSoon();
   });

@@ -80,7 +80,8 @@ class HistChartServer : public LineSessions {
   bool answerLogins_ = true;
   int heartbeatEvery_ = 0;
   int64_t heartbeatNumber_ = 0;
-  std::unique_ptr<boost::asio::steady_timer> heartbeatTimer_;
+  struct Timer;  // an Asio steady timer
+  std::unique_ptr<Timer> heartbeatTimer_;
 };
 
 // Today's minute bars of a symbol: those of the day before the walk began (drawn from the

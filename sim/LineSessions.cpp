@@ -1,8 +1,10 @@
 #include "sim/LineSessions.h"
 
 #include <future>
+#include <optional>
 #include <utility>
 
+#include "sim/LineSession.h"
 #include "sim/Listen.h"
 
 namespace nbsim {
@@ -10,39 +12,45 @@ namespace nbsim {
 namespace asio = boost::asio;
 using asio::ip::tcp;
 
+struct LineSessions::Net {
+  asio::io_context io;
+  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+  tcp::acceptor acceptor{io};
+};
+
 LineSessions::LineSessions(char delimiter, size_t maxRequest)
-    : delimiter_(delimiter), maxRequest_(maxRequest), acceptor_(io_) {}
+    : delimiter_(delimiter), maxRequest_(maxRequest), net_(std::make_unique<Net>()) {}
 
 LineSessions::~LineSessions() { Stop(); }
 
 uint16_t LineSessions::Listen(uint16_t port, OnRequest onRequest, MakeSession make) {
   onRequest_ = std::move(onRequest);
   make_ = make ? std::move(make) : [](asio::io_context& io) { return std::make_shared<Session>(io); };
-  port_ = ListenOnLoopback(acceptor_, port);
+  port_ = ListenOnLoopback(net_->acceptor, port);
   if (!port_) return 0;
-  work_.emplace(io_.get_executor());
+  net_->work.emplace(net_->io.get_executor());
   Accept();
-  thread_ = std::thread([this] { io_.run(); });
+  thread_ = std::thread([this] { net_->io.run(); });
   return port_;
 }
 
 void LineSessions::Stop() {
   if (!thread_.joinable()) return;
-  asio::post(io_, [this] {
+  asio::post(net_->io, [this] {
     boost::system::error_code ec;
-    acceptor_.close(ec);
+    net_->acceptor.close(ec);
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto& s : sessions_) s->socket.close(ec);
   });
-  work_.reset();
-  io_.stop();
+  net_->work.reset();
+  net_->io.stop();
   thread_.join();
 }
 
 void LineSessions::Accept() {
-  SessionPtr s = make_(io_);
+  SessionPtr s = make_(net_->io);
   s->server = this;
-  acceptor_.async_accept(s->socket, [this, s](const boost::system::error_code& ec) {
+  net_->acceptor.async_accept(s->socket, [this, s](const boost::system::error_code& ec) {
     if (ec) return;
     boost::system::error_code ignored;
     s->socket.set_option(tcp::no_delay(true), ignored);
@@ -79,6 +87,8 @@ void LineSessions::StartRead(const SessionPtr& s) {
   });
 }
 
+asio::io_context& LineSessions::Io() { return net_->io; }
+
 void LineSessions::RecordLocked(const std::string& text) {
   requests_.push_back(text);
   cv_.notify_all();
@@ -87,7 +97,7 @@ void LineSessions::RecordLocked(const std::string& text) {
 bool LineSessions::Run(std::function<void()> fn) {
   auto done = std::make_shared<std::promise<void>>();
   std::future<void> ran = done->get_future();
-  asio::post(io_, [fn = std::move(fn), done] {
+  asio::post(net_->io, [fn = std::move(fn), done] {
     fn();
     done->set_value();
   });

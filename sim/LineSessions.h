@@ -8,16 +8,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <boost/asio.hpp>
+#include "sim/AsioFwd.h"
 
 namespace nbsim {
 
@@ -50,31 +48,9 @@ class LineSessions {
   LineSessions& operator=(const LineSessions&) = delete;
 
  protected:
-  // A server that keeps state per session derives its own session from this one.
-  struct Session : std::enable_shared_from_this<Session> {
-    using ReadDone = std::function<void(const boost::system::error_code&, size_t)>;
-    using WriteDone = std::function<void(const boost::system::error_code&, size_t)>;
-    explicit Session(boost::asio::io_context& io) : socket(io) {}
-    virtual ~Session() = default;
-    // Once accepted: ready runs when the session may be read (after a handshake, say).
-    virtual void Begin(std::function<void()> ready) { ready(); }
-    virtual void ReadSome(ReadDone done) { socket.async_read_some(boost::asio::buffer(buf), std::move(done)); }
-    // Writes the whole buffer, which stays alive until done runs.
-    virtual void WriteAll(const std::string& bytes, WriteDone done) {
-      boost::asio::async_write(socket, boost::asio::buffer(bytes), std::move(done));
-    }
-    boost::asio::ip::tcp::socket socket;
-    std::string received;
-    char buf[16384];
-    // Output not yet written, in order, on the Asio thread; `queued` counts it with the write
-    // under way.
-    std::deque<std::shared_ptr<const std::string>> outbox;
-    size_t queued = 0;
-    bool writing = false;
-    bool dropped = false;
-    bool closeWhenWritten = false;
-    LineSessions* server = nullptr;
-  };
+  // A server that keeps state per session derives its own session from this one
+  // (sim/LineSession.h, which the servers' own sources include).
+  struct Session;
   using SessionPtr = std::shared_ptr<Session>;
   // On the Asio thread, for each request without its delimiter.
   using OnRequest = std::function<void(const SessionPtr&, const std::string&)>;
@@ -104,7 +80,7 @@ class LineSessions {
     std::unique_lock<std::mutex> lock(mutex_);
     return cv_.wait_for(lock, kWait, pred);
   }
-  boost::asio::io_context& Io() { return io_; }
+  boost::asio::io_context& Io();
 
   // Runs fn on the Asio thread and waits for it; false when it did not run in time.
   bool Run(std::function<void()> fn);
@@ -129,9 +105,8 @@ class LineSessions {
   OnRequest onRequest_;
   MakeSession make_;
 
-  boost::asio::io_context io_;
-  std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
-  boost::asio::ip::tcp::acceptor acceptor_;
+  struct Net;  // the Asio context, its work guard and the acceptor
+  std::unique_ptr<Net> net_;
   uint16_t port_ = 0;
   std::thread thread_;
 

@@ -1,5 +1,7 @@
 #include "sim/NewsServer.h"
 
+#include "sim/LineSession.h"
+
 #include <utility>
 
 #include "config/EscapeChars.h"

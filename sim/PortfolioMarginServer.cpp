@@ -1,5 +1,7 @@
 #include "sim/PortfolioMarginServer.h"
 
+#include "sim/LineSession.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

@@ -1,5 +1,7 @@
 #include "sim/QuoteServer.h"
 
+#include "sim/LineSession.h"
+
 #include "sim/OptionSeries.h"
 #include "sim/ChartHistory.h"
 #include "sim/HistChartServer.h"
@@ -30,6 +32,10 @@ uint64_t SplitMix(uint64_t& state) {
   return z ^ (z >> 31);
 }
 }  // namespace
+
+struct QuoteServer::Timer : asio::steady_timer {
+  using basic_waitable_timer::basic_waitable_timer;
+};
 
 struct QuoteServer::Session : LineSessions::Session {
   Session(asio::io_context& io, asio::ssl::context* ssl)
@@ -287,7 +293,16 @@ std::string QuoteServer::Answer(const std::string& text) {
   const std::string& symbol = f[0];
   if (text == "VD") return quote::MarketStatus(marketStatus_);
   if (text == "LQ") return quote::EcnList(ecnList_);
-  if (tag == "SQ" && f.size() >= 2) return Correlated(f[0], SymbolList(f[1]), false);
+  if (tag == "SQ" && f.size() >= 2) {
+    // A moving market lists its own stocks: "NASDAQ" those listed there, "NYSE" the rest.
+    if (market_ && (f[1] == "NYSE" || f[1] == "NASDAQ")) {
+      std::vector<std::string> listed;
+      for (const LiveMarket::Summary& s : market_->Summaries())
+        if ((s.exchange == "NSDQ") == (f[1] == "NASDAQ")) listed.push_back(s.symbol);
+      return Correlated(f[0], listed, false);
+    }
+    return Correlated(f[0], SymbolList(f[1]), false);
+  }
   if (tag == "MX" && f.size() >= 2)
     return Correlated(f[0], options_ && options_->IsUnderlier(f[1]) ? options_->Chain(f[1]) : OptionChain(f[1]), true);
   // Dynamic and cancel requests change the subscription state; snapshots only answer.
@@ -565,7 +580,7 @@ void QuoteServer::Stream(std::shared_ptr<LiveMarket> market, double rate) {
     for (const std::string& symbol : market->Indexes()) known_.insert(symbol);
   }
   Run([this, rate] {
-    if (!streamTimer_) streamTimer_ = std::make_unique<asio::steady_timer>(Io());
+    if (!streamTimer_) streamTimer_ = std::make_unique<Timer>(Io());
     streamRate_ = rate;
     streamStart_ = std::chrono::steady_clock::now();
     streamDone_ = 0;

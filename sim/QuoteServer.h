@@ -17,9 +17,6 @@
 #include <string>
 #include <vector>
 
-#include <boost/asio.hpp>
-#include <boost/asio/ssl.hpp>
-
 #include "sim/LineSessions.h"
 #include "sim/MarketDay.h"
 
@@ -180,7 +177,8 @@ class QuoteServer : public LineSessions {
   double streamRate_ = 0;
   std::chrono::steady_clock::time_point streamStart_;
   uint64_t streamDone_ = 0;
-  std::unique_ptr<boost::asio::steady_timer> streamTimer_;
+  struct Timer;  // an Asio steady timer
+  std::unique_ptr<Timer> streamTimer_;
   std::atomic<size_t> streamBound_{1u << 20};
   StreamStats stats_;  // under the lock
   // Under the lock: the subscription a request changed (kind, key; +1 added, -1 removed).

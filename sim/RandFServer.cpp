@@ -1,5 +1,7 @@
 #include "sim/RandFServer.h"
 
+#include "sim/LineSession.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>

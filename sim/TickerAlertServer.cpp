@@ -1,5 +1,7 @@
 #include "sim/TickerAlertServer.h"
 
+#include "sim/LineSession.h"
+
 #include <algorithm>
 #include <iterator>
 #include <utility>

@@ -404,6 +404,10 @@ int main(int argc, char** argv) {
   config.AddRowsToEveryUser({{"SRV_Ip_Quote", "127.0.0.1"},
                              {"SRV_Port_Quote", std::to_string(qport)},
                              {"SRV_SSL_Quote", "0"}});
+  // The demo tree's scanner connection is a second session on the same server.
+  config.AddRows("demo", {{"SRV_Ip_Scanner", "127.0.0.1"},
+                          {"SRV_Port_Scanner", std::to_string(qport)},
+                          {"SRV_SSL_Scanner", "0"}});
 
   nbsim::RandFServer randf;
   uint16_t rport = randf.Start(static_cast<uint16_t>(randfPort));

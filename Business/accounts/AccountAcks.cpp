@@ -43,15 +43,6 @@ std::string Fixed(double v, int decimals) {
   return buf;
 }
 
-// Up to max decimals, at least min.
-std::string Decimals(double v, int min, int max) {
-  std::string t = Fixed(v, max);
-  size_t dot = t.find('.');
-  while (dot != std::string::npos && t.size() > dot + 1 + min && t.back() == '0') t.pop_back();
-  if (!t.empty() && t.back() == '.') t.pop_back();
-  return t;
-}
-
 // The fork's contract counts of the underlier as the external check logs them; a fork beyond
 // the option trading level re-pairs the underlier's hedges and is tested again.
 std::string ContractsLine(BPModel& fork, const std::string& underlier) {
@@ -85,6 +76,14 @@ void AddActiveOrder(Account& account, int32_t key, const std::shared_ptr<Order>&
 }
 
 }  // namespace
+
+std::string account_replies::Decimals(double v, int min, int max) {
+  std::string t = Fixed(v, max);
+  size_t dot = t.find('.');
+  while (dot != std::string::npos && t.size() > dot + 1 + min && t.back() == '0') t.pop_back();
+  if (!t.empty() && t.back() == '.') t.pop_back();
+  return t;
+}
 
 void Account::OnOrderReceived(const MsgRspOrderReceived& ack, double bid, double ask,
                               const std::shared_ptr<const SymData>& symData) {

@@ -27,6 +27,8 @@ M* Edit(NBPtr::buffer_ptr& p) {
 
 // Text without trailing blanks.
 std::string_view TrimRight(std::string_view text);
+// The value with up to max decimals, at least min (trailing zeros beyond min dropped).
+std::string Decimals(double v, int min, int max);
 
 // The model's description of an underlier: its requirement and fills.
 std::string ModelDescription(const Account& account, const std::shared_ptr<const SymData>& symData);

@@ -18,16 +18,6 @@ using namespace account_replies;
 
 namespace {
 
-std::string Decimals(double v, int min, int max) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", max, v);
-  std::string t(buf);
-  size_t dot = t.find('.');
-  while (dot != std::string::npos && t.size() > dot + 1 + min && t.back() == '0') t.pop_back();
-  if (!t.empty() && t.back() == '.') t.pop_back();
-  return t;
-}
-
 int64_t TradingDayTime(bool previous) {
   const auto& f = Account::Environment().tradingDayTime;
   return f ? f(previous) : 0;

@@ -87,6 +87,15 @@ ApiApplication::ApiApplication(NBExtension& extension)
   group_ = MemGroup::Create("ApiApplication");
   quoteService_ = settings.quoteService;
   accountExecutor_ = settings.accountExecutor;
+  wan_ = settings.wan;
+  level1_.limit = settings.level1Limit;
+  level1_.wanLimit = settings.level1WanLimit;
+  level1_.refused = "L1 subscription failed, exceeding subscription limit";
+  level1_.wanRefused = "L1 subscription failed, exceeding WAN subscription limit";
+  level2_.limit = settings.level2Limit;
+  level2_.wanLimit = settings.level2WanLimit;
+  level2_.refused = "L2/ECN/Trades subscription failed, exceeding subscription limit";
+  level2_.wanRefused = "L2/ECN/Trades subscription failed, exceeding WAN subscription limit";
   quoteLinked_.store(settings.quoteLinked);
   accountLinked_.store(settings.accountLinked);
   marketStatus_.store(settings.marketStatus == 'I' ? 'F' : settings.marketStatus);
@@ -99,6 +108,7 @@ ApiApplication::ApiApplication(NBExtension& extension)
 }
 
 ApiApplication::~ApiApplication() {
+  *alive_ = false;
   account_.reset();
   programNotifications_ = attachment();
   if (marketStatusJoined_ && quoteService_)
@@ -122,7 +132,13 @@ ExtensionSettings ExtensionSettings::FromApplication() {
   settings.account = MainAccount(*app);
   settings.accountExecutor = settings.account->executor;
   if (settings.accountExecutor) settings.accountLinked = settings.accountExecutor->IsConnected();
-  if (QVConfig* config = QVConfig::current) settings.minVersion = config->Rights().GrayBoxMinVer.value;
+  if (QVConfig* config = QVConfig::current) {
+    settings.minVersion = config->Rights().GrayBoxMinVer.value;
+    settings.level1Limit = config->Rights().GrayBoxL1LimitAbs.value;
+    settings.level1WanLimit = config->Rights().GrayBoxL1Limit.value;
+    settings.level2Limit = config->Rights().GrayBoxL2LimitAbs.value;
+    settings.level2WanLimit = config->Rights().GrayBoxL2Limit.value;
+  }
   settings.logSession = &app->GetLogSession();
   settings.traderName = app->GetLogSession().UserName();
   return settings;
@@ -205,6 +221,10 @@ void ApiApplication::EndPhase1() {
     keys.swap(keys_);
   }
   for (NimbrelTrader::N_TlsKey key : keys) InstanceRegistry::Remove(KeyNode(key));
+  {
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    caches_.clear();
+  }
   if (group_) group_->Close();
 }
 

@@ -27,6 +27,8 @@ class MemGroup;
 class NBExtension;
 class Service;
 class ServiceQuote;
+class Quote;
+class Summary;
 class WindowThreadPort;
 
 // Calendar fields of a UTC time (100-ns ticks since 1970) in the market's Eastern zone.
@@ -63,8 +65,8 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   void N_WriteExtensionLog(const char* text) override;
   void N_AddMessageToAppWnd(const char* text) override;
   void N_AddMessageToExtensionWnd(const char* text, uint32_t colour) override;
-  NimbrelTrader::N_Summary* N_CreateSummary(const char*) override { return nullptr; }
-  void N_DestroySummary(NimbrelTrader::N_Summary*) override {}
+  NimbrelTrader::N_Summary* N_CreateSummary(const char* symbol) override;
+  void N_DestroySummary(NimbrelTrader::N_Summary* summary) override;
   bool N_IsNyseSymbol(const char* symbol) override;
   void N_GetEasternTime(NimbrelTrader::N_CalendarTime* out) override;
   void N_GetEasternClock(int32_t* hour, int32_t* minute, int32_t* second) override;
@@ -74,36 +76,36 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   void N_ChangeLinkedSymbol(const char* symbol) override;
   void N_AttachAppObserver(NimbrelTrader::N_Observer* observer) override;
   void N_DetachAppObserver(NimbrelTrader::N_Observer* observer) override;
-  void N_SubscribeToImbalances(NimbrelTrader::N_Observer*) override {}
-  void N_UnsubscribeFromImbalances(NimbrelTrader::N_Observer*) override {}
-  void N_SubscribeToLevel1(const char*, NimbrelTrader::N_Observer*) override {}
-  void N_UnsubscribeFromLevel1(const char*, NimbrelTrader::N_Observer*) override {}
-  void N_SubscribeToTrades(const char*, NimbrelTrader::N_Observer*) override {}
-  void N_UnsubscribeFromTrades(const char*, NimbrelTrader::N_Observer*) override {}
-  void N_SubscribeToLevel2(const char*, NimbrelTrader::N_Observer*) override {}
-  void N_UnsubscribeFromLevel2(const char*, NimbrelTrader::N_Observer*) override {}
-  bool N_SubscribeToEcnList(NimbrelTrader::N_Observer*) override { return false; }
-  void N_UnsubscribeFromEcnList(NimbrelTrader::N_Observer*) override {}
-  void N_SubscribeToEcnBook(const char*, const char*, NimbrelTrader::N_Observer*) override {}
-  void N_UnsubscribeFromEcnBook(const char*, const char*, NimbrelTrader::N_Observer*) override {}
-  void N_SubscribeToMarketStatus(NimbrelTrader::N_Observer*) override {}
-  void N_UnsubscribeFromMarketStatus(NimbrelTrader::N_Observer*) override {}
-  NimbrelTrader::N_FullQuote* N_CreateFullQuote(const char*) override { return nullptr; }
-  void N_DestroyFullQuote(NimbrelTrader::N_FullQuote*) override {}
+  void N_SubscribeToImbalances(NimbrelTrader::N_Observer* observer) override;
+  void N_UnsubscribeFromImbalances(NimbrelTrader::N_Observer* observer) override;
+  void N_SubscribeToLevel1(const char* symbol, NimbrelTrader::N_Observer* observer) override;
+  void N_UnsubscribeFromLevel1(const char* symbol, NimbrelTrader::N_Observer* observer) override;
+  void N_SubscribeToTrades(const char* symbol, NimbrelTrader::N_Observer* observer) override;
+  void N_UnsubscribeFromTrades(const char* symbol, NimbrelTrader::N_Observer* observer) override;
+  void N_SubscribeToLevel2(const char* symbol, NimbrelTrader::N_Observer* observer) override;
+  void N_UnsubscribeFromLevel2(const char* symbol, NimbrelTrader::N_Observer* observer) override;
+  bool N_SubscribeToEcnList(NimbrelTrader::N_Observer* observer) override;
+  void N_UnsubscribeFromEcnList(NimbrelTrader::N_Observer* observer) override;
+  void N_SubscribeToEcnBook(const char* market, const char* symbol, NimbrelTrader::N_Observer* observer) override;
+  void N_UnsubscribeFromEcnBook(const char* market, const char* symbol, NimbrelTrader::N_Observer* observer) override;
+  void N_SubscribeToMarketStatus(NimbrelTrader::N_Observer* observer) override;
+  void N_UnsubscribeFromMarketStatus(NimbrelTrader::N_Observer* observer) override;
+  NimbrelTrader::N_FullQuote* N_CreateFullQuote(const char* symbol) override;
+  void N_DestroyFullQuote(NimbrelTrader::N_FullQuote* quote) override;
   bool N_IsAccountLinked() override { return accountLinked_.load(); }
   bool N_IsQuoteLinked() override { return quoteLinked_.load(); }
   char N_GetMarketStatus() override { return marketStatus_.load(); }
   bool N_ReservedFlag() override { return false; }
-  void N_SubscribeToIndications(NimbrelTrader::N_Observer*) override {}
-  void N_UnsubscribeFromIndications(NimbrelTrader::N_Observer*) override {}
-  NimbrelTrader::N_Summary* N_FindSummary(const char*) override { return nullptr; }
-  NimbrelTrader::N_FullQuote* N_FindFullQuote(const char*) override { return nullptr; }
-  int32_t N_GetLevel1UseCount(const char*) override { return 0; }
-  int32_t N_GetLevel1ObserverCount(const char*) override { return 0; }
-  int32_t N_GetFullQuoteUseCount(const char*) override { return 0; }
-  int32_t N_GetTradesObserverCount(const char*) override { return 0; }
-  int32_t N_GetLevel2ObserverCount(const char*) override { return 0; }
-  int32_t N_GetEcnBookObserverCount(const char*, const char*) override { return 0; }
+  void N_SubscribeToIndications(NimbrelTrader::N_Observer* observer) override;
+  void N_UnsubscribeFromIndications(NimbrelTrader::N_Observer* observer) override;
+  NimbrelTrader::N_Summary* N_FindSummary(const char* symbol) override;
+  NimbrelTrader::N_FullQuote* N_FindFullQuote(const char* symbol) override;
+  int32_t N_GetLevel1UseCount(const char* symbol) override;
+  int32_t N_GetLevel1ObserverCount(const char* symbol) override;
+  int32_t N_GetFullQuoteUseCount(const char* symbol) override;
+  int32_t N_GetTradesObserverCount(const char* symbol) override;
+  int32_t N_GetLevel2ObserverCount(const char* symbol) override;
+  int32_t N_GetEcnBookObserverCount(const char* market, const char* symbol) override;
   NimbrelTrader::N_Buffer* N_AllocBuffer(uint64_t size) override;
   void N_DeleteObserver(NimbrelTrader::N_ObserverImpl* observer) override;
   NimbrelTrader::N_ObserverImpl* N_CreateObserver(NimbrelTrader::N_Observer* observer) override;
@@ -185,4 +187,51 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   std::set<NimbrelTrader::N_TlsKey> keys_;
   std::shared_ptr<MemGroup> group_;
   std::unique_ptr<ApiAccount> account_;
+
+  // Per symbol the handouts counted and the observers subscribed (by kind: level 1 "",
+  // level 2 "L2", trades "T", a market's book "E" + market); the number of symbols is what the
+  // limits count. Each table has its own mutex.
+  struct UseTable {
+    struct Use {
+      int32_t uses = 0;
+      std::map<std::string, std::set<const Observer*>> observers;
+    };
+    std::mutex mutex;
+    std::map<std::string, Use> symbols;
+    bool reportAllowed = true;
+    int64_t limit = -1, wanLimit = -1;
+    const char* refused = "";
+    const char* wanRefused = "";
+  };
+  // One thread's objects: those in use, and those refused or given back, kept for reuse.
+  template <class T>
+  struct Cache {
+    std::map<std::string, std::shared_ptr<T>> active, parked;
+  };
+  struct ThreadCaches {
+    Cache<Summary> summaries;
+    Cache<Quote> quotes;
+  };
+  // One use of the symbol within the table's limits (false: refused and reported).
+  bool CountUse(UseTable& table, const std::string& symbol);
+  int32_t ReleaseUse(UseTable& table, const std::string& symbol);
+  // An observer of the symbol's kind within the limits (false: refused, reported, and the
+  // observer told with an error).
+  bool AddObserver(UseTable& table, const std::string& symbol, const std::string& kind, Observer* host);
+  void RemoveObserver(UseTable& table, const std::string& symbol, const std::string& kind, const Observer* host);
+  int32_t UseCount(UseTable& table, const std::string& symbol);
+  int32_t ObserverCount(UseTable& table, const std::string& symbol, const std::string& kind);
+  void Refuse(UseTable& table, const char* text);
+  void ReleaseSummary(Summary& summary);
+  void ReleaseQuote(Quote& quote);
+  ThreadCaches& CallingThreadCaches();
+  bool RemotelyLoggedOff();
+  // Every-symbol subscription of the observer to the quote service's map of that name
+  // (nothing while remotely logged off); false when it was not made.
+  bool SubscribeAll(const char* map, NimbrelTrader::N_Observer* observer, bool subscribe);
+
+  UseTable level1_, level2_;
+  std::mutex cacheMutex_;
+  std::map<const void*, ThreadCaches> caches_;  // by thread
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

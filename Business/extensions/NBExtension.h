@@ -46,6 +46,14 @@ struct ExtensionSettings {
   // The account the extension's account object mirrors (none: the extension has none).
   Account* account = nullptr;
   bool quoteLinked = false;
+  // Distinct symbols an extension may use with level 1 ("GrayBoxL1LimitAbs"; -1 none), and
+  // on a WAN connection ("GrayBoxL1Limit").
+  int64_t level1Limit = 1000000;
+  int64_t level1WanLimit = 1500;
+  // Distinct symbols with level 2, book or trades use ("GrayBoxL2LimitAbs", "GrayBoxL2Limit").
+  int64_t level2Limit = 1000000;
+  int64_t level2WanLimit = 50;
+  bool wan = false;
   bool accountLinked = false;
   char marketStatus = 0;
 

@@ -204,6 +204,8 @@ class api_direct_book_iterator final : public NimbrelTrader::N_DirectBookIterato
 class QuoteFullView final : public NimbrelTrader::N_FullQuote {
  public:
   explicit QuoteFullView(Quote& quote);
+  // The quote the view reads.
+  Quote& Source() const { return q_; }
 
   void N_Attach(NimbrelTrader::N_Observer* observer, const int64_t* filterCodes, int32_t count) override;
   void N_Detach(NimbrelTrader::N_Observer* observer) override;

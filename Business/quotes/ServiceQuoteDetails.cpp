@@ -264,7 +264,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::Dispatch(uint32_t id, QuoteFieldReader& r
     case kRspBegin: return ParseBegin(r);
     case kRspEnd: return ParseEnd(r);
     case kRspMarketStatus: return ParseMarketStatus(data[1], data, length);
-    case kRspMarketCodes: return ParseCodeTable(r, state_.exchangeCodes);
+    case QuoteMessages::kRspMarketCodes: return ParseCodeTable(r, state_.exchangeCodes);
     case kRspEcnCodes: return ParseCodeTable(r, state_.ecnCodes);
     case kRspL1: return ParseL1(r);
     case kRspL1Change: return ParseL1Change(r);

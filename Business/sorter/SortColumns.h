@@ -7,9 +7,11 @@
 // A NaN sorts like a missing value: after every number, in both directions, so the sort
 // always sees a strict weak order.
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "Business/secmaster/Summary.h"
@@ -24,6 +26,9 @@ class IVexscanSorterComparator {
   virtual std::string Text(const SummaryData& s) const = 0;
   virtual int32_t TieBreakCode() const { return 1; }
   virtual std::vector<int64_t> UpdateMessageTypes() const { return {}; }
+  // A number that orders like Compare wherever two keys differ (equal keys say nothing);
+  // false for a column without one.
+  virtual bool SortKey(const SummaryData& s, double& key) const { return false; }
 };
 using SorterComparatorPtr = std::shared_ptr<const IVexscanSorterComparator>;
 
@@ -58,6 +63,17 @@ inline PartialOrder Text(std::string_view a, std::string_view b, bool ascending)
 inline PartialOrder Of(double a, double b, bool asc) { return Real(a, b, asc); }
 inline PartialOrder Of(int64_t a, int64_t b, bool asc) { return Int(a, b, asc); }
 inline PartialOrder Of(std::string_view a, std::string_view b, bool asc) { return Text(a, b, asc); }
+// The key of a number: the value, negated for descending; a NaN after every number.
+template <class T>
+inline bool Key(T v, bool ascending, double& key) {
+  if constexpr (std::is_arithmetic_v<T>) {
+    const double d = static_cast<double>(v);
+    key = d != d ? std::numeric_limits<double>::infinity() : ascending ? d : -d;
+    return true;
+  } else {
+    return false;
+  }
+}
 }  // namespace SorterCompare
 
 // The quote message types a column's value follows.
@@ -76,6 +92,9 @@ class SC_Column : public IVexscanSorterComparator {
   }
   std::string Text(const SummaryData& s) const override { return Col::Text(s); }
   std::vector<int64_t> UpdateMessageTypes() const override { return Col::Updates(); }
+  bool SortKey(const SummaryData& s, double& key) const override {
+    return SorterCompare::Key(Col::Value(s), Ascending != 0, key);
+  }
 };
 
 // The minutes of a time-frame column: 1 to 60, else the day (-1).
@@ -100,6 +119,9 @@ class SC_TFColumn : public TimeFrameComparator {
   }
   std::string Text(const SummaryData& s) const override { return Col::Text(s, TimeFrame()); }
   int32_t TieBreakCode() const override { return Col::kTieBreak; }
+  bool SortKey(const SummaryData& s, double& key) const override {
+    return SorterCompare::Key(Col::Value(s, TimeFrame()), Ascending != 0, key);
+  }
 };
 
 // The level 1 last time, ties between equal non-zero times broken by the level 1 time.

@@ -33,6 +33,12 @@ PartialOrder SC_CombinedComparitor::Compare(const SummaryData& a, const SummaryD
   return PartialOrder::kEquivalent;
 }
 
+bool SC_CombinedComparitor::SortKey(const SummaryData& s, double& key) const {
+  for (const auto& slot : slots_)
+    if (slot) return slot->SortKey(s, key);
+  return false;
+}
+
 std::string SC_CombinedComparitor::Text(const SummaryData& s) const {
   std::string out;
   for (int i = 0; i < kSlots; ++i) {
@@ -78,7 +84,11 @@ void VexscanIndexElement::DetachFromSummary() {
 // ---- The sort object.
 
 std::shared_ptr<VexscanSortObject> VexscanSortObject::Create(VexscanSortOperator op, int32_t rowCount, int32_t firstRow) {
-  NBPtr::local_ptr<Strand> strand = NBThread::GetStrandPtr();
+  return Create(std::move(op), rowCount, firstRow, NBThread::GetStrandPtr());
+}
+
+std::shared_ptr<VexscanSortObject> VexscanSortObject::Create(VexscanSortOperator op, int32_t rowCount, int32_t firstRow,
+                                                             NBPtr::local_ptr<Strand> strand) {
   if (!strand) return nullptr;
   auto* object = new VexscanSortObject(std::move(op), rowCount, firstRow, strand);
   std::shared_ptr<VexscanSortObject> shared(object, [](VexscanSortObject* p) {
@@ -100,6 +110,7 @@ VexscanSortObject::VexscanSortObject(VexscanSortOperator op, int32_t rowCount, i
       strand_(std::move(strand)),
       publish_(std::make_unique<Schedulable>([this] { Publish(); }, strand_)),
       op_(std::move(op)),
+      attachedCodes_(op_.comparator ? op_.comparator->UpdateMessageTypes() : std::vector<int64_t>()),
       rowCount_(rowCount),
       firstRow_(firstRow) {}
 
@@ -173,15 +184,15 @@ void VexscanSortObject::AddSummary(Summary* summary) {
   if (found == index_.end()) {
     e = new Element(summary, this, strand_->Queue());
     index_.emplace(summary, std::unique_ptr<Element, void (*)(Element*)>(e, [](Element* p) { delete p; }));
-    e->link = sorted_.insert(sorted_.end(), e);
+    sorted_.push_back(e);
   } else {
     e = found->second.get();
     if (e->active) return;
-    std::list<Element*>& from = idle_;
-    sorted_.splice(sorted_.end(), from, e->link);
+    std::erase(idle_, e);
+    sorted_.push_back(e);
   }
   e->active = true;
-  e->AttachToSummary(op_.comparator ? op_.comparator->UpdateMessageTypes() : std::vector<int64_t>());
+  e->AttachToSummary(attachedCodes_);
   Reposition(e);
   SchedulePublish();
 }
@@ -196,12 +207,18 @@ void VexscanSortObject::RemoveSummary(Summary* summary) {
 void VexscanSortObject::Deactivate(Element* e) {
   e->active = false;
   SetPasses(e, false);
-  idle_.splice(idle_.end(), sorted_, e->link);
+  if (auto at = std::find(sorted_.begin(), sorted_.end(), e); at != sorted_.end()) sorted_.erase(at);
+  idle_.push_back(e);
   e->DetachFromSummary();
 }
 
 bool VexscanSortObject::Less(const Element* a, const Element* b) const {
+  if (a->keyed && b->keyed && a->key != b->key) return a->key < b->key;
   return op_.comparator && op_.comparator->Compare(*a->summary, *b->summary) == PartialOrder::kLess;
+}
+
+void VexscanSortObject::Rekey(Element* e) const {
+  e->keyed = op_.comparator && op_.comparator->SortKey(*e->summary, e->key);
 }
 
 bool VexscanSortObject::Test(const Element* e) const { return op_.filter && op_.filter->Accepts(*e->summary); }
@@ -214,24 +231,19 @@ void VexscanSortObject::SetPasses(Element* e, bool passes) {
 
 void VexscanSortObject::Reposition(Element* e) {
   SetPasses(e, Test(e));
-  // Backwards: behind the nearest element that sorts before e (in front of its equals).
-  auto at = e->link;
-  auto insert = sorted_.begin();
-  for (auto it = at; it != sorted_.begin();) {
-    --it;
-    if (Less(*it, e)) {
-      insert = std::next(it);
-      break;
-    }
-  }
-  if (insert != at) {
-    sorted_.splice(insert, sorted_, at);
+  Rekey(e);
+  const auto at = std::find(sorted_.begin(), sorted_.end(), e);
+  if (at == sorted_.end()) return;
+  const auto sortsBefore = [&](const Element* x) { return Less(x, e); };
+  // Towards the front, in front of its equals: behind the last element that sorts before it.
+  const auto front = std::partition_point(sorted_.begin(), at, sortsBefore);
+  if (front != at) {
+    std::rotate(front, at, std::next(at));
     return;
   }
-  // Forwards: before the first element that does not sort before e.
-  auto it = std::next(at);
-  while (it != sorted_.end() && Less(*it, e)) ++it;
-  if (it != std::next(at)) sorted_.splice(it, sorted_, at);
+  // Towards the back: before the first element behind it that does not sort before it.
+  const auto back = std::partition_point(std::next(at), sorted_.end(), sortsBefore);
+  if (back != std::next(at)) std::rotate(at, std::next(at), back);
 }
 
 void VexscanSortObject::Resort() {
@@ -239,17 +251,19 @@ void VexscanSortObject::Resort() {
   all.reserve(index_.size());
   for (Element* e : sorted_) {
     SetPasses(e, Test(e));
+    Rekey(e);
     all.push_back(e);
   }
   std::stable_sort(all.begin(), all.end(), [this](const Element* a, const Element* b) { return Less(a, b); });
-  std::list<Element*> relinked;
-  for (Element* e : all) relinked.splice(relinked.end(), sorted_, e->link);
-  sorted_.swap(relinked);
+  sorted_.swap(all);
   // The comparator may follow other messages now.
   const std::vector<int64_t> codes = op_.comparator ? op_.comparator->UpdateMessageTypes() : std::vector<int64_t>();
-  for (Element* e : sorted_) {
-    e->DetachFromSummary();
-    e->AttachToSummary(codes);
+  if (codes != attachedCodes_) {
+    for (Element* e : sorted_) {
+      e->DetachFromSummary();
+      e->AttachToSummary(codes);
+    }
+    attachedCodes_ = codes;
   }
   if (sorter_) sorter_->Impl()->UpdateClient(this);
   SchedulePublish();

@@ -8,7 +8,6 @@
 // sorter-facing operations on the strand directly. The last reference may go on any thread:
 // the object is then destroyed on its strand.
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -38,6 +37,8 @@ class SC_CombinedComparitor : public IVexscanSorterComparator {
   std::string Text(const SummaryData& s) const override;
   // Each type once, where it is first met, slot 1 first.
   std::vector<int64_t> UpdateMessageTypes() const override;
+  // The first slot's key: the first slot decides wherever its keys differ.
+  bool SortKey(const SummaryData& s, double& key) const override;
   const SorterComparatorPtr& Slot(int i) const { return slots_[i]; }
 
  private:
@@ -100,10 +101,13 @@ class VexscanIndexElement final : public Observer {
 
   Summary* summary;
   VexscanSortObject* owner;
+  // The comparator's key of the summary as last placed: the walk compares these and reads the
+  // summaries only where two are equal.
+  double key = 0;
+  bool keyed = false;
   bool passes = false;
   bool active = false;
   bool attached = false;
-  std::list<VexscanIndexElement*>::iterator link;
 };
 
 // The scanner's sort object: comparator and filter from the window.
@@ -112,6 +116,9 @@ class VexscanSortObject final : public SorterMessages::SortInterface {
   using Element = VexscanIndexElement;
   // On the calling thread's strand (null without one).
   static std::shared_ptr<VexscanSortObject> Create(VexscanSortOperator op, int32_t rowCount, int32_t firstRow);
+  // On the given strand, from any thread (every operation posts there).
+  static std::shared_ptr<VexscanSortObject> Create(VexscanSortOperator op, int32_t rowCount, int32_t firstRow,
+                                                   NBPtr::local_ptr<Strand> strand);
   ~VexscanSortObject() override;
 
   // Posted: a new operator and window with a full stable re-sort; a new window only; the
@@ -146,6 +153,7 @@ class VexscanSortObject final : public SorterMessages::SortInterface {
  private:
   VexscanSortObject(VexscanSortOperator op, int32_t rowCount, int32_t firstRow, NBPtr::local_ptr<Strand> strand);
   bool Less(const Element* a, const Element* b) const;
+  void Rekey(Element* e) const;
   void SetPasses(Element* e, bool passes);
   bool Test(const Element* e) const;
   void Resort();
@@ -158,12 +166,16 @@ class VexscanSortObject final : public SorterMessages::SortInterface {
   std::weak_ptr<VexscanSortObject> self_;
   NBPtr::local_ptr<Strand> strand_;
   std::unique_ptr<Schedulable> publish_;
-  std::list<Element*> sorted_;
-  std::list<Element*> idle_;
+  // Active elements in rank order (contiguous: placing one is two binary searches and one
+  // rotation); idle ones wait for their summary's return.
+  std::vector<Element*> sorted_;
+  std::vector<Element*> idle_;
   std::unordered_map<const Summary*, std::unique_ptr<Element, void (*)(Element*)>> index_;
   std::unordered_set<const Element*> published_;
   MarketSorter* sorter_ = nullptr;
   VexscanSortOperator op_;
+  // The message types every element follows (the operator's comparator's).
+  std::vector<int64_t> attachedCodes_;
   int32_t passCount_ = 0;
   int32_t publishedPassCount_ = 0;
   int32_t rowCount_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Business/sorter/SortColumns.h"
+#include "config/IdNameMap.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "config/ValueText.h"
@@ -74,6 +75,14 @@ std::set<int32_t> DefaultScannerMarkets() {
   for (const auto& [code, name] : config->Rights().PrimaryMarketCodes.value)
     if (code != U'u' && IsMarketCodePermitted(static_cast<int32_t>(code))) markets.insert(static_cast<int32_t>(code));
   return markets;
+}
+
+std::string ScannerMarketName(int32_t code) {
+  if (QVConfig* config = QVConfig::current) {
+    const auto& names = config->Rights().PrimaryMarketCodes.value;
+    if (auto it = names.find(static_cast<char32_t>(code)); it != names.end() && !it->second.empty()) return it->second;
+  }
+  return IdNameMap().NameFor(static_cast<uint32_t>(code));
 }
 
 // ---- The record.

@@ -75,6 +75,8 @@ class VexscanFilter {
 bool IsMarketCodePermitted(int32_t code);
 // The market codes of the current configuration's market table, ascending, but 'u', that are permitted.
 std::set<int32_t> DefaultScannerMarkets();
+// The market table's name of a code; the code's character and "XXX" without one.
+std::string ScannerMarketName(int32_t code);
 
 // The stored text: 24 fields separated by "'". An empty market set is written "--EMPTY".
 std::string WriteFilterText(const VexscanFilter& f);

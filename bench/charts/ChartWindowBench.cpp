@@ -22,6 +22,7 @@
 #include "tests/support/QueuePump.h"
 #include "ui/chart/ChartLayers.h"
 #include "ui/chart/ChartLayout.h"
+#include "ui/chart/ChartTools.h"
 #include "ui/chart/NBAChartWnd.h"
 #include "ui/chart/NBAChartWndImpl.h"
 #include "ui/draw/Canvas.h"
@@ -221,6 +222,35 @@ void BM_PaintLayers(benchmark::State& state) {
   for (const auto& [kind, ms] : byKind) state.counters[kind + "_ms"] = ms / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PaintLayers)->Arg(500)->Arg(20'000)->Unit(benchmark::kMillisecond);
+
+// The drawing tools over the price pane of the last layout: a regression channel over the
+// newest 500 bars (fitted on each paint) and Fibonacci lines across the pane, painted into a
+// full-size canvas.
+void BM_PaintDrawingTools(benchmark::State& state) {
+  Scene& s = TheScene();
+  s.View(static_cast<uint64_t>(state.range(0)), 0);
+  s.Draw().InvalidateAll();
+  s.drawPort.Drain();
+  std::shared_ptr<const ChartLayout> layout = s.Draw().GetCrossHairs().layout;
+  const OffDrawParamPaneRange& price = *layout->Pane(1);
+  LRCPlotParam::Spec channel;
+  channel.firstTime = s.bars->bars[s.bars->bars.size() - 500].time;
+  channel.secondTime = s.bars->bars.back().time;
+  FibonacciLinesPlotParam::Spec fib;
+  fib.startPrice = price.bottom + (price.top - price.bottom) * 0.8;
+  fib.endPrice = price.bottom + (price.top - price.bottom) * 0.2;
+  const PlotParam::List tools = {LRCPlotParam::Make(channel), FibonacciLinesPlotParam::Make(fib)};
+  ToolLinesLayer layer(layout, s.Draw(), tools, 1, ChartColours{});
+  Samples samples;
+  for (auto _ : state) {
+    OffDrawGraphics::Canvas canvas(RECT{0, 0, 1920, 1080});
+    const auto t0 = Clock::now();
+    layer.Draw(canvas);
+    samples.Add(Clock::now() - t0);
+  }
+  samples.Report(state);
+}
+BENCHMARK(BM_PaintDrawingTools)->Arg(500)->Arg(20'000)->Unit(benchmark::kMillisecond);
 
 // The floor under a frame: a full-size canvas made and filled once.
 void BM_BaselineCanvasFill(benchmark::State& state) {

@@ -1,5 +1,10 @@
 #include "sim/peers/LoopbackServer.h"
 
+#include <optional>
+
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
+
 #include <future>
 
 namespace nbsim {
@@ -21,7 +26,14 @@ struct LoopbackServer::Conn {
   char buf[16384];
 };
 
-LoopbackServer::LoopbackServer(std::optional<LoopbackTls> tls, const std::string& address) : acceptor_(io_) {
+struct LoopbackServer::Net {
+  asio::io_context io;
+  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+  tcp::acceptor acceptor{io};
+};
+
+LoopbackServer::LoopbackServer(std::optional<LoopbackTls> tls, const std::string& address)
+    : net_(std::make_unique<Net>()) {
   if (tls) {
     ssl_ = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
     ssl_->use_certificate_chain(asio::buffer(tls->certPem));
@@ -40,23 +52,23 @@ LoopbackServer::LoopbackServer(std::optional<LoopbackTls> tls, const std::string
     }
   }
   tcp::endpoint ep(asio::ip::make_address(address), 0);
-  acceptor_.open(ep.protocol());
-  acceptor_.bind(ep);
-  acceptor_.listen();
-  port_ = acceptor_.local_endpoint().port();
-  work_.emplace(io_.get_executor());
+  net_->acceptor.open(ep.protocol());
+  net_->acceptor.bind(ep);
+  net_->acceptor.listen();
+  port_ = net_->acceptor.local_endpoint().port();
+  net_->work.emplace(net_->io.get_executor());
   Accept();
-  thread_ = std::thread([this] { io_.run(); });
+  thread_ = std::thread([this] { net_->io.run(); });
 }
 
 LoopbackServer::~LoopbackServer() {
-  asio::post(io_, [this] {
+  asio::post(net_->io, [this] {
     boost::system::error_code ec;
-    acceptor_.close(ec);
+    net_->acceptor.close(ec);
     for (auto& c : conns_) c->socket.close(ec);
   });
-  work_.reset();
-  io_.stop();
+  net_->work.reset();
+  net_->io.stop();
   thread_.join();
 }
 
@@ -64,13 +76,13 @@ template <class F>
 auto LoopbackServer::Run(F&& f) -> decltype(f()) {
   std::packaged_task<decltype(f())()> task(std::forward<F>(f));
   auto fut = task.get_future();
-  asio::post(io_, [&task] { task(); });
+  asio::post(net_->io, [&task] { task(); });
   return fut.get();
 }
 
 void LoopbackServer::Accept() {
-  auto c = std::make_shared<Conn>(io_, ssl_.get());
-  acceptor_.async_accept(c->socket, [this, c](boost::system::error_code ec) {
+  auto c = std::make_shared<Conn>(net_->io, ssl_.get());
+  net_->acceptor.async_accept(c->socket, [this, c](boost::system::error_code ec) {
     if (ec) return;
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -114,7 +126,7 @@ void LoopbackServer::StartRead(const std::shared_ptr<Conn>& c) {
     if (ec) {
       c->closed = true;
     } else if (!c->silent) {
-      asio::post(io_, [this, c] { StartRead(c); });
+      asio::post(net_->io, [this, c] { StartRead(c); });
     }
     cv_.notify_all();
   };
@@ -230,13 +242,13 @@ void LoopbackServer::Resume() {
     if (!c->silent) return;
     c->silent = false;
   }
-  asio::post(io_, [this, c] { StartRead(c); });
+  asio::post(net_->io, [this, c] { StartRead(c); });
 }
 
 void LoopbackServer::StopListening() {
   Run([&] {
     boost::system::error_code ec;
-    acceptor_.close(ec);
+    net_->acceptor.close(ec);
   });
 }
 

@@ -13,8 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include <boost/asio.hpp>
-#include <boost/asio/ssl.hpp>
+#include "sim/AsioFwd.h"
 
 namespace nbsim {
 
@@ -75,9 +74,8 @@ class LoopbackServer {
   auto Run(F&& f) -> decltype(f());
   std::shared_ptr<Conn> Current();
 
-  boost::asio::io_context io_;
-  std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
-  boost::asio::ip::tcp::acceptor acceptor_;
+  struct Net;  // the Asio context, its work guard and the acceptor
+  std::unique_ptr<Net> net_;
   std::unique_ptr<boost::asio::ssl::context> ssl_;
   uint16_t port_ = 0;
   std::mutex mutex_;

@@ -1,5 +1,10 @@
 #include "sim/peers/WebPageServer.h"
 
+#include <optional>
+
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -66,31 +71,37 @@ struct WebPageServer::Conn {
   std::string in, out;
 };
 
+struct WebPageServer::Net {
+  asio::io_context io;
+  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+  tcp::acceptor acceptor{io};
+};
+
 WebPageServer::WebPageServer(std::optional<LoopbackTls> tls, const std::string& address, uint16_t port)
-    : acceptor_(io_) {
+    : net_(std::make_unique<Net>()) {
   if (tls) {
     ssl_ = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
     ssl_->use_certificate_chain(asio::buffer(tls->certPem));
     ssl_->use_private_key(asio::buffer(tls->keyPem), asio::ssl::context::pem);
   }
   tcp::endpoint ep(asio::ip::make_address(address), port);
-  acceptor_.open(ep.protocol());
-  acceptor_.set_option(tcp::acceptor::reuse_address(true));
-  acceptor_.bind(ep);
-  acceptor_.listen();
-  port_ = acceptor_.local_endpoint().port();
-  work_.emplace(io_.get_executor());
+  net_->acceptor.open(ep.protocol());
+  net_->acceptor.set_option(tcp::acceptor::reuse_address(true));
+  net_->acceptor.bind(ep);
+  net_->acceptor.listen();
+  port_ = net_->acceptor.local_endpoint().port();
+  net_->work.emplace(net_->io.get_executor());
   Accept();
-  thread_ = std::thread([this] { io_.run(); });
+  thread_ = std::thread([this] { net_->io.run(); });
 }
 
 WebPageServer::~WebPageServer() {
-  asio::post(io_, [this] {
+  asio::post(net_->io, [this] {
     boost::system::error_code ec;
-    acceptor_.close(ec);
+    net_->acceptor.close(ec);
   });
-  work_.reset();
-  io_.stop();
+  net_->work.reset();
+  net_->io.stop();
   thread_.join();
 }
 
@@ -144,8 +155,8 @@ std::optional<WebPageServer::Request> WebPageServer::WaitForRequest(const std::f
 }
 
 void WebPageServer::Accept() {
-  auto c = std::make_shared<Conn>(io_, ssl_.get());
-  acceptor_.async_accept(c->socket, [this, c](const boost::system::error_code& ec) {
+  auto c = std::make_shared<Conn>(net_->io, ssl_.get());
+  net_->acceptor.async_accept(c->socket, [this, c](const boost::system::error_code& ec) {
     if (ec) return;  // closed
     Accept();
     if (c->tls) {

@@ -63,9 +63,8 @@ class WebPageServer {
   void Serve(const std::shared_ptr<Conn>& c);
   std::string Answer(const Request& request);
 
-  boost::asio::io_context io_;
-  std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
-  boost::asio::ip::tcp::acceptor acceptor_;
+  struct Net;  // the Asio context, its work guard and the acceptor
+  std::unique_ptr<Net> net_;
   std::unique_ptr<boost::asio::ssl::context> ssl_;
   uint16_t port_ = 0;
   std::mutex mutex_;

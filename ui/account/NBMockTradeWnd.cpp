@@ -56,10 +56,10 @@ NBMockTradeWnd*& OpenWindow() {
   return open;
 }
 
-QVConfig* Config() { return QVConfig::current; }
+QVConfig* MockConfig() { return QVConfig::current; }
 
-bool TestMode() {
-  QVConfig* c = Config();
+bool MockTestMode() {
+  QVConfig* c = MockConfig();
   return c && c->Test().TestMode.value;
 }
 
@@ -138,7 +138,7 @@ void InstallMockTradeWnd() {
 NBMockTradeWndImpl::NBMockTradeWndImpl(NBMockTradeWnd* owner)
     : wnd(owner), alive(std::make_shared<AliveToken>()) {
   alive->impl = this;
-  if (QVConfig* c = Config())
+  if (QVConfig* c = MockConfig())
     accountsWatch = std::make_unique<ConfigValueWatch>(&c->Settings().MockAccounts, [this] { FillAccounts(); });
   const OffDrawGraphics::TextFont* labelFont = GetDrawFont("Arial", PointsToPixels(9), false, false);
   auto label = [&](const char* text) {
@@ -179,7 +179,7 @@ NBMockTradeWndImpl::NBMockTradeWndImpl(NBMockTradeWnd* owner)
   std::string specA = "Arial,9,B,N,N,0", specB = "Arial,9,N,N,N,0";
   if (Env().stripFonts) {
     std::tie(specA, specB) = Env().stripFonts();
-  } else if (QVConfig* c = Config()) {
+  } else if (QVConfig* c = MockConfig()) {
     specA = c->Settings().IndexFieldSymbolFont.value;
     specB = c->Settings().IndexFieldValueFont.value;
   }
@@ -199,7 +199,7 @@ NBMockTradeWndImpl::~NBMockTradeWndImpl() {
 }
 
 bool NBMockTradeWndImpl::TestBP() const {
-  QVConfig* c = Config();
+  QVConfig* c = MockConfig();
   return c && c->Test().TestMockBP.value;
 }
 
@@ -209,7 +209,7 @@ void NBMockTradeWndImpl::HandleMessage(const Message* message) {
 
 void NBMockTradeWndImpl::FillAccounts() {
   std::vector<EditDropImpl::Entry> entries;
-  if (TestMode()) entries.emplace_back(kNone, 0, kNone);
+  if (MockTestMode()) entries.emplace_back(kNone, 0, kNone);
   accountNames.clear();
   int32_t index = 1;
   for (Account* a : AllAccounts()) {
@@ -238,7 +238,7 @@ void NBMockTradeWndImpl::SelectAccount(const std::string& id) {
       lastAccount.Set(id, true);
       accountBox->Select(id);
     }
-  } else if (TestMode()) {
+  } else if (MockTestMode()) {
     lastAccount.Set(kNone, true);
     accountBox->Select(kNone);
   }
@@ -579,7 +579,7 @@ DetachedWindowState NBMockTradeWnd::DefaultWindowState() {
 
 NBMockTradeWnd* NBMockTradeWnd::OpenPopup() {
   if (NBMockTradeWnd* open = OpenWindow()) return open;
-  QVConfig* config = Config();
+  QVConfig* config = MockConfig();
   QVConfigLayout* section = config ? config->Layout() : nullptr;
   if (!section) return nullptr;
   DetachedWindowState state = section->MockTradePopup.value;
@@ -635,7 +635,7 @@ void NBMockTradeWnd::DismissPopup() {
 
 void NBMockTradeWnd::OnFrameClosing() {
   QVDetachedFrame* frame = GetDetachedFrame();
-  QVConfig* config = Config();
+  QVConfig* config = MockConfig();
   if (frame && config && config->Layout()) {
     DetachedWindowState state = config->Layout()->MockTradePopup.value;
     frame->SaveState(state, -1);

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr COLORREF kText = 0xFFFFFF, kPage = 0x404040;
+constexpr COLORREF kFormText = 0xFFFFFF, kFormPage = 0x404040;
 constexpr DWORD kLines = LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
 
 bool Permitted(int32_t category) { return QVPermissions::IsPermitted(QVConfig::current, category); }
@@ -51,9 +51,9 @@ QVFormWindowsAccount::QVFormWindowsAccount(QVAccountWnd2& w, CWnd* parent)
       layout(w.layout),
       rowsValue(&w.impl->rows),
       model(w.layout->catalog, &Permitted),
-      unusedRadio(kText, kPage, kUnused, false),
-      allRadio(kText, kPage, kAll, false),
-      presetCombo(0, kText) {
+      unusedRadio(kFormText, kFormPage, kUnused, false),
+      allRadio(kFormText, kFormPage, kAll, false),
+      presetCombo(0, kFormText) {
   static const bool registered = [] {
     plat::RegisterDialogTemplate(kTemplate, Template());
     return true;

@@ -5,14 +5,12 @@
 
 #include "ui/chart/AChartODParam.h"
 #include "ui/chart/ChartLayout.h"
+#include "ui/chart/PlotParam.h"
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 
 using GraphicsUnits::ToArgb;
 
-namespace {
-
-// The view of the canvas inside r (client coordinates); false when they do not meet.
 bool ClippedView(OffDrawGraphics::Canvas& canvas, RECT r, BitsView& view, RECT& clipped) {
   const BitsView full = canvas.GetView();
   clipped = IntersectRect(NormalizeRect(r), NormalizeRect(full.GetBounds()));
@@ -22,6 +20,8 @@ bool ClippedView(OffDrawGraphics::Canvas& canvas, RECT r, BitsView& view, RECT& 
                        full.rect.top + clipped.bottom});
   return true;
 }
+
+namespace {
 
 // A segment from a towards b carried on to the rectangle's edge (a ray), both ways when `both`.
 ToolSegment Extend(double x0, double y0, double x1, double y1, const RECT& r, bool both) {
@@ -57,8 +57,8 @@ void DrawSegment(const BitsView& view, const RECT& origin, const ToolSegment& s,
     return;
   const double ax = x0 + t0 * dx, ay = y0 + t0 * dy, bx = x0 + t1 * dx, by = y0 + t1 * dy;
   const double length = std::hypot(bx - ax, by - ay);
-  // Stroke 0 solid, 1 dashes, 2 dots: drawn as pieces along the segment.
-  const double on = stroke == 1 ? 6 : stroke == 2 ? 2 : length + 1, off = stroke == 1 ? 4 : stroke == 2 ? 3 : 0;
+  // Stroke 0 solid, 1 dots, 2 dashes: drawn as pieces along the segment.
+  const double on = stroke == 2 ? 6 : stroke == 1 ? 2 : length + 1, off = stroke == 2 ? 4 : stroke == 1 ? 3 : 0;
   for (double from = 0; from < length || (length == 0 && from == 0); from += on + off) {
     const double to = std::min(length, from + on);
     const double f0 = length > 0 ? from / length : 0, f1 = length > 0 ? to / length : 0;
@@ -177,6 +177,117 @@ std::shared_ptr<TrendlinePlotParam> MovedTool(const TrendlinePlotParam& tool, co
   return TrendlinePlotParam::Make(spec);
 }
 
+bool IsDrawingTool(const PlotParam& study) {
+  const PlotParam::Kind k = study.GetKind();
+  return k == &TrendlinePlotParam::kTag || k == &LRCPlotParam::kTag || k == &FibonacciLinesPlotParam::kTag;
+}
+
+std::string ToolSymbol(const PlotParam& study) {
+  if (auto* t = dynamic_cast<const TrendlinePlotParam*>(&study)) return t->Read().symbol;
+  if (auto* c = dynamic_cast<const LRCPlotParam*>(&study)) return c->Read().symbol;
+  if (auto* f = dynamic_cast<const FibonacciLinesPlotParam*>(&study)) return f->Read().symbol;
+  return {};
+}
+
+namespace {
+
+std::array<chartstudies::FibonacciLevelStyle, chartstudies::kFibonacciLevels> LevelStyles(
+    const FibonacciLinesPlotParam::Spec& spec) {
+  std::array<chartstudies::FibonacciLevelStyle, chartstudies::kFibonacciLevels> out;
+  for (size_t i = 0; i < out.size(); ++i) out[i] = {spec.levels[i].stroke, spec.levels[i].shown};
+  return out;
+}
+
+}  // namespace
+
+chartstudies::FibonacciPane FibonacciPaneOf(const OffDrawParamPaneRange& pane) {
+  return chartstudies::FibonacciPane{pane.rect.left, pane.rect.top, pane.rect.right - pane.rect.left,
+                                     pane.rect.bottom - pane.rect.top, pane.top, pane.bottom};
+}
+
+chartstudies::ChannelFit ChannelFitIn(const LRCPlotParam& channel, const OffDrawParamPaneRange& pane) {
+  if (!pane.series) return {};
+  size_t start = 0;
+  const size_t end = channel.BarRange(*pane.series, start);
+  const size_t first = static_cast<size_t>(std::max(0, pane.first));
+  return chartstudies::FitChannel(*pane.series, start, end, first, first + static_cast<size_t>(std::max(0, pane.count)),
+                                  channel.Read().deviations);
+}
+
+std::vector<ToolSegment> ChannelSegments(const chartstudies::ChannelFit& fit, const OffDrawParamPaneRange& pane) {
+  std::vector<ToolSegment> out;
+  if (!fit.valid) return out;
+  const double x0 = pane.BarToX(static_cast<int32_t>(fit.start)), x1 = pane.BarToX(static_cast<int32_t>(fit.end - 1));
+  for (double d : {0.0, fit.halfWidth, -fit.halfWidth})
+    out.push_back({x0, pane.ValueToYExact(fit.startValue + d), x1, pane.ValueToYExact(fit.endValue + d)});
+  return out;
+}
+
+bool ToolHit(const PlotParam& tool, const ChartLayout& layout, int32_t periodCode, const RECT& box) {
+  if (auto* t = dynamic_cast<const TrendlinePlotParam*>(&tool)) return ToolHit(t->Read(), layout, periodCode, box);
+  const OffDrawParamPaneRange* price = layout.Pane(1);
+  if (!price || !price->series) return false;
+  if (auto* c = dynamic_cast<const LRCPlotParam*>(&tool)) {
+    for (const ToolSegment& s : ChannelSegments(ChannelFitIn(*c, *price), *price))
+      if (SegmentMeetsRect(s, box)) return true;
+    return false;
+  }
+  if (auto* f = dynamic_cast<const FibonacciLinesPlotParam*>(&tool)) {
+    const RECT r = IntersectRect(NormalizeRect(box), price->rect);
+    if (IsRectEmpty(r)) return false;
+    const FibonacciLinesPlotParam::Spec spec = f->Read();
+    return chartstudies::FibonacciHit(spec.startPrice, spec.endPrice, LevelStyles(spec), price->YToValue(r.top),
+                                      price->YToValue(r.bottom - 1));
+  }
+  return false;
+}
+
+PlotParam::Ptr MovedDrawingTool(const PlotParam& tool, const MouseLoc& press, const MouseLoc& drag,
+                                const ChartLayout& layout, int32_t periodCode) {
+  if (auto* t = dynamic_cast<const TrendlinePlotParam*>(&tool)) return MovedTool(*t, press, drag, layout, periodCode);
+  if (auto* f = dynamic_cast<const FibonacciLinesPlotParam*>(&tool)) {
+    FibonacciLinesPlotParam::Spec spec = f->Read();
+    if (press.pane != 1 || drag.pane != 1) return f->Clone();
+    const double dv = drag.paneValue[1] - press.paneValue[1];
+    spec.startPrice += dv;
+    spec.endPrice += dv;
+    return FibonacciLinesPlotParam::Make(spec);
+  }
+  if (auto* c = dynamic_cast<const LRCPlotParam*>(&tool)) {
+    const OffDrawParamPaneRange* price = layout.Pane(1);
+    if (!price || !price->series) return c->Clone();
+    const HistChartMessages::MsgHistChart& chart = *price->series;
+    size_t s = 0;
+    const size_t e = c->BarRange(chart, s);
+    const int64_t o = chartstudies::ChannelDragBars(drag.barIndex - press.barIndex, e, chart.ElementCount());
+    const int64_t first = static_cast<int64_t>(s) + o, last = static_cast<int64_t>(e) - 1 + o;
+    if (o == 0 || first < 0 || last < first) return c->Clone();
+    LRCPlotParam::Spec spec = c->Read();
+    spec.firstTime = chart.Element(static_cast<size_t>(first)).time;
+    spec.secondTime = chart.Element(static_cast<size_t>(last)).time;
+    return LRCPlotParam::Make(spec);
+  }
+  return tool.Clone();
+}
+
+std::shared_ptr<FibonacciLinesPlotParam> FibonacciFromPoints(const TrendlinePlotParam::Spec& points) {
+  FibonacciLinesPlotParam::Spec spec;
+  spec.startPrice = points.firstPrice;
+  spec.endPrice = points.secondPrice;
+  spec.colour = points.colour;
+  spec.symbol = points.symbol;
+  return FibonacciLinesPlotParam::Make(spec);
+}
+
+std::shared_ptr<LRCPlotParam> ChannelFromPoints(const TrendlinePlotParam::Spec& points) {
+  LRCPlotParam::Spec spec;
+  spec.firstTime = points.firstTime;
+  spec.secondTime = points.secondTime;
+  spec.colour = points.colour;
+  spec.symbol = points.symbol;
+  return LRCPlotParam::Make(spec);
+}
+
 bool ListHolds(const PlotParam::List* list, const PlotParam& study) {
   if (!list) return false;
   const std::string text = study.Text();
@@ -194,6 +305,59 @@ ToolLinesLayer::ToolLinesLayer(std::shared_ptr<const ChartLayout> layout, const 
     const RECT r = layout_->PlotRect();
     Place(r);
   }
+}
+
+void ToolLinesLayer::DrawFibonacci(OffDrawGraphics::Canvas& canvas, const OffDrawParamPaneRange& pane,
+                                   const FibonacciLinesPlotParam::Spec& spec, double offset, uint32_t alpha,
+                                   bool selected) {
+  BitsView view;
+  RECT clip;
+  if (!ClippedView(canvas, pane.rect, view, clip)) return;
+  const OffDrawGraphics::TextFont& font = layout_->labelFont;
+  const int32_t h = std::max(1, font.height);
+  const int32_t c = std::max(1, canvas.Measurer().GetTextExtent(std::string_view("0"), &font).cx);
+  const auto lines = chartstudies::PlaceFibonacciLines(FibonacciPaneOf(pane), spec.startPrice, spec.endPrice,
+                                                       LevelStyles(spec), offset, c, h);
+  const GraphicsUnits::argb_color colour = ToPremultipliedARGB(spec.colour, alpha);
+  const int32_t width = spec.width + (selected ? 1 : 0);
+  const COLORREF text = GraphicsUnits::BlendRgb(0.25, spec.colour, colours_.text) & 0xFFFFFF;
+  for (const chartstudies::FibonacciLine& line : lines) {
+    // Dotted 2 on 3 off, dashed 6 on 4 off, from the labels' end to the pane's right.
+    const int32_t on = line.stroke == 1 ? 2 : line.stroke == 2 ? 6 : 1 << 30, off = line.stroke == 1 ? 3 : 4;
+    const int32_t from = pane.rect.left + 7 * c + (offset != 0 ? 7 * c : 0);
+    for (int32_t x = from; x < pane.rect.right; x += on + off) {
+      const int32_t x1 = static_cast<int32_t>(std::min<int64_t>(pane.rect.right, int64_t{x} + on));
+      const int32_t top = line.y - width / 2;
+      view.BlendRect(RECT{x - clip.left, top - clip.top, x1 - clip.left, top + width - clip.top}, colour);
+    }
+    if (line.labelled)
+      canvas.DrawTextInRect(chartstudies::FibonacciLabel(line.level), &font, text,
+                            RECT{line.labelLeft, line.labelTop, line.labelRight, line.labelBottom}, 2, 1);
+  }
+}
+
+void ToolLinesLayer::DrawChannel(OffDrawGraphics::Canvas& canvas, const OffDrawParamPaneRange& pane,
+                                 const LRCPlotParam& channel, bool selected, int32_t dragBars) {
+  BitsView view;
+  RECT clip;
+  if (!ClippedView(canvas, pane.rect, view, clip)) return;
+  const LRCPlotParam::Spec spec = channel.Read();
+  const chartstudies::ChannelFit fit = ChannelFitIn(channel, pane);
+  const GraphicsUnits::argb_color colour = ToPremultipliedARGB(spec.colour, selected ? 255 : 240);
+  const int32_t width = spec.width + (selected ? 1 : 0);
+  auto draw = [&](const chartstudies::ChannelFit& f) {
+    const std::vector<ToolSegment> segments = ChannelSegments(f, pane);
+    for (size_t i = 0; i < segments.size(); ++i)
+      DrawSegment(view, clip, segments[i], width, i == 0 ? 0 : 2, colour);
+    if (selected && !segments.empty())
+      for (const auto& [x, y] : {std::pair{segments[0].x0, segments[0].y0}, std::pair{segments[0].x1, segments[0].y1}}) {
+        const int32_t cx = static_cast<int32_t>(std::lround(x)) - clip.left, cy = static_cast<int32_t>(std::lround(y)) - clip.top;
+        view.FrameRect(RECT{cx - 3, cy - 3, cx + 4, cy + 4}, 1, colour, kUnboundedClip);
+      }
+  };
+  draw(fit);
+  if (dragBars != 0 && fit.valid)
+    draw(chartstudies::MovedChannel(*pane.series, fit.start, fit.end, dragBars, spec.deviations));
 }
 
 void ToolLinesLayer::Draw(OffDrawGraphics::Canvas& canvas) {
@@ -215,10 +379,28 @@ void ToolLinesLayer::Draw(OffDrawGraphics::Canvas& canvas) {
     for (const ToolSegment& s : ToolSegments(spec, *layout_, periodCode_))
       DrawSegment(paneView, paneClip, s, spec.width + (marked ? 1 : 0), spec.stroke, ToArgb(spec.colour));
   };
+  const OffDrawParamPaneRange* price = layout_->Pane(1);
+  const double fibOffset = moving && press->pane == 1 && drag->pane == 1 ? drag->paneValue[1] - press->paneValue[1] : 0;
   for (const PlotParam::Ptr& p : tools_) {
+    if (!p) continue;
+    const bool marked = ListHolds(selected.get(), *p) || ListHolds(dragged.get(), *p);
+    if (price && price->series) {
+      if (auto* fib = dynamic_cast<const FibonacciLinesPlotParam*>(p.get())) {
+        if (marked && moving && fibOffset != 0) {
+          DrawFibonacci(canvas, *price, fib->Read(), 0, 140, marked);
+          DrawFibonacci(canvas, *price, fib->Read(), fibOffset, 220, marked);
+        } else {
+          DrawFibonacci(canvas, *price, fib->Read(), 0, 220, marked);
+        }
+        continue;
+      }
+      if (auto* channel = dynamic_cast<const LRCPlotParam*>(p.get())) {
+        DrawChannel(canvas, *price, *channel, marked, marked && moving ? drag->barIndex - press->barIndex : 0);
+        continue;
+      }
+    }
     auto* tool = dynamic_cast<const TrendlinePlotParam*>(p.get());
     if (!tool) continue;
-    const bool marked = ListHolds(selected.get(), *tool) || ListHolds(dragged.get(), *tool);
     if (marked && moving) {
       if (std::shared_ptr<TrendlinePlotParam> moved = MovedTool(*tool, *press, *drag, *layout_, periodCode_))
         draw(moved->Read(), true);
@@ -226,7 +408,16 @@ void ToolLinesLayer::Draw(OffDrawGraphics::Canvas& canvas) {
     }
     draw(tool->Read(), marked);
   }
-  if (NBAChartDraw::ToolPtr preview = host_.GetTrendlinePreview()) draw(preview->Read(), false);
+  if (NBAChartDraw::ToolPtr preview = host_.GetTrendlinePreview()) {
+    // The tool being placed: Fibonacci lines and channels from the two points of the preview.
+    const uint32_t f = mouse ? mouse->flags : 0;
+    if (price && price->series && (f & (MouseLoc::kFibFirst | MouseLoc::kFibSecond)))
+      DrawFibonacci(canvas, *price, FibonacciFromPoints(preview->Read())->Read(), 0, 220, true);
+    else if (price && price->series && (f & (MouseLoc::kChannelFirst | MouseLoc::kChannelSecond)))
+      DrawChannel(canvas, *price, *ChannelFromPoints(preview->Read()), true, 0);
+    else
+      draw(preview->Read(), false);
+  }
   if (std::shared_ptr<const NBAChartDraw::ToolList> zoom = host_.GetZoomPreview()) {
     for (const NBAChartDraw::ToolPtr& band : *zoom) {
       if (!band) continue;

@@ -4,15 +4,22 @@
 // layer that draws the style's tools, the tool being drawn and the zoom bands.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/WinTypes.h"
 #include "ui/chart/ChartLayers.h"
 #include "ui/chart/NBAChartDraw.h"
+#include "ui/chart/studies/DrawingTools.h"
 #include "ui/draw/DisplayElement.h"
 
+class BitsView;
 struct ChartLayout;
 struct OffDrawParamPaneRange;
+
+// The view of the canvas inside r (client coordinates), r as clipped to it; false when they
+// do not meet.
+bool ClippedView(OffDrawGraphics::Canvas& canvas, RECT r, BitsView& view, RECT& clipped);
 
 struct ToolSegment {
   double x0, y0, x1, y1;
@@ -36,6 +43,34 @@ bool ToolHit(const TrendlinePlotParam::Spec& tool, const ChartLayout& layout, in
 std::shared_ptr<TrendlinePlotParam> MovedTool(const TrendlinePlotParam& tool, const MouseLoc& press,
                                               const MouseLoc& drag, const ChartLayout& layout, int32_t periodCode);
 
+// The kinds drawn and dragged as tools: trend lines, regression channels, Fibonacci lines.
+bool IsDrawingTool(const PlotParam& study);
+// The symbol a tool was drawn on (empty: every symbol); empty for other kinds.
+std::string ToolSymbol(const PlotParam& study);
+
+// True when a tool of any drawn kind meets the box: a trend line by its segments, a channel by
+// its three lines, Fibonacci lines by the height of a shown level inside the price pane.
+bool ToolHit(const PlotParam& tool, const ChartLayout& layout, int32_t periodCode, const RECT& box);
+
+// A tool of any drawn kind moved by a drag: trend lines as above; a channel by whole bars
+// (its end at most at the pending bar; unchanged when its start would pass the first bar);
+// Fibonacci lines by the price difference, only when both locations are in the price pane.
+PlotParam::Ptr MovedDrawingTool(const PlotParam& tool, const MouseLoc& press, const MouseLoc& drag,
+                                const ChartLayout& layout, int32_t periodCode);
+
+// The channel as fitted over the price pane's bars (invalid without a fit in view).
+chartstudies::ChannelFit ChannelFitIn(const LRCPlotParam& channel, const OffDrawParamPaneRange& pane);
+// The channel's middle, upper and lower lines in pixels (empty without a fit).
+std::vector<ToolSegment> ChannelSegments(const chartstudies::ChannelFit& fit, const OffDrawParamPaneRange& pane);
+
+// The price pane's rectangle and range as the Fibonacci lines are placed in.
+chartstudies::FibonacciPane FibonacciPaneOf(const OffDrawParamPaneRange& pane);
+
+// The tools placed by two points (the preview's): Fibonacci lines from the first price (100 %)
+// to the second (0 %), a channel over the bars between the two times.
+std::shared_ptr<FibonacciLinesPlotParam> FibonacciFromPoints(const TrendlinePlotParam::Spec& points);
+std::shared_ptr<LRCPlotParam> ChannelFromPoints(const TrendlinePlotParam::Spec& points);
+
 // True when a list holds a study with the same text form.
 bool ListHolds(const PlotParam::List* list, const PlotParam& study);
 
@@ -48,6 +83,14 @@ class ToolLinesLayer : public DisplayElement {
   void Draw(OffDrawGraphics::Canvas& canvas) override;
 
  private:
+  // One pass of Fibonacci lines moved by `offset`, at an alpha; selected ones a pixel wider.
+  void DrawFibonacci(OffDrawGraphics::Canvas& canvas, const OffDrawParamPaneRange& pane,
+                     const FibonacciLinesPlotParam::Spec& spec, double offset, uint32_t alpha, bool selected);
+  // A channel's three lines (the outer ones dashed), with handles when selected and its copy
+  // moved by `dragBars` while dragged.
+  void DrawChannel(OffDrawGraphics::Canvas& canvas, const OffDrawParamPaneRange& pane, const LRCPlotParam& channel,
+                   bool selected, int32_t dragBars);
+
   std::shared_ptr<const ChartLayout> layout_;
   const NBAChartDraw& host_;
   PlotParam::List tools_;

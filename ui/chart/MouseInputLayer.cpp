@@ -2,14 +2,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/Clock.h"
 #include "platform/gui/KeyState.h"
 #include "ui/chart/AChartODParam.h"
 #include "ui/chart/ChartLayout.h"
+#include "ui/chart/ChartOrders.h"
 #include "ui/controls/Units.h"
 
 using HistChartMessages::ChartPoint;
+
+namespace {
+
+// The tools placed by two clicks: each second stage is its first stage's flag shifted once.
+constexpr uint32_t kFirstPoints = MouseLoc::kTrendlineFirst | MouseLoc::kFibFirst | MouseLoc::kChannelFirst;
+constexpr uint32_t kSecondPoints = MouseLoc::kTrendlineSecond | MouseLoc::kFibSecond | MouseLoc::kChannelSecond;
+static_assert(kSecondPoints == kFirstPoints << 1);
+
+}  // namespace
 
 namespace {
 
@@ -20,6 +31,9 @@ bool SameRect(const RECT& a, const RECT& b) {
 }
 
 bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+// The tool and button strips: their buttons take the clicks there.
+bool OnAStrip(const ChartLayout& layout, POINT p) { return Inside(layout.toolStrip, p) || Inside(layout.buttonStrip, p); }
 
 int32_t DragThreshold() {
   // 16 at 96 dots per inch, compared with the squared distance.
@@ -108,6 +122,9 @@ bool MouseInputLayer::DisableSelection(const OffDrawParamCrossHairs& cross) cons
 uint32_t MouseInputLayer::HoverFlag(const MouseLoc& loc, const ChartLayout& layout) const {
   const POINT p{loc.x, loc.y};
   if (!host_.GetHoveredTools()->empty()) return MouseLoc::kHoverTools;
+  if (const OffDrawParamPaneRange* price = layout.Pane(1))
+    if (!PickByPrice(host_.GetShownOrders(), *price, p.y, NBAChartDraw::PickTolerance()).empty())
+      return MouseLoc::kHoverOrders;
   if (!layout.valueAxes.empty() && Inside(layout.valueAxes.front().rect, p)) return MouseLoc::kHoverPriceAxis;
   if (Inside(layout.timeAxis.rect, p)) return MouseLoc::kHoverTimeAxis;
   return 0;
@@ -119,6 +136,31 @@ int32_t MouseInputLayer::PressKind(const MouseLoc& loc, const ChartLayout& layou
   if (!layout.valueAxes.empty() && Inside(layout.valueAxes.front().rect, p)) return 6;
   if (Inside(layout.timeAxis.rect, p)) return 7;
   return 1;
+}
+
+bool MouseInputLayer::PressOrders(uint32_t keys, POINT pt, const OffDrawParamCrossHairs& cross, uint32_t flags,
+                                  MouseLoc& loc) {
+  const OffDrawParamPaneRange* price = cross.layout->Pane(1);
+  const std::vector<OrderMarker> picked =
+      price ? PickByPrice(host_.GetShownOrders(), *price, pt.y, NBAChartDraw::PickTolerance()) : std::vector<OrderMarker>{};
+  std::set<int32_t> selected = (keys & MK_CONTROL) ? host_.GetSelectedOrders() : std::set<int32_t>{};
+  if (picked.empty()) {
+    // A press elsewhere drops the order selection (Ctrl keeps it).
+    if (!(keys & MK_CONTROL) && !host_.GetSelectedOrders().empty()) {
+      host_.SetSelectedOrders({});
+      if (layersTask_) layersTask_();
+    }
+    return false;
+  }
+  for (const OrderMarker& o : picked) selected.insert(o.orderNumber);
+  host_.SetSelectedOrders(std::move(selected));
+  loc.flags = (flags & MouseLoc::kEndOfDrag) | MouseLoc::kLeftDown | MouseLoc::kGrabPending | MouseLoc::kHoverOrders;
+  auto shared = std::make_shared<const MouseLoc>(loc);
+  host_.SetMouseLocation(shared);
+  host_.SetPressLocation(shared);
+  host_.SetDragLocation(shared);
+  if (layersTask_) layersTask_();
+  return true;
 }
 
 void MouseInputLayer::PostGesture(std::function<void(ChartGestures&)> fn) {
@@ -160,7 +202,8 @@ bool MouseInputLayer::OnMouseMove(uint32_t keys, POINT pt) {
 
 bool MouseInputLayer::OnLButtonDown(uint32_t keys, POINT pt) {
   const OffDrawParamCrossHairs cross = host_.GetCrossHairs();
-  if (closed_ || !cross.layout || !Inside(cross.layout->client, pt)) return false;
+  if (closed_ || !cross.layout || !Inside(cross.layout->client, pt) || OnAStrip(*cross.layout, pt)) return false;
+  pressed_ = true;
   const std::shared_ptr<const MouseLoc> current = host_.GetMouseLocation();
   const bool chdc = cross.param && cross.param->shared.doubleClickCrosshairs;
   uint32_t flags = current->flags;
@@ -179,9 +222,11 @@ bool MouseInputLayer::OnLButtonDown(uint32_t keys, POINT pt) {
       spec.pane = loc.pane;
       host_.ResetPreviews();
       host_.SetTrendlineParam(TrendlinePlotParam::Make(spec));
+    } else if (!DisableSelection(cross) && PressOrders(keys, pt, cross, flags, loc)) {
+      // An order line grabbed: selected, and moved by a drag.
     } else if (!DisableSelection(cross)) {
       const int32_t kind = PressKind(loc, *cross.layout);
-      loc.flags = (flags & MouseLoc::kEndOfDrag) | MouseLoc::kLeftDown | (1u << kind);
+      loc.flags = (flags & MouseLoc::kEndOfDrag & ~MouseLoc::kHoverOrders) | MouseLoc::kLeftDown | (1u << kind);
       if (keys & MK_CONTROL)
         loc.flags |= MouseLoc::kCtrlHeld;
       else
@@ -199,6 +244,9 @@ bool MouseInputLayer::OnLButtonDown(uint32_t keys, POINT pt) {
 bool MouseInputLayer::OnLButtonUp(uint32_t keys, POINT pt) {
   const OffDrawParamCrossHairs cross = host_.GetCrossHairs();
   if (closed_ || !cross.layout || !Inside(cross.layout->client, pt)) return false;
+  // A release on a strip ends only what a press outside it began.
+  const bool pressed = std::exchange(pressed_, false);
+  if (!pressed && OnAStrip(*cross.layout, pt)) return false;
   const std::shared_ptr<const MouseLoc> current = host_.GetMouseLocation();
   const uint32_t was = current->flags;
   uint32_t flags = was;
@@ -208,16 +256,19 @@ bool MouseInputLayer::OnLButtonUp(uint32_t keys, POINT pt) {
     flags &= ~MouseLoc::kCtrlHeld;
   bool handled = true;
   NBAChartDraw::ToolPtr trendline = host_.GetTrendlineParam();
-  if (flags & MouseLoc::kTrendlineSecond) {
+  if (flags & kSecondPoints) {
+    // The second click places the tool: a trend line, Fibonacci lines or a channel.
+    const uint32_t placed = (flags & kSecondPoints) >> 1;
     host_.SetTrendlinePreview(nullptr);
-    flags &= ~MouseLoc::kTrendlineSecond;
-    PostGesture([](ChartGestures& g) { g.CommitTrendline(); });
+    flags &= ~kSecondPoints;
+    PostGesture([placed](ChartGestures& g) { g.CommitTrendline(placed); });
   } else if ((flags & MouseLoc::kTrendlineFirst) && trendline && trendline->Read().kind == 5) {
     host_.SetTrendlinePreview(nullptr);
     flags &= ~MouseLoc::kTrendlineFirst;
-    PostGesture([](ChartGestures& g) { g.CommitTrendline(); });
-  } else if (flags & MouseLoc::kTrendlineFirst) {
-    flags = (flags & ~MouseLoc::kTrendlineFirst) | MouseLoc::kTrendlineSecond;
+    PostGesture([](ChartGestures& g) { g.CommitTrendline(MouseLoc::kTrendlineFirst); });
+  } else if (flags & kFirstPoints) {
+    const uint32_t first = flags & kFirstPoints;
+    flags = (flags & ~first) | (first << 1);
   } else if (flags & MouseLoc::kZoomSecond) {
     host_.SetZoomPreview(nullptr);
     flags &= ~MouseLoc::kZoomSecond;
@@ -230,6 +281,18 @@ bool MouseInputLayer::OnLButtonUp(uint32_t keys, POINT pt) {
     handled = false;
   }
   const std::shared_ptr<const MouseLoc> press = host_.GetPressLocation(), drag = host_.GetDragLocation();
+  if ((was & MouseLoc::kHoverOrders) && (was & MouseLoc::kLeftDown)) {
+    // Order lines dropped: the orders move by the drag's price distance.
+    if ((was & MouseLoc::kDragging) && press && drag && press->pane == 1 && drag->pane == 1)
+      PostGesture([press, drag](ChartGestures& g) { g.MoveGrabbedOrders(press, drag); });
+    host_.SetPressLocation(nullptr);
+    host_.SetDragLocation(nullptr);
+    Publish(MakeMouseLoc(flags & MouseLoc::kEndOfDrag & ~MouseLoc::kHoverOrders, pt, current->pane, 1, cross));
+    QueueOffInputUpdate();
+    if (layersTask_) layersTask_();
+    host_.InvalidateAll();
+    return true;
+  }
   if (!DisableSelection(cross) && (was & MouseLoc::kLeftDown)) {
     if (was & MouseLoc::kDragging) {
       NBAChartDraw::StudyList tools = host_.GetDragTools();
@@ -381,10 +444,10 @@ void MouseInputLayer::RebuildPreviews(const OffDrawParamCrossHairs& cross, const
   const bool snapPrice = cross.param && cross.param->shared.snapToPrice;
   const std::string symbol = cross.param ? cross.param->symbol : std::string();
   const uint32_t foreground = cross.param ? cross.param->style.foreground : 0xC8FFC8;
-  if (loc.flags & (MouseLoc::kTrendlineFirst | MouseLoc::kTrendlineSecond)) {
+  if (loc.flags & (kFirstPoints | kSecondPoints)) {
     NBAChartDraw::ToolPtr base = host_.GetTrendlineParam();
     const bool hadPreview = host_.GetTrendlinePreview() != nullptr;
-    const bool first = (loc.flags & MouseLoc::kTrendlineFirst) || !hadPreview;
+    const bool first = (loc.flags & kFirstPoints) || !hadPreview;
     TrendlinePlotParam::Spec spec = base ? base->Read() : TrendlinePlotParam::Spec{};
     if (!base) spec.colour = foreground;
     if (first) spec.pane = loc.pane;

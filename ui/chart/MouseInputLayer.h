@@ -16,11 +16,14 @@
 class ChartGestures {
  public:
   virtual ~ChartGestures() = default;
-  virtual void CommitTrendline() = 0;
+  // The two-click tool placed: `first` is its first stage's flag (trend line, Fibonacci, channel).
+  virtual void CommitTrendline(uint32_t first) = 0;
   virtual void ZoomToDraggedRange() = 0;
   virtual void MoveGrabbedTools(std::shared_ptr<const MouseLoc> press, std::shared_ptr<const MouseLoc> release,
                                 NBAChartDraw::StudyList tools) = 0;
   virtual void WheelAdjustSelection(uint32_t flags, int16_t delta, std::shared_ptr<const MouseLoc> at) = 0;
+  // Selected order lines dropped in the price pane.
+  virtual void MoveGrabbedOrders(std::shared_ptr<const MouseLoc> press, std::shared_ptr<const MouseLoc> release) = 0;
 };
 
 // A location made from a client point in the geometry given (all zero but the point, the
@@ -63,11 +66,15 @@ class MouseInputLayer : public OffDrawGraphics::IMouseHandler,
   int32_t PressKind(const MouseLoc& loc, const ChartLayout& layout) const;
   bool DisableSelection(const OffDrawParamCrossHairs& cross) const;
   void PostGesture(std::function<void(ChartGestures&)> fn);
+  // A press on order lines selects them (with Ctrl, adds them) and grabs them; false when the
+  // press met none.
+  bool PressOrders(uint32_t keys, POINT pt, const OffDrawParamCrossHairs& cross, uint32_t flags, MouseLoc& loc);
   void RederiveLocations(const OffDrawParamCrossHairs& cross);
   void RebuildPreviews(const OffDrawParamCrossHairs& cross, const MouseLoc& loc);
 
   NBAChartDraw& host_;
   std::function<ChartGestures*()> gestures_;
+  bool pressed_ = false;  // the left button went down on the layer (window thread)
   std::function<void()> layersTask_;
   std::atomic<bool> closed_{false};
   // Drawing strand.

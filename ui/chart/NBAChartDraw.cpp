@@ -167,6 +167,26 @@ int32_t NBAChartDraw::PickTolerance() {
   return t;
 }
 
+void NBAChartDraw::SetShownOrders(std::vector<OrderMarker> orders) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  shownOrders_ = std::move(orders);
+}
+
+std::vector<OrderMarker> NBAChartDraw::GetShownOrders() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return shownOrders_;
+}
+
+void NBAChartDraw::SetSelectedOrders(std::set<int32_t> orderNumbers) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  selectedOrders_ = std::move(orderNumbers);
+}
+
+std::set<int32_t> NBAChartDraw::GetSelectedOrders() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return selectedOrders_;
+}
+
 bool NBAChartDraw::SelectAndDrag(std::shared_ptr<const MouseLoc> m, std::shared_ptr<const MouseLoc> p,
                                  std::shared_ptr<const MouseLoc> d) {
   const OffDrawParamCrossHairs cross = GetCrossHairs();
@@ -227,13 +247,12 @@ bool NBAChartDraw::SelectAndDrag(std::shared_ptr<const MouseLoc> m, std::shared_
     const std::string symbol = cross.param->symbol;
     const int32_t period = cross.param->params.period;
     for (const PlotParam::Ptr& study : cross.param->studies) {
-      auto* tool = dynamic_cast<const TrendlinePlotParam*>(study.get());
-      if (!tool) continue;
-      const TrendlinePlotParam::Spec spec = tool->Read();
-      if (!spec.symbol.empty() && spec.symbol != symbol) continue;
-      if (!ToolHit(spec, layout, period, box)) continue;
+      if (!study || !IsDrawingTool(*study)) continue;
+      const std::string own = ToolSymbol(*study);
+      if (!own.empty() && own != symbol) continue;
+      if (!ToolHit(*study, layout, period, box)) continue;
       if (!collapsed && (pointMode || !(f & MouseLoc::kDragBox))) newHovered->push_back(study);
-      if (!pointMode && (f & MouseLoc::kDragBox) && !ListHolds(selected.get(), *tool)) newDrag->push_back(study);
+      if (!pointMode && (f & MouseLoc::kDragBox) && !ListHolds(selected.get(), *study)) newDrag->push_back(study);
     }
   }
   bool changed;

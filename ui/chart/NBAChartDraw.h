@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,33 @@ struct MouseLoc {
   uint8_t inside = 0;
 };
 
+class Order;
+
+// What the overlays draw: fills of the chart's symbol, its working orders and its position.
+struct ExecutionMarker {
+  int64_t time = 0;
+  double price = 0;
+  int32_t shares = 0;
+  char side = ' ';
+  bool overnight = false;
+};
+struct OrderMarker {
+  int32_t orderNumber = 0;
+  int64_t time = 0;
+  double price = 0;
+  int32_t size = 0;
+  char side = ' ';
+  int32_t filled = 0;
+  int32_t active = 0;
+  std::shared_ptr<Order> order;  // what the order actions act on
+};
+struct PositionSnapshot {
+  std::string symbol;
+  double amount = 0, costAmount = 0;
+  int32_t shares = 0;
+  bool present = false;
+};
+
 // The geometry the mouse reads: the last layout and the drawing snapshot it was made from.
 struct OffDrawParamCrossHairs {
   std::shared_ptr<const struct ChartLayout> layout;
@@ -137,6 +165,11 @@ class NBAChartDraw : public OffDraw {
   StudyList GetSelectedTools() const;
   StudyList GetDragTools() const;
   void SetSelectedTools(StudyList list);
+  // The order lines shown (set with the layers) and the order numbers selected (any thread).
+  void SetShownOrders(std::vector<OrderMarker> orders);
+  std::vector<OrderMarker> GetShownOrders() const;
+  void SetSelectedOrders(std::set<int32_t> orderNumbers);
+  std::set<int32_t> GetSelectedOrders() const;
   // Recomputes the hover, selection and drag lists for the locations given (chart strand);
   // true when a list changed by its members.
   bool SelectAndDrag(std::shared_ptr<const MouseLoc> mouse, std::shared_ptr<const MouseLoc> press,
@@ -177,5 +210,7 @@ class NBAChartDraw : public OffDraw {
   ToolPtr trendlineParam_, trendlinePreview_;
   std::shared_ptr<const ToolList> zoomParams_, zoomPreview_;
   StudyList hoveredTools_, selectedTools_, dragTools_;
+  std::vector<OrderMarker> shownOrders_;
+  std::set<int32_t> selectedOrders_;
   uint32_t lastSelectFlags_ = 0;
 };

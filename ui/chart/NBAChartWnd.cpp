@@ -15,11 +15,15 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/WindowThreadPort.h"
 #include "ui/chart/ChartLayout.h"
+#include "ui/chart/ChartOrders.h"
+#include "ui/chart/ChartToolbar.h"
 #include "ui/chart/ChartTools.h"
 #include "ui/chart/NBAChartWndImpl.h"
+#include "ui/controls/Colors.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/LayoutTypes.h"
+#include "ui/frame/QVFrameWnd.h"
 
 using HistChartMessages::MsgHistChart;
 
@@ -96,6 +100,7 @@ bool NBAChartWnd::Create(std::shared_ptr<Layout> layout) {
 }
 
 void NBAChartWnd::OnInitialized() {
+  if (QVConfig* config = QVConfig::current; config && config->Settings().AChartTools.Size() == 0) CreateDefaultTools();
   impl_->Init();
   RECT client{};
   CWnd::GetClientRect(&client);
@@ -416,6 +421,8 @@ void NBAChartWnd::OnCommandRange(UINT id) {
       m.toolToEdit.clear();
       break;
     case kConfigure: dialog("Studies"); break;
+    case kFibonacci: StartPointsTool(MouseLoc::kFibFirst, 0); break;
+    case kRegressionChannel: StartPointsTool(MouseLoc::kChannelFirst, 0); break;
     case kRay: StartTrendlineKind(1); break;
     case kExtended: StartTrendlineKind(2); break;
     case kSegment: StartTrendlineKind(0); break;
@@ -429,7 +436,11 @@ void NBAChartWnd::OnCommandRange(UINT id) {
     case kDeleteSelectedLines: DeleteSelectedLines(); break;
     case kDeleteSelectedStudies: DeleteSelectedStudies(); break;
     case kZoom: StartZoom(); break;
-    case kCancelSelectedOrders: m.RequestChartData(); break;
+    case kCancelSelectedOrders:
+      CancelChartOrders(SelectedOrders());
+      if (m.drawHost) m.drawHost->SetSelectedOrders({});
+      m.RequestChartData();
+      break;
     case kPageDown: ScrollZoomBy(0, -std::max<int64_t>(1, count * 3 / 4)); break;
     case kPageUp: ScrollZoomBy(0, std::max<int64_t>(1, count * 3 / 4)); break;
     case kLeft:
@@ -539,6 +550,7 @@ void NBAChartWnd::ClearSelection() {
 NBAChartWnd::SelectionCounts NBAChartWnd::CountSelection() {
   SelectionCounts counts;
   if (!impl_->drawHost) return counts;
+  counts.orderCount = static_cast<int32_t>(SelectedOrders().size());
   for (const PlotParam::Ptr& tool : *impl_->drawHost->GetDragTools()) {
     if (!tool) continue;
     if (IsLine(*tool))
@@ -558,12 +570,30 @@ void NBAChartWnd::StartTrendlineKind(int32_t kind) {
   StartTrendlineTool(*TrendlinePlotParam::Make(spec));
 }
 
-void NBAChartWnd::StartTrendlineTool(const TrendlinePlotParam& tool) {
+void NBAChartWnd::StartPointsTool(uint32_t first, uint32_t colour) {
+  NBAChartDraw* host = impl_->drawHost.get();
+  if (!host) return;
+  TrendlinePlotParam::Spec spec;
+  spec.kind = 0;
+  spec.colour = colour ? colour : LayoutForeground();
+  StartTrendlineTool(*TrendlinePlotParam::Make(spec), first);
+}
+
+void NBAChartWnd::StartFibonacciTool(const FibonacciLinesPlotParam& tool) {
+  StartPointsTool(MouseLoc::kFibFirst, tool.Read().colour);
+}
+
+void NBAChartWnd::StartRegressionChannelTool(const LRCPlotParam& tool) {
+  StartPointsTool(MouseLoc::kChannelFirst, tool.Read().colour);
+}
+
+void NBAChartWnd::StartTrendlineTool(const TrendlinePlotParam& tool, uint32_t first) {
   NBAChartDraw* host = impl_->drawHost.get();
   if (!host) return;
   MouseLoc loc = *host->GetMouseLocation();
   host->ResetPreviews();
-  loc.flags = (loc.flags | MouseLoc::kTrendlineFirst) & ~MouseLoc::kLeftDown;
+  loc.flags = (loc.flags & ~MouseLoc::kToolMask) | first;
+  loc.flags &= ~MouseLoc::kLeftDown;
   host->SetMouseLocation(std::make_shared<const MouseLoc>(loc));
   TrendlinePlotParam::Spec spec = tool.Read();
   spec.pane = loc.pane;
@@ -592,13 +622,44 @@ void NBAChartWnd::StartZoom() {
   host->InvalidateAll();
 }
 
-void NBAChartWnd::CommitTrendline() {
+void NBAChartWnd::CreateDefaultTools() {
+  QVConfig* config = QVConfig::current;
+  if (!config) return;
+  // Four colours as light as the foreground: grey, orange, yellow and blue.
+  const HslColor fg = RGBToHSL(impl_->chartStyle.Get().foreground);
+  auto colour = [&](float hue, float saturation) { return HSLToRGB(HslColor{hue, saturation, fg.lightness}); };
+  const auto defaults = DefaultChartTools(colour(0, 0), colour(1.0f / 12, 0.75f), colour(1.0f / 6, 0.75f),
+                                          colour(11.0f / 18, 0.75f));
+  auto& tools = config->Settings().AChartTools;
+  std::vector<std::string> defaultTexts, kept;
+  for (const auto& tool : defaults) defaultTexts.push_back(tool->GetText());
+  int32_t oldCount = 0;
+  for (auto& [key, value] : tools.Entries()) {
+    oldCount = std::max(oldCount, key + 1);
+    const AChartTool stored = value->Get();
+    const std::string text = stored.tool ? stored.tool->Text() : std::string();
+    if (text.empty() || std::find(defaultTexts.begin(), defaultTexts.end(), text) != defaultTexts.end()) continue;
+    kept.push_back(text);
+  }
+  int32_t at = 0;
+  for (const auto& tool : defaults) tools.Put(at++, AChartTool{ToolParam::MakeChartTool(tool->GetText())});
+  for (const std::string& text : kept)
+    if (auto tool = ToolParam::MakeChartTool(text)) tools.Put(at++, AChartTool{tool});
+  for (int32_t k = at; k < oldCount; ++k) tools.Remove(k);
+}
+
+void NBAChartWnd::CommitTrendline(uint32_t first) {
   NBAChartDraw* host = impl_->drawHost.get();
   if (!host) return;
   NBAChartDraw::ToolPtr tool = host->GetTrendlineParam();
   if (!tool) return;
   AChartStyle style = impl_->chartStyle.Get();
-  style.studies.push_back(tool->Text());
+  if (first == MouseLoc::kFibFirst)
+    style.studies.push_back(FibonacciFromPoints(tool->Read())->Text());
+  else if (first == MouseLoc::kChannelFirst)
+    style.studies.push_back(ChannelFromPoints(tool->Read())->Text());
+  else
+    style.studies.push_back(tool->Text());
   StoreStyle(style);
   RefreshSequence();
 }
@@ -640,12 +701,11 @@ void NBAChartWnd::MoveGrabbedTools(std::shared_ptr<const MouseLoc> press, std::s
     AChartStyle style = impl_->chartStyle.Get();
     const int32_t period = impl_->chartParam.Get().period;
     for (const PlotParam::Ptr& tool : *tools) {
-      auto* line = dynamic_cast<const TrendlinePlotParam*>(tool.get());
-      if (!line) continue;
-      const std::string text = line->Text();
+      if (!tool || !IsDrawingTool(*tool)) continue;
+      const std::string text = tool->Text();
       for (std::string& study : style.studies) {
         if (study != text) continue;
-        if (std::shared_ptr<TrendlinePlotParam> moved = MovedTool(*line, *press, *release, *cross.layout, period))
+        if (PlotParam::Ptr moved = MovedDrawingTool(*tool, *press, *release, *cross.layout, period))
           study = moved->Text();
       }
     }
@@ -655,8 +715,47 @@ void NBAChartWnd::MoveGrabbedTools(std::shared_ptr<const MouseLoc> press, std::s
   RefreshSequence();
 }
 
-void NBAChartWnd::WheelAdjustSelection(uint32_t, int16_t, std::shared_ptr<const MouseLoc>) {
-  // No study here changes with the wheel; the studies that do come with their own kinds.
+std::vector<std::shared_ptr<Order>> NBAChartWnd::SelectedOrders() const {
+  std::vector<std::shared_ptr<Order>> out;
+  if (!impl_->drawHost) return out;
+  const std::set<int32_t> selected = impl_->drawHost->GetSelectedOrders();
+  for (const OrderMarker& o : impl_->drawHost->GetShownOrders())
+    if (o.order && selected.count(o.orderNumber)) out.push_back(o.order);
+  return out;
+}
+
+void NBAChartWnd::MoveGrabbedOrders(std::shared_ptr<const MouseLoc> press, std::shared_ptr<const MouseLoc> release) {
+  if (!press || !release) return;
+  // Each replacement is asked for on the user-interface thread (the window's own without a frame).
+  ChartTradingModify(SelectedOrders(), release->paneValue[1] - press->paneValue[1], [](std::function<void()> task) {
+    if (QVFrameWnd* frame = QVFrameWnd::Get())
+      frame->PostToUIThread([task = std::move(task)](QVFrameWnd*) { task(); });
+    else
+      task();
+  });
+  impl_->RequestChartData();
+}
+
+void NBAChartWnd::WheelAdjustSelection(uint32_t, int16_t delta, std::shared_ptr<const MouseLoc>) {
+  // The wheel widens or narrows the selected channels: a tenth of a deviation a notch.
+  NBAChartDraw* host = impl_->drawHost.get();
+  if (!host) return;
+  AChartStyle style = impl_->chartStyle.Get();
+  bool changed = false;
+  for (const PlotParam::Ptr& tool : *host->GetSelectedTools()) {
+    auto* channel = dynamic_cast<const LRCPlotParam*>(tool.get());
+    if (!channel) continue;
+    const std::string text = channel->Text();
+    LRCPlotParam::Spec spec = channel->Read();
+    spec.deviations = std::max(0.0, spec.deviations + delta / 1200.0);
+    const std::string next = LRCPlotParam::Make(spec)->Text();
+    for (std::string& study : style.studies)
+      if (study == text) study = next, changed = true;
+  }
+  if (!changed) return;
+  StoreStyle(style);
+  ClearSelection();
+  RefreshSequence();
 }
 
 void NBAChartWnd::DeleteLastLine() {
@@ -665,8 +764,7 @@ void NBAChartWnd::DeleteLastLine() {
   for (auto it = style.studies.rbegin(); it != style.studies.rend(); ++it) {
     PlotParam::Ptr study = PlotParam::FromString(*it);
     if (!IsLine(*study)) continue;
-    auto* line = dynamic_cast<const TrendlinePlotParam*>(study.get());
-    const std::string own = line ? line->Read().symbol : std::string();
+    const std::string own = ToolSymbol(*study);
     if (!own.empty() && own != symbol) continue;
     style.studies.erase(std::next(it).base());
     break;
@@ -682,8 +780,7 @@ void NBAChartWnd::DeleteAllLines() {
   std::erase_if(style.studies, [&](const std::string& text) {
     PlotParam::Ptr study = PlotParam::FromString(text);
     if (!IsLine(*study)) return false;
-    auto* line = dynamic_cast<const TrendlinePlotParam*>(study.get());
-    return (line ? line->Read().symbol : std::string()) == symbol;
+    return ToolSymbol(*study) == symbol;
   });
   StoreStyle(style);
   ClearSelection();
@@ -765,4 +862,7 @@ void NBAChartWnd::ToggleSpikeCorrection() {
 
 QVWnd* NewNBAChartWnd() { return new (std::nothrow) NBAChartWnd; }
 
-void InstallChartWindows() { SetAChartWndCreator(NewNBAChartWnd); }
+void InstallChartWindows() {
+  InstallChartToolFactory();
+  SetAChartWndCreator(NewNBAChartWnd);
+}

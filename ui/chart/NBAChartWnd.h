@@ -64,19 +64,29 @@ class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow, 
 
   // Tools and lines.
   void StartTrendlineKind(int32_t kind);
-  void StartTrendlineTool(const TrendlinePlotParam& tool);
+  // Arms a two-click tool with its first stage's flag (trend line, Fibonacci, channel).
+  void StartTrendlineTool(const TrendlinePlotParam& tool, uint32_t first = MouseLoc::kTrendlineFirst);
+  void StartFibonacciTool(const FibonacciLinesPlotParam& tool);
+  void StartRegressionChannelTool(const LRCPlotParam& tool);
+  // A two-click tool drawn by a segment's two points; colour 0: the chart's foreground.
+  void StartPointsTool(uint32_t first, uint32_t colour);
   void StartZoom();
+  // Writes the seven default toolbar tools first, then the stored tools that are none of them.
+  void CreateDefaultTools();
   SelectionCounts CountSelection();
   void DeleteLastLine();
   void DeleteAllLines();
   void DeleteSelectedLines();
   void DeleteSelectedStudies();
   // ChartGestures
-  void CommitTrendline() override;
+  void CommitTrendline(uint32_t first) override;
   void ZoomToDraggedRange() override;
   void MoveGrabbedTools(std::shared_ptr<const MouseLoc> press, std::shared_ptr<const MouseLoc> release,
                         NBAChartDraw::StudyList tools) override;
   void WheelAdjustSelection(uint32_t flags, int16_t delta, std::shared_ptr<const MouseLoc> at) override;
+  void MoveGrabbedOrders(std::shared_ptr<const MouseLoc> press, std::shared_ptr<const MouseLoc> release) override;
+  // The orders of the selected order lines.
+  std::vector<std::shared_ptr<Order>> SelectedOrders() const;
 
   // Styles and buttons.
   void ApplyNamedStyle(int32_t n);

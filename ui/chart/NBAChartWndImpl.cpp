@@ -19,6 +19,8 @@
 #include "platform/core/Clock.h"
 #include "ui/chart/ChartCursors.h"
 #include "ui/chart/ChartLayers.h"
+#include "ui/chart/ChartOrders.h"
+#include "ui/chart/ChartToolbar.h"
 #include "ui/chart/ChartTools.h"
 #include "ui/chart/MouseInputLayer.h"
 #include "ui/chart/NBAChartWnd.h"
@@ -296,16 +298,23 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
   if (config) {
     for (auto& [key, tool] : config->Settings().AChartTools.entries) {
       const AChartTool value = tool.Get();
-      const std::string caption = value.tool ? value.tool->Text() : std::string();
+      const std::string text = value.tool ? value.tool->Text() : std::string();
+      // Each button is made again from its text; a text that names no tool gets none.
+      const std::shared_ptr<const ToolParam> made = ToolParam::MakeChartTool(text);
+      if (!made) continue;
+      const std::string caption = made->GetCaption();
       toolButtons.push_back(make(
           caption, toolbarFont.get(),
-          [this, invalidate](ClickText* b) {
+          [this, invalidate, made](ClickText* b) {
             invalidate(b);
+            PostToFrame([this, made] {
+              if (window && !IsClosed()) made->Apply(*window);
+            });
             return true;
           },
-          [this, invalidate, caption](ClickText* b) {
+          [this, invalidate, text](ClickText* b) {
             invalidate(b);
-            PostToFrame([this, caption] { toolToEdit = caption; });
+            PostToFrame([this, text] { toolToEdit = text; });
             return true;
           }));
     }
@@ -530,7 +539,8 @@ void NBAChartWndImpl::RequestOverlays(bool executionsStudy) {
     if (position) {
       snapshot = {symbol, position->GetValue(), position->GetCostBasis(), position->shares, true};
       for (const auto& o : position->activeOrders)
-        if (o) markers.push_back({o->orderId, o->enterTime, o->price, o->shares, o->side, o->executedShares});
+        if (o) markers.push_back({o->orderId, o->enterTime, o->price, o->shares, o->side, o->executedShares,
+                                  o->activeShares, o});
     }
     PostDraw([this, snapshot, markers = std::move(markers)]() mutable {
       ordersData = snapshot;
@@ -1020,6 +1030,20 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   auto shared = std::make_shared<const ChartLayout>(std::move(layout));
   const ChartLayout& geometry = *shared;
   layers.push_back(std::make_shared<ToolLinesLayer>(shared, *drawHost, param->studies, param->params.period, colours));
+  // The trader's orders, position and fills over the price pane.
+  const OrdersPlotParam::Spec ordersSpec = param->orders ? param->orders->Read() : OrdersPlotParam::Spec{};
+  std::vector<OrderMarker> shownOrders = ShownOrders(orders, ordersSpec);
+  drawHost->SetShownOrders(shownOrders);
+  if (!shownOrders.empty() || (ordersSpec.showPosition && ordersData.present))
+    layers.push_back(std::make_shared<OrdersPlotLayer>(shared, ordersSpec, std::move(shownOrders),
+                                                       drawHost->GetSelectedOrders(), ordersData,
+                                                       param->params.period, colours));
+  for (const PlotParam::Ptr& study : param->studies)
+    if (auto* ex = dynamic_cast<const ExecutionsPlotParam*>(study.get())) {
+      layers.push_back(std::make_shared<ExecutionsPlotLayer>(shared, executions, ex->buyColour, ex->sellColour,
+                                                             param->params.period));
+      break;
+    }
   layers.push_back(std::make_shared<CrosshairLayer>(shared, *drawHost, colours, param->shared.snapToTime,
                                                     param->shared.snapToPrice));
   if (style.showxlabels)
@@ -1099,8 +1123,8 @@ void NBAChartWndImpl::HandleMessage(const Message* m) {
         if (c.position) snapshot = {symbol, c.position->GetValue(), c.position->GetCostBasis(), c.position->shares, true};
         PostDraw([this, marker, snapshot] { AddExecution(marker, snapshot); });
       }
-      OrderMarker marker{c.order->orderId, c.order->enterTime, c.order->price, c.order->shares, c.order->side,
-                         c.order->executedShares};
+      OrderMarker marker{c.order->orderId, c.order->enterTime, c.order->price,         c.order->shares,
+                         c.order->side,    c.order->executedShares, c.order->activeShares, c.order};
       PostDraw([this, marker] { ApplyOrderChange(marker); });
       break;
     }

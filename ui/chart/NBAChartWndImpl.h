@@ -64,29 +64,6 @@ struct StockChartRawData {
   std::shared_ptr<HistChartMessages::MsgHistChart> history, intraday, combined;
 };
 
-// What the overlays draw: fills of the chart's symbol, its working orders and its position.
-struct ExecutionMarker {
-  int64_t time = 0;
-  double price = 0;
-  int32_t shares = 0;
-  char side = ' ';
-  bool overnight = false;
-};
-struct OrderMarker {
-  int32_t orderNumber = 0;
-  int64_t time = 0;
-  double price = 0;
-  int32_t size = 0;
-  char side = ' ';
-  int32_t filled = 0;
-};
-struct PositionSnapshot {
-  std::string symbol;
-  double amount = 0, costAmount = 0;
-  int32_t shares = 0;
-  bool present = false;
-};
-
 // The services a chart uses; FromApplication gives the application core's.
 struct ChartServices {
   AChartCache* cache = nullptr;

@@ -7,6 +7,7 @@
 
 #include "Business/charts/ChartBars.h"
 #include "config/ConfigRecords.h"
+#include "config/ConfigText.h"
 #include "config/DelimitedReader.h"
 #include "config/DelimitedWriter.h"
 #include "ui/chart/NBAChartWndImpl.h"
@@ -296,6 +297,32 @@ void PlotParam::WriteText(std::string& out) const {
   out += text;
 }
 
+std::string PlotParam::DisplayName() const {
+  const int32_t kind = KindIndex(kind_);
+  chartstudies::SeriesParams p;
+  const bool series = SeriesOf(p, 0);
+  auto n = [](uint32_t v) { return std::to_string(v); };
+  switch (kind) {
+    case 0: return Field(0).empty() ? "Price" : "Price " + Field(0);
+    case 1: return "Volume";
+    case 8: return "BolBand " + n(p.period) + " " + cfgtext::FormatFixed(p.multiple, 1, 1);
+    case 9: return "CC " + p.symbol;
+    case 10: return "MACD " + n(p.period) + " " + n(p.period2) + " " + n(p.period3);
+    case 12: return "STO " + n(p.period) + " " + n(p.period2) + " " + n(p.period3);
+    case 15: return "Prev Close";
+    case 18: return "Pivot Lines";
+    case 19: return "Camarilla Pivots";
+    case 21: return "VWAP";
+    case 22: return "Executions";
+    case 23: return "Orders";
+    default: break;
+  }
+  static constexpr const char* kPrefixes[] = {nullptr, nullptr, "SMA ", "EMA ", "TSMA ", "TMA ", "VWMA ", "VMA ",
+                                              nullptr, nullptr, nullptr, "RSI ", nullptr, "LR ", "LRS "};
+  if (series && kind >= 0 && kind < 15 && kPrefixes[kind]) return kPrefixes[kind] + n(p.period);
+  return std::string(KindKey(kind_));
+}
+
 std::string PlotParam::Text() const {
   std::string out;
   WriteText(out);
@@ -364,35 +391,208 @@ void PlotParam::DefaultToggleOnChart(const PlotParam& study, NBAChartWndImpl& ch
   chart.RequestChartData();
 }
 
+double RoundToolPrice(double price) {
+  // Truncated to seven decimals, then the seventh rounds the sixth half away from zero.
+  const double scaled = price * 10000000.0;
+  if (!std::isfinite(scaled) || std::abs(scaled) >= 9.2e18) return price;
+  int64_t v = static_cast<int64_t>(scaled);
+  v += price < 0 ? -5 : 5;
+  return static_cast<double>(v / 10) / 1000000.0;
+}
+
+namespace {
+
+constexpr int64_t kTicksPerSecond = 10000000;
+
+// Prices in the tools' texts: two to four decimals.
+void AppendPrice(DelimitedWriter& w, double v) { w.Append(v, 2, 4); }
+
+// Trend line times: whole seconds.
+void AppendWholeSeconds(DelimitedWriter& w, int64_t ticks) { w.Append(ticks / kTicksPerSecond); }
+
+// A time field of the tools (seconds, an optional fraction); the default when missing.
+int64_t ReadSeconds(const std::string& f, bool present, int64_t def) {
+  return present ? ReadTimePointText(f) : def;
+}
+
+// A flag field: true when not empty and not starting with "0".
+bool ReadFlag(const std::string& f, bool present, bool def) { return present ? !f.empty() && f[0] != '0' : def; }
+
+}  // namespace
+
 TrendlinePlotParam::Spec TrendlinePlotParam::Read() const {
   Spec s;
-  s.firstTime = NumberField(0, 0);
-  s.firstPrice = RealField(1, 0);
-  s.secondTime = NumberField(2, 0);
-  s.secondPrice = RealField(3, 0);
-  s.kind = static_cast<int32_t>(std::clamp<int64_t>(NumberField(4, 0), 0, 7));
-  s.stroke = static_cast<int32_t>(std::clamp<int64_t>(NumberField(5, 0), 0, 4));
-  s.colour = static_cast<uint32_t>(NumberField(6, 0xFFFFFF)) & 0xFFFFFF;
-  s.width = static_cast<int32_t>(std::clamp<int64_t>(NumberField(7, 1), 1, 10));
-  s.symbol = Field(8);
-  s.pane = static_cast<int32_t>(NumberField(9, 1));
+  const size_t n = fields_.size();
+  s.firstTime = ReadSeconds(Field(0), n > 0, s.firstTime);
+  s.firstPrice = RealField(1, s.firstPrice);
+  s.secondTime = ReadSeconds(Field(2), n > 2, s.secondTime);
+  s.secondPrice = RealField(3, s.secondPrice);
+  s.kind = std::clamp(SignedField(4, s.kind), 0, 7);
+  s.colour = UnsignedField(5, s.colour) & 0xFFFFFF;
+  s.width = std::clamp(SignedField(6, s.width), 1, 10);
+  s.symbol = Field(7);
+  s.pane = SignedField(8, s.pane);
+  s.stroke = std::clamp(SignedField(9, s.stroke), 0, 2);
   return s;
 }
 
-std::shared_ptr<TrendlinePlotParam> TrendlinePlotParam::Make(const Spec& s) {
-  auto real = [](double v) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, end) : std::string("0");
-  };
-  // The symbol cannot carry the field separator.
-  std::string symbol = s.symbol;
-  std::replace(symbol.begin(), symbol.end(), '_', ' ');
-  const std::string text = "tl_" + std::to_string(s.firstTime) + "_" + real(s.firstPrice) + "_" +
-                           std::to_string(s.secondTime) + "_" + real(s.secondPrice) + "_" + std::to_string(s.kind) +
-                           "_" + std::to_string(s.stroke) + "_" + std::to_string(s.colour) + "_" +
-                           std::to_string(s.width) + "_" + symbol + "_" + std::to_string(s.pane);
-  return std::make_shared<TrendlinePlotParam>(text);
+namespace {
+
+std::string TrendlineText(const TrendlinePlotParam::Spec& s) {
+  std::string text;
+  DelimitedWriter w(text, U'_', cfgtext::InvalidUtf8::kKeep);
+  w.AppendText("tl");
+  AppendWholeSeconds(w, s.firstTime);
+  AppendPrice(w, s.firstPrice);
+  AppendWholeSeconds(w, s.secondTime);
+  AppendPrice(w, s.secondPrice);
+  w.AppendNumber(s.kind).AppendNumber(s.colour).AppendNumber(s.width).AppendText(s.symbol);
+  w.AppendNumber(s.pane).AppendNumber(s.stroke);
+  return text;
+}
+
+}  // namespace
+
+std::shared_ptr<TrendlinePlotParam> TrendlinePlotParam::Make(const Spec& spec) {
+  Spec s = spec;
+  s.firstPrice = RoundToolPrice(s.firstPrice);
+  s.secondPrice = RoundToolPrice(s.secondPrice);
+  return std::make_shared<TrendlinePlotParam>(TrendlineText(s));
+}
+
+// The fields as read (the prices not rounded).
+void TrendlinePlotParam::WriteText(std::string& out) const { out += TrendlineText(Read()); }
+
+const std::array<double, FibonacciLinesPlotParam::kLevels> FibonacciLinesPlotParam::kRatios = {
+    1.618033988749895, 1.381966011250105, 1.272019649514069,    1.0,  0.7861513777574234, 0.6180339887498949, 0.5,
+    0.38196601125010515, 0.2360679774997897, 0.0, -0.272019649514069, -0.38196601125010515, -0.6180339887498949};
+
+const std::array<FibonacciLinesPlotParam::Level, FibonacciLinesPlotParam::kLevels>
+    FibonacciLinesPlotParam::kDefaultLevels = {{{0, false}, {0, true}, {0, false}, {0, true}, {1, true}, {0, true},
+                                                {2, true}, {0, true}, {1, true}, {0, true}, {0, false}, {0, true},
+                                                {0, false}}};
+
+FibonacciLinesPlotParam::Spec FibonacciLinesPlotParam::Read() const {
+  Spec s;
+  s.startPrice = RoundToolPrice(RealField(0, 0));
+  s.endPrice = RoundToolPrice(RealField(1, 0));
+  s.colour = UnsignedField(2, s.colour) & 0xFFFFFF;
+  s.width = std::clamp(SignedField(3, s.width), 1, 10);
+  s.symbol = Field(4);
+  if (fields_.size() > 5) {
+    const std::string& f = Field(5);
+    for (size_t i = 0; i < kLevels && i < f.size(); ++i) {
+      if (f[i] == '-') {
+        s.levels[i].shown = false;
+      } else {
+        s.levels[i].shown = true;
+        s.levels[i].stroke = f[i] >= '0' && f[i] <= '9' ? f[i] - '0' : 0;
+      }
+    }
+  }
+  return s;
+}
+
+std::shared_ptr<FibonacciLinesPlotParam> FibonacciLinesPlotParam::Make(const Spec& spec) {
+  Spec s = spec;
+  s.startPrice = RoundToolPrice(s.startPrice);
+  s.endPrice = RoundToolPrice(s.endPrice);
+  std::string text;
+  DelimitedWriter w(text, U'_', cfgtext::InvalidUtf8::kKeep);
+  w.AppendText("fl");
+  AppendPrice(w, s.startPrice);
+  AppendPrice(w, s.endPrice);
+  w.AppendNumber(s.colour).AppendNumber(s.width).AppendText(s.symbol);
+  if (s.levels != kDefaultLevels) {
+    std::string levels;
+    for (const Level& l : s.levels) levels += l.shown ? static_cast<char>('0' + std::clamp(l.stroke, 0, 9)) : '-';
+    w.AppendText(levels);
+  }
+  return std::make_shared<FibonacciLinesPlotParam>(text);
+}
+
+void FibonacciLinesPlotParam::WriteText(std::string& out) const { Make(Read())->PlotParam::WriteText(out); }
+
+LRCPlotParam::Spec LRCPlotParam::Read() const {
+  Spec s;
+  const size_t n = fields_.size();
+  s.deviations = n > 0 ? SignedField(0, 20) / 10.0 : s.deviations;
+  s.firstTime = ReadSeconds(Field(1), n > 1, s.firstTime);
+  s.secondTime = ReadSeconds(Field(2), n > 2, s.secondTime);
+  s.colour = UnsignedField(3, s.colour) & 0xFFFFFF;
+  s.width = std::clamp(SignedField(4, s.width), 1, 10);
+  s.symbol = Field(5);
+  return s;
+}
+
+std::shared_ptr<LRCPlotParam> LRCPlotParam::Make(const Spec& s) {
+  std::string text;
+  DelimitedWriter w(text, U'_', cfgtext::InvalidUtf8::kKeep);
+  w.AppendText("lrc");
+  w.AppendNumber(static_cast<int32_t>(std::lround(s.deviations * 10)));
+  w.AppendTimePoint(s.firstTime).AppendTimePoint(s.secondTime);
+  w.AppendNumber(s.colour).AppendNumber(s.width).AppendText(s.symbol);
+  return std::make_shared<LRCPlotParam>(text);
+}
+
+void LRCPlotParam::WriteText(std::string& out) const { Make(Read())->PlotParam::WriteText(out); }
+
+size_t LRCPlotParam::BarRange(const HistChartMessages::MsgHistChart& chart, size_t& start) const {
+  const Spec s = Read();
+  const int64_t lo = std::min(s.firstTime, s.secondTime), hi = std::max(s.firstTime, s.secondTime);
+  const size_t n = chart.ElementCount();
+  size_t first = 0, end = 1;
+  for (size_t k = 0; k < n; ++k) {
+    const int64_t t = chart.Element(k).time;
+    // A pending bar that has not started yet (no time of its own) belongs to no range.
+    if (k == chart.bars.size() && k > 0 && t < chart.bars.back().time) break;
+    if (t <= lo) first = k;
+    if (t <= hi) end = k + 1;
+  }
+  start = first;
+  return end;
+}
+
+OrdersPlotParam::Spec OrdersPlotParam::Read() const {
+  Spec s;
+  const size_t n = fields_.size();
+  s.buyColour = UnsignedField(0, s.buyColour);
+  s.sellColour = UnsignedField(1, s.sellColour);
+  s.partBuyColour = UnsignedField(2, s.partBuyColour);
+  s.partSellColour = UnsignedField(3, s.partSellColour);
+  s.orderLineWidth = SignedField(4, s.orderLineWidth);
+  s.showActive = ReadFlag(Field(5), n > 5, s.showActive);
+  s.showExecuted = ReadFlag(Field(6), n > 6, s.showExecuted);
+  s.showCancelled = ReadFlag(Field(7), n > 7, s.showCancelled);
+  s.showPosition = ReadFlag(Field(8), n > 8, s.showPosition);
+  s.positionLineWidth = SignedField(9, s.positionLineWidth);
+  s.orderStroke = SignedField(10, s.orderStroke);
+  s.positionStroke = SignedField(11, s.positionStroke);
+  return s;
+}
+
+std::shared_ptr<OrdersPlotParam> OrdersPlotParam::Make(const Spec& s) {
+  std::string text;
+  DelimitedWriter w(text, U'_', cfgtext::InvalidUtf8::kKeep);
+  w.AppendText("or");
+  w.AppendNumber(s.buyColour).AppendNumber(s.sellColour).AppendNumber(s.partBuyColour).AppendNumber(s.partSellColour);
+  w.AppendNumber(s.orderLineWidth);
+  for (bool f : {s.showActive, s.showExecuted, s.showCancelled, s.showPosition}) w.AppendText(f ? "1" : "0");
+  w.AppendNumber(s.positionLineWidth).AppendNumber(s.orderStroke).AppendNumber(s.positionStroke);
+  return std::make_shared<OrdersPlotParam>(text);
+}
+
+void OrdersPlotParam::WriteText(std::string& out) const { Make(Read())->PlotParam::WriteText(out); }
+
+bool OrdersPlotParam::Shows(int i) const {
+  const Spec s = Read();
+  switch (i) {
+    case 0: return s.showActive;
+    case 1: return s.showExecuted;
+    case 2: return s.showCancelled;
+    case 3: return s.showPosition;
+    default: return false;
+  }
 }
 
 std::string TrendlinePlotParam::DisplayName() const {

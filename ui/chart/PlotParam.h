@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Business/charts/ChartBars.h"
 #include "ui/chart/studies/Plotable.h"
 
 struct AChartParam;
@@ -43,7 +44,8 @@ class PlotParam {
   // Appends the text form: the key, then the fields.
   virtual void WriteText(std::string& out) const;
   std::string Text() const;
-  virtual std::string DisplayName() const { return std::string(KindKey(kind_)); }
+  // The study's name: its kind and numbers ("SMA 20", "BolBand 20 2.0", "MACD 12 26 9").
+  virtual std::string DisplayName() const;
   // Adds the study to the chart's style, or removes it when the style holds it already.
   virtual void ToggleOnChart(NBAChartWndImpl& chart) const;
   // The numbers the study's series computes and draws with; false for kinds without a
@@ -98,7 +100,11 @@ class PlotParam {
   /* The symbol the price study shows; empty: the chart's symbol. */ \
   const std::string& OwnSymbol() const { return Field(0); } \
   /* 0 bars, 1 candles, 2 a line, 3 a mountain. */ \
-  int64_t Style() const { return NumberField(1, 1); }
+  int64_t Style() const { return NumberField(1, 1); } \
+  uint32_t UpColour() const { return UnsignedField(2, 0x64E164); } \
+  uint32_t DownColour() const { return UnsignedField(3, 0x3232FF); } \
+  int32_t LineWidth() const { return SignedField(5, 1); } \
+  uint32_t LineColour() const { return UnsignedField(6, 0x64E164); }
 #define NB_PLOT_PARAM_MEMBERS_VolumePlotParam
 #define NB_PLOT_PARAM_MEMBERS_SMAPlotParam \
   int64_t BarCount() const { return NumberField(0, 20); } \
@@ -119,30 +125,77 @@ class PlotParam {
 #define NB_PLOT_PARAM_MEMBERS_PrevClosePlotParam \
   std::string DisplayName() const override { return "Prev Close"; }
 #define NB_PLOT_PARAM_MEMBERS_TrendlinePlotParam \
-  /* Its fields in their order; kind 0 segment, 1 ray, 2 extended, 3 date range, */ \
-  /* 4 value range, 5 horizontal, 6 ellipse, 7 rectangle; pane 1 price, 2, 5, 3 lower. */ \
+  /* Its fields; kind 0 segment, 1 ray, 2 extended, 3 date range, 4 value range, */ \
+  /* 5 horizontal, 6 ellipse, 7 rectangle; stroke 0 solid, 1 dotted, 2 dashed; */ \
+  /* pane (the unit of the prices) 1 price, 2 own, 3 volume, 5 bounded; 0 the price pane. */ \
   struct Spec { \
-    int64_t firstTime = 0; \
+    int64_t firstTime = 864000000000; \
     double firstPrice = 0; \
-    int64_t secondTime = 0; \
+    int64_t secondTime = 1728000000000; \
     double secondPrice = 0; \
-    int32_t kind = 0, stroke = 0; \
-    uint32_t colour = 0xFFFFFF; \
+    int32_t kind = 1, stroke = 0; \
+    uint32_t colour = 0xFFFF00; \
     int32_t width = 1; \
     std::string symbol; \
     int32_t pane = 1; \
   }; \
   Spec Read() const; \
+  /* The prices rounded to six decimals. */ \
   static std::shared_ptr<TrendlinePlotParam> Make(const Spec& spec); \
+  void WriteText(std::string& out) const override; \
   std::string DisplayName() const override;
-#define NB_PLOT_PARAM_MEMBERS_FibonacciLinesPlotParam
+#define NB_PLOT_PARAM_MEMBERS_FibonacciLinesPlotParam \
+  struct Level { \
+    int32_t stroke = 0; \
+    bool shown = false; \
+    bool operator==(const Level&) const = default; \
+  }; \
+  static constexpr size_t kLevels = 13; \
+  /* The ratio of each level: its price is end + (start - end) x ratio. */ \
+  static const std::array<double, kLevels> kRatios; \
+  static const std::array<Level, kLevels> kDefaultLevels; \
+  struct Spec { \
+    double startPrice = 0, endPrice = 0; \
+    uint32_t colour = 0xFFFF00; \
+    int32_t width = 1; \
+    std::string symbol; \
+    std::array<Level, kLevels> levels = kDefaultLevels; \
+  }; \
+  /* The prices as kept: rounded to six decimals. */ \
+  Spec Read() const; \
+  static std::shared_ptr<FibonacciLinesPlotParam> Make(const Spec& spec); \
+  void WriteText(std::string& out) const override;
 #define NB_PLOT_PARAM_MEMBERS_PivotLinesPlotParam
 #define NB_PLOT_PARAM_MEMBERS_CPPPlotParam
-#define NB_PLOT_PARAM_MEMBERS_LRCPlotParam
+#define NB_PLOT_PARAM_MEMBERS_LRCPlotParam \
+  struct Spec { \
+    double deviations = 2.0; /* the half width in standard deviations */ \
+    int64_t firstTime = 864000000000, secondTime = 1728000000000; /* in either order */ \
+    uint32_t colour = 0xFFFF00; \
+    int32_t width = 1; \
+    std::string symbol; \
+  }; \
+  Spec Read() const; \
+  static std::shared_ptr<LRCPlotParam> Make(const Spec& spec); \
+  void WriteText(std::string& out) const override; \
+  /* The channel's bars [start, end) of the chart (its finished bars and the pending one): */ \
+  /* start the last bar starting at or before the earlier time (0 before the first bar), */ \
+  /* end one past the last starting at or before the later one (1 before the first bar); */ \
+  /* a pending bar without its own time yet is in no range. */ \
+  size_t BarRange(const HistChartMessages::MsgHistChart& chart, size_t& start) const;
 #define NB_PLOT_PARAM_MEMBERS_VWAPPlotParam
 #define NB_PLOT_PARAM_MEMBERS_OrdersPlotParam \
-  /* Four show flags after the four colours: active, executed, cancelled orders, executions. */ \
-  bool Shows(int i) const { return NumberField(4 + static_cast<size_t>(i), 0) != 0; } \
+  struct Spec { \
+    uint32_t buyColour = 0x64E164, sellColour = 0x3232FF, partBuyColour = 0x64E164, partSellColour = 0x3232FF; \
+    int32_t orderLineWidth = 2; \
+    bool showActive = false, showExecuted = false, showCancelled = false, showPosition = false; \
+    int32_t positionLineWidth = 1, orderStroke = 0, positionStroke = 1; \
+  }; \
+  Spec Read() const; \
+  static std::shared_ptr<OrdersPlotParam> Make(const Spec& spec); \
+  void WriteText(std::string& out) const override; \
+  /* The show switches: 0 active, 1 executed, 2 cancelled orders, 3 the position. */ \
+  bool Shows(int i) const; \
   bool ShowsAny() const { return Shows(0) || Shows(1) || Shows(2) || Shows(3); }
 
 NB_PLOT_PARAM_KIND(PricePlotParam)
@@ -168,6 +221,10 @@ NB_PLOT_PARAM_KIND(CPPPlotParam)
 NB_PLOT_PARAM_KIND(LRCPlotParam)
 NB_PLOT_PARAM_KIND(VWAPPlotParam)
 NB_PLOT_PARAM_KIND(OrdersPlotParam)
+
+// A drawing tool's price as the tools keep it: six decimals, half away from zero (in 64 bits,
+// so prices far above 214.75 keep their digits).
+double RoundToolPrice(double price);
 
 // The executions overlay: its text is not read; it always draws in its two colours.
 class ExecutionsPlotParam : public PlotParam {

@@ -44,25 +44,49 @@ void BitsView::BlendRect(RECT r, GraphicsUnits::argb_color c) const {
   }
 }
 
-void BitsView::FrameRect(RECT r, int32_t t, GraphicsUnits::argb_color c, RECT clip) const {
-  if (t <= 0) return;
+namespace {
+
+// The four edges of a frame, clipped, as bands: top and bottom across, left and right between them.
+// A frame thicker than half the rectangle is the top edge alone, so nothing is covered twice.
+std::vector<ColorBand> FrameBands(RECT r, int32_t t, GraphicsUnits::argb_color c, RECT clip) {
+  std::vector<ColorBand> bands;
+  if (t <= 0) return bands;
   r = NormalizeRect(r);
   clip = NormalizeRect(clip);
   const int64_t L = r.left, T = r.top, R = r.right, B = r.bottom;
   const auto n32 = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
   const RECT strips[4] = {
       {n32(L), n32(T), n32(R), n32(std::min(B, T + t))},
-      {n32(L), n32(std::max(T, B - t)), n32(R), n32(B)},
+      {n32(L), n32(std::max(std::min(B, T + t), B - t)), n32(R), n32(B)},
       {n32(L), n32(std::min(B, T + t)), n32(std::min(R, L + t)), n32(std::max(T, B - t))},
       {n32(std::max(L, R - t)), n32(std::min(B, T + t)), n32(R), n32(std::max(T, B - t))},
   };
-  std::vector<ColorBand> bands;
   for (const RECT& s : strips) {
     const RECT k = IntersectRect(s, clip);
     if (IsRectEmpty(k)) continue;
     bands.push_back(ColorBand{k.top, k.bottom, {ColorSpan{k.left, k.right, c}}});
   }
-  FillBands(bands);
+  return bands;
+}
+
+}  // namespace
+
+void BitsView::FrameRect(RECT r, int32_t t, GraphicsUnits::argb_color c, RECT clip) const {
+  FillBands(FrameBands(r, t, c, clip));
+}
+
+void BitsView::BlendFrame(RECT r, int32_t t, GraphicsUnits::argb_color c, RECT clip) const {
+  if (c == 0) return;
+  const RECT b = GetBounds();
+  for (const ColorBand& band : FrameBands(r, t, c, clip)) {
+    const int32_t top = std::max(band.top, b.top), bottom = std::min(band.bottom, b.bottom);
+    for (int32_t y = top; y < bottom; ++y) {
+      uint32_t* row = Row(y);
+      for (const ColorSpan& s : band.spans)
+        for (int32_t x = std::max(s.left, b.left), e = std::min(s.right, b.right); x < e; ++x)
+          row[x] = AlphaBlendARGB(s.color, row[x]);
+    }
+  }
 }
 
 void BitsView::FillBands(const std::vector<ColorBand>& bands) const {

@@ -52,6 +52,9 @@ class BitsView {
   void FillRectColorRef(RECT r, GraphicsUnits::rgb_color c) const { FillRect(r, GraphicsUnits::ToArgb(c)); }
   void BlendRect(RECT r, GraphicsUnits::argb_color c) const;
   void FrameRect(RECT r, int32_t thickness, GraphicsUnits::argb_color c, RECT clip) const;
+  // The border of r, `thickness` pixels wide, blended (source-over) inside clip and the view;
+  // the four edges never overlap, so no pixel is blended twice.
+  void BlendFrame(RECT r, int32_t thickness, GraphicsUnits::argb_color c, RECT clip) const;
   void FillBands(const std::vector<ColorBand>& bands) const;
 
   // Composites (source-over) or copies the part srcRect of src (src view coordinates) so

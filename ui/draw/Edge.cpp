@@ -143,4 +143,23 @@ PointD IntersectLines(PointD a1, PointD a2, PointD b1, PointD b2) {
   return {b1.x + g * bx, b1.y + g * by};
 }
 
+LineIntersection IntersectLines(int32_t kind, PointF a0, PointF a1, PointF b0, PointF b1) {
+  LineIntersection r;
+  const float dax = a1.x - a0.x, day = a1.y - a0.y;
+  const float dbx = b1.x - b0.x, dby = b1.y - b0.y;
+  r.determinant = dbx * day - dby * dax;
+  if (std::abs(static_cast<double>(r.determinant)) <= 0.0001) return r;
+  r.inverse = 1.0f / r.determinant;
+  const float dx = b0.x - a0.x, dy = b0.y - a0.y;
+  r.t = (dy * dbx - dx * dby) * r.inverse;
+  r.s = (dy * dax - dx * day) * r.inverse;
+  constexpr double kMax = 3.4028235e38, kTol = 0.0001;
+  const double lower = kind == 2 ? -kMax : 0.0, upper = kind == 1 || kind == 2 ? kMax : 1.0;
+  const double t = r.t, s = r.s;
+  if (!(lower - kTol < t && t < upper + kTol && -kTol < s && s < 1.0 + kTol)) return r;
+  r.hit = true;
+  r.point = PointF{a0.x + static_cast<float>(t * dax), a0.y + static_cast<float>(t * day)};
+  return r;
+}
+
 }  // namespace OffDrawGraphics

@@ -48,4 +48,24 @@ RECT StrokeBounds(const Edge& e, const RECT& clip, double lineWidth);
 // Where the line through a1, a2 meets the line through b1, b2. Parallel lines divide by 0.
 PointD IntersectLines(PointD a1, PointD a2, PointD b1, PointD b2);
 
+struct PointF {
+  float x = 0;
+  float y = 0;
+  bool operator==(const PointF&) const = default;
+};
+
+struct LineIntersection {
+  PointF point;             // (0, 0) without a hit
+  float determinant = 0;    // cross product of the two directions
+  float inverse = 1.0f;     // 1 / determinant; 1 when parallel
+  float t = 0;              // along a0 -> a1 (0 at a0, 1 at a1)
+  float s = 0;              // along the segment b0 -> b1
+  bool hit = false;
+};
+
+// Where a segment (kind 0), a ray from a0 through a1 (kind 1) or an endless line (kind 2)
+// meets the segment b0-b1, with 0.0001 of tolerance at the ends; other kinds are segments.
+// Nearly parallel lines (|determinant| <= 0.0001) never meet.
+LineIntersection IntersectLines(int32_t kind, PointF a0, PointF a1, PointF b0, PointF b1);
+
 }  // namespace OffDrawGraphics

@@ -88,27 +88,40 @@ const std::shared_ptr<TriArrowPic>& TriArrowPic::GetShared(GraphicsUnits::rgb_co
   return slot;
 }
 
+void AddTriangle(std::vector<layer_base>& layers, int32_t direction, int32_t halfFlags, double w, double h,
+                 double c, GraphicsUnits::argb_color colour, double x0, double y0) {
+  layers.emplace_back(figure_attributes_function::SolidArgb(colour, surround::inside));
+  const double xa = x0 + w * (1 - c) / 2, xm = x0 + w / 2, xb = x0 + w * (1 + c) / 2;
+  const double ya = y0 + h * (1 - c) / 2, ym = y0 + h / 2, yb = y0 + h * (1 + c) / 2;
+  std::vector<PointD> tri;
+  if (direction == 0 || direction == 2) {
+    const double left = (halfFlags & 1) ? xa : xm, right = (halfFlags & 2) ? xb : xm;
+    if (direction == 0)
+      tri = {{right, yb}, {left, yb}, {xm, ya}};
+    else
+      tri = {{right, ya}, {xm, yb}, {left, ya}};
+  } else if (direction == 1 || direction == 3) {
+    const double top = (halfFlags & 1) ? ya : ym, bottom = (halfFlags & 2) ? yb : ym;
+    if (direction == 1)
+      tri = {{xa, top}, {xb, ym}, {xa, bottom}};
+    else
+      tri = {{xb, top}, {xb, bottom}, {xa, ym}};
+  } else {
+    return;
+  }
+  PathBuilder path;
+  path.AddSubpath({tri[0]});
+  path.AddSegments({tri[1], tri[2]});
+  path.ClosePath();
+  layers.back().AddShape(path);
+}
+
 void SimpleTriPic::Make(int32_t W, int32_t H) {
   BitmapBits::Make(W, H);
   if (pixels == nullptr) return;
-  const double w = W, h = H, k = sizeFactor;
-  std::vector<PointD> tri;
-  if (direction == 1 || direction == 3) {
-    const double g = w * (1 - k) / 2, hh = w * (1 + k) / 2;
-    const double yt = (halfFlags & 1) ? h * (1 - k) / 2 : h / 2, yb = (halfFlags & 2) ? h * (1 + k) / 2 : h / 2;
-    if (direction == 1)
-      tri = {{g, yt}, {hh, h / 2}, {g, yb}};
-    else
-      tri = {{hh, yt}, {hh, yb}, {g, h / 2}};
-  } else {
-    const double y0 = h * (1 - k) / 2, y1 = h * (1 + k) / 2;
-    const double xl = (halfFlags & 1) ? w * (1 - k) / 2 : w / 2, xr = (halfFlags & 2) ? w * (1 + k) / 2 : w / 2;
-    if (direction == 2)
-      tri = {{xr, y0}, {w / 2, y1}, {xl, y0}};
-    else
-      tri = {{xr, y1}, {xl, y1}, {w / 2, y0}};
-  }
-  RenderTriangle(*this, colour, tri, nullptr, nullptr, 0);
+  std::vector<layer_base> layers;
+  AddTriangle(layers, direction, halfFlags, W, H, sizeFactor, colour, 0, 0);
+  DrawLayers(layers, GetView(), RECT{0, 0, W, H}, false, true);
 }
 
 const std::shared_ptr<BitmapBits>& GetEmptyPicture() {

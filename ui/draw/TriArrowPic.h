@@ -5,11 +5,20 @@
 // bit 1 the second (3 = the whole head).
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/GraphicsUnits.h"
 
 namespace OffDrawGraphics {
+
+class layer_base;
+
+// Appends a layer of the colour (premultiplied) holding a triangle that points in `direction`
+// inside the box (x0, y0, w, h), `sizeFactor` of the box wide and high, its halves chosen by
+// halfFlags; any other direction appends the layer empty.
+void AddTriangle(std::vector<layer_base>& layers, int32_t direction, int32_t halfFlags, double w, double h,
+                 double sizeFactor, GraphicsUnits::argb_color colour, double x0, double y0);
 
 class TriArrowPic : public BitmapBits {
  public:

@@ -215,12 +215,15 @@ void UpdateCatalogueByRights(LayoutPalette& catalogue, QVConfig& config,
   const bool test = config.Test().TestMode.value;
   const bool options = config.HasOptionsEntitlement();
   auto open = [&](const char* type) { return isOpen && isOpen(type); };
+  const auto& layoutEnv = LayoutEnvironment::Instance();
+  const bool scanner = layoutEnv.scannerAvailable && layoutEnv.scannerAvailable();
   const std::vector<std::pair<std::vector<const char*>, bool>> rows = {
       {{"Order Imbalances", "Messages3", "Books", "Halted Symbols", "Alerts2", "NB Chart", "News2", "Quote2",
         "Requirements", "New Group"},
        true},
       {{"Admin Messages", "Trace", "Merged", "Messages", "Test-Base2"}, test},
       {{"Ticker Alert 3"}, r.UserRightsTickerAlert.value},
+      {{"Vex Scan"}, r.UserRightsMarketSummary.value && scanner},
       {{"Risers and Fallers"}, r.UserRightsRandF.value && (!r.UserRightsRandFNew.value || test)},
       {{"RisersAndFallers"}, r.UserRightsRandF.value && (r.UserRightsRandFNew.value || test)},
       {{"HotButtons"}, r.UserRightsShortcutWindow.value},

@@ -313,7 +313,7 @@ const std::vector<Row>& Rows() {
            if (nb_adt::is<LayoutMessages2StandIn>(l)) static_cast<LayoutMessages2StandIn&>(l).messagesFlag = false;
            if (name != "Messages3") OlderGridFont(l);
          }});
-    add({{"Vex Scan"}, Make<LayoutVexscan>(), Condition::kVexScan, Rect{0, 0, 786, 400}, "Vex Scan", "Vex Scan",
+    add({{"Vex Scan"}, Make<LayoutVexscanStandIn>(), Condition::kVexScan, Rect{0, 0, 786, 400}, "Vex Scan", "Vex Scan",
          {"Streaming", "Vex Scan", 300100}, {3093}, "VexscanPic"});
     add({{"New Group"}, Make<LayoutCreateGroup>(), Condition::kNone, Rect{0, 0, 380, 260}, "New Group", "New Group",
          {"Create", "New Group", 1100100}, {3103}, "NewGroupPic"});
@@ -340,7 +340,7 @@ const std::vector<Row>& Rows() {
          "Block Trades", {"Streaming", "Block Trades", 300200}, {3090}, "BlockTradesPic"});
     add({{"Options Most Active"}, Make<LayoutOptionsMostActiveWnd>(), Condition::kNone, Rect{0, 0, 525, 300}, "=", "=",
          {"Streaming", "=", 300201}, {3112}, "MostActivePic"});
-    add({{"Halted Symbols"}, Make<LayoutHaltedSymbols>(), Condition::kNone, Rect{0, 0, 310, 300}, "=", "=",
+    add({{"Halted Symbols"}, Make<LayoutHaltedSymbolsStandIn>(), Condition::kNone, Rect{0, 0, 310, 300}, "=", "=",
          {"Streaming", "=", 300900}, {3113}, "HaltedSymbolsPic"});
     add({{"Chart", "NB Chart"}, Make<LayoutAChart>(), Condition::kNone, Rect{0, 0, 626, 325}, "AChart", nullptr,
          {"Symbol", "Chart", 100700}, {3089}, "ChartPic"});

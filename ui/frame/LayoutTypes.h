@@ -225,7 +225,8 @@ class LayoutPositionsStandIn : public LayoutGridWindow, public nb_adt::algebra_c
 };
 // The Messages windows until the messages module installs its own Layout (ui/messages).
 NB_LAYOUT_CLASS(LayoutMessages2StandIn, LayoutMessages2Base)
-NB_LAYOUT_CLASS(LayoutVexscan, LayoutGridWindow)
+// The scanner window until ui/scanner installs its own Layout.
+NB_LAYOUT_CLASS(LayoutVexscanStandIn, LayoutGridWindow)
 // The create-group window ("New Group").
 QVWnd* NewNBCreateGroupWnd();
 NB_WINDOW_KIND(LayoutCreateGroupWnd)
@@ -258,7 +259,8 @@ NB_LAYOUT_CLASS(LayoutTimeAndSalesStandIn, Layout2)
 // "Block Trades" until the block trades window installs its own Layout (ui/quote).
 NB_LAYOUT_CLASS(LayoutBlockTradeStandIn, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutOptionsMostActiveWnd, LayoutGridWindow)
-NB_LAYOUT_CLASS(LayoutHaltedSymbols, LayoutGridWindow)
+// The halted symbols window until ui/scanner installs its own Layout.
+NB_LAYOUT_CLASS(LayoutHaltedSymbolsStandIn, LayoutGridWindow)
 // The chart window ("NB Chart"): the chart module installs its maker at start (ui/chart); a
 // placeholder until then.
 QVWnd* NewAChartWnd();

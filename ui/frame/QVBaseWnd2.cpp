@@ -444,31 +444,39 @@ std::string QVBaseWnd2::ProposedTextFileName() {
   return name + ".txt";
 }
 
-void QVBaseWnd2::OnSaveAsText() {
+bool QVBaseWnd2::ChooseTextFile(std::string& path) {
   const auto& env = SettingsWindowEnvironment::Instance();
   const std::string proposed = ProposedTextFileName();
+  if (env.saveFile) return env.saveFile(proposed, path);
+  CFileDialog dialog(FALSE, "txt", proposed.c_str(),
+                     OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST,
+                     "Tab Separated Text Files|*.txt||", GetParent());
+  if (dialog.DoModal() != IDOK) return false;
+  path = dialog.GetPathName();
+  return true;
+}
+
+void QVBaseWnd2::OnSaveAsText() {
   std::string path;
-  if (env.saveFile) {
-    if (!env.saveFile(proposed, path)) return;
-  } else {
-    CFileDialog dialog(FALSE, "txt", proposed.c_str(),
-                       OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST,
-                       "Tab Separated Text Files|*.txt||", GetParent());
-    if (dialog.DoModal() != IDOK) return;
-    path = dialog.GetPathName();
-  }
+  if (!ChooseTextFile(path)) return;
+  SaveTextTo(path);
+}
+
+bool QVBaseWnd2::SaveTextTo(const std::string& path) {
+  const auto& env = SettingsWindowEnvironment::Instance();
   // The chosen file is replaced whole: a full disk leaves the earlier one as it was.
   std::ostringstream text;
   WriteText(text);
   const std::filesystem::path target(path);
   std::error_code ec;
   const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
-  if (std::filesystem::is_directory(folder, ec) && plat::WriteFileAtomically(target, text.str())) return;
+  if (std::filesystem::is_directory(folder, ec) && plat::WriteFileAtomically(target, text.str())) return true;
   const std::string notice = "Save to File:\nCannot open file " + path;
   if (env.messageBox)
     env.messageBox(notice);
   else
     AfxMessageBox(notice.c_str());
+  return false;
 }
 
 SettingsPageList QVBaseWnd2::CreateSettingsForm() { return MakeWindowSettingsPages(*this); }

@@ -141,6 +141,10 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public Observer {
   // Writes the window's text into a file the user picks (name and today's date proposed;
   // only the name while Ctrl is down).
   void OnSaveAsText();
+  // The save dialog's choice (false when cancelled); the window's text written there (false
+  // with the open failure shown).
+  bool ChooseTextFile(std::string& path);
+  bool SaveTextTo(const std::string& path);
   std::string ProposedTextFileName();
 
   QVBaseWnd2Impl& Impl() { return *impl_; }

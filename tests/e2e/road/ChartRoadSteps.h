@@ -4,8 +4,8 @@
 // zooms with the wheel, and shows another symbol typed over it.
 // Included by RoadTest.cpp inside its namespace, after the fixture.
 
-// The demo configuration with a chart added to the first page's layout.
-fs::path ConfigWithChart(const fs::path& folder) {
+// The demo configuration with a chart added to the first page's layout (with its toolbar).
+fs::path ConfigWithChart(const fs::path& folder, bool toolbar = false) {
   std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
   if (!text.empty() && text.back() != '\n') text += '\n';
   // Its style holds, after the price and volume, an SMA(10) in red, Bollinger bands in cyan,
@@ -16,8 +16,8 @@ fs::path ConfigWithChart(const fs::path& folder) {
           "sma\\5F10\\5F2\\5F255\\5F50\\5F1;bb\\5F20\\5F20\\5F16776960\\5F16776960\\5F16776960\\5F1;"
           "macd\\5F12\\5F26\\5F9\\5F65535\\5F16711680\\5F8421504\\5F1;rsi\\5F14\\5F2\\5F16711935\\5F1"
           "'1'1'Arial'10p'12p'1'0'0'0'0'0'0'0'0'or\\5F6611300\\5F3289855\\5F6611300\\5F3289855\\5F2\\5F1\\5F1'0'0,"
-          "LI:0_500r_440r_1126r_765r_0_0_0_0_0_1_0\n";
-  const fs::path path = folder / "config-chart.txt";
+          + std::string(toolbar ? "STB:1," : "") + "LI:0_500r_440r_1126r_765r_0_0_0_0_0_1_0\n";
+  const fs::path path = folder / (toolbar ? "config-chart-toolbar.txt" : "config-chart.txt");
   std::ofstream(path, std::ios::binary) << text;
   return path;
 }
@@ -112,5 +112,56 @@ TEST_F(RoadTest, AChartDrawsTheSimulatorsBarsAndFollowsItsTrades) {
   ASSERT_TRUE(replaced) << Logs() << AppErr();
   ASSERT_TRUE(XDriver::PollUntil(candles, kDeadline));
   Snap("chart-new-msft", &fresh);
+  ASSERT_TRUE(app_.Running()) << AppErr();
+}
+
+// The layout's chart with its toolbar: its first tool draws a ray with two clicks.
+TEST_F(RoadTest, AChartsToolbarRayIsDrawnWithTwoClicks) {
+  StartSim(false, {"--config-data", ConfigWithChart(root_, true).string()});
+  if (HasFatalFailure()) return;
+  SetInts();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  XWin chart;
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 626 && w.height == 325; }, chart))
+      << x_.Describe() << AppErr();
+  ASSERT_TRUE(XDriver::PollUntil(
+      [&] {
+        Shot s = x_.GrabWindow(chart);
+        return ColourCount(s, 0x64E164) > 300 && ColourCount(s, 0xFF3232) > 300;
+      },
+      kDeadline))
+      << Logs();
+  ASSERT_TRUE(WaitUntilStill(chart));
+  Snap("chart-toolbar", &chart);
+  // The first default tool, a solid ray in grey as light as the foreground (0xE4E4E4), drawn
+  // from a click over the older bars to one over the newer.
+  constexpr uint32_t kRay = 0xE4E4E4;
+  const int before = ColourCount(x_.GrabWindow(chart), kRay);
+  bool drawn = false;
+  for (auto until = road::Clock::now() + kDeadline; !drawn && road::Clock::now() < until;) {
+    x_.Click(chart.x + 35, chart.y + 27);  // under the window's title: the toolbar's first button
+    // The button's press reaches the chart through its threads: the first point is taken once
+    // the ray's preview runs from it through the pointer (near its middle point: the points
+    // snap to their bars' centres and prices).
+    auto through = [&] {
+      const Shot s = x_.GrabWindow(chart);
+      if (ColourCount(s, kRay) <= before + 150) return false;
+      for (int dy = -12; dy <= 12; ++dy)
+        for (int dx = -3; dx <= 3; ++dx)
+          if (s.At(225 + dx, 125 + dy) == kRay) return true;
+      return false;
+    };
+    x_.Click(chart.x + 150, chart.y + 150);
+    x_.MoveTo(chart.x + 300, chart.y + 100);
+    if (XDriver::PollUntil(through, 5s)) {
+      x_.Click(chart.x + 300, chart.y + 100);
+      x_.MoveTo(chart.x + 320, chart.y + 200);  // a placed ray stays where it was put
+      drawn = XDriver::PollUntil(through, 10s);
+    }
+    if (!drawn) x_.Key("Escape");
+  }
+  ASSERT_TRUE(drawn) << Logs() << AppErr();
+  Snap("chart-ray", &chart);
   ASSERT_TRUE(app_.Running()) << AppErr();
 }

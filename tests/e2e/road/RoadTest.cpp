@@ -819,5 +819,6 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/NewsRoadSteps.h"
 #include "tests/e2e/road/ExtensionRoadSteps.h"
 #include "tests/e2e/road/MessagesRoadSteps.h"
+#include "tests/e2e/road/ScannerRoadSteps.h"
 
 }  // namespace

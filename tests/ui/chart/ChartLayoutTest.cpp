@@ -202,10 +202,10 @@ TEST(ChartLayout, AToolIsPickedWhereItIsDrawn) {
     spec.kind = c.kind;
     EXPECT_EQ(ToolHit(spec, l, 8, RECT{c.at.x - t, c.at.y - t, c.at.x + t, c.at.y + t}), c.hit) << c.kind;
   }
-  // Text form round trip, the symbol's separator replaced.
+  // Text form round trip, the symbol's separator escaped.
   spec.symbol = "A_B";
   const TrendlinePlotParam::Spec back = TrendlinePlotParam::Make(spec)->Read();
-  EXPECT_EQ(back.symbol, "A B");
+  EXPECT_EQ(back.symbol, "A_B");
   EXPECT_EQ(back.firstTime, spec.firstTime);
   EXPECT_DOUBLE_EQ(back.firstPrice, 1.5);
   EXPECT_EQ(back.kind, spec.kind);

@@ -11,9 +11,11 @@
 #include "platform/gui/Menu.h"
 #include "tests/ui/chart/ChartWindowFixture.h"
 #include "ui/chart/ChartCursors.h"
+#include "ui/chart/ChartToolbar.h"
 #include "ui/chart/ChartTools.h"
 #include "ui/chart/MouseInputLayer.h"
 #include "ui/controls/EditDrop.h"
+#include "ui/draw/ClickText.h"
 #include "ui/frame/IWindowManager.h"
 
 namespace chartwindowtest {
@@ -300,6 +302,168 @@ TEST_F(ChartWindowTest, LinesAreHoveredClickedBoxSelectedMovedAndDeleted) {
   EXPECT_TRUE(menu.GetMenuState(NBAChartWnd::kDeleteSelectedStudies, MF_BYCOMMAND) & MF_DISABLED);
   w.SendMessage(WM_COMMAND, NBAChartWnd::kDeleteSelectedLines, 0);
   Settle();
+  EXPECT_TRUE(Lines(w).empty());
+}
+
+TEST_F(ChartWindowTest, FibonacciLinesAndChannelsArePlacedByTwoClicksPickedMovedAndWheeled) {
+  NBAChartWnd& w = OpenWithBars();
+  NBAChartWndImpl& m = w.Impl();
+  auto studies = [&](const char* key) {
+    std::vector<std::string> out;
+    for (const std::string& s : m.chartStyle.Get().studies)
+      if (s.rfind(key, 0) == 0) out.push_back(s);
+    return out;
+  };
+  const OffDrawParamPaneRange p = *Geometry(w).Pane(1);
+  const double high = p.bottom + (p.top - p.bottom) * 0.8, low = p.bottom + (p.top - p.bottom) * 0.3;
+
+  // Fibonacci lines: 100 % at the first click's price, 0 % at the second's.
+  w.SendMessage(WM_COMMAND, NBAChartWnd::kFibonacci, 0);
+  EXPECT_TRUE(Flags(w) & MouseLoc::kFibFirst);
+  ClickAt(BarPoint(w, 20, high));
+  EXPECT_TRUE(Flags(w) & MouseLoc::kFibSecond);
+  ClickAt(BarPoint(w, 40, low));
+  Settle();
+  ASSERT_EQ(studies("fl_").size(), 1u);
+  EXPECT_EQ(Flags(w) & MouseLoc::kToolMask, 0u);
+  const FibonacciLinesPlotParam::Spec fib = FibonacciLinesPlotParam(studies("fl_")[0]).Read();
+  const double tick = (p.top - p.bottom) / (p.rect.bottom - p.rect.top);  // a pixel's value
+  EXPECT_GT(fib.startPrice, fib.endPrice);  // the clicks' prices, snapped to their bars
+  EXPECT_EQ(fib.symbol, "IBM");
+
+  // The regression channel over the bars between the two clicks' times.
+  w.SendMessage(WM_COMMAND, NBAChartWnd::kRegressionChannel, 0);
+  EXPECT_TRUE(Flags(w) & MouseLoc::kChannelFirst);
+  ClickAt(BarPoint(w, 50, low));
+  ClickAt(BarPoint(w, 80, low));
+  Settle();
+  ASSERT_EQ(studies("lrc_").size(), 1u);
+  LRCPlotParam channel(studies("lrc_")[0]);
+  EXPECT_EQ(channel.Read().firstTime, BarTime(w, 50));
+  EXPECT_EQ(channel.Read().secondTime, BarTime(w, 80));
+
+  RECT client{};
+  w.CWnd::GetClientRect(&client);
+  {
+    OffDrawGraphics::Canvas canvas(client);
+    w.PaintContent(canvas);
+    if (const char* dir = std::getenv("NB_SHOT_DIR"))
+      WritePng(std::string(dir) + "/chart_fibonacci_channel.png", CopyView(canvas.GetView()));
+  }
+
+  // A click at the height of the 61.8 % line picks the Fibonacci lines anywhere across the pane;
+  // dragged up, both prices move by the drag's price distance.
+  const double level = fib.endPrice + (fib.startPrice - fib.endPrice) * 0.6180339887498949;
+  ClickAt(BarPoint(w, 85, level));
+  ASSERT_EQ(m.drawHost->GetSelectedTools()->size(), 1u);
+  EXPECT_EQ((*m.drawHost->GetSelectedTools())[0]->GetKind(), &FibonacciLinesPlotParam::kTag);
+  const POINT from = BarPoint(w, 85, level);
+  Press(from);
+  MoveTo(POINT{from.x, from.y - 10});
+  Release(POINT{from.x, from.y - 20});
+  Settle();
+  ASSERT_EQ(studies("fl_").size(), 1u);
+  const FibonacciLinesPlotParam::Spec moved = FibonacciLinesPlotParam(studies("fl_")[0]).Read();
+  EXPECT_NEAR(moved.startPrice - fib.startPrice, 20 * tick, 2 * tick);
+  EXPECT_NEAR(moved.endPrice - fib.endPrice, 20 * tick, 2 * tick);
+  ClickAt(BarPoint(w, 5, p.bottom + (p.top - p.bottom) * 0.02));  // below every line: nothing picked
+  Settle();
+  EXPECT_TRUE(m.drawHost->GetSelectedTools()->empty());
+
+  // The channel picked on its middle line, widened by the wheel and moved five bars left.
+  const OffDrawParamPaneRange& now = *Geometry(w).Pane(1);
+  const chartstudies::ChannelFit fit = ChannelFitIn(channel, now);
+  ASSERT_TRUE(fit.valid);
+  const POINT mid = BarPoint(w, 65, fit.ValueAt(now.first + 65));
+  {
+    const RECT box{mid.x - 4, mid.y - 4, mid.x + 4, mid.y + 4};
+    EXPECT_TRUE(ToolHit(channel, Geometry(w), View(w).period, box)) << fit.start << " " << fit.end << " " << now.first;
+  }
+  ClickAt(mid);
+  // (the Fibonacci lines span the pane: one of their levels may be picked with it)
+  const auto picked = m.drawHost->GetSelectedTools();
+  ASSERT_TRUE(std::any_of(picked->begin(), picked->end(),
+                          [](const PlotParam::Ptr& t) { return t->GetKind() == &LRCPlotParam::kTag; }));
+  fake_.ScrollWheel(120);
+  Settle();
+  ASSERT_EQ(studies("lrc_").size(), 1u);
+  EXPECT_DOUBLE_EQ(LRCPlotParam(studies("lrc_")[0]).Read().deviations, 2.1);
+  channel = LRCPlotParam(studies("lrc_")[0]);
+  ClickAt(mid);
+  Press(mid);
+  MoveTo(BarPoint(w, 63, fit.ValueAt(now.first + 65)));
+  Release(BarPoint(w, 60, fit.ValueAt(now.first + 65)));
+  Settle();
+  ASSERT_EQ(studies("lrc_").size(), 1u);
+  EXPECT_EQ(LRCPlotParam(studies("lrc_")[0]).Read().firstTime, BarTime(w, 45));
+  EXPECT_EQ(LRCPlotParam(studies("lrc_")[0]).Read().secondTime, BarTime(w, 75));
+}
+
+TEST_F(ChartWindowTest, TheToolbarStartsWithItsDefaultToolsAndEachButtonDoesItsCommand) {
+  NBAChartWnd& w = OpenWithBars();
+  NBAChartWndImpl& m = w.Impl();
+  m.showToolbar.Set(true, true);
+  w.RefreshSequence();
+  Settle();
+  auto button = [&](const std::string& caption) -> std::shared_ptr<ClickText> {
+    for (const auto& b : m.DrawParam()->toolButtons)
+      if (b->Label() == caption) return b;
+    return nullptr;
+  };
+  std::vector<std::string> captions;
+  for (const auto& b : m.DrawParam()->toolButtons) captions.push_back(b->Label());
+  EXPECT_EQ(captions, (std::vector<std::string>{"Solid ray", "Dashed segment", "Dotted extended",
+                                                "Delete Selected Lines", "SMA 30", "Show Volume", "Show Summaries"}));
+  auto press = [&](const std::string& caption) {
+    std::shared_ptr<ClickText> b = button(caption);
+    ASSERT_TRUE(b) << caption;
+    const RECT r = b->Rect();
+    ClickAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    Settle();
+  };
+  auto has = [&](const char* key) {
+    for (const std::string& s : m.chartStyle.Get().studies)
+      if (s.rfind(key, 0) == 0) return true;
+    return false;
+  };
+  {
+    RECT client{};
+    w.CWnd::GetClientRect(&client);
+    OffDrawGraphics::Canvas canvas(client);
+    w.PaintContent(canvas);
+    if (const char* dir = std::getenv("NB_SHOT_DIR")) WritePng(std::string(dir) + "/chart_toolbar.png", CopyView(canvas.GetView()));
+  }
+  // The volume button takes the volume study away and brings it back in the price's colours.
+  ASSERT_TRUE(has("vl"));
+  press("Show Volume");
+  EXPECT_FALSE(has("vl"));
+  press("Show Volume");
+  EXPECT_TRUE(has("vl_5_"));
+  // The average's button adds and removes it.
+  press("SMA 30");
+  EXPECT_TRUE(has("sma_30_"));
+  press("SMA 30");
+  EXPECT_FALSE(has("sma_30_"));
+  // The summaries button (beyond the right edge at this width) inverts the summary switch.
+  const bool summary = m.showSummary.Get();
+  ToolParam::MakeChartTool("show_summaries")->Apply(w);
+  Settle();
+  EXPECT_NE(m.showSummary.Get(), summary);
+  // A line button arms its tool with its look; two clicks draw it; the delete button deletes
+  // the selected lines.
+  press("Dashed segment");
+  EXPECT_TRUE(Flags(w) & MouseLoc::kTrendlineFirst);
+  const double price = MidPrice(w);
+  ClickAt(BarPoint(w, 20, price));
+  ClickAt(BarPoint(w, 40, price));
+  Settle();
+  ASSERT_EQ(Lines(w).size(), 1u);
+  EXPECT_EQ(Line(Lines(w)[0]).stroke, 2);
+  EXPECT_EQ(Line(Lines(w)[0]).kind, 0);
+  EXPECT_EQ(Line(Lines(w)[0]).symbol, "IBM");
+  ClickAt(BarPoint(w, 30, price));
+  ASSERT_EQ(m.drawHost->GetSelectedTools()->size(), 1u);
+  press("Delete Selected Lines");
   EXPECT_TRUE(Lines(w).empty());
 }
 

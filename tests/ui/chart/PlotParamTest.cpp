@@ -167,3 +167,94 @@ TEST(PlotParamKinds, ChartTitlesNameTheRangeAndHours) {
 }
 
 }  // namespace plotparamtest
+
+namespace plotparamtest {
+
+// The drawing tools' and the orders overlay's texts: defaults, field forms, written forms.
+TEST(ToolParams, TextsReadAndWriteTheirFields) {
+  const TrendlinePlotParam::Spec tl = std::dynamic_pointer_cast<TrendlinePlotParam>(PlotParam::FromString("tl"))->Read();
+  EXPECT_EQ(tl.firstTime, 864000000000);
+  EXPECT_EQ(tl.secondTime, 1728000000000);
+  EXPECT_EQ(tl.kind, 1);
+  EXPECT_EQ(tl.colour, 0xFFFF00u);
+  EXPECT_EQ(tl.width, 1);
+  EXPECT_EQ(tl.pane, 1);
+  EXPECT_EQ(tl.stroke, 0);
+  EXPECT_EQ(tl.firstPrice, 0.0);
+
+  const std::pair<std::string, std::string> cases[] = {
+      {"tl", "tl_86400_0.00_172800_0.00_1_16776960_1__1_0"},
+      // Whole seconds only: the half second is lost; prices two to four decimals.
+      {"tl_1.5_12.5_3_12.34567_0_255_2_AB_3_2", "tl_1_12.50_3_12.3457_0_255_2_AB_3_2"},
+      {"lrc", "lrc_20_86400_172800_16776960_1_"},
+      {"lrc_25_1.5_-2.000250_255_1_X", "lrc_25_1.5_-2.00025_255_1_X"},  // channels keep microseconds
+      {"fl_10_20", "fl_10.00_20.00_16776960_1_"},
+      {"fl_10_20_255_1_X_-0-0102020-0-", "fl_10.00_20.00_255_1_X_-0-0102020-0-"},
+      {"fl_10_20_255_1_X_-0-0102010-0-", "fl_10.00_20.00_255_1_X"},  // the default levels: no field
+      {"or", "or_6611300_3289855_6611300_3289855_2_0_0_0_0_1_0_1"},
+      {"or_1_2_3_4_2_01_10_x_1_3_1_2", "or_1_2_3_4_2_0_1_1_1_3_1_2"},  // "01" reads false
+  };
+  for (const auto& [text, written] : cases) EXPECT_EQ(PlotParam::FromString(text)->Text(), written) << text;
+
+  // A levels field shorter than 13 changes its leading entries; a longer one uses 13.
+  auto levels = [](const char* text) {
+    return std::dynamic_pointer_cast<FibonacciLinesPlotParam>(PlotParam::FromString(text))->Read().levels;
+  };
+  auto shortField = levels("fl_1_2_0_1__2-");
+  EXPECT_EQ(shortField[0].stroke, 2);
+  EXPECT_TRUE(shortField[0].shown);
+  EXPECT_FALSE(shortField[1].shown);
+  EXPECT_EQ(shortField[1].stroke, 0);
+  for (size_t i = 2; i < 13; ++i) EXPECT_EQ(shortField[i], FibonacciLinesPlotParam::kDefaultLevels[i]) << i;
+  auto longField = levels("fl_1_2_0_1__0000000000000-----");
+  for (const auto& l : longField) EXPECT_TRUE(l.shown);
+  EXPECT_TRUE(levels("fl_1_2_0_1__x")[0].shown);  // a non-digit shows the level solid
+  EXPECT_EQ(levels("fl_1_2_0_1__x")[0].stroke, 0);
+
+  auto orders = std::dynamic_pointer_cast<OrdersPlotParam>(PlotParam::FromString("or_1_2_3_4_2_1_0_0_1"));
+  EXPECT_TRUE(orders->Shows(0));
+  EXPECT_FALSE(orders->Shows(1));
+  EXPECT_TRUE(orders->Shows(3));
+}
+
+// Tool prices round to six decimals in 64 bits: prices above 214.75 keep their value.
+TEST(ToolParams, PricesRoundToSixDecimalsAtAnySize) {
+  const std::pair<double, double> cases[] = {
+      {12.3456785, 12.345679}, {-12.3456785, -12.345679}, {250.125, 250.125},
+      {999999.1234564, 999999.123456}, {214.7483648, 214.748365}, {0, 0},
+  };
+  for (const auto& [in, want] : cases) {
+    EXPECT_NEAR(RoundToolPrice(in), want, 1e-9) << in;
+    TrendlinePlotParam::Spec spec;
+    spec.firstPrice = in;
+    EXPECT_NEAR(TrendlinePlotParam::Make(spec)->Read().firstPrice, std::round(want * 1e4) / 1e4, 1e-9) << in;
+    FibonacciLinesPlotParam::Spec fib;
+    fib.startPrice = in;
+    EXPECT_NEAR(RoundToolPrice(FibonacciLinesPlotParam::Make(fib)->Read().startPrice), std::round(want * 1e4) / 1e4,
+                1e-9);
+  }
+}
+
+TEST(ToolParams, ChannelBarRange) {
+  // Bars a second apart (a channel's times keep microseconds, so whole seconds survive its text).
+  constexpr int64_t kS = 10000000;
+  HistChartMessages::MsgHistChart chart;
+  for (int64_t t : {1, 2, 3, 4}) chart.bars.emplace_back(t * kS, 1, 1, 1, 1, 1);
+  chart.currentBar = HistChartMessages::ChartPoint(5 * kS, 1, 1, 1, 1, 1);
+  struct Case {
+    int64_t first, second;  // tenths of a second
+    size_t start, end;
+  } cases[] = {
+      {20, 40, 1, 4}, {40, 20, 1, 4}, {25, 25, 1, 2}, {5, 6, 0, 1}, {5, 90, 0, 5}, {50, 50, 4, 5},
+  };
+  for (const Case& c : cases) {
+    LRCPlotParam::Spec spec;
+    spec.firstTime = c.first * kS / 10;
+    spec.secondTime = c.second * kS / 10;
+    size_t start = 99;
+    EXPECT_EQ(LRCPlotParam::Make(spec)->BarRange(chart, start), c.end) << c.first << " " << c.second;
+    EXPECT_EQ(start, c.start) << c.first << " " << c.second;
+  }
+}
+
+}  // namespace plotparamtest

@@ -124,5 +124,39 @@ TEST(EdgeTest, IntersectLines) {
   EXPECT_DOUBLE_EQ(q.y, 0);
 }
 
+TEST(EdgeTest, IntersectLinesByKind) {
+  struct Case {
+    int32_t kind;
+    PointF a0, a1, b0, b1;
+    bool hit;
+    PointF point;
+    float t;
+  };
+  const Case cases[] = {
+      {0, {0, 0}, {10, 10}, {0, 10}, {10, 0}, true, {5, 5}, 0.5f},
+      {0, {0, 0}, {10, 0}, {0, 5}, {10, 5}, false, {0, 0}, 0},     // parallel
+      {0, {0, 0}, {0, 0}, {0, 5}, {10, 5}, false, {0, 0}, 0},      // degenerate
+      {0, {0, 0}, {4, 0}, {4, -5}, {4, 5}, true, {4, 0}, 1},       // ends on the segment
+      {0, {0, 0}, {2, 0}, {4, -5}, {4, 5}, false, {0, 0}, 2},      // a segment short of it
+      {1, {0, 0}, {2, 0}, {4, -5}, {4, 5}, true, {4, 0}, 2},       // a ray reaches it
+      {1, {0, 0}, {-2, 0}, {4, -5}, {4, 5}, false, {0, 0}, -2},    // a ray pointing away
+      {2, {0, 0}, {-2, 0}, {4, -5}, {4, 5}, true, {4, 0}, -2},     // the line behind a0
+      {2, {0, 0}, {1, 0}, {4, 1}, {4, 5}, false, {0, 0}, 4},       // misses the segment's ends
+      {7, {0, 0}, {2, 0}, {4, -5}, {4, 5}, false, {0, 0}, 2},      // other kinds: a segment
+  };
+  for (const Case& c : cases) {
+    const LineIntersection r = IntersectLines(c.kind, c.a0, c.a1, c.b0, c.b1);
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    EXPECT_EQ(r.hit, c.hit);
+    EXPECT_EQ(r.point, c.point);
+    if (r.determinant == 0) {
+      EXPECT_EQ(r.inverse, 1.0f);
+      EXPECT_EQ(r.t, 0.0f);
+    } else {
+      EXPECT_FLOAT_EQ(r.t, c.t);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace OffDrawGraphics

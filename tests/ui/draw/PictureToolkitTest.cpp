@@ -15,6 +15,7 @@
 #include "ui/draw/PerspectiveView.h"
 #include "ui/draw/StyledPathList.h"
 #include "ui/draw/TransformedPath.h"
+#include "ui/draw/TriArrowPic.h"
 #include "ui/draw/layer_base.h"
 
 namespace OffDrawGraphics {
@@ -250,6 +251,64 @@ TEST(PictureToolkitTest, StyledPathListScalesToWidth) {
   EXPECT_EQ(v.At(45, 35), 0x80C03000u);                            // second shape alone
   EXPECT_EQ(v.At(55, 5), 0u);                                      // beyond x = 110 -> 50
   ExpectGolden("pict_styled_list", b);
+}
+
+}  // namespace
+}  // namespace OffDrawGraphics
+
+namespace OffDrawGraphics {
+namespace {
+
+// Each direction and half, drawn over a 20 x 20 box at (10, 10) of a 40 x 40 view: the covered
+// area (alpha summed) is the triangle's, and its weight lies on the side it should.
+// The centres expected below are the triangles' centroids.
+TEST(AddTriangleTest, EveryDirectionAndHalf) {
+  struct Case {
+    int32_t direction, halves;
+    double area, cx, cy;  // cx, cy: the covered pixels' centre
+  };
+  // The whole triangles: centroid a third of the way from the base.
+  const Case cases[] = {
+      {0, 3, 200, 20, 20 + 10.0 / 3}, {2, 3, 200, 20, 20 - 10.0 / 3}, {1, 3, 200, 20 - 10.0 / 3, 20},
+      {3, 3, 200, 20 + 10.0 / 3, 20}, {0, 1, 100, 20 - 10.0 / 3, 20 + 10.0 / 3},
+      {0, 2, 100, 20 + 10.0 / 3, 20 + 10.0 / 3}, {1, 1, 100, 20 - 10.0 / 3, 20 - 10.0 / 3},
+      {3, 2, 100, 20 + 10.0 / 3, 20 + 10.0 / 3}, {2, 0, 0, 0, 0}, {4, 3, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "direction " << c.direction << " halves " << c.halves);
+    std::vector<layer_base> layers;
+    AddTriangle(layers, c.direction, c.halves, 20, 20, 1.0, 0xFFFFFFFF, 10, 10);
+    ASSERT_EQ(layers.size(), 1u);
+    std::vector<uint32_t> px(40 * 40, 0);
+    DrawLayers(layers, BitsView(px.data(), 40, 40, RECT{0, 0, 40, 40}), RECT{0, 0, 40, 40}, false, true);
+    double area = 0, sx = 0, sy = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const double a = (px[y * 40 + x] >> 24) / 255.0;
+        area += a, sx += a * x, sy += a * y;  // pixel centres at whole coordinates
+      }
+    uint32_t top = 0;
+    for (uint32_t p : px) top = std::max(top, p >> 24);
+    if (c.area == 0 && c.direction < 4) {
+      EXPECT_LT(top, 0x80u);  // a line along the axis: only the anti-aliasing shows
+      continue;
+    }
+    EXPECT_NEAR(area, c.area, 0.08 * c.area + 0.5);  // the anti-aliased rim
+    if (c.area > 0) {
+      EXPECT_NEAR(sx / area, c.cx, 0.25);
+      EXPECT_NEAR(sy / area, c.cy, 0.25);
+    }
+  }
+  // Size 0 shrinks it to the centre; a factor of 0.5 to a quarter of the area.
+  for (const auto& [factor, area] : {std::pair{0.0, 0.0}, std::pair{0.5, 50.0}}) {
+    std::vector<layer_base> layers;
+    AddTriangle(layers, 0, 3, 20, 20, factor, 0xFFFFFFFF, 10, 10);
+    std::vector<uint32_t> px(40 * 40, 0);
+    DrawLayers(layers, BitsView(px.data(), 40, 40, RECT{0, 0, 40, 40}), RECT{0, 0, 40, 40}, false, true);
+    double sum = 0;
+    for (uint32_t p : px) sum += (p >> 24) / 255.0;
+    EXPECT_NEAR(sum, area, 0.08 * area + 0.5) << factor;
+  }
 }
 
 }  // namespace

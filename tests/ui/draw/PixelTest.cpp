@@ -109,6 +109,38 @@ TEST(BitsView, FrameRect) {
   EXPECT_EQ(none.Count(1), 0);
 }
 
+// Every pixel of the border, inside the clip and the view, blended exactly once; against a
+// pixel-by-pixel reference over rectangles, thicknesses and clips that cut through them.
+TEST(BitsView, BlendFrameBlendsEachBorderPixelOnce) {
+  constexpr argb_color kBack = 0xFF204060, kPaint = 0x80402000;
+  struct Case { RECT r; int32_t t; RECT clip; };
+  const Case cases[] = {
+      {{0, 0, 10, 10}, 2, kUnboundedClip}, {{1, 1, 9, 9}, 0, kUnboundedClip}, {{0, 0, 10, 10}, 2, {20, 20, 30, 30}},
+      {{2, 3, 8, 6}, 5, kUnboundedClip},   {{-4, -3, 7, 12}, 3, {0, 0, 6, 9}},   {{8, 1, 3, 9}, 1, {0, 4, 12, 12}},
+      {{0, 0, 1, 1}, 1, kUnboundedClip},   {{3, 3, 11, 11}, 4, {2, 2, 10, 10}},
+  };
+  for (const Case& c : cases) {
+    Buffer b(10, 10), want(10, 10);
+    b.View().FillRect(RECT{0, 0, 10, 10}, kBack);
+    want.View().FillRect(RECT{0, 0, 10, 10}, kBack);
+    b.View().BlendFrame(c.r, c.t, kPaint, c.clip);
+    const RECT r = NormalizeRect(c.r);
+    for (int32_t y = 0; y < 10; ++y)
+      for (int32_t x = 0; x < 10; ++x) {
+        const bool inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+        const bool border = x < r.left + c.t || x >= r.right - c.t || y < r.top + c.t || y >= r.bottom - c.t;
+        const bool clipped = x >= c.clip.left && x < c.clip.right && y >= c.clip.top && y < c.clip.bottom;
+        if (c.t > 0 && inside && border && clipped) want.px[size_t(y) * 10 + x] = AlphaBlendARGB(kPaint, kBack);
+      }
+    for (int32_t y = 0; y < 10; ++y)
+      for (int32_t x = 0; x < 10; ++x)
+        ASSERT_EQ(b.at(x, y), want.at(x, y)) << "case " << (&c - cases) << " at " << x << "," << y;
+  }
+  Buffer ten(12, 12);
+  ten.View().BlendFrame(RECT{1, 1, 11, 11}, 2, 0xFF010203, kUnboundedClip);
+  EXPECT_EQ(ten.Count(0xFF010203), 64);
+}
+
 TEST(BitsView, RectanglesAtTheLimitsOfInt32) {
   Buffer b(10, 10);
   // Edges near the int32 limits must not overflow while strips and bounds are computed.

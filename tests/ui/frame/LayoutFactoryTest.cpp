@@ -126,7 +126,7 @@ TEST_F(ConfigFixture, FactoryTable) {
       {"Time && Sales", Tag<LayoutTimeAndSalesStandIn>(), "Time && Sales", 3044, "Symbol", "Time & Sales", 100500, {0, 0, 525, 300}, "Time && Sales", "Time & Sales", "TimeAndSalesPic"},
       {"Block Trades", Tag<LayoutBlockTradeStandIn>(), "Block Trades", 3090, "Streaming", "Block Trades", 300200, {0, 0, 525, 300}, "Block Trades", "Block Trades", "BlockTradesPic"},
       {"Options Most Active", Tag<LayoutOptionsMostActiveWnd>(), "Options Most Active", 3112, "Streaming", "Options Most Active", 300201, {0, 0, 525, 300}, "Options Most Active", "Options Most Active", "MostActivePic"},
-      {"Halted Symbols", Tag<LayoutHaltedSymbols>(), "Halted Symbols", 3113, "Streaming", "Halted Symbols", 300900, {0, 0, 310, 300}, "Halted Symbols", "Halted Symbols", "HaltedSymbolsPic"},
+      {"Halted Symbols", Tag<LayoutHaltedSymbolsStandIn>(), "Halted Symbols", 3113, "Streaming", "Halted Symbols", 300900, {0, 0, 310, 300}, "Halted Symbols", "Halted Symbols", "HaltedSymbolsPic"},
       {"Chart", Tag<LayoutAChart>(), "Chart", 3089, "Symbol", "Chart", 100700, {0, 0, 626, 325}, "AChart", "", "ChartPic"},
       {"NB Chart", Tag<LayoutAChart>(), "NB Chart", 3089, "Symbol", "Chart", 100700, {0, 0, 626, 325}, "AChart", "", "ChartPic"},
       {"Quotes", Tag<LayoutQuote>(), "Quotes", 3081, "Symbol", "Quotes", 100200, {3, 519, 336, 768}, "", "", "L2Pic(2)"},

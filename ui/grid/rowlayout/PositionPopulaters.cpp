@@ -15,7 +15,7 @@ namespace SymbolRowLayoutDetails {
 
 namespace {
 
-constexpr double kTolerance = 1e-8;
+constexpr double kPriceTolerance = 1e-8;
 
 int TickSign(char c) { return c == 'U' ? 1 : (c == 'D' ? -1 : 0); }
 
@@ -26,11 +26,11 @@ int QuoteColourRule(unsigned long colourArgument, const Quote& q) {
     case 1: return TickSign(q.tick);
     case 2: return TickSign(q.level1Char2);
     case 3:
-      if (!(std::fabs(q.high - q.low) > kTolerance)) return 0;
-      if (std::fabs(q.last - q.high) <= kTolerance) return 1;
-      if (std::fabs(q.last - q.low) <= kTolerance) return -1;
+      if (!(std::fabs(q.high - q.low) > kPriceTolerance)) return 0;
+      if (std::fabs(q.last - q.high) <= kPriceTolerance) return 1;
+      if (std::fabs(q.last - q.low) <= kPriceTolerance) return -1;
       return 0;
-    default: return q.netChange > kTolerance ? 1 : (q.netChange < -kTolerance ? -1 : 0);
+    default: return q.netChange > kPriceTolerance ? 1 : (q.netChange < -kPriceTolerance ? -1 : 0);
   }
 }
 
@@ -162,7 +162,7 @@ double GroupTotal(const GroupPtr& g, double UnderlierSums::*field) {
   const UnderlierSums* s = SumsOf(g);
   return s ? s->*field : 0;
 }
-double Quotient(double a, double b) { return std::fabs(b) > kTolerance ? a / b : 0; }
+double Quotient(double a, double b) { return std::fabs(b) > kPriceTolerance ? a / b : 0; }
 
 }  // namespace
 

@@ -1,0 +1,55 @@
+// The market scanner on the road: "New" › "Vex Scan" opens the scanner window, whose sort
+// object ranks the simulator's universe through the scanner connection; the moving market
+// fills its rows and keeps changing them. Included by RoadTest.cpp inside its namespace, after
+// the fixture.
+
+TEST_F(RoadTest, TheScannerRanksTheSimulatorsMovers) {
+  XWin frame, montage;
+  StartLoggedIn(frame, montage, false);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(XDriver::PollUntil([&] { return ColourCount(x_.GrabWindow(montage), 0xFFFF00) > 200; }, kDeadline))
+      << "no book";
+  const std::vector<Window> known = KnownWindows();
+  auto isScanner = [&](const XWin& w) { return !Among(known, w) && w.width >= 700 && w.height >= 350; };
+  ASSERT_TRUE(MenuItemNamed(frame, 52, "Vex Scan", [&] {
+    for (auto& w : x_.Windows())
+      if (isScanner(w)) return true;
+    return false;
+  })) << x_.Describe() << Logs();
+  XWin window;
+  ASSERT_TRUE(WaitForWindow(isScanner, window)) << x_.Describe();
+  // Below the header: the ranked rows' texts (a universe of some hundred stocks fills every
+  // line), then their changes as the market moves.
+  const int rowsX = window.x + 4, rowsY = window.y + 60, rowsW = window.width - 30, rowsH = window.height - 80;
+  ASSERT_TRUE(XDriver::PollUntil([&] { return WhiteCount(x_.Grab(rowsX, rowsY, rowsW, rowsH)) > 500; }, kDeadline))
+      << "no ranked rows" << AppErr() << Logs();
+  const Shot first = x_.Grab(rowsX, rowsY, rowsW, rowsH);
+  EXPECT_TRUE(WaitForChange(rowsX, rowsY, rowsW, rowsH, first)) << "the ranking stood still";
+  Snap("vex-scan", &window);
+}
+
+// "New" › "Halted Symbols" opens the halted symbols window; in the simulator's regular session
+// (its clock at sixty times real time) a stock is halted every twenty minutes or so, and the
+// window lists the halts with their reasons.
+TEST_F(RoadTest, TheHaltedSymbolsWindowListsTheSimulatorsHalts) {
+  XWin frame, montage;
+  StartLoggedIn(frame, montage, false, {"--session-clock", "10:00,60"});
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(XDriver::PollUntil([&] { return ColourCount(x_.GrabWindow(montage), 0xFFFF00) > 200; }, kDeadline))
+      << "no book";
+  const std::vector<Window> known = KnownWindows();
+  auto isHalted = [&](const XWin& w) {
+    return !Among(known, w) && w.width >= 300 && w.width < 360 && w.height >= 290 && w.height < 340;
+  };
+  ASSERT_TRUE(MenuItemNamed(frame, 52, "Halted Symbols", [&] {
+    for (auto& w : x_.Windows())
+      if (isHalted(w)) return true;
+    return false;
+  })) << x_.Describe() << Logs();
+  XWin window;
+  ASSERT_TRUE(WaitForWindow(isHalted, window)) << x_.Describe();
+  const int rowsX = window.x + 4, rowsY = window.y + 45, rowsW = window.width - 30, rowsH = window.height - 60;
+  ASSERT_TRUE(XDriver::PollUntil([&] { return WhiteCount(x_.Grab(rowsX, rowsY, rowsW, rowsH)) > 150; }, kDeadline))
+      << "no halted symbols" << AppErr();
+  Snap("halted-symbols", &window);
+}

@@ -1,0 +1,92 @@
+// The chart's order actions against the simulated executor over loopback: moving dragged
+// orders (a drag under half a tick, an order that cannot be modified, one confirmation per
+// order, the replacements' cancels at the simulator) and cancelling a mixed selection.
+#include <gtest/gtest.h>
+
+#include "Business/accounts/PendingOrder.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigTrading.h"
+#include "tests/Business/accounts/OrderRoadSupport.h"
+#include "ui/chart/ChartOrders.h"
+
+namespace chartorderstest {
+
+using namespace accttest;
+
+class ChartOrderActions : public OrderRoadFixture {
+ protected:
+  void SetUp() override {
+    OrderRoadFixture::SetUp();
+    config_ = std::make_unique<QVConfig>("TRADER", true);
+    config_->Trading().OrderReplaceConfirm.Set(true, false);
+    OrderConfirmer::Instance().askCancelReplace = [this](const CancelReplaceQuestion& q) {
+      asked.push_back(q.price[1]);
+      return true;
+    };
+    ChartOrderHooks::Instance().tell = [this](const std::string& text) { told.push_back(text); };
+  }
+  void TearDown() override {
+    ChartOrderHooks::Instance().tell = nullptr;
+    OrderConfirmer::Instance().askCancelReplace = nullptr;
+    config_.reset();
+    OrderRoadFixture::TearDown();
+  }
+  // A working order: placed, seen by the simulator and acknowledged.
+  std::shared_ptr<Order> Working(Account& a, char side, double price) {
+    std::shared_ptr<Order> order;
+    const int sent = Sent(a.name);
+    OrderRequest r = Request(a, "IBM", side, 100, price);
+    EXPECT_EQ(a.PlaceOrder(r, order), 0);
+    EXPECT_TRUE(PumpUntil([&] { return Sent(a.name) > sent; }));
+    Acknowledge(a, order, SimKey(a.name, sent));
+    return order;
+  }
+  int Sent(const std::string& account) {
+    int n = 0;
+    for (const auto& e : sim_.Ledger(account))
+      n += !e.fromClient && e.line.size() >= 82 && e.line.compare(72, 4, "SENT") == 0;
+    return n;
+  }
+  // Tasks for the user-interface thread, run at once.
+  static void RunNow(std::function<void()> task) { task(); }
+
+  std::unique_ptr<QVConfig> config_;
+  std::vector<std::string> asked, told;
+};
+
+TEST_F(ChartOrderActions, DraggedOrdersMoveByWholeTicksOneConfirmationEach) {
+  Account& a = Ready();
+  auto first = Working(a, 'B', 10.00), second = Working(a, 'B', 9.80), held = Working(a, 'B', 9.50);
+  held->isAcknowledged = false;  // not yet the executor's: cannot be replaced
+
+  // Under half a tick: nothing is asked or sent.
+  ChartTradingModify({first}, 0.004, RunNow);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_FALSE(first->cancelPending);
+
+  // Three orders, one not modifiable: told once, two confirmations, two replacements.
+  ChartTradingModify({first, held, second}, 0.0512, RunNow);
+  EXPECT_EQ(told, std::vector<std::string>{"Cannot modify this order"});
+  EXPECT_EQ(asked.size(), 2u);
+  for (const auto& o : {first, second}) {
+    EXPECT_TRUE(o->cancelPending);
+    EXPECT_NEAR(o->replacePriceOffset, 0.05, 1e-9);
+    EXPECT_EQ(o->cancelType, chart_inc);
+  }
+  EXPECT_FALSE(held->cancelPending);
+  // The simulator sees the cancels of the replacements.
+  EXPECT_TRUE(PumpUntil([&] { return SimReceived("CANCEL") == 2; }));
+}
+
+TEST_F(ChartOrderActions, CancellingAMixedSelectionCancelsOnlyTheWorkingOrder) {
+  Account& a = Ready();
+  auto working = Working(a, 'B', 10.00), filled = Working(a, 'B', 10.10);
+  filled->activeShares = 0;
+  filled->executedShares = 100;
+  CancelChartOrders({filled, working});
+  EXPECT_TRUE(PumpUntil([&] { return SimReceived("CANCEL") == 1; }));
+  EXPECT_EQ(working->cancelType, chart);
+  EXPECT_EQ(filled->cancelTime, 0);
+}
+
+}  // namespace chartorderstest

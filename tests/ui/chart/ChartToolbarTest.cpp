@@ -1,0 +1,64 @@
+// The toolbar's tools from their texts: the twelve commands, study and drawing-tool templates
+// (which lose their place), unknown texts, their captions, and the stored settings reading
+// them once the chart installed its maker.
+#include "ui/chart/ChartToolbar.h"
+
+#include <gtest/gtest.h>
+
+namespace charttoolbartest {
+
+TEST(ChartToolbar, ToolsFromTheirTexts) {
+  struct Case {
+    const char* text;
+    int32_t kind;  // 0 none, 1 command, 2 study
+    const char* caption;
+    const char* written;  // nullptr: as given
+  } cases[] = {
+      {"zoom", 1, "Zoom", nullptr},
+      {"cancel_order", 1, "Cancel Selected Order", nullptr},
+      {"show_position", 1, "Show Position", nullptr},
+      {"Zoom", 0, nullptr, nullptr},  // a caption is no command text
+      {"zoom_", 0, nullptr, nullptr},
+      {"", 0, nullptr, nullptr},
+      {"sma_30", 2, "SMA 30", "sma_30_2_65535_50_1"},
+      {"bb_20_25", 2, "BolBand 20 2.5", "bb_20_25_65535_65535_65535_1"},
+      {"macd", 2, "MACD 12 26 9", "macd_12_26_9_65535_65535_65535_1"},
+      // Drawing tools keep their look only: no times, prices, symbol or unit.
+      {"tl_100_12.5_200_13.5_0_255_2_IBM_1_2", 2, "Dashed segment", "tl_0_0.00_0_0.00_0_255_2__0_2"},
+      {"tl", 2, "Solid ray", "tl_0_0.00_0_0.00_1_16776960_1__0_0"},
+      {"tl_1_1_2_2_6_255_1_X_3_1", 2, "Ellipse", "tl_0_0.00_0_0.00_6_255_1__0_1"},
+      {"lrc_25_100_200_255_1_IBM", 2, "LRC 2.5", "lrc_25_0_0_255_1_"},
+      {"lrc_20", 2, "LRC 2", "lrc_20_0_0_16776960_1_"},
+      {"fl_10_20_255_1_IBM", 2, "Fib Line", "fl_0.00_0.00_255_1_"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::shared_ptr<ToolParam> tool = ToolParam::MakeChartTool(c.text);
+    if (c.kind == 0) {
+      EXPECT_FALSE(tool);
+      continue;
+    }
+    ASSERT_TRUE(tool);
+    EXPECT_EQ(tool->Kind(), c.kind);
+    EXPECT_EQ(tool->GetCaption(), c.caption);
+    const std::string written = c.written ? c.written : c.text;
+    EXPECT_EQ(tool->GetText(), written);
+    // Made again from its text, the same button.
+    EXPECT_EQ(ToolParam::MakeChartTool(tool->GetText())->GetText(), written);
+  }
+  EXPECT_EQ(BasicTool(12).GetText(), "unknown_command");
+  EXPECT_EQ(BasicTool(-1).GetCaption(), "unknown_command");
+}
+
+TEST(ChartToolbar, StoredToolsReadThroughTheChartsMaker) {
+  InstallChartToolFactory();
+  EXPECT_EQ(MakeChartTool("zoom")->Kind(), 1);
+  EXPECT_TRUE(std::dynamic_pointer_cast<StudyTool>(MakeChartTool("sma_20")));
+  // A text no tool has stays as it was stored.
+  const auto kept = MakeChartTool("Zoom");
+  ASSERT_TRUE(kept);
+  EXPECT_FALSE(std::dynamic_pointer_cast<ToolParam>(kept));
+  EXPECT_EQ(kept->Text(), "Zoom");
+}
+
+}  // namespace charttoolbartest

@@ -1,0 +1,99 @@
+// The runner window's "Extension" page in the live web view: the library, the default log
+// folder text and the start at logon shown from the window's settings, and a typed folder
+// read back. A screenshot of the page is left in the build folder.
+#include <gtest/gtest.h>
+
+#include "tests/support/NeedsFacility.h"
+#include "tests/support/WebEngineProcessEnd.h"
+#include "tests/support/XvfbServer.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "config/QVConfig.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/QtWindowBackend.h"
+#include "ui/extensions/GrayBoxPage.h"
+#include "ui/extensions/NBGrayBoxWnd.h"
+#include "ui/html/HtmlDoc.h"
+#include "ui/html/HtmlLiveBackend.h"
+
+#include <QImage>
+#include <QWidget>
+
+namespace {
+
+[[maybe_unused]] const bool kEndsAsTheProgramDoes = nbtest::InstallWebEngineProcessEnd();
+
+struct GrayBoxPageLive : ::testing::Test {
+  void SetUp() override {
+    NB_NEED((std::getenv("DISPLAY") && *std::getenv("DISPLAY")) || nbtest::XvfbServer::Available(),
+            "no display and no Xvfb");
+    ASSERT_TRUE(nbtest::XvfbServer::EnsureProcessDisplay()) << "Xvfb did not start";
+    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+    plat::GuiApplication::EnsureCreated();
+    UseLiveHtmlBackend();
+    QVConfig::current = &config;
+    wnd.Impl().dllName.Set("/opt/extensions/sample.so", false);
+    wnd.Impl().autoStart.Set(true, false);
+    ASSERT_TRUE(parent.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 780, 270), nullptr, 0));
+    page = std::make_unique<QVFormGrayBox>(wnd, &parent);
+    page->config = &config;
+    page->Activate(0);
+    ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return page->loaded; }, 60000));
+  }
+  void TearDown() override {
+    page.reset();
+    SetHtmlBackendFactory(nullptr);
+    QVConfig::current = nullptr;
+  }
+  HtmlDoc Doc() {
+    ComPtr<HtmlElementCollection> all;
+    page->GetAllElements(all);
+    return HtmlDoc(all);
+  }
+  // Brings the mirror up to date with the page until done() holds.
+  bool MirrorShows(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+      page->control.Sync(10000);
+      if (done()) return true;
+      if (std::chrono::steady_clock::now() > end) return false;
+    }
+  }
+
+  QVConfig config{"trader", true};
+  NBGrayBoxWnd wnd;
+  CWnd parent;
+  std::unique_ptr<QVFormGrayBox> page;
+};
+
+TEST_F(GrayBoxPageLive, ShowsTheSettingsAndReadsATypedFolder) {
+  std::string dll, folder;
+  bool on = false;
+  ASSERT_TRUE(MirrorShows([&] { return Doc().GetValue("dll_name", dll) && dll == "/opt/extensions/sample.so"; }))
+      << dll;
+  EXPECT_TRUE(Doc().GetValue("log_path", folder));
+  EXPECT_EQ(folder, QVFormGrayBox::kDefaultFolderText);
+  EXPECT_TRUE(Doc().GetChecked("auto_start", on) && on);
+  // The page's picture once the view has painted it (not all one colour).
+  QImage shot;
+  const auto painted = [&] {
+    shot = plat::QtWindowBackend::WidgetOf(parent)->grab().toImage();
+    const QRgb first = shot.pixel(shot.width() / 4, shot.height() / 4);
+    for (int y = 0; y < shot.height(); y += 3)
+      for (int x = 0; x < shot.width(); x += 3)
+        if (shot.pixel(x, y) != first && qGray(shot.pixel(x, y)) < 128) return true;
+    return false;
+  };
+  EXPECT_TRUE(plat::GuiApplication::Instance()->RunUntil(painted, 60000));
+  EXPECT_TRUE(shot.save(QString::fromStdString(std::string(NB_SHOT_DIR) + "/graybox-page.png"), "PNG"));
+  EvalScript(page->control, "document.getElementById('log_path').value = '/var/log/ext';");
+  ASSERT_TRUE(MirrorShows([&] { return Doc().GetValue("log_path", folder) && folder == "/var/log/ext"; })) << folder;
+  page->SaveHtml();
+  EXPECT_EQ(wnd.Impl().GetLogFolder(), "/var/log/ext");
+}
+
+}  // namespace

@@ -1,0 +1,408 @@
+// The scanner window on the fake window layer: the comparator its sort columns and filter
+// make, the title, scrolling over the ranking, excluded symbols, Scroll Best, the rows'
+// life in the row container, and the filter page's working list.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Business/sorter/SortColumns.h"
+#include "commands/QVConfigCommands.h"
+#include "commands/WindowCommand.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/NBThread.h"
+#include "runtime/DpiPoints.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/QueuePump.h"
+#include "tests/support/SeededTimeZones.h"
+#include "ui/grid/rowlayout/SymbolRowColumns.h"
+#include "ui/scanner/NBVexscanWnd.h"
+#include "ui/scanner/VexscanFilterPage.h"
+
+namespace {
+
+struct VexscanWindow : testing::Test {
+  bool guiReady = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), RegisterCommandsLibrary(), true);
+  plat::WindowLayerFakeBackend fake;
+  QVConfig config{"trader", true};
+
+  VexscanWindow() {
+    LoadSeededTimeZones();
+    SetScreenDpiProvider([] { return std::make_pair(96, 96); });
+    QVConfig::current = &config;
+    config.Init();
+    config.Rights().MarketPerm.value = {"AMEX", "NASDAQ", "NYSE"};
+  }
+  ~VexscanWindow() override {
+    window.reset();
+    nbtest::PumpPending();
+    QVConfig::current = nullptr;
+    SetScreenDpiProvider(nullptr);
+  }
+
+  struct Window {
+    CWnd host;
+    struct Host : QVWnd {
+      CWnd* w = nullptr;
+      bool Create(std::shared_ptr<Layout>) override { return true; }
+      CWnd* GetCWnd() override { return w; }
+    } parent;
+    NBVexscanWnd* wnd = nullptr;
+    ~Window() {
+      if (wnd) {
+        wnd->DestroyWindow();
+        delete wnd;
+      }
+    }
+  };
+  std::unique_ptr<Window> window;
+
+  // settings: a saved window's settings text, applied after Create as a layout restore does.
+  NBVexscanWnd& Open(const std::string& settings = {}) {
+    window = std::make_unique<Window>();
+    window->host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600), nullptr, 0);
+    window->parent.w = &window->host;
+    auto layout = std::make_shared<LayoutVexscan>();
+    layout->parentWindow = &window->parent;
+    layout->rect = RECT{0, 0, 786, 400};
+    window->wnd = static_cast<NBVexscanWnd*>(layout->creator());
+    EXPECT_TRUE(window->wnd->Create(layout));
+    if (!settings.empty()) window->wnd->SetEmbedString(window->wnd->GetEmbedVersion(), settings);
+    Settle();
+    return *window->wnd;
+  }
+  void Settle() {
+    nbtest::PumpPending();
+    fake.Advance(100);
+    nbtest::PumpPending();
+  }
+  // Sort columns as the grid's: each id with its sort state.
+  void SortBy(NBVexscanWnd& w, const std::vector<std::pair<ColumnIDPtr, int32_t>>& columns) {
+    std::vector<ColumnSpec> specs;
+    for (const auto& [id, sort] : columns) specs.emplace_back(id, id->GetName(), 80, sort);
+    w.SetColumnSpecs(specs);
+    w.UpdateWnd();
+    w.impl->Apply(true);
+  }
+};
+
+SummaryData Summary(const std::string& symbol, int64_t volume, int32_t lastTradeTime = 0) {
+  SummaryData s;
+  s.symbol = symbol;
+  s.volume = volume;
+  for (auto& w : s.windows) w.volume = volume;
+  s.lastTradeTime = lastTradeTime;
+  return s;
+}
+
+int Order(const SorterComparatorPtr& c, const SummaryData& a, const SummaryData& b) {
+  const PartialOrder o = c->Compare(a, b);
+  return o == PartialOrder::kLess ? -1 : (o == PartialOrder::kGreater ? 1 : 0);
+}
+
+TEST_F(VexscanWindow, SortColumnsAndFilterMakeTheComparator) {
+  NBVexscanWnd& w = Open();
+  // The "Default" set: volume of the default span, largest first; then symbols descending.
+  ASSERT_TRUE(w.impl->combined);
+  EXPECT_EQ(Order(w.impl->comparator, Summary("A", 100), Summary("B", 200)), 1);
+  EXPECT_EQ(Order(w.impl->comparator, Summary("A", 100), Summary("B", 100)), 1);
+  ASSERT_TRUE(w.impl->combined->Slot(1));
+  EXPECT_FALSE(w.impl->combined->Slot(2));
+
+  // No sortable column: the filter's high/low mode decides.
+  const struct {
+    int32_t highLowMode;
+    bool newOnly;
+    bool timeFrameColumn;
+  } modes[] = {{0, true, false}, {1, true, true}, {1, false, false}};
+  for (const auto& m : modes) {
+    VexscanFilter f = w.impl->NBF.value;
+    f.highLowMode = m.highLowMode;
+    f.newHighsLowsOnly = m.newOnly;
+    w.impl->NBF.Set(f, true);
+    SortBy(w, {{COL_LAST_TRADE_PRICE, 0}});
+    SCOPED_TRACE(m.highLowMode);
+    ASSERT_TRUE(w.impl->comparator);
+    EXPECT_FALSE(w.impl->combined);
+    EXPECT_EQ(dynamic_cast<const TimeFrameComparator*>(w.impl->comparator.get()) != nullptr, m.timeFrameColumn);
+    ASSERT_EQ(w.impl->unsortedSortColumns.size(), 1u);
+    if (m.highLowMode == 0) EXPECT_EQ(Order(w.impl->comparator, Summary("A", 1), Summary("B", 1)), -1);
+    if (!m.timeFrameColumn && m.highLowMode) EXPECT_EQ(Order(w.impl->comparator, Summary("A", 1, 5), Summary("B", 1, 9)), 1);
+  }
+
+  // Seven sortable columns: the first five, then the seventh's tie-break.
+  SortBy(w, {{COL_VOLUME_L1, 2}, {COL_BID_L1, 0}, {COL_ASK_L1, 0}, {COL_HIGH_L1, 0}, {COL_LOW_L1, 0},
+             {COL_OPEN, 0}, {COL_SYMBOL, 2}});
+  ASSERT_TRUE(w.impl->combined);
+  for (int i = 0; i < 6; ++i) EXPECT_TRUE(w.impl->combined->Slot(i)) << i;
+  EXPECT_EQ(Order(w.impl->combined->Slot(5), Summary("A", 1), Summary("B", 1)), 1);
+}
+
+TEST_F(VexscanWindow, TitleFollowsTheUniverseMarketsSpanAndMode) {
+  NBVexscanWnd& w = Open();
+  const auto title = [&](auto change) {
+    VexscanFilter f;
+    change(f);
+    w.impl->NBF.Set(f, true);
+    return w.TitleText();
+  };
+  config.Rights().UserRightsMarketSummaryFull.value = true;
+  EXPECT_EQ(title([](VexscanFilter&) {}), "Vex Scan Full: Default = Day");
+  EXPECT_EQ(title([](VexscanFilter& f) {
+              f.timeFrame = 5;
+              f.scrollBest = 1;
+            }),
+            "Vex Scan Full: Default = 5 minutes Scrolling Best");
+  EXPECT_EQ(title([](VexscanFilter& f) { f.markets.erase('Z'); }),
+            "Vex Scan Full: AMEX, NYSE, ARCA, NSDQ, IEXG, Default = Day");
+  config.Rights().UserRightsMarketSummaryFull.value = false;
+  config.Rights().ScannerSymbolListRight.value = "S&P500";
+  config.Rights().ScannerSymbolListRightUser.value = "Mine";
+  EXPECT_EQ(title([](VexscanFilter&) {}), "Vex Scan S&P500;Mine: Default = Day");
+}
+
+TEST_F(VexscanWindow, ASavedWindowComesBackWithItsFilterExclusionsAndCommandName) {
+  NBVexscanWnd& first = Open();
+  EXPECT_EQ(first.impl->CMD.value, "TopSymbol1");
+  VexscanFilter f = first.impl->NBF.value;
+  f.timeFrame = 5;
+  first.impl->NBF.Set(f, true);
+  first.impl->EXCL.Set({"IBM"}, true);
+  first.impl->CMD.Set("TopSymbol7", true);
+  const std::string saved = first.GetEmbedString(first.GetEmbedVersion());
+  window.reset();
+  nbtest::PumpPending();
+
+  NBVexscanWnd& restored = Open(saved);
+  EXPECT_EQ(restored.impl->CMD.value, "TopSymbol7");
+  ASSERT_TRUE(restored.impl->topSymbolCommand);
+  EXPECT_EQ(restored.impl->topSymbolCommand->Name(), "TopSymbol7");
+  EXPECT_EQ(restored.impl->NBF.value.timeFrame, 5);
+  EXPECT_TRUE(restored.impl->applied->IsExcluded("IBM"));
+  EXPECT_NE(restored.TitleText().find("Default = 5 minutes"), std::string::npos);
+  window.reset();
+  nbtest::PumpPending();
+  // A new window takes the first free number.
+  const std::string free = WindowCommand::MakeUniqueName(*static_cast<QVConfigCommands*>(config.Commands()), 0);
+  EXPECT_EQ(Open().impl->CMD.value, free);
+}
+
+TEST_F(VexscanWindow, ScrollingMovesOverTheWholeRanking) {
+  NBVexscanWnd& w = Open();
+  const auto at = [&](int32_t total, int32_t position) {
+    w.impl->total = total;
+    w.impl->visibleCount = 10;
+    w.position = position;
+    w.wheelRemainder = 0;
+  };
+  at(25, 0);
+  w.OnPageDown();
+  EXPECT_EQ(w.position, 10);
+  w.OnPageDown();
+  EXPECT_EQ(w.position, 20);
+  w.OnPageDown();
+  EXPECT_EQ(w.position, 20);
+  w.OnSelectLast();
+  EXPECT_EQ(w.position, 20);  // last moves only forward
+  at(25, 0);
+  w.OnSelectLast();
+  EXPECT_EQ(w.position, 15);
+  w.OnVScrollCode(SB_THUMBTRACK, 30);
+  EXPECT_EQ(w.position, 16);
+  w.OnPageUp();
+  EXPECT_EQ(w.position, 6);
+  w.OnSelectFirst();
+  EXPECT_EQ(w.position, 0);
+  at(5, 0);
+  w.OnSelectLast();
+  EXPECT_EQ(w.position, 0);
+
+  at(25, 10);
+  w.OnWheel(-120);
+  EXPECT_EQ(w.position, 13);
+  w.OnWheel(-30);
+  EXPECT_EQ(w.position, 13);
+  w.OnWheel(-10);
+  EXPECT_EQ(w.position, 14);
+
+  // Scroll Best: the bar shows 0 and the commands do nothing.
+  VexscanFilter f = w.impl->NBF.value;
+  f.scrollBest = 1;
+  w.impl->NBF.Set(f, true);
+  at(25, 0);
+  w.OnPageDown();
+  w.OnVScrollCode(SB_LINEDOWN, 0);
+  EXPECT_EQ(w.position, 0);
+  EXPECT_EQ(w.GetVScrollInfo().nPos, 0);
+}
+
+TEST_F(VexscanWindow, ExcludedSymbolsAreStoredSortedInTheFilter) {
+  NBVexscanWnd& w = Open();
+  w.impl->EXCL.Set({"MSFT", "AAPL", "IBM"}, true);
+  w.impl->Apply(false);
+  EXPECT_EQ(w.impl->EXCL.value, (std::vector<std::string>{"AAPL", "IBM", "MSFT"}));
+  EXPECT_EQ(w.impl->NBF.value.excludedSymbols, w.impl->EXCL.value);
+  EXPECT_TRUE(w.impl->applied->IsExcluded("IBM"));
+
+  w.impl->rows->GetRow("GE");
+  w.impl->excludeCandidate = "GE";
+  w.OnExcludeSymbol();
+  EXPECT_FALSE(w.impl->rows->IsWanted("GE"));
+  w.impl->Apply(false);
+  EXPECT_TRUE(w.impl->applied->IsExcluded("GE"));
+}
+
+TEST_F(VexscanWindow, ScrollBestKeepsTheNewestFirstPlacedOnTop) {
+  NBVexscanWnd& w = Open();
+  NBVexscanWndImpl& impl = *w.impl;
+  impl.visibleCount = 3;
+  for (const char* s : {"A", "B", "C", "B", "D"}) impl.PushBest(s);
+  std::vector<std::string> order;
+  for (const auto& row : impl.best) order.push_back(row->symbol);
+  EXPECT_EQ(order, (std::vector<std::string>{"D", "B", "C"}));
+  EXPECT_TRUE(impl.best.front()->newest);
+  EXPECT_EQ(impl.best.front()->rank, 3);
+  EXPECT_EQ(impl.best.back()->rank, 1);
+  EXPECT_FALSE(impl.rows->IsWanted("A"));
+  impl.ShrinkBest(1);
+  EXPECT_EQ(impl.best.size(), 1u);
+  EXPECT_FALSE(impl.rows->IsWanted("B"));
+  EXPECT_TRUE(impl.rows->IsWanted("D"));
+}
+
+TEST_F(VexscanWindow, RowsWaitForTheirSummaryAndLeaveAfterTwoCleanups) {
+  NBVexscanWnd& w = Open();
+  VexscanRowContainer& rows = *w.impl->rows;
+  const auto row = rows.GetRow("AAPL");
+  EXPECT_EQ(rows.GetRow("AAPL"), row);
+  EXPECT_EQ(rows.Pending().size(), 1u);
+  rows.Update();
+  EXPECT_TRUE(rows.Shown().empty());  // not before its summary's copy
+
+  NBPtr::buffer_ptr init = SorterMessages::MsgSummaryInit::New();
+  auto* m = const_cast<SorterMessages::MsgSummaryInit*>(MessageIn<SorterMessages::MsgSummaryInit>(init));
+  m->text = m->symbol = "AAPL";
+  m->last = 22.25;
+  m->volume = 1500;
+  row->data->HandleMessage(m);
+  nbtest::PumpPending();
+  EXPECT_EQ(rows.Ready().size(), 1u);
+  rows.Update();
+  ASSERT_EQ(rows.Shown().count("AAPL"), 1u);
+  EXPECT_DOUBLE_EQ(row->Summary().last, 22.25);
+
+  rows.Unwant("AAPL");
+  rows.Update();
+  EXPECT_TRUE(rows.Shown().empty());
+  rows.Cleanup();
+  EXPECT_EQ(rows.Ready().size(), 1u);
+  rows.Cleanup();
+  EXPECT_TRUE(rows.Ready().empty());
+}
+
+// Copy All, Save to File and the request log walk the whole ranking on the sort object's
+// strand and finish here: the clipboard, the file and the log get every passing symbol.
+TEST_F(VexscanWindow, ExportsCarryTheWholePassingRanking) {
+  auto& env = VexscanEnvironment::Instance();
+  std::string clipboard;
+  std::vector<std::string> logs;
+  env.sortStrand = [] { return NBThread::GetStrandPtr(); };
+  env.setClipboard = [&](const std::string& text) { return clipboard = text, true; };
+  env.log = [&](const std::string& category, const std::string& text) { logs.push_back(category + ": " + text); };
+  const std::string path = ::testing::TempDir() + "vexscan-export.txt";
+  SettingsWindowEnvironment::Instance().saveFile = [&](const std::string&, std::string& chosen) {
+    chosen = path;
+    return true;
+  };
+  NBVexscanWnd& w = Open();
+  VexscanFilter f;
+  f.excludedVolume.clear();
+  f.excludedVolumeRate.clear();
+  w.impl->NBF.Set(f, true);
+  w.impl->Apply(true);
+  ASSERT_TRUE(w.impl->sort);
+  std::vector<std::unique_ptr<::Summary>> summaries;
+  for (const auto& [symbol, volume] : std::vector<std::pair<std::string, int64_t>>{{"AAA", 100}, {"BBB", 300}, {"CCC", 0}}) {
+    summaries.push_back(std::make_unique<::Summary>(symbol));
+    summaries.back()->last = volume ? 10 : 0;
+    summaries.back()->volume = volume;
+    w.impl->sort->AddSummary(summaries.back().get());
+  }
+  Settle();
+  w.OnCopyAllToClip();
+  w.OnSaveTableToFile();
+  w.OnRequestLog();
+  Settle();
+  EXPECT_EQ(clipboard, "BBB\r\nAAA\r\n");  // no last price: filtered out
+  std::ifstream in(path, std::ios::binary);
+  std::string header, first, second;
+  std::getline(in, header);
+  std::getline(in, first);
+  std::getline(in, second);
+  EXPECT_NE(header.find("Symbol"), std::string::npos);
+  EXPECT_EQ(first.substr(0, 4), "BBB\t");
+  EXPECT_EQ(second.substr(0, 4), "AAA\t");
+  ASSERT_EQ(logs.size(), 2u);
+  EXPECT_NE(logs[0].find("VexscanWnd: VexscanWnd log, "), std::string::npos);
+  EXPECT_NE(logs[1].find("MarketSorter: MarketSorter Log, "), std::string::npos);
+  EXPECT_NE(logs[1].find("\nBBB "), std::string::npos);
+  EXPECT_NE(logs[1].find("Totals: 3 2"), std::string::npos);
+  window.reset();
+  nbtest::PumpPending();
+  env = VexscanEnvironment{};
+  SettingsWindowEnvironment::Instance().saveFile = nullptr;
+  std::remove(path.c_str());
+}
+
+TEST(VexscanFilterWork, TheListOfCurrentFilters) {
+  QVConfig config{"trader", true};
+  QVConfig::current = &config;
+  VexscanFilterWork work;
+  work.InitFrom(VexscanFilter(), {});
+  work.Clear();  // a default record's [0, 0] last price goes too
+  EXPECT_TRUE(work.Items().empty());
+
+  EXPECT_EQ(work.Add("ExLP", "", "5", "", ""), "");
+  EXPECT_EQ(work.Add("ExVOL", "10", "20", "Day", ""), "");
+  EXPECT_EQ(work.Add("ExVOL", "15", "30", "Day", ""), "");
+  EXPECT_EQ(work.Add("ExNC", "5", "5", "10", ""), "");
+  EXPECT_EQ(work.Add("ExNC", "6", "5", "10", ""), "Min must be lower than Max");
+  EXPECT_EQ(work.Add("ExSym", "", "", "", "IBM"), "");
+  EXPECT_EQ(work.Items(), (std::vector<std::string>{"ExLP * to 5.00", "ExSym IBM", "ExVOL Day:10.00 to 30.00",
+                                                    "ExNC 10:5.00 to 5.00"}));
+  work.Remove("ExNC 10:5.00 to 5.00");
+  work.Remove("ExSym IBM");
+  const VexscanFilter built = work.Build();
+  EXPECT_TRUE(built.excludedChange.empty());
+  ASSERT_EQ(built.excludedVolume.count(-1), 1u);
+  EXPECT_TRUE(work.symbols.empty());
+  QVConfig::current = nullptr;
+}
+
+TEST(VexscanFilterPage, MarketCellsArePairedAndEscaped) {
+  QVConfig config{"trader", true};
+  QVConfig::current = &config;
+  config.Rights().MarketPerm.value = {"AMEX", "NASDAQ", "NYSE"};
+  auto codes = config.Rights().PrimaryMarketCodes.value;
+  codes[U'A'] = "A<b>&";
+  config.Rights().PrimaryMarketCodes.value = codes;
+  const std::vector<std::string> rows = QVFormWindowsVexscanFilter::MarketRows({'A'});
+  ASSERT_EQ(rows.size(), 3u);  // six markets but 'u'
+  EXPECT_NE(rows[0].find("A&lt;b&gt;&amp;"), std::string::npos);
+  EXPECT_EQ(rows[0].find("<b>"), std::string::npos);
+  EXPECT_NE(rows[0].find("id=\"primarymarket_id_A\" class=\"side\" checked=\"checked\""), std::string::npos);
+  codes.erase(U'V');
+  config.Rights().PrimaryMarketCodes.value = codes;
+  const std::vector<std::string> odd = QVFormWindowsVexscanFilter::MarketRows({});
+  ASSERT_EQ(odd.size(), 3u);
+  EXPECT_NE(odd.back().find("<td></td>"), std::string::npos);
+  QVConfig::current = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+#include "ui/chart/ChartToolbar.h"
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+
+#include "config/ConfigText.h"
+#include "config/QVConfig.h"
+#include "ui/chart/NBAChartWnd.h"
+#include "ui/chart/NBAChartWndImpl.h"
+
+namespace {
+
+struct CommandText {
+  const char* text;
+  const char* caption;
+};
+constexpr CommandText kCommands[BasicTool::kCodes] = {
+    {"cancel_order", "Cancel Selected Order"},
+    {"delete_selected_lines", "Delete Selected Lines"},
+    {"delete_selected_studies", "Delete Selected Studies"},
+    {"show_summaries", "Show Summaries"},
+    {"show_volume", "Show Volume"},
+    {"show_active_orders", "Show Active Orders"},
+    {"show_executed_orders", "Show Executed Orders"},
+    {"show_cancelled_orders", "Show Cancelled Orders"},
+    {"show_executions", "Show Executions"},
+    {"show_position", "Show Position"},
+    {"configure", "Configure"},
+    {"zoom", "Zoom"},
+};
+
+// The chart's style with one switch of its orders overlay inverted.
+void ToggleOrdersSwitch(NBAChartWnd& window, int32_t code) {
+  NBAChartWndImpl& m = window.Impl();
+  AChartStyle style = m.chartStyle.Get();
+  if (code == BasicTool::kShowExecutions) {
+    style.SetShowExecutions(!style.ShowsExecutions());
+  } else {
+    OrdersPlotParam::Spec spec;
+    if (style.ordersParam)
+      if (auto orders = std::dynamic_pointer_cast<OrdersPlotParam>(PlotParam::FromString(*style.ordersParam)))
+        spec = orders->Read();
+    bool& flag = code == BasicTool::kShowActiveOrders     ? spec.showActive
+                 : code == BasicTool::kShowExecutedOrders ? spec.showExecuted
+                 : code == BasicTool::kShowCancelledOrders ? spec.showCancelled
+                                                           : spec.showPosition;
+    flag = !flag;
+    style.ordersParam = OrdersPlotParam::Make(spec)->Text();
+  }
+  m.chartStyle.Set(std::move(style), true);
+  window.RefreshSequence();
+  m.RequestChartData();
+}
+
+// The volume study the button adds: the price study's colours and width when the style has one.
+void ToggleVolume(NBAChartWnd& window) {
+  NBAChartWndImpl& m = window.Impl();
+  AChartStyle style = m.chartStyle.Get();
+  const auto volume = std::find_if(style.studies.begin(), style.studies.end(), [](const std::string& s) {
+    return PlotParam::FromString(s)->GetKind() == &VolumePlotParam::kTag;
+  });
+  if (volume != style.studies.end()) {
+    style.studies.erase(volume);
+  } else {
+    uint32_t up = 0x64E164, down = 0x3232FF, line = 0x64E164;
+    int32_t width = 2;
+    for (const std::string& s : style.studies) {
+      auto price = std::dynamic_pointer_cast<PricePlotParam>(PlotParam::FromString(s));
+      if (!price) continue;
+      up = price->UpColour(), down = price->DownColour(), line = price->LineColour(), width = price->LineWidth();
+      break;
+    }
+    style.studies.push_back("vl_5_" + std::to_string(up) + "_" + std::to_string(down) + "_80_" + std::to_string(width) +
+                            "_" + std::to_string(line));
+  }
+  m.chartStyle.Set(std::move(style), true);
+  window.RefreshSequence();
+  m.RequestChartData();
+}
+
+}  // namespace
+
+std::string ToolName(const PlotParam& study) {
+  if (auto* t = dynamic_cast<const TrendlinePlotParam*>(&study)) {
+    static constexpr const char* kStrokes[] = {"solid ", "dotted ", "dashed "};
+    static constexpr const char* kStyles[] = {"segment", "ray", "extended", "date range", "value range",
+                                              "horizontal", "ellipse", "rectangle"};
+    const TrendlinePlotParam::Spec spec = t->Read();
+    std::string name;
+    if ((spec.kind <= 2 || spec.kind == 5) && spec.stroke >= 0 && spec.stroke <= 2) name += kStrokes[spec.stroke];
+    switch (spec.pane) {
+      case 1: name += "price "; break;
+      case 2: name += "change "; break;
+      case 3: name += "size "; break;
+      case 5: name += "pure "; break;
+      default: break;
+    }
+    name += kStyles[spec.kind];
+    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    return name;
+  }
+  if (auto* c = dynamic_cast<const LRCPlotParam*>(&study)) {
+    std::string d = cfgtext::FormatFixed(c->Read().deviations, 0, 4);
+    return "LRC " + d;
+  }
+  if (study.GetKind() == &FibonacciLinesPlotParam::kTag) return "Fib Line";
+  return study.DisplayName();
+}
+
+std::string BasicTool::GetText() const {
+  return code >= 0 && code < kCodes ? kCommands[code].text : "unknown_command";
+}
+
+std::string BasicTool::GetCaption() const {
+  return code >= 0 && code < kCodes ? kCommands[code].caption : "unknown_command";
+}
+
+void BasicTool::Apply(NBAChartWnd& window) const {
+  auto command = [&](UINT id) { window.SendMessage(WM_COMMAND, id, 0); };
+  switch (code) {
+    case kCancelOrder: command(NBAChartWnd::kCancelSelectedOrders); break;
+    case kDeleteSelectedLines: command(NBAChartWnd::kDeleteSelectedLines); break;
+    case kDeleteSelectedStudies: command(NBAChartWnd::kDeleteSelectedStudies); break;
+    case kShowSummaries:
+      command(window.Impl().showSummary.Get() ? NBAChartWnd::kHideSummary : NBAChartWnd::kShowSummary);
+      break;
+    case kShowVolume: ToggleVolume(window); break;
+    case kShowActiveOrders:
+    case kShowExecutedOrders:
+    case kShowCancelledOrders:
+    case kShowExecutions:
+    case kShowPosition: ToggleOrdersSwitch(window, code); break;
+    case kConfigure: command(NBAChartWnd::kConfigure); break;
+    case kZoom: command(NBAChartWnd::kZoom); break;
+    default: break;
+  }
+}
+
+StudyTool::StudyTool(PlotParam::Ptr s) : study(std::move(s)) {
+  if (auto* t = dynamic_cast<const TrendlinePlotParam*>(study.get())) {
+    TrendlinePlotParam::Spec spec = t->Read();
+    spec.firstTime = spec.secondTime = 0;
+    spec.firstPrice = spec.secondPrice = 0;
+    spec.symbol.clear();
+    spec.pane = 0;
+    study = TrendlinePlotParam::Make(spec);
+  } else if (auto* c = dynamic_cast<const LRCPlotParam*>(study.get())) {
+    LRCPlotParam::Spec spec = c->Read();
+    spec.firstTime = spec.secondTime = 0;
+    spec.symbol.clear();
+    study = LRCPlotParam::Make(spec);
+  } else if (auto* f = dynamic_cast<const FibonacciLinesPlotParam*>(study.get())) {
+    FibonacciLinesPlotParam::Spec spec = f->Read();
+    spec.startPrice = spec.endPrice = 0;
+    spec.symbol.clear();
+    study = FibonacciLinesPlotParam::Make(spec);
+  }
+}
+
+void StudyTool::Apply(NBAChartWnd& window) const {
+  if (auto* t = dynamic_cast<const TrendlinePlotParam*>(study.get()))
+    window.StartTrendlineTool(*t);
+  else if (auto* c = dynamic_cast<const LRCPlotParam*>(study.get()))
+    window.StartRegressionChannelTool(*c);
+  else if (auto* f = dynamic_cast<const FibonacciLinesPlotParam*>(study.get()))
+    window.StartFibonacciTool(*f);
+  else if (study->GetKind() == &VolumePlotParam::kTag)
+    ToggleVolume(window);
+  else
+    study->ToggleOnChart(window.Impl());
+}
+
+std::shared_ptr<ToolParam> ToolParam::MakeChartTool(std::string_view text) {
+  for (int32_t code = 0; code < BasicTool::kCodes; ++code)
+    if (text == kCommands[code].text) return std::make_shared<BasicTool>(code);
+  PlotParam::Ptr study = PlotParam::FromString(text);
+  if (!study || study->GetKind() == &NullPlotParam::kTag) return nullptr;
+  return std::make_shared<StudyTool>(std::move(study));
+}
+
+void InstallChartToolFactory() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    SetChartToolFactory([](std::string_view text) -> std::shared_ptr<ChartToolShape> {
+      return ToolParam::MakeChartTool(text);
+    });
+  });
+}
+
+std::vector<std::shared_ptr<ToolParam>> DefaultChartTools(uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3) {
+  auto line = [](int32_t kind, int32_t stroke, uint32_t colour) {
+    TrendlinePlotParam::Spec spec;
+    spec.kind = kind;
+    spec.stroke = stroke;
+    spec.colour = colour;
+    return std::make_shared<StudyTool>(TrendlinePlotParam::Make(spec));
+  };
+  return {line(1, 0, c0),
+          line(0, 2, c1),
+          line(2, 1, c2),
+          std::make_shared<BasicTool>(BasicTool::kDeleteSelectedLines),
+          std::make_shared<StudyTool>(PlotParam::FromString("sma_30_2_" + std::to_string(c3) + "_50_1")),
+          std::make_shared<BasicTool>(BasicTool::kShowVolume),
+          std::make_shared<BasicTool>(BasicTool::kShowSummaries)};
+}

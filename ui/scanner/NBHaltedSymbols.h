@@ -1,0 +1,72 @@
+#pragma once
+// The "Halted Symbols" window: one line per symbol the quote server reports halted, with the
+// time and reason of the halt; a resume turns the line to "RESUMED". Every column load asks
+// the quote service for the market status, whose answer re-sends the halts in force.
+// User-interface thread only.
+#include <memory>
+#include <string>
+
+#include "ui/grid/LayoutColumnedWnd2.h"
+#include "ui/grid/QVColumnedWnd2.h"
+#include "ui/grid/RowData.h"
+#include "ui/grid/SymbolRowMixin.h"
+
+class ServiceQuote;
+
+class LayoutHaltedSymbols : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layout, LayoutHaltedSymbols> {
+ public:
+  LayoutHaltedSymbols();
+};
+
+namespace halted {
+extern const ColumnIDPtr COL_SYMBOL, COL_TIME, COL_REASON;
+// The shown reason: trimmed, the "HaltedCode" description of a code, "No Reason Provided"
+// for none.
+std::string ReasonText(const std::string& reason);
+}  // namespace halted
+
+class HaltedSymbolRow : public RowData, public SymbolRowMixin, public nb_adt::algebra_case<RowData, HaltedSymbolRow> {
+ public:
+  HaltedSymbolRow(const std::string& symbol, int64_t time, const std::string& reason);
+  // The time and reason cells of a new halt or the resume.
+  void Set(int64_t time, const std::string& reason);
+};
+
+// What the window needs of the program; unset: the application's quote service.
+struct HaltedSymbolsEnvironment {
+  std::function<ServiceQuote*()> quoteService;
+  static HaltedSymbolsEnvironment& Instance();
+};
+
+class NBHaltedSymbols : public QVColumnedWnd2 {
+ public:
+  static constexpr UINT kCmdRequestStatus = 32869;
+
+  NBHaltedSymbols();
+  ~NBHaltedSymbols() override;
+
+  bool Create(std::shared_ptr<Layout> layout) override;
+  std::shared_ptr<Layout> GetLayout() override;
+  // A new window has no saved settings to load its columns from.
+  void OnInitialized() override {
+    if (!loaded_) LoadColumns();
+  }
+  void LoadColumns() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void HandleMessage(const Message* message) override;
+  // The symbol's line takes the halt or resume, or a new line is added.
+  void AddOrUpdateRow(const std::string& symbol, int64_t time, const std::string& reason);
+  // The rows, one per symbol.
+  const std::vector<std::shared_ptr<HaltedSymbolRow>>& Rows() const { return rows_; }
+
+ private:
+  ServiceQuote* Service() const;
+  std::shared_ptr<LayoutHaltedSymbols> layout_;
+  std::vector<std::shared_ptr<HaltedSymbolRow>> rows_;
+  bool joined_ = false;
+  bool loaded_ = false;
+};
+
+QVWnd* NewNBHaltedSymbols();
+// "Halted Symbols" builds this window from now on.
+void InstallHaltedSymbolsWnd();

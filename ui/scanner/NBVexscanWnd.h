@@ -1,0 +1,154 @@
+#pragma once
+// The market scanner window ("Vex Scan"): a sort object of the market sorter ranks the whole
+// scanner universe by the window's filter ("NBF") and sort columns; the window holds rows only
+// for the slice it shows and scrolls that slice over the ranking. "Scroll Best" shows the
+// symbols that most recently ranked first instead. Exports that need the whole ranking
+// collect it on the sorter's strand and finish on the user-interface thread.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Business/sorter/SortObject.h"
+#include "Business/sorter/VexscanFilter.h"
+#include "config/ValueAtomic.h"
+#include "ui/grid/LayoutColumnedWnd2.h"
+#include "ui/grid/QVColumnedWnd2.h"
+#include "ui/scanner/VexscanRows.h"
+
+class MarketSorter;
+class NBVexscanWnd;
+class WindowCommand;
+
+class LayoutVexscan : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layout, LayoutVexscan> {
+ public:
+  LayoutVexscan();
+};
+
+using ValueVexscanFilter = ValueAtomic<VexscanFilter>;
+using ValueSymbolList = ValueAtomic<std::vector<std::string>>;
+
+// What the window needs of the program; unset entries take the program's own.
+struct VexscanEnvironment {
+  std::function<MarketSorter*()> sorter;
+  std::function<StrandPtr()> sortStrand;
+  // The clipboard's new text (true when it was put there).
+  std::function<bool(const std::string& text)> setClipboard;
+  std::function<void(const std::string& category, const std::string& text)> log;
+  static VexscanEnvironment& Instance();
+};
+
+class NBVexscanWndImpl {
+ public:
+  using RowPtr = VexscanRowContainer::RowPtr;
+  static constexpr int64_t kUpdateDelay = 500'000;  // 50 ms in 100-ns ticks
+
+  explicit NBVexscanWndImpl(NBVexscanWnd* window);
+  ~NBVexscanWndImpl();
+
+  void Apply(bool force);
+  void PushBest(const std::string& symbol);
+  void ShrinkBest(size_t count);
+  void ClearBestIfOverfull();
+  // The sort object's slot and reference dropped.
+  void ReleaseSort();
+
+  std::deque<RowPtr> best;
+  NBVexscanWnd* window;
+  ValueVexscanFilter NBF{VexscanFilter()};
+  ValueSymbolList EXCL{std::vector<std::string>()};
+  std::shared_ptr<VexscanFilter> applied = std::make_shared<VexscanFilter>();
+  std::shared_ptr<VexscanRowContainer> rows;
+  ValueString CMD{""};
+  std::string excludeCandidate;
+  std::vector<ColumnSpec> appliedSortColumns;
+  std::vector<ColumnSpec> unsortedSortColumns;
+  std::shared_ptr<SC_CombinedComparitor> combined;  // the comparator when columns make one
+  SorterComparatorPtr comparator;
+  std::shared_ptr<VexscanSortObject> sort;
+  MarketSorter* sorter = nullptr;
+  int32_t topIndex = 0;
+  int32_t visibleCount = 10;
+  int32_t lastSentVisible = 10, lastSentTop = 0;
+  int32_t total = 0;
+  std::shared_ptr<WindowCommand> topSymbolCommand;
+  Schedulable applyTask;
+
+ private:
+  // Releases a Scroll Best row from the wanted rows.
+  void Release(const RowPtr& row);
+  void MakeSort(const VexscanSortOperator& op, int32_t rows, int32_t first);
+};
+
+class NBVexscanWnd : public QVColumnedWnd2 {
+ public:
+  static constexpr UINT kCmdSelectAll = 31596, kCmdCopy = 31597, kCmdCopyAll = 31657, kCmdChangeFilter = 30101,
+                        kCmdExclude = 18925, kCmdScrollBest = 18926, kCmdRequestLog = 31645;
+
+  NBVexscanWnd();
+  ~NBVexscanWnd() override;
+
+  bool Create(std::shared_ptr<Layout> layout) override;
+  std::shared_ptr<Layout> GetLayout() override;
+  void OnInitialized() override;
+  void LoadColumns() override;
+  void UpdateWnd() override;
+  void HandleMessage(const Message* message) override;
+  int CompareRows(const Row& a, const Row& b) override;
+  void AddWindowMenuItems(CMenu& menu) override;
+  void AddRowMenuItems(CMenu& menu, const Row& row) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  std::string GetMainSettingsPage() override { return "Filter"; }
+  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  SCROLLINFO GetVScrollInfo() override;
+  // Save to File writes the header line; the ranking follows from the sorter's strand.
+  void WriteText(std::ostream& out) override;
+  int GetVScrollPos() override;
+
+  // The caption from the filter and the configuration.
+  std::string TitleText() const;
+  // Scrolling over the ranking; true when the position changed (the update then runs).
+  bool ScrollTo(int32_t position);
+  bool OnVScrollCode(int code, int thumb);
+  bool OnWheel(int delta);
+  void OnPageDown();
+  void OnPageUp();
+  void OnSelectFirst();
+  void OnSelectLast();
+  void OnSelectNext();
+  void OnSelectPrevious();
+  void OnExcludeSymbol();
+  void OnScrollBest();
+  void OnCopy();
+  void OnCopyAllToClip();
+  void OnSaveTableToFile();
+  void OnRequestLog();
+  void RequestTopSymbol();
+  // Starts the 50 ms update unless it is armed.
+  void StartUpdate();
+  // Lines that fit the list (10 before the list exists).
+  int32_t LinesThatFit();
+  int32_t ScrollMode() const { return impl->NBF.value.scrollBest; }
+
+  int32_t position = 0;
+  int32_t wheelRemainder = 0;
+  std::shared_ptr<NBVexscanWndImpl> impl;
+  std::shared_ptr<LayoutVexscan> layout;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void SetUpTopSymbol();
+  bool columnsLoaded_ = false;
+  attachment scannerEvents_;
+};
+
+QVWnd* NewNBVexscanWnd();
+// "Vex Scan" builds this window from now on; the catalogue offers it while a scanner exists.
+void InstallVexscanWnd();
+// The text file lines of a ranking: the header line, then each symbol's texts joined by tabs.
+// A position column's text (codes 87 to 121) is left for the caller to fill.
+bool IsPositionColumnCode(int32_t code);

@@ -1,0 +1,91 @@
+#pragma once
+// The scanner window's "Filter" page ("/VexscanOptions.htm"): high/low choice, default time
+// span, indication choice, imbalance sides and markets directly; the range filters and
+// excluded symbols as a list of current filters with Add, Remove and Clear. It edits working
+// copies and writes the window's "NBF" and "EXCL" only when the dialog passes its values.
+// User-interface thread only.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Business/sorter/VexscanFilter.h"
+#include "config/ValueAtomic.h"
+#include "ui/frame/WindowSettingsPages.h"
+#include "ui/html/HtmlEvents.h"
+#include "ui/html/QVFormWindowsHtml.h"
+
+// What the page edits: the record, the excluded symbols and the five time-span maps keyed by
+// the span texts ("2" to "60", "Day").
+struct VexscanFilterWork {
+  using SpanMap = std::map<std::string, IntervalSet>;
+  // The list kinds with a time span, in list order.
+  static const std::vector<std::string>& SpanKinds();
+  // "2" to "60", then "Day".
+  static const std::vector<std::string>& SpanChoices();
+
+  VexscanFilter record;
+  std::vector<std::string> symbols;
+  SpanMap volume, volumeRate, range, change, percentChange;
+
+  void InitFrom(const VexscanFilter& filter, const std::vector<std::string>& excluded);
+  // The record with the maps written back.
+  VexscanFilter Build() const;
+  SpanMap* MapOf(std::string_view kind);
+
+  // "Min must be lower than Max" when both bounds are there and min > max; else empty and
+  // the filter is added (a symbol for "ExSym", which takes the lower text).
+  std::string Add(std::string_view kind, const std::string& minText, const std::string& maxText,
+                  const std::string& span, const std::string& symbol);
+  // item: the list item's text ("ExVOL Day:10.00 to 30.00").
+  void Remove(const std::string& item);
+  void Clear();
+  // The list's item texts, in list order.
+  std::vector<std::string> Items() const;
+};
+
+// "lower to upper", a bound in the price format or "*".
+std::string RangeText(const IntervalSet::Bound& lower, const IntervalSet::Bound& upper);
+
+class QVFormWindowsVexscanFilter : public QVFormWindowsHtml {
+ public:
+  static constexpr const char* kPage = "/VexscanOptions.htm";
+
+  QVFormWindowsVexscanFilter(QVBaseWnd2& window, CWnd* parent);
+  ~QVFormWindowsVexscanFilter() override;
+
+  void InitValues(QVConfig* config) override;
+  void PassValues(QVConfig* config) override;
+  bool OKToCloseOut() override { return true; }
+  void OnReady() override;
+  void UpdateHTMLFromConfig() override { LoadHtml(); }
+  void UpdateConfigFromHTML() override { SaveHtml(); }
+  void LoadHtml();
+  void SaveHtml();
+  void RefreshList();
+  void OnAdd(HtmlElement*, HtmlEvent*);
+  void OnRemove(HtmlElement*, HtmlEvent*);
+  void OnClear(HtmlElement*, HtmlEvent*);
+  void OnItemClick(HtmlElement*, HtmlEvent*);
+  // The markup of the market table's rows (names escaped).
+  static std::vector<std::string> MarketRows(const std::set<int32_t>& checked);
+
+  QVBaseWnd2& window;
+  ValueAtomic<VexscanFilter>* filterValue = nullptr;
+  ValueAtomic<std::vector<std::string>>* symbolsValue = nullptr;
+  VexscanFilterWork work;
+  HTMLEventSinkMap<QVFormWindowsVexscanFilter> sinks;
+  // The message box; unset: the program's.
+  std::function<void(const std::string&)> messageBox;
+
+ private:
+  std::string SelectedItem() const;
+};
+
+class VexscanFilterPage : public FormHostPage<QVFormWindowsVexscanFilter> {
+ public:
+  static constexpr UINT kTemplate = 11388;
+  explicit VexscanFilterPage(QVBaseWnd2& window);
+};

@@ -40,7 +40,7 @@ ArcSegment::ArcSegment(PointD centre, double rx, double ry, double rotation, dou
       closed(closed_) {
   const double sweep = WrapSweep(endAngle - startAngle);
   transform = EllipseTransform(centre, rx, ry, rotation);
-  Transform::Invert(inverse, transform);
+  if (!Transform::Invert(inverse, transform)) return;  // a flat ellipse: no arc
   Flatten(closed, count == -1 ? SegmentCount(rx, ry, sweep) : count, sweep);
 }
 
@@ -68,7 +68,7 @@ ArcSegment::ArcSegment(PointD p1, PointD p2, double rx, double ry, double rotati
   const PointD centre{cp * cxp - sp * cyp + (p1.x + p2.x) / 2, sp * cxp + cp * cyp + (p1.y + p2.y) / 2};
 
   transform = EllipseTransform(centre, rx, ry, rotation);
-  Transform::Invert(inverse, transform);
+  if (!Transform::Invert(inverse, transform)) return;  // a flat ellipse: no arc
   const PointD s = Transform::Apply(inverse, p1);
   const PointD e = Transform::Apply(inverse, p2);
   startCos = s.x;

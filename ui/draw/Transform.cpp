@@ -17,7 +17,7 @@ PointD Apply(const Matrix3& m, PointD p) {
   return {m[0] * p.x + m[1] * p.y + m[2], m[3] * p.x + m[4] * p.y + m[5]};
 }
 
-void Invert(Matrix3& inverse, const Matrix3& m) {
+bool Invert(Matrix3& inverse, const Matrix3& m) {
   double a[3][6];
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
@@ -32,6 +32,7 @@ void Invert(Matrix3& inverse, const Matrix3& m) {
     }
     if (pivot != k) std::swap(a[pivot], a[k]);
     const double d = a[k][k];
+    if (d == 0 || !std::isfinite(d)) return false;
     for (int j = 0; j < 6; ++j) a[k][j] /= d;
     for (int r = 0; r < 3; ++r) {
       if (r == k) continue;
@@ -43,6 +44,7 @@ void Invert(Matrix3& inverse, const Matrix3& m) {
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) inverse[3 * i + j] = a[i][j + 3];
   }
+  return true;
 }
 
 Matrix3 Inverted(const Matrix3& m) {

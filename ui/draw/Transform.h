@@ -22,8 +22,10 @@ Matrix3 RotateScaleTranslate(PointD origin, double angle, PointD scale, PointD t
 // The first two components of m * (x, y, 1); no division by the third.
 PointD Apply(const Matrix3& m, PointD p);
 
-// The inverse by Gauss-Jordan elimination; a singular matrix gives non-finite entries.
-void Invert(Matrix3& inverse, const Matrix3& m);
+// The inverse by Gauss-Jordan elimination. A singular matrix (a zero pivot) has none: false,
+// and inverse is left as it was.
+bool Invert(Matrix3& inverse, const Matrix3& m);
+// The inverse, or all zeros for a singular matrix.
 Matrix3 Inverted(const Matrix3& m);
 
 // a * b.

@@ -38,7 +38,7 @@ Edge TransformEdge(const Matrix3& m, const Edge& e) {
 }
 
 TransformedPath::TransformedPath(PathBuilder& p, const Matrix3& m)
-    : transform(m), inverse(Transform::Inverted(m)), path(&p) {}
+    : transform(m), invertible(Transform::Invert(inverse, m)), path(&p) {}
 
 TransformedPath::TransformedPath(PathBuilder& p, PointD origin, double angle, PointD scale, PointD translation)
     : TransformedPath(p, Transform::RotateScaleTranslate(origin, angle, scale, translation)) {}
@@ -51,22 +51,26 @@ std::vector<PointD> TransformedPath::Map(const std::vector<PointD>& points) cons
 }
 
 TransformedPath& TransformedPath::AddSubpath(const std::vector<PointD>& points) {
+  if (!invertible) return *this;
   path->AddSubpath(Map(points));
   return *this;
 }
 
 TransformedPath& TransformedPath::AddSegments(const std::vector<PointD>& points) {
+  if (!invertible) return *this;
   path->AddSegments(Map(points));
   return *this;
 }
 
 TransformedPath& TransformedPath::HorizontalTo(double x) {
+  if (!invertible) return *this;
   const PointD design = Transform::Apply(inverse, path->Current().current);
   path->AddSegments({Map(PointD{x, design.y})});
   return *this;
 }
 
 TransformedPath& TransformedPath::CubicTo(const std::vector<CubicGroup>& groups) {
+  if (!invertible) return *this;
   std::vector<CubicGroup> out;
   out.reserve(groups.size());
   for (const CubicGroup& g : groups) out.push_back({Map(g.c1), Map(g.c2), Map(g.end)});
@@ -75,6 +79,7 @@ TransformedPath& TransformedPath::CubicTo(const std::vector<CubicGroup>& groups)
 }
 
 TransformedPath& TransformedPath::QuadTo(const std::vector<QuadGroup>& groups) {
+  if (!invertible) return *this;
   std::vector<QuadGroup> out;
   out.reserve(groups.size());
   for (const QuadGroup& g : groups) out.push_back({Map(g.c), Map(g.end)});
@@ -83,16 +88,19 @@ TransformedPath& TransformedPath::QuadTo(const std::vector<QuadGroup>& groups) {
 }
 
 TransformedPath& TransformedPath::ClosePath() {
+  if (!invertible) return *this;
   path->ClosePath();
   return *this;
 }
 
 TransformedPath& TransformedPath::AddCurveEdges(const BezierCurve& curve) {
+  if (!invertible) return *this;
   for (const Edge& e : curve.edges) path->edges.push_back(TransformEdge(transform, e));
   return *this;
 }
 
 TransformedPath& TransformedPath::AddArcEdges(const ArcSegment& arc) {
+  if (!invertible) return *this;
   for (const Edge& e : arc.edges) path->edges.push_back(TransformEdge(transform, e));
   return *this;
 }

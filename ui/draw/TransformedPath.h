@@ -15,6 +15,7 @@ namespace OffDrawGraphics {
 // carried through the transform.
 Edge TransformEdge(const Matrix3& m, const Edge& e);
 
+// Under a singular transform (no inverse) every command adds nothing: the shape is not drawn.
 class TransformedPath {
  public:
   TransformedPath(PathBuilder& path, const Matrix3& transform);
@@ -35,7 +36,8 @@ class TransformedPath {
   PointD Map(PointD p) const { return Transform::Apply(transform, p); }
 
   Matrix3 transform;
-  Matrix3 inverse;
+  Matrix3 inverse{};
+  bool invertible = false;
   PathBuilder* path;
 
  private:

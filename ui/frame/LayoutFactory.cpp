@@ -469,7 +469,7 @@ LayoutOrderPopup::LayoutOrderPopup() {
   nameStem = "Order";
   settingsFamily = "Order Entry X";
   SetRectPoints(0, 0, 417, 150);
-  picture = MakePlaceholderPic("OrderEntryPic(0)");
+  picture = MakeNamedPic("OrderEntryPic(0)");
 }
 
 namespace {
@@ -507,7 +507,7 @@ std::shared_ptr<Layout> Layout::CreateForType(const std::string& name) {
       if (row.stem) l2->nameStem = Resolve(row.stem, name);
     }
     if (!row.commandIds.empty()) l->menuCommandId = row.commandIds[std::min(index, row.commandIds.size() - 1)];
-    if (row.picture) l->picture = MakePlaceholderPic(row.picture);
+    if (row.picture) l->picture = MakeNamedPic(row.picture);
     if (row.menu.caption) l->SetMenuCaption(Resolve(row.menu.caption, name).c_str());
     if (row.menu.group) l->menuGroup = row.menu.group;
     if (row.menu.order) l->orderNumber = row.menu.order;
@@ -561,7 +561,7 @@ std::shared_ptr<Layout> Layout::CreateQuoteLayout(bool second) {
   }
   q->symbolEntry = entry;
   q->menuCommandId = 3081;
-  q->picture = MakePlaceholderPic("L2Pic");
+  q->picture = MakeNamedPic("L2Pic");
   q->windowCountLimit = Limit(&QVConfigSettings::MaxLimitLevel2s);
   return q;
 }

@@ -4,29 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "ui/draw/ArcSegment.h"
 #include "ui/draw/layer_base.h"
 
 namespace OffDrawGraphics {
-
-void AddLineOrLinkMark(layer_base& layer, PointD c, double length, double theta, bool straight) {
-  const PointD u{std::cos(theta), std::sin(theta)};
-  if (straight) {
-    layer.AddLineStrip({{c.x - length / 2 * u.x, c.y - length / 2 * u.y}, {c.x + length / 2 * u.x, c.y + length / 2 * u.y}},
-                       false);
-    return;
-  }
-  const double rho = length / 4;
-  const PointD c1{c.x - rho * u.x, c.y - rho * u.y};
-  const PointD c2{c.x + rho * u.x, c.y + rho * u.y};
-  const PointD n{rho * std::sin(theta), -rho * std::cos(theta)};
-  const double half = M_PI / 2;
-  for (const Edge& e : ArcSegment(c1, rho, rho, 0, theta + half, theta + 3 * half, false, false, -1).edges) layer.AddEdge(e);
-  for (const Edge& e : ArcSegment(c2, rho, rho, 0, theta + 3 * half, theta + 3 * half + M_PI, false, false, -1).edges)
-    layer.AddEdge(e);
-  layer.AddLineStrip({{c1.x + n.x, c1.y + n.y}, {c2.x + n.x, c2.y + n.y}}, false);
-  layer.AddLineStrip({{c1.x - n.x, c1.y - n.y}, {c2.x - n.x, c2.y - n.y}}, false);
-}
 
 namespace {
 

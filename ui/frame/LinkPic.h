@@ -7,14 +7,9 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/Edge.h"
 #include "ui/draw/GraphicsUnits.h"
+#include "ui/draw/PictureBlocks.h"
 
 namespace OffDrawGraphics {
-
-class layer_base;
-
-// A straight mark (one edge of length L through c at angle theta) or a link (an oval
-// outline L long and L/2 wide along the same direction), added to the layer.
-void AddLineOrLinkMark(layer_base& layer, PointD c, double length, double theta, bool straight);
 
 class LinkPic : public BitmapBits {
  public:

@@ -1,6 +1,7 @@
 #include "ui/frame/PlaceholderPic.h"
 
 #include "ui/draw/BitsView.h"
+#include "ui/draw/WindowTypePics.h"
 
 PlaceholderPic::PlaceholderPic(std::string n) : name(std::move(n)) {}
 
@@ -20,4 +21,9 @@ void PlaceholderPic::Make(int32_t w, int32_t h) {
 
 std::shared_ptr<OffDrawGraphics::BitmapBits> MakePlaceholderPic(const std::string& name) {
   return std::make_shared<PlaceholderPic>(name);
+}
+
+std::shared_ptr<OffDrawGraphics::BitmapBits> MakeNamedPic(const std::string& name) {
+  if (auto drawn = OffDrawGraphics::MakeWindowTypePic(name)) return drawn;
+  return MakePlaceholderPic(name);
 }

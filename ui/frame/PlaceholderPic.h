@@ -1,6 +1,6 @@
 #pragma once
-// Window-type icons until the pictures arrive: a framed square tinted from the picture's
-// name (its maker's name and arguments, such as "OrderEntryPic(1)").
+// Window-type icons not drawn yet: a framed square tinted from the picture's name (its
+// maker's name and arguments, such as "OrderEntryPic(1)").
 #include <memory>
 #include <string>
 
@@ -16,3 +16,6 @@ class PlaceholderPic : public OffDrawGraphics::BitmapBits {
 };
 
 std::shared_ptr<OffDrawGraphics::BitmapBits> MakePlaceholderPic(const std::string& name);
+
+// The drawn picture of that name, else its placeholder.
+std::shared_ptr<OffDrawGraphics::BitmapBits> MakeNamedPic(const std::string& name);

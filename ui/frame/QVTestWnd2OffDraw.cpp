@@ -76,8 +76,8 @@ std::vector<Cell> MakeGalleryCells(const QVTestWnd2OffDraw::StyleParam& param,
   border->flatBody = Opaque(theme(0x1000002));
   border->outsideColour = 0;
 
-  // Pictures the program does not draw yet show as named placeholders.
-  const auto named = [](const char* name) -> Picture { return MakePlaceholderPic(name); };
+  // Pictures by name; those not drawn yet show as named placeholders.
+  const auto named = [](const char* name) -> Picture { return MakeNamedPic(name); };
   std::vector<CellSpec> specs;
   const auto add = [&](First f, COLORREF bg, Picture p) { specs.push_back({f, bg, std::move(p)}); };
   add(First::frame, 0, std::make_shared<OffDrawGraphics::ConfigPic>(c30));

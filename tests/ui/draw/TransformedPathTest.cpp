@@ -91,6 +91,39 @@ struct Vec2 {
   double x, y;
 };
 
+// A singular transform has no inverse: Invert says so and keeps the target, and the shapes
+// given through it add no edges, so the picture draws nothing instead of infinities.
+TEST(TransformedPathTest, SingularTransformHasNoInverseAndDrawsNothing) {
+  const Matrix3 singular[] = {
+      Transform::RotateScaleTranslate({0, 0}, 0.3, {0, 1}, {5, 5}),  // squashed flat
+      Matrix3{},                                                    // all zeros
+      Matrix3{1, 2, 0, 2, 4, 0, 0, 0, 1},                           // rows in proportion
+  };
+  for (const Matrix3& m : singular) {
+    Matrix3 kept{7, 7, 7, 7, 7, 7, 7, 7, 7};
+    EXPECT_FALSE(Transform::Invert(kept, m));
+    EXPECT_EQ(kept, (Matrix3{7, 7, 7, 7, 7, 7, 7, 7, 7}));
+    PathBuilder path;
+    TransformedPath mapped(path, m);
+    mapped.AddSubpath({{0, 0}, {10, 0}}).HorizontalTo(20);
+    mapped.QuadTo({{{5, 5}, {0, 10}}}).ClosePath();
+    mapped.AddArcEdges(ArcSegment({5, 5}, 3, 3, 0, 0, kPi, false, false, -1));
+    size_t edges = 0;
+    path.ForEachEdge([&](const Edge&) { ++edges; });
+    EXPECT_EQ(edges, 0u);
+  }
+  // A round trip through an invertible transform comes back to the point.
+  const Matrix3 m = Transform::RotateScaleTranslate({-3, 2}, 1.1, {2, 0.5}, {7, -4});
+  Matrix3 inverse{};
+  ASSERT_TRUE(Transform::Invert(inverse, m));
+  const PointD back = Transform::Apply(inverse, Transform::Apply(m, {3.5, -8}));
+  EXPECT_NEAR(back.x, 3.5, 1e-9);
+  EXPECT_NEAR(back.y, -8, 1e-9);
+  // A flat ellipse has no arc, in either form.
+  EXPECT_TRUE(ArcSegment({5, 5}, 0, 3, 0, 0, kPi, false, false, -1).edges.empty());
+  EXPECT_TRUE(ArcSegment({0, 0}, {10, 0}, 5, 0, 0, false, true, false).edges.empty());
+}
+
 TEST(PerspectiveViewTest, ProjectsOntoTargetPlane) {
   const PerspectiveView v({0, 0, -10}, {0, 0, 0});
   EXPECT_DOUBLE_EQ(v.forward.z, 1);

@@ -8,6 +8,7 @@
 #include <set>
 #include <map>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "config/QVConfig.h"
@@ -16,6 +17,7 @@
 #include "runtime/DpiPoints.h"
 #include "ui/frame/LayoutPalette.h"
 #include "ui/frame/LayoutTypes.h"
+#include "ui/draw/WindowTypePics.h"
 #include "ui/frame/PlaceholderPic.h"
 
 namespace {
@@ -40,9 +42,17 @@ const nb_adt::case_tag* Tag() {
   return nb_adt::algebra_case<Layout, T>::Tag();
 }
 
-std::string PictureName(const Layout& l) {
-  auto* p = dynamic_cast<PlaceholderPic*>(l.picture.get());
-  return p ? p->name : "";
+// Whether the layout shows the picture of that name: the drawn picture of the same kind
+// with the same pixels, or the placeholder of a name not drawn yet. An empty name: no
+// placeholder.
+bool ShowsPicture(const Layout& l, const std::string& name) {
+  auto expected = name.empty() ? nullptr : OffDrawGraphics::MakeWindowTypePic(name);
+  if (auto* p = dynamic_cast<PlaceholderPic*>(l.picture.get())) return !expected && p->name == name;
+  if (name.empty()) return true;
+  if (!expected || !l.picture || typeid(*expected) != typeid(*l.picture)) return false;
+  expected->Make(16, 16);
+  l.picture->Make(16, 16);
+  return std::equal(expected->pixels, expected->pixels + 256, l.picture->pixels);
 }
 
 }  // namespace
@@ -166,7 +176,7 @@ TEST_F(ConfigFixture, FactoryTable) {
       } else {
         EXPECT_STREQ(c.family, "");
       }
-      EXPECT_EQ(PictureName(*l), c.picture);
+      EXPECT_TRUE(ShowsPicture(*l, c.picture)) << c.name << " " << c.picture;
       EXPECT_NE(l->windowKind, nullptr);
       EXPECT_NE(l->creator, nullptr);
     }

@@ -635,13 +635,19 @@ ButtonPaneLayer::ButtonPaneLayer(RECT strip, std::vector<Entry> entries, OffDraw
       colours_(colours) {}
 
 std::vector<RECT> ButtonPaneLayer::PlaceButtons(RECT strip, const std::vector<std::string>& labels,
-                                                const OffDrawGraphics::TextFont& font) {
+                                                const OffDrawGraphics::TextFont& font, int32_t rowHeight) {
   OffDrawGraphics::TextMeasurer measurer(RECT{});
   std::vector<RECT> out;
-  int32_t x = strip.left + 2;
+  int32_t x = strip.left + 2, top = strip.top;
   for (const std::string& label : labels) {
-    const SIZE size = measurer.GetTextExtent(std::string_view(label), &font);
-    out.push_back(RECT{x, strip.top + 2, x + size.cx + 12, strip.bottom - 2});
+    const int32_t width = measurer.GetTextExtent(std::string_view(label), &font).cx + 12;
+    // A button that would cross the right edge starts the next row (never the first of a row).
+    if (rowHeight > 0 && x > strip.left + 2 && x + width > strip.right) {
+      x = strip.left + 2;
+      top += rowHeight;
+    }
+    const int32_t bottom = rowHeight > 0 ? top + rowHeight - 2 : strip.bottom - 2;
+    out.push_back(RECT{x, top + 2, x + width, bottom});
     x = out.back().right + 4;
   }
   return out;

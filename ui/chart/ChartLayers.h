@@ -150,9 +150,10 @@ class ButtonPaneLayer : public DisplayElement {
   };
   ButtonPaneLayer(RECT strip, std::vector<Entry> entries, OffDrawGraphics::TextFont font, ChartColours colours);
   void Draw(OffDrawGraphics::Canvas& canvas) override;
-  // The buttons from the strip's left, each as wide as its label.
+  // The buttons from the strip's left, each as wide as its label: in one row as tall as the
+  // strip, or, with a row height, in rows of that height wrapped at the strip's right edge.
   static std::vector<RECT> PlaceButtons(RECT strip, const std::vector<std::string>& labels,
-                                        const OffDrawGraphics::TextFont& font);
+                                        const OffDrawGraphics::TextFont& font, int32_t rowHeight = 0);
 
  private:
   std::vector<Entry> entries_;

@@ -1060,11 +1060,12 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
                                                        geometry.headerFont, colours, geometry.symbolBox));
   // The two strips; the buttons take their places on the window thread, where they are clicked.
   std::vector<std::pair<std::shared_ptr<ClickText>, RECT>> placed;
-  auto strip = [&](RECT r, const AChartODParam::Buttons& buttons, const OffDrawGraphics::TextFont* font) {
+  auto strip = [&](RECT r, const AChartODParam::Buttons& buttons, const OffDrawGraphics::TextFont* font,
+                   int32_t rowHeight) {
     if (IsRectEmpty(r) || !font) return;
     std::vector<std::string> labels;
     for (const auto& b : buttons) labels.push_back(b ? b->Label() : std::string());
-    const std::vector<RECT> rects = ButtonPaneLayer::PlaceButtons(r, labels, *font);
+    const std::vector<RECT> rects = ButtonPaneLayer::PlaceButtons(r, labels, *font, rowHeight);
     std::vector<ButtonPaneLayer::Entry> entries;
     for (size_t i = 0; i < buttons.size(); ++i) {
       entries.push_back({labels[i], rects[i], !param->selectedName.empty() && labels[i] == param->selectedName});
@@ -1072,8 +1073,8 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
     }
     layers.push_back(std::make_shared<ButtonPaneLayer>(r, std::move(entries), *font, colours));
   };
-  strip(geometry.toolStrip, param->toolButtons, param->toolbarFont.get());
-  strip(geometry.buttonStrip, param->paramButtons, param->buttonFont.get());
+  strip(geometry.toolStrip, param->toolButtons, param->toolbarFont.get(), geometry.toolRowHeight);
+  strip(geometry.buttonStrip, param->paramButtons, param->buttonFont.get(), 0);
   drawHost->PostToWindow([this, placed = std::move(placed)] {
     if (IsClosed()) return;
     for (const auto& [button, rect] : placed)

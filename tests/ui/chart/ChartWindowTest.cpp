@@ -444,11 +444,31 @@ TEST_F(ChartWindowTest, TheToolbarStartsWithItsDefaultToolsAndEachButtonDoesItsC
   EXPECT_TRUE(has("sma_30_"));
   press("SMA 30");
   EXPECT_FALSE(has("sma_30_"));
-  // The summaries button (beyond the right edge at this width) inverts the summary switch.
+  // At 626 pixels the buttons wrap into a second row: each lies inside the strip, none over
+  // another, and the panes start below the strip.
+  {
+    const ChartLayout& g = Geometry(w);
+    const auto& buttons = m.DrawParam()->toolButtons;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      const RECT r = buttons[i]->Rect();
+      EXPECT_TRUE(r.left >= g.toolStrip.left && r.right <= g.toolStrip.right && r.top >= g.toolStrip.top &&
+                  r.bottom <= g.toolStrip.bottom)
+          << buttons[i]->Label();
+      for (size_t k = 0; k < i; ++k) {
+        const RECT o = buttons[k]->Rect();
+        const bool over = r.left < o.right && o.left < r.right && r.top < o.bottom && o.top < r.bottom;
+        EXPECT_FALSE(over) << buttons[i]->Label() << " over " << buttons[k]->Label();
+      }
+    }
+    EXPECT_GT(buttons.back()->Rect().top, buttons.front()->Rect().bottom);
+    EXPECT_GE(g.PlotRect().top, g.toolStrip.bottom);
+  }
+  // The summaries button, on the second row, inverts the summary switch.
   const bool summary = m.showSummary.Get();
-  ToolParam::MakeChartTool("show_summaries")->Apply(w);
-  Settle();
+  press("Show Summaries");
   EXPECT_NE(m.showSummary.Get(), summary);
+  press("Show Summaries");
+  EXPECT_EQ(m.showSummary.Get(), summary);
   // A line button arms its tool with its look; two clicks draw it; the delete button deletes
   // the selected lines.
   press("Dashed segment");

@@ -40,6 +40,11 @@ void NBWinThread::RemoveMessageFilter(MessageFilter f) {
 }
 
 void NBWinThread::ExitInstance() {
+  // Let go of the own strand while the port still takes its last work; nothing runs on this
+  // thread after it.
+  StrandPtr own = TakeOwnStrand();
+  if (CurrentStrand() == own.get()) SetCurrentStrand(nullptr);
+  own.reset();
   WindowThreadPort* port = ServedPort();
   DetachFromThread();
   if (port) port->CallDeleter();

@@ -138,8 +138,15 @@ int32_t WindowThreadPort::ReleaseCounted() {
   if (left != 0) return left;
   shutDown_.store(true, std::memory_order_release);
   if (WindowThread* t = servingThread_) {
-    StrandPtr own = t->TakeOwnStrand();
-    own.reset();
+    // The own strand is the serving thread's current strand while the thread runs, and code
+    // still running there (the call that let the port go, the cache it reclaims) reads it. A
+    // thread with a loop of its own lets it go when the loop ends; released here, from this
+    // or any other thread, it would be destroyed on the default port under that code.
+    if (!dynamic_cast<NBWinThread*>(t)) {
+      StrandPtr own = t->TakeOwnStrand();
+      if (NBThread::CurrentIfAny() == t && t->CurrentStrand() == own.get()) t->SetCurrentStrand(nullptr);
+      own.reset();
+    }
     if (Signaler* signaler = GetSignaler()) signaler->Shutdown();
   }
   return 0;

@@ -637,12 +637,17 @@ std::string QuoteServer::OptionText(const std::string& tag, const std::string& o
     return enc.EncodeBook(option, 'Q', bids, asks);
   }
   if (tag == "TS") {
-    std::vector<quote::TradeUpdate> prints;
-    static const char* conditions[] = {"", "I", "L"};
-    for (int i = 0; i < 5; ++i)
-      prints.push_back({option, std::max(0.01, q.theoretical + 0.01 * (i % 3 - 1)), 1 + i % 4, 0, 1'700'000'000 + i,
-                        exchanges[i % 5], 0, conditions[i % 3], ""});
-    return enc.EncodeTrades(option, prints);
+    // The option's print list, newest first; the middle two share a second.
+    std::vector<quote::OptionTradeEntry> prints;
+    static const char conditions[] = {' ', 'I', 'L'};
+    const int64_t first = 1'700'000'000;
+    for (int i = 4; i >= 0; --i)
+      prints.push_back({std::max(0.01, std::round((q.theoretical + 0.01 * (i % 3 - 1)) * 100) / 100), 0, 0, 1 + i % 4, 0,
+                        first + (i + 1) / 2,
+                        exchanges[i % 5], conditions[i % 3]});
+    const double p[6] = {q.theoretical, prints.front().priceA, q.theoretical, 0, q.theoretical - 0.02,
+                         q.theoretical + 0.02};
+    return quote::OptionTradesStatic(option, p, 10, 0, prints.front().number1, first + 2, "", 0, 0, 0, prints);
   }
   return {};
 }
@@ -825,10 +830,17 @@ void QuoteServer::OnStream() {
         const double spot = Spot(symbol);
         for (const std::string& option : options_->Chain(symbol)) {
           const bool level1 = s.subs.count({"1", option}) != 0, greeks = s.subs.count({"M", option}) != 0;
-          if (!level1 && !greeks) continue;
+          const bool prints = s.subs.count({"T", option}) != 0;
+          if (!level1 && !greeks && !prints) continue;
           const OptionQuote q = options_->Price(*options_->Find(option), spot);
           send("1", option, [&] { return quote::OptionLevel1Update(option, q.bid, q.ask, q.bidSize, q.askSize); });
           send("M", option, [&] { return quote::GreeksUpdate(option, q.MessageOrder().data()); });
+          // The underlier's prints carry the option along: one print of it each, at its bid or ask.
+          for (const LiveMarket::Print& p : tick.prints)
+            send("T", option, [&] {
+              const double price = std::max(0.01, p.buyerTook ? q.ask : q.bid);
+              return quote::OptionTradeUpdate(option, price, 1 + p.shares % 9, p.time, 10, p.venue, ' ', 0);
+            });
         }
       }
       if (tick.indexes)

@@ -9,6 +9,7 @@
 #include "Business/alerts/MessagesCache.h"
 #include "Business/extensions/ApiAccount.h"
 #include "Business/extensions/ApiObservers.h"
+#include "Business/extensions/ApiSort.h"
 #include "Business/extensions/ExtensionMessages.h"
 #include "Business/extensions/NBExtension.h"
 #include "Business/orders/SymData.h"
@@ -88,6 +89,9 @@ ApiApplication::ApiApplication(NBExtension& extension)
   quoteService_ = settings.quoteService;
   accountExecutor_ = settings.accountExecutor;
   wan_ = settings.wan;
+  marketSummaries_ = settings.marketSummaries;
+  marketSorter_ = settings.marketSorter;
+  defaultStrand_ = settings.defaultStrand;
   level1_.limit = settings.level1Limit;
   level1_.wanLimit = settings.level1WanLimit;
   level1_.refused = "L1 subscription failed, exceeding subscription limit";
@@ -138,7 +142,18 @@ ExtensionSettings ExtensionSettings::FromApplication() {
     settings.level1WanLimit = config->Rights().GrayBoxL1Limit.value;
     settings.level2Limit = config->Rights().GrayBoxL2LimitAbs.value;
     settings.level2WanLimit = config->Rights().GrayBoxL2Limit.value;
+    // Market-wide summaries only with the right, a market sorter and no level 1 limit (the WAN
+    // limit counts only on a WAN connection, unless the right to ignore it is given).
+    const QVConfigRights& rights = config->Rights();
+    settings.marketSummaries = rights.UserRightsMarketSummary.value && app->RootMarketSorter() &&
+                               settings.level1Limit == -1 &&
+                               (!settings.wan || rights.UserRightsIgnoreWan.value || settings.level1WanLimit == -1);
   }
+  settings.marketSorter = []() -> MarketSorter* {
+    Application* a = Application::Get();
+    return a ? a->RootMarketSorter() : nullptr;
+  };
+  settings.defaultStrand = app->DefaultStrand();
   settings.logSession = &app->GetLogSession();
   settings.traderName = app->GetLogSession().UserName();
   return settings;
@@ -215,6 +230,13 @@ void ApiApplication::Exit(int32_t code) {
 }
 
 void ApiApplication::EndPhase1() {
+  // Each remaining sort goes on its own strand once nothing else holds it.
+  std::map<const NimbrelTrader::N_Sort*, std::shared_ptr<ApiSortObject>> sorts;
+  {
+    std::lock_guard<std::mutex> lock(sortMutex_);
+    sorts.swap(sorts_);
+  }
+  sorts.clear();
   std::set<NimbrelTrader::N_TlsKey> keys;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -428,4 +450,50 @@ int32_t ApiApplication::N_ReleaseEventPort(NimbrelTrader::N_EventPort* eventPort
   int32_t left = port->ReleaseCounted();
   if (left == 0) port->CallDeleter();
   return left;
+}
+
+// ---- sort objects -------------------------------------------------------------------------------
+
+NimbrelTrader::N_Sort* ApiApplication::N_CreateSort(NimbrelTrader::N_SortOperator* sortOperator, int32_t rows,
+                                                    int32_t firstRow, NimbrelTrader::N_Strand* strand,
+                                                    uint64_t elementSize, uint64_t elementAlignment,
+                                                    uint32_t viewOffset, NimbrelTrader::N_SortConstruct construct,
+                                                    NimbrelTrader::N_SortDestroy destroy) {
+  auto op = std::make_shared<ApiSortOperator>();
+  op->SetOperator(sortOperator);
+  op->elementSize = elementSize;
+  op->elementAlignment = elementAlignment;
+  op->viewOffset = viewOffset;
+  op->construct = construct;
+  op->destroy = destroy;
+  op->lifetime = extension_.UnloadGuard();
+  StrandPtr on = strand ? static_cast<Strand*>(strand)->Self() : defaultStrand_;
+  std::shared_ptr<ApiSortObject> sort = ApiSortObject::Create(std::move(op), rows, firstRow, on, group_);
+  if (!sort) return nullptr;
+  std::lock_guard<std::mutex> lock(sortMutex_);
+  sorts_[sort.get()] = sort;
+  return sort.get();
+}
+
+void ApiApplication::N_DestroySort(NimbrelTrader::N_Sort* sort) {
+  std::shared_ptr<ApiSortObject> last;
+  std::lock_guard<std::mutex> lock(sortMutex_);
+  auto it = sorts_.find(sort);
+  if (it == sorts_.end()) return;
+  last = std::move(it->second);
+  sorts_.erase(it);
+}
+
+void ApiApplication::N_AddMarketSummaryElements(NimbrelTrader::N_Sort* sort, NimbrelTrader::N_SymbolFilterStatic* filter) {
+  if (!marketSummaries_) return;
+  std::shared_ptr<ApiSortObject> own;
+  {
+    std::lock_guard<std::mutex> lock(sortMutex_);
+    auto it = sorts_.find(sort);
+    if (it == sorts_.end()) return;
+    own = it->second;
+  }
+  // The filter's count travels with the posted call.
+  if (filter && !(filter->count && filter->count->AddRef())) filter = nullptr;
+  own->AddMarketSummaryElements(marketSorter_, filter);
 }

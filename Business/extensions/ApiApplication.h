@@ -5,11 +5,12 @@
 // storage, event ports). Made by the loader on Start; its message handling runs on the
 // extension's strand; deleted when the extension unloads.
 //
-// The account object mirrors the current account (none without one). The market data and
-// sort operations answer none or nothing here.
+// The account object mirrors the current account (none without one). Sorts made for the
+// extension are kept until given back or until the object goes.
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -37,6 +38,8 @@ NimbrelTrader::N_CalendarTime EasternCalendar(int64_t utcTicks);
 int64_t EasternMidnight(int64_t utcTicks);
 
 class ApiAccount;
+class ApiSortObject;
+class MarketSorter;
 
 class ApiApplication final : public Observer, public Observable, public NimbrelTrader::N_Application {
  public:
@@ -123,13 +126,12 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   void N_FreeTls(NimbrelTrader::N_TlsKey key) override;
   void* N_GetTls(NimbrelTrader::N_TlsKey key) override;
   void N_SetTls(NimbrelTrader::N_TlsKey key, void* value, NimbrelTrader::N_TlsDestroy destroy) override;
-  NimbrelTrader::N_Sort* N_CreateSort(NimbrelTrader::N_SortOperator*, int32_t, int32_t, NimbrelTrader::N_Strand*,
-                                      uint64_t, uint64_t, uint32_t, NimbrelTrader::N_SortConstruct,
-                                      NimbrelTrader::N_SortDestroy) override {
-    return nullptr;
-  }
-  void N_DestroySort(NimbrelTrader::N_Sort*) override {}
-  void N_AddMarketSummaryElements(NimbrelTrader::N_Sort*, NimbrelTrader::N_SymbolFilterStatic*) override {}
+  NimbrelTrader::N_Sort* N_CreateSort(NimbrelTrader::N_SortOperator* sortOperator, int32_t rows, int32_t firstRow,
+                                      NimbrelTrader::N_Strand* strand, uint64_t elementSize, uint64_t elementAlignment,
+                                      uint32_t viewOffset, NimbrelTrader::N_SortConstruct construct,
+                                      NimbrelTrader::N_SortDestroy destroy) override;
+  void N_DestroySort(NimbrelTrader::N_Sort* sort) override;
+  void N_AddMarketSummaryElements(NimbrelTrader::N_Sort* sort, NimbrelTrader::N_SymbolFilterStatic* filter) override;
   NimbrelTrader::N_Summary* N_CreateSummaryOnStrand(NimbrelTrader::N_Summary*, NimbrelTrader::N_Strand*) override {
     return nullptr;
   }
@@ -137,7 +139,7 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   NimbrelTrader::N_EventPort* N_GetExtensionEventPort() override;
   NimbrelTrader::N_EventPort* N_CreateEventPort() override;
   int32_t N_ReleaseEventPort(NimbrelTrader::N_EventPort* port) override;
-  bool N_MarketSummariesAllowed() override { return false; }
+  bool N_MarketSummariesAllowed() override { return marketSummaries_; }
   bool N_IsDirectConnection() override { return !wan_; }
 
   // The extension strand's queue.
@@ -164,6 +166,11 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   HWND mainWnd_ = 0;
   std::shared_ptr<LogFile> logFile_;
   bool wan_ = false;
+  bool marketSummaries_ = false;
+  std::function<MarketSorter*()> marketSorter_;
+  StrandPtr defaultStrand_;
+  std::mutex sortMutex_;
+  std::map<const NimbrelTrader::N_Sort*, std::shared_ptr<ApiSortObject>> sorts_;
   Service* accountExecutor_ = nullptr;
   std::atomic<bool> accountLinked_{false};
   std::atomic<bool> quoteLinked_{false};

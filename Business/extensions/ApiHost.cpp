@@ -30,7 +30,8 @@ HostBlockNames HostBlockNamesFor(uint64_t processId) {
 
 ExtensionHostBlock::ExtensionHostBlock(uint64_t processId, const void* host) : names_(HostBlockNamesFor(processId)) {
   if (first_.Create(names_.first, kBlockSize)) Publish(first_, host);
-  if (names_.second == names_.first && first_.IsCreator()) return;  // one name, already ours
+  // One name for both: ours, or another live instance's, which is never removed.
+  if (names_.second == names_.first) return;
   if (!second_.Create(names_.second, kBlockSize)) {
     // Only this user's processes can have made it (mode 0600), and no live one has this id.
     plat::SharedMemory::Unlink(names_.second);

@@ -9,6 +9,7 @@
 // memory closed -> Unload (MsgExtStopped).
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@
 class ApiApplication;
 class Account;
 class LogSession;
+class MarketSorter;
 class Service;
 class ServiceQuote;
 class MemGroup;
@@ -56,6 +58,11 @@ struct ExtensionSettings {
   bool wan = false;
   bool accountLinked = false;
   char marketStatus = 0;
+  // Sorts may take market-wide summaries from the market sorter; the sorter (asked each time:
+  // none once the program has let it go), and the strand of sorts made without one.
+  bool marketSummaries = false;
+  std::function<MarketSorter*()> marketSorter;
+  StrandPtr defaultStrand;
 
   // The running program's: its rights, log session, services and the current account.
   static ExtensionSettings FromApplication();

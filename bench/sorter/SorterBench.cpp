@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Business/extensions/ApiSort.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/sorter/SortObject.h"
 #include "config/QVConfig.h"
@@ -20,6 +21,7 @@
 #include "platform/core/ThreadQueue.h"
 #include "platform/core/WindowRegistry.h"
 #include "runtime/AppRuntime.h"
+#include "runtime/NBThread.h"
 
 namespace {
 
@@ -102,6 +104,89 @@ void BM_FullResort(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FullResort)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// An extension's sort of 8,000 of its own elements (a price each, the highest first, about
+// half passing), a window of 50 rows, on the bench thread's strand: one element changed by the
+// extension and repositioned; the window update after 100 changes (one message, whatever
+// changed). Aim: one update per scheduling.
+struct ExtensionRows {
+  static constexpr int kElements = 8000;
+  struct Row {
+    uint64_t key;
+    double price;
+  };
+  class ByPrice final : public NimbrelTrader::N_SortOperator {
+   public:
+    bool N_Filter(const void* v) override { return static_cast<const Row*>(v)->price > 50; }
+    bool N_Less(const void* a, const void* b) override {
+      return static_cast<const Row*>(a)->price > static_cast<const Row*>(b)->price;
+    }
+  };
+  class Updates final : public Observer {
+   public:
+    void HandleMessage(const Message* m) override { count += dynamic_cast<const ApiMsgSortUpdate*>(m) != nullptr; }
+    int count = 0;
+  };
+  ByPrice byPrice;
+  Updates updates;
+  std::shared_ptr<ApiSortObject> sort;
+  std::vector<Row*> rows;
+  std::mt19937 random{7};
+  std::uniform_real_distribution<double> price{1, 100};
+
+  ExtensionRows() {
+    byPrice.count = message_detail::AllocateBlock(8, nullptr);
+    byPrice.count->Init(Message::kRawBufferType, 0, 8, nullptr);
+    byPrice.count->AddRef();
+    auto op = std::make_shared<ApiSortOperator>();
+    op->SetOperator(&byPrice);
+    op->elementSize = sizeof(Row);
+    op->elementAlignment = alignof(Row);
+    op->construct = [](void* element, NimbrelTrader::N_Sort*, uint64_t key) { new (element) Row{key, 0}; };
+    sort = ApiSortObject::Create(op, 50, 0, NBThread::GetStrandPtr(), nullptr);
+    sort->Attach(&updates, {ObserverSet::kAll});
+    for (int i = 0; i < kElements; ++i) sort->N_AddElement(i);
+    Drain();
+    NimbrelTrader::N_SortIndexIteratorBase* it = sort->N_Begin()->N_Clone();
+    for (; !it->N_Equals(sort->N_End()); it->N_Next()) rows.push_back(static_cast<Row*>(it->N_Get()));
+    it->N_Release();
+    for (Row* r : rows) Change(r);
+    Drain();
+  }
+  void Change(Row* r) {
+    r->price = price(random);
+    sort->N_ElementChanged(r);
+  }
+  void ChangeOne() { Change(rows[random() % rows.size()]); }
+};
+
+ExtensionRows& SharedRows() {
+  static ExtensionRows* rows = [] {
+    Shared();  // the runtime attached
+    return new ExtensionRows();
+  }();
+  return *rows;
+}
+
+void BM_ExtensionElementChanged(benchmark::State& state) {
+  ExtensionRows& r = SharedRows();
+  for (auto _ : state) r.ChangeOne();
+  Drain();
+}
+BENCHMARK(BM_ExtensionElementChanged)->MeasureProcessCPUTime()->UseRealTime()->Iterations(20000);
+
+void BM_ExtensionWindowAfter100Changes(benchmark::State& state) {
+  ExtensionRows& r = SharedRows();
+  const int before = r.updates.count;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < 100; ++i) r.ChangeOne();
+    state.ResumeTiming();
+    Drain();
+  }
+  state.counters["updates per pass"] = static_cast<double>(r.updates.count - before) / state.iterations();
+}
+BENCHMARK(BM_ExtensionWindowAfter100Changes)->MeasureProcessCPUTime()->UseRealTime()->Iterations(300);
 
 // Baseline: std::stable_sort of 10,000 doubles' indexes, the least a full re-sort can cost.
 void BM_BaselineStableSortOfDoubles(benchmark::State& state) {

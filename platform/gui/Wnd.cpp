@@ -5,7 +5,10 @@
 #include <mutex>
 #include <string>
 #include <unistd.h>
+#include <unordered_map>
 
+#include "platform/core/ThreadQueue.h"
+#include "platform/core/WindowRegistry.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/FocusOverlay.h"
 #include "platform/gui/Screens.h"
@@ -153,11 +156,72 @@ const AFX_MSGMAP_ENTRY* FindEntry(const AFX_MSGMAP* map, UINT message, UINT code
 }
 }  // namespace
 
+// Invalidations from threads other than the window's (a drawing strand that has a new
+// picture): the toolkit's windows are touched only on their own thread, so the area waits
+// here and one posted message hands it over; the window's thread invalidates it there.
+namespace {
+struct FarInvalid {
+  RECT rect{};
+  bool whole = false;
+};
+// Kept for the process: drawing threads may still invalidate while statics are destroyed.
+std::mutex& g_farLock = *new std::mutex;
+std::unordered_map<HWND, FarInvalid>& g_far = *new std::unordered_map<HWND, FarInvalid>;
+
+UINT FarInvalidateMessage() {
+  static const UINT id = RegisterWindowMessage("NimbrelLayerInvalidate");
+  return id;
+}
+
+// True when the window belongs to another thread: the area is handed over (or dropped with
+// the window).
+bool InvalidateFromAfar(HWND hwnd, const RECT* rect) {
+  const DWORD owner = plat::WindowRegistry::OwnerThreadId(hwnd);
+  if (owner == 0 || owner == plat::CurrentThreadId()) return false;
+  bool first;
+  {
+    std::lock_guard<std::mutex> g(g_farLock);
+    auto [it, added] = g_far.try_emplace(hwnd);
+    FarInvalid& f = it->second;
+    first = added;
+    if (!rect) {
+      f.whole = true;
+    } else if (!f.whole) {
+      CRect both;
+      both.UnionRect(&f.rect, rect);
+      f.rect = both;
+    }
+  }
+  if (first && !::PostMessage(hwnd, FarInvalidateMessage(), 0, 0)) {
+    std::lock_guard<std::mutex> g(g_farLock);
+    g_far.erase(hwnd);
+  }
+  return true;
+}
+
+void ForgetFarInvalid(HWND hwnd) {
+  std::lock_guard<std::mutex> g(g_farLock);
+  g_far.erase(hwnd);
+}
+}  // namespace
+
 // The registry entry of a window: forwards to the window object.
 class CWnd::Target : public plat::MessageTarget {
  public:
   explicit Target(CWnd& wnd) : wnd_(wnd) {}
-  LRESULT WindowProc(HWND, UINT msg, WPARAM wParam, LPARAM lParam) override {
+  LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (msg == FarInvalidateMessage()) {
+      FarInvalid f;
+      {
+        std::lock_guard<std::mutex> g(g_farLock);
+        auto it = g_far.find(hwnd);
+        if (it == g_far.end()) return 0;
+        f = it->second;
+        g_far.erase(it);
+      }
+      wnd_.InvalidateRect(f.whole ? nullptr : &f.rect, FALSE);
+      return 0;
+    }
     return wnd_.Dispatch(msg, wParam, lParam);
   }
   void DestroyHandle(HWND) override { wnd_.DestroyWindow(); }
@@ -277,6 +341,7 @@ BOOL CWnd::DestroyWindow() {
   TearDown();
   Dispatch(WM_NCDESTROY, 0, 0);
   plat::WindowRegistry::Unregister(h);
+  ForgetFarInvalid(h);
   m_hWnd = nullptr;
   target_.reset();
   destroying_ = false;
@@ -300,13 +365,15 @@ void CWnd::TearDown() {
   if (WndLayer::Focus() == m_hWnd) WndLayer::Focus() = nullptr;
   if (WndLayer::Active() == m_hWnd) WndLayer::Active() = nullptr;
   WndLayer::ZRemove(m_hWnd);
+  // The windows this one owns stay, and lose their owner with it: none keeps the gone one.
+  for (HWND h : WndLayer::ZOrder())
+    if (CWnd* w = FromHandle(h); w && w->owner_ == this) w->owner_ = nullptr;
   if (parent_) {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   }
   if (b) b->DestroyPeer(*this);
   peer_.reset();
-  region_ = nullptr;
   parent_ = nullptr;
   owner_ = nullptr;
   style_ &= ~WS_VISIBLE;
@@ -1047,9 +1114,7 @@ BOOL CWnd::EnableWindow(BOOL enable) {
 }
 
 int CWnd::SetWindowRgn(HRGN rgn, BOOL redraw) {
-  // The shape is copied now; the handle is never used again, so code that releases its
-  // temporary region afterwards and code that leaves it to the window both stay safe.
-  region_ = rgn;
+  // The shape is copied now and the handle is not kept: the caller releases its region.
   auto* b = CurrentBackend();
   if (b) {
     if (rgn && plat::g_regionRects) {
@@ -1096,7 +1161,8 @@ void CWnd::SetWindowText(const char* text) { SendMessage(WM_SETTEXT, 0, reinterp
 void CWnd::Invalidate(BOOL erase) { InvalidateRect(nullptr, erase); }
 
 void CWnd::InvalidateRect(LPCRECT rect, BOOL) {
-  if (auto* b = CurrentBackend(); b && m_hWnd) b->InvalidatePeer(*this, rect);
+  if (!m_hWnd || InvalidateFromAfar(m_hWnd, rect)) return;
+  if (auto* b = CurrentBackend()) b->InvalidatePeer(*this, rect);
 }
 
 void CWnd::UpdateWindow() {
@@ -1197,6 +1263,8 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int cx, int cy, BOOL repaint) {
   return TRUE;
 }
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+  // Any thread may invalidate; the window object itself is touched on its own thread only.
+  if (hwnd && InvalidateFromAfar(hwnd, rect)) return TRUE;
   auto* w = W(hwnd);
   if (!w) return FALSE;
   w->InvalidateRect(rect, erase);

@@ -350,7 +350,7 @@ class CWnd {
   BOOL EnableWindow(BOOL enable = TRUE);
   BOOL IsWindowEnabled() const { return !(style_ & WS_DISABLED); }
   // HRGN from the region code; null removes the shape. The shape is copied at once: the
-  // layer never uses or deletes the handle afterwards (the caller may release it).
+  // layer never uses or deletes the handle afterwards, so the caller releases it.
   int SetWindowRgn(HRGN rgn, BOOL redraw);
   BOOL BringWindowToTop();
   BOOL SetForegroundWindow();
@@ -490,7 +490,6 @@ class CWnd {
   int stripHeight_ = 0;
   bool hasMinPosition_ = false;
   POINT minPosition_{};
-  HRGN region_ = nullptr;
   UINT_PTR trackFlags_ = 0;
   LONG_PTR userData_ = 0;
   const plat::PaintSurface* paintSurface_ = nullptr;

@@ -73,6 +73,38 @@ TEST(PortTest, OwnThreadPortRunsOnItsThreadAndEndsWithItsLastReference) {
   port->Release();  // the window goes, the thread ends and destroys the port
 }
 
+// The serving thread's own strand is its current strand while the thread runs: a call there
+// that lets the port go (an extension dropped by its last message) still reads it, and so
+// does the cache reclaim after the call. It goes only when the thread's loop has ended.
+TEST(PortTest, TheOwnStrandOutlivesTheCallThatLetsItsPortGo) {
+  rt_test::AttachMain();
+  struct Call final : NimbrelTrader::N_Work {
+    void Run(NimbrelTrader::N_Thread* thread, int, int, void*) override {
+      Strand* own = static_cast<NBThread*>(thread)->CurrentStrand();
+      own->SetStorage(this, this, [this](void*) {
+        destroyedAfterTheCall = callDone.load();
+        destroyed.CountDown();
+      });
+      port->Release();
+      // Work the default port has queued so far has had its turn.
+      rt_test::Latch turn(1);
+      Strand::DefaultStrand()->Post([&] { turn.CountDown(); });
+      turn.Wait();
+      stillCurrent = NBThread::CurrentIfAny()->CurrentStrand() == own && own->Work() != nullptr;
+      callDone = true;
+    }
+    WindowThreadPort* port = nullptr;
+    std::atomic<bool> callDone{false}, stillCurrent{false};
+    bool destroyedAfterTheCall = false;
+    rt_test::Latch destroyed{1};
+  } call;
+  call.port = WindowThreadPort::Create(AppRuntime::AppGroup(), PortService::OwnThread);
+  ASSERT_TRUE(call.port->Post(&call, 0, nullptr));
+  ASSERT_TRUE(call.destroyed.Wait());
+  EXPECT_TRUE(call.stillCurrent);
+  EXPECT_TRUE(call.destroyedAfterTheCall);
+}
+
 // A window-thread port whose window is gone refuses posts instead of dropping them.
 TEST(PortTest, PostToWindowPortWhoseWindowIsGoneFails) {
   rt_test::AttachMain();

@@ -181,8 +181,11 @@ NBAChartWndImpl::~NBAChartWndImpl() {
   if (services_.histChartService) services_.histChartService->Set()->RemoveAll(Slot());
   if (!ShuttingDown()) quoteInternal_ = attachment();
   if (level1Data) level1Data->Detach(this);
-  // The drawing host goes once its strand ran what was queued for it.
+  // The drawing host goes once its strand ran what was queued for it. It stops watching the
+  // window here, on the window's thread: destroyed on the strand it would otherwise edit the
+  // window service's lists while the window's own destructor reads them.
   if (drawHost && chartStrand) {
+    if (window) window->DetachObserver(*drawHost);
     NBAChartDraw* host = drawHost.release();
     chartStrand->Post([host] { delete host; });
   }

@@ -177,6 +177,9 @@ void OffDraw::PostToWindow(std::function<void()> f) {
 
 void OffDraw::Stop(std::function<void()> done) {
   stopped_ = true;
+  // No more of the window's messages come to the strand: those already queued run before
+  // done, so none is handled there once the owner, told by done, destroys the window.
+  if (host_ != nullptr) host_->DetachObserver(*this);
   OffDrawGraphics::WindowService* host = host_;
   drawStrand_->Post([host, done = std::move(done)]() mutable {
     if (host != nullptr && done) host->Post(std::move(done));

@@ -15,6 +15,19 @@ OptionSymbolSelected* OptionSymbolSelected::Of(const NBPtr::buffer_ptr& item) {
   return const_cast<OptionSymbolSelected*>(static_cast<const OptionSymbolSelected*>(m));
 }
 
+NBPtr::buffer_ptr PriceSelected::Create() {
+  NimbrelTrader::N_Buffer* block = message_detail::AllocateBlock(kBlock);
+  if (!block) return {};
+  return NBPtr::buffer_ptr::Adopt(message_detail::PlaceIn<PriceSelected>(block));
+}
+
+PriceSelected* PriceSelected::Of(const NBPtr::buffer_ptr& item) {
+  if (!item) return nullptr;
+  const Message* m = Message::FromItem(item.get());
+  if (!m || m->type != kPriceSelected) return nullptr;
+  return const_cast<PriceSelected*>(static_cast<const PriceSelected*>(m));
+}
+
 NBPtr::buffer_ptr OptionLevel2Selected::Create() {
   NimbrelTrader::N_Buffer* block = message_detail::AllocateBlock(kBlock);
   if (!block) return {};

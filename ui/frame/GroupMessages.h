@@ -13,8 +13,12 @@
 
 class Group;
 struct SymData;
+namespace MarketData {
+class Data;
+}
 
 namespace GroupMessages {
+constexpr uint32_t kPriceSelected = 18004;
 constexpr uint32_t kOptionLevel2Selected = 18005;
 constexpr uint32_t kOptionSymbolSelected = 18006;
 constexpr uint32_t kRollOrder = 18007;
@@ -54,6 +58,23 @@ class OptionSymbolSelected final : public Message {
   bool closing = true;
 };
 static_assert(sizeof(OptionSymbolSelected) + 8 <= OptionSymbolSelected::kBlock, "message does not fit its block");
+
+// A price of an option was clicked (the option chain): the option's market data and the
+// bid, ask or mid it showed. The base's text stays empty.
+class PriceSelected final : public Message {
+ public:
+  static constexpr size_t kBlock = 128;
+
+  PriceSelected() : Message(kPriceSelected) {}
+  // In a 128-byte block of the calling thread's message memory; empty when no block could be had.
+  static NBPtr::buffer_ptr Create();
+  static PriceSelected* Of(const NBPtr::buffer_ptr& item);
+
+  std::shared_ptr<Group> group;
+  std::shared_ptr<MarketData::Data> data;
+  double price = 0;
+};
+static_assert(sizeof(PriceSelected) + 8 <= PriceSelected::kBlock, "message does not fit its block");
 
 // A level 2 line of an option was clicked (the options quote window while its ticket is hidden).
 class OptionLevel2Selected final : public Message {

@@ -291,11 +291,13 @@ const std::vector<Row>& Rows() {
            l.colorScheme = 6;
            if (name != "Watchlist3") OlderGridFont(l);
          }});
-    add({{"Option Chain"}, Make<LayoutOptionChain>(), Condition::kOptionsOrEmpty, std::nullopt, nullptr, nullptr,
-         {"Option Symbol", "Option Chain", 200200}, {}, "ChainPic", {},
-         [](Layout& l, const std::string&) { l.windowCountLimit = Limit(&QVConfigSettings::MaxLimitOptionChains); }});
+    add({{"Option Chain"}, Make<LayoutOptionChain>(), Condition::kOptionsOrEmpty, Rect{0, 0, 1050, 210}, nullptr, nullptr,
+         {"Option Symbol", "Option Chain", 200200}, {3078}, "ChainPic", {}, [](Layout& l, const std::string&) {
+           l.windowCountLimit = Limit(&QVConfigSettings::MaxLimitOptionChains);
+           l.linkMode = 1;  // follows its group's symbol
+         }});
     add({{"List Order Entry"}, Make<LayoutListOrderEntryStandIn>(), Condition::kListOrderEntry, std::nullopt, nullptr, nullptr,
-         {"Order Entry", "List Order Entry", 400600}, {}, "OrderEntryPic(2)"});
+         {"Order Entry", "List Order Entry", 400600}, {3092}, "OrderEntryPic(2)"});
     add({{"Ticker Alert", "Ticker Alert 2", "Ticker Alert 3"}, Make<LayoutTickerAlert2StandIn>(), Condition::kNone,
          Rect{0, 0, 320, 232}, "Ticker Alert 2", "Ticker Alert", {"Streaming", "Ticker Alert", 0}, {3025, 3076, 3100},
          "TickerAlertPic", {300300, 300301, 300302}, [](Layout& l, const std::string& name) {
@@ -317,7 +319,7 @@ const std::vector<Row>& Rows() {
          {"Streaming", "Vex Scan", 300100}, {3093}, "VexscanPic"});
     add({{"New Group"}, Make<LayoutCreateGroup>(), Condition::kNone, Rect{0, 0, 380, 260}, "New Group", "New Group",
          {"Create", "New Group", 1100100}, {3103}, "NewGroupPic"});
-    add({{"Option Time && Sales"}, Make<LayoutOptionTimeAndSales>(), Condition::kNone, Rect{0, 0, 500, 300},
+    add({{"Option Time && Sales"}, Make<LayoutOptionTimeAndSalesStandIn>(), Condition::kNone, Rect{0, 0, 500, 300},
          "Option Time && Sales", "Option Time & Sales", {"Option Symbol", "Option Time & Sales", 200300}, {3095},
          "TimeAndSalesPic(true)"});
     add({{"Gray Box"}, Make<LayoutGrayBox>(), Condition::kGrayBox, std::nullopt, "Gray Box", "Gray Box",
@@ -338,7 +340,7 @@ const std::vector<Row>& Rows() {
          "Time & Sales", {"Symbol", "Time & Sales", 100500}, {3044}, "TimeAndSalesPic"});
     add({{"Block Trades"}, Make<LayoutBlockTradeStandIn>(), Condition::kNone, Rect{0, 0, 525, 300}, "Block Trades",
          "Block Trades", {"Streaming", "Block Trades", 300200}, {3090}, "BlockTradesPic"});
-    add({{"Options Most Active"}, Make<LayoutOptionsMostActiveWnd>(), Condition::kNone, Rect{0, 0, 525, 300}, "=", "=",
+    add({{"Options Most Active"}, Make<LayoutOptionsMostActiveStandIn>(), Condition::kNone, Rect{0, 0, 525, 300}, "=", "=",
          {"Streaming", "=", 300201}, {3112}, "MostActivePic"});
     add({{"Halted Symbols"}, Make<LayoutHaltedSymbolsStandIn>(), Condition::kNone, Rect{0, 0, 310, 300}, "=", "=",
          {"Streaming", "=", 300900}, {3113}, "HaltedSymbolsPic"});

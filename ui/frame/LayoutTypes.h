@@ -38,7 +38,7 @@ void SetOrderEntryWndCreator(WindowCreator creator);
 enum class ModuleWindow {
   kFundamentals, kRankings, kShortRequest, kHtmlTest, kHtmlTestLoggedIn, kBrowserTest, kAIChat,
   kCATop10Sentiment, kCABottom10Sentiment, kCASentimentOdometer, kCAIntradaySentiment,
-  kCAAccurateAccountsLong, kCAAccurateAccountsShort, kCAEarningsWatcher, kVerolith, kOptionsQuote, kCount
+  kCAAccurateAccountsLong, kCAAccurateAccountsShort, kCAEarningsWatcher, kVerolith, kOptionsQuote, kOptionChain, kCount
 };
 void SetModuleWindowCreator(ModuleWindow which, WindowCreator creator);
 QVWnd* NewModuleWindow(ModuleWindow which);
@@ -209,7 +209,7 @@ NB_LAYOUT_CLASS(LayoutAccount2StandIn, LayoutAccount2Base)
 NB_LAYOUT_CLASS(LayoutRisersAndFallersWnd, LayoutGridWindow)
 // The watchlist windows until the watchlist module installs its own Layout (ui/watchlist).
 NB_LAYOUT_CLASS(LayoutWatchlistStandIn, LayoutGridWindow)
-NB_LAYOUT_CLASS(LayoutOptionChain, Layout2)
+NB_LAYOUT_CLASS_MODULE(LayoutOptionChain, Layout2, kOptionChain)
 NB_LAYOUT_CLASS(LayoutListOrderEntryStandIn, Layout2)
 // The ticker alert windows until the news module installs its own Layout (ui/news).
 NB_LAYOUT_CLASS(LayoutTickerAlert2StandIn, LayoutGridWindow)
@@ -237,7 +237,8 @@ class LayoutCreateGroup : public Layout2, public nb_adt::algebra_case<Layout, La
     creator = NewNBCreateGroupWnd;
   }
 };
-NB_LAYOUT_CLASS(LayoutOptionTimeAndSales, Layout2)
+// "Option Time && Sales" until the option windows install their own Layout (ui/options).
+NB_LAYOUT_CLASS(LayoutOptionTimeAndSalesStandIn, Layout2)
 NB_LAYOUT_CLASS(LayoutGrayBox, Layout2)
 // "Executions" and "Requirements" until the executions window installs its own Layout
 // (ui/account).
@@ -258,7 +259,8 @@ NB_LAYOUT_CLASS(LayoutAlertsStandIn, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutTimeAndSalesStandIn, Layout2)
 // "Block Trades" until the block trades window installs its own Layout (ui/quote).
 NB_LAYOUT_CLASS(LayoutBlockTradeStandIn, LayoutGridWindow)
-NB_LAYOUT_CLASS(LayoutOptionsMostActiveWnd, LayoutGridWindow)
+// "Options Most Active" until the option windows install their own Layout (ui/options).
+NB_LAYOUT_CLASS(LayoutOptionsMostActiveStandIn, LayoutGridWindow)
 // The halted symbols window until ui/scanner installs its own Layout.
 NB_LAYOUT_CLASS(LayoutHaltedSymbolsStandIn, LayoutGridWindow)
 // The chart window ("NB Chart"): the chart module installs its maker at start (ui/chart); a

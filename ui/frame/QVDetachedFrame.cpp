@@ -224,7 +224,9 @@ bool QVDetachedFrame::Create(std::shared_ptr<Layout> layout, const DetachedFrame
   }
 
   // Nothing of the window shows until the first relayout shapes it.
-  SetWindowRgn(CreateRectRgn(0, 0, 0, 0), FALSE);
+  HRGN hidden = CreateRectRgn(0, 0, 0, 0);
+  SetWindowRgn(hidden, FALSE);
+  DeleteObject(hidden);
   ShowWindow(show);
   m.created = true;
   SetWindowPos(static_cast<const CWnd*>(nullptr), a.minimised ? a.minimisedX : a.x, a.minimised ? a.minimisedY : a.y,

@@ -7,6 +7,9 @@
 #include "ui/draw/Canvas.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/QVWnd.h"
+#include "ui/options/OptionChainWnd.h"
+#include "ui/options/OptionTimeAndSalesWnd.h"
+#include "ui/options/OptionsMostActiveWnd.h"
 #include "ui/options/OptionsQuoteWnd.h"
 
 namespace {
@@ -40,6 +43,9 @@ void OpenDefaultComplexOrderWindow() { NBComplexOptionOrderEntryWnd::OpenDefault
 void InstallOptionWindows() {
   complexorders::InstallComplexOrderLauncher();
   InstallOptionsQuoteWindows();
+  InstallOptionChainWnd();
+  InstallOptionTimeAndSalesWnd();
+  InstallOptionsMostActiveWnd();
   Layout::SetTypeMaker(kWindowType, [] {
     auto layout = std::make_shared<LayoutCOE>();
     layout->creator = NewNBComplexOptionOrderEntryWnd;

@@ -1,5 +1,7 @@
 #include "ui/options/OptionsQuoteWnd.h"
 
+#include <limits>
+
 #include <algorithm>
 #include <cmath>
 
@@ -32,10 +34,16 @@
 #include "ui/controls/Units.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
+#include "ui/draw/PseudoSymbolRegistry.h"
+#include "ui/draw/TextMeasurer.h"
+#include "ui/controls/ControlSupport.h"
+#include "ui/options/OptPrintsListBox.h"
+#include "Business/quotes/QuoteMessages.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/GroupMessages.h"
 #include "platform/gui/KeyState.h"
 #include "ui/frame/Increments.h"
+#include "ui/frame/WindowSettingsPages.h"
 #include "ui/controls/NBFont.h"
 #include "ui/quote/QVQuoteWnd.h"
 
@@ -48,6 +56,7 @@ constexpr COLORREF kGreen = RGB(0, 240, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kLabel = RGB(160, 160, 160);
 constexpr COLORREF kText = 0xFFFFFF;
+constexpr const char* kRecentCaption = "\xC2\xBB";  // the recent options box
 // List identifiers of the ticket's drop-downs (the first of each list).
 constexpr int kOrderTypeList = 181, kRouteList = 221, kTifList = 301;
 
@@ -155,6 +164,15 @@ QVOptionsQuoteImpl::QVOptionsQuoteImpl(QVOptionsQuote* w) : window(w), config(QV
   strikeBox = drop(102, false, [this](const EditDrop::Entry& e) { SelectStrike(e.key); });
   expirationBox = drop(101, false, [this](const EditDrop::Entry& e) { SelectExpiration(e.key); });
   rootBox = drop(103, false, [this](const EditDrop::Entry& e) { SelectRoot(e.caption); });
+  historyBox = std::make_shared<EditDrop>(
+      104, [this](const EditDrop::Entry& e) { OnHistoryChosen(e.value - kHistoryList); }, 0,
+      EditDrop::editable_type::drop_only, false, false, false, nullptr, 0, true, kText, windowBack, controlsBack, false,
+      [this](bool forward) {
+        StepHistory(forward);
+        return true;
+      },
+      [this] { BuildHistoryList(); });
+  Show(*historyBox, kRecentCaption);
   callPutRadio = std::make_shared<EditRadio>(
       103, std::vector<EditOption>{{'C', "Call", 0x50B450, 0xFFFFFF}, {'P', "Put", 0x50B450, 0xFFFFFF}},
       [this](int32_t value) { SelectCallPut(static_cast<char>(value)); }, 0x808080, controlsBack, windowBack);
@@ -248,6 +266,38 @@ void QVOptionsQuoteImpl::ShowTicketTexts() {
 
 void QVOptionsQuoteImpl::HandleMessage(const Message* message) {
   if (!message) return;
+  // Prints: a snapshot (the option form or the stock form a server may send) refills the
+  // list; an update lists the first stored print it matches, once.
+  const bool ownSymbol = optionQuote && !optionSymbol.empty() && message->text == optionSymbol;
+  if (ownSymbol && window->PrintsShown()) {
+    auto listFirst = [&](auto&& matches) {
+      NBPtr::buffer_ptr held(message->buffer_from_this());
+      if (held && held.get() == lastListedPrint.get()) return;
+      for (const Trade& t : optionQuote->trades)
+        if (matches(t)) {
+          window->AddPrint(t);
+          lastListedPrint = held;
+          return;
+        }
+    };
+    switch (message->type) {
+      case QuoteMessages::kRspOptionTradeStatic:
+      case QuoteMessages::kRspTRADE: window->RefillPrints(); break;
+      case QuoteMessages::kRspOptionTradeUpdate: {
+        const auto* m = static_cast<const QuoteMessages::MsgRspOptionTradeUpdate*>(message);
+        listFirst([m](const Trade& t) {
+          return t.time == m->time && t.market == m->market && t.price == m->price && t.size == m->size;
+        });
+        break;
+      }
+      case QuoteMessages::kRspTRADEUpdate: {
+        const auto* m = static_cast<const QuoteMessages::MsgRspTRADEUpdate*>(message);
+        listFirst([m](const Trade& t) { return t.market == m->market && t.price == m->price && t.size == m->size; });
+        break;
+      }
+      default: break;
+    }
+  }
   // Every change of the option's quote, its market data or the underlier's repaints; a
   // book change first collects the rows again.
   window->OnOptionDataChanged(2);
@@ -440,8 +490,63 @@ void QVOptionsQuoteImpl::SetOptionSymbol(const std::string& symbol) {
       callPutSelection = info->putCall;
       contractSize = info->root ? info->root->contractSize : 100;
     }
+    if (window->PrintsShown()) window->RefillPrints();
+    // A recent option stepped to keeps its place in the rotation.
+    if (symbol != steppedOption) PseudoSymbolRegistry::Instance().Add(symbol);
+    steppedOption.clear();
   }
   ResetOrderTicket();
+}
+
+namespace {
+// The option's information where a quote already carries it.
+const OptionInfo* KnownOption(const std::string& symbol) {
+  std::shared_ptr<Quote> q = Quote::Get(symbol, false);
+  return q && q->symData && q->symData->option ? q->symData->option.get() : nullptr;
+}
+}  // namespace
+
+void QVOptionsQuoteImpl::BuildHistoryList() {
+  const PseudoSymbolRegistry& recent = PseudoSymbolRegistry::Instance();
+  if (recent.BangCount() == 0) return;
+  historySymbols.clear();
+  std::vector<EditDrop::Entry> entries;
+  for (size_t i = 0; i < recent.BangCount(); ++i) {
+    const std::string& symbol = recent.BangAt(i);
+    historySymbols.push_back(symbol);
+    std::string text = symbol, caption;
+    if (const OptionInfo* info = KnownOption(symbol)) {
+      text = OptionInfoTexts::GetDisplayName(*info);
+      if (info->root && !info->IsStandardRoot()) {
+        caption = OptionContractTypeText(info->root->contractTypeCode);
+        if (caption.empty()) caption = info->root->root;
+        if (const size_t blank = caption.find(' '); blank != std::string::npos) caption.resize(blank);
+        else if (caption == "Standard" || caption == "Std") caption.clear();
+      }
+    }
+    if (!caption.empty()) text += " (" + caption + ")";
+    entries.emplace_back(symbol, kHistoryList + static_cast<int>(i), text);
+  }
+  historyBox->SetItems(entries);
+  Show(*historyBox, kRecentCaption);
+}
+
+bool QVOptionsQuoteImpl::StepHistory(bool forward) {
+  PseudoSymbolRegistry& recent = PseudoSymbolRegistry::Instance();
+  if (recent.BangCount() == 0) return false;
+  const std::string symbol = recent.Get(forward);
+  BuildHistoryList();
+  steppedOption = symbol;
+  window->SetGroupOption(symbol);
+  return true;
+}
+
+void QVOptionsQuoteImpl::OnHistoryChosen(int index) {
+  if (index < 0 || static_cast<size_t>(index) >= historySymbols.size()) return;
+  const std::string symbol = historySymbols[static_cast<size_t>(index)];
+  Show(*historyBox, kRecentCaption);
+  steppedOption = symbol;
+  window->SetGroupOption(symbol);
 }
 
 const OptionInfo* QVOptionsQuoteImpl::QuotedInfo() const {
@@ -555,9 +660,14 @@ void QVOptionsQuoteImpl::OnCancelClick() {
 BEGIN_MESSAGE_MAP(QVOptionsQuote, QVBaseWnd2)
   ON_WM_SIZE()
   ON_WM_LBUTTONUP()
+  ON_WM_RBUTTONDOWN()
   ON_COMMAND(CommandOptions::kLaunchCommand, &QVOptionsQuote::OnRunOptionCommand)
   ON_COMMAND(QVOptionsQuote::kCmdAddToComplexOrder, &QVOptionsQuote::OnAddToComplexOrder)
   ON_COMMAND_RANGE(QVOptionsQuote::kCmdToggleTicket, QVOptionsQuote::kCmdTogglePosition, &QVOptionsQuote::OnToggle)
+  ON_COMMAND_RANGE(QVOptionsQuote::kCmdStylePage, QVOptionsQuote::kCmdStylePage, &QVOptionsQuote::OnSettingsPage)
+  ON_COMMAND_RANGE(QVOptionsQuote::kCmdLayoutPage, QVOptionsQuote::kCmdOrderEntryPage, &QVOptionsQuote::OnSettingsPage)
+  ON_COMMAND_RANGE(QVOptionsQuote::kCmdHotButtonsPage, QVOptionsQuote::kCmdHotButtonsPage, &QVOptionsQuote::OnSettingsPage)
+  ON_COMMAND_RANGE(QVOptionsQuote::kCmdCommandsPage, QVOptionsQuote::kCmdCommandsPage, &QVOptionsQuote::OnSettingsPage)
 END_MESSAGE_MAP()
 
 QVOptionsQuote::QVOptionsQuote() {
@@ -587,7 +697,7 @@ bool QVOptionsQuote::Create(std::shared_ptr<Layout> layout) {
   for (OffDrawGraphics::IWindowElement* e :
        std::initializer_list<OffDrawGraphics::IWindowElement*>{impl->underlierBox.get(), impl->expirationBox.get(),
                                                                impl->strikeBox.get(), impl->rootBox.get(),
-                                                               impl->callPutRadio.get()})
+                                                               impl->callPutRadio.get(), impl->historyBox.get()})
   {
     e->AttachTo(this);
     e->SetVisible(true);
@@ -694,6 +804,8 @@ void QVOptionsQuote::OnAccountChanged(Account* now, Account* old) {
 
 void QVOptionsQuote::OnTeardown() {
   if (account) account->Set()->RemoveAll(impl->Slot());
+  if (printsList && printsList->GetSafeHwnd()) printsList->DestroyWindow();
+  printsList.reset();
   QVBaseWnd2::OnTeardown();
 }
 
@@ -737,8 +849,18 @@ void QVOptionsQuote::SetGroupSymbolFromText(const std::string& text) {
   if (auto group = GetGroup()) group->SetSymbol(text, GetGroupIndex(), "", {});
 }
 
+void QVOptionsQuote::SetGroupOption(const std::string& option) {
+  std::string underlier = GetOptionUnderlying(option);
+  if (underlier.empty())
+    if (const OptionInfo* info = KnownOption(option)) underlier = info->underlierSymbol;
+  if (underlier.empty()) underlier = optionsquote::ParseOptionRoot(option);
+  if (underlier.empty()) return;
+  if (auto group = GetGroup()) group->SetSymbol(underlier, GetGroupIndex(), option, {});
+}
+
 void QVOptionsQuote::InvalidateWhole() {
-  if (GetSafeHwnd()) InvalidateClient();
+  // Data changes repaint only; InvalidateClient (style changes) also lays out again.
+  if (GetSafeHwnd()) QVBaseWnd::InvalidateClient();
 }
 
 void QVOptionsQuote::OnLButtonUp(UINT flags, CPoint point) {
@@ -778,6 +900,131 @@ void QVOptionsQuote::OnBookClick(POINT p) {
   Group::NotifyMembers(group, m);
 }
 
+void QVOptionsQuote::OnRButtonDown(UINT flags, CPoint point) {
+  CWnd::OnRButtonDown(flags, point);
+  if (!printsList || !printsList->GetSafeHwnd()) return;
+  CRect list;
+  printsList->GetWindowRect(&list);
+  ScreenToClient(&list);
+  if (list.PtInRect(point)) QVBaseWnd::OnRButtonUp(flags, point);
+}
+
+// ---- the prints list
+
+void QVOptionsQuote::PlacePrintsList() {
+  if (!GetSafeHwnd()) return;
+  if (!impl->printsVisible || printsArea.right <= printsArea.left) {
+    printsRowHeight = 0;
+    if (printsList && printsList->GetSafeHwnd()) printsList->DestroyWindow();
+    printsList.reset();
+    return;
+  }
+  QVConfig* c = QVConfig::current;
+  // Font, colours and market codes.
+  FontSpec font;
+  font.pointSize = 8;
+  if (c)
+    if (auto it = c->QuoteSettings().fonts.find("Q2L2PRINTS"); it != c->QuoteSettings().fonts.end())
+      font = ParseFontSpec(it->second);
+  printsFont = QVResources::TextFontOf(GetFont(font.face, PointsToPixels(font.pointSize), font.bold, font.italic, false));
+  exchangeCodes.clear();
+  if (c && c->MMBoxes())
+    for (const std::string& entry : c->MMBoxes()->exchangeCodes)
+      if (!entry.empty()) exchangeCodes.push_back(QuotePrints::ExchangeCode{entry[0], entry.substr(1, 11)});
+  COLORREF up = 65280, down = RGB(255, 0, 0);
+  if (c) {
+    rgb_color bg, c1, c2, c3;
+    if (c->Settings().Q2BgColors.Count() >= 21 && c->Settings().Q2BgColors.GetAt(20, bg)) printsBackground = bg.value;
+    auto& colours = c->Settings().Q2Colors;
+    if (colours.GetAt(1, c1) && colours.GetAt(2, c2) && colours.GetAt(3, c3)) {
+      if (c1.value == 0 && c2.value == 0 && c3.value == 0) {
+        colours.SetAt(1, rgb_color(up), true);
+        colours.SetAt(2, rgb_color(down), true);
+        colours.SetAt(3, rgb_color(11842740), true);
+      } else {
+        up = c1.value;
+        down = c2.value;
+      }
+    }
+    if (c->QuoteSettings().printsCount > 0) printPriceDecimals = c->QuoteSettings().printsCount;
+  }
+  const COLORREF t = font.colour, bg = printsBackground;
+  const COLORREF texts[5] = {t, down, t, up, t};
+  const COLORREF backs[5] = {down, bg, bg, bg, InterpolateColor(0.25, bg, up)};
+  std::copy(std::begin(texts), std::end(texts), printTextColors);
+  std::copy(std::begin(backs), std::end(backs), printBackColors);
+
+  // Geometry: the market letter, then price and size sharing the rest.
+  OffDrawGraphics::TextMeasurer measure(RECT{0, 0, 0, 0});
+  printsRowHeight = std::max(1, static_cast<int>(measure.GetTextExtent("123.45", 6, printsFont).cy) - PointsToPixels(1));
+  const int width = printsArea.right - printsArea.left, gap = PointsToPixels(2);
+  const int market = exchangeCodes.empty() ? 0 : measure.GetTextExtent("M", 1, printsFont).cx + PointsToPixels(4) + gap;
+  const int rest = std::max(0, width - market - gap);
+  printColumnRects[0] = RECT{gap, 0, gap + market, 0};
+  printColumnRects[1] = RECT{gap + market, 0, gap + market + rest * 3 / 5, 0};
+  printColumnRects[2] = RECT{printColumnRects[1].right, 0, width, 0};
+
+  if (!printsList) {
+    auto list = std::make_unique<OptPrintsListBox>(this);
+    if (!list->Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED, printsArea, this, kPrintsListId)) return;
+    printsList = std::move(list);
+    printsList->PostMessage(WM_APP, 0, 0);
+  } else {
+    printsList->SetItemHeight(0, static_cast<UINT>(printsRowHeight));
+    printsList->MoveWindow(&printsArea, FALSE);
+  }
+  CRect client;
+  printsList->GetClientRect(&client);
+  printsMaxLines = client.Height() / printsRowHeight + 2;
+  printsList->Invalidate(FALSE);
+}
+
+void QVOptionsQuote::RefillPrints() {
+  if (!printsList) return;
+  printsList->Clear();
+  for (int i = 0; i < printsMaxLines; ++i) AddPrint(Trade{});
+  printsList->Invalidate(FALSE);
+  printsLoad = QuotePrints::LoadState{true, 0, 0};
+  if (const Quote* q = impl->optionQuote.get())
+    for (auto it = q->trades.rbegin(); it != q->trades.rend(); ++it) AddPrint(*it);
+  printsLoad.loading = false;
+}
+
+void QVOptionsQuote::AddPrint(const Trade& print) {
+  if (!printsList) return;
+  QVConfig* c = QVConfig::current;
+  const bool colourise = c && c->MMBoxes() && c->MMBoxes()->MMB_ColorizePrintsHistory.value;
+  const int tick = QuotePrints::ListedPosition(print, printsLoad, colourise);
+  printsList->AddPrint(Trade(print, tick), 0, std::numeric_limits<int32_t>::min(), printsMaxLines);
+}
+
+void QVOptionsQuote::OnMeasureItem(int, LPMEASUREITEMSTRUCT mis) {
+  if (mis) mis->itemHeight = static_cast<UINT>(std::max(1, printsRowHeight));
+}
+
+void QVOptionsQuote::OnDrawItem(int, LPDRAWITEMSTRUCT dis) {
+  if (!dis || !printsList || static_cast<int>(dis->itemID) < 0) return;
+  const Trade* print = printsList->TradeAt(static_cast<int>(dis->itemID));
+  if (!print) return;
+  const int tick = std::clamp(print->insidePosition, -2, 2) + 2;
+  ctl::DrawItemThroughCanvas(*dis, [&](OffDrawGraphics::Canvas& canvas, const RECT& r) {
+    canvas.GetView().FillRectColorRef(r, printBackColors[tick]);
+    if (print->price <= 0 || print->size <= 0) return;
+    const COLORREF colour = printTextColors[tick];
+    const int inset = PointsToPixels(4);
+    auto cell = [&](int column) {
+      return RECT{r.left + printColumnRects[column].left, r.top, r.left + printColumnRects[column].right - inset, r.bottom};
+    };
+    if (printColumnRects[0].right > printColumnRects[0].left)
+      if (const char code = QuotePrints::ExchangeLetter(exchangeCodes, print->market); code != 0)
+        canvas.DrawTextInRect(std::string(1, code), printsFont, colour, cell(0), 0, 1);
+    std::string price;
+    AppendFixed(price, print->price, printPriceDecimals, printPriceDecimals);
+    canvas.DrawTextInRect(price, printsFont, colour, cell(1), 2, 1);
+    canvas.DrawTextInRect(std::to_string(print->size), printsFont, colour, cell(2), 2, 1);
+  });
+}
+
 void QVOptionsQuote::OnSize(UINT type, int cx, int cy) {
   QVBaseWnd2::OnSize(type, cx, cy);
   RecalcLayout();
@@ -797,8 +1044,10 @@ void QVOptionsQuote::RecalcLayout() {
     x += width + pad;
   };
   place(impl->underlierBox.get(), PointsToPixels(60));
-  place(impl->expirationBox.get(), PointsToPixels(80));
-  place(impl->strikeBox.get(), PointsToPixels(60));
+  x -= pad;
+  place(impl->historyBox.get(), PointsToPixels(18));
+  place(impl->expirationBox.get(), PointsToPixels(70));
+  place(impl->strikeBox.get(), PointsToPixels(52));
   place(impl->rootBox.get(), PointsToPixels(44));
   place(impl->callPutRadio.get(), PointsToPixels(70));
   y += row + pad;
@@ -838,6 +1087,7 @@ void QVOptionsQuote::RecalcLayout() {
   const int printsWidth = impl->printsVisible ? std::min(w / 3, PointsToPixels(150)) : 0;
   bookArea = RECT{0, bookTop, w - printsWidth, bookBottom};
   printsArea = RECT{w - printsWidth, bookTop, w, bookBottom};
+  PlacePrintsList();
   if (!ticketVisible) return;
   const int label = PointsToPixels(12);
   x = pad;
@@ -957,23 +1207,6 @@ void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
   paintSide(bidLines, bookArea.left);
   paintSide(askLines, bookArea.left + sideWidth);
 
-  // The prints, newest first.
-  if (m.printsVisible && q) {
-    int y = printsArea.top;
-    for (const Trade& t : q->trades) {
-      if (y + rowHeight > printsArea.bottom) break;
-      const COLORREF colour = t.insidePosition > 0 ? kGreen : t.insidePosition < 0 ? kRed : kText;
-      canvas.DrawTextInRect(Price(t.price), dataFont, colour,
-                            RECT{printsArea.left + pad, y, printsArea.left + (printsArea.right - printsArea.left) / 2, y + rowHeight},
-                            2, 1);
-      canvas.DrawTextInRect(std::to_string(t.size) + " " + t.market, dataFont, colour,
-                            RECT{printsArea.left + (printsArea.right - printsArea.left) / 2 + pad, y, printsArea.right - pad,
-                                 y + rowHeight},
-                            0, 1);
-      y += rowHeight;
-    }
-  }
-
   // Ticket labels and the send rule.
   if (ticketVisible) {
     const int label = PointsToPixels(12), row = PointsToPixels(16);
@@ -1017,6 +1250,58 @@ void QVOptionsQuote::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {
   if (!impl->optionSymbol.empty()) menu.AppendMenu(MF_STRING, kCmdAddToComplexOrder, "Add to Complex Order Entry");
   menu.AppendMenu(MF_SEPARATOR);
   QVBaseWnd2::AppendSettingsMenu(menu, flags, point);
+  menu.AppendMenu(MF_STRING, kCmdOrderEntryPage, "Order Entry Settings");
+  menu.AppendMenu(MF_STRING, kCmdStylePage, "Style");
+  menu.AppendMenu(MF_STRING, kCmdLayoutPage, "[Level 1] Layout");
+  menu.AppendMenu(MF_STRING, kCmdHotButtonsPage, "Hot Buttons");
+  menu.AppendMenu(MF_STRING, kCmdCommandsPage, "Commands");
+}
+
+namespace {
+// A page of the window whose settings form is not made yet: an empty page under its name.
+class OptionsQuotePendingPage final : public SettingsPage {
+ public:
+  static constexpr UINT kTemplate = 11403;
+  explicit OptionsQuotePendingPage(QVBaseWnd2& window) : SettingsPage(kTemplate, window) {
+    formhost::RegisterTemplate(kTemplate, 510, 170);
+  }
+  ~OptionsQuotePendingPage() override {
+    if (GetSafeHwnd()) DestroyWindow();
+  }
+};
+}  // namespace
+
+const std::vector<std::string>& QVOptionsQuote::OwnPageNames() {
+  static const std::vector<std::string> names{"Commands", "Hot Buttons", "Layout", "Style", "OE Settings", "Settings"};
+  return names;
+}
+
+SettingsPageList QVOptionsQuote::CreateSettingsForm() {
+  SettingsPageList pages = QVBaseWnd2::CreateSettingsForm();
+  for (const std::string& name : OwnPageNames()) pages.emplace_back(name, std::make_shared<OptionsQuotePendingPage>(*this));
+  return pages;
+}
+
+void QVOptionsQuote::OnSettingsPage(UINT id) {
+  switch (id) {
+    case kCmdStylePage: OpenSettingsDialog("Style"); break;
+    case kCmdLayoutPage: OpenSettingsDialog("Layout"); break;
+    case kCmdOrderEntryPage: OpenSettingsDialog("OE Settings"); break;
+    case kCmdHotButtonsPage: OpenSettingsDialog("Hot Buttons"); break;
+    case kCmdCommandsPage: OpenSettingsDialog("Commands"); break;
+    default: break;
+  }
+}
+
+void QVOptionsQuote::InvalidateClient() {
+  if (impl) {
+    impl->buyButton->SetButtonStyle(kText, 0x00FF00, true);
+    impl->sellButton->SetButtonStyle(kText, kRed, true);
+    impl->cancelOrdersButton->SetButtonStyle(kText, kRed, true);
+    RecalcLayout();
+    ScheduleSettingsApply();
+  }
+  QVBaseWnd::InvalidateClient();
 }
 
 void QVOptionsQuote::OnToggle(UINT id) {

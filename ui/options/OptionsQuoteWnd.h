@@ -16,14 +16,17 @@
 #include "Business/secmaster/OptionChain.h"
 #include "commands/CommandOptions.h"
 #include "config/ValueAtomic.h"
+#include "runtime/NBPtr.h"
 #include "runtime/Observer.h"
 #include "ui/draw/IWindowElement.h"
 #include "ui/draw/TextRenderer.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/QVBaseWnd2.h"
 #include "ui/options/OptionsQuoteTicket.h"
+#include "ui/quote/QuotePrintsList.h"
 
 class ClickText;
+class OptPrintsListBox;
 class EditDrop;
 class EditRadio;
 class EditSpin;
@@ -82,6 +85,14 @@ class QVOptionsQuoteImpl : public Observer {
   void SetWindowTitle(const OptionInfo* option);
   const OptionInfo* QuotedInfo() const;
 
+  // ---- recent options (the "»" box): the registry's option symbols, ids from 421
+  static constexpr int kHistoryList = 421;
+  void BuildHistoryList();
+  // Takes the next recent option (forward: the oldest-stepped first) to the group; false
+  // when there is none.
+  bool StepHistory(bool forward);
+  void OnHistoryChosen(int index);
+
   // ---- the ticket
   void ResetOrderTicket();
   void ShowTicket();
@@ -115,6 +126,9 @@ class QVOptionsQuoteImpl : public Observer {
   QVConfig* config = nullptr;
   std::shared_ptr<EditDrop> underlierBox, strikeBox, expirationBox, rootBox;
   std::shared_ptr<EditRadio> callPutRadio;
+  std::shared_ptr<EditDrop> historyBox;
+  std::vector<std::string> historySymbols;
+  std::string steppedOption;  // handed to the group from the recent list, not yet quoted
   std::shared_ptr<EditSpin> quantitySpin, priceSpin, stopPriceSpin;
   std::shared_ptr<EditDrop> tifBox, routeBox, orderTypeBox;
   std::shared_ptr<ClickText> buyButton, sellButton, cancelOrdersButton;
@@ -146,6 +160,9 @@ class QVOptionsQuoteImpl : public Observer {
   bool sendEnabled = false;
   bool lastSideBuy = true;
   bool routeWarned = false;
+  // The print message last listed (held so that the same message passed on twice, by the
+  // quote and by the market data, lists its print once).
+  NBPtr::buffer_ptr lastListedPrint;
 
  private:
   optionsquote::TicketDefaults Defaults() const;
@@ -160,6 +177,11 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   static constexpr uint32_t kCmdTogglePrints = 31684;
   static constexpr uint32_t kCmdToggleGreeks = 31685;
   static constexpr uint32_t kCmdTogglePosition = 31686;
+  // Settings dialog pages: "Style", "Layout", "OE Settings", "Hot Buttons", "Commands".
+  static constexpr uint32_t kCmdStylePage = 31687, kCmdLayoutPage = 31692, kCmdOrderEntryPage = 31693,
+                            kCmdHotButtonsPage = 31695, kCmdCommandsPage = 31697;
+  // The window's own pages, after the base pages, in dialog order.
+  static const std::vector<std::string>& OwnPageNames();
 
   QVOptionsQuote();
   ~QVOptionsQuote() override;
@@ -171,6 +193,9 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
   std::string GetDetailName() override { return "Option Level 2"; }
   void OnAccountChanged(Account* now, Account* old) override;
+  SettingsPageList CreateSettingsForm() override;
+  // After a style or colour change: the buttons' faces again, then the layout and an apply.
+  void InvalidateClient() override;
   void OnTeardown() override;
   void OnEmbedApply() override;
   BOOL PreTranslateMessage(MSG* msg) override;
@@ -205,10 +230,13 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   bool CollectBookRows();
   int CollectOpenOrders();
   void SetGroupSymbolFromText(const std::string& text);
+  // An option symbol to the group: its underlier with the option as the group's option.
+  void SetGroupOption(const std::string& option);
   void RecalcLayout();
   void ApplyViewSettings();
   void OnRunOptionCommand();
   void OnToggle(UINT id);
+  void OnSettingsPage(UINT id);
   void OnAddToComplexOrder();
   void InvalidateWhole();
   // A click on a book line: into the ticket by the click mode, or (ticket hidden) the line to
@@ -216,6 +244,29 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   void OnBookClick(POINT p);
   // The ticket's elements the window service holds while the ticket shows.
   std::vector<OffDrawGraphics::IWindowElement*> TicketElements();
+
+  // ---- the prints list
+  static constexpr UINT kPrintsListId = 1600;
+  // Empties the list and fills it again: blank lines to full height, then the quote's prints
+  // from the oldest, so that the newest is on top.
+  void RefillPrints();
+  // One print on top, coloured by its class (while refilling with "MMB_ColorizePrintsHistory"
+  // by the price before it); the list keeps at most printsMaxLines.
+  void AddPrint(const Trade& print);
+  void OnDrawItem(int controlId, LPDRAWITEMSTRUCT dis);
+  void OnMeasureItem(int controlId, LPMEASUREITEMSTRUCT mis);
+  // Makes, moves or (prints hidden) destroys the list over printsArea; its colours and codes.
+  void PlacePrintsList();
+  bool PrintsShown() const { return printsList != nullptr; }
+
+  std::unique_ptr<OptPrintsListBox> printsList;
+  int printsMaxLines = 0, printsRowHeight = 0, printPriceDecimals = 2;
+  RECT printColumnRects[3]{};  // market, price and size, list coordinates
+  std::vector<QuotePrints::ExchangeCode> exchangeCodes;
+  COLORREF printTextColors[5]{}, printBackColors[5]{};  // by colour class -2..2
+  COLORREF printsBackground = 0;
+  const OffDrawGraphics::TextFont* printsFont = nullptr;
+  QuotePrints::LoadState printsLoad;
 
   std::unique_ptr<QVOptionsQuoteImpl> impl;
   std::shared_ptr<LayoutOptionsQuote> optionsLayout;
@@ -242,6 +293,9 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
  protected:
   void OnSize(UINT type, int cx, int cy);
   void OnLButtonUp(UINT flags, CPoint point);
+  // A right press passed on by the prints list opens the window's menu there (the window
+  // never sees the release over the list).
+  void OnRButtonDown(UINT flags, CPoint point);
   DECLARE_MESSAGE_MAP()
 };
 

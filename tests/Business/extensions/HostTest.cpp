@@ -80,10 +80,16 @@ TEST(ExtensionHostBlockTest, AStaleOwnBlockIsMadeAgainAndOneNameIsUsedOnce) {
   plat::SharedMemory::Unlink(names.second);
 
   // A one-digit id names both blocks alike: the second is not made, and a first block
-  // another instance made is never removed.
-  ExtensionHostBlock single(9, &here);
-  EXPECT_FALSE(single.Second().IsOpen());
-  EXPECT_NE(ReadHostBlock("9NimbrelTraderHost"), nullptr);
+  // another instance made (any process whose id starts with 9) is never removed.
+  plat::SharedMemory other;
+  const bool otherMade = other.Create("9NimbrelTraderHost", 8);
+  {
+    ExtensionHostBlock single(9, &here);
+    EXPECT_FALSE(single.First().IsCreator());
+    EXPECT_FALSE(single.Second().IsOpen());
+  }
+  EXPECT_TRUE(plat::SharedMemory().Open("9NimbrelTraderHost", 8));
+  if (otherMade) plat::SharedMemory::Unlink("9NimbrelTraderHost");
 }
 
 TEST(ApiHostTest, AnApplicationIsFoundByTheModulesNameWhateverItsCaseAndFolder) {

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "Business/extensions/ApiSort.h"
 #include "Business/orders/SymData.h"
 #include "Business/secmaster/SecurityMaster.h"
 #include "Business/sorter/MarketSorter.h"
@@ -29,6 +30,48 @@ class Ranking final : public Observer {
     for (const auto& s : u.removed) shown.erase(s);
     for (const auto& s : u.added) shown.insert(s);
     total = u.passCount;
+  }
+  std::set<std::string> shown;
+  int32_t total = -1;
+};
+
+// An extension's operator by symbol, every element passing, and its symbol filter; each with
+// its count block as an extension gives it.
+NimbrelTrader::N_Buffer* CountBlock() {
+  NimbrelTrader::N_Buffer* block = message_detail::AllocateBlock(8, nullptr);
+  block->Init(Message::kRawBufferType, 0, 8, nullptr);
+  block->AddRef();
+  return block;
+}
+struct ExtRow {
+  NimbrelTrader::N_Summary* summary;
+};
+class BySymbol final : public NimbrelTrader::N_SortOperator {
+ public:
+  BySymbol() { count = CountBlock(); }
+  ~BySymbol() { count->Release(); }
+  bool N_Filter(const void*) override { return true; }
+  bool N_Less(const void* a, const void* b) override {
+    return std::string(static_cast<const ExtRow*>(a)->summary->GetSymbol()) <
+           static_cast<const ExtRow*>(b)->summary->GetSymbol();
+  }
+};
+class NotGe final : public NimbrelTrader::N_SymbolFilterStatic {
+ public:
+  NotGe() { count = CountBlock(); }
+  ~NotGe() { count->Release(); }
+  bool N_Accept(const char* symbol, int64_t, int64_t) override { return std::string(symbol) != "GE"; }
+};
+// The window of an extension's sort, by symbol.
+class ExtRanking final : public Observer {
+ public:
+  explicit ExtRanking(std::shared_ptr<ObserverQueue> q) : Observer(std::move(q)) {}
+  void HandleMessage(const Message* m) override {
+    const auto* u = dynamic_cast<const ApiMsgSortUpdate*>(m);
+    if (!u) return;
+    for (const ApiIndexElement* e : u->left) shown.erase(static_cast<const ExtRow*>(e->view)->summary->GetSymbol());
+    for (const ApiIndexElement* e : u->entered) shown.insert(static_cast<const ExtRow*>(e->view)->summary->GetSymbol());
+    total = u->passCount;
   }
   std::set<std::string> shown;
   int32_t total = -1;
@@ -166,6 +209,31 @@ TEST_F(MarketSorterLoopback, ClientsComeAndGo) {
   Ranking reconnected(ui_->Queue());
   Client(reconnected);
   ASSERT_TRUE(nettest::PumpUntil([&] { return reconnected.shown == universe; }));
+}
+
+// An extension's sort on a strand of its own: the sorter asks its symbol filter and hands it
+// the summaries it wants; when it goes, the sorter lets it go (and stops, it being the last).
+TEST_F(MarketSorterLoopback, AnExtensionsSortTakesTheSummariesItsFilterWants) {
+  BySymbol bySymbol;
+  NotGe notGe;
+  auto op = std::make_shared<ApiSortOperator>();
+  op->SetOperator(&bySymbol);
+  op->elementSize = sizeof(ExtRow);
+  op->elementAlignment = alignof(ExtRow);
+  op->construct = [](void* element, NimbrelTrader::N_Sort*, uint64_t key) {
+    new (element) ExtRow{reinterpret_cast<NimbrelTrader::N_Summary*>(key)};
+  };
+  std::shared_ptr<ApiSortObject> sort = ApiSortObject::Create(op, 10, 0, ui_, nullptr);
+  ASSERT_TRUE(sort);
+  ExtRanking ranking(ui_->Queue());
+  sort->Attach(&ranking, {ObserverSet::kAll});
+  ASSERT_TRUE(notGe.count->AddRef());  // handed over with the call
+  sort->AddMarketSummaryElements([this] { return sorter_.get(); }, &notGe);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return ranking.shown == std::set<std::string>{"AAPL", "IBM", "MSFT"}; }));
+  EXPECT_EQ(ranking.total, 3);
+  EXPECT_EQ(sort->Keys().size(), 3u);
+  sort.reset();
+  ASSERT_TRUE(nettest::PumpUntil([&] { return !sorter_->Impl()->Started(); }));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gui/FrameWnd.h"
@@ -449,6 +450,46 @@ TEST_F(LayerTest, PostedMessagesAreCheckedAgainAtDelivery) {
   EXPECT_FALSE(PostMessage(h, WM_PING, 3, 0));
   EXPECT_EQ(SendMessage(h, WM_PING, 4, 0), 0);
   EXPECT_EQ(w.got.size(), 2u);
+}
+
+// A drawing thread invalidates a window it does not own: the window is touched only on its
+// own thread, where the areas arrive together with the next pump.
+TEST_F(LayerTest, InvalidationsFromAnotherThreadArriveOnTheWindowsThread) {
+  PostWnd w;
+  ASSERT_TRUE(w.CreateEx(0, "P", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 0));
+  fake.Pump();
+  auto* peer = plat::WindowLayerFakeBackend::PeerOf(w);
+  peer->invalidations = 0;
+  const HWND h = w.m_hWnd;
+  std::thread([h, &w] {
+    const RECT a{0, 0, 10, 10}, b{50, 50, 60, 60};
+    EXPECT_TRUE(InvalidateRect(h, &a, FALSE));
+    EXPECT_TRUE(InvalidateRect(h, &b, FALSE));
+    w.InvalidateRect(nullptr);
+  }).join();
+  EXPECT_EQ(peer->invalidations, 0);
+  fake.Pump();
+  EXPECT_EQ(peer->invalidations, 1);
+
+  // One made after the window went finds nothing.
+  std::thread([h] { EXPECT_TRUE(InvalidateRect(h, nullptr, FALSE)); }).join();
+  w.DestroyWindow();
+  fake.Pump();
+  std::thread([h] { EXPECT_FALSE(InvalidateRect(h, nullptr, FALSE)); }).join();
+}
+
+// A popup outlives the window that owned it (a detached frame closed at exit) and names no
+// owner afterwards: a modal dialog walking the owner chains then meets nothing freed.
+TEST_F(LayerTest, AnOwnedWindowLosesItsOwnerWhenTheOwnerGoes) {
+  auto owner = std::make_unique<CWnd>();
+  ASSERT_TRUE(owner->CreateEx(0, "O", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50), nullptr, 0));
+  CWnd popup;
+  ASSERT_TRUE(popup.CreateEx(0, "P", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 20, 20), owner.get(), 0));
+  ASSERT_EQ(popup.GetOwner(), owner.get());
+  owner->DestroyWindow();
+  owner.reset();
+  EXPECT_EQ(popup.GetOwner(), nullptr);
+  EXPECT_EQ(popup.GetTopLevelParent(), &popup);
 }
 
 class FilteringThread : public CWinThread {

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "Business/accounts/Account.h"
 #include "Business/orders/Order.h"
 #include "Business/orders/SymData.h"
 #include "runtime/TextHelpers.h"
@@ -103,7 +104,7 @@ std::shared_ptr<const OptionInfo> Option(const std::shared_ptr<const RootInfo>& 
   o->expiry = expiry;
   o->strike = strike;
   o->putCall = side;
-  o->symbol = "!" + root->root + "/" + std::to_string(expiry) + side + StrikeText(strike);
+  o->symbol = "!" + root->root + "/" + std::to_string(expiry) + side + optionsquote::StrikeText(strike);
   return o;
 }
 
@@ -303,7 +304,7 @@ TEST(OptionsQuoteTicket, OrderTypesRoutesAndTimeInForce) {
   Ticket noGtc(Defaults("CBOE", false));
   EXPECT_EQ(noGtc.tifNames.size(), 5u) << "GTC only with the right";
   TicketDefaults gtcDefault = Defaults("CBOE", false);
-  gtcDefault.timeInForce = kTifGtc;
+  gtcDefault.timeInForce = optionsquote::kTifGtc;
   EXPECT_EQ(Ticket(gtcDefault).TifText(), "Day");
   gtcDefault.timeInForce = 1234;
   EXPECT_EQ(Ticket(gtcDefault).TifText(), "Day") << "an unlisted default";
@@ -343,7 +344,7 @@ TEST(OptionsQuoteTicket, CommandTermsFillTheTicket) {
   EXPECT_TRUE(sent.stop);
   EXPECT_EQ(sent.kind, 2);
   EXPECT_EQ(sent.quantity, 3);
-  EXPECT_EQ(sent.timeInForce, kTifDay);
+  EXPECT_EQ(sent.timeInForce, optionsquote::kTifDay);
   EXPECT_EQ(sent.route, "ISE");
 
   Ticket before = t;

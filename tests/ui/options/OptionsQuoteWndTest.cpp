@@ -5,7 +5,12 @@
 
 #include <memory>
 
+#include "Business/marketdata/Quote.h"
+#include "Business/accounts/Account.h"
 #include "Business/orders/SymData.h"
+#include "Business/quotes/QuoteMessages.h"
+#include "config/QVConfigMMBoxes.h"
+#include "net/InternalMessages.h"
 #include "Business/secmaster/OptionSymbol.h"
 #include "commands/CommandOptions.h"
 #include "config/QVConfig.h"
@@ -15,6 +20,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/KeyState.h"
 #include "ui/draw/ClickText.h"
+#include "ui/draw/PseudoSymbolRegistry.h"
 #include "ui/frame/Increments.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
@@ -22,7 +28,9 @@
 #include "ui/frame/GroupMessages.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/LayoutTypes.h"
+#include "ui/frame/WindowSettingsPages.h"
 #include "ui/options/ComplexOrderWindow.h"
+#include "ui/options/OptPrintsListBox.h"
 #include "ui/options/OptionsQuoteWnd.h"
 
 namespace {
@@ -354,3 +362,198 @@ TEST_F(OptionsQuoteWndTest, ArrowsStepThePriceAndWrapThroughTheTicketLists) {
 }
 
 }  // namespace
+
+// The prints list: a print of the option quote, newest first in the quote's ring.
+Trade Print(double price, int32_t size, int32_t tick, int64_t time, const std::string& market = "CBOE") {
+  Trade t;
+  t.price = price;
+  t.size = size;
+  t.insidePosition = tick;
+  t.time = time;
+  t.market = market;
+  return t;
+}
+
+std::vector<std::pair<double, int32_t>> Listed(QVOptionsQuote& w) {
+  std::vector<std::pair<double, int32_t>> out;
+  for (int i = 0; i < w.printsList->GetCount(); ++i)
+    out.emplace_back(w.printsList->TradeAt(i)->price, w.printsList->TradeAt(i)->insidePosition);
+  return out;
+}
+
+TEST_F(OptionsQuoteWndTest, ThePrintsListRefillsFullHeightNewestOnTopAndKeepsOnlyWhatFits) {
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->printsList, nullptr) << "prints are shown by default";
+  ASSERT_GT(w->printsMaxLines, 2);
+  // The list asks the window to fill it once it is made.
+  rt_test::PumpUntil([&] { return w->printsList->GetCount() == w->printsMaxLines; });
+  EXPECT_EQ(w->printsList->TradeAt(0)->price, 0) << "blank lines keep the list full height";
+
+  const std::string symbol = "!XYZ/261218C50.00";
+  std::shared_ptr<Quote> q = Quote::Get(symbol, true);
+  q->trades.clear();
+  for (int i = 0; i < 3; ++i) q->AddPrint(Print(1.0 + i / 10.0, 5, 0, i + 1));
+  w->impl->SetOptionSymbol(symbol);
+  ASSERT_EQ(w->printsList->GetCount(), w->printsMaxLines);
+  EXPECT_DOUBLE_EQ(w->printsList->TradeAt(0)->price, 1.2);
+  EXPECT_DOUBLE_EQ(w->printsList->TradeAt(2)->price, 1.0);
+  EXPECT_EQ(w->printsList->TradeAt(3)->price, 0);
+
+  // Live prints past the capacity push the oldest out; a scrolled list comes back to the top.
+  w->printsList->SetTopIndex(2);
+  for (int i = 0; i < w->printsMaxLines + 5; ++i) w->AddPrint(Print(2.0, 1, 0, 100 + i));
+  EXPECT_EQ(w->printsList->GetCount(), w->printsMaxLines);
+  EXPECT_EQ(w->printsList->GetTopIndex(), 0);
+
+  // Hiding the prints takes the list away; showing them makes it again from the quote's prints.
+  w->OnToggle(QVOptionsQuote::kCmdTogglePrints);
+  EXPECT_EQ(w->printsList, nullptr);
+  w->OnToggle(QVOptionsQuote::kCmdTogglePrints);
+  ASSERT_NE(w->printsList, nullptr);
+  rt_test::PumpUntil([&] { return w->printsList->GetCount() == w->printsMaxLines; });
+  EXPECT_DOUBLE_EQ(w->printsList->TradeAt(0)->price, 1.2);
+}
+
+TEST_F(OptionsQuoteWndTest, RefilledPrintsTakeTheirColourFromThePriceBeforeWhenHistoryIsColourised) {
+  config.MMBoxes()->MMB_ColorizePrintsHistory.value = true;
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->printsList, nullptr);
+  const std::string symbol = "!XYZ/261218P45.00";
+  std::shared_ptr<Quote> q = Quote::Get(symbol, true);
+  q->trades.clear();
+  // Oldest first: 1.10 (its own class 2), 1.15, 1.15 (own classes -2).
+  q->AddPrint(Print(1.10, 5, 2, 1));
+  q->AddPrint(Print(1.15, 5, -2, 2));
+  q->AddPrint(Print(1.15, 5, -2, 3));
+  w->impl->SetOptionSymbol(symbol);
+  std::vector<std::pair<double, int32_t>> listed = Listed(*w);
+  listed.resize(3);
+  EXPECT_EQ(listed, (std::vector<std::pair<double, int32_t>>{{1.15, 1}, {1.15, 1}, {1.10, 2}}));
+  w->AddPrint(Print(1.05, 5, -2, 4));
+  EXPECT_EQ(w->printsList->TradeAt(0)->insidePosition, -2) << "a live print keeps its own class";
+}
+
+TEST_F(OptionsQuoteWndTest, APrintUpdateListsTheStoredPrintItMatchesOnce) {
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->printsList, nullptr);
+  const std::string symbol = "!XYZ/261218C55.00";
+  std::shared_ptr<Quote> q = Quote::Get(symbol, true);
+  q->trades.clear();
+  w->impl->SetOptionSymbol(symbol);
+  q->AddPrint(Print(1.30, 7, 1, 50, "ISE"));
+  auto update = [&](double price, int32_t size) {
+    NBPtr::buffer_ptr p = QuoteMessages::MsgRspOptionTradeUpdate::New(nullptr);
+    auto* m = EditMessage<QuoteMessages::MsgRspOptionTradeUpdate>(p);
+    m->text = symbol;
+    m->price = price;
+    m->size = size;
+    m->time = 50;
+    m->market = "ISE";
+    return p;
+  };
+  NBPtr::buffer_ptr miss = update(1.30, 8);
+  w->impl->HandleMessage(MessageOf(miss));
+  EXPECT_EQ(w->printsList->TradeAt(0)->price, 0) << "no stored print of that size";
+  // The quote and the market data both pass the same message on.
+  NBPtr::buffer_ptr hit = update(1.30, 7);
+  w->impl->HandleMessage(MessageOf(hit));
+  w->impl->HandleMessage(MessageOf(hit));
+  EXPECT_DOUBLE_EQ(w->printsList->TradeAt(0)->price, 1.30);
+  EXPECT_EQ(w->printsList->TradeAt(1)->price, 0);
+
+  // A snapshot of the option's prints, in either form, lists the stored prints again.
+  for (uint32_t type : {uint32_t{QuoteMessages::kRspOptionTradeStatic}, uint32_t{QuoteMessages::kRspTRADE}}) {
+    q->AddPrint(Print(1.40, 2, 0, 60, "ISE"));
+    NBPtr::buffer_ptr p = type == QuoteMessages::kRspTRADE ? QuoteMessages::MsgRspTRADE::New(nullptr)
+                                                           : QuoteMessages::MsgRspOptionTradeStatic::New(nullptr);
+    EditMessage<Message>(p)->text = symbol;
+    w->impl->HandleMessage(MessageOf(p));
+    EXPECT_DOUBLE_EQ(w->printsList->TradeAt(0)->price, 1.40) << type;
+    EXPECT_EQ(w->printsList->GetCount(), w->printsMaxLines) << type;
+    q->trades.pop_front();
+  }
+}
+
+TEST_F(OptionsQuoteWndTest, TheSettingsDialogListsTheBasePagesThenTheWindowsOwnAndItsCommandsOpenThem) {
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  std::vector<std::string> names;
+  std::string opened;
+  SettingsWindowEnvironment::Instance().runDialog = [&](QVBaseWnd2&, const SettingsPageList& pages,
+                                                        const std::string& page) {
+    names.clear();
+    for (const auto& [name, p] : pages) names.push_back(name);
+    opened = page;
+  };
+  std::vector<std::string> expected;
+  for (const auto& [name, p] : w->QVBaseWnd2::CreateSettingsForm()) expected.push_back(name);
+  expected.insert(expected.end(), {"Commands", "Hot Buttons", "Layout", "Style", "OE Settings", "Settings"});
+  const std::pair<UINT, const char*> commands[] = {{QVOptionsQuote::kCmdOrderEntryPage, "OE Settings"},
+                                                   {QVOptionsQuote::kCmdStylePage, "Style"},
+                                                   {QVOptionsQuote::kCmdLayoutPage, "Layout"},
+                                                   {QVOptionsQuote::kCmdHotButtonsPage, "Hot Buttons"},
+                                                   {QVOptionsQuote::kCmdCommandsPage, "Commands"}};
+  for (const auto& [id, page] : commands) {
+    opened.clear();
+    w->SendMessage(WM_COMMAND, id, 0);
+    EXPECT_EQ(opened, page) << id;
+    EXPECT_EQ(names, expected) << id;
+  }
+  SettingsWindowEnvironment::Instance().runDialog = nullptr;
+}
+
+TEST_F(OptionsQuoteWndTest, RecentOptionsAreListedAndSteppedBothWaysThroughTheGroup) {
+  PseudoSymbolRegistry& recent = PseudoSymbolRegistry::Instance();
+  recent.bangNames.clear();
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  QVOptionsQuoteImpl& m = *w->impl;
+  // Nothing recent: a step does nothing and the list stays as it was.
+  m.historySymbols = {"kept"};
+  EXPECT_FALSE(m.StepHistory(true));
+  EXPECT_EQ(m.historySymbols, std::vector<std::string>{"kept"});
+
+  const std::string a = "!XYZ/261218C50.00", b = "!XYZ/261218P45.00", c = "!XYZ/261218C55.00";
+  for (const std::string& s : {a, b, c}) m.SetOptionSymbol(s);
+  m.SetOptionSymbol(b);  // quoted again: most recent once
+  m.BuildHistoryList();
+  EXPECT_EQ(m.historySymbols, (std::vector<std::string>{b, c, a}));
+  ASSERT_NE(w->GetGroup(), nullptr);
+
+  // Forward takes the first and moves it last; backward the last and moves it first.
+  struct Step {
+    bool forward;
+    std::string quoted;
+    std::vector<std::string> listed;
+  };
+  const Step steps[] = {{true, b, {c, a, b}}, {true, c, {a, b, c}}, {false, c, {c, a, b}}, {false, b, {b, c, a}}};
+  // (Back after forth gives the option quoted already.)
+  for (const Step& s : steps) {
+    ASSERT_TRUE(m.StepHistory(s.forward));
+    EXPECT_EQ(m.historySymbols, s.listed);
+    EXPECT_TRUE(rt_test::PumpUntil([&] { return m.optionSymbol == s.quoted; })) << s.quoted;
+    EXPECT_EQ(w->GetGroup()->GetSymbol(), "XYZ");
+  }
+  // An entry chosen from the list goes the same way.
+  m.OnHistoryChosen(2);
+  EXPECT_TRUE(rt_test::PumpUntil([&] { return m.optionSymbol == a; }));
+  recent.bangNames.clear();
+}
+
+TEST_F(OptionsQuoteWndTest, SwitchingTheAccountTwiceLeavesTheWindowSubscribedToTheLastOnly) {
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  Account first(1, "A1", false), second(1, "A2", false);
+  const size_t base1 = first.Set()->SlotCount(), base2 = second.Set()->SlotCount();
+  Account* before = w->account;
+  w->OnAccountChanged(&first, before);
+  w->OnAccountChanged(&second, &first);
+  EXPECT_TRUE(rt_test::PumpUntil([&] {
+    return first.Set()->SlotCount() == base1 && second.Set()->SlotCount() == base2 + 1;
+  }));
+  w->OnAccountChanged(before, &second);
+  EXPECT_TRUE(rt_test::PumpUntil([&] { return second.Set()->SlotCount() == base2; }));
+}

@@ -3,6 +3,7 @@
 // against golden pictures drawn with the font-free text renderer.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <set>
 

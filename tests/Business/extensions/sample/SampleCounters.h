@@ -6,6 +6,7 @@
 
 namespace NimbrelTrader {
 class N_Application;
+class N_Sort;
 }
 
 struct SampleCounters {
@@ -42,4 +43,10 @@ struct SampleCounters {
   std::atomic<int32_t> lastLocate{-2};
   std::atomic<int32_t> lastRequestCode{-1};
   std::atomic<int32_t> accountMessages{0};
+  // The sort over market summaries: the sort, its updates, the passing count at the last one
+  // and the symbol then at the top.
+  std::atomic<NimbrelTrader::N_Sort*> sort{nullptr};
+  std::atomic<int32_t> sortUpdates{0};
+  std::atomic<int32_t> sortPassCount{-1};
+  char sortTop[16] = {};
 };

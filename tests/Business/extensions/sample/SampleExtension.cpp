@@ -10,12 +10,14 @@
 //   SAMPLE_EXIT_IN_INIT       asks the host to end it from NBInitInstance
 //   SAMPLE_TRADER             buys 100 of each linked symbol at 10.00 through its account;
 //                             "-" cancels that order, "*" closes the positions out
+//   SAMPLE_SORTER             keeps a sort of the market summaries by last price, 10 rows
 // Each linked symbol it is told goes to the program's log as "linked <symbol>".
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "runtime/NimbrelTrader.h"
@@ -129,6 +131,69 @@ class AccountObserver final : public N_Observer {
 
 AccountObserver accountObserver;
 
+#ifdef SAMPLE_SORTER
+// One row per market summary: the summary and its last price when it came.
+struct Row {
+  N_Summary* summary;
+  double last;
+};
+
+// Every summary with a price; the highest first.
+class ByLast final : public N_SortOperator {
+ public:
+  bool N_Filter(const void* view) override { return static_cast<const Row*>(view)->last > 0; }
+  bool N_Less(const void* a, const void* b) override {
+    return static_cast<const Row*>(a)->last > static_cast<const Row*>(b)->last;
+  }
+};
+
+ByLast byLast;
+N_Sort* sort = nullptr;
+
+// Follows the window: the passing count and the symbol at its top.
+class SortObserver final : public N_Observer {
+ public:
+  void N_OnMessage(const N_Message* message) override {
+    if (message->GetMessageType() != 7005 || !sort) return;
+    // The top first: the passing count, stored after it, is what readers wait for.
+    if (const auto* top = static_cast<const Row*>(sort->N_Begin()->N_Get()))
+      std::strncpy(counters.sortTop, top->summary->GetSymbol(), sizeof counters.sortTop - 1);
+    counters.sortPassCount = static_cast<const N_MsgSortUpdate*>(message)->GetPassCount();
+    ++counters.sortUpdates;
+  }
+};
+
+SortObserver sortObserver;
+
+void MakeSort(N_Application* app) {
+  byLast.count = app->N_AllocBuffer(8);
+  sort = app->N_CreateSort(&byLast, 10, 0, app->N_GetExtensionStrand(), sizeof(Row), alignof(Row), 0,
+                           [](void* element, N_Sort*, uint64_t key) {
+                             auto* summary = reinterpret_cast<N_Summary*>(key);
+                             new (element) Row{summary, summary->GetLast()};
+                           },
+                           nullptr);
+  counters.sort = sort;
+  if (!sort || !app->N_CreateObserver(&sortObserver)) return;
+  sort->N_Attach(&sortObserver, nullptr, 0);
+  if (app->N_MarketSummariesAllowed()) app->N_AddMarketSummaryElements(sort, nullptr);
+}
+
+void EndSort(N_Application* app) {
+  if (sort) {
+    sort->N_Detach(&sortObserver);
+    app->N_DestroySort(sort);
+    sort = nullptr;
+  }
+  if (sortObserver.impl) {
+    host->DestroyObserver(sortObserver.impl);
+    sortObserver.impl = nullptr;
+  }
+  if (byLast.count) byLast.count->Release();
+  byLast.count = nullptr;
+}
+#endif
+
 }  // namespace
 
 NB_EXTENSION_EXPORT const SampleCounters* NBSampleCounters() { return &counters; }
@@ -171,6 +236,9 @@ int32_t NBInitInstance() {
     counters.accountSeen = std::string(account->N_GetAccountName()).size() > 0;
     if (app->N_CreateObserver(&accountObserver)) account->N_Attach(&accountObserver, nullptr, 0);
   }
+#ifdef SAMPLE_SORTER
+  MakeSort(app);
+#endif
 #ifdef SAMPLE_EXIT_IN_INIT
   host->ExitExtension(reinterpret_cast<N_Module>(&Here), 7);
 #endif
@@ -181,6 +249,9 @@ int32_t NBExitInstance() {
   ++counters.exitCalls;
   N_Application* app = counters.application.load();
   counters.exitThread = CurrentThreadId(app);
+#ifdef SAMPLE_SORTER
+  if (app) EndSort(app);
+#endif
   if (app && observer.impl) {
     app->N_DetachAppObserver(&observer);
     host->DestroyObserver(observer.impl);

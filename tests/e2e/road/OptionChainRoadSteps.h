@@ -1,0 +1,104 @@
+// The option chain on the road: "New" opens it in the montage's group; the simulator's chain
+// of AAPL arrives and the window shows the strikes about AAPL's price with their quotes.
+// Included by RoadTest.cpp inside its namespace, after the fixture.
+
+TEST_F(RoadTest, OptionChainShowsTheSimulatorsChainAboutTheUnderlier) {
+  XWin frame, montage;
+  StartLoggedIn(frame, montage, false);
+  if (HasFatalFailure()) return;
+
+  const std::vector<Window> known = KnownWindows();
+  ASSERT_TRUE(MenuItemNamed(frame, 52, "Option Chain",
+                            [&] { return Count(Logs(), "WINDOWS: Option Chain window created") > 0; }))
+      << Logs();
+  XWin window;
+  ASSERT_TRUE(WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.width > 500 && w.height > 150; }, window))
+      << x_.Describe();
+  // Six strikes about AAPL's price in the nearest expiration (the window's defaults).
+  ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), "Option Chain AAPL shows 6 strikes") > 0; }, kDeadline))
+      << Logs();
+  ASSERT_TRUE(WaitUntilStill(window));
+  Snap("option-chain", &window);
+}
+
+// Option time and sales beside the options quote window: the quote window publishes its
+// option to the group, the time and sales window takes it and lists its prints.
+TEST_F(RoadTest, OptionTimeAndSalesListsThePrintsOfTheGroupsOption) {
+  XWin frame, montage;
+  StartLoggedIn(frame, montage, false);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(MenuItemNamed(frame, 52, "Option Level 2",
+                            [&] { return Count(Logs(), "WINDOWS: Option Level 2 window created") > 0; }))
+      << Logs();
+  const std::regex quoting("Option Level 2.*quoting (!AAPL/[0-9]{6}C[0-9.]+)");
+  std::smatch found;
+  ASSERT_TRUE(XDriver::PollUntil(
+      [&] {
+        const std::string logs = Logs();
+        return std::regex_search(logs, found, quoting);
+      },
+      kDeadline))
+      << Logs();
+  const std::string option = found[1];
+
+  const std::vector<Window> known = KnownWindows();
+  ASSERT_TRUE(MenuItemNamed(frame, 52, "Option Time & Sales",
+                            [&] { return Count(Logs(), "WINDOWS: Option Time & Sales window created") > 0; }))
+      << Logs();
+  XWin window;
+  ASSERT_TRUE(WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.width > 300 && w.height > 150; }, window))
+      << x_.Describe();
+  ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), "Option Time & Sales " + option + " shows") > 0; }, kDeadline))
+      << Logs();
+  ASSERT_TRUE(WaitUntilStill(window));
+  Snap("option-time-and-sales", &window);
+}
+
+// The most active options from "New": the simulator's list of the most active options.
+TEST_F(RoadTest, OptionsMostActiveShowsTheSimulatorsList) {
+  XWin frame, montage;
+  StartLoggedIn(frame, montage, false);
+  if (HasFatalFailure()) return;
+  const std::vector<Window> known = KnownWindows();
+  ASSERT_TRUE(MenuItemNamed(frame, 52, "Options Most Active",
+                            [&] { return Count(Logs(), "WINDOWS: Options Most Active window created") > 0; }))
+      << Logs();
+  XWin window;
+  ASSERT_TRUE(WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.width > 300 && w.height > 150; }, window))
+      << x_.Describe();
+  ASSERT_TRUE(
+      XDriver::PollUntil([&] { return Count(Logs(), "Options Most Active Most Active Options shows") > 0; }, kDeadline))
+      << Logs();
+  ASSERT_TRUE(WaitUntilStill(window));
+  Snap("options-most-active", &window);
+}
+
+// The demo configuration with an option chain (four strikes) and the most active underliers
+// in the first page's layout.
+fs::path ConfigWithOptionWindows(const fs::path& folder) {
+  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  text += "Detached0|2|Option Chain`20:V1:PRS:4,LK:1_20r_450r_1070r_660r_0_0_0_0_0_1_0\n";
+  text += "Detached0|3|Options Most Active`20:V1:WM:102_20r_680r_545r_980r_0_0_0_0_0_1_0\n";
+  const fs::path path = folder / "config-option-windows.txt";
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+TEST_F(RoadTest, ASavedLayoutOpensTheOptionChainAndTheMostActiveUnderliers) {
+  XWin frame, montage;
+  StartLoggedIn(frame, montage, false, {"--config-data", ConfigWithOptionWindows(root_).string()});
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), "Option Chain AAPL shows 4 strikes") > 0; }, kDeadline))
+      << Logs();
+  ASSERT_TRUE(XDriver::PollUntil(
+      [&] { return Count(Logs(), "Options Most Active Most Active Underliers shows") > 0; }, kDeadline))
+      << Logs();
+  XWin chain;
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.x == 20 && w.y == 450 && w.width == 1050; }, chain)) << x_.Describe();
+  ASSERT_TRUE(WaitUntilStill(chain));
+  Snap("option-chain-from-layout", &chain);
+  XWin active;
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.x == 20 && w.y == 680 && w.width == 525; }, active)) << x_.Describe();
+  Snap("most-active-from-layout", &active);
+}

@@ -1,0 +1,108 @@
+// The most active options window's "Filter" page on the headless page host: pasted symbols
+// keep ".SPX" and "BRK.A" whole, a change is written to the window at once, filling the page
+// writes nothing, and cancelling puts back what the page found.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "config/QVConfig.h"
+#include "config/QVConfigLayout.h"
+#include "platform/gui/MessagePump.h"
+#include "runtime/DpiPoints.h"
+#include "tests/platform/gui/GuiTestApp.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/QueuePump.h"
+#include "ui/options/OMAFilterPage.h"
+
+namespace omapage {
+namespace {
+
+class Host : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+TEST(OMAFilterPaste, SplitsAtSeparatorsButNotAtDots) {
+  std::vector<std::string> list{"IBM"};
+  PasteSymbolsInto(list, ".SPX, BRK.A;IBM\r\nMSFT\t\t AAPL");
+  EXPECT_EQ(list, (std::vector<std::string>{"IBM", ".SPX", "BRK.A", "MSFT", "AAPL"}));
+}
+
+struct OMAFilterPageTest : testing::Test {
+  struct Attached {
+    Attached() { rt_test::AttachMain(); }
+  } attached;
+  QVConfig config{"trader", true};
+  QVConfig* saved = QVConfig::current;
+  Host host;
+  std::unique_ptr<NBOptionsMostActive> wnd;
+  std::unique_ptr<QVFormWindowsOMA> page;
+
+  OMAFilterPageTest() {
+    EnsureGuiTestApp();
+    SetScreenDpiProvider([] { return std::make_pair(96, 96); });
+    QVConfig::current = &config;
+    config.Init();
+    host.CWnd::Create(nullptr, "host", WS_POPUP | WS_VISIBLE, RECT{0, 0, 1200, 600}, nullptr, 0);
+    auto kind = std::make_shared<LayoutOptionsMostActive>();
+    kind->windowTypeName = "Options Most Active";
+    kind->parentWindow = &host;
+    kind->rect = RECT{0, 0, 525, 300};
+    wnd = std::make_unique<NBOptionsMostActive>();
+    wnd->Create(kind);
+    config.Layout()->IncludeSymbols.Put(wnd->AllocatedId(), {"IBM"});
+  }
+  ~OMAFilterPageTest() override {
+    page.reset();
+    if (wnd && wnd->GetSafeHwnd()) wnd->DestroyWindow();
+    wnd.reset();
+    nbtest::PumpPending();
+    QVConfig::current = saved;
+    SetScreenDpiProvider(nullptr);
+  }
+  QVFormWindowsOMA& Open() {
+    page = std::make_unique<QVFormWindowsOMA>(*wnd, &host);
+    page->config = &config;
+    page->Activate(0);
+    for (int i = 0; i < 50 && !page->loaded; ++i) plat::DrainThreadQueue(100);
+    EXPECT_TRUE(page->loaded);
+    return *page;
+  }
+  HtmlDoc Doc() {
+    ComPtr<HtmlElementCollection> all;
+    page->GetAllElements(all);
+    return HtmlDoc(all);
+  }
+  std::vector<std::string> Items(const char* id) {
+    std::vector<std::string> out;
+    Doc().GetChildTexts(id, out);
+    return out;
+  }
+};
+
+TEST_F(OMAFilterPageTest, ChangesReachTheWindowAtOnceAndCancelPutsBackWhatThePageFound) {
+  auto& p = Open();
+  // Filling the page wrote nothing.
+  EXPECT_EQ(wnd->state->filterText.value, "1,1,0");
+  EXPECT_EQ(Items("IncludedSymbols"), std::vector<std::string>{"IBM"});
+  EXPECT_EQ(p.List(0), std::vector<std::string>{"IBM"});
+
+  p.clipboardText = [] { return std::string(".SPX BRK.A"); };
+  p.OnPasteHighlights(nullptr, nullptr);
+  EXPECT_EQ(Items("HighlightedSymbols"), (std::vector<std::string>{".SPX", "BRK.A"}));
+  EXPECT_EQ(p.List(2), (std::vector<std::string>{".SPX", "BRK.A"}));
+  EXPECT_EQ(wnd->state->highlight.count("BRK.A"), 1u);
+  Doc().SetChecked("equities", false);
+  p.UpdateConfigFromHTML();
+  EXPECT_EQ(wnd->state->filterText.value, "0,1,0");
+
+  EXPECT_TRUE(p.OKToCancel());
+  EXPECT_EQ(wnd->state->filterText.value, "1,1,0");
+  EXPECT_TRUE(p.List(2).empty());
+  EXPECT_EQ(p.List(0), std::vector<std::string>{"IBM"});
+  EXPECT_TRUE(wnd->state->highlight.empty());
+}
+
+}  // namespace
+}  // namespace omapage

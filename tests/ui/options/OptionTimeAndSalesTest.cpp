@@ -1,0 +1,226 @@
+// Option time and sales: the reload order of a quote's prints, the tick rule, the strike
+// nearest the underlier's low, the rows' cells and colours, and the window as the program
+// opens it following its group's option, at most 100 rows.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Business/marketdata/Quote.h"
+#include "Business/quotes/QuoteMessages.h"
+#include "Business/secmaster/OptionChain.h"
+#include "Business/secmaster/OptionSymbol.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/ui/options/OptionWindowsTestSupport.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/IWindowManager.h"
+#include "ui/frame/LayoutTypes.h"
+#include "ui/grid/GridCells.h"
+#include "ui/options/ComplexOrderWindow.h"
+#include "ui/options/OptionTimeAndSalesWnd.h"
+#include "ui/quote/BlockTradeSettings.h"
+
+namespace {
+
+Trade Print(double price, int64_t seconds, int32_t size = 1, const char* market = "CBOE") {
+  Trade t;
+  t.price = price;
+  t.size = size;
+  t.time = seconds * 10'000'000;
+  t.market = market;
+  return t;
+}
+
+std::shared_ptr<const OptionInfo> Opt(const std::string& root, int64_t expiry, double strike, char side) {
+  auto r = std::make_shared<RootInfo>();
+  r->root = root;
+  r->underlying = root;
+  auto o = std::make_shared<OptionInfo>();
+  o->root = r;
+  o->expiry = expiry;
+  o->strike = strike;
+  o->putCall = side;
+  o->symbol = "!" + root + "/" + std::to_string(static_cast<int>(strike)) + side;
+  return o;
+}
+
+}  // namespace
+
+TEST(OptionTimeAndSalesData, AReloadKeepsEveryPrintAndTheTickRuleFollowsThePrice) {
+  // Newest first as the quote keeps them; two prints share second 11 and both stay.
+  std::deque<Trade> quote{Print(1.30, 12), Print(1.25, 11, 2), Print(1.20, 11, 3), Print(1.10, 10)};
+  std::vector<std::string> shown;
+  for (const Trade& t : optionts::ReloadOrder(quote))
+    shown.push_back(std::to_string(t.time / 10'000'000) + ":" + std::to_string(t.size));
+  EXPECT_EQ(shown, (std::vector<std::string>{"10:1", "11:3", "11:2", "12:1"}));
+
+  struct Step {
+    double price;
+    char tick;
+  };
+  double last = 1.00;
+  char tick = 'D';
+  for (const Step& s : std::vector<Step>{{1.05, 'U'}, {1.05, 'U'}, {1.00, 'D'}, {1.00, 'D'}, {1.00000001, 'D'}, {1.2, 'U'}}) {
+    tick = optionts::NextTick(last, s.price, tick);
+    EXPECT_EQ(tick, s.tick) << s.price;
+    EXPECT_EQ(last, s.price);
+  }
+}
+
+TEST(OptionTimeAndSalesData, TheNearestStrikeOfTheRootsOptionsOfThatExpirationAndSide) {
+  const int64_t dec = MarketMidnight(2026, 12, 18), jan = MarketMidnight(2027, 1, 15);
+  const std::vector<std::shared_ptr<const OptionInfo>> options{
+      Opt("XYZ", dec, 20, 'C'), Opt("XYZ", dec, 22, 'C'), Opt("XYZ", dec, 24, 'C'), Opt("XYZ", dec, 21.5, 'P'),
+      Opt("XYZ", jan, 21, 'C'),  Opt("XYZ1", dec, 21, 'C')};
+  struct Case {
+    int64_t expiry;
+    char side;
+    double reference;
+    double strike;
+  };
+  for (const Case& c : std::vector<Case>{{dec, 'C', 21.2, 22},  // 22 is nearer than 20
+                                         {dec, 'C', 21.0, 20},  // a tie: the first
+                                         {dec, 'C', 0, 20},     // an index: the lowest
+                                         {dec, 'P', 30, 21.5},
+                                         {jan, 'P', 21, 0}}) {  // none
+    std::shared_ptr<const OptionInfo> picked;
+    EXPECT_EQ(optionts::NearestStrike(options, "XYZ", c.expiry, c.side, c.reference, &picked), c.strike)
+        << c.reference << c.side;
+    EXPECT_EQ(picked != nullptr, c.strike != 0);
+  }
+}
+
+TEST(OptionTimeAndSalesData, RowsCarryThePrintsCellsAndTheColoursOfWhereItStood) {
+  auto colours = std::make_shared<LayoutOptionTimeAndSales>();
+  struct Case {
+    int32_t kind;
+    uint32_t text, back;
+  };
+  for (const Case& c : std::vector<Case>{{-2, 0x1000018, 0x100000C},
+                                         {-1, 0x100000B, 0x1000002},
+                                         {0, 0x1000018, 0x1000002},
+                                         {1, 0x1000007, 0x1000002},
+                                         {2, 0x1000018, 0x1000009}}) {
+    Trade t = Print(1.25, 10, 7);
+    t.insidePosition = c.kind;
+    OptionTradeRow row(t, 'U', colours);
+    EXPECT_EQ(row.GetTextColor(), c.text) << c.kind;
+    EXPECT_EQ(row.GetBackgroundColor(), c.back) << c.kind;
+    // Without the window's layout: the grid's own colours.
+    EXPECT_EQ(OptionTradeRow(t, 'U', nullptr).GetTextColor(), GridColor::kDefault);
+  }
+  Trade bare = Print(0, 10, 7);
+  OptionTradeRow row(bare, 'N', colours);
+  EXPECT_EQ(row.GetCell(COL_INSIDE_MARKET), nullptr);
+  EXPECT_EQ(row.GetCell(COL_INSIDE_MARKET_DEPTH), nullptr);
+  EXPECT_EQ(row.GetCell(COL_TICK), nullptr);
+  ASSERT_NE(row.GetCell(COL_TRADE_PRICE), nullptr);
+  EXPECT_FALSE(row.GetCell(COL_TRADE_PRICE)->GetText().empty());  // an exact 0 is shown
+  Trade quoted = Print(1.5, 10, 7);
+  quoted.bid = 1.45;
+  quoted.ask = 1.55;
+  quoted.bidSize = 3;
+  OptionTradeRow full(quoted, 'D', colours);
+  EXPECT_NE(full.GetCell(COL_INSIDE_MARKET), nullptr);
+  EXPECT_NE(full.GetCell(COL_INSIDE_MARKET_DEPTH), nullptr);
+  EXPECT_NE(full.GetCell(COL_TICK), nullptr);
+  EXPECT_EQ(full.GetCell(COL_TRADE_SIZE)->GetText(), full.GetCell(BlockTradeColumns::COL_VOLUME)->GetText());
+}
+
+namespace {
+
+struct OptionTimeAndSalesWndTest : testing::Test {
+  plat::WindowLayerFakeBackend fake;
+  QVConfig config{"trader", true};
+  optiontest::OpenedWindows manager;
+
+  OptionTimeAndSalesWndTest() {
+    rt_test::AttachMain();
+    plat::GuiApplication::EnsureCreated();
+    QVConfig::current = &config;
+    config.Rights().MarketPerm.value.insert("OPTIONS");
+    InstallOptionWindows();
+    IWindowManager::Install(&manager);
+  }
+  ~OptionTimeAndSalesWndTest() override {
+    manager.CloseAll();
+    IWindowManager::Install(nullptr);
+    Layout::SetTypeMaker("Complex Options Order Entry", nullptr);
+    Layout::SetTypeMaker("Option Time && Sales", nullptr);
+    QVConfig::current = nullptr;
+  }
+  void Settle() {
+    for (int i = 0; i < 100; ++i) {
+      int ran = fake.Pump();
+      MSG msg;
+      while (PeekMessage(&msg, PM_REMOVE)) {
+        DispatchMessage(&msg);
+        ++ran;
+      }
+      if (ran == 0) break;
+    }
+  }
+};
+
+TEST_F(OptionTimeAndSalesWndTest, TheWindowFollowsItsGroupsOptionAndKeepsTheNewest100Prints) {
+  std::shared_ptr<Layout> layout = Layout::CreateForType("Option Time && Sales");
+  ASSERT_TRUE(layout && nb_adt::is<LayoutOptionTimeAndSales>(*layout));
+  EXPECT_EQ(layout->menuCommandId, 3095);
+  manager.OpenDetachedWindow(layout, POINT{0, 0});
+  ASSERT_FALSE(manager.windows.empty());
+  auto* w = dynamic_cast<NBOptionTimeAndSalesWnd*>(manager.windows.back());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->impl->GetName(), "NBOptionTimeAndSales");
+  std::shared_ptr<Group> group = w->GetGroup();
+  if (!group) {
+    group = GroupManager::Instance().GetGroup(0);
+    w->SetGroup(group);
+  }
+  ASSERT_TRUE(group);
+
+  // The option's quote holds four prints, two in one second: all four rows after the reload.
+  const std::string option = "!XYZ/261218C25";
+  std::shared_ptr<Quote> quote = Quote::Get(option, true);
+  ASSERT_TRUE(quote);
+  quote->trades = {Print(1.30, 12), Print(1.25, 11, 2), Print(1.20, 11, 3), Print(1.10, 10)};
+  group->SetSymbol("XYZ", w->GetGroupIndex(), option, {});
+  Settle();
+  ASSERT_EQ(w->impl->optionQuote, quote);
+  EXPECT_EQ(w->impl->rootText, "XYZ");
+  EXPECT_EQ(w->impl->underlier, "XYZ");
+  ASSERT_EQ(w->impl->rows.Rows().size(), 4u);
+  // Oldest first; the first print starts from the quote's last price (0: its open, 0) and rises.
+  std::vector<char> ticks;
+  for (const auto& row : w->impl->rows.Rows()) ticks.push_back(static_cast<const OptionTradeRow&>(*row).tick);
+  EXPECT_EQ(ticks, (std::vector<char>{'U', 'U', 'U', 'U'}));
+
+  // Updates the quote stored each add a row; beyond 100 the oldest go.
+  for (int i = 0; i < 150; ++i) {
+    Trade t = Print(1.00 + 0.01 * (i % 7), 20 + i, 1 + i % 5);
+    quote->AddPrint(t);
+    QuoteMessages::MsgRspOptionTradeUpdate update;
+    update.text = option;
+    update.time = t.time;
+    update.market = t.market;
+    update.price = t.price;
+    update.size = t.size;
+    w->impl->HandleMessage(&update);
+  }
+  ASSERT_EQ(w->impl->rows.Rows().size(), static_cast<size_t>(NBOptionTimeAndSalesWndImpl::kRows));
+  EXPECT_EQ(static_cast<const OptionTradeRow&>(*w->impl->rows.Rows().back()).GetCell(COL_TRADE_SIZE)->GetText(),
+            std::to_string(1 + 149 % 5));
+  // An update of a print the quote does not hold adds nothing; another option's is ignored.
+  QuoteMessages::MsgRspOptionTradeUpdate stray;
+  stray.text = option;
+  stray.time = 1;
+  w->impl->HandleMessage(&stray);
+  EXPECT_EQ(w->impl->rows.Rows().size(), static_cast<size_t>(NBOptionTimeAndSalesWndImpl::kRows));
+}
+
+}  // namespace

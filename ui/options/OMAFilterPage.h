@@ -1,0 +1,54 @@
+#pragma once
+// The most active options window's "Filter" page ("/OMAOptions.htm"): the underlier kinds, the
+// restrict-to-list flag and the include, exclude and highlight lists with their paste
+// buttons. Every change is written to the window at once; cancelling puts back what the page
+// found. User-interface thread only.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/frame/WindowSettingsPages.h"
+#include "ui/html/HtmlEvents.h"
+#include "ui/html/QVFormWindowsHtml.h"
+#include "ui/options/OptionsMostActiveWnd.h"
+
+// Symbols pasted into a list, in order: split at ",", ";", blanks, tabs and line ends, but
+// not at "." (".SPX", "BRK.A"); empty pieces and symbols already listed are dropped.
+void PasteSymbolsInto(std::vector<std::string>& list, std::string_view clipboard);
+
+class QVFormWindowsOMA : public QVFormWindowsHtml {
+ public:
+  static constexpr const char* kPage = "/OMAOptions.htm";
+
+  QVFormWindowsOMA(NBOptionsMostActive& window, CWnd* parent);
+
+  bool OKToCancel() override;
+  void OnReady() override;
+  void UpdateHTMLFromConfig() override { LoadHtml(); }
+  void UpdateConfigFromHTML() override;
+  void LoadHtml();
+  void OnPasteIncludes(HtmlElement*, HtmlEvent*) { PasteInto("IncludedSymbols"); }
+  void OnPasteExcludes(HtmlElement*, HtmlEvent*) { PasteInto("ExcludedSymbols"); }
+  void OnPasteHighlights(HtmlElement*, HtmlEvent*) { PasteInto("HighlightedSymbols"); }
+
+  // The window's lists as stored (include, exclude, highlight).
+  std::vector<std::string> List(int which) const;
+  void StoreList(int which, const std::vector<std::string>& list);
+
+  NBOptionsMostActive& window;
+  std::string filterSnapshot;
+  std::vector<std::string> snapshots[3];
+  HTMLEventSinkMap<QVFormWindowsOMA> sinks;
+  // The clipboard's text; unset: the system clipboard.
+  std::function<std::string()> clipboardText;
+
+ private:
+  void PasteInto(std::string_view listId);
+};
+
+class OMAFilterPage : public FormHostPage<QVFormWindowsOMA> {
+ public:
+  static constexpr UINT kTemplate = 11395;
+  explicit OMAFilterPage(NBOptionsMostActive& window);
+};

@@ -1,0 +1,145 @@
+#pragma once
+// The option time and sales window ("Option Time && Sales"): the prints of one option, chosen
+// by underlier, expiration, strike, root and call or put from the underlier's chain, at most
+// 100 rows, oldest dropped first. The choice travels through the window's group: the underlier
+// as its symbol, the option as its sub-symbol. User-interface thread only.
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Business/marketdata/Quote.h"
+#include "runtime/Observer.h"
+#include "ui/grid/FIFORowCache.h"
+#include "ui/grid/LayoutColumnedWnd2.h"
+#include "ui/grid/QVColumnedWnd2.h"
+#include "ui/grid/RowData.h"
+#include "ui/quote/TradeRow.h"
+
+class DEBackground;
+class EditDrop;
+class EditRadio;
+class NBOptionTimeAndSalesWnd;
+struct FullOptionChain;
+namespace MarketData {
+class Data;
+}
+
+namespace optionts {
+// A quote's prints (newest first) oldest first for a reload; prints of one time keep their
+// arrival order, none is dropped.
+std::vector<Trade> ReloadOrder(const std::deque<Trade>& newestFirst);
+// The tick of a print against the last price ('D' lower, 'U' higher, else the previous tick);
+// the last price becomes the print's.
+char NextTick(double& lastPrice, double price, char previousTick);
+// The strike of the matching options nearest to the reference (the first on a tie); none: 0.
+double NearestStrike(const std::vector<std::shared_ptr<const OptionInfo>>& options, const std::string& root,
+                     int64_t expiry, char side, double reference, std::shared_ptr<const OptionInfo>* picked = nullptr);
+}  // namespace optionts
+
+NB_WINDOW_KIND(NBOptionTimeAndSalesWnd)
+
+class LayoutOptionTimeAndSales : public LayoutColumnedWnd2,
+                                 public TradeRowColors,
+                                 public nb_adt::algebra_case<Layout, LayoutOptionTimeAndSales> {
+ public:
+  LayoutOptionTimeAndSales();
+};
+
+class OptionTradeRow : public RowData {
+ public:
+  OptionTradeRow(const Trade& print, char tick, std::shared_ptr<const TradeRowColors> colours);
+  uint32_t GetTextColor() const override;
+  uint32_t GetBackgroundColor() const override;
+
+  int32_t printKind = 0;
+  char tick = 'U';
+  std::shared_ptr<const TradeRowColors> colours;
+};
+
+class NBOptionTimeAndSalesWndImpl : public Observer {
+ public:
+  static constexpr int32_t kRows = 100;
+
+  explicit NBOptionTimeAndSalesWndImpl(NBOptionTimeAndSalesWnd* window);
+  ~NBOptionTimeAndSalesWndImpl() override;
+
+  void HandleMessage(const Message* message) override;
+  std::string GetName() const override { return "NBOptionTimeAndSales"; }
+
+  void SetSymbolImpl(const std::string& symbol, bool permitted);
+  void OnChainLoaded(const std::shared_ptr<const FullOptionChain>& chain);
+  void SetOption(const std::string& optionSymbol);
+  void ApplyFilters();
+  void OnSymbolEntered(const std::string& text);
+  void OnExpirationChosen(const std::string& text);
+  void OnStrikeChosen(const std::string& text);
+  void OnRootChosen(const std::string& text);
+  void OnSideChosen(char side);
+  void SelectFromOption(const OptionInfo& option);
+  void FillChoiceLists();
+  void NarrowChoices();
+  void ShowNearestStrike();
+  std::string RootEntryText(const std::string& root, int32_t contractType) const;
+  void ReloadTrades();
+  void AddTradeRow(const Trade& print);
+  bool IsStandardRoot(const std::string& root) const;
+  double UnderlierLow() const;
+
+  NBOptionTimeAndSalesWnd* window;
+  FIFORowTracker<QVColumnedWnd2> rows;
+  std::shared_ptr<EditDrop> symbolBox, strikeBox, expirationBox, rootBox;
+  std::shared_ptr<EditRadio> sideChoice;
+  std::shared_ptr<DEBackground> separator;
+  int32_t stripHeight = 24;
+  std::shared_ptr<std::function<void(const std::string&, bool)>> pendingPermission;
+  std::shared_ptr<MarketData::Data> underlierData;
+  std::shared_ptr<Quote> optionQuote;
+  double lastPrice = 0;
+  char tick = 'U';
+  bool rootChosen = false;
+  std::string underlier, expirationText, strikeText, optionSymbol, rootText;
+  char side = 0;
+  std::vector<std::shared_ptr<const OptionInfo>> options;
+  std::set<int64_t> expirations;
+  std::set<double> strikes;
+  std::map<std::string, int32_t> roots;
+  std::vector<std::string> rootList;
+
+ private:
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+class NBOptionTimeAndSalesWnd : public QVColumnedWnd2 {
+ public:
+  NBOptionTimeAndSalesWnd();
+  ~NBOptionTimeAndSalesWnd() override;
+
+  bool Create(std::shared_ptr<Layout> layout) override;
+  std::shared_ptr<Layout> GetLayout() override;
+  void OnGroupSymbol() override { SymbolSet(); }
+  void OnEmbedApply() override;
+  void LoadColumns() override;
+  RECT GetContentSize() override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  std::string GetDetailName() override { return IsWindowVisible() ? "Option Time & Sales" : std::string(); }
+
+  void SymbolSet();
+  // Letters go to the symbol box; false for other characters.
+  bool OnChar(UINT c, LPARAM flags);
+  void LayOutStrip();
+
+  std::unique_ptr<NBOptionTimeAndSalesWndImpl> impl;
+  std::shared_ptr<LayoutOptionTimeAndSales> layout;
+
+ private:
+  bool attached_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+QVWnd* NewNBOptionTimeAndSalesWnd();
+// At start: "Option Time && Sales" builds this window.
+void InstallOptionTimeAndSalesWnd();

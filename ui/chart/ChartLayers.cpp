@@ -9,6 +9,7 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
+#include "ui/draw/ConfigPic.h"
 #include "ui/chart/studies/StudyTexts.h"
 #include "ui/controls/Units.h"
 #include "ui/draw/RangeRegion.h"
@@ -442,28 +443,93 @@ void StudyLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   for (int32_t k = s.LineCount() - 1; k >= 0; --k) line(k, mountain, base);
 }
 
+bool SeriesHit(const chartstudies::Plotable& s, const OffDrawParamPaneRange& pane, RECT box) {
+  const size_t n = std::min<size_t>(s.Size(), static_cast<size_t>(std::max(0, pane.count)));
+  auto x = [&](size_t i) { return static_cast<double>(pane.BarToX(pane.first + static_cast<int32_t>(i))); };
+  for (int32_t k = 0; k < s.LineCount(); ++k) {
+    bool have = false;
+    double x0 = 0, y0 = 0;
+    for (size_t i = s.FirstValueIndex(); i < n; ++i) {
+      const double v = s.LineValueAt(k, i);
+      if (std::isnan(v)) {
+        have = false;
+        continue;
+      }
+      const double x1 = x(i), y1 = pane.ValueToY(v);
+      // The segment from the previous point over the box's columns, or the lone point.
+      const double a = have ? std::max<double>(x0, box.left) : x1, b = have ? std::min<double>(x1, box.right) : x1;
+      if (a <= b && b >= box.left && a <= box.right) {
+        auto at = [&](double xx) { return have && x1 != x0 ? y0 + (y1 - y0) * (xx - x0) / (x1 - x0) : y1; };
+        const double ya = at(a), yb = at(b);
+        if (std::max(ya, yb) >= box.top && std::min(ya, yb) <= box.bottom) return true;
+      }
+      if (x1 > box.right) break;
+      have = true;
+      x0 = x1;
+      y0 = y1;
+    }
+  }
+  return false;
+}
+
 // ---- legend ------------------------------------------------------------------------------
 
+namespace {
+
+bool PivotLevels(const chartstudies::Plotable& s) { return s.Params().kind == 18 || s.Params().kind == 19; }
+
+}  // namespace
+
 LegendLayer::LegendLayer(const ChartLayout& layout, std::vector<chartstudies::PlotablePtr> series,
-                         OffDrawGraphics::TextFont font, bool labelsRight)
+                         std::vector<PlotParam::Ptr> params, const PlotParam::List& selected,
+                         OffDrawGraphics::TextFont font, bool labelsRight, bool everyOne)
     : DisplayElement(layout.PlotRect().left, layout.PlotRect().top, layout.PlotRect().right - layout.PlotRect().left,
                      layout.PlotRect().bottom - layout.PlotRect().top),
       font_(std::move(font)) {
   const int32_t height = font_.height + font_.height / 10;
   const int32_t gap = PointsToPixelsDirect(11.25);  // 15 pixels at 96 DPI
+  const int32_t w = std::max(1, font_.height / 2);  // the space between texts, as drawn
+  OffDrawGraphics::TextMeasurer measurer(RECT{});
+  auto isSelected = [&](const PlotParam::Ptr& p) {
+    if (!p) return false;
+    const std::string text = p->Text();
+    return std::any_of(selected.begin(), selected.end(), [&](const PlotParam::Ptr& q) { return q && q->Text() == text; });
+  };
   for (const OffDrawParamPaneRange& pane : layout.panes) {
     int32_t y = pane.rect.top + gap;
-    for (const chartstudies::PlotablePtr& s : series) {
+    for (size_t i = 0; i < series.size(); ++i) {
+      const chartstudies::PlotablePtr& s = series[i];
       if (!s || s->PaneKind() != pane.kind) continue;
+      const PlotParam::Ptr param = i < params.size() ? params[i] : nullptr;
+      const bool chosen = isSelected(param);
+      if (!everyOne && !chosen) continue;
       if (y + height > pane.rect.bottom) break;
       Row row{s, pane.rect.left + (labelsRight ? PointsToPixelsDirect(2.25) : 0), y, pane.rect.left + pane.plotWidth,
               height};
+      if (chosen) {
+        // The button follows the texts as they read now, a square of the font's height.
+        int32_t x = row.x;
+        auto advance = [&](const std::string& text) {
+          if (!text.empty()) x += measurer.GetTextExtent(std::string_view(text), &font_).cx + w;
+        };
+        advance(s->Label());
+        for (int32_t k = 0; !PivotLevels(*s) && k < s->LineCount(); ++k) advance(s->LegendValueText(k));
+        const int32_t side = font_.height;
+        x = std::max(row.x, std::min(x, row.right - side));
+        row.button = RECT{x, y + (height - side) / 2, x + side, y + (height - side) / 2 + side - 1};
+        buttons_.push_back({param->Text(), row.button});
+      }
       rows_.push_back(row);
       const RECT r{pane.rect.left, y, pane.rect.left + pane.plotWidth, y + height};
       bounds_ = IsRectEmpty(bounds_) ? r : RectUnion(bounds_, r);
       y += height + font_.height / 2;
     }
   }
+}
+
+RECT LegendLayer::LegendBounds(RECT r) const {
+  if (IsRectEmpty(bounds_)) return r;
+  return IsRectEmpty(r) ? bounds_ : RectUnion(r, bounds_);
 }
 
 void LegendLayer::Draw(OffDrawGraphics::Canvas& canvas) {
@@ -473,16 +539,22 @@ void LegendLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   for (const Row& row : rows_) {
     const chartstudies::Plotable& s = *row.series;
     int32_t x = row.x;
+    // The texts stop before the edit button.
+    const int32_t right = IsRectEmpty(row.button) ? row.right : row.button.left - 1;
     auto put = [&](const std::string& text, uint32_t colour) {
-      if (text.empty() || x >= row.right) return;
+      if (text.empty() || x >= right) return;
       const SIZE size = canvas.Measurer().GetTextExtent(std::string_view(text), &font_);
-      canvas.DrawTextInRect(text, &font_, colour, RECT{x, row.y, std::min(row.right, x + size.cx + 2), row.y + row.height},
+      canvas.DrawTextInRect(text, &font_, colour, RECT{x, row.y, std::min(right, x + size.cx + 2), row.y + row.height},
                             0, 1);
       x += size.cx + w;
     };
     put(s.Label(), s.LineColor(0));
-    const bool levels = s.Params().kind == 18 || s.Params().kind == 19;  // pivots show no values
-    for (int32_t k = 0; !levels && k < s.LineCount(); ++k) put(s.LegendValueText(k), s.LineColor(k));
+    for (int32_t k = 0; !PivotLevels(s) && k < s.LineCount(); ++k) put(s.LegendValueText(k), s.LineColor(k));
+    if (!IsRectEmpty(row.button)) {
+      OffDrawGraphics::ConfigPic cog(ToArgb(0xFFFFFF));
+      cog.Make(row.button.right - row.button.left, row.button.bottom - row.button.top);
+      cog.ApplyWhole(canvas.GetView(), row.button.left, row.button.top);
+    }
   }
 }
 
@@ -635,13 +707,19 @@ ButtonPaneLayer::ButtonPaneLayer(RECT strip, std::vector<Entry> entries, OffDraw
       colours_(colours) {}
 
 std::vector<RECT> ButtonPaneLayer::PlaceButtons(RECT strip, const std::vector<std::string>& labels,
-                                                const OffDrawGraphics::TextFont& font) {
+                                                const OffDrawGraphics::TextFont& font, int32_t rowHeight) {
   OffDrawGraphics::TextMeasurer measurer(RECT{});
   std::vector<RECT> out;
-  int32_t x = strip.left + 2;
+  int32_t x = strip.left + 2, top = strip.top;
   for (const std::string& label : labels) {
-    const SIZE size = measurer.GetTextExtent(std::string_view(label), &font);
-    out.push_back(RECT{x, strip.top + 2, x + size.cx + 12, strip.bottom - 2});
+    const int32_t width = measurer.GetTextExtent(std::string_view(label), &font).cx + 12;
+    // A button that would cross the right edge starts the next row (never the first of a row).
+    if (rowHeight > 0 && x > strip.left + 2 && x + width > strip.right) {
+      x = strip.left + 2;
+      top += rowHeight;
+    }
+    const int32_t bottom = rowHeight > 0 ? top + rowHeight - 2 : strip.bottom - 2;
+    out.push_back(RECT{x, top + 2, x + width, bottom});
     x = out.back().right + 4;
   }
   return out;

@@ -70,24 +70,40 @@ class StudyLayer : public DisplayElement {
   chartstudies::PlotablePtr series_;
 };
 
+// Whether a line of the series, joined point to point over its pane, meets the box.
+bool SeriesHit(const chartstudies::Plotable& series, const OffDrawParamPaneRange& pane, RECT box);
+
 // The legend: at the top left of each pane, one line per study of the pane in the chart's
 // order, its title in its first line's colour and then its newest values each in its own
 // line's colour; a line that does not fit in its pane is left out. The values are read as
 // the legend is drawn, so a live trade's values show when the legend's band is redrawn.
+// A selected study's line ends in an edit button (the window's button takes the click).
 class LegendLayer : public DisplayElement {
  public:
-  LegendLayer(const ChartLayout& layout, std::vector<chartstudies::PlotablePtr> series, OffDrawGraphics::TextFont font,
-              bool labelsRight);
+  struct EditButton {
+    std::string study;  // the study's text form
+    RECT rect;
+  };
+  // params: the study each series was made from; selected: the selected studies and tools;
+  // everyOne: every study is listed (off: only the selected ones).
+  LegendLayer(const ChartLayout& layout, std::vector<chartstudies::PlotablePtr> series,
+              std::vector<PlotParam::Ptr> params, const PlotParam::List& selected, OffDrawGraphics::TextFont font,
+              bool labelsRight, bool everyOne = true);
   void Draw(OffDrawGraphics::Canvas& canvas) override;
   // The band of the rows the legend can take, across the panes (empty without rows).
   RECT Bounds() const { return bounds_; }
+  // r enlarged by the legend's band.
+  RECT LegendBounds(RECT r) const;
+  const std::vector<EditButton>& EditButtons() const { return buttons_; }
 
  private:
   struct Row {
     chartstudies::PlotablePtr series;
     int32_t x = 0, y = 0, right = 0, height = 0;
+    RECT button{};  // empty: no edit button
   };
   std::vector<Row> rows_;
+  std::vector<EditButton> buttons_;
   OffDrawGraphics::TextFont font_;
   RECT bounds_{};
 };
@@ -150,9 +166,10 @@ class ButtonPaneLayer : public DisplayElement {
   };
   ButtonPaneLayer(RECT strip, std::vector<Entry> entries, OffDrawGraphics::TextFont font, ChartColours colours);
   void Draw(OffDrawGraphics::Canvas& canvas) override;
-  // The buttons from the strip's left, each as wide as its label.
+  // The buttons from the strip's left, each as wide as its label: in one row as tall as the
+  // strip, or, with a row height, in rows of that height wrapped at the strip's right edge.
   static std::vector<RECT> PlaceButtons(RECT strip, const std::vector<std::string>& labels,
-                                        const OffDrawGraphics::TextFont& font);
+                                        const OffDrawGraphics::TextFont& font, int32_t rowHeight = 0);
 
  private:
   std::vector<Entry> entries_;

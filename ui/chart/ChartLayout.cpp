@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "ui/chart/AChartODParam.h"
+#include "ui/chart/ChartLayers.h"
 #include "ui/controls/Units.h"
+#include "ui/draw/ClickText.h"
 #include "ui/draw/TextMeasurer.h"
 
 using HistChartMessages::ChartPoint;
@@ -156,7 +158,15 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
 
   RECT area = client;
   if (param.showToolbar && !param.toolButtons.empty()) {
-    out.toolStrip = RECT{area.left, area.top, area.right, area.top + out.labelFont.height + 8};
+    // The toolbar wraps its buttons into as many rows as the width needs.
+    const OffDrawGraphics::TextFont& font = param.toolbarFont ? *param.toolbarFont : out.labelFont;
+    out.toolRowHeight = font.height + 8;
+    std::vector<std::string> labels;
+    for (const auto& b : param.toolButtons) labels.push_back(b ? b->Label() : std::string());
+    const std::vector<RECT> rects =
+        ButtonPaneLayer::PlaceButtons(RECT{area.left, area.top, area.right, area.bottom}, labels, font, out.toolRowHeight);
+    const int32_t rows = rects.empty() ? 1 : (rects.back().top - 2 - area.top) / out.toolRowHeight + 1;
+    out.toolStrip = RECT{area.left, area.top, area.right, std::min(area.bottom, area.top + rows * out.toolRowHeight)};
     area.top = out.toolStrip.bottom;
   }
   if (param.showHeader) {

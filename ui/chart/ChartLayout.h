@@ -38,6 +38,8 @@ struct OffDrawParamPaneRange {
 struct ChartLayout {
   RECT client{}, toolStrip{}, headerStrip{}, buttonStrip{};
   RECT symbolBox{};  // the symbol entry's place in the header
+  int32_t toolRowHeight = 0;  // the height of one row of the toolbar
+  std::vector<RECT> legendButtons;  // the legend's edit buttons: their presses are theirs
   std::vector<OffDrawParamPaneRange> panes;  // price first
   OffDrawParamPaneRange timeAxis;            // below the panes
   std::vector<OffDrawParamPaneRange> valueAxes;  // beside each pane

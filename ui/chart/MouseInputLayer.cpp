@@ -33,7 +33,10 @@ bool SameRect(const RECT& a, const RECT& b) {
 bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 // The tool and button strips: their buttons take the clicks there.
-bool OnAStrip(const ChartLayout& layout, POINT p) { return Inside(layout.toolStrip, p) || Inside(layout.buttonStrip, p); }
+bool OnAStrip(const ChartLayout& layout, POINT p) {
+  return Inside(layout.toolStrip, p) || Inside(layout.buttonStrip, p) ||
+         std::any_of(layout.legendButtons.begin(), layout.legendButtons.end(), [&](RECT r) { return Inside(r, p); });
+}
 
 int32_t DragThreshold() {
   // 16 at 96 dots per inch, compared with the squared distance.

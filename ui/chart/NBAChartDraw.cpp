@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/chart/AChartODParam.h"
+#include "ui/chart/ChartLayers.h"
 #include "ui/chart/ChartLayout.h"
 #include "ui/chart/ChartTools.h"
 #include "ui/controls/Units.h"
@@ -251,6 +252,14 @@ bool NBAChartDraw::SelectAndDrag(std::shared_ptr<const MouseLoc> m, std::shared_
       const std::string own = ToolSymbol(*study);
       if (!own.empty() && own != symbol) continue;
       if (!ToolHit(*study, layout, period, box)) continue;
+      if (!collapsed && (pointMode || !(f & MouseLoc::kDragBox))) newHovered->push_back(study);
+      if (!pointMode && (f & MouseLoc::kDragBox) && !ListHolds(selected.get(), *study)) newDrag->push_back(study);
+    }
+    // The studies by their drawn lines.
+    for (size_t i = 0; i < plotables.size() && i < plotableParams.size(); ++i) {
+      const PlotParam::Ptr& study = plotableParams[i];
+      const OffDrawParamPaneRange* pane = plotables[i] ? layout.Pane(plotables[i]->PaneKind()) : nullptr;
+      if (!study || !pane || !SeriesHit(*plotables[i], *pane, box)) continue;
       if (!collapsed && (pointMode || !(f & MouseLoc::kDragBox))) newHovered->push_back(study);
       if (!pointMode && (f & MouseLoc::kDragBox) && !ListHolds(selected.get(), *study)) newDrag->push_back(study);
     }

@@ -190,6 +190,7 @@ class NBAChartDraw : public OffDraw {
 
   // Drawing strand: the series of the chart's studies, with what they were computed for.
   std::vector<chartstudies::PlotablePtr> plotables;
+  std::vector<PlotParam::Ptr> plotableParams;  // the study each plotable was made from
   struct PlotablesKey {
     std::vector<std::string> studies;
     std::shared_ptr<const HistChartMessages::MsgHistChart> chart;

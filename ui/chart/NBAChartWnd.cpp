@@ -815,6 +815,11 @@ void NBAChartWnd::DeleteSelectedStudies() {
   RefreshSequence();
 }
 
+void NBAChartWnd::EditStudy(const std::string& study) {
+  impl_->studyToEdit = study;
+  OpenSettingsDialog("Studies");
+}
+
 // ---- styles and buttons ------------------------------------------------------------------
 
 void NBAChartWnd::ApplyNamedStyle(int32_t n) {

@@ -78,6 +78,8 @@ class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow, 
   void DeleteAllLines();
   void DeleteSelectedLines();
   void DeleteSelectedStudies();
+  // Opens the settings on the "Studies" page at the study (its text form).
+  void EditStudy(const std::string& study);
   // ChartGestures
   void CommitTrendline(uint32_t first) override;
   void ZoomToDraggedRange() override;

@@ -171,6 +171,8 @@ NBAChartWndImpl::~NBAChartWndImpl() {
   if (window) window->RemoveMouseHandler(mouseHandlerEntry_);
   if (window)
     for (const auto& b : stripButtons_) window->RemoveMouseHandler(b);
+  if (window)
+    for (const auto& b : legendButtons_) window->RemoveMouseHandler(b.second);
   if (window && mouseLayer) window->RemoveMouseHandler(mouseLayer);
   if (mouseLayer) mouseLayer->Close();
   if (symbolEdit) symbolEdit->Detach();
@@ -406,6 +408,44 @@ void NBAChartWndImpl::ApplyConfigurations() {
     for (const auto& b : stripButtons_) window->AddMouseHandler(b);
   }
   SetDrawParam(std::move(next));
+}
+
+void NBAChartWndImpl::PlaceLegendButtons(const std::vector<LegendLayer::EditButton>& buttons) {
+  if (!window) return;
+  // The legend draws the buttons' faces; these take the clicks. A study's button stays
+  // across rebuilds, so a press on it survives a relayout before the release.
+  auto old = std::move(legendButtons_);
+  legendButtons_.clear();
+  const std::shared_ptr<const MouseLoc> pointer = drawHost ? drawHost->GetMouseLocation() : nullptr;
+  const POINT cursor = pointer ? POINT{pointer->x, pointer->y} : POINT{-1, -1};
+  static const OffDrawGraphics::TextFont kFont{"Arial", PointsToPixels(11.25), 400, false, false};
+  auto nothing = [](ClickText*) { return true; };
+  for (const LegendLayer::EditButton& b : buttons) {
+    auto same = std::find_if(old.begin(), old.end(), [&](const auto& c) { return c.first == b.study; });
+    if (same != old.end()) {
+      same->second->SetRect(b.rect, cursor);
+      legendButtons_.push_back(std::move(*same));
+      old.erase(same);
+      continue;
+    }
+    auto click = [handle = selfHandle, study = b.study](ClickText*) {
+      NBAChartWndImpl* impl = handle->impl.load();
+      if (!impl || impl->IsClosed() || !impl->drawHost) return false;
+      // Nothing while objects are dragged.
+      if (impl->drawHost->GetMouseLocation()->flags & MouseLoc::kDragging) return false;
+      PostToFrame([handle, study] {
+        NBAChartWndImpl* m = handle->impl.load();
+        if (m && !m->IsClosed() && m->window) m->window->EditStudy(study);
+      });
+      return true;
+    };
+    auto button = ClickText::ClickTextEx("", b.rect, &kFont, 0xFFFFFF, 0x25, nothing, click, nothing, nothing,
+                                         nothing, nothing, POINT{0, 0}, 0, true, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, {});
+    legendButtons_.emplace_back(b.study, button);
+    window->AddMouseHandler(button);
+  }
+  for (const auto& b : old) window->RemoveMouseHandler(b.second);
 }
 
 void NBAChartWndImpl::ApplyPendingParams() {
@@ -943,11 +983,15 @@ bool NBAChartWndImpl::SyncStudies(const AChartODParam& param, const std::shared_
   const bool index = !param.symbol.empty() && param.symbol[0] == '.';
   if (texts != key.studies || param.params.period != key.period) {
     drawHost->plotables.clear();
+    drawHost->plotableParams.clear();
     for (const PlotParam::Ptr& s : param.studies) {
       chartstudies::PlotablePtr made = s ? s->MakePlotable(param.params.period) : nullptr;
       // An index has no volume: the volume pane's series are left out.
       if (made && index && made->PaneKind() == 3) made = nullptr;
-      if (made) drawHost->plotables.push_back(std::move(made));
+      if (made) {
+        drawHost->plotables.push_back(std::move(made));
+        drawHost->plotableParams.push_back(s);
+      }
     }
     key.studies = std::move(texts);
     key.period = param.params.period;
@@ -1025,10 +1069,17 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
       if (const OffDrawParamPaneRange* pane = layout.Pane(plotable->PaneKind()))
         layers.push_back(std::make_shared<StudyLayer>(*pane, plotable));
   drawHost->legendBounds = RECT{};
-  if (style.showlegend) {
-    auto legend = std::make_shared<LegendLayer>(layout, drawHost->plotables, layout.labelFont, style.showylabelsright);
-    drawHost->legendBounds = legend->Bounds();
-    layers.push_back(std::move(legend));
+  std::vector<LegendLayer::EditButton> editButtons;
+  {
+    const NBAChartDraw::StudyList selected = drawHost->GetSelectedTools();
+    if (style.showlegend || !selected->empty()) {
+      auto legend = std::make_shared<LegendLayer>(layout, drawHost->plotables, drawHost->plotableParams, *selected,
+                                                  layout.labelFont, style.showylabelsright, style.showlegend);
+      drawHost->legendBounds = legend->LegendBounds(RECT{});
+      editButtons = legend->EditButtons();
+      for (const LegendLayer::EditButton& b : editButtons) layout.legendButtons.push_back(b.rect);
+      layers.push_back(std::move(legend));
+    }
   }
   auto shared = std::make_shared<const ChartLayout>(std::move(layout));
   const ChartLayout& geometry = *shared;
@@ -1063,11 +1114,12 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
                                                        geometry.headerFont, colours, geometry.symbolBox));
   // The two strips; the buttons take their places on the window thread, where they are clicked.
   std::vector<std::pair<std::shared_ptr<ClickText>, RECT>> placed;
-  auto strip = [&](RECT r, const AChartODParam::Buttons& buttons, const OffDrawGraphics::TextFont* font) {
+  auto strip = [&](RECT r, const AChartODParam::Buttons& buttons, const OffDrawGraphics::TextFont* font,
+                   int32_t rowHeight) {
     if (IsRectEmpty(r) || !font) return;
     std::vector<std::string> labels;
     for (const auto& b : buttons) labels.push_back(b ? b->Label() : std::string());
-    const std::vector<RECT> rects = ButtonPaneLayer::PlaceButtons(r, labels, *font);
+    const std::vector<RECT> rects = ButtonPaneLayer::PlaceButtons(r, labels, *font, rowHeight);
     std::vector<ButtonPaneLayer::Entry> entries;
     for (size_t i = 0; i < buttons.size(); ++i) {
       entries.push_back({labels[i], rects[i], !param->selectedName.empty() && labels[i] == param->selectedName});
@@ -1075,12 +1127,13 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
     }
     layers.push_back(std::make_shared<ButtonPaneLayer>(r, std::move(entries), *font, colours));
   };
-  strip(geometry.toolStrip, param->toolButtons, param->toolbarFont.get());
-  strip(geometry.buttonStrip, param->paramButtons, param->buttonFont.get());
-  drawHost->PostToWindow([this, placed = std::move(placed)] {
+  strip(geometry.toolStrip, param->toolButtons, param->toolbarFont.get(), geometry.toolRowHeight);
+  strip(geometry.buttonStrip, param->paramButtons, param->buttonFont.get(), 0);
+  drawHost->PostToWindow([this, placed = std::move(placed), editButtons = std::move(editButtons)] {
     if (IsClosed()) return;
     for (const auto& [button, rect] : placed)
       if (button) button->Place(rect);
+    PlaceLegendButtons(editButtons);
   });
   drawHost->Layers() = std::move(layers);
   drawHost->layout = shared;

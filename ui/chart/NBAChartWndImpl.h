@@ -35,6 +35,7 @@
 #include "runtime/ObserverSet.h"
 #include "runtime/Strand.h"
 #include "ui/chart/AChartODParam.h"
+#include "ui/chart/ChartLayers.h"
 #include "ui/chart/NBAChartDraw.h"
 #include "ui/draw/IMouseHandler.h"
 #include "ui/frame/ThreadedWindow.h"
@@ -170,6 +171,12 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   const std::string& SelectedName() const { return selectedName_; }
   // The button strip's entries, in their order.
   const std::vector<std::string>& ButtonNames() const { return buttonNames_; }
+  // Window thread: the legend's edit buttons.
+  std::vector<std::shared_ptr<ClickText>> LegendButtons() const {
+    std::vector<std::shared_ptr<ClickText>> out;
+    for (const auto& b : legendButtons_) out.push_back(b.second);
+    return out;
+  }
 
   NBAChartWnd* window;
   StrandPtr chartStrand;
@@ -234,6 +241,8 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   bool SyncStudies(const AChartODParam& param, const std::shared_ptr<HistChartMessages::MsgHistChart>& series,
                    int32_t first, int32_t end);
   void PostDraw(std::function<void()> fn);
+  // Window thread: the legend's edit buttons at their places (the old ones go).
+  void PlaceLegendButtons(const std::vector<LegendLayer::EditButton>& buttons);
   void MakeStripButtons(AChartODParam::Buttons& toolButtons, AChartODParam::Buttons& paramButtons,
                         std::shared_ptr<const OffDrawGraphics::TextFont>& toolbarFont,
                         std::shared_ptr<const OffDrawGraphics::TextFont>& buttonFont);
@@ -248,5 +257,7 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   attachment quoteInternal_;
   std::shared_ptr<OffDrawGraphics::IMouseHandler> mouseHandlerEntry_;
   std::vector<std::shared_ptr<OffDrawGraphics::IMouseHandler>> stripButtons_;
+  // The legend's edit buttons, each with its study's text form.
+  std::vector<std::pair<std::string, std::shared_ptr<ClickText>>> legendButtons_;
   std::array<std::unique_ptr<CFont>, 2> symbolFonts_;
 };

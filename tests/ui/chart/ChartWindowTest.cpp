@@ -444,11 +444,31 @@ TEST_F(ChartWindowTest, TheToolbarStartsWithItsDefaultToolsAndEachButtonDoesItsC
   EXPECT_TRUE(has("sma_30_"));
   press("SMA 30");
   EXPECT_FALSE(has("sma_30_"));
-  // The summaries button (beyond the right edge at this width) inverts the summary switch.
+  // At 626 pixels the buttons wrap into a second row: each lies inside the strip, none over
+  // another, and the panes start below the strip.
+  {
+    const ChartLayout& g = Geometry(w);
+    const auto& buttons = m.DrawParam()->toolButtons;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      const RECT r = buttons[i]->Rect();
+      EXPECT_TRUE(r.left >= g.toolStrip.left && r.right <= g.toolStrip.right && r.top >= g.toolStrip.top &&
+                  r.bottom <= g.toolStrip.bottom)
+          << buttons[i]->Label();
+      for (size_t k = 0; k < i; ++k) {
+        const RECT o = buttons[k]->Rect();
+        const bool over = r.left < o.right && o.left < r.right && r.top < o.bottom && o.top < r.bottom;
+        EXPECT_FALSE(over) << buttons[i]->Label() << " over " << buttons[k]->Label();
+      }
+    }
+    EXPECT_GT(buttons.back()->Rect().top, buttons.front()->Rect().bottom);
+    EXPECT_GE(g.PlotRect().top, g.toolStrip.bottom);
+  }
+  // The summaries button, on the second row, inverts the summary switch.
   const bool summary = m.showSummary.Get();
-  ToolParam::MakeChartTool("show_summaries")->Apply(w);
-  Settle();
+  press("Show Summaries");
   EXPECT_NE(m.showSummary.Get(), summary);
+  press("Show Summaries");
+  EXPECT_EQ(m.showSummary.Get(), summary);
   // A line button arms its tool with its look; two clicks draw it; the delete button deletes
   // the selected lines.
   press("Dashed segment");
@@ -465,6 +485,63 @@ TEST_F(ChartWindowTest, TheToolbarStartsWithItsDefaultToolsAndEachButtonDoesItsC
   ASSERT_EQ(m.drawHost->GetSelectedTools()->size(), 1u);
   press("Delete Selected Lines");
   EXPECT_TRUE(Lines(w).empty());
+}
+
+TEST_F(ChartWindowTest, ASelectedStudysLegendLineEndsInAnEditButtonThatOpensItsSettings) {
+  NBAChartWnd& w = OpenWithBars();
+  NBAChartWndImpl& m = w.Impl();
+  std::vector<std::string> pages;
+  SettingsWindowEnvironment::Instance().runDialog = [&](QVBaseWnd2&, const SettingsPageList&, const std::string& page) {
+    pages.push_back(page);
+  };
+  PlotParam::FromString("sma_20")->ToggleOnChart(m);
+  w.RefreshSequence();
+  ASSERT_TRUE(Until([&] { return m.drawHost->plotables.size() == 1 && m.drawHost->plotables[0]->Size() > 0; }));
+  Settle();
+  const std::string sma = m.chartStyle.Get().studies.back();
+  // The legend is off in this style: nothing is listed and there is no button.
+  EXPECT_TRUE(Geometry(w).legendButtons.empty());
+  // A click on the average's line selects it; its legend line shows, with the button.
+  const OffDrawParamPaneRange p = *Geometry(w).Pane(1);
+  const chartstudies::Plotable& series = *m.drawHost->plotables[0];
+  const POINT onLine{p.BarToX(p.first + 60), p.ValueToY(series.LineValueAt(0, 60))};
+  ClickAt(onLine);
+  ASSERT_EQ(m.drawHost->GetSelectedTools()->size(), 1u);
+  EXPECT_EQ((*m.drawHost->GetSelectedTools())[0]->Text(), sma);
+  EXPECT_EQ(w.CountSelection().studyCount, 1);
+  ASSERT_TRUE(Until([&] { return Geometry(w).legendButtons.size() == 1 && m.LegendButtons().size() == 1; }));
+  const RECT r = Geometry(w).legendButtons[0];
+  const RECT placed = m.LegendButtons()[0]->Rect();
+  EXPECT_TRUE(placed.left == r.left && placed.top == r.top && placed.right == r.right && placed.bottom == r.bottom);
+  EXPECT_TRUE(r.left > p.rect.left && r.right <= p.rect.left + p.plotWidth && r.top >= p.rect.top);
+  {
+    RECT client{};
+    w.CWnd::GetClientRect(&client);
+    OffDrawGraphics::Canvas canvas(client);
+    w.PaintContent(canvas);
+    if (const char* dir = std::getenv("NB_SHOT_DIR")) WritePng(std::string(dir) + "/chart_legend.png", CopyView(canvas.GetView()));
+  }
+  // While objects are dragged the button does nothing.
+  {
+    MouseLoc dragging = *m.drawHost->GetMouseLocation();
+    const std::shared_ptr<const MouseLoc> before = m.drawHost->GetMouseLocation();
+    dragging.flags |= MouseLoc::kDragging;
+    m.drawHost->SetMouseLocation(std::make_shared<const MouseLoc>(dragging));
+    EXPECT_FALSE(m.LegendButtons()[0]->onClick(m.LegendButtons()[0].get()));
+    m.drawHost->SetMouseLocation(before);
+    EXPECT_TRUE(pages.empty());
+  }
+  // A click on it opens the studies' page at the average and leaves the selection alone.
+  ClickAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  ASSERT_TRUE(Until([&] { return !pages.empty(); }));
+  EXPECT_EQ(pages, std::vector<std::string>{"Studies"});
+  EXPECT_EQ(m.studyToEdit, sma);
+  EXPECT_EQ(m.drawHost->GetSelectedTools()->size(), 1u);
+  // A click away deselects it: the line and its button go.
+  ClickAt(POINT{p.BarToX(p.first + 60), p.rect.bottom - 3});
+  EXPECT_TRUE(m.drawHost->GetSelectedTools()->empty());
+  EXPECT_TRUE(Until([&] { return Geometry(w).legendButtons.empty() && m.LegendButtons().empty(); }));
+  SettingsWindowEnvironment::Instance().runDialog = nullptr;
 }
 
 TEST_F(ChartWindowTest, MovingFromOneToolToAnotherChangesTheHoverAndRefreshes) {

@@ -144,8 +144,10 @@ Scene& TheScene() {
 // A layer's kind for the breakdown.
 std::string KindOf(const DisplayElement& layer) {
   if (dynamic_cast<const Gridlines*>(&layer)) return "grid";
-  if (auto* plot = dynamic_cast<const SimplePlotLayer*>(&layer))
-    return plot->painter == SimplePlotLayer::Painter::kAverage ? "sma" : plot->painter == SimplePlotLayer::Painter::kVolume ? "volume" : "price";
+  if (auto* plot = dynamic_cast<const SimplePlotLayer*>(&layer)) {
+    if (dynamic_cast<const chartstudies::PlotableSeries*>(plot->series.get())) return "studies";
+    return plot->pane.kind == 3 ? "volume" : "price";
+  }
   if (dynamic_cast<const XLabelLayer*>(&layer) || dynamic_cast<const YLabelLayer*>(&layer)) return "labels";
   return "other";
 }

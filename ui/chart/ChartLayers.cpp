@@ -186,262 +186,27 @@ void Gridlines::Draw(OffDrawGraphics::Canvas& canvas) {
 
 // ---- series ------------------------------------------------------------------------------
 
-SimplePlotLayer::SimplePlotLayer(OffDrawParamPaneRange p, ChartColours colours, Painter painter, int32_t averageBars,
-                                 uint32_t lineColour)
+SimplePlotLayer::SimplePlotLayer(OffDrawParamPaneRange p, chartstudies::OHLCDrawPtr painter,
+                                 std::shared_ptr<const chartstudies::PaintedSeries> series)
     : DisplayElement(p.rect.left, p.rect.top, p.rect.right - p.rect.left, p.rect.bottom - p.rect.top),
       pane(std::move(p)),
-      painter(painter),
-      colours_(colours),
-      averageBars_(averageBars),
-      lineColour_(lineColour) {}
+      painter(std::move(painter)),
+      series(std::move(series)) {
+  if (this->painter)
+    this->painter->SetScale(pane.top, pane.bottom, pane.plotWidth, pane.rect.bottom - pane.rect.top,
+                            pane.rect.right - pane.rect.left, pane.rect.left, pane.rect.top,
+                            static_cast<size_t>(std::max(0, pane.count)));
+}
 
 void SimplePlotLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   RECT overlap;
-  if (!VisibleOverlap(canvas.GetRect(), overlap) || !pane.series) return;
-  // Drawn inside the pane only.
-  const BitsView full = canvas.GetView();
-  const RECT r = IntersectRect(NormalizeRect(pane.rect), NormalizeRect(full.GetBounds()));
-  if (IsRectEmpty(r)) return;
-  const BitsView view(full.pixels, full.width, full.height,
-                      RECT{full.rect.left + r.left, full.rect.top + r.top, full.rect.left + r.right,
-                           full.rect.top + r.bottom});
-  auto local = [&](int32_t x, int32_t y) { return POINT{x - r.left, y - r.top}; };
-  const int32_t elements = ElementCount(*pane.series);
-  const int32_t end = std::min(pane.first + pane.count, elements);
-  if (end <= pane.first || pane.count <= 0) return;
-  // Only the bars whose slots meet the drawn part (one more each side for the joining lines).
-  const double slotWidth = static_cast<double>(std::max(1, pane.plotWidth)) / pane.count;
-  const int32_t from = std::max(pane.first, pane.first + static_cast<int32_t>((r.left - pane.rect.left) / slotWidth) - 2);
-  const int32_t to = std::min(end, pane.first + static_cast<int32_t>((r.right - pane.rect.left) / slotWidth) + 2);
-  const int32_t slot = pane.SlotWidth();
-  const int32_t body = std::max(1, slot * 6 / 10);
-  // More bars than pixels: each pixel column draws the range of the bars that fall in it.
-  const bool dense = slotWidth < 1.0;
-
-  if (painter == Painter::kAverage) {
-    // A running sum over the series: each bar adds its close and drops the one n bars back.
-    const int32_t n = std::max(1, averageBars_);
-    double sum = 0;
-    int32_t inWindow = 0;
-    const int32_t start = std::max(0, from - n);
-    bool havePoint = false;
-    POINT last{};
-    int32_t column = INT32_MIN;
-    int32_t lo = 0, hi = 0;
-    auto flush = [&] {
-      if (column != INT32_MIN && lo != hi) DrawChartLine(view, column, lo, column, hi, ToArgb(lineColour_));
-    };
-    for (int32_t i = start; i < to; ++i) {
-      const double close = pane.series->Element(static_cast<size_t>(i)).close;
-      sum += close;
-      ++inWindow;
-      if (i - n >= start) {
-        sum -= pane.series->Element(static_cast<size_t>(i - n)).close;
-        --inWindow;
-      }
-      if (i < from || inWindow < n || close == 0) continue;
-      const POINT p = local(pane.BarToX(i), pane.ValueToY(sum / n));
-      if (dense && havePoint && p.x == last.x) {
-        lo = std::min<int32_t>(lo, p.y);
-        hi = std::max<int32_t>(hi, p.y);
-        last = p;
-        continue;
-      }
-      flush();
-      if (havePoint) DrawChartLine(view, last.x, last.y, p.x, p.y, ToArgb(lineColour_));
-      column = p.x;
-      lo = hi = p.y;
-      last = p;
-      havePoint = true;
-    }
-    flush();
-    return;
-  }
-
-  double previousClose = 0;
-  for (int32_t i = from - 1; i >= 0 && i >= from - 5 && previousClose == 0; --i)
-    previousClose = pane.series->Element(static_cast<size_t>(i)).close;
-  bool havePoint = false;
-  POINT last{};
-  // A dense column: the extremes and the colour of the bars that fall in it.
-  struct Column {
-    int32_t x = INT32_MIN;
-    double high = 0, low = 0, volume = 0;
-    bool up = true;
-  } col;
-  auto flushColumn = [&] {
-    if (col.x == INT32_MIN) return;
-    const auto colour = ToArgb(col.up ? colours_.up : colours_.down);
-    if (painter == Painter::kVolume) {
-      const POINT top = local(col.x, pane.ValueToY(col.volume)), bottom = local(col.x, pane.ValueToY(0));
-      view.FillRect(RECT{top.x, top.y, top.x + 1, bottom.y}, colour);
-    } else {
-      const POINT hi = local(col.x, pane.ValueToY(col.high)), lo = local(col.x, pane.ValueToY(col.low));
-      view.FillRect(RECT{hi.x, hi.y, hi.x + 1, lo.y + 1}, colour);
-    }
-    col.x = INT32_MIN;
-  };
-  for (int32_t i = from; i < to; ++i) {
-    const ChartPoint& b = pane.series->Element(static_cast<size_t>(i));
-    if (b.close == 0) continue;
-    const int32_t x = pane.BarToX(i);
-    // Price bars are up when they close at or above their open; volume when the close rose.
-    const bool up = painter == Painter::kVolume ? (previousClose != 0 ? b.close > previousClose : b.close >= b.open)
-                                                : b.close >= b.open;
-    const auto colour = ToArgb(up ? colours_.up : colours_.down);
-    if (dense && (painter == Painter::kCandle || painter == Painter::kBar || painter == Painter::kVolume)) {
-      const double high = b.high != 0 ? b.high : b.close, low = b.low != 0 ? b.low : b.close;
-      if (x != col.x) {
-        flushColumn();
-        col.x = x;
-        col.high = high;
-        col.low = low;
-        col.volume = static_cast<double>(b.volume);
-      } else {
-        col.high = std::max(col.high, high);
-        col.low = std::min(col.low, low);
-        col.volume = std::max(col.volume, static_cast<double>(b.volume));
-      }
-      col.up = up;
-      previousClose = b.close;
-      continue;
-    }
-    switch (painter) {
-      case Painter::kCandle: {
-        const POINT hi = local(x, pane.ValueToY(b.high)), lo = local(x, pane.ValueToY(b.low));
-        DrawChartLine(view, hi.x, hi.y, lo.x, lo.y, colour);
-        const int32_t yo = pane.ValueToY(b.open), yc = pane.ValueToY(b.close);
-        const POINT a = local(x - body / 2, std::min(yo, yc)), c = local(x - body / 2 + body, std::max(yo, yc) + 1);
-        view.FillRect(RECT{a.x, a.y, c.x, c.y}, colour);
-        break;
-      }
-      case Painter::kBar: {
-        const POINT hi = local(x, pane.ValueToY(b.high)), lo = local(x, pane.ValueToY(b.low));
-        DrawChartLine(view, hi.x, hi.y, lo.x, lo.y, colour);
-        const POINT o = local(x, pane.ValueToY(b.open)), c = local(x, pane.ValueToY(b.close));
-        DrawChartLine(view, o.x - body / 2, o.y, o.x, o.y, colour);
-        DrawChartLine(view, c.x, c.y, c.x + body / 2, c.y, colour);
-        break;
-      }
-      case Painter::kLine:
-      case Painter::kMountain: {
-        const POINT p = local(x, pane.ValueToY(b.close));
-        if (dense && havePoint && p.x == last.x) {
-          last.y = p.y;
-          break;
-        }
-        if (painter == Painter::kMountain) {
-          const auto fill = ToPremultipliedARGB(colours_.up, 96);
-          view.BlendRect(RECT{p.x - slot / 2, p.y, p.x - slot / 2 + std::max(slot, 1), static_cast<int32_t>(r.bottom - r.top)}, fill);
-        }
-        if (havePoint) DrawChartLine(view, last.x, last.y, p.x, p.y, ToArgb(colours_.up));
-        last = p;
-        havePoint = true;
-        break;
-      }
-      case Painter::kVolume: {
-        const POINT top = local(x - body / 2, pane.ValueToY(static_cast<double>(b.volume)));
-        const POINT bottom = local(x - body / 2 + body, pane.ValueToY(0));
-        view.FillRect(RECT{top.x, top.y, bottom.x, bottom.y}, colour);
-        break;
-      }
-      case Painter::kAverage: break;
-    }
-    previousClose = b.close;
-  }
-  flushColumn();
+  if (!painter || !series || !VisibleOverlap(canvas.GetRect(), overlap)) return;
+  const BitsView view = canvas.GetView();
+  chartstudies::PaintSeries(*painter, view, IntersectRect(NormalizeRect(pane.rect), NormalizeRect(view.GetBounds())),
+                            *series);
 }
 
 // ---- studies -----------------------------------------------------------------------------
-
-StudyLayer::StudyLayer(OffDrawParamPaneRange p, chartstudies::PlotablePtr series)
-    : DisplayElement(p.rect.left, p.rect.top, p.rect.right - p.rect.left, p.rect.bottom - p.rect.top),
-      pane(std::move(p)),
-      series_(std::move(series)) {}
-
-void StudyLayer::Draw(OffDrawGraphics::Canvas& canvas) {
-  RECT overlap;
-  if (!series_ || !VisibleOverlap(canvas.GetRect(), overlap) || pane.count <= 0) return;
-  const BitsView full = canvas.GetView();
-  const RECT r = IntersectRect(NormalizeRect(pane.rect), NormalizeRect(full.GetBounds()));
-  if (IsRectEmpty(r)) return;
-  const BitsView view(full.pixels, full.width, full.height,
-                      RECT{full.rect.left + r.left, full.rect.top + r.top, full.rect.left + r.right,
-                           full.rect.top + r.bottom});
-  const chartstudies::Plotable& s = *series_;
-  const size_t n = std::min<size_t>(s.Size(), static_cast<size_t>(pane.count));
-  const size_t firstValue = s.FirstValueIndex();
-  if (firstValue >= n) return;
-  // The points whose slots meet the drawn part, one more each side for the joining lines.
-  const double slotWidth = static_cast<double>(std::max(1, pane.plotWidth)) / pane.count;
-  const size_t from = std::max<int64_t>(static_cast<int64_t>(firstValue),
-                                        static_cast<int64_t>((r.left - pane.rect.left) / slotWidth) - 2);
-  const size_t to = std::min<size_t>(n, static_cast<size_t>(std::max<int64_t>(0, static_cast<int64_t>((r.right - pane.rect.left) / slotWidth) + 2)));
-  const int32_t kind = s.Params().kind;
-  auto x = [&](size_t i) { return pane.BarToX(pane.first + static_cast<int32_t>(i)) - r.left; };
-  auto y = [&](double v) { return pane.ValueToY(v) - r.top; };
-
-  if (kind == 18 || kind == 19) {
-    // Levels across from the first bar of the latest day to the pane's right edge.
-    const int32_t x0 = x(firstValue) - pane.SlotWidth() / 2, x1 = pane.rect.right - r.left;
-    for (int32_t k = 0; k < s.LineCount(); ++k) {
-      const int32_t yk = y(s.CurrentValue(k));
-      view.FillRect(RECT{x0, yk, x1, yk + std::max(1, s.Params().lineWidth)},
-                    ToArgb(s.LineColor(k)));
-    }
-    return;
-  }
-  auto line = [&](int32_t k, bool mountain, double base) {
-    const auto colour = ToArgb(s.LineColor(k));
-    const auto fill = ToPremultipliedARGB(s.LineColor(k), 60);
-    bool have = false;
-    POINT last{};
-    int32_t column = INT32_MIN, lo = 0, hi = 0;
-    auto flush = [&] {
-      if (column != INT32_MIN && lo != hi) DrawChartLine(view, column, lo, column, hi, colour);
-    };
-    for (size_t i = from; i < to; ++i) {
-      if (i < firstValue) continue;
-      const POINT p{x(i), y(s.LineValueAt(k, i))};
-      if (mountain) {
-        const int32_t yb = y(base);
-        view.BlendRect(RECT{p.x - pane.SlotWidth() / 2, std::min<int32_t>(p.y, yb), p.x - pane.SlotWidth() / 2 + std::max(1, pane.SlotWidth()),
-                            std::max<int32_t>(p.y, yb)},
-                       fill);
-      }
-      if (have && p.x == last.x) {
-        lo = std::min<int32_t>(lo, p.y);
-        hi = std::max<int32_t>(hi, p.y);
-        last = p;
-        continue;
-      }
-      flush();
-      if (have) DrawChartLine(view, last.x, last.y, p.x, p.y, colour);
-      column = p.x;
-      lo = hi = p.y;
-      last = p;
-      have = true;
-    }
-    flush();
-  };
-  if (kind == 10) {
-    // The histogram from 0, then the signal and the MACD line.
-    const auto colour = ToPremultipliedARGB(s.LineColor(0), 128);
-    const int32_t y0 = y(0), slot = pane.SlotWidth();
-    const int32_t margin = slot / 15, width = std::max(1, slot - 2 * margin - (slot > 2 ? 1 : 0));
-    for (size_t i = from; i < to; ++i) {
-      const int32_t yh = y(s.LineValueAt(0, i)), left = x(i) - slot / 2 + margin;
-      if (yh != y0) view.BlendRect(RECT{left, std::min(yh, y0), left + width, std::max(yh, y0)}, colour);
-    }
-    view.BlendRect(RECT{0, y0, r.right - r.left, y0 + 1}, colour);
-    line(1, false, 0);
-    line(2, false, 0);
-    return;
-  }
-  const bool mountain = s.Params().barKind == 3 && s.LineCount() == 1;
-  const double base = kind == 11 ? 50 : pane.bottom;
-  for (int32_t k = s.LineCount() - 1; k >= 0; --k) line(k, mountain, base);
-}
 
 bool SeriesHit(const chartstudies::Plotable& s, const OffDrawParamPaneRange& pane, RECT box) {
   const size_t n = std::min<size_t>(s.Size(), static_cast<size_t>(std::max(0, pane.count)));

@@ -10,6 +10,7 @@
 
 #include "ui/chart/ChartLayout.h"
 #include "ui/chart/NBAChartDraw.h"
+#include "ui/chart/studies/BarPainters.h"
 #include "ui/chart/studies/Plotable.h"
 #include "ui/draw/DisplayElement.h"
 #include "ui/draw/GraphicsUnits.h"
@@ -41,33 +42,17 @@ class Gridlines : public DisplayElement {
   int32_t session_;
 };
 
+// A series over its pane, drawn by its painter point by point: in full, or only the points
+// whose slots meet the drawn part (the newest two on a live trade).
 class SimplePlotLayer : public DisplayElement {
  public:
-  enum class Painter { kCandle, kBar, kLine, kMountain, kVolume, kAverage };
-  SimplePlotLayer(OffDrawParamPaneRange pane, ChartColours colours, Painter painter, int32_t averageBars = 0,
-                  uint32_t lineColour = 0xFFFF);
+  SimplePlotLayer(OffDrawParamPaneRange pane, chartstudies::OHLCDrawPtr painter,
+                  std::shared_ptr<const chartstudies::PaintedSeries> series);
   void Draw(OffDrawGraphics::Canvas& canvas) override;
 
   OffDrawParamPaneRange pane;
-  Painter painter;
-
- private:
-  ChartColours colours_;
-  int32_t averageBars_;
-  uint32_t lineColour_;
-};
-
-// A study's series over its pane: each line joined point to point (the MACD histogram as bars
-// from 0, pivot levels across from their first point, a mountain filled below its line).
-class StudyLayer : public DisplayElement {
- public:
-  StudyLayer(OffDrawParamPaneRange pane, chartstudies::PlotablePtr series);
-  void Draw(OffDrawGraphics::Canvas& canvas) override;
-
-  OffDrawParamPaneRange pane;
-
- private:
-  chartstudies::PlotablePtr series_;
+  chartstudies::OHLCDrawPtr painter;
+  std::shared_ptr<const chartstudies::PaintedSeries> series;
 };
 
 // Whether a line of the series, joined point to point over its pane, meets the box.

@@ -1048,30 +1048,48 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
     gridValues.push_back(grid->values);
     layers.push_back(grid);
   }
+  // The price and volume bars, then the studies' series, each over its pane by its painter.
+  const NBAChartDraw::StudyList selectedStudies = drawHost->GetSelectedTools();
+  const chartstudies::BarFrame frame{style.foreground, style.framebars};
+  auto shownBars = [&](const OffDrawParamPaneRange& pane, bool volume, bool selected) {
+    return std::make_shared<chartstudies::ChartBarsSeries>(series, static_cast<size_t>(std::max(0, pane.first)),
+                                                           static_cast<size_t>(std::max(0, pane.count)), volume,
+                                                           selected);
+  };
   for (const PlotParam::Ptr& study : param->studies) {
     if (!study) continue;
+    const bool selected = ListHolds(selectedStudies.get(), *study);
     if (auto* price = dynamic_cast<const PricePlotParam*>(study.get())) {
       if (!price->OwnSymbol().empty() && price->OwnSymbol() != param->symbol) continue;
-      static constexpr SimplePlotLayer::Painter kStyles[] = {
-          SimplePlotLayer::Painter::kBar, SimplePlotLayer::Painter::kCandle, SimplePlotLayer::Painter::kLine,
-          SimplePlotLayer::Painter::kMountain};
-      const int64_t s = price->Style();
-      layers.push_back(std::make_shared<SimplePlotLayer>(*layout.Pane(1), colours,
-                                                         kStyles[s >= 0 && s < 4 ? s : 1]));
-    } else if (study->GetKind() == &VolumePlotParam::kTag) {
+      const OffDrawParamPaneRange& pane = *layout.Pane(1);
+      layers.push_back(std::make_shared<SimplePlotLayer>(
+          pane,
+          chartstudies::MakePricePainter(static_cast<int32_t>(price->Style()), price->UpColour(), price->DownColour(),
+                                         price->LineColour(), price->LineWidth(), price->Fraction(), frame),
+          shownBars(pane, false, selected)));
+    } else if (auto* volume = dynamic_cast<const VolumePlotParam*>(study.get())) {
       if (const OffDrawParamPaneRange* pane = layout.Pane(3))
-        layers.push_back(std::make_shared<SimplePlotLayer>(*pane, colours, SimplePlotLayer::Painter::kVolume));
+        layers.push_back(std::make_shared<SimplePlotLayer>(
+            *pane,
+            chartstudies::MakeVolumePainter(volume->Style(), volume->UpColour(), volume->DownColour(),
+                                            volume->LineColour(), volume->LineWidth(), volume->Fraction(), frame),
+            shownBars(*pane, true, selected)));
     }
   }
-  // The studies' series over their panes.
-  for (const chartstudies::PlotablePtr& plotable : drawHost->plotables)
-    if (plotable)
-      if (const OffDrawParamPaneRange* pane = layout.Pane(plotable->PaneKind()))
-        layers.push_back(std::make_shared<StudyLayer>(*pane, plotable));
+  for (size_t i = 0; i < drawHost->plotables.size(); ++i) {
+    const chartstudies::PlotablePtr& plotable = drawHost->plotables[i];
+    if (!plotable) continue;
+    const OffDrawParamPaneRange* pane = layout.Pane(plotable->PaneKind());
+    if (!pane) continue;
+    const PlotParam::Ptr study = i < drawHost->plotableParams.size() ? drawHost->plotableParams[i] : nullptr;
+    const bool selected = study && ListHolds(selectedStudies.get(), *study);
+    layers.push_back(std::make_shared<SimplePlotLayer>(*pane, chartstudies::MakeStudyPainter(*plotable, frame),
+                                                       std::make_shared<chartstudies::PlotableSeries>(plotable, selected)));
+  }
   drawHost->legendBounds = RECT{};
   std::vector<LegendLayer::EditButton> editButtons;
   {
-    const NBAChartDraw::StudyList selected = drawHost->GetSelectedTools();
+    const NBAChartDraw::StudyList& selected = selectedStudies;
     if (style.showlegend || !selected->empty()) {
       auto legend = std::make_shared<LegendLayer>(layout, drawHost->plotables, drawHost->plotableParams, *selected,
                                                   layout.labelFont, style.showylabelsright, style.showlegend);

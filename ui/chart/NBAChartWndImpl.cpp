@@ -578,13 +578,13 @@ void NBAChartWndImpl::RequestOverlays(bool executionsStudy) {
     });
   } else {
     PositionSnapshot snapshot;
-    std::vector<OrderMarker> markers;
-    if (position) {
-      snapshot = {symbol, position->GetValue(), position->GetCostBasis(), position->shares, true};
-      for (const auto& o : position->activeOrders)
-        if (o) markers.push_back({o->orderId, o->enterTime, o->price, o->shares, o->side, o->executedShares,
-                                  o->activeShares, o});
-    }
+    std::vector<ChartOrder> markers;
+    if (position)
+      snapshot = {symbol, position->GetValue(), position->GetCostBasis(), position->shares, true,
+                  !position->activeOrders.empty()};
+    // Every order of the symbol: working, filled and cancelled ones, in entry order.
+    for (const auto& [key, o] : accountLink->ordersByKey)
+      if (o && o->symbol == symbol) markers.push_back(ChartOrder::FromOrder(o));
     PostDraw([this, snapshot, markers = std::move(markers)]() mutable {
       ordersData = snapshot;
       orders = std::move(markers);
@@ -964,9 +964,9 @@ void NBAChartWndImpl::AddExecution(ExecutionMarker marker, PositionSnapshot posi
   layersTask->Schedule();
 }
 
-void NBAChartWndImpl::ApplyOrderChange(OrderMarker marker) {
+void NBAChartWndImpl::ApplyOrderChange(ChartOrder marker) {
   if (IsClosed()) return;
-  auto it = std::find_if(orders.begin(), orders.end(), [&](const OrderMarker& m) { return m.orderNumber == marker.orderNumber; });
+  auto it = std::find_if(orders.begin(), orders.end(), [&](const ChartOrder& m) { return m.orderNumber == marker.orderNumber; });
   if (it != orders.end())
     *it = marker;
   else
@@ -1104,12 +1104,20 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   layers.push_back(std::make_shared<ToolLinesLayer>(shared, *drawHost, param->studies, param->params.period, colours));
   // The trader's orders, position and fills over the price pane.
   const OrdersPlotParam::Spec ordersSpec = param->orders ? param->orders->Read() : OrdersPlotParam::Spec{};
-  std::vector<OrderMarker> shownOrders = ShownOrders(orders, ordersSpec);
+  std::vector<ChartOrder> shownOrders;
+  if (const OffDrawParamPaneRange* price = shared->Pane(1); price && intradayChart) {
+    const int64_t now = plat::UtcNowTicks();
+    shownOrders = ShownOrders(orders, ordersSpec, OrdersView::Of(*price, param->params.period, now), now,
+                              drawHost->GetOrderPicks());
+  }
+  PositionSnapshot position = ordersData;
+  position.picked = drawHost->GetOrderPicks().position;
   drawHost->SetShownOrders(shownOrders);
+  drawHost->SetShownPosition(position);
   if (!shownOrders.empty() || (ordersSpec.showPosition && ordersData.present))
     layers.push_back(std::make_shared<OrdersPlotLayer>(shared, ordersSpec, std::move(shownOrders),
-                                                       drawHost->GetSelectedOrders(), ordersData,
-                                                       param->params.period, colours));
+                                                       drawHost->GetSelectedOrders(), position,
+                                                       param->params.period, colours, drawHost.get()));
   for (const PlotParam::Ptr& study : param->studies)
     if (auto* ex = dynamic_cast<const ExecutionsPlotParam*>(study.get())) {
       layers.push_back(std::make_shared<ExecutionsPlotLayer>(shared, executions, ex->buyColour, ex->sellColour,
@@ -1194,11 +1202,12 @@ void NBAChartWndImpl::HandleMessage(const Message* m) {
       if (c.isFill && c.fillShares != 0) {
         ExecutionMarker marker{plat::UtcNowTicks(), c.order->price, c.fillShares, c.order->side, false};
         PositionSnapshot snapshot;
-        if (c.position) snapshot = {symbol, c.position->GetValue(), c.position->GetCostBasis(), c.position->shares, true};
+        if (c.position)
+          snapshot = {symbol, c.position->GetValue(), c.position->GetCostBasis(), c.position->shares, true,
+                      !c.position->activeOrders.empty()};
         PostDraw([this, marker, snapshot] { AddExecution(marker, snapshot); });
       }
-      OrderMarker marker{c.order->orderId, c.order->enterTime, c.order->price,         c.order->shares,
-                         c.order->side,    c.order->executedShares, c.order->activeShares, c.order};
+      ChartOrder marker = ChartOrder::FromOrder(c.order);
       PostDraw([this, marker] { ApplyOrderChange(marker); });
       break;
     }

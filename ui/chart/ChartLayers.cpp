@@ -13,6 +13,7 @@
 #include "ui/chart/studies/StudyTexts.h"
 #include "ui/controls/Units.h"
 #include "ui/draw/RangeRegion.h"
+#include "ui/draw/BitmapBits.h"
 #include "ui/draw/TextMeasurer.h"
 
 using HistChartMessages::ChartPoint;
@@ -464,6 +465,10 @@ void HeaderPaneLayer::Draw(OffDrawGraphics::Canvas& canvas) {
                         RECT{figuresLeft, strip.top, strip.right, strip.bottom}, 0, 1);
 }
 
+namespace {
+constexpr int32_t kPictureGap = 4;  // between a button's picture and its label
+}  // namespace
+
 ButtonPaneLayer::ButtonPaneLayer(RECT strip, std::vector<Entry> entries, OffDrawGraphics::TextFont font,
                                  ChartColours colours)
     : DisplayElement(strip.left, strip.top, strip.right - strip.left, strip.bottom - strip.top),
@@ -472,12 +477,16 @@ ButtonPaneLayer::ButtonPaneLayer(RECT strip, std::vector<Entry> entries, OffDraw
       colours_(colours) {}
 
 std::vector<RECT> ButtonPaneLayer::PlaceButtons(RECT strip, const std::vector<std::string>& labels,
-                                                const OffDrawGraphics::TextFont& font, int32_t rowHeight) {
+                                                const OffDrawGraphics::TextFont& font, int32_t rowHeight,
+                                                const std::vector<std::shared_ptr<OffDrawGraphics::BitmapBits>>& pictures) {
   OffDrawGraphics::TextMeasurer measurer(RECT{});
   std::vector<RECT> out;
   int32_t x = strip.left + 2, top = strip.top;
-  for (const std::string& label : labels) {
-    const int32_t width = measurer.GetTextExtent(std::string_view(label), &font).cx + 12;
+  for (size_t i = 0; i < labels.size(); ++i) {
+    const std::string& label = labels[i];
+    const OffDrawGraphics::BitmapBits* picture = i < pictures.size() ? pictures[i].get() : nullptr;
+    const int32_t width = measurer.GetTextExtent(std::string_view(label), &font).cx + 12 +
+                          (picture ? picture->GetWidth() + kPictureGap : 0);
     // A button that would cross the right edge starts the next row (never the first of a row).
     if (rowHeight > 0 && x > strip.left + 2 && x + width > strip.right) {
       x = strip.left + 2;
@@ -494,8 +503,17 @@ void ButtonPaneLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   RECT overlap;
   if (!VisibleOverlap(canvas.GetRect(), overlap)) return;
   canvas.GetView().FillRect(Rect(), ToArgb(colours_.background));
+  const BitsView view = canvas.GetView();
   for (const Entry& e : entries_) {
-    if (e.selected) canvas.GetView().FillRect(e.rect, ToArgb(colours_.Grid()));
-    canvas.DrawTextInRect(e.label, &font_, colours_.text, e.rect, 1, 1);
+    if (e.selected) view.FillRect(e.rect, ToArgb(colours_.Grid()));
+    RECT text = e.rect;
+    if (e.picture && e.picture->GetWidth() > 0) {
+      // The picture at the button's left, centred in its height; the label right of it.
+      const int32_t side = e.picture->GetWidth();
+      const int32_t x = e.rect.left + 6, y = e.rect.top + (e.rect.bottom - e.rect.top - e.picture->GetHeight()) / 2;
+      view.BlendFrom(x, y, e.picture->GetView(), RECT{0, 0, side, e.picture->GetHeight()});
+      text.left = x + side + kPictureGap - 6;
+    }
+    canvas.DrawTextInRect(e.label, &font_, colours_.text, text, 1, 1);
   }
 }

@@ -17,6 +17,9 @@
 
 class BitsView;
 class ClickText;
+namespace OffDrawGraphics {
+class BitmapBits;
+}
 
 // A one-pixel line from (x0, y0) to (x1, y1), clipped to the view.
 void DrawChartLine(const BitsView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, GraphicsUnits::argb_color c);
@@ -148,13 +151,16 @@ class ButtonPaneLayer : public DisplayElement {
     std::string label;
     RECT rect;
     bool selected;
+    std::shared_ptr<OffDrawGraphics::BitmapBits> picture;  // left of the label when given
   };
   ButtonPaneLayer(RECT strip, std::vector<Entry> entries, OffDrawGraphics::TextFont font, ChartColours colours);
   void Draw(OffDrawGraphics::Canvas& canvas) override;
-  // The buttons from the strip's left, each as wide as its label: in one row as tall as the
-  // strip, or, with a row height, in rows of that height wrapped at the strip's right edge.
+  // The buttons from the strip's left, each as wide as its label (and its picture): in one row
+  // as tall as the strip, or, with a row height, in rows of that height wrapped at the
+  // strip's right edge.
   static std::vector<RECT> PlaceButtons(RECT strip, const std::vector<std::string>& labels,
-                                        const OffDrawGraphics::TextFont& font, int32_t rowHeight = 0);
+                                        const OffDrawGraphics::TextFont& font, int32_t rowHeight = 0,
+                                        const std::vector<std::shared_ptr<OffDrawGraphics::BitmapBits>>& pictures = {});
 
  private:
   std::vector<Entry> entries_;

@@ -295,10 +295,10 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
     return true;
   };
   auto make = [&](const std::string& text, const OffDrawGraphics::TextFont* f, ClickText::Callback onClick,
-                  ClickText::Callback onRight) {
+                  ClickText::Callback onRight, ClickText::Picture picture = nullptr) {
     return ClickText::ClickTextEx(text, RECT{}, f, style.text, 0x25, invalidate, std::move(onClick), invalidate,
                                   invalidate, invalidate, std::move(onRight), cursor, 0, true, nullptr, nullptr,
-                                  nullptr, nullptr, nullptr, {});
+                                  nullptr, nullptr, std::move(picture), {});
   };
   if (config) {
     for (auto& [key, tool] : config->Settings().AChartTools.entries) {
@@ -321,7 +321,10 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
             invalidate(b);
             PostToFrame([this, text] { toolToEdit = text; });
             return true;
-          }));
+          },
+          // Its picture as tall as the toolbar's text, checked while its study or switch is on.
+          ToolPicture(*made, ToolIsOn(*made, style, showSummary.Get()), style.text,
+                      std::max(8, toolbarFont->height))));
     }
   }
   for (const std::string& name : buttonNames_) {
@@ -1144,11 +1147,16 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
                    int32_t rowHeight) {
     if (IsRectEmpty(r) || !font) return;
     std::vector<std::string> labels;
-    for (const auto& b : buttons) labels.push_back(b ? b->Label() : std::string());
-    const std::vector<RECT> rects = ButtonPaneLayer::PlaceButtons(r, labels, *font, rowHeight);
+    std::vector<ClickText::Picture> pictures;
+    for (const auto& b : buttons) {
+      labels.push_back(b ? b->Label() : std::string());
+      pictures.push_back(b ? b->image : nullptr);
+    }
+    const std::vector<RECT> rects = ButtonPaneLayer::PlaceButtons(r, labels, *font, rowHeight, pictures);
     std::vector<ButtonPaneLayer::Entry> entries;
     for (size_t i = 0; i < buttons.size(); ++i) {
-      entries.push_back({labels[i], rects[i], !param->selectedName.empty() && labels[i] == param->selectedName});
+      entries.push_back({labels[i], rects[i], !param->selectedName.empty() && labels[i] == param->selectedName,
+                         pictures[i]});
       placed.emplace_back(buttons[i], rects[i]);
     }
     layers.push_back(std::make_shared<ButtonPaneLayer>(r, std::move(entries), *font, colours));

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include "runtime/TimeZoneInfo.h"
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/ConfigPic.h"
+#include "ui/chart/ChartTools.h"
 #include "ui/chart/studies/StudyTexts.h"
 #include "ui/controls/Units.h"
 #include "ui/draw/RangeRegion.h"
@@ -246,51 +248,162 @@ bool PivotLevels(const chartstudies::Plotable& s) { return s.Params().kind == 18
 
 }  // namespace
 
+namespace {
+
+constexpr int32_t kLegendFormat = 37;  // centred across and down, one line
+
+bool SelectedIn(const PlotParam::List& selected, const PlotParam& p) {
+  const std::string text = p.Text();
+  return std::any_of(selected.begin(), selected.end(), [&](const PlotParam::Ptr& q) { return q && q->Text() == text; });
+}
+
+// Trend lines and channels are listed only while selected.
+bool SelectedOnly(const PlotParam& p) {
+  return p.GetKind() == &TrendlinePlotParam::kTag || p.GetKind() == &LRCPlotParam::kTag;
+}
+
+// A drawn tool's pane and colour.
+const OffDrawParamPaneRange* ItemPane(const LegendItem& item, const ChartLayout& layout, uint32_t& colour) {
+  if (item.plotable) {
+    colour = item.plotable->LineColor(0);
+    return layout.Pane(item.plotable->PaneKind());
+  }
+  if (auto* line = dynamic_cast<const TrendlinePlotParam*>(item.param.get())) {
+    const TrendlinePlotParam::Spec spec = line->Read();
+    colour = spec.colour;
+    return ToolPane(layout, spec.pane);
+  }
+  if (auto* channel = dynamic_cast<const LRCPlotParam*>(item.param.get())) colour = channel->Read().colour;
+  if (auto* fib = dynamic_cast<const FibonacciLinesPlotParam*>(item.param.get())) colour = fib->Read().colour;
+  return layout.Pane(1);
+}
+
+void Hide(DESummary& e) {
+  e.text.clear();
+  e.Place(RECT{e.x, e.y, e.x, e.y});
+}
+
+void HideItem(LegendItem& item) {
+  Hide(item.title);
+  for (DESummary& v : item.values) Hide(v);
+  item.button = RECT{};
+}
+
+}  // namespace
+
 LegendLayer::LegendLayer(const ChartLayout& layout, std::vector<chartstudies::PlotablePtr> series,
                          std::vector<PlotParam::Ptr> params, const PlotParam::List& selected,
-                         OffDrawGraphics::TextFont font, bool labelsRight, bool everyOne)
+                         OffDrawGraphics::TextFont font, bool labelsRight, bool everyOne, PlotParam::List tools,
+                         int32_t periodCode, uint32_t background)
     : DisplayElement(layout.PlotRect().left, layout.PlotRect().top, layout.PlotRect().right - layout.PlotRect().left,
                      layout.PlotRect().bottom - layout.PlotRect().top),
-      font_(std::move(font)) {
+      layout_(layout),
+      series_(std::move(series)),
+      params_(std::move(params)),
+      tools_(std::move(tools)),
+      selected_(selected),
+      font_(std::move(font)),
+      labelsRight_(labelsRight),
+      everyOne_(everyOne),
+      periodCode_(periodCode),
+      background_(background) {
+  InitProc();
+  LayoutItems(layout_);
+  // The window's buttons take their places from the lines as laid out now.
+  for (const LegendItem& item : items_)
+    if (!IsRectEmpty(item.button)) buttons_.push_back({item.param->Text(), item.button});
+}
+
+void LegendLayer::InitProc() {
+  items_.clear();
+  auto element = [&] { return DESummary("", POINT{0, 0}, &font_, 0xFFFFFF, background_, kLegendFormat, 256); };
+  auto add = [&](chartstudies::PlotablePtr plotable, PlotParam::Ptr param) {
+    LegendItem item{{}, element(), plotable, param, RECT{}};
+    for (int32_t k = 0; plotable && k < plotable->LineCount(); ++k) item.values.push_back(element());
+    HideItem(item);
+    if (param && SelectedOnly(*param))
+      items_.push_back(std::move(item));
+    else
+      items_.push_front(std::move(item));
+  };
+  // From the last to the first: the studies end up in their order, then the other tools,
+  // then the trend lines and channels last first.
+  for (size_t i = tools_.size(); i-- > 0;)
+    if (tools_[i]) add(nullptr, tools_[i]);
+  for (size_t i = series_.size(); i-- > 0;)
+    if (series_[i]) add(series_[i], i < params_.size() ? params_[i] : nullptr);
+}
+
+bool LegendLayer::Listed(const LegendItem& item) const {
+  if (!item.param) return false;
+  const PlotParam::Kind kind = item.param->GetKind();
+  if (kind == &PricePlotParam::kTag || kind == &OrdersPlotParam::kTag || kind == &ExecutionsPlotParam::kTag) return false;
+  const bool selected = SelectedIn(selected_, *item.param);
+  return SelectedOnly(*item.param) ? selected : everyOne_ || selected;
+}
+
+void LegendLayer::LayoutItems(const ChartLayout& layout) {
+  bounds_ = RECT{};
+  OffDrawGraphics::TextMeasurer measurer(RECT{});
+  const OffDrawGraphics::TextMetrics metrics = measurer.GetTextMetrics(&font_);
+  const int32_t w = std::max(1, metrics.tmAveCharWidth);
   const int32_t height = font_.height + font_.height / 10;
   const int32_t gap = PointsToPixelsDirect(11.25);  // 15 pixels at 96 DPI
-  const int32_t w = std::max(1, font_.height / 2);  // the space between texts, as drawn
-  OffDrawGraphics::TextMeasurer measurer(RECT{});
-  auto isSelected = [&](const PlotParam::Ptr& p) {
-    if (!p) return false;
-    const std::string text = p->Text();
-    return std::any_of(selected.begin(), selected.end(), [&](const PlotParam::Ptr& q) { return q && q->Text() == text; });
+  std::map<int32_t, int32_t> nextY;
+  for (const OffDrawParamPaneRange& pane : layout.panes) nextY[pane.kind] = pane.rect.top + gap;
+  const RECT plot = layout.PlotRect();
+  int32_t top = INT32_MAX, bottom = INT32_MIN;
+  auto place = [&](DESummary& e, const std::string& text, int32_t x, int32_t y, uint32_t colour) {
+    e.text = text;
+    e.colour = colour;
+    const int32_t width = text.empty() ? 0 : measurer.GetTextExtent(std::string_view(text), &font_).cx + 2 * w;
+    e.Place(RECT{x, y, x + width, y + height});
+    if (width > 0) {
+      top = std::min(top, y);
+      bottom = std::max(bottom, y + height);
+    }
+    return width;
   };
-  for (const OffDrawParamPaneRange& pane : layout.panes) {
-    int32_t y = pane.rect.top + gap;
-    for (size_t i = 0; i < series.size(); ++i) {
-      const chartstudies::PlotablePtr& s = series[i];
-      if (!s || s->PaneKind() != pane.kind) continue;
-      const PlotParam::Ptr param = i < params.size() ? params[i] : nullptr;
-      const bool chosen = isSelected(param);
-      if (!everyOne && !chosen) continue;
-      if (y + height > pane.rect.bottom) break;
-      Row row{s, pane.rect.left + (labelsRight ? PointsToPixelsDirect(2.25) : 0), y, pane.rect.left + pane.plotWidth,
-              height};
-      if (chosen) {
-        // The button follows the texts as they read now, a square of the font's height.
-        int32_t x = row.x;
-        auto advance = [&](const std::string& text) {
-          if (!text.empty()) x += measurer.GetTextExtent(std::string_view(text), &font_).cx + w;
-        };
-        advance(s->Label());
-        for (int32_t k = 0; !PivotLevels(*s) && k < s->LineCount(); ++k) advance(s->LegendValueText(k));
-        const int32_t side = font_.height;
-        x = std::max(row.x, std::min(x, row.right - side));
-        row.button = RECT{x, y + (height - side) / 2, x + side, y + (height - side) / 2 + side - 1};
-        buttons_.push_back({param->Text(), row.button});
+  for (LegendItem& item : items_) {
+    uint32_t colour = 0xFFFFFF;
+    const OffDrawParamPaneRange* pane = Listed(item) ? ItemPane(item, layout, colour) : nullptr;
+    if (!pane) {
+      HideItem(item);
+      continue;
+    }
+    int32_t& y = nextY[pane->kind];
+    if (y + height > pane->rect.bottom || y < pane->rect.top) {
+      HideItem(item);
+      continue;
+    }
+    int32_t x = pane->rect.left + (labelsRight_ ? PointsToPixelsDirect(2.25) : 0);
+    const int32_t lineY = y;
+    y += height + font_.height / 2;
+    int32_t last = place(item.title, item.param->GetLegendText(periodCode_, pane->top - pane->bottom), x, lineY, colour);
+    const chartstudies::Plotable* s = item.plotable.get();
+    for (size_t k = 0; k < item.values.size(); ++k) {
+      if (!s || PivotLevels(*s) || static_cast<int32_t>(k) >= s->LineCount()) {
+        Hide(item.values[k]);
+        continue;
       }
-      rows_.push_back(row);
-      const RECT r{pane.rect.left, y, pane.rect.left + pane.plotWidth, y + height};
-      bounds_ = IsRectEmpty(bounds_) ? r : RectUnion(bounds_, r);
-      y += height + font_.height / 2;
+      const std::string text = s->LegendValueText(static_cast<int32_t>(k));
+      if (text.empty()) {
+        Hide(item.values[k]);
+        continue;
+      }
+      x += w + last;
+      last = place(item.values[k], text, x, lineY, s->LineColor(static_cast<int32_t>(k)));
+    }
+    item.button = RECT{};
+    if (SelectedIn(selected_, *item.param) && item.plotable) {
+      // A square of the font's height after the last text, kept inside the plot.
+      const int32_t side = font_.height;
+      const int32_t right = pane->rect.left + pane->plotWidth;
+      const int32_t bx = std::max(pane->rect.left, std::min(x + w + last, right - side));
+      item.button = RECT{bx, lineY + (height - side) / 2, bx + side, lineY + (height - side) / 2 + side - 1};
     }
   }
+  if (top < bottom) bounds_ = RECT{plot.left, top, plot.right, bottom};
 }
 
 RECT LegendLayer::LegendBounds(RECT r) const {
@@ -300,27 +413,27 @@ RECT LegendLayer::LegendBounds(RECT r) const {
 
 void LegendLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   RECT overlap;
-  if (rows_.empty() || !VisibleOverlap(canvas.GetRect(), overlap)) return;
-  const int32_t w = std::max(1, font_.height / 2);  // the space between texts
-  for (const Row& row : rows_) {
-    const chartstudies::Plotable& s = *row.series;
-    int32_t x = row.x;
-    // The texts stop before the edit button.
-    const int32_t right = IsRectEmpty(row.button) ? row.right : row.button.left - 1;
-    auto put = [&](const std::string& text, uint32_t colour) {
-      if (text.empty() || x >= right) return;
-      const SIZE size = canvas.Measurer().GetTextExtent(std::string_view(text), &font_);
-      canvas.DrawTextInRect(text, &font_, colour, RECT{x, row.y, std::min(right, x + size.cx + 2), row.y + row.height},
-                            0, 1);
-      x += size.cx + w;
+  if (items_.empty() || !VisibleOverlap(canvas.GetRect(), overlap)) return;
+  // The newest values.
+  LayoutItems(layout_);
+  for (LegendItem& item : items_) {
+    // Selected ones on a box of their own.
+    const bool highlighted = item.param && SelectedIn(selected_, *item.param);
+    auto draw = [&](DESummary& e) {
+      if (e.Rect().right <= e.Rect().left) return;
+      if (highlighted)
+        e.Draw(canvas);
+      else
+        e.DrawTextOnly(canvas);
     };
-    put(s.Label(), s.LineColor(0));
-    for (int32_t k = 0; !PivotLevels(s) && k < s.LineCount(); ++k) put(s.LegendValueText(k), s.LineColor(k));
-    if (!IsRectEmpty(row.button)) {
-      OffDrawGraphics::ConfigPic cog(ToArgb(0xFFFFFF));
-      cog.Make(row.button.right - row.button.left, row.button.bottom - row.button.top);
-      cog.ApplyWhole(canvas.GetView(), row.button.left, row.button.top);
-    }
+    draw(item.title);
+    for (DESummary& v : item.values) draw(v);
+  }
+  // The edit buttons' faces where the window's buttons were placed.
+  for (const EditButton& b : buttons_) {
+    OffDrawGraphics::ConfigPic cog(ToArgb(0xFFFFFF));
+    cog.Make(b.rect.right - b.rect.left, b.rect.bottom - b.rect.top);
+    cog.ApplyWhole(canvas.GetView(), b.rect.left, b.rect.top);
   }
 }
 

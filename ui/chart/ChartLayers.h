@@ -4,6 +4,7 @@
 // mountain, volume bars), the time and value axis labels, the header with the symbol's
 // level-1 figures, and the button strip.
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "ui/chart/NBAChartDraw.h"
 #include "ui/chart/studies/BarPainters.h"
 #include "ui/chart/studies/Plotable.h"
+#include "ui/draw/DESummary.h"
 #include "ui/draw/DisplayElement.h"
 #include "ui/draw/GraphicsUnits.h"
 
@@ -61,38 +63,63 @@ class SimplePlotLayer : public DisplayElement {
 // Whether a line of the series, joined point to point over its pane, meets the box.
 bool SeriesHit(const chartstudies::Plotable& series, const OffDrawParamPaneRange& pane, RECT box);
 
+// One line of the legend: a study's or drawn tool's title and its newest values, each a
+// text element (a width of 0: hidden).
+struct LegendItem {
+  std::vector<DESummary> values;  // one per value line the study reports
+  DESummary title;
+  chartstudies::PlotablePtr plotable;  // null for a drawn tool
+  PlotParam::Ptr param;
+  RECT button{};  // the edit button's place (empty: none)
+};
+
 // The legend: at the top left of each pane, one line per study of the pane in the chart's
-// order, its title in its first line's colour and then its newest values each in its own
-// line's colour; a line that does not fit in its pane is left out. The values are read as
-// the legend is drawn, so a live trade's values show when the legend's band is redrawn.
-// A selected study's line ends in an edit button (the window's button takes the click).
+// order and then the drawn tools in reverse order: the title in the first value's colour,
+// then each value in its own colour. Price, orders and executions are never listed, trend
+// lines and channels only while selected, the others while the legend is on or they are
+// selected; a line that does not fit in its pane is left out, and so are the lines after it.
+// The values are read again whenever the legend is drawn, so a live trade's values show when
+// the legend's band is redrawn. A selected study's line ends in an edit button (the window's
+// button takes the click).
 class LegendLayer : public DisplayElement {
  public:
   struct EditButton {
     std::string study;  // the study's text form
     RECT rect;
   };
-  // params: the study each series was made from; selected: the selected studies and tools;
-  // everyOne: every study is listed (off: only the selected ones).
+  // params: the study each series was made from; tools: the drawn tools of the chart;
+  // selected: the selected studies and tools; everyOne: the legend is on (off: only the
+  // selected ones are listed).
   LegendLayer(const ChartLayout& layout, std::vector<chartstudies::PlotablePtr> series,
               std::vector<PlotParam::Ptr> params, const PlotParam::List& selected, OffDrawGraphics::TextFont font,
-              bool labelsRight, bool everyOne = true);
+              bool labelsRight, bool everyOne = true, PlotParam::List tools = {}, int32_t periodCode = 8,
+              uint32_t background = 0);
+  // One item per study and tool: studies first in their order, tools after them last first.
+  void InitProc();
+  // Fills and places every item for the geometry and the newest values.
+  void LayoutItems(const ChartLayout& layout);
   void Draw(OffDrawGraphics::Canvas& canvas) override;
-  // The band of the rows the legend can take, across the panes (empty without rows).
+  // The band of the lines shown, across the panes (empty without lines).
   RECT Bounds() const { return bounds_; }
   // r enlarged by the legend's band.
   RECT LegendBounds(RECT r) const;
   const std::vector<EditButton>& EditButtons() const { return buttons_; }
+  const std::deque<LegendItem>& Items() const { return items_; }
 
  private:
-  struct Row {
-    chartstudies::PlotablePtr series;
-    int32_t x = 0, y = 0, right = 0, height = 0;
-    RECT button{};  // empty: no edit button
-  };
-  std::vector<Row> rows_;
+  bool Listed(const LegendItem& item) const;
+
+  ChartLayout layout_;
+  std::vector<chartstudies::PlotablePtr> series_;
+  std::vector<PlotParam::Ptr> params_;
+  PlotParam::List tools_;
+  PlotParam::List selected_;
+  std::deque<LegendItem> items_;
   std::vector<EditButton> buttons_;
   OffDrawGraphics::TextFont font_;
+  bool labelsRight_, everyOne_;
+  int32_t periodCode_;
+  uint32_t background_;
   RECT bounds_{};
 };
 

@@ -1094,8 +1094,15 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   {
     const NBAChartDraw::StudyList& selected = selectedStudies;
     if (style.showlegend || !selected->empty()) {
+      PlotParam::List tools;
+      for (const PlotParam::Ptr& study : param->studies)
+        if (study && IsDrawingTool(*study)) {
+          const std::string symbol = ToolSymbol(*study);
+          if (symbol.empty() || symbol == param->symbol) tools.push_back(study);
+        }
       auto legend = std::make_shared<LegendLayer>(layout, drawHost->plotables, drawHost->plotableParams, *selected,
-                                                  layout.labelFont, style.showylabelsright, style.showlegend);
+                                                  layout.labelFont, style.showylabelsright, style.showlegend,
+                                                  std::move(tools), param->params.period, style.background);
       drawHost->legendBounds = legend->LegendBounds(RECT{});
       editButtons = legend->EditButtons();
       for (const LegendLayer::EditButton& b : editButtons) layout.legendButtons.push_back(b.rect);

@@ -46,6 +46,10 @@ class PlotParam {
   std::string Text() const;
   // The study's name: its kind and numbers ("SMA 20", "BolBand 20 2.0", "MACD 12 26 9").
   virtual std::string DisplayName() const;
+  // The study's title in the chart's legend for the chart's bar period and its pane's value
+  // span: the longer names of some averages, a comparison's mode, a drawn tool's kind with
+  // its times and values; the display name for the others.
+  std::string GetLegendText(int32_t periodCode, double valueRange) const;
   // Adds the study to the chart's style, or removes it when the style holds it already.
   virtual void ToggleOnChart(NBAChartWndImpl& chart) const;
   // The numbers the study's series computes and draws with; false for kinds without a

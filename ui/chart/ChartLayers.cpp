@@ -58,14 +58,21 @@ class EasternHours {
 
 }  // namespace
 
-void DrawChartLine(const BitsView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, GraphicsUnits::argb_color c) {
+void DrawChartLine(const BitsView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, GraphicsUnits::argb_color c,
+                   bool blend) {
   const RECT b = view.GetBounds();
+  auto fill = [&](RECT r) {
+    if (blend)
+      view.BlendRect(r, c);
+    else
+      view.FillRect(r, c);
+  };
   if (x0 == x1) {
-    view.FillRect(RECT{x0, std::min(y0, y1), x0 + 1, std::max(y0, y1) + 1}, c);
+    fill(RECT{x0, std::min(y0, y1), x0 + 1, std::max(y0, y1) + 1});
     return;
   }
   if (y0 == y1) {
-    view.FillRect(RECT{std::min(x0, x1), y0, std::max(x0, x1) + 1, y0 + 1}, c);
+    fill(RECT{std::min(x0, x1), y0, std::max(x0, x1) + 1, y0 + 1});
     return;
   }
   // Lines reaching far outside are cut to the view's extent first (Bresenham stays bounded).
@@ -74,7 +81,8 @@ void DrawChartLine(const BitsView& view, int32_t x0, int32_t y0, int32_t x1, int
   const int32_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
   int32_t err = dx + dy;
   for (;;) {
-    if (x0 >= b.left && x0 < b.right && y0 >= b.top && y0 < b.bottom) view.At(x0, y0) = c;
+    if (x0 >= b.left && x0 < b.right && y0 >= b.top && y0 < b.bottom)
+      view.At(x0, y0) = blend ? AlphaBlendARGB(c, view.At(x0, y0)) : c;
     if (x0 == x1 && y0 == y1) break;
     const int32_t e2 = 2 * err;
     if (e2 >= dy) {

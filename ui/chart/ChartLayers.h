@@ -23,8 +23,9 @@ namespace OffDrawGraphics {
 class BitmapBits;
 }
 
-// A one-pixel line from (x0, y0) to (x1, y1), clipped to the view.
-void DrawChartLine(const BitsView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, GraphicsUnits::argb_color c);
+// A one-pixel line from (x0, y0) to (x1, y1), clipped to the view; written, or blended.
+void DrawChartLine(const BitsView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, GraphicsUnits::argb_color c,
+                   bool blend = false);
 
 struct ChartColours {
   uint32_t background = 0, foreground = 0xC8FFC8, text = 0xFFFFFF, up = 0x64E164, down = 0x3232FF;

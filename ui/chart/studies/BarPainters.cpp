@@ -223,17 +223,20 @@ bool LineBar::Drawn(size_t i, const PaintedSeries& s) const {
 
 void LineBar::DrawSegment(const BitsView& view, RECT clip, size_t i, const PaintedSeries& s, int32_t line,
                           uint32_t colour, bool mountainFill, double base) const {
+  const int64_t k = static_cast<int64_t>(i);
+  const int32_t cp = Centre(k - 1), c = Centre(k), cn = Centre(k + 1);
+  // More points than columns: most own no column and draw nothing.
+  const int32_t spanLeft = std::max(left, (cp + c) / 2), spanRight = std::min((c + cn) / 2, left + plotWidth);
+  if (spanLeft >= spanRight || spanRight <= clip.left || spanLeft >= clip.right) return;
+  RECT span{spanLeft, top, spanRight, top + height};
+  span = IntersectRect(NormalizeRect(span), IntersectRect(NormalizeRect(clip), view.GetBounds()));
+  if (IsRectEmpty(span)) return;
   const size_t n = std::min(s.Size(), points_);
-  auto value = [&](size_t k) { return line < 0 ? s.ValueAt(k) : s.LineValueAt(line, k); };
+  auto value = [&](size_t at) { return line < 0 ? s.ValueAt(at) : s.LineValueAt(line, at); };
   const double own = value(i);
   const double previous = i >= 1 && i - 1 >= s.FirstValueIndex() ? value(i - 1) : own;
   const double next = i + 1 < n ? value(i + 1) : own;
-  const int64_t k = static_cast<int64_t>(i);
-  const int32_t cp = Centre(k - 1), c = Centre(k), cn = Centre(k + 1);
   const double pen = (lineWidth_ + (s.IsSelected() ? 1 : 0)) * GetScreenDpi() / 96.0;
-  RECT span{std::max(left, (cp + c) / 2), top, std::min((c + cn) / 2, left + plotWidth), top + height};
-  span = IntersectRect(NormalizeRect(span), IntersectRect(NormalizeRect(clip), view.GetBounds()));
-  if (IsRectEmpty(span)) return;
   // Through the pixel centres.
   const PointD2 p0{cp + 0.5, Row(previous) + 0.5}, p1{c + 0.5, Row(own) + 0.5}, p2{cn + 0.5, Row(next) + 0.5};
   const double half = pen / 2, reach = half + kAntiAliasBand;

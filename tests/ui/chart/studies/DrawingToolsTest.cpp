@@ -155,6 +155,7 @@ TEST(ToolFigures, LinesAreCutToThePaneInTheirOwnDirection) {
       {0, {10, 10}, {20, 20}, false, {10, 10}, {20, 20}},  // a segment inside meets no edge
       {1, {10, 10}, {20, 10}, true, {10, 10}, {100, 10}},  // a ray leaves on the right
       {1, {20, 10}, {10, 10}, true, {20, 10}, {0, 10}},    // reversed, on the left
+      {1, {10, 40}, {40, 30}, true, {10, 40}, {100, 10}},  // rising, through the right edge
       {2, {40, 10}, {60, 30}, true, {30, 0}, {80, 50}},    // y = x - 30 across: top edge to bottom edge
       {2, {10, 80}, {20, 90}, false, {10, 80}, {20, 90}},  // a line that misses the pane
       {0, {50, 25}, {150, 25}, true, {50, 25}, {100, 25}},  // a segment leaving the pane ends at its edge

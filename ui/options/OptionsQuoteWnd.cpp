@@ -7,6 +7,7 @@
 
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
+#include "Business/accounts/AccountMessages.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/SymDataRequest.h"
 #include "Business/alerts/MessagesCache.h"
@@ -21,6 +22,7 @@
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigOptionDefaults.h"
+#include "config/QVConfigQuotes.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
@@ -266,41 +268,120 @@ void QVOptionsQuoteImpl::ShowTicketTexts() {
 
 void QVOptionsQuoteImpl::HandleMessage(const Message* message) {
   if (!message) return;
-  // Prints: a snapshot (the option form or the stock form a server may send) refills the
-  // list; an update lists the first stored print it matches, once.
-  const bool ownSymbol = optionQuote && !optionSymbol.empty() && message->text == optionSymbol;
-  if (ownSymbol && window->PrintsShown()) {
-    auto listFirst = [&](auto&& matches) {
-      NBPtr::buffer_ptr held(message->buffer_from_this());
-      if (held && held.get() == lastListedPrint.get()) return;
-      for (const Trade& t : optionQuote->trades)
-        if (matches(t)) {
-          window->AddPrint(t);
-          lastListedPrint = held;
-          return;
-        }
-    };
-    switch (message->type) {
-      case QuoteMessages::kRspOptionTradeStatic:
-      case QuoteMessages::kRspTRADE: window->RefillPrints(); break;
-      case QuoteMessages::kRspOptionTradeUpdate: {
-        const auto* m = static_cast<const QuoteMessages::MsgRspOptionTradeUpdate*>(message);
-        listFirst([m](const Trade& t) {
-          return t.time == m->time && t.market == m->market && t.price == m->price && t.size == m->size;
-        });
-        break;
-      }
-      case QuoteMessages::kRspTRADEUpdate: {
-        const auto* m = static_cast<const QuoteMessages::MsgRspTRADEUpdate*>(message);
-        listFirst([m](const Trade& t) { return t.market == m->market && t.price == m->price && t.size == m->size; });
-        break;
-      }
-      default: break;
+  using namespace QuoteMessages;
+  const std::string& symbol = message->text;
+  switch (message->type) {
+    case AccountMessages::kOrderChange: {
+      const auto* m = static_cast<const AccountMessages::MsgOrderChange*>(message);
+      if (m->order && !optionSymbol.empty() && m->order->symbol == optionSymbol) window->InvalidateWhole();
+      return;
     }
+    case kRspError: window->InvalidateWhole(); return;
+    case kRspIndex:
+    case kRspIndexUpdate:
+      if (!underlierIsIndex || symbol != underlierDataSymbol || !underlierData || underlierData->GetSymbol() != symbol)
+        return;
+      if (message->type == kRspIndex) RequestDefaultPriceFill();
+      CopyUnderlierFigures(nullptr);
+      if (message->type == kRspIndex && GetUnderlierPrice() && !chain.empty()) RebuildChainLists();
+      window->InvalidateLevelOne();
+      return;
+    case kRspL1:
+      if (underlierIsIndex || symbol != underlierDataSymbol || !underlierData || underlierData->GetSymbol() != symbol) return;
+      RequestDefaultPriceFill();
+      CopyUnderlierFigures(static_cast<const MsgRspL1*>(message));
+      if (GetUnderlierPrice() && !chain.empty()) RebuildChainLists();
+      window->InvalidateLevelOne();
+      return;
+    case kRspL1Update:
+      if (!underlierQuote || underlierQuote->symbol != symbol) return;
+      CopyUnderlierFigures(nullptr);
+      window->InvalidateLevelOne();
+      return;
+    case kRspL2:
+    case kRspL2Refresh:
+      RequestDefaultPriceFill();
+      if (optionQuote && optionQuote->last != lastSeenOptionLast) {
+        lastSeenOptionLast = optionQuote->last;
+        window->OnOptionDataChanged(1);
+      }
+      window->OnOptionDataChanged(2);
+      return;
+    case kRspL2Update: window->OnOptionDataChanged(2); return;
+    case kRspOptionInfo:
+      if (optionQuote && optionQuote->symData && optionQuote->symData->option && symbol == optionQuote->symbol) {
+        RequestDefaultPriceFill();
+        ApplyOptionInfo(*optionQuote->symData->option);
+      }
+      return;
+    case kRspOptionLevel1Static:
+      RequestDefaultPriceFill();
+      window->OnOptionDataChanged(1);
+      return;
+    case kRspOptionLevel1Update: window->OnOptionDataChanged(1); return;
+    case kRspOptionTradeStatic:
+    case kRspTRADE:
+      // The option's print snapshot; a server may send the stock form.
+      if (!optionSymbol.empty() && symbol == optionSymbol) {
+        if (message->type == kRspOptionTradeStatic)
+          openInterest = static_cast<const MsgRspOptionTradeStatic*>(message)->number1;
+        if (window->PrintsShown()) window->RefillPrints();
+      }
+      window->InvalidateLevelOne();
+      return;
+    case kRspOptionTradeUpdate:
+    case kRspTRADEUpdate:
+      if (optionQuote && symbol == optionQuote->symbol && window->PrintsShown()) ListMatchingPrint(message);
+      window->InvalidateLevelOne();
+      return;
+    case kRspGreeksSnapshot:
+    case kRspGreeksUpdate: window->InvalidateLevelOne(); return;
+    default: return;
   }
-  // Every change of the option's quote, its market data or the underlier's repaints; a
-  // book change first collects the rows again.
-  window->OnOptionDataChanged(2);
+}
+
+// An update lists the first stored print it matches, once (the quote and the market data
+// both pass the same message on).
+void QVOptionsQuoteImpl::ListMatchingPrint(const Message* message) {
+  NBPtr::buffer_ptr held(message->buffer_from_this());
+  if (held && held.get() == lastListedPrint.get()) return;
+  auto listFirst = [&](auto&& matches) {
+    for (const Trade& t : optionQuote->trades)
+      if (matches(t)) {
+        window->AddPrint(t);
+        lastListedPrint = held;
+        return;
+      }
+  };
+  if (message->type == QuoteMessages::kRspOptionTradeUpdate) {
+    const auto* m = static_cast<const QuoteMessages::MsgRspOptionTradeUpdate*>(message);
+    listFirst([m](const Trade& t) {
+      return t.time == m->time && t.market == m->market && t.price == m->price && t.size == m->size;
+    });
+  } else {
+    const auto* m = static_cast<const QuoteMessages::MsgRspTRADEUpdate*>(message);
+    listFirst([m](const Trade& t) { return t.market == m->market && t.price == m->price && t.size == m->size; });
+  }
+}
+
+// The underlier's figures: from a level 1 message, else from the group's quote (level 1
+// update) or the underlier's market data (an index).
+void QVOptionsQuoteImpl::CopyUnderlierFigures(const QuoteMessages::MsgRspL1* l1) {
+  if (l1) {
+    underlierFigures = {l1->last, l1->last != 0 && l1->prevClose != 0 ? l1->last - l1->prevClose : 0, l1->high,
+                        l1->low,  l1->open, l1->volume, l1->prevClose};
+    return;
+  }
+  if (underlierIsIndex) {
+    if (!underlierData) return;
+    const auto& d = *underlierData->impl;
+    underlierFigures = {d.last, d.last - d.previousClose, d.high, d.low, d.open, 0, d.previousClose};
+    return;
+  }
+  if (!underlierQuote) return;
+  const Quote& q = *underlierQuote;
+  underlierFigures = {q.last, q.last != 0 && q.previousClose != 0 ? q.last - q.previousClose : 0, q.high, q.low,
+                      q.openPrice, q.volume, q.previousClose};
 }
 
 // ---- choice from the chain
@@ -484,12 +565,9 @@ void QVOptionsQuoteImpl::SetOptionSymbol(const std::string& symbol) {
     AppLog("Option Level 2", "quoting " + symbol);
     rootText = optionsquote::ParseOptionRoot(symbol);
     optionQuote->Set()->AddSlot(Slot(), {static_cast<filter_code_t>(-1)});
-    if (const OptionInfo* info = QuotedInfo()) {
-      expirationText = FormatExpiryDate(info->expiry);
-      strikeText = optionsquote::StrikeText(info->strike);
-      callPutSelection = info->putCall;
-      contractSize = info->root ? info->root->contractSize : 100;
-    }
+    if (const OptionInfo* info = QuotedInfo()) ApplyOptionInfo(*info);
+    openInterest = optionQuote->optionPrintFigure1;
+    lastSeenOptionLast = optionQuote->last;
     if (window->PrintsShown()) window->RefillPrints();
     // A recent option stepped to keeps its place in the rotation.
     if (symbol != steppedOption) PseudoSymbolRegistry::Instance().Add(symbol);
@@ -549,6 +627,31 @@ void QVOptionsQuoteImpl::OnHistoryChosen(int index) {
   window->SetGroupOption(symbol);
 }
 
+void QVOptionsQuoteImpl::ApplyOptionInfo(const OptionInfo& info) {
+  SetWindowTitle(&info);
+  expirationText = FormatExpiryDate(info.expiry);
+  strikeText = optionsquote::StrikeText(info.strike);
+  callPutSelection = info.putCall;
+  if (info.root) rootText = info.root->root;
+  contractTypeText = OptionInfoTexts::GetSettlementStyle(info);
+  const int32_t expirationType = info.root ? info.root->expirationTypeCode : 0;
+  expirationTypeText = std::to_string(expirationType);
+  if (config && config->Quotes()) {
+    const auto& types = config->Quotes()->OptExpirationTypes.value;
+    if (auto it = types.find(expirationType); it != types.end()) expirationTypeText = it->second;
+  }
+  contractSize = info.root && info.root->contractSize > 0 ? info.root->contractSize : 100;
+  Show(*expirationBox, expirationText);
+  Show(*strikeBox, strikeText);
+  std::string rootCaption = "Std";
+  if (info.root && !info.IsStandardRoot()) {
+    rootCaption = OptionContractTypeText(info.root->contractTypeCode);
+    if (rootCaption.empty()) rootCaption = info.root->root;
+  }
+  Show(*rootBox, rootCaption);
+  if (callPutSelection) callPutRadio->Select(callPutSelection);
+}
+
 const OptionInfo* QVOptionsQuoteImpl::QuotedInfo() const {
   if (optionQuote && optionQuote->symData && optionQuote->symData->option) return optionQuote->symData->option.get();
   for (const auto& o : chain)
@@ -605,8 +708,12 @@ void QVOptionsQuoteImpl::OnListEntry(int list, int index) {
 }
 
 void QVOptionsQuoteImpl::RequestDefaultPriceFill() {
-  if ((defaultToBid || defaultToAsk) && !ticket.priceIsMarket && optionQuote && optionQuote->symbol == requestedOptionSymbol)
-    priceFillPending = true;
+  if (!(defaultToBid || defaultToAsk) || ticket.priceIsMarket || !optionQuote ||
+      optionQuote->symbol != requestedOptionSymbol)
+    return;
+  priceFillPending = true;
+  // With the option's book in, the window puts its bid or ask in now.
+  if (optionQuote->symData && (!optionQuote->bids.empty() || !optionQuote->asks.empty())) window->OnOptionDataChanged(1);
 }
 
 double QVOptionsQuoteImpl::GetOptionBid() const { return optionQuote ? optionQuote->bid : 0; }
@@ -858,6 +965,11 @@ void QVOptionsQuote::SetGroupOption(const std::string& option) {
   if (auto group = GetGroup()) group->SetSymbol(underlier, GetGroupIndex(), option, {});
 }
 
+void QVOptionsQuote::InvalidateLevelOne() {
+  if (GetSafeHwnd()) OffDrawGraphics::WindowService::Invalidate(POINT{levelOneArea.left, levelOneArea.top},
+                                                                POINT{levelOneArea.right, levelOneArea.bottom});
+}
+
 void QVOptionsQuote::InvalidateWhole() {
   // Data changes repaint only; InvalidateClient (style changes) also lays out again.
   if (GetSafeHwnd()) QVBaseWnd::InvalidateClient();
@@ -869,13 +981,26 @@ void QVOptionsQuote::OnLButtonUp(UINT flags, CPoint point) {
 }
 
 void QVOptionsQuote::OnBookClick(POINT p) {
-  if (p.x < bookArea.left || p.x >= bookArea.right || p.y < bookArea.top || p.y >= bookArea.bottom || rowHeight <= 0)
+  if (p.x < bookArea.left || p.x >= bookArea.right || p.y < bookArea.top || p.y >= bookArea.bottom || rowHeight <= 0) {
+    OnPositionClick(p);
     return;
-  const bool bid = p.x < bookArea.left + (bookArea.right - bookArea.left) / 2;
+  }
+  const int askLeft = AskSideLeft();
+  const bool bid = p.x < askLeft;
   const std::vector<BookLine>& lines = bid ? bidLines : askLines;
   const size_t index = static_cast<size_t>((p.y - bookArea.top) / rowHeight);
-  if (index >= lines.size() || lines[index].order || lines[index].size == 0) return;
+  if (index >= lines.size()) return;
   const BookLine& line = lines[index];
+  if (line.order) {
+    // An own order's line: its cancel mark at the line's left edge cancels it.
+    const bool inMark = bid ? p.x < bookArea.left + rowHeight : p.x > askLeft && p.x < askLeft + rowHeight;
+    if (inMark && line.order->activeShares != 0) {
+      QVQuoteWnd::CancelPendingOrder(line.order, option_l2_showown);
+      InvalidateWhole();
+    }
+    return;
+  }
+  if (line.size == 0) return;
   if (ticketVisible) {
     impl->ticket.ApplyBookClick(clickMode, line.price, line.size, line.mmid);
     impl->quantitySpin->SetText(impl->ticket.quantityText);
@@ -898,6 +1023,22 @@ void QVOptionsQuote::OnBookClick(POINT p) {
   m->size = line.size;
   m->market = line.mmid;
   Group::NotifyMembers(group, m);
+}
+
+int QVOptionsQuote::AskSideLeft() const { return bookArea.left + (bookArea.right - bookArea.left) / 2; }
+
+// A click on the position cell puts the position's size into the ticket.
+void QVOptionsQuote::OnPositionClick(POINT p) {
+  const RECT& r = positionCellRect;
+  if (p.x < r.left || p.x >= r.right || p.y < r.top || p.y >= r.bottom || !ticketVisible || !account ||
+      impl->optionSymbol.empty())
+    return;
+  if (QVConfig::current && !QVConfig::current->OptionDefaults()->OpLvl2PositionClick.value) return;
+  std::shared_ptr<Position> position = account->FindPosition(impl->optionSymbol);
+  if (!position || position->shares == 0) return;
+  impl->ticket.SetQuantity(std::to_string(position->shares));
+  impl->quantitySpin->SetText(impl->ticket.quantityText);
+  InvalidateWhole();
 }
 
 void QVOptionsQuote::OnRButtonDown(UINT flags, CPoint point) {
@@ -1157,12 +1298,11 @@ void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
   field(1, 1, "Low", Price(q ? q->low : 0));
   field(2, 1, "Close", Price(q ? q->previousClose : 0));
   field(3, 1, "Size", Grouped(m.contractSize));
-  const Quote* u = m.underlierQuote.get();
-  const double uLast = u ? (u->last > 0 ? u->last : u->previousClose) : m.GetUnderlierPrice().value_or(0);
-  const double uChange = u && u->last != 0 && u->previousClose != 0 ? u->last - u->previousClose : 0;
+  const QVOptionsQuoteImpl::UnderlierFigures& u = m.underlierFigures;
+  const double uLast = u.last > 0 ? u.last : u.previousClose;
   field(0, 2, "Equity", Price(uLast));
-  field(1, 2, "E Chg", Price(uChange), uChange > 0 ? kGreen : uChange < 0 ? kRed : kText);
-  field(2, 2, "E Vol", Grouped(u ? u->volume : 0));
+  field(1, 2, "E Chg", Price(u.change), u.change > 0 ? kGreen : u.change < 0 ? kRed : kText);
+  field(2, 2, "E Vol", Grouped(u.volume));
   int line = 3;
   if (m.greeksVisible) {
     const char* names[] = {"D:", "G:", "T:", "V:", "R:", "Vol:"};
@@ -1365,11 +1505,25 @@ void QVOptionsQuote::OnRunOptionCommand() {
   SetFocus();
 }
 
+// Letters (and, without Shift, the comma and period) type into the underlier box.
+bool QVOptionsQuote::ForwardToSymbolBox(uint32_t virtualKey, LPARAM keyData, bool ctrl, bool alt, bool shift) {
+  if (!impl->underlierBox || ctrl || alt) return false;
+  char32_t c = 0;
+  if (virtualKey >= 'A' && virtualKey <= 'Z') c = shift ? virtualKey : virtualKey - 'A' + 'a';
+  else if (!shift && virtualKey == VK_OEM_COMMA) c = ',';
+  else if (!shift && virtualKey == VK_OEM_PERIOD) c = '.';
+  if (!c) return false;
+  impl->underlierBox->ForwardChar(c, keyData);
+  return true;
+}
+
 BOOL QVOptionsQuote::PreTranslateMessage(MSG* msg) {
   if (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) {
     const bool ctrl = GetKeyState(VK_CONTROL) < 0, alt = GetKeyState(VK_MENU) < 0, shift = GetKeyState(VK_SHIFT) < 0;
     // Without a modifier the comma and period type into the symbol box.
     const auto key = static_cast<uint32_t>(msg->wParam);
+    // Keys for the window itself (not an open edit of a box) type into the symbol box.
+    if (msg->hwnd == GetSafeHwnd() && ForwardToSymbolBox(key, msg->lParam, ctrl, alt, shift)) return TRUE;
     if ((ctrl || alt || shift || !impl->underlierBox) && OnQuantityKey(key, alt, shift, ctrl)) return TRUE;
     if (OnTicketArrowKey(key, alt, shift, ctrl)) return TRUE;
   }

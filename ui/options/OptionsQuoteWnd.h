@@ -35,6 +35,9 @@ class Quote;
 class QVConfig;
 class QVOptionsQuote;
 class SymDataRequest;
+namespace QuoteMessages {
+class MsgRspL1;
+}
 namespace MarketData {
 class Data;
 }
@@ -83,6 +86,8 @@ class QVOptionsQuoteImpl : public Observer {
   // ---- the quoted option
   void SetOptionSymbol(const std::string& symbol);
   void SetWindowTitle(const OptionInfo* option);
+  // The option's information into the choice, the title and the level 1 texts.
+  void ApplyOptionInfo(const OptionInfo& info);
   const OptionInfo* QuotedInfo() const;
 
   // ---- recent options (the "»" box): the registry's option symbols, ids from 421
@@ -163,8 +168,18 @@ class QVOptionsQuoteImpl : public Observer {
   // The print message last listed (held so that the same message passed on twice, by the
   // quote and by the market data, lists its print once).
   NBPtr::buffer_ptr lastListedPrint;
+  // The underlier's figures the level 1 area shows as its "Equity" fields.
+  struct UnderlierFigures {
+    double last = 0, change = 0, high = 0, low = 0, open = 0;
+    int64_t volume = 0;
+    double previousClose = 0;
+  } underlierFigures;
+  double lastSeenOptionLast = 0;  // the option's last price at the latest full book
+  std::string contractTypeText, expirationTypeText;
 
  private:
+  void ListMatchingPrint(const Message* message);
+  void CopyUnderlierFigures(const QuoteMessages::MsgRspL1* l1);
   optionsquote::TicketDefaults Defaults() const;
   void ShowTicketTexts();
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
@@ -239,9 +254,14 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   void OnSettingsPage(UINT id);
   void OnAddToComplexOrder();
   void InvalidateWhole();
+  void InvalidateLevelOne();
   // A click on a book line: into the ticket by the click mode, or (ticket hidden) the line to
   // the group as an OptionLevel2Selected message.
   void OnBookClick(POINT p);
+  void OnPositionClick(POINT p);
+  int AskSideLeft() const;
+  // A typed letter, comma or period for the underlier box; false when it is not one.
+  bool ForwardToSymbolBox(uint32_t virtualKey, LPARAM keyData, bool ctrl, bool alt, bool shift);
   // The ticket's elements the window service holds while the ticket shows.
   std::vector<OffDrawGraphics::IWindowElement*> TicketElements();
 
@@ -279,6 +299,7 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   std::vector<std::shared_ptr<Order>> openOrders;
   std::shared_ptr<CommandOptions> pendingCommand;
   RECT levelOneArea{}, bookArea{}, printsArea{}, ticketArea{}, hotButtonArea{};
+  RECT positionCellRect{};  // the "Pos:" cell
   RoleFont roleFonts[kFontRoles];
   bool viewParsed = false;
   bool priceSequence = true;  // "OpLvl2PriceSequence"

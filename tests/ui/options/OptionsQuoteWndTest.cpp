@@ -3,22 +3,27 @@
 // option order routine's launcher for the option's underlier (kind 1).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "Business/marketdata/Quote.h"
 #include "Business/accounts/Account.h"
 #include "Business/orders/SymData.h"
 #include "Business/quotes/QuoteMessages.h"
+#include "Business/secmaster/MarketData.h"
 #include "config/QVConfigMMBoxes.h"
 #include "net/InternalMessages.h"
 #include "Business/secmaster/OptionSymbol.h"
+#include "commands/CommandCancel.h"
 #include "commands/CommandOptions.h"
+#include "Business/orders/Order.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/KeyState.h"
+#include "ui/controls/EditDrop.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/PseudoSymbolRegistry.h"
 #include "ui/frame/Increments.h"
@@ -317,8 +322,13 @@ TEST_F(OptionsQuoteWndTest, ShiftCommaAndPeriodStepTheQuantityInContracts) {
   EXPECT_TRUE(key(VK_OEM_COMMA, true));
   EXPECT_TRUE(key(VK_OEM_COMMA, true));
   EXPECT_EQ(m.ticket.quantity, 4);
-  EXPECT_FALSE(key(VK_OEM_COMMA, false)) << "without a modifier the comma types into the symbol box";
+  // Without a modifier the comma and the letters type into the symbol box.
+  EXPECT_TRUE(key(VK_OEM_COMMA, false));
   EXPECT_EQ(m.ticket.quantity, 4);
+  EXPECT_TRUE(key('X', true));
+  EXPECT_TRUE(key('Y', false));
+  ASSERT_TRUE(m.underlierBox->Impl().edit && m.underlierBox->Impl().edit->GetSafeHwnd());
+  EXPECT_EQ(m.underlierBox->Impl().edit->GetWindowTextString(), ",XY") << "symbols in capitals";
 }
 
 TEST_F(OptionsQuoteWndTest, ArrowsStepThePriceAndWrapThroughTheTicketLists) {
@@ -556,4 +566,184 @@ TEST_F(OptionsQuoteWndTest, SwitchingTheAccountTwiceLeavesTheWindowSubscribedToT
   }));
   w->OnAccountChanged(before, &second);
   EXPECT_TRUE(rt_test::PumpUntil([&] { return second.Set()->SlotCount() == base2; }));
+}
+
+// Each market data message does what the window needs of it and nothing else: the underlier's
+// level 1 (not an index's, not another symbol's), its update from the group's quote, an
+// index's figures, the option's trade snapshot (open interest) and information, and the
+// option's level 1 filling the default price from the bid.
+TEST_F(OptionsQuoteWndTest, EachMessageTakesOnlyWhatBelongsToTheWindow) {
+  config.OptionDefaults()->OpLvl2DefaultToBid.value = true;
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  QVOptionsQuoteImpl& m = *w->impl;
+  m.SetSymbolImpl("XYZ", true);
+  auto l1 = [](const std::string& symbol, double last) {
+    NBPtr::buffer_ptr p = QuoteMessages::MsgRspL1::New(nullptr);
+    auto* x = EditMessage<QuoteMessages::MsgRspL1>(p);
+    x->text = symbol;
+    x->last = last;
+    x->prevClose = 50;
+    x->high = 51;
+    x->low = 49;
+    x->open = 49.5;
+    x->volume = 1200;
+    return p;
+  };
+  auto message = [](uint32_t type, const std::string& symbol) {
+    NBPtr::buffer_ptr p = type == QuoteMessages::kRspL1Update          ? QuoteMessages::MsgRspL1Update::New(nullptr)
+                          : type == QuoteMessages::kRspIndex           ? QuoteMessages::MsgRspIndex::New(nullptr)
+                          : type == QuoteMessages::kRspOptionInfo      ? QuoteMessages::MsgRspOptionInfo::New(nullptr)
+                          : type == QuoteMessages::kRspOptionLevel1Static
+                              ? QuoteMessages::MsgRspOptionLevel1Static::New(nullptr)
+                              : QuoteMessages::MsgRspOptionTradeStatic::New(nullptr);
+    EditMessage<Message>(p)->text = symbol;
+    return p;
+  };
+  const auto& u = m.underlierFigures;
+  struct Case {
+    const char* what;
+    std::function<NBPtr::buffer_ptr()> make;
+    double last;  // the underlier's last afterwards
+  };
+  std::shared_ptr<Quote> underlier = Quote::Get("XYZ", true);
+  const Case cases[] = {
+      {"the underlier's level 1", [&] { return l1("XYZ", 50.5); }, 50.5},
+      {"another symbol's level 1", [&] { return l1("ABC", 70); }, 50.5},
+      {"an update, from the group's quote",
+       [&] {
+         underlier->last = 52;
+         underlier->previousClose = 50;
+         return message(QuoteMessages::kRspL1Update, "XYZ");
+       },
+       52},
+      {"another symbol's update", [&] { return message(QuoteMessages::kRspL1Update, "ABC"); }, 52},
+      {"an index message for a stock underlier", [&] { return message(QuoteMessages::kRspIndex, "XYZ"); }, 52},
+  };
+  for (const Case& c : cases) {
+    NBPtr::buffer_ptr p = c.make();
+    m.HandleMessage(MessageOf(p));
+    EXPECT_DOUBLE_EQ(u.last, c.last) << c.what;
+  }
+  EXPECT_DOUBLE_EQ(u.change, 2) << "from the quote's last and close";
+  EXPECT_DOUBLE_EQ(u.high, 0) << "the quote's own high";
+
+  // An index underlier takes its figures from its market data; level 1 is not for it.
+  m.SetSymbolImpl(".SPX", true);
+  m.underlierData->impl->last = 4010;
+  m.underlierData->impl->previousClose = 4000;
+  m.underlierData->impl->high = 4020;
+  NBPtr::buffer_ptr l1Index = l1(".SPX", 10);
+  m.HandleMessage(MessageOf(l1Index));
+  EXPECT_DOUBLE_EQ(u.last, 52) << "level 1 while the underlier is an index";
+  NBPtr::buffer_ptr index = message(QuoteMessages::kRspIndex, ".SPX");
+  m.HandleMessage(MessageOf(index));
+  EXPECT_DOUBLE_EQ(u.last, 4010);
+  EXPECT_DOUBLE_EQ(u.change, 10);
+  EXPECT_DOUBLE_EQ(u.high, 4020);
+  EXPECT_EQ(u.volume, 0);
+
+  // The option: its trade snapshot carries the open interest, another option's does not.
+  auto chain = Chain("XYZ");
+  auto underlierData = std::make_shared<SymData>("XYZ");
+  const std::shared_ptr<const SymData> optionData = SymbolDataTable::AddOrUpdate(chain->options[2], underlierData, 1.0);
+  ASSERT_NE(optionData, nullptr);
+  const std::string symbol = chain->options[2]->symbol;
+  std::shared_ptr<Quote> q = Quote::Get(symbol, true);
+  m.requestedOptionSymbol = symbol;
+  m.SetOptionSymbol(symbol);
+  for (const auto& [text, interest] : {std::pair<std::string, int32_t>{"!XYZ/261218P55.00", 0}, {symbol, 1234}}) {
+    NBPtr::buffer_ptr p = message(QuoteMessages::kRspOptionTradeStatic, text);
+    EditMessage<QuoteMessages::MsgRspOptionTradeStatic>(p)->number1 = 1234;
+    m.HandleMessage(MessageOf(p));
+    EXPECT_EQ(m.openInterest, interest) << text;
+  }
+  // Its information: the choice, the contract texts and size.
+  m.expirationText.clear();
+  m.strikeText.clear();
+  q->symData = optionData;
+  NBPtr::buffer_ptr info = message(QuoteMessages::kRspOptionInfo, symbol);
+  m.HandleMessage(MessageOf(info));
+  EXPECT_EQ(m.strikeText, "50.00");
+  EXPECT_EQ(m.callPutSelection, 'C');
+  EXPECT_FALSE(m.expirationText.empty());
+  EXPECT_EQ(m.contractTypeText, "Standard");
+  EXPECT_EQ(m.expirationTypeText, "0");
+  // Its level 1 with a book in fills the empty price from the bid.
+  q->bid = 1.25;
+  q->ask = 1.35;
+  q->l1Valid = true;
+  q->bids.clear();
+  q->bids.push_back(MMQuote{});
+  m.ticket.SetPrice("");
+  NBPtr::buffer_ptr level1 = message(QuoteMessages::kRspOptionLevel1Static, symbol);
+  m.HandleMessage(MessageOf(level1));
+  EXPECT_EQ(m.ticket.priceText, "1.25");
+  EXPECT_FALSE(m.priceFillPending);
+  q->bids.clear();
+  q->symData.reset();
+}
+
+// An own order's line in the book cancels the order from its mark at the line's left edge
+// only; the position cell puts the position's size into the ticket.
+TEST_F(OptionsQuoteWndTest, AnOwnOrderCancelsFromItsMarkAndThePositionCellFillsTheQuantity) {
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  auto chain = Chain("XYZ");
+  const std::shared_ptr<const SymData> option =
+      SymbolDataTable::AddOrUpdate(chain->options[2], std::make_shared<SymData>("XYZ"), 1.0);
+  ASSERT_NE(option, nullptr);
+  w->impl->SetOptionSymbol(option->symbol);
+  OrderArgs args;
+  args.symbol = option->symbol;
+  args.side = 'S';
+  args.price = 1.30;
+  args.shares = 2;
+  args.orderType = "Limit";
+  args.market = "ISE";
+  auto order = std::make_shared<Order>(args);
+  order->activeShares = 2;
+  w->bookArea = RECT{0, 100, 400, 200};
+  w->rowHeight = 10;
+  w->bidLines = optionsquote::BuildBookLines({{1.10, 20, "CBOE"}}, {}, true);
+  w->askLines = optionsquote::BuildBookLines({{1.20, 40, "PHLX"}, {1.35, 10, "ISE"}}, {order}, false);
+  ASSERT_EQ(w->askLines[1].order, order);
+  std::vector<std::shared_ptr<CommandCancel>> cancels;
+  QVQuoteWnd::CancelRunner() = [&](const std::string& source, const std::shared_ptr<CommandCancel>& c) {
+    EXPECT_EQ(source, "Orders Window");
+    cancels.push_back(c);
+  };
+  struct Click {
+    POINT at;
+    size_t cancels;
+    const char* what;
+  };
+  const Click clicks[] = {{{260, 115}, 0, "on the order's line past its mark"},
+                          {{205, 115}, 1, "on the mark"},
+                          {{5, 115}, 1, "the bid side's mark column, no order there"},
+                          {{205, 105}, 1, "the mark column of a quote line"}};
+  for (const Click& c : clicks) {
+    w->OnBookClick(c.at);
+    EXPECT_EQ(cancels.size(), c.cancels) << c.what;
+  }
+  ASSERT_FALSE(cancels.empty());
+  EXPECT_EQ(cancels[0]->CancelKind(), option_l2_showown);
+  EXPECT_EQ(cancels[0]->ExplicitOrders(), CommandCancel::OrderSet{order});
+  order->activeShares = 0;
+  w->OnBookClick(POINT{205, 115});
+  EXPECT_EQ(cancels.size(), 1u) << "an order no longer open";
+  QVQuoteWnd::CancelRunner() = nullptr;
+
+  // The position cell: the size without its sign, only with the setting on.
+  Account account(1, "A1", false);
+  w->account = &account;
+  account.GetOrCreatePosition(option)->shares = -3;
+  w->positionCellRect = RECT{0, 60, 100, 70};
+  config.OptionDefaults()->OpLvl2PositionClick.value = false;
+  w->OnBookClick(POINT{10, 65});
+  EXPECT_EQ(w->impl->ticket.quantity, 1);
+  config.OptionDefaults()->OpLvl2PositionClick.value = true;
+  w->OnBookClick(POINT{10, 65});
+  EXPECT_EQ(w->impl->ticket.quantity, 3);
+  w->account = nullptr;
 }

@@ -48,6 +48,10 @@
 #include "ui/frame/WindowSettingsPages.h"
 #include "ui/controls/NBFont.h"
 #include "ui/quote/QVQuoteWnd.h"
+#include "ui/frame/ClosePic.h"
+#include "config/L1FieldList.h"
+#include "runtime/DpiPoints.h"
+#include <unordered_map>
 
 using optionsquote::BookLine;
 using optionsquote::BookRow;
@@ -101,6 +105,28 @@ std::vector<EditDrop::Entry> Entries(const std::vector<std::string>& names, int 
   return entries;
 }
 
+// n points of 1/96 inch in pixels.
+int Dpi(double n) { return DpiPoints::ToPixels(n); }
+
+SIZE Measure(const OffDrawGraphics::TextFont* font, std::string_view text) {
+  OffDrawGraphics::TextMeasurer measure(RECT{0, 0, 0, 0});
+  return measure.GetTextExtent(text, font);
+}
+
+// A font of the quote windows' font table, as that table holds it.
+bool QuoteWindowFont(const char* name, FontSpec& out) {
+  QVConfig* c = QVConfig::current;
+  if (!c) return false;
+  auto& fonts = c->QuoteSettings().fonts;
+  auto it = fonts.find(name);
+  if (it == fonts.end()) return false;
+  out = ParseFontSpec(it->second);
+  return true;
+}
+
+const OffDrawGraphics::TextFont* TextFontOf(const FontSpec& f) {
+  return QVResources::TextFontOf(GetFont(f.face, PointsToPixels(f.pointSize), f.bold, f.italic, false));
+}
 }  // namespace
 
 // ---- book lines
@@ -783,6 +809,8 @@ QVOptionsQuote::QVOptionsQuote() {
   ticketVisible = ticketAllowed;
   if (c) clickMode = c->OptionDefaults()->OpLvl2SetOnClick.value;
   impl = std::make_unique<QVOptionsQuoteImpl>(this);
+  levelOneHeadingFont = Font(8);
+  levelOneDataFont = bookFont = Font(9, true);
   minTrackSize = SIZE{PointsToPixels(208), PointsToPixels(49)};
   maxTrackSize = SIZE{PointsToPixels(700), 32767};
   LiveSet().insert(this);
@@ -1095,15 +1123,9 @@ void QVOptionsQuote::PlacePrintsList() {
   std::copy(std::begin(texts), std::end(texts), printTextColors);
   std::copy(std::begin(backs), std::end(backs), printBackColors);
 
-  // Geometry: the market letter, then price and size sharing the rest.
+  // The columns come from the layout; the rows from the font.
   OffDrawGraphics::TextMeasurer measure(RECT{0, 0, 0, 0});
-  printsRowHeight = std::max(1, static_cast<int>(measure.GetTextExtent("123.45", 6, printsFont).cy) - PointsToPixels(1));
-  const int width = printsArea.right - printsArea.left, gap = PointsToPixels(2);
-  const int market = exchangeCodes.empty() ? 0 : measure.GetTextExtent("M", 1, printsFont).cx + PointsToPixels(4) + gap;
-  const int rest = std::max(0, width - market - gap);
-  printColumnRects[0] = RECT{gap, 0, gap + market, 0};
-  printColumnRects[1] = RECT{gap + market, 0, gap + market + rest * 3 / 5, 0};
-  printColumnRects[2] = RECT{printColumnRects[1].right, 0, width, 0};
+  printsRowHeight = std::max(1, static_cast<int>(measure.GetTextExtent("123.45", 6, printsFont).cy) - Dpi(1));
 
   if (!printsList) {
     auto list = std::make_unique<OptPrintsListBox>(this);
@@ -1171,90 +1193,325 @@ void QVOptionsQuote::OnSize(UINT type, int cx, int cy) {
   RecalcLayout();
 }
 
-// Rows from the top: the picker, level 1 (option and underlier), greeks, position, the book
-// and the prints side by side below it, the ticket at the bottom.
+
+// Rows from the top: the picker, the level 1 grid, the greeks and position lines, the book
+// with the prints list beside it, the ticket and the hot button bar at the foot.
 void QVOptionsQuote::RecalcLayout() {
-  if (!GetSafeHwnd()) return;
+  if (!GetSafeHwnd() || layoutBusy) return;
+  layoutBusy = true;
+  QVConfig* c = QVConfig::current;
+  QVConfigMMBoxes* mmb = c ? c->MMBoxes() : nullptr;
   const RECT client = OffDrawGraphics::WindowService::GetClientRect();
-  const int w = client.right - client.left, h = client.bottom - client.top;
-  const int pad = PointsToPixels(3), row = PointsToPixels(16);
-  rowHeight = PointsToPixels(13);
-  int x = pad, y = pad;
-  auto place = [&](OffDrawGraphics::IWindowElement* e, int width) {
-    e->SetPlacement(RECT{x, y, x + width, y + row});
-    x += width + pad;
+  const int w = client.right - client.left;
+  margin = mmb && mmb->MMB_Q2HiliteActive.value ? Dpi(4) : 0;
+  FontSpec spec;
+  if (QuoteWindowFont("Q2L2DATA", spec)) bookFont = TextFontOf(spec);
+  if (!bookFont) bookFont = Font(9, true);
+  bookHeaderRow = c && c->QuoteSettings().level2Flags[0];
+  bookGridLines = c && c->QuoteSettings().level2Flags[1];
+  QVOptionsQuoteImpl& m = *impl;
+
+  // Control fonts.
+  auto cfont = [](const RoleFont& f, bool bold, bool italic) { return GetFont(f.face, f.pixels, bold, italic, false); };
+  const RoleFont &symbol = roleFonts[kSymbol], &picker = roleFonts[kPicker], &tdata = roleFonts[kTicketData];
+  m.underlierBox->SetFont(cfont(symbol, symbol.bold, symbol.italic), cfont(symbol, true, false));
+  m.underlierBox->SetTextColor(symbol.colour);
+  for (EditDrop* box : {m.expirationBox.get(), m.strikeBox.get(), m.rootBox.get()}) {
+    box->SetFont(cfont(picker, picker.bold, picker.italic), cfont(picker, true, picker.italic));
+    box->SetTextColor(picker.colour);
+  }
+  m.historyBox->SetFont(cfont(picker, false, false), cfont(picker, true, false));
+  m.historyBox->SetTextColor(picker.colour);
+  m.callPutRadio->SetFont(cfont(picker, picker.bold, false));
+  if (ticketVisible) {
+    for (EditSpin* spin : {m.quantitySpin.get(), m.priceSpin.get(), m.stopPriceSpin.get()}) {
+      spin->SetFont(cfont(tdata, tdata.bold, tdata.italic));
+      spin->SetTextColor(tdata.colour);
+    }
+    for (EditDrop* box : {m.tifBox.get(), m.routeBox.get(), m.orderTypeBox.get()}) {
+      box->SetFont(cfont(tdata, tdata.bold, tdata.italic), cfont(tdata, true, tdata.italic));
+      box->SetTextColor(tdata.colour);
+    }
+    const auto* buttonFont = QVResources::TextFontOf(GetFont(tdata.face, symbol.pixels, true, false, false));
+    for (ClickText* b : {m.buyButton.get(), m.sellButton.get(), m.cancelOrdersButton.get()}) b->font = buttonFont;
+  }
+
+  // The picker row.
+  const SIZE sym = Measure(RoleTextFont(kSymbol), "ZXZZTA");
+  const SIZE exp = Measure(RoleTextFont(kPicker), "Dec 33, '99");
+  const int gap = sym.cy / 3, top = std::max<int>(1, sym.cy / 8), rowH = sym.cy + top;
+  const int symW = gap + 6 * sym.cx / 5, expW = exp.cx + 3 * gap, rootW = static_cast<int>(0.8 * expW);
+  const int histW = rowH + static_cast<int>(0.6 * rowH) + Dpi(1) + 3 * rowH / 4;
+  pickerRowHeight = rowH + Dpi(4);
+  int x = gap;
+  auto place = [&](OffDrawGraphics::IWindowElement* e, int width, int step) {
+    e->SetPlacement(RECT{x, top, x + width, top + rowH});
+    x += width + step;
   };
-  place(impl->underlierBox.get(), PointsToPixels(60));
-  x -= pad;
-  place(impl->historyBox.get(), PointsToPixels(18));
-  place(impl->expirationBox.get(), PointsToPixels(70));
-  place(impl->strikeBox.get(), PointsToPixels(52));
-  place(impl->rootBox.get(), PointsToPixels(44));
-  place(impl->callPutRadio.get(), PointsToPixels(70));
-  y += row + pad;
-  levelOneArea = RECT{0, y, w, y + 3 * rowHeight + (impl->greeksVisible ? rowHeight : 0) +
-                                   (impl->positionsVisible ? rowHeight : 0) + pad};
-  // The hot button bar at the bottom, its rows balanced; hidden buttons go off the window.
-  int barTop = h;
-  const auto& bar = impl->hotButtonTexts.bar;
+  place(m.underlierBox.get(), symW, 0);
+  historyBoxRect = RECT{x, top, x + histW, top + rowH};
+  place(m.historyBox.get(), histW, gap);
+  place(m.expirationBox.get(), expW, gap);
+  place(m.strikeBox.get(), expW, gap);
+  place(m.rootBox.get(), rootW, gap);
+  place(m.callPutRadio.get(), symW, gap);
+
+  // The hot button bar at the foot, its rows balanced; hidden buttons go off the window.
+  int barTop = client.bottom;
+  const auto& bar = m.hotButtonTexts.bar;
   const int n = static_cast<int>(bar.size());
-  hotButtonArea = RECT{0, h, w, h};
-  if (impl->hotButtonsVisible && n > 0) {
+  hotButtonArea = RECT{0, client.bottom, w, client.bottom};
+  if (m.hotButtonsVisible && n > 0) {
     const OffDrawGraphics::TextFont* font = RoleTextFont(kPicker);
     int widest = 0;
     for (const std::string& name : bar) {
-      std::shared_ptr<ClickText> b = impl->GetHotButton(name);
+      std::shared_ptr<ClickText> b = m.GetHotButton(name);
       if (!b) continue;
       b->font = font;
-      auto shown = impl->hotButtonTexts.displayNames.find(name);
-      b->Label() = shown == impl->hotButtonTexts.displayNames.end() ? name : shown->second;
-      impl->StyleHotButton(name);
-      widest = std::max<int>(widest, b->MeasureText().cx);
+      auto shown = m.hotButtonTexts.displayNames.find(name);
+      b->Label() = shown == m.hotButtonTexts.displayNames.end() ? name : shown->second;
+      m.StyleHotButton(name);
+      widest = std::max<int>(widest, Measure(font, name).cx);
     }
-    const int avail = std::max(1, w - 2 * pad);
-    const optionsquote::HotButtonGrid grid =
-        optionsquote::BalanceHotButtons(n, avail / std::max(1, widest + PointsToPixels(12)));
-    barTop = h - grid.Rows() * row - pad - PointsToPixels(3);
-    hotButtonArea = RECT{0, barTop, w, h};
-    const std::vector<RECT> cells = optionsquote::HotButtonCells(grid, pad, barTop + PointsToPixels(1), avail, row);
+    const int avail = std::max(1, w - 2 * gap - 2 * margin);
+    const optionsquote::HotButtonGrid grid = optionsquote::BalanceHotButtons(n, avail / std::max(1, widest + Dpi(12)));
+    barTop = client.bottom - grid.Rows() * rowH - gap - Dpi(3);
+    hotButtonArea = RECT{0, barTop, w, client.bottom};
+    const std::vector<RECT> cells =
+        optionsquote::HotButtonCells(grid, margin + gap, barTop - margin + Dpi(1), avail, rowH);
+    POINT cursor{-1, -1};
+    if (GetCursorPos(&cursor)) ScreenToClient(&cursor);
     for (size_t i = 0; i < cells.size() && i < bar.size(); ++i)
-      if (std::shared_ptr<ClickText> b = impl->GetHotButton(bar[i])) b->SetRect(cells[i], POINT{-1, -1});
+      if (std::shared_ptr<ClickText> b = m.GetHotButton(bar[i])) b->SetRect(cells[i], cursor);
   } else {
-    for (const auto& b : impl->hotButtons) b->SetRect(RECT{-20, -20, -10, -10}, POINT{-1, -1});
+    for (const auto& b : m.hotButtons) b->SetRect(RECT{-20, -20, -10, -10}, POINT{-1, -1});
   }
-  const int ticketHeight = ticketVisible ? 2 * (row + PointsToPixels(12)) + pad : 0;
-  ticketArea = RECT{0, barTop - ticketHeight, w, barTop};
-  const int bookTop = levelOneArea.bottom + pad, bookBottom = std::max<int>(bookTop, ticketArea.top - pad);
-  const int printsWidth = impl->printsVisible ? std::min(w / 3, PointsToPixels(150)) : 0;
-  bookArea = RECT{0, bookTop, w - printsWidth, bookBottom};
-  printsArea = RECT{w - printsWidth, bookTop, w, bookBottom};
+
+  // The ticket: five columns of two rows, each control under its label.
+  ticketArea = RECT{0, barTop, w, barTop};
+  ticketLabelHeight = 0;
+  if (ticketVisible) {
+    const SIZE cell = Measure(RoleTextFont(kTicketData), "Stop Limit");
+    const int labelH = ticketLabelHeight = Measure(RoleTextFont(kTicketLabels), "Qty").cy;
+    const int cellH = static_cast<int>(1.3 * cell.cy), cellW = static_cast<int>(1.4 * cell.cx);
+    const int left = margin + gap, bottom = barTop - gap - margin;
+    const int ticketTop = bottom - gap - 2 * labelH - labelH / 5 - 2 * cellH;
+    ticketArea = RECT{0, ticketTop, w, barTop};
+    auto column = [&](int i) { return left + i * (cellW + gap); };
+    const int row1 = ticketTop + labelH, row2 = bottom - cellH;
+    auto cellAt = [&](int i, int y) { return RECT{column(i), y, column(i) + cellW, y + cellH}; };
+    ticketCells[0] = cellAt(0, row1);
+    ticketCells[1] = cellAt(1, row1);
+    ticketCells[2] = cellAt(2, row1);
+    ticketCells[3] = cellAt(3, row1);
+    ticketCells[5] = cellAt(1, row2);
+    ticketCells[6] = cellAt(2, row2);
+    ticketCells[4] = RECT{column(4), row1, column(4) + cellW / 3, bottom};
+    m.quantitySpin->SetPlacement(ticketCells[0]);
+    m.priceSpin->SetPlacement(ticketCells[1]);
+    m.orderTypeBox->SetPlacement(ticketCells[2]);
+    m.routeBox->SetPlacement(ticketCells[3]);
+    m.tifBox->SetPlacement(ticketCells[5]);
+    m.stopPriceSpin->SetPlacement(m.ticket.orderTypeIndex == 3 ? ticketCells[6] : RECT{-1, -1, -1, -1});
+    m.cancelOrdersButton->SetRect(ticketCells[4], POINT{-1, -1});
+    const bool buyRight = !c || c->OptionDefaults()->OpLvl2BuyRight.value;
+    const RECT leftButton{column(0), row1 + cellH + gap, column(0) + cellW, bottom};
+    const RECT rightButton{column(3), row1 + cellH + gap, column(3) + cellW, bottom};
+    m.buyButton->SetRect(buyRight ? rightButton : leftButton, POINT{-1, -1});
+    m.sellButton->SetRect(buyRight ? leftButton : rightButton, POINT{-1, -1});
+    if (m.ticket.layoutPending) {
+      ClickText* focused = m.ticket.pickSideBuy ? m.buyButton.get() : m.sellButton.get();
+      ClickText* other = m.ticket.pickSideBuy ? m.sellButton.get() : m.buyButton.get();
+      focused->SetFocused(true);
+      focused->SetButtonStyle(kText, 0xFFFFFF, true);
+      other->SetFocused(false);
+      other->SetButtonStyle(kText, m.ticket.pickSideBuy ? kRed : 0x00FF00, true);
+    } else {
+      m.buyButton->SetFocused(false);
+      m.sellButton->SetFocused(false);
+    }
+  } else {
+    for (EditSpin* spin : {m.quantitySpin.get(), m.priceSpin.get()}) spin->SetPlacement(RECT{-1, -1, -1, -1});
+    for (ClickText* b : {m.buyButton.get(), m.sellButton.get(), m.cancelOrdersButton.get()})
+      b->SetRect(RECT{-100, -100, -100, -100}, POINT{-1, -1});
+  }
+
+  // The level 1 grid: the option level 1 layout over the catalogue's captions.
+  RebuildLevelOneGrid();
+  const int origin = margin + Dpi(12);
+  const int width = client.right - 2 * margin - 2 * Dpi(12);
+  const int columnWidth = width / std::max(1, levelOneColumns);
+  auto edge = [&](int k) { return origin + k * columnWidth; };
+  const int headingH = Measure(levelOneHeadingFont, "CLOSE").cy, dataH = Measure(levelOneDataFont, "123.45").cy;
+  levelOneRowHeight = std::max(headingH, dataH);
+  levelOneRowPitch = levelOneRowHeight - Dpi(2);
+  const int top0 = pickerRowHeight + Dpi(4);
+  std::vector<int> widestCaption(static_cast<size_t>(std::max(1, levelOneColumns)), 0);
+  for (const LevelOneCell& cell : levelOneCells)
+    if (cell.field < static_cast<int>(levelOneCaptionWidths.size()))
+      widestCaption[static_cast<size_t>(cell.column)] =
+          std::max(widestCaption[static_cast<size_t>(cell.column)], levelOneCaptionWidths[static_cast<size_t>(cell.field)]);
+  levelOneLabelRects.assign(levelOneCaptions.size(), RECT{});
+  levelOneValueRects.assign(levelOneCaptions.size(), RECT{});
+  int gridBottom = top0;
+  for (const LevelOneCell& cell : levelOneCells) {
+    if (cell.field >= static_cast<int>(levelOneCaptions.size()) || columnWidth <= 0) continue;
+    int extra = 0;
+    for (int r = 0; r < cell.row && r < static_cast<int>(levelOneExtraHeights.size()); ++r)
+      extra += levelOneExtraHeights[static_cast<size_t>(r)];
+    const int bottom = top0 + (cell.row + 1) * levelOneRowPitch + 4 * extra;
+    const int captionWidth = levelOneCaptionsAligned ? widestCaption[static_cast<size_t>(cell.column)]
+                                                     : levelOneCaptionWidths[static_cast<size_t>(cell.field)];
+    const RECT label{edge(cell.column), bottom - levelOneRowHeight, edge(cell.column) + captionWidth, bottom};
+    levelOneLabelRects[static_cast<size_t>(cell.field)] = label;
+    levelOneValueRects[static_cast<size_t>(cell.field)] =
+        RECT{label.right + Dpi(3), label.top, edge(cell.column + 1) - Dpi(3), bottom};
+    gridBottom = std::max(gridBottom, bottom);
+  }
+  if (!levelOneCells.empty()) {
+    const int lastRow = levelOneCells.back().row;
+    if (lastRow < static_cast<int>(levelOneExtraHeights.size()) && levelOneExtraHeights[static_cast<size_t>(lastRow)])
+      gridBottom += 4 * levelOneExtraHeights[static_cast<size_t>(lastRow)];
+  }
+  levelOneArea = RECT{margin, 0, client.right - margin, gridBottom + Dpi(4)};
+
+  // The band below: greeks and position lines, then the book and the prints.
+  const int bandLeft = margin, bandRight = client.right - margin;
+  int bandTop = levelOneArea.bottom;
+  const int bandBottom = ticketVisible ? ticketArea.top - Dpi(6) : barTop - margin - Dpi(2);
+  const double bw = bandRight - bandLeft;
+  int kindWidth[3];
+  int oneSide = 0;
+  int bookKinds[3] = {0, 1, 2}, printKinds[3] = {0, 1, 2};
+  int printsSetting = 2;
+  if (c) {
+    for (int i = 0; i < 3; ++i) bookKinds[i] = std::clamp(c->QuoteSettings().level2Columns[static_cast<size_t>(i)].first - 1, 0, 2);
+    for (int i = 0; i < 3; ++i) printKinds[i] = c->QuoteSettings().printsColumns[static_cast<size_t>(i)].first - 1;
+    if (c->QuoteSettings().printsCount > 0) printsSetting = c->QuoteSettings().printsCount;
+  }
+  std::copy(std::begin(bookKinds), std::end(bookKinds), bookColumnKinds);
+  int printsWidth = 0;
+  int printWidth[3] = {0, 0, 0};
+  if (m.printsVisible) {
+    const double f = (printsSetting - 2.0) * 0.004;
+    kindWidth[0] = static_cast<int>(0.12 * bw);
+    kindWidth[1] = static_cast<int>(0.145 * bw);
+    kindWidth[2] = static_cast<int>(0.12 * bw);
+    oneSide = kindWidth[0] + kindWidth[1] + kindWidth[2];
+    printsWidth = static_cast<int>(bw) - 2 * oneSide;
+    const int firstGap = static_cast<int>(0.015 * bw);
+    if (printKinds[2] < 0) {
+      printKinds[2] = 0;
+      printWidth[0] = 0;
+      printWidth[1] = static_cast<int>(0.14 * bw + f);
+    } else {
+      printWidth[0] = static_cast<int>(0.025 * bw - f);
+      printWidth[1] = static_cast<int>(0.13 * bw + 2 * f);
+    }
+    printWidth[2] = std::max(0, printsWidth - firstGap - printWidth[0] - printWidth[1]);
+    // Display order; the market column shown after another stands DPI(5) apart from it.
+    int px = firstGap, previous = -1;
+    for (int i = 0; i < 3; ++i) {
+      const int kind = std::clamp(printKinds[i], 0, 2);
+      if (kind == 0 && previous > 0) printColumnRects[previous].right -= Dpi(5);
+      printColumnRects[kind] = RECT{px, 0, px + printWidth[kind], 0};
+      px += printWidth[kind];
+      previous = kind;
+    }
+  } else {
+    kindWidth[0] = kindWidth[1] = static_cast<int>(0.19 * bw);
+    kindWidth[2] = static_cast<int>(bw) / 2 - kindWidth[0] - kindWidth[1];
+    oneSide = static_cast<int>(bw) / 2;
+  }
+  bookRowHeight = Measure(bookFont, "123.45").cy;
+  rowHeight = bookRowHeight;
+  const int lineH = std::max<int>(Measure(RoleTextFont(kGPLabels), "D: ").cy, Measure(RoleTextFont(kGPData), "1.0").cy);
+  const int greekWidth = (bandRight - Dpi(10)) / 6 - Dpi(2);
+  for (RECT& r : greekCellRects) r = RECT{};
+  if (m.greeksVisible) {
+    for (int i = 0; i < 6; ++i) greekCellRects[i] = RECT{edge(0) + i * greekWidth, bandTop, edge(0) + (i + 1) * greekWidth, bandTop + lineH};
+    bandTop += lineH + Dpi(4);
+  }
+  positionCellRect = pendingCellRect = RECT{};
+  if (m.positionsVisible) {
+    positionCellRect = RECT{edge(0), bandTop, bandLeft + oneSide, bandTop + lineH};
+    pendingCellRect = RECT{edge(1), bandTop, bandLeft + 2 * oneSide, bandTop + lineH};
+    bandTop += lineH + Dpi(4);
+  }
+  if (bookHeaderRow) bandTop += Dpi(6) + roleFonts[kTicketLabels].pixels;
+  bookArea = RECT{bandLeft, bandTop, bandLeft + 2 * oneSide, std::max(bandTop, bandBottom)};
+  bidSideRect = RECT{bandLeft, bandTop, bandLeft + oneSide, bandTop + bookRowHeight};
+  askSideRect = RECT{bandLeft + oneSide, bandTop, bandLeft + 2 * oneSide, bandTop + bookRowHeight};
+  // Book cells by display position: the bid side left to right, the third to the side's end;
+  // the ask side mirrored with "MMB_Q2ColumnMirror", else in the bid side's order.
+  const bool mirror = mmb && mmb->MMB_Q2ColumnMirror.value;
+  int bx = bidSideRect.left;
+  for (int i = 0; i < 3; ++i) {
+    const int right = i == 2 ? bidSideRect.right : bx + kindWidth[bookKinds[i]];
+    bidColumnRects[i] = RECT{bx, 0, right, 0};
+    bx = right;
+  }
+  int ax = askSideRect.left;
+  for (int k = 0; k < 3; ++k) {
+    const int i = mirror ? 2 - k : k;
+    const int right = k == 2 ? askSideRect.right : ax + kindWidth[bookKinds[i]];
+    askColumnRects[i] = RECT{ax, 0, right, 0};
+    ax = right;
+  }
+  printsArea = RECT{bandLeft + Dpi(2) + 2 * oneSide, bandTop, bandLeft + Dpi(2) + 2 * oneSide + printsWidth, bookArea.bottom};
+  if (!bookGridLines && printsWidth > 0) --printsArea.left;
+  printsArea.right = std::min<int>(printsArea.right, client.right - margin);
   PlacePrintsList();
-  if (!ticketVisible) return;
-  const int label = PointsToPixels(12);
-  x = pad;
-  y = ticketArea.top + label;
-  place(impl->quantitySpin.get(), PointsToPixels(50));
-  place(impl->priceSpin.get(), PointsToPixels(60));
-  place(impl->orderTypeBox.get(), PointsToPixels(70));
-  place(impl->routeBox.get(), PointsToPixels(56));
-  place(impl->cancelOrdersButton.get(), PointsToPixels(20));
-  x = pad;
-  y += row + label;
-  place(impl->tifBox.get(), PointsToPixels(70));
-  if (impl->ticket.orderTypeIndex == 3)
-    place(impl->stopPriceSpin.get(), PointsToPixels(60));
-  else
-    x += PointsToPixels(60) + pad;
-  const int bw = PointsToPixels(56);
-  impl->buyButton->SetRect(RECT{x, y - label / 2, x + bw, y + row}, POINT{-1, -1});
-  x += bw + pad;
-  impl->sellButton->SetRect(RECT{x, y - label / 2, x + bw, y + row}, POINT{-1, -1});
+  layoutBusy = false;
+  InvalidateWhole();
 }
+
+void QVOptionsQuote::RebuildLevelOneGrid() {
+  QVConfig* c = QVConfig::current;
+  levelOneCaptions.clear();
+  const l1FieldList& fields = c && c->MMBoxes() ? c->MMBoxes()->Opt_L1_XUserFieldsV1.value : DefaultOptionL1Fields();
+  for (const l1Field& f : fields.fields) {
+    if (f.id <= 0 || f.id > 256) continue;
+    if (levelOneCaptions.size() < static_cast<size_t>(f.id)) levelOneCaptions.resize(static_cast<size_t>(f.id));
+    levelOneCaptions[static_cast<size_t>(f.id - 1)] = f.label;
+  }
+  levelOneCaptionWidths.clear();
+  for (const std::string& caption : levelOneCaptions)
+    levelOneCaptionWidths.push_back(static_cast<int>(Measure(levelOneHeadingFont, caption).cx));
+  levelOneShown.assign(levelOneCaptions.size(), false);
+  levelOneCells.clear();
+  const Level1Grid grid = ParseLevel1Grid(c ? c->QuoteSettings().optionLevel1Layout : std::string());
+  levelOneExtraHeights = grid.extraHeights;
+  levelOneCaptionsAligned = grid.captionAligned;
+  int largest = -1;
+  for (size_t r = 0; r < grid.rows.size(); ++r)
+    for (const auto& [column, field] : grid.rows[r]) {
+      if (column >= 999 || field <= 0) continue;
+      levelOneCells.push_back({static_cast<int>(r), column, field - 1});
+      if (static_cast<size_t>(field - 1) < levelOneShown.size()) levelOneShown[static_cast<size_t>(field - 1)] = true;
+      largest = std::max(largest, column);
+    }
+  levelOneColumns = largest + 1;
+}
+
+namespace {
+// The red cross marking an own order's cancel column, one per colour and height.
+const OffDrawGraphics::BitmapBits& CancelMark(COLORREF colour, int height) {
+  static std::unordered_map<uint64_t, std::unique_ptr<OffDrawGraphics::ClosePic>> marks;
+  auto& mark = marks[optionsquote::HashIntPair(static_cast<int32_t>(colour), height)];
+  if (!mark) {
+    mark = std::make_unique<OffDrawGraphics::ClosePic>(GraphicsUnits::ToArgb(colour), 0.6);
+    mark->Make(height, height);
+  }
+  return *mark;
+}
+}  // namespace
 
 void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
   BitsView view = canvas.GetView();
   const RECT client = OffDrawGraphics::WindowService::GetClientRect();
   QVConfig* c = QVConfig::current;
+  QVConfigMMBoxes* mmb = c ? c->MMBoxes() : nullptr;
   auto level = [&](int index) -> COLORREF {
     rgb_color colour;
     if (c && c->Settings().Q2BgColors.GetAt(index, colour)) return colour.value;
@@ -1264,109 +1521,164 @@ void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
   view.FillRectColorRef(client, back);
   QVOptionsQuoteImpl& m = *impl;
   const Quote* q = m.optionQuote.get();
-  if (q && q->IsValid()) CollectBookRows();
+  if (q && (!q->bids.empty() || !q->asks.empty())) CollectBookRows();
   CollectOpenOrders();
+  const int pt = PointsToPixels(1);
+  auto hline = [&](int y, int x1, int x2, COLORREF colour) { view.FillRectColorRef(RECT{x1, y, x2, y + pt}, colour); };
   // The hot buttons stand on their commands' first colours.
   if (m.hotButtonsVisible)
     for (size_t i = 0; i < m.hotButtons.size(); ++i)
       if (m.hotButtonRegistration[i] & QVOptionsQuoteImpl::kHotButtonShown)
         view.FillRectColorRef(m.hotButtons[i]->Rect(),
                               m.hotButtonTexts.colors[m.hotButtonTexts.commandNames[m.hotButtons[i]->Label()]].first);
-  if (ticketVisible) view.FillRectColorRef(ticketArea, flash ? (m.lastSideBuy ? RGB(0, 144, 0) : RGB(160, 0, 0)) : back);
-  const auto* labelFont = Font(8);
-  const auto* dataFont = Font(9, true);
+  if (ticketVisible)
+    view.FillRectColorRef(RECT{client.left, ticketArea.top, client.right, client.bottom},
+                          flash ? (m.lastSideBuy ? RGB(0, 144, 0) : RGB(160, 0, 0)) : back);
+  const COLORREF dim = InterpolateColor(0.4, m.controlsBackColor, back);
 
-  // Level 1: the option's figures, then the underlier's ("Equity").
-  const int pad = PointsToPixels(3);
-  const int cell = std::max<int>(PointsToPixels(60), (client.right - client.left) / 6);
-  auto field = [&](int column, int row, const char* caption, const std::string& value, COLORREF colour = kText) {
-    RECT r{pad + column * cell, levelOneArea.top + row * rowHeight, pad + (column + 1) * cell - pad,
-           levelOneArea.top + (row + 1) * rowHeight};
-    canvas.DrawTextInRect(caption, labelFont, kLabel, r, 0, 1);
-    canvas.DrawTextInRect(value, dataFont, colour, r, 2, 1);
-  };
-  const double last = q ? (q->last > 0 ? q->last : q->previousClose) : 0;
-  const double change = q && q->last != 0 && q->previousClose != 0 ? q->last - q->previousClose : 0;
+  // Level 1: each shown field's caption and value.
+  auto price = [](double v) { return Price(v); };
   const double ask = m.GetOptionAsk();
-  field(0, 0, "Last", Price(last));
-  field(1, 0, "Bid", Price(m.GetOptionBid()));
-  field(2, 0, "Ask", Price(ask >= Quote::kNoAsk ? 0 : ask));
-  field(3, 0, "Chg", Price(change), change > 0 ? kGreen : change < 0 ? kRed : kText);
-  field(4, 0, "Vol", Grouped(q ? q->volume : 0));
-  field(5, 0, "OI", Grouped(m.openInterest));
-  field(0, 1, "High", Price(q ? q->high : 0));
-  field(1, 1, "Low", Price(q ? q->low : 0));
-  field(2, 1, "Close", Price(q ? q->previousClose : 0));
-  field(3, 1, "Size", Grouped(m.contractSize));
   const QVOptionsQuoteImpl::UnderlierFigures& u = m.underlierFigures;
-  const double uLast = u.last > 0 ? u.last : u.previousClose;
-  field(0, 2, "Equity", Price(uLast));
-  field(1, 2, "E Chg", Price(u.change), u.change > 0 ? kGreen : u.change < 0 ? kRed : kText);
-  field(2, 2, "E Vol", Grouped(u.volume));
-  int line = 3;
+  auto value = [&](int id, COLORREF& colour) -> std::string {
+    switch (id) {
+      case 0: return price(q ? (q->last > 0 ? q->last : q->previousClose) : 0);
+      case 1: return price(q ? q->high : 0);
+      case 2: return price(q ? q->low : 0);
+      case 3: return price(q ? q->previousClose : 0);
+      case 4: return price(q ? q->openPrice : 0);
+      case 5: {
+        const double change = q && q->last != 0 && q->previousClose != 0 ? q->last - q->previousClose : 0;
+        if (change != 0) colour = change > 0 ? kGreen : kRed;
+        return price(change);
+      }
+      case 6: return price(m.GetOptionBid());
+      case 7: return price(ask >= Quote::kNoAsk ? 0 : ask);
+      case 8: return Grouped(q ? q->volume : 0);
+      case 9: return Grouped(m.openInterest);
+      case 10: return m.contractTypeText;
+      case 11: return m.expirationTypeText;
+      case 12: return Grouped(m.contractSize);
+      case 13: return price(u.last > 0 ? u.last : u.previousClose);
+      case 14: return price(u.previousClose);
+      case 15: return price(u.high);
+      case 16: return price(u.low);
+      case 17: return price(u.open);
+      case 18: return Grouped(u.volume);
+      case 19:
+        if (u.change != 0) colour = u.change > 0 ? kGreen : kRed;
+        return price(u.change);
+      case 20: return price(m.GetUnderlierPrice().value_or(0));
+      default: return "N/A";
+    }
+  };
+  for (size_t id = 0; id < levelOneShown.size(); ++id) {
+    if (!levelOneShown[id] || RectIsEmpty(levelOneLabelRects[id])) continue;
+    canvas.DrawTextInRect(levelOneCaptions[id], levelOneHeadingFont, levelOneHeadingColour, levelOneLabelRects[id], 0, 1);
+    COLORREF colour = levelOneDataColour;
+    const std::string text = value(static_cast<int>(id), colour);
+    canvas.DrawTextInRect(text, levelOneDataFont, colour, levelOneValueRects[id], 2, 1);
+  }
+  hline(levelOneArea.bottom - pt, client.left + margin, client.right - margin, dim);
+
+  // Greeks and position lines: labels then values.
+  auto labelled = [&](const RECT& r, const char* label, const std::string& text) {
+    const int labelWidth = Measure(RoleTextFont(kGPLabels), label).cx;
+    canvas.DrawTextInRect(label, RoleTextFont(kGPLabels), roleFonts[kGPLabels].colour, r, 0, 1);
+    canvas.DrawTextInRect(text, RoleTextFont(kGPData), roleFonts[kGPData].colour,
+                          RECT{r.left + labelWidth, r.top, r.right, r.bottom}, 0, 1);
+  };
   if (m.greeksVisible) {
-    const char* names[] = {"D:", "G:", "T:", "V:", "R:", "Vol:"};
+    const char* names[] = {"D: ", "G: ", "T: ", "V: ", "R: ", "Vol: "};
     const double values[] = {q ? q->delta : 0, q ? q->gamma : 0, q ? q->theta : 0, q ? q->vega : 0,
                              q ? q->rho : 0,   q ? q->greeksFactor : 0};
-    for (int i = 0; i < 6; ++i) field(i, line, names[i], Price(values[i]));
-    ++line;
+    for (int i = 0; i < 6; ++i) labelled(greekCellRects[i], names[i], Price(values[i]));
+    hline(greekCellRects[0].top - pt, client.left + margin, client.right - margin, dim);
+    hline(greekCellRects[0].bottom + 2 * pt, client.left + margin, client.right - margin, dim);
   }
   if (m.positionsVisible) {
     std::string pos = "0";
     if (account && !m.optionSymbol.empty())
       if (auto p = account->FindPosition(m.optionSymbol); p && p->shares != 0)
         pos = std::to_string(p->shares) + " / " + Price(p->GetPositionPrice());
-    field(0, line, "Pos:", pos);
-    field(1, line, "Pend:", std::to_string(openOrders.size()));
+    labelled(positionCellRect, "Pos: ", pos);
+    labelled(pendingCellRect, "Pend: ", std::to_string(openOrders.size()));
+    hline(positionCellRect.bottom + 2 * pt, client.left + margin, client.right - margin, dim);
   }
-  view.FillRectColorRef(RECT{pad, levelOneArea.bottom - 1, client.right - pad, levelOneArea.bottom}, RGB(80, 80, 80));
 
   // The book, bid side left, ask side right, own orders between the levels.
-  const int sideWidth = (bookArea.right - bookArea.left) / 2;
-  auto paintSide = [&](const std::vector<BookLine>& lines, int left) {
-    int y = bookArea.top;
-    const int third = sideWidth / 3;
-    for (const BookLine& l : lines) {
-      if (y + rowHeight > bookArea.bottom) break;
-      const int index = l.order ? std::max(2, l.colourIndex - (l.colourIndex > 2 ? 1 : 0)) : l.colourIndex;
-      view.FillRectColorRef(RECT{left, y, left + sideWidth - 1, y + rowHeight}, level(index));
-      const COLORREF text = level(index + 9);
-      RECT r{left + pad, y, left + third, y + rowHeight};
-      canvas.DrawTextInRect(l.order ? "x " + l.mmid : l.mmid, dataFont, l.order ? kRed : text, r, 0, 1);
-      r = RECT{left + third, y, left + 2 * third - pad, y + rowHeight};
-      canvas.DrawTextInRect(Price(l.price), dataFont, text, r, 2, 1);
-      r = RECT{left + 2 * third, y, left + sideWidth - pad, y + rowHeight};
-      canvas.DrawTextInRect(std::to_string(l.size), dataFont, text, r, 2, 1);
-      y += rowHeight;
-    }
-  };
-  const bool ownInBook = !c || !c->MMBoxes() || c->MMBoxes()->MMB_Q2ShowOwnOrdersInL2.value;
+  if (bookHeaderRow) {
+    const int top = bookArea.top - Dpi(6) - roleFonts[kTicketLabels].pixels;
+    view.FillRectColorRef(RECT{bookArea.left, top, bookArea.right, bookArea.top}, 0xFFFFFF);
+    static const char* captions[] = {"MM", "Price", "Qty"};
+    for (const RECT* cells : {bidColumnRects, askColumnRects})
+      for (int i = 0; i < 3; ++i)
+        canvas.DrawTextInRect(captions[bookColumnKinds[i]], RoleTextFont(kTicketLabels), 0,
+                              RECT{cells[i].left, top, cells[i].right, bookArea.top}, 1, 1);
+  } else if (bookGridLines) {
+    hline(bookArea.top - pt, bookArea.left, bookArea.right, dim);
+  }
+  const bool ownInBook = !mmb || mmb->MMB_Q2ShowOwnOrdersInL2.value;
   const std::vector<std::shared_ptr<Order>> none;
   bidLines = optionsquote::BuildBookLines(bidRows, ownInBook ? openOrders : none, true);
   askLines = optionsquote::BuildBookLines(askRows, ownInBook ? openOrders : none, false);
-  paintSide(bidLines, bookArea.left);
-  paintSide(askLines, bookArea.left + sideWidth);
+  const int inset = PointsToPixels(3), rightMargin = PointsToPixels(7);
+  auto paintSide = [&](const std::vector<BookLine>& lines, const RECT& first, const RECT* cells) {
+    int y = first.top;
+    for (const BookLine& l : lines) {
+      if (y + bookRowHeight > bookArea.bottom) break;
+      const int index = l.order ? (l.colourIndex > 2 ? l.colourIndex - 1 : l.colourIndex) : l.colourIndex;
+      const RECT row{first.left, y, first.right - 1, y + bookRowHeight};
+      view.FillRectColorRef(row, level(index));
+      const COLORREF text = level(l.colourIndex + 9);
+      std::string texts[3] = {l.mmid, Price(l.price), std::to_string(l.size)};
+      if (l.order) texts[1] = [&] {
+        std::string t;
+        const int decimals = mmb && mmb->MMB_RoundingFactor.value == 0 ? 3 : 2;
+        AppendFixed(t, l.price, decimals, decimals);
+        return t;
+      }();
+      for (int i = 0; i < 3; ++i) {
+        const int kind = bookColumnKinds[i];
+        const RECT cell{cells[i].left + (kind == 0 ? inset : 0), y, cells[i].right - (kind == 0 ? 0 : rightMargin),
+                        y + bookRowHeight};
+        canvas.DrawTextInRect(texts[kind], bookFont, text, cell, kind == 0 ? 0 : 2, 1);
+      }
+      if (l.order) {
+        const OffDrawGraphics::BitmapBits& mark = CancelMark(kRed, bookRowHeight);
+        view.BlendFrom(row.left, y, mark.GetView(), RECT{0, 0, bookRowHeight, bookRowHeight});
+      }
+      y += bookRowHeight;
+    }
+    if (bookGridLines)
+      for (int i = 0; i < 2; ++i)
+        view.FillRectColorRef(RECT{cells[i].right - pt, first.top, cells[i].right, y}, dim);
+  };
+  paintSide(bidLines, bidSideRect, bidColumnRects);
+  paintSide(askLines, askSideRect, askColumnRects);
 
   // Ticket labels and the send rule.
   if (ticketVisible) {
-    const int label = PointsToPixels(12), row = PointsToPixels(16);
-    auto caption = [&](const std::shared_ptr<OffDrawGraphics::IWindowElement>&, int x, int y, const char* text) {
-      canvas.DrawTextInRect(text, labelFont, kLabel, RECT{x, y - label, x + PointsToPixels(80), y}, 0, 1);
+    hline(ticketArea.top, client.left + margin, client.right - margin, dim);
+    const auto* labelFont = RoleTextFont(kTicketLabels);
+    const COLORREF labelColour = roleFonts[kTicketLabels].colour;
+    auto caption = [&](const RECT& control, const char* text) {
+      const int bottom = control.top - PointsToPixels(2);
+      canvas.DrawTextInRect(text, labelFont, labelColour,
+                            RECT{control.left, bottom - ticketLabelHeight, control.left + PointsToPixels(80), bottom}, 0, 1);
     };
-    int x = pad, y = ticketArea.top + label;
-    const int widths[] = {50, 60, 70, 56, 20};
-    const char* texts[] = {"Qty", m.ticket.orderTypeIndex < 2 ? "Price" : "Stop Price", "Order Type", "Market", "Cxl"};
-    for (int i = 0; i < 5; ++i) {
-      caption(nullptr, x, y, texts[i]);
-      x += PointsToPixels(widths[i]) + pad;
-    }
-    x = pad;
-    y += row + label;
-    caption(nullptr, x, y, "TIF");
-    if (m.ticket.orderTypeIndex > 2) caption(nullptr, x + PointsToPixels(70) + pad, y, "Stop Limit Price");
+    caption(ticketCells[0], "Qty");
+    caption(ticketCells[1], m.ticket.orderTypeIndex < 2 ? "Price" : "Stop Price");
+    caption(ticketCells[2], "Order Type");
+    caption(ticketCells[3], "Market");
+    caption(ticketCells[4], "Cxl");
+    caption(ticketCells[5], "TIF");
+    if (m.ticket.orderTypeIndex > 2) caption(ticketCells[6], "Stop Limit Price");
     m.sendEnabled = m.ticket.CanSend() && !m.ticket.routes.empty();
-    m.buyButton->SetButtonStyle(kText, m.sendEnabled ? 0x00FF00 : 0x808080, true);
-    m.sellButton->SetButtonStyle(kText, m.sendEnabled ? kRed : 0x808080, true);
+    if (!m.ticket.layoutPending) {
+      m.buyButton->SetButtonStyle(kText, m.sendEnabled ? 0x00FF00 : 0x808080, true);
+      m.sellButton->SetButtonStyle(kText, m.sendEnabled ? kRed : 0x808080, true);
+    }
     m.cancelOrdersButton->SetButtonStyle(kText, openOrders.empty() ? 0x606060 : kRed, true);
     if (m.ticket.routes.empty() && !m.routeWarned) {
       m.routeWarned = true;
@@ -1636,6 +1948,17 @@ void QVOptionsQuote::ApplySettings() {
   };
   const COLORREF headingColour = quoteFontColour("Q2L1HDG", 0xFFFFFF);
   const COLORREF dataColour = quoteFontColour("Q2L1DATA", 0xFFFFFF);
+  // The level 1 fonts are the quote windows' own; a missing one leaves what was.
+  FontSpec spec;
+  if (QuoteWindowFont("Q2L1HDG", spec)) {
+    levelOneHeadingFont = TextFontOf(spec);
+    levelOneHeadingColour = spec.colour;
+  }
+  if (QuoteWindowFont("Q2L1DATA", spec)) {
+    levelOneDataFont = TextFontOf(spec);
+    levelOneDataColour = spec.colour;
+  }
+  impl->controlsBackColor = o.OpLvl2ControlsBGColor.value.value;
   const COLORREF symbolColour = quoteFontColour("Q2L1SYMBOL", 0xFFFFFF);
   ConfigValueString* texts[kFontRoles] = {&o.OpLvl2FontGPLbls,  &o.OpLvl2FontGPData,  &o.OpLvl2FontSymbol,
                                           &o.OpLvl2FontPicker,  &o.OpLvl2FontTktLbls, &o.OpLvl2FontTktData};
@@ -1647,7 +1970,7 @@ void QVOptionsQuote::ApplySettings() {
     if (!f) continue;
     RoleFont& r = roleFonts[role];
     r.face = f->face;
-    r.pixels = PointsToPixels(f->points);
+    r.pixels = PointsToPixelsDirect(f->points);
     r.italic = f->italic;
     r.bold = f->bold;
     r.colour = f->colour;

@@ -126,6 +126,7 @@ class QVOptionsQuoteImpl : public Observer {
   std::vector<uint32_t> hotButtonRegistration;
   optionsquote::HotButtonTexts hotButtonTexts;
   bool settingsBusy = false;
+  COLORREF controlsBackColor = 0xC8FFC8;  // "OpLvl2ControlsBGColor"
 
   QVOptionsQuote* window;
   QVConfig* config = nullptr;
@@ -299,7 +300,39 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   std::vector<std::shared_ptr<Order>> openOrders;
   std::shared_ptr<CommandOptions> pendingCommand;
   RECT levelOneArea{}, bookArea{}, printsArea{}, ticketArea{}, hotButtonArea{};
-  RECT positionCellRect{};  // the "Pos:" cell
+  // ---- the layout's results, read by the painter and the mouse
+  void RebuildLevelOneGrid();
+  bool layoutBusy = false;
+  int margin = 0;             // the highlight frame's width ("MMB_Q2HiliteActive")
+  int pickerRowHeight = 0;
+  RECT historyBoxRect{};
+  int ticketLabelHeight = 0;
+  // Ticket cells: quantity, price, order type, route, cancel, time in force, stop limit price.
+  RECT ticketCells[7]{};
+  struct LevelOneCell {
+    int row = 0, column = 0, field = 0;  // field: 0-based id
+  };
+  std::vector<LevelOneCell> levelOneCells;
+  std::vector<std::string> levelOneCaptions;
+  std::vector<int> levelOneCaptionWidths;
+  std::vector<bool> levelOneShown;
+  std::vector<RECT> levelOneLabelRects, levelOneValueRects;  // by field id
+  std::vector<int> levelOneExtraHeights;
+  bool levelOneCaptionsAligned = false;
+  int levelOneColumns = 0, levelOneRowHeight = 0, levelOneRowPitch = 0;
+  const OffDrawGraphics::TextFont* levelOneHeadingFont = nullptr;
+  const OffDrawGraphics::TextFont* levelOneDataFont = nullptr;
+  COLORREF levelOneHeadingColour = 0xA0A0A0, levelOneDataColour = 0xFFFFFF;
+  RECT greekCellRects[6]{};
+  RECT positionCellRect{}, pendingCellRect{};  // the "Pos: " and "Pend: " cells
+  // The book: its font and row height, each side's first line and its cells by display
+  // position, the kind (0 market maker, 1 price, 2 size) shown at each position.
+  const OffDrawGraphics::TextFont* bookFont = nullptr;
+  int bookRowHeight = 0;
+  RECT bidSideRect{}, askSideRect{};
+  RECT bidColumnRects[3]{}, askColumnRects[3]{};
+  int bookColumnKinds[3] = {0, 1, 2};
+  bool bookHeaderRow = false, bookGridLines = false;
   RoleFont roleFonts[kFontRoles];
   bool viewParsed = false;
   bool priceSequence = true;  // "OpLvl2PriceSequence"

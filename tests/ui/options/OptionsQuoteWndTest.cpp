@@ -25,6 +25,8 @@
 #include "platform/gui/KeyState.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/draw/ClickText.h"
+#include "ui/draw/FixedAdvanceTextRenderer.h"
+#include "runtime/DpiPoints.h"
 #include "ui/draw/PseudoSymbolRegistry.h"
 #include "ui/frame/Increments.h"
 #include "ui/quote/QVQuoteWnd.h"
@@ -746,4 +748,73 @@ TEST_F(OptionsQuoteWndTest, AnOwnOrderCancelsFromItsMarkAndThePositionCellFillsT
   w->OnBookClick(POINT{10, 65});
   EXPECT_EQ(w->impl->ticket.quantity, 3);
   w->account = nullptr;
+}
+
+namespace {
+struct ScreenDpi {
+  explicit ScreenDpi(int dpi) {
+    SetScreenDpiProvider([dpi] { return std::pair<int, int>{dpi, dpi}; });
+  }
+  ~ScreenDpi() { SetScreenDpiProvider(nullptr); }
+};
+int Width(const RECT& r) { return r.right - r.left; }
+int Height(const RECT& r) { return r.bottom - r.top; }
+}  // namespace
+
+// The layout measures its fonts: at 144 DPI every measured length is about half again its
+// 96 DPI length; the ticket is five columns of two rows, its second row ending at
+// the ticket's foot, the stop limit price shown for a stop limit only; with the prints hidden
+// the book sides halve the band and the market maker and price columns are 19 % of it.
+TEST_F(OptionsQuoteWndTest, TheLayoutScalesWithTheScreenAndPlacesTheTicketGrid) {
+  OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<OffDrawGraphics::FixedAdvanceTextRenderer>(); });
+  struct Shape {
+    int picker = 0, ticketCellWidth = 0, ticketCellHeight = 0, bookRow = 0, levelOneRow = 0;
+  };
+  auto shapeAt = [&](int dpi) {
+    ScreenDpi screen(dpi);
+    QVOptionsQuote* w = Open();
+    EXPECT_NE(w, nullptr);
+    Shape s;
+    if (!w) return s;
+    w->MoveWindow(0, 0, 600 * dpi / 96, 460 * dpi / 96);
+    w->ApplySettings();
+    w->RecalcLayout();
+    s = {w->pickerRowHeight, Width(w->ticketCells[0]), Height(w->ticketCells[0]), w->bookRowHeight, w->levelOneRowHeight};
+    // Row 1: quantity, price, order type, route side by side at one height; row 2 under
+    // them ends at the ticket's foot.
+    for (int i = 1; i < 4; ++i) {
+      EXPECT_EQ(w->ticketCells[i].top, w->ticketCells[0].top) << i;
+      EXPECT_GT(w->ticketCells[i].left, w->ticketCells[i - 1].right - 1) << i;
+    }
+    EXPECT_EQ(w->ticketCells[5].left, w->ticketCells[1].left);
+    EXPECT_GT(w->ticketCells[5].top, w->ticketCells[0].bottom);
+    EXPECT_EQ(w->impl->sellButton->Rect().left, w->ticketCells[0].left) << "sell left, buy right";
+    EXPECT_EQ(w->impl->buyButton->Rect().left, w->ticketCells[3].left);
+    EXPECT_EQ(w->impl->stopPriceSpin->GetRect().left, -1) << "no second price before a stop limit";
+    w->impl->OnListEntry(181, 3);
+    EXPECT_EQ(w->impl->stopPriceSpin->GetRect().left, w->ticketCells[6].left) << "row 2, column 3";
+    EXPECT_LE(w->levelOneArea.bottom, w->bookArea.top);
+    EXPECT_LE(w->bookArea.bottom, w->ticketArea.top);
+    // Prints hidden: two halves, 19 % columns.
+    w->OnToggle(QVOptionsQuote::kCmdTogglePrints);
+    const int band = Width(w->levelOneArea);
+    EXPECT_EQ(Width(w->bidSideRect), band / 2);
+    EXPECT_EQ(Width(w->bidColumnRects[0]), static_cast<int>(0.19 * band));
+    EXPECT_EQ(Width(w->bidColumnRects[1]), static_cast<int>(0.19 * band));
+    EXPECT_EQ(w->askSideRect.left, w->bidSideRect.right);
+    manager.CloseAll();
+    manager.windows.clear();
+    return s;
+  };
+  const Shape at96 = shapeAt(96), at144 = shapeAt(144);
+  OffDrawGraphics::TextRenderer::SetFactory(nullptr);
+  // Fonts come in whole pixels, so a length follows the screen within a few per cent.
+  auto scaled = [](int small, int large) { return std::abs(large - small * 1.5) <= 0.06 * large + 2; };
+  EXPECT_TRUE(scaled(at96.picker, at144.picker)) << at96.picker << " " << at144.picker;
+  EXPECT_TRUE(scaled(at96.ticketCellWidth, at144.ticketCellWidth)) << at96.ticketCellWidth << " " << at144.ticketCellWidth;
+  EXPECT_TRUE(scaled(at96.ticketCellHeight, at144.ticketCellHeight));
+  EXPECT_TRUE(scaled(at96.bookRow, at144.bookRow));
+  EXPECT_TRUE(scaled(at96.levelOneRow, at144.levelOneRow));
+  EXPECT_GT(at96.picker, 0);
+  EXPECT_GT(at96.bookRow, 0);
 }

@@ -1175,8 +1175,10 @@ void QVOptionsQuote::OnDrawItem(int, LPDRAWITEMSTRUCT dis) {
     if (print->price <= 0 || print->size <= 0) return;
     const COLORREF colour = printTextColors[tick];
     const int inset = PointsToPixels(4);
+    // The market letter fills its narrow column; price and size keep a margin on the right.
     auto cell = [&](int column) {
-      return RECT{r.left + printColumnRects[column].left, r.top, r.left + printColumnRects[column].right - inset, r.bottom};
+      return RECT{r.left + printColumnRects[column].left, r.top,
+                  r.left + printColumnRects[column].right - (column == 0 ? 0 : inset), r.bottom};
     };
     if (printColumnRects[0].right > printColumnRects[0].left)
       if (const char code = QuotePrints::ExchangeLetter(exchangeCodes, print->market); code != 0)
@@ -1807,6 +1809,7 @@ void QVOptionsQuote::OnRunOptionCommand() {
     return;
   }
   impl->ticket.ApplyCommandTerms(terms);
+  AppLog("Option Level 2", "ticket price " + impl->ticket.priceText);
   impl->quantitySpin->SetText(impl->ticket.quantityText);
   impl->priceSpin->SetText(impl->ticket.priceText);
   impl->orderTypeBox->Select(impl->ticket.OrderTypeText());

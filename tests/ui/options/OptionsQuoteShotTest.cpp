@@ -34,6 +34,7 @@
 #include "ui/controls/EditSpin.h"
 #include "ui/options/OptPrintsListBox.h"
 #include "ui/options/OptionsQuoteWnd.h"
+#include "tests/ui/options/OptionWindowsTestSupport.h"
 #include "ui/options/ComplexOrderWindow.h"
 
 #include <QCoreApplication>
@@ -44,6 +45,7 @@
 #include <QWidget>
 
 #include "platform/gui/QtWindowBackend.h"
+#include "tests/support/QtWindowShot.h"
 
 namespace {
 
@@ -56,16 +58,6 @@ class Host : public CWnd, public QVWnd {
 constexpr const char* kShotFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kShotTolerance = 48;
 
-PngImage Grab(CWnd& wnd) {
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-  const QImage shot = plat::QtWindowBackend::WidgetOf(wnd)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-  PngImage image;
-  image.width = shot.width();
-  image.height = shot.height();
-  for (int y = 0; y < shot.height(); ++y)
-    for (int x = 0; x < shot.width(); ++x) image.pixels.push_back(shot.pixel(x, y));
-  return image;
-}
 
 struct OptionsQuoteShot : testing::Test {
   QFont savedFont;
@@ -109,19 +101,6 @@ struct OptionsQuoteShot : testing::Test {
   }
 };
 
-std::shared_ptr<OptionInfo> Call50() {
-  auto root = std::make_shared<RootInfo>();
-  root->root = "XYZ";
-  root->underlying = "XYZ";
-  auto o = std::make_shared<OptionInfo>();
-  o->root = root;
-  o->underlierSymbol = "XYZ";
-  o->expiry = MarketMidnight(2026, 12, 18);
-  o->strike = 50;
-  o->putCall = 'C';
-  o->symbol = "!XYZ/261218C50.00";
-  return o;
-}
 
 std::shared_ptr<Order> OwnOrder(const std::string& symbol, char side, double price) {
   OrderArgs args;
@@ -150,7 +129,7 @@ TEST_F(OptionsQuoteShot, TheWholeWindowAndAStopLimitTicket) {
   ASSERT_NE(w, nullptr);
   w->SetEmbedString(20, "V1:OL2:+1+1+1+1+0");
 
-  const std::shared_ptr<OptionInfo> info = Call50();
+  const std::shared_ptr<const OptionInfo> info = optiontest::Chain("XYZ")->options[2];  // the 50 call
   const std::shared_ptr<const SymData> data = SymbolDataTable::AddOrUpdate(info, std::make_shared<SymData>("XYZ"), 1.0);
   ASSERT_NE(data, nullptr);
   std::shared_ptr<Quote> q = Quote::Get(info->symbol, true);
@@ -209,14 +188,14 @@ TEST_F(OptionsQuoteShot, TheWholeWindowAndAStopLimitTicket) {
   w->impl->priceSpin->SetText(w->impl->ticket.priceText);
   w->RecalcLayout();
   EXPECT_TRUE(rt_test::PumpUntil([&] { return w->printsList && w->printsList->GetCount() > 0; }));
-  const PngImage whole = Grab(host);
+  const PngImage whole = nbtest::GrabWindowShot(host);
   if (const char* dir = std::getenv("NB_SHOT_DIR")) WritePng(std::string(dir) + "/options_quote_window.png", whole);
   EXPECT_EQ(CompareWithGolden("options_quote_window", whole, kShotTolerance), "");
 
   w->impl->OnListEntry(181, 3);
   w->impl->ticket.SetStopPrice("1.25");
   w->impl->stopPriceSpin->SetText(w->impl->ticket.stopPriceText);
-  const PngImage stopLimit = Grab(host);
+  const PngImage stopLimit = nbtest::GrabWindowShot(host);
   if (const char* dir = std::getenv("NB_SHOT_DIR")) WritePng(std::string(dir) + "/options_quote_stop_limit.png", stopLimit);
   EXPECT_EQ(CompareWithGolden("options_quote_stop_limit", stopLimit, kShotTolerance), "");
 

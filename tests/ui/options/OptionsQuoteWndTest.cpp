@@ -39,6 +39,7 @@
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/options/OptPrintsListBox.h"
 #include "ui/options/OptionsQuoteWnd.h"
+#include "tests/ui/options/OptionWindowsTestSupport.h"
 
 namespace {
 
@@ -119,26 +120,7 @@ struct OptionsQuoteWndTest : testing::Test {
   }
 };
 
-std::shared_ptr<FullOptionChain> Chain(const std::string& underlier) {
-  auto root = std::make_shared<RootInfo>();
-  root->root = underlier;
-  root->underlying = underlier;
-  auto chain = std::make_shared<FullOptionChain>();
-  chain->underlier = underlier;
-  const int64_t expiry = MarketMidnight(2026, 12, 18);
-  for (double strike : {45.0, 50.0, 55.0})
-    for (char side : {'C', 'P'}) {
-      auto o = std::make_shared<OptionInfo>();
-      o->root = root;
-      o->underlierSymbol = underlier;
-      o->expiry = expiry;
-      o->strike = strike;
-      o->putCall = side;
-      o->symbol = "!" + underlier + "/261218" + side + optionsquote::StrikeText(strike);
-      chain->options.push_back(o);
-    }
-  return chain;
-}
+using optiontest::Chain;
 
 TEST_F(OptionsQuoteWndTest, TheTypeMakesTheWindowWhichTheOptionCommandsFind) {
   std::shared_ptr<Layout> layout = Layout::CreateForType("Options Quotes");

@@ -742,6 +742,20 @@ void QVOptionsQuoteImpl::RequestDefaultPriceFill() {
   if (optionQuote->symData && (!optionQuote->bids.empty() || !optionQuote->asks.empty())) window->OnOptionDataChanged(1);
 }
 
+// The controls' colour: the choice boxes framed in it, the spin boxes' faces and the call/put
+// radio on it, over the window's background.
+void QVOptionsQuoteImpl::ApplyControlColors(COLORREF backColor) {
+  controlsBackColor = backColor;
+  rgb_color entry;
+  const COLORREF windowBack =
+      config && config->Settings().Q2BgColors.GetAt(1, entry) ? static_cast<COLORREF>(entry.value) : 0;
+  for (EditDrop* box : {underlierBox.get(), expirationBox.get(), strikeBox.get(), rootBox.get(), historyBox.get(),
+                        tifBox.get(), routeBox.get(), orderTypeBox.get()})
+    box->SetColors(kText, windowBack, backColor);
+  callPutRadio->SetColors(backColor, 0x808080, windowBack);
+  for (EditSpin* spin : {quantitySpin.get(), priceSpin.get(), stopPriceSpin.get()}) spin->SetColors(kText, backColor, windowBack);
+}
+
 double QVOptionsQuoteImpl::GetOptionBid() const { return optionQuote ? optionQuote->bid : 0; }
 double QVOptionsQuoteImpl::GetOptionAsk() const { return optionQuote ? optionQuote->ask : Quote::kNoAsk; }
 
@@ -1961,7 +1975,10 @@ void QVOptionsQuote::ApplySettings() {
     levelOneDataFont = TextFontOf(spec);
     levelOneDataColour = spec.colour;
   }
-  impl->controlsBackColor = o.OpLvl2ControlsBGColor.value.value;
+  if (!controlColoursApplied || impl->controlsBackColor != o.OpLvl2ControlsBGColor.value.value) {
+    impl->ApplyControlColors(o.OpLvl2ControlsBGColor.value.value);
+    controlColoursApplied = true;
+  }
   const COLORREF symbolColour = quoteFontColour("Q2L1SYMBOL", 0xFFFFFF);
   ConfigValueString* texts[kFontRoles] = {&o.OpLvl2FontGPLbls,  &o.OpLvl2FontGPData,  &o.OpLvl2FontSymbol,
                                           &o.OpLvl2FontPicker,  &o.OpLvl2FontTktLbls, &o.OpLvl2FontTktData};

@@ -127,6 +127,7 @@ class QVOptionsQuoteImpl : public Observer {
   optionsquote::HotButtonTexts hotButtonTexts;
   bool settingsBusy = false;
   COLORREF controlsBackColor = 0xC8FFC8;  // "OpLvl2ControlsBGColor"
+  void ApplyControlColors(COLORREF backColor);
 
   QVOptionsQuote* window;
   QVConfig* config = nullptr;
@@ -303,6 +304,7 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   // ---- the layout's results, read by the painter and the mouse
   void RebuildLevelOneGrid();
   bool layoutBusy = false;
+  bool controlColoursApplied = false;
   int margin = 0;             // the highlight frame's width ("MMB_Q2HiliteActive")
   int pickerRowHeight = 0;
   RECT historyBoxRect{};

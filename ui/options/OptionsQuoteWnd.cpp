@@ -175,6 +175,16 @@ std::vector<BookLine> BuildBookLines(const std::vector<BookRow>& rows, const std
   return lines;
 }
 
+bool OwnOrderAtPrice(const std::vector<std::shared_ptr<Order>>& orders, double price, bool bidSide, int32_t tick) {
+  const int32_t parts = price < 1.01 ? 10000 : tick;
+  const int mode = bidSide ? kRoundDown : kRoundUp;
+  const double line = RoundToFraction(price, parts, mode);
+  for (const auto& o : orders)
+    if (o && IsBidLetter(o->side) == bidSide && std::fabs(RoundToFraction(o->price, parts, mode) - line) < 1e-8)
+      return true;
+  return false;
+}
+
 }  // namespace optionsquote
 
 // ---- the logic object
@@ -1084,6 +1094,10 @@ void QVOptionsQuote::OnPositionClick(POINT p) {
 }
 
 void QVOptionsQuote::OnRButtonDown(UINT flags, CPoint point) {
+  // A right press on the recent options box is its own.
+  if (point.x >= historyBoxRect.left && point.x < historyBoxRect.right && point.y >= historyBoxRect.top &&
+      point.y < historyBoxRect.bottom)
+    return;
   CWnd::OnRButtonDown(flags, point);
   if (!printsList || !printsList->GetSafeHwnd()) return;
   CRect list;
@@ -1639,6 +1653,13 @@ void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
   bidLines = optionsquote::BuildBookLines(bidRows, ownInBook ? openOrders : none, true);
   askLines = optionsquote::BuildBookLines(askRows, ownInBook ? openOrders : none, false);
   const int inset = PointsToPixels(3), rightMargin = PointsToPixels(7);
+  // With "OpLvl2ShowOwnOrder" a quote line at an own order's price takes the highlight colour.
+  const bool showOwn = c && c->OptionDefaults()->OpLvl2ShowOwnOrder.value && !openOrders.empty();
+  const COLORREF ownOrderColour = c ? static_cast<COLORREF>(c->OptionDefaults()->OpLvl2HiliteOwnOrderColor.value.value) : 0;
+  const int32_t tick = q && q->priceScale > 0 ? q->priceScale : 100;
+  auto OwnOrderAt = [&](double price, bool bidSide) {
+    return showOwn && optionsquote::OwnOrderAtPrice(openOrders, price, bidSide, tick);
+  };
   auto paintSide = [&](const std::vector<BookLine>& lines, const RECT& first, const RECT* cells) {
     int y = first.top;
     for (const BookLine& l : lines) {
@@ -1646,7 +1667,8 @@ void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
       const int index = l.order ? (l.colourIndex > 2 ? l.colourIndex - 1 : l.colourIndex) : l.colourIndex;
       const RECT row{first.left, y, first.right - 1, y + bookRowHeight};
       view.FillRectColorRef(row, level(index));
-      const COLORREF text = level(l.colourIndex + 9);
+      COLORREF text = level(l.colourIndex + 9);
+      if (!l.order && OwnOrderAt(l.price, &cells[0] == &bidColumnRects[0])) text = ownOrderColour;
       std::string texts[3] = {l.mmid, Price(l.price), std::to_string(l.size)};
       if (l.order) texts[1] = [&] {
         std::string t;

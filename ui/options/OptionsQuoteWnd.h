@@ -61,6 +61,9 @@ struct BookRow {
 // (bid: previous >= order > row; ask: previous <= order < row) and the rest after the last.
 std::vector<BookLine> BuildBookLines(const std::vector<BookRow>& rows,
                                      const std::vector<std::shared_ptr<Order>>& orders, bool bidSide);
+// Whether an open order of the side stands at the price, both rounded to the tick (10000
+// parts below 1.01; bids down, asks up).
+bool OwnOrderAtPrice(const std::vector<std::shared_ptr<Order>>& orders, double price, bool bidSide, int32_t tick);
 }  // namespace optionsquote
 
 class QVOptionsQuoteImpl : public Observer {

@@ -669,7 +669,8 @@ TEST_F(OptionsQuoteWndTest, EachMessageTakesOnlyWhatBelongsToTheWindow) {
 }
 
 // An own order's line in the book cancels the order from its mark at the line's left edge
-// only; the position cell puts the position's size into the ticket.
+// only; a quote line at its price is highlighted; the position cell puts the position's size
+// into the ticket.
 TEST_F(OptionsQuoteWndTest, AnOwnOrderCancelsFromItsMarkAndThePositionCellFillsTheQuantity) {
   QVOptionsQuote* w = Open();
   ASSERT_NE(w, nullptr);
@@ -717,6 +718,16 @@ TEST_F(OptionsQuoteWndTest, AnOwnOrderCancelsFromItsMarkAndThePositionCellFillsT
   w->OnBookClick(POINT{205, 115});
   EXPECT_EQ(cancels.size(), 1u) << "an order no longer open";
   QVQuoteWnd::CancelRunner() = nullptr;
+
+  // A quote line at an own order's price is highlighted: same side, equal at the tick.
+  const struct {
+    double price;
+    bool bidSide;
+    bool own;
+  } lines[] = {{1.30, false, true}, {1.30, true, false}, {1.3000000001, false, true}, {1.35, false, false}};
+  order->activeShares = 2;
+  for (const auto& l : lines)
+    EXPECT_EQ(optionsquote::OwnOrderAtPrice({order}, l.price, l.bidSide, 100), l.own) << l.price << " " << l.bidSide;
 
   // The position cell: the size without its sign, only with the setting on.
   Account account(1, "A1", false);

@@ -133,8 +133,11 @@ const OffDrawGraphics::TextFont* TextFontOf(const FontSpec& f) {
 
 namespace optionsquote {
 
-std::vector<BookLine> BuildBookLines(const std::vector<BookRow>& rows, const std::vector<std::shared_ptr<Order>>& orders,
-                                     bool bidSide) {
+std::vector<BookLine> BuildBookLines(const std::vector<BookRow>& given, const std::vector<std::shared_ptr<Order>>& orders,
+                                     bool bidSide, bool byName) {
+  std::vector<BookRow> rows = given;
+  if (byName)
+    std::stable_sort(rows.begin(), rows.end(), [](const BookRow& a, const BookRow& b) { return a.mmid < b.mmid; });
   std::vector<std::shared_ptr<Order>> side;
   for (const auto& o : orders)
     if (o && IsBidLetter(o->side) == bidSide) side.push_back(o);
@@ -161,7 +164,10 @@ std::vector<BookLine> BuildBookLines(const std::vector<BookRow>& rows, const std
   double previous = first;
   for (size_t r = 0; r < rows.size(); ++r) {
     const double price = rows[r].price;
-    if (bidSide ? price < running : price > running) {
+    // A new level at a worse price, or (by name) at another market maker.
+    const bool newLevel = byName ? r == 0 || rows[r].mmid != rows[r - 1].mmid
+                                 : bidSide ? price < running : price > running;
+    if (newLevel) {
       running = price;
       colour = std::min(colour + 1, 10);
     }
@@ -1650,8 +1656,13 @@ void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
   }
   const bool ownInBook = !mmb || mmb->MMB_Q2ShowOwnOrdersInL2.value;
   const std::vector<std::shared_ptr<Order>> none;
-  bidLines = optionsquote::BuildBookLines(bidRows, ownInBook ? openOrders : none, true);
-  askLines = optionsquote::BuildBookLines(askRows, ownInBook ? openOrders : none, false);
+  bidLines = optionsquote::BuildBookLines(bidRows, ownInBook ? openOrders : none, true, !priceSequence);
+  askLines = optionsquote::BuildBookLines(askRows, ownInBook ? openOrders : none, false, !priceSequence);
+  // Price differential lines (by price only): a rule over a line whose price jumps by more
+  // than the setting from the line before.
+  const double differential = mmb ? mmb->MMB_PriceDifferential.value : 0;
+  const COLORREF differentialColour = mmb ? static_cast<COLORREF>(mmb->MMB_PriceDiffLineColor.value.value) : 0;
+  const bool multipleDifferentials = mmb && mmb->MMB_ShowMultiDiffLines.value;
   const int inset = PointsToPixels(3), rightMargin = PointsToPixels(7);
   // With "OpLvl2ShowOwnOrder" a quote line at an own order's price takes the highlight colour.
   const bool showOwn = c && c->OptionDefaults()->OpLvl2ShowOwnOrder.value && !openOrders.empty();
@@ -1662,6 +1673,8 @@ void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
   };
   auto paintSide = [&](const std::vector<BookLine>& lines, const RECT& first, const RECT* cells) {
     int y = first.top;
+    double previous = 0;
+    bool differentialDrawn = false;
     for (const BookLine& l : lines) {
       if (y + bookRowHeight > bookArea.bottom) break;
       const int index = l.order ? (l.colourIndex > 2 ? l.colourIndex - 1 : l.colourIndex) : l.colourIndex;
@@ -1681,6 +1694,14 @@ void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
         const RECT cell{cells[i].left + (kind == 0 ? inset : 0), y, cells[i].right - (kind == 0 ? 0 : rightMargin),
                         y + bookRowHeight};
         canvas.DrawTextInRect(texts[kind], bookFont, text, cell, kind == 0 ? 0 : 2, 1);
+      }
+      if (!l.order && priceSequence && differential > 1e-8) {
+        if (previous == 0) previous = l.price;
+        if (std::fabs(l.price - previous) > differential - 1e-8 && (!differentialDrawn || multipleDifferentials)) {
+          view.FillRectColorRef(RECT{row.left - pt, y, row.right, y + pt}, differentialColour);
+          differentialDrawn = true;
+        }
+        previous = l.price;
       }
       if (l.order) {
         const OffDrawGraphics::BitmapBits& mark = CancelMark(kRed, bookRowHeight);

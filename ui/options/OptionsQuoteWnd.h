@@ -56,11 +56,13 @@ struct BookRow {
   int32_t size = 0;
   std::string mmid;
 };
-// The side's lines: a new level at each worse price (colour index 2 up to 10); own orders
-// priced better than the first row come first, those between two levels go between them
-// (bid: previous >= order > row; ask: previous <= order < row) and the rest after the last.
+// The side's lines: a new level at each worse price (colour index 2 up to 10), or, by name,
+// the rows ordered by market maker with a new level at each other one; own orders priced
+// better than the first row come first, those between two levels go between them (bid:
+// previous >= order > row; ask: previous <= order < row) and the rest after the last.
 std::vector<BookLine> BuildBookLines(const std::vector<BookRow>& rows,
-                                     const std::vector<std::shared_ptr<Order>>& orders, bool bidSide);
+                                     const std::vector<std::shared_ptr<Order>>& orders, bool bidSide,
+                                     bool byName = false);
 // Whether an open order of the side stands at the price, both rounded to the tick (10000
 // parts below 1.01; bids down, asks up).
 bool OwnOrderAtPrice(const std::vector<std::shared_ptr<Order>>& orders, double price, bool bidSide, int32_t tick);

@@ -24,7 +24,9 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/KeyState.h"
 #include "ui/controls/EditDrop.h"
+#include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
+#include "ui/draw/GraphicsUnits.h"
 #include "ui/draw/FixedAdvanceTextRenderer.h"
 #include "runtime/DpiPoints.h"
 #include "ui/draw/PseudoSymbolRegistry.h"
@@ -810,4 +812,30 @@ TEST_F(OptionsQuoteWndTest, TheLayoutScalesWithTheScreenAndPlacesTheTicketGrid) 
   EXPECT_TRUE(scaled(at96.levelOneRow, at144.levelOneRow));
   EXPECT_GT(at96.picker, 0);
   EXPECT_GT(at96.bookRow, 0);
+}
+
+// A price differential draws a rule over the line whose price jumps by more than the setting
+// from the one before, once a side unless several are asked for.
+TEST_F(OptionsQuoteWndTest, APriceJumpOverTheDifferentialDrawsItsRule) {
+  config.MMBoxes()->MMB_PriceDifferential.value = 0.04;
+  config.MMBoxes()->MMB_PriceDiffLineColor.value = rgb_color(0x0000FF);
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->RecalcLayout();
+  w->bidRows = {{1.30, 10, "CBOE"}, {1.25, 5, "ISE"}, {1.25, 5, "PHLX"}, {1.10, 5, "AMEX"}, {1.00, 5, "BOX"}};
+  auto ruled = [&] {
+    CRect client;
+    w->CWnd::GetClientRect(&client);
+    OffDrawGraphics::Canvas canvas(RECT{0, 0, client.Width(), client.Height()});
+    w->PaintContent(canvas);
+    std::vector<int> lines;
+    for (int i = 0; i < static_cast<int>(w->bidRows.size()); ++i)
+      if (canvas.GetView().At(w->bidSideRect.left + 2, w->bidSideRect.top + i * w->bookRowHeight) ==
+          GraphicsUnits::ToArgb(0x0000FF))
+        lines.push_back(i);
+    return lines;
+  };
+  EXPECT_EQ(ruled(), std::vector<int>{1}) << "the first jump only";
+  config.MMBoxes()->MMB_ShowMultiDiffLines.value = true;
+  EXPECT_EQ(ruled(), (std::vector<int>{1, 3, 4}));
 }

@@ -1548,9 +1548,15 @@ void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
   const RECT client = OffDrawGraphics::WindowService::GetClientRect();
   QVConfig* c = QVConfig::current;
   QVConfigMMBoxes* mmb = c ? c->MMBoxes() : nullptr;
+  // Highlighted in group zero or the focus group: the level colours, else the inactive ones;
+  // with "MMB_Q2HiliteActive" a frame tells which.
+  const std::shared_ptr<Group> group = GetGroup();
+  GroupManager& groups = GroupManager::Instance();
+  const bool highlighted = group && (group == groups.GetGroupZero() || group == groups.GetFocusGroup());
   auto level = [&](int index) -> COLORREF {
     rgb_color colour;
-    if (c && c->Settings().Q2BgColors.GetAt(index, colour)) return colour.value;
+    if (c && (highlighted ? c->Settings().Q2BgColors : c->Settings().Q2BgInactiveColors).GetAt(index, colour))
+      return colour.value;
     return index == 1 ? 0 : index < 11 ? RGB(20 * index, 20 * index, 40) : 0xFFFFFF;
   };
   const COLORREF back = level(1);
@@ -1743,6 +1749,12 @@ void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
       m.routeWarned = true;
       MessagesCache::PostText(m.ticket.SendRefusal(), 1, 0x1000000);
     }
+  }
+  if (mmb && mmb->MMB_Q2HiliteActive.value) {
+    const COLORREF frame = highlighted ? RGB(251, 204, 76) : RGB(112, 144, 112);
+    view.FillRectColorRef(RECT{client.left, levelOneArea.top, client.left + margin, client.bottom}, frame);
+    view.FillRectColorRef(RECT{client.right - margin, levelOneArea.top, client.right, client.bottom}, frame);
+    view.FillRectColorRef(RECT{client.left, client.bottom - PointsToPixels(4), client.right, client.bottom}, frame);
   }
   if (flash) {
     flash = false;

@@ -12,6 +12,7 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/secmaster/MarketData.h"
 #include "config/QVConfigMMBoxes.h"
+#include "config/QVConfigSettings.h"
 #include "net/InternalMessages.h"
 #include "Business/secmaster/OptionSymbol.h"
 #include "commands/CommandCancel.h"
@@ -838,4 +839,32 @@ TEST_F(OptionsQuoteWndTest, APriceJumpOverTheDifferentialDrawsItsRule) {
   EXPECT_EQ(ruled(), std::vector<int>{1}) << "the first jump only";
   config.MMBoxes()->MMB_ShowMultiDiffLines.value = true;
   EXPECT_EQ(ruled(), (std::vector<int>{1, 3, 4}));
+}
+
+// With "MMB_Q2HiliteActive" the window is framed: gold in group zero or the focus group,
+// grey-green in another group, which also paints with the inactive level colours.
+TEST_F(OptionsQuoteWndTest, TheHighlightFrameTellsTheFocusGroup) {
+  config.MMBoxes()->MMB_Q2HiliteActive.value = true;
+  config.Settings().Q2BgColors.SetAt(1, rgb_color(0x101010), false);
+  config.Settings().Q2BgInactiveColors.SetAt(1, rgb_color(0x202020), false);
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->RecalcLayout();
+  ASSERT_GT(w->margin, 0);
+  auto paint = [&](int x, int y) {
+    CRect client;
+    w->CWnd::GetClientRect(&client);
+    OffDrawGraphics::Canvas canvas(RECT{0, 0, client.Width(), client.Height()});
+    w->PaintContent(canvas);
+    return canvas.GetView().At(x < 0 ? client.Width() + x : x, y < 0 ? client.Height() + y : y);
+  };
+  ASSERT_NE(w->GetGroup(), nullptr);
+  const bool focus = w->GetGroup() == GroupManager::Instance().GetGroupZero() ||
+                     w->GetGroup() == GroupManager::Instance().GetFocusGroup();
+  ASSERT_TRUE(focus) << "a new window's group is group zero";
+  EXPECT_EQ(paint(0, -1), GraphicsUnits::ToArgb(RGB(251, 204, 76)));
+  EXPECT_EQ(paint(w->margin + 1, w->pickerRowHeight / 2 + 1), GraphicsUnits::ToArgb(0x101010));
+  w->SetGroup(GroupManager::Instance().NewGroup());
+  EXPECT_EQ(paint(-1, -1), GraphicsUnits::ToArgb(RGB(112, 144, 112)));
+  EXPECT_EQ(paint(w->margin + 1, w->pickerRowHeight / 2 + 1), GraphicsUnits::ToArgb(0x202020));
 }

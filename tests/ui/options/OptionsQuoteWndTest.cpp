@@ -35,6 +35,7 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/FreshGroupsEachTest.h"
 #include "ui/frame/GroupMessages.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/LayoutTypes.h"
@@ -45,6 +46,9 @@
 #include "tests/ui/options/OptionWindowsTestSupport.h"
 
 namespace {
+
+// The windows join the process-wide groups; each test starts with a fresh process's.
+const bool kFreshGroups = nbtest::InstallFreshGroupsEachTest();
 
 struct Sent {
   int32_t kind = -1;

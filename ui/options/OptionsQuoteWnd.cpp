@@ -1225,8 +1225,16 @@ void QVOptionsQuote::OnDrawItem(int, LPDRAWITEMSTRUCT dis) {
 }
 
 void QVOptionsQuote::OnSize(UINT type, int cx, int cy) {
+  if (!GetSafeHwnd()) return;
   QVBaseWnd2::OnSize(type, cx, cy);
   RecalcLayout();
+  // Past the smallest size the settings are applied again, after this message.
+  CRect r;
+  CWnd::GetWindowRect(&r);
+  if (r.Width() > minTrackSize.cx && r.Height() > minTrackSize.cy)
+    OffDrawGraphics::WindowService::Post([this, alive = std::weak_ptr<bool>(alive_)] {
+      if (auto a = alive.lock(); a && *a) ApplySettings();
+    });
 }
 
 

@@ -121,11 +121,6 @@ void ShowInertPagesIn(CWnd& host) {
   if (HWND h = host.GetSafeHwnd()) InertPageHosts().insert(h);
 }
 
-bool InertPagesAskedFor(const CWnd& host) {
-  HWND h = host.GetSafeHwnd();
-  return h && InertPageHosts().count(h) > 0;
-}
-
 void SetBrowserSettings(BrowserSettings settings) { Browser() = std::move(settings); }
 
 void ShutdownWebEngine() {

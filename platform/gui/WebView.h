@@ -71,8 +71,6 @@ void AllowWebPagesIn(CWnd& host);
 // own runs (the bridge runs in its own world), only local addresses load and it navigates
 // nowhere else, whatever AllowWebPagesIn asked for the same host.
 void ShowInertPagesIn(CWnd& host);
-// Asked and not yet taken by a view.
-bool InertPagesAskedFor(const CWnd& host);
 
 class BrowserView {
  public:

@@ -102,7 +102,7 @@ class MessagesTicksE2E : public e2etest::QuoteDeskFixture {
   }
   std::string Dump() {
     std::string out = "ticks:";
-    for (const auto& row : wnd->TickRows()) out += " [" + row->Key() + " " + row->Cell(messagecols::kMessage) + " " + std::to_string(row->Kind()) + "]";
+    for (const auto& row : wnd->TickRows()) out += " [" + row->Key() + " " + row->Cell(messagecols::kMessage) + "]";
     return out;
   }
   void Rest(const std::string& symbol, char side, int32_t shares, double price) {
@@ -147,7 +147,7 @@ TEST_F(MessagesTicksE2E, AHeldPositionsBookMovesAndTheWindowListsItsTicks) {
   ASSERT_TRUE(PumpUntil([&] {
     Settle();
     return wnd->TickRows().size() > before;
-  })) << Dump() << " attached " << held->marketDataAttached << " l2 " << quotes.IsSubscribed("2", "MSFT|Q") << quotes.IsSubscribed("2", "MSFT");
+  })) << Dump();
   for (const auto& row : wnd->TickRows()) EXPECT_EQ(row->Key(), "MSFT") << Dump();
   EXPECT_TRUE(Listed("MSCO High Bid")) << Dump();
 }

@@ -67,25 +67,3 @@ void NBComplexOptionOrderEntryImpl::SetEquityPriceText(const std::string& text, 
 void NBComplexOptionOrderEntryImpl::ApplyCOEStyle() {  }
 void NBComplexOptionOrderEntryImpl::ApplyFonts() {  }
 
-namespace coe {
-double RoundHalfAway(double v, int decimals) { return v; }
-std::string FormatDecimals(double v, int minDecimals, int maxDecimals) { return {}; }
-double SafeMultiplier(double multiplier) { return multiplier; }
-double LegMarketValue(bool natural, bool buying, int32_t ratio, const LegQuoteFigures& quote) { return 0; }
-double SpreadPrice(bool natural, bool singleMode, const std::vector<SpreadLegValue>& optionLegs,
-                   const std::optional<SpreadLegValue>& equityLeg) { return 0; }
-OptionProfitLoss BuildProfitLoss(const ProfitLossInputs& in) { return {}; }
-double DiagramScale(int32_t contractShares, double contractMultiplier) { return 1; }
-int PickMiddleOut(int count, const std::function<bool(int)>& enabled) { return -1; }
-const std::vector<std::string>& StrategyNames() { static const std::vector<std::string> n; return n; }
-int StrategyKindFromName(const std::string& name) { return -1; }
-StrategyPlan PlanStrategy(int kind, const std::vector<StrategyLegIn>& legs) { return {}; }
-SavedSpreadsRead ReadSavedSpreads(const std::string& text, std::tuple<int, int, int> today, const ExpiryDateOf& expiry) { return {}; }
-std::string RemoveSavedSpreadText(const std::string& text, const std::string& name) { return text; }
-std::string AppendSavedSpreadText(const std::string& text, const SavedSpread& spread) { return text; }
-std::tuple<int, int, int> EasternDate(int64_t utcTicks) { return {1970, 1, 1}; }
-std::optional<std::tuple<int, int, int>> OptionExpiryEasternDate(const std::string& symbol) { return std::nullopt; }
-std::vector<SavedSpread>& SavedSpreadRecords() { static std::vector<SavedSpread> r; return r; }
-std::function<int64_t()>& SavedSpreadClock() { static std::function<int64_t()> c; return c; }
-int TifPositionOfCode(int32_t code) { return 4; }
-}  // namespace coe

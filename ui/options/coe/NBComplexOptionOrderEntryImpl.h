@@ -28,6 +28,7 @@
 #include "ui/grid/GridUnits.h"
 #include "ui/options/PLChart.h"
 
+class CFont;
 class ClickText;
 class COEOffDraw;
 class EditHighlightGroup;
@@ -46,6 +47,7 @@ namespace MarketData {
 class Data;
 }
 namespace OffDrawGraphics {
+class BitmapBits;
 class WindowService;
 }
 namespace complexorders {
@@ -522,7 +524,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   std::shared_ptr<EditRadio> orderModeRadio;
   std::shared_ptr<ClickText> cancelOrderButton, goButton, resetButton, reverseButton, equityLegButton, saveAsButton;
   std::array<std::shared_ptr<ClickText>, MaxLegs> legButtons;
-  std::shared_ptr<void> legButtonPicture;  // the shared close mark (a ClosePic)
+  std::shared_ptr<OffDrawGraphics::BitmapBits> legButtonPicture;  // the shared close mark (a ClosePic)
   std::array<std::shared_ptr<EditDrop>, MaxLegs> legTypeDrops, legExpirationDrops, legStrikeDrops, legContractDrops,
       legSideDrops;
   std::array<std::shared_ptr<EditSpin>, MaxLegs> legRatioSpins, legPriceSpins;
@@ -544,9 +546,9 @@ class NBComplexOptionOrderEntryImpl : public Observer {
       headerBackColor{rgb_color(0x4B5846)}, headerTextColor{rgb_color(0xFFFFFF)}, importantColor{rgb_color(0x00FFFF)};
   COLORREF labelColor = 0xE4FFE4, disabledColor = 0x909090, plainPriceColor = 0xA4A4A4;
   int32_t fontPixels = 13, largePixels = 15, smallPixels = 10;  // h, h x 1.2, h x 0.8 of the text font
-  const void* labelFont = nullptr;
-  const void* textFont = nullptr;
-  const void* headerFont = nullptr;
+  CFont* labelFont = nullptr;
+  CFont* textFont = nullptr;
+  CFont* headerFont = nullptr;
 
   // Diagram and refresh
   std::shared_ptr<COEOffDraw> diagram;  // made by the window with its deleter

@@ -10,7 +10,7 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
-namespace coe {
+namespace coentry {
 
 int32_t Gcd(int32_t a, int32_t b) {
   while (b != 0) {
@@ -330,4 +330,4 @@ int TifPositionOfCode(int32_t code) {
   }
 }
 
-}  // namespace coe
+}  // namespace coentry

@@ -7,7 +7,7 @@
 
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
-using namespace coe;
+using namespace coentry;
 
 TEST(COEHelpersTest, GcdAndRounding) {
   EXPECT_EQ(Gcd(12, 18), 6);

@@ -199,6 +199,7 @@ void NBComplexOptionOrderEntryImpl::HandleMarketData(const Message* message) {
       const auto* m = static_cast<const MsgRspOptionInfo*>(message);
       std::shared_ptr<const OptionInfo> info = m->optionInfo;
       if (!info && m->symData) info = m->symData->option;
+      if (!info) info = OptionInfoFromReply(*m);
       const std::string symbol = !m->text.empty() ? m->text : info ? info->symbol : std::string();
       const std::string underlier = info ? info->underlierSymbol : std::string();
       if (info && equityQuote && underlier == equityQuote->GetSymbol() &&

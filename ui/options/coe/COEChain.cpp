@@ -71,8 +71,8 @@ void NBComplexOptionOrderEntryImpl::SetUnderlier(const std::string& symbol, bool
       underlierIndexData = IndexQuote::Get(symbol);
       underlierIndexData->Set()->AddSlot(Slot(), {static_cast<filter_code_t>(kAllMessages)});
     }
-    equityLegButton->SetStyle(underlierIsIndex ? disabledColor : static_cast<COLORREF>(textColor.value.value),
-                              static_cast<COLORREF>(foreColor.value.value), 1, true, false, 255, 255, 255);
+    // An index has no equity leg.
+    equityLegButton->colour = underlierIsIndex ? disabledColor : static_cast<COLORREF>(textColor.value.value);
     if (underlierData) underlierData->Set()->RemoveAll(Slot());
     underlierData = window ? window->GroupQuote() : nullptr;
     if (underlierData) underlierData->Set()->AddSlot(Slot(), {static_cast<filter_code_t>(kAllMessages)});

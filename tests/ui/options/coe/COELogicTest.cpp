@@ -594,3 +594,17 @@ TEST_F(COELogicTest, StyleFontSizes) {
   EXPECT_EQ(o.largePixels, 15);
   EXPECT_EQ(o.smallPixels, 10);
 }
+
+TEST_F(COELogicTest, RoutesByNameFromTheShownList) {
+  NBComplexOptionOrderEntryImpl& o = Make();
+  o.SelectRouteByName("BOX");
+  EXPECT_EQ(o.routeName, "BOX");
+  EXPECT_EQ(o.routeIndex, 2);
+  o.SelectRouteByName("NOWHERE");
+  EXPECT_EQ(o.routeName, "BOX");
+  o.SetSingleLegLists(false);
+  o.SelectRouteByName("ISE");
+  EXPECT_EQ(o.routeIndex, 1);
+  o.SelectRouteByName("BOX");  // not a complex route
+  EXPECT_EQ(o.routeName, "ISE");
+}

@@ -211,8 +211,10 @@ void NBComplexOptionOrderEntryImpl::ShowSingleLegLayout() {
     ClearRow(r, true);
   }
   pricesDerived = false;
+  priceEditArmed = false;
   SetQuantityText(std::to_string(defaultQuantity));
   SetPriceText("");
+  priceEditArmed = true;
   routeChosenByUser = false;
   if (legCount > 0) legCount = 1;
   legRowLimit = 1;
@@ -596,11 +598,12 @@ void NBComplexOptionOrderEntryImpl::ResetOrder(bool full) {
     }
   }
   if (hasEquityLeg) ToggleEquityLeg(equityLegButton.get());
-  if (!priceEditArmed) {
-    SetQuantityText(std::to_string(defaultQuantity));
-    SetPriceText("");
-    priceEditArmed = true;
-  }
+  // The boxes are rewritten with the price edit disarmed, so that the empty net price does
+  // not count as typed.
+  priceEditArmed = false;
+  SetQuantityText(std::to_string(defaultQuantity));
+  SetPriceText("");
+  priceEditArmed = true;
   routeChosenByUser = false;
   if (window) window->ClearOrderText();
   if (!singleRoutes.empty() && singleRouteIndex < static_cast<int>(singleRoutes.size()))

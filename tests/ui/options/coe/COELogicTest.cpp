@@ -616,3 +616,22 @@ TEST_F(COELogicTest, RoutesByNameFromTheShownList) {
   o.SelectRouteByName("BOX");  // not a complex route
   EXPECT_EQ(o.routeName, "ISE");
 }
+
+TEST_F(COELogicTest, AResetRewritesTheBoxesWithoutEnteringThePriceMode) {
+  config.OptionDefaults()->COEDefltQty.value = 3;
+  NBComplexOptionOrderEntryImpl& o = Make();
+  LoadChain("XYZ", SmallChain());
+  ChooseLeg(0, 'C', o.expirationTexts[0], "40.00");
+  o.SetPriceText("1.50");
+  o.SetQuantityText("7");
+  EXPECT_TRUE(o.pricesDerived);
+  o.ResetOrder(false);
+  EXPECT_EQ(o.legCount, 0);
+  EXPECT_FALSE(o.pricesDerived);
+  EXPECT_TRUE(o.priceEditArmed);
+  EXPECT_EQ(o.quantity, 3);
+  EXPECT_EQ(o.priceText, "");
+  EXPECT_EQ(o.legContractTexts[0], "XYZ");
+  o.SetOrderMode(kSingle);
+  EXPECT_FALSE(o.pricesDerived);
+}

@@ -635,3 +635,24 @@ TEST_F(COELogicTest, AResetRewritesTheBoxesWithoutEnteringThePriceMode) {
   o.SetOrderMode(kSingle);
   EXPECT_FALSE(o.pricesDerived);
 }
+
+TEST_F(COELogicTest, AQuoteBurstGivesOneRefresh) {
+  NBComplexOptionOrderEntryImpl& o = Make();
+  const auto chain = SmallChain();
+  LoadChain("XYZ", chain);
+  ChooseLeg(0, 'C', o.expirationTexts[0], "40.00");
+  Advance(coentry::kRefreshDelayTicks);
+  const int before = host.refreshes;
+  QuoteMessages::MsgRspOptionLevel1Update up;
+  up.text = chain[0]->symbol;
+  for (int i = 0; i < 20; ++i) {
+    up.price = {1.0 + i * 0.01, 1.2 + i * 0.01};
+    o.HandleMessage(&up);
+  }
+  Settle();
+  EXPECT_EQ(host.refreshes, before);
+  Advance(coentry::kRefreshDelayTicks);
+  EXPECT_EQ(host.refreshes, before + 1);
+  Advance(coentry::kRefreshDelayTicks);
+  EXPECT_EQ(host.refreshes, before + 1);
+}

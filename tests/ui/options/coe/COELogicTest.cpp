@@ -12,6 +12,7 @@
 #include "ui/frame/GroupMessages.h"
 #include "Business/secmaster/IndexQuote.h"
 
+namespace coelogictest {
 using namespace coetest;
 using namespace coentry;
 
@@ -656,3 +657,5 @@ TEST_F(COELogicTest, AQuoteBurstGivesOneRefresh) {
   Advance(coentry::kRefreshDelayTicks);
   EXPECT_EQ(host.refreshes, before + 1);
 }
+
+}  // namespace coelogictest

@@ -324,7 +324,8 @@ void NBComplexOptionOrderEntryImpl::HandleMessage(const Message* message) {
   if (!message) return;
   switch (message->type) {
     case ExecutorMessages::kCreateOrder:
-    case AccountMessages::kAccountMessage: HandleOrderReply(message); return;
+    case AccountMessages::kAccountMessage:
+    case AccountMessages::kOrderChange: HandleOrderReply(message); return;
     default: HandleMarketData(message); return;
   }
 }

@@ -580,7 +580,8 @@ class NBComplexOptionOrderEntryImpl : public Observer {
     std::string root;
   };
   LegChoiceUndo lastUndo_;
-  bool priceEditGuard_ = false;  // the re-entry guard of the two price edit callbacks
+  bool priceEditGuard_ = false;
+  bool orderRequestedShown_ = false;  // "Order Requested" shown for the sent launcher  // the re-entry guard of the two price edit callbacks
   std::string watchedSymbol_;  // the option legWatchQuote was made for
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

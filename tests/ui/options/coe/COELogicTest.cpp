@@ -4,6 +4,7 @@
 
 #include "Business/accounts/AccountMessages.h"
 #include "Business/alerts/MessagesCache.h"
+#include "Business/orders/Order.h"
 #include "Business/alerts/MessageRow.h"
 #include "Business/complexorders/ComplexOrderLauncher.h"
 #include "tests/ui/options/coe/COETestSupport.h"
@@ -521,6 +522,24 @@ TEST_F(COELogicTest, RepliesOfTheLatestLauncherOnly) {
   EXPECT_NE(o.statusText, "late refusal");
   reply(second, "Invalid Terms");
   EXPECT_EQ(o.statusText, "Invalid Terms");
+  // The account's first notice of the sent order: "Order Requested", once; an earlier
+  // launcher's order says nothing.
+  OrderArgs args;
+  args.symbol = "XYZ";
+  auto order = Order::InitNew(args);
+  auto older = Order::InitNew(args);
+  second->sentOrder = order;
+  first->sentOrder = older;
+  o.SetStatusText("");
+  AccountMessages::MsgOrderChange oldNotice(1, older, nullptr);
+  o.HandleMessage(&oldNotice);
+  EXPECT_EQ(o.statusText, "");
+  AccountMessages::MsgOrderChange notice(1, order, nullptr);
+  o.HandleMessage(&notice);
+  EXPECT_EQ(o.statusText, "Order Requested");
+  o.SetStatusText("");
+  o.HandleMessage(&notice);
+  EXPECT_EQ(o.statusText, "");
   // A modification window closes after Go and keeps its legs.
   host.modifying = true;
   o.pendingLauncher = std::make_shared<complexorders::ComplexOrderLauncher>(0, "XYZ", nullptr, nullptr);

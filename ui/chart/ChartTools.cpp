@@ -135,18 +135,9 @@ void ShadeFigure(const BitsView& view, RECT clip, const chartstudies::Figure& fi
     for (int32_t x = r.left; x < r.right; ++x) {
       // The engine's pixel centres lie on whole coordinates.
       const OffDrawGraphics::PointD p{static_cast<double>(x), static_cast<double>(y)};
-      const OffDrawGraphics::Edge* nearest = nullptr;
       OffDrawGraphics::ClosestPointResult closest{};
       double d2 = 0;
-      for (const OffDrawGraphics::Edge& e : figure) {
-        const OffDrawGraphics::ClosestPointResult c = e.ClosestPoint(p);
-        const double dx = c.x - p.x, dy = c.y - p.y, dd = dx * dx + dy * dy;
-        if (!nearest || dd < d2) {
-          nearest = &e;
-          closest = c;
-          d2 = dd;
-        }
-      }
+      const OffDrawGraphics::Edge* nearest = chartstudies::NearestEdge(figure, p, closest, d2);
       const uint32_t under = row[x];
       const bool inside = nearest->Coverage(p, closest);
       const uint32_t filled = inside ? AlphaBlendARGB(rowFill, under) : under;

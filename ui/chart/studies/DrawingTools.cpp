@@ -178,20 +178,26 @@ Figure ClosedFigure(const std::vector<OffDrawGraphics::PointD>& points) {
   return f;
 }
 
-bool FigureContainsPoint(const Figure& figure, OffDrawGraphics::PointD p) {
+const OffDrawGraphics::Edge* NearestEdge(const Figure& figure, OffDrawGraphics::PointD p,
+                                         OffDrawGraphics::ClosestPointResult& closest, double& distance2) {
   const OffDrawGraphics::Edge* nearest = nullptr;
-  OffDrawGraphics::ClosestPointResult best{};
-  double bestD2 = 0;
   for (const OffDrawGraphics::Edge& e : figure) {
     const OffDrawGraphics::ClosestPointResult c = e.ClosestPoint(p);
     const double dx = c.x - p.x, dy = c.y - p.y, d2 = dx * dx + dy * dy;
-    if (!nearest || d2 < bestD2) {
+    if (!nearest || d2 < distance2) {
       nearest = &e;
-      best = c;
-      bestD2 = d2;
+      closest = c;
+      distance2 = d2;
     }
   }
-  return nearest && nearest->Coverage(p, best);
+  return nearest;
+}
+
+bool FigureContainsPoint(const Figure& figure, OffDrawGraphics::PointD p) {
+  OffDrawGraphics::ClosestPointResult closest{};
+  double d2 = 0;
+  const OffDrawGraphics::Edge* nearest = NearestEdge(figure, p, closest, d2);
+  return nearest && nearest->Coverage(p, closest);
 }
 
 bool FiguresIntersect(const Figure& a, const Figure& b) {

@@ -102,6 +102,10 @@ LineClip ClipLineToPane(int32_t mode, OffDrawGraphics::PointF p, OffDrawGraphics
 using Figure = std::vector<OffDrawGraphics::Edge>;
 // The closed figure through the points, back to the first.
 Figure ClosedFigure(const std::vector<OffDrawGraphics::PointD>& points);
+// The figure's edge nearest to the point (the first of equals), its closest point and the
+// squared distance; null for a figure without edges.
+const OffDrawGraphics::Edge* NearestEdge(const Figure& figure, OffDrawGraphics::PointD p,
+                                         OffDrawGraphics::ClosestPointResult& closest, double& distance2);
 // Whether the point is inside the figure by its nearest edge's inside test.
 bool FigureContainsPoint(const Figure& figure, OffDrawGraphics::PointD p);
 // Whether two figures touch: an end of an edge of one inside the other, or two edges crossing.

@@ -33,11 +33,11 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 # are parsed once per batch. Off by default: an edit recompiles its whole batch.
 # The shared headers (configuration, accounts, application) are about half of a library batch
 # of four sources: batches of eight cut the libraries' compile time by about a third, and
-# sixteen (122 library batches -> 74) cut it again. Test batches stay at eight: their files'
-# helpers share names (fixtures, recorders) that a bigger batch would make collide. Plain
-# variables, not cache entries, so every build folder batches alike and ccache entries match.
+# sixteen (122 library batches -> 74) cut it again; test batches of sixteen likewise, so the
+# files of one folder keep their file-local helpers' names apart. Plain variables, not cache
+# entries, so every build folder batches alike and ccache entries match.
 option(NB_UNITY "Compile each folder's sources in unity batches" OFF)
-set(NB_UNITY_TEST_BATCH 8)
+set(NB_UNITY_TEST_BATCH 16)
 set(NB_UNITY_LIB_BATCH 16)
 function(nb_unity target batch)
   if(NB_UNITY AND batch GREATER 1)

@@ -88,10 +88,17 @@ function(nb_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
 
-# nb_bench(<target> [DEPS <libs>...]): Google Benchmark executable from the given sources.
+# nb_bench(<target> [DEPS <libs>...] [OPTIONS <flags>...]): Google Benchmark executable from the
+# given sources. One with compile options of its own (another optimisation level) parses its
+# headers itself: the shared precompiled set has the build's flags.
 function(nb_bench name)
-  cmake_parse_arguments(A "" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;SOURCES;OPTIONS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark Threads::Threads)
+  if(A_OPTIONS)
+    target_compile_options(${name} PRIVATE ${A_OPTIONS})
+  else()
+    nb_bench_pch(${name})
+  endif()
 endfunction()

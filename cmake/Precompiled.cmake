@@ -3,7 +3,7 @@
 # position-independence; GCC falls back to the plain headers when they differ), so unity
 # batches stop parsing Boost.Asio anew; the window layer's library has a Qt set of its own.
 # Works with ccache (its sloppiness takes pch_defines and time_macros).
-option(NB_PCH "Precompiled headers for Boost.Asio users" ON)
+option(NB_PCH "Precompiled headers for Boost.Asio users and the benchmarks" ON)
 
 set(NB_PCH_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h> <algorithm> <atomic> <chrono> <condition_variable>
   <functional> <map> <memory> <mutex> <optional> <set> <string> <string_view> <thread> <unordered_map> <vector>)

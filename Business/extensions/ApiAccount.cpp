@@ -560,6 +560,9 @@ void ApiAccount::N_SendOrder(const NimbrelTrader::N_Summary* summary, int32_t or
   // B, C (buy to cover) and F are buys, as the basic request and the program count them.
   m->side = IsBuySide(side) ? 'B' : 'S';
   m->displayFlag = noConfirm ? 'N' : 'Y';
+  if (account_) account_->Log("APIOrder_Send", std::string(m->side == 'B' ? "buy " : "sell ") + std::to_string(shares) + " " +
+                                     symbol + " " + RefusalPrice(routing.price) + " " + routing.route + " " +
+                                     FormatOrderTime(plat::UtcNowTicks(), OrderTimeForm::kTimeMs));
   PostToAccount(std::move(p));
 }
 

@@ -210,6 +210,9 @@ TEST_F(AccountObjectSimTest, SendOrderCountsBuyToCoverAndFAsBuys) {
     EXPECT_EQ(o.typeLetters, "API");
   }
   EXPECT_EQ(SimOrders().size(), 3u);
+  // Each request is logged as it goes: side, shares, symbol, price, route and the time.
+  const std::string line = "APIOrder_Send ACCT1|buy 100 XSD 10.00 ARCA#ARCA ";
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(line, 0) == 0; }), 3);
   EXPECT_TRUE(runner->Stop());
 }
 

@@ -13,6 +13,7 @@
 #include "platform/core/Clock.h"
 #include "runtime/NumberText.h"
 #include "runtime/PooledMessage.h"
+#include "runtime/TimeZoneInfo.h"
 
 using namespace AccountMessages;
 
@@ -112,7 +113,8 @@ ApiOrderRouting RouteApiOrder(int32_t orderType, const std::string& symbol, doub
 
 // ---- ApiOrder ---------------------------------------------------------------------------------
 
-ApiOrder::ApiOrder(int32_t referenceId, const Order& order, NBPtr::buffer_ptr snapshot, bool initial)
+ApiOrder::ApiOrder(int32_t referenceId, const Order& order, NBPtr::buffer_ptr snapshot, bool initial,
+                   const std::string& marginGroup)
     : referenceId_(referenceId),
       orderId_(order.orderId),
       symbol_(order.symbol),
@@ -129,6 +131,10 @@ ApiOrder::ApiOrder(int32_t referenceId, const Order& order, NBPtr::buffer_ptr sn
       status_(order.statusCode) {
   TakeSnapshot(std::move(snapshot));
   if (initial) executions_ = order.executions;
+  if (order.symData) {
+    listingCode_ = order.symData->marketCode;
+    marginRequirement_ = order.symData->GetMarginRequirement(marginGroup, side_ == 'T');
+  }
 }
 
 void ApiOrder::TakeSnapshot(NBPtr::buffer_ptr snapshot) {
@@ -154,9 +160,10 @@ double ApiOrder::N_GetAveragePrice() const {
 
 int64_t ApiOrder::N_GetEnterTime() const { return Status().enterTime / plat::kTicksPerSecond; }
 int64_t ApiOrder::N_GetCancelTime() const { return Status().cancelTime / plat::kTicksPerSecond; }
-int64_t ApiOrder::N_GetEnterMillis() const { return Status().enterTime / 10'000; }
-int64_t ApiOrder::N_GetTime2Millis() const { return Status().replyTime / 10'000; }
-int64_t ApiOrder::N_GetCancelMillis() const { return Status().cancelTime / 10'000; }
+// Milliseconds since the current day's market midnight.
+int64_t ApiOrder::N_GetEnterMillis() const { return (Status().enterTime - CurrentUtcDay()) / 10'000; }
+int64_t ApiOrder::N_GetTime2Millis() const { return (Status().replyTime - CurrentUtcDay()) / 10'000; }
+int64_t ApiOrder::N_GetCancelMillis() const { return (Status().cancelTime - CurrentUtcDay()) / 10'000; }
 
 // ---- ApiPosition ------------------------------------------------------------------------------
 
@@ -378,7 +385,7 @@ void ApiAccount::OrderUpdate(int32_t key, const std::shared_ptr<Order>& order, N
   double closedBefore = 0;
   if (known == byOrder_.end()) {
     const int64_t slot = nextSlot_++;
-    auto object = std::make_shared<ApiOrder>(key, *order, std::move(snapshot), initial);
+    auto object = std::make_shared<ApiOrder>(key, *order, std::move(snapshot), initial, marginGroup_);
     known = byOrder_.emplace(order.get(), Mirrored{object, slot, order->symbol}).first;
     orderOf_[object.get()] = order;
     orders_.map[slot] = object;

@@ -73,7 +73,9 @@ class ApiOrder final : public NimbrelTrader::N_Order {
   // Fixed terms from the order; the changing ones from the snapshot (a counted block of
   // AccountMessages::OrderSnapshot), which is adopted only when it can be referenced.
   // initial: the account is being copied on this thread, so the order's fills are copied too.
-  ApiOrder(int32_t referenceId, const Order& order, NBPtr::buffer_ptr snapshot, bool initial = false);
+  // marginGroup: the owning account's, for the margin requirement.
+  ApiOrder(int32_t referenceId, const Order& order, NBPtr::buffer_ptr snapshot, bool initial = false,
+           const std::string& marginGroup = {});
   ApiOrder(const ApiOrder&) = delete;
   ApiOrder& operator=(const ApiOrder&) = delete;
   void TakeSnapshot(NBPtr::buffer_ptr snapshot);
@@ -125,8 +127,8 @@ class ApiOrder final : public NimbrelTrader::N_Order {
   int32_t N_GetRemovedLiquidityExecutions() const override { return Status().removedFills; }
   double N_GetClosedPL() const override { return Status().closedPL[0]; }
   double N_GetCBClosedPL() const override { return Status().closedPL2[0]; }
-  const char* N_GetListingCode() const override { return ""; }
-  double N_GetMarginRequirement() const override { return 0; }
+  const char* N_GetListingCode() const override { return listingCode_.c_str(); }
+  double N_GetMarginRequirement() const override { return marginRequirement_; }
   int32_t N_IsValid() const override { return 1; }
 
  private:
@@ -141,6 +143,8 @@ class ApiOrder final : public NimbrelTrader::N_Order {
   bool isMarket_;
   int32_t timeInForce_;
   char status_;
+  std::string listingCode_;
+  double marginRequirement_ = 0;
   NBPtr::buffer_ptr snapshot_;
   OrderStatus none_;
   std::vector<std::shared_ptr<Execution>> executions_;

@@ -8,6 +8,7 @@
 #include "Business/extensions/ApiApplication.h"
 #include "ExtensionTestSupport.h"
 #include "runtime/PooledMessage.h"
+#include "runtime/TimeZoneInfo.h"
 
 namespace {
 
@@ -205,6 +206,40 @@ TEST(ApiPositionFigures, FlatShortAndMarked) {
   EXPECT_TRUE(p->N_ExecutionsBegin()->Equals(*p->N_ExecutionsEnd()));
   EXPECT_TRUE(p->N_OpenLotsBegin()->Equals(*p->N_OpenLotsEnd()));
   EXPECT_EQ(p->N_ExecutionsBegin()->Get()->GetShares(), 0);
+}
+
+// The order's fixed terms and its snapshot: the price as the average without fills, the
+// direct book test, whole seconds and milliseconds since the day's start.
+TEST(ApiOrderFigures, AverageDirectBookAndTimes) {
+  const struct {
+    const char* contra;
+    char status;
+    bool direct;
+  } cases[] = {{"NSDQ", 'N', true}, {"BATS", 'N', true}, {"NSDQX", 'N', false}, {"NSDQ", 'Y', false},
+               {"ARCA", 'N', false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.contra) + " " + k.status);
+    OrderArgs args;
+    args.symbol = "XYZ";
+    args.shares = 100;
+    args.price = 10.25;
+    args.enterTime = 125'000'000;
+    Order order(args);
+    order.contra = k.contra;
+    order.statusCode = k.status;
+    ApiOrder mirrored(7, order, AccountMessages::MakeOrderSnapshot(order));
+    EXPECT_EQ(mirrored.N_IsDirectBookOrder(), k.direct);
+    EXPECT_EQ(mirrored.N_GetAveragePrice(), 10.25);
+    EXPECT_EQ(mirrored.N_GetExecutedShares(), 0);
+    EXPECT_EQ(mirrored.N_GetEnterTime(), 12);
+    EXPECT_TRUE(mirrored.N_ExecutionsBegin()->Equals(*mirrored.N_ExecutionsEnd()));
+  }
+  OrderArgs args;
+  args.symbol = "XYZ";
+  args.enterTime = CurrentUtcDay() + 125'000'000;
+  Order order(args);
+  ApiOrder mirrored(1, order, AccountMessages::MakeOrderSnapshot(order));
+  EXPECT_EQ(mirrored.N_GetEnterMillis(), 12'500);
 }
 
 }  // namespace

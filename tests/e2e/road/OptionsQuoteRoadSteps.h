@@ -83,10 +83,13 @@ TEST_F(RoadTest, OptionsQuoteWindowQuotesTheChainsCallAndTradesIt) {
       kDeadline))
       << Logs();
   const std::string price = priced[1];
-  // BUY: the green button on the ticket's right.
-  const Shot pricedShot = Snap("options-priced", &window);
+  // BUY: the green button on the ticket's right, once the window has painted the priced
+  // ticket (the log line comes before the frame that shows it).
   int bx = 0, by = 0;
-  ASSERT_TRUE(FindPixels(pricedShot, 0.55, kTicketTop, 0.9, kTicketBottom, Greenish, bx, by));
+  ASSERT_TRUE(XDriver::PollUntil(
+      [&] { return FindPixels(x_.GrabWindow(window), 0.55, kTicketTop, 0.9, kTicketBottom, Greenish, bx, by); },
+      kDeadline));
+  Snap("options-priced", &window);
   const std::vector<Window> before = KnownWindows();
   x_.Click(window.x + bx, window.y + by);
   // The launcher confirms the option order; Return sends it.
@@ -123,7 +126,8 @@ TEST_F(RoadTest, OptionsQuoteWindowQuotesTheChainsCallAndTradesIt) {
   // The "Buy Ask" hot button (the bar's left one) fills the ticket at the ask; Enter sends
   // the side it chose.
   int hx = 0, hy = 0;
-  ASSERT_TRUE(FindPixels(x_.GrabWindow(window), 0.0, kBarTop, 0.5, 1.0, Greenish, hx, hy));
+  ASSERT_TRUE(XDriver::PollUntil(
+      [&] { return FindPixels(x_.GrabWindow(window), 0.0, kBarTop, 0.5, 1.0, Greenish, hx, hy); }, kDeadline));
   const size_t pricedLines = Count(Logs(), "Option Level 2 ticket price");
   x_.Click(window.x + hx, window.y + hy);
   ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), "Option Level 2 ticket price") > pricedLines; }, kDeadline))

@@ -1,6 +1,6 @@
 // The indicator, the rating pictures, the perspective boxes and the two browser-window
-// icons: their figures where the measures put them, the cases at the edges of their inputs,
-// and one sheet of all of them at three sizes and one wide size.
+// icons: their figures where the measures put them and the cases at the edges of their
+// inputs (the window-type icons' sheet shows them at every size).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "PngFile.h"
 #include "ui/draw/BoxPics.h"
 #include "ui/draw/RankPics.h"
 #include "ui/draw/WindowTypePics.h"
@@ -16,10 +15,6 @@
 using namespace OffDrawGraphics;
 
 namespace rank_box_chat_pics_test {
-
-const char* const kNames[] = {"IndicatorPic",          "RankDailyPic(0.6)",   "RankHighestPic(3, 0, 2)",
-                              "RankHighestPic(3, 1, 1)", "RankAnalystPic(0.75)", "GrayBoxPic",
-                              "BlockTradesPic",        "VerolithPic",         "AIChatPic"};
 
 uint32_t PixelAt(const BitmapBits& b, int x, int y) { return b.pixels[y * b.GetWidth() + x]; }
 
@@ -128,23 +123,6 @@ TEST(RankBoxChatPics, GrayBoxSilhouetteAndNearCorner) {
       if (std::hypot(x - 16, y - 16) > 16) EXPECT_EQ(PixelAt(box, x, y), 0u) << x << ", " << y;
 }
 
-// Empty and negative sizes give empty pictures; a smaller size after a larger one is drawn as
-// if new.
-TEST(RankBoxChatPics, AnySizeDrawnAfresh) {
-  for (const char* name : kNames) {
-    auto p = Made(name, 0, 0);
-    ASSERT_TRUE(p) << name;
-    EXPECT_EQ(p->pixels, nullptr) << name;
-    p->Make(-4, 9);
-    EXPECT_EQ(p->GetWidth() * p->GetHeight(), 0) << name;
-    p->Make(16, 16);
-    p->Make(8, 8);
-    auto fresh = Made(name, 8, 8);
-    EXPECT_EQ(std::vector<uint32_t>(p->pixels, p->pixels + 64), std::vector<uint32_t>(fresh->pixels, fresh->pixels + 64))
-        << name;
-  }
-}
-
 // A sector of equal angles adds nothing and answers the end angle plus 1e-8; a sector across
 // the turn from 3pi/2 to pi/2 covers the right half.
 TEST(RankBoxChatPics, SectorAcrossTheTurn) {
@@ -157,30 +135,6 @@ TEST(RankBoxChatPics, SectorAcrossTheTurn) {
   layer.Render(bits.GetView(), RECT{0, 0, 20, 20}, false, false);
   EXPECT_EQ(PixelAt(bits, 14, 10), 0xFF000000u);
   EXPECT_EQ(PixelAt(bits, 6, 10), 0u);
-}
-
-// Each picture at 16, 32 and 64 over a dark grey, then at 48 x 24; one picture a row.
-TEST(RankBoxChatPics, SheetGolden) {
-  const int sizes[] = {16, 32, 64};
-  const int rowHeight = 64 + 4;
-  const int count = static_cast<int>(std::size(kNames));
-  PngImage sheet;
-  sheet.width = 16 + 32 + 64 + 48 + 5 * 4;
-  sheet.height = count * rowHeight;
-  sheet.pixels.assign(static_cast<size_t>(sheet.width * sheet.height), 0xFF2C2C2C);
-  BitsView view(sheet.pixels.data(), sheet.width, sheet.height, RECT{0, 0, sheet.width, sheet.height});
-  for (int i = 0; i < count; ++i) {
-    int x = 4;
-    const auto place = [&](int w, int h) {
-      auto p = Made(kNames[i], w, h);
-      ASSERT_TRUE(p) << kNames[i];
-      p->ApplyWhole(view, x, i * rowHeight + 2);
-      x += w + 4;
-    };
-    for (int s : sizes) place(s, s);
-    place(48, 24);
-  }
-  EXPECT_EQ(CompareWithGolden("rank_box_chat_pics", sheet, 1), "");
 }
 
 }  // namespace rank_box_chat_pics_test

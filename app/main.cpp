@@ -46,6 +46,7 @@
 #include "ui/alerts/InstallAlertWindows.h"
 #include "ui/messages/QVMessagesWnd2.h"
 #include "ui/scanner/NBHaltedSymbols.h"
+#include "ui/scanner/QVImbalanceWnd.h"
 #include "ui/scanner/NBVexscanWnd.h"
 #include "ui/news/InstallNewsWindows.h"
 #include "ui/extensions/NBGrayBoxWnd.h"
@@ -127,6 +128,8 @@ plat::GuiApplication& Gui() {
     InstallVexscanWnd();
     // "Halted Symbols" makes the halted symbols window.
     InstallHaltedSymbolsWnd();
+    // "Order Imbalances" makes the order imbalance window.
+    InstallImbalanceWnd();
     // The closeout checks of hot keys read the current quote window's symbol.
     GetKeyCommandHooks().currentQuoteSymbol = [] {
       QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow();

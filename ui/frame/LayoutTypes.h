@@ -138,7 +138,8 @@ class LayoutMerged : public Layout2, public nb_adt::algebra_case<Layout, LayoutM
     creator = NewQVMergedWnd;
   }
 };
-NB_LAYOUT_CLASS(LayoutImbalanceWnd, LayoutGridWindow)
+// The order imbalance window until ui/scanner installs its own Layout.
+NB_LAYOUT_CLASS(LayoutImbalanceWndStandIn, LayoutGridWindow)
 // The news window until the news module installs its own Layout (ui/news).
 NB_LAYOUT_CLASS(LayoutNews2StandIn, LayoutGridWindow)
 // The story window until the news module installs its own Layout (ui/news).

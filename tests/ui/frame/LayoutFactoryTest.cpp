@@ -80,7 +80,7 @@ TEST_F(ConfigFixture, FactoryTable) {
   const RECT none{0, 0, 0, 0};
   const Case cases[] = {
       {"Merged", Tag<LayoutMerged>(), "Merged", 3072, "", "", INT_MAX, {200, 0, 500, 100}, "Merged", "", ""},
-      {"Order Imbalances", Tag<LayoutImbalanceWnd>(), "Order Imbalances", 3088, "Streaming", "Order Imbalances", 300500, {200, 0, 748, 270}, "Order Imbalances", "", "OrderImbalancesPic"},
+      {"Order Imbalances", Tag<LayoutImbalanceWndStandIn>(), "Order Imbalances", 3088, "Streaming", "Order Imbalances", 300500, {200, 0, 748, 270}, "Order Imbalances", "", "OrderImbalancesPic"},
       {"News2", Tag<LayoutNews2StandIn>(), "News2", 3068, "Symbol", "News", 100600, {200, 0, 1100, 250}, "News", "News", "NewsPic"},
       {"News Story", Tag<LayoutNewsStoryStandIn>(), "News Story", 3024, "", "", INT_MAX, none, "", "", ""},
       {"News Cast", Tag<LayoutNewsCastStandIn>(), "News Cast", 3024, "Symbol", "News Cast", 100610, none, "News Cast", "News Cast", ""},

@@ -46,6 +46,7 @@
 #include "ui/alerts/InstallAlertWindows.h"
 #include "ui/messages/QVMessagesWnd2.h"
 #include "ui/scanner/NBHaltedSymbols.h"
+#include "ui/scanner/NBRisersAndFallersWnd.h"
 #include "ui/scanner/QVImbalanceWnd.h"
 #include "ui/scanner/NBVexscanWnd.h"
 #include "ui/news/InstallNewsWindows.h"
@@ -130,6 +131,8 @@ plat::GuiApplication& Gui() {
     InstallHaltedSymbolsWnd();
     // "Order Imbalances" makes the order imbalance window.
     InstallImbalanceWnd();
+    // "RisersAndFallers" makes the risers and fallers grid window.
+    InstallRisersAndFallersWnd();
     // The closeout checks of hot keys read the current quote window's symbol.
     GetKeyCommandHooks().currentQuoteSymbol = [] {
       QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow();

@@ -267,7 +267,7 @@ const std::vector<Row>& Rows() {
            if (nb_adt::is<LayoutAccount2StandIn>(l) && name == "Statistics")
              static_cast<LayoutAccount2StandIn&>(l).extraValue1 = 0;
          }});
-    add({{"RisersAndFallers"}, Make<LayoutRisersAndFallersWnd>(), Condition::kNone, Rect{0, 0, 525, 300}, "=",
+    add({{"RisersAndFallers"}, Make<LayoutRisersAndFallersWndStandIn>(), Condition::kNone, Rect{0, 0, 525, 300}, "=",
          "Risers and Fallers", {nullptr, "Risers & Fallers", 0}, {3071}, "RNFPic", {},
          [](Layout& l, const std::string&) {
            if (Right(&QVConfigRights::UserRightsRandFNew)) {

@@ -236,7 +236,11 @@ ImbalanceInfo ImbalanceInfo::From(const QuoteMessages::MsgRspOrderImbalance& m) 
 
 ImbalanceRow::ImbalanceRow(const ImbalanceInfo& info)
     : RowData(0, true), SymbolRowMixin(info.symbol), market(info.market), rowColor(info.rowColor), net(info.net) {
-  for (const imbalance::Column& c : imbalance::kColumns) SetCell(*c.id, imbalance::MakeCell(c, info));
+  cells_.reserve(std::size(imbalance::kColumns));
+  for (const imbalance::Column& c : imbalance::kColumns) {
+    cells_.push_back(imbalance::MakeCell(c, info));
+    SetCell(*c.id, cells_.back());
+  }
 }
 
 bool ImbalanceRow::Refresh(const ImbalanceInfo& info) {
@@ -244,8 +248,11 @@ bool ImbalanceRow::Refresh(const ImbalanceInfo& info) {
   net = info.net;
   market = info.market;
   bool changed = false;
-  for (const imbalance::Column& c : imbalance::kColumns)
-    if (c.kind != imbalance::Kind::kSymbol) changed |= imbalance::RefreshCell(c, GetCell(*c.id), info);
+  // The cells in column order, without a lookup per column.
+  for (size_t i = 0; i < cells_.size(); ++i) {
+    const imbalance::Column& c = imbalance::kColumns[i];
+    if (c.kind != imbalance::Kind::kSymbol) changed |= imbalance::RefreshCell(c, cells_[i], info);
+  }
   return changed;
 }
 

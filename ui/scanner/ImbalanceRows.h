@@ -4,6 +4,7 @@
 // percentage cell, the 29 columns and the window kind's Layout. User-interface thread only.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/RowData.h"
@@ -72,4 +73,7 @@ class ImbalanceRow : public RowData, public SymbolRowMixin, public nb_adt::algeb
   char market = ' ';
   uint32_t rowColor = imbalance::kClearedColor;
   int32_t net = 0;
+
+ private:
+  std::vector<CellPtr> cells_;  // in the column table's order
 };

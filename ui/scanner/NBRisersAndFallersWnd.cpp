@@ -248,7 +248,7 @@ NBRisersAndFallersWnd::NBRisersAndFallersWnd() : data(std::make_unique<RisersAnd
 NBRisersAndFallersWnd::~NBRisersAndFallersWnd() {
   if (ServiceRandF* s = Service()) static_cast<Observable*>(s)->Set()->RemoveAll(Slot());
   data->subscription = attachment();
-  if (data->modeChoice) data->modeChoice->Detach();
+  data->band.Detach();
   data.reset();
 }
 
@@ -270,25 +270,15 @@ bool NBRisersAndFallersWnd::Create(std::shared_ptr<Layout> l) {
   layout = l && nb_adt::is<LayoutRisersAndFallersWnd>(*l) ? std::static_pointer_cast<LayoutRisersAndFallersWnd>(l)
                                                           : nullptr;
   RisersAndFallersWndData& d = *data;
-  d.separator = std::make_shared<DEBackground>(RECT{-10, -10, -5, -5}, GetColor(0x100001B));
-  AddElement(d.separator);
-  d.modeChoice = std::make_shared<EditDrop>(
-      100, [this](const EditDrop::Entry& e) { OnModeChosen(e.value); }, 37, EditDrop::editable_type::drop_only, true, true,
-      false, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,", 35, true, 0xFFFFFF, 0, 0);
-  d.modeChoice->SetPlacement(RECT{DpiPoints::ToPixels(3.0), DpiPoints::ToPixels(2.0), DpiPoints::ToPixels(255.0),
-                                  DpiPoints::ToPixels(27.0)},
-                             -1, -1);
   std::vector<EditDrop::Entry> entries;
   for (const auto& [mode, name] : RnFModeNames()) entries.emplace_back(name, mode);
-  d.modeChoice->SetItems(entries);
-  d.modeChoice->Select(RnFModeName(d.mode.value));
+  d.band.Make(*this, entries, RnFModeName(d.mode.value), [this](int32_t mode) { OnModeChosen(mode); });
   if (ServiceRandF* s = Service()) {
     static_cast<Observable*>(s)->Set()->AddSlot(Slot(), {static_cast<filter_code_t>(-1)});
     if (Application* app = Application::Get()) serviceStarter = app->StartService(s);
   }
   if (!QVColumnedWnd2::Create(l)) return false;
-  d.modeChoice->AttachTo(this);
-  d.modeChoice->SetVisible(true);
+  d.band.Attach(*this);
   if (layout) SetColumnSpecs(d.ColumnsForMode(d.mode.value));
   // A new window gets its number here; a saved layout's "I" replaces it.
   if (AllocatedId() < 0) d.windowId.Set(AllocatedIdText(ConfigEmbed::AllocateId()), true);
@@ -306,30 +296,9 @@ void NBRisersAndFallersWnd::OnInitialized() {
 
 void NBRisersAndFallersWnd::UpdateWnd() {
   RisersAndFallersWndData& d = *data;
-  const auto& style = GridImpl().style;
-  const double size = style.FNS.Points() > 0 ? style.FNS.Points() : 9.0;
-  const std::string face = style.FNN.value.empty() ? std::string("Arial") : style.FNN.value;
-  const int px = PointsToPixels(size);
-  CFont* bold = QVResources::Get().GetFont(face, px, true, false, false, false, true);
-  CFont* regular = QVResources::Get().GetFont(face, px, false, false, false, false, true);
-  if (d.modeChoice) {
-    d.modeChoice->SetColors(GetColor(0x1000018), GetColor(0x1000001), GetColor(0x1000002));
-    d.modeChoice->SetFont(regular, bold);
-  }
-  const double s = size / 10;
-  d.bandHeight = DpiPoints::ToPixels(s * 20 + 2 + 2.625);
-  if (d.modeChoice)
-    d.modeChoice->SetPlacement(RECT{DpiPoints::ToPixels(3.0), DpiPoints::ToPixels(2.0), DpiPoints::ToPixels(s * 120),
-                                    DpiPoints::ToPixels(s * 20)},
-                               -1, -1);
-  const RECT r = GetContentSize();
-  const int bottom = r.top - DpiPoints::ToPixels(1.75);
-  if (d.separator) RemoveElement(d.separator);
-  d.separator = std::make_shared<DEBackground>(RECT{r.left, bottom - DpiPoints::ToPixels(0.875), r.right, bottom},
-                                               GetColor(0x100001B));
-  AddElement(d.separator);
+  d.band.Update(*this, 120);
   QVColumnedWnd2::UpdateWnd();
-  if (d.modeChoice) d.modeChoice->Select(RnFModeName(d.mode.value));
+  d.band.Select(RnFModeName(d.mode.value));
   // Only a column list that differs from the mode's default is kept.
   QVConfigLayout* section = LayoutSection();
   const int32_t id = AllocatedId();
@@ -352,7 +321,7 @@ void NBRisersAndFallersWnd::UpdateWnd() {
 void NBRisersAndFallersWnd::LoadColumns() {
   data->SendRequest();
   InvalidateClient();
-  if (data->modeChoice) data->modeChoice->Select(RnFModeName(data->mode.value));
+  data->band.Select(RnFModeName(data->mode.value));
   QVColumnedWnd2::LoadColumns();
   // A saved mode whose columns the settings did not bring: the mode's own list.
   if (!layout) return;
@@ -364,7 +333,7 @@ void NBRisersAndFallersWnd::LoadColumns() {
 
 RECT NBRisersAndFallersWnd::GetContentSize() {
   RECT r = QVColumnedWnd2::GetContentSize();
-  r.top = std::min<LONG>(r.bottom, r.top + data->bandHeight);
+  r.top = std::min<LONG>(r.bottom, r.top + data->band.height);
   return r;
 }
 
@@ -373,7 +342,7 @@ void NBRisersAndFallersWnd::OnModeChosen(RNFWindowMode m) {
   if (m == d.mode.value) return;
   MarkAllRowsChanged();
   SetColumnSpecs(d.ColumnsForMode(m));
-  if (d.modeChoice) d.modeChoice->Select(RnFModeName(m));
+  d.band.Select(RnFModeName(m));
   d.mode.Set(m, true);
   d.SendRequest();
   ScheduleSettingsApply();

@@ -19,10 +19,9 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/RowData.h"
 #include "ui/grid/SymbolRowMixin.h"
+#include "ui/options/ModeBand.h"
 #include "ui/scanner/RnFFilter.h"
 
-class DEBackground;
-class EditDrop;
 class ServiceRandF;
 class ServiceStarter;
 class NBRisersAndFallersWnd;
@@ -83,12 +82,10 @@ struct RisersAndFallersWndData {
   bool Passes(const std::string& symbol, double last, int64_t volume, const std::string& market) const;
   std::vector<ColumnSpec> ColumnsForMode(RNFWindowMode mode) const;
 
-  int32_t bandHeight = 0;
-  std::shared_ptr<DEBackground> separator;
   ValueLong mode{1};
   ValueString windowId{"-1"};
   ValueRnFFilter filter{RnFFilter()};
-  std::shared_ptr<EditDrop> modeChoice;
+  ModeBand band;
   NBRisersAndFallersWnd* window;
   std::unordered_set<std::string> included, excluded, highlighted;
   attachment subscription;

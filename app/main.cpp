@@ -48,6 +48,7 @@
 #include "ui/scanner/NBHaltedSymbols.h"
 #include "ui/scanner/NBRisersAndFallersWnd.h"
 #include "ui/scanner/QVImbalanceWnd.h"
+#include "ui/scanner/QVRandFWnd.h"
 #include "ui/scanner/NBVexscanWnd.h"
 #include "ui/news/InstallNewsWindows.h"
 #include "ui/extensions/NBGrayBoxWnd.h"
@@ -133,6 +134,8 @@ plat::GuiApplication& Gui() {
     InstallImbalanceWnd();
     // "RisersAndFallers" makes the risers and fallers grid window.
     InstallRisersAndFallersWnd();
+    // "Risers and Fallers" makes the older risers and fallers window.
+    InstallRandFWnd();
     // The closeout checks of hot keys read the current quote window's symbol.
     GetKeyCommandHooks().currentQuoteSymbol = [] {
       QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow();

@@ -1,5 +1,7 @@
 #include "ui/scanner/QVRandFWnd.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <new>
 
@@ -206,9 +208,17 @@ RandFLine& QVRandFWnd::LineAt(size_t index) {
 }
 
 void QVRandFWnd::Fill(int slot, std::vector<RandFEntry> entries) {
+  // The lines never outgrow the list's capacity, so none is ever dropped.
+  const size_t capacity = GetSafeHwnd() ? static_cast<size_t>(std::max<int64_t>(ColumnLayout().count, 1)) : SIZE_MAX;
+  const size_t before = lines_.size();
   size_t i = 0;
-  for (RandFEntry& e : entries) LineAt(i++).entries_[slot] = std::make_unique<RandFEntry>(std::move(e));
+  for (RandFEntry& e : entries) {
+    if (i >= capacity) break;
+    LineAt(i++).entries_[slot] = std::make_unique<RandFEntry>(std::move(e));
+  }
   for (; i < lines_.size(); ++i) lines_[i]->entries_[slot].reset();
+  // New lines: the list starts at its first line.
+  if (lines_.size() != before && GetSafeHwnd()) SelectLine(0, true);
 }
 
 namespace {

@@ -106,3 +106,24 @@ TEST_F(RoadTest, TheRisersAndFallersWindowRanksTheSimulatorsRisers) {
       << "no risers" << AppErr() << Logs();
   Snap("risers-and-fallers", &window);
 }
+
+// A saved layout holds the older risers and fallers window (a user without the newer window's
+// right): it comes back with the desktop and fills its riser, faller and most active columns
+// from the simulator's moving market.
+TEST_F(RoadTest, ASavedLayoutBringsBackTheOlderRisersAndFallersWindowWithItsLists) {
+  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  text += "UserRightsRandFNew|0\nDetached0|2|Risers and Fallers`20:V1:_20r_440r_920r_700r_0_0_0_0_0_1_0\n";
+  const fs::path config = root_ / "config-randf.txt";
+  std::ofstream(config, std::ios::binary) << text;
+  XWin frame, montage;
+  StartLoggedIn(frame, montage, false, {"--config-data", config.string()});
+  if (HasFatalFailure()) return;
+  auto isRandF = [&](const XWin& w) { return w.width >= 880 && w.width < 960 && w.height >= 240 && w.height < 320; };
+  XWin window;
+  ASSERT_TRUE(WaitForWindow(isRandF, window)) << x_.Describe() << AppErr();
+  const int rowsX = window.x + 4, rowsY = window.y + 40, rowsW = window.width - 30, rowsH = window.height - 50;
+  ASSERT_TRUE(XDriver::PollUntil([&] { return BrightCount(x_.Grab(rowsX, rowsY, rowsW, rowsH)) > 300; }, kDeadline))
+      << "no lists" << AppErr() << Logs();
+  Snap("risers-and-fallers-older", &window);
+}

@@ -14,7 +14,9 @@
 #include "config/QVConfigSettings.h"
 #include "net/InternalMessages.h"
 #include "platform/core/Clock.h"
+#include "platform/gui/KeyState.h"
 #include "platform/gui/Menu.h"
+#include "ui/controls/NBScrollBar.h"
 #include "ui/draw/Canvas.h"
 #include "ui/frame/Group.h"
 
@@ -163,10 +165,20 @@ void QVRandFWnd::SendRequest() {
 void QVRandFWnd::RefreshCheck() {
   QVConfigSettings* s = Settings();
   const int64_t seconds = s ? static_cast<int64_t>(s->RnF_Refresh.value) : 0;
-  if (seconds <= 0 || scrollBarHeld) return;
+  if (seconds <= 0 || scrollBarHeld || ScrollBarHeld()) return;
   if (GetSafeHwnd() && !IsWindowVisible()) return;
   if ((Now() - lastRequest) / plat::kTicksPerSecond < seconds) return;
   SendRequest();
+}
+
+bool QVRandFWnd::ScrollBarHeld() {
+  NBScrollBar* bar = ScrollBar();
+  if (!bar || !IsScrollBarShown() || !bar->GetSafeHwnd() || GetAsyncKeyState(VK_LBUTTON) >= 0) return false;
+  POINT cursor{};
+  RECT place{};
+  if (!GetCursorPos(&cursor)) return false;
+  bar->GetWindowRect(&place);
+  return cursor.x >= place.left && cursor.x < place.right && cursor.y >= place.top && cursor.y < place.bottom;
 }
 
 bool QVRandFWnd::AcceptEntry(const std::string& symbol, const std::string& market, int64_t volume, double low,

@@ -81,12 +81,14 @@ class QVRandFWnd : public QVNonSortedCapWnd {
   const std::vector<std::shared_ptr<RandFLine>>& Lines() const { return lines_; }
   bool sortByNetChange = true;
   int64_t lastRequest = 0;
-  // Set while the left button holds the vertical scroll bar.
+  // Set while the left button holds the vertical scroll bar (tests set it; the window also
+  // asks the mouse).
   bool scrollBarHeld = false;
 
  private:
   class Listener;
   ServiceRandF* Service() const;
+  bool ScrollBarHeld();
   RandFLine& LineAt(size_t index);
   void Fill(int slot, std::vector<RandFEntry> entries);
   int64_t Now() const;

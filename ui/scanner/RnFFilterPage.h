@@ -45,6 +45,8 @@ class QVFormWindowsRnF : public QVFormWindowsHtml {
 
  private:
   void PasteInto(int which);
+  // The service polls at the configured most-actives period from now on.
+  void ApplyRefreshPeriod();
 };
 
 class RnFFilterPage : public FormHostPage<QVFormWindowsRnF> {

@@ -12,6 +12,7 @@
 #include "Business/quotes/ServiceRandF.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
+#include "config/QVConfigQuotes.h"
 #include "config/QVConfigRights.h"
 #include "net/NetEnvironment.h"
 #include "platform/gui/MessagePump.h"
@@ -265,6 +266,16 @@ TEST_F(RisersAndFallersWindow, ShowsTheModesListRankedOverWhatPassesAndEachModeK
   restored.SetEmbedString(1, saved);
   EXPECT_EQ(restored.data->mode.value, 5);
   EXPECT_EQ(Captions().size(), 7u);
+
+  // A change on the "Filter" page hands the service the configured polling period.
+  config.Quotes()->RnFMostActivesPeriod.value = MillisecondsSetting(4000);
+  QVFormWindowsRnF page(restored, &host);
+  page.config = &config;
+  page.Activate(0);
+  for (int i = 0; i < 50 && !page.loaded; ++i) plat::DrainThreadQueue(100);
+  ASSERT_TRUE(page.loaded);
+  page.UpdateConfigFromHTML();
+  EXPECT_EQ(service->RefreshPeriodMs(), 4000);
 }
 
 // ---- the page --------------------------------------------------------------------------------

@@ -46,6 +46,9 @@
 #include "ui/alerts/InstallAlertWindows.h"
 #include "ui/messages/QVMessagesWnd2.h"
 #include "ui/scanner/NBHaltedSymbols.h"
+#include "ui/scanner/NBRisersAndFallersWnd.h"
+#include "ui/scanner/QVImbalanceWnd.h"
+#include "ui/scanner/QVRandFWnd.h"
 #include "ui/scanner/NBVexscanWnd.h"
 #include "ui/news/InstallNewsWindows.h"
 #include "ui/extensions/NBGrayBoxWnd.h"
@@ -127,6 +130,12 @@ plat::GuiApplication& Gui() {
     InstallVexscanWnd();
     // "Halted Symbols" makes the halted symbols window.
     InstallHaltedSymbolsWnd();
+    // "Order Imbalances" makes the order imbalance window.
+    InstallImbalanceWnd();
+    // "RisersAndFallers" makes the risers and fallers grid window.
+    InstallRisersAndFallersWnd();
+    // "Risers and Fallers" makes the older risers and fallers window.
+    InstallRandFWnd();
     // The closeout checks of hot keys read the current quote window's symbol.
     GetKeyCommandHooks().currentQuoteSymbol = [] {
       QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow();

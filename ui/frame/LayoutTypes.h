@@ -138,7 +138,8 @@ class LayoutMerged : public Layout2, public nb_adt::algebra_case<Layout, LayoutM
     creator = NewQVMergedWnd;
   }
 };
-NB_LAYOUT_CLASS(LayoutImbalanceWnd, LayoutGridWindow)
+// The order imbalance window until ui/scanner installs its own Layout.
+NB_LAYOUT_CLASS(LayoutImbalanceWndStandIn, LayoutGridWindow)
 // The news window until the news module installs its own Layout (ui/news).
 NB_LAYOUT_CLASS(LayoutNews2StandIn, LayoutGridWindow)
 // The story window until the news module installs its own Layout (ui/news).
@@ -206,7 +207,8 @@ NB_LAYOUT_CLASS(LayoutHotButtons, Layout2)
 // "Account", "Statistics" and "Account Summary" until the account window installs its own
 // Layout (ui/account).
 NB_LAYOUT_CLASS(LayoutAccount2StandIn, LayoutAccount2Base)
-NB_LAYOUT_CLASS(LayoutRisersAndFallersWnd, LayoutGridWindow)
+// The risers and fallers grid window until ui/scanner installs its own Layout.
+NB_LAYOUT_CLASS(LayoutRisersAndFallersWndStandIn, LayoutGridWindow)
 // The watchlist windows until the watchlist module installs its own Layout (ui/watchlist).
 NB_LAYOUT_CLASS(LayoutWatchlistStandIn, LayoutGridWindow)
 NB_LAYOUT_CLASS_MODULE(LayoutOptionChain, Layout2, kOptionChain)

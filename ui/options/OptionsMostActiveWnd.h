@@ -17,6 +17,7 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/RowData.h"
 #include "ui/grid/SymbolRowMixin.h"
+#include "ui/options/ModeBand.h"
 
 class DEBackground;
 class ServiceStarter;
@@ -79,12 +80,10 @@ struct OptionsMostActiveState {
   std::vector<ColumnSpec> ColumnsForMode(OMAWindowMode mode) const;
   void Resubscribe();
 
-  int32_t stripHeight = 0;
-  std::shared_ptr<DEBackground> separator;
   ValueString filterText{OMAFilter().ToText()};
   ValueLong mode{100};
   ValueString allocatedId{AllocatedIdText(-1)};
-  std::shared_ptr<EditDrop> modeChoice;
+  ModeBand band;
   NBOptionsMostActive* window;
   std::unordered_set<std::string> include, exclude, highlight;
   attachment subscription;

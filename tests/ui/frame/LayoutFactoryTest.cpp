@@ -80,7 +80,7 @@ TEST_F(ConfigFixture, FactoryTable) {
   const RECT none{0, 0, 0, 0};
   const Case cases[] = {
       {"Merged", Tag<LayoutMerged>(), "Merged", 3072, "", "", INT_MAX, {200, 0, 500, 100}, "Merged", "", ""},
-      {"Order Imbalances", Tag<LayoutImbalanceWnd>(), "Order Imbalances", 3088, "Streaming", "Order Imbalances", 300500, {200, 0, 748, 270}, "Order Imbalances", "", "OrderImbalancesPic"},
+      {"Order Imbalances", Tag<LayoutImbalanceWndStandIn>(), "Order Imbalances", 3088, "Streaming", "Order Imbalances", 300500, {200, 0, 748, 270}, "Order Imbalances", "", "OrderImbalancesPic"},
       {"News2", Tag<LayoutNews2StandIn>(), "News2", 3068, "Symbol", "News", 100600, {200, 0, 1100, 250}, "News", "News", "NewsPic"},
       {"News Story", Tag<LayoutNewsStoryStandIn>(), "News Story", 3024, "", "", INT_MAX, none, "", "", ""},
       {"News Cast", Tag<LayoutNewsCastStandIn>(), "News Cast", 3024, "Symbol", "News Cast", 100610, none, "News Cast", "News Cast", ""},
@@ -98,7 +98,7 @@ TEST_F(ConfigFixture, FactoryTable) {
       {"Statistics", Tag<LayoutAccount2StandIn>(), "Statistics", 3041, "Account", "Account Summary", 500300, {786, 0, 1100, 216}, "Account Summary", "", "AccountPic"},
       {"Account", Tag<LayoutAccount2StandIn>(), "Account", 3040, "Account", "Account Summary", 500300, {786, 0, 1100, 216}, "Account Summary", "", "AccountPic"},
       {"Account Summary", Tag<LayoutAccount2StandIn>(), "Account Summary", 3040, "Account", "Account Summary", 500300, {786, 0, 1100, 216}, "Account Summary", "", "AccountPic"},
-      {"RisersAndFallers", Tag<LayoutRisersAndFallersWnd>(), "RisersAndFallers", 3071, "", "Risers & Fallers", INT_MAX, {0, 0, 525, 300}, "RisersAndFallers", "Risers and Fallers", "RNFPic"},
+      {"RisersAndFallers", Tag<LayoutRisersAndFallersWndStandIn>(), "RisersAndFallers", 3071, "", "Risers & Fallers", INT_MAX, {0, 0, 525, 300}, "RisersAndFallers", "Risers and Fallers", "RNFPic"},
       {"Risers and Fallers", Tag<LayoutRandF>(), "Risers and Fallers", 3085, "Streaming", "Risers & Fallers", 300400, {0, 0, 540, 232}, "", "", "RNFPic"},
       {"Watchlist", Tag<LayoutWatchlistStandIn>(), "Watchlist", 3039, "Symbol", "Watchlist", 100300, {0, 0, 455, 232}, "Watchlist", "Watchlist", "ColumnedPic"},
       {"Watchlist2", Tag<LayoutWatchlistStandIn>(), "Watchlist2", 3066, "Symbol", "Watchlist", 100300, {0, 0, 455, 232}, "Watchlist", "Watchlist", "ColumnedPic"},

@@ -29,6 +29,9 @@
 #include "ui/frame/GroupMessages.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/LayoutTypes.h"
+#include "ui/controls/NBScrollBar.h"
+#include "ui/controls/WindowSnapper.h"
+#include "ui/grid/ColumnedListBox.h"
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/options/OptionChainWnd.h"
 
@@ -151,14 +154,28 @@ struct OptionChainWndTest : testing::Test {
     w.impl->OnChainResponse(optionchain::BuildChainResponse(*ChainOf("XYZ", from, to)));
     Advance(NBOptionChainWndImpl::kInitLinesDelay);
   }
-  // The centre of a chain pane's line, in the bid (0) or ask (1) column.
-  POINT At(const NBOptionChainWnd& w, int32_t pane, int32_t line, int column) const {
-    const int columnWidth = w.callWidth / 4;
-    const int y = w.linesArea.top + (line - w.topLine) * w.lineHeight + w.lineHeight / 2;
-    const int x = pane == NBOptionChainWnd::kCallPane ? w.callWidth - column * columnWidth - columnWidth / 2
-                                                      : w.callWidth + w.termWidth + column * columnWidth + columnWidth / 2;
-    return POINT{x, y};
+  // A mouse message at the centre of a pane's cell (line, header item), as the pane's list
+  // gets it.
+  void Mouse(NBOptionChainWnd& w, int32_t pane, int32_t line, int item, UINT message, UINT keys = 0) {
+    ChainPaneBase* p = w.impl->PaneOf(pane);
+    ASSERT_NE(p, nullptr);
+    ColumnedListBox* list = p->ListBox();
+    ASSERT_TRUE(list && list->GetSafeHwnd());
+    RECT lineRect{};
+    ASSERT_NE(list->GetItemRect(line, &lineRect), LB_ERR);
+    const auto& columns = p->GridImpl().columnRects;
+    ASSERT_LT(static_cast<size_t>(item), columns.size());
+    const RECT& c = columns[static_cast<size_t>(item)];
+    const int x = (c.left + c.right) / 2 - p->GridImpl().hPosition, y = (lineRect.top + lineRect.bottom) / 2;
+    if (message == WM_LBUTTONDBLCLK) {
+      list->SendMessage(message, keys, MAKELPARAM(x, y));
+      return;
+    }
+    list->SendMessage(WM_LBUTTONDOWN, keys | MK_LBUTTON, MAKELPARAM(x, y));
+    list->SendMessage(WM_LBUTTONUP, keys, MAKELPARAM(x, y));
   }
+  // The header items of the default columns: option, last, change, bid, ask.
+  static constexpr int kLast = 1, kBid = 3, kAsk = 4;
   int32_t FirstLine(const NBOptionChainWnd& w) const {
     for (size_t i = 0; i < w.impl->terms.size(); ++i)
       if (!w.impl->terms[i].separator) return static_cast<int32_t>(i);
@@ -257,19 +274,21 @@ TEST_F(OptionChainWndTest, ClicksSendPricesAndSelectionsToTheGroupAndCopyTheSymb
   Show(*w, 80, 125);
   const int32_t line = FirstLine(*w);
   ASSERT_GE(line, 0);
-  const std::string call = w->impl->calls[static_cast<size_t>(line)].row.option->symbol;
-  const std::string put = w->impl->puts[static_cast<size_t>(line)].row.option->symbol;
+  ASSERT_NE(w->RowAt(NBOptionChainWnd::kCallPane, line), nullptr);
+  ASSERT_NE(w->RowAt(NBOptionChainWnd::kPutPane, line), nullptr);
+  const std::string call = w->RowAt(NBOptionChainWnd::kCallPane, line)->symbol;
+  const std::string put = w->RowAt(NBOptionChainWnd::kPutPane, line)->symbol;
 
   // A click on the call's bid and one on the put's ask: one price each, the selection moves.
-  w->ClickAt(At(*w, NBOptionChainWnd::kCallPane, line, 0), false);
-  w->ClickAt(At(*w, NBOptionChainWnd::kPutPane, line, 1), false);
+  Mouse(*w, NBOptionChainWnd::kCallPane, line, kBid, WM_LBUTTONUP);
+  Mouse(*w, NBOptionChainWnd::kPutPane, line, kAsk, WM_LBUTTONUP);
   Settle();
   ASSERT_EQ(listener.prices.size(), 2u);
   EXPECT_EQ(listener.prices[0].substr(0, call.size() + 1), call + "@");
   EXPECT_EQ(listener.prices[1].substr(0, put.size() + 1), put + "@");
   EXPECT_EQ(w->SelectedSymbols(), std::vector<std::string>{put});
   // Adding the call (control held): calls first in the selection, the copy and the message.
-  w->ClickAt(At(*w, NBOptionChainWnd::kCallPane, line, 2), true);  // "Last": no price
+  Mouse(*w, NBOptionChainWnd::kCallPane, line, kLast, WM_LBUTTONUP, MK_CONTROL);  // "Last": no price
   EXPECT_EQ(listener.prices.size(), 2u);
   EXPECT_EQ(w->SelectedSymbols(), (std::vector<std::string>{call, put}));
   w->CopySelection();
@@ -287,7 +306,7 @@ TEST_F(OptionChainWndTest, ClicksSendPricesAndSelectionsToTheGroupAndCopyTheSymb
 
   // With "COEChainAddDblClick" a double-click on a bid sends that one option with the bid hint.
   config.OptionDefaults()->COEChainAddDblClick.value = true;
-  w->DoubleClickAt(At(*w, NBOptionChainWnd::kCallPane, line, 0));
+  Mouse(*w, NBOptionChainWnd::kCallPane, line, kBid, WM_LBUTTONDBLCLK);
   Settle();
   ASSERT_EQ(listener.selections.size(), 3u);
   EXPECT_EQ(listener.selections[2], "XYZ:" + call + ",hint2");
@@ -302,14 +321,70 @@ TEST_F(OptionChainWndTest, TheWheelScrollsALinePerFortyUnitsAndKeepsTheRest) {
   w->STR.Set("All Prices", true);
   Show(*w, 5, 400);
   ASSERT_GT(static_cast<int32_t>(w->impl->terms.size()), w->VisibleLines() + 4);
+  ASSERT_TRUE(w->impl->vShown);
   struct Step {
     short delta;
     int32_t top;
   };
   for (const Step& s : std::vector<Step>{{-30, 0}, {-30, 1}, {-100, 4}, {+20, 4}, {+100, 1}, {+400, 0}}) {
     w->OnMouseWheel(0, s.delta, CPoint(10, 10));
-    EXPECT_EQ(w->topLine, s.top) << "after " << s.delta;
+    EXPECT_EQ(w->impl->vPosition, s.top) << "after " << s.delta;
+    // The three lists show the same first line.
+    EXPECT_EQ(w->impl->callsPane->TopLine(), s.top);
+    EXPECT_EQ(w->impl->termPane->TopLine(), s.top);
+    EXPECT_EQ(w->impl->putsPane->TopLine(), s.top);
   }
+}
+
+
+TEST_F(OptionChainWndTest, ThePanesSitSideBySideAndTheBarsFollowTheirModes) {
+  NBOptionChainWnd* w = Open();
+  ASSERT_NE(w, nullptr);
+  Show(*w, 80, 125);
+  auto& I = *w->impl;
+  ASSERT_TRUE(I.created);
+  // Calls, term and puts from the left, each as wide as its columns (the puts to the edge).
+  auto rectOf = [&](CWnd& pane) {
+    CRect r;
+    pane.GetWindowRect(&r);
+    w->ScreenToClient(&r);
+    return r;
+  };
+  const CRect calls = rectOf(*I.callsPane), term = rectOf(*I.termPane), puts = rectOf(*I.putsPane);
+  EXPECT_EQ(calls.left, 0);
+  EXPECT_EQ(calls.Width(), I.callsPane->ColumnsWidth());
+  EXPECT_EQ(term.left, calls.right);
+  EXPECT_EQ(term.Width(), I.termPane->ColumnsWidth());
+  EXPECT_EQ(puts.left, term.right);
+  EXPECT_GE(calls.top, I.headerHeight);
+  EXPECT_EQ(I.termPane->GetColumnSpecs().size(), 2u);
+  // The calls pane names its side in the option column; both chain panes show the window's list.
+  ASSERT_FALSE(I.callsPane->GetColumnSpecs().empty());
+  EXPECT_EQ(I.callsPane->GetColumnSpecs().front().caption, "Call");
+  EXPECT_EQ(I.putsPane->GetColumnSpecs().front().caption, "Put");
+
+  struct Case {
+    int32_t scv, sch;
+    bool vertical, horizontal;
+  };
+  // Six strikes fit: "when needed" shows no vertical bar; 1050 units hold the columns.
+  for (const Case& c : std::vector<Case>{{1, 1, false, false}, {2, 1, true, false}, {0, 2, false, true}, {2, 2, true, true}}) {
+    w->style.SCV.Set(c.scv, true);
+    w->style.SCH.Set(c.sch, true);
+    w->RecalcLayout();
+    EXPECT_EQ(I.vShown, c.vertical) << c.scv << "/" << c.sch;
+    EXPECT_EQ(I.hShown, c.horizontal) << c.scv << "/" << c.sch;
+    EXPECT_EQ(I.vBar->IsWindowVisible() != FALSE, c.vertical);
+    EXPECT_EQ(I.grip->IsWindowVisible() != FALSE, c.vertical && c.horizontal);
+    // Without a vertical bar the wheel is not the window's.
+    EXPECT_EQ(w->OnMouseWheel(0, -120, CPoint(10, 10)) != FALSE, c.vertical);
+  }
+  // "Mirror Columns" reverses the puts pane's columns only.
+  w->OnCommand(NBOptionChainWnd::kCmdMirror, 0);
+  w->OnEmbedApply();
+  EXPECT_TRUE(w->M.value);
+  EXPECT_TRUE(I.putsPane->GridImpl().columnsReversed);
+  EXPECT_FALSE(I.callsPane->GridImpl().columnsReversed);
 }
 
 }  // namespace

@@ -44,6 +44,9 @@ struct GridStyle {
   ValueLong BORDER{0};
 };
 
+// The grid's ten colour defaults (FC, BC, TC, UC, DC, RC, AC, IC, HTC, HBC) as value and default.
+void SetGridColourDefaults(GridStyle& style);
+
 class QVColumnedWnd2Impl : public GridColorResolver {
  public:
   using Row = std::shared_ptr<RowData>;

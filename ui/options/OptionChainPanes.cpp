@@ -166,7 +166,9 @@ BOOL ChainPaneBase::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   const bool chainOnly = (id >= 31670 && id <= 31679) || id == 31692 || id == 31662 || id == 31693 || id == 31735 ||
                          id == 31597 || (id >= 30001 && id <= 30020);
-  const bool both = id == 31577 || id == 18924 || id == 31579 || id == 31578 || id == 31580 || id == 30650;
+  const bool keys = (id >= 30341 && id <= 30342) || (id >= 30425 && id <= 30426) || id == 30278 || id == 30249 ||
+                    id == 30638 || id == 30639;
+  const bool both = keys || id == 31577 || id == 18924 || id == 31579 || id == 31578 || id == 31580 || id == 30650;
   if (parent && (both || (chainOnly && paneId != 201))) return parent->OnPaneCommand(wParam, lParam);
   if (parent && id == 30101) {
     parent->OnPaneSettingsCommand();

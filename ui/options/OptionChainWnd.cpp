@@ -453,20 +453,7 @@ bool NBOptionChainWnd::Create(std::shared_ptr<Layout> layout) {
     e->SetVisible(true);
   }
   auto& s = style;
-  const auto colour = [](ValueRgb& v, uint32_t c) {
-    v.defaultValue = rgb_color(c);
-    v.Set(rgb_color(c));
-  };
-  colour(s.FC, 0xC8FFC8);
-  colour(s.BC, 0x000000);
-  colour(s.TC, 0xFFFFFF);
-  colour(s.UC, 0x64FF64);
-  colour(s.DC, 0x3232FF);
-  colour(s.RC, 0xB4B4B4);
-  colour(s.AC, 0xFFFF00);
-  colour(s.IC, 0x00FFFF);
-  colour(s.HTC, 0xCEFFFF);
-  colour(s.HBC, 0x4B5846);
+  SetGridColourDefaults(s);
   s.FNS.defaultValue = Tp(9.0);
   s.FNS.Set(Tp(9.0));
   s.FNN.defaultValue = "Arial";
@@ -1006,6 +993,16 @@ BOOL NBOptionChainWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     case kCmdSaveToFile:
       OnSaveAsText();
       return TRUE;
+    case QVColumnedWnd2::kCmdNext:
+    case QVColumnedWnd2::kCmdPrevious:
+    case QVColumnedWnd2::kCmdPageDown:
+    case QVColumnedWnd2::kCmdPageUp:
+    case QVColumnedWnd2::kCmdFirst:
+    case QVColumnedWnd2::kCmdLast:
+    case kCmdLeft:
+    case kCmdRight:
+      OnChainKey(id);
+      return TRUE;
     default:
       for (const optionchain::StrategyItem& item : optionchain::kStrategyItems)
         if (id == item.command) {
@@ -1015,6 +1012,47 @@ BOOL NBOptionChainWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
         }
       return QVBaseWnd2::OnCommand(wParam, lParam);
   }
+}
+
+void NBOptionChainWnd::OnChainKey(UINT id) {
+  auto& I = *impl;
+  if (!I.created) return;
+  ChainPaneBase* calls = I.callsPane.get();
+  ChainPaneBase* puts = I.putsPane.get();
+  ChainPaneBase* focused = nullptr;
+  for (int32_t pane : {kTermPane, kCallPane, kPutPane})
+    if (I.PaneOf(pane)->FocusLine() >= 0) {
+      focused = I.PaneOf(pane);
+      break;
+    }
+  auto selectLine = [&](ChainPaneBase* pane, int32_t line) {
+    const auto& rows = pane == calls ? I.callRows : (pane == puts ? I.putRows : I.termRows);
+    if (line >= 0 && line < static_cast<int32_t>(rows.size())) pane->SelectRow(rows[static_cast<size_t>(line)], false);
+  };
+  if (id == kCmdLeft || id == kCmdRight) {
+    ChainPaneBase* target = id == kCmdLeft ? calls : puts;
+    if (!focused)
+      selectLine(target, std::max(0, I.vPosition));
+    else if (focused != target)
+      selectLine(target, focused->FocusLine());
+    BringFocusIntoView();
+    return;
+  }
+  if (!focused) {
+    selectLine(calls, I.vPosition);
+    focused = calls;
+  }
+  if (id == QVColumnedWnd2::kCmdFirst) {
+    const auto& rows = focused == calls ? I.callRows : (focused == puts ? I.putRows : I.termRows);
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rows[i] && rows[i]->IsSelectable()) {
+        focused->SelectRow(rows[i], true);
+        break;
+      }
+  } else {
+    focused->OnGridCommand(id);
+  }
+  BringFocusIntoView();
 }
 
 // A line of column captions, then each line of the three panes, tab-separated.

@@ -122,6 +122,7 @@ class NBOptionChainWnd : public QVBaseWnd2, public IPaneParent {
   static constexpr uint32_t kCmdOpenLevel2 = 31693, kCmdMockPosition = 31735;
   static constexpr uint32_t kCmdMirror = 18924, kCmdChangeColumns = 31579, kCmdChangeFonts = 31578,
                             kCmdToggleHeader = 31580, kCmdSaveToFile = 30650;
+  static constexpr UINT kCmdLeft = 30638, kCmdRight = 30639;
   static constexpr UINT kHBarId = 11016, kGripId = 11017, kVBarId = 11018;
   // Price kinds of a click.
   enum PriceKind : int32_t { kBid = optionpanes::kBid, kAsk = optionpanes::kAsk, kMid = optionpanes::kMid,
@@ -172,6 +173,8 @@ class NBOptionChainWnd : public QVBaseWnd2, public IPaneParent {
   optionchain::OptionList SelectedOptions() const;
   void OnSelectOptionsToCOE();
   void CopySelection();
+  // Line up and down, pages, first and last, left and right across the panes.
+  void OnChainKey(UINT id);
   // The three lists' common top line, clamped to the lines there are.
   void ScrollTo(int32_t line);
   void ScrollHorizontallyTo(int32_t position);

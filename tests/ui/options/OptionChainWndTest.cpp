@@ -387,4 +387,5 @@ TEST_F(OptionChainWndTest, ThePanesSitSideBySideAndTheBarsFollowTheirModes) {
   EXPECT_FALSE(I.callsPane->GridImpl().columnsReversed);
 }
 
+
 }  // namespace

@@ -688,6 +688,10 @@ void NBOptionChainWnd::ScrollTo(int32_t line) {
   const int32_t page = std::max(0, VisibleLines() - 1);
   const int32_t last = std::max(0, count - 1 - page);
   line = std::clamp(line, 0, last);
+  // The term list may hold fewer lines at the end than the page says (short separators):
+  // the three follow the line it accepts.
+  I.termPane->SetTopLine(line);
+  if (I.termPane->ListBox() && I.termPane->ListBox()->GetSafeHwnd()) line = std::min(line, I.termPane->TopLine());
   I.vPosition = line;
   SCROLLINFO vi{};
   vi.cbSize = sizeof vi;

@@ -388,4 +388,55 @@ TEST_F(OptionChainWndTest, ThePanesSitSideBySideAndTheBarsFollowTheirModes) {
 }
 
 
+
+TEST_F(OptionChainWndTest, KeysMoveTheFocusAcrossThePanesAndKeepItInView) {
+  NBOptionChainWnd* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->STR.Set("All Prices", true);
+  Show(*w, 5, 400);
+  auto& I = *w->impl;
+  auto focus = [&] {
+    for (int32_t pane : {NBOptionChainWnd::kCallPane, NBOptionChainWnd::kTermPane, NBOptionChainWnd::kPutPane})
+      if (const int line = I.PaneOf(pane)->FocusLine(); line >= 0) return std::to_string(pane) + ":" + std::to_string(line);
+    return std::string("none");
+  };
+  const int32_t first = FirstLine(*w);
+  ASSERT_GE(first, 0);
+  // Without a focus the keys start at the first line shown (a separator takes none).
+  w->ScrollTo(first);
+  struct Step {
+    UINT command;
+    std::string focus;  // pane:line after the key
+  };
+  // Right with no focus lands in the puts pane; left from the puts pane in the calls pane;
+  // a second left changes nothing; down then moves within the calls pane.
+  const std::string line = std::to_string(first), next = std::to_string(first + 1);
+  for (const Step& s : std::vector<Step>{{NBOptionChainWnd::kCmdRight, "202:" + line},
+                                         {NBOptionChainWnd::kCmdLeft, "200:" + line},
+                                         {NBOptionChainWnd::kCmdLeft, "200:" + line},
+                                         {QVColumnedWnd2::kCmdNext, "200:" + next},
+                                         {NBOptionChainWnd::kCmdRight, "202:" + next}}) {
+    w->OnCommand(s.command, 0);
+    Settle();
+    EXPECT_EQ(focus(), s.focus) << s.command;
+  }
+  // "End" takes the focus to the last line and the three lists to the end of the chain.
+  w->OnCommand(NBOptionChainWnd::kCmdLeft, 0);
+  w->OnCommand(QVColumnedWnd2::kCmdLast, 0);
+  Settle();
+  const int32_t last = I.callsPane->FocusLine();
+  EXPECT_GT(last, first + 1);
+  EXPECT_GT(I.vPosition, 0);
+  EXPECT_LE(I.vPosition, last);
+  // The focused line is inside the calls list, which shows the same first line as the others.
+  RECT lineRect{}, listRect{};
+  ASSERT_NE(I.callsPane->ListBox()->GetItemRect(last, &lineRect), LB_ERR);
+  I.callsPane->ListBox()->CListBox::GetClientRect(&listRect);
+  EXPECT_GE(lineRect.top, 0);
+  EXPECT_LE(lineRect.bottom, listRect.bottom);
+  EXPECT_EQ(I.callsPane->TopLine(), I.vPosition);
+  EXPECT_EQ(I.termPane->TopLine(), I.vPosition);
+  EXPECT_EQ(I.putsPane->TopLine(), I.vPosition);
+}
+
 }  // namespace

@@ -17,7 +17,8 @@
 #include "ui/grid/ColumnedBackground.h"
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
-#include "ui/grid/rowlayout/SymbolRowCatalogue.h"
+#include "ui/grid/rowlayout/SymbolRowLayout.h"
+#include "ui/options/OptionChainLayout.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
 const ColumnIDPtr COL_TERM_DATE = ColumnID::Get("COL_TERM_DATE");
@@ -119,7 +120,7 @@ LayoutChainPane::LayoutChainPane(int32_t id, int32_t s, IPaneParent* p) : paneId
   SetPaneDefaults(*this, "Embedded Chain Pane");
   multipleSelection = true;
   SymbolRowLayoutDetails::Init();
-  ColumnCatalogue::AddSymbolRowColumns(*this);
+  AddChainColumnCatalogue(*this);
   columnSets.clear();
   const ColumnSpecList set = {Spec(CHAIN_COL_OPT_DESC, side == 0 ? "Call" : "Put", 100), Spec(CHAIN_COL_LAST_TRADE_PRICE, "Last", 80),
                               Spec(CHAIN_COL_CHANGE, "Change", 75), Spec(CHAIN_COL_INSIDE_BID, "Bid", 80),

@@ -35,6 +35,8 @@
 #include "ui/frame/Group.h"
 #include "ui/frame/GroupMessages.h"
 #include "ui/frame/Layout.h"
+#include "ui/grid/ColumnedStyleKeys.h"
+#include "ui/options/OptionChainLayout.h"
 
 using optionchain::PlanRow;
 
@@ -434,6 +436,37 @@ void MoveIfChanged(CWnd* w, const RECT& r) {
 
 }  // namespace
 
+LayoutOptionChain::LayoutOptionChain() {
+  windowKind = LayoutOptionChainWndKind();
+  creator = NewNBOptionChainWnd;
+  windowTypeName = "Option Chain";
+  menuCaption = "Option Chain";
+  menuCommandId = 3078;
+  listFontName = "Arial";
+  listFontSize = 9.0;
+  listFontStyle = 2;
+  text = "Level 1";
+  colorB = 0x73846B;
+  AddChainColumnCatalogue(*this);
+  for (const char* set : {"Default", "Detailed"}) columnSets[set] = ChainColumnSet(set);
+}
+
+const LayoutOptionChain& NBOptionChainWnd::Kind() const {
+  static const LayoutOptionChain plain;
+  auto* own = chainLayout ? nb_adt::case_cast<LayoutOptionChain>(chainLayout.get()) : nullptr;
+  return own ? *own : plain;
+}
+
+SettingsPageList NBOptionChainWnd::CreateSettingsForm() {
+  SettingsPageList pages = QVBaseWnd2::CreateSettingsForm();
+  if (!Kind().columnsChangeable || !impl->callsPane) return pages;
+  // The columns of both chain panes are edited on the calls pane and come back to the
+  // window's list at the next layout pass.
+  const auto& makers = GridSettingsPageMakers::Instance();
+  if (makers.columns) pages.emplace_back("Columns", makers.columns(*impl->callsPane, nullptr));
+  return pages;
+}
+
 NBOptionChainWnd::NBOptionChainWnd() {
   impl = std::make_unique<NBOptionChainWndImpl>(this);
   minTrackSize = SIZE{PointsToPixels(300), PointsToPixels(80)};
@@ -445,7 +478,7 @@ NBOptionChainWnd::~NBOptionChainWnd() {
 }
 
 bool NBOptionChainWnd::Create(std::shared_ptr<Layout> layout) {
-  chainLayout = layout;
+  chainLayout = layout && nb_adt::case_cast<LayoutOptionChain>(layout.get()) ? layout : nullptr;
   for (OffDrawGraphics::IWindowElement* e : std::initializer_list<OffDrawGraphics::IWindowElement*>{
            impl->symbolBox.get(), impl->dateBox.get(), impl->priceBox.get(), impl->rootBox.get(), impl->strikeSpin.get()})
   {
@@ -454,22 +487,24 @@ bool NBOptionChainWnd::Create(std::shared_ptr<Layout> layout) {
   }
   auto& s = style;
   SetGridColourDefaults(s);
-  s.FNS.defaultValue = Tp(9.0);
-  s.FNS.Set(Tp(9.0));
-  s.FNN.defaultValue = "Arial";
-  s.FNN.Set("Arial");
-  s.FNL.defaultValue = 2;
-  s.FNL.Set(2);
+  const LayoutOptionChain& kind = Kind();
+  s.FNS.defaultValue = Tp(kind.listFontSize);
+  s.FNS.Set(Tp(kind.listFontSize));
+  s.FNN.defaultValue = kind.listFontName;
+  s.FNN.Set(kind.listFontName);
+  s.FNL.defaultValue = kind.listFontStyle;
+  s.FNL.Set(kind.listFontStyle);
   s.HFNL.defaultValue = 1;
   s.HFNL.Set(1);
-  s.HV.defaultValue = true;
-  s.HV.Set(true);
-  for (ValueLong* bar : {&s.SCH, &s.SCV}) {
-    bar->defaultValue = LayoutColumnedWnd2::kScrollAsNeeded;
-    bar->Set(LayoutColumnedWnd2::kScrollAsNeeded);
-  }
-  s.COLS.defaultValue = optionpanes::DefaultChainColumns();
-  s.COLS.Set(optionpanes::DefaultChainColumns());
+  s.HV.defaultValue = kind.headerShown;
+  s.HV.Set(kind.headerShown);
+  s.SCH.defaultValue = kind.horizontalScroll;
+  s.SCH.Set(kind.horizontalScroll);
+  s.SCV.defaultValue = kind.verticalScroll;
+  s.SCV.Set(kind.verticalScroll);
+  const ColumnSpecList* defaults = kind.FindColumnSet("Default");
+  s.COLS.defaultValue = defaults ? *defaults : optionpanes::DefaultChainColumns();
+  s.COLS.Set(s.COLS.defaultValue);
   const std::pair<const char*, Value*> keys[] = {
       {"FC", &s.FC},     {"BC", &s.BC},     {"TC", &s.TC},     {"UC", &s.UC},     {"DC", &s.DC},   {"RC", &s.RC},
       {"AC", &s.AC},     {"IC", &s.IC},     {"LA", &s.LA},     {"HTC", &s.HTC},   {"HBC", &s.HBC}, {"FNS", &s.FNS},
@@ -560,14 +595,32 @@ void NBOptionChainWnd::ApplyPaneSettings() {
         it->second->AssignFrom(*mine);
     }
   }
+  // A pane whose columns changed since they were handed to it (the columns page, a header
+  // drag) gives them to the window first, its side's captions back to the catalogue's.
+  auto colsOf = [&](ChainPane* pane) -> ValueColumnSpecList* {
+    auto& table = I.paneValues[PaneSlot(pane->paneId)];
+    auto it = table.find("COLS");
+    return it == table.end() ? nullptr : dynamic_cast<ValueColumnSpecList*>(it->second);
+  };
+  for (ChainPane* pane : {I.callsPane.get(), I.putsPane.get()}) {
+    const auto& handed = I.handedColumns[pane == I.callsPane.get() ? 0 : 1];
+    ValueColumnSpecList* cols = colsOf(pane);
+    if (!cols || handed.empty() || cols->value == handed) continue;
+    ColumnSpecList adopted = cols->value;
+    for (ColumnSpec& spec : adopted)
+      if (const ColumnDef* def = Kind().FindColumn(spec.id);
+          def && (spec.caption == "Call" || spec.caption == "Put" || spec.caption == "Calls" || spec.caption == "Puts"))
+        spec.caption = def->CaptionFor(*spec.id);
+    if (!(adopted == style.COLS.value)) style.COLS.Set(adopted, true);
+    break;
+  }
   // Both chain panes show the window's columns; the puts pane mirrored under "M".
   for (ChainPane* pane : {I.callsPane.get(), I.putsPane.get()}) {
     const bool calls = pane == I.callsPane.get();
     const ColumnSpecList list = optionpanes::PaneColumns(style.COLS.value, calls);
     pane->GridImpl().columnsReversed = !calls && M.value;
-    auto it = I.paneValues[PaneSlot(pane->paneId)].find("COLS");
-    if (it == I.paneValues[PaneSlot(pane->paneId)].end()) continue;
-    if (auto* cols = dynamic_cast<ValueColumnSpecList*>(it->second); cols && !(cols->value == list)) cols->Set(list);
+    I.handedColumns[calls ? 0 : 1] = list;
+    if (ValueColumnSpecList* cols = colsOf(pane); cols && !(cols->value == list)) cols->Set(list);
   }
 }
 
@@ -949,7 +1002,17 @@ void NBOptionChainWnd::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) 
   const int th = I.termPane ? I.termPane->HeaderHeight() : 0;
   const int Wc = I.callsPane ? I.callsPane->ColumnsWidth() : 0, Wt = I.termPane ? I.termPane->ColumnsWidth() : 0;
   const int x = point.x + I.hPosition;
-  const bool inChainPane = I.created && point.y >= top + th && (x < Wc || x >= Wc + Wt);
+  const bool inChainColumns = I.created && (x < Wc || x >= Wc + Wt);
+  const bool inChainPane = inChainColumns && point.y >= top + th;
+  I.removeColumn = -1;
+  if (inChainColumns && point.y >= top && point.y < top + th) {
+    // A chain pane's header: the column under the click may be removed.
+    ChainPane* pane = x < Wc ? I.callsPane.get() : I.putsPane.get();
+    const auto& cols = style.COLS.value;
+    for (size_t i = 0; pane->clickedColumn && i < cols.size(); ++i)
+      if (cols[i].id == pane->clickedColumn) I.removeColumn = static_cast<int32_t>(i);
+    menu.AppendMenu(MF_STRING, kCmdRemoveColumn, "Remove Column");
+  }
   if (inChainPane) {
     const bool any = !SelectedSymbols().empty();
     menu.AppendMenu(MF_STRING | (any ? 0 : MF_GRAYED), kCmdAddToCOE,
@@ -971,7 +1034,11 @@ void NBOptionChainWnd::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) 
     menu.AppendMenu(MF_STRING | (any ? 0 : MF_GRAYED), kCmdCopy, "Copy");
     menu.AppendMenu(MF_SEPARATOR);
   }
-  menu.AppendMenu(MF_STRING, kCmdToggleHeader, style.HV.value ? "Hide Header" : "Show Header");
+  if (style.HV.value)
+    menu.AppendMenu(MF_STRING, kCmdToggleHeader, "Hide Header");
+  else if (Kind().headerAllowed)
+    menu.AppendMenu(MF_STRING, kCmdToggleHeader, "Show Header");
+  if (Kind().columnsChangeable) menu.AppendMenu(MF_STRING, kCmdChangeColumns, "Change Columns");
   menu.AppendMenu(MF_STRING | (M.value ? MF_CHECKED : 0), kCmdMirror, "Mirror Columns");
   menu.AppendMenu(MF_STRING, kCmdSaveToFile, "Save to File");
   QVBaseWnd2::AppendSettingsMenu(menu, flags, point);
@@ -985,6 +1052,18 @@ BOOL NBOptionChainWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case kCmdCopy:
       CopySelection();
+      return TRUE;
+    case kCmdRemoveColumn:
+      if (impl->removeColumn >= 0 && impl->removeColumn < static_cast<int32_t>(style.COLS.value.size())) {
+        ColumnSpecList cols = style.COLS.value;
+        cols.erase(cols.begin() + impl->removeColumn);
+        style.COLS.Set(cols, true);
+        impl->removeColumn = -1;
+        RecalcLayout();
+      }
+      return TRUE;
+    case kCmdChangeColumns:
+      if (Kind().columnsChangeable) OpenSettingsDialog("Columns");
       return TRUE;
     case kCmdMirror:
       M.Set(!M.value, true);
@@ -1141,4 +1220,7 @@ void NBOptionChainWnd::TriggerForceOptionChain() {
 
 QVWnd* NewNBOptionChainWnd() { return new (std::nothrow) NBOptionChainWnd; }
 
-void InstallOptionChainWnd() { SetModuleWindowCreator(ModuleWindow::kOptionChain, NewNBOptionChainWnd); }
+void InstallOptionChainWnd() {
+  SetModuleWindowCreator(ModuleWindow::kOptionChain, NewNBOptionChainWnd);
+  Layout::SetTypeMaker("Option Chain", [] { return std::make_shared<LayoutOptionChain>(); });
+}

@@ -33,6 +33,14 @@ namespace MarketData {
 class Data;
 }
 
+NB_WINDOW_KIND(LayoutOptionChainWnd)
+
+// "Option Chain": its column catalogue and named sets, its font and bars.
+class LayoutOptionChain : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layout, LayoutOptionChain> {
+ public:
+  LayoutOptionChain();
+};
+
 class NBOptionChainWndImpl : public Observer {
  public:
   using Root = optionchain::Root;
@@ -100,10 +108,14 @@ class NBOptionChainWndImpl : public Observer {
   // The lines of the last build, in step over the three panes (separators included).
   std::vector<Row> callRows, termRows, putRows;
   std::vector<optionchain::PlanRow> terms;
+  // The column lists last handed to the calls and the puts pane.
+  std::vector<ColumnSpec> handedColumns[2];
   // Each pane's values by key (200, 201, 202).
   std::map<std::string, Value*> paneValues[3];
   int32_t hPosition = 0, vPosition = 0, wheelRemainder = 0;
   int32_t headerHeight = 24;
+  // The window's column a header's "Remove Column" takes out, -1 for none.
+  int32_t removeColumn = -1;
   bool vShown = false, hShown = false;
   // How many times the chain was asked for again (ForceOptionChain).
   int32_t chainRequests = 0;
@@ -141,6 +153,8 @@ class NBOptionChainWnd : public QVBaseWnd2, public IPaneParent {
   std::string GetDetailName() override { return IsWindowVisible() ? "Option Chain" : std::string(); }
   void OnEmbedApply() override;
   void WriteText(std::ostream& out) override;
+  // The base pages, then "Columns" when the kind allows column changes.
+  SettingsPageList CreateSettingsForm() override;
 
   // IPaneParent
   void RecalcLayout() override;
@@ -188,6 +202,8 @@ class NBOptionChainWnd : public QVBaseWnd2, public IPaneParent {
 
   std::unique_ptr<NBOptionChainWndImpl> impl;
   std::shared_ptr<Layout> chainLayout;
+  // The kind's descriptor (a plain one when made from another layout).
+  const LayoutOptionChain& Kind() const;
   // Settings ("EXP", "STR", "PRS", "RT", "SM", "M" and the grid style keys the panes share).
   ValueString EXP{"Near Date"}, STR{"Near Money"}, RT{optionchain::Root().Store()};
   ValueLong PRS{6};

@@ -29,6 +29,10 @@
 #include "ui/frame/GroupMessages.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/LayoutTypes.h"
+#include "ui/grid/ColumnID.h"
+#include "platform/gui/Menu.h"
+#include "ui/grid/GridSettingsPages.h"
+#include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/controls/NBScrollBar.h"
 #include "ui/controls/WindowSnapper.h"
 #include "ui/grid/ColumnedListBox.h"
@@ -437,6 +441,67 @@ TEST_F(OptionChainWndTest, KeysMoveTheFocusAcrossThePanesAndKeepItInView) {
   EXPECT_EQ(I.callsPane->TopLine(), I.vPosition);
   EXPECT_EQ(I.termPane->TopLine(), I.vPosition);
   EXPECT_EQ(I.putsPane->TopLine(), I.vPosition);
+}
+
+
+TEST_F(OptionChainWndTest, TheKindOffersTheChainCatalogueAndAPanesColumnsReachTheWindowAndTheOtherSide) {
+  std::shared_ptr<Layout> made = Layout::CreateForType("Option Chain");
+  ASSERT_TRUE(made && nb_adt::is<LayoutOptionChain>(*made));
+  const auto& kind = static_cast<const LayoutOptionChain&>(*made);
+  EXPECT_EQ(kind.catalogue.size(), 108u);
+  struct Offered {
+    const char* id;
+    const char* chooser;
+    const char* header;
+    const char* group;
+  };
+  for (const Offered& o : std::vector<Offered>{{"COL_SYMBOL_C", "Symbol (Colorized)", "Symbol", "Level 1 (Colorized)"},
+                                               {"COL_VOLUME", "Volume Thousands", "Volume Thousands", "Level 1"},
+                                               {"COL_VOLUME_SHARES", "Volume", "Volume", "Level 1"},
+                                               {"COL_GREEKS_TW_VEGA", "Time-Weighted Vega", "T-W Vega", "Greeks"},
+                                               {"COL_OPT_DESC", "Option", "Option", "Options"}}) {
+    const ColumnDef* def = kind.FindColumn(ColumnID::Get(o.id));
+    ASSERT_NE(def, nullptr) << o.id;
+    EXPECT_EQ(def->catalogueName, o.chooser);
+    EXPECT_EQ(def->defaultSpec.caption, o.header);
+    EXPECT_EQ(def->group, o.group);
+  }
+  ASSERT_NE(kind.FindColumnSet("Detailed"), nullptr);
+  EXPECT_EQ(kind.FindColumnSet("Detailed")->size(), 20u);
+
+  NBOptionChainWnd* w = Open();
+  ASSERT_NE(w, nullptr);
+  Show(*w, 80, 125);
+  auto& I = *w->impl;
+  // The settings dialog has the columns page.
+  InstallGridSettingsPages();
+  bool columnsPage = false;
+  for (const auto& [name, page] : w->CreateSettingsForm()) columnsPage |= name == "Columns";
+  EXPECT_TRUE(columnsPage);
+  // What the page writes to the calls pane becomes the window's list, and the puts pane's.
+  ColumnSpecList edited = I.callsPane->GetColumnSpecs();
+  edited.push_back(ColumnSpec(ColumnID::Get("COL_VOLUME_SHARES"), "Volume", 75));
+  I.callsPane->SetColumnSpecs(edited);
+  w->RecalcLayout();
+  Settle();
+  ASSERT_EQ(w->style.COLS.value.size(), edited.size());
+  EXPECT_EQ(w->style.COLS.value.front().caption, "Option");  // the side's caption goes back
+  EXPECT_EQ(w->style.COLS.value.back().caption, "Volume");
+  ASSERT_EQ(I.putsPane->GetColumnSpecs().size(), edited.size());
+  EXPECT_EQ(I.putsPane->GetColumnSpecs().front().caption, "Put");
+
+  // "Remove Column" from a right click on the puts pane's "Last" header takes it from both.
+  const auto& header = I.putsPane->GridImpl().headerRect;
+  const RECT& last = I.putsPane->GridImpl().columnRects.at(1);
+  CMenu menu;
+  menu.CreatePopupMenu();
+  I.putsPane->AppendSettingsMenu(menu, 0, POINT{(last.left + last.right) / 2, (header.top + header.bottom) / 2});
+  EXPECT_EQ(I.removeColumn, 1);
+  w->OnCommand(NBOptionChainWnd::kCmdRemoveColumn, 0);
+  Settle();
+  ASSERT_EQ(w->style.COLS.value.size(), edited.size() - 1);
+  EXPECT_NE(w->style.COLS.value[1].caption, "Last");
+  EXPECT_EQ(I.callsPane->GetColumnSpecs().size(), edited.size() - 1);
 }
 
 }  // namespace

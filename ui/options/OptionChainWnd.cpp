@@ -35,6 +35,12 @@
 #include "ui/frame/Group.h"
 #include "ui/frame/GroupMessages.h"
 #include "ui/frame/Layout.h"
+#include "Business/orders/SymData.h"
+#include "commands/CommandManager.h"
+#include "commands/CommandOptions.h"
+#include "commands/QVConfigCommands.h"
+#include "platform/gui/WinThread.h"
+#include "ui/frame/IWindowManager.h"
 #include "ui/grid/ColumnedStyleKeys.h"
 #include "ui/options/OptionChainLayout.h"
 
@@ -930,10 +936,51 @@ void NBOptionChainWnd::OnPriceDoubleClick(int32_t paneId, const std::shared_ptr<
   else if (kind == kAsk) sideHint = 1;
   else if (kind != kMid) sideHint = 0;
   QVConfig* c = QVConfig::current;
-  if (c && c->OptionDefaults()->COEChainAddDblClick.value) {
+  if (!c || !c->OptionDefaults()) return;
+  // The configured command of the price kind: mid and other cells share one.
+  const chainclickchoice key = kind == kBid ? kChainBid : (kind == kAsk ? kChainAsk : kChainOther);
+  const ConfigValueString* configured = c->OptionDefaults()->OL2ChainDblClickCommands.Find(key);
+  const std::string name = configured ? configured->value : std::string();
+  if (!name.empty()) {
+    std::shared_ptr<Command> found = QVConfigCommands::current ? QVConfigCommands::current->FindCommand(name) : nullptr;
+    auto command = std::dynamic_pointer_cast<CommandOptions>(found);
+    if (!command) return;
+    const OL2CommandDef d = command->GetDefinition();
+    if (d.action == 'M') {
+      RunSendCommand(*chain, d);
+      return;
+    }
+    // A ticket command: the option goes to the linked windows, the command to the focused option window.
+    chain->SetSymHere(chain->symbol, [found, name](GroupMember* member) {
+      auto* target = dynamic_cast<OptionCommandWindow*>(member);
+      if (!target) return;
+      OptionCommandHooks::Instance().pendingTarget = target;
+      CommandManager::Instance().ExecuteForWindow("Option Chain:" + name, found, target->GetGroup(), member, true);
+    });
+    return;
+  }
+  if (c->OptionDefaults()->COEChainAddDblClick.value) {
     if (ChainPaneBase* pane = impl->PaneOf(paneId)) pane->SelectRow(row, false);
     OnSelectOptionsToCOE();
   }
+}
+
+bool NBOptionChainWnd::RunSendCommand(const ChainRow& row, const OL2CommandDef& d) {
+  if (!row.option || !row.data || !row.data->marketData) return false;
+  const auto& m = *row.data->marketData->impl;
+  const std::string underlier = row.option->underlierSymbol.empty() ? impl->symbol : row.option->underlierSymbol;
+  std::shared_ptr<const SymData> option = SymbolDataTable::Find(row.symbol);
+  if (!option)
+    if (auto u = SymbolDataTable::Find(underlier)) option = SymbolDataTable::AddOrUpdate(row.option, u, m.last);
+  if (!option) {
+    AppLog("Option Chain", "Option data for " + row.symbol + " is not in yet; the order was not sent.");
+    return false;
+  }
+  const auto [bid, ask] = optionpanes::BidAsk(*row.data->marketData);
+  const OL2CommandCheck terms = CommandOptions::BuildOrder(d, {}, account, bid, ask, m.last, m.previousClose, option);
+  if (!terms.valid) return false;
+  OL2CommandCheck::Launch(terms, 2, underlier, option, account);
+  return true;
 }
 
 void NBOptionChainWnd::SendPriceSelected(const std::shared_ptr<MarketData::Data>& data, int32_t kind) {
@@ -1030,8 +1077,23 @@ void NBOptionChainWnd::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) 
       menu.AppendMenu(MF_POPUP | (anyEnabled ? 0 : MF_GRAYED | MF_DISABLED),
                       reinterpret_cast<uintptr_t>(strategies.Detach()), "Add Option Strategy to COE");
     }
+    const size_t selected = SelectedRows().size();
     menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING | (selected == 1 ? 0 : MF_GRAYED), kCmdOpenLevel2,
+                    "Open selection in unlinked Option Level 2 window");
+    menu.AppendMenu(MF_SEPARATOR);
+    I.watchlistNames.clear();
+    if (const auto& names = OptionChainHooks::Instance().watchlists) I.watchlistNames = names();
+    if (I.watchlistNames.size() > kCmdLastWatchlist - kCmdFirstWatchlist + 1)
+      I.watchlistNames.resize(kCmdLastWatchlist - kCmdFirstWatchlist + 1);
+    CMenu lists;
+    lists.CreatePopupMenu();
+    for (size_t i = 0; i < I.watchlistNames.size(); ++i)
+      lists.AppendMenu(MF_STRING, kCmdFirstWatchlist + static_cast<UINT>(i), I.watchlistNames[i].c_str());
+    menu.AppendMenu(MF_POPUP | (!any && I.watchlistNames.empty() ? MF_GRAYED : 0),
+                    reinterpret_cast<uintptr_t>(lists.Detach()), "Send To Watchlist");
     menu.AppendMenu(MF_STRING | (any ? 0 : MF_GRAYED), kCmdCopy, "Copy");
+    menu.AppendMenu(MF_STRING | (selected == 1 ? 0 : MF_GRAYED), kCmdMockPosition, "Add Mock Position");
     menu.AppendMenu(MF_SEPARATOR);
   }
   if (style.HV.value)
@@ -1062,6 +1124,12 @@ BOOL NBOptionChainWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
         RecalcLayout();
       }
       return TRUE;
+    case kCmdOpenLevel2:
+      OpenSelectionInLevel2();
+      return TRUE;
+    case kCmdMockPosition:
+      AddMockPosition();
+      return TRUE;
     case kCmdChangeColumns:
       if (Kind().columnsChangeable) OpenSettingsDialog("Columns");
       return TRUE;
@@ -1087,6 +1155,10 @@ BOOL NBOptionChainWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
       OnChainKey(id);
       return TRUE;
     default:
+      if (id >= kCmdFirstWatchlist && id <= kCmdLastWatchlist) {
+        SendToWatchlist(static_cast<int32_t>(id - kCmdFirstWatchlist + 1));
+        return TRUE;
+      }
       for (const optionchain::StrategyItem& item : optionchain::kStrategyItems)
         if (id == item.command) {
           strategyName = item.caption;
@@ -1095,6 +1167,60 @@ BOOL NBOptionChainWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
         }
       return QVBaseWnd2::OnCommand(wParam, lParam);
   }
+}
+
+OptionChainHooks& OptionChainHooks::Instance() {
+  static OptionChainHooks hooks;
+  return hooks;
+}
+
+void NBOptionChainWnd::OpenSelectionInLevel2() {
+  const std::vector<const ChainRow*> rows = SelectedRows();
+  if (rows.size() != 1 || !rows.front()->option) return;
+  const OptionInfo& option = *rows.front()->option;
+  std::shared_ptr<Layout> layout = Layout::CreateForType("Options Quotes");
+  std::shared_ptr<Group> group = GroupManager::Instance().NewGroup();
+  if (!layout || !group) return;
+  // The options quote window reads the underlier as the group's symbol, the option as its attribute.
+  const std::string underlier = option.underlierSymbol.empty() ? impl->symbol : option.underlierSymbol;
+  group->SetSymbol(underlier, 0, option.symbol, {});
+  layout->linkMode = 1;
+  layout->groupNumber = group->GetNumber();
+  POINT at{Units(200), Units(300)};
+  if (CWnd* frame = AfxGetMainWnd(); frame && frame->GetSafeHwnd()) {
+    CRect r;
+    frame->GetWindowRect(&r);
+    at = POINT{r.left + Units(200), r.top + Units(300)};
+  }
+  const IWindowManager::Opened opened = IWindowManager::Current().OpenDetachedWindow(layout, at);
+  // A new window's link setting first puts it in a group of its own: it joins the new group
+  // (which its later settings passes keep), and the group has the option.
+  if (auto* window = dynamic_cast<QVBaseWnd2*>(opened.window)) {
+    if (auto* linked = dynamic_cast<ValueBool*>(window->FindValue("LK"))) linked->Set(true);
+    if (auto* number = dynamic_cast<ValueLong*>(window->FindValue("LI"))) number->Set(group->GetNumber() - 1);
+    window->SetGroup(group);
+  }
+  if (group->GetSymbol() != underlier || group->GetAttribute(0) != option.symbol)
+    group->SetSymbol(underlier, 0, option.symbol, {});
+}
+
+void NBOptionChainWnd::AddMockPosition() {
+  const std::vector<const ChainRow*> rows = SelectedRows();
+  const auto& open = OptionChainHooks::Instance().openMockTrade;
+  if (rows.empty() || !open) return;
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  open(cursor, rows.front()->symbol, 0, 1);
+}
+
+void NBOptionChainWnd::SendToWatchlist(int32_t n) {
+  const auto& names = impl->watchlistNames;
+  if (n < 1 || n > static_cast<int32_t>(names.size())) return;
+  const std::string& name = names[static_cast<size_t>(n - 1)];
+  const std::vector<std::string> symbols = SelectedSymbols();
+  const auto& add = OptionChainHooks::Instance().addToWatchlist;
+  if (symbols.empty() || name.empty() || !add) return;
+  add(name, symbols);
 }
 
 void NBOptionChainWnd::OnChainKey(UINT id) {

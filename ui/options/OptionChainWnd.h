@@ -33,6 +33,17 @@ namespace MarketData {
 class Data;
 }
 
+// What the chain reaches in windows built over it (the mock trade popup, the watchlists):
+// the program installs these at start.
+struct OptionChainHooks {
+  // The mock trade popup at a point, for a symbol, with a price and a quantity.
+  std::function<void(POINT point, const std::string& symbol, double price, int32_t quantity)> openMockTrade;
+  // The names of the watchlists the open watchlist windows show.
+  std::function<std::vector<std::string>()> watchlists;
+  std::function<void(const std::string& name, const std::vector<std::string>& symbols)> addToWatchlist;
+  static OptionChainHooks& Instance();
+};
+
 NB_WINDOW_KIND(LayoutOptionChainWnd)
 
 // "Option Chain": its column catalogue and named sets, its font and bars.
@@ -114,6 +125,8 @@ class NBOptionChainWndImpl : public Observer {
   std::map<std::string, Value*> paneValues[3];
   int32_t hPosition = 0, vPosition = 0, wheelRemainder = 0;
   int32_t headerHeight = 24;
+  // The watchlist names of the last menu.
+  std::vector<std::string> watchlistNames;
   // The window's column a header's "Remove Column" takes out, -1 for none.
   int32_t removeColumn = -1;
   bool vShown = false, hShown = false;
@@ -135,6 +148,7 @@ class NBOptionChainWnd : public QVBaseWnd2, public IPaneParent {
   static constexpr uint32_t kCmdMirror = 18924, kCmdChangeColumns = 31579, kCmdChangeFonts = 31578,
                             kCmdToggleHeader = 31580, kCmdSaveToFile = 30650;
   static constexpr UINT kCmdLeft = 30638, kCmdRight = 30639;
+  static constexpr UINT kCmdFirstWatchlist = 30001, kCmdLastWatchlist = 30020;
   static constexpr UINT kHBarId = 11016, kGripId = 11017, kVBarId = 11018;
   // Price kinds of a click.
   enum PriceKind : int32_t { kBid = optionpanes::kBid, kAsk = optionpanes::kAsk, kMid = optionpanes::kMid,
@@ -187,6 +201,14 @@ class NBOptionChainWnd : public QVBaseWnd2, public IPaneParent {
   optionchain::OptionList SelectedOptions() const;
   void OnSelectOptionsToCOE();
   void CopySelection();
+  // An option command that sends ('M'): its order on the row's option through the launcher.
+  bool RunSendCommand(const ChainRow& row, const struct OL2CommandDef& d);
+  // The one selected option in an options quote window of a new group of its own.
+  void OpenSelectionInLevel2();
+  // The first selected option (calls first) in the mock trade popup at the cursor.
+  void AddMockPosition();
+  // The selected options to the watchlist of the menu's n-th name (1 to 20).
+  void SendToWatchlist(int32_t n);
   // Line up and down, pages, first and last, left and right across the panes.
   void OnChainKey(UINT id);
   // The three lists' common top line, clamped to the lines there are.

@@ -30,6 +30,11 @@
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/grid/ColumnID.h"
+#include "Business/orders/SymData.h"
+#include "commands/CommandOptions.h"
+#include "commands/OL2CommandDef.h"
+#include "config/QVConfigTrading.h"
+#include "ui/grid/rowlayout/SymbolRowData.h"
 #include "platform/gui/Menu.h"
 #include "ui/grid/GridSettingsPages.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
@@ -177,6 +182,15 @@ struct OptionChainWndTest : testing::Test {
     }
     list->SendMessage(WM_LBUTTONDOWN, keys | MK_LBUTTON, MAKELPARAM(x, y));
     list->SendMessage(WM_LBUTTONUP, keys, MAKELPARAM(x, y));
+  }
+  // A point on a calls pane's line, in the pane's coordinates (for its context menu).
+  POINT MenuPoint(NBOptionChainWnd& w, int32_t line) {
+    ChainPaneBase* p = w.impl->callsPane.get();
+    RECT r{};
+    p->ListBox()->GetItemRect(line, &r);
+    CPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    p->ListBox()->MapWindowPoints(p, &at, 1);
+    return POINT{at.x, at.y};
   }
   // The header items of the default columns: option, last, change, bid, ask.
   static constexpr int kLast = 1, kBid = 3, kAsk = 4;
@@ -502,6 +516,116 @@ TEST_F(OptionChainWndTest, TheKindOffersTheChainCatalogueAndAPanesColumnsReachTh
   ASSERT_EQ(w->style.COLS.value.size(), edited.size() - 1);
   EXPECT_NE(w->style.COLS.value[1].caption, "Last");
   EXPECT_EQ(I.callsPane->GetColumnSpecs().size(), edited.size() - 1);
+}
+
+
+// What the launcher was handed.
+struct ChainLaunch {
+  int32_t kind = -1, quantity = 0;
+  std::string underlier, leg;
+  char side = 0;
+  double price = 0;
+  bool sent = false;
+};
+class ChainRecordingLauncher : public ComplexOrderLauncher {
+ public:
+  explicit ChainRecordingLauncher(ChainLaunch& l) : l_(l) {}
+  void SetParentTerms(char side, int32_t quantity, double price, const std::string&, int32_t, const std::string&, double,
+                      bool) override {
+    l_.side = side;
+    l_.quantity = quantity;
+    l_.price = price;
+  }
+  void AddMarketData(const std::shared_ptr<const SymData>& leg, char, int32_t) override { l_.leg = leg->symbol; }
+  void Send() override { l_.sent = true; }
+
+ private:
+  ChainLaunch& l_;
+};
+
+TEST_F(OptionChainWndTest, ASendingOptionCommandOfTheDoubleClickLaunchesTheOptionsOrder) {
+  ChainLaunch launched;
+  ComplexOrderLauncher::Create() = [&](Account*, int32_t kind, const std::string& underlier) {
+    launched.kind = kind;
+    launched.underlier = underlier;
+    return std::make_unique<ChainRecordingLauncher>(launched);
+  };
+  config.Trading().OptionMarkets.value = "CBOE,SMRT";
+  NBOptionChainWnd* w = Open();
+  ASSERT_NE(w, nullptr);
+  Show(*w, 80, 125);
+  const ChainRow* call = w->RowAt(NBOptionChainWnd::kCallPane, FirstLine(*w));
+  ASSERT_TRUE(call && call->data && call->data->marketData);
+  call->data->marketData->impl->bid = 1.10;
+  call->data->marketData->impl->ask = 1.30;
+  auto underlier = std::make_shared<SymData>();
+  underlier->symbol = "XYZ";
+  underlier->valid = true;
+  SymbolDataTable::AddOrUpdate(call->option, underlier, 1.20);
+
+  OL2CommandDef buy;
+  buy.name = "Chain Buy";
+  buy.side = 'B';
+  buy.route = "CBOE";
+  buy.orderType = "Limit";
+  buy.priceBase = 1;  // the ask
+  buy.openingAmount = 3;
+  buy.action = 'M';
+  EXPECT_TRUE(w->RunSendCommand(*call, buy));
+  EXPECT_EQ(launched.kind, 2);  // as the option chain
+  EXPECT_EQ(launched.underlier, "XYZ");
+  EXPECT_EQ(launched.leg, call->symbol);
+  EXPECT_EQ(launched.side, 'B');
+  EXPECT_EQ(launched.quantity, 3);
+  EXPECT_DOUBLE_EQ(launched.price, 1.30);
+  EXPECT_TRUE(launched.sent);
+  ComplexOrderLauncher::Create() = nullptr;
+}
+
+
+TEST_F(OptionChainWndTest, TheMenuSendsTheSelectionToAWatchlistTheMockTradeAndAnUnlinkedOptionsQuoteWindow) {
+  std::vector<std::string> watchlistCalls, mockCalls;
+  OptionChainHooks& hooks = OptionChainHooks::Instance();
+  hooks.watchlists = [] { return std::vector<std::string>{"Tech", "Energy"}; };
+  hooks.addToWatchlist = [&](const std::string& name, const std::vector<std::string>& symbols) {
+    std::string text = name + ":";
+    for (const auto& s : symbols) text += s + ",";
+    watchlistCalls.push_back(text);
+  };
+  hooks.openMockTrade = [&](POINT, const std::string& symbol, double price, int32_t quantity) {
+    mockCalls.push_back(symbol + "@" + std::to_string(price) + "x" + std::to_string(quantity));
+  };
+  NBOptionChainWnd* w = Open();
+  ASSERT_NE(w, nullptr);
+  Show(*w, 80, 125);
+  const int32_t line = FirstLine(*w);
+  const ChainRow* call = w->RowAt(NBOptionChainWnd::kCallPane, line);
+  ASSERT_NE(call, nullptr);
+  Mouse(*w, NBOptionChainWnd::kCallPane, line, kLast, WM_LBUTTONUP);
+  ASSERT_EQ(w->SelectedSymbols(), std::vector<std::string>{call->symbol});
+
+  // The menu of a chain row keeps the watchlist names; the second item is "Energy".
+  CMenu menu;
+  menu.CreatePopupMenu();
+  w->impl->callsPane->AppendSettingsMenu(menu, 0, MenuPoint(*w, line));
+  w->OnCommand(NBOptionChainWnd::kCmdFirstWatchlist + 1, 0);
+  w->OnCommand(NBOptionChainWnd::kCmdFirstWatchlist + 5, 0);  // beyond the names: nothing
+  EXPECT_EQ(watchlistCalls, std::vector<std::string>{"Energy:" + call->symbol + ","});
+  w->OnCommand(NBOptionChainWnd::kCmdMockPosition, 0);
+  EXPECT_EQ(mockCalls, std::vector<std::string>{call->symbol + "@0.000000x1"});
+
+  // One option opens in an options quote window of a group of its own.
+  const size_t before = manager.windows.size();
+  w->OnCommand(NBOptionChainWnd::kCmdOpenLevel2, 0);
+  Settle();
+  ASSERT_EQ(manager.windows.size(), before + 1);
+  auto* quote = dynamic_cast<QVBaseWnd*>(manager.windows.back());
+  ASSERT_NE(quote, nullptr);
+  ASSERT_TRUE(quote->GetGroup());
+  EXPECT_NE(quote->GetGroup(), w->GetGroup());
+  EXPECT_EQ(quote->GetGroup()->GetSymbol(), "XYZ");
+  EXPECT_EQ(quote->GetGroup()->GetAttribute(0), call->symbol);
+  hooks = OptionChainHooks();
 }
 
 }  // namespace

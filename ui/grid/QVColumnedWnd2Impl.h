@@ -116,6 +116,9 @@ class QVColumnedWnd2Impl : public GridColorResolver {
   std::weak_ptr<RowData> menuRow;
   int menuColumn = -1;
 
+  // How many times the list painted a non-empty region (benchmarks read it).
+  int64_t listPaints = 0;
+
   // Layout results and scrolling.
   bool columnsReversed = false;
   bool headerShown = true;

@@ -158,9 +158,20 @@ int ChainPaneBase::SelectRow(const Row& row, bool scroll) {
   return line;
 }
 
+void ChainPaneBase::OnRowAdded(const Row& row) {
+  linesChanged = true;
+  QVColumnedWnd2::OnRowAdded(row);
+}
+
+void ChainPaneBase::OnRowRemoved(const Row& row) {
+  linesChanged = true;
+  QVColumnedWnd2::OnRowRemoved(row);
+}
+
 void ChainPaneBase::OnRowsUpdated(const RowSet& rows) {
   QVColumnedWnd2::OnRowsUpdated(rows);
-  if (parent) parent->RecalcLayoutLater();
+  if (parent && linesChanged) parent->RecalcLayoutLater();
+  linesChanged = false;
 }
 
 BOOL ChainPaneBase::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -255,12 +266,12 @@ void ChainPane::OnAccountChanged(Account* now, Account* old) {
 
 void ChainPane::OnRowRemoved(const Row& row) {
   if (auto* chain = row ? nb_adt::case_cast<ChainRow>(row.get()) : nullptr) chain->Detach();
-  QVColumnedWnd2::OnRowRemoved(row);
+  ChainPaneBase::OnRowRemoved(row);
 }
 
 void ChainPane::OnRowAdded(const Row& row) {
   if (auto* chain = row ? nb_adt::case_cast<ChainRow>(row.get()) : nullptr) chain->Attach(this);
-  QVColumnedWnd2::OnRowAdded(row);
+  ChainPaneBase::OnRowAdded(row);
 }
 
 void ChainPane::FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line, const RECT& clip) {
@@ -297,13 +308,13 @@ void TermPane::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {
 
 void TermPane::OnRowRemoved(const Row& row) {
   if (row && nb_adt::is<TermRow>(*row)) --attachedRows;
-  QVColumnedWnd2::OnRowRemoved(row);
+  ChainPaneBase::OnRowRemoved(row);
 }
 
 void TermPane::OnRowAdded(const Row& row) {
   if (row && nb_adt::is<TermRow>(*row) && ++attachedRows >= (parent ? parent->GetLineCount() : 0) && parent)
     parent->TriggerScroll();
-  QVColumnedWnd2::OnRowAdded(row);
+  ChainPaneBase::OnRowAdded(row);
 }
 
 void TermPane::FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line, const RECT& clip) {

@@ -96,6 +96,9 @@ class ChainPaneBase : public QVColumnedWnd2 {
   void AddEntry(const std::string& key, Value* value, int32_t level) override;
   RECT GetContentSize() override { return layoutArea; }
   int SelectRow(const Row& row, bool scroll) override;
+  // Lines added or removed ask the window for one layout pass; changed cells do not.
+  void OnRowAdded(const Row& row) override;
+  void OnRowRemoved(const Row& row) override;
   void OnRowsUpdated(const RowSet& rows) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL PreTranslateMessage(MSG* msg) override;
@@ -112,6 +115,7 @@ class ChainPaneBase : public QVColumnedWnd2 {
   std::string prefix;
   RECT layoutArea{};
   IPaneParent* parent = nullptr;
+  bool linesChanged = false;
 };
 
 class ChainPane : public ChainPaneBase {

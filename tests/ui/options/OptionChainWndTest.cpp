@@ -628,4 +628,28 @@ TEST_F(OptionChainWndTest, TheMenuSendsTheSelectionToAWatchlistTheMockTradeAndAn
   hooks = OptionChainHooks();
 }
 
+
+TEST_F(OptionChainWndTest, AnOlderFontFaceWithoutHeaderFontIsReplacedAndReachesThePanes) {
+  NBOptionChainWnd* w = Open();
+  ASSERT_NE(w, nullptr);
+  struct Case {
+    const char* stored;
+    const char* shown;
+  };
+  for (const Case& c : std::vector<Case>{{"TS 09", "Arial Narrow"}, {"MS Sans Serif", "Microsoft Sans Serif"},
+                                         {"TSCourierNew", "Courier New"}}) {
+    w->style.FNN.Set(c.stored, true);
+    w->style.FNS.Set(Tp(10.0), true);
+    w->style.HFNN.Set("", true);
+    w->OnEmbedApply();
+    EXPECT_EQ(w->style.FNN.value, c.shown) << c.stored;
+    EXPECT_EQ(w->style.HFNN.value, c.shown) << c.stored;
+    EXPECT_DOUBLE_EQ(w->style.HFNS.Points(), 8.5) << c.stored;
+    EXPECT_EQ(w->style.HFNL.value, 1) << c.stored;
+    // The panes take the window's fonts.
+    EXPECT_EQ(w->impl->callsPane->GridImpl().style.FNN.value, c.shown) << c.stored;
+    EXPECT_EQ(w->impl->termPane->GridImpl().style.HFNN.value, c.shown) << c.stored;
+  }
+}
+
 }  // namespace

@@ -291,7 +291,7 @@ const std::vector<Row>& Rows() {
            l.colorScheme = 6;
            if (name != "Watchlist3") OlderGridFont(l);
          }});
-    add({{"Option Chain"}, Make<LayoutOptionChain>(), Condition::kOptionsOrEmpty, Rect{0, 0, 1050, 210}, nullptr, nullptr,
+    add({{"Option Chain"}, Make<LayoutOptionChainStandIn>(), Condition::kOptionsOrEmpty, Rect{0, 0, 1050, 210}, nullptr, nullptr,
          {"Option Symbol", "Option Chain", 200200}, {3078}, "ChainPic", {}, [](Layout& l, const std::string&) {
            l.windowCountLimit = Limit(&QVConfigSettings::MaxLimitOptionChains);
            l.linkMode = 1;  // follows its group's symbol

@@ -211,7 +211,8 @@ NB_LAYOUT_CLASS(LayoutAccount2StandIn, LayoutAccount2Base)
 NB_LAYOUT_CLASS(LayoutRisersAndFallersWndStandIn, LayoutGridWindow)
 // The watchlist windows until the watchlist module installs its own Layout (ui/watchlist).
 NB_LAYOUT_CLASS(LayoutWatchlistStandIn, LayoutGridWindow)
-NB_LAYOUT_CLASS_MODULE(LayoutOptionChain, Layout2, kOptionChain)
+// The option chain until the options module installs its own Layout (ui/options).
+NB_LAYOUT_CLASS_MODULE(LayoutOptionChainStandIn, Layout2, kOptionChain)
 NB_LAYOUT_CLASS(LayoutListOrderEntryStandIn, Layout2)
 // The ticker alert windows until the news module installs its own Layout (ui/news).
 NB_LAYOUT_CLASS(LayoutTickerAlert2StandIn, LayoutGridWindow)

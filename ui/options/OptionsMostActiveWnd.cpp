@@ -10,6 +10,7 @@
 #include "Business/quotes/ServiceRandF.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
+#include "config/QVConfigSettings.h"
 #include "runtime/DpiPoints.h"
 #include "runtime/TextHelpers.h"
 #include "ui/controls/EditDrop.h"
@@ -81,6 +82,7 @@ ServiceRandF* RandF() {
 // The stored list of an id; empty when the map has none.
 std::vector<std::string> StoredList(ConfigValueWindowSymbols* map, int32_t id) {
   if (!map || id < 0) return {};
+  ConfigEmbed::MarkIdUsed(id);
   auto* list = map->Find(id);
   return list ? list->value : std::vector<std::string>();
 }
@@ -206,11 +208,29 @@ bool OptionsMostActiveState::PassesFilter(const std::string& s) const {
   return true;
 }
 
+uint32_t OlderModeColumnsKey(const std::string& memberName, OMAWindowMode m) {
+  const std::string text = memberName + "_" + std::to_string(static_cast<int32_t>(m));
+  uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return static_cast<uint32_t>(h);
+}
+
 std::vector<ColumnSpec> OptionsMostActiveState::ColumnsForMode(OMAWindowMode m) const {
-  if (QVConfigLayout* section = LayoutSection(); section && window->AllocatedId() >= 0)
-    if (auto* modes = section->OMACols.Find(window->AllocatedId()))
+  const int32_t id = window->AllocatedId();
+  if (id >= 0) ConfigEmbed::MarkIdUsed(id);  // the stored lists of this id are the window's
+  if (QVConfigLayout* section = LayoutSection(); section && id >= 0)
+    if (auto* modes = section->OMACols.Find(id))
       if (auto* text = modes->Find(m); text && !text->value.empty())
         if (std::vector<ColumnSpec> stored = ParseColumnSpecList(text->value); !stored.empty()) return stored;
+  // The older store, keyed by the window's name and the mode.
+  if (QVConfig* config = QVConfig::current) {
+    const auto key = static_cast<int32_t>(OlderModeColumnsKey(window->GetMemberName(), m));
+    if (auto* text = config->Settings().MAOPerWindowModeColLayouts.Find(key); text && !text->value.empty())
+      if (std::vector<ColumnSpec> stored = ParseColumnSpecList(text->value); !stored.empty()) return stored;
+  }
   return window->layout ? window->layout->DefaultColumns(m) : std::vector<ColumnSpec>();
 }
 

@@ -32,6 +32,9 @@ struct UnderlierActiveEntry;
 using OMAWindowMode = int32_t;
 const std::map<OMAWindowMode, std::string>& OMAModeCaptions();
 std::string ModeCaption(OMAWindowMode mode);
+// The key of a window's mode columns in the older store ("MAOPerWindowModeColLayouts"):
+// 64-bit FNV-1a of the window's name, "_" and the mode, its low 32 bits.
+uint32_t OlderModeColumnsKey(const std::string& memberName, OMAWindowMode mode);
 bool IsOptionMode(OMAWindowMode mode);
 
 // Equities, indices, use symbol list; text "1,1,0".

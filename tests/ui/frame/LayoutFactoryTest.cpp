@@ -103,7 +103,7 @@ TEST_F(ConfigFixture, FactoryTable) {
       {"Watchlist", Tag<LayoutWatchlistStandIn>(), "Watchlist", 3039, "Symbol", "Watchlist", 100300, {0, 0, 455, 232}, "Watchlist", "Watchlist", "ColumnedPic"},
       {"Watchlist2", Tag<LayoutWatchlistStandIn>(), "Watchlist2", 3066, "Symbol", "Watchlist", 100300, {0, 0, 455, 232}, "Watchlist", "Watchlist", "ColumnedPic"},
       {"Watchlist3", Tag<LayoutWatchlistStandIn>(), "Watchlist3", 3096, "Symbol", "Watchlist", 100300, {0, 0, 455, 232}, "Watchlist", "Watchlist", "ColumnedPic"},
-      {"Option Chain", Tag<LayoutOptionChain>(), "Option Chain", 3078, "Option Symbol", "Option Chain", 200200, {0, 0, 1050, 210}, "", "", "ChainPic"},
+      {"Option Chain", Tag<LayoutOptionChainStandIn>(), "Option Chain", 3078, "Option Symbol", "Option Chain", 200200, {0, 0, 1050, 210}, "", "", "ChainPic"},
       {"List Order Entry", Tag<LayoutListOrderEntryStandIn>(), "List Order Entry", 3092, "Order Entry", "List Order Entry", 400600, none, "", "", "OrderEntryPic(2)"},
       {"Ticker Alert", Tag<LayoutTickerAlert2StandIn>(), "Ticker Alert", 3025, "Streaming", "Ticker Alert", 300300, {0, 0, 320, 232}, "Ticker Alert 2", "Ticker Alert", "TickerAlertPic"},
       {"Ticker Alert 2", Tag<LayoutTickerAlert2StandIn>(), "Ticker Alert 2", 3076, "Streaming", "Ticker Alert", 300301, {0, 0, 320, 232}, "Ticker Alert 2", "Ticker Alert", "TickerAlertPic"},

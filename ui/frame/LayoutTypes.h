@@ -227,7 +227,8 @@ class LayoutPositionsStandIn : public LayoutGridWindow, public nb_adt::algebra_c
 NB_LAYOUT_CLASS(LayoutMessages2StandIn, LayoutMessages2Base)
 // The scanner window until ui/scanner installs its own Layout.
 NB_LAYOUT_CLASS(LayoutVexscanStandIn, LayoutGridWindow)
-// The create-group window ("New Group").
+// The create-group window ("New Group"): one at a time, a fixed-size frame, its own settings
+// (none shared, the name not editable) and the green-gray background of its labels.
 QVWnd* NewNBCreateGroupWnd();
 NB_WINDOW_KIND(LayoutCreateGroupWnd)
 class LayoutCreateGroup : public Layout2, public nb_adt::algebra_case<Layout, LayoutCreateGroup> {
@@ -235,6 +236,14 @@ class LayoutCreateGroup : public Layout2, public nb_adt::algebra_case<Layout, La
   LayoutCreateGroup() {
     windowKind = LayoutCreateGroupWndKind();
     creator = NewNBCreateGroupWnd;
+    singleInstance = true;
+    background = 0x73846B;
+    frameStyle = false;
+    linkItems = false;
+    unlinkAll = false;
+    copyDefaults1 = false;
+    copyDefaults2 = false;
+    settingsPage = false;
   }
 };
 // "Option Time && Sales" until the option windows install their own Layout (ui/options).

@@ -38,7 +38,8 @@ void SetOrderEntryWndCreator(WindowCreator creator);
 enum class ModuleWindow {
   kFundamentals, kRankings, kShortRequest, kHtmlTest, kHtmlTestLoggedIn, kBrowserTest, kAIChat,
   kCATop10Sentiment, kCABottom10Sentiment, kCASentimentOdometer, kCAIntradaySentiment,
-  kCAAccurateAccountsLong, kCAAccurateAccountsShort, kCAEarningsWatcher, kVerolith, kOptionsQuote, kOptionChain, kCount
+  kCAAccurateAccountsLong, kCAAccurateAccountsShort, kCAEarningsWatcher, kVerolith, kOptionsQuote, kOptionChain,
+  kComplexOrderEntry, kCount
 };
 void SetModuleWindowCreator(ModuleWindow which, WindowCreator creator);
 QVWnd* NewModuleWindow(ModuleWindow which);
@@ -170,7 +171,7 @@ class LayoutCOE : public Layout2, public nb_adt::algebra_case<Layout, LayoutCOE>
   LayoutCOE() : LayoutCOE(std::string(), nullptr) {}
   LayoutCOE(std::string name, std::shared_ptr<Order> modified) : order(std::move(modified)), layoutName(std::move(name)) {
     windowKind = LayoutCOEWndKind();
-    creator = NewPlaceholderWnd;
+    creator = [] { return NewModuleWindow(ModuleWindow::kComplexOrderEntry); };
     rect = RECT{0, 0, LayoutPx(800), LayoutPx(400)};
     linkMode = order ? 2 : 1;
     firstLayoutFlag = !order;

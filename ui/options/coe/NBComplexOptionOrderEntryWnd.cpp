@@ -1,0 +1,521 @@
+#include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <new>
+
+#include "Business/Application.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigStyle.h"
+#include "platform/gui/KeyState.h"
+#include "platform/gui/Menu.h"
+#include "platform/gui/Shell.h"
+#include "runtime/AppRuntime.h"
+#include "ui/controls/EditDrop.h"
+#include "ui/controls/EditRadio.h"
+#include "ui/controls/EditSpin.h"
+#include "ui/controls/NBFont.h"
+#include "ui/controls/Units.h"
+#include "ui/draw/Canvas.h"
+#include "ui/draw/ClickText.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/IWindowManager.h"
+#include "ui/options/ComplexOrderWindow.h"
+#include "ui/options/coe/COEOffDraw.h"
+
+namespace coe {
+
+DefaultFonts ReadDefaultFonts(const std::string& description) {
+  DefaultFonts f;
+  if (description.empty()) return f;
+  const FontSpec spec = ParseFontSpec(description);
+  f.face = spec.face;
+  f.textSize = spec.pointSize;
+  f.labelSize = std::trunc(0.8 * spec.pointSize);
+  f.bold = spec.bold;
+  f.italic = spec.italic;
+  return f;
+}
+
+COLORREF MixColour(COLORREF a, COLORREF b, double x) {
+  const auto channel = [&](int shift) {
+    const double v = ((a >> shift) & 0xFF) * x + ((b >> shift) & 0xFF) * (1 - x);
+    return static_cast<COLORREF>(std::lround(v)) & 0xFF;
+  };
+  return channel(0) | (channel(8) << 8) | (channel(16) << 16);
+}
+
+}  // namespace coe
+
+namespace {
+
+template <class V, class T>
+void SetDefault(V& value, T v) {
+  value.value = v;
+  value.defaultValue = v;
+}
+
+COLORREF Colour(const ValueRgb& v) { return static_cast<COLORREF>(v.value.value & 0xFFFFFF); }
+
+OffDrawGraphics::TextFont MeasureFont(const std::string& face, double points, bool bold) {
+  OffDrawGraphics::TextFont f;
+  f.face = face;
+  f.height = PointsToPixelsDirect(points);
+  f.weight = bold ? 700 : 400;
+  return f;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(NBComplexOptionOrderEntryWnd, QVBaseWnd2)
+  ON_WM_SIZE()
+  ON_WM_MOUSEMOVE()
+  ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+NBComplexOptionOrderEntryWnd::NBComplexOptionOrderEntryWnd()
+    : impl(std::make_unique<NBComplexOptionOrderEntryImpl>(this, QVConfig::current)) {}
+
+NBComplexOptionOrderEntryWnd::~NBComplexOptionOrderEntryWnd() {
+  *alive_ = false;
+  if (counted_) --OpenModificationWindowCount();
+  DetachElements();
+  permission_.reset();
+  if (impl) impl->diagram.reset();
+  if (renderer_) renderer_->Stop({});
+  renderer_.reset();
+  impl.reset();
+}
+
+int32_t& NBComplexOptionOrderEntryWnd::OpenModificationWindowCount() {
+  static int32_t count = 0;
+  return count;
+}
+
+std::function<std::string()>& NBComplexOptionOrderEntryWnd::DefaultFontText() {
+  static std::function<std::string()> source;
+  return source;
+}
+
+std::function<StrandPtr()>& NBComplexOptionOrderEntryWnd::DrawStrandSource() {
+  static std::function<StrandPtr()> source = []() -> StrandPtr {
+    Application* app = Application::Get();
+    return app ? app->NewChartStrand() : StrandPtr();
+  };
+  return source;
+}
+
+std::shared_ptr<LayoutCOE> NBComplexOptionOrderEntryWnd::GetLayoutCOE() { return coeLayout_; }
+
+std::shared_ptr<Layout> NBComplexOptionOrderEntryWnd::GetLayout() {
+  return coeLayout_ ? coeLayout_ : QVBaseWnd2::GetLayout();
+}
+
+bool NBComplexOptionOrderEntryWnd::Create(std::shared_ptr<Layout> layout) {
+  NBComplexOptionOrderEntryImpl& m = *impl;
+  // The style settings, saved with the window.
+  AddEntry("SPL", &m.showDiagram, 0);
+  AddEntry("OCH", &m.showProfitCrosshair, 0);
+  AddEntry("ICH", &m.showPriceCrosshair, 0);
+  AddEntry("LFNN", &m.labelFontFace, 0);
+  AddEntry("LFNS", &m.labelFontSize, 0);
+  AddEntry("LFNB", &m.labelFontBold, 0);
+  AddEntry("LFNI", &m.labelFontItalic, 0);
+  AddEntry("FNN", &m.textFontFace, 0);
+  AddEntry("FNS", &m.textFontSize, 0);
+  AddEntry("FNB", &m.textFontBold, 0);
+  AddEntry("FNI", &m.textFontItalic, 0);
+  AddEntry("HFNN", &m.headerFontFace, 0);
+  AddEntry("HFNS", &m.headerFontSize, 0);
+  AddEntry("HFNB", &m.headerFontBold, 0);
+  AddEntry("HFNI", &m.headerFontItalic, 0);
+  AddEntry("BGC", &m.backColor, 0);
+  AddEntry("FGC", &m.foreColor, 0);
+  AddEntry("TC", &m.textColor, 0);
+  AddEntry("BC", &m.goodColor, 0);
+  AddEntry("SC", &m.badColor, 0);
+  AddEntry("AC", &m.accentColor, 0);
+  AddEntry("HBC", &m.headerBackColor, 0);
+  AddEntry("HTC", &m.headerTextColor, 0);
+  AddEntry("IC", &m.importantColor, 0);
+
+  SetDefault(m.showDiagram, true);
+  SetDefault(m.showProfitCrosshair, true);
+  SetDefault(m.showPriceCrosshair, false);
+  const coe::DefaultFonts fonts = coe::ReadDefaultFonts(DefaultFontText() ? DefaultFontText()() : std::string());
+  SetDefault(m.labelFontFace, fonts.face);
+  m.labelFontSize = ValueTp(fonts.labelSize);
+  SetDefault(m.labelFontBold, false);
+  SetDefault(m.labelFontItalic, false);
+  SetDefault(m.textFontFace, fonts.face);
+  m.textFontSize = ValueTp(fonts.textSize);
+  SetDefault(m.textFontBold, fonts.bold);
+  SetDefault(m.textFontItalic, fonts.italic);
+  DeriveColours();
+
+  coeLayout_ = layout && nb_adt::is<LayoutCOE>(*layout) ? std::static_pointer_cast<LayoutCOE>(layout) : nullptr;
+  if (IsModificationWindow() && m.goButton) m.goButton->Label() = "Modify";
+  AttachElements();
+  AddEntry("COE", &m.orderModeSetting, 0);
+  SetDefault(m.orderModeSetting, std::string("2"));
+  level1Bar_ = std::make_unique<Level1Bar>(this);
+  m.level1Bar = level1Bar_.get();
+  if (IsModificationWindow()) {
+    ++OpenModificationWindowCount();
+    counted_ = true;
+  }
+  return QVBaseWnd2::Create(std::move(layout));
+}
+
+void NBComplexOptionOrderEntryWnd::AttachElements() {
+  NBComplexOptionOrderEntryImpl& m = *impl;
+  std::vector<OffDrawGraphics::IWindowElement*> elements{
+      m.symbolDrop.get(),     m.quantitySpin.get(),        m.priceSpin.get(),          m.tifDrop.get(),
+      m.routeDrop.get(),      m.orderTypeDrop.get(),       m.savedSpreadDrop.get(),    m.strategyDrop.get(),
+      m.legTypeDrops[0].get(), m.legExpirationDrops[0].get(), m.legStrikeDrops[0].get(), m.legContractDrops[0].get(),
+      m.legSideDrops[0].get(), m.legRatioSpins[0].get(),   m.legPriceSpins[0].get()};
+  if (IsModificationWindow()) elements.push_back(m.cancelOrderButton.get());
+  for (auto* e : {m.goButton.get(), m.resetButton.get(), m.reverseButton.get(), m.equityLegButton.get(),
+                  m.saveAsButton.get(), m.legButtons[0].get()})
+    elements.push_back(e);
+  elements.push_back(m.orderModeRadio.get());
+  for (OffDrawGraphics::IWindowElement* e : elements) {
+    if (!e) continue;
+    e->AttachTo(this);
+    e->SetVisible(true);
+  }
+}
+
+void NBComplexOptionOrderEntryWnd::DetachElements() {
+  if (!impl) return;
+  NBComplexOptionOrderEntryImpl& m = *impl;
+  std::vector<OffDrawGraphics::IWindowElement*> elements{m.symbolDrop.get(), m.quantitySpin.get(), m.priceSpin.get(),
+                                                         m.tifDrop.get(),    m.routeDrop.get(),    m.orderTypeDrop.get(),
+                                                         m.savedSpreadDrop.get(), m.strategyDrop.get(),
+                                                         m.orderModeRadio.get(), m.stopPriceSpin.get(),
+                                                         m.goButton.get(), m.resetButton.get(), m.reverseButton.get(),
+                                                         m.equityLegButton.get(), m.saveAsButton.get(),
+                                                         m.cancelOrderButton.get(), m.equitySideDrop.get(),
+                                                         m.equitySharesDrop.get(), m.equityPriceSpin.get()};
+  for (int r = 0; r < NBComplexOptionOrderEntryImpl::MaxLegs; ++r)
+    for (auto* e : std::initializer_list<OffDrawGraphics::IWindowElement*>{
+             m.legButtons[r].get(), m.legTypeDrops[r].get(), m.legExpirationDrops[r].get(), m.legStrikeDrops[r].get(),
+             m.legContractDrops[r].get(), m.legSideDrops[r].get(), m.legRatioSpins[r].get(), m.legPriceSpins[r].get()})
+      elements.push_back(e);
+  for (OffDrawGraphics::IWindowElement* e : elements)
+    if (e) e->Detach();
+}
+
+void NBComplexOptionOrderEntryWnd::DeriveColours() {
+  const NBComplexOptionOrderEntryImpl& m = *impl;
+  labelColour = coe::MixColour(Colour(m.foreColor), Colour(m.textColor), 0.5);
+  dimColour = coe::MixColour(Colour(m.textColor), Colour(m.backColor), 144.0 / 255);
+  faintColour = coe::MixColour(Colour(m.textColor), Colour(m.backColor), 164.0 / 255);
+}
+
+COLORREF NBComplexOptionOrderEntryWnd::GetColor(uint32_t id) {
+  if (id <= 0xFFFFFF) return id;
+  const NBComplexOptionOrderEntryImpl& m = *impl;
+  const COLORREF fore = Colour(m.foreColor), back = Colour(m.backColor), text = Colour(m.textColor),
+                 buy = Colour(m.goodColor), sell = Colour(m.badColor);
+  using coe::MixColour;
+  switch (id) {
+    case 0x1000000: return 0;
+    case 0x1000001: return fore;
+    case 0x1000002: return back;
+    case 0x1000003: return MixColour(text, back, 0.2);
+    case 0x1000004: return MixColour(MixColour(buy, text, 0.75), back, 0.2);
+    case 0x1000005: return MixColour(MixColour(sell, text, 0.75), back, 0.2);
+    case 0x1000006: case 0x1000007: case 0x1000008: return buy;
+    case 0x1000009: return MixColour(buy, back, 0.5);
+    case 0x100000A: case 0x100000B: case 0x100000D: return sell;
+    case 0x100000C: return MixColour(sell, back, 0.5);
+    case 0x100000E: return MixColour(text, back, 0.5);
+    case 0x100000F: return Colour(m.importantColor);
+    case 0x1000010: return Colour(m.accentColor);
+    case 0x1000018: return text;
+    case 0x100001A: return Colour(m.headerTextColor);
+    case 0x100001B: return Colour(m.headerBackColor);
+    default: return QVBaseWnd::GetColor(id);
+  }
+}
+
+void NBComplexOptionOrderEntryWnd::OnInitialized() {
+  NBComplexOptionOrderEntryImpl& m = *impl;
+  m.ApplyFonts();
+  StrandPtr strand = DrawStrandSource() ? DrawStrandSource()() : StrandPtr();
+  if (strand) {
+    std::shared_ptr<COEOffDraw> old = std::move(renderer_);
+    if (old) old->Stop({});
+    renderer_ = MakeCOEOffDraw(this, StrandPtr(), strand);  // the old one goes on its own strand
+    renderer_->window = this;
+    renderer_->SetName(GetMemberName());
+    m.diagram = renderer_;
+  }
+  LayOut();
+}
+
+OffDraw* NBComplexOptionOrderEntryWnd::GetOffDraw() { return renderer_.get(); }
+
+void NBComplexOptionOrderEntryWnd::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {
+  const NBComplexOptionOrderEntryImpl& m = *impl;
+  menu.AppendMenu(MF_STRING | (m.showDiagram.value ? MF_CHECKED : 0), kCmdShowDiagram, "Show PL Diagram");
+  menu.AppendMenu(MF_STRING | (m.showProfitCrosshair.value ? MF_CHECKED : 0), kCmdProfitCrosshair,
+                  "Show Profit Crosshair");
+  menu.AppendMenu(MF_STRING | (m.showPriceCrosshair.value ? MF_CHECKED : 0), kCmdPriceCrosshair,
+                  "Show Price Crosshair");
+  QVBaseWnd::AppendSeparator(menu);
+  QVBaseWnd2::AppendSettingsMenu(menu, flags, point);
+}
+
+void NBComplexOptionOrderEntryWnd::ToggleSetting(ValueBool& value) {
+  value.Set(!value.value, true);
+  ScheduleSettingsApply();
+  InvalidateWhole();
+}
+
+BOOL NBComplexOptionOrderEntryWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  switch (LOWORD(wParam)) {
+    case kCmdShowDiagram: ToggleSetting(impl->showDiagram); return TRUE;
+    case kCmdProfitCrosshair: ToggleSetting(impl->showProfitCrosshair); return TRUE;
+    case kCmdPriceCrosshair: ToggleSetting(impl->showPriceCrosshair); return TRUE;
+    default: return QVBaseWnd2::OnCommand(wParam, lParam);
+  }
+}
+
+void NBComplexOptionOrderEntryWnd::OnEmbedApply() {
+  QVBaseWnd2::OnEmbedApply();
+  DeriveColours();
+  impl->ApplyCOEStyle();
+  LayOut();
+  impl->UpdateDiagram();
+  UpdateDiagramBand();
+  InvalidateWhole();
+}
+
+void NBComplexOptionOrderEntryWnd::OnGroupSymbol() {
+  const std::string symbol = QVBaseWnd::GetSymbol();
+  if (symbol.empty() || symbol == impl->underlierSymbol) return;
+  SecurityMaster* master = SecurityMaster::Current();
+  if (!master) {
+    impl->ChangeUnderlying(symbol, true);
+    return;
+  }
+  // The answer may come later; a window gone by then changes nothing.
+  permission_ = std::make_shared<PermissionCallback>(
+      [this, alive = std::weak_ptr<bool>(alive_)](const std::string& s, bool ok) {
+        if (auto a = alive.lock(); a && *a && impl && ok) impl->ChangeUnderlying(s, ok);
+      });
+  master->CheckSymbolPermission(symbol, permission_);
+}
+
+RECT NBComplexOptionOrderEntryWnd::ClientRect() {
+  if (!GetSafeHwnd()) return RECT{0, 0, 0, 0};
+  return OffDrawGraphics::WindowService::GetClientRect();
+}
+
+bool NBComplexOptionOrderEntryWnd::DiagramShown() {
+  return impl->showDiagram.value && geometry.diagramBottom > geometry.diagramTop;
+}
+
+void NBComplexOptionOrderEntryWnd::LayOut() {
+  if (!GetSafeHwnd()) return;
+  NBComplexOptionOrderEntryImpl& m = *impl;
+  OffDrawGraphics::TextMeasurer measurer(RECT{0, 0, 0, 0});
+  const OffDrawGraphics::TextFont text = MeasureFont(m.textFontFace.value, m.textFontSize.Points(), m.textFontBold.value);
+  const OffDrawGraphics::TextFont header =
+      MeasureFont(m.headerFontFace.value, m.headerFontSize.Points(), m.headerFontBold.value);
+  const SIZE symbol = measurer.GetTextExtent("ZXZZTA", &text);
+  coe::COELayoutInput in;
+  in.client = ClientRect();
+  in.G = PointsToPixelsDirect(m.textFontSize.Points());
+  in.symbolTextWidth = symbol.cx;
+  in.symbolTextHeight = symbol.cy;
+  in.payTextWidth = measurer.GetTextExtent("Pay $$", &text).cx;
+  in.headerTextHeight = measurer.GetTextExtent("ABCDEFGabcdefg", &header).cy;
+  in.multiple = m.orderMode != coe::kSingle;
+  in.equityLeg = m.hasEquityLeg;
+  in.modifying = IsModificationWindow();
+  in.stopLimit = m.orderTypeIndex == coe::kStopLimit;
+  in.lastRowWithData = m.legCount - 1;
+  geometry = coe::LayOutCOE(in);
+  const coe::COELayout& L = geometry;
+  const auto place = [](auto& element, const RECT& r) {
+    if (element) element->SetPlacement(r);
+  };
+  place(m.symbolDrop, L.symbol);
+  place(m.quantitySpin, L.quantity);
+  place(m.priceSpin, L.netPrice);
+  place(m.tifDrop, L.tif);
+  place(m.routeDrop, L.route);
+  place(m.orderTypeDrop, L.orderType);
+  if (m.stopPriceSpin) {
+    m.stopPriceSpin->SetVisible(L.stopPriceShown);
+    if (L.stopPriceShown) m.stopPriceSpin->SetPlacement(L.stopPrice);
+  }
+  place(m.resetButton, L.reset);
+  place(m.reverseButton, L.reverse);
+  place(m.equityLegButton, L.addEquity);
+  place(m.saveAsButton, L.saveAs);
+  place(m.savedSpreadDrop, L.savedSpreads);
+  place(m.strategyDrop, L.strategies);
+  place(m.orderModeRadio, L.mode);
+  place(m.goButton, L.go);
+  if (IsModificationWindow()) place(m.cancelOrderButton, L.cancelOrder);
+  if (m.hasEquityLeg) {
+    place(m.equitySideDrop, L.equityCells[coe::kEqSide]);
+    place(m.equitySharesDrop, L.equityCells[coe::kEqShares]);
+    place(m.equityPriceSpin, L.equityCells[coe::kEqPrice]);
+  }
+  if (level1Bar_) {
+    level1Bar_->position = POINT{L.level1.left, L.level1.top};
+    level1Bar_->width = L.level1.right - L.level1.left;
+    level1Bar_->height = L.level1.bottom - L.level1.top;
+    level1Bar_->Draw();
+  }
+  LayoutLegRows();
+  minTrackSize.cx = std::max<LONG>(minTrackSize.cx, 0);
+  laidOut = true;
+}
+
+void NBComplexOptionOrderEntryWnd::LayoutLegRows() {
+  NBComplexOptionOrderEntryImpl& m = *impl;
+  const bool multiple = m.orderMode != coe::kSingle;
+  const int shown = std::min(NBComplexOptionOrderEntryImpl::MaxLegs, m.legCount + (m.legCount < 4 ? 1 : 0));
+  for (int r = 0; r < shown; ++r) {
+    if (r > 0 && !multiple) break;
+    const auto& cells = geometry.legCells[r];
+    if (m.legButtons[r]) m.legButtons[r]->SetPlacement(cells[coe::kColDelete]);
+    const auto place = [](auto& element, const RECT& rect) {
+      if (element) element->SetPlacement(rect);
+    };
+    place(m.legTypeDrops[r], cells[coe::kColType]);
+    place(m.legExpirationDrops[r], cells[coe::kColExpiration]);
+    place(m.legStrikeDrops[r], cells[coe::kColStrike]);
+    place(m.legContractDrops[r], cells[coe::kColContract]);
+    place(m.legSideDrops[r], cells[coe::kColSide]);
+    if (multiple) place(m.legRatioSpins[r], cells[coe::kColRatio]);
+    place(m.legPriceSpins[r], cells[coe::kColPrice]);
+  }
+}
+
+void NBComplexOptionOrderEntryWnd::UpdateDiagramBand() {
+  if (!renderer_) return;
+  if (!DiagramShown()) {
+    renderer_->ClearMouse();
+    return;
+  }
+  const RECT client = ClientRect();
+  auto band = std::make_shared<const OffDrawParamDestRect>(
+      OffDrawParamDestRect{client.left, geometry.diagramTop, client.right, geometry.diagramBottom});
+  PLVisualParams params = impl->BuildVisualParams();
+  params.width = std::max<int32_t>(0, band->right - band->left);
+  params.height = std::max<int32_t>(0, band->bottom - band->top);
+  renderer_->UpdateDiagData(band, std::make_shared<const PLVisualParams>(params),
+                            std::make_shared<const OptionProfitLoss>(impl->BuildProfitLoss()), impl->UnderlierPrice());
+}
+
+void NBComplexOptionOrderEntryWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
+  NBComplexOptionOrderEntryImpl& m = *impl;
+  const RECT client = ClientRect();
+  canvas.GetView().FillRect(canvas.GetRect(), GraphicsUnits::ToArgb(Colour(m.backColor)));
+  if (DiagramShown() && renderer_) renderer_->Paint(canvas);
+  const OffDrawGraphics::TextFont label =
+      MeasureFont(m.labelFontFace.value, m.labelFontSize.Points(), m.labelFontBold.value);
+  const coe::COELayout& L = geometry;
+  const auto text = [&](const char* t, const RECT& r) { canvas.DrawTextInRect(t, &label, labelColour, r, 0, 2); };
+  text("Qty", L.quantityLabel);
+  text(m.orderIsMarket ? "Market" : "Net Price", L.netPriceLabel);
+  text("TIF", L.tifLabel);
+  text("Market", L.marketLabel);
+  text("Order Type", L.orderTypeLabel);
+  if (L.stopPriceShown) text("Stop Limit Price", L.stopPriceLabel);
+  // Leg table captions.
+  const OffDrawGraphics::TextFont header =
+      MeasureFont(m.headerFontFace.value, m.headerFontSize.Points(), m.headerFontBold.value);
+  const RECT band{client.left, L.legTableTop, client.right, L.legTableTop + L.captionBand};
+  canvas.GetView().FillRect(band, GraphicsUnits::ToArgb(Colour(m.headerBackColor)));
+  static const char* const kCaptions[coe::kLegColumns] = {"",     "Type", "Expiration", "Strike", "Contract", "Side",
+                                                          "Ratio", "Price", "Bid", "Mid", "Ask", "Last"};
+  for (int col = 1; col < coe::kLegColumns; ++col) {
+    const RECT& cell = L.legCells[0][col];
+    if (cell.right <= cell.left) continue;
+    canvas.DrawTextInRect(kCaptions[col], &header, Colour(m.headerTextColor),
+                          RECT{cell.left, band.top, cell.right, band.bottom}, 1, 1);
+  }
+  // Footer: the status text.
+  if (!statusText.empty() || !m.statusText.empty()) {
+    const OffDrawGraphics::TextFont small = MeasureFont(m.textFontFace.value, m.textFontSize.Points(), false);
+    canvas.DrawTextInRect(m.statusText.empty() ? statusText : m.statusText, &small, Colour(m.textColor),
+                          RECT{L.footer.left + L.G / 2, L.footer.top, L.footer.right, L.footer.bottom}, 0, 1);
+  }
+}
+
+void NBComplexOptionOrderEntryWnd::ApplyAndRepaint() {
+  LayOut();
+  InvalidateWhole();
+}
+
+void NBComplexOptionOrderEntryWnd::InvalidateStatus() {
+  if (!GetSafeHwnd()) return;
+  OffDrawGraphics::WindowService::Invalidate(POINT{geometry.footer.left, geometry.footer.top},
+                                             POINT{geometry.footer.right, geometry.footer.bottom});
+}
+
+void NBComplexOptionOrderEntryWnd::InvalidateWhole() {
+  if (GetSafeHwnd()) InvalidateClient();
+}
+
+void NBComplexOptionOrderEntryWnd::SetGroupSymbol(const std::string& symbol) {
+  if (std::shared_ptr<Group> group = GetGroup()) group->SetSymbol(symbol, 0, "", {});
+}
+
+bool NBComplexOptionOrderEntryWnd::CtrlDown() { return GetKeyState(VK_CONTROL) < 0; }
+
+void NBComplexOptionOrderEntryWnd::Beep() { MessageBeep(0); }
+
+void NBComplexOptionOrderEntryWnd::SetWindowTimer(uint32_t id, uint32_t milliseconds) {
+  if (GetSafeHwnd()) SetTimer(id, milliseconds);
+}
+
+void NBComplexOptionOrderEntryWnd::OnSize(UINT type, int cx, int cy) {
+  QVBaseWnd2::OnSize(type, cx, cy);
+  LayOut();
+  UpdateDiagramBand();
+}
+
+void NBComplexOptionOrderEntryWnd::OnMouseMove(UINT flags, CPoint point) {
+  if (renderer_ && DiagramShown()) {
+    if (point.y >= geometry.diagramTop && point.y < geometry.diagramBottom)
+      renderer_->UpdateMouse({static_cast<double>(point.x), static_cast<double>(point.y - geometry.diagramTop)});
+    else
+      renderer_->ClearMouse();
+  }
+  QVBaseWnd::OnMouseMove(flags, point);
+}
+
+void NBComplexOptionOrderEntryWnd::OnTimer(UINT_PTR id) {
+  switch (id) {
+    case coe::kTimerSpreadUnderlier:
+    case coe::kTimerSpreadLoad:
+      KillTimer(id);
+      impl->HandleMenuSelection(std::string(), coe::kSavedSpreadKey, 0, impl->savedSpreadIndexPending);
+      return;
+    case kStatusTimer:
+      KillTimer(id);
+      statusText.clear();
+      impl->statusText.clear();
+      InvalidateStatus();
+      return;
+    default:
+      QVBaseWnd2::OnTimer(id);
+  }
+}
+
+void NBComplexOptionOrderEntryWnd::OpenDefault() { OpenDefaultComplexOrderWindow(); }
+
+QVWnd* NewNBComplexOptionOrderEntryWnd() { return new (std::nothrow) NBComplexOptionOrderEntryWnd; }
+
+void InstallComplexOrderEntryWindow() {
+  SetModuleWindowCreator(ModuleWindow::kComplexOrderEntry, NewNBComplexOptionOrderEntryWnd);
+}

@@ -7,11 +7,11 @@
 
 namespace {
 
-bool SameSize(const OffDrawParamDestRect& a, const OffDrawParamDestRect& b) {
+bool SameBandSize(const OffDrawParamDestRect& a, const OffDrawParamDestRect& b) {
   return a.right - a.left == b.right - b.left && a.bottom - a.top == b.bottom - b.top;
 }
 
-bool SameRect(const OffDrawParamDestRect& a, const OffDrawParamDestRect& b) {
+bool SameBandRect(const OffDrawParamDestRect& a, const OffDrawParamDestRect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
@@ -58,7 +58,7 @@ void COEOffDraw::UpdateDiagData(std::shared_ptr<const OffDrawParamDestRect> rect
   if (!rect || !params || !data) return;
   // A NaN price never equals, so it always passes.
   if (price == windowPrice_ && windowParams_ && windowData_ && windowRect_ && !params->Differs(*windowParams_) &&
-      !data->Differs(*windowData_) && SameSize(*rect, *windowRect_))
+      !data->Differs(*windowData_) && SameBandSize(*rect, *windowRect_))
     return;
   windowRect_ = rect;
   windowParams_ = params;
@@ -103,7 +103,7 @@ void COEOffDraw::PrepareFrame() {
   if (!staticLayer_ || !overlayLayer_ || !fillLayer_) return;
   bool changed = false;
   if (rect_) {
-    changed = !staticLayer_->rect || !SameRect(*staticLayer_->rect, *rect_);
+    changed = !staticLayer_->rect || !SameBandRect(*staticLayer_->rect, *rect_);
     staticLayer_->rect = rect_;
     overlayLayer_->rect = rect_;
     staticLayer_->SetRect(rect_->AsRect());

@@ -5,7 +5,7 @@
 
 #include "runtime/DpiPoints.h"
 
-namespace coe {
+namespace coentry {
 
 namespace {
 
@@ -138,4 +138,4 @@ COELayout LayOutCOE(const COELayoutInput& in) {
   return L;
 }
 
-}  // namespace coe
+}  // namespace coentry

@@ -8,7 +8,7 @@
 
 #include "platform/core/WinTypes.h"
 
-namespace coe {
+namespace coentry {
 
 // Leg table columns, left to right.
 enum LegColumn : int32_t {
@@ -64,4 +64,4 @@ int32_t CaptionBandHeight(int32_t headerTextHeight);
 
 COELayout LayOutCOE(const COELayoutInput& in);
 
-}  // namespace coe
+}  // namespace coentry

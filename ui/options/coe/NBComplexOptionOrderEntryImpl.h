@@ -28,6 +28,7 @@
 #include "ui/grid/GridUnits.h"
 #include "ui/options/PLChart.h"
 
+class CFont;
 class ClickText;
 class COEOffDraw;
 class EditHighlightGroup;
@@ -38,6 +39,7 @@ class Level1Bar;
 class Message;
 class Quote;
 class STRecurringImpl;
+class STSchedulableImpl;
 class SymDataRequest;
 class QVConfig;
 struct SymData;
@@ -46,6 +48,7 @@ namespace MarketData {
 class Data;
 }
 namespace OffDrawGraphics {
+class BitmapBits;
 class WindowService;
 }
 namespace complexorders {
@@ -54,7 +57,7 @@ class ComplexOrderLauncher;
 using complexorders::ComplexOrderLauncher;
 
 // ---- pure helpers (no window, no market data)
-namespace coe {
+namespace coentry {
 
 constexpr int kMaxLegs = 4;
 
@@ -203,7 +206,7 @@ std::function<int64_t()>& SavedSpreadClock();
 // any other code gives 4 (Day).
 int TifPositionOfCode(int32_t code);
 
-}  // namespace coe
+}  // namespace coentry
 
 // ---- the window as the logic object sees it. Every call has a do-nothing default so that a
 // test host overrides only what it watches.
@@ -257,6 +260,9 @@ class COEWindowHost {
   virtual RECT ClientRect() { return RECT{0, 0, 0, 0}; }
   virtual std::pair<int, int> DiagramBand() { return {0, 0}; }
   virtual bool DiagramShown() { return false; }
+  // Hands the diagram's inputs to the window's drawing object (COEOffDraw::UpdateDiagData).
+  virtual void UpdateDiagData(RECT destination, std::shared_ptr<const PLVisualParams> visual,
+                              std::shared_ptr<const OptionProfitLoss> profitLoss, double underlierPrice) {}
   // The per-row marks the window keeps; the order text and the underlier figures it keeps.
   virtual void ClearRowMark(int row) {}
   virtual void ClearOrderText() {}
@@ -269,7 +275,7 @@ class COEWindowHost {
 
 class NBComplexOptionOrderEntryImpl : public Observer {
  public:
-  static constexpr int MaxLegs = coe::kMaxLegs;
+  static constexpr int MaxLegs = coentry::kMaxLegs;
 
   explicit NBComplexOptionOrderEntryImpl(COEWindowHost* window, QVConfig* config = nullptr);
   ~NBComplexOptionOrderEntryImpl() override;
@@ -305,7 +311,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   void ResetStrategyChoice();
   void ApplyStrategySides();
   void ClearDerivedPrices();
-  static int32_t Gcd(int32_t a, int32_t b) { return coe::Gcd(a, b); }
+  static int32_t Gcd(int32_t a, int32_t b) { return coentry::Gcd(a, b); }
   double UnderlierPrice() const;
 
   // ---- spread price and diagram
@@ -319,6 +325,9 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   bool OnGo(ClickText* button);
   void SendOrder();
   void SetStatusText(const std::string& text);
+  // The order reply and the market data cases of HandleMessage.
+  void HandleOrderReply(const Message* message);
+  void HandleMarketData(const Message* message);
 
   // ---- underlier, chain, quotes
   void SetUnderlier(const std::string& symbol, bool valid);
@@ -337,7 +346,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   void SetQuantityText(const std::string& text);
   void StepQuantity(int32_t amount);
   bool ToggleEquityLeg(ClickText* button);
-  static int StrategyKindFromName(const std::string& name) { return coe::StrategyKindFromName(name); }
+  static int StrategyKindFromName(const std::string& name) { return coentry::StrategyKindFromName(name); }
   bool UsesPlainSides() const;
   // The equity shares drop's change: the typed count, then ClearDerivedPrices.
   void OnEquitySharesChanged(const std::string& text);
@@ -351,6 +360,10 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   bool OnReverse(ClickText* button);
   void ResetOrder(bool full);
   void ClearRow(int row, bool dropQuote);
+  // The leg kinds (500 to 900) of HandleMenuSelection, and the entry row and existing leg check.
+  void ApplyLegChoice(const std::string& caption, int32_t kind, int32_t row, int32_t index);
+  void CheckLegRow(int32_t kind, int row);
+  void UndoLegChoice(int row);
 
   // ---- saved spreads
   int32_t LoadSavedSpreads();
@@ -358,10 +371,14 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   void DeleteSavedSpread(const std::string& name, int index);
   bool OnSaveAs(ClickText* button);
   void RebuildSavedSpreadEntries();
+  // Kind 311 of HandleMenuSelection: load (or with Ctrl delete) saved spread `index`.
+  void HandleSavedSpreadChoice(const std::string& caption, int32_t leg, int32_t index);
 
   // ---- prices
   void OnPriceTyped(const std::string& text);
   void SetPriceText(const std::string& text);
+  // The default order type chosen again by the program (kind 251, leg -1).
+  void SelectDefaultOrderType();
   void StepPrice(double amount);
   int OnLegPriceEdited(const std::string& text, int32_t identifier);
   void SetLegPriceText(const std::string& text, int32_t identifier);
@@ -415,9 +432,9 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   int32_t routeIndex = 0;
   std::string orderTypeName;
   int32_t orderTypeIndex = 0;
-  int32_t tifCode = coe::kTifDay, tifIndex = 4;
+  int32_t tifCode = coentry::kTifDay, tifIndex = 4;
   std::string tifName;
-  int32_t orderMode = coe::kMultiple, previousOrderMode = 0;
+  int32_t orderMode = coentry::kMultiple, previousOrderMode = 0;
   bool changingOrderMode = false;
   bool orderIsMarket = false, orderIsStop = false, pricesDerived = false;
   bool routeChosenByUser = false;
@@ -450,7 +467,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   std::array<uint16_t, MaxLegs> legChoiceFlags{};
   std::array<bool, MaxLegs + 1> autoPrice{};
   // The leg-price plan of the last strategy (which quote fills each leg's price).
-  coe::StrategyPlan strategyPricePlan;
+  coentry::StrategyPlan strategyPricePlan;
 
   // Equity leg
   bool hasEquityLeg = false;
@@ -502,12 +519,12 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   std::shared_ptr<SymDataRequest> savedSpreadRequest;
 
   // Defaults
-  int32_t defaultTifCode = coe::kTifDay;
+  int32_t defaultTifCode = coentry::kTifDay;
   std::string defaultOrderTypeName;
   int32_t defaultOrderTypeIndex = 0;
   std::string defaultSingleRoute, defaultComplexRoute;
   int32_t singleRouteIndex = 0, complexRouteIndex = 0, gtcRouteIndex = 0;
-  int32_t defaultOrderMode = coe::kMultiple;
+  int32_t defaultOrderMode = coentry::kMultiple;
   int32_t defaultQuantity = 1;
   int32_t buyPriceBasis = 1, sellPriceBasis = 0;
   bool autoUpdate = false;
@@ -522,7 +539,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   std::shared_ptr<EditRadio> orderModeRadio;
   std::shared_ptr<ClickText> cancelOrderButton, goButton, resetButton, reverseButton, equityLegButton, saveAsButton;
   std::array<std::shared_ptr<ClickText>, MaxLegs> legButtons;
-  std::shared_ptr<void> legButtonPicture;  // the shared close mark (a ClosePic)
+  std::shared_ptr<OffDrawGraphics::BitmapBits> legButtonPicture;  // the shared close mark (a ClosePic)
   std::array<std::shared_ptr<EditDrop>, MaxLegs> legTypeDrops, legExpirationDrops, legStrikeDrops, legContractDrops,
       legSideDrops;
   std::array<std::shared_ptr<EditSpin>, MaxLegs> legRatioSpins, legPriceSpins;
@@ -544,17 +561,27 @@ class NBComplexOptionOrderEntryImpl : public Observer {
       headerBackColor{rgb_color(0x4B5846)}, headerTextColor{rgb_color(0xFFFFFF)}, importantColor{rgb_color(0x00FFFF)};
   COLORREF labelColor = 0xE4FFE4, disabledColor = 0x909090, plainPriceColor = 0xA4A4A4;
   int32_t fontPixels = 13, largePixels = 15, smallPixels = 10;  // h, h x 1.2, h x 0.8 of the text font
-  const void* labelFont = nullptr;
-  const void* textFont = nullptr;
-  const void* headerFont = nullptr;
+  CFont* labelFont = nullptr;
+  CFont* textFont = nullptr;
+  CFont* headerFont = nullptr;
 
   // Diagram and refresh
   std::shared_ptr<COEOffDraw> diagram;  // made by the window with its deleter
   STRecurringImpl* diagramTimer = nullptr;
-  STRecurringImpl* refreshTask = nullptr;
+  STSchedulableImpl* refreshTask = nullptr;  // one-shot, armed 25 ms ahead
 
  private:
+  // What the last leg choice replaced (taken back when the row names no option).
+  struct LegChoiceUndo {
+    int32_t kind = 0;
+    char letter = 0;
+    int64_t expiration = 0;
+    double strike = 0;
+    std::string root;
+  };
+  LegChoiceUndo lastUndo_;
   bool priceEditGuard_ = false;  // the re-entry guard of the two price edit callbacks
   bool chainReadyShown_ = false;
+  std::string watchedSymbol_;  // the option legWatchQuote was made for
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -19,11 +19,13 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 #include "ui/frame/Group.h"
+#include "ui/frame/GroupMessages.h"
+#include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/options/coe/COEOffDraw.h"
 
-namespace coe {
+namespace coentry {
 
 DefaultFonts ReadDefaultFonts(const std::string& description) {
   DefaultFonts f;
@@ -45,19 +47,19 @@ COLORREF MixColour(COLORREF a, COLORREF b, double x) {
   return channel(0) | (channel(8) << 8) | (channel(16) << 16);
 }
 
-}  // namespace coe
+}  // namespace coentry
 
 namespace {
 
 template <class V, class T>
-void SetDefault(V& value, T v) {
+void SetWithDefault(V& value, T v) {
   value.value = v;
   value.defaultValue = v;
 }
 
-COLORREF Colour(const ValueRgb& v) { return static_cast<COLORREF>(v.value.value & 0xFFFFFF); }
+COLORREF SettingColour(const ValueRgb& v) { return static_cast<COLORREF>(v.value.value & 0xFFFFFF); }
 
-OffDrawGraphics::TextFont MeasureFont(const std::string& face, double points, bool bold) {
+OffDrawGraphics::TextFont WindowTextFont(const std::string& face, double points, bool bold) {
   OffDrawGraphics::TextFont f;
   f.face = face;
   f.height = PointsToPixelsDirect(points);
@@ -139,25 +141,25 @@ bool NBComplexOptionOrderEntryWnd::Create(std::shared_ptr<Layout> layout) {
   AddEntry("HTC", &m.headerTextColor, 0);
   AddEntry("IC", &m.importantColor, 0);
 
-  SetDefault(m.showDiagram, true);
-  SetDefault(m.showProfitCrosshair, true);
-  SetDefault(m.showPriceCrosshair, false);
-  const coe::DefaultFonts fonts = coe::ReadDefaultFonts(DefaultFontText() ? DefaultFontText()() : std::string());
-  SetDefault(m.labelFontFace, fonts.face);
+  SetWithDefault(m.showDiagram, true);
+  SetWithDefault(m.showProfitCrosshair, true);
+  SetWithDefault(m.showPriceCrosshair, false);
+  const coentry::DefaultFonts fonts = coentry::ReadDefaultFonts(DefaultFontText() ? DefaultFontText()() : std::string());
+  SetWithDefault(m.labelFontFace, fonts.face);
   m.labelFontSize = ValueTp(fonts.labelSize);
-  SetDefault(m.labelFontBold, false);
-  SetDefault(m.labelFontItalic, false);
-  SetDefault(m.textFontFace, fonts.face);
+  SetWithDefault(m.labelFontBold, false);
+  SetWithDefault(m.labelFontItalic, false);
+  SetWithDefault(m.textFontFace, fonts.face);
   m.textFontSize = ValueTp(fonts.textSize);
-  SetDefault(m.textFontBold, fonts.bold);
-  SetDefault(m.textFontItalic, fonts.italic);
+  SetWithDefault(m.textFontBold, fonts.bold);
+  SetWithDefault(m.textFontItalic, fonts.italic);
   DeriveColours();
 
   coeLayout_ = layout && nb_adt::is<LayoutCOE>(*layout) ? std::static_pointer_cast<LayoutCOE>(layout) : nullptr;
   if (IsModificationWindow() && m.goButton) m.goButton->Label() = "Modify";
   AttachElements();
   AddEntry("COE", &m.orderModeSetting, 0);
-  SetDefault(m.orderModeSetting, std::string("2"));
+  SetWithDefault(m.orderModeSetting, std::string("2"));
   level1Bar_ = std::make_unique<Level1Bar>(this);
   m.level1Bar = level1Bar_.get();
   if (IsModificationWindow()) {
@@ -208,17 +210,17 @@ void NBComplexOptionOrderEntryWnd::DetachElements() {
 
 void NBComplexOptionOrderEntryWnd::DeriveColours() {
   const NBComplexOptionOrderEntryImpl& m = *impl;
-  labelColour = coe::MixColour(Colour(m.foreColor), Colour(m.textColor), 0.5);
-  dimColour = coe::MixColour(Colour(m.textColor), Colour(m.backColor), 144.0 / 255);
-  faintColour = coe::MixColour(Colour(m.textColor), Colour(m.backColor), 164.0 / 255);
+  labelColour = coentry::MixColour(SettingColour(m.foreColor), SettingColour(m.textColor), 0.5);
+  dimColour = coentry::MixColour(SettingColour(m.textColor), SettingColour(m.backColor), 144.0 / 255);
+  faintColour = coentry::MixColour(SettingColour(m.textColor), SettingColour(m.backColor), 164.0 / 255);
 }
 
 COLORREF NBComplexOptionOrderEntryWnd::GetColor(uint32_t id) {
   if (id <= 0xFFFFFF) return id;
   const NBComplexOptionOrderEntryImpl& m = *impl;
-  const COLORREF fore = Colour(m.foreColor), back = Colour(m.backColor), text = Colour(m.textColor),
-                 buy = Colour(m.goodColor), sell = Colour(m.badColor);
-  using coe::MixColour;
+  const COLORREF fore = SettingColour(m.foreColor), back = SettingColour(m.backColor), text = SettingColour(m.textColor),
+                 buy = SettingColour(m.goodColor), sell = SettingColour(m.badColor);
+  using coentry::MixColour;
   switch (id) {
     case 0x1000000: return 0;
     case 0x1000001: return fore;
@@ -231,11 +233,11 @@ COLORREF NBComplexOptionOrderEntryWnd::GetColor(uint32_t id) {
     case 0x100000A: case 0x100000B: case 0x100000D: return sell;
     case 0x100000C: return MixColour(sell, back, 0.5);
     case 0x100000E: return MixColour(text, back, 0.5);
-    case 0x100000F: return Colour(m.importantColor);
-    case 0x1000010: return Colour(m.accentColor);
+    case 0x100000F: return SettingColour(m.importantColor);
+    case 0x1000010: return SettingColour(m.accentColor);
     case 0x1000018: return text;
-    case 0x100001A: return Colour(m.headerTextColor);
-    case 0x100001B: return Colour(m.headerBackColor);
+    case 0x100001A: return SettingColour(m.headerTextColor);
+    case 0x100001B: return SettingColour(m.headerBackColor);
     default: return QVBaseWnd::GetColor(id);
   }
 }
@@ -285,6 +287,10 @@ BOOL NBComplexOptionOrderEntryWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 void NBComplexOptionOrderEntryWnd::OnEmbedApply() {
   QVBaseWnd2::OnEmbedApply();
+  if (pendingPopulation && impl->orderMode == coentry::kMultiple) {
+    const coentry::PopulationRequest request = *pendingPopulation;
+    PopulateLegs(request);
+  }
   DeriveColours();
   impl->ApplyCOEStyle();
   LayOut();
@@ -322,24 +328,24 @@ void NBComplexOptionOrderEntryWnd::LayOut() {
   if (!GetSafeHwnd()) return;
   NBComplexOptionOrderEntryImpl& m = *impl;
   OffDrawGraphics::TextMeasurer measurer(RECT{0, 0, 0, 0});
-  const OffDrawGraphics::TextFont text = MeasureFont(m.textFontFace.value, m.textFontSize.Points(), m.textFontBold.value);
+  const OffDrawGraphics::TextFont text = WindowTextFont(m.textFontFace.value, m.textFontSize.Points(), m.textFontBold.value);
   const OffDrawGraphics::TextFont header =
-      MeasureFont(m.headerFontFace.value, m.headerFontSize.Points(), m.headerFontBold.value);
+      WindowTextFont(m.headerFontFace.value, m.headerFontSize.Points(), m.headerFontBold.value);
   const SIZE symbol = measurer.GetTextExtent("ZXZZTA", &text);
-  coe::COELayoutInput in;
+  coentry::COELayoutInput in;
   in.client = ClientRect();
   in.G = PointsToPixelsDirect(m.textFontSize.Points());
   in.symbolTextWidth = symbol.cx;
   in.symbolTextHeight = symbol.cy;
   in.payTextWidth = measurer.GetTextExtent("Pay $$", &text).cx;
   in.headerTextHeight = measurer.GetTextExtent("ABCDEFGabcdefg", &header).cy;
-  in.multiple = m.orderMode != coe::kSingle;
+  in.multiple = m.orderMode != coentry::kSingle;
   in.equityLeg = m.hasEquityLeg;
   in.modifying = IsModificationWindow();
-  in.stopLimit = m.orderTypeIndex == coe::kStopLimit;
+  in.stopLimit = m.orderTypeIndex == coentry::kStopLimit;
   in.lastRowWithData = m.legCount - 1;
-  geometry = coe::LayOutCOE(in);
-  const coe::COELayout& L = geometry;
+  geometry = coentry::LayOutCOE(in);
+  const coentry::COELayout& L = geometry;
   const auto place = [](auto& element, const RECT& r) {
     if (element) element->SetPlacement(r);
   };
@@ -363,9 +369,9 @@ void NBComplexOptionOrderEntryWnd::LayOut() {
   place(m.goButton, L.go);
   if (IsModificationWindow()) place(m.cancelOrderButton, L.cancelOrder);
   if (m.hasEquityLeg) {
-    place(m.equitySideDrop, L.equityCells[coe::kEqSide]);
-    place(m.equitySharesDrop, L.equityCells[coe::kEqShares]);
-    place(m.equityPriceSpin, L.equityCells[coe::kEqPrice]);
+    place(m.equitySideDrop, L.equityCells[coentry::kEqSide]);
+    place(m.equitySharesDrop, L.equityCells[coentry::kEqShares]);
+    place(m.equityPriceSpin, L.equityCells[coentry::kEqPrice]);
   }
   if (level1Bar_) {
     level1Bar_->position = POINT{L.level1.left, L.level1.top};
@@ -380,22 +386,22 @@ void NBComplexOptionOrderEntryWnd::LayOut() {
 
 void NBComplexOptionOrderEntryWnd::LayoutLegRows() {
   NBComplexOptionOrderEntryImpl& m = *impl;
-  const bool multiple = m.orderMode != coe::kSingle;
+  const bool multiple = m.orderMode != coentry::kSingle;
   const int shown = std::min(NBComplexOptionOrderEntryImpl::MaxLegs, m.legCount + (m.legCount < 4 ? 1 : 0));
   for (int r = 0; r < shown; ++r) {
     if (r > 0 && !multiple) break;
     const auto& cells = geometry.legCells[r];
-    if (m.legButtons[r]) m.legButtons[r]->SetPlacement(cells[coe::kColDelete]);
+    if (m.legButtons[r]) m.legButtons[r]->SetPlacement(cells[coentry::kColDelete]);
     const auto place = [](auto& element, const RECT& rect) {
       if (element) element->SetPlacement(rect);
     };
-    place(m.legTypeDrops[r], cells[coe::kColType]);
-    place(m.legExpirationDrops[r], cells[coe::kColExpiration]);
-    place(m.legStrikeDrops[r], cells[coe::kColStrike]);
-    place(m.legContractDrops[r], cells[coe::kColContract]);
-    place(m.legSideDrops[r], cells[coe::kColSide]);
-    if (multiple) place(m.legRatioSpins[r], cells[coe::kColRatio]);
-    place(m.legPriceSpins[r], cells[coe::kColPrice]);
+    place(m.legTypeDrops[r], cells[coentry::kColType]);
+    place(m.legExpirationDrops[r], cells[coentry::kColExpiration]);
+    place(m.legStrikeDrops[r], cells[coentry::kColStrike]);
+    place(m.legContractDrops[r], cells[coentry::kColContract]);
+    place(m.legSideDrops[r], cells[coentry::kColSide]);
+    if (multiple) place(m.legRatioSpins[r], cells[coentry::kColRatio]);
+    place(m.legPriceSpins[r], cells[coentry::kColPrice]);
   }
 }
 
@@ -418,11 +424,11 @@ void NBComplexOptionOrderEntryWnd::UpdateDiagramBand() {
 void NBComplexOptionOrderEntryWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
   NBComplexOptionOrderEntryImpl& m = *impl;
   const RECT client = ClientRect();
-  canvas.GetView().FillRect(canvas.GetRect(), GraphicsUnits::ToArgb(Colour(m.backColor)));
+  canvas.GetView().FillRect(canvas.GetRect(), GraphicsUnits::ToArgb(SettingColour(m.backColor)));
   if (DiagramShown() && renderer_) renderer_->Paint(canvas);
   const OffDrawGraphics::TextFont label =
-      MeasureFont(m.labelFontFace.value, m.labelFontSize.Points(), m.labelFontBold.value);
-  const coe::COELayout& L = geometry;
+      WindowTextFont(m.labelFontFace.value, m.labelFontSize.Points(), m.labelFontBold.value);
+  const coentry::COELayout& L = geometry;
   const auto text = [&](const char* t, const RECT& r) { canvas.DrawTextInRect(t, &label, labelColour, r, 0, 2); };
   text("Qty", L.quantityLabel);
   text(m.orderIsMarket ? "Market" : "Net Price", L.netPriceLabel);
@@ -432,21 +438,21 @@ void NBComplexOptionOrderEntryWnd::PaintContent(OffDrawGraphics::Canvas& canvas)
   if (L.stopPriceShown) text("Stop Limit Price", L.stopPriceLabel);
   // Leg table captions.
   const OffDrawGraphics::TextFont header =
-      MeasureFont(m.headerFontFace.value, m.headerFontSize.Points(), m.headerFontBold.value);
+      WindowTextFont(m.headerFontFace.value, m.headerFontSize.Points(), m.headerFontBold.value);
   const RECT band{client.left, L.legTableTop, client.right, L.legTableTop + L.captionBand};
-  canvas.GetView().FillRect(band, GraphicsUnits::ToArgb(Colour(m.headerBackColor)));
-  static const char* const kCaptions[coe::kLegColumns] = {"",     "Type", "Expiration", "Strike", "Contract", "Side",
+  canvas.GetView().FillRect(band, GraphicsUnits::ToArgb(SettingColour(m.headerBackColor)));
+  static const char* const kCaptions[coentry::kLegColumns] = {"",     "Type", "Expiration", "Strike", "Contract", "Side",
                                                           "Ratio", "Price", "Bid", "Mid", "Ask", "Last"};
-  for (int col = 1; col < coe::kLegColumns; ++col) {
+  for (int col = 1; col < coentry::kLegColumns; ++col) {
     const RECT& cell = L.legCells[0][col];
     if (cell.right <= cell.left) continue;
-    canvas.DrawTextInRect(kCaptions[col], &header, Colour(m.headerTextColor),
+    canvas.DrawTextInRect(kCaptions[col], &header, SettingColour(m.headerTextColor),
                           RECT{cell.left, band.top, cell.right, band.bottom}, 1, 1);
   }
   // Footer: the status text.
   if (!statusText.empty() || !m.statusText.empty()) {
-    const OffDrawGraphics::TextFont small = MeasureFont(m.textFontFace.value, m.textFontSize.Points(), false);
-    canvas.DrawTextInRect(m.statusText.empty() ? statusText : m.statusText, &small, Colour(m.textColor),
+    const OffDrawGraphics::TextFont small = WindowTextFont(m.textFontFace.value, m.textFontSize.Points(), false);
+    canvas.DrawTextInRect(m.statusText.empty() ? statusText : m.statusText, &small, SettingColour(m.textColor),
                           RECT{L.footer.left + L.G / 2, L.footer.top, L.footer.right, L.footer.bottom}, 0, 1);
   }
 }
@@ -496,10 +502,10 @@ void NBComplexOptionOrderEntryWnd::OnMouseMove(UINT flags, CPoint point) {
 
 void NBComplexOptionOrderEntryWnd::OnTimer(UINT_PTR id) {
   switch (id) {
-    case coe::kTimerSpreadUnderlier:
-    case coe::kTimerSpreadLoad:
+    case coentry::kTimerSpreadUnderlier:
+    case coentry::kTimerSpreadLoad:
       KillTimer(id);
-      impl->HandleMenuSelection(std::string(), coe::kSavedSpreadKey, 0, impl->savedSpreadIndexPending);
+      impl->HandleMenuSelection(std::string(), coentry::kSavedSpreadKey, 0, impl->savedSpreadIndexPending);
       return;
     case kStatusTimer:
       KillTimer(id);
@@ -510,6 +516,97 @@ void NBComplexOptionOrderEntryWnd::OnTimer(UINT_PTR id) {
     default:
       QVBaseWnd2::OnTimer(id);
   }
+}
+
+void NBComplexOptionOrderEntryWnd::HandleMessage(const Message* message) {
+  if (message && message->type == GroupMessages::kOptionSymbolSelected && impl) {
+    const auto* m = static_cast<const GroupMessages::OptionSymbolSelected*>(message);
+    if (m->target != GroupMessages::OptionSymbolSelected::kComplexOrderEntry) return;
+    if (auto* frame = dynamic_cast<QVDetachedFrame*>(GetTopLevelParent());
+        frame && m->pageIndex >= 0 && !frame->IsOnPage(m->pageIndex))
+      return;
+    coentry::PopulationRequest request;
+    request.underlying = m->Underlier();
+    request.optionSymbols = m->optionSymbols;
+    request.quantities = m->quantities;
+    request.withEquityLeg = m->hasEquity && m->equityQuantity != 0;
+    request.equityShares = m->equityQuantity;
+    request.reverse = m->closing;
+    request.strategyName = m->text;
+    request.kind = m->closing ? 5 : (m->extraValues.empty() ? 0 : m->extraValues[0]);
+    // Another underlying first becomes the window's; the set waits for its chain.
+    if (!request.underlying.empty() && request.underlying != impl->underlierSymbol) {
+      impl->QueueGroupMessage(message);
+      impl->ChangeUnderlying(request.underlying, true);
+      return;
+    }
+    if (!impl->chainReady) {
+      impl->QueueGroupMessage(message);
+      return;
+    }
+    PopulateLegs(request);
+    return;
+  }
+  QVBaseWnd2::HandleMessage(message);
+}
+
+void NBComplexOptionOrderEntryWnd::LoadLegs(const std::vector<std::string>& symbols, const std::vector<int32_t>&) {
+  NBComplexOptionOrderEntryImpl& m = *impl;
+  for (const std::string& symbol : symbols) {
+    if (m.legCount >= NBComplexOptionOrderEntryImpl::MaxLegs) break;
+    const std::shared_ptr<const SymData> d = m.FindOption(symbol);
+    if (!d || !d->option) continue;
+    const int r = m.legCount;
+    m.legOptionSymbols[r] = symbol;
+    m.WatchLegSymbol(symbol);
+    m.AddLeg(d->option->putCall, d->option->expiry, d->option->strike, d->option->root ? d->option->root->root : "",
+             d->option->root ? d->option->root->contractTypeCode : 0);
+  }
+}
+
+void NBComplexOptionOrderEntryWnd::PopulateLegs(const coentry::PopulationRequest& request) {
+  NBComplexOptionOrderEntryImpl& m = *impl;
+  m.strategyIndex = -1;
+  m.strategyText = request.strategyName;
+  const int kind = request.strategyName.empty() ? -1 : coentry::StrategyKindFromName(request.strategyName);
+  std::vector<std::string> current(m.legOptionSymbols.begin(), m.legOptionSymbols.begin() + m.legCount);
+  const coentry::PopulationPlan plan = coentry::PlanPopulation(request, current, m.orderMode == coentry::kSingle, kind >= 0);
+  if (plan.switchToMultiple) {
+    pendingPopulation = request;
+    m.SetOrderMode(coentry::kMultiple);
+    ScheduleSettingsApply();
+    return;
+  }
+  pendingPopulation.reset();
+  if (plan.nothingToAdd) {
+    m.SetStatusText("No legs to add: every quantity is 0");
+    return;
+  }
+  if (plan.clearLegs) m.ResetOrder(false);
+  if (plan.removeSingleLeg && m.legCount == 1) m.RemoveLeg(0);
+  if (plan.beep) Beep();
+  m.applyingStrategy = kind >= 0;
+  for (const coentry::PopulationLeg& leg : plan.legs) {
+    const int before = m.legCount;
+    LoadLegs({leg.symbol}, {});
+    if (m.legCount == before) continue;  // not in the chain
+    const int row = m.legCount - 1;
+    if (leg.sideItem) m.OnMenuCommand(std::string(), 900000 + row * 1000 + (*leg.sideItem % 1000));
+    if (!leg.ratioText.empty()) m.SetLegRatioText(leg.ratioText, coentry::kLegRatioId + row);
+  }
+  if (!plan.quantityText.empty()) m.SetQuantityText(plan.quantityText);
+  if (plan.equityShares) {
+    if (!m.hasEquityLeg) m.ToggleEquityLeg(m.equityLegButton.get());
+    m.OnEquitySharesChanged(std::to_string(*plan.equityShares));
+    m.OnMenuCommand(std::string(), *plan.equitySideItem);
+  }
+  if (kind >= 0) {
+    m.strategyIndex = kind;
+    m.ApplyStrategySides();
+  }
+  m.applyingStrategy = false;
+  m.legsChanged = true;
+  ScheduleSettingsApply();
 }
 
 void NBComplexOptionOrderEntryWnd::OpenDefault() { OpenDefaultComplexOrderWindow(); }

@@ -1,11 +1,12 @@
 #pragma once
 // The complex option order entry window: a thin shell around its logic object
 // (NBComplexOptionOrderEntryImpl). It registers the embedded style settings, answers the
-// drawn elements' colour identifiers, lays the editors out (coe::LayOutCOE), paints the
+// drawn elements' colour identifiers, lays the editors out (coentry::LayOutCOE), paints the
 // labels, footer and the profit and loss diagram (rendered by COEOffDraw on a drawing
 // strand), and counts the open modification windows. User-interface thread only.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -14,13 +15,14 @@
 #include "ui/draw/Level1Bar.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/QVBaseWnd2.h"
+#include "ui/options/coe/COEPopulate.h"
 #include "ui/options/coe/COEWindowLayout.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
 class COEOffDraw;
 struct FontSpec;
 
-namespace coe {
+namespace coentry {
 // The three fonts' starting values from the default font description ("face,size,B,I,U,set";
 // empty gives Arial 9): the text font as described, the label font 0.8 x its size cut.
 struct DefaultFonts {
@@ -31,7 +33,7 @@ struct DefaultFonts {
 DefaultFonts ReadDefaultFonts(const std::string& description);
 // Each channel a * x + b * (1 - x), rounded.
 COLORREF MixColour(COLORREF a, COLORREF b, double x);
-}  // namespace coe
+}  // namespace coentry
 
 class NBComplexOptionOrderEntryWnd : public QVBaseWnd2, public COEWindowHost {
  public:
@@ -76,7 +78,15 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2, public COEWindowHost {
   // Hands the diagram its band and the logic's position.
   void UpdateDiagramBand();
 
+  // Loads a set of legs handed over by another window (the option chain, a roll, a
+  // modification); a request needing the Multiple mode is kept and replayed once it is set.
+  void PopulateLegs(const coentry::PopulationRequest& request);
+  // Observer: the group's option sets for this window, then the base's messages.
+  void HandleMessage(const Message* message) override;
+
   // COEWindowHost
+  void LoadLegs(const std::vector<std::string>& optionSymbols, const std::vector<int32_t>& ratios) override;
+  void RepostGroupMessage(const Message* message) override { HandleMessage(message); }
   OffDrawGraphics::WindowService* ElementService() override { return this; }
   void ScheduleApply() override { ScheduleSettingsApply(); }
   void ApplyAndRepaint() override;
@@ -95,10 +105,11 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2, public COEWindowHost {
   bool DiagramShown() override;
 
   std::unique_ptr<NBComplexOptionOrderEntryImpl> impl;
-  coe::COELayout geometry;
+  coentry::COELayout geometry;
   std::string statusText;
   std::string underlierDescription;
   bool laidOut = false;
+  std::optional<coentry::PopulationRequest> pendingPopulation;
   // The derived colours (before Create the construction values).
   COLORREF labelColour = RGB(228, 255, 228), dimColour = RGB(144, 144, 144), faintColour = RGB(164, 164, 164);
 

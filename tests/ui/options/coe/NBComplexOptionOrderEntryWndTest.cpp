@@ -115,7 +115,7 @@ TEST_F(ComplexOrderWindowTest, FontsComeFromTheDefaultFontDescription) {
   };
   for (const Case& c : {Case{"", "Arial", 9, 7, false, false}, Case{"Tahoma,10,B,N,N,0", "Tahoma", 10, 8, true, false},
                         Case{"Verdana,11,N,I", "Verdana", 11, 8, false, true}}) {
-    const coe::DefaultFonts f = coe::ReadDefaultFonts(c.description);
+    const coentry::DefaultFonts f = coentry::ReadDefaultFonts(c.description);
     EXPECT_EQ(f.face, c.face) << c.description;
     EXPECT_EQ(f.textSize, c.text) << c.description;
     EXPECT_EQ(f.labelSize, c.label) << c.description;
@@ -137,7 +137,7 @@ TEST_F(ComplexOrderWindowTest, ColourIdentifiersAndDerivedColours) {
   auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
   ASSERT_NE(window, nullptr);
   // Defaults: background black, text white, foreground RGB(200, 255, 200), buy RGB(100, 225, 100).
-  EXPECT_EQ(window->labelColour, coe::MixColour(RGB(200, 255, 200), RGB(255, 255, 255), 0.5));
+  EXPECT_EQ(window->labelColour, coentry::MixColour(RGB(200, 255, 200), RGB(255, 255, 255), 0.5));
   EXPECT_EQ(window->dimColour, RGB(144, 144, 144));
   EXPECT_EQ(window->faintColour, RGB(164, 164, 164));
   struct Case {
@@ -151,7 +151,7 @@ TEST_F(ComplexOrderWindowTest, ColourIdentifiersAndDerivedColours) {
                         Case{0x100001B, RGB(70, 88, 75)}})
     EXPECT_EQ(window->GetColor(c.id), c.colour) << std::hex << c.id;
   EXPECT_EQ(window->GetColor(0x1000011), window->QVBaseWnd::GetColor(0x1000011));
-  EXPECT_EQ(coe::MixColour(RGB(255, 0, 10), RGB(0, 255, 20), 0.5), RGB(128, 128, 15));
+  EXPECT_EQ(coentry::MixColour(RGB(255, 0, 10), RGB(0, 255, 20), 0.5), RGB(128, 128, 15));
 }
 
 TEST_F(ComplexOrderWindowTest, SettingsMenuItemsFollowAndToggleTheirSettings) {

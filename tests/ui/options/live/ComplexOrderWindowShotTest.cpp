@@ -81,7 +81,7 @@ TEST(ComplexOrderWindowShot, TheNewWindowShowsItsLabelsAndCaptions) {
     // The label colour above row 1, the header background in the caption band, black below.
     const QRgb header = qRgb(70, 88, 75);
     int labelPixels = 0, headerPixels = 0, litBelow = 0;
-    const coe::COELayout& L = window->geometry;
+    const coentry::COELayout& L = window->geometry;
     for (int y = 0; y < 400; ++y)
       for (int x = 0; x < 800; ++x) {
         const QRgb p = shot.pixel(x, y) & 0xFFFFFF;

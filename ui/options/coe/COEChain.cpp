@@ -71,8 +71,8 @@ void NBComplexOptionOrderEntryImpl::SetUnderlier(const std::string& symbol, bool
       underlierIndexData = IndexQuote::Get(symbol);
       underlierIndexData->Set()->AddSlot(Slot(), {static_cast<filter_code_t>(kAllMessages)});
     }
-    equityLegButton->SetStyle(underlierIsIndex ? disabledColor : static_cast<COLORREF>(textColor.value.value),
-                              static_cast<COLORREF>(foreColor.value.value), 1, true, false, 255, 255, 255);
+    // An index has no equity leg.
+    equityLegButton->colour = underlierIsIndex ? disabledColor : static_cast<COLORREF>(textColor.value.value);
     if (underlierData) underlierData->Set()->RemoveAll(Slot());
     underlierData = window ? window->GroupQuote() : nullptr;
     if (underlierData) underlierData->Set()->AddSlot(Slot(), {static_cast<filter_code_t>(kAllMessages)});
@@ -199,6 +199,7 @@ void NBComplexOptionOrderEntryImpl::HandleMarketData(const Message* message) {
       const auto* m = static_cast<const MsgRspOptionInfo*>(message);
       std::shared_ptr<const OptionInfo> info = m->optionInfo;
       if (!info && m->symData) info = m->symData->option;
+      if (!info) info = OptionInfoFromReply(*m);
       const std::string symbol = !m->text.empty() ? m->text : info ? info->symbol : std::string();
       const std::string underlier = info ? info->underlierSymbol : std::string();
       if (info && equityQuote && underlier == equityQuote->GetSymbol() &&

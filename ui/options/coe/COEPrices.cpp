@@ -14,7 +14,9 @@ using namespace coentry;
 
 namespace {
 
-LegQuoteFigures FiguresOf(const MarketData::Data* quote) {
+// The quote's figures; the multiplier of its symbol data (the chain's record of the option,
+// else what the market data learnt), 1 without one.
+LegQuoteFigures FiguresOf(const MarketData::Data* quote, const std::shared_ptr<const SymData>& known = nullptr) {
   LegQuoteFigures f;
   if (!quote) return f;
   const MarketData::detail::DataImpl& d = *quote->impl;
@@ -24,7 +26,8 @@ LegQuoteFigures FiguresOf(const MarketData::Data* quote) {
   f.altAsk = d.staticAsk;
   f.last = d.last;
   f.multiplier = 1.0;
-  if (d.optionInfo && d.optionInfo->root) f.multiplier = SafeMultiplier(d.optionInfo->root->premiumMultiplier);
+  const OptionInfo* info = known && known->option ? known->option.get() : d.optionInfo.get();
+  if (info && info->root) f.multiplier = SafeMultiplier(info->root->premiumMultiplier);
   return f;
 }
 
@@ -33,14 +36,14 @@ LegQuoteFigures FiguresOf(const MarketData::Data* quote) {
 double NBComplexOptionOrderEntryImpl::LegMarketValue(bool natural, bool buying, int32_t ratio,
                                                      const MarketData::Data* quote) const {
   if (!quote) return 0;
-  return coentry::LegMarketValue(natural, buying, ratio, FiguresOf(quote));
+  return coentry::LegMarketValue(natural, buying, ratio, FiguresOf(quote, FindOption(quote->GetSymbol())));
 }
 
 double NBComplexOptionOrderEntryImpl::SpreadPrice(bool natural) const {
   std::vector<SpreadLegValue> legs;
   for (int i = 0; i < legCount; ++i) {
     if (!legQuotes[i]) continue;
-    legs.push_back({legSides[i] < kSellClose, legRatios[i], FiguresOf(legQuotes[i].get())});
+    legs.push_back({legSides[i] < kSellClose, legRatios[i], FiguresOf(legQuotes[i].get(), FindOption(legOptionSymbols[i]))});
   }
   std::optional<SpreadLegValue> equity;
   if (hasEquityLeg && equityQuote) equity = SpreadLegValue{equitySide == kEquityBuy, equityShares, FiguresOf(equityQuote.get())};

@@ -304,7 +304,7 @@ NBComplexOptionOrderEntryImpl::~NBComplexOptionOrderEntryImpl() {
     const MarketDataEnvironment& env = MarketDataEnvironment::Get();
     if (!env.ShuttingDown())
       if (std::shared_ptr<ServiceQuote> service = env.QuoteService())
-        if (auto map = service->Map("optionInfoStatic")) map->Unsubscribe(legOptionSymbols[0], this, 1);
+        if (auto map = service->Map("optionInfoStatic")) map->Unsubscribe(watchedSymbol_, this, 1);
   }
   legWatchQuote.reset();
   for (auto& q : legQuotes) {
@@ -476,12 +476,13 @@ void NBComplexOptionOrderEntryImpl::SetOrderTypeFromTerms(bool isMarket, bool is
 }
 
 void NBComplexOptionOrderEntryImpl::SelectRouteByName(const std::string& name) {
-  const std::vector<std::string>& routes = singleLegLists == 1 || singleLegLists < 0 ? singleRoutes : complexRoutes;
-  const int at = PositionOf(routes, name);
-  if (at < 0) return;
-  routeDrop->Select(name);
-  routeName = name;
-  routeIndex = at;
+  for (const EditDrop::Entry& e : routeDrop->Impl().itemOrder)
+    if (e.caption == name) {
+      routeDrop->Select(name);
+      routeName = name;
+      routeIndex = e.value - kRouteKey;
+      return;
+    }
 }
 
 void NBComplexOptionOrderEntryImpl::SetNetPrice(double price) {

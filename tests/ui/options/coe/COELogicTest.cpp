@@ -7,6 +7,8 @@
 #include "tests/ui/options/coe/COETestSupport.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/draw/ClickText.h"
+#include "ui/frame/GroupMessages.h"
+#include "Business/secmaster/IndexQuote.h"
 
 using namespace coetest;
 using namespace coentry;
@@ -545,4 +547,64 @@ TEST_F(COELogicTest, StyleDerivedColours) {
   EXPECT_EQ(o.savedSpreadDrop->Impl().textColour, o.disabledColor);
   o.ApplyCOEStyle();  // twice: the same
   EXPECT_EQ(o.disabledColor, 0x909090u);
+}
+
+TEST_F(COELogicTest, GroupMessagesWaitForTheirChain) {
+  NBComplexOptionOrderEntryImpl& o = Make();
+  NBPtr::buffer_ptr a = GroupMessages::OptionSymbolSelected::Create();
+  GroupMessages::OptionSymbolSelected::Of(a)->SetUnderlier("ABC");
+  NBPtr::buffer_ptr b = GroupMessages::OptionSymbolSelected::Create();
+  GroupMessages::OptionSymbolSelected::Of(b)->SetUnderlier("XYZ");
+  o.QueueGroupMessage(MessageOf(a));
+  o.QueueGroupMessage(MessageOf(b));
+  // The XYZ chain completes: its message goes back to the window, ABC's stays queued.
+  LoadChain("XYZ", SmallChain());
+  EXPECT_EQ(host.reposted, (std::vector<uint32_t>{GroupMessages::kOptionSymbolSelected}));
+  ASSERT_EQ(o.groupMessageQueue.size(), 1u);
+  EXPECT_EQ(MessageOf(o.groupMessageQueue[0])->text, "ABC");
+  LoadChain("ABC", SmallChain("ABC"));
+  EXPECT_EQ(host.reposted.size(), 2u);
+  EXPECT_TRUE(o.groupMessageQueue.empty());
+}
+
+TEST_F(COELogicTest, AnIndexUnderlierHasNoEquityLeg) {
+  NBComplexOptionOrderEntryImpl& o = Make();
+  host.groupSymbol = ".SPX";
+  o.SetUnderlier(".SPX", true);
+  EXPECT_TRUE(o.underlierIsIndex);
+  EXPECT_EQ(o.equityLegButton->colour, o.disabledColor);
+  o.ToggleEquityLeg(o.equityLegButton.get());
+  EXPECT_FALSE(o.hasEquityLeg);
+  QuoteMessages::MsgRspIndexUpdate update;
+  update.text = ".SPX";
+  update.price1 = 4950.25;
+  o.HandleMessage(&update);
+  // The index's own record keeps the value; without a server it stays as it was.
+  EXPECT_EQ(o.underlierIndexValue, o.underlierIndexData->Data().value);
+  // A chain root equal to the index without its dot is the standard contract.
+  EXPECT_EQ(o.ContractCaption(nullptr, "", "SPX").first, "Std");
+  EXPECT_EQ(o.ContractCaption(nullptr, "", "SPXW").first, "SPXW");
+}
+
+TEST_F(COELogicTest, StyleFontSizes) {
+  NBComplexOptionOrderEntryImpl& o = Make();
+  o.textFontSize.value = Tp(10);
+  o.ApplyCOEStyle();
+  EXPECT_EQ(o.fontPixels, 13);
+  EXPECT_EQ(o.largePixels, 15);
+  EXPECT_EQ(o.smallPixels, 10);
+}
+
+TEST_F(COELogicTest, RoutesByNameFromTheShownList) {
+  NBComplexOptionOrderEntryImpl& o = Make();
+  o.SelectRouteByName("BOX");
+  EXPECT_EQ(o.routeName, "BOX");
+  EXPECT_EQ(o.routeIndex, 2);
+  o.SelectRouteByName("NOWHERE");
+  EXPECT_EQ(o.routeName, "BOX");
+  o.SetSingleLegLists(false);
+  o.SelectRouteByName("ISE");
+  EXPECT_EQ(o.routeIndex, 1);
+  o.SelectRouteByName("BOX");  // not a complex route
+  EXPECT_EQ(o.routeName, "ISE");
 }

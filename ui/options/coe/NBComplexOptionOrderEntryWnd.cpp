@@ -5,6 +5,7 @@
 #include <new>
 
 #include "Business/Application.h"
+#include "Business/complexorders/ComplexOrderLauncher.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigStyle.h"
 #include "platform/gui/KeyState.h"
@@ -293,10 +294,100 @@ void NBComplexOptionOrderEntryWnd::OnEmbedApply() {
   }
   DeriveColours();
   impl->ApplyCOEStyle();
+  RecomputeOrder();
   LayOut();
   impl->UpdateDiagram();
   UpdateDiagramBand();
   InvalidateWhole();
+}
+
+void NBComplexOptionOrderEntryWnd::RecomputeOrder() {
+  NBComplexOptionOrderEntryImpl& m = *impl;
+  const bool multiple = m.orderMode != coentry::kSingle;
+  m.BuildTifList(m.legCount <= 1 && !m.hasEquityLeg);
+  coentry::RecomputeInput in;
+  in.legCount = m.legCount;
+  in.multiple = multiple;
+  in.underlying = m.underlierSymbol;
+  in.quantity = m.quantity;
+  in.priceOverride = m.pricesDerived;
+  in.enteredNetPrice = m.netPrice;
+  in.market = m.orderIsMarket;
+  in.stop = m.orderIsStop;
+  in.stopLimit = m.orderTypeIndex == coentry::kStopLimit;
+  in.stopPrice = m.stopPrice;
+  const int shown = multiple ? std::min(NBComplexOptionOrderEntryImpl::MaxLegs, m.legCount + (m.legCount < 4 ? 1 : 0)) : 1;
+  for (int r = 0; r < shown; ++r) {
+    coentry::RecomputeRow row;
+    row.type = m.legCallPut[r] != 0;
+    row.expiration = m.legExpirations[r] != 0;
+    row.strike = !m.legStrikeTexts[r].empty();
+    row.root = m.legContractTexts[r];
+    row.side = m.legSides[r];
+    row.ratioSet = m.legRatios[r] > 0;
+    row.ratio = m.legRatios[r] > 0 ? m.legRatios[r] : 1;
+    row.priceText = !m.legPriceTexts[r].empty();
+    row.price = m.legPrices[r];
+    row.bid = m.legBids[r];
+    row.ask = m.legAsks[r];
+    row.trailing = r == m.legCount;
+    in.rows.push_back(row);
+  }
+  in.equityLeg = m.hasEquityLeg;
+  in.equityShares = m.equityShares;
+  in.equitySide = m.equitySide;
+  in.equityPriceText = !m.equityPriceText.empty();
+  in.equityPrice = m.equityPrice;
+  in.underlyingBid = m.underlierBid;
+  in.underlyingAsk = m.underlierAsk;
+  in.contractShares = m.contractShares;
+  const coentry::RecomputeResult out = coentry::Recompute(in);
+  lastRecompute = out;
+  for (size_t r = 0; r < out.roots.size(); ++r)
+    if (m.legContractTexts[r].empty() && !out.roots[r].empty()) m.legContractTexts[r] = out.roots[r];
+  m.buyTotal = out.buySum;
+  m.sellTotal = out.sellSum;
+  m.marketBuyTotal = out.buyMarket;
+  m.marketSellTotal = out.sellMarket;
+  m.netTotal = out.netAmount;
+  m.marketNetTotal = out.marketNet;
+  m.goEnabled = out.sendable;
+  m.saveEnabled = out.saveable;
+  m.reverseEnabled = out.someSide;
+  if (!m.pricesDerived && m.priceSpin && m.priceText != out.netPriceText) m.priceSpin->SetText(out.netPriceText);
+  if (!m.pricesDerived) {
+    m.netPrice = out.netPrice;
+    m.priceText = out.signedNetText;
+  }
+  if (out.sendable) {
+    auto launcher = std::make_shared<ComplexOrderLauncher>(0, m.underlierSymbol, QVBaseWnd2::CurrentAccount(),
+                                                           coeLayout_ ? coeLayout_->order : nullptr);
+    launcher->SetParentTerms(out.side, m.quantity, out.price, m.routeName, m.tifCode, out.typeText, out.price2,
+                             m.orderIsMarket);
+    for (int r = 0; r < m.legCount; ++r) {
+      complexorders::ComplexOrderLeg leg;
+      leg.marketData = m.legQuotes[r];
+      if (!leg.marketData) leg = complexorders::ComplexOrderLeg(m.legOptionSymbols[r], 'B', 1, 0);
+      leg.side = m.legSides[r] <= 2 ? 'B' : 'S';
+      leg.ratio = multiple ? std::max(1, m.legRatios[r]) : 1;
+      leg.closing = m.plainSides ? 0 : (m.legSides[r] == 2 || m.legSides[r] == 3 ? 1 : 0);
+      launcher->AddMarketData(leg);
+    }
+    if (m.hasEquityLeg) {
+      complexorders::ComplexOrderLeg leg(m.underlierSymbol, 'B', m.equityShares, 0);
+      leg.side = m.equitySide == 1 ? 'B' : (m.plainSides || m.equitySide == 2) ? 'S' : 'T';
+      launcher->AddMarketData(leg);
+    }
+    m.pendingLauncher = launcher;
+  }
+  // The buttons say what is possible.
+  const auto colour = [&](const std::shared_ptr<ClickText>& b, bool on) {
+    if (b) b->colour = on ? SettingColour(m.textColor) : dimColour;
+  };
+  colour(m.goButton, out.sendable);
+  if (multiple) colour(m.saveAsButton, out.saveable);
+  colour(m.reverseButton, out.someSide);
+  if (IsModificationWindow()) colour(m.cancelOrderButton, true);
 }
 
 void NBComplexOptionOrderEntryWnd::OnGroupSymbol() {

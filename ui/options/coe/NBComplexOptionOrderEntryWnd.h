@@ -16,6 +16,7 @@
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/QVBaseWnd2.h"
 #include "ui/options/coe/COEPopulate.h"
+#include "ui/options/coe/COERecompute.h"
 #include "ui/options/coe/COEWindowLayout.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
@@ -73,6 +74,10 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2, public COEWindowHost {
   // Places every editor, button and display element; then the leg rows.
   void LayOut();
   void LayoutLegRows();
+  // Recomputes the order from the logic's rows and terms: completeness, sums, net price,
+  // the buttons' colours and, when it can be sent, a fresh pending launcher.
+  void RecomputeOrder();
+  coentry::RecomputeResult lastRecompute;
   // The derived colours from the colour settings.
   void DeriveColours();
   // Hands the diagram its band and the logic's position.

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "Business/Application.h"
+#include "Business/accounts/Account.h"
 #include "Business/complexorders/ComplexOrderLauncher.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigStyle.h"
@@ -83,6 +84,7 @@ NBComplexOptionOrderEntryWnd::~NBComplexOptionOrderEntryWnd() {
   *alive_ = false;
   if (counted_) --OpenModificationWindowCount();
   DetachElements();
+  accountAttachment_.reset();
   permission_.reset();
   if (impl) impl->diagram.reset();
   if (renderer_) renderer_->Stop({});
@@ -360,7 +362,7 @@ void NBComplexOptionOrderEntryWnd::RecomputeOrder() {
     m.priceText = out.signedNetText;
   }
   if (out.sendable) {
-    auto launcher = std::make_shared<ComplexOrderLauncher>(0, m.underlierSymbol, QVBaseWnd2::CurrentAccount(),
+    auto launcher = std::make_shared<ComplexOrderLauncher>(0, m.underlierSymbol, account ? account : QVBaseWnd2::CurrentAccount(),
                                                            coeLayout_ ? coeLayout_->order : nullptr);
     launcher->SetParentTerms(out.side, m.quantity, out.price, m.routeName, m.tifCode, out.typeText, out.price2,
                              m.orderIsMarket);
@@ -388,6 +390,13 @@ void NBComplexOptionOrderEntryWnd::RecomputeOrder() {
   if (multiple) colour(m.saveAsButton, out.saveable);
   colour(m.reverseButton, out.someSide);
   if (IsModificationWindow()) colour(m.cancelOrderButton, true);
+}
+
+void NBComplexOptionOrderEntryWnd::OnAccountChanged(Account* now, Account* old) {
+  QVBaseWnd2::OnAccountChanged(now, old);
+  accountAttachment_.reset();
+  if (now && impl) accountAttachment_.emplace(now->AttachReturningAttachment(impl.get(), {-1}));
+  ScheduleSettingsApply();
 }
 
 void NBComplexOptionOrderEntryWnd::OnGroupSymbol() {

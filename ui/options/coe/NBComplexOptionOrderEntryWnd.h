@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Business/secmaster/SecurityMaster.h"
+#include "runtime/ObserverSet.h"
 #include "runtime/Strand.h"
 #include "ui/draw/Level1Bar.h"
 #include "ui/frame/LayoutTypes.h"
@@ -56,6 +57,8 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2, public COEWindowHost {
   void OnEmbedApply() override;
   OffDraw* GetOffDraw() override;
   std::string GetDetailName() override { return "Complex Options Order Entry"; }
+  // The logic object hears the account's order replies.
+  void OnAccountChanged(Account* now, Account* old) override;
   // GroupMember: the group's symbol changed.
   void OnGroupSymbol() override;
 
@@ -133,6 +136,7 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2, public COEWindowHost {
   std::shared_ptr<COEOffDraw> renderer_;
   std::unique_ptr<Level1Bar> level1Bar_;
   std::shared_ptr<PermissionCallback> permission_;
+  std::optional<attachment> accountAttachment_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool counted_ = false;
 };

@@ -13,6 +13,7 @@
 #include "platform/gui/Menu.h"
 #include "platform/gui/Shell.h"
 #include "runtime/AppRuntime.h"
+#include "runtime/DpiPoints.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/EditRadio.h"
 #include "ui/controls/EditSpin.h"
@@ -290,10 +291,7 @@ BOOL NBComplexOptionOrderEntryWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 void NBComplexOptionOrderEntryWnd::OnEmbedApply() {
   QVBaseWnd2::OnEmbedApply();
-  if (pendingPopulation && impl->orderMode == coentry::kMultiple) {
-    const coentry::PopulationRequest request = *pendingPopulation;
-    PopulateLegs(request);
-  }
+  if (pendingPopulation && impl->orderMode == coentry::kMultiple) SetWindowTimer(kReplayTimer, 1);
   DeriveColours();
   impl->ApplyCOEStyle();
   RecomputeOrder();
@@ -390,6 +388,90 @@ void NBComplexOptionOrderEntryWnd::RecomputeOrder() {
   if (multiple) colour(m.saveAsButton, out.saveable);
   colour(m.reverseButton, out.someSide);
   if (IsModificationWindow()) colour(m.cancelOrderButton, true);
+}
+
+void NBComplexOptionOrderEntryWnd::RefreshFromQuotes() {
+  if (!impl) return;
+  NBComplexOptionOrderEntryImpl& m = *impl;
+  if (!quotesAttached) {
+    quotesAttached = true;
+    return;
+  }
+  bool filled = false;
+  if (laidOut) {
+    const auto quoteOf = [](int choice, double bid, double ask, double mid, double last) {
+      switch (choice) {
+        case 0: return bid;
+        case 1: return ask;
+        case 2: return mid;
+        case 3: return last;
+        default: return 0.0;
+      }
+    };
+    for (int r = 0; r < m.legCount; ++r) {
+      if (!m.autoPrice[r] || m.legSides[r] <= 0 || m.legCallPut[r] == 0 || m.legExpirations[r] == 0) continue;
+      const int choice = m.legSides[r] <= 2 ? m.buyPriceBasis : m.sellPriceBasis;
+      if (choice < 0 || choice > 3) continue;
+      const double price = quoteOf(choice, m.legBids[r], m.legAsks[r], m.legMids[r], m.legLasts[r]);
+      if (!(price > 0)) continue;
+      const std::string text = coentry::FormatDecimals(price, 2, 2);
+      m.legPrices[r] = std::stod(text);
+      m.legPriceTexts[r] = text;
+      if (m.legPriceSpins[r]) m.legPriceSpins[r]->SetText(text);
+      m.autoPrice[r] = false;
+      if (m.autoUpdate) {
+        m.legPriceFromBid[r] = choice == 0;
+        m.legPriceFromAsk[r] = choice == 1;
+        m.legPriceFromMid[r] = choice == 2;
+      }
+      filled = true;
+    }
+    if (m.hasEquityLeg && m.autoPrice[NBComplexOptionOrderEntryImpl::MaxLegs] && m.equitySide > 0) {
+      const int choice = m.equitySide == coentry::kEquityBuy ? m.buyPriceBasis : m.sellPriceBasis;
+      const double price = quoteOf(choice, m.underlierBid, m.underlierAsk, m.underlierMid, m.underlierLast);
+      if (choice >= 0 && choice <= 3 && price > 0) {
+        const std::string text = coentry::FormatDecimals(price, 2, 4);
+        m.equityPrice = price;
+        m.equityPriceText = text;
+        if (m.equityPriceSpin) m.equityPriceSpin->SetText(text);
+        m.autoPrice[NBComplexOptionOrderEntryImpl::MaxLegs] = false;
+        if (m.autoUpdate) {
+          m.equityPriceFromBid = choice == 0;
+          m.equityPriceFromAsk = choice == 1;
+          m.equityPriceFromMid = choice == 2;
+        }
+        filled = true;
+      }
+    }
+  }
+  if (filled) {
+    ScheduleSettingsApply();
+    return;
+  }
+  if (pendingPopulation && m.orderMode == coentry::kMultiple) SetWindowTimer(kReplayTimer, 1);
+  // The footer: the combination's net prices at both sides and their mid.
+  if (laidOut) {
+    if (m.legCount == 0) {
+      footerText.clear();
+    } else {
+      const double size = m.contractShares > 0 ? m.contractShares : 100;
+      const double natural = m.SpreadPrice(true) / size, other = m.SpreadPrice(false) / size;
+      const bool buying = lastRecompute.side == 'B';
+      const double bidSide = buying ? other : natural, askSide = buying ? natural : other;
+      const double mid = coentry::RoundHalfAway((bidSide + askSide) / 2, 2);
+      const auto inRange = [](double v) { return v > -9999999 && v < 9999999; };
+      if (inRange(bidSide) && inRange(askSide)) {
+        const double first = buying ? bidSide : askSide, second = buying ? askSide : bidSide;
+        footerText = coentry::FormatDecimals(first, 2, 4) + "  (" + coentry::FormatDecimals(mid, 2, 4) + ")  " +
+                     coentry::FormatDecimals(second, 2, 4);
+      }
+    }
+  }
+  if (!m.statusText.empty() && !statusTimerRunning) {
+    statusTimerRunning = true;
+    SetWindowTimer(kStatusTimer, 3500);
+  }
+  InvalidateWhole();
 }
 
 void NBComplexOptionOrderEntryWnd::OnAccountChanged(Account* now, Account* old) {
@@ -549,7 +631,12 @@ void NBComplexOptionOrderEntryWnd::PaintContent(OffDrawGraphics::Canvas& canvas)
     canvas.DrawTextInRect(kCaptions[col], &header, SettingColour(m.headerTextColor),
                           RECT{cell.left, band.top, cell.right, band.bottom}, 1, 1);
   }
-  // Footer: the status text.
+  // Footer: the net prices at the right, the status text at the left.
+  if (!footerText.empty()) {
+    const OffDrawGraphics::TextFont small = WindowTextFont(m.textFontFace.value, m.textFontSize.Points(), false);
+    canvas.DrawTextInRect(footerText, &small, SettingColour(m.textColor),
+                          RECT{L.footer.left, L.footer.top, L.footer.right - DpiPoints::ToPixels(8), L.footer.bottom}, 2, 1);
+  }
   if (!statusText.empty() || !m.statusText.empty()) {
     const OffDrawGraphics::TextFont small = WindowTextFont(m.textFontFace.value, m.textFontSize.Points(), false);
     canvas.DrawTextInRect(m.statusText.empty() ? statusText : m.statusText, &small, SettingColour(m.textColor),
@@ -607,8 +694,16 @@ void NBComplexOptionOrderEntryWnd::OnTimer(UINT_PTR id) {
       KillTimer(id);
       impl->HandleMenuSelection(std::string(), coentry::kSavedSpreadKey, 0, impl->savedSpreadIndexPending);
       return;
+    case kReplayTimer:
+      KillTimer(id);
+      if (pendingPopulation) {
+        const coentry::PopulationRequest request = *pendingPopulation;
+        PopulateLegs(request);
+      }
+      return;
     case kStatusTimer:
       KillTimer(id);
+      statusTimerRunning = false;
       statusText.clear();
       impl->statusText.clear();
       InvalidateStatus();

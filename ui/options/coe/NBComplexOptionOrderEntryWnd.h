@@ -40,7 +40,7 @@ COLORREF MixColour(COLORREF a, COLORREF b, double x);
 class NBComplexOptionOrderEntryWnd : public QVBaseWnd2, public COEWindowHost {
  public:
   static constexpr UINT kCmdShowDiagram = 18624, kCmdProfitCrosshair = 18625, kCmdPriceCrosshair = 18626;
-  static constexpr UINT kStatusTimer = 96702;
+  static constexpr UINT kStatusTimer = 12676, kReplayTimer = 50600;
 
   NBComplexOptionOrderEntryWnd();
   ~NBComplexOptionOrderEntryWnd() override;
@@ -92,7 +92,14 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2, public COEWindowHost {
   // Observer: the group's option sets for this window, then the base's messages.
   void HandleMessage(const Message* message) override;
 
+  // The 25 ms refresh: prices still to be filled from the legs' quotes, the footer's net
+  // bid, mid and ask, the status text's timer, then a repaint.
+  void RefreshFromQuotes();
+  std::string footerText;
+  bool quotesAttached = false, statusTimerRunning = false;
+
   // COEWindowHost
+  void RefreshNow() override { RefreshFromQuotes(); }
   void LoadLegs(const std::vector<std::string>& optionSymbols, const std::vector<int32_t>& ratios) override;
   void RepostGroupMessage(const Message* message) override { HandleMessage(message); }
   OffDrawGraphics::WindowService* ElementService() override { return this; }

@@ -198,4 +198,36 @@ TEST_F(ComplexOrderWindowTest, ModificationWindowsAreCountedWhileOpen) {
   EXPECT_EQ(NBComplexOptionOrderEntryWnd::OpenModificationWindowCount(), before + 1);
 }
 
+TEST_F(ComplexOrderWindowTest, TheRefreshFillsALegPriceOnceItsQuoteIsThere) {
+  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  ASSERT_NE(window, nullptr);
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  window->RefreshFromQuotes();  // the first call only attaches the quotes
+  m.legCount = 1;
+  m.legCallPut[0] = 'C';
+  m.legExpirations[0] = 1;
+  m.legSides[0] = coentry::kBuyOpen;
+  m.autoPrice[0] = true;
+  m.buyPriceBasis = 1;   // ask
+  m.sellPriceBasis = -1; // sells are never filled
+  m.legAsks[0] = 0;
+  window->RefreshFromQuotes();
+  EXPECT_TRUE(m.autoPrice[0]);
+  EXPECT_EQ(m.legPriceTexts[0], "");
+  m.legAsks[0] = 1.25;
+  window->RefreshFromQuotes();
+  EXPECT_FALSE(m.autoPrice[0]);
+  EXPECT_EQ(m.legPriceTexts[0], "1.25");
+  EXPECT_DOUBLE_EQ(m.legPrices[0], 1.25);
+  // A sell leg with no sell choice keeps its mark.
+  m.legSides[0] = coentry::kSellOpen;
+  m.autoPrice[0] = true;
+  m.legPriceTexts[0].clear();
+  m.legBids[0] = 1.20;
+  window->RefreshFromQuotes();
+  EXPECT_TRUE(m.autoPrice[0]);
+  EXPECT_EQ(m.legPriceTexts[0], "");
+  m.legCount = 0;
+}
+
 }  // namespace

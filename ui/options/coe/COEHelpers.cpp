@@ -8,6 +8,7 @@
 #include "Business/secmaster/OptionSymbol.h"
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
+#include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
 namespace coentry {
@@ -211,7 +212,11 @@ StrategyPlan PlanStrategy(int kind, const std::vector<StrategyLegIn>& legs) {
 
 namespace {
 
-std::vector<std::string> Split(const std::string& text, char sep) {
+int32_t ParseInt(const std::string& s) { return static_cast<int32_t>(std::strtol(s.c_str(), nullptr, 10)); }
+
+}  // namespace
+
+std::vector<std::string> SplitKeepingEmpty(const std::string& text, char sep) {
   std::vector<std::string> parts;
   size_t start = 0;
   for (;;) {
@@ -225,14 +230,10 @@ std::vector<std::string> Split(const std::string& text, char sep) {
   }
 }
 
-int32_t ParseInt(const std::string& s) { return static_cast<int32_t>(std::strtol(s.c_str(), nullptr, 10)); }
-
-}  // namespace
-
 SavedSpreadsRead ReadSavedSpreads(const std::string& text, std::tuple<int, int, int> today, const ExpiryDateOf& expiry) {
   SavedSpreadsRead out;
   if (text.empty()) return out;
-  const std::vector<std::string> pieces = Split(text, '&');
+  const std::vector<std::string> pieces = SplitKeepingEmpty(text, '&');
   int dropped = 0;
   for (const std::string& piece : pieces) {
     SavedSpread spread;
@@ -240,8 +241,8 @@ SavedSpreadsRead ReadSavedSpreads(const std::string& text, std::tuple<int, int, 
     spread.name = piece.substr(0, q);
     bool expired = false;
     if (q != std::string::npos) {
-      for (const std::string& leg : Split(piece.substr(q + 1), '+')) {
-        std::vector<std::string> parts = Split(leg, '=');
+      for (const std::string& leg : SplitKeepingEmpty(piece.substr(q + 1), '+')) {
+        std::vector<std::string> parts = SplitKeepingEmpty(leg, '=');
         if (parts.size() > 4) parts.resize(4);
         if (parts.size() < 3) continue;
         if (!parts[0].empty() && parts[0][0] == '!' && expiry) {
@@ -271,7 +272,7 @@ SavedSpreadsRead ReadSavedSpreads(const std::string& text, std::tuple<int, int, 
 std::string RemoveSavedSpreadText(const std::string& text, const std::string& name) {
   std::string out;
   bool first = true;
-  for (const std::string& piece : Split(text, '&')) {
+  for (const std::string& piece : SplitKeepingEmpty(text, '&')) {
     if (piece.substr(0, piece.find('?')) == name) continue;
     if (!first) out += '&';
     out += piece;

@@ -28,6 +28,9 @@ struct EntrySettings {
   static EntrySettings Read(const QVConfig* config);
 };
 
+// Pieces between the separators, empty ones kept (a text without one is one piece).
+std::vector<std::string> SplitKeepingEmpty(const std::string& text, char sep);
+// The route lists: none for an empty text.
 std::vector<std::string> SplitCommas(const std::string& text);
 int PositionOf(const std::vector<std::string>& list, const std::string& name);
 std::vector<EditDrop::Entry> EntriesFrom(const std::vector<std::string>& names, int32_t firstKey);

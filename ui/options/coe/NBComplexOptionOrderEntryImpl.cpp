@@ -56,15 +56,7 @@ EntrySettings EntrySettings::Read(const QVConfig* c) {
 }
 
 std::vector<std::string> SplitCommas(const std::string& text) {
-  std::vector<std::string> out;
-  if (text.empty()) return out;
-  size_t start = 0;
-  for (;;) {
-    const size_t at = text.find(',', start);
-    out.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) return out;
-    start = at + 1;
-  }
+  return text.empty() ? std::vector<std::string>{} : SplitKeepingEmpty(text, ',');
 }
 
 int PositionOf(const std::vector<std::string>& list, const std::string& name) {

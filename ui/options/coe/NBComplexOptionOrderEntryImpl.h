@@ -267,8 +267,6 @@ class COEWindowHost {
   virtual void ClearRowMark(int row) {}
   virtual void ClearOrderText() {}
   virtual void ClearWindowFigures() {}
-  // The Messages window.
-  virtual void PostMessageText(const std::string& text) {}
   // The configuration's contract size name for a contract size code ("" for none).
   virtual std::string ContractSizeName(int32_t code) { return {}; }
 };
@@ -581,7 +579,6 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   };
   LegChoiceUndo lastUndo_;
   bool priceEditGuard_ = false;  // the re-entry guard of the two price edit callbacks
-  bool chainReadyShown_ = false;
   std::string watchedSymbol_;  // the option legWatchQuote was made for
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

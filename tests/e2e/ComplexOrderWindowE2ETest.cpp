@@ -2,7 +2,8 @@
 // its group to an optionable stock, the quote server's chain fills its lists, a "Long
 // Butterfly" of three calls handed over as the option chain hands it becomes three legs
 // (buy one, sell two, buy one), Go sends one complex order of a parent and three legs, and
-// the executor's fill books the legs' positions on the account.
+// the executor's fill books the legs' positions on the account. A modification window opened
+// on the working order loads its legs, and Modify cancels it and sends the new price.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include "Business/accounts/Position.h"
 #include "Business/accounts/SymDataRequest.h"
 #include "Business/complexorders/ComplexOrderLauncher.h"
+#include "Business/orders/Order.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "sim/LiveMarket.h"
@@ -55,6 +57,11 @@ class ComplexOrderWindowE2E : public e2etest::QuoteDeskFixture {
       confirmations.push_back(list);
       return true;
     };
+    // A replaced order's requirement question.
+    OrderConfirmer::Instance().showBPRequirement = [this](const ConfirmationList& list, Account*) {
+      confirmations.push_back(list);
+      return true;
+    };
     complexorders::ComplexOrderHooks::Instance().post = [this](Observer&, std::function<void()> fn, int64_t delay) {
       if (delay == 0) due.push_back(std::move(fn));
     };
@@ -87,12 +94,15 @@ class ComplexOrderWindowE2E : public e2etest::QuoteDeskFixture {
     due.clear();
     complexorders::ComplexOrderHooks::Instance().Reset();
     OrderConfirmer::Instance().showOrderConfirm = nullptr;
+    OrderConfirmer::Instance().showBPRequirement = nullptr;
     NBComplexOptionOrderEntryWnd::DrawStrandSource() = nullptr;
     SymDataQuotes::Set(nullptr);
     PumpPending();
   }
   void Settle() {
     for (int i = 0; i < 20 && fake.Pump() > 0; ++i) PumpPending();
+    PumpPending();
+    fake.Advance(30);  // the windows' timers in virtual time: the settings apply after 25 ms
     PumpPending();
     for (size_t i = 0; i < delayed.size();) {
       if (delayed[i].delay > 0) {
@@ -136,6 +146,10 @@ class ComplexOrderWindowE2E : public e2etest::QuoteDeskFixture {
     const auto& m = *wnd->impl;
     std::string out = "legs " + std::to_string(m.legCount) + " status '" + m.statusText + "' go " +
                       std::to_string(m.goEnabled) + " chain " + std::to_string(m.chainReady) + "\n";
+    out += "bits";
+    for (uint32_t b : wnd->lastRecompute.bits) out += " " + std::to_string(b);
+    out += " equity " + std::to_string(m.hasEquityLeg) + "/" + std::to_string(wnd->lastRecompute.equityCode) + " qty " +
+           std::to_string(m.quantity) + " mode " + std::to_string(m.orderMode) + " stop " + std::to_string(m.orderIsStop) + "\n";
     for (int r = 0; r < m.legCount; ++r)
       out += m.legOptionSymbols[r] + " side " + std::to_string(m.legSides[r]) + " ratio " +
              std::to_string(m.legRatios[r]) + " price '" + m.legPriceTexts[r] + "'\n";
@@ -200,6 +214,76 @@ TEST_F(ComplexOrderWindowE2E, ALongButterflyFromTheChainBecomesThreeLegsThatGoSe
     auto c = account->FindPosition(legs[2]);
     return a && b && c && a->shares == 1 && b->shares == -2 && c->shares == 1;
   })) << State();
+}
+
+TEST_F(ComplexOrderWindowE2E, AModificationWindowLoadsTheOrderAndModifyCancelsAndReplacesIt) {
+  ASSERT_TRUE(Wait([&] { return wnd->impl->chainReady; })) << State();
+  const std::vector<std::string> legs = Butterfly();
+  ASSERT_EQ(legs.size(), 3u) << State();
+  NBPtr::buffer_ptr item = GroupMessages::OptionSymbolSelected::Create();
+  GroupMessages::OptionSymbolSelected* m = GroupMessages::OptionSymbolSelected::Of(item);
+  ASSERT_NE(m, nullptr);
+  m->SetUnderlier("AAA");
+  m->text = "Long Butterfly";
+  m->closing = false;
+  m->hasEquity = false;
+  m->pageIndex = GroupMessages::OptionSymbolSelected::kAnyPage;
+  m->optionSymbols = legs;
+  m->quantities = {0, 0, 0};
+  wnd->HandleMessage(m);
+  ASSERT_TRUE(Wait([&] { return wnd->impl->legCount == 3; })) << State();
+  const auto& o = *wnd->impl;
+  ASSERT_TRUE(Wait([&] { return o.legSides[0] > 0 && o.legSides[1] > 0 && o.legSides[2] > 0; })) << State();
+  for (int r = 0; r < 3; ++r)
+    if (o.legPriceTexts[r].empty()) wnd->impl->SetLegPriceText(r == 1 ? "0.50" : "0.40", coentry::kLegPriceId + r);
+  ASSERT_TRUE(Wait([&] { return o.goEnabled && o.pendingLauncher; })) << State();
+  wnd->impl->OnGo(wnd->impl->goButton.get());
+  ASSERT_TRUE(Wait([&] { return SimOrders(true).size() >= 4; })) << State();
+  std::shared_ptr<Order> order;
+  ASSERT_TRUE(Wait([&] {
+    order = wnd->impl->sentLauncher ? wnd->impl->sentLauncher->sentOrder.lock() : nullptr;
+    return order && order->activeShares > 0;
+  })) << State();
+
+  // The orders window opens the order's modification.
+  auto kind = std::make_shared<LayoutCOE>("Option Order Modification", order);
+  kind->parentWindow = &host;
+  kind->rect = RECT{0, 0, 900, 500};
+  kind->linkMode = 0;
+  auto modify = std::make_unique<NBComplexOptionOrderEntryWnd>();
+  ASSERT_TRUE(modify->Create(kind));
+  EXPECT_EQ(modify->impl->goButton->Label(), "Modify");
+  Settle();  // the creation step, which finds no application account here
+  modify->account = account;
+  modify->OnAccountChanged(account, nullptr);
+  modify->SetGroup(group);
+  Settle();
+  ASSERT_TRUE(Wait([&] { return modify->impl->legCount == 3 && !modify->pendingModification; }))
+      << "legs " << modify->impl->legCount;
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(modify->impl->legOptionSymbols[r], legs[r]);
+  EXPECT_EQ(modify->impl->legRatios[1], 2 * modify->impl->legRatios[0]);
+  for (int r = 0; r < 3; ++r)
+    if (modify->impl->legPriceTexts[r].empty())
+      modify->impl->SetLegPriceText(r == 1 ? "0.50" : "0.40", coentry::kLegPriceId + r);
+  Settle();
+  // The trader types a new net price over the legs' sum.
+  const auto* earlier = modify->impl->pendingLauncher.get();
+  modify->impl->SetNetPriceText("0.25");
+  // The next apply prepares the order at the typed price.
+  ASSERT_TRUE(Wait([&] {
+    return modify->impl->goEnabled && modify->impl->pendingLauncher && modify->impl->pendingLauncher.get() != earlier;
+  }))
+      << "status " << modify->impl->statusText;
+  const size_t before = SimOrders(true).size();
+  modify->impl->OnGo(modify->impl->goButton.get());
+  ASSERT_TRUE(Wait([&] { return SimReceived("CANCEL") >= 1; })) << "status " << modify->impl->statusText << "\n" << Lines();
+  ASSERT_TRUE(Wait([&] { return SimOrders(true).size() >= before + 4; })) << Lines();
+  const auto sent = SimOrders(true);
+  EXPECT_DOUBLE_EQ(sent[before].price, 0.25);
+  modify->SetGroup(nullptr);
+  if (modify->GetSafeHwnd()) modify->DestroyWindow();
+  modify.reset();
+  Settle();
 }
 
 }  // namespace

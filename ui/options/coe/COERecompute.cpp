@@ -31,9 +31,11 @@ RecomputeResult Recompute(const RecomputeInput& in) {
     if (row.side > 0) bits |= kBitSide;
     if (row.ratioSet || !in.multiple) bits |= kBitRatio;
     if (row.priceText || ((in.priceOverride || in.market) && !row.trailing)) bits |= kBitPrice;
+    // The entry row may carry the underlying's root before anything is chosen in it.
+    const uint32_t chosen = row.trailing ? bits & ~uint32_t{kBitRoot} : bits;
     const uint32_t upTo32 = bits & 63u;
-    if (upTo32 != 0 && upTo32 != 63u) out.saveable = false;
-    if (bits != kRowComplete && (!row.trailing || bits != 0)) out.sendable = false;
+    if (chosen != 0 && upTo32 != 63u) out.saveable = false;
+    if (bits != kRowComplete && (!row.trailing || chosen != 0)) out.sendable = false;
     if ((bits & (kBitSide | kBitRatio | kBitPrice)) == (kBitSide | kBitRatio | kBitPrice)) {
       const double ratio = in.multiple ? row.ratio : 1;
       if (row.side <= 2) {
@@ -45,7 +47,7 @@ RecomputeResult Recompute(const RecomputeInput& in) {
       }
     }
     if (row.side > 0) out.someSide = true;
-    if (bits != 0) out.lastRowWithData = static_cast<int32_t>(r);
+    if (chosen != 0) out.lastRowWithData = static_cast<int32_t>(r);
     out.bits.push_back(bits);
     out.roots.push_back(root);
   }

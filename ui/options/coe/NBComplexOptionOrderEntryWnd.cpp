@@ -7,6 +7,8 @@
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
 #include "Business/complexorders/ComplexOrderLauncher.h"
+#include "Business/orders/Order.h"
+#include "Business/orders/SymData.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigStyle.h"
 #include "platform/gui/KeyState.h"
@@ -259,6 +261,70 @@ void NBComplexOptionOrderEntryWnd::OnInitialized() {
     m.diagram = renderer_;
   }
   LayOut();
+  if (IsModificationWindow()) {
+    // The order's legs come through the window's own queue, after this returns.
+    ModificationTerms terms = TermsOfOrder(*coeLayout_->order);
+    if (!terms.underlying.empty()) {
+      if (std::shared_ptr<Group> group = GetGroup()) group->SetSymbol(terms.underlying, 0, "", {});
+      pendingModification = std::move(terms);
+      Observer::Post([this, alive = std::weak_ptr<bool>(alive_)] {
+        if (auto a = alive.lock(); a && *a) ApplyModificationWhenReady();
+      });
+    }
+  }
+}
+
+NBComplexOptionOrderEntryWnd::ModificationTerms NBComplexOptionOrderEntryWnd::TermsOfOrder(const Order& order) {
+  ModificationTerms t;
+  const auto underlierOf = [](const std::shared_ptr<const SymData>& d) {
+    return d && d->option ? d->option->underlierSymbol : std::string();
+  };
+  t.underlying = underlierOf(order.symData);
+  for (const OrderLeg& leg : order.legs)
+    if (t.underlying.empty()) t.underlying = underlierOf(leg.symData);
+  if (t.underlying.empty()) t.underlying = order.symbol;
+  t.timeInForce = order.timeInForce;
+  t.route = order.route;
+  t.market = order.isMarket;
+  t.stop = order.orderType.find('X') != std::string::npos;
+  t.stopPrice = order.secondaryPrice != 0 ? order.price : 0;
+  const bool buying = order.side == 'B' || order.side == 'C' || order.side == 'F';
+  const double net = order.secondaryPrice != 0 ? order.secondaryPrice : order.price;
+  t.netPrice = buying ? net : -net;
+  const auto sign = [](char side) { return side == 'B' || side == 'C' || side == 'F' ? 1 : -1; };
+  coentry::PopulationRequest& r = t.legs;
+  r.underlying = t.underlying;
+  r.kind = 5;
+  if (order.legs.empty()) {
+    r.optionSymbols.push_back(order.symbol);
+    r.quantities.push_back(sign(order.side) * order.activeShares);
+  } else {
+    for (const OrderLeg& leg : order.legs) {
+      const int32_t signedShares = sign(leg.side) * order.activeShares * std::max(1, leg.shares);
+      if (leg.symData && leg.symData->option) {
+        r.optionSymbols.push_back(leg.symData->symbol);
+        r.quantities.push_back(signedShares);
+      } else {
+        r.withEquityLeg = true;
+        r.equityShares = signedShares;
+      }
+    }
+  }
+  return t;
+}
+
+void NBComplexOptionOrderEntryWnd::ApplyModificationWhenReady() {
+  if (!pendingModification || !impl) return;
+  NBComplexOptionOrderEntryImpl& m = *impl;
+  if (m.underlierSymbol != pendingModification->underlying || !m.chainReady) return;  // the refresh asks again
+  const ModificationTerms t = std::move(*pendingModification);
+  pendingModification.reset();
+  PopulateLegs(t.legs);
+  m.SetModifyFlags(t.market, t.stop, t.stopPrice);
+  m.SetTif(t.timeInForce);
+  if (!t.route.empty()) m.SetRoute(t.route);
+  if (!t.market) m.SetNetPriceText(coentry::FormatDecimals(t.netPrice, 2, 4));
+  ScheduleSettingsApply();
 }
 
 OffDraw* NBComplexOptionOrderEntryWnd::GetOffDraw() { return renderer_.get(); }
@@ -291,6 +357,7 @@ BOOL NBComplexOptionOrderEntryWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 void NBComplexOptionOrderEntryWnd::OnEmbedApply() {
   QVBaseWnd2::OnEmbedApply();
+  if (pendingModification) ApplyModificationWhenReady();
   if (pendingPopulation && impl->orderMode == coentry::kMultiple) SetWindowTimer(kReplayTimer, 1);
   DeriveColours();
   impl->ApplyCOEStyle();
@@ -365,9 +432,8 @@ void NBComplexOptionOrderEntryWnd::RecomputeOrder() {
     launcher->SetParentTerms(out.side, m.quantity, out.price, m.routeName, m.tifCode, out.typeText, out.price2,
                              m.orderIsMarket);
     for (int r = 0; r < m.legCount; ++r) {
-      complexorders::ComplexOrderLeg leg;
-      leg.marketData = m.legQuotes[r];
-      if (!leg.marketData) leg = complexorders::ComplexOrderLeg(m.legOptionSymbols[r], 'B', 1, 0);
+      // Its own market data: the launcher waits for the legs' first answers.
+      complexorders::ComplexOrderLeg leg(m.legOptionSymbols[r], 'B', 1, 0);
       leg.side = m.legSides[r] <= 2 ? 'B' : 'S';
       leg.ratio = multiple ? std::max(1, m.legRatios[r]) : 1;
       leg.closing = m.plainSides ? 0 : (m.legSides[r] == 2 || m.legSides[r] == 3 ? 1 : 0);
@@ -397,6 +463,7 @@ void NBComplexOptionOrderEntryWnd::RefreshFromQuotes() {
     quotesAttached = true;
     return;
   }
+  if (pendingModification) ApplyModificationWhenReady();
   bool filled = false;
   if (laidOut) {
     const auto quoteOf = [](int choice, double bid, double ask, double mid, double last) {

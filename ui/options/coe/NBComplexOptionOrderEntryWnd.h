@@ -22,6 +22,7 @@
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
 class COEOffDraw;
+class Order;
 struct FontSpec;
 
 namespace coentry {
@@ -91,6 +92,20 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2, public COEWindowHost {
   void PopulateLegs(const coentry::PopulationRequest& request);
   // Observer: the group's option sets for this window, then the base's messages.
   void HandleMessage(const Message* message) override;
+
+  // The order a modification window loads: its terms and legs, applied once the chain of its
+  // underlying is ready.
+  struct ModificationTerms {
+    std::string underlying;
+    int32_t timeInForce = 0;
+    std::string route;
+    bool market = false, stop = false;
+    double stopPrice = 0, netPrice = 0;
+    coentry::PopulationRequest legs;
+  };
+  static ModificationTerms TermsOfOrder(const Order& order);
+  void ApplyModificationWhenReady();
+  std::optional<ModificationTerms> pendingModification;
 
   // The 25 ms refresh: prices still to be filled from the legs' quotes, the footer's net
   // bid, mid and ask, the status text's timer, then a repaint.

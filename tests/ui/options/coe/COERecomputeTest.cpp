@@ -67,6 +67,13 @@ TEST(COERecompute, RowsThatStopSendingOrSaving) {
   EXPECT_FALSE(out.sendable);
   EXPECT_FALSE(out.saveable);
   EXPECT_EQ(out.lastRowWithData, 2);
+  // The entry row holding only the underlying's root is untouched.
+  RecomputeInput preset = TwoLegs(2.10, 1.00);
+  preset.rows[2].root = "XYZ";
+  out = coentry::Recompute(preset);
+  EXPECT_TRUE(out.sendable);
+  EXPECT_TRUE(out.saveable);
+  EXPECT_EQ(out.lastRowWithData, 1);
   // Type, expiration and strike without a root: the underlying without its dot is the root.
   RecomputeInput index = TwoLegs(2.10, 1.00);
   index.underlying = ".SPX";

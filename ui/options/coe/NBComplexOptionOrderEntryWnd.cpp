@@ -357,6 +357,7 @@ BOOL NBComplexOptionOrderEntryWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 void NBComplexOptionOrderEntryWnd::OnEmbedApply() {
   QVBaseWnd2::OnEmbedApply();
+  LogChainReady();
   if (pendingModification) ApplyModificationWhenReady();
   if (pendingPopulation && impl->orderMode == coentry::kMultiple) SetWindowTimer(kReplayTimer, 1);
   DeriveColours();
@@ -456,6 +457,13 @@ void NBComplexOptionOrderEntryWnd::RecomputeOrder() {
   if (IsModificationWindow()) colour(m.cancelOrderButton, true);
 }
 
+void NBComplexOptionOrderEntryWnd::LogChainReady() {
+  if (!impl || !impl->chainReady || chainLogged_) return;
+  chainLogged_ = true;
+  Account::AppLogLine("Complex Options Order Entry", impl->underlierSymbol + " chain ready, " +
+                                                         std::to_string(impl->optionsBySymbol.size()) + " options");
+}
+
 void NBComplexOptionOrderEntryWnd::RefreshFromQuotes() {
   if (!impl) return;
   NBComplexOptionOrderEntryImpl& m = *impl;
@@ -463,6 +471,7 @@ void NBComplexOptionOrderEntryWnd::RefreshFromQuotes() {
     quotesAttached = true;
     return;
   }
+  LogChainReady();
   if (pendingModification) ApplyModificationWhenReady();
   bool filled = false;
   if (laidOut) {

@@ -105,6 +105,8 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2, public COEWindowHost {
   };
   static ModificationTerms TermsOfOrder(const Order& order);
   void ApplyModificationWhenReady();
+  // One log line when the underlying's chain is first ready (the road watches for it).
+  void LogChainReady();
   std::optional<ModificationTerms> pendingModification;
 
   // The 25 ms refresh: prices still to be filled from the legs' quotes, the footer's net
@@ -161,6 +163,7 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2, public COEWindowHost {
   std::optional<attachment> accountAttachment_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool counted_ = false;
+  bool chainLogged_ = false;
 };
 
 QVWnd* NewNBComplexOptionOrderEntryWnd();

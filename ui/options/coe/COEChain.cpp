@@ -18,8 +18,6 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
-using namespace coentry;
-
 namespace {
 
 std::shared_ptr<SubscriptionMap> OptionInfoMap() {
@@ -45,7 +43,7 @@ void NBComplexOptionOrderEntryImpl::SetUnderlier(const std::string& symbol, bool
   } else {
     underlierSymbol = symbol;
     symbolDrop->Select(symbol);
-    legContractTexts[0] = WithoutDot(symbol);
+    legContractTexts[0] = coentry::WithoutDot(symbol);
     if (equityQuote && equityQuote->GetSymbol() == symbol) return;
     underlierBid = underlierAsk = underlierMid = underlierLast = 0;
     underlierHigh = underlierLow = underlierClose = 0;
@@ -122,7 +120,7 @@ bool NBComplexOptionOrderEntryImpl::FillLegLists(int leg) {
   }
   int j = 0;
   for (double s : strikeSet) {
-    const std::string text = FormatDecimals(s, 2, 2);
+    const std::string text = coentry::FormatDecimals(s, 2, 2);
     strikeTexts.push_back(text);
     strikeValues.push_back(s);
     strikes.emplace_back(text, 700000 + 1000 * leg + j++);
@@ -213,7 +211,7 @@ void NBComplexOptionOrderEntryImpl::HandleMarketData(const Message* message) {
           data = made;
         }
         if (optionsBySymbol.emplace(symbol, data).second) {
-          const std::string root = info->root ? info->root->root : WithoutDot(underlier);
+          const std::string root = info->root ? info->root->root : coentry::WithoutDot(underlier);
           optionsByKey.emplace(std::make_tuple(info->expiry, info->strike, info->putCall, root), data);
           expirationSet.insert(info->expiry);
           strikeSet.insert(info->strike);
@@ -255,7 +253,7 @@ void NBComplexOptionOrderEntryImpl::HandleMarketData(const Message* message) {
         underlierQuoteSeen = true;
         underlierBid = m->bid;
         underlierAsk = m->ask;
-        underlierMid = RoundHalfAway((m->bid + m->ask) / 2, 4);
+        underlierMid = coentry::RoundHalfAway((m->bid + m->ask) / 2, 4);
         underlierLast = m->last;
         underlierHigh = m->high;
         underlierLow = m->low;
@@ -265,13 +263,13 @@ void NBComplexOptionOrderEntryImpl::HandleMarketData(const Message* message) {
         const auto* m = static_cast<const MsgRspL1Update*>(message);
         underlierBid = m->bid;
         underlierAsk = m->ask;
-        underlierMid = RoundHalfAway((m->bid + m->ask) / 2, 4);
+        underlierMid = coentry::RoundHalfAway((m->bid + m->ask) / 2, 4);
       }
       if (window) window->MarkLevel1Changed();
       if (hasEquityLeg && (equityPriceFromBid || equityPriceFromAsk || equityPriceFromMid)) {
         if (window) window->RereadUnderlierQuote();
         const double v = equityPriceFromBid ? underlierBid : equityPriceFromAsk ? underlierAsk : underlierMid;
-        equityPriceText = FormatDecimals(v, 2, 4);
+        equityPriceText = coentry::FormatDecimals(v, 2, 4);
         equityPrice = v;
         equityPriceSpin->SetText(equityPriceText);
         if (window) window->RecomputeTotals();
@@ -290,15 +288,15 @@ void NBComplexOptionOrderEntryImpl::HandleMarketData(const Message* message) {
           legBids[i] = m->price[2];
           legAsks[i] = m->price[3];
         }
-        legMids[i] = RoundHalfAway((legBids[i] + legAsks[i]) / 2, 2);
+        legMids[i] = coentry::RoundHalfAway((legBids[i] + legAsks[i]) / 2, 2);
       } else {
         const auto* m = static_cast<const MsgRspOptionLevel1Update*>(message);
         legBids[i] = m->price[0];
         legAsks[i] = m->price[1];
-        legMids[i] = RoundHalfAway((legBids[i] + legAsks[i]) / 2, 2);
+        legMids[i] = coentry::RoundHalfAway((legBids[i] + legAsks[i]) / 2, 2);
         if (legPriceFromBid[i] || legPriceFromAsk[i] || legPriceFromMid[i]) {
           const double v = legPriceFromBid[i] ? legBids[i] : legPriceFromAsk[i] ? legAsks[i] : legMids[i];
-          legPriceTexts[i] = FormatDecimals(v, 2, 2);
+          legPriceTexts[i] = coentry::FormatDecimals(v, 2, 2);
           legPrices[i] = v;
           legPriceSpins[i]->SetText(legPriceTexts[i]);
           if (window) window->RecomputeTotals();

@@ -10,38 +10,36 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
-using namespace coentry;
-
 void NBComplexOptionOrderEntryImpl::OnMenuCommand(const std::string& caption, int32_t id) {
   int32_t kind, leg = 0, index;
   if (id >= 900000) {
-    kind = kLegSideId;
+    kind = coentry::kLegSideId;
   } else if (id >= 800000) {
-    kind = kLegContractId;
+    kind = coentry::kLegContractId;
   } else if (id >= 700000) {
-    kind = kLegStrikeId;
+    kind = coentry::kLegStrikeId;
   } else if (id >= 600000) {
-    kind = kLegExpirationId;
+    kind = coentry::kLegExpirationId;
   } else if (id >= 500000) {
-    kind = kLegTypeId;
+    kind = coentry::kLegTypeId;
   } else if (id >= 1200) {
-    kind = kEquitySideKey;
+    kind = coentry::kEquitySideKey;
   } else if (id >= 400) {
-    kind = kStrategyKey;
+    kind = coentry::kStrategyKey;
   } else if (id >= 311) {
-    kind = kSavedSpreadKey;
+    kind = coentry::kSavedSpreadKey;
   } else if (id >= 281) {
     return;
   } else if (id >= 251) {
-    kind = kOrderTypeKey;
+    kind = coentry::kOrderTypeKey;
   } else if (id >= 221) {
-    kind = kRouteKey;
+    kind = coentry::kRouteKey;
   } else if (id >= 191) {
-    kind = kTifKey;
+    kind = coentry::kTifKey;
   } else {
     return;
   }
-  if (kind >= kLegTypeId && kind <= kLegSideId) {
+  if (kind >= coentry::kLegTypeId && kind <= coentry::kLegSideId) {
     const int32_t base = kind * 1000;
     leg = (id - base) / 1000;
     index = id % 1000;
@@ -54,43 +52,43 @@ void NBComplexOptionOrderEntryImpl::OnMenuCommand(const std::string& caption, in
 void NBComplexOptionOrderEntryImpl::HandleMenuSelection(const std::string& c, int32_t kind, int32_t leg, int32_t i) {
   if (leg >= 0) SetStatusText("");
   switch (kind) {
-    case kTifKey:
+    case coentry::kTifKey:
       if (i < 0 || i >= static_cast<int>(tifCodes.size())) return;
       tifDrop->Select(c);
       tifName = c;
       tifCode = tifCodes[i];
       tifIndex = i;
-      if (tifCode == kTifGtc && gtcRouteIndex < static_cast<int>(singleRoutes.size())) {
+      if (tifCode == coentry::kTifGtc && gtcRouteIndex < static_cast<int>(singleRoutes.size())) {
         routeName = singleRoutes[gtcRouteIndex];
         routeIndex = gtcRouteIndex;
         routeDrop->Select(routeName);
       }
       break;
-    case kRouteKey:
+    case coentry::kRouteKey:
       if (leg == 0) routeChosenByUser = true;
       routeDrop->Select(c);
       routeName = c;
       routeIndex = i;
       break;
-    case kOrderTypeKey: {
+    case coentry::kOrderTypeKey: {
       const int previous = orderTypeIndex;
       orderTypeDrop->Select(c);
       orderTypeName = c;
       orderTypeIndex = i;
-      if (i > kStop && previous < kStopLimit) {
+      if (i > coentry::kStop && previous < coentry::kStopLimit) {
         if (window && window->ElementService()) stopPriceSpin->AttachTo(window->ElementService());
         stopPriceSpin->Enable();
-      } else if (i <= kStop && previous > kStop) {
+      } else if (i <= coentry::kStop && previous > coentry::kStop) {
         stopPriceSpin->Disable();
         stopPriceSpin->SetText("");
         stopPriceText.clear();
         stopPrice = 0;
         stopPriceSpin->Detach();
       }
-      orderIsMarket = i == kMarket;
-      orderIsStop = i > kMarket;
+      orderIsMarket = i == coentry::kMarket;
+      orderIsStop = i > coentry::kMarket;
       const COLORREF tc = static_cast<COLORREF>(textColor.value.value);
-      if (i == kMarket) {
+      if (i == coentry::kMarket) {
         priceSpin->SetText("Market");
         for (int r = 0; r < MaxLegs; ++r) {
           legPriceFromBid[r] = legPriceFromAsk[r] = legPriceFromMid[r] = false;
@@ -98,7 +96,7 @@ void NBComplexOptionOrderEntryImpl::HandleMenuSelection(const std::string& c, in
         }
         equityPriceFromBid = equityPriceFromAsk = equityPriceFromMid = false;
         equityPriceSpin->SetTextColor(plainPriceColor);
-      } else if (i == kLimit) {
+      } else if (i == coentry::kLimit) {
         if (!pricesDerived) {
           for (auto& s : legPriceSpins) s->SetTextColor(tc);
           equityPriceSpin->SetTextColor(tc);
@@ -108,8 +106,8 @@ void NBComplexOptionOrderEntryImpl::HandleMenuSelection(const std::string& c, in
       }
       break;
     }
-    case kSavedSpreadKey: HandleSavedSpreadChoice(c, leg, i); return;
-    case kStrategyKey:
+    case coentry::kSavedSpreadKey: HandleSavedSpreadChoice(c, leg, i); return;
+    case coentry::kStrategyKey:
       if (!strategyChoiceEnabled) return;
       applyingStrategy = true;
       strategyIndex = i;
@@ -118,7 +116,7 @@ void NBComplexOptionOrderEntryImpl::HandleMenuSelection(const std::string& c, in
       ApplyStrategySides();
       applyingStrategy = false;
       break;
-    case kEquitySideKey: {
+    case coentry::kEquitySideKey: {
       equitySideDrop->Select(c);
       equitySideText = c;
       const int32_t before = equitySide;
@@ -129,15 +127,15 @@ void NBComplexOptionOrderEntryImpl::HandleMenuSelection(const std::string& c, in
       }
       break;
     }
-    case kLegTypeId:
-    case kLegExpirationId:
-    case kLegStrikeId:
-    case kLegContractId:
-    case kLegSideId: ApplyLegChoice(c, kind, leg, i); break;
+    case coentry::kLegTypeId:
+    case coentry::kLegExpirationId:
+    case coentry::kLegStrikeId:
+    case coentry::kLegContractId:
+    case coentry::kLegSideId: ApplyLegChoice(c, kind, leg, i); break;
     default: return;
   }
   // The entry row below the legs may now name an option; a changed leg is resolved again.
-  if (kind >= kLegTypeId && kind <= kLegSideId && leg >= 0) CheckLegRow(kind, leg);
+  if (kind >= coentry::kLegTypeId && kind <= coentry::kLegSideId && leg >= 0) CheckLegRow(kind, leg);
   if (leg >= 0) {
     legsChanged = true;
     if (window) window->ScheduleApply();
@@ -149,7 +147,7 @@ void NBComplexOptionOrderEntryImpl::OnSymbolEntered(const std::string& text, int
     const std::string expanded = config ? config->ExpandStockShortcut(text) : text;
     if (window && expanded != window->GroupSymbol()) window->SetGroupSymbol(expanded);
   }
-  if (identifier < kQuietSymbolId && window) window->ScheduleApply();
+  if (identifier < coentry::kQuietSymbolId && window) window->ScheduleApply();
 }
 
 void NBComplexOptionOrderEntryImpl::SetQuantityText(const std::string& text) {

@@ -41,7 +41,7 @@ std::string EquitySideCaption(int32_t side);
 std::string WithoutDot(const std::string& symbol);
 double ParseNumber(const std::string& text);
 
-constexpr int64_t kRefreshDelay = 250000;     // 25 ms
+constexpr int64_t kRefreshDelay = kRefreshDelayTicks;
 constexpr int64_t kDiagramPeriod = 10000000;  // 1 s
 
 }  // namespace coentry

@@ -18,8 +18,6 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
-using namespace coentry;
-
 namespace {
 
 constexpr uint16_t kAllChoices = 0x0F;
@@ -78,7 +76,7 @@ bool NBComplexOptionOrderEntryImpl::PickDefaultStrike(int leg) {
   const double price = UnderlierPrice();
   const std::vector<EditDrop::Entry>& items = drop.Impl().itemOrder;
   if (std::fabs(price) < 1e-8) {
-    const int at = PickMiddleOut(static_cast<int>(items.size()), [&](int i) { return items[i].enabled; });
+    const int at = coentry::PickMiddleOut(static_cast<int>(items.size()), [&](int i) { return items[i].enabled; });
     if (at < 0) return false;
     drop.SelectItem(items[at]);
     return true;
@@ -95,7 +93,7 @@ bool NBComplexOptionOrderEntryImpl::PickDefaultStrike(int leg) {
     }
   }
   if (!nearest) return false;
-  const std::string text = FormatDecimals(nearest->option->strike, 2, 2);
+  const std::string text = coentry::FormatDecimals(nearest->option->strike, 2, 2);
   for (const EditDrop::Entry& e : items)
     if (e.caption == text) {
       drop.SelectItem(e);
@@ -134,9 +132,9 @@ std::pair<std::string, int> NBComplexOptionOrderEntryImpl::ContractCaption(const
   std::shared_ptr<const SymData> known = option ? option : symbol.empty() ? nullptr : FindOption(symbol);
   const OptionInfo* info = known ? known->option.get() : nullptr;
   const std::string root = info && info->root ? info->root->root : defaultRoot;
-  const int index = PositionOf(contractRoots, root);
+  const int index = coentry::PositionOf(contractRoots, root);
   const int position = index < 0 ? 0 : index + 1;
-  if (root == underlierSymbol || (!underlierSymbol.empty() && underlierSymbol[0] == '.' && root == WithoutDot(underlierSymbol)))
+  if (root == underlierSymbol || (!underlierSymbol.empty() && underlierSymbol[0] == '.' && root == coentry::WithoutDot(underlierSymbol)))
     return {"Std", position};
   int32_t shares = info && info->root ? info->root->contractSize : 0;
   if (!info) {
@@ -180,11 +178,11 @@ void NBComplexOptionOrderEntryImpl::SetOrderMode(int32_t mode) {
   if (previousOrderMode == mode) return;
   orderModeRadio->Select(mode);
   changingOrderMode = true;
-  if (mode == kSingle)
+  if (mode == coentry::kSingle)
     ShowSingleLegLayout();
   else
     ShowMultiLegLayout();
-  orderModeSetting.Set(mode == kSingle ? "1" : "2", true);
+  orderModeSetting.Set(mode == coentry::kSingle ? "1" : "2", true);
   changingOrderMode = false;
   if (window) window->ApplyAndRepaint();
 }
@@ -211,8 +209,10 @@ void NBComplexOptionOrderEntryImpl::ShowSingleLegLayout() {
     ClearRow(r, true);
   }
   pricesDerived = false;
+  priceEditArmed = false;
   SetQuantityText(std::to_string(defaultQuantity));
   SetPriceText("");
+  priceEditArmed = true;
   routeChosenByUser = false;
   if (legCount > 0) legCount = 1;
   legRowLimit = 1;
@@ -260,8 +260,8 @@ void NBComplexOptionOrderEntryImpl::ShowMultiLegLayout() {
     const std::string price = legPriceTexts[0];
     ResetOrder(false);
     if (window) window->LoadLegs({symbol}, {1});
-    if (side > 0) HandleMenuSelection(SideCaption(side, plainSides), kLegSideId, 0, side);
-    if (!price.empty()) SetLegPriceText(price, kLegPriceId);
+    if (side > 0) HandleMenuSelection(coentry::SideCaption(side, plainSides), coentry::kLegSideId, 0, side);
+    if (!price.empty()) SetLegPriceText(price, coentry::kLegPriceId);
   }
   for (auto* b : {resetButton.get(), reverseButton.get(), equityLegButton.get(), saveAsButton.get()})
     if (window && window->ElementService()) b->AttachTo(window->ElementService());
@@ -281,17 +281,17 @@ void NBComplexOptionOrderEntryImpl::ResetStrategyChoice() {
 
 void NBComplexOptionOrderEntryImpl::ApplyStrategySides() {
   if (hasEquityLeg && strategyIndex > 2) ToggleEquityLeg(equityLegButton.get());
-  strategyPricePlan = StrategyPlan{};
-  std::vector<StrategyLegIn> legs;
+  strategyPricePlan = coentry::StrategyPlan{};
+  std::vector<coentry::StrategyLegIn> legs;
   for (int i = 0; i < legCount; ++i) legs.push_back({legCallPut[i], legStrikes[i], legExpirations[i]});
-  const StrategyPlan plan = PlanStrategy(strategyIndex, legs);
+  const coentry::StrategyPlan plan = coentry::PlanStrategy(strategyIndex, legs);
   if (plan.sides.empty()) return;
   int32_t shares = 0;
   if (plan.equityLeg && legCount > 0)
     if (auto d = FindOption(legOptionSymbols[0]); d && d->option && d->option->root) shares = d->option->root->contractSize;
   if (plan.equityLeg) {
     if (!hasEquityLeg) ToggleEquityLeg(equityLegButton.get());
-    OnMenuCommand(EquitySideCaption(plan.equitySide), kEquitySideKey + plan.equitySide);
+    OnMenuCommand(coentry::EquitySideCaption(plan.equitySide), coentry::kEquitySideKey + plan.equitySide);
     if (shares > 0) {
       equitySharesDrop->Select(std::to_string(shares));
       equitySharesText = std::to_string(shares);
@@ -300,8 +300,8 @@ void NBComplexOptionOrderEntryImpl::ApplyStrategySides() {
   }
   for (size_t i = 0; i < plan.sides.size(); ++i) {
     const int32_t side = plan.sides[i];
-    HandleMenuSelection(SideCaption(side, plainSides), kLegSideId, static_cast<int32_t>(i), side);
-    SetLegRatioText(std::to_string(plan.ratios[i]), kLegRatioId + static_cast<int32_t>(i));
+    HandleMenuSelection(coentry::SideCaption(side, plainSides), coentry::kLegSideId, static_cast<int32_t>(i), side);
+    SetLegRatioText(std::to_string(plan.ratios[i]), coentry::kLegRatioId + static_cast<int32_t>(i));
   }
   strategyPricePlan = plan;
 }
@@ -311,7 +311,7 @@ void NBComplexOptionOrderEntryImpl::ClearDerivedPrices() {
   equityPriceSpin->SetTextColor(static_cast<COLORREF>(textColor.value.value));
   if (!priceEditGuard_) {
     priceEditGuard_ = true;
-    OnLegPriceEdited("", kLegPriceId);
+    OnLegPriceEdited("", coentry::kLegPriceId);
     priceEditGuard_ = false;
   }
   pricesDerived = false;
@@ -370,11 +370,11 @@ void NBComplexOptionOrderEntryImpl::AddLeg(char callPut, int64_t expiration, dou
   legExpirations[r] = expiration;
   legExpirationTexts[r] = FormatExpiryDate(expiration);
   legStrikes[r] = strike;
-  legStrikeTexts[r] = FormatDecimals(strike, 2, 2);
+  legStrikeTexts[r] = coentry::FormatDecimals(strike, 2, 2);
   legContractTexts[r] = root;
   legCallPut[r] = callPut;
   if (window) window->ClearRowMark(r);
-  if (orderMode == kMultiple) {
+  if (orderMode == coentry::kMultiple) {
     legRatioSpins[r]->SetText("1");
     legRatios[r] = 1;
     legRatioTexts[r] = "1";
@@ -465,7 +465,7 @@ void NBComplexOptionOrderEntryImpl::RemoveLeg(int k) {
   if (bottom + 1 < MaxLegs && oldCount < MaxLegs) ClearRow(oldCount, true);
   if (!changingOrderMode) {
     legHighlightGroups[bottom]->SetHighlightAll(true);
-    if (orderMode == kMultiple && oldCount >= 1 && oldCount <= 3) {
+    if (orderMode == coentry::kMultiple && oldCount >= 1 && oldCount <= 3) {
       const int old = oldCount;
       legHighlightGroups[old]->SetHighlightAll(false);
       legButtons[old]->Detach();
@@ -500,7 +500,7 @@ bool NBComplexOptionOrderEntryImpl::OnLegButton(ClickText* button) {
 }
 
 void NBComplexOptionOrderEntryImpl::SetLegRatioText(const std::string& text, int32_t identifier) {
-  const int r = identifier - kLegRatioId;
+  const int r = identifier - coentry::kLegRatioId;
   if (r < 0 || r >= MaxLegs) return;
   std::string t = text;
   int32_t value = 0;
@@ -525,8 +525,8 @@ bool NBComplexOptionOrderEntryImpl::OnReverse(ClickText* button) {
   }
   ClearDerivedPrices();
   if (hasEquityLeg && equitySide > 0) {
-    const bool nowSell = equitySide == kEquityBuy;
-    equitySide = nowSell ? kEquitySell : kEquityBuy;
+    const bool nowSell = equitySide == coentry::kEquityBuy;
+    equitySide = nowSell ? coentry::kEquitySell : coentry::kEquityBuy;
     equitySideText = nowSell ? "Sell" : "Buy";
     if (nowSell && equityPriceFromAsk && window) window->ClickPriceMark(MaxLegs, 0);
     if (!nowSell && equityPriceFromBid && window) window->ClickPriceMark(MaxLegs, 1);
@@ -537,20 +537,20 @@ bool NBComplexOptionOrderEntryImpl::OnReverse(ClickText* button) {
     if (legSides[r] <= 0) continue;
     int32_t to;
     if (plainSides)
-      to = legSides[r] == kBuyOpen ? kSellClose : kBuyOpen;
+      to = legSides[r] == coentry::kBuyOpen ? coentry::kSellClose : coentry::kBuyOpen;
     else
-      to = legSides[r] == kBuyOpen ? kSellOpen : legSides[r] == kBuyClose ? kSellClose
-                                               : legSides[r] == kSellClose ? kBuyClose : kBuyOpen;
+      to = legSides[r] == coentry::kBuyOpen ? coentry::kSellOpen : legSides[r] == coentry::kBuyClose ? coentry::kSellClose
+                                               : legSides[r] == coentry::kSellClose ? coentry::kBuyClose : coentry::kBuyOpen;
     legSides[r] = to;
-    legSideTexts[r] = SideCaption(to, plainSides);
+    legSideTexts[r] = coentry::SideCaption(to, plainSides);
     legSideDrops[r]->Select(legSideTexts[r]);
-    const bool sells = to >= kSellClose;
+    const bool sells = to >= coentry::kSellClose;
     if (sells && legPriceFromAsk[r] && window) window->ClickPriceMark(r, 0);
     if (!sells && legPriceFromBid[r] && window) window->ClickPriceMark(r, 1);
   }
   if (pricesDerived) {
     netPrice = -netPrice;
-    priceText = FormatDecimals(netPrice, 2, 4);
+    priceText = coentry::FormatDecimals(netPrice, 2, 4);
     priceSpin->SetText(priceText);
   }
   ResetStrategyChoice();
@@ -576,7 +576,7 @@ void NBComplexOptionOrderEntryImpl::ResetOrder(bool full) {
   ClearRow(0, true);
   legContractDrops[0]->Select("");
   ShowStrikeNearUnderlier(0);
-  legContractTexts[0] = full ? std::string() : WithoutDot(underlierSymbol);
+  legContractTexts[0] = full ? std::string() : coentry::WithoutDot(underlierSymbol);
   if (full) {
     chainReady = underlierQuoteSeen = reverseEnabled = goEnabled = saveEnabled = false;
     legsChanged = true;
@@ -587,26 +587,27 @@ void NBComplexOptionOrderEntryImpl::ResetOrder(bool full) {
     for (int r = 0; r < MaxLegs; ++r) {
       legExpirationDrops[r]->SetItems({});
       legStrikeDrops[r]->SetItems({});
-      legContractDrops[r]->SetItems({EditDrop::Entry("Std", kLegContractId + r)});
+      legContractDrops[r]->SetItems({EditDrop::Entry("Std", coentry::kLegContractId + r)});
       if (window) window->ClearRowMark(r);
     }
     if (!orderTypeNames.empty()) {
       const int at = defaultOrderTypeIndex < static_cast<int>(orderTypeNames.size()) ? defaultOrderTypeIndex : 0;
-      HandleMenuSelection(orderTypeNames[at], kOrderTypeKey, -1, at);
+      HandleMenuSelection(orderTypeNames[at], coentry::kOrderTypeKey, -1, at);
     }
   }
   if (hasEquityLeg) ToggleEquityLeg(equityLegButton.get());
-  if (!priceEditArmed) {
-    SetQuantityText(std::to_string(defaultQuantity));
-    SetPriceText("");
-    priceEditArmed = true;
-  }
+  // The boxes are rewritten with the price edit disarmed, so that the empty net price does
+  // not count as typed.
+  priceEditArmed = false;
+  SetQuantityText(std::to_string(defaultQuantity));
+  SetPriceText("");
+  priceEditArmed = true;
   routeChosenByUser = false;
   if (window) window->ClearOrderText();
   if (!singleRoutes.empty() && singleRouteIndex < static_cast<int>(singleRoutes.size()))
-    HandleMenuSelection(singleRoutes[singleRouteIndex], kRouteKey, -1, singleRouteIndex);
-  const int at = TifPositionOfCode(defaultTifCode);
-  if (at < static_cast<int>(tifNames.size())) OnMenuCommand(tifNames[at], kTifKey + at);
+    HandleMenuSelection(singleRoutes[singleRouteIndex], coentry::kRouteKey, -1, singleRouteIndex);
+  const int at = coentry::TifPositionOfCode(defaultTifCode);
+  if (at < static_cast<int>(tifNames.size())) OnMenuCommand(tifNames[at], coentry::kTifKey + at);
 }
 
 // ---- the leg kinds of HandleMenuSelection
@@ -616,27 +617,27 @@ void NBComplexOptionOrderEntryImpl::ApplyLegChoice(const std::string& c, int32_t
   LegChoiceUndo undo;
   undo.kind = kind;
   switch (kind) {
-    case kLegTypeId:
+    case coentry::kLegTypeId:
       legTypeDrops[r]->Select(c);
       undo.letter = legCallPut[r];
       legCallPut[r] = c.empty() ? 0 : c[0];
       legChoiceFlags[r] |= 1;
       break;
-    case kLegExpirationId:
+    case coentry::kLegExpirationId:
       legExpirationDrops[r]->Select(c);
       legExpirationTexts[r] = c;
       undo.expiration = legExpirations[r];
       legExpirations[r] = i >= 0 && i < static_cast<int>(expirationValues.size()) ? expirationValues[i] : 0;
       legChoiceFlags[r] |= 2;
       break;
-    case kLegStrikeId:
+    case coentry::kLegStrikeId:
       legStrikeDrops[r]->Select(c);
       legStrikeTexts[r] = c;
       undo.strike = legStrikes[r];
-      legStrikes[r] = i >= 0 && i < static_cast<int>(strikeValues.size()) ? strikeValues[i] : ParseNumber(c);
+      legStrikes[r] = i >= 0 && i < static_cast<int>(strikeValues.size()) ? strikeValues[i] : coentry::ParseNumber(c);
       legChoiceFlags[r] |= 4;
       break;
-    case kLegContractId: {
+    case coentry::kLegContractId: {
       std::string shown = c, root = c;
       if (c == "Standard" || c == "Std") {
         root = underlierSymbol;
@@ -645,15 +646,15 @@ void NBComplexOptionOrderEntryImpl::ApplyLegChoice(const std::string& c, int32_t
         shown = c.substr(0, blank);
         root = c.substr(blank + 1);
       }
-      shown = WithoutDot(shown);
-      root = WithoutDot(root);
+      shown = coentry::WithoutDot(shown);
+      root = coentry::WithoutDot(root);
       undo.root = legContractTexts[r];
       legContractTexts[r] = root;
       legContractDrops[r]->Select(shown);
       legChoiceFlags[r] |= 8;
       break;
     }
-    case kLegSideId: {
+    case coentry::kLegSideId: {
       legSideDrops[r]->Select(c);
       legSideTexts[r] = c;
       const int32_t before = legSides[r];
@@ -671,27 +672,27 @@ void NBComplexOptionOrderEntryImpl::ApplyLegChoice(const std::string& c, int32_t
 
 void NBComplexOptionOrderEntryImpl::UndoLegChoice(int r) {
   switch (lastUndo_.kind) {
-    case kLegTypeId:
+    case coentry::kLegTypeId:
       legTypeDrops[r]->Select("");
       legCallPut[r] = 0;
       legChoiceFlags[r] &= ~1;
       break;
-    case kLegExpirationId:
+    case coentry::kLegExpirationId:
       legExpirationDrops[r]->Select("");
       legExpirations[r] = 0;
       legExpirationTexts[r].clear();
       legChoiceFlags[r] &= ~2;
       break;
-    case kLegStrikeId:
+    case coentry::kLegStrikeId:
       legStrikeDrops[r]->Select("");
       legStrikes[r] = 0;
       legStrikeTexts[r].clear();
       legChoiceFlags[r] &= ~4;
       ShowStrikeNearUnderlier(r);
       break;
-    case kLegContractId:
+    case coentry::kLegContractId:
       legContractDrops[r]->Select("Std");
-      legContractTexts[r] = WithoutDot(underlierSymbol);
+      legContractTexts[r] = coentry::WithoutDot(underlierSymbol);
       break;
     default: break;
   }
@@ -706,7 +707,7 @@ void NBComplexOptionOrderEntryImpl::CheckLegRow(int32_t kind, int r) {
   if (r == legCount) {
     const bool three = legCallPut[r] != 0 && legExpirations[r] != 0 && !legStrikeTexts[r].empty();
     if (three && legContractTexts[r].empty()) {
-      legContractTexts[r] = WithoutDot(underlierSymbol);
+      legContractTexts[r] = coentry::WithoutDot(underlierSymbol);
       legContractDrops[r]->Select("Std");
     }
     if (!three || legContractTexts[r].empty()) return;
@@ -723,7 +724,7 @@ void NBComplexOptionOrderEntryImpl::CheckLegRow(int32_t kind, int r) {
     }
     return;
   }
-  if (kind < kLegTypeId || kind > kLegContractId || r >= legCount) return;
+  if (kind < coentry::kLegTypeId || kind > coentry::kLegContractId || r >= legCount) return;
   if ((legChoiceFlags[r] & kAllChoices) != kAllChoices) return;
   const std::string symbol = FindOptionSymbol(legExpirations[r], legStrikes[r], legCallPut[r], legContractTexts[r]);
   if (symbol.empty() || !optionsBySymbol.count(symbol)) {
@@ -735,10 +736,10 @@ void NBComplexOptionOrderEntryImpl::CheckLegRow(int32_t kind, int r) {
     UndoLegChoice(r);
     return;
   }
-  const bool changed = (lastUndo_.kind == kLegTypeId && lastUndo_.letter != legCallPut[r]) ||
-                       (lastUndo_.kind == kLegExpirationId && lastUndo_.expiration != legExpirations[r]) ||
-                       (lastUndo_.kind == kLegStrikeId && std::fabs(lastUndo_.strike - legStrikes[r]) > 1e-8) ||
-                       (lastUndo_.kind == kLegContractId && lastUndo_.root != legContractTexts[r]);
+  const bool changed = (lastUndo_.kind == coentry::kLegTypeId && lastUndo_.letter != legCallPut[r]) ||
+                       (lastUndo_.kind == coentry::kLegExpirationId && lastUndo_.expiration != legExpirations[r]) ||
+                       (lastUndo_.kind == coentry::kLegStrikeId && std::fabs(lastUndo_.strike - legStrikes[r]) > 1e-8) ||
+                       (lastUndo_.kind == coentry::kLegContractId && lastUndo_.root != legContractTexts[r]);
   if (!changed) return;
   if (legQuotes[r]) legQuotes[r]->Detach(this);
   legOptionSymbols[r] = symbol;

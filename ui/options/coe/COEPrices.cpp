@@ -10,14 +10,12 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
-using namespace coentry;
-
 namespace {
 
 // The quote's figures; the multiplier of its symbol data (the chain's record of the option,
 // else what the market data learnt), 1 without one.
-LegQuoteFigures FiguresOf(const MarketData::Data* quote, const std::shared_ptr<const SymData>& known = nullptr) {
-  LegQuoteFigures f;
+coentry::LegQuoteFigures FiguresOf(const MarketData::Data* quote, const std::shared_ptr<const SymData>& known = nullptr) {
+  coentry::LegQuoteFigures f;
   if (!quote) return f;
   const MarketData::detail::DataImpl& d = *quote->impl;
   f.bid = d.bid;
@@ -27,7 +25,7 @@ LegQuoteFigures FiguresOf(const MarketData::Data* quote, const std::shared_ptr<c
   f.last = d.last;
   f.multiplier = 1.0;
   const OptionInfo* info = known && known->option ? known->option.get() : d.optionInfo.get();
-  if (info && info->root) f.multiplier = SafeMultiplier(info->root->premiumMultiplier);
+  if (info && info->root) f.multiplier = coentry::SafeMultiplier(info->root->premiumMultiplier);
   return f;
 }
 
@@ -40,18 +38,18 @@ double NBComplexOptionOrderEntryImpl::LegMarketValue(bool natural, bool buying, 
 }
 
 double NBComplexOptionOrderEntryImpl::SpreadPrice(bool natural) const {
-  std::vector<SpreadLegValue> legs;
+  std::vector<coentry::SpreadLegValue> legs;
   for (int i = 0; i < legCount; ++i) {
     if (!legQuotes[i]) continue;
-    legs.push_back({legSides[i] < kSellClose, legRatios[i], FiguresOf(legQuotes[i].get(), FindOption(legOptionSymbols[i]))});
+    legs.push_back({legSides[i] < coentry::kSellClose, legRatios[i], FiguresOf(legQuotes[i].get(), FindOption(legOptionSymbols[i]))});
   }
-  std::optional<SpreadLegValue> equity;
-  if (hasEquityLeg && equityQuote) equity = SpreadLegValue{equitySide == kEquityBuy, equityShares, FiguresOf(equityQuote.get())};
-  return coentry::SpreadPrice(natural, orderMode == kSingle, legs, equity);
+  std::optional<coentry::SpreadLegValue> equity;
+  if (hasEquityLeg && equityQuote) equity = coentry::SpreadLegValue{equitySide == coentry::kEquityBuy, equityShares, FiguresOf(equityQuote.get())};
+  return coentry::SpreadPrice(natural, orderMode == coentry::kSingle, legs, equity);
 }
 
 OptionProfitLoss NBComplexOptionOrderEntryImpl::BuildProfitLoss() const {
-  ProfitLossInputs in;
+  coentry::ProfitLossInputs in;
   in.show = showDiagram.value;
   in.orderMode = orderMode;
   in.pricesDerived = pricesDerived;
@@ -68,7 +66,7 @@ OptionProfitLoss NBComplexOptionOrderEntryImpl::BuildProfitLoss() const {
   in.equitySide = equitySide;
   in.equityShares = equityShares;
   for (int i = 0; i < legCount; ++i) {
-    ProfitLossOptionLeg leg;
+    coentry::ProfitLossOptionLeg leg;
     leg.side = legSides[i];
     const auto d = FindOption(legOptionSymbols[i]);
     leg.known = d && d->option;
@@ -80,7 +78,7 @@ OptionProfitLoss NBComplexOptionOrderEntryImpl::BuildProfitLoss() const {
         leg.multiplier = d->option->root->premiumMultiplier;
       }
     }
-    leg.ratio = orderMode == kSingle ? 1 : legRatios[i];
+    leg.ratio = orderMode == coentry::kSingle ? 1 : legRatios[i];
     in.legs.push_back(leg);
   }
   in.underlierLast = equityQuote ? equityQuote->impl->summary.last : 0;
@@ -114,7 +112,7 @@ PLVisualParams NBComplexOptionOrderEntryImpl::BuildVisualParams() const {
 
 void NBComplexOptionOrderEntryImpl::UpdateDiagram() {
   if (!window || !window->DiagramShown()) return;
-  const double scale = DiagramScale(contractShares, contractMultiplier);
+  const double scale = coentry::DiagramScale(contractShares, contractMultiplier);
   double price = underlierIsIndex && underlierIndexData ? underlierIndexData->Data().value
                  : underlierData                        ? underlierData->last
                                                         : underlierLast;
@@ -125,7 +123,7 @@ void NBComplexOptionOrderEntryImpl::UpdateDiagram() {
   window->UpdateDiagData(RECT{client.left, top, client.right, bottom},
                          std::make_shared<const PLVisualParams>(BuildVisualParams()),
                          std::make_shared<const OptionProfitLoss>(BuildProfitLoss()), price);
-  if (diagramTimer) diagramTimer->ScheduleAfter(kDiagramPeriod);
+  if (diagramTimer) diagramTimer->ScheduleAfter(coentry::kDiagramPeriod);
 }
 
 // ---- the price boxes
@@ -149,21 +147,21 @@ void NBComplexOptionOrderEntryImpl::OnPriceTyped(const std::string&) {
 void NBComplexOptionOrderEntryImpl::SelectDefaultOrderType() {
   if (orderTypeNames.empty()) return;
   const int at = defaultOrderTypeIndex < static_cast<int>(orderTypeNames.size()) ? defaultOrderTypeIndex : 0;
-  HandleMenuSelection(orderTypeNames[at], kOrderTypeKey, -1, at);
+  HandleMenuSelection(orderTypeNames[at], coentry::kOrderTypeKey, -1, at);
 }
 
 void NBComplexOptionOrderEntryImpl::SetPriceText(const std::string& text) {
   OnPriceTyped(text);
   priceSpin->SetText(text);
   priceText = text;
-  netPrice = ParseNumber(text);
+  netPrice = coentry::ParseNumber(text);
   if (window) window->ScheduleApply();
 }
 
 void NBComplexOptionOrderEntryImpl::StepPrice(double amount) {
   if (orderIsMarket) orderIsMarket = false;
   netPrice = std::max(0.0, netPrice + amount);
-  priceText = FormatDecimals(netPrice, 2, 4);
+  priceText = coentry::FormatDecimals(netPrice, 2, 4);
   priceSpin->SetText(priceText);
   OnPriceTyped("");
   if (window) window->ScheduleApply();
@@ -179,14 +177,14 @@ int NBComplexOptionOrderEntryImpl::OnLegPriceEdited(const std::string& text, int
     }
     if (!priceEditGuard_) {
       priceEditGuard_ = true;
-      OnEquityPriceEdited(text, kEquityPriceId);
+      OnEquityPriceEdited(text, coentry::kEquityPriceId);
       priceEditGuard_ = false;
     }
     pricesDerived = false;
     if (window) window->ScheduleApply();
     return 0;
   }
-  const int r = identifier - kLegPriceId;
+  const int r = identifier - coentry::kLegPriceId;
   if (r < 0 || r >= MaxLegs) return 0;
   legPriceFromBid[r] = legPriceFromAsk[r] = legPriceFromMid[r] = false;
   return window ? window->InvalidatePriceMarks(r) : 0;
@@ -194,9 +192,9 @@ int NBComplexOptionOrderEntryImpl::OnLegPriceEdited(const std::string& text, int
 
 void NBComplexOptionOrderEntryImpl::SetLegPriceText(const std::string& text, int32_t identifier) {
   OnLegPriceEdited(text, identifier);
-  const double value = ParseNumber(text);
-  const std::string shown = FormatDecimals(value, 2, 2);
-  const int r = identifier - kLegPriceId;
+  const double value = coentry::ParseNumber(text);
+  const std::string shown = coentry::FormatDecimals(value, 2, 2);
+  const int r = identifier - coentry::kLegPriceId;
   if (r < 0 || r >= MaxLegs) return;
   legPriceSpins[r]->SetText(shown);
   legPriceTexts[r] = shown;
@@ -213,7 +211,7 @@ void NBComplexOptionOrderEntryImpl::OnEquityPriceEdited(const std::string& text,
     }
     if (!priceEditGuard_) {
       priceEditGuard_ = true;
-      OnLegPriceEdited(text, kLegPriceId);
+      OnLegPriceEdited(text, coentry::kLegPriceId);
       priceEditGuard_ = false;
     }
     pricesDerived = false;
@@ -225,7 +223,7 @@ void NBComplexOptionOrderEntryImpl::OnEquityPriceEdited(const std::string& text,
 
 void NBComplexOptionOrderEntryImpl::SetEquityPriceText(const std::string& text, int32_t identifier) {
   OnEquityPriceEdited(text, identifier);
-  const double value = ParseNumber(text);
+  const double value = coentry::ParseNumber(text);
   std::string t = text;
   if (value < 1 && !t.empty() && t[0] == '.') t = "0" + t;
   equityPriceSpin->SetText(t);

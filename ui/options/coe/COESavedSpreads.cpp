@@ -10,8 +10,6 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
-using namespace coentry;
-
 namespace {
 
 ValueAtomic<std::string>* Setting(QVConfig* config) {
@@ -20,25 +18,25 @@ ValueAtomic<std::string>* Setting(QVConfig* config) {
 }
 
 int64_t Today() {
-  auto& clock = SavedSpreadClock();
+  auto& clock = coentry::SavedSpreadClock();
   return clock ? clock() : plat::UtcNowTicks();
 }
 
 }  // namespace
 
 int32_t NBComplexOptionOrderEntryImpl::LoadSavedSpreads() {
-  std::vector<SavedSpread>& records = SavedSpreadRecords();
+  std::vector<coentry::SavedSpread>& records = coentry::SavedSpreadRecords();
   if (!records.empty()) return static_cast<int32_t>(records.size());
   ValueAtomic<std::string>* setting = Setting(config);
   if (!setting || setting->value.empty()) return 0;
-  SavedSpreadsRead read = ReadSavedSpreads(setting->value, EasternDate(Today()), OptionExpiryEasternDate);
+  coentry::SavedSpreadsRead read = coentry::ReadSavedSpreads(setting->value, coentry::EasternDate(Today()), coentry::OptionExpiryEasternDate);
   records = std::move(read.records);
   if (read.dropped) setting->Set(read.text, true);
   return read.count;
 }
 
 int NBComplexOptionOrderEntryImpl::FindSavedSpread(const std::string& name) const {
-  const std::vector<SavedSpread>& records = SavedSpreadRecords();
+  const std::vector<coentry::SavedSpread>& records = coentry::SavedSpreadRecords();
   for (size_t i = 0; i < records.size(); ++i)
     if (records[i].name == name) return static_cast<int>(i);
   return -1;
@@ -46,21 +44,21 @@ int NBComplexOptionOrderEntryImpl::FindSavedSpread(const std::string& name) cons
 
 void NBComplexOptionOrderEntryImpl::RebuildSavedSpreadEntries() {
   savedSpreadCount = LoadSavedSpreads();
-  const std::vector<SavedSpread>& records = SavedSpreadRecords();
+  const std::vector<coentry::SavedSpread>& records = coentry::SavedSpreadRecords();
   savedSpreadEntries.clear();
   for (size_t i = 0; i < records.size(); ++i)
-    savedSpreadEntries.emplace_back(records[i].name, kSavedSpreadKey + static_cast<int32_t>(i));
+    savedSpreadEntries.emplace_back(records[i].name, coentry::kSavedSpreadKey + static_cast<int32_t>(i));
   savedSpreadCount = static_cast<int32_t>(savedSpreadEntries.size());
   savedSpreadDrop->SetTextColor(savedSpreadCount > 0 ? static_cast<COLORREF>(textColor.value.value) : disabledColor);
   savedSpreadDrop->SetItems(savedSpreadEntries);
 }
 
 void NBComplexOptionOrderEntryImpl::DeleteSavedSpread(const std::string& name, int index) {
-  std::vector<SavedSpread>& records = SavedSpreadRecords();
+  std::vector<coentry::SavedSpread>& records = coentry::SavedSpreadRecords();
   const size_t at = index > 0 ? static_cast<size_t>(index) : 0;
   if (at < records.size() && records[at].name == name) records.erase(records.begin() + static_cast<long>(at));
   if (ValueAtomic<std::string>* setting = Setting(config))
-    setting->Set(RemoveSavedSpreadText(setting->value, name), true);
+    setting->Set(coentry::RemoveSavedSpreadText(setting->value, name), true);
   RebuildSavedSpreadEntries();
 }
 
@@ -79,7 +77,7 @@ bool NBComplexOptionOrderEntryImpl::OnSaveAs(ClickText* button) {
       return done();
     DeleteSavedSpread(name, u);
   }
-  SavedSpread spread;
+  coentry::SavedSpread spread;
   spread.name = name;
   if (hasEquityLeg) {
     spread.symbols.push_back(underlierSymbol);
@@ -92,9 +90,9 @@ bool NBComplexOptionOrderEntryImpl::OnSaveAs(ClickText* button) {
     spread.ratios.push_back(legRatios[i]);
   }
   if (ValueAtomic<std::string>* setting = Setting(config))
-    setting->Set(AppendSavedSpreadText(setting->value, spread), true);
-  SavedSpreadRecords().push_back(spread);
-  savedSpreadEntries.emplace_back(name, kSavedSpreadKey + savedSpreadCount);
+    setting->Set(coentry::AppendSavedSpreadText(setting->value, spread), true);
+  coentry::SavedSpreadRecords().push_back(spread);
+  savedSpreadEntries.emplace_back(name, coentry::kSavedSpreadKey + savedSpreadCount);
   ++savedSpreadCount;
   savedSpreadDrop->SetItems(savedSpreadEntries);
   savedSpreadDrop->SetTextColor(static_cast<COLORREF>(textColor.value.value));
@@ -102,9 +100,9 @@ bool NBComplexOptionOrderEntryImpl::OnSaveAs(ClickText* button) {
 }
 
 void NBComplexOptionOrderEntryImpl::HandleSavedSpreadChoice(const std::string&, int32_t leg, int32_t i) {
-  const std::vector<SavedSpread>& records = SavedSpreadRecords();
+  const std::vector<coentry::SavedSpread>& records = coentry::SavedSpreadRecords();
   if (savedSpreadCount == 0 || i < 0 || i >= static_cast<int>(records.size())) return;
-  const SavedSpread spread = records[i];
+  const coentry::SavedSpread spread = records[i];
   if (window && window->CtrlDown()) {
     if (window->AskOkCancel("Are you sure you want to delete\nthe Saved Spread named '" + spread.name + "'?")) {
       DeleteSavedSpread(spread.name, i);
@@ -133,7 +131,7 @@ void NBComplexOptionOrderEntryImpl::HandleSavedSpreadChoice(const std::string&, 
       if (alive.expired()) return;
       if (data && data->valid && data->option && !data->option->underlierSymbol.empty()) {
         savedSpreadUnderlier = data->option->underlierSymbol;
-        if (window) window->SetWindowTimer(kTimerSpreadUnderlier, 10);
+        if (window) window->SetWindowTimer(coentry::kTimerSpreadUnderlier, 10);
       } else {
         SetStatusText("The underlying of the spread '" + name + "' is not known.");
       }
@@ -144,7 +142,7 @@ void NBComplexOptionOrderEntryImpl::HandleSavedSpreadChoice(const std::string&, 
   if (underlier != underlierSymbol) {
     savedSpreadIndexPending = i;
     OnSymbolEntered(underlier, 1111111);
-    if (window) window->SetWindowTimer(kTimerSpreadLoad, 400);
+    if (window) window->SetWindowTimer(coentry::kTimerSpreadLoad, 400);
     return;
   }
   ResetOrder(false);
@@ -152,7 +150,7 @@ void NBComplexOptionOrderEntryImpl::HandleSavedSpreadChoice(const std::string&, 
   if (spread.HasEquityLeg()) {
     first = 1;
     ToggleEquityLeg(equityLegButton.get());
-    if (spread.sides[0] >= kEquitySell)
+    if (spread.sides[0] >= coentry::kEquitySell)
       OnMenuCommand("Sell", 1202);
     else
       OnMenuCommand("Buy", 1201);
@@ -165,10 +163,10 @@ void NBComplexOptionOrderEntryImpl::HandleSavedSpreadChoice(const std::string&, 
   if (window) window->LoadLegs(symbols, std::vector<int32_t>(symbols.size(), 0));
   for (size_t k = first; k < spread.symbols.size(); ++k) {
     const int32_t n = static_cast<int32_t>(k - first);
-    if (spread.sides[k] >= kSellClose)
+    if (spread.sides[k] >= coentry::kSellClose)
       OnMenuCommand("Sell", 900003 + 1000 * n);
     else
       OnMenuCommand("Buy", 900001 + 1000 * n);
-    SetLegRatioText(std::to_string(spread.ratios[k]), kLegRatioId + n);
+    SetLegRatioText(std::to_string(spread.ratios[k]), coentry::kLegRatioId + n);
   }
 }

@@ -10,8 +10,6 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
-using namespace coentry;
-
 bool NBComplexOptionOrderEntryImpl::OnGo(ClickText* button) {
   auto repaint = [button] {
     if (button) button->Invalidate();
@@ -19,7 +17,7 @@ bool NBComplexOptionOrderEntryImpl::OnGo(ClickText* button) {
   if (!goEnabled) return repaint(), true;
   // The route GTC option orders are accepted on, as set now.
   const std::string gtc = config ? config->Trading().GTCOrderMarketOptions.value : gtcRoute;
-  if (tifCode == kTifGtc && routeName != gtc) {
+  if (tifCode == coentry::kTifGtc && routeName != gtc) {
     const std::string text = "GTC orders can only be sent to market " + gtc;
     SetStatusText(text);
     MessagesCache::PostText(text, 1, 0x1000000);
@@ -41,6 +39,7 @@ bool NBComplexOptionOrderEntryImpl::OnGo(ClickText* button) {
 void NBComplexOptionOrderEntryImpl::SendOrder() {
   sentLauncher = std::move(pendingLauncher);
   pendingLauncher.reset();
+  orderRequestedShown_ = false;
   if (window && window->IsModifying()) {
     window->CloseOnCurrentPage();
   } else {
@@ -60,10 +59,19 @@ void NBComplexOptionOrderEntryImpl::SendOrder() {
 void NBComplexOptionOrderEntryImpl::HandleOrderReply(const Message* message) {
   if (!sentLauncher) return;
   const void* source = static_cast<const AccountEngine::OrderSource*>(sentLauncher.get());
-  if (message->type == ExecutorMessages::kCreateOrder) {
+  if (message->type == AccountMessages::kOrderChange) {
+    // Create requests go to the executor alone; the account's first notice of the sent
+    // launcher's order is where a request of the whole order shows.
+    const auto* m = static_cast<const AccountMessages::MsgOrderChange*>(message);
+    const std::shared_ptr<Order> sent = sentLauncher->sentOrder.lock();
+    if (orderRequestedShown_ || !sent || m->order != sent) return;
+    orderRequestedShown_ = true;
+    SetStatusText("Order Requested");
+  } else if (message->type == ExecutorMessages::kCreateOrder) {
     const auto* m = static_cast<const ExecutorMessages::MsgReqCreateOrder*>(message);
     const std::shared_ptr<Order> sent = sentLauncher->sentOrder.lock();
     if (m->legNumber != 0 || !sent || m->order != sent) return;
+    orderRequestedShown_ = true;
     SetStatusText("Order Requested");
   } else {
     const auto* m = static_cast<const AccountMessages::MsgAccountMessage*>(message);

@@ -12,19 +12,6 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
-using namespace coentry;
-
-namespace coentry {
-
-COLORREF InterpolateColor(COLORREF first, COLORREF second, double x) {
-  auto channel = [&](int shift) {
-    const double a = (first >> shift) & 0xFF, b = (second >> shift) & 0xFF;
-    return static_cast<COLORREF>(std::lround(b * (1 - x) + a * x)) & 0xFF;
-  };
-  return channel(0) | channel(8) << 8 | channel(16) << 16;
-}
-
-}  // namespace coentry
 
 namespace {
 
@@ -84,9 +71,9 @@ void NBComplexOptionOrderEntryImpl::ApplyCOEStyle() {
     bar->Draw();
   }
   // 2. Derived colours.
-  labelColor = InterpolateColor(fg, tc, 0.5);
-  disabledColor = InterpolateColor(tc, bg, 144.0 / 255.0);
-  plainPriceColor = InterpolateColor(tc, bg, 164.0 / 255.0);
+  labelColor = InterpolateColor(0.5, fg, tc);
+  disabledColor = InterpolateColor(144.0 / 255.0, tc, bg);
+  plainPriceColor = InterpolateColor(164.0 / 255.0, tc, bg);
   // 3. Every control's text, background and frame.
   symbolDrop->SetColors(tc, fg, bg);
   for (EditSpin* s : {quantitySpin.get(), priceSpin.get(), stopPriceSpin.get(), equityPriceSpin.get()})
@@ -95,7 +82,7 @@ void NBComplexOptionOrderEntryImpl::ApplyCOEStyle() {
                       equitySideDrop.get(), equitySharesDrop.get()})
     d->SetColors(tc, fg, bg);
   // 4. The mode radio.
-  orderModeRadio->SetOptions({{kSingle, "Single", good, tc}, {kMultiple, "Multiple", good, tc}});
+  orderModeRadio->SetOptions({{coentry::kSingle, "Single", good, tc}, {coentry::kMultiple, "Multiple", good, tc}});
   orderModeRadio->SetColors(fg, tc, bg);
   // 5. The price boxes by the price mode.
   const bool single = legRowLimit == 1;

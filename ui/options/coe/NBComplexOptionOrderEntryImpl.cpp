@@ -99,8 +99,6 @@ double ParseNumber(const std::string& text) { return text.empty() ? 0.0 : ParseD
 
 }  // namespace coentry
 
-using namespace coentry;
-
 namespace {
 
 constexpr COLORREF kWhite = 0xFFFFFF, kBlack = 0x000000, kFrame = 0xC8FFC8, kGrey = 0x909090;
@@ -114,7 +112,7 @@ const OffDrawGraphics::TextFont* ButtonFont(int points) {
 
 NBComplexOptionOrderEntryImpl::NBComplexOptionOrderEntryImpl(COEWindowHost* w, QVConfig* c)
     : window(w), config(c ? c : QVConfig::current) {
-  const EntrySettings s = EntrySettings::Read(config);
+  const coentry::EntrySettings s = coentry::EntrySettings::Read(config);
   buyPriceBasis = s.buyPriceBasis;
   sellPriceBasis = s.sellPriceBasis;
   autoUpdate = s.autoUpdate;
@@ -148,17 +146,17 @@ NBComplexOptionOrderEntryImpl::NBComplexOptionOrderEntryImpl(COEWindowHost* w, Q
   };
 
   // 1. Order terms, buttons, then the leg rows.
-  symbolDrop = drop(kSymbolId, kSymbolChars, [this](const EditDrop::Entry& e) { OnSymbolEntered(e.key, e.value); });
-  quantitySpin = spin(kQuantityId, 0, false, [this](const std::string& t) { SetQuantityText(t); });
-  priceSpin = spin(kPriceId, -4, true, [this](const std::string& t) { SetPriceText(t); }, {},
+  symbolDrop = drop(coentry::kSymbolId, kSymbolChars, [this](const EditDrop::Entry& e) { OnSymbolEntered(e.key, e.value); });
+  quantitySpin = spin(coentry::kQuantityId, 0, false, [this](const std::string& t) { SetQuantityText(t); });
+  priceSpin = spin(coentry::kPriceId, -4, true, [this](const std::string& t) { SetPriceText(t); }, {},
                    [this](const std::string& t, unsigned) { OnPriceTyped(t); });
   priceSpin->SetRange(-std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
-  stopPriceSpin = spin(kStopPriceId, -4, false, [this](const std::string& t) { OnStopPriceText(t); });
-  tifDrop = drop(kTifKey, nullptr, routed);
-  routeDrop = drop(kRouteKey, nullptr, routed);
-  orderTypeDrop = drop(kOrderTypeKey, nullptr, routed);
-  savedSpreadDrop = drop(kSavedSpreadKey, nullptr, routed);
-  strategyDrop = drop(kStrategyKey, nullptr, routed);
+  stopPriceSpin = spin(coentry::kStopPriceId, -4, false, [this](const std::string& t) { OnStopPriceText(t); });
+  tifDrop = drop(coentry::kTifKey, nullptr, routed);
+  routeDrop = drop(coentry::kRouteKey, nullptr, routed);
+  orderTypeDrop = drop(coentry::kOrderTypeKey, nullptr, routed);
+  savedSpreadDrop = drop(coentry::kSavedSpreadKey, nullptr, routed);
+  strategyDrop = drop(coentry::kStrategyKey, nullptr, routed);
 
   cancelOrderButton = button("Cancel Order", 14, kGrey, [](ClickText* b) { return b->Invalidate(), true; });
   goButton = button("Go", 14, kGrey, [this](ClickText* b) { return OnGo(b); });
@@ -179,16 +177,16 @@ NBComplexOptionOrderEntryImpl::NBComplexOptionOrderEntryImpl(COEWindowHost* w, Q
     if (window && window->ElementService()) window->ElementService()->AddMouseHandler(legHighlightGroups[i]);
     legButtons[i] = button("", 24, kWhite, [this](ClickText* b) { return OnLegButton(b); });
     legButtons[i]->SetImage(legButtonPicture);
-    legTypeDrops[i] = drop(kLegTypeId + i, nullptr, routed);
-    legExpirationDrops[i] = drop(kLegExpirationId + i, nullptr, routed);
-    legStrikeDrops[i] = drop(kLegStrikeId + i, nullptr, routed, [this, i](bool) { return PickDefaultStrike(i); });
-    legContractDrops[i] = drop(kLegContractId + i, nullptr, routed);
-    legSideDrops[i] = drop(kLegSideId + i, nullptr, routed);
-    legRatioSpins[i] = spin(kLegRatioId + i, 0, false, {}, [this](const std::string& t, unsigned id) {
+    legTypeDrops[i] = drop(coentry::kLegTypeId + i, nullptr, routed);
+    legExpirationDrops[i] = drop(coentry::kLegExpirationId + i, nullptr, routed);
+    legStrikeDrops[i] = drop(coentry::kLegStrikeId + i, nullptr, routed, [this, i](bool) { return PickDefaultStrike(i); });
+    legContractDrops[i] = drop(coentry::kLegContractId + i, nullptr, routed);
+    legSideDrops[i] = drop(coentry::kLegSideId + i, nullptr, routed);
+    legRatioSpins[i] = spin(coentry::kLegRatioId + i, 0, false, {}, [this](const std::string& t, unsigned id) {
       SetLegRatioText(t, static_cast<int32_t>(id));
     });
     legPriceSpins[i] = spin(
-        kLegPriceId + i, -2, false, {},
+        coentry::kLegPriceId + i, -2, false, {},
         [this](const std::string& t, unsigned id) { SetLegPriceText(t, static_cast<int32_t>(id)); },
         [this](const std::string& t, unsigned id) { OnLegPriceEdited(t, static_cast<int32_t>(id)); });
     const int32_t base = i * 1000;
@@ -199,7 +197,7 @@ NBComplexOptionOrderEntryImpl::NBComplexOptionOrderEntryImpl(COEWindowHost* w, Q
       legSideDrops[i]->SetItems({EditDrop::Entry("Buy - Open", base + 900001), EditDrop::Entry("Buy - Close", base + 900002),
                                  EditDrop::Entry("Sell - Open", base + 900004),
                                  EditDrop::Entry("Sell - Close", base + 900003)});
-    legContractDrops[i]->SetItems({EditDrop::Entry("Std", kLegContractId + i)});
+    legContractDrops[i]->SetItems({EditDrop::Entry("Std", coentry::kLegContractId + i)});
     autoPrice[i] = basis;
   }
   // 2. No leg, no equity leg.
@@ -209,11 +207,11 @@ NBComplexOptionOrderEntryImpl::NBComplexOptionOrderEntryImpl(COEWindowHost* w, Q
   quantityText = std::to_string(quantity);
   quantitySpin->SetText(quantityText);
   // 4. The equity leg's controls.
-  equitySideDrop = drop(kEquitySideKey, nullptr, routed);
-  equitySharesDrop = drop(kEquitySharesId, "0123456789",
+  equitySideDrop = drop(coentry::kEquitySideKey, nullptr, routed);
+  equitySharesDrop = drop(coentry::kEquitySharesId, "0123456789",
                           [this](const EditDrop::Entry& e) { OnEquitySharesChanged(e.key); });
   equityPriceSpin = spin(
-      kEquityPriceId, -4, false, {},
+      coentry::kEquityPriceId, -4, false, {},
       [this](const std::string& t, unsigned id) { SetEquityPriceText(t, static_cast<int32_t>(id)); },
       [this](const std::string& t, unsigned id) { OnEquityPriceEdited(t, static_cast<int32_t>(id)); });
   std::vector<EditDrop::Entry> equitySides{EditDrop::Entry("Buy", 1201), EditDrop::Entry("Sell", 1202)};
@@ -222,13 +220,13 @@ NBComplexOptionOrderEntryImpl::NBComplexOptionOrderEntryImpl(COEWindowHost* w, Q
 
   // 5. Time in force.
   tifNames = {"IOC", "3 minutes", "1 hour", "FOK", "Day", "M-DAY", "GTC"};
-  tifCodes = {kTifIoc, kTif3Min, kTif1Hour, kTifFok, kTifDay, kTifMarketDay, kTifGtc};
+  tifCodes = {coentry::kTifIoc, coentry::kTif3Min, coentry::kTif1Hour, coentry::kTifFok, coentry::kTifDay, coentry::kTifMarketDay, coentry::kTifGtc};
   std::vector<EditDrop::Entry> tifEntries;
   for (size_t i = 0; i < tifNames.size(); ++i)
-    if (tifCodes[i] != kTifGtc || gtcAllowed) tifEntries.emplace_back(tifNames[i], kTifKey + static_cast<int32_t>(i));
+    if (tifCodes[i] != coentry::kTifGtc || gtcAllowed) tifEntries.emplace_back(tifNames[i], coentry::kTifKey + static_cast<int32_t>(i));
   tifDrop->SetItems(tifEntries);
-  int tifAt = TifPositionOfCode(defaultTifCode);
-  if (defaultTifCode == kTifGtc && !gtcAllowed) tifAt = 4;
+  int tifAt = coentry::TifPositionOfCode(defaultTifCode);
+  if (defaultTifCode == coentry::kTifGtc && !gtcAllowed) tifAt = 4;
   tifIndex = tifAt;
   tifName = tifNames[tifAt];
   tifCode = tifCodes[tifAt];
@@ -237,21 +235,21 @@ NBComplexOptionOrderEntryImpl::NBComplexOptionOrderEntryImpl(COEWindowHost* w, Q
   // 6. Order type.
   defaultOrderTypeName = s.orderType;
   orderTypeNames = {"Limit", "Market", "Stop", "Stop Limit"};
-  orderTypeDrop->SetItems(EntriesFrom(orderTypeNames, kOrderTypeKey));
-  defaultOrderTypeIndex = std::max(0, PositionOf(orderTypeNames, defaultOrderTypeName));
+  orderTypeDrop->SetItems(coentry::EntriesFrom(orderTypeNames, coentry::kOrderTypeKey));
+  defaultOrderTypeIndex = std::max(0, coentry::PositionOf(orderTypeNames, defaultOrderTypeName));
   orderTypeIndex = defaultOrderTypeIndex;
   orderTypeName = orderTypeNames[orderTypeIndex];
   orderTypeDrop->Select(orderTypeName);
 
   // 7. Routes.
-  singleRoutes = SplitCommas(s.optionMarkets);
-  complexRoutes = SplitCommas(s.complexOptionMarkets);
-  routeDrop->SetItems(EntriesFrom(singleRoutes, kRouteKey));
+  singleRoutes = coentry::SplitCommas(s.optionMarkets);
+  complexRoutes = coentry::SplitCommas(s.complexOptionMarkets);
+  routeDrop->SetItems(coentry::EntriesFrom(singleRoutes, coentry::kRouteKey));
   defaultSingleRoute = s.singleRoute;
   defaultComplexRoute = s.complexRoute;
-  gtcRouteIndex = std::max(0, PositionOf(singleRoutes, gtcRoute));
-  singleRouteIndex = std::max(0, PositionOf(singleRoutes, defaultSingleRoute));
-  complexRouteIndex = std::max(0, PositionOf(complexRoutes, defaultComplexRoute));
+  gtcRouteIndex = std::max(0, coentry::PositionOf(singleRoutes, gtcRoute));
+  singleRouteIndex = std::max(0, coentry::PositionOf(singleRoutes, defaultSingleRoute));
+  complexRouteIndex = std::max(0, coentry::PositionOf(complexRoutes, defaultComplexRoute));
   if (!singleRoutes.empty()) {
     routeName = singleRoutes[singleRouteIndex];
     routeIndex = singleRouteIndex;
@@ -259,8 +257,8 @@ NBComplexOptionOrderEntryImpl::NBComplexOptionOrderEntryImpl(COEWindowHost* w, Q
   }
 
   // 8. Strategies.
-  strategyNames = StrategyNames();
-  strategyDrop->SetItems(EntriesFrom(strategyNames, kStrategyKey));
+  strategyNames = coentry::StrategyNames();
+  strategyDrop->SetItems(coentry::EntriesFrom(strategyNames, coentry::kStrategyKey));
   strategyDrop->SetEnabledKeys({"nothing"});
   strategyDrop->Select("Strategies");
   strategyDrop->SetTextColor(disabledColor);
@@ -270,17 +268,17 @@ NBComplexOptionOrderEntryImpl::NBComplexOptionOrderEntryImpl(COEWindowHost* w, Q
 
   // 10. The mode radio and the diagram's timer.
   orderModeRadio = std::make_shared<EditRadio>(
-      0, std::vector<EditOption>{{kSingle, "Single", 0x00FF00, kWhite}, {kMultiple, "Multiple", 0x00FF00, kWhite}},
+      0, std::vector<EditOption>{{coentry::kSingle, "Single", 0x00FF00, kWhite}, {coentry::kMultiple, "Multiple", 0x00FF00, kWhite}},
       [this](int32_t value) { SetOrderMode(value); }, 0x969696, 0xC8FFC8, kBlack);
-  orderModeRadio->Select(kMultiple);
-  orderMode = kMultiple;
+  orderModeRadio->Select(coentry::kMultiple);
+  orderMode = coentry::kMultiple;
   previousOrderMode = 0;
   legCount = 0;
   for (int i = 0; i < MaxLegs; ++i) ClearRow(i, true);
   refreshTask = STSchedulableImpl::Create([this] {
     if (window) window->RefreshNow();
   });
-  diagramTimer = STRecurringImpl::Create([this] { UpdateDiagram(); }, kDiagramPeriod);
+  diagramTimer = STRecurringImpl::Create([this] { UpdateDiagram(); }, coentry::kDiagramPeriod);
 }
 
 NBComplexOptionOrderEntryImpl::~NBComplexOptionOrderEntryImpl() {
@@ -326,7 +324,8 @@ void NBComplexOptionOrderEntryImpl::HandleMessage(const Message* message) {
   if (!message) return;
   switch (message->type) {
     case ExecutorMessages::kCreateOrder:
-    case AccountMessages::kAccountMessage: HandleOrderReply(message); return;
+    case AccountMessages::kAccountMessage:
+    case AccountMessages::kOrderChange: HandleOrderReply(message); return;
     default: HandleMarketData(message); return;
   }
 }
@@ -337,21 +336,21 @@ void NBComplexOptionOrderEntryImpl::SetStatusText(const std::string& text) {
 }
 
 void NBComplexOptionOrderEntryImpl::ArmRefresh() {
-  if (refreshTask) refreshTask->ScheduleAfter(kRefreshDelay);
+  if (refreshTask) refreshTask->ScheduleAfter(coentry::kRefreshDelay);
 }
 
 // ---- defaults and lists
 
 void NBComplexOptionOrderEntryImpl::ReloadDefaults() {
-  const EntrySettings s = EntrySettings::Read(config);
+  const coentry::EntrySettings s = coentry::EntrySettings::Read(config);
   defaultSingleRoute = s.singleRoute;
-  singleRouteIndex = std::max(0, PositionOf(singleRoutes, defaultSingleRoute));
+  singleRouteIndex = std::max(0, coentry::PositionOf(singleRoutes, defaultSingleRoute));
   gtcRoute = s.gtcRoute;
-  gtcRouteIndex = std::max(0, PositionOf(singleRoutes, gtcRoute));
+  gtcRouteIndex = std::max(0, coentry::PositionOf(singleRoutes, gtcRoute));
   defaultComplexRoute = s.complexRoute;
-  complexRouteIndex = std::max(0, PositionOf(complexRoutes, defaultComplexRoute));
+  complexRouteIndex = std::max(0, coentry::PositionOf(complexRoutes, defaultComplexRoute));
   defaultOrderTypeName = s.orderType;
-  defaultOrderTypeIndex = std::max(0, PositionOf(orderTypeNames, defaultOrderTypeName));
+  defaultOrderTypeIndex = std::max(0, coentry::PositionOf(orderTypeNames, defaultOrderTypeName));
   buyPriceBasis = s.buyPriceBasis;
   sellPriceBasis = s.sellPriceBasis;
   const bool basis = buyPriceBasis >= 0 || sellPriceBasis >= 0;
@@ -369,50 +368,50 @@ void NBComplexOptionOrderEntryImpl::SetSingleLegLists(bool singleLeg) {
   if (singleLegLists == want) return;
   singleLegLists = want;
   tifNames = {"IOC", "3 minutes", "1 hour", "FOK", "Day", "Market Day"};
-  tifCodes = {kTifIoc, kTif3Min, kTif1Hour, kTifFok, kTifDay, kTifMarketDay};
+  tifCodes = {coentry::kTifIoc, coentry::kTif3Min, coentry::kTif1Hour, coentry::kTifFok, coentry::kTifDay, coentry::kTifMarketDay};
   if (singleLeg) {
     if (gtcAllowed) {
       tifNames.push_back("GTC");
-      tifCodes.push_back(kTifGtc);
+      tifCodes.push_back(coentry::kTifGtc);
     }
     if (orderTypeNames.size() < 3) {
       orderTypeNames = {"Limit", "Market", "Stop", "Stop Limit"};
-      orderTypeDrop->SetItems(EntriesFrom(orderTypeNames, kOrderTypeKey));
+      orderTypeDrop->SetItems(coentry::EntriesFrom(orderTypeNames, coentry::kOrderTypeKey));
       orderTypeDrop->Select(orderTypeName);
     }
-    routeDrop->SetItems(EntriesFrom(singleRoutes, kRouteKey));
-    gtcRouteIndex = std::max(0, PositionOf(singleRoutes, gtcRoute));
+    routeDrop->SetItems(coentry::EntriesFrom(singleRoutes, coentry::kRouteKey));
+    gtcRouteIndex = std::max(0, coentry::PositionOf(singleRoutes, gtcRoute));
     if (!routeChosenByUser && !singleRoutes.empty())
-      HandleMenuSelection(singleRoutes[singleRouteIndex], kRouteKey, -1, singleRouteIndex);
+      HandleMenuSelection(singleRoutes[singleRouteIndex], coentry::kRouteKey, -1, singleRouteIndex);
     else if (!routeName.empty())
       routeDrop->Select(routeName);
   } else {
     if (orderTypeNames.size() > 2) {
       orderTypeNames = {"Limit", "Market"};
-      orderTypeDrop->SetItems(EntriesFrom(orderTypeNames, kOrderTypeKey));
-      if (orderTypeIndex < kStop) orderTypeDrop->Select(orderTypeName);
+      orderTypeDrop->SetItems(coentry::EntriesFrom(orderTypeNames, coentry::kOrderTypeKey));
+      if (orderTypeIndex < coentry::kStop) orderTypeDrop->Select(orderTypeName);
     }
-    if (orderTypeIndex >= kStop) {
+    if (orderTypeIndex >= coentry::kStop) {
       // A stop default has no place in a complex order: Limit then.
-      const int to = defaultOrderTypeIndex < static_cast<int>(orderTypeNames.size()) ? defaultOrderTypeIndex : kLimit;
-      HandleMenuSelection(orderTypeNames[to], kOrderTypeKey, -1, to);
+      const int to = defaultOrderTypeIndex < static_cast<int>(orderTypeNames.size()) ? defaultOrderTypeIndex : coentry::kLimit;
+      HandleMenuSelection(orderTypeNames[to], coentry::kOrderTypeKey, -1, to);
     }
-    routeDrop->SetItems(EntriesFrom(complexRoutes, kRouteKey));
-    const int at = PositionOf(complexRoutes, routeName);
+    routeDrop->SetItems(coentry::EntriesFrom(complexRoutes, coentry::kRouteKey));
+    const int at = coentry::PositionOf(complexRoutes, routeName);
     if ((at < 0 || !routeChosenByUser) && !complexRoutes.empty())
-      HandleMenuSelection(complexRoutes[complexRouteIndex], kRouteKey, -1, complexRouteIndex);
+      HandleMenuSelection(complexRoutes[complexRouteIndex], coentry::kRouteKey, -1, complexRouteIndex);
     else if (at >= 0) {
       routeIndex = at;
       routeDrop->Select(routeName);
     }
-    if (tifCode == kTifGtc) {
-      tifCode = kTifDay;
+    if (tifCode == coentry::kTifGtc) {
+      tifCode = coentry::kTifDay;
       tifName = "Day";
-      tifIndex = PositionOf(tifNames, "Day");
+      tifIndex = coentry::PositionOf(tifNames, "Day");
     }
   }
-  tifDrop->SetItems(EntriesFrom(tifNames, kTifKey));
-  tifIndex = std::max(0, PositionOf(tifNames, tifName));
+  tifDrop->SetItems(coentry::EntriesFrom(tifNames, coentry::kTifKey));
+  tifIndex = std::max(0, coentry::PositionOf(tifNames, tifName));
   if (tifIndex == 0 && tifName != tifNames[0]) {
     // The market-day entry changes its caption between the two lists.
     const int at = static_cast<int>(std::find(tifCodes.begin(), tifCodes.end(), tifCode) - tifCodes.begin());
@@ -439,7 +438,7 @@ void NBComplexOptionOrderEntryImpl::SelectTifByCode(int32_t code) {
 }
 
 void NBComplexOptionOrderEntryImpl::SetOrderTypeFromTerms(bool isMarket, bool isStop, double stop) {
-  stopPriceText = FormatDecimals(stop, 2, 4);
+  stopPriceText = coentry::FormatDecimals(stop, 2, 4);
   stopPriceSpin->SetText(stopPriceText);
   stopPrice = stop;
   orderIsMarket = isMarket;
@@ -447,14 +446,14 @@ void NBComplexOptionOrderEntryImpl::SetOrderTypeFromTerms(bool isMarket, bool is
   const int previous = orderTypeIndex;
   int index;
   if (isStop && stop != 0) {
-    index = kStopLimit;
-    if (previous < kStopLimit) {
+    index = coentry::kStopLimit;
+    if (previous < coentry::kStopLimit) {
       if (window && window->ElementService()) stopPriceSpin->AttachTo(window->ElementService());
       stopPriceSpin->Enable();
     }
   } else {
-    index = isStop ? kStop : isMarket ? kMarket : kLimit;
-    if (previous == kStopLimit) {
+    index = isStop ? coentry::kStop : isMarket ? coentry::kMarket : coentry::kLimit;
+    if (previous == coentry::kStopLimit) {
       stopPriceSpin->Disable();
       stopPriceSpin->SetText("");
       stopPriceText.clear();
@@ -472,13 +471,13 @@ void NBComplexOptionOrderEntryImpl::SelectRouteByName(const std::string& name) {
     if (e.caption == name) {
       routeDrop->Select(name);
       routeName = name;
-      routeIndex = e.value - kRouteKey;
+      routeIndex = e.value - coentry::kRouteKey;
       return;
     }
 }
 
 void NBComplexOptionOrderEntryImpl::SetNetPrice(double price) {
-  const std::string text = FormatDecimals(price, 2, 4);
+  const std::string text = coentry::FormatDecimals(price, 2, 4);
   OnPriceTyped(text);
   priceSpin->SetText(text);
   priceText = text;
@@ -488,6 +487,6 @@ void NBComplexOptionOrderEntryImpl::SetNetPrice(double price) {
 void NBComplexOptionOrderEntryImpl::OnStopPriceText(const std::string& text) {
   stopPriceSpin->SetText(text);
   stopPriceText = text;
-  stopPrice = ParseNumber(text);
+  stopPrice = coentry::ParseNumber(text);
   if (window) window->ApplyAndRepaint();
 }

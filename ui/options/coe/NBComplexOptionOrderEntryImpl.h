@@ -79,6 +79,8 @@ constexpr int32_t kSymbolId = 100, kQuantityId = 101, kPriceId = 131, kStopPrice
                   kEquitySharesId = 1210, kEquityPriceId = 1220;
 // The symbol entry id at and above which OnSymbolEntered asks for no refresh.
 constexpr int32_t kQuietSymbolId = 1000000;
+// The refresh after quote changes runs this long after the first change (25 ms in 100-ns ticks).
+constexpr int64_t kRefreshDelayTicks = 250000;
 // Window timers the saved spread load sets (the window calls back HandleMenuSelection 311).
 constexpr uint32_t kTimerSpreadUnderlier = 205376;  // 10 ms, after the symbol data step
 constexpr uint32_t kTimerSpreadLoad = 22822;        // 400 ms, after the underlier change
@@ -578,7 +580,8 @@ class NBComplexOptionOrderEntryImpl : public Observer {
     std::string root;
   };
   LegChoiceUndo lastUndo_;
-  bool priceEditGuard_ = false;  // the re-entry guard of the two price edit callbacks
+  bool priceEditGuard_ = false;
+  bool orderRequestedShown_ = false;  // "Order Requested" shown for the sent launcher  // the re-entry guard of the two price edit callbacks
   std::string watchedSymbol_;  // the option legWatchQuote was made for
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

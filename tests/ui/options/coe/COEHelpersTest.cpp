@@ -7,6 +7,7 @@
 
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+namespace coehelperstest {
 using namespace coentry;
 
 TEST(COEHelpersTest, GcdAndRounding) {
@@ -216,3 +217,5 @@ TEST(COEHelpersTest, SavedSpreadsText) {
   EXPECT_EQ(TifPositionOfCode(99996), 6);
   EXPECT_EQ(TifPositionOfCode(12345), 4);
 }
+
+}  // namespace coehelperstest

@@ -4,6 +4,7 @@
 
 #include "Business/accounts/AccountMessages.h"
 #include "Business/alerts/MessagesCache.h"
+#include "Business/orders/Order.h"
 #include "Business/alerts/MessageRow.h"
 #include "Business/complexorders/ComplexOrderLauncher.h"
 #include "tests/ui/options/coe/COETestSupport.h"
@@ -12,6 +13,7 @@
 #include "ui/frame/GroupMessages.h"
 #include "Business/secmaster/IndexQuote.h"
 
+namespace coelogictest {
 using namespace coetest;
 using namespace coentry;
 
@@ -520,6 +522,24 @@ TEST_F(COELogicTest, RepliesOfTheLatestLauncherOnly) {
   EXPECT_NE(o.statusText, "late refusal");
   reply(second, "Invalid Terms");
   EXPECT_EQ(o.statusText, "Invalid Terms");
+  // The account's first notice of the sent order: "Order Requested", once; an earlier
+  // launcher's order says nothing.
+  OrderArgs args;
+  args.symbol = "XYZ";
+  auto order = Order::InitNew(args);
+  auto older = Order::InitNew(args);
+  second->sentOrder = order;
+  first->sentOrder = older;
+  o.SetStatusText("");
+  AccountMessages::MsgOrderChange oldNotice(1, older, nullptr);
+  o.HandleMessage(&oldNotice);
+  EXPECT_EQ(o.statusText, "");
+  AccountMessages::MsgOrderChange notice(1, order, nullptr);
+  o.HandleMessage(&notice);
+  EXPECT_EQ(o.statusText, "Order Requested");
+  o.SetStatusText("");
+  o.HandleMessage(&notice);
+  EXPECT_EQ(o.statusText, "");
   // A modification window closes after Go and keeps its legs.
   host.modifying = true;
   o.pendingLauncher = std::make_shared<complexorders::ComplexOrderLauncher>(0, "XYZ", nullptr, nullptr);
@@ -616,3 +636,45 @@ TEST_F(COELogicTest, RoutesByNameFromTheShownList) {
   o.SelectRouteByName("BOX");  // not a complex route
   EXPECT_EQ(o.routeName, "ISE");
 }
+
+TEST_F(COELogicTest, AResetRewritesTheBoxesWithoutEnteringThePriceMode) {
+  config.OptionDefaults()->COEDefltQty.value = 3;
+  NBComplexOptionOrderEntryImpl& o = Make();
+  LoadChain("XYZ", SmallChain());
+  ChooseLeg(0, 'C', o.expirationTexts[0], "40.00");
+  o.SetPriceText("1.50");
+  o.SetQuantityText("7");
+  EXPECT_TRUE(o.pricesDerived);
+  o.ResetOrder(false);
+  EXPECT_EQ(o.legCount, 0);
+  EXPECT_FALSE(o.pricesDerived);
+  EXPECT_TRUE(o.priceEditArmed);
+  EXPECT_EQ(o.quantity, 3);
+  EXPECT_EQ(o.priceText, "");
+  EXPECT_EQ(o.legContractTexts[0], "XYZ");
+  o.SetOrderMode(kSingle);
+  EXPECT_FALSE(o.pricesDerived);
+}
+
+TEST_F(COELogicTest, AQuoteBurstGivesOneRefresh) {
+  NBComplexOptionOrderEntryImpl& o = Make();
+  const auto chain = SmallChain();
+  LoadChain("XYZ", chain);
+  ChooseLeg(0, 'C', o.expirationTexts[0], "40.00");
+  Advance(coentry::kRefreshDelayTicks);
+  const int before = host.refreshes;
+  QuoteMessages::MsgRspOptionLevel1Update up;
+  up.text = chain[0]->symbol;
+  for (int i = 0; i < 20; ++i) {
+    up.price = {1.0 + i * 0.01, 1.2 + i * 0.01};
+    o.HandleMessage(&up);
+  }
+  Settle();
+  EXPECT_EQ(host.refreshes, before);
+  Advance(coentry::kRefreshDelayTicks);
+  EXPECT_EQ(host.refreshes, before + 1);
+  Advance(coentry::kRefreshDelayTicks);
+  EXPECT_EQ(host.refreshes, before + 1);
+}
+
+}  // namespace coelogictest

@@ -7,6 +7,7 @@
 #include "ui/controls/EditDrop.h"
 #include "ui/draw/ClickText.h"
 
+namespace coespreadstest {
 using namespace coetest;
 using namespace coentry;
 
@@ -128,3 +129,5 @@ TEST_F(COELogicTest, ASpreadWhoseUnderlierIsUnknownSaysSoAndStays) {
   EXPECT_EQ(Setting(config), "Lost?!NOPE/270115C40=1=1");
   EXPECT_EQ(o.legCount, 0);
 }
+
+}  // namespace coespreadstest

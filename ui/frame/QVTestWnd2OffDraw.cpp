@@ -15,7 +15,7 @@
 #include "ui/draw/RoundRect.h"
 #include "ui/draw/TestPic.h"
 #include "ui/draw/WindowBorderPic.h"
-#include "ui/frame/ClosePic.h"
+#include "ui/draw/ClosePic.h"
 #include "ui/frame/LinkPic.h"
 #include "ui/frame/MaximizePic.h"
 #include "ui/frame/PinPic.h"

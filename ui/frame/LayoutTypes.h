@@ -38,7 +38,8 @@ void SetOrderEntryWndCreator(WindowCreator creator);
 enum class ModuleWindow {
   kFundamentals, kRankings, kShortRequest, kHtmlTest, kHtmlTestLoggedIn, kBrowserTest, kAIChat,
   kCATop10Sentiment, kCABottom10Sentiment, kCASentimentOdometer, kCAIntradaySentiment,
-  kCAAccurateAccountsLong, kCAAccurateAccountsShort, kCAEarningsWatcher, kVerolith, kOptionsQuote, kOptionChain, kCount
+  kCAAccurateAccountsLong, kCAAccurateAccountsShort, kCAEarningsWatcher, kVerolith, kOptionsQuote, kOptionChain,
+  kComplexOrderEntry, kCount
 };
 void SetModuleWindowCreator(ModuleWindow which, WindowCreator creator);
 QVWnd* NewModuleWindow(ModuleWindow which);
@@ -171,7 +172,7 @@ class LayoutCOE : public Layout2, public nb_adt::algebra_case<Layout, LayoutCOE>
   LayoutCOE() : LayoutCOE(std::string(), nullptr) {}
   LayoutCOE(std::string name, std::shared_ptr<Order> modified) : order(std::move(modified)), layoutName(std::move(name)) {
     windowKind = LayoutCOEWndKind();
-    creator = NewPlaceholderWnd;
+    creator = [] { return NewModuleWindow(ModuleWindow::kComplexOrderEntry); };
     rect = RECT{0, 0, LayoutPx(800), LayoutPx(400)};
     linkMode = order ? 2 : 1;
     firstLayoutFlag = !order;
@@ -230,7 +231,8 @@ class LayoutPositionsStandIn : public LayoutGridWindow, public nb_adt::algebra_c
 NB_LAYOUT_CLASS(LayoutMessages2StandIn, LayoutMessages2Base)
 // The scanner window until ui/scanner installs its own Layout.
 NB_LAYOUT_CLASS(LayoutVexscanStandIn, LayoutGridWindow)
-// The create-group window ("New Group").
+// The create-group window ("New Group"): one at a time, a fixed-size frame, its own settings
+// (none shared, the name not editable) and the green-gray background of its labels.
 QVWnd* NewNBCreateGroupWnd();
 NB_WINDOW_KIND(LayoutCreateGroupWnd)
 class LayoutCreateGroup : public Layout2, public nb_adt::algebra_case<Layout, LayoutCreateGroup> {
@@ -238,6 +240,14 @@ class LayoutCreateGroup : public Layout2, public nb_adt::algebra_case<Layout, La
   LayoutCreateGroup() {
     windowKind = LayoutCreateGroupWndKind();
     creator = NewNBCreateGroupWnd;
+    singleInstance = true;
+    background = 0x73846B;
+    frameStyle = false;
+    linkItems = false;
+    unlinkAll = false;
+    copyDefaults1 = false;
+    copyDefaults2 = false;
+    settingsPage = false;
   }
 };
 // "Option Time && Sales" until the option windows install their own Layout (ui/options).

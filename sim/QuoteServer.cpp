@@ -647,7 +647,9 @@ std::string QuoteServer::OptionText(const std::string& tag, const std::string& o
                         exchanges[i % 5], conditions[i % 3]});
     const double p[6] = {q.theoretical, prints.front().priceA, q.theoretical, 0, q.theoretical - 0.02,
                          q.theoretical + 0.02};
-    return quote::OptionTradesStatic(option, p, 10, 0, prints.front().number1, first + 2, "", 0, 0, 0, prints);
+    // The open interest: fewer contracts the farther the strike lies from the spot.
+    const int32_t openInterest = 200 + static_cast<int32_t>(5000 / (1 + std::fabs(c.strike - Spot(c.underlier))));
+    return quote::OptionTradesStatic(option, p, 10, openInterest, prints.front().number1, first + 2, "", 0, 0, 0, prints);
   }
   return {};
 }

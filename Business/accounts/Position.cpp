@@ -43,6 +43,20 @@ PositionSettings& PositionSettings::Instance() {
   return settings;
 }
 
+namespace {
+// One of the application's quote service subscriptions, taken or given back.
+template <auto Subscribe, auto Unsubscribe>
+void QuoteSubscription(const std::string& symbol, Observer* observer, bool subscribe) {
+  Application* app = Application::Get();
+  ServiceQuote* quotes = app ? app->QuoteService() : nullptr;
+  if (!quotes) return;
+  if (subscribe)
+    (quotes->*Subscribe)(symbol, observer);
+  else
+    (quotes->*Unsubscribe)(symbol, observer);
+}
+}  // namespace
+
 void PositionSettings::Reset() {
   pnlMode = [] { return FromCurrent([](QVConfig& c) { return static_cast<int32_t>(c.Trading().PNLMode.value); }, 0); };
   cancelOnZeroPositions = [] {
@@ -62,33 +76,9 @@ void PositionSettings::Reset() {
     Application* app = Application::Get();
     return app ? app->MarketOpen() : true;
   };
-  subscribeL1 = [](const std::string& symbol, Observer* observer, bool subscribe) {
-    Application* app = Application::Get();
-    ServiceQuote* quotes = app ? app->QuoteService() : nullptr;
-    if (!quotes) return;
-    if (subscribe)
-      quotes->SubscribeL1(symbol, observer);
-    else
-      quotes->UnsubscribeL1(symbol, observer);
-  };
-  subscribeL1Static = [](const std::string& symbol, Observer* observer, bool subscribe) {
-    Application* app = Application::Get();
-    ServiceQuote* quotes = app ? app->QuoteService() : nullptr;
-    if (!quotes) return;
-    if (subscribe)
-      quotes->SubscribeL1Static(symbol, observer);
-    else
-      quotes->UnsubscribeL1Static(symbol, observer);
-  };
-  subscribePosMan = [](const std::string& symbol, Observer* observer, bool subscribe) {
-    Application* app = Application::Get();
-    ServiceQuote* quotes = app ? app->QuoteService() : nullptr;
-    if (!quotes) return;
-    if (subscribe)
-      quotes->SubscribePosMan(symbol, observer);
-    else
-      quotes->UnsubscribePosMan(symbol, observer);
-  };
+  subscribeL1 = QuoteSubscription<&ServiceQuote::SubscribeL1, &ServiceQuote::UnsubscribeL1>;
+  subscribeL1Static = QuoteSubscription<&ServiceQuote::SubscribeL1Static, &ServiceQuote::UnsubscribeL1Static>;
+  subscribePosMan = QuoteSubscription<&ServiceQuote::SubscribePosMan, &ServiceQuote::UnsubscribePosMan>;
 }
 
 // ---- release queues --------------------------------------------------------------------

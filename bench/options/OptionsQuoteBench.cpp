@@ -58,6 +58,8 @@ struct Scene {
   Scene() {
     QVConfig::current = &config;
     config.Init();
+    // The quote windows' settings as a login leaves them: the option level 1 grid is laid out.
+    config.ApplyQuoteSettingsText();
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1200, 900}, nullptr, 0);
     auto kind = std::make_shared<LayoutOptionsQuote>();
     kind->parentWindow = &host;

@@ -249,7 +249,8 @@ void InsertPagesBridge(QWebEnginePage* page);
 
 class QtEngineView final : public EngineView {
  public:
-  QtEngineView(QWidget* parent, WebView::Callbacks callbacks, bool webPages) : state_(std::make_shared<State>()) {
+  QtEngineView(QWidget* parent, WebView::Callbacks callbacks, ViewKind kind) : state_(std::make_shared<State>()) {
+    const bool webPages = kind.webPages;
     state_->callbacks = std::move(callbacks);
     auto* view = new QWebEngineView(parent);
     Track(view);
@@ -266,6 +267,8 @@ class QtEngineView final : public EngineView {
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    // Off for the main world only: the bridge's world keeps running.
+    if (!kind.pageScripts) settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     auto* channel = new QWebChannel(page);
     auto* endpoint = new BridgeEndpoint;
     endpoint->setParent(channel);
@@ -622,8 +625,8 @@ class QtEngineBrowser final : public EngineBrowser {
 
 class QtEngine final : public Engine {
  public:
-  std::unique_ptr<EngineView> MakeView(void* parentWidget, WebView::Callbacks callbacks, bool webPages) override {
-    return std::make_unique<QtEngineView>(static_cast<QWidget*>(parentWidget), std::move(callbacks), webPages);
+  std::unique_ptr<EngineView> MakeView(void* parentWidget, WebView::Callbacks callbacks, ViewKind kind) override {
+    return std::make_unique<QtEngineView>(static_cast<QWidget*>(parentWidget), std::move(callbacks), kind);
   }
   std::unique_ptr<EngineBrowser> MakeBrowser(void* parentWidget, const RECT& client, BrowserView::Options options,
                                              BrowserView::Callbacks callbacks) override {

@@ -49,12 +49,16 @@ struct HostSettings {
   const BrowserSettings* browser = nullptr;
 };
 
+struct ViewKind {
+  bool webPages = false;     // the browser profile and https pages (see AllowWebPagesIn)
+  bool pageScripts = true;   // the page's own scripts run (see ShowInertPagesIn)
+};
+
 class Engine {
  public:
   virtual ~Engine() = default;
   // parentWidget: the host window's widget (a QWidget*), or null.
-  // webPages: the browser profile and https pages (see AllowWebPagesIn).
-  virtual std::unique_ptr<EngineView> MakeView(void* parentWidget, WebView::Callbacks callbacks, bool webPages) = 0;
+  virtual std::unique_ptr<EngineView> MakeView(void* parentWidget, WebView::Callbacks callbacks, ViewKind kind) = 0;
   virtual std::unique_ptr<EngineBrowser> MakeBrowser(void* parentWidget, const RECT& client,
                                                      BrowserView::Options options, BrowserView::Callbacks callbacks) = 0;
   virtual std::string Version() = 0;

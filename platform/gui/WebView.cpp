@@ -41,6 +41,10 @@ std::set<HWND>& WebPageHosts() {
   static std::set<HWND> hosts;
   return hosts;
 }
+std::set<HWND>& InertPageHosts() {
+  static std::set<HWND> hosts;
+  return hosts;
+}
 BrowserSettings& Browser() {
   static BrowserSettings settings;
   return settings;
@@ -113,6 +117,10 @@ void AllowWebPagesIn(CWnd& host) {
   if (HWND h = host.GetSafeHwnd()) WebPageHosts().insert(h);
 }
 
+void ShowInertPagesIn(CWnd& host) {
+  if (HWND h = host.GetSafeHwnd()) InertPageHosts().insert(h);
+}
+
 void SetBrowserSettings(BrowserSettings settings) { Browser() = std::move(settings); }
 
 void ShutdownWebEngine() {
@@ -164,8 +172,10 @@ struct WebView::Impl {
 WebView::WebView(CWnd& host, Callbacks callbacks) : impl_(std::make_shared<Impl>()) {
   // A host asks once; a later window with the same handle starts in the pages mode.
   const bool webPages = host.GetSafeHwnd() && WebPageHosts().erase(host.GetSafeHwnd()) > 0;
+  const bool inert = host.GetSafeHwnd() && InertPageHosts().erase(host.GetSafeHwnd()) > 0;
   if (web::Engine* engine = LoadEngine())
-    impl_->view = engine->MakeView(QtWindowBackend::WidgetOf(host), std::move(callbacks), webPages);
+    impl_->view = engine->MakeView(QtWindowBackend::WidgetOf(host), std::move(callbacks),
+                                   web::ViewKind{webPages && !inert, !inert});
 }
 
 WebView::~WebView() = default;

@@ -67,6 +67,10 @@ size_t WebEngineViewsAlive();
 // (and res://) addresses, the pages' bridge as in the pages mode. Other hosts keep the pages
 // mode.
 void AllowWebPagesIn(CWnd& host);
+// The next page view made for this host shows markup it cannot trust: no script of the page's
+// own runs (the bridge runs in its own world), only local addresses load and it navigates
+// nowhere else, whatever AllowWebPagesIn asked for the same host.
+void ShowInertPagesIn(CWnd& host);
 
 class BrowserView {
  public:

@@ -33,6 +33,7 @@ class LiveHtmlBackend final : public HtmlBackend {
     plat::WebView::Callbacks callbacks;
     callbacks.loaded = [this](bool ok) { OnLoaded(ok); };
     callbacks.message = [this](const std::string& text) { OnMessage(text); };
+    if (host.InertPages()) plat::ShowInertPagesIn(*host.Host());
     view_ = std::make_unique<plat::WebView>(*host.Host(), std::move(callbacks));
   }
   ~LiveHtmlBackend() override {

@@ -64,11 +64,16 @@ class NBHTMLControlImpl : public std::enable_shared_from_this<NBHTMLControlImpl>
   // Drops the document's handlers, the queued callbacks and any readiness still posted.
   void Teardown();
   HtmlBackend* Backend() const { return backend_.get(); }
+  // Before the viewer is made: the markup shown is not ours, so the page's own scripts never
+  // run and nothing remote loads (headless pages run no script anyway).
+  void SetInertPages(bool on) { inertPages_ = on; }
+  bool InertPages() const { return inertPages_; }
 
  private:
   void StartLoad(std::function<void(std::function<void(std::shared_ptr<HtmlDocument>)>)> load);
   CWnd* host_;
   bool active_ = false;
+  bool inertPages_ = false;
   int readyState_ = 0;
   uint64_t load_ = 0;
   std::shared_ptr<HtmlDocument> document_, pending_;

@@ -46,7 +46,8 @@ LayoutNewsStory::LayoutNewsStory() {
 
 QVWnd* NewNBNewsStoryWnd() { return new (std::nothrow) NBNewsStoryWnd; }
 
-NBNewsStoryWnd::NBNewsStoryWnd() = default;
+// Stories come from outside: their view runs none of their scripts and loads nothing remote.
+NBNewsStoryWnd::NBNewsStoryWnd() { NBHTMLControlBase::Impl()->SetInertPages(true); }
 
 NBNewsStoryWnd::~NBNewsStoryWnd() {
   HTMLEventSinks::Release(sinks_);

@@ -7,6 +7,7 @@
 
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
+#include "Business/accounts/AccountMessages.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/SymDataRequest.h"
 #include "Business/alerts/MessagesCache.h"
@@ -21,6 +22,7 @@
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigOptionDefaults.h"
+#include "config/QVConfigQuotes.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
@@ -46,6 +48,10 @@
 #include "ui/frame/WindowSettingsPages.h"
 #include "ui/controls/NBFont.h"
 #include "ui/quote/QVQuoteWnd.h"
+#include "ui/frame/ClosePic.h"
+#include "config/L1FieldList.h"
+#include "runtime/DpiPoints.h"
+#include <unordered_map>
 
 using optionsquote::BookLine;
 using optionsquote::BookRow;
@@ -99,14 +105,39 @@ std::vector<EditDrop::Entry> Entries(const std::vector<std::string>& names, int 
   return entries;
 }
 
+// n points of 1/96 inch in pixels.
+int Dpi(double n) { return DpiPoints::ToPixels(n); }
+
+SIZE Measure(const OffDrawGraphics::TextFont* font, std::string_view text) {
+  OffDrawGraphics::TextMeasurer measure(RECT{0, 0, 0, 0});
+  return measure.GetTextExtent(text, font);
+}
+
+// A font of the quote windows' font table, as that table holds it.
+bool QuoteWindowFont(const char* name, FontSpec& out) {
+  QVConfig* c = QVConfig::current;
+  if (!c) return false;
+  auto& fonts = c->QuoteSettings().fonts;
+  auto it = fonts.find(name);
+  if (it == fonts.end()) return false;
+  out = ParseFontSpec(it->second);
+  return true;
+}
+
+const OffDrawGraphics::TextFont* TextFontOf(const FontSpec& f) {
+  return QVResources::TextFontOf(GetFont(f.face, PointsToPixels(f.pointSize), f.bold, f.italic, false));
+}
 }  // namespace
 
 // ---- book lines
 
 namespace optionsquote {
 
-std::vector<BookLine> BuildBookLines(const std::vector<BookRow>& rows, const std::vector<std::shared_ptr<Order>>& orders,
-                                     bool bidSide) {
+std::vector<BookLine> BuildBookLines(const std::vector<BookRow>& given, const std::vector<std::shared_ptr<Order>>& orders,
+                                     bool bidSide, bool byName) {
+  std::vector<BookRow> rows = given;
+  if (byName)
+    std::stable_sort(rows.begin(), rows.end(), [](const BookRow& a, const BookRow& b) { return a.mmid < b.mmid; });
   std::vector<std::shared_ptr<Order>> side;
   for (const auto& o : orders)
     if (o && IsBidLetter(o->side) == bidSide) side.push_back(o);
@@ -133,7 +164,10 @@ std::vector<BookLine> BuildBookLines(const std::vector<BookRow>& rows, const std
   double previous = first;
   for (size_t r = 0; r < rows.size(); ++r) {
     const double price = rows[r].price;
-    if (bidSide ? price < running : price > running) {
+    // A new level at a worse price, or (by name) at another market maker.
+    const bool newLevel = byName ? r == 0 || rows[r].mmid != rows[r - 1].mmid
+                                 : bidSide ? price < running : price > running;
+    if (newLevel) {
       running = price;
       colour = std::min(colour + 1, 10);
     }
@@ -145,6 +179,16 @@ std::vector<BookLine> BuildBookLines(const std::vector<BookRow>& rows, const std
   }
   addOrders([&](double p) { return bidSide ? p <= previous : p >= previous; }, colour);
   return lines;
+}
+
+bool OwnOrderAtPrice(const std::vector<std::shared_ptr<Order>>& orders, double price, bool bidSide, int32_t tick) {
+  const int32_t parts = price < 1.01 ? 10000 : tick;
+  const int mode = bidSide ? kRoundDown : kRoundUp;
+  const double line = RoundToFraction(price, parts, mode);
+  for (const auto& o : orders)
+    if (o && IsBidLetter(o->side) == bidSide && std::fabs(RoundToFraction(o->price, parts, mode) - line) < 1e-8)
+      return true;
+  return false;
 }
 
 }  // namespace optionsquote
@@ -266,41 +310,120 @@ void QVOptionsQuoteImpl::ShowTicketTexts() {
 
 void QVOptionsQuoteImpl::HandleMessage(const Message* message) {
   if (!message) return;
-  // Prints: a snapshot (the option form or the stock form a server may send) refills the
-  // list; an update lists the first stored print it matches, once.
-  const bool ownSymbol = optionQuote && !optionSymbol.empty() && message->text == optionSymbol;
-  if (ownSymbol && window->PrintsShown()) {
-    auto listFirst = [&](auto&& matches) {
-      NBPtr::buffer_ptr held(message->buffer_from_this());
-      if (held && held.get() == lastListedPrint.get()) return;
-      for (const Trade& t : optionQuote->trades)
-        if (matches(t)) {
-          window->AddPrint(t);
-          lastListedPrint = held;
-          return;
-        }
-    };
-    switch (message->type) {
-      case QuoteMessages::kRspOptionTradeStatic:
-      case QuoteMessages::kRspTRADE: window->RefillPrints(); break;
-      case QuoteMessages::kRspOptionTradeUpdate: {
-        const auto* m = static_cast<const QuoteMessages::MsgRspOptionTradeUpdate*>(message);
-        listFirst([m](const Trade& t) {
-          return t.time == m->time && t.market == m->market && t.price == m->price && t.size == m->size;
-        });
-        break;
-      }
-      case QuoteMessages::kRspTRADEUpdate: {
-        const auto* m = static_cast<const QuoteMessages::MsgRspTRADEUpdate*>(message);
-        listFirst([m](const Trade& t) { return t.market == m->market && t.price == m->price && t.size == m->size; });
-        break;
-      }
-      default: break;
+  using namespace QuoteMessages;
+  const std::string& symbol = message->text;
+  switch (message->type) {
+    case AccountMessages::kOrderChange: {
+      const auto* m = static_cast<const AccountMessages::MsgOrderChange*>(message);
+      if (m->order && !optionSymbol.empty() && m->order->symbol == optionSymbol) window->InvalidateWhole();
+      return;
     }
+    case kRspError: window->InvalidateWhole(); return;
+    case kRspIndex:
+    case kRspIndexUpdate:
+      if (!underlierIsIndex || symbol != underlierDataSymbol || !underlierData || underlierData->GetSymbol() != symbol)
+        return;
+      if (message->type == kRspIndex) RequestDefaultPriceFill();
+      CopyUnderlierFigures(nullptr);
+      if (message->type == kRspIndex && GetUnderlierPrice() && !chain.empty()) RebuildChainLists();
+      window->InvalidateLevelOne();
+      return;
+    case kRspL1:
+      if (underlierIsIndex || symbol != underlierDataSymbol || !underlierData || underlierData->GetSymbol() != symbol) return;
+      RequestDefaultPriceFill();
+      CopyUnderlierFigures(static_cast<const MsgRspL1*>(message));
+      if (GetUnderlierPrice() && !chain.empty()) RebuildChainLists();
+      window->InvalidateLevelOne();
+      return;
+    case kRspL1Update:
+      if (!underlierQuote || underlierQuote->symbol != symbol) return;
+      CopyUnderlierFigures(nullptr);
+      window->InvalidateLevelOne();
+      return;
+    case kRspL2:
+    case kRspL2Refresh:
+      RequestDefaultPriceFill();
+      if (optionQuote && optionQuote->last != lastSeenOptionLast) {
+        lastSeenOptionLast = optionQuote->last;
+        window->OnOptionDataChanged(1);
+      }
+      window->OnOptionDataChanged(2);
+      return;
+    case kRspL2Update: window->OnOptionDataChanged(2); return;
+    case kRspOptionInfo:
+      if (optionQuote && optionQuote->symData && optionQuote->symData->option && symbol == optionQuote->symbol) {
+        RequestDefaultPriceFill();
+        ApplyOptionInfo(*optionQuote->symData->option);
+      }
+      return;
+    case kRspOptionLevel1Static:
+      RequestDefaultPriceFill();
+      window->OnOptionDataChanged(1);
+      return;
+    case kRspOptionLevel1Update: window->OnOptionDataChanged(1); return;
+    case kRspOptionTradeStatic:
+    case kRspTRADE:
+      // The option's print snapshot; a server may send the stock form.
+      if (!optionSymbol.empty() && symbol == optionSymbol) {
+        if (message->type == kRspOptionTradeStatic)
+          openInterest = static_cast<const MsgRspOptionTradeStatic*>(message)->number1;
+        if (window->PrintsShown()) window->RefillPrints();
+      }
+      window->InvalidateLevelOne();
+      return;
+    case kRspOptionTradeUpdate:
+    case kRspTRADEUpdate:
+      if (optionQuote && symbol == optionQuote->symbol && window->PrintsShown()) ListMatchingPrint(message);
+      window->InvalidateLevelOne();
+      return;
+    case kRspGreeksSnapshot:
+    case kRspGreeksUpdate: window->InvalidateLevelOne(); return;
+    default: return;
   }
-  // Every change of the option's quote, its market data or the underlier's repaints; a
-  // book change first collects the rows again.
-  window->OnOptionDataChanged(2);
+}
+
+// An update lists the first stored print it matches, once (the quote and the market data
+// both pass the same message on).
+void QVOptionsQuoteImpl::ListMatchingPrint(const Message* message) {
+  NBPtr::buffer_ptr held(message->buffer_from_this());
+  if (held && held.get() == lastListedPrint.get()) return;
+  auto listFirst = [&](auto&& matches) {
+    for (const Trade& t : optionQuote->trades)
+      if (matches(t)) {
+        window->AddPrint(t);
+        lastListedPrint = held;
+        return;
+      }
+  };
+  if (message->type == QuoteMessages::kRspOptionTradeUpdate) {
+    const auto* m = static_cast<const QuoteMessages::MsgRspOptionTradeUpdate*>(message);
+    listFirst([m](const Trade& t) {
+      return t.time == m->time && t.market == m->market && t.price == m->price && t.size == m->size;
+    });
+  } else {
+    const auto* m = static_cast<const QuoteMessages::MsgRspTRADEUpdate*>(message);
+    listFirst([m](const Trade& t) { return t.market == m->market && t.price == m->price && t.size == m->size; });
+  }
+}
+
+// The underlier's figures: from a level 1 message, else from the group's quote (level 1
+// update) or the underlier's market data (an index).
+void QVOptionsQuoteImpl::CopyUnderlierFigures(const QuoteMessages::MsgRspL1* l1) {
+  if (l1) {
+    underlierFigures = {l1->last, l1->last != 0 && l1->prevClose != 0 ? l1->last - l1->prevClose : 0, l1->high,
+                        l1->low,  l1->open, l1->volume, l1->prevClose};
+    return;
+  }
+  if (underlierIsIndex) {
+    if (!underlierData) return;
+    const auto& d = *underlierData->impl;
+    underlierFigures = {d.last, d.last - d.previousClose, d.high, d.low, d.open, 0, d.previousClose};
+    return;
+  }
+  if (!underlierQuote) return;
+  const Quote& q = *underlierQuote;
+  underlierFigures = {q.last, q.last != 0 && q.previousClose != 0 ? q.last - q.previousClose : 0, q.high, q.low,
+                      q.openPrice, q.volume, q.previousClose};
 }
 
 // ---- choice from the chain
@@ -484,12 +607,9 @@ void QVOptionsQuoteImpl::SetOptionSymbol(const std::string& symbol) {
     AppLog("Option Level 2", "quoting " + symbol);
     rootText = optionsquote::ParseOptionRoot(symbol);
     optionQuote->Set()->AddSlot(Slot(), {static_cast<filter_code_t>(-1)});
-    if (const OptionInfo* info = QuotedInfo()) {
-      expirationText = FormatExpiryDate(info->expiry);
-      strikeText = optionsquote::StrikeText(info->strike);
-      callPutSelection = info->putCall;
-      contractSize = info->root ? info->root->contractSize : 100;
-    }
+    if (const OptionInfo* info = QuotedInfo()) ApplyOptionInfo(*info);
+    openInterest = optionQuote->optionPrintFigure1;
+    lastSeenOptionLast = optionQuote->last;
     if (window->PrintsShown()) window->RefillPrints();
     // A recent option stepped to keeps its place in the rotation.
     if (symbol != steppedOption) PseudoSymbolRegistry::Instance().Add(symbol);
@@ -549,6 +669,31 @@ void QVOptionsQuoteImpl::OnHistoryChosen(int index) {
   window->SetGroupOption(symbol);
 }
 
+void QVOptionsQuoteImpl::ApplyOptionInfo(const OptionInfo& info) {
+  SetWindowTitle(&info);
+  expirationText = FormatExpiryDate(info.expiry);
+  strikeText = optionsquote::StrikeText(info.strike);
+  callPutSelection = info.putCall;
+  if (info.root) rootText = info.root->root;
+  contractTypeText = OptionInfoTexts::GetSettlementStyle(info);
+  const int32_t expirationType = info.root ? info.root->expirationTypeCode : 0;
+  expirationTypeText = std::to_string(expirationType);
+  if (config && config->Quotes()) {
+    const auto& types = config->Quotes()->OptExpirationTypes.value;
+    if (auto it = types.find(expirationType); it != types.end()) expirationTypeText = it->second;
+  }
+  contractSize = info.root && info.root->contractSize > 0 ? info.root->contractSize : 100;
+  Show(*expirationBox, expirationText);
+  Show(*strikeBox, strikeText);
+  std::string rootCaption = "Std";
+  if (info.root && !info.IsStandardRoot()) {
+    rootCaption = OptionContractTypeText(info.root->contractTypeCode);
+    if (rootCaption.empty()) rootCaption = info.root->root;
+  }
+  Show(*rootBox, rootCaption);
+  if (callPutSelection) callPutRadio->Select(callPutSelection);
+}
+
 const OptionInfo* QVOptionsQuoteImpl::QuotedInfo() const {
   if (optionQuote && optionQuote->symData && optionQuote->symData->option) return optionQuote->symData->option.get();
   for (const auto& o : chain)
@@ -605,8 +750,26 @@ void QVOptionsQuoteImpl::OnListEntry(int list, int index) {
 }
 
 void QVOptionsQuoteImpl::RequestDefaultPriceFill() {
-  if ((defaultToBid || defaultToAsk) && !ticket.priceIsMarket && optionQuote && optionQuote->symbol == requestedOptionSymbol)
-    priceFillPending = true;
+  if (!(defaultToBid || defaultToAsk) || ticket.priceIsMarket || !optionQuote ||
+      optionQuote->symbol != requestedOptionSymbol)
+    return;
+  priceFillPending = true;
+  // With the option's book in, the window puts its bid or ask in now.
+  if (optionQuote->symData && (!optionQuote->bids.empty() || !optionQuote->asks.empty())) window->OnOptionDataChanged(1);
+}
+
+// The controls' colour: the choice boxes framed in it, the spin boxes' faces and the call/put
+// radio on it, over the window's background.
+void QVOptionsQuoteImpl::ApplyControlColors(COLORREF backColor) {
+  controlsBackColor = backColor;
+  rgb_color entry;
+  const COLORREF windowBack =
+      config && config->Settings().Q2BgColors.GetAt(1, entry) ? static_cast<COLORREF>(entry.value) : 0;
+  for (EditDrop* box : {underlierBox.get(), expirationBox.get(), strikeBox.get(), rootBox.get(), historyBox.get(),
+                        tifBox.get(), routeBox.get(), orderTypeBox.get()})
+    box->SetColors(kText, windowBack, backColor);
+  callPutRadio->SetColors(backColor, 0x808080, windowBack);
+  for (EditSpin* spin : {quantitySpin.get(), priceSpin.get(), stopPriceSpin.get()}) spin->SetColors(kText, backColor, windowBack);
 }
 
 double QVOptionsQuoteImpl::GetOptionBid() const { return optionQuote ? optionQuote->bid : 0; }
@@ -676,6 +839,8 @@ QVOptionsQuote::QVOptionsQuote() {
   ticketVisible = ticketAllowed;
   if (c) clickMode = c->OptionDefaults()->OpLvl2SetOnClick.value;
   impl = std::make_unique<QVOptionsQuoteImpl>(this);
+  levelOneHeadingFont = Font(8);
+  levelOneDataFont = bookFont = Font(9, true);
   minTrackSize = SIZE{PointsToPixels(208), PointsToPixels(49)};
   maxTrackSize = SIZE{PointsToPixels(700), 32767};
   LiveSet().insert(this);
@@ -858,6 +1023,11 @@ void QVOptionsQuote::SetGroupOption(const std::string& option) {
   if (auto group = GetGroup()) group->SetSymbol(underlier, GetGroupIndex(), option, {});
 }
 
+void QVOptionsQuote::InvalidateLevelOne() {
+  if (GetSafeHwnd()) OffDrawGraphics::WindowService::Invalidate(POINT{levelOneArea.left, levelOneArea.top},
+                                                                POINT{levelOneArea.right, levelOneArea.bottom});
+}
+
 void QVOptionsQuote::InvalidateWhole() {
   // Data changes repaint only; InvalidateClient (style changes) also lays out again.
   if (GetSafeHwnd()) QVBaseWnd::InvalidateClient();
@@ -869,13 +1039,26 @@ void QVOptionsQuote::OnLButtonUp(UINT flags, CPoint point) {
 }
 
 void QVOptionsQuote::OnBookClick(POINT p) {
-  if (p.x < bookArea.left || p.x >= bookArea.right || p.y < bookArea.top || p.y >= bookArea.bottom || rowHeight <= 0)
+  if (p.x < bookArea.left || p.x >= bookArea.right || p.y < bookArea.top || p.y >= bookArea.bottom || rowHeight <= 0) {
+    OnPositionClick(p);
     return;
-  const bool bid = p.x < bookArea.left + (bookArea.right - bookArea.left) / 2;
+  }
+  const int askLeft = AskSideLeft();
+  const bool bid = p.x < askLeft;
   const std::vector<BookLine>& lines = bid ? bidLines : askLines;
   const size_t index = static_cast<size_t>((p.y - bookArea.top) / rowHeight);
-  if (index >= lines.size() || lines[index].order || lines[index].size == 0) return;
+  if (index >= lines.size()) return;
   const BookLine& line = lines[index];
+  if (line.order) {
+    // An own order's line: its cancel mark at the line's left edge cancels it.
+    const bool inMark = bid ? p.x < bookArea.left + rowHeight : p.x > askLeft && p.x < askLeft + rowHeight;
+    if (inMark && line.order->activeShares != 0) {
+      QVQuoteWnd::CancelPendingOrder(line.order, option_l2_showown);
+      InvalidateWhole();
+    }
+    return;
+  }
+  if (line.size == 0) return;
   if (ticketVisible) {
     impl->ticket.ApplyBookClick(clickMode, line.price, line.size, line.mmid);
     impl->quantitySpin->SetText(impl->ticket.quantityText);
@@ -900,7 +1083,27 @@ void QVOptionsQuote::OnBookClick(POINT p) {
   Group::NotifyMembers(group, m);
 }
 
+int QVOptionsQuote::AskSideLeft() const { return bookArea.left + (bookArea.right - bookArea.left) / 2; }
+
+// A click on the position cell puts the position's size into the ticket.
+void QVOptionsQuote::OnPositionClick(POINT p) {
+  const RECT& r = positionCellRect;
+  if (p.x < r.left || p.x >= r.right || p.y < r.top || p.y >= r.bottom || !ticketVisible || !account ||
+      impl->optionSymbol.empty())
+    return;
+  if (QVConfig::current && !QVConfig::current->OptionDefaults()->OpLvl2PositionClick.value) return;
+  std::shared_ptr<Position> position = account->FindPosition(impl->optionSymbol);
+  if (!position || position->shares == 0) return;
+  impl->ticket.SetQuantity(std::to_string(position->shares));
+  impl->quantitySpin->SetText(impl->ticket.quantityText);
+  InvalidateWhole();
+}
+
 void QVOptionsQuote::OnRButtonDown(UINT flags, CPoint point) {
+  // A right press on the recent options box is its own.
+  if (point.x >= historyBoxRect.left && point.x < historyBoxRect.right && point.y >= historyBoxRect.top &&
+      point.y < historyBoxRect.bottom)
+    return;
   CWnd::OnRButtonDown(flags, point);
   if (!printsList || !printsList->GetSafeHwnd()) return;
   CRect list;
@@ -954,15 +1157,9 @@ void QVOptionsQuote::PlacePrintsList() {
   std::copy(std::begin(texts), std::end(texts), printTextColors);
   std::copy(std::begin(backs), std::end(backs), printBackColors);
 
-  // Geometry: the market letter, then price and size sharing the rest.
+  // The columns come from the layout; the rows from the font.
   OffDrawGraphics::TextMeasurer measure(RECT{0, 0, 0, 0});
-  printsRowHeight = std::max(1, static_cast<int>(measure.GetTextExtent("123.45", 6, printsFont).cy) - PointsToPixels(1));
-  const int width = printsArea.right - printsArea.left, gap = PointsToPixels(2);
-  const int market = exchangeCodes.empty() ? 0 : measure.GetTextExtent("M", 1, printsFont).cx + PointsToPixels(4) + gap;
-  const int rest = std::max(0, width - market - gap);
-  printColumnRects[0] = RECT{gap, 0, gap + market, 0};
-  printColumnRects[1] = RECT{gap + market, 0, gap + market + rest * 3 / 5, 0};
-  printColumnRects[2] = RECT{printColumnRects[1].right, 0, width, 0};
+  printsRowHeight = std::max(1, static_cast<int>(measure.GetTextExtent("123.45", 6, printsFont).cy) - Dpi(1));
 
   if (!printsList) {
     auto list = std::make_unique<OptPrintsListBox>(this);
@@ -1012,8 +1209,10 @@ void QVOptionsQuote::OnDrawItem(int, LPDRAWITEMSTRUCT dis) {
     if (print->price <= 0 || print->size <= 0) return;
     const COLORREF colour = printTextColors[tick];
     const int inset = PointsToPixels(4);
+    // The market letter fills its narrow column; price and size keep a margin on the right.
     auto cell = [&](int column) {
-      return RECT{r.left + printColumnRects[column].left, r.top, r.left + printColumnRects[column].right - inset, r.bottom};
+      return RECT{r.left + printColumnRects[column].left, r.top,
+                  r.left + printColumnRects[column].right - (column == 0 ? 0 : inset), r.bottom};
     };
     if (printColumnRects[0].right > printColumnRects[0].left)
       if (const char code = QuotePrints::ExchangeLetter(exchangeCodes, print->market); code != 0)
@@ -1026,212 +1225,544 @@ void QVOptionsQuote::OnDrawItem(int, LPDRAWITEMSTRUCT dis) {
 }
 
 void QVOptionsQuote::OnSize(UINT type, int cx, int cy) {
+  if (!GetSafeHwnd()) return;
   QVBaseWnd2::OnSize(type, cx, cy);
   RecalcLayout();
+  // Past the smallest size the settings are applied again, after this message.
+  CRect r;
+  CWnd::GetWindowRect(&r);
+  if (r.Width() > minTrackSize.cx && r.Height() > minTrackSize.cy)
+    OffDrawGraphics::WindowService::Post([this, alive = std::weak_ptr<bool>(alive_)] {
+      if (auto a = alive.lock(); a && *a) ApplySettings();
+    });
 }
 
-// Rows from the top: the picker, level 1 (option and underlier), greeks, position, the book
-// and the prints side by side below it, the ticket at the bottom.
+
+// Rows from the top: the picker, the level 1 grid, the greeks and position lines, the book
+// with the prints list beside it, the ticket and the hot button bar at the foot.
 void QVOptionsQuote::RecalcLayout() {
-  if (!GetSafeHwnd()) return;
+  if (!GetSafeHwnd() || layoutBusy) return;
+  layoutBusy = true;
+  QVConfig* c = QVConfig::current;
+  QVConfigMMBoxes* mmb = c ? c->MMBoxes() : nullptr;
   const RECT client = OffDrawGraphics::WindowService::GetClientRect();
-  const int w = client.right - client.left, h = client.bottom - client.top;
-  const int pad = PointsToPixels(3), row = PointsToPixels(16);
-  rowHeight = PointsToPixels(13);
-  int x = pad, y = pad;
-  auto place = [&](OffDrawGraphics::IWindowElement* e, int width) {
-    e->SetPlacement(RECT{x, y, x + width, y + row});
-    x += width + pad;
+  const int w = client.right - client.left;
+  margin = mmb && mmb->MMB_Q2HiliteActive.value ? Dpi(4) : 0;
+  FontSpec spec;
+  if (QuoteWindowFont("Q2L2DATA", spec)) bookFont = TextFontOf(spec);
+  if (!bookFont) bookFont = Font(9, true);
+  bookHeaderRow = c && c->QuoteSettings().level2Flags[0];
+  bookGridLines = c && c->QuoteSettings().level2Flags[1];
+  QVOptionsQuoteImpl& m = *impl;
+
+  // Control fonts.
+  auto cfont = [](const RoleFont& f, bool bold, bool italic) { return GetFont(f.face, f.pixels, bold, italic, false); };
+  const RoleFont &symbol = roleFonts[kSymbol], &picker = roleFonts[kPicker], &tdata = roleFonts[kTicketData];
+  m.underlierBox->SetFont(cfont(symbol, symbol.bold, symbol.italic), cfont(symbol, true, false));
+  m.underlierBox->SetTextColor(symbol.colour);
+  for (EditDrop* box : {m.expirationBox.get(), m.strikeBox.get(), m.rootBox.get()}) {
+    box->SetFont(cfont(picker, picker.bold, picker.italic), cfont(picker, true, picker.italic));
+    box->SetTextColor(picker.colour);
+  }
+  m.historyBox->SetFont(cfont(picker, false, false), cfont(picker, true, false));
+  m.historyBox->SetTextColor(picker.colour);
+  m.callPutRadio->SetFont(cfont(picker, picker.bold, false));
+  if (ticketVisible) {
+    for (EditSpin* spin : {m.quantitySpin.get(), m.priceSpin.get(), m.stopPriceSpin.get()}) {
+      spin->SetFont(cfont(tdata, tdata.bold, tdata.italic));
+      spin->SetTextColor(tdata.colour);
+    }
+    for (EditDrop* box : {m.tifBox.get(), m.routeBox.get(), m.orderTypeBox.get()}) {
+      box->SetFont(cfont(tdata, tdata.bold, tdata.italic), cfont(tdata, true, tdata.italic));
+      box->SetTextColor(tdata.colour);
+    }
+    const auto* buttonFont = QVResources::TextFontOf(GetFont(tdata.face, symbol.pixels, true, false, false));
+    for (ClickText* b : {m.buyButton.get(), m.sellButton.get(), m.cancelOrdersButton.get()}) b->font = buttonFont;
+  }
+
+  // The picker row.
+  const SIZE sym = Measure(RoleTextFont(kSymbol), "ZXZZTA");
+  const SIZE exp = Measure(RoleTextFont(kPicker), "Dec 33, '99");
+  const int gap = sym.cy / 3, top = std::max<int>(1, sym.cy / 8), rowH = sym.cy + top;
+  const int symW = gap + 6 * sym.cx / 5, expW = exp.cx + 3 * gap, rootW = static_cast<int>(0.8 * expW);
+  const int histW = rowH + static_cast<int>(0.6 * rowH) + Dpi(1) + 3 * rowH / 4;
+  pickerRowHeight = rowH + Dpi(4);
+  int x = gap;
+  auto place = [&](OffDrawGraphics::IWindowElement* e, int width, int step) {
+    e->SetPlacement(RECT{x, top, x + width, top + rowH});
+    x += width + step;
   };
-  place(impl->underlierBox.get(), PointsToPixels(60));
-  x -= pad;
-  place(impl->historyBox.get(), PointsToPixels(18));
-  place(impl->expirationBox.get(), PointsToPixels(70));
-  place(impl->strikeBox.get(), PointsToPixels(52));
-  place(impl->rootBox.get(), PointsToPixels(44));
-  place(impl->callPutRadio.get(), PointsToPixels(70));
-  y += row + pad;
-  levelOneArea = RECT{0, y, w, y + 3 * rowHeight + (impl->greeksVisible ? rowHeight : 0) +
-                                   (impl->positionsVisible ? rowHeight : 0) + pad};
-  // The hot button bar at the bottom, its rows balanced; hidden buttons go off the window.
-  int barTop = h;
-  const auto& bar = impl->hotButtonTexts.bar;
+  place(m.underlierBox.get(), symW, 0);
+  historyBoxRect = RECT{x, top, x + histW, top + rowH};
+  place(m.historyBox.get(), histW, gap);
+  place(m.expirationBox.get(), expW, gap);
+  place(m.strikeBox.get(), expW, gap);
+  place(m.rootBox.get(), rootW, gap);
+  place(m.callPutRadio.get(), symW, gap);
+
+  // The hot button bar at the foot, its rows balanced; hidden buttons go off the window.
+  int barTop = client.bottom;
+  const auto& bar = m.hotButtonTexts.bar;
   const int n = static_cast<int>(bar.size());
-  hotButtonArea = RECT{0, h, w, h};
-  if (impl->hotButtonsVisible && n > 0) {
+  hotButtonArea = RECT{0, client.bottom, w, client.bottom};
+  if (m.hotButtonsVisible && n > 0) {
     const OffDrawGraphics::TextFont* font = RoleTextFont(kPicker);
     int widest = 0;
     for (const std::string& name : bar) {
-      std::shared_ptr<ClickText> b = impl->GetHotButton(name);
+      std::shared_ptr<ClickText> b = m.GetHotButton(name);
       if (!b) continue;
       b->font = font;
-      auto shown = impl->hotButtonTexts.displayNames.find(name);
-      b->Label() = shown == impl->hotButtonTexts.displayNames.end() ? name : shown->second;
-      impl->StyleHotButton(name);
-      widest = std::max<int>(widest, b->MeasureText().cx);
+      auto shown = m.hotButtonTexts.displayNames.find(name);
+      b->Label() = shown == m.hotButtonTexts.displayNames.end() ? name : shown->second;
+      m.StyleHotButton(name);
+      widest = std::max<int>(widest, Measure(font, name).cx);
     }
-    const int avail = std::max(1, w - 2 * pad);
-    const optionsquote::HotButtonGrid grid =
-        optionsquote::BalanceHotButtons(n, avail / std::max(1, widest + PointsToPixels(12)));
-    barTop = h - grid.Rows() * row - pad - PointsToPixels(3);
-    hotButtonArea = RECT{0, barTop, w, h};
-    const std::vector<RECT> cells = optionsquote::HotButtonCells(grid, pad, barTop + PointsToPixels(1), avail, row);
+    const int avail = std::max(1, w - 2 * gap - 2 * margin);
+    const optionsquote::HotButtonGrid grid = optionsquote::BalanceHotButtons(n, avail / std::max(1, widest + Dpi(12)));
+    barTop = client.bottom - grid.Rows() * rowH - gap - Dpi(3);
+    hotButtonArea = RECT{0, barTop, w, client.bottom};
+    const std::vector<RECT> cells =
+        optionsquote::HotButtonCells(grid, margin + gap, barTop - margin + Dpi(1), avail, rowH);
+    POINT cursor{-1, -1};
+    if (GetCursorPos(&cursor)) ScreenToClient(&cursor);
     for (size_t i = 0; i < cells.size() && i < bar.size(); ++i)
-      if (std::shared_ptr<ClickText> b = impl->GetHotButton(bar[i])) b->SetRect(cells[i], POINT{-1, -1});
+      if (std::shared_ptr<ClickText> b = m.GetHotButton(bar[i])) b->SetRect(cells[i], cursor);
   } else {
-    for (const auto& b : impl->hotButtons) b->SetRect(RECT{-20, -20, -10, -10}, POINT{-1, -1});
+    for (const auto& b : m.hotButtons) b->SetRect(RECT{-20, -20, -10, -10}, POINT{-1, -1});
   }
-  const int ticketHeight = ticketVisible ? 2 * (row + PointsToPixels(12)) + pad : 0;
-  ticketArea = RECT{0, barTop - ticketHeight, w, barTop};
-  const int bookTop = levelOneArea.bottom + pad, bookBottom = std::max<int>(bookTop, ticketArea.top - pad);
-  const int printsWidth = impl->printsVisible ? std::min(w / 3, PointsToPixels(150)) : 0;
-  bookArea = RECT{0, bookTop, w - printsWidth, bookBottom};
-  printsArea = RECT{w - printsWidth, bookTop, w, bookBottom};
+
+  // The ticket: five columns of two rows, each control under its label.
+  ticketArea = RECT{0, barTop, w, barTop};
+  ticketLabelHeight = 0;
+  if (ticketVisible) {
+    const SIZE cell = Measure(RoleTextFont(kTicketData), "Stop Limit");
+    const int labelH = ticketLabelHeight = Measure(RoleTextFont(kTicketLabels), "Qty").cy;
+    const int cellH = static_cast<int>(1.3 * cell.cy), cellW = static_cast<int>(1.4 * cell.cx);
+    const int left = margin + gap, bottom = barTop - gap - margin;
+    const int ticketTop = bottom - gap - 2 * labelH - labelH / 5 - 2 * cellH;
+    ticketArea = RECT{0, ticketTop, w, barTop};
+    auto column = [&](int i) { return left + i * (cellW + gap); };
+    const int row1 = ticketTop + labelH, row2 = bottom - cellH;
+    auto cellAt = [&](int i, int y) { return RECT{column(i), y, column(i) + cellW, y + cellH}; };
+    ticketCells[0] = cellAt(0, row1);
+    ticketCells[1] = cellAt(1, row1);
+    ticketCells[2] = cellAt(2, row1);
+    ticketCells[3] = cellAt(3, row1);
+    ticketCells[5] = cellAt(1, row2);
+    ticketCells[6] = cellAt(2, row2);
+    ticketCells[4] = RECT{column(4), row1, column(4) + cellW / 3, bottom};
+    m.quantitySpin->SetPlacement(ticketCells[0]);
+    m.priceSpin->SetPlacement(ticketCells[1]);
+    m.orderTypeBox->SetPlacement(ticketCells[2]);
+    m.routeBox->SetPlacement(ticketCells[3]);
+    m.tifBox->SetPlacement(ticketCells[5]);
+    m.stopPriceSpin->SetPlacement(m.ticket.orderTypeIndex == 3 ? ticketCells[6] : RECT{-1, -1, -1, -1});
+    m.cancelOrdersButton->SetRect(ticketCells[4], POINT{-1, -1});
+    const bool buyRight = !c || c->OptionDefaults()->OpLvl2BuyRight.value;
+    const RECT leftButton{column(0), row1 + cellH + gap, column(0) + cellW, bottom};
+    const RECT rightButton{column(3), row1 + cellH + gap, column(3) + cellW, bottom};
+    m.buyButton->SetRect(buyRight ? rightButton : leftButton, POINT{-1, -1});
+    m.sellButton->SetRect(buyRight ? leftButton : rightButton, POINT{-1, -1});
+    if (m.ticket.layoutPending) {
+      ClickText* focused = m.ticket.pickSideBuy ? m.buyButton.get() : m.sellButton.get();
+      ClickText* other = m.ticket.pickSideBuy ? m.sellButton.get() : m.buyButton.get();
+      focused->SetFocused(true);
+      focused->SetButtonStyle(kText, 0xFFFFFF, true);
+      other->SetFocused(false);
+      other->SetButtonStyle(kText, m.ticket.pickSideBuy ? kRed : 0x00FF00, true);
+    } else {
+      m.buyButton->SetFocused(false);
+      m.sellButton->SetFocused(false);
+    }
+  } else {
+    for (EditSpin* spin : {m.quantitySpin.get(), m.priceSpin.get()}) spin->SetPlacement(RECT{-1, -1, -1, -1});
+    for (ClickText* b : {m.buyButton.get(), m.sellButton.get(), m.cancelOrdersButton.get()})
+      b->SetRect(RECT{-100, -100, -100, -100}, POINT{-1, -1});
+  }
+
+  // The level 1 grid: the option level 1 layout over the catalogue's captions.
+  RebuildLevelOneGrid();
+  const int origin = margin + Dpi(12);
+  const int width = client.right - 2 * margin - 2 * Dpi(12);
+  const int columnWidth = width / std::max(1, levelOneColumns);
+  auto edge = [&](int k) { return origin + k * columnWidth; };
+  const int headingH = Measure(levelOneHeadingFont, "CLOSE").cy, dataH = Measure(levelOneDataFont, "123.45").cy;
+  levelOneRowHeight = std::max(headingH, dataH);
+  levelOneRowPitch = levelOneRowHeight - Dpi(2);
+  const int top0 = pickerRowHeight + Dpi(4);
+  std::vector<int> widestCaption(static_cast<size_t>(std::max(1, levelOneColumns)), 0);
+  for (const LevelOneCell& cell : levelOneCells)
+    if (cell.field < static_cast<int>(levelOneCaptionWidths.size()))
+      widestCaption[static_cast<size_t>(cell.column)] =
+          std::max(widestCaption[static_cast<size_t>(cell.column)], levelOneCaptionWidths[static_cast<size_t>(cell.field)]);
+  levelOneLabelRects.assign(levelOneCaptions.size(), RECT{});
+  levelOneValueRects.assign(levelOneCaptions.size(), RECT{});
+  int gridBottom = top0;
+  for (const LevelOneCell& cell : levelOneCells) {
+    if (cell.field >= static_cast<int>(levelOneCaptions.size()) || columnWidth <= 0) continue;
+    int extra = 0;
+    for (int r = 0; r < cell.row && r < static_cast<int>(levelOneExtraHeights.size()); ++r)
+      extra += levelOneExtraHeights[static_cast<size_t>(r)];
+    const int bottom = top0 + (cell.row + 1) * levelOneRowPitch + 4 * extra;
+    const int captionWidth = levelOneCaptionsAligned ? widestCaption[static_cast<size_t>(cell.column)]
+                                                     : levelOneCaptionWidths[static_cast<size_t>(cell.field)];
+    const RECT label{edge(cell.column), bottom - levelOneRowHeight, edge(cell.column) + captionWidth, bottom};
+    levelOneLabelRects[static_cast<size_t>(cell.field)] = label;
+    levelOneValueRects[static_cast<size_t>(cell.field)] =
+        RECT{label.right + Dpi(3), label.top, edge(cell.column + 1) - Dpi(3), bottom};
+    gridBottom = std::max(gridBottom, bottom);
+  }
+  if (!levelOneCells.empty()) {
+    const int lastRow = levelOneCells.back().row;
+    if (lastRow < static_cast<int>(levelOneExtraHeights.size()) && levelOneExtraHeights[static_cast<size_t>(lastRow)])
+      gridBottom += 4 * levelOneExtraHeights[static_cast<size_t>(lastRow)];
+  }
+  levelOneArea = RECT{margin, 0, client.right - margin, gridBottom + Dpi(4)};
+
+  // The band below: greeks and position lines, then the book and the prints.
+  const int bandLeft = margin, bandRight = client.right - margin;
+  int bandTop = levelOneArea.bottom;
+  const int bandBottom = ticketVisible ? ticketArea.top - Dpi(6) : barTop - margin - Dpi(2);
+  const double bw = bandRight - bandLeft;
+  int kindWidth[3];
+  int oneSide = 0;
+  int bookKinds[3] = {0, 1, 2}, printKinds[3] = {0, 1, 2};
+  int printsSetting = 2;
+  if (c) {
+    for (int i = 0; i < 3; ++i) bookKinds[i] = std::clamp(c->QuoteSettings().level2Columns[static_cast<size_t>(i)].first - 1, 0, 2);
+    for (int i = 0; i < 3; ++i) printKinds[i] = c->QuoteSettings().printsColumns[static_cast<size_t>(i)].first - 1;
+    if (c->QuoteSettings().printsCount > 0) printsSetting = c->QuoteSettings().printsCount;
+  }
+  std::copy(std::begin(bookKinds), std::end(bookKinds), bookColumnKinds);
+  int printsWidth = 0;
+  int printWidth[3] = {0, 0, 0};
+  if (m.printsVisible) {
+    const double f = (printsSetting - 2.0) * 0.004;
+    kindWidth[0] = static_cast<int>(0.12 * bw);
+    kindWidth[1] = static_cast<int>(0.145 * bw);
+    kindWidth[2] = static_cast<int>(0.12 * bw);
+    oneSide = kindWidth[0] + kindWidth[1] + kindWidth[2];
+    printsWidth = static_cast<int>(bw) - 2 * oneSide;
+    const int firstGap = static_cast<int>(0.015 * bw);
+    if (printKinds[2] < 0) {
+      printKinds[2] = 0;
+      printWidth[0] = 0;
+      printWidth[1] = static_cast<int>(0.14 * bw + f);
+    } else {
+      printWidth[0] = static_cast<int>(0.025 * bw - f);
+      printWidth[1] = static_cast<int>(0.13 * bw + 2 * f);
+    }
+    printWidth[2] = std::max(0, printsWidth - firstGap - printWidth[0] - printWidth[1]);
+    // Display order; the market column shown after another stands DPI(5) apart from it.
+    int px = firstGap, previous = -1;
+    for (int i = 0; i < 3; ++i) {
+      const int kind = std::clamp(printKinds[i], 0, 2);
+      if (kind == 0 && previous > 0) printColumnRects[previous].right -= Dpi(5);
+      printColumnRects[kind] = RECT{px, 0, px + printWidth[kind], 0};
+      px += printWidth[kind];
+      previous = kind;
+    }
+  } else {
+    kindWidth[0] = kindWidth[1] = static_cast<int>(0.19 * bw);
+    kindWidth[2] = static_cast<int>(bw) / 2 - kindWidth[0] - kindWidth[1];
+    oneSide = static_cast<int>(bw) / 2;
+  }
+  bookRowHeight = Measure(bookFont, "123.45").cy;
+  rowHeight = bookRowHeight;
+  const int lineH = std::max<int>(Measure(RoleTextFont(kGPLabels), "D: ").cy, Measure(RoleTextFont(kGPData), "1.0").cy);
+  const int greekWidth = (bandRight - Dpi(10)) / 6 - Dpi(2);
+  for (RECT& r : greekCellRects) r = RECT{};
+  if (m.greeksVisible) {
+    for (int i = 0; i < 6; ++i) greekCellRects[i] = RECT{edge(0) + i * greekWidth, bandTop, edge(0) + (i + 1) * greekWidth, bandTop + lineH};
+    bandTop += lineH + Dpi(4);
+  }
+  positionCellRect = pendingCellRect = RECT{};
+  if (m.positionsVisible) {
+    positionCellRect = RECT{edge(0), bandTop, bandLeft + oneSide, bandTop + lineH};
+    pendingCellRect = RECT{edge(1), bandTop, bandLeft + 2 * oneSide, bandTop + lineH};
+    bandTop += lineH + Dpi(4);
+  }
+  if (bookHeaderRow) bandTop += Dpi(6) + roleFonts[kTicketLabels].pixels;
+  bookArea = RECT{bandLeft, bandTop, bandLeft + 2 * oneSide, std::max(bandTop, bandBottom)};
+  bidSideRect = RECT{bandLeft, bandTop, bandLeft + oneSide, bandTop + bookRowHeight};
+  askSideRect = RECT{bandLeft + oneSide, bandTop, bandLeft + 2 * oneSide, bandTop + bookRowHeight};
+  // Book cells by display position: the bid side left to right, the third to the side's end;
+  // the ask side mirrored with "MMB_Q2ColumnMirror", else in the bid side's order.
+  const bool mirror = mmb && mmb->MMB_Q2ColumnMirror.value;
+  int bx = bidSideRect.left;
+  for (int i = 0; i < 3; ++i) {
+    const int right = i == 2 ? bidSideRect.right : bx + kindWidth[bookKinds[i]];
+    bidColumnRects[i] = RECT{bx, 0, right, 0};
+    bx = right;
+  }
+  int ax = askSideRect.left;
+  for (int k = 0; k < 3; ++k) {
+    const int i = mirror ? 2 - k : k;
+    const int right = k == 2 ? askSideRect.right : ax + kindWidth[bookKinds[i]];
+    askColumnRects[i] = RECT{ax, 0, right, 0};
+    ax = right;
+  }
+  printsArea = RECT{bandLeft + Dpi(2) + 2 * oneSide, bandTop, bandLeft + Dpi(2) + 2 * oneSide + printsWidth, bookArea.bottom};
+  if (!bookGridLines && printsWidth > 0) --printsArea.left;
+  printsArea.right = std::min<int>(printsArea.right, client.right - margin);
   PlacePrintsList();
-  if (!ticketVisible) return;
-  const int label = PointsToPixels(12);
-  x = pad;
-  y = ticketArea.top + label;
-  place(impl->quantitySpin.get(), PointsToPixels(50));
-  place(impl->priceSpin.get(), PointsToPixels(60));
-  place(impl->orderTypeBox.get(), PointsToPixels(70));
-  place(impl->routeBox.get(), PointsToPixels(56));
-  place(impl->cancelOrdersButton.get(), PointsToPixels(20));
-  x = pad;
-  y += row + label;
-  place(impl->tifBox.get(), PointsToPixels(70));
-  if (impl->ticket.orderTypeIndex == 3)
-    place(impl->stopPriceSpin.get(), PointsToPixels(60));
-  else
-    x += PointsToPixels(60) + pad;
-  const int bw = PointsToPixels(56);
-  impl->buyButton->SetRect(RECT{x, y - label / 2, x + bw, y + row}, POINT{-1, -1});
-  x += bw + pad;
-  impl->sellButton->SetRect(RECT{x, y - label / 2, x + bw, y + row}, POINT{-1, -1});
+  layoutBusy = false;
+  InvalidateWhole();
 }
+
+void QVOptionsQuote::RebuildLevelOneGrid() {
+  QVConfig* c = QVConfig::current;
+  levelOneCaptions.clear();
+  const l1FieldList& fields = c && c->MMBoxes() ? c->MMBoxes()->Opt_L1_XUserFieldsV1.value : DefaultOptionL1Fields();
+  for (const l1Field& f : fields.fields) {
+    if (f.id <= 0 || f.id > 256) continue;
+    if (levelOneCaptions.size() < static_cast<size_t>(f.id)) levelOneCaptions.resize(static_cast<size_t>(f.id));
+    levelOneCaptions[static_cast<size_t>(f.id - 1)] = f.label;
+  }
+  levelOneCaptionWidths.clear();
+  for (const std::string& caption : levelOneCaptions)
+    levelOneCaptionWidths.push_back(static_cast<int>(Measure(levelOneHeadingFont, caption).cx));
+  levelOneShown.assign(levelOneCaptions.size(), false);
+  levelOneCells.clear();
+  const Level1Grid grid = ParseLevel1Grid(c ? c->QuoteSettings().optionLevel1Layout : std::string());
+  levelOneExtraHeights = grid.extraHeights;
+  levelOneCaptionsAligned = grid.captionAligned;
+  int largest = -1;
+  for (size_t r = 0; r < grid.rows.size(); ++r)
+    for (const auto& [column, field] : grid.rows[r]) {
+      if (column >= 999 || field <= 0) continue;
+      levelOneCells.push_back({static_cast<int>(r), column, field - 1});
+      if (static_cast<size_t>(field - 1) < levelOneShown.size()) levelOneShown[static_cast<size_t>(field - 1)] = true;
+      largest = std::max(largest, column);
+    }
+  levelOneColumns = largest + 1;
+}
+
+namespace {
+// The red cross marking an own order's cancel column, one per colour and height.
+const OffDrawGraphics::BitmapBits& CancelMark(COLORREF colour, int height) {
+  static std::unordered_map<uint64_t, std::unique_ptr<OffDrawGraphics::ClosePic>> marks;
+  auto& mark = marks[optionsquote::HashIntPair(static_cast<int32_t>(colour), height)];
+  if (!mark) {
+    mark = std::make_unique<OffDrawGraphics::ClosePic>(GraphicsUnits::ToArgb(colour), 0.6);
+    mark->Make(height, height);
+  }
+  return *mark;
+}
+}  // namespace
 
 void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
   BitsView view = canvas.GetView();
   const RECT client = OffDrawGraphics::WindowService::GetClientRect();
   QVConfig* c = QVConfig::current;
+  QVConfigMMBoxes* mmb = c ? c->MMBoxes() : nullptr;
+  // Highlighted in group zero or the focus group: the level colours, else the inactive ones;
+  // with "MMB_Q2HiliteActive" a frame tells which.
+  const std::shared_ptr<Group> group = GetGroup();
+  GroupManager& groups = GroupManager::Instance();
+  const bool highlighted = group && (group == groups.GetGroupZero() || group == groups.GetFocusGroup());
   auto level = [&](int index) -> COLORREF {
     rgb_color colour;
-    if (c && c->Settings().Q2BgColors.GetAt(index, colour)) return colour.value;
+    if (c && (highlighted ? c->Settings().Q2BgColors : c->Settings().Q2BgInactiveColors).GetAt(index, colour))
+      return colour.value;
     return index == 1 ? 0 : index < 11 ? RGB(20 * index, 20 * index, 40) : 0xFFFFFF;
   };
   const COLORREF back = level(1);
   view.FillRectColorRef(client, back);
   QVOptionsQuoteImpl& m = *impl;
   const Quote* q = m.optionQuote.get();
-  if (q && q->IsValid()) CollectBookRows();
+  if (q && (!q->bids.empty() || !q->asks.empty())) CollectBookRows();
   CollectOpenOrders();
+  const int pt = PointsToPixels(1);
+  auto hline = [&](int y, int x1, int x2, COLORREF colour) { view.FillRectColorRef(RECT{x1, y, x2, y + pt}, colour); };
   // The hot buttons stand on their commands' first colours.
   if (m.hotButtonsVisible)
     for (size_t i = 0; i < m.hotButtons.size(); ++i)
       if (m.hotButtonRegistration[i] & QVOptionsQuoteImpl::kHotButtonShown)
         view.FillRectColorRef(m.hotButtons[i]->Rect(),
                               m.hotButtonTexts.colors[m.hotButtonTexts.commandNames[m.hotButtons[i]->Label()]].first);
-  if (ticketVisible) view.FillRectColorRef(ticketArea, flash ? (m.lastSideBuy ? RGB(0, 144, 0) : RGB(160, 0, 0)) : back);
-  const auto* labelFont = Font(8);
-  const auto* dataFont = Font(9, true);
+  if (ticketVisible)
+    view.FillRectColorRef(RECT{client.left, ticketArea.top, client.right, client.bottom},
+                          flash ? (m.lastSideBuy ? RGB(0, 144, 0) : RGB(160, 0, 0)) : back);
+  const COLORREF dim = InterpolateColor(0.4, m.controlsBackColor, back);
 
-  // Level 1: the option's figures, then the underlier's ("Equity").
-  const int pad = PointsToPixels(3);
-  const int cell = std::max<int>(PointsToPixels(60), (client.right - client.left) / 6);
-  auto field = [&](int column, int row, const char* caption, const std::string& value, COLORREF colour = kText) {
-    RECT r{pad + column * cell, levelOneArea.top + row * rowHeight, pad + (column + 1) * cell - pad,
-           levelOneArea.top + (row + 1) * rowHeight};
-    canvas.DrawTextInRect(caption, labelFont, kLabel, r, 0, 1);
-    canvas.DrawTextInRect(value, dataFont, colour, r, 2, 1);
-  };
-  const double last = q ? (q->last > 0 ? q->last : q->previousClose) : 0;
-  const double change = q && q->last != 0 && q->previousClose != 0 ? q->last - q->previousClose : 0;
+  // Level 1: each shown field's caption and value.
+  auto price = [](double v) { return Price(v); };
   const double ask = m.GetOptionAsk();
-  field(0, 0, "Last", Price(last));
-  field(1, 0, "Bid", Price(m.GetOptionBid()));
-  field(2, 0, "Ask", Price(ask >= Quote::kNoAsk ? 0 : ask));
-  field(3, 0, "Chg", Price(change), change > 0 ? kGreen : change < 0 ? kRed : kText);
-  field(4, 0, "Vol", Grouped(q ? q->volume : 0));
-  field(5, 0, "OI", Grouped(m.openInterest));
-  field(0, 1, "High", Price(q ? q->high : 0));
-  field(1, 1, "Low", Price(q ? q->low : 0));
-  field(2, 1, "Close", Price(q ? q->previousClose : 0));
-  field(3, 1, "Size", Grouped(m.contractSize));
-  const Quote* u = m.underlierQuote.get();
-  const double uLast = u ? (u->last > 0 ? u->last : u->previousClose) : m.GetUnderlierPrice().value_or(0);
-  const double uChange = u && u->last != 0 && u->previousClose != 0 ? u->last - u->previousClose : 0;
-  field(0, 2, "Equity", Price(uLast));
-  field(1, 2, "E Chg", Price(uChange), uChange > 0 ? kGreen : uChange < 0 ? kRed : kText);
-  field(2, 2, "E Vol", Grouped(u ? u->volume : 0));
-  int line = 3;
+  const QVOptionsQuoteImpl::UnderlierFigures& u = m.underlierFigures;
+  auto value = [&](int id, COLORREF& colour) -> std::string {
+    switch (id) {
+      case 0: return price(q ? (q->last > 0 ? q->last : q->previousClose) : 0);
+      case 1: return price(q ? q->high : 0);
+      case 2: return price(q ? q->low : 0);
+      case 3: return price(q ? q->previousClose : 0);
+      case 4: return price(q ? q->openPrice : 0);
+      case 5: {
+        const double change = q && q->last != 0 && q->previousClose != 0 ? q->last - q->previousClose : 0;
+        if (change != 0) colour = change > 0 ? kGreen : kRed;
+        return price(change);
+      }
+      case 6: return price(m.GetOptionBid());
+      case 7: return price(ask >= Quote::kNoAsk ? 0 : ask);
+      case 8: return Grouped(q ? q->volume : 0);
+      case 9: return Grouped(m.openInterest);
+      case 10: return m.contractTypeText;
+      case 11: return m.expirationTypeText;
+      case 12: return Grouped(m.contractSize);
+      case 13: return price(u.last > 0 ? u.last : u.previousClose);
+      case 14: return price(u.previousClose);
+      case 15: return price(u.high);
+      case 16: return price(u.low);
+      case 17: return price(u.open);
+      case 18: return Grouped(u.volume);
+      case 19:
+        if (u.change != 0) colour = u.change > 0 ? kGreen : kRed;
+        return price(u.change);
+      case 20: return price(m.GetUnderlierPrice().value_or(0));
+      default: return "N/A";
+    }
+  };
+  for (size_t id = 0; id < levelOneShown.size(); ++id) {
+    if (!levelOneShown[id] || RectIsEmpty(levelOneLabelRects[id])) continue;
+    canvas.DrawTextInRect(levelOneCaptions[id], levelOneHeadingFont, levelOneHeadingColour, levelOneLabelRects[id], 0, 1);
+    COLORREF colour = levelOneDataColour;
+    const std::string text = value(static_cast<int>(id), colour);
+    canvas.DrawTextInRect(text, levelOneDataFont, colour, levelOneValueRects[id], 2, 1);
+  }
+  hline(levelOneArea.bottom - pt, client.left + margin, client.right - margin, dim);
+
+  // Greeks and position lines: labels then values.
+  auto labelled = [&](const RECT& r, const char* label, const std::string& text) {
+    const int labelWidth = Measure(RoleTextFont(kGPLabels), label).cx;
+    canvas.DrawTextInRect(label, RoleTextFont(kGPLabels), roleFonts[kGPLabels].colour, r, 0, 1);
+    canvas.DrawTextInRect(text, RoleTextFont(kGPData), roleFonts[kGPData].colour,
+                          RECT{r.left + labelWidth, r.top, r.right, r.bottom}, 0, 1);
+  };
   if (m.greeksVisible) {
-    const char* names[] = {"D:", "G:", "T:", "V:", "R:", "Vol:"};
+    const char* names[] = {"D: ", "G: ", "T: ", "V: ", "R: ", "Vol: "};
     const double values[] = {q ? q->delta : 0, q ? q->gamma : 0, q ? q->theta : 0, q ? q->vega : 0,
                              q ? q->rho : 0,   q ? q->greeksFactor : 0};
-    for (int i = 0; i < 6; ++i) field(i, line, names[i], Price(values[i]));
-    ++line;
+    for (int i = 0; i < 6; ++i) labelled(greekCellRects[i], names[i], Price(values[i]));
+    hline(greekCellRects[0].top - pt, client.left + margin, client.right - margin, dim);
+    hline(greekCellRects[0].bottom + 2 * pt, client.left + margin, client.right - margin, dim);
   }
   if (m.positionsVisible) {
     std::string pos = "0";
     if (account && !m.optionSymbol.empty())
       if (auto p = account->FindPosition(m.optionSymbol); p && p->shares != 0)
         pos = std::to_string(p->shares) + " / " + Price(p->GetPositionPrice());
-    field(0, line, "Pos:", pos);
-    field(1, line, "Pend:", std::to_string(openOrders.size()));
+    labelled(positionCellRect, "Pos: ", pos);
+    labelled(pendingCellRect, "Pend: ", std::to_string(openOrders.size()));
+    hline(positionCellRect.bottom + 2 * pt, client.left + margin, client.right - margin, dim);
   }
-  view.FillRectColorRef(RECT{pad, levelOneArea.bottom - 1, client.right - pad, levelOneArea.bottom}, RGB(80, 80, 80));
 
   // The book, bid side left, ask side right, own orders between the levels.
-  const int sideWidth = (bookArea.right - bookArea.left) / 2;
-  auto paintSide = [&](const std::vector<BookLine>& lines, int left) {
-    int y = bookArea.top;
-    const int third = sideWidth / 3;
-    for (const BookLine& l : lines) {
-      if (y + rowHeight > bookArea.bottom) break;
-      const int index = l.order ? std::max(2, l.colourIndex - (l.colourIndex > 2 ? 1 : 0)) : l.colourIndex;
-      view.FillRectColorRef(RECT{left, y, left + sideWidth - 1, y + rowHeight}, level(index));
-      const COLORREF text = level(index + 9);
-      RECT r{left + pad, y, left + third, y + rowHeight};
-      canvas.DrawTextInRect(l.order ? "x " + l.mmid : l.mmid, dataFont, l.order ? kRed : text, r, 0, 1);
-      r = RECT{left + third, y, left + 2 * third - pad, y + rowHeight};
-      canvas.DrawTextInRect(Price(l.price), dataFont, text, r, 2, 1);
-      r = RECT{left + 2 * third, y, left + sideWidth - pad, y + rowHeight};
-      canvas.DrawTextInRect(std::to_string(l.size), dataFont, text, r, 2, 1);
-      y += rowHeight;
-    }
-  };
-  const bool ownInBook = !c || !c->MMBoxes() || c->MMBoxes()->MMB_Q2ShowOwnOrdersInL2.value;
+  if (bookHeaderRow) {
+    const int top = bookArea.top - Dpi(6) - roleFonts[kTicketLabels].pixels;
+    view.FillRectColorRef(RECT{bookArea.left, top, bookArea.right, bookArea.top}, 0xFFFFFF);
+    static const char* captions[] = {"MM", "Price", "Qty"};
+    for (const RECT* cells : {bidColumnRects, askColumnRects})
+      for (int i = 0; i < 3; ++i)
+        canvas.DrawTextInRect(captions[bookColumnKinds[i]], RoleTextFont(kTicketLabels), 0,
+                              RECT{cells[i].left, top, cells[i].right, bookArea.top}, 1, 1);
+  } else if (bookGridLines) {
+    hline(bookArea.top - pt, bookArea.left, bookArea.right, dim);
+  }
+  const bool ownInBook = !mmb || mmb->MMB_Q2ShowOwnOrdersInL2.value;
   const std::vector<std::shared_ptr<Order>> none;
-  bidLines = optionsquote::BuildBookLines(bidRows, ownInBook ? openOrders : none, true);
-  askLines = optionsquote::BuildBookLines(askRows, ownInBook ? openOrders : none, false);
-  paintSide(bidLines, bookArea.left);
-  paintSide(askLines, bookArea.left + sideWidth);
+  bidLines = optionsquote::BuildBookLines(bidRows, ownInBook ? openOrders : none, true, !priceSequence);
+  askLines = optionsquote::BuildBookLines(askRows, ownInBook ? openOrders : none, false, !priceSequence);
+  // Price differential lines (by price only): a rule over a line whose price jumps by more
+  // than the setting from the line before.
+  const double differential = mmb ? mmb->MMB_PriceDifferential.value : 0;
+  const COLORREF differentialColour = mmb ? static_cast<COLORREF>(mmb->MMB_PriceDiffLineColor.value.value) : 0;
+  const bool multipleDifferentials = mmb && mmb->MMB_ShowMultiDiffLines.value;
+  const int inset = PointsToPixels(3), rightMargin = PointsToPixels(7);
+  // With "OpLvl2ShowOwnOrder" a quote line at an own order's price takes the highlight colour.
+  const bool showOwn = c && c->OptionDefaults()->OpLvl2ShowOwnOrder.value && !openOrders.empty();
+  const COLORREF ownOrderColour = c ? static_cast<COLORREF>(c->OptionDefaults()->OpLvl2HiliteOwnOrderColor.value.value) : 0;
+  const int32_t tick = q && q->priceScale > 0 ? q->priceScale : 100;
+  auto OwnOrderAt = [&](double price, bool bidSide) {
+    return showOwn && optionsquote::OwnOrderAtPrice(openOrders, price, bidSide, tick);
+  };
+  auto paintSide = [&](const std::vector<BookLine>& lines, const RECT& first, const RECT* cells) {
+    int y = first.top;
+    double previous = 0;
+    bool differentialDrawn = false;
+    for (const BookLine& l : lines) {
+      if (y + bookRowHeight > bookArea.bottom) break;
+      const int index = l.order ? (l.colourIndex > 2 ? l.colourIndex - 1 : l.colourIndex) : l.colourIndex;
+      const RECT row{first.left, y, first.right - 1, y + bookRowHeight};
+      view.FillRectColorRef(row, level(index));
+      COLORREF text = level(l.colourIndex + 9);
+      if (!l.order && OwnOrderAt(l.price, &cells[0] == &bidColumnRects[0])) text = ownOrderColour;
+      std::string texts[3] = {l.mmid, Price(l.price), std::to_string(l.size)};
+      if (l.order) texts[1] = [&] {
+        std::string t;
+        const int decimals = mmb && mmb->MMB_RoundingFactor.value == 0 ? 3 : 2;
+        AppendFixed(t, l.price, decimals, decimals);
+        return t;
+      }();
+      for (int i = 0; i < 3; ++i) {
+        const int kind = bookColumnKinds[i];
+        const RECT cell{cells[i].left + (kind == 0 ? inset : 0), y, cells[i].right - (kind == 0 ? 0 : rightMargin),
+                        y + bookRowHeight};
+        canvas.DrawTextInRect(texts[kind], bookFont, text, cell, kind == 0 ? 0 : 2, 1);
+      }
+      if (!l.order && priceSequence && differential > 1e-8) {
+        if (previous == 0) previous = l.price;
+        if (std::fabs(l.price - previous) > differential - 1e-8 && (!differentialDrawn || multipleDifferentials)) {
+          view.FillRectColorRef(RECT{row.left - pt, y, row.right, y + pt}, differentialColour);
+          differentialDrawn = true;
+        }
+        previous = l.price;
+      }
+      if (l.order) {
+        const OffDrawGraphics::BitmapBits& mark = CancelMark(kRed, bookRowHeight);
+        view.BlendFrom(row.left, y, mark.GetView(), RECT{0, 0, bookRowHeight, bookRowHeight});
+      }
+      y += bookRowHeight;
+    }
+    if (bookGridLines)
+      for (int i = 0; i < 2; ++i)
+        view.FillRectColorRef(RECT{cells[i].right - pt, first.top, cells[i].right, y}, dim);
+  };
+  paintSide(bidLines, bidSideRect, bidColumnRects);
+  paintSide(askLines, askSideRect, askColumnRects);
 
   // Ticket labels and the send rule.
   if (ticketVisible) {
-    const int label = PointsToPixels(12), row = PointsToPixels(16);
-    auto caption = [&](const std::shared_ptr<OffDrawGraphics::IWindowElement>&, int x, int y, const char* text) {
-      canvas.DrawTextInRect(text, labelFont, kLabel, RECT{x, y - label, x + PointsToPixels(80), y}, 0, 1);
+    hline(ticketArea.top, client.left + margin, client.right - margin, dim);
+    const auto* labelFont = RoleTextFont(kTicketLabels);
+    const COLORREF labelColour = roleFonts[kTicketLabels].colour;
+    auto caption = [&](const RECT& control, const char* text) {
+      const int bottom = control.top - PointsToPixels(2);
+      canvas.DrawTextInRect(text, labelFont, labelColour,
+                            RECT{control.left, bottom - ticketLabelHeight, control.left + PointsToPixels(80), bottom}, 0, 1);
     };
-    int x = pad, y = ticketArea.top + label;
-    const int widths[] = {50, 60, 70, 56, 20};
-    const char* texts[] = {"Qty", m.ticket.orderTypeIndex < 2 ? "Price" : "Stop Price", "Order Type", "Market", "Cxl"};
-    for (int i = 0; i < 5; ++i) {
-      caption(nullptr, x, y, texts[i]);
-      x += PointsToPixels(widths[i]) + pad;
-    }
-    x = pad;
-    y += row + label;
-    caption(nullptr, x, y, "TIF");
-    if (m.ticket.orderTypeIndex > 2) caption(nullptr, x + PointsToPixels(70) + pad, y, "Stop Limit Price");
+    caption(ticketCells[0], "Qty");
+    caption(ticketCells[1], m.ticket.orderTypeIndex < 2 ? "Price" : "Stop Price");
+    caption(ticketCells[2], "Order Type");
+    caption(ticketCells[3], "Market");
+    caption(ticketCells[4], "Cxl");
+    caption(ticketCells[5], "TIF");
+    if (m.ticket.orderTypeIndex > 2) caption(ticketCells[6], "Stop Limit Price");
     m.sendEnabled = m.ticket.CanSend() && !m.ticket.routes.empty();
-    m.buyButton->SetButtonStyle(kText, m.sendEnabled ? 0x00FF00 : 0x808080, true);
-    m.sellButton->SetButtonStyle(kText, m.sendEnabled ? kRed : 0x808080, true);
+    if (!m.ticket.layoutPending) {
+      m.buyButton->SetButtonStyle(kText, m.sendEnabled ? 0x00FF00 : 0x808080, true);
+      m.sellButton->SetButtonStyle(kText, m.sendEnabled ? kRed : 0x808080, true);
+    }
     m.cancelOrdersButton->SetButtonStyle(kText, openOrders.empty() ? 0x606060 : kRed, true);
     if (m.ticket.routes.empty() && !m.routeWarned) {
       m.routeWarned = true;
       MessagesCache::PostText(m.ticket.SendRefusal(), 1, 0x1000000);
     }
+  }
+  if (mmb && mmb->MMB_Q2HiliteActive.value) {
+    const COLORREF frame = highlighted ? RGB(251, 204, 76) : RGB(112, 144, 112);
+    view.FillRectColorRef(RECT{client.left, levelOneArea.top, client.left + margin, client.bottom}, frame);
+    view.FillRectColorRef(RECT{client.right - margin, levelOneArea.top, client.right, client.bottom}, frame);
+    view.FillRectColorRef(RECT{client.left, client.bottom - PointsToPixels(4), client.right, client.bottom}, frame);
   }
   if (flash) {
     flash = false;
@@ -1355,6 +1886,7 @@ void QVOptionsQuote::OnRunOptionCommand() {
     return;
   }
   impl->ticket.ApplyCommandTerms(terms);
+  AppLog("Option Level 2", "ticket price " + impl->ticket.priceText);
   impl->quantitySpin->SetText(impl->ticket.quantityText);
   impl->priceSpin->SetText(impl->ticket.priceText);
   impl->orderTypeBox->Select(impl->ticket.OrderTypeText());
@@ -1365,11 +1897,25 @@ void QVOptionsQuote::OnRunOptionCommand() {
   SetFocus();
 }
 
+// Letters (and, without Shift, the comma and period) type into the underlier box.
+bool QVOptionsQuote::ForwardToSymbolBox(uint32_t virtualKey, LPARAM keyData, bool ctrl, bool alt, bool shift) {
+  if (!impl->underlierBox || ctrl || alt) return false;
+  char32_t c = 0;
+  if (virtualKey >= 'A' && virtualKey <= 'Z') c = shift ? virtualKey : virtualKey - 'A' + 'a';
+  else if (!shift && virtualKey == VK_OEM_COMMA) c = ',';
+  else if (!shift && virtualKey == VK_OEM_PERIOD) c = '.';
+  if (!c) return false;
+  impl->underlierBox->ForwardChar(c, keyData);
+  return true;
+}
+
 BOOL QVOptionsQuote::PreTranslateMessage(MSG* msg) {
   if (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) {
     const bool ctrl = GetKeyState(VK_CONTROL) < 0, alt = GetKeyState(VK_MENU) < 0, shift = GetKeyState(VK_SHIFT) < 0;
     // Without a modifier the comma and period type into the symbol box.
     const auto key = static_cast<uint32_t>(msg->wParam);
+    // Keys for the window itself (not an open edit of a box) type into the symbol box.
+    if (msg->hwnd == GetSafeHwnd() && ForwardToSymbolBox(key, msg->lParam, ctrl, alt, shift)) return TRUE;
     if ((ctrl || alt || shift || !impl->underlierBox) && OnQuantityKey(key, alt, shift, ctrl)) return TRUE;
     if (OnTicketArrowKey(key, alt, shift, ctrl)) return TRUE;
   }
@@ -1482,6 +2028,20 @@ void QVOptionsQuote::ApplySettings() {
   };
   const COLORREF headingColour = quoteFontColour("Q2L1HDG", 0xFFFFFF);
   const COLORREF dataColour = quoteFontColour("Q2L1DATA", 0xFFFFFF);
+  // The level 1 fonts are the quote windows' own; a missing one leaves what was.
+  FontSpec spec;
+  if (QuoteWindowFont("Q2L1HDG", spec)) {
+    levelOneHeadingFont = TextFontOf(spec);
+    levelOneHeadingColour = spec.colour;
+  }
+  if (QuoteWindowFont("Q2L1DATA", spec)) {
+    levelOneDataFont = TextFontOf(spec);
+    levelOneDataColour = spec.colour;
+  }
+  if (!controlColoursApplied || impl->controlsBackColor != o.OpLvl2ControlsBGColor.value.value) {
+    impl->ApplyControlColors(o.OpLvl2ControlsBGColor.value.value);
+    controlColoursApplied = true;
+  }
   const COLORREF symbolColour = quoteFontColour("Q2L1SYMBOL", 0xFFFFFF);
   ConfigValueString* texts[kFontRoles] = {&o.OpLvl2FontGPLbls,  &o.OpLvl2FontGPData,  &o.OpLvl2FontSymbol,
                                           &o.OpLvl2FontPicker,  &o.OpLvl2FontTktLbls, &o.OpLvl2FontTktData};
@@ -1493,7 +2053,7 @@ void QVOptionsQuote::ApplySettings() {
     if (!f) continue;
     RoleFont& r = roleFonts[role];
     r.face = f->face;
-    r.pixels = PointsToPixels(f->points);
+    r.pixels = PointsToPixelsDirect(f->points);
     r.italic = f->italic;
     r.bold = f->bold;
     r.colour = f->colour;

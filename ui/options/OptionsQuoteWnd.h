@@ -35,6 +35,9 @@ class Quote;
 class QVConfig;
 class QVOptionsQuote;
 class SymDataRequest;
+namespace QuoteMessages {
+class MsgRspL1;
+}
 namespace MarketData {
 class Data;
 }
@@ -53,11 +56,16 @@ struct BookRow {
   int32_t size = 0;
   std::string mmid;
 };
-// The side's lines: a new level at each worse price (colour index 2 up to 10); own orders
-// priced better than the first row come first, those between two levels go between them
-// (bid: previous >= order > row; ask: previous <= order < row) and the rest after the last.
+// The side's lines: a new level at each worse price (colour index 2 up to 10), or, by name,
+// the rows ordered by market maker with a new level at each other one; own orders priced
+// better than the first row come first, those between two levels go between them (bid:
+// previous >= order > row; ask: previous <= order < row) and the rest after the last.
 std::vector<BookLine> BuildBookLines(const std::vector<BookRow>& rows,
-                                     const std::vector<std::shared_ptr<Order>>& orders, bool bidSide);
+                                     const std::vector<std::shared_ptr<Order>>& orders, bool bidSide,
+                                     bool byName = false);
+// Whether an open order of the side stands at the price, both rounded to the tick (10000
+// parts below 1.01; bids down, asks up).
+bool OwnOrderAtPrice(const std::vector<std::shared_ptr<Order>>& orders, double price, bool bidSide, int32_t tick);
 }  // namespace optionsquote
 
 class QVOptionsQuoteImpl : public Observer {
@@ -83,6 +91,8 @@ class QVOptionsQuoteImpl : public Observer {
   // ---- the quoted option
   void SetOptionSymbol(const std::string& symbol);
   void SetWindowTitle(const OptionInfo* option);
+  // The option's information into the choice, the title and the level 1 texts.
+  void ApplyOptionInfo(const OptionInfo& info);
   const OptionInfo* QuotedInfo() const;
 
   // ---- recent options (the "»" box): the registry's option symbols, ids from 421
@@ -121,6 +131,8 @@ class QVOptionsQuoteImpl : public Observer {
   std::vector<uint32_t> hotButtonRegistration;
   optionsquote::HotButtonTexts hotButtonTexts;
   bool settingsBusy = false;
+  COLORREF controlsBackColor = 0xC8FFC8;  // "OpLvl2ControlsBGColor"
+  void ApplyControlColors(COLORREF backColor);
 
   QVOptionsQuote* window;
   QVConfig* config = nullptr;
@@ -163,8 +175,18 @@ class QVOptionsQuoteImpl : public Observer {
   // The print message last listed (held so that the same message passed on twice, by the
   // quote and by the market data, lists its print once).
   NBPtr::buffer_ptr lastListedPrint;
+  // The underlier's figures the level 1 area shows as its "Equity" fields.
+  struct UnderlierFigures {
+    double last = 0, change = 0, high = 0, low = 0, open = 0;
+    int64_t volume = 0;
+    double previousClose = 0;
+  } underlierFigures;
+  double lastSeenOptionLast = 0;  // the option's last price at the latest full book
+  std::string contractTypeText, expirationTypeText;
 
  private:
+  void ListMatchingPrint(const Message* message);
+  void CopyUnderlierFigures(const QuoteMessages::MsgRspL1* l1);
   optionsquote::TicketDefaults Defaults() const;
   void ShowTicketTexts();
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
@@ -239,9 +261,14 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   void OnSettingsPage(UINT id);
   void OnAddToComplexOrder();
   void InvalidateWhole();
+  void InvalidateLevelOne();
   // A click on a book line: into the ticket by the click mode, or (ticket hidden) the line to
   // the group as an OptionLevel2Selected message.
   void OnBookClick(POINT p);
+  void OnPositionClick(POINT p);
+  int AskSideLeft() const;
+  // A typed letter, comma or period for the underlier box; false when it is not one.
+  bool ForwardToSymbolBox(uint32_t virtualKey, LPARAM keyData, bool ctrl, bool alt, bool shift);
   // The ticket's elements the window service holds while the ticket shows.
   std::vector<OffDrawGraphics::IWindowElement*> TicketElements();
 
@@ -279,6 +306,40 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   std::vector<std::shared_ptr<Order>> openOrders;
   std::shared_ptr<CommandOptions> pendingCommand;
   RECT levelOneArea{}, bookArea{}, printsArea{}, ticketArea{}, hotButtonArea{};
+  // ---- the layout's results, read by the painter and the mouse
+  void RebuildLevelOneGrid();
+  bool layoutBusy = false;
+  bool controlColoursApplied = false;
+  int margin = 0;             // the highlight frame's width ("MMB_Q2HiliteActive")
+  int pickerRowHeight = 0;
+  RECT historyBoxRect{};
+  int ticketLabelHeight = 0;
+  // Ticket cells: quantity, price, order type, route, cancel, time in force, stop limit price.
+  RECT ticketCells[7]{};
+  struct LevelOneCell {
+    int row = 0, column = 0, field = 0;  // field: 0-based id
+  };
+  std::vector<LevelOneCell> levelOneCells;
+  std::vector<std::string> levelOneCaptions;
+  std::vector<int> levelOneCaptionWidths;
+  std::vector<bool> levelOneShown;
+  std::vector<RECT> levelOneLabelRects, levelOneValueRects;  // by field id
+  std::vector<int> levelOneExtraHeights;
+  bool levelOneCaptionsAligned = false;
+  int levelOneColumns = 0, levelOneRowHeight = 0, levelOneRowPitch = 0;
+  const OffDrawGraphics::TextFont* levelOneHeadingFont = nullptr;
+  const OffDrawGraphics::TextFont* levelOneDataFont = nullptr;
+  COLORREF levelOneHeadingColour = 0xA0A0A0, levelOneDataColour = 0xFFFFFF;
+  RECT greekCellRects[6]{};
+  RECT positionCellRect{}, pendingCellRect{};  // the "Pos: " and "Pend: " cells
+  // The book: its font and row height, each side's first line and its cells by display
+  // position, the kind (0 market maker, 1 price, 2 size) shown at each position.
+  const OffDrawGraphics::TextFont* bookFont = nullptr;
+  int bookRowHeight = 0;
+  RECT bidSideRect{}, askSideRect{};
+  RECT bidColumnRects[3]{}, askColumnRects[3]{};
+  int bookColumnKinds[3] = {0, 1, 2};
+  bool bookHeaderRow = false, bookGridLines = false;
   RoleFont roleFonts[kFontRoles];
   bool viewParsed = false;
   bool priceSequence = true;  // "OpLvl2PriceSequence"

@@ -17,6 +17,7 @@
 
 #include "Business/accounts/Position.h"
 #include "Business/marketdata/Quote.h"
+#include "Business/orders/Order.h"
 #include "platform/core/WinTypes.h"
 #include "runtime/Observer.h"
 #include "ui/draw/AgeFadeBar.h"
@@ -481,7 +482,8 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   void OpenAddAlert();
   void SendLevel2Selected(bool bid, double price, int size, int lotSize, const std::string& marketMaker,
                           bool doubleClick);
-  void CancelPendingOrder(const std::shared_ptr<Order>& order);
+  // A book line's own order cancelled through the cancel command (the option montage's too).
+  static void CancelPendingOrder(const std::shared_ptr<Order>& order, cancel_type kind = equity_l2_showown);
   // Runs the cancel box's command (tests); unset: the command manager.
   static std::function<void(const std::string& source, const std::shared_ptr<CommandCancel>& command)>& CancelRunner();
   void OnClick(UINT flags, POINT pt, bool doubleClick);

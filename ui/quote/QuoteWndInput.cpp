@@ -359,9 +359,9 @@ void QVQuoteWnd::SendLevel2Selected(bool bid, double price, int size, int lotSiz
   NotifyGroupMembers(group, m);
 }
 
-void QVQuoteWnd::CancelPendingOrder(const std::shared_ptr<Order>& order) {
+void QVQuoteWnd::CancelPendingOrder(const std::shared_ptr<Order>& order, cancel_type kind) {
   if (!order || order->activeShares <= 0) return;
-  auto command = std::make_shared<CommandCancel>("Cancel Order", equity_l2_showown);
+  auto command = std::make_shared<CommandCancel>("Cancel Order", kind);
   command->SetDescription("Cancel Order");
   command->SetMode(7);
   command->SetExplicitTargets({order}, {});

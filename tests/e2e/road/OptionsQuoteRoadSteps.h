@@ -3,21 +3,45 @@
 // the call nearest the underlier's price, and the window quotes that option. Its ticket takes
 // the option's bid as the price (a setting of this run); BUY goes through the launcher's
 // confirmation to the simulated executor, the order rests there as the window's own order
-// and "X" (Cxl) cancels it.
+// and "X" (Cxl) cancels it. Then the demo's "Buy Ask" hot button fills the ticket at the ask
+// and Enter sends it.
 // Included by RoadTest.cpp inside its namespace, after the fixture.
 
-// The demo configuration with the options ticket priced from the option's bid, without the
-// hot button bar (the ticket's buttons are clicked at the window's foot).
+// The demo configuration (with its option hot button bar) and the options ticket priced from
+// the option's bid.
 fs::path ConfigWithOptionBidPrice(const fs::path& folder) {
-  std::istringstream demo(nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt"));
-  std::string text;
-  for (std::string line; std::getline(demo, line);)
-    if (line.rfind("OpLvl2HotBtn", 0) != 0) text += line + '\n';
+  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
+  if (!text.empty() && text.back() != '\n') text += '\n';
   text += "OpLvl2DefaultToBid|1\n";
   const fs::path path = folder / "config-options.txt";
   std::ofstream(path, std::ios::binary) << text;
   return path;
 }
+
+// The middle of the pixels in a part of the window (fractions of its size) that the test
+// takes; false when fewer than a few are there.
+bool FindPixels(const Shot& s, double left, double top, double right, double bottom,
+                const std::function<bool(uint32_t r, uint32_t g, uint32_t b)>& take, int& x, int& y) {
+  long sx = 0, sy = 0, n = 0;
+  for (int j = static_cast<int>(top * s.height); j < static_cast<int>(bottom * s.height); ++j)
+    for (int i = static_cast<int>(left * s.width); i < static_cast<int>(right * s.width); ++i) {
+      const uint32_t c = s.At(i, j);
+      if (take(c >> 16, (c >> 8) & 0xFF, c & 0xFF)) {
+        sx += i;
+        sy += j;
+        ++n;
+      }
+    }
+  if (n < 20) return false;
+  x = static_cast<int>(sx / n);
+  y = static_cast<int>(sy / n);
+  return true;
+}
+bool Greenish(uint32_t r, uint32_t g, uint32_t b) { return g > 90 && r < 40 && b < 40; }
+bool Reddish(uint32_t r, uint32_t g, uint32_t b) { return r > 90 && g < 40 && b < 40; }
+
+// The ticket's rows lie in the window's lower part, above the hot button bar at its foot.
+constexpr double kTicketTop = 0.6, kTicketBottom = 0.88, kBarTop = 0.91;
 
 TEST_F(RoadTest, OptionsQuoteWindowQuotesTheChainsCallAndTradesIt) {
   StartSim(false, {"--config-data", ConfigWithOptionBidPrice(root_).string()});
@@ -59,11 +83,15 @@ TEST_F(RoadTest, OptionsQuoteWindowQuotesTheChainsCallAndTradesIt) {
       kDeadline))
       << Logs();
   const std::string price = priced[1];
+  // BUY: the green button on the ticket's right, once the window has painted the priced
+  // ticket (the log line comes before the frame that shows it).
+  int bx = 0, by = 0;
+  ASSERT_TRUE(XDriver::PollUntil(
+      [&] { return FindPixels(x_.GrabWindow(window), 0.55, kTicketTop, 0.9, kTicketBottom, Greenish, bx, by); },
+      kDeadline));
   Snap("options-priced", &window);
-  // BUY on the ticket's second row.
-  const int bottom = window.y + window.height;
   const std::vector<Window> before = KnownWindows();
-  x_.Click(window.x + 232, bottom - 22);
+  x_.Click(window.x + bx, window.y + by);
   // The launcher confirms the option order; Return sends it.
   XWin confirm;
   ASSERT_TRUE(WaitForWindow([&](const XWin& w) { return !Among(before, w) && w.width > 150; }, confirm))
@@ -72,8 +100,11 @@ TEST_F(RoadTest, OptionsQuoteWindowQuotesTheChainsCallAndTradesIt) {
   Snap("options-confirm", &confirm);
   x_.Key("Return");
   // The executor's line carries the symbol's first six characters.
-  const std::regex sentLine("Received\\(Executor demo\\): .*!AAPL/ .*SENT +1B +" +
-                            std::regex_replace(price, std::regex("[.]"), "\\.") + "0*\\b");
+  auto sent = [&](const std::string& at) {
+    return std::regex("Received\\(Executor demo\\): .*!AAPL/ .*SENT +1B +" +
+                      std::regex_replace(at, std::regex("[.]"), "\\.") + "0*\\b");
+  };
+  const std::regex sentLine = sent(price);
   ASSERT_TRUE(XDriver::PollUntil(
       [&] {
         const std::string logs = Logs();
@@ -81,10 +112,44 @@ TEST_F(RoadTest, OptionsQuoteWindowQuotesTheChainsCallAndTradesIt) {
       },
       kDeadline))
       << Logs();
+  // Cxl: the red "X" at the ticket's right end once the order is open.
+  int cx = 0, cy = 0;
+  ASSERT_TRUE(XDriver::PollUntil(
+      [&] { return FindPixels(x_.GrabWindow(window), 0.85, kTicketTop, 1.0, kTicketBottom, Reddish, cx, cy); },
+      kDeadline));
   Snap("options-own-order", &window);
-  // Cxl cancels the resting order.
   const size_t canceled = Count(Logs(), "CANCELED");
-  x_.Click(window.x + 352, bottom - 52);
+  x_.Click(window.x + cx, window.y + cy);
   ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), "CANCELED") > canceled; }, kDeadline)) << Logs();
   Snap("options-canceled", &window);
+
+  // The "Buy Ask" hot button (the bar's left one) fills the ticket at the ask; Enter sends
+  // the side it chose.
+  int hx = 0, hy = 0;
+  ASSERT_TRUE(XDriver::PollUntil(
+      [&] { return FindPixels(x_.GrabWindow(window), 0.0, kBarTop, 0.5, 1.0, Greenish, hx, hy); }, kDeadline));
+  const size_t pricedLines = Count(Logs(), "Option Level 2 ticket price");
+  x_.Click(window.x + hx, window.y + hy);
+  ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), "Option Level 2 ticket price") > pricedLines; }, kDeadline))
+      << Logs();
+  const std::string logs = Logs();
+  std::string ask;
+  for (std::sregex_iterator it(logs.begin(), logs.end(), pricedLine), end; it != end; ++it) ask = (*it)[1];
+  Snap("options-hot-button", &window);
+  const std::vector<Window> beforeHot = KnownWindows();
+  x_.Key("Return");
+  XWin hotConfirm;
+  ASSERT_TRUE(WaitForWindow([&](const XWin& w) { return !Among(beforeHot, w) && w.width > 150; }, hotConfirm))
+      << x_.Describe() << Logs();
+  ASSERT_TRUE(WaitUntilStill(hotConfirm));
+  x_.Key("Return");
+  const std::regex hotSent = sent(ask);
+  ASSERT_TRUE(XDriver::PollUntil(
+      [&] {
+        const std::string now = Logs();
+        return std::regex_search(now, hotSent);
+      },
+      kDeadline))
+      << Logs();
+  Snap("options-hot-button-sent", &window);
 }

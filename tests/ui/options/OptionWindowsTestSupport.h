@@ -1,9 +1,13 @@
 #pragma once
-// The option window tests' window manager: opens detached windows as the stand-in does and
-// keeps them in opening order.
+// The option window tests' helpers: a window manager that opens detached windows as the
+// stand-in does and keeps them in opening order, and a small chain.
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "Business/orders/SymData.h"
+#include "Business/secmaster/OptionChain.h"
+#include "Business/secmaster/OptionSymbol.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/Layout.h"
 
@@ -17,5 +21,27 @@ struct OpenedWindows : StandInWindowManager {
   }
   std::vector<QVWnd*> windows;
 };
+
+// A chain of the underlier's 18 Dec 2026 calls and puts at 45, 50 and 55, in that order.
+inline std::shared_ptr<FullOptionChain> Chain(const std::string& underlier) {
+  auto root = std::make_shared<RootInfo>();
+  root->root = underlier;
+  root->underlying = underlier;
+  auto chain = std::make_shared<FullOptionChain>();
+  chain->underlier = underlier;
+  const int64_t expiry = MarketMidnight(2026, 12, 18);
+  for (double strike : {45.0, 50.0, 55.0})
+    for (char side : {'C', 'P'}) {
+      auto o = std::make_shared<OptionInfo>();
+      o->root = root;
+      o->underlierSymbol = underlier;
+      o->expiry = expiry;
+      o->strike = strike;
+      o->putCall = side;
+      o->symbol = "!" + underlier + "/261218" + side + StrikeText2(strike);
+      chain->options.push_back(o);
+    }
+  return chain;
+}
 
 }  // namespace optiontest

@@ -415,6 +415,12 @@ TEST(OptionsQuoteBook, OwnOrdersGoBetweenTheLevels) {
   EXPECT_EQ(deep[0].colourIndex, 2);
   EXPECT_EQ(deep[8].colourIndex, 10);
   EXPECT_EQ(deep[11].colourIndex, 10) << "levels beyond the ninth share the last colour";
+
+  // By name: ordered by market maker (a maker's rows keep their order), a level per maker.
+  const auto named = BuildBookLines(bids, {}, true, true);
+  std::vector<std::pair<std::string, int>> seen;
+  for (const BookLine& l : named) seen.emplace_back(l.mmid, l.colourIndex);
+  EXPECT_EQ(seen, (std::vector<std::pair<std::string, int>>{{"AMEX", 2}, {"CBOE", 3}, {"ISE", 4}, {"PHLX", 5}}));
 }
 
 }  // namespace

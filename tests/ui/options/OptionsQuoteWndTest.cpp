@@ -3,28 +3,39 @@
 // option order routine's launcher for the option's underlier (kind 1).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "Business/marketdata/Quote.h"
 #include "Business/accounts/Account.h"
 #include "Business/orders/SymData.h"
 #include "Business/quotes/QuoteMessages.h"
+#include "Business/secmaster/MarketData.h"
 #include "config/QVConfigMMBoxes.h"
+#include "config/QVConfigSettings.h"
 #include "net/InternalMessages.h"
 #include "Business/secmaster/OptionSymbol.h"
+#include "commands/CommandCancel.h"
 #include "commands/CommandOptions.h"
+#include "Business/orders/Order.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/KeyState.h"
+#include "ui/controls/EditDrop.h"
+#include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
+#include "ui/draw/GraphicsUnits.h"
+#include "ui/draw/FixedAdvanceTextRenderer.h"
+#include "runtime/DpiPoints.h"
 #include "ui/draw/PseudoSymbolRegistry.h"
 #include "ui/frame/Increments.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/FreshGroupsEachTest.h"
 #include "ui/frame/GroupMessages.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/LayoutTypes.h"
@@ -32,8 +43,12 @@
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/options/OptPrintsListBox.h"
 #include "ui/options/OptionsQuoteWnd.h"
+#include "tests/ui/options/OptionWindowsTestSupport.h"
 
 namespace {
+
+// The windows join the process-wide groups; each test starts with a fresh process's.
+const bool kFreshGroups = nbtest::InstallFreshGroupsEachTest();
 
 struct Sent {
   int32_t kind = -1;
@@ -112,26 +127,7 @@ struct OptionsQuoteWndTest : testing::Test {
   }
 };
 
-std::shared_ptr<FullOptionChain> Chain(const std::string& underlier) {
-  auto root = std::make_shared<RootInfo>();
-  root->root = underlier;
-  root->underlying = underlier;
-  auto chain = std::make_shared<FullOptionChain>();
-  chain->underlier = underlier;
-  const int64_t expiry = MarketMidnight(2026, 12, 18);
-  for (double strike : {45.0, 50.0, 55.0})
-    for (char side : {'C', 'P'}) {
-      auto o = std::make_shared<OptionInfo>();
-      o->root = root;
-      o->underlierSymbol = underlier;
-      o->expiry = expiry;
-      o->strike = strike;
-      o->putCall = side;
-      o->symbol = "!" + underlier + "/261218" + side + optionsquote::StrikeText(strike);
-      chain->options.push_back(o);
-    }
-  return chain;
-}
+using optiontest::Chain;
 
 TEST_F(OptionsQuoteWndTest, TheTypeMakesTheWindowWhichTheOptionCommandsFind) {
   std::shared_ptr<Layout> layout = Layout::CreateForType("Options Quotes");
@@ -317,8 +313,13 @@ TEST_F(OptionsQuoteWndTest, ShiftCommaAndPeriodStepTheQuantityInContracts) {
   EXPECT_TRUE(key(VK_OEM_COMMA, true));
   EXPECT_TRUE(key(VK_OEM_COMMA, true));
   EXPECT_EQ(m.ticket.quantity, 4);
-  EXPECT_FALSE(key(VK_OEM_COMMA, false)) << "without a modifier the comma types into the symbol box";
+  // Without a modifier the comma and the letters type into the symbol box.
+  EXPECT_TRUE(key(VK_OEM_COMMA, false));
   EXPECT_EQ(m.ticket.quantity, 4);
+  EXPECT_TRUE(key('X', true));
+  EXPECT_TRUE(key('Y', false));
+  ASSERT_TRUE(m.underlierBox->Impl().edit && m.underlierBox->Impl().edit->GetSafeHwnd());
+  EXPECT_EQ(m.underlierBox->Impl().edit->GetWindowTextString(), ",XY") << "symbols in capitals";
 }
 
 TEST_F(OptionsQuoteWndTest, ArrowsStepThePriceAndWrapThroughTheTicketLists) {
@@ -556,4 +557,318 @@ TEST_F(OptionsQuoteWndTest, SwitchingTheAccountTwiceLeavesTheWindowSubscribedToT
   }));
   w->OnAccountChanged(before, &second);
   EXPECT_TRUE(rt_test::PumpUntil([&] { return second.Set()->SlotCount() == base2; }));
+}
+
+// Each market data message does what the window needs of it and nothing else: the underlier's
+// level 1 (not an index's, not another symbol's), its update from the group's quote, an
+// index's figures, the option's trade snapshot (open interest) and information, and the
+// option's level 1 filling the default price from the bid.
+TEST_F(OptionsQuoteWndTest, EachMessageTakesOnlyWhatBelongsToTheWindow) {
+  config.OptionDefaults()->OpLvl2DefaultToBid.value = true;
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  QVOptionsQuoteImpl& m = *w->impl;
+  m.SetSymbolImpl("XYZ", true);
+  auto l1 = [](const std::string& symbol, double last) {
+    NBPtr::buffer_ptr p = QuoteMessages::MsgRspL1::New(nullptr);
+    auto* x = EditMessage<QuoteMessages::MsgRspL1>(p);
+    x->text = symbol;
+    x->last = last;
+    x->prevClose = 50;
+    x->high = 51;
+    x->low = 49;
+    x->open = 49.5;
+    x->volume = 1200;
+    return p;
+  };
+  auto message = [](uint32_t type, const std::string& symbol) {
+    NBPtr::buffer_ptr p = type == QuoteMessages::kRspL1Update          ? QuoteMessages::MsgRspL1Update::New(nullptr)
+                          : type == QuoteMessages::kRspIndex           ? QuoteMessages::MsgRspIndex::New(nullptr)
+                          : type == QuoteMessages::kRspOptionInfo      ? QuoteMessages::MsgRspOptionInfo::New(nullptr)
+                          : type == QuoteMessages::kRspOptionLevel1Static
+                              ? QuoteMessages::MsgRspOptionLevel1Static::New(nullptr)
+                              : QuoteMessages::MsgRspOptionTradeStatic::New(nullptr);
+    EditMessage<Message>(p)->text = symbol;
+    return p;
+  };
+  const auto& u = m.underlierFigures;
+  struct Case {
+    const char* what;
+    std::function<NBPtr::buffer_ptr()> make;
+    double last;  // the underlier's last afterwards
+  };
+  std::shared_ptr<Quote> underlier = Quote::Get("XYZ", true);
+  const Case cases[] = {
+      {"the underlier's level 1", [&] { return l1("XYZ", 50.5); }, 50.5},
+      {"another symbol's level 1", [&] { return l1("ABC", 70); }, 50.5},
+      {"an update, from the group's quote",
+       [&] {
+         underlier->last = 52;
+         underlier->previousClose = 50;
+         return message(QuoteMessages::kRspL1Update, "XYZ");
+       },
+       52},
+      {"another symbol's update", [&] { return message(QuoteMessages::kRspL1Update, "ABC"); }, 52},
+      {"an index message for a stock underlier", [&] { return message(QuoteMessages::kRspIndex, "XYZ"); }, 52},
+  };
+  for (const Case& c : cases) {
+    NBPtr::buffer_ptr p = c.make();
+    m.HandleMessage(MessageOf(p));
+    EXPECT_DOUBLE_EQ(u.last, c.last) << c.what;
+  }
+  EXPECT_DOUBLE_EQ(u.change, 2) << "from the quote's last and close";
+  EXPECT_DOUBLE_EQ(u.high, 0) << "the quote's own high";
+
+  // An index underlier takes its figures from its market data; level 1 is not for it.
+  m.SetSymbolImpl(".SPX", true);
+  m.underlierData->impl->last = 4010;
+  m.underlierData->impl->previousClose = 4000;
+  m.underlierData->impl->high = 4020;
+  NBPtr::buffer_ptr l1Index = l1(".SPX", 10);
+  m.HandleMessage(MessageOf(l1Index));
+  EXPECT_DOUBLE_EQ(u.last, 52) << "level 1 while the underlier is an index";
+  NBPtr::buffer_ptr index = message(QuoteMessages::kRspIndex, ".SPX");
+  m.HandleMessage(MessageOf(index));
+  EXPECT_DOUBLE_EQ(u.last, 4010);
+  EXPECT_DOUBLE_EQ(u.change, 10);
+  EXPECT_DOUBLE_EQ(u.high, 4020);
+  EXPECT_EQ(u.volume, 0);
+
+  // The option: its trade snapshot carries the open interest, another option's does not.
+  auto chain = optiontest::Chain("XYZ");
+  auto underlierData = std::make_shared<SymData>("XYZ");
+  const std::shared_ptr<const SymData> optionData = SymbolDataTable::AddOrUpdate(chain->options[2], underlierData, 1.0);
+  ASSERT_NE(optionData, nullptr);
+  const std::string symbol = chain->options[2]->symbol;
+  std::shared_ptr<Quote> q = Quote::Get(symbol, true);
+  m.requestedOptionSymbol = symbol;
+  m.SetOptionSymbol(symbol);
+  for (const auto& [text, interest] : {std::pair<std::string, int32_t>{"!XYZ/261218P55.00", 0}, {symbol, 1234}}) {
+    NBPtr::buffer_ptr p = message(QuoteMessages::kRspOptionTradeStatic, text);
+    EditMessage<QuoteMessages::MsgRspOptionTradeStatic>(p)->number1 = 1234;
+    m.HandleMessage(MessageOf(p));
+    EXPECT_EQ(m.openInterest, interest) << text;
+  }
+  // Its information: the choice, the contract texts and size.
+  m.expirationText.clear();
+  m.strikeText.clear();
+  q->symData = optionData;
+  NBPtr::buffer_ptr info = message(QuoteMessages::kRspOptionInfo, symbol);
+  m.HandleMessage(MessageOf(info));
+  EXPECT_EQ(m.strikeText, "50.00");
+  EXPECT_EQ(m.callPutSelection, 'C');
+  EXPECT_FALSE(m.expirationText.empty());
+  EXPECT_EQ(m.contractTypeText, "Standard");
+  EXPECT_EQ(m.expirationTypeText, "0");
+  // Its level 1 with a book in fills the empty price from the bid.
+  q->bid = 1.25;
+  q->ask = 1.35;
+  q->l1Valid = true;
+  q->bids.clear();
+  q->bids.push_back(MMQuote{});
+  m.ticket.SetPrice("");
+  NBPtr::buffer_ptr level1 = message(QuoteMessages::kRspOptionLevel1Static, symbol);
+  m.HandleMessage(MessageOf(level1));
+  EXPECT_EQ(m.ticket.priceText, "1.25");
+  EXPECT_FALSE(m.priceFillPending);
+  q->bids.clear();
+  q->symData.reset();
+}
+
+// An own order's line in the book cancels the order from its mark at the line's left edge
+// only; a quote line at its price is highlighted; the position cell puts the position's size
+// into the ticket.
+TEST_F(OptionsQuoteWndTest, AnOwnOrderCancelsFromItsMarkAndThePositionCellFillsTheQuantity) {
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  auto chain = optiontest::Chain("XYZ");
+  const std::shared_ptr<const SymData> option =
+      SymbolDataTable::AddOrUpdate(chain->options[2], std::make_shared<SymData>("XYZ"), 1.0);
+  ASSERT_NE(option, nullptr);
+  w->impl->SetOptionSymbol(option->symbol);
+  OrderArgs args;
+  args.symbol = option->symbol;
+  args.side = 'S';
+  args.price = 1.30;
+  args.shares = 2;
+  args.orderType = "Limit";
+  args.market = "ISE";
+  auto order = std::make_shared<Order>(args);
+  order->activeShares = 2;
+  w->bookArea = RECT{0, 100, 400, 200};
+  w->rowHeight = 10;
+  w->bidLines = optionsquote::BuildBookLines({{1.10, 20, "CBOE"}}, {}, true);
+  w->askLines = optionsquote::BuildBookLines({{1.20, 40, "PHLX"}, {1.35, 10, "ISE"}}, {order}, false);
+  ASSERT_EQ(w->askLines[1].order, order);
+  std::vector<std::shared_ptr<CommandCancel>> cancels;
+  QVQuoteWnd::CancelRunner() = [&](const std::string& source, const std::shared_ptr<CommandCancel>& c) {
+    EXPECT_EQ(source, "Orders Window");
+    cancels.push_back(c);
+  };
+  struct Click {
+    POINT at;
+    size_t cancels;
+    const char* what;
+  };
+  const Click clicks[] = {{{260, 115}, 0, "on the order's line past its mark"},
+                          {{205, 115}, 1, "on the mark"},
+                          {{5, 115}, 1, "the bid side's mark column, no order there"},
+                          {{205, 105}, 1, "the mark column of a quote line"}};
+  for (const Click& c : clicks) {
+    w->OnBookClick(c.at);
+    EXPECT_EQ(cancels.size(), c.cancels) << c.what;
+  }
+  ASSERT_FALSE(cancels.empty());
+  EXPECT_EQ(cancels[0]->CancelKind(), option_l2_showown);
+  EXPECT_EQ(cancels[0]->ExplicitOrders(), CommandCancel::OrderSet{order});
+  order->activeShares = 0;
+  w->OnBookClick(POINT{205, 115});
+  EXPECT_EQ(cancels.size(), 1u) << "an order no longer open";
+  QVQuoteWnd::CancelRunner() = nullptr;
+
+  // A quote line at an own order's price is highlighted: same side, equal at the tick.
+  const struct {
+    double price;
+    bool bidSide;
+    bool own;
+  } lines[] = {{1.30, false, true}, {1.30, true, false}, {1.3000000001, false, true}, {1.35, false, false}};
+  order->activeShares = 2;
+  for (const auto& l : lines)
+    EXPECT_EQ(optionsquote::OwnOrderAtPrice({order}, l.price, l.bidSide, 100), l.own) << l.price << " " << l.bidSide;
+
+  // The position cell: the size without its sign, only with the setting on.
+  Account account(1, "A1", false);
+  w->account = &account;
+  account.GetOrCreatePosition(option)->shares = -3;
+  w->positionCellRect = RECT{0, 60, 100, 70};
+  config.OptionDefaults()->OpLvl2PositionClick.value = false;
+  w->OnBookClick(POINT{10, 65});
+  EXPECT_EQ(w->impl->ticket.quantity, 1);
+  config.OptionDefaults()->OpLvl2PositionClick.value = true;
+  w->OnBookClick(POINT{10, 65});
+  EXPECT_EQ(w->impl->ticket.quantity, 3);
+  w->account = nullptr;
+}
+
+namespace {
+struct ScreenDpi {
+  explicit ScreenDpi(int dpi) {
+    SetScreenDpiProvider([dpi] { return std::pair<int, int>{dpi, dpi}; });
+  }
+  ~ScreenDpi() { SetScreenDpiProvider(nullptr); }
+};
+int Width(const RECT& r) { return r.right - r.left; }
+int Height(const RECT& r) { return r.bottom - r.top; }
+}  // namespace
+
+// The layout measures its fonts: at 144 DPI every measured length is about half again its
+// 96 DPI length; the ticket is five columns of two rows, its second row ending at
+// the ticket's foot, the stop limit price shown for a stop limit only; with the prints hidden
+// the book sides halve the band and the market maker and price columns are 19 % of it.
+TEST_F(OptionsQuoteWndTest, TheLayoutScalesWithTheScreenAndPlacesTheTicketGrid) {
+  OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<OffDrawGraphics::FixedAdvanceTextRenderer>(); });
+  struct Shape {
+    int picker = 0, ticketCellWidth = 0, ticketCellHeight = 0, bookRow = 0, levelOneRow = 0;
+  };
+  auto shapeAt = [&](int dpi) {
+    ScreenDpi screen(dpi);
+    QVOptionsQuote* w = Open();
+    EXPECT_NE(w, nullptr);
+    Shape s;
+    if (!w) return s;
+    w->MoveWindow(0, 0, 600 * dpi / 96, 460 * dpi / 96);
+    w->ApplySettings();
+    w->RecalcLayout();
+    s = {w->pickerRowHeight, Width(w->ticketCells[0]), Height(w->ticketCells[0]), w->bookRowHeight, w->levelOneRowHeight};
+    // Row 1: quantity, price, order type, route side by side at one height; row 2 under
+    // them ends at the ticket's foot.
+    for (int i = 1; i < 4; ++i) {
+      EXPECT_EQ(w->ticketCells[i].top, w->ticketCells[0].top) << i;
+      EXPECT_GT(w->ticketCells[i].left, w->ticketCells[i - 1].right - 1) << i;
+    }
+    EXPECT_EQ(w->ticketCells[5].left, w->ticketCells[1].left);
+    EXPECT_GT(w->ticketCells[5].top, w->ticketCells[0].bottom);
+    EXPECT_EQ(w->impl->sellButton->Rect().left, w->ticketCells[0].left) << "sell left, buy right";
+    EXPECT_EQ(w->impl->buyButton->Rect().left, w->ticketCells[3].left);
+    EXPECT_EQ(w->impl->stopPriceSpin->GetRect().left, -1) << "no second price before a stop limit";
+    w->impl->OnListEntry(181, 3);
+    EXPECT_EQ(w->impl->stopPriceSpin->GetRect().left, w->ticketCells[6].left) << "row 2, column 3";
+    EXPECT_LE(w->levelOneArea.bottom, w->bookArea.top);
+    EXPECT_LE(w->bookArea.bottom, w->ticketArea.top);
+    // Prints hidden: two halves, 19 % columns.
+    w->OnToggle(QVOptionsQuote::kCmdTogglePrints);
+    const int band = Width(w->levelOneArea);
+    EXPECT_EQ(Width(w->bidSideRect), band / 2);
+    EXPECT_EQ(Width(w->bidColumnRects[0]), static_cast<int>(0.19 * band));
+    EXPECT_EQ(Width(w->bidColumnRects[1]), static_cast<int>(0.19 * band));
+    EXPECT_EQ(w->askSideRect.left, w->bidSideRect.right);
+    manager.CloseAll();
+    manager.windows.clear();
+    return s;
+  };
+  const Shape at96 = shapeAt(96), at144 = shapeAt(144);
+  OffDrawGraphics::TextRenderer::SetFactory(nullptr);
+  // Fonts come in whole pixels, so a length follows the screen within a few per cent.
+  auto scaled = [](int small, int large) { return std::abs(large - small * 1.5) <= 0.06 * large + 2; };
+  EXPECT_TRUE(scaled(at96.picker, at144.picker)) << at96.picker << " " << at144.picker;
+  EXPECT_TRUE(scaled(at96.ticketCellWidth, at144.ticketCellWidth)) << at96.ticketCellWidth << " " << at144.ticketCellWidth;
+  EXPECT_TRUE(scaled(at96.ticketCellHeight, at144.ticketCellHeight));
+  EXPECT_TRUE(scaled(at96.bookRow, at144.bookRow));
+  EXPECT_TRUE(scaled(at96.levelOneRow, at144.levelOneRow));
+  EXPECT_GT(at96.picker, 0);
+  EXPECT_GT(at96.bookRow, 0);
+}
+
+// A price differential draws a rule over the line whose price jumps by more than the setting
+// from the one before, once a side unless several are asked for.
+TEST_F(OptionsQuoteWndTest, APriceJumpOverTheDifferentialDrawsItsRule) {
+  config.MMBoxes()->MMB_PriceDifferential.value = 0.04;
+  config.MMBoxes()->MMB_PriceDiffLineColor.value = rgb_color(0x0000FF);
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->RecalcLayout();
+  w->bidRows = {{1.30, 10, "CBOE"}, {1.25, 5, "ISE"}, {1.25, 5, "PHLX"}, {1.10, 5, "AMEX"}, {1.00, 5, "BOX"}};
+  auto ruled = [&] {
+    CRect client;
+    w->CWnd::GetClientRect(&client);
+    OffDrawGraphics::Canvas canvas(RECT{0, 0, client.Width(), client.Height()});
+    w->PaintContent(canvas);
+    std::vector<int> lines;
+    for (int i = 0; i < static_cast<int>(w->bidRows.size()); ++i)
+      if (canvas.GetView().At(w->bidSideRect.left + 2, w->bidSideRect.top + i * w->bookRowHeight) ==
+          GraphicsUnits::ToArgb(0x0000FF))
+        lines.push_back(i);
+    return lines;
+  };
+  EXPECT_EQ(ruled(), std::vector<int>{1}) << "the first jump only";
+  config.MMBoxes()->MMB_ShowMultiDiffLines.value = true;
+  EXPECT_EQ(ruled(), (std::vector<int>{1, 3, 4}));
+}
+
+// With "MMB_Q2HiliteActive" the window is framed: gold in group zero or the focus group,
+// grey-green in another group, which also paints with the inactive level colours.
+TEST_F(OptionsQuoteWndTest, TheHighlightFrameTellsTheFocusGroup) {
+  config.MMBoxes()->MMB_Q2HiliteActive.value = true;
+  config.Settings().Q2BgColors.SetAt(1, rgb_color(0x101010), false);
+  config.Settings().Q2BgInactiveColors.SetAt(1, rgb_color(0x202020), false);
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->RecalcLayout();
+  ASSERT_GT(w->margin, 0);
+  auto paint = [&](int x, int y) {
+    CRect client;
+    w->CWnd::GetClientRect(&client);
+    OffDrawGraphics::Canvas canvas(RECT{0, 0, client.Width(), client.Height()});
+    w->PaintContent(canvas);
+    return canvas.GetView().At(x < 0 ? client.Width() + x : x, y < 0 ? client.Height() + y : y);
+  };
+  ASSERT_NE(w->GetGroup(), nullptr);
+  const bool focus = w->GetGroup() == GroupManager::Instance().GetGroupZero() ||
+                     w->GetGroup() == GroupManager::Instance().GetFocusGroup();
+  ASSERT_TRUE(focus) << "a new window's group is group zero";
+  EXPECT_EQ(paint(0, -1), GraphicsUnits::ToArgb(RGB(251, 204, 76)));
+  EXPECT_EQ(paint(w->margin + 1, w->pickerRowHeight / 2 + 1), GraphicsUnits::ToArgb(0x101010));
+  w->SetGroup(GroupManager::Instance().NewGroup());
+  EXPECT_EQ(paint(-1, -1), GraphicsUnits::ToArgb(RGB(112, 144, 112)));
+  EXPECT_EQ(paint(w->margin + 1, w->pickerRowHeight / 2 + 1), GraphicsUnits::ToArgb(0x202020));
 }

@@ -32,6 +32,7 @@
 #include <QWidget>
 
 #include "platform/gui/QtWindowBackend.h"
+#include "tests/support/QtWindowShot.h"
 
 namespace {
 
@@ -99,24 +100,14 @@ struct BlockTradePagesShot : testing::Test {
     QGuiApplication::setFont(savedFont);
     QGuiApplication::styleHints()->setCursorFlashTime(savedFlashTime);
   }
-  PngImage Grab(CWnd& wnd) {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    const QImage shot =
-        plat::QtWindowBackend::WidgetOf(wnd)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    PngImage image;
-    image.width = shot.width();
-    image.height = shot.height();
-    for (int y = 0; y < shot.height(); ++y)
-      for (int x = 0; x < shot.width(); ++x) image.pixels.push_back(shot.pixel(x, y));
-    return image;
-  }
+
   template <class Form>
   void Shoot(const char* golden, const std::function<void(Form&)>& edit = nullptr) {
     Form page(window, &host);
     page.Activate(0);
     ASSERT_TRUE(page.GetSafeHwnd());
     if (edit) edit(page);
-    EXPECT_EQ(CompareWithGolden(golden, Grab(page), kBtShotTolerance), "");
+    EXPECT_EQ(CompareWithGolden(golden, nbtest::GrabWindowShot(page), kBtShotTolerance), "");
     page.DestroyWindow();
   }
 };

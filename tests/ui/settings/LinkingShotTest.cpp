@@ -37,22 +37,13 @@
 #include <QWidget>
 
 #include "platform/gui/QtWindowBackend.h"
+#include "tests/support/QtWindowShot.h"
 
 namespace {
 
 constexpr const char* kLinkShotFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kLinkShotTolerance = 48;
 
-PngImage GrabForShot(CWnd& wnd) {
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-  const QImage shot = plat::QtWindowBackend::WidgetOf(wnd)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-  PngImage image;
-  image.width = shot.width();
-  image.height = shot.height();
-  for (int y = 0; y < shot.height(); ++y)
-    for (int x = 0; x < shot.width(); ++x) image.pixels.push_back(shot.pixel(x, y));
-  return image;
-}
 
 struct LinkingShot : testing::Test {
   QFont savedFont;
@@ -110,7 +101,7 @@ TEST_F(LinkingShot, GeneralPageWithLinksAndRules) {
     ASSERT_TRUE(page.GetSafeHwnd());
     EXPECT_TRUE(page.enableBox.checked);
     ASSERT_NE(static_cast<CStatic*>(page.GetDlgItem(page.kLinksPicture))->GetBitmap(), nullptr);
-    EXPECT_EQ(CompareWithGolden("linking_general_page", GrabForShot(page), kLinkShotTolerance), "");
+    EXPECT_EQ(CompareWithGolden("linking_general_page", nbtest::GrabWindowShot(page), kLinkShotTolerance), "");
     page.DestroyWindow();
   }
   host.DestroyWindow();
@@ -122,7 +113,7 @@ TEST_F(LinkingShot, CaptureDialogWithShadedButtonsAndSeparators) {
   dlg.ShowWindow(SW_SHOW);
   EXPECT_EQ(dlg.selectButton.shadeKind, 7);
   EXPECT_EQ(dlg.cancelButton.colour, 0x30A030u);
-  EXPECT_EQ(CompareWithGolden("window_capture_dialog", GrabForShot(dlg), kLinkShotTolerance), "");
+  EXPECT_EQ(CompareWithGolden("window_capture_dialog", nbtest::GrabWindowShot(dlg), kLinkShotTolerance), "");
   dlg.DestroyWindow();
 }
 
@@ -134,7 +125,7 @@ TEST_F(LinkingShot, RuleEditorFormWithDrawnButtons) {
   dlg.ShowWindow(SW_SHOW);
   dlg.SetDlgItemText(EditRuleDlg::kFrom, "ZAB");
   dlg.SetDlgItemText(EditRuleDlg::kTo, "ZX");
-  EXPECT_EQ(CompareWithGolden("rule_editor_form", GrabForShot(dlg), kLinkShotTolerance), "");
+  EXPECT_EQ(CompareWithGolden("rule_editor_form", nbtest::GrabWindowShot(dlg), kLinkShotTolerance), "");
   dlg.DestroyWindow();
 }
 

@@ -38,12 +38,16 @@
 #include "ui/frame/QVWnd.h"
 #include "ui/html/HtmlLiveBackend.h"
 #include "ui/html/HtmlText.h"
+#include "ui/news/NBNewsStoryWnd.h"
+#include "ui/news/QVNewsWnd2.h"
 #include "ui/options/VerolithWnd.h"
 
 // After ours: Qt's "slots" keyword clashes with our names, Xlib's macros with Qt's.
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -354,6 +358,43 @@ TEST_F(BrowserWindowsLive, FundamentalsLogsInLoadsAndHearsItsPage) {
   EXPECT_TRUE(Until([&] { return group->GetSymbol() == "MSFT"; }));
   w.SetGroup(nullptr);
   for (const auto& r : server->Requests()) EXPECT_EQ(r.target.find("s3cret"), std::string::npos) << r.target;
+}
+
+// A story page on the engine, in a program whose HTML windows show web pages: a script and a
+// picture on an https server that a story carries in (here put in by the bridge's world,
+// past the page's cleaning) never run and are never fetched.
+TEST_F(BrowserWindowsLive, AStoryPageRunsNoStoryScriptAndLoadsNothingRemote) {
+  NewsWndEnvironment::Instance().hasNewsRight = [] { return true; };
+  auto& news = Open<QVNewsWnd2, LayoutNews2>();
+  auto& story = Open<NBNewsStoryWnd, LayoutNewsStory>();
+  auto headline = std::make_shared<HeadlinesSnapShot>();
+  headline->symbols = {"", "MSFT"};
+  headline->headline = "Shares rise";
+  NewsStoryOpen open;
+  open.window = news.Handle();
+  open.headline = headline;
+  open.story = "<p id=body>Body</p>";
+  story.ShowStory(open);
+  ASSERT_TRUE(Until([&] { return story.Document() != nullptr; }));
+  QWebEngineView* view = ViewIn(story);
+  ASSERT_NE(view, nullptr);
+  const auto run = [&](const std::string& code) {
+    std::optional<std::string> answer;
+    view->page()->runJavaScript(QString::fromStdString(code), QWebEngineScript::ApplicationWorld,
+                                [&](const QVariant& v) { answer = v.toString().toStdString(); });
+    EXPECT_TRUE(Until([&] { return answer.has_value(); }));
+    return answer.value_or("");
+  };
+  EXPECT_EQ(run("(function(){var s=document.createElement('script');"
+                "s.textContent=\"document.body.setAttribute('data-ran','1')\";document.body.appendChild(s);"
+                "document.body.setAttribute('data-probe','1');window.picture=new Image();"
+                "window.picture.src='" + server->Origin() + "/pixel.png';document.body.appendChild(window.picture);"
+                "return (document.body.getAttribute('data-probe')||'')+'/'+(document.body.getAttribute('data-ran')||'');})()"),
+            "1/")
+      << "the bridge's world ran, the page's script did not";
+  ASSERT_TRUE(Until([&] { return run("String(window.picture.complete)") == "true"; }));
+  EXPECT_EQ(Count("/pixel.png"), 0u) << Dump();
+  NewsWndEnvironment::Instance() = NewsWndEnvironment{};
 }
 
 }  // namespace

@@ -1,0 +1,208 @@
+// The options quote window through the Qt backend with a pinned font, against golden images
+// (NB_UPDATE_GOLDENS=1 rewrites them): the whole window quoting an option with its book, an
+// own order between the levels, prints, greeks and position; and its stop limit ticket.
+#include <gtest/gtest.h>
+
+#include "tests/support/FreshDrawServices.h"
+#include "tests/support/NeedsFacility.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <utility>
+
+// The runtime's headers before Qt's, whose keyword macros ("slots") would rewrite them.
+#include "Business/accounts/Account.h"
+#include "Business/accounts/Position.h"
+#include "Business/marketdata/Quote.h"
+#include "Business/orders/Order.h"
+#include "Business/orders/SymData.h"
+#include "Business/secmaster/OptionSymbol.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigMMBoxes.h"
+#include "config/QVConfigOptionDefaults.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigTrading.h"
+#include "platform/gui/DrawPlatformServices.h"
+#include "platform/gui/GuiApplication.h"
+#include "runtime/DpiPoints.h"
+#include "tests/platform/gui/GuiTestApp.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/ui/draw/PngFile.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/IWindowManager.h"
+#include "ui/frame/Layout.h"
+#include "ui/controls/EditSpin.h"
+#include "ui/options/OptPrintsListBox.h"
+#include "ui/options/OptionsQuoteWnd.h"
+#include "tests/ui/options/OptionWindowsTestSupport.h"
+#include "ui/options/ComplexOrderWindow.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QImage>
+#include <QWidget>
+
+#include "platform/gui/QtWindowBackend.h"
+#include "tests/support/QtWindowShot.h"
+
+namespace {
+
+class Host : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+constexpr const char* kShotFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr int kShotTolerance = 48;
+
+
+struct OptionsQuoteShot : testing::Test {
+  QFont savedFont;
+  plat::WindowBackend* previous = nullptr;
+  QVConfig config{"trader", true};
+  const nbtest::FreshDrawServicesAfterwards freshAfterwards;
+
+  void SetUp() override {
+    NB_NEED(std::filesystem::exists(kShotFont), "pinned test font missing: " << kShotFont);
+    EnsureGuiTestApp();
+    rt_test::AttachMain();
+    plat::GuiApplication::EnsureCreated();
+    const int id = QFontDatabase::addApplicationFont(kShotFont);
+    ASSERT_GE(id, 0);
+    const QString family = QFontDatabase::applicationFontFamilies(id).at(0);
+    savedFont = QGuiApplication::font();
+    QGuiApplication::setFont(QFont(family, 9));
+    QFont::insertSubstitution("Arial", family);
+    SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
+    OffDrawGraphics::InstallPlatformServices(nullptr);
+    previous = plat::CurrentBackend();
+    plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+    QVConfig::current = &config;
+    config.Rights().MarketPerm.value.insert("OPTIONS");
+    config.Rights().MarketPerm.value.insert("GREEKS");
+    config.Trading().OptionMarkets.value = "CBOE,ISE,SMRT";
+    config.OptionDefaults()->OOEDefltMkt.value = "CBOE";
+    // A built-in skin: its level colours and quote window fonts.
+    config.ApplySkin("[Default Skin]", QVConfig::kAltHeld | QVConfig::kShiftHeld);
+    config.ApplyQuoteSettingsText();
+    config.MMBoxes()->MMB_Q2ShowOwnOrdersInL2.value = true;
+    InstallOptionWindows();
+  }
+  void TearDown() override {
+    QVConfig::current = nullptr;
+    if (previous == nullptr) return;
+    plat::SetBackend(previous);
+    SetScreenDpiProvider(nullptr);
+    QFont::removeSubstitutions("Arial");
+    QGuiApplication::setFont(savedFont);
+  }
+};
+
+
+std::shared_ptr<Order> OwnOrder(const std::string& symbol, char side, double price) {
+  OrderArgs args;
+  args.symbol = symbol;
+  args.side = side;
+  args.price = price;
+  args.shares = 3;
+  args.orderType = "Limit";
+  args.market = "CBOE";
+  auto order = std::make_shared<Order>(args);
+  order->activeShares = 3;
+  return order;
+}
+
+}  // namespace
+
+TEST_F(OptionsQuoteShot, TheWholeWindowAndAStopLimitTicket) {
+  Host host;
+  ASSERT_TRUE(host.CWnd::CreateEx(0, "H", "", WS_POPUP, CRect(0, 0, 560, 430), nullptr, 0));
+  std::shared_ptr<Layout> layout = Layout::CreateForType("Option Level 2");
+  ASSERT_TRUE(layout);
+  layout->rect = RECT{0, 0, 560, 430};
+  layout->parentWindow = &host;
+  std::unique_ptr<QVWnd> made(Layout::CreateWindowTree(layout));
+  auto* w = dynamic_cast<QVOptionsQuote*>(made.get());
+  ASSERT_NE(w, nullptr);
+  w->SetEmbedString(20, "V1:OL2:+1+1+1+1+0");
+
+  const std::shared_ptr<const OptionInfo> info = optiontest::Chain("XYZ")->options[2];  // the 50 call
+  const std::shared_ptr<const SymData> data = SymbolDataTable::AddOrUpdate(info, std::make_shared<SymData>("XYZ"), 1.0);
+  ASSERT_NE(data, nullptr);
+  std::shared_ptr<Quote> q = Quote::Get(info->symbol, true);
+  q->symData = data;
+  q->l1Valid = true;
+  q->last = 1.32;
+  q->previousClose = 1.20;
+  q->high = 1.40;
+  q->low = 1.10;
+  q->openPrice = 1.15;
+  q->volume = 1520;
+  q->bid = 1.30;
+  q->ask = 1.35;
+  q->delta = 0.52;
+  q->gamma = 0.04;
+  q->theta = -0.03;
+  q->vega = 0.11;
+  q->rho = 0.02;
+  q->greeksFactor = 0.31;
+  q->bids.clear();
+  q->asks.clear();
+  const char* markets[] = {"CBOE", "ISE", "PHLX", "AMEX"};
+  for (int i = 0; i < 6; ++i) {
+    MMQuote b, a;
+    b.price = 1.30 - 0.05 * (i / 2);
+    b.size = 10 * (i + 1);
+    b.mmid = markets[i % 4];
+    a.price = 1.35 + 0.05 * (i / 2);
+    a.size = 5 * (i + 2);
+    a.mmid = markets[(i + 1) % 4];
+    q->bids.push_back(b);
+    q->asks.push_back(a);
+  }
+  q->trades.clear();
+  for (int i = 0; i < 4; ++i) {
+    Trade t;
+    t.price = 1.28 + 0.02 * i;
+    t.size = i + 1;
+    t.time = 100 + i;
+    t.market = markets[i % 4];
+    q->AddPrint(t);
+  }
+  Account account(1, "A1", false);
+  account.ordersByKey[1] = OwnOrder(info->symbol, 'B', 1.27);
+  account.GetOrCreatePosition(data)->shares = 4;
+  host.ShowWindow(SW_SHOW);
+  // The window's creation step applies its saved settings (and takes the program's account).
+  ASSERT_TRUE(rt_test::PumpUntil([&] { return w->viewParsed; }));
+  // The option through the window's group, as the chain hands it over.
+  ASSERT_NE(w->GetGroup(), nullptr);
+  w->GetGroup()->SetSymbol("XYZ", w->GetGroupIndex(), info->symbol, {});
+  ASSERT_TRUE(rt_test::PumpUntil([&] { return w->impl->optionSymbol == info->symbol; }));
+  w->OnAccountChanged(&account, std::exchange(w->account, &account));
+  w->impl->underlierFigures = {50.40, 0.40, 50.90, 49.80, 50.10, 1'250'000, 50.00};
+  w->impl->ticket.SetPrice("1.30");
+  w->impl->priceSpin->SetText(w->impl->ticket.priceText);
+  w->RecalcLayout();
+  EXPECT_TRUE(rt_test::PumpUntil([&] { return w->printsList && w->printsList->GetCount() > 0; }));
+  const PngImage whole = nbtest::GrabWindowShot(host);
+  if (const char* dir = std::getenv("NB_SHOT_DIR")) WritePng(std::string(dir) + "/options_quote_window.png", whole);
+  EXPECT_EQ(CompareWithGolden("options_quote_window", whole, kShotTolerance), "");
+
+  w->impl->OnListEntry(181, 3);
+  w->impl->ticket.SetStopPrice("1.25");
+  w->impl->stopPriceSpin->SetText(w->impl->ticket.stopPriceText);
+  const PngImage stopLimit = nbtest::GrabWindowShot(host);
+  if (const char* dir = std::getenv("NB_SHOT_DIR")) WritePng(std::string(dir) + "/options_quote_stop_limit.png", stopLimit);
+  EXPECT_EQ(CompareWithGolden("options_quote_stop_limit", stopLimit, kShotTolerance), "");
+
+  w->OnAccountChanged(nullptr, std::exchange(w->account, nullptr));
+  made.reset();
+  host.DestroyWindow();
+  q->bids.clear();
+  q->asks.clear();
+  q->symData.reset();
+}

@@ -1,0 +1,191 @@
+#pragma once
+// The complex order entry's logic object on the fake window layer, the observer scheduler on
+// a hand-driven clock, a configuration of its own and a small window host that records what
+// the logic object asks of its window; a chain of options built in memory.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Business/quotes/QuoteMessages.h"
+#include "Business/secmaster/MarketData.h"
+#include "Business/secmaster/OptionSymbol.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigOptionDefaults.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigTrading.h"
+#include "net/InternalMessages.h"
+#include "platform/core/Clock.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/ObserverScheduler.h"
+#include "runtime/Strand.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/ManualSchedulerTimer.h"
+#include "ui/controls/EditSpin.h"
+#include "ui/draw/WindowService.h"
+#include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
+
+namespace coetest {
+
+class FakeHost : public COEWindowHost {
+ public:
+  OffDrawGraphics::WindowService service{nullptr, nullptr, nullptr};
+  OffDrawGraphics::WindowService* ElementService() override { return &service; }
+  void ScheduleApply() override { ++applies; }
+  void RefreshNow() override { ++refreshes; }
+  void ApplyAndRepaint() override { ++repaints; }
+  void InvalidateStatus() override { ++statusRepaints; }
+  void LoadLegs(const std::vector<std::string>& symbols, const std::vector<int32_t>& ratios) override {
+    loaded.push_back(symbols);
+    if (loader) loader(symbols, ratios);
+  }
+  std::string GroupSymbol() override { return groupSymbol; }
+  void SetGroupSymbol(const std::string& s) override {
+    groupSymbol = s;
+    groupChanges.push_back(s);
+  }
+  bool IsModifying() override { return modifying; }
+  void CloseOnCurrentPage() override { ++closes; }
+  void ClickPriceMark(int row, int which) override { clicks.push_back(row * 10 + which); }
+  void RepostGroupMessage(const Message* m) override { reposted.push_back(m ? m->type : 0); }
+  std::string AskSpreadName() override { return spreadName; }
+  bool AskOkCancel(const std::string& text) override {
+    questions.push_back(text);
+    return answerOk;
+  }
+  bool CtrlDown() override { return ctrl; }
+  void Beep() override { ++beeps; }
+  void SetWindowTimer(uint32_t id, uint32_t ms) override { timers.push_back(id); }
+  bool DiagramShown() override { return true; }
+  RECT ClientRect() override { return RECT{0, 0, 400, 500}; }
+  std::pair<int, int> DiagramBand() override { return {300, 480}; }
+  void UpdateDiagData(RECT, std::shared_ptr<const PLVisualParams> v, std::shared_ptr<const OptionProfitLoss> pl,
+                      double price) override {
+    lastVisual = v;
+    lastProfitLoss = pl;
+    lastPrice = price;
+    ++diagramUpdates;
+  }
+
+  int applies = 0, refreshes = 0, repaints = 0, statusRepaints = 0, closes = 0, beeps = 0, diagramUpdates = 0;
+  std::string groupSymbol, spreadName;
+  std::vector<std::string> groupChanges, questions;
+  std::vector<std::vector<std::string>> loaded;
+  std::vector<int> clicks;
+  std::vector<uint32_t> reposted, timers;
+  bool modifying = false, answerOk = false, ctrl = false;
+  std::function<void(const std::vector<std::string>&, const std::vector<int32_t>&)> loader;
+  std::shared_ptr<const PLVisualParams> lastVisual;
+  std::shared_ptr<const OptionProfitLoss> lastProfitLoss;
+  double lastPrice = 0;
+};
+
+// An option of the chain: its information and a symbol record.
+inline std::shared_ptr<const OptionInfo> MakeOption(const std::string& underlier, const std::string& root, int y, int m,
+                                                    int d, char cp, double strike, int32_t shares = 100,
+                                                    double multiplier = 100) {
+  auto r = std::make_shared<RootInfo>();
+  r->root = root;
+  r->underlying = underlier;
+  r->contractSize = shares;
+  r->premiumMultiplier = multiplier;
+  auto o = std::make_shared<OptionInfo>();
+  o->root = r;
+  o->underlierSymbol = underlier;
+  o->expiry = MarketMidnight(y, m, d);
+  o->strike = strike;
+  o->putCall = cp;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "!%s/%02d%02d%02d%c%g", root.c_str(), y % 100, m, d, cp, strike);
+  o->symbol = buf;
+  return o;
+}
+
+struct COELogicTest : testing::Test {
+  bool attached = rt_test::AttachMain() != nullptr;
+  plat::WindowLayerFakeBackend fake;
+  plat::ManualUtcClock clock{MarketMidnight(2026, 12, 19) + 15 * 36000000000LL};
+  rt_test::ManualPort schedPort;
+  StrandPtr schedStrand;
+  nbtest::ManualSchedulerTimer* timer = nullptr;
+  QVConfig config{"trader", true};
+  FakeHost host;
+  std::unique_ptr<NBComplexOptionOrderEntryImpl> impl;
+
+  COELogicTest() {
+    plat::GuiApplication::EnsureCreated();
+    plat::SetUtcClock(&clock);
+    schedStrand = Strand::Create(schedPort.Port());
+    ObserverScheduler::SetApplication(
+        ObserverScheduler::Create(schedStrand.get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer)));
+    QVConfig::current = &config;
+    config.Trading().OptionMarkets.value = "CITI,SMRT,BOX";
+    config.Trading().ComplexOptionMarkets.value = "CITI,ISE";
+    config.Trading().GTCOrderMarketOptions.value = "SMRT";
+    coentry::SavedSpreadRecords().clear();
+  }
+  ~COELogicTest() override {
+    impl.reset();
+    Settle();
+    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
+    schedStrand.reset();
+    schedPort.Drain();
+    plat::SetUtcClock(nullptr);
+    QVConfig::current = nullptr;
+    coentry::SavedSpreadRecords().clear();
+    coentry::SavedSpreadClock() = nullptr;
+  }
+  NBComplexOptionOrderEntryImpl& Make() {
+    impl = std::make_unique<NBComplexOptionOrderEntryImpl>(&host, &config);
+    return *impl;
+  }
+  void Settle() {
+    for (int i = 0; i < 100; ++i) {
+      const int ran = schedPort.Drain() + fake.Pump();
+      MSG msg;
+      int pumped = 0;
+      while (PeekMessage(&msg, PM_REMOVE)) {
+        DispatchMessage(&msg);
+        ++pumped;
+      }
+      if (ran == 0 && pumped == 0 && !schedPort.HasWork()) break;
+    }
+  }
+  void Advance(int64_t ticks) {
+    clock.Advance(ticks);
+    if (timer) timer->Fire();
+    Settle();
+  }
+
+  // Gives the object a loaded chain for `underlier` without a quote server: the underlier as
+  // the group's symbol, then a chain answer and one information answer per option.
+  void LoadChain(const std::string& underlier, const std::vector<std::shared_ptr<const OptionInfo>>& options) {
+    host.groupSymbol = underlier;
+    impl->SetUnderlier(underlier, true);
+    QuoteMessages::MsgRspOptionChain chain;
+    chain.text = underlier;
+    for (const auto& o : options) chain.options.push_back(o->symbol);
+    impl->HandleMessage(&chain);
+    for (const auto& o : options) {
+      QuoteMessages::MsgRspOptionInfo info;
+      info.text = o->symbol;
+      info.optionInfo = o;
+      impl->HandleMessage(&info);
+    }
+    impl->FillLegLists(0);
+  }
+  // Chooses the entry row's call or put, expiration and strike by caption.
+  void ChooseLeg(int row, char cp, std::string expiration, std::string strike) {
+    NBComplexOptionOrderEntryImpl& o = *impl;
+    o.FillLegLists(row);
+    o.OnMenuCommand(cp == 'C' ? "Call" : "Put", row * 1000 + (cp == 'C' ? 500001 : 500002));
+    for (size_t i = 0; i < o.expirationTexts.size(); ++i)
+      if (o.expirationTexts[i] == expiration) o.OnMenuCommand(expiration, 600000 + 1000 * row + static_cast<int>(i));
+    for (size_t i = 0; i < o.strikeTexts.size(); ++i)
+      if (o.strikeTexts[i] == strike) o.OnMenuCommand(strike, 700000 + 1000 * row + static_cast<int>(i));
+  }
+};
+
+}  // namespace coetest

@@ -1,0 +1,82 @@
+// The complex order entry's Go: the GTC route and contract size checks, the hand-over of the
+// pending launcher, the reset or closing after a send, and the sent launcher's replies.
+#include "Business/accounts/AccountMessages.h"
+#include "Business/alerts/MessagesCache.h"
+#include "Business/complexorders/ComplexOrderLauncher.h"
+#include "Business/orders/ExecutorMessages.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigTrading.h"
+#include "ui/draw/ClickText.h"
+#include "ui/options/coe/COEInternal.h"
+#include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
+
+bool NBComplexOptionOrderEntryImpl::OnGo(ClickText* button) {
+  auto repaint = [button] {
+    if (button) button->Invalidate();
+  };
+  if (!goEnabled) return repaint(), true;
+  // The route GTC option orders are accepted on, as set now.
+  const std::string gtc = config ? config->Trading().GTCOrderMarketOptions.value : gtcRoute;
+  if (tifCode == coentry::kTifGtc && routeName != gtc) {
+    const std::string text = "GTC orders can only be sent to market " + gtc;
+    SetStatusText(text);
+    MessagesCache::PostText(text, 1, 0x1000000);
+    return repaint(), true;
+  }
+  if (!AllLegsShareContract()) {
+    SetStatusText("The complex order may not include options with different contract sizes.");
+    return repaint(), true;
+  }
+  if (!pendingLauncher) {
+    // Go before the refresh built an order: nothing to send.
+    SetStatusText("The order is not ready yet.");
+    return repaint(), true;
+  }
+  SendOrder();
+  return repaint(), true;
+}
+
+void NBComplexOptionOrderEntryImpl::SendOrder() {
+  sentLauncher = std::move(pendingLauncher);
+  pendingLauncher.reset();
+  orderRequestedShown_ = false;
+  if (window && window->IsModifying()) {
+    window->CloseOnCurrentPage();
+  } else {
+    const bool reset = config && config->OptionDefaults() ? config->OptionDefaults()->COEDefltResetOrder.value
+                                                          : resetAfterSend;
+    if (reset) {
+      SelectDefaultOrderType();
+      ResetOrder(false);
+      if (resetButton) resetButton->Invalidate();
+    }
+    if (window) window->InvalidateStatus();
+  }
+  if (sentLauncher) sentLauncher->Send();
+  if (window) window->ScheduleApply();
+}
+
+void NBComplexOptionOrderEntryImpl::HandleOrderReply(const Message* message) {
+  if (!sentLauncher) return;
+  const void* source = static_cast<const AccountEngine::OrderSource*>(sentLauncher.get());
+  if (message->type == AccountMessages::kOrderChange) {
+    // Create requests go to the executor alone; the account's first notice of the sent
+    // launcher's order is where a request of the whole order shows.
+    const auto* m = static_cast<const AccountMessages::MsgOrderChange*>(message);
+    const std::shared_ptr<Order> sent = sentLauncher->sentOrder.lock();
+    if (orderRequestedShown_ || !sent || m->order != sent) return;
+    orderRequestedShown_ = true;
+    SetStatusText("Order Requested");
+  } else if (message->type == ExecutorMessages::kCreateOrder) {
+    const auto* m = static_cast<const ExecutorMessages::MsgReqCreateOrder*>(message);
+    const std::shared_ptr<Order> sent = sentLauncher->sentOrder.lock();
+    if (m->legNumber != 0 || !sent || m->order != sent) return;
+    orderRequestedShown_ = true;
+    SetStatusText("Order Requested");
+  } else {
+    const auto* m = static_cast<const AccountMessages::MsgAccountMessage*>(message);
+    if (m->requester != source) return;
+    SetStatusText(m->text);
+  }
+  if (window) window->ScheduleApply();
+}

@@ -37,6 +37,7 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/login/QVFormPasswordChange2.h"
+#include "ui/settingspages/TradingPages.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
 namespace {
@@ -82,6 +83,7 @@ void InstallWindowHooks() {
   InstallChartWindows();   // "NB Chart" opens the chart window
   InstallGridSettingsPages();  // the grid windows' "Style" and "Columns"
   QVFormPasswordChange2::Register();  // the Accounts tab
+  QVFormTrading::Register();  // the Trading tab
   OptionsDialogEnvironment& options = OptionsDialogEnvironment::Instance();
   options.commandMapped = [](const std::string& name) {
     QVConfigCommands* section = CurrentCommands();

@@ -1,0 +1,287 @@
+#include "ui/settingspages/TradingPages.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "Business/Application.h"
+#include "Business/orders/Order.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigSettings.h"
+#include "config/QVConfigTrading.h"
+#include "platform/gui/Dialog.h"
+#include "ui/controls/QVMessageBox.h"
+#include "ui/controls/QVResources.h"
+#include "ui/html/HtmlResources.h"
+#include "ui/settings/QVOptionsDlg.h"
+
+namespace {
+
+// A check box into a flag, set only when it differs; a missing box leaves the flag.
+void ReadFlag(const HtmlDoc& doc, const char* id, ConfigValueBool& flag) {
+  bool on = false;
+  if (doc.GetChecked(id, on)) flag.Set(on, true);
+}
+
+bool Checked(const HtmlDoc& doc, const char* id) {
+  bool on = false;
+  return doc.GetChecked(id, on) && on;
+}
+
+struct FlagBox {
+  const char* id;
+  ConfigValueBool QVConfigTrading::*flag;
+};
+
+// In load and save order, up to the enter-key box of the root.
+constexpr FlagBox kConfirmBoxes[] = {
+    {"confirm-new-orders", &QVConfigTrading::OrderConfirm},
+    {"confirm-order-cancellation", &QVConfigTrading::OrderCancelConfirm},
+    {"confirm-l2-order-cancel", &QVConfigTrading::OrderCancelFromL2Confirm},
+    {"confirm-order-change", &QVConfigTrading::OrderReplaceConfirm},
+    {"confirm-closeouts", &QVConfigTrading::CloseoutConfirm},
+    {"confirm-option-orders", &QVConfigTrading::OptionsConfirm},
+    {"confirm-sell-to-open-options-orders", &QVConfigTrading::SellToOpenConfirm},
+    {"confirm-list-orders", &QVConfigTrading::LOEConfirm},
+    {"confirm-bp-hedge-change", &QVConfigTrading::bpHedgeChangeConfirm},
+    {"confirm-chart-orders", &QVConfigTrading::ChartConfirm},
+    {"confirm-chain-orders", &QVConfigTrading::ChainConfirm},
+    {"show-leg-data", &QVConfigTrading::ConfirmLegData},
+};
+constexpr FlagBox kConnectionBoxes[] = {
+    {"executor-connection-lost", &QVConfigTrading::WarnExecConnLost},
+    {"quote-server-connection-lost", &QVConfigTrading::WarnQsConnLost},
+    {"config-connection-lost", &QVConfigTrading::WarnConfigConnLost},
+};
+constexpr const char* kAutoHedgeRadios[] = {"auto-hedge-none", "auto-hedge-single-order", "auto-hedge-cross-order"};
+constexpr const char* kEnterRepeatBox = "hold-enter-key-to-repeat-orders";
+
+UINT RegisterTradingTemplate() {
+  static const bool registered = [] {
+    DialogTemplate t;
+    t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+    t.cx = 383;
+    t.cy = 126;
+    t.fontFace = L"Microsoft Sans Serif";
+    t.pointSize = 10;
+    // The tab layout places the buttons; Cancels has none here and gets its window there.
+    t.items = {{"BUTTON", "Confirms", QVFormTrading::kConfirmsId, BS_OWNERDRAW, 0, 0, 40, 12},
+               {"BUTTON", "Warnings", QVFormTrading::kWarningsId, BS_OWNERDRAW, 0, 0, 40, 12},
+               {"BUTTON", "Tif", QVFormTrading::kTifId, BS_OWNERDRAW, 0, 0, 40, 12},
+               {"BUTTON", "Closeouts", QVFormTrading::kCloseoutsId, BS_OWNERDRAW, 0, 0, 40, 12}};
+    plat::RegisterDialogTemplate(QVFormTrading::kTemplate, t);
+    return true;
+  }();
+  (void)registered;
+  return QVFormTrading::kTemplate;
+}
+
+}  // namespace
+
+QVFormTradingPage::QVFormTradingPage(CWnd* parent, const char* page)
+    : QVFormWindowsHtml(nullptr, parent, GetResourceUrlPrefix() + page, {0, 2, 766, 254}) {}
+
+bool QVFormTradingPage::WithDocument(const std::function<void(const HtmlDoc&)>& fn) {
+  ComPtr<HtmlElementCollection> all;
+  if (!loaded || !GetAllElements(all)) return false;
+  Suppress suppress(*this);
+  config = QVConfig::current;
+  if (config == nullptr) return false;
+  fn(HtmlDoc(all));
+  return true;
+}
+
+BOOL QVFormTradingPage::ReloadAndShow() {
+  QVFormWindowsHtml::OnInitDialog();
+  control.ShowWindow(SW_HIDE);
+  control.LoadURL(url);
+  control.ShowWindow(SW_SHOW);
+  return TRUE;
+}
+
+QVFormTradingConfirmsHTML::QVFormTradingConfirmsHTML(CWnd* parent) : QVFormTradingPage(parent, kPage) {
+  ask = [](const std::string& text, int type) { return QVMessageBox(text, type); };
+}
+
+QVFormTradingConfirmsHTML::~QVFormTradingConfirmsHTML() = default;
+
+void QVFormTradingConfirmsHTML::ShowAutoHedge(const HtmlDoc& doc) {
+  const int32_t mode = config->Trading().autoHedge.value;
+  for (int32_t i = 0; i < 3; ++i) doc.SetChecked(kAutoHedgeRadios[i], i == mode);
+}
+
+void QVFormTradingConfirmsHTML::UpdateHTMLFromConfig() {
+  WithDocument([this](const HtmlDoc& doc) {
+    QVConfigTrading& trading = config->Trading();
+    if (auto closeouts = doc.GetElement("confirm-closeouts")) {
+      const HtmlDispatchRef handler(
+          new EventHandlerSimple<QVFormTradingConfirmsHTML>(this, &QVFormTradingConfirmsHTML::OnCloseoutConfirmClick));
+      AttachEventProperty(closeouts, "onclick", handler.get());
+    }
+    for (const FlagBox& box : kConfirmBoxes) doc.SetChecked(box.id, (trading.*box.flag).value);
+    doc.SetChecked(kEnterRepeatBox, config->Settings().AllowEnterKeyRepeats.value);
+    ShowAutoHedge(doc);
+    for (const FlagBox& box : kConnectionBoxes) doc.SetChecked(box.id, (trading.*box.flag).value);
+    doc.SelectValue<long>("play-sound-on-executions", trading.ExecutionSelectedSound.value);
+  });
+}
+
+void QVFormTradingConfirmsHTML::UpdateConfigFromHTML() {
+  WithDocument([this](const HtmlDoc& doc) {
+    QVConfigTrading& trading = config->Trading();
+    for (int32_t i = 0; i < 3; ++i)
+      if (Checked(doc, kAutoHedgeRadios[i])) {
+        trading.autoHedge.Set(i, true);
+        break;
+      }
+    for (const FlagBox& box : kConfirmBoxes) ReadFlag(doc, box.id, trading.*box.flag);
+    ReadFlag(doc, kEnterRepeatBox, config->Settings().AllowEnterKeyRepeats);
+    ShowAutoHedge(doc);
+    for (const FlagBox& box : kConnectionBoxes) ReadFlag(doc, box.id, trading.*box.flag);
+    long sound = 0;
+    if (!doc.GetSelectedValue<long>("play-sound-on-executions", sound)) sound = 0;
+    trading.ExecutionSelectedSound.Set(static_cast<int32_t>(sound), true);
+  });
+}
+
+void QVFormTradingConfirmsHTML::OnCloseoutConfirmClick() {
+  ComPtr<HtmlElementCollection> all;
+  if (!loaded || !GetAllElements(all)) return;
+  const HtmlDoc doc(all);
+  bool on = true;
+  if (!doc.GetChecked("confirm-closeouts", on) || on) return;
+  if (ask(kCloseoutQuestion, 1) == 1) {
+    doc.SetChecked("confirm-closeouts", false);
+    return;
+  }
+  doc.SetChecked("confirm-closeouts", true);
+  control.InvokeScript("PreventDefault", {});
+}
+
+std::vector<CloseoutRoute> CloseoutRoutes(const std::string& market, bool nbpt, bool nbpd, bool nbpf) {
+  const std::string arca = GetMarketAlias("ARCA");
+  std::vector<CloseoutRoute> routes{{"ARCA-BO", arca + " Bid/Offer"}, {"ARCA-MC", arca + " Market Order"}};
+  if (market == "NYSE" || market == "AMEX") {
+    routes.push_back({"NYSE", GetMarketAlias("NYSE") + " Market Order"});
+    routes.push_back({"NYSE-MOCC", "NYSE Market On Close"});
+  } else {
+    routes.push_back({"INCA-SMART", "INCA Smart Order"});
+    if (market == "NSDQ") routes.push_back({"Nasdaq-MOCC", "Nasdaq Market On Close"});
+    if (market == "ARCA") routes.push_back({"ARCA-MOCC", "ARCA Market On Close"});
+    if (market == "BATS") routes.push_back({"BATS-MOCC", "BATS Market On Close"});
+  }
+  if (nbpt) routes.push_back({"NBPT-MC", "NBPT Market Order"});
+  if (nbpd) routes.push_back({"NBPD-MC", "NBPD Market Order"});
+  if (nbpf) routes.push_back({"NBPF-MC", "NBPF Market Order"});
+  return routes;
+}
+
+namespace {
+
+struct CloseoutSelect {
+  const char* id;
+  const char* market;
+  ConfigValueString QVConfigTrading::*route;
+};
+constexpr CloseoutSelect kCloseoutSelects[] = {
+    {"for-nyse-stocks", "NYSE", &QVConfigTrading::CloseoutListed},
+    {"for-amex-stocks", "AMEX", &QVConfigTrading::CloseoutAMEX},
+    {"for-nsdq-stocks", "NSDQ", &QVConfigTrading::CloseoutUnlisted},
+    {"for-arca-stocks", "ARCA", &QVConfigTrading::CloseoutARCA},
+    {"for-bats-stocks", "BATS", &QVConfigTrading::CloseoutBATS},
+};
+
+}  // namespace
+
+QVFormTradingCloseoutsHTML::QVFormTradingCloseoutsHTML(CWnd* parent) : QVFormTradingPage(parent, kPage) {
+  accountCount = [] {
+    const Application* app = Application::Get();
+    return app ? app->Accounts().size() : size_t{0};
+  };
+}
+
+void QVFormTradingCloseoutsHTML::OnReady() {
+  ComPtr<HtmlElementCollection> all;
+  if (GetAllElements(all)) HtmlDoc(all).SetDisplay("multiaccountoptions", accountCount() < 2 ? "none" : "");
+  QVFormWindowsHtml::OnReady();
+}
+
+void QVFormTradingCloseoutsHTML::UpdateHTMLFromConfig() {
+  WithDocument([this](const HtmlDoc& doc) {
+    QVConfigRights& rights = config->Rights();
+    const bool nbpt = rights.UserRightsNBPTKeys.value, nbpd = rights.UserRightsNBPDKeys.value,
+               nbpf = rights.UserRightsNBPFKeys.value;
+    QVConfigTrading& trading = config->Trading();
+    for (const CloseoutSelect& select : kCloseoutSelects) {
+      std::vector<CloseoutRoute> routes = CloseoutRoutes(select.market, nbpt, nbpd, nbpf);
+      // A stored route without an option (empty, or a right withdrawn) is offered as it is,
+      // so that a save leaves it.
+      const std::string& stored = (trading.*select.route).value;
+      int32_t& extra = storedOption[select.id];
+      extra = -1;
+      if (std::none_of(routes.begin(), routes.end(), [&](const CloseoutRoute& r) { return r.value == stored; })) {
+        extra = static_cast<int32_t>(routes.size());
+        routes.push_back({stored, stored.empty() ? "(none)" : GetMarketAlias(stored)});
+      }
+      std::vector<std::string> labels, values;
+      for (const CloseoutRoute& r : routes) {
+        labels.push_back(r.text);
+        values.push_back(r.value);
+      }
+      doc.FillSelect(select.id, labels, values);
+      if (extra < 0) {
+        doc.SelectValue<std::string>(select.id, stored);
+      } else if (auto element = doc.GetElement(select.id)) {
+        element->SetSelectedIndex(extra);
+      }
+    }
+    doc.SetChecked("includehiddenpositions", trading.CloseoutIncludeHiddenPositions.value);
+    doc.SetChecked("includeallaccounts", trading.CloseoutIncludeAllAccounts.value);
+  });
+}
+
+void QVFormTradingCloseoutsHTML::UpdateConfigFromHTML() {
+  WithDocument([this](const HtmlDoc& doc) {
+    QVConfigTrading& trading = config->Trading();
+    for (const CloseoutSelect& select : kCloseoutSelects) {
+      // The stored route's own option leaves it as it is.
+      const auto element = doc.GetElement(select.id);
+      const auto extra = storedOption.find(select.id);
+      if (element && extra != storedOption.end() && extra->second >= 0 &&
+          element->SelectedIndex() == extra->second)
+        continue;
+      std::string route;
+      if (doc.GetSelectedValue<std::string>(select.id, route)) (trading.*select.route).Set(route, true);
+    }
+    ReadFlag(doc, "includehiddenpositions", trading.CloseoutIncludeHiddenPositions);
+    ReadFlag(doc, "includeallaccounts", trading.CloseoutIncludeAllAccounts);
+  });
+}
+
+QVFormTrading::QVFormTrading(QVOptionsDlg* dialog)
+    : QVTabFormWithTabs2(RegisterTradingTemplate(), QVResources::Get().GetFormLayout("QVFormTrading"), kConfirmsId,
+                         dialog) {
+  auto select = [this](QVTabButton& b) { SelectTabById(b.GetDlgCtrlID()); };
+  tifButton = std::make_shared<QVTabButton>("TIF", select, true);
+  confirmsButton = std::make_shared<QVTabButton>("Confirms", select, true);
+  warningsButton = std::make_shared<QVTabButton>("Warnings", select, true);
+  closeoutsButton = std::make_shared<QVTabButton>("Closeouts", select, true);
+  cancelsButton = std::make_shared<QVTabButton>("Cancels", select, true);
+  SetControlObject(kCloseoutsId, closeoutsButton.get());
+  SetControlObject(kTifId, tifButton.get());
+  SetControlObject(kConfirmsId, confirmsButton.get());
+  SetControlObject(kWarningsId, warningsButton.get());
+  AddPage(closeoutsButton, std::make_shared<QVFormTradingCloseoutsHTML>(this), false);
+  AddPage(confirmsButton, std::make_shared<QVFormTradingConfirmsHTML>(this), false);
+}
+
+QVFormTrading::~QVFormTrading() = default;
+
+void QVFormTrading::Register() {
+  QVOptionsDlg::RegisterPage(QVOptionsDlg::kTrading, [](QVOptionsDlg* d) { return new QVFormTrading(d); });
+}
+
+BOOL QVFormTrading::OnInitDialog() {
+  QVTabFormWithTabs2::OnInitDialog();
+  return TRUE;
+}

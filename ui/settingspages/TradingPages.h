@@ -1,0 +1,95 @@
+#pragma once
+// The settings dialog's "Trading" tab: five HTML sub-pages (Closeouts, Confirms, TIF,
+// Warnings, Cancels) under their own tab buttons; it opens on Confirms. Each sub-page fills
+// its document from the current configuration and writes back only values that changed,
+// with its own writes to the document suppressed. User-interface thread only.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/controls/QVTabButton.h"
+#include "ui/html/HtmlDoc.h"
+#include "ui/html/HtmlEvents.h"
+#include "ui/html/QVFormWindowsHtml.h"
+#include "ui/settings/QVTabFormWithTabs.h"
+
+class QVOptionsDlg;
+
+// What the trading sub-pages share: the page rectangle, the loaded-document check and the
+// suppressed writes.
+class QVFormTradingPage : public QVFormWindowsHtml {
+ public:
+  QVFormTradingPage(CWnd* parent, const char* page);
+
+ protected:
+  // Runs fn over the document's elements with the suppress count raised; false (fn not run)
+  // before the page is loaded or without a document.
+  bool WithDocument(const std::function<void(const HtmlDoc&)>& fn);
+  // The base's first display, then the page loaded once more and shown at once.
+  BOOL ReloadAndShow();
+};
+
+class QVFormTradingConfirmsHTML : public QVFormTradingPage {
+ public:
+  static constexpr const char* kPage = "/NB_Trading_Confirms.htm";
+  static constexpr const char* kCloseoutQuestion = "Are you sure you don't want confirms on Closeout commands?";
+  explicit QVFormTradingConfirmsHTML(CWnd* parent);
+  ~QVFormTradingConfirmsHTML() override;
+
+  void UpdateHTMLFromConfig() override;
+  void UpdateConfigFromHTML() override;
+  void OnCloseoutConfirmClick();
+
+  // The closeout question (text, message-box type); the program's message box unless replaced.
+  std::function<int(const std::string& text, int type)> ask;
+
+ private:
+  void ShowAutoHedge(const HtmlDoc& doc);
+};
+
+// A route option of the closeout selects: the stored code and its text.
+struct CloseoutRoute {
+  std::string value, text;
+  bool operator==(const CloseoutRoute&) const = default;
+};
+// The options of one closeout select: listed ("NYSE" and "AMEX" share them) or one of
+// "NSDQ", "ARCA", "BATS", each ending its list with its own market-on-close entry; then the
+// market orders of the key rights held.
+std::vector<CloseoutRoute> CloseoutRoutes(const std::string& market, bool nbpt, bool nbpd, bool nbpf);
+
+class QVFormTradingCloseoutsHTML : public QVFormTradingPage {
+ public:
+  static constexpr const char* kPage = "/NB_Trading_Closeouts.htm";
+  explicit QVFormTradingCloseoutsHTML(CWnd* parent);
+
+  BOOL OnInitDialog() override { return ReloadAndShow(); }
+  // Shows "Include All Accounts" only to a user of two accounts or more.
+  void OnReady() override;
+  void UpdateHTMLFromConfig() override;
+  void UpdateConfigFromHTML() override;
+
+  // The user's account count; the application's account map unless replaced.
+  std::function<size_t()> accountCount;
+
+ private:
+  // By select: the index of the option added for a stored route the lists lack, or -1.
+  std::map<std::string, int32_t> storedOption;
+};
+
+class QVFormTrading : public QVTabFormWithTabs2 {
+ public:
+  static constexpr UINT kTemplate = 1076;
+  static constexpr UINT kConfirmsId = 10543, kWarningsId = 10547, kTifId = 10546, kCloseoutsId = 10548;
+
+  explicit QVFormTrading(QVOptionsDlg* dialog);
+  ~QVFormTrading() override;
+  // Puts the tab's maker into the settings dialog.
+  static void Register();
+
+  BOOL OnInitDialog() override;
+
+  std::shared_ptr<QVTabButton> tifButton, confirmsButton, warningsButton, closeoutsButton, cancelsButton;
+};

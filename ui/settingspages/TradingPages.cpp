@@ -258,6 +258,124 @@ void QVFormTradingCloseoutsHTML::UpdateConfigFromHTML() {
   });
 }
 
+namespace {
+
+constexpr const char* kWarningRadios[] = {"-not-allow", "-warn-at", "-dont-warn"};
+
+void ShowAction(const std::string& prefix, const HtmlDoc& doc, int32_t action) {
+  if (action < 0 || action > 2) return;
+  // 2 not allow, 1 warn at, 0 don't warn.
+  for (int32_t i = 0; i < 3; ++i) doc.SetChecked(prefix + kWarningRadios[i], 2 - i == action);
+}
+
+int32_t ReadAction(const std::string& prefix, const HtmlDoc& doc) {
+  for (int32_t i = 0; i < 2; ++i)
+    if (Checked(doc, (prefix + kWarningRadios[i]).c_str())) return 2 - i;
+  return 0;
+}
+
+template <class Limit, class Setting>
+struct WarningCheck {
+  const char* prefix;
+  Setting QVConfigTrading::*limit;
+  ConfigValueLong QVConfigTrading::*action;
+};
+using Int64Setting = ConfigValueAtomic<int64_t>;
+constexpr WarningCheck<double, ConfigValueDouble> kDecimalChecks[] = {
+    {"wpitd", &QVConfigTrading::WarnPrice, &QVConfigTrading::ActionPrice},
+    {"wspitl", &QVConfigTrading::WarnSpread, &QVConfigTrading::ActionSpread},
+    {"wopitd", &QVConfigTrading::WarnPriceOpt, &QVConfigTrading::ActionPriceOpt},
+    {"wospitl", &QVConfigTrading::WarnSpreadOpt, &QVConfigTrading::ActionSpreadOpt},
+};
+constexpr WarningCheck<int32_t, ConfigValueLong> kWholeChecks[] = {
+    {"wsitl", &QVConfigTrading::WarnSize, &QVConfigTrading::ActionSize},
+    {"mps", &QVConfigTrading::WarnMaxPosSize, &QVConfigTrading::ActionMaxPosSize},
+    {"wositl", &QVConfigTrading::WarnSizeOpt, &QVConfigTrading::ActionSizeOpt},
+    {"mops", &QVConfigTrading::WarnMaxPosSizeOpt, &QVConfigTrading::ActionMaxPosSizeOpt},
+};
+constexpr WarningCheck<int64_t, Int64Setting> kVolumeChecks[] = {
+    {"wvitl", &QVConfigTrading::WarnVolume, &QVConfigTrading::ActionVolume},
+    {"wovitl", &QVConfigTrading::WarnVolumeOpt, &QVConfigTrading::ActionVolumeOpt},
+};
+
+}  // namespace
+
+void WarningToHtml(const std::string& prefix, const HtmlDoc& doc, int32_t action, double limit) {
+  doc.SetValue<double>(prefix + "-value", limit < 0 ? 0.0 : limit);
+  ShowAction(prefix, doc, action);
+}
+void WarningToHtml(const std::string& prefix, const HtmlDoc& doc, int32_t action, int32_t limit) {
+  doc.SetValue<long>(prefix + "-value", limit < 0 ? 0 : limit);
+  ShowAction(prefix, doc, action);
+}
+void WarningToHtml(const std::string& prefix, const HtmlDoc& doc, int32_t action, int64_t limit) {
+  doc.SetValue<unsigned long>(prefix + "-value", limit < 0 ? 0ul : static_cast<unsigned long>(limit));
+  ShowAction(prefix, doc, action);
+}
+void WarningFromHtml(const std::string& prefix, const HtmlDoc& doc, int32_t& action, double& limit) {
+  doc.GetValue<double>(prefix + "-value", limit);
+  action = ReadAction(prefix, doc);
+}
+void WarningFromHtml(const std::string& prefix, const HtmlDoc& doc, int32_t& action, int32_t& limit) {
+  long v = 0;
+  doc.GetValue<long>(prefix + "-value", v);
+  limit = static_cast<int32_t>(v);
+  action = ReadAction(prefix, doc);
+}
+void WarningFromHtml(const std::string& prefix, const HtmlDoc& doc, int32_t& action, int64_t& limit) {
+  unsigned long v = 0;
+  doc.GetValue<unsigned long>(prefix + "-value", v);
+  limit = static_cast<int64_t>(v);
+  action = ReadAction(prefix, doc);
+}
+
+QVFormTradingWarningsHTML::QVFormTradingWarningsHTML(CWnd* parent) : QVFormTradingPage(parent, kPage) {}
+
+QVFormTradingWarningsHTML::Shown QVFormTradingWarningsHTML::Read(const HtmlDoc& doc, const std::string& prefix) {
+  Shown s;
+  doc.GetValue<std::string>(prefix + "-value", s.text);
+  for (int32_t i = 0; i < 3; ++i) s.radios[i] = Checked(doc, (prefix + kWarningRadios[i]).c_str());
+  return s;
+}
+
+void QVFormTradingWarningsHTML::UpdateHTMLFromConfig() {
+  WithDocument([this](const HtmlDoc& doc) {
+    QVConfigTrading& t = config->Trading();
+    auto show = [&](const auto& checks) {
+      for (const auto& c : checks) {
+        WarningToHtml(c.prefix, doc, (t.*c.action).value, (t.*c.limit).value);
+        shown[c.prefix] = Read(doc, c.prefix);
+      }
+    };
+    show(kDecimalChecks);
+    show(kWholeChecks);
+    show(kVolumeChecks);
+  });
+}
+
+void QVFormTradingWarningsHTML::UpdateConfigFromHTML() {
+  WithDocument([this](const HtmlDoc& doc) {
+    QVConfigTrading& t = config->Trading();
+    auto store = [&](const auto& checks, auto limit) {
+      for (const auto& c : checks) {
+        // A check left as loaded keeps what is stored (a limit of -1, an unknown action).
+        const auto at = shown.find(c.prefix);
+        if (at != shown.end() && at->second == Read(doc, c.prefix)) continue;
+        int32_t action = 0;
+        WarningFromHtml(c.prefix, doc, action, limit);
+        (t.*c.action).Set(action, true);
+        (t.*c.limit).Set(limit, true);
+      }
+    };
+    store(kDecimalChecks, 0.0);
+    store(kWholeChecks, int32_t{0});
+    store(kVolumeChecks, int64_t{0});
+    for (const auto& c : kDecimalChecks) shown[c.prefix] = Read(doc, c.prefix);
+    for (const auto& c : kWholeChecks) shown[c.prefix] = Read(doc, c.prefix);
+    for (const auto& c : kVolumeChecks) shown[c.prefix] = Read(doc, c.prefix);
+  });
+}
+
 QVFormTrading::QVFormTrading(QVOptionsDlg* dialog)
     : QVTabFormWithTabs2(RegisterTradingTemplate(), QVResources::Get().GetFormLayout("QVFormTrading"), kConfirmsId,
                          dialog) {
@@ -273,6 +391,7 @@ QVFormTrading::QVFormTrading(QVOptionsDlg* dialog)
   SetControlObject(kWarningsId, warningsButton.get());
   AddPage(closeoutsButton, std::make_shared<QVFormTradingCloseoutsHTML>(this), false);
   AddPage(confirmsButton, std::make_shared<QVFormTradingConfirmsHTML>(this), false);
+  AddPage(warningsButton, std::make_shared<QVFormTradingWarningsHTML>(this), false);
 }
 
 QVFormTrading::~QVFormTrading() = default;

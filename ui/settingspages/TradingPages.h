@@ -79,6 +79,37 @@ class QVFormTradingCloseoutsHTML : public QVFormTradingPage {
   std::map<std::string, int32_t> storedOption;
 };
 
+// One order check of the Warnings page: the limit into the "<prefix>-value" input (a
+// negative one as 0) and the action (0 don't warn, 1 warn at, 2 do not allow) into its radios;
+// an action outside those leaves the radios. Back: the limit (0 when unreadable) and the
+// action of the first checked of not-allow, warn-at, else 0.
+void WarningToHtml(const std::string& prefix, const HtmlDoc& doc, int32_t action, double limit);
+void WarningToHtml(const std::string& prefix, const HtmlDoc& doc, int32_t action, int32_t limit);
+void WarningToHtml(const std::string& prefix, const HtmlDoc& doc, int32_t action, int64_t limit);
+void WarningFromHtml(const std::string& prefix, const HtmlDoc& doc, int32_t& action, double& limit);
+void WarningFromHtml(const std::string& prefix, const HtmlDoc& doc, int32_t& action, int32_t& limit);
+void WarningFromHtml(const std::string& prefix, const HtmlDoc& doc, int32_t& action, int64_t& limit);
+
+class QVFormTradingWarningsHTML : public QVFormTradingPage {
+ public:
+  static constexpr const char* kPage = "/NB_Trading_Warnings.htm";
+  explicit QVFormTradingWarningsHTML(CWnd* parent);
+
+  BOOL OnInitDialog() override { return ReloadAndShow(); }
+  void UpdateHTMLFromConfig() override;
+  void UpdateConfigFromHTML() override;
+
+ private:
+  // A check's value text and radios as the last load left them.
+  struct Shown {
+    std::string text;
+    bool radios[3] = {};
+    bool operator==(const Shown&) const = default;
+  };
+  static Shown Read(const HtmlDoc& doc, const std::string& prefix);
+  std::map<std::string, Shown> shown;
+};
+
 class QVFormTrading : public QVTabFormWithTabs2 {
  public:
   static constexpr UINT kTemplate = 1076;

@@ -6,7 +6,10 @@
 #include "Business/Application.h"
 #include "Business/orders/Order.h"
 #include "config/QVConfig.h"
+#include "config/KeyboardMapping.h"
+#include "config/QVConfigCommandsLink.h"
 #include "config/QVConfigRights.h"
+#include "config/QVKeyStroke.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
 #include "platform/gui/Dialog.h"
@@ -376,6 +379,93 @@ void QVFormTradingWarningsHTML::UpdateConfigFromHTML() {
   });
 }
 
+namespace {
+
+struct EscRow {
+  const char* radio;
+  bool all, allButGtc, nothing;
+};
+// In the order a save reads them; the last is the row of none checked.
+constexpr EscRow kEscRows[] = {{"esc-does-nothing", false, false, true},
+                               {"all", true, false, false},
+                               {"all-but-gtc", false, true, false},
+                               {"all-but-day-and-gtc", false, false, false}};
+
+struct CancelKey {
+  const char* box;
+  ConfigValueBool QVConfigSettings::*flag;
+  uint32_t virtualKey, modifiers;
+  const char* command;
+  uint32_t commandId;
+};
+constexpr CancelKey kCancelKeys[] = {
+    {"enable-shift", &QVConfigSettings::ShiftBackslashToCancel, 220, 1, "CancelAll", 30158},
+    {"enable-space", &QVConfigSettings::spaceToCancel, 32, 0, "CancelSelected", 30161},
+    {"enable-backslash", &QVConfigSettings::BaskslashToCancel, 220, 0, "CancelSelected", 30161},
+};
+constexpr FlagBox kCancelEventBoxes[] = {
+    {"cancel-all-but-gtc", &QVConfigTrading::CancelOnCloseEvents},
+    {"cancel-crossed-orders", &QVConfigTrading::AutoCancelCrossedOrders},
+    {"cancel-pending-when-closed", &QVConfigTrading::CancelOnZeroPositions},
+    {"cancel-buttons-in-orders-window", &QVConfigTrading::showCancelButtonsOrderWnd},
+};
+constexpr uint32_t kCancelKeyMaps[] = {1, 8};
+
+}  // namespace
+
+QVFormTradingCancelsHTML::QVFormTradingCancelsHTML(CWnd* parent) : QVFormTradingPage(parent, kPage) {
+  rebuildKeyTables = [this] {
+    if (config != nullptr && config->Commands() != nullptr) config->Commands()->RebuildKeyTables();
+  };
+}
+
+void QVFormTradingCancelsHTML::UpdateHTMLFromConfig() {
+  WithDocument([this](const HtmlDoc& doc) {
+    QVConfigSettings& settings = config->Settings();
+    const char* radio = settings.NoEscapeCancel.value            ? "esc-does-nothing"
+                        : settings.EscTildaCancelAll.value       ? "all"
+                        : settings.EscTildaCancelAllButGTC.value ? "all-but-gtc"
+                                                                 : "all-but-day-and-gtc";
+    doc.SetChecked(radio, true);
+    for (const CancelKey& key : kCancelKeys) doc.SetChecked(key.box, (settings.*key.flag).value);
+    QVConfigTrading& trading = config->Trading();
+    for (const FlagBox& box : kCancelEventBoxes) doc.SetChecked(box.id, (trading.*box.flag).value);
+  });
+}
+
+void QVFormTradingCancelsHTML::UpdateConfigFromHTML() {
+  WithDocument([this](const HtmlDoc& doc) {
+    QVConfigSettings& settings = config->Settings();
+    const EscRow* row = &kEscRows[3];
+    for (int i = 0; i < 3; ++i)
+      if (Checked(doc, kEscRows[i].radio)) {
+        row = &kEscRows[i];
+        break;
+      }
+    settings.EscTildaCancelAll.Set(row->all, true);
+    settings.EscTildaCancelAllButGTC.Set(row->allButGtc, true);
+    settings.NoEscapeCancel.Set(row->nothing, true);
+    for (const CancelKey& key : kCancelKeys) {
+      bool on = false;
+      if (!doc.GetChecked(key.box, on) || on == (settings.*key.flag).value) continue;
+      (settings.*key.flag).Set(on, true);
+      if (on) {
+        config->UnmapKey(key.virtualKey, key.modifiers);
+        if (rebuildKeyTables) rebuildKeyTables();
+        for (uint32_t map : kCancelKeyMaps)
+          if (KeyboardMapping* keys = config->GetKeyMap(map))
+            keys->MapLegacy(key.virtualKey, key.modifiers, key.command, key.commandId);
+      } else {
+        for (uint32_t map : kCancelKeyMaps)
+          if (KeyboardMapping* keys = config->GetKeyMap(map)) keys->Unmap(QVKeyStroke::Of(key.virtualKey, key.modifiers));
+        config->AddMappableKey(key.virtualKey, key.modifiers);
+      }
+    }
+    QVConfigTrading& trading = config->Trading();
+    for (const FlagBox& box : kCancelEventBoxes) ReadFlag(doc, box.id, trading.*box.flag);
+  });
+}
+
 QVFormTrading::QVFormTrading(QVOptionsDlg* dialog)
     : QVTabFormWithTabs2(RegisterTradingTemplate(), QVResources::Get().GetFormLayout("QVFormTrading"), kConfirmsId,
                          dialog) {
@@ -392,12 +482,33 @@ QVFormTrading::QVFormTrading(QVOptionsDlg* dialog)
   AddPage(closeoutsButton, std::make_shared<QVFormTradingCloseoutsHTML>(this), false);
   AddPage(confirmsButton, std::make_shared<QVFormTradingConfirmsHTML>(this), false);
   AddPage(warningsButton, std::make_shared<QVFormTradingWarningsHTML>(this), false);
+  AddPage(cancelsButton, std::make_shared<QVFormTradingCancelsHTML>(this), false);
 }
 
 QVFormTrading::~QVFormTrading() = default;
 
 void QVFormTrading::Register() {
   QVOptionsDlg::RegisterPage(QVOptionsDlg::kTrading, [](QVOptionsDlg* d) { return new QVFormTrading(d); });
+}
+
+namespace {
+template <class Page>
+Page& PageOf(const QVTabFormWithTabs2& tab, const QVTabButton* button) {
+  return dynamic_cast<Page&>(*tab.pages.at(static_cast<size_t>(tab.IndexOf(button))));
+}
+}  // namespace
+
+QVFormTradingConfirmsHTML& QVFormTrading::Confirms() const {
+  return PageOf<QVFormTradingConfirmsHTML>(*this, confirmsButton.get());
+}
+QVFormTradingCloseoutsHTML& QVFormTrading::Closeouts() const {
+  return PageOf<QVFormTradingCloseoutsHTML>(*this, closeoutsButton.get());
+}
+QVFormTradingWarningsHTML& QVFormTrading::Warnings() const {
+  return PageOf<QVFormTradingWarningsHTML>(*this, warningsButton.get());
+}
+QVFormTradingCancelsHTML& QVFormTrading::Cancels() const {
+  return PageOf<QVFormTradingCancelsHTML>(*this, cancelsButton.get());
 }
 
 BOOL QVFormTrading::OnInitDialog() {

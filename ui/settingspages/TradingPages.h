@@ -110,6 +110,19 @@ class QVFormTradingWarningsHTML : public QVFormTradingPage {
   std::map<std::string, Shown> shown;
 };
 
+class QVFormTradingCancelsHTML : public QVFormTradingPage {
+ public:
+  static constexpr const char* kPage = "/NB_Trading_Cancels.htm";
+  explicit QVFormTradingCancelsHTML(CWnd* parent);
+
+  BOOL OnInitDialog() override { return ReloadAndShow(); }
+  void UpdateHTMLFromConfig() override;
+  void UpdateConfigFromHTML() override;
+
+  // Rebuilds the key tables after a cancel key was mapped; the commands section's unless replaced.
+  std::function<void()> rebuildKeyTables;
+};
+
 class QVFormTrading : public QVTabFormWithTabs2 {
  public:
   static constexpr UINT kTemplate = 1076;
@@ -121,6 +134,11 @@ class QVFormTrading : public QVTabFormWithTabs2 {
   static void Register();
 
   BOOL OnInitDialog() override;
+
+  QVFormTradingConfirmsHTML& Confirms() const;
+  QVFormTradingCloseoutsHTML& Closeouts() const;
+  QVFormTradingWarningsHTML& Warnings() const;
+  QVFormTradingCancelsHTML& Cancels() const;
 
   std::shared_ptr<QVTabButton> tifButton, confirmsButton, warningsButton, closeoutsButton, cancelsButton;
 };

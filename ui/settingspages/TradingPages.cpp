@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Business/Application.h"
+#include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/orders/Order.h"
 #include "config/QVConfig.h"
 #include "config/KeyboardMapping.h"
@@ -13,9 +14,11 @@
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
 #include "platform/gui/Dialog.h"
+#include "runtime/TextHelpers.h"
 #include "ui/controls/QVMessageBox.h"
 #include "ui/controls/QVResources.h"
 #include "ui/html/HtmlResources.h"
+#include "ui/html/HtmlText.h"
 #include "ui/settings/QVOptionsDlg.h"
 
 namespace {
@@ -381,6 +384,117 @@ void QVFormTradingWarningsHTML::UpdateConfigFromHTML() {
 
 namespace {
 
+constexpr const char* kNoTifRows[] = {"MSDW", "GBEX", "BTRD", "TRAC", "NITB", "SIZE"};
+constexpr int32_t kTifDay = 28800, kTifMarketDay = 28801, kTifMarketDayStored = 99998;
+
+std::string TwoDigits(int32_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+// Three colon-separated groups of digits, as the page's inputs hold them.
+bool IsDurationText(const std::string& text) {
+  int groups = 0;
+  bool digit = false;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (c == ':' && digit) {
+      ++groups;
+      digit = false;
+    } else {
+      return false;
+    }
+  }
+  return digit && groups == 2;
+}
+
+}  // namespace
+
+std::vector<std::string> TifMarkets(const std::vector<std::string>& quoteMarkets, bool equity, bool nbpt, bool nbpd,
+                                    bool nbpf) {
+  std::vector<std::string> markets;
+  if (equity) {
+    for (const std::string& code : quoteMarkets)
+      if (std::find(std::begin(kNoTifRows), std::end(kNoTifRows), code) == std::end(kNoTifRows))
+        markets.push_back(code);
+    // Two rows of one code would make two inputs of one id.
+    for (const char* listed : {"AMEX", "NYSE"})
+      if (std::find(markets.begin(), markets.end(), listed) == markets.end()) markets.push_back(listed);
+  }
+  if (nbpt) markets.push_back("NBPT");
+  if (nbpd) markets.push_back("NBPD");
+  if (nbpf) markets.push_back("NBPF");
+  return markets;
+}
+
+int32_t TifShown(int32_t stored) { return stored > kTifDay ? kTifMarketDay : stored; }
+
+std::string TifRowMarkup(const std::string& prefix, const std::string& market, int32_t shown) {
+  const char* which = shown == kTifMarketDay ? "dayonly" : shown == kTifDay ? "day" : shown == 0 ? "ioc" : "other";
+  auto note = [&](const char* id, const char* style, const char* text) {
+    return std::string("<div data-sibid=\"") + id + "\" class=\"note\" style=\"" + style +
+           "display:" + (std::string(id) == which ? "block" : "none") + "\">" + text + "</div>";
+  };
+  const int32_t seconds = std::max<int32_t>(0, std::min<int32_t>(shown, kTifMarketDay));
+  const std::string time =
+      TwoDigits(seconds / 3600) + ":" + TwoDigits(seconds % 3600 / 60) + ":" + TwoDigits(seconds % 60);
+  const std::string id = HtmlText::EscapeMarkup(prefix + market);
+  return "<div data-sibid=\"label\" class=\"TIFLabel\">" + HtmlText::EscapeMarkup(GetMarketAlias(market)) + "</div>" +
+         note("day", "color:#52CD52;", "Day") + note("dayonly", "color:#52CD52;", "M-Day") +
+         note("ioc", "color:#FF252A;", "IOC") + note("other", "", "&nbsp;") +
+         "<input type=\"text\" class=\"textinput\" id=\"" + id + "\" tabindex=\"26\" style=\"width:52.5pt\" value=\"" +
+         time + "\" onblur=\"ValidateTime(this.id);\" onmousewheel=\"TIFInput();\" onkeydown=\"TIFInput();\">" +
+         "<div class=\"clear\"></div>";
+}
+
+QVFormTradingTifHTML::QVFormTradingTifHTML(CWnd* parent) : QVFormTradingPage(parent, kPage) {}
+
+std::vector<std::string> QVFormTradingTifHTML::Markets() const {
+  std::vector<std::string> quoteMarkets;
+  if (const auto quotes = GlobalQuoteData::Current())
+    quoteMarkets.assign(quotes->directBookNames.begin(), quotes->directBookNames.end());
+  QVConfigRights& rights = config->Rights();
+  return TifMarkets(quoteMarkets, rights.UserRightsEquityCommands.value, rights.UserRightsNBPTKeys.value,
+                    rights.UserRightsNBPDKeys.value, rights.UserRightsNBPFKeys.value);
+}
+
+void QVFormTradingTifHTML::UpdateHTMLFromConfig() {
+  WithDocument([this](const HtmlDoc& doc) {
+    QVConfigSettings& settings = config->Settings();
+    std::vector<std::string> bidOffer, buySell;
+    for (const std::string& market : Markets()) {
+      const ConfigValueLong* bo = settings.TifEcnBidOffer.Find(market);
+      const ConfigValueLong* bs = settings.TifEcnBuySell.Find(market);
+      bidOffer.push_back(TifRowMarkup("bo", market, TifShown(bo ? bo->value : 0)));
+      buySell.push_back(TifRowMarkup("bs", market, TifShown(bs ? bs->value : 0)));
+    }
+    doc.FillHtmlList("bos", bidOffer, "", "div");
+    doc.FillHtmlList("bss", buySell, "", "div");
+  });
+}
+
+void QVFormTradingTifHTML::UpdateConfigFromHTML() {
+  WithDocument([this](const HtmlDoc& doc) {
+    QVConfigSettings& settings = config->Settings();
+    for (const std::string& market : Markets()) {
+      const std::pair<const char*, ConfigValueMapStringTo<ConfigValueLong>*> columns[] = {
+          {"bo", &settings.TifEcnBidOffer}, {"bs", &settings.TifEcnBuySell}};
+      for (const auto& [prefix, map] : columns) {
+        std::string text;
+        if (!doc.GetValue<std::string>(prefix + market, text)) continue;
+        if (!IsDurationText(text)) {
+          QVOptionsDlg::DebugLog("Settings", "TIF " + std::string(prefix) + market + ": \"" + text +
+                                                 "\" is no time; the stored value is kept");
+          continue;
+        }
+        int32_t seconds = ParseDuration(text);
+        if (seconds == kTifMarketDay) seconds = kTifMarketDayStored;
+        map->Put(market, seconds);
+      }
+    }
+  });
+}
+
+namespace {
+
 struct EscRow {
   const char* radio;
   bool all, allButGtc, nothing;
@@ -481,6 +595,7 @@ QVFormTrading::QVFormTrading(QVOptionsDlg* dialog)
   SetControlObject(kWarningsId, warningsButton.get());
   AddPage(closeoutsButton, std::make_shared<QVFormTradingCloseoutsHTML>(this), false);
   AddPage(confirmsButton, std::make_shared<QVFormTradingConfirmsHTML>(this), false);
+  AddPage(tifButton, std::make_shared<QVFormTradingTifHTML>(this), false);
   AddPage(warningsButton, std::make_shared<QVFormTradingWarningsHTML>(this), false);
   AddPage(cancelsButton, std::make_shared<QVFormTradingCancelsHTML>(this), false);
 }
@@ -504,6 +619,7 @@ QVFormTradingConfirmsHTML& QVFormTrading::Confirms() const {
 QVFormTradingCloseoutsHTML& QVFormTrading::Closeouts() const {
   return PageOf<QVFormTradingCloseoutsHTML>(*this, closeoutsButton.get());
 }
+QVFormTradingTifHTML& QVFormTrading::Tif() const { return PageOf<QVFormTradingTifHTML>(*this, tifButton.get()); }
 QVFormTradingWarningsHTML& QVFormTrading::Warnings() const {
   return PageOf<QVFormTradingWarningsHTML>(*this, warningsButton.get());
 }

@@ -110,6 +110,29 @@ class QVFormTradingWarningsHTML : public QVFormTradingPage {
   std::map<std::string, Shown> shown;
 };
 
+// The markets with time-in-force rows, in row order: the quote data's market names (some
+// never, all only with the equity right), then "AMEX" and "NYSE" with it (once each), then
+// the key markets of the rights held.
+std::vector<std::string> TifMarkets(const std::vector<std::string>& quoteMarkets, bool equity, bool nbpt, bool nbpd,
+                                    bool nbpf);
+// Stored seconds as the page shows them: 99998 and anything above 28800 as 28801.
+int32_t TifShown(int32_t stored);
+// One row of a time-in-force column ("bo" or "bs" prefix).
+std::string TifRowMarkup(const std::string& prefix, const std::string& market, int32_t shown);
+
+class QVFormTradingTifHTML : public QVFormTradingPage {
+ public:
+  static constexpr const char* kPage = "/NB_Trading_TIF.htm";
+  explicit QVFormTradingTifHTML(CWnd* parent);
+
+  BOOL OnInitDialog() override { return ReloadAndShow(); }
+  void UpdateHTMLFromConfig() override;
+  void UpdateConfigFromHTML() override;
+
+ private:
+  std::vector<std::string> Markets() const;
+};
+
 class QVFormTradingCancelsHTML : public QVFormTradingPage {
  public:
   static constexpr const char* kPage = "/NB_Trading_Cancels.htm";
@@ -137,6 +160,7 @@ class QVFormTrading : public QVTabFormWithTabs2 {
 
   QVFormTradingConfirmsHTML& Confirms() const;
   QVFormTradingCloseoutsHTML& Closeouts() const;
+  QVFormTradingTifHTML& Tif() const;
   QVFormTradingWarningsHTML& Warnings() const;
   QVFormTradingCancelsHTML& Cancels() const;
 

@@ -37,6 +37,7 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/login/QVFormPasswordChange2.h"
+#include "ui/settingspages/TierSizesPage.h"
 #include "ui/settingspages/TradingPages.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
@@ -84,6 +85,7 @@ void InstallWindowHooks() {
   InstallGridSettingsPages();  // the grid windows' "Style" and "Columns"
   QVFormPasswordChange2::Register();  // the Accounts tab
   QVFormTrading::Register();  // the Trading tab
+  QVFormTierSizesHTML::Register();  // the Tier Sizes tab
   OptionsDialogEnvironment& options = OptionsDialogEnvironment::Instance();
   options.commandMapped = [](const std::string& name) {
     QVConfigCommands* section = CurrentCommands();

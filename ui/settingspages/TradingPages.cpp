@@ -20,24 +20,13 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"
 #include "ui/settings/QVOptionsDlg.h"
+#include "ui/settingspages/PageHelpers.h"
 
 namespace {
 
-// A check box into a flag, set only when it differs; a missing box leaves the flag.
-void ReadFlag(const HtmlDoc& doc, const char* id, ConfigValueBool& flag) {
-  bool on = false;
-  if (doc.GetChecked(id, on)) flag.Set(on, true);
-}
-
-bool Checked(const HtmlDoc& doc, const char* id) {
-  bool on = false;
-  return doc.GetChecked(id, on) && on;
-}
-
-struct FlagBox {
-  const char* id;
-  ConfigValueBool QVConfigTrading::*flag;
-};
+using settingspages::Checked;
+using settingspages::ReadFlag;
+using FlagBox = settingspages::FlagBox<QVConfigTrading>;
 
 // In load and save order, up to the enter-key box of the root.
 constexpr FlagBox kConfirmBoxes[] = {

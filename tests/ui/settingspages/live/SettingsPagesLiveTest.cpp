@@ -17,6 +17,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
+#include "config/QVConfigTrading.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/QtWindowBackend.h"
 #include "ui/html/HtmlDoc.h"
@@ -166,12 +167,12 @@ TEST_F(SettingsPagesLive, TierSizesListAndChangers) {
   Shot("tier-sizes.png");
   EXPECT_TRUE(After("document.getElementById('custom-tier-list-stock').value = 'ibm';"
                     "document.getElementById('custom-tier-list-tier-size').value = '500'; AddToList();"
-                    "document.getElementById('custom-tier-list-stock').value = 'AAPL'; AddToList();",
-                    [&] { return Text("custom-tier-list-list-values") == "AAPL,100|IBM,500"; }))
+                    "document.getElementById('custom-tier-list-stock').value = 'AAPL'; AddToList();",  // the size stays chosen
+                    [&] { return Text("custom-tier-list-list-values") == "AAPL,500|IBM,500"; }))
       << Text("custom-tier-list-list-values");
   EXPECT_TRUE(After("document.getElementById('custom-tier-list-stock').value = 'IBM';"
                     "document.getElementById('custom-tier-list-tier-size').value = '900'; AddToList();",
-                    [&] { return Text("custom-tier-list-list-values") == "AAPL,100|IBM,900"; }))
+                    [&] { return Text("custom-tier-list-list-values") == "AAPL,500|IBM,900"; }))
       << Text("custom-tier-list-list-values");
   EXPECT_TRUE(After("ClearAll();", [&] { return Text("custom-tier-list-list-values").empty(); }));
   const auto key = [](const char* id, int code) {

@@ -12,32 +12,25 @@
 #include "config/KeyboardMapping.h"
 #include "config/QVConfigTrading.h"
 #include "config/QVKeyStroke.h"
-#include "tests/support/SettingsPageFixture.h"
+#include "tests/ui/settingspages/TradingTabFixture.h"
 
 namespace {
 
-using settingstest::SettingsPageFixture;
+using settingstest::TradingTabFixture;
 
-class TradingCancels : public SettingsPageFixture {
+class TradingCancels : public TradingTabFixture {
  protected:
   void SetUp() override {
-    SettingsPageFixture::SetUp();
+    TradingTabFixture::SetUp();
     RegisterCommandsLibrary();
-    QVFormTrading::Register();
   }
   void TearDown() override {
-    SettingsPageFixture::TearDown();
+    TradingTabFixture::TearDown();
     QVConfigCommandsLink::SetFactory(nullptr);  // the other tests log in without the section
-    QVOptionsDlg::RegisterPage(QVOptionsDlg::kTrading, nullptr);
   }
   QVFormTradingCancelsHTML& OpenCancels() {
-    OpenDialog(QVOptionsDlg::kTrading);
-    auto& tab = dynamic_cast<QVFormTrading&>(*dialog_->currentPage);
-    QVFormTradingCancelsHTML& page = tab.Cancels();
+    QVFormTradingCancelsHTML& page = OpenSubPage(&QVFormTrading::Cancels, &QVFormTrading::cancelsButton);
     page.rebuildKeyTables = [this] { ++rebuilds; };
-    tab.cancelsButton->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(2, 2));
-    EXPECT_EQ(tab.currentPage.get(), &page);
-    EXPECT_TRUE(WaitLoaded(page));
     return page;
   }
   QVConfigSettings& Settings() { return QVConfig::current->Settings(); }

@@ -8,11 +8,11 @@
 #include "Business/orders/OrderSettings.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
-#include "tests/support/SettingsPageFixture.h"
+#include "tests/ui/settingspages/TradingTabFixture.h"
 
 namespace {
 
-using settingstest::SettingsPageFixture;
+using settingstest::TradingTabFixture;
 
 std::string Values(const std::vector<CloseoutRoute>& routes) {
   std::string out;
@@ -51,28 +51,13 @@ TEST(CloseoutRoutes, TextsFollowTheMarketAliases) {
   EXPECT_EQ(routes[2].text, "Big Board Market Order");
 }
 
-class TradingCloseouts : public SettingsPageFixture {
+class TradingCloseouts : public TradingTabFixture {
  protected:
-  void SetUp() override {
-    SettingsPageFixture::SetUp();
-    QVFormTrading::Register();
-  }
-  void TearDown() override {
-    SettingsPageFixture::TearDown();
-    QVOptionsDlg::RegisterPage(QVOptionsDlg::kTrading, nullptr);
-  }
-  QVFormTrading& Tab() { return dynamic_cast<QVFormTrading&>(*dialog_->currentPage); }
   QVFormTradingCloseoutsHTML& OpenCloseouts(size_t accounts = 1) {
-    OpenDialog(QVOptionsDlg::kTrading);
-    QVFormTrading& tab = Tab();
-    auto* page = dynamic_cast<QVFormTradingCloseoutsHTML*>(tab.pages[tab.IndexOf(tab.closeoutsButton.get())].get());
-    EXPECT_NE(page, nullptr);
-    page->accountCount = [accounts] { return accounts; };
-    tab.closeoutsButton->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(2, 2));
-    tab.closeoutsButton->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
-    EXPECT_EQ(tab.currentPage.get(), page);
-    EXPECT_TRUE(WaitLoaded(*page));
-    return *page;
+    beforeClick = [accounts](QVFormWindowsHtml& page) {
+      static_cast<QVFormTradingCloseoutsHTML&>(page).accountCount = [accounts] { return accounts; };
+    };
+    return OpenSubPage(&QVFormTrading::Closeouts, &QVFormTrading::closeoutsButton);
   }
   QVConfigTrading& Trading() { return QVConfig::current->Trading(); }
   static std::string Options(QVFormWindowsHtml& page, const char* id) {

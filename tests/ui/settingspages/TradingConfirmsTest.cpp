@@ -7,31 +7,18 @@
 #include <gtest/gtest.h>
 
 #include "config/QVConfigTrading.h"
-#include "tests/support/SettingsPageFixture.h"
+#include "tests/ui/settingspages/TradingTabFixture.h"
 
 namespace {
 
-using settingstest::SettingsPageFixture;
+using settingstest::TradingTabFixture;
 
-class TradingConfirms : public SettingsPageFixture {
+class TradingConfirms : public TradingTabFixture {
  protected:
-  void SetUp() override {
-    SettingsPageFixture::SetUp();
-    QVFormTrading::Register();
-  }
-  void TearDown() override {
-    SettingsPageFixture::TearDown();
-    QVOptionsDlg::RegisterPage(QVOptionsDlg::kTrading, nullptr);
-  }
-  QVFormTrading& Tab() { return dynamic_cast<QVFormTrading&>(*dialog_->currentPage); }
-  QVFormTradingConfirmsHTML& Confirms() {
-    auto* page = dynamic_cast<QVFormTradingConfirmsHTML*>(Tab().currentPage.get());
-    EXPECT_NE(page, nullptr);
-    return *page;
-  }
   QVFormTradingConfirmsHTML& OpenConfirms() {
     OpenDialog(QVOptionsDlg::kTrading);
-    QVFormTradingConfirmsHTML& page = Confirms();
+    QVFormTradingConfirmsHTML& page = Tab().Confirms();
+    EXPECT_EQ(Tab().currentPage.get(), &page);
     EXPECT_TRUE(WaitLoaded(page));
     return page;
   }

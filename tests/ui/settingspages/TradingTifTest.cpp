@@ -7,11 +7,11 @@
 
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "config/QVConfigRights.h"
-#include "tests/support/SettingsPageFixture.h"
+#include "tests/ui/settingspages/TradingTabFixture.h"
 
 namespace {
 
-using settingstest::SettingsPageFixture;
+using settingstest::TradingTabFixture;
 
 std::string Joined(const std::vector<std::string>& v) {
   std::string out;
@@ -47,28 +47,19 @@ TEST(TifMarkets, ShownValues) {
     EXPECT_EQ(TifShown(c.stored), c.shown) << c.stored;
 }
 
-class TradingTif : public SettingsPageFixture {
+class TradingTif : public TradingTabFixture {
  protected:
   void SetUp() override {
-    SettingsPageFixture::SetUp();
-    QVFormTrading::Register();
+    TradingTabFixture::SetUp();
     auto quotes = std::make_shared<GlobalQuoteData>();
     quotes->directBookNames = {"ARCA", "GBEX", "NSDQ"};
     GlobalQuoteData::SetCurrent(quotes);
   }
   void TearDown() override {
-    SettingsPageFixture::TearDown();
+    TradingTabFixture::TearDown();
     GlobalQuoteData::SetCurrent(nullptr);
-    QVOptionsDlg::RegisterPage(QVOptionsDlg::kTrading, nullptr);
   }
-  QVFormTradingTifHTML& OpenTif() {
-    OpenDialog(QVOptionsDlg::kTrading);
-    auto& tab = dynamic_cast<QVFormTrading&>(*dialog_->currentPage);
-    tab.tifButton->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(2, 2));
-    EXPECT_EQ(tab.currentPage.get(), &tab.Tif());
-    EXPECT_TRUE(WaitLoaded(tab.Tif()));
-    return tab.Tif();
-  }
+  QVFormTradingTifHTML& OpenTif() { return OpenSubPage(&QVFormTrading::Tif, &QVFormTrading::tifButton); }
   QVConfigSettings& Settings() { return QVConfig::current->Settings(); }
   static int32_t Stored(ConfigValueMapStringTo<ConfigValueLong>& map, const std::string& market) {
     const ConfigValueLong* v = map.Find(market);

@@ -6,30 +6,16 @@
 #include <gtest/gtest.h>
 
 #include "config/QVConfigTrading.h"
-#include "tests/support/SettingsPageFixture.h"
+#include "tests/ui/settingspages/TradingTabFixture.h"
 
 namespace {
 
-using settingstest::SettingsPageFixture;
+using settingstest::TradingTabFixture;
 
-class TradingWarnings : public SettingsPageFixture {
+class TradingWarnings : public TradingTabFixture {
  protected:
-  void SetUp() override {
-    SettingsPageFixture::SetUp();
-    QVFormTrading::Register();
-  }
-  void TearDown() override {
-    SettingsPageFixture::TearDown();
-    QVOptionsDlg::RegisterPage(QVOptionsDlg::kTrading, nullptr);
-  }
   QVFormTradingWarningsHTML& OpenWarnings() {
-    OpenDialog(QVOptionsDlg::kTrading);
-    auto& tab = dynamic_cast<QVFormTrading&>(*dialog_->currentPage);
-    tab.warningsButton->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(2, 2));
-    auto* page = dynamic_cast<QVFormTradingWarningsHTML*>(tab.currentPage.get());
-    EXPECT_NE(page, nullptr);
-    EXPECT_TRUE(WaitLoaded(*page));
-    return *page;
+    return OpenSubPage(&QVFormTrading::Warnings, &QVFormTrading::warningsButton);
   }
   QVConfigTrading& Trading() { return QVConfig::current->Trading(); }
   // "N", "W" or "D" for the checked radio of a group, "-" for none.

@@ -21,7 +21,9 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/QtWindowBackend.h"
 #include "ui/html/HtmlDoc.h"
+#include "ui/controls/QVResources.h"
 #include "ui/html/HtmlLiveBackend.h"
+#include "ui/settings/QVOptionsDlg.h"
 #include "ui/settingspages/TierSizesPage.h"
 #include "ui/settingspages/TradingPages.h"
 
@@ -87,10 +89,11 @@ struct SettingsPagesLive : ::testing::Test {
     }
   }
   // The page's picture once the view has painted it (not all one colour), saved as name.
-  void Shot(const std::string& name) {
+  void Shot(const std::string& name) { Shot(parent, name); }
+  static void Shot(CWnd& window, const std::string& name) {
     QImage shot;
     const auto painted = [&] {
-      shot = plat::QtWindowBackend::WidgetOf(parent)->grab().toImage();
+      shot = plat::QtWindowBackend::WidgetOf(window)->grab().toImage();
       const QRgb first = shot.pixel(shot.width() / 4, shot.height() / 4);
       for (int y = 0; y < shot.height(); y += 3)
         for (int x = 0; x < shot.width(); x += 3)
@@ -182,6 +185,26 @@ TEST_F(SettingsPagesLive, TierSizesListAndChangers) {
   EXPECT_TRUE(After("document.getElementById('textedit-1').value = '20000';" + key("textedit-1", 38),
                     [&] { return Text("textedit-1") == "Pos"; }));
   EXPECT_TRUE(After(key("textedit-1", 40), [&] { return Text("textedit-1") == "20000"; }));
+}
+
+TEST_F(SettingsPagesLive, TheSettingsDialogShowsTheTradingTabAndItsCancelsSubTab) {
+  QVResources::Get();
+  QVFormTrading::Register();
+  {
+    QVOptionsDlg dialog(QVOptionsDlg::kTrading, &parent);
+    ASSERT_TRUE(dialog.Create(QVOptionsDlg::kTemplate, &parent));
+    dialog.ShowWindow(SW_SHOW);
+    auto& tab = dynamic_cast<QVFormTrading&>(*dialog.currentPage);
+    QVFormTradingConfirmsHTML& confirms = tab.Confirms();
+    ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return confirms.loaded; }, 60000));
+    tab.cancelsButton->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(2, 2));
+    QVFormTradingCancelsHTML& cancels = tab.Cancels();
+    ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return cancels.loaded; }, 60000));
+    EXPECT_TRUE(cancels.control.Sync(10000));
+    Shot(dialog, "settings-trading-cancels.png");
+    dialog.DestroyWindow();
+  }
+  QVOptionsDlg::RegisterPage(QVOptionsDlg::kTrading, nullptr);
 }
 
 }  // namespace

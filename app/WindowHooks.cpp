@@ -30,6 +30,7 @@
 #include "ui/grid/GridSettingsPages.h"
 #include "ui/chart/NBAChartWnd.h"
 #include "ui/options/ComplexOrderWindow.h"
+#include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 #include "ui/options/VerolithWnd.h"
 #include "ui/grid/ColumnSpec.h"
 #include "ui/grid/QVColumnedWnd2.h"
@@ -80,6 +81,7 @@ void InstallWindowHooks() {
   TimeWndEnvironment::Instance().storedFont = [] { return std::optional<OffDrawGraphics::TextFont>(DataFont()); };
   InstallSettingsDialog();
   InstallOptionWindows();  // option orders go out through the complex order launcher
+  InstallComplexOrderEntryWindow();  // "Complex Options Order Entry" opens its window
   InstallVerolithWindow();  // "Verolith" opens the options strategy page
   InstallChartWindows();   // "NB Chart" opens the chart window
   InstallGridSettingsPages();  // the grid windows' "Style" and "Columns"

@@ -38,6 +38,8 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/login/QVFormPasswordChange2.h"
+#include "ui/settingspages/TierSizesPage.h"
+#include "ui/settingspages/TradingPages.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
 namespace {
@@ -84,6 +86,8 @@ void InstallWindowHooks() {
   InstallChartWindows();   // "NB Chart" opens the chart window
   InstallGridSettingsPages();  // the grid windows' "Style" and "Columns"
   QVFormPasswordChange2::Register();  // the Accounts tab
+  QVFormTrading::Register();  // the Trading tab
+  QVFormTierSizesHTML::Register();  // the Tier Sizes tab
   OptionsDialogEnvironment& options = OptionsDialogEnvironment::Instance();
   options.commandMapped = [](const std::string& name) {
     QVConfigCommands* section = CurrentCommands();

@@ -148,10 +148,12 @@ TEST_F(RoadTest, AChartsToolbarRayIsDrawnWithTwoClicks) {
     const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
     return std::min({r, g, b}) >= 0xD0 && std::max({r, g, b}) <= 0xF0 && std::max({r, g, b}) - std::min({r, g, b}) <= 16;
   };
+  // Counted over the price pane only (below the header's figures, left of the price labels):
+  // the caption's text lightens when the toolbar's click activates the window.
   auto rayCount = [&](const Shot& s) {
     int n = 0;
-    for (int py = 0; py < s.height; ++py)
-      for (int px = 0; px < s.width; ++px) n += isRay(s.At(px, py));
+    for (int py = 80; py < std::min(s.height, 190); ++py)
+      for (int px = 0; px < std::min(s.width, 530); ++px) n += isRay(s.At(px, py));
     return n;
   };
   const int before = rayCount(x_.GrabWindow(chart));

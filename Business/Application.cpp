@@ -139,7 +139,7 @@ Application::Application(const StartupSettings& settings, std::filesystem::path 
     if (Application* app = Application::Get()) app->LogTo(debug, std::string(category), std::string(text));
   });
 
-  configService_ = std::make_unique<ServiceConfig>(NewServiceStrand());
+  configService_ = Service::Make<ServiceConfig>(NewServiceStrand());
   impl_ = std::make_unique<ApplicationImpl>(*this);
   notifier_ = std::make_unique<Observable>(defaultStrand_->Queue());
 
@@ -719,7 +719,7 @@ void Application::CreateServices() {
   // The executor connection runs on its own thread. The in-process executor of the test
   // settings needs no server but a port all the same.
   if (NamedThread* thread = FindNamedThread("ExecutorThread")) {
-    executor_ = std::make_unique<ServiceExecutor>(thread->GetStrand());
+    executor_ = Service::Make<ServiceExecutor>(thread->GetStrand());
     OrderRouter::FollowConfiguration();  // the routes follow the trading section
     OrderSettings& orders = OrderSettings::Instance();
     int32_t port = settings_.executorPort;
@@ -755,11 +755,11 @@ void Application::CreateServices() {
   if (!thermographs_) thermographs_ = std::make_unique<ThermographFilteredSet>(12);
   InstallMarketDataEnvironment();
   // The risers-and-fallers connection, on a service strand of its own.
-  randf_ = std::make_shared<ServiceRandF>(NewServiceStrand());
+  randf_ = Service::Make<ServiceRandF>(NewServiceStrand());
   // The portfolio-margin connection, when its server is configured: the accounts made after
   // it subscribe to it.
   if (current && current->Servers().IsConfigured("PortfolioMargin")) {
-    portfolioMargin_ = std::make_shared<ServicePortfolioMargin>(NewServiceStrand());
+    portfolioMargin_ = Service::Make<ServicePortfolioMargin>(NewServiceStrand());
     ServicePortfolioMargin::SetCurrent(portfolioMargin_);
     if (QVConfigServers::Server* server = current->Servers().Find("PortfolioMargin")) {
       const int port = server->port->GetCurrent();
@@ -772,14 +772,14 @@ void Application::CreateServices() {
   }
   // News and ticker alerts, each connection on a service strand of its own; the evaluator
   // lives on this thread.
-  news_ = std::make_shared<ServiceNews>(NewServiceStrand());
-  tickerAlertService_ = std::make_shared<ServiceTickerAlert>(NewServiceStrand());
+  news_ = Service::Make<ServiceNews>(NewServiceStrand());
+  tickerAlertService_ = Service::Make<ServiceTickerAlert>(NewServiceStrand());
   tickerAlert_ = std::make_unique<TickerAlert>();
   ConfigureNewsServices();
   InstallNewsEnvironment();
   // The historical chart connection, on a service strand of its own, and the chart data cache
   // on this thread.
-  histChart_ = std::make_shared<ServiceHistChart>(NewServiceStrand());
+  histChart_ = Service::Make<ServiceHistChart>(NewServiceStrand());
   ChartDataEnvironment& charts = ChartDataEnvironment::Get();
   charts.shuttingDown = [] { return Application::IsShuttingDown(); };
   charts.log = [this](const std::string& category, const std::string& text) { Log(category, text); };
@@ -902,7 +902,7 @@ std::shared_ptr<ServiceQuote> Application::MakeQuoteService(const std::string& n
       else
         rebuild();
     };
-  auto service = std::make_shared<ServiceQuote>(name, strand, std::move(hooks));
+  auto service = Service::Make<ServiceQuote>(name, strand, std::move(hooks));
   statistics_->AddCategory(service->QuoteCrossStat());
   statistics_->AddCategory(service->Service::Impl()->statistic);
   return service;
@@ -1035,7 +1035,7 @@ bool Application::StartAppServService(uint16_t port, bool trace) {
     Log("Startup", "Application server not started: it listens only in network mode 1");
     return false;
   }
-  appServ_ = std::make_unique<ServiceAppServ>(NewServiceStrand());
+  appServ_ = Service::Make<ServiceAppServ>(NewServiceStrand());
   appServ_->Listen(port, trace);
   Log("Startup", "Application server listening on 127.0.0.1:" + std::to_string(port));
   return true;
@@ -1080,7 +1080,7 @@ void Application::Shutdown(const std::string& reason, bool cancelOrders) {
   }
   if (marketSorter_) marketSorter_->StopSorter();
   shutdownSteps_.push_back("StopSorter");
-  for (Service* s : Service::AllServices()) {
+  for (const ServiceHold& s : Service::AllServices()) {
     if (s->ServiceName() != "Config") s->Stop();
     s->Impl()->reconnect.store(false);
   }

@@ -344,12 +344,12 @@ class Application {
   bool marketOpen_ = true;
   int64_t configLossTime_ = 0;
   LinkManager links_;
-  std::unique_ptr<ServiceConfig> configService_;
+  std::shared_ptr<ServiceConfig> configService_;
 
   bool servicesCreated_ = false;
   std::vector<std::unique_ptr<NamedThread>> namedThreads_;
-  std::unique_ptr<ServiceAppServ> appServ_;
-  std::unique_ptr<ServiceExecutor> executor_;
+  std::shared_ptr<ServiceAppServ> appServ_;
+  std::shared_ptr<ServiceExecutor> executor_;
   std::shared_ptr<ServiceStarter> executorStarter_;
   std::shared_ptr<ServiceQuote> MakeQuoteService(const std::string& name, const StrandPtr& strand);
   // The market data model's hooks into the application.

@@ -83,7 +83,8 @@ void ApplicationImpl::ScheduleCheck(int64_t delay) {
 
 void ApplicationImpl::CheckReconnections() {
   if (Application::IsShuttingDown()) return;
-  for (Service* s : Service::AllServices()) {
+  for (const ServiceHold& held : Service::AllServices()) {
+    Service* s = held.get();
     if (!s->Impl()->reconnect.load() || !s->IsConnectionDown()) continue;
     std::shared_ptr<ServiceLife> life = s->Life();
     scheduler_(s,

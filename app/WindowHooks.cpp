@@ -30,6 +30,7 @@
 #include "ui/grid/GridSettingsPages.h"
 #include "ui/chart/NBAChartWnd.h"
 #include "ui/options/ComplexOrderWindow.h"
+#include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 #include "ui/options/VerolithWnd.h"
 #include "ui/grid/ColumnSpec.h"
 #include "ui/grid/QVColumnedWnd2.h"
@@ -37,6 +38,8 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/login/QVFormPasswordChange2.h"
+#include "ui/settingspages/TierSizesPage.h"
+#include "ui/settingspages/TradingPages.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
 namespace {
@@ -78,10 +81,13 @@ void InstallWindowHooks() {
   TimeWndEnvironment::Instance().storedFont = [] { return std::optional<OffDrawGraphics::TextFont>(DataFont()); };
   InstallSettingsDialog();
   InstallOptionWindows();  // option orders go out through the complex order launcher
+  InstallComplexOrderEntryWindow();  // "Complex Options Order Entry" opens its window
   InstallVerolithWindow();  // "Verolith" opens the options strategy page
   InstallChartWindows();   // "NB Chart" opens the chart window
   InstallGridSettingsPages();  // the grid windows' "Style" and "Columns"
   QVFormPasswordChange2::Register();  // the Accounts tab
+  QVFormTrading::Register();  // the Trading tab
+  QVFormTierSizesHTML::Register();  // the Tier Sizes tab
   OptionsDialogEnvironment& options = OptionsDialogEnvironment::Instance();
   options.commandMapped = [](const std::string& name) {
     QVConfigCommands* section = CurrentCommands();

@@ -41,11 +41,17 @@
 #include "ui/account/NBExecutionsWnd.h"
 #include "ui/account/NBMockTradeWnd.h"
 #include "ui/account/QVAccountWnd2.h"
+#include "ui/frame/QVFrameWnd.h"
+#include "ui/options/OptionChainWnd.h"
 #include "ui/watchlist/LayoutWatchlist.h"
+#include "ui/watchlist/UIState.h"
 #include "ui/watchlist/NBListOrderEntryWnd.h"
 #include "ui/alerts/InstallAlertWindows.h"
 #include "ui/messages/QVMessagesWnd2.h"
 #include "ui/scanner/NBHaltedSymbols.h"
+#include "ui/scanner/NBRisersAndFallersWnd.h"
+#include "ui/scanner/QVImbalanceWnd.h"
+#include "ui/scanner/QVRandFWnd.h"
 #include "ui/scanner/NBVexscanWnd.h"
 #include "ui/news/InstallNewsWindows.h"
 #include "ui/extensions/NBGrayBoxWnd.h"
@@ -119,6 +125,18 @@ plat::GuiApplication& Gui() {
     InstallWatchlistWnd();
     // "List Order Entry" makes the list order entry window; "LOE:" commands run its launcher.
     InstallListOrderEntryWnd();
+    // The option chain's menu reaches the mock trade popup and the watchlists.
+    OptionChainHooks& chain = OptionChainHooks::Instance();
+    chain.openMockTrade = [](POINT at, const std::string& symbol, double price, int32_t quantity) {
+      NBMockTradeWnd::Open(at, "", symbol, price, quantity);
+    };
+    chain.watchlists = [] {
+      QVFrameWnd* frame = QVFrameWnd::Get();
+      return UIState::GetWatchlists(frame ? frame->CurrentPage() : 0);
+    };
+    chain.addToWatchlist = [](const std::string& name, const std::vector<std::string>& symbols) {
+      UIState::AddSymbolsToWatchlist(name, symbols);
+    };
     // The ticker alert windows, on the application's ticker alert connection.
     InstallNewsWindows();
     // "Messages2" and "Messages3" make the Messages window.
@@ -127,6 +145,12 @@ plat::GuiApplication& Gui() {
     InstallVexscanWnd();
     // "Halted Symbols" makes the halted symbols window.
     InstallHaltedSymbolsWnd();
+    // "Order Imbalances" makes the order imbalance window.
+    InstallImbalanceWnd();
+    // "RisersAndFallers" makes the risers and fallers grid window.
+    InstallRisersAndFallersWnd();
+    // "Risers and Fallers" makes the older risers and fallers window.
+    InstallRandFWnd();
     // The closeout checks of hot keys read the current quote window's symbol.
     GetKeyCommandHooks().currentQuoteSymbol = [] {
       QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow();

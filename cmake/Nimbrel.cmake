@@ -33,11 +33,11 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 # are parsed once per batch. Off by default: an edit recompiles its whole batch.
 # The shared headers (configuration, accounts, application) are about half of a library batch
 # of four sources: batches of eight cut the libraries' compile time by about a third, and
-# sixteen (122 library batches -> 74) cut it again. Test batches stay at eight: their files'
-# helpers share names (fixtures, recorders) that a bigger batch would make collide. Plain
-# variables, not cache entries, so every build folder batches alike and ccache entries match.
+# sixteen (122 library batches -> 74) cut it again; test batches of sixteen likewise, so the
+# files of one folder keep their file-local helpers' names apart. Plain variables, not cache
+# entries, so every build folder batches alike and ccache entries match.
 option(NB_UNITY "Compile each folder's sources in unity batches" OFF)
-set(NB_UNITY_TEST_BATCH 8)
+set(NB_UNITY_TEST_BATCH 16)
 set(NB_UNITY_LIB_BATCH 16)
 function(nb_unity target batch)
   if(NB_UNITY AND batch GREATER 1)
@@ -88,10 +88,17 @@ function(nb_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
 
-# nb_bench(<target> [DEPS <libs>...]): Google Benchmark executable from the given sources.
+# nb_bench(<target> [DEPS <libs>...] [OPTIONS <flags>...]): Google Benchmark executable from the
+# given sources. One with compile options of its own (another optimisation level) parses its
+# headers itself: the shared precompiled set has the build's flags.
 function(nb_bench name)
-  cmake_parse_arguments(A "" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;SOURCES;OPTIONS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark Threads::Threads)
+  if(A_OPTIONS)
+    target_compile_options(${name} PRIVATE ${A_OPTIONS})
+  else()
+    nb_bench_pch(${name})
+  endif()
 endfunction()

@@ -3,11 +3,14 @@
 # position-independence; GCC falls back to the plain headers when they differ), so unity
 # batches stop parsing Boost.Asio anew; the window layer's library has a Qt set of its own.
 # Works with ccache (its sloppiness takes pch_defines and time_macros).
-option(NB_PCH "Precompiled headers for Boost.Asio users" ON)
+option(NB_PCH "Precompiled headers for Boost.Asio users and the benchmarks" ON)
 
 set(NB_PCH_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h> <algorithm> <atomic> <chrono> <condition_variable>
   <functional> <map> <memory> <mutex> <optional> <set> <string> <string_view> <thread> <unordered_map> <vector>)
 set(NB_PCH_ASIO_HEADERS <boost/asio.hpp> <boost/asio/ssl.hpp>)
+set(NB_PCH_BENCH_HEADERS <benchmark/benchmark.h> <algorithm> <atomic> <chrono> <condition_variable> <deque>
+  <functional> <list> <map> <memory> <mutex> <optional> <set> <string> <string_view> <thread> <tuple>
+  <unordered_map> <unordered_set> <variant> <vector>)
 
 # nb_pch_provider(<name> <kind> <headers>...): the object library that compiles the set.
 # kind: test (the tests' flags: position-independent executable, unoptimised in CI) or lib.
@@ -17,7 +20,11 @@ function(nb_pch_provider name kind)
   endif()
   add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   target_precompile_headers(${name} PRIVATE ${ARGN})
-  if(kind STREQUAL "test")
+  if(kind STREQUAL "bench")
+    # Ends in -fPIC as every user does (see nb_bench_pch).
+    target_compile_options(${name} PRIVATE -fPIC)
+    target_link_libraries(${name} PRIVATE benchmark::benchmark)
+  elseif(kind STREQUAL "test")
     # Ends in -fPIC as every user does (see nb_test_pch).
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
     target_compile_options(${name} PRIVATE -fPIE $<$<CONFIG:CI>:-O0> -fPIC)
@@ -53,6 +60,18 @@ function(nb_test_pch target)
       return()
     endif()
   endforeach()
+endfunction()
+
+# Benchmarks: one source each, most of whose parse is the standard library and Google
+# Benchmark; they share one precompiled set (about 1.4 s of a 12 s benchmark object). Those
+# linking Qt compile with -fPIC, so every benchmark does, and the header file serves them all.
+function(nb_bench_pch target)
+  if(NOT NB_PCH)
+    return()
+  endif()
+  nb_pch_provider(nb_pch_bench bench ${NB_PCH_BENCH_HEADERS})
+  target_precompile_headers(${target} REUSE_FROM nb_pch_bench)
+  target_compile_options(${target} PRIVATE -fPIC)
 endfunction()
 
 # Boost.Asio for the libraries that run sockets and the simulated servers (called once all

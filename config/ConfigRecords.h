@@ -19,6 +19,8 @@ struct DatedValue {
   // Today's date in UTC from the (injectable) clock.
   static DatedValue Today();
 };
+// Today's UTC date.
+inline DatedValue CurrentUtcDate() { return DatedValue::Today(); }
 
 // A traded or phantom position. Only shares and price decide a change.
 struct DatedPhantom {

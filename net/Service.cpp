@@ -67,6 +67,22 @@ void ServiceLife::End() {
   left_.wait(lock, [&] { return users_ <= own; });
 }
 
+void ServiceHold::Release() {
+  if (life_) life_->Leave();
+  life_.reset();
+  service_ = nullptr;
+}
+
+ServiceHold& ServiceHold::operator=(ServiceHold&& other) noexcept {
+  if (this != &other) {
+    Release();
+    service_ = other.service_;
+    life_ = std::move(other.life_);
+    other.service_ = nullptr;
+  }
+  return *this;
+}
+
 // ---- statistic
 
 std::string Stat_MessagesOutstanding::CategoryName() const { return impl_->name + "_MsgOut"; }
@@ -130,16 +146,21 @@ Service::Service(const std::string& name, StrandPtr strand)
   auto sideQueue = nbnet::Net().sideQueue ? nbnet::Net().sideQueue : strand_->Queue();
   impl_->sideObserver = Observer::make_shared_d<Observer>(sideQueue);
   impl_->statistic = std::make_shared<Stat_MessagesOutstanding>(impl_.get());
+}
+
+void Service::Register() {
   std::lock_guard<std::mutex> lock(RegistryMutex());
   Registry().insert(this);
 }
 
-Service::~Service() {
+void Service::Retire() {
   life_->End();
-  {
-    std::lock_guard<std::mutex> lock(RegistryMutex());
-    Registry().erase(this);
-  }
+  std::lock_guard<std::mutex> lock(RegistryMutex());
+  Registry().erase(this);
+}
+
+Service::~Service() {
+  Retire();
   impl_->statistic->SetDriver({});
   DriverRef old;
   {
@@ -151,9 +172,13 @@ Service::~Service() {
   impl_->traceFiles.reset();
 }
 
-std::vector<Service*> Service::AllServices() {
+std::vector<ServiceHold> Service::AllServices() {
+  std::vector<ServiceHold> out;
   std::lock_guard<std::mutex> lock(RegistryMutex());
-  return std::vector<Service*>(Registry().begin(), Registry().end());
+  out.reserve(Registry().size());
+  for (Service* s : Registry())
+    if (s->life_->Enter()) out.emplace_back(s, s->life_);
+  return out;
 }
 
 DriverRef Service::CurrentDriver() {

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "net/ServiceDriver.h"
@@ -78,6 +79,31 @@ class ServiceLife {
   std::condition_variable left_;
   int users_ = 0;
   std::shared_ptr<std::atomic<bool>> alive_;
+};
+
+// A registered service the calling thread holds: it is fully built, and it is not destroyed
+// before the hold goes. Taken and let go on one thread (the life counts its uses per thread).
+class ServiceHold {
+ public:
+  // The life is entered already, by the calling thread.
+  ServiceHold(Service* service, std::shared_ptr<ServiceLife> life) : service_(service), life_(std::move(life)) {}
+  ServiceHold(ServiceHold&& other) noexcept : service_(other.service_), life_(std::move(other.life_)) {
+    other.service_ = nullptr;
+  }
+  ServiceHold& operator=(ServiceHold&& other) noexcept;
+  ServiceHold(const ServiceHold&) = delete;
+  ServiceHold& operator=(const ServiceHold&) = delete;
+  ~ServiceHold() { Release(); }
+
+  Service* get() const { return service_; }
+  Service* operator->() const { return service_; }
+  Service& operator*() const { return *service_; }
+
+ private:
+  void Release();
+
+  Service* service_;
+  std::shared_ptr<ServiceLife> life_;
 };
 
 class ServiceImpl {
@@ -156,10 +182,26 @@ class Service : public Observable, public Observer {
   // The current transport, referenced (empty without one or while it is going).
   DriverRef CurrentDriver();
 
-  // The application's services, ordered by name, then address.
-  static std::vector<Service*> AllServices();
+  // Makes a service that other threads reach through AllServices: it joins the registry once
+  // fully built, and its life ends (no new use, the uses under way over) and it leaves the
+  // registry before its own destructor starts. A service made otherwise is not listed.
+  template <class T, class... Args>
+  static std::shared_ptr<T> Make(Args&&... args) {
+    std::shared_ptr<T> made(new T(std::forward<Args>(args)...), [](T* p) {
+      static_cast<Service*>(p)->Retire();
+      delete p;
+    });
+    static_cast<Service*>(made.get())->Register();
+    return made;
+  }
+
+  // The registered services, ordered by name, then address, each held for the calling thread
+  // (taken under the registry's lock: one being destroyed is left out).
+  static std::vector<ServiceHold> AllServices();
 
  private:
+  void Register();
+  void Retire();
   void PostDriverStep(DriverRef ref, void (ServiceDriver::*step)());
 
   std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);

@@ -133,8 +133,10 @@ void MarketDay::Minute(int64_t minute, std::vector<Event>& out) {
       Event& e = event(Event::Imbalance);
       e.symbol = s.symbol;
       e.market = s.market;
-      (buy ? e.buyShares : e.sellShares) = shares;
+      // One report in ten clears the symbol's imbalance, one in seven is regulatory.
+      if (shares % 1000 != 0) (buy ? e.buyShares : e.sellShares) = shares;
       e.pairedShares = paired;
+      e.regulatory = paired % 700 == 0;
     }
   if (phase != 'D' && Random() % 4 == 0) event(Event::News);
   if (phase != 'D' && Random() % 4 == 0) event(Event::Alert);

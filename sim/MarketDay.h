@@ -21,12 +21,13 @@ class MarketDay {
     std::string symbol;    // Halt, Resume, Imbalance
     char market = ' ';     // Imbalance: the reporting market
     std::string reason;    // Halt
-    int32_t buyShares = 0, sellShares = 0, pairedShares = 0;  // Imbalance
+    int32_t buyShares = 0, sellShares = 0, pairedShares = 0;  // Imbalance (both sides 0: cleared)
+    bool regulatory = false;  // Imbalance: a regulatory report
     int32_t second = 0;    // the time of day, seconds after midnight
   };
   struct Stock {
     std::string symbol;
-    char market = ' ';  // the market that reports its imbalances ('N', 'Q', 'P'; blank: none)
+    char market = ' ';  // the market that reports its imbalances ('N', 'A', 'Q', 'S', 'P'; blank: none)
   };
 
   // startSecond: the time of day the clock shows at first; speed: simulated seconds per

@@ -765,18 +765,19 @@ void QuoteServer::OnStream() {
           m.symbol = e.symbol;
           m.a = e.buyShares;
           m.b = e.sellShares;
-          m.presence = e.buyShares > 0 ? '+' : '-';
+          m.presence = e.buyShares > 0 || e.sellShares > 0 ? '+' : '-';
           m.number = e.pairedShares;
           m.hasPrice = m.hasCross = true;
           m.price1 = reference;
           m.char1 = e.second < 12 * 3600 ? 'O' : 'C';
-          m.kind = '0';
+          m.kind = e.regulatory ? '1' : '0';
           m.cross = e.market;
           m.price2 = reference + lean;
           m.x = reference + 2 * lean;
           m.y = reference + 3 * lean;
           text = plain.EncodeImbalance(m);
-          sub = {"TI", std::string(1, e.market)};
+          // The listed request brings N and A, the Nasdaq one Q and S.
+          sub = {"TI", std::string(1, e.market == 'A' ? 'N' : e.market == 'S' ? 'Q' : e.market)};
           break;
         }
         case MarketDay::Event::News:

@@ -347,7 +347,12 @@ int main(int argc, char** argv) {
     }
     std::vector<nbsim::MarketDay::Stock> dayStocks;
     for (const nbsim::Universe::Stock& s : universe->stocks)
-      dayStocks.push_back({s.symbol, s.exchange == "NYSE" ? 'N' : s.exchange == "NSDQ" ? 'Q' : s.exchange == "ARCA" ? 'P' : ' '});
+      dayStocks.push_back({s.symbol, s.exchange == "NYSE"   ? 'N'
+                                     : s.exchange == "AMEX" ? 'A'
+                                     : s.exchange == "NSDQ" ? 'Q'
+                                     : s.exchange == "ARCA" ? 'P'
+                                     : s.exchange == "BATS" ? 'S'
+                                                            : ' '});
     auto day = std::make_shared<nbsim::MarketDay>(static_cast<uint64_t>(seed), std::move(dayStocks), sessionStart,
                                                   sessionSpeed);
     const int64_t today = std::chrono::duration_cast<std::chrono::hours>(

@@ -191,7 +191,6 @@ class Account : public Observer,
   // Buying-power helpers.
   void RequestShortSaleRefresh(const std::shared_ptr<Position>& position, bool* scheduled = nullptr);
   void RefillSummary();
-  static void AddGroupTotals(const UnderlierGroup& group, AccountMessages::AccountSummary& record);
 
   // Declared here; the sending-orders and executor-replies sides build them.
   // True when the cancel was sent (or the held order canceled at once).
@@ -340,6 +339,7 @@ class Account : public Observer,
   void SetCalcParameters(const BPCalcParameters& parameters) override;
   void SetDVP(bool dvp) override { shortConfirmRequired = dvp; }
   void SetStockStats(bool on) override { testStockStats = on; }
+  void GroupSumsChanged(UnderlierGroup& group) override;
   void ApplyTradingType() override { SetTradingType(); }
   void InitUnrealizedBPMod(uint32_t period, uint32_t sampleCount) override;
   void SetBPMultiples(const BPMultiples& multiples) override;

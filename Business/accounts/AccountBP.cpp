@@ -3,6 +3,7 @@
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/BPModel.h"
 #include "Business/accounts/Position.h"
+#include "Business/accounts/SummaryTotals.h"
 #include "Business/accounts/UnderlierGroup.h"
 #include "Business/orders/SymData.h"
 
@@ -26,41 +27,44 @@ void Account::RequestShortSaleRefresh(const std::shared_ptr<Position>& position,
   if (scheduled) *scheduled = fresh;
 }
 
-namespace {
-void AddInto(BPAmount& sum, const BPAmount& add) {
-  for (size_t i = 0; i < 4; ++i) sum[i] += add[i];
-  sum.valid |= add.valid;
-}
-}  // namespace
-
-// One group's sums into the summary: open P&L by method, closed P&L, value against the spread
-// adjustment, the winner and loser counts and the eight risk figures.
-void Account::AddGroupTotals(const UnderlierGroup& group, AccountMessages::AccountSummary& record) {
-  const UnderlierSums& sums = group.Sums();
-  AddInto(record.unrealizedPL[0], sums.openPL);
-  AddInto(record.unrealizedPL[1], sums.averageOpenPL);
-  record.closedPL[0] += group.closedTotal;
-  AddInto(record.value, sums.value);
-  AddInto(record.part, sums.spreadAdjustment);
-  const BPCount* counts[2] = {&sums.winnerCounts, &sums.loserCounts};
-  for (int i = 0; i < 2; ++i) {
-    record.counts[i * 3] += counts[i]->equity;
-    record.counts[i * 3 + 1] += counts[i]->second;
-    record.counts[i * 3 + 2] += counts[i]->option;
+void Account::GroupSumsChanged(UnderlierGroup& group) {
+  if (!group.summaryQueued) {
+    group.summaryQueued = true;
+    impl->changedGroups.push_back(group.weak_from_this());
   }
-  const double figures[8] = {sums.delta, sums.gamma, sums.rho, sums.theta,
-                             sums.vega,  sums.dollarDelta, sums.timeWeightedVega, sums.premium};
-  for (int i = 0; i < 8; ++i) record.figures[i] += figures[i];
+  RequestBPUpdate();
 }
 
+// The summary from the groups' shares: only the groups whose sums changed since the last
+// refill are counted again (every group on the first, and when test symbols join or leave).
 void Account::RefillSummary() {
   if (!initialized) return;
-  auto record = std::make_shared<AccountMessages::AccountSummary>();
-  for (const auto& [key, group] : underlierGroups) {
-    if (!group || (!testStockStats && group->symData && IsTestSymbol(group->symData->symbol))) continue;
-    AddGroupTotals(*group, *record);
+  AccountImpl& m = *impl;
+  auto recount = [&](UnderlierGroup& group) {
+    group.summaryQueued = false;
+    if (group.inSummary) m.summaryTotals.Subtract(group.counted);
+    group.inSummary = testStockStats || !group.symData || !IsTestSymbol(group.symData->symbol);
+    if (group.inSummary) {
+      group.counted = SummaryShare::Of(group);
+      m.summaryTotals.Add(group.counted);
+    }
+  };
+  if (!m.summaryCounted || m.summaryTestStats != testStockStats) {
+    m.summaryTotals = SummaryTotals();
+    for (const auto& [key, group] : underlierGroups) {
+      if (!group) continue;
+      group->inSummary = false;
+      recount(*group);
+    }
+    m.summaryCounted = true;
+    m.summaryTestStats = testStockStats;
+  } else {
+    for (const std::weak_ptr<UnderlierGroup>& changed : m.changedGroups)
+      if (std::shared_ptr<UnderlierGroup> group = changed.lock()) recount(*group);
   }
-  for (int i = 0; i < 4; ++i) record->difference[i] = record->value[i] - record->part[i];
+  m.changedGroups.clear();
+  auto record = std::make_shared<AccountMessages::AccountSummary>();
+  m.summaryTotals.Fill(*record);
   figures.highWater[0] = BPAmount::Max(figures.highWater[0], record->highWater[0]);
   figures.highWater[1] = BPAmount::Max(figures.highWater[1], record->highWater[1]);
   summary = record;

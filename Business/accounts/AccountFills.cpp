@@ -390,6 +390,7 @@ std::optional<MatchExecutionHandler::ExecutionOperation> Account::ProcessOneRspO
     order->legFills[leg].position = position->shares;
   const int32_t after = position->shares + position->phantomShares;
   if (auto* m = Edit<AccountMessages::MsgPositionChange>(positionNotice)) {
+    m->positionSnapshot = AccountMessages::MakePositionSnapshot(*position);
     m->fillResult = fillResult;
     m->crossed = (before < 0 && after > 0) || (before >= 0 && after < 0) || std::abs(after) > std::abs(before);
   }

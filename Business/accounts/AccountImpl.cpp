@@ -182,6 +182,9 @@ void AccountImpl::RunMarketDataJob() {
 }
 
 void AccountImpl::Reset() {
+  summaryTotals = SummaryTotals();
+  changedGroups.clear();
+  summaryCounted = false;
   executorBP = BPAmount();
   lastBPInUse = BPAmount();
   for (double& f : overnightFigures) f = 0;

@@ -18,11 +18,13 @@
 #include "Business/accounts/BPModel.h"
 #include "Business/accounts/DependencyQueue.h"
 #include "Business/accounts/PMSubscriptionImpl.h"
+#include "Business/accounts/SummaryTotals.h"
 #include "Business/orders/BPAmount.h"
 #include "runtime/Schedulable.h"
 
 class Account;
 class Position;
+class UnderlierGroup;
 struct SymData;
 namespace AccountMessages {
 class MsgReqSendOrderBasic;
@@ -72,6 +74,12 @@ class AccountImpl {
   std::vector<std::tuple<std::string, double, int32_t>> mockEntries;
   Schedulable marketDataJob;
   Schedulable summaryJob;
+  // The summary's totals: the groups whose sums changed since the last refill are counted
+  // again; every group is, on the first refill and when the test symbols join or leave.
+  SummaryTotals summaryTotals;
+  std::vector<std::weak_ptr<UnderlierGroup>> changedGroups;
+  bool summaryCounted = false;
+  bool summaryTestStats = false;
   Schedulable shortSaleRefreshJob;
   std::set<std::shared_ptr<Position>> queuedPositions;
   std::shared_ptr<const BPCalcParameters> calcParameters;

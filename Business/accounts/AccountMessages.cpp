@@ -26,6 +26,7 @@ NBPtr::buffer_ptr MsgOrderChange::Create(int32_t kind, const std::shared_ptr<Ord
   auto* m = const_cast<MsgOrderChange*>(MessageIn<MsgOrderChange>(p));
   m->baseBP = baseBP;
   if (order) m->orderSnapshot = MakeOrderSnapshot(*order);
+  if (position) m->positionSnapshot = MakePositionSnapshot(*position);
   return p;
 }
 
@@ -64,7 +65,12 @@ MsgPositionChange::MsgPositionChange(std::shared_ptr<Position> p) : Message(kPos
   if (position) {
     text = position->symbol;
     markPrice = position->GetMarkPrice();
+    positionSnapshot = MakePositionSnapshot(*position);
   }
+}
+
+NBPtr::buffer_ptr MakePositionSnapshot(const Position& position) {
+  return NBPtr::buffer_ptr::Adopt(BuildMessage<PositionSnapshot>(position));
 }
 
 NBPtr::buffer_ptr MsgPositionChange::Make(std::shared_ptr<Position> position, MemGroup* group) {

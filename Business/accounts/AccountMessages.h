@@ -128,6 +128,7 @@ class MsgPositionChange final : public Message, public NimbrelTrader::N_MsgPosit
   std::shared_ptr<Position> position;
   std::shared_ptr<void> execution;
   std::string note;
+  NBPtr::buffer_ptr positionSnapshot;  // the position's figures when the notice was made
   double markPrice = 0;
   int32_t value32a = 0;
   uint8_t value8 = 0;

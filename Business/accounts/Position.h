@@ -236,6 +236,19 @@ class Position : public ChangingPositionData, public Observer, public std::enabl
   std::string underlierSymbol_;
 };
 
+namespace AccountMessages {
+// A copy of a position's changing figures for other threads.
+struct PositionSnapshot : Message {
+  explicit PositionSnapshot(const Position& p)
+      : Message(Message::kRecordSnapshotType), data(p), multiplier(p.GetMultiplier()) {}
+  PositionSnapshot(const ChangingPositionData& d, double m) : Message(Message::kRecordSnapshotType), data(d), multiplier(m) {}
+  ChangingPositionData data;
+  double multiplier;
+};
+// Empty when no block could be had.
+NBPtr::buffer_ptr MakePositionSnapshot(const Position& position);
+}  // namespace AccountMessages
+
 // The account's bookkeeping of positions (the account's own operations forward to these).
 namespace AccountPositions {
 // Counts an order's open shares in its position (signed: plus when it opens, minus when its

@@ -46,6 +46,8 @@ class PositionOwner {
   // The account's buying-power-in-use job (25 ms; starting an armed one does nothing).
   virtual void StartBPInUseJob() = 0;
   virtual void RequestBPUpdate() = 0;
+  // The group's sums were recalculated: the summary counts the group again.
+  virtual void GroupSumsChanged(UnderlierGroup& group) { RequestBPUpdate(); }
   virtual void RefreshSymbolMargin(const std::shared_ptr<const SymData>& symData) = 0;
 
   // Registries.

@@ -98,5 +98,5 @@ void UnderlierGroup::Recalculate() {
   sums = s;
   for (const std::shared_ptr<Position>& p : kept_) p->PostPositionChange(-1);
   kept_.clear();
-  if (account) account->RequestBPUpdate();
+  if (account) account->GroupSumsChanged(*this);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "Business/accounts/SummaryTotals.h"
 #include "Business/orders/BPAmount.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "runtime/Message.h"
@@ -36,7 +37,7 @@ class UnderlierSums final : public Message {
   double delta = 0, gamma = 0, rho = 0, theta = 0, vega = 0, dollarDelta = 0, timeWeightedVega = 0, premium = 0;
 };
 
-class UnderlierGroup {
+class UnderlierGroup : public std::enable_shared_from_this<UnderlierGroup> {
  public:
   UnderlierGroup(std::shared_ptr<const SymData> underlier, PositionOwner* owner);
   ~UnderlierGroup();
@@ -60,6 +61,11 @@ class UnderlierGroup {
   PositionOwner* account;
   double closedTotal = 0;
   NBPtr::buffer_ptr sumsBlock;
+  // The account summary's part: the share last counted into it, and whether the group waits
+  // to be counted again.
+  SummaryShare counted;
+  bool inSummary = false;
+  bool summaryQueued = false;
 
  private:
   std::vector<std::shared_ptr<Position>> kept_;  // reused between runs

@@ -13,6 +13,7 @@
 #include "platform/core/Clock.h"
 #include "runtime/NumberText.h"
 #include "runtime/PooledMessage.h"
+#include "runtime/TimeZoneInfo.h"
 
 using namespace AccountMessages;
 
@@ -112,7 +113,8 @@ ApiOrderRouting RouteApiOrder(int32_t orderType, const std::string& symbol, doub
 
 // ---- ApiOrder ---------------------------------------------------------------------------------
 
-ApiOrder::ApiOrder(int32_t referenceId, const Order& order, NBPtr::buffer_ptr snapshot)
+ApiOrder::ApiOrder(int32_t referenceId, const Order& order, NBPtr::buffer_ptr snapshot, bool initial,
+                   const std::string& marginGroup)
     : referenceId_(referenceId),
       orderId_(order.orderId),
       symbol_(order.symbol),
@@ -128,6 +130,11 @@ ApiOrder::ApiOrder(int32_t referenceId, const Order& order, NBPtr::buffer_ptr sn
       timeInForce_(order.timeInForce),
       status_(order.statusCode) {
   TakeSnapshot(std::move(snapshot));
+  if (initial) executions_ = order.executions;
+  if (order.symData) {
+    listingCode_ = order.symData->marketCode;
+    marginRequirement_ = order.symData->GetMarginRequirement(marginGroup, side_ == 'T');
+  }
 }
 
 void ApiOrder::TakeSnapshot(NBPtr::buffer_ptr snapshot) {
@@ -153,22 +160,60 @@ double ApiOrder::N_GetAveragePrice() const {
 
 int64_t ApiOrder::N_GetEnterTime() const { return Status().enterTime / plat::kTicksPerSecond; }
 int64_t ApiOrder::N_GetCancelTime() const { return Status().cancelTime / plat::kTicksPerSecond; }
-int64_t ApiOrder::N_GetEnterMillis() const { return Status().enterTime / 10'000; }
-int64_t ApiOrder::N_GetTime2Millis() const { return Status().replyTime / 10'000; }
-int64_t ApiOrder::N_GetCancelMillis() const { return Status().cancelTime / 10'000; }
+// Milliseconds since the current day's market midnight.
+int64_t ApiOrder::N_GetEnterMillis() const { return (Status().enterTime - CurrentUtcDay()) / 10'000; }
+int64_t ApiOrder::N_GetTime2Millis() const { return (Status().replyTime - CurrentUtcDay()) / 10'000; }
+int64_t ApiOrder::N_GetCancelMillis() const { return (Status().cancelTime - CurrentUtcDay()) / 10'000; }
 
 // ---- ApiPosition ------------------------------------------------------------------------------
 
-double ApiPosition::N_GetClosedPL() const {
-  double sum = 0;
-  for (const auto& [slot, order] : orders.map) sum += order->N_GetClosedPL();
-  return sum;
+ApiPosition::ApiPosition(std::string symbol, std::shared_ptr<const SymData> symData, Account* account)
+    : testSymbol(IsTestSymbol(symbol)), symbol_(std::move(symbol)), lots_(std::move(symData), account) {}
+
+void ApiPosition::TakeSnapshot(NBPtr::buffer_ptr snapshot) {
+  const auto* s = snapshot ? MessageIn<AccountMessages::PositionSnapshot>(snapshot) : nullptr;
+  if (!s) return;
+  multiplier_ = s->multiplier;
+  snapshot_ = std::move(snapshot);
 }
 
-int32_t ApiPosition::N_GetSharesTraded() const {
-  int32_t sum = 0;
-  for (const auto& [slot, order] : orders.map) sum += order->N_GetExecutedShares();
-  return sum;
+const ChangingPositionData& ApiPosition::Data() const {
+  const auto* s = snapshot_ ? MessageIn<AccountMessages::PositionSnapshot>(snapshot_) : nullptr;
+  return s ? s->data : none_;
+}
+
+void ApiPosition::RecordExecution(const std::shared_ptr<Execution>& fill) {
+  lots_.AddToLists(fill);
+  lots_.Add(*fill);
+}
+
+void ApiPosition::CopyExecutions(const PositionLots& from) {
+  lots_.all = from.all;
+  lots_.buys = from.buys;
+  lots_.sells = from.sells;
+  lots_.closedLots = from.closedLots;
+  lots_.lots = from.lots;
+  lots_.netShares = from.netShares;
+  auto overnight = lots_.lots.begin();
+  std::advance(overnight, std::distance(from.lots.begin(), std::list<Execution>::const_iterator(from.overnightStart)));
+  lots_.overnightStart = overnight;
+}
+
+double ApiPosition::PerShare(const BPAmount& amount) const {
+  const int32_t net = Data().shares;
+  return net ? std::fabs((amount[0] + amount[1]) / net) : 0;
+}
+
+double ApiPosition::N_GetClosedPL() const {
+  const ChangingPositionData& d = Data();
+  const double sign = d.shares < 0 ? -1 : 1;
+  return sign * d.lotAmount[0] * multiplier_ - (d.boughtShares * d.avgBuyValue - d.soldShares * d.avgSellValue);
+}
+
+double ApiPosition::N_GetMarkedPL() const {
+  const ChangingPositionData& d = Data();
+  return multiplier_ * markPrice * (d.boughtShares - d.soldShares) -
+         (d.boughtShares * d.avgBuyValue - d.soldShares * d.avgSellValue);
 }
 
 // ---- locate iterators -------------------------------------------------------------------------
@@ -210,13 +255,39 @@ ApiAccount::ApiAccount(ApiApplication& application, Account* account)
   name_ = account_->name;
   marginGroup_ = account_->MarginGroup();
   leverage_ = account_->Leverage();
+  countTestSymbols_ = account_->testStockStats;
+  rateFlag_ = account_->plShowNet ? 1 : 0;
+  for (int i = 0; i < 6; ++i) rates_[i] = account_->feeRates[i];
   buyingPower_ = account_->GetBuyingPower()[0];
   bpInUse_ = account_->GetBPInUse()[0];
   baseBP_ = account_->baseBP[0];
-  for (const auto& [symbol, position] : account_->positions)
-    if (position) SetShares(PositionOf(symbol), position->shares);
+  equity_ = account_->GetEquity()[0];
+  runningBalance_ = account_->GetRunningBalance()[0];
+  for (int k = 0; k < 2; ++k) {
+    const int32_t* c = account_->feeCounters[k];
+    counts_.shares[k] = c[0];
+    counts_.added[k] = c[1];
+    counts_.removed[k] = c[2];
+    counts_.trades += c[3];
+    counts_.executions += c[4];
+  }
+  closedPL_ = closedPLLow_ = closedPLHigh_ = account_->GetClosedPL()[0];
+  totals_ = account_->summary;
+  for (const auto& [symbol, position] : account_->positions) {
+    if (!position) continue;
+    ApiPosition& mirror = PositionOf(symbol, position.get());
+    mirror.TakeSnapshot(MakePositionSnapshot(*position));
+    SetShares(mirror, position->shares);
+    mirror.CopyExecutions(position->lots);
+    if (countTestSymbols_ || !mirror.testSymbol) {
+      counts_.addedExecutions += position->addedLiquidityExecutions;
+      counts_.removedExecutions += position->removedLiquidityExecutions;
+    }
+  }
   for (const auto& [key, order] : account_->ordersByKey)
-    if (order && account_->positions.count(order->symbol)) OrderUpdate(order->key, order, MakeOrderSnapshot(*order));
+    if (order && account_->positions.count(order->symbol))
+      OrderUpdate(order->key, order, MakeOrderSnapshot(*order), nullptr, {}, true);
+  Recompute();
   accountAttachment_ = account_->AttachReturningAttachment(this, {-1});
 }
 
@@ -240,10 +311,39 @@ void ApiAccount::N_Detach(NimbrelTrader::N_Observer* observer) {
   Set()->RemoveAll(static_cast<ApiObserverImpl*>(observer->impl)->Slot());
 }
 
-ApiPosition& ApiAccount::PositionOf(const std::string& symbol) {
+ApiPosition& ApiAccount::PositionOf(const std::string& symbol, const Position* position) {
   std::shared_ptr<ApiPosition>& slot = positions_.map[symbol];
-  if (!slot) slot = std::make_shared<ApiPosition>(symbol);
+  if (!slot) slot = std::make_shared<ApiPosition>(symbol, position ? position->symData : nullptr, account_);
   return *slot;
+}
+
+double ApiAccount::SumPositions(double (ApiPosition::*figure)() const) const {
+  double sum = 0;
+  for (const auto& [symbol, position] : positions_.map) sum += ((*position).*figure)();
+  return sum;
+}
+
+double ApiAccount::N_GetNetDollarValue() const { return std::fabs(N_GetLongDollarValue() - N_GetShortDollarValue()); }
+
+void ApiAccount::Recompute() {
+  markedPL_ = closedPL_ + N_GetOpenPL();
+  const double* r = rates_;
+  const double fee = counts_.shares[0] * r[0] / 1000 + counts_.shares[1] * r[3] + counts_.removed[0] * r[1] / 1000 +
+                     counts_.removed[1] * r[4] - counts_.added[0] * r[2] / 1000 - counts_.added[1] * r[5];
+  netMarkedPL_ = markedPL_ - fee;
+  valueHigh_ = std::max(valueHigh_, N_GetValue());
+  dollarValueHigh_ = std::max(dollarValueHigh_, N_GetDollarValue());
+}
+
+void ApiAccount::CountExecution(ApiPosition& position, const ApiOrder& order, const Execution& fill) {
+  if (!countTestSymbols_ && position.testSymbol) return;
+  const int k = fill.Symbol().empty() || fill.Symbol()[0] != '!' ? 0 : 1;
+  const int32_t n = std::abs(fill.shares);
+  if (fill.liquidity == 'A') counts_.added[k] += n, ++counts_.addedExecutions;
+  if (fill.liquidity == 'R') counts_.removed[k] += n, ++counts_.removedExecutions;
+  counts_.shares[k] += n;
+  ++counts_.executions;
+  if (!order.HasExecutions()) ++counts_.trades;
 }
 
 void ApiAccount::SetShares(ApiPosition& position, int32_t shares) {
@@ -277,34 +377,64 @@ void ApiAccount::SetActive(ApiOrder& order, ApiPosition& position, int64_t slot,
   }
 }
 
-void ApiAccount::OrderUpdate(int32_t key, const std::shared_ptr<Order>& order, NBPtr::buffer_ptr snapshot) {
+void ApiAccount::OrderUpdate(int32_t key, const std::shared_ptr<Order>& order, NBPtr::buffer_ptr snapshot,
+                             const std::shared_ptr<Execution>& fill, NBPtr::buffer_ptr positionSnapshot,
+                             bool initial) {
   if (!order) return;
   auto known = byOrder_.find(order.get());
+  double closedBefore = 0;
   if (known == byOrder_.end()) {
     const int64_t slot = nextSlot_++;
-    auto object = std::make_shared<ApiOrder>(key, *order, std::move(snapshot));
+    auto object = std::make_shared<ApiOrder>(key, *order, std::move(snapshot), initial, marginGroup_);
     known = byOrder_.emplace(order.get(), Mirrored{object, slot, order->symbol}).first;
     orderOf_[object.get()] = order;
     orders_.map[slot] = object;
     (object->IsBuy() ? buy_ : sell_).map[slot] = object;
     PositionOf(order->symbol).orders.map[slot] = object;
   } else {
+    closedBefore = known->second.object->N_GetClosedPL();
     known->second.object->TakeSnapshot(std::move(snapshot));
     if (key && !known->second.object->N_GetReferenceId()) known->second.object->SetReferenceId(key);
   }
   ApiOrder& object = *known->second.object;
   if (order->orderId && order->orderId != object.N_GetOrderId()) object.SetOrderId(order->orderId);
-  SetActive(object, PositionOf(known->second.symbol), known->second.slot, object.IsActive());
+  ApiPosition& position = PositionOf(known->second.symbol);
+  position.TakeSnapshot(std::move(positionSnapshot));
+  SetActive(object, position, known->second.slot, object.IsActive());
+  if (!fill) return;
+  position.RecordExecution(fill);
+  CountExecution(position, object, *fill);
+  if (countTestSymbols_ || !position.testSymbol) {
+    closedPL_ += object.N_GetClosedPL() - closedBefore;
+    closedPLLow_ = std::min(closedPLLow_, closedPL_);
+    closedPLHigh_ = std::max(closedPLHigh_, closedPL_);
+  }
+  object.AddExecution(fill);
 }
 
 void ApiAccount::HandleMessage(const Message* message) {
   switch (message->type) {
-    case kAccountChange: NotifyExtension(message); break;
+    case kAccountChange: {
+      const auto* m = static_cast<const MsgAccountChange*>(message);
+      if (m->summary) {
+        totals_ = m->summary;
+        Recompute();
+      }
+      NotifyExtension(message);
+      break;
+    }
+    case kAccountPLRates: {
+      const auto* m = static_cast<const MsgAccountPLRates*>(message);
+      rateFlag_ = m->plShowNet ? 1 : 0;
+      for (int i = 0; i < 6; ++i) rates_[i] = m->rates[i];
+      Recompute();
+      break;
+    }
     case kOrderChange: {
       const auto* m = static_cast<const MsgOrderChange*>(message);
       if (!m->order) break;
-      OrderUpdate(m->key, m->order, m->orderSnapshot);
-      if (m->isFill) sharesTraded_ += std::abs(m->fillShares);
+      std::shared_ptr<Execution> fill = m->isFill ? std::static_pointer_cast<Execution>(m->extra) : nullptr;
+      OrderUpdate(m->key, m->order, m->orderSnapshot, fill, m->positionSnapshot);
       NotifyExtension(message);
       break;
     }
@@ -312,8 +442,9 @@ void ApiAccount::HandleMessage(const Message* message) {
       const auto* m = static_cast<const MsgPositionChange*>(message);
       if (m->markPrice == 0 || IsOptionOrIndex(m->text)) break;
       if (!m->text.empty()) {
-        ApiPosition& position = PositionOf(m->text);
+        ApiPosition& position = PositionOf(m->text, m->position.get());
         position.markPrice = m->markPrice;
+        position.TakeSnapshot(m->positionSnapshot);
         // Only the position's own notices carry its figures (their flag is set).
         if (m->value8 != 0) SetShares(position, m->Shares());
       }
@@ -436,6 +567,9 @@ void ApiAccount::N_SendOrder(const NimbrelTrader::N_Summary* summary, int32_t or
   // B, C (buy to cover) and F are buys, as the basic request and the program count them.
   m->side = IsBuySide(side) ? 'B' : 'S';
   m->displayFlag = noConfirm ? 'N' : 'Y';
+  if (account_) account_->Log("APIOrder_Send", std::string(m->side == 'B' ? "buy " : "sell ") + std::to_string(shares) + " " +
+                                     symbol + " " + RefusalPrice(routing.price) + " " + routing.route + " " +
+                                     FormatOrderTime(plat::UtcNowTicks(), OrderTimeForm::kTimeMs));
   PostToAccount(std::move(p));
 }
 

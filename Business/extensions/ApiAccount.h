@@ -11,6 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Business/accounts/AccountMessages.h"
+#include "Business/accounts/Position.h"
+#include "Business/orders/Execution.h"
 #include "Business/orders/Order.h"
 #include "runtime/NimbrelTrader.h"
 #include "runtime/Observable.h"
@@ -69,8 +72,15 @@ class ApiOrder final : public NimbrelTrader::N_Order {
  public:
   // Fixed terms from the order; the changing ones from the snapshot (a counted block of
   // AccountMessages::OrderSnapshot), which is adopted only when it can be referenced.
-  ApiOrder(int32_t referenceId, const Order& order, NBPtr::buffer_ptr snapshot);
+  // initial: the account is being copied on this thread, so the order's fills are copied too.
+  // marginGroup: the owning account's, for the margin requirement.
+  ApiOrder(int32_t referenceId, const Order& order, NBPtr::buffer_ptr snapshot, bool initial = false,
+           const std::string& marginGroup = {});
+  ApiOrder(const ApiOrder&) = delete;
+  ApiOrder& operator=(const ApiOrder&) = delete;
   void TakeSnapshot(NBPtr::buffer_ptr snapshot);
+  void AddExecution(std::shared_ptr<Execution> fill) { executions_.push_back(std::move(fill)); }
+  bool HasExecutions() const { return !executions_.empty(); }
   bool IsActive() const { return Status().activeShares > 0; }
   bool IsBuy() const { return side_ == 'B'; }
   void SetReferenceId(int32_t id) { referenceId_ = id; }
@@ -95,8 +105,12 @@ class ApiOrder final : public NimbrelTrader::N_Order {
   double N_GetAveragePrice() const override;
   int32_t N_GetExecutedShares() const override { return Status().executedShares; }
   int32_t N_GetActiveShares() const override { return Status().activeShares; }
-  NimbrelTrader::N_ExecutionListIterator* N_ExecutionsBegin() const override { return nullptr; }
-  NimbrelTrader::N_ExecutionListIterator* N_ExecutionsEnd() const override { return nullptr; }
+  NimbrelTrader::N_ExecutionListIterator* N_ExecutionsBegin() const override {
+    return const_cast<api_begin_exec_iterator*>(&executionsBegin_);
+  }
+  NimbrelTrader::N_ExecutionListIterator* N_ExecutionsEnd() const override {
+    return const_cast<api_end_exec_iterator*>(&executionsEnd_);
+  }
   double N_GetAuxPrice2() const override { return 0; }
   int64_t N_GetEnterTime() const override;
   int64_t N_GetCancelTime() const override;
@@ -113,8 +127,8 @@ class ApiOrder final : public NimbrelTrader::N_Order {
   int32_t N_GetRemovedLiquidityExecutions() const override { return Status().removedFills; }
   double N_GetClosedPL() const override { return Status().closedPL[0]; }
   double N_GetCBClosedPL() const override { return Status().closedPL2[0]; }
-  const char* N_GetListingCode() const override { return ""; }
-  double N_GetMarginRequirement() const override { return 0; }
+  const char* N_GetListingCode() const override { return listingCode_.c_str(); }
+  double N_GetMarginRequirement() const override { return marginRequirement_; }
   int32_t N_IsValid() const override { return 1; }
 
  private:
@@ -129,8 +143,13 @@ class ApiOrder final : public NimbrelTrader::N_Order {
   bool isMarket_;
   int32_t timeInForce_;
   char status_;
+  std::string listingCode_;
+  double marginRequirement_ = 0;
   NBPtr::buffer_ptr snapshot_;
   OrderStatus none_;
+  std::vector<std::shared_ptr<Execution>> executions_;
+  api_begin_exec_iterator executionsBegin_{&executions_};
+  api_end_exec_iterator executionsEnd_{&executions_};
 };
 
 using ApiOrderMap = std::map<int64_t, std::shared_ptr<ApiOrder>>;  // by arrival
@@ -147,49 +166,62 @@ struct ApiList {
 };
 using ApiOrderList = ApiList<ApiOrderMap, ApiOrderIterator>;
 
+// Figures from the latest snapshot of the position's changing data (per-share figures are
+// absolute, averages not scaled by the multiplier); the mark price from position notices.
 class ApiPosition final : public NimbrelTrader::N_Position {
  public:
-  explicit ApiPosition(std::string symbol) : symbol_(std::move(symbol)) {}
+  ApiPosition(std::string symbol, std::shared_ptr<const SymData> symData, Account* account);
+  ApiPosition(const ApiPosition&) = delete;
+  ApiPosition& operator=(const ApiPosition&) = delete;
 
   int32_t shares = 0;
   double markPrice = 0;
+  bool testSymbol = false;
   // Its orders by arrival: all, active, active buy, active sell.
   ApiOrderList orders, active, activeBuy, activeSell;
+
+  // Adopted only when it holds a position snapshot.
+  void TakeSnapshot(NBPtr::buffer_ptr snapshot);
+  // A counted fill: into the fill lists by side and matched against the open lots.
+  void RecordExecution(const std::shared_ptr<Execution>& fill);
+  // The position's own fill lists and open lots (while the account is copied on this thread).
+  void CopyExecutions(const PositionLots& from);
+  const ChangingPositionData& Data() const;
 
   const char* N_GetSymbol() const override { return symbol_.c_str(); }
   int32_t N_IsValid() const override { return 1; }
   int32_t N_GetShares() const override { return shares; }
-  double N_GetCost() const override { return 0; }
-  double N_GetCBCost() const override { return 0; }
-  double N_GetAverageCost() const override { return 0; }
-  double N_GetCBAverageCost() const override { return 0; }
+  double N_GetCost() const override { return Data().lotAmount[0]; }
+  double N_GetCBCost() const override { return Data().cbCost[0]; }
+  double N_GetAverageCost() const override { return PerShare(Data().lotAmount); }
+  double N_GetCBAverageCost() const override { return PerShare(Data().cbCost); }
   double N_GetClosedPL() const override;
-  double N_GetCBClosedPL() const override { return 0; }
-  double N_GetOpenPL() const override { return 0; }
-  double N_GetCBOpenPL() const override { return 0; }
-  double N_GetMarkedPL() const override { return 0; }
-  double N_GetCostBasis() const override { return 0; }
-  double N_GetCBCostBasis() const override { return 0; }
-  double N_GetAuxFigure() const override { return 0; }
-  double N_GetValue() const override { return 0; }
-  double N_GetLongValue() const override { return 0; }
-  double N_GetShortValue() const override { return 0; }
-  double N_GetDollarValue() const override { return 0; }
-  double N_GetLongDollarValue() const override { return 0; }
-  double N_GetShortDollarValue() const override { return 0; }
-  double N_GetMarginRequirement() const override { return 0; }
-  double N_GetRequirementFactor() const override { return 0; }
+  double N_GetCBClosedPL() const override { return Data().closedPL[0] * multiplier_; }
+  double N_GetOpenPL() const override { return N_GetMarkedPL() - N_GetClosedPL(); }
+  double N_GetCBOpenPL() const override { return N_GetMarkedPL() - N_GetCBClosedPL(); }
+  double N_GetMarkedPL() const override;
+  double N_GetCostBasis() const override { return PerShare(Data().lotCostAmount); }
+  double N_GetCBCostBasis() const override { return PerShare(Data().cbCost); }
+  double N_GetAuxFigure() const override { return Data().lotBPValue[0]; }
+  double N_GetValue() const override { return Data().positionValue[0]; }
+  double N_GetLongValue() const override { return Data().shares > 0 ? N_GetValue() : 0; }
+  double N_GetShortValue() const override { return Data().shares < 0 ? N_GetValue() : 0; }
+  double N_GetDollarValue() const override { return Data().dollarValue[0]; }
+  double N_GetLongDollarValue() const override { return Data().shares > 0 ? N_GetDollarValue() : 0; }
+  double N_GetShortDollarValue() const override { return Data().shares < 0 ? N_GetDollarValue() : 0; }
+  double N_GetMarginRequirement() const override { return Data().marginRate; }
+  double N_GetRequirementFactor() const override { return Data().leverageFactor; }
   double N_GetMarkPrice() const override { return markPrice; }
   int32_t N_GetActiveOrderCount() const override { return static_cast<int32_t>(active.map.size()); }
   int32_t N_GetActiveBuyOrderCount() const override { return static_cast<int32_t>(activeBuy.map.size()); }
   int32_t N_GetActiveSellOrderCount() const override { return static_cast<int32_t>(activeSell.map.size()); }
-  int32_t N_GetSharesTraded() const override;
-  int32_t N_GetTradeCount() const override { return 0; }
-  int32_t N_GetExecutionCount() const override { return 0; }
-  int32_t N_GetAddedLiquidity() const override { return 0; }
-  int32_t N_GetAddedLiquidityCount() const override { return 0; }
-  int32_t N_GetRemovedLiquidity() const override { return 0; }
-  int32_t N_GetRemovedLiquidityCount() const override { return 0; }
+  int32_t N_GetSharesTraded() const override { return Data().tradedShares; }
+  int32_t N_GetTradeCount() const override { return Data().filledOrders; }
+  int32_t N_GetExecutionCount() const override { return static_cast<int32_t>(lots_.all.size()); }
+  int32_t N_GetAddedLiquidity() const override { return Data().addedLiquidityShares; }
+  int32_t N_GetAddedLiquidityCount() const override { return Data().addedLiquidityExecutions; }
+  int32_t N_GetRemovedLiquidity() const override { return Data().removedLiquidityShares; }
+  int32_t N_GetRemovedLiquidityCount() const override { return Data().removedLiquidityExecutions; }
   NimbrelTrader::N_OrderListIterator* N_OrdersBegin() const override { return orders.Begin(); }
   NimbrelTrader::N_OrderListIterator* N_OrdersEnd() const override { return orders.End(); }
   NimbrelTrader::N_OrderListIterator* N_ActiveOrdersBegin() const override { return active.Begin(); }
@@ -198,17 +230,32 @@ class ApiPosition final : public NimbrelTrader::N_Position {
   NimbrelTrader::N_OrderListIterator* N_ActiveBuyOrdersEnd() const override { return activeBuy.End(); }
   NimbrelTrader::N_OrderListIterator* N_ActiveSellOrdersBegin() const override { return activeSell.Begin(); }
   NimbrelTrader::N_OrderListIterator* N_ActiveSellOrdersEnd() const override { return activeSell.End(); }
-  NimbrelTrader::N_ExecutionListIterator* N_ExecutionsBegin() const override { return nullptr; }
-  NimbrelTrader::N_ExecutionListIterator* N_ExecutionsEnd() const override { return nullptr; }
-  NimbrelTrader::N_ExecutionListIterator* N_BuyExecutionsBegin() const override { return nullptr; }
-  NimbrelTrader::N_ExecutionListIterator* N_BuyExecutionsEnd() const override { return nullptr; }
-  NimbrelTrader::N_ExecutionListIterator* N_SellExecutionsBegin() const override { return nullptr; }
-  NimbrelTrader::N_ExecutionListIterator* N_SellExecutionsEnd() const override { return nullptr; }
-  NimbrelTrader::N_ExecutionListIterator* N_OpenLotsBegin() const override { return nullptr; }
-  NimbrelTrader::N_ExecutionListIterator* N_OpenLotsEnd() const override { return nullptr; }
+  NimbrelTrader::N_ExecutionListIterator* N_ExecutionsBegin() const override { return Mutable(allBegin_); }
+  NimbrelTrader::N_ExecutionListIterator* N_ExecutionsEnd() const override { return Mutable(allEnd_); }
+  NimbrelTrader::N_ExecutionListIterator* N_BuyExecutionsBegin() const override { return Mutable(buyBegin_); }
+  NimbrelTrader::N_ExecutionListIterator* N_BuyExecutionsEnd() const override { return Mutable(buyEnd_); }
+  NimbrelTrader::N_ExecutionListIterator* N_SellExecutionsBegin() const override { return Mutable(sellBegin_); }
+  NimbrelTrader::N_ExecutionListIterator* N_SellExecutionsEnd() const override { return Mutable(sellEnd_); }
+  NimbrelTrader::N_ExecutionListIterator* N_OpenLotsBegin() const override { return Mutable(lotsBegin_); }
+  NimbrelTrader::N_ExecutionListIterator* N_OpenLotsEnd() const override { return Mutable(lotsEnd_); }
 
  private:
+  template <class T>
+  static T* Mutable(const T& t) {
+    return const_cast<T*>(&t);
+  }
+  // abs((components 0 + 1) / net shares); 0 when flat.
+  double PerShare(const BPAmount& amount) const;
+
   std::string symbol_;
+  NBPtr::buffer_ptr snapshot_;
+  ChangingPositionData none_;
+  double multiplier_ = 1;
+  PositionLots lots_;
+  api_begin_exec_iterator allBegin_{&lots_.all}, buyBegin_{&lots_.buys}, sellBegin_{&lots_.sells};
+  api_end_exec_iterator allEnd_{&lots_.all}, buyEnd_{&lots_.buys}, sellEnd_{&lots_.sells};
+  api_begin_matched_exec_iterator lotsBegin_{lots_};
+  api_end_matched_exec_iterator lotsEnd_{lots_};
 };
 
 using ApiPositionMap = std::map<std::string, std::shared_ptr<ApiPosition>>;
@@ -278,39 +325,39 @@ class ApiAccount final : public Observer, public Observable, public NimbrelTrade
                    const char* routeSuffix, int32_t* referenceId, const char* requestText) override;
   bool N_CancelOrder(const NimbrelTrader::N_Order* order) override;
   double N_GetClosedPL() const override { return closedPL_; }
-  double N_GetOpenPL() const override { return 0; }
-  double N_GetMarkedPL() const override { return closedPL_; }
-  double N_GetNetMarkedPL() const override { return closedPL_; }
+  double N_GetOpenPL() const override { return totals_ ? totals_->unrealizedPL[0][0] : 0; }
+  double N_GetMarkedPL() const override { return markedPL_; }
+  double N_GetNetMarkedPL() const override { return netMarkedPL_; }
   double N_GetClosedPLLow() const override { return closedPLLow_; }
   double N_GetClosedPLHigh() const override { return closedPLHigh_; }
-  double N_GetValueHigh() const override { return 0; }
-  double N_GetDollarValueHigh() const override { return 0; }
+  double N_GetValueHigh() const override { return valueHigh_; }
+  double N_GetDollarValueHigh() const override { return dollarValueHigh_; }
   double N_GetBPInUse() const override { return bpInUse_; }
   double N_GetBuyingPower() const override { return buyingPower_; }
   double N_GetBaseBP() const override { return baseBP_; }
   double N_GetFloatingBP() const override { return floatingBP_; }
   double N_GetEquity() const override { return equity_; }
   double N_GetRunningBalance() const override { return runningBalance_; }
-  double N_GetValue() const override { return 0; }
-  double N_GetLongValue() const override { return 0; }
-  double N_GetShortValue() const override { return 0; }
-  double N_GetDollarValue() const override { return 0; }
-  double N_GetLongDollarValue() const override { return 0; }
-  double N_GetShortDollarValue() const override { return 0; }
-  double N_GetNetDollarValue() const override { return 0; }
+  double N_GetValue() const override { return totals_ ? totals_->value[0] : 0; }
+  double N_GetLongValue() const override { return SumPositions(&ApiPosition::N_GetLongValue); }
+  double N_GetShortValue() const override { return SumPositions(&ApiPosition::N_GetShortValue); }
+  double N_GetDollarValue() const override { return SumPositions(&ApiPosition::N_GetDollarValue); }
+  double N_GetLongDollarValue() const override { return SumPositions(&ApiPosition::N_GetLongDollarValue); }
+  double N_GetShortDollarValue() const override { return SumPositions(&ApiPosition::N_GetShortDollarValue); }
+  double N_GetNetDollarValue() const override;
   int32_t N_GetOpenPositionCount() const override { return Size(open_); }
   int32_t N_GetLongPositionCount() const override { return Size(long_); }
   int32_t N_GetShortPositionCount() const override { return Size(short_); }
   int32_t N_GetActiveOrderCount() const override { return Size(active_); }
   int32_t N_GetActiveBuyOrderCount() const override { return Size(activeBuy_); }
   int32_t N_GetActiveSellOrderCount() const override { return Size(activeSell_); }
-  int32_t N_GetSharesTraded() const override { return sharesTraded_; }
-  int32_t N_GetTradeCount() const override { return 0; }
-  int32_t N_GetExecutionCount() const override { return 0; }
-  int32_t N_GetAddedLiquidity() const override { return 0; }
-  int32_t N_GetAddedLiquidityExecutions() const override { return 0; }
-  int32_t N_GetRemovedLiquidity() const override { return 0; }
-  int32_t N_GetRemovedLiquidityExecutions() const override { return 0; }
+  int32_t N_GetSharesTraded() const override { return counts_.shares[0] + counts_.shares[1]; }
+  int32_t N_GetTradeCount() const override { return counts_.trades; }
+  int32_t N_GetExecutionCount() const override { return counts_.executions; }
+  int32_t N_GetAddedLiquidity() const override { return counts_.added[0] + counts_.added[1]; }
+  int32_t N_GetAddedLiquidityExecutions() const override { return counts_.addedExecutions; }
+  int32_t N_GetRemovedLiquidity() const override { return counts_.removed[0] + counts_.removed[1]; }
+  int32_t N_GetRemovedLiquidityExecutions() const override { return counts_.removedExecutions; }
   int32_t N_GetLocateShares(const char* symbol) const override;
   const NimbrelTrader::N_Position* N_FindPosition(const char* symbol) const override;
   NimbrelTrader::N_PositionListIterator* N_PositionsBegin() const override { return positions_.Begin(); }
@@ -352,9 +399,17 @@ class ApiAccount final : public Observer, public Observable, public NimbrelTrade
   static int32_t Size(const List& list) {
     return static_cast<int32_t>(list.map.size());
   }
-  // Makes or refreshes the order's object (and its position's) from an account message.
-  void OrderUpdate(int32_t key, const std::shared_ptr<Order>& order, NBPtr::buffer_ptr snapshot);
-  ApiPosition& PositionOf(const std::string& symbol);
+  // Makes or refreshes the order's object (and its position's) from an account message; a fill
+  // is counted and recorded in the order's and the position's fill lists.
+  void OrderUpdate(int32_t key, const std::shared_ptr<Order>& order, NBPtr::buffer_ptr snapshot,
+                   const std::shared_ptr<Execution>& fill = nullptr, NBPtr::buffer_ptr positionSnapshot = {},
+                   bool initial = false);
+  void CountExecution(ApiPosition& position, const ApiOrder& order, const Execution& fill);
+  // Marked and net marked profit, the fee and the value highs from closed profit, the totals,
+  // the fee rates and the counters.
+  void Recompute();
+  double SumPositions(double (ApiPosition::*figure)() const) const;
+  ApiPosition& PositionOf(const std::string& symbol, const Position* position = nullptr);
   void SetShares(ApiPosition& position, int32_t shares);
   void SetActive(ApiOrder& order, ApiPosition& position, int64_t slot, bool active);
   // Hands a request to the account's own thread; false when there is no account.
@@ -369,7 +424,17 @@ class ApiAccount final : public Observer, public Observable, public NimbrelTrade
   double leverage_ = 4.0;
   double buyingPower_ = 0, baseBP_ = 0, floatingBP_ = 0, equity_ = 0, runningBalance_ = 0, bpInUse_ = 0;
   double closedPL_ = 0, closedPLLow_ = 0, closedPLHigh_ = 0;
-  int32_t sharesTraded_ = 0;
+  double markedPL_ = 0, netMarkedPL_ = 0, valueHigh_ = 0, dollarValueHigh_ = 0;
+  bool countTestSymbols_ = false;
+  uint8_t rateFlag_ = 0;
+  // Per 1000 equity shares: commission, removing fee, adding rebate; per option contract the same.
+  double rates_[6] = {0, 0, 0, 0, 0, 0};
+  // Shares, added and removed liquidity by kind (0 equity, 1 option).
+  struct Counts {
+    int32_t shares[2] = {0, 0}, added[2] = {0, 0}, removed[2] = {0, 0};
+    int32_t trades = 0, executions = 0, addedExecutions = 0, removedExecutions = 0;
+  } counts_;
+  std::shared_ptr<const AccountMessages::AccountSummary> totals_;
   ApiLocateIterator::Map locates_;
   ApiLocateIterator locateBegin_{&locates_, ApiLocateIterator::Kind::kBegin};
   ApiLocateIterator locateEnd_{&locates_, ApiLocateIterator::Kind::kEnd};

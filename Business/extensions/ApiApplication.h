@@ -132,9 +132,8 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
                                       NimbrelTrader::N_SortDestroy destroy) override;
   void N_DestroySort(NimbrelTrader::N_Sort* sort) override;
   void N_AddMarketSummaryElements(NimbrelTrader::N_Sort* sort, NimbrelTrader::N_SymbolFilterStatic* filter) override;
-  NimbrelTrader::N_Summary* N_CreateSummaryOnStrand(NimbrelTrader::N_Summary*, NimbrelTrader::N_Strand*) override {
-    return nullptr;
-  }
+  NimbrelTrader::N_Summary* N_CreateSummaryOnStrand(NimbrelTrader::N_Summary* source,
+                                                    NimbrelTrader::N_Strand* strand) override;
   int64_t N_GetMidnightFileTime() override;
   NimbrelTrader::N_EventPort* N_GetExtensionEventPort() override;
   NimbrelTrader::N_EventPort* N_CreateEventPort() override;
@@ -171,6 +170,10 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   StrandPtr defaultStrand_;
   std::mutex sortMutex_;
   std::map<const NimbrelTrader::N_Sort*, std::shared_ptr<ApiSortObject>> sorts_;
+  // Summaries that follow another summary on a strand; not counted against the limits. Each is
+  // deleted on its own strand when its last reference goes.
+  std::mutex followerMutex_;
+  std::map<const NimbrelTrader::N_Summary*, std::shared_ptr<Summary>> followers_;
   Service* accountExecutor_ = nullptr;
   std::atomic<bool> accountLinked_{false};
   std::atomic<bool> quoteLinked_{false};

@@ -186,7 +186,33 @@ void ApiApplication::ReleaseSummary(Summary& summary) {
   cache.active.erase(it);
 }
 
+NimbrelTrader::N_Summary* ApiApplication::N_CreateSummaryOnStrand(NimbrelTrader::N_Summary* source,
+                                                                  NimbrelTrader::N_Strand* strand) {
+  auto* from = dynamic_cast<Summary*>(source);
+  auto* on = static_cast<Strand*>(strand);
+  if (!from || !on || !on->Queue()) return nullptr;
+  std::unique_ptr<Summary> made = Summary::SummaryForSorter(from->symbol, on->Queue());
+  if (!made) return nullptr;
+  made->refused = false;
+  std::shared_ptr<Summary> follower(made.release(), [](Summary* s) { Observer::QueueDelete(s); });
+  {
+    std::lock_guard<std::mutex> lock(followerMutex_);
+    followers_[follower.get()] = follower;
+  }
+  from->AddClient(follower->Slot());
+  return follower.get();
+}
+
 void ApiApplication::N_DestroySummary(NimbrelTrader::N_Summary* view) {
+  {
+    std::shared_ptr<Summary> follower;
+    std::lock_guard<std::mutex> lock(followerMutex_);
+    if (auto it = followers_.find(view); it != followers_.end()) {
+      follower = std::move(it->second);
+      followers_.erase(it);
+      return;
+    }
+  }
   auto* summary = dynamic_cast<Summary*>(view);
   if (!summary) return;
   if (summary->IsOnOwnerThread()) return ReleaseSummary(*summary);

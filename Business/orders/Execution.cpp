@@ -221,21 +221,23 @@ const Execution& BlankExecution() {
 }
 
 const NimbrelTrader::N_Execution* api_exec_iterator::Get() const {
-  if (!list_ || index_ >= list_->size() || !(*list_)[index_]) return &BlankExecution();
-  return (*list_)[index_].get();
+  const size_t at = Index();
+  if (!list_ || at >= list_->size() || !(*list_)[at]) return &BlankExecution();
+  return (*list_)[at].get();
 }
 
 bool api_exec_iterator::Equals(const N_ExecutionListIterator& other) const {
   auto* o = dynamic_cast<const api_exec_iterator*>(&other);
-  return o && o->list_ == list_ && o->index_ == index_;
+  return o && o->list_ == list_ && o->Index() == Index();
 }
 
 const NimbrelTrader::N_Execution* api_matched_exec_iterator::Get() const {
-  if (!list_ || at_ == list_->end()) return &BlankExecution();
-  return &*at_;
+  const List::const_iterator at = At();
+  if (!list_ || at == list_->end()) return &BlankExecution();
+  return &*at;
 }
 
 bool api_matched_exec_iterator::Equals(const N_ExecutionListIterator& other) const {
   auto* o = dynamic_cast<const api_matched_exec_iterator*>(&other);
-  return o && o->list_ == list_ && o->at_ == at_;
+  return o && o->list_ == list_ && o->At() == At();
 }

@@ -140,18 +140,20 @@ class PositionLots {
 // The process-wide blank execution an end iterator yields.
 const Execution& BlankExecution();
 
-// Iterators of the extension interface over an order's fills.
+// Iterators of the extension interface over an order's fills. The begin and end objects stand
+// at the list's current ends (a list that grows moves its end); copies made by Clone walk.
 class api_exec_iterator : public NimbrelTrader::N_ExecutionListIterator {
  public:
   using List = std::vector<std::shared_ptr<Execution>>;
   api_exec_iterator(const List* list, size_t index) : list_(list), index_(index) {}
-  N_ExecutionListIterator* Clone() const override { return new api_exec_iterator(*this); }
+  N_ExecutionListIterator* Clone() const override { return new api_exec_iterator(list_, Index()); }
   void Next() override { ++index_; }
   void Prev() override { --index_; }
   const NimbrelTrader::N_Execution* Get() const override;
   bool Equals(const N_ExecutionListIterator& other) const override;
 
- private:
+ protected:
+  virtual size_t Index() const { return index_; }
   const List* list_;
   size_t index_;
 };
@@ -159,11 +161,18 @@ class api_exec_iterator : public NimbrelTrader::N_ExecutionListIterator {
 class api_begin_exec_iterator : public api_exec_iterator {
  public:
   explicit api_begin_exec_iterator(const List* list) : api_exec_iterator(list, 0) {}
+  void Next() override {}
+  void Prev() override {}
 };
 
 class api_end_exec_iterator : public api_exec_iterator {
  public:
   explicit api_end_exec_iterator(const List* list) : api_exec_iterator(list, list ? list->size() : 0) {}
+  void Next() override {}
+  void Prev() override {}
+
+ protected:
+  size_t Index() const override { return list_ ? list_->size() : 0; }
 };
 
 // Iterators over a position's open lots.
@@ -171,13 +180,14 @@ class api_matched_exec_iterator : public NimbrelTrader::N_ExecutionListIterator 
  public:
   using List = std::list<Execution>;
   api_matched_exec_iterator(const List* list, List::const_iterator at) : list_(list), at_(at) {}
-  N_ExecutionListIterator* Clone() const override { return new api_matched_exec_iterator(*this); }
+  N_ExecutionListIterator* Clone() const override { return new api_matched_exec_iterator(list_, At()); }
   void Next() override { ++at_; }
   void Prev() override { --at_; }
   const NimbrelTrader::N_Execution* Get() const override;
   bool Equals(const N_ExecutionListIterator& other) const override;
 
- private:
+ protected:
+  virtual List::const_iterator At() const { return at_; }
   const List* list_;
   List::const_iterator at_;
 };
@@ -186,10 +196,20 @@ class api_begin_matched_exec_iterator : public api_matched_exec_iterator {
  public:
   explicit api_begin_matched_exec_iterator(const PositionLots& lots)
       : api_matched_exec_iterator(&lots.lots, lots.lots.begin()) {}
+  void Next() override {}
+  void Prev() override {}
+
+ protected:
+  List::const_iterator At() const override { return list_->begin(); }
 };
 
 class api_end_matched_exec_iterator : public api_matched_exec_iterator {
  public:
   explicit api_end_matched_exec_iterator(const PositionLots& lots)
       : api_matched_exec_iterator(&lots.lots, lots.lots.end()) {}
+  void Next() override {}
+  void Prev() override {}
+
+ protected:
+  List::const_iterator At() const override { return list_->end(); }
 };

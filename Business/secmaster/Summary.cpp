@@ -94,6 +94,10 @@ std::unique_ptr<Summary> Summary::SummaryForSorter(const std::string& symbolText
   return std::unique_ptr<Summary>(new Summary(symbolText, owner.Queue()));
 }
 
+std::unique_ptr<Summary> Summary::SummaryForSorter(const std::string& symbolText, std::shared_ptr<ObserverQueue> queue) {
+  return std::unique_ptr<Summary>(new Summary(symbolText, std::move(queue)));
+}
+
 void Summary::Init(const std::string& symbolText) {
   symbol = symbolText;
   SecurityMasterLink* master = SecurityMasterLink::Current();

@@ -141,6 +141,8 @@ class Summary : public SummaryData, public Observable, public Observer, public N
   explicit Summary(const std::string& symbol);
   // Observers and the summary itself on the owner's queue (the extension interface's).
   static std::unique_ptr<Summary> SummaryForSorter(const std::string& symbol, const Observer& owner);
+  // Observers and the summary itself on that queue (a strand's).
+  static std::unique_ptr<Summary> SummaryForSorter(const std::string& symbol, std::shared_ptr<ObserverQueue> queue);
   ~Summary() override;
 
   // Adds the client to the observers and sends it a copy of the data (posted to the summary's

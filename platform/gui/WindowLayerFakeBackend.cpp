@@ -202,6 +202,37 @@ void WindowLayerFakeBackend::DestroyPeer(CWnd& wnd) {
     it = it->first.first == h ? timers_.erase(it) : std::next(it);
   }
   if (grab_ == h) grab_ = nullptr;
+  Unstack(h);
+}
+
+void WindowLayerFakeBackend::StackOnTop(const CWnd& wnd) {
+  Unstack(wnd.m_hWnd);
+  stack_.insert(stack_.begin(), wnd.m_hWnd);
+}
+
+void WindowLayerFakeBackend::Unstack(HWND hwnd) { stack_.erase(std::remove(stack_.begin(), stack_.end(), hwnd), stack_.end()); }
+
+void WindowLayerFakeBackend::SetPeerParent(CWnd& wnd, CWnd* parent) {
+  if (parent && !wnd.IsTopLevel()) {
+    Unstack(wnd.m_hWnd);
+  } else if (wnd.GetStyle() & WS_VISIBLE) {
+    StackOnTop(wnd);  // mapped again as a window of its own
+  }
+}
+
+void WindowLayerFakeBackend::RaisePeer(CWnd& wnd) {
+  if (wnd.IsTopLevel()) StackOnTop(wnd);
+}
+
+void WindowLayerFakeBackend::LowerPeer(CWnd& wnd) {
+  if (!wnd.IsTopLevel()) return;
+  Unstack(wnd.m_hWnd);
+  stack_.push_back(wnd.m_hWnd);
+}
+
+// New kinds re-create the native window: shown again, it is mapped on top.
+void WindowLayerFakeBackend::UpdatePeerKind(CWnd& wnd) {
+  if (wnd.IsTopLevel() && (wnd.GetStyle() & WS_VISIBLE)) StackOnTop(wnd);
 }
 
 void WindowLayerFakeBackend::SetPeerGeometry(CWnd& wnd, const RECT& rect) {
@@ -209,7 +240,12 @@ void WindowLayerFakeBackend::SetPeerGeometry(CWnd& wnd, const RECT& rect) {
 }
 
 void WindowLayerFakeBackend::ShowPeer(CWnd& wnd, bool show) {
-  if (auto* p = PeerOf(wnd)) p->visible = show;
+  auto* p = PeerOf(wnd);
+  if (!p) return;
+  // A window shown goes on top (a new native window does; one shown again may keep its place:
+  // on top is the case the layer must cope with).
+  if (show && wnd.IsTopLevel() && !p->visible) StackOnTop(wnd);
+  p->visible = show;
 }
 
 void WindowLayerFakeBackend::SetPeerEnabled(CWnd& wnd, bool enabled) {
@@ -240,7 +276,10 @@ void WindowLayerFakeBackend::UpdatePeer(CWnd& wnd) {
 }
 
 void WindowLayerFakeBackend::MinimizePeer(CWnd& wnd, bool minimized) {
-  if (auto* p = PeerOf(wnd)) p->minimized = minimized;
+  auto* p = PeerOf(wnd);
+  if (!p) return;
+  if (!minimized && p->minimized && wnd.IsTopLevel()) StackOnTop(wnd);
+  p->minimized = minimized;
 }
 
 void WindowLayerFakeBackend::SetHitCursor(CWnd& wnd, int hitCode) {

@@ -58,6 +58,10 @@ class WindowLayerFakeBackend : public WindowBackend {
   // Paints a window now (WM_PAINT without a painter).
   void Paint(CWnd& wnd);
 
+  // The top-level windows as a window system without a manager stacks them, uppermost first:
+  // a window goes on top when it is shown (mapped), raised or restored, whatever its kind.
+  const std::vector<HWND>& NativeStack() const { return stack_; }
+
   // Drag and drop: the next drags drop at this screen point (none: they drop nowhere).
   void ScriptDrop(std::optional<POINT> screenPt) { dropAt_ = screenPt; }
   // Every drag started while this backend is installed, in order.
@@ -70,10 +74,11 @@ class WindowLayerFakeBackend : public WindowBackend {
   void ShowPeer(CWnd& wnd, bool show) override;
   void SetPeerEnabled(CWnd& wnd, bool enabled) override;
   void SetPeerText(CWnd& wnd, const std::string& text) override;
-  void SetPeerParent(CWnd&, CWnd*) override {}
+  void SetPeerParent(CWnd& wnd, CWnd* parent) override;
   void SetPeerMask(CWnd& wnd, const std::vector<RECT>* rects) override;
-  void RaisePeer(CWnd&) override {}
-  void LowerPeer(CWnd&) override {}
+  void RaisePeer(CWnd& wnd) override;
+  void LowerPeer(CWnd& wnd) override;
+  void UpdatePeerKind(CWnd& wnd) override;
   void InvalidatePeer(CWnd& wnd, const RECT* rect) override;
   void UpdatePeer(CWnd& wnd) override;
   void FocusPeer(CWnd&) override {}
@@ -91,6 +96,8 @@ class WindowLayerFakeBackend : public WindowBackend {
 
  private:
   UINT Flags() const;
+  void StackOnTop(const CWnd& wnd);
+  void Unstack(HWND hwnd);
   CWnd* Deepest(CWnd& wnd, POINT screenPt) const;
 
   WindowBackend* previous_;
@@ -110,6 +117,7 @@ class WindowLayerFakeBackend : public WindowBackend {
   std::map<std::pair<HWND, UINT_PTR>, TimerState> timers_;
   uint64_t now_ = 0;
   uint64_t timerOrder_ = 0;
+  std::vector<HWND> stack_;
 };
 
 }  // namespace plat

@@ -728,7 +728,10 @@ CWnd* CWnd::SetParent(CWnd* newParent) {
   } else if (m_hWnd) {
     WndLayer::ZRaise(*this);
   }
-  if (auto* b = CurrentBackend(); b && m_hWnd) b->SetPeerParent(*this, newParent);
+  if (auto* b = CurrentBackend(); b && m_hWnd) {
+    b->SetPeerParent(*this, newParent);
+    if (!parent_ && (style_ & WS_VISIBLE)) WndLayer::KeepTopmostAbove(*this);
+  }
   return old;
 }
 
@@ -799,7 +802,10 @@ BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT swpFlags) {
   exStyle_ = (exStyle_ & ~remove) | add;
   constexpr DWORD kKind = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
   if ((old ^ exStyle_) & kKind) {
-    if (auto* b = CurrentBackend(); b && m_hWnd && IsTopLevel()) b->UpdatePeerKind(*this);
+    if (auto* b = CurrentBackend(); b && m_hWnd && IsTopLevel()) {
+      b->UpdatePeerKind(*this);
+      if (style_ & WS_VISIBLE) WndLayer::KeepTopmostAbove(*this);
+    }
   }
   if (swpFlags) SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, 0, 0, swpFlags | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
   return old != exStyle_;
@@ -938,6 +944,7 @@ void CWnd::ApplyPosition(const CRect& rect, UINT flags, HWND insertAfter) {
       } else {
         WndLayer::ZRaise(*this);
         if (b) b->RaisePeer(*this);
+        WndLayer::KeepTopmostAbove(*this);
       }
     } else if (parent_) {
       auto& sib = parent_->children_;
@@ -1019,6 +1026,7 @@ BOOL CWnd::ShowWindow(int cmd) {
     if (!IsWindow(self)) return FALSE;
     style_ |= WS_VISIBLE;
     if (b) b->ShowPeer(*this, true);
+    WndLayer::KeepTopmostAbove(*this);
   }
   if (newState != showState_) {
     int old = showState_;
@@ -1027,6 +1035,7 @@ BOOL CWnd::ShowWindow(int cmd) {
     const bool strip = stripHeight_ > 0 && IsTopLevel();
     if (b && !strip && (old == SW_SHOWMINIMIZED || newState == SW_SHOWMINIMIZED)) {
       b->MinimizePeer(*this, newState == SW_SHOWMINIMIZED);
+      if (newState != SW_SHOWMINIMIZED) WndLayer::KeepTopmostAbove(*this);
     }
     CRect target = normalRect_;
     if (newState == SW_SHOWMAXIMIZED) {

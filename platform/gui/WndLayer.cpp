@@ -76,6 +76,23 @@ void WndLayer::ZLower(CWnd& top) {
   z.insert(pos, top.m_hWnd);
 }
 
+// A window system without a manager puts a window it maps or raises on top of every other,
+// topmost or not: a frame shown or activated while a menu is open would cover the menu and
+// take the click meant for it.
+void WndLayer::KeepTopmostAbove(CWnd& moved) {
+  if (!moved.IsTopLevel() || (moved.GetExStyle() & WS_EX_TOPMOST)) return;
+  auto* b = plat::CurrentBackend();
+  if (!b) return;
+  std::vector<HWND> topmost;
+  for (HWND h : ZOrder()) {
+    CWnd* w = CWnd::FromHandle(h);
+    if (w && w != &moved && (w->GetExStyle() & WS_EX_TOPMOST) && w->IsWindowVisible()) topmost.push_back(h);
+  }
+  // From the lowest up, so the uppermost ends on top.
+  for (auto it = topmost.rbegin(); it != topmost.rend(); ++it)
+    if (CWnd* w = CWnd::FromHandle(*it)) b->RaisePeer(*w);
+}
+
 void WndLayer::ZRemove(HWND hwnd) {
   auto& z = t_layer.zorder;
   z.erase(std::remove(z.begin(), z.end(), hwnd), z.end());
@@ -127,6 +144,7 @@ void WndLayer::Activate(CWnd* top, UINT how) {
   ZRaise(*top);
   if (auto* b = plat::CurrentBackend()) {
     b->RaisePeer(*top);
+    KeepTopmostAbove(*top);
     b->ActivatePeer(*top);
   }
   top->SendMessage(WM_NCACTIVATE, TRUE, 0);

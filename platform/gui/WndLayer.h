@@ -47,6 +47,9 @@ class WndLayer {
   static void ZRaise(CWnd& top);
   static void ZLower(CWnd& top);
   static void ZRemove(HWND hwnd);
+  // After a window that is not topmost was shown or raised on the window system: the visible
+  // topmost windows (open menus among them) are raised again above it, in their own order.
+  static void KeepTopmostAbove(CWnd& moved);
 
   static void Activate(CWnd* top, UINT how);
   static void SetFocusTo(CWnd* wnd);

@@ -135,7 +135,7 @@ TEST_F(LoginSequenceTest, ShutdownWritesTheConfigurationThenStopsTheServicesAndS
   std::string snapshot = ReadFile(config->SnapshotPath());
   EXPECT_EQ(snapshot.rfind("Config Snapshot 1", 0), 0u);
   EXPECT_NE(snapshot.find("AppTestSymbol|MSFT"), std::string::npos);
-  for (Service* s : Service::AllServices()) EXPECT_FALSE(s->Impl()->reconnect.load()) << s->ServiceName();
+  for (const ServiceHold& s : Service::AllServices()) EXPECT_FALSE(s->Impl()->reconnect.load()) << s->ServiceName();
   std::string logs = AllLogs();
   EXPECT_NE(logs.find("Shutdown Test exit, orders: 3, positions: 2"), std::string::npos);
   EXPECT_LT(logs.find("orders: 3"), logs.find("Services stopped"));

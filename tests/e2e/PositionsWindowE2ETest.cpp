@@ -194,6 +194,9 @@ TEST_F(PositionsWindowE2E, ALevelOneUpdateMovesALongPositionMarkedAtTheBid) {
       << Text(*windows[0], "MSFT", ::COL_POSITION);
   std::shared_ptr<Position> position = account->FindPosition("MSFT");
   ASSERT_NE(position, nullptr);
+  // The server answers the position's subscription with the book's quote: that answer comes
+  // first, or it would overwrite the updates below.
+  ASSERT_TRUE(Wait([&] { return position->bid > 0; }));
 
   nbsim::quote::Encoder enc;
   for (double bid : {41.50, 39.25}) {

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <mutex>
+#include <condition_variable>
 #include <thread>
 
 #include "ServiceTestSupport.h"
@@ -346,10 +348,84 @@ TEST_F(ServiceTest, ProcessReceivedFeedsTextThroughTheCodec) {
   s->ProcessReceived("X|1@Y|2@partial");
   PumpPending();
   EXPECT_EQ(recorder_->Texts(), (std::vector<std::string>{"X|1", "Y|2"}));
-  auto second = std::make_unique<TestService>("Config", strand_);
+  auto first = Service::Make<TestService>("Quote", strand_);
+  auto second = Service::Make<TestService>("Config", strand_);
   auto all = Service::AllServices();
-  ASSERT_EQ(all.size(), 2u);
-  EXPECT_EQ(all[0], second.get());  // ordered by name
+  ASSERT_EQ(all.size(), 2u);  // a service made without Make is not listed
+  EXPECT_EQ(all[0].get(), second.get());  // ordered by name
+  EXPECT_EQ(all[1].get(), first.get());
+}
+
+// A point a thread stops at until the test lets it on.
+class Gate {
+ public:
+  void Pass() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    inside_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return open_; });
+  }
+  bool WaitInside() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(60), [&] { return inside_; });
+  }
+  bool Inside() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return inside_;
+  }
+  void Open() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool inside_ = false, open_ = false;
+};
+
+bool Listed(const std::string& name) {
+  for (const ServiceHold& s : Service::AllServices())
+    if (s->ServiceName() == name) return true;
+  return false;
+}
+
+// Another thread (the reconnection check) walks the registry and calls virtuals on what it
+// finds: a service is listed only once its own constructor is done, is no longer listed once
+// its destruction began, and a thread still holding it keeps its destructor from starting.
+TEST_F(ServiceTest, TheRegistryListsOnlyWholeServicesAndHoldsWhatItHandsOut) {
+  class GatedService : public TestService {
+   public:
+    GatedService(StrandPtr strand, Gate* built, Gate* destroyed)
+        : TestService("Gated", std::move(strand)), destroyed_(destroyed) {
+      built->Pass();
+    }
+    ~GatedService() override { destroyed_->Pass(); }
+
+   private:
+    Gate* destroyed_;
+  };
+  Gate built, destroyed;
+  std::shared_ptr<GatedService> made;
+  std::thread maker([&] { made = Service::Make<GatedService>(strand_, &built, &destroyed); });
+  ASSERT_TRUE(built.WaitInside());
+  EXPECT_FALSE(Listed("Gated"));  // half built
+  built.Open();
+  maker.join();
+  EXPECT_TRUE(Listed("Gated"));
+
+  std::vector<ServiceHold> held = Service::AllServices();
+  std::shared_ptr<std::atomic<bool>> alive = made->Alive();
+  std::thread destroyer([&] { made.reset(); });
+  ASSERT_TRUE(PumpUntil([&] { return !alive->load(); }));
+  EXPECT_FALSE(Listed("Gated"));  // being destroyed
+  EXPECT_FALSE(destroyed.Inside());  // the hold keeps the whole object
+  EXPECT_TRUE(std::any_of(held.begin(), held.end(), [](const ServiceHold& s) { return s->ServiceName() == "Gated"; }));
+  held.clear();
+  EXPECT_TRUE(destroyed.WaitInside());
+  destroyed.Open();
+  destroyer.join();
 }
 
 // A transport thread in the middle of using its service keeps it: the destructor marks

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int64_t kSecond = plat::kTicksPerSecond;
+constexpr int64_t kGroupSecond = plat::kTicksPerSecond;
 
 using PassTimer = nbtest::ManualSchedulerTimer;
 
@@ -41,7 +41,7 @@ struct MemGroupMaintenanceTest : ::testing::Test {
     Settle();
   }
 
-  plat::ManualUtcClock clock{1'700'000'000 * kSecond};
+  plat::ManualUtcClock clock{1'700'000'000 * kGroupSecond};
   PassTimer* timer = nullptr;
   rt_test::ManualPort schedPort;
   rt_test::ManualPort port;
@@ -66,14 +66,14 @@ TEST_F(MemGroupMaintenanceTest, PassRunsOnTheStrandEveryFiveSecondsUntilClosed) 
   EXPECT_EQ(passes, 1);
   EXPECT_EQ(ranOn, GetCurrentThreadId());
 
-  Advance(4 * kSecond);
+  Advance(4 * kGroupSecond);
   EXPECT_EQ(passes, 1);
-  Advance(1 * kSecond);
+  Advance(1 * kGroupSecond);
   EXPECT_EQ(passes, 2);
 
   group->Close();
-  Advance(5 * kSecond);
-  Advance(5 * kSecond);
+  Advance(5 * kGroupSecond);
+  Advance(5 * kGroupSecond);
   EXPECT_EQ(passes, 2) << "a closed group has no more passes";
 }
 
@@ -86,8 +86,8 @@ TEST_F(MemGroupMaintenanceTest, PassesStopWhenTheGroupIsGone) {
   Settle();
   EXPECT_EQ(*seen, 1);
   group.reset();
-  Advance(5 * kSecond);
-  Advance(5 * kSecond);
+  Advance(5 * kGroupSecond);
+  Advance(5 * kGroupSecond);
   EXPECT_EQ(*seen, 1);
 }
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int64_t kSecond = plat::kTicksPerSecond;
+constexpr int64_t kCallSecond = plat::kTicksPerSecond;
 
 using ManualTimer = nbtest::ManualSchedulerTimer;
 
@@ -51,7 +51,7 @@ struct ScheduledCallFixture : ::testing::Test {
   }
   ObserverScheduler* Scheduler() { return ObserverScheduler::Application(); }
 
-  plat::ManualUtcClock clock{1'700'000'000 * kSecond};
+  plat::ManualUtcClock clock{1'700'000'000 * kCallSecond};
   rt_test::ManualPort schedPort, port;
   StrandPtr schedStrand, strand;
   ManualTimer* timer = nullptr;
@@ -60,52 +60,52 @@ struct ScheduledCallFixture : ::testing::Test {
 
 TEST_F(ScheduledCallFixture, DelayedCallRunsWhenItsTimeComes) {
   Observer o(strand->Queue());
-  o.Post([&] { log.push_back("2s"); }, 2 * kSecond);
-  o.Post([&] { log.push_back("1s"); }, kSecond);
+  o.Post([&] { log.push_back("2s"); }, 2 * kCallSecond);
+  o.Post([&] { log.push_back("1s"); }, kCallSecond);
   Settle();
   EXPECT_EQ(timer->lastWaitNs, 1'000'000'000) << "armed for the earliest call";
-  Advance(kSecond - 1);
+  Advance(kCallSecond - 1);
   EXPECT_TRUE(log.empty());
   Advance(1);
   EXPECT_EQ(log, (std::vector<std::string>{"1s"}));
   EXPECT_EQ(timer->lastWaitNs, 1'000'000'000) << "re-armed for the next";
-  Advance(kSecond);
+  Advance(kCallSecond);
   EXPECT_EQ(log, (std::vector<std::string>{"1s", "2s"}));
 }
 
 TEST_F(ScheduledCallFixture, PastTimesRunOnTheNextRunAndEqualTimesKeepTheirOrder) {
   Observer o(strand->Queue());
-  const int64_t t = clock.NowTicks() + kSecond;
+  const int64_t t = clock.NowTicks() + kCallSecond;
   for (const char* name : {"a", "b", "c"}) o.PostAt([&, name] { log.push_back(name); }, t);
-  o.PostAt([&] { log.push_back("past"); }, clock.NowTicks() - kSecond);
+  o.PostAt([&] { log.push_back("past"); }, clock.NowTicks() - kCallSecond);
   Settle();
   EXPECT_EQ(log, (std::vector<std::string>{"past"}));
-  Advance(kSecond);
+  Advance(kCallSecond);
   EXPECT_EQ(log, (std::vector<std::string>{"past", "a", "b", "c"}));
 }
 
 TEST_F(ScheduledCallFixture, EarlierCallReArmsTheTimer) {
   Observer o(strand->Queue());
-  o.Post([&] { log.push_back("late"); }, 10 * kSecond);
+  o.Post([&] { log.push_back("late"); }, 10 * kCallSecond);
   Settle();
   EXPECT_EQ(timer->lastWaitNs, 10'000'000'000);
-  o.Post([&] { log.push_back("early"); }, kSecond);
+  o.Post([&] { log.push_back("early"); }, kCallSecond);
   Settle();
   EXPECT_EQ(timer->lastWaitNs, 1'000'000'000);
   EXPECT_GE(timer->replaced, 1) << "the outstanding wait was replaced";
-  Advance(kSecond);
+  Advance(kCallSecond);
   EXPECT_EQ(log, (std::vector<std::string>{"early"}));
 }
 
 TEST_F(ScheduledCallFixture, CancellationDropsWaitingCallsButNotLaterOnesOfTheSameBatch) {
   Observer o(strand->Queue()), other(strand->Queue());
-  o.Post([&] { log.push_back("cancelled"); }, kSecond);
-  other.Post([&] { log.push_back("other"); }, kSecond);
+  o.Post([&] { log.push_back("cancelled"); }, kCallSecond);
+  other.Post([&] { log.push_back("other"); }, kCallSecond);
   Settle();
   o.ScheduleAt(o.Slot(), BuildMessage<Message>(1u), ObserverScheduler::CancelAllTime);
-  o.Post([&] { log.push_back("after"); }, kSecond);
+  o.Post([&] { log.push_back("after"); }, kCallSecond);
   Settle();
-  Advance(kSecond);
+  Advance(kCallSecond);
   EXPECT_EQ(log, (std::vector<std::string>{"other", "after"}));
 }
 
@@ -120,11 +120,11 @@ TEST_F(ScheduledCallFixture, DelayedCallToAnObserverBeingDestroyedIsDropped) {
   };
   {
     Token t(&alive);
-    o->Post([&, t] { log.push_back("ran"); }, kSecond);
+    o->Post([&, t] { log.push_back("ran"); }, kCallSecond);
   }
   Settle();
   delete o;
-  Advance(kSecond);
+  Advance(kCallSecond);
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(alive, 0);
 }
@@ -144,11 +144,11 @@ TEST_F(ScheduledCallFixture, SingleThreadSchedulableCoalescesTriggers) {
   Settle();
   EXPECT_EQ(runs, 2);
   strand->Post([&] {
-    EXPECT_TRUE(s->ScheduleAfter(kSecond));
-    EXPECT_FALSE(s->ScheduleAfter(kSecond));
+    EXPECT_TRUE(s->ScheduleAfter(kCallSecond));
+    EXPECT_FALSE(s->ScheduleAfter(kCallSecond));
   });
   Settle();
-  Advance(kSecond);
+  Advance(kCallSecond);
   EXPECT_EQ(runs, 3);
   strand->Post([&] { s.reset(); });
   Settle();
@@ -160,18 +160,18 @@ TEST_F(ScheduledCallFixture, RecurringTaskArmsItsNextRunBeforeCallingAndStopsWit
   strand->Post([&] {
     r = std::make_unique<Recurring>([&] {
       ++runs;
-      EXPECT_FALSE(r->Impl()->ScheduleAfter(kSecond)) << "the next run is armed before the call";
-    }, kSecond);
+      EXPECT_FALSE(r->Impl()->ScheduleAfter(kCallSecond)) << "the next run is armed before the call";
+    }, kCallSecond);
   });
   Settle();
   for (int i = 1; i <= 3; ++i) {
-    Advance(kSecond);
+    Advance(kCallSecond);
     EXPECT_EQ(runs, i);
     EXPECT_EQ(Scheduler()->WaitingForTest(), 1u) << "next run armed";
   }
   strand->Post([&] { r.reset(); });
   Settle();
-  Advance(kSecond);
+  Advance(kCallSecond);
   EXPECT_EQ(runs, 3);
 }
 
@@ -189,9 +189,9 @@ TEST_F(ScheduledCallFixture, MultiThreadSchedulableTriggersFromAnyThreadAndDiesO
   Settle();
   EXPECT_EQ(runs, 1);
 
-  EXPECT_TRUE(s->ScheduleAfter(kSecond));
+  EXPECT_TRUE(s->ScheduleAfter(kCallSecond));
   Settle();
-  Advance(kSecond);
+  Advance(kCallSecond);
   EXPECT_EQ(runs, 2);
 
   // Released with a trigger queued: the function never runs.
@@ -203,13 +203,13 @@ TEST_F(ScheduledCallFixture, MultiThreadSchedulableTriggersFromAnyThreadAndDiesO
 
 TEST_F(ScheduledCallFixture, MultiThreadRecurringRunsEachPeriodUntilReleased) {
   int runs = 0;
-  auto r = std::make_unique<MTRecurring>([&] { ++runs; }, kSecond, strand);
+  auto r = std::make_unique<MTRecurring>([&] { ++runs; }, kCallSecond, strand);
   Settle();
-  Advance(kSecond);
-  Advance(kSecond);
+  Advance(kCallSecond);
+  Advance(kCallSecond);
   EXPECT_EQ(runs, 2);
   r.reset();
-  Advance(kSecond);
+  Advance(kCallSecond);
   EXPECT_EQ(runs, 2);
 }
 
@@ -224,7 +224,7 @@ TEST(ObserverSchedulerTest, ApplicationSchedulerRunsDelayedCallsThroughItsTimer)
   StrandPtr strand = Strand::Create(port);
   rt_test::Latch latch(2);
   strand->Post([&] { latch.CountDown(); }, 1);       // 100 ns: armed, then due at once
-  strand->Post([&] { latch.CountDown(); }, -kSecond);  // already past
+  strand->Post([&] { latch.CountDown(); }, -kCallSecond);  // already past
   EXPECT_TRUE(latch.Wait());
   EXPECT_EQ(ObserverScheduler::Application()->Work()->GetStrand(), Strand::DefaultStrand().get());
   strand.reset();

@@ -661,7 +661,7 @@ void NBExecutionsWnd::OnCloseInCOE() {
   if (env.openComplexOrderWindow)
     env.openComplexOrderWindow();
   else
-    NBComplexOptionOrderEntryWnd::OpenDefault();
+    OpenDefaultComplexOrderWindow();
   std::shared_ptr<Group> group = GetGroup();
   if (!group) group = GroupManager::Instance().GetGroup(0);
   if (!group) return;

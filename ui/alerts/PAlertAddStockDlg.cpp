@@ -24,7 +24,7 @@
 #include "ui/draw/SolidButton.h"
 #include "ui/draw/TriArrowPic.h"
 #include "ui/draw/UIStyle.h"
-#include "ui/frame/ClosePic.h"
+#include "ui/draw/ClosePic.h"
 #include "ui/frame/QVScreen.h"
 
 namespace {

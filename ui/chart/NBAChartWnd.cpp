@@ -599,6 +599,7 @@ void NBAChartWnd::StartTrendlineTool(const TrendlinePlotParam& tool, uint32_t fi
   spec.pane = loc.pane;
   host->SetTrendlineParam(TrendlinePlotParam::Make(spec));
   host->InvalidateAll();
+  AppLog("AChart", "trend line tool started");
 }
 
 void NBAChartWnd::StartZoom() {

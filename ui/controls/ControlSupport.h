@@ -50,18 +50,9 @@ inline std::string Utf8Of(char32_t c) {
   return out;
 }
 
-// A dotted focus frame just inside r: every other pixel of its edges.
+// The dotted focus frame just inside r.
 inline void DrawDottedFrame(const BitsView& v, const RECT& r, COLORREF colour) {
-  const auto c = GraphicsUnits::ToArgb(colour);
-  const auto dot = [&](LONG x, LONG y) { v.FillRect(RECT{x, y, x + 1, y + 1}, c); };
-  for (LONG x = r.left; x < r.right; x += 2) {
-    dot(x, r.top);
-    dot(x, r.bottom - 1);
-  }
-  for (LONG y = r.top; y < r.bottom; y += 2) {
-    dot(r.left, y);
-    dot(r.right - 1, y);
-  }
+  OffDrawGraphics::DrawDottedFrameRgb(v, colour, r);
 }
 
 // An owner-drawn item painted off screen: paint fills a canvas over the item rectangle,

@@ -9,7 +9,7 @@
 #include "ui/draw/ConfigPic.h"
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/draw/MinimizePic.h"
-#include "ui/frame/ClosePic.h"
+#include "ui/draw/ClosePic.h"
 #include "ui/frame/FrameMenus.h"
 #include "ui/frame/LinkPic.h"
 #include "ui/frame/MaximizePic.h"

@@ -1,5 +1,7 @@
 #include "ui/draw/BitsView.h"
 
+#include "runtime/DpiPoints.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -33,6 +35,17 @@ void BitsView::FillRect(RECT r, GraphicsUnits::argb_color c) const {
   const RECT a = IntersectRect(NormalizeRect(r), GetBounds());
   if (IsRectEmpty(a)) return;
   for (int32_t y = a.top; y < a.bottom; ++y) std::fill(Row(y) + a.left, Row(y) + a.right, c);
+}
+
+int32_t BitsView::DottedFrameThickness() { return DpiPoints::ToPixels(0.875); }
+
+void BitsView::DrawDottedFrameArgb(GraphicsUnits::argb_color c, RECT r) const {
+  ForEachDottedFramePixel(r, [&](int32_t x, int32_t y) { At(x, y) = c; });
+}
+
+void BitsView::InvertPixel(int32_t x, int32_t y) const {
+  uint32_t& p = At(x, y);
+  p = ~p | 0xFF000000u;
 }
 
 void BitsView::BlendRect(RECT r, GraphicsUnits::argb_color c) const {

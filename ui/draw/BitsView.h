@@ -3,6 +3,7 @@
 // nothing. View point (x, y) is buffer pixel (x + rect.left, y + rect.top); every primitive
 // clips to GetBounds() first, so a view reaching outside its buffer never writes outside it.
 #include <climits>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -49,6 +50,15 @@ class BitsView {
   uint32_t& At(int32_t x, int32_t y) const { return Row(y)[x]; }
 
   void FillRect(RECT r, GraphicsUnits::argb_color c) const;
+  // The focus frame just inside r: dashes k = 0.875 points thick (in pixels, rounded) with
+  // the period 3k / 2, their phase from r's own row and column numbers, so frames drawn in one
+  // list line up. Nothing below about 55 DPI (k = 0).
+  void DrawDottedFrameArgb(GraphicsUnits::argb_color c, RECT r) const;
+  // p becomes (NOT p) OR 0xFF000000.
+  void InvertPixel(int32_t x, int32_t y) const;
+  // Every pixel of the dotted frame just inside r, as (x, y) inside the view.
+  template <class Visit>
+  void ForEachDottedFramePixel(RECT r, Visit&& visit) const;
   void FillRectColorRef(RECT r, GraphicsUnits::rgb_color c) const { FillRect(r, GraphicsUnits::ToArgb(c)); }
   void BlendRect(RECT r, GraphicsUnits::argb_color c) const;
   void FrameRect(RECT r, int32_t thickness, GraphicsUnits::argb_color c, RECT clip) const;
@@ -68,7 +78,37 @@ class BitsView {
   // ((x + origin.x) mod w, (y + origin.y) mod h), w x h the source view's size; source
   // pixels outside the source's buffer read as 0.
   void TileCopy(RECT destination, const BitsView& source, POINT origin) const;
+
+ private:
+  static int32_t DottedFrameThickness();
 };
+
+template <class Visit>
+void BitsView::ForEachDottedFramePixel(RECT r, Visit&& visit) const {
+  const int32_t k = DottedFrameThickness();
+  if (k <= 0) return;
+  const int32_t d = std::max<int32_t>(1, 3 * k / 2);
+  const RECT b = GetBounds();
+  const auto at = [&](int32_t x, int32_t y) {
+    if (x >= b.left && x < b.right && y >= b.top && y < b.bottom) visit(x, y);
+  };
+  // Negative numbers divide towards minus infinity, so the pattern runs on unbroken.
+  const auto odd = [d](int32_t i) { return ((i >= 0 ? i / d : -((-i + d - 1) / d)) & 1) != 0; };
+  for (int32_t i = r.top; i < r.bottom; ++i) {
+    if (!odd(i)) continue;
+    for (int32_t n = 0; n < k; ++n) {
+      at(r.left + n, i);
+      at(r.right - 1 - n, i);
+    }
+  }
+  for (int32_t j = r.left; j < r.right; ++j) {
+    if (!odd(j)) continue;
+    for (int32_t n = 0; n < k; ++n) {
+      at(j, r.top + n);
+      at(j, r.bottom - 1 - n);
+    }
+  }
+}
 
 namespace OffDrawGraphics {
 
@@ -84,5 +124,15 @@ struct SpanPieces {
   Interval after;
 };
 SpanPieces SubtractSpan(Interval a, Interval b);
+
+// The dotted focus frame just inside r in an opaque COLORREF.
+inline void DrawDottedFrameRgb(const BitsView& view, GraphicsUnits::rgb_color c, RECT r) {
+  view.DrawDottedFrameArgb(GraphicsUnits::ToArgb(c), r);
+}
+// The dotted focus frame just inside r, each pixel inverted and made opaque: visible on any
+// background; drawn twice, the colour channels come back.
+inline void DrawDottedFrame(const BitsView& view, RECT r) {
+  view.ForEachDottedFramePixel(r, [&](int32_t x, int32_t y) { view.InvertPixel(x, y); });
+}
 
 }  // namespace OffDrawGraphics

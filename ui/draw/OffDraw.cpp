@@ -220,6 +220,7 @@ void OffDraw::DrawFrame() {
     start = SteadyNanos();
     Relayout(dirty);
   }
+  PrepareFrame();
   // Tiles are freed on the drawing strand, whichever thread drops the last reference.
   StrandPtr strand = drawStrand_;
   std::shared_ptr<OffDrawBitmapLayer> tile(new OffDrawBitmapLayer(dirty), [strand](OffDrawBitmapLayer* t) {

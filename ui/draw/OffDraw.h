@@ -55,6 +55,8 @@ class OffDraw : public OffDrawGraphics::WindowService {
 
   // Drawing strand, at the start of a frame that needs a new layout.
   virtual void Relayout(RECT dirty) {}
+  // Drawing strand, at the start of every frame (after Relayout when there is one).
+  virtual void PrepareFrame() {}
 
   // Layers, drawn in order on every frame; set up on the drawing strand.
   std::vector<std::shared_ptr<DisplayElement>>& Layers() { return layers_; }

@@ -7,14 +7,19 @@
 
 namespace OffDrawGraphics {
 
-namespace {
-
 Vec3 Normalize(Vec3 v) {
   const double len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
   return {v.x / len, v.y / len, v.z / len};
 }
 
-Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+PointD PlaneProjection::operator()(Vec3 x) const {
+  const Vec3 n = Cross(a1, a2), ray = x - eye;
+  const double t = Dot(p0 - eye, n) / Dot(ray, n);
+  const Vec3 hit = eye + t * ray - p0;
+  return {Dot(hit, a1), Dot(hit, a2)};
+}
+
+namespace {
 
 // Pivot rank: the absolute binary exponent; zero ranks below every other value.
 int PivotRank(double v) { return v == 0 ? INT_MAX : std::abs(std::ilogb(v)); }

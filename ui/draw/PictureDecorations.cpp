@@ -1,6 +1,8 @@
 #include "ui/draw/PictureDecorations.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ui/draw/PathBuilder.h"
 
@@ -24,18 +26,27 @@ void AddRankingStar(std::vector<layer_base>& layers, PointD c, double R, double 
   layers.push_back(std::move(layer));
 }
 
+std::vector<PointD> MakePolyline(PointD c1, PointD c2, PointD end) { return {c1, c2, end}; }
+
 void AddChartBars(PathBuilder& path, PointD o, double s, bool closed) {
-  // Closing prices of the little chart, as fractions of the square's height from the top.
-  static const double kLevels[] = {0.72, 0.58, 0.64, 0.46, 0.52, 0.34, 0.40, 0.22, 0.28, 0.12};
-  constexpr int kCount = sizeof(kLevels) / sizeof(kLevels[0]);
-  std::vector<PointD> points;
-  for (int i = 0; i < kCount; ++i) points.push_back({o.x + s * (0.05 + 0.9 * i / (kCount - 1)), o.y + s * kLevels[i]});
-  if (!closed) {
-    path.AddSubpath(points);
-    return;
+  // The chart's levels as fractions of the square's height from the top (0.8 lies low).
+  static constexpr double kLevels[] = {0.8, 0.4, 0.6, 0.2};
+  constexpr int n = 4;
+  constexpr double h = 1.0 / n;
+  const auto sample = [&](int k) { return PointD{s * (k * h + h / 3), s * kLevels[std::min(k, n - 1)]}; };
+  const auto at = [&](PointD p) { return PointD{o.x + p.x, o.y + p.y}; };
+  const auto mix = [](PointD a, PointD b, double wa) { return PointD{wa * a.x + (1 - wa) * b.x, wa * a.y + (1 - wa) * b.y}; };
+  path.AddSubpath({at(sample(0))});
+  PointD end = at(sample(0));
+  for (int u = 2; u <= n; ++u) {
+    const PointD before = sample(u - 2), corner = sample(u - 1), after = sample(u);
+    path.AddSegments({at(mix(before, corner, 0.25))});
+    const std::vector<PointD> piece = MakePolyline(at(corner), at(corner), at(mix(corner, after, 0.75)));
+    path.CubicTo({{piece[0], piece[1], piece[2]}});
+    end = piece[2];
   }
-  path.AddSubpath(points);
-  path.AddSegments({{points.back().x, o.y + s}, {points.front().x, o.y + s}});
+  if (!closed) return;
+  path.AddSegments({{o.x + s, end.y}, {o.x + s, o.y + s}, {o.x, o.y + s}, {o.x, o.y + s * kLevels[0]}});
   path.ClosePath();
 }
 

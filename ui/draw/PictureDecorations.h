@@ -15,6 +15,8 @@ class PathBuilder;
 // from its left edge over the fraction f of its width.
 void AddRankingStar(std::vector<layer_base>& layers, PointD c, double R, double f, GraphicsUnits::argb_color colour);
 
+// One cubic piece from the path's current point: its two control points and its end.
+std::vector<PointD> MakePolyline(PointD c1, PointD c2, PointD end);
 // The curve of the small price chart in the square at o with side s; closed, it also runs
 // down and back along the bottom so that it bounds the area under the curve.
 void AddChartBars(PathBuilder& path, PointD o, double s, bool closed);

@@ -9,11 +9,13 @@
 
 #include "ui/draw/ArcSegment.h"
 #include "ui/draw/BezierCurve.h"
+#include "ui/draw/BoxPics.h"
 #include "ui/draw/HaltedSymbolsPic.h"
 #include "ui/draw/LaptopPic.h"
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/PictureBlocks.h"
 #include "ui/draw/PictureDecorations.h"
+#include "ui/draw/RankPics.h"
 #include "ui/draw/TransformedPath.h"
 #include "ui/draw/layer_base.h"
 
@@ -566,6 +568,61 @@ void CAAccurateAccountsPic::Make(int32_t W, int32_t H) {
   DrawLayers(layers, GetView(), All(W, H), false, false);
 }
 
+// The two browser-window icons share their colour and their square: side 0.7 m at 0.15 m
+// from the top-left corner.
+constexpr GraphicsUnits::argb_color kBrowserCyan = 0xFF00CCFF;
+
+void VerolithPic::Make(int32_t W, int32_t H) {
+  BitmapBits::Make(W, H);
+  if (pixels == nullptr) return;
+  const double m0 = std::min(W, H), g = 0.15 * m0, s = m0 - 2 * g;
+  PathBuilder path;
+  TransformedPath ring(path, {0, 0}, 0, {s / 59, s / 59}, {g, g});
+  ring.AddSubpath({{58.9707, 0}, {29.5878, 0}});
+  ring.CubicTo({{{29.5878, 0}, {29.5878, 0}, {29.5585, 0}},
+                {{13.8428, 0}, {1.99008, 11.9223}, {1.99008, 27.7492}},
+                {{1.99008, 35.0814}, {4.56548, 41.579}, {8.86756, 46.4672}}});
+  ring.AddSegments({{0, 55.4983}, {29.5878, 55.4983}});
+  ring.CubicTo({{{45.3328, 55.4983}, {57.1855, 43.4866}, {57.1855, 27.7492}},
+                {{57.1855, 20.3573}, {54.5809, 13.8001}, {50.2202, 8.94173}}});
+  ring.AddSegments({{59, 0}, {58.9707, 0}});
+  ring.ClosePath();
+  ring.AddSubpath({{29.5293, 43.8741}});
+  ring.CubicTo({{{20.8958, 43.8741}, {14.3695, 36.9293}, {14.3695, 27.7492}},
+                {{14.3695, 18.569}, {20.8958, 11.6242}, {29.5293, 11.6242}},
+                {{38.1627, 11.6242}, {44.7768, 18.569}, {44.7768, 27.7492}},
+                {{44.7768, 36.9293}, {38.2505, 43.8741}, {29.5293, 43.8741}}});
+  ring.ClosePath();
+  layer_base layer(figure_attributes_function::SolidArgb(kBrowserCyan, surround::outside));
+  layer.AddShape(path);
+  layer.Render(GetView(), All(W, H), false, false);
+}
+
+void AIChatPic::Make(int32_t W, int32_t H) {
+  BitmapBits::Make(W, H);
+  if (pixels == nullptr) return;
+  const double m0 = std::min(W, H), g = 0.15 * m0, s = m0 - 2 * g;
+  PathBuilder path;
+  TransformedPath bubble(path, {0, 0}, 0, {s, s}, {g, g + 0.1 * s});
+  bubble.AddSubpath({{0, 0.1}});
+  bubble.CubicTo({{{0.025, 0.025}, {0.025, 0.025}, {0.1, 0}}});
+  bubble.AddSegments({{0.9, 0}});
+  bubble.CubicTo({{{0.975, 0.025}, {0.975, 0.025}, {1, 0.1}}});
+  bubble.AddSegments({{1, 0.55}});
+  bubble.CubicTo({{{0.975, 0.625}, {0.975, 0.625}, {0.9, 0.65}}});
+  bubble.AddSegments({{0.7, 0.65}, {0.28, 0.8}, {0.32, 0.65}, {0.1, 0.65}});
+  bubble.CubicTo({{{0.025, 0.625}, {0.025, 0.625}, {0, 0.55}}});
+  bubble.ClosePath();
+  TransformedPath bolt(path, {0, 0}, 0, {0.48 * s, 0.48 * s}, {g + 0.32 * s, g + 0.21 * s});
+  bolt.AddSubpath({{0.138, 0}, {0, 0.662}, {0.305, 0.662}, {0.374, 0.331}, {0.443, 0}});
+  bolt.ClosePath();
+  bolt.AddSubpath({{0.305, 0.662}, {0.235, 1.0}, {1.076, 0.662}});
+  bolt.ClosePath();
+  layer_base layer = layer_base::FromArgb(kBrowserCyan);
+  layer.AddShape(path);
+  layer.Render(GetView(), All(W, H), false, true);
+}
+
 namespace {
 std::shared_ptr<BitmapBits> Made(std::shared_ptr<BitmapBits> p) { return p; }
 template <class Pic>
@@ -614,6 +671,16 @@ const std::map<std::string, Maker>& Makers() {
       {"CASentimentTopicsPic", Plain<CASentimentTopicsPic>},
       {"CATopBot10SentimentPic(true)", [] { return Made(std::make_shared<CATopBot10SentimentPic>(true)); }},
       {"CATopBot10SentimentPic(false)", [] { return Made(std::make_shared<CATopBot10SentimentPic>(false)); }},
+      {"VerolithPic", Plain<VerolithPic>},
+      {"AIChatPic", Plain<AIChatPic>},
+      {"GrayBoxPic", Plain<GrayBoxPic>},
+      {"BlockTradesPic", Plain<BlockTradesPic>},
+      {"IndicatorPic", [] { return Made(std::make_shared<IndicatorPic>(0xFF777777)); }},
+      {"RankDailyPic(0.6)", [] { return Made(std::make_shared<RankDailyPic>(0.6)); }},
+      {"RankHighestPic(3, 0, 2)", [] { return Made(std::make_shared<RankHighestPic>(3, 0, 2)); }},
+      {"RankHighestPic(3, 1, 1)", [] { return Made(std::make_shared<RankHighestPic>(3, 1, 1)); }},
+      {"RankAnalystPic(0.75)", [] { return Made(std::make_shared<RankAnalystPic>(0.75)); }},
+      {"RankAnalystPic(0.75, true, true)", [] { return Made(std::make_shared<RankAnalystPic>(0.75, 1, 1)); }},
       {"HaltedSymbolsPic", [] { return Made(std::make_shared<HaltedSymbolsPic>(0xE2E2E2, 0x4040E0, 0)); }},
       {"HaltedSymbolsPic(0x000000, 0x808080, 1)",
        [] { return Made(std::make_shared<HaltedSymbolsPic>(0x000000, 0x808080, 1)); }},

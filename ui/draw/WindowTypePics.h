@@ -198,6 +198,18 @@ class CAAccurateAccountsPic : public BitmapBits {
   bool longAccounts;
 };
 
+// A cyan ring whose top-right and bottom-left quarters run out into square corners.
+class VerolithPic : public BitmapBits {
+ public:
+  void Make(int32_t width, int32_t height) override;
+};
+
+// A cyan speech bubble with a lightning bolt cut out of it.
+class AIChatPic : public BitmapBits {
+ public:
+  void Make(int32_t width, int32_t height) override;
+};
+
 // Per channel, alpha included, the mean of two colours rounded half up.
 GraphicsUnits::argb_color MixHalf(GraphicsUnits::argb_color x, GraphicsUnits::argb_color y);
 

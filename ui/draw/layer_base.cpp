@@ -8,6 +8,7 @@
 #include <memory>
 #include <numeric>
 
+#include "ui/draw/ArcSegment.h"
 #include "ui/draw/EdgeTable.h"
 
 namespace OffDrawGraphics {
@@ -50,6 +51,20 @@ void layer_base::AddClosedStrip(std::vector<PointD> points) {
   if (points.empty()) return;
   points.push_back(points.front());
   AddLineStrip(points, true);
+}
+
+double layer_base::AddSector(PointD centre, double radius, double start, double end) {
+  if (std::fabs(end - start) <= 1e-8) return end + 1e-8;
+  double sweep = std::fmod(end - start, 2 * M_PI);
+  if (sweep <= 0) sweep += 2 * M_PI;
+  const int32_t n = std::max(1, SegmentCount(radius, radius, sweep));
+  std::vector<PointD> points{centre};
+  for (int32_t i = 0; i <= n; ++i) {
+    const double a = start + sweep * i / n;
+    points.push_back({centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)});
+  }
+  AddClosedStrip(std::move(points));
+  return 0;
 }
 
 void layer_base::AddLineStrip(const std::vector<PointD>& points, bool closed) {

@@ -61,6 +61,9 @@ class layer_base {
   void AddLineStrip(const std::vector<PointD>& points, bool closed);
   // The closed polygon through the points, back to the first.
   void AddClosedStrip(std::vector<PointD> points);
+  // The closed pie sector about centre from angle start to end (radians, turning the way the
+  // angle grows); nothing when the two are within 1e-8: then end + 1e-8 is returned, else 0.
+  double AddSector(PointD centre, double radius, double start, double end);
 
   // Keeps the spans of the last clip, and from the second draw over the same view how each
   // edge pixel is coloured, while the edges, their styles and the styles' widths stay as they

@@ -4,7 +4,7 @@
 #include "ui/draw/ConfigPic.h"
 #include "ui/draw/MinimizePic.h"
 #include "ui/frame/CaptionColors.h"
-#include "ui/frame/ClosePic.h"
+#include "ui/draw/ClosePic.h"
 #include "ui/frame/HoverPic.h"
 #include "ui/frame/MaximizePic.h"
 #include "ui/frame/PinPic.h"

@@ -159,6 +159,8 @@ void SetStockInputCreator(WindowCreator creator);
 QVWnd* NewDynCheckBox();
 void SetDynCheckBoxCreator(WindowCreator creator);
 QVWnd* NewQVRandFWnd();
+// The older risers and fallers window's maker (ui/scanner); a placeholder until installed.
+void SetRandFWndCreator(WindowCreator creator);
 QVWnd* NewQVFrameWnd();
 QVWnd* NewQVPaletteWnd();
 QVWnd* NewPlaceholderWnd();

@@ -220,7 +220,7 @@ const std::vector<Row>& Rows() {
     std::vector<Row> r;
     auto add = [&](Row row) { r.push_back(std::move(row)); };
     add({{"Merged"}, Make<LayoutMerged>(), Condition::kNone, Rect{200, 0, 300, 100}, "Merged", nullptr, {}, {3072}});
-    add({{"Order Imbalances"}, Make<LayoutImbalanceWnd>(), Condition::kNone, Rect{200, 0, 548, 270}, "Order Imbalances",
+    add({{"Order Imbalances"}, Make<LayoutImbalanceWndStandIn>(), Condition::kNone, Rect{200, 0, 548, 270}, "Order Imbalances",
          nullptr, {"Streaming", "Order Imbalances", 300500}, {3088}, "OrderImbalancesPic"});
     add({{"News2"}, Make<LayoutNews2StandIn>(), Condition::kNone, Rect{200, 0, 900, 250}, "News", "News",
          {"Symbol", "News", 100600}, {3068}, "NewsPic"});
@@ -267,7 +267,7 @@ const std::vector<Row>& Rows() {
            if (nb_adt::is<LayoutAccount2StandIn>(l) && name == "Statistics")
              static_cast<LayoutAccount2StandIn&>(l).extraValue1 = 0;
          }});
-    add({{"RisersAndFallers"}, Make<LayoutRisersAndFallersWnd>(), Condition::kNone, Rect{0, 0, 525, 300}, "=",
+    add({{"RisersAndFallers"}, Make<LayoutRisersAndFallersWndStandIn>(), Condition::kNone, Rect{0, 0, 525, 300}, "=",
          "Risers and Fallers", {nullptr, "Risers & Fallers", 0}, {3071}, "RNFPic", {},
          [](Layout& l, const std::string&) {
            if (Right(&QVConfigRights::UserRightsRandFNew)) {
@@ -291,7 +291,7 @@ const std::vector<Row>& Rows() {
            l.colorScheme = 6;
            if (name != "Watchlist3") OlderGridFont(l);
          }});
-    add({{"Option Chain"}, Make<LayoutOptionChain>(), Condition::kOptionsOrEmpty, Rect{0, 0, 1050, 210}, nullptr, nullptr,
+    add({{"Option Chain"}, Make<LayoutOptionChainStandIn>(), Condition::kOptionsOrEmpty, Rect{0, 0, 1050, 210}, nullptr, nullptr,
          {"Option Symbol", "Option Chain", 200200}, {3078}, "ChainPic", {}, [](Layout& l, const std::string&) {
            l.windowCountLimit = Limit(&QVConfigSettings::MaxLimitOptionChains);
            l.linkMode = 1;  // follows its group's symbol

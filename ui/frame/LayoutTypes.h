@@ -38,7 +38,8 @@ void SetOrderEntryWndCreator(WindowCreator creator);
 enum class ModuleWindow {
   kFundamentals, kRankings, kShortRequest, kHtmlTest, kHtmlTestLoggedIn, kBrowserTest, kAIChat,
   kCATop10Sentiment, kCABottom10Sentiment, kCASentimentOdometer, kCAIntradaySentiment,
-  kCAAccurateAccountsLong, kCAAccurateAccountsShort, kCAEarningsWatcher, kVerolith, kOptionsQuote, kOptionChain, kCount
+  kCAAccurateAccountsLong, kCAAccurateAccountsShort, kCAEarningsWatcher, kVerolith, kOptionsQuote, kOptionChain,
+  kComplexOrderEntry, kCount
 };
 void SetModuleWindowCreator(ModuleWindow which, WindowCreator creator);
 QVWnd* NewModuleWindow(ModuleWindow which);
@@ -138,7 +139,8 @@ class LayoutMerged : public Layout2, public nb_adt::algebra_case<Layout, LayoutM
     creator = NewQVMergedWnd;
   }
 };
-NB_LAYOUT_CLASS(LayoutImbalanceWnd, LayoutGridWindow)
+// The order imbalance window until ui/scanner installs its own Layout.
+NB_LAYOUT_CLASS(LayoutImbalanceWndStandIn, LayoutGridWindow)
 // The news window until the news module installs its own Layout (ui/news).
 NB_LAYOUT_CLASS(LayoutNews2StandIn, LayoutGridWindow)
 // The story window until the news module installs its own Layout (ui/news).
@@ -170,7 +172,7 @@ class LayoutCOE : public Layout2, public nb_adt::algebra_case<Layout, LayoutCOE>
   LayoutCOE() : LayoutCOE(std::string(), nullptr) {}
   LayoutCOE(std::string name, std::shared_ptr<Order> modified) : order(std::move(modified)), layoutName(std::move(name)) {
     windowKind = LayoutCOEWndKind();
-    creator = NewPlaceholderWnd;
+    creator = [] { return NewModuleWindow(ModuleWindow::kComplexOrderEntry); };
     rect = RECT{0, 0, LayoutPx(800), LayoutPx(400)};
     linkMode = order ? 2 : 1;
     firstLayoutFlag = !order;
@@ -206,10 +208,12 @@ NB_LAYOUT_CLASS(LayoutHotButtons, Layout2)
 // "Account", "Statistics" and "Account Summary" until the account window installs its own
 // Layout (ui/account).
 NB_LAYOUT_CLASS(LayoutAccount2StandIn, LayoutAccount2Base)
-NB_LAYOUT_CLASS(LayoutRisersAndFallersWnd, LayoutGridWindow)
+// The risers and fallers grid window until ui/scanner installs its own Layout.
+NB_LAYOUT_CLASS(LayoutRisersAndFallersWndStandIn, LayoutGridWindow)
 // The watchlist windows until the watchlist module installs its own Layout (ui/watchlist).
 NB_LAYOUT_CLASS(LayoutWatchlistStandIn, LayoutGridWindow)
-NB_LAYOUT_CLASS_MODULE(LayoutOptionChain, Layout2, kOptionChain)
+// The option chain until the options module installs its own Layout (ui/options).
+NB_LAYOUT_CLASS_MODULE(LayoutOptionChainStandIn, Layout2, kOptionChain)
 NB_LAYOUT_CLASS(LayoutListOrderEntryStandIn, Layout2)
 // The ticker alert windows until the news module installs its own Layout (ui/news).
 NB_LAYOUT_CLASS(LayoutTickerAlert2StandIn, LayoutGridWindow)
@@ -227,7 +231,8 @@ class LayoutPositionsStandIn : public LayoutGridWindow, public nb_adt::algebra_c
 NB_LAYOUT_CLASS(LayoutMessages2StandIn, LayoutMessages2Base)
 // The scanner window until ui/scanner installs its own Layout.
 NB_LAYOUT_CLASS(LayoutVexscanStandIn, LayoutGridWindow)
-// The create-group window ("New Group").
+// The create-group window ("New Group"): one at a time, a fixed-size frame, its own settings
+// (none shared, the name not editable) and the green-gray background of its labels.
 QVWnd* NewNBCreateGroupWnd();
 NB_WINDOW_KIND(LayoutCreateGroupWnd)
 class LayoutCreateGroup : public Layout2, public nb_adt::algebra_case<Layout, LayoutCreateGroup> {
@@ -235,6 +240,14 @@ class LayoutCreateGroup : public Layout2, public nb_adt::algebra_case<Layout, La
   LayoutCreateGroup() {
     windowKind = LayoutCreateGroupWndKind();
     creator = NewNBCreateGroupWnd;
+    singleInstance = true;
+    background = 0x73846B;
+    frameStyle = false;
+    linkItems = false;
+    unlinkAll = false;
+    copyDefaults1 = false;
+    copyDefaults2 = false;
+    settingsPage = false;
   }
 };
 // "Option Time && Sales" until the option windows install their own Layout (ui/options).

@@ -9,6 +9,7 @@
 #include "runtime/DpiPoints.h"
 #include "ui/draw/Canvas.h"
 #include "ui/frame/Group.h"
+#include "ui/frame/LayoutListItems.h"
 #include "ui/frame/LayoutPalette.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/QVScreen.h"
@@ -48,24 +49,6 @@ bool NBCreateGroupWnd::Create(std::shared_ptr<Layout> layout) {
   return QVBaseWnd2::Create(std::move(layout));
 }
 
-std::string NBCreateGroupWnd::ItemText(const Layout& layout) {
-  const std::string& text = layout.menuCaption.empty() ? layout.windowTypeName : layout.menuCaption;
-  // An ampersand is dropped when it is the first character or follows an ampersand that was
-  // kept: "Time && Sales" gives "Time & Sales", "Risers & Fallers" stays as it is.
-  std::string out;
-  bool keptAmpersand = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const bool ampersand = text[i] == '&';
-    if (ampersand && (i == 0 || keptAmpersand)) {
-      keptAmpersand = false;
-      continue;
-    }
-    out += text[i];
-    keptAmpersand = ampersand;
-  }
-  return out;
-}
-
 void NBCreateGroupWnd::OnInitialized() {
   CWnd* frame = GetParent();
   if (frame) frame->ShowWindow(SW_HIDE);
@@ -86,7 +69,7 @@ void NBCreateGroupWnd::OnInitialized() {
     for (const std::string& name : config->Settings().LastCreatedGroup.value)
       for (int i = 0; i < impl->availableList.GetCount(); ++i)
         if (Layout* l = ItemLayout(impl->availableList, i); l && l->windowTypeName == name) {
-          MoveItem(impl->availableList, i, impl->newList);
+          MoveLayoutListItem(impl->availableList, i, impl->newList);
           break;
         }
   if (frame) frame->ShowWindow(SW_SHOW);
@@ -102,39 +85,21 @@ void NBCreateGroupWnd::FillLists() {
   impl->availableList.ResetContent();
   for (const auto& candidate : impl->candidates) {
     if (!candidate->linkItems || !candidate->extraFlag2) continue;
-    const int i = impl->availableList.AddString(ItemText(*candidate));
+    const int i = impl->availableList.AddString(LayoutListText(candidate).c_str());
     impl->availableList.SetItemDataPtr(i, const_cast<std::shared_ptr<Layout>*>(&candidate));
   }
 }
 
-void NBCreateGroupWnd::MoveItem(CListBox& from, int index, CListBox& to) {
-  if (index < 0 || index >= from.GetCount()) return;
-  void* data = from.GetItemDataPtr(index);
-  auto* moved = static_cast<std::shared_ptr<Layout>*>(data);
-  int at = 0;
-  const int count = to.GetCount();
-  while (at < count) {
-    auto* there = static_cast<std::shared_ptr<Layout>*>(to.GetItemDataPtr(at));
-    if (!moved || !there || !LayoutOrderLess(*there, *moved)) break;
-    ++at;
-  }
-  std::string text;
-  from.GetText(index, text);
-  const int i = to.InsertString(at, text.c_str());
-  to.SetItemDataPtr(i, data);
-  from.DeleteString(static_cast<UINT>(index));
-}
-
 void NBCreateGroupWnd::OnAdd() {
   const int s = impl->availableList.GetCurSel();
-  MoveItem(impl->availableList, s, impl->newList);
+  MoveLayoutListItem(impl->availableList, s, impl->newList);
   Reselect(impl->availableList, s);
   OnAvailableSelChange();
 }
 
 void NBCreateGroupWnd::OnRemove() {
   const int s = impl->newList.GetCurSel();
-  MoveItem(impl->newList, s, impl->availableList);
+  MoveLayoutListItem(impl->newList, s, impl->availableList);
   Reselect(impl->newList, s);
   OnNewSelChange();
 }

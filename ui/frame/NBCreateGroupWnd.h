@@ -43,10 +43,6 @@ class NBCreateGroupWnd : public QVBaseWnd2 {
   // Opens the Layout's window in a new detached frame at the screen point unless its window
   // count limit is reached (then says so and answers null).
   static CWnd* OpenWindowWithLimit(const std::shared_ptr<Layout>& layout, POINT point, QVWnd** window = nullptr);
-  // The list text of a Layout: its menu caption (else its type name) without accelerator marks.
-  static std::string ItemText(const Layout& layout);
-  // Moves item index of from to its ordered place in to; nothing for an index out of range.
-  static void MoveItem(CListBox& from, int index, CListBox& to);
 
   std::shared_ptr<NBCreateGroupWndImpl> impl;
 

@@ -30,7 +30,14 @@ void SetQuoteWndCreator(WindowCreator creator) { ControlCreator(ControlKind::Quo
 QVWnd* NewQVQuoteWnd() { return NewControl(ControlKind::QuoteWnd); }
 void SetStockInputCreator(WindowCreator creator) { ControlCreator(ControlKind::StockInput) = creator; }
 QVWnd* NewStockInput() { return NewControl(ControlKind::StockInput); }
-QVWnd* NewQVRandFWnd() { return NewPlaceholderWnd(); }
+namespace {
+WindowCreator& RandFWndCreator() {
+  static WindowCreator creator = nullptr;
+  return creator;
+}
+}  // namespace
+void SetRandFWndCreator(WindowCreator creator) { RandFWndCreator() = creator; }
+QVWnd* NewQVRandFWnd() { return RandFWndCreator() ? RandFWndCreator()() : NewPlaceholderWnd(); }
 QVWnd* NewQVFrameWnd() { return NewPlaceholderWnd(); }
 void SetDynCheckBoxCreator(WindowCreator creator) { ControlCreator(ControlKind::DynCheckBox) = creator; }
 QVWnd* NewDynCheckBox() { return NewControl(ControlKind::DynCheckBox); }

@@ -15,7 +15,7 @@
 #include "ui/draw/DEODBitmap.h"
 #include "ui/draw/DEText.h"
 #include "ui/draw/MinimizePic.h"
-#include "ui/frame/ClosePic.h"
+#include "ui/draw/ClosePic.h"
 #include "ui/frame/FrameCaptionBar.h"
 #include "ui/frame/HoverPic.h"
 #include "ui/frame/LayoutPalette.h"

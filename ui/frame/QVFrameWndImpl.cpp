@@ -143,7 +143,7 @@ void QVFrameWndImpl::OnReconnectReply(const Message* message) {
 }
 
 void QVFrameWndImpl::EndLoggedInElsewhere(const std::string& notice) {
-  for (Service* s : Service::AllServices()) s->Stop();
+  for (const ServiceHold& s : Service::AllServices()) s->Stop();
   QVFrameWnd* frame = frame_;
   Post([frame] { frame->ExitProgram(QVFrameWnd::kExitLoggedInElsewhere); }, kLoggedInElsewhereDelay);
   MessageBox(frame_->GetSafeHwnd(), notice.c_str(), "Nimbrel", MB_OK);

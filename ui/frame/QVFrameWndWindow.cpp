@@ -22,7 +22,7 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/ConfigPic.h"
 #include "ui/draw/MinimizePic.h"
-#include "ui/frame/ClosePic.h"
+#include "ui/draw/ClosePic.h"
 #include "ui/frame/LayoutPalette.h"
 #include "ui/frame/NightTradingPic.h"
 #include "ui/frame/QVBaseWnd.h"

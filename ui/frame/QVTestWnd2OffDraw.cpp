@@ -13,9 +13,10 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/draw/MinimizePic.h"
 #include "ui/draw/RoundRect.h"
+#include "ui/draw/SunglassesPic.h"
 #include "ui/draw/TestPic.h"
 #include "ui/draw/WindowBorderPic.h"
-#include "ui/frame/ClosePic.h"
+#include "ui/draw/ClosePic.h"
 #include "ui/frame/LinkPic.h"
 #include "ui/frame/MaximizePic.h"
 #include "ui/frame/PinPic.h"
@@ -118,7 +119,7 @@ std::vector<Cell> MakeGalleryCells(const QVTestWnd2OffDraw::StyleParam& param,
                            "CATopBot10SentimentPic(false)", "CASentimentTopicsPic", "CAEarningsWatcherPic",
                            "HaltedSymbolsPic", "HaltedSymbolsPic(0x000000, 0x808080, 1)"})
     add(First::background, c2C, named(name));
-  add(First::frame, 0, named("SunglassesPic"));
+  add(First::frame, 0, std::make_shared<OffDrawGraphics::SunglassesPic>(theme(0x1000030)));
   add(First::background, c2C,
       std::make_shared<OffDrawGraphics::RoundRect>(255, 10.0, theme(0x100001B), theme(0x1000007), 0.875));
   add(First::frame, 0, named("TestingPic(0)"));

@@ -14,25 +14,13 @@
 #include <vector>
 
 #include "config/QVConfigStyle.h"
+#include "ui/draw/BoxPics.h"
 #include "ui/draw/DELayer.h"
 #include "ui/draw/DEODBitmap.h"
 #include "ui/draw/FillLayer.h"
 #include "ui/draw/OffDraw.h"
 #include "ui/frame/PlaceholderPic.h"
 
-namespace OffDrawGraphics {
-// Stand-in for the turning gray box until the pictures arrive: keeps its two angles.
-class GrayBoxPic : public PlaceholderPic {
- public:
-  GrayBoxPic() : PlaceholderPic("GrayBoxPic") {}
-  void SetRotation(double v, double h) {
-    vertical = v;
-    horizontal = h;
-  }
-  double vertical = 0;
-  double horizontal = 0;
-};
-}  // namespace OffDrawGraphics
 
 // The gallery's cell side for a client height: P(1000) >= s = (H - P(150)) / 5 >= P(12).
 int32_t GalleryCellSize(int32_t clientHeight);

@@ -124,7 +124,7 @@ std::shared_ptr<ServiceDetails> ServiceControl::CreateDetails() {
 }
 
 std::shared_ptr<ServiceControl> ServiceControl::StartAfterLogin(StrandPtr strand, QVConfig* config) {
-  auto service = std::make_shared<ServiceControl>(std::move(strand));
+  auto service = Service::Make<ServiceControl>(std::move(strand));
   std::string host;
   uint16_t port = 0;
   bool trace = false;

@@ -334,6 +334,7 @@ void ColumnedListBox::Paint() {
   CDC* dc = BeginPaint(&ps);
   const RECT update = ps.rcPaint;
   if (!RectIsEmpty(update)) {
+    ++impl_->listPaints;
     OffDrawGraphics::Canvas canvas(update);
     Draw(canvas);
     ForEachElement(canvas);

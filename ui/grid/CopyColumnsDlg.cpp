@@ -1,9 +1,15 @@
 #include "ui/grid/CopyColumnsDlg.h"
 
+#include <cstring>
+
+#include "platform/gui/Clipboard.h"
 #include "platform/gui/WinControls.h"
 #include "runtime/DpiPoints.h"
 #include "ui/controls/QVCheckBox.h"
 #include "ui/controls/QVResources.h"
+#include "runtime/TextHelpers.h"
+#include "ui/grid/ColumnSpec.h"
+#include "ui/grid/RowData.h"
 
 namespace {
 
@@ -174,4 +180,61 @@ LRESULT QVCopyColumnsDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (CBrush* brush = QVResources::Get().GetBrush(kDialogColour)) return reinterpret_cast<LRESULT>(static_cast<HBRUSH>(*brush));
   }
   return CDialog::WindowProc(message, wParam, lParam);
+}
+
+namespace {
+std::vector<std::string> SplitAtBraces(const std::string& text) {
+  std::vector<std::string> out(1);
+  for (char c : text)
+    if (c == '{')
+      out.emplace_back();
+    else
+      out.back() += c;
+  return out;
+}
+}  // namespace
+
+std::string CopyColumnsText(const std::string& given, const std::vector<ColumnSpec>& columns,
+                            const std::vector<std::shared_ptr<RowData>>& rows) {
+  const std::string choices = given.size() < 3 ? std::string("N{symbol") : given;
+  std::vector<std::string> names;
+  for (const std::string& name : SplitAtBraces(choices.substr(2))) names.push_back(ToLowerUtf8(name));
+  const std::set<std::string> chosen(names.begin(), names.end());
+  std::string out;
+  if (choices[0] == 'Y') {
+    for (size_t i = 0; i < names.size(); ++i) out += (i ? "\t" : "") + names[i];
+    out += "\r\n";
+  }
+  for (const auto& row : rows) {
+    std::string line;
+    for (const ColumnSpec& spec : columns) {
+      if (!spec.id) continue;
+      const ColumnIDPtr base = spec.id->GetBase();
+      if (!chosen.count(ToLowerUtf8(spec.caption)) && !(base && chosen.count(ToLowerUtf8(base->GetName())))) continue;
+      if (const CellPtr& cell = row->GetCell(spec.id)) {
+        std::string text = cell->GetText();
+        for (char& c : text)
+          if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+        line += text;
+      }
+      line += '\t';
+    }
+    if (!line.empty() && line.back() == '\t') line.pop_back();
+    out += line + "\r\n";
+  }
+  return out;
+}
+
+bool PutTextOnClipboard(CWnd* owner, const std::string& text) {
+  if (!OpenClipboard(owner ? owner->GetSafeHwnd() : nullptr)) return false;
+  EmptyClipboard();
+  if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1)) {
+    if (void* p = GlobalLock(block)) {
+      std::memcpy(p, text.c_str(), text.size() + 1);
+      GlobalUnlock(block);
+      SetClipboardData(CF_TEXT, block);
+    }
+  }
+  CloseClipboard();
+  return true;
 }

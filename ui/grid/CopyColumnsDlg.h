@@ -52,3 +52,17 @@ class QVCopyColumnsDlg : public CDialog {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
+
+struct ColumnSpec;
+class RowData;
+class CWnd;
+
+// The copy text of rows under stored choices ("Y{Symbol{Last"): with "Y" a line of the
+// lower-cased names joined by tabs, then per row the texts of the columns whose caption or
+// base name is chosen (case-insensitive), joined by tabs, each line ending in CR LF. Choices
+// shorter than 3 characters read as "N{symbol".
+std::string CopyColumnsText(const std::string& choices, const std::vector<ColumnSpec>& columns,
+                            const std::vector<std::shared_ptr<RowData>>& rows);
+// Puts the text on the clipboard as CF_TEXT for the window; false when the clipboard could
+// not be opened.
+bool PutTextOnClipboard(CWnd* owner, const std::string& text);

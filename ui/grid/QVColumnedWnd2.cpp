@@ -71,8 +71,7 @@ void QVColumnedWnd2Impl::RegisterStyle(ConfigEmbed& embed) {
   for (const auto& [key, value] : keys) embed.AddEntry(key, value, 0);
 }
 
-void QVColumnedWnd2Impl::SetStyleDefaults() {
-  auto& s = style;
+void SetGridColourDefaults(GridStyle& s) {
   const auto colour = [](ValueRgb& v, uint32_t c) {
     v.defaultValue = rgb_color(c);
     v.Set(rgb_color(c));
@@ -87,6 +86,15 @@ void QVColumnedWnd2Impl::SetStyleDefaults() {
   colour(s.IC, 0x00FFFF);
   colour(s.HTC, 0xCEFFFF);
   colour(s.HBC, 0x4B5846);
+}
+
+void QVColumnedWnd2Impl::SetStyleDefaults() {
+  auto& s = style;
+  SetGridColourDefaults(s);
+  const auto colour = [](ValueRgb& v, uint32_t c) {
+    v.defaultValue = rgb_color(c);
+    v.Set(rgb_color(c));
+  };
   colour(s.CRLONG, 0x00FF00);
   colour(s.CRSHORT, 0x0000FF);
   const auto number = [](ValueLong& v, int32_t n) {

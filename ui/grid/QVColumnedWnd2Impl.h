@@ -44,6 +44,9 @@ struct GridStyle {
   ValueLong BORDER{0};
 };
 
+// The grid's ten colour defaults (FC, BC, TC, UC, DC, RC, AC, IC, HTC, HBC) as value and default.
+void SetGridColourDefaults(GridStyle& style);
+
 class QVColumnedWnd2Impl : public GridColorResolver {
  public:
   using Row = std::shared_ptr<RowData>;
@@ -112,6 +115,9 @@ class QVColumnedWnd2Impl : public GridColorResolver {
   std::shared_ptr<GridSelectionListener> listener;
   std::weak_ptr<RowData> menuRow;
   int menuColumn = -1;
+
+  // How many times the list painted a non-empty region (benchmarks read it).
+  int64_t listPaints = 0;
 
   // Layout results and scrolling.
   bool columnsReversed = false;

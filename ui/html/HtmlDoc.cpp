@@ -192,6 +192,15 @@ bool HtmlDoc::GetValue<unsigned int>(std::string_view id, unsigned int& out) con
   out = HtmlText::ParseUInt32(text);
   return true;
 }
+template <>
+bool HtmlDoc::GetValue<unsigned long>(std::string_view id, unsigned long& out) const {
+  out = 0;
+  std::string text;
+  if (!ReadValue(id, text)) return false;
+  size_t at = text.find_first_not_of(" \t\r\n");
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) out = out * 10 + (text[at] - '0');
+  return true;
+}
 
 bool HtmlDoc::GetListValues(std::string_view id, uint64_t& out) const {
   out = 0;

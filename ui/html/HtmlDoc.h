@@ -99,7 +99,7 @@ class HtmlDoc : public ComPtr<HtmlElementCollection> {
   // std::string, const char*, long, int, unsigned long, unsigned long long, unsigned int, double.
   template <class T>
   bool SetValue(std::string_view id, T value) const;
-  // std::string, long, int, double, unsigned int.
+  // std::string, long, int, double, unsigned int, unsigned long (decimal digits after white space).
   template <class T>
   bool GetValue(std::string_view id, T& out) const;
   // Unsigned decimal from a text or hidden input; out 0 first.

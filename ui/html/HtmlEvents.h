@@ -93,8 +93,10 @@ class HTMLEventSink final : public CountedHtmlDispatch {
     if (element_) cookie_ = element_->Advise(HtmlDispatchRef(this));
   }
 
-  void AddClickHandler(Page* page, Member member) {
-    handlers_[HtmlDispId::kClick].push_back(std::make_unique<EventCallSpecial<Member, HTMLEventSink>>(page, member));
+  void AddClickHandler(Page* page, Member member) { AddHandler(HtmlDispId::kClick, page, member); }
+  // A handler of the event with that dispatch id (HtmlDispId).
+  void AddHandler(int32_t dispId, Page* page, Member member) {
+    handlers_[dispId].push_back(std::make_unique<EventCallSpecial<Member, HTMLEventSink>>(page, member));
     ++handlerCount_;
   }
 
@@ -159,6 +161,14 @@ void OnClick(HTMLEventSinkMap<Page>& map, const HtmlElement::Ptr& element, std::
              typename HTMLEventSink<Page>::Member member) {
   if (!element) return;
   SinkFor(map, element)->AddClickHandler(page, member);
+}
+
+// Adds a change handler on the element's sink, making the sink on first use.
+template <class Page>
+void OnChange(HTMLEventSinkMap<Page>& map, const HtmlElement::Ptr& element, std::type_identity_t<Page>* page,
+              typename HTMLEventSink<Page>::Member member) {
+  if (!element) return;
+  SinkFor(map, element)->AddHandler(HtmlDispId::kChange, page, member);
 }
 
 template <class Page>

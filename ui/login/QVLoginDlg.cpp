@@ -13,6 +13,7 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/ClickText.h"
+#include "ui/draw/ClosePic.h"
 #include "ui/draw/DEText.h"
 #include "ui/login/LoginSupport.h"
 
@@ -139,12 +140,14 @@ BOOL QVLoginDlg::OnInitDialog() {
     ClickCancel();
     return true;
   });
-  closeMark_ = std::make_shared<ClickText>("x", Points(546, 6, 564, 24),
+  closeMark_ = std::make_shared<ClickText>("", Points(546, 6, 564, 24),
                                            QVResources::TextFontOf(GetStyleFont(DpiPoints::ToPixelsCached(12), true)),
                                            ResolveColor(kLoginText), [this](ClickText*) {
                                              ClickCancel();
                                              return true;
                                            });
+  closeMark_->SetImage(
+      std::make_shared<OffDrawGraphics::ClosePic>(GraphicsUnits::ToArgb(ResolveColor(kLoginText)), 0.25));
   for (auto& b : {loginButton_, cancelButton_, closeMark_}) b->AttachTo(&Service());
   loginButton_->SetPlacement(Points(190, 220, 274, 242));
   cancelButton_->SetPlacement(Points(298, 220, 382, 242));

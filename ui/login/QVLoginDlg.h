@@ -63,6 +63,7 @@ class QVLoginDlg : public QVForm {
   CEdit* UserEdit() const { return user_.get(); }
   QVCheckBox* VpnBox() const { return vpn_.get(); }
   EditDrop* ConnectionDrop() const { return connection_.get(); }
+  ClickText* CloseMark() const { return closeMark_.get(); }
   // The login sequence of the last attempt (kept once it succeeded: it hands over the
   // configuration service).
   LoginSequence* Sequence() const { return login_.get(); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 #include <ostream>
+#include <sstream>
 
 #include "Business/Application.h"
 #include "Business/marketdata/Quote.h"
@@ -23,15 +24,27 @@
 #include "runtime/TextHelpers.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/EditSpin.h"
+#include "ui/controls/NBScrollBar.h"
+#include "ui/controls/WindowSnapper.h"
+#include "ui/controls/ControlSupport.h"
+#include "runtime/DpiPoints.h"
+#include "ui/grid/rowlayout/SymbolRowData.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/Units.h"
 #include "ui/draw/Canvas.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/GroupMessages.h"
 #include "ui/frame/Layout.h"
+#include "Business/orders/SymData.h"
+#include "commands/CommandManager.h"
+#include "commands/CommandOptions.h"
+#include "commands/QVConfigCommands.h"
+#include "platform/gui/WinThread.h"
+#include "ui/frame/IWindowManager.h"
+#include "ui/grid/ColumnedStyleKeys.h"
+#include "ui/options/OptionChainLayout.h"
 
 using optionchain::PlanRow;
-using ShownRow = NBOptionChainWndImpl::ShownRow;
 
 namespace {
 
@@ -43,7 +56,7 @@ const OffDrawGraphics::TextFont* ChainFont(double points, bool bold = false) {
   return QVResources::TextFontOf(GetFont("Arial", PointsToPixels(points), bold, false, false));
 }
 
-std::string PriceText(double value) {
+std::string ChainPriceText(double value) {
   std::string text;
   AppendFixed(text, value, 2, 2);
   return text;
@@ -68,21 +81,8 @@ std::vector<EditDrop::Entry> DropEntries(const std::vector<std::string>& items) 
   return out;
 }
 
-// Columns of a chain pane, from the term pane outwards.
-struct Column {
-  const char* caption;
-  int32_t kind;  // price kind of a click
-};
-const Column kChainColumns[] = {{"Bid", NBOptionChainWnd::kBid}, {"Ask", NBOptionChainWnd::kAsk},
-                                {"Last", NBOptionChainWnd::kNoPrice}, {"Vol", NBOptionChainWnd::kNoPrice}};
-constexpr int32_t kChainColumnCount = 4;
-
-// First bid/ask pair when its ask is usable, else the static pair.
-std::pair<double, double> BidAsk(const MarketData::Data& d) {
-  const auto& m = *d.impl;
-  if (m.ask > 0 && m.ask < 999999999.0) return {m.bid, m.ask};
-  return {m.staticBid, m.staticAsk};
-}
+// A length of 1/96 inch in pixels at the screen's resolution, rounded half away from zero.
+int Units(double units) { return DpiPoints::ToPixels(units); }
 
 }  // namespace
 
@@ -134,12 +134,40 @@ NBOptionChainWndImpl::~NBOptionChainWndImpl() {
 }
 
 void NBOptionChainWndImpl::DetachRows() {
-  for (auto* side : {&calls, &puts})
-    for (ShownRow& r : *side)
-      if (r.data) r.data->Detach(this);
-  calls.clear();
-  puts.clear();
+  for (auto* side : {&callRows, &putRows})
+    for (const Row& r : *side)
+      if (auto* chain = r ? nb_adt::case_cast<ChainRow>(r.get()) : nullptr) chain->Detach();
+  callRows.clear();
+  putRows.clear();
+  termRows.clear();
   terms.clear();
+}
+
+ChainPaneBase* NBOptionChainWndImpl::PaneOf(int32_t paneId) const {
+  switch (paneId) {
+    case NBOptionChainWnd::kCallPane: return callsPane.get();
+    case NBOptionChainWnd::kTermPane: return termPane.get();
+    case NBOptionChainWnd::kPutPane: return putsPane.get();
+    default: return nullptr;
+  }
+}
+
+std::shared_ptr<LayoutChainPane> NBOptionChainWndImpl::MakeChainPaneLayout(const RECT& rect, int32_t paneId,
+                                                                           int32_t side) {
+  auto l = std::make_shared<LayoutChainPane>(paneId, side, owner);
+  l->rect = rect;
+  l->parentWindow = owner;
+  l->controlId = paneId;
+  return l;
+}
+
+std::shared_ptr<LayoutTermPane> NBOptionChainWndImpl::MakeTermPaneLayout(const RECT& rect) {
+  auto l = std::make_shared<LayoutTermPane>();
+  l->parent = owner;
+  l->rect = rect;
+  l->parentWindow = owner;
+  l->controlId = 201;
+  return l;
 }
 
 void NBOptionChainWndImpl::SetSymbol(const std::string& s, bool permitted) {
@@ -238,32 +266,41 @@ void NBOptionChainWndImpl::InitLines() {
   rootBox->Select(plan.rootText);
   strikeSpin->SetText(std::to_string(owner->PRS.value));
 
-  // The rows: options keep their market data while shown (attached again when still there).
-  std::vector<ShownRow> oldCalls = std::move(calls), oldPuts = std::move(puts);
-  calls.clear();
-  puts.clear();
-  auto take = [&](std::vector<ShownRow>& old, const PlanRow& row) {
-    ShownRow shown{row, nullptr};
-    if (!row.option) return shown;
-    for (ShownRow& o : old)
-      if (o.data && o.row.option && o.row.option->symbol == row.option->symbol) {
-        shown.data = std::move(o.data);
-        return shown;
-      }
-    shown.data = std::make_shared<MarketData::Data>(row.option->symbol);
-    shown.data->Attach(this, MarketData::FieldMask(0));
-    return shown;
+  // The rows: an option still shown keeps its row (and with it its market data).
+  std::map<std::string, Row> kept;
+  for (auto* side : {&callRows, &putRows})
+    for (const Row& r : *side)
+      if (auto* chain = r ? nb_adt::case_cast<ChainRow>(r.get()) : nullptr) kept[chain->symbol] = r;
+  std::vector<Row> calls, puts, termLines;
+  auto chainRow = [&](const PlanRow& row) -> Row {
+    if (row.separator) return std::make_shared<ChainSeparatorRow>(row.heightFactor);
+    if (!row.option) return std::make_shared<ChainSeparatorRow>(1.0);  // the missing side: an empty line
+    Row r;
+    if (auto it = kept.find(row.option->symbol); it != kept.end())
+      r = it->second;
+    else
+      r = std::make_shared<ChainRow>(row.option);
+    auto* chain = nb_adt::case_cast<ChainRow>(r.get());
+    chain->inTheMoney = row.inTheMoney ? 1 : 0;
+    chain->blockPosition = row.block;
+    return r;
   };
-  for (const PlanRow& r : plan.calls) calls.push_back(take(oldCalls, r));
-  for (const PlanRow& r : plan.puts) puts.push_back(take(oldPuts, r));
-  for (auto* old : {&oldCalls, &oldPuts})
-    for (ShownRow& o : *old)
-      if (o.data) o.data->Detach(this);
+  for (const PlanRow& r : plan.calls) calls.push_back(chainRow(r));
+  for (const PlanRow& r : plan.puts) puts.push_back(chainRow(r));
   terms = std::move(plan.terms);
+  for (const PlanRow& t : terms)
+    termLines.push_back(t.separator ? Row(std::make_shared<ChainSeparatorRow>(t.heightFactor))
+                                    : Row(std::make_shared<TermRow>(t.expiry, t.strike, t.block,
+                                                                    static_cast<int32_t>(t.callColour),
+                                                                    static_cast<int32_t>(t.putColour), &owner->style.BORDER)));
   termRowCount = static_cast<int32_t>(std::count_if(terms.begin(), terms.end(), [](const PlanRow& r) { return !r.separator; }));
-  owner->callSelection.clear();
-  owner->putSelection.clear();
-  owner->topLine = std::min<int32_t>(owner->topLine, std::max<int32_t>(0, static_cast<int32_t>(terms.size()) - 1));
+  callRows = std::move(calls);
+  putRows = std::move(puts);
+  termRows = std::move(termLines);
+  if (callsPane) callsPane->ReplaceRows(callRows);
+  if (putsPane) putsPane->ReplaceRows(putRows);
+  if (termPane) termPane->ReplaceRows(termRows);
+  vPosition = std::min<int32_t>(vPosition, std::max<int32_t>(0, static_cast<int32_t>(terms.size()) - 1));
   if (termRowCount > 0 && underlier)
     AppLog("Option Chain", underlier->GetSymbol() + " shows " + std::to_string(termRowCount) + " strikes from " +
                                std::to_string(response->chain.size()) + " chain entries");
@@ -372,10 +409,69 @@ double NBOptionChainWndImpl::StrikeCountStep(bool up) const {
 
 BEGIN_MESSAGE_MAP(NBOptionChainWnd, QVBaseWnd2)
   ON_WM_SIZE()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONDBLCLK()
   ON_WM_MOUSEWHEEL()
+  ON_WM_VSCROLL()
+  ON_WM_HSCROLL()
 END_MESSAGE_MAP()
+
+namespace {
+
+// The style keys the window hands to its panes, in this order.
+const char* const kPaneStyleKeys[] = {"FC",  "BC",   "TC",   "UC",   "DC",   "RC", "AC",     "IC", "LA", "HTC",
+                                      "HBC", "FNS",  "FNN",  "FNL",  "HFNS", "HFNN", "HFNL", "HV", "BORDER", "SM"};
+
+const char* PanePrefix(int32_t paneId) {
+  switch (paneId) {
+    case NBOptionChainWnd::kCallPane: return "CALL_";
+    case NBOptionChainWnd::kTermPane: return "TERM_";
+    case NBOptionChainWnd::kPutPane: return "PUT_";
+    default: return nullptr;
+  }
+}
+
+int PaneSlot(int32_t paneId) { return paneId - NBOptionChainWnd::kCallPane; }
+
+void MoveIfChanged(CWnd* w, const RECT& r) {
+  if (!w || !w->GetSafeHwnd()) return;
+  CRect now;
+  w->GetWindowRect(&now);
+  if (CWnd* parent = w->GetParent()) parent->ScreenToClient(&now);
+  if (ctl::SameRect(now, r)) return;
+  w->MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+}
+
+}  // namespace
+
+LayoutOptionChain::LayoutOptionChain() {
+  windowKind = LayoutOptionChainWndKind();
+  creator = NewNBOptionChainWnd;
+  windowTypeName = "Option Chain";
+  menuCaption = "Option Chain";
+  menuCommandId = 3078;
+  listFontName = "Arial";
+  listFontSize = 9.0;
+  listFontStyle = 2;
+  text = "Level 1";
+  colorB = 0x73846B;
+  AddChainColumnCatalogue(*this);
+  for (const char* set : {"Default", "Detailed"}) columnSets[set] = ChainColumnSet(set);
+}
+
+const LayoutOptionChain& NBOptionChainWnd::Kind() const {
+  static const LayoutOptionChain plain;
+  auto* own = chainLayout ? nb_adt::case_cast<LayoutOptionChain>(chainLayout.get()) : nullptr;
+  return own ? *own : plain;
+}
+
+SettingsPageList NBOptionChainWnd::CreateSettingsForm() {
+  SettingsPageList pages = QVBaseWnd2::CreateSettingsForm();
+  if (!Kind().columnsChangeable || !impl->callsPane) return pages;
+  // The columns of both chain panes are edited on the calls pane and come back to the
+  // window's list at the next layout pass.
+  const auto& makers = GridSettingsPageMakers::Instance();
+  if (makers.columns) pages.emplace_back("Columns", makers.columns(*impl->callsPane, nullptr));
+  return pages;
+}
 
 NBOptionChainWnd::NBOptionChainWnd() {
   impl = std::make_unique<NBOptionChainWndImpl>(this);
@@ -388,22 +484,74 @@ NBOptionChainWnd::~NBOptionChainWnd() {
 }
 
 bool NBOptionChainWnd::Create(std::shared_ptr<Layout> layout) {
-  chainLayout = layout;
+  chainLayout = layout && nb_adt::case_cast<LayoutOptionChain>(layout.get()) ? layout : nullptr;
   for (OffDrawGraphics::IWindowElement* e : std::initializer_list<OffDrawGraphics::IWindowElement*>{
            impl->symbolBox.get(), impl->dateBox.get(), impl->priceBox.get(), impl->rootBox.get(), impl->strikeSpin.get()})
   {
     e->AttachTo(this);
     e->SetVisible(true);
   }
-  AddEntry("EXP", &EXP, 0);
-  AddEntry("STR", &STR, 0);
-  AddEntry("PRS", &PRS, 0);
-  AddEntry("RT", &RT, 0);
-  AddEntry("SM", &SM, 0);
-  AddEntry("BORDER", &BORDER, 0);
-  AddEntry("HV", &HV, 0);
+  auto& s = style;
+  SetGridColourDefaults(s);
+  const LayoutOptionChain& kind = Kind();
+  s.FNS.defaultValue = Tp(kind.listFontSize);
+  s.FNS.Set(Tp(kind.listFontSize));
+  s.FNN.defaultValue = kind.listFontName;
+  s.FNN.Set(kind.listFontName);
+  s.FNL.defaultValue = kind.listFontStyle;
+  s.FNL.Set(kind.listFontStyle);
+  s.HFNL.defaultValue = 1;
+  s.HFNL.Set(1);
+  s.HV.defaultValue = kind.headerShown;
+  s.HV.Set(kind.headerShown);
+  s.SCH.defaultValue = kind.horizontalScroll;
+  s.SCH.Set(kind.horizontalScroll);
+  s.SCV.defaultValue = kind.verticalScroll;
+  s.SCV.Set(kind.verticalScroll);
+  const ColumnSpecList* defaults = kind.FindColumnSet("Default");
+  s.COLS.defaultValue = defaults ? *defaults : optionpanes::DefaultChainColumns();
+  s.COLS.Set(s.COLS.defaultValue);
+  const std::pair<const char*, Value*> keys[] = {
+      {"FC", &s.FC},     {"BC", &s.BC},     {"TC", &s.TC},     {"UC", &s.UC},     {"DC", &s.DC},   {"RC", &s.RC},
+      {"AC", &s.AC},     {"IC", &s.IC},     {"LA", &s.LA},     {"HTC", &s.HTC},   {"HBC", &s.HBC}, {"FNS", &s.FNS},
+      {"FNN", &s.FNN},   {"FNL", &s.FNL},   {"HFNS", &s.HFNS}, {"HFNN", &s.HFNN}, {"HFNL", &s.HFNL}, {"COLS", &s.COLS},
+      {"HV", &s.HV},     {"SM", &SM},       {"SCH", &s.SCH},   {"SCV", &s.SCV},   {"BORDER", &s.BORDER},
+      {"PRS", &PRS},     {"STR", &STR},     {"EXP", &EXP},     {"RT", &RT},       {"M", &M}};
+  for (const auto& [key, value] : keys) AddEntry(key, value, 0);
   if (!QVBaseWnd2::Create(layout)) return false;
-  impl->created = true;
+
+  auto& I = *impl;
+  I.hBar = std::make_unique<NBScrollBar>();
+  I.hBar->Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, RECT{}, this, kHBarId);
+  I.vBar = std::make_unique<NBScrollBar>();
+  I.vBar->Create(WS_CHILD | WS_VISIBLE | SBS_VERT, RECT{}, this, kVBarId);
+  I.grip = std::make_unique<QVSizeBox>();
+  I.grip->Create(RECT{}, this);
+  // Three thirds under the header strip; the first layout pass gives each its columns' width.
+  CRect client;
+  CWnd::GetClientRect(&client);
+  const int third = client.Width() / 3, top = I.headerHeight + Units(1);
+  const int bottom = std::max<int>(top, client.bottom - 1);
+  I.callsPane = std::make_unique<ChainPane>(kCallPane, "CALL_");
+  if (I.callsPane->Create(I.MakeChainPaneLayout(RECT{0, top, third, bottom}, kCallPane, 0))) {
+    I.termPane = std::make_unique<TermPane>();
+    if (I.termPane->Create(I.MakeTermPaneLayout(RECT{third, top, 2 * third, bottom}))) {
+      I.putsPane = std::make_unique<ChainPane>(kPutPane, "PUT_");
+      if (!I.putsPane->Create(I.MakeChainPaneLayout(RECT{2 * third, top, client.right, bottom}, kPutPane, 1)))
+        I.putsPane.reset();
+    } else {
+      I.termPane.reset();
+    }
+  } else {
+    I.callsPane.reset();
+  }
+  I.created = I.callsPane && I.termPane && I.putsPane;
+  if (I.created) {
+    I.callsPane->onAccountSwitch = I.putsPane->onAccountSwitch = [this] { impl->TriggerInitLines(); };
+    for (ChainPaneBase* pane : {static_cast<ChainPaneBase*>(I.callsPane.get()), static_cast<ChainPaneBase*>(I.termPane.get()),
+                                static_cast<ChainPaneBase*>(I.putsPane.get())})
+      pane->ShowWindow(SW_SHOW);
+  }
   RecalcLayout();
   OnGroupSymbol();
   impl->InitLines();
@@ -413,183 +561,438 @@ bool NBOptionChainWnd::Create(std::shared_ptr<Layout> layout) {
 std::shared_ptr<Layout> NBOptionChainWnd::GetLayout() { return chainLayout ? chainLayout : QVBaseWnd2::GetLayout(); }
 
 void NBOptionChainWnd::OnEmbedApply() {
+  if (style.HFNN.value.empty())
+    SubstituteLegacyFonts(style.FNN, style.FNS, style.FNL, style.HFNN, style.HFNS, style.HFNL,
+                          PointsToPixelsDirect(style.FNS.Points()));
   QVBaseWnd2::OnEmbedApply();
   impl->InitLines();
+  RecalcLayout();
 }
 
-void NBOptionChainWnd::OnGroupSymbol() {
-  const std::string symbol = QVBaseWnd::GetSymbol();
-  if (symbol.empty()) return;
-  SecurityMaster* master = SecurityMaster::Current();
-  if (!master) {
-    impl->SetSymbol(symbol, true);
+// ---- pane values
+
+Value* NBOptionChainWnd::FindPaneValue(int32_t paneId, const std::string& key) {
+  const char* prefix = PanePrefix(paneId);
+  if (!prefix) return ConfigEmbed::FindValue(std::to_string(paneId) + key);
+  const auto& table = impl->paneValues[PaneSlot(paneId)];
+  if (auto it = table.find(key); it != table.end() && it->second) return it->second;
+  return ConfigEmbed::FindValue(prefix + key);
+}
+
+void NBOptionChainWnd::AddPaneValue(int32_t paneId, const std::string& key, Value* value, int32_t priority) {
+  const char* prefix = PanePrefix(paneId);
+  if (!prefix) {
+    ConfigEmbed::AddEntry(std::to_string(paneId) + key, value, priority);
     return;
   }
-  // The answer may come later; a window gone by then changes nothing.
-  permission_ = std::make_shared<PermissionCallback>(
-      [this, alive = std::weak_ptr<bool>(alive_)](const std::string& s, bool ok) {
-        if (auto a = alive.lock(); a && *a && impl) impl->SetSymbol(s, ok);
-      });
-  master->CheckSymbolPermission(symbol, permission_);
+  impl->paneValues[PaneSlot(paneId)][key] = value;
+  if (key == "COLS") ConfigEmbed::AddEntry(prefix + key, value, priority);
 }
 
-void NBOptionChainWnd::TriggerDelayedForceOptionChain() {
-  if (!impl->forcePending) return;
-  impl->forcePending = false;
-  impl->ForceOptionChain();
+void NBOptionChainWnd::ApplyPaneSettings() {
+  auto& I = *impl;
+  if (!I.created) return;
+  for (const char* key : kPaneStyleKeys) {
+    Value* mine = ConfigEmbed::FindValue(key);
+    if (!mine) continue;
+    for (int32_t paneId : {kCallPane, kPutPane, kTermPane}) {
+      const auto& table = I.paneValues[PaneSlot(paneId)];
+      if (auto it = table.find(key); it != table.end() && it->second && it->second->ToText() != mine->ToText())
+        it->second->AssignFrom(*mine);
+    }
+  }
+  // A pane whose columns changed since they were handed to it (the columns page, a header
+  // drag) gives them to the window first, its side's captions back to the catalogue's.
+  auto colsOf = [&](ChainPane* pane) -> ValueColumnSpecList* {
+    auto& table = I.paneValues[PaneSlot(pane->paneId)];
+    auto it = table.find("COLS");
+    return it == table.end() ? nullptr : dynamic_cast<ValueColumnSpecList*>(it->second);
+  };
+  for (ChainPane* pane : {I.callsPane.get(), I.putsPane.get()}) {
+    const auto& handed = I.handedColumns[pane == I.callsPane.get() ? 0 : 1];
+    ValueColumnSpecList* cols = colsOf(pane);
+    if (!cols || handed.empty() || cols->value == handed) continue;
+    ColumnSpecList adopted = cols->value;
+    for (ColumnSpec& spec : adopted)
+      if (const ColumnDef* def = Kind().FindColumn(spec.id);
+          def && (spec.caption == "Call" || spec.caption == "Put" || spec.caption == "Calls" || spec.caption == "Puts"))
+        spec.caption = def->CaptionFor(*spec.id);
+    if (!(adopted == style.COLS.value)) style.COLS.Set(adopted, true);
+    break;
+  }
+  // Both chain panes show the window's columns; the puts pane mirrored under "M".
+  for (ChainPane* pane : {I.callsPane.get(), I.putsPane.get()}) {
+    const bool calls = pane == I.callsPane.get();
+    const ColumnSpecList list = optionpanes::PaneColumns(style.COLS.value, calls);
+    pane->GridImpl().columnsReversed = !calls && M.value;
+    I.handedColumns[calls ? 0 : 1] = list;
+    if (ValueColumnSpecList* cols = colsOf(pane); cols && !(cols->value == list)) cols->Set(list);
+  }
 }
 
-void NBOptionChainWnd::TriggerForceOptionChain() {
-  if (!impl->forcePending) return;
-  impl->forcePending = false;
-  impl->ForceOptionChain();
-}
-
-void NBOptionChainWnd::InvalidateWhole() {
-  if (GetSafeHwnd()) InvalidateClient();
-}
+// ---- layout
 
 void NBOptionChainWnd::OnSize(UINT type, int cx, int cy) {
   QVBaseWnd2::OnSize(type, cx, cy);
   RecalcLayout();
 }
 
-// From the top: the filter strip, the underlier's level 1, the column header, the lines.
 void NBOptionChainWnd::RecalcLayout() {
   if (!GetSafeHwnd()) return;
+  auto& I = *impl;
   const RECT client = OffDrawGraphics::WindowService::GetClientRect();
-  const int w = client.right - client.left, h = client.bottom - client.top;
-  const int pad = PointsToPixels(3), row = PointsToPixels(16);
-  lineHeight = PointsToPixels(13);
+  const int L = client.left, T = client.top, R = client.right, B = client.bottom;
+  // The filter strip and the underlier's level 1 under it.
+  const int pad = PointsToPixels(3), row = PointsToPixels(16), lineHeight = PointsToPixels(13);
   int x = pad;
-  auto place = [&](OffDrawGraphics::IWindowElement* e, int width) {
+  auto place = [&](OffDrawGraphics::IWindowElement* e, int width, bool shown) {
+    e->SetVisible(shown);
+    if (!shown) return;
     e->SetPlacement(RECT{x, pad, x + width, pad + row});
     x += width + pad;
   };
-  place(impl->symbolBox.get(), PointsToPixels(60));
-  place(impl->dateBox.get(), PointsToPixels(80));
-  place(impl->priceBox.get(), PointsToPixels(72));
-  place(impl->rootBox.get(), PointsToPixels(72));
-  place(impl->strikeSpin.get(), PointsToPixels(36));
-  stripArea = RECT{0, 0, w, row + 2 * pad};
-  levelOneArea = RECT{0, stripArea.bottom, w, stripArea.bottom + lineHeight};
-  headerArea = RECT{0, levelOneArea.bottom, w, levelOneArea.bottom + (HV.value ? lineHeight : 0)};
-  linesArea = RECT{0, headerArea.bottom, w, std::max<int>(headerArea.bottom, h)};
-  termWidth = std::max(PointsToPixels(110), w / 5);
-  callWidth = std::max(0, (w - termWidth) / 2);
+  place(I.symbolBox.get(), PointsToPixels(60), true);
+  place(I.dateBox.get(), PointsToPixels(80), true);
+  place(I.priceBox.get(), PointsToPixels(72), true);
+  place(I.rootBox.get(), PointsToPixels(72), true);
+  place(I.strikeSpin.get(), PointsToPixels(36), STR.value != "All Prices");
+  stripArea = RECT{0, 0, R, row + 2 * pad};
+  levelOneArea = RECT{0, stripArea.bottom, R, stripArea.bottom + lineHeight};
+  I.headerHeight = levelOneArea.bottom;
+  if (!I.created || I.layingOut) return;
+  I.layingOut = true;
+  ApplyPaneSettings();
+
+  ChainPane& calls = *I.callsPane;
+  TermPane& term = *I.termPane;
+  ChainPane& puts = *I.putsPane;
+  const int Wc = calls.ColumnsWidth(), Wt = term.ColumnsWidth(), Wp = puts.ColumnsWidth();
+  const int th = term.HeaderHeight();
+  const int Ht = std::max(0, static_cast<int>(term.GetColumnsExtent().bottom) - th);
+  const int hdr = I.headerHeight, s15 = Units(15), s3 = Units(3), unit = Units(0.875);
+  const int Wtot = Wc + Wt + Wp + L;
+  const int top = hdr + unit;
+  const int avail = B - top;
+  const int scv = style.SCV.value, sch = style.SCH.value;
+  bool v = scv == 2 || (scv == 1 && Ht + th > avail);
+  const bool h = sch == 2 || (sch == 1 && Wtot > R - L - (v ? s15 : 0));
+  int heights = avail;
+  if (h) {
+    heights = avail - s15;
+    if (!v) v = scv == 2 || (scv == 1 && Ht + th > heights);
+  }
+  heights = std::max(0, heights);
+  const RECT vRect = v ? RECT{R - s15, top + th + 2 * s3, R, h ? B - s15 : B} : RECT{R, top + th + 2 * s3, R, B};
+  const RECT hRect = h ? RECT{L, B - s15, v ? R - s15 : R, B} : RECT{L, B, R, B};
+  const RECT gRect = v && h ? RECT{R - s15, B - s15, R, B} : RECT{R, B, R, B};
+  I.vShown = v;
+  I.hShown = h;
+
+  // Horizontally the three panes are one sheet.
+  SCROLLINFO hi{};
+  hi.cbSize = sizeof hi;
+  hi.fMask = SIF_ALL;
+  hi.nMin = 0;
+  hi.nMax = Wtot + (v ? s15 : 0);
+  hi.nPage = static_cast<UINT>(std::max(0, R - L));
+  I.hPosition = std::clamp(I.hPosition, 0, std::max(0, hi.nMax - static_cast<int>(hi.nPage)));
+  hi.nPos = I.hPosition;
+  I.hBar->SetScrollInfo(&hi, TRUE);
+
+  const int left = L - I.hPosition;
+  const int putsRight = v ? R - s15 : R;
+  const RECT callsRect{left, top, left + Wc, top + heights};
+  const RECT termRect{left + Wc, top, left + Wc + Wt, top + heights};
+  const RECT putsRect{left + Wc + Wt, top, std::max(left + Wc + Wt, putsRight), top + heights};
+  calls.layoutArea = RECT{0, 0, Wc, heights};
+  term.layoutArea = RECT{0, 0, Wt, heights};
+  puts.layoutArea = RECT{0, 0, std::max<int>(Wp, putsRect.right - putsRect.left), heights};
+  MoveIfChanged(I.hBar.get(), hRect);
+  I.hBar->ShowWindow(h ? SW_SHOWNA : SW_HIDE);
+  MoveIfChanged(I.vBar.get(), vRect);
+  I.vBar->ShowWindow(v ? SW_SHOWNA : SW_HIDE);
+  MoveIfChanged(I.grip.get(), gRect);
+  I.grip->ShowWindow(v && h ? SW_SHOWNA : SW_HIDE);
+  MoveIfChanged(&calls, callsRect);
+  MoveIfChanged(&term, termRect);
+  MoveIfChanged(&puts, putsRect);
+  for (ChainPaneBase* pane : {static_cast<ChainPaneBase*>(&calls), static_cast<ChainPaneBase*>(&term),
+                              static_cast<ChainPaneBase*>(&puts)}) {
+    pane->UpdateWnd();
+    pane->QVColumnedWnd2::RecalcLayout();
+  }
+  I.layingOut = false;
+  ScrollTo(I.vPosition);
+  I.layingOut = false;
+}
+
+void NBOptionChainWnd::RecalcLayoutLater() {
+  if (impl->layoutPosted) return;
+  impl->layoutPosted = true;
+  impl->Post([this, alive = std::weak_ptr<bool>(alive_)] {
+    if (auto a = alive.lock(); !a || !*a) return;
+    impl->layoutPosted = false;
+    RecalcLayout();
+  });
 }
 
 int32_t NBOptionChainWnd::VisibleLines() const {
-  return lineHeight > 0 ? std::max<int32_t>(1, (linesArea.bottom - linesArea.top) / lineHeight) : 1;
+  return impl->termPane ? std::max(1, impl->termPane->VisibleLineCount()) : 1;
 }
 
-void NBOptionChainWnd::Scroll(int32_t lines) {
-  const int32_t last = std::max<int32_t>(0, static_cast<int32_t>(impl->terms.size()) - VisibleLines());
-  const int32_t next = std::clamp(topLine + lines, 0, last);
-  if (next == topLine) return;
-  topLine = next;
-  InvalidateWhole();
+void NBOptionChainWnd::ScrollTo(int32_t line) {
+  auto& I = *impl;
+  if (!I.created) return;
+  const int32_t count = static_cast<int32_t>(I.termRows.size());
+  const int32_t page = std::max(0, VisibleLines() - 1);
+  const int32_t last = std::max(0, count - 1 - page);
+  line = std::clamp(line, 0, last);
+  // The term list may hold fewer lines at the end than the page says (short separators):
+  // the three follow the line it accepts.
+  I.termPane->SetTopLine(line);
+  if (I.termPane->ListBox() && I.termPane->ListBox()->GetSafeHwnd()) line = std::min(line, I.termPane->TopLine());
+  I.vPosition = line;
+  SCROLLINFO vi{};
+  vi.cbSize = sizeof vi;
+  vi.fMask = SIF_ALL;
+  vi.nMin = 0;
+  vi.nMax = std::max(0, count - 1);
+  vi.nPage = static_cast<UINT>(page);
+  vi.nPos = line;
+  if (I.vBar && I.vBar->GetSafeHwnd()) I.vBar->SetScrollInfo(&vi, TRUE);
+  for (ChainPaneBase* pane : {static_cast<ChainPaneBase*>(I.callsPane.get()), static_cast<ChainPaneBase*>(I.termPane.get()),
+                              static_cast<ChainPaneBase*>(I.putsPane.get())})
+    pane->SetTopLine(line);
+}
+
+void NBOptionChainWnd::ScrollHorizontallyTo(int32_t position) {
+  auto& I = *impl;
+  SCROLLINFO hi{};
+  hi.cbSize = sizeof hi;
+  if (!I.hBar || !I.hBar->GetSafeHwnd() || !I.hBar->GetScrollInfo(&hi, SIF_ALL)) return;
+  position = std::max(0, std::min<int32_t>(position, hi.nMax - static_cast<int>(hi.nPage)));
+  if (position == I.hPosition) return;
+  I.hPosition = position;
+  I.hBar->SetScrollPos(position, TRUE);
+  RecalcLayout();
+}
+
+void NBOptionChainWnd::OnVScroll(UINT code, UINT position, CScrollBar*) {
+  const int32_t page = std::max(1, VisibleLines() - 1);
+  const int32_t now = impl->vPosition;
+  int32_t next = now;
+  switch (code) {
+    case SB_LINEUP: next = now - 1; break;
+    case SB_LINEDOWN: next = now + 1; break;
+    case SB_PAGEUP: next = now - page; break;
+    case SB_PAGEDOWN: next = now + page; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: next = static_cast<int32_t>(position); break;
+    case SB_TOP: next = 0; break;
+    case SB_BOTTOM: next = static_cast<int32_t>(impl->termRows.size()); break;
+    default: return;
+  }
+  if (next != now) ScrollTo(next);
+}
+
+void NBOptionChainWnd::OnHScroll(UINT code, UINT position, CScrollBar*) {
+  SCROLLINFO hi{};
+  hi.cbSize = sizeof hi;
+  if (!impl->hBar || !impl->hBar->GetScrollInfo(&hi, SIF_ALL)) return;
+  const int32_t step = std::max(1, static_cast<int32_t>(hi.nPage * 0.125));
+  const int32_t now = impl->hPosition;
+  int32_t next = now;
+  switch (code) {
+    case SB_LINELEFT: next = now - step; break;
+    case SB_LINERIGHT: next = now + step; break;
+    case SB_PAGELEFT: next = now - static_cast<int32_t>(hi.nPage); break;
+    case SB_PAGERIGHT: next = now + static_cast<int32_t>(hi.nPage); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: next = static_cast<int32_t>(position); break;
+    case SB_LEFT: next = 0; break;
+    case SB_RIGHT: next = hi.nMax - static_cast<int32_t>(hi.nPage); break;
+    default: return;
+  }
+  ScrollHorizontallyTo(next);
 }
 
 BOOL NBOptionChainWnd::OnMouseWheel(UINT, short delta, CPoint) {
+  if (!impl->vShown) return FALSE;
   // Every 40 units of wheel scroll one line; the rest waits for the next turn.
-  wheelRemainder += delta;
-  const int32_t lines = wheelRemainder / 40;
-  wheelRemainder -= lines * 40;
-  Scroll(-lines);
+  impl->wheelRemainder += delta;
+  const int32_t lines = impl->wheelRemainder / 40;
+  impl->wheelRemainder -= lines * 40;
+  if (lines != 0) ScrollTo(impl->vPosition - lines);
   return TRUE;
 }
 
-NBOptionChainWnd::Hit NBOptionChainWnd::HitTest(POINT p) const {
-  Hit hit;
-  if (p.y < linesArea.top && p.y >= headerArea.top) hit.line = -1;
-  hit.pane = p.x < callWidth ? kCallPane : (p.x < callWidth + termWidth ? kTermPane : kPutPane);
-  if (p.y >= linesArea.top && lineHeight > 0) hit.line = topLine + (p.y - linesArea.top) / lineHeight;
-  if (hit.pane == kTermPane || callWidth <= 0) return hit;
-  const int32_t columnWidth = callWidth / kChainColumnCount;
-  // Calls read outwards from the term pane: the column nearest the strike comes first.
-  const int32_t offset = hit.pane == kCallPane ? callWidth - p.x : p.x - (callWidth + termWidth);
-  const int32_t column = std::clamp(offset / std::max(1, columnWidth), 0, kChainColumnCount - 1);
-  hit.kind = kChainColumns[column].kind;
-  return hit;
+void NBOptionChainWnd::TriggerScroll() {
+  impl->Post([this, alive = std::weak_ptr<bool>(alive_)] {
+    if (auto a = alive.lock(); !a || !*a) return;
+    impl->vPosition = 0;
+    ScrollTo(0);
+  });
 }
 
-const ShownRow* NBOptionChainWnd::RowAt(int32_t pane, int32_t line) const {
-  const auto& side = pane == kCallPane ? impl->calls : impl->puts;
+// ---- selection and focus
+
+void NBOptionChainWnd::OnPaneSelection(int32_t paneId, int32_t) {
+  for (int32_t other : {kCallPane, kTermPane, kPutPane})
+    if (other != paneId)
+      if (ChainPaneBase* pane = impl->PaneOf(other); pane && !pane->GetSelectedRows().empty())
+        pane->QVColumnedWnd2::SelectRow(RowPtr(), false);
+  BringFocusIntoView();
+}
+
+void NBOptionChainWnd::BringFocusIntoView() {
+  auto& I = *impl;
+  if (!I.created || I.layingOut) return;
+  int32_t f = -1;
+  int32_t focusPane = 0;
+  for (int32_t id : {kCallPane, kTermPane, kPutPane})
+    if (const int line = I.PaneOf(id)->FocusLine(); line >= 0) {
+      f = line;
+      focusPane = id;
+      break;
+    }
+  if (f < 0) return;
+  const int32_t n = VisibleLines();
+  // Horizontally: the focused pane's columns into the view.
+  const RECT client = OffDrawGraphics::WindowService::GetClientRect();
+  const int L = client.left, R = client.right;
+  const int Wc = I.callsPane->ColumnsWidth(), Wt = I.termPane->ColumnsWidth(), Wp = I.putsPane->ColumnsWidth();
+  int32_t h = I.hPosition;
+  if (Wc + Wt + Wp > R - L) {
+    if (focusPane == kCallPane && L + Wc / 2 < h) h = std::max(0, L + Wc + Wt - R);
+    if (focusPane == kTermPane) {
+      const int middle = L + Wc + Wt / 2;
+      if (middle < h) h = L + Wc;
+      else if (middle > h + R) h = std::max(0, L + Wc + Wt - R);
+    }
+    if (focusPane == kPutPane) {
+      const int middle = L + Wc + Wt + Wp / 2;
+      if (middle < h || middle > h + R) h = L + Wc;
+    }
+  }
+  int32_t topLine = I.vPosition;
+  if (f < topLine) topLine = f;
+  else if (f - topLine >= n) topLine = f - n + 1;
+  if (topLine != I.vPosition) ScrollTo(topLine);
+  else ScrollTo(I.vPosition);  // a pane that scrolled its own list comes back in step
+  if (h != I.hPosition) ScrollHorizontallyTo(h);
+}
+
+void NBOptionChainWnd::OnPaneChar(UINT character, UINT flags) {
+  const bool accepted = (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z') ||
+                        character == ',' || character == '.';
+  if (!accepted || !impl->symbolBox) return;
+  impl->symbolBox->ForwardChar(static_cast<char32_t>(character), flags);
+}
+
+void NBOptionChainWnd::OnPaneSettingsCommand() { OnCommand(QVBaseWnd::kCmdSettings, 0); }
+
+void NBOptionChainWnd::OnPaneGroupCommand(UINT id) { OnCommand(id, 0); }
+
+const ChainRow* NBOptionChainWnd::RowAt(int32_t pane, int32_t line) const {
+  const auto& side = pane == kCallPane ? impl->callRows : impl->putRows;
   if (pane == kTermPane || line < 0 || line >= static_cast<int32_t>(side.size())) return nullptr;
-  const ShownRow& row = side[static_cast<size_t>(line)];
-  return row.row.separator || !row.row.option ? nullptr : &row;
+  const RowPtr& row = side[static_cast<size_t>(line)];
+  return row ? nb_adt::case_cast<ChainRow>(row.get()) : nullptr;
 }
 
-void NBOptionChainWnd::OnLButtonDown(UINT flags, CPoint point) {
-  QVBaseWnd2::OnLButtonDown(flags, point);
-  ClickAt(POINT{point.x, point.y}, (flags & MK_CONTROL) != 0);
-}
-
-void NBOptionChainWnd::OnLButtonDblClk(UINT flags, CPoint point) {
-  QVBaseWnd2::OnLButtonDblClk(flags, point);
-  DoubleClickAt(POINT{point.x, point.y});
-}
-
-void NBOptionChainWnd::ClickAt(POINT p, bool add) {
-  const Hit hit = HitTest(p);
-  const ShownRow* row = RowAt(hit.pane, hit.line);
-  if (!row) return;
-  if (!add) {
-    callSelection.clear();
-    putSelection.clear();
+std::vector<const ChainRow*> NBOptionChainWnd::SelectedRows() const {
+  std::vector<const ChainRow*> out;
+  for (ChainPane* pane : {impl->callsPane.get(), impl->putsPane.get()}) {
+    if (!pane) continue;
+    for (const auto& [line, row] : pane->GetSelectedRows())
+      if (auto* chain = row ? nb_adt::case_cast<ChainRow>(row.get()) : nullptr) out.push_back(chain);
   }
-  (hit.pane == kCallPane ? callSelection : putSelection).insert(hit.line);
-  SendPriceSelected(*row, hit.kind);
-  InvalidateWhole();
-}
-
-void NBOptionChainWnd::DoubleClickAt(POINT p) {
-  const Hit hit = HitTest(p);
-  const ShownRow* row = RowAt(hit.pane, hit.line);
-  if (!row) return;
-  SendPriceSelected(*row, hit.kind);
-  if (hit.kind == kBid) sideHint = 2;
-  else if (hit.kind == kAsk) sideHint = 1;
-  else if (hit.kind != kMid) sideHint = 0;
-  QVConfig* c = QVConfig::current;
-  if (c && c->OptionDefaults()->COEChainAddDblClick.value) {
-    callSelection.clear();
-    putSelection.clear();
-    (hit.pane == kCallPane ? callSelection : putSelection).insert(hit.line);
-    OnSelectOptionsToCOE();
-  }
-}
-
-void NBOptionChainWnd::SendPriceSelected(const ShownRow& row, int32_t kind) {
-  if (kind == kNoPrice || !row.data) return;
-  std::shared_ptr<Group> group = GetGroup();
-  NBPtr::buffer_ptr item = GroupMessages::PriceSelected::Create();
-  GroupMessages::PriceSelected* m = GroupMessages::PriceSelected::Of(item);
-  if (!group || !m) return;
-  const auto [bid, ask] = BidAsk(*row.data);
-  m->group = group;
-  m->data = row.data;
-  m->price = kind == kBid ? bid : (kind == kAsk ? ask : (ask + bid) * 0.5);
-  Group::NotifyMembers(group, m);
+  return out;
 }
 
 std::vector<std::string> NBOptionChainWnd::SelectedSymbols() const {
   std::vector<std::string> out;
-  for (int32_t line : callSelection)
-    if (const ShownRow* r = RowAt(kCallPane, line)) out.push_back(r->row.option->symbol);
-  for (int32_t line : putSelection)
-    if (const ShownRow* r = RowAt(kPutPane, line)) out.push_back(r->row.option->symbol);
+  for (const ChainRow* r : SelectedRows()) out.push_back(r->symbol);
   return out;
 }
 
 optionchain::OptionList NBOptionChainWnd::SelectedOptions() const {
   optionchain::OptionList out;
-  for (int32_t line : callSelection)
-    if (const ShownRow* r = RowAt(kCallPane, line)) out.push_back(r->row.option);
-  for (int32_t line : putSelection)
-    if (const ShownRow* r = RowAt(kPutPane, line)) out.push_back(r->row.option);
+  for (const ChainRow* r : SelectedRows()) out.push_back(r->option);
   return out;
+}
+
+// ---- prices and double-clicks
+
+void NBOptionChainWnd::OnPriceClick(const std::shared_ptr<MarketData::Data>& data, int32_t kind) {
+  SendPriceSelected(data, kind);
+}
+
+void NBOptionChainWnd::OnPriceDoubleClick(int32_t paneId, const std::shared_ptr<RowData>& row, int32_t kind) {
+  auto* chain = row ? nb_adt::case_cast<ChainRow>(row.get()) : nullptr;
+  if (!chain) return;
+  if (chain->data) SendPriceSelected(chain->data->marketData, kind);
+  if (kind == kBid) sideHint = 2;
+  else if (kind == kAsk) sideHint = 1;
+  else if (kind != kMid) sideHint = 0;
+  QVConfig* c = QVConfig::current;
+  if (!c || !c->OptionDefaults()) return;
+  // The configured command of the price kind: mid and other cells share one.
+  const chainclickchoice key = kind == kBid ? kChainBid : (kind == kAsk ? kChainAsk : kChainOther);
+  const ConfigValueString* configured = c->OptionDefaults()->OL2ChainDblClickCommands.Find(key);
+  const std::string name = configured ? configured->value : std::string();
+  if (!name.empty()) {
+    std::shared_ptr<Command> found = QVConfigCommands::current ? QVConfigCommands::current->FindCommand(name) : nullptr;
+    auto command = std::dynamic_pointer_cast<CommandOptions>(found);
+    if (!command) return;
+    const OL2CommandDef d = command->GetDefinition();
+    if (d.action == 'M') {
+      RunSendCommand(*chain, d);
+      return;
+    }
+    // A ticket command: the option goes to the linked windows, the command to the focused option window.
+    chain->SetSymHere(chain->symbol, [found, name](GroupMember* member) {
+      auto* target = dynamic_cast<OptionCommandWindow*>(member);
+      if (!target) return;
+      OptionCommandHooks::Instance().pendingTarget = target;
+      CommandManager::Instance().ExecuteForWindow("Option Chain:" + name, found, target->GetGroup(), member, true);
+    });
+    return;
+  }
+  if (c->OptionDefaults()->COEChainAddDblClick.value) {
+    if (ChainPaneBase* pane = impl->PaneOf(paneId)) pane->SelectRow(row, false);
+    OnSelectOptionsToCOE();
+  }
+}
+
+bool NBOptionChainWnd::RunSendCommand(const ChainRow& row, const OL2CommandDef& d) {
+  if (!row.option || !row.data || !row.data->marketData) return false;
+  const auto& m = *row.data->marketData->impl;
+  const std::string underlier = row.option->underlierSymbol.empty() ? impl->symbol : row.option->underlierSymbol;
+  std::shared_ptr<const SymData> option = SymbolDataTable::Find(row.symbol);
+  if (!option)
+    if (auto u = SymbolDataTable::Find(underlier)) option = SymbolDataTable::AddOrUpdate(row.option, u, m.last);
+  if (!option) {
+    AppLog("Option Chain", "Option data for " + row.symbol + " is not in yet; the order was not sent.");
+    return false;
+  }
+  const auto [bid, ask] = optionpanes::BidAsk(*row.data->marketData);
+  const OL2CommandCheck terms = CommandOptions::BuildOrder(d, {}, account, bid, ask, m.last, m.previousClose, option);
+  if (!terms.valid) return false;
+  OL2CommandCheck::Launch(terms, 2, underlier, option, account);
+  return true;
+}
+
+void NBOptionChainWnd::SendPriceSelected(const std::shared_ptr<MarketData::Data>& data, int32_t kind) {
+  if (kind == kNoPrice || !data) return;
+  std::shared_ptr<Group> group = GetGroup();
+  NBPtr::buffer_ptr item = GroupMessages::PriceSelected::Create();
+  GroupMessages::PriceSelected* m = GroupMessages::PriceSelected::Of(item);
+  if (!group || !m) return;
+  m->group = group;
+  m->data = data;
+  m->price = optionpanes::PriceOfKind(*data, kind);
+  Group::NotifyMembers(group, m);
 }
 
 void NBOptionChainWnd::OnSelectOptionsToCOE() {
@@ -631,43 +1034,133 @@ void NBOptionChainWnd::CopySelection() {
   CloseClipboard();
 }
 
+// ---- the context menu
+
+void NBOptionChainWnd::ShowPaneContextMenu(int32_t paneId, CMenu& menu, UINT flags, POINT point) {
+  ChainPaneBase* pane = impl->PaneOf(paneId);
+  CPoint p(point.x, point.y);
+  if (pane && pane->GetSafeHwnd()) pane->MapWindowPoints(this, &p, 1);
+  AppendSettingsMenu(menu, flags, POINT{p.x, p.y});
+}
+
 void NBOptionChainWnd::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {
-  const Hit hit = HitTest(point);
-  if (hit.pane != kTermPane && point.y >= linesArea.top) {
+  auto& I = *impl;
+  const int top = I.headerHeight + Units(0.875);
+  const int th = I.termPane ? I.termPane->HeaderHeight() : 0;
+  const int Wc = I.callsPane ? I.callsPane->ColumnsWidth() : 0, Wt = I.termPane ? I.termPane->ColumnsWidth() : 0;
+  const int x = point.x + I.hPosition;
+  const bool inChainColumns = I.created && (x < Wc || x >= Wc + Wt);
+  const bool inChainPane = inChainColumns && point.y >= top + th;
+  I.removeColumn = -1;
+  if (inChainColumns && point.y >= top && point.y < top + th) {
+    // A chain pane's header: the column under the click may be removed.
+    ChainPane* pane = x < Wc ? I.callsPane.get() : I.putsPane.get();
+    const auto& cols = style.COLS.value;
+    for (size_t i = 0; pane->clickedColumn && i < cols.size(); ++i)
+      if (cols[i].id == pane->clickedColumn) I.removeColumn = static_cast<int32_t>(i);
+    menu.AppendMenu(MF_STRING, kCmdRemoveColumn, "Remove Column");
+  }
+  if (inChainPane) {
     const bool any = !SelectedSymbols().empty();
     menu.AppendMenu(MF_STRING | (any ? 0 : MF_GRAYED), kCmdAddToCOE,
                     any ? "Add selected option(s) to COE" : "No options currently selected");
     if (any) {
-      const int32_t flags = optionchain::ClassifyStrategy(SelectedOptions());
+      const int32_t strategyFlags = optionchain::ClassifyStrategy(SelectedOptions());
       CMenu strategies;
       strategies.CreatePopupMenu();
       bool anyEnabled = false;
       for (const optionchain::StrategyItem& item : optionchain::kStrategyItems) {
-        const bool on = optionchain::StrategyEnabled(flags, item);
+        const bool on = optionchain::StrategyEnabled(strategyFlags, item);
         anyEnabled |= on;
         strategies.AppendMenu(MF_STRING | (on ? 0 : MF_GRAYED | MF_DISABLED), item.command, item.caption);
       }
       menu.AppendMenu(MF_POPUP | (anyEnabled ? 0 : MF_GRAYED | MF_DISABLED),
                       reinterpret_cast<uintptr_t>(strategies.Detach()), "Add Option Strategy to COE");
     }
+    const size_t selected = SelectedRows().size();
     menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING | (selected == 1 ? 0 : MF_GRAYED), kCmdOpenLevel2,
+                    "Open selection in unlinked Option Level 2 window");
+    menu.AppendMenu(MF_SEPARATOR);
+    I.watchlistNames.clear();
+    if (const auto& names = OptionChainHooks::Instance().watchlists) I.watchlistNames = names();
+    if (I.watchlistNames.size() > kCmdLastWatchlist - kCmdFirstWatchlist + 1)
+      I.watchlistNames.resize(kCmdLastWatchlist - kCmdFirstWatchlist + 1);
+    CMenu lists;
+    lists.CreatePopupMenu();
+    for (size_t i = 0; i < I.watchlistNames.size(); ++i)
+      lists.AppendMenu(MF_STRING, kCmdFirstWatchlist + static_cast<UINT>(i), I.watchlistNames[i].c_str());
+    menu.AppendMenu(MF_POPUP | (!any && I.watchlistNames.empty() ? MF_GRAYED : 0),
+                    reinterpret_cast<uintptr_t>(lists.Detach()), "Send To Watchlist");
     menu.AppendMenu(MF_STRING | (any ? 0 : MF_GRAYED), kCmdCopy, "Copy");
+    menu.AppendMenu(MF_STRING | (selected == 1 ? 0 : MF_GRAYED), kCmdMockPosition, "Add Mock Position");
     menu.AppendMenu(MF_SEPARATOR);
   }
+  if (style.HV.value)
+    menu.AppendMenu(MF_STRING, kCmdToggleHeader, "Hide Header");
+  else if (Kind().headerAllowed)
+    menu.AppendMenu(MF_STRING, kCmdToggleHeader, "Show Header");
+  if (Kind().columnsChangeable) menu.AppendMenu(MF_STRING, kCmdChangeColumns, "Change Columns");
+  menu.AppendMenu(MF_STRING | (M.value ? MF_CHECKED : 0), kCmdMirror, "Mirror Columns");
+  menu.AppendMenu(MF_STRING, kCmdSaveToFile, "Save to File");
   QVBaseWnd2::AppendSettingsMenu(menu, flags, point);
 }
 
 BOOL NBOptionChainWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
-  switch (LOWORD(wParam)) {
+  const UINT id = LOWORD(wParam);
+  switch (id) {
     case kCmdAddToCOE:
       OnSelectOptionsToCOE();
       return TRUE;
     case kCmdCopy:
       CopySelection();
       return TRUE;
+    case kCmdRemoveColumn:
+      if (impl->removeColumn >= 0 && impl->removeColumn < static_cast<int32_t>(style.COLS.value.size())) {
+        ColumnSpecList cols = style.COLS.value;
+        cols.erase(cols.begin() + impl->removeColumn);
+        style.COLS.Set(cols, true);
+        impl->removeColumn = -1;
+        RecalcLayout();
+      }
+      return TRUE;
+    case kCmdOpenLevel2:
+      OpenSelectionInLevel2();
+      return TRUE;
+    case kCmdMockPosition:
+      AddMockPosition();
+      return TRUE;
+    case kCmdChangeColumns:
+      if (Kind().columnsChangeable) OpenSettingsDialog("Columns");
+      return TRUE;
+    case kCmdMirror:
+      M.Set(!M.value, true);
+      ScheduleSettingsApply();
+      return TRUE;
+    case kCmdToggleHeader:
+      style.HV.Set(!style.HV.value, true);
+      ScheduleSettingsApply();
+      return TRUE;
+    case kCmdSaveToFile:
+      OnSaveAsText();
+      return TRUE;
+    case QVColumnedWnd2::kCmdNext:
+    case QVColumnedWnd2::kCmdPrevious:
+    case QVColumnedWnd2::kCmdPageDown:
+    case QVColumnedWnd2::kCmdPageUp:
+    case QVColumnedWnd2::kCmdFirst:
+    case QVColumnedWnd2::kCmdLast:
+    case kCmdLeft:
+    case kCmdRight:
+      OnChainKey(id);
+      return TRUE;
     default:
+      if (id >= kCmdFirstWatchlist && id <= kCmdLastWatchlist) {
+        SendToWatchlist(static_cast<int32_t>(id - kCmdFirstWatchlist + 1));
+        return TRUE;
+      }
       for (const optionchain::StrategyItem& item : optionchain::kStrategyItems)
-        if (LOWORD(wParam) == item.command) {
+        if (id == item.command) {
           strategyName = item.caption;
           OnSelectOptionsToCOE();
           return TRUE;
@@ -676,90 +1169,184 @@ BOOL NBOptionChainWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
 }
 
+OptionChainHooks& OptionChainHooks::Instance() {
+  static OptionChainHooks hooks;
+  return hooks;
+}
+
+void NBOptionChainWnd::OpenSelectionInLevel2() {
+  const std::vector<const ChainRow*> rows = SelectedRows();
+  if (rows.size() != 1 || !rows.front()->option) return;
+  const OptionInfo& option = *rows.front()->option;
+  std::shared_ptr<Layout> layout = Layout::CreateForType("Options Quotes");
+  std::shared_ptr<Group> group = GroupManager::Instance().NewGroup();
+  if (!layout || !group) return;
+  // The options quote window reads the underlier as the group's symbol, the option as its attribute.
+  const std::string underlier = option.underlierSymbol.empty() ? impl->symbol : option.underlierSymbol;
+  group->SetSymbol(underlier, 0, option.symbol, {});
+  layout->linkMode = 1;
+  layout->groupNumber = group->GetNumber();
+  POINT at{Units(200), Units(300)};
+  if (CWnd* frame = AfxGetMainWnd(); frame && frame->GetSafeHwnd()) {
+    CRect r;
+    frame->GetWindowRect(&r);
+    at = POINT{r.left + Units(200), r.top + Units(300)};
+  }
+  const IWindowManager::Opened opened = IWindowManager::Current().OpenDetachedWindow(layout, at);
+  // A new window's link setting first puts it in a group of its own: it joins the new group
+  // (which its later settings passes keep), and the group has the option.
+  if (auto* window = dynamic_cast<QVBaseWnd2*>(opened.window)) {
+    if (auto* linked = dynamic_cast<ValueBool*>(window->FindValue("LK"))) linked->Set(true);
+    if (auto* number = dynamic_cast<ValueLong*>(window->FindValue("LI"))) number->Set(group->GetNumber() - 1);
+    window->SetGroup(group);
+  }
+  if (group->GetSymbol() != underlier || group->GetAttribute(0) != option.symbol)
+    group->SetSymbol(underlier, 0, option.symbol, {});
+}
+
+void NBOptionChainWnd::AddMockPosition() {
+  const std::vector<const ChainRow*> rows = SelectedRows();
+  const auto& open = OptionChainHooks::Instance().openMockTrade;
+  if (rows.empty() || !open) return;
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  open(cursor, rows.front()->symbol, 0, 1);
+}
+
+void NBOptionChainWnd::SendToWatchlist(int32_t n) {
+  const auto& names = impl->watchlistNames;
+  if (n < 1 || n > static_cast<int32_t>(names.size())) return;
+  const std::string& name = names[static_cast<size_t>(n - 1)];
+  const std::vector<std::string> symbols = SelectedSymbols();
+  const auto& add = OptionChainHooks::Instance().addToWatchlist;
+  if (symbols.empty() || name.empty() || !add) return;
+  add(name, symbols);
+}
+
+void NBOptionChainWnd::OnChainKey(UINT id) {
+  auto& I = *impl;
+  if (!I.created) return;
+  ChainPaneBase* calls = I.callsPane.get();
+  ChainPaneBase* puts = I.putsPane.get();
+  ChainPaneBase* focused = nullptr;
+  for (int32_t pane : {kTermPane, kCallPane, kPutPane})
+    if (I.PaneOf(pane)->FocusLine() >= 0) {
+      focused = I.PaneOf(pane);
+      break;
+    }
+  auto selectLine = [&](ChainPaneBase* pane, int32_t line) {
+    const auto& rows = pane == calls ? I.callRows : (pane == puts ? I.putRows : I.termRows);
+    if (line >= 0 && line < static_cast<int32_t>(rows.size())) pane->SelectRow(rows[static_cast<size_t>(line)], false);
+  };
+  if (id == kCmdLeft || id == kCmdRight) {
+    ChainPaneBase* target = id == kCmdLeft ? calls : puts;
+    if (!focused)
+      selectLine(target, std::max(0, I.vPosition));
+    else if (focused != target)
+      selectLine(target, focused->FocusLine());
+    BringFocusIntoView();
+    return;
+  }
+  if (!focused) {
+    selectLine(calls, I.vPosition);
+    focused = calls;
+  }
+  if (id == QVColumnedWnd2::kCmdFirst) {
+    const auto& rows = focused == calls ? I.callRows : (focused == puts ? I.putRows : I.termRows);
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rows[i] && rows[i]->IsSelectable()) {
+        focused->SelectRow(rows[i], true);
+        break;
+      }
+  } else {
+    focused->OnGridCommand(id);
+  }
+  BringFocusIntoView();
+}
+
+// A line of column captions, then each line of the three panes, tab-separated.
 void NBOptionChainWnd::WriteText(std::ostream& out) {
-  for (size_t i = 0; i < impl->terms.size(); ++i) {
-    const PlanRow& t = impl->terms[i];
-    if (t.separator) continue;
-    auto side = [&](const std::vector<ShownRow>& rows) {
-      const ShownRow& r = rows[i];
-      if (!r.data) return std::string("\t\t");
-      const auto [bid, ask] = BidAsk(*r.data);
-      return PriceText(bid) + "\t" + PriceText(ask);
-    };
-    std::string strike;
-    AppendFixed(strike, t.strike, 2, 4);
-    out << side(impl->calls) << "\t" << FormatExpiryDate(t.expiry) << "\t" << strike << "\t" << side(impl->puts) << "\r\n";
+  auto& I = *impl;
+  if (!I.created) return;
+  auto captions = [](ChainPaneBase& pane) {
+    std::string text;
+    for (const ColumnSpec& spec : pane.GetColumnSpecs()) text += (text.empty() ? "" : "\t") + spec.caption;
+    return text;
+  };
+  auto lineText = [](ChainPaneBase& pane, const RowPtr& row) {
+    std::ostringstream text;
+    if (row) pane.WriteRowLine(text, row);
+    std::string s = text.str();
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    return s;
+  };
+  out << captions(*I.callsPane) << "\t" << captions(*I.termPane) << "\t" << captions(*I.putsPane) << "\r\n";
+  for (size_t i = 0; i < I.termRows.size(); ++i) {
+    if (!I.termRows[i] || !nb_adt::is<TermRow>(*I.termRows[i])) continue;
+    out << lineText(*I.callsPane, i < I.callRows.size() ? I.callRows[i] : RowPtr()) << "\t"
+        << lineText(*I.termPane, I.termRows[i]) << "\t"
+        << lineText(*I.putsPane, i < I.putRows.size() ? I.putRows[i] : RowPtr()) << "\r\n";
   }
 }
 
+// The filter strip's background and the underlier's level 1 line; the panes draw themselves.
 void NBOptionChainWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
   BitsView view = canvas.GetView();
   const RECT client = OffDrawGraphics::WindowService::GetClientRect();
-  view.FillRectColorRef(client, kChainBack);
-  const auto* font = ChainFont(8);
+  view.FillRectColorRef(client, style.BC.value.value);
   const auto* bold = ChainFont(8, true);
   const int pad = PointsToPixels(3);
-
-  // The underlier's level 1.
   if (impl->underlier) {
     const auto& u = *impl->underlier->impl;
     const double last = impl->UnderlierLast();
     const double change = u.last != 0 && u.previousClose != 0 ? u.last - u.previousClose : 0;
-    const std::string text = impl->underlier->GetSymbol() + "  Last " + PriceText(last) + "  Bid " + PriceText(u.bid) + "  Ask " +
-                             PriceText(u.ask >= 999999999.0 ? 0 : u.ask) + "  Chg " + PriceText(change);
+    const std::string text = impl->underlier->GetSymbol() + "  Last " + ChainPriceText(last) + "  Bid " + ChainPriceText(u.bid) + "  Ask " +
+                             ChainPriceText(u.ask >= 999999999.0 ? 0 : u.ask) + "  Chg " + ChainPriceText(change);
     canvas.DrawTextInRect(text, bold, change < 0 ? RGB(255, 80, 80) : (change > 0 ? RGB(0, 230, 0) : kChainText),
                           RECT{pad, levelOneArea.top, client.right - pad, levelOneArea.bottom}, 0, 1);
   }
-  const int columnWidth = callWidth / kChainColumnCount;
-  auto chainCell = [&](int pane, int column, int top) {
-    const int x = pane == kCallPane ? callWidth - (column + 1) * columnWidth : callWidth + termWidth + column * columnWidth;
-    return RECT{x + 1, top, x + columnWidth - 2, top + lineHeight};
-  };
-  if (HV.value) {
-    for (int pane : {kCallPane, kPutPane})
-      for (int c = 0; c < kChainColumnCount; ++c)
-        canvas.DrawTextInRect(kChainColumns[c].caption, font, kChainLabel, chainCell(pane, c, headerArea.top), 2, 1);
-    const int half = termWidth / 2;
-    canvas.DrawTextInRect("Exp", font, kChainLabel, RECT{callWidth + 2, headerArea.top, callWidth + half, headerArea.bottom}, 0, 1);
-    canvas.DrawTextInRect("Strike", font, kChainLabel,
-                          RECT{callWidth + half, headerArea.top, callWidth + termWidth - 2, headerArea.bottom}, 2, 1);
+  // The separator under the strip.
+  view.FillRectColorRef(RECT{0, impl->headerHeight, client.right, impl->headerHeight + std::max(1, Units(0.875))},
+                        RGB(70, 70, 70));
+}
+
+void NBOptionChainWnd::InvalidateWhole() {
+  if (GetSafeHwnd()) InvalidateRect(&levelOneArea, FALSE);
+}
+
+void NBOptionChainWnd::OnGroupSymbol() {
+  const std::string symbol = QVBaseWnd::GetSymbol();
+  if (symbol.empty()) return;
+  SecurityMaster* master = SecurityMaster::Current();
+  if (!master) {
+    impl->SetSymbol(symbol, true);
+    return;
   }
-  const int32_t count = static_cast<int32_t>(impl->terms.size());
-  int y = linesArea.top;
-  for (int32_t line = topLine; line < count && y < linesArea.bottom; ++line) {
-    const PlanRow& term = impl->terms[static_cast<size_t>(line)];
-    if (term.separator) {
-      const int h = std::max(2, static_cast<int>(lineHeight * term.heightFactor));
-      view.FillRectColorRef(RECT{0, y + h / 2, client.right, y + h / 2 + 1}, kSeparator);
-      y += h;
-      continue;
-    }
-    view.FillRectColorRef(RECT{callWidth, y, callWidth + termWidth, y + lineHeight - 1}, kTermBack);
-    std::string strike;
-    AppendFixed(strike, term.strike, 2, 4);
-    const int half = termWidth / 2;
-    canvas.DrawTextInRect(FormatExpiryDate(term.expiry), font, kChainText, RECT{callWidth + 2, y, callWidth + half, y + lineHeight}, 0,
-                          1);
-    canvas.DrawTextInRect(strike, bold, kChainText, RECT{callWidth + half, y, callWidth + termWidth - 2, y + lineHeight}, 2, 1);
-    for (int pane : {kCallPane, kPutPane}) {
-      const ShownRow& r = (pane == kCallPane ? impl->calls : impl->puts)[static_cast<size_t>(line)];
-      const bool selected = (pane == kCallPane ? callSelection : putSelection).count(line) != 0;
-      const int left = pane == kCallPane ? 0 : callWidth + termWidth;
-      const RECT area{left, y, left + callWidth, y + lineHeight - 1};
-      if (selected) view.FillRectColorRef(area, kSelected);
-      else if (r.row.inTheMoney) view.FillRectColorRef(area, kInTheMoney);
-      if (!r.data) continue;
-      const auto& m = *r.data->impl;
-      const auto [bid, ask] = BidAsk(*r.data);
-      const std::string values[] = {PriceText(bid), PriceText(ask >= 999999999.0 ? 0 : ask), PriceText(m.last), std::to_string(m.volume)};
-      for (int c = 0; c < kChainColumnCount; ++c) canvas.DrawTextInRect(values[c], font, kChainText, chainCell(pane, c, y), 2, 1);
-    }
-    y += lineHeight;
-  }
+  // The answer may come later; a window gone by then changes nothing.
+  permission_ = std::make_shared<PermissionCallback>(
+      [this, alive = std::weak_ptr<bool>(alive_)](const std::string& s, bool ok) {
+        if (auto a = alive.lock(); a && *a && impl) impl->SetSymbol(s, ok);
+      });
+  master->CheckSymbolPermission(symbol, permission_);
+}
+
+void NBOptionChainWnd::TriggerDelayedForceOptionChain() {
+  if (!impl->forcePending) return;
+  impl->forcePending = false;
+  impl->ForceOptionChain();
+}
+
+void NBOptionChainWnd::TriggerForceOptionChain() {
+  if (!impl->forcePending) return;
+  impl->forcePending = false;
+  impl->ForceOptionChain();
 }
 
 // ---- the window type
 
 QVWnd* NewNBOptionChainWnd() { return new (std::nothrow) NBOptionChainWnd; }
 
-void InstallOptionChainWnd() { SetModuleWindowCreator(ModuleWindow::kOptionChain, NewNBOptionChainWnd); }
+void InstallOptionChainWnd() {
+  SetModuleWindowCreator(ModuleWindow::kOptionChain, NewNBOptionChainWnd);
+  Layout::SetTypeMaker("Option Chain", [] { return std::make_shared<LayoutOptionChain>(); });
+}

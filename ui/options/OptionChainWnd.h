@@ -3,11 +3,12 @@
 // calls on the left and its puts on the right, filtered by expiration, strike window and
 // root. NBOptionChainWndImpl follows the underlier, asks for its chain (keyed off the
 // window's thread), rebuilds the lines half a second after a trigger and answers the quote
-// service's events; NBOptionChainWnd lays out the filter strip and draws the call, term and
-// put panes. Clicks on prices go to the group as PriceSelected, selections to complex
+// service's events; NBOptionChainWnd lays out the filter strip and its three grid panes
+// (calls, term, puts) side by side, scrolled together by the window's bars. Clicks on prices go to the group as PriceSelected, selections to complex
 // order entry as OptionSymbolSelected. User-interface thread only.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -17,16 +18,39 @@
 #include "runtime/Observer.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/QVBaseWnd2.h"
+#include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/options/OptionChainData.h"
+#include "ui/options/OptionChainPanes.h"
 
 class EditDrop;
 class Service;
 class EditSpin;
+class NBScrollBar;
+class QVSizeBox;
 class NBOptionChainWnd;
 struct FullOptionChain;
 namespace MarketData {
 class Data;
 }
+
+// What the chain reaches in windows built over it (the mock trade popup, the watchlists):
+// the program installs these at start.
+struct OptionChainHooks {
+  // The mock trade popup at a point, for a symbol, with a price and a quantity.
+  std::function<void(POINT point, const std::string& symbol, double price, int32_t quantity)> openMockTrade;
+  // The names of the watchlists the open watchlist windows show.
+  std::function<std::vector<std::string>()> watchlists;
+  std::function<void(const std::string& name, const std::vector<std::string>& symbols)> addToWatchlist;
+  static OptionChainHooks& Instance();
+};
+
+NB_WINDOW_KIND(LayoutOptionChainWnd)
+
+// "Option Chain": its column catalogue and named sets, its font and bars.
+class LayoutOptionChain : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layout, LayoutOptionChain> {
+ public:
+  LayoutOptionChain();
+};
 
 class NBOptionChainWndImpl : public Observer {
  public:
@@ -34,14 +58,9 @@ class NBOptionChainWndImpl : public Observer {
   using ChainResponse = optionchain::ChainResponse;
   using DateFilter = optionchain::DateFilter;
   using PriceFilter = optionchain::PriceFilter;
+  using Row = std::shared_ptr<RowData>;
   static constexpr int64_t kInitLinesDelay = 5'000'000;     // 0.5 s
   static constexpr int64_t kForceAfterLoss = 300'000'000;   // 30 s
-
-  // One line of a chain pane: the plan's row with the option's market data while shown.
-  struct ShownRow {
-    optionchain::PlanRow row;
-    std::shared_ptr<MarketData::Data> data;
-  };
 
   explicit NBOptionChainWndImpl(NBOptionChainWnd* owner);
   ~NBOptionChainWndImpl() override;
@@ -70,6 +89,12 @@ class NBOptionChainWndImpl : public Observer {
 
   double UnderlierLast() const;
 
+  // The panes' layouts over a rectangle of the window.
+  std::shared_ptr<LayoutChainPane> MakeChainPaneLayout(const RECT& rect, int32_t paneId, int32_t side);
+  std::shared_ptr<LayoutTermPane> MakeTermPaneLayout(const RECT& rect);
+  // The pane of an id (200, 201, 202), or null.
+  ChainPaneBase* PaneOf(int32_t paneId) const;
+
   NBOptionChainWnd* owner;
   std::shared_ptr<ChainResponse> response;
   int32_t termRowCount = 0;
@@ -80,13 +105,31 @@ class NBOptionChainWndImpl : public Observer {
   std::shared_ptr<EditDrop> symbolBox, dateBox, priceBox, rootBox;
   std::shared_ptr<EditSpin> strikeSpin;
   bool created = false;
+  bool layingOut = false;
+  bool layoutPosted = false;
   std::string symbol;
   bool forcePending = false;
   bool initLinesPending = false;
   bool firstQuoteSeen = false;
-  // The panes' lines (separators included), in step.
-  std::vector<ShownRow> calls, puts;
+  // The panes and the window's bars and grip.
+  std::unique_ptr<ChainPane> callsPane, putsPane;
+  std::unique_ptr<TermPane> termPane;
+  std::unique_ptr<NBScrollBar> hBar, vBar;
+  std::unique_ptr<QVSizeBox> grip;
+  // The lines of the last build, in step over the three panes (separators included).
+  std::vector<Row> callRows, termRows, putRows;
   std::vector<optionchain::PlanRow> terms;
+  // The column lists last handed to the calls and the puts pane.
+  std::vector<ColumnSpec> handedColumns[2];
+  // Each pane's values by key (200, 201, 202).
+  std::map<std::string, Value*> paneValues[3];
+  int32_t hPosition = 0, vPosition = 0, wheelRemainder = 0;
+  int32_t headerHeight = 24;
+  // The watchlist names of the last menu.
+  std::vector<std::string> watchlistNames;
+  // The window's column a header's "Remove Column" takes out, -1 for none.
+  int32_t removeColumn = -1;
+  bool vShown = false, hShown = false;
   // How many times the chain was asked for again (ForceOptionChain).
   int32_t chainRequests = 0;
   // The quote service whose connection losses force a request (the application's).
@@ -98,12 +141,18 @@ class NBOptionChainWndImpl : public Observer {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-class NBOptionChainWnd : public QVBaseWnd2 {
+class NBOptionChainWnd : public QVBaseWnd2, public IPaneParent {
  public:
   static constexpr uint32_t kCmdRemoveColumn = 31577, kCmdAddToCOE = 31662, kCmdCopy = 31597;
   static constexpr uint32_t kCmdOpenLevel2 = 31693, kCmdMockPosition = 31735;
+  static constexpr uint32_t kCmdMirror = 18924, kCmdChangeColumns = 31579, kCmdChangeFonts = 31578,
+                            kCmdToggleHeader = 31580, kCmdSaveToFile = 30650;
+  static constexpr UINT kCmdLeft = 30638, kCmdRight = 30639;
+  static constexpr UINT kCmdFirstWatchlist = 30001, kCmdLastWatchlist = 30020;
+  static constexpr UINT kHBarId = 11016, kGripId = 11017, kVBarId = 11018;
   // Price kinds of a click.
-  enum PriceKind : int32_t { kNoPrice = 0, kBid = 1, kAsk = 2, kMid = 3 };
+  enum PriceKind : int32_t { kBid = optionpanes::kBid, kAsk = optionpanes::kAsk, kMid = optionpanes::kMid,
+                             kNoPrice = optionpanes::kNone };
   enum Pane : int32_t { kCallPane = 200, kTermPane = 201, kPutPane = 202 };
 
   NBOptionChainWnd();
@@ -118,58 +167,79 @@ class NBOptionChainWnd : public QVBaseWnd2 {
   std::string GetDetailName() override { return IsWindowVisible() ? "Option Chain" : std::string(); }
   void OnEmbedApply() override;
   void WriteText(std::ostream& out) override;
+  // The base pages, then "Columns" when the kind allows column changes.
+  SettingsPageList CreateSettingsForm() override;
+
+  // IPaneParent
+  void RecalcLayout() override;
+  void OnPaneSelection(int32_t paneId, int32_t line) override;
+  void ShowPaneContextMenu(int32_t paneId, CMenu& menu, UINT flags, POINT point) override;
+  int32_t GetLineCount() override { return impl->termRowCount; }
+  void TriggerScroll() override;
+  Value* FindPaneValue(int32_t paneId, const std::string& key) override;
+  void AddPaneValue(int32_t paneId, const std::string& key, Value* value, int32_t priority) override;
+  void OnPaneSettingsCommand() override;
+  void OnPaneGroupCommand(UINT id) override;
+  void OnPaneChar(UINT character, UINT flags) override;
+  void BringFocusIntoView() override;
+  void RecalcLayoutLater() override;
+  Account* PaneAccount() override { return account; }
+  BOOL OnPaneCommand(WPARAM wParam, LPARAM lParam) override { return OnCommand(wParam, lParam); }
+  void OnPriceClick(const std::shared_ptr<MarketData::Data>& data, int32_t kind) override;
+  void OnPriceDoubleClick(int32_t paneId, const std::shared_ptr<RowData>& row, int32_t kind) override;
 
   // Delayed and immediate forced chain requests (the loss and login rules).
   void TriggerDelayedForceOptionChain();
   void TriggerForceOptionChain();
 
-  // Hit test in client coordinates: the pane, the line index (-1 outside the lines) and the
-  // price kind of the column.
-  struct Hit {
-    int32_t pane = 0;
-    int32_t line = -1;
-    int32_t kind = kNoPrice;
-  };
-  Hit HitTest(POINT p) const;
-  // The option under a chain-pane line; null for separators and empty sides.
-  const NBOptionChainWndImpl::ShownRow* RowAt(int32_t pane, int32_t line) const;
-  // A click: selects the line and sends the price of its column to the group.
-  void ClickAt(POINT p, bool add);
-  void DoubleClickAt(POINT p);
-  void SendPriceSelected(const NBOptionChainWndImpl::ShownRow& row, int32_t kind);
-  // The selected options, calls first, then puts.
+  // The option of a chain pane's line; null for separators and empty sides.
+  const ChainRow* RowAt(int32_t pane, int32_t line) const;
+  void SendPriceSelected(const std::shared_ptr<MarketData::Data>& data, int32_t kind);
+  // The selected chain rows, calls first, then puts, each in line order.
+  std::vector<const ChainRow*> SelectedRows() const;
   std::vector<std::string> SelectedSymbols() const;
   optionchain::OptionList SelectedOptions() const;
   void OnSelectOptionsToCOE();
   void CopySelection();
-  void Scroll(int32_t lines);
-  void RecalcLayout();
+  // An option command that sends ('M'): its order on the row's option through the launcher.
+  bool RunSendCommand(const ChainRow& row, const struct OL2CommandDef& d);
+  // The one selected option in an options quote window of a new group of its own.
+  void OpenSelectionInLevel2();
+  // The first selected option (calls first) in the mock trade popup at the cursor.
+  void AddMockPosition();
+  // The selected options to the watchlist of the menu's n-th name (1 to 20).
+  void SendToWatchlist(int32_t n);
+  // Line up and down, pages, first and last, left and right across the panes.
+  void OnChainKey(UINT id);
+  // The three lists' common top line, clamped to the lines there are.
+  void ScrollTo(int32_t line);
+  void ScrollHorizontallyTo(int32_t position);
+  // Window's settings onto the panes (style keys and columns).
+  void ApplyPaneSettings();
   void InvalidateWhole();
   int32_t VisibleLines() const;
   BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+  void OnVScroll(UINT code, UINT position, CScrollBar* bar);
+  void OnHScroll(UINT code, UINT position, CScrollBar* bar);
 
   std::unique_ptr<NBOptionChainWndImpl> impl;
   std::shared_ptr<Layout> chainLayout;
-  // Settings ("EXP", "STR", "PRS", "RT", "SM", "BORDER", "HV").
+  // The kind's descriptor (a plain one when made from another layout).
+  const LayoutOptionChain& Kind() const;
+  // Settings ("EXP", "STR", "PRS", "RT", "SM", "M" and the grid style keys the panes share).
   ValueString EXP{"Near Date"}, STR{"Near Money"}, RT{optionchain::Root().Store()};
-  ValueLong PRS{6}, BORDER{0};
-  ValueBool SM{true}, HV{true};
-  std::set<int32_t> callSelection, putSelection;
+  ValueLong PRS{6};
+  ValueBool SM{true}, M{false};
+  GridStyle style;
   int32_t sideHint = 0;
   std::string strategyName;
-  int32_t topLine = 0;
-  int32_t wheelRemainder = 0;
-  int32_t lineHeight = 14;
-  RECT stripArea{}, levelOneArea{}, headerArea{}, linesArea{};
-  int32_t callWidth = 0, termWidth = 0;
+  RECT stripArea{}, levelOneArea{};
 
  protected:
   std::shared_ptr<std::function<void(const std::string&, bool)>> permission_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
   void OnSize(UINT type, int cx, int cy);
-  void OnLButtonDown(UINT flags, CPoint point);
-  void OnLButtonDblClk(UINT flags, CPoint point);
   DECLARE_MESSAGE_MAP()
 };
 

@@ -10,6 +10,7 @@
 #include "Business/quotes/ServiceRandF.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
+#include "config/QVConfigSettings.h"
 #include "runtime/DpiPoints.h"
 #include "runtime/TextHelpers.h"
 #include "ui/controls/EditDrop.h"
@@ -81,6 +82,7 @@ ServiceRandF* RandF() {
 // The stored list of an id; empty when the map has none.
 std::vector<std::string> StoredList(ConfigValueWindowSymbols* map, int32_t id) {
   if (!map || id < 0) return {};
+  ConfigEmbed::MarkIdUsed(id);
   auto* list = map->Find(id);
   return list ? list->value : std::vector<std::string>();
 }
@@ -206,11 +208,29 @@ bool OptionsMostActiveState::PassesFilter(const std::string& s) const {
   return true;
 }
 
+uint32_t OlderModeColumnsKey(const std::string& memberName, OMAWindowMode m) {
+  const std::string text = memberName + "_" + std::to_string(static_cast<int32_t>(m));
+  uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return static_cast<uint32_t>(h);
+}
+
 std::vector<ColumnSpec> OptionsMostActiveState::ColumnsForMode(OMAWindowMode m) const {
-  if (QVConfigLayout* section = LayoutSection(); section && window->AllocatedId() >= 0)
-    if (auto* modes = section->OMACols.Find(window->AllocatedId()))
+  const int32_t id = window->AllocatedId();
+  if (id >= 0) ConfigEmbed::MarkIdUsed(id);  // the stored lists of this id are the window's
+  if (QVConfigLayout* section = LayoutSection(); section && id >= 0)
+    if (auto* modes = section->OMACols.Find(id))
       if (auto* text = modes->Find(m); text && !text->value.empty())
         if (std::vector<ColumnSpec> stored = ParseColumnSpecList(text->value); !stored.empty()) return stored;
+  // The older store, keyed by the window's name and the mode.
+  if (QVConfig* config = QVConfig::current) {
+    const auto key = static_cast<int32_t>(OlderModeColumnsKey(window->GetMemberName(), m));
+    if (auto* text = config->Settings().MAOPerWindowModeColLayouts.Find(key); text && !text->value.empty())
+      if (std::vector<ColumnSpec> stored = ParseColumnSpecList(text->value); !stored.empty()) return stored;
+  }
   return window->layout ? window->layout->DefaultColumns(m) : std::vector<ColumnSpec>();
 }
 
@@ -232,7 +252,7 @@ NBOptionsMostActive::NBOptionsMostActive() : state(std::make_unique<OptionsMostA
 NBOptionsMostActive::~NBOptionsMostActive() {
   if (ServiceRandF* s = RandF()) static_cast<Observable*>(s)->Set()->RemoveAll(Slot());
   state->subscription = attachment();
-  if (state->modeChoice) state->modeChoice->Detach();
+  state->band.Detach();
   state.reset();
 }
 
@@ -245,25 +265,15 @@ void InstallOptionsMostActiveWnd() {
 bool NBOptionsMostActive::Create(std::shared_ptr<Layout> l) {
   layout = l && nb_adt::is<LayoutOptionsMostActive>(*l) ? std::static_pointer_cast<LayoutOptionsMostActive>(l) : nullptr;
   OptionsMostActiveState& d = *state;
-  d.separator = std::make_shared<DEBackground>(RECT{-10, -10, -5, -5}, GetColor(0x100001B));
-  AddElement(d.separator);
-  d.modeChoice = std::make_shared<EditDrop>(
-      100, [this](const EditDrop::Entry& e) { OnModeChosen(e.value); }, 37, EditDrop::editable_type::drop_only, true, true,
-      false, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,", 35, true, 0xFFFFFF, 0, 0);
-  d.modeChoice->SetPlacement(RECT{DpiPoints::ToPixels(3.0), DpiPoints::ToPixels(2.0), DpiPoints::ToPixels(255.0),
-                                  DpiPoints::ToPixels(27.0)},
-                             -1, -1);
   std::vector<EditDrop::Entry> entries;
   for (const auto& [mode, caption] : OMAModeCaptions()) entries.emplace_back(caption, mode);
-  d.modeChoice->SetItems(entries);
-  d.modeChoice->Select(ModeCaption(d.mode.value));
+  d.band.Make(*this, entries, ModeCaption(d.mode.value), [this](int32_t mode) { OnModeChosen(mode); });
   if (ServiceRandF* s = RandF()) {
     static_cast<Observable*>(s)->Set()->AddSlot(Slot(), {static_cast<filter_code_t>(-1)});
     if (Application* app = Application::Get()) serviceStarter = app->StartService(s);
   }
   if (!QVColumnedWnd2::Create(l)) return false;
-  d.modeChoice->AttachTo(this);
-  d.modeChoice->SetVisible(true);
+  d.band.Attach(*this);
   if (layout) SetColumnSpecs(d.ColumnsForMode(d.mode.value));
   // A new window gets its number here; a saved layout's "I" replaces it.
   if (AllocatedId() < 0) d.allocatedId.Set(AllocatedIdText(ConfigEmbed::AllocateId()), true);
@@ -281,30 +291,9 @@ void NBOptionsMostActive::OnInitialized() {
 
 void NBOptionsMostActive::UpdateWnd() {
   OptionsMostActiveState& d = *state;
-  const auto& style = GridImpl().style;
-  const double size = style.FNS.Points() > 0 ? style.FNS.Points() : 9.0;
-  const std::string face = style.FNN.value.empty() ? std::string("Arial") : style.FNN.value;
-  const int px = PointsToPixels(size);
-  CFont* bold = QVResources::Get().GetFont(face, px, true, false, false, false, true);
-  CFont* regular = QVResources::Get().GetFont(face, px, false, false, false, false, true);
-  if (d.modeChoice) {
-    d.modeChoice->SetColors(GetColor(0x1000018), GetColor(0x1000001), GetColor(0x1000002));
-    d.modeChoice->SetFont(regular, bold);
-  }
-  const double s = size / 10;
-  d.stripHeight = DpiPoints::ToPixels(s * 20 + 2 + 2.625);
-  if (d.modeChoice)
-    d.modeChoice->SetPlacement(RECT{DpiPoints::ToPixels(3.0), DpiPoints::ToPixels(2.0), DpiPoints::ToPixels(s * 255),
-                                    DpiPoints::ToPixels(s * 20)},
-                               -1, -1);
-  const RECT r = GetContentSize();
-  const int bottom = r.top - DpiPoints::ToPixels(1.75);
-  if (d.separator) RemoveElement(d.separator);
-  d.separator = std::make_shared<DEBackground>(RECT{r.left, bottom - DpiPoints::ToPixels(0.875), r.right, bottom},
-                                               GetColor(0x100001B));
-  AddElement(d.separator);
+  d.band.Update(*this, 255);
   QVColumnedWnd2::UpdateWnd();
-  if (d.modeChoice) d.modeChoice->Select(ModeCaption(d.mode.value));
+  d.band.Select(ModeCaption(d.mode.value));
   // Only a list that differs from the mode's default is kept.
   if (QVConfigLayout* section = LayoutSection(); section && layout && AllocatedId() >= 0)
     if (auto* modes = section->OMACols.Find(AllocatedId())) {
@@ -318,7 +307,7 @@ void NBOptionsMostActive::UpdateWnd() {
 void NBOptionsMostActive::LoadColumns() {
   state->Resubscribe();
   InvalidateClient();
-  if (state->modeChoice) state->modeChoice->Select(ModeCaption(state->mode.value));
+  state->band.Select(ModeCaption(state->mode.value));
   QVColumnedWnd2::LoadColumns();
   // A saved mode whose columns the settings did not bring: the mode's own list.
   if (!layout) return;
@@ -330,7 +319,7 @@ void NBOptionsMostActive::LoadColumns() {
 
 RECT NBOptionsMostActive::GetContentSize() {
   RECT r = QVColumnedWnd2::GetContentSize();
-  r.top = std::min<LONG>(r.bottom, r.top + state->stripHeight);
+  r.top = std::min<LONG>(r.bottom, r.top + state->band.height);
   return r;
 }
 
@@ -339,7 +328,7 @@ void NBOptionsMostActive::OnModeChosen(OMAWindowMode m) {
   if (m == d.mode.value) return;
   RemoveAllRows();
   SetColumnSpecs(d.ColumnsForMode(m));
-  if (d.modeChoice) d.modeChoice->Select(ModeCaption(m));
+  d.band.Select(ModeCaption(m));
   d.mode.Set(m, true);
   d.Resubscribe();
   ScheduleSettingsApply();

@@ -17,6 +17,7 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/RowData.h"
 #include "ui/grid/SymbolRowMixin.h"
+#include "ui/options/ModeBand.h"
 
 class DEBackground;
 class ServiceStarter;
@@ -31,6 +32,9 @@ struct UnderlierActiveEntry;
 using OMAWindowMode = int32_t;
 const std::map<OMAWindowMode, std::string>& OMAModeCaptions();
 std::string ModeCaption(OMAWindowMode mode);
+// The key of a window's mode columns in the older store ("MAOPerWindowModeColLayouts"):
+// 64-bit FNV-1a of the window's name, "_" and the mode, its low 32 bits.
+uint32_t OlderModeColumnsKey(const std::string& memberName, OMAWindowMode mode);
 bool IsOptionMode(OMAWindowMode mode);
 
 // Equities, indices, use symbol list; text "1,1,0".
@@ -79,12 +83,10 @@ struct OptionsMostActiveState {
   std::vector<ColumnSpec> ColumnsForMode(OMAWindowMode mode) const;
   void Resubscribe();
 
-  int32_t stripHeight = 0;
-  std::shared_ptr<DEBackground> separator;
   ValueString filterText{OMAFilter().ToText()};
   ValueLong mode{100};
   ValueString allocatedId{AllocatedIdText(-1)};
-  std::shared_ptr<EditDrop> modeChoice;
+  ModeBand band;
   NBOptionsMostActive* window;
   std::unordered_set<std::string> include, exclude, highlight;
   attachment subscription;

@@ -48,7 +48,7 @@
 #include "ui/frame/WindowSettingsPages.h"
 #include "ui/controls/NBFont.h"
 #include "ui/quote/QVQuoteWnd.h"
-#include "ui/frame/ClosePic.h"
+#include "ui/draw/ClosePic.h"
 #include "config/L1FieldList.h"
 #include "runtime/DpiPoints.h"
 #include <unordered_map>

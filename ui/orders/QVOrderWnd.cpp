@@ -22,7 +22,7 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/TriArrowPic.h"
-#include "ui/frame/ClosePic.h"
+#include "ui/draw/ClosePic.h"
 #include "ui/frame/Group.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/orders/OrderColumns.h"

@@ -80,7 +80,7 @@ void PositionsWindowHooks::Reset() {
   openMockTrade = [](POINT at, const std::string& account, const std::string& symbol, double price, int32_t size) {
     NBMockTradeWnd::Open(at, account, symbol, price, size);
   };
-  openComplexOrder = [] { NBComplexOptionOrderEntryWnd::OpenDefault(); };
+  openComplexOrder = [] { OpenDefaultComplexOrderWindow(); };
   openDetached = [](const std::string& type) -> QVWnd* {
     std::shared_ptr<Layout> layout = Layout::CreateForType(type);
     if (!layout) return nullptr;

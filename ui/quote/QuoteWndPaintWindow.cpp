@@ -369,7 +369,7 @@ void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paint
     mark->Place(statusLetter == 'H' ? haltedBadgeRect : tickBadgeRect);
     mark->Draw(canvas);
   } else if (statusLetter != 'N' && statusLetter != 0) {
-    // Drawn simply until the tick and halted pictures exist: a square in the mark's colour.
+    // Before the marks are made (no configuration yet): a square in the mark's colour.
     const RECT cell = statusLetter == 'H' ? haltedBadgeRect : tickBadgeRect;
     FillRectOf(canvas, cell, statusLetter == 'U' ? upColor : statusLetter == 'H' ? haltedColor : downColor);
   }

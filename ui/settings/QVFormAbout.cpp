@@ -36,7 +36,7 @@ AboutFacts AboutFacts::Gather() {
     f.traderId = app->UserName();
     f.marketStatus = app->Impl().MarketStatus();
   }
-  for (Service* s : Service::AllServices()) {
+  for (const ServiceHold& s : Service::AllServices()) {
     AboutService row;
     row.name = s->ServiceName();
     row.started = s->Impl()->started.load();

@@ -13,6 +13,7 @@
 #include "platform/gui/Menu.h"
 #include "runtime/TextHelpers.h"
 #include "ui/controls/StockInput.h"
+#include "ui/grid/CopyColumnsDlg.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/watchlist/ListCommandLauncher.h"
@@ -57,13 +58,6 @@ std::vector<std::string> SplitKeepingEmpty(const std::string& text, char sep) {
     out.push_back(text.substr(start, at - start));
     start = at + 1;
   }
-}
-
-// A cell's text on one line of tab-separated text: tabs and line breaks become blanks.
-std::string CellText(std::string text) {
-  for (char& c : text)
-    if (c == '\t' || c == '\r' || c == '\n') c = ' ';
-  return text;
 }
 
 // The leading signed decimal integer; 0 without one.
@@ -424,48 +418,16 @@ void QVWatchlistWndCommon::OnAddMockPosition() {
 std::string QVWatchlistWndCommon::CopyText(const std::vector<Row>& rows) {
   auto& d = *impl;
   if (d.CCS.value.size() < 3) d.CCS.Set("N{symbol", true);
-  const std::string& choices = d.CCS.value;
-  const bool nameLine = choices[0] == 'Y';
-  std::vector<std::string> names;
-  for (const std::string& name : SplitKeepingEmpty(choices.substr(2), '{')) names.push_back(ToLowerUtf8(name));
-  const std::set<std::string> chosen(names.begin(), names.end());
-  std::string out;
-  if (nameLine) {
-    for (size_t i = 0; i < names.size(); ++i) out += (i ? "\t" : "") + names[i];
-    out += "\r\n";
-  }
-  const auto& specs = GridImpl().style.COLS.value;
-  for (const Row& row : rows) {
-    const auto* line = dynamic_cast<const WatchlistRow*>(row.get());
-    if (!line || line->item.type != 1) continue;
-    std::string text;
-    for (const ColumnSpec& spec : specs) {
-      if (!spec.id) continue;
-      const ColumnIDPtr base = spec.id->GetBase();
-      if (!chosen.count(ToLowerUtf8(spec.caption)) && !(base && chosen.count(ToLowerUtf8(base->GetName())))) continue;
-      if (const CellPtr& cell = row->GetCell(spec.id)) text += CellText(cell->GetText());
-      text += '\t';
-    }
-    if (!text.empty() && text.back() == '\t') text.pop_back();
-    out += text + "\r\n";
-  }
-  return out;
+  std::vector<Row> symbols;
+  for (const Row& row : rows)
+    if (const auto* line = dynamic_cast<const WatchlistRow*>(row.get()); line && line->item.type == 1) symbols.push_back(row);
+  return CopyColumnsText(d.CCS.value, GridImpl().style.COLS.value, symbols);
 }
 
 void QVWatchlistWndCommon::OnCopy(bool allLines) {
-  if (!OpenClipboard(GetSafeHwnd())) return;
-  EmptyClipboard();
   std::vector<Row> rows;
   for (const auto& [line, row] : allLines ? GetShownRows() : GetSelectedRows()) rows.push_back(row);
-  const std::string text = CopyText(rows);
-  if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1)) {
-    if (void* p = GlobalLock(block)) {
-      std::memcpy(p, text.c_str(), text.size() + 1);
-      GlobalUnlock(block);
-      SetClipboardData(CF_TEXT, block);
-    }
-  }
-  CloseClipboard();
+  PutTextOnClipboard(this, CopyText(rows));
 }
 
 void QVWatchlistWndCommon::OnCopyConfiguration() {

@@ -174,6 +174,68 @@ TEST_F(AccountFixture, PositionsAndGroupsHeldBeyondTheResetLetTheAccountGo) {
   PumpPending();
 }
 
+void ExpectSameSummary(const AccountMessages::AccountSummary& got, const AccountMessages::AccountSummary& want) {
+  const BPAmount* amounts[2][6] = {
+      {&got.unrealizedPL[0], &got.unrealizedPL[1], &got.closedPL, &got.value, &got.part, &got.difference},
+      {&want.unrealizedPL[0], &want.unrealizedPL[1], &want.closedPL, &want.value, &want.part, &want.difference}};
+  for (int a = 0; a < 6; ++a) {
+    EXPECT_EQ(amounts[0][a]->c, amounts[1][a]->c) << "amount " << a;
+    EXPECT_EQ(amounts[0][a]->valid, amounts[1][a]->valid) << "amount " << a;
+  }
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(got.counts[i], want.counts[i]) << "count " << i;
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(got.figures[i], want.figures[i]) << "figure " << i;
+}
+
+// The summary counts again only the groups whose sums changed, exactly: values that cancel
+// leave the small ones whatever the order, a test symbol leaves and joins whole, and after the
+// changes the summary equals a count of every group.
+TEST_F(AccountFixture, SummaryCountsChangedGroupsAndEqualsAFullCount) {
+  PositionSettings::Instance().testStockStats = [] { return true; };
+  Account& a = Make();
+  a.initialized = true;
+  auto set = [&](const std::string& symbol, double value) {
+    auto p = a.GetOrCreatePosition(EquityData(symbol));
+    p->shares = value < 0 ? -100 : 100;
+    p->positionValue = BPAmount::ForSymbol(symbol, value);
+    p->underlierGroup->Recalculate();
+  };
+  auto value = [&] {
+    a.RefillSummary();
+    return a.summary->value.c[0];
+  };
+  set("IBM", 1e16);
+  set("MSFT", 1);
+  set("AAPL", -1e16);
+  EXPECT_EQ(value(), 1);
+  set("MSFT", 2.5);
+  EXPECT_EQ(value(), 2.5);
+  set("IBM", 3e16);
+  set("IBM", 1e16 + 4);  // counted once, with its last sums
+  EXPECT_EQ(value(), 6.5);
+  EXPECT_EQ(a.summary->difference.c[0], 6.5);
+  EXPECT_EQ(a.summary->value.valid, 1);
+  set("ZVZZT", 1000);
+  EXPECT_EQ(value(), 6.5);
+  a.testStockStats = true;
+  EXPECT_EQ(value(), 1006.5);
+  set("ZVZZT", 2000);
+  EXPECT_EQ(value(), 2006.5);
+  a.testStockStats = false;
+  EXPECT_EQ(value(), 6.5);
+  set("AAPL", -1e16 - 4);
+  EXPECT_EQ(value(), 2.5);
+
+  const auto kept = a.summary;
+  a.impl->summaryCounted = false;  // the next refill counts every group
+  a.RefillSummary();
+  ExpectSameSummary(*kept, *a.summary);
+
+  a.Reset();
+  a.initialized = true;
+  set("IBM", 7);
+  EXPECT_EQ(value(), 7);
+}
+
 std::string OptionSymbolText(int64_t day) {
   int32_t y, m, d;
   CivilFromDays(day, y, m, d);

@@ -122,7 +122,7 @@ TEST_F(BPModelLegsTest, CoveredCallSplitByAWorkingSellKeepsHalf) {
   model->AddFill(Exec(A(), call, -1, 2));
   model->RehedgeAll();
   ASSERT_EQ(model->Groups().at("IBM").hedges.size(), 1u);
-  EXPECT_EQ(model->Groups().at("IBM").hedges.front().strategy, kCoveredCall);
+  EXPECT_EQ(model->Groups().at("IBM").hedges.front().strategy, bpm::kCoveredCall);
   std::ostringstream trace;
   model->AddOrder(false, 50, 13, ibm, 50, 50, 50, On(trace));
   EXPECT_NE(trace.str().find("Keep 50%"), std::string::npos) << trace.str();
@@ -178,7 +178,7 @@ TEST_F(BPModelLegsTest, AutoHedgeModes) {
     const auto& hedges = model->Groups().at("IBM").hedges;
     EXPECT_EQ(hedges.size(), mode == 0 ? 2u : 1u) << mode;
     if (mode != 0) {
-      EXPECT_EQ(hedges.front().strategy, kDebitSpread) << mode;
+      EXPECT_EQ(hedges.front().strategy, bpm::kDebitSpread) << mode;
     }
     EXPECT_NEAR(model->FindUnderlier("IBM").uncoveredShortCall, mode == 0 ? 2 : 0, 1e-9) << mode;
   }
@@ -394,7 +394,7 @@ TEST_F(BPModelPropertyTest, RepairingNeverCostsMoreThanSingleLegsSaveWideCreditS
     const double singly = single->Requirement();
     model->RehedgeAll();
     bool credit = false;
-    model->ForEachModelExec([&](const bpm::ModelExec& e) { credit |= e.strategy == kCreditSpread; });
+    model->ForEachModelExec([&](const bpm::ModelExec& e) { credit |= e.strategy == bpm::kCreditSpread; });
     if (!credit) {
       EXPECT_LE(model->Requirement(), singly + 1e-6) << "seed " << seed << "\n" << model->ToString();
     }

@@ -157,19 +157,19 @@ TEST_F(BPModelTest, PairStrategies) {
   std::vector<Row> rows = {
       {"covered call apart", [&] { return std::vector<ModelLeg>{Leg(Exec(A(), stock50, 100, 50, 1)),
                                                                   Leg(Exec(A(), c55, -1, 2, 2))}; },
-       kCoveredCall, {{2500, 2500}, {200, 200}}},
+       bpm::kCoveredCall, {{2500, 2500}, {200, 200}}},
       {"covered call together", [&] { return std::vector<ModelLeg>{Leg(Exec(A(), c55, -1, 2, 3)),
                                                                      Leg(Exec(A(), stock50, 100, 50, 3))}; },
-       kCoveredCall, {{2500, 2500}, {0, 0}}},
+       bpm::kCoveredCall, {{2500, 2500}, {0, 0}}},
       {"debit spread together", [&] { return std::vector<ModelLeg>{Leg(Exec(A(), c55, -1, 1, 4), kOpening),
                                                                      Leg(Exec(A(), c50, 1, 3, 4), kOpening)}; },
-       kDebitSpread, {{100, 100}, {100, 100}}},
+       bpm::kDebitSpread, {{100, 100}, {100, 100}}},
       {"debit spread apart", [&] { return std::vector<ModelLeg>{Leg(Exec(A(), c50, 1, 3, 5)),
                                                                   Leg(Exec(A(), c55, -1, 1, 6))}; },
-       kDebitSpread, {{300, 150}, {100, 150}}},
+       bpm::kDebitSpread, {{300, 150}, {100, 150}}},
       {"credit put spread together", [&] { return std::vector<ModelLeg>{Leg(Exec(A(), p45, 1, 1, 7), kOpening),
                                                                           Leg(Exec(A(), p50, -1, 2, 7), kOpening)}; },
-       kCreditSpread, {{250, 250}, {250, 250}}},
+       bpm::kCreditSpread, {{250, 250}, {250, 250}}},
   };
   for (const Row& r : rows) {
     ModelHedge h;
@@ -339,10 +339,10 @@ TEST_F(BPModelTest, ClassifyHedgeByLevel) {
   };
   std::vector<Row> rows = {
       {"single", {Exec(A(), c50, 2, 1)}, 1, kSingleLeg, 200},
-      {"covered call", {Exec(A(), ibm, 300, 50), Exec(A(), c55, -2, 1)}, 1, kCoveredCall, 200},
-      {"protective put", {Exec(A(), ibm, 100, 50), Exec(A(), OptionData(ibm, 'P', 45, 2, 50), 1, 1)}, 2, kProtectivePut,
+      {"covered call", {Exec(A(), ibm, 300, 50), Exec(A(), c55, -2, 1)}, 1, bpm::kCoveredCall, 200},
+      {"protective put", {Exec(A(), ibm, 100, 50), Exec(A(), OptionData(ibm, 'P', 45, 2, 50), 1, 1)}, 2, bpm::kProtectivePut,
        100},
-      {"debit call spread", {Exec(A(), c50, 1, 3), Exec(A(), c55, -1, 1)}, 3, kDebitSpread, 100},
+      {"debit call spread", {Exec(A(), c50, 1, 3), Exec(A(), c55, -1, 1)}, 3, bpm::kDebitSpread, 100},
       {"strangle", {Exec(A(), c55, -1, 1), Exec(A(), p45, -1, 1)}, 5, kStrangle, 100},
       {"index strangle", {Exec(A(), xc, -1, 1), Exec(A(), xp, -1, 1)}, 6, kStrangle, 100},
   };

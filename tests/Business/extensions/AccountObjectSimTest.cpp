@@ -14,6 +14,9 @@
 #include "Business/secmaster/Summary.h"
 #include "tests/Business/extensions/ExtensionTestSupport.h"
 
+#include <cmath>
+#include <functional>
+
 namespace {
 
 using namespace accttest;
@@ -207,6 +210,117 @@ TEST_F(AccountObjectSimTest, SendOrderCountsBuyToCoverAndFAsBuys) {
     EXPECT_EQ(o.typeLetters, "API");
   }
   EXPECT_EQ(SimOrders().size(), 3u);
+  // Each request is logged as it goes: side, shares, symbol, price, route and the time.
+  const std::string line = "APIOrder_Send ACCT1|buy 100 XSD 10.00 ARCA#ARCA ";
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(line, 0) == 0; }), 3);
+  EXPECT_TRUE(runner->Stop());
+}
+
+
+// A buy of 100 at 10.00 and a sell of 40 at 10.50, filled at the simulator: the mirror's
+// position and account figures equal the account's own, the fill lists hold the two fills by
+// side and the open lot of 60, and the fee rates take their share of the net marked profit.
+TEST_F(AccountObjectSimTest, FiguresAndFillListsFollowTheAccountsOwn) {
+  Account& a = Ready();
+  Priced(a, "XFG");
+  sim_.AddLiquidity("XFG", 'S', 10.00, 100);
+  sim_.AddLiquidity("XFG", 'B', 10.50, 40);
+  auto runner = Load(a);
+  ApiAccount* mirror = runner->extension->Application()->AccountObject();
+  ASSERT_NE(mirror, nullptr);
+  Summary summary("XFG");
+  summary.symData = SymbolDataTable::Find("XFG");
+  summary.primaryMarket = "NSDQ";
+  summary.bid = 9.99;
+  summary.ask = 10.01;
+  summary.answered = summary.valid = true;
+  int32_t buyId = 0, sellId = 0;
+  mirror->N_SendOrder(&summary, 1, 'B', 100, 10.00, "ARCA", 0, 0, 0, 0, "", &buyId, "");
+  const auto position = [&] { return a.FindPosition("XFG"); };
+  ASSERT_TRUE(PumpUntil([&] { return position() && position()->shares == 100; }));
+  mirror->N_SendOrder(&summary, 1, 'S', 40, 10.50, "ARCA", 0, 0, 0, 0, "", &sellId, "");
+  ASSERT_TRUE(PumpUntil([&] { return position()->shares == 60 && a.activeOrders.empty(); }));
+  const Position& p = *position();
+
+  const NimbrelTrader::N_Position* mp = nullptr;
+  struct Row {
+    const char* name;
+    std::function<double()> mirror, account;
+  };
+  const std::vector<Row> rows = {
+      {"shares", [&] { return mp->N_GetShares(); }, [&] { return p.shares; }},
+      {"cost", [&] { return mp->N_GetCost(); }, [&] { return p.lotAmount[0]; }},
+      {"average cost", [&] { return mp->N_GetAverageCost(); }, [&] { return p.GetAverageCost(); }},
+      {"closed P&L", [&] { return mp->N_GetClosedPL(); }, [&] { return p.GetLotRealizedPL()[0]; }},
+      {"average closed P&L", [&] { return mp->N_GetCBClosedPL(); }, [&] { return p.closedPL[0] * p.GetMultiplier(); }},
+      {"marked P&L", [&] { return mp->N_GetMarkedPL(); }, [&] { return p.GetMarkedPL()[0]; }},
+      {"open P&L", [&] { return mp->N_GetOpenPL(); }, [&] { return p.GetOpenPL()[0]; }},
+      {"cost basis", [&] { return mp->N_GetCostBasis(); }, [&] { return p.GetCostBasis(); }},
+      {"value", [&] { return mp->N_GetValue(); }, [&] { return p.positionValue[0]; }},
+      {"long value", [&] { return mp->N_GetLongValue(); }, [&] { return p.positionValue[0]; }},
+      {"short value", [&] { return mp->N_GetShortValue(); }, [] { return 0.0; }},
+      {"dollar value", [&] { return mp->N_GetDollarValue(); }, [&] { return p.dollarValue[0]; }},
+      {"margin requirement", [&] { return mp->N_GetMarginRequirement(); }, [&] { return p.marginRate; }},
+      {"shares traded", [&] { return mp->N_GetSharesTraded(); }, [&] { return p.tradedShares; }},
+      {"trades", [&] { return mp->N_GetTradeCount(); }, [&] { return p.filledOrders; }},
+      {"executions", [&] { return mp->N_GetExecutionCount(); }, [&] { return p.executionCount; }},
+      {"added", [&] { return mp->N_GetAddedLiquidity(); }, [&] { return p.addedLiquidityShares; }},
+      {"removed", [&] { return mp->N_GetRemovedLiquidity(); }, [&] { return p.removedLiquidityShares; }},
+      {"account closed P&L", [&] { return mirror->N_GetClosedPL(); }, [&] { return a.GetClosedPL()[0]; }},
+      {"account open P&L", [&] { return mirror->N_GetOpenPL(); }, [&] { return a.GetOpenPL()[0]; }},
+      {"account long value", [&] { return mirror->N_GetLongValue(); }, [&] { return a.GetLongValue()[0]; }},
+      {"account short value", [&] { return mirror->N_GetShortValue(); }, [&] { return a.GetShortValue()[0]; }},
+      {"account net dollar value", [&] { return mirror->N_GetNetDollarValue(); },
+       [&] { return a.GetNetDollarValue()[0]; }},
+      {"account shares traded", [&] { return mirror->N_GetSharesTraded(); },
+       [&] { return a.feeCounters[0][0] + a.feeCounters[1][0]; }},
+      {"account trades", [&] { return mirror->N_GetTradeCount(); },
+       [&] { return a.feeCounters[0][3] + a.feeCounters[1][3]; }},
+      {"account executions", [&] { return mirror->N_GetExecutionCount(); },
+       [&] { return a.feeCounters[0][4] + a.feeCounters[1][4]; }},
+      {"account added", [&] { return mirror->N_GetAddedLiquidity(); },
+       [&] { return a.feeCounters[0][1] + a.feeCounters[1][1]; }},
+      {"account removed", [&] { return mirror->N_GetRemovedLiquidity(); },
+       [&] { return a.feeCounters[0][2] + a.feeCounters[1][2]; }},
+  };
+  const auto near = [](double x, double y) { return std::fabs(x - y) < 1e-9; };
+  const auto agree = [&] {
+    mp = mirror->N_FindPosition("XFG");
+    if (!mp) return false;
+    for (const Row& r : rows)
+      if (!near(r.mirror(), r.account())) return false;
+    return true;
+  };
+  // The extension's thread catches up with the last notices.
+  PumpUntil(agree);
+  ASSERT_NE(mp, nullptr);
+  for (const Row& r : rows) EXPECT_NEAR(r.mirror(), r.account(), 1e-9) << r.name;
+  EXPECT_NEAR(mp->N_GetClosedPL(), 20.0, 1e-9);  // 40 x 0.50
+  EXPECT_NEAR(mp->N_GetAverageCost(), 10.00, 1e-9);
+  EXPECT_GE(mirror->N_GetValueHigh(), mirror->N_GetValue());
+
+  // The fill lists: both fills, one a side, and the open lot of 60.
+  const auto walk = [](const NimbrelTrader::N_ExecutionListIterator* begin,
+                       const NimbrelTrader::N_ExecutionListIterator* end) {
+    std::vector<int32_t> shares;
+    std::unique_ptr<NimbrelTrader::N_ExecutionListIterator> it(begin->Clone());
+    for (; !it->Equals(*end); it->Next()) shares.push_back(it->Get()->GetShares());
+    return shares;
+  };
+  EXPECT_EQ(walk(mp->N_ExecutionsBegin(), mp->N_ExecutionsEnd()).size(), 2u);
+  EXPECT_EQ(walk(mp->N_BuyExecutionsBegin(), mp->N_BuyExecutionsEnd()), std::vector<int32_t>{100});
+  EXPECT_EQ(walk(mp->N_SellExecutionsBegin(), mp->N_SellExecutionsEnd()).size(), 1u);
+  EXPECT_EQ(walk(mp->N_OpenLotsBegin(), mp->N_OpenLotsEnd()), std::vector<int32_t>{60});
+  const NimbrelTrader::N_Order* buy = mirror->N_FindOrder(buyId);
+  ASSERT_NE(buy, nullptr);
+  EXPECT_EQ(walk(buy->N_ExecutionsBegin(), buy->N_ExecutionsEnd()), std::vector<int32_t>{100});
+  EXPECT_EQ(buy->N_ExecutionsBegin()->Get()->GetShares(), 100);
+
+  // Fee rates: 5.00 a thousand equity shares of the 140 traded come off the net marked P&L.
+  const double rates[6] = {5.0, 0, 0, 0, 0, 0};
+  runner->extension->PostToMainAccount(AccountMessages::MsgAccountPLRates::Make(rates, false));
+  ASSERT_TRUE(PumpUntil([&] { return near(mirror->N_GetMarkedPL() - mirror->N_GetNetMarkedPL(), 0.7); }));
+  EXPECT_NEAR(mirror->N_GetMarkedPL(), mirror->N_GetClosedPL() + mirror->N_GetOpenPL(), 1e-9);
   EXPECT_TRUE(runner->Stop());
 }
 

@@ -8,6 +8,7 @@
 #include "Business/extensions/ApiApplication.h"
 #include "ExtensionTestSupport.h"
 #include "runtime/PooledMessage.h"
+#include "runtime/TimeZoneInfo.h"
 
 namespace {
 
@@ -57,6 +58,13 @@ TEST_F(AccountObjectTest, AFreshObjectAnswersNothingItDoesNotHold) {
   EXPECT_EQ(mirror->N_GetActiveOrderCount(), 0);
   EXPECT_EQ(mirror->N_GetSharesTraded(), 0);
   EXPECT_EQ(mirror->N_GetClosedPL(), 0);
+  for (double figure : {mirror->N_GetOpenPL(), mirror->N_GetMarkedPL(), mirror->N_GetNetMarkedPL(),
+                        mirror->N_GetValueHigh(), mirror->N_GetDollarValueHigh(), mirror->N_GetValue(),
+                        mirror->N_GetLongValue(), mirror->N_GetNetDollarValue()})
+    EXPECT_EQ(figure, 0);
+  for (int32_t count : {mirror->N_GetTradeCount(), mirror->N_GetExecutionCount(), mirror->N_GetAddedLiquidity(),
+                        mirror->N_GetRemovedLiquidityExecutions()})
+    EXPECT_EQ(count, 0);
   EXPECT_EQ(mirror->N_GetLocateShares("ANY"), -1);
   EXPECT_EQ(mirror->N_FindPosition("ANY"), nullptr);
   EXPECT_EQ(mirror->N_FindOrder(1), nullptr);
@@ -155,6 +163,83 @@ TEST(ApiOrderRouting, TypesRoutesLettersPricesAndRefusals) {
   EXPECT_EQ(RouteApiOrder(1, "XYZ", 10, "ARCA", "EDGX", false, "NSDQ").route, "ARCA#EDGX");
   EXPECT_EQ(RouteApiOrder(2, "XYZ", 0.123456, "", "", true, "").refusal,
             "Invalid Order Type (2) for OTCBB Symbol: XYZ 0.1235");
+}
+
+// The position's figures from its snapshot: flat, short, and a marked profit whose averages
+// are not scaled by the multiplier.
+TEST(ApiPositionFigures, FlatShortAndMarked) {
+  const auto snapshotted = [](int32_t net, double value, int32_t bought, double averageBought, double mark) {
+    ChangingPositionData d;
+    d.shares = net;
+    d.positionValue[0] = value;
+    d.lotAmount[0] = net * 10.0;
+    d.boughtShares = bought;
+    d.avgBuyValue = averageBought;
+    auto position = std::make_unique<ApiPosition>("XYZ", nullptr, nullptr);
+    position->TakeSnapshot(NBPtr::buffer_ptr::Adopt(BuildMessage<AccountMessages::PositionSnapshot>(d, 1.0)));
+    position->shares = net;
+    position->markPrice = mark;
+    return position;
+  };
+  const struct {
+    int32_t net;
+    double value;
+    int32_t bought;
+    double averageBought, mark;
+    double averageCost, longValue, shortValue, markedPL;
+  } cases[] = {
+      {0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {-100, 5000, 0, 0, 50, 10, 0, 5000, 0},
+      {10, 20, 10, 1.5, 2.0, 10, 20, 0, 5},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.net);
+    auto p = snapshotted(k.net, k.value, k.bought, k.averageBought, k.mark);
+    EXPECT_DOUBLE_EQ(p->N_GetAverageCost(), k.averageCost);
+    EXPECT_DOUBLE_EQ(p->N_GetCostBasis(), 0);
+    EXPECT_DOUBLE_EQ(p->N_GetLongValue(), k.longValue);
+    EXPECT_DOUBLE_EQ(p->N_GetShortValue(), k.shortValue);
+    EXPECT_DOUBLE_EQ(p->N_GetMarkedPL(), k.markedPL);
+  }
+  // Empty fill lists: begin equals end, and the begin object of an empty list yields the blank fill.
+  auto p = snapshotted(0, 0, 0, 0, 0);
+  EXPECT_TRUE(p->N_ExecutionsBegin()->Equals(*p->N_ExecutionsEnd()));
+  EXPECT_TRUE(p->N_OpenLotsBegin()->Equals(*p->N_OpenLotsEnd()));
+  EXPECT_EQ(p->N_ExecutionsBegin()->Get()->GetShares(), 0);
+}
+
+// The order's fixed terms and its snapshot: the price as the average without fills, the
+// direct book test, whole seconds and milliseconds since the day's start.
+TEST(ApiOrderFigures, AverageDirectBookAndTimes) {
+  const struct {
+    const char* contra;
+    char status;
+    bool direct;
+  } cases[] = {{"NSDQ", 'N', true}, {"BATS", 'N', true}, {"NSDQX", 'N', false}, {"NSDQ", 'Y', false},
+               {"ARCA", 'N', false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.contra) + " " + k.status);
+    OrderArgs args;
+    args.symbol = "XYZ";
+    args.shares = 100;
+    args.price = 10.25;
+    args.enterTime = 125'000'000;
+    Order order(args);
+    order.contra = k.contra;
+    order.statusCode = k.status;
+    ApiOrder mirrored(7, order, AccountMessages::MakeOrderSnapshot(order));
+    EXPECT_EQ(mirrored.N_IsDirectBookOrder(), k.direct);
+    EXPECT_EQ(mirrored.N_GetAveragePrice(), 10.25);
+    EXPECT_EQ(mirrored.N_GetExecutedShares(), 0);
+    EXPECT_EQ(mirrored.N_GetEnterTime(), 12);
+    EXPECT_TRUE(mirrored.N_ExecutionsBegin()->Equals(*mirrored.N_ExecutionsEnd()));
+  }
+  OrderArgs args;
+  args.symbol = "XYZ";
+  args.enterTime = CurrentUtcDay() + 125'000'000;
+  Order order(args);
+  ApiOrder mirrored(1, order, AccountMessages::MakeOrderSnapshot(order));
+  EXPECT_EQ(mirrored.N_GetEnterMillis(), 12'500);
 }
 
 }  // namespace

@@ -163,4 +163,34 @@ TEST_F(ExtensionMarketDataTest, FullQuotesBooksAndTradesShareTheLevel2Limits) {
   app->N_DeleteObserver(errors.impl);
 }
 
+// A summary that follows another on a strand takes the source's data there, is not counted
+// against the limits nor refused with its source, and goes without touching the source's count.
+TEST_F(ExtensionMarketDataTest, AFollowerSummaryTakesItsSourcesDataOnItsStrandUncounted) {
+  Load(1, 1, false);
+  NimbrelTrader::N_Summary* source = app->N_CreateSummary("ABC");
+  ASSERT_NE(source, nullptr);
+  EXPECT_FALSE(Refused(source));
+  static_cast<Summary*>(source)->bid = 12.25;
+  NimbrelTrader::N_Summary* refused = app->N_CreateSummary("XYZ");  // over the limit of one
+  ASSERT_TRUE(Refused(refused));
+
+  NimbrelTrader::N_Strand* strand = app->N_GetExtensionStrand();
+  EXPECT_EQ(app->N_CreateSummaryOnStrand(source, nullptr), nullptr);
+  NimbrelTrader::N_Summary* follower = app->N_CreateSummaryOnStrand(source, strand);
+  ASSERT_NE(follower, nullptr);
+  EXPECT_NE(follower, source);
+  EXPECT_STREQ(follower->GetSymbol(), "ABC");
+  EXPECT_TRUE(rt_test::PumpUntil([&] { return follower->GetBid() == 12.25; }));
+  EXPECT_TRUE(static_cast<Summary*>(follower)->IsOnOwnerThread() == false);
+  NimbrelTrader::N_Summary* second = app->N_CreateSummaryOnStrand(refused, strand);
+  ASSERT_NE(second, nullptr);
+  EXPECT_FALSE(Refused(second));
+  EXPECT_EQ(app->N_GetLevel1UseCount("ABC"), 1);
+
+  app->N_DestroySummary(follower);
+  app->N_DestroySummary(second);
+  EXPECT_EQ(app->N_GetLevel1UseCount("ABC"), 1);
+  EXPECT_EQ(app->N_FindSummary("ABC"), source);
+}
+
 }  // namespace

@@ -611,7 +611,7 @@ TEST(QuoteLoopbackTest, TlsSessionCarriesTheStream) {
 
 namespace {
 
-struct Mode {
+struct LoopbackMode {
   bool update;
   int version;
 };
@@ -625,7 +625,7 @@ TEST(QuoteLoopbackTest, SnapshotRequestsAreAnswered) {
       {"ESXYZ|ARCA|10@", 3213}, {"HSAAPL|09:30||@", 3602}, {"MQ!SPX/261218C5000.0000|@", 3504},
       {"MH!SPXW/261218P4950.0000|@", 3512}, {"1SNOPE|N|@", 3000},
   };
-  for (const Mode& mode : {Mode{false, 0}, Mode{true, 2}}) {
+  for (const LoopbackMode& mode : {LoopbackMode{false, 0}, LoopbackMode{true, 2}}) {
     nbsim::QuoteServer server;
     ASSERT_NE(server.Start(0), 0);
     server.SetLogin({false, mode.version, mode.update ? 4 : 0, ""});

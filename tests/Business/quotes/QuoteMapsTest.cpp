@@ -59,9 +59,9 @@ class RecordingService : public Service {
   std::vector<std::string> requests;
 };
 
-class Recorder : public Observer {
+class MapsRecorder : public Observer {
  public:
-  Recorder(std::shared_ptr<ObserverQueue> q, std::string name, std::vector<std::string>* log)
+  MapsRecorder(std::shared_ptr<ObserverQueue> q, std::string name, std::vector<std::string>* log)
       : Observer(std::move(q)), name(std::move(name)), log(log) {}
   void HandleMessage(const Message* m) override { log->push_back(name + ":" + std::to_string(m->type) + ":" + m->text); }
   std::string name;
@@ -126,8 +126,8 @@ struct MapsFixture : ::testing::Test {
     maps.push_back(m);
     return *m;
   }
-  Recorder& Obs(const std::string& name) {
-    observers.push_back(std::make_unique<Recorder>(strand->Queue(), name, &log));
+  MapsRecorder& Obs(const std::string& name) {
+    observers.push_back(std::make_unique<MapsRecorder>(strand->Queue(), name, &log));
     return *observers.back();
   }
   std::vector<std::string> Take() {
@@ -141,7 +141,7 @@ struct MapsFixture : ::testing::Test {
   StrandPtr strand;
   std::unique_ptr<RecordingService> service;
   std::vector<std::shared_ptr<SubscriptionMap>> maps;
-  std::vector<std::unique_ptr<Recorder>> observers;
+  std::vector<std::unique_ptr<MapsRecorder>> observers;
   std::vector<std::string> log;
 };
 
@@ -174,7 +174,7 @@ NBPtr::buffer_ptr ListUpdate(const std::string& name, const std::string& member,
 // which later changes are merged.
 TEST_F(MapsFixture, ASymbolListRefreshReplacesTheKeptList) {
   auto& map = Make<SymbolListSubscriptionMap>();
-  Recorder &a = Obs("a"), &b = Obs("b");
+  MapsRecorder &a = Obs("a"), &b = Obs("b");
   map.Subscribe("NYSE", &a);
   Drain();
   EXPECT_EQ(Requests(), (Strs{"3313 NYSE f1"}));
@@ -208,7 +208,7 @@ TEST_F(MapsFixture, ASymbolListRefreshReplacesTheKeptList) {
 TEST_F(MapsFixture, UnstampedImbalancesReachNobodyAndConnectionLossCancels) {
   auto& imbalances = Make<ImbalanceSubscriptionMap>(false, false, false);
   auto& indications = Make<IndicationsSubscriptionMap>();
-  Recorder& a = Obs("a");
+  MapsRecorder& a = Obs("a");
   Server(InternalMessages::kConnectionEstablished);
   Server(kRspLogin);
   On([&] { imbalances.SetWantedMarkets(true, false, true); });

@@ -13,18 +13,18 @@ namespace q = nbsim::quote;
 
 namespace {
 
-struct Mode {
+struct RoundTripMode {
   bool update;
   int version;
 };
-const Mode kModes[] = {{false, 1}, {false, 2}, {true, 2}};
+const RoundTripMode kModes[] = {{false, 1}, {false, 2}, {true, 2}};
 
 TEST(QuoteRoundTripTest, TradeListsInEveryMode) {
   std::vector<q::TradeUpdate> ticks(3);
   ticks[0] = {"IBM", 120.25, 100, 2, 1'700'000'000, "NYSE", 0, "", ""};
   ticks[1] = {"IBM", 120.2501, 37, 1, 1'700'000'000, "NSDQ", 120.3, "FT", ""};
   ticks[2] = {"IBM", 119.5, 1200, 5, 1'700'000'007, "GSCO", 0, "", ""};
-  for (const Mode& mode : kModes) {
+  for (const RoundTripMode& mode : kModes) {
     SCOPED_TRACE(mode.version * 10 + mode.update);
     q::Encoder enc;
     enc.update = mode.update;
@@ -53,7 +53,7 @@ TEST(QuoteRoundTripTest, TradeListsInEveryMode) {
 TEST(QuoteRoundTripTest, RefreshRowsInEveryMode) {
   std::vector<q::BookEntry> bids = {{"NSDQ", 10, 100, 'L', 5}, {"NSDQ", 9.99, 300, 'R', 9}, {"GSCO", 9.9, 50, 'M', 12}};
   std::vector<q::BookEntry> asks = {{"NSDQ", 10.02, 200, 'L', 5}, {"NSDQ", 10.05, 100, 'R', 9}, {"GSCO", 10.1, 7, 'M', 12}};
-  for (const Mode& mode : kModes) {
+  for (const RoundTripMode& mode : kModes) {
     SCOPED_TRACE(mode.version * 10 + mode.update);
     q::Encoder enc;
     enc.update = mode.update;

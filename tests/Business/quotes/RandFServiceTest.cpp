@@ -31,9 +31,9 @@ using namespace RandFMessages;
 using nbtest::PumpPending;
 using nbtest::PumpUntil;
 
-class Recorder : public nbtest::MessageRecorder {
+class RandFRecorder : public nbtest::MessageRecorder {
  public:
-  explicit Recorder(std::shared_ptr<ObserverQueue> q, std::string name = "RandFRecorder")
+  explicit RandFRecorder(std::shared_ptr<ObserverQueue> q, std::string name = "RandFRecorder")
       : MessageRecorder(std::move(q), std::move(name)) {}
 };
 
@@ -71,7 +71,7 @@ class RandFServiceTest : public ::testing::Test {
     service_->SetLoginIdentity("TRADER1", "1.2.3");
     service_->MostActives().SetTimerFactory(timers_.Factory());
     service_->MostActives().SetPeriodSource([this] { return periodMs_.load(); });
-    all_ = std::make_unique<Recorder>(strand_->Queue());
+    all_ = std::make_unique<RandFRecorder>(strand_->Queue());
     service_->Attach(all_.get(), {ObserverSet::kAll});
   }
   void TearDown() override {
@@ -111,7 +111,7 @@ class RandFServiceTest : public ::testing::Test {
   HandTimers timers_;
   std::atomic<int64_t> periodMs_{RnFMostActives::kDefaultPeriodMs};
   std::shared_ptr<ServiceRandF> service_;
-  std::unique_ptr<Recorder> all_;
+  std::unique_ptr<RandFRecorder> all_;
 };
 
 TEST_F(RandFServiceTest, LoginAndListRequestFormsByKind) {
@@ -151,13 +151,13 @@ TEST_F(RandFServiceTest, RepliesReachTheKindsTheyAnswer) {
   sim_.SetExtraFields(2);  // a newer server: every entry two fields wider
   struct Sub {
     int32_t kind;
-    std::unique_ptr<Recorder> rec;
+    std::unique_ptr<RandFRecorder> rec;
     attachment a;
   };
   std::vector<Sub> subs;
   // Subscribed before the connection: the login reply polls each kind once.
   for (int32_t kind : {1, 2, 3, 5, 100, 101, 102, 106}) {
-    subs.push_back({kind, std::make_unique<Recorder>(strand_->Queue()), {}});
+    subs.push_back({kind, std::make_unique<RandFRecorder>(strand_->Queue()), {}});
     subs.back().a = service_->RnFMostActivesSubscription(kind, subs.back().rec.get());
   }
   PumpPending();
@@ -179,7 +179,7 @@ TEST_F(RandFServiceTest, RepliesReachTheKindsTheyAnswer) {
 
   for (auto& s : subs) {
     SCOPED_TRACE(s.kind);
-    const Recorder& r = *s.rec;
+    const RandFRecorder& r = *s.rec;
     EXPECT_EQ(static_cast<int>(r.held.size()), expected(s.kind));
     switch (s.kind) {
       case 1:
@@ -253,7 +253,7 @@ TEST_F(RandFServiceTest, OptionAndUnderlierEntriesWithAndWithoutTheirLastInteger
     bool thirteenth;
     int extra;
   } cases[] = {{false, 0}, {true, 0}, {true, 3}};
-  Recorder rec(strand_->Queue());
+  RandFRecorder rec(strand_->Queue());
   attachment a = service_->RnFMostActivesSubscription(RnFMostActives::most_active_options, &rec);
   int seen = 0;
   for (const Case& c : cases) {
@@ -335,7 +335,7 @@ TEST_F(RandFServiceTest, MalformedAndUnknownMessagesDeliverNothing) {
 
 TEST_F(RandFServiceTest, PollingFollowsSubscriptionsConnectionAndRefreshRate) {
   Connect();
-  Recorder rec(strand_->Queue());
+  RandFRecorder rec(strand_->Queue());
   attachment a = service_->RnFMostActivesSubscription(RnFMostActives::most_active_equities, &rec);
   ASSERT_TRUE(Requests("BEEQTY", 1));
   ASSERT_EQ(timers_.periods, (std::vector<int64_t>{100'000'000}));  // 10 s
@@ -371,7 +371,7 @@ TEST_F(RandFServiceTest, PollingFollowsSubscriptionsConnectionAndRefreshRate) {
 }
 
 TEST_F(RandFServiceTest, ASubscriptionWhileDisconnectedArmsTheTimerUntilTheConnectionLoss) {
-  Recorder rec(strand_->Queue());
+  RandFRecorder rec(strand_->Queue());
   attachment a = service_->RnFMostActivesSubscription(RnFMostActives::most_trades_underlier, &rec);
   PumpPending();
   EXPECT_TRUE(timers_.live);  // armed, its requests handed to a service that is not connected
@@ -386,7 +386,7 @@ TEST_F(RandFServiceTest, ASubscriptionWhileDisconnectedArmsTheTimerUntilTheConne
 // reconnection brings polling back.
 TEST_F(RandFServiceTest, PollsUnansweredForThreePeriodsCloseTheLink) {
   Connect();
-  Recorder rec(strand_->Queue());
+  RandFRecorder rec(strand_->Queue());
   attachment a = service_->RnFMostActivesSubscription(RnFMostActives::percent_risers_equities, &rec);
   ASSERT_TRUE(PumpUntil([&] { return rec.Count(kRspRnF) == 1; }));
   sim_.SetSilent(true);

@@ -140,10 +140,15 @@ TEST_F(RoadTest, AChartsToolbarRayIsDrawnWithTwoClicks) {
   const int before = ColourCount(x_.GrabWindow(chart), kRay);
   bool drawn = false;
   for (auto until = road::Clock::now() + kDeadline; !drawn && road::Clock::now() < until;) {
-    x_.Click(chart.x + 35, chart.y + 27);  // under the window's title: the toolbar's first button
-    // The button's press reaches the chart through its threads: the first point is taken once
-    // the ray's preview runs from it through the pointer (near its middle point: the points
-    // snap to their bars' centres and prices).
+    // Under the window's title: the toolbar's first button. Its press reaches the chart through
+    // a posted call, which can come after a click already queued; the chart is clicked once the
+    // tool has started.
+    const size_t started = Count(Logs(), "trend line tool started");
+    x_.Click(chart.x + 35, chart.y + 27);
+    ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), "trend line tool started") > started; }, kDeadline))
+        << Logs();
+    // The first point is taken once the ray's preview runs from it through the pointer (near
+    // its middle point: the points snap to their bars' centres and prices).
     auto through = [&] {
       const Shot s = x_.GrabWindow(chart);
       if (ColourCount(s, kRay) <= before + 150) return false;

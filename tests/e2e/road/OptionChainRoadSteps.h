@@ -102,3 +102,23 @@ TEST_F(RoadTest, ASavedLayoutOpensTheOptionChainAndTheMostActiveUnderliers) {
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.x == 20 && w.y == 680 && w.width == 525; }, active)) << x_.Describe();
   Snap("most-active-from-layout", &active);
 }
+
+// The complex order entry from "New": it follows the montage's group to AAPL, the simulator's
+// chain of AAPL fills its lists, and the window draws its order terms and leg table.
+TEST_F(RoadTest, ComplexOrderEntryOpensFromNewAndLoadsTheUnderliersChain) {
+  XWin frame, montage;
+  StartLoggedIn(frame, montage, false);
+  if (HasFatalFailure()) return;
+  const std::vector<Window> known = KnownWindows();
+  ASSERT_TRUE(MenuItemNamed(frame, 52, "Complex Options Order Entry",
+                            [&] { return Count(Logs(), "WINDOWS: Complex Options Order Entry window created") > 0; }))
+      << Logs();
+  XWin window;
+  ASSERT_TRUE(WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.width > 500 && w.height > 250; }, window))
+      << x_.Describe();
+  ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), "Complex Options Order Entry AAPL chain ready") > 0; },
+                                 kDeadline))
+      << Logs();
+  ASSERT_TRUE(WaitUntilStill(window));
+  Snap("complex-order-entry", &window);
+}

@@ -53,3 +53,77 @@ TEST_F(RoadTest, TheHaltedSymbolsWindowListsTheSimulatorsHalts) {
       << "no halted symbols" << AppErr();
   Snap("halted-symbols", &window);
 }
+
+// "New" › "Order Imbalances" opens the order imbalance window; in the half hour before the
+// simulator's open (its clock at sixty times real time) the markets report imbalances every
+// few seconds, and the window lists them in their buy and sell colours.
+TEST_F(RoadTest, TheOrderImbalancesWindowListsTheSimulatorsImbalances) {
+  XWin frame, montage;
+  StartLoggedIn(frame, montage, false, {"--session-clock", "09:10,60"});
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(XDriver::PollUntil([&] { return ColourCount(x_.GrabWindow(montage), 0xFFFF00) > 200; }, kDeadline))
+      << "no book";
+  const std::vector<Window> known = KnownWindows();
+  auto isImbalances = [&](const XWin& w) {
+    return !Among(known, w) && w.width >= 540 && w.width < 600 && w.height >= 280 && w.height < 330;
+  };
+  ASSERT_TRUE(MenuItemNamed(frame, 52, "Order Imbalances", [&] {
+    for (auto& w : x_.Windows())
+      if (isImbalances(w)) return true;
+    return false;
+  })) << x_.Describe() << Logs();
+  XWin window;
+  ASSERT_TRUE(WaitForWindow(isImbalances, window)) << x_.Describe();
+  const int rowsX = window.x + 4, rowsY = window.y + 50, rowsW = window.width - 30, rowsH = window.height - 70;
+  ASSERT_TRUE(XDriver::PollUntil([&] { return BrightCount(x_.Grab(rowsX, rowsY, rowsW, rowsH)) > 300; }, kDeadline))
+      << "no imbalances" << AppErr();
+  const Shot first = x_.Grab(rowsX, rowsY, rowsW, rowsH);
+  EXPECT_TRUE(WaitForChange(rowsX, rowsY, rowsW, rowsH, first)) << "no further imbalances";
+  Snap("order-imbalances", &window);
+}
+
+// "New" › "Risers & Fallers" opens the risers and fallers grid window (the demo user has the
+// newer window's right); its "% Risers" list comes from the simulator's moving market.
+TEST_F(RoadTest, TheRisersAndFallersWindowRanksTheSimulatorsRisers) {
+  XWin frame, montage;
+  StartLoggedIn(frame, montage, false);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(XDriver::PollUntil([&] { return ColourCount(x_.GrabWindow(montage), 0xFFFF00) > 200; }, kDeadline))
+      << "no book";
+  const std::vector<Window> known = KnownWindows();
+  auto isRisers = [&](const XWin& w) {
+    return !Among(known, w) && w.width >= 515 && w.width < 570 && w.height >= 300 && w.height < 350;
+  };
+  ASSERT_TRUE(MenuItemNamed(frame, 52, "Risers & Fallers", [&] {
+    for (auto& w : x_.Windows())
+      if (isRisers(w)) return true;
+    return false;
+  })) << x_.Describe() << Logs();
+  XWin window;
+  ASSERT_TRUE(WaitForWindow(isRisers, window)) << x_.Describe();
+  const int rowsX = window.x + 4, rowsY = window.y + 80, rowsW = window.width - 30, rowsH = window.height - 100;
+  ASSERT_TRUE(XDriver::PollUntil([&] { return WhiteCount(x_.Grab(rowsX, rowsY, rowsW, rowsH)) > 300; }, kDeadline))
+      << "no risers" << AppErr() << Logs();
+  Snap("risers-and-fallers", &window);
+}
+
+// A saved layout holds the older risers and fallers window (a user without the newer window's
+// right): it comes back with the desktop and fills its riser, faller and most active columns
+// from the simulator's moving market.
+TEST_F(RoadTest, ASavedLayoutBringsBackTheOlderRisersAndFallersWindowWithItsLists) {
+  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  text += "UserRightsRandFNew|0\nDetached0|2|Risers and Fallers`20:V1:_20r_440r_920r_700r_0_0_0_0_0_1_0\n";
+  const fs::path config = root_ / "config-randf.txt";
+  std::ofstream(config, std::ios::binary) << text;
+  XWin frame, montage;
+  StartLoggedIn(frame, montage, false, {"--config-data", config.string()});
+  if (HasFatalFailure()) return;
+  auto isRandF = [&](const XWin& w) { return w.width >= 880 && w.width < 960 && w.height >= 240 && w.height < 320; };
+  XWin window;
+  ASSERT_TRUE(WaitForWindow(isRandF, window)) << x_.Describe() << AppErr();
+  const int rowsX = window.x + 4, rowsY = window.y + 40, rowsW = window.width - 30, rowsH = window.height - 50;
+  ASSERT_TRUE(XDriver::PollUntil([&] { return BrightCount(x_.Grab(rowsX, rowsY, rowsW, rowsH)) > 300; }, kDeadline))
+      << "no lists" << AppErr() << Logs();
+  Snap("risers-and-fallers-older", &window);
+}

@@ -2,6 +2,7 @@
 // real window classes, no Qt.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -749,6 +750,58 @@ TEST_F(LayerTest, TopmostWindowsStayAboveAndMasksLimitHits) {
   EXPECT_EQ(peer->mask.size(), 1u);
   EXPECT_EQ(fake.WindowAt(POINT{10, 10}), &top);
   EXPECT_EQ(fake.WindowAt(POINT{100, 100}), &normal);
+}
+
+// Without a window manager the window system puts whatever is shown or raised on top of
+// every window, topmost or not. An open menu and its submenu (topmost popups) stay above a
+// frame that is shown, raised, activated, restored, made a window of its own or loses its
+// topmost kind while they are open, so the click meant for the menu reaches the menu.
+TEST_F(LayerTest, AnOpenMenuStaysAboveWindowsShownOrRaisedWhileItIsOpen) {
+  TestFrame main;
+  ASSERT_TRUE(main.CreateAt(CRect(0, 0, 400, 300)));
+  CWnd menu, sub;
+  const DWORD popupKind = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE;
+  ASSERT_TRUE(menu.CreateEx(popupKind, "Menu", "", WS_POPUP, CRect(50, 50, 150, 250), &main, 0));
+  menu.ShowWindow(SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(sub.CreateEx(popupKind, "Menu", "", WS_POPUP, CRect(150, 60, 250, 160), &main, 0));
+  sub.ShowWindow(SW_SHOWNOACTIVATE);
+  TestFrame other;
+  ASSERT_TRUE(other.CreateEx(0, "TestFrame", "other", WS_POPUP, CRect(0, 0, 300, 300), nullptr, 0));
+  CWnd child;
+  ASSERT_TRUE(child.Create("C", "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 200, 200), &main, 9));
+
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"shown", [&] { other.ShowWindow(SW_SHOW); }},
+      {"raised", [&] { other.SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); }},
+      {"activated", [&] {
+         main.SetActiveWindow();
+         other.SetActiveWindow();
+       }},
+      {"restored", [&] {
+         other.ShowWindow(SW_MINIMIZE);
+         other.ShowWindow(SW_RESTORE);
+       }},
+      {"no longer topmost", [&] {
+         other.SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+         other.SetWindowPos(HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+       }},
+      {"made a window of its own", [&] {
+         child.ModifyStyle(WS_CHILD, WS_POPUP);
+         child.SetParent(nullptr);
+       }},
+  };
+  for (const auto& [what, step] : steps) {
+    step();
+    const std::vector<HWND>& stack = fake.NativeStack();
+    ASSERT_GE(stack.size(), 3u) << what;
+    EXPECT_EQ(stack[0], sub.m_hWnd) << what;
+    EXPECT_EQ(stack[1], menu.m_hWnd) << what;
+  }
+  // Once the menu is gone nothing holds the frame down.
+  sub.DestroyWindow();
+  menu.DestroyWindow();
+  other.BringWindowToTop();
+  EXPECT_EQ(fake.NativeStack().front(), other.m_hWnd);
 }
 
 }  // namespace

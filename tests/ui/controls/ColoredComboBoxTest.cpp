@@ -67,8 +67,9 @@ TEST_F(ColoredComboBoxTest, AnEmptyFieldDrawsOnlyTheFocusFrameAndTheSystemHighli
   canvas.GetView().FillRect(RECT{0, 0, 120, 18}, 0);
   combo.DrawTo(canvas, Item(-1, ODS_FOCUS));
   EXPECT_EQ(canvas.GetView().At(5, 9), 0u);  // inside: untouched
-  EXPECT_NE(canvas.GetView().At(0, 0), 0u);  // the frame's first dot
-  EXPECT_EQ(canvas.GetView().At(1, 0), 0u);  // dotted
+  EXPECT_NE(canvas.GetView().At(1, 0), 0u);  // the frame's first dot: odd columns
+  EXPECT_EQ(canvas.GetView().At(0, 0), 0u);  // dotted
+  EXPECT_EQ(canvas.GetView().At(2, 0), 0u);
   combo.DestroyWindow();
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CanvasTestSupport.h"
+#include "RecordingService.h"
 
 #include <memory>
 #include <string>
@@ -22,14 +23,6 @@ struct Log {
       return result;
     };
   }
-};
-
-// A service that records invalidations; no window behind it.
-class RecordingService : public OffDrawGraphics::WindowService {
- public:
-  RecordingService() : WindowService(nullptr, nullptr, nullptr) {}
-  void Invalidate(POINT a, POINT b) override { invalidated.push_back(RECT{a.x, a.y, b.x, b.y}); }
-  std::vector<RECT> invalidated;
 };
 
 class SolidFace : public OffDrawGraphics::BitmapBits {

@@ -8,6 +8,7 @@
 #include "ui/draw/DefaultButton.h"
 #include "ui/draw/HighlightRect.h"
 #include "ui/draw/MinimizePic.h"
+#include "ui/draw/PathBuilder.h"
 #include "ui/draw/PictureDecorations.h"
 #include "ui/draw/RoundRect.h"
 
@@ -140,6 +141,28 @@ TEST(ControlPictures, ChartDecoration) {
   EXPECT_EQ(pic.GetView().At(1, 1), 0u);                 // outside the square
   EXPECT_GT(pic.GetView().At(30, 34) >> 24, 15u);        // shaded area near the bottom: alpha about 20
   EXPECT_EQ(CompareWithGolden("chart_decoration", CopyView(pic.GetView()), 1), "");
+}
+
+// The chart's curve at 40 from the origin: samples (3.33, 32), (13.33, 16), (23.33, 24),
+// (33.33, 8), each inner corner rounded from a quarter of the way along its two segments.
+TEST(ControlPictures, ChartBarsCurve) {
+  PathBuilder open(true);
+  AddChartBars(open, {0, 0}, 40, false);
+  ASSERT_EQ(open.subpaths.size(), 1u);
+  const auto& edges = open.subpaths[0].edges;
+  ASSERT_FALSE(edges.empty());
+  EXPECT_NEAR(edges.front().x0, 40.0 / 12, 1e-4);
+  EXPECT_NEAR(edges.front().y0, 32, 1e-4);
+  EXPECT_NEAR(edges[0].x1, 10.8333, 1e-3);
+  EXPECT_NEAR(edges[0].y1, 20, 1e-4);
+  // The last piece ends a quarter of the way to the virtual point level with the last sample.
+  EXPECT_NEAR(edges.back().x1, 0.75 * (40 * (0.75 + 1.0 / 12)) + 0.25 * (40 * (1 + 1.0 / 12)), 1e-3);
+  EXPECT_NEAR(edges.back().y1, 8, 1e-4);
+  PathBuilder closed;
+  AddChartBars(closed, {0, 0}, 40, true);
+  const auto& area = closed.subpaths[0].edges;
+  EXPECT_EQ(area.back().x1, area.front().x0);  // closed down the right and along the bottom
+  EXPECT_EQ(area.back().y1, area.front().y0);
 }
 
 TEST(ControlPictures, RoundRectColours) {

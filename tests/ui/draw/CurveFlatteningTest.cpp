@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "ui/draw/ArcSegment.h"
 #include "ui/draw/BezierCurve.h"
@@ -10,10 +11,9 @@
 namespace OffDrawGraphics {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 TEST(TransformTest, RotateScaleTranslateInvertMultiply) {
-  const Matrix3 m = Transform::RotateScaleTranslate({1, 2}, kPi / 2, {2, 3}, {10, 20});
+  const Matrix3 m = Transform::RotateScaleTranslate({1, 2}, std::numbers::pi / 2, {2, 3}, {10, 20});
   // (x, y) -> move by (1, 2), scale (2, 3), rotate 90 degrees, translate (10, 20).
   const PointD p = Transform::Apply(m, {0, 0});
   EXPECT_NEAR(p.x, 10 - 6, 1e-12);
@@ -32,18 +32,18 @@ TEST(CurveFlatteningTest, SegmentCountTable) {
     int32_t n;
   };
   const Case cases[] = {
-      {10, 10, 2 * kPi, 20},  // sqrt(10) * 2pi = 19.87
+      {10, 10, 2 * std::numbers::pi, 20},  // sqrt(10) * 2pi = 19.87
       {1, 1, 0.3, 0},         // tiny arcs get no segments
       {1, 1, 0.45, 0},        // 0.45 is cut to 0.4 first
       {1, 1, 0.55, 1},        // 0.5 rounds away from zero
       {1, 1, -0.55, -1},
-      {100, 100, kPi / 2, 16},  // 15.708
+      {100, 100, std::numbers::pi / 2, 16},  // 15.708
   };
   for (const Case& c : cases) EXPECT_EQ(SegmentCount(c.rx, c.ry, c.sweep), c.n) << c.rx << " " << c.sweep;
 }
 
 TEST(CurveFlatteningTest, FullCircleClosesIntoRing) {
-  const ArcSegment arc({50, 50}, 10, 10, 0, 0, 2 * kPi, false, true, -1);
+  const ArcSegment arc({50, 50}, 10, 10, 0, 0, 2 * std::numbers::pi, false, true, -1);
   ASSERT_EQ(arc.edges.size(), 20u);
   const Edge& first = arc.edges.front();
   const Edge& last = arc.edges.back();
@@ -68,7 +68,7 @@ TEST(CurveFlatteningTest, FullCircleClosesIntoRing) {
 }
 
 TEST(CurveFlatteningTest, OpenQuarterArcHasSquareEnds) {
-  const ArcSegment arc({0, 0}, 20, 20, 0, 0, kPi / 2, false, true, -1);
+  const ArcSegment arc({0, 0}, 20, 20, 0, 0, std::numbers::pi / 2, false, true, -1);
   ASSERT_FALSE(arc.edges.empty());
   EXPECT_EQ(arc.edges.front().startCut, (CutVector{0, 1}));
   EXPECT_EQ(arc.edges.back().endCut, (CutVector{0, 1}));
@@ -77,7 +77,7 @@ TEST(CurveFlatteningTest, OpenQuarterArcHasSquareEnds) {
 }
 
 TEST(CurveFlatteningTest, ReversedArcWalksBackwards) {
-  const ArcSegment arc({0, 0}, 20, 20, 0, 0, kPi / 2, true, false, 8);
+  const ArcSegment arc({0, 0}, 20, 20, 0, 0, std::numbers::pi / 2, true, false, 8);
   ASSERT_EQ(arc.edges.size(), 8u);
   EXPECT_NEAR(arc.edges.front().x0, 0, 1e-4);
   EXPECT_NEAR(arc.edges.front().y0, 20, 1e-4);
@@ -106,9 +106,9 @@ TEST(CurveFlatteningTest, EndpointFormLargeArcCoversThreeQuarters) {
     for (const Edge& e : a.edges) s += std::hypot(e.x1 - e.x0, e.y1 - e.y0);
     return s;
   };
-  EXPECT_NEAR(sweepOf(small), 10 * kPi / 2, 0.2);
-  EXPECT_NEAR(sweepOf(large), 10 * 3 * kPi / 2, 0.5);
-  EXPECT_EQ(large.edges.size(), static_cast<size_t>(SegmentCount(10, 10, 3 * kPi / 2)));
+  EXPECT_NEAR(sweepOf(small), 10 * std::numbers::pi / 2, 0.2);
+  EXPECT_NEAR(sweepOf(large), 10 * 3 * std::numbers::pi / 2, 0.5);
+  EXPECT_EQ(large.edges.size(), static_cast<size_t>(SegmentCount(10, 10, 3 * std::numbers::pi / 2)));
 }
 
 TEST(CurveFlatteningTest, BezierEstimatesAndFlattens) {
@@ -142,7 +142,7 @@ TEST(CurveFlatteningTest, FlatteningToleranceTable) {
   };
   const Case circles[] = {{4, 0.2}, {10, 0.15}, {50, 0.15}, {200, 0.15}, {1000, 0.15}};
   for (const Case& c : circles) {
-    const ArcSegment arc({0, 0}, c.r, c.r, 0, 0, 2 * kPi, false, true, -1);
+    const ArcSegment arc({0, 0}, c.r, c.r, 0, 0, 2 * std::numbers::pi, false, true, -1);
     double worst = 0;
     for (const Edge& e : arc.edges) {
       const double mx = (e.x0 + e.x1) / 2.0, my = (e.y0 + e.y1) / 2.0;

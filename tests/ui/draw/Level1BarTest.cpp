@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CanvasTestSupport.h"
+#include "RecordingService.h"
 
 #include <memory>
 #include <string>
@@ -12,17 +13,6 @@
 #include "ui/draw/Level1Bar.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/WindowService.h"
-
-namespace {
-
-class RecordingService : public OffDrawGraphics::WindowService {
- public:
-  RecordingService() : WindowService(nullptr, nullptr, nullptr) {}
-  void Invalidate(POINT a, POINT b) override { invalidated.push_back(RECT{a.x, a.y, b.x, b.y}); }
-  std::vector<RECT> invalidated;
-};
-
-}  // namespace
 
 TEST(Level1Bar, NumberTexts) {
   struct Case { double v; int mode; char sep; bool plus; const char* want; };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "PngFile.h"
@@ -22,7 +23,6 @@ namespace OffDrawGraphics {
 namespace {
 
 constexpr int kTolerance = 2;
-constexpr double kPi = 3.141592653589793;
 
 void ExpectGolden(const char* name, const BitmapBits& b) {
   EXPECT_EQ(CompareWithGolden(name, CopyView(b.GetView()), kTolerance), "");
@@ -40,14 +40,14 @@ TEST(PictureToolkitTest, FlattenedCurvesGolden) {
   {
     PathBuilder ring(false);
     ring.AddSubpath({{34, 14}});
-    ring.AddEdges(ArcSegment({24, 14}, 10, 10, 0, 0, 2 * kPi, false, true, -1).edges);
+    ring.AddEdges(ArcSegment({24, 14}, 10, 10, 0, 0, 2 * std::numbers::pi, false, true, -1).edges);
     layer_base l = layer_base::FromArgb(0xFF2060C0);
     l.AddShape(ring);
     layers.push_back(std::move(l));
   }
   {
     layer_base l = layer_base::FromArgbLine(1.5f, 0xFFC04020);
-    for (const Edge& e : ArcSegment({24, 34}, 18, 8, 0.2, 0, kPi, false, false, -1).edges) l.AddEdge(e, -1);
+    for (const Edge& e : ArcSegment({24, 34}, 18, 8, 0.2, 0, std::numbers::pi, false, false, -1).edges) l.AddEdge(e, -1);
     layers.push_back(std::move(l));
   }
   {
@@ -98,7 +98,7 @@ TEST(PictureToolkitTest, TransformedAndPerspectiveGolden) {
   // A unit square rotated by 30 degrees and scaled to 16 pixels.
   {
     PathBuilder p(false);
-    TransformedPath(p, {-0.5, -0.5}, kPi / 6, {16, 16}, {14, 14})
+    TransformedPath(p, {-0.5, -0.5}, std::numbers::pi / 6, {16, 16}, {14, 14})
         .AddSubpath({{0, 0}, {1, 0}, {1, 1}})
         .AddSegments({{0, 1}})
         .ClosePath();

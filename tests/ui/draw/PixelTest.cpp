@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <utility>
 #include <vector>
 
 #include "runtime/DpiPoints.h"
@@ -230,5 +231,47 @@ TEST(BitmapBits, SizeLimitIsAThousandInchesOfTheScreen) {
     EXPECT_EQ(pic.pixels != nullptr, c.made) << c.dpi << " " << c.w << "x" << c.h;
     EXPECT_EQ(pic.GetWidth(), c.made ? c.w : 0);
   }
+  SetScreenDpiProvider(nullptr);
+}
+
+// The focus frame's dashes by the screen: one pixel every other row and column at 96 DPI, two
+// pixels thick in runs of three at 192, nothing below about 55. The phase comes from the row
+// and column numbers, and pixels beyond the view are skipped.
+TEST(BitsView, DottedFramesByTheScreen) {
+  struct Case {
+    int dpi;
+    RECT frame;
+    std::vector<std::pair<int, int>> set, clear;
+  };
+  const Case cases[] = {
+      {96, {2, 2, 10, 8}, {{2, 3}, {9, 5}, {3, 2}, {5, 7}}, {{2, 2}, {2, 4}, {4, 2}, {5, 5}, {1, 3}}},
+      {192, {0, 0, 12, 12}, {{0, 3}, {1, 4}, {11, 5}, {10, 3}, {4, 0}, {4, 1}, {4, 11}}, {{0, 6}, {2, 3}, {4, 2}, {6, 0}}},
+      {40, {0, 0, 12, 12}, {}, {{0, 1}, {1, 0}, {0, 3}, {3, 0}}},
+      // Reaching past the top and left of the buffer: the right and bottom edges are drawn.
+      {96, {-3, -3, 10, 10}, {{9, 1}, {1, 9}}, {{9, 0}, {0, 9}, {0, 0}, {5, 5}}},
+  };
+  for (const Case& c : cases) {
+    SetScreenDpiProvider([dpi = c.dpi] { return std::make_pair(dpi, dpi); });
+    std::vector<uint32_t> pixels(12 * 12, 0);
+    BitsView view(pixels.data(), 12, 12, RECT{0, 0, 12, 12});
+    OffDrawGraphics::DrawDottedFrameRgb(view, 0x0000FF, c.frame);
+    for (auto [x, y] : c.set) EXPECT_EQ(pixels[y * 12 + x], 0xFFFF0000u) << c.dpi << " at " << x << ", " << y;
+    for (auto [x, y] : c.clear) EXPECT_EQ(pixels[y * 12 + x], 0u) << c.dpi << " at " << x << ", " << y;
+  }
+  SetScreenDpiProvider(nullptr);
+}
+
+// The inverting frame is opaque on any background, and twice over gives back the colours.
+TEST(BitsView, InvertedDottedFrameTwiceRestoresTheColours) {
+  SetScreenDpiProvider([] { return std::make_pair(96, 96); });
+  std::vector<uint32_t> pixels(8 * 8, 0);
+  pixels[1] = 0x80102030;
+  BitsView view(pixels.data(), 8, 8, RECT{0, 0, 8, 8});
+  OffDrawGraphics::DrawDottedFrame(view, RECT{0, 0, 8, 8});
+  EXPECT_EQ(pixels[8 * 1], 0xFFFFFFFFu);  // transparent (0, 1)
+  EXPECT_EQ(pixels[1], 0xFFEFDFCFu);
+  OffDrawGraphics::DrawDottedFrame(view, RECT{0, 0, 8, 8});
+  EXPECT_EQ(pixels[8 * 1], 0xFF000000u);
+  EXPECT_EQ(pixels[1], 0xFF102030u);
   SetScreenDpiProvider(nullptr);
 }

@@ -49,7 +49,16 @@ const char* const kNames[] = {"HTMLPic",
                               "CAAccurateAccountsPic(true)",
                               "CAAccurateAccountsPic(false)",
                               "PositionsPic",
-                              "CAEarningsWatcherPic"};
+                              "CAEarningsWatcherPic",
+                              "IndicatorPic",
+                              "RankDailyPic(0.6)",
+                              "RankHighestPic(3, 0, 2)",
+                              "RankHighestPic(3, 1, 1)",
+                              "RankAnalystPic(0.75)",
+                              "GrayBoxPic",
+                              "BlockTradesPic",
+                              "VerolithPic",
+                              "AIChatPic"};
 
 uint32_t PixelAt(const BitmapBits& b, int x, int y) { return b.pixels[y * b.GetWidth() + x]; }
 

@@ -80,7 +80,7 @@ TEST_F(ConfigFixture, FactoryTable) {
   const RECT none{0, 0, 0, 0};
   const Case cases[] = {
       {"Merged", Tag<LayoutMerged>(), "Merged", 3072, "", "", INT_MAX, {200, 0, 500, 100}, "Merged", "", ""},
-      {"Order Imbalances", Tag<LayoutImbalanceWnd>(), "Order Imbalances", 3088, "Streaming", "Order Imbalances", 300500, {200, 0, 748, 270}, "Order Imbalances", "", "OrderImbalancesPic"},
+      {"Order Imbalances", Tag<LayoutImbalanceWndStandIn>(), "Order Imbalances", 3088, "Streaming", "Order Imbalances", 300500, {200, 0, 748, 270}, "Order Imbalances", "", "OrderImbalancesPic"},
       {"News2", Tag<LayoutNews2StandIn>(), "News2", 3068, "Symbol", "News", 100600, {200, 0, 1100, 250}, "News", "News", "NewsPic"},
       {"News Story", Tag<LayoutNewsStoryStandIn>(), "News Story", 3024, "", "", INT_MAX, none, "", "", ""},
       {"News Cast", Tag<LayoutNewsCastStandIn>(), "News Cast", 3024, "Symbol", "News Cast", 100610, none, "News Cast", "News Cast", ""},
@@ -98,12 +98,12 @@ TEST_F(ConfigFixture, FactoryTable) {
       {"Statistics", Tag<LayoutAccount2StandIn>(), "Statistics", 3041, "Account", "Account Summary", 500300, {786, 0, 1100, 216}, "Account Summary", "", "AccountPic"},
       {"Account", Tag<LayoutAccount2StandIn>(), "Account", 3040, "Account", "Account Summary", 500300, {786, 0, 1100, 216}, "Account Summary", "", "AccountPic"},
       {"Account Summary", Tag<LayoutAccount2StandIn>(), "Account Summary", 3040, "Account", "Account Summary", 500300, {786, 0, 1100, 216}, "Account Summary", "", "AccountPic"},
-      {"RisersAndFallers", Tag<LayoutRisersAndFallersWnd>(), "RisersAndFallers", 3071, "", "Risers & Fallers", INT_MAX, {0, 0, 525, 300}, "RisersAndFallers", "Risers and Fallers", "RNFPic"},
+      {"RisersAndFallers", Tag<LayoutRisersAndFallersWndStandIn>(), "RisersAndFallers", 3071, "", "Risers & Fallers", INT_MAX, {0, 0, 525, 300}, "RisersAndFallers", "Risers and Fallers", "RNFPic"},
       {"Risers and Fallers", Tag<LayoutRandF>(), "Risers and Fallers", 3085, "Streaming", "Risers & Fallers", 300400, {0, 0, 540, 232}, "", "", "RNFPic"},
       {"Watchlist", Tag<LayoutWatchlistStandIn>(), "Watchlist", 3039, "Symbol", "Watchlist", 100300, {0, 0, 455, 232}, "Watchlist", "Watchlist", "ColumnedPic"},
       {"Watchlist2", Tag<LayoutWatchlistStandIn>(), "Watchlist2", 3066, "Symbol", "Watchlist", 100300, {0, 0, 455, 232}, "Watchlist", "Watchlist", "ColumnedPic"},
       {"Watchlist3", Tag<LayoutWatchlistStandIn>(), "Watchlist3", 3096, "Symbol", "Watchlist", 100300, {0, 0, 455, 232}, "Watchlist", "Watchlist", "ColumnedPic"},
-      {"Option Chain", Tag<LayoutOptionChain>(), "Option Chain", 3078, "Option Symbol", "Option Chain", 200200, {0, 0, 1050, 210}, "", "", "ChainPic"},
+      {"Option Chain", Tag<LayoutOptionChainStandIn>(), "Option Chain", 3078, "Option Symbol", "Option Chain", 200200, {0, 0, 1050, 210}, "", "", "ChainPic"},
       {"List Order Entry", Tag<LayoutListOrderEntryStandIn>(), "List Order Entry", 3092, "Order Entry", "List Order Entry", 400600, none, "", "", "OrderEntryPic(2)"},
       {"Ticker Alert", Tag<LayoutTickerAlert2StandIn>(), "Ticker Alert", 3025, "Streaming", "Ticker Alert", 300300, {0, 0, 320, 232}, "Ticker Alert 2", "Ticker Alert", "TickerAlertPic"},
       {"Ticker Alert 2", Tag<LayoutTickerAlert2StandIn>(), "Ticker Alert 2", 3076, "Streaming", "Ticker Alert", 300301, {0, 0, 320, 232}, "Ticker Alert 2", "Ticker Alert", "TickerAlertPic"},

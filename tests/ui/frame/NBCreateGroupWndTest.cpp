@@ -12,6 +12,7 @@
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "ui/frame/Group.h"
+#include "ui/frame/LayoutListItems.h"
 #include "ui/frame/LayoutPalette.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/ServiceControl.h"
@@ -174,12 +175,63 @@ TEST(NBCreateGroupListText, AmpersandsDropOnlyFirstOrAfterAKeptOne) {
   const std::pair<const char*, const char*> cases[] = {
       {"Time && Sales", "Time & Sales"}, {"Time & Sales", "Time & Sales"}, {"Risers & Fallers", "Risers & Fallers"},
       {"Option Time & Sales", "Option Time & Sales"}, {"&Chart", "Chart"}, {"&&", "&"}, {"A&&&B", "A&&B"},
+      {"A&", "A&"},
   };
   for (const auto& [in, out] : cases) {
-    Layout l;
-    l.windowTypeName = in;
-    EXPECT_EQ(NBCreateGroupWnd::ItemText(l), out) << in;
+    auto l = std::make_shared<Layout>();
+    l->windowTypeName = in;
+    EXPECT_EQ(LayoutListText(l), out) << in;
+    l->menuCaption = "Shown && Named";
+    EXPECT_EQ(LayoutListText(l), "Shown & Named") << in;
   }
+}
+
+TEST(NBCreateGroupLayout, IsOneFixedFrameWithItsOwnSettings) {
+  LayoutCreateGroup l;
+  EXPECT_EQ(l.windowKind, LayoutCreateGroupWndKind());
+  EXPECT_EQ(l.creator, &NewNBCreateGroupWnd);
+  EXPECT_TRUE(l.singleInstance);
+  EXPECT_EQ(l.background, COLORREF{0x73846B});
+  EXPECT_FALSE(l.frameStyle);
+  EXPECT_FALSE(l.linkItems);
+  EXPECT_FALSE(l.unlinkAll);
+  EXPECT_FALSE(l.copyDefaults1);
+  EXPECT_FALSE(l.copyDefaults2);
+  EXPECT_FALSE(l.settingsPage);
+  std::unique_ptr<QVWnd> w(l.creator());
+  EXPECT_NE(dynamic_cast<NBCreateGroupWnd*>(w.get()), nullptr);
+}
+
+// Moves between two bare list boxes: the target stays in order number, then type name, an
+// equal entry goes in front, and indexes out of range move nothing.
+TEST_F(CreateGroupTest, MoveLayoutListItemKeepsTheTargetInCatalogueOrder) {
+  CListBox left, right;
+  left.Create(0x10330101 | WS_CHILD, RECT{0, 0, 100, 100}, &host, 500);
+  right.Create(0x10330101 | WS_CHILD, RECT{100, 0, 200, 100}, &host, 501);
+  std::vector<std::shared_ptr<Layout>> kinds = {Type<LayoutTestWnd2>("B", 2), Type<LayoutTestWnd2>("A", 2),
+                                                Type<LayoutTestWnd2>("Z", 1), Type<LayoutTestWnd2>("C", 3)};
+  auto twin = Type<LayoutTestWnd2>("A", 2);
+  twin->menuCaption = "A twin";
+  kinds.push_back(twin);
+  for (auto& k : kinds) left.SetItemDataPtr(left.AddString(LayoutListText(k).c_str()), &k);
+  const auto data = [](const CListBox& list) {
+    std::vector<void*> out;
+    for (int i = 0; i < list.GetCount(); ++i) out.push_back(list.GetItemDataPtr(i));
+    return out;
+  };
+
+  for (int index : {-1, left.GetCount()}) {
+    MoveLayoutListItem(left, index, right);
+    EXPECT_EQ(left.GetCount(), 5) << index;
+    EXPECT_EQ(right.GetCount(), 0) << index;
+  }
+  MoveLayoutListItem(left, 0, right);  // into an empty list: place 0
+  EXPECT_EQ(data(right), std::vector<void*>{&kinds[0]});
+  while (left.GetCount() > 0) MoveLayoutListItem(left, 0, right);
+  EXPECT_EQ(Texts(right), (std::vector<std::string>{"Z", "A twin", "A", "B", "C"}));  // the twin moved last, in front
+  EXPECT_EQ(data(right), (std::vector<void*>{&kinds[2], &kinds[4], &kinds[1], &kinds[0], &kinds[3]}));
+  while (right.GetCount() > 0) MoveLayoutListItem(right, right.GetCount() - 1, left);
+  EXPECT_EQ(Texts(left), (std::vector<std::string>{"Z", "A twin", "A", "B", "C"}));
 }
 
 }  // namespace

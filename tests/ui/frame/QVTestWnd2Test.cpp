@@ -10,6 +10,7 @@
 #include "runtime/DpiPoints.h"
 #include "ui/draw/DEODBitmap.h"
 #include "ui/frame/PlaceholderPic.h"
+#include "ui/draw/RankPics.h"
 #include "ui/controls/QuestionMarkPic.h"
 #include "ui/controls/FormStyle.h"
 #include "ui/draw/Canvas.h"
@@ -209,10 +210,13 @@ TEST_F(GalleryTest, TheControlsDrawTheSignsOtherMissingPicturesAreNamedPlacehold
   EXPECT_FALSE(notice->triangle);
   EXPECT_FALSE(notice->fill.has_value());
   EXPECT_NE(dynamic_cast<OffDrawGraphics::QuestionMarkPic*>(pictureOf(pic->cells[10]).get()), nullptr);
-  // Pictures not in the tree yet keep their maker's name.
-  const auto* rank = dynamic_cast<PlaceholderPic*>(pictureOf(pic->cells[12]).get());
+  const auto* rank = dynamic_cast<OffDrawGraphics::RankDailyPic*>(pictureOf(pic->cells[12]).get());
   ASSERT_NE(rank, nullptr);
-  EXPECT_EQ(rank->name, "RankDailyPic(0.6)");
+  EXPECT_EQ(rank->fraction, 0.6);
+  // Pictures not in the tree yet keep their maker's name.
+  const auto* logo = dynamic_cast<PlaceholderPic*>(pictureOf(pic->cells[45]).get());
+  ASSERT_NE(logo, nullptr);
+  EXPECT_EQ(logo->name, "NimbrelNPic");
   GallerySigns() = nullptr;
 }
 
@@ -234,10 +238,13 @@ TEST_F(GalleryTest, PointerMovesWhileAnUpdateIsPendingAreDropped) {
   drawPort->Drain();
   ASSERT_NE(pic->mouse, nullptr);
   EXPECT_EQ(pic->mouse->vertical, 0.5);
-  EXPECT_EQ(pic->grayBoxPicture->horizontal, -0.5);
+  OffDrawGraphics::GrayBoxPic turned;
+  turned.SetRotation(0.5, -0.5);
+  EXPECT_EQ(pic->grayBoxPicture->rotation, turned.rotation);
   move(1.0, 1.0);  // applied: posted again after the first was applied
   drawPort->Drain();
-  EXPECT_EQ(pic->grayBoxPicture->vertical, 1.0);
+  turned.SetRotation(1.0, 1.0);
+  EXPECT_EQ(pic->grayBoxPicture->rotation, turned.rotation);
   EXPECT_EQ(pic->mousePending.load(), 0);
 }
 

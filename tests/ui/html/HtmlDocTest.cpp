@@ -113,6 +113,27 @@ TEST(HtmlDoc, ValueReadsResetOrKeepOutputsAsPromised) {
   EXPECT_TRUE(checked);
 }
 
+TEST(HtmlDoc, UnsignedLongValuesRoundTripAndReadDigitsOnly) {
+  Page p(kDocPage);
+  struct Case {
+    const char* text;
+    unsigned long read;
+  };
+  for (const Case c : {Case{"6000000000", 6000000000ul}, Case{"  17 sh", 17}, Case{"-5", 0}, Case{"x9", 0}}) {
+    unsigned long v = 1;
+    p.doc.SetValue("t", std::string(c.text));
+    EXPECT_TRUE(p.doc.GetValue("t", v)) << c.text;
+    EXPECT_EQ(v, c.read) << c.text;
+  }
+  EXPECT_TRUE(p.doc.SetValue("h", 9000000000ul));
+  unsigned long v = 0;
+  EXPECT_TRUE(p.doc.GetValue("h", v));
+  EXPECT_EQ(v, 9000000000ul);
+  unsigned long missing = 3;
+  EXPECT_FALSE(p.doc.GetValue("nothing-here", missing));
+  EXPECT_EQ(missing, 0u);
+}
+
 TEST(HtmlDoc, SelectsFillSelectAndRead) {
   Page p(kDocPage);
   long l = 7;

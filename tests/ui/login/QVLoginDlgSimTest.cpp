@@ -22,6 +22,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "sim/ConfigServer.h"
+#include "ui/draw/ClosePic.h"
 #include "sim/peers/LoopbackServer.h"
 #include "sim/peers/TestCertificateAuthority.h"
 
@@ -94,6 +95,13 @@ TEST_F(QVLoginDlgSimTest, TheFormItsControlsAndAGoodLogin) {
   EXPECT_EQ(dlg.GetNextDlgTabItem(dlg.UserEdit()), dlg.PasswordEdit());
   EXPECT_FALSE(dlg.VpnBox()->checked);  // off by default
   EXPECT_EQ(dlg.ConnectionDrop()->GetSelectedKey(), "127.0.0.1:" + std::to_string(port));
+  // The close mark is the drawn cross in the text colour, no letter.
+  ASSERT_NE(dlg.CloseMark(), nullptr);
+  EXPECT_EQ(dlg.CloseMark()->Label(), "");
+  const auto* cross = dynamic_cast<OffDrawGraphics::ClosePic*>(dlg.CloseMark()->image.get());
+  ASSERT_NE(cross, nullptr);
+  EXPECT_EQ(cross->scale, 0.25);
+  EXPECT_EQ(cross->colour >> 24, 0xFFu);
   fake_.Paint(dlg);
 
   dlg.ClickLogin();

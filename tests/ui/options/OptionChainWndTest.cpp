@@ -29,6 +29,18 @@
 #include "ui/frame/GroupMessages.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/LayoutTypes.h"
+#include "ui/grid/ColumnID.h"
+#include "Business/orders/SymData.h"
+#include "commands/CommandOptions.h"
+#include "commands/OL2CommandDef.h"
+#include "config/QVConfigTrading.h"
+#include "ui/grid/rowlayout/SymbolRowData.h"
+#include "platform/gui/Menu.h"
+#include "ui/grid/GridSettingsPages.h"
+#include "ui/grid/LayoutColumnedWnd2.h"
+#include "ui/controls/NBScrollBar.h"
+#include "ui/controls/WindowSnapper.h"
+#include "ui/grid/ColumnedListBox.h"
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/options/OptionChainWnd.h"
 
@@ -151,14 +163,37 @@ struct OptionChainWndTest : testing::Test {
     w.impl->OnChainResponse(optionchain::BuildChainResponse(*ChainOf("XYZ", from, to)));
     Advance(NBOptionChainWndImpl::kInitLinesDelay);
   }
-  // The centre of a chain pane's line, in the bid (0) or ask (1) column.
-  POINT At(const NBOptionChainWnd& w, int32_t pane, int32_t line, int column) const {
-    const int columnWidth = w.callWidth / 4;
-    const int y = w.linesArea.top + (line - w.topLine) * w.lineHeight + w.lineHeight / 2;
-    const int x = pane == NBOptionChainWnd::kCallPane ? w.callWidth - column * columnWidth - columnWidth / 2
-                                                      : w.callWidth + w.termWidth + column * columnWidth + columnWidth / 2;
-    return POINT{x, y};
+  // A mouse message at the centre of a pane's cell (line, header item), as the pane's list
+  // gets it.
+  void Mouse(NBOptionChainWnd& w, int32_t pane, int32_t line, int item, UINT message, UINT keys = 0) {
+    ChainPaneBase* p = w.impl->PaneOf(pane);
+    ASSERT_NE(p, nullptr);
+    ColumnedListBox* list = p->ListBox();
+    ASSERT_TRUE(list && list->GetSafeHwnd());
+    RECT lineRect{};
+    ASSERT_NE(list->GetItemRect(line, &lineRect), LB_ERR);
+    const auto& columns = p->GridImpl().columnRects;
+    ASSERT_LT(static_cast<size_t>(item), columns.size());
+    const RECT& c = columns[static_cast<size_t>(item)];
+    const int x = (c.left + c.right) / 2 - p->GridImpl().hPosition, y = (lineRect.top + lineRect.bottom) / 2;
+    if (message == WM_LBUTTONDBLCLK) {
+      list->SendMessage(message, keys, MAKELPARAM(x, y));
+      return;
+    }
+    list->SendMessage(WM_LBUTTONDOWN, keys | MK_LBUTTON, MAKELPARAM(x, y));
+    list->SendMessage(WM_LBUTTONUP, keys, MAKELPARAM(x, y));
   }
+  // A point on a calls pane's line, in the pane's coordinates (for its context menu).
+  POINT MenuPoint(NBOptionChainWnd& w, int32_t line) {
+    ChainPaneBase* p = w.impl->callsPane.get();
+    RECT r{};
+    p->ListBox()->GetItemRect(line, &r);
+    CPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    p->ListBox()->MapWindowPoints(p, &at, 1);
+    return POINT{at.x, at.y};
+  }
+  // The header items of the default columns: option, last, change, bid, ask.
+  static constexpr int kLast = 1, kBid = 3, kAsk = 4;
   int32_t FirstLine(const NBOptionChainWnd& w) const {
     for (size_t i = 0; i < w.impl->terms.size(); ++i)
       if (!w.impl->terms[i].separator) return static_cast<int32_t>(i);
@@ -257,19 +292,21 @@ TEST_F(OptionChainWndTest, ClicksSendPricesAndSelectionsToTheGroupAndCopyTheSymb
   Show(*w, 80, 125);
   const int32_t line = FirstLine(*w);
   ASSERT_GE(line, 0);
-  const std::string call = w->impl->calls[static_cast<size_t>(line)].row.option->symbol;
-  const std::string put = w->impl->puts[static_cast<size_t>(line)].row.option->symbol;
+  ASSERT_NE(w->RowAt(NBOptionChainWnd::kCallPane, line), nullptr);
+  ASSERT_NE(w->RowAt(NBOptionChainWnd::kPutPane, line), nullptr);
+  const std::string call = w->RowAt(NBOptionChainWnd::kCallPane, line)->symbol;
+  const std::string put = w->RowAt(NBOptionChainWnd::kPutPane, line)->symbol;
 
   // A click on the call's bid and one on the put's ask: one price each, the selection moves.
-  w->ClickAt(At(*w, NBOptionChainWnd::kCallPane, line, 0), false);
-  w->ClickAt(At(*w, NBOptionChainWnd::kPutPane, line, 1), false);
+  Mouse(*w, NBOptionChainWnd::kCallPane, line, kBid, WM_LBUTTONUP);
+  Mouse(*w, NBOptionChainWnd::kPutPane, line, kAsk, WM_LBUTTONUP);
   Settle();
   ASSERT_EQ(listener.prices.size(), 2u);
   EXPECT_EQ(listener.prices[0].substr(0, call.size() + 1), call + "@");
   EXPECT_EQ(listener.prices[1].substr(0, put.size() + 1), put + "@");
   EXPECT_EQ(w->SelectedSymbols(), std::vector<std::string>{put});
   // Adding the call (control held): calls first in the selection, the copy and the message.
-  w->ClickAt(At(*w, NBOptionChainWnd::kCallPane, line, 2), true);  // "Last": no price
+  Mouse(*w, NBOptionChainWnd::kCallPane, line, kLast, WM_LBUTTONUP, MK_CONTROL);  // "Last": no price
   EXPECT_EQ(listener.prices.size(), 2u);
   EXPECT_EQ(w->SelectedSymbols(), (std::vector<std::string>{call, put}));
   w->CopySelection();
@@ -287,7 +324,7 @@ TEST_F(OptionChainWndTest, ClicksSendPricesAndSelectionsToTheGroupAndCopyTheSymb
 
   // With "COEChainAddDblClick" a double-click on a bid sends that one option with the bid hint.
   config.OptionDefaults()->COEChainAddDblClick.value = true;
-  w->DoubleClickAt(At(*w, NBOptionChainWnd::kCallPane, line, 0));
+  Mouse(*w, NBOptionChainWnd::kCallPane, line, kBid, WM_LBUTTONDBLCLK);
   Settle();
   ASSERT_EQ(listener.selections.size(), 3u);
   EXPECT_EQ(listener.selections[2], "XYZ:" + call + ",hint2");
@@ -302,13 +339,316 @@ TEST_F(OptionChainWndTest, TheWheelScrollsALinePerFortyUnitsAndKeepsTheRest) {
   w->STR.Set("All Prices", true);
   Show(*w, 5, 400);
   ASSERT_GT(static_cast<int32_t>(w->impl->terms.size()), w->VisibleLines() + 4);
+  ASSERT_TRUE(w->impl->vShown);
   struct Step {
     short delta;
     int32_t top;
   };
   for (const Step& s : std::vector<Step>{{-30, 0}, {-30, 1}, {-100, 4}, {+20, 4}, {+100, 1}, {+400, 0}}) {
     w->OnMouseWheel(0, s.delta, CPoint(10, 10));
-    EXPECT_EQ(w->topLine, s.top) << "after " << s.delta;
+    EXPECT_EQ(w->impl->vPosition, s.top) << "after " << s.delta;
+    // The three lists show the same first line.
+    EXPECT_EQ(w->impl->callsPane->TopLine(), s.top);
+    EXPECT_EQ(w->impl->termPane->TopLine(), s.top);
+    EXPECT_EQ(w->impl->putsPane->TopLine(), s.top);
+  }
+}
+
+
+TEST_F(OptionChainWndTest, ThePanesSitSideBySideAndTheBarsFollowTheirModes) {
+  NBOptionChainWnd* w = Open();
+  ASSERT_NE(w, nullptr);
+  Show(*w, 80, 125);
+  auto& I = *w->impl;
+  ASSERT_TRUE(I.created);
+  // Calls, term and puts from the left, each as wide as its columns (the puts to the edge).
+  auto rectOf = [&](CWnd& pane) {
+    CRect r;
+    pane.GetWindowRect(&r);
+    w->ScreenToClient(&r);
+    return r;
+  };
+  const CRect calls = rectOf(*I.callsPane), term = rectOf(*I.termPane), puts = rectOf(*I.putsPane);
+  EXPECT_EQ(calls.left, 0);
+  EXPECT_EQ(calls.Width(), I.callsPane->ColumnsWidth());
+  EXPECT_EQ(term.left, calls.right);
+  EXPECT_EQ(term.Width(), I.termPane->ColumnsWidth());
+  EXPECT_EQ(puts.left, term.right);
+  EXPECT_GE(calls.top, I.headerHeight);
+  EXPECT_EQ(I.termPane->GetColumnSpecs().size(), 2u);
+  // The calls pane names its side in the option column; both chain panes show the window's list.
+  ASSERT_FALSE(I.callsPane->GetColumnSpecs().empty());
+  EXPECT_EQ(I.callsPane->GetColumnSpecs().front().caption, "Call");
+  EXPECT_EQ(I.putsPane->GetColumnSpecs().front().caption, "Put");
+
+  struct Case {
+    int32_t scv, sch;
+    bool vertical, horizontal;
+  };
+  // Six strikes fit: "when needed" shows no vertical bar; 1050 units hold the columns.
+  for (const Case& c : std::vector<Case>{{1, 1, false, false}, {2, 1, true, false}, {0, 2, false, true}, {2, 2, true, true}}) {
+    w->style.SCV.Set(c.scv, true);
+    w->style.SCH.Set(c.sch, true);
+    w->RecalcLayout();
+    EXPECT_EQ(I.vShown, c.vertical) << c.scv << "/" << c.sch;
+    EXPECT_EQ(I.hShown, c.horizontal) << c.scv << "/" << c.sch;
+    EXPECT_EQ(I.vBar->IsWindowVisible() != FALSE, c.vertical);
+    EXPECT_EQ(I.grip->IsWindowVisible() != FALSE, c.vertical && c.horizontal);
+    // Without a vertical bar the wheel is not the window's.
+    EXPECT_EQ(w->OnMouseWheel(0, -120, CPoint(10, 10)) != FALSE, c.vertical);
+  }
+  // "Mirror Columns" reverses the puts pane's columns only.
+  w->OnCommand(NBOptionChainWnd::kCmdMirror, 0);
+  w->OnEmbedApply();
+  EXPECT_TRUE(w->M.value);
+  EXPECT_TRUE(I.putsPane->GridImpl().columnsReversed);
+  EXPECT_FALSE(I.callsPane->GridImpl().columnsReversed);
+}
+
+
+
+TEST_F(OptionChainWndTest, KeysMoveTheFocusAcrossThePanesAndKeepItInView) {
+  NBOptionChainWnd* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->STR.Set("All Prices", true);
+  Show(*w, 5, 400);
+  auto& I = *w->impl;
+  auto focus = [&] {
+    for (int32_t pane : {NBOptionChainWnd::kCallPane, NBOptionChainWnd::kTermPane, NBOptionChainWnd::kPutPane})
+      if (const int line = I.PaneOf(pane)->FocusLine(); line >= 0) return std::to_string(pane) + ":" + std::to_string(line);
+    return std::string("none");
+  };
+  const int32_t first = FirstLine(*w);
+  ASSERT_GE(first, 0);
+  // Without a focus the keys start at the first line shown (a separator takes none).
+  w->ScrollTo(first);
+  struct Step {
+    UINT command;
+    std::string focus;  // pane:line after the key
+  };
+  // Right with no focus lands in the puts pane; left from the puts pane in the calls pane;
+  // a second left changes nothing; down then moves within the calls pane.
+  const std::string line = std::to_string(first), next = std::to_string(first + 1);
+  for (const Step& s : std::vector<Step>{{NBOptionChainWnd::kCmdRight, "202:" + line},
+                                         {NBOptionChainWnd::kCmdLeft, "200:" + line},
+                                         {NBOptionChainWnd::kCmdLeft, "200:" + line},
+                                         {QVColumnedWnd2::kCmdNext, "200:" + next},
+                                         {NBOptionChainWnd::kCmdRight, "202:" + next}}) {
+    w->OnCommand(s.command, 0);
+    Settle();
+    EXPECT_EQ(focus(), s.focus) << s.command;
+  }
+  // "End" takes the focus to the last line and the three lists to the end of the chain.
+  w->OnCommand(NBOptionChainWnd::kCmdLeft, 0);
+  w->OnCommand(QVColumnedWnd2::kCmdLast, 0);
+  Settle();
+  const int32_t last = I.callsPane->FocusLine();
+  EXPECT_GT(last, first + 1);
+  EXPECT_GT(I.vPosition, 0);
+  EXPECT_LE(I.vPosition, last);
+  // The focused line is inside the calls list, which shows the same first line as the others.
+  RECT lineRect{}, listRect{};
+  ASSERT_NE(I.callsPane->ListBox()->GetItemRect(last, &lineRect), LB_ERR);
+  I.callsPane->ListBox()->CListBox::GetClientRect(&listRect);
+  EXPECT_GE(lineRect.top, 0);
+  EXPECT_LE(lineRect.bottom, listRect.bottom);
+  EXPECT_EQ(I.callsPane->TopLine(), I.vPosition);
+  EXPECT_EQ(I.termPane->TopLine(), I.vPosition);
+  EXPECT_EQ(I.putsPane->TopLine(), I.vPosition);
+}
+
+
+TEST_F(OptionChainWndTest, TheKindOffersTheChainCatalogueAndAPanesColumnsReachTheWindowAndTheOtherSide) {
+  std::shared_ptr<Layout> made = Layout::CreateForType("Option Chain");
+  ASSERT_TRUE(made && nb_adt::is<LayoutOptionChain>(*made));
+  const auto& kind = static_cast<const LayoutOptionChain&>(*made);
+  EXPECT_EQ(kind.catalogue.size(), 108u);
+  struct Offered {
+    const char* id;
+    const char* chooser;
+    const char* header;
+    const char* group;
+  };
+  for (const Offered& o : std::vector<Offered>{{"COL_SYMBOL_C", "Symbol (Colorized)", "Symbol", "Level 1 (Colorized)"},
+                                               {"COL_VOLUME", "Volume Thousands", "Volume Thousands", "Level 1"},
+                                               {"COL_VOLUME_SHARES", "Volume", "Volume", "Level 1"},
+                                               {"COL_GREEKS_TW_VEGA", "Time-Weighted Vega", "T-W Vega", "Greeks"},
+                                               {"COL_OPT_DESC", "Option", "Option", "Options"}}) {
+    const ColumnDef* def = kind.FindColumn(ColumnID::Get(o.id));
+    ASSERT_NE(def, nullptr) << o.id;
+    EXPECT_EQ(def->catalogueName, o.chooser);
+    EXPECT_EQ(def->defaultSpec.caption, o.header);
+    EXPECT_EQ(def->group, o.group);
+  }
+  ASSERT_NE(kind.FindColumnSet("Detailed"), nullptr);
+  EXPECT_EQ(kind.FindColumnSet("Detailed")->size(), 20u);
+
+  NBOptionChainWnd* w = Open();
+  ASSERT_NE(w, nullptr);
+  Show(*w, 80, 125);
+  auto& I = *w->impl;
+  // The settings dialog has the columns page.
+  InstallGridSettingsPages();
+  bool columnsPage = false;
+  for (const auto& [name, page] : w->CreateSettingsForm()) columnsPage |= name == "Columns";
+  EXPECT_TRUE(columnsPage);
+  // What the page writes to the calls pane becomes the window's list, and the puts pane's.
+  ColumnSpecList edited = I.callsPane->GetColumnSpecs();
+  edited.push_back(ColumnSpec(ColumnID::Get("COL_VOLUME_SHARES"), "Volume", 75));
+  I.callsPane->SetColumnSpecs(edited);
+  w->RecalcLayout();
+  Settle();
+  ASSERT_EQ(w->style.COLS.value.size(), edited.size());
+  EXPECT_EQ(w->style.COLS.value.front().caption, "Option");  // the side's caption goes back
+  EXPECT_EQ(w->style.COLS.value.back().caption, "Volume");
+  ASSERT_EQ(I.putsPane->GetColumnSpecs().size(), edited.size());
+  EXPECT_EQ(I.putsPane->GetColumnSpecs().front().caption, "Put");
+
+  // "Remove Column" from a right click on the puts pane's "Last" header takes it from both.
+  const auto& header = I.putsPane->GridImpl().headerRect;
+  const RECT& last = I.putsPane->GridImpl().columnRects.at(1);
+  CMenu menu;
+  menu.CreatePopupMenu();
+  I.putsPane->AppendSettingsMenu(menu, 0, POINT{(last.left + last.right) / 2, (header.top + header.bottom) / 2});
+  EXPECT_EQ(I.removeColumn, 1);
+  w->OnCommand(NBOptionChainWnd::kCmdRemoveColumn, 0);
+  Settle();
+  ASSERT_EQ(w->style.COLS.value.size(), edited.size() - 1);
+  EXPECT_NE(w->style.COLS.value[1].caption, "Last");
+  EXPECT_EQ(I.callsPane->GetColumnSpecs().size(), edited.size() - 1);
+}
+
+
+// What the launcher was handed.
+struct ChainLaunch {
+  int32_t kind = -1, quantity = 0;
+  std::string underlier, leg;
+  char side = 0;
+  double price = 0;
+  bool sent = false;
+};
+class ChainRecordingLauncher : public ComplexOrderLauncher {
+ public:
+  explicit ChainRecordingLauncher(ChainLaunch& l) : l_(l) {}
+  void SetParentTerms(char side, int32_t quantity, double price, const std::string&, int32_t, const std::string&, double,
+                      bool) override {
+    l_.side = side;
+    l_.quantity = quantity;
+    l_.price = price;
+  }
+  void AddMarketData(const std::shared_ptr<const SymData>& leg, char, int32_t) override { l_.leg = leg->symbol; }
+  void Send() override { l_.sent = true; }
+
+ private:
+  ChainLaunch& l_;
+};
+
+TEST_F(OptionChainWndTest, ASendingOptionCommandOfTheDoubleClickLaunchesTheOptionsOrder) {
+  ChainLaunch launched;
+  ComplexOrderLauncher::Create() = [&](Account*, int32_t kind, const std::string& underlier) {
+    launched.kind = kind;
+    launched.underlier = underlier;
+    return std::make_unique<ChainRecordingLauncher>(launched);
+  };
+  config.Trading().OptionMarkets.value = "CBOE,SMRT";
+  NBOptionChainWnd* w = Open();
+  ASSERT_NE(w, nullptr);
+  Show(*w, 80, 125);
+  const ChainRow* call = w->RowAt(NBOptionChainWnd::kCallPane, FirstLine(*w));
+  ASSERT_TRUE(call && call->data && call->data->marketData);
+  call->data->marketData->impl->bid = 1.10;
+  call->data->marketData->impl->ask = 1.30;
+  auto underlier = std::make_shared<SymData>();
+  underlier->symbol = "XYZ";
+  underlier->valid = true;
+  SymbolDataTable::AddOrUpdate(call->option, underlier, 1.20);
+
+  OL2CommandDef buy;
+  buy.name = "Chain Buy";
+  buy.side = 'B';
+  buy.route = "CBOE";
+  buy.orderType = "Limit";
+  buy.priceBase = 1;  // the ask
+  buy.openingAmount = 3;
+  buy.action = 'M';
+  EXPECT_TRUE(w->RunSendCommand(*call, buy));
+  EXPECT_EQ(launched.kind, 2);  // as the option chain
+  EXPECT_EQ(launched.underlier, "XYZ");
+  EXPECT_EQ(launched.leg, call->symbol);
+  EXPECT_EQ(launched.side, 'B');
+  EXPECT_EQ(launched.quantity, 3);
+  EXPECT_DOUBLE_EQ(launched.price, 1.30);
+  EXPECT_TRUE(launched.sent);
+  ComplexOrderLauncher::Create() = nullptr;
+}
+
+
+TEST_F(OptionChainWndTest, TheMenuSendsTheSelectionToAWatchlistTheMockTradeAndAnUnlinkedOptionsQuoteWindow) {
+  std::vector<std::string> watchlistCalls, mockCalls;
+  OptionChainHooks& hooks = OptionChainHooks::Instance();
+  hooks.watchlists = [] { return std::vector<std::string>{"Tech", "Energy"}; };
+  hooks.addToWatchlist = [&](const std::string& name, const std::vector<std::string>& symbols) {
+    std::string text = name + ":";
+    for (const auto& s : symbols) text += s + ",";
+    watchlistCalls.push_back(text);
+  };
+  hooks.openMockTrade = [&](POINT, const std::string& symbol, double price, int32_t quantity) {
+    mockCalls.push_back(symbol + "@" + std::to_string(price) + "x" + std::to_string(quantity));
+  };
+  NBOptionChainWnd* w = Open();
+  ASSERT_NE(w, nullptr);
+  Show(*w, 80, 125);
+  const int32_t line = FirstLine(*w);
+  const ChainRow* call = w->RowAt(NBOptionChainWnd::kCallPane, line);
+  ASSERT_NE(call, nullptr);
+  Mouse(*w, NBOptionChainWnd::kCallPane, line, kLast, WM_LBUTTONUP);
+  ASSERT_EQ(w->SelectedSymbols(), std::vector<std::string>{call->symbol});
+
+  // The menu of a chain row keeps the watchlist names; the second item is "Energy".
+  CMenu menu;
+  menu.CreatePopupMenu();
+  w->impl->callsPane->AppendSettingsMenu(menu, 0, MenuPoint(*w, line));
+  w->OnCommand(NBOptionChainWnd::kCmdFirstWatchlist + 1, 0);
+  w->OnCommand(NBOptionChainWnd::kCmdFirstWatchlist + 5, 0);  // beyond the names: nothing
+  EXPECT_EQ(watchlistCalls, std::vector<std::string>{"Energy:" + call->symbol + ","});
+  w->OnCommand(NBOptionChainWnd::kCmdMockPosition, 0);
+  EXPECT_EQ(mockCalls, std::vector<std::string>{call->symbol + "@0.000000x1"});
+
+  // One option opens in an options quote window of a group of its own.
+  const size_t before = manager.windows.size();
+  w->OnCommand(NBOptionChainWnd::kCmdOpenLevel2, 0);
+  Settle();
+  ASSERT_EQ(manager.windows.size(), before + 1);
+  auto* quote = dynamic_cast<QVBaseWnd*>(manager.windows.back());
+  ASSERT_NE(quote, nullptr);
+  ASSERT_TRUE(quote->GetGroup());
+  EXPECT_NE(quote->GetGroup(), w->GetGroup());
+  EXPECT_EQ(quote->GetGroup()->GetSymbol(), "XYZ");
+  EXPECT_EQ(quote->GetGroup()->GetAttribute(0), call->symbol);
+  hooks = OptionChainHooks();
+}
+
+
+TEST_F(OptionChainWndTest, AnOlderFontFaceWithoutHeaderFontIsReplacedAndReachesThePanes) {
+  NBOptionChainWnd* w = Open();
+  ASSERT_NE(w, nullptr);
+  struct Case {
+    const char* stored;
+    const char* shown;
+  };
+  for (const Case& c : std::vector<Case>{{"TS 09", "Arial Narrow"}, {"MS Sans Serif", "Microsoft Sans Serif"},
+                                         {"TSCourierNew", "Courier New"}}) {
+    w->style.FNN.Set(c.stored, true);
+    w->style.FNS.Set(Tp(10.0), true);
+    w->style.HFNN.Set("", true);
+    w->OnEmbedApply();
+    EXPECT_EQ(w->style.FNN.value, c.shown) << c.stored;
+    EXPECT_EQ(w->style.HFNN.value, c.shown) << c.stored;
+    EXPECT_DOUBLE_EQ(w->style.HFNS.Points(), 8.5) << c.stored;
+    EXPECT_EQ(w->style.HFNL.value, 1) << c.stored;
+    // The panes take the window's fonts.
+    EXPECT_EQ(w->impl->callsPane->GridImpl().style.FNN.value, c.shown) << c.stored;
+    EXPECT_EQ(w->impl->termPane->GridImpl().style.HFNN.value, c.shown) << c.stored;
   }
 }
 

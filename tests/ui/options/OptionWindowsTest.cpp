@@ -1,5 +1,5 @@
-// The save-spread dialog's name rule and answer, the complex order window's layout for new
-// and modified orders, and opening the window once.
+// The save-spread dialog's name rule and answer, and the complex order window's layout
+// record for new and modified orders.
 #include <gtest/gtest.h>
 
 #include "Business/orders/Order.h"
@@ -90,64 +90,6 @@ TEST_F(OptionWindowsTest, LayoutOfANewAndOfAModifiedComplexOrder) {
     EXPECT_EQ(layout.rect.bottom, DpiPoints::ToPixels(400));
     EXPECT_EQ(layout.windowKind, LayoutCOEWndKind());
   }
-}
-
-struct RecordingManager : StandInWindowManager {
-  Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override {
-    opened.push_back(at);
-    Opened o = StandInWindowManager::OpenDetachedWindow(layout, at);
-    windows.push_back(o.window);
-    return o;
-  }
-  std::vector<POINT> opened;
-  std::vector<QVWnd*> windows;
-};
-
-struct ComplexOrderWindowTest : OptionWindowsTest {
-  RecordingManager manager;
-  ComplexOrderWindowTest() {
-    config.Rights().MarketPerm.value.insert("OPTIONS");
-    InstallOptionWindows();
-    IWindowManager::Install(&manager);
-  }
-  ~ComplexOrderWindowTest() override {
-    manager.CloseAll();
-    IWindowManager::Install(nullptr);
-    Layout::SetTypeMaker("Complex Options Order Entry", nullptr);
-    ::ComplexOrderLauncher::Create() = nullptr;
-  }
-};
-
-TEST_F(ComplexOrderWindowTest, NewOfTheTypeOpensTheComplexOrderWindow) {
-  std::shared_ptr<Layout> made = Layout::CreateForType("Complex Options Order Entry");
-  ASSERT_TRUE(made && nb_adt::is<LayoutCOE>(*made));
-  EXPECT_EQ(made->creator, &NewNBComplexOptionOrderEntryWnd);
-  EXPECT_EQ(made->windowKind, LayoutCOEWndKind());
-  // The table's values still apply to the installed kind record.
-  EXPECT_EQ(made->windowTypeName, "Complex Options Order Entry");
-  EXPECT_EQ(made->menuCommandId, 3102);
-  manager.OpenDetachedWindow(made, POINT{10, 20});
-  ASSERT_EQ(manager.windows.size(), 1u);
-  auto* window = dynamic_cast<NBComplexOptionOrderEntryWnd*>(manager.windows[0]);
-  ASSERT_NE(window, nullptr);
-  ASSERT_NE(window->GetLayoutCOE(), nullptr);
-  EXPECT_EQ(window->GetLayoutCOE()->kindText, "COE");
-  EXPECT_EQ(window->GetLayoutCOE()->title, "Complex Options Order Entry");
-  EXPECT_EQ(QVWnd::CountWindowsOfKind(LayoutCOEWndKind()), 1);
-  // Without the options entitlement the type makes nothing.
-  config.Rights().MarketPerm.value.erase("OPTIONS");
-  EXPECT_EQ(Layout::CreateForType("Complex Options Order Entry"), nullptr);
-}
-
-TEST_F(ComplexOrderWindowTest, OpenDefaultOpensOneWindowAtTheFrameCorner) {
-  NBComplexOptionOrderEntryWnd::OpenDefault();
-  NBComplexOptionOrderEntryWnd::OpenDefault();
-  ASSERT_EQ(manager.opened.size(), 1u);
-  // No main frame here: its corner is the origin.
-  EXPECT_EQ(manager.opened[0].x, 200);
-  EXPECT_EQ(manager.opened[0].y, 300);
-  EXPECT_EQ(QVWnd::CountWindowsOfKind(LayoutCOEWndKind()), 1);
-  EXPECT_NE(dynamic_cast<NBComplexOptionOrderEntryWnd*>(manager.windows.at(0)), nullptr);
 }
 
 }  // namespace

@@ -18,6 +18,9 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/options/OptionsMostActiveWnd.h"
+#include "ui/grid/ColumnSpec.h"
+#include "ui/frame/ConfigEmbed.h"
+#include "config/QVConfigSettings.h"
 
 namespace {
 
@@ -165,6 +168,29 @@ TEST_F(OptionsMostActiveWndTest, OnlyTheWindowsListIsShownAndAModeBringsItsColum
   w->HandleMessage(&active);
   w->HandleMessage(&imbalanced);
   EXPECT_EQ(Symbols(*w), std::vector<std::string>{"GE"});
+}
+
+
+TEST_F(OptionsMostActiveWndTest, AModeWithoutStoredColumnsReadsTheOlderStoreUnderTheWindowsName) {
+  std::shared_ptr<Layout> layout = Layout::CreateForType("Options Most Active");
+  ASSERT_TRUE(layout);
+  manager.OpenDetachedWindow(layout, POINT{0, 0});
+  auto* w = manager.windows.empty() ? nullptr : dynamic_cast<NBOptionsMostActive*>(manager.windows.back());
+  ASSERT_NE(w, nullptr);
+  ASSERT_GE(w->AllocatedId(), 0);
+  // The window's id is taken: no later window is given it.
+  EXPECT_NE(ConfigEmbed::AllocateId(), w->AllocatedId());
+
+  const std::vector<ColumnSpec> older = {ColumnSpec(ColumnID::Get("COL_SYMBOL"), "Underlier", 120),
+                                         ColumnSpec(ColumnID::Get("COL_VOLUME"), "Volume", 74)};
+  const auto key = static_cast<int32_t>(OlderModeColumnsKey(w->GetMemberName(), 103));
+  config.Settings().MAOPerWindowModeColLayouts.Put(key, ColumnSpecListToText(older));
+  w->OnModeChosen(103);
+  ASSERT_EQ(w->GetColumnSpecs().size(), 2u);
+  EXPECT_EQ(w->GetColumnSpecs()[0].caption, "Underlier");
+  // Another mode has nothing there: its default list.
+  w->OnModeChosen(104);
+  EXPECT_EQ(w->GetColumnSpecs().size(), 9u);
 }
 
 }  // namespace

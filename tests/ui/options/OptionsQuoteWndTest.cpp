@@ -635,7 +635,7 @@ TEST_F(OptionsQuoteWndTest, EachMessageTakesOnlyWhatBelongsToTheWindow) {
   EXPECT_EQ(u.volume, 0);
 
   // The option: its trade snapshot carries the open interest, another option's does not.
-  auto chain = Chain("XYZ");
+  auto chain = optiontest::Chain("XYZ");
   auto underlierData = std::make_shared<SymData>("XYZ");
   const std::shared_ptr<const SymData> optionData = SymbolDataTable::AddOrUpdate(chain->options[2], underlierData, 1.0);
   ASSERT_NE(optionData, nullptr);
@@ -681,7 +681,7 @@ TEST_F(OptionsQuoteWndTest, EachMessageTakesOnlyWhatBelongsToTheWindow) {
 TEST_F(OptionsQuoteWndTest, AnOwnOrderCancelsFromItsMarkAndThePositionCellFillsTheQuantity) {
   QVOptionsQuote* w = Open();
   ASSERT_NE(w, nullptr);
-  auto chain = Chain("XYZ");
+  auto chain = optiontest::Chain("XYZ");
   const std::shared_ptr<const SymData> option =
       SymbolDataTable::AddOrUpdate(chain->options[2], std::make_shared<SymData>("XYZ"), 1.0);
   ASSERT_NE(option, nullptr);

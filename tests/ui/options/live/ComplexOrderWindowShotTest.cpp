@@ -1,5 +1,6 @@
-// The complex order window on an X server, opened from its window type: its title drawn in
-// white over the window's background; the picture is written beside the test for a look.
+// The complex order window on an X server, opened from its window type: its labels and the
+// leg table's caption band drawn over the black background; the picture is written beside
+// the test for a look.
 #include <gtest/gtest.h>
 
 #include "tests/support/NeedsFacility.h"
@@ -11,13 +12,13 @@
 
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
-#include "commands/CommandOptions.h"
 #include "platform/gui/DrawPlatformServices.h"
 #include "platform/gui/GuiApplication.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/QueuePump.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/options/ComplexOrderWindow.h"
+#include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -33,7 +34,7 @@ class ShotHost : public CWnd, public QVWnd {
   CWnd* GetCWnd() override { return this; }
 };
 
-TEST(ComplexOrderWindowShot, TheNewWindowShowsItsTitle) {
+TEST(ComplexOrderWindowShot, TheNewWindowShowsItsLabelsAndCaptions) {
   NB_NEED((std::getenv("DISPLAY") && *std::getenv("DISPLAY")) || nbtest::XvfbServer::Available(),
           "no display and no Xvfb");
   ASSERT_TRUE(nbtest::XvfbServer::EnsureProcessDisplay()) << "Xvfb did not start";
@@ -45,6 +46,7 @@ TEST(ComplexOrderWindowShot, TheNewWindowShowsItsTitle) {
   auto config = std::make_unique<QVConfig>("shot", true);
   config->Rights().MarketPerm.value.insert("OPTIONS");
   InstallOptionWindows();
+  InstallComplexOrderEntryWindow();
   const auto settle = [] {
     for (int i = 0; i < 20; ++i) {
       nbtest::PumpPending();
@@ -53,11 +55,11 @@ TEST(ComplexOrderWindowShot, TheNewWindowShowsItsTitle) {
   };
   {
     ShotHost host;
-    ASSERT_TRUE(host.CWnd::CreateEx(0, "H", "", WS_POPUP, RECT{0, 0, 400, 200}, nullptr, 0));
+    ASSERT_TRUE(host.CWnd::CreateEx(0, "H", "", WS_POPUP, RECT{0, 0, 800, 400}, nullptr, 0));
     auto layout = Layout::CreateForType("Complex Options Order Entry");
     ASSERT_NE(layout, nullptr);
     layout->parentWindow = &host;
-    layout->rect = RECT{0, 0, 400, 200};
+    layout->rect = RECT{0, 0, 800, 400};
     std::unique_ptr<NBComplexOptionOrderEntryWnd> window(
         dynamic_cast<NBComplexOptionOrderEntryWnd*>(layout->creator()));
     ASSERT_NE(window, nullptr);
@@ -67,8 +69,8 @@ TEST(ComplexOrderWindowShot, TheNewWindowShowsItsTitle) {
     settle();
     const QImage shot =
         plat::QtWindowBackend::WidgetOf(*window)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    ASSERT_EQ(shot.width(), 400);
-    ASSERT_EQ(shot.height(), 200);
+    ASSERT_EQ(shot.width(), 800);
+    ASSERT_EQ(shot.height(), 400);
     PngImage image;
     image.width = shot.width();
     image.height = shot.height();
@@ -76,21 +78,26 @@ TEST(ComplexOrderWindowShot, TheNewWindowShowsItsTitle) {
       for (int x = 0; x < shot.width(); ++x) image.pixels.push_back(shot.pixel(x, y));
     EXPECT_TRUE(WritePng(std::string(NB_SHOT_DIR) + "/complex_order_window.png", image));
 
-    // White text in the title's corner, none far from it.
-    int whiteNearTitle = 0, whiteElsewhere = 0;
-    for (int y = 0; y < 200; ++y)
-      for (int x = 0; x < 400; ++x) {
-        const bool white = (shot.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
-        (x < 250 && y < 25 ? whiteNearTitle : whiteElsewhere) += white;
+    // The label colour above row 1, the header background in the caption band, black below.
+    const QRgb header = qRgb(70, 88, 75);
+    int labelPixels = 0, headerPixels = 0, litBelow = 0;
+    const coentry::COELayout& L = window->geometry;
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < 800; ++x) {
+        const QRgb p = shot.pixel(x, y) & 0xFFFFFF;
+        if (y >= L.quantityLabel.top && y < L.quantityLabel.bottom && x < L.orderType.right && p != 0) ++labelPixels;
+        if (y >= L.legTableTop && y < L.legTableTop + L.captionBand && p == (header & 0xFFFFFF)) ++headerPixels;
+        if (y > L.legTableTop + L.captionBand + 2 * L.h && y < L.footer.top && p != 0) ++litBelow;
       }
-    EXPECT_GT(whiteNearTitle, 30);
-    EXPECT_EQ(whiteElsewhere, 0);
+    EXPECT_GT(labelPixels, 30);
+    EXPECT_GT(headerPixels, 800);
+    EXPECT_EQ(litBelow, 0);
     window->DestroyWindow();
     host.DestroyWindow();
   }
   plat::SetBackend(previous);
   Layout::SetTypeMaker("Complex Options Order Entry", nullptr);
-  ::ComplexOrderLauncher::Create() = nullptr;
+  SetModuleWindowCreator(ModuleWindow::kComplexOrderEntry, nullptr);
   config.reset();
 }
 

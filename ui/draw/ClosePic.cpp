@@ -1,4 +1,4 @@
-#include "ui/frame/ClosePic.h"
+#include "ui/draw/ClosePic.h"
 
 #include <algorithm>
 #include <cmath>

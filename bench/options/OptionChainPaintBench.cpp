@@ -1,0 +1,166 @@
+// The option chain window showing 300 strikes (600 option rows in the calls and puts panes)
+// under one second of option level 1: 1,000 updates, each a new bid and ask of one shown
+// option, spread over 60 frames of 16.7 ms, on the fake window layer. Each update reaches
+// its row as the quote service's message would; at each frame the layer delivers the paints
+// the panes asked for. Reported: pane paints per frame, frame time (p50, p99) and the thread
+// CPU of the whole second. The baseline paints the panes after every update. Aim: one paint
+// of each changed pane per frame.
+#include <benchmark/benchmark.h>
+
+#include "bench/BenchFigures.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "Business/quotes/QuoteMessages.h"
+#include "Business/secmaster/MarketData.h"
+#include "Business/secmaster/OptionChain.h"
+#include "Business/secmaster/OptionSymbol.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/Message.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/QueuePump.h"
+#include "ui/frame/QVWnd.h"
+#include "ui/grid/ColumnedListBox.h"
+#include "ui/grid/QVColumnedWnd2Impl.h"
+#include "ui/grid/rowlayout/SymbolRowData.h"
+#include "ui/options/OptionChainWnd.h"
+
+namespace {
+
+using benchfig::CpuNs;
+using benchfig::Percentile;
+
+class Host : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+std::shared_ptr<FullOptionChain> ThreeHundredStrikes() {
+  auto root = std::make_shared<RootInfo>();
+  root->root = "XYZ";
+  root->underlying = "XYZ";
+  auto chain = std::make_shared<FullOptionChain>();
+  chain->underlier = "XYZ";
+  for (int k = 0; k < 300; ++k)
+    for (char side : {'C', 'P'}) {
+      auto o = std::make_shared<OptionInfo>();
+      o->root = root;
+      o->underlierSymbol = "XYZ";
+      o->expiry = MarketMidnight(2026, 12, 18);
+      o->strike = 10 + k;
+      o->putCall = side;
+      o->symbol = "!XYZ/261218" + std::string(1, side) + std::to_string(10 + k);
+      chain->options.push_back(o);
+    }
+  return chain;
+}
+
+struct Scene {
+  bool guiReady = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), true);
+  plat::WindowLayerFakeBackend fake;
+  QVConfig config{"bench", true};
+  Host host;
+  NBOptionChainWnd* window = nullptr;
+  std::vector<ChainRow*> rows;
+  uint32_t rng = 7;
+
+  Scene() {
+    QVConfig::current = &config;
+    config.Init();
+    config.Rights().MarketPerm.value.insert("OPTIONS");
+    host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1400, 1000}, nullptr, 0);
+    auto kind = std::make_shared<LayoutOptionChain>();
+    kind->parentWindow = &host;
+    kind->rect = RECT{0, 0, 1100, 900};
+    window = new NBOptionChainWnd;
+    window->STR.Set("All Prices", true);
+    window->Create(kind);
+    window->impl->SetSymbol("XYZ", true);
+    window->impl->OnChainResponse(optionchain::BuildChainResponse(*ThreeHundredStrikes()));
+    window->impl->InitLines();
+    for (int i = 0; i < 30; ++i) {
+      nbtest::PumpPending();
+      fake.Advance(30);
+    }
+    for (auto* side : {&window->impl->callRows, &window->impl->putRows})
+      for (const auto& r : *side)
+        if (auto* chain = r ? nb_adt::case_cast<ChainRow>(r.get()) : nullptr) rows.push_back(chain);
+  }
+  // A new inside for one option, as its level 1 update brings it.
+  void Update() {
+    rng = rng * 1103515245u + 12345u;
+    const uint32_t r = rng >> 8;
+    ChainRow* row = rows[r % rows.size()];
+    auto& d = *row->data->marketData->impl;
+    d.bid = 1.0 + 0.01 * static_cast<double>((r / rows.size()) % 50);
+    d.ask = d.bid + 0.05;
+    Message m(QuoteMessages::kRspOptionLevel1Update);
+    m.text = row->symbol;
+    row->HandleMessage(&m);
+  }
+  int64_t Paints() const {
+    int64_t n = 0;
+    for (ChainPaneBase* p : {static_cast<ChainPaneBase*>(window->impl->callsPane.get()),
+                             static_cast<ChainPaneBase*>(window->impl->termPane.get()),
+                             static_cast<ChainPaneBase*>(window->impl->putsPane.get())})
+      n += p->GridImpl().listPaints;
+    return n;
+  }
+  void PaintPanes() {
+    for (ChainPaneBase* p : {static_cast<ChainPaneBase*>(window->impl->callsPane.get()),
+                             static_cast<ChainPaneBase*>(window->impl->termPane.get()),
+                             static_cast<ChainPaneBase*>(window->impl->putsPane.get())})
+      p->ListBox()->UpdateWindow();
+  }
+};
+
+// everyUpdate: the baseline that paints after each update instead of once a frame.
+void RunSecond(benchmark::State& state, bool everyUpdate) {
+  static Scene* scene = new Scene;
+  Scene& s = *scene;
+  int64_t total = 0, frames = 0;
+  std::vector<double> frameMs;
+  const int64_t paintsBefore = s.Paints();
+  for (auto _ : state) {
+    const int64_t start = CpuNs();
+    int sent = 0;
+    for (int f = 0; f < 60; ++f) {
+      const int64_t frameStart = CpuNs();
+      const int due = (f + 1) * 1000 / 60;
+      for (; sent < due; ++sent) {
+        s.Update();
+        if (everyUpdate) {
+          nbtest::PumpPending();
+          s.PaintPanes();
+        }
+      }
+      s.fake.Advance(17);
+      nbtest::PumpPending();
+      s.PaintPanes();  // the frame's paint of what the updates invalidated
+      frameMs.push_back(static_cast<double>(CpuNs() - frameStart) / 1e6);
+      ++frames;
+    }
+    total += CpuNs() - start;
+  }
+  state.counters["rows"] = static_cast<double>(s.rows.size());
+  state.counters["paints_per_frame"] =
+      static_cast<double>(s.Paints() - paintsBefore) / static_cast<double>(std::max<int64_t>(1, frames));
+  state.counters["frame_p50_ms"] = Percentile(frameMs, 0.5);
+  state.counters["frame_p99_ms"] = Percentile(frameMs, 0.99);
+  state.counters["second_cpu_ms"] = static_cast<double>(total) / 1e6 / static_cast<double>(state.iterations());
+}
+
+void BM_OneSecondOf1000LevelOneUpdatesOn600Rows(benchmark::State& state) { RunSecond(state, false); }
+void BM_BaselineAPaintAfterEveryUpdate(benchmark::State& state) { RunSecond(state, true); }
+BENCHMARK(BM_OneSecondOf1000LevelOneUpdatesOn600Rows)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BaselineAPaintAfterEveryUpdate)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

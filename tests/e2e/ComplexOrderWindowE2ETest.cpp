@@ -1,0 +1,289 @@
+// The complex order window against both simulated servers over loopback: the window follows
+// its group to an optionable stock, the quote server's chain fills its lists, a "Long
+// Butterfly" of three calls handed over as the option chain hands it becomes three legs
+// (buy one, sell two, buy one), Go sends one complex order of a parent and three legs, and
+// the executor's fill books the legs' positions on the account. A modification window opened
+// on the working order loads its legs, and Modify cancels it and sends the new price.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Business/accounts/PendingOrder.h"
+#include "Business/accounts/Position.h"
+#include "Business/accounts/SymDataRequest.h"
+#include "Business/complexorders/ComplexOrderLauncher.h"
+#include "Business/orders/Order.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "sim/LiveMarket.h"
+#include "sim/OptionSeries.h"
+#include "sim/ScenarioBook.h"
+#include "tests/e2e/QuoteDeskFixture.h"
+#include "ui/frame/GroupMessages.h"
+#include "ui/frame/LayoutTypes.h"
+#include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
+
+namespace {
+
+using accttest::PumpPending;
+using accttest::PumpUntil;
+
+class COEHost : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+class ComplexOrderWindowE2E : public e2etest::QuoteDeskFixture {
+ protected:
+  void SetUp() override {
+    QuoteDeskFixture::SetUp();
+    if (HasFatalFailure()) return;
+    nbsim::Universe universe;
+    universe.stocks = {{"AAA", "NSDQ", 12.50, 1'000'000}};
+    const int64_t today =
+        std::chrono::duration_cast<std::chrono::hours>(std::chrono::system_clock::now().time_since_epoch()).count() /
+        24;
+    series = std::make_shared<nbsim::OptionSeries>(7, std::vector<std::pair<std::string, double>>{{"AAA", 12.50}},
+                                                   today);
+    market = std::make_shared<nbsim::LiveMarket>(7, universe, std::make_shared<nbsim::ScenarioBook>());
+    quotes.Stream(market, 0);
+    quotes.ListOptions(series);
+    SymDataQuotes::Set(SymDataQuotes::ForService(service.get()));
+    OrderConfirmer::Instance().showOrderConfirm = [this](const ConfirmationList& list, Account*) {
+      confirmations.push_back(list);
+      return true;
+    };
+    // A replaced order's requirement question.
+    OrderConfirmer::Instance().showBPRequirement = [this](const ConfirmationList& list, Account*) {
+      confirmations.push_back(list);
+      return true;
+    };
+    complexorders::ComplexOrderHooks::Instance().post = [this](Observer&, std::function<void()> fn, int64_t delay) {
+      if (delay == 0) due.push_back(std::move(fn));
+    };
+    NBComplexOptionOrderEntryWnd::DrawStrandSource() = [] { return StrandPtr(); };
+
+    plat::GuiApplication::EnsureCreated();
+    ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 700}, nullptr, 0));
+    account = &Ready();
+    wnd = std::make_unique<NBComplexOptionOrderEntryWnd>();
+    auto kind = std::make_shared<LayoutCOE>();
+    kind->parentWindow = &host;
+    kind->rect = RECT{0, 0, 900, 500};
+    kind->linkMode = 0;  // stays in the test's group
+    ASSERT_TRUE(wnd->Create(kind));
+    Settle();
+    wnd->account = account;
+    wnd->OnAccountChanged(account, nullptr);
+    wnd->SetGroup(group);
+    group->SetSymbol("AAA", 0, "", nullptr);
+    Settle();
+  }
+  void BeforeTearDown() override {
+    if (wnd) {
+      wnd->SetGroup(nullptr);
+      if (wnd->GetSafeHwnd()) wnd->DestroyWindow();
+    }
+    wnd.reset();
+    Settle();
+    if (host.GetSafeHwnd()) host.DestroyWindow();
+    due.clear();
+    complexorders::ComplexOrderHooks::Instance().Reset();
+    OrderConfirmer::Instance().showOrderConfirm = nullptr;
+    OrderConfirmer::Instance().showBPRequirement = nullptr;
+    NBComplexOptionOrderEntryWnd::DrawStrandSource() = nullptr;
+    SymDataQuotes::Set(nullptr);
+    PumpPending();
+  }
+  void Settle() {
+    for (int i = 0; i < 20 && fake.Pump() > 0; ++i) PumpPending();
+    PumpPending();
+    fake.Advance(30);  // the windows' timers in virtual time: the settings apply after 25 ms
+    PumpPending();
+    for (size_t i = 0; i < delayed.size();) {
+      if (delayed[i].delay > 0) {
+        ++i;
+        continue;
+      }
+      auto fn = std::move(delayed[i].fn);
+      delayed.erase(delayed.begin() + static_cast<ptrdiff_t>(i));
+      fn();
+      i = 0;
+    }
+    while (!due.empty()) {
+      auto fn = std::move(due.front());
+      due.erase(due.begin());
+      fn();
+    }
+  }
+  bool Wait(const std::function<bool()>& pred) {
+    return PumpUntil([&] {
+      Settle();
+      return pred();
+    });
+  }
+  // Three calls of the first expiration at neighbouring strikes around the money.
+  std::vector<std::string> Butterfly() const {
+    std::vector<std::pair<double, std::string>> calls;
+    int64_t first = 0;
+    for (const auto& [key, data] : wnd->impl->optionsByKey) {
+      const auto& [expiration, strike, callPut, root] = key;
+      if (callPut != 'C' || !data) continue;
+      if (first == 0) first = expiration;
+      if (expiration == first) calls.emplace_back(strike, data->symbol);
+    }
+    if (calls.size() < 3) return {};
+    size_t mid = 1;
+    for (size_t i = 1; i + 1 < calls.size(); ++i)
+      if (std::abs(calls[i].first - 12.50) < std::abs(calls[mid].first - 12.50)) mid = i;
+    return {calls[mid - 1].second, calls[mid].second, calls[mid + 1].second};
+  }
+  std::string State() const {
+    const auto& m = *wnd->impl;
+    std::string out = "legs " + std::to_string(m.legCount) + " status '" + m.statusText + "' go " +
+                      std::to_string(m.goEnabled) + " chain " + std::to_string(m.chainReady) + "\n";
+    out += "bits";
+    for (uint32_t b : wnd->lastRecompute.bits) out += " " + std::to_string(b);
+    out += " equity " + std::to_string(m.hasEquityLeg) + "/" + std::to_string(wnd->lastRecompute.equityCode) + " qty " +
+           std::to_string(m.quantity) + " mode " + std::to_string(m.orderMode) + " stop " + std::to_string(m.orderIsStop) + "\n";
+    for (int r = 0; r < m.legCount; ++r)
+      out += m.legOptionSymbols[r] + " side " + std::to_string(m.legSides[r]) + " ratio " +
+             std::to_string(m.legRatios[r]) + " price '" + m.legPriceTexts[r] + "'\n";
+    return out + Lines();
+  }
+
+  plat::WindowLayerFakeBackend fake;
+  COEHost host;
+  std::shared_ptr<nbsim::OptionSeries> series;
+  std::shared_ptr<nbsim::LiveMarket> market;
+  Account* account = nullptr;
+  std::unique_ptr<NBComplexOptionOrderEntryWnd> wnd;
+  std::vector<ConfirmationList> confirmations;
+  std::vector<std::function<void()>> due;
+};
+
+TEST_F(ComplexOrderWindowE2E, ALongButterflyFromTheChainBecomesThreeLegsThatGoSendsAndTheExecutorFills) {
+  ASSERT_TRUE(Wait([&] { return wnd->impl->chainReady; })) << State();
+  const std::vector<std::string> legs = Butterfly();
+  ASSERT_EQ(legs.size(), 3u) << State();
+
+  // As the option chain sends its "Add Option Strategy to COE".
+  NBPtr::buffer_ptr item = GroupMessages::OptionSymbolSelected::Create();
+  GroupMessages::OptionSymbolSelected* m = GroupMessages::OptionSymbolSelected::Of(item);
+  ASSERT_NE(m, nullptr);
+  m->group = group;
+  m->SetUnderlier("AAA");
+  m->text = "Long Butterfly";
+  m->hasEquity = false;
+  m->closing = false;
+  m->pageIndex = GroupMessages::OptionSymbolSelected::kAnyPage;
+  m->target = GroupMessages::OptionSymbolSelected::kComplexOrderEntry;
+  m->optionSymbols = legs;
+  m->quantities = {0, 0, 0};
+  wnd->HandleMessage(m);
+  ASSERT_TRUE(Wait([&] { return wnd->impl->legCount == 3; })) << State();
+  const auto& o = *wnd->impl;
+  ASSERT_TRUE(Wait([&] { return o.legSides[0] > 0 && o.legSides[1] > 0 && o.legSides[2] > 0; })) << State();
+  EXPECT_LE(o.legSides[0], 2);
+  EXPECT_GE(o.legSides[1], 3);
+  EXPECT_LE(o.legSides[2], 2);
+  EXPECT_EQ(o.legRatios[1], 2 * o.legRatios[0]) << State();
+  // Leg prices the trader would type where the strategy left none.
+  for (int r = 0; r < 3; ++r)
+    if (o.legPriceTexts[r].empty()) wnd->impl->SetLegPriceText(r == 1 ? "0.50" : "0.40", coentry::kLegPriceId + r);
+  ASSERT_TRUE(Wait([&] { return o.goEnabled && o.pendingLauncher; })) << State();
+
+  wnd->impl->OnGo(wnd->impl->goButton.get());
+  ASSERT_TRUE(Wait([&] { return SimOrders(true).size() >= 4; })) << State();
+  const auto sent = SimOrders(true);
+  EXPECT_EQ(sent[0].shares, 1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(sent[1 + i].symbol, legs[i]);
+  EXPECT_EQ(sent[1].side, 'B');
+  EXPECT_EQ(sent[2].side, 'S');
+  EXPECT_EQ(sent[3].side, 'B');
+
+  bool filled = false;
+  ASSERT_TRUE(Wait([&] { return filled = filled || sim_.FillComplex("ACCT1", sent[0].referenceId, 1); })) << State();
+  ASSERT_TRUE(Wait([&] {
+    auto a = account->FindPosition(legs[0]);
+    auto b = account->FindPosition(legs[1]);
+    auto c = account->FindPosition(legs[2]);
+    return a && b && c && a->shares == 1 && b->shares == -2 && c->shares == 1;
+  })) << State();
+}
+
+TEST_F(ComplexOrderWindowE2E, AModificationWindowLoadsTheOrderAndModifyCancelsAndReplacesIt) {
+  ASSERT_TRUE(Wait([&] { return wnd->impl->chainReady; })) << State();
+  const std::vector<std::string> legs = Butterfly();
+  ASSERT_EQ(legs.size(), 3u) << State();
+  NBPtr::buffer_ptr item = GroupMessages::OptionSymbolSelected::Create();
+  GroupMessages::OptionSymbolSelected* m = GroupMessages::OptionSymbolSelected::Of(item);
+  ASSERT_NE(m, nullptr);
+  m->SetUnderlier("AAA");
+  m->text = "Long Butterfly";
+  m->closing = false;
+  m->hasEquity = false;
+  m->pageIndex = GroupMessages::OptionSymbolSelected::kAnyPage;
+  m->optionSymbols = legs;
+  m->quantities = {0, 0, 0};
+  wnd->HandleMessage(m);
+  ASSERT_TRUE(Wait([&] { return wnd->impl->legCount == 3; })) << State();
+  const auto& o = *wnd->impl;
+  ASSERT_TRUE(Wait([&] { return o.legSides[0] > 0 && o.legSides[1] > 0 && o.legSides[2] > 0; })) << State();
+  for (int r = 0; r < 3; ++r)
+    if (o.legPriceTexts[r].empty()) wnd->impl->SetLegPriceText(r == 1 ? "0.50" : "0.40", coentry::kLegPriceId + r);
+  ASSERT_TRUE(Wait([&] { return o.goEnabled && o.pendingLauncher; })) << State();
+  wnd->impl->OnGo(wnd->impl->goButton.get());
+  ASSERT_TRUE(Wait([&] { return SimOrders(true).size() >= 4; })) << State();
+  std::shared_ptr<Order> order;
+  ASSERT_TRUE(Wait([&] {
+    order = wnd->impl->sentLauncher ? wnd->impl->sentLauncher->sentOrder.lock() : nullptr;
+    return order && order->activeShares > 0;
+  })) << State();
+
+  // The orders window opens the order's modification.
+  auto kind = std::make_shared<LayoutCOE>("Option Order Modification", order);
+  kind->parentWindow = &host;
+  kind->rect = RECT{0, 0, 900, 500};
+  kind->linkMode = 0;
+  auto modify = std::make_unique<NBComplexOptionOrderEntryWnd>();
+  ASSERT_TRUE(modify->Create(kind));
+  EXPECT_EQ(modify->impl->goButton->Label(), "Modify");
+  Settle();  // the creation step, which finds no application account here
+  modify->account = account;
+  modify->OnAccountChanged(account, nullptr);
+  modify->SetGroup(group);
+  Settle();
+  ASSERT_TRUE(Wait([&] { return modify->impl->legCount == 3 && !modify->pendingModification; }))
+      << "legs " << modify->impl->legCount;
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(modify->impl->legOptionSymbols[r], legs[r]);
+  EXPECT_EQ(modify->impl->legRatios[1], 2 * modify->impl->legRatios[0]);
+  for (int r = 0; r < 3; ++r)
+    if (modify->impl->legPriceTexts[r].empty())
+      modify->impl->SetLegPriceText(r == 1 ? "0.50" : "0.40", coentry::kLegPriceId + r);
+  Settle();
+  // The trader types a new net price over the legs' sum.
+  const auto* earlier = modify->impl->pendingLauncher.get();
+  modify->impl->SetNetPriceText("0.25");
+  // The next apply prepares the order at the typed price.
+  ASSERT_TRUE(Wait([&] {
+    return modify->impl->goEnabled && modify->impl->pendingLauncher && modify->impl->pendingLauncher.get() != earlier;
+  }))
+      << "status " << modify->impl->statusText;
+  const size_t before = SimOrders(true).size();
+  modify->impl->OnGo(modify->impl->goButton.get());
+  ASSERT_TRUE(Wait([&] { return SimReceived("CANCEL") >= 1; })) << "status " << modify->impl->statusText << "\n" << Lines();
+  ASSERT_TRUE(Wait([&] { return SimOrders(true).size() >= before + 4; })) << Lines();
+  const auto sent = SimOrders(true);
+  EXPECT_DOUBLE_EQ(sent[before].price, 0.25);
+  modify->SetGroup(nullptr);
+  if (modify->GetSafeHwnd()) modify->DestroyWindow();
+  modify.reset();
+  Settle();
+}
+
+}  // namespace

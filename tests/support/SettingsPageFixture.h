@@ -1,0 +1,165 @@
+#pragma once
+// The settings-page fixture: a trader logged in to the simulated configuration server (its
+// request log kept), a host window over the fake window backend, the settings dialog opened
+// on a tab, the headless documents of its HTML pages driven as a user would, and the
+// requests that reached the server once a marker row proves every earlier one has come.
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Business/Application.h"
+#include "Business/LogSession.h"
+#include "Business/LoginSequence.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigSettings.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "sim/ConfigServer.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/platform/gui/GuiTestApp.h"
+#include "ui/controls/QVResources.h"
+#include "ui/html/HtmlDoc.h"
+#include "ui/html/HtmlText.h"
+#include "ui/html/QVFormWindowsHtml.h"
+#include "ui/settings/QVOptionsDlg.h"
+
+namespace settingstest {
+
+class SettingsPageFixture : public apptest::AppFixture {
+ protected:
+  static constexpr const char* kUser = "pages";
+  static constexpr const char* kPassword = "Pages-Pw-4";
+
+  void SetUp() override {
+    EnsureGuiTestApp();
+    AppFixture::SetUp();
+    QVResources::Get();
+    server_.AddUser(kUser, kPassword);
+    server_.SetRequestLog([this](const std::string& line) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      requests_.push_back(line);
+    });
+  }
+  void TearDown() override {
+    dialog_.reset();
+    host_.reset();
+    login_.reset();
+    config_.reset();
+    if (app_) {
+      app_->Shutdown("test end", false);
+      app_->GetLogSession().Drain();
+    }
+    app_.reset();
+    AppFixture::TearDown();
+  }
+
+  // Seeds the trader's rows and logs in.
+  void LogIn(const ConfigRows& rows = {}) {
+    if (!rows.empty()) server_.AddRows(kUser, rows);
+    const uint16_t port = server_.Start(0);
+    ASSERT_NE(port, 0);
+    app_ = std::make_unique<Application>(StartupSettings{}, DataFolder());
+    config_ = app_->CreateUserConfig(kUser);
+    bool ended = false, ok = false;
+    login_ = std::make_unique<LoginSequence>(*app_, [&](bool good, const std::string&) {
+      ended = true;
+      ok = good;
+    });
+    login_->Start("127.0.0.1", port, false, kUser, kPassword);
+    ASSERT_TRUE(apptest::PumpUntil([&] { return ended; }));
+    ASSERT_TRUE(ok);
+    apptest::PumpPending();
+    ASSERT_NE(QVConfig::current, nullptr);
+    host_ = std::make_unique<CWnd>();
+    ASSERT_TRUE(host_->CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1200, 800), nullptr, 0));
+  }
+
+  QVOptionsDlg& OpenDialog(UINT tab) {
+    dialog_ = std::make_unique<QVOptionsDlg>(tab, host_.get());
+    EXPECT_TRUE(dialog_->Create(QVOptionsDlg::kTemplate, host_.get()));
+    return *dialog_;
+  }
+  // OK and Cancel as the dialog's buttons do.
+  void PressOK() { dialog_->OnOK(); }
+  void PressCancel() { dialog_->OnCancel(); }
+
+  static bool WaitLoaded(QVFormWindowsHtml& page) {
+    return apptest::PumpUntil([&] { return page.loaded && page.control.Document() != nullptr; });
+  }
+  static HtmlElement::Ptr El(QVFormWindowsHtml& page, const std::string& id) {
+    auto doc = page.control.Document();
+    return doc ? doc->FindByIdOrName(HtmlText::Utf8OrAnsiToWide(id)) : nullptr;
+  }
+  static bool IsChecked(QVFormWindowsHtml& page, const std::string& id) {
+    auto e = El(page, id);
+    return e && e->Checked();
+  }
+  static void Click(QVFormWindowsHtml& page, const std::string& id) {
+    auto e = El(page, id);
+    ASSERT_TRUE(e) << id;
+    page.control.Document()->Click(e);
+  }
+  static std::string Value(QVFormWindowsHtml& page, const std::string& id) {
+    auto e = El(page, id);
+    return e ? HtmlText::WideToUtf8(e->Value().value_or(u"")) : std::string("<none>");
+  }
+  static void SetValue(QVFormWindowsHtml& page, const std::string& id, const std::string& text) {
+    auto e = El(page, id);
+    ASSERT_TRUE(e) << id;
+    e->SetValue(HtmlText::Utf8OrAnsiToWide(text));
+    page.control.Document()->Fire(e, "change");
+  }
+
+  // Selects the option of that value, as choosing it does.
+  static void Choose(QVFormWindowsHtml& page, const std::string& id, const std::string& value) {
+    ComPtr<HtmlElementCollection> all;
+    ASSERT_TRUE(page.GetAllElements(all));
+    ASSERT_TRUE(HtmlDoc(all).SelectValue<std::string>(id, value)) << id << " " << value;
+    page.control.Document()->Fire(El(page, id), "change");
+  }
+  // The value of the selected option of a select.
+  static std::string Chosen(QVFormWindowsHtml& page, const std::string& id) {
+    ComPtr<HtmlElementCollection> all;
+    std::string value = "<none>";
+    if (page.GetAllElements(all)) HtmlDoc(all).GetSelectedValue<std::string>(id, value);
+    return value;
+  }
+
+  // The requests since the last call, once a marker row sent after them has arrived (the
+  // connection keeps their order); the marker itself is left out.
+  std::vector<std::string> SettledRequests() {
+    ConfigValueString& marker = QVConfig::current->Settings().UserIndex;
+    const std::string text = "MK" + std::to_string(++markers_);
+    marker.Set(text, true);
+    const std::string tail = "|" + text;
+    EXPECT_TRUE(apptest::PumpUntil([&] {
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (const auto& r : requests_)
+        if (r.size() >= tail.size() && r.compare(r.size() - tail.size(), tail.size(), tail) == 0) return true;
+      return false;
+    })) << "the marker row never arrived";
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> out;
+    for (const auto& r : requests_)
+      if (r.find("UserIndex") == std::string::npos) out.push_back(r);
+    requests_.clear();
+    return out;
+  }
+
+  nbsim::ConfigServer server_;
+  plat::WindowLayerFakeBackend fake_;
+  std::unique_ptr<Application> app_;
+  std::shared_ptr<QVConfig> config_;
+  std::unique_ptr<LoginSequence> login_;
+  std::unique_ptr<CWnd> host_;
+  std::unique_ptr<QVOptionsDlg> dialog_;
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> requests_;
+  int markers_ = 0;
+};
+
+}  // namespace settingstest

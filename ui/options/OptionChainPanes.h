@@ -1,0 +1,215 @@
+#pragma once
+// The three grid panes of the option chain window: the calls pane and the puts pane
+// (ChainPane, one ChainRow per option, filled through the symbol-row populaters) and the
+// term pane between them (TermPane, one TermRow per expiration and strike). The panes keep
+// no settings text of their own: they register and find their values through the window
+// (IPaneParent), which also lays them out side by side and scrolls them together.
+// User-interface thread only.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/Observer.h"
+#include "ui/grid/GridCells.h"
+#include "ui/grid/LayoutColumnedWnd2.h"
+#include "ui/grid/QVColumnedWnd2.h"
+#include "ui/grid/RowData.h"
+#include "ui/grid/SymbolRowMixin.h"
+
+class Account;
+class SymbolRowData;
+struct OptionInfo;
+namespace MarketData {
+class Data;
+}
+
+// What a pane asks of the window that holds it.
+class IPaneParent {
+ public:
+  virtual ~IPaneParent() = default;
+  virtual void RecalcLayout() = 0;
+  // A pane selected a line: the two others lose theirs.
+  virtual void OnPaneSelection(int32_t paneId, int32_t line) = 0;
+  // A point of the pane, in the pane's client coordinates.
+  virtual void ShowPaneContextMenu(int32_t paneId, CMenu& menu, UINT flags, POINT point) = 0;
+  // The term rows of the last line build.
+  virtual int32_t GetLineCount() = 0;
+  virtual void TriggerScroll() = 0;
+  virtual Value* FindPaneValue(int32_t paneId, const std::string& key) = 0;
+  virtual void AddPaneValue(int32_t paneId, const std::string& key, Value* value, int32_t priority) = 0;
+  virtual void OnPaneSettingsCommand() = 0;
+  virtual void OnPaneGroupCommand(UINT id) = 0;
+  virtual void OnPaneChar(UINT character, UINT flags) = 0;
+  // Not in the list of the window's own: the focus moved in a pane, the chain's account,
+  // the commands of the context menu and the price and double-click handling of the rows.
+  virtual void BringFocusIntoView() = 0;
+  // A pane's rows changed: one layout pass after the current message.
+  virtual void RecalcLayoutLater() = 0;
+  virtual Account* PaneAccount() = 0;
+  virtual BOOL OnPaneCommand(WPARAM wParam, LPARAM lParam) = 0;
+  // Price kinds: 0 bid, 1 ask, 2 mid, 3 none.
+  virtual void OnPriceClick(const std::shared_ptr<MarketData::Data>& data, int32_t kind) = 0;
+  virtual void OnPriceDoubleClick(int32_t paneId, const std::shared_ptr<RowData>& row, int32_t kind) = 0;
+};
+
+namespace optionpanes {
+constexpr int32_t kBid = 0, kAsk = 1, kMid = 2, kNone = 3;
+// The price kind of a column and a point in its cell (halves of the inside market).
+int32_t PriceKindOf(const ColumnIDPtr& column, POINT point, const RECT& cell);
+// The first bid/ask pair when its ask is usable (above 0, below 999999999), else the second.
+std::pair<double, double> BidAsk(const MarketData::Data& data);
+double PriceOfKind(const MarketData::Data& data, int32_t kind);
+// The chain window's default columns of both chain panes.
+std::vector<ColumnSpec> DefaultChainColumns();
+// A chain pane's columns from the window's: symbol and option captions name the side.
+std::vector<ColumnSpec> PaneColumns(std::vector<ColumnSpec> columns, bool calls);
+// The row kinds.
+constexpr int32_t kChainRowKind = 1, kTermRowKind = 1, kSeparatorRowKind = 1;
+}  // namespace optionpanes
+
+NB_WINDOW_KIND(ChainPane)
+NB_WINDOW_KIND(TermPane)
+
+class LayoutChainPane : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layout, LayoutChainPane> {
+ public:
+  // side 0 the calls ("Call"), 1 the puts ("Put").
+  LayoutChainPane(int32_t paneId, int32_t side, IPaneParent* parent);
+  int32_t paneId;
+  int32_t side;
+  IPaneParent* parent;
+};
+
+class LayoutTermPane : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layout, LayoutTermPane> {
+ public:
+  LayoutTermPane();
+  int32_t paneId = 201;
+  IPaneParent* parent = nullptr;
+};
+
+// What both panes share: the window's area given to the pane, the routing of values,
+// commands and characters to the window.
+class ChainPaneBase : public QVColumnedWnd2 {
+ public:
+  ChainPaneBase(int32_t paneId, std::string prefix) : paneId(paneId), prefix(std::move(prefix)) {}
+  Value* FindValue(const std::string& key) const override;
+  void AddEntry(const std::string& key, Value* value, int32_t level) override;
+  RECT GetContentSize() override { return layoutArea; }
+  int SelectRow(const Row& row, bool scroll) override;
+  // Lines added or removed ask the window for one layout pass; changed cells do not.
+  void OnRowAdded(const Row& row) override;
+  void OnRowRemoved(const Row& row) override;
+  void OnRowsUpdated(const RowSet& rows) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  // The line the list shows first, and the number of lines that fit.
+  int TopLine();
+  void SetTopLine(int line);
+  int VisibleLineCount();
+  int FocusLine();
+  // The extent of the columns: the right edge of the last one.
+  int ColumnsWidth();
+  int HeaderHeight();
+
+  int32_t paneId;
+  std::string prefix;
+  RECT layoutArea{};
+  IPaneParent* parent = nullptr;
+  bool linesChanged = false;
+};
+
+class ChainPane : public ChainPaneBase {
+ public:
+  ChainPane(int32_t paneId, std::string prefix) : ChainPaneBase(paneId, std::move(prefix)) {}
+  bool Create(std::shared_ptr<Layout> layout) override;
+  std::shared_ptr<Layout> GetLayout() override;
+  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void OnAccountChanged(Account* now, Account* old) override;
+  void OnRowRemoved(const Row& row) override;
+  void OnRowAdded(const Row& row) override;
+  void FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line, const RECT& clip) override;
+  void SyncColumnWidthsFromHeader() override;
+  void OnEmbedApply() override;
+
+  std::shared_ptr<ColumnID> clickedColumn;
+  std::shared_ptr<LayoutChainPane> layout;
+  // Set by an account change: a line rebuild is asked for 0.5 s later, once.
+  std::function<void()> onAccountSwitch;
+};
+
+class TermPane : public ChainPaneBase {
+ public:
+  TermPane() : ChainPaneBase(201, "TERM_") {}
+  bool Create(std::shared_ptr<Layout> layout) override;
+  std::shared_ptr<Layout> GetLayout() override;
+  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void OnRowRemoved(const Row& row) override;
+  void OnRowAdded(const Row& row) override;
+  void FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line, const RECT& clip) override;
+  void OnEmbedApply() override;
+
+  std::shared_ptr<LayoutTermPane> layout;
+  int32_t attachedRows = 0;
+};
+
+// A separator line of the three panes (its height a fraction of a line).
+class ChainSeparatorRow : public RowData, public nb_adt::algebra_case<RowData, ChainSeparatorRow> {
+ public:
+  explicit ChainSeparatorRow(double heightFactor)
+      : RowData(optionpanes::kSeparatorRowKind, false), heightFactor(heightFactor) {}
+  int32_t GetHeight(int32_t defaultHeight) const override;
+  double heightFactor;
+};
+
+// One option of a chain pane: its cells follow the option's market data and the account's
+// position of it.
+class ChainRow : public RowData, public SymbolRowMixin, public Observer, public nb_adt::algebra_case<RowData, ChainRow> {
+ public:
+  explicit ChainRow(std::shared_ptr<const OptionInfo> option);
+  ~ChainRow() override;
+  void HandleMessage(const Message* message) override;
+  std::string GetName() const override;
+  void OnCellClick(QVColumnedWnd2* wnd, int32_t column, const ColumnSpec& spec, POINT pt, const RECT& cell,
+                   uint32_t keys) override;
+  void OnCellDoubleClick(QVColumnedWnd2* wnd, int32_t column, const ColumnSpec& spec, POINT pt,
+                         const RECT& cell) override;
+  // Cells from the market data and position; true when one changed.
+  bool Refresh();
+  // Subscribes the columns' fields (and 8, 0, 3) and fills the cells.
+  void Attach(ChainPane* pane);
+  void Detach();
+
+  std::unique_ptr<SymbolRowData> data;
+  ChainPane* pane = nullptr;
+  int32_t inTheMoney = 0;
+  int32_t blockPosition = 4;
+  std::shared_ptr<const OptionInfo> option;
+};
+
+class ExpirationCell : public StringCell {
+ public:
+  ExpirationCell(std::string text, const ValueLong* border) : StringCell(std::move(text)), border(border) {}
+  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  const ValueLong* border;
+};
+
+class StrikeCell : public PriceCellBase {
+ public:
+  StrikeCell(double strike, const ValueLong* border) : PriceCellBase(strike, 2, 6), border(border) {}
+  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  const ValueLong* border;
+};
+
+class TermRow : public RowData, public nb_adt::algebra_case<RowData, TermRow> {
+ public:
+  TermRow(int64_t expiration, double strike, int32_t blockPosition, int32_t callColour, int32_t putColour,
+          const ValueLong* border);
+  uint32_t GetBackgroundColor() const override { return 0x100001a; }
+  int64_t expiration;
+  double strike;
+  int32_t blockPosition;
+  int32_t callColour, putColour;
+};
+
+extern const ColumnIDPtr COL_TERM_DATE;
+extern const ColumnIDPtr COL_TERM_PRICE;

@@ -1,0 +1,889 @@
+#include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <new>
+
+#include "Business/Application.h"
+#include "Business/accounts/Account.h"
+#include "Business/complexorders/ComplexOrderLauncher.h"
+#include "Business/orders/Order.h"
+#include "Business/orders/SymData.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigStyle.h"
+#include "platform/gui/KeyState.h"
+#include "platform/gui/Menu.h"
+#include "platform/gui/Shell.h"
+#include "runtime/AppRuntime.h"
+#include "runtime/DpiPoints.h"
+#include "ui/controls/EditDrop.h"
+#include "ui/controls/EditRadio.h"
+#include "ui/controls/EditSpin.h"
+#include "ui/controls/NBFont.h"
+#include "ui/controls/Units.h"
+#include "ui/draw/Canvas.h"
+#include "ui/draw/ClickText.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/GroupMessages.h"
+#include "ui/frame/QVDetachedFrame.h"
+#include "ui/frame/IWindowManager.h"
+#include "ui/options/ComplexOrderWindow.h"
+#include "ui/options/coe/COEOffDraw.h"
+
+namespace coentry {
+
+DefaultFonts ReadDefaultFonts(const std::string& description) {
+  DefaultFonts f;
+  if (description.empty()) return f;
+  const FontSpec spec = ParseFontSpec(description);
+  f.face = spec.face;
+  f.textSize = spec.pointSize;
+  f.labelSize = std::trunc(0.8 * spec.pointSize);
+  f.bold = spec.bold;
+  f.italic = spec.italic;
+  return f;
+}
+
+COLORREF MixColour(COLORREF a, COLORREF b, double x) {
+  const auto channel = [&](int shift) {
+    const double v = ((a >> shift) & 0xFF) * x + ((b >> shift) & 0xFF) * (1 - x);
+    return static_cast<COLORREF>(std::lround(v)) & 0xFF;
+  };
+  return channel(0) | (channel(8) << 8) | (channel(16) << 16);
+}
+
+}  // namespace coentry
+
+namespace {
+
+template <class V, class T>
+void SetWithDefault(V& value, T v) {
+  value.value = v;
+  value.defaultValue = v;
+}
+
+COLORREF SettingColour(const ValueRgb& v) { return static_cast<COLORREF>(v.value.value & 0xFFFFFF); }
+
+OffDrawGraphics::TextFont WindowTextFont(const std::string& face, double points, bool bold) {
+  OffDrawGraphics::TextFont f;
+  f.face = face;
+  f.height = PointsToPixelsDirect(points);
+  f.weight = bold ? 700 : 400;
+  return f;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(NBComplexOptionOrderEntryWnd, QVBaseWnd2)
+  ON_WM_SIZE()
+  ON_WM_MOUSEMOVE()
+  ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+NBComplexOptionOrderEntryWnd::NBComplexOptionOrderEntryWnd()
+    : impl(std::make_unique<NBComplexOptionOrderEntryImpl>(this, QVConfig::current)) {}
+
+NBComplexOptionOrderEntryWnd::~NBComplexOptionOrderEntryWnd() {
+  *alive_ = false;
+  if (counted_) --OpenModificationWindowCount();
+  DetachElements();
+  accountAttachment_.reset();
+  permission_.reset();
+  if (impl) impl->diagram.reset();
+  if (renderer_) renderer_->Stop({});
+  renderer_.reset();
+  impl.reset();
+}
+
+int32_t& NBComplexOptionOrderEntryWnd::OpenModificationWindowCount() {
+  static int32_t count = 0;
+  return count;
+}
+
+std::function<std::string()>& NBComplexOptionOrderEntryWnd::DefaultFontText() {
+  static std::function<std::string()> source;
+  return source;
+}
+
+std::function<StrandPtr()>& NBComplexOptionOrderEntryWnd::DrawStrandSource() {
+  static std::function<StrandPtr()> source = []() -> StrandPtr {
+    Application* app = Application::Get();
+    return app ? app->NewChartStrand() : StrandPtr();
+  };
+  return source;
+}
+
+std::shared_ptr<LayoutCOE> NBComplexOptionOrderEntryWnd::GetLayoutCOE() { return coeLayout_; }
+
+std::shared_ptr<Layout> NBComplexOptionOrderEntryWnd::GetLayout() {
+  return coeLayout_ ? coeLayout_ : QVBaseWnd2::GetLayout();
+}
+
+bool NBComplexOptionOrderEntryWnd::Create(std::shared_ptr<Layout> layout) {
+  NBComplexOptionOrderEntryImpl& m = *impl;
+  // The style settings, saved with the window.
+  AddEntry("SPL", &m.showDiagram, 0);
+  AddEntry("OCH", &m.showProfitCrosshair, 0);
+  AddEntry("ICH", &m.showPriceCrosshair, 0);
+  AddEntry("LFNN", &m.labelFontFace, 0);
+  AddEntry("LFNS", &m.labelFontSize, 0);
+  AddEntry("LFNB", &m.labelFontBold, 0);
+  AddEntry("LFNI", &m.labelFontItalic, 0);
+  AddEntry("FNN", &m.textFontFace, 0);
+  AddEntry("FNS", &m.textFontSize, 0);
+  AddEntry("FNB", &m.textFontBold, 0);
+  AddEntry("FNI", &m.textFontItalic, 0);
+  AddEntry("HFNN", &m.headerFontFace, 0);
+  AddEntry("HFNS", &m.headerFontSize, 0);
+  AddEntry("HFNB", &m.headerFontBold, 0);
+  AddEntry("HFNI", &m.headerFontItalic, 0);
+  AddEntry("BGC", &m.backColor, 0);
+  AddEntry("FGC", &m.foreColor, 0);
+  AddEntry("TC", &m.textColor, 0);
+  AddEntry("BC", &m.goodColor, 0);
+  AddEntry("SC", &m.badColor, 0);
+  AddEntry("AC", &m.accentColor, 0);
+  AddEntry("HBC", &m.headerBackColor, 0);
+  AddEntry("HTC", &m.headerTextColor, 0);
+  AddEntry("IC", &m.importantColor, 0);
+
+  SetWithDefault(m.showDiagram, true);
+  SetWithDefault(m.showProfitCrosshair, true);
+  SetWithDefault(m.showPriceCrosshair, false);
+  const coentry::DefaultFonts fonts = coentry::ReadDefaultFonts(DefaultFontText() ? DefaultFontText()() : std::string());
+  SetWithDefault(m.labelFontFace, fonts.face);
+  m.labelFontSize = ValueTp(fonts.labelSize);
+  SetWithDefault(m.labelFontBold, false);
+  SetWithDefault(m.labelFontItalic, false);
+  SetWithDefault(m.textFontFace, fonts.face);
+  m.textFontSize = ValueTp(fonts.textSize);
+  SetWithDefault(m.textFontBold, fonts.bold);
+  SetWithDefault(m.textFontItalic, fonts.italic);
+  DeriveColours();
+
+  coeLayout_ = layout && nb_adt::is<LayoutCOE>(*layout) ? std::static_pointer_cast<LayoutCOE>(layout) : nullptr;
+  if (IsModificationWindow() && m.goButton) m.goButton->Label() = "Modify";
+  AttachElements();
+  AddEntry("COE", &m.orderModeSetting, 0);
+  SetWithDefault(m.orderModeSetting, std::string("2"));
+  level1Bar_ = std::make_unique<Level1Bar>(this);
+  m.level1Bar = level1Bar_.get();
+  if (IsModificationWindow()) {
+    ++OpenModificationWindowCount();
+    counted_ = true;
+  }
+  return QVBaseWnd2::Create(std::move(layout));
+}
+
+void NBComplexOptionOrderEntryWnd::AttachElements() {
+  NBComplexOptionOrderEntryImpl& m = *impl;
+  std::vector<OffDrawGraphics::IWindowElement*> elements{
+      m.symbolDrop.get(),     m.quantitySpin.get(),        m.priceSpin.get(),          m.tifDrop.get(),
+      m.routeDrop.get(),      m.orderTypeDrop.get(),       m.savedSpreadDrop.get(),    m.strategyDrop.get(),
+      m.legTypeDrops[0].get(), m.legExpirationDrops[0].get(), m.legStrikeDrops[0].get(), m.legContractDrops[0].get(),
+      m.legSideDrops[0].get(), m.legRatioSpins[0].get(),   m.legPriceSpins[0].get()};
+  if (IsModificationWindow()) elements.push_back(m.cancelOrderButton.get());
+  for (auto* e : {m.goButton.get(), m.resetButton.get(), m.reverseButton.get(), m.equityLegButton.get(),
+                  m.saveAsButton.get(), m.legButtons[0].get()})
+    elements.push_back(e);
+  elements.push_back(m.orderModeRadio.get());
+  for (OffDrawGraphics::IWindowElement* e : elements) {
+    if (!e) continue;
+    e->AttachTo(this);
+    e->SetVisible(true);
+  }
+}
+
+void NBComplexOptionOrderEntryWnd::DetachElements() {
+  if (!impl) return;
+  NBComplexOptionOrderEntryImpl& m = *impl;
+  std::vector<OffDrawGraphics::IWindowElement*> elements{m.symbolDrop.get(), m.quantitySpin.get(), m.priceSpin.get(),
+                                                         m.tifDrop.get(),    m.routeDrop.get(),    m.orderTypeDrop.get(),
+                                                         m.savedSpreadDrop.get(), m.strategyDrop.get(),
+                                                         m.orderModeRadio.get(), m.stopPriceSpin.get(),
+                                                         m.goButton.get(), m.resetButton.get(), m.reverseButton.get(),
+                                                         m.equityLegButton.get(), m.saveAsButton.get(),
+                                                         m.cancelOrderButton.get(), m.equitySideDrop.get(),
+                                                         m.equitySharesDrop.get(), m.equityPriceSpin.get()};
+  for (int r = 0; r < NBComplexOptionOrderEntryImpl::MaxLegs; ++r)
+    for (auto* e : std::initializer_list<OffDrawGraphics::IWindowElement*>{
+             m.legButtons[r].get(), m.legTypeDrops[r].get(), m.legExpirationDrops[r].get(), m.legStrikeDrops[r].get(),
+             m.legContractDrops[r].get(), m.legSideDrops[r].get(), m.legRatioSpins[r].get(), m.legPriceSpins[r].get()})
+      elements.push_back(e);
+  for (OffDrawGraphics::IWindowElement* e : elements)
+    if (e) e->Detach();
+}
+
+void NBComplexOptionOrderEntryWnd::DeriveColours() {
+  const NBComplexOptionOrderEntryImpl& m = *impl;
+  labelColour = coentry::MixColour(SettingColour(m.foreColor), SettingColour(m.textColor), 0.5);
+  dimColour = coentry::MixColour(SettingColour(m.textColor), SettingColour(m.backColor), 144.0 / 255);
+  faintColour = coentry::MixColour(SettingColour(m.textColor), SettingColour(m.backColor), 164.0 / 255);
+}
+
+COLORREF NBComplexOptionOrderEntryWnd::GetColor(uint32_t id) {
+  if (id <= 0xFFFFFF) return id;
+  const NBComplexOptionOrderEntryImpl& m = *impl;
+  const COLORREF fore = SettingColour(m.foreColor), back = SettingColour(m.backColor), text = SettingColour(m.textColor),
+                 buy = SettingColour(m.goodColor), sell = SettingColour(m.badColor);
+  using coentry::MixColour;
+  switch (id) {
+    case 0x1000000: return 0;
+    case 0x1000001: return fore;
+    case 0x1000002: return back;
+    case 0x1000003: return MixColour(text, back, 0.2);
+    case 0x1000004: return MixColour(MixColour(buy, text, 0.75), back, 0.2);
+    case 0x1000005: return MixColour(MixColour(sell, text, 0.75), back, 0.2);
+    case 0x1000006: case 0x1000007: case 0x1000008: return buy;
+    case 0x1000009: return MixColour(buy, back, 0.5);
+    case 0x100000A: case 0x100000B: case 0x100000D: return sell;
+    case 0x100000C: return MixColour(sell, back, 0.5);
+    case 0x100000E: return MixColour(text, back, 0.5);
+    case 0x100000F: return SettingColour(m.importantColor);
+    case 0x1000010: return SettingColour(m.accentColor);
+    case 0x1000018: return text;
+    case 0x100001A: return SettingColour(m.headerTextColor);
+    case 0x100001B: return SettingColour(m.headerBackColor);
+    default: return QVBaseWnd::GetColor(id);
+  }
+}
+
+void NBComplexOptionOrderEntryWnd::OnInitialized() {
+  NBComplexOptionOrderEntryImpl& m = *impl;
+  m.ApplyFonts();
+  StrandPtr strand = DrawStrandSource() ? DrawStrandSource()() : StrandPtr();
+  if (strand) {
+    std::shared_ptr<COEOffDraw> old = std::move(renderer_);
+    if (old) old->Stop({});
+    renderer_ = MakeCOEOffDraw(this, StrandPtr(), strand);  // the old one goes on its own strand
+    renderer_->window = this;
+    renderer_->SetName(GetMemberName());
+    m.diagram = renderer_;
+  }
+  LayOut();
+  if (IsModificationWindow()) {
+    // The order's legs come through the window's own queue, after this returns.
+    ModificationTerms terms = TermsOfOrder(*coeLayout_->order);
+    if (!terms.underlying.empty()) {
+      if (std::shared_ptr<Group> group = GetGroup()) group->SetSymbol(terms.underlying, 0, "", {});
+      pendingModification = std::move(terms);
+      Observer::Post([this, alive = std::weak_ptr<bool>(alive_)] {
+        if (auto a = alive.lock(); a && *a) ApplyModificationWhenReady();
+      });
+    }
+  }
+}
+
+NBComplexOptionOrderEntryWnd::ModificationTerms NBComplexOptionOrderEntryWnd::TermsOfOrder(const Order& order) {
+  ModificationTerms t;
+  const auto underlierOf = [](const std::shared_ptr<const SymData>& d) {
+    return d && d->option ? d->option->underlierSymbol : std::string();
+  };
+  t.underlying = underlierOf(order.symData);
+  for (const OrderLeg& leg : order.legs)
+    if (t.underlying.empty()) t.underlying = underlierOf(leg.symData);
+  if (t.underlying.empty()) t.underlying = order.symbol;
+  t.timeInForce = order.timeInForce;
+  t.route = order.route;
+  t.market = order.isMarket;
+  t.stop = order.orderType.find('X') != std::string::npos;
+  t.stopPrice = order.secondaryPrice != 0 ? order.price : 0;
+  const bool buying = order.side == 'B' || order.side == 'C' || order.side == 'F';
+  const double net = order.secondaryPrice != 0 ? order.secondaryPrice : order.price;
+  t.netPrice = buying ? net : -net;
+  const auto sign = [](char side) { return side == 'B' || side == 'C' || side == 'F' ? 1 : -1; };
+  coentry::PopulationRequest& r = t.legs;
+  r.underlying = t.underlying;
+  r.kind = 5;
+  if (order.legs.empty()) {
+    r.optionSymbols.push_back(order.symbol);
+    r.quantities.push_back(sign(order.side) * order.activeShares);
+  } else {
+    for (const OrderLeg& leg : order.legs) {
+      const int32_t signedShares = sign(leg.side) * order.activeShares * std::max(1, leg.shares);
+      if (leg.symData && leg.symData->option) {
+        r.optionSymbols.push_back(leg.symData->symbol);
+        r.quantities.push_back(signedShares);
+      } else {
+        r.withEquityLeg = true;
+        r.equityShares = signedShares;
+      }
+    }
+  }
+  return t;
+}
+
+void NBComplexOptionOrderEntryWnd::ApplyModificationWhenReady() {
+  if (!pendingModification || !impl) return;
+  NBComplexOptionOrderEntryImpl& m = *impl;
+  if (m.underlierSymbol != pendingModification->underlying || !m.chainReady) return;  // the refresh asks again
+  const ModificationTerms t = std::move(*pendingModification);
+  pendingModification.reset();
+  PopulateLegs(t.legs);
+  m.SetModifyFlags(t.market, t.stop, t.stopPrice);
+  m.SetTif(t.timeInForce);
+  if (!t.route.empty()) m.SetRoute(t.route);
+  if (!t.market) m.SetNetPriceText(coentry::FormatDecimals(t.netPrice, 2, 4));
+  ScheduleSettingsApply();
+}
+
+OffDraw* NBComplexOptionOrderEntryWnd::GetOffDraw() { return renderer_.get(); }
+
+void NBComplexOptionOrderEntryWnd::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {
+  const NBComplexOptionOrderEntryImpl& m = *impl;
+  menu.AppendMenu(MF_STRING | (m.showDiagram.value ? MF_CHECKED : 0), kCmdShowDiagram, "Show PL Diagram");
+  menu.AppendMenu(MF_STRING | (m.showProfitCrosshair.value ? MF_CHECKED : 0), kCmdProfitCrosshair,
+                  "Show Profit Crosshair");
+  menu.AppendMenu(MF_STRING | (m.showPriceCrosshair.value ? MF_CHECKED : 0), kCmdPriceCrosshair,
+                  "Show Price Crosshair");
+  QVBaseWnd::AppendSeparator(menu);
+  QVBaseWnd2::AppendSettingsMenu(menu, flags, point);
+}
+
+void NBComplexOptionOrderEntryWnd::ToggleSetting(ValueBool& value) {
+  value.Set(!value.value, true);
+  ScheduleSettingsApply();
+  InvalidateWhole();
+}
+
+BOOL NBComplexOptionOrderEntryWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  switch (LOWORD(wParam)) {
+    case kCmdShowDiagram: ToggleSetting(impl->showDiagram); return TRUE;
+    case kCmdProfitCrosshair: ToggleSetting(impl->showProfitCrosshair); return TRUE;
+    case kCmdPriceCrosshair: ToggleSetting(impl->showPriceCrosshair); return TRUE;
+    default: return QVBaseWnd2::OnCommand(wParam, lParam);
+  }
+}
+
+void NBComplexOptionOrderEntryWnd::OnEmbedApply() {
+  QVBaseWnd2::OnEmbedApply();
+  LogChainReady();
+  if (pendingModification) ApplyModificationWhenReady();
+  if (pendingPopulation && impl->orderMode == coentry::kMultiple) SetWindowTimer(kReplayTimer, 1);
+  DeriveColours();
+  impl->ApplyCOEStyle();
+  RecomputeOrder();
+  LayOut();
+  impl->UpdateDiagram();
+  UpdateDiagramBand();
+  InvalidateWhole();
+}
+
+void NBComplexOptionOrderEntryWnd::RecomputeOrder() {
+  NBComplexOptionOrderEntryImpl& m = *impl;
+  const bool multiple = m.orderMode != coentry::kSingle;
+  m.BuildTifList(m.legCount <= 1 && !m.hasEquityLeg);
+  coentry::RecomputeInput in;
+  in.legCount = m.legCount;
+  in.multiple = multiple;
+  in.underlying = m.underlierSymbol;
+  in.quantity = m.quantity;
+  in.priceOverride = m.pricesDerived;
+  in.enteredNetPrice = m.netPrice;
+  in.market = m.orderIsMarket;
+  in.stop = m.orderIsStop;
+  in.stopLimit = m.orderTypeIndex == coentry::kStopLimit;
+  in.stopPrice = m.stopPrice;
+  const int shown = multiple ? std::min(NBComplexOptionOrderEntryImpl::MaxLegs, m.legCount + (m.legCount < 4 ? 1 : 0)) : 1;
+  for (int r = 0; r < shown; ++r) {
+    coentry::RecomputeRow row;
+    row.type = m.legCallPut[r] != 0;
+    row.expiration = m.legExpirations[r] != 0;
+    row.strike = !m.legStrikeTexts[r].empty();
+    row.root = m.legContractTexts[r];
+    row.side = m.legSides[r];
+    row.ratioSet = m.legRatios[r] > 0;
+    row.ratio = m.legRatios[r] > 0 ? m.legRatios[r] : 1;
+    row.priceText = !m.legPriceTexts[r].empty();
+    row.price = m.legPrices[r];
+    row.bid = m.legBids[r];
+    row.ask = m.legAsks[r];
+    row.trailing = r == m.legCount;
+    in.rows.push_back(row);
+  }
+  in.equityLeg = m.hasEquityLeg;
+  in.equityShares = m.equityShares;
+  in.equitySide = m.equitySide;
+  in.equityPriceText = !m.equityPriceText.empty();
+  in.equityPrice = m.equityPrice;
+  in.underlyingBid = m.underlierBid;
+  in.underlyingAsk = m.underlierAsk;
+  in.contractShares = m.contractShares;
+  const coentry::RecomputeResult out = coentry::Recompute(in);
+  lastRecompute = out;
+  for (size_t r = 0; r < out.roots.size(); ++r)
+    if (m.legContractTexts[r].empty() && !out.roots[r].empty()) m.legContractTexts[r] = out.roots[r];
+  m.buyTotal = out.buySum;
+  m.sellTotal = out.sellSum;
+  m.marketBuyTotal = out.buyMarket;
+  m.marketSellTotal = out.sellMarket;
+  m.netTotal = out.netAmount;
+  m.marketNetTotal = out.marketNet;
+  m.goEnabled = out.sendable;
+  m.saveEnabled = out.saveable;
+  m.reverseEnabled = out.someSide;
+  if (!m.pricesDerived && m.priceSpin && m.priceText != out.netPriceText) m.priceSpin->SetText(out.netPriceText);
+  if (!m.pricesDerived) {
+    m.netPrice = out.netPrice;
+    m.priceText = out.signedNetText;
+  }
+  if (out.sendable) {
+    auto launcher = std::make_shared<ComplexOrderLauncher>(0, m.underlierSymbol, account ? account : QVBaseWnd2::CurrentAccount(),
+                                                           coeLayout_ ? coeLayout_->order : nullptr);
+    launcher->SetParentTerms(out.side, m.quantity, out.price, m.routeName, m.tifCode, out.typeText, out.price2,
+                             m.orderIsMarket);
+    for (int r = 0; r < m.legCount; ++r) {
+      // Its own market data: the launcher waits for the legs' first answers.
+      complexorders::ComplexOrderLeg leg(m.legOptionSymbols[r], 'B', 1, 0);
+      leg.side = m.legSides[r] <= 2 ? 'B' : 'S';
+      leg.ratio = multiple ? std::max(1, m.legRatios[r]) : 1;
+      leg.closing = m.plainSides ? 0 : (m.legSides[r] == 2 || m.legSides[r] == 3 ? 1 : 0);
+      launcher->AddMarketData(leg);
+    }
+    if (m.hasEquityLeg) {
+      complexorders::ComplexOrderLeg leg(m.underlierSymbol, 'B', m.equityShares, 0);
+      leg.side = m.equitySide == 1 ? 'B' : (m.plainSides || m.equitySide == 2) ? 'S' : 'T';
+      launcher->AddMarketData(leg);
+    }
+    m.pendingLauncher = launcher;
+  }
+  // The buttons say what is possible.
+  const auto colour = [&](const std::shared_ptr<ClickText>& b, bool on) {
+    if (b) b->colour = on ? SettingColour(m.textColor) : dimColour;
+  };
+  colour(m.goButton, out.sendable);
+  if (multiple) colour(m.saveAsButton, out.saveable);
+  colour(m.reverseButton, out.someSide);
+  if (IsModificationWindow()) colour(m.cancelOrderButton, true);
+}
+
+void NBComplexOptionOrderEntryWnd::LogChainReady() {
+  if (!impl || !impl->chainReady || chainLogged_) return;
+  chainLogged_ = true;
+  Account::AppLogLine("Complex Options Order Entry", impl->underlierSymbol + " chain ready, " +
+                                                         std::to_string(impl->optionsBySymbol.size()) + " options");
+}
+
+void NBComplexOptionOrderEntryWnd::RefreshFromQuotes() {
+  if (!impl) return;
+  NBComplexOptionOrderEntryImpl& m = *impl;
+  if (!quotesAttached) {
+    quotesAttached = true;
+    return;
+  }
+  LogChainReady();
+  if (pendingModification) ApplyModificationWhenReady();
+  bool filled = false;
+  if (laidOut) {
+    const auto quoteOf = [](int choice, double bid, double ask, double mid, double last) {
+      switch (choice) {
+        case 0: return bid;
+        case 1: return ask;
+        case 2: return mid;
+        case 3: return last;
+        default: return 0.0;
+      }
+    };
+    for (int r = 0; r < m.legCount; ++r) {
+      if (!m.autoPrice[r] || m.legSides[r] <= 0 || m.legCallPut[r] == 0 || m.legExpirations[r] == 0) continue;
+      const int choice = m.legSides[r] <= 2 ? m.buyPriceBasis : m.sellPriceBasis;
+      if (choice < 0 || choice > 3) continue;
+      const double price = quoteOf(choice, m.legBids[r], m.legAsks[r], m.legMids[r], m.legLasts[r]);
+      if (!(price > 0)) continue;
+      const std::string text = coentry::FormatDecimals(price, 2, 2);
+      m.legPrices[r] = std::stod(text);
+      m.legPriceTexts[r] = text;
+      if (m.legPriceSpins[r]) m.legPriceSpins[r]->SetText(text);
+      m.autoPrice[r] = false;
+      if (m.autoUpdate) {
+        m.legPriceFromBid[r] = choice == 0;
+        m.legPriceFromAsk[r] = choice == 1;
+        m.legPriceFromMid[r] = choice == 2;
+      }
+      filled = true;
+    }
+    if (m.hasEquityLeg && m.autoPrice[NBComplexOptionOrderEntryImpl::MaxLegs] && m.equitySide > 0) {
+      const int choice = m.equitySide == coentry::kEquityBuy ? m.buyPriceBasis : m.sellPriceBasis;
+      const double price = quoteOf(choice, m.underlierBid, m.underlierAsk, m.underlierMid, m.underlierLast);
+      if (choice >= 0 && choice <= 3 && price > 0) {
+        const std::string text = coentry::FormatDecimals(price, 2, 4);
+        m.equityPrice = price;
+        m.equityPriceText = text;
+        if (m.equityPriceSpin) m.equityPriceSpin->SetText(text);
+        m.autoPrice[NBComplexOptionOrderEntryImpl::MaxLegs] = false;
+        if (m.autoUpdate) {
+          m.equityPriceFromBid = choice == 0;
+          m.equityPriceFromAsk = choice == 1;
+          m.equityPriceFromMid = choice == 2;
+        }
+        filled = true;
+      }
+    }
+  }
+  if (filled) {
+    ScheduleSettingsApply();
+    return;
+  }
+  if (pendingPopulation && m.orderMode == coentry::kMultiple) SetWindowTimer(kReplayTimer, 1);
+  // The footer: the combination's net prices at both sides and their mid.
+  if (laidOut) {
+    if (m.legCount == 0) {
+      footerText.clear();
+    } else {
+      const double size = m.contractShares > 0 ? m.contractShares : 100;
+      const double natural = m.SpreadPrice(true) / size, other = m.SpreadPrice(false) / size;
+      const bool buying = lastRecompute.side == 'B';
+      const double bidSide = buying ? other : natural, askSide = buying ? natural : other;
+      const double mid = coentry::RoundHalfAway((bidSide + askSide) / 2, 2);
+      const auto inRange = [](double v) { return v > -9999999 && v < 9999999; };
+      if (inRange(bidSide) && inRange(askSide)) {
+        const double first = buying ? bidSide : askSide, second = buying ? askSide : bidSide;
+        footerText = coentry::FormatDecimals(first, 2, 4) + "  (" + coentry::FormatDecimals(mid, 2, 4) + ")  " +
+                     coentry::FormatDecimals(second, 2, 4);
+      }
+    }
+  }
+  if (!m.statusText.empty() && !statusTimerRunning) {
+    statusTimerRunning = true;
+    SetWindowTimer(kStatusTimer, 3500);
+  }
+  InvalidateWhole();
+}
+
+void NBComplexOptionOrderEntryWnd::OnAccountChanged(Account* now, Account* old) {
+  QVBaseWnd2::OnAccountChanged(now, old);
+  accountAttachment_.reset();
+  if (now && impl) accountAttachment_.emplace(now->AttachReturningAttachment(impl.get(), {-1}));
+  ScheduleSettingsApply();
+}
+
+void NBComplexOptionOrderEntryWnd::OnGroupSymbol() {
+  const std::string symbol = QVBaseWnd::GetSymbol();
+  if (symbol.empty() || symbol == impl->underlierSymbol) return;
+  SecurityMaster* master = SecurityMaster::Current();
+  if (!master) {
+    impl->ChangeUnderlying(symbol, true);
+    return;
+  }
+  // The answer may come later; a window gone by then changes nothing.
+  permission_ = std::make_shared<PermissionCallback>(
+      [this, alive = std::weak_ptr<bool>(alive_)](const std::string& s, bool ok) {
+        if (auto a = alive.lock(); a && *a && impl && ok) impl->ChangeUnderlying(s, ok);
+      });
+  master->CheckSymbolPermission(symbol, permission_);
+}
+
+RECT NBComplexOptionOrderEntryWnd::ClientRect() {
+  if (!GetSafeHwnd()) return RECT{0, 0, 0, 0};
+  return OffDrawGraphics::WindowService::GetClientRect();
+}
+
+bool NBComplexOptionOrderEntryWnd::DiagramShown() {
+  return impl->showDiagram.value && geometry.diagramBottom > geometry.diagramTop;
+}
+
+void NBComplexOptionOrderEntryWnd::LayOut() {
+  if (!GetSafeHwnd()) return;
+  NBComplexOptionOrderEntryImpl& m = *impl;
+  OffDrawGraphics::TextMeasurer measurer(RECT{0, 0, 0, 0});
+  const OffDrawGraphics::TextFont text = WindowTextFont(m.textFontFace.value, m.textFontSize.Points(), m.textFontBold.value);
+  const OffDrawGraphics::TextFont header =
+      WindowTextFont(m.headerFontFace.value, m.headerFontSize.Points(), m.headerFontBold.value);
+  const SIZE symbol = measurer.GetTextExtent("ZXZZTA", &text);
+  coentry::COELayoutInput in;
+  in.client = ClientRect();
+  in.G = PointsToPixelsDirect(m.textFontSize.Points());
+  in.symbolTextWidth = symbol.cx;
+  in.symbolTextHeight = symbol.cy;
+  in.payTextWidth = measurer.GetTextExtent("Pay $$", &text).cx;
+  in.headerTextHeight = measurer.GetTextExtent("ABCDEFGabcdefg", &header).cy;
+  in.multiple = m.orderMode != coentry::kSingle;
+  in.equityLeg = m.hasEquityLeg;
+  in.modifying = IsModificationWindow();
+  in.stopLimit = m.orderTypeIndex == coentry::kStopLimit;
+  in.lastRowWithData = m.legCount - 1;
+  geometry = coentry::LayOutCOE(in);
+  const coentry::COELayout& L = geometry;
+  const auto place = [](auto& element, const RECT& r) {
+    if (element) element->SetPlacement(r);
+  };
+  place(m.symbolDrop, L.symbol);
+  place(m.quantitySpin, L.quantity);
+  place(m.priceSpin, L.netPrice);
+  place(m.tifDrop, L.tif);
+  place(m.routeDrop, L.route);
+  place(m.orderTypeDrop, L.orderType);
+  if (m.stopPriceSpin) {
+    m.stopPriceSpin->SetVisible(L.stopPriceShown);
+    if (L.stopPriceShown) m.stopPriceSpin->SetPlacement(L.stopPrice);
+  }
+  place(m.resetButton, L.reset);
+  place(m.reverseButton, L.reverse);
+  place(m.equityLegButton, L.addEquity);
+  place(m.saveAsButton, L.saveAs);
+  place(m.savedSpreadDrop, L.savedSpreads);
+  place(m.strategyDrop, L.strategies);
+  place(m.orderModeRadio, L.mode);
+  place(m.goButton, L.go);
+  if (IsModificationWindow()) place(m.cancelOrderButton, L.cancelOrder);
+  if (m.hasEquityLeg) {
+    place(m.equitySideDrop, L.equityCells[coentry::kEqSide]);
+    place(m.equitySharesDrop, L.equityCells[coentry::kEqShares]);
+    place(m.equityPriceSpin, L.equityCells[coentry::kEqPrice]);
+  }
+  if (level1Bar_) {
+    level1Bar_->position = POINT{L.level1.left, L.level1.top};
+    level1Bar_->width = L.level1.right - L.level1.left;
+    level1Bar_->height = L.level1.bottom - L.level1.top;
+    level1Bar_->Draw();
+  }
+  LayoutLegRows();
+  minTrackSize.cx = std::max<LONG>(minTrackSize.cx, 0);
+  laidOut = true;
+}
+
+void NBComplexOptionOrderEntryWnd::LayoutLegRows() {
+  NBComplexOptionOrderEntryImpl& m = *impl;
+  const bool multiple = m.orderMode != coentry::kSingle;
+  const int shown = std::min(NBComplexOptionOrderEntryImpl::MaxLegs, m.legCount + (m.legCount < 4 ? 1 : 0));
+  for (int r = 0; r < shown; ++r) {
+    if (r > 0 && !multiple) break;
+    const auto& cells = geometry.legCells[r];
+    if (m.legButtons[r]) m.legButtons[r]->SetPlacement(cells[coentry::kColDelete]);
+    const auto place = [](auto& element, const RECT& rect) {
+      if (element) element->SetPlacement(rect);
+    };
+    place(m.legTypeDrops[r], cells[coentry::kColType]);
+    place(m.legExpirationDrops[r], cells[coentry::kColExpiration]);
+    place(m.legStrikeDrops[r], cells[coentry::kColStrike]);
+    place(m.legContractDrops[r], cells[coentry::kColContract]);
+    place(m.legSideDrops[r], cells[coentry::kColSide]);
+    if (multiple) place(m.legRatioSpins[r], cells[coentry::kColRatio]);
+    place(m.legPriceSpins[r], cells[coentry::kColPrice]);
+  }
+}
+
+void NBComplexOptionOrderEntryWnd::UpdateDiagramBand() {
+  if (!renderer_) return;
+  if (!DiagramShown()) {
+    renderer_->ClearMouse();
+    return;
+  }
+  const RECT client = ClientRect();
+  auto band = std::make_shared<const OffDrawParamDestRect>(
+      OffDrawParamDestRect{client.left, geometry.diagramTop, client.right, geometry.diagramBottom});
+  PLVisualParams params = impl->BuildVisualParams();
+  params.width = std::max<int32_t>(0, band->right - band->left);
+  params.height = std::max<int32_t>(0, band->bottom - band->top);
+  renderer_->UpdateDiagData(band, std::make_shared<const PLVisualParams>(params),
+                            std::make_shared<const OptionProfitLoss>(impl->BuildProfitLoss()), impl->UnderlierPrice());
+}
+
+void NBComplexOptionOrderEntryWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
+  NBComplexOptionOrderEntryImpl& m = *impl;
+  const RECT client = ClientRect();
+  canvas.GetView().FillRect(canvas.GetRect(), GraphicsUnits::ToArgb(SettingColour(m.backColor)));
+  if (DiagramShown() && renderer_) renderer_->Paint(canvas);
+  const OffDrawGraphics::TextFont label =
+      WindowTextFont(m.labelFontFace.value, m.labelFontSize.Points(), m.labelFontBold.value);
+  const coentry::COELayout& L = geometry;
+  const auto text = [&](const char* t, const RECT& r) { canvas.DrawTextInRect(t, &label, labelColour, r, 0, 2); };
+  text("Qty", L.quantityLabel);
+  text(m.orderIsMarket ? "Market" : "Net Price", L.netPriceLabel);
+  text("TIF", L.tifLabel);
+  text("Market", L.marketLabel);
+  text("Order Type", L.orderTypeLabel);
+  if (L.stopPriceShown) text("Stop Limit Price", L.stopPriceLabel);
+  // Leg table captions.
+  const OffDrawGraphics::TextFont header =
+      WindowTextFont(m.headerFontFace.value, m.headerFontSize.Points(), m.headerFontBold.value);
+  const RECT band{client.left, L.legTableTop, client.right, L.legTableTop + L.captionBand};
+  canvas.GetView().FillRect(band, GraphicsUnits::ToArgb(SettingColour(m.headerBackColor)));
+  static const char* const kCaptions[coentry::kLegColumns] = {"",     "Type", "Expiration", "Strike", "Contract", "Side",
+                                                          "Ratio", "Price", "Bid", "Mid", "Ask", "Last"};
+  for (int col = 1; col < coentry::kLegColumns; ++col) {
+    const RECT& cell = L.legCells[0][col];
+    if (cell.right <= cell.left) continue;
+    canvas.DrawTextInRect(kCaptions[col], &header, SettingColour(m.headerTextColor),
+                          RECT{cell.left, band.top, cell.right, band.bottom}, 1, 1);
+  }
+  // Footer: the net prices at the right, the status text at the left.
+  if (!footerText.empty()) {
+    const OffDrawGraphics::TextFont small = WindowTextFont(m.textFontFace.value, m.textFontSize.Points(), false);
+    canvas.DrawTextInRect(footerText, &small, SettingColour(m.textColor),
+                          RECT{L.footer.left, L.footer.top, L.footer.right - DpiPoints::ToPixels(8), L.footer.bottom}, 2, 1);
+  }
+  if (!statusText.empty() || !m.statusText.empty()) {
+    const OffDrawGraphics::TextFont small = WindowTextFont(m.textFontFace.value, m.textFontSize.Points(), false);
+    canvas.DrawTextInRect(m.statusText.empty() ? statusText : m.statusText, &small, SettingColour(m.textColor),
+                          RECT{L.footer.left + L.G / 2, L.footer.top, L.footer.right, L.footer.bottom}, 0, 1);
+  }
+}
+
+void NBComplexOptionOrderEntryWnd::ApplyAndRepaint() {
+  LayOut();
+  InvalidateWhole();
+}
+
+void NBComplexOptionOrderEntryWnd::InvalidateStatus() {
+  if (!GetSafeHwnd()) return;
+  OffDrawGraphics::WindowService::Invalidate(POINT{geometry.footer.left, geometry.footer.top},
+                                             POINT{geometry.footer.right, geometry.footer.bottom});
+}
+
+void NBComplexOptionOrderEntryWnd::InvalidateWhole() {
+  if (GetSafeHwnd()) InvalidateClient();
+}
+
+void NBComplexOptionOrderEntryWnd::SetGroupSymbol(const std::string& symbol) {
+  if (std::shared_ptr<Group> group = GetGroup()) group->SetSymbol(symbol, 0, "", {});
+}
+
+bool NBComplexOptionOrderEntryWnd::CtrlDown() { return GetKeyState(VK_CONTROL) < 0; }
+
+void NBComplexOptionOrderEntryWnd::Beep() { MessageBeep(0); }
+
+void NBComplexOptionOrderEntryWnd::SetWindowTimer(uint32_t id, uint32_t milliseconds) {
+  if (GetSafeHwnd()) SetTimer(id, milliseconds);
+}
+
+void NBComplexOptionOrderEntryWnd::OnSize(UINT type, int cx, int cy) {
+  QVBaseWnd2::OnSize(type, cx, cy);
+  LayOut();
+  UpdateDiagramBand();
+}
+
+void NBComplexOptionOrderEntryWnd::OnMouseMove(UINT flags, CPoint point) {
+  if (renderer_ && DiagramShown()) {
+    if (point.y >= geometry.diagramTop && point.y < geometry.diagramBottom)
+      renderer_->UpdateMouse({static_cast<double>(point.x), static_cast<double>(point.y - geometry.diagramTop)});
+    else
+      renderer_->ClearMouse();
+  }
+  QVBaseWnd::OnMouseMove(flags, point);
+}
+
+void NBComplexOptionOrderEntryWnd::OnTimer(UINT_PTR id) {
+  switch (id) {
+    case coentry::kTimerSpreadUnderlier:
+    case coentry::kTimerSpreadLoad:
+      KillTimer(id);
+      impl->HandleMenuSelection(std::string(), coentry::kSavedSpreadKey, 0, impl->savedSpreadIndexPending);
+      return;
+    case kReplayTimer:
+      KillTimer(id);
+      if (pendingPopulation) {
+        const coentry::PopulationRequest request = *pendingPopulation;
+        PopulateLegs(request);
+      }
+      return;
+    case kStatusTimer:
+      KillTimer(id);
+      statusTimerRunning = false;
+      statusText.clear();
+      impl->statusText.clear();
+      InvalidateStatus();
+      return;
+    default:
+      QVBaseWnd2::OnTimer(id);
+  }
+}
+
+void NBComplexOptionOrderEntryWnd::HandleMessage(const Message* message) {
+  if (message && message->type == GroupMessages::kOptionSymbolSelected && impl) {
+    const auto* m = static_cast<const GroupMessages::OptionSymbolSelected*>(message);
+    if (m->target != GroupMessages::OptionSymbolSelected::kComplexOrderEntry) return;
+    if (auto* frame = dynamic_cast<QVDetachedFrame*>(GetTopLevelParent());
+        frame && m->pageIndex >= 0 && !frame->IsOnPage(m->pageIndex))
+      return;
+    coentry::PopulationRequest request;
+    request.underlying = m->Underlier();
+    request.optionSymbols = m->optionSymbols;
+    request.quantities = m->quantities;
+    request.withEquityLeg = m->hasEquity && m->equityQuantity != 0;
+    request.equityShares = m->equityQuantity;
+    request.reverse = m->closing;
+    request.strategyName = m->text;
+    request.kind = m->closing ? 5 : (m->extraValues.empty() ? 0 : m->extraValues[0]);
+    // Another underlying first becomes the window's; the set waits for its chain.
+    if (!request.underlying.empty() && request.underlying != impl->underlierSymbol) {
+      impl->QueueGroupMessage(message);
+      impl->ChangeUnderlying(request.underlying, true);
+      return;
+    }
+    if (!impl->chainReady) {
+      impl->QueueGroupMessage(message);
+      return;
+    }
+    PopulateLegs(request);
+    return;
+  }
+  QVBaseWnd2::HandleMessage(message);
+}
+
+void NBComplexOptionOrderEntryWnd::LoadLegs(const std::vector<std::string>& symbols, const std::vector<int32_t>&) {
+  NBComplexOptionOrderEntryImpl& m = *impl;
+  for (const std::string& symbol : symbols) {
+    if (m.legCount >= NBComplexOptionOrderEntryImpl::MaxLegs) break;
+    const std::shared_ptr<const SymData> d = m.FindOption(symbol);
+    if (!d || !d->option) continue;
+    const int r = m.legCount;
+    m.legOptionSymbols[r] = symbol;
+    m.WatchLegSymbol(symbol);
+    m.AddLeg(d->option->putCall, d->option->expiry, d->option->strike, d->option->root ? d->option->root->root : "",
+             d->option->root ? d->option->root->contractTypeCode : 0);
+  }
+}
+
+void NBComplexOptionOrderEntryWnd::PopulateLegs(const coentry::PopulationRequest& request) {
+  NBComplexOptionOrderEntryImpl& m = *impl;
+  m.strategyIndex = -1;
+  m.strategyText = request.strategyName;
+  const int kind = request.strategyName.empty() ? -1 : coentry::StrategyKindFromName(request.strategyName);
+  std::vector<std::string> current(m.legOptionSymbols.begin(), m.legOptionSymbols.begin() + m.legCount);
+  const coentry::PopulationPlan plan = coentry::PlanPopulation(request, current, m.orderMode == coentry::kSingle, kind >= 0);
+  if (plan.switchToMultiple) {
+    pendingPopulation = request;
+    m.SetOrderMode(coentry::kMultiple);
+    ScheduleSettingsApply();
+    return;
+  }
+  pendingPopulation.reset();
+  if (plan.nothingToAdd) {
+    m.SetStatusText("No legs to add: every quantity is 0");
+    return;
+  }
+  if (plan.clearLegs) m.ResetOrder(false);
+  if (plan.removeSingleLeg && m.legCount == 1) m.RemoveLeg(0);
+  if (plan.beep) Beep();
+  m.applyingStrategy = kind >= 0;
+  for (const coentry::PopulationLeg& leg : plan.legs) {
+    const int before = m.legCount;
+    LoadLegs({leg.symbol}, {});
+    if (m.legCount == before) continue;  // not in the chain
+    const int row = m.legCount - 1;
+    if (leg.sideItem) m.OnMenuCommand(std::string(), 900000 + row * 1000 + (*leg.sideItem % 1000));
+    if (!leg.ratioText.empty()) m.SetLegRatioText(leg.ratioText, coentry::kLegRatioId + row);
+  }
+  if (!plan.quantityText.empty()) m.SetQuantityText(plan.quantityText);
+  if (plan.equityShares) {
+    if (!m.hasEquityLeg) m.ToggleEquityLeg(m.equityLegButton.get());
+    m.OnEquitySharesChanged(std::to_string(*plan.equityShares));
+    m.OnMenuCommand(std::string(), *plan.equitySideItem);
+  }
+  if (kind >= 0) {
+    m.strategyIndex = kind;
+    m.ApplyStrategySides();
+  }
+  m.applyingStrategy = false;
+  m.legsChanged = true;
+  ScheduleSettingsApply();
+}
+
+void NBComplexOptionOrderEntryWnd::OpenDefault() { OpenDefaultComplexOrderWindow(); }
+
+QVWnd* NewNBComplexOptionOrderEntryWnd() { return new (std::nothrow) NBComplexOptionOrderEntryWnd; }
+
+void InstallComplexOrderEntryWindow() {
+  SetModuleWindowCreator(ModuleWindow::kComplexOrderEntry, NewNBComplexOptionOrderEntryWnd);
+}

@@ -1,0 +1,128 @@
+#pragma once
+// The risers and fallers grid window ("RisersAndFallers"): one ranked list of the
+// risers-and-fallers server at a time (percent or dollar risers or fallers, most active
+// stocks), chosen by a mode drop-down above the grid. Each reply replaces the rows with the
+// records that pass the window's filter ("F") and its include, exclude and highlight lists,
+// ranked in the server's order; each mode remembers its own columns. User-interface thread
+// only.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "config/ValueAtomic.h"
+#include "runtime/Observer.h"
+#include "ui/grid/LayoutColumnedWnd2.h"
+#include "ui/grid/QVColumnedWnd2.h"
+#include "ui/grid/RowData.h"
+#include "ui/grid/SymbolRowMixin.h"
+#include "ui/options/ModeBand.h"
+#include "ui/scanner/RnFFilter.h"
+
+class ServiceRandF;
+class ServiceStarter;
+class NBRisersAndFallersWnd;
+namespace RandFMessages {
+struct RnFEntry;
+struct StockActiveEntry;
+}  // namespace RandFMessages
+
+// 1 "% Risers", 2 "% Fallers", 3 "$ Risers", 4 "$ Fallers", 5 "Most Active".
+using RNFWindowMode = int32_t;
+const std::map<RNFWindowMode, std::string>& RnFModeNames();
+// The mode's name; empty for a mode the table lacks.
+std::string RnFModeName(RNFWindowMode mode);
+
+namespace rnf {
+extern const ColumnIDPtr COL_RANK, COL_SYMBOL, COL_LAST_PRICE, COL_OPEN, COL_PREV_CLOSE, COL_TODAYS_CLOSE, COL_BID,
+    COL_ASK, COL_VOLUME, COL_PRIMARY_MARKET, COL_PCT_CHANGE, COL_NET_CHANGE, COL_LOW, COL_HIGH, COL_AVE_30DAY,
+    COL_PREV_VOLUME, COL_EXTENDED_VOLUME, COL_TRADECOUNT;
+}  // namespace rnf
+
+NB_WINDOW_KIND(NBRisersAndFallersWnd)
+
+class LayoutRisersAndFallersWnd : public LayoutColumnedWnd2,
+                                  public nb_adt::algebra_case<Layout, LayoutRisersAndFallersWnd> {
+ public:
+  LayoutRisersAndFallersWnd();
+  // The default columns of a mode (empty for an unknown mode).
+  std::vector<ColumnSpec> DefaultColumns(RNFWindowMode mode) const;
+
+  decltype(catalogue) risersCatalogue, activesCatalogue;
+  std::map<std::string, std::vector<ColumnSpec>> defaultsByName;
+};
+
+class RisersAndFallersRow : public RowData, public SymbolRowMixin {
+ public:
+  RisersAndFallersRow(int32_t rank, const RandFMessages::RnFEntry& entry, bool highlighted);
+  RisersAndFallersRow(int32_t rank, const RandFMessages::StockActiveEntry& entry, bool highlighted);
+  uint32_t GetBackgroundColor() const override;
+  void OnDoubleClick() override { SetSymHereDefault(); }
+  void OnSelected() override { OnSymSelected(); }
+
+  bool highlighted = false;
+  bool up = false;
+};
+
+// What the window needs of the program; unset: the application's service.
+struct RisersAndFallersEnvironment {
+  std::function<ServiceRandF*()> service;
+  static RisersAndFallersEnvironment& Instance();
+};
+
+struct RisersAndFallersWndData {
+  explicit RisersAndFallersWndData(NBRisersAndFallersWnd* window) : window(window) {}
+  ~RisersAndFallersWndData() { subscription = attachment(); }
+  // Ends the held list subscription and subscribes the current mode.
+  void SendRequest();
+  // The record passes the filter and the symbol lists.
+  bool Passes(const std::string& symbol, double last, int64_t volume, const std::string& market) const;
+  std::vector<ColumnSpec> ColumnsForMode(RNFWindowMode mode) const;
+
+  ValueLong mode{1};
+  ValueString windowId{"-1"};
+  ValueRnFFilter filter{RnFFilter()};
+  ModeBand band;
+  NBRisersAndFallersWnd* window;
+  std::unordered_set<std::string> included, excluded, highlighted;
+  attachment subscription;
+};
+
+class NBRisersAndFallersWnd : public QVColumnedWnd2 {
+ public:
+  NBRisersAndFallersWnd();
+  ~NBRisersAndFallersWnd() override;
+
+  bool Create(std::shared_ptr<Layout> layout) override;
+  std::shared_ptr<Layout> GetLayout() override;
+  void UpdateWnd() override;
+  void LoadColumns() override;
+  RECT GetContentSize() override;
+  void HandleMessage(const Message* message) override;
+  void OnInitialized() override;
+  std::string GetMainSettingsPage() override { return "Filter"; }
+  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+
+  void OnModeChosen(RNFWindowMode mode);
+  // The three symbol sets from the window's stored lists, then a new request.
+  void ReloadSymbolSets();
+  // The window's stored lists: included, excluded, highlighted (which 0, 1, 2).
+  std::vector<std::string> SymbolList(int which) const;
+  void StoreSymbolList(int which, const std::vector<std::string>& list);
+  int32_t AllocatedId() const;
+  // The rows of one list, ranked from 1 over the records that pass.
+  void ShowRnF(const std::vector<RandFMessages::RnFEntry>& list);
+  void ShowActives(const std::vector<RandFMessages::StockActiveEntry>& list);
+
+  std::shared_ptr<LayoutRisersAndFallersWnd> layout;
+  std::unique_ptr<RisersAndFallersWndData> data;
+  std::shared_ptr<ServiceStarter> serviceStarter;
+  ServiceRandF* Service() const;
+};
+
+QVWnd* NewNBRisersAndFallersWnd();
+// "RisersAndFallers" builds this window from now on.
+void InstallRisersAndFallersWnd();

@@ -1,0 +1,108 @@
+#pragma once
+// The "Order Imbalances" window: one line per symbol the quote server reports an order
+// imbalance for, filtered by market ("ILO", "INO", "IAO", "ISO") and by the user's
+// imbalance entitlements. The caption counts the buy and sell imbalances; once every shown
+// imbalance has cleared the window empties itself. Symbols go to the clipboard, to list
+// order entry commands and to a new list order entry window. User-interface thread only.
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "config/ValueAtomic.h"
+#include "runtime/Schedulable.h"
+#include "ui/frame/IWindowManager.h"
+#include "ui/grid/QVColumnedWnd2.h"
+#include "ui/scanner/ImbalanceRows.h"
+
+class ServiceQuote;
+class Account;
+class QVImbalanceWnd;
+
+// What the window needs of the program; unset entries take the program's own.
+struct ImbalanceEnvironment {
+  std::function<ServiceQuote*()> quoteService;
+  std::function<bool(const std::string& entitlement)> hasEntitlement;
+  // The copy-columns dialog: captions, the always-copied column, the choices in and out;
+  // false on Cancel.
+  std::function<bool(const std::vector<std::string>& captions, int fixed, std::string& choices)> copyColumnsDialog;
+  std::function<IWindowManager::Opened(const std::shared_ptr<Layout>& layout, POINT at)> openDetached;
+  std::function<Account*()> account;
+  static ImbalanceEnvironment& Instance();
+};
+
+class QVImbalanceWndImpl {
+ public:
+  explicit QVImbalanceWndImpl(QVImbalanceWnd* window);
+
+  QVImbalanceWnd* window;
+  std::vector<std::string> listCommandNames;
+  ValueBool ILO{false}, INO{false}, IAO{false}, ISO{false};
+  ValueString CCS{""};
+  Schedulable captionRefresher;
+  Schedulable resetEnd;
+  std::unordered_map<std::string, std::shared_ptr<ImbalanceRow>> symbols;
+  int shown = 0, buys = 0, sells = 0;
+  bool resetting = false;
+  CWnd* listOrderEntry = nullptr;
+};
+
+class QVImbalanceWnd : public QVColumnedWnd2 {
+ public:
+  static constexpr UINT kCmdSelectAll = 31596, kCmdCopy = 31597, kCmdFirstListCommand = 31607,
+                        kCmdLastListCommand = 31626, kCmdPasteIntoListOrderEntry = 31627,
+                        kCmdOpenListOrderEntry = 31628, kCmdPaste = 31599, kCmdCopyConfiguration = 31646,
+                        kCmdCopySymbols = 31647, kCmdCopySelectionSymbols = 31657, kCmdResubscribe = 32869,
+                        kCmdCopyTop5 = 32872, kCmdCopyTop100 = 32878, kCmdCopyAllSymbols = 32879,
+                        kCmdListed = 32888, kCmdNasdaq = 32889, kCmdArca = 32890, kCmdSmallCap = 32891;
+  static constexpr int64_t kCaptionDelay = 250'000;  // 25 ms in 100 ns ticks
+  static constexpr int64_t kResetQuiet = 5'000'000;  // 0.5 s
+
+  QVImbalanceWnd();
+  ~QVImbalanceWnd() override;
+
+  bool Create(std::shared_ptr<Layout> layout) override;
+  std::shared_ptr<Layout> GetLayout() override;
+  void OnInitialized() override {
+    if (!loaded_) LoadColumns();
+  }
+  void LoadColumns() override;
+  void HandleMessage(const Message* message) override;
+  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+  // The line of one imbalance report: a new one when it passes, else the one in place.
+  void OnImbalance(const ImbalanceInfo& info);
+  void CalculateImbalanceCounts();
+  void UpdateCaption();
+  void Resubscribe();
+  void ClearRows();
+  // The window's own items ahead of the grid's.
+  void BuildContextMenu(CMenu& menu);
+  // A line of market m passes the market filters.
+  bool PassesFilters(char market) const;
+  static bool Entitled(char market);
+
+  // What Copy and the symbol copies put on the clipboard.
+  std::string CopyText();
+  std::string SymbolsText(bool selected);
+  std::string TopSymbolsText(int limit);
+  const std::string& Caption() const { return caption_; }
+
+  std::unique_ptr<QVImbalanceWndImpl> impl;
+
+ private:
+  ServiceQuote* Service() const;
+  void ClearUnentitledFilters();
+  void OnListCommand(size_t index);
+  void OnOpenListOrderEntry();
+  void OnCopyConfiguration();
+  void Toggle(ValueBool& filter);
+  std::shared_ptr<LayoutImbalanceWnd> layout_;
+  std::string caption_;
+  bool loaded_ = false;
+};
+
+// "Order Imbalances" builds this window from now on.
+void InstallImbalanceWnd();

@@ -1,0 +1,44 @@
+#pragma once
+// The filter of the risers and fallers window: price and volume bounds, the "Preferred"
+// switch, the primary markets shown and the restrict-to-included-symbols flag, with its
+// stored text (the window's "F" setting).
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "config/ValueAtomic.h"
+
+struct RnFFilter {
+  RnFFilter();  // the defaults; the markets: every permitted market of the configuration
+
+  double minPrice = 5.0;
+  double maxPrice = 9999.0;
+  int64_t minVolume = 100;  // applies only with a maximum
+  int64_t maxVolume = 0;    // 0: no volume bounds
+  bool preferred = true;    // off: symbols holding 'w', 'r', 'p' or '.' are not shown
+  std::set<std::string> markets;
+  bool useSymbolList = false;
+
+  // The names of the configuration's permitted markets (not code 'u'), in code order.
+  static std::vector<std::string> DefaultMarketNames();
+
+  // Eight fields joined by ",": minimum price, the minimum price again (stored layouts hold
+  // it there), the volumes, preferred, the markets joined by "'", use symbol list, then the
+  // maximum price.
+  std::string ToText() const;
+  // From the defaults: a missing field keeps its default (the markets too); an empty market
+  // field or "--EMPTY" is the empty set.
+  static RnFFilter FromText(std::string_view text);
+
+  bool operator==(const RnFFilter& o) const;
+};
+
+template <>
+struct ValueText<RnFFilter> {
+  static std::string Write(const RnFFilter& v) { return v.ToText(); }
+  static RnFFilter Read(std::string_view text) { return RnFFilter::FromText(text); }
+  static bool Differs(const RnFFilter& a, const RnFFilter& b) { return !(a == b); }
+};
+
+using ValueRnFFilter = ValueAtomic<RnFFilter>;

@@ -1,0 +1,622 @@
+#include "ui/settingspages/TradingPages.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "Business/Application.h"
+#include "Business/marketdata/GlobalQuoteData.h"
+#include "Business/orders/Order.h"
+#include "config/QVConfig.h"
+#include "config/KeyboardMapping.h"
+#include "config/QVConfigCommandsLink.h"
+#include "config/QVConfigRights.h"
+#include "config/QVKeyStroke.h"
+#include "config/QVConfigSettings.h"
+#include "config/QVConfigTrading.h"
+#include "platform/gui/Dialog.h"
+#include "runtime/TextHelpers.h"
+#include "ui/controls/QVMessageBox.h"
+#include "ui/controls/QVResources.h"
+#include "ui/html/HtmlResources.h"
+#include "ui/html/HtmlText.h"
+#include "ui/settings/QVOptionsDlg.h"
+#include "ui/settingspages/PageHelpers.h"
+
+namespace {
+
+using settingspages::Checked;
+using settingspages::ReadFlag;
+using FlagBox = settingspages::FlagBox<QVConfigTrading>;
+
+// In load and save order, up to the enter-key box of the root.
+constexpr FlagBox kConfirmBoxes[] = {
+    {"confirm-new-orders", &QVConfigTrading::OrderConfirm},
+    {"confirm-order-cancellation", &QVConfigTrading::OrderCancelConfirm},
+    {"confirm-l2-order-cancel", &QVConfigTrading::OrderCancelFromL2Confirm},
+    {"confirm-order-change", &QVConfigTrading::OrderReplaceConfirm},
+    {"confirm-closeouts", &QVConfigTrading::CloseoutConfirm},
+    {"confirm-option-orders", &QVConfigTrading::OptionsConfirm},
+    {"confirm-sell-to-open-options-orders", &QVConfigTrading::SellToOpenConfirm},
+    {"confirm-list-orders", &QVConfigTrading::LOEConfirm},
+    {"confirm-bp-hedge-change", &QVConfigTrading::bpHedgeChangeConfirm},
+    {"confirm-chart-orders", &QVConfigTrading::ChartConfirm},
+    {"confirm-chain-orders", &QVConfigTrading::ChainConfirm},
+    {"show-leg-data", &QVConfigTrading::ConfirmLegData},
+};
+constexpr FlagBox kConnectionBoxes[] = {
+    {"executor-connection-lost", &QVConfigTrading::WarnExecConnLost},
+    {"quote-server-connection-lost", &QVConfigTrading::WarnQsConnLost},
+    {"config-connection-lost", &QVConfigTrading::WarnConfigConnLost},
+};
+constexpr const char* kAutoHedgeRadios[] = {"auto-hedge-none", "auto-hedge-single-order", "auto-hedge-cross-order"};
+constexpr const char* kEnterRepeatBox = "hold-enter-key-to-repeat-orders";
+
+UINT RegisterTradingTemplate() {
+  static const bool registered = [] {
+    DialogTemplate t;
+    t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+    t.cx = 383;
+    t.cy = 126;
+    t.fontFace = L"Microsoft Sans Serif";
+    t.pointSize = 10;
+    // The tab layout places the buttons; Cancels has none here and gets its window there.
+    t.items = {{"BUTTON", "Confirms", QVFormTrading::kConfirmsId, BS_OWNERDRAW, 0, 0, 40, 12},
+               {"BUTTON", "Warnings", QVFormTrading::kWarningsId, BS_OWNERDRAW, 0, 0, 40, 12},
+               {"BUTTON", "Tif", QVFormTrading::kTifId, BS_OWNERDRAW, 0, 0, 40, 12},
+               {"BUTTON", "Closeouts", QVFormTrading::kCloseoutsId, BS_OWNERDRAW, 0, 0, 40, 12}};
+    plat::RegisterDialogTemplate(QVFormTrading::kTemplate, t);
+    return true;
+  }();
+  (void)registered;
+  return QVFormTrading::kTemplate;
+}
+
+}  // namespace
+
+QVFormTradingPage::QVFormTradingPage(CWnd* parent, const char* page)
+    : QVFormWindowsHtml(nullptr, parent, GetResourceUrlPrefix() + page, {0, 2, 766, 254}) {}
+
+bool QVFormTradingPage::WithDocument(const std::function<void(const HtmlDoc&)>& fn) {
+  ComPtr<HtmlElementCollection> all;
+  if (!loaded || !GetAllElements(all)) return false;
+  Suppress suppress(*this);
+  config = QVConfig::current;
+  if (config == nullptr) return false;
+  fn(HtmlDoc(all));
+  return true;
+}
+
+BOOL QVFormTradingPage::ReloadAndShow() {
+  QVFormWindowsHtml::OnInitDialog();
+  control.ShowWindow(SW_HIDE);
+  control.LoadURL(url);
+  control.ShowWindow(SW_SHOW);
+  return TRUE;
+}
+
+QVFormTradingConfirmsHTML::QVFormTradingConfirmsHTML(CWnd* parent) : QVFormTradingPage(parent, kPage) {
+  ask = [](const std::string& text, int type) { return QVMessageBox(text, type); };
+}
+
+QVFormTradingConfirmsHTML::~QVFormTradingConfirmsHTML() = default;
+
+void QVFormTradingConfirmsHTML::ShowAutoHedge(const HtmlDoc& doc) {
+  const int32_t mode = config->Trading().autoHedge.value;
+  for (int32_t i = 0; i < 3; ++i) doc.SetChecked(kAutoHedgeRadios[i], i == mode);
+}
+
+void QVFormTradingConfirmsHTML::UpdateHTMLFromConfig() {
+  WithDocument([this](const HtmlDoc& doc) {
+    QVConfigTrading& trading = config->Trading();
+    if (auto closeouts = doc.GetElement("confirm-closeouts")) {
+      const HtmlDispatchRef handler(
+          new EventHandlerSimple<QVFormTradingConfirmsHTML>(this, &QVFormTradingConfirmsHTML::OnCloseoutConfirmClick));
+      AttachEventProperty(closeouts, "onclick", handler.get());
+    }
+    for (const FlagBox& box : kConfirmBoxes) doc.SetChecked(box.id, (trading.*box.flag).value);
+    doc.SetChecked(kEnterRepeatBox, config->Settings().AllowEnterKeyRepeats.value);
+    ShowAutoHedge(doc);
+    for (const FlagBox& box : kConnectionBoxes) doc.SetChecked(box.id, (trading.*box.flag).value);
+    doc.SelectValue<long>("play-sound-on-executions", trading.ExecutionSelectedSound.value);
+  });
+}
+
+void QVFormTradingConfirmsHTML::UpdateConfigFromHTML() {
+  WithDocument([this](const HtmlDoc& doc) {
+    QVConfigTrading& trading = config->Trading();
+    for (int32_t i = 0; i < 3; ++i)
+      if (Checked(doc, kAutoHedgeRadios[i])) {
+        trading.autoHedge.Set(i, true);
+        break;
+      }
+    for (const FlagBox& box : kConfirmBoxes) ReadFlag(doc, box.id, trading.*box.flag);
+    ReadFlag(doc, kEnterRepeatBox, config->Settings().AllowEnterKeyRepeats);
+    ShowAutoHedge(doc);
+    for (const FlagBox& box : kConnectionBoxes) ReadFlag(doc, box.id, trading.*box.flag);
+    long sound = 0;
+    if (!doc.GetSelectedValue<long>("play-sound-on-executions", sound)) sound = 0;
+    trading.ExecutionSelectedSound.Set(static_cast<int32_t>(sound), true);
+  });
+}
+
+void QVFormTradingConfirmsHTML::OnCloseoutConfirmClick() {
+  ComPtr<HtmlElementCollection> all;
+  if (!loaded || !GetAllElements(all)) return;
+  const HtmlDoc doc(all);
+  bool on = true;
+  if (!doc.GetChecked("confirm-closeouts", on) || on) return;
+  if (ask(kCloseoutQuestion, 1) == 1) {
+    doc.SetChecked("confirm-closeouts", false);
+    return;
+  }
+  doc.SetChecked("confirm-closeouts", true);
+  control.InvokeScript("PreventDefault", {});
+}
+
+std::vector<CloseoutRoute> CloseoutRoutes(const std::string& market, bool nbpt, bool nbpd, bool nbpf) {
+  const std::string arca = GetMarketAlias("ARCA");
+  std::vector<CloseoutRoute> routes{{"ARCA-BO", arca + " Bid/Offer"}, {"ARCA-MC", arca + " Market Order"}};
+  if (market == "NYSE" || market == "AMEX") {
+    routes.push_back({"NYSE", GetMarketAlias("NYSE") + " Market Order"});
+    routes.push_back({"NYSE-MOCC", "NYSE Market On Close"});
+  } else {
+    routes.push_back({"INCA-SMART", "INCA Smart Order"});
+    if (market == "NSDQ") routes.push_back({"Nasdaq-MOCC", "Nasdaq Market On Close"});
+    if (market == "ARCA") routes.push_back({"ARCA-MOCC", "ARCA Market On Close"});
+    if (market == "BATS") routes.push_back({"BATS-MOCC", "BATS Market On Close"});
+  }
+  if (nbpt) routes.push_back({"NBPT-MC", "NBPT Market Order"});
+  if (nbpd) routes.push_back({"NBPD-MC", "NBPD Market Order"});
+  if (nbpf) routes.push_back({"NBPF-MC", "NBPF Market Order"});
+  return routes;
+}
+
+namespace {
+
+struct CloseoutSelect {
+  const char* id;
+  const char* market;
+  ConfigValueString QVConfigTrading::*route;
+};
+constexpr CloseoutSelect kCloseoutSelects[] = {
+    {"for-nyse-stocks", "NYSE", &QVConfigTrading::CloseoutListed},
+    {"for-amex-stocks", "AMEX", &QVConfigTrading::CloseoutAMEX},
+    {"for-nsdq-stocks", "NSDQ", &QVConfigTrading::CloseoutUnlisted},
+    {"for-arca-stocks", "ARCA", &QVConfigTrading::CloseoutARCA},
+    {"for-bats-stocks", "BATS", &QVConfigTrading::CloseoutBATS},
+};
+
+}  // namespace
+
+QVFormTradingCloseoutsHTML::QVFormTradingCloseoutsHTML(CWnd* parent) : QVFormTradingPage(parent, kPage) {
+  accountCount = [] {
+    const Application* app = Application::Get();
+    return app ? app->Accounts().size() : size_t{0};
+  };
+}
+
+void QVFormTradingCloseoutsHTML::OnReady() {
+  ComPtr<HtmlElementCollection> all;
+  if (GetAllElements(all)) HtmlDoc(all).SetDisplay("multiaccountoptions", accountCount() < 2 ? "none" : "");
+  QVFormWindowsHtml::OnReady();
+}
+
+void QVFormTradingCloseoutsHTML::UpdateHTMLFromConfig() {
+  WithDocument([this](const HtmlDoc& doc) {
+    QVConfigRights& rights = config->Rights();
+    const bool nbpt = rights.UserRightsNBPTKeys.value, nbpd = rights.UserRightsNBPDKeys.value,
+               nbpf = rights.UserRightsNBPFKeys.value;
+    QVConfigTrading& trading = config->Trading();
+    for (const CloseoutSelect& select : kCloseoutSelects) {
+      std::vector<CloseoutRoute> routes = CloseoutRoutes(select.market, nbpt, nbpd, nbpf);
+      // A stored route without an option (empty, or a right withdrawn) is offered as it is,
+      // so that a save leaves it.
+      const std::string& stored = (trading.*select.route).value;
+      int32_t& extra = storedOption[select.id];
+      extra = -1;
+      if (std::none_of(routes.begin(), routes.end(), [&](const CloseoutRoute& r) { return r.value == stored; })) {
+        extra = static_cast<int32_t>(routes.size());
+        routes.push_back({stored, stored.empty() ? "(none)" : GetMarketAlias(stored)});
+      }
+      std::vector<std::string> labels, values;
+      for (const CloseoutRoute& r : routes) {
+        labels.push_back(r.text);
+        values.push_back(r.value);
+      }
+      doc.FillSelect(select.id, labels, values);
+      if (extra < 0) {
+        doc.SelectValue<std::string>(select.id, stored);
+      } else if (auto element = doc.GetElement(select.id)) {
+        element->SetSelectedIndex(extra);
+      }
+    }
+    doc.SetChecked("includehiddenpositions", trading.CloseoutIncludeHiddenPositions.value);
+    doc.SetChecked("includeallaccounts", trading.CloseoutIncludeAllAccounts.value);
+  });
+}
+
+void QVFormTradingCloseoutsHTML::UpdateConfigFromHTML() {
+  WithDocument([this](const HtmlDoc& doc) {
+    QVConfigTrading& trading = config->Trading();
+    for (const CloseoutSelect& select : kCloseoutSelects) {
+      // The stored route's own option leaves it as it is.
+      const auto element = doc.GetElement(select.id);
+      const auto extra = storedOption.find(select.id);
+      if (element && extra != storedOption.end() && extra->second >= 0 &&
+          element->SelectedIndex() == extra->second)
+        continue;
+      std::string route;
+      if (doc.GetSelectedValue<std::string>(select.id, route)) (trading.*select.route).Set(route, true);
+    }
+    ReadFlag(doc, "includehiddenpositions", trading.CloseoutIncludeHiddenPositions);
+    ReadFlag(doc, "includeallaccounts", trading.CloseoutIncludeAllAccounts);
+  });
+}
+
+namespace {
+
+constexpr const char* kWarningRadios[] = {"-not-allow", "-warn-at", "-dont-warn"};
+
+void ShowAction(const std::string& prefix, const HtmlDoc& doc, int32_t action) {
+  if (action < 0 || action > 2) return;
+  // 2 not allow, 1 warn at, 0 don't warn.
+  for (int32_t i = 0; i < 3; ++i) doc.SetChecked(prefix + kWarningRadios[i], 2 - i == action);
+}
+
+int32_t ReadAction(const std::string& prefix, const HtmlDoc& doc) {
+  for (int32_t i = 0; i < 2; ++i)
+    if (Checked(doc, (prefix + kWarningRadios[i]).c_str())) return 2 - i;
+  return 0;
+}
+
+template <class Limit, class Setting>
+struct WarningCheck {
+  const char* prefix;
+  Setting QVConfigTrading::*limit;
+  ConfigValueLong QVConfigTrading::*action;
+};
+using Int64Setting = ConfigValueAtomic<int64_t>;
+constexpr WarningCheck<double, ConfigValueDouble> kDecimalChecks[] = {
+    {"wpitd", &QVConfigTrading::WarnPrice, &QVConfigTrading::ActionPrice},
+    {"wspitl", &QVConfigTrading::WarnSpread, &QVConfigTrading::ActionSpread},
+    {"wopitd", &QVConfigTrading::WarnPriceOpt, &QVConfigTrading::ActionPriceOpt},
+    {"wospitl", &QVConfigTrading::WarnSpreadOpt, &QVConfigTrading::ActionSpreadOpt},
+};
+constexpr WarningCheck<int32_t, ConfigValueLong> kWholeChecks[] = {
+    {"wsitl", &QVConfigTrading::WarnSize, &QVConfigTrading::ActionSize},
+    {"mps", &QVConfigTrading::WarnMaxPosSize, &QVConfigTrading::ActionMaxPosSize},
+    {"wositl", &QVConfigTrading::WarnSizeOpt, &QVConfigTrading::ActionSizeOpt},
+    {"mops", &QVConfigTrading::WarnMaxPosSizeOpt, &QVConfigTrading::ActionMaxPosSizeOpt},
+};
+constexpr WarningCheck<int64_t, Int64Setting> kVolumeChecks[] = {
+    {"wvitl", &QVConfigTrading::WarnVolume, &QVConfigTrading::ActionVolume},
+    {"wovitl", &QVConfigTrading::WarnVolumeOpt, &QVConfigTrading::ActionVolumeOpt},
+};
+
+}  // namespace
+
+void WarningToHtml(const std::string& prefix, const HtmlDoc& doc, int32_t action, double limit) {
+  doc.SetValue<double>(prefix + "-value", limit < 0 ? 0.0 : limit);
+  ShowAction(prefix, doc, action);
+}
+void WarningToHtml(const std::string& prefix, const HtmlDoc& doc, int32_t action, int32_t limit) {
+  doc.SetValue<long>(prefix + "-value", limit < 0 ? 0 : limit);
+  ShowAction(prefix, doc, action);
+}
+void WarningToHtml(const std::string& prefix, const HtmlDoc& doc, int32_t action, int64_t limit) {
+  doc.SetValue<unsigned long>(prefix + "-value", limit < 0 ? 0ul : static_cast<unsigned long>(limit));
+  ShowAction(prefix, doc, action);
+}
+void WarningFromHtml(const std::string& prefix, const HtmlDoc& doc, int32_t& action, double& limit) {
+  doc.GetValue<double>(prefix + "-value", limit);
+  action = ReadAction(prefix, doc);
+}
+void WarningFromHtml(const std::string& prefix, const HtmlDoc& doc, int32_t& action, int32_t& limit) {
+  long v = 0;
+  doc.GetValue<long>(prefix + "-value", v);
+  limit = static_cast<int32_t>(v);
+  action = ReadAction(prefix, doc);
+}
+void WarningFromHtml(const std::string& prefix, const HtmlDoc& doc, int32_t& action, int64_t& limit) {
+  unsigned long v = 0;
+  doc.GetValue<unsigned long>(prefix + "-value", v);
+  limit = static_cast<int64_t>(v);
+  action = ReadAction(prefix, doc);
+}
+
+QVFormTradingWarningsHTML::QVFormTradingWarningsHTML(CWnd* parent) : QVFormTradingPage(parent, kPage) {}
+
+QVFormTradingWarningsHTML::Shown QVFormTradingWarningsHTML::Read(const HtmlDoc& doc, const std::string& prefix) {
+  Shown s;
+  doc.GetValue<std::string>(prefix + "-value", s.text);
+  for (int32_t i = 0; i < 3; ++i) s.radios[i] = Checked(doc, (prefix + kWarningRadios[i]).c_str());
+  return s;
+}
+
+void QVFormTradingWarningsHTML::UpdateHTMLFromConfig() {
+  WithDocument([this](const HtmlDoc& doc) {
+    QVConfigTrading& t = config->Trading();
+    auto show = [&](const auto& checks) {
+      for (const auto& c : checks) {
+        WarningToHtml(c.prefix, doc, (t.*c.action).value, (t.*c.limit).value);
+        shown[c.prefix] = Read(doc, c.prefix);
+      }
+    };
+    show(kDecimalChecks);
+    show(kWholeChecks);
+    show(kVolumeChecks);
+  });
+}
+
+void QVFormTradingWarningsHTML::UpdateConfigFromHTML() {
+  WithDocument([this](const HtmlDoc& doc) {
+    QVConfigTrading& t = config->Trading();
+    auto store = [&](const auto& checks, auto limit) {
+      for (const auto& c : checks) {
+        // A check left as loaded keeps what is stored (a limit of -1, an unknown action).
+        const auto at = shown.find(c.prefix);
+        if (at != shown.end() && at->second == Read(doc, c.prefix)) continue;
+        int32_t action = 0;
+        WarningFromHtml(c.prefix, doc, action, limit);
+        (t.*c.action).Set(action, true);
+        (t.*c.limit).Set(limit, true);
+      }
+    };
+    store(kDecimalChecks, 0.0);
+    store(kWholeChecks, int32_t{0});
+    store(kVolumeChecks, int64_t{0});
+    for (const auto& c : kDecimalChecks) shown[c.prefix] = Read(doc, c.prefix);
+    for (const auto& c : kWholeChecks) shown[c.prefix] = Read(doc, c.prefix);
+    for (const auto& c : kVolumeChecks) shown[c.prefix] = Read(doc, c.prefix);
+  });
+}
+
+namespace {
+
+constexpr const char* kNoTifRows[] = {"MSDW", "GBEX", "BTRD", "TRAC", "NITB", "SIZE"};
+constexpr int32_t kTifDay = 28800, kTifMarketDay = 28801, kTifMarketDayStored = 99998;
+
+std::string TwoDigits(int32_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+// Three colon-separated groups of digits, as the page's inputs hold them.
+bool IsDurationText(const std::string& text) {
+  int groups = 0;
+  bool digit = false;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (c == ':' && digit) {
+      ++groups;
+      digit = false;
+    } else {
+      return false;
+    }
+  }
+  return digit && groups == 2;
+}
+
+}  // namespace
+
+std::vector<std::string> TifMarkets(const std::vector<std::string>& quoteMarkets, bool equity, bool nbpt, bool nbpd,
+                                    bool nbpf) {
+  std::vector<std::string> markets;
+  if (equity) {
+    for (const std::string& code : quoteMarkets)
+      if (std::find(std::begin(kNoTifRows), std::end(kNoTifRows), code) == std::end(kNoTifRows))
+        markets.push_back(code);
+    // Two rows of one code would make two inputs of one id.
+    for (const char* listed : {"AMEX", "NYSE"})
+      if (std::find(markets.begin(), markets.end(), listed) == markets.end()) markets.push_back(listed);
+  }
+  if (nbpt) markets.push_back("NBPT");
+  if (nbpd) markets.push_back("NBPD");
+  if (nbpf) markets.push_back("NBPF");
+  return markets;
+}
+
+int32_t TifShown(int32_t stored) { return stored > kTifDay ? kTifMarketDay : stored; }
+
+std::string TifRowMarkup(const std::string& prefix, const std::string& market, int32_t shown) {
+  const char* which = shown == kTifMarketDay ? "dayonly" : shown == kTifDay ? "day" : shown == 0 ? "ioc" : "other";
+  auto note = [&](const char* id, const char* style, const char* text) {
+    return std::string("<div data-sibid=\"") + id + "\" class=\"note\" style=\"" + style +
+           "display:" + (std::string(id) == which ? "block" : "none") + "\">" + text + "</div>";
+  };
+  const int32_t seconds = std::max<int32_t>(0, std::min<int32_t>(shown, kTifMarketDay));
+  const std::string time =
+      TwoDigits(seconds / 3600) + ":" + TwoDigits(seconds % 3600 / 60) + ":" + TwoDigits(seconds % 60);
+  const std::string id = HtmlText::EscapeMarkup(prefix + market);
+  return "<div data-sibid=\"label\" class=\"TIFLabel\">" + HtmlText::EscapeMarkup(GetMarketAlias(market)) + "</div>" +
+         note("day", "color:#52CD52;", "Day") + note("dayonly", "color:#52CD52;", "M-Day") +
+         note("ioc", "color:#FF252A;", "IOC") + note("other", "", "&nbsp;") +
+         "<input type=\"text\" class=\"textinput\" id=\"" + id + "\" tabindex=\"26\" style=\"width:52.5pt\" value=\"" +
+         time + "\" onblur=\"ValidateTime(this.id);\" onmousewheel=\"TIFInput();\" onkeydown=\"TIFInput();\">" +
+         "<div class=\"clear\"></div>";
+}
+
+QVFormTradingTifHTML::QVFormTradingTifHTML(CWnd* parent) : QVFormTradingPage(parent, kPage) {}
+
+std::vector<std::string> QVFormTradingTifHTML::Markets() const {
+  std::vector<std::string> quoteMarkets;
+  if (const auto quotes = GlobalQuoteData::Current())
+    quoteMarkets.assign(quotes->directBookNames.begin(), quotes->directBookNames.end());
+  QVConfigRights& rights = config->Rights();
+  return TifMarkets(quoteMarkets, rights.UserRightsEquityCommands.value, rights.UserRightsNBPTKeys.value,
+                    rights.UserRightsNBPDKeys.value, rights.UserRightsNBPFKeys.value);
+}
+
+void QVFormTradingTifHTML::UpdateHTMLFromConfig() {
+  WithDocument([this](const HtmlDoc& doc) {
+    QVConfigSettings& settings = config->Settings();
+    std::vector<std::string> bidOffer, buySell;
+    for (const std::string& market : Markets()) {
+      const ConfigValueLong* bo = settings.TifEcnBidOffer.Find(market);
+      const ConfigValueLong* bs = settings.TifEcnBuySell.Find(market);
+      bidOffer.push_back(TifRowMarkup("bo", market, TifShown(bo ? bo->value : 0)));
+      buySell.push_back(TifRowMarkup("bs", market, TifShown(bs ? bs->value : 0)));
+    }
+    doc.FillHtmlList("bos", bidOffer, "", "div");
+    doc.FillHtmlList("bss", buySell, "", "div");
+  });
+}
+
+void QVFormTradingTifHTML::UpdateConfigFromHTML() {
+  WithDocument([this](const HtmlDoc& doc) {
+    QVConfigSettings& settings = config->Settings();
+    for (const std::string& market : Markets()) {
+      const std::pair<const char*, ConfigValueMapStringTo<ConfigValueLong>*> columns[] = {
+          {"bo", &settings.TifEcnBidOffer}, {"bs", &settings.TifEcnBuySell}};
+      for (const auto& [prefix, map] : columns) {
+        std::string text;
+        if (!doc.GetValue<std::string>(prefix + market, text)) continue;
+        if (!IsDurationText(text)) {
+          QVOptionsDlg::DebugLog("Settings", "TIF " + std::string(prefix) + market + ": \"" + text +
+                                                 "\" is no time; the stored value is kept");
+          continue;
+        }
+        int32_t seconds = ParseDuration(text);
+        if (seconds == kTifMarketDay) seconds = kTifMarketDayStored;
+        map->Put(market, seconds);
+      }
+    }
+  });
+}
+
+namespace {
+
+struct EscRow {
+  const char* radio;
+  bool all, allButGtc, nothing;
+};
+// In the order a save reads them; the last is the row of none checked.
+constexpr EscRow kEscRows[] = {{"esc-does-nothing", false, false, true},
+                               {"all", true, false, false},
+                               {"all-but-gtc", false, true, false},
+                               {"all-but-day-and-gtc", false, false, false}};
+
+struct CancelKey {
+  const char* box;
+  ConfigValueBool QVConfigSettings::*flag;
+  uint32_t virtualKey, modifiers;
+  const char* command;
+  uint32_t commandId;
+};
+constexpr CancelKey kCancelKeys[] = {
+    {"enable-shift", &QVConfigSettings::ShiftBackslashToCancel, 220, 1, "CancelAll", 30158},
+    {"enable-space", &QVConfigSettings::spaceToCancel, 32, 0, "CancelSelected", 30161},
+    {"enable-backslash", &QVConfigSettings::BaskslashToCancel, 220, 0, "CancelSelected", 30161},
+};
+constexpr FlagBox kCancelEventBoxes[] = {
+    {"cancel-all-but-gtc", &QVConfigTrading::CancelOnCloseEvents},
+    {"cancel-crossed-orders", &QVConfigTrading::AutoCancelCrossedOrders},
+    {"cancel-pending-when-closed", &QVConfigTrading::CancelOnZeroPositions},
+    {"cancel-buttons-in-orders-window", &QVConfigTrading::showCancelButtonsOrderWnd},
+};
+constexpr uint32_t kCancelKeyMaps[] = {1, 8};
+
+}  // namespace
+
+QVFormTradingCancelsHTML::QVFormTradingCancelsHTML(CWnd* parent) : QVFormTradingPage(parent, kPage) {
+  rebuildKeyTables = [this] {
+    if (config != nullptr && config->Commands() != nullptr) config->Commands()->RebuildKeyTables();
+  };
+}
+
+void QVFormTradingCancelsHTML::UpdateHTMLFromConfig() {
+  WithDocument([this](const HtmlDoc& doc) {
+    QVConfigSettings& settings = config->Settings();
+    const char* radio = settings.NoEscapeCancel.value            ? "esc-does-nothing"
+                        : settings.EscTildaCancelAll.value       ? "all"
+                        : settings.EscTildaCancelAllButGTC.value ? "all-but-gtc"
+                                                                 : "all-but-day-and-gtc";
+    doc.SetChecked(radio, true);
+    for (const CancelKey& key : kCancelKeys) doc.SetChecked(key.box, (settings.*key.flag).value);
+    QVConfigTrading& trading = config->Trading();
+    for (const FlagBox& box : kCancelEventBoxes) doc.SetChecked(box.id, (trading.*box.flag).value);
+  });
+}
+
+void QVFormTradingCancelsHTML::UpdateConfigFromHTML() {
+  WithDocument([this](const HtmlDoc& doc) {
+    QVConfigSettings& settings = config->Settings();
+    const EscRow* row = &kEscRows[3];
+    for (int i = 0; i < 3; ++i)
+      if (Checked(doc, kEscRows[i].radio)) {
+        row = &kEscRows[i];
+        break;
+      }
+    settings.EscTildaCancelAll.Set(row->all, true);
+    settings.EscTildaCancelAllButGTC.Set(row->allButGtc, true);
+    settings.NoEscapeCancel.Set(row->nothing, true);
+    for (const CancelKey& key : kCancelKeys) {
+      bool on = false;
+      if (!doc.GetChecked(key.box, on) || on == (settings.*key.flag).value) continue;
+      (settings.*key.flag).Set(on, true);
+      if (on) {
+        config->UnmapKey(key.virtualKey, key.modifiers);
+        if (rebuildKeyTables) rebuildKeyTables();
+        for (uint32_t map : kCancelKeyMaps)
+          if (KeyboardMapping* keys = config->GetKeyMap(map))
+            keys->MapLegacy(key.virtualKey, key.modifiers, key.command, key.commandId);
+      } else {
+        for (uint32_t map : kCancelKeyMaps)
+          if (KeyboardMapping* keys = config->GetKeyMap(map)) keys->Unmap(QVKeyStroke::Of(key.virtualKey, key.modifiers));
+        config->AddMappableKey(key.virtualKey, key.modifiers);
+      }
+    }
+    QVConfigTrading& trading = config->Trading();
+    for (const FlagBox& box : kCancelEventBoxes) ReadFlag(doc, box.id, trading.*box.flag);
+  });
+}
+
+QVFormTrading::QVFormTrading(QVOptionsDlg* dialog)
+    : QVTabFormWithTabs2(RegisterTradingTemplate(), QVResources::Get().GetFormLayout("QVFormTrading"), kConfirmsId,
+                         dialog) {
+  auto select = [this](QVTabButton& b) { SelectTabById(b.GetDlgCtrlID()); };
+  tifButton = std::make_shared<QVTabButton>("TIF", select, true);
+  confirmsButton = std::make_shared<QVTabButton>("Confirms", select, true);
+  warningsButton = std::make_shared<QVTabButton>("Warnings", select, true);
+  closeoutsButton = std::make_shared<QVTabButton>("Closeouts", select, true);
+  cancelsButton = std::make_shared<QVTabButton>("Cancels", select, true);
+  SetControlObject(kCloseoutsId, closeoutsButton.get());
+  SetControlObject(kTifId, tifButton.get());
+  SetControlObject(kConfirmsId, confirmsButton.get());
+  SetControlObject(kWarningsId, warningsButton.get());
+  AddPage(closeoutsButton, std::make_shared<QVFormTradingCloseoutsHTML>(this), false);
+  AddPage(confirmsButton, std::make_shared<QVFormTradingConfirmsHTML>(this), false);
+  AddPage(tifButton, std::make_shared<QVFormTradingTifHTML>(this), false);
+  AddPage(warningsButton, std::make_shared<QVFormTradingWarningsHTML>(this), false);
+  AddPage(cancelsButton, std::make_shared<QVFormTradingCancelsHTML>(this), false);
+}
+
+QVFormTrading::~QVFormTrading() = default;
+
+void QVFormTrading::Register() {
+  QVOptionsDlg::RegisterPage(QVOptionsDlg::kTrading, [](QVOptionsDlg* d) { return new QVFormTrading(d); });
+}
+
+namespace {
+template <class Page>
+Page& PageOf(const QVTabFormWithTabs2& tab, const QVTabButton* button) {
+  return dynamic_cast<Page&>(*tab.pages.at(static_cast<size_t>(tab.IndexOf(button))));
+}
+}  // namespace
+
+QVFormTradingConfirmsHTML& QVFormTrading::Confirms() const {
+  return PageOf<QVFormTradingConfirmsHTML>(*this, confirmsButton.get());
+}
+QVFormTradingCloseoutsHTML& QVFormTrading::Closeouts() const {
+  return PageOf<QVFormTradingCloseoutsHTML>(*this, closeoutsButton.get());
+}
+QVFormTradingTifHTML& QVFormTrading::Tif() const { return PageOf<QVFormTradingTifHTML>(*this, tifButton.get()); }
+QVFormTradingWarningsHTML& QVFormTrading::Warnings() const {
+  return PageOf<QVFormTradingWarningsHTML>(*this, warningsButton.get());
+}
+QVFormTradingCancelsHTML& QVFormTrading::Cancels() const {
+  return PageOf<QVFormTradingCancelsHTML>(*this, cancelsButton.get());
+}
+
+BOOL QVFormTrading::OnInitDialog() {
+  QVTabFormWithTabs2::OnInitDialog();
+  return TRUE;
+}

@@ -24,7 +24,7 @@
 #include "runtime/Strand.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/ui/options/OptionWindowsTestSupport.h"
-#include "tests/support/ManualSchedulerTimer.h"
+#include "tests/support/HandDrivenScheduler.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/GroupMessages.h"
 #include "ui/frame/IWindowManager.h"
@@ -43,6 +43,8 @@
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/options/OptionChainWnd.h"
+#include "ui/draw/FixedAdvanceTextRenderer.h"
+#include "ui/draw/Level1Bar.h"
 
 namespace {
 
@@ -92,9 +94,7 @@ struct OptionChainWndTest : testing::Test {
   bool attached = rt_test::AttachMain() != nullptr;
   plat::WindowLayerFakeBackend fake;
   plat::ManualUtcClock clock{MarketMidnight(2026, 12, 1)};
-  rt_test::ManualPort schedPort;
-  StrandPtr schedStrand;
-  nbtest::ManualSchedulerTimer* timer = nullptr;
+  nbtest::HandDrivenScheduler scheduler;
   QVConfig config{"trader", true};
   optiontest::OpenedWindows manager;
   ChainListener listener;
@@ -103,9 +103,7 @@ struct OptionChainWndTest : testing::Test {
     rt_test::AttachMain();
     plat::GuiApplication::EnsureCreated();
     plat::SetUtcClock(&clock);
-    schedStrand = Strand::Create(schedPort.Port());
-    ObserverScheduler::SetApplication(
-        ObserverScheduler::Create(schedStrand.get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer)));
+    scheduler.Install();
     QVConfig::current = &config;
     config.Rights().MarketPerm.value.insert("OPTIONS");
     InstallOptionWindows();
@@ -117,29 +115,12 @@ struct OptionChainWndTest : testing::Test {
     IWindowManager::Install(nullptr);
     Layout::SetTypeMaker("Complex Options Order Entry", nullptr);
     Settle();
-    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
-    schedStrand.reset();
-    schedPort.Drain();
+    scheduler.Uninstall();
     plat::SetUtcClock(nullptr);
     QVConfig::current = nullptr;
   }
-  void Settle() {
-    for (int i = 0; i < 100; ++i) {
-      const int ran = schedPort.Drain() + fake.Pump();
-      MSG msg;
-      int pumped = 0;
-      while (PeekMessage(&msg, PM_REMOVE)) {
-        DispatchMessage(&msg);
-        ++pumped;
-      }
-      if (ran == 0 && pumped == 0 && !schedPort.HasWork()) break;
-    }
-  }
-  void Advance(int64_t ticks) {
-    clock.Advance(ticks);
-    if (timer) timer->Fire();
-    Settle();
-  }
+  void Settle() { scheduler.Settle(fake); }
+  void Advance(int64_t ticks) { scheduler.Advance(clock, ticks, fake); }
   NBOptionChainWnd* Open() {
     std::shared_ptr<Layout> layout = Layout::CreateForType("Option Chain");
     if (!layout) return nullptr;
@@ -650,6 +631,82 @@ TEST_F(OptionChainWndTest, AnOlderFontFaceWithoutHeaderFontIsReplacedAndReachesT
     EXPECT_EQ(w->impl->callsPane->GridImpl().style.FNN.value, c.shown) << c.stored;
     EXPECT_EQ(w->impl->termPane->GridImpl().style.HFNN.value, c.shown) << c.stored;
   }
+}
+
+// The header strip measures its fonts' sample texts: at 96 and 144 DPI with an 8 point face
+// (11 and 16 pixels) and one character cell half the font height, the symbol box is bold at
+// 1.2 times and the filter boxes at 5/6 of the size, each box as wide as its sample needs;
+// the underlier's level 1 follows the strike count, and takes its place when every strike is
+// shown.
+TEST_F(OptionChainWndTest, TheHeaderStripIsMeasuredOnItsSampleTextsAtEachScreenDpi) {
+  OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<OffDrawGraphics::FixedAdvanceTextRenderer>(); });
+  struct Case {
+    int dpi;
+    int symbolPixels, listPixels, barPixels;
+    RECT symbol, date, price, root, spin;
+    int barLeft, header;
+  };
+  // gap = symbol height / 3, v = max(1, height / 8), box height = symbol height + v.
+  const Case cases[] = {
+      {96, 13, 9, 11, {4, 1, 58, 15}, {70, 1, 140, 15}, {144, 1, 214, 15}, {218, 1, 275, 15}, {279, 1, 306, 15}, 310, 16},
+      {144, 19, 13, 16, {6, 2, 84, 23}, {102, 2, 201, 23}, {207, 2, 306, 23}, {312, 2, 392, 23}, {398, 2, 437, 23}, 443, 25},
+  };
+  auto box = [](const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+  };
+  for (const Case& c : cases) {
+    optiontest::ScreenDpi screen(c.dpi);
+    NBOptionChainWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    auto& I = *w->impl;
+    w->style.FNN.Set("Arial", true);
+    w->style.FNS.Set(Tp(8.0), true);
+    w->STR.Set("Near Money", true);
+    w->OnEmbedApply();
+    EXPECT_EQ(I.symbolFont->height, c.symbolPixels) << c.dpi;
+    EXPECT_EQ(I.symbolFont->weight, 700) << c.dpi;
+    EXPECT_EQ(I.listFont->height, c.listPixels) << c.dpi;
+    ASSERT_NE(I.level1Bar->font, nullptr);
+    EXPECT_EQ(I.level1Bar->font->height, c.barPixels) << c.dpi;
+    EXPECT_EQ(box(I.symbolBox->GetRect()), box(c.symbol)) << c.dpi;
+    EXPECT_EQ(box(I.dateBox->GetRect()), box(c.date)) << c.dpi;
+    EXPECT_EQ(box(I.priceBox->GetRect()), box(c.price)) << c.dpi;
+    EXPECT_EQ(box(I.rootBox->GetRect()), box(c.root)) << c.dpi;
+    EXPECT_EQ(box(I.strikeSpin->GetRect()), box(c.spin)) << c.dpi;
+    EXPECT_EQ(I.level1Bar->position.x, c.barLeft) << c.dpi;
+    EXPECT_EQ(I.level1Bar->position.y, c.symbol.top) << c.dpi;
+    EXPECT_EQ(I.level1Bar->height, c.symbol.bottom - c.symbol.top) << c.dpi;
+    EXPECT_EQ(I.level1Bar->position.x + I.level1Bar->width, w->stripArea.right) << c.dpi;
+    EXPECT_EQ(I.headerHeight, c.header) << c.dpi;
+    // The panes start under the strip and its separator.
+    CRect calls;
+    I.callsPane->GetWindowRect(&calls);
+    w->ScreenToClient(&calls);
+    EXPECT_GT(calls.top, c.header) << c.dpi;
+    // Every strike shown: no strike count, the level 1 where it stood.
+    w->STR.Set("All Prices", true);
+    w->OnEmbedApply();
+    EXPECT_EQ(I.level1Bar->position.x, c.spin.left) << c.dpi;
+    manager.CloseAll();
+    manager.windows.clear();
+  }
+  OffDrawGraphics::TextRenderer::SetFactory(nullptr);
+}
+
+// The underlier's level 1 shows the window's underlier and lets it go with the symbol.
+TEST_F(OptionChainWndTest, TheLevelOneBarFollowsTheUnderlier) {
+  NBOptionChainWnd* w = Open();
+  ASSERT_NE(w, nullptr);
+  Level1Bar& bar = *w->impl->level1Bar;
+  w->impl->SetSymbol("XYZ", true);
+  ASSERT_TRUE(bar.data);
+  EXPECT_EQ(bar.data, w->impl->underlier) << "the window's own market data";
+  w->impl->SetSymbol("ABC", true);
+  ASSERT_TRUE(bar.data);
+  EXPECT_EQ(bar.data->GetSymbol(), "ABC");
+  w->impl->SetSymbol("ABC", false);
+  EXPECT_FALSE(bar.data) << "a symbol not permitted leaves the bar empty";
 }
 
 }  // namespace

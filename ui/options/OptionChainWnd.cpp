@@ -44,7 +44,10 @@
 #include "platform/gui/WinThread.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/grid/ColumnedStyleKeys.h"
+#include "ui/options/ChainColumnsPage.h"
 #include "ui/options/OptionChainLayout.h"
+#include "ui/grid/StylePage.h"
+#include "ui/grid/QVColumnedWnd2.h"
 
 using optionchain::PlanRow;
 
@@ -469,11 +472,20 @@ const LayoutOptionChain& NBOptionChainWnd::Kind() const {
 SettingsPageList NBOptionChainWnd::CreateSettingsForm() {
   SettingsPageList pages = QVBaseWnd2::CreateSettingsForm();
   if (!Kind().columnsChangeable || !impl->callsPane) return pages;
-  // The columns of both chain panes are edited on the calls pane and come back to the
-  // window's list at the next layout pass.
-  const auto& makers = GridSettingsPageMakers::Instance();
-  if (makers.columns) pages.emplace_back("Columns", makers.columns(*impl->callsPane, nullptr));
+  pages.emplace_back("Columns", std::make_shared<ChainColumnsSettingsPage>(*this));
+  pages.emplace_back("Style", std::make_shared<ColumnedStyleSettingsPage>(*this, nullptr));
   return pages;
+}
+
+void NBOptionChainWnd::ReadStyle(void* s) {
+  QVColumnedWnd2::ReadStyleKeys(*this, *static_cast<StyleSpec*>(s));
+  ScheduleSettingsApply();
+}
+
+void NBOptionChainWnd::WriteStyle(const void* s) {
+  QVColumnedWnd2::WriteStyleKeys(*this, *static_cast<const StyleSpec*>(s));
+  ApplyPaneSettings();
+  ScheduleSettingsApply();
 }
 
 NBOptionChainWnd::NBOptionChainWnd() {
@@ -1147,7 +1159,10 @@ void NBOptionChainWnd::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) 
     menu.AppendMenu(MF_STRING, kCmdToggleHeader, "Hide Header");
   else if (Kind().headerAllowed)
     menu.AppendMenu(MF_STRING, kCmdToggleHeader, "Show Header");
-  if (Kind().columnsChangeable) menu.AppendMenu(MF_STRING, kCmdChangeColumns, "Change Columns");
+  if (Kind().columnsChangeable) {
+    menu.AppendMenu(MF_STRING, kCmdChangeColumns, "Change Columns");
+    menu.AppendMenu(MF_STRING, kCmdChangeFonts, "Change Fonts");
+  }
   menu.AppendMenu(MF_STRING | (M.value ? MF_CHECKED : 0), kCmdMirror, "Mirror Columns");
   menu.AppendMenu(MF_STRING, kCmdSaveToFile, "Save to File");
   QVBaseWnd2::AppendSettingsMenu(menu, flags, point);
@@ -1179,6 +1194,9 @@ BOOL NBOptionChainWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case kCmdChangeColumns:
       if (Kind().columnsChangeable) OpenSettingsDialog("Columns");
+      return TRUE;
+    case kCmdChangeFonts:
+      if (Kind().columnsChangeable) OpenSettingsDialog("Style");
       return TRUE;
     case kCmdMirror:
       M.Set(!M.value, true);

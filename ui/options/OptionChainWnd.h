@@ -174,8 +174,12 @@ class NBOptionChainWnd : public QVBaseWnd2, public IPaneParent {
   std::string GetDetailName() override { return IsWindowVisible() ? "Option Chain" : std::string(); }
   void OnEmbedApply() override;
   void WriteText(std::ostream& out) override;
-  // The base pages, then "Columns" when the kind allows column changes.
+  // The base pages, then "Columns" and "Style" when the kind allows column changes.
   SettingsPageList CreateSettingsForm() override;
+  // Named looks: the grid style keys the window hands its panes.
+  void ReadStyle(void* style) override;
+  void WriteStyle(const void* style) override;
+  std::weak_ptr<bool> Alive() const { return alive_; }
 
   // IPaneParent
   void RecalcLayout() override;

@@ -43,6 +43,10 @@
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/options/OptionChainWnd.h"
+#include "ui/options/ChainColumnsPage.h"
+#include "ui/grid/StylePage.h"
+#include "config/QVConfigStyle.h"
+#include "ui/frame/QVBaseWnd2.h"
 #include "ui/draw/FixedAdvanceTextRenderer.h"
 #include "ui/draw/Level1Bar.h"
 
@@ -707,6 +711,101 @@ TEST_F(OptionChainWndTest, TheLevelOneBarFollowsTheUnderlier) {
   EXPECT_EQ(bar.data->GetSymbol(), "ABC");
   w->impl->SetSymbol("ABC", false);
   EXPECT_FALSE(bar.data) << "a symbol not permitted leaves the bar empty";
+}
+
+// "Change Columns" and "Change Fonts" open the chain's own "Columns" page and the grid
+// windows' "Style" page. The columns page edits the window's list (no sorting offered): an
+// added column comes with its catalogue width, a renamed one is 80 points wide and unsorted;
+// "Mirror Columns" is the window's "M"; saving hands the list to both panes, the puts pane
+// reversed, and asks for the chain again.
+TEST_F(OptionChainWndTest, TheChainsColumnsPageEditsTheWindowsListAndMirrorsThePuts) {
+  NBOptionChainWnd* w = Open();
+  ASSERT_NE(w, nullptr);
+  Show(*w, 80, 125);
+  auto& I = *w->impl;
+  std::vector<std::string> names, opened;
+  SettingsWindowEnvironment::Instance().runDialog = [&](QVBaseWnd2&, const SettingsPageList& pages,
+                                                        const std::string& page) {
+    names.clear();
+    for (const auto& [name, p] : pages) names.push_back(name);
+    opened.push_back(page);
+  };
+  w->SendMessage(WM_COMMAND, NBOptionChainWnd::kCmdChangeColumns, 0);
+  w->SendMessage(WM_COMMAND, NBOptionChainWnd::kCmdChangeFonts, 0);
+  SettingsWindowEnvironment::Instance().runDialog = nullptr;
+  EXPECT_EQ(opened, (std::vector<std::string>{"Columns", "Style"}));
+  ASSERT_GE(names.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(names.end() - 2, names.end()), (std::vector<std::string>{"Columns", "Style"}));
+
+  QVFormWindowsChainColumns page(*w, w);
+  page.Activate(0);
+  Settle();
+  ASSERT_TRUE(page.GetSafeHwnd());
+  EXPECT_FALSE(page.sortCombo.IsWindowVisible());
+  EXPECT_FALSE(page.sortModeCombo.IsWindowVisible());
+  EXPECT_FALSE(page.mirrorCheck.checked);
+  const size_t shown = w->style.COLS.value.size();
+  ASSERT_EQ(page.working.size(), shown);
+  const int volume = page.availableList.FindStringExact(-1, "Volume");
+  ASSERT_GE(volume, 0) << "offered while not shown";
+  page.chosenList.SetCurSel(0);
+  page.OnChosenSelChange();
+  page.availableList.SetCurSel(volume);
+  page.OnAdd();
+  ASSERT_EQ(page.working.size(), shown + 1);
+  const ColumnDef* def = w->Kind().FindColumn(ColumnID::Get("COL_VOLUME_SHARES"));
+  ASSERT_NE(def, nullptr);
+  EXPECT_EQ(page.working[1].id, def->defaultSpec.id) << "after the selected line";
+  EXPECT_DOUBLE_EQ(page.working[1].width, def->defaultSpec.width);
+  EXPECT_EQ(page.availableList.FindStringExact(-1, "Volume"), LB_ERR) << "shown now";
+  page.chosenList.SetCurSel(1);
+  page.OnChosenSelChange();
+  page.captionEdit.SetWindowText("Vol");
+  page.OnCaptionChange();
+  EXPECT_EQ(page.working[1].caption, "Vol");
+  EXPECT_DOUBLE_EQ(page.working[1].width, 80.0);
+  EXPECT_EQ(page.working[1].sort, 1);
+
+  page.mirrorCheck.checked = true;
+  const int32_t requests = I.chainRequests;
+  page.PassValues(QVConfig::current);
+  Settle();
+  EXPECT_TRUE(w->M.value);
+  ASSERT_EQ(w->style.COLS.value.size(), shown + 1);
+  EXPECT_EQ(w->style.COLS.value[1].caption, "Vol");
+  EXPECT_TRUE(I.putsPane->GridImpl().columnsReversed);
+  EXPECT_EQ(I.putsPane->GetColumnSpecs().size(), shown + 1);
+  EXPECT_EQ(I.callsPane->GetColumnSpecs().size(), shown + 1);
+  EXPECT_EQ(I.chainRequests, requests + 1) << "the chain is built again with the new columns";
+  page.DestroyWindow();
+}
+
+// A named look written to the chain reaches its panes; the "Style" page's Cancel puts back the
+// window's fonts as they were when it opened.
+TEST_F(OptionChainWndTest, AStyleReachesThePanesAndTheStylePagesCancelRestoresTheFonts) {
+  NBOptionChainWnd* w = Open();
+  ASSERT_NE(w, nullptr);
+  StyleSpec look;
+  look.columned.bodyFace = "Courier New";
+  look.columned.bodySize = 11.0;
+  look.columned.headerBackground = 0x102030;
+  w->WriteStyle(&look);
+  Settle();
+  EXPECT_EQ(w->style.FNN.value, "Courier New");
+  EXPECT_EQ(w->style.HBC.value.value, 0x102030u);
+  EXPECT_EQ(w->impl->callsPane->GridImpl().style.FNN.value, "Courier New");
+  EXPECT_EQ(w->impl->putsPane->GridImpl().style.HBC.value.value, 0x102030u);
+  StyleSpec read;
+  w->ReadStyle(&read);
+  EXPECT_EQ(read.columned.bodyFace, "Courier New");
+
+  QVFormWindowsColumnsLayoutHTML stylePage(*w, w);
+  w->style.FNN.Set("Arial Narrow", true);
+  w->OnEmbedApply();
+  ASSERT_EQ(w->impl->callsPane->GridImpl().style.FNN.value, "Arial Narrow");
+  EXPECT_TRUE(stylePage.OKToCancel());
+  EXPECT_EQ(w->style.FNN.value, "Courier New");
+  EXPECT_EQ(w->impl->callsPane->GridImpl().style.FNN.value, "Courier New");
 }
 
 }  // namespace

@@ -1892,8 +1892,9 @@ void QVOptionsQuote::OnRunOptionCommand() {
   const Quote* q = impl->optionQuote.get();
   if (!q || !q->IsValid()) return;  // the command waits for the option's data
   std::shared_ptr<CommandOptions> command = std::move(pendingCommand);
-  std::shared_ptr<const SymData> option;
-  if (impl->optionData && impl->optionData->impl->optionInfo && impl->underlierSymData)
+  // The option's symbol data when known, else made from its information and the underlier's.
+  std::shared_ptr<const SymData> option = SymbolDataTable::Find(impl->optionSymbol);
+  if (!option && impl->optionData && impl->optionData->impl->optionInfo && impl->underlierSymData)
     option = impl->optionData->GetSymData(impl->underlierSymData);
   OL2CommandCheck terms = CommandOptions::BuildOrder(d, {}, account, q->bid, q->ask, q->last, q->previousClose, option);
   if (!terms.valid) return;

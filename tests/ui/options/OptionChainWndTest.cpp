@@ -43,6 +43,9 @@
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/options/OptionChainWnd.h"
+#include "ui/options/OptionsQuoteWnd.h"
+#include "Business/marketdata/Quote.h"
+#include "commands/QVConfigCommands.h"
 #include "ui/options/ChainColumnsPage.h"
 #include "ui/grid/StylePage.h"
 #include "config/QVConfigStyle.h"
@@ -567,6 +570,57 @@ TEST_F(OptionChainWndTest, ASendingOptionCommandOfTheDoubleClickLaunchesTheOptio
   ComplexOrderLauncher::Create() = nullptr;
 }
 
+
+// A double-click on an ask whose configured option command fills a ticket hands the option
+// to the group and the command to the group's options quote window, whose ticket takes the
+// command's terms at the option's ask.
+TEST_F(OptionChainWndTest, ATicketOptionCommandOfTheDoubleClickFillsTheGroupsOptionsQuoteTicket) {
+  QVConfigCommands commands(&config);
+  OL2CommandDef buy;
+  buy.name = "Chain Ticket";
+  buy.side = 'B';
+  buy.route = "CBOE";
+  buy.orderType = "Limit";
+  buy.priceBase = 1;  // the ask
+  buy.openingAmount = 4;
+  buy.action = 'T';
+  commands.UserOptCommandStrings.Set({{"Chain Ticket", buy}}, true);
+  config.OptionDefaults()->OL2ChainDblClickCommands.ParseRow(std::vector<std::string>{"ask", "Chain Ticket"});
+  config.Trading().OptionMarkets.value = "CBOE,SMRT";
+  NBOptionChainWnd* w = Open();
+  ASSERT_NE(w, nullptr);
+  Show(*w, 80, 125);
+  manager.OpenDetachedWindow(Layout::CreateForType("Option Level 2"), POINT{0, 0});
+  auto* quote = dynamic_cast<QVOptionsQuote*>(manager.windows.back());
+  ASSERT_NE(quote, nullptr);
+  quote->SetGroup(group);
+  Settle();
+
+  const int32_t line = FirstLine(*w);
+  const ChainRow* call = w->RowAt(NBOptionChainWnd::kCallPane, line);
+  ASSERT_TRUE(call && call->data && call->data->marketData);
+  call->data->marketData->impl->bid = 1.10;
+  call->data->marketData->impl->ask = 1.30;
+  auto underlier = std::make_shared<SymData>();
+  underlier->symbol = "XYZ";
+  underlier->valid = true;
+  const std::shared_ptr<const SymData> option = SymbolDataTable::AddOrUpdate(call->option, underlier, 1.20);
+  std::shared_ptr<Quote> q = Quote::Get(call->symbol, true);
+  q->symData = option;
+  q->l1Valid = true;
+  q->bid = 1.10;
+  q->ask = 1.30;
+
+  Mouse(*w, NBOptionChainWnd::kCallPane, line, kAsk, WM_LBUTTONDBLCLK);
+  Settle();
+  EXPECT_EQ(w->sideHint, 1) << "an ask";
+  EXPECT_EQ(group->GetAttribute(0), call->symbol);
+  EXPECT_EQ(quote->impl->optionSymbol, call->symbol);
+  EXPECT_EQ(quote->pendingCommand, nullptr) << "the command ran";
+  EXPECT_EQ(quote->impl->ticket.quantity, 4);
+  EXPECT_EQ(quote->impl->ticket.priceText, "1.30");
+  EXPECT_TRUE(quote->impl->ticket.pickSideBuy);
+}
 
 TEST_F(OptionChainWndTest, TheMenuSendsTheSelectionToAWatchlistTheMockTradeAndAnUnlinkedOptionsQuoteWindow) {
   std::vector<std::string> watchlistCalls, mockCalls;

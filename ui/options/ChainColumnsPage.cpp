@@ -21,22 +21,23 @@ DialogTemplate ChainColumnsTemplate() {
   const DWORD list = LBS_NOTIFY | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
   const DWORD combo = CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP;
   const DWORD button = BS_OWNERDRAW | WS_TABSTOP;
+  // Combo boxes are as high as their closed box here (their lists drop below it).
   t.items = {
       {"LISTBOX", "", F::kChosenList, list, 0, 9, 104, 57},
       {"msctls_updown32", "", F::kUpDown, 0, 105, 55, 8, 11},
       {"EDIT", "", F::kCaptionEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 28, 69, 76, 10},
       {"BUTTON", "<< Add", F::kAddButton, button | WS_DISABLED, 105, 11, 34, 10},
       {"BUTTON", "Delete >>", F::kDeleteButton, button | WS_DISABLED, 105, 23, 34, 10},
-      {"COMBOBOX", "", F::kLayoutsCombo, combo, 271, 10, 80, 103},
+      {"COMBOBOX", "", F::kLayoutsCombo, combo, 271, 10, 80, 12},
       {"BUTTON", "Switch to", F::kSwitchButton, button, 229, 11, 41, 10},
-      {"COMBOBOX", "", F::kSortCombo, combo, 225, 104, 60, 103},
-      {"COMBOBOX", "", F::kSortModeCombo, combo, 271, 26, 80, 103},
+      {"COMBOBOX", "", F::kSortCombo, combo, 225, 104, 60, 12},
+      {"COMBOBOX", "", F::kSortModeCombo, combo, 271, 26, 80, 12},
       {"LISTBOX", "", F::kAvailableList, list, 140, 20, 84, 60},
       {"BUTTON", "Mirror Columns", F::kMirrorCheck, button, 234, 30, 61, 10},
       {"BUTTON", "Unused", F::kUnusedRadio, button, 140, 86, 45, 8},
       {"BUTTON", "All", F::kAllRadio, button, 186, 86, 37, 8},
-      {"COMBOBOX", "", F::kArgumentCombo, combo, 28, 86, 40, 103},
-      {"COMBOBOX", "", F::kCategoryCombo, combo, 140, 9, 84, 103},
+      {"COMBOBOX", "", F::kArgumentCombo, combo, 28, 86, 40, 12},
+      {"COMBOBOX", "", F::kCategoryCombo, combo, 140, 9, 84, 12},
       {"BUTTON", "", F::kLongSwatch, BS_OWNERDRAW | WS_DISABLED, 330, 58, 21, 10},
       {"BUTTON", "", F::kShortSwatch, BS_OWNERDRAW | WS_DISABLED, 330, 67, 21, 10},
   };
@@ -74,19 +75,14 @@ BOOL QVFormWindowsChainColumns::OnInitDialog() {
   QVFormWindowsColumns::OnInitDialog();
   for (CWnd* hidden : std::initializer_list<CWnd*>{&sortCombo, &sortModeCombo, &longSwatch, &shortSwatch})
     if (hidden->GetSafeHwnd()) hidden->ShowWindow(SW_HIDE);
-  // The titles over the lists and beside the editors; no sort and no layout title here.
-  const CRect shown = ChildRect(*this, chosenList), category = ChildRect(*this, categoryCombo),
-              edit = ChildRect(*this, captionEdit), argumentBox = ChildRect(*this, argumentCombo);
-  const int gap = std::max(1, edit.Height() / 5);
-  const RECT places[] = {{shown.left, 0, shown.right, shown.top},
-                         {category.left, 0, category.right, category.top},
-                         {0, edit.top, edit.left - gap, edit.bottom},
-                         {0, argumentBox.top, argumentBox.left - gap, argumentBox.top + edit.Height()}};
-  for (size_t i = 0; i < labels.size(); ++i) {
-    if (i < std::size(places))
-      labels[i]->Place(places[i]);
+  // The page's titles come with its form layout; of the grid page's own labels only
+  // "Minutes:" stays, beside the argument box.
+  const CRect edit = ChildRect(*this, captionEdit), argumentBox = ChildRect(*this, argumentCombo);
+  for (const auto& label : labels) {
+    if (label == minutesLabel)
+      label->Place(RECT{0, argumentBox.top, edit.left - std::max(1, edit.Height() / 5), argumentBox.top + edit.Height()});
     else
-      labels[i]->visible = 0;
+      label->visible = 0;
   }
   return TRUE;
 }

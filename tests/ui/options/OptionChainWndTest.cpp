@@ -187,6 +187,27 @@ struct OptionChainWndTest : testing::Test {
       if (!w.impl->terms[i].separator) return static_cast<int32_t>(i);
     return -1;
   }
+  // The option of a chain row bid 1.10, ask 1.30, with its symbol data made from XYZ's.
+  static std::shared_ptr<const SymData> Priced(const ChainRow& row) {
+    row.data->marketData->impl->bid = 1.10;
+    row.data->marketData->impl->ask = 1.30;
+    auto underlier = std::make_shared<SymData>();
+    underlier->symbol = "XYZ";
+    underlier->valid = true;
+    return SymbolDataTable::AddOrUpdate(row.option, underlier, 1.20);
+  }
+  // An option command buying a limit on CBOE at the ask.
+  static OL2CommandDef BuyAtTheAsk(const char* name, int32_t quantity, char action) {
+    OL2CommandDef buy;
+    buy.name = name;
+    buy.side = 'B';
+    buy.route = "CBOE";
+    buy.orderType = "Limit";
+    buy.priceBase = 1;
+    buy.openingAmount = quantity;
+    buy.action = action;
+    return buy;
+  }
   std::shared_ptr<Group> group;
 };
 
@@ -544,22 +565,8 @@ TEST_F(OptionChainWndTest, ASendingOptionCommandOfTheDoubleClickLaunchesTheOptio
   Show(*w, 80, 125);
   const ChainRow* call = w->RowAt(NBOptionChainWnd::kCallPane, FirstLine(*w));
   ASSERT_TRUE(call && call->data && call->data->marketData);
-  call->data->marketData->impl->bid = 1.10;
-  call->data->marketData->impl->ask = 1.30;
-  auto underlier = std::make_shared<SymData>();
-  underlier->symbol = "XYZ";
-  underlier->valid = true;
-  SymbolDataTable::AddOrUpdate(call->option, underlier, 1.20);
-
-  OL2CommandDef buy;
-  buy.name = "Chain Buy";
-  buy.side = 'B';
-  buy.route = "CBOE";
-  buy.orderType = "Limit";
-  buy.priceBase = 1;  // the ask
-  buy.openingAmount = 3;
-  buy.action = 'M';
-  EXPECT_TRUE(w->RunSendCommand(*call, buy));
+  Priced(*call);
+  EXPECT_TRUE(w->RunSendCommand(*call, BuyAtTheAsk("Chain Buy", 3, 'M')));
   EXPECT_EQ(launched.kind, 2);  // as the option chain
   EXPECT_EQ(launched.underlier, "XYZ");
   EXPECT_EQ(launched.leg, call->symbol);
@@ -576,15 +583,7 @@ TEST_F(OptionChainWndTest, ASendingOptionCommandOfTheDoubleClickLaunchesTheOptio
 // command's terms at the option's ask.
 TEST_F(OptionChainWndTest, ATicketOptionCommandOfTheDoubleClickFillsTheGroupsOptionsQuoteTicket) {
   QVConfigCommands commands(&config);
-  OL2CommandDef buy;
-  buy.name = "Chain Ticket";
-  buy.side = 'B';
-  buy.route = "CBOE";
-  buy.orderType = "Limit";
-  buy.priceBase = 1;  // the ask
-  buy.openingAmount = 4;
-  buy.action = 'T';
-  commands.UserOptCommandStrings.Set({{"Chain Ticket", buy}}, true);
+  commands.UserOptCommandStrings.Set({{"Chain Ticket", BuyAtTheAsk("Chain Ticket", 4, 'T')}}, true);
   config.OptionDefaults()->OL2ChainDblClickCommands.ParseRow(std::vector<std::string>{"ask", "Chain Ticket"});
   config.Trading().OptionMarkets.value = "CBOE,SMRT";
   NBOptionChainWnd* w = Open();
@@ -599,14 +598,8 @@ TEST_F(OptionChainWndTest, ATicketOptionCommandOfTheDoubleClickFillsTheGroupsOpt
   const int32_t line = FirstLine(*w);
   const ChainRow* call = w->RowAt(NBOptionChainWnd::kCallPane, line);
   ASSERT_TRUE(call && call->data && call->data->marketData);
-  call->data->marketData->impl->bid = 1.10;
-  call->data->marketData->impl->ask = 1.30;
-  auto underlier = std::make_shared<SymData>();
-  underlier->symbol = "XYZ";
-  underlier->valid = true;
-  const std::shared_ptr<const SymData> option = SymbolDataTable::AddOrUpdate(call->option, underlier, 1.20);
   std::shared_ptr<Quote> q = Quote::Get(call->symbol, true);
-  q->symData = option;
+  q->symData = Priced(*call);
   q->l1Valid = true;
   q->bid = 1.10;
   q->ask = 1.30;

@@ -48,6 +48,8 @@
 #include "ui/options/OptionChainLayout.h"
 #include "ui/grid/StylePage.h"
 #include "ui/grid/QVColumnedWnd2.h"
+#include "ui/controls/FormStyle.h"
+#include "ui/draw/UIStyle.h"
 
 using optionchain::PlanRow;
 
@@ -583,7 +585,25 @@ void NBOptionChainWnd::OnEmbedApply() {
   QVBaseWnd2::OnEmbedApply();
   impl->InitLines();
   PlaceHeaderStrip();
+  ApplyFrameColours();
   RecalcLayout();
+}
+
+void NBOptionChainWnd::ApplyFrameColours() {
+  auto& I = *impl;
+  const CaptionColorSlots& frame = LoadedCaptionColors();
+  const COLORREF face = GetUIStyle() < 3 ? 0xBEBEBE : ThemeColor(QVColumnedWnd2::kScrollTrackColour);
+  for (NBScrollBar* bar : {I.hBar.get(), I.vBar.get()})
+    if (bar && bar->GetSafeHwnd()) {
+      bar->SetColors(frame.sizeGrip, face);
+      bar->Invalidate(FALSE);
+    }
+  if (I.grip && I.grip->GetSafeHwnd()) {
+    I.grip->backgroundColour = frame.sizeGrip;
+    I.grip->narrowBandColour = frame.thickLight;
+    I.grip->wideBandColour = frame.thickDark;
+    I.grip->Invalidate(FALSE);
+  }
 }
 
 void NBOptionChainWnd::PlaceHeaderStrip() {

@@ -246,6 +246,8 @@ class NBOptionChainWnd : public QVBaseWnd2, public IPaneParent {
   std::string strategyName;
   // The header strip: fonts from "FNN" and "FNS", each control as wide as its sample text.
   void PlaceHeaderStrip();
+  // The scroll bars and the grip in the colour scheme's frame colours.
+  void ApplyFrameColours();
   RECT stripArea{};
   COLORREF separatorColour = RGB(70, 70, 70);
 

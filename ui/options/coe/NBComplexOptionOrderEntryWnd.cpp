@@ -31,6 +31,7 @@
 #include "ui/frame/IWindowManager.h"
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/options/coe/COEOffDraw.h"
+#include "ui/options/coe/COESettingsPages.h"
 
 namespace coentry {
 
@@ -343,6 +344,69 @@ void NBComplexOptionOrderEntryWnd::AppendSettingsMenu(CMenu& menu, UINT flags, P
                   "Show Price Crosshair");
   QVBaseWnd::AppendSeparator(menu);
   QVBaseWnd2::AppendSettingsMenu(menu, flags, point);
+}
+
+SettingsPageList NBComplexOptionOrderEntryWnd::CreateSettingsForm() {
+  SettingsPageList pages = QVBaseWnd2::CreateSettingsForm();
+  pages.emplace_back("Style", std::make_shared<COEStyleSettingsPage>(*this));
+  pages.emplace_back("Defaults", std::make_shared<COEDefaultsSettingsPage>(*this));
+  return pages;
+}
+
+void NBComplexOptionOrderEntryWnd::ReadStyle(void* style) {
+  auto& spec = *static_cast<StyleSpec*>(style);
+  const NBComplexOptionOrderEntryImpl& m = *impl;
+  spec.orderEntry.labelFace = m.labelFontFace.value;
+  spec.orderEntry.labelSize = m.labelFontSize.Points();
+  spec.orderEntry.labelItalic = m.labelFontItalic.value;
+  spec.orderEntry.labelBold = m.labelFontBold.value;
+  spec.chart.textFace = m.textFontFace.value;
+  spec.chart.textSize = m.textFontSize.Points();
+  spec.chart.textBold = m.textFontBold.value;
+  spec.chart.textItalic = m.textFontItalic.value;
+  spec.columned.headerFace = m.headerFontFace.value;
+  spec.columned.headerSize = m.headerFontSize.Points();
+  spec.columned.headerBold = m.headerFontBold.value;
+  spec.columned.headerItalic = m.headerFontItalic.value;
+  spec.chart.background = SettingColour(m.backColor);
+  spec.chart.foreground = SettingColour(m.foreColor);
+  spec.chart.text = SettingColour(m.textColor);
+  spec.chart.good = SettingColour(m.goodColor);
+  spec.chart.bad = SettingColour(m.badColor);
+  spec.columned.special = SettingColour(m.accentColor);
+  spec.columned.headerBackground = SettingColour(m.headerBackColor);
+  spec.columned.headerText = SettingColour(m.headerTextColor);
+  spec.columned.important = SettingColour(m.importantColor);
+  ScheduleSettingsApply();
+}
+
+void NBComplexOptionOrderEntryWnd::WriteStyle(const void* style) {
+  const auto& spec = *static_cast<const StyleSpec*>(style);
+  NBComplexOptionOrderEntryImpl& m = *impl;
+  m.labelFontFace.Set(spec.orderEntry.labelFace, true);
+  m.labelFontSize.Set(Tp(spec.orderEntry.labelSize), true);
+  m.labelFontItalic.Set(spec.orderEntry.labelItalic, true);
+  m.labelFontBold.Set(spec.orderEntry.labelBold, true);
+  m.textFontFace.Set(spec.chart.textFace, true);
+  m.textFontSize.Set(Tp(spec.chart.textSize), true);
+  m.textFontBold.Set(spec.chart.textBold, true);
+  m.textFontItalic.Set(spec.chart.textItalic, true);
+  m.headerFontFace.Set(spec.columned.headerFace, true);
+  m.headerFontSize.Set(Tp(spec.columned.headerSize), true);
+  m.headerFontBold.Set(spec.columned.headerBold, true);
+  m.headerFontItalic.Set(spec.columned.headerItalic, true);
+  const auto colour = [](ValueRgb& v, uint32_t c) { v.Set(rgb_color(c & 0xFFFFFF), true); };
+  colour(m.backColor, spec.chart.background);
+  colour(m.foreColor, spec.chart.foreground);
+  colour(m.textColor, spec.chart.text);
+  colour(m.goodColor, spec.chart.good);
+  colour(m.badColor, spec.chart.bad);
+  colour(m.accentColor, spec.columned.special);
+  colour(m.headerBackColor, spec.columned.headerBackground);
+  colour(m.headerTextColor, spec.columned.headerText);
+  colour(m.importantColor, spec.columned.important);
+  m.ApplyFonts();
+  ScheduleSettingsApply();
 }
 
 void NBComplexOptionOrderEntryWnd::ToggleSetting(ValueBool& value) {

@@ -69,6 +69,11 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
   void OnEmbedApply() override;
   OffDraw* GetOffDraw() override;
   std::string GetDetailName() override { return "Complex Options Order Entry"; }
+  // The base's pages, then "Style" and "Defaults".
+  SettingsPageList CreateSettingsForm() override;
+  // The window's style as a StyleSpec: fonts and colours out, and back in.
+  void ReadStyle(void* style) override;
+  void WriteStyle(const void* style) override;
   // The logic object hears the account's order replies.
   void OnAccountChanged(Account* now, Account* old) override;
   // GroupMember: the group's symbol changed.

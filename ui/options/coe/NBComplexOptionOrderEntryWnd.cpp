@@ -9,6 +9,7 @@
 #include "Business/complexorders/ComplexOrderLauncher.h"
 #include "Business/orders/Order.h"
 #include "Business/orders/SymData.h"
+#include "Business/secmaster/OptionSymbol.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigStyle.h"
 #include "platform/core/Clock.h"
@@ -30,6 +31,8 @@
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/options/ComplexOrderWindow.h"
+#include "ui/options/OptionChainData.h"
+#include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/COEOffDraw.h"
 #include "ui/options/coe/COESettingsPages.h"
 
@@ -527,6 +530,83 @@ void NBComplexOptionOrderEntryWnd::RecomputeOrder() {
   if (multiple) colour(m.saveAsButton, out.saveable);
   colour(m.reverseButton, out.someSide);
   if (IsModificationWindow()) colour(m.cancelOrderButton, true);
+  if (!m.applyingStrategy) OfferStrategies(out);
+  if (m.legsChanged) RebuildLegChoices();
+}
+
+void NBComplexOptionOrderEntryWnd::OfferStrategies(const coentry::RecomputeResult& out) {
+  NBComplexOptionOrderEntryImpl& m = *impl;
+  constexpr uint32_t kIdentifies = coentry::kBitType | coentry::kBitExpiration | coentry::kBitStrike | coentry::kBitRoot;
+  std::vector<int64_t> expiries;
+  std::vector<char> types;
+  std::vector<double> strikes;
+  bool every = m.legCount > 0;
+  for (size_t r = 0; r < out.bits.size(); ++r) {
+    const bool trailing = static_cast<int>(r) == m.legCount;
+    if ((out.bits[r] & kIdentifies) != kIdentifies) {
+      if (!(trailing && out.bits[r] == 0)) every = false;
+      continue;
+    }
+    expiries.push_back(m.legExpirations[r]);
+    types.push_back(m.legCallPut[r]);
+    strikes.push_back(m.legStrikes[r]);
+  }
+  const int32_t flags = every && !types.empty() ? ClassifyOptionStrategy(expiries, types, strikes, m.underlierIsIndex) : 0;
+  m.strategyMask = static_cast<uint32_t>(flags);
+  m.strategyChoiceEnabled = flags != 0 && flags != -1;
+  if (!m.strategyChoiceEnabled) {
+    m.strategyDrop->SetTextColor(dimColour);
+    m.strategyIndex = -1;
+    m.strategyText.clear();
+    m.strategyDrop->SetEnabledKeys({"nothing"});
+    m.strategyDrop->Select("Strategies");
+    return;
+  }
+  std::set<std::string> offered;
+  for (const optionchain::StrategyItem& item : optionchain::kStrategyItems)
+    if (optionchain::StrategyEnabled(flags, item)) offered.insert(item.caption);
+  m.strategyDrop->SetTextColor(SettingColour(m.textColor));
+  if (!m.strategyText.empty() && !offered.count(m.strategyText)) {
+    m.strategyIndex = -1;
+    m.strategyText.clear();
+  }
+  m.strategyDrop->SetEnabledKeys(offered);
+  m.strategyDrop->Select(m.strategyText.empty() ? std::string("Strategies") : m.strategyText);
+}
+
+void NBComplexOptionOrderEntryWnd::RebuildLegChoices() {
+  NBComplexOptionOrderEntryImpl& m = *impl;
+  const bool multiple = m.orderMode != coentry::kSingle;
+  const int shown = multiple ? std::min(NBComplexOptionOrderEntryImpl::MaxLegs, m.legCount + (m.legCount < 4 ? 1 : 0))
+                             : std::min(1, std::max(1, m.legCount));
+  const std::string standardRoot = coentry::WithoutDot(m.underlierSymbol);
+  bool unbuilt = false;
+  for (int r = 0; r < shown; ++r) {
+    if (m.legExpirationDrops[r]->Impl().itemOrder.empty() && !m.BuildRowChoices(r)) {
+      unbuilt = true;
+      continue;
+    }
+    const std::string& root = m.legContractTexts[r];
+    const auto rootMatches = [&](const std::string& optionRoot) {
+      return root.empty() || optionRoot == root || ((root == "Std" || root == standardRoot) && optionRoot == standardRoot);
+    };
+    const bool expirationChosen = m.legExpirations[r] != 0, strikeChosen = !m.legStrikeTexts[r].empty();
+    std::set<std::string> strikes, expirations, contracts;
+    for (const auto& [key, data] : m.optionsByKey) {
+      const auto& [expiration, strike, callPut, optionRoot] = key;
+      if (!rootMatches(optionRoot)) continue;
+      const bool sameExpiration = !expirationChosen || expiration == m.legExpirations[r];
+      const bool sameStrike = !strikeChosen || std::fabs(strike - m.legStrikes[r]) <= 1e-8;
+      if (sameExpiration) strikes.insert(coentry::FormatDecimals(strike, 2, 2));
+      if (sameStrike) expirations.insert(FormatExpiryDate(expiration));
+      if (sameExpiration && sameStrike)
+        contracts.insert(optionRoot == standardRoot ? std::string("Std") : m.ContractCaption(data, "", optionRoot).first);
+    }
+    m.legStrikeDrops[r]->SetEnabledKeys(strikes);
+    m.legExpirationDrops[r]->SetEnabledKeys(expirations);
+    m.legContractDrops[r]->SetEnabledKeys(contracts);
+  }
+  m.legsChanged = unbuilt;
 }
 
 void NBComplexOptionOrderEntryWnd::LogChainReady() {

@@ -115,6 +115,10 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
   // the buttons' colours and, when it can be sent, a fresh pending launcher.
   void RecomputeOrder();
   coentry::RecomputeResult lastRecompute;
+  // The standard strategies the legs allow (the strategies editor's enabled names).
+  void OfferStrategies(const coentry::RecomputeResult& out);
+  // After legs changed: each shown row offers the strikes, expirations and contracts that fit its choices.
+  void RebuildLegChoices();
   // The derived colours from the colour settings.
   void DeriveColours();
   // Hands the diagram its band and the logic's position.

@@ -24,8 +24,11 @@
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "config/QVConfigOptionDefaults.h"
 #include "ui/frame/GroupMessages.h"
+#include "ui/frame/IWindowManager.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
+#include "ui/orders/OrderRows.h"
+#include "ui/orders/OrderWindows.h"
 
 namespace {
 
@@ -276,14 +279,23 @@ TEST_F(ComplexOrderWindowE2E, AModificationWindowLoadsTheOrderAndModifyCancelsAn
     return order && order->activeShares > 0;
   })) << State();
 
-  // The orders window opens the order's modification.
-  auto kind = std::make_shared<LayoutCOE>("Option Order Modification", order);
-  kind->parentWindow = &host;
-  kind->rect = RECT{0, 0, 900, 500};
-  kind->linkMode = 0;
-  auto modify = std::make_unique<NBComplexOptionOrderEntryWnd>();
-  ASSERT_TRUE(modify->Create(kind));
+  // The orders window's row opens the order's modification in a frame of its own.
+  InstallOrderWindows();
+  InstallComplexOrderEntryWindow();
+  StandInWindowManager manager;
+  IWindowManager::Install(&manager);
+  OrderRow row(order);
+  ASSERT_TRUE(row.CanModify());
+  row.Modify("");
+  NBComplexOptionOrderEntryWnd* modify = nullptr;
+  for (QVBaseWnd2* w : QVBaseWnd2::LiveWindows())
+    if (auto* c = dynamic_cast<NBComplexOptionOrderEntryWnd*>(w); c && c->IsModificationWindow()) modify = c;
+  ASSERT_NE(modify, nullptr);
+  EXPECT_EQ(modify->GetLayoutCOE()->order, order);
   EXPECT_EQ(modify->impl->goButton->Label(), "Modify");
+  EXPECT_EQ(NBComplexOptionOrderEntryWnd::OpenModificationWindowCount(), 1);
+  // While it is open the orders window starts no other option modification.
+  EXPECT_FALSE(row.CanModify());
   Settle();  // the creation step, which finds no application account here
   modify->account = account;
   modify->OnAccountChanged(account, nullptr);
@@ -306,15 +318,21 @@ TEST_F(ComplexOrderWindowE2E, AModificationWindowLoadsTheOrderAndModifyCancelsAn
   }))
       << "status " << modify->impl->statusText;
   const size_t before = SimOrders(true).size();
+  modify->SetGroup(nullptr);
+  // Modify sends the replacement and takes the window off the page.
   modify->impl->OnGo(modify->impl->goButton.get());
+  modify = nullptr;
+  EXPECT_EQ(NBComplexOptionOrderEntryWnd::OpenModificationWindowCount(), 0);
+  EXPECT_TRUE(manager.Frames().empty());
   ASSERT_TRUE(Wait([&] { return SimReceived("CANCEL") >= 1; })) << "status " << modify->impl->statusText << "\n" << Lines();
   ASSERT_TRUE(Wait([&] { return SimOrders(true).size() >= before + 4; })) << Lines();
   const auto sent = SimOrders(true);
   EXPECT_DOUBLE_EQ(sent[before].price, 0.25);
-  modify->SetGroup(nullptr);
-  if (modify->GetSafeHwnd()) modify->DestroyWindow();
-  modify.reset();
+  manager.CloseAll();
   Settle();
+  IWindowManager::Install(nullptr);
+  OrderRowHooks::Instance() = OrderRowHooks{};
+  SetModuleWindowCreator(ModuleWindow::kComplexOrderEntry, nullptr);
 }
 
 TEST_F(ComplexOrderWindowE2E, AnOptionFromTheOptionsQuoteWindowAndARollFromThePositionsBecomeLegs) {

@@ -1,6 +1,7 @@
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <new>
 
@@ -770,7 +771,15 @@ void NBComplexOptionOrderEntryWnd::LayOut() {
   in.modifying = IsModificationWindow();
   in.stopLimit = m.orderTypeIndex == coentry::kStopLimit;
   in.lastRowWithData = m.legCount - 1;
+  const coentry::COELayout before = geometry;
   geometry = coentry::LayOutCOE(in);
+  if (std::memcmp(&before.legCells, &geometry.legCells, sizeof before.legCells) != 0 ||
+      std::memcmp(&before.equityCells, &geometry.equityCells, sizeof before.equityCells) != 0) {
+    // The cells moved: the next mouse move finds the hovered one again.
+    hoveredLegKind = hoveredEquityKind = kNoQuote;
+    hoveredLegRow = -1;
+    hotRect = RECT{0, 0, 0, 0};
+  }
   const coentry::COELayout& L = geometry;
   const auto place = [](auto& element, const RECT& r) {
     if (element) element->SetPlacement(r);

@@ -511,4 +511,24 @@ TEST_F(ComplexOrderWindowTest, EquitySharesShowTheirNumberAndTheAmountsAndHeadin
   EXPECT_EQ(coentry::LegsHeading(false, 1, false, true), "Legs");
 }
 
+TEST_F(ComplexOrderWindowTest, ClosingWaitsForTheDiagramsDrawingStrandToStop) {
+  rt_test::ManualPort drawing;
+  StrandPtr strand = Strand::Create(drawing.Port());
+  NBComplexOptionOrderEntryWnd::DrawStrandSource() = [strand] { return strand; };
+  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->GetOffDraw(), nullptr);
+  drawing.Drain();
+  manager.CloseLast();
+  fake.Pump();
+  // The frame stays until the strand has run what was queued before the stop.
+  EXPECT_EQ(QVWnd::CountWindowsOfKind(LayoutCOEWndKind()), 1);
+  EXPECT_EQ(manager.BusyCount(), 1);
+  drawing.Drain();
+  fake.Pump();
+  EXPECT_EQ(QVWnd::CountWindowsOfKind(LayoutCOEWndKind()), 0);
+  EXPECT_EQ(manager.BusyCount(), 0);
+  drawing.Drain();
+}
+
 }  // namespace

@@ -25,6 +25,7 @@
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/QVWnd.h"
 #include "ui/options/ComplexOrderWindow.h"
+#include "ui/options/OptionsQuoteWnd.h"
 
 class Order;
 std::shared_ptr<Order> MakeModifiedTestOrder();
@@ -529,6 +530,24 @@ TEST_F(ComplexOrderWindowTest, ClosingWaitsForTheDiagramsDrawingStrandToStop) {
   EXPECT_EQ(QVWnd::CountWindowsOfKind(LayoutCOEWndKind()), 0);
   EXPECT_EQ(manager.BusyCount(), 0);
   drawing.Drain();
+}
+
+TEST_F(ComplexOrderWindowTest, TheOptionsQuoteWindowAddsItsOptionToTheWindowOnThePageInView) {
+  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  ASSERT_NE(window, nullptr);
+  manager.OpenDetachedWindow(Layout::CreateForType("Option Level 2"), POINT{0, 0});
+  fake.Pump();
+  auto* quote = dynamic_cast<QVOptionsQuote*>(manager.windows.back());
+  ASSERT_NE(quote, nullptr);
+  ASSERT_NE(quote->GetGroup(), nullptr);
+  ASSERT_EQ(quote->GetGroup(), window->GetGroup());
+  quote->impl->underlierSymbol = "XYZ";
+  quote->impl->optionSymbol = "!XYZ/261218C50.00";
+  // Every frame of the stand-in manager is on page 0, the page in view.
+  quote->OnAddToComplexOrder();
+  fake.Pump();
+  ASSERT_EQ(window->impl->groupMessageQueue.size(), 1u) << "the window on the page in view takes it";
+  EXPECT_EQ(window->impl->underlierSymbol, "XYZ");
 }
 
 }  // namespace

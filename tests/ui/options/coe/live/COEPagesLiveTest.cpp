@@ -8,7 +8,6 @@
 #include "tests/support/WebEngineProcessEnd.h"
 #include "tests/support/XvfbServer.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -18,7 +17,6 @@
 #include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigTrading.h"
 #include "platform/gui/GuiApplication.h"
-#include "platform/gui/QtWindowBackend.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlLiveBackend.h"
@@ -26,8 +24,7 @@
 #include "ui/options/coe/COESettingsPages.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 
-#include <QImage>
-#include <QWidget>
+#include "tests/support/LivePageHelpers.h"
 
 namespace {
 
@@ -90,30 +87,10 @@ struct COEPagesLive : ::testing::Test {
     bool on = false;
     return Doc().GetChecked(id, on) && on;
   }
-  // Runs script in the page, then brings the mirror up to date until done() holds.
   bool After(const std::string& script, const std::function<bool()>& done) {
-    if (!script.empty()) EvalScript(page->control, script);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (;;) {
-      page->control.Sync(10000);
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() > end) return false;
-    }
+    return nbtest::AfterPageScript(*page, script, done);
   }
-  // The page's picture once the view has painted it (not all one colour), saved as name.
-  void Shot(const std::string& name) {
-    QImage shot;
-    const auto painted = [&] {
-      shot = plat::QtWindowBackend::WidgetOf(parent)->grab().toImage();
-      const QRgb first = shot.pixel(shot.width() / 4, shot.height() / 4);
-      for (int y = 0; y < shot.height(); y += 3)
-        for (int x = 0; x < shot.width(); x += 3)
-          if (shot.pixel(x, y) != first && qGray(shot.pixel(x, y)) < 128) return true;
-      return false;
-    };
-    EXPECT_TRUE(plat::GuiApplication::Instance()->RunUntil(painted, 60000));
-    EXPECT_TRUE(shot.save(QString::fromStdString(std::string(NB_SHOT_DIR) + "/" + name), "PNG"));
-  }
+  void Shot(const std::string& name) { EXPECT_TRUE(nbtest::SavePaintedShot(parent, std::string(NB_SHOT_DIR) + "/" + name)); }
 
   QVConfig config{"trader", true};
   PageHost parent;

@@ -25,6 +25,7 @@
 #include "config/QVConfigOptionDefaults.h"
 #include "ui/frame/GroupMessages.h"
 #include "ui/frame/IWindowManager.h"
+#include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 #include "ui/orders/OrderRows.h"
@@ -44,6 +45,8 @@ class COEHost : public CWnd, public QVWnd {
 class ComplexOrderWindowE2E : public e2etest::QuoteDeskFixture {
  protected:
   void SetUp() override {
+    // The windows' own groups as in a fresh process (earlier tests leave symbols in them).
+    GroupManager::Instance().Reset();
     QuoteDeskFixture::SetUp();
     if (HasFatalFailure()) return;
     nbsim::Universe universe;
@@ -118,6 +121,12 @@ class ComplexOrderWindowE2E : public e2etest::QuoteDeskFixture {
     wnd->HandleMessage(m);
   }
   void BeforeTearDown() override {
+    // The orders window's path of the modification test.
+    manager.CloseAll();
+    Settle();
+    IWindowManager::Install(nullptr);
+    OrderRowHooks::Instance() = OrderRowHooks{};
+    SetModuleWindowCreator(ModuleWindow::kComplexOrderEntry, nullptr);
     CloseWindow();
     NBComplexOptionOrderEntryWnd::SpreadNameDialog() = nullptr;
     coentry::SavedSpreadRecords().clear();
@@ -188,6 +197,7 @@ class ComplexOrderWindowE2E : public e2etest::QuoteDeskFixture {
   }
 
   plat::WindowLayerFakeBackend fake;
+  StandInWindowManager manager;
   COEHost host;
   std::shared_ptr<nbsim::OptionSeries> series;
   std::shared_ptr<nbsim::LiveMarket> market;
@@ -282,14 +292,12 @@ TEST_F(ComplexOrderWindowE2E, AModificationWindowLoadsTheOrderAndModifyCancelsAn
   // The orders window's row opens the order's modification in a frame of its own.
   InstallOrderWindows();
   InstallComplexOrderEntryWindow();
-  StandInWindowManager manager;
   IWindowManager::Install(&manager);
   OrderRow row(order);
   ASSERT_TRUE(row.CanModify());
   row.Modify("");
-  NBComplexOptionOrderEntryWnd* modify = nullptr;
-  for (QVBaseWnd2* w : QVBaseWnd2::LiveWindows())
-    if (auto* c = dynamic_cast<NBComplexOptionOrderEntryWnd*>(w); c && c->IsModificationWindow()) modify = c;
+  ASSERT_EQ(manager.Frames().size(), 1u);
+  auto* modify = dynamic_cast<NBComplexOptionOrderEntryWnd*>((*manager.Frames().begin())->Hosted());
   ASSERT_NE(modify, nullptr);
   EXPECT_EQ(modify->GetLayoutCOE()->order, order);
   EXPECT_EQ(modify->impl->goButton->Label(), "Modify");
@@ -302,7 +310,8 @@ TEST_F(ComplexOrderWindowE2E, AModificationWindowLoadsTheOrderAndModifyCancelsAn
   modify->SetGroup(group);
   Settle();
   ASSERT_TRUE(Wait([&] { return modify->impl->legCount == 3 && !modify->pendingModification; }))
-      << "legs " << modify->impl->legCount;
+      << "legs " << modify->impl->legCount << " underlier '" << modify->impl->underlierSymbol << "' chain "
+      << modify->impl->chainReady << " group '" << (modify->GetGroup() ? modify->GetGroup()->GetSymbol() : "") << "'";
   for (int r = 0; r < 3; ++r) EXPECT_EQ(modify->impl->legOptionSymbols[r], legs[r]);
   EXPECT_EQ(modify->impl->legRatios[1], 2 * modify->impl->legRatios[0]);
   for (int r = 0; r < 3; ++r)
@@ -328,11 +337,6 @@ TEST_F(ComplexOrderWindowE2E, AModificationWindowLoadsTheOrderAndModifyCancelsAn
   ASSERT_TRUE(Wait([&] { return SimOrders(true).size() >= before + 4; })) << Lines();
   const auto sent = SimOrders(true);
   EXPECT_DOUBLE_EQ(sent[before].price, 0.25);
-  manager.CloseAll();
-  Settle();
-  IWindowManager::Install(nullptr);
-  OrderRowHooks::Instance() = OrderRowHooks{};
-  SetModuleWindowCreator(ModuleWindow::kComplexOrderEntry, nullptr);
 }
 
 TEST_F(ComplexOrderWindowE2E, AnOptionFromTheOptionsQuoteWindowAndARollFromThePositionsBecomeLegs) {

@@ -35,8 +35,12 @@ class PageHost : public CWnd, public QVWnd {
 };
 
 struct COEPages : testing::Test {
+  // The application before the fake backend, which it would otherwise replace.
   struct Attached {
-    Attached() { rt_test::AttachMain(); }
+    Attached() {
+      rt_test::AttachMain();
+      plat::GuiApplication::EnsureCreated();
+    }
   } attached;
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};

@@ -55,6 +55,14 @@ struct RecordingManager : StandInWindowManager {
 };
 
 struct ComplexOrderWindowTest : testing::Test {
+  // The application first: made later it would put its own backend over the fake one (keys and
+  // timers would not reach the fake).
+  struct GuiFirst {
+    GuiFirst() {
+      rt_test::AttachMain();
+      plat::GuiApplication::EnsureCreated();
+    }
+  } gui;
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};
   RecordingManager manager;

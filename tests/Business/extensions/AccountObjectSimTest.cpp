@@ -149,11 +149,17 @@ TEST_F(AccountObjectSimTest, AnExtensionsCancelAndCloseOutReachTheSimulator) {
   ASSERT_TRUE(PumpUntil([&] { return c->activeOrders == 1; }));
   // A cancel goes out once the executor has acknowledged the order.
   ASSERT_TRUE(PumpUntil([&] { return !a.ordersByKey.empty() && a.ordersByKey.begin()->second->isAcknowledged; }));
+  // The resting buy holds buying power, as the account's order notices tell the mirror.
+  ASSERT_TRUE(PumpUntil([&] { return c->bpInUse > 0; }));
+  EXPECT_DOUBLE_EQ(c->bpInUse, a.GetBPInUse()[0]);
   link("-");
   ASSERT_TRUE(PumpUntil([&] { return c->cancelQueued.load(); }));
   ASSERT_TRUE(PumpUntil([&] { return SimReceived("CANCEL") == 1; }));
   ASSERT_TRUE(PumpUntil([&] { return c->activeOrders == 0; }));
   EXPECT_EQ(c->orderExecutedShares, 0);
+  // Canceled: the power is free again and the canceled time follows the cancel request.
+  ASSERT_TRUE(PumpUntil([&] { return c->bpInUse == 0; }));
+  EXPECT_GE(c->orderTime3Millis, c->orderCancelMillis);
 
   sim_.AddLiquidity("XCX", 'S', 10.00, 100);
   sim_.AddLiquidity("XCX", 'B', 10.00, 100);

@@ -106,6 +106,7 @@ class AccountObserver final : public N_Observer {
     N_Account* account = app ? app->N_GetAccount() : nullptr;
     if (!account) return;
     ++counters.accountMessages;
+    counters.bpInUse = account->N_GetBPInUse();
     switch (message->GetMessageType()) {
       case 6006:
         ++counters.locateChanges;
@@ -117,6 +118,8 @@ class AccountObserver final : public N_Observer {
     if (const N_Order* order = account->N_FindOrder(counters.sentReferenceId.load())) {
       counters.orderExecutedShares = order->N_GetExecutedShares();
       counters.orderAveragePrice = order->N_GetAveragePrice();
+      counters.orderCancelMillis = order->N_GetCancelMillis();
+      counters.orderTime3Millis = order->N_GetTime3Millis();
       if (const N_Position* position = account->N_FindPosition(order->N_GetSymbol()))
         counters.positionShares = position->N_GetShares();
     }

@@ -47,6 +47,7 @@ struct SampleCounters {
   std::atomic<double> bpInUse{-1};
   std::atomic<int64_t> orderCancelMillis{0};
   std::atomic<int64_t> orderTime3Millis{0};
+  std::atomic<bool> activeLogged{false};
   // The sort over market summaries: the sort, its updates, the passing count at the last one
   // and the symbol then at the top.
   std::atomic<NimbrelTrader::N_Sort*> sort{nullptr};

@@ -117,6 +117,18 @@ TEST(ControlPictures, CogMinimiseAndStarGolden) {
   EXPECT_EQ(CompareWithGolden("ranking_star_half", CopyView(star.GetView()), 1), "");
 }
 
+// Under the classic look the vignette grows towards the ends; a picture far wider than high
+// reaches past 255 there and stays opaque instead of wrapping round to a faint tint.
+TEST(ControlPictures, AWideClassicHighlightClampsItsTint) {
+  SetUIStyle(2);
+  OffDrawGraphics::HighlightRect wide(0x00FFFFFF);
+  wide.Make(400, 4);
+  EXPECT_EQ(wide.pixels[0] >> 24, 255u);
+  EXPECT_EQ(wide.pixels[399] >> 24, 255u);
+  EXPECT_LT(wide.pixels[2 * 400 + 200] >> 24, 8u);  // the centre stays clear
+  ClearUIStyleSettings();
+}
+
 TEST(ControlPictures, SharedHighlightPictures) {
   SetUIStyle(3);
   const auto& a = GetHighlightRect(0x00FF0000, 20);

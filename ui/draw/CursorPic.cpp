@@ -1,7 +1,6 @@
 #include "ui/draw/CursorPic.h"
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "ui/draw/CursorMarks.h"
@@ -35,8 +34,7 @@ void CursorPic::MarkSquare(int32_t w, int32_t h, bool pointer, double& origin, d
 void CursorPic::Make(int32_t w, int32_t h) {
   BitmapBits::Make(w, h);
   if (pixels == nullptr) return;
-  // The renderer writes only what the figures cover.
-  std::memset(pixels, 0, sizeof(uint32_t) * static_cast<size_t>(GetWidth()) * static_cast<size_t>(GetHeight()));
+  // The base clears every pixel: the renderer writes only what the figures cover.
   std::vector<layer_base> layers;
   if (withPointer) AddPointerArrow(layers, Extent(w, h));
   double origin = 0, d = 0;

@@ -1,7 +1,6 @@
 #include "ui/draw/DecorativePics.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "ui/draw/DefaultButton.h"
@@ -14,15 +13,6 @@
 #include "ui/draw/layer_base.h"
 
 namespace OffDrawGraphics {
-
-namespace {
-
-void ClearPixels(BitmapBits& b) {
-  if (b.pixels)
-    std::memset(b.pixels, 0, sizeof(uint32_t) * static_cast<size_t>(b.GetWidth()) * static_cast<size_t>(b.GetHeight()));
-}
-
-}  // namespace
 
 // ---- NimbrelNPic ------------------------------------------------------------------------------
 
@@ -48,7 +38,6 @@ void NimbrelNPic::Make(int32_t w, int32_t h) {
 void TestingPic::Make(int32_t W, int32_t H) {
   BitmapBits::Make(W, H);
   if (pixels == nullptr) return;
-  ClearPixels(*this);
   std::vector<layer_base> layers;
   const auto put = [&](layer_base layer, const PathBuilder& path, double s, PointD at) {
     TransformedLayerWriter(layer, {0, 0}, 0, {s, s}, at).AddShape(path);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <tuple>
 
@@ -22,7 +21,6 @@ void NightTradingPic::Horns(int32_t w, int32_t h, double factor, PointD& upper, 
 void NightTradingPic::Make(int32_t w, int32_t h) {
   BitmapBits::Make(w, h);
   if (pixels == nullptr) return;
-  std::memset(pixels, 0, sizeof(uint32_t) * static_cast<size_t>(GetWidth()) * static_cast<size_t>(GetHeight()));
   const double m = std::min(w, h), rho = m * factor;
   if (!(rho > 0)) return;
   PointD a, b;

@@ -1,7 +1,6 @@
 #include "ui/draw/QZWPic.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "ui/draw/NimbrelLogoPic.h"
@@ -72,7 +71,6 @@ QZWPic::Box QZWPic::Layout(int32_t w, int32_t h) const {
 void QZWPic::Make(int32_t w, int32_t h) {
   BitmapBits::Make(w, h);
   if (pixels == nullptr) return;
-  std::memset(pixels, 0, sizeof(uint32_t) * static_cast<size_t>(GetWidth()) * static_cast<size_t>(GetHeight()));
   const Box b = Layout(w, h);
   const double bottom = b.top + b.height, gs = 0.05 * b.height, gl = 0.07 * b.height;
   StyledPathList mark;

@@ -99,7 +99,7 @@ TEST_F(ExtensionQuoteLoopbackTest, SubscriptionsReachTheServerAndItsUpdatesTheEx
   ASSERT_TRUE(Subscribed("1", "AAA", false));
   EXPECT_TRUE(server_.IsSubscribed("1", "BBB"));
   app_->N_UnsubscribeFromLevel1("BBB", &heard);
-  app_->N_DeleteObserver(heard.impl);
+  DeleteObserver(*app_, heard.impl);
 }
 
 // A summary the extension makes subscribes level 1 at the server and takes its snapshot;

@@ -12,6 +12,7 @@
 #include "ui/draw/DESummary.h"
 #include "ui/draw/Level1Bar.h"
 #include "ui/draw/UIStyle.h"
+#include "tests/ui/draw/PngFile.h"
 #include "ui/draw/WindowService.h"
 
 TEST(Level1Bar, NumberTexts) {
@@ -140,6 +141,20 @@ TEST(DESummary, APointerOnlyFrom256OnTheSideItNames) {
     OffDrawGraphics::DrawSummaryText(c, "", k.side, RECT{0, 0, 60, 30}, &font, 0xFF0000FFu, 0xFFFF0000u, 0, 0);
     if (k.clear.x >= 0) EXPECT_EQ(c.GetView().At(k.clear.x, k.clear.y), 0u);
     EXPECT_NE(c.GetView().At(k.filled.x, k.filled.y), 0u);
+  }
+  ClearUIStyleSettings();
+}
+
+TEST(DESummary, CalloutGoldenForEachPointerSide) {
+  SetUIStyle(3);
+  OffDrawGraphics::TextFont font;
+  font.height = 8;
+  for (uint16_t side = 256; side <= 259; ++side) {
+    SCOPED_TRACE(side);
+    OffDrawGraphics::Canvas c(RECT{0, 0, 64, 32});
+    Clear(c);
+    OffDrawGraphics::DrawSummaryText(c, "", side, RECT{0, 0, 64, 32}, &font, 0xFF3060A0u, 0xFFFFFFFFu, 0, 0);
+    EXPECT_EQ(CompareWithGolden("summary_callout_" + std::to_string(side - 256), CopyView(c.GetView()), 2), "");
   }
   ClearUIStyleSettings();
 }

@@ -162,8 +162,13 @@ class HeaderPaneLayer : public DisplayElement {
   void Draw(OffDrawGraphics::Canvas& canvas) override;
   // The figures shown right of the symbol, from a level-1 record.
   static std::string Figures(const Level1Data& l1);
+  // With the crosshair on or the summaries shown: the price bar's and every study's values
+  // of the bar under the pointer, which the header shows in place of the figures.
+  static std::vector<chartstudies::DataWindowItem> Summaries(const NBAChartDraw& host, uint32_t colour);
 
  private:
+  bool DrawSummaries(OffDrawGraphics::Canvas& canvas, int32_t left);
+
   const NBAChartDraw& host_;
   std::string symbol_;
   OffDrawGraphics::TextFont symbolFont_, font_;

@@ -314,6 +314,20 @@ std::string PlotParam::DisplayName() const {
     case 18: return "Pivot Lines";
     case 19: return "Camarilla Pivots";
     case 21: return "VWAP";
+    case 17:
+      if (auto* lines = dynamic_cast<const FibonacciLinesPlotParam*>(this)) {
+        const FibonacciLinesPlotParam::Spec s = lines->Read();
+        return "FL " + s.symbol + " " + chartstudies::FormatPricePlain(s.startPrice) + " " +
+               chartstudies::FormatPricePlain(s.endPrice);
+      }
+      break;
+    case 20:
+      if (auto* channel = dynamic_cast<const LRCPlotParam*>(this)) {
+        const LRCPlotParam::Spec s = channel->Read();
+        return "LRC " + cfgtext::FormatFixed(s.deviations, 1, 1) + " " + s.symbol + " " +
+               chartstudies::TimeKeyText(s.firstTime) + " " + chartstudies::TimeKeyText(s.secondTime);
+      }
+      break;
     case 22: return "Executions";
     case 23: return "Orders";
     default: break;
@@ -705,9 +719,19 @@ bool OrdersPlotParam::Shows(int i) const {
 }
 
 std::string TrendlinePlotParam::DisplayName() const {
-  static constexpr const char* kNames[] = {"Segment", "Ray",        "Extended", "Date Range",
-                                           "Value Range", "Horizontal", "Ellipse", "Rectangle"};
-  return kNames[Read().kind];
+  using chartstudies::FormatPricePlain;
+  using chartstudies::TimeKeyText;
+  const Spec s = Read();
+  std::string name = "TL " + s.symbol + " " + TimeKeyText(s.firstTime) + " " + FormatPricePlain(s.firstPrice) + " " +
+                     TimeKeyText(s.secondTime) + " " + FormatPricePlain(s.secondPrice);
+  switch (s.pane) {
+    case 1: name += " price"; break;
+    case 2: name += " change"; break;
+    case 3: name += " size"; break;
+    case 5: name += " pure"; break;
+    default: break;
+  }
+  return name;
 }
 
 ExecutionsPlotParam::ExecutionsPlotParam(uint32_t buyColour, uint32_t sellColour)

@@ -184,6 +184,47 @@ TEST(PlotParamKinds, EachKindAsksForTheHistoryItsLookBackNeeds) {
   }
 }
 
+TEST(PlotParamKinds, EveryKindIsNamedAsItsListsShowIt) {
+  // 2026-03-02 14:30 UTC is 9:30 Eastern on the year's 61st day.
+  constexpr int64_t kOpen = 17'724'618'000'000'000, kDay = 864'000'000'000;
+  TrendlinePlotParam::Spec line;
+  line.symbol = "AAPL";
+  line.firstTime = kOpen;
+  line.firstPrice = 10.5;
+  line.secondTime = kOpen + kDay;
+  line.secondPrice = 11.25;
+  TrendlinePlotParam::Spec change = line;
+  change.pane = 2;
+  TrendlinePlotParam::Spec noUnit = line;
+  noUnit.pane = 4;
+  LRCPlotParam::Spec channel;
+  channel.symbol = "MSFT";
+  channel.deviations = 2.5;
+  channel.firstTime = kOpen;
+  channel.secondTime = kOpen + kDay;
+  FibonacciLinesPlotParam::Spec fib;
+  fib.symbol = "IBM";
+  fib.startPrice = 120;
+  fib.endPrice = 100.125;
+  const std::pair<std::string, std::string> cases[] = {
+      {"pr", "Price"},
+      {"vl", "Volume"},
+      {"sma_50", "SMA 50"},
+      {"rsi", "RSI 14"},
+      {"bb_20_25", "BolBand 20 2.5"},
+      {"macd_12_26_9", "MACD 12 26 9"},
+      {"sto_14_3_3", "STO 14 3 3"},
+      {"cc_MSFT", "CC MSFT"},
+      {"cpp", "Camarilla Pivots"},
+      {TrendlinePlotParam::Make(line)->Text(), "TL AAPL 260610930 10.50 260620930 11.25 price"},
+      {TrendlinePlotParam::Make(change)->Text(), "TL AAPL 260610930 10.50 260620930 11.25 change"},
+      {TrendlinePlotParam::Make(noUnit)->Text(), "TL AAPL 260610930 10.50 260620930 11.25"},
+      {LRCPlotParam::Make(channel)->Text(), "LRC 2.5 MSFT 260610930 260620930"},
+      {FibonacciLinesPlotParam::Make(fib)->Text(), "FL IBM 120.00 100.125"},
+  };
+  for (const auto& [text, name] : cases) EXPECT_EQ(PlotParam::FromString(text)->DisplayName(), name) << text;
+}
+
 TEST(PlotParamKinds, ChartTitlesNameTheRangeAndHours) {
   auto params = [](int32_t period, uint64_t count, bool days, int32_t session, uint64_t offset) {
     AChartParam p;

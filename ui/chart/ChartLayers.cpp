@@ -249,6 +249,15 @@ bool SeriesHit(const chartstudies::Plotable& s, const OffDrawParamPaneRange& pan
   return false;
 }
 
+bool StudyHit(const chartstudies::Plotable& s, const OffDrawParamPaneRange& pane, RECT box) {
+  if (!s.SelectableByValue() || pane.count <= 0 || pane.plotWidth <= 0) return SeriesHit(s, pane, box);
+  // The box's values and its bars (from the first shown bar).
+  auto bar = [&](int32_t x) {
+    return static_cast<int64_t>(std::floor(static_cast<double>(x - pane.rect.left) * pane.count / pane.plotWidth));
+  };
+  return s.HitTest(pane.YToValue(box.bottom), pane.YToValue(box.top), bar(box.left), bar(box.right));
+}
+
 // ---- legend ------------------------------------------------------------------------------
 
 namespace {

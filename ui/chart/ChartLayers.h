@@ -63,6 +63,9 @@ class SimplePlotLayer : public DisplayElement {
 
 // Whether a line of the series, joined point to point over its pane, meets the box.
 bool SeriesHit(const chartstudies::Plotable& series, const OffDrawParamPaneRange& pane, RECT box);
+// A study under the box: the kinds picked by their values by the values of the bars under it
+// (Plotable::HitTest), the others by their drawn lines.
+bool StudyHit(const chartstudies::Plotable& series, const OffDrawParamPaneRange& pane, RECT box);
 
 // One line of the legend: a study's or drawn tool's title and its newest values, each a
 // text element (a width of 0: hidden).

@@ -159,6 +159,22 @@ std::string Plotable::LegendValueText(int32_t line) const {
   return FormatValue(v, rangeValid_ ? rangeMax_ - rangeMin_ : 0);
 }
 
+bool Plotable::SelectableByValue() const {
+  const int32_t k = params_.kind;
+  return (k >= 1 && k <= 14) || k == 21;
+}
+
+bool Plotable::HitTest(double lo, double hi, int64_t b1, int64_t b2) const {
+  if (lo > hi) std::swap(lo, hi);
+  if (b1 > b2) std::swap(b1, b2);
+  const int64_t n = static_cast<int64_t>(Size());
+  for (int64_t i = std::max<int64_t>(b1 - 1, 0); i <= b2 && i < n; ++i) {
+    const double v = ValueAt(static_cast<size_t>(i));
+    if (lo <= v && v <= hi) return true;
+  }
+  return false;
+}
+
 std::vector<DataWindowItem> Plotable::DataWindowItems(size_t bar) const {
   std::vector<DataWindowItem> out;
   if (bar < FirstValueIndex() || bar >= Size()) return out;

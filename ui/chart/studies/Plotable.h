@@ -89,6 +89,12 @@ class Plotable {
   virtual std::string LegendValueText(int32_t line) const;
   // The title of the study: its kind and period ("SMA20", "BolBand20_2.0", "MACD12_26_9").
   virtual std::string Label() const;
+  // The kinds picked by their values (the averages, VWAP, comparison, volume, Bollinger,
+  // MACD, RSI, stochastics); the others are picked by their own rules.
+  bool SelectableByValue() const;
+  // Whether a shown point from b1 - 1 to b2 (the point before the range counts: a click on
+  // one bar also meets the line coming from the bar before) has its value in [lo, hi].
+  bool HitTest(double lo, double hi, int64_t b1, int64_t b2) const;
   // The labelled values of shown point `bar` for the chart's summaries (empty outside the
   // series' values and for the kinds that list none).
   std::vector<DataWindowItem> DataWindowItems(size_t bar) const;

@@ -366,6 +366,31 @@ TEST(StudySeries, DataWindowItemsLabelEachValueInItsLinesColour) {
   EXPECT_FALSE(values[0].empty());
 }
 
+TEST(StudySeries, AHitLooksAtTheBarsUnderThePressAndTheOneBefore) {
+  // SMA(1) of closes 10, 11, ... 29: the value of bar i is 10 + i.
+  std::vector<double> closes;
+  for (int i = 0; i < 20; ++i) closes.push_back(10 + i);
+  const PlotablePtr s = Computed(Params(2, 1), ChartOf(closes), 0);
+  EXPECT_TRUE(s->SelectableByValue());
+  struct Case {
+    double lo, hi;
+    int64_t b1, b2;
+    bool hit;
+  } cases[] = {
+      {10.5, 11.5, 1, 1, true},   // the bar's own value
+      {9.5, 10.5, 1, 1, true},    // the bar before
+      {11.5, 12.5, 1, 1, false},  // not the bar after
+      {12.5, 11.5, 3, 1, true},   // either order of values and bars
+      {9.5, 10.5, 0, 0, true},    // from the first bar
+      {40, 50, 0, 19, false},
+      {28.5, 29.5, 19, 25, true},  // bars past the end are left out
+      {30, 31, 20, 25, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(s->HitTest(c.lo, c.hi, c.b1, c.b2), c.hit) << c.lo << ".." << c.hi << " bars " << c.b1 << ".." << c.b2;
+  EXPECT_FALSE(Computed(Params(18, 0), ChartOf(closes), 0)->SelectableByValue());  // pivots by their lines
+}
+
 TEST(StudySeries, FollowingTheChartEqualsAFreshComputation) {
   std::vector<SeriesParams> kinds;
   for (int32_t k : {2, 3, 4, 5, 6, 7, 13, 14})

@@ -724,14 +724,18 @@ std::string TrendlinePlotParam::DisplayName() const {
   const Spec s = Read();
   std::string name = "TL " + s.symbol + " " + TimeKeyText(s.firstTime) + " " + FormatPricePlain(s.firstPrice) + " " +
                      TimeKeyText(s.secondTime) + " " + FormatPricePlain(s.secondPrice);
-  switch (s.pane) {
-    case 1: name += " price"; break;
-    case 2: name += " change"; break;
-    case 3: name += " size"; break;
-    case 5: name += " pure"; break;
-    default: break;
-  }
+  if (const std::string_view unit = ToolUnitWord(s.pane); !unit.empty()) name += " " + std::string(unit);
   return name;
+}
+
+std::string_view ToolUnitWord(int32_t pane) {
+  switch (pane) {
+    case 1: return "price";
+    case 2: return "change";
+    case 3: return "size";
+    case 5: return "pure";
+    default: return {};
+  }
 }
 
 ExecutionsPlotParam::ExecutionsPlotParam(uint32_t buyColour, uint32_t sellColour)

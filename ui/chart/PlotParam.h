@@ -236,6 +236,10 @@ NB_PLOT_PARAM_KIND(LRCPlotParam)
 NB_PLOT_PARAM_KIND(VWAPPlotParam)
 NB_PLOT_PARAM_KIND(OrdersPlotParam)
 
+// The word of a drawn tool's unit (its pane kind): "price", "change", "size", "pure"; empty
+// for other panes.
+std::string_view ToolUnitWord(int32_t pane);
+
 // A drawing tool's price as the tools keep it: six decimals, half away from zero (in 64 bits,
 // so prices far above 214.75 keep their digits).
 double RoundToolPrice(double price);

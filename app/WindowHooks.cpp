@@ -39,6 +39,7 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/login/QVFormPasswordChange2.h"
 #include "ui/settingspages/ReservePage.h"
+#include "ui/settingspages/SuperSmartPage.h"
 #include "ui/settingspages/TierSizesPage.h"
 #include "ui/settingspages/TradingPages.h"
 #include "ui/settings/SettingsDialogHooks.h"
@@ -90,6 +91,7 @@ void InstallWindowHooks() {
   QVFormTrading::Register();  // the Trading tab
   QVFormTierSizesHTML::Register();  // the Tier Sizes tab
   QVFormReserve2::Register();  // the Reserve tab
+  QVFormSmart07Orders::Register();  // the Super Smart tab
   OptionsDialogEnvironment& options = OptionsDialogEnvironment::Instance();
   options.commandMapped = [](const std::string& name) {
     QVConfigCommands* section = CurrentCommands();

@@ -189,6 +189,16 @@ TEST_F(SuperSmart, AnyTargetButThreeShowsAndIsStoredAsTheOpposite) {
   EXPECT_EQ(Commands().SuperSmartOrder1.value->TargetKind(), 2);
 }
 
+TEST_F(SuperSmart, EnterInThePageStaysInThePage) {
+  LogInWithRight();
+  QVFormSmart07Orders& page = Open();
+  page.impl->control.SetFocus();
+  MSG enter{page.impl->control.GetSafeHwnd(), WM_KEYDOWN, VK_RETURN, 0};
+  EXPECT_FALSE(page.PreTranslateMessage(&enter)) << "the page takes its Enter (the custom entry adds on it)";
+  EXPECT_NE(dialog_->GetSafeHwnd(), nullptr) << "the dialog stays open";
+  EXPECT_EQ(dialog_->currentPage, &page);
+}
+
 TEST_F(SuperSmart, OKBeforeThePageIsReadyKeepsBothDefinitions) {
   LogInWithRight();
   Store(&QVConfigCommands::SuperSmartOrder1, [](CommandSmart07& d) { d.SetThrough(0.25); });

@@ -38,6 +38,7 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/login/QVFormPasswordChange2.h"
+#include "ui/scanner/RisersAndFallersPage.h"
 #include "ui/settingspages/ReservePage.h"
 #include "ui/settingspages/SuperSmartPage.h"
 #include "ui/settingspages/TierSizesPage.h"
@@ -92,6 +93,7 @@ void InstallWindowHooks() {
   QVFormTierSizesHTML::Register();  // the Tier Sizes tab
   QVFormReserve2::Register();  // the Reserve tab
   QVFormSmart07Orders::Register();  // the Super Smart tab
+  QVFormRisersAndFallersHTML::Register();  // the Risers && Fallers tab
   OptionsDialogEnvironment& options = OptionsDialogEnvironment::Instance();
   options.commandMapped = [](const std::string& name) {
     QVConfigCommands* section = CurrentCommands();

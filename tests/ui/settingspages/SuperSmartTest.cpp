@@ -56,7 +56,9 @@ class SuperSmart : public SettingsPageFixture {
     OpenDialog(QVOptionsDlg::kSuperSmart);
     auto* page = dynamic_cast<QVFormSmart07Orders*>(dialog_->currentPage);
     EXPECT_NE(page, nullptr);
-    if (wait) EXPECT_TRUE(apptest::PumpUntil([&] { return page->impl->loaded && page->impl->control.Document(); }));
+    if (wait) {
+      EXPECT_TRUE(apptest::PumpUntil([&] { return page->impl->loaded && page->impl->control.Document(); }));
+    }
     return *page;
   }
   static void ClickTab(QVFormSmart07Orders& page, int index) {

@@ -1,7 +1,8 @@
 // The Trading sub-pages and the Tier Sizes page in the live web view with their own scripts:
 // each page shows its settings and leaves a screenshot; Confirms' two propagations, the
 // Warnings fill-ins, the TIF time rewrites, the tier list and changers of Tier Sizes, and the
-// Super Smart page's market lists and input filters.
+// Super Smart page's market lists and input filters, and the risers and fallers page's lists,
+// sample and dependent boxes.
 #include <gtest/gtest.h>
 
 #include "tests/support/NeedsFacility.h"
@@ -26,7 +27,9 @@
 #include "ui/html/HtmlDoc.h"
 #include "ui/controls/QVResources.h"
 #include "ui/html/HtmlLiveBackend.h"
+#include "ui/html/HtmlText.h"
 #include "ui/settings/QVOptionsDlg.h"
+#include "ui/scanner/RisersAndFallersPage.h"
 #include "ui/settingspages/SuperSmartPage.h"
 #include "ui/settingspages/TierSizesPage.h"
 #include "ui/settingspages/TradingPages.h"
@@ -285,6 +288,51 @@ TEST_F(SettingsPagesLive, SuperSmartListsAndInputFilters) {
   EXPECT_EQ(stored.PreferredMarkets(), (std::vector<std::string>{"BATS", "ARCA", "xyz"}));
   EXPECT_EQ(stored.Overspray(), 200);
   smart.DestroyWindow();
+}
+
+TEST_F(SettingsPagesLive, RisersAndFallersListsSampleAndDependentBoxes) {
+  Open<QVFormRisersAndFallersHTML>();
+  ASSERT_TRUE(After("", [&] { return IsChecked("show-col-headings") && IsChecked("show-most-active"); }));
+  Shot("risers-and-fallers.png");
+  const auto items = [&](const char* id) {
+    std::vector<std::string> v;
+    Doc().GetChildTexts(id, v);
+    std::string out;
+    for (const auto& t : v) out += (out.empty() ? "" : ",") + t;
+    return out;
+  };
+  const auto style = [&](const char* id, const char* property) {
+    auto e = Doc().GetElement(id);
+    return e ? HtmlText::WideToUtf8(e->GetStyle(property)) : std::string("<none>");
+  };
+  // Add (twice the same), then delete the selected item.
+  EXPECT_TRUE(After("var i = document.getElementById('add-symbol-ad'); i.value = 'ibm'; AddSymbol('add-symbol-ad', 'always-display-list');"
+                    " i.value = 'MSFT'; AddSymbol('add-symbol-ad', 'always-display-list');"
+                    " i.value = 'IBM'; AddSymbol('add-symbol-ad', 'always-display-list');",
+                    [&] { return items("always-display-list") == "IBM,MSFT" && Text("add-symbol-ad").empty(); }))
+      << items("always-display-list");
+  EXPECT_TRUE(After("var l = listItems(document.getElementById('always-display-list')); liclick(l[0], {});"
+                    " DeleteSymbol('always-display-list');",
+                    [&] { return items("always-display-list") == "MSFT"; }))
+      << items("always-display-list");
+  // Headings and dividers on the sample.
+  EXPECT_TRUE(After("var h = document.getElementById('show-col-headings'); h.checked = false; HeadingsChanged();",
+                    [&] { return style("rnf-font-heading", "display") == "none"; }));
+  EXPECT_TRUE(After("var d = document.getElementById('show-col-dividers'); d.checked = false; DividersChanged();",
+                    [&] { return style("sample-text-2", "border-right") == "1px solid black"; }))
+      << style("sample-text-2", "border-right");
+  // Dependent boxes greyed and disabled with what they depend on.
+  const auto disabled = [&](const char* id) {
+    auto e = Doc().GetElement(id);
+    return e && (e->Disabled() || e->GetAttribute("disabled").has_value());
+  };
+  EXPECT_TRUE(After("document.getElementById('show-most-active').checked = false; ColumnsChanged();",
+                    [&] { return disabled("show-volume") && disabled("show-last-price") && !disabled("show-net-change"); }));
+  EXPECT_TRUE(After("document.getElementById('show-risers').checked = false;"
+                    " document.getElementById('show-fallers').checked = false; ColumnsChanged();",
+                    [&] { return disabled("show-net-change") && disabled("show-percentage-change"); }));
+  EXPECT_TRUE(After("document.getElementById('show-fallers').checked = true; ColumnsChanged();",
+                    [&] { return !disabled("show-net-change"); }));
 }
 
 }  // namespace

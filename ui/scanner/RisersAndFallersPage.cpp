@@ -203,26 +203,12 @@ void QVFormRisersAndFallersHTML::UpdateConfigFromHTML() {
 void QVFormRisersAndFallersHTML::OnFontSampleClick(HtmlElement*, HtmlEvent*) {
   ComPtr<HtmlElementCollection> all;
   if (!GetAllElements(all)) return;
-  const HtmlDoc doc(all);
-  std::string family, style, weight;
-  double size = 0;
-  if (!HTMLGetElementFontById(doc, kSample, family, size, style, weight)) return;
-  LOGFONTW font{};
-  font.lfHeight = PointsToPixelsDirect(size);
-  font.lfWeight = weight == "bold" ? 700 : 400;
-  font.lfItalic = style == "italic" ? 1 : 0;
-  font.lfCharSet = 1;
-  font.lfOutPrecision = 4;
-  font.lfQuality = 2;
-  const std::u16string face = HtmlText::Utf8OrAnsiToWide(family.substr(0, 31));
-  for (size_t i = 0; i < face.size() && i < 31; ++i) font.lfFaceName[i] = static_cast<wchar_t>(face[i]);
+  const auto sample = HtmlDoc(all).GetElement(kSample);
+  if (!sample) return;
+  LOGFONTW font = ElementFontRecord(sample.get(), true);
   if (!chooseFont || !chooseFont(font)) return;
   fontChosen = true;
-  std::u16string chosenFace;
-  for (const wchar_t* p = font.lfFaceName; *p && p < font.lfFaceName + 32; ++p) chosenFace += static_cast<char16_t>(*p);
-  if (auto sample = doc.GetElement(kSample))
-    HTMLSetElementFont(sample.get(), HtmlText::WideToUtf8(chosenFace), PixelsToPoints(-font.lfHeight),
-                       font.lfItalic ? "italic" : "normal", font.lfWeight >= 600 ? "bold" : "normal");
+  SetElementFontFromRecord(sample.get(), font);
   // The heading column lines up with the sample's symbol column (as rendered).
   EvalScript(control,
              "document.getElementById('rnf-font-heading-riser').style.width ="

@@ -6,13 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Business/quotes/ServiceRandF.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
-#include "net/NetEnvironment.h"
-#include "runtime/AppRuntime.h"
-#include "sim/RandFServer.h"
 #include "tests/support/SettingsPageFixture.h"
+#include "tests/ui/scanner/SimRandFService.h"
 #include "ui/frame/Layout.h"
 #include "ui/scanner/QVRandFWnd.h"
 
@@ -158,16 +155,9 @@ class RnFPageHost : public CWnd, public QVWnd {
 // when the page is left before its document is ready.
 TEST_F(RisersAndFallersPage, EverySaveMakesTheOpenWindowsAskAgain) {
   LogInEntitled();
-  nbsim::RandFServer sim;
-  StrandPtr strand = Strand::Create(AppRuntime::AppPort()), side = Strand::Create(AppRuntime::AppPort());
-  nbnet::Net().sideQueue = side->Queue();
-  const uint16_t port = sim.Start(0);
-  auto service = std::make_shared<ServiceRandF>(strand);
-  service->SetLoginIdentity("TRADER1", "1.2.3");
-  service->Configure("127.0.0.1", port, false, false);
-  service->Start();
-  ASSERT_TRUE(apptest::PumpUntil([&] { return service->IsLoggedIn(); }));
-  RandFWndEnvironment::Instance().service = [&] { return service.get(); };
+  randftest::SimRandFService rnf;
+  rnf.Start();
+  if (HasFatalFailure()) return;
   InstallRandFWnd();
   RnFPageHost host;
   host.CWnd::Create(nullptr, "host", WS_POPUP | WS_VISIBLE, RECT{0, 0, 900, 400}, nullptr, 0);
@@ -181,7 +171,7 @@ TEST_F(RisersAndFallersPage, EverySaveMakesTheOpenWindowsAskAgain) {
     QVWnd::Register(windows.back().get());  // as the program's window tree does
   }
   ASSERT_EQ(QVWnd::CountWindowsOfKind(QVRandFWndKind()), 2);
-  const auto asked = [&] { return sim.CountRequests("BN0|0"); };
+  const auto asked = [&] { return rnf.sim.CountRequests("BN0|0"); };
   ASSERT_TRUE(apptest::PumpUntil([&] { return asked() >= 2; }));
   size_t before = asked();
   OpenPage();
@@ -196,13 +186,6 @@ TEST_F(RisersAndFallersPage, EverySaveMakesTheOpenWindowsAskAgain) {
   host.DestroyWindow();
   apptest::PumpPending();
   SetRandFWndCreator(nullptr);
-  RandFWndEnvironment::Instance() = RandFWndEnvironment{};
-  service->Stop();
-  apptest::PumpUntil([&] { return !service->IsConnected(); });
-  apptest::PumpPending();
-  service.reset();
-  apptest::PumpPending();
-  nbnet::Net().sideQueue.reset();
 }
 
 }  // namespace

@@ -416,6 +416,19 @@ function ShiftOptions(listId, distance) {
   for (i = 0; i < n; i++) list.appendChild(order[i]);
   for (i = 0; i < n; i++) if (isSelected(order[i]) && order[i].scrollIntoView) { order[i].scrollIntoView(false); break; }
 }
+// The items of these lists get their handlers again whenever the page's lists change (the
+// program fills them).
+function KeepListHandlers(listIds) {
+  if (!document.addEventListener || typeof MutationObserver === "undefined") return;
+  document.addEventListener("DOMContentLoaded", function () {
+    new MutationObserver(function () {
+      for (var i = 0; i < listIds.length; i++) {
+        var list = document.getElementById(listIds[i]);
+        if (list) ResetListClassAndEvents(list);
+      }
+    }).observe(document.body, {childList: true, subtree: true});
+  });
+}
 function SortList(listId) {
   var list = document.getElementById(listId), items = listItems(list), texts = [], i;
   for (i = 0; i < items.length; i++) texts.push(items[i].textContent);

@@ -42,6 +42,7 @@
 #include "ui/settingspages/ReservePage.h"
 #include "ui/settingspages/SuperSmartPage.h"
 #include "ui/settingspages/TierSizesPage.h"
+#include "ui/settings/quote/MMBoxesPages.h"
 #include "ui/settingspages/TradingPages.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
@@ -94,6 +95,7 @@ void InstallWindowHooks() {
   QVFormReserve2::Register();  // the Reserve tab
   QVFormSmart07Orders::Register();  // the Super Smart tab
   QVFormRisersAndFallersHTML::Register();  // the Risers && Fallers tab
+  QVFormMMBoxes2::Register();  // the MM Boxes tab
   OptionsDialogEnvironment& options = OptionsDialogEnvironment::Instance();
   options.commandMapped = [](const std::string& name) {
     QVConfigCommands* section = CurrentCommands();

@@ -10,6 +10,7 @@
 #include "platform/gui/KeyState.h"
 #include "platform/gui/Menu.h"
 #include "tests/ui/chart/ChartWindowFixture.h"
+#include "platform/gui/CanvasDC.h"
 #include "ui/chart/ChartCursors.h"
 #include "ui/chart/ChartToolbar.h"
 #include "ui/chart/ChartTools.h"
@@ -795,6 +796,12 @@ TEST_F(ChartWindowTest, CursorsFollowTheFlagWord) {
       {MouseLoc::kDragSummaryBox, 3},
   };
   for (const Case& c : cases) EXPECT_EQ(ChartCursorIndex(c.flags), c.index) << std::hex << c.flags;
+  // Cursors come from the pictures through the window layer, as the program installs it.
+  struct Restore {
+    OffDrawGraphics::PictureHandleMaker saved = OffDrawGraphics::GetPictureHandleMaker();
+    ~Restore() { OffDrawGraphics::SetPictureHandleMaker(saved); }
+  } restore;
+  OffDrawGraphics::SetPictureHandleMaker(plat::PictureHandles());
   const std::array<HCURSOR, 8> set = ChartCursorSet(0xC8FFC8);
   for (size_t i = 0; i < set.size(); ++i) {
     ASSERT_TRUE(set[i]) << i;

@@ -277,6 +277,13 @@ class RoadTest : public ::testing::Test {
   static bool Among(const std::vector<Window>& ids, const XWin& w) {
     return std::find(ids.begin(), ids.end(), w.id) != ids.end();
   }
+  // How much lower (design units) the settings dialog's pages lie than with one row of tabs:
+  // 20 for every further row (the dialog is 311 units high with one).
+  static double PageDown(const XWin& dialog) {
+    const double unit = dialog.width / 780.0;
+    const long rows = std::lround((dialog.height / unit - 311) / 20) + 1;
+    return (std::max(rows, 1L) - 1) * 20.0;
+  }
 
   // "Settings" from a tool window's menu, third from its end (before "Hide Banner" and "Close
   // Window"): the settings dialog on the window's pages, once the Windows tab has logged where

@@ -18,6 +18,7 @@
 #include "config/QVConfigMMBoxes.h"
 #include "ui/quote/ExchCodesDlg.h"
 #include "ui/quote/GradientDlg.h"
+#include "ui/quote/L2SkinDlgs.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -83,6 +84,19 @@ TEST_F(QuoteDialogsShot, ExchangeCodesDialog) {
     dlg.List().SetCurSel(2);
     dlg.SendMessage(WM_COMMAND, MAKEWPARAM(ExchCodesDlg::kList, LBN_SELCHANGE), reinterpret_cast<LPARAM>(dlg.List().m_hWnd));
     EXPECT_EQ(CompareWithGolden("exchange_codes_dialog", nbtest::GrabWindowShot(dlg), kQdShotTolerance), "");
+  }
+  QVConfig::current = nullptr;
+}
+
+TEST_F(QuoteDialogsShot, SkinNameDialog) {
+  QVConfig config{"qdshot", true};
+  QVConfig::current = &config;
+  {
+    L2SkinNameDlg dlg;
+    ASSERT_TRUE(dlg.CreateIndirect(&L2SkinNameDlg::Template()));
+    dlg.ShowWindow(SW_SHOW);
+    dlg.SetDlgItemText(L2SkinNameDlg::kNameEdit, "Night");
+    EXPECT_EQ(CompareWithGolden("skin_name_dialog", nbtest::GrabWindowShot(dlg), kQdShotTolerance), "");
   }
   QVConfig::current = nullptr;
 }

@@ -114,6 +114,7 @@ EditSpinImpl::EditSpinImpl(EditSpin* o, unsigned controlId, Commit commit, int32
 EditSpinImpl::~EditSpinImpl() {
   upRepeat.reset();
   downRepeat.reset();
+  retiredRepeat.reset();
   if (edit && edit->GetSafeHwnd()) edit->DestroyWindow();
 }
 
@@ -285,11 +286,10 @@ void EditSpinImpl::RecurSpin(bool up) {
     // Replacing the running task from inside its own call: the new one is made first.
     auto next = SpinRepeatFactory()([this, up] { RecurSpin(up); }, kSpinRepeatPeriod);
     std::swap(up ? upRepeat : downRepeat, next);
-    // `next` (the old task) goes when this call returns to it; keep it alive until then.
-    if (service) {
-      auto* raw = next.release();
-      service->Post([raw] { delete raw; });
-    }
+    // `next` (the old task) is still in this call: it is kept until the next replacement
+    // (long after its call ended) or the control's end. A deletion posted to the window
+    // service was lost, with the task, when the service went first.
+    retiredRepeat = std::move(next);
   }
   ClickText& arrow = up ? *upElement : *downElement;
   if (repeatCountdown > 0 && service && arrow.HitTest(service->LastPoint())) {

@@ -105,6 +105,7 @@ class EditSpinImpl : public OffDrawGraphics::IMouseHandler {
   bool allowNegative;
   StepFunction stepFunction;
   std::unique_ptr<SpinRepeat> upRepeat, downRepeat;
+  std::unique_ptr<SpinRepeat> retiredRepeat;  // replaced from inside its own call
   bool upFirstPeriod = false, downFirstPeriod = false;
   int32_t repeatCountdown = 0;
   CFont* font = nullptr;

@@ -1,8 +1,9 @@
 #include "ui/html/HtmlEvents.h"
 
 bool AttachEventProperty(const ComPtr<HtmlElement>& element, std::string_view property, HtmlDispatch* handler) {
-  if (!element) return false;
+  // Held from here: a new handler no one else holds goes when the element is missing.
   const ComVariant wrapped = ComVariant::FromDispatch(handler);
+  if (!element) return false;
   element->SetEventProperty(property, std::get<HtmlDispatchRef>(wrapped.Get()));
   return true;
 }

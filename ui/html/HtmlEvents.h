@@ -60,7 +60,7 @@ class ElementEventHandler final : public HtmlDispatch {
 };
 
 // Sets a new handler on an element's event property ("onclick", "onchange", ...); false
-// when the element is missing.
+// when the element is missing (a handler with no other reference is then freed).
 bool AttachEventProperty(const ComPtr<HtmlElement>& element, std::string_view property, HtmlDispatch* handler);
 
 // A page member called with the source element and the event.

@@ -172,6 +172,9 @@ void PrintsListBox::MeasureItem(LPMEASUREITEMSTRUCT mis) {
 }
 
 LRESULT PrintsListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // The lines' trades go with the window: once it is gone it counts no lines, and its
+  // parent's window goes before this object does.
+  if (message == WM_DESTROY) Clear();
   if (message == WM_LBUTTONDOWN) return 0;
   if (message == WM_RBUTTONDOWN) {
     if (CWnd* parent = GetParent()) {

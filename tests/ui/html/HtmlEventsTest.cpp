@@ -77,7 +77,11 @@ TEST(HtmlEvents, BrowserActionsFireTheirEventsAndHandlersAreFreedOnceWhenTheDocu
     attach("r1", "onpropertychange");
     attach("sel", "onchange");
     attach("box", "onclick");
-    EXPECT_FALSE(AttachEventProperty(p.doc.GetElement("missing"), "onclick", new ElementEventHandler(nullptr)));
+    // A handler for a missing element is refused and, held by no one, freed at once.
+    int refusedFreed = 0;
+    EXPECT_FALSE(AttachEventProperty(p.doc.GetElement("missing"), "onclick",
+                                     new ElementEventHandler([c = std::make_shared<Counted>(&refusedFreed)] {})));
+    EXPECT_EQ(refusedFreed, 1);
     p.document->TypeText(p.El("name"), "ab");
     p.document->Click(p.El("chk"));  // focus moves on: no change for a field without focus
     p.document->Click(p.El("r2"));

@@ -287,18 +287,42 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
     return std::make_shared<const OffDrawGraphics::TextFont>(
         OffDrawGraphics::TextFont{face, PointsToPixels(points), bold ? 700 : 400, italic, false});
   };
-  toolbarFont = font(style.axisFace, style.axisSize, false, false);
-  buttonFont = font(style.textFace, style.textSize, false, false);
+  // A font of the same look stays the one the previous buttons point at.
+  const std::shared_ptr<const AChartODParam> previous = DrawParam();
+  auto keep = [](std::shared_ptr<const OffDrawGraphics::TextFont> made,
+                 const std::shared_ptr<const OffDrawGraphics::TextFont>& old) {
+    return old && *old == *made ? old : made;
+  };
+  toolbarFont = keep(font(style.axisFace, style.axisSize, false, false), previous ? previous->toolbarFont : nullptr);
+  buttonFont = keep(font(style.textFace, style.textSize, false, false), previous ? previous->buttonFont : nullptr);
   const POINT cursor{0, 0};
   auto invalidate = [this](ClickText* b) {
     if (drawHost && b) drawHost->InvalidateRegion(b->Rect());
     return true;
   };
-  auto make = [&](const std::string& text, const OffDrawGraphics::TextFont* f, ClickText::Callback onClick,
-                  ClickText::Callback onRight) {
-    return ClickText::ClickTextEx(text, RECT{}, f, style.text, 0x25, invalidate, std::move(onClick), invalidate,
-                                  invalidate, invalidate, std::move(onRight), cursor, 0, true, nullptr, nullptr,
-                                  nullptr, nullptr, nullptr, {});
+  // A button of the same tool or chart name, caption and look is the one the strip had: a
+  // click that began on it ends on it, and it keeps its place until the strip is laid out
+  // again (a refresh on a hover change makes the strips anew). Its picture is the current one.
+  auto old = std::move(stripKeys_);
+  stripKeys_.clear();
+  auto make = [&](const std::string& key, const std::string& text, const OffDrawGraphics::TextFont* f,
+                  ClickText::Callback onClick, ClickText::Callback onRight, ClickText::Picture picture = nullptr) {
+    const auto same = std::find_if(old.begin(), old.end(), [&](const auto& o) {
+      ClickText& b = *o.second;
+      return o.first == key && b.Label() == text && b.font == f && b.colour == style.text;
+    });
+    std::shared_ptr<ClickText> button;
+    if (same != old.end()) {
+      button = std::move(same->second);
+      old.erase(same);
+      button->SetImage(std::move(picture));
+    } else {
+      button = ClickText::ClickTextEx(text, RECT{}, f, style.text, 0x25, invalidate, std::move(onClick), invalidate,
+                                      invalidate, invalidate, std::move(onRight), cursor, 0, true, nullptr, nullptr,
+                                      nullptr, nullptr, std::move(picture), {});
+    }
+    stripKeys_.emplace_back(key, button);
+    return button;
   };
   if (config) {
     for (auto& [key, tool] : config->Settings().AChartTools.entries) {
@@ -309,7 +333,7 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
       if (!made) continue;
       const std::string caption = made->GetCaption();
       toolButtons.push_back(make(
-          caption, toolbarFont.get(),
+          "tool " + text, caption, toolbarFont.get(),
           [this, invalidate, made](ClickText* b) {
             invalidate(b);
             PostToFrame([this, made] {
@@ -321,13 +345,16 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
             invalidate(b);
             PostToFrame([this, text] { toolToEdit = text; });
             return true;
-          }));
+          },
+          // Its picture as tall as the toolbar's text, checked while its study or switch is on.
+          ToolPicture(*made, ToolIsOn(*made, style, showSummary.Get()), style.text,
+                      std::max(8, toolbarFont->height))));
     }
   }
   for (const std::string& name : buttonNames_) {
     const bool selected = name == selectedName_;
     paramButtons.push_back(make(
-        name, buttonFont.get(),
+        "chart " + name, name, buttonFont.get(),
         [this, invalidate, name](ClickText* b) {
           invalidate(b);
           PostToFrame([this, name] {
@@ -400,12 +427,14 @@ void NBAChartWndImpl::ApplyConfigurations() {
   next->selectedName = selectedName_;
   // The buttons take the clicks over the strips (the strips' layer draws them).
   if (window) {
-    for (const auto& b : stripButtons_) window->RemoveMouseHandler(b);
-    stripButtons_.clear();
+    std::vector<std::shared_ptr<OffDrawGraphics::IMouseHandler>> buttons;
     for (const auto* list : {&next->toolButtons, &next->paramButtons})
       for (const auto& b : *list)
-        if (b) stripButtons_.push_back(b);
-    for (const auto& b : stripButtons_) window->AddMouseHandler(b);
+        if (b) buttons.push_back(b);
+    for (const auto& b : stripButtons_)
+      if (std::find(buttons.begin(), buttons.end(), b) == buttons.end()) window->RemoveMouseHandler(b);
+    for (const auto& b : buttons) window->AddMouseHandler(b);  // a kept one stays where it is
+    stripButtons_ = std::move(buttons);
   }
   SetDrawParam(std::move(next));
 }
@@ -578,13 +607,13 @@ void NBAChartWndImpl::RequestOverlays(bool executionsStudy) {
     });
   } else {
     PositionSnapshot snapshot;
-    std::vector<OrderMarker> markers;
-    if (position) {
-      snapshot = {symbol, position->GetValue(), position->GetCostBasis(), position->shares, true};
-      for (const auto& o : position->activeOrders)
-        if (o) markers.push_back({o->orderId, o->enterTime, o->price, o->shares, o->side, o->executedShares,
-                                  o->activeShares, o});
-    }
+    std::vector<ChartOrder> markers;
+    if (position)
+      snapshot = {symbol, position->GetValue(), position->GetCostBasis(), position->shares, true,
+                  !position->activeOrders.empty()};
+    // Every order of the symbol: working, filled and cancelled ones, in entry order.
+    for (const auto& [key, o] : accountLink->ordersByKey)
+      if (o && o->symbol == symbol) markers.push_back(ChartOrder::FromOrder(o));
     PostDraw([this, snapshot, markers = std::move(markers)]() mutable {
       ordersData = snapshot;
       orders = std::move(markers);
@@ -839,6 +868,7 @@ void NBAChartWndImpl::ProcessChartDataHist(std::shared_ptr<const MsgHistChart> c
     auto& entry = rawData[copy->Symbol()];
     auto record = entry ? std::make_shared<StockChartRawData>(*entry) : std::make_shared<StockChartRawData>();
     record->history = copy;
+    if (param) record->liveBand.Reset(param->shared.spikeStdDev);
     if (param && (record->intraday || param->params.period >= 8)) {
       Combine(*record, *param);
       combined = true;
@@ -860,6 +890,7 @@ void NBAChartWndImpl::ProcessChartDataIntraday(std::shared_ptr<const MsgHistChar
     auto& entry = rawData[copy->Symbol()];
     auto record = entry ? std::make_shared<StockChartRawData>(*entry) : std::make_shared<StockChartRawData>();
     record->intraday = copy;
+    if (param) record->liveBand.Reset(param->shared.spikeStdDev);
     if (param && (record->history || param->params.period < 8)) {
       Combine(*record, *param);
       combined = true;
@@ -910,6 +941,7 @@ void NBAChartWndImpl::ApplyTrade(const std::string& symbol, int64_t time, double
     current.ApplyTrade(current.time, price, shares, vwap, record->intraday->periodCode);
     barTime = current.time;
   }
+  if (param->shared.spikeCorrection) record->liveBand.Add(price);
   if (record->history && p.period >= 8) record->history->ApplyTrade(time, price, shares, vwap);
   if (record->combined && (inSession || p.period >= 8))
     record->combined->currentBar.ApplyTrade(time, price, shares, vwap, record->combined->periodCode);
@@ -964,9 +996,9 @@ void NBAChartWndImpl::AddExecution(ExecutionMarker marker, PositionSnapshot posi
   layersTask->Schedule();
 }
 
-void NBAChartWndImpl::ApplyOrderChange(OrderMarker marker) {
+void NBAChartWndImpl::ApplyOrderChange(ChartOrder marker) {
   if (IsClosed()) return;
-  auto it = std::find_if(orders.begin(), orders.end(), [&](const OrderMarker& m) { return m.orderNumber == marker.orderNumber; });
+  auto it = std::find_if(orders.begin(), orders.end(), [&](const ChartOrder& m) { return m.orderNumber == marker.orderNumber; });
   if (it != orders.end())
     *it = marker;
   else
@@ -1035,7 +1067,7 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
     VisibleElements(*param, series ? ElementCount(*series) : 0, first, count);
     SyncStudies(*param, combined, first, first + count);
   }
-  ChartLayout layout = LayoutChart(client, *param, series, &drawHost->plotables);
+  ChartLayout layout = LayoutChart(client, *param, series, &drawHost->plotables, record ? &record->liveBand : nullptr);
   const AChartStyle& style = param->style;
   ChartColours colours{style.background, style.foreground, style.text, style.good, style.bad};
   const bool intradayChart = param->params.period < 8;
@@ -1048,33 +1080,58 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
     gridValues.push_back(grid->values);
     layers.push_back(grid);
   }
+  // The price and volume bars, then the studies' series, each over its pane by its painter.
+  const NBAChartDraw::StudyList selectedStudies = drawHost->GetSelectedTools();
+  const chartstudies::BarFrame frame{style.foreground, style.framebars};
+  auto shownBars = [&](const OffDrawParamPaneRange& pane, bool volume, bool selected) {
+    return std::make_shared<chartstudies::ChartBarsSeries>(series, static_cast<size_t>(std::max(0, pane.first)),
+                                                           static_cast<size_t>(std::max(0, pane.count)), volume,
+                                                           selected);
+  };
   for (const PlotParam::Ptr& study : param->studies) {
     if (!study) continue;
+    const bool selected = ListHolds(selectedStudies.get(), *study);
     if (auto* price = dynamic_cast<const PricePlotParam*>(study.get())) {
       if (!price->OwnSymbol().empty() && price->OwnSymbol() != param->symbol) continue;
-      static constexpr SimplePlotLayer::Painter kStyles[] = {
-          SimplePlotLayer::Painter::kBar, SimplePlotLayer::Painter::kCandle, SimplePlotLayer::Painter::kLine,
-          SimplePlotLayer::Painter::kMountain};
-      const int64_t s = price->Style();
-      layers.push_back(std::make_shared<SimplePlotLayer>(*layout.Pane(1), colours,
-                                                         kStyles[s >= 0 && s < 4 ? s : 1]));
-    } else if (study->GetKind() == &VolumePlotParam::kTag) {
+      const OffDrawParamPaneRange& pane = *layout.Pane(1);
+      layers.push_back(std::make_shared<SimplePlotLayer>(
+          pane,
+          chartstudies::MakePricePainter(static_cast<int32_t>(price->Style()), price->UpColour(), price->DownColour(),
+                                         price->LineColour(), price->LineWidth(), price->Fraction(), frame),
+          shownBars(pane, false, selected)));
+    } else if (auto* volume = dynamic_cast<const VolumePlotParam*>(study.get())) {
       if (const OffDrawParamPaneRange* pane = layout.Pane(3))
-        layers.push_back(std::make_shared<SimplePlotLayer>(*pane, colours, SimplePlotLayer::Painter::kVolume));
+        layers.push_back(std::make_shared<SimplePlotLayer>(
+            *pane,
+            chartstudies::MakeVolumePainter(volume->Style(), volume->UpColour(), volume->DownColour(),
+                                            volume->LineColour(), volume->LineWidth(), volume->Fraction(), frame),
+            shownBars(*pane, true, selected)));
     }
   }
-  // The studies' series over their panes.
-  for (const chartstudies::PlotablePtr& plotable : drawHost->plotables)
-    if (plotable)
-      if (const OffDrawParamPaneRange* pane = layout.Pane(plotable->PaneKind()))
-        layers.push_back(std::make_shared<StudyLayer>(*pane, plotable));
+  for (size_t i = 0; i < drawHost->plotables.size(); ++i) {
+    const chartstudies::PlotablePtr& plotable = drawHost->plotables[i];
+    if (!plotable) continue;
+    const OffDrawParamPaneRange* pane = layout.Pane(plotable->PaneKind());
+    if (!pane) continue;
+    const PlotParam::Ptr study = i < drawHost->plotableParams.size() ? drawHost->plotableParams[i] : nullptr;
+    const bool selected = study && ListHolds(selectedStudies.get(), *study);
+    layers.push_back(std::make_shared<SimplePlotLayer>(*pane, chartstudies::MakeStudyPainter(*plotable, frame),
+                                                       std::make_shared<chartstudies::PlotableSeries>(plotable, selected)));
+  }
   drawHost->legendBounds = RECT{};
   std::vector<LegendLayer::EditButton> editButtons;
   {
-    const NBAChartDraw::StudyList selected = drawHost->GetSelectedTools();
+    const NBAChartDraw::StudyList& selected = selectedStudies;
     if (style.showlegend || !selected->empty()) {
+      PlotParam::List tools;
+      for (const PlotParam::Ptr& study : param->studies)
+        if (study && IsDrawingTool(*study)) {
+          const std::string symbol = ToolSymbol(*study);
+          if (symbol.empty() || symbol == param->symbol) tools.push_back(study);
+        }
       auto legend = std::make_shared<LegendLayer>(layout, drawHost->plotables, drawHost->plotableParams, *selected,
-                                                  layout.labelFont, style.showylabelsright, style.showlegend);
+                                                  layout.labelFont, style.showylabelsright, style.showlegend,
+                                                  std::move(tools), param->params.period, style.background);
       drawHost->legendBounds = legend->LegendBounds(RECT{});
       editButtons = legend->EditButtons();
       for (const LegendLayer::EditButton& b : editButtons) layout.legendButtons.push_back(b.rect);
@@ -1086,12 +1143,20 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   layers.push_back(std::make_shared<ToolLinesLayer>(shared, *drawHost, param->studies, param->params.period, colours));
   // The trader's orders, position and fills over the price pane.
   const OrdersPlotParam::Spec ordersSpec = param->orders ? param->orders->Read() : OrdersPlotParam::Spec{};
-  std::vector<OrderMarker> shownOrders = ShownOrders(orders, ordersSpec);
+  std::vector<ChartOrder> shownOrders;
+  if (const OffDrawParamPaneRange* price = shared->Pane(1); price && intradayChart) {
+    const int64_t now = plat::UtcNowTicks();
+    shownOrders = ShownOrders(orders, ordersSpec, OrdersView::Of(*price, param->params.period, now), now,
+                              drawHost->GetOrderPicks());
+  }
+  PositionSnapshot position = ordersData;
+  position.picked = drawHost->GetOrderPicks().position;
   drawHost->SetShownOrders(shownOrders);
+  drawHost->SetShownPosition(position);
   if (!shownOrders.empty() || (ordersSpec.showPosition && ordersData.present))
     layers.push_back(std::make_shared<OrdersPlotLayer>(shared, ordersSpec, std::move(shownOrders),
-                                                       drawHost->GetSelectedOrders(), ordersData,
-                                                       param->params.period, colours));
+                                                       drawHost->GetSelectedOrders(), position,
+                                                       param->params.period, colours, drawHost.get()));
   for (const PlotParam::Ptr& study : param->studies)
     if (auto* ex = dynamic_cast<const ExecutionsPlotParam*>(study.get())) {
       layers.push_back(std::make_shared<ExecutionsPlotLayer>(shared, executions, ex->buyColour, ex->sellColour,
@@ -1118,11 +1183,16 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
                    int32_t rowHeight) {
     if (IsRectEmpty(r) || !font) return;
     std::vector<std::string> labels;
-    for (const auto& b : buttons) labels.push_back(b ? b->Label() : std::string());
-    const std::vector<RECT> rects = ButtonPaneLayer::PlaceButtons(r, labels, *font, rowHeight);
+    std::vector<ClickText::Picture> pictures;
+    for (const auto& b : buttons) {
+      labels.push_back(b ? b->Label() : std::string());
+      pictures.push_back(b ? b->image : nullptr);
+    }
+    const std::vector<RECT> rects = ButtonPaneLayer::PlaceButtons(r, labels, *font, rowHeight, pictures);
     std::vector<ButtonPaneLayer::Entry> entries;
     for (size_t i = 0; i < buttons.size(); ++i) {
-      entries.push_back({labels[i], rects[i], !param->selectedName.empty() && labels[i] == param->selectedName});
+      entries.push_back({labels[i], rects[i], !param->selectedName.empty() && labels[i] == param->selectedName,
+                         pictures[i]});
       placed.emplace_back(buttons[i], rects[i]);
     }
     layers.push_back(std::make_shared<ButtonPaneLayer>(r, std::move(entries), *font, colours));
@@ -1176,11 +1246,12 @@ void NBAChartWndImpl::HandleMessage(const Message* m) {
       if (c.isFill && c.fillShares != 0) {
         ExecutionMarker marker{plat::UtcNowTicks(), c.order->price, c.fillShares, c.order->side, false};
         PositionSnapshot snapshot;
-        if (c.position) snapshot = {symbol, c.position->GetValue(), c.position->GetCostBasis(), c.position->shares, true};
+        if (c.position)
+          snapshot = {symbol, c.position->GetValue(), c.position->GetCostBasis(), c.position->shares, true,
+                      !c.position->activeOrders.empty()};
         PostDraw([this, marker, snapshot] { AddExecution(marker, snapshot); });
       }
-      OrderMarker marker{c.order->orderId, c.order->enterTime, c.order->price,         c.order->shares,
-                         c.order->side,    c.order->executedShares, c.order->activeShares, c.order};
+      ChartOrder marker = ChartOrder::FromOrder(c.order);
       PostDraw([this, marker] { ApplyOrderChange(marker); });
       break;
     }

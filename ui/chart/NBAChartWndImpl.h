@@ -35,6 +35,7 @@
 #include "runtime/ObserverSet.h"
 #include "runtime/Strand.h"
 #include "ui/chart/AChartODParam.h"
+#include "ui/chart/studies/StudyTexts.h"
 #include "ui/chart/ChartLayers.h"
 #include "ui/chart/NBAChartDraw.h"
 #include "ui/draw/IMouseHandler.h"
@@ -63,6 +64,8 @@ class Data;
 // from the quote server, and the series the studies draw, built from both for the period.
 struct StockChartRawData {
   std::shared_ptr<HistChartMessages::MsgHistChart> history, intraday, combined;
+  // The last live prices since the last delivery, for spike correction.
+  chartstudies::RollingBand liveBand;
 };
 
 // The services a chart uses; FromApplication gives the application core's.
@@ -139,7 +142,7 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   void ApplyBarUpdate(const std::string& symbol, HistChartMessages::ChartPoint bar);
   void ApplyLastBarCheck(std::shared_ptr<StockChartRawData> record, HistChartMessages::ChartPoint bar);
   void AddExecution(ExecutionMarker marker, PositionSnapshot position);
-  void ApplyOrderChange(OrderMarker marker);
+  void ApplyOrderChange(ChartOrder marker);
   // Rebuilds the layers from the drawing snapshot (the layersTask's body).
   void RebuildLayers();
   // Chart strand, at a frame's start: the geometry for the client rectangle and the layers.
@@ -196,7 +199,7 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   // Chart strand.
   std::vector<ExecutionMarker> executions;
   PositionSnapshot ordersData;
-  std::vector<OrderMarker> orders;
+  std::vector<ChartOrder> orders;
   Account* accountLink = nullptr;
   std::atomic<bool> closed{false};
 
@@ -257,6 +260,8 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   attachment quoteInternal_;
   std::shared_ptr<OffDrawGraphics::IMouseHandler> mouseHandlerEntry_;
   std::vector<std::shared_ptr<OffDrawGraphics::IMouseHandler>> stripButtons_;
+  // The strips' buttons, each with its tool's text or chart's name (window thread).
+  std::vector<std::pair<std::string, std::shared_ptr<ClickText>>> stripKeys_;
   // The legend's edit buttons, each with its study's text form.
   std::vector<std::pair<std::string, std::shared_ptr<ClickText>>> legendButtons_;
   std::array<std::unique_ptr<CFont>, 2> symbolFonts_;

@@ -13,6 +13,7 @@
 #include "ui/draw/DEBackground.h"
 #include "ui/draw/DEBitmap.h"
 #include "ui/draw/DEODBitmap.h"
+#include "ui/draw/NimbrelLogoPic.h"
 #include "ui/draw/DEText.h"
 #include "ui/draw/UIStyle.h"
 
@@ -150,12 +151,14 @@ void DeclareFirstLayoutGroup(QVResources& res) {
     l->Add(Text("WARNING:", Rect(0, 151, 75, 167), heading, kLeftBottom, false, 0xC8FFFF));
     l->Add(Text(kLegalFirstLine, Rect(76, 151, 300, 165), notice, kLeftBottom, false));
     l->Add(Text(kLegalRest, Rect(0, 167, 300, 250), notice, kLeftTopMultiLine, false));
-    // The product logo picture belongs to the pictures subsystem; until it lands the
-    // element holds a transparent picture of its size.
+    // The product logo, two lines with the second word, on the page's green.
     const POINT at = Point(56, 30);
     const SIZE size = DpiSize::ToPixels(175, 57);
-    l->Add(std::make_shared<DEODBitmap>(RECT{at.x, at.y, at.x + size.cx, at.y + size.cy},
-                                        std::make_shared<OffDrawGraphics::BitmapBits>()));
+    l->Add(std::make_shared<DEODBitmap>(
+        RECT{at.x, at.y, at.x + size.cx, at.y + size.cy},
+        std::make_shared<OffDrawGraphics::NimbrelLogoPic>(true, true, false, GraphicsUnits::ToArgb(0x73846B),
+                                                          GraphicsUnits::ToArgb(0x4B1820), GraphicsUnits::ToArgb(0x2DD7E7),
+                                                          GraphicsUnits::ToArgb(0xA8937F))));
   }
   Page(res, "QVFormReserve2", kPageWidth, kPageHeight);
   Page(res, "QVFormWindows", kPageWidth, kPageHeight);
@@ -171,11 +174,12 @@ void DeclareFirstLayoutGroup(QVResources& res) {
   }
   Page(res, "QVFormWindowsColumns", kNestedWidth, kWindowHeight);
   {
+    // Over the chain page's lists, beside its caption edit and over its standard layouts.
     auto l = Page(res, "QVFormWindowsChainColumns", kNestedWidth, kWindowHeight);
-    l->Add(Text("Columns", Rect(0, 0, 168, 20), sans16, kCentred, true));
-    l->Add(Text("Available", Rect(232, 0, 400, 20), sans16, kCentred, true));
-    l->Add(Text("Rename:", Rect(0, 146, 48, 170), sans12, kRightMiddle, true));
-    l->Add(Text("Select a Standard Layout", Rect(458, 5, 638, 29), sans12, kLeftMiddle, true));
+    l->Add(Text("Columns", Rect(10, 0, 218, 22), sans16, kCentred, true));
+    l->Add(Text("Available", Rect(290, 0, 458, 22), sans16, kCentred, true));
+    l->Add(Text("Rename:", Rect(0, 128, 54, 146), sans12, kRightMiddle, true));
+    l->Add(Text("Select a Standard Layout", Rect(467, 4, 715, 24), sans12, kLeftMiddle, true));
   }
   AddFrames(Page(res, "QVFormWindowsPositions2", kNestedWidth, kWindowHeight),
             {{10, 10, 230, 110, "Show"}, {10, 130, 230, 170, "Linking"}, {270, 10, 500, 100, "Summaries", 30, 130}});

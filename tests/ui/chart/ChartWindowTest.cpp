@@ -10,6 +10,7 @@
 #include "platform/gui/KeyState.h"
 #include "platform/gui/Menu.h"
 #include "tests/ui/chart/ChartWindowFixture.h"
+#include "platform/gui/CanvasDC.h"
 #include "ui/chart/ChartCursors.h"
 #include "ui/chart/ChartToolbar.h"
 #include "ui/chart/ChartTools.h"
@@ -464,11 +465,27 @@ TEST_F(ChartWindowTest, TheToolbarStartsWithItsDefaultToolsAndEachButtonDoesItsC
     EXPECT_GE(g.PlotRect().top, g.toolStrip.bottom);
   }
   // The summaries button, on the second row, inverts the summary switch.
+  // While shown, the header lists the price bar's values and every study's in place of the
+  // level-1 figures.
   const bool summary = m.showSummary.Get();
+  auto listed = [&] {
+    std::vector<std::string> labels;
+    for (const auto& item : HeaderPaneLayer::Summaries(*m.drawHost, 0xFFFFFF)) labels.push_back(item.label);
+    return labels;
+  };
   press("Show Summaries");
   EXPECT_NE(m.showSummary.Get(), summary);
+  if (m.showSummary.Get()) {
+    const std::vector<std::string> labels = listed();
+    ASSERT_GE(labels.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(labels.begin() + 1, labels.begin() + 5),
+              (std::vector<std::string>{"Op", "Hi", "Lo", "Cl"}));
+  }
   press("Show Summaries");
   EXPECT_EQ(m.showSummary.Get(), summary);
+  if (!m.showSummary.Get() && !(Flags(w) & MouseLoc::kCrosshair)) {
+    EXPECT_TRUE(listed().empty());
+  }
   // A line button arms its tool with its look; two clicks draw it; the delete button deletes
   // the selected lines.
   press("Dashed segment");
@@ -485,6 +502,59 @@ TEST_F(ChartWindowTest, TheToolbarStartsWithItsDefaultToolsAndEachButtonDoesItsC
   ASSERT_EQ(m.drawHost->GetSelectedTools()->size(), 1u);
   press("Delete Selected Lines");
   EXPECT_TRUE(Lines(w).empty());
+}
+
+// A selection or hover change (the pointer's first move over the chart is one) refreshes the
+// chart, which makes its strips again; a click on a toolbar button around that refresh still
+// starts the button's tool.
+TEST_F(ChartWindowTest, AToolbarClickAroundARefreshStillStartsItsTool) {
+  NBAChartWnd& w = OpenWithBars();
+  NBAChartWndImpl& m = w.Impl();
+  m.showToolbar.Set(true, true);
+  w.RefreshSequence();
+  Settle();
+  const auto ray = std::find_if(m.DrawParam()->toolButtons.begin(), m.DrawParam()->toolButtons.end(),
+                                [](const auto& b) { return b->Label() == "Solid ray"; });
+  ASSERT_NE(ray, m.DrawParam()->toolButtons.end());
+  const RECT r = (*ray)->Rect();
+  const POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  // The refresh runs on the window's thread; the drawing strand lays the strips out after it.
+  auto refreshOnly = [&] {
+    m.drawHost->onSelectionChanged();
+    nettest::PumpPending();
+    fake_.Pump();
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> click;
+  };
+  const Case cases[] = {
+      {"refreshed between the press and the release",
+       [&] {
+         Press(at);
+         m.drawHost->onSelectionChanged();
+         Settle();
+         Release(at);
+       }},
+      {"refreshed, the strips not yet laid out again",
+       [&] {
+         refreshOnly();
+         fake_.MoveMouse(at);
+         fake_.PressButton();
+         fake_.ReleaseButton();
+         nettest::PumpPending();
+         fake_.Pump();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m.HandleEscape();
+    Settle();
+    ASSERT_FALSE(Flags(w) & MouseLoc::kTrendlineFirst);
+    c.click();
+    Settle();
+    EXPECT_TRUE(Flags(w) & MouseLoc::kTrendlineFirst);
+  }
 }
 
 TEST_F(ChartWindowTest, ASelectedStudysLegendLineEndsInAnEditButtonThatOpensItsSettings) {
@@ -742,6 +812,12 @@ TEST_F(ChartWindowTest, CursorsFollowTheFlagWord) {
       {MouseLoc::kDragSummaryBox, 3},
   };
   for (const Case& c : cases) EXPECT_EQ(ChartCursorIndex(c.flags), c.index) << std::hex << c.flags;
+  // Cursors come from the pictures through the window layer, as the program installs it.
+  struct Restore {
+    OffDrawGraphics::PictureHandleMaker saved = OffDrawGraphics::GetPictureHandleMaker();
+    ~Restore() { OffDrawGraphics::SetPictureHandleMaker(saved); }
+  } restore;
+  OffDrawGraphics::SetPictureHandleMaker(plat::PictureHandles());
   const std::array<HCURSOR, 8> set = ChartCursorSet(0xC8FFC8);
   for (size_t i = 0; i < set.size(); ++i) {
     ASSERT_TRUE(set[i]) << i;

@@ -7,6 +7,7 @@
 #include "tests/support/NeedsFacility.h"
 
 #include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <utility>
 
@@ -38,9 +39,7 @@
 #include "ui/options/ComplexOrderWindow.h"
 
 #include <QCoreApplication>
-#include <QFont>
-#include <QFontDatabase>
-#include <QGuiApplication>
+#include "tests/support/PinnedShotFont.h"
 #include <QImage>
 #include <QWidget>
 
@@ -55,27 +54,22 @@ class Host : public CWnd, public QVWnd {
   CWnd* GetCWnd() override { return this; }
 };
 
-constexpr const char* kShotFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kShotTolerance = 48;
 
 
 struct OptionsQuoteShot : testing::Test {
-  QFont savedFont;
+  std::unique_ptr<nbtest::PinnedShotFont> font;
   plat::WindowBackend* previous = nullptr;
   QVConfig config{"trader", true};
   const nbtest::FreshDrawServicesAfterwards freshAfterwards;
 
   void SetUp() override {
-    NB_NEED(std::filesystem::exists(kShotFont), "pinned test font missing: " << kShotFont);
+    NB_NEED(nbtest::PinnedShotFont::Available(), "pinned test font missing: " << nbtest::kShotFontFile);
     EnsureGuiTestApp();
     rt_test::AttachMain();
     plat::GuiApplication::EnsureCreated();
-    const int id = QFontDatabase::addApplicationFont(kShotFont);
-    ASSERT_GE(id, 0);
-    const QString family = QFontDatabase::applicationFontFamilies(id).at(0);
-    savedFont = QGuiApplication::font();
-    QGuiApplication::setFont(QFont(family, 9));
-    QFont::insertSubstitution("Arial", family);
+    font = std::make_unique<nbtest::PinnedShotFont>();
+    ASSERT_TRUE(font->ok());
     SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
     OffDrawGraphics::InstallPlatformServices(nullptr);
     previous = plat::CurrentBackend();
@@ -96,8 +90,7 @@ struct OptionsQuoteShot : testing::Test {
     if (previous == nullptr) return;
     plat::SetBackend(previous);
     SetScreenDpiProvider(nullptr);
-    QFont::removeSubstitutions("Arial");
-    QGuiApplication::setFont(savedFont);
+    font.reset();
   }
 };
 

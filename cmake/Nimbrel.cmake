@@ -33,12 +33,13 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 # are parsed once per batch. Off by default: an edit recompiles its whole batch.
 # The shared headers (configuration, accounts, application) are about half of a library batch
 # of four sources: batches of eight cut the libraries' compile time by about a third, and
-# sixteen (122 library batches -> 74) cut it again; test batches of sixteen likewise, so the
-# files of one folder keep their file-local helpers' names apart. Plain variables, not cache
+# sixteen (122 library batches -> 74) cut it again, thirty-two by another tenth or so of a
+# large library's; test batches of sixteen likewise, so the files of one folder keep their
+# file-local helpers' names apart. Plain variables, not cache
 # entries, so every build folder batches alike and ccache entries match.
 option(NB_UNITY "Compile each folder's sources in unity batches" OFF)
 set(NB_UNITY_TEST_BATCH 16)
-set(NB_UNITY_LIB_BATCH 16)
+set(NB_UNITY_LIB_BATCH 32)
 function(nb_unity target batch)
   if(NB_UNITY AND batch GREATER 1)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
@@ -60,6 +61,7 @@ function(nb_library name)
     set(A_SOURCES ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
   add_library(${name} STATIC ${srcs} ${A_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY NB_LIBRARIES ${name})
   nb_unity(${name} ${NB_UNITY_LIB_BATCH})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS} Threads::Threads)

@@ -1,13 +1,18 @@
 # Precompiled headers. Each header set is compiled once, by a small object library of its own
 # built with the flags of the targets that reuse it (the same optimisation level and the same
 # position-independence; GCC falls back to the plain headers when they differ), so unity
-# batches stop parsing Boost.Asio anew; the window layer's library has a Qt set of its own.
+# batches stop parsing Boost.Asio and the standard library anew; the window layer's library
+# has a Qt set of its own.
 # Works with ccache (its sloppiness takes pch_defines and time_macros).
-option(NB_PCH "Precompiled headers for Boost.Asio users and the benchmarks" ON)
+option(NB_PCH "Precompiled headers for the libraries, Boost.Asio users and the benchmarks" ON)
 
 set(NB_PCH_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h> <algorithm> <atomic> <chrono> <condition_variable>
   <functional> <map> <memory> <mutex> <optional> <set> <string> <string_view> <thread> <unordered_map> <vector>)
 set(NB_PCH_ASIO_HEADERS <boost/asio.hpp> <boost/asio/ssl.hpp>)
+# The standard library as the libraries' sources include it most.
+set(NB_PCH_LIB_HEADERS <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
+  <deque> <functional> <list> <map> <memory> <mutex> <optional> <set> <sstream> <string> <string_view>
+  <unordered_map> <unordered_set> <utility> <vector>)
 set(NB_PCH_BENCH_HEADERS <benchmark/benchmark.h> <algorithm> <atomic> <chrono> <condition_variable> <deque>
   <functional> <list> <map> <memory> <mutex> <optional> <set> <string> <string_view> <thread> <tuple>
   <unordered_map> <unordered_set> <variant> <vector>)
@@ -82,11 +87,35 @@ function(nb_lib_asio_pch)
   endif()
   find_package(Boost 1.81 REQUIRED)
   find_package(OpenSSL 3 REQUIRED)
-  nb_pch_provider(nb_pch_lib_asio lib ${NB_PCH_ASIO_HEADERS})
+  nb_pch_provider(nb_pch_lib_asio lib ${NB_PCH_LIB_HEADERS} ${NB_PCH_ASIO_HEADERS})
   target_link_libraries(nb_pch_lib_asio PRIVATE Boost::headers OpenSSL::SSL)
   foreach(t IN LISTS ARGN)
     if(TARGET ${t})
       target_precompile_headers(${t} REUSE_FROM nb_pch_lib_asio)
     endif()
+  endforeach()
+endfunction()
+
+# The standard library for every other library (those of nb_library and the ones named):
+# a unity batch parses it in about 1.6 s, the precompiled set loads in a fraction of that. A
+# library with a set of its own, or with an optimisation level of its own (the set has the
+# build's), parses its headers itself. Called once all folders are in.
+function(nb_lib_std_pch)
+  if(NOT NB_PCH)
+    return()
+  endif()
+  nb_pch_provider(nb_pch_lib_std lib ${NB_PCH_LIB_HEADERS})
+  get_property(libs GLOBAL PROPERTY NB_LIBRARIES)
+  foreach(t IN LISTS libs ARGN)
+    if(NOT TARGET ${t})
+      continue()
+    endif()
+    get_target_property(own ${t} PRECOMPILE_HEADERS)
+    get_target_property(reused ${t} PRECOMPILE_HEADERS_REUSE_FROM)
+    get_target_property(options ${t} COMPILE_OPTIONS)
+    if(own OR reused OR options MATCHES "(^|;)-O")
+      continue()
+    endif()
+    target_precompile_headers(${t} REUSE_FROM nb_pch_lib_std)
   endforeach()
 endfunction()

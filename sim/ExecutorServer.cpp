@@ -259,12 +259,12 @@ int32_t ExecutorServer::MarketTrade(const std::string& symbol, bool buyerTook, d
   int32_t filled = 0;
   while (shares > 0) {
     Order* best = nullptr;
-    for (auto& [key, r] : orders_) {
-      if (r.open <= 0 || r.market || r.complex || r.symbol != symbol || IsBuy(r.side) == buyerTook) continue;
-      if (buyerTook ? r.price > price + 1e-9 : r.price < price - 1e-9) continue;
-      if (!best || (buyerTook ? r.price < best->price : r.price > best->price) ||
-          (r.price == best->price && r.seq < best->seq))
-        best = &r;
+    for (Order* r : OpenOf(symbol)) {
+      if (r->market || r->complex || IsBuy(r->side) == buyerTook) continue;
+      if (buyerTook ? r->price > price + 1e-9 : r->price < price - 1e-9) continue;
+      if (!best || (buyerTook ? r->price < best->price : r->price > best->price) ||
+          (r->price == best->price && r->seq < best->seq))
+        best = r;
     }
     if (!best) break;
     const int32_t n = std::min(shares, best->open);
@@ -648,6 +648,7 @@ void ExecutorServer::OnOrder(const std::shared_ptr<Session>& s, const std::strin
   sent[91] = o.side;
   W::PutPrice(sent, 92, o.price, 10000);
   Order& stored = orders_[o.key] = o;
+  openBySymbol_[stored.symbol].push_back(&stored);
   duplicateFills_ = Take(Fault::kDuplicateExecuted);
   bool before = Take(Fault::kExecutedBeforeSent);
   // The order stands; its SENT and whatever follows reach the ledger only.
@@ -790,11 +791,11 @@ void ExecutorServer::Match(Order& o, Session*) {
   // Resting orders of the other side, best price first, then time.
   auto bestResting = [&]() -> Order* {
     Order* best = nullptr;
-    for (auto& [key, r] : orders_) {
-      if (&r == &o || r.open <= 0 || r.symbol != o.symbol || IsBuy(r.side) == buy || r.market) continue;
-      if (!best || (buy ? r.price < best->price : r.price > best->price) ||
-          (r.price == best->price && r.seq < best->seq))
-        best = &r;
+    for (Order* r : OpenOf(o.symbol)) {
+      if (r == &o || IsBuy(r->side) == buy || r->market) continue;
+      if (!best || (buy ? r->price < best->price : r->price > best->price) ||
+          (r->price == best->price && r->seq < best->seq))
+        best = r;
     }
     return best;
   };
@@ -802,9 +803,8 @@ void ExecutorServer::Match(Order& o, Session*) {
     int64_t available = 0;
     for (auto& l : levels)
       if (crosses(l.price)) available += l.shares;
-    for (auto& [key, r] : orders_)
-      if (&r != &o && r.open > 0 && r.symbol == o.symbol && IsBuy(r.side) != buy && !r.market && crosses(r.price))
-        available += r.open;
+    for (Order* r : OpenOf(o.symbol))
+      if (r != &o && IsBuy(r->side) != buy && !r->market && crosses(r->price)) available += r->open;
     available += book_->Available(o.symbol, buy, o.contra.empty() ? o.marketCode : o.contra, o.price, o.market);
     if (available < o.open) {
       CancelOrder(o, "CANCELED");
@@ -833,6 +833,12 @@ void ExecutorServer::Match(Order& o, Session*) {
     }
   }
   if (o.open > 0 && (o.market || o.tif == 0)) CancelOrder(o, "CANCELED");
+}
+
+std::vector<ExecutorServer::Order*>& ExecutorServer::OpenOf(const std::string& symbol) {
+  std::vector<Order*>& open = openBySymbol_[symbol];
+  std::erase_if(open, [](const Order* r) { return r->open <= 0; });
+  return open;
 }
 
 void ExecutorServer::MatchBook(Order& o) {

@@ -24,6 +24,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "sim/AsioFwd.h"
@@ -213,6 +214,10 @@ class ExecutorServer {
   std::map<std::string, Account> accounts_;
   std::set<std::shared_ptr<Session>> sessions_;
   std::map<int32_t, Order> orders_;  // by key
+  // Each symbol's orders that may still be open, so that a match walks those alone (the day's
+  // orders stay in orders_); the closed ones leave when next walked.
+  std::unordered_map<std::string, std::vector<Order*>> openBySymbol_;
+  std::vector<Order*>& OpenOf(const std::string& symbol);
   std::map<std::string, std::vector<Level>> bids_, offers_;  // contra liquidity, best first
   std::vector<std::string> received_;
   std::function<void(const std::string&)> lineHook_;

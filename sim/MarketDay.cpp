@@ -78,8 +78,32 @@ std::vector<MarketDay::Event> MarketDay::Halts() const {
   return out;
 }
 
+std::string MarketDay::HaltNow(const std::string& symbol) {
+  if (status_ != 'F' || halted_.size() >= stocks_.size()) return {};
+  const Stock* stock = nullptr;
+  for (const Stock& s : stocks_)
+    if ((symbol.empty() || s.symbol == symbol) && !IsHalted(s.symbol)) {
+      stock = &s;
+      break;
+    }
+  if (!stock) return {};
+  Halt(*stock, doneMinute_, second_, asked_);
+  return stock->symbol;
+}
+
+void MarketDay::Halt(const Stock& stock, int64_t minute, int32_t second, std::vector<Event>& out) {
+  Event& e = out.emplace_back();
+  e.kind = Event::Halt;
+  e.second = second;
+  e.symbol = stock.symbol;
+  static const char* const kReasons[] = {"LUDP", "T1", "T12"};
+  e.reason = kReasons[Random() % 3];
+  halted_.push_back({e, minute + 3 + static_cast<int64_t>(Random() % 8)});
+}
+
 std::vector<MarketDay::Event> MarketDay::Advance(double elapsed) {
   std::vector<Event> out;
+  out.swap(asked_);
   const double now = static_cast<double>(start_) + std::max(0.0, elapsed) * speed_;
   const int64_t minute = static_cast<int64_t>(std::floor(now / 60));
   if (minute - doneMinute_ > kMostMinutes) doneMinute_ = minute - kMostMinutes;
@@ -115,11 +139,7 @@ void MarketDay::Minute(int64_t minute, std::vector<Event>& out) {
   if (phase == 'F' && Random() % 20 == 0 && halted_.size() < kMostHalted && halted_.size() < stocks_.size()) {
     const Stock* s = &stocks_[Random() % stocks_.size()];
     while (IsHalted(s->symbol)) s = &stocks_[(s - stocks_.data() + 1) % stocks_.size()];
-    Event& e = event(Event::Halt);
-    e.symbol = s->symbol;
-    static const char* const kReasons[] = {"LUDP", "T1", "T12"};
-    e.reason = kReasons[Random() % 3];
-    halted_.push_back({e, minute + 3 + static_cast<int64_t>(Random() % 8)});
+    Halt(*s, minute, second, out);
   }
   const bool beforeOpen = second >= At(9, 0) && second < At(9, 30);
   const bool beforeClose = second >= At(15, 50) && second < At(16, 0);

@@ -50,6 +50,10 @@ class MarketDay {
   bool IsHalted(const std::string& symbol) const;
   // The halts in force, as their Halt events.
   std::vector<Event> Halts() const;
+  // Halts symbol (empty: the first stock not halted) at the clock's time, for as long as a
+  // drawn halt lasts; its event comes first out of the next Advance. Only in the regular
+  // session and for a listed stock not halted yet; the symbol halted, or empty.
+  std::string HaltNow(const std::string& symbol);
 
  private:
   struct Halted {
@@ -58,6 +62,8 @@ class MarketDay {
   };
   uint64_t Random();
   void Minute(int64_t minute, std::vector<Event>& out);
+  // A halt of stock from minute on, drawn for its reason and length.
+  void Halt(const Stock& stock, int64_t minute, int32_t second, std::vector<Event>& out);
 
   uint64_t state_;
   std::vector<Stock> stocks_;
@@ -67,6 +73,7 @@ class MarketDay {
   int32_t second_;
   char status_;
   std::vector<Halted> halted_;
+  std::vector<Event> asked_;  // halts asked for since the last Advance
 };
 
 }  // namespace nbsim

@@ -666,6 +666,14 @@ void QuoteServer::RunDay(std::shared_ptr<MarketDay> day, std::function<void(cons
   });
 }
 
+std::string QuoteServer::HaltNow(const std::string& symbol) {
+  std::string halted;
+  Run([&] {
+    if (day_) halted = day_->HaltNow(symbol);
+  });
+  return halted;
+}
+
 void QuoteServer::SetStreamBound(size_t bytes) { streamBound_ = bytes; }
 
 QuoteServer::StreamStats QuoteServer::Stats() {

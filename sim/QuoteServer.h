@@ -102,6 +102,9 @@ class QuoteServer : public LineSessions {
   // reports go to the sessions subscribed to the reporting market, and its news and alert
   // events are handed to onEvent (on the server's thread).
   void RunDay(std::shared_ptr<MarketDay> day, std::function<void(const MarketDay::Event&)> onEvent = {});
+  // Halts symbol (empty: the day's first stock not halted) now, as the day's own halts go out;
+  // the symbol halted, or empty (no day running, not the regular session, nothing to halt).
+  std::string HaltNow(const std::string& symbol);
   void SetStreamBound(size_t bytes);
   struct StreamStats {
     uint64_t steps = 0;

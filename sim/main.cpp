@@ -82,7 +82,9 @@ const char* kUsage =
     "Commands on standard input:\n"
     "  disconnect <user> <kind> [reason]   forced disconnect of the user's sessions (kind W, M or other)\n"
     "  news <n>                            pushes n live headlines to the newest news session\n"
-    "  talert <n>                          sends n seeded ticker alert lines to the newest session";
+    "  talert <n>                          sends n seeded ticker alert lines to the newest session\n"
+    "  halt [symbol]                       halts the symbol (default: the first stock not halted) now,\n"
+    "                                      in the regular session of the moving market";
 // A whole decimal number within [low, high].
 bool ParseNumber(const char* text, long long low, long long high, long long& out) {
   char* end = nullptr;
@@ -468,7 +470,7 @@ int main(int argc, char** argv) {
     std::perror("nimbrel-sim: pipe");
     return 1;
   }
-  std::thread commands([&config, &news, &talert, wakeFd = wake[0]] {
+  std::thread commands([&config, &news, &talert, &quote, wakeFd = wake[0]] {
     std::string pending;
     bool inputOpen = true;
     for (;;) {
@@ -507,6 +509,10 @@ int main(int argc, char** argv) {
             sent = talert.Send(bytes);
           }
           std::printf("%s %s\n", verb.c_str(), sent ? "sent" : "no session");
+          std::fflush(stdout);
+        } else if (verb == "halt") {
+          const std::string halted = quote.HaltNow(user);
+          std::printf("halted %s\n", halted.empty() ? "none" : halted.c_str());
           std::fflush(stdout);
         }
       }

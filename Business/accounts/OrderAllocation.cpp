@@ -16,7 +16,7 @@ constexpr int32_t kNoKey = 2147483647;
 bool InSSMUpdate(cancel_type t) { return t == update_ssm || t == sendorder_ssm || t == complex_sendorder_ssm; }
 bool Adjustable(cancel_type t) { return t == uninitiated || InSSMUpdate(t); }
 
-bool IsOption(const std::string& s) { return !s.empty() && s[0] == '!'; }
+bool IsOptionName(const std::string& s) { return !s.empty() && s[0] == '!'; }
 bool IsIndex(const std::string& s) { return !s.empty() && s[0] == '.'; }
 
 void AppendPrice(std::string& text, double price) { AppendFixed(text, price, 2, 4); }
@@ -59,7 +59,7 @@ void DiffLeg::SetAllocation(int32_t close, int32_t open, int32_t before) {
   if (!order || legIndex != 0 || !Adjustable(order->cancelType)) return;
   if (IsIndex(symbol)) return;
   int32_t active = order->activeShares;
-  if (IsOption(symbol)) {
+  if (IsOptionName(symbol)) {
     if (order->isClose == 0) {
       if (closeShares > 0 && !PositionSettings::Instance().optionSSMReplace()) closeShares = 0;
       if (close > 0) openShares = 0;
@@ -118,7 +118,7 @@ void DiffLeg::Describe(std::string& text, cancel_type cancelType, PositionOwner*
       AppendNumber(text, order->key);
       text += " @";
       AppendPrice(text, GetPrice());
-      const bool option = IsOption(symbol);
+      const bool option = IsOptionName(symbol);
       if (order->ssmCloseQuantity != 0 || order->ssmOpenQuantity != 0) {
         text += " from CLOSE ";
         AppendNumber(text, order->ssmCloseQuantity);

@@ -43,7 +43,7 @@ std::string ConfigDouble(double value) {
 
 bool IsNaN(double v) { return std::isnan(v); }
 
-int64_t SteadyNanos() {
+int64_t SteadyNowNanos() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
@@ -394,7 +394,7 @@ void PendingNormalOrder::SendWithSecondaryPrice(double secondary) {
 
 void PendingNormalOrder::Send() {
   // The command's entry (unless the command stamped it): command-to-wire starts here.
-  if (terms_.createdAt == 0) terms_.createdAt = SteadyNanos();
+  if (terms_.createdAt == 0) terms_.createdAt = SteadyNowNanos();
   PendingOrder::Send();
   results_ = SendPending(terms_);
   for (const auto& [code, order] : results_) {

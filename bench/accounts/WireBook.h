@@ -52,7 +52,9 @@ struct WireBook {
     }
     nbtest::PumpUntil([&] { return arrivals.count.load() >= static_cast<size_t>(holdings); });
     nbtest::PumpPending();
+    resting = a.activeOrders.size();
   }
+  size_t resting = 0;  // the working orders booked at the start
 
   bool WaitForArrival(size_t before) {
     return nbtest::PumpUntil([&] { return arrivals.count.load() > before; });
@@ -62,11 +64,15 @@ struct WireBook {
       if (order->symbol == symbol) return order;
     return nullptr;
   }
-  // Outside the figures: the symbol's order is cancelled, so the book keeps its size.
+  // Outside the figures: the symbol's order is cancelled, so the book keeps its size. The
+  // waits watch the count of working orders (a walk of them all while polling would take
+  // the cores from the sends measured beside it).
   const char* CancelOpen(const std::string& symbol) {
-    if (!nbtest::PumpUntil([&] { return OpenOrder(symbol) != nullptr; })) return "the sent order was not booked";
-    OrderFactory::MakePendingCancel(OpenOrder(symbol), general)->Send();
-    if (!nbtest::PumpUntil([&] { return OpenOrder(symbol) == nullptr; })) return "the sent order was not cancelled";
+    if (!nbtest::PumpUntil([&] { return a.activeOrders.size() > resting; })) return "the sent order was not booked";
+    std::shared_ptr<Order> order = OpenOrder(symbol);
+    if (!order) return "the booked order is not the symbol's";
+    OrderFactory::MakePendingCancel(order, general)->Send();
+    if (!nbtest::PumpUntil([&] { return a.activeOrders.size() <= resting; })) return "the sent order was not cancelled";
     return nullptr;
   }
   // One ready create record of the symbol written on the same connection: nanoseconds to its

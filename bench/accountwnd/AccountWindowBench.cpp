@@ -4,6 +4,8 @@
 // the window's single coalesced refresh. Reports the time per refresh and per burst.
 #include <benchmark/benchmark.h>
 
+#include "bench/WindowBench.h"
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -25,11 +27,7 @@ namespace {
 
 using namespace accountwnd;
 
-class Host : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using benchwnd::Host;
 
 struct Scene {
   bool guiReady = (plat::GuiApplication::EnsureCreated(), AppRuntime::AttachMainThread(), true);

@@ -5,7 +5,7 @@
 // laid out and drawn) with 500 and with 20,000 bars in view, beside the floor of a frame (a
 // full-size canvas filled once). Each case reports its p99 beside the mean, in milliseconds
 // of wall time; the painting case also each kind of layer's share.
-#include <benchmark/benchmark.h>
+#include "bench/WindowBench.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,18 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "config/QVConfig.h"
-#include "platform/gui/GuiApplication.h"
-#include "platform/gui/WindowLayerFakeBackend.h"
-#include "runtime/AppRuntime.h"
-#include "tests/runtime/RuntimeTestSupport.h"
-#include "tests/support/QueuePump.h"
 #include "ui/chart/ChartLayers.h"
 #include "ui/chart/ChartLayout.h"
 #include "ui/chart/ChartTools.h"
 #include "ui/chart/NBAChartWnd.h"
 #include "ui/chart/NBAChartWndImpl.h"
-#include "ui/draw/Canvas.h"
 #include "ui/frame/LayoutTypes.h"
 
 namespace {
@@ -36,12 +29,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kBars = 500'000;
 constexpr int64_t kMinute = 600'000'000;
-
-class Host : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
 
 std::shared_ptr<MsgHistChart> MinuteBars() {
   auto chart = std::make_shared<MsgHistChart>();
@@ -65,20 +52,15 @@ std::shared_ptr<MsgHistChart> MinuteBars() {
   return chart;
 }
 
-struct Scene {
-  bool guiReady = (plat::GuiApplication::EnsureCreated(), AppRuntime::AttachMainThread(), true);
-  plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
-  Host host;
+struct Scene : benchwnd::Stage {
   rt_test::ManualPort drawPort;
   StrandPtr drawStrand = Strand::Create(drawPort.Port());
   std::unique_ptr<NBAChartWnd> wnd;
   std::shared_ptr<MsgHistChart> bars = MinuteBars();
 
-  Scene() {
-    QVConfig::current = &config;
+  Scene() : Stage("trader") {
     config.SetupBeneficial(true);
-    host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1920, 1080}, nullptr, 0);
+    OpenHost(RECT{0, 0, 1920, 1080});
     NBAChartWnd::StrandSource() = [this] { return drawStrand; };
     NBAChartWnd::ServicesSource() = [this] {
       ChartServices s;

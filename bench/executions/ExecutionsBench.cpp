@@ -7,6 +7,8 @@
 // under 10 ms.
 #include <benchmark/benchmark.h>
 
+#include "bench/WindowBench.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,11 +31,7 @@
 
 namespace {
 
-class Host : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using benchwnd::Host;
 
 using exectest::Option;
 using exectest::Stock;

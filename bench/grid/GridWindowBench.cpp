@@ -4,6 +4,8 @@
 // frame time percentiles and heap allocations per frame.
 #include <benchmark/benchmark.h>
 
+#include "bench/WindowBench.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -36,11 +38,7 @@ void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
-class Host : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using benchwnd::Host;
 
 struct GridScene {
   plat::WindowLayerFakeBackend fake;

@@ -5,26 +5,16 @@
 // visible rows once. Reported: thread CPU per line for all windows together (lines, grid
 // passes and repaints), p50 and p99 of a frame, and repaints per frame. Aim: under 1 ms of
 // user-interface time per line and one repaint per frame.
-#include <benchmark/benchmark.h>
+#include "bench/WindowBench.h"
 
-#include "bench/BenchFigures.h"
-
-#include <algorithm>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Business/news/TickerAlertMessages.h"
 #include "commands/QVConfigCommands.h"
-#include "config/QVConfig.h"
 #include "net/InternalMessages.h"
-#include "platform/gui/GuiApplication.h"
-#include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
-#include "tests/runtime/RuntimeTestSupport.h"
-#include "tests/support/QueuePump.h"
-#include "ui/draw/Canvas.h"
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/news/QVTickerAlertWnd2.h"
@@ -32,33 +22,20 @@
 
 namespace {
 
-using benchfig::CpuNs;
-using benchfig::Percentile;
-
-class Host : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
-
-struct Scene {
-  bool guiReady = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), RegisterCommandsLibrary(), true);
-  plat::WindowLayerFakeBackend fake;
-  QVConfig config{"bench", true};
+struct Scene : benchwnd::Stage {
+  bool commandsReady = (RegisterCommandsLibrary(), true);
   Observable service;
-  Host host;
   std::vector<std::unique_ptr<QVTickerAlertWnd2>> windows;
   uint32_t rng = 7;
   int64_t serial = 0;
 
   explicit Scene(int count) {
-    QVConfig::current = &config;
     config.Init();
     auto& env = TickerAlertCacheEnvironment::Instance();
     env.service = [this] { return &service; };
     env.start = [] { return std::make_shared<int>(0); };
     env.entitled = [](const std::string&) { return true; };
-    host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1600, 1000}, nullptr, 0);
+    OpenHost(RECT{0, 0, 1600, 1000});
     // Window 0 keeps the default filter (NASDAQ lines); the others: markets N and Q below $50,
     // a symbol list only, volume bounds, markets A and N.
     for (int i = 0; i < count; ++i) {
@@ -76,10 +53,7 @@ struct Scene {
       w->Create(kind);
       windows.push_back(std::move(w));
     }
-    for (int i = 0; i < 20; ++i) {
-      nbtest::PumpPending();
-      fake.Advance(30);
-    }
+    Settle();
   }
   void Line() {
     static const char* const symbols[] = {"AAPL", "MSFT", "IBM", "GE", "XYZ", "T", "F", "INTC"};
@@ -101,11 +75,7 @@ struct Scene {
   int Frame() {
     int repaints = 0;
     for (auto& w : windows) {
-      w->GridImpl().RunUpdate();
-      CRect client;
-      w->ListBox()->GetClientRect(&client);
-      OffDrawGraphics::Canvas canvas(client);
-      w->ListBox()->Draw(canvas);
+      benchwnd::PaintList(*w);
       ++repaints;
     }
     return repaints;
@@ -121,27 +91,19 @@ Scene& SceneOf(int count) {
 // One second of traffic: 500 lines over 60 frames.
 void BM_OneSecondOf500Lines(benchmark::State& state) {
   Scene& s = SceneOf(static_cast<int>(state.range(0)));
-  std::vector<double> frames;
-  int64_t total = 0, lines = 0, repaints = 0, frameCount = 0;
-  for (auto _ : state) {
-    const int64_t start = CpuNs();
-    int sent = 0;
-    for (int f = 0; f < 60; ++f) {
-      const int64_t frameStart = CpuNs();
-      const int due = (f + 1) * 500 / 60;
-      for (; sent < due; ++sent) s.Line();
-      repaints += s.Frame();
-      ++frameCount;
-      frames.push_back(static_cast<double>(CpuNs() - frameStart) / 1e6);
-    }
-    lines += sent;
-    total += CpuNs() - start;
-  }
-  state.counters["us_per_line"] = static_cast<double>(total) / 1e3 / static_cast<double>(lines);
-  state.counters["frame_p50_ms"] = Percentile(frames, 0.5);
-  state.counters["frame_p99_ms"] = Percentile(frames, 0.99);
+  benchwnd::Seconds seconds;
+  int64_t repaints = 0;
+  for (auto _ : state)
+    benchwnd::OneSecond(
+        seconds, 500,
+        [&](int n) {
+          for (int i = 0; i < n; ++i) s.Line();
+        },
+        [&](int) { repaints += s.Frame(); });
+  state.counters["us_per_line"] = static_cast<double>(seconds.cpuNs) / 1e3 / static_cast<double>(seconds.sent);
+  benchwnd::ReportFrames(state, seconds.frameMs);
   state.counters["repaints_per_frame_per_window"] =
-      static_cast<double>(repaints) / static_cast<double>(frameCount) / static_cast<double>(state.range(0));
+      static_cast<double>(repaints) / static_cast<double>(seconds.frames) / static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_OneSecondOf500Lines)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -5,9 +5,7 @@
 // the panes asked for. Reported: pane paints per frame, frame time (p50, p99) and the thread
 // CPU of the whole second. The baseline paints the panes after every update. Aim: one paint
 // of each changed pane per frame.
-#include <benchmark/benchmark.h>
-
-#include "bench/BenchFigures.h"
+#include "bench/WindowBench.h"
 
 #include <algorithm>
 #include <memory>
@@ -17,29 +15,14 @@
 #include "Business/secmaster/MarketData.h"
 #include "Business/secmaster/OptionChain.h"
 #include "Business/secmaster/OptionSymbol.h"
-#include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
-#include "platform/gui/GuiApplication.h"
-#include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/Message.h"
-#include "tests/runtime/RuntimeTestSupport.h"
-#include "tests/support/QueuePump.h"
-#include "ui/frame/QVWnd.h"
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 #include "ui/options/OptionChainWnd.h"
 
 namespace {
-
-using benchfig::CpuNs;
-using benchfig::Percentile;
-
-class Host : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
 
 std::shared_ptr<FullOptionChain> ThreeHundredStrikes() {
   auto root = std::make_shared<RootInfo>();
@@ -61,20 +44,15 @@ std::shared_ptr<FullOptionChain> ThreeHundredStrikes() {
   return chain;
 }
 
-struct Scene {
-  bool guiReady = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), true);
-  plat::WindowLayerFakeBackend fake;
-  QVConfig config{"bench", true};
-  Host host;
+struct Scene : benchwnd::Stage {
   NBOptionChainWnd* window = nullptr;
   std::vector<ChainRow*> rows;
   uint32_t rng = 7;
 
   Scene() {
-    QVConfig::current = &config;
     config.Init();
     config.Rights().MarketPerm.value.insert("OPTIONS");
-    host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1400, 1000}, nullptr, 0);
+    OpenHost(RECT{0, 0, 1400, 1000});
     auto kind = std::make_shared<LayoutOptionChain>();
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 1100, 900};
@@ -84,10 +62,7 @@ struct Scene {
     window->impl->SetSymbol("XYZ", true);
     window->impl->OnChainResponse(optionchain::BuildChainResponse(*ThreeHundredStrikes()));
     window->impl->InitLines();
-    for (int i = 0; i < 30; ++i) {
-      nbtest::PumpPending();
-      fake.Advance(30);
-    }
+    Settle(30);
     for (auto* side : {&window->impl->callRows, &window->impl->putRows})
       for (const auto& r : *side)
         if (auto* chain = r ? nb_adt::case_cast<ChainRow>(r.get()) : nullptr) rows.push_back(chain);
@@ -124,36 +99,30 @@ struct Scene {
 void RunSecond(benchmark::State& state, bool everyUpdate) {
   static Scene* scene = new Scene;
   Scene& s = *scene;
-  int64_t total = 0, frames = 0;
-  std::vector<double> frameMs;
+  benchwnd::Seconds seconds;
   const int64_t paintsBefore = s.Paints();
-  for (auto _ : state) {
-    const int64_t start = CpuNs();
-    int sent = 0;
-    for (int f = 0; f < 60; ++f) {
-      const int64_t frameStart = CpuNs();
-      const int due = (f + 1) * 1000 / 60;
-      for (; sent < due; ++sent) {
-        s.Update();
-        if (everyUpdate) {
+  for (auto _ : state)
+    benchwnd::OneSecond(
+        seconds, 1000,
+        [&](int n) {
+          for (int i = 0; i < n; ++i) {
+            s.Update();
+            if (everyUpdate) {
+              nbtest::PumpPending();
+              s.PaintPanes();
+            }
+          }
+        },
+        [&](int) {
+          s.fake.Advance(17);
           nbtest::PumpPending();
-          s.PaintPanes();
-        }
-      }
-      s.fake.Advance(17);
-      nbtest::PumpPending();
-      s.PaintPanes();  // the frame's paint of what the updates invalidated
-      frameMs.push_back(static_cast<double>(CpuNs() - frameStart) / 1e6);
-      ++frames;
-    }
-    total += CpuNs() - start;
-  }
+          s.PaintPanes();  // the frame's paint of what the updates invalidated
+        });
   state.counters["rows"] = static_cast<double>(s.rows.size());
   state.counters["paints_per_frame"] =
-      static_cast<double>(s.Paints() - paintsBefore) / static_cast<double>(std::max<int64_t>(1, frames));
-  state.counters["frame_p50_ms"] = Percentile(frameMs, 0.5);
-  state.counters["frame_p99_ms"] = Percentile(frameMs, 0.99);
-  state.counters["second_cpu_ms"] = static_cast<double>(total) / 1e6 / static_cast<double>(state.iterations());
+      static_cast<double>(s.Paints() - paintsBefore) / static_cast<double>(std::max<int64_t>(1, seconds.frames));
+  benchwnd::ReportFrames(state, seconds.frameMs);
+  state.counters["second_cpu_ms"] = static_cast<double>(seconds.cpuNs) / 1e6 / static_cast<double>(state.iterations());
 }
 
 void BM_OneSecondOf1000LevelOneUpdatesOn600Rows(benchmark::State& state) { RunSecond(state, false); }

@@ -4,35 +4,20 @@
 // the layer delivers the paints the window asked for. Reported: paints per frame, paint time
 // (p50, p99) and the thread CPU of the whole second. Aim: one repaint per frame, a paint
 // under 4 ms.
-#include <benchmark/benchmark.h>
-
-#include "bench/BenchFigures.h"
+#include "bench/WindowBench.h"
 
 #include <algorithm>
-#include <ctime>
 #include <memory>
 #include <vector>
 
 #include "Business/marketdata/Quote.h"
-#include "config/QVConfig.h"
-#include "platform/gui/GuiApplication.h"
-#include "platform/gui/WindowLayerFakeBackend.h"
-#include "tests/runtime/RuntimeTestSupport.h"
-#include "tests/support/QueuePump.h"
 #include "ui/frame/LayoutTypes.h"
-#include "ui/frame/QVWnd.h"
 #include "ui/options/OptionsQuoteWnd.h"
 
 namespace {
 
 using benchfig::CpuNs;
 using benchfig::Percentile;
-
-class Host : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
 
 // The window with its paints counted and timed.
 class TimedWindow : public QVOptionsQuote {
@@ -45,22 +30,17 @@ class TimedWindow : public QVOptionsQuote {
   std::vector<double> paintMs;
 };
 
-struct Scene {
-  bool guiReady = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), true);
-  plat::WindowLayerFakeBackend fake;
-  QVConfig config{"bench", true};
-  Host host;
+struct Scene : benchwnd::Stage {
   TimedWindow* window = nullptr;
   std::shared_ptr<Quote> quote;
   uint32_t rng = 7;
   int64_t serial = 0;
 
   Scene() {
-    QVConfig::current = &config;
     config.Init();
     // The quote windows' settings as a login leaves them: the option level 1 grid is laid out.
     config.ApplyQuoteSettingsText();
-    host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1200, 900}, nullptr, 0);
+    OpenHost(RECT{0, 0, 1200, 900});
     auto kind = std::make_shared<LayoutOptionsQuote>();
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 560, 620};
@@ -81,10 +61,7 @@ struct Scene {
     }
     window->impl->optionQuote = quote;
     window->impl->optionSymbol = quote->symbol;
-    for (int i = 0; i < 20; ++i) {
-      nbtest::PumpPending();
-      fake.Advance(30);
-    }
+    Settle();
     window->paintMs.clear();
   }
   void Update() {
@@ -116,7 +93,6 @@ struct Scene {
 void RunSecond(benchmark::State& state, bool everyUpdate) {
   static Scene* scene = new Scene;
   Scene& s = *scene;
-  int64_t total = 0, frames = 0;
   std::vector<double> wholePaints;
   const size_t paintsBefore = s.window->paintMs.size();
   auto paint = [&] {
@@ -124,30 +100,29 @@ void RunSecond(benchmark::State& state, bool everyUpdate) {
     s.window->UpdateWindow();
     wholePaints.push_back(static_cast<double>(CpuNs() - start) / 1e6);
   };
-  for (auto _ : state) {
-    const int64_t start = CpuNs();
-    int sent = 0;
-    for (int f = 0; f < 60; ++f) {
-      const int due = (f + 1) * 1000 / 60;
-      for (; sent < due; ++sent) {
-        s.Update();
-        if (everyUpdate) paint();
-      }
-      s.fake.Advance(17);
-      nbtest::PumpPending();
-      if (!everyUpdate) paint();  // the frame's paint of what the updates invalidated
-      ++frames;
-    }
-    total += CpuNs() - start;
-  }
+  benchwnd::Seconds seconds;
+  for (auto _ : state)
+    benchwnd::OneSecond(
+        seconds, 1000,
+        [&](int n) {
+          for (int i = 0; i < n; ++i) {
+            s.Update();
+            if (everyUpdate) paint();
+          }
+        },
+        [&](int) {
+          s.fake.Advance(17);
+          nbtest::PumpPending();
+          if (!everyUpdate) paint();  // the frame's paint of what the updates invalidated
+        });
   const size_t paints = s.window->paintMs.size() - paintsBefore;
   const std::vector<double> content(s.window->paintMs.begin() + static_cast<ptrdiff_t>(paintsBefore),
                                     s.window->paintMs.end());
-  state.counters["paints_per_frame"] = static_cast<double>(paints) / static_cast<double>(std::max<int64_t>(1, frames));
+  state.counters["paints_per_frame"] = static_cast<double>(paints) / static_cast<double>(std::max<int64_t>(1, seconds.frames));
   state.counters["content_p50_ms"] = Percentile(content, 0.5);
   state.counters["paint_p50_ms"] = Percentile(wholePaints, 0.5);
   state.counters["paint_p99_ms"] = Percentile(wholePaints, 0.99);
-  state.counters["second_cpu_ms"] = static_cast<double>(total) / 1e6 / static_cast<double>(state.iterations());
+  state.counters["second_cpu_ms"] = static_cast<double>(seconds.cpuNs) / 1e6 / static_cast<double>(state.iterations());
 }
 
 void BM_OneSecondOf1000OptionUpdates(benchmark::State& state) { RunSecond(state, false); }

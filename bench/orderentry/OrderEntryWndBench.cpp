@@ -3,6 +3,8 @@
 // the pass is skipped.
 #include <benchmark/benchmark.h>
 
+#include "bench/WindowBench.h"
+
 #include <memory>
 
 #include "config/QVConfig.h"
@@ -15,11 +17,7 @@
 
 namespace {
 
-class Host : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using benchwnd::Host;
 
 struct TicketScene {
   plat::WindowLayerFakeBackend fake;

@@ -5,6 +5,8 @@
 // heap allocations of refreshing a row that did not change.
 #include <benchmark/benchmark.h>
 
+#include "bench/WindowBench.h"
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -27,11 +29,7 @@
 
 namespace {
 
-class Host : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using benchwnd::Host;
 
 struct Scene {
   bool guiReady = (plat::GuiApplication::EnsureCreated(), AppRuntime::AttachMainThread(), true);

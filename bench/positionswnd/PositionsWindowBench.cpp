@@ -8,6 +8,8 @@
 // apart.
 #include <benchmark/benchmark.h>
 
+#include "bench/WindowBench.h"
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -33,11 +35,7 @@
 
 namespace {
 
-class Host : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using benchwnd::Host;
 
 std::shared_ptr<const SymData> OptionOn(const std::string& underlier, int n) {
   auto info = std::make_shared<OptionInfo>();

@@ -5,6 +5,8 @@
 // percentiles and the repaints a second the frame budget allows.
 #include <benchmark/benchmark.h>
 
+#include "bench/WindowBench.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -26,11 +28,7 @@ namespace {
 constexpr int kPrintsPerFrame = 83;  // 5,000 a second at 60 frames a second
 constexpr double kFrameBudgetUs = 16'667;
 
-class Host : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using benchwnd::Host;
 
 struct StormScene {
   plat::WindowLayerFakeBackend fake;

@@ -5,6 +5,8 @@
 // frame time percentiles and heap allocations per frame; the repaint alone is the baseline.
 #include <benchmark/benchmark.h>
 
+#include "bench/WindowBench.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -39,11 +41,7 @@ namespace {
 
 using namespace SymbolRowLayoutDetails;
 
-class Host : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using benchwnd::Host;
 
 struct SymbolGridScene {
   plat::WindowLayerFakeBackend fake;

@@ -6,9 +6,7 @@
 // (p50, p99). One count and caption update over the 3,000 lines is timed on its own. Baseline
 // in the same run: the same frames without reports (the grid pass and the repaint only).
 // Aims: a frame within 16.7 ms at p99 (the burst frame included), a count under 2 ms.
-#include <benchmark/benchmark.h>
-
-#include "bench/BenchFigures.h"
+#include "bench/WindowBench.h"
 
 #include <memory>
 #include <random>
@@ -17,12 +15,6 @@
 
 #include "Business/quotes/QuoteMessages.h"
 #include "commands/QVConfigCommands.h"
-#include "config/QVConfig.h"
-#include "platform/gui/GuiApplication.h"
-#include "platform/gui/WindowLayerFakeBackend.h"
-#include "tests/runtime/RuntimeTestSupport.h"
-#include "tests/support/QueuePump.h"
-#include "ui/draw/Canvas.h"
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/scanner/QVImbalanceWnd.h"
@@ -33,35 +25,24 @@ using benchfig::CpuNs;
 using benchfig::Percentile;
 using QuoteMessages::MsgRspOrderImbalance;
 
-struct Scene {
+struct Scene : benchwnd::Stage {
   static constexpr int kSymbols = 3000;
-  static constexpr int kFramesPerSecond = 60;
   static constexpr int kBurst = 10000;
 
-  bool guiReady = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), RegisterCommandsLibrary(), true);
-  plat::WindowLayerFakeBackend fake;
-  QVConfig config{"bench", true};
-  CWnd host;
-  struct Parent : QVWnd {
-    CWnd* w = nullptr;
-    bool Create(std::shared_ptr<Layout>) override { return true; }
-    CWnd* GetCWnd() override { return w; }
-  } parent;
+  bool commandsReady = (RegisterCommandsLibrary(), true);
   std::unique_ptr<QVImbalanceWnd> window;
   std::vector<std::string> symbols;
   std::mt19937 random{7};
   int64_t tick = 1;
 
   Scene() {
-    QVConfig::current = &config;
     auto& env = ImbalanceEnvironment::Instance();
     env.quoteService = [] { return nullptr; };
     env.hasEntitlement = [](const std::string&) { return true; };
     host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1000, 500), nullptr, 0);
-    parent.w = &host;
     auto layout = std::make_shared<LayoutImbalanceWnd>();
     layout->windowTypeName = "Order Imbalances";
-    layout->parentWindow = &parent;
+    layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 730, 360};
     window = std::make_unique<QVImbalanceWnd>();
     window->Create(layout);
@@ -88,11 +69,7 @@ struct Scene {
   }
   void Frame() {
     nbtest::PumpPending();
-    window->GridImpl().RunUpdate();
-    CRect client;
-    window->ListBox()->GetClientRect(&client);
-    OffDrawGraphics::Canvas canvas(client);
-    window->ListBox()->Draw(canvas);
+    benchwnd::PaintList(*window);
   }
 };
 
@@ -107,25 +84,26 @@ void BM_ImbalanceSecond(benchmark::State& state) {
   Scene& s = Shared();
   const bool reports = state.range(0) != 0;
   const bool burst = state.range(1) != 0;
-  std::vector<double> frames;
+  constexpr int kBurstFrame = benchwnd::kFramesPerSecond / 2;
+  benchwnd::Seconds seconds;
   double burstFrame = 0;
   int next = 0;
-  for (auto _ : state) {
-    for (int f = 0; f < Scene::kFramesPerSecond; ++f) {
-      const int64_t start = CpuNs();
-      if (reports)
-        for (int i = 0; i < Scene::kSymbols / Scene::kFramesPerSecond; ++i) s.Report(next++ % Scene::kSymbols);
-      if (burst && f == Scene::kFramesPerSecond / 2)
-        for (int i = 0; i < Scene::kBurst; ++i) s.Report(static_cast<int>(s.random() % Scene::kSymbols));
-      s.Frame();
-      const double ms = static_cast<double>(CpuNs() - start) / 1e6;
-      frames.push_back(ms);
-      if (burst && f == Scene::kFramesPerSecond / 2) burstFrame = std::max(burstFrame, ms);
-    }
-  }
-  state.counters["frame_p50_ms"] = Percentile(frames, 0.5);
-  state.counters["frame_p99_ms"] = Percentile(frames, 0.99);
-  state.counters["frame_max_ms"] = Percentile(frames, 1.0);
+  for (auto _ : state)
+    benchwnd::OneSecond(
+        seconds, reports ? Scene::kSymbols : 0,
+        [&](int n) {
+          for (int i = 0; i < n; ++i) s.Report(next++ % Scene::kSymbols);
+        },
+        [&](int f) {
+          if (burst && f == kBurstFrame)
+            for (int i = 0; i < Scene::kBurst; ++i) s.Report(static_cast<int>(s.random() % Scene::kSymbols));
+          s.Frame();
+        },
+        [&](int f) {
+          if (burst && f == kBurstFrame) burstFrame = std::max(burstFrame, seconds.frameMs.back());
+        });
+  benchwnd::ReportFrames(state, seconds.frameMs);
+  state.counters["frame_max_ms"] = Percentile(seconds.frameMs, 1.0);
   if (burst) state.counters["burst_frame_ms"] = burstFrame;
   state.counters["lines"] = static_cast<double>(s.window->impl->symbols.size());
 }

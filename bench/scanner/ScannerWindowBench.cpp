@@ -14,14 +14,11 @@
 // Baseline in the same run: the same window and frames with no updates (a repaint only).
 // Aims: a frame within 16.7 ms at p99, the sorter thread under 30 % of a core, p99 latency
 // under 100 ms, a column change's re-sort under 20 ms.
-#include <benchmark/benchmark.h>
-
-#include "bench/BenchFigures.h"
+#include "bench/WindowBench.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -39,16 +36,10 @@
 #include "Business/sorter/MarketSorter.h"
 #include "Business/sorter/SortObject.h"
 #include "commands/QVConfigCommands.h"
-#include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "net/InternalMessages.h"
-#include "platform/gui/GuiApplication.h"
-#include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
-#include "tests/runtime/RuntimeTestSupport.h"
-#include "tests/support/QueuePump.h"
 #include "tests/support/SeededTimeZones.h"
-#include "ui/draw/Canvas.h"
 #include "ui/grid/ColumnID.h"
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
@@ -57,28 +48,18 @@
 
 namespace {
 
-using benchfig::CpuNs;
 using benchfig::Percentile;
 
 using Clock = std::chrono::steady_clock;
 
-struct Scene {
+struct Scene : benchwnd::Stage {
   static constexpr int kSymbols = 10000;
   static constexpr int kPerSecond = 10000;
-  static constexpr int kFramesPerSecond = 60;
 
-  bool guiReady = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), RegisterCommandsLibrary(), true);
-  plat::WindowLayerFakeBackend fake;
-  QVConfig config{"bench", true};
+  bool commandsReady = (RegisterCommandsLibrary(), true);
   NamedThread sortThread{"MarketSortPort"};
   std::unique_ptr<MarketSorter> sorter;
   std::vector<std::string> symbols;
-  CWnd host;
-  struct Parent : QVWnd {
-    CWnd* w = nullptr;
-    bool Create(std::shared_ptr<Layout>) override { return true; }
-    CWnd* GetCWnd() override { return w; }
-  } parent;
   NBVexscanWnd* window = nullptr;
 
   // Sorter thread only.
@@ -95,7 +76,6 @@ struct Scene {
   Scene() {
     LoadSeededTimeZones();
     SetScreenDpiProvider([] { return std::make_pair(96, 96); });
-    QVConfig::current = &config;
     config.Init();
     config.Rights().MarketPerm.value = {"AMEX", "NASDAQ", "NYSE"};
     for (int i = 0; i < kSymbols; ++i) {
@@ -108,9 +88,8 @@ struct Scene {
     env.sortStrand = [this] { return sortThread.GetStrand(); };
 
     host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 1000), nullptr, 0);
-    parent.w = &host;
     auto layout = std::make_shared<LayoutVexscan>();
-    layout->parentWindow = &parent;
+    layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 786, 40};
     window = static_cast<NBVexscanWnd*>(layout->creator());
     window->Create(layout);
@@ -162,10 +141,7 @@ struct Scene {
     window->UpdateWnd();
   }
   void Settle() {
-    for (int i = 0; i < 3; ++i) {
-      nbtest::PumpPending();
-      fake.Advance(100);
-    }
+    Stage::Settle(3, 100);
     nbtest::PumpPending();
   }
   void OnSortThread(std::function<void()> fn) {
@@ -209,11 +185,7 @@ struct Scene {
   void Frame() {
     nbtest::PumpPending();
     window->impl->rows->Update();
-    window->GridImpl().RunUpdate();
-    CRect client;
-    window->ListBox()->GetClientRect(&client);
-    OffDrawGraphics::Canvas canvas(client);
-    window->ListBox()->Draw(canvas);
+    benchwnd::PaintList(*window);
   }
   // The updates the repaint just showed: those of shown symbols up to the row copy's volume.
   // Updates of symbols that left the window before their repaint are dropped uncounted.
@@ -253,9 +225,10 @@ Scene& Shared() {
 void BM_ScannerWindowSecond(benchmark::State& state) {
   Scene& s = Shared();
   const int perSecond = static_cast<int>(state.range(0));
-  std::vector<double> frames, latencies;
+  benchwnd::Seconds seconds;
+  std::vector<double> latencies;
   double sortShare = 0;
-  int seconds = 0;
+  int wholeSeconds = 0;
   for (auto _ : state) {
     {
       std::lock_guard<std::mutex> g(s.sentLock);
@@ -263,24 +236,19 @@ void BM_ScannerWindowSecond(benchmark::State& state) {
     }
     const int64_t sortStart = s.SortCpu();
     const Clock::time_point start = Clock::now();
-    int sentCount = 0;
-    for (int f = 0; f < Scene::kFramesPerSecond; ++f) {
-      const int due = (f + 1) * perSecond / Scene::kFramesPerSecond;
-      if (due > sentCount) s.Feed(due - sentCount);
-      sentCount = due;
-      const int64_t frameStart = CpuNs();
-      s.Frame();
-      frames.push_back(static_cast<double>(CpuNs() - frameStart) / 1e6);
-      s.CollectLatencies(latencies);
-      std::this_thread::sleep_until(start + std::chrono::microseconds(1'000'000 * (f + 1) / Scene::kFramesPerSecond));
-    }
+    benchwnd::OneSecond(
+        seconds, perSecond, [&](int n) { s.Feed(n); }, [&](int) { s.Frame(); },
+        [&](int f) {
+          s.CollectLatencies(latencies);
+          std::this_thread::sleep_until(start + std::chrono::microseconds(1'000'000 * (f + 1) /
+                                                                          benchwnd::kFramesPerSecond));
+        });
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     sortShare += static_cast<double>(s.SortCpu() - sortStart) / 1e9 / wall;
-    ++seconds;
+    ++wholeSeconds;
   }
-  state.counters["frame_p50_ms"] = Percentile(frames, 0.5);
-  state.counters["frame_p99_ms"] = Percentile(frames, 0.99);
-  state.counters["sorter_core_pct"] = 100 * sortShare / seconds;
+  benchwnd::ReportFrames(state, seconds.frameMs);
+  state.counters["sorter_core_pct"] = 100 * sortShare / wholeSeconds;
   state.counters["latency_p50_ms"] = Percentile(latencies, 0.5);
   state.counters["latency_p99_ms"] = Percentile(latencies, 0.99);
   state.counters["shown_updates"] = static_cast<double>(latencies.size());

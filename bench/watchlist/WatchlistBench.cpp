@@ -9,7 +9,7 @@
 // allocation per update. Times are the thread's CPU time.
 #include <benchmark/benchmark.h>
 
-#include "bench/BenchFigures.h"
+#include "bench/WindowBench.h"
 
 #include <algorithm>
 #include <atomic>
@@ -60,11 +60,7 @@ void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
-class Host : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using benchwnd::Host;
 
 // The bench thread's CPU time (the machine is shared: wall time counts other programs' turns).
 struct Clock {

@@ -15,17 +15,9 @@
 
 #include "platform/gui/GdiQt.h"
 #include "platform/gui/QtKeyMap.h"
+#include "platform/gui/NoCaseText.h"
 #include "platform/gui/QtWindowBackend.h"
 #include "platform/gui/WindowInput.h"
-
-namespace {
-bool StartsWithNoCase(const std::string& s, const char* prefix) {
-  return QString::fromUtf8(s.c_str()).startsWith(QString::fromUtf8(prefix), Qt::CaseInsensitive);
-}
-bool EqualsNoCase(const std::string& s, const char* text) {
-  return QString::fromUtf8(s.c_str()).compare(QString::fromUtf8(text), Qt::CaseInsensitive) == 0;
-}
-}  // namespace
 
 struct CComboBox::Impl {
   struct Item {
@@ -379,8 +371,8 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         const int i = ((start < 0 ? -1 : start) + k) % n;
         const auto& item = d.items[static_cast<size_t>(i)];
         const bool hit = !d.KeepsStrings() ? item.data == static_cast<uintptr_t>(lParam)
-                         : message == CB_FINDSTRINGEXACT ? EqualsNoCase(item.text, s)
-                                                         : StartsWithNoCase(item.text, s);
+                         : message == CB_FINDSTRINGEXACT ? plat::EqualsNoCase(item.text, s)
+                                                         : plat::StartsWithNoCase(item.text, s);
         if (!hit) continue;
         if (message == CB_SELECTSTRING) SendMessage(CB_SETCURSEL, static_cast<WPARAM>(i));
         return i;

@@ -6,16 +6,10 @@
 
 #include "platform/gui/GdiQt.h"
 #include "platform/gui/KeyState.h"
+#include "platform/gui/NoCaseText.h"
 
 namespace {
 constexpr UINT kWmVKeyToItem = 0x002E;
-
-bool StartsWithNoCase(const std::string& s, const char* prefix) {
-  return QString::fromUtf8(s.c_str()).startsWith(QString::fromUtf8(prefix), Qt::CaseInsensitive);
-}
-bool EqualsNoCase(const std::string& s, const char* text) {
-  return QString::fromUtf8(s.c_str()).compare(QString::fromUtf8(text), Qt::CaseInsensitive) == 0;
-}
 }  // namespace
 
 CListBox::~CListBox() = default;
@@ -361,8 +355,8 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         const int i = ((start < 0 ? -1 : start) + k) % n;
         const Item& item = items_[static_cast<size_t>(i)];
         const bool hit = !KeepsStrings() ? item.data == static_cast<uintptr_t>(lParam)
-                         : message == LB_FINDSTRINGEXACT ? EqualsNoCase(item.text, s)
-                                                         : StartsWithNoCase(item.text, s);
+                         : message == LB_FINDSTRINGEXACT ? plat::EqualsNoCase(item.text, s)
+                                                         : plat::StartsWithNoCase(item.text, s);
         if (!hit) continue;
         if (message == LB_SELECTSTRING) {
           if (!SingleSel()) return LB_ERR;

@@ -447,6 +447,57 @@ TEST(MarketDayTest, TheStatusComesWithTheHaltsInForce) {
   EXPECT_EQ(got[2], "PH" + halts[0].symbol + "|" + halts[0].reason + "|" + MarketDay::TimeText(halts[0].second));
 }
 
+TEST(MarketDayTest, AnAskedHaltComesFirstOutOfTheNextAdvanceAndResumesAsADrawnOneDoes) {
+  MarketDay early(5, DayStocks(), 9 * 3600, 60);
+  EXPECT_EQ(early.HaltNow(""), "") << "before the open";
+  // A clock read at whole minutes, so that the day draws a halt only where the seed says.
+  MarketDay day(5, DayStocks(), 10 * 3600, 60);
+  EXPECT_EQ(day.HaltNow("ZZZ"), "") << "not listed";
+  EXPECT_EQ(day.HaltNow(""), "AAA");
+  EXPECT_EQ(day.HaltNow("AAA"), "") << "halted already";
+  EXPECT_EQ(day.HaltNow("CCC"), "CCC");
+  ASSERT_EQ(day.Halts().size(), 2u);
+  const std::vector<MarketDay::Event> next = day.Advance(0);
+  ASSERT_EQ(next.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(next[i].kind, MarketDay::Event::Halt);
+    EXPECT_EQ(next[i].symbol, i == 0 ? "AAA" : "CCC");
+    EXPECT_EQ(next[i].second, 10 * 3600);
+    EXPECT_FALSE(next[i].reason.empty());
+  }
+  EXPECT_TRUE(day.Advance(0).empty()) << "given once";
+  // Both resume within the longest a halt lasts (ten minutes).
+  std::set<std::string> resumed;
+  for (int minute = 1; minute <= 11; ++minute)
+    for (const MarketDay::Event& e : day.Advance(minute))
+      if (e.kind == MarketDay::Event::Resume) resumed.insert(e.symbol);
+  EXPECT_TRUE(resumed.count("AAA") && resumed.count("CCC"));
+}
+
+TEST(MarketDayTest, AnAskedHaltReachesTheClientsOfTheStatusAtOnce) {
+  // A clock at real speed: the day draws nothing in the test's time, only the asked halt goes out.
+  auto book = std::make_shared<nbsim::ScenarioBook>();
+  auto market = std::make_shared<nbsim::LiveMarket>(5, SmallUniverse(), book);
+  nbsim::QuoteServer server;
+  server.ShowBook(book);
+  const uint16_t port = server.Start(0);
+  ASSERT_NE(port, 0);
+  server.Stream(market, 100);
+  server.RunDay(std::make_shared<MarketDay>(5, DayStocks(), 10 * 3600, 1));
+  StreamClient c;
+  ASSERT_TRUE(c.Connect(port));
+  ASSERT_TRUE(c.Write("OQdemo@VD@"));
+  std::vector<std::string> got = c.Messages(2);
+  ASSERT_EQ(got.size(), 2u);
+  ASSERT_EQ(got[1], "&F");
+  const std::string halted = server.HaltNow("BBB");
+  ASSERT_EQ(halted, "BBB");
+  got = c.Messages(1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].rfind("PHBBB|", 0), 0u) << got[0];
+  EXPECT_NE(got[0].find("|10:00:"), std::string::npos) << got[0];
+}
+
 TEST(MarketDayTest, AHaltedStockStandsStillUntilResumed) {
   auto book = std::make_shared<nbsim::ScenarioBook>();
   nbsim::LiveMarket market(2, SmallUniverse(), book);

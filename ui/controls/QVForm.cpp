@@ -20,7 +20,7 @@ std::function<bool()>& TopmostFrameShown() {
   return shown;
 }
 
-constexpr COLORREF kPageColour = 0x73846B;
+constexpr COLORREF kQVFormPageColour = 0x73846B;
 
 bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -45,7 +45,7 @@ void QVForm::EnsureLayout() {
   if (layout_) return;
   RECT client{};
   if (GetSafeHwnd() != nullptr) GetClientRect(&client);
-  layout_ = MakeFormLayout(std::make_shared<DEBackground>(client, kPageColour));
+  layout_ = MakeFormLayout(std::make_shared<DEBackground>(client, kQVFormPageColour));
   if (Log()) Log()("QVForm", "form without a registered layout: plain background");
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-QVConfigCommands* CommandsOf(QVConfig* config) {
+QVConfigCommands* CommandsSectionOf(QVConfig* config) {
   return config ? dynamic_cast<QVConfigCommands*>(config->Commands()) : nullptr;
 }
 
@@ -61,7 +61,7 @@ QVFormWindowsCommandKeyboard::QVFormWindowsCommandKeyboard(CWnd* parent, std::st
   for (const auto& [id, b] : boxes) SetControlObject(id, b);
   confirm = [](const std::string& text) { return QVMessageBox(text, 1) == 1; };
   model.describe = [this](const std::string& held) {
-    const auto command = CommandsOf(config) ? CommandsOf(config)->FindCommand(held) : nullptr;
+    const auto command = CommandsSectionOf(config) ? CommandsSectionOf(config)->FindCommand(held) : nullptr;
     return command ? command->GetDescription() : held;
   };
 }
@@ -93,7 +93,7 @@ bool QVFormWindowsCommandKeyboard::KeyShown(QVKeyStroke k) const {
 
 void QVFormWindowsCommandKeyboard::RefreshPage(QVConfig* c) {
   QVWindowsTabForm::RefreshPage(c);
-  if (auto* section = CommandsOf(config)) model.working = section->CommandMap.Get();
+  if (auto* section = CommandsSectionOf(config)) model.working = section->CommandMap.Get();
   if (config) model.BuildKeyItems(config->MappableKeys());
   keyList.ResetContent();
   RefreshKeyList();
@@ -102,7 +102,7 @@ void QVFormWindowsCommandKeyboard::RefreshPage(QVConfig* c) {
 }
 
 void QVFormWindowsCommandKeyboard::RefreshKeyList() {
-  auto* section = CommandsOf(config);
+  auto* section = CommandsSectionOf(config);
   for (auto& [k, item] : model.keyItems) {
     auto it = model.working.find(k);
     item->category = 0;
@@ -177,7 +177,7 @@ BOOL QVFormWindowsCommandKeyboard::PreTranslateMessage(MSG* msg) {
 
 void QVFormWindowsCommandKeyboard::PassValues(QVConfig* c) {
   QVWindowsTabForm::PassValues(c);
-  if (auto* section = CommandsOf(config)) section->CommandMap.Set(model.working, true);
+  if (auto* section = CommandsSectionOf(config)) section->CommandMap.Set(model.working, true);
 }
 
 BOOL QVFormWindowsCommandKeyboard::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -2,6 +2,7 @@
 // A child process of the road test: its own environment on top of ours, its output in files,
 // killed with the test (also when the test itself dies).
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -21,9 +22,10 @@ namespace road {
 class RoadProcess {
  public:
   // Starts args[0] with env entries ("NAME=value") replacing or adding to ours; standard
-  // output and error go to the two files, standard input is empty.
+  // output and error go to the two files, standard input is empty, or with input a pipe that
+  // Tell writes to.
   bool Start(const std::vector<std::string>& args, const std::vector<std::string>& env,
-             const std::filesystem::path& out, const std::filesystem::path& err) {
+             const std::filesystem::path& out, const std::filesystem::path& err, bool input = false) {
     std::map<std::string, std::string> merged;
     for (char** e = environ; *e; ++e) {
       std::string s(*e);
@@ -37,12 +39,16 @@ class RoadProcess {
     argv.push_back(nullptr);
     for (auto& e : envStore) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
+    if (input_ >= 0) ::close(input_);
+    input_ = -1;
+    int pipeFds[2] = {-1, -1};
+    if (input && ::pipe2(pipeFds, O_CLOEXEC) != 0) return false;
     const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ == 0) {
       ::prctl(PR_SET_PDEATHSIG, SIGKILL);
       if (::getppid() != parent) ::_exit(126);  // the test ended before we got here
-      int in = ::open("/dev/null", O_RDONLY);
+      int in = input ? pipeFds[0] : ::open("/dev/null", O_RDONLY);
       int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
       int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
       if (in < 0 || o < 0 || e < 0) ::_exit(125);
@@ -52,9 +58,37 @@ class RoadProcess {
       ::execve(argv[0], argv.data(), envp.data());
       ::_exit(127);
     }
+    if (input) {
+      ::close(pipeFds[0]);
+      if (pid_ > 0)
+        input_ = pipeFds[1];
+      else
+        ::close(pipeFds[1]);
+    }
     return pid_ > 0;
   }
-  ~RoadProcess() { Kill(); }
+  ~RoadProcess() {
+    Kill();
+    if (input_ >= 0) ::close(input_);
+  }
+
+  // Writes a line to the standard input of a process started with input; false when it is
+  // gone (SIGPIPE held off for the write).
+  bool Tell(const std::string& line) {
+    if (input_ < 0) return false;
+    const std::string bytes = line + "\n";
+    sigset_t pipe, old;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, &old);
+    const bool written = ::write(input_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    // A SIGPIPE the write raised is taken before the mask goes back.
+    const timespec now{0, 0};
+    while (sigtimedwait(&pipe, nullptr, &now) > 0) {
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return written;
+  }
 
   pid_t Pid() const { return pid_; }
   bool Running() {
@@ -92,6 +126,7 @@ class RoadProcess {
  private:
   pid_t pid_ = -1;
   int code_ = -1;
+  int input_ = -1;  // the write end of the input pipe
 };
 
 }  // namespace road

@@ -118,8 +118,7 @@ class RoadTest : public ::testing::Test {
     std::vector<std::string> args{NB_SIM, "--config-port", "0", "--executor-port", "0"};
     if (still) args.push_back("--still");
     args.insert(args.end(), extra.begin(), extra.end());
-    ASSERT_TRUE(sim_.Start(args, env_, results_ / "sim.out",
-                           results_ / "sim.err"));
+    ASSERT_TRUE(sim_.Start(args, env_, results_ / "sim.out", results_ / "sim.err", true));
     std::smatch config, executor;
     std::string out;
     const std::regex configLine("(^|\n)config ([0-9]+)\n"), executorLine("(^|\n)executor ([0-9]+)\n");

@@ -29,11 +29,11 @@ TEST_F(RoadTest, TheScannerRanksTheSimulatorsMovers) {
 }
 
 // "New" › "Halted Symbols" opens the halted symbols window; in the simulator's regular session
-// (its clock at sixty times real time) a stock is halted every twenty minutes or so, and the
-// window lists the halts with their reasons.
+// a stock halted when the simulator is asked to (as its day halts one now and then) comes to
+// the window with its reason.
 TEST_F(RoadTest, TheHaltedSymbolsWindowListsTheSimulatorsHalts) {
   XWin frame, montage;
-  StartLoggedIn(frame, montage, false, {"--session-clock", "10:00,60"});
+  StartLoggedIn(frame, montage, false, {"--session-clock", "10:00"});
   if (HasFatalFailure()) return;
   ASSERT_TRUE(XDriver::PollUntil([&] { return ColourCount(x_.GrabWindow(montage), 0xFFFF00) > 200; }, kDeadline))
       << "no book";
@@ -48,10 +48,20 @@ TEST_F(RoadTest, TheHaltedSymbolsWindowListsTheSimulatorsHalts) {
   })) << x_.Describe() << Logs();
   XWin window;
   ASSERT_TRUE(WaitForWindow(isHalted, window)) << x_.Describe();
-  const int rowsX = window.x + 4, rowsY = window.y + 45, rowsW = window.width - 30, rowsH = window.height - 60;
-  ASSERT_TRUE(XDriver::PollUntil([&] { return WhiteCount(x_.Grab(rowsX, rowsY, rowsW, rowsH)) > 150; }, kDeadline))
-      << "no halted symbols" << AppErr();
+  // Below the column titles: the lines; one (symbol, time and code) is all the halt brings.
+  const int rowsX = window.x + 4, rowsY = window.y + 31, rowsW = window.width - 30, rowsH = window.height - 50;
+  auto white = [&] { return WhiteCount(x_.Grab(rowsX, rowsY, rowsW, rowsH)); };
+  ASSERT_TRUE(XDriver::PollUntil([&] { return white() < 50; }, kDeadline)) << "the empty list was not painted";
+  ASSERT_TRUE(sim_.Tell("halt"));
+  const std::regex haltedLine("(^|\n)halted ([^\n]+)\n");
+  std::smatch halted;
+  std::string out;
+  ASSERT_TRUE(XDriver::PollUntil([&] { return std::regex_search(out = SimOut(), halted, haltedLine); }, kDeadline))
+      << out;
+  ASSERT_NE(halted[2], "none") << out;
+  const bool listed = XDriver::PollUntil([&] { return white() > 150; }, kDeadline);
   Snap("halted-symbols", &window);
+  ASSERT_TRUE(listed) << "no row for the halt of " << halted[2] << AppErr();
 }
 
 // "New" › "Order Imbalances" opens the order imbalance window; in the half hour before the

@@ -525,11 +525,13 @@ TEST_F(ChartWindowTest, StripButtonsShowTheirFaceUnderThePointerAndTheSelectedEn
     ASSERT_GE(param->paramButtons.size(), 2u);
     const uint32_t background = GraphicsUnits::ToArgb(m.chartStyle.Get().background) & 0xFFFFFFu;
     // A point inside the button's face left of its label and picture.
-    auto shade = [&](const ClickText& b) {
+    auto shade = [&](const ClickText& b, const char* shot = nullptr) {
       RECT client{};
       w.CWnd::GetClientRect(&client);
       OffDrawGraphics::Canvas canvas(client);
       w.PaintContent(canvas);
+      if (const char* dir = std::getenv("NB_SHOT_DIR"); dir && shot)
+        WritePng(std::string(dir) + "/" + shot + std::to_string(style) + ".png", CopyView(canvas.GetView()));
       const RECT r = b.Rect();
       return canvas.GetView().At(r.left + 2, (r.top + r.bottom) / 2) & 0xFFFFFFu;
     };
@@ -538,7 +540,7 @@ TEST_F(ChartWindowTest, StripButtonsShowTheirFaceUnderThePointerAndTheSelectedEn
     const POINT onTool{(t.left + t.right) / 2, (t.top + t.bottom) / 2};
     EXPECT_EQ(shade(tool), background);
     MoveTo(onTool);
-    const uint32_t hot = shade(tool);
+    const uint32_t hot = shade(tool, "chart_tool_hot_");
     EXPECT_NE(hot, background);
     fake_.PressButton();
     Settle();
@@ -558,7 +560,7 @@ TEST_F(ChartWindowTest, StripButtonsShowTheirFaceUnderThePointerAndTheSelectedEn
     EXPECT_EQ(shade(**other), background);
     const RECT o = (*other)->Rect();
     MoveTo(POINT{(o.left + o.right) / 2, (o.top + o.bottom) / 2});
-    EXPECT_NE(shade(**other), background);
+    EXPECT_NE(shade(**other, "chart_entry_hot_"), background);
     Close(w);
   }
   SetUIStyle(1);

@@ -642,12 +642,29 @@ namespace {
 constexpr int32_t kPictureGap = 4;  // between a button's picture and its label
 }  // namespace
 
+void StripFaceStates::Set(const void* button, uint8_t face) {
+  std::lock_guard lock(mutex_);
+  faces_[button] = face;
+}
+
+uint8_t StripFaceStates::Get(const void* button) const {
+  std::lock_guard lock(mutex_);
+  const auto it = faces_.find(button);
+  return it == faces_.end() ? 0 : it->second;
+}
+
+void StripFaceStates::Forget(const void* button) {
+  std::lock_guard lock(mutex_);
+  faces_.erase(button);
+}
+
 ButtonPaneLayer::ButtonPaneLayer(RECT strip, std::vector<Entry> entries, OffDrawGraphics::TextFont font,
-                                 ChartColours colours)
+                                 ChartColours colours, std::shared_ptr<const StripFaceStates> states)
     : DisplayElement(strip.left, strip.top, strip.right - strip.left, strip.bottom - strip.top),
       entries_(std::move(entries)),
       font_(std::move(font)),
-      colours_(colours) {}
+      colours_(colours),
+      states_(std::move(states)) {}
 
 std::vector<RECT> ButtonPaneLayer::PlaceButtons(RECT strip, const std::vector<std::string>& labels,
                                                 const OffDrawGraphics::TextFont& font, int32_t rowHeight,
@@ -678,7 +695,14 @@ void ButtonPaneLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   canvas.GetView().FillRect(Rect(), ToArgb(colours_.background));
   const BitsView view = canvas.GetView();
   for (const Entry& e : entries_) {
-    if (e.selected) view.FillRect(e.rect, ToArgb(colours_.Grid()));
+    const uint8_t shown = states_ && e.button ? std::min<uint8_t>(states_->Get(e.button), 2) : 0;
+    if (const auto& face = e.faces[shown]) {
+      const int32_t w = e.rect.right - e.rect.left, h = e.rect.bottom - e.rect.top;
+      if (face->GetWidth() != w || face->GetHeight() != h) face->Make(w, h);
+      face->ApplyWhole(view, e.rect.left, e.rect.top);
+    } else if (e.selected && !e.faces[0]) {
+      view.FillRect(e.rect, ToArgb(colours_.Grid()));
+    }
     RECT text = e.rect;
     if (e.picture && e.picture->GetWidth() > 0) {
       // The picture at the button's left, centred in its height; the label right of it.

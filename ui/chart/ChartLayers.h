@@ -3,10 +3,13 @@
 // chart's geometry: the grid lines of a pane, a study's series (candles, bars, a line, a
 // mountain, volume bars), the time and value axis labels, the header with the symbol's
 // level-1 figures, and the button strip.
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ui/chart/ChartLayout.h"
@@ -179,8 +182,22 @@ class HeaderPaneLayer : public DisplayElement {
   RECT symbolBox_;
 };
 
+// The face each strip button shows (0 normal, 1 hot, 2 pressed): set on the window thread as
+// the pointer moves over the buttons, read by the strips' layer on the drawing strand.
+class StripFaceStates {
+ public:
+  void Set(const void* button, uint8_t face);
+  uint8_t Get(const void* button) const;
+  void Forget(const void* button);
+
+ private:
+  mutable std::mutex mutex_;
+  std::unordered_map<const void*, uint8_t> faces_;
+};
+
 // A strip of buttons (the chart-parameter buttons, the toolbar's tools), each a label in its
-// place, the selected one on a face of its own. The buttons' own elements take the clicks.
+// place over the face its state shows; without faces the selected one is filled in the grid
+// colour. The buttons' own elements take the clicks.
 class ButtonPaneLayer : public DisplayElement {
  public:
   struct Entry {
@@ -188,8 +205,11 @@ class ButtonPaneLayer : public DisplayElement {
     RECT rect;
     bool selected;
     std::shared_ptr<OffDrawGraphics::BitmapBits> picture;  // left of the label when given
+    std::array<std::shared_ptr<OffDrawGraphics::BitmapBits>, 3> faces{};  // normal, hot, pressed
+    const void* button = nullptr;                                         // its key in the face states
   };
-  ButtonPaneLayer(RECT strip, std::vector<Entry> entries, OffDrawGraphics::TextFont font, ChartColours colours);
+  ButtonPaneLayer(RECT strip, std::vector<Entry> entries, OffDrawGraphics::TextFont font, ChartColours colours,
+                  std::shared_ptr<const StripFaceStates> states = nullptr);
   void Draw(OffDrawGraphics::Canvas& canvas) override;
   // The buttons from the strip's left, each as wide as its label (and its picture): in one row
   // as tall as the strip, or, with a row height, in rows of that height wrapped at the
@@ -202,6 +222,7 @@ class ButtonPaneLayer : public DisplayElement {
   std::vector<Entry> entries_;
   OffDrawGraphics::TextFont font_;
   ChartColours colours_;
+  std::shared_ptr<const StripFaceStates> states_;
 };
 
 // Value texts of the axes: two decimals over a wide range, two to four over a narrow one,

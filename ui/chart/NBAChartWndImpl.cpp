@@ -29,6 +29,7 @@
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/Units.h"
 #include "ui/draw/ClickText.h"
+#include "ui/draw/DecorativePics.h"
 #include "ui/draw/FillLayer.h"
 #include "ui/draw/RoundRect.h"
 #include "ui/draw/TriArrowPic.h"
@@ -278,6 +279,15 @@ void NBAChartWndImpl::MakeBuiltInButtons() {
 
 // ---- settings ----------------------------------------------------------------------------
 
+namespace {
+// An entry button's faces: normal (the selected entry's own, else none), hot and pressed.
+std::array<ClickText::Picture, 3> CaptionFaces(int32_t normal, const AChartStyle& style) {
+  const GraphicsUnits::rgb_color colours[2] = {style.foreground, style.text};
+  return {OffDrawGraphics::MakeCaptionButtonPic(normal, colours), OffDrawGraphics::MakeCaptionButtonPic(2, colours),
+          OffDrawGraphics::MakeCaptionButtonPic(3, colours)};
+}
+}  // namespace
+
 void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, AChartODParam::Buttons& paramButtons,
                                        std::shared_ptr<const OffDrawGraphics::TextFont>& toolbarFont,
                                        std::shared_ptr<const OffDrawGraphics::TextFont>& buttonFont) {
@@ -305,8 +315,18 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
   // again (a refresh on a hover change makes the strips anew). Its picture is the current one.
   auto old = std::move(stripKeys_);
   stripKeys_.clear();
-  auto make = [&](const std::string& key, const std::string& text, const OffDrawGraphics::TextFont* f,
-                  ClickText::Callback onClick, ClickText::Callback onRight, ClickText::Picture picture = nullptr) {
+  // Faces: normal, hot, pressed.
+  using Faces = std::array<ClickText::Picture, 3>;
+  // The strips' layer draws the faces; each button tells it which one it shows.
+  auto shown = [states = faceStates_, invalidate](ClickText* b) {
+    if (b) states->Set(b, b->hover && b->pressed ? 2 : b->hover && b->enabled ? 1 : 0);
+    return invalidate(b);
+  };
+  auto make = [&](std::string key, const std::string& text, const OffDrawGraphics::TextFont* f,
+                  ClickText::Callback onClick, ClickText::Callback onRight, Faces faces,
+                  ClickText::Picture picture = nullptr) {
+    // The faces are made once per button: a new look or selection is a new button.
+    key += " " + std::to_string(style.foreground);
     const auto same = std::find_if(old.begin(), old.end(), [&](const auto& o) {
       ClickText& b = *o.second;
       return o.first == key && b.Label() == text && b.font == f && b.colour == style.text;
@@ -317,9 +337,13 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
       old.erase(same);
       button->SetImage(std::move(picture));
     } else {
-      button = ClickText::ClickTextEx(text, RECT{}, f, style.text, 0x25, invalidate, std::move(onClick), invalidate,
-                                      invalidate, invalidate, std::move(onRight), cursor, 0, true, nullptr, nullptr,
-                                      nullptr, nullptr, std::move(picture), {});
+      auto withFace = [shown](ClickText::Callback f) {
+        return [shown, f = std::move(f)](ClickText* b) { return shown(b) && f(b); };
+      };
+      button = ClickText::ClickTextEx(text, RECT{}, f, style.text, 0x25, shown, withFace(std::move(onClick)), shown,
+                                      shown, shown, withFace(std::move(onRight)), cursor, 0, true,
+                                      std::move(faces[0]), std::move(faces[1]), std::move(faces[2]), nullptr,
+                                      std::move(picture), {});
     }
     stripKeys_.emplace_back(key, button);
     return button;
@@ -346,6 +370,10 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
             PostToFrame([this, text] { toolToEdit = text; });
             return true;
           },
+          // No face until hovered: a highlight in the foreground colour, pressed in the text colour.
+          Faces{std::make_shared<OffDrawGraphics::NullButton>(),
+                std::make_shared<OffDrawGraphics::HighlightPic>(style.foreground),
+                std::make_shared<OffDrawGraphics::HighlightPic>(style.text)},
           // Its picture as tall as the toolbar's text, checked while its study or switch is on.
           ToolPicture(*made, ToolIsOn(*made, style, showSummary.Get()), style.text,
                       std::max(8, toolbarFont->height))));
@@ -354,7 +382,7 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
   for (const std::string& name : buttonNames_) {
     const bool selected = name == selectedName_;
     paramButtons.push_back(make(
-        "chart " + name, name, buttonFont.get(),
+        (selected ? "chart* " : "chart ") + name, name, buttonFont.get(),
         [this, invalidate, name](ClickText* b) {
           invalidate(b);
           PostToFrame([this, name] {
@@ -369,8 +397,10 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
           invalidate(b);
           PostToFrame([this, name] { buttonToEdit = name; });
           return true;
-        }));
+        },
+        CaptionFaces(selected ? 1 : 0, style), nullptr));
   }
+  for (const auto& o : old) faceStates_->Forget(o.second.get());
 }
 
 void NBAChartWndImpl::ApplyConfigurations() {
@@ -1191,11 +1221,16 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
     const std::vector<RECT> rects = ButtonPaneLayer::PlaceButtons(r, labels, *font, rowHeight, pictures);
     std::vector<ButtonPaneLayer::Entry> entries;
     for (size_t i = 0; i < buttons.size(); ++i) {
-      entries.push_back({labels[i], rects[i], !param->selectedName.empty() && labels[i] == param->selectedName,
-                         pictures[i]});
+      ButtonPaneLayer::Entry e{labels[i], rects[i], !param->selectedName.empty() && labels[i] == param->selectedName,
+                               pictures[i]};
+      if (const ClickText* b = buttons[i].get()) {
+        e.faces = {b->normalPicture, b->hotPicture, b->pressedPicture};
+        e.button = b;
+      }
+      entries.push_back(std::move(e));
       placed.emplace_back(buttons[i], rects[i]);
     }
-    layers.push_back(std::make_shared<ButtonPaneLayer>(r, std::move(entries), *font, colours));
+    layers.push_back(std::make_shared<ButtonPaneLayer>(r, std::move(entries), *font, colours, faceStates_));
   };
   strip(geometry.toolStrip, param->toolButtons, param->toolbarFont.get(), geometry.toolRowHeight);
   strip(geometry.buttonStrip, param->paramButtons, param->buttonFont.get(), 0);

@@ -262,6 +262,7 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   std::vector<std::shared_ptr<OffDrawGraphics::IMouseHandler>> stripButtons_;
   // The strips' buttons, each with its tool's text or chart's name (window thread).
   std::vector<std::pair<std::string, std::shared_ptr<ClickText>>> stripKeys_;
+  const std::shared_ptr<StripFaceStates> faceStates_ = std::make_shared<StripFaceStates>();
   // The legend's edit buttons, each with its study's text form.
   std::vector<std::pair<std::string, std::shared_ptr<ClickText>>> legendButtons_;
   std::array<std::unique_ptr<CFont>, 2> symbolFonts_;

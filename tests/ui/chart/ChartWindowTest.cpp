@@ -17,6 +17,7 @@
 #include "ui/chart/MouseInputLayer.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/draw/ClickText.h"
+#include "ui/draw/UIStyle.h"
 #include "ui/frame/IWindowManager.h"
 
 namespace chartwindowtest {
@@ -507,6 +508,64 @@ TEST_F(ChartWindowTest, TheToolbarStartsWithItsDefaultToolsAndEachButtonDoesItsC
 // A selection or hover change (the pointer's first move over the chart is one) refreshes the
 // chart, which makes its strips again; a click on a toolbar button around that refresh still
 // starts the button's tool.
+// The strips' layer draws each button's face: a tool's only under the pointer (hot, then
+// pressed), the selected entry's always, another entry's only under the pointer.
+TEST_F(ChartWindowTest, StripButtonsShowTheirFaceUnderThePointerAndTheSelectedEntryAlways) {
+  for (int32_t style : {1, 3}) {
+    SCOPED_TRACE(style);
+    SetUIStyle(style);
+    NBAChartWnd& w = OpenWithBars();
+    NBAChartWndImpl& m = w.Impl();
+    m.showToolbar.Set(true, true);
+    m.showButtons.Set(true, true);
+    w.RefreshSequence();
+    Settle();
+    const auto param = m.DrawParam();
+    ASSERT_FALSE(param->toolButtons.empty());
+    ASSERT_GE(param->paramButtons.size(), 2u);
+    const uint32_t background = GraphicsUnits::ToArgb(m.chartStyle.Get().background) & 0xFFFFFFu;
+    // A point inside the button's face left of its label and picture.
+    auto shade = [&](const ClickText& b, const char* shot = nullptr) {
+      RECT client{};
+      w.CWnd::GetClientRect(&client);
+      OffDrawGraphics::Canvas canvas(client);
+      w.PaintContent(canvas);
+      if (const char* dir = std::getenv("NB_SHOT_DIR"); dir && shot)
+        WritePng(std::string(dir) + "/" + shot + std::to_string(style) + ".png", CopyView(canvas.GetView()));
+      const RECT r = b.Rect();
+      return canvas.GetView().At(r.left + 2, (r.top + r.bottom) / 2) & 0xFFFFFFu;
+    };
+    const ClickText& tool = *param->toolButtons.front();
+    const RECT t = tool.Rect();
+    const POINT onTool{(t.left + t.right) / 2, (t.top + t.bottom) / 2};
+    EXPECT_EQ(shade(tool), background);
+    MoveTo(onTool);
+    const uint32_t hot = shade(tool, "chart_tool_hot_");
+    EXPECT_NE(hot, background);
+    fake_.PressButton();
+    Settle();
+    const uint32_t pressed = shade(tool);
+    EXPECT_NE(pressed, background);
+    EXPECT_NE(pressed, hot);
+    fake_.ReleaseButton();
+    m.HandleEscape();
+    MoveTo(POINT{0, 0});
+    EXPECT_EQ(shade(tool), background);
+
+    const auto selected = std::find_if(param->paramButtons.begin(), param->paramButtons.end(),
+                                       [&](const auto& b) { return b->Label() == m.SelectedName(); });
+    ASSERT_NE(selected, param->paramButtons.end());
+    const auto other = selected == param->paramButtons.begin() ? selected + 1 : param->paramButtons.begin();
+    EXPECT_NE(shade(**selected), background);
+    EXPECT_EQ(shade(**other), background);
+    const RECT o = (*other)->Rect();
+    MoveTo(POINT{(o.left + o.right) / 2, (o.top + o.bottom) / 2});
+    EXPECT_NE(shade(**other, "chart_entry_hot_"), background);
+    Close(w);
+  }
+  SetUIStyle(1);
+}
+
 TEST_F(ChartWindowTest, AToolbarClickAroundARefreshStillStartsItsTool) {
   NBAChartWnd& w = OpenWithBars();
   NBAChartWndImpl& m = w.Impl();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -206,13 +207,22 @@ inline int ColourCount(const OffDrawGraphics::Canvas& canvas, uint32_t colour) {
 }
 
 // How many pixels show the colour as the chart's painters draw it (alpha 220) over the background.
-inline int PaintedColourCount(const OffDrawGraphics::Canvas& canvas, uint32_t colour, uint32_t background = 0) {
+// Pixels of a series' line over the background; tolerance: the most a channel may differ (the
+// session shading of an intraday chart lies a little off the background).
+inline int PaintedColourCount(const OffDrawGraphics::Canvas& canvas, uint32_t colour, uint32_t background = 0,
+                              int tolerance = 0) {
   const BitsView v = canvas.GetView();
   const RECT b = v.GetBounds();
   const uint32_t want = AlphaBlendARGB(ToPremultipliedARGB(colour, 220), GraphicsUnits::ToArgb(background));
+  auto near = [&](uint32_t got) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)) > tolerance)
+        return false;
+    return true;
+  };
   int n = 0;
   for (int32_t y = b.top; y < b.bottom; ++y)
-    for (int32_t x = b.left; x < b.right; ++x) n += v.At(x, y) == want;
+    for (int32_t x = b.left; x < b.right; ++x) n += near(v.At(x, y));
   return n;
 }
 

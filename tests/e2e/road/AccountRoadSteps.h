@@ -20,6 +20,9 @@ TEST_F(RoadTest, TheAccountSummaryOpensFromNewWithTheBuyingPower) {
   })) << x_.Describe() << Logs();
   XWin account;
   ASSERT_TRUE(WaitForWindow(isAccountWindow, account)) << x_.Describe();
+  // The demo montage, activated late under load, can come up over it: a click on its caption
+  // brings the account window to the front.
+  x_.Click(account.x + 30, account.y + 6);
   ASSERT_TRUE(WaitUntilStill(account));
   Snap("account-summary", &account);
   // The value column (right of the middle) carries white figures: the buying power among them.

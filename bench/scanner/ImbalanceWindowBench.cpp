@@ -108,15 +108,17 @@ void BM_ImbalanceSecond(benchmark::State& state) {
   const bool reports = state.range(0) != 0;
   const bool burst = state.range(1) != 0;
   std::vector<double> frames;
-  double burstFrame = 0;
+  double burstFrame = 0, burstReports = 0;
   int next = 0;
   for (auto _ : state) {
     for (int f = 0; f < Scene::kFramesPerSecond; ++f) {
       const int64_t start = CpuNs();
       if (reports)
         for (int i = 0; i < Scene::kSymbols / Scene::kFramesPerSecond; ++i) s.Report(next++ % Scene::kSymbols);
-      if (burst && f == Scene::kFramesPerSecond / 2)
+      if (burst && f == Scene::kFramesPerSecond / 2) {
         for (int i = 0; i < Scene::kBurst; ++i) s.Report(static_cast<int>(s.random() % Scene::kSymbols));
+        burstReports = std::max(burstReports, static_cast<double>(CpuNs() - start) / 1e6);
+      }
       s.Frame();
       const double ms = static_cast<double>(CpuNs() - start) / 1e6;
       frames.push_back(ms);
@@ -127,6 +129,8 @@ void BM_ImbalanceSecond(benchmark::State& state) {
   state.counters["frame_p99_ms"] = Percentile(frames, 0.99);
   state.counters["frame_max_ms"] = Percentile(frames, 1.0);
   if (burst) state.counters["burst_frame_ms"] = burstFrame;
+  // Of it, the reports alone (records built and lines refreshed, before the grid's pass).
+  if (burst) state.counters["burst_reports_ms"] = burstReports;
   state.counters["lines"] = static_cast<double>(s.window->impl->symbols.size());
 }
 BENCHMARK(BM_ImbalanceSecond)

@@ -135,9 +135,19 @@ void QVImbalanceWnd::OnImbalance(const ImbalanceInfo& info) {
     AddRow(row);
     return;
   }
-  it->second->Refresh(info);
+  it->second->Defer(info);
   d.captionRefresher.ScheduleAfter(kCaptionDelay);
   UpdateRow(it->second);
+}
+
+void QVImbalanceWnd::ApplyPendingReports() {
+  for (const auto& [symbol, row] : impl->symbols) row->ApplyPending();
+}
+
+void QVImbalanceWnd::OnRowsUpdated(const RowSet& rows) {
+  for (const auto& row : rows)
+    if (row && nb_adt::is<ImbalanceRow>(*row)) static_cast<ImbalanceRow&>(*row).ApplyPending();
+  QVColumnedWnd2::OnRowsUpdated(rows);
 }
 
 void QVImbalanceWnd::CalculateImbalanceCounts() {
@@ -230,6 +240,7 @@ void QVImbalanceWnd::BuildContextMenu(CMenu& menu) {
 
 std::string QVImbalanceWnd::CopyText() {
   auto& d = *impl;
+  ApplyPendingReports();
   if (d.CCS.value.size() < 3) d.CCS.Set("N{symbol", true);
   std::vector<Row> rows;
   for (const auto& [line, row] : GetSelectedRows()) rows.push_back(row);

@@ -275,6 +275,8 @@ void QVImbalanceWnd::Toggle(ValueBool& filter) {
 BOOL QVImbalanceWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   auto& d = *impl;
+  // Commands (copies, list commands, saving to a file) read the lines as last reported.
+  ApplyPendingReports();
   switch (id) {
     case kCmdSelectAll: SelectAll(); return TRUE;
     case kCmdCopy: PutTextOnClipboard(this, CopyText()); return TRUE;

@@ -45,6 +45,7 @@
 #include <QWidget>
 
 #include "platform/gui/QtWindowBackend.h"
+#include "tests/support/PinnedFontShot.h"
 #include "tests/support/QtWindowShot.h"
 
 namespace {
@@ -55,31 +56,20 @@ class Host : public CWnd, public QVWnd {
   CWnd* GetCWnd() override { return this; }
 };
 
-constexpr const char* kShotFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kShotTolerance = 48;
 
 
 struct OptionsQuoteShot : testing::Test {
-  QFont savedFont;
-  plat::WindowBackend* previous = nullptr;
   QVConfig config{"trader", true};
   const nbtest::FreshDrawServicesAfterwards freshAfterwards;
+  nbtest::PinnedFontShot pinned;
 
   void SetUp() override {
-    NB_NEED(std::filesystem::exists(kShotFont), "pinned test font missing: " << kShotFont);
+    NB_NEED(std::filesystem::exists(nbtest::kPinnedShotFont), "pinned test font missing: " << nbtest::kPinnedShotFont);
     EnsureGuiTestApp();
     rt_test::AttachMain();
     plat::GuiApplication::EnsureCreated();
-    const int id = QFontDatabase::addApplicationFont(kShotFont);
-    ASSERT_GE(id, 0);
-    const QString family = QFontDatabase::applicationFontFamilies(id).at(0);
-    savedFont = QGuiApplication::font();
-    QGuiApplication::setFont(QFont(family, 9));
-    QFont::insertSubstitution("Arial", family);
-    SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
-    OffDrawGraphics::InstallPlatformServices(nullptr);
-    previous = plat::CurrentBackend();
-    plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+    ASSERT_TRUE(pinned.Install());
     QVConfig::current = &config;
     config.Rights().MarketPerm.value.insert("OPTIONS");
     config.Rights().MarketPerm.value.insert("GREEKS");
@@ -91,14 +81,7 @@ struct OptionsQuoteShot : testing::Test {
     config.MMBoxes()->MMB_Q2ShowOwnOrdersInL2.value = true;
     InstallOptionWindows();
   }
-  void TearDown() override {
-    QVConfig::current = nullptr;
-    if (previous == nullptr) return;
-    plat::SetBackend(previous);
-    SetScreenDpiProvider(nullptr);
-    QFont::removeSubstitutions("Arial");
-    QGuiApplication::setFont(savedFont);
-  }
+  void TearDown() override { QVConfig::current = nullptr; }
 };
 
 

@@ -17,9 +17,7 @@
 #include "Business/quotes/RandFMessages.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
-#include "platform/gui/DrawPlatformServices.h"
 #include "platform/gui/GuiApplication.h"
-#include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/ui/draw/PngFile.h"
@@ -27,15 +25,10 @@
 #include "ui/frame/Layout.h"
 #include "ui/scanner/QVRandFWnd.h"
 
-#include <QFont>
-#include <QFontDatabase>
-#include <QGuiApplication>
-
+#include "tests/support/PinnedFontShot.h"
 #include "tests/support/QtWindowShot.h"
 
 namespace {
-
-constexpr const char* kRandFShotFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 class RandFShotHost : public CWnd, public QVWnd {
  public:
@@ -44,26 +37,16 @@ class RandFShotHost : public CWnd, public QVWnd {
 };
 
 struct RandFShot : testing::Test {
-  QFont savedFont;
-  plat::WindowBackend* previous = nullptr;
   QVConfig config{"trader", true};
   const nbtest::FreshDrawServicesAfterwards freshAfterwards;
+  nbtest::PinnedFontShot pinned;
 
   void SetUp() override {
-    NB_NEED(std::filesystem::exists(kRandFShotFont), "pinned test font missing: " << kRandFShotFont);
+    NB_NEED(std::filesystem::exists(nbtest::kPinnedShotFont), "pinned test font missing: " << nbtest::kPinnedShotFont);
     EnsureGuiTestApp();
     rt_test::AttachMain();
     plat::GuiApplication::EnsureCreated();
-    const int id = QFontDatabase::addApplicationFont(kRandFShotFont);
-    ASSERT_GE(id, 0);
-    const QString family = QFontDatabase::applicationFontFamilies(id).at(0);
-    savedFont = QGuiApplication::font();
-    QGuiApplication::setFont(QFont(family, 9));
-    QFont::insertSubstitution("Arial", family);
-    SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
-    OffDrawGraphics::InstallPlatformServices(nullptr);
-    previous = plat::CurrentBackend();
-    plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+    ASSERT_TRUE(pinned.Install());
     QVConfig::current = &config;
     auto& s = config.Settings();
     s.RNFUseFont.value = "Arial,12,B,N,N,0";
@@ -78,11 +61,6 @@ struct RandFShot : testing::Test {
     RandFWndEnvironment::Instance() = RandFWndEnvironment{};
     SetRandFWndCreator(nullptr);
     QVConfig::current = nullptr;
-    if (previous == nullptr) return;
-    plat::SetBackend(previous);
-    SetScreenDpiProvider(nullptr);
-    QFont::removeSubstitutions("Arial");
-    QGuiApplication::setFont(savedFont);
   }
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <utility>
 
 #include "Business/quotes/QuoteMessages.h"
 #include "ui/grid/GridCells.h"
@@ -280,12 +281,12 @@ bool ImbalanceRow::Refresh(const ImbalanceInfo& info) {
   return changed;
 }
 
-void ImbalanceRow::Defer(const ImbalanceInfo& info) {
+bool ImbalanceRow::Defer(const ImbalanceInfo& info) {
   rowColor = info.rowColor;
   net = info.net;
   market = info.market;
   pending_ = info;
-  hasPending_ = true;
+  return std::exchange(hasPending_, true);
 }
 
 bool ImbalanceRow::ApplyPending() {

@@ -70,8 +70,9 @@ class ImbalanceRow : public RowData, public SymbolRowMixin, public nb_adt::algeb
   // Writes the cells whose values or pair sizes changed (true when any value did).
   bool Refresh(const ImbalanceInfo& info);
   // Takes the record's side, net and market at once and keeps the record for the cells, which
-  // a burst of reports for one line then writes once (ApplyPending).
-  void Defer(const ImbalanceInfo& info);
+  // a burst of reports for one line then writes once (ApplyPending). True when a record was
+  // already kept (the grid has been told of the line since).
+  bool Defer(const ImbalanceInfo& info);
   // Writes the kept record into the cells; false when none was kept or nothing changed.
   bool ApplyPending();
 

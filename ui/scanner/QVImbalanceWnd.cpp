@@ -135,9 +135,10 @@ void QVImbalanceWnd::OnImbalance(const ImbalanceInfo& info) {
     AddRow(row);
     return;
   }
-  it->second->Defer(info);
+  const bool told = it->second->Defer(info);
   d.captionRefresher.ScheduleAfter(kCaptionDelay);
-  UpdateRow(it->second);
+  // The grid hears of a line once until its pass writes the kept record.
+  if (!told) UpdateRow(it->second);
 }
 
 void QVImbalanceWnd::ApplyPendingReports() {

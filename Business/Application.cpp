@@ -645,6 +645,8 @@ void Application::SelectAccount(Account* account) {
   if (NBPtr::buffer_ptr m = MakeMessage<ApplicationMessages::MsgSelectedAccount>(account)) notifier_->Notify(m);
 }
 
+char Application::MarketStatus() const { return impl_->MarketStatus(); }
+
 void Application::SetMarketStatus(char letter) {
   impl_->SetMarketStatus(letter);
   QuoteProcessFlags::SetFromMarketStatus(impl_->MarketStatus());

@@ -173,6 +173,8 @@ class Application {
   std::atomic<bool> closeoutMode{false};
   // Set until the first market status, then whether the status is 'F' (open).
   bool MarketOpen() const { return marketOpen_; }
+  // The last market status letter ('F': open).
+  char MarketStatus() const;
   void SetMarketStatus(char letter);
   // The session state's two time values (the night-trading addition ends once the second
   // reaches the first).

@@ -39,6 +39,7 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/login/QVFormPasswordChange2.h"
 #include "ui/settingspages/TierSizesPage.h"
+#include "ui/settings/quote/MMBoxesPages.h"
 #include "ui/settingspages/TradingPages.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
@@ -88,6 +89,7 @@ void InstallWindowHooks() {
   QVFormPasswordChange2::Register();  // the Accounts tab
   QVFormTrading::Register();  // the Trading tab
   QVFormTierSizesHTML::Register();  // the Tier Sizes tab
+  QVFormMMBoxes2::Register();  // the MM Boxes tab
   OptionsDialogEnvironment& options = OptionsDialogEnvironment::Instance();
   options.commandMapped = [](const std::string& name) {
     QVConfigCommands* section = CurrentCommands();

@@ -131,6 +131,14 @@ class ConfigValueMapTo : public ConfigValueMapOf<K>, public QVConfigParent {
     return true;
   }
 
+  // Makes the map equal to these entries: new and changed entries are put, entries the map
+  // lacks are removed; unchanged entries send nothing.
+  void AssignFrom(const std::map<K, typename V::ValueType>& wanted) {
+    for (const auto& [key, value] : wanted) Put(key, value);
+    for (const K& key : Keys())
+      if (!wanted.count(key)) Remove(key);
+  }
+
   std::vector<K> Keys() const override {
     std::vector<K> keys;
     for (const auto& e : entries) keys.push_back(e.first);

@@ -29,8 +29,12 @@ QVConfigMMBoxes::QVConfigMMBoxes(QVConfig* root) : QVConfigBase(root) {
   handlers.AddCallback(&MMB_IntegrateEcn, [this] {
     if (auto& hook = NeighbourHooks().integrationMapChanged) hook(MMB_IntegrateEcn.value);
   });
-  handlers.AddCallback(&MMB_RemoveCrossedQuotes, [this] { removeCrossedQuotes = MMB_RemoveCrossedQuotes.value; });
+  handlers.AddCallback(&MMB_RemoveCrossedQuotes, [this] { OnRemoveCrossedQuotesChanged(); });
+  // The quote windows follow every box setting through the configuration's change notices.
+  for (ConfigValue* value : ValuesForOwner()) value->IncrementWatchCount();
 }
+
+void QVConfigMMBoxes::OnRemoveCrossedQuotesChanged() { removeCrossedQuotes = MMB_RemoveCrossedQuotes.value; }
 
 QVConfigMMBoxes::~QVConfigMMBoxes() = default;
 

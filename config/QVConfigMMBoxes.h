@@ -106,8 +106,10 @@ class QVConfigMMBoxes : public QVConfigBase {
   // root derives from the quote window settings texts is kept in its QuoteWindowSettings.
   std::list<std::string> exchangeCodes;
 
-  // The process-wide remove-crossed-quotes flag (quotes of the market data model, quote window).
+  // The process-wide remove-crossed-quotes flag (quotes of the market data model, quote window),
+  // set from "MMB_RemoveCrossedQuotes" after every announced change, whoever made it.
   static std::atomic<bool> removeCrossedQuotes;
+  void OnRemoveCrossedQuotesChanged();
   // The process-wide show-non-executable-quotes flag, copied when the configuration arrives.
   static std::atomic<bool> showNonExecutableQuotes;
 

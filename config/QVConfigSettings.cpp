@@ -1,6 +1,7 @@
 #include "config/QVConfigSettings.h"
 
 #include "config/ConfigText.h"
+#include "config/HighlightColors.h"
 #include "config/QVConfig.h"
 
 namespace {
@@ -212,9 +213,7 @@ QVConfigSettings::QVConfigSettings(QVConfig* root)
       CCFormat{root_, kCatUser, "CCFormat", 0, true, true, true},
       MigrateFlags{root_, "MigrateFlags", 0} {
   alertColours = {Rgb(255, 255, 0), Rgb(255, 0, 255)};
-  highlightPalette = {Rgb(255, 255, 0), Rgb(128, 255, 0), Rgb(255, 0, 255), Rgb(0, 0, 0),       Rgb(128, 64, 0),
-                      Rgb(255, 255, 255), Rgb(208, 0, 0), Rgb(0, 0, 176),   Rgb(0, 160, 0),     Rgb(160, 160, 160),
-                      Rgb(0, 224, 224), Rgb(128, 0, 128), Rgb(224, 144, 0), Rgb(128, 128, 255), Rgb(72, 72, 72)};
+  for (uint32_t colour : kHighlightPalette) highlightPalette.push_back(rgb_color(colour));
   frameColours = {Rgb(0, 0, 60), Rgb(0, 0, 192)};
   frameColoursAlt = {Rgb(77, 0, 0), Rgb(198, 0, 0)};
   orderBoxColours = {Rgb(108, 127, 111), Rgb(198, 0, 0)};

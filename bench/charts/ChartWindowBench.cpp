@@ -144,8 +144,10 @@ Scene& TheScene() {
 // A layer's kind for the breakdown.
 std::string KindOf(const DisplayElement& layer) {
   if (dynamic_cast<const Gridlines*>(&layer)) return "grid";
-  if (auto* plot = dynamic_cast<const SimplePlotLayer*>(&layer))
-    return plot->painter == SimplePlotLayer::Painter::kAverage ? "sma" : plot->painter == SimplePlotLayer::Painter::kVolume ? "volume" : "price";
+  if (auto* plot = dynamic_cast<const SimplePlotLayer*>(&layer)) {
+    if (dynamic_cast<const chartstudies::PlotableSeries*>(plot->series.get())) return "studies";
+    return plot->pane.kind == 3 ? "volume" : "price";
+  }
   if (dynamic_cast<const XLabelLayer*>(&layer) || dynamic_cast<const YLabelLayer*>(&layer)) return "labels";
   return "other";
 }
@@ -251,6 +253,40 @@ void BM_PaintDrawingTools(benchmark::State& state) {
   samples.Report(state);
 }
 BENCHMARK(BM_PaintDrawingTools)->Arg(500)->Arg(20'000)->Unit(benchmark::kMillisecond);
+
+// The series painters alone (price candles, volume blocks, the averages' lines) over their
+// panes, painted into a full-size canvas; and the newest-two-bars redraw of a live trade:
+// the same painters into the strip from the newest-but-one bar's left half segment.
+std::vector<std::shared_ptr<SimplePlotLayer>> SeriesLayers(Scene& s) {
+  std::vector<std::shared_ptr<SimplePlotLayer>> out;
+  for (const auto& layer : s.Draw().Layers())
+    if (auto plot = std::dynamic_pointer_cast<SimplePlotLayer>(layer)) out.push_back(plot);
+  return out;
+}
+
+void BM_PaintSeries(benchmark::State& state) {
+  Scene& s = TheScene();
+  s.View(static_cast<uint64_t>(state.range(0)), 0);
+  s.Draw().InvalidateAll();
+  s.drawPort.Drain();
+  const auto layers = SeriesLayers(s);
+  RECT strip{0, 0, 1920, 1080};
+  if (!layers.empty()) {
+    const chartstudies::OHLCDraw& price = *layers.front()->painter;
+    const int64_t n = static_cast<int64_t>(price.Points());
+    strip.left = (price.Centre(n - 3) + price.Centre(n - 2)) / 2;
+  }
+  const bool partial = state.range(1) != 0;
+  Samples samples;
+  for (auto _ : state) {
+    OffDrawGraphics::Canvas canvas(partial ? strip : RECT{0, 0, 1920, 1080});
+    const auto t0 = Clock::now();
+    for (const auto& layer : layers) layer->Draw(canvas);
+    samples.Add(Clock::now() - t0);
+  }
+  samples.Report(state);
+}
+BENCHMARK(BM_PaintSeries)->Args({500, 0})->Args({20'000, 0})->Args({500, 1})->Args({20'000, 1})->Unit(benchmark::kMillisecond);
 
 // The floor under a frame: a full-size canvas made and filled once.
 void BM_BaselineCanvasFill(benchmark::State& state) {

@@ -4,15 +4,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include "runtime/TimeZoneInfo.h"
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/ConfigPic.h"
+#include "ui/chart/ChartTools.h"
 #include "ui/chart/studies/StudyTexts.h"
 #include "ui/controls/Units.h"
 #include "ui/draw/RangeRegion.h"
+#include "ui/draw/BitmapBits.h"
 #include "ui/draw/TextMeasurer.h"
 
 using HistChartMessages::ChartPoint;
@@ -55,14 +58,21 @@ class EasternHours {
 
 }  // namespace
 
-void DrawChartLine(const BitsView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, GraphicsUnits::argb_color c) {
+void DrawChartLine(const BitsView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, GraphicsUnits::argb_color c,
+                   bool blend) {
   const RECT b = view.GetBounds();
+  auto fill = [&](RECT r) {
+    if (blend)
+      view.BlendRect(r, c);
+    else
+      view.FillRect(r, c);
+  };
   if (x0 == x1) {
-    view.FillRect(RECT{x0, std::min(y0, y1), x0 + 1, std::max(y0, y1) + 1}, c);
+    fill(RECT{x0, std::min(y0, y1), x0 + 1, std::max(y0, y1) + 1});
     return;
   }
   if (y0 == y1) {
-    view.FillRect(RECT{std::min(x0, x1), y0, std::max(x0, x1) + 1, y0 + 1}, c);
+    fill(RECT{std::min(x0, x1), y0, std::max(x0, x1) + 1, y0 + 1});
     return;
   }
   // Lines reaching far outside are cut to the view's extent first (Bresenham stays bounded).
@@ -71,7 +81,8 @@ void DrawChartLine(const BitsView& view, int32_t x0, int32_t y0, int32_t x1, int
   const int32_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
   int32_t err = dx + dy;
   for (;;) {
-    if (x0 >= b.left && x0 < b.right && y0 >= b.top && y0 < b.bottom) view.At(x0, y0) = c;
+    if (x0 >= b.left && x0 < b.right && y0 >= b.top && y0 < b.bottom)
+      view.At(x0, y0) = blend ? AlphaBlendARGB(c, view.At(x0, y0)) : c;
     if (x0 == x1 && y0 == y1) break;
     const int32_t e2 = 2 * err;
     if (e2 >= dy) {
@@ -186,262 +197,27 @@ void Gridlines::Draw(OffDrawGraphics::Canvas& canvas) {
 
 // ---- series ------------------------------------------------------------------------------
 
-SimplePlotLayer::SimplePlotLayer(OffDrawParamPaneRange p, ChartColours colours, Painter painter, int32_t averageBars,
-                                 uint32_t lineColour)
+SimplePlotLayer::SimplePlotLayer(OffDrawParamPaneRange p, chartstudies::OHLCDrawPtr painter,
+                                 std::shared_ptr<const chartstudies::PaintedSeries> series)
     : DisplayElement(p.rect.left, p.rect.top, p.rect.right - p.rect.left, p.rect.bottom - p.rect.top),
       pane(std::move(p)),
-      painter(painter),
-      colours_(colours),
-      averageBars_(averageBars),
-      lineColour_(lineColour) {}
+      painter(std::move(painter)),
+      series(std::move(series)) {
+  if (this->painter)
+    this->painter->SetScale(pane.top, pane.bottom, pane.plotWidth, pane.rect.bottom - pane.rect.top,
+                            pane.rect.right - pane.rect.left, pane.rect.left, pane.rect.top,
+                            static_cast<size_t>(std::max(0, pane.count)));
+}
 
 void SimplePlotLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   RECT overlap;
-  if (!VisibleOverlap(canvas.GetRect(), overlap) || !pane.series) return;
-  // Drawn inside the pane only.
-  const BitsView full = canvas.GetView();
-  const RECT r = IntersectRect(NormalizeRect(pane.rect), NormalizeRect(full.GetBounds()));
-  if (IsRectEmpty(r)) return;
-  const BitsView view(full.pixels, full.width, full.height,
-                      RECT{full.rect.left + r.left, full.rect.top + r.top, full.rect.left + r.right,
-                           full.rect.top + r.bottom});
-  auto local = [&](int32_t x, int32_t y) { return POINT{x - r.left, y - r.top}; };
-  const int32_t elements = ElementCount(*pane.series);
-  const int32_t end = std::min(pane.first + pane.count, elements);
-  if (end <= pane.first || pane.count <= 0) return;
-  // Only the bars whose slots meet the drawn part (one more each side for the joining lines).
-  const double slotWidth = static_cast<double>(std::max(1, pane.plotWidth)) / pane.count;
-  const int32_t from = std::max(pane.first, pane.first + static_cast<int32_t>((r.left - pane.rect.left) / slotWidth) - 2);
-  const int32_t to = std::min(end, pane.first + static_cast<int32_t>((r.right - pane.rect.left) / slotWidth) + 2);
-  const int32_t slot = pane.SlotWidth();
-  const int32_t body = std::max(1, slot * 6 / 10);
-  // More bars than pixels: each pixel column draws the range of the bars that fall in it.
-  const bool dense = slotWidth < 1.0;
-
-  if (painter == Painter::kAverage) {
-    // A running sum over the series: each bar adds its close and drops the one n bars back.
-    const int32_t n = std::max(1, averageBars_);
-    double sum = 0;
-    int32_t inWindow = 0;
-    const int32_t start = std::max(0, from - n);
-    bool havePoint = false;
-    POINT last{};
-    int32_t column = INT32_MIN;
-    int32_t lo = 0, hi = 0;
-    auto flush = [&] {
-      if (column != INT32_MIN && lo != hi) DrawChartLine(view, column, lo, column, hi, ToArgb(lineColour_));
-    };
-    for (int32_t i = start; i < to; ++i) {
-      const double close = pane.series->Element(static_cast<size_t>(i)).close;
-      sum += close;
-      ++inWindow;
-      if (i - n >= start) {
-        sum -= pane.series->Element(static_cast<size_t>(i - n)).close;
-        --inWindow;
-      }
-      if (i < from || inWindow < n || close == 0) continue;
-      const POINT p = local(pane.BarToX(i), pane.ValueToY(sum / n));
-      if (dense && havePoint && p.x == last.x) {
-        lo = std::min<int32_t>(lo, p.y);
-        hi = std::max<int32_t>(hi, p.y);
-        last = p;
-        continue;
-      }
-      flush();
-      if (havePoint) DrawChartLine(view, last.x, last.y, p.x, p.y, ToArgb(lineColour_));
-      column = p.x;
-      lo = hi = p.y;
-      last = p;
-      havePoint = true;
-    }
-    flush();
-    return;
-  }
-
-  double previousClose = 0;
-  for (int32_t i = from - 1; i >= 0 && i >= from - 5 && previousClose == 0; --i)
-    previousClose = pane.series->Element(static_cast<size_t>(i)).close;
-  bool havePoint = false;
-  POINT last{};
-  // A dense column: the extremes and the colour of the bars that fall in it.
-  struct Column {
-    int32_t x = INT32_MIN;
-    double high = 0, low = 0, volume = 0;
-    bool up = true;
-  } col;
-  auto flushColumn = [&] {
-    if (col.x == INT32_MIN) return;
-    const auto colour = ToArgb(col.up ? colours_.up : colours_.down);
-    if (painter == Painter::kVolume) {
-      const POINT top = local(col.x, pane.ValueToY(col.volume)), bottom = local(col.x, pane.ValueToY(0));
-      view.FillRect(RECT{top.x, top.y, top.x + 1, bottom.y}, colour);
-    } else {
-      const POINT hi = local(col.x, pane.ValueToY(col.high)), lo = local(col.x, pane.ValueToY(col.low));
-      view.FillRect(RECT{hi.x, hi.y, hi.x + 1, lo.y + 1}, colour);
-    }
-    col.x = INT32_MIN;
-  };
-  for (int32_t i = from; i < to; ++i) {
-    const ChartPoint& b = pane.series->Element(static_cast<size_t>(i));
-    if (b.close == 0) continue;
-    const int32_t x = pane.BarToX(i);
-    // Price bars are up when they close at or above their open; volume when the close rose.
-    const bool up = painter == Painter::kVolume ? (previousClose != 0 ? b.close > previousClose : b.close >= b.open)
-                                                : b.close >= b.open;
-    const auto colour = ToArgb(up ? colours_.up : colours_.down);
-    if (dense && (painter == Painter::kCandle || painter == Painter::kBar || painter == Painter::kVolume)) {
-      const double high = b.high != 0 ? b.high : b.close, low = b.low != 0 ? b.low : b.close;
-      if (x != col.x) {
-        flushColumn();
-        col.x = x;
-        col.high = high;
-        col.low = low;
-        col.volume = static_cast<double>(b.volume);
-      } else {
-        col.high = std::max(col.high, high);
-        col.low = std::min(col.low, low);
-        col.volume = std::max(col.volume, static_cast<double>(b.volume));
-      }
-      col.up = up;
-      previousClose = b.close;
-      continue;
-    }
-    switch (painter) {
-      case Painter::kCandle: {
-        const POINT hi = local(x, pane.ValueToY(b.high)), lo = local(x, pane.ValueToY(b.low));
-        DrawChartLine(view, hi.x, hi.y, lo.x, lo.y, colour);
-        const int32_t yo = pane.ValueToY(b.open), yc = pane.ValueToY(b.close);
-        const POINT a = local(x - body / 2, std::min(yo, yc)), c = local(x - body / 2 + body, std::max(yo, yc) + 1);
-        view.FillRect(RECT{a.x, a.y, c.x, c.y}, colour);
-        break;
-      }
-      case Painter::kBar: {
-        const POINT hi = local(x, pane.ValueToY(b.high)), lo = local(x, pane.ValueToY(b.low));
-        DrawChartLine(view, hi.x, hi.y, lo.x, lo.y, colour);
-        const POINT o = local(x, pane.ValueToY(b.open)), c = local(x, pane.ValueToY(b.close));
-        DrawChartLine(view, o.x - body / 2, o.y, o.x, o.y, colour);
-        DrawChartLine(view, c.x, c.y, c.x + body / 2, c.y, colour);
-        break;
-      }
-      case Painter::kLine:
-      case Painter::kMountain: {
-        const POINT p = local(x, pane.ValueToY(b.close));
-        if (dense && havePoint && p.x == last.x) {
-          last.y = p.y;
-          break;
-        }
-        if (painter == Painter::kMountain) {
-          const auto fill = ToPremultipliedARGB(colours_.up, 96);
-          view.BlendRect(RECT{p.x - slot / 2, p.y, p.x - slot / 2 + std::max(slot, 1), static_cast<int32_t>(r.bottom - r.top)}, fill);
-        }
-        if (havePoint) DrawChartLine(view, last.x, last.y, p.x, p.y, ToArgb(colours_.up));
-        last = p;
-        havePoint = true;
-        break;
-      }
-      case Painter::kVolume: {
-        const POINT top = local(x - body / 2, pane.ValueToY(static_cast<double>(b.volume)));
-        const POINT bottom = local(x - body / 2 + body, pane.ValueToY(0));
-        view.FillRect(RECT{top.x, top.y, bottom.x, bottom.y}, colour);
-        break;
-      }
-      case Painter::kAverage: break;
-    }
-    previousClose = b.close;
-  }
-  flushColumn();
+  if (!painter || !series || !VisibleOverlap(canvas.GetRect(), overlap)) return;
+  const BitsView view = canvas.GetView();
+  chartstudies::PaintSeries(*painter, view, IntersectRect(NormalizeRect(pane.rect), NormalizeRect(view.GetBounds())),
+                            *series);
 }
 
 // ---- studies -----------------------------------------------------------------------------
-
-StudyLayer::StudyLayer(OffDrawParamPaneRange p, chartstudies::PlotablePtr series)
-    : DisplayElement(p.rect.left, p.rect.top, p.rect.right - p.rect.left, p.rect.bottom - p.rect.top),
-      pane(std::move(p)),
-      series_(std::move(series)) {}
-
-void StudyLayer::Draw(OffDrawGraphics::Canvas& canvas) {
-  RECT overlap;
-  if (!series_ || !VisibleOverlap(canvas.GetRect(), overlap) || pane.count <= 0) return;
-  const BitsView full = canvas.GetView();
-  const RECT r = IntersectRect(NormalizeRect(pane.rect), NormalizeRect(full.GetBounds()));
-  if (IsRectEmpty(r)) return;
-  const BitsView view(full.pixels, full.width, full.height,
-                      RECT{full.rect.left + r.left, full.rect.top + r.top, full.rect.left + r.right,
-                           full.rect.top + r.bottom});
-  const chartstudies::Plotable& s = *series_;
-  const size_t n = std::min<size_t>(s.Size(), static_cast<size_t>(pane.count));
-  const size_t firstValue = s.FirstValueIndex();
-  if (firstValue >= n) return;
-  // The points whose slots meet the drawn part, one more each side for the joining lines.
-  const double slotWidth = static_cast<double>(std::max(1, pane.plotWidth)) / pane.count;
-  const size_t from = std::max<int64_t>(static_cast<int64_t>(firstValue),
-                                        static_cast<int64_t>((r.left - pane.rect.left) / slotWidth) - 2);
-  const size_t to = std::min<size_t>(n, static_cast<size_t>(std::max<int64_t>(0, static_cast<int64_t>((r.right - pane.rect.left) / slotWidth) + 2)));
-  const int32_t kind = s.Params().kind;
-  auto x = [&](size_t i) { return pane.BarToX(pane.first + static_cast<int32_t>(i)) - r.left; };
-  auto y = [&](double v) { return pane.ValueToY(v) - r.top; };
-
-  if (kind == 18 || kind == 19) {
-    // Levels across from the first bar of the latest day to the pane's right edge.
-    const int32_t x0 = x(firstValue) - pane.SlotWidth() / 2, x1 = pane.rect.right - r.left;
-    for (int32_t k = 0; k < s.LineCount(); ++k) {
-      const int32_t yk = y(s.CurrentValue(k));
-      view.FillRect(RECT{x0, yk, x1, yk + std::max(1, s.Params().lineWidth)},
-                    ToArgb(s.LineColor(k)));
-    }
-    return;
-  }
-  auto line = [&](int32_t k, bool mountain, double base) {
-    const auto colour = ToArgb(s.LineColor(k));
-    const auto fill = ToPremultipliedARGB(s.LineColor(k), 60);
-    bool have = false;
-    POINT last{};
-    int32_t column = INT32_MIN, lo = 0, hi = 0;
-    auto flush = [&] {
-      if (column != INT32_MIN && lo != hi) DrawChartLine(view, column, lo, column, hi, colour);
-    };
-    for (size_t i = from; i < to; ++i) {
-      if (i < firstValue) continue;
-      const POINT p{x(i), y(s.LineValueAt(k, i))};
-      if (mountain) {
-        const int32_t yb = y(base);
-        view.BlendRect(RECT{p.x - pane.SlotWidth() / 2, std::min<int32_t>(p.y, yb), p.x - pane.SlotWidth() / 2 + std::max(1, pane.SlotWidth()),
-                            std::max<int32_t>(p.y, yb)},
-                       fill);
-      }
-      if (have && p.x == last.x) {
-        lo = std::min<int32_t>(lo, p.y);
-        hi = std::max<int32_t>(hi, p.y);
-        last = p;
-        continue;
-      }
-      flush();
-      if (have) DrawChartLine(view, last.x, last.y, p.x, p.y, colour);
-      column = p.x;
-      lo = hi = p.y;
-      last = p;
-      have = true;
-    }
-    flush();
-  };
-  if (kind == 10) {
-    // The histogram from 0, then the signal and the MACD line.
-    const auto colour = ToPremultipliedARGB(s.LineColor(0), 128);
-    const int32_t y0 = y(0), slot = pane.SlotWidth();
-    const int32_t margin = slot / 15, width = std::max(1, slot - 2 * margin - (slot > 2 ? 1 : 0));
-    for (size_t i = from; i < to; ++i) {
-      const int32_t yh = y(s.LineValueAt(0, i)), left = x(i) - slot / 2 + margin;
-      if (yh != y0) view.BlendRect(RECT{left, std::min(yh, y0), left + width, std::max(yh, y0)}, colour);
-    }
-    view.BlendRect(RECT{0, y0, r.right - r.left, y0 + 1}, colour);
-    line(1, false, 0);
-    line(2, false, 0);
-    return;
-  }
-  const bool mountain = s.Params().barKind == 3 && s.LineCount() == 1;
-  const double base = kind == 11 ? 50 : pane.bottom;
-  for (int32_t k = s.LineCount() - 1; k >= 0; --k) line(k, mountain, base);
-}
 
 bool SeriesHit(const chartstudies::Plotable& s, const OffDrawParamPaneRange& pane, RECT box) {
   const size_t n = std::min<size_t>(s.Size(), static_cast<size_t>(std::max(0, pane.count)));
@@ -480,51 +256,162 @@ bool PivotLevels(const chartstudies::Plotable& s) { return s.Params().kind == 18
 
 }  // namespace
 
+namespace {
+
+constexpr int32_t kLegendFormat = 37;  // centred across and down, one line
+
+bool SelectedIn(const PlotParam::List& selected, const PlotParam& p) {
+  const std::string text = p.Text();
+  return std::any_of(selected.begin(), selected.end(), [&](const PlotParam::Ptr& q) { return q && q->Text() == text; });
+}
+
+// Trend lines and channels are listed only while selected.
+bool SelectedOnly(const PlotParam& p) {
+  return p.GetKind() == &TrendlinePlotParam::kTag || p.GetKind() == &LRCPlotParam::kTag;
+}
+
+// A drawn tool's pane and colour.
+const OffDrawParamPaneRange* ItemPane(const LegendItem& item, const ChartLayout& layout, uint32_t& colour) {
+  if (item.plotable) {
+    colour = item.plotable->LineColor(0);
+    return layout.Pane(item.plotable->PaneKind());
+  }
+  if (auto* line = dynamic_cast<const TrendlinePlotParam*>(item.param.get())) {
+    const TrendlinePlotParam::Spec spec = line->Read();
+    colour = spec.colour;
+    return ToolPane(layout, spec.pane);
+  }
+  if (auto* channel = dynamic_cast<const LRCPlotParam*>(item.param.get())) colour = channel->Read().colour;
+  if (auto* fib = dynamic_cast<const FibonacciLinesPlotParam*>(item.param.get())) colour = fib->Read().colour;
+  return layout.Pane(1);
+}
+
+void Hide(DESummary& e) {
+  e.text.clear();
+  e.Place(RECT{e.x, e.y, e.x, e.y});
+}
+
+void HideItem(LegendItem& item) {
+  Hide(item.title);
+  for (DESummary& v : item.values) Hide(v);
+  item.button = RECT{};
+}
+
+}  // namespace
+
 LegendLayer::LegendLayer(const ChartLayout& layout, std::vector<chartstudies::PlotablePtr> series,
                          std::vector<PlotParam::Ptr> params, const PlotParam::List& selected,
-                         OffDrawGraphics::TextFont font, bool labelsRight, bool everyOne)
+                         OffDrawGraphics::TextFont font, bool labelsRight, bool everyOne, PlotParam::List tools,
+                         int32_t periodCode, uint32_t background)
     : DisplayElement(layout.PlotRect().left, layout.PlotRect().top, layout.PlotRect().right - layout.PlotRect().left,
                      layout.PlotRect().bottom - layout.PlotRect().top),
-      font_(std::move(font)) {
+      layout_(layout),
+      series_(std::move(series)),
+      params_(std::move(params)),
+      tools_(std::move(tools)),
+      selected_(selected),
+      font_(std::move(font)),
+      labelsRight_(labelsRight),
+      everyOne_(everyOne),
+      periodCode_(periodCode),
+      background_(background) {
+  InitProc();
+  LayoutItems(layout_);
+  // The window's buttons take their places from the lines as laid out now.
+  for (const LegendItem& item : items_)
+    if (!IsRectEmpty(item.button)) buttons_.push_back({item.param->Text(), item.button});
+}
+
+void LegendLayer::InitProc() {
+  items_.clear();
+  auto element = [&] { return DESummary("", POINT{0, 0}, &font_, 0xFFFFFF, background_, kLegendFormat, 256); };
+  auto add = [&](chartstudies::PlotablePtr plotable, PlotParam::Ptr param) {
+    LegendItem item{{}, element(), plotable, param, RECT{}};
+    for (int32_t k = 0; plotable && k < plotable->LineCount(); ++k) item.values.push_back(element());
+    HideItem(item);
+    if (param && SelectedOnly(*param))
+      items_.push_back(std::move(item));
+    else
+      items_.push_front(std::move(item));
+  };
+  // From the last to the first: the studies end up in their order, then the other tools,
+  // then the trend lines and channels last first.
+  for (size_t i = tools_.size(); i-- > 0;)
+    if (tools_[i]) add(nullptr, tools_[i]);
+  for (size_t i = series_.size(); i-- > 0;)
+    if (series_[i]) add(series_[i], i < params_.size() ? params_[i] : nullptr);
+}
+
+bool LegendLayer::Listed(const LegendItem& item) const {
+  if (!item.param) return false;
+  const PlotParam::Kind kind = item.param->GetKind();
+  if (kind == &PricePlotParam::kTag || kind == &OrdersPlotParam::kTag || kind == &ExecutionsPlotParam::kTag) return false;
+  const bool selected = SelectedIn(selected_, *item.param);
+  return SelectedOnly(*item.param) ? selected : everyOne_ || selected;
+}
+
+void LegendLayer::LayoutItems(const ChartLayout& layout) {
+  bounds_ = RECT{};
+  OffDrawGraphics::TextMeasurer measurer(RECT{});
+  const OffDrawGraphics::TextMetrics metrics = measurer.GetTextMetrics(&font_);
+  const int32_t w = std::max(1, metrics.tmAveCharWidth);
   const int32_t height = font_.height + font_.height / 10;
   const int32_t gap = PointsToPixelsDirect(11.25);  // 15 pixels at 96 DPI
-  const int32_t w = std::max(1, font_.height / 2);  // the space between texts, as drawn
-  OffDrawGraphics::TextMeasurer measurer(RECT{});
-  auto isSelected = [&](const PlotParam::Ptr& p) {
-    if (!p) return false;
-    const std::string text = p->Text();
-    return std::any_of(selected.begin(), selected.end(), [&](const PlotParam::Ptr& q) { return q && q->Text() == text; });
+  std::map<int32_t, int32_t> nextY;
+  for (const OffDrawParamPaneRange& pane : layout.panes) nextY[pane.kind] = pane.rect.top + gap;
+  const RECT plot = layout.PlotRect();
+  int32_t top = INT32_MAX, bottom = INT32_MIN;
+  auto place = [&](DESummary& e, const std::string& text, int32_t x, int32_t y, uint32_t colour) {
+    e.text = text;
+    e.colour = colour;
+    const int32_t width = text.empty() ? 0 : measurer.GetTextExtent(std::string_view(text), &font_).cx + 2 * w;
+    e.Place(RECT{x, y, x + width, y + height});
+    if (width > 0) {
+      top = std::min(top, y);
+      bottom = std::max(bottom, y + height);
+    }
+    return width;
   };
-  for (const OffDrawParamPaneRange& pane : layout.panes) {
-    int32_t y = pane.rect.top + gap;
-    for (size_t i = 0; i < series.size(); ++i) {
-      const chartstudies::PlotablePtr& s = series[i];
-      if (!s || s->PaneKind() != pane.kind) continue;
-      const PlotParam::Ptr param = i < params.size() ? params[i] : nullptr;
-      const bool chosen = isSelected(param);
-      if (!everyOne && !chosen) continue;
-      if (y + height > pane.rect.bottom) break;
-      Row row{s, pane.rect.left + (labelsRight ? PointsToPixelsDirect(2.25) : 0), y, pane.rect.left + pane.plotWidth,
-              height};
-      if (chosen) {
-        // The button follows the texts as they read now, a square of the font's height.
-        int32_t x = row.x;
-        auto advance = [&](const std::string& text) {
-          if (!text.empty()) x += measurer.GetTextExtent(std::string_view(text), &font_).cx + w;
-        };
-        advance(s->Label());
-        for (int32_t k = 0; !PivotLevels(*s) && k < s->LineCount(); ++k) advance(s->LegendValueText(k));
-        const int32_t side = font_.height;
-        x = std::max(row.x, std::min(x, row.right - side));
-        row.button = RECT{x, y + (height - side) / 2, x + side, y + (height - side) / 2 + side - 1};
-        buttons_.push_back({param->Text(), row.button});
+  for (LegendItem& item : items_) {
+    uint32_t colour = 0xFFFFFF;
+    const OffDrawParamPaneRange* pane = Listed(item) ? ItemPane(item, layout, colour) : nullptr;
+    if (!pane) {
+      HideItem(item);
+      continue;
+    }
+    int32_t& y = nextY[pane->kind];
+    if (y + height > pane->rect.bottom || y < pane->rect.top) {
+      HideItem(item);
+      continue;
+    }
+    int32_t x = pane->rect.left + (labelsRight_ ? PointsToPixelsDirect(2.25) : 0);
+    const int32_t lineY = y;
+    y += height + font_.height / 2;
+    int32_t last = place(item.title, item.param->GetLegendText(periodCode_, pane->top - pane->bottom), x, lineY, colour);
+    const chartstudies::Plotable* s = item.plotable.get();
+    for (size_t k = 0; k < item.values.size(); ++k) {
+      if (!s || PivotLevels(*s) || static_cast<int32_t>(k) >= s->LineCount()) {
+        Hide(item.values[k]);
+        continue;
       }
-      rows_.push_back(row);
-      const RECT r{pane.rect.left, y, pane.rect.left + pane.plotWidth, y + height};
-      bounds_ = IsRectEmpty(bounds_) ? r : RectUnion(bounds_, r);
-      y += height + font_.height / 2;
+      const std::string text = s->LegendValueText(static_cast<int32_t>(k));
+      if (text.empty()) {
+        Hide(item.values[k]);
+        continue;
+      }
+      x += w + last;
+      last = place(item.values[k], text, x, lineY, s->LineColor(static_cast<int32_t>(k)));
+    }
+    item.button = RECT{};
+    if (SelectedIn(selected_, *item.param) && item.plotable) {
+      // A square of the font's height after the last text, kept inside the plot.
+      const int32_t side = font_.height;
+      const int32_t right = pane->rect.left + pane->plotWidth;
+      const int32_t bx = std::max(pane->rect.left, std::min(x + w + last, right - side));
+      item.button = RECT{bx, lineY + (height - side) / 2, bx + side, lineY + (height - side) / 2 + side - 1};
     }
   }
+  if (top < bottom) bounds_ = RECT{plot.left, top, plot.right, bottom};
 }
 
 RECT LegendLayer::LegendBounds(RECT r) const {
@@ -534,27 +421,27 @@ RECT LegendLayer::LegendBounds(RECT r) const {
 
 void LegendLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   RECT overlap;
-  if (rows_.empty() || !VisibleOverlap(canvas.GetRect(), overlap)) return;
-  const int32_t w = std::max(1, font_.height / 2);  // the space between texts
-  for (const Row& row : rows_) {
-    const chartstudies::Plotable& s = *row.series;
-    int32_t x = row.x;
-    // The texts stop before the edit button.
-    const int32_t right = IsRectEmpty(row.button) ? row.right : row.button.left - 1;
-    auto put = [&](const std::string& text, uint32_t colour) {
-      if (text.empty() || x >= right) return;
-      const SIZE size = canvas.Measurer().GetTextExtent(std::string_view(text), &font_);
-      canvas.DrawTextInRect(text, &font_, colour, RECT{x, row.y, std::min(right, x + size.cx + 2), row.y + row.height},
-                            0, 1);
-      x += size.cx + w;
+  if (items_.empty() || !VisibleOverlap(canvas.GetRect(), overlap)) return;
+  // The newest values.
+  LayoutItems(layout_);
+  for (LegendItem& item : items_) {
+    // Selected ones on a box of their own.
+    const bool highlighted = item.param && SelectedIn(selected_, *item.param);
+    auto draw = [&](DESummary& e) {
+      if (e.Rect().right <= e.Rect().left) return;
+      if (highlighted)
+        e.Draw(canvas);
+      else
+        e.DrawTextOnly(canvas);
     };
-    put(s.Label(), s.LineColor(0));
-    for (int32_t k = 0; !PivotLevels(s) && k < s.LineCount(); ++k) put(s.LegendValueText(k), s.LineColor(k));
-    if (!IsRectEmpty(row.button)) {
-      OffDrawGraphics::ConfigPic cog(ToArgb(0xFFFFFF));
-      cog.Make(row.button.right - row.button.left, row.button.bottom - row.button.top);
-      cog.ApplyWhole(canvas.GetView(), row.button.left, row.button.top);
-    }
+    draw(item.title);
+    for (DESummary& v : item.values) draw(v);
+  }
+  // The edit buttons' faces where the window's buttons were placed.
+  for (const EditButton& b : buttons_) {
+    OffDrawGraphics::ConfigPic cog(ToArgb(0xFFFFFF));
+    cog.Make(b.rect.right - b.rect.left, b.rect.bottom - b.rect.top);
+    cog.ApplyWhole(canvas.GetView(), b.rect.left, b.rect.top);
   }
 }
 
@@ -699,6 +586,10 @@ void HeaderPaneLayer::Draw(OffDrawGraphics::Canvas& canvas) {
                         RECT{figuresLeft, strip.top, strip.right, strip.bottom}, 0, 1);
 }
 
+namespace {
+constexpr int32_t kPictureGap = 4;  // between a button's picture and its label
+}  // namespace
+
 ButtonPaneLayer::ButtonPaneLayer(RECT strip, std::vector<Entry> entries, OffDrawGraphics::TextFont font,
                                  ChartColours colours)
     : DisplayElement(strip.left, strip.top, strip.right - strip.left, strip.bottom - strip.top),
@@ -707,12 +598,16 @@ ButtonPaneLayer::ButtonPaneLayer(RECT strip, std::vector<Entry> entries, OffDraw
       colours_(colours) {}
 
 std::vector<RECT> ButtonPaneLayer::PlaceButtons(RECT strip, const std::vector<std::string>& labels,
-                                                const OffDrawGraphics::TextFont& font, int32_t rowHeight) {
+                                                const OffDrawGraphics::TextFont& font, int32_t rowHeight,
+                                                const std::vector<std::shared_ptr<OffDrawGraphics::BitmapBits>>& pictures) {
   OffDrawGraphics::TextMeasurer measurer(RECT{});
   std::vector<RECT> out;
   int32_t x = strip.left + 2, top = strip.top;
-  for (const std::string& label : labels) {
-    const int32_t width = measurer.GetTextExtent(std::string_view(label), &font).cx + 12;
+  for (size_t i = 0; i < labels.size(); ++i) {
+    const std::string& label = labels[i];
+    const OffDrawGraphics::BitmapBits* picture = i < pictures.size() ? pictures[i].get() : nullptr;
+    const int32_t width = measurer.GetTextExtent(std::string_view(label), &font).cx + 12 +
+                          (picture ? picture->GetWidth() + kPictureGap : 0);
     // A button that would cross the right edge starts the next row (never the first of a row).
     if (rowHeight > 0 && x > strip.left + 2 && x + width > strip.right) {
       x = strip.left + 2;
@@ -729,8 +624,17 @@ void ButtonPaneLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   RECT overlap;
   if (!VisibleOverlap(canvas.GetRect(), overlap)) return;
   canvas.GetView().FillRect(Rect(), ToArgb(colours_.background));
+  const BitsView view = canvas.GetView();
   for (const Entry& e : entries_) {
-    if (e.selected) canvas.GetView().FillRect(e.rect, ToArgb(colours_.Grid()));
-    canvas.DrawTextInRect(e.label, &font_, colours_.text, e.rect, 1, 1);
+    if (e.selected) view.FillRect(e.rect, ToArgb(colours_.Grid()));
+    RECT text = e.rect;
+    if (e.picture && e.picture->GetWidth() > 0) {
+      // The picture at the button's left, centred in its height; the label right of it.
+      const int32_t side = e.picture->GetWidth();
+      const int32_t x = e.rect.left + 6, y = e.rect.top + (e.rect.bottom - e.rect.top - e.picture->GetHeight()) / 2;
+      view.BlendFrom(x, y, e.picture->GetView(), RECT{0, 0, side, e.picture->GetHeight()});
+      text.left = x + side + kPictureGap - 6;
+    }
+    canvas.DrawTextInRect(e.label, &font_, colours_.text, text, 1, 1);
   }
 }

@@ -4,21 +4,28 @@
 // mountain, volume bars), the time and value axis labels, the header with the symbol's
 // level-1 figures, and the button strip.
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ui/chart/ChartLayout.h"
 #include "ui/chart/NBAChartDraw.h"
+#include "ui/chart/studies/BarPainters.h"
 #include "ui/chart/studies/Plotable.h"
+#include "ui/draw/DESummary.h"
 #include "ui/draw/DisplayElement.h"
 #include "ui/draw/GraphicsUnits.h"
 
 class BitsView;
 class ClickText;
+namespace OffDrawGraphics {
+class BitmapBits;
+}
 
-// A one-pixel line from (x0, y0) to (x1, y1), clipped to the view.
-void DrawChartLine(const BitsView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, GraphicsUnits::argb_color c);
+// A one-pixel line from (x0, y0) to (x1, y1), clipped to the view; written, or blended.
+void DrawChartLine(const BitsView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, GraphicsUnits::argb_color c,
+                   bool blend = false);
 
 struct ChartColours {
   uint32_t background = 0, foreground = 0xC8FFC8, text = 0xFFFFFF, up = 0x64E164, down = 0x3232FF;
@@ -41,70 +48,79 @@ class Gridlines : public DisplayElement {
   int32_t session_;
 };
 
+// A series over its pane, drawn by its painter point by point: in full, or only the points
+// whose slots meet the drawn part (the newest two on a live trade).
 class SimplePlotLayer : public DisplayElement {
  public:
-  enum class Painter { kCandle, kBar, kLine, kMountain, kVolume, kAverage };
-  SimplePlotLayer(OffDrawParamPaneRange pane, ChartColours colours, Painter painter, int32_t averageBars = 0,
-                  uint32_t lineColour = 0xFFFF);
+  SimplePlotLayer(OffDrawParamPaneRange pane, chartstudies::OHLCDrawPtr painter,
+                  std::shared_ptr<const chartstudies::PaintedSeries> series);
   void Draw(OffDrawGraphics::Canvas& canvas) override;
 
   OffDrawParamPaneRange pane;
-  Painter painter;
-
- private:
-  ChartColours colours_;
-  int32_t averageBars_;
-  uint32_t lineColour_;
-};
-
-// A study's series over its pane: each line joined point to point (the MACD histogram as bars
-// from 0, pivot levels across from their first point, a mountain filled below its line).
-class StudyLayer : public DisplayElement {
- public:
-  StudyLayer(OffDrawParamPaneRange pane, chartstudies::PlotablePtr series);
-  void Draw(OffDrawGraphics::Canvas& canvas) override;
-
-  OffDrawParamPaneRange pane;
-
- private:
-  chartstudies::PlotablePtr series_;
+  chartstudies::OHLCDrawPtr painter;
+  std::shared_ptr<const chartstudies::PaintedSeries> series;
 };
 
 // Whether a line of the series, joined point to point over its pane, meets the box.
 bool SeriesHit(const chartstudies::Plotable& series, const OffDrawParamPaneRange& pane, RECT box);
 
+// One line of the legend: a study's or drawn tool's title and its newest values, each a
+// text element (a width of 0: hidden).
+struct LegendItem {
+  std::vector<DESummary> values;  // one per value line the study reports
+  DESummary title;
+  chartstudies::PlotablePtr plotable;  // null for a drawn tool
+  PlotParam::Ptr param;
+  RECT button{};  // the edit button's place (empty: none)
+};
+
 // The legend: at the top left of each pane, one line per study of the pane in the chart's
-// order, its title in its first line's colour and then its newest values each in its own
-// line's colour; a line that does not fit in its pane is left out. The values are read as
-// the legend is drawn, so a live trade's values show when the legend's band is redrawn.
-// A selected study's line ends in an edit button (the window's button takes the click).
+// order and then the drawn tools in reverse order: the title in the first value's colour,
+// then each value in its own colour. Price, orders and executions are never listed, trend
+// lines and channels only while selected, the others while the legend is on or they are
+// selected; a line that does not fit in its pane is left out, and so are the lines after it.
+// The values are read again whenever the legend is drawn, so a live trade's values show when
+// the legend's band is redrawn. A selected study's line ends in an edit button (the window's
+// button takes the click).
 class LegendLayer : public DisplayElement {
  public:
   struct EditButton {
     std::string study;  // the study's text form
     RECT rect;
   };
-  // params: the study each series was made from; selected: the selected studies and tools;
-  // everyOne: every study is listed (off: only the selected ones).
+  // params: the study each series was made from; tools: the drawn tools of the chart;
+  // selected: the selected studies and tools; everyOne: the legend is on (off: only the
+  // selected ones are listed).
   LegendLayer(const ChartLayout& layout, std::vector<chartstudies::PlotablePtr> series,
               std::vector<PlotParam::Ptr> params, const PlotParam::List& selected, OffDrawGraphics::TextFont font,
-              bool labelsRight, bool everyOne = true);
+              bool labelsRight, bool everyOne = true, PlotParam::List tools = {}, int32_t periodCode = 8,
+              uint32_t background = 0);
+  // One item per study and tool: studies first in their order, tools after them last first.
+  void InitProc();
+  // Fills and places every item for the geometry and the newest values.
+  void LayoutItems(const ChartLayout& layout);
   void Draw(OffDrawGraphics::Canvas& canvas) override;
-  // The band of the rows the legend can take, across the panes (empty without rows).
+  // The band of the lines shown, across the panes (empty without lines).
   RECT Bounds() const { return bounds_; }
   // r enlarged by the legend's band.
   RECT LegendBounds(RECT r) const;
   const std::vector<EditButton>& EditButtons() const { return buttons_; }
+  const std::deque<LegendItem>& Items() const { return items_; }
 
  private:
-  struct Row {
-    chartstudies::PlotablePtr series;
-    int32_t x = 0, y = 0, right = 0, height = 0;
-    RECT button{};  // empty: no edit button
-  };
-  std::vector<Row> rows_;
+  bool Listed(const LegendItem& item) const;
+
+  ChartLayout layout_;
+  std::vector<chartstudies::PlotablePtr> series_;
+  std::vector<PlotParam::Ptr> params_;
+  PlotParam::List tools_;
+  PlotParam::List selected_;
+  std::deque<LegendItem> items_;
   std::vector<EditButton> buttons_;
   OffDrawGraphics::TextFont font_;
+  bool labelsRight_, everyOne_;
+  int32_t periodCode_;
+  uint32_t background_;
   RECT bounds_{};
 };
 
@@ -163,13 +179,16 @@ class ButtonPaneLayer : public DisplayElement {
     std::string label;
     RECT rect;
     bool selected;
+    std::shared_ptr<OffDrawGraphics::BitmapBits> picture;  // left of the label when given
   };
   ButtonPaneLayer(RECT strip, std::vector<Entry> entries, OffDrawGraphics::TextFont font, ChartColours colours);
   void Draw(OffDrawGraphics::Canvas& canvas) override;
-  // The buttons from the strip's left, each as wide as its label: in one row as tall as the
-  // strip, or, with a row height, in rows of that height wrapped at the strip's right edge.
+  // The buttons from the strip's left, each as wide as its label (and its picture): in one row
+  // as tall as the strip, or, with a row height, in rows of that height wrapped at the
+  // strip's right edge.
   static std::vector<RECT> PlaceButtons(RECT strip, const std::vector<std::string>& labels,
-                                        const OffDrawGraphics::TextFont& font, int32_t rowHeight = 0);
+                                        const OffDrawGraphics::TextFont& font, int32_t rowHeight = 0,
+                                        const std::vector<std::shared_ptr<OffDrawGraphics::BitmapBits>>& pictures = {});
 
  private:
   std::vector<Entry> entries_;

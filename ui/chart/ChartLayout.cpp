@@ -162,9 +162,13 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
     const OffDrawGraphics::TextFont& font = param.toolbarFont ? *param.toolbarFont : out.labelFont;
     out.toolRowHeight = font.height + 8;
     std::vector<std::string> labels;
-    for (const auto& b : param.toolButtons) labels.push_back(b ? b->Label() : std::string());
-    const std::vector<RECT> rects =
-        ButtonPaneLayer::PlaceButtons(RECT{area.left, area.top, area.right, area.bottom}, labels, font, out.toolRowHeight);
+    std::vector<std::shared_ptr<OffDrawGraphics::BitmapBits>> pictures;
+    for (const auto& b : param.toolButtons) {
+      labels.push_back(b ? b->Label() : std::string());
+      pictures.push_back(b ? b->image : nullptr);
+    }
+    const std::vector<RECT> rects = ButtonPaneLayer::PlaceButtons(RECT{area.left, area.top, area.right, area.bottom},
+                                                                  labels, font, out.toolRowHeight, pictures);
     const int32_t rows = rects.empty() ? 1 : (rects.back().top - 2 - area.top) / out.toolRowHeight + 1;
     out.toolStrip = RECT{area.left, area.top, area.right, std::min(area.bottom, area.top + rows * out.toolRowHeight)};
     area.top = out.toolStrip.bottom;

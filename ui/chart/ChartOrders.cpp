@@ -8,40 +8,26 @@
 #include "Business/accounts/Account.h"
 #include "Business/accounts/PendingOrder.h"
 #include "Business/alerts/MessagesCache.h"
+#include "Business/orders/Execution.h"
 #include "Business/orders/Order.h"
 #include "commands/CommandCancel.h"
 #include "commands/CommandManager.h"
 #include "platform/core/Clock.h"
+#include "runtime/DpiPoints.h"
 #include "runtime/TextHelpers.h"
 #include "ui/chart/ChartLayout.h"
 #include "ui/chart/ChartTools.h"
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
+#include "ui/draw/ClickText.h"
 #include "ui/draw/TriArrowPic.h"
 #include "ui/draw/layer_base.h"
 
-std::vector<OrderMarker> ShownOrders(const std::vector<OrderMarker>& orders, const OrdersPlotParam::Spec& spec) {
-  std::vector<OrderMarker> out;
-  if (!spec.showActive) return out;
-  for (const OrderMarker& o : orders)
-    if (o.active > 0) out.push_back(o);
-  return out;
-}
-
-std::vector<OrderMarker> PickByPrice(const std::vector<OrderMarker>& shown, const OffDrawParamPaneRange& price,
-                                     int32_t y, int32_t radius) {
-  std::vector<OrderMarker> out;
-  if (y < price.rect.top || y >= price.rect.bottom) return out;
-  for (const OrderMarker& o : shown)
-    if (std::abs(price.ValueToY(o.price) - y) <= radius) out.push_back(o);
-  return out;
-}
-
-int64_t NextBarTime(int64_t time, int32_t periodCode) { return NextBarStart(time, periodCode); }
-
 namespace {
 
-std::string PriceText(double v, int maxDecimals) {
+constexpr int64_t kNotEndedReach = 26'784'000'000'000;  // 31 days of 100-ns ticks
+
+std::string DecimalsText(double v, int maxDecimals) {
   char buf[48];
   std::snprintf(buf, sizeof buf, "%.*f", maxDecimals, v);
   std::string s = buf;
@@ -58,40 +44,240 @@ double XOfTime(const OffDrawParamPaneRange& price, int32_t periodCode, int64_t t
   return std::max<double>(price.rect.left, mapping.XOfTime(time));
 }
 
-// A horizontal line of a stroke (0 solid, 1 dotted, 2 dashed), `width` rows, blended.
-void HorizontalLine(const BitsView& view, int32_t x0, int32_t x1, int32_t y, int32_t width, int32_t stroke,
-                    GraphicsUnits::argb_color colour) {
-  const int32_t on = stroke == 1 ? 2 : stroke == 2 ? 6 : 1 << 30, off = stroke == 1 ? 3 : 4;
-  const int32_t top = y - width / 2;
-  for (int32_t x = x0; x < x1; x += on + off)
-    view.BlendRect(RECT{x, top, static_cast<int32_t>(std::min<int64_t>(x1, int64_t{x} + on)), top + width}, colour);
+// A horizontal line of a stroke (0 solid, 1 dotted, 2 dashed) `width` pixels thick around
+// row y, from x0 to x1, blended: dots every g pixels from the start, whole dashes of g
+// with gaps of g.
+void HorizontalLine(const BitsView& view, RECT clip, double x0, double x1, double y, double width, int32_t stroke,
+                    double g, GraphicsUnits::argb_color colour) {
+  const int32_t top = static_cast<int32_t>(std::lround(y - width / 2));
+  const int32_t bottom = std::max(top + 1, static_cast<int32_t>(std::lround(y + width / 2)));
+  auto band = [&](double a, double b) {
+    const RECT r = IntersectRect(RECT{static_cast<int32_t>(std::lround(a)), top,
+                                      std::max(static_cast<int32_t>(std::lround(a)) + 1, static_cast<int32_t>(std::lround(b))),
+                                      bottom},
+                                 clip);
+    if (!IsRectEmpty(r)) view.BlendRect(r, colour);
+  };
+  const double length = x1 - x0;
+  if (stroke == 1) {
+    if (!(length > 1e-8) || !(g > 1e-8)) return;
+    for (double k = 0; k * g < length; ++k) band(x0 + k * g - width / 2, x0 + k * g + width / 2);
+  } else if (stroke == 2) {
+    if (!(length > g && g > 1e-8)) return;
+    for (double k = 0; (2 * k + 1) * g < length; ++k) band(x0 + 2 * k * g, x0 + (2 * k + 1) * g);
+  } else if (length > 0) {
+    band(x0, x1);
+  }
 }
+
+uint32_t OrderColour(const ChartOrder& o, const OrdersPlotParam::Spec& spec) {
+  return o.buy ? (o.executedShares != 0 ? spec.partBuyColour : spec.buyColour)
+               : (o.executedShares != 0 ? spec.partSellColour : spec.sellColour);
+}
+
+double PositionPrice(const PositionSnapshot& p) { return p.shares != 0 ? std::abs(p.costAmount / p.shares) : 0; }
 
 }  // namespace
 
-std::string OrderLineLabel(const OrderMarker& o) {
-  std::string text = std::string(1, o.side) + " " + std::to_string(o.active) + " @ " + PriceText(o.price, 4);
-  if (o.filled > 0) text += " (" + std::to_string(o.filled) + " filled)";
+ChartOrder ChartOrder::FromOrder(const std::shared_ptr<Order>& order) {
+  ChartOrder o;
+  if (!order) return o;
+  o.order = order;
+  o.typeText = order->orderType;
+  o.orderNumber = order->orderId;
+  o.created = order->enterTime;
+  o.ended = order->canceledTime;
+  o.price = order->price;
+  o.shares = order->shares;
+  o.activeShares = order->activeShares;
+  o.executedShares = order->executedShares;
+  o.side = order->side;
+  o.buy = IsBuySide(order->side);
+  o.cancelled = order->cancelTime != 0;
+  double amount = 0;
+  for (const std::shared_ptr<Execution>& e : order->executions) {
+    if (!e) continue;
+    ChartExecution f;
+    f.time = e->time;
+    f.price = e->GetPrice();
+    f.shares = e->shares;
+    f.buy = IsBuySide(e->side);
+    amount += f.price * std::abs(f.shares);
+    o.executions.push_back(f);
+  }
+  if (o.ended == 0 && o.activeShares == 0 && !o.executions.empty()) o.ended = o.executions.back().time;
+  o.averagePrice = o.executedShares != 0 ? std::abs(amount / o.executedShares) : o.price;
+  return o;
+}
+
+OrdersView OrdersView::Of(const OffDrawParamPaneRange& price, int32_t periodCode, int64_t now) {
+  OrdersView v;
+  if (!price.series || price.count <= 0) return v;
+  const int32_t elements = ElementCount(*price.series);
+  const int32_t first = std::clamp(price.first, 0, elements - 1);
+  const int32_t last = std::clamp(price.first + price.count - 1, 0, elements - 1);
+  v.empty = false;
+  v.firstTime = price.series->Element(static_cast<size_t>(first)).time;
+  // Scrolled back: up to the bar after the last one in view; else up to now.
+  v.endLimit = last < elements - 1 ? NextBarTime(price.series->Element(static_cast<size_t>(last)).time, periodCode) : now;
+  return v;
+}
+
+bool IsShown(const ChartOrder& o, const OrdersView& view, const OrdersPlotParam::Spec& spec) {
+  if (view.empty) return false;
+  if (std::max(o.created, view.firstTime) > std::min(o.ended, view.endLimit)) return false;
+  if (!o.executions.empty() && spec.showExecuted) return true;
+  return (o.activeShares > 0 && spec.showActive) || (o.cancelled && spec.showCancelled);
+}
+
+std::vector<ChartOrder> ShownOrders(const std::vector<ChartOrder>& orders, const OrdersPlotParam::Spec& spec,
+                                    const OrdersView& view, int64_t now, const OrderPicks& picks) {
+  std::vector<ChartOrder> out;
+  for (const ChartOrder& source : orders) {
+    if (HasBracketTag(source.typeText, "TRX")) continue;
+    ChartOrder o = source;
+    if (o.ended < o.created) o.ended = now + kNotEndedReach;
+    if (!IsShown(o, view, spec)) continue;
+    o.picked = picks.orders.count(o.orderNumber) != 0;
+    for (ChartExecution& f : o.executions) f.labelled = picks.labelledFills.count({o.orderNumber, f.time}) != 0;
+    out.push_back(std::move(o));
+  }
+  return out;
+}
+
+std::vector<ChartOrder> PickByPrice(const std::vector<ChartOrder>& shown, const PositionSnapshot& position,
+                                    double priceA, int64_t timeA, double priceB, int64_t timeB, OrderPicks& picks) {
+  std::vector<ChartOrder> out;
+  const double lo = std::min(priceA, priceB), hi = std::max(priceA, priceB);
+  const int64_t middle = timeA + (timeB - timeA) / 2;
+  picks.orders.clear();
+  for (const ChartOrder& o : shown) {
+    if (o.price < lo || o.price > hi) continue;
+    if (o.activeShares != 0) out.push_back(o);
+    picks.orders.insert(o.orderNumber);
+    const ChartExecution* nearest = nullptr;
+    int64_t best = 0;
+    for (const ChartExecution& f : o.executions) {
+      const int64_t d = std::abs((f.time - middle) / 10'000);
+      if (!nearest || d < best) {
+        nearest = &f;
+        best = d;
+      }
+    }
+    if (nearest) picks.labelledFills.insert({o.orderNumber, nearest->time});
+  }
+  const double p = PositionPrice(position);
+  picks.position = position.shares != 0 && lo <= p && p <= hi;
+  return out;
+}
+
+int64_t NextBarTime(int64_t time, int32_t periodCode) { return NextBarStart(time, periodCode); }
+
+std::string OverlayPriceText(double price) { return DecimalsText(price, 4); }
+
+std::string OrderLineLabel(const ChartOrder& o) {
+  std::string text = std::to_string(o.executedShares) + " / " + std::to_string(o.shares);
+  if (!o.executions.empty()) text += " " + OverlayPriceText(o.averagePrice);
   return text;
 }
 
 std::string PositionLabel(const PositionSnapshot& p) {
-  const double average = p.shares != 0 ? std::abs(p.costAmount / p.shares) : 0;
-  return "Pos " + std::to_string(p.shares) + " @ " + PriceText(average, 4);
+  return std::to_string(p.shares) + " " + OverlayPriceText(PositionPrice(p));
 }
 
 OrdersPlotLayer::OrdersPlotLayer(std::shared_ptr<const ChartLayout> layout, OrdersPlotParam::Spec spec,
-                                 std::vector<OrderMarker> shown, std::set<int32_t> selected, PositionSnapshot position,
-                                 int32_t periodCode, ChartColours colours)
+                                 std::vector<ChartOrder> shown, std::set<int32_t> selected, PositionSnapshot position,
+                                 int32_t periodCode, ChartColours colours, const NBAChartDraw* host)
     : layout_(std::move(layout)),
       spec_(spec),
       shown_(std::move(shown)),
       selected_(std::move(selected)),
       position_(std::move(position)),
       periodCode_(periodCode),
-      colours_(colours) {
+      colours_(colours),
+      host_(host) {
+  const double dpi = GetScreenDpi();
+  orderWidth_ = dpi * spec_.orderLineWidth * 0.875 / 96;
+  orderSelectedWidth_ = dpi * (spec_.orderLineWidth + 1) * 0.875 / 96;
+  positionWidth_ = dpi * spec_.positionLineWidth * 0.875 / 96;
+  positionSelectedWidth_ = dpi * (spec_.positionLineWidth + 1) * 0.875 / 96;
   if (layout_)
     if (const OffDrawParamPaneRange* price = layout_->Pane(1)) Place(price->rect);
+}
+
+double OrdersPlotLayer::DragDelta() const {
+  if (!host_) return 0;
+  const std::shared_ptr<const MouseLoc> mouse = host_->GetMouseLocation();
+  const std::shared_ptr<const MouseLoc> press = host_->GetPressLocation(), drag = host_->GetDragLocation();
+  if (!mouse || !press || !drag || !(mouse->flags & MouseLoc::kDragging) || !(press->flags & MouseLoc::kHoverOrders))
+    return 0;
+  return drag->y - press->y;
+}
+
+void OrdersPlotLayer::DrawLine(const BitsView& view, RECT clip, const OffDrawParamPaneRange& price, const ChartOrder& o,
+                               double shift) const {
+  const bool selected = selected_.count(o.orderNumber) != 0;
+  const double w = LineWidth(selected);
+  const GraphicsUnits::argb_color colour = ToPremultipliedARGB(OrderColour(o, spec_), selected ? 255 : 240);
+  const double y = price.ValueToYExact(o.price) + shift;
+  const double xStart = XOfTime(price, periodCode_, o.created);
+  const double xEnd = std::min<double>(XOfTime(price, periodCode_, o.ended), price.rect.right);
+  const double from = o.activeShares != 0 ? price.rect.left : xStart;
+  const double g = 5 * orderWidth_ * GetScreenDpi() / 96;
+  HorizontalLine(view, clip, from, xEnd, y, w, spec_.orderStroke, g, colour);
+  std::vector<OffDrawGraphics::layer_base> layers;
+  // The entry point of a working order, and each fill on the line pointing at its time.
+  const double plotRight = price.rect.left + price.plotWidth;
+  if (o.activeShares != 0 && xStart > price.rect.left && xStart < plotRight)
+    OffDrawGraphics::AddTriangle(layers, 1, 3, 2 * w, 4 * w, 1.0, colour, xStart - 2 * w, y - 2 * w);
+  const ChartXMapping mapping(price, periodCode_);
+  for (const ChartExecution& f : o.executions) {
+    if (mapping.BarPosOfTime(f.time) >= price.count) continue;
+    const double xf = XOfTime(price, periodCode_, f.time);
+    OffDrawGraphics::AddTriangle(layers, 3, 1, 2 * w, 4 * w, 1.0, colour, xf, y - 2 * w);
+  }
+  if (layers.empty()) return;
+  OffDrawGraphics::DrawLayers(layers, view, clip, true, true);
+}
+
+void OrdersPlotLayer::DrawLabels(OffDrawGraphics::Canvas& canvas, const OffDrawParamPaneRange& price,
+                                 const ChartOrder& o, double shift) const {
+  const bool selected = selected_.count(o.orderNumber) != 0;
+  const double w = LineWidth(selected);
+  const int32_t yl = static_cast<int32_t>(std::lround(price.ValueToYExact(o.price) + shift - w / 2));
+  if (yl <= price.rect.top || yl + static_cast<int32_t>(std::ceil(w)) >= price.rect.bottom) return;
+  const OffDrawGraphics::TextFont& font = layout_->labelFont;
+  const OffDrawGraphics::TextMetrics metrics = canvas.Measurer().GetTextMetrics(&font);
+  const int32_t h = std::max(1, metrics.tmHeight), a = std::max(1, metrics.tmAveCharWidth);
+  if (selected || o.picked) {
+    const std::string text = OrderLineLabel(o);
+    const SIZE size = canvas.Measurer().GetTextExtent(std::string_view(text), &font);
+    int32_t x = price.rect.left + a;
+    if (o.activeShares == 0)
+      x = static_cast<int32_t>(std::lround(std::min(XOfTime(price, periodCode_, o.created),
+                                                    XOfTime(price, periodCode_, o.ended)))) -
+          size.cx;
+    canvas.TextOut(x, yl - h, text, &font, colours_.text);
+  }
+  // The labelled fills in a box of their own above the line.
+  const ChartXMapping mapping(price, periodCode_);
+  for (const ChartExecution& f : o.executions) {
+    if (!f.labelled || mapping.BarPosOfTime(f.time) >= price.count) continue;
+    const std::string text = std::to_string(f.shares) + " " + OverlayPriceText(f.price);
+    const SIZE size = canvas.Measurer().GetTextExtent(std::string_view(text), &font);
+    const int32_t xf = static_cast<int32_t>(std::lround(XOfTime(price, periodCode_, f.time)));
+    const RECT box{xf - a, yl - 12 * h / 10, xf + size.cx + a, yl - h / 10};
+    BitsView view;
+    RECT clip;
+    if (ClippedView(canvas, price.rect, view, clip)) {
+      const RECT local{box.left - clip.left, box.top - clip.top, box.right - clip.left, box.bottom - clip.top};
+      view.FillRect(IntersectRect(local, view.GetBounds()),
+                    GraphicsUnits::ToArgb(InterpolateColor(0.8571428571428571, colours_.background, colours_.text)));
+      view.FrameRect(local, std::max(1, DpiPoints::ToPixels(1.0)),
+                     GraphicsUnits::ToArgb(InterpolateColor(0.75, colours_.background, colours_.text)), view.GetBounds());
+    }
+    canvas.TextOut(xf, yl - 12 * h / 10 + h / 10, text, &font, colours_.text);
+  }
 }
 
 void OrdersPlotLayer::Draw(OffDrawGraphics::Canvas& canvas) {
@@ -102,35 +288,39 @@ void OrdersPlotLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   BitsView view;
   RECT clip;
   if (!ClippedView(canvas, price->rect, view, clip)) return;
-  const OffDrawGraphics::TextFont& font = layout_->labelFont;
-  const int32_t h = std::max(1, font.height);
-  auto local = [&](int32_t x, int32_t y) { return POINT{x - clip.left, y - clip.top}; };
-  // The position across the pane at its average cost: long in the buy colour, else the sell
-  // colour; the partial colours while orders are working.
-  if (spec_.showPosition && position_.present && position_.shares != 0) {
-    const double average = std::abs(position_.costAmount / position_.shares);
-    const bool working = !shown_.empty();
+  const BitsView full = canvas.GetView();
+  const RECT paneClip = IntersectRect(NormalizeRect(price->rect), NormalizeRect(full.GetBounds()));
+  // The position across the pane: long in the buy colour, else the sell colour; the partial
+  // colours while orders are working on it.
+  const bool showPosition = spec_.showPosition && position_.present && position_.shares != 0;
+  if (showPosition) {
+    const bool working = position_.hasOrders;
     const uint32_t c = position_.shares > 0 ? (working ? spec_.partBuyColour : spec_.buyColour)
                                             : (working ? spec_.partSellColour : spec_.sellColour);
-    const int32_t y = price->ValueToY(average);
-    const POINT a = local(price->rect.left, y), b = local(price->rect.right, y);
-    HorizontalLine(view, a.x, b.x, a.y, std::max(1, spec_.positionLineWidth), spec_.positionStroke,
-                   GraphicsUnits::ToArgb(c));
-    canvas.DrawTextInRect(PositionLabel(position_), &font, c, RECT{price->rect.left + 4, y - h - 1, price->plotWidth + price->rect.left, y - 1}, 0, 1);
+    const double w = PositionWidth(false);
+    HorizontalLine(full, paneClip, price->rect.left, price->rect.right, price->ValueToYExact(PositionPrice(position_)), w,
+                   spec_.positionStroke, 5 * positionWidth_ * GetScreenDpi() / 96, ToPremultipliedARGB(c, 240));
   }
-  for (const OrderMarker& o : shown_) {
-    const bool buy = IsBuySide(o.side);
-    const uint32_t c = o.filled > 0 ? (buy ? spec_.partBuyColour : spec_.partSellColour)
-                                    : (buy ? spec_.buyColour : spec_.sellColour);
-    const bool selected = selected_.count(o.orderNumber) != 0;
-    const int32_t y = price->ValueToY(o.price);
-    const int32_t x0 = static_cast<int32_t>(std::lround(XOfTime(*price, periodCode_, o.time)));
-    const POINT a = local(x0, y), b = local(price->rect.right, y);
-    HorizontalLine(view, a.x, b.x, a.y, std::max(1, spec_.orderLineWidth) + (selected ? 2 : 0), spec_.orderStroke,
-                   GraphicsUnits::ToArgb(c));
-    const int32_t right = price->rect.left + price->plotWidth;
-    // The label above the line's right end (reaching left of a line that starts late).
-    canvas.DrawTextInRect(OrderLineLabel(o), &font, c, RECT{right - 200, y - h - 1, right - 2, y - 1}, 2, 1);
+  const double d = DragDelta();
+  auto moving = [&](const ChartOrder& o) {
+    return selected_.count(o.orderNumber) != 0 && o.activeShares != 0 && std::abs(d) > 1e-8;
+  };
+  for (const ChartOrder& o : shown_) {
+    if (moving(o)) DrawLine(full, paneClip, *price, o, d);
+    DrawLine(full, paneClip, *price, o, 0);
+  }
+  for (const ChartOrder& o : shown_) {
+    if (moving(o)) DrawLabels(canvas, *price, o, d);
+    DrawLabels(canvas, *price, o, 0);
+  }
+  if (showPosition && position_.picked) {
+    const double w = PositionWidth(false);
+    const int32_t yl = static_cast<int32_t>(std::lround(price->ValueToYExact(PositionPrice(position_)) - w / 2));
+    if (yl > price->rect.top && yl + static_cast<int32_t>(std::ceil(w)) < price->rect.bottom) {
+      const OffDrawGraphics::TextMetrics metrics = canvas.Measurer().GetTextMetrics(&layout_->labelFont);
+      canvas.TextOut(price->rect.left + std::max(1, metrics.tmAveCharWidth), yl - std::max(1, metrics.tmHeight),
+                     PositionLabel(position_), &layout_->labelFont, colours_.text);
+    }
   }
 }
 

@@ -19,36 +19,72 @@
 struct ChartLayout;
 class Order;
 
-// The order lines shown: the working orders (active shares) of the overlay.
-std::vector<OrderMarker> ShownOrders(const std::vector<OrderMarker>& orders, const OrdersPlotParam::Spec& spec);
+// The time an order counts as shown over: from the first bar in view to the end limit, the
+// start of the bar after the last one in view (now while the newest bars are in view).
+struct OrdersView {
+  int64_t firstTime = 0;
+  int64_t endLimit = 0;
+  bool empty = true;
+  static OrdersView Of(const OffDrawParamPaneRange& price, int32_t periodCode, int64_t now);
+};
 
-// The shown orders whose line is within `radius` pixels of row y of the price pane, in the
-// order handed in (the later of two lines at one price is drawn over the earlier).
-std::vector<OrderMarker> PickByPrice(const std::vector<OrderMarker>& shown, const OffDrawParamPaneRange& price,
-                                     int32_t y, int32_t radius);
+// Whether an order is drawn and counts for picks: its time meets the view's, and it has fills
+// (show executed), active shares (show active) or was cancelled (show cancelled).
+bool IsShown(const ChartOrder& order, const OrdersView& view, const OrdersPlotParam::Spec& spec);
+
+// The orders drawn, in the order handed in: never those tagged "[TRX]"; an order that has not
+// ended runs to 31 days after now. The picks' marks are copied in.
+std::vector<ChartOrder> ShownOrders(const std::vector<ChartOrder>& orders, const OrdersPlotParam::Spec& spec,
+                                    const OrdersView& view, int64_t now, const OrderPicks& picks = {});
+
+// A pick of the shown orders by a price band between two chart points: the orders with active
+// shares whose price lies in the band, in the order handed in (the later of two lines at one
+// price is drawn over the earlier). The picks become the orders in the band; of each one's
+// fills the one nearest the middle time (whole milliseconds, the earlier on a tie) is labelled
+// from then on; the position is picked when it has shares and its price lies in the band.
+std::vector<ChartOrder> PickByPrice(const std::vector<ChartOrder>& shown, const PositionSnapshot& position,
+                                    double priceA, int64_t timeA, double priceB, int64_t timeB, OrderPicks& picks);
 
 // The start of the bar after the one holding `time` for a period code.
 int64_t NextBarTime(int64_t time, int32_t periodCode);
 
-// The label of an order line: "B 100 @ 12.34" (with the filled shares when partly filled).
-std::string OrderLineLabel(const OrderMarker& order);
-// The label of the position line: "Pos 200 @ 12.3456".
+// The label of an order line: executed " / " shares, and the average fill price when it has fills.
+std::string OrderLineLabel(const ChartOrder& order);
+// The label of the position line: its shares and average price.
 std::string PositionLabel(const PositionSnapshot& position);
+// A price with two to four decimals, trailing zeros past the second dropped.
+std::string OverlayPriceText(double price);
 
+// The orders' lines from their entry to their end (from the pane's left while working) with
+// their entry and fill markers, a dragged selection's moved copy, the labels of selected and
+// picked orders and the labelled fills, and the position line with its label.
 class OrdersPlotLayer : public DisplayElement {
  public:
-  OrdersPlotLayer(std::shared_ptr<const ChartLayout> layout, OrdersPlotParam::Spec spec, std::vector<OrderMarker> shown,
-                  std::set<int32_t> selected, PositionSnapshot position, int32_t periodCode, ChartColours colours);
+  // host: read while drawing for the drag of grabbed orders (null: no drag preview).
+  OrdersPlotLayer(std::shared_ptr<const ChartLayout> layout, OrdersPlotParam::Spec spec, std::vector<ChartOrder> shown,
+                  std::set<int32_t> selected, PositionSnapshot position, int32_t periodCode, ChartColours colours,
+                  const NBAChartDraw* host = nullptr);
   void Draw(OffDrawGraphics::Canvas& canvas) override;
+  // The widths in pixels of order and position lines, selected or not.
+  double LineWidth(bool selected) const { return selected ? orderSelectedWidth_ : orderWidth_; }
+  double PositionWidth(bool selected) const { return selected ? positionSelectedWidth_ : positionWidth_; }
+  // The vertical drag of grabbed orders in pixels (0 without one).
+  double DragDelta() const;
 
  private:
+  void DrawLine(const BitsView& view, RECT clip, const OffDrawParamPaneRange& price, const ChartOrder& o, double shift) const;
+  void DrawLabels(OffDrawGraphics::Canvas& canvas, const OffDrawParamPaneRange& price, const ChartOrder& o,
+                  double shift) const;
+
   std::shared_ptr<const ChartLayout> layout_;
   OrdersPlotParam::Spec spec_;
-  std::vector<OrderMarker> shown_;
+  std::vector<ChartOrder> shown_;
   std::set<int32_t> selected_;
   PositionSnapshot position_;
   int32_t periodCode_;
   ChartColours colours_;
+  const NBAChartDraw* host_;
+  double orderWidth_, orderSelectedWidth_, positionWidth_, positionSelectedWidth_;
 };
 
 // Fills as triangles at their bar and price: up for buys, down for sells.

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <mutex>
 
 #include "config/ConfigText.h"
 #include "config/QVConfig.h"
 #include "ui/chart/NBAChartWnd.h"
 #include "ui/chart/NBAChartWndImpl.h"
+#include "ui/chart/ChartTools.h"
+#include "ui/draw/ChartToolPics.h"
 
 namespace {
 
@@ -203,4 +206,105 @@ std::vector<std::shared_ptr<ToolParam>> DefaultChartTools(uint32_t c0, uint32_t 
           std::make_shared<StudyTool>(PlotParam::FromString("sma_30_2_" + std::to_string(c3) + "_50_1")),
           std::make_shared<BasicTool>(BasicTool::kShowVolume),
           std::make_shared<BasicTool>(BasicTool::kShowSummaries)};
+}
+
+bool ToolIsOn(const ToolParam& tool, const AChartStyle& style, bool showSummary) {
+  if (auto* study = dynamic_cast<const StudyTool*>(&tool)) {
+    if (IsDrawingTool(*study->study)) return false;
+    const std::string text = study->study->Text();
+    return std::any_of(style.studies.begin(), style.studies.end(),
+                       [&](const std::string& s) { return PlotParam::FromString(s)->Text() == text; });
+  }
+  auto* basic = dynamic_cast<const BasicTool*>(&tool);
+  if (!basic) return false;
+  OrdersPlotParam::Spec spec;
+  if (style.ordersParam)
+    if (auto orders = std::dynamic_pointer_cast<OrdersPlotParam>(PlotParam::FromString(*style.ordersParam)))
+      spec = orders->Read();
+  switch (basic->code) {
+    case BasicTool::kShowSummaries: return showSummary;
+    case BasicTool::kShowVolume:
+      return std::any_of(style.studies.begin(), style.studies.end(), [](const std::string& s) {
+        return PlotParam::FromString(s)->GetKind() == &VolumePlotParam::kTag;
+      });
+    case BasicTool::kShowActiveOrders: return spec.showActive;
+    case BasicTool::kShowExecutedOrders: return spec.showExecuted;
+    case BasicTool::kShowCancelledOrders: return spec.showCancelled;
+    case BasicTool::kShowPosition: return spec.showPosition;
+    case BasicTool::kShowExecutions: return style.ShowsExecutions();
+    default: return false;
+  }
+}
+
+namespace {
+
+constexpr uint32_t kPictureGreen = 0x64E164, kPictureRed = 0x3232FF, kPictureWhite = 0xFFFFFF, kPictureGrey = 0x808080;
+
+std::shared_ptr<OffDrawGraphics::BitmapBits> MakeToolPicture(const ToolParam& tool, bool on, uint32_t check) {
+  using namespace OffDrawGraphics;
+  if (auto* basic = dynamic_cast<const BasicTool*>(&tool)) {
+    switch (basic->code) {
+      case BasicTool::kCancelOrder: return std::make_shared<DeleteToolPic>(0, kPictureGreen, kPictureRed);
+      case BasicTool::kDeleteSelectedLines: return std::make_shared<DeleteToolPic>(1, kPictureWhite, kPictureRed);
+      case BasicTool::kDeleteSelectedStudies: return std::make_shared<DeleteToolPic>(2, 0x00FFFF, kPictureRed);
+      case BasicTool::kShowSummaries: return std::make_shared<ShowSummariesToolPic>(kPictureGrey, kPictureWhite, check, on);
+      case BasicTool::kShowVolume: return std::make_shared<VolumeToolPic>(kPictureGreen, kPictureRed, check, on);
+      case BasicTool::kShowActiveOrders:
+        return std::make_shared<TradingToolPic>(0, kPictureGreen, kPictureRed, 0, check, on);
+      case BasicTool::kShowExecutedOrders:
+        return std::make_shared<TradingToolPic>(2, kPictureGreen, kPictureRed, 0, check, on);
+      case BasicTool::kShowCancelledOrders:
+        return std::make_shared<TradingToolPic>(1, kPictureRed, kPictureGreen, 2, check, on);
+      case BasicTool::kShowPosition: return std::make_shared<TradingToolPic>(1, kPictureGreen, kPictureRed, 1, check, on);
+      case BasicTool::kShowExecutions:
+        return std::make_shared<TradingToolPic>(3, kPictureGreen, kPictureRed, 0, check, on);
+      case BasicTool::kZoom: return std::make_shared<ZoomToolPic>(kPictureWhite);
+      default: return nullptr;
+    }
+  }
+  auto* studyTool = dynamic_cast<const StudyTool*>(&tool);
+  if (!studyTool || !studyTool->study) return nullptr;
+  const PlotParam& study = *studyTool->study;
+  if (auto* line = dynamic_cast<const TrendlinePlotParam*>(&study)) {
+    const TrendlinePlotParam::Spec spec = line->Read();
+    return std::make_shared<TrendlineToolPic>(spec.stroke, spec.kind, spec.colour);
+  }
+  if (auto* fib = dynamic_cast<const FibonacciLinesPlotParam*>(&study))
+    return std::make_shared<FibonacciLineToolPic>(fib->Read().colour);
+  if (auto* channel = dynamic_cast<const LRCPlotParam*>(&study)) return std::make_shared<LRCToolPic>(channel->Read().colour);
+  if (study.GetKind() == &VolumePlotParam::kTag) {
+    auto* volume = static_cast<const VolumePlotParam*>(&study);
+    return std::make_shared<VolumeToolPic>(volume->UpColour(), volume->DownColour(), check, on);
+  }
+  chartstudies::SeriesParams p;
+  if (!study.SeriesOf(p, 8)) return nullptr;
+  if (p.kind == 15) return std::make_shared<PrevCloseToolPic>(p.colours[0], check, on);
+  if (p.kind == 18)
+    return std::make_shared<PivotLinesToolPic>(p.colours[0], p.colours[1], p.colours[2], p.colours[3], p.colours[4], true,
+                                               check, on);
+  if (p.kind == 19)
+    return std::make_shared<PivotLinesToolPic>(p.colours[0], p.colours[2], p.colours[4], p.colours[6], p.colours[8], true,
+                                               check, on);
+  // The oscillators show their guide lines.
+  const bool guides = p.kind == 11 || p.kind == 12;
+  return std::make_shared<StudyToolPic>(p.colours[0], guides, check, on);
+}
+
+}  // namespace
+
+std::shared_ptr<OffDrawGraphics::BitmapBits> ToolPicture(const ToolParam& tool, bool on, uint32_t checkColour,
+                                                               int32_t side) {
+  static std::mutex mutex;
+  // Lives for the process.
+  static auto* cache = new std::map<std::string, std::shared_ptr<OffDrawGraphics::BitmapBits>>;
+  const std::string key =
+      tool.GetText() + (on ? "|1|" : "|0|") + std::to_string(checkColour) + "|" + std::to_string(side);
+  std::lock_guard<std::mutex> lock(mutex);
+  auto [it, added] = cache->try_emplace(key);
+  if (added)
+    if (std::shared_ptr<OffDrawGraphics::BitmapBits> made = MakeToolPicture(tool, on, checkColour)) {
+      made->Make(side, side);
+      it->second = std::move(made);
+    }
+  return it->second;
 }

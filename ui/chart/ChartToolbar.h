@@ -11,6 +11,10 @@
 #include "ui/chart/PlotParam.h"
 
 class NBAChartWnd;
+struct AChartStyle;
+namespace OffDrawGraphics {
+class BitmapBits;
+}
 
 class ToolParam : public ChartToolShape {
  public:
@@ -65,3 +69,13 @@ void InstallChartToolFactory();
 // style's first three colours, "delete_selected_lines", a 30-bar average, "show_volume" and
 // "show_summaries"; stored tools that are none of these follow them.
 std::vector<std::shared_ptr<ToolParam>> DefaultChartTools(uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3);
+
+// Whether a button's study or switch is on for the chart: a study in the style's studies, the
+// volume, the summaries box, an orders overlay switch, the executions.
+bool ToolIsOn(const ToolParam& tool, const AChartStyle& style, bool showSummary);
+
+// The picture of a button made at side x side pixels: a miniature of its study or tool in its
+// colours, checked while on; shared by every chart that asks for the same one and never drawn
+// again. Null for a button without a picture ("configure").
+std::shared_ptr<OffDrawGraphics::BitmapBits> ToolPicture(const ToolParam& tool, bool on, uint32_t checkColour,
+                                                               int32_t side);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/DpiPoints.h"
 #include "ui/chart/AChartODParam.h"
 #include "ui/chart/ChartLayout.h"
 #include "ui/chart/PlotParam.h"
@@ -19,6 +20,19 @@ bool ClippedView(OffDrawGraphics::Canvas& canvas, RECT r, BitsView& view, RECT& 
                   RECT{full.rect.left + clipped.left, full.rect.top + clipped.top, full.rect.left + clipped.right,
                        full.rect.top + clipped.bottom});
   return true;
+}
+
+std::vector<OffDrawGraphics::PointD> EllipsePoints(double x0, double y0, double x1, double y1) {
+  const double v = std::round(std::sqrt(2.0) * std::abs(x1 - x0)), h = std::round(std::sqrt(2.0) * std::abs(y1 - y0));
+  const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+  std::vector<OffDrawGraphics::PointD> out;
+  if (v <= 0 || h <= 0) return out;
+  constexpr int kSteps = 64;
+  for (int i = 0; i < kSteps; ++i) {
+    const double a = 2 * M_PI * i / kSteps;
+    out.push_back({cx + v / 2 * std::cos(a), cy + h / 2 * std::sin(a)});
+  }
+  return out;
 }
 
 namespace {
@@ -70,15 +84,77 @@ void DrawSegment(const BitsView& view, const RECT& origin, const ToolSegment& s,
     for (int32_t w = 0; w < width; ++w) {
       const int32_t o = w - width / 2;
       if (steep)
-        DrawChartLine(view, px0 + o, py0, px1 + o, py1, colour);
+        DrawChartLine(view, px0 + o, py0, px1 + o, py1, colour, true);
       else
-        DrawChartLine(view, px0, py0 + o, px1, py1 + o, colour);
+        DrawChartLine(view, px0, py0 + o, px1, py1 + o, colour, true);
     }
     if (length == 0) break;
   }
 }
 
 }  // namespace
+
+GradientFill::GradientFill(uint32_t baseAlpha, uint32_t c, double stroke, int32_t top, int32_t height)
+    : colour(c),
+      strokeColour(ToPremultipliedARGB(c, 220)),
+      strokeWidth(static_cast<float>(stroke)),
+      inverseHeight(height > 0 ? 1.0f / static_cast<float>(height) : 0.0f),
+      bottom(top + height),
+      lowAlpha(static_cast<int32_t>(baseAlpha * 0.12)),
+      highAlpha(static_cast<int32_t>(baseAlpha * 0.24)) {}
+
+GraphicsUnits::argb_color GradientFill::FillAt(int32_t y) const {
+  const float u = static_cast<float>(bottom - y) * inverseHeight;
+  const int32_t a = static_cast<int32_t>(static_cast<float>(highAlpha - lowAlpha) * u * u * u + static_cast<float>(lowAlpha));
+  return ToPremultipliedARGB(colour, static_cast<uint32_t>(std::clamp(a, 0, 255)));
+}
+
+void ShadeBand(const BitsView& view, RECT band, RECT clip, const GradientFill& fill) {
+  const RECT r = IntersectRect(IntersectRect(NormalizeRect(band), NormalizeRect(clip)), view.GetBounds());
+  for (int32_t y = r.top; y < r.bottom; ++y) view.BlendRect(RECT{r.left, y, r.right, y + 1}, fill.FillAt(y));
+}
+
+void ShadeFigure(const BitsView& view, RECT clip, const chartstudies::Figure& figure, const GradientFill& fill) {
+  if (figure.empty()) return;
+  // Only the figure's box grown by the stroke and its soft edge can change.
+  float left = figure[0].x0, right = left, top = figure[0].y0, bottom = top;
+  for (const OffDrawGraphics::Edge& e : figure) {
+    left = std::min({left, e.x0, e.x1});
+    right = std::max({right, e.x0, e.x1});
+    top = std::min({top, e.y0, e.y1});
+    bottom = std::max({bottom, e.y0, e.y1});
+  }
+  const double f = fill.strokeWidth / 2.0 + 0.70710677, g = (fill.strokeWidth / 2.0) * (fill.strokeWidth / 2.0);
+  const int32_t grow = static_cast<int32_t>(std::ceil(f)) + 1;
+  const RECT box{static_cast<int32_t>(std::floor(left)) - grow, static_cast<int32_t>(std::floor(top)) - grow,
+                 static_cast<int32_t>(std::ceil(right)) + grow + 1, static_cast<int32_t>(std::ceil(bottom)) + grow + 1};
+  const RECT r = IntersectRect(IntersectRect(box, NormalizeRect(clip)), view.GetBounds());
+  for (int32_t y = r.top; y < r.bottom; ++y) {
+    const GraphicsUnits::argb_color rowFill = fill.FillAt(y);
+    uint32_t* row = view.Row(y);
+    for (int32_t x = r.left; x < r.right; ++x) {
+      // The engine's pixel centres lie on whole coordinates.
+      const OffDrawGraphics::PointD p{static_cast<double>(x), static_cast<double>(y)};
+      OffDrawGraphics::ClosestPointResult closest{};
+      double d2 = 0;
+      const OffDrawGraphics::Edge* nearest = chartstudies::NearestEdge(figure, p, closest, d2);
+      const uint32_t under = row[x];
+      const bool inside = nearest->Coverage(p, closest);
+      const uint32_t filled = inside ? AlphaBlendARGB(rowFill, under) : under;
+      if (d2 > f * f) {
+        row[x] = filled;
+        continue;
+      }
+      const uint32_t stroked = AlphaBlendARGB(fill.strokeColour, under);
+      if (d2 < g || f * f <= g) {
+        row[x] = stroked;
+        continue;
+      }
+      const double w = (d2 - g) / (f * f - g);
+      row[x] = GraphicsUnits::BlendRgbF(static_cast<float>(w), filled, stroked);
+    }
+  }
+}
 
 const OffDrawParamPaneRange* ToolPane(const ChartLayout& layout, int32_t pane) {
   if (const OffDrawParamPaneRange* p = layout.Pane(pane)) return p;
@@ -97,25 +173,37 @@ std::vector<ToolSegment> ToolSegments(const TrendlinePlotParam::Spec& tool, cons
   const double left = r.left, right = r.right, top = r.top, bottom = r.bottom;
   switch (tool.kind) {
     case 0: out.push_back({x0, y0, x1, y1}); break;
-    case 1: out.push_back(Extend(x0, y0, x1, y1, r, false)); break;
-    case 2: out.push_back(Extend(x0, y0, x1, y1, r, true)); break;
+    case 1:
+    case 2: {
+      // Cut to the pane; a line that misses it keeps its anchors.
+      const chartstudies::LineClip clip = chartstudies::ClipLineToPane(
+          tool.kind, {static_cast<float>(x0), static_cast<float>(y0)}, {static_cast<float>(x1), static_cast<float>(y1)},
+          {{static_cast<float>(left), static_cast<float>(top)},
+           {static_cast<float>(right), static_cast<float>(top)},
+           {static_cast<float>(right), static_cast<float>(bottom)},
+           {static_cast<float>(left), static_cast<float>(bottom)}});
+      if (clip.clipped)
+        out.push_back({clip.first.x, clip.first.y, clip.second.x, clip.second.y});
+      else
+        out.push_back(Extend(x0, y0, x1, y1, r, tool.kind == 2));
+      break;
+    }
     case 3:
       out.push_back({x0, top, x0, bottom});
       out.push_back({x1, top, x1, bottom});
-      out.push_back({x0, (y0 + y1) / 2, x1, (y0 + y1) / 2});
       break;
     case 4:
       out.push_back({left, y0, right, y0});
       out.push_back({left, y1, right, y1});
-      out.push_back({(x0 + x1) / 2, y0, (x0 + x1) / 2, y1});
       break;
     case 5: out.push_back({left, y1, right, y1}); break;
     case 6: {
-      const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, rx = std::abs(x1 - x0) / 2, ry = std::abs(y1 - y0) / 2;
-      constexpr int kSteps = 48;
-      for (int i = 0; i < kSteps; ++i) {
-        const double a = 2 * M_PI * i / kSteps, b = 2 * M_PI * (i + 1) / kSteps;
-        out.push_back({cx + rx * std::cos(a), cy + ry * std::sin(a), cx + rx * std::cos(b), cy + ry * std::sin(b)});
+      // Through the anchors' corners: the box is the anchors' times sqrt 2 about their middle.
+      const std::vector<OffDrawGraphics::PointD> ring = EllipsePoints(x0, y0, x1, y1);
+      for (size_t i = 0; i < ring.size(); ++i) {
+        const OffDrawGraphics::PointD& a = ring[i];
+        const OffDrawGraphics::PointD& b = ring[(i + 1) % ring.size()];
+        out.push_back({a.x, a.y, b.x, b.y});
       }
       break;
     }
@@ -149,6 +237,30 @@ bool SegmentMeetsRect(const ToolSegment& s, const RECT& r) {
 }
 
 bool ToolHit(const TrendlinePlotParam::Spec& tool, const ChartLayout& layout, int32_t periodCode, const RECT& box) {
+  const OffDrawParamPaneRange* pane = ToolPane(layout, tool.pane);
+  if (pane && pane->series && tool.kind >= 3 && tool.kind != 5) {
+    // Bands are hit across their width (or height), a rectangle inside, an ellipse where the
+    // box meets its figure.
+    const ChartXMapping mapping(*pane, periodCode);
+    const double x0 = mapping.XOfTime(tool.firstTime), x1 = mapping.XOfTime(tool.secondTime);
+    const double y0 = pane->ValueToYExact(tool.firstPrice), y1 = pane->ValueToYExact(tool.secondPrice);
+    const bool acrossX = std::min(std::max(x0, x1), static_cast<double>(box.right)) >= std::max(std::min(x0, x1), static_cast<double>(box.left));
+    const bool acrossY = std::min(std::max(y0, y1), static_cast<double>(box.bottom)) >= std::max(std::min(y0, y1), static_cast<double>(box.top));
+    switch (tool.kind) {
+      case 3: return acrossX;
+      case 4: return acrossY && box.top >= pane->rect.top && box.top < pane->rect.bottom;
+      case 7: return acrossX && acrossY;
+      case 6: {
+        const chartstudies::Figure click = chartstudies::ClosedFigure(
+            {{static_cast<double>(box.left), static_cast<double>(box.top)},
+             {static_cast<double>(box.right), static_cast<double>(box.top)},
+             {static_cast<double>(box.right), static_cast<double>(box.bottom)},
+             {static_cast<double>(box.left), static_cast<double>(box.bottom)}});
+        return chartstudies::FiguresIntersect(click, chartstudies::ClosedFigure(EllipsePoints(x0, y0, x1, y1)));
+      }
+      default: break;
+    }
+  }
   for (const ToolSegment& s : ToolSegments(tool, layout, periodCode))
     if (SegmentMeetsRect(s, box)) return true;
   return false;
@@ -360,6 +472,51 @@ void ToolLinesLayer::DrawChannel(OffDrawGraphics::Canvas& canvas, const OffDrawP
     draw(chartstudies::MovedChannel(*pane.series, fit.start, fit.end, dragBars, spec.deviations));
 }
 
+void ToolLinesLayer::DrawFilledTool(const BitsView& view, RECT clip, const OffDrawParamPaneRange& pane,
+                                    const TrendlinePlotParam::Spec& spec, bool selected, uint32_t alpha) const {
+  const ChartXMapping mapping(pane, periodCode_);
+  const double x1 = mapping.XOfTime(spec.firstTime), x2 = mapping.XOfTime(spec.secondTime);
+  const double y1 = pane.ValueToYExact(spec.firstPrice), y2 = pane.ValueToYExact(spec.secondPrice);
+  const RECT& r = pane.rect;
+  const GraphicsUnits::argb_color h = ToPremultipliedARGB(spec.colour, alpha);
+  // The pen: 0.875 of a point a width step, one step more while selected.
+  const double pen = (spec.width * 0.875 + (selected ? 0.875 : 0)) * GetScreenDpi() / 96;
+  const int32_t edge = DpiPoints::ToPixels((spec.width + (selected ? 1 : 0)) * 0.875) + 1;
+  auto px = [](double v) { return static_cast<int32_t>(std::lround(std::clamp(v, -1e6, 1e6))); };
+  switch (spec.kind) {
+    case 3: {
+      // A band over the pane's height between the two times, its edges to their right.
+      const GradientFill fill(alpha, spec.colour, 0, r.top, r.bottom - r.top);
+      const int32_t a = px(std::min(x1, x2)), b = px(std::max(x1, x2));
+      ShadeBand(view, RECT{std::max<int32_t>(a, r.left), r.top, std::min<int32_t>(b, r.right), r.bottom}, clip, fill);
+      for (int32_t x : {a, b}) view.BlendRect(IntersectRect(RECT{x, r.top, x + edge, r.bottom}, clip), h);
+      break;
+    }
+    case 4: {
+      const GradientFill fill(alpha, spec.colour, 0, r.top, r.bottom - r.top);
+      const int32_t a = px(std::min(y1, y2)), b = px(std::max(y1, y2));
+      ShadeBand(view, RECT{r.left, std::max<int32_t>(a, r.top), r.right, std::min<int32_t>(b, r.bottom)}, clip, fill);
+      for (int32_t y : {a, b}) view.BlendRect(IntersectRect(RECT{r.left, y, r.right, y + edge}, clip), h);
+      break;
+    }
+    case 6: {
+      const double height = std::round(std::sqrt(2.0) * std::abs(y2 - y1));
+      const GradientFill fill(alpha, spec.colour, pen, px((y1 + y2) / 2 - height / 2), static_cast<int32_t>(height));
+      ShadeFigure(view, clip, chartstudies::ClosedFigure(EllipsePoints(x1, y1, x2, y2)), fill);
+      break;
+    }
+    case 7: {
+      const double top = std::min(y1, y2), bottom = std::max(y1, y2), left = std::min(x1, x2), right = std::max(x1, x2);
+      if (right <= left || bottom <= top) break;
+      const GradientFill fill(alpha, spec.colour, pen, px(top), px(bottom) - px(top));
+      ShadeFigure(view, clip, chartstudies::ClosedFigure({{left, top}, {right, top}, {right, bottom}, {left, bottom}}),
+                  fill);
+      break;
+    }
+    default: break;
+  }
+}
+
 void ToolLinesLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   RECT overlap;
   if (!layout_ || !VisibleOverlap(canvas.GetRect(), overlap)) return;
@@ -376,8 +533,15 @@ void ToolLinesLayer::Draw(OffDrawGraphics::Canvas& canvas) {
     BitsView paneView;
     RECT paneClip;
     if (!ClippedView(canvas, pane->rect, paneView, paneClip)) return;
+    // Opaque while selected, else at alpha 240.
+    const uint32_t alpha = marked ? 255 : 240;
+    const GraphicsUnits::argb_color h = ToPremultipliedARGB(spec.colour, alpha);
+    if (spec.kind == 3 || spec.kind == 4 || spec.kind == 6 || spec.kind == 7) {
+      DrawFilledTool(canvas.GetView(), paneClip, *pane, spec, marked, alpha);
+      return;
+    }
     for (const ToolSegment& s : ToolSegments(spec, *layout_, periodCode_))
-      DrawSegment(paneView, paneClip, s, spec.width + (marked ? 1 : 0), spec.stroke, ToArgb(spec.colour));
+      DrawSegment(paneView, paneClip, s, spec.width + (marked ? 1 : 0), spec.stroke, h);
   };
   const OffDrawParamPaneRange* price = layout_->Pane(1);
   const double fibOffset = moving && press->pane == 1 && drag->pane == 1 ? drag->paneValue[1] - press->paneValue[1] : 0;

@@ -32,6 +32,9 @@ const OffDrawParamPaneRange* ToolPane(const ChartLayout& layout, int32_t pane);
 std::vector<ToolSegment> ToolSegments(const TrendlinePlotParam::Spec& tool, const ChartLayout& layout,
                                       int32_t periodCode);
 
+// The outline of a drawn ellipse through the anchors' corners (empty when flat).
+std::vector<OffDrawGraphics::PointD> EllipsePoints(double x0, double y0, double x1, double y1);
+
 // True when a segment meets the rectangle (edges included).
 bool SegmentMeetsRect(const ToolSegment& s, const RECT& r);
 
@@ -74,6 +77,27 @@ std::shared_ptr<LRCPlotParam> ChannelFromPoints(const TrendlinePlotParam::Spec& 
 // True when a list holds a study with the same text form.
 bool ListHolds(const PlotParam::List* list, const PlotParam& study);
 
+// The shading of a drawn tool's filled figures (date and value bands, ellipses, rectangles):
+// densest at the top of the gradient, fading to its bottom; a figure's outline in the stroke
+// colour, anti-aliased over about 0.7 pixel on either side.
+struct GradientFill {
+  // baseAlpha: 255 for a selected tool, else 240.
+  GradientFill(uint32_t baseAlpha, uint32_t colour, double strokeWidth, int32_t top, int32_t height);
+  // The fill of row y (premultiplied).
+  GraphicsUnits::argb_color FillAt(int32_t y) const;
+
+  uint32_t colour;
+  GraphicsUnits::argb_color strokeColour;  // the colour at alpha 220
+  float strokeWidth;
+  float inverseHeight;
+  int32_t bottom;
+  int32_t lowAlpha, highAlpha;  // base alpha x 0.12 and x 0.24
+};
+// Blends the fill over every pixel of the band inside clip (view coordinates).
+void ShadeBand(const BitsView& view, RECT band, RECT clip, const GradientFill& fill);
+// Shades the figure (a closed outline) inside clip: the fill inside, the stroke along the outline.
+void ShadeFigure(const BitsView& view, RECT clip, const chartstudies::Figure& figure, const GradientFill& fill);
+
 // The style's trend lines of the chart's symbol, the selection marked, the grabbed ones drawn
 // where a drag moves them, then the tool being drawn and the zoom bands.
 class ToolLinesLayer : public DisplayElement {
@@ -86,6 +110,9 @@ class ToolLinesLayer : public DisplayElement {
   // One pass of Fibonacci lines moved by `offset`, at an alpha; selected ones a pixel wider.
   void DrawFibonacci(OffDrawGraphics::Canvas& canvas, const OffDrawParamPaneRange& pane,
                      const FibonacciLinesPlotParam::Spec& spec, double offset, uint32_t alpha, bool selected);
+  // A date or value band, an ellipse or a rectangle, shaded (view coordinates, within clip).
+  void DrawFilledTool(const BitsView& view, RECT clip, const OffDrawParamPaneRange& pane,
+                      const TrendlinePlotParam::Spec& spec, bool selected, uint32_t alpha) const;
   // A channel's three lines (the outer ones dashed), with handles when selected and its copy
   // moved by `dragBars` while dragged.
   void DrawChannel(OffDrawGraphics::Canvas& canvas, const OffDrawParamPaneRange& pane, const LRCPlotParam& channel,

@@ -125,9 +125,10 @@ bool MouseInputLayer::DisableSelection(const OffDrawParamCrossHairs& cross) cons
 uint32_t MouseInputLayer::HoverFlag(const MouseLoc& loc, const ChartLayout& layout) const {
   const POINT p{loc.x, loc.y};
   if (!host_.GetHoveredTools()->empty()) return MouseLoc::kHoverTools;
-  if (const OffDrawParamPaneRange* price = layout.Pane(1))
-    if (!PickByPrice(host_.GetShownOrders(), *price, p.y, NBAChartDraw::PickTolerance()).empty())
-      return MouseLoc::kHoverOrders;
+  if (const OffDrawParamPaneRange* price = layout.Pane(1)) {
+    OrderPicks scratch;
+    if (!PickOrders(*price, 1, p, scratch).empty()) return MouseLoc::kHoverOrders;
+  }
   if (!layout.valueAxes.empty() && Inside(layout.valueAxes.front().rect, p)) return MouseLoc::kHoverPriceAxis;
   if (Inside(layout.timeAxis.rect, p)) return MouseLoc::kHoverTimeAxis;
   return 0;
@@ -141,11 +142,26 @@ int32_t MouseInputLayer::PressKind(const MouseLoc& loc, const ChartLayout& layou
   return 1;
 }
 
+std::vector<ChartOrder> MouseInputLayer::PickOrders(const OffDrawParamPaneRange& price, int32_t periodCode, POINT pt,
+                                                   OrderPicks& picks) const {
+  // A band of the pick tolerance around the point, at the point's time.
+  if (!price.series || pt.y < price.rect.top || pt.y >= price.rect.bottom) return {};
+  const int32_t r = NBAChartDraw::PickTolerance();
+  const ChartXMapping mapping(price, periodCode);
+  const int64_t time = mapping.TimeOfBarPos(mapping.BarPosOfX(pt.x));
+  return PickByPrice(host_.GetShownOrders(), host_.GetShownPosition(), price.YToValue(pt.y + r), time,
+                     price.YToValue(pt.y - r), time, picks);
+}
+
 bool MouseInputLayer::PressOrders(uint32_t keys, POINT pt, const OffDrawParamCrossHairs& cross, uint32_t flags,
                                   MouseLoc& loc) {
   const OffDrawParamPaneRange* price = cross.layout->Pane(1);
-  const std::vector<OrderMarker> picked =
-      price ? PickByPrice(host_.GetShownOrders(), *price, pt.y, NBAChartDraw::PickTolerance()) : std::vector<OrderMarker>{};
+  std::vector<ChartOrder> picked;
+  if (price) {
+    OrderPicks picks = host_.GetOrderPicks();
+    picked = PickOrders(*price, cross.param ? cross.param->params.period : 1, pt, picks);
+    host_.SetOrderPicks(std::move(picks));
+  }
   std::set<int32_t> selected = (keys & MK_CONTROL) ? host_.GetSelectedOrders() : std::set<int32_t>{};
   if (picked.empty()) {
     // A press elsewhere drops the order selection (Ctrl keeps it).
@@ -155,7 +171,7 @@ bool MouseInputLayer::PressOrders(uint32_t keys, POINT pt, const OffDrawParamCro
     }
     return false;
   }
-  for (const OrderMarker& o : picked) selected.insert(o.orderNumber);
+  for (const ChartOrder& o : picked) selected.insert(o.orderNumber);
   host_.SetSelectedOrders(std::move(selected));
   loc.flags = (flags & MouseLoc::kEndOfDrag) | MouseLoc::kLeftDown | MouseLoc::kGrabPending | MouseLoc::kHoverOrders;
   auto shared = std::make_shared<const MouseLoc>(loc);

@@ -12,6 +12,8 @@
 #include "ui/chart/NBAChartDraw.h"
 #include "ui/draw/IMouseHandler.h"
 
+struct OffDrawParamPaneRange;
+
 // What the chart window does when a gesture ends (window thread).
 class ChartGestures {
  public:
@@ -68,6 +70,9 @@ class MouseInputLayer : public OffDrawGraphics::IMouseHandler,
   void PostGesture(std::function<void(ChartGestures&)> fn);
   // A press on order lines selects them (with Ctrl, adds them) and grabs them; false when the
   // press met none.
+  // The working orders under a band around the point; marks the picks.
+  std::vector<ChartOrder> PickOrders(const OffDrawParamPaneRange& price, int32_t periodCode, POINT pt,
+                                     OrderPicks& picks) const;
   bool PressOrders(uint32_t keys, POINT pt, const OffDrawParamCrossHairs& cross, uint32_t flags, MouseLoc& loc);
   void RederiveLocations(const OffDrawParamCrossHairs& cross);
   void RebuildPreviews(const OffDrawParamCrossHairs& cross, const MouseLoc& loc);

@@ -168,12 +168,12 @@ int32_t NBAChartDraw::PickTolerance() {
   return t;
 }
 
-void NBAChartDraw::SetShownOrders(std::vector<OrderMarker> orders) {
+void NBAChartDraw::SetShownOrders(std::vector<ChartOrder> orders) {
   std::lock_guard<std::mutex> lock(mutex_);
   shownOrders_ = std::move(orders);
 }
 
-std::vector<OrderMarker> NBAChartDraw::GetShownOrders() const {
+std::vector<ChartOrder> NBAChartDraw::GetShownOrders() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return shownOrders_;
 }
@@ -186,6 +186,26 @@ void NBAChartDraw::SetSelectedOrders(std::set<int32_t> orderNumbers) {
 std::set<int32_t> NBAChartDraw::GetSelectedOrders() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return selectedOrders_;
+}
+
+void NBAChartDraw::SetShownPosition(PositionSnapshot position) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  shownPosition_ = std::move(position);
+}
+
+PositionSnapshot NBAChartDraw::GetShownPosition() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return shownPosition_;
+}
+
+void NBAChartDraw::SetOrderPicks(OrderPicks picks) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  orderPicks_ = std::move(picks);
+}
+
+OrderPicks NBAChartDraw::GetOrderPicks() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return orderPicks_;
 }
 
 bool NBAChartDraw::SelectAndDrag(std::shared_ptr<const MouseLoc> m, std::shared_ptr<const MouseLoc> p,

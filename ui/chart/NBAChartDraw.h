@@ -91,21 +91,47 @@ struct ExecutionMarker {
   char side = ' ';
   bool overnight = false;
 };
-struct OrderMarker {
-  int32_t orderNumber = 0;
+// One fill of an order as the orders overlay holds it; position is its bar position (-1 until mapped).
+struct ChartExecution {
   int64_t time = 0;
+  double position = -1.0;
   double price = 0;
-  int32_t size = 0;
+  int32_t shares = 0;
+  bool buy = false;
+  bool labelled = false;  // shown with its shares and price (the fill nearest a pick)
+};
+// One order of the chart's symbol as the orders overlay holds it.
+struct ChartOrder {
+  std::vector<ChartExecution> executions;  // in the order's fill order
+  std::shared_ptr<Order> order;            // what the order actions act on
+  std::string typeText;
+  int64_t created = 0;
+  int64_t ended = 0;  // 0: not ended
+  double price = 0;
+  double averagePrice = 0;  // of the fills; the order's price without them
+  int32_t orderNumber = 0;  // the order's id: what the selection keeps
+  int32_t shares = 0, activeShares = 0, executedShares = 0;
   char side = ' ';
-  int32_t filled = 0;
-  int32_t active = 0;
-  std::shared_ptr<Order> order;  // what the order actions act on
+  bool buy = false;
+  bool cancelled = false;
+  bool picked = false;  // under the last price pick: its labels show
+  // From an order: its fills, times and shares (the end a filled order's last fill).
+  static ChartOrder FromOrder(const std::shared_ptr<Order>& order);
+};
+// What the last price picks marked: the picked orders, the fills labelled (order and fill
+// time; kept over later picks) and whether the position was under the pick.
+struct OrderPicks {
+  std::set<int32_t> orders;
+  std::set<std::pair<int32_t, int64_t>> labelledFills;
+  bool position = false;
 };
 struct PositionSnapshot {
   std::string symbol;
   double amount = 0, costAmount = 0;
   int32_t shares = 0;
   bool present = false;
+  bool hasOrders = false;  // orders are working on the position
+  bool picked = false;     // under the last price pick: its label shows
 };
 
 // The geometry the mouse reads: the last layout and the drawing snapshot it was made from.
@@ -166,10 +192,15 @@ class NBAChartDraw : public OffDraw {
   StudyList GetDragTools() const;
   void SetSelectedTools(StudyList list);
   // The order lines shown (set with the layers) and the order numbers selected (any thread).
-  void SetShownOrders(std::vector<OrderMarker> orders);
-  std::vector<OrderMarker> GetShownOrders() const;
+  void SetShownOrders(std::vector<ChartOrder> orders);
+  void SetShownPosition(PositionSnapshot position);
+  PositionSnapshot GetShownPosition() const;
+  std::vector<ChartOrder> GetShownOrders() const;
   void SetSelectedOrders(std::set<int32_t> orderNumbers);
   std::set<int32_t> GetSelectedOrders() const;
+  // The mouse's thread writes the picks; the layers read them.
+  void SetOrderPicks(OrderPicks picks);
+  OrderPicks GetOrderPicks() const;
   // Recomputes the hover, selection and drag lists for the locations given (chart strand);
   // true when a list changed by its members.
   bool SelectAndDrag(std::shared_ptr<const MouseLoc> mouse, std::shared_ptr<const MouseLoc> press,
@@ -211,7 +242,9 @@ class NBAChartDraw : public OffDraw {
   ToolPtr trendlineParam_, trendlinePreview_;
   std::shared_ptr<const ToolList> zoomParams_, zoomPreview_;
   StudyList hoveredTools_, selectedTools_, dragTools_;
-  std::vector<OrderMarker> shownOrders_;
+  std::vector<ChartOrder> shownOrders_;
+  OrderPicks orderPicks_;
+  PositionSnapshot shownPosition_;
   std::set<int32_t> selectedOrders_;
   uint32_t lastSelectFlags_ = 0;
 };

@@ -720,7 +720,7 @@ std::vector<std::shared_ptr<Order>> NBAChartWnd::SelectedOrders() const {
   std::vector<std::shared_ptr<Order>> out;
   if (!impl_->drawHost) return out;
   const std::set<int32_t> selected = impl_->drawHost->GetSelectedOrders();
-  for (const OrderMarker& o : impl_->drawHost->GetShownOrders())
+  for (const ChartOrder& o : impl_->drawHost->GetShownOrders())
     if (o.order && selected.count(o.orderNumber)) out.push_back(o.order);
   return out;
 }

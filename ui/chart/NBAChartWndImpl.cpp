@@ -295,10 +295,10 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
     return true;
   };
   auto make = [&](const std::string& text, const OffDrawGraphics::TextFont* f, ClickText::Callback onClick,
-                  ClickText::Callback onRight) {
+                  ClickText::Callback onRight, ClickText::Picture picture = nullptr) {
     return ClickText::ClickTextEx(text, RECT{}, f, style.text, 0x25, invalidate, std::move(onClick), invalidate,
                                   invalidate, invalidate, std::move(onRight), cursor, 0, true, nullptr, nullptr,
-                                  nullptr, nullptr, nullptr, {});
+                                  nullptr, nullptr, std::move(picture), {});
   };
   if (config) {
     for (auto& [key, tool] : config->Settings().AChartTools.entries) {
@@ -321,7 +321,10 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
             invalidate(b);
             PostToFrame([this, text] { toolToEdit = text; });
             return true;
-          }));
+          },
+          // Its picture as tall as the toolbar's text, checked while its study or switch is on.
+          ToolPicture(*made, ToolIsOn(*made, style, showSummary.Get()), style.text,
+                      std::max(8, toolbarFont->height))));
     }
   }
   for (const std::string& name : buttonNames_) {
@@ -578,13 +581,13 @@ void NBAChartWndImpl::RequestOverlays(bool executionsStudy) {
     });
   } else {
     PositionSnapshot snapshot;
-    std::vector<OrderMarker> markers;
-    if (position) {
-      snapshot = {symbol, position->GetValue(), position->GetCostBasis(), position->shares, true};
-      for (const auto& o : position->activeOrders)
-        if (o) markers.push_back({o->orderId, o->enterTime, o->price, o->shares, o->side, o->executedShares,
-                                  o->activeShares, o});
-    }
+    std::vector<ChartOrder> markers;
+    if (position)
+      snapshot = {symbol, position->GetValue(), position->GetCostBasis(), position->shares, true,
+                  !position->activeOrders.empty()};
+    // Every order of the symbol: working, filled and cancelled ones, in entry order.
+    for (const auto& [key, o] : accountLink->ordersByKey)
+      if (o && o->symbol == symbol) markers.push_back(ChartOrder::FromOrder(o));
     PostDraw([this, snapshot, markers = std::move(markers)]() mutable {
       ordersData = snapshot;
       orders = std::move(markers);
@@ -964,9 +967,9 @@ void NBAChartWndImpl::AddExecution(ExecutionMarker marker, PositionSnapshot posi
   layersTask->Schedule();
 }
 
-void NBAChartWndImpl::ApplyOrderChange(OrderMarker marker) {
+void NBAChartWndImpl::ApplyOrderChange(ChartOrder marker) {
   if (IsClosed()) return;
-  auto it = std::find_if(orders.begin(), orders.end(), [&](const OrderMarker& m) { return m.orderNumber == marker.orderNumber; });
+  auto it = std::find_if(orders.begin(), orders.end(), [&](const ChartOrder& m) { return m.orderNumber == marker.orderNumber; });
   if (it != orders.end())
     *it = marker;
   else
@@ -1048,33 +1051,58 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
     gridValues.push_back(grid->values);
     layers.push_back(grid);
   }
+  // The price and volume bars, then the studies' series, each over its pane by its painter.
+  const NBAChartDraw::StudyList selectedStudies = drawHost->GetSelectedTools();
+  const chartstudies::BarFrame frame{style.foreground, style.framebars};
+  auto shownBars = [&](const OffDrawParamPaneRange& pane, bool volume, bool selected) {
+    return std::make_shared<chartstudies::ChartBarsSeries>(series, static_cast<size_t>(std::max(0, pane.first)),
+                                                           static_cast<size_t>(std::max(0, pane.count)), volume,
+                                                           selected);
+  };
   for (const PlotParam::Ptr& study : param->studies) {
     if (!study) continue;
+    const bool selected = ListHolds(selectedStudies.get(), *study);
     if (auto* price = dynamic_cast<const PricePlotParam*>(study.get())) {
       if (!price->OwnSymbol().empty() && price->OwnSymbol() != param->symbol) continue;
-      static constexpr SimplePlotLayer::Painter kStyles[] = {
-          SimplePlotLayer::Painter::kBar, SimplePlotLayer::Painter::kCandle, SimplePlotLayer::Painter::kLine,
-          SimplePlotLayer::Painter::kMountain};
-      const int64_t s = price->Style();
-      layers.push_back(std::make_shared<SimplePlotLayer>(*layout.Pane(1), colours,
-                                                         kStyles[s >= 0 && s < 4 ? s : 1]));
-    } else if (study->GetKind() == &VolumePlotParam::kTag) {
+      const OffDrawParamPaneRange& pane = *layout.Pane(1);
+      layers.push_back(std::make_shared<SimplePlotLayer>(
+          pane,
+          chartstudies::MakePricePainter(static_cast<int32_t>(price->Style()), price->UpColour(), price->DownColour(),
+                                         price->LineColour(), price->LineWidth(), price->Fraction(), frame),
+          shownBars(pane, false, selected)));
+    } else if (auto* volume = dynamic_cast<const VolumePlotParam*>(study.get())) {
       if (const OffDrawParamPaneRange* pane = layout.Pane(3))
-        layers.push_back(std::make_shared<SimplePlotLayer>(*pane, colours, SimplePlotLayer::Painter::kVolume));
+        layers.push_back(std::make_shared<SimplePlotLayer>(
+            *pane,
+            chartstudies::MakeVolumePainter(volume->Style(), volume->UpColour(), volume->DownColour(),
+                                            volume->LineColour(), volume->LineWidth(), volume->Fraction(), frame),
+            shownBars(*pane, true, selected)));
     }
   }
-  // The studies' series over their panes.
-  for (const chartstudies::PlotablePtr& plotable : drawHost->plotables)
-    if (plotable)
-      if (const OffDrawParamPaneRange* pane = layout.Pane(plotable->PaneKind()))
-        layers.push_back(std::make_shared<StudyLayer>(*pane, plotable));
+  for (size_t i = 0; i < drawHost->plotables.size(); ++i) {
+    const chartstudies::PlotablePtr& plotable = drawHost->plotables[i];
+    if (!plotable) continue;
+    const OffDrawParamPaneRange* pane = layout.Pane(plotable->PaneKind());
+    if (!pane) continue;
+    const PlotParam::Ptr study = i < drawHost->plotableParams.size() ? drawHost->plotableParams[i] : nullptr;
+    const bool selected = study && ListHolds(selectedStudies.get(), *study);
+    layers.push_back(std::make_shared<SimplePlotLayer>(*pane, chartstudies::MakeStudyPainter(*plotable, frame),
+                                                       std::make_shared<chartstudies::PlotableSeries>(plotable, selected)));
+  }
   drawHost->legendBounds = RECT{};
   std::vector<LegendLayer::EditButton> editButtons;
   {
-    const NBAChartDraw::StudyList selected = drawHost->GetSelectedTools();
+    const NBAChartDraw::StudyList& selected = selectedStudies;
     if (style.showlegend || !selected->empty()) {
+      PlotParam::List tools;
+      for (const PlotParam::Ptr& study : param->studies)
+        if (study && IsDrawingTool(*study)) {
+          const std::string symbol = ToolSymbol(*study);
+          if (symbol.empty() || symbol == param->symbol) tools.push_back(study);
+        }
       auto legend = std::make_shared<LegendLayer>(layout, drawHost->plotables, drawHost->plotableParams, *selected,
-                                                  layout.labelFont, style.showylabelsright, style.showlegend);
+                                                  layout.labelFont, style.showylabelsright, style.showlegend,
+                                                  std::move(tools), param->params.period, style.background);
       drawHost->legendBounds = legend->LegendBounds(RECT{});
       editButtons = legend->EditButtons();
       for (const LegendLayer::EditButton& b : editButtons) layout.legendButtons.push_back(b.rect);
@@ -1086,12 +1114,20 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   layers.push_back(std::make_shared<ToolLinesLayer>(shared, *drawHost, param->studies, param->params.period, colours));
   // The trader's orders, position and fills over the price pane.
   const OrdersPlotParam::Spec ordersSpec = param->orders ? param->orders->Read() : OrdersPlotParam::Spec{};
-  std::vector<OrderMarker> shownOrders = ShownOrders(orders, ordersSpec);
+  std::vector<ChartOrder> shownOrders;
+  if (const OffDrawParamPaneRange* price = shared->Pane(1); price && intradayChart) {
+    const int64_t now = plat::UtcNowTicks();
+    shownOrders = ShownOrders(orders, ordersSpec, OrdersView::Of(*price, param->params.period, now), now,
+                              drawHost->GetOrderPicks());
+  }
+  PositionSnapshot position = ordersData;
+  position.picked = drawHost->GetOrderPicks().position;
   drawHost->SetShownOrders(shownOrders);
+  drawHost->SetShownPosition(position);
   if (!shownOrders.empty() || (ordersSpec.showPosition && ordersData.present))
     layers.push_back(std::make_shared<OrdersPlotLayer>(shared, ordersSpec, std::move(shownOrders),
-                                                       drawHost->GetSelectedOrders(), ordersData,
-                                                       param->params.period, colours));
+                                                       drawHost->GetSelectedOrders(), position,
+                                                       param->params.period, colours, drawHost.get()));
   for (const PlotParam::Ptr& study : param->studies)
     if (auto* ex = dynamic_cast<const ExecutionsPlotParam*>(study.get())) {
       layers.push_back(std::make_shared<ExecutionsPlotLayer>(shared, executions, ex->buyColour, ex->sellColour,
@@ -1118,11 +1154,16 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
                    int32_t rowHeight) {
     if (IsRectEmpty(r) || !font) return;
     std::vector<std::string> labels;
-    for (const auto& b : buttons) labels.push_back(b ? b->Label() : std::string());
-    const std::vector<RECT> rects = ButtonPaneLayer::PlaceButtons(r, labels, *font, rowHeight);
+    std::vector<ClickText::Picture> pictures;
+    for (const auto& b : buttons) {
+      labels.push_back(b ? b->Label() : std::string());
+      pictures.push_back(b ? b->image : nullptr);
+    }
+    const std::vector<RECT> rects = ButtonPaneLayer::PlaceButtons(r, labels, *font, rowHeight, pictures);
     std::vector<ButtonPaneLayer::Entry> entries;
     for (size_t i = 0; i < buttons.size(); ++i) {
-      entries.push_back({labels[i], rects[i], !param->selectedName.empty() && labels[i] == param->selectedName});
+      entries.push_back({labels[i], rects[i], !param->selectedName.empty() && labels[i] == param->selectedName,
+                         pictures[i]});
       placed.emplace_back(buttons[i], rects[i]);
     }
     layers.push_back(std::make_shared<ButtonPaneLayer>(r, std::move(entries), *font, colours));
@@ -1176,11 +1217,12 @@ void NBAChartWndImpl::HandleMessage(const Message* m) {
       if (c.isFill && c.fillShares != 0) {
         ExecutionMarker marker{plat::UtcNowTicks(), c.order->price, c.fillShares, c.order->side, false};
         PositionSnapshot snapshot;
-        if (c.position) snapshot = {symbol, c.position->GetValue(), c.position->GetCostBasis(), c.position->shares, true};
+        if (c.position)
+          snapshot = {symbol, c.position->GetValue(), c.position->GetCostBasis(), c.position->shares, true,
+                      !c.position->activeOrders.empty()};
         PostDraw([this, marker, snapshot] { AddExecution(marker, snapshot); });
       }
-      OrderMarker marker{c.order->orderId, c.order->enterTime, c.order->price,         c.order->shares,
-                         c.order->side,    c.order->executedShares, c.order->activeShares, c.order};
+      ChartOrder marker = ChartOrder::FromOrder(c.order);
       PostDraw([this, marker] { ApplyOrderChange(marker); });
       break;
     }

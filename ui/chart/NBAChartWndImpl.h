@@ -139,7 +139,7 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   void ApplyBarUpdate(const std::string& symbol, HistChartMessages::ChartPoint bar);
   void ApplyLastBarCheck(std::shared_ptr<StockChartRawData> record, HistChartMessages::ChartPoint bar);
   void AddExecution(ExecutionMarker marker, PositionSnapshot position);
-  void ApplyOrderChange(OrderMarker marker);
+  void ApplyOrderChange(ChartOrder marker);
   // Rebuilds the layers from the drawing snapshot (the layersTask's body).
   void RebuildLayers();
   // Chart strand, at a frame's start: the geometry for the client rectangle and the layers.
@@ -196,7 +196,7 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   // Chart strand.
   std::vector<ExecutionMarker> executions;
   PositionSnapshot ordersData;
-  std::vector<OrderMarker> orders;
+  std::vector<ChartOrder> orders;
   Account* accountLink = nullptr;
   std::atomic<bool> closed{false};
 

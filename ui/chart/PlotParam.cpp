@@ -10,6 +10,7 @@
 #include "config/ConfigText.h"
 #include "config/DelimitedReader.h"
 #include "config/DelimitedWriter.h"
+#include "ui/chart/studies/StudyTexts.h"
 #include "ui/chart/NBAChartWndImpl.h"
 
 const PlotKindTag PricePlotParam::kTag{0, "pr"};
@@ -321,6 +322,63 @@ std::string PlotParam::DisplayName() const {
                                               nullptr, nullptr, nullptr, "RSI ", nullptr, "LR ", "LRS "};
   if (series && kind >= 0 && kind < 15 && kPrefixes[kind]) return kPrefixes[kind] + n(p.period);
   return std::string(KindKey(kind_));
+}
+
+std::string PlotParam::GetLegendText(int32_t periodCode, double valueRange) const {
+  using chartstudies::FormatValue;
+  using chartstudies::FullTimeLabel;
+  const int32_t kind = KindIndex(kind_);
+  chartstudies::SeriesParams p;
+  const bool series = SeriesOf(p, periodCode);
+  auto t = [&](int64_t time) { return FullTimeLabel(periodCode, time); };
+  switch (kind) {
+    case 4:
+    case 5:
+    case 7:
+    case 13:
+    case 14: {
+      if (!series) break;
+      static constexpr const char* kNames[] = {nullptr, nullptr, nullptr, nullptr, "Time Series Mov Av ", "Tri Mov Av ",
+                                               nullptr, "Vol Mov Av ", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                               "Lin Regr Av ", "Lin Regr Slope "};
+      return kNames[kind] + std::to_string(p.period);
+    }
+    case 9:
+      if (series) return p.symbol + (p.mode != 0 ? " Overlay Comp" : " Perf Comp");
+      break;
+    case 16:
+      if (auto* line = dynamic_cast<const TrendlinePlotParam*>(this)) {
+        const TrendlinePlotParam::Spec s = line->Read();
+        auto v = [&](double x) {
+          return s.pane == 3 ? chartstudies::FormatVolume(x) : FormatValue(x, valueRange);
+        };
+        const std::string anchors =
+            " " + t(s.firstTime) + " " + v(s.firstPrice) + " " + t(s.secondTime) + " " + v(s.secondPrice);
+        switch (s.kind) {
+          case 3: return "Date Range " + t(s.firstTime) + " " + t(s.secondTime) + anchors;
+          case 4: return "Value Range " + v(s.firstPrice) + " " + v(s.secondPrice) + anchors;
+          case 5: return "Horizontal " + v(s.secondPrice) + anchors;
+          case 6: return "Ellipse" + anchors;
+          case 7: return "Rectangle" + anchors;
+          default: return "Trendline" + anchors;
+        }
+      }
+      break;
+    case 17:
+      if (auto* fib = dynamic_cast<const FibonacciLinesPlotParam*>(this)) {
+        const FibonacciLinesPlotParam::Spec s = fib->Read();
+        return "Fibonacci " + FormatValue(s.startPrice, valueRange) + " " + FormatValue(s.endPrice, valueRange);
+      }
+      break;
+    case 20:
+      if (auto* channel = dynamic_cast<const LRCPlotParam*>(this)) {
+        const LRCPlotParam::Spec s = channel->Read();
+        return "LRC " + cfgtext::FormatFixed(s.deviations, 1, 1) + " " + t(s.firstTime) + " " + t(s.secondTime);
+      }
+      break;
+    default: break;
+  }
+  return DisplayName();
 }
 
 std::string PlotParam::Text() const {

@@ -46,6 +46,10 @@ class PlotParam {
   std::string Text() const;
   // The study's name: its kind and numbers ("SMA 20", "BolBand 20 2.0", "MACD 12 26 9").
   virtual std::string DisplayName() const;
+  // The study's title in the chart's legend for the chart's bar period and its pane's value
+  // span: the longer names of some averages, a comparison's mode, a drawn tool's kind with
+  // its times and values; the display name for the others.
+  std::string GetLegendText(int32_t periodCode, double valueRange) const;
   // Adds the study to the chart's style, or removes it when the style holds it already.
   virtual void ToggleOnChart(NBAChartWndImpl& chart) const;
   // The numbers the study's series computes and draws with; false for kinds without a
@@ -99,13 +103,21 @@ class PlotParam {
 #define NB_PLOT_PARAM_MEMBERS_PricePlotParam \
   /* The symbol the price study shows; empty: the chart's symbol. */ \
   const std::string& OwnSymbol() const { return Field(0); } \
-  /* 0 bars, 1 candles, 2 a line, 3 a mountain. */ \
+  /* 0 OHLC bars, 1 candles, 2 a line, 3 a mountain, 5 blocks, 6 hollow candles. */ \
   int64_t Style() const { return NumberField(1, 1); } \
   uint32_t UpColour() const { return UnsignedField(2, 0x64E164); } \
   uint32_t DownColour() const { return UnsignedField(3, 0x3232FF); } \
+  double Fraction() const { return UnsignedField(4, 50) / 100.0; } \
   int32_t LineWidth() const { return SignedField(5, 1); } \
   uint32_t LineColour() const { return UnsignedField(6, 0x64E164); }
-#define NB_PLOT_PARAM_MEMBERS_VolumePlotParam
+#define NB_PLOT_PARAM_MEMBERS_VolumePlotParam \
+  /* 5 blocks, 2 a line, 3 a mountain. */ \
+  int32_t Style() const { return SignedField(0, 5); } \
+  uint32_t UpColour() const { return UnsignedField(1, 0x64E164); } \
+  uint32_t DownColour() const { return UnsignedField(2, 0x3232FF); } \
+  double Fraction() const { return UnsignedField(3, 50) / 100.0; } \
+  int32_t LineWidth() const { return SignedField(4, 2); } \
+  uint32_t LineColour() const { return UnsignedField(5, 0x64E164); }
 #define NB_PLOT_PARAM_MEMBERS_SMAPlotParam \
   int64_t BarCount() const { return NumberField(0, 20); } \
   uint32_t Colour() const { return static_cast<uint32_t>(NumberField(2, 0x00FFFF)); }

@@ -203,6 +203,7 @@ QVQuoteWnd::QVQuoteWnd()
 }
 
 QVQuoteWnd::~QVQuoteWnd() {
+  configAttachment_ = attachment();
   onInvalidate = nullptr;
   onRefreshed = nullptr;
   embeddedTimeAndSales = nullptr;
@@ -245,8 +246,17 @@ void QVQuoteWnd::PostCall(std::function<void()> call, int64_t delayMs) {
   observer_->Post(std::move(call), delayMs * 10'000);
 }
 
+bool QVQuoteWnd::BoxSettingsChanged(const std::set<ConfigValue*>& changed) {
+  QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
+  if (!mmb) return false;
+  for (ConfigValue* value : mmb->ValuesForOwner())
+    if (changed.count(value)) return true;
+  return false;
+}
+
 bool QVQuoteWnd::Create(std::shared_ptr<Layout> given) {
   if (!given) return false;
+  if (config && !configAttachment_) configAttachment_ = config->AttachReturningAttachment(observer_.get(), {ObserverSet::kAll});
   if ((given->windowKind == QVQuoteWndKind() ? static_cast<LayoutQuote*>(given.get()) : nullptr)) layout = given;
   windowKind = given->windowTypeName == "Quote2" ? kKindMontage : kKindLevel1;
   if (windowKind == kKindMontage) {

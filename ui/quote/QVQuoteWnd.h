@@ -534,6 +534,9 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
  private:
   class WindowObserverImpl;
   std::unique_ptr<WindowObserverImpl> observer_;
+  // The configuration's change notices: a change of the level 2 boxes settings is taken at once.
+  attachment configAttachment_;
+  bool BoxSettingsChanged(const std::set<ConfigValue*>& changed);
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   bool restyled_ = false;
 };

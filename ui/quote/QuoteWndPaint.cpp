@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "Business/orders/Order.h"
+#include "config/HighlightColors.h"
 #include "ui/controls/ControlSupport.h"
 #include "runtime/DpiPoints.h"
 #include "ui/draw/Canvas.h"
@@ -72,11 +73,7 @@ std::string ShortCount(double n) {
   return Fixed(scaled, d) + suffix;
 }
 
-double Lightness(COLORREF c) {
-  const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
-  const int hi = std::max({r, g, b}), lo = std::min({r, g, b});
-  return (hi + lo) / 2.0 / 255.0;
-}
+double Lightness(COLORREF c) { return ColorLightness(static_cast<uint32_t>(c)); }
 
 FieldText Level1FieldText(int id, const Level1Figures& q, int dm, bool colorize) {
   const int d = dm == 4 ? 4 : 2;

@@ -16,6 +16,7 @@
 #include "common/Codecs.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
+#include "config/QVConfigMessages.h"
 #include "config/QVConfigRights.h"
 #include "platform/gui/Shell.h"
 #include "ui/controls/EditDrop.h"
@@ -132,6 +133,15 @@ void QVQuoteWnd::HandleMessage(const Message* message) {
     case 7407:
       InvalidateWhole();
       break;
+    case QVConfigMessages::kValuesChanged:
+      // A page or the server changed the box settings: the window takes them as they stand.
+      if (BoxSettingsChanged(static_cast<const QVConfigMessages::ValuesChanged*>(message)->values)) {
+        ReapplySettings();
+        if (windowKind == kKindMontage) TriggerChangeQ2Layout();
+        InvalidateWhole();
+        impl->ScheduleRefresh();
+      }
+      return;
     default:
       break;
   }

@@ -22,6 +22,11 @@ fs::path ConfigWithChart(const fs::path& folder, bool toolbar = false) {
   return path;
 }
 
+// A colour as the chart's painters show it over its black background (alpha 220), 0xRRGGBB.
+constexpr uint32_t Painted(uint32_t rgb) {
+  return (((rgb >> 16) & 0xFF) * 220 / 255) << 16 | (((rgb >> 8) & 0xFF) * 220 / 255) << 8 | (rgb & 0xFF) * 220 / 255;
+}
+
 TEST_F(RoadTest, AChartDrawsTheSimulatorsBarsAndFollowsItsTrades) {
   StartSim(false, {"--config-data", ConfigWithChart(root_).string()});
   if (HasFatalFailure()) return;
@@ -31,11 +36,11 @@ TEST_F(RoadTest, AChartDrawsTheSimulatorsBarsAndFollowsItsTrades) {
   XWin chart;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 626 && w.height == 325; }, chart))
       << x_.Describe() << AppErr();
-  // Up and down candles of the day bars (0x64E164 and 0x3232FF as COLORREFs).
+  // Up and down candles of the day bars (0x64E164 and 0x3232FF as COLORREFs, at the painters' alpha).
   ASSERT_TRUE(XDriver::PollUntil(
       [&] {
         Shot s = x_.GrabWindow(chart);
-        return ColourCount(s, 0x64E164) > 300 && ColourCount(s, 0xFF3232) > 300;
+        return ColourCount(s, Painted(0x64E164)) > 300 && ColourCount(s, Painted(0xFF3232)) > 300;
       },
       kDeadline))
       << Logs();
@@ -45,7 +50,8 @@ TEST_F(RoadTest, AChartDrawsTheSimulatorsBarsAndFollowsItsTrades) {
   EXPECT_TRUE(XDriver::PollUntil(
       [&] {
         Shot s = x_.GrabWindow(chart);
-        return ColourCount(s, 0xFF0000) > 40 && ColourCount(s, 0xFF00FF) > 40 && ColourCount(s, 0xFFFF00) > 40;
+        return ColourCount(s, Painted(0xFF0000)) > 40 && ColourCount(s, Painted(0xFF00FF)) > 40 &&
+               ColourCount(s, Painted(0xFFFF00)) > 40;
       },
       kDeadline))
       << Logs();
@@ -87,7 +93,7 @@ TEST_F(RoadTest, AChartDrawsTheSimulatorsBarsAndFollowsItsTrades) {
   // It joins the montage's group and draws its symbol's bars.
   auto candles = [&] {
     Shot s = x_.GrabWindow(fresh);
-    return ColourCount(s, 0x64E164) > 300 && ColourCount(s, 0xFF3232) > 300;
+    return ColourCount(s, Painted(0x64E164)) > 300 && ColourCount(s, Painted(0xFF3232)) > 300;
   };
   ASSERT_TRUE(XDriver::PollUntil(candles, kDeadline)) << Logs() << AppErr();
   Snap("chart-new", &fresh);
@@ -128,16 +134,29 @@ TEST_F(RoadTest, AChartsToolbarRayIsDrawnWithTwoClicks) {
   ASSERT_TRUE(XDriver::PollUntil(
       [&] {
         Shot s = x_.GrabWindow(chart);
-        return ColourCount(s, 0x64E164) > 300 && ColourCount(s, 0xFF3232) > 300;
+        return ColourCount(s, Painted(0x64E164)) > 300 && ColourCount(s, Painted(0xFF3232)) > 300;
       },
       kDeadline))
       << Logs();
   ASSERT_TRUE(WaitUntilStill(chart));
   Snap("chart-toolbar", &chart);
-  // The first default tool, a solid ray in grey as light as the foreground (0xE4E4E4), drawn
-  // from a click over the older bars to one over the newer.
-  constexpr uint32_t kRay = 0xE4E4E4;
-  const int before = ColourCount(x_.GrabWindow(chart), kRay);
+  // The first default tool, a solid ray in grey as light as the foreground (0xE4E4E4 at alpha
+  // 240: 0xD6D6D6 over the black background), drawn from a click over the older bars to one
+  // over the newer.
+  // Its pixels: that grey with a sixteenth of what lies under it.
+  auto isRay = [](uint32_t c) {
+    const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+    return std::min({r, g, b}) >= 0xD0 && std::max({r, g, b}) <= 0xF0 && std::max({r, g, b}) - std::min({r, g, b}) <= 16;
+  };
+  // Counted over the price pane only (below the header's figures, left of the price labels):
+  // the caption's text lightens when the toolbar's click activates the window.
+  auto rayCount = [&](const Shot& s) {
+    int n = 0;
+    for (int py = 80; py < std::min(s.height, 190); ++py)
+      for (int px = 0; px < std::min(s.width, 530); ++px) n += isRay(s.At(px, py));
+    return n;
+  };
+  const int before = rayCount(x_.GrabWindow(chart));
   bool drawn = false;
   for (auto until = road::Clock::now() + kDeadline; !drawn && road::Clock::now() < until;) {
     // Under the window's title: the toolbar's first button. Its press reaches the chart through
@@ -151,10 +170,10 @@ TEST_F(RoadTest, AChartsToolbarRayIsDrawnWithTwoClicks) {
     // its middle point: the points snap to their bars' centres and prices).
     auto through = [&] {
       const Shot s = x_.GrabWindow(chart);
-      if (ColourCount(s, kRay) <= before + 150) return false;
+      if (rayCount(s) <= before + 150) return false;
       for (int dy = -12; dy <= 12; ++dy)
         for (int dx = -3; dx <= 3; ++dx)
-          if (s.At(225 + dx, 125 + dy) == kRay) return true;
+          if (isRay(s.At(225 + dx, 125 + dy))) return true;
       return false;
     };
     x_.Click(chart.x + 150, chart.y + 150);

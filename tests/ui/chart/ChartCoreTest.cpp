@@ -226,8 +226,8 @@ TEST_F(ChartCoreTest, TheChartDrawsItsBarsAndVolumesInThePanes) {
   if (const char* dir = std::getenv("NB_SHOT_DIR")) WritePng(std::string(dir) + "/chart_daily.png", CopyView(canvas.GetView()));
   const AChartStyle& style = m.chartStyle.Get();
   // Up and down candles and volume bars in the style's colours.
-  EXPECT_GT(ColourCount(canvas, style.good), 300);
-  EXPECT_GT(ColourCount(canvas, style.bad), 300);
+  EXPECT_GT(PaintedColourCount(canvas, style.good, style.background), 300);
+  EXPECT_GT(PaintedColourCount(canvas, style.bad, style.background), 300);
 }
 
 TEST_F(ChartCoreTest, AnIndexAttachesForIndexValuesAndTheyTradeWithVolumeOne) {

@@ -192,7 +192,7 @@ TEST(ChartLayout, AToolIsPickedWhereItIsDrawn) {
       {0, {x, y}, true},                     // a segment between its ends
       {0, {p.BarToX(8), y}, false},          // past its end
       {1, {p.BarToX(8), y}, true},           // a ray goes on
-      {2, {p.BarToX(0), y}, true},           // an extended line both ways
+      {2, {std::max<int32_t>(p.rect.left + 1, p.BarToX(0)), y}, true},  // an extended line both ways, to the pane's edge
       {5, {p.BarToX(9), y}, true},           // a horizontal line across the pane
       {5, {x, y - 40}, false},
       {3, {p.BarToX(2), p.rect.top + 5}, true},  // a date range's edges span the pane

@@ -28,13 +28,14 @@ TEST(ChartPlotLayer, VolumeIsUpOnlyWhenTheCloseRose) {
   pane.plotWidth = 80;
   pane.series = chart;
   ChartColours colours;
-  SimplePlotLayer layer(pane, colours, SimplePlotLayer::Painter::kVolume);
+  SimplePlotLayer layer(pane, chartstudies::MakeVolumePainter(5, colours.up, colours.down, colours.up, 2, 0.5, {}),
+                        std::make_shared<chartstudies::ChartBarsSeries>(chart, 0, 4, true));
   OffDrawGraphics::Canvas canvas(pane.rect);
   layer.Draw(canvas);
   const BitsView v = canvas.GetView();
   // Unchanged (bar 1) and lower (bar 3) are down; higher (bar 2) is up.
   const uint32_t want[] = {colours.up, colours.down, colours.up, colours.down};
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(v.At(pane.BarToX(i), 38), GraphicsUnits::ToArgb(want[i])) << i;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(v.At(pane.BarToX(i), 38), ToPremultipliedARGB(want[i], 220)) << i;
 }
 
 }  // namespace chartplotlayertest

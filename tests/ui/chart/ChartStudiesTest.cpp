@@ -78,7 +78,7 @@ TEST_F(ChartStudiesTest, EveryStudyShowsOnTheChartFromTheSimulatorsBars) {
     w.PaintContent(canvas);
     if (const char* dir = std::getenv("NB_SHOT_DIR"))
       WritePng(std::string(dir) + "/chart_studies_" + c.what + ".png", CopyView(canvas.GetView()));
-    EXPECT_GT(ColourCount(canvas, c.colour), 20);
+    EXPECT_GT(PaintedColourCount(canvas, c.colour, m.chartStyle.Get().background), 20);
     // The legend: each study's title and values at the top of its pane, the first study's
     // (pure red) among them.
     const RECT legend = m.drawHost->legendBounds;

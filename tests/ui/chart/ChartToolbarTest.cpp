@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
+#include "config/StyleText.h"
+#include "ui/draw/ChartToolPics.h"
+
 namespace charttoolbartest {
 
 TEST(ChartToolbar, ToolsFromTheirTexts) {
@@ -59,6 +64,56 @@ TEST(ChartToolbar, StoredToolsReadThroughTheChartsMaker) {
   ASSERT_TRUE(kept);
   EXPECT_FALSE(std::dynamic_pointer_cast<ToolParam>(kept));
   EXPECT_EQ(kept->Text(), "Zoom");
+}
+
+TEST(ChartToolbar, EachToolShowsItsPictureCheckedWhileItIsOn) {
+  using namespace OffDrawGraphics;
+  struct Case {
+    const char* text;
+    const std::type_info* picture;  // nullptr: none
+  } cases[] = {
+      {"zoom", &typeid(ZoomToolPic)},
+      {"cancel_order", &typeid(DeleteToolPic)},
+      {"delete_selected_lines", &typeid(DeleteToolPic)},
+      {"show_volume", &typeid(VolumeToolPic)},
+      {"show_summaries", &typeid(ShowSummariesToolPic)},
+      {"show_position", &typeid(TradingToolPic)},
+      {"configure", nullptr},
+      {"tl_0_0_0_0_1_255_2__0_1", &typeid(TrendlineToolPic)},
+      {"fl", &typeid(FibonacciLineToolPic)},
+      {"lrc_20", &typeid(LRCToolPic)},
+      {"pl", &typeid(PivotLinesToolPic)},
+      {"pc", &typeid(PrevCloseToolPic)},
+      {"sma_30", &typeid(StudyToolPic)},
+      {"rsi", &typeid(StudyToolPic)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::shared_ptr<ToolParam> tool = ToolParam::MakeChartTool(c.text);
+    ASSERT_TRUE(tool);
+    const auto picture = ToolPicture(*tool, false, 0xFFFFFF, 16);
+    if (!c.picture) {
+      EXPECT_FALSE(picture);
+      continue;
+    }
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(typeid(*picture), *c.picture);
+    EXPECT_EQ(picture->GetWidth(), 16);
+    // Made once and shared; the checked one is another picture.
+    EXPECT_EQ(ToolPicture(*tool, false, 0xFFFFFF, 16), picture);
+    EXPECT_NE(ToolPicture(*tool, true, 0xFFFFFF, 16), picture);
+  }
+  // On: a study in the style, the volume, the overlay switches, the summaries box.
+  AChartStyle style;
+  style.studies = {"sma_30", "vl"};
+  style.ordersParam = "or_1_2_3_4_2_0_0_0_1";
+  EXPECT_TRUE(ToolIsOn(*ToolParam::MakeChartTool("sma_30"), style, false));
+  EXPECT_FALSE(ToolIsOn(*ToolParam::MakeChartTool("sma_20"), style, false));
+  EXPECT_TRUE(ToolIsOn(*ToolParam::MakeChartTool("show_volume"), style, false));
+  EXPECT_TRUE(ToolIsOn(*ToolParam::MakeChartTool("show_position"), style, false));
+  EXPECT_FALSE(ToolIsOn(*ToolParam::MakeChartTool("show_active_orders"), style, false));
+  EXPECT_TRUE(ToolIsOn(*ToolParam::MakeChartTool("show_summaries"), style, true));
+  EXPECT_FALSE(ToolIsOn(*ToolParam::MakeChartTool("tl"), style, false));  // drawing tools are never on
 }
 
 }  // namespace charttoolbartest

@@ -205,4 +205,15 @@ inline int ColourCount(const OffDrawGraphics::Canvas& canvas, uint32_t colour) {
   return n;
 }
 
+// How many pixels show the colour as the chart's painters draw it (alpha 220) over the background.
+inline int PaintedColourCount(const OffDrawGraphics::Canvas& canvas, uint32_t colour, uint32_t background = 0) {
+  const BitsView v = canvas.GetView();
+  const RECT b = v.GetBounds();
+  const uint32_t want = AlphaBlendARGB(ToPremultipliedARGB(colour, 220), GraphicsUnits::ToArgb(background));
+  int n = 0;
+  for (int32_t y = b.top; y < b.bottom; ++y)
+    for (int32_t x = b.left; x < b.right; ++x) n += v.At(x, y) == want;
+  return n;
+}
+
 }  // namespace charttest

@@ -389,6 +389,21 @@ TEST_F(QuoteWindowTest, ABurstOfUpdatesCostsOneRefreshAndTwoChangesOneRelayout) 
   EXPECT_FALSE(w->relayoutQueued);
 }
 
+TEST_F(QuoteWindowTest, ABoxSettingChangedElsewhereIsTakenAtOnce) {
+  QVQuoteWnd* w = Make(true);
+  nbtest::PumpPending();
+  poster.AdvanceTo(poster.now);
+  const int relayouts = w->relayoutCount;
+  config->Settings().UserIndex.Set("other", true);  // not a box setting
+  nbtest::PumpPending();
+  poster.AdvanceTo(poster.now);
+  EXPECT_EQ(w->relayoutCount, relayouts);
+  mmb->MMB_Spacing.Set(3, true);
+  nbtest::PumpPending();
+  poster.AdvanceTo(poster.now);
+  EXPECT_EQ(w->relayoutCount, relayouts + 1);
+}
+
 TEST_F(QuoteWindowTest, HaltRepaintsTheHeaderBand) {
   QVQuoteWnd* w = Make(true);
   w->l1FieldsPlaced = true;

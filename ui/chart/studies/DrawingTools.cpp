@@ -116,4 +116,102 @@ ChannelFit MovedChannel(const HistChartMessages::MsgHistChart& chart, size_t sta
   return Regress(chart, static_cast<size_t>(s), static_cast<size_t>(e), deviations);
 }
 
+// ---- figures -------------------------------------------------------------------------------
+
+LineClip ClipLineToPane(int32_t mode, OffDrawGraphics::PointF p, OffDrawGraphics::PointF q,
+                        const std::vector<OffDrawGraphics::PointF>& polygon) {
+  LineClip r;
+  r.first = p;
+  r.second = q;
+  const size_t n = polygon.size();
+  if (n < 2) return r;
+  for (size_t i = 0; i < n; ++i) {
+    const OffDrawGraphics::PointF& v = polygon[i];
+    const OffDrawGraphics::PointF& w = polygon[(i + 1) % n];
+    const double ex = w.x - v.x, ey = w.y - v.y, len2 = ex * ex + ey * ey;
+    if (len2 <= 0) continue;
+    if ((ex * (p.y - v.y) - ey * (p.x - v.x)) / len2 < 0) r.firstInside = false;
+    if ((ex * (q.y - v.y) - ey * (q.x - v.x)) / len2 < 0) r.secondInside = false;
+  }
+  int hits = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const OffDrawGraphics::LineIntersection hit = OffDrawGraphics::IntersectLines(mode, p, q, polygon[i], polygon[(i + 1) % n]);
+    if (!hit.hit) continue;
+    if (hits++ == 0) {
+      r.first = hit.point;
+      r.t1 = hit.t;
+    } else {
+      r.second = hit.point;
+      r.t2 = hit.t;
+    }
+  }
+  if (hits == 0) return r;
+  r.clipped = true;
+  if (hits == 1) {
+    if (r.firstInside || r.secondInside) {
+      const bool onInput = r.t1 >= 0 && r.t1 <= 1;
+      if ((onInput && r.firstInside) || r.t1 > 1) {
+        r.second = p;
+        r.t2 = 0;
+      } else {
+        r.second = q;
+        r.t2 = 1;
+      }
+    } else {
+      r.second = r.first;
+      r.t2 = r.t1;
+    }
+  }
+  if (r.t1 > r.t2) {
+    std::swap(r.first, r.second);
+    std::swap(r.t1, r.t2);
+  }
+  return r;
+}
+
+Figure ClosedFigure(const std::vector<OffDrawGraphics::PointD>& points) {
+  Figure f;
+  for (size_t i = 0; i < points.size(); ++i)
+    f.push_back(OffDrawGraphics::MakeEdge(points[i], points[(i + 1) % points.size()], true));
+  for (size_t i = 0; i + 1 < f.size(); ++i) OffDrawGraphics::JoinEdges(f[i], f[i + 1]);
+  if (f.size() > 1) OffDrawGraphics::JoinEdges(f.back(), f.front());
+  return f;
+}
+
+const OffDrawGraphics::Edge* NearestEdge(const Figure& figure, OffDrawGraphics::PointD p,
+                                         OffDrawGraphics::ClosestPointResult& closest, double& distance2) {
+  const OffDrawGraphics::Edge* nearest = nullptr;
+  for (const OffDrawGraphics::Edge& e : figure) {
+    const OffDrawGraphics::ClosestPointResult c = e.ClosestPoint(p);
+    const double dx = c.x - p.x, dy = c.y - p.y, d2 = dx * dx + dy * dy;
+    if (!nearest || d2 < distance2) {
+      nearest = &e;
+      closest = c;
+      distance2 = d2;
+    }
+  }
+  return nearest;
+}
+
+bool FigureContainsPoint(const Figure& figure, OffDrawGraphics::PointD p) {
+  OffDrawGraphics::ClosestPointResult closest{};
+  double d2 = 0;
+  const OffDrawGraphics::Edge* nearest = NearestEdge(figure, p, closest, d2);
+  return nearest && nearest->Coverage(p, closest);
+}
+
+bool FiguresIntersect(const Figure& a, const Figure& b) {
+  if (a.empty() || b.empty()) return false;
+  auto endsInside = [](const Figure& edges, const Figure& in) {
+    for (const OffDrawGraphics::Edge& e : edges)
+      if (FigureContainsPoint(in, {e.x0, e.y0}) || FigureContainsPoint(in, {e.x1, e.y1})) return true;
+    return false;
+  };
+  if (endsInside(a, b) || endsInside(b, a)) return true;
+  for (const OffDrawGraphics::Edge& e : a)
+    for (const OffDrawGraphics::Edge& f : b)
+      if (e.Intersects(f)) return true;
+  return false;
+}
+
 }  // namespace chartstudies

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Business/charts/ChartBars.h"
+#include "ui/draw/Edge.h"
 
 namespace chartstudies {
 
@@ -83,5 +84,31 @@ ChannelFit MovedChannel(const HistChartMessages::MsgHistChart& chart, size_t sta
 // The bars a drag of `bars` moves a channel ending at `end`: clamped so that it ends at most
 // one past the pending bar.
 int64_t ChannelDragBars(int64_t bars, size_t end, size_t elementCount);
+
+// ---- figures -------------------------------------------------------------------------------
+
+// A segment (mode 0), a ray from the first point through the second (1) or an endless line (2)
+// cut to a convex polygon whose inside points lie left of each edge (cross product >= 0).
+struct LineClip {
+  OffDrawGraphics::PointF first, second;
+  float t1 = 0, t2 = 1;  // along the input: 0 at its first point, 1 at its second
+  bool firstInside = true, secondInside = true;
+  bool clipped = false;  // false: no edge was met, the points are the input's
+};
+LineClip ClipLineToPane(int32_t mode, OffDrawGraphics::PointF p, OffDrawGraphics::PointF q,
+                        const std::vector<OffDrawGraphics::PointF>& polygon);
+
+// A figure: the edges of its outline (closed edges bound an inside).
+using Figure = std::vector<OffDrawGraphics::Edge>;
+// The closed figure through the points, back to the first.
+Figure ClosedFigure(const std::vector<OffDrawGraphics::PointD>& points);
+// The figure's edge nearest to the point (the first of equals), its closest point and the
+// squared distance; null for a figure without edges.
+const OffDrawGraphics::Edge* NearestEdge(const Figure& figure, OffDrawGraphics::PointD p,
+                                         OffDrawGraphics::ClosestPointResult& closest, double& distance2);
+// Whether the point is inside the figure by its nearest edge's inside test.
+bool FigureContainsPoint(const Figure& figure, OffDrawGraphics::PointD p);
+// Whether two figures touch: an end of an edge of one inside the other, or two edges crossing.
+bool FiguresIntersect(const Figure& a, const Figure& b);
 
 }  // namespace chartstudies

@@ -325,6 +325,17 @@ function listItems(list) {
   return out;
 }
 function isSelected(item) { return item.getAttribute("selected") == "true"; }
+// Removes the selected items of a symbol list.
+function RemoveSelected(listId) {
+  var list = document.getElementById(listId), items = listItems(list);
+  for (var i = 0; i < items.length; i++) if (isSelected(items[i])) list.removeChild(items[i]);
+}
+// A symbol box whose Enter presses its Add button.
+function EnterAdds(buttonId, e) {
+  e = evOf(e);
+  if (e.keyCode == 13) { document.getElementById(buttonId).click(); return false; }
+  return SymbolKey(e);
+}
 function liselect(item) { item.setAttribute("selected", "true"); }
 function lideselect(item) { item.removeAttribute("selected"); }
 function DeselectAll(list) {

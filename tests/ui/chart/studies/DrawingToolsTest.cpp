@@ -1,5 +1,5 @@
 // The drawing tools' numbers: Fibonacci levels, rows, labels and hits; regression channel fits,
-// their limits and their drags.
+// their limits and their drags; lines cut to the pane and figures that touch.
 #include "ui/chart/studies/DrawingTools.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +141,50 @@ TEST(RegressionChannel, FitsLimitsAndDrags) {
   EXPECT_NEAR(right.endValue, rising.back(), 1e-9);
   EXPECT_TRUE(MovedChannel(chart, 10, 20, -10, 2.0).valid);
   EXPECT_FALSE(MovedChannel(chart, 10, 20, -11, 2.0).valid);
+}
+
+TEST(ToolFigures, LinesAreCutToThePaneInTheirOwnDirection) {
+  using OffDrawGraphics::PointF;
+  const std::vector<PointF> pane = {{0, 0}, {100, 0}, {100, 50}, {0, 50}};
+  struct Case {
+    int32_t mode;
+    PointF p, q;
+    bool clipped;
+    PointF first, second;
+  } cases[] = {
+      {0, {10, 10}, {20, 20}, false, {10, 10}, {20, 20}},  // a segment inside meets no edge
+      {1, {10, 10}, {20, 10}, true, {10, 10}, {100, 10}},  // a ray leaves on the right
+      {1, {20, 10}, {10, 10}, true, {20, 10}, {0, 10}},    // reversed, on the left
+      {1, {10, 40}, {40, 30}, true, {10, 40}, {100, 10}},  // rising, through the right edge
+      {2, {40, 10}, {60, 30}, true, {30, 0}, {80, 50}},    // y = x - 30 across: top edge to bottom edge
+      {2, {10, 80}, {20, 90}, false, {10, 80}, {20, 90}},  // a line that misses the pane
+      {0, {50, 25}, {150, 25}, true, {50, 25}, {100, 25}},  // a segment leaving the pane ends at its edge
+  };
+  for (const Case& c : cases) {
+    const LineClip r = ClipLineToPane(c.mode, c.p, c.q, pane);
+    EXPECT_EQ(r.clipped, c.clipped) << c.mode << " " << c.p.x;
+    if (!c.clipped) continue;
+    // Runs from the first point's side towards the second's.
+    EXPECT_LE(r.t1, r.t2);
+    EXPECT_NEAR(r.first.x, c.first.x, 1e-3);
+    EXPECT_NEAR(r.first.y, c.first.y, 1e-3);
+    EXPECT_NEAR(r.second.x, c.second.x, 1e-3);
+    EXPECT_NEAR(r.second.y, c.second.y, 1e-3);
+  }
+}
+
+TEST(ToolFigures, FiguresTouchByAnEndInsideOrCrossingEdges) {
+  auto box = [](double l, double t, double r, double b) { return ClosedFigure({{l, t}, {r, t}, {r, b}, {l, b}}); };
+  std::vector<OffDrawGraphics::PointD> ring;
+  for (int i = 0; i < 32; ++i) ring.push_back({50 + 40 * std::cos(i * M_PI / 16), 50 + 20 * std::sin(i * M_PI / 16)});
+  const Figure ellipse = ClosedFigure(ring);
+  EXPECT_TRUE(FigureContainsPoint(ellipse, {50, 50}));
+  EXPECT_FALSE(FigureContainsPoint(ellipse, {50, 75}));
+  EXPECT_TRUE(FiguresIntersect(box(45, 45, 55, 55), ellipse));   // a click inside the ellipse
+  EXPECT_TRUE(FiguresIntersect(box(85, 45, 95, 55), ellipse));   // across its right edge
+  EXPECT_TRUE(FiguresIntersect(box(0, 0, 100, 100), ellipse));   // around it
+  EXPECT_FALSE(FiguresIntersect(box(0, 0, 10, 10), ellipse));    // outside its corner
+  EXPECT_FALSE(FiguresIntersect(box(0, 0, 10, 10), Figure{}));
 }
 
 }  // namespace drawingtoolstest

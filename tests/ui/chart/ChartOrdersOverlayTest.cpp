@@ -1,0 +1,248 @@
+// The orders overlay: which orders are shown by the show switches and the view's time, picks
+// by price with the fill nearest the pick labelled, and the lines drawn: filled and cancelled
+// orders over their life, working ones from the pane's left with their entry marker, the
+// selected one opaque and wider, a dragged selection's moved copy, dotted strokes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "runtime/AppRuntime.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "ui/chart/ChartOrders.h"
+#include "ui/draw/BitsView.h"
+#include "ui/draw/Canvas.h"
+
+namespace chartordersoverlaytest {
+
+using HistChartMessages::ChartPoint;
+using HistChartMessages::MsgHistChart;
+
+constexpr int64_t kMinute = 600'000'000;
+constexpr int64_t kStart = 639'000'000'000'000'000;  // a minute boundary
+
+int64_t Bar(int i) { return kStart + i * kMinute; }
+
+// Thirty one-minute bars around 10 in a 300 x 100 price pane from 11 down to 9.
+std::shared_ptr<const ChartLayout> Layout() {
+  auto chart = std::make_shared<MsgHistChart>("IBM");
+  for (int i = 0; i < 29; ++i) chart->bars.push_back(ChartPoint(Bar(i), 100, 10, 10.2, 9.8, 10));
+  chart->currentBar = ChartPoint(Bar(29), 100, 10, 10.2, 9.8, 10);
+  auto layout = std::make_shared<ChartLayout>();
+  OffDrawParamPaneRange pane;
+  pane.rect = RECT{0, 0, 300, 100};
+  pane.top = 11;
+  pane.bottom = 9;
+  pane.kind = 1;
+  pane.count = 30;
+  pane.plotWidth = 300;
+  pane.series = chart;
+  layout->panes.push_back(pane);
+  layout->client = pane.rect;
+  return layout;
+}
+
+ChartOrder Record(int number, double price, int created, int ended, int active, int executed, bool cancelled,
+                  std::vector<int> fills = {}) {
+  ChartOrder o;
+  o.orderNumber = number;
+  o.price = price;
+  o.created = Bar(created);
+  o.ended = ended < 0 ? 0 : Bar(ended);
+  o.shares = 100;
+  o.activeShares = active;
+  o.executedShares = executed;
+  o.cancelled = cancelled;
+  o.side = 'B';
+  o.buy = true;
+  for (int f : fills) o.executions.push_back(ChartExecution{Bar(f), -1.0, price, 100 / static_cast<int>(fills.size()), true, false});
+  return o;
+}
+
+std::vector<int> Numbers(const std::vector<ChartOrder>& orders) {
+  std::vector<int> out;
+  for (const ChartOrder& o : orders) out.push_back(o.orderNumber);
+  return out;
+}
+
+TEST(ChartOrdersOverlay, TheShowSwitchesAndTheViewsTimeDecideWhichOrdersAreShown) {
+  const std::shared_ptr<const ChartLayout> layout = Layout();
+  const int64_t now = Bar(29) + kMinute / 2;
+  const OrdersView view = OrdersView::Of(layout->panes[0], 1, now);
+  EXPECT_EQ(view.endLimit, now);
+  ChartOrder tagged = Record(5, 10.2, 3, -1, 100, 0, false);
+  tagged.typeText = "LMT[TRX]";
+  const std::vector<ChartOrder> orders = {
+      Record(1, 10.1, 5, -1, 100, 0, false),       // working
+      Record(2, 9.9, 8, 10, 0, 100, false, {10}),  // filled
+      Record(3, 10.3, 9, 12, 0, 0, true),          // cancelled
+      ChartOrder(Record(4, 9.5, 0, 0, 0, 0, true)), tagged};
+  std::vector<ChartOrder> endedBefore = orders;
+  endedBefore[3].created = Bar(-20);
+  endedBefore[3].ended = Bar(-10);  // ended before the first bar in view
+  struct Case {
+    bool active, executed, cancelled;
+    std::vector<int> shown;
+  } cases[] = {
+      {false, false, false, {}},
+      {true, false, false, {1}},
+      {false, true, false, {2}},
+      {false, false, true, {3}},
+      {true, true, true, {1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    OrdersPlotParam::Spec spec;
+    spec.showActive = c.active;
+    spec.showExecuted = c.executed;
+    spec.showCancelled = c.cancelled;
+    EXPECT_EQ(Numbers(ShownOrders(endedBefore, spec, view, now)), c.shown) << c.active << c.executed << c.cancelled;
+  }
+  // A working order runs 31 days past now; scrolled back, the view ends at the bar after its
+  // last one, so an order entered later is not shown.
+  OrdersPlotParam::Spec all;
+  all.showActive = all.showExecuted = all.showCancelled = true;
+  EXPECT_EQ(ShownOrders(orders, all, view, now).front().ended, now + 26'784'000'000'000);
+  OffDrawParamPaneRange back = layout->panes[0];
+  back.count = 8;
+  const OrdersView earlier = OrdersView::Of(back, 1, now);
+  EXPECT_EQ(earlier.endLimit, Bar(8));
+  EXPECT_EQ(Numbers(ShownOrders(orders, all, earlier, now)), (std::vector<int>{1, 2, 4}));
+}
+
+TEST(ChartOrdersOverlay, APriceBandPicksItsOrdersAndLabelsTheFillNearestItsMiddleTime) {
+  const std::vector<ChartOrder> shown = {Record(1, 10.0, 2, 25, 0, 100, false, {3, 8, 20}),
+                                         Record(2, 10.02, 2, -1, 100, 0, false),
+                                         Record(3, 10.0, 1, 20, 0, 100, false, {7, 11}),
+                                         Record(4, 10.5, 1, -1, 100, 0, false)};
+  PositionSnapshot position{"IBM", 0, 1003, 100, true};  // 10.03 a share
+  OrderPicks picks;
+  const std::vector<ChartOrder> working = PickByPrice(shown, position, 9.95, Bar(9), 10.05, Bar(9), picks);
+  // Only working orders move; every order in the band is picked; the position too.
+  EXPECT_EQ(Numbers(working), std::vector<int>{2});
+  EXPECT_EQ(picks.orders, (std::set<int32_t>{1, 2, 3}));
+  EXPECT_TRUE(picks.position);
+  // Bar 8 is nearest bar 9 for the first; 7 and 11 are as near for the third: the earlier wins.
+  const std::set<std::pair<int32_t, int64_t>> labelled = {{1, Bar(8)}, {3, Bar(7)}};
+  EXPECT_EQ(picks.labelledFills, labelled);
+  // A pick elsewhere moves the picks but the labels stay.
+  EXPECT_TRUE(PickByPrice(shown, position, 10.4, Bar(20), 10.6, Bar(22), picks).size() == 1);
+  EXPECT_EQ(picks.orders, std::set<int32_t>{4});
+  EXPECT_FALSE(picks.position);
+  EXPECT_EQ(picks.labelledFills, labelled);
+  // The shown records take the marks.
+  OrdersPlotParam::Spec spec;
+  spec.showActive = spec.showExecuted = true;
+  const int64_t now = Bar(29);
+  const std::vector<ChartOrder> marked = ShownOrders(shown, spec, OrdersView::Of(Layout()->panes[0], 1, now), now, picks);
+  ASSERT_EQ(marked.size(), 4u);
+  EXPECT_TRUE(marked[3].picked);
+  EXPECT_FALSE(marked[0].picked);
+  EXPECT_TRUE(marked[0].executions[1].labelled);
+  EXPECT_FALSE(marked[0].executions[0].labelled);
+}
+
+class OrdersLayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { rt_test::AttachMain(); }
+  // Draws the records over a black pane; returns the pixels.
+  std::vector<uint32_t> Draw(const OrdersPlotParam::Spec& spec, std::vector<ChartOrder> shown, std::set<int32_t> selected,
+                             const NBAChartDraw* host = nullptr) {
+    OrdersPlotLayer layer(layout_, spec, std::move(shown), std::move(selected), PositionSnapshot{}, 1, ChartColours{},
+                          host);
+    OffDrawGraphics::Canvas canvas(layout_->client);
+    canvas.GetView().FillRect(layout_->client, 0xFF000000u);
+    layer.Draw(canvas);
+    const BitsView v = canvas.GetView();
+    std::vector<uint32_t> out;
+    for (int32_t y = 0; y < 100; ++y)
+      for (int32_t x = 0; x < 300; ++x) out.push_back(v.At(x, y));
+    return out;
+  }
+  static uint32_t At(const std::vector<uint32_t>& p, int32_t x, int32_t y) { return p[static_cast<size_t>(y * 300 + x)]; }
+  static uint32_t Over(uint32_t colour, uint32_t alpha) {
+    return AlphaBlendARGB(ToPremultipliedARGB(colour, alpha), 0xFF000000u);
+  }
+  // The rows of column x lit in a colour.
+  static std::vector<int32_t> Rows(const std::vector<uint32_t>& p, int32_t x, uint32_t colour) {
+    std::vector<int32_t> rows;
+    for (int32_t y = 0; y < 100; ++y)
+      if (At(p, x, y) == colour) rows.push_back(y);
+    return rows;
+  }
+  std::shared_ptr<const ChartLayout> layout_ = Layout();
+};
+
+TEST_F(OrdersLayerTest, FilledAndCancelledOrdersSpanTheirLifeAndWorkingOnesStartAtThePanesLeft) {
+  OrdersPlotParam::Spec spec;
+  spec.partBuyColour = 0x00C0C0;
+  spec.showActive = spec.showExecuted = spec.showCancelled = true;
+  // 10.5 is row 25, 10 row 50, 9.5 row 75; bars are 10 pixels, centred at 5 + 10 i.
+  const std::vector<ChartOrder> shown = {Record(1, 10.5, 10, 40000, 100, 0, false),
+                                         Record(2, 10.0, 5, 12, 0, 100, false, {12}),
+                                         Record(3, 9.5, 15, 20, 0, 0, true)};
+  const std::vector<uint32_t> p = Draw(spec, shown, {});
+  const uint32_t buy = Over(spec.buyColour, 240), part = Over(spec.partBuyColour, 240);
+  // Working: from the left edge to the right; its entry marker points at bar 10 (x 105).
+  EXPECT_EQ(At(p, 2, 25), buy);
+  EXPECT_EQ(At(p, 295, 25), buy);
+  EXPECT_NE(At(p, 102, 23), 0xFF000000u);  // the triangle above the line
+  EXPECT_EQ(At(p, 95, 23), 0xFF000000u);
+  // Filled: in the partial colour from bar 5 to bar 12, its fill marker standing on the line.
+  EXPECT_NE(At(p, 50, 50), part);
+  EXPECT_EQ(At(p, 60, 50), part);
+  EXPECT_EQ(At(p, 120, 50), part);
+  EXPECT_NE(At(p, 130, 50), part);
+  EXPECT_NE(At(p, 127, 48), 0xFF000000u);  // the marker right of the fill at x 125
+  EXPECT_EQ(At(p, 123, 48), 0xFF000000u);
+  // Cancelled: bar 15 to bar 20 only.
+  EXPECT_EQ(At(p, 160, 75), buy);
+  EXPECT_NE(At(p, 210, 75), buy);
+  // The width at 96 DPI: 2 x 0.875 = 1.75 pixels gives two rows.
+  EXPECT_EQ(Rows(p, 160, buy), (std::vector<int32_t>{24, 25, 74, 75}));
+
+  // Selected: opaque and one step wider.
+  const std::vector<uint32_t> s = Draw(spec, {shown[2]}, {3});
+  EXPECT_EQ(Rows(s, 160, Over(spec.buyColour, 255)), (std::vector<int32_t>{74, 75}));
+  const OrdersPlotLayer layer(layout_, spec, {}, {}, PositionSnapshot{}, 1, ChartColours{});
+  EXPECT_DOUBLE_EQ(layer.LineWidth(false), 1.75);
+  EXPECT_DOUBLE_EQ(layer.LineWidth(true), 2.625);
+
+  // Dotted: dots every 5 x 1.75 = 8.75 pixels from the start at x 155.
+  spec.orderStroke = 1;
+  const std::vector<uint32_t> d = Draw(spec, {shown[2]}, {});
+  std::vector<int32_t> lit;
+  for (int32_t x = 150; x < 210; ++x)
+    if (At(d, x, 75) == buy) lit.push_back(x);
+  EXPECT_EQ(lit, (std::vector<int32_t>{154, 155, 163, 164, 172, 180, 181, 189, 190, 198, 199}));
+}
+
+TEST_F(OrdersLayerTest, DraggingSelectedWorkingOrdersShowsAMovedCopyOfTheirLines) {
+  rt_test::ManualPort port;
+  NBAChartDraw host(nullptr, Strand::Create(port.Port()));
+  OrdersPlotParam::Spec spec;
+  spec.partBuyColour = 0x00C0C0;
+  spec.showActive = spec.showExecuted = true;
+  const std::vector<ChartOrder> shown = {Record(1, 10.5, 10, 40000, 100, 0, false),
+                                         Record(2, 10.0, 5, 12, 0, 100, false, {12})};
+  MouseLoc press;
+  press.x = 150;
+  press.y = 25;
+  press.flags = MouseLoc::kLeftDown | MouseLoc::kHoverOrders;
+  MouseLoc drag = press;
+  drag.y = 40;
+  drag.flags = MouseLoc::kLeftDown | MouseLoc::kDragging;
+  host.SetPressLocation(std::make_shared<const MouseLoc>(press));
+  host.SetDragLocation(std::make_shared<const MouseLoc>(drag));
+  host.SetMouseLocation(std::make_shared<const MouseLoc>(drag));
+  const uint32_t selected = Over(spec.buyColour, 255);
+  // Both selected: the working order is drawn again 15 pixels lower; the filled one stays.
+  const std::vector<uint32_t> p = Draw(spec, shown, {1, 2}, &host);
+  EXPECT_EQ(At(p, 200, 25), selected);
+  EXPECT_EQ(At(p, 200, 40), selected);
+  EXPECT_EQ(Rows(p, 100, Over(spec.partBuyColour, 255)), (std::vector<int32_t>{49, 50}));
+  // Not dragging: no copy.
+  host.SetMouseLocation(std::make_shared<const MouseLoc>(press));
+  EXPECT_NE(At(Draw(spec, shown, {1, 2}, &host), 200, 40), selected);
+}
+
+}  // namespace chartordersoverlaytest

@@ -1,0 +1,412 @@
+#include "ui/chart/studies/BarPainters.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/DpiPoints.h"
+#include "ui/draw/BitsView.h"
+#include "ui/draw/ClickText.h"
+#include "ui/draw/GraphicsUnits.h"
+
+namespace chartstudies {
+
+namespace {
+
+using GraphicsUnits::argb_color;
+using HistChartMessages::ChartPoint;
+
+constexpr uint32_t kPainterAlpha = 220;
+constexpr uint32_t kHistogramAlpha = 128;
+constexpr double kAntiAliasBand = 0.70710677;
+
+int32_t NearestPixel(double x) { return static_cast<int32_t>(std::lround(std::clamp(x, -1e6, 1e6))); }
+
+argb_color Painted(uint32_t colour, uint32_t alpha = kPainterAlpha) { return ToPremultipliedARGB(colour, alpha); }
+
+void BlendClippedRect(const BitsView& view, RECT r, argb_color c, RECT clip) {
+  const RECT hit = IntersectRect(NormalizeRect(r), NormalizeRect(clip));
+  if (!IsRectEmpty(hit)) view.BlendRect(hit, c);
+}
+
+bool UpBar(const ChartPoint& b) { return b.close > b.open - 1e-8; }
+
+// Bars without volume are left out, but index symbols have none.
+bool Skipped(const ChartPoint& b, const PaintedSeries& s) { return b.volume < 1 && !s.Name().starts_with("."); }
+
+struct FramePaint {
+  bool on = false;
+  int32_t p = 0;
+  uint32_t colour = 0;
+};
+
+FramePaint FrameFor(const BarFrame& frame, const PaintedSeries& s, uint32_t body) {
+  FramePaint f;
+  f.on = frame.on || s.IsSelected();
+  if (!f.on) return f;
+  f.p = DpiPoints::ToPixels(1.0);
+  f.colour = s.IsSelected() ? InterpolateColor(0.5, body, frame.colour) : frame.colour;
+  return f;
+}
+
+struct PointD2 {
+  double x, y;
+};
+
+double SegmentDistance2(PointD2 p, PointD2 a, PointD2 b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+  double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  const double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
+  return ex * ex + ey * ey;
+}
+
+}  // namespace
+
+// ---- series --------------------------------------------------------------------------------
+
+ChartBarsSeries::ChartBarsSeries(std::shared_ptr<const HistChartMessages::MsgHistChart> chart, size_t first,
+                                 size_t count, bool volume, bool selected)
+    : chart_(std::move(chart)), first_(first), count_(0), volume_(volume), selected_(selected) {
+  if (!chart_) return;
+  // The current bar counts once it has a close.
+  const size_t elements = chart_->bars.size() + (chart_->currentBar.close != 0 ? 1 : 0);
+  if (first_ < elements) count_ = std::min(count, elements - first_);
+}
+
+HistChartMessages::ChartPoint ChartBarsSeries::Bar(size_t i) const {
+  return i < count_ ? chart_->Element(first_ + i) : ChartPoint{};
+}
+
+double ChartBarsSeries::ValueAt(size_t i) const {
+  const ChartPoint b = Bar(i);
+  return volume_ ? static_cast<double>(b.volume) : b.close;
+}
+
+bool ChartBarsSeries::IsUpBar(size_t i) const {
+  const ChartPoint b = Bar(i);
+  if (!volume_) return UpBar(b);
+  // Volume follows the close against the one before (the bar's own open for the first element).
+  const size_t e = first_ + i;
+  if (e == 0 || i >= count_) return b.close >= b.open;
+  return b.close > chart_->Element(e - 1).close;
+}
+
+std::string_view ChartBarsSeries::Name() const { return chart_ ? std::string_view(chart_->Symbol()) : std::string_view(); }
+
+// ---- the base ------------------------------------------------------------------------------
+
+void OHLCDraw::DrawBar(const BitsView&, RECT, size_t, const PaintedSeries&, int32_t) const {}
+void OHLCDraw::DrawAll(const BitsView&, RECT, const PaintedSeries&) const {}
+
+void OHLCDraw::SetScale(double max, double min, int32_t plot, int32_t h, int32_t w, int32_t l, int32_t t,
+                        size_t points) {
+  maximum = max;
+  minimum = min;
+  scale = max > min ? 1.0 / (max - min) : 0;
+  plotWidth = plot;
+  height = h;
+  width = w;
+  left = l;
+  top = t;
+  points_ = points;
+  referenceX = l + plot;
+}
+
+void OHLCDraw::Slot(size_t i, int32_t& x0, int32_t& x1) const {
+  const int64_t n = std::max<int64_t>(1, static_cast<int64_t>(points_));
+  x0 = left + static_cast<int32_t>(static_cast<int64_t>(i) * plotWidth / n);
+  x1 = left + static_cast<int32_t>((static_cast<int64_t>(i) + 1) * plotWidth / n);
+}
+
+int32_t OHLCDraw::Centre(int64_t i) const {
+  const double n = static_cast<double>(std::max<size_t>(1, points_));
+  return left + NearestPixel((2.0 * static_cast<double>(i) + 1) * plotWidth / (2 * n));
+}
+
+int32_t OHLCDraw::Row(double v) const { return top + NearestPixel((maximum - v) * height * scale); }
+
+int32_t OHLCDraw::RowByRange(double v) const {
+  return maximum > minimum ? top + NearestPixel((maximum - v) * height / (maximum - minimum)) : top + height;
+}
+
+// ---- bars ----------------------------------------------------------------------------------
+
+void PriceBar::DrawBar(const BitsView& view, RECT clip, size_t i, const PaintedSeries& s, int32_t) const {
+  if (points_ == 0 || i < s.FirstValueIndex() || i >= s.Size()) return;
+  const ChartPoint b = s.Bar(i);
+  if (Skipped(b, s)) return;
+  int32_t x0, x1;
+  Slot(i, x0, x1);
+  const int32_t sw = x1 - x0;
+  const double f = sw * fraction_;
+  const int32_t e = (static_cast<int32_t>(10 * f) + 5) / 20;
+  const int32_t m = (sw - 2 * e - 1) / 2;
+  const int32_t l = x0 + m, r = x1 - m, c = (x0 + x1) / 2;
+  const int32_t w = DpiPoints::ToPixels(lineWidth_);
+  const argb_color colour = Painted(UpBar(b) ? up_ : down_);
+  const int32_t yo = RowByRange(b.open) - w / 2, yc = RowByRange(b.close) - w / 2;
+  BlendClippedRect(view, RECT{l, yo, c, yo + w}, colour, clip);
+  BlendClippedRect(view, RECT{c, yc, r, yc + w}, colour, clip);
+  BlendClippedRect(view, RECT{c - w / 2, RowByRange(b.high), c + std::max(w / 2, 1), RowByRange(b.low) + 1}, colour,
+                   clip);
+}
+
+void CandleBar::DrawBar(const BitsView& view, RECT clip, size_t i, const PaintedSeries& s, int32_t) const {
+  if (points_ == 0 || i < s.FirstValueIndex() || i >= s.Size()) return;
+  const ChartPoint b = s.Bar(i);
+  if (Skipped(b, s)) return;
+  int32_t x0, x1;
+  Slot(i, x0, x1);
+  const int32_t sw = x1 - x0;
+  const int32_t w = DpiPoints::ToPixels(lineWidth_);
+  const int32_t r = NearestPixel(sw * fraction_);
+  const int32_t body = std::min(std::max(w, w + 2 * ((r - w) / 2)), std::max(sw, 1));
+  const int32_t bl = x0 + (sw - body) / 2, br = bl + body;
+  const RECT bodyRect{bl, RowByRange(std::max(b.open, b.close)), br, RowByRange(std::min(b.open, b.close)) + 1};
+  const int32_t wl = bl + (body - w) / 2, wr = wl + w;
+  const RECT upper{wl, RowByRange(b.high), wr, bodyRect.top}, lower{wl, bodyRect.bottom, wr, RowByRange(b.low) + 1};
+  const bool up = UpBar(b);
+  const uint32_t bodyColour = up ? up_ : down_;
+  const FramePaint f = FrameFor(frame_, s, bodyColour);
+  const argb_color bodyPaint = Painted(bodyColour);
+  if (!f.on) {
+    if (hollow_ && up)
+      view.BlendFrame(bodyRect, w, bodyPaint, clip);
+    else
+      BlendClippedRect(view, bodyRect, bodyPaint, clip);
+    BlendClippedRect(view, upper, bodyPaint, clip);
+    BlendClippedRect(view, lower, bodyPaint, clip);
+    return;
+  }
+  const argb_color framePaint = Painted(f.colour);
+  view.BlendFrame(bodyRect, f.p, framePaint, clip);
+  BlendClippedRect(view, upper, framePaint, clip);
+  BlendClippedRect(view, lower, framePaint, clip);
+  const RECT inner{bodyRect.left + f.p, bodyRect.top + f.p, bodyRect.right - f.p, bodyRect.bottom - f.p};
+  if (IsRectEmpty(inner)) return;
+  if (hollow_ && up) {
+    if (w > f.p) view.BlendFrame(inner, w - f.p, bodyPaint, clip);
+  } else {
+    BlendClippedRect(view, inner, bodyPaint, clip);
+  }
+}
+
+void SimpleBar::DrawBar(const BitsView& view, RECT clip, size_t i, const PaintedSeries& s, int32_t) const {
+  if (points_ == 0 || i < s.FirstValueIndex() || i >= s.Size()) return;
+  const double v = s.ValueAt(i);
+  const int32_t blockTop = RowByRange(v);
+  const int32_t blockBottom = maximum > minimum ? blockTop + NearestPixel(height * v / (maximum - minimum)) : blockTop;
+  int32_t x0, x1;
+  Slot(i, x0, x1);
+  const int32_t sw = x1 - x0;
+  const int32_t m = NearestPixel((1 - fraction_) * sw * 0.5);
+  const int32_t gap = m == 0 && sw > 1 ? 1 : 0;
+  const int32_t l = x0 + m + gap, r = x1 - m;
+  const uint32_t colour = s.IsUpBar(i) ? up_ : down_;
+  // A negative value hangs its block below the row of 0.
+  const int32_t t = std::min(blockTop, blockBottom), u = std::max(blockTop, blockBottom);
+  const FramePaint f = FrameFor(frame_, s, colour);
+  if (!f.on) {
+    BlendClippedRect(view, RECT{l, t, r, u}, Painted(colour), clip);
+    return;
+  }
+  view.BlendFrame(RECT{l, t, r, u + f.p}, f.p, Painted(f.colour), clip);
+  BlendClippedRect(view, RECT{l + f.p, t + f.p, r - f.p, u}, Painted(colour), clip);
+}
+
+// ---- lines ---------------------------------------------------------------------------------
+
+bool LineBar::Drawn(size_t i, const PaintedSeries& s) const {
+  const size_t n = std::min(s.Size(), points_);
+  return n > 1 && i < n && i >= s.FirstValueIndex();
+}
+
+void LineBar::DrawSegment(const BitsView& view, RECT clip, size_t i, const PaintedSeries& s, int32_t line,
+                          uint32_t colour, bool mountainFill, double base) const {
+  const int64_t k = static_cast<int64_t>(i);
+  const int32_t cp = Centre(k - 1), c = Centre(k), cn = Centre(k + 1);
+  // More points than columns: most own no column and draw nothing.
+  const int32_t spanLeft = std::max(left, (cp + c) / 2), spanRight = std::min((c + cn) / 2, left + plotWidth);
+  if (spanLeft >= spanRight || spanRight <= clip.left || spanLeft >= clip.right) return;
+  RECT span{spanLeft, top, spanRight, top + height};
+  span = IntersectRect(NormalizeRect(span), IntersectRect(NormalizeRect(clip), view.GetBounds()));
+  if (IsRectEmpty(span)) return;
+  const size_t n = std::min(s.Size(), points_);
+  auto value = [&](size_t at) { return line < 0 ? s.ValueAt(at) : s.LineValueAt(line, at); };
+  const double own = value(i);
+  const double previous = i >= 1 && i - 1 >= s.FirstValueIndex() ? value(i - 1) : own;
+  const double next = i + 1 < n ? value(i + 1) : own;
+  const double pen = (lineWidth_ + (s.IsSelected() ? 1 : 0)) * GetScreenDpi() / 96.0;
+  // Through the pixel centres.
+  const PointD2 p0{cp + 0.5, Row(previous) + 0.5}, p1{c + 0.5, Row(own) + 0.5}, p2{cn + 0.5, Row(next) + 0.5};
+  const double half = pen / 2, reach = half + kAntiAliasBand;
+  const argb_color ink = Painted(colour);
+  const int32_t baseRow = Row(base);
+  const MountainBar* mountain = mountainFill ? static_cast<const MountainBar*>(this) : nullptr;
+  const int32_t lineTop = static_cast<int32_t>(std::floor(std::min({p0.y, p1.y, p2.y}) - reach));
+  const int32_t lineBottom = static_cast<int32_t>(std::ceil(std::max({p0.y, p1.y, p2.y}) + reach)) + 1;
+  int32_t rowFrom = std::max<int32_t>(span.top, lineTop), rowTo = std::min<int32_t>(span.bottom, lineBottom);
+  if (mountain) {
+    rowFrom = std::max<int32_t>(span.top, std::min(lineTop, baseRow));
+    rowTo = std::min<int32_t>(span.bottom, std::max(lineBottom, baseRow + 1));
+  }
+  for (int32_t y = rowFrom; y < rowTo; ++y) {
+    uint32_t* row = view.Row(y);
+    const double py = y + 0.5;
+    const argb_color fill = mountain ? ToPremultipliedARGB(colour, mountain->FillAlpha(y)) : 0;
+    for (int32_t x = span.left; x < span.right; ++x) {
+      const PointD2 p{x + 0.5, py};
+      double cover = 0;
+      if (py >= lineTop && py <= lineBottom) {
+        const double d = std::sqrt(std::min(SegmentDistance2(p, p0, p1), SegmentDistance2(p, p1, p2)));
+        cover = d <= half ? 1.0 : d < reach ? 1.0 - (d - half) / kAntiAliasBand : 0.0;
+      }
+      argb_color under = 0;
+      if (mountain) {
+        // The line's height at this column: the segment the column lies on.
+        const PointD2& a = p.x <= p1.x ? p0 : p1;
+        const PointD2& b = p.x <= p1.x ? p1 : p2;
+        const double yl = b.x != a.x ? a.y + (b.y - a.y) * (p.x - a.x) / (b.x - a.x) : p1.y;
+        if ((py > yl && y <= baseRow) || (py < yl && y > baseRow)) under = fill;
+      }
+      if (cover <= 0 && under == 0) continue;
+      const argb_color src = GraphicsUnits::BlendRgbF(static_cast<float>(cover), ink, under);
+      row[x] = AlphaBlendARGB(src, row[x]);
+    }
+  }
+}
+
+void LineBar::DrawBar(const BitsView& view, RECT clip, size_t i, const PaintedSeries& s, int32_t) const {
+  if (Drawn(i, s)) DrawSegment(view, clip, i, s, -1, colour_);
+}
+
+uint32_t MountainBar::FillAlpha(int32_t y) const {
+  if (height <= 0) return 52;
+  const float x = static_cast<float>(top + height - y) / static_cast<float>(height);
+  return static_cast<uint32_t>(std::clamp(80.0f * x * x * x + 52.0f, 0.0f, 255.0f));
+}
+
+void MountainBar::DrawBar(const BitsView& view, RECT clip, size_t i, const PaintedSeries& s, int32_t) const {
+  if (Drawn(i, s)) DrawSegment(view, clip, i, s, -1, colour_, true, base_);
+}
+
+void BolBandBar::DrawBar(const BitsView& view, RECT clip, size_t i, const PaintedSeries& s, int32_t) const {
+  if (!Drawn(i, s)) return;
+  DrawSegment(view, clip, i, s, 1, lower_);
+  DrawSegment(view, clip, i, s, 2, upper_);
+  DrawSegment(view, clip, i, s, 0, colour_);
+}
+
+void MACDBar::DrawBar(const BitsView& view, RECT clip, size_t i, const PaintedSeries& s, int32_t) const {
+  if (!Drawn(i, s)) return;
+  int32_t x0, x1;
+  Slot(i, x0, x1);
+  const int32_t sw = x1 - x0, m = sw / 15;
+  const int32_t p = DpiPoints::ToPixels(1.0);
+  const int32_t gap = m == 0 && sw > p ? p : 0;
+  const int32_t l = x0 + m + gap, r = x1 - m;
+  const int32_t yh = RowByRange(s.LineValueAt(0, i));
+  const int32_t y0 = maximum > minimum ? top + NearestPixel(height * maximum / (maximum - minimum)) : top + height;
+  const bool above = yh <= y0;
+  const RECT bar = above ? RECT{l, yh, r, y0} : RECT{l, y0 + 1, r, yh};
+  const argb_color histogram = Painted(histogram_, kHistogramAlpha);
+  const FramePaint f = FrameFor(frame_, s, histogram_);
+  if (!f.on) {
+    BlendClippedRect(view, bar, histogram, clip);
+  } else {
+    const int32_t t = above ? bar.top + 1 : y0 + 1, u = above ? y0 : yh - 1;
+    if (u >= t) {
+      view.BlendFrame(RECT{l, t, r, u + f.p}, f.p, Painted(f.colour, kHistogramAlpha), clip);
+      BlendClippedRect(view, RECT{l + f.p, t, r - f.p, u}, histogram, clip);
+    }
+  }
+  BlendClippedRect(view, RECT{x0, y0, x1, y0 + 1}, histogram, clip);
+  DrawSegment(view, clip, i, s, 1, signal_);
+  DrawSegment(view, clip, i, s, 2, colour_);
+}
+
+void STOBar::DrawBar(const BitsView& view, RECT clip, size_t i, const PaintedSeries& s, int32_t) const {
+  if (!Drawn(i, s)) return;
+  DrawSegment(view, clip, i, s, 0, d_);
+  DrawSegment(view, clip, i, s, -1, colour_);
+}
+
+void PivotLinesBar::DrawAll(const BitsView& view, RECT clip, const PaintedSeries& s) const {
+  if (points_ == 0) return;
+  const int32_t x0 = left + static_cast<int32_t>(s.FirstValueIndex() * static_cast<size_t>(std::max(0, plotWidth)) / points_);
+  const int32_t x1 = left + width;
+  const int32_t t = DpiPoints::ToPixels(lineWidth_ + (s.IsSelected() ? 1 : 0));
+  const int32_t bottomRow = Row(minimum);
+  for (size_t k = 0; k < colours_.size(); ++k) {
+    const int32_t y = Row(s.CurrentValue(static_cast<int32_t>(k)));
+    if (y >= top && y < bottomRow) BlendClippedRect(view, RECT{x0, y, x1, y + t}, Painted(colours_[k]), clip);
+  }
+}
+
+// ---- choice and drawing ----------------------------------------------------------------------
+
+OHLCDrawPtr MakeStudyPainter(const Plotable& s, BarFrame frame) {
+  const SeriesParams& p = s.Params();
+  const double width = std::max(1, p.lineWidth);
+  switch (p.kind) {
+    case 8: return std::make_shared<BolBandBar>(s.LineColor(0), width, s.LineColor(2), s.LineColor(1));
+    case 10: return std::make_shared<MACDBar>(s.LineColor(2), width, s.LineColor(1), s.LineColor(0), frame);
+    case 12: return std::make_shared<STOBar>(s.LineColor(1), width, s.LineColor(0));
+    case 18:
+    case 19: {
+      std::vector<uint32_t> colours;
+      for (int32_t k = 0; k < s.LineCount(); ++k) colours.push_back(s.LineColor(k));
+      return std::make_shared<PivotLinesBar>(std::move(colours), p.lineWidth);
+    }
+    default: break;
+  }
+  if (s.LineCount() == 1) {
+    const bool average = (p.kind >= 2 && p.kind <= 7) || p.kind == 13 || p.kind == 14;
+    if (p.barKind == 3 && (average || p.kind == 11))
+      return std::make_shared<MountainBar>(s.LineColor(0), width, p.kind == 11 ? 50 : 0);
+    if (p.barKind == 5 && average)
+      return std::make_shared<SimpleBar>(s.LineColor(0), s.LineColor(0), frame, p.fraction);
+  }
+  return std::make_shared<LineBar>(s.LineColor(0), width);
+}
+
+OHLCDrawPtr MakePricePainter(int32_t barKind, uint32_t up, uint32_t down, uint32_t lineColour, int32_t lineWidth,
+                             double fraction, BarFrame frame) {
+  switch (barKind) {
+    case 1: return std::make_shared<CandleBar>(up, down, frame, lineWidth, fraction, false);
+    case 6: return std::make_shared<CandleBar>(up, down, frame, lineWidth, fraction, true);
+    case 2: return std::make_shared<LineBar>(lineColour, lineWidth);
+    case 3: return std::make_shared<MountainBar>(lineColour, lineWidth, 0);
+    case 5: return std::make_shared<SimpleBar>(up, down, frame, fraction);
+    default: return std::make_shared<PriceBar>(up, down, lineWidth, fraction);
+  }
+}
+
+OHLCDrawPtr MakeVolumePainter(int32_t barKind, uint32_t up, uint32_t down, uint32_t lineColour, int32_t lineWidth,
+                              double fraction, BarFrame frame) {
+  switch (barKind) {
+    case 2: return std::make_shared<LineBar>(lineColour, lineWidth);
+    case 3: return std::make_shared<MountainBar>(lineColour, lineWidth, 0);
+    default: return std::make_shared<SimpleBar>(up, down, frame, fraction);
+  }
+}
+
+void PaintSeries(const OHLCDraw& painter, const BitsView& view, RECT clip, const PaintedSeries& s) {
+  clip = IntersectRect(NormalizeRect(clip), view.GetBounds());
+  if (IsRectEmpty(clip)) return;
+  painter.DrawAll(view, clip, s);
+  const size_t n = std::min(s.Size(), painter.Points());
+  if (n == 0 || painter.PassCount() <= 0) return;
+  // The points whose slots meet the clip, one more on each side.
+  const int64_t pw = std::max(1, painter.plotWidth), points = static_cast<int64_t>(painter.Points());
+  const int64_t from = std::max<int64_t>(0, (static_cast<int64_t>(clip.left) - painter.left) * points / pw - 1);
+  const int64_t to = std::min<int64_t>(static_cast<int64_t>(n),
+                                       (static_cast<int64_t>(clip.right) - painter.left) * points / pw + 2);
+  for (int32_t pass = 0; pass < painter.PassCount(); ++pass) {
+    painter.BeginPass(view, clip, s, pass);
+    for (int64_t i = from; i < to; ++i) painter.DrawBar(view, clip, static_cast<size_t>(i), s, pass);
+    painter.EndPass(view, clip, s, pass);
+  }
+}
+
+}  // namespace chartstudies

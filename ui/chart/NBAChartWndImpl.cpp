@@ -287,18 +287,42 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
     return std::make_shared<const OffDrawGraphics::TextFont>(
         OffDrawGraphics::TextFont{face, PointsToPixels(points), bold ? 700 : 400, italic, false});
   };
-  toolbarFont = font(style.axisFace, style.axisSize, false, false);
-  buttonFont = font(style.textFace, style.textSize, false, false);
+  // A font of the same look stays the one the previous buttons point at.
+  const std::shared_ptr<const AChartODParam> previous = DrawParam();
+  auto keep = [](std::shared_ptr<const OffDrawGraphics::TextFont> made,
+                 const std::shared_ptr<const OffDrawGraphics::TextFont>& old) {
+    return old && *old == *made ? old : made;
+  };
+  toolbarFont = keep(font(style.axisFace, style.axisSize, false, false), previous ? previous->toolbarFont : nullptr);
+  buttonFont = keep(font(style.textFace, style.textSize, false, false), previous ? previous->buttonFont : nullptr);
   const POINT cursor{0, 0};
   auto invalidate = [this](ClickText* b) {
     if (drawHost && b) drawHost->InvalidateRegion(b->Rect());
     return true;
   };
-  auto make = [&](const std::string& text, const OffDrawGraphics::TextFont* f, ClickText::Callback onClick,
-                  ClickText::Callback onRight, ClickText::Picture picture = nullptr) {
-    return ClickText::ClickTextEx(text, RECT{}, f, style.text, 0x25, invalidate, std::move(onClick), invalidate,
-                                  invalidate, invalidate, std::move(onRight), cursor, 0, true, nullptr, nullptr,
-                                  nullptr, nullptr, std::move(picture), {});
+  // A button of the same tool or chart name, caption and look is the one the strip had: a
+  // click that began on it ends on it, and it keeps its place until the strip is laid out
+  // again (a refresh on a hover change makes the strips anew). Its picture is the current one.
+  auto old = std::move(stripKeys_);
+  stripKeys_.clear();
+  auto make = [&](const std::string& key, const std::string& text, const OffDrawGraphics::TextFont* f,
+                  ClickText::Callback onClick, ClickText::Callback onRight, ClickText::Picture picture = nullptr) {
+    const auto same = std::find_if(old.begin(), old.end(), [&](const auto& o) {
+      ClickText& b = *o.second;
+      return o.first == key && b.Label() == text && b.font == f && b.colour == style.text;
+    });
+    std::shared_ptr<ClickText> button;
+    if (same != old.end()) {
+      button = std::move(same->second);
+      old.erase(same);
+      button->SetImage(std::move(picture));
+    } else {
+      button = ClickText::ClickTextEx(text, RECT{}, f, style.text, 0x25, invalidate, std::move(onClick), invalidate,
+                                      invalidate, invalidate, std::move(onRight), cursor, 0, true, nullptr, nullptr,
+                                      nullptr, nullptr, std::move(picture), {});
+    }
+    stripKeys_.emplace_back(key, button);
+    return button;
   };
   if (config) {
     for (auto& [key, tool] : config->Settings().AChartTools.entries) {
@@ -309,7 +333,7 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
       if (!made) continue;
       const std::string caption = made->GetCaption();
       toolButtons.push_back(make(
-          caption, toolbarFont.get(),
+          "tool " + text, caption, toolbarFont.get(),
           [this, invalidate, made](ClickText* b) {
             invalidate(b);
             PostToFrame([this, made] {
@@ -330,7 +354,7 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
   for (const std::string& name : buttonNames_) {
     const bool selected = name == selectedName_;
     paramButtons.push_back(make(
-        name, buttonFont.get(),
+        "chart " + name, name, buttonFont.get(),
         [this, invalidate, name](ClickText* b) {
           invalidate(b);
           PostToFrame([this, name] {
@@ -403,12 +427,14 @@ void NBAChartWndImpl::ApplyConfigurations() {
   next->selectedName = selectedName_;
   // The buttons take the clicks over the strips (the strips' layer draws them).
   if (window) {
-    for (const auto& b : stripButtons_) window->RemoveMouseHandler(b);
-    stripButtons_.clear();
+    std::vector<std::shared_ptr<OffDrawGraphics::IMouseHandler>> buttons;
     for (const auto* list : {&next->toolButtons, &next->paramButtons})
       for (const auto& b : *list)
-        if (b) stripButtons_.push_back(b);
-    for (const auto& b : stripButtons_) window->AddMouseHandler(b);
+        if (b) buttons.push_back(b);
+    for (const auto& b : stripButtons_)
+      if (std::find(buttons.begin(), buttons.end(), b) == buttons.end()) window->RemoveMouseHandler(b);
+    for (const auto& b : buttons) window->AddMouseHandler(b);  // a kept one stays where it is
+    stripButtons_ = std::move(buttons);
   }
   SetDrawParam(std::move(next));
 }

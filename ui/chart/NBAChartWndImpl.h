@@ -257,6 +257,8 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   attachment quoteInternal_;
   std::shared_ptr<OffDrawGraphics::IMouseHandler> mouseHandlerEntry_;
   std::vector<std::shared_ptr<OffDrawGraphics::IMouseHandler>> stripButtons_;
+  // The strips' buttons, each with its tool's text or chart's name (window thread).
+  std::vector<std::pair<std::string, std::shared_ptr<ClickText>>> stripKeys_;
   // The legend's edit buttons, each with its study's text form.
   std::vector<std::pair<std::string, std::shared_ptr<ClickText>>> legendButtons_;
   std::array<std::unique_ptr<CFont>, 2> symbolFonts_;

@@ -112,10 +112,10 @@ Level1Bar::~Level1Bar() {
 
 void Level1Bar::SetQuote(std::string_view symbol) {
   if (data && data->GetSymbol() == symbol) return;
-  SetData(std::make_shared<MarketData::Data>(std::string(symbol)));
+  CopyFrom(std::make_shared<MarketData::Data>(std::string(symbol)));
 }
 
-void Level1Bar::SetData(std::shared_ptr<MarketData::Data> d) {
+void Level1Bar::CopyFrom(std::shared_ptr<MarketData::Data> d) {
   if (data && d && data->GetSymbol() == d->GetSymbol()) return;
   if (data) data->Detach(this);
   data = std::move(d);

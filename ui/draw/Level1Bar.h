@@ -29,8 +29,8 @@ class Level1Bar : public Observer {
 
   // Observes the symbol's market data (nothing when it already does).
   void SetQuote(std::string_view symbol);
-  // Observes the given data instead (the symbols are compared first).
-  void SetData(std::shared_ptr<MarketData::Data> d);
+  // Observes the given data instead when its symbol differs from the one shown (none: empty).
+  void CopyFrom(std::shared_ptr<MarketData::Data> d);
   // Lays the bar out again (when something shown changed) and invalidates it.
   void Draw();
   // Quote and summary messages of the observed data re-draw the bar; others are ignored.

@@ -169,21 +169,34 @@ void WindowService::UnindexMouseHandler(IMouseHandler* handler) {
 
 namespace {
 
-// Copies taken before a pass, so handlers may (un)register during it and stay alive.
+// Copies taken before a pass, so handlers may (un)register during it: the owned ones stay
+// alive for the pass. A handler indexed only by pointer belongs to an element that may be
+// gone once it is unindexed, so the pass skips it from then on.
 struct HandlerPass {
+  const WindowServiceImpl& impl;
   std::vector<std::shared_ptr<IMouseHandler>> keepAlive;
   std::vector<IMouseHandler*> order;
   explicit HandlerPass(const WindowServiceImpl& impl)
-      : keepAlive(impl.owners), order(impl.order.begin(), impl.order.end()) {}
+      : impl(impl), keepAlive(impl.owners), order(impl.order.begin(), impl.order.end()) {}
 
+  bool Usable(IMouseHandler* h) const {
+    return std::any_of(keepAlive.begin(), keepAlive.end(), [h](const auto& k) { return k.get() == h; }) ||
+           std::find(impl.order.begin(), impl.order.end(), h) != impl.order.end();
+  }
+  // The handlers in order, each only while it may be called.
+  template <class Each>
+  void ForEach(Each&& each) const {
+    for (IMouseHandler* h : order)
+      if (Usable(h)) each(h);
+  }
   template <class Call>
   bool Dispatch(POINT p, Call&& call) {
     bool handled = false;
-    for (IMouseHandler* h : order) {
+    ForEach([&](IMouseHandler* h) {
       if (h->IsTracking() || (!handled && h->HitTest(p))) {
         if (call(h)) handled = true;
       }
-    }
+    });
     return handled;
   }
 };
@@ -271,9 +284,9 @@ bool WindowService::HandleMessage(const MSG& msg) {
         const auto delta = static_cast<int16_t>(HIWORD(msg.wParam));
         result = pass.Dispatch(p, [&](IMouseHandler* h) { return h->OnMouseWheel(flags, delta, p); });
       } else if (leave) {
-        for (IMouseHandler* h : pass.order) {
+        pass.ForEach([&](IMouseHandler* h) {
           if (h->IsTracking() && !h->HitTest(s.lastPoint)) h->OnMouseLeave();
-        }
+        });
         result = false;
       } else {
         result = pass.Dispatch(p, [&](IMouseHandler* h) { return (h->*op)(flags, p); });
@@ -298,10 +311,9 @@ bool WindowService::NcHitTest(POINT p) {
     if (c->NcHitTest(p)) return true;
   }
   HandlerPass pass(*impl_);
-  for (IMouseHandler* h : pass.order) {
-    if (h->HitTest(p)) return true;
-  }
-  return false;
+  bool hit = false;
+  pass.ForEach([&](IMouseHandler* h) { hit = hit || h->HitTest(p); });
+  return hit;
 }
 
 void WindowService::SetActiveState(bool active) {
@@ -310,9 +322,9 @@ void WindowService::SetActiveState(bool active) {
   HandlerPass pass(*impl_);
   const POINT last = impl_->lastPoint;
   const auto flags = static_cast<uint32_t>(impl_->lastFlags);
-  for (IMouseHandler* h : pass.order) {
+  pass.ForEach([&](IMouseHandler* h) {
     if (h->IsTracking() || h->HitTest(last)) h->OnActivate(flags, active, last);
-  }
+  });
 }
 
 void WindowService::Post(std::function<void()> fn, int64_t delay) { impl_->Post(std::move(fn), delay); }

@@ -245,7 +245,8 @@ const std::vector<Row>& Rows() {
          }});
     add({{"Complex Options Order Entry"}, Make<LayoutCOE>(), Condition::kOptions, std::nullopt, nullptr, nullptr,
          {"Order Entry", "Complex Options Order Entry", 400700}, {3102}, "OrderEntryPic(3)"});
-    add({{"Option Level 2", "Options Quotes"}, Make<LayoutOptionsQuote>(), Condition::kOptions, Rect{0, 0, 399, 345},
+    // Wide enough for the window's picker row in its default fonts, the call/put choice included.
+    add({{"Option Level 2", "Options Quotes"}, Make<LayoutOptionsQuote>(), Condition::kOptions, Rect{0, 0, 480, 345},
          "Options Quote", "Option Level 2", {"Option Symbol", "Option Level 2", 200100}, {3091}, "L2Pic(1)", {},
          [](Layout& l, const std::string&) { l.windowCountLimit = Limit(&QVConfigSettings::MaxLimitOptLevel2s); }});
     add({{"Order Modification"}, Make<LayoutOrderModification>()});

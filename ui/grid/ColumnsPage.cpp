@@ -125,9 +125,11 @@ WeakCallbackList& QVFormWindowsColumns::Listeners(QVColumnedWnd2& window) {
 }
 
 QVFormWindowsColumns::QVFormWindowsColumns(QVColumnedWnd2& window, CWnd* parent)
-    : QVWindowsTabForm((RegisterTemplate(), &window), kTemplate,
-                       QVResources::Get().GetFormLayout("QVFormWindowsColumns"), parent),
-      grid_(window) {
+    : QVFormWindowsColumns((RegisterTemplate(), window), parent, &window, kTemplate, "QVFormWindowsColumns") {}
+
+QVFormWindowsColumns::QVFormWindowsColumns(QVColumnedWnd2& window, CWnd* parent, ConfigEmbed* embed, UINT templateId,
+                                           const char* formLayout)
+    : QVWindowsTabForm(embed, templateId, QVResources::Get().GetFormLayout(formLayout), parent), grid_(window) {
   kindName = grid_.Kind().windowTypeName;
   sortable = grid_.Kind().sortByHeader;
   category.value = grid_.Kind().defaultCategory;

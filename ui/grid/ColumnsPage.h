@@ -58,7 +58,8 @@ class QVFormWindowsColumns : public QVWindowsTabForm {
   void FillAvailableList();
   void FillChosenList();
   void OnChosenSelChange();
-  void ApplyEdits();
+  // The selected column again from the edited caption, argument and sort direction.
+  virtual void ApplyEdits();
   void OnAdd();
   void OnDelete();
   void OnSwitch();
@@ -111,14 +112,17 @@ class QVFormWindowsColumns : public QVWindowsTabForm {
   std::shared_ptr<DETextInRect> minutesLabel;
 
  protected:
+  // A page of its own template and form layout over the same controls (absent ones are left out).
+  QVFormWindowsColumns(QVColumnedWnd2& window, CWnd* parent, ConfigEmbed* embed, UINT templateId,
+                       const char* formLayout);
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
- private:
-  QVColumnedWnd2& grid_;
-  bool IsPositions() const;
   const ColumnDef* FindDef(const ColumnIDPtr& id) const;
   void SelectChosen(int index);
+  QVColumnedWnd2& grid_;
+
+ private:
+  bool IsPositions() const;
   void ReloadEditors();
   void RedrawLabels();
   void SetUpDown(int selected);

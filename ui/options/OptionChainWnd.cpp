@@ -32,6 +32,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/Units.h"
 #include "ui/draw/Canvas.h"
+#include "ui/draw/Level1Bar.h"
+#include "ui/draw/TextMeasurer.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/GroupMessages.h"
 #include "ui/frame/Layout.h"
@@ -42,24 +44,22 @@
 #include "platform/gui/WinThread.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/grid/ColumnedStyleKeys.h"
+#include "ui/options/ChainColumnsPage.h"
 #include "ui/options/OptionChainLayout.h"
+#include "ui/grid/StylePage.h"
+#include "ui/grid/QVColumnedWnd2.h"
+#include "ui/controls/FormStyle.h"
+#include "ui/draw/UIStyle.h"
 
 using optionchain::PlanRow;
 
 namespace {
 
-constexpr COLORREF kChainText = 0xFFFFFF, kChainLabel = RGB(160, 160, 160), kChainBack = 0, kChainControls = 0xC8FFC8;
+constexpr COLORREF kChainText = 0xFFFFFF, kChainBack = 0, kChainControls = 0xC8FFC8;
 constexpr COLORREF kSelected = RGB(40, 60, 120), kInTheMoney = RGB(36, 48, 36), kTermBack = RGB(32, 32, 32);
-constexpr COLORREF kSeparator = RGB(70, 70, 70);
 
 const OffDrawGraphics::TextFont* ChainFont(double points, bool bold = false) {
   return QVResources::TextFontOf(GetFont("Arial", PointsToPixels(points), bold, false, false));
-}
-
-std::string ChainPriceText(double value) {
-  std::string text;
-  AppendFixed(text, value, 2, 2);
-  return text;
 }
 
 int32_t ChainMaxPrices() {
@@ -109,6 +109,10 @@ NBOptionChainWndImpl::NBOptionChainWndImpl(NBOptionChainWnd* w)
       104, [this](const std::string& text) { OnStrikeCountText(text); }, 0, 0, false, false,
       [this](bool up, bool, bool, bool) { return StrikeCountStep(up); }, EditSpinImpl::CommitWithId{},
       EditSpinImpl::CommitWithId{}, kChainText, kChainControls, kChainBack);
+  level1Bar = std::make_unique<Level1Bar>(owner);
+  symbolFont = ChainFont(9.5, true);
+  listFont = ChainFont(6.5);
+  level1Bar->font = ChainFont(8);
   if (!Application::IsShuttingDown())
     if (Application* app = Application::Get())
       if (ServiceQuote* quotes = app->QuoteService()) {
@@ -176,6 +180,8 @@ void NBOptionChainWndImpl::SetSymbol(const std::string& s, bool permitted) {
     symbolBox->Select("");
     if (underlier) underlier->Detach(this);
     underlier.reset();
+    level1Bar->CopyFrom(nullptr);
+    level1Bar->Draw();
     ClearChain();
     InitLines();
     return;
@@ -186,6 +192,8 @@ void NBOptionChainWndImpl::SetSymbol(const std::string& s, bool permitted) {
   if (underlier) underlier->Detach(this);
   underlier = std::make_shared<MarketData::Data>(s);
   underlier->Attach(this, MarketData::FieldMask(0) | MarketData::FieldMask(3));
+  level1Bar->CopyFrom(underlier);
+  level1Bar->Draw();
   ForceOptionChain();
 }
 
@@ -466,11 +474,20 @@ const LayoutOptionChain& NBOptionChainWnd::Kind() const {
 SettingsPageList NBOptionChainWnd::CreateSettingsForm() {
   SettingsPageList pages = QVBaseWnd2::CreateSettingsForm();
   if (!Kind().columnsChangeable || !impl->callsPane) return pages;
-  // The columns of both chain panes are edited on the calls pane and come back to the
-  // window's list at the next layout pass.
-  const auto& makers = GridSettingsPageMakers::Instance();
-  if (makers.columns) pages.emplace_back("Columns", makers.columns(*impl->callsPane, nullptr));
+  pages.emplace_back("Columns", std::make_shared<ChainColumnsSettingsPage>(*this));
+  pages.emplace_back("Style", std::make_shared<ColumnedStyleSettingsPage>(*this, nullptr));
   return pages;
+}
+
+void NBOptionChainWnd::ReadStyle(void* s) {
+  QVColumnedWnd2::ReadStyleKeys(*this, *static_cast<StyleSpec*>(s));
+  ScheduleSettingsApply();
+}
+
+void NBOptionChainWnd::WriteStyle(const void* s) {
+  QVColumnedWnd2::WriteStyleKeys(*this, *static_cast<const StyleSpec*>(s));
+  ApplyPaneSettings();
+  ScheduleSettingsApply();
 }
 
 NBOptionChainWnd::NBOptionChainWnd() {
@@ -527,6 +544,7 @@ bool NBOptionChainWnd::Create(std::shared_ptr<Layout> layout) {
   I.vBar->Create(WS_CHILD | WS_VISIBLE | SBS_VERT, RECT{}, this, kVBarId);
   I.grip = std::make_unique<QVSizeBox>();
   I.grip->Create(RECT{}, this);
+  PlaceHeaderStrip();
   // Three thirds under the header strip; the first layout pass gives each its columns' width.
   CRect client;
   CWnd::GetClientRect(&client);
@@ -566,7 +584,70 @@ void NBOptionChainWnd::OnEmbedApply() {
                           PointsToPixelsDirect(style.FNS.Points()));
   QVBaseWnd2::OnEmbedApply();
   impl->InitLines();
+  PlaceHeaderStrip();
+  ApplyFrameColours();
   RecalcLayout();
+}
+
+void NBOptionChainWnd::ApplyFrameColours() {
+  auto& I = *impl;
+  const CaptionColorSlots& frame = LoadedCaptionColors();
+  const COLORREF face = GetUIStyle() < 3 ? 0xBEBEBE : ThemeColor(QVColumnedWnd2::kScrollTrackColour);
+  for (NBScrollBar* bar : {I.hBar.get(), I.vBar.get()})
+    if (bar && bar->GetSafeHwnd()) {
+      bar->SetColors(frame.sizeGrip, face);
+      bar->Invalidate(FALSE);
+    }
+  if (I.grip && I.grip->GetSafeHwnd()) {
+    I.grip->backgroundColour = frame.sizeGrip;
+    I.grip->narrowBandColour = frame.thickLight;
+    I.grip->wideBandColour = frame.thickDark;
+    I.grip->Invalidate(FALSE);
+  }
+}
+
+void NBOptionChainWnd::PlaceHeaderStrip() {
+  auto& I = *impl;
+  const int32_t pt = PointsToPixelsDirect(style.FNS.Points());
+  if (!style.FNN.value.empty() && pt > 0) {
+    const std::string& face = style.FNN.value;
+    const int big = static_cast<int>(pt * 1.2), small = static_cast<int>(pt * 0.8333333333333334);
+    CFont* symbol = GetFont(face, big, true, false, false);
+    CFont* list = GetFont(face, small, false, false, false);
+    I.symbolBox->SetFont(symbol, symbol);
+    for (EditDrop* box : {I.dateBox.get(), I.priceBox.get(), I.rootBox.get()})
+      box->SetFont(list, GetFont(face, small, true, false, false));
+    I.strikeSpin->SetFont(list);
+    I.symbolFont = QVResources::TextFontOf(symbol);
+    I.listFont = QVResources::TextFontOf(list);
+    I.level1Bar->font = QVResources::TextFontOf(GetFont(face, pt, false, false, false));
+    if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
+  }
+  OffDrawGraphics::TextMeasurer measurer(RECT{});
+  const SIZE s1 = measurer.GetTextExtent("ZXZZTA", I.symbolFont), s2 = measurer.GetTextExtent("Near Money", I.listFont),
+             s3 = measurer.GetTextExtent("Standard", I.listFont), s4 = measurer.GetTextExtent("5", I.listFont);
+  const int gap = s1.cy / 3, v = std::max<int>(1, s1.cy / 8), h = s1.cy + v;
+  const int w1 = s1.cx * 6 / 5 + gap, w2 = s2.cx * 4 / 3 + gap, w3 = s3.cx * 4 / 3 + gap, w4 = 3 * (s4.cx + gap);
+  I.headerHeight = h + 2 * v;
+  const RECT client = OffDrawGraphics::WindowService::GetClientRect();
+  stripArea = RECT{0, 0, client.right, I.headerHeight};
+  int x = gap;
+  auto place = [&](OffDrawGraphics::IWindowElement* e, int width, bool shown) {
+    e->SetVisible(shown);
+    if (!shown) return;
+    e->SetPlacement(RECT{x, v, x + width, v + h});
+    x += width + gap;
+  };
+  place(I.symbolBox.get(), w1, true);
+  x = w1 + 4 * gap;
+  place(I.dateBox.get(), w2, true);
+  place(I.priceBox.get(), w2, true);
+  place(I.rootBox.get(), w3, true);
+  place(I.strikeSpin.get(), w4, STR.value != "All Prices");
+  I.level1Bar->position = POINT{x, v};
+  I.level1Bar->height = h;
+  I.level1Bar->width = std::max<int>(0, client.right - x);
+  I.level1Bar->Draw();
 }
 
 // ---- pane values
@@ -628,6 +709,19 @@ void NBOptionChainWnd::ApplyPaneSettings() {
     I.handedColumns[calls ? 0 : 1] = list;
     if (ValueColumnSpecList* cols = colsOf(pane); cols && !(cols->value == list)) cols->Set(list);
   }
+  // The header strip takes the calls pane's colours.
+  ChainPane& calls = *I.callsPane;
+  const COLORREF text = calls.ResolveColor(0x1000018), back = calls.ResolveColor(0x1000001),
+                 frame = calls.ResolveColor(0x1000002);
+  Level1Bar& bar = *I.level1Bar;
+  bar.upColour = calls.ResolveColor(0x1000007);
+  bar.downColour = calls.ResolveColor(0x100000b);
+  bar.textColour = text;
+  bar.Draw();
+  for (EditDrop* box : {I.symbolBox.get(), I.dateBox.get(), I.priceBox.get(), I.rootBox.get()})
+    box->SetColors(text, back, frame);
+  I.strikeSpin->SetColors(text, frame, back);
+  separatorColour = calls.ResolveColor(0x100001b);
 }
 
 // ---- layout
@@ -641,24 +735,9 @@ void NBOptionChainWnd::RecalcLayout() {
   if (!GetSafeHwnd()) return;
   auto& I = *impl;
   const RECT client = OffDrawGraphics::WindowService::GetClientRect();
-  const int L = client.left, T = client.top, R = client.right, B = client.bottom;
-  // The filter strip and the underlier's level 1 under it.
-  const int pad = PointsToPixels(3), row = PointsToPixels(16), lineHeight = PointsToPixels(13);
-  int x = pad;
-  auto place = [&](OffDrawGraphics::IWindowElement* e, int width, bool shown) {
-    e->SetVisible(shown);
-    if (!shown) return;
-    e->SetPlacement(RECT{x, pad, x + width, pad + row});
-    x += width + pad;
-  };
-  place(I.symbolBox.get(), PointsToPixels(60), true);
-  place(I.dateBox.get(), PointsToPixels(80), true);
-  place(I.priceBox.get(), PointsToPixels(72), true);
-  place(I.rootBox.get(), PointsToPixels(72), true);
-  place(I.strikeSpin.get(), PointsToPixels(36), STR.value != "All Prices");
-  stripArea = RECT{0, 0, R, row + 2 * pad};
-  levelOneArea = RECT{0, stripArea.bottom, R, stripArea.bottom + lineHeight};
-  I.headerHeight = levelOneArea.bottom;
+  const int L = client.left, R = client.right, B = client.bottom;
+  stripArea.right = R;
+  I.level1Bar->width = std::max<int>(0, R - I.level1Bar->position.x);
   if (!I.created || I.layingOut) return;
   I.layingOut = true;
   ApplyPaneSettings();
@@ -1100,7 +1179,10 @@ void NBOptionChainWnd::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) 
     menu.AppendMenu(MF_STRING, kCmdToggleHeader, "Hide Header");
   else if (Kind().headerAllowed)
     menu.AppendMenu(MF_STRING, kCmdToggleHeader, "Show Header");
-  if (Kind().columnsChangeable) menu.AppendMenu(MF_STRING, kCmdChangeColumns, "Change Columns");
+  if (Kind().columnsChangeable) {
+    menu.AppendMenu(MF_STRING, kCmdChangeColumns, "Change Columns");
+    menu.AppendMenu(MF_STRING, kCmdChangeFonts, "Change Fonts");
+  }
   menu.AppendMenu(MF_STRING | (M.value ? MF_CHECKED : 0), kCmdMirror, "Mirror Columns");
   menu.AppendMenu(MF_STRING, kCmdSaveToFile, "Save to File");
   QVBaseWnd2::AppendSettingsMenu(menu, flags, point);
@@ -1132,6 +1214,9 @@ BOOL NBOptionChainWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case kCmdChangeColumns:
       if (Kind().columnsChangeable) OpenSettingsDialog("Columns");
+      return TRUE;
+    case kCmdChangeFonts:
+      if (Kind().columnsChangeable) OpenSettingsDialog("Style");
       return TRUE;
     case kCmdMirror:
       M.Set(!M.value, true);
@@ -1289,29 +1374,18 @@ void NBOptionChainWnd::WriteText(std::ostream& out) {
   }
 }
 
-// The filter strip's background and the underlier's level 1 line; the panes draw themselves.
+// The window's background and the separator under the header strip; the strip's controls,
+// the underlier's level 1 and the panes draw themselves.
 void NBOptionChainWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
   BitsView view = canvas.GetView();
   const RECT client = OffDrawGraphics::WindowService::GetClientRect();
   view.FillRectColorRef(client, style.BC.value.value);
-  const auto* bold = ChainFont(8, true);
-  const int pad = PointsToPixels(3);
-  if (impl->underlier) {
-    const auto& u = *impl->underlier->impl;
-    const double last = impl->UnderlierLast();
-    const double change = u.last != 0 && u.previousClose != 0 ? u.last - u.previousClose : 0;
-    const std::string text = impl->underlier->GetSymbol() + "  Last " + ChainPriceText(last) + "  Bid " + ChainPriceText(u.bid) + "  Ask " +
-                             ChainPriceText(u.ask >= 999999999.0 ? 0 : u.ask) + "  Chg " + ChainPriceText(change);
-    canvas.DrawTextInRect(text, bold, change < 0 ? RGB(255, 80, 80) : (change > 0 ? RGB(0, 230, 0) : kChainText),
-                          RECT{pad, levelOneArea.top, client.right - pad, levelOneArea.bottom}, 0, 1);
-  }
-  // The separator under the strip.
   view.FillRectColorRef(RECT{0, impl->headerHeight, client.right, impl->headerHeight + std::max(1, Units(0.875))},
-                        RGB(70, 70, 70));
+                        separatorColour);
 }
 
 void NBOptionChainWnd::InvalidateWhole() {
-  if (GetSafeHwnd()) InvalidateRect(&levelOneArea, FALSE);
+  if (GetSafeHwnd()) InvalidateRect(&stripArea, FALSE);
 }
 
 void NBOptionChainWnd::OnGroupSymbol() {

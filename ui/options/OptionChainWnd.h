@@ -23,6 +23,7 @@
 #include "ui/options/OptionChainPanes.h"
 
 class EditDrop;
+class Level1Bar;
 class Service;
 class EditSpin;
 class NBScrollBar;
@@ -104,6 +105,12 @@ class NBOptionChainWndImpl : public Observer {
   Root effectiveRoot, selectedRoot;
   std::shared_ptr<EditDrop> symbolBox, dateBox, priceBox, rootBox;
   std::shared_ptr<EditSpin> strikeSpin;
+  // The underlier's level 1 at the right of the header strip.
+  std::unique_ptr<Level1Bar> level1Bar;
+  // The header strip's fonts: the symbol box's and the filter boxes' (kept while the
+  // window's font settings are missing).
+  const OffDrawGraphics::TextFont* symbolFont = nullptr;
+  const OffDrawGraphics::TextFont* listFont = nullptr;
   bool created = false;
   bool layingOut = false;
   bool layoutPosted = false;
@@ -167,8 +174,12 @@ class NBOptionChainWnd : public QVBaseWnd2, public IPaneParent {
   std::string GetDetailName() override { return IsWindowVisible() ? "Option Chain" : std::string(); }
   void OnEmbedApply() override;
   void WriteText(std::ostream& out) override;
-  // The base pages, then "Columns" when the kind allows column changes.
+  // The base pages, then "Columns" and "Style" when the kind allows column changes.
   SettingsPageList CreateSettingsForm() override;
+  // Named looks: the grid style keys the window hands its panes.
+  void ReadStyle(void* style) override;
+  void WriteStyle(const void* style) override;
+  std::weak_ptr<bool> Alive() const { return alive_; }
 
   // IPaneParent
   void RecalcLayout() override;
@@ -233,7 +244,12 @@ class NBOptionChainWnd : public QVBaseWnd2, public IPaneParent {
   GridStyle style;
   int32_t sideHint = 0;
   std::string strategyName;
-  RECT stripArea{}, levelOneArea{};
+  // The header strip: fonts from "FNN" and "FNS", each control as wide as its sample text.
+  void PlaceHeaderStrip();
+  // The scroll bars and the grip in the colour scheme's frame colours.
+  void ApplyFrameColours();
+  RECT stripArea{};
+  COLORREF separatorColour = RGB(70, 70, 70);
 
  protected:
   std::shared_ptr<std::function<void(const std::string&, bool)>> permission_;

@@ -60,6 +60,7 @@ namespace {
 
 constexpr COLORREF kGreen = RGB(0, 240, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBuyColour = 0x00FF00;
 constexpr COLORREF kLabel = RGB(160, 160, 160);
 constexpr COLORREF kText = 0xFFFFFF;
 constexpr const char* kRecentCaption = "\xC2\xBB";  // the recent options box
@@ -246,17 +247,16 @@ QVOptionsQuoteImpl::QVOptionsQuoteImpl(QVOptionsQuote* w) : window(w), config(QV
   orderTypeBox =
       drop(181, false, [this](const EditDrop::Entry& e) { OnListEntry(kOrderTypeList, e.value - kOrderTypeList); });
   const auto* big = Font(14, true);
-  auto button = [&](const char* caption, COLORREF face, std::function<void()> click) {
-    auto b = std::make_shared<ClickText>(caption, RECT{-100, -100, -40, -80}, big, kText, [click](ClickText*) {
+  auto button = [&](const char* caption, std::function<void()> click) {
+    return std::make_shared<ClickText>(caption, RECT{-100, -100, -40, -80}, big, kText, [click](ClickText*) {
       click();
       return false;
     });
-    b->SetButtonStyle(kText, face, true);
-    return b;
   };
-  buyButton = button("BUY", 0x00FF00, [this] { OnBuy(); });
-  sellButton = button("SELL", kRed, [this] { OnSell(); });
-  cancelOrdersButton = button("X", kRed, [this] { OnCancelClick(); });
+  buyButton = button("BUY", [this] { OnBuy(); });
+  sellButton = button("SELL", [this] { OnSell(); });
+  cancelOrdersButton = button("X", [this] { OnCancelClick(); });
+  StyleTicketButtons();
   rootBox->SetItems({EditDrop::Entry("Std", 1)});
 
   if (config) {
@@ -760,8 +760,15 @@ void QVOptionsQuoteImpl::RequestDefaultPriceFill() {
 
 // The controls' colour: the choice boxes framed in it, the spin boxes' faces and the call/put
 // radio on it, over the window's background.
+void QVOptionsQuoteImpl::StyleTicketButtons() {
+  buyButton->SetButtonStyle(kBuyColour, controlsBackColor, true);
+  sellButton->SetButtonStyle(kRed, controlsBackColor, true);
+  cancelOrdersButton->SetStyle(kRed, controlsBackColor, 1, true, true, 115, 165, 100);
+}
+
 void QVOptionsQuoteImpl::ApplyControlColors(COLORREF backColor) {
   controlsBackColor = backColor;
+  StyleTicketButtons();
   rgb_color entry;
   const COLORREF windowBack =
       config && config->Settings().Q2BgColors.GetAt(1, entry) ? static_cast<COLORREF>(entry.value) : 0;
@@ -1367,12 +1374,14 @@ void QVOptionsQuote::RecalcLayout() {
       ClickText* focused = m.ticket.pickSideBuy ? m.buyButton.get() : m.sellButton.get();
       ClickText* other = m.ticket.pickSideBuy ? m.sellButton.get() : m.buyButton.get();
       focused->SetFocused(true);
-      focused->SetButtonStyle(kText, 0xFFFFFF, true);
+      focused->SetButtonStyle(0xFFFFFF, m.controlsBackColor, true);
       other->SetFocused(false);
-      other->SetButtonStyle(kText, m.ticket.pickSideBuy ? kRed : 0x00FF00, true);
+      other->SetButtonStyle(m.ticket.pickSideBuy ? kRed : kBuyColour, m.controlsBackColor, true);
     } else {
       m.buyButton->SetFocused(false);
       m.sellButton->SetFocused(false);
+      m.buyButton->SetButtonStyle(kBuyColour, m.controlsBackColor, true);
+      m.sellButton->SetButtonStyle(kRed, m.controlsBackColor, true);
     }
   } else {
     for (EditSpin* spin : {m.quantitySpin.get(), m.priceSpin.get()}) spin->SetPlacement(RECT{-1, -1, -1, -1});
@@ -1584,6 +1593,14 @@ void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
   if (ticketVisible)
     view.FillRectColorRef(RECT{client.left, ticketArea.top, client.right, client.bottom},
                           flash ? (m.lastSideBuy ? RGB(0, 144, 0) : RGB(160, 0, 0)) : back);
+  // Over the prints list a strip in the list's colour, painted before the lines that cross
+  // it; the list repaints itself.
+  if (printsList && printsList->GetSafeHwnd() && printsRowHeight > 0 && !m.optionSymbol.empty()) {
+    view.FillRectColorRef(RECT{printsArea.left, printsArea.top - printsRowHeight - PointsToPixels(10), printsArea.right,
+                               printsArea.top},
+                          printsBackground);
+    printsList->Invalidate(FALSE);
+  }
   const COLORREF dim = InterpolateColor(0.4, m.controlsBackColor, back);
 
   // Level 1: each shown field's caption and value.
@@ -1748,11 +1765,12 @@ void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
     caption(ticketCells[5], "TIF");
     if (m.ticket.orderTypeIndex > 2) caption(ticketCells[6], "Stop Limit Price");
     m.sendEnabled = m.ticket.CanSend() && !m.ticket.routes.empty();
+    // The buttons' colours tell the send state; their faces stay on the controls colour.
     if (!m.ticket.layoutPending) {
-      m.buyButton->SetButtonStyle(kText, m.sendEnabled ? 0x00FF00 : 0x808080, true);
-      m.sellButton->SetButtonStyle(kText, m.sendEnabled ? kRed : 0x808080, true);
+      m.buyButton->colour = m.sendEnabled ? kBuyColour : 0x808080;
+      m.sellButton->colour = m.sendEnabled ? kRed : 0x808080;
     }
-    m.cancelOrdersButton->SetButtonStyle(kText, openOrders.empty() ? 0x606060 : kRed, true);
+    m.cancelOrdersButton->colour = openOrders.empty() ? 0x606060 : kRed;
     if (m.ticket.routes.empty() && !m.routeWarned) {
       m.routeWarned = true;
       MessagesCache::PostText(m.ticket.SendRefusal(), 1, 0x1000000);
@@ -1826,9 +1844,7 @@ void QVOptionsQuote::OnSettingsPage(UINT id) {
 
 void QVOptionsQuote::InvalidateClient() {
   if (impl) {
-    impl->buyButton->SetButtonStyle(kText, 0x00FF00, true);
-    impl->sellButton->SetButtonStyle(kText, kRed, true);
-    impl->cancelOrdersButton->SetButtonStyle(kText, kRed, true);
+    impl->StyleTicketButtons();
     RecalcLayout();
     ScheduleSettingsApply();
   }
@@ -1876,8 +1892,9 @@ void QVOptionsQuote::OnRunOptionCommand() {
   const Quote* q = impl->optionQuote.get();
   if (!q || !q->IsValid()) return;  // the command waits for the option's data
   std::shared_ptr<CommandOptions> command = std::move(pendingCommand);
-  std::shared_ptr<const SymData> option;
-  if (impl->optionData && impl->optionData->impl->optionInfo && impl->underlierSymData)
+  // The option's symbol data when known, else made from its information and the underlier's.
+  std::shared_ptr<const SymData> option = SymbolDataTable::Find(impl->optionSymbol);
+  if (!option && impl->optionData && impl->optionData->impl->optionInfo && impl->underlierSymData)
     option = impl->optionData->GetSymData(impl->underlierSymData);
   OL2CommandCheck terms = CommandOptions::BuildOrder(d, {}, account, q->bid, q->ask, q->last, q->previousClose, option);
   if (!terms.valid) return;

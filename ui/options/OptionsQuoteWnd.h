@@ -133,6 +133,8 @@ class QVOptionsQuoteImpl : public Observer {
   bool settingsBusy = false;
   COLORREF controlsBackColor = 0xC8FFC8;  // "OpLvl2ControlsBGColor"
   void ApplyControlColors(COLORREF backColor);
+  // BUY, SELL and the cancel mark in their colours on faces of the controls colour.
+  void StyleTicketButtons();
 
   QVOptionsQuote* window;
   QVConfig* config = nullptr;

@@ -119,7 +119,7 @@ TEST_F(ExtensionMarketDataTest, TheLimitsRefuseWithOneLineUntilReArmed) {
     EXPECT_EQ(app->N_GetLevel1ObserverCount("A"), 1);
     app->N_UnsubscribeFromLevel1("A", &errors);
     EXPECT_EQ(app->N_GetLevel1ObserverCount("A"), 0);
-    app->N_DeleteObserver(errors.impl);
+    DeleteObserver(*app, errors.impl);
   }
 }
 
@@ -160,7 +160,7 @@ TEST_F(ExtensionMarketDataTest, FullQuotesBooksAndTradesShareTheLevel2Limits) {
   EXPECT_EQ(app->N_GetFullQuoteUseCount("A"), 0);
   EXPECT_EQ(app->N_FindFullQuote("A"), nullptr);
   EXPECT_EQ(app->N_CreateFullQuote("A"), a);
-  app->N_DeleteObserver(errors.impl);
+  DeleteObserver(*app, errors.impl);
 }
 
 // A summary that follows another on a strand takes the source's data there, is not counted

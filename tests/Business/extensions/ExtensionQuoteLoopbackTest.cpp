@@ -97,7 +97,7 @@ TEST_F(ExtensionQuoteLoopbackTest, SubscriptionsReachTheServerAndItsUpdatesTheEx
   ASSERT_TRUE(Subscribed("1", "AAA", false));
   EXPECT_TRUE(server_.IsSubscribed("1", "BBB"));
   app_->N_UnsubscribeFromLevel1("BBB", &heard);
-  app_->N_DeleteObserver(heard.impl);
+  DeleteObserver(*app_, heard.impl);
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ struct ExtensionSortTest : ExtensionFixture {
   }
   void TearDown() override {
     if (sort) app->N_DestroySort(sort);
-    if (window.impl) app->N_DeleteObserver(window.impl);
+    if (window.impl) DeleteObserver(*app, window.impl);
     if (runner) EXPECT_TRUE(runner->Stop());
   }
   // On the test thread's strand, where the test runs its checks.

@@ -34,6 +34,13 @@ inline const SampleCounters* CountersOf(const std::string& path) {
   return counters;
 }
 
+// An extension's observer goes as the extension lets it go: the runtime's deletion on the
+// observer's thread (the hook, when one was given), then the host frees the implementation.
+inline void DeleteObserver(NimbrelTrader::N_Application& app, NimbrelTrader::N_ObserverImpl* impl) {
+  app.N_DeleteObserver(impl);
+  ApiHost::Instance().DestroyObserver(impl);
+}
+
 inline bool IsLoaded(const std::string& path) {
   void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
   if (handle) ::dlclose(handle);

@@ -9,7 +9,10 @@ TEST_F(RoadTest, TheAccountSummaryOpensFromNewWithTheBuyingPower) {
   if (HasFatalFailure()) return;
   ASSERT_TRUE(WaitUntilStill(frame));
   const std::vector<Window> known = KnownWindows();
-  auto isAccountWindow = [&](const XWin& w) { return !Among(known, w) && w.width >= 150 && w.height > 150; };
+  // The demo layout's second montage may come up after the frame's first still picture.
+  auto isAccountWindow = [&](const XWin& w) {
+    return !Among(known, w) && w.width >= 150 && w.height > 150 && !(w.width == 460 && w.height == 300);
+  };
   ASSERT_TRUE(MenuItemNamed(frame, 52, "Account Summary", [&] {
     for (auto& w : x_.Windows())
       if (isAccountWindow(w)) return true;

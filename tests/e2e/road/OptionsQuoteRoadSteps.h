@@ -41,7 +41,7 @@ bool Greenish(uint32_t r, uint32_t g, uint32_t b) { return g > 90 && r < 40 && b
 bool Reddish(uint32_t r, uint32_t g, uint32_t b) { return r > 90 && g < 40 && b < 40; }
 
 // The ticket's rows lie in the window's lower part, above the hot button bar at its foot.
-constexpr double kTicketTop = 0.6, kTicketBottom = 0.88, kBarTop = 0.91;
+constexpr double kTicketTop = 0.6, kTicketSecondRow = 0.78, kTicketBottom = 0.88, kBarTop = 0.91;
 
 TEST_F(RoadTest, OptionsQuoteWindowQuotesTheChainsCallAndTradesIt) {
   StartSim(false, {"--config-data", ConfigWithOptionBidPrice(root_).string()});
@@ -112,10 +112,11 @@ TEST_F(RoadTest, OptionsQuoteWindowQuotesTheChainsCallAndTradesIt) {
       },
       kDeadline))
       << Logs();
-  // Cxl: the red "X" at the ticket's right end once the order is open.
+  // Cxl: the red "X" right of BUY once the order is open, in the ticket's second row (the
+  // prints list above it has red prices of its own).
   int cx = 0, cy = 0;
   ASSERT_TRUE(XDriver::PollUntil(
-      [&] { return FindPixels(x_.GrabWindow(window), 0.85, kTicketTop, 1.0, kTicketBottom, Reddish, cx, cy); },
+      [&] { return FindPixels(x_.GrabWindow(window), 0.6, kTicketSecondRow, 1.0, kTicketBottom, Reddish, cx, cy); },
       kDeadline));
   Snap("options-own-order", &window);
   const size_t canceled = Count(Logs(), "CANCELED");

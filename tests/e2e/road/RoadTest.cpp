@@ -637,9 +637,11 @@ class RoadTest : public ::testing::Test {
       if (next == tabs.end()) break;
       const std::string name = next->first;
       const auto& r = next->second;
-      // Every tab lies in the dialog's tab band, above the page.
+      // Every tab lies in the dialog's tab band, above the page. A full row's last tab, drawn a
+      // little wider than its place (tabs advance by their wider look), may reach past by that.
+      const int overhang = px(2);
       EXPECT_GE(r[0], 0) << name;
-      EXPECT_LE(r[0] + r[2], dialog.width) << name;
+      EXPECT_LE(r[0] + r[2], dialog.width + overhang) << name;
       EXPECT_LE(r[1] + r[3], pageY + px(4)) << name;
       const size_t before = Count(Logs(), places);
       x_.Click(dialog.x + r[0] + r[2] / 2, dialog.y + r[1] + r[3] / 2);

@@ -487,6 +487,59 @@ TEST_F(ChartWindowTest, TheToolbarStartsWithItsDefaultToolsAndEachButtonDoesItsC
   EXPECT_TRUE(Lines(w).empty());
 }
 
+// A selection or hover change (the pointer's first move over the chart is one) refreshes the
+// chart, which makes its strips again; a click on a toolbar button around that refresh still
+// starts the button's tool.
+TEST_F(ChartWindowTest, AToolbarClickAroundARefreshStillStartsItsTool) {
+  NBAChartWnd& w = OpenWithBars();
+  NBAChartWndImpl& m = w.Impl();
+  m.showToolbar.Set(true, true);
+  w.RefreshSequence();
+  Settle();
+  const auto ray = std::find_if(m.DrawParam()->toolButtons.begin(), m.DrawParam()->toolButtons.end(),
+                                [](const auto& b) { return b->Label() == "Solid ray"; });
+  ASSERT_NE(ray, m.DrawParam()->toolButtons.end());
+  const RECT r = (*ray)->Rect();
+  const POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  // The refresh runs on the window's thread; the drawing strand lays the strips out after it.
+  auto refreshOnly = [&] {
+    m.drawHost->onSelectionChanged();
+    nettest::PumpPending();
+    fake_.Pump();
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> click;
+  };
+  const Case cases[] = {
+      {"refreshed between the press and the release",
+       [&] {
+         Press(at);
+         m.drawHost->onSelectionChanged();
+         Settle();
+         Release(at);
+       }},
+      {"refreshed, the strips not yet laid out again",
+       [&] {
+         refreshOnly();
+         fake_.MoveMouse(at);
+         fake_.PressButton();
+         fake_.ReleaseButton();
+         nettest::PumpPending();
+         fake_.Pump();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m.HandleEscape();
+    Settle();
+    ASSERT_FALSE(Flags(w) & MouseLoc::kTrendlineFirst);
+    c.click();
+    Settle();
+    EXPECT_TRUE(Flags(w) & MouseLoc::kTrendlineFirst);
+  }
+}
+
 TEST_F(ChartWindowTest, ASelectedStudysLegendLineEndsInAnEditButtonThatOpensItsSettings) {
   NBAChartWnd& w = OpenWithBars();
   NBAChartWndImpl& m = w.Impl();

@@ -43,7 +43,7 @@ TEST(Level1Bar, LaysOutTheQuote) {
   q.bidSize = 300;
   q.askSize = 1200;
   q.volume = 1234567;
-  bar.SetData(source);
+  bar.CopyFrom(source);
   // A stock's bar wants streaming level 1 and trades.
   EXPECT_EQ(q.observerMasks.at(&bar), MarketData::FieldMaskOf({0, 3}));
   bar.Draw();
@@ -102,7 +102,7 @@ TEST(Level1Bar, SetQuoteObservesTheSymbolsData) {
   bar.SetQuote("IBM");  // the old data lets the bar go
   EXPECT_TRUE(first->impl->observerMasks.at(&bar).Empty());
   EXPECT_EQ(bar.data->GetSymbol(), "IBM");
-  bar.SetData(std::make_shared<MarketData::Data>("IBM"));  // the same symbol: kept
+  bar.CopyFrom(std::make_shared<MarketData::Data>("IBM"));  // the same symbol: kept
   EXPECT_EQ(bar.data->impl->observerMasks.count(&bar), 1u);
 }
 

@@ -256,6 +256,26 @@ TEST_F(WindowServiceTest, HandlersMayUnregisterDuringAPass) {
   EXPECT_EQ(log.size(), 1u);
 }
 
+// A control's handler is indexed by pointer and lives in its element; once an earlier
+// handler's call detaches it (a click that makes the window's controls again), the pass
+// leaves it alone: the element may be gone.
+TEST_F(WindowServiceTest, AHandlerUnindexedDuringAPassIsNotCalledAfterIt) {
+  auto a = Handler("a", RECT{0, 0, 50, 50});
+  a->handles = false;
+  RecordingHandler control("control", RECT{0, 0, 50, 50}, &log);
+  service->IndexMouseHandler(&control);
+  a->onEvent = [&] { service->UnindexMouseHandler(&control); };
+  for (UINT message : {WM_LBUTTONDOWN, WM_MOUSEMOVE}) {
+    SCOPED_TRACE(message);
+    log.clear();
+    service->IndexMouseHandler(&control);
+    control.tracking = message == WM_MOUSEMOVE;  // a tracking handler is called wherever the point is
+    service->HandleMessage(Mouse(kHost, message, 10, 10));
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].rfind("a:", 0), 0u) << log[0];
+  }
+}
+
 TEST_F(WindowServiceTest, ParentDestroyedBeforeChild) {
   auto child = std::make_unique<WindowService>(&host, service.get(), strand->Queue());
   service.reset();

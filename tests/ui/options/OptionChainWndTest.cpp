@@ -24,7 +24,7 @@
 #include "runtime/Strand.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/ui/options/OptionWindowsTestSupport.h"
-#include "tests/support/ManualSchedulerTimer.h"
+#include "tests/support/HandDrivenScheduler.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/GroupMessages.h"
 #include "ui/frame/IWindowManager.h"
@@ -43,6 +43,15 @@
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/options/OptionChainWnd.h"
+#include "ui/options/OptionsQuoteWnd.h"
+#include "Business/marketdata/Quote.h"
+#include "commands/QVConfigCommands.h"
+#include "ui/options/ChainColumnsPage.h"
+#include "ui/grid/StylePage.h"
+#include "config/QVConfigStyle.h"
+#include "ui/frame/QVBaseWnd2.h"
+#include "ui/draw/FixedAdvanceTextRenderer.h"
+#include "ui/draw/Level1Bar.h"
 
 namespace {
 
@@ -92,9 +101,7 @@ struct OptionChainWndTest : testing::Test {
   bool attached = rt_test::AttachMain() != nullptr;
   plat::WindowLayerFakeBackend fake;
   plat::ManualUtcClock clock{MarketMidnight(2026, 12, 1)};
-  rt_test::ManualPort schedPort;
-  StrandPtr schedStrand;
-  nbtest::ManualSchedulerTimer* timer = nullptr;
+  nbtest::HandDrivenScheduler scheduler;
   QVConfig config{"trader", true};
   optiontest::OpenedWindows manager;
   ChainListener listener;
@@ -103,9 +110,7 @@ struct OptionChainWndTest : testing::Test {
     rt_test::AttachMain();
     plat::GuiApplication::EnsureCreated();
     plat::SetUtcClock(&clock);
-    schedStrand = Strand::Create(schedPort.Port());
-    ObserverScheduler::SetApplication(
-        ObserverScheduler::Create(schedStrand.get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer)));
+    scheduler.Install();
     QVConfig::current = &config;
     config.Rights().MarketPerm.value.insert("OPTIONS");
     InstallOptionWindows();
@@ -117,29 +122,12 @@ struct OptionChainWndTest : testing::Test {
     IWindowManager::Install(nullptr);
     Layout::SetTypeMaker("Complex Options Order Entry", nullptr);
     Settle();
-    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
-    schedStrand.reset();
-    schedPort.Drain();
+    scheduler.Uninstall();
     plat::SetUtcClock(nullptr);
     QVConfig::current = nullptr;
   }
-  void Settle() {
-    for (int i = 0; i < 100; ++i) {
-      const int ran = schedPort.Drain() + fake.Pump();
-      MSG msg;
-      int pumped = 0;
-      while (PeekMessage(&msg, PM_REMOVE)) {
-        DispatchMessage(&msg);
-        ++pumped;
-      }
-      if (ran == 0 && pumped == 0 && !schedPort.HasWork()) break;
-    }
-  }
-  void Advance(int64_t ticks) {
-    clock.Advance(ticks);
-    if (timer) timer->Fire();
-    Settle();
-  }
+  void Settle() { scheduler.Settle(fake); }
+  void Advance(int64_t ticks) { scheduler.Advance(clock, ticks, fake); }
   NBOptionChainWnd* Open() {
     std::shared_ptr<Layout> layout = Layout::CreateForType("Option Chain");
     if (!layout) return nullptr;
@@ -198,6 +186,27 @@ struct OptionChainWndTest : testing::Test {
     for (size_t i = 0; i < w.impl->terms.size(); ++i)
       if (!w.impl->terms[i].separator) return static_cast<int32_t>(i);
     return -1;
+  }
+  // The option of a chain row bid 1.10, ask 1.30, with its symbol data made from XYZ's.
+  static std::shared_ptr<const SymData> Priced(const ChainRow& row) {
+    row.data->marketData->impl->bid = 1.10;
+    row.data->marketData->impl->ask = 1.30;
+    auto underlier = std::make_shared<SymData>();
+    underlier->symbol = "XYZ";
+    underlier->valid = true;
+    return SymbolDataTable::AddOrUpdate(row.option, underlier, 1.20);
+  }
+  // An option command buying a limit on CBOE at the ask.
+  static OL2CommandDef BuyAtTheAsk(const char* name, int32_t quantity, char action) {
+    OL2CommandDef buy;
+    buy.name = name;
+    buy.side = 'B';
+    buy.route = "CBOE";
+    buy.orderType = "Limit";
+    buy.priceBase = 1;
+    buy.openingAmount = quantity;
+    buy.action = action;
+    return buy;
   }
   std::shared_ptr<Group> group;
 };
@@ -556,22 +565,8 @@ TEST_F(OptionChainWndTest, ASendingOptionCommandOfTheDoubleClickLaunchesTheOptio
   Show(*w, 80, 125);
   const ChainRow* call = w->RowAt(NBOptionChainWnd::kCallPane, FirstLine(*w));
   ASSERT_TRUE(call && call->data && call->data->marketData);
-  call->data->marketData->impl->bid = 1.10;
-  call->data->marketData->impl->ask = 1.30;
-  auto underlier = std::make_shared<SymData>();
-  underlier->symbol = "XYZ";
-  underlier->valid = true;
-  SymbolDataTable::AddOrUpdate(call->option, underlier, 1.20);
-
-  OL2CommandDef buy;
-  buy.name = "Chain Buy";
-  buy.side = 'B';
-  buy.route = "CBOE";
-  buy.orderType = "Limit";
-  buy.priceBase = 1;  // the ask
-  buy.openingAmount = 3;
-  buy.action = 'M';
-  EXPECT_TRUE(w->RunSendCommand(*call, buy));
+  Priced(*call);
+  EXPECT_TRUE(w->RunSendCommand(*call, BuyAtTheAsk("Chain Buy", 3, 'M')));
   EXPECT_EQ(launched.kind, 2);  // as the option chain
   EXPECT_EQ(launched.underlier, "XYZ");
   EXPECT_EQ(launched.leg, call->symbol);
@@ -582,6 +577,43 @@ TEST_F(OptionChainWndTest, ASendingOptionCommandOfTheDoubleClickLaunchesTheOptio
   ComplexOrderLauncher::Create() = nullptr;
 }
 
+
+// A double-click on an ask whose configured option command fills a ticket hands the option
+// to the group and the command to the group's options quote window, whose ticket takes the
+// command's terms at the option's ask.
+TEST_F(OptionChainWndTest, ATicketOptionCommandOfTheDoubleClickFillsTheGroupsOptionsQuoteTicket) {
+  QVConfigCommands commands(&config);
+  commands.UserOptCommandStrings.Set({{"Chain Ticket", BuyAtTheAsk("Chain Ticket", 4, 'T')}}, true);
+  config.OptionDefaults()->OL2ChainDblClickCommands.ParseRow(std::vector<std::string>{"ask", "Chain Ticket"});
+  config.Trading().OptionMarkets.value = "CBOE,SMRT";
+  NBOptionChainWnd* w = Open();
+  ASSERT_NE(w, nullptr);
+  Show(*w, 80, 125);
+  manager.OpenDetachedWindow(Layout::CreateForType("Option Level 2"), POINT{0, 0});
+  auto* quote = dynamic_cast<QVOptionsQuote*>(manager.windows.back());
+  ASSERT_NE(quote, nullptr);
+  quote->SetGroup(group);
+  Settle();
+
+  const int32_t line = FirstLine(*w);
+  const ChainRow* call = w->RowAt(NBOptionChainWnd::kCallPane, line);
+  ASSERT_TRUE(call && call->data && call->data->marketData);
+  std::shared_ptr<Quote> q = Quote::Get(call->symbol, true);
+  q->symData = Priced(*call);
+  q->l1Valid = true;
+  q->bid = 1.10;
+  q->ask = 1.30;
+
+  Mouse(*w, NBOptionChainWnd::kCallPane, line, kAsk, WM_LBUTTONDBLCLK);
+  Settle();
+  EXPECT_EQ(w->sideHint, 1) << "an ask";
+  EXPECT_EQ(group->GetAttribute(0), call->symbol);
+  EXPECT_EQ(quote->impl->optionSymbol, call->symbol);
+  EXPECT_EQ(quote->pendingCommand, nullptr) << "the command ran";
+  EXPECT_EQ(quote->impl->ticket.quantity, 4);
+  EXPECT_EQ(quote->impl->ticket.priceText, "1.30");
+  EXPECT_TRUE(quote->impl->ticket.pickSideBuy);
+}
 
 TEST_F(OptionChainWndTest, TheMenuSendsTheSelectionToAWatchlistTheMockTradeAndAnUnlinkedOptionsQuoteWindow) {
   std::vector<std::string> watchlistCalls, mockCalls;
@@ -650,6 +682,177 @@ TEST_F(OptionChainWndTest, AnOlderFontFaceWithoutHeaderFontIsReplacedAndReachesT
     EXPECT_EQ(w->impl->callsPane->GridImpl().style.FNN.value, c.shown) << c.stored;
     EXPECT_EQ(w->impl->termPane->GridImpl().style.HFNN.value, c.shown) << c.stored;
   }
+}
+
+// The header strip measures its fonts' sample texts: at 96 and 144 DPI with an 8 point face
+// (11 and 16 pixels) and one character cell half the font height, the symbol box is bold at
+// 1.2 times and the filter boxes at 5/6 of the size, each box as wide as its sample needs;
+// the underlier's level 1 follows the strike count, and takes its place when every strike is
+// shown.
+TEST_F(OptionChainWndTest, TheHeaderStripIsMeasuredOnItsSampleTextsAtEachScreenDpi) {
+  OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<OffDrawGraphics::FixedAdvanceTextRenderer>(); });
+  struct Case {
+    int dpi;
+    int symbolPixels, listPixels, barPixels;
+    RECT symbol, date, price, root, spin;
+    int barLeft, header;
+  };
+  // gap = symbol height / 3, v = max(1, height / 8), box height = symbol height + v.
+  const Case cases[] = {
+      {96, 13, 9, 11, {4, 1, 58, 15}, {70, 1, 140, 15}, {144, 1, 214, 15}, {218, 1, 275, 15}, {279, 1, 306, 15}, 310, 16},
+      {144, 19, 13, 16, {6, 2, 84, 23}, {102, 2, 201, 23}, {207, 2, 306, 23}, {312, 2, 392, 23}, {398, 2, 437, 23}, 443, 25},
+  };
+  auto box = [](const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+  };
+  for (const Case& c : cases) {
+    optiontest::ScreenDpi screen(c.dpi);
+    NBOptionChainWnd* w = Open();
+    ASSERT_NE(w, nullptr);
+    auto& I = *w->impl;
+    w->style.FNN.Set("Arial", true);
+    w->style.FNS.Set(Tp(8.0), true);
+    w->STR.Set("Near Money", true);
+    w->OnEmbedApply();
+    EXPECT_EQ(I.symbolFont->height, c.symbolPixels) << c.dpi;
+    EXPECT_EQ(I.symbolFont->weight, 700) << c.dpi;
+    EXPECT_EQ(I.listFont->height, c.listPixels) << c.dpi;
+    ASSERT_NE(I.level1Bar->font, nullptr);
+    EXPECT_EQ(I.level1Bar->font->height, c.barPixels) << c.dpi;
+    EXPECT_EQ(box(I.symbolBox->GetRect()), box(c.symbol)) << c.dpi;
+    EXPECT_EQ(box(I.dateBox->GetRect()), box(c.date)) << c.dpi;
+    EXPECT_EQ(box(I.priceBox->GetRect()), box(c.price)) << c.dpi;
+    EXPECT_EQ(box(I.rootBox->GetRect()), box(c.root)) << c.dpi;
+    EXPECT_EQ(box(I.strikeSpin->GetRect()), box(c.spin)) << c.dpi;
+    EXPECT_EQ(I.level1Bar->position.x, c.barLeft) << c.dpi;
+    EXPECT_EQ(I.level1Bar->position.y, c.symbol.top) << c.dpi;
+    EXPECT_EQ(I.level1Bar->height, c.symbol.bottom - c.symbol.top) << c.dpi;
+    EXPECT_EQ(I.level1Bar->position.x + I.level1Bar->width, w->stripArea.right) << c.dpi;
+    EXPECT_EQ(I.headerHeight, c.header) << c.dpi;
+    // The panes start under the strip and its separator.
+    CRect calls;
+    I.callsPane->GetWindowRect(&calls);
+    w->ScreenToClient(&calls);
+    EXPECT_GT(calls.top, c.header) << c.dpi;
+    // Every strike shown: no strike count, the level 1 where it stood.
+    w->STR.Set("All Prices", true);
+    w->OnEmbedApply();
+    EXPECT_EQ(I.level1Bar->position.x, c.spin.left) << c.dpi;
+    manager.CloseAll();
+    manager.windows.clear();
+  }
+  OffDrawGraphics::TextRenderer::SetFactory(nullptr);
+}
+
+// The underlier's level 1 shows the window's underlier and lets it go with the symbol.
+TEST_F(OptionChainWndTest, TheLevelOneBarFollowsTheUnderlier) {
+  NBOptionChainWnd* w = Open();
+  ASSERT_NE(w, nullptr);
+  Level1Bar& bar = *w->impl->level1Bar;
+  w->impl->SetSymbol("XYZ", true);
+  ASSERT_TRUE(bar.data);
+  EXPECT_EQ(bar.data, w->impl->underlier) << "the window's own market data";
+  w->impl->SetSymbol("ABC", true);
+  ASSERT_TRUE(bar.data);
+  EXPECT_EQ(bar.data->GetSymbol(), "ABC");
+  w->impl->SetSymbol("ABC", false);
+  EXPECT_FALSE(bar.data) << "a symbol not permitted leaves the bar empty";
+}
+
+// "Change Columns" and "Change Fonts" open the chain's own "Columns" page and the grid
+// windows' "Style" page. The columns page edits the window's list (no sorting offered): an
+// added column comes with its catalogue width, a renamed one is 80 points wide and unsorted;
+// "Mirror Columns" is the window's "M"; saving hands the list to both panes, the puts pane
+// reversed, and asks for the chain again.
+TEST_F(OptionChainWndTest, TheChainsColumnsPageEditsTheWindowsListAndMirrorsThePuts) {
+  NBOptionChainWnd* w = Open();
+  ASSERT_NE(w, nullptr);
+  Show(*w, 80, 125);
+  auto& I = *w->impl;
+  std::vector<std::string> names, opened;
+  SettingsWindowEnvironment::Instance().runDialog = [&](QVBaseWnd2&, const SettingsPageList& pages,
+                                                        const std::string& page) {
+    names.clear();
+    for (const auto& [name, p] : pages) names.push_back(name);
+    opened.push_back(page);
+  };
+  w->SendMessage(WM_COMMAND, NBOptionChainWnd::kCmdChangeColumns, 0);
+  w->SendMessage(WM_COMMAND, NBOptionChainWnd::kCmdChangeFonts, 0);
+  SettingsWindowEnvironment::Instance().runDialog = nullptr;
+  EXPECT_EQ(opened, (std::vector<std::string>{"Columns", "Style"}));
+  ASSERT_GE(names.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(names.end() - 2, names.end()), (std::vector<std::string>{"Columns", "Style"}));
+
+  QVFormWindowsChainColumns page(*w, w);
+  page.Activate(0);
+  Settle();
+  ASSERT_TRUE(page.GetSafeHwnd());
+  EXPECT_FALSE(page.sortCombo.IsWindowVisible());
+  EXPECT_FALSE(page.sortModeCombo.IsWindowVisible());
+  EXPECT_FALSE(page.mirrorCheck.checked);
+  const size_t shown = w->style.COLS.value.size();
+  ASSERT_EQ(page.working.size(), shown);
+  const int volume = page.availableList.FindStringExact(-1, "Volume");
+  ASSERT_GE(volume, 0) << "offered while not shown";
+  page.chosenList.SetCurSel(0);
+  page.OnChosenSelChange();
+  page.availableList.SetCurSel(volume);
+  page.OnAdd();
+  ASSERT_EQ(page.working.size(), shown + 1);
+  const ColumnDef* def = w->Kind().FindColumn(ColumnID::Get("COL_VOLUME_SHARES"));
+  ASSERT_NE(def, nullptr);
+  EXPECT_EQ(page.working[1].id, def->defaultSpec.id) << "after the selected line";
+  EXPECT_DOUBLE_EQ(page.working[1].width, def->defaultSpec.width);
+  EXPECT_EQ(page.availableList.FindStringExact(-1, "Volume"), LB_ERR) << "shown now";
+  page.chosenList.SetCurSel(1);
+  page.OnChosenSelChange();
+  page.captionEdit.SetWindowText("Vol");
+  page.OnCaptionChange();
+  EXPECT_EQ(page.working[1].caption, "Vol");
+  EXPECT_DOUBLE_EQ(page.working[1].width, 80.0);
+  EXPECT_EQ(page.working[1].sort, 1);
+
+  page.mirrorCheck.checked = true;
+  const int32_t requests = I.chainRequests;
+  page.PassValues(QVConfig::current);
+  Settle();
+  EXPECT_TRUE(w->M.value);
+  ASSERT_EQ(w->style.COLS.value.size(), shown + 1);
+  EXPECT_EQ(w->style.COLS.value[1].caption, "Vol");
+  EXPECT_TRUE(I.putsPane->GridImpl().columnsReversed);
+  EXPECT_EQ(I.putsPane->GetColumnSpecs().size(), shown + 1);
+  EXPECT_EQ(I.callsPane->GetColumnSpecs().size(), shown + 1);
+  EXPECT_EQ(I.chainRequests, requests + 1) << "the chain is built again with the new columns";
+  page.DestroyWindow();
+}
+
+// A named look written to the chain reaches its panes; the "Style" page's Cancel puts back the
+// window's fonts as they were when it opened.
+TEST_F(OptionChainWndTest, AStyleReachesThePanesAndTheStylePagesCancelRestoresTheFonts) {
+  NBOptionChainWnd* w = Open();
+  ASSERT_NE(w, nullptr);
+  StyleSpec look;
+  look.columned.bodyFace = "Courier New";
+  look.columned.bodySize = 11.0;
+  look.columned.headerBackground = 0x102030;
+  w->WriteStyle(&look);
+  Settle();
+  EXPECT_EQ(w->style.FNN.value, "Courier New");
+  EXPECT_EQ(w->style.HBC.value.value, 0x102030u);
+  EXPECT_EQ(w->impl->callsPane->GridImpl().style.FNN.value, "Courier New");
+  EXPECT_EQ(w->impl->putsPane->GridImpl().style.HBC.value.value, 0x102030u);
+  StyleSpec read;
+  w->ReadStyle(&read);
+  EXPECT_EQ(read.columned.bodyFace, "Courier New");
+
+  QVFormWindowsColumnsLayoutHTML stylePage(*w, w);
+  w->style.FNN.Set("Arial Narrow", true);
+  w->OnEmbedApply();
+  ASSERT_EQ(w->impl->callsPane->GridImpl().style.FNN.value, "Arial Narrow");
+  EXPECT_TRUE(stylePage.OKToCancel());
+  EXPECT_EQ(w->style.FNN.value, "Courier New");
+  EXPECT_EQ(w->impl->callsPane->GridImpl().style.FNN.value, "Courier New");
 }
 
 }  // namespace

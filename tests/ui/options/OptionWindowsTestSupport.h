@@ -8,10 +8,19 @@
 #include "Business/orders/SymData.h"
 #include "Business/secmaster/OptionChain.h"
 #include "Business/secmaster/OptionSymbol.h"
+#include "runtime/DpiPoints.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/Layout.h"
 
 namespace optiontest {
+
+// The screen at a DPI while it lives.
+struct ScreenDpi {
+  explicit ScreenDpi(int dpi) {
+    SetScreenDpiProvider([dpi] { return std::pair<int, int>{dpi, dpi}; });
+  }
+  ~ScreenDpi() { SetScreenDpiProvider(nullptr); }
+};
 
 struct OpenedWindows : StandInWindowManager {
   Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override {

@@ -28,6 +28,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/GraphicsUnits.h"
+#include "ui/controls/EditRadio.h"
+#include "ui/controls/Units.h"
 #include "ui/draw/FixedAdvanceTextRenderer.h"
 #include "runtime/DpiPoints.h"
 #include "ui/draw/PseudoSymbolRegistry.h"
@@ -751,12 +753,7 @@ TEST_F(OptionsQuoteWndTest, AnOwnOrderCancelsFromItsMarkAndThePositionCellFillsT
 }
 
 namespace {
-struct ScreenDpi {
-  explicit ScreenDpi(int dpi) {
-    SetScreenDpiProvider([dpi] { return std::pair<int, int>{dpi, dpi}; });
-  }
-  ~ScreenDpi() { SetScreenDpiProvider(nullptr); }
-};
+using optiontest::ScreenDpi;
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 }  // namespace
@@ -871,4 +868,69 @@ TEST_F(OptionsQuoteWndTest, TheHighlightFrameTellsTheFocusGroup) {
   w->SetGroup(GroupManager::Instance().NewGroup());
   EXPECT_EQ(paint(-1, -1), GraphicsUnits::ToArgb(RGB(112, 144, 112)));
   EXPECT_EQ(paint(w->margin + 1, w->pickerRowHeight / 2 + 1), GraphicsUnits::ToArgb(0x202020));
+}
+
+// At the catalogue's size a new window shows its whole picker row in the default fonts, the
+// call/put choice included.
+TEST_F(OptionsQuoteWndTest, ANewWindowAtTheCataloguesSizeShowsTheWholePickerRow) {
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->ApplySettings();
+  w->RecalcLayout();
+  CRect client;
+  w->CWnd::GetClientRect(&client);
+  const EditRadioImpl& radio = w->impl->callPutRadio->Impl();
+  EXPECT_GT(radio.width, 0);
+  EXPECT_LE(radio.left + radio.width, client.right) << "client " << client.Width();
+}
+
+// The ticket's buttons stand on faces of the controls colour in their side's colour; the
+// send rule greys BUY and SELL, the cancel mark is red only over open orders; over the
+// prints list a strip in the list's colour is painted before the lines that cross it.
+TEST_F(OptionsQuoteWndTest, TheTicketButtonsStandOnTheControlsColourAndAStripTopsThePrints) {
+  config.OptionDefaults()->OpLvl2ControlsBGColor.value = rgb_color(0x203040);
+  config.Settings().Q2BgColors.SetAt(1, rgb_color(0x101010), false);
+  config.Settings().Q2BgColors.SetAt(20, rgb_color(0x405060), false);
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->ApplySettings();
+  w->RecalcLayout();
+  QVOptionsQuoteImpl& m = *w->impl;
+  for (ClickText* b : {m.buyButton.get(), m.sellButton.get(), m.cancelOrdersButton.get()})
+    EXPECT_EQ(b->pictureColour, 0x203040u) << b->Label();
+  EXPECT_EQ(m.buyButton->colour, 0x00FF00u);
+  EXPECT_EQ(m.sellButton->colour, static_cast<COLORREF>(RGB(255, 0, 0)));
+  CRect client;
+  w->CWnd::GetClientRect(&client);
+  auto paint = [&](POINT at) {
+    OffDrawGraphics::Canvas canvas(RECT{0, 0, client.Width(), client.Height()});
+    w->PaintContent(canvas);
+    return canvas.GetView().At(at.x, at.y);
+  };
+  ASSERT_NE(w->printsList, nullptr);
+  const uint32_t strip = GraphicsUnits::ToArgb(w->printsBackground);
+  ASSERT_NE(strip, GraphicsUnits::ToArgb(0x101010));
+  // Right in the list's width, where no greek's text reaches; rules may cross the strip.
+  const int x = w->printsArea.right - 2;
+  const int stripTop = w->printsArea.top - w->printsRowHeight - PointsToPixels(10);
+  auto stripRows = [&] {
+    int rows = 0;
+    for (int y = stripTop; y < w->printsArea.top; ++y) rows += paint(POINT{x, y}) == strip;
+    return rows;
+  };
+  paint(POINT{x, stripTop});
+  EXPECT_EQ(m.buyButton->colour, 0x808080u) << "no price: nothing to send";
+  EXPECT_EQ(m.sellButton->colour, 0x808080u);
+  EXPECT_EQ(m.cancelOrdersButton->colour, 0x606060u) << "no open orders";
+  m.ticket.SetPrice("1.30");
+  EXPECT_EQ(stripRows(), 0) << "no strip before an option is quoted";
+  EXPECT_EQ(m.buyButton->colour, 0x00FF00u);
+  EXPECT_EQ(m.sellButton->colour, static_cast<COLORREF>(RGB(255, 0, 0)));
+  EXPECT_EQ(m.buyButton->pictureColour, 0x203040u) << "the send state leaves the faces";
+
+  w->impl->SetOptionSymbol("!XYZ/261218C50.00");
+  w->RecalcLayout();
+  EXPECT_GT(stripRows(), (w->printsArea.top - stripTop) / 2);
+  EXPECT_NE(paint(POINT{x, stripTop - 1}), strip) << "the strip ends above";
+  EXPECT_NE(paint(POINT{w->printsArea.left - 2, w->printsArea.top - 1}), strip) << "only over the list's width";
 }

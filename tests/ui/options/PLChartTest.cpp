@@ -9,17 +9,13 @@
 
 #include "runtime/DpiPoints.h"
 #include "tests/ui/draw/PngFile.h"
+#include "tests/ui/options/OptionWindowsTestSupport.h"
 #include "ui/draw/FixedAdvanceTextRenderer.h"
 #include "ui/options/PLChart.h"
 
 namespace {
 
-struct Dpi {
-  explicit Dpi(int dpi) {
-    SetScreenDpiProvider([dpi] { return std::pair<int, int>{dpi, dpi}; });
-  }
-  ~Dpi() { SetScreenDpiProvider(nullptr); }
-};
+using Dpi = optiontest::ScreenDpi;
 
 struct FontFreeText {
   FontFreeText() {

@@ -22,7 +22,7 @@
 #include "runtime/ObserverScheduler.h"
 #include "runtime/Strand.h"
 #include "tests/runtime/RuntimeTestSupport.h"
-#include "tests/support/ManualSchedulerTimer.h"
+#include "tests/support/HandDrivenScheduler.h"
 #include "ui/controls/EditSpin.h"
 #include "ui/draw/WindowService.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
@@ -107,9 +107,7 @@ struct COELogicTest : testing::Test {
   bool attached = rt_test::AttachMain() != nullptr;
   plat::WindowLayerFakeBackend fake;
   plat::ManualUtcClock clock{MarketMidnight(2026, 12, 19) + 15 * 36000000000LL};
-  rt_test::ManualPort schedPort;
-  StrandPtr schedStrand;
-  nbtest::ManualSchedulerTimer* timer = nullptr;
+  nbtest::HandDrivenScheduler scheduler;
   QVConfig config{"trader", true};
   FakeHost host;
   std::unique_ptr<NBComplexOptionOrderEntryImpl> impl;
@@ -117,9 +115,7 @@ struct COELogicTest : testing::Test {
   COELogicTest() {
     plat::GuiApplication::EnsureCreated();
     plat::SetUtcClock(&clock);
-    schedStrand = Strand::Create(schedPort.Port());
-    ObserverScheduler::SetApplication(
-        ObserverScheduler::Create(schedStrand.get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer)));
+    scheduler.Install();
     QVConfig::current = &config;
     config.Trading().OptionMarkets.value = "CITI,SMRT,BOX";
     config.Trading().ComplexOptionMarkets.value = "CITI,ISE";
@@ -129,9 +125,7 @@ struct COELogicTest : testing::Test {
   ~COELogicTest() override {
     impl.reset();
     Settle();
-    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
-    schedStrand.reset();
-    schedPort.Drain();
+    scheduler.Uninstall();
     plat::SetUtcClock(nullptr);
     QVConfig::current = nullptr;
     coentry::SavedSpreadRecords().clear();
@@ -141,23 +135,8 @@ struct COELogicTest : testing::Test {
     impl = std::make_unique<NBComplexOptionOrderEntryImpl>(&host, &config);
     return *impl;
   }
-  void Settle() {
-    for (int i = 0; i < 100; ++i) {
-      const int ran = schedPort.Drain() + fake.Pump();
-      MSG msg;
-      int pumped = 0;
-      while (PeekMessage(&msg, PM_REMOVE)) {
-        DispatchMessage(&msg);
-        ++pumped;
-      }
-      if (ran == 0 && pumped == 0 && !schedPort.HasWork()) break;
-    }
-  }
-  void Advance(int64_t ticks) {
-    clock.Advance(ticks);
-    if (timer) timer->Fire();
-    Settle();
-  }
+  void Settle() { scheduler.Settle(fake); }
+  void Advance(int64_t ticks) { scheduler.Advance(clock, ticks, fake); }
 
   // Gives the object a loaded chain for `underlier` without a quote server: the underlier as
   // the group's symbol, then a chain answer and one information answer per option.

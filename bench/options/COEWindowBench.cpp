@@ -1,6 +1,7 @@
 // The complex order window's share of a quote burst: the order's recompute over four legs
 // and the entry row, and the diagram renderer's frames at 800 x 250 on a strand drained by
-// hand: a pointer move (overlay only) and a new position (static diagram and overlay).
+// hand: a pointer move (overlay only) and a new position (static diagram and overlay); and the
+// window's own paint of four legs with the equity leg.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,6 +12,12 @@
 #include "ui/draw/WindowServiceHost.h"
 #include "ui/options/coe/COEOffDraw.h"
 #include "ui/options/coe/COERecompute.h"
+#include "config/QVConfig.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "ui/draw/Canvas.h"
+#include "ui/frame/LayoutTypes.h"
+#include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 
 namespace {
 
@@ -22,6 +29,12 @@ class BenchWindow : public OffDrawGraphics::WindowServiceHost {
   POINT ClientToScreenOf(HWND, POINT p) const override { return p; }
   bool TrackMouseLeave() override { return true; }
   void InvalidateServiceRect(const RECT&) override {}
+};
+
+class BenchFrame : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
 };
 
 class BenchHost : public OffDrawGraphics::WindowService {
@@ -114,6 +127,66 @@ void BM_RecomputeFourLegs(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RecomputeFourLegs)->Unit(benchmark::kMicrosecond);
+
+// The window's paint after a refresh: four legs with their quotes, the equity leg, the amounts,
+// the footer and a status text, into an 800 x 500 canvas (the fake window backend, no diagram).
+void BM_PaintFourLegsAndEquity(benchmark::State& state) {
+  rt_test::AttachMain();
+  SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
+  OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<OffDrawGraphics::FixedAdvanceTextRenderer>(); });
+  plat::WindowLayerFakeBackend fake;
+  plat::GuiApplication::EnsureCreated();
+  QVConfig config("bench", true);
+  QVConfig::current = &config;
+  NBComplexOptionOrderEntryWnd::DrawStrandSource() = [] { return StrandPtr(); };
+  BenchFrame host;
+  host.CWnd::Create(nullptr, "host", WS_POPUP | WS_VISIBLE, RECT{0, 0, 800, 500}, nullptr, 0);
+  {
+    NBComplexOptionOrderEntryWnd window;
+    auto kind = std::make_shared<LayoutCOE>();
+    kind->parentWindow = &host;
+    kind->rect = RECT{0, 0, 800, 500};
+    window.Create(kind);
+    fake.Pump();
+    NBComplexOptionOrderEntryImpl& m = *window.impl;
+    m.legCount = 4;
+    for (int r = 0; r < 4; ++r) {
+      m.legCallPut[r] = r < 2 ? 'P' : 'C';
+      m.legExpirations[r] = 1;
+      m.legStrikeTexts[r] = std::to_string(90 + 5 * r);
+      m.legSides[r] = r % 2 ? coentry::kSellOpen : coentry::kBuyOpen;
+      m.legBids[r] = 1.0 + 0.25 * r;
+      m.legAsks[r] = m.legBids[r] + 0.1;
+      m.legMids[r] = m.legBids[r] + 0.05;
+      m.legLasts[r] = m.legBids[r] + 0.02;
+    }
+    m.legPriceFromMid[1] = true;
+    m.hasEquityLeg = true;
+    m.underlierBid = 100.1;
+    m.underlierAsk = 100.2;
+    m.netTotal = 12.5;
+    window.footerText = "1.20  (1.25)  1.30";
+    window.footerPrices = {"1.20", "1.25", "1.30"};
+    m.statusText = "Order Requested";
+    window.LayOut();
+    window.PlaceFooterRegions();
+    const RECT client{0, 0, 800, 500};
+    OffDrawGraphics::Canvas canvas(client);
+    double tick = 0;
+    for (auto _ : state) {
+      tick = tick > 0.5 ? 0 : tick + 0.01;
+      m.legBids[0] = 1.0 + tick;
+      window.PaintContent(canvas);
+      benchmark::ClobberMemory();
+    }
+    window.DestroyWindow();
+  }
+  NBComplexOptionOrderEntryWnd::DrawStrandSource() = nullptr;
+  QVConfig::current = nullptr;
+  OffDrawGraphics::TextRenderer::SetFactory({});
+  SetScreenDpiProvider(nullptr);
+}
+BENCHMARK(BM_PaintFourLegsAndEquity)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 BENCHMARK_MAIN();

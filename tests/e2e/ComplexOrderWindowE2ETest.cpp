@@ -22,9 +22,14 @@
 #include "sim/OptionSeries.h"
 #include "sim/ScenarioBook.h"
 #include "tests/e2e/QuoteDeskFixture.h"
+#include "config/QVConfigOptionDefaults.h"
 #include "ui/frame/GroupMessages.h"
+#include "ui/frame/IWindowManager.h"
+#include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
+#include "ui/orders/OrderRows.h"
+#include "ui/orders/OrderWindows.h"
 
 namespace {
 
@@ -40,6 +45,8 @@ class COEHost : public CWnd, public QVWnd {
 class ComplexOrderWindowE2E : public e2etest::QuoteDeskFixture {
  protected:
   void SetUp() override {
+    // The windows' own groups as in a fresh process (earlier tests leave symbols in them).
+    GroupManager::Instance().Reset();
     QuoteDeskFixture::SetUp();
     if (HasFatalFailure()) return;
     nbsim::Universe universe;
@@ -70,26 +77,59 @@ class ComplexOrderWindowE2E : public e2etest::QuoteDeskFixture {
     plat::GuiApplication::EnsureCreated();
     ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 700}, nullptr, 0));
     account = &Ready();
-    wnd = std::make_unique<NBComplexOptionOrderEntryWnd>();
+    wnd = OpenWindow();
+    ASSERT_NE(wnd, nullptr);
+    group->SetSymbol("AAA", 0, "", nullptr);
+    Settle();
+  }
+  // A new order window in the test's group, working for the account.
+  std::unique_ptr<NBComplexOptionOrderEntryWnd> OpenWindow() {
+    auto made = std::make_unique<NBComplexOptionOrderEntryWnd>();
     auto kind = std::make_shared<LayoutCOE>();
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 900, 500};
     kind->linkMode = 0;  // stays in the test's group
-    ASSERT_TRUE(wnd->Create(kind));
+    if (!made->Create(kind)) return nullptr;
     Settle();
-    wnd->account = account;
-    wnd->OnAccountChanged(account, nullptr);
-    wnd->SetGroup(group);
-    group->SetSymbol("AAA", 0, "", nullptr);
+    made->account = account;
+    made->OnAccountChanged(account, nullptr);
+    made->SetGroup(group);
     Settle();
+    return made;
   }
-  void BeforeTearDown() override {
-    if (wnd) {
-      wnd->SetGroup(nullptr);
-      if (wnd->GetSafeHwnd()) wnd->DestroyWindow();
-    }
+  void CloseWindow() {
+    if (!wnd) return;
+    wnd->SetGroup(nullptr);
+    if (wnd->GetSafeHwnd()) wnd->DestroyWindow();
     wnd.reset();
     Settle();
+  }
+  // The set of options as another window hands it over.
+  void HandOver(const std::vector<std::string>& symbols, const std::string& strategy, std::vector<int32_t> quantities) {
+    NBPtr::buffer_ptr item = GroupMessages::OptionSymbolSelected::Create();
+    GroupMessages::OptionSymbolSelected* m = GroupMessages::OptionSymbolSelected::Of(item);
+    ASSERT_NE(m, nullptr);
+    m->group = group;
+    m->SetUnderlier("AAA");
+    m->text = strategy;
+    m->hasEquity = false;
+    m->closing = false;
+    m->pageIndex = GroupMessages::OptionSymbolSelected::kAnyPage;
+    m->target = GroupMessages::OptionSymbolSelected::kComplexOrderEntry;
+    m->optionSymbols = symbols;
+    m->quantities = std::move(quantities);
+    wnd->HandleMessage(m);
+  }
+  void BeforeTearDown() override {
+    // The orders window's path of the modification test.
+    manager.CloseAll();
+    Settle();
+    IWindowManager::Install(nullptr);
+    OrderRowHooks::Instance() = OrderRowHooks{};
+    SetModuleWindowCreator(ModuleWindow::kComplexOrderEntry, nullptr);
+    CloseWindow();
+    NBComplexOptionOrderEntryWnd::SpreadNameDialog() = nullptr;
+    coentry::SavedSpreadRecords().clear();
     if (host.GetSafeHwnd()) host.DestroyWindow();
     due.clear();
     complexorders::ComplexOrderHooks::Instance().Reset();
@@ -157,6 +197,7 @@ class ComplexOrderWindowE2E : public e2etest::QuoteDeskFixture {
   }
 
   plat::WindowLayerFakeBackend fake;
+  StandInWindowManager manager;
   COEHost host;
   std::shared_ptr<nbsim::OptionSeries> series;
   std::shared_ptr<nbsim::LiveMarket> market;
@@ -188,6 +229,9 @@ TEST_F(ComplexOrderWindowE2E, ALongButterflyFromTheChainBecomesThreeLegsThatGoSe
   ASSERT_TRUE(Wait([&] { return wnd->impl->legCount == 3; })) << State();
   const auto& o = *wnd->impl;
   ASSERT_TRUE(Wait([&] { return o.legSides[0] > 0 && o.legSides[1] > 0 && o.legSides[2] > 0; })) << State();
+  // Three calls at three strikes offer the butterfly in the strategies list.
+  ASSERT_TRUE(Wait([&] { return o.strategyChoiceEnabled; })) << State();
+  EXPECT_NE(o.strategyMask & 0x200u, 0u);
   EXPECT_LE(o.legSides[0], 2);
   EXPECT_GE(o.legSides[1], 3);
   EXPECT_LE(o.legSides[2], 2);
@@ -245,21 +289,29 @@ TEST_F(ComplexOrderWindowE2E, AModificationWindowLoadsTheOrderAndModifyCancelsAn
     return order && order->activeShares > 0;
   })) << State();
 
-  // The orders window opens the order's modification.
-  auto kind = std::make_shared<LayoutCOE>("Option Order Modification", order);
-  kind->parentWindow = &host;
-  kind->rect = RECT{0, 0, 900, 500};
-  kind->linkMode = 0;
-  auto modify = std::make_unique<NBComplexOptionOrderEntryWnd>();
-  ASSERT_TRUE(modify->Create(kind));
+  // The orders window's row opens the order's modification in a frame of its own.
+  InstallOrderWindows();
+  InstallComplexOrderEntryWindow();
+  IWindowManager::Install(&manager);
+  OrderRow row(order);
+  ASSERT_TRUE(row.CanModify());
+  row.Modify("");
+  ASSERT_EQ(manager.Frames().size(), 1u);
+  auto* modify = dynamic_cast<NBComplexOptionOrderEntryWnd*>((*manager.Frames().begin())->Hosted());
+  ASSERT_NE(modify, nullptr);
+  EXPECT_EQ(modify->GetLayoutCOE()->order, order);
   EXPECT_EQ(modify->impl->goButton->Label(), "Modify");
+  EXPECT_EQ(NBComplexOptionOrderEntryWnd::OpenModificationWindowCount(), 1);
+  // While it is open the orders window starts no other option modification.
+  EXPECT_FALSE(row.CanModify());
   Settle();  // the creation step, which finds no application account here
   modify->account = account;
   modify->OnAccountChanged(account, nullptr);
   modify->SetGroup(group);
   Settle();
   ASSERT_TRUE(Wait([&] { return modify->impl->legCount == 3 && !modify->pendingModification; }))
-      << "legs " << modify->impl->legCount;
+      << "legs " << modify->impl->legCount << " underlier '" << modify->impl->underlierSymbol << "' chain "
+      << modify->impl->chainReady << " group '" << (modify->GetGroup() ? modify->GetGroup()->GetSymbol() : "") << "'";
   for (int r = 0; r < 3; ++r) EXPECT_EQ(modify->impl->legOptionSymbols[r], legs[r]);
   EXPECT_EQ(modify->impl->legRatios[1], 2 * modify->impl->legRatios[0]);
   for (int r = 0; r < 3; ++r)
@@ -275,15 +327,78 @@ TEST_F(ComplexOrderWindowE2E, AModificationWindowLoadsTheOrderAndModifyCancelsAn
   }))
       << "status " << modify->impl->statusText;
   const size_t before = SimOrders(true).size();
+  modify->SetGroup(nullptr);
+  // Modify sends the replacement and takes the window off the page.
   modify->impl->OnGo(modify->impl->goButton.get());
+  modify = nullptr;
+  EXPECT_EQ(NBComplexOptionOrderEntryWnd::OpenModificationWindowCount(), 0);
+  EXPECT_TRUE(manager.Frames().empty());
   ASSERT_TRUE(Wait([&] { return SimReceived("CANCEL") >= 1; })) << "status " << modify->impl->statusText << "\n" << Lines();
   ASSERT_TRUE(Wait([&] { return SimOrders(true).size() >= before + 4; })) << Lines();
   const auto sent = SimOrders(true);
   EXPECT_DOUBLE_EQ(sent[before].price, 0.25);
-  modify->SetGroup(nullptr);
-  if (modify->GetSafeHwnd()) modify->DestroyWindow();
-  modify.reset();
-  Settle();
+}
+
+TEST_F(ComplexOrderWindowE2E, AnOptionFromTheOptionsQuoteWindowAndARollFromThePositionsBecomeLegs) {
+  ASSERT_TRUE(Wait([&] { return wnd->impl->chainReady; })) << State();
+  const std::vector<std::string> calls = Butterfly();
+  ASSERT_EQ(calls.size(), 3u) << State();
+  // The options quote window's "add to complex order": one option, no side.
+  HandOver({calls[1]}, "", {0});
+  ASSERT_TRUE(Wait([&] { return wnd->impl->legCount == 1; })) << State();
+  EXPECT_EQ(wnd->impl->legOptionSymbols[0], calls[1]);
+
+  // The positions window's roll up of 3 contracts: the held one sold, the next strike bought.
+  const std::shared_ptr<const SymData> held = wnd->impl->FindOption(calls[1]);
+  ASSERT_TRUE(held && held->option);
+  NBPtr::buffer_ptr roll =
+      GroupMessages::MsgRollOrder::Make("AAA", {{held, 3}}, GroupMessages::MsgRollOrder::kUp);
+  ASSERT_TRUE(roll);
+  wnd->HandleMessage(Message::FromItem(roll.get()));
+  const auto& o = *wnd->impl;
+  ASSERT_TRUE(Wait([&] { return o.legCount == 2 && o.legSides[0] > 0 && o.legSides[1] > 0; })) << State();
+  EXPECT_EQ(o.legOptionSymbols[0], calls[1]);
+  EXPECT_EQ(o.legOptionSymbols[1], calls[2]);
+  EXPECT_GE(o.legSides[0], coentry::kSellClose);
+  EXPECT_LE(o.legSides[1], coentry::kBuyClose);
+  EXPECT_EQ(o.quantity, 3);
+  EXPECT_EQ(o.legRatios[0], 1);
+  EXPECT_EQ(o.legRatios[1], 1);
+}
+
+TEST_F(ComplexOrderWindowE2E, ASavedSpreadSurvivesARestartAndLoadsItsLegsFromTheChain) {
+  ASSERT_TRUE(Wait([&] { return wnd->impl->chainReady; })) << State();
+  const std::vector<std::string> legs = Butterfly();
+  ASSERT_EQ(legs.size(), 3u) << State();
+  HandOver(legs, "Long Butterfly", {0, 0, 0});
+  ASSERT_TRUE(Wait([&] { return wnd->impl->legCount == 3 && wnd->impl->saveEnabled; })) << State();
+  NBComplexOptionOrderEntryWnd::SpreadNameDialog() = [] { return std::string("Fly"); };
+  wnd->impl->SaveSpreadAs(wnd->impl->saveAsButton.get());
+  const std::string stored = config->OptionDefaults()->SavedSpreads.value;
+  ASSERT_NE(stored.find("Fly"), std::string::npos) << stored;
+
+  // The program ends; the next one starts from the rows the configuration keeps.
+  ConfigRows rows;
+  config->OptionDefaults()->SavedSpreads.CollectRows(KeyPath{}, rows);
+  ASSERT_EQ(rows.size(), 1u);
+  CloseWindow();
+  coentry::SavedSpreadRecords().clear();
+  config.reset();
+  config = std::make_unique<QVConfig>("desk", true);
+  config->OptionDefaults()->SavedSpreads.ParseRow(RowFields(rows[0]));
+  wnd = OpenWindow();
+  ASSERT_NE(wnd, nullptr);
+  ASSERT_TRUE(Wait([&] { return wnd->impl->chainReady; })) << State();
+  ASSERT_EQ(wnd->impl->savedSpreadEntries.size(), 1u);
+  EXPECT_EQ(wnd->impl->savedSpreadEntries[0].caption, "Fly");
+  wnd->impl->SelectItemById("Fly", coentry::kSavedSpreadKey);
+  const auto& o = *wnd->impl;
+  ASSERT_TRUE(Wait([&] { return o.legCount == 3 && o.legSides[0] > 0 && o.legSides[1] > 0 && o.legSides[2] > 0; }))
+      << State();
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(o.legOptionSymbols[r], legs[r]);
+  EXPECT_LE(o.legSides[0], 2);
+  EXPECT_GE(o.legSides[1], 3);
+  EXPECT_EQ(o.legRatios[1], 2 * o.legRatios[0]);
 }
 
 }  // namespace

@@ -1,23 +1,19 @@
 #pragma once
-// For a screenshot test through the Qt backend: the pinned test font becomes the application's
-// font and stands in for "Arial", the screen counts as 96 DPI, the window layer's drawing
-// services are installed and the Qt backend is current, all undone when it goes. Include after
-// the runtime's headers (Qt's keyword macros would rewrite them).
+// For a screenshot test through the Qt backend: the pinned test font (PinnedShotFont), the
+// screen at 96 DPI, the window layer's drawing services and the Qt backend as the current one,
+// all undone when it goes. Include after the runtime's headers (Qt's keyword macros would
+// rewrite them).
 #include "platform/gui/DrawPlatformServices.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/QtWindowBackend.h"
 #include "platform/gui/WindowBackend.h"
 #include "runtime/DpiPoints.h"
+#include "tests/support/PinnedShotFont.h"
 
-#include <QFont>
-#include <QFontDatabase>
-#include <QGuiApplication>
-
+#include <memory>
 #include <utility>
 
 namespace nbtest {
-
-constexpr const char* kPinnedShotFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 class PinnedFontShot {
  public:
@@ -26,12 +22,11 @@ class PinnedFontShot {
   PinnedFontShot& operator=(const PinnedFontShot&) = delete;
   // False, with nothing changed, when the font does not load.
   bool Install() {
-    const int id = QFontDatabase::addApplicationFont(kPinnedShotFont);
-    if (id < 0) return false;
-    const QString family = QFontDatabase::applicationFontFamilies(id).at(0);
-    savedFont_ = QGuiApplication::font();
-    QGuiApplication::setFont(QFont(family, 9));
-    QFont::insertSubstitution("Arial", family);
+    font_ = std::make_unique<PinnedShotFont>();
+    if (!font_->ok()) {
+      font_.reset();
+      return false;
+    }
     SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
     OffDrawGraphics::InstallPlatformServices(nullptr);
     previous_ = plat::CurrentBackend();
@@ -43,12 +38,11 @@ class PinnedFontShot {
     if (!installed_) return;
     plat::SetBackend(previous_);
     SetScreenDpiProvider(nullptr);
-    QFont::removeSubstitutions("Arial");
-    QGuiApplication::setFont(savedFont_);
+    font_.reset();
   }
 
  private:
-  QFont savedFont_;
+  std::unique_ptr<PinnedShotFont> font_;
   plat::WindowBackend* previous_ = nullptr;
   bool installed_ = false;
 };

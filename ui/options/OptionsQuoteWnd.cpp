@@ -42,6 +42,7 @@
 #include "ui/options/OptPrintsListBox.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "ui/frame/Group.h"
+#include "ui/frame/IWindowManager.h"
 #include "ui/frame/GroupMessages.h"
 #include "platform/gui/KeyState.h"
 #include "ui/frame/Increments.h"
@@ -1870,8 +1871,9 @@ void QVOptionsQuote::OnAddToComplexOrder() {
   m->extraValues.clear();
   m->text.clear();
   m->equityQuantity = 0;
+  // The legs go to the complex order window of the page in view (not page 1).
   m->pageIndex = !QVConfig::current || QVConfig::current->OptionDefaults()->OpLvl2AddToCOECurrentPage.value
-                     ? 1
+                     ? IWindowManager::Current().CurrentPage()
                      : GroupMessages::OptionSymbolSelected::kAnyPage;
   m->target = GroupMessages::OptionSymbolSelected::kComplexOrderEntry;
   m->hasEquity = false;

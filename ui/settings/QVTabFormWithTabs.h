@@ -63,6 +63,11 @@ class QVTabFormWithTabs2 : public QVTabForm {
   void LayoutTabs();
 
   int IndexOf(const QVTabButton* button) const;
+  // The sub-page of a button, as its type.
+  template <class Page>
+  Page& PageOf(const QVTabButton* button) const {
+    return dynamic_cast<Page&>(*pages.at(static_cast<size_t>(IndexOf(button))));
+  }
 
   std::shared_ptr<QVTabButton> currentTabButton;
   std::shared_ptr<QVTabForm> currentPage;

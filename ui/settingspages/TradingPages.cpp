@@ -595,25 +595,18 @@ void QVFormTrading::Register() {
   QVOptionsDlg::RegisterPage(QVOptionsDlg::kTrading, [](QVOptionsDlg* d) { return new QVFormTrading(d); });
 }
 
-namespace {
-template <class Page>
-Page& PageOf(const QVTabFormWithTabs2& tab, const QVTabButton* button) {
-  return dynamic_cast<Page&>(*tab.pages.at(static_cast<size_t>(tab.IndexOf(button))));
-}
-}  // namespace
-
 QVFormTradingConfirmsHTML& QVFormTrading::Confirms() const {
-  return PageOf<QVFormTradingConfirmsHTML>(*this, confirmsButton.get());
+  return PageOf<QVFormTradingConfirmsHTML>(confirmsButton.get());
 }
 QVFormTradingCloseoutsHTML& QVFormTrading::Closeouts() const {
-  return PageOf<QVFormTradingCloseoutsHTML>(*this, closeoutsButton.get());
+  return PageOf<QVFormTradingCloseoutsHTML>(closeoutsButton.get());
 }
-QVFormTradingTifHTML& QVFormTrading::Tif() const { return PageOf<QVFormTradingTifHTML>(*this, tifButton.get()); }
+QVFormTradingTifHTML& QVFormTrading::Tif() const { return PageOf<QVFormTradingTifHTML>(tifButton.get()); }
 QVFormTradingWarningsHTML& QVFormTrading::Warnings() const {
-  return PageOf<QVFormTradingWarningsHTML>(*this, warningsButton.get());
+  return PageOf<QVFormTradingWarningsHTML>(warningsButton.get());
 }
 QVFormTradingCancelsHTML& QVFormTrading::Cancels() const {
-  return PageOf<QVFormTradingCancelsHTML>(*this, cancelsButton.get());
+  return PageOf<QVFormTradingCancelsHTML>(cancelsButton.get());
 }
 
 BOOL QVFormTrading::OnInitDialog() {

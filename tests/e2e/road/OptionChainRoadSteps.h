@@ -122,3 +122,34 @@ TEST_F(RoadTest, ComplexOrderEntryOpensFromNewAndLoadsTheUnderliersChain) {
   ASSERT_TRUE(WaitUntilStill(window));
   Snap("complex-order-entry", &window);
 }
+
+// The complex order entry from a saved layout: the window opens where the layout put it, in
+// the montage's group, loads AAPL's chain, and draws with the saved background (dark blue).
+fs::path ConfigWithComplexOrderEntry(const fs::path& folder) {
+  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  text += "Detached0|2|Complex Options Order Entry`20:V1:BGC:4202496,LK:1_20r_450r_920r_900r_0_0_0_0_0_1_0\n";
+  const fs::path path = folder / "config-complex-order-entry.txt";
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+TEST_F(RoadTest, ASavedLayoutOpensTheComplexOrderEntryWithItsSettings) {
+  XWin frame, montage;
+  StartLoggedIn(frame, montage, false, {"--config-data", ConfigWithComplexOrderEntry(root_).string()});
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), "Complex Options Order Entry AAPL chain ready") > 0; },
+                                 kDeadline))
+      << Logs();
+  XWin window;
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.x == 20 && w.y == 450 && w.width == 900; }, window))
+      << x_.Describe();
+  ASSERT_TRUE(WaitUntilStill(window));
+  Snap("complex-order-entry-from-layout", &window);
+  // The saved background, RGB(0, 32, 64), fills the window's empty part.
+  const Shot shot = x_.GrabWindow(window);
+  int x = 0, y = 0;
+  EXPECT_TRUE(FindPixels(
+      shot, 0.1, 0.6, 0.9, 0.9, [](uint32_t r, uint32_t g, uint32_t b) { return r == 0 && g == 32 && b == 64; }, x, y))
+      << "the saved background is not drawn";
+}

@@ -7,6 +7,7 @@
 #include "tests/support/NeedsFacility.h"
 
 #include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <utility>
 
@@ -38,9 +39,6 @@
 #include "ui/options/ComplexOrderWindow.h"
 
 #include <QCoreApplication>
-#include <QFont>
-#include <QFontDatabase>
-#include <QGuiApplication>
 #include <QImage>
 #include <QWidget>
 
@@ -65,7 +63,7 @@ struct OptionsQuoteShot : testing::Test {
   nbtest::PinnedFontShot pinned;
 
   void SetUp() override {
-    NB_NEED(std::filesystem::exists(nbtest::kPinnedShotFont), "pinned test font missing: " << nbtest::kPinnedShotFont);
+    NB_NEED(nbtest::PinnedShotFont::Available(), "pinned test font missing: " << nbtest::kShotFontFile);
     EnsureGuiTestApp();
     rt_test::AttachMain();
     plat::GuiApplication::EnsureCreated();

@@ -42,7 +42,7 @@ struct RandFShot : testing::Test {
   nbtest::PinnedFontShot pinned;
 
   void SetUp() override {
-    NB_NEED(std::filesystem::exists(nbtest::kPinnedShotFont), "pinned test font missing: " << nbtest::kPinnedShotFont);
+    NB_NEED(nbtest::PinnedShotFont::Available(), "pinned test font missing: " << nbtest::kShotFontFile);
     EnsureGuiTestApp();
     rt_test::AttachMain();
     plat::GuiApplication::EnsureCreated();

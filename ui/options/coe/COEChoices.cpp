@@ -217,6 +217,18 @@ bool NBComplexOptionOrderEntryImpl::ToggleEquityLeg(ClickText* button) {
 
 bool NBComplexOptionOrderEntryImpl::UsesPlainSides() const { return plainSides; }
 
+void NBComplexOptionOrderEntryImpl::OnEquitySharesChosen(const std::string& text) {
+  const int32_t shares = text.empty() ? 0 : static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10));
+  const std::string shown = std::to_string(shares);
+  equitySharesDrop->Select(shown);
+  equitySharesText = shown;
+  if (shares != equityShares) {
+    equityShares = shares;
+    ClearDerivedPrices();
+  }
+  if (window) window->ScheduleApply();
+}
+
 void NBComplexOptionOrderEntryImpl::OnEquitySharesChanged(const std::string& text) {
   equitySharesDrop->Select(text);
   equitySharesText = text;

@@ -192,7 +192,7 @@ void NBComplexOptionOrderEntryImpl::ShowSingleLegLayout() {
   singleLayoutShown = true;
   multiLayoutShown = false;
   savedSpreadDrop->Detach();
-  strategyDrop->SetVisible(false);
+  strategyDrop->Detach();  // a disabled drop still draws
   legRatioTexts[0].clear();
   const int rows = legCount < MaxLegs ? legCount + 1 : legCount;
   for (int r = 1; r < rows; ++r) {

@@ -40,9 +40,8 @@ void NBComplexOptionOrderEntryImpl::SendOrder() {
   sentLauncher = std::move(pendingLauncher);
   pendingLauncher.reset();
   orderRequestedShown_ = false;
-  if (window && window->IsModifying()) {
-    window->CloseOnCurrentPage();
-  } else {
+  const bool modifying = window && window->IsModifying();
+  if (!modifying) {
     const bool reset = config && config->OptionDefaults() ? config->OptionDefaults()->COEDefltResetOrder.value
                                                           : resetAfterSend;
     if (reset) {
@@ -52,7 +51,12 @@ void NBComplexOptionOrderEntryImpl::SendOrder() {
     }
     if (window) window->InvalidateStatus();
   }
+  // The launcher keeps itself until it is done, so a modification window may close after it.
   if (sentLauncher) sentLauncher->Send();
+  if (modifying) {
+    window->CloseOnCurrentPage();  // may destroy the window and this object: nothing after it
+    return;
+  }
   if (window) window->ScheduleApply();
 }
 

@@ -27,6 +27,7 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/WindowService.h"
 #include "ui/draw/ClosePic.h"
+#include "ui/frame/Increments.h"
 #include "ui/options/coe/COEInternal.h"
 
 namespace coentry {
@@ -137,7 +138,10 @@ NBComplexOptionOrderEntryImpl::NBComplexOptionOrderEntryImpl(COEWindowHost* w, Q
                   EditSpinImpl::CommitWithId withId = {}, EditSpinImpl::CommitWithId begin = {}) {
     return std::make_shared<EditSpin>(
         id, std::move(commit), precision, precision < 0 ? -2 : 0, negative, false,
-        [precision](bool up, bool, bool, bool) { return precision ? (up ? 0.01 : -0.01) : (up ? 1.0 : -1.0); },
+        // Prices step by the trader's increments (98 stands for 0.01, 99 for none); counts by one.
+        [precision](bool up, bool alt, bool shift, bool ctrl) {
+          return precision ? GetPriceIncrement(up, alt, shift, ctrl) : (up ? 1.0 : -1.0);
+        },
         std::move(withId), std::move(begin), kWhite, kFrame, kBlack);
   };
   auto button = [&](const char* caption, int points, COLORREF colour, ClickText::Callback click) {
@@ -161,6 +165,7 @@ NBComplexOptionOrderEntryImpl::NBComplexOptionOrderEntryImpl(COEWindowHost* w, Q
   cancelOrderButton = button("Cancel Order", 14, kGrey, [](ClickText* b) { return b->Invalidate(), true; });
   goButton = button("Go", 14, kGrey, [this](ClickText* b) { return OnGo(b); });
   resetButton = button("Reset", 14, kWhite, [this](ClickText* b) {
+    SelectDefaultOrderType();
     ResetOrder(false);
     b->Invalidate();
     window->ScheduleApply();
@@ -209,7 +214,7 @@ NBComplexOptionOrderEntryImpl::NBComplexOptionOrderEntryImpl(COEWindowHost* w, Q
   // 4. The equity leg's controls.
   equitySideDrop = drop(coentry::kEquitySideKey, nullptr, routed);
   equitySharesDrop = drop(coentry::kEquitySharesId, "0123456789",
-                          [this](const EditDrop::Entry& e) { OnEquitySharesChanged(e.key); });
+                          [this](const EditDrop::Entry& e) { OnEquitySharesChosen(e.key); });
   equityPriceSpin = spin(
       coentry::kEquityPriceId, -4, false, {},
       [this](const std::string& t, unsigned id) { SetEquityPriceText(t, static_cast<int32_t>(id)); },

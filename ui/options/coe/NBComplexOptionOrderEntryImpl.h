@@ -54,7 +54,6 @@ class WindowService;
 namespace complexorders {
 class ComplexOrderLauncher;
 }
-using complexorders::ComplexOrderLauncher;
 
 // ---- pure helpers (no window, no market data)
 namespace coentry {
@@ -350,6 +349,8 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   bool UsesPlainSides() const;
   // The equity shares drop's change: the typed count, then ClearDerivedPrices.
   void OnEquitySharesChanged(const std::string& text);
+  // The shares editor's choice: the number's own text ("0300" shows "300"), then the apply.
+  void OnEquitySharesChosen(const std::string& text);
   void OnStopPriceText(const std::string& text);
 
   // ---- leg rows
@@ -442,7 +443,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   std::string strategyText;
   bool applyingStrategy = false;
   double buyTotal = 0, sellTotal = 0, marketBuyTotal = 0, marketSellTotal = 0, netTotal = 0, marketNetTotal = 0;
-  std::shared_ptr<ComplexOrderLauncher> pendingLauncher, sentLauncher;
+  std::shared_ptr<complexorders::ComplexOrderLauncher> pendingLauncher, sentLauncher;
   std::string statusText;
 
   // Set by the window's refresh

@@ -1,6 +1,7 @@
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <new>
 
@@ -9,13 +10,16 @@
 #include "Business/complexorders/ComplexOrderLauncher.h"
 #include "Business/orders/Order.h"
 #include "Business/orders/SymData.h"
+#include "Business/secmaster/OptionSymbol.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigStyle.h"
+#include "platform/core/Clock.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/Shell.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/DpiPoints.h"
+#include "runtime/NumberText.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/EditRadio.h"
 #include "ui/controls/EditSpin.h"
@@ -28,7 +32,10 @@
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/options/ComplexOrderWindow.h"
+#include "ui/options/OptionChainData.h"
+#include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/COEOffDraw.h"
+#include "ui/options/coe/COESettingsPages.h"
 
 namespace coentry {
 
@@ -77,6 +84,8 @@ OffDrawGraphics::TextFont WindowTextFont(const std::string& face, double points,
 BEGIN_MESSAGE_MAP(NBComplexOptionOrderEntryWnd, QVBaseWnd2)
   ON_WM_SIZE()
   ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONDBLCLK()
   ON_WM_TIMER()
 END_MESSAGE_MAP()
 
@@ -163,6 +172,7 @@ bool NBComplexOptionOrderEntryWnd::Create(std::shared_ptr<Layout> layout) {
 
   coeLayout_ = layout && nb_adt::is<LayoutCOE>(*layout) ? std::static_pointer_cast<LayoutCOE>(layout) : nullptr;
   if (IsModificationWindow() && m.goButton) m.goButton->Label() = "Modify";
+  if (m.cancelOrderButton) m.cancelOrderButton->SetOnClick([this](ClickText*) { return CancelOrderAndClose(); });
   AttachElements();
   AddEntry("COE", &m.orderModeSetting, 0);
   SetWithDefault(m.orderModeSetting, std::string("2"));
@@ -340,8 +350,74 @@ void NBComplexOptionOrderEntryWnd::AppendSettingsMenu(CMenu& menu, UINT flags, P
   QVBaseWnd2::AppendSettingsMenu(menu, flags, point);
 }
 
+SettingsPageList NBComplexOptionOrderEntryWnd::CreateSettingsForm() {
+  SettingsPageList pages = QVBaseWnd2::CreateSettingsForm();
+  pages.emplace_back("Style", std::make_shared<COEStyleSettingsPage>(*this));
+  pages.emplace_back("Defaults", std::make_shared<COEDefaultsSettingsPage>(*this));
+  return pages;
+}
+
+void NBComplexOptionOrderEntryWnd::ReadStyle(void* style) {
+  auto& spec = *static_cast<StyleSpec*>(style);
+  const NBComplexOptionOrderEntryImpl& m = *impl;
+  spec.orderEntry.labelFace = m.labelFontFace.value;
+  spec.orderEntry.labelSize = m.labelFontSize.Points();
+  spec.orderEntry.labelItalic = m.labelFontItalic.value;
+  spec.orderEntry.labelBold = m.labelFontBold.value;
+  spec.chart.textFace = m.textFontFace.value;
+  spec.chart.textSize = m.textFontSize.Points();
+  spec.chart.textBold = m.textFontBold.value;
+  spec.chart.textItalic = m.textFontItalic.value;
+  spec.columned.headerFace = m.headerFontFace.value;
+  spec.columned.headerSize = m.headerFontSize.Points();
+  spec.columned.headerBold = m.headerFontBold.value;
+  spec.columned.headerItalic = m.headerFontItalic.value;
+  spec.chart.background = SettingColour(m.backColor);
+  spec.chart.foreground = SettingColour(m.foreColor);
+  spec.chart.text = SettingColour(m.textColor);
+  spec.chart.good = SettingColour(m.goodColor);
+  spec.chart.bad = SettingColour(m.badColor);
+  spec.columned.special = SettingColour(m.accentColor);
+  spec.columned.headerBackground = SettingColour(m.headerBackColor);
+  spec.columned.headerText = SettingColour(m.headerTextColor);
+  spec.columned.important = SettingColour(m.importantColor);
+  ScheduleSettingsApply();
+}
+
+void NBComplexOptionOrderEntryWnd::WriteStyle(const void* style) {
+  const auto& spec = *static_cast<const StyleSpec*>(style);
+  NBComplexOptionOrderEntryImpl& m = *impl;
+  m.labelFontFace.Set(spec.orderEntry.labelFace, true);
+  m.labelFontSize.Set(Tp(spec.orderEntry.labelSize), true);
+  m.labelFontItalic.Set(spec.orderEntry.labelItalic, true);
+  m.labelFontBold.Set(spec.orderEntry.labelBold, true);
+  m.textFontFace.Set(spec.chart.textFace, true);
+  m.textFontSize.Set(Tp(spec.chart.textSize), true);
+  m.textFontBold.Set(spec.chart.textBold, true);
+  m.textFontItalic.Set(spec.chart.textItalic, true);
+  m.headerFontFace.Set(spec.columned.headerFace, true);
+  m.headerFontSize.Set(Tp(spec.columned.headerSize), true);
+  m.headerFontBold.Set(spec.columned.headerBold, true);
+  m.headerFontItalic.Set(spec.columned.headerItalic, true);
+  const auto colour = [](ValueRgb& v, uint32_t c) { v.Set(rgb_color(c & 0xFFFFFF), true); };
+  colour(m.backColor, spec.chart.background);
+  colour(m.foreColor, spec.chart.foreground);
+  colour(m.textColor, spec.chart.text);
+  colour(m.goodColor, spec.chart.good);
+  colour(m.badColor, spec.chart.bad);
+  colour(m.accentColor, spec.columned.special);
+  colour(m.headerBackColor, spec.columned.headerBackground);
+  colour(m.headerTextColor, spec.columned.headerText);
+  colour(m.importantColor, spec.columned.important);
+  m.ApplyFonts();
+  ScheduleSettingsApply();
+}
+
 void NBComplexOptionOrderEntryWnd::ToggleSetting(ValueBool& value) {
   value.Set(!value.value, true);
+  const NBComplexOptionOrderEntryImpl& m = *impl;
+  if (renderer_ && (!m.showDiagram.value || (!m.showProfitCrosshair.value && !m.showPriceCrosshair.value)))
+    renderer_->ClearMouse();
   ScheduleSettingsApply();
   InvalidateWhole();
 }
@@ -428,7 +504,7 @@ void NBComplexOptionOrderEntryWnd::RecomputeOrder() {
     m.priceText = out.signedNetText;
   }
   if (out.sendable) {
-    auto launcher = std::make_shared<ComplexOrderLauncher>(0, m.underlierSymbol, account ? account : QVBaseWnd2::CurrentAccount(),
+    auto launcher = std::make_shared<complexorders::ComplexOrderLauncher>(0, m.underlierSymbol, account ? account : QVBaseWnd2::CurrentAccount(),
                                                            coeLayout_ ? coeLayout_->order : nullptr);
     launcher->SetParentTerms(out.side, m.quantity, out.price, m.routeName, m.tifCode, out.typeText, out.price2,
                              m.orderIsMarket);
@@ -455,6 +531,83 @@ void NBComplexOptionOrderEntryWnd::RecomputeOrder() {
   if (multiple) colour(m.saveAsButton, out.saveable);
   colour(m.reverseButton, out.someSide);
   if (IsModificationWindow()) colour(m.cancelOrderButton, true);
+  if (!m.applyingStrategy) OfferStrategies(out);
+  if (m.legsChanged) RebuildLegChoices();
+}
+
+void NBComplexOptionOrderEntryWnd::OfferStrategies(const coentry::RecomputeResult& out) {
+  NBComplexOptionOrderEntryImpl& m = *impl;
+  constexpr uint32_t kIdentifies = coentry::kBitType | coentry::kBitExpiration | coentry::kBitStrike | coentry::kBitRoot;
+  std::vector<int64_t> expiries;
+  std::vector<char> types;
+  std::vector<double> strikes;
+  bool every = m.legCount > 0;
+  for (size_t r = 0; r < out.bits.size(); ++r) {
+    const bool trailing = static_cast<int>(r) == m.legCount;
+    if ((out.bits[r] & kIdentifies) != kIdentifies) {
+      if (!(trailing && out.bits[r] == 0)) every = false;
+      continue;
+    }
+    expiries.push_back(m.legExpirations[r]);
+    types.push_back(m.legCallPut[r]);
+    strikes.push_back(m.legStrikes[r]);
+  }
+  const int32_t flags = every && !types.empty() ? ClassifyOptionStrategy(expiries, types, strikes, m.underlierIsIndex) : 0;
+  m.strategyMask = static_cast<uint32_t>(flags);
+  m.strategyChoiceEnabled = flags != 0 && flags != -1;
+  if (!m.strategyChoiceEnabled) {
+    m.strategyDrop->SetTextColor(dimColour);
+    m.strategyIndex = -1;
+    m.strategyText.clear();
+    m.strategyDrop->SetEnabledKeys({"nothing"});
+    m.strategyDrop->Select("Strategies");
+    return;
+  }
+  std::set<std::string> offered;
+  for (const optionchain::StrategyItem& item : optionchain::kStrategyItems)
+    if (optionchain::StrategyEnabled(flags, item)) offered.insert(item.caption);
+  m.strategyDrop->SetTextColor(SettingColour(m.textColor));
+  if (!m.strategyText.empty() && !offered.count(m.strategyText)) {
+    m.strategyIndex = -1;
+    m.strategyText.clear();
+  }
+  m.strategyDrop->SetEnabledKeys(offered);
+  m.strategyDrop->Select(m.strategyText.empty() ? std::string("Strategies") : m.strategyText);
+}
+
+void NBComplexOptionOrderEntryWnd::RebuildLegChoices() {
+  NBComplexOptionOrderEntryImpl& m = *impl;
+  const bool multiple = m.orderMode != coentry::kSingle;
+  const int shown = multiple ? std::min(NBComplexOptionOrderEntryImpl::MaxLegs, m.legCount + (m.legCount < 4 ? 1 : 0))
+                             : std::min(1, std::max(1, m.legCount));
+  const std::string standardRoot = coentry::WithoutDot(m.underlierSymbol);
+  bool unbuilt = false;
+  for (int r = 0; r < shown; ++r) {
+    if (m.legExpirationDrops[r]->Impl().itemOrder.empty() && !m.BuildRowChoices(r)) {
+      unbuilt = true;
+      continue;
+    }
+    const std::string& root = m.legContractTexts[r];
+    const auto rootMatches = [&](const std::string& optionRoot) {
+      return root.empty() || optionRoot == root || ((root == "Std" || root == standardRoot) && optionRoot == standardRoot);
+    };
+    const bool expirationChosen = m.legExpirations[r] != 0, strikeChosen = !m.legStrikeTexts[r].empty();
+    std::set<std::string> strikes, expirations, contracts;
+    for (const auto& [key, data] : m.optionsByKey) {
+      const auto& [expiration, strike, callPut, optionRoot] = key;
+      if (!rootMatches(optionRoot)) continue;
+      const bool sameExpiration = !expirationChosen || expiration == m.legExpirations[r];
+      const bool sameStrike = !strikeChosen || std::fabs(strike - m.legStrikes[r]) <= 1e-8;
+      if (sameExpiration) strikes.insert(coentry::FormatDecimals(strike, 2, 2));
+      if (sameStrike) expirations.insert(FormatExpiryDate(expiration));
+      if (sameExpiration && sameStrike)
+        contracts.insert(optionRoot == standardRoot ? std::string("Std") : m.ContractCaption(data, "", optionRoot).first);
+    }
+    m.legStrikeDrops[r]->SetEnabledKeys(strikes);
+    m.legExpirationDrops[r]->SetEnabledKeys(expirations);
+    m.legContractDrops[r]->SetEnabledKeys(contracts);
+  }
+  m.legsChanged = unbuilt;
 }
 
 void NBComplexOptionOrderEntryWnd::LogChainReady() {
@@ -528,7 +681,7 @@ void NBComplexOptionOrderEntryWnd::RefreshFromQuotes() {
   // The footer: the combination's net prices at both sides and their mid.
   if (laidOut) {
     if (m.legCount == 0) {
-      footerText.clear();
+      ClearOrderText();
     } else {
       const double size = m.contractShares > 0 ? m.contractShares : 100;
       const double natural = m.SpreadPrice(true) / size, other = m.SpreadPrice(false) / size;
@@ -538,16 +691,32 @@ void NBComplexOptionOrderEntryWnd::RefreshFromQuotes() {
       const auto inRange = [](double v) { return v > -9999999 && v < 9999999; };
       if (inRange(bidSide) && inRange(askSide)) {
         const double first = buying ? bidSide : askSide, second = buying ? askSide : bidSide;
-        footerText = coentry::FormatDecimals(first, 2, 4) + "  (" + coentry::FormatDecimals(mid, 2, 4) + ")  " +
-                     coentry::FormatDecimals(second, 2, 4);
+        footerPrices = {coentry::FormatDecimals(first, 2, 4), coentry::FormatDecimals(mid, 2, 4),
+                        coentry::FormatDecimals(second, 2, 4)};
+        footerText = footerPrices[0] + "  (" + footerPrices[1] + ")  " + footerPrices[2];
       }
     }
   }
+  PlaceFooterRegions();
   if (!m.statusText.empty() && !statusTimerRunning) {
     statusTimerRunning = true;
     SetWindowTimer(kStatusTimer, 3500);
   }
   InvalidateWhole();
+}
+
+void NBComplexOptionOrderEntryWnd::PlaceFooterRegions() {
+  footerRegions = {};
+  if (footerText.empty()) return;
+  NBComplexOptionOrderEntryImpl& m = *impl;
+  OffDrawGraphics::TextMeasurer measurer(RECT{0, 0, 0, 0});
+  const OffDrawGraphics::TextFont body = WindowTextFont(m.textFontFace.value, m.textFontSize.Points(), m.textFontBold.value);
+  const int32_t width = measurer.GetTextExtent(footerText, &body).cx + DpiPoints::ToPixels(16.0);
+  const RECT client = ClientRect();
+  const int32_t left = client.right - width, third = width / 3;
+  for (int i = 0; i < 3; ++i)
+    footerRegions[i] = RECT{left + i * third, geometry.footer.top, i == 2 ? client.right : left + (i + 1) * third,
+                            geometry.footer.bottom};
 }
 
 void NBComplexOptionOrderEntryWnd::OnAccountChanged(Account* now, Account* old) {
@@ -602,7 +771,15 @@ void NBComplexOptionOrderEntryWnd::LayOut() {
   in.modifying = IsModificationWindow();
   in.stopLimit = m.orderTypeIndex == coentry::kStopLimit;
   in.lastRowWithData = m.legCount - 1;
+  const coentry::COELayout before = geometry;
   geometry = coentry::LayOutCOE(in);
+  if (std::memcmp(&before.legCells, &geometry.legCells, sizeof before.legCells) != 0 ||
+      std::memcmp(&before.equityCells, &geometry.equityCells, sizeof before.equityCells) != 0) {
+    // The cells moved: the next mouse move finds the hovered one again.
+    hoveredLegKind = hoveredEquityKind = kNoQuote;
+    hoveredLegRow = -1;
+    hotRect = RECT{0, 0, 0, 0};
+  }
   const coentry::COELayout& L = geometry;
   const auto place = [](auto& element, const RECT& r) {
     if (element) element->SetPlacement(r);
@@ -669,54 +846,179 @@ void NBComplexOptionOrderEntryWnd::UpdateDiagramBand() {
     renderer_->ClearMouse();
     return;
   }
-  const RECT client = ClientRect();
-  auto band = std::make_shared<const OffDrawParamDestRect>(
-      OffDrawParamDestRect{client.left, geometry.diagramTop, client.right, geometry.diagramBottom});
-  PLVisualParams params = impl->BuildVisualParams();
-  params.width = std::max<int32_t>(0, band->right - band->left);
-  params.height = std::max<int32_t>(0, band->bottom - band->top);
-  renderer_->UpdateDiagData(band, std::make_shared<const PLVisualParams>(params),
-                            std::make_shared<const OptionProfitLoss>(impl->BuildProfitLoss()), impl->UnderlierPrice());
+  impl->UpdateDiagram();
 }
+
+void NBComplexOptionOrderEntryWnd::DestroyWindowThreaded(OffDrawGraphics::IThreadedWindowParent* parent) {
+  if (!parent) return;
+  if (!renderer_) {
+    parent->OnThreadedWindowStopped();  // nothing draws on another thread
+    return;
+  }
+  renderer_->Stop([parent] { parent->OnThreadedWindowStopped(); });
+}
+
+void NBComplexOptionOrderEntryWnd::InvalidateClient() {
+  if (impl && laidOut) impl->ApplyFonts();
+  QVBaseWnd2::InvalidateClient();  // schedules the apply
+}
+
+SIZE NBComplexOptionOrderEntryWnd::GetMinTrackSize() {
+  const int32_t height = DpiPoints::ToPixels(100.0);
+  if (!impl || geometry.minimumWidth <= 0) return SIZE{DpiPoints::ToPixels(300.0), height};
+  return SIZE{geometry.minimumWidth, height};
+}
+
+bool NBComplexOptionOrderEntryWnd::CancelOrderAndClose() {
+  const std::shared_ptr<Order> order = coeLayout_ ? coeLayout_->order : nullptr;
+  if (!order) return true;
+  if (order->activeShares > 0 && order->account) order->account->CancelOrder(order, coe, plat::UtcNowTicks());
+  CloseOnCurrentPage();
+  return true;
+}
+
+namespace coentry {
+
+std::string AmountText(double netAmount, int32_t contractShares) {
+  const double amount = std::round(std::fabs(netAmount * contractShares));
+  if (amount == 0) return {};
+  NumberBuffer buffer;
+  return std::string(FormatIntegerText(buffer, static_cast<int64_t>(amount), true, SignMode::kMinusOnly));
+}
+
+std::string LegsHeading(bool multiple, int32_t legCount, bool equityLeg, bool tooShort) {
+  if (!multiple || (legCount == 0 && !equityLeg) || !tooShort) return "Legs";
+  return "(" + std::to_string(legCount + (equityLeg ? 1 : 0)) + ")";
+}
+
+}  // namespace coentry
 
 void NBComplexOptionOrderEntryWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
   NBComplexOptionOrderEntryImpl& m = *impl;
   const RECT client = ClientRect();
-  canvas.GetView().FillRect(canvas.GetRect(), GraphicsUnits::ToArgb(SettingColour(m.backColor)));
-  if (DiagramShown() && renderer_) renderer_->Paint(canvas);
+  const coentry::COELayout& L = geometry;
+  const BitsView view = canvas.GetView();
+  const COLORREF back = SettingColour(m.backColor), fore = SettingColour(m.foreColor), text = SettingColour(m.textColor),
+                 headerBack = SettingColour(m.headerBackColor), headerText = SettingColour(m.headerTextColor),
+                 important = SettingColour(m.importantColor);
+  const auto argb = [](COLORREF c) { return GraphicsUnits::ToArgb(c); };
+  view.FillRect(canvas.GetRect(), argb(back));
+  if (DiagramShown() && renderer_) {
+    renderer_->Paint(canvas);
+    view.FillRect(RECT{client.left, client.top, client.right, L.diagramTop}, argb(back));
+  }
+  if (!laidOut) return;
+  const int32_t thin = std::max(1, DpiPoints::ToPixels(0.875)), dip1 = std::max(1, DpiPoints::ToPixels(1.0));
+  const COLORREF outline = coentry::MixColour(fore, back, 0.5);
+  const auto frame = [&](const RECT& r) { view.FrameRect(r, thin, argb(outline), canvas.GetRect()); };
   const OffDrawGraphics::TextFont label =
       WindowTextFont(m.labelFontFace.value, m.labelFontSize.Points(), m.labelFontBold.value);
-  const coentry::COELayout& L = geometry;
-  const auto text = [&](const char* t, const RECT& r) { canvas.DrawTextInRect(t, &label, labelColour, r, 0, 2); };
-  text("Qty", L.quantityLabel);
-  text(m.orderIsMarket ? "Market" : "Net Price", L.netPriceLabel);
-  text("TIF", L.tifLabel);
-  text("Market", L.marketLabel);
-  text("Order Type", L.orderTypeLabel);
-  if (L.stopPriceShown) text("Stop Limit Price", L.stopPriceLabel);
-  // Leg table captions.
+  const OffDrawGraphics::TextFont body = WindowTextFont(m.textFontFace.value, m.textFontSize.Points(), m.textFontBold.value);
   const OffDrawGraphics::TextFont header =
       WindowTextFont(m.headerFontFace.value, m.headerFontSize.Points(), m.headerFontBold.value);
-  const RECT band{client.left, L.legTableTop, client.right, L.legTableTop + L.captionBand};
-  canvas.GetView().FillRect(band, GraphicsUnits::ToArgb(SettingColour(m.headerBackColor)));
-  static const char* const kCaptions[coentry::kLegColumns] = {"",     "Type", "Expiration", "Strike", "Contract", "Side",
-                                                          "Ratio", "Price", "Bid", "Mid", "Ask", "Last"};
-  for (int col = 1; col < coentry::kLegColumns; ++col) {
-    const RECT& cell = L.legCells[0][col];
-    if (cell.right <= cell.left) continue;
-    canvas.DrawTextInRect(kCaptions[col], &header, SettingColour(m.headerTextColor),
-                          RECT{cell.left, band.top, cell.right, band.bottom}, 1, 1);
+  const bool multiple = m.orderMode != coentry::kSingle;
+
+  // The order terms' labels.
+  const auto labelText = [&](const char* t, const RECT& r) { canvas.DrawTextInRect(t, &label, labelColour, r, 0, 2); };
+  labelText("Qty", L.quantityLabel);
+  labelText(m.pricesDerived && m.orderIsStop ? "Stop Price" : m.pricesDerived ? "Price Override" : "Net Price",
+            L.netPriceLabel);
+  labelText("TIF", L.tifLabel);
+  labelText("Market", L.marketLabel);
+  labelText("Order Type", L.orderTypeLabel);
+  if (L.stopPriceShown) labelText("Stop Limit Price", L.stopPriceLabel);
+
+  // The amount block: the Pay and Receive markers, the legs heading and the amount.
+  if (multiple) {
+    frame(L.pay);
+    frame(L.receive);
+    const int32_t four = 4;
+    const auto leftOf = [&](const char* t, const RECT& marker, int32_t up) {
+      const int32_t w = canvas.Measurer().GetTextExtent(t, &body).cx;
+      const RECT r{marker.left - four - w, marker.top - up, marker.left - four, marker.bottom - up};
+      canvas.DrawTextInRect(t, &body, labelColour, r, 0, 1);
+    };
+    const bool tooShort = client.bottom - L.footerHeight < L.rowsBottom;
+    leftOf(coentry::LegsHeading(true, m.legCount, m.hasEquityLeg, tooShort).c_str(), L.pay, L.h);
+    leftOf("Pay $", L.pay, 0);
+    leftOf("Receive $", L.receive, 0);
+    const double net = m.orderIsMarket ? m.marketNetTotal : m.netTotal;
+    const std::string amount = coentry::AmountText(net, m.contractShares > 0 ? m.contractShares : 100);
+    if (!amount.empty()) canvas.DrawTextInRect(amount, &body, text, net > 0 ? L.pay : L.receive, 1, 1);
+  } else {
+    const int32_t w = canvas.Measurer().GetTextExtent("Legs", &body).cx;
+    canvas.DrawTextInRect("Legs", &body, labelColour,
+                          RECT{L.pay.left - 4 - w, L.pay.top - L.h, L.pay.left - 4, L.pay.bottom - L.h}, 0, 1);
   }
-  // Footer: the net prices at the right, the status text at the left.
+
+  // The rule above the tables.
+  const int32_t tablesTop = m.hasEquityLeg ? L.equityTop : L.legTableTop;
+  view.FillRect(RECT{client.left, tablesTop - 3 * thin, client.right - dip1, tablesTop - 2 * thin}, argb(headerBack));
+
+  const auto quoteText = [&](double v, bool followed, const RECT& cell) {
+    canvas.DrawTextInRect(coentry::FormatDecimals(v, 2, 2), &body, followed ? important : text, cell, 2, 1);
+  };
+  const auto captionBand = [&](int32_t top, const char* const* captions, const RECT* cells, int count) {
+    const RECT band{client.left + dip1, top, client.right - dip1, top + L.captionBand};
+    view.FillRect(band, argb(headerBack));
+    for (int c = 0; c < count; ++c) {
+      const RECT& cell = cells[c];
+      if (!captions[c] || cell.right <= cell.left) continue;
+      canvas.DrawTextInRect(captions[c], &header, headerText, RECT{cell.left, band.top, cell.right, band.bottom}, 1, 1);
+      view.FillRect(RECT{cell.right, band.top, cell.right + dip1, band.bottom}, argb(back));
+    }
+  };
+  // The equity leg.
+  if (m.hasEquityLeg) {
+    static const char* const kEquityCaptions[coentry::kEquityCells] = {"Side", "Shares", "Price", "Bid",
+                                                                      "Mid",  "Ask",    "Last"};
+    captionBand(L.equityTop, kEquityCaptions, L.equityCells.data(), coentry::kEquityCells);
+    const RECT& side = L.equityCells[coentry::kEqSide];
+    canvas.DrawTextInRect("EQUITY LEG", &header, headerText,
+                          RECT{client.left + dip1, L.equityTop, side.left, L.equityTop + L.captionBand}, 1, 1);
+    const RECT description{client.left + DpiPoints::ToPixels(12.0), side.top, side.left - DpiPoints::ToPixels(4.0),
+                           side.bottom};
+    if (description.right > description.left) {
+      frame(description);
+      canvas.DrawTextInRect(underlierDescription, &body, headerText, description, 0, 1);
+    }
+    quoteText(m.underlierLast, false, L.equityCells[coentry::kEqLast]);
+    quoteText(m.underlierBid, m.equityPriceFromBid, L.equityCells[coentry::kEqBid]);
+    quoteText(m.underlierMid, m.equityPriceFromMid, L.equityCells[coentry::kEqMid]);
+    quoteText(m.underlierAsk, m.equityPriceFromAsk, L.equityCells[coentry::kEqAsk]);
+  }
+  // The legs table's captions and quotes.
+  static const char* const kCaptions[coentry::kLegColumns] = {"Del",   "Type",  "Expiration", "Strike",
+                                                              "Contract", "Side", "Ratio",   "Price",
+                                                              "Bid",   "Mid",   "Ask",        "Last"};
+  const char* captions[coentry::kLegColumns];
+  std::copy(std::begin(kCaptions), std::end(kCaptions), captions);
+  if (!multiple) captions[coentry::kColRatio] = nullptr;
+  captionBand(L.legTableTop, captions, L.legCells[0].data(), coentry::kLegColumns);
+  for (int r = 0; r < m.legCount && r < NBComplexOptionOrderEntryImpl::MaxLegs; ++r) {
+    if (!(m.legCallPut[r] && m.legExpirations[r] && !m.legStrikeTexts[r].empty())) continue;
+    const auto& cells = L.legCells[r];
+    quoteText(m.legLasts[r], false, cells[coentry::kColLast]);
+    quoteText(m.legBids[r], m.legPriceFromBid[r], cells[coentry::kColBid]);
+    quoteText(m.legMids[r], m.legPriceFromMid[r], cells[coentry::kColMid]);
+    quoteText(m.legAsks[r], m.legPriceFromAsk[r], cells[coentry::kColAsk]);
+  }
+  if (hotRect.right > hotRect.left) frame(hotRect);
+
+  // Footer: its line, the status text at the left and the net prices in their box.
+  view.FillRect(L.footer, argb(back));
+  const COLORREF footerLine = coentry::MixColour(fore, back, 0.45);
+  view.FillRect(RECT{L.footer.left, L.footer.top, L.footer.right, L.footer.top + 1}, argb(footerLine));
+  const std::string& status = m.statusText.empty() ? statusText : m.statusText;
+  if (!status.empty())
+    canvas.DrawTextInRect(status, &body, important,
+                          RECT{L.footer.left + DpiPoints::ToPixels(6.0), L.footer.top,
+                               L.footer.right - DpiPoints::ToPixels(6.0), L.footer.bottom},
+                          0, 1);
   if (!footerText.empty()) {
-    const OffDrawGraphics::TextFont small = WindowTextFont(m.textFontFace.value, m.textFontSize.Points(), false);
-    canvas.DrawTextInRect(footerText, &small, SettingColour(m.textColor),
-                          RECT{L.footer.left, L.footer.top, L.footer.right - DpiPoints::ToPixels(8), L.footer.bottom}, 2, 1);
-  }
-  if (!statusText.empty() || !m.statusText.empty()) {
-    const OffDrawGraphics::TextFont small = WindowTextFont(m.textFontFace.value, m.textFontSize.Points(), false);
-    canvas.DrawTextInRect(m.statusText.empty() ? statusText : m.statusText, &small, SettingColour(m.textColor),
-                          RECT{L.footer.left + L.G / 2, L.footer.top, L.footer.right, L.footer.bottom}, 0, 1);
+    const RECT box{footerRegions[0].left, L.footer.top, client.right, L.footer.bottom};
+    canvas.DrawTextInRect(footerText, &body, text, box, 1, 1);
+    view.FillRect(RECT{box.left, box.top, box.left + dip1, box.bottom}, argb(footerLine));
   }
 }
 
@@ -732,7 +1034,7 @@ void NBComplexOptionOrderEntryWnd::InvalidateStatus() {
 }
 
 void NBComplexOptionOrderEntryWnd::InvalidateWhole() {
-  if (GetSafeHwnd()) InvalidateClient();
+  if (GetSafeHwnd()) QVBaseWnd::InvalidateClient();  // a repaint, no apply
 }
 
 void NBComplexOptionOrderEntryWnd::SetGroupSymbol(const std::string& symbol) {
@@ -753,22 +1055,16 @@ void NBComplexOptionOrderEntryWnd::OnSize(UINT type, int cx, int cy) {
   UpdateDiagramBand();
 }
 
-void NBComplexOptionOrderEntryWnd::OnMouseMove(UINT flags, CPoint point) {
-  if (renderer_ && DiagramShown()) {
-    if (point.y >= geometry.diagramTop && point.y < geometry.diagramBottom)
-      renderer_->UpdateMouse({static_cast<double>(point.x), static_cast<double>(point.y - geometry.diagramTop)});
-    else
-      renderer_->ClearMouse();
-  }
-  QVBaseWnd::OnMouseMove(flags, point);
-}
-
 void NBComplexOptionOrderEntryWnd::OnTimer(UINT_PTR id) {
   switch (id) {
     case coentry::kTimerSpreadUnderlier:
     case coentry::kTimerSpreadLoad:
       KillTimer(id);
       impl->HandleMenuSelection(std::string(), coentry::kSavedSpreadKey, 0, impl->savedSpreadIndexPending);
+      return;
+    case kReversePriceTimer:
+      KillTimer(id);
+      FillReversedPrices();
       return;
     case kReplayTimer:
       KillTimer(id);
@@ -790,35 +1086,12 @@ void NBComplexOptionOrderEntryWnd::OnTimer(UINT_PTR id) {
 }
 
 void NBComplexOptionOrderEntryWnd::HandleMessage(const Message* message) {
-  if (message && message->type == GroupMessages::kOptionSymbolSelected && impl) {
-    const auto* m = static_cast<const GroupMessages::OptionSymbolSelected*>(message);
-    if (m->target != GroupMessages::OptionSymbolSelected::kComplexOrderEntry) return;
-    if (auto* frame = dynamic_cast<QVDetachedFrame*>(GetTopLevelParent());
-        frame && m->pageIndex >= 0 && !frame->IsOnPage(m->pageIndex))
-      return;
-    coentry::PopulationRequest request;
-    request.underlying = m->Underlier();
-    request.optionSymbols = m->optionSymbols;
-    request.quantities = m->quantities;
-    request.withEquityLeg = m->hasEquity && m->equityQuantity != 0;
-    request.equityShares = m->equityQuantity;
-    request.reverse = m->closing;
-    request.strategyName = m->text;
-    request.kind = m->closing ? 5 : (m->extraValues.empty() ? 0 : m->extraValues[0]);
-    // Another underlying first becomes the window's; the set waits for its chain.
-    if (!request.underlying.empty() && request.underlying != impl->underlierSymbol) {
-      impl->QueueGroupMessage(message);
-      impl->ChangeUnderlying(request.underlying, true);
-      return;
-    }
-    if (!impl->chainReady) {
-      impl->QueueGroupMessage(message);
-      return;
-    }
-    PopulateLegs(request);
-    return;
-  }
   QVBaseWnd2::HandleMessage(message);
+  if (NamesADefault(message)) {
+    impl->ReloadDefaults();
+    ScheduleSettingsApply();
+  }
+  HandleLegMessage(message);
 }
 
 void NBComplexOptionOrderEntryWnd::LoadLegs(const std::vector<std::string>& symbols, const std::vector<int32_t>&) {
@@ -857,11 +1130,14 @@ void NBComplexOptionOrderEntryWnd::PopulateLegs(const coentry::PopulationRequest
   if (plan.removeSingleLeg && m.legCount == 1) m.RemoveLeg(0);
   if (plan.beep) Beep();
   m.applyingStrategy = kind >= 0;
+  reversePriceSources.clear();
   for (const coentry::PopulationLeg& leg : plan.legs) {
     const int before = m.legCount;
     LoadLegs({leg.symbol}, {});
     if (m.legCount == before) continue;  // not in the chain
     const int row = m.legCount - 1;
+    // A closing set is priced marketable once the quotes are in: sells at the bid, buys at the ask.
+    if (request.reverse) reversePriceSources.push_back(row + (leg.sells ? 0 : 4));
     if (leg.sideItem) m.OnMenuCommand(std::string(), 900000 + row * 1000 + (*leg.sideItem % 1000));
     if (!leg.ratioText.empty()) m.SetLegRatioText(leg.ratioText, coentry::kLegRatioId + row);
   }
@@ -874,6 +1150,9 @@ void NBComplexOptionOrderEntryWnd::PopulateLegs(const coentry::PopulationRequest
   if (kind >= 0) {
     m.strategyIndex = kind;
     m.ApplyStrategySides();
+  } else if (request.reverse) {
+    reversePriceEquity = plan.equityShares.has_value();
+    SetWindowTimer(kReversePriceTimer, 400);
   }
   m.applyingStrategy = false;
   m.legsChanged = true;

@@ -4,11 +4,13 @@
 // drawn elements' colour identifiers, lays the editors out (coentry::LayOutCOE), paints the
 // labels, footer and the profit and loss diagram (rendered by COEOffDraw on a drawing
 // strand), and counts the open modification windows. User-interface thread only.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Business/secmaster/SecurityMaster.h"
 #include "runtime/ObserverSet.h"
@@ -16,6 +18,7 @@
 #include "ui/draw/Level1Bar.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/QVBaseWnd2.h"
+#include "ui/frame/ThreadedWindow.h"
 #include "ui/options/coe/COEPopulate.h"
 #include "ui/options/coe/COERecompute.h"
 #include "ui/options/coe/COEWindowLayout.h"
@@ -36,12 +39,20 @@ struct DefaultFonts {
 DefaultFonts ReadDefaultFonts(const std::string& description);
 // Each channel a * x + b * (1 - x), rounded.
 COLORREF MixColour(COLORREF a, COLORREF b, double x);
+// The amount at the Pay or Receive marker: |net x contract size| rounded, grouped by ","; empty for 0.
+std::string AmountText(double netAmount, int32_t contractShares);
+// The legs heading: "(n)" counting the equity leg when a multiple-mode window is too short for its rows.
+std::string LegsHeading(bool multiple, int32_t legCount, bool equityLeg, bool tooShort);
 }  // namespace coentry
 
-class NBComplexOptionOrderEntryWnd : public QVBaseWnd2, public COEWindowHost {
+class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
+                                     public COEWindowHost,
+                                     public OffDrawGraphics::IThreadedWindow {
  public:
   static constexpr UINT kCmdShowDiagram = 18624, kCmdProfitCrosshair = 18625, kCmdPriceCrosshair = 18626;
-  static constexpr UINT kStatusTimer = 12676, kReplayTimer = 50600;
+  static constexpr UINT kStatusTimer = 12676, kReplayTimer = 50600, kReversePriceTimer = 94014;
+  // Quote cells of the legs table and of the equity row.
+  enum QuoteKind : int { kNoQuote = -1, kQuoteBid = 0, kQuoteAsk = 1, kQuoteMid = 2, kQuoteLast = 3 };
 
   NBComplexOptionOrderEntryWnd();
   ~NBComplexOptionOrderEntryWnd() override;
@@ -58,10 +69,32 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2, public COEWindowHost {
   void OnEmbedApply() override;
   OffDraw* GetOffDraw() override;
   std::string GetDetailName() override { return "Complex Options Order Entry"; }
+  // The base's pages, then "Style" and "Defaults".
+  SettingsPageList CreateSettingsForm() override;
+  // The window's style as a StyleSpec: fonts and colours out, and back in.
+  void ReadStyle(void* style) override;
+  void WriteStyle(const void* style) override;
   // The logic object hears the account's order replies.
   void OnAccountChanged(Account* now, Account* old) override;
   // GroupMember: the group's symbol changed.
   void OnGroupSymbol() override;
+  // Footer clicks and the keys seen before the focused editor.
+  BOOL PreTranslateMessage(MSG* msg) override;
+  // The renderer stops on its strand before the frame goes.
+  void DestroyWindowThreaded(OffDrawGraphics::IThreadedWindowParent* parent) override;
+  // Fonts again, then the base's repaint.
+  void InvalidateClient() override;
+  SIZE GetMinTrackSize() override;
+
+  // The keys (modifiers Ctrl, Alt, Shift); true when the key was used.
+  bool HandleKey(uint32_t key, LPARAM keyData, bool ctrl, bool alt, bool shift);
+  // A click in the footer; true when it lay in the footer.
+  bool ClickFooter(POINT point);
+  // The price pick of a hovered quote cell (Ctrl: the marketable side too), and the follow of a double click.
+  void PickHoveredPrice(bool ctrl);
+  void FollowHoveredQuote();
+  // Cancel Order: cancels the modified order while active, then takes the window off the page.
+  bool CancelOrderAndClose();
 
   // The window's LayoutCOE: a new complex order, or the modification of the order it keeps.
   std::shared_ptr<LayoutCOE> GetLayoutCOE();
@@ -82,6 +115,10 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2, public COEWindowHost {
   // the buttons' colours and, when it can be sent, a fresh pending launcher.
   void RecomputeOrder();
   coentry::RecomputeResult lastRecompute;
+  // The standard strategies the legs allow (the strategies editor's enabled names).
+  void OfferStrategies(const coentry::RecomputeResult& out);
+  // After legs changed: each shown row offers the strikes, expirations and contracts that fit its choices.
+  void RebuildLegChoices();
   // The derived colours from the colour settings.
   void DeriveColours();
   // Hands the diagram its band and the logic's position.
@@ -115,8 +152,45 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2, public COEWindowHost {
   std::string footerText;
   bool quotesAttached = false, statusTimerRunning = false;
 
+  // The hovered quote cells (kind and leg row, equity kind), the hot rectangle and the
+  // footer's three click regions with their net prices.
+  int hoveredLegKind = kNoQuote, hoveredLegRow = -1, hoveredEquityKind = kNoQuote;
+  RECT hotRect{0, 0, 0, 0};
+  std::array<RECT, 3> footerRegions{};
+  std::array<std::string, 3> footerPrices;
+  // Where the rows' prices come from after a reverse population: 0-3 the bid of that leg
+  // row, 4-7 the ask of row - 4; whether the population set the equity leg.
+  std::vector<int> reversePriceSources;
+  bool reversePriceEquity = false;
+  // The price of a quote cell (leg rows 0-3, the equity row 4).
+  double QuoteOf(int row, int kind) const;
+  // The rectangle of a quote cell, widened by 2 points to the right.
+  RECT QuoteCellRect(int row, int kind) const;
+  // The footer's three click regions from its text.
+  void PlaceFooterRegions();
+  // Fills the prices remembered by a reverse population.
+  void FillReversedPrices();
+
   // COEWindowHost
   void RefreshNow() override { RefreshFromQuotes(); }
+  std::shared_ptr<Quote> GroupQuote() override;
+  void CloseOnCurrentPage() override;
+  void ClickPriceMark(int row, int which) override;
+  int InvalidatePriceMarks(int row) override;
+  void RereadUnderlierQuote() override;
+  void RecomputeTotals() override;
+  void MarkLevel1Changed() override;
+  void MarkIndexChanged() override;
+  std::string AskSpreadName() override;
+  bool AskOkCancel(const std::string& text) override;
+  void UpdateDiagData(RECT destination, std::shared_ptr<const PLVisualParams> visual,
+                      std::shared_ptr<const OptionProfitLoss> profitLoss, double underlierPrice) override;
+  void ClearRowMark(int row) override;
+  void ClearOrderText() override;
+  void ClearWindowFigures() override;
+  // Dialogs the window runs; tests answer them.
+  static std::function<std::string()>& SpreadNameDialog();
+  static std::function<bool(const std::string&)>& OkCancelDialog();
   void LoadLegs(const std::vector<std::string>& optionSymbols, const std::vector<int32_t>& ratios) override;
   void RepostGroupMessage(const Message* message) override { HandleMessage(message); }
   OffDrawGraphics::WindowService* ElementService() override { return this; }
@@ -148,6 +222,8 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2, public COEWindowHost {
  protected:
   void OnSize(UINT type, int cx, int cy);
   void OnMouseMove(UINT flags, CPoint point);
+  void OnLButtonDown(UINT flags, CPoint point);
+  void OnLButtonDblClk(UINT flags, CPoint point);
   void OnTimer(UINT_PTR id);
   DECLARE_MESSAGE_MAP()
 
@@ -155,6 +231,13 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2, public COEWindowHost {
   void AttachElements();
   void DetachElements();
   void ToggleSetting(ValueBool& value);
+  // The group messages that hand legs over (18006, 18007, 18008); false for others.
+  bool HandleLegMessage(const Message* message);
+  bool OnThisPage(int32_t page);
+  // A message for another underlying (or before its chain) waits in the logic object.
+  bool QueueUnlessCurrent(const Message* message, const std::string& underlying);
+  // The trading settings that ReloadDefaults reads.
+  bool NamesADefault(const Message* message) const;
 
   std::shared_ptr<LayoutCOE> coeLayout_;
   std::shared_ptr<COEOffDraw> renderer_;

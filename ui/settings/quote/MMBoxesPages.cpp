@@ -899,28 +899,21 @@ BOOL QVFormMMBoxes2::OnInitDialog() {
   return TRUE;
 }
 
-namespace {
-template <class Page>
-Page& PageOf(const QVTabFormWithTabs2& tab, const QVTabButton* button) {
-  return dynamic_cast<Page&>(*tab.pages.at(static_cast<size_t>(tab.IndexOf(button))));
-}
-}  // namespace
-
 QVFormMMBoxes2QuotesHTML& QVFormMMBoxes2::Quotes() const {
-  return PageOf<QVFormMMBoxes2QuotesHTML>(*this, quotesButton.get());
+  return PageOf<QVFormMMBoxes2QuotesHTML>(quotesButton.get());
 }
 QVFormMMBoxes2DesignHTML& QVFormMMBoxes2::Design() const {
-  return PageOf<QVFormMMBoxes2DesignHTML>(*this, designButton.get());
+  return PageOf<QVFormMMBoxes2DesignHTML>(designButton.get());
 }
 QVFormWindowsEqLevel1& QVFormMMBoxes2::Layout() const {
-  return PageOf<QVFormWindowsEqLevel1>(*this, layoutButton.get());
+  return PageOf<QVFormWindowsEqLevel1>(layoutButton.get());
 }
 QVFormMMBoxes2PriceLevelsHTML& QVFormMMBoxes2::PriceLevels() const {
-  return PageOf<QVFormMMBoxes2PriceLevelsHTML>(*this, priceLevelsButton.get());
+  return PageOf<QVFormMMBoxes2PriceLevelsHTML>(priceLevelsButton.get());
 }
 QVFormMMBoxes2HilitesHTML& QVFormMMBoxes2::Highlights() const {
-  return PageOf<QVFormMMBoxes2HilitesHTML>(*this, highlightsButton.get());
+  return PageOf<QVFormMMBoxes2HilitesHTML>(highlightsButton.get());
 }
 QVFormMMBoxes2ShortcutsHTML& QVFormMMBoxes2::Shortcuts() const {
-  return PageOf<QVFormMMBoxes2ShortcutsHTML>(*this, shortcutsButton.get());
+  return PageOf<QVFormMMBoxes2ShortcutsHTML>(shortcutsButton.get());
 }

@@ -3,6 +3,9 @@
 // colour identifiers, the settings menu's three items, and the count of modification windows.
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 
+#include <array>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "config/QVConfig.h"
@@ -12,11 +15,17 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "ui/controls/EditDrop.h"
+#include "ui/controls/EditSpin.h"
+#include "ui/draw/ClickText.h"
+#include "ui/frame/GroupMessages.h"
+#include "ui/frame/Increments.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/QVWnd.h"
 #include "ui/options/ComplexOrderWindow.h"
+#include "ui/options/OptionsQuoteWnd.h"
 
 class Order;
 std::shared_ptr<Order> MakeModifiedTestOrder();
@@ -46,6 +55,14 @@ struct RecordingManager : StandInWindowManager {
 };
 
 struct ComplexOrderWindowTest : testing::Test {
+  // The application first: made later it would put its own backend over the fake one (keys and
+  // timers would not reach the fake).
+  struct GuiFirst {
+    GuiFirst() {
+      rt_test::AttachMain();
+      plat::GuiApplication::EnsureCreated();
+    }
+  } gui;
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};
   RecordingManager manager;
@@ -66,8 +83,47 @@ struct ComplexOrderWindowTest : testing::Test {
     SetModuleWindowCreator(ModuleWindow::kComplexOrderEntry, nullptr);
     NBComplexOptionOrderEntryWnd::DefaultFontText() = nullptr;
     NBComplexOptionOrderEntryWnd::DrawStrandSource() = nullptr;
+    IncrementSource::Instance() = IncrementSource{};
     ResetComplexOrderLauncherMaker();
     QVConfig::current = nullptr;
+  }
+  // A window with one call leg and an equity leg whose quotes are known, laid out.
+  NBComplexOptionOrderEntryWnd* OpenWithQuotes() {
+    auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+    if (!window) return nullptr;
+    NBComplexOptionOrderEntryImpl& m = *window->impl;
+    m.legCount = 1;
+    m.legCallPut[0] = 'C';
+    m.legExpirations[0] = 1;
+    m.legStrikeTexts[0] = "12.5";
+    m.legSides[0] = coentry::kBuyOpen;
+    m.legBids[0] = 1.2;
+    m.legAsks[0] = 1.3;
+    m.legMids[0] = 1.25;
+    m.legLasts[0] = 1.22;
+    m.hasEquityLeg = true;
+    m.equitySide = coentry::kEquityBuy;
+    m.underlierBid = 12.5;
+    m.underlierAsk = 12.51;
+    m.underlierMid = 12.505;
+    m.underlierLast = 12.49;
+    window->LayOut();
+    return window;
+  }
+  static POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+  static void Mouse(NBComplexOptionOrderEntryWnd* w, UINT message, POINT p, UINT flags = 0) {
+    w->SendMessage(message, flags, MAKELPARAM(p.x, p.y));
+  }
+  // A key as the window sees it before its editors, with the modifiers held meanwhile.
+  BOOL Key(NBComplexOptionOrderEntryWnd* w, UINT vk, const std::vector<UINT>& held = {}) {
+    for (UINT h : held) fake.KeyDown(h);
+    MSG msg{};
+    msg.hwnd = w->GetSafeHwnd();
+    msg.message = WM_KEYDOWN;
+    msg.wParam = vk;
+    const BOOL used = w->PreTranslateMessage(&msg);
+    for (UINT h : held) fake.KeyUp(h);
+    return used;
   }
   NBComplexOptionOrderEntryWnd* Open(std::shared_ptr<Layout> layout) {
     manager.OpenDetachedWindow(layout, POINT{10, 20});
@@ -228,6 +284,278 @@ TEST_F(ComplexOrderWindowTest, TheRefreshFillsALegPriceOnceItsQuoteIsThere) {
   EXPECT_TRUE(m.autoPrice[0]);
   EXPECT_EQ(m.legPriceTexts[0], "");
   m.legCount = 0;
+}
+
+TEST_F(ComplexOrderWindowTest, AQuoteCellClickPicksItsPriceCtrlTheMarketableSideAndADoubleClickFollowsIt) {
+  struct Case {
+    int row;  // 4: the equity row
+    int kind;
+    bool ctrl, plainSides;
+    const char* price;
+    const char* side;  // empty: the side stays
+    std::array<bool, 3> followed;  // bid, ask, mid after the double click
+  };
+  using W = NBComplexOptionOrderEntryWnd;
+  const Case cases[] = {
+      {0, W::kQuoteBid, true, true, "1.20", "Sell", {true, false, false}},
+      {0, W::kQuoteBid, true, false, "1.20", "Sell - Close", {true, false, false}},
+      {0, W::kQuoteAsk, true, false, "1.30", "Buy - Open", {false, true, false}},
+      {0, W::kQuoteMid, false, false, "1.25", "", {false, false, true}},
+      {0, W::kQuoteLast, false, false, "1.22", "", {false, false, false}},
+      {4, W::kQuoteMid, false, false, "12.505", "", {false, false, true}},
+      {4, W::kQuoteBid, true, false, "12.50", "Sell", {true, false, false}},
+      {4, W::kQuoteLast, false, false, "12.49", "", {false, false, false}},
+  };
+  for (const Case& c : cases) {
+    auto* window = OpenWithQuotes();
+    ASSERT_NE(window, nullptr);
+    NBComplexOptionOrderEntryImpl& m = *window->impl;
+    m.plainSides = c.plainSides;
+    const RECT cell = window->QuoteCellRect(c.row, c.kind);
+    ASSERT_LT(cell.left, cell.right) << c.row << "/" << c.kind;
+    Mouse(window, WM_MOUSEMOVE, Centre(cell));
+    EXPECT_EQ(window->hotRect.left, cell.left);
+    Mouse(window, WM_LBUTTONDOWN, Centre(cell), MK_LBUTTON | (c.ctrl ? MK_CONTROL : 0));
+    const bool equity = c.row == 4;
+    EXPECT_EQ(equity ? m.equityPriceText : m.legPriceTexts[0], c.price) << c.row << "/" << c.kind;
+    if (*c.side) EXPECT_EQ(equity ? m.equitySideText : m.legSideTexts[0], c.side) << c.row << "/" << c.kind;
+    Mouse(window, WM_LBUTTONDBLCLK, Centre(cell), MK_LBUTTON);
+    const std::array<bool, 3> followed =
+        equity ? std::array<bool, 3>{m.equityPriceFromBid, m.equityPriceFromAsk, m.equityPriceFromMid}
+               : std::array<bool, 3>{m.legPriceFromBid[0], m.legPriceFromAsk[0], m.legPriceFromMid[0]};
+    EXPECT_EQ(followed, c.followed) << c.row << "/" << c.kind;
+    // A click picks afresh and stops the follow.
+    Mouse(window, WM_LBUTTONDOWN, Centre(cell), MK_LBUTTON);
+    EXPECT_FALSE(m.legPriceFromBid[0] || m.legPriceFromAsk[0] || m.legPriceFromMid[0] || m.equityPriceFromBid ||
+                 m.equityPriceFromAsk || m.equityPriceFromMid);
+    manager.CloseLast();
+  }
+}
+
+TEST_F(ComplexOrderWindowTest, AClickAwayFromTheQuoteCellsPicksNothingAndEndsTheOverrideOnlyOnACell) {
+  auto* window = OpenWithQuotes();
+  ASSERT_NE(window, nullptr);
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  m.SetNetPriceText("2.00");
+  m.pricesDerived = true;
+  m.orderIsMarket = true;
+  const RECT bid = window->QuoteCellRect(0, NBComplexOptionOrderEntryWnd::kQuoteBid);
+  Mouse(window, WM_MOUSEMOVE, Centre(bid));
+  Mouse(window, WM_MOUSEMOVE, POINT{2, 2});
+  EXPECT_EQ(window->hotRect.right, window->hotRect.left);
+  Mouse(window, WM_LBUTTONDOWN, POINT{2, 2}, MK_LBUTTON);
+  EXPECT_EQ(m.legPriceTexts[0], "");
+  EXPECT_TRUE(m.pricesDerived);
+  // A cell click leaves the typed net price and the modification's market mark.
+  Mouse(window, WM_MOUSEMOVE, Centre(bid));
+  Mouse(window, WM_LBUTTONDOWN, Centre(bid), MK_LBUTTON);
+  EXPECT_FALSE(m.pricesDerived);
+  EXPECT_FALSE(m.orderIsMarket);
+  EXPECT_EQ(m.orderTypeName, "Limit");
+}
+
+TEST_F(ComplexOrderWindowTest, KeysStepTheNetPriceTheListsAndTheQuantity) {
+  config.Trading().ComplexOptionMarkets.value = "SMRT,CBOE,ISE";
+  IncrementSource::Instance().priceIncrement = [](int combination) { return combination == 0 ? 0.05 : 0.25; };
+  IncrementSource::Instance().sizeIncrement = [](const std::string& key) -> int64_t {
+    return key == "SIncrShift" ? 100 : key == "SIncrCtrl" ? 50 : 1;
+  };
+  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  ASSERT_NE(window, nullptr);
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  ASSERT_EQ(m.complexRoutes.size(), 3u);
+  struct Case {
+    UINT vk;
+    std::vector<UINT> held;
+    std::function<void()> before;
+    std::function<void()> check;
+    const char* what;
+  };
+  const Case cases[] = {
+      {VK_RIGHT, {}, [&] { m.SetNetPriceText("1.00"); }, [&] { EXPECT_EQ(m.priceText, "1.05"); }, "Right"},
+      {VK_LEFT, {VK_CONTROL}, [&] { m.SetNetPriceText("1.00"); }, [&] { EXPECT_EQ(m.priceText, "0.75"); }, "Ctrl+Left"},
+      {VK_RIGHT, {VK_CONTROL, VK_MENU, VK_SHIFT}, [&] { m.SetNetPriceText("1.00"); },
+       [&] { EXPECT_EQ(m.priceText, "1.00"); }, "Ctrl+Alt+Shift+Right steps by 0"},
+      {VK_DOWN, {}, [&] { m.HandleMenuSelection("ISE", coentry::kRouteKey, -1, 2); },
+       [&] { EXPECT_EQ(m.routeName, "SMRT"); }, "Down on the last route wraps to the first"},
+      {VK_UP, {VK_SHIFT}, [&] { m.HandleMenuSelection("Limit", coentry::kOrderTypeKey, -1, 0); },
+       [&] { EXPECT_EQ(m.orderTypeName, "Stop Limit"); }, "Shift+Up on the first order type wraps to the last"},
+      {VK_DOWN, {VK_CONTROL}, [&] { m.HandleMenuSelection(m.tifNames[0], coentry::kTifKey, -1, 0); },
+       [&] { EXPECT_EQ(m.tifIndex, 1); }, "Ctrl+Down steps the time in force"},
+      {VK_OEM_PERIOD, {VK_SHIFT}, [&] { m.SetQuantityText("2"); }, [&] { EXPECT_EQ(m.quantity, 3); },
+       "Shift+period adds a contract for 100 shares"},
+      {VK_OEM_COMMA, {VK_CONTROL}, [&] { m.SetQuantityText("1"); }, [&] { EXPECT_EQ(m.quantity, 1); },
+       "Ctrl+comma by 50 shares stays at 1"},
+      {VK_OEM_COMMA, {VK_SHIFT}, [&] { m.SetQuantityText("5"); }, [&] { EXPECT_EQ(m.quantity, 4); },
+       "Shift+comma steps down"},
+      {VK_OEM_COMMA, {}, [&] { m.SetQuantityText("5"); }, [&] { EXPECT_EQ(m.quantity, 5); },
+       "comma alone types into the symbol box"},
+  };
+  for (const Case& c : cases) {
+    c.before();
+    EXPECT_TRUE(Key(window, c.vk, c.held)) << c.what;
+    c.check();
+  }
+  // Alt+Up is not the window's; a key meant for an open editor stays the editor's.
+  EXPECT_FALSE(Key(window, VK_UP, {VK_MENU}));
+  MSG typed{};
+  typed.hwnd = nullptr;
+  typed.message = WM_KEYDOWN;
+  typed.wParam = VK_OEM_PERIOD;
+  m.SetQuantityText("5");
+  window->PreTranslateMessage(&typed);
+  EXPECT_EQ(m.quantity, 5);
+}
+
+TEST_F(ComplexOrderWindowTest, TheSpinStepsFollowThePriceIncrementSettings) {
+  struct Case {
+    double setting;
+    const char* after;
+  };
+  for (const Case& c : {Case{98, "1.01"}, Case{99, "1.00"}, Case{0.5, "1.50"}}) {
+    IncrementSource::Instance().priceIncrement = [&](int) { return c.setting; };
+    auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+    ASSERT_NE(window, nullptr);
+    NBComplexOptionOrderEntryImpl& m = *window->impl;
+    m.stopPriceSpin->AttachTo(window);
+    m.OnStopPriceText("1");
+    m.stopPriceSpin->Impl().StepUp();
+    EXPECT_EQ(m.stopPriceSpin->GetText(), c.after) << c.setting;
+    manager.CloseLast();
+  }
+}
+
+TEST_F(ComplexOrderWindowTest, FooterRegionsHandTheirNetPriceOver) {
+  auto* window = OpenWithQuotes();
+  ASSERT_NE(window, nullptr);
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  window->footerPrices = {"2.30", "2.40", "2.50"};
+  window->footerText = "2.30  (2.40)  2.50";
+  window->PlaceFooterRegions();
+  const auto click = [&](POINT p) {
+    MSG msg{};
+    msg.hwnd = window->GetSafeHwnd();
+    msg.message = WM_LBUTTONDOWN;
+    msg.lParam = MAKELPARAM(p.x, p.y);
+    return window->PreTranslateMessage(&msg);
+  };
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_LT(window->footerRegions[i].left, window->footerRegions[i].right);
+    EXPECT_TRUE(click(Centre(window->footerRegions[i])));
+    EXPECT_EQ(m.priceText, window->footerPrices[i]);
+    EXPECT_TRUE(m.pricesDerived);
+  }
+  // The footer's left part takes the click without a price; the window's body passes it on.
+  m.SetNetPriceText("1.00");
+  EXPECT_TRUE(click(POINT{window->geometry.footer.left + 2, window->geometry.footer.top + 2}));
+  EXPECT_EQ(m.priceText, "1.00");
+  EXPECT_FALSE(click(POINT{2, 2}));
+}
+
+TEST_F(ComplexOrderWindowTest, AStatusTextIsClearedThreeAndAHalfSecondsAfterItShows) {
+  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  ASSERT_NE(window, nullptr);
+  window->RefreshFromQuotes();  // the first call only attaches the quotes
+  window->impl->SetStatusText("Order Requested");
+  window->RefreshFromQuotes();
+  fake.Advance(3499);
+  EXPECT_EQ(window->impl->statusText, "Order Requested");
+  fake.Advance(1);
+  EXPECT_EQ(window->impl->statusText, "");
+}
+
+TEST_F(ComplexOrderWindowTest, LegMessagesForAnotherPageChangeNothing) {
+  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  ASSERT_NE(window, nullptr);
+  window->impl->underlierSymbol = "AAA";
+  struct Case {
+    int32_t page;
+    size_t queued;  // the chain is not ready: a message for this window waits
+  };
+  for (const Case& c : {Case{2, 0}, Case{GroupMessages::OptionSymbolSelected::kAnyPage, 1}, Case{0, 2}}) {
+    NBPtr::buffer_ptr item = GroupMessages::OptionSymbolSelected::Create();
+    GroupMessages::OptionSymbolSelected* message = GroupMessages::OptionSymbolSelected::Of(item);
+    ASSERT_NE(message, nullptr);
+    message->SetUnderlier("AAA");
+    message->optionSymbols = {"AAA  260116C00012500"};
+    message->quantities = {0};
+    message->pageIndex = c.page;
+    window->HandleMessage(message);
+    EXPECT_EQ(window->impl->groupMessageQueue.size(), c.queued) << c.page;
+  }
+}
+
+TEST_F(ComplexOrderWindowTest, CancelOrderTakesTheWindowOffThePageWithoutACancelForAnInactiveOrder) {
+  auto* window = Open(std::make_shared<LayoutCOE>("Option Order Modification", MakeModifiedTestOrder()));
+  ASSERT_NE(window, nullptr);
+  const size_t frames = manager.Frames().size();
+  ASSERT_TRUE(window->impl->cancelOrderButton->onClick(window->impl->cancelOrderButton.get()));
+  fake.Pump();
+  EXPECT_EQ(manager.Frames().size(), frames - 1);
+  manager.framesOpened.pop_back();
+  manager.windows.pop_back();
+}
+
+TEST_F(ComplexOrderWindowTest, EquitySharesShowTheirNumberAndTheAmountsAndHeadingRead) {
+  auto* window = OpenWithQuotes();
+  ASSERT_NE(window, nullptr);
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  m.OnEquitySharesChosen("0300");
+  EXPECT_EQ(m.equitySharesText, "300");
+  EXPECT_EQ(m.equityShares, 300);
+  m.OnStopPriceText("abc");
+  EXPECT_EQ(m.stopPriceText, "abc");
+  EXPECT_EQ(m.stopPrice, 0);
+  struct Amount {
+    double net;
+    int32_t size;
+    const char* text;
+  };
+  for (const Amount& a : {Amount{1.1, 100, "110"}, Amount{-1234.5, 100, "123,450"}, Amount{0, 100, ""},
+                          Amount{0.004, 100, ""}})
+    EXPECT_EQ(coentry::AmountText(a.net, a.size), a.text) << a.net;
+  EXPECT_EQ(coentry::LegsHeading(true, 3, false, true), "(3)");
+  EXPECT_EQ(coentry::LegsHeading(true, 3, true, true), "(4)");
+  EXPECT_EQ(coentry::LegsHeading(true, 3, false, false), "Legs");
+  EXPECT_EQ(coentry::LegsHeading(false, 1, false, true), "Legs");
+}
+
+TEST_F(ComplexOrderWindowTest, ClosingWaitsForTheDiagramsDrawingStrandToStop) {
+  rt_test::ManualPort drawing;
+  StrandPtr strand = Strand::Create(drawing.Port());
+  NBComplexOptionOrderEntryWnd::DrawStrandSource() = [strand] { return strand; };
+  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->GetOffDraw(), nullptr);
+  drawing.Drain();
+  manager.CloseLast();
+  fake.Pump();
+  // The frame stays until the strand has run what was queued before the stop.
+  EXPECT_EQ(QVWnd::CountWindowsOfKind(LayoutCOEWndKind()), 1);
+  EXPECT_EQ(manager.BusyCount(), 1);
+  drawing.Drain();
+  fake.Pump();
+  EXPECT_EQ(QVWnd::CountWindowsOfKind(LayoutCOEWndKind()), 0);
+  EXPECT_EQ(manager.BusyCount(), 0);
+  drawing.Drain();
+}
+
+TEST_F(ComplexOrderWindowTest, TheOptionsQuoteWindowAddsItsOptionToTheWindowOnThePageInView) {
+  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  ASSERT_NE(window, nullptr);
+  manager.OpenDetachedWindow(Layout::CreateForType("Option Level 2"), POINT{0, 0});
+  fake.Pump();
+  auto* quote = dynamic_cast<QVOptionsQuote*>(manager.windows.back());
+  ASSERT_NE(quote, nullptr);
+  ASSERT_NE(quote->GetGroup(), nullptr);
+  ASSERT_EQ(quote->GetGroup(), window->GetGroup());
+  quote->impl->underlierSymbol = "XYZ";
+  quote->impl->optionSymbol = "!XYZ/261218C50.00";
+  // Every frame of the stand-in manager is on page 0, the page in view.
+  quote->OnAddToComplexOrder();
+  fake.Pump();
+  ASSERT_EQ(window->impl->groupMessageQueue.size(), 1u) << "the window on the page in view takes it";
+  EXPECT_EQ(window->impl->underlierSymbol, "XYZ");
 }
 
 }  // namespace

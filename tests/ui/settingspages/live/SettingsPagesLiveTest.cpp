@@ -27,8 +27,7 @@
 #include "ui/settingspages/TierSizesPage.h"
 #include "ui/settingspages/TradingPages.h"
 
-#include <QImage>
-#include <QWidget>
+#include "tests/support/LivePageHelpers.h"
 
 namespace {
 
@@ -80,28 +79,12 @@ struct SettingsPagesLive : ::testing::Test {
   }
   // Runs script in the page, then brings the mirror up to date until done() holds.
   bool After(const std::string& script, const std::function<bool()>& done) {
-    if (!script.empty()) EvalScript(page->control, script);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (;;) {
-      page->control.Sync(10000);
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() > end) return false;
-    }
+    return nbtest::AfterPageScript(*page, script, done);
   }
   // The page's picture once the view has painted it (not all one colour), saved as name.
   void Shot(const std::string& name) { Shot(parent, name); }
   static void Shot(CWnd& window, const std::string& name) {
-    QImage shot;
-    const auto painted = [&] {
-      shot = plat::QtWindowBackend::WidgetOf(window)->grab().toImage();
-      const QRgb first = shot.pixel(shot.width() / 4, shot.height() / 4);
-      for (int y = 0; y < shot.height(); y += 3)
-        for (int x = 0; x < shot.width(); x += 3)
-          if (shot.pixel(x, y) != first && qGray(shot.pixel(x, y)) < 128) return true;
-      return false;
-    };
-    EXPECT_TRUE(plat::GuiApplication::Instance()->RunUntil(painted, 60000));
-    EXPECT_TRUE(shot.save(QString::fromStdString(std::string(NB_SHOT_DIR) + "/" + name), "PNG"));
+    EXPECT_TRUE(nbtest::SavePaintedShot(window, std::string(NB_SHOT_DIR) + "/" + name));
   }
 
   QVConfig config{"trader", true};

@@ -401,12 +401,25 @@ void Account::PostDelayed(std::function<void()> fn, int64_t delay) {
   Post(std::move(fn), delay);
 }
 
+namespace {
+// An order notice carries the buying power in use as the model holds it once the change is in.
+void StampBPInUse(const Account& account, NBPtr::buffer_ptr& message) {
+  if (!account.impl->bpModel) return;
+  if (const auto* m = MessageIn<AccountMessages::MsgOrderChange>(message))
+    const_cast<AccountMessages::MsgOrderChange*>(m)->bpInUse = account.GetBPInUse();
+}
+}  // namespace
+
 void Account::NotifyObservers(NBPtr::buffer_ptr& message) {
-  if (message) Notify(message);
+  if (!message) return;
+  StampBPInUse(*this, message);
+  Notify(message);
 }
 
 void Account::NotifyObservers(NBPtr::buffer_ptr&& message) {
-  if (message) Notify(message);
+  if (!message) return;
+  StampBPInUse(*this, message);
+  Notify(message);
 }
 
 void Account::StartBPInUseJob() { impl->StartBPInUseJob(); }

@@ -91,6 +91,8 @@ class MsgOrderChange final : public Message, public NimbrelTrader::N_MsgOrderCha
   BPAmount baseBP;
   BPAmount bpAmount2;
   BPAmount bpAmount3;
+  // The account's buying power in use as the notice leaves the account.
+  BPAmount bpInUse;
   std::string note;
   std::shared_ptr<Order> order;
   std::shared_ptr<Position> position;

@@ -126,8 +126,10 @@ ApiOrder::ApiOrder(int32_t referenceId, const Order& order, NBPtr::buffer_ptr sn
       shares_(order.shares),
       price_(order.price),
       secondaryPrice_(order.secondaryPrice),
+      bpPrice_(order.bpPrice),
       isMarket_(order.isMarket),
       timeInForce_(order.timeInForce),
+      displaySize_(order.displaySize),
       status_(order.statusCode) {
   TakeSnapshot(std::move(snapshot));
   if (initial) executions_ = order.executions;
@@ -164,6 +166,7 @@ int64_t ApiOrder::N_GetCancelTime() const { return Status().cancelTime / plat::k
 int64_t ApiOrder::N_GetEnterMillis() const { return (Status().enterTime - CurrentUtcDay()) / 10'000; }
 int64_t ApiOrder::N_GetTime2Millis() const { return (Status().replyTime - CurrentUtcDay()) / 10'000; }
 int64_t ApiOrder::N_GetCancelMillis() const { return (Status().cancelTime - CurrentUtcDay()) / 10'000; }
+int64_t ApiOrder::N_GetTime3Millis() const { return (Status().canceledTime - CurrentUtcDay()) / 10'000; }
 
 // ---- ApiPosition ------------------------------------------------------------------------------
 
@@ -432,6 +435,7 @@ void ApiAccount::HandleMessage(const Message* message) {
     }
     case kOrderChange: {
       const auto* m = static_cast<const MsgOrderChange*>(message);
+      bpInUse_ = m->bpInUse[0];
       if (!m->order) break;
       std::shared_ptr<Execution> fill = m->isFill ? std::static_pointer_cast<Execution>(m->extra) : nullptr;
       OrderUpdate(m->key, m->order, m->orderSnapshot, fill, m->positionSnapshot);

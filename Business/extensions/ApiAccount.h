@@ -99,7 +99,7 @@ class ApiOrder final : public NimbrelTrader::N_Order {
   uint8_t N_IsMarketOrder() const override { return isMarket_ ? 1 : 0; }
   int32_t N_GetTimeInForce() const override { return timeInForce_; }
   bool N_IsDirectBookOrder() const override;
-  int32_t N_GetAuxValue() const override { return 0; }
+  int32_t N_GetAuxValue() const override { return displaySize_; }
   double N_GetAuxPrice1() const override { return secondaryPrice_; }
   double N_GetExecutedValue() const override { return Status().executedAmount[0]; }
   double N_GetAveragePrice() const override;
@@ -111,13 +111,13 @@ class ApiOrder final : public NimbrelTrader::N_Order {
   NimbrelTrader::N_ExecutionListIterator* N_ExecutionsEnd() const override {
     return const_cast<api_end_exec_iterator*>(&executionsEnd_);
   }
-  double N_GetAuxPrice2() const override { return 0; }
+  double N_GetAuxPrice2() const override { return bpPrice_; }
   int64_t N_GetEnterTime() const override;
   int64_t N_GetCancelTime() const override;
   int64_t N_GetEnterMillis() const override;
   int64_t N_GetTime2Millis() const override;
   int64_t N_GetCancelMillis() const override;
-  int64_t N_GetTime3Millis() const override { return 0; }
+  int64_t N_GetTime3Millis() const override;
   bool N_GetSnapshotFlag() const override { return static_cast<bool>(snapshot_); }
   int32_t N_GetRejectedShares() const override { return Status().rejectedShares; }
   int32_t N_GetKilledShares() const override { return Status().killedShares; }
@@ -139,9 +139,10 @@ class ApiOrder final : public NimbrelTrader::N_Order {
   std::string symbol_, text1_, text2_, market_, contra_;
   char side_;
   int32_t shares_;
-  double price_, secondaryPrice_;
+  double price_, secondaryPrice_, bpPrice_;
   bool isMarket_;
   int32_t timeInForce_;
+  int32_t displaySize_;
   char status_;
   std::string listingCode_;
   double marginRequirement_ = 0;

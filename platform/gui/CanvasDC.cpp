@@ -50,6 +50,7 @@ OffDrawGraphics::PictureHandleMaker PictureHandles() {
   };
   m.deleteBitmap = [](HBITMAP bitmap) { ::DeleteObject(bitmap); };
   m.cursorSize = [] { return SIZE{GetSystemMetrics(SM_CXCURSOR), GetSystemMetrics(SM_CYCURSOR)}; };
+  m.destroyCursor = [](HCURSOR cursor) { DestroyCursor(cursor); };
   return m;
 }
 

@@ -6,7 +6,6 @@
 // the project's other headers (Qt's keywords).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -17,6 +16,7 @@
 #include "config/QVConfig.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/QtWindowBackend.h"
+#include "tests/support/LivePageHelpers.h"
 #include "tests/support/NeedsFacility.h"
 #include "tests/support/XvfbServer.h"
 #include "ui/html/HtmlDoc.h"
@@ -78,13 +78,7 @@ class LivePageFixture : public ::testing::Test {
   }
   // Runs script in the page, then brings the mirror up to date until done() holds.
   bool After(const std::string& script, const std::function<bool()>& done) {
-    if (!script.empty()) EvalScript(page->control, script);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (;;) {
-      page->control.Sync(10000);
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() > end) return false;
-    }
+    return AfterPageScript(*page, script, done);
   }
 
   // The window's picture, saved as name, once the view has painted what the page holds (two

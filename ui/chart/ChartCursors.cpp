@@ -1,59 +1,23 @@
 #include "ui/chart/ChartCursors.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <tuple>
-#include <vector>
 
-#include "platform/gui/GdiObjects.h"
 #include "ui/chart/NBAChartDraw.h"
-#include "ui/draw/BitsView.h"
+#include "ui/draw/CursorPic.h"
 #include "ui/draw/GraphicsUnits.h"
-#include "ui/draw/CursorMarks.h"
-#include "ui/draw/layer_base.h"
 
-namespace {
-
-constexpr int32_t kSize = 32;
-
-HCURSOR Draw(uint32_t colour, int32_t shape, int32_t variant) {
-  using namespace OffDrawGraphics;
-  std::vector<layer_base> layers;
-  const GraphicsUnits::argb_color ink = GraphicsUnits::ToArgb(colour);
-  const bool arrow = shape == 4 || variant == 1;
-  if (arrow) AddPointerArrow(layers, variant == 1 ? 20 : kSize);
-  // A mark alone is centred on the hot spot; beside the arrow it sits lower right.
-  const double d = variant == 1 ? 16 : 24;
-  const PointD at = variant == 1 ? PointD{14, 14} : PointD{(kSize - d) / 2, (kSize - d) / 2};
-  switch (shape) {
-    case 0: AddHorizontalResizeMark(layers, at, d, ink); break;
-    case 1: AddVerticalResizeMark(layers, at, d, ink); break;
-    case 2: AddMoveMark(layers, at, d, ink); break;
-    case 3: AddCrossMark(layers, at, d, ink); break;
-    default: break;
-  }
-  CBitmap bitmap;
-  void* bits = nullptr;
-  if (!bitmap.CreatePixels(kSize, kSize, &bits) || !bits) return nullptr;
-  const BitsView view(static_cast<uint32_t*>(bits), bitmap.Stride() / 4, kSize, RECT{0, 0, kSize, kSize});
-  DrawLayers(layers, view, RECT{0, 0, kSize, kSize}, false, true);
-  ICONINFO info;
-  info.fIcon = FALSE;
-  info.xHotspot = arrow ? 0 : kSize / 2;
-  info.yHotspot = arrow ? 0 : kSize / 2;
-  info.hbmColor = bitmap;
-  return CreateIconIndirect(&info);
-}
-
-}  // namespace
-
+// One picture per colour, shape and variant, made on first request and kept with its cursor
+// for the life of the process (never destroyed: the window layer may be gone at exit).
 HCURSOR ChartCursor(uint32_t colour, int32_t shape, int32_t variant) {
   static std::mutex mutex;
-  static std::map<std::tuple<uint32_t, int32_t, int32_t>, HCURSOR> cache;
+  static auto* cache = new std::map<std::tuple<uint32_t, int32_t, int32_t>, std::shared_ptr<OffDrawGraphics::CursorPic>>;
   std::lock_guard<std::mutex> lock(mutex);
-  HCURSOR& slot = cache[{colour, shape, variant}];
-  if (!slot) slot = Draw(colour, shape, variant);
-  return slot;
+  auto& slot = (*cache)[{colour, shape, variant}];
+  if (!slot) slot = std::make_shared<OffDrawGraphics::CursorPic>(GraphicsUnits::ToArgb(colour), shape, variant == 1);
+  return slot->GetCursor();
 }
 
 std::array<HCURSOR, 8> ChartCursorSet(uint32_t colour) {

@@ -13,6 +13,7 @@
 #include "ui/draw/DEBackground.h"
 #include "ui/draw/DEBitmap.h"
 #include "ui/draw/DEODBitmap.h"
+#include "ui/draw/NimbrelLogoPic.h"
 #include "ui/draw/DEText.h"
 #include "ui/draw/UIStyle.h"
 
@@ -150,12 +151,14 @@ void DeclareFirstLayoutGroup(QVResources& res) {
     l->Add(Text("WARNING:", Rect(0, 151, 75, 167), heading, kLeftBottom, false, 0xC8FFFF));
     l->Add(Text(kLegalFirstLine, Rect(76, 151, 300, 165), notice, kLeftBottom, false));
     l->Add(Text(kLegalRest, Rect(0, 167, 300, 250), notice, kLeftTopMultiLine, false));
-    // The product logo picture belongs to the pictures subsystem; until it lands the
-    // element holds a transparent picture of its size.
+    // The product logo, two lines with the second word, on the page's green.
     const POINT at = Point(56, 30);
     const SIZE size = DpiSize::ToPixels(175, 57);
-    l->Add(std::make_shared<DEODBitmap>(RECT{at.x, at.y, at.x + size.cx, at.y + size.cy},
-                                        std::make_shared<OffDrawGraphics::BitmapBits>()));
+    l->Add(std::make_shared<DEODBitmap>(
+        RECT{at.x, at.y, at.x + size.cx, at.y + size.cy},
+        std::make_shared<OffDrawGraphics::NimbrelLogoPic>(true, true, false, GraphicsUnits::ToArgb(0x73846B),
+                                                          GraphicsUnits::ToArgb(0x4B1820), GraphicsUnits::ToArgb(0x2DD7E7),
+                                                          GraphicsUnits::ToArgb(0xA8937F))));
   }
   Page(res, "QVFormReserve2", kPageWidth, kPageHeight);
   Page(res, "QVFormWindows", kPageWidth, kPageHeight);

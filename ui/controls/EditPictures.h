@@ -7,7 +7,7 @@
 
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/GraphicsUnits.h"
-#include "ui/frame/NullButton.h"
+#include "ui/draw/NullButton.h"
 
 namespace EditPictures {
 

@@ -45,6 +45,7 @@ struct PictureHandleMaker {
   void (*deleteBitmap)(HBITMAP bitmap) = nullptr;
   // The system cursor size.
   SIZE (*cursorSize)() = nullptr;
+  void (*destroyCursor)(HCURSOR cursor) = nullptr;
 };
 void SetPictureHandleMaker(const PictureHandleMaker& maker);
 PictureHandleMaker GetPictureHandleMaker();

@@ -15,7 +15,7 @@ class DESummary : public DEText {
 
   double opacity = 1.0;
   COLORREF boxColour;
-  uint16_t gapSide;  // low byte 0 top, 1 right, 2 bottom, 3 left; 256 or more: none
+  uint16_t gapSide;  // 256 and up: a pointer on the low byte's side (0 top, 1 right, 2 bottom, 3 left); below: none
   int32_t flags;
 };
 

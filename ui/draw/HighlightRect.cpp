@@ -1,5 +1,6 @@
 #include "ui/draw/HighlightRect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -19,7 +20,8 @@ void HighlightRect::Make(int32_t W, int32_t H) {
     const double cx = W / 2.0, cy = H / 2.0, R = std::sqrt(W * static_cast<double>(H) / 2);
     layer_base layer(figure_attributes_function::FillOnly([=](const TestPoint& p) {
       const double d = std::hypot(p.x - cx, p.y - cy);
-      const auto alpha = static_cast<uint32_t>(std::round(64 * std::pow(d / R, 1.5))) & 0xFF;
+      // Very wide pictures reach past 255 at their ends: the tint stays opaque there.
+      const auto alpha = static_cast<uint32_t>(std::min(255.0, std::round(64 * std::pow(d / R, 1.5))));
       return ToPremultipliedARGB(c, alpha);
     }));
     layer.Render(GetView(), RECT{0, 0, W, H}, false, false);

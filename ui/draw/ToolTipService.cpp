@@ -6,7 +6,7 @@ namespace OffDrawGraphics {
 
 namespace {
 constexpr int32_t kTipFormat = 0x25;  // DT_CENTER | DT_VCENTER | DT_SINGLELINE
-constexpr uint16_t kNoGap = 256;
+constexpr uint16_t kNoGap = 0;  // no pointer
 }  // namespace
 
 ToolTipServiceImpl::ToolTipServiceImpl(WindowService* host_, const TextFont* font_, COLORREF textColour,

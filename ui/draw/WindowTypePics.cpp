@@ -10,11 +10,14 @@
 #include "ui/draw/ArcSegment.h"
 #include "ui/draw/BezierCurve.h"
 #include "ui/draw/BoxPics.h"
+#include "ui/draw/DecorativePics.h"
 #include "ui/draw/HaltedSymbolsPic.h"
 #include "ui/draw/LaptopPic.h"
+#include "ui/draw/NightTradingPic.h"
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/PictureBlocks.h"
 #include "ui/draw/PictureDecorations.h"
+#include "ui/draw/QZWPic.h"
 #include "ui/draw/RankPics.h"
 #include "ui/draw/TransformedPath.h"
 #include "ui/draw/layer_base.h"
@@ -675,6 +678,12 @@ const std::map<std::string, Maker>& Makers() {
       {"AIChatPic", Plain<AIChatPic>},
       {"GrayBoxPic", Plain<GrayBoxPic>},
       {"BlockTradesPic", Plain<BlockTradesPic>},
+      {"NimbrelNPic", Plain<NimbrelNPic>},
+      {"QZWPic", Plain<QZWPic>},
+      {"TestingPic(0)", [] { return Made(std::make_shared<TestingPic>(false)); }},
+      {"TestingPic(1)", [] { return Made(std::make_shared<TestingPic>(true)); }},
+      {"NightTradingPic(true)", [] { return Made(std::make_shared<NightTradingPic>(0xFFE6E6E6u, 0.3, true)); }},
+      {"NightTradingPic(false)", [] { return Made(std::make_shared<NightTradingPic>(0xFFE6E6E6u, 0.3, false)); }},
       {"IndicatorPic", [] { return Made(std::make_shared<IndicatorPic>(0xFF777777)); }},
       {"RankDailyPic(0.6)", [] { return Made(std::make_shared<RankDailyPic>(0.6)); }},
       {"RankHighestPic(3, 0, 2)", [] { return Made(std::make_shared<RankHighestPic>(3, 0, 2)); }},

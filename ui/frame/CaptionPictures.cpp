@@ -9,7 +9,7 @@
 #include "ui/frame/MaximizePic.h"
 #include "ui/frame/PinPic.h"
 #include "ui/frame/RestorePic.h"
-#include "ui/frame/NullButton.h"
+#include "ui/draw/NullButton.h"
 
 using namespace OffDrawGraphics;
 

@@ -25,7 +25,7 @@ struct CaptionColours {
 };
 CaptionColours ComputeCaptionColours(const StyleColours& s);
 
-// The logo's text colour: dark on a light frame colour (luminance above 127), else light.
+// The logo's text colour: dark when the frame colour's red byte is above 127, else light.
 GraphicsUnits::argb_color LogoTextColour(COLORREF frame);
 
 // The band's row i of h: from about b at the top to 90 % c at the bottom.

@@ -19,8 +19,8 @@
 #include "ui/frame/FrameCaptionBar.h"
 #include "ui/frame/HoverPic.h"
 #include "ui/frame/LayoutPalette.h"
-#include "ui/frame/NimbrelLogoPic.h"
-#include "ui/frame/NullButton.h"
+#include "ui/draw/NimbrelLogoPic.h"
+#include "ui/draw/NullButton.h"
 #include "ui/frame/QVFrameWnd.h"
 
 namespace {
@@ -60,8 +60,8 @@ void ButtonsFillDownTriangle(const BitsView& view, int32_t left, int32_t right, 
 }  // namespace
 
 std::shared_ptr<OffDrawGraphics::BitmapBits> QVFrameWnd::MakeLogoPicture(COLORREF frameColour) {
-  return std::make_shared<OffDrawGraphics::NimbrelLogoPic>(1, 0xFFE7D72D, 0, FrameCaption::LogoTextColour(frameColour),
-                                                           0xFF7F93A8);
+  return std::make_shared<OffDrawGraphics::NimbrelLogoPic>(false, true, false, 0, FrameCaption::LogoTextColour(frameColour),
+                                                           0xFFE7D72Du, 0xFF7F93A8u);
 }
 
 void QVFrameWnd::PaintLogo() {

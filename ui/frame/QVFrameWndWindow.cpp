@@ -24,7 +24,7 @@
 #include "ui/draw/MinimizePic.h"
 #include "ui/draw/ClosePic.h"
 #include "ui/frame/LayoutPalette.h"
-#include "ui/frame/NightTradingPic.h"
+#include "ui/draw/NightTradingPic.h"
 #include "ui/frame/QVBaseWnd.h"
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/QVFrameWnd.h"
@@ -179,7 +179,7 @@ bool QVFrameWnd::Create(std::shared_ptr<Layout> layout) {
   // Its picture: 16 x 16 points just left of the label, in the label's colour.
   const RECT pictureRect{night.x - Px(14), night.y, night.x - Px(14) + Px(16), night.y + Px(16)};
   nightPicture = std::make_shared<DEConstODBitmap>(
-      pictureRect, OffDrawGraphics::NightTradingPic::Cached(GraphicsUnits::ToArgb(nightColour), true, 0.3,
+      pictureRect, OffDrawGraphics::NightTradingPic::Cached(GraphicsUnits::ToArgb(nightColour), 0.3, true,
                                                             pictureRect.right - pictureRect.left,
                                                             pictureRect.bottom - pictureRect.top));
   nightPicture->visible = nightLabel_->visible;

@@ -12,6 +12,7 @@
 #include "ui/draw/DEBackground.h"
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/draw/MinimizePic.h"
+#include "ui/draw/NimbrelLogoPic.h"
 #include "ui/draw/RoundRect.h"
 #include "ui/draw/SunglassesPic.h"
 #include "ui/draw/TestPic.h"
@@ -113,7 +114,7 @@ std::vector<Cell> MakeGalleryCells(const QVTestWnd2OffDraw::StyleParam& param,
   add(First::background, RGB(255, 202, 0), std::make_shared<TestPic>());
   add(First::background, c2C, named("FundamentalsPic"));
   add(First::background, 0xFFFFFF, named("NimbrelNPic"));
-  add(First::background, RGB(64, 64, 64), named("ZIRPic"));
+  add(First::background, RGB(64, 64, 64), named("QZWPic"));
   for (const char* name : {"MostActivePic", "HTMLPic", "CAAccurateAccountsPic(true)", "CAAccurateAccountsPic(false)",
                            "CASentimentOdometerPic", "CAIntradaySentimentPic", "CATopBot10SentimentPic(true)",
                            "CATopBot10SentimentPic(false)", "CASentimentTopicsPic", "CAEarningsWatcherPic",
@@ -165,8 +166,9 @@ void QVTestWnd2OffDraw::PicLayer::SetStyle(std::shared_ptr<const StyleParam> nex
     for (const auto& e : cell) RemoveElement(e);
   if (logoElement) RemoveElement(logoElement);
   cells.clear();
-  // The product logo until its picture arrives.
-  logoPicture = MakePlaceholderPic("NimbrelLogoPic");
+  // The product logo, framed, on white.
+  logoPicture = std::make_shared<OffDrawGraphics::NimbrelLogoPic>(false, true, true, 0xFFFFFFFFu, 0xFF20184Bu,
+                                                                  0xFFE7D72Du, 0xFF7F93A8u);
   logoElement = std::make_shared<DEODBitmap>(RECT{}, logoPicture);
   cells = MakeGalleryCells(*style, grayBoxElement);
   for (const Cell& cell : cells)

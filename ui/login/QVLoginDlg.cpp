@@ -14,7 +14,9 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/ClosePic.h"
+#include "ui/draw/DEODBitmap.h"
 #include "ui/draw/DEText.h"
+#include "ui/draw/NimbrelLogoPic.h"
 #include "ui/login/LoginSupport.h"
 
 namespace {
@@ -44,6 +46,8 @@ UINT RegisterLoginTemplate() {
 
 RECT Points(int l, int t, int r, int b) { return DpiRect::ToPixels(l, t, r, b); }
 
+// The smaller logo's letters: nine tenths of the light grey with a tenth of the logo's dark blue.
+constexpr GraphicsUnits::argb_color kSmallLogoWord = 0xFFD2D1D7u;
 
 std::shared_ptr<DETextInRect> Label(const std::string& text, RECT r, int points, bool bold, int32_t flags) {
   return std::make_shared<DETextInRect>(
@@ -89,9 +93,15 @@ void QVLoginDlg::Prefill(std::string user, std::string password, bool autoStart)
 
 BOOL QVLoginDlg::OnInitDialog() {
   QVForm::OnInitDialog();
-  // The banner and the smaller logo (plain stand-ins), the labels and the status line.
-  Service().AddElement(Label("Nimbrel", Points(24, 16, 548, 62), 26, true, kCentred));
-  Service().AddElement(Label("Trading Workstation", Points(24, 60, 548, 80), 11, false, kCentred));
+  // The banner and the smaller logo, the labels and the status line.
+  const auto logo = [&](RECT r, std::shared_ptr<OffDrawGraphics::NimbrelLogoPic> picture) {
+    picture->Make(r.right - r.left, r.bottom - r.top);
+    Service().AddElement(std::make_shared<DEConstODBitmap>(r, std::move(picture)));
+  };
+  logo(Points(24, 10, 548, 86), std::make_shared<OffDrawGraphics::NimbrelLogoPic>(true, true, true, 0xFF000000u,
+                                                                                  0xFFFFFFFFu, 0xFFE7D72Du, 0xFF7F93A8u));
+  logo(Points(24, 212, 164, 248), std::make_shared<OffDrawGraphics::NimbrelLogoPic>(true, false, false, 0xFF000000u,
+                                                                                    kSmallLogoWord, 0xFFE7D72Du, 0xFF7F93A8u));
   Service().AddElement(Label("User Name:", Points(120, 98, 240, 118), 10, true, kRightMiddle));
   Service().AddElement(Label("Password:", Points(120, 126, 240, 146), 10, true, kRightMiddle));
   Service().AddElement(Label("Server:", Points(120, 154, 240, 174), 10, true, kRightMiddle));

@@ -14,7 +14,7 @@
 #include "ui/draw/DEText.h"
 #include "ui/controls/Units.h"
 #include "ui/frame/Group.h"
-#include "ui/frame/NightTradingPic.h"
+#include "ui/draw/NightTradingPic.h"
 #include "ui/orderentry/MouseStylePopup.h"
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
@@ -267,7 +267,7 @@ bool QVOrderEntryWnd2::ApplyStyle(bool force) {
     auto picture = [&](COLORREF side) -> ClickText::Picture {
       if (!night) return nullptr;
       const COLORREF mix = InterpolateColor(0.75, colours[1], side);
-      return std::make_shared<OffDrawGraphics::NightTradingPic>(GraphicsUnits::ToArgb(static_cast<GraphicsUnits::rgb_color>(mix)), true, 0.2);
+      return std::make_shared<OffDrawGraphics::NightTradingPic>(GraphicsUnits::ToArgb(static_cast<GraphicsUnits::rgb_color>(mix)), 0.2, true);
     };
     if (i.bidText) i.bidText->SetImage(picture(colours[4]));
     if (i.askText) i.askText->SetImage(picture(colours[3]));

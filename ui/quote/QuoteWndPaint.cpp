@@ -13,6 +13,7 @@
 #include "runtime/DpiPoints.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/Level1Bar.h"
+#include "ui/draw/NightTradingPic.h"
 #include "ui/draw/RoundRect.h"
 #include "ui/quote/QuoteWndCommands.h"
 
@@ -200,6 +201,10 @@ std::vector<Badge> LayOutBadges(const BadgeInputs& in, int right, int headerBott
     b.back = RECT{left, top, left + w + p, top + height};
     b.text_rect = RECT{left + p / 2, top, right - r - p / 2, top + height};
     b.nightShade = night;
+    if (night) {
+      b.moon = RECT{b.text_rect.right - extra, top, b.text_rect.right, top + height};
+      b.text_rect.right -= extra;
+    }
     out.push_back(std::move(b));
     r += gap + w + p;
   };
@@ -226,8 +231,11 @@ void DrawBadges(OffDrawGraphics::Canvas& canvas, const std::vector<Badge>& badge
       pic->Make(w, h);
     }
     pic->ApplyWhole(canvas.GetView(), b.back.left, b.back.top);
-    // The night-session shade, drawn simply until its picture exists: the text colour at 0.3.
-    if (b.nightShade) canvas.GetView().BlendRect(b.back, ::ToPremultipliedARGB(textColour, 77));
+    // The night-session mark in the text colour, one picture per colour and size.
+    const int mw = b.moon.right - b.moon.left, mh = b.moon.bottom - b.moon.top;
+    if (b.nightShade && mw > 0 && mh > 0)
+      OffDrawGraphics::NightTradingPic::Cached(GraphicsUnits::ToArgb(textColour), 0.3, true, mw, mh)
+          ->ApplyWhole(canvas.GetView(), b.moon.left, b.moon.top);
     canvas.DrawTextInRect(b.text, font, textColour, b.text_rect, 1, 1);
   }
 }

@@ -87,6 +87,7 @@ struct Badge {
   RECT back{};  // the rounded background
   RECT text_rect{};
   bool nightShade = false;  // the margin badge in the night session
+  RECT moon{};              // its night-session mark, right of the text
 };
 struct BadgeInputs {
   bool fiveCents = false;

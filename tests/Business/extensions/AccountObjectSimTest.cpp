@@ -14,8 +14,11 @@
 #include "Business/secmaster/Summary.h"
 #include "tests/Business/extensions/ExtensionTestSupport.h"
 
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -47,6 +50,19 @@ class AccountObjectSimTest : public OrderRoadFixture {
     position->quote = std::make_shared<Quote>(symbol);
     position->bid = 9.99;
     position->ask = 10.01;
+  }
+  // f's answer as the extension's own thread gives it (the mirror is that thread's).
+  template <class F>
+  auto OnExtension(exttest::Runner& runner, F f) -> decltype(f()) {
+    using R = decltype(f());
+    std::optional<R> out;
+    std::atomic<bool> done{false};
+    runner.extension->GetStrand()->Post([&] {
+      out.emplace(f());
+      done = true;
+    });
+    EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
+    return out ? *out : R{};
   }
   std::unique_ptr<exttest::Runner> Load(Account& a) {
     ExtensionSettings settings;
@@ -89,17 +105,34 @@ TEST_F(AccountObjectSimTest, AnExtensionsBasicBuyIsFilledAndItsOrderAndPositionA
   // The mirror as the extension's thread keeps it.
   ApiAccount* mirror = runner->extension->Application()->AccountObject();
   ASSERT_NE(mirror, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return mirror->N_GetLongPositionCount() == 1; }));
-  EXPECT_EQ(mirror->N_GetOpenPositionCount(), 1);
-  EXPECT_EQ(mirror->N_GetActiveOrderCount(), 0);
-  const NimbrelTrader::N_Order* order = mirror->N_FindOrder(c->sentReferenceId);
-  ASSERT_NE(order, nullptr);
-  EXPECT_STREQ(order->N_GetSymbol(), "XBX");
-  EXPECT_EQ(order->N_GetOrderShares(), 100);
-  EXPECT_EQ(mirror->N_GetSharesTraded(), 100);
-  // A begin object given back by mistake stays usable.
-  mirror->N_OrdersBegin()->N_Release();
-  EXPECT_FALSE(mirror->N_OrdersBegin()->N_Equals(mirror->N_OrdersEnd()));
+  ASSERT_TRUE(PumpUntil([&] { return OnExtension(*runner, [&] { return mirror->N_GetLongPositionCount(); }) == 1; }));
+  struct Seen {
+    int32_t open = 0, active = -1, traded = 0, shares = 0;
+    std::string symbol;
+    bool found = false, usable = false;
+  };
+  const Seen seen = OnExtension(*runner, [&] {
+    Seen out;
+    out.open = mirror->N_GetOpenPositionCount();
+    out.active = mirror->N_GetActiveOrderCount();
+    out.traded = mirror->N_GetSharesTraded();
+    if (const NimbrelTrader::N_Order* order = mirror->N_FindOrder(c->sentReferenceId)) {
+      out.found = true;
+      out.symbol = order->N_GetSymbol();
+      out.shares = order->N_GetOrderShares();
+    }
+    // A begin object given back by mistake stays usable.
+    mirror->N_OrdersBegin()->N_Release();
+    out.usable = !mirror->N_OrdersBegin()->N_Equals(mirror->N_OrdersEnd());
+    return out;
+  });
+  EXPECT_EQ(seen.open, 1);
+  EXPECT_EQ(seen.active, 0);
+  ASSERT_TRUE(seen.found);
+  EXPECT_EQ(seen.symbol, "XBX");
+  EXPECT_EQ(seen.shares, 100);
+  EXPECT_EQ(seen.traded, 100);
+  EXPECT_TRUE(seen.usable);
   EXPECT_TRUE(runner->Stop());
 }
 
@@ -128,8 +161,11 @@ TEST_F(AccountObjectSimTest, ShortLimitsReachTheMirrorAndOnlyChangesReachTheExte
     }
   }
   ApiAccount* mirror = runner->extension->Application()->AccountObject();
-  ASSERT_TRUE(PumpUntil([&] { return mirror->N_GetLocateShares("XSL") == -1; }));
-  EXPECT_EQ(mirror->N_GetLocateShares("MARK"), told - 1);
+  const auto locate = [&](const char* symbol) {
+    return OnExtension(*runner, [&] { return mirror->N_GetLocateShares(symbol); });
+  };
+  ASSERT_TRUE(PumpUntil([&] { return locate("XSL") == -1; }));
+  EXPECT_EQ(locate("MARK"), told - 1);
   EXPECT_TRUE(runner->Stop());
 }
 
@@ -149,11 +185,17 @@ TEST_F(AccountObjectSimTest, AnExtensionsCancelAndCloseOutReachTheSimulator) {
   ASSERT_TRUE(PumpUntil([&] { return c->activeOrders == 1; }));
   // A cancel goes out once the executor has acknowledged the order.
   ASSERT_TRUE(PumpUntil([&] { return !a.ordersByKey.empty() && a.ordersByKey.begin()->second->isAcknowledged; }));
+  // The resting buy holds buying power, as the account's order notices tell the mirror.
+  ASSERT_TRUE(PumpUntil([&] { return c->bpInUse > 0; }));
+  EXPECT_DOUBLE_EQ(c->bpInUse, a.GetBPInUse()[0]);
   link("-");
   ASSERT_TRUE(PumpUntil([&] { return c->cancelQueued.load(); }));
   ASSERT_TRUE(PumpUntil([&] { return SimReceived("CANCEL") == 1; }));
   ASSERT_TRUE(PumpUntil([&] { return c->activeOrders == 0; }));
   EXPECT_EQ(c->orderExecutedShares, 0);
+  // Canceled: the power is free again and the canceled time follows the cancel request.
+  ASSERT_TRUE(PumpUntil([&] { return c->bpInUse == 0; }));
+  EXPECT_GE(c->orderTime3Millis, c->orderCancelMillis);
 
   sim_.AddLiquidity("XCX", 'S', 10.00, 100);
   sim_.AddLiquidity("XCX", 'B', 10.00, 100);
@@ -235,10 +277,14 @@ TEST_F(AccountObjectSimTest, FiguresAndFillListsFollowTheAccountsOwn) {
   summary.ask = 10.01;
   summary.answered = summary.valid = true;
   int32_t buyId = 0, sellId = 0;
-  mirror->N_SendOrder(&summary, 1, 'B', 100, 10.00, "ARCA", 0, 0, 0, 0, "", &buyId, "");
+  // Sent from this thread, the summary's own.
+  const auto send = [&](char side, int32_t shares, double price, int32_t* id) {
+    mirror->N_SendOrder(&summary, 1, side, shares, price, "ARCA", 0, 0, 0, 0, "", id, "");
+  };
+  send('B', 100, 10.00, &buyId);
   const auto position = [&] { return a.FindPosition("XFG"); };
   ASSERT_TRUE(PumpUntil([&] { return position() && position()->shares == 100; }));
-  mirror->N_SendOrder(&summary, 1, 'S', 40, 10.50, "ARCA", 0, 0, 0, 0, "", &sellId, "");
+  send('S', 40, 10.50, &sellId);
   ASSERT_TRUE(PumpUntil([&] { return position()->shares == 60 && a.activeOrders.empty(); }));
   const Position& p = *position();
 
@@ -283,21 +329,29 @@ TEST_F(AccountObjectSimTest, FiguresAndFillListsFollowTheAccountsOwn) {
       {"account removed", [&] { return mirror->N_GetRemovedLiquidity(); },
        [&] { return a.feeCounters[0][2] + a.feeCounters[1][2]; }},
   };
+  // The mirror's side of every row, read on its own thread (empty without the position).
+  const auto mirrored = [&] {
+    return OnExtension(*runner, [&] {
+      std::vector<double> v;
+      mp = mirror->N_FindPosition("XFG");
+      if (mp)
+        for (const Row& r : rows) v.push_back(r.mirror());
+      return v;
+    });
+  };
   const auto near = [](double x, double y) { return std::fabs(x - y) < 1e-9; };
+  std::vector<double> seen;
   const auto agree = [&] {
-    mp = mirror->N_FindPosition("XFG");
-    if (!mp) return false;
-    for (const Row& r : rows)
-      if (!near(r.mirror(), r.account())) return false;
+    seen = mirrored();
+    if (seen.size() != rows.size()) return false;
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (!near(seen[i], rows[i].account())) return false;
     return true;
   };
   // The extension's thread catches up with the last notices.
   PumpUntil(agree);
-  ASSERT_NE(mp, nullptr);
-  for (const Row& r : rows) EXPECT_NEAR(r.mirror(), r.account(), 1e-9) << r.name;
-  EXPECT_NEAR(mp->N_GetClosedPL(), 20.0, 1e-9);  // 40 x 0.50
-  EXPECT_NEAR(mp->N_GetAverageCost(), 10.00, 1e-9);
-  EXPECT_GE(mirror->N_GetValueHigh(), mirror->N_GetValue());
+  ASSERT_EQ(seen.size(), rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_NEAR(seen[i], rows[i].account(), 1e-9) << rows[i].name;
 
   // The fill lists: both fills, one a side, and the open lot of 60.
   const auto walk = [](const NimbrelTrader::N_ExecutionListIterator* begin,
@@ -307,20 +361,55 @@ TEST_F(AccountObjectSimTest, FiguresAndFillListsFollowTheAccountsOwn) {
     for (; !it->Equals(*end); it->Next()) shares.push_back(it->Get()->GetShares());
     return shares;
   };
-  EXPECT_EQ(walk(mp->N_ExecutionsBegin(), mp->N_ExecutionsEnd()).size(), 2u);
-  EXPECT_EQ(walk(mp->N_BuyExecutionsBegin(), mp->N_BuyExecutionsEnd()), std::vector<int32_t>{100});
-  EXPECT_EQ(walk(mp->N_SellExecutionsBegin(), mp->N_SellExecutionsEnd()).size(), 1u);
-  EXPECT_EQ(walk(mp->N_OpenLotsBegin(), mp->N_OpenLotsEnd()), std::vector<int32_t>{60});
-  const NimbrelTrader::N_Order* buy = mirror->N_FindOrder(buyId);
-  ASSERT_NE(buy, nullptr);
-  EXPECT_EQ(walk(buy->N_ExecutionsBegin(), buy->N_ExecutionsEnd()), std::vector<int32_t>{100});
-  EXPECT_EQ(buy->N_ExecutionsBegin()->Get()->GetShares(), 100);
+  struct Lists {
+    double closed = 0, averageCost = 0, value = 0, valueHigh = 0;
+    std::vector<int32_t> all, buys, sells, lots, orderFills;
+    int32_t firstOrderFill = 0;
+    bool orderFound = false;
+  };
+  const Lists l = OnExtension(*runner, [&] {
+    Lists out;
+    out.closed = mp->N_GetClosedPL();
+    out.averageCost = mp->N_GetAverageCost();
+    out.value = mirror->N_GetValue();
+    out.valueHigh = mirror->N_GetValueHigh();
+    out.all = walk(mp->N_ExecutionsBegin(), mp->N_ExecutionsEnd());
+    out.buys = walk(mp->N_BuyExecutionsBegin(), mp->N_BuyExecutionsEnd());
+    out.sells = walk(mp->N_SellExecutionsBegin(), mp->N_SellExecutionsEnd());
+    out.lots = walk(mp->N_OpenLotsBegin(), mp->N_OpenLotsEnd());
+    if (const NimbrelTrader::N_Order* buy = mirror->N_FindOrder(buyId)) {
+      out.orderFound = true;
+      out.orderFills = walk(buy->N_ExecutionsBegin(), buy->N_ExecutionsEnd());
+      out.firstOrderFill = buy->N_ExecutionsBegin()->Get()->GetShares();
+    }
+    return out;
+  });
+  EXPECT_NEAR(l.closed, 20.0, 1e-9);  // 40 x 0.50
+  EXPECT_NEAR(l.averageCost, 10.00, 1e-9);
+  EXPECT_GE(l.valueHigh, l.value);
+  EXPECT_EQ(l.all.size(), 2u);
+  EXPECT_EQ(l.buys, std::vector<int32_t>{100});
+  EXPECT_EQ(l.sells.size(), 1u);
+  EXPECT_EQ(l.lots, std::vector<int32_t>{60});
+  ASSERT_TRUE(l.orderFound);
+  EXPECT_EQ(l.orderFills, std::vector<int32_t>{100});
+  EXPECT_EQ(l.firstOrderFill, 100);
 
   // Fee rates: 5.00 a thousand equity shares of the 140 traded come off the net marked P&L.
   const double rates[6] = {5.0, 0, 0, 0, 0, 0};
   runner->extension->PostToMainAccount(AccountMessages::MsgAccountPLRates::Make(rates, false));
-  ASSERT_TRUE(PumpUntil([&] { return near(mirror->N_GetMarkedPL() - mirror->N_GetNetMarkedPL(), 0.7); }));
-  EXPECT_NEAR(mirror->N_GetMarkedPL(), mirror->N_GetClosedPL() + mirror->N_GetOpenPL(), 1e-9);
+  const auto marked = [&] {
+    return OnExtension(*runner, [&] {
+      return std::array<double, 4>{mirror->N_GetMarkedPL(), mirror->N_GetNetMarkedPL(), mirror->N_GetClosedPL(),
+                                   mirror->N_GetOpenPL()};
+    });
+  };
+  std::array<double, 4> m{};
+  ASSERT_TRUE(PumpUntil([&] {
+    m = marked();
+    return near(m[0] - m[1], 0.7);
+  }));
+  EXPECT_NEAR(m[0], m[2] + m[3], 1e-9);
   EXPECT_TRUE(runner->Stop());
 }
 

@@ -237,9 +237,21 @@ TEST(ApiOrderFigures, AverageDirectBookAndTimes) {
   OrderArgs args;
   args.symbol = "XYZ";
   args.enterTime = CurrentUtcDay() + 125'000'000;
+  args.displaySize = 300;
+  args.secondaryPrice = 10.1;
+  args.bpPrice = 10.5;
   Order order(args);
+  order.replyTime = CurrentUtcDay() + 130'000'000;
+  order.cancelTime = CurrentUtcDay() + 140'000'000;
+  order.canceledTime = CurrentUtcDay() + 150'000'000;
   ApiOrder mirrored(1, order, AccountMessages::MakeOrderSnapshot(order));
   EXPECT_EQ(mirrored.N_GetEnterMillis(), 12'500);
+  EXPECT_EQ(mirrored.N_GetTime2Millis(), 13'000);
+  EXPECT_EQ(mirrored.N_GetCancelMillis(), 14'000);
+  EXPECT_EQ(mirrored.N_GetTime3Millis(), 15'000);
+  EXPECT_EQ(mirrored.N_GetAuxValue(), 300);
+  EXPECT_EQ(mirrored.N_GetAuxPrice1(), 10.1);
+  EXPECT_EQ(mirrored.N_GetAuxPrice2(), 10.5);
 }
 
 }  // namespace

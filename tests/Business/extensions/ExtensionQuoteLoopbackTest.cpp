@@ -7,6 +7,8 @@
 #include <map>
 
 #include "Business/extensions/ApiApplication.h"
+#include "Business/secmaster/Summary.h"
+#include "Business/sorter/MarketSorter.h"
 #include "tests/Business/extensions/ExtensionTestSupport.h"
 
 namespace {
@@ -98,6 +100,28 @@ TEST_F(ExtensionQuoteLoopbackTest, SubscriptionsReachTheServerAndItsUpdatesTheEx
   EXPECT_TRUE(server_.IsSubscribed("1", "BBB"));
   app_->N_UnsubscribeFromLevel1("BBB", &heard);
   DeleteObserver(*app_, heard.impl);
+}
+
+// A summary the extension makes subscribes level 1 at the server and takes its snapshot;
+// given back for the last time, it leaves the server.
+TEST_F(ExtensionQuoteLoopbackTest, AnExtensionsSummaryIsFedByTheServerUntilGivenBack) {
+  ServiceSummaryFeeds feeds([this] { return service_.get(); }, [] { return static_cast<ServiceQuote*>(nullptr); },
+                            nullptr);
+  SetSummaryFeeds(&feeds);
+  NimbrelTrader::N_Summary* summary = app_->N_CreateSummary("AAA");
+  ASSERT_NE(summary, nullptr);
+  ASSERT_TRUE(Subscribed("1", "AAA", true));
+  ASSERT_TRUE(nettest::PumpUntil([&] { return summary->IsAnswered(); }));
+  EXPECT_TRUE(summary->IsValid());
+  EXPECT_STREQ(summary->GetSymbol(), "AAA");
+  EXPECT_GT(summary->GetAsk(), 0);
+  EXPECT_EQ(app_->N_CreateSummary("AAA"), summary);
+  app_->N_DestroySummary(summary);
+  ASSERT_TRUE(Barrier(1));
+  EXPECT_TRUE(server_.IsSubscribed("1", "AAA"));  // still in use once
+  app_->N_DestroySummary(summary);
+  ASSERT_TRUE(Subscribed("1", "AAA", false));
+  SetSummaryFeeds(nullptr);
 }
 
 }  // namespace

@@ -1,39 +1,57 @@
 // The extension runner on the road: a saved layout holds a "Gray Box" window for the sample
 // extension in the montage's group. Start, chosen on the window, loads the sample on its own
 // thread; it logs its start, is told the group's symbol (AAPL) and shows its line in the
-// window; Stop unloads it.
+// window; Stop unloads it. The trading variant, told the symbol, buys through its account:
+// the order goes out and the extension sees it working at the simulated executor.
 // Included by RoadTest.cpp inside its namespace, after the fixture.
 
-// The demo configuration with the runner window added to the first page's layout.
-fs::path ConfigWithGrayBox(const fs::path& folder) {
+// The demo configuration with the runner window for the library added to the first page's layout.
+fs::path ConfigWithGrayBox(const fs::path& folder, const std::string& library = NB_SAMPLE_EXTENSION) {
   std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
   if (!text.empty() && text.back() != '\n') text += '\n';
   text += "UserRightsGrayBox|1\n";
-  text += std::string("Detached0|2|Gray Box`20:V1:DN:") + NB_SAMPLE_EXTENSION + ",LK:1_960r_120r_1460r_420r_0_0_0_0_0_1_0\n";
+  // The window's text is the first '_'-separated field of its state: its own '_' are escaped.
+  std::string escaped;
+  for (char c : library) escaped += c == '_' ? std::string("\\5F") : std::string(1, c);
+  text += "Detached0|2|Gray Box`20:V1:DN:" + escaped + ",LK:1_960r_120r_1460r_420r_0_0_0_0_0_1_0\n";
   const fs::path path = folder / "config-graybox.txt";
   std::ofstream(path, std::ios::binary) << text;
   return path;
 }
 
-TEST_F(RoadTest, TheRunnerWindowStartsTheSampleExtensionWhichSeesTheGroupsSymbol) {
-  StartSim(false, {"--config-data", ConfigWithGrayBox(root_).string()});
-  if (HasFatalFailure()) return;
-  SetInts();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
-  XWin runner;
-  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 500 && w.height == 300; }, runner))
-      << x_.Describe() << AppErr() << Logs();
-  ASSERT_TRUE(WaitUntilStill(runner));
+// The road with a runner window for a library in the saved layout.
+class RunnerRoad : public RoadTest {
+ protected:
+  // The simulator with that layout, the program logged on, the runner window shown and still.
+  void StartWithRunner(const std::string& library) {
+    StartSim(false, {"--config-data", ConfigWithGrayBox(root_, library).string()});
+    if (HasFatalFailure()) return;
+    SetInts();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+    ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 500 && w.height == 300; }, runner_))
+        << x_.Describe() << AppErr() << Logs();
+    ASSERT_TRUE(WaitUntilStill(runner_));
+  }
+  // Clicks at dx from the window's right end, under the caption, until the log shows the line
+  // (the choice's halves: Start at the left, Stop at the right).
+  bool ChooseUntilLogged(int from, int to, const std::string& line) {
+    bool seen = false;
+    for (int dx = from; dx >= to && !seen; dx -= 5) {
+      x_.Click(runner_.x + runner_.width - dx, runner_.y + 23);
+      seen = XDriver::PollUntil([&] { return Logs().find(line) != std::string::npos; }, 3s);
+    }
+    return seen;
+  }
+  XWin runner_;
+};
+
+TEST_F(RunnerRoad, TheRunnerWindowStartsTheSampleExtensionWhichSeesTheGroupsSymbol) {
+  ASSERT_NO_FATAL_FAILURE(StartWithRunner(NB_SAMPLE_EXTENSION));
+  XWin& runner = runner_;
   Snap("graybox-stopped", &runner);
   EXPECT_EQ(Logs().find("NBAPIHost sample:"), std::string::npos) << "started without being asked";
-  // "Start" is the left half of the choice at the header's right end, under the caption.
-  const std::string started = "sample API version 1.6.2.3 started";
-  bool running = false;
-  for (int dx = 95; dx >= 80 && !running; dx -= 5) {
-    x_.Click(runner.x + runner.width - dx, runner.y + 23);
-    running = XDriver::PollUntil([&] { return Logs().find(started) != std::string::npos; }, 3s);
-  }
+  const bool running = ChooseUntilLogged(95, 80, "sample API version 1.6.2.3 started");
   Snap("graybox-start-chosen", &runner);
   ASSERT_TRUE(running) << Logs() << AppErr();
   // The sample is told the group's symbol and logs it; its own line shows in the window.
@@ -41,13 +59,20 @@ TEST_F(RoadTest, TheRunnerWindowStartsTheSampleExtensionWhichSeesTheGroupsSymbol
       << Logs();
   ASSERT_TRUE(WaitUntilStill(runner));
   Snap("graybox-started", &runner);
-  // Stop, the right half: the library is unloaded.
-  bool stopped = false;
-  for (int dx = 40; dx >= 25 && !stopped; dx -= 5) {
-    x_.Click(runner.x + runner.width - dx, runner.y + 23);
-    stopped = XDriver::PollUntil([&] { return Logs().find("sample stopped") != std::string::npos; }, 3s);
-  }
-  ASSERT_TRUE(stopped) << Logs();
+  // Stop: the library is unloaded.
+  ASSERT_TRUE(ChooseUntilLogged(40, 25, "sample stopped")) << Logs();
   ASSERT_TRUE(WaitUntilStill(runner));
   Snap("graybox-unloaded", &runner);
+}
+
+TEST_F(RunnerRoad, TheTradingSampleBuysTheGroupsSymbolAndSeesItsOrderWork) {
+  ASSERT_NO_FATAL_FAILURE(StartWithRunner(NB_SAMPLE_TRADER_EXTENSION));
+  ASSERT_TRUE(ChooseUntilLogged(95, 80, "sample_trader API version 1.6.2.3 started"))
+      << Logs() << AppErr();
+  // Told AAPL, it buys 100 at 10.00 through its account; the executor acknowledges the order
+  // and the extension's mirror shows it working.
+  ASSERT_TRUE(XDriver::PollUntil([&] { return Logs().find("order working AAPL 100") != std::string::npos; }, kDeadline))
+      << Logs();
+  ASSERT_TRUE(WaitUntilStill(runner_));
+  Snap("graybox-trader-working", &runner_);
 }

@@ -117,6 +117,18 @@ TEST(ControlPictures, CogMinimiseAndStarGolden) {
   EXPECT_EQ(CompareWithGolden("ranking_star_half", CopyView(star.GetView()), 1), "");
 }
 
+// Under the classic look the vignette grows towards the ends; a picture far wider than high
+// reaches past 255 there and stays opaque instead of wrapping round to a faint tint.
+TEST(ControlPictures, AWideClassicHighlightClampsItsTint) {
+  SetUIStyle(2);
+  OffDrawGraphics::HighlightRect wide(0x00FFFFFF);
+  wide.Make(400, 4);
+  EXPECT_EQ(wide.pixels[0] >> 24, 255u);
+  EXPECT_EQ(wide.pixels[399] >> 24, 255u);
+  EXPECT_LT(wide.pixels[2 * 400 + 200] >> 24, 8u);  // the centre stays clear
+  ClearUIStyleSettings();
+}
+
 TEST(ControlPictures, SharedHighlightPictures) {
   SetUIStyle(3);
   const auto& a = GetHighlightRect(0x00FF0000, 20);
@@ -178,4 +190,14 @@ TEST(ControlPictures, RoundRectColours) {
   tiny.Make(10, 20);  // W = 2k + 1: too small, transparent
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 10; ++x) ASSERT_EQ(tiny.GetView().At(x, y), 0u);
+  // Alpha 165 of COLORREF blue, premultiplied, for every pixel asked.
+  const RoundRect translucent(165, 3, 0x00FF0000, 0x00FF0000, 0.875);
+  EXPECT_EQ(translucent.GetFillColor(0, 0), 0xA50000A5u);
+  EXPECT_EQ(translucent.GetFillColor(17, 9), 0xA50000A5u);
+  // Radius 0: a plain rectangle whose corner pixels are on the stroke, not cut away.
+  RoundRect square(255, 0, 0x00FFFFFF, 0x00000000, 1);
+  square.Make(10, 10);
+  EXPECT_NE(square.GetView().At(0, 0), 0u);
+  EXPECT_NE(square.GetView().At(9, 9), 0u);
+  EXPECT_EQ(square.GetView().At(5, 5), 0xFFFFFFFFu);
 }

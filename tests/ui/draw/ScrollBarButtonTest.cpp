@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 
 #include "ui/draw/UIStyle.h"
@@ -125,6 +126,24 @@ TEST_F(ScrollBarButtonTest, FlatArrowPointsItsWayAndOutOfRangeMeansRight) {
   hot.Make(31, 31);
   EXPECT_EQ(hot.GetView().At(15, 15) >> 24, 0u);
   EXPECT_EQ(hot.GetView().At(6, 15) >> 24, 255u);
+}
+
+// The ramp cubes the distance from the edge: a tall picture's products pass 32 bits and
+// must not wrap (each row's alpha is the exact ramp).
+TEST_F(ScrollBarButtonTest, ATallTraditionalRampDoesNotWrap) {
+  SetUIStyle(2);
+  TradScrollBarButton thumb(255, 1.75, 0xC8FFC8, 0xB8B8B8, 0x414141, 0.875, 2);
+  thumb.Make(20, 6000);
+  ASSERT_EQ(thumb.GetHeight(), 6000);
+  const double half = 3000;
+  for (int32_t y : {0, 1000, 2000, 2999, 3000, 4500, 5999}) {
+    SCOPED_TRACE(y);
+    const bool second = y >= half;
+    const double e = second ? y - half : y;
+    const double start = second ? thumb.a3 : thumb.a1, end = second ? thumb.a4 : thumb.a2;
+    const auto expected = static_cast<uint32_t>(std::trunc(start + (end - start) * e * e * e / (half * half * half)));
+    EXPECT_NEAR(static_cast<double>(thumb.GetFillColor(5, y) >> 24), expected, 1.0);
+  }
 }
 
 }  // namespace

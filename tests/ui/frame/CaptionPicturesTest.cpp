@@ -15,7 +15,7 @@
 #include "ui/frame/PinPic.h"
 #include "ui/frame/RestorePic.h"
 #include "ui/frame/CaptionPictures.h"
-#include "ui/frame/NullButton.h"
+#include "ui/draw/NullButton.h"
 
 using namespace OffDrawGraphics;
 

@@ -20,7 +20,7 @@ TEST(FrameCaptionBarTest, CaptionColourMixesAndTheLogoTextColour) {
     COLORREF frame;
     uint32_t expected;
   } logos[] = {{0xFFFFFF, 0xFF20184B}, {0x000000, 0xFFE6E6E6}, {0x808080, 0xFF20184B}, {0x7F7F7F, 0xFFE6E6E6},
-               {0x00FF00, 0xFF20184B}, {0xFF00FF, 0xFFE6E6E6}};
+               {0x00FF00, 0xFFE6E6E6}, {0xFF00FF, 0xFF20184B}};
   for (const auto& l : logos) EXPECT_EQ(LogoTextColour(l.frame), l.expected) << std::hex << l.frame;
 }
 

@@ -27,7 +27,6 @@
 #include "ui/frame/PlaceholderWnd.h"
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/QVFrameWnd.h"
-#include "ui/frame/NightTradingPic.h"
 #include "ui/frame/OutsideSymbolLink.h"
 #include "ui/frame/QVFrameWndImpl.h"
 #include "ui/frame/QVScreen.h"
@@ -535,27 +534,3 @@ TEST_F(MainFrameWindowTest, TheFrameObserverCarriesTheOutsideSymbolLinkAsItsSett
   EXPECT_NE(link->Member(), nullptr);
 }
 
-TEST(NightTradingPicTest, ACrescentInTheColourWithTheStarByTheFlagAndOnePicturePerKey) {
-  constexpr uint32_t kColour = 0xFFC0C0C0;
-  auto count = [](const OffDrawGraphics::BitmapBits& b, int x0, int x1, int y0, int y1) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) n += b.pixels[y * b.GetWidth() + x] != 0;
-    return n;
-  };
-  OffDrawGraphics::NightTradingPic plain(kColour, false, 0.3), starred(kColour, true, 0.3);
-  plain.Make(32, 32);
-  starred.Make(32, 32);
-  const int lit = count(plain, 0, 32, 0, 32);
-  // The lit edge faces down and left, the shadow up and right; the star sits in the shadow.
-  EXPECT_GT(lit, 32 * 32 / 10);
-  EXPECT_LT(lit, 32 * 32 * 3 / 4);
-  EXPECT_GT(count(plain, 0, 16, 16, 32), count(plain, 16, 32, 0, 16));
-  EXPECT_GT(count(starred, 0, 32, 0, 32), lit);
-  EXPECT_EQ(plain.pixels[16 * 32 + 2], kColour) << "the middle of the lit edge is solid";
-  // One rendering per set of parameters.
-  auto a = OffDrawGraphics::NightTradingPic::Cached(kColour, true, 0.3, 16, 16);
-  EXPECT_EQ(a, OffDrawGraphics::NightTradingPic::Cached(kColour, true, 0.3, 16, 16));
-  EXPECT_NE(a, OffDrawGraphics::NightTradingPic::Cached(kColour, false, 0.3, 16, 16));
-  EXPECT_EQ(a->GetWidth(), 16);
-}

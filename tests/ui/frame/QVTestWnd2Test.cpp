@@ -10,6 +10,10 @@
 #include "runtime/DpiPoints.h"
 #include "ui/draw/DEODBitmap.h"
 #include "ui/frame/PlaceholderPic.h"
+#include "ui/draw/DecorativePics.h"
+#include "ui/draw/NightTradingPic.h"
+#include "ui/draw/NimbrelLogoPic.h"
+#include "ui/draw/QZWPic.h"
 #include "ui/draw/RankPics.h"
 #include "ui/controls/QuestionMarkPic.h"
 #include "ui/controls/FormStyle.h"
@@ -213,10 +217,18 @@ TEST_F(GalleryTest, TheControlsDrawTheSignsOtherMissingPicturesAreNamedPlacehold
   const auto* rank = dynamic_cast<OffDrawGraphics::RankDailyPic*>(pictureOf(pic->cells[12]).get());
   ASSERT_NE(rank, nullptr);
   EXPECT_EQ(rank->fraction, 0.6);
-  // Pictures not in the tree yet keep their maker's name.
-  const auto* logo = dynamic_cast<PlaceholderPic*>(pictureOf(pic->cells[45]).get());
-  ASSERT_NE(logo, nullptr);
-  EXPECT_EQ(logo->name, "NimbrelNPic");
+  EXPECT_NE(dynamic_cast<OffDrawGraphics::NimbrelNPic*>(pictureOf(pic->cells[45]).get()), nullptr);
+  const auto* testing = dynamic_cast<OffDrawGraphics::TestingPic*>(pictureOf(pic->cells[61]).get());
+  ASSERT_NE(testing, nullptr);
+  EXPECT_FALSE(testing->variant);
+  const auto* moon = dynamic_cast<OffDrawGraphics::NightTradingPic*>(pictureOf(pic->cells[64]).get());
+  ASSERT_NE(moon, nullptr);
+  EXPECT_FALSE(moon->filled);
+  EXPECT_NE(dynamic_cast<OffDrawGraphics::QZWPic*>(pictureOf(pic->cells[46]).get()), nullptr);
+  // Every picture of the gallery is drawn: no named stand-in is left, the logo included.
+  for (size_t i = 0; i < pic->cells.size(); ++i)
+    EXPECT_EQ(dynamic_cast<PlaceholderPic*>(pictureOf(pic->cells[i]).get()), nullptr) << i;
+  EXPECT_NE(dynamic_cast<OffDrawGraphics::NimbrelLogoPic*>(pic->logoElement->picture.get()), nullptr);
   GallerySigns() = nullptr;
 }
 

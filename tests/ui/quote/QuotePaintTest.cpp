@@ -161,6 +161,11 @@ TEST(QuoteBadges, MarginBorrowAndOrder) {
   EXPECT_EQ(night[1].back.right - night[1].back.left, badges[1].back.right - badges[1].back.left + 6);
   EXPECT_TRUE(night[1].nightShade);
   EXPECT_FALSE(night[0].nightShade);
+  // Its moon takes the added width at the right of the text, which keeps clear of it.
+  EXPECT_EQ(night[1].moon.right - night[1].moon.left, 6);
+  EXPECT_EQ(night[1].text_rect.right, night[1].moon.left);
+  EXPECT_EQ(night[1].text_rect.right - night[1].text_rect.left, badges[1].text_rect.right - badges[1].text_rect.left);
+  EXPECT_EQ(night[0].moon.right - night[0].moon.left, 0);
 }
 
 TEST(QuoteCloseoutGuard, OffWithoutPositionsWhenTheRightIsSet) {

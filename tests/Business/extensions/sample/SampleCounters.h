@@ -43,6 +43,11 @@ struct SampleCounters {
   std::atomic<int32_t> lastLocate{-2};
   std::atomic<int32_t> lastRequestCode{-1};
   std::atomic<int32_t> accountMessages{0};
+  // The account's buying power in use, and the order's cancel and canceled milliseconds.
+  std::atomic<double> bpInUse{-1};
+  std::atomic<int64_t> orderCancelMillis{0};
+  std::atomic<int64_t> orderTime3Millis{0};
+  std::atomic<bool> activeLogged{false};
   // The sort over market summaries: the sort, its updates, the passing count at the last one
   // and the symbol then at the top.
   std::atomic<NimbrelTrader::N_Sort*> sort{nullptr};

@@ -106,6 +106,7 @@ class AccountObserver final : public N_Observer {
     N_Account* account = app ? app->N_GetAccount() : nullptr;
     if (!account) return;
     ++counters.accountMessages;
+    counters.bpInUse = account->N_GetBPInUse();
     switch (message->GetMessageType()) {
       case 6006:
         ++counters.locateChanges;
@@ -117,6 +118,8 @@ class AccountObserver final : public N_Observer {
     if (const N_Order* order = account->N_FindOrder(counters.sentReferenceId.load())) {
       counters.orderExecutedShares = order->N_GetExecutedShares();
       counters.orderAveragePrice = order->N_GetAveragePrice();
+      counters.orderCancelMillis = order->N_GetCancelMillis();
+      counters.orderTime3Millis = order->N_GetTime3Millis();
       if (const N_Position* position = account->N_FindPosition(order->N_GetSymbol()))
         counters.positionShares = position->N_GetShares();
     }
@@ -126,6 +129,19 @@ class AccountObserver final : public N_Observer {
     for (; !it->N_Equals(account->N_ActiveOrdersEnd()); it->N_Next()) ++active;
     it->N_Release();
     counters.activeOrders = active;
+#ifdef SAMPLE_TRADER
+    // The first time its order works at the executor (active and answered: its reply time is of
+    // today, not 0), the trader says so in the program's log.
+    const N_Order* sent = active > 0 ? account->N_FindOrder(counters.sentReferenceId.load()) : nullptr;
+    if (sent && sent->N_GetActiveShares() > 0 && sent->N_GetTime2Millis() > -86'400'000 &&
+        !counters.activeLogged.exchange(true))
+      if (const N_Order* order = sent) {
+        std::string line = "order working ";
+        line += order->N_GetSymbol();
+        line += " " + std::to_string(order->N_GetActiveShares());
+        counters.application.load()->N_WriteAppLog(line.c_str());
+      }
+#endif
   }
 };
 

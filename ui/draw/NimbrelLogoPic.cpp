@@ -1,0 +1,176 @@
+#include "ui/draw/NimbrelLogoPic.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <map>
+#include <vector>
+
+#include "runtime/DpiPoints.h"
+#include "ui/draw/PathBuilder.h"
+#include "ui/draw/layer_base.h"
+
+namespace OffDrawGraphics {
+
+namespace {
+
+using Contour = std::vector<PointD>;
+
+// Capitals on a grid of cap height 10 (y down, baseline at 10), outer outlines clockwise on
+// the screen and counters the other way round, so that the fill leaves them open.
+struct Glyph {
+  double width;
+  std::vector<Contour> contours;
+};
+
+const std::map<char, Glyph>& Glyphs() {
+  static const std::map<char, Glyph> glyphs{
+      {'N', {8, {{{0, 10}, {0, 0}, {2, 0}, {6, 6.5}, {6, 0}, {8, 0}, {8, 10}, {6, 10}, {2, 3.5}, {2, 10}}}}},
+      {'I', {2, {{{0, 10}, {0, 0}, {2, 0}, {2, 10}}}}},
+      {'M',
+       {10, {{{0, 10}, {0, 0}, {2, 0}, {5, 5}, {8, 0}, {10, 0}, {10, 10}, {8, 10}, {8, 3.6}, {5, 8.6}, {2, 3.6}, {2, 10}}}}},
+      {'B',
+       {7,
+        {{{0, 10}, {0, 0}, {5.5, 0}, {7, 1.5}, {7, 3.5}, {6, 4.8}, {7, 6.2}, {7, 8.5}, {5.5, 10}},
+         {{2, 2}, {2, 4}, {4.6, 4}, {5, 3.6}, {5, 2.4}, {4.6, 2}},
+         {{2, 5.8}, {2, 8}, {4.8, 8}, {5.2, 7.6}, {5.2, 6.2}, {4.8, 5.8}}}}},
+      {'R',
+       {7,
+        {{{0, 10}, {0, 0}, {5.5, 0}, {7, 1.5}, {7, 4}, {5.8, 5.3}, {7, 10}, {4.9, 10}, {3.9, 5.6}, {2, 5.6}, {2, 10}},
+         {{2, 2}, {2, 3.8}, {4.6, 3.8}, {5, 3.4}, {5, 2.4}, {4.6, 2}}}}},
+      {'E', {6, {{{0, 10}, {0, 0}, {6, 0}, {6, 2}, {2, 2}, {2, 4}, {5.2, 4}, {5.2, 6}, {2, 6}, {2, 8}, {6, 8}, {6, 10}}}}},
+      {'L', {6, {{{0, 10}, {0, 0}, {2, 0}, {2, 8}, {6, 8}, {6, 10}}}}},
+      {'T', {7, {{{0, 0}, {7, 0}, {7, 2}, {4.5, 2}, {4.5, 10}, {2.5, 10}, {2.5, 2}, {0, 2}}}}},
+      {'A',
+       {8, {{{0, 10}, {3, 0}, {5, 0}, {8, 10}, {6, 10}, {5.4, 8}, {2.6, 8}, {2, 10}}, {{4, 3.2}, {3.2, 6}, {4.8, 6}}}}},
+      {'D',
+       {7,
+        {{{0, 10}, {0, 0}, {4.5, 0}, {7, 2.5}, {7, 7.5}, {4.5, 10}},
+         {{2, 2}, {2, 8}, {3.8, 8}, {5, 6.8}, {5, 3.2}, {3.8, 2}}}}},
+  };
+  return glyphs;
+}
+
+struct Box {
+  double x0, y0, x1, y1;
+};
+
+// A word's glyphs slanted and mapped so that the whole word fills the box.
+std::vector<std::vector<Contour>> SetWord(const char* word, const Box& box) {
+  std::vector<std::vector<Contour>> out = Lettering(word, 0.22);
+  double lx = DBL_MAX, hx = -DBL_MAX;
+  for (const auto& glyph : out)
+    for (const Contour& c : glyph)
+      for (PointD q : c) lx = std::min(lx, q.x), hx = std::max(hx, q.x);
+  const double sx = (box.x1 - box.x0) / (hx - lx), sy = (box.y1 - box.y0) / 10;
+  for (auto& glyph : out)
+    for (Contour& c : glyph)
+      for (PointD& q : c) q = {box.x0 + (q.x - lx) * sx, box.y0 + q.y * sy};
+  return out;
+}
+
+// The emblem's two figures mapped into the box.
+std::vector<Contour> EmblemIn(const Box& box) {
+  std::vector<Contour> out = NimbrelEmblem();
+  constexpr double kX0 = 3.71, kX1 = 30.29, kY0 = 3.65, kY1 = 28.35;
+  for (Contour& c : out)
+    for (PointD& q : c)
+      q = {box.x0 + (q.x - kX0) * (box.x1 - box.x0) / (kX1 - kX0), box.y0 + (q.y - kY0) * (box.y1 - box.y0) / (kY1 - kY0)};
+  return out;
+}
+
+void AddFigure(StyledPathList& list, GraphicsUnits::argb_color colour, const std::vector<Contour>& contours) {
+  PathBuilder& path = list.AddPath(figure_attributes_function::SolidArgb(colour, surround::inside));
+  for (const Contour& c : contours) {
+    path.AddPolyline({c.front()}).AddLines(Contour(c.begin() + 1, c.end())).Close();
+  }
+}
+
+}  // namespace
+
+std::vector<std::vector<std::vector<PointD>>> Lettering(const char* word, double slant) {
+  constexpr double kGap = 1.4;
+  std::vector<std::vector<Contour>> out;
+  double pen = 0;
+  for (const char* c = word; *c; ++c) {
+    const auto it = Glyphs().find(*c);
+    if (it == Glyphs().end()) {
+      pen += 4 + kGap;
+      continue;
+    }
+    std::vector<Contour> placed;
+    for (const Contour& contour : it->second.contours) {
+      Contour p;
+      for (PointD q : contour) p.push_back({pen + q.x + (10 - q.y) * slant, q.y});
+      placed.push_back(std::move(p));
+    }
+    out.push_back(std::move(placed));
+    pen += it->second.width + kGap;
+  }
+  return out;
+}
+
+std::vector<std::vector<PointD>> NimbrelEmblem() {
+  // The bar rises to the right, its second point on its upper left side; the wedge starts at
+  // the bar's lower right corner. Both run clockwise on the screen.
+  return {{{3.71, 20.01}, {13.225, 11.83}, {22.74, 3.65}, {30.29, 3.65}, {11.26, 20.01}},
+          {{11.26, 20.01}, {26.5, 20.01}, {3.71, 28.35}}};
+}
+
+StyledPathList BuildNimbrelLogo(bool twoLine, bool withSecondWord, GraphicsUnits::argb_color emblemColor,
+                                GraphicsUnits::argb_color wordColor) {
+  // Boxes in design units; the one-line word mark and emblem are the two-line ones at 0.788.
+  const Box secondWord = twoLine ? Box{119.22, 39.24, 193.46, 56.15} : Box{160.86, 0.31, 244.8, 22.94};
+  const Box word = twoLine ? Box{33.6, 0, 200.51, 29.12} : Box{26.48, 0, 157.96, 22.94};
+  const Box emblem = twoLine ? Box{0, 15.23, 30.12, 43.22} : Box{0, 12, 23.73, 34.05};
+  StyledPathList list;
+  if (withSecondWord)
+    for (const auto& glyph : SetWord("TRADER", secondWord)) AddFigure(list, wordColor, glyph);
+  for (const auto& glyph : SetWord("NIMBREL", word)) AddFigure(list, wordColor, glyph);
+  for (const Contour& figure : EmblemIn(emblem)) AddFigure(list, emblemColor, {figure});
+  return list;
+}
+
+LogoPlacement PlaceNimbrelLogo(int32_t W, int32_t H, double a, bool allFlags) {
+  const double m = allFlags ? 0.15 : 0.05;
+  LogoPlacement p;
+  if (static_cast<double>(W) / H < a) {
+    p.width = W - 2 * m * W;
+    p.x = m * W;
+    p.y = (H - p.width / a) / 2;
+  } else {
+    p.width = (H - 2 * m * H) * a;
+    p.x = (W - p.width) / 2;
+    p.y = m * H;
+  }
+  return p;
+}
+
+void DrawNimbrelLogo(BitmapBits& picture, bool twoLine, bool withSecondWord, bool framed,
+                     GraphicsUnits::argb_color emblemColor, GraphicsUnits::argb_color wordColor,
+                     GraphicsUnits::argb_color frameColor) {
+  const int32_t W = picture.GetWidth(), H = picture.GetHeight();
+  if (W < 1 || H < 1 || picture.pixels == nullptr) return;
+  StyledPathList list = BuildNimbrelLogo(twoLine, withSecondWord, emblemColor, wordColor);
+  const double aspect = list.ContentWidth() / list.ContentHeight();
+  const LogoPlacement at = PlaceNimbrelLogo(W, H, aspect, twoLine && withSecondWord && framed);
+  list.Render(picture.GetView(), {at.x, at.y}, at.width, true);
+  if (!framed) return;
+  const double t = DpiPoints::ToPixelsExact(1.25);
+  layer_base frame(figure_attributes_function::LineArgb(static_cast<float>(t), frameColor,
+                                                        [](const TestPoint& p) { return p.colour; }));
+  PathBuilder outline;
+  outline.AddSubpath({{0, 0}});
+  outline.AddSegments({{W - 1.0, 0}, {W - 1.0, H - 1.0}, {0, H - 1.0}});
+  outline.ClosePath();
+  frame.AddShape(outline);
+  frame.Render(picture.GetView(), RECT{0, 0, W, H}, true, true);
+}
+
+void NimbrelLogoPic::Make(int32_t w, int32_t h) {
+  BitmapBits::Make(w, h);
+  if (pixels == nullptr) return;
+  GetView().FillRect(RECT{0, 0, GetWidth(), GetHeight()}, backgroundColor);
+  DrawNimbrelLogo(*this, twoLine, withSecondWord, framed, emblemColor, wordColor, frameColor);
+}
+
+}  // namespace OffDrawGraphics

@@ -188,6 +188,7 @@ bool QVRandFWnd::Create(std::shared_ptr<Layout> layout) {
   // The header font is made for the layout's whole header height.
   if (layout) headerInEffect_ = std::max<int32_t>(0, static_cast<const LayoutTrace&>(*layout).length2);
   if (!QVNonSortedCapWnd::Create(std::move(layout))) return false;
+  kindTag = QVRandFWndKind();  // the settings page finds the open windows by it
   ApplySettings();
   LayoutLines();
   refresh_ = std::make_unique<Recurring>([this] { RefreshCheck(); }, kRefreshPeriod);
@@ -430,6 +431,19 @@ void QVRandFWnd::ApplySettings() {
   }
   headerInEffect_ = layout_ && (!s || s->RNFColumnHeaders.value) ? std::max<int32_t>(0, layout_->length2) : 0;
   if (recompute) PlaceVerticalScrollBar();
+}
+
+void QVRandFWnd::OnSettingsSaved() {
+  if (QVConfigSettings* s = Settings()) headingsShown = s->RNFColumnHeaders.value;
+  settingsChanged_ = true;
+  ApplySettings();
+  UpdateScrollBars();
+  LayoutLines();
+  if (GetSafeHwnd()) {
+    SelectLine(GetCurrentLine(), false);
+    CWnd::Invalidate(FALSE);
+  }
+  SendRequest();
 }
 
 namespace {

@@ -97,6 +97,9 @@ class QVRandFWnd : public QVNonSortedCapWnd {
   // Copies the visibility settings and the "RNFUseFont" font; a difference (or a headings
   // toggle) measures the columns again. Also what the settings page calls on every window.
   void ApplySettings();
+  // After the settings page saved: headings from "RNFColumnHeaders", the settings applied, the
+  // lines laid out, the window redrawn and its lists asked for again.
+  void OnSettingsSaved();
   // Column extents from sample texts in the window's font.
   void ComputeColumnWidths();
   // The line area below the margin and the headings, above the bottom margin and the

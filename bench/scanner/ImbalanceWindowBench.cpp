@@ -86,7 +86,7 @@ void BM_ImbalanceSecond(benchmark::State& state) {
   const bool burst = state.range(1) != 0;
   constexpr int kBurstFrame = benchwnd::kFramesPerSecond / 2;
   benchwnd::Seconds seconds;
-  double burstFrame = 0;
+  double burstFrame = 0, burstReports = 0;
   int next = 0;
   for (auto _ : state)
     benchwnd::OneSecond(
@@ -95,8 +95,11 @@ void BM_ImbalanceSecond(benchmark::State& state) {
           for (int i = 0; i < n; ++i) s.Report(next++ % Scene::kSymbols);
         },
         [&](int f) {
-          if (burst && f == kBurstFrame)
+          if (burst && f == kBurstFrame) {
+            const int64_t start = CpuNs();
             for (int i = 0; i < Scene::kBurst; ++i) s.Report(static_cast<int>(s.random() % Scene::kSymbols));
+            burstReports = std::max(burstReports, static_cast<double>(CpuNs() - start) / 1e6);
+          }
           s.Frame();
         },
         [&](int f) {
@@ -105,6 +108,8 @@ void BM_ImbalanceSecond(benchmark::State& state) {
   benchwnd::ReportFrames(state, seconds.frameMs);
   state.counters["frame_max_ms"] = Percentile(seconds.frameMs, 1.0);
   if (burst) state.counters["burst_frame_ms"] = burstFrame;
+  // Of it, the reports alone (records built and lines refreshed, before the grid's pass).
+  if (burst) state.counters["burst_reports_ms"] = burstReports;
   state.counters["lines"] = static_cast<double>(s.window->impl->symbols.size());
 }
 BENCHMARK(BM_ImbalanceSecond)

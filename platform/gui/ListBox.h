@@ -52,6 +52,8 @@ class CListBox : public CControlWnd {
   int SetTopIndex(int index);
   int GetItemRect(int index, RECT* rect) const;
   int GetItemHeight(int index) const;
+  // The same height read directly, without a message (for passes over every item).
+  int HeightOf(int index) const;
   int SetItemHeight(int index, UINT height);
   // The nearest item; outside is set when the point is not on that item.
   UINT ItemFromPoint(CPoint pt, BOOL& outside) const;
@@ -84,7 +86,6 @@ class CListBox : public CControlWnd {
   bool ExtendedSel() const;
   bool SingleSel() const;
   int FixedHeight() const;
-  int HeightOf(int index) const;
   CRect ItemRect(int index) const;
   int ItemAt(CPoint pt, bool* outside) const;
   int VisibleCount(int fromTop) const;

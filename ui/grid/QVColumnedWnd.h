@@ -48,8 +48,9 @@ class QVColumnedWnd : public QVBaseWnd, public ColumnMoveWindow {
   void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
 
   LayoutTrace& ColumnLayout() const { return *layout_; }
-  int LineHeight() const;
-  int HeaderHeight() const;
+  // Kinds that measure their lines from a font of their own answer their heights.
+  virtual int LineHeight() const;
+  virtual int HeaderHeight() const;
   bool ColumnsMovable() const;
   // The main frame's column-moving mode as last told.
   void SetColumnMoving(bool on) override { columnMoving_ = on; }
@@ -74,7 +75,7 @@ class QVColumnedWnd : public QVBaseWnd, public ColumnMoveWindow {
   virtual int ReservedWidth() const { return layout_ ? layout_->pixelLength1 : 0; }
 
   // Line area, whole lines and line rectangles.
-  void ComputeLineArea();
+  virtual void ComputeLineArea();
   const RECT& LineArea() const { return lineArea_; }
   // Whole lines that fit; -1 before the first size event.
   int VisibleLines() const { return visibleLines_; }
@@ -105,7 +106,7 @@ class QVColumnedWnd : public QVBaseWnd, public ColumnMoveWindow {
   void ApplySettingsText(const std::string& text);
   // The column commands; false for other ids.
   bool OnColumnCommand(UINT id);
-  void ApplyStyle();
+  virtual void ApplyStyle();
 
   // Pending scroll in lines, applied at the next paint (negative moves the content up).
   int pendingScroll = 0;
@@ -116,7 +117,7 @@ class QVColumnedWnd : public QVBaseWnd, public ColumnMoveWindow {
   // After the line area follows a new size.
   virtual void OnSized(int cx, int cy) {}
   virtual void OnVScrollBar(UINT code, int position) {}
-  void DrawHeader(OffDrawGraphics::Canvas& canvas);
+  virtual void DrawHeader(OffDrawGraphics::Canvas& canvas);
   void LayoutColumnsFrom(int left);
   void RebuildIdMap();
   NBScrollBar* ScrollBar() { return scrollBar_.get(); }

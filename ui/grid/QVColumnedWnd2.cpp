@@ -453,11 +453,13 @@ void QVColumnedWnd2::RecalcLayout() {
   auto& box = *g.list;
   const int lineHeight = box.GetLineHeight();
   int sum = 0;
-  for (int i = 0; i < box.GetCount(); ++i) {
+  const int lines = box.GetCount();
+  for (int i = 0; i < lines; ++i) {
     const auto& row = box.GetRowAt(i);
     const int h = row ? row->GetHeight(lineHeight) : lineHeight;
-    box.SetItemHeight(i, static_cast<UINT>(h));
-    if (box.GetSel(i) > 0 && row && !row->IsSelectable()) box.SetSel(i, FALSE);
+    // Only changed heights go to the list (each setting re-clamps its top and repaints it).
+    if (box.HeightOf(i) != h) box.SetItemHeight(i, static_cast<UINT>(h));
+    if (row && !row->IsSelectable() && box.GetSel(i) > 0) box.SetSel(i, FALSE);
     sum += h;
   }
   int footer = 0;

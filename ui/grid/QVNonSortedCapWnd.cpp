@@ -30,7 +30,11 @@ QVNonSortedCapWnd::~QVNonSortedCapWnd() {
 bool QVNonSortedCapWnd::Create(std::shared_ptr<Layout> layout) { return QVColumnedWnd::Create(std::move(layout)); }
 
 void QVNonSortedCapWnd::OnCreated() {
-  if (layout_->count > 0) SetRingCapacity(ring_, layout_->count);
+  if (layout_->count > 0) SetRingCapacity(ring_, std::max<int64_t>(layout_->count, static_cast<int64_t>(ring_.Size())));
+}
+
+void QVNonSortedCapWnd::EnsureCapacity(size_t lines) {
+  if (ring_.Capacity() < lines) SetRingCapacity(ring_, static_cast<int64_t>(lines));
 }
 
 void QVNonSortedCapWnd::Clear() {

@@ -44,6 +44,9 @@ class QVNonSortedCapWnd : public QVScrollableWnd {
   const RECT& SelectedRect() const { return selectedRect_; }
 
  protected:
+  // Lets the ring hold at least this many lines (it never shrinks here), so a kind whose
+  // lines are kept and refilled never drops its first ones.
+  void EnsureCapacity(size_t lines);
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnCreated() override;
   void OnSized(int cx, int cy) override;

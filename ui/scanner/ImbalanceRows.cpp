@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <utility>
 
 #include "Business/quotes/QuoteMessages.h"
 #include "ui/grid/GridCells.h"
@@ -193,6 +194,22 @@ bool RefreshCell(const Column& c, const CellPtr& cell, const Info& i) {
   return changed;
 }
 
+// Whether a column's cell would show the same for both records (its value, and its pair's
+// sizes when it has one), so that a refresh can leave it untouched.
+bool SameInputs(const Column& c, const Info& a, const Info& b) {
+  if (c.pair == Pair::kRegular && (a.buy != b.buy || a.sell != b.sell)) return false;
+  if (c.pair == Pair::kRegulatory && (a.regBuy != b.regBuy || a.regSell != b.regSell)) return false;
+  switch (c.kind) {
+    case Kind::kSymbol: return a.symbol == b.symbol;
+    case Kind::kText: return a.side == b.side;
+    case Kind::kPercent:
+    case Kind::kPrice:
+      if (c.id == &COL_NET_ARB && a.HasArb() != b.HasArb()) return false;
+      return c.real(a) == c.real(b);  // NaN is never the same
+    default: return c.whole(a) == c.whole(b);
+  }
+}
+
 }  // namespace
 }  // namespace imbalance
 
@@ -235,7 +252,12 @@ ImbalanceInfo ImbalanceInfo::From(const QuoteMessages::MsgRspOrderImbalance& m) 
 }
 
 ImbalanceRow::ImbalanceRow(const ImbalanceInfo& info)
-    : RowData(0, true), SymbolRowMixin(info.symbol), market(info.market), rowColor(info.rowColor), net(info.net) {
+    : RowData(0, true),
+      SymbolRowMixin(info.symbol),
+      market(info.market),
+      rowColor(info.rowColor),
+      net(info.net),
+      shown_(info) {
   cells_.reserve(std::size(imbalance::kColumns));
   for (const imbalance::Column& c : imbalance::kColumns) {
     cells_.push_back(imbalance::MakeCell(c, info));
@@ -248,12 +270,29 @@ bool ImbalanceRow::Refresh(const ImbalanceInfo& info) {
   net = info.net;
   market = info.market;
   bool changed = false;
-  // The cells in column order, without a lookup per column.
+  // The cells in column order, without a lookup per column; a cell is touched only when its
+  // inputs differ from those it shows (the cells lie apart in memory, the record does not).
   for (size_t i = 0; i < cells_.size(); ++i) {
     const imbalance::Column& c = imbalance::kColumns[i];
-    if (c.kind != imbalance::Kind::kSymbol) changed |= imbalance::RefreshCell(c, cells_[i], info);
+    if (c.kind == imbalance::Kind::kSymbol || imbalance::SameInputs(c, shown_, info)) continue;
+    changed |= imbalance::RefreshCell(c, cells_[i], info);
   }
+  shown_ = info;
   return changed;
+}
+
+bool ImbalanceRow::Defer(const ImbalanceInfo& info) {
+  rowColor = info.rowColor;
+  net = info.net;
+  market = info.market;
+  pending_ = info;
+  return std::exchange(hasPending_, true);
+}
+
+bool ImbalanceRow::ApplyPending() {
+  if (!hasPending_) return false;
+  hasPending_ = false;
+  return Refresh(pending_);
 }
 
 LayoutImbalanceWnd::LayoutImbalanceWnd() {

@@ -67,8 +67,14 @@ class ImbalanceRow : public RowData, public SymbolRowMixin, public nb_adt::algeb
  public:
   explicit ImbalanceRow(const ImbalanceInfo& info);
   uint32_t GetTextColor() const override { return rowColor; }
-  // Writes the cells whose values changed (true when any did); every pair is rewritten.
+  // Writes the cells whose values or pair sizes changed (true when any value did).
   bool Refresh(const ImbalanceInfo& info);
+  // Takes the record's side, net and market at once and keeps the record for the cells, which
+  // a burst of reports for one line then writes once (ApplyPending). True when a record was
+  // already kept (the grid has been told of the line since).
+  bool Defer(const ImbalanceInfo& info);
+  // Writes the kept record into the cells; false when none was kept or nothing changed.
+  bool ApplyPending();
 
   char market = ' ';
   uint32_t rowColor = imbalance::kClearedColor;
@@ -76,4 +82,7 @@ class ImbalanceRow : public RowData, public SymbolRowMixin, public nb_adt::algeb
 
  private:
   std::vector<CellPtr> cells_;  // in the column table's order
+  ImbalanceInfo shown_;          // the record the cells show
+  ImbalanceInfo pending_;        // the newest record while hasPending_
+  bool hasPending_ = false;
 };

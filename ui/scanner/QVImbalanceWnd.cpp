@@ -135,9 +135,20 @@ void QVImbalanceWnd::OnImbalance(const ImbalanceInfo& info) {
     AddRow(row);
     return;
   }
-  it->second->Refresh(info);
+  const bool told = it->second->Defer(info);
   d.captionRefresher.ScheduleAfter(kCaptionDelay);
-  UpdateRow(it->second);
+  // The grid hears of a line once until its pass writes the kept record.
+  if (!told) UpdateRow(it->second);
+}
+
+void QVImbalanceWnd::ApplyPendingReports() {
+  for (const auto& [symbol, row] : impl->symbols) row->ApplyPending();
+}
+
+void QVImbalanceWnd::OnRowsUpdated(const RowSet& rows) {
+  for (const auto& row : rows)
+    if (row && nb_adt::is<ImbalanceRow>(*row)) static_cast<ImbalanceRow&>(*row).ApplyPending();
+  QVColumnedWnd2::OnRowsUpdated(rows);
 }
 
 void QVImbalanceWnd::CalculateImbalanceCounts() {
@@ -230,6 +241,7 @@ void QVImbalanceWnd::BuildContextMenu(CMenu& menu) {
 
 std::string QVImbalanceWnd::CopyText() {
   auto& d = *impl;
+  ApplyPendingReports();
   if (d.CCS.value.size() < 3) d.CCS.Set("N{symbol", true);
   std::vector<Row> rows;
   for (const auto& [line, row] : GetSelectedRows()) rows.push_back(row);
@@ -264,6 +276,8 @@ void QVImbalanceWnd::Toggle(ValueBool& filter) {
 BOOL QVImbalanceWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   auto& d = *impl;
+  // Commands (copies, list commands, saving to a file) read the lines as last reported.
+  ApplyPendingReports();
   switch (id) {
     case kCmdSelectAll: SelectAll(); return TRUE;
     case kCmdCopy: PutTextOnClipboard(this, CopyText()); return TRUE;

@@ -72,8 +72,13 @@ class QVImbalanceWnd : public QVColumnedWnd2 {
   void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
-  // The line of one imbalance report: a new one when it passes, else the one in place.
+  // The line of one imbalance report: a new one when it passes, else the one in place (its
+  // cells written at the grid's next pass, once however many reports came for it).
   void OnImbalance(const ImbalanceInfo& info);
+  // Writes the reports still kept into the lines' cells (before the grid sorts and draws
+  // them, and before a copy reads them).
+  void ApplyPendingReports();
+  void OnRowsUpdated(const RowSet& rows) override;
   void CalculateImbalanceCounts();
   void UpdateCaption();
   void Resubscribe();

@@ -1,6 +1,7 @@
 #include "ui/scanner/QVRandFWnd.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <new>
@@ -16,8 +17,11 @@
 #include "platform/core/Clock.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/Menu.h"
+#include "runtime/DpiPoints.h"
+#include "ui/controls/NBFont.h"
 #include "ui/controls/NBScrollBar.h"
 #include "ui/draw/Canvas.h"
+#include "ui/draw/TextMeasurer.h"
 #include "ui/frame/Group.h"
 
 namespace {
@@ -50,38 +54,73 @@ RandFWndEnvironment& RandFWndEnvironment::Instance() {
 // ---- the lines
 
 std::string RandFLine::Text(int kind) const {
-  QVConfigSettings* s = Settings();
   if (kind == 0) return std::to_string(number);
   const int slot = kind >= 11 ? kActive : kind >= 6 ? kFaller : kRiser;
   const RandFEntry* e = entries_[slot].get();
   if (!e || kind == 5 || kind == 10) return {};
+  const auto shown = [this](QVRandFWnd::Shown f) { return !window || window->IsShown(f); };
   const int cell = kind >= 11 ? kind : kind >= 6 ? kind - 6 : kind - 1;
   switch (cell) {
     case 0:
     case 11: return e->symbol;
-    case 1: return !s || s->RNFNetChgVisible.value ? Number(e->netChange, 2, false) : "";
-    case 2: return !s || s->RNFInsideVisible.value ? Number(e->bid, 2, false) + " x " + Number(e->ask, 2, false) : "";
-    case 3: return !s || s->RNFPctChgVisible.value ? Number(e->percentChange, 1, false) : "";
-    case 12: return !s || s->RNFVolumeVisible.value ? Number(static_cast<double>(e->volume) / 1000, 1, true) : "";
-    case 13: return !s || s->RNFPriceVisible.value ? Number(e->price, 2, true) : "";
+    case 1: return shown(QVRandFWnd::kNetChg) ? Number(e->netChange, 2, false) : "";
+    case 2: return shown(QVRandFWnd::kInside) ? Number(e->bid, 2, false) + " x " + Number(e->ask, 2, false) : "";
+    case 3: return shown(QVRandFWnd::kPctChg) ? Number(e->percentChange, 1, false) : "";
+    case 12: return shown(QVRandFWnd::kVolume) ? Number(static_cast<double>(e->volume) / 1000, 1, true) : "";
+    case 13: return shown(QVRandFWnd::kPrice) ? Number(e->price, 2, true) : "";
     default: return {};
+  }
+}
+
+void RandFLine::Draw(OffDrawGraphics::Canvas& canvas, const RECT& line, const ColumnedWndColumns& columns, int,
+                     const RECT&) {
+  for (const auto& c : columns) {
+    if (c->rect.right <= c->rect.left) continue;
+    if (c->rect.left >= line.right || c->rect.right + DpiPoints::ToPixels(6) <= line.left) continue;
+    // The cell keeps its own left and right so that right-aligned texts stay in place when the
+    // column is partly scrolled out; the drawing is clipped to the line by the canvas.
+    DrawCell(canvas, *c, RECT{c->rect.left, line.top, c->rect.right, line.bottom});
   }
 }
 
 void RandFLine::DrawCell(OffDrawGraphics::Canvas& canvas, const ColumnedWndColumn& column, const RECT& cell) {
   const int kind = column.id;
-  const std::string text = Text(kind);
-  if (text.empty()) return;
   QVConfigSettings* s = Settings();
-  const auto highlighted = [&](const RandFEntry* e) {
-    return e && s && s->RANDF_StocksHilite.value.count(e->symbol) != 0;
-  };
-  COLORREF colour = 0xFFFFFF;
-  if (kind >= 1 && kind <= 4) colour = highlighted(entries_[kRiser].get()) ? 0xFFFF00 : 0x00FF00;
-  if (kind >= 6 && kind <= 9) colour = highlighted(entries_[kFaller].get()) ? 0xFF00FF : 0x0000FF;
-  if (kind >= 11) colour = highlighted(entries_[kActive].get()) ? 0x00FFFF : 0xFFFFFF;
-  const bool left = kind == 1 || kind == 6 || kind == 11;
-  canvas.DrawTextInRect(text, nullptr, colour, cell, left ? 0 : 2, 1);
+  const OffDrawGraphics::TextFont* font = window ? &window->LineFont() : nullptr;
+  const auto colourOf = [&](int which) { return window ? window->LineColour(which) : COLORREF{0xFFFFFF}; };
+  if (kind == 0) {
+    canvas.DrawTextInRect(std::to_string(number), font, colourOf(2), cell, 2, 1);
+    return;
+  }
+  if (kind == 5 || kind == 10) return;
+  const int slot = kind >= 11 ? kActive : kind >= 6 ? kFaller : kRiser;
+  const RandFEntry* e = entries_[slot].get();
+  if (!e) return;
+  if (slot == kRiser && window && !window->IsShown(QVRandFWnd::kRisers)) return;
+  const bool highlighted = s && s->RANDF_StocksHilite.value.count(e->symbol) != 0;
+  COLORREF colour = highlighted ? 0x00FFFF : 0xFFFFFF;
+  if (slot == kRiser) colour = colourOf(highlighted ? 3 : 0);
+  if (slot == kFaller) colour = colourOf(highlighted ? 4 : 1);
+  const int cellKind = slot == kActive ? kind : slot == kFaller ? kind - 6 : kind - 1;
+  if (cellKind == 2) {
+    if (window && !window->IsShown(QVRandFWnd::kInside)) return;
+    // The bid and its " x" end at 52.75 % of the cell, the ask at its right edge.
+    RECT bidPart = cell;
+    bidPart.right = cell.left + static_cast<int>(std::lround((cell.right - cell.left) * 0.5275));
+    canvas.DrawTextInRect(Number(e->bid, 2, false) + " x", font, colour, bidPart, 2, 1);
+    canvas.DrawTextInRect(Number(e->ask, 2, false), font, colour, cell, 2, 1);
+  } else {
+    const std::string text = Text(kind);
+    if (text.empty()) return;
+    const bool left = cellKind == 0 || cellKind == 11;
+    canvas.DrawTextInRect(text, font, colour, cell, left ? 0 : 2, 1);
+  }
+  const bool shownCell = cellKind == 1 ? (!window || window->IsShown(QVRandFWnd::kNetChg)) : cellKind == 2;
+  if ((cellKind == 1 || cellKind == 2) && shownCell && s && s->RNFColumnDividers.value) {
+    const int right = cell.right + DpiPoints::ToPixels(6);
+    const RECT bar{right - std::max(1, DpiPoints::ToPixels(1)), cell.top, right, cell.bottom};
+    canvas.GetView().FillRectColorRef(bar, colour);
+  }
 }
 
 void RandFLine::OnDoubleClick(UINT, POINT, int columnId) {
@@ -107,10 +146,16 @@ class QVRandFWnd::Listener : public Observer {
   QVRandFWnd* window_;
 };
 
-QVRandFWnd::QVRandFWnd() : lastRequest(Now()) {}
+QVRandFWnd::QVRandFWnd() : lastRequest(Now()) {
+  if (QVConfigSettings* s = Settings()) headingsShown = s->RNFColumnHeaders.value;
+  font_ = FontSpecTextFont(ParseFontSpec(Settings() ? Settings()->RNFUseFont.value : std::string()));
+  lineHeight_ = std::max(1, font_.height + font_.height / 4);
+}
 
 QVRandFWnd::~QVRandFWnd() {
   refresh_.reset();
+  if (horizontalBar_ && horizontalBar_->GetSafeHwnd()) horizontalBar_->DestroyWindow();
+  horizontalBar_.reset();
   if (listener_) {
     listener_->Drop();
     if (ServiceRandF* s = Service()) static_cast<Observable*>(s)->Set()->RemoveAll(listener_->Slot());
@@ -140,8 +185,12 @@ bool QVRandFWnd::Create(std::shared_ptr<Layout> layout) {
     static_cast<Observable*>(s)->Set()->AddSlot(listener_->Slot(), {static_cast<filter_code_t>(-1)});
     if (Application* app = Application::Get()) starter_ = app->StartService(s);
   }
+  // The header font is made for the layout's whole header height.
+  if (layout) headerInEffect_ = std::max<int32_t>(0, static_cast<const LayoutTrace&>(*layout).length2);
   if (!QVNonSortedCapWnd::Create(std::move(layout))) return false;
   kindTag = QVRandFWndKind();  // the settings page finds the open windows by it
+  ApplySettings();
+  LayoutLines();
   refresh_ = std::make_unique<Recurring>([this] { RefreshCheck(); }, kRefreshPeriod);
   SendRequest();
   return true;
@@ -221,14 +270,11 @@ RandFLine& QVRandFWnd::LineAt(size_t index) {
 }
 
 void QVRandFWnd::Fill(int slot, std::vector<RandFEntry> entries) {
-  // The lines never outgrow the list's capacity, so none is ever dropped.
-  const size_t capacity = GetSafeHwnd() ? static_cast<size_t>(std::max<int64_t>(ColumnLayout().count, 1)) : SIZE_MAX;
+  // Lines are kept and refilled, never dropped: the list holds as many as the longest list.
+  EnsureCapacity(std::max(entries.size(), lines_.size()));
   const size_t before = lines_.size();
   size_t i = 0;
-  for (RandFEntry& e : entries) {
-    if (i >= capacity) break;
-    LineAt(i++).entries_[slot] = std::make_unique<RandFEntry>(std::move(e));
-  }
+  for (RandFEntry& e : entries) LineAt(i++).entries_[slot] = std::make_unique<RandFEntry>(std::move(e));
   for (; i < lines_.size(); ++i) lines_[i]->entries_[slot].reset();
   // New lines: the list starts at its first line.
   if (lines_.size() != before && GetSafeHwnd()) SelectLine(0, true);
@@ -331,12 +377,314 @@ BOOL QVRandFWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     case kCmdDividers:
       if (s) s->RNFColumnDividers.Set(!s->RNFColumnDividers.value, true);
       SendRequest();
+      if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
       return TRUE;
     case kCmdHeadings:
       if (s) s->RNFColumnHeaders.Set(!s->RNFColumnHeaders.value, true);
-      if (GetSafeHwnd()) CWnd::Invalidate();
+      headingsToggled_ = true;
+      headingsShown = !headingsShown;
+      ApplySettings();
+      LayoutLines();
+      if (GetSafeHwnd()) {
+        SelectLine(GetCurrentLine(), false);
+        CWnd::Invalidate(FALSE);
+      }
       return TRUE;
     case kCmdChangeColumns: PostMessage(WM_COMMAND, kCmdSettings, 0); return TRUE;
     default: return QVNonSortedCapWnd::OnCommand(wParam, lParam);
   }
+}
+
+// ---- settings, columns and geometry
+
+COLORREF QVRandFWnd::LineColour(int which) const {
+  static constexpr COLORREF kDefaults[5] = {0x00FF00, 0x0000FF, 0xFFFFFF, 0xFFFF00, 0xFF00FF};
+  if (which < 0 || which > 4) return 0xFFFFFF;
+  if (layout_ && nb_adt::is<LayoutRandF>(static_cast<const Layout&>(*layout_)))
+    return static_cast<const LayoutRandF&>(static_cast<const Layout&>(*layout_)).randfColors[which];
+  return kDefaults[which];
+}
+
+void QVRandFWnd::ApplySettings() {
+  QVConfigSettings* s = Settings();
+  bool changed = false;
+  if (s) {
+    const bool now[kShownCount] = {s->RNFRisersVisible.value, s->RNFFallersVisible.value,
+                                   s->RNFNetChgVisible.value, s->RNFInsideVisible.value,
+                                   s->RNFPctChgVisible.value, s->RNFMActiveVisible.value,
+                                   s->RNFVolumeVisible.value, s->RNFPriceVisible.value};
+    for (int i = 0; i < kShownCount; ++i) {
+      changed = changed || shown_[i] != now[i];
+      shown_[i] = now[i];
+    }
+  }
+  const std::string spec = s ? s->RNFUseFont.value : std::string();
+  changed = changed || spec != fontSpec_ || headingsToggled_;
+  const FontSpec parsed = ParseFontSpec(spec);
+  font_ = FontSpecTextFont(parsed);
+  lineHeight_ = std::max(1, font_.height + font_.height / 4);
+  const bool recompute = changed && GetSafeHwnd();
+  if (recompute) {
+    fontSpec_ = spec;
+    settingsChanged_ = true;
+    ComputeColumnWidths();
+  }
+  headerInEffect_ = layout_ && (!s || s->RNFColumnHeaders.value) ? std::max<int32_t>(0, layout_->length2) : 0;
+  if (recompute) PlaceVerticalScrollBar();
+}
+
+void QVRandFWnd::OnSettingsSaved() {
+  if (QVConfigSettings* s = Settings()) headingsShown = s->RNFColumnHeaders.value;
+  settingsChanged_ = true;
+  ApplySettings();
+  UpdateScrollBars();
+  LayoutLines();
+  if (GetSafeHwnd()) {
+    SelectLine(GetCurrentLine(), false);
+    CWnd::Invalidate(FALSE);
+  }
+  SendRequest();
+}
+
+namespace {
+// The sample texts and gaps (points) of the column kinds.
+struct ColumnSample {
+  std::string text;
+  int gap = 0;
+};
+ColumnSample SampleOf(int kind, int64_t capacity, double maxPrice) {
+  char price[48];
+  std::snprintf(price, sizeof price, "%.0f.99", std::trunc(std::clamp(maxPrice, -1e15, 1e15)));
+  switch (kind) {
+    case 0: return {std::to_string(capacity), 7};
+    case 1:
+    case 6: return {"WWWW", 2};
+    case 2:
+    case 7: return {std::string("-") + price, 18};
+    case 3:
+    case 8: return {std::string(price) + " x " + price, 10};
+    case 4:
+    case 9: return {"9999.9", 10};
+    case 5:
+    case 10: return {"  ", 2};
+    case 11: return {"WWWW", 3};
+    case 12: return {"999,999.9", 10};
+    case 13: return {"9,999.99", 10};
+    default: return {};
+  }
+}
+}  // namespace
+
+void QVRandFWnd::ComputeColumnWidths() {
+  QVConfigSettings* s = Settings();
+  const bool risers = shown_[kRisers], fallers = shown_[kFallers], actives = shown_[kMActive];
+  const auto shownKind = [&](int kind) {
+    switch (kind) {
+      case 0: return true;
+      case 1: return risers;
+      case 6: return fallers;
+      case 2: return risers && shown_[kNetChg];
+      case 7: return fallers && shown_[kNetChg];
+      case 3: return risers && shown_[kInside];
+      case 8: return fallers && shown_[kInside];
+      case 4: return risers && shown_[kPctChg];
+      case 9: return fallers && shown_[kPctChg];
+      case 5: return risers && (fallers || actives);
+      case 10: return actives && (fallers || risers);
+      case 11: return actives;
+      case 12: return actives && shown_[kVolume];
+      case 13: return actives && shown_[kPrice];
+      default: return false;
+    }
+  };
+  const int64_t capacity = layout_ ? std::max<int64_t>(layout_->count, 1) : 1;
+  const double maxPrice = s ? s->RANDF_MaxPrice.value : 9999;
+  OffDrawGraphics::TextMeasurer measurer(RECT{0, 0, 0, 0});
+  int x = layout_ ? layout_->pixelLength1 : 0;
+  totalWidth_ = 0;
+  extents_.clear();
+  for (const auto& c : Columns()) {
+    if (c->id < 0) continue;
+    if (extents_.size() <= static_cast<size_t>(c->id)) extents_.resize(static_cast<size_t>(c->id) + 1);
+    Extent& e = extents_[static_cast<size_t>(c->id)];
+    if (!shownKind(c->id)) {
+      e = Extent{};
+      continue;
+    }
+    const ColumnSample sample = SampleOf(c->id, capacity, maxPrice);
+    const int w = static_cast<int>(measurer.GetTextExtent(sample.text, &font_).cx);
+    e = Extent{x, x + w};
+    totalWidth_ = std::max(totalWidth_, x + w);
+    x += w + DpiPoints::ToPixels(sample.gap);
+  }
+  PlaceColumns();
+}
+
+QVRandFWnd::Extent QVRandFWnd::ExtentOf(int kind) const {
+  return kind >= 0 && static_cast<size_t>(kind) < extents_.size() ? extents_[static_cast<size_t>(kind)] : Extent{};
+}
+
+void QVRandFWnd::PlaceColumns() {
+  if (extents_.empty()) return;
+  const int shift = offset_ + (IsScrollBarShown() && ScrollBar() ? ScrollBarWidth() : 0);
+  const int bottom = std::max(3, HeaderHeight() - 2);
+  for (const auto& c : Columns()) {
+    const Extent e = ExtentOf(c->id);
+    c->rect = e.right > e.left ? RECT{e.left + shift, 3, e.right + shift, bottom} : RECT{0, 3, 0, bottom};
+    c->width = e.right - e.left;
+  }
+}
+
+void QVRandFWnd::ShowScrollBar(bool show) {
+  QVNonSortedCapWnd::ShowScrollBar(show);
+  PlaceColumns();
+  UpdateScrollBars();
+}
+
+int QVRandFWnd::HorizontalBarHeight() const { return DpiPoints::ToPixels(15); }
+
+bool QVRandFWnd::HorizontalBarShown() const { return horizontalBar_ && horizontalShown_; }
+
+void QVRandFWnd::LayoutLines() {
+  if (!layout_ || !GetSafeHwnd()) return;
+  CRect client;
+  CWnd::GetClientRect(&client);
+  const int lh = LineHeight();
+  lineArea_.left = 0;
+  lineArea_.right = client.right;
+  lineArea_.top = layout_->length3 + HeaderHeight();
+  lineArea_.bottom = client.bottom - layout_->length4 - (HorizontalBarShown() ? HorizontalBarHeight() : 0);
+  const int height = std::max<int>(0, lineArea_.bottom - lineArea_.top);
+  visibleLines_ = std::max(1, height / lh);
+  const int spare = height - visibleLines_ * lh;
+  if (spare > 0) lineArea_.top += spare / 2;
+  lineArea_.bottom = lineArea_.top + visibleLines_ * lh;
+  headingsToggled_ = false;
+}
+
+void QVRandFWnd::PlaceVerticalScrollBar() {
+  PlaceScrollBar();
+  UpdateScrollBars();
+  LayoutLines();
+}
+
+void QVRandFWnd::UpdateScrollBars() {
+  if (!GetSafeHwnd()) return;
+  CRect client;
+  CWnd::GetClientRect(&client);
+  const int vertical = IsScrollBarShown() && ScrollBar() ? ScrollBarWidth() : 0;
+  const int visibleWidth = std::max<int>(0, client.Width() - vertical);
+  if (totalWidth_ > visibleWidth) {
+    if (!horizontalBar_) {
+      horizontalBar_ = std::make_unique<NBScrollBar>();
+      horizontalBar_->Create(WS_CHILD | SBS_HORZ, RECT{0, 0, 0, 0}, this, kHorizontalBarId);
+    }
+    if (!horizontalShown_) horizontalBar_->ShowWindow(SW_SHOW);
+    horizontalShown_ = true;
+  } else if (HorizontalBarShown()) {
+    horizontalBar_->ShowWindow(SW_HIDE);
+    horizontalShown_ = false;
+    SendRequest();
+  }
+  if (HorizontalBarShown()) {
+    const int h = HorizontalBarHeight();
+    horizontalBar_->MoveWindow(vertical, client.bottom - h, visibleWidth, h, TRUE);
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE;
+    info.nMin = 0;
+    info.nMax = totalWidth_;
+    info.nPage = static_cast<UINT>(visibleWidth);
+    horizontalBar_->SetScrollInfo(&info, TRUE);
+  }
+  const bool widthChanged = client.Width() != lastClient_.right - lastClient_.left;
+  if ((widthChanged || settingsChanged_) && offset_ != 0) {
+    offset_ = 0;
+    if (horizontalBar_) horizontalBar_->SetScrollPos(0, TRUE);
+    PlaceColumns();
+    CWnd::Invalidate(FALSE);
+  }
+  settingsChanged_ = false;
+  lastClient_ = client;
+}
+
+void QVRandFWnd::OnHorizontalScroll(UINT code, int position) {
+  if (!horizontalBar_) return;
+  CRect client;
+  CWnd::GetClientRect(&client);
+  const int vertical = IsScrollBarShown() && ScrollBar() ? ScrollBarWidth() : 0;
+  const int page = std::max<int>(0, client.Width() - vertical);
+  int pos = -offset_;
+  switch (code) {
+    case SB_LINELEFT: pos -= 1; break;
+    case SB_LINERIGHT: pos += 1; break;
+    case SB_PAGELEFT: pos -= page; break;
+    case SB_PAGERIGHT: pos += page; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: pos = position; break;
+    case SB_LEFT: pos = 0; break;
+    case SB_RIGHT: pos = totalWidth_; break;
+    default: return;
+  }
+  pos = std::max(0, std::min(pos, totalWidth_ - page));
+  horizontalBar_->SetScrollPos(pos, TRUE);
+  if (-pos == offset_) return;
+  offset_ = -pos;
+  PlaceColumns();
+  CWnd::Invalidate(FALSE);
+}
+
+int QVRandFWnd::HitTestColumn(int x, RECT* rect) const {
+  const auto& columns = Columns();
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const RECT& r = columns[i]->rect;
+    if (r.right <= r.left || x < r.left || x >= r.right) continue;
+    if (rect) *rect = RECT{r.left, lineArea_.top, r.right, lineArea_.bottom};
+    return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void QVRandFWnd::OnDoubleClickLine(UINT flags, POINT point) {
+  if (point.y < lineArea_.top || GetRowCount() == 0) return;
+  const int line = QVNonSortedCapWnd::LineAt(point);
+  if (line < 0 || line >= static_cast<int>(GetRowCount())) return;
+  const int at = HitTestColumn(point.x);
+  const int kind = at < 0 ? -1 : Columns()[static_cast<size_t>(at)]->id;
+  GetRow(static_cast<size_t>(line))->OnDoubleClick(flags, point, kind);
+}
+
+void QVRandFWnd::ApplyStyle() {
+  if (horizontalBar_ && horizontalBar_->GetSafeHwnd()) horizontalBar_->ApplyStyle();
+  QVNonSortedCapWnd::ApplyStyle();
+}
+
+void QVRandFWnd::OnSized(int cx, int cy) {
+  UpdateScrollBars();
+  LayoutLines();
+  QVNonSortedCapWnd::OnSized(cx, cy);
+  if (!IsScrollBarShown()) SendRequest();
+}
+
+void QVRandFWnd::DrawHeader(OffDrawGraphics::Canvas& canvas) {
+  CRect client;
+  CWnd::GetClientRect(&client);
+  const RECT header{0, 0, client.right, HeaderHeight()};
+  canvas.GetView().FillRectColorRef(header, layout_->color1);
+  for (const auto& c : Columns()) {
+    const int kind = c->id;
+    RECT r = c->rect;
+    r.right = std::min(r.right, header.right);
+    if (r.right <= r.left) continue;
+    const int align = kind == 3 || kind == 8 ? 1 : kind == 2 || kind == 4 || kind == 7 || kind == 9 || kind >= 12 ? 2 : 0;
+    canvas.DrawTextInRect(c->caption, headerFont_, layout_->color2, r, align, 1);
+  }
+}
+
+LRESULT QVRandFWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_HSCROLL && horizontalBar_ && reinterpret_cast<HWND>(lParam) == horizontalBar_->GetSafeHwnd()) {
+    OnHorizontalScroll(LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
+    return 0;
+  }
+  return QVNonSortedCapWnd::WindowProc(message, wParam, lParam);
 }

@@ -12,8 +12,10 @@
 
 #include "runtime/Observer.h"
 #include "runtime/Schedulable.h"
+#include "ui/draw/TextRenderer.h"
 #include "ui/grid/QVNonSortedCapWnd.h"
 
+class NBScrollBar;
 class ServiceRandF;
 class ServiceStarter;
 class QVRandFWnd;
@@ -35,6 +37,9 @@ class RandFLine : public ColumnedObject {
  public:
   enum Slot { kRiser = 0, kFaller = 1, kActive = 2 };
   RandFLine(QVRandFWnd* window, int number) : window(window), number(number) {}
+  // Every column with an extent, moved by the window's horizontal offset.
+  void Draw(OffDrawGraphics::Canvas& canvas, const RECT& line, const ColumnedWndColumns& columns, int skip,
+            const RECT& lastColumn) override;
   void DrawCell(OffDrawGraphics::Canvas& canvas, const ColumnedWndColumn& column, const RECT& cell) override;
   void OnDoubleClick(UINT flags, POINT point, int columnId) override;
   // The texts a column kind shows for this line ("" for none).
@@ -56,7 +61,16 @@ struct RandFWndEnvironment {
 class QVRandFWnd : public QVNonSortedCapWnd {
  public:
   static constexpr UINT kCmdSortBy = 18526, kCmdDividers = 18527, kCmdHeadings = 18528, kCmdChangeColumns = 10994;
+  static constexpr UINT kHorizontalBarId = 10101;
+  static constexpr unsigned kSettingsDialog = 10374;
   static constexpr int64_t kRefreshPeriod = 10'000'000;  // 1 s
+  // The copies of the "RNF*Visible" settings, in this order.
+  enum Shown { kRisers, kFallers, kNetChg, kInside, kPctChg, kMActive, kVolume, kPrice, kShownCount };
+  // A column's place before the horizontal offset; left == right for a hidden column.
+  struct Extent {
+    int left = 0, right = 0;
+    bool operator==(const Extent&) const = default;
+  };
 
   QVRandFWnd();
   ~QVRandFWnd() override;
@@ -77,6 +91,43 @@ class QVRandFWnd : public QVNonSortedCapWnd {
   void SetEmbedString(int version, const std::string& text) override;
   void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  unsigned GetSettingsTabId() override { return kSettingsDialog; }
+  void Refresh() { SendRequest(); }
+
+  // Copies the visibility settings and the "RNFUseFont" font; a difference (or a headings
+  // toggle) measures the columns again. Also what the settings page calls on every window.
+  void ApplySettings();
+  // After the settings page saved: headings from "RNFColumnHeaders", the settings applied, the
+  // lines laid out, the window redrawn and its lists asked for again.
+  void OnSettingsSaved();
+  // Column extents from sample texts in the window's font.
+  void ComputeColumnWidths();
+  // The line area below the margin and the headings, above the bottom margin and the
+  // horizontal bar, cut to whole lines.
+  void LayoutLines();
+  void ComputeLineArea() override { LayoutLines(); }
+  // The horizontal bar (shown while the columns are wider than the window) and the offset.
+  void UpdateScrollBars();
+  void PlaceVerticalScrollBar();
+  void ShowScrollBar(bool show) override;
+  void ApplyStyle() override;
+  int LineHeight() const override { return lineHeight_; }
+  int HeaderHeight() const override { return headerInEffect_; }
+  // The position of the column whose shifted extent holds x, with its rectangle over the
+  // line area; -1 outside every column.
+  int HitTestColumn(int x, RECT* rect = nullptr) const;
+  void OnDoubleClickLine(UINT flags, POINT point) override;
+
+  bool IsShown(Shown flag) const { return shown_[flag]; }
+  Extent ExtentOf(int kind) const;
+  int TotalWidth() const { return totalWidth_; }
+  int HorizontalOffset() const { return offset_; }
+  NBScrollBar* HorizontalBar() const { return horizontalBar_.get(); }
+  bool HorizontalBarShown() const;
+  const OffDrawGraphics::TextFont& LineFont() const { return font_; }
+  // The five line colours of the layout: riser, faller, line number, riser and faller
+  // highlights.
+  COLORREF LineColour(int which) const;
 
   const std::vector<std::shared_ptr<RandFLine>>& Lines() const { return lines_; }
   bool sortByNetChange = true;
@@ -84,6 +135,13 @@ class QVRandFWnd : public QVNonSortedCapWnd {
   // Set while the left button holds the vertical scroll bar (tests set it; the window also
   // asks the mouse).
   bool scrollBarHeld = false;
+  // Shown headings as the headings command last left them.
+  bool headingsShown = true;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnSized(int cx, int cy) override;
+  void DrawHeader(OffDrawGraphics::Canvas& canvas) override;
 
  private:
   class Listener;
@@ -92,11 +150,28 @@ class QVRandFWnd : public QVNonSortedCapWnd {
   RandFLine& LineAt(size_t index);
   void Fill(int slot, std::vector<RandFEntry> entries);
   int64_t Now() const;
+  // Writes the extents, moved by the offset (and the vertical bar), into the columns.
+  void PlaceColumns();
+  void OnHorizontalScroll(UINT code, int position);
+  int HorizontalBarHeight() const;
 
   std::vector<std::shared_ptr<RandFLine>> lines_;
   std::shared_ptr<Listener> listener_;
   std::shared_ptr<ServiceStarter> starter_;
   std::unique_ptr<Recurring> refresh_;
+  std::unique_ptr<NBScrollBar> horizontalBar_;
+  bool horizontalShown_ = false;
+  std::string fontSpec_;
+  OffDrawGraphics::TextFont font_;
+  bool shown_[kShownCount] = {true, true, true, true, true, true, true, true};
+  std::vector<Extent> extents_;  // by column kind
+  bool settingsChanged_ = false;
+  bool headingsToggled_ = false;
+  RECT lastClient_{-1, -1, -1, -1};
+  int totalWidth_ = 0;
+  int headerInEffect_ = 0;
+  int lineHeight_ = 10;
+  int offset_ = 0;  // <= 0, added to every column's place
 };
 
 // "Risers and Fallers" builds this window from now on.

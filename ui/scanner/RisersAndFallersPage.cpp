@@ -79,8 +79,7 @@ void RefreshRandFWindows() {
   for (const auto& slot : slots) {
     auto* window = slot->alive ? dynamic_cast<QVRandFWnd*>(slot->window) : nullptr;
     if (window == nullptr || window->GetSafeHwnd() == nullptr) continue;
-    window->CWnd::Invalidate();
-    window->SendRequest();
+    window->OnSettingsSaved();
   }
 }
 

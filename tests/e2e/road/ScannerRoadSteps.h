@@ -117,15 +117,23 @@ TEST_F(RoadTest, TheRisersAndFallersWindowRanksTheSimulatorsRisers) {
   Snap("risers-and-fallers", &window);
 }
 
+// The demo configuration for a user without the newer risers and fallers window's right, with
+// the lines given after it; the file's path.
+inline fs::path OlderRandFConfig(const fs::path& root, const std::string& name, const std::string& lines) {
+  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  text += "UserRightsRandFNew|0\n" + lines;
+  const fs::path config = root / name;
+  std::ofstream(config, std::ios::binary) << text;
+  return config;
+}
+
 // A saved layout holds the older risers and fallers window (a user without the newer window's
 // right): it comes back with the desktop and fills its riser, faller and most active columns
 // from the simulator's moving market.
 TEST_F(RoadTest, ASavedLayoutBringsBackTheOlderRisersAndFallersWindowWithItsLists) {
-  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  text += "UserRightsRandFNew|0\nDetached0|2|Risers and Fallers`20:V1:_20r_440r_920r_700r_0_0_0_0_0_1_0\n";
-  const fs::path config = root_ / "config-randf.txt";
-  std::ofstream(config, std::ios::binary) << text;
+  const fs::path config = OlderRandFConfig(
+      root_, "config-randf.txt", "Detached0|2|Risers and Fallers`20:V1:_20r_440r_920r_700r_0_0_0_0_0_1_0\n");
   XWin frame, montage;
   StartLoggedIn(frame, montage, false, {"--config-data", config.string()});
   if (HasFatalFailure()) return;
@@ -136,4 +144,30 @@ TEST_F(RoadTest, ASavedLayoutBringsBackTheOlderRisersAndFallersWindowWithItsList
   ASSERT_TRUE(XDriver::PollUntil([&] { return BrightCount(x_.Grab(rowsX, rowsY, rowsW, rowsH)) > 300; }, kDeadline))
       << "no lists" << AppErr() << Logs();
   Snap("risers-and-fallers-older", &window);
+}
+
+// Without the newer window's right "New" › "Risers & Fallers" opens the older window, whose
+// numbered lines fill from the simulator's lists.
+TEST_F(RoadTest, NewOpensTheOlderRisersAndFallersWindowWithoutTheNewerRight) {
+  const fs::path config = OlderRandFConfig(root_, "config-randf-new.txt", "");
+  XWin frame, montage;
+  StartLoggedIn(frame, montage, false, {"--config-data", config.string()});
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(XDriver::PollUntil([&] { return ColourCount(x_.GrabWindow(montage), 0xFFFF00) > 200; }, kDeadline))
+      << "no book";
+  const std::vector<Window> known = KnownWindows();
+  auto isRandF = [&](const XWin& w) {
+    return !Among(known, w) && w.width >= 530 && w.width < 600 && w.height >= 225 && w.height < 295;
+  };
+  ASSERT_TRUE(MenuItemNamed(frame, 52, "Risers & Fallers", [&] {
+    for (auto& w : x_.Windows())
+      if (isRandF(w)) return true;
+    return false;
+  })) << x_.Describe() << Logs();
+  XWin window;
+  ASSERT_TRUE(WaitForWindow(isRandF, window)) << x_.Describe();
+  const int rowsX = window.x + 4, rowsY = window.y + 40, rowsW = window.width - 30, rowsH = window.height - 50;
+  ASSERT_TRUE(XDriver::PollUntil([&] { return BrightCount(x_.Grab(rowsX, rowsY, rowsW, rowsH)) > 300; }, kDeadline))
+      << "no lists" << AppErr() << Logs();
+  Snap("risers-and-fallers-older-new", &window);
 }

@@ -39,11 +39,11 @@
 #include "ui/options/ComplexOrderWindow.h"
 
 #include <QCoreApplication>
-#include "tests/support/PinnedShotFont.h"
 #include <QImage>
 #include <QWidget>
 
 #include "platform/gui/QtWindowBackend.h"
+#include "tests/support/PinnedFontShot.h"
 #include "tests/support/QtWindowShot.h"
 
 namespace {
@@ -58,22 +58,16 @@ constexpr int kShotTolerance = 48;
 
 
 struct OptionsQuoteShot : testing::Test {
-  std::unique_ptr<nbtest::PinnedShotFont> font;
-  plat::WindowBackend* previous = nullptr;
   QVConfig config{"trader", true};
   const nbtest::FreshDrawServicesAfterwards freshAfterwards;
+  nbtest::PinnedFontShot pinned;
 
   void SetUp() override {
     NB_NEED(nbtest::PinnedShotFont::Available(), "pinned test font missing: " << nbtest::kShotFontFile);
     EnsureGuiTestApp();
     rt_test::AttachMain();
     plat::GuiApplication::EnsureCreated();
-    font = std::make_unique<nbtest::PinnedShotFont>();
-    ASSERT_TRUE(font->ok());
-    SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
-    OffDrawGraphics::InstallPlatformServices(nullptr);
-    previous = plat::CurrentBackend();
-    plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+    ASSERT_TRUE(pinned.Install());
     QVConfig::current = &config;
     config.Rights().MarketPerm.value.insert("OPTIONS");
     config.Rights().MarketPerm.value.insert("GREEKS");
@@ -85,13 +79,7 @@ struct OptionsQuoteShot : testing::Test {
     config.MMBoxes()->MMB_Q2ShowOwnOrdersInL2.value = true;
     InstallOptionWindows();
   }
-  void TearDown() override {
-    QVConfig::current = nullptr;
-    if (previous == nullptr) return;
-    plat::SetBackend(previous);
-    SetScreenDpiProvider(nullptr);
-    font.reset();
-  }
+  void TearDown() override { QVConfig::current = nullptr; }
 };
 
 

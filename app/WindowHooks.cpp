@@ -40,6 +40,7 @@
 #include "ui/login/QVFormPasswordChange2.h"
 #include "ui/settingspages/TierSizesPage.h"
 #include "ui/settings/quote/MMBoxesPages.h"
+#include "ui/commands/CustomCommandsPage.h"
 #include "ui/settingspages/TradingPages.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
@@ -90,6 +91,7 @@ void InstallWindowHooks() {
   QVFormTrading::Register();  // the Trading tab
   QVFormTierSizesHTML::Register();  // the Tier Sizes tab
   QVFormMMBoxes2::Register();  // the MM Boxes tab
+  QVFormCustomCommands2::Register();  // the Custom Orders tab
   OptionsDialogEnvironment& options = OptionsDialogEnvironment::Instance();
   options.commandMapped = [](const std::string& name) {
     QVConfigCommands* section = CurrentCommands();

@@ -38,6 +38,9 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/login/QVFormPasswordChange2.h"
+#include "ui/scanner/RisersAndFallersPage.h"
+#include "ui/settingspages/ReservePage.h"
+#include "ui/settingspages/SuperSmartPage.h"
 #include "ui/settingspages/TierSizesPage.h"
 #include "ui/settings/quote/MMBoxesPages.h"
 #include "ui/commands/CustomCommandsPage.h"
@@ -90,6 +93,9 @@ void InstallWindowHooks() {
   QVFormPasswordChange2::Register();  // the Accounts tab
   QVFormTrading::Register();  // the Trading tab
   QVFormTierSizesHTML::Register();  // the Tier Sizes tab
+  QVFormReserve2::Register();  // the Reserve tab
+  QVFormSmart07Orders::Register();  // the Super Smart tab
+  QVFormRisersAndFallersHTML::Register();  // the Risers && Fallers tab
   QVFormMMBoxes2::Register();  // the MM Boxes tab
   QVFormCustomCommands2::Register();  // the Custom Orders tab
   OptionsDialogEnvironment& options = OptionsDialogEnvironment::Instance();

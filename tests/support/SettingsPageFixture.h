@@ -88,24 +88,30 @@ class SettingsPageFixture : public apptest::AppFixture {
   static bool WaitLoaded(QVFormWindowsHtml& page) {
     return apptest::PumpUntil([&] { return page.loaded && page.control.Document() != nullptr; });
   }
-  static HtmlElement::Ptr El(QVFormWindowsHtml& page, const std::string& id) {
+  // The element helpers below take any page with a control and its element collection.
+  template <class Page>
+  static HtmlElement::Ptr El(Page& page, const std::string& id) {
     auto doc = page.control.Document();
     return doc ? doc->FindByIdOrName(HtmlText::Utf8OrAnsiToWide(id)) : nullptr;
   }
-  static bool IsChecked(QVFormWindowsHtml& page, const std::string& id) {
+  template <class Page>
+  static bool IsChecked(Page& page, const std::string& id) {
     auto e = El(page, id);
     return e && e->Checked();
   }
-  static void Click(QVFormWindowsHtml& page, const std::string& id) {
+  template <class Page>
+  static void Click(Page& page, const std::string& id) {
     auto e = El(page, id);
     ASSERT_TRUE(e) << id;
     page.control.Document()->Click(e);
   }
-  static std::string Value(QVFormWindowsHtml& page, const std::string& id) {
+  template <class Page>
+  static std::string Value(Page& page, const std::string& id) {
     auto e = El(page, id);
     return e ? HtmlText::WideToUtf8(e->Value().value_or(u"")) : std::string("<none>");
   }
-  static void SetValue(QVFormWindowsHtml& page, const std::string& id, const std::string& text) {
+  template <class Page>
+  static void SetValue(Page& page, const std::string& id, const std::string& text) {
     auto e = El(page, id);
     ASSERT_TRUE(e) << id;
     e->SetValue(HtmlText::Utf8OrAnsiToWide(text));
@@ -113,14 +119,16 @@ class SettingsPageFixture : public apptest::AppFixture {
   }
 
   // Selects the option of that value, as choosing it does.
-  static void Choose(QVFormWindowsHtml& page, const std::string& id, const std::string& value) {
+  template <class Page>
+  static void Choose(Page& page, const std::string& id, const std::string& value) {
     ComPtr<HtmlElementCollection> all;
     ASSERT_TRUE(page.GetAllElements(all));
     ASSERT_TRUE(HtmlDoc(all).SelectValue<std::string>(id, value)) << id << " " << value;
     page.control.Document()->Fire(El(page, id), "change");
   }
   // The value of the selected option of a select.
-  static std::string Chosen(QVFormWindowsHtml& page, const std::string& id) {
+  template <class Page>
+  static std::string Chosen(Page& page, const std::string& id) {
     ComPtr<HtmlElementCollection> all;
     std::string value = "<none>";
     if (page.GetAllElements(all)) HtmlDoc(all).GetSelectedValue<std::string>(id, value);

@@ -140,7 +140,9 @@ std::string NBIndexWndSettings::CleanLabel(const std::string& label) {
 }
 
 NBIndexWndSettings::NBIndexWndSettings(CWnd* parent)
-    : QVFormWindowsHtml(nullptr, parent, GetResourceUrlPrefix() + kPage, {0, 2, 766, 300}, kTemplateFill, kLayoutFill) {}
+    : QVFormWindowsHtml(nullptr, parent, GetResourceUrlPrefix() + kPage, {0, 0, 752, 232}, kTemplateFill, kLayoutFill) {
+  leftOffset = 16.0;
+}
 
 NBIndexWndSettings::~NBIndexWndSettings() { HTMLEventSinks::Release(sinks); }
 

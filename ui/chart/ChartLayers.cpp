@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "runtime/DpiPoints.h"
 #include "runtime/TimeZoneInfo.h"
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
@@ -246,6 +247,15 @@ bool SeriesHit(const chartstudies::Plotable& s, const OffDrawParamPaneRange& pan
     }
   }
   return false;
+}
+
+bool StudyHit(const chartstudies::Plotable& s, const OffDrawParamPaneRange& pane, RECT box) {
+  if (!s.SelectableByValue() || pane.count <= 0 || pane.plotWidth <= 0) return SeriesHit(s, pane, box);
+  // The box's values and its bars (from the first shown bar).
+  auto bar = [&](int32_t x) {
+    return static_cast<int64_t>(std::floor(static_cast<double>(x - pane.rect.left) * pane.count / pane.plotWidth));
+  };
+  return s.HitTest(pane.YToValue(box.bottom), pane.YToValue(box.top), bar(box.left), bar(box.right));
 }
 
 // ---- legend ------------------------------------------------------------------------------
@@ -578,12 +588,54 @@ void HeaderPaneLayer::Draw(OffDrawGraphics::Canvas& canvas) {
                           RECT{strip.left + 4, strip.top, strip.right, strip.bottom}, 0, 1);
     figuresLeft = strip.left + 12 + symbolSize.cx;
   }
+  if (DrawSummaries(canvas, figuresLeft)) return;
   std::shared_ptr<const Level1Data> l1 = host_.GetLevel1();
   if (!l1 || l1->symbol != symbol_) return;
   const double change = l1->previousClose != 0 ? l1->last - l1->previousClose : 0;
   const COLORREF colour = change > 1e-8 ? colours_.up : change < -1e-8 ? colours_.down : colours_.text;
   canvas.DrawTextInRect(Figures(*l1), &font_, colour,
                         RECT{figuresLeft, strip.top, strip.right, strip.bottom}, 0, 1);
+}
+
+std::vector<chartstudies::DataWindowItem> HeaderPaneLayer::Summaries(const NBAChartDraw& host, uint32_t colour) {
+  const OffDrawParamCrossHairs cross = host.GetCrossHairs();
+  std::shared_ptr<const MouseLoc> loc = host.GetMouseLocation();
+  const bool crosshair = loc && (loc->flags & MouseLoc::kCrosshair);
+  if (!cross.layout || !cross.param || !(crosshair || cross.param->showSummary)) return {};
+  const OffDrawParamPaneRange* pane = cross.layout->Pane(1);
+  if (!pane || !pane->series || pane->count <= 0) return {};
+  // The bar under the pointer (the newest without a crosshair past it).
+  const int32_t count = std::min(pane->count, ElementCount(*pane->series) - pane->first);
+  if (count <= 0) return {};
+  const int32_t bar = std::clamp(loc ? loc->barIndex : count - 1, 0, count - 1);
+  std::vector<chartstudies::DataWindowItem> items = chartstudies::PriceDataWindowItems(
+      pane->series->Element(static_cast<size_t>(pane->first + bar)), cross.param->params.period, pane->top, colour);
+  for (const chartstudies::PlotablePtr& series : host.plotables)
+    if (series)
+      for (chartstudies::DataWindowItem& item : series->DataWindowItems(static_cast<size_t>(bar))) items.push_back(std::move(item));
+  return items;
+}
+
+bool HeaderPaneLayer::DrawSummaries(OffDrawGraphics::Canvas& canvas, int32_t left) {
+  const std::vector<chartstudies::DataWindowItem> items = Summaries(host_, colours_.text);
+  if (items.empty()) return false;
+  // Label and ":", then the value, an average character's gap after each, while they fit.
+  const RECT strip = Rect();
+  const int32_t gap = canvas.Measurer().GetTextExtent(std::string_view("x"), &font_).cx;
+  const int32_t top = strip.top + DpiPoints::ToPixels(1.5);
+  int32_t x = left;
+  for (const chartstudies::DataWindowItem& item : items) {
+    const std::string value = item.fraction.empty() ? item.whole : item.whole + "." + item.fraction;
+    for (const std::string& text : {item.label.empty() ? std::string() : item.label + ":", value}) {
+      if (text.empty()) continue;
+      const int32_t width = canvas.Measurer().GetTextExtent(std::string_view(text), &font_).cx;
+      if (x + width > strip.right) return true;
+      canvas.DrawTextInRect(text, &font_, item.colour, RECT{x, top, x + width, strip.bottom}, 0, 0);
+      x += width + gap / 2;
+    }
+    x += gap;
+  }
+  return true;
 }
 
 namespace {

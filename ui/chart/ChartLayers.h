@@ -63,6 +63,9 @@ class SimplePlotLayer : public DisplayElement {
 
 // Whether a line of the series, joined point to point over its pane, meets the box.
 bool SeriesHit(const chartstudies::Plotable& series, const OffDrawParamPaneRange& pane, RECT box);
+// A study under the box: the kinds picked by their values by the values of the bars under it
+// (Plotable::HitTest), the others by their drawn lines.
+bool StudyHit(const chartstudies::Plotable& series, const OffDrawParamPaneRange& pane, RECT box);
 
 // One line of the legend: a study's or drawn tool's title and its newest values, each a
 // text element (a width of 0: hidden).
@@ -162,8 +165,13 @@ class HeaderPaneLayer : public DisplayElement {
   void Draw(OffDrawGraphics::Canvas& canvas) override;
   // The figures shown right of the symbol, from a level-1 record.
   static std::string Figures(const Level1Data& l1);
+  // With the crosshair on or the summaries shown: the price bar's and every study's values
+  // of the bar under the pointer, which the header shows in place of the figures.
+  static std::vector<chartstudies::DataWindowItem> Summaries(const NBAChartDraw& host, uint32_t colour);
 
  private:
+  bool DrawSummaries(OffDrawGraphics::Canvas& canvas, int32_t left);
+
   const NBAChartDraw& host_;
   std::string symbol_;
   OffDrawGraphics::TextFont symbolFont_, font_;

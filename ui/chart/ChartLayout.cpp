@@ -145,8 +145,35 @@ void VisibleElements(const AChartODParam& param, int32_t n, int32_t& first, int3
   first = std::max(0, n - offset - count);
 }
 
+SpikeBand MakeSpikeBand(const MsgHistChart* series, int32_t first, int32_t count, double multiple) {
+  SpikeBand band;
+  if (!series || count <= 0 || !(multiple > 0)) return band;
+  // The mean and population deviation of the closes in view.
+  double sum = 0, squares = 0;
+  int32_t n = 0;
+  for (int32_t i = first; i < first + count; ++i) {
+    const double c = series->Element(static_cast<size_t>(i)).close;
+    if (c == 0) continue;
+    sum += c;
+    ++n;
+  }
+  if (n == 0) return band;
+  const double mean = sum / n;
+  for (int32_t i = first; i < first + count; ++i) {
+    const double c = series->Element(static_cast<size_t>(i)).close;
+    if (c != 0) squares += (c - mean) * (c - mean);
+  }
+  const double deviation = std::sqrt(squares / n);
+  // Closes that never move give no band: it would cut every bar to its close.
+  if (!(deviation > 1e-9 * std::max(1.0, std::abs(mean)))) return band;
+  band.on = true;
+  band.upper = mean + deviation * multiple;
+  band.lower = mean - deviation * multiple;
+  return band;
+}
+
 ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr<const MsgHistChart> series,
-                        const std::vector<chartstudies::PlotablePtr>* studies) {
+                        const std::vector<chartstudies::PlotablePtr>* studies, const chartstudies::RollingBand* liveBand) {
   ChartLayout out;
   out.client = client;
   const AChartStyle& style = param.style;
@@ -233,12 +260,21 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
     return p;
   };
   OffDrawParamPaneRange price = pane(1, RECT{plot.left, plot.top, plot.right, plot.top + priceHeight});
+  const SpikeBand spikes = param.shared.spikeCorrection ? MakeSpikeBand(series.get(), first, count, param.shared.spikeStdDev)
+                                                        : SpikeBand{};
   double hi = -1e300, lo = 1e300, vol = 0;
   for (int32_t i = first; series && i < first + count; ++i) {
     const ChartPoint& b = series->Element(static_cast<size_t>(i));
     if (b.close == 0) continue;
-    hi = std::max(hi, b.high != 0 ? b.high : b.close);
-    lo = std::min(lo, b.low != 0 ? b.low : b.close);
+    double high = b.high != 0 ? b.high : b.close, low = b.low != 0 ? b.low : b.close;
+    if (spikes.on) {
+      // The newest bar's live prints may also reach the band of the last live prices.
+      const bool live = liveBand && liveBand->Upper() > liveBand->Lower() && i == first + count - 1;
+      high = std::min(high, live ? std::max(spikes.upper, liveBand->Upper()) : spikes.upper);
+      low = std::max(low, live ? std::min(spikes.lower, liveBand->Lower()) : spikes.lower);
+    }
+    hi = std::max(hi, high);
+    lo = std::min(lo, low);
     vol = std::max<double>(vol, static_cast<double>(b.volume));
   }
   if (ranges[1].present && hi >= lo) {

@@ -11,6 +11,7 @@
 #include "Business/charts/ChartBars.h"
 #include "platform/core/WinTypes.h"
 #include "ui/chart/studies/Plotable.h"
+#include "ui/chart/studies/StudyTexts.h"
 #include "ui/draw/TextRenderer.h"
 
 struct AChartODParam;
@@ -89,8 +90,19 @@ std::vector<double> TimesToBarPositions(const OffDrawParamPaneRange& pane, int32
 // days-back chart), scrolled back by the parameters' offset.
 void VisibleElements(const AChartODParam& param, int32_t elements, int32_t& first, int32_t& count);
 
+// The spike band of a view: the mean of its closes +- multiple population deviations; off
+// for no closes, a multiple not above 0 or closes that never move.
+struct SpikeBand {
+  bool on = false;
+  double upper = 0, lower = 0;
+};
+SpikeBand MakeSpikeBand(const HistChartMessages::MsgHistChart* series, int32_t first, int32_t count, double multiple);
+
 // The studies' series, computed over the elements in view, place the lower panes (2, 5, 3,
 // each present while one of its series has a value) and widen the ranges of their panes.
+// With spike correction the bars' highs and lows widen the price range only within the spike
+// band, the newest bar's also within the band of the last live prices.
 ChartLayout LayoutChart(RECT client, const AChartODParam& param,
                         std::shared_ptr<const HistChartMessages::MsgHistChart> series,
-                        const std::vector<chartstudies::PlotablePtr>* studies = nullptr);
+                        const std::vector<chartstudies::PlotablePtr>* studies = nullptr,
+                        const chartstudies::RollingBand* liveBand = nullptr);

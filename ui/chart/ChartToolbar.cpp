@@ -92,13 +92,7 @@ std::string ToolName(const PlotParam& study) {
     const TrendlinePlotParam::Spec spec = t->Read();
     std::string name;
     if ((spec.kind <= 2 || spec.kind == 5) && spec.stroke >= 0 && spec.stroke <= 2) name += kStrokes[spec.stroke];
-    switch (spec.pane) {
-      case 1: name += "price "; break;
-      case 2: name += "change "; break;
-      case 3: name += "size "; break;
-      case 5: name += "pure "; break;
-      default: break;
-    }
+    if (const std::string_view unit = ToolUnitWord(spec.pane); !unit.empty()) name += std::string(unit) + " ";
     name += kStyles[spec.kind];
     name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
     return name;

@@ -453,6 +453,12 @@ void MouseInputLayer::PrepareOverlay() {
   // A new location rebuilds the preview of the tool being drawn (and so the layers, which
   // come back here with nothing changed).
   if (changed) {
+    // The header's summaries follow the bar under the crosshair.
+    const bool summaries = cross.param && cross.param->showSummary;
+    const bool crosshair = loc.flags & MouseLoc::kCrosshair, hadCrosshair = cachedLoc_.flags & MouseLoc::kCrosshair;
+    if ((crosshair != hadCrosshair || ((crosshair || summaries) && loc.barIndex != cachedLoc_.barIndex)) &&
+        !IsRectEmpty(cross.layout->headerStrip))
+      host_.InvalidateRegion(cross.layout->headerStrip);
     cachedLoc_ = loc;
     if (price && price->series) RebuildPreviews(cross, loc);
   }

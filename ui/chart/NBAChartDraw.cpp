@@ -279,7 +279,7 @@ bool NBAChartDraw::SelectAndDrag(std::shared_ptr<const MouseLoc> m, std::shared_
     for (size_t i = 0; i < plotables.size() && i < plotableParams.size(); ++i) {
       const PlotParam::Ptr& study = plotableParams[i];
       const OffDrawParamPaneRange* pane = plotables[i] ? layout.Pane(plotables[i]->PaneKind()) : nullptr;
-      if (!study || !pane || !SeriesHit(*plotables[i], *pane, box)) continue;
+      if (!study || !pane || !StudyHit(*plotables[i], *pane, box)) continue;
       if (!collapsed && (pointMode || !(f & MouseLoc::kDragBox))) newHovered->push_back(study);
       if (!pointMode && (f & MouseLoc::kDragBox) && !ListHolds(selected.get(), *study)) newDrag->push_back(study);
     }

@@ -868,6 +868,7 @@ void NBAChartWndImpl::ProcessChartDataHist(std::shared_ptr<const MsgHistChart> c
     auto& entry = rawData[copy->Symbol()];
     auto record = entry ? std::make_shared<StockChartRawData>(*entry) : std::make_shared<StockChartRawData>();
     record->history = copy;
+    if (param) record->liveBand.Reset(param->shared.spikeStdDev);
     if (param && (record->intraday || param->params.period >= 8)) {
       Combine(*record, *param);
       combined = true;
@@ -889,6 +890,7 @@ void NBAChartWndImpl::ProcessChartDataIntraday(std::shared_ptr<const MsgHistChar
     auto& entry = rawData[copy->Symbol()];
     auto record = entry ? std::make_shared<StockChartRawData>(*entry) : std::make_shared<StockChartRawData>();
     record->intraday = copy;
+    if (param) record->liveBand.Reset(param->shared.spikeStdDev);
     if (param && (record->history || param->params.period < 8)) {
       Combine(*record, *param);
       combined = true;
@@ -939,6 +941,7 @@ void NBAChartWndImpl::ApplyTrade(const std::string& symbol, int64_t time, double
     current.ApplyTrade(current.time, price, shares, vwap, record->intraday->periodCode);
     barTime = current.time;
   }
+  if (param->shared.spikeCorrection) record->liveBand.Add(price);
   if (record->history && p.period >= 8) record->history->ApplyTrade(time, price, shares, vwap);
   if (record->combined && (inSession || p.period >= 8))
     record->combined->currentBar.ApplyTrade(time, price, shares, vwap, record->combined->periodCode);
@@ -1064,7 +1067,7 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
     VisibleElements(*param, series ? ElementCount(*series) : 0, first, count);
     SyncStudies(*param, combined, first, first + count);
   }
-  ChartLayout layout = LayoutChart(client, *param, series, &drawHost->plotables);
+  ChartLayout layout = LayoutChart(client, *param, series, &drawHost->plotables, record ? &record->liveBand : nullptr);
   const AChartStyle& style = param->style;
   ChartColours colours{style.background, style.foreground, style.text, style.good, style.bad};
   const bool intradayChart = param->params.period < 8;

@@ -35,6 +35,7 @@
 #include "runtime/ObserverSet.h"
 #include "runtime/Strand.h"
 #include "ui/chart/AChartODParam.h"
+#include "ui/chart/studies/StudyTexts.h"
 #include "ui/chart/ChartLayers.h"
 #include "ui/chart/NBAChartDraw.h"
 #include "ui/draw/IMouseHandler.h"
@@ -63,6 +64,8 @@ class Data;
 // from the quote server, and the series the studies draw, built from both for the period.
 struct StockChartRawData {
   std::shared_ptr<HistChartMessages::MsgHistChart> history, intraday, combined;
+  // The last live prices since the last delivery, for spike correction.
+  chartstudies::RollingBand liveBand;
 };
 
 // The services a chart uses; FromApplication gives the application core's.

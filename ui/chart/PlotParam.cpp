@@ -314,6 +314,20 @@ std::string PlotParam::DisplayName() const {
     case 18: return "Pivot Lines";
     case 19: return "Camarilla Pivots";
     case 21: return "VWAP";
+    case 17:
+      if (auto* lines = dynamic_cast<const FibonacciLinesPlotParam*>(this)) {
+        const FibonacciLinesPlotParam::Spec s = lines->Read();
+        return "FL " + s.symbol + " " + chartstudies::FormatPricePlain(s.startPrice) + " " +
+               chartstudies::FormatPricePlain(s.endPrice);
+      }
+      break;
+    case 20:
+      if (auto* channel = dynamic_cast<const LRCPlotParam*>(this)) {
+        const LRCPlotParam::Spec s = channel->Read();
+        return "LRC " + cfgtext::FormatFixed(s.deviations, 1, 1) + " " + s.symbol + " " +
+               chartstudies::TimeKeyText(s.firstTime) + " " + chartstudies::TimeKeyText(s.secondTime);
+      }
+      break;
     case 22: return "Executions";
     case 23: return "Orders";
     default: break;
@@ -423,15 +437,66 @@ void PlotParam::CloneList(List& target, const List& source) {
     if (s) target.push_back(PlotParamClonerTable()[static_cast<size_t>(KindIndex(s->GetKind()))](*s));
 }
 
-uint64_t PlotParam::BarsToRequest(const AChartParam& params, int64_t lookBack) {
+namespace {
+
+// Bars in a whole day of an intraday period.
+uint64_t BarsInADay(int32_t code) {
   static constexpr uint64_t kPerDay[] = {1440, 720, 288, 144, 96, 48, 24};
+  return code >= 1 && code <= 7 ? kPerDay[code - 1] : 1;
+}
+
+int64_t PeriodSeconds(int32_t code) {
+  static constexpr int64_t kSeconds[] = {60, 120, 300, 600, 900, 1800, 3600, 86400, 604800, 2592000, 31536000};
+  return code >= 1 && code <= 11 ? kSeconds[code - 1] : 1;
+}
+
+}  // namespace
+
+uint64_t PlotParam::BarsToRequest(const AChartParam& params, int64_t lookBack) {
   const uint64_t c1 = params.barCount, c2 = params.barOffset;
   const uint64_t look = lookBack > 0 ? static_cast<uint64_t>(lookBack) : 0;
-  if (params.period < 8 && params.daysBack) {
-    const uint64_t perDay = params.period >= 1 ? kPerDay[params.period - 1] : 1;
-    return c1 + c2 + (look + perDay) / static_cast<uint64_t>(BarsPerDay(params.period));
-  }
+  if (params.period < 8 && params.daysBack)
+    return c1 + c2 + (look + BarsInADay(params.period)) / static_cast<uint64_t>(BarsPerDay(params.period));
   return (c1 + c2 + 99) / 100 * 100 + look;
+}
+
+int64_t PlotParam::LookBack(const AChartParam& params) const {
+  chartstudies::SeriesParams p;
+  switch (KindIndex(kind_)) {
+    case 2: case 3: case 4: case 6: case 8: case 11: case 13: case 14:
+      return SeriesOf(p, params.period) ? p.period : 0;
+    case 5:
+      return SeriesOf(p, params.period) ? 2 * static_cast<int64_t>((p.period + 1) * 0.5 + 0.5001) : 0;
+    case 10:
+      return SeriesOf(p, params.period) ? std::max({p.period, p.period2, p.period3}) : 0;
+    case 12:
+      return SeriesOf(p, params.period) ? static_cast<int64_t>(p.period) + p.period2 + p.period3 : 0;
+    case 20: {
+      const auto* channel = static_cast<const LRCPlotParam*>(this);
+      const LRCPlotParam::Spec spec = channel->Read();
+      const int64_t span = spec.secondTime > spec.firstTime ? spec.secondTime - spec.firstTime : spec.firstTime - spec.secondTime;
+      return span / (PeriodSeconds(params.period) * 10'000'000);
+    }
+    default: return 0;
+  }
+}
+
+uint64_t PlotParam::HistoryNeeded(const AChartParam& params) const {
+  const bool intraday = params.period <= 7;
+  switch (KindIndex(kind_)) {
+    case 0: return BarsToRequest(params, 0);
+    case 18:
+    case 19: {
+      const uint64_t base = BarsToRequest(params, 0);
+      if (!intraday) return base;
+      return params.daysBack ? std::max<uint64_t>(base, 1) : std::max(base, 2 * BarsInADay(params.period));
+    }
+    case 7:
+    case 21: return !intraday ? 0 : params.daysBack ? 1 : BarsInADay(params.period);
+    case 2: case 3: case 4: case 5: case 6: case 8: case 10: case 11: case 12: case 13: case 14: case 20:
+      return BarsToRequest(params, LookBack(params));
+    default: return 0;
+  }
 }
 
 void PlotParam::DefaultToggleOnChart(const PlotParam& study, NBAChartWndImpl& chart) {
@@ -654,9 +719,23 @@ bool OrdersPlotParam::Shows(int i) const {
 }
 
 std::string TrendlinePlotParam::DisplayName() const {
-  static constexpr const char* kNames[] = {"Segment", "Ray",        "Extended", "Date Range",
-                                           "Value Range", "Horizontal", "Ellipse", "Rectangle"};
-  return kNames[Read().kind];
+  using chartstudies::FormatPricePlain;
+  using chartstudies::TimeKeyText;
+  const Spec s = Read();
+  std::string name = "TL " + s.symbol + " " + TimeKeyText(s.firstTime) + " " + FormatPricePlain(s.firstPrice) + " " +
+                     TimeKeyText(s.secondTime) + " " + FormatPricePlain(s.secondPrice);
+  if (const std::string_view unit = ToolUnitWord(s.pane); !unit.empty()) name += " " + std::string(unit);
+  return name;
+}
+
+std::string_view ToolUnitWord(int32_t pane) {
+  switch (pane) {
+    case 1: return "price";
+    case 2: return "change";
+    case 3: return "size";
+    case 5: return "pure";
+    default: return {};
+  }
 }
 
 ExecutionsPlotParam::ExecutionsPlotParam(uint32_t buyColour, uint32_t sellColour)

@@ -37,10 +37,12 @@ class PlotParam {
   Kind GetKind() const { return kind_; }
   // A new object of the same kind, a copy of this one.
   virtual Ptr Clone() const = 0;
-  // Bars before the first one shown that the study needs.
-  virtual int64_t LookBack(const AChartParam&) const { return 0; }
-  // The history this study needs for the chart's parameters.
-  virtual uint64_t HistoryNeeded(const AChartParam& params) const { return BarsToRequest(params, LookBack(params)); }
+  // Bars before the first one shown that the study needs: its period (the largest of the
+  // MACD's, the sum of the stochastics', twice the TMA's half window, a channel's bars).
+  virtual int64_t LookBack(const AChartParam& params) const;
+  // The history this study needs for the chart's parameters (BarsToRequest with its
+  // look-back; the day-based studies their own: pivots two days of bars, VWAP and VMA one).
+  virtual uint64_t HistoryNeeded(const AChartParam& params) const;
   // Appends the text form: the key, then the fields.
   virtual void WriteText(std::string& out) const;
   std::string Text() const;
@@ -233,6 +235,10 @@ NB_PLOT_PARAM_KIND(CPPPlotParam)
 NB_PLOT_PARAM_KIND(LRCPlotParam)
 NB_PLOT_PARAM_KIND(VWAPPlotParam)
 NB_PLOT_PARAM_KIND(OrdersPlotParam)
+
+// The word of a drawn tool's unit (its pane kind): "price", "change", "size", "pure"; empty
+// for other panes.
+std::string_view ToolUnitWord(int32_t pane);
 
 // A drawing tool's price as the tools keep it: six decimals, half away from zero (in 64 bits,
 // so prices far above 214.75 keep their digits).

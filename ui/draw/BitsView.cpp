@@ -51,9 +51,17 @@ void BitsView::InvertPixel(int32_t x, int32_t y) const {
 void BitsView::BlendRect(RECT r, GraphicsUnits::argb_color c) const {
   const RECT a = IntersectRect(NormalizeRect(r), GetBounds());
   if (IsRectEmpty(a) || c == 0) return;
+  // Runs of one colour underneath (a plain background) blend once.
+  uint32_t under = Row(a.top)[a.left], blended = AlphaBlendARGB(c, under);
   for (int32_t y = a.top; y < a.bottom; ++y) {
     uint32_t* row = Row(y);
-    for (int32_t x = a.left; x < a.right; ++x) row[x] = AlphaBlendARGB(c, row[x]);
+    for (int32_t x = a.left; x < a.right; ++x) {
+      if (row[x] != under) {
+        under = row[x];
+        blended = AlphaBlendARGB(c, under);
+      }
+      row[x] = blended;
+    }
   }
 }
 

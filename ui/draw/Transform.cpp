@@ -1,6 +1,8 @@
 #include "ui/draw/Transform.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 namespace OffDrawGraphics::Transform {
@@ -17,23 +19,21 @@ PointD Apply(const Matrix3& m, PointD p) {
   return {m[0] * p.x + m[1] * p.y + m[2], m[3] * p.x + m[4] * p.y + m[5]};
 }
 
-bool Invert(Matrix3& inverse, const Matrix3& m) {
-  double a[3][6];
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) {
-      a[i][j] = m[3 * i + j];
-      a[i][j + 3] = i == j ? 1.0 : 0.0;
-    }
-  }
+bool Reduce(Rows3x6& a) {
   for (int k = 0; k < 3; ++k) {
-    int pivot = k;
-    for (int r = k + 1; r < 3; ++r) {
-      if (std::fabs(a[r][k]) > std::fabs(a[pivot][k])) pivot = r;
+    if (k < 2) {
+      // The pivot whose binary exponent lies nearest 0 (a zero farthest); the first on a tie.
+      auto distance = [](double v) { return v == 0 ? INT_MAX : std::abs(std::ilogb(v)); };
+      int pivot = k;
+      for (int r = k + 1; r < 3; ++r)
+        if (distance(a[r][k]) < distance(a[pivot][k])) pivot = r;
+      if (pivot != k)
+        for (int j = k; j < 6; ++j) std::swap(a[pivot][j], a[k][j]);
     }
-    if (pivot != k) std::swap(a[pivot], a[k]);
     const double d = a[k][k];
     if (d == 0 || !std::isfinite(d)) return false;
-    for (int j = 0; j < 6; ++j) a[k][j] /= d;
+    const double scale = 1 / d;
+    for (int j = 0; j < 6; ++j) a[k][j] *= scale;
     for (int r = 0; r < 3; ++r) {
       if (r == k) continue;
       const double f = a[r][k];
@@ -41,6 +41,18 @@ bool Invert(Matrix3& inverse, const Matrix3& m) {
       for (int j = 0; j < 6; ++j) a[r][j] -= f * a[k][j];
     }
   }
+  return true;
+}
+
+bool Invert(Matrix3& inverse, const Matrix3& m) {
+  Rows3x6 a{};
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      a[i][j] = m[3 * i + j];
+      a[i][j + 3] = i == j ? 1.0 : 0.0;
+    }
+  }
+  if (!Reduce(a)) return false;
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) inverse[3 * i + j] = a[i][j + 3];
   }

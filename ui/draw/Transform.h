@@ -22,7 +22,16 @@ Matrix3 RotateScaleTranslate(PointD origin, double angle, PointD scale, PointD t
 // The first two components of m * (x, y, 1); no division by the third.
 PointD Apply(const Matrix3& m, PointD p);
 
-// The inverse by Gauss-Jordan elimination. A singular matrix (a zero pivot) has none: false,
+using Rows3x6 = std::array<std::array<double, 6>, 3>;
+
+// Gauss-Jordan elimination in place, column by column: for the first two columns the row
+// (from the column's own down) whose entry's binary exponent lies nearest 0 becomes the
+// pivot row, the last column's pivot stays in place; each pivot row is scaled by its
+// pivot's reciprocal and taken out of the other rows. False at a zero (or not finite) pivot,
+// the rows then part way reduced.
+bool Reduce(Rows3x6& rows);
+
+// The inverse by Gauss-Jordan elimination (Reduce of [m | I]). A singular matrix (a zero pivot) has none: false,
 // and inverse is left as it was.
 bool Invert(Matrix3& inverse, const Matrix3& m);
 // The inverse, or all zeros for a singular matrix.

@@ -364,6 +364,8 @@ bool HtmlDoc::GetSelectedValue<int>(std::string_view id, int& out) const {
   out = static_cast<int>(v);
   return true;
 }
+bool HtmlDoc::GetSelectedInt(std::string_view id, int& out) const { return GetSelectedValue<int>(id, out); }
+
 template <>
 bool HtmlDoc::GetSelectedValue<double>(std::string_view id, double& out) const {
   std::string text;
@@ -409,6 +411,32 @@ bool HtmlDoc::FillHtmlList(std::string_view id, const std::vector<std::string>& 
   std::vector<ListEntry> entries;
   for (const auto& t : items) entries.push_back({t, true});
   return FillList(id, entries, className, {}, tag);
+}
+
+bool HtmlDoc::FillHtmlListWithIds(std::string_view id, std::string_view tag, const std::vector<std::string>& items,
+                                  const std::vector<std::string>& ids, std::string_view className,
+                                  const std::vector<std::string>& styles) const {
+  auto container = GetElement(id);
+  if (!container || container->IsText()) return false;
+  container->SetInnerHtml({});
+  if (!container->Document() || ids.size() < items.size()) return false;
+  const bool styled = !styles.empty() && styles.size() == items.size();
+  for (size_t i = 0; i < items.size(); ++i) {
+    auto item = container->Document()->CreateElement(tag);
+    if (!item) continue;
+    container->AppendChild(item);
+    item->SetInnerHtml(items[i]);
+    item->SetAttribute("id", Wide(ids[i]));
+    if (!className.empty()) item->SetClassName(Wide(className));
+    if (!styled || styles[i].size() < 5 || styles[i].compare(0, 5, "float") != 0) continue;
+    // "float: left;" floats left.
+    std::string_view keyword = std::string_view(styles[i]).substr(5);
+    const size_t start = keyword.find_first_not_of(" :\t");
+    keyword = start == std::string_view::npos ? std::string_view() : keyword.substr(start);
+    keyword = keyword.substr(0, keyword.find_first_of(" ;\t"));
+    item->SetStyle("float", Wide(keyword));
+  }
+  return true;
 }
 
 bool HtmlDoc::FillTextListSelected(std::string_view id, const std::vector<std::string>& texts,

@@ -124,12 +124,20 @@ class HtmlDoc : public ComPtr<HtmlElementCollection> {
   // std::string, long, double.
   template <class T>
   bool GetSelectedValue(std::string_view id, T& out) const;
+  // The selected option's value as a decimal int.
+  bool GetSelectedInt(std::string_view id, int& out) const;
 
   bool FillTextList(std::string_view id, const std::vector<std::string>& texts, std::string_view className,
                     std::string_view tag) const;
   // Items are markup: data put into them must go through HtmlText::EscapeMarkup.
   bool FillHtmlList(std::string_view id, const std::vector<std::string>& items, std::string_view className,
                     std::string_view tag) const;
+  // One item per entry, its markup inside, with ids[i] (one per item), the class name when not
+  // empty and, where styles has one entry per item, the float keyword of a "float..." style.
+  // Items are markup: data put into them must go through HtmlText::EscapeMarkup.
+  bool FillHtmlListWithIds(std::string_view id, std::string_view tag, const std::vector<std::string>& items,
+                           const std::vector<std::string>& ids, std::string_view className,
+                           const std::vector<std::string>& styles) const;
   bool FillTextListSelected(std::string_view id, const std::vector<std::string>& texts, const std::vector<bool>& selected,
                             std::string_view className, std::string_view selectedClassName, std::string_view tag) const;
   bool FillTextListFromSet(std::string_view id, const std::set<std::string>& texts, std::string_view className,

@@ -83,8 +83,9 @@ size_t SkipSpace(std::string_view text) {
   return i;
 }
 
-uint32_t Digits(std::string_view text, size_t i) {
-  uint32_t v = 0;
+template <class T = uint32_t>
+T Digits(std::string_view text, size_t i) {
+  T v = 0;
   for (; i < text.size() && IsDigit(static_cast<unsigned char>(text[i])); ++i) v = v * 10u + (text[i] - '0');
   return v;
 }
@@ -203,6 +204,14 @@ int32_t ParseInt32(std::string_view text) {
 }
 
 uint32_t ParseUInt32(std::string_view text) { return Digits(text, SkipSpace(text)); }
+
+int64_t ParseInt64(std::string_view text) {
+  size_t i = SkipSpace(text);
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  const uint64_t v = Digits<uint64_t>(text, i);
+  return static_cast<int64_t>(negative ? 0u - v : v);
+}
 
 std::string EscapeMarkup(std::string_view text) {
   std::string out;

@@ -29,6 +29,8 @@ std::string FixedText(double value, int minDecimals, int maxDecimals);
 int32_t ParseInt32(std::string_view text);
 // The same without a sign: a sign gives 0.
 uint32_t ParseUInt32(std::string_view text);
+// As ParseInt32, in 64 bits.
+int64_t ParseInt64(std::string_view text);
 
 // Text made safe to put inside markup or an attribute value: & < > " ' escaped.
 std::string EscapeMarkup(std::string_view text);

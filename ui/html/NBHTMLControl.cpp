@@ -270,6 +270,8 @@ BOOL NBHTMLControl::PreTranslateMessage(MSG* msg) {
 }
 
 LRESULT NBHTMLControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // Enter belongs to the page (its inputs and lists act on it), not to the dialog's OK.
+  if (message == WM_GETDLGCODE && wParam == VK_RETURN) return DLGC_WANTALLKEYS;
   if (HandleHostMessage(message, wParam, lParam)) return 0;
   return CWnd::WindowProc(message, wParam, lParam);
 }

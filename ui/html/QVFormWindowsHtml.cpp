@@ -91,13 +91,10 @@ void QVFormWindowsHtml::OnReady() {
   control.SetFocus();
 }
 
-void QVFormWindowsHtml::PickElementFont(HtmlElement* element, HtmlEvent*) {
-  if (!element) return;
-  const HtmlElement::Ptr hold = element->shared_from_this();
+LOGFONTW ElementFontRecord(HtmlElement* element, bool cutFace) {
   std::string family, style, weight;
   double size = 0;
   HTMLGetElementFont(element, family, size, style, weight);
-  const std::string title = HtmlText::WideToUtf8(element->GetAttribute("desc").value_or(u""));
   LOGFONTW font{};
   font.lfHeight = PointsToPixelsDirect(size);
   font.lfWeight = weight == "bold" ? 700 : 400;
@@ -105,18 +102,28 @@ void QVFormWindowsHtml::PickElementFont(HtmlElement* element, HtmlEvent*) {
   font.lfCharSet = 1;
   font.lfOutPrecision = 4;
   font.lfQuality = 2;
-  const std::u16string face = HtmlText::Utf8OrAnsiToWide(family);
-  if (face.size() < 32) {
-    for (size_t i = 0; i < face.size(); ++i) font.lfFaceName[i] = static_cast<wchar_t>(face[i]);
-  }
-  NBFontDlg dialog(false, title, font);
+  std::u16string face = HtmlText::Utf8OrAnsiToWide(family);
+  if (face.size() >= 32) face = cutFace ? face.substr(0, 31) : std::u16string();
+  for (size_t i = 0; i < face.size(); ++i) font.lfFaceName[i] = static_cast<wchar_t>(face[i]);
+  return font;
+}
+
+void SetElementFontFromRecord(HtmlElement* element, const LOGFONTW& font) {
+  std::u16string face;
+  for (const wchar_t* p = font.lfFaceName; *p && p < font.lfFaceName + 32; ++p) face += static_cast<char16_t>(*p);
+  HTMLSetElementFont(element, HtmlText::WideToUtf8(face), PixelsToPoints(-font.lfHeight),
+                     font.lfItalic ? "italic" : "normal", font.lfWeight >= 600 ? "bold" : "normal");
+}
+
+void QVFormWindowsHtml::PickElementFont(HtmlElement* element, HtmlEvent*) {
+  if (!element) return;
+  const HtmlElement::Ptr hold = element->shared_from_this();
+  const std::string title = HtmlText::WideToUtf8(element->GetAttribute("desc").value_or(u""));
+  NBFontDlg dialog(false, title, ElementFontRecord(element, false));
   if (dialog.DoModal() != IDOK) return;
   LOGFONTW chosen{};
   dialog.GetCurrentFont(&chosen);
-  std::u16string chosenFace;
-  for (const wchar_t* p = chosen.lfFaceName; *p && p < chosen.lfFaceName + 32; ++p) chosenFace += static_cast<char16_t>(*p);
-  HTMLSetElementFont(element, HtmlText::WideToUtf8(chosenFace), PixelsToPoints(-chosen.lfHeight),
-                     chosen.lfItalic ? "italic" : "normal", chosen.lfWeight >= 600 ? "bold" : "normal");
+  SetElementFontFromRecord(element, chosen);
   UpdateConfigFromHTML();
 }
 

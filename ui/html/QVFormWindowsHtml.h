@@ -66,6 +66,12 @@ class QVFormWindowsHtml : public QVWindowsTabForm {
   virtual void RunColorDialog(COLORREF& colour, const std::string& caption);
 };
 
+// The font dialog's record of an element's font: bold at weight "bold", italic at style
+// "italic"; a face of 32 characters or more is cut to 31 when cutFace, else left out.
+LOGFONTW ElementFontRecord(HtmlElement* element, bool cutFace);
+// The element takes the record's font (bold from weight 600).
+void SetElementFontFromRecord(HtmlElement* element, const LOGFONTW& font);
+
 // Runs text through the page's "eval" function; the result is empty at once.
 ComVariant EvalScript(NBHTMLControlBase& host, std::string_view script);
 // The page's control takes the keyboard, then the element (in the model, and in a live page).

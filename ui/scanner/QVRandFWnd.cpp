@@ -141,6 +141,7 @@ bool QVRandFWnd::Create(std::shared_ptr<Layout> layout) {
     if (Application* app = Application::Get()) starter_ = app->StartService(s);
   }
   if (!QVNonSortedCapWnd::Create(std::move(layout))) return false;
+  kindTag = QVRandFWndKind();  // the settings page finds the open windows by it
   refresh_ = std::make_unique<Recurring>([this] { RefreshCheck(); }, kRefreshPeriod);
   SendRequest();
   return true;

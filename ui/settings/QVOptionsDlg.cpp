@@ -352,10 +352,15 @@ BOOL QVOptionsDlg::OnInitDialog() {
 
   rowCount = 1;
   int x = OptPx(kRowStart);
+  // The room each tab takes in its row: a tab advances by its selected width, a little more
+  // than its width.
+  std::vector<int> advances;
   for (size_t i = 0; i < tabButtons.size(); ++i) {
     auto& b = tabButtons[i];
     b->row = 0;
+    const int before = x;
     b->LayoutInRow(x, rowCount);
+    advances.push_back(x - before);
     if (static_cast<UINT>(b->GetDlgCtrlID()) == initialTab) {
       pages[i]->openPath = std::move(openPath);
       openPath.clear();
@@ -364,12 +369,13 @@ BOOL QVOptionsDlg::OnInitDialog() {
   const int limit = OptPx(kRowLimit), start = OptPx(kRowStart);
   std::vector<int> widths;
   int running = 0;
-  for (auto& b : tabButtons) {
-    widths.push_back(b->normalWidth);
-    running += b->normalWidth;
+  for (size_t i = 0; i < tabButtons.size(); ++i) {
+    widths.push_back(tabButtons[i]->normalWidth);
+    // Counted by the room taken, so that no row reaches past the dialog's edge.
+    running += advances[i];
     if (running > limit - start) {
       ++rowCount;
-      running = b->normalWidth;
+      running = advances[i];
     }
   }
   const std::vector<int> rows = DistributeRows(widths, limit, rowCount);
@@ -428,13 +434,14 @@ BOOL QVOptionsDlg::OnInitDialog() {
     }
   }
 
+  // Each row's tabs, by the room they take, end at the limit.
   for (int r = 0; r < rowCount; ++r) {
     std::vector<QVTabButton*> row;
     std::vector<int> rowWidths;
-    for (auto& b : tabButtons)
-      if (b->row == r) {
-        row.push_back(b.get());
-        rowWidths.push_back(b->normalWidth);
+    for (size_t i = 0; i < tabButtons.size(); ++i)
+      if (tabButtons[i]->row == r) {
+        row.push_back(tabButtons[i].get());
+        rowWidths.push_back(advances[i]);
       }
     const std::vector<int> grown = EqualiseRow(rowWidths, limit - start);
     for (size_t k = 0; k < row.size(); ++k) {

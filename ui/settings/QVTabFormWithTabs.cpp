@@ -37,14 +37,15 @@ QVTabFormWithTabs::QVTabFormWithTabs(UINT templateId, std::shared_ptr<FormLayout
 BOOL QVTabFormWithTabs::OnInitDialog() {
   CDialog::OnInitDialog();
   if (!tabButtons.empty()) {
-    for (auto& b : tabButtons) b->Place(0, 0, nullptr);
+    // One row: a row count of none would place the buttons above the page's top edge.
+    for (auto& b : tabButtons) b->Place(0, 1, nullptr);
     int x = 0;
     bool first = true;
     for (auto& b : tabButtons) {
       if (!b->shown) continue;
       if (first) b->SetFirstInRow();
       first = false;
-      b->LayoutInRow(x, 0);
+      b->LayoutInRow(x, 1);
     }
     SelectTab(0);
   }

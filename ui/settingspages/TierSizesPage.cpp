@@ -102,6 +102,7 @@ std::string TierListItemMarkup(const std::string& symbol, int32_t size) {
 
 QVFormTierSizesHTML::QVFormTierSizesHTML(CWnd* parent)
     : QVFormWindowsHtml(nullptr, parent, GetResourceUrlPrefix() + kPage, {0, 2, 752, 232}, kTemplateFill, kLayoutFill) {
+  leftOffset = 16.0;
   openQuoteSymbols = QuoteWindowSymbols;
   tell = [](const std::string& text) { QVMessageBox(text, 0); };
 }

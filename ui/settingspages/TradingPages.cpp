@@ -374,7 +374,9 @@ void QVFormTradingWarningsHTML::UpdateConfigFromHTML() {
 namespace {
 
 constexpr const char* kNoTifRows[] = {"MSDW", "GBEX", "BTRD", "TRAC", "NITB", "SIZE"};
-constexpr int32_t kTifDay = 28800, kTifMarketDay = 28801, kTifMarketDayStored = 99998;
+using settingspages::kTifDay;
+using settingspages::kTifMarketDay;
+using settingspages::kTifMarketDayStored;
 
 std::string TwoDigits(int32_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 

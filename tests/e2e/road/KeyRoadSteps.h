@@ -21,6 +21,7 @@ TEST_F(RoadTest, AKeyMappedOnTheKeyboardTabRunsItsCommand) {
   ASSERT_TRUE(WaitUntilStill(dialog));
   const double unit = dialog.width / 780.0;
   const auto px = [&](double units) { return static_cast<int>(std::lround(units * unit)); };
+  const double down = PageDown(dialog);  // more rows of tabs put the page lower
   {
     const std::string logs = Logs();
     const size_t at = logs.rfind(places);
@@ -39,13 +40,13 @@ TEST_F(RoadTest, AKeyMappedOnTheKeyboardTabRunsItsCommand) {
   ASSERT_TRUE(WaitUntilStill(dialog));
   Snap("keyboard-tab", &dialog);
   // The key list's second row (Ctrl+0), the command list's third row, "<< Map".
-  const int rowX = dialog.x + px(50), rowY = dialog.y + px(56), rowW = px(170), rowH = px(17);
-  x_.Click(dialog.x + px(120), dialog.y + px(64));
-  x_.Click(dialog.x + px(420), dialog.y + px(109));
+  const int rowX = dialog.x + px(50), rowY = dialog.y + px(56 + down), rowW = px(170), rowH = px(17);
+  x_.Click(dialog.x + px(120), dialog.y + px(64 + down));
+  x_.Click(dialog.x + px(420), dialog.y + px(109 + down));
   ASSERT_TRUE(WaitUntilStill(dialog));
   const Shot row = x_.Grab(rowX, rowY, rowW, rowH);
   const std::vector<Window> known = KnownWindows();
-  x_.Click(dialog.x + px(270), dialog.y + px(90));
+  x_.Click(dialog.x + px(270), dialog.y + px(90 + down));
   // A key or a command mapped already is asked about first: Return answers OK.
   const bool mapped = XDriver::PollUntil(
       [&] {

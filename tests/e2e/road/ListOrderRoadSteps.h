@@ -51,19 +51,20 @@ TEST_F(RoadTest, ListOrderEntrySendsTheListsOrderLinesOnGo) {
   // A name typed into "Saved Commands" and Add: the page's command is stored under it.
   const double unit = dialog.width / 780.0;
   const auto px = [&](double units) { return static_cast<int>(std::lround(units * unit)); };
+  const double down = PageDown(dialog);  // more rows of tabs put the page lower
   const std::regex stored("config-row demo\\|LOECommands\\|Sell Ask\\|");
-  const int listX = dialog.x + px(555), listY = dialog.y + px(170), listW = px(185), listH = px(30);
+  const int listX = dialog.x + px(555), listY = dialog.y + px(170 + down), listW = px(185), listH = px(30);
   const Shot list = x_.Grab(listX, listY, listW, listH);
   bool added = false;
   for (auto until = road::Clock::now() + kDeadline; !added && road::Clock::now() < until;) {
     // The field shows its caret once it has the keys.
-    const int fieldX = dialog.x + px(555), fieldY = dialog.y + px(97), fieldW = px(190), fieldH = px(15);
+    const int fieldX = dialog.x + px(555), fieldY = dialog.y + px(97 + down), fieldW = px(190), fieldH = px(15);
     const Shot field = x_.Grab(fieldX, fieldY, fieldW, fieldH);
-    x_.Click(dialog.x + px(650), dialog.y + px(104));
+    x_.Click(dialog.x + px(650), dialog.y + px(104 + down));
     XDriver::PollUntil([&] { return x_.Grab(fieldX, fieldY, fieldW, fieldH).rgb != field.rgb; }, 10s);
     x_.Key("a", {"Control_L"});
     x_.Type("Sell Ask");
-    x_.Click(dialog.x + px(567), dialog.y + px(121));
+    x_.Click(dialog.x + px(567), dialog.y + px(121 + down));
     added = XDriver::PollUntil([&] { return std::regex_search(SimOut(), stored); }, 10s);
   }
   EXPECT_TRUE(added) << SimOut();

@@ -277,6 +277,13 @@ class RoadTest : public ::testing::Test {
   static bool Among(const std::vector<Window>& ids, const XWin& w) {
     return std::find(ids.begin(), ids.end(), w.id) != ids.end();
   }
+  // How much lower (design units) the settings dialog's pages lie than with one row of tabs:
+  // 20 for every further row (the dialog is 311 units high with one).
+  static double PageDown(const XWin& dialog) {
+    const double unit = dialog.width / 780.0;
+    const long rows = std::lround((dialog.height / unit - 311) / 20) + 1;
+    return (std::max(rows, 1L) - 1) * 20.0;
+  }
 
   // "Settings" from a tool window's menu, third from its end (before "Hide Banner" and "Close
   // Window"): the settings dialog on the window's pages, once the Windows tab has logged where
@@ -637,11 +644,9 @@ class RoadTest : public ::testing::Test {
       if (next == tabs.end()) break;
       const std::string name = next->first;
       const auto& r = next->second;
-      // Every tab lies in the dialog's tab band, above the page. A full row's last tab, drawn a
-      // little wider than its place (tabs advance by their wider look), may reach past by that.
-      const int overhang = px(2);
+      // Every tab lies in the dialog's tab band, above the page.
       EXPECT_GE(r[0], 0) << name;
-      EXPECT_LE(r[0] + r[2], dialog.width + overhang) << name;
+      EXPECT_LE(r[0] + r[2], dialog.width) << name;
       EXPECT_LE(r[1] + r[3], pageY + px(4)) << name;
       const size_t before = Count(Logs(), places);
       x_.Click(dialog.x + r[0] + r[2] / 2, dialog.y + r[1] + r[3] / 2);

@@ -99,13 +99,14 @@ TEST_F(RoadTest, AWatchlistsFocusKeySetOnItsPageFocusesIt) {
   // (a key mapped already is asked about first: Return answers OK).
   const double unit = dialog.width / 780.0;
   const auto px = [&](double units) { return static_cast<int>(std::lround(units * unit)); };
-  const Shot status = x_.Grab(dialog.x + px(275), dialog.y + px(122), px(300), px(20));
+  const double down = PageDown(dialog);  // more rows of tabs put the page lower
+  const Shot status = x_.Grab(dialog.x + px(275), dialog.y + px(122 + down), px(300), px(20));
   bool mapped = false;
   for (auto until = road::Clock::now() + kDeadline; !mapped && road::Clock::now() < until;) {
-    x_.Click(dialog.x + px(120), dialog.y + px(77));
+    x_.Click(dialog.x + px(120), dialog.y + px(77 + down));
     x_.Key("F8");
     const std::vector<Window> known = KnownWindows();
-    x_.Click(dialog.x + px(305), dialog.y + px(92));
+    x_.Click(dialog.x + px(305), dialog.y + px(92 + down));
     mapped = XDriver::PollUntil(
         [&] {
           for (auto& w : x_.Windows())
@@ -113,7 +114,7 @@ TEST_F(RoadTest, AWatchlistsFocusKeySetOnItsPageFocusesIt) {
               x_.Key("Return");
               return false;
             }
-          return x_.Grab(dialog.x + px(275), dialog.y + px(122), px(300), px(20)).rgb != status.rgb;
+          return x_.Grab(dialog.x + px(275), dialog.y + px(122 + down), px(300), px(20)).rgb != status.rgb;
         },
         10s);
   }

@@ -19,6 +19,7 @@ namespace chartlayouttest {
 
 using HistChartMessages::ChartPoint;
 using HistChartMessages::MsgHistChart;
+using chartstudies::RollingBand;
 
 constexpr int64_t kDay = 864'000'000'000;
 
@@ -34,7 +35,10 @@ std::shared_ptr<MsgHistChart> Bars(std::vector<std::pair<double, double>> lowHig
   return chart;  // the bar in progress has not started
 }
 
-AChartODParam Param(bool volume, double scale = 1.05, double offset = 0, uint64_t count = 10, bool buttons = false) {
+// Spike correction is off unless asked for: these cases hold few bars, whose lows and highs
+// lie beyond a few deviations of their closes.
+AChartODParam Param(bool volume, double scale = 1.05, double offset = 0, uint64_t count = 10, bool buttons = false,
+                    double spikes = 0) {
   AChartStyle style;
   style.studies = {"pr__1"};
   if (volume) style.studies.push_back("vl_5");
@@ -42,7 +46,10 @@ AChartODParam Param(bool volume, double scale = 1.05, double offset = 0, uint64_
   params.barCount = count;
   AChartODParam::Buttons strip;
   if (buttons) strip.push_back(std::make_shared<ClickText>("90 Day", RECT{}, nullptr, 0, ClickText::InvalidateOnly()));
-  return AChartODParam("T", style, params, AChartShared{}, {}, strip, scale, offset, false, true, buttons, false, 0, 0);
+  AChartShared shared;
+  shared.spikeCorrection = spikes > 0;
+  shared.spikeStdDev = spikes;
+  return AChartODParam("T", style, params, shared, {}, strip, scale, offset, false, true, buttons, false, 0, 0);
 }
 
 TEST(ChartLayout, PanesRangesAndStrips) {
@@ -91,6 +98,50 @@ TEST(ChartLayout, PanesRangesAndStrips) {
   EXPECT_EQ(p.ValueToY(p.top), p.rect.top);
   EXPECT_EQ(p.ValueToY(p.bottom), p.rect.bottom);
   EXPECT_NEAR(p.YToValue(p.ValueToYExact(1.7)), 1.7, 1e-9);
+}
+
+TEST(ChartLayout, SpikeCorrectionKeepsABadPrintFromStretchingThePriceAxis) {
+  // Twenty closes of 10 +- 0.05 (mean 10, deviation 0.05); the last bar but one has a high
+  // print of 50 and a low of 1.
+  auto chart = std::make_shared<MsgHistChart>();
+  chart->text = "T";
+  chart->periodCode = 8;
+  for (int i = 0; i < 20; ++i) {
+    const double close = i % 2 ? 10.05 : 9.95;
+    const bool bad = i == 18;
+    chart->bars.emplace_back(19'000 * kDay + i * kDay, 1000, close, bad ? 50 : close + 0.01, bad ? 1 : close - 0.01,
+                             close, close);
+  }
+  RollingBand live(4);
+  for (double p : {10.3, 10.4, 10.5, 10.6}) live.Add(p);
+  struct Case {
+    const char* what;
+    double spikes;
+    const RollingBand* live;
+    double top, bottom;  // the highest and lowest price the axis reaches (before its scale)
+  } cases[] = {
+      {"off: the print sets the axis", 0, nullptr, 50, 1},
+      {"on: held at the band of 4 deviations", 4, nullptr, 10.2, 9.8},
+      {"a narrower band", 2, nullptr, 10.1, 9.9},
+      // The newest bar's prices may reach the live band's edges (its high of 10.06 is inside).
+      {"the live band widens only the newest bar's reach", 4, &live, 10.2, 9.8},
+  };
+  for (const Case& c : cases) {
+    const ChartLayout l = LayoutChart(RECT{0, 0, 600, 400}, Param(false, 1.0, 0, 21, false, c.spikes), chart, nullptr, c.live);
+    ASSERT_TRUE(l.Pane(1)) << c.what;
+    EXPECT_NEAR(l.Pane(1)->top, c.top, 1e-4) << c.what;
+    EXPECT_NEAR(l.Pane(1)->bottom, c.bottom, 1e-4) << c.what;
+  }
+  // A bar in progress lifted by live prints reaches the wider of the two bands.
+  chart->currentBar = ChartPoint(19'020 * kDay, 1000, 10, 11, 10, 10.6, 10.6);
+  const ChartLayout lifted = LayoutChart(RECT{0, 0, 600, 400}, Param(false, 1.0, 0, 21, false, 4), chart, nullptr, &live);
+  EXPECT_NEAR(lifted.Pane(1)->top, live.Upper(), 1e-4);
+  // Closes that never move give no band: the bars' own range stands.
+  auto flat = Bars({{9, 11}, {9, 11}, {9, 11}});
+  for (auto& b : flat->bars) b.close = 10;
+  const ChartLayout f = LayoutChart(RECT{0, 0, 600, 400}, Param(false, 1.0, 0, 3, false, 4), flat);
+  EXPECT_NEAR(f.Pane(1)->top, 11, 1e-9);
+  EXPECT_NEAR(f.Pane(1)->bottom, 9, 1e-9);
 }
 
 TEST(ChartLayout, TimesMapToTheCentresOfTheirBars) {

@@ -465,11 +465,27 @@ TEST_F(ChartWindowTest, TheToolbarStartsWithItsDefaultToolsAndEachButtonDoesItsC
     EXPECT_GE(g.PlotRect().top, g.toolStrip.bottom);
   }
   // The summaries button, on the second row, inverts the summary switch.
+  // While shown, the header lists the price bar's values and every study's in place of the
+  // level-1 figures.
   const bool summary = m.showSummary.Get();
+  auto listed = [&] {
+    std::vector<std::string> labels;
+    for (const auto& item : HeaderPaneLayer::Summaries(*m.drawHost, 0xFFFFFF)) labels.push_back(item.label);
+    return labels;
+  };
   press("Show Summaries");
   EXPECT_NE(m.showSummary.Get(), summary);
+  if (m.showSummary.Get()) {
+    const std::vector<std::string> labels = listed();
+    ASSERT_GE(labels.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(labels.begin() + 1, labels.begin() + 5),
+              (std::vector<std::string>{"Op", "Hi", "Lo", "Cl"}));
+  }
   press("Show Summaries");
   EXPECT_EQ(m.showSummary.Get(), summary);
+  if (!m.showSummary.Get() && !(Flags(w) & MouseLoc::kCrosshair)) {
+    EXPECT_TRUE(listed().empty());
+  }
   // A line button arms its tool with its look; two clicks draw it; the delete button deletes
   // the selected lines.
   press("Dashed segment");

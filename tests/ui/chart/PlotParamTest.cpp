@@ -141,6 +141,90 @@ TEST(PlotParamKinds, TheHistoryAStudyNeeds) {
   }
 }
 
+TEST(PlotParamKinds, EachKindAsksForTheHistoryItsLookBackNeeds) {
+  // Three charts: 90 days (100 bars and the look-back), one day of 5-minute bars (66 to a
+  // 330-minute day, 288 to a whole one) and 100 five-minute bars.
+  AChartParam daily, days, bars;
+  daily.period = 8;
+  daily.barCount = 90;
+  days.period = bars.period = 3;
+  days.barCount = 1;
+  days.daysBack = true;
+  bars.barCount = 100;
+  LRCPlotParam::Spec channel;
+  channel.firstTime = 19'000 * 864'000'000'000LL;
+  channel.secondTime = channel.firstTime - 10 * 864'000'000'000LL;  // ten days back
+  struct Case {
+    std::string text;
+    uint64_t daily, days, bars;
+  } cases[] = {
+      {"pr", 100, 5, 100},
+      {"sma_50", 150, 6, 150},             // 1 + (50 + 288) / 66
+      {"rsi", 114, 5, 114},                // the short text's period 14
+      {"tma_5", 106, 5, 106},              // 2 x trunc(3.5001)
+      {"macd_12_26_9", 126, 5, 126},       // the largest period
+      {"sto_14_3_3", 120, 5, 120},         // their sum
+      {"pl", 100, 5, 576},                 // two whole days of bars on an intraday chart
+      {"cpp", 100, 5, 576},
+      {"vwap", 0, 1, 288},                 // the day's bars, no base
+      {"vma_20", 0, 1, 288},
+      // Its times' span in bar periods: 10 days, or 2,880 five-minute bars.
+      {LRCPlotParam::Make(channel)->Text(), 110, 1 + (2880 + 288) / 66, 2980},
+      {"vl", 0, 0, 0},
+      {"cc_MSFT", 0, 0, 0},
+      {"tl", 0, 0, 0},
+      {"none", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const PlotParam::Ptr study = PlotParam::FromString(c.text);
+    EXPECT_EQ(study->HistoryNeeded(daily), c.daily);
+    EXPECT_EQ(study->HistoryNeeded(days), c.days);
+    EXPECT_EQ(study->HistoryNeeded(bars), c.bars);
+  }
+}
+
+TEST(PlotParamKinds, EveryKindIsNamedAsItsListsShowIt) {
+  // 2026-03-02 14:30 UTC is 9:30 Eastern on the year's 61st day.
+  constexpr int64_t kOpen = 17'724'618'000'000'000, kDay = 864'000'000'000;
+  TrendlinePlotParam::Spec line;
+  line.symbol = "AAPL";
+  line.firstTime = kOpen;
+  line.firstPrice = 10.5;
+  line.secondTime = kOpen + kDay;
+  line.secondPrice = 11.25;
+  TrendlinePlotParam::Spec change = line;
+  change.pane = 2;
+  TrendlinePlotParam::Spec noUnit = line;
+  noUnit.pane = 4;
+  LRCPlotParam::Spec channel;
+  channel.symbol = "MSFT";
+  channel.deviations = 2.5;
+  channel.firstTime = kOpen;
+  channel.secondTime = kOpen + kDay;
+  FibonacciLinesPlotParam::Spec fib;
+  fib.symbol = "IBM";
+  fib.startPrice = 120;
+  fib.endPrice = 100.125;
+  const std::pair<std::string, std::string> cases[] = {
+      {"pr", "Price"},
+      {"vl", "Volume"},
+      {"sma_50", "SMA 50"},
+      {"rsi", "RSI 14"},
+      {"bb_20_25", "BolBand 20 2.5"},
+      {"macd_12_26_9", "MACD 12 26 9"},
+      {"sto_14_3_3", "STO 14 3 3"},
+      {"cc_MSFT", "CC MSFT"},
+      {"cpp", "Camarilla Pivots"},
+      {TrendlinePlotParam::Make(line)->Text(), "TL AAPL 260610930 10.50 260620930 11.25 price"},
+      {TrendlinePlotParam::Make(change)->Text(), "TL AAPL 260610930 10.50 260620930 11.25 change"},
+      {TrendlinePlotParam::Make(noUnit)->Text(), "TL AAPL 260610930 10.50 260620930 11.25"},
+      {LRCPlotParam::Make(channel)->Text(), "LRC 2.5 MSFT 260610930 260620930"},
+      {FibonacciLinesPlotParam::Make(fib)->Text(), "FL IBM 120.00 100.125"},
+  };
+  for (const auto& [text, name] : cases) EXPECT_EQ(PlotParam::FromString(text)->DisplayName(), name) << text;
+}
+
 TEST(PlotParamKinds, ChartTitlesNameTheRangeAndHours) {
   auto params = [](int32_t period, uint64_t count, bool days, int32_t session, uint64_t offset) {
     AChartParam p;

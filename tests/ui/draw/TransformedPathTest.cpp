@@ -124,6 +124,22 @@ TEST(TransformedPathTest, SingularTransformHasNoInverseAndDrawsNothing) {
   EXPECT_TRUE(ArcSegment({0, 0}, {10, 0}, 5, 0, 0, false, true, false).edges.empty());
 }
 
+// The elimination picks, for the first two columns, the row whose entry's binary exponent lies
+// nearest 0 (not the largest entry): a matrix singular after its first column stops with the
+// row of 1 moved up, the others reduced by it; on a tie the first row stays.
+TEST(TransformedPathTest, ReducePivotsOnTheEntryNearestOneInExponentAndReportsAZeroPivot) {
+  Transform::Rows3x6 rows{{{0.001, 0.001, 0, 1, 0, 0}, {1, 1, 0, 0, 1, 0}, {1000, 1000, 0, 0, 0, 1}}};
+  EXPECT_FALSE(Transform::Reduce(rows));
+  const Transform::Rows3x6 stopped{{{1, 1, 0, 0, 1, 0}, {0, 0, 0, 1, -0.001, 0}, {0, 0, 0, 0, -1000, 1}}};
+  EXPECT_EQ(rows, stopped);
+  // 1.5, -1.25 and 1.75 share the exponent 0: no swap; the rest runs to the identity.
+  Transform::Rows3x6 tie{{{1.5, 0, 0, 1, 0, 0}, {-1.25, 1, 0, 0, 1, 0}, {1.75, 0, 1, 0, 0, 1}}};
+  ASSERT_TRUE(Transform::Reduce(tie));
+  EXPECT_EQ(tie[0][3], 1 / 1.5);
+  EXPECT_EQ(tie[1][4], 1.0);
+  EXPECT_EQ(tie[2][5], 1.0);
+}
+
 TEST(PerspectiveViewTest, ProjectsOntoTargetPlane) {
   const PerspectiveView v({0, 0, -10}, {0, 0, 0});
   EXPECT_DOUBLE_EQ(v.forward.z, 1);

@@ -25,8 +25,14 @@ class El {
   set className(v) { this.attrs["class"] = v; }
   get id() { return this.attrs.id || ""; }
   get name() { return this.attrs.name || ""; }
-  get innerText() { return this.text; }
+  // As a browser renders it: nothing under a hidden element.
+  get innerText() {
+    for (let e = this; e; e = e.parentNode) if (e.style.visibility == "hidden") return "";
+    return this.text;
+  }
   set innerText(v) { this.text = String(v); }
+  get textContent() { return this.text; }
+  set textContent(v) { this.text = String(v); }
   get innerHTML() { return this.text; }
   getAttribute(n) { return n in this.attrs ? this.attrs[n] : null; }
   setAttribute(n, v) { this.attrs[n] = String(v); }
@@ -143,6 +149,24 @@ test("clicks select alone without Ctrl and toggle with it; moves keep text only"
   s.MoveOptions("from", "to");
   assert.deepStrictEqual(to.children.map((c) => [c.text, c.className, c.getAttribute("selected")]), [["x", "sellistitem", null]]);
   assert.deepStrictEqual(from.children.map((c) => c.text), ["y"]);
+});
+
+test("moves and sorts keep the texts of a hidden list", () => {
+  const root = new El("div");
+  const shown = root.appendChild(new El("ul", {id: "shown"}));
+  const hidden = root.appendChild(new El("ul", {id: "hidden"}));
+  hidden.style.visibility = "hidden";
+  for (const t of ["c", "a"]) { const li = hidden.appendChild(new El("li", {"class": "sellistitem"})); li.text = t; }
+  const b = shown.appendChild(new El("li", {"class": "sellistitem"}));
+  b.text = "b";
+  const s = load(root);
+  s.liclick(b, {});
+  s.MoveOptions("shown", "hidden");
+  s.SortList("hidden");
+  assert.deepStrictEqual(hidden.children.map((c) => c.text), ["a", "b", "c"]);
+  s.liclick(hidden.children[2], {});
+  s.MoveOptions("hidden", "shown");
+  assert.deepStrictEqual(shown.children.map((c) => c.text), ["c"]);
 });
 
 test("symbol comma rotates the endings", () => {

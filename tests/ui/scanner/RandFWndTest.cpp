@@ -20,6 +20,7 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/QueuePump.h"
+#include "tests/ui/scanner/SimRandFService.h"
 #include "ui/frame/Layout.h"
 #include "ui/scanner/QVRandFWnd.h"
 
@@ -175,33 +176,18 @@ TEST_F(RandFLines, TheSavedTextCarriesTheSortAndTheRefreshWaitsItsSeconds) {
 
 // The requests of the shown groups reach the simulated server.
 TEST_F(RandFLines, TheShownGroupsAskForTheirLists) {
-  nbsim::RandFServer sim;
-  StrandPtr strand = Strand::Create(AppRuntime::AppPort()), side = Strand::Create(AppRuntime::AppPort());
-  nbnet::Net().sideQueue = side->Queue();
-  const uint16_t port = sim.Start(0);
-  auto service = std::make_shared<ServiceRandF>(strand);
-  service->SetLoginIdentity("TRADER1", "1.2.3");
-  service->Configure("127.0.0.1", port, false, false);
-  service->Start();
-  ASSERT_TRUE(nbtest::PumpUntil([&] { return service->IsLoggedIn(); }));
-  RandFWndEnvironment::Instance().service = [&] { return service.get(); };
-  {
-    QVRandFWnd w;
-    w.SendRequest();
-    ASSERT_TRUE(nbtest::PumpUntil([&] { return sim.CountRequests("BN0|0") >= 1 && sim.CountRequests("BEEQTY") >= 1; }));
-    S().RNFMActiveVisible.value = false;
-    w.sortByNetChange = false;
-    w.SendRequest();
-    ASSERT_TRUE(nbtest::PumpUntil([&] { return sim.CountRequests("BN1|0") >= 1; }));
-    EXPECT_EQ(sim.CountRequests("BEEQTY"), 1u);
-  }
-  RandFWndEnvironment::Instance() = RandFWndEnvironment{};
-  service->Stop();
-  nbtest::PumpUntil([&] { return !service->IsConnected(); });
-  nbtest::PumpPending();
-  service.reset();
-  nbtest::PumpPending();
-  nbnet::Net().sideQueue.reset();
+  randftest::SimRandFService rnf;
+  rnf.Start();
+  if (HasFatalFailure()) return;
+  nbsim::RandFServer& sim = rnf.sim;
+  QVRandFWnd w;
+  w.SendRequest();
+  ASSERT_TRUE(nbtest::PumpUntil([&] { return sim.CountRequests("BN0|0") >= 1 && sim.CountRequests("BEEQTY") >= 1; }));
+  S().RNFMActiveVisible.value = false;
+  w.sortByNetChange = false;
+  w.SendRequest();
+  ASSERT_TRUE(nbtest::PumpUntil([&] { return sim.CountRequests("BN1|0") >= 1; }));
+  EXPECT_EQ(sim.CountRequests("BEEQTY"), 1u);
 }
 
 }  // namespace

@@ -205,16 +205,17 @@ TEST_F(OptionsDlgTest, TwoRowsLowerTheLayoutAndEachRowFillsTheWidth) {
   d->currentPage->GetWindowRect(&page);
   d->ScreenToClient(&page);
   EXPECT_EQ(page.top, DpiPoints::ToPixels(47)) << "pages sit below both rows";
-  const int space = DpiPoints::ToPixels(770) - DpiPoints::ToPixels(8);
+  // Laid out side by side, each row's tabs reach from 8 to 770 units.
+  const int end = DpiPoints::ToPixels(770);
   for (int r = 0; r < 2; ++r) {
-    int sum = 0, n = 0;
+    int right = 0, n = 0;
     for (auto& b : d->tabButtons)
-      if (b->row == r) {
-        sum += b->normalWidth;
+      if (b->row == r && b != d->currentButton) {
+        right = std::max<int>(right, b->normalRect.right);
         ++n;
       }
     EXPECT_GT(n, 0);
-    EXPECT_EQ(sum, space) << "row " << r;
+    EXPECT_NEAR(right, end, DpiPoints::ToPixels(2)) << "row " << r;
   }
   // The current tab's row lies next to the page; clicking a tab of the upper row swaps rows.
   const auto upper = std::find_if(d->tabButtons.begin(), d->tabButtons.end(), [](auto& b) { return b->row == 1; });
@@ -224,6 +225,31 @@ TEST_F(OptionsDlgTest, TwoRowsLowerTheLayoutAndEachRowFillsTheWidth) {
   EXPECT_EQ((*upper)->row, 0);
   EXPECT_EQ(formerFront->row, 1);
   d->DestroyWindow();
+}
+
+TEST_F(OptionsDlgTest, EveryTabLiesInsideTheDialogWhateverTheirNumber) {
+  const size_t all = std::size(kAllTabs);
+  for (size_t offered = 6; offered <= all; ++offered) {
+    for (size_t k = 0; k < all; ++k) {
+      const UINT id = kAllTabs[k];
+      QVOptionsDlg::RegisterPage(id, k < offered ? QVOptionsDlg::PageMaker([this, id](QVOptionsDlg* d) {
+        return new RecordingPage(d, id, calls);
+      })
+                                                 : nullptr);
+    }
+    auto d = Open(QVOptionsDlg::kAbout);
+    RECT client{};
+    d->GetClientRect(&client);
+    for (size_t i = 0; i < d->tabButtons.size(); ++i) {
+      d->SelectTab(static_cast<int>(i));  // a selected tab is a little wider
+      for (const auto& b : d->tabButtons)
+        for (const RECT& r : {b->normalRect, b->currentRect}) {
+          EXPECT_GE(r.left, 0) << offered << " tabs";
+          EXPECT_LE(r.right, client.right) << offered << " tabs, " << d->rowCount << " rows";
+        }
+    }
+    d->DestroyWindow();
+  }
 }
 
 TEST_F(OptionsDlgTest, EqualisingGrowsTheNarrowestFirstAndEndsAtTheLimit) {

@@ -249,6 +249,11 @@ TEST_F(QVTabFormWithTabsTest, OwnRowOfSubTabs) {
   EXPECT_EQ(page.seen, (std::vector<int>{0}));
   EXPECT_TRUE(page.tabButtons[0]->isCurrent);
   EXPECT_EQ(page.tabButtons[0]->currentLook, QVResources::Get().buttonLooks[6].get());  // first in its row
+  for (const auto& b : page.tabButtons) {  // on the page, not above it
+    EXPECT_GE(b->normalRect.top, 0);
+    EXPECT_GE(b->currentRect.top, 0);
+    EXPECT_GT(b->normalRect.bottom, b->normalRect.top);
+  }
   EXPECT_FALSE(page.SelectTab(0));
   EXPECT_TRUE(page.SelectTab(1));
   EXPECT_EQ(page.seen, (std::vector<int>{0, -1, 1}));

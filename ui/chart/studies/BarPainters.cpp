@@ -52,13 +52,17 @@ struct PointD2 {
   double x, y;
 };
 
-double SegmentDistance2(PointD2 p, PointD2 a, PointD2 b) {
+inline double SegmentDistance2(PointD2 p, PointD2 a, PointD2 b) {
   const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
   double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
   t = std::clamp(t, 0.0, 1.0);
   const double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
   return ex * ex + ey * ey;
 }
+
+struct Segment {
+  PointD2 a, b;
+};
 
 }  // namespace
 
@@ -97,6 +101,11 @@ std::string_view ChartBarsSeries::Name() const { return chart_ ? std::string_vie
 
 void OHLCDraw::DrawBar(const BitsView&, RECT, size_t, const PaintedSeries&, int32_t) const {}
 void OHLCDraw::DrawAll(const BitsView&, RECT, const PaintedSeries&) const {}
+
+void OHLCDraw::DrawColumn(const BitsView& view, RECT clip, int32_t, size_t first, size_t end, const PaintedSeries& s,
+                          int32_t pass) const {
+  for (size_t i = first; i < end; ++i) DrawBar(view, clip, i, s, pass);
+}
 
 void OHLCDraw::SetScale(double max, double min, int32_t plot, int32_t h, int32_t w, int32_t l, int32_t t,
                         size_t points) {
@@ -214,6 +223,78 @@ void SimpleBar::DrawBar(const BitsView& view, RECT clip, size_t i, const Painted
   BlendClippedRect(view, RECT{l + f.p, t + f.p, r - f.p, u}, Painted(colour), clip);
 }
 
+// ---- dense columns -------------------------------------------------------------------------
+
+namespace {
+
+// The highest high and lowest low of the drawn bars of a column, and its last drawn bar.
+struct ColumnBars {
+  double high = 0, low = 0;
+  ChartPoint last{};
+  bool any = false;
+};
+
+ColumnBars GatherBars(size_t first, size_t end, const PaintedSeries& s) {
+  ColumnBars c;
+  for (size_t i = std::max(first, s.FirstValueIndex()); i < std::min(end, s.Size()); ++i) {
+    const ChartPoint b = s.Bar(i);
+    if (Skipped(b, s)) continue;
+    c.high = c.any ? std::max(c.high, b.high) : b.high;
+    c.low = c.any ? std::min(c.low, b.low) : b.low;
+    c.last = b;
+    c.any = true;
+  }
+  return c;
+}
+
+}  // namespace
+
+void PriceBar::DrawColumn(const BitsView& view, RECT clip, int32_t x, size_t first, size_t end, const PaintedSeries& s,
+                          int32_t) const {
+  const ColumnBars c = GatherBars(first, end, s);
+  if (!c.any) return;
+  const int32_t w = DpiPoints::ToPixels(lineWidth_);
+  BlendClippedRect(view, RECT{x - w / 2, RowByRange(c.high), x + std::max(w / 2, 1), RowByRange(c.low) + 1},
+                   Painted(UpBar(c.last) ? up_ : down_), clip);
+}
+
+void CandleBar::DrawColumn(const BitsView& view, RECT clip, int32_t x, size_t first, size_t end,
+                           const PaintedSeries& s, int32_t) const {
+  const ColumnBars c = GatherBars(first, end, s);
+  if (!c.any) return;
+  // The wick of a bar narrower than a pixel, in the colour its frame or body would have.
+  const int32_t w = DpiPoints::ToPixels(lineWidth_), wl = x + (1 - w) / 2;
+  const uint32_t body = UpBar(c.last) ? up_ : down_;
+  const FramePaint f = FrameFor(frame_, s, body);
+  BlendClippedRect(view, RECT{wl, RowByRange(c.high), wl + w, RowByRange(c.low) + 1}, Painted(f.on ? f.colour : body),
+                   clip);
+}
+
+void SimpleBar::DrawColumn(const BitsView& view, RECT clip, int32_t x, size_t first, size_t end,
+                           const PaintedSeries& s, int32_t) const {
+  first = std::max(first, s.FirstValueIndex());
+  end = std::min(end, s.Size());
+  if (first >= end) return;
+  // One block over the blocks of the column's largest and smallest values.
+  double high = s.ValueAt(first), low = high;
+  for (size_t i = first + 1; i < end; ++i) {
+    const double v = s.ValueAt(i);
+    high = std::max(high, v);
+    low = std::min(low, v);
+  }
+  int32_t t = INT32_MAX, u = INT32_MIN;
+  for (const double v : {high, low}) {
+    const int32_t blockTop = RowByRange(v);
+    const int32_t blockBottom =
+        maximum > minimum ? blockTop + NearestPixel(height * v / (maximum - minimum)) : blockTop;
+    t = std::min({t, blockTop, blockBottom});
+    u = std::max({u, blockTop, blockBottom});
+  }
+  const uint32_t colour = s.IsUpBar(end - 1) ? up_ : down_;
+  const FramePaint f = FrameFor(frame_, s, colour);
+  BlendClippedRect(view, RECT{x, t, x + 1, u}, Painted(f.on ? f.colour : colour), clip);
+}
+
 // ---- lines ---------------------------------------------------------------------------------
 
 bool LineBar::Drawn(size_t i, const PaintedSeries& s) const {
@@ -221,11 +302,64 @@ bool LineBar::Drawn(size_t i, const PaintedSeries& s) const {
   return n > 1 && i < n && i >= s.FirstValueIndex();
 }
 
+template <class Segments, class LineY>
+void LineBar::StrokeRows(const BitsView& view, RECT span, const Segments& segments, LineY lineY, uint32_t colour,
+                         bool selected, bool mountainFill, double base, double solidTop, double solidBottom) const {
+  const double pen = (lineWidth_ + (selected ? 1 : 0)) * GetScreenDpi() / 96.0;
+  const double half = pen / 2, reach = half + kAntiAliasBand;
+  const argb_color ink = Painted(colour);
+  const int32_t baseRow = Row(base);
+  const MountainBar* mountain = mountainFill ? static_cast<const MountainBar*>(this) : nullptr;
+  double highest = segments[0].a.y, lowest = highest;
+  for (const Segment& g : segments) {
+    highest = std::min({highest, g.a.y, g.b.y});
+    lowest = std::max({lowest, g.a.y, g.b.y});
+  }
+  const int32_t lineTop = static_cast<int32_t>(std::floor(highest - reach));
+  const int32_t lineBottom = static_cast<int32_t>(std::ceil(lowest + reach)) + 1;
+  int32_t rowFrom = std::max<int32_t>(span.top, lineTop), rowTo = std::min<int32_t>(span.bottom, lineBottom);
+  if (mountain) {
+    rowFrom = std::max<int32_t>(span.top, std::min(lineTop, baseRow));
+    rowTo = std::min<int32_t>(span.bottom, std::max(lineBottom, baseRow + 1));
+  }
+  argb_color lastSrc = 0, lastUnder = 0, lastBlend = 0;  // AlphaBlendARGB(0, 0) is 0
+  for (int32_t y = rowFrom; y < rowTo; ++y) {
+    uint32_t* row = view.Row(y);
+    const double py = y + 0.5;
+    const argb_color fill = mountain ? ToPremultipliedARGB(colour, mountain->FillAlpha(y)) : 0;
+    for (int32_t x = span.left; x < span.right; ++x) {
+      const PointD2 p{x + 0.5, py};
+      double cover = 0;
+      if (py >= solidTop && py <= solidBottom) {
+        cover = 1;
+      } else if (py >= lineTop && py <= lineBottom) {
+        double d2 = SegmentDistance2(p, segments[0].a, segments[0].b);
+        for (const Segment& g : segments) d2 = std::min(d2, SegmentDistance2(p, g.a, g.b));
+        const double d = std::sqrt(d2);
+        cover = d <= half ? 1.0 : d < reach ? 1.0 - (d - half) / kAntiAliasBand : 0.0;
+      }
+      argb_color under = 0;
+      if (mountain) {
+        const double yl = lineY(p.x);
+        if ((py > yl && y <= baseRow) || (py < yl && y > baseRow)) under = fill;
+      }
+      if (cover <= 0 && under == 0) continue;
+      const argb_color src = cover >= 1 ? ink : GraphicsUnits::BlendRgbF(static_cast<float>(cover), ink, under);
+      // The same colour over the same pixel (the line's core over a plain background) blends once.
+      if (src != lastSrc || row[x] != lastUnder) {
+        lastSrc = src;
+        lastUnder = row[x];
+        lastBlend = AlphaBlendARGB(src, lastUnder);
+      }
+      row[x] = lastBlend;
+    }
+  }
+}
+
 void LineBar::DrawSegment(const BitsView& view, RECT clip, size_t i, const PaintedSeries& s, int32_t line,
                           uint32_t colour, bool mountainFill, double base) const {
   const int64_t k = static_cast<int64_t>(i);
   const int32_t cp = Centre(k - 1), c = Centre(k), cn = Centre(k + 1);
-  // More points than columns: most own no column and draw nothing.
   const int32_t spanLeft = std::max(left, (cp + c) / 2), spanRight = std::min((c + cn) / 2, left + plotWidth);
   if (spanLeft >= spanRight || spanRight <= clip.left || spanLeft >= clip.right) return;
   RECT span{spanLeft, top, spanRight, top + height};
@@ -236,48 +370,65 @@ void LineBar::DrawSegment(const BitsView& view, RECT clip, size_t i, const Paint
   const double own = value(i);
   const double previous = i >= 1 && i - 1 >= s.FirstValueIndex() ? value(i - 1) : own;
   const double next = i + 1 < n ? value(i + 1) : own;
-  const double pen = (lineWidth_ + (s.IsSelected() ? 1 : 0)) * GetScreenDpi() / 96.0;
   // Through the pixel centres.
   const PointD2 p0{cp + 0.5, Row(previous) + 0.5}, p1{c + 0.5, Row(own) + 0.5}, p2{cn + 0.5, Row(next) + 0.5};
-  const double half = pen / 2, reach = half + kAntiAliasBand;
-  const argb_color ink = Painted(colour);
-  const int32_t baseRow = Row(base);
-  const MountainBar* mountain = mountainFill ? static_cast<const MountainBar*>(this) : nullptr;
-  const int32_t lineTop = static_cast<int32_t>(std::floor(std::min({p0.y, p1.y, p2.y}) - reach));
-  const int32_t lineBottom = static_cast<int32_t>(std::ceil(std::max({p0.y, p1.y, p2.y}) + reach)) + 1;
-  int32_t rowFrom = std::max<int32_t>(span.top, lineTop), rowTo = std::min<int32_t>(span.bottom, lineBottom);
-  if (mountain) {
-    rowFrom = std::max<int32_t>(span.top, std::min(lineTop, baseRow));
-    rowTo = std::min<int32_t>(span.bottom, std::max(lineBottom, baseRow + 1));
+  const Segment segments[] = {{p0, p1}, {p1, p2}};
+  // The line's height at a column: the segment the column lies on.
+  auto lineY = [&](double x) {
+    const PointD2& a = x <= p1.x ? p0 : p1;
+    const PointD2& b = x <= p1.x ? p1 : p2;
+    return b.x != a.x ? a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x) : p1.y;
+  };
+  StrokeRows(view, span, segments, lineY, colour, s.IsSelected(), mountainFill, base, HUGE_VAL, -HUGE_VAL);
+}
+
+void LineBar::DrawColumnSegment(const BitsView& view, RECT clip, int32_t x, size_t first, size_t end,
+                                const PaintedSeries& s, int32_t line, uint32_t colour, bool mountainFill,
+                                double base) const {
+  const size_t n = std::min(s.Size(), points_);
+  first = std::max(first, s.FirstValueIndex());
+  end = std::min(end, n);
+  if (n < 2 || first >= end || x < left || x >= left + plotWidth) return;
+  RECT span{x, top, x + 1, top + height};
+  span = IntersectRect(span, IntersectRect(NormalizeRect(clip), view.GetBounds()));
+  if (IsRectEmpty(span)) return;
+  auto value = [&](size_t at) { return line < 0 ? s.ValueAt(at) : s.LineValueAt(line, at); };
+  double high = value(first), low = high;
+  for (size_t i = first + 1; i < end; ++i) {
+    const double v = value(i);
+    high = std::max(high, v);
+    low = std::min(low, v);
   }
-  for (int32_t y = rowFrom; y < rowTo; ++y) {
-    uint32_t* row = view.Row(y);
-    const double py = y + 0.5;
-    const argb_color fill = mountain ? ToPremultipliedARGB(colour, mountain->FillAlpha(y)) : 0;
-    for (int32_t x = span.left; x < span.right; ++x) {
-      const PointD2 p{x + 0.5, py};
-      double cover = 0;
-      if (py >= lineTop && py <= lineBottom) {
-        const double d = std::sqrt(std::min(SegmentDistance2(p, p0, p1), SegmentDistance2(p, p1, p2)));
-        cover = d <= half ? 1.0 : d < reach ? 1.0 - (d - half) / kAntiAliasBand : 0.0;
-      }
-      argb_color under = 0;
-      if (mountain) {
-        // The line's height at this column: the segment the column lies on.
-        const PointD2& a = p.x <= p1.x ? p0 : p1;
-        const PointD2& b = p.x <= p1.x ? p1 : p2;
-        const double yl = b.x != a.x ? a.y + (b.y - a.y) * (p.x - a.x) / (b.x - a.x) : p1.y;
-        if ((py > yl && y <= baseRow) || (py < yl && y > baseRow)) under = fill;
-      }
-      if (cover <= 0 && under == 0) continue;
-      const argb_color src = GraphicsUnits::BlendRgbF(static_cast<float>(cover), ink, under);
-      row[x] = AlphaBlendARGB(src, row[x]);
-    }
-  }
+  const double cx = x + 0.5;
+  const PointD2 a{cx, Row(value(first)) + 0.5}, b{cx, Row(value(end - 1)) + 0.5};
+  const PointD2 highest{cx, Row(high) + 0.5}, lowest{cx, Row(low) + 0.5};
+  // Joined to the neighbours' points; the first and last points end flat.
+  const PointD2 before = first >= 1 && first - 1 >= s.FirstValueIndex()
+                             ? PointD2{Centre(static_cast<int64_t>(first) - 1) + 0.5, Row(value(first - 1)) + 0.5}
+                             : a;
+  const PointD2 after = end < n ? PointD2{Centre(static_cast<int64_t>(end)) + 0.5, Row(value(end)) + 0.5} : b;
+  // Only the parts of the joins within the pen's reach of the column can cover its pixels:
+  // cut to them, the rows to visit are few.
+  const double reach = (lineWidth_ + (s.IsSelected() ? 1 : 0)) * GetScreenDpi() / 96.0 / 2 + kAntiAliasBand;
+  auto near = [&](PointD2 from, PointD2 to) {
+    const double dx = to.x - from.x;
+    if (std::abs(dx) <= 2 * reach) return Segment{from, to};
+    const double t = std::clamp((cx - (dx > 0 ? reach : -reach) - from.x) / dx, 0.0, 1.0);
+    return Segment{{from.x + t * dx, from.y + t * (to.y - from.y)}, to};
+  };
+  const Segment segments[] = {near(before, a), {highest, lowest}, near(after, b)};
+  // The column's pixel centres lie on its span: those within it are covered whole.
+  StrokeRows(view, span, segments, [&](double) { return highest.y; }, colour, s.IsSelected(), mountainFill, base,
+             highest.y, lowest.y);
 }
 
 void LineBar::DrawBar(const BitsView& view, RECT clip, size_t i, const PaintedSeries& s, int32_t) const {
   if (Drawn(i, s)) DrawSegment(view, clip, i, s, -1, colour_);
+}
+
+void LineBar::DrawColumn(const BitsView& view, RECT clip, int32_t x, size_t first, size_t end, const PaintedSeries& s,
+                         int32_t) const {
+  DrawColumnSegment(view, clip, x, first, end, s, -1, colour_);
 }
 
 uint32_t MountainBar::FillAlpha(int32_t y) const {
@@ -288,6 +439,18 @@ uint32_t MountainBar::FillAlpha(int32_t y) const {
 
 void MountainBar::DrawBar(const BitsView& view, RECT clip, size_t i, const PaintedSeries& s, int32_t) const {
   if (Drawn(i, s)) DrawSegment(view, clip, i, s, -1, colour_, true, base_);
+}
+
+void MountainBar::DrawColumn(const BitsView& view, RECT clip, int32_t x, size_t first, size_t end,
+                             const PaintedSeries& s, int32_t) const {
+  DrawColumnSegment(view, clip, x, first, end, s, -1, colour_, true, base_);
+}
+
+void BolBandBar::DrawColumn(const BitsView& view, RECT clip, int32_t x, size_t first, size_t end,
+                            const PaintedSeries& s, int32_t) const {
+  DrawColumnSegment(view, clip, x, first, end, s, 1, lower_);
+  DrawColumnSegment(view, clip, x, first, end, s, 2, upper_);
+  DrawColumnSegment(view, clip, x, first, end, s, 0, colour_);
 }
 
 void BolBandBar::DrawBar(const BitsView& view, RECT clip, size_t i, const PaintedSeries& s, int32_t) const {
@@ -323,6 +486,32 @@ void MACDBar::DrawBar(const BitsView& view, RECT clip, size_t i, const PaintedSe
   BlendClippedRect(view, RECT{x0, y0, x1, y0 + 1}, histogram, clip);
   DrawSegment(view, clip, i, s, 1, signal_);
   DrawSegment(view, clip, i, s, 2, colour_);
+}
+
+void MACDBar::DrawColumn(const BitsView& view, RECT clip, int32_t x, size_t first, size_t end, const PaintedSeries& s,
+                         int32_t) const {
+  const size_t from = std::max(first, s.FirstValueIndex()), to = std::min(end, std::min(s.Size(), points_));
+  if (from >= to) return;
+  double high = s.LineValueAt(0, from), low = high;
+  for (size_t i = from + 1; i < to; ++i) {
+    high = std::max(high, s.LineValueAt(0, i));
+    low = std::min(low, s.LineValueAt(0, i));
+  }
+  // The histogram's column from the row of 0 up to its highest and down to its lowest value.
+  const int32_t y0 = maximum > minimum ? top + NearestPixel(height * maximum / (maximum - minimum)) : top + height;
+  const argb_color histogram = Painted(histogram_, kHistogramAlpha);
+  const int32_t yh = RowByRange(high), yl = RowByRange(low);
+  if (yh < y0) BlendClippedRect(view, RECT{x, yh, x + 1, y0}, histogram, clip);
+  if (yl > y0 + 1) BlendClippedRect(view, RECT{x, y0 + 1, x + 1, yl}, histogram, clip);
+  BlendClippedRect(view, RECT{x, y0, x + 1, y0 + 1}, histogram, clip);
+  DrawColumnSegment(view, clip, x, first, end, s, 1, signal_);
+  DrawColumnSegment(view, clip, x, first, end, s, 2, colour_);
+}
+
+void STOBar::DrawColumn(const BitsView& view, RECT clip, int32_t x, size_t first, size_t end, const PaintedSeries& s,
+                        int32_t) const {
+  DrawColumnSegment(view, clip, x, first, end, s, 0, d_);
+  DrawColumnSegment(view, clip, x, first, end, s, -1, colour_);
 }
 
 void STOBar::DrawBar(const BitsView& view, RECT clip, size_t i, const PaintedSeries& s, int32_t) const {
@@ -397,8 +586,27 @@ void PaintSeries(const OHLCDraw& painter, const BitsView& view, RECT clip, const
   painter.DrawAll(view, clip, s);
   const size_t n = std::min(s.Size(), painter.Points());
   if (n == 0 || painter.PassCount() <= 0) return;
-  // The points whose slots meet the clip, one more on each side.
   const int64_t pw = std::max(1, painter.plotWidth), points = static_cast<int64_t>(painter.Points());
+  if (painter.Dense()) {
+    // The pixel columns meeting the clip, one more on each side; column c holds the points
+    // whose slots start in it: [ceil(c n / w), ceil((c + 1) n / w)).
+    const int64_t c0 = std::max<int64_t>(0, static_cast<int64_t>(clip.left) - painter.left - 1);
+    const int64_t c1 = std::min<int64_t>(pw, static_cast<int64_t>(clip.right) - painter.left + 1);
+    auto firstOf = [&](int64_t c) { return std::min<int64_t>(static_cast<int64_t>(n), (c * points + pw - 1) / pw); };
+    for (int32_t pass = 0; pass < painter.PassCount(); ++pass) {
+      painter.BeginPass(view, clip, s, pass);
+      for (int64_t c = c0; c < c1; ++c) {
+        const int64_t first = firstOf(c), end = firstOf(c + 1);
+        if (first >= static_cast<int64_t>(n)) break;
+        if (first < end)
+          painter.DrawColumn(view, clip, painter.left + static_cast<int32_t>(c), static_cast<size_t>(first),
+                             static_cast<size_t>(end), s, pass);
+      }
+      painter.EndPass(view, clip, s, pass);
+    }
+    return;
+  }
+  // The points whose slots meet the clip, one more on each side.
   const int64_t from = std::max<int64_t>(0, (static_cast<int64_t>(clip.left) - painter.left) * points / pw - 1);
   const int64_t to = std::min<int64_t>(static_cast<int64_t>(n),
                                        (static_cast<int64_t>(clip.right) - painter.left) * points / pw + 2);

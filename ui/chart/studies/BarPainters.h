@@ -88,6 +88,12 @@ class OHLCDraw {
   virtual int32_t PassCount() const { return 1; }
   // Whole-pane painters draw here; the others draw nothing.
   virtual void DrawAll(const BitsView& view, RECT clip, const PaintedSeries& series) const;
+  // More points than plot columns: the points whose slots start in one pixel column are
+  // drawn together, as one span from the column's highest to its lowest value.
+  bool Dense() const { return static_cast<int64_t>(points_) > plotWidth; }
+  // Draws the points [first, end) of pixel column x; by default each point alone.
+  virtual void DrawColumn(const BitsView& view, RECT clip, int32_t x, size_t first, size_t end,
+                          const PaintedSeries& series, int32_t pass) const;
   virtual void BeginPass(const BitsView&, RECT, const PaintedSeries&, int32_t) const {}
   virtual void EndPass(const BitsView&, RECT, const PaintedSeries&, int32_t) const {}
 
@@ -121,6 +127,8 @@ class PriceBar : public OHLCDraw {
   PriceBar(uint32_t up, uint32_t down, int32_t lineWidth, double fraction)
       : up_(up), down_(down), lineWidth_(lineWidth), fraction_(fraction) {}
   void DrawBar(const BitsView& view, RECT clip, size_t i, const PaintedSeries& series, int32_t pass) const override;
+  void DrawColumn(const BitsView& view, RECT clip, int32_t x, size_t first, size_t end, const PaintedSeries& series,
+                  int32_t pass) const override;
 
  private:
   uint32_t up_, down_;
@@ -133,6 +141,8 @@ class CandleBar : public OHLCDraw {
   CandleBar(uint32_t up, uint32_t down, BarFrame frame, int32_t lineWidth, double fraction, bool hollow)
       : up_(up), down_(down), frame_(frame), lineWidth_(lineWidth), fraction_(fraction), hollow_(hollow) {}
   void DrawBar(const BitsView& view, RECT clip, size_t i, const PaintedSeries& series, int32_t pass) const override;
+  void DrawColumn(const BitsView& view, RECT clip, int32_t x, size_t first, size_t end, const PaintedSeries& series,
+                  int32_t pass) const override;
 
  private:
   uint32_t up_, down_;
@@ -148,6 +158,8 @@ class SimpleBar : public OHLCDraw {
   SimpleBar(uint32_t up, uint32_t down, BarFrame frame, double fraction)
       : up_(up), down_(down), frame_(frame), fraction_(fraction) {}
   void DrawBar(const BitsView& view, RECT clip, size_t i, const PaintedSeries& series, int32_t pass) const override;
+  void DrawColumn(const BitsView& view, RECT clip, int32_t x, size_t first, size_t end, const PaintedSeries& series,
+                  int32_t pass) const override;
 
  private:
   uint32_t up_, down_;
@@ -159,6 +171,8 @@ class LineBar : public OHLCDraw {
  public:
   LineBar(uint32_t colour, double lineWidth) : colour_(colour), lineWidth_(lineWidth) {}
   void DrawBar(const BitsView& view, RECT clip, size_t i, const PaintedSeries& series, int32_t pass) const override;
+  void DrawColumn(const BitsView& view, RECT clip, int32_t x, size_t first, size_t end, const PaintedSeries& series,
+                  int32_t pass) const override;
 
  protected:
   // False when the point draws nothing (fewer than two points, past the end, before the values).
@@ -168,6 +182,16 @@ class LineBar : public OHLCDraw {
   // line and the base value take it first.
   void DrawSegment(const BitsView& view, RECT clip, size_t i, const PaintedSeries& series, int32_t line,
                    uint32_t colour, bool mountainFill = false, double base = 0) const;
+  // Strokes the segments over span (one fill below the line at lineY(x) for a mountain); pixel
+  // centres in rows [solidTop, solidBottom] are known to lie on a segment.
+  template <class Segments, class LineY>
+  void StrokeRows(const BitsView& view, RECT span, const Segments& segments, LineY lineY, uint32_t colour,
+                  bool selected, bool mountainFill, double base, double solidTop, double solidBottom) const;
+  // Line k over pixel column x holding the points [first, end): the span of their values,
+  // joined to the last point of the column before and the first of the column after.
+  void DrawColumnSegment(const BitsView& view, RECT clip, int32_t x, size_t first, size_t end,
+                         const PaintedSeries& series, int32_t line, uint32_t colour, bool mountainFill = false,
+                         double base = 0) const;
 
   uint32_t colour_;
   double lineWidth_;
@@ -178,6 +202,8 @@ class MountainBar : public LineBar {
  public:
   MountainBar(uint32_t colour, double lineWidth, double base) : LineBar(colour, lineWidth), base_(base) {}
   void DrawBar(const BitsView& view, RECT clip, size_t i, const PaintedSeries& series, int32_t pass) const override;
+  void DrawColumn(const BitsView& view, RECT clip, int32_t x, size_t first, size_t end, const PaintedSeries& series,
+                  int32_t pass) const override;
   // The fill's alpha in row y of the pane.
   uint32_t FillAlpha(int32_t y) const;
 
@@ -191,6 +217,8 @@ class BolBandBar : public LineBar {
   BolBandBar(uint32_t middle, double lineWidth, uint32_t upper, uint32_t lower)
       : LineBar(middle, lineWidth), upper_(upper), lower_(lower) {}
   void DrawBar(const BitsView& view, RECT clip, size_t i, const PaintedSeries& series, int32_t pass) const override;
+  void DrawColumn(const BitsView& view, RECT clip, int32_t x, size_t first, size_t end, const PaintedSeries& series,
+                  int32_t pass) const override;
 
  private:
   uint32_t upper_, lower_;
@@ -202,6 +230,8 @@ class MACDBar : public LineBar {
   MACDBar(uint32_t macd, double lineWidth, uint32_t signal, uint32_t histogram, BarFrame frame)
       : LineBar(macd, lineWidth), signal_(signal), histogram_(histogram), frame_(frame) {}
   void DrawBar(const BitsView& view, RECT clip, size_t i, const PaintedSeries& series, int32_t pass) const override;
+  void DrawColumn(const BitsView& view, RECT clip, int32_t x, size_t first, size_t end, const PaintedSeries& series,
+                  int32_t pass) const override;
 
  private:
   uint32_t signal_, histogram_;
@@ -213,6 +243,8 @@ class STOBar : public LineBar {
  public:
   STOBar(uint32_t k, double lineWidth, uint32_t d) : LineBar(k, lineWidth), d_(d) {}
   void DrawBar(const BitsView& view, RECT clip, size_t i, const PaintedSeries& series, int32_t pass) const override;
+  void DrawColumn(const BitsView& view, RECT clip, int32_t x, size_t first, size_t end, const PaintedSeries& series,
+                  int32_t pass) const override;
 
  private:
   uint32_t d_;

@@ -159,6 +159,74 @@ std::string Plotable::LegendValueText(int32_t line) const {
   return FormatValue(v, rangeValid_ ? rangeMax_ - rangeMin_ : 0);
 }
 
+bool Plotable::SelectableByValue() const {
+  const int32_t k = params_.kind;
+  return (k >= 1 && k <= 14) || k == 21;
+}
+
+bool Plotable::HitTest(double lo, double hi, int64_t b1, int64_t b2) const {
+  if (lo > hi) std::swap(lo, hi);
+  if (b1 > b2) std::swap(b1, b2);
+  const int64_t n = static_cast<int64_t>(Size());
+  for (int64_t i = std::max<int64_t>(b1 - 1, 0); i <= b2 && i < n; ++i) {
+    const double v = ValueAt(static_cast<size_t>(i));
+    if (lo <= v && v <= hi) return true;
+  }
+  return false;
+}
+
+std::vector<DataWindowItem> Plotable::DataWindowItems(size_t bar) const {
+  std::vector<DataWindowItem> out;
+  if (bar < FirstValueIndex() || bar >= Size()) return out;
+  const double range = RangeMax() - RangeMin();
+  const double signedMax = -std::max(std::abs(RangeMin()), std::abs(RangeMax()));  // room for a minus sign
+  auto item = [&](int32_t line, double value, double sample, bool volume = false) {
+    const SplitText v = volume ? SplitVolumeText(value) : SplitValueText(value, range);
+    DataWindowItem d{Label(), v.whole, v.fraction, LineColor(line), {}};
+    d.widthSample = volume ? (RangeMax() > 1e14 ? SplitVolumeText(RangeMax()).whole : "000")
+                           : SplitValueText(sample, range).whole;
+    out.push_back(std::move(d));
+  };
+  switch (params_.kind) {
+    case 2: case 3: case 5: case 6: case 13: item(0, ValueAt(bar), RangeMax()); break;
+    case 4: {
+      // The forecast's own largest value.
+      double own = ValueAt(bar);
+      for (size_t i = FirstValueIndex(); i < Size(); ++i) own = std::max(own, ValueAt(i));
+      item(0, ValueAt(bar), own);
+      break;
+    }
+    case 7: item(0, ValueAt(bar), 0, true); break;
+    case 14: case 21: case 11: item(0, ValueAt(bar), signedMax); break;
+    case 8:
+      // Upper, middle, lower.
+      for (int32_t line : {2, 0, 1}) item(line, LineValueAt(line, bar), RangeMax());
+      break;
+    case 10:
+      // The MACD, its signal, the histogram.
+      for (int32_t line : {2, 1, 0}) item(line, LineValueAt(line, bar), signedMax);
+      break;
+    case 12:
+      // %K, then %D.
+      for (int32_t line : {1, 0}) item(line, LineValueAt(line, bar), signedMax);
+      break;
+    default: break;
+  }
+  return out;
+}
+
+std::vector<DataWindowItem> PriceDataWindowItems(const HistChartMessages::ChartPoint& bar, int32_t periodCode,
+                                                 double rangeMax, uint32_t colour) {
+  const std::string sample = SplitPriceText(rangeMax).whole;
+  std::vector<DataWindowItem> out{{"", FullTimeLabel(periodCode, bar.time), "", colour, sample}};
+  const std::pair<const char*, double> values[] = {{"Op", bar.open}, {"Hi", bar.high}, {"Lo", bar.low}, {"Cl", bar.close}};
+  for (const auto& [label, value] : values) {
+    const SplitText v = SplitPriceText(value);
+    out.push_back({label, v.whole, v.fraction, colour, sample});
+  }
+  return out;
+}
+
 // ---- the kinds ---------------------------------------------------------------------------
 
 namespace {

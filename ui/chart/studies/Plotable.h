@@ -35,6 +35,19 @@ struct SeriesParams {
   int32_t periodCode = 8;  // the chart's bar period
 };
 
+// One labelled value of the chart's summaries: the value as its whole part and its decimals,
+// in the line's colour, and a whole part as wide as the series' values get (to size a column).
+struct DataWindowItem {
+  std::string label, whole, fraction;
+  uint32_t colour = 0;
+  std::string widthSample;
+};
+
+// The summaries of a price bar: its time, then "Op", "Hi", "Lo" and "Cl" in `colour`, each
+// column as wide as `rangeMax`.
+std::vector<DataWindowItem> PriceDataWindowItems(const HistChartMessages::ChartPoint& bar, int32_t periodCode,
+                                                 double rangeMax, uint32_t colour);
+
 using Chart = HistChartMessages::MsgHistChart;
 using ComparisonCharts = std::map<std::string, std::shared_ptr<const Chart>>;
 
@@ -76,6 +89,15 @@ class Plotable {
   virtual std::string LegendValueText(int32_t line) const;
   // The title of the study: its kind and period ("SMA20", "BolBand20_2.0", "MACD12_26_9").
   virtual std::string Label() const;
+  // The kinds picked by their values (the averages, VWAP, comparison, volume, Bollinger,
+  // MACD, RSI, stochastics); the others are picked by their own rules.
+  bool SelectableByValue() const;
+  // Whether a shown point from b1 - 1 to b2 (the point before the range counts: a click on
+  // one bar also meets the line coming from the bar before) has its value in [lo, hi].
+  bool HitTest(double lo, double hi, int64_t b1, int64_t b2) const;
+  // The labelled values of shown point `bar` for the chart's summaries (empty outside the
+  // series' values and for the kinds that list none).
+  std::vector<DataWindowItem> DataWindowItems(size_t bar) const;
 
  protected:
   explicit Plotable(SeriesParams params, int32_t lines);

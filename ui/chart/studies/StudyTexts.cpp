@@ -1,5 +1,6 @@
 #include "ui/chart/studies/StudyTexts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -95,6 +96,18 @@ std::string FullTimeLabel(int32_t code, int64_t time) {
   if (code == 10) return std::string(kMonths[p.month - 1]) + " " + std::to_string(p.year);
   if (code == 11) return std::to_string(p.year);
   return {};
+}
+
+std::string TimeKeyText(int64_t time) {
+  const DateTimeParts p = Eastern(time);
+  static constexpr int kBefore[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  const bool leap = (p.year % 4 == 0 && p.year % 100 != 0) || p.year % 400 == 0;
+  const int month = std::clamp<int>(p.month, 1, 12);
+  const int dayOfYear = kBefore[month - 1] + p.day + (leap && month > 2 ? 1 : 0);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d%03d%02d%02d", ((p.year % 100) + 100) % 100, dayOfYear, p.time.hours,
+                p.time.minutes);
+  return buf;
 }
 
 std::string FormatDateTimeText(int64_t time) {

@@ -33,6 +33,9 @@ std::string FormatVolume(double volume);
 // The time axis label of a bar of a period code and the full label of the data window.
 std::string AxisTimeLabel(int32_t periodCode, int64_t time, bool withMonth);
 std::string FullTimeLabel(int32_t periodCode, int64_t time);
+// A time as a key in Eastern time: two-digit year, three-digit day of the year, hour, minute
+// ("26061" + "1430" for 2026-03-02 14:30).
+std::string TimeKeyText(int64_t time);
 // "YYYY-MM-DD HH:MM" and its forgiving reader (out-of-range parts fall back; a text that is
 // not five parts reads as 2000-01-01 00:00).
 std::string FormatDateTimeText(int64_t time);

@@ -376,17 +376,18 @@ function ResetListClassAndEvents(list) {
     items[i].onclick = LiOnClick;
   }
 }
+// Item texts are read and written as text content: a hidden list renders no inner text.
 function newItem(text) {
   var li = document.createElement("li");
   li.className = "sellistitem";
-  li.innerText = text;
+  li.textContent = text;
   return li;
 }
 function MoveOptions(fromId, toId) {
   var from = document.getElementById(fromId), to = document.getElementById(toId), items = listItems(from);
   for (var i = 0; i < items.length; i++) {
     if (!isSelected(items[i])) continue;
-    to.appendChild(newItem(items[i].innerText));
+    to.appendChild(newItem(items[i].textContent));
     from.removeChild(items[i]);
   }
   ResetListClassAndEvents(to);
@@ -397,10 +398,10 @@ function AddOption(entryId, toId, removeFromId) {
   var i, from = removeFromId ? document.getElementById(removeFromId) : null, to = document.getElementById(toId);
   if (from) {
     var fromItems = listItems(from);
-    for (i = 0; i < fromItems.length; i++) if (fromItems[i].innerText == text) from.removeChild(fromItems[i]);
+    for (i = 0; i < fromItems.length; i++) if (fromItems[i].textContent == text) from.removeChild(fromItems[i]);
   }
   var items = listItems(to), present = false;
-  for (i = 0; i < items.length; i++) if (items[i].innerText == text) present = true;
+  for (i = 0; i < items.length; i++) if (items[i].textContent == text) present = true;
   if (!present) to.appendChild(newItem(text));
   ResetListClassAndEvents(to);
   entry.value = "";
@@ -426,11 +427,24 @@ function ShiftOptions(listId, distance) {
   for (i = 0; i < n; i++) list.appendChild(order[i]);
   for (i = 0; i < n; i++) if (isSelected(order[i]) && order[i].scrollIntoView) { order[i].scrollIntoView(false); break; }
 }
+// The items of these lists get their handlers again whenever the page's lists change (the
+// program fills them).
+function KeepListHandlers(listIds) {
+  if (!document.addEventListener || typeof MutationObserver === "undefined") return;
+  document.addEventListener("DOMContentLoaded", function () {
+    new MutationObserver(function () {
+      for (var i = 0; i < listIds.length; i++) {
+        var list = document.getElementById(listIds[i]);
+        if (list) ResetListClassAndEvents(list);
+      }
+    }).observe(document.body, {childList: true, subtree: true});
+  });
+}
 function SortList(listId) {
   var list = document.getElementById(listId), items = listItems(list), texts = [], i;
-  for (i = 0; i < items.length; i++) texts.push(items[i].innerText);
+  for (i = 0; i < items.length; i++) texts.push(items[i].textContent);
   texts.sort();
-  for (i = 0; i < items.length; i++) items[i].innerText = texts[i];
+  for (i = 0; i < items.length; i++) items[i].textContent = texts[i];
 }
 function sortElements(parentId, className) {
   var parent = document.getElementById(parentId), kids = [], places = [], i;

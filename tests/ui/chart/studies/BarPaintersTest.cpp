@@ -3,6 +3,8 @@
 // redraw of the newest two points against a full draw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -150,7 +152,9 @@ TEST(BarPainters, BarGeometryFollowsTheSlotWidthFractionAndLineWidth) {
     const int32_t openRow = 20, closeRow = 15;  // (14 - 10) * 40 / 8, (14 - 11) * 40 / 8
     EXPECT_EQ(p.At(c.firstLit, openRow), Over(kUp));
     EXPECT_EQ(p.At(c.lastLit, closeRow), Over(kUp));
-    if (c.firstLit > 0) EXPECT_EQ(p.At(c.firstLit - 1, openRow), 0xFF000000u);
+    if (c.firstLit > 0) {
+      EXPECT_EQ(p.At(c.firstLit - 1, openRow), 0xFF000000u);
+    }
     EXPECT_EQ(p.At(c.lastLit + 1, closeRow), 0xFF000000u);
   }
   // A candle with open = close is an up candle one pixel high.
@@ -249,6 +253,68 @@ TEST(BarPainters, LinesEndInFlatStubsAndMountainsFadeFromTopToBottom) {
   }
 }
 
+// More bars than pixels: n bars whose highs and lows swing within each column.
+TestSeries DenseBars(size_t n) {
+  TestSeries s;
+  for (size_t i = 0; i < n; ++i) {
+    const double mid = 11 + 1.5 * std::sin(static_cast<double>(i) * 0.05), swing = 0.2 + 0.15 * static_cast<double>(i % 5);
+    const double open = mid + (i % 2 ? swing / 2 : -swing / 2), close = mid + (i % 3 ? -swing / 3 : swing / 3);
+    s.bars.emplace_back(static_cast<int64_t>(i), 100 + 37 * static_cast<int64_t>(i % 11), open, mid + swing,
+                        mid - swing, close);
+  }
+  return s;
+}
+
+TEST(BarPainters, ADenseColumnDrawsItsBarsAsOneSpanFromTheHighestToTheLowest) {
+  // 300 bars over 80 columns: each column spans its bars' extremes, in the colour of its last
+  // bar; lines cover every row between their lowest and highest value, so no column has gaps.
+  const TestSeries s = DenseBars(300);
+  struct Case {
+    const char* name;
+    std::function<OHLCDrawPtr()> make;
+    bool line;
+  };
+  const Case cases[] = {
+      {"ohlc", [] { return std::make_shared<PriceBar>(kUp, kDown, 1, 0.8); }, false},
+      {"candle", [] { return std::make_shared<CandleBar>(kUp, kDown, BarFrame{kFrame, false}, 1, 0.8, false); }, false},
+      {"line", [] { return std::make_shared<LineBar>(0x00FFFF, 1); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Picture p(90, 60);
+    OHLCDrawPtr painter = c.make();
+    Paint(*painter, p, s, 13.5, 8.5);
+    EXPECT_TRUE(painter->Dense());
+    for (int32_t x = 0; x < 80; ++x) {
+      SCOPED_TRACE(x);
+      double high = -1e9, low = 1e9;
+      size_t last = 0;
+      for (size_t i = 0; i < s.bars.size(); ++i) {
+        int32_t x0, x1;
+        painter->Slot(i, x0, x1);
+        if (x0 != x) continue;
+        high = std::max(high, c.line ? s.bars[i].close : s.bars[i].high);
+        low = std::min(low, c.line ? s.bars[i].close : s.bars[i].low);
+        last = i;
+      }
+      const int32_t top = painter->RowByRange(high), bottom = painter->RowByRange(low);
+      for (int32_t y = 0; y < 60; ++y) {
+        const uint32_t at = p.At(x, y);
+        if (c.line) {
+          if (y > top && y < bottom) {
+            EXPECT_NE(at, 0xFF000000u) << y;
+          }
+          continue;
+        }
+        const uint32_t colour = Over(s.bars[last].close >= s.bars[last].open ? kUp : kDown);
+        EXPECT_EQ(at, y >= top && y <= bottom ? colour : 0xFF000000u) << y;
+      }
+    }
+    // The label margin stays clear.
+    for (int32_t y = 0; y < 60; ++y) EXPECT_EQ(p.At(85, y), 0xFF000000u);
+  }
+}
+
 TEST(BarPainters, RedrawingTheNewestTwoPointsAfterATradeEqualsAFullDraw) {
   struct Case {
     const char* name;
@@ -259,23 +325,30 @@ TEST(BarPainters, RedrawingTheNewestTwoPointsAfterATradeEqualsAFullDraw) {
       {"mountain", [] { return std::make_shared<MountainBar>(kUp, 1, 0); }},
       {"candle", [] { return std::make_shared<CandleBar>(kUp, kDown, BarFrame{kFrame, true}, 1, 0.8, false); }},
       {"ohlc", [] { return std::make_shared<PriceBar>(kUp, kDown, 1, 0.8); }},
+      {"blocks", [] { return std::make_shared<SimpleBar>(kUp, kDown, BarFrame{kFrame, false}, 0.6); }},
+      {"macd", [] { return std::make_shared<MACDBar>(0x00FFFF, 1, 0xFF0000, 0x808080, BarFrame{kFrame, false}); }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TestSeries before = Bars(), after = Bars();
-    after.bars.back().close = 13;  // a trade lifts the forming bar
-    after.bars.back().high = 13;
-    Picture full(90, 60), partial(90, 60);
-    OHLCDrawPtr a = c.make(), b = c.make();
-    Paint(*a, full, after, 13.5, 8.5);
-    Paint(*b, partial, before, 13.5, 8.5);
-    // The strip from the left of the newest-but-one point's half segment is cleared and drawn again.
-    const int32_t from = (b->Centre(5) + b->Centre(6)) / 2;
-    const RECT strip{from, 0, 90, 60};
-    partial.View().FillRect(strip, 0xFF000000u);
-    PaintSeries(*b, partial.View(), strip, after);
-    EXPECT_EQ(partial.image.pixels, full.image.pixels);
-  }
+  for (const Case& c : cases)
+    for (bool dense : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (dense ? " dense" : ""));
+      TestSeries before = dense ? DenseBars(301) : Bars(), after = before;
+      after.bars.back().close = 13;  // a trade lifts the forming bar
+      after.bars.back().high = 13;
+      Picture full(90, 60), partial(90, 60);
+      OHLCDrawPtr a = c.make(), b = c.make();
+      Paint(*a, full, after, 13.5, 8.5);
+      Paint(*b, partial, before, 13.5, 8.5);
+      // The strip from the left of the newest-but-one point's half segment (a dense chart:
+      // from the column before the newest-but-one bar's) is cleared and drawn again.
+      const int64_t n = static_cast<int64_t>(before.Size());
+      int32_t x0 = 0, x1 = 0;
+      b->Slot(static_cast<size_t>(n - 2), x0, x1);
+      const int32_t from = dense ? x0 - 1 : (b->Centre(n - 3) + b->Centre(n - 2)) / 2;
+      const RECT strip{from, 0, 90, 60};
+      partial.View().FillRect(strip, 0xFF000000u);
+      PaintSeries(*b, partial.View(), strip, after);
+      EXPECT_EQ(partial.image.pixels, full.image.pixels);
+    }
 }
 
 }  // namespace barpainterstest

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/chart/studies/Plotable.h"
+#include "ui/chart/studies/StudyTexts.h"
 #include "ui/chart/studies/StudyMath.h"
 
 namespace studiestest {
@@ -308,6 +309,88 @@ TEST(StudySeries, VwapVwmaPivotsAndComparison) {
 }
 
 // A random walk extended bar by bar and trade by trade equals a fresh computation.
+TEST(StudySeries, DataWindowItemsLabelEachValueInItsLinesColour) {
+  // Closes 10, 11, ... 29: an SMA(5)'s value at point 10 is 10 + 8 = 18 (range above 0.1: two decimals).
+  std::vector<double> closes;
+  for (int i = 0; i < 20; ++i) closes.push_back(10 + i);
+  const Chart c = ChartOf(closes);
+  struct Case {
+    SeriesParams params;
+    std::vector<std::string> labels;
+    std::vector<int32_t> lines;  // the line of each item, in order
+  };
+  SeriesParams bb = Params(8, 5);
+  bb.multiple = 2;
+  const Case cases[] = {
+      {Params(2, 5), {"SMA5"}, {0}},
+      {Params(11, 5), {"RSI5"}, {0}},
+      {bb, {"BolBand5_2.0", "BolBand5_2.0", "BolBand5_2.0"}, {2, 0, 1}},  // upper, middle, lower
+      {Params(10, 3, 6, 2), {"MACD3_6_2", "MACD3_6_2", "MACD3_6_2"}, {2, 1, 0}},  // MACD, signal, histogram
+      {Params(12, 5, 3, 3), {"STO5_3_3", "STO5_3_3"}, {1, 0}},  // %K, %D
+  };
+  for (const Case& k : cases) {
+    SeriesParams p = k.params;
+    for (size_t i = 0; i < p.colours.size(); ++i) p.colours[i] = 0x101010u * static_cast<uint32_t>(i + 1);
+    const PlotablePtr s = Computed(p, c, 0);
+    SCOPED_TRACE(s->Label());
+    const std::vector<chartstudies::DataWindowItem> items = s->DataWindowItems(15);
+    ASSERT_EQ(items.size(), k.labels.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+      EXPECT_EQ(items[i].label, k.labels[i]);
+      EXPECT_EQ(items[i].colour, s->LineColor(k.lines[i]));
+      const chartstudies::SplitText v = chartstudies::SplitValueText(s->LineValueAt(k.lines[i], 15), s->RangeMax() - s->RangeMin());
+      EXPECT_EQ(items[i].whole, v.whole);
+      EXPECT_EQ(items[i].fraction, v.fraction);
+      EXPECT_FALSE(items[i].widthSample.empty());
+    }
+    // Before the first value and past the end there is nothing to list.
+    EXPECT_TRUE(s->DataWindowItems(s->Size()).empty());
+    if (s->FirstValueIndex() > 0) {
+      EXPECT_TRUE(s->DataWindowItems(s->FirstValueIndex() - 1).empty());
+    }
+  }
+  const std::vector<chartstudies::DataWindowItem> sma = Computed(Params(2, 5), c, 0)->DataWindowItems(10);
+  ASSERT_EQ(sma.size(), 1u);
+  EXPECT_EQ(sma[0].whole + "." + sma[0].fraction, "18.00");
+  // The price bar: its time, then open, high, low and close.
+  const std::vector<chartstudies::DataWindowItem> bar =
+      chartstudies::PriceDataWindowItems(Bar(kOpen, 1234.5), 1, 2000, 0xFFFFFF);
+  std::vector<std::string> labels, values;
+  for (const auto& item : bar) {
+    labels.push_back(item.label);
+    values.push_back(item.fraction.empty() ? item.whole : item.whole + "." + item.fraction);
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"", "Op", "Hi", "Lo", "Cl"}));
+  EXPECT_EQ(std::vector<std::string>(values.begin() + 1, values.end()),
+            (std::vector<std::string>{"1,234.50", "1,235.00", "1,234.00", "1,234.50"}));
+  EXPECT_FALSE(values[0].empty());
+}
+
+TEST(StudySeries, AHitLooksAtTheBarsUnderThePressAndTheOneBefore) {
+  // SMA(1) of closes 10, 11, ... 29: the value of bar i is 10 + i.
+  std::vector<double> closes;
+  for (int i = 0; i < 20; ++i) closes.push_back(10 + i);
+  const PlotablePtr s = Computed(Params(2, 1), ChartOf(closes), 0);
+  EXPECT_TRUE(s->SelectableByValue());
+  struct Case {
+    double lo, hi;
+    int64_t b1, b2;
+    bool hit;
+  } cases[] = {
+      {10.5, 11.5, 1, 1, true},   // the bar's own value
+      {9.5, 10.5, 1, 1, true},    // the bar before
+      {11.5, 12.5, 1, 1, false},  // not the bar after
+      {12.5, 11.5, 3, 1, true},   // either order of values and bars
+      {9.5, 10.5, 0, 0, true},    // from the first bar
+      {40, 50, 0, 19, false},
+      {28.5, 29.5, 19, 25, true},  // bars past the end are left out
+      {30, 31, 20, 25, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(s->HitTest(c.lo, c.hi, c.b1, c.b2), c.hit) << c.lo << ".." << c.hi << " bars " << c.b1 << ".." << c.b2;
+  EXPECT_FALSE(Computed(Params(18, 0), ChartOf(closes), 0)->SelectableByValue());  // pivots by their lines
+}
+
 TEST(StudySeries, FollowingTheChartEqualsAFreshComputation) {
   std::vector<SeriesParams> kinds;
   for (int32_t k : {2, 3, 4, 5, 6, 7, 13, 14})

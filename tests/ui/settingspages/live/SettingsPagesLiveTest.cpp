@@ -1,6 +1,8 @@
 // The Trading sub-pages and the Tier Sizes page in the live web view with their own scripts:
 // each page shows its settings and leaves a screenshot; Confirms' two propagations, the
-// Warnings fill-ins, the TIF time rewrites and the tier list and changers of Tier Sizes.
+// Warnings fill-ins, the TIF time rewrites, the tier list and changers of Tier Sizes, and the
+// Super Smart page's market lists and input filters, and the risers and fallers page's lists,
+// sample and dependent boxes.
 #include <gtest/gtest.h>
 
 #include "tests/support/NeedsFacility.h"
@@ -14,6 +16,8 @@
 #include <string>
 
 #include "Business/marketdata/GlobalQuoteData.h"
+#include "Business/marketdata/Quote.h"
+#include "commands/CommandSmart07.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
@@ -23,7 +27,10 @@
 #include "ui/html/HtmlDoc.h"
 #include "ui/controls/QVResources.h"
 #include "ui/html/HtmlLiveBackend.h"
+#include "ui/html/HtmlText.h"
 #include "ui/settings/QVOptionsDlg.h"
+#include "ui/scanner/RisersAndFallersPage.h"
+#include "ui/settingspages/SuperSmartPage.h"
 #include "ui/settingspages/TierSizesPage.h"
 #include "ui/settingspages/TradingPages.h"
 
@@ -188,6 +195,127 @@ TEST_F(SettingsPagesLive, TheSettingsDialogShowsTheTradingTabAndItsCancelsSubTab
     dialog.DestroyWindow();
   }
   QVOptionsDlg::RegisterPage(QVOptionsDlg::kTrading, nullptr);
+}
+
+TEST_F(SettingsPagesLive, SuperSmartListsAndInputFilters) {
+  MarketCodeSynonyms::Init();
+  QVFormSmart07Orders smart(&parent);
+  smart.Activate(0);
+  QVFormSmart07OrdersImpl& impl = *smart.impl;
+  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return impl.loaded; }, 60000));
+  const auto text = [&](const char* id) {
+    ComPtr<HtmlElementCollection> all;
+    std::string v;
+    if (impl.GetAllElements(all)) HtmlDoc(all).GetValue<std::string>(id, v);
+    return v;
+  };
+  const auto items = [&](const char* id) {
+    ComPtr<HtmlElementCollection> all;
+    std::vector<std::string> v;
+    if (impl.GetAllElements(all)) HtmlDoc(all).GetChildTexts(id, v);
+    std::string out;
+    for (const auto& t : v) out += (out.empty() ? "" : ",") + t;
+    return out;
+  };
+  const auto after = [&](const std::string& script, const std::function<bool()>& done) {
+    EvalScript(impl.control, script);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+      impl.control.Sync(10000);
+      if (done()) return true;
+      if (std::chrono::steady_clock::now() > end) return false;
+    }
+  };
+  ASSERT_TRUE(after("", [&] { return items("PreferredMarkets") == "NSDQ" && text("TIF") == "08:00:00"; }));
+  Shot(parent, "super-smart.png");
+  const std::string item = "function item(list, t) { var l = listItems(document.getElementById(list));"
+                           " for (var i = 0; i < l.length; i++) if (l[i].textContent == t) return l[i]; }";
+  // Moves between the lists, the choices kept sorted, and the order of the preferred ones.
+  EXPECT_TRUE(after(item + "; liclick(item('PreferredMarkets', 'NSDQ'), {}); RemovePreferred();",
+                    [&] { return items("PreferredMarkets").empty() && items("PreferredMarketChoices").find("EDGX,NSDQ,NYSE") != std::string::npos; }))
+      << items("PreferredMarketChoices");
+  EXPECT_TRUE(after(item + "; liclick(item('PreferredMarketChoices', 'BATS'), {});"
+                           " liclick(item('PreferredMarketChoices', 'ARCA'), {ctrlKey: true}); AddPreferred();",
+                    [&] { return items("PreferredMarkets") == "ARCA,BATS"; }))
+      << items("PreferredMarkets");
+  EXPECT_TRUE(after(item + "; DeselectAll(document.getElementById('PreferredMarkets'));"
+                           " liclick(item('PreferredMarkets', 'BATS'), {}); ShiftOptions('PreferredMarkets', -1);",
+                    [&] { return items("PreferredMarkets") == "BATS,ARCA"; }))
+      << items("PreferredMarkets");
+  EXPECT_TRUE(after("var c = document.getElementById('CustomPreferredMarketChoice'); c.value = 'xyz'; AddPreferred();",
+                    [&] { return items("PreferredMarkets") == "BATS,ARCA,xyz" && text("CustomPreferredMarketChoice").empty(); }))
+      << items("PreferredMarkets");
+  // Keys as the page's handlers take them.
+  const auto key = [](const char* handler, const char* id, int code) {
+    return std::string(handler) + "({type: 'keydown', keyCode: " + std::to_string(code) +
+           ", target: document.getElementById('" + id + "'), preventDefault: function () {}});";
+  };
+  EXPECT_TRUE(after("var c = document.getElementById('CustomPreferredMarketChoice'); c.value = 'IBM';"
+                    " c.setSelectionRange(3, 3);" + key("SymbolKey", "CustomPreferredMarketChoice", 188),
+                    [&] { return text("CustomPreferredMarketChoice") == "IBM,"; }));
+  for (const char* next : {"IBM,P", "IBM,W", "IBM,R", "IBM,PW", "IBM,RW", "IBM,"})
+    EXPECT_TRUE(after(key("SymbolKey", "CustomPreferredMarketChoice", 188),
+                      [&] { return text("CustomPreferredMarketChoice") == next; }))
+        << next << " " << text("CustomPreferredMarketChoice");
+  EXPECT_TRUE(after(key("PriceKey", "Through", 38), [&] { return text("Through") == "0.01"; })) << text("Through");
+  EXPECT_TRUE(after(key("PriceKey", "Through", 40) + key("PriceKey", "Through", 40),
+                    [&] { return text("Through") == "0.00"; }))
+      << "never below 0: " << text("Through");
+  EXPECT_TRUE(after("document.getElementById('OverSprayShares').value = '250';"
+                    " RoundShares({target: document.getElementById('OverSprayShares')});",
+                    [&] { return text("OverSprayShares") == "200"; }))
+      << text("OverSprayShares");
+  // What the page now holds is what a save stores.
+  CommandSmart07 stored;
+  impl.Store(stored);
+  EXPECT_EQ(stored.PreferredMarkets(), (std::vector<std::string>{"BATS", "ARCA", "xyz"}));
+  EXPECT_EQ(stored.Overspray(), 200);
+  smart.DestroyWindow();
+}
+
+TEST_F(SettingsPagesLive, RisersAndFallersListsSampleAndDependentBoxes) {
+  Open<QVFormRisersAndFallersHTML>();
+  ASSERT_TRUE(After("", [&] { return IsChecked("show-col-headings") && IsChecked("show-most-active"); }));
+  Shot("risers-and-fallers.png");
+  const auto items = [&](const char* id) {
+    std::vector<std::string> v;
+    Doc().GetChildTexts(id, v);
+    std::string out;
+    for (const auto& t : v) out += (out.empty() ? "" : ",") + t;
+    return out;
+  };
+  const auto style = [&](const char* id, const char* property) {
+    auto e = Doc().GetElement(id);
+    return e ? HtmlText::WideToUtf8(e->GetStyle(property)) : std::string("<none>");
+  };
+  // Add (twice the same), then delete the selected item.
+  EXPECT_TRUE(After("var i = document.getElementById('add-symbol-ad'); i.value = 'ibm'; AddSymbol('add-symbol-ad', 'always-display-list');"
+                    " i.value = 'MSFT'; AddSymbol('add-symbol-ad', 'always-display-list');"
+                    " i.value = 'IBM'; AddSymbol('add-symbol-ad', 'always-display-list');",
+                    [&] { return items("always-display-list") == "IBM,MSFT" && Text("add-symbol-ad").empty(); }))
+      << items("always-display-list");
+  EXPECT_TRUE(After("var l = listItems(document.getElementById('always-display-list')); liclick(l[0], {});"
+                    " DeleteSymbol('always-display-list');",
+                    [&] { return items("always-display-list") == "MSFT"; }))
+      << items("always-display-list");
+  // Headings and dividers on the sample.
+  EXPECT_TRUE(After("var h = document.getElementById('show-col-headings'); h.checked = false; HeadingsChanged();",
+                    [&] { return style("rnf-font-heading", "display") == "none"; }));
+  EXPECT_TRUE(After("var d = document.getElementById('show-col-dividers'); d.checked = false; DividersChanged();",
+                    [&] { return style("sample-text-2", "border-right") == "1px solid black"; }))
+      << style("sample-text-2", "border-right");
+  // Dependent boxes greyed and disabled with what they depend on.
+  const auto disabled = [&](const char* id) {
+    auto e = Doc().GetElement(id);
+    return e && (e->Disabled() || e->GetAttribute("disabled").has_value());
+  };
+  EXPECT_TRUE(After("document.getElementById('show-most-active').checked = false; ColumnsChanged();",
+                    [&] { return disabled("show-volume") && disabled("show-last-price") && !disabled("show-net-change"); }));
+  EXPECT_TRUE(After("document.getElementById('show-risers').checked = false;"
+                    " document.getElementById('show-fallers').checked = false; ColumnsChanged();",
+                    [&] { return disabled("show-net-change") && disabled("show-percentage-change"); }));
+  EXPECT_TRUE(After("document.getElementById('show-fallers').checked = true; ColumnsChanged();",
+                    [&] { return !disabled("show-net-change"); }));
 }
 
 }  // namespace

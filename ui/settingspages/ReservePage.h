@@ -1,0 +1,26 @@
+#pragma once
+// The settings dialog's "Reserve" tab: one box per venue of the reserve map (its default
+// reserve size and two flags), built by the page; the whole map is written back when the page
+// is left, and only when it changed. User-interface thread only.
+#include <cstdint>
+#include <string>
+
+#include "ui/html/QVFormWindowsHtml.h"
+
+// Codes that may go into the page: letters, digits, ".", "-" and "_".
+bool IsReserveVenueCode(const std::string& code);
+// One venue's box: code (checked) and title text (escaped here), its size select offering
+// storedSize too when it is none of the usual choices.
+std::string ReserveBoxMarkup(const std::string& code, const std::string& title, uint32_t storedSize);
+
+class QVFormReserve2 : public QVFormWindowsHtml {
+ public:
+  static constexpr const char* kPage = "/NBReserve.htm";
+  explicit QVFormReserve2(CWnd* parent);
+  // Puts the tab's maker into the settings dialog.
+  static void Register();
+
+  void OnReady() override;
+  void UpdateHTMLFromConfig() override;
+  void UpdateConfigFromHTML() override;
+};

@@ -1,0 +1,53 @@
+#pragma once
+// The settings dialog's "Super Smart" tab: the two super smart order definitions under two
+// sub-tabs over one page. The page edits private copies; a save writes back a definition only
+// when its text form changed. User-interface thread only.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/controls/QVTabButton.h"
+#include "ui/html/NBHTMLControl.h"
+#include "ui/settings/QVTabFormWithTabs.h"
+
+class CommandSmart07;
+class HtmlDoc;
+class QVFormSmart07Orders;
+
+// The remainder routes offered for a stored one: nothing, the stored route when it is none of
+// the usual codes, then the usual codes.
+std::vector<std::string> SuperSmartRemainders(const std::string& stored);
+
+class QVFormSmart07OrdersImpl {
+ public:
+  explicit QVFormSmart07OrdersImpl(QVFormSmart07Orders& page);
+  // The document's elements; false before the page is ready.
+  bool GetAllElements(ComPtr<HtmlElementCollection>& out) const;
+  void Fill(const CommandSmart07& d);
+  void Store(CommandSmart07& d);
+
+  std::shared_ptr<CommandSmart07> definitions[2];
+  std::shared_ptr<QVTabButton> superSmart2Button, superSmart1Button;
+  NBHTMLControl control;
+  bool loaded = false;
+  QVFormSmart07Orders& page;
+};
+
+class QVFormSmart07Orders : public QVTabFormWithTabs {
+ public:
+  static constexpr UINT kTemplate = 1256;
+  static constexpr int kSuperSmart1Id = 10480, kSuperSmart2Id = 10481;
+  static constexpr const char* kPage = "/QVFormSmart07Orders.htm";
+
+  explicit QVFormSmart07Orders(CWnd* parent);
+  ~QVFormSmart07Orders() override;
+  // Puts the tab's maker into the settings dialog.
+  static void Register();
+
+  BOOL OnInitDialog() override;
+  void BeforeTabChange() override;
+  void AfterTabChange() override;
+  void PassValues(QVConfig* config) override;
+
+  std::unique_ptr<QVFormSmart07OrdersImpl> impl;
+};

@@ -247,6 +247,31 @@ LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         dc.FillSolidRect(r.left, r.top + 1, r.Width(), 1, GetSysColor(COLOR_3DHIGHLIGHT));
         return 0;
       }
+      if (type == SS_WHITEFRAME) {
+        CBrush white(RGB(255, 255, 255));
+        dc.FrameRect(&r, &white);
+        return 0;
+      }
+      CRect inner = r;
+      if (GetStyle() & SS_SUNKEN) {
+        dc.FillSolidRect(r.left, r.top, r.Width(), 1, GetSysColor(COLOR_3DSHADOW));
+        dc.FillSolidRect(r.left, r.top, 1, r.Height(), GetSysColor(COLOR_3DSHADOW));
+        dc.FillSolidRect(r.left, r.bottom - 1, r.Width(), 1, GetSysColor(COLOR_3DHIGHLIGHT));
+        dc.FillSolidRect(r.right - 1, r.top, 1, r.Height(), GetSysColor(COLOR_3DHIGHLIGHT));
+        inner.DeflateRect(1, 1);
+      }
+      if (type == SS_OWNERDRAW) {
+        DRAWITEMSTRUCT dis;
+        dis.CtlType = ODT_STATIC;
+        dis.CtlID = static_cast<UINT>(GetDlgCtrlID());
+        dis.itemAction = ODA_DRAWENTIRE;
+        dis.itemState = IsWindowEnabled() ? 0 : ODS_DISABLED;
+        dis.hwndItem = m_hWnd;
+        dis.hDC = dc.GetSafeHdc();
+        dis.rcItem = inner;
+        if (CWnd* target = NotifyTarget()) target->SendMessage(WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+        return 0;
+      }
       if (type == SS_BITMAP) {
         if (bitmap_ != nullptr) {
           BITMAP bm{};
@@ -283,6 +308,18 @@ LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ERASEBKGND:
       return 1;
+    case WM_NCHITTEST:
+      // Without SS_NOTIFY a static lets the mouse through to what lies under it.
+      if (!(GetStyle() & SS_NOTIFY)) return HTTRANSPARENT;
+      return CControlWnd::DefWindowProc(message, wParam, lParam);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      if ((GetStyle() & SS_NOTIFY) && IsWindowEnabled())
+        if (CWnd* target = NotifyTarget())
+          target->SendMessage(WM_COMMAND,
+                              MAKEWPARAM(GetDlgCtrlID(), message == WM_LBUTTONDOWN ? STN_CLICKED : STN_DBLCLK),
+                              reinterpret_cast<LPARAM>(m_hWnd));
+      return 0;
     case WM_GETDLGCODE:
       return DLGC_STATIC;
     default:

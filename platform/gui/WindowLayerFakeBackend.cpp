@@ -50,7 +50,11 @@ CWnd* WindowLayerFakeBackend::Deepest(CWnd& wnd, POINT pt) const {
     if (!(c->GetStyle() & WS_VISIBLE)) continue;
     CRect r;
     c->GetWindowRect(&r);
-    if (r.PtInRect(pt)) return Deepest(*c, pt);
+    if (!r.PtInRect(pt)) continue;
+    // A child transparent to the mouse (a plain static, a frame) leaves the point to its
+    // siblings under it.
+    if (c->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y)) == HTTRANSPARENT && c->Children().empty()) continue;
+    return Deepest(*c, pt);
   }
   return &wnd;
 }

@@ -3,15 +3,7 @@
 #include "config/QVConfig.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/GdiObjects.h"
-
-namespace {
-
-CBrush& BackgroundBrush() {
-  static CBrush brush(SaveSpreadDlg::kBackground);
-  return brush;
-}
-
-}  // namespace
+#include "ui/controls/SettingsDialogLook.h"
 
 BEGIN_MESSAGE_MAP(SaveSpreadDlg, CDialog)
   ON_WM_CTLCOLOR()
@@ -61,7 +53,7 @@ CWnd* SaveSpreadDlg::CreateControlObject(const DialogItemTemplate& item) {
 BOOL SaveSpreadDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   config_ = QVConfig::current;
-  for (CShadeButtonST* b : {&ok_, &cancel_}) b->SetShade(7, 4, 30, 28, 0x30A030);
+  for (CShadeButtonST* b : {&ok_, &cancel_}) ctl::ShadeSettingsButton(*b);
   edit_ = GetDlgItem(kNameEdit);
   return TRUE;
 }
@@ -80,11 +72,6 @@ void SaveSpreadDlg::OnOK() {
 }
 
 HBRUSH SaveSpreadDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
-  if (ctlColor == CTLCOLOR_DLG) return BackgroundBrush();
-  if (ctlColor == CTLCOLOR_STATIC) {
-    dc->SetTextColor(RGB(255, 255, 255));
-    dc->SetBkMode(TRANSPARENT);
-    return BackgroundBrush();
-  }
+  if (HBRUSH brush = ctl::SettingsDialogColour(dc, ctlColor)) return brush;
   return CDialog::OnCtlColor(dc, wnd, ctlColor);
 }

@@ -478,6 +478,8 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   void ToggleActiveBorders();
   void ToggleTabGroup();
   void OpenHighlightDialog();
+  // Command 31522: saves the current look as a new named skin (refused at 16 skins).
+  void OpenSkinNameDialog();
   // "AddAlert": the add-alert dialog for this window's symbol.
   void OpenAddAlert();
   void SendLevel2Selected(bool bid, double price, int size, int lotSize, const std::string& marketMaker,

@@ -28,6 +28,7 @@
 #include "ui/controls/ControlSupport.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/grid/ColumnSpec.h"
+#include "ui/quote/L2SkinDlgs.h"
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/quote/MMHiliteDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
@@ -280,10 +281,21 @@ bool QVQuoteWnd::OnQuoteCommand(UINT id) {
     case 30116:
       OpenAddAlert();
       return true;
-    case 31517: case 31518: case 31521: case 31522:
+    case 31522: OpenSkinNameDialog(); return true;
+    case 31517: case 31518: case 31521:
       return true;  // the skin and setup dialogs come with their pages
     default: return false;
   }
+}
+
+void QVQuoteWnd::OpenSkinNameDialog() {
+  if (!config) return;
+  if (config->CountNamedSkins() >= L2SkinNameDlg::kMaxSkins) {
+    AfxMessageBox("Invalid Request - Maximum skins already defined", MB_OK);
+    return;
+  }
+  L2SkinNameDlg dialog(frame ? static_cast<CWnd*>(frame) : nullptr);
+  dialog.DoModal();
 }
 
 void QVQuoteWnd::ToggleColumnFlag(bool names) {

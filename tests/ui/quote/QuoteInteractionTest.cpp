@@ -330,6 +330,21 @@ TEST_F(QuoteInteractionTest, NewsOpensOnlyWebAddresses) {
   EXPECT_NE(lines[0].find("file:///etc/MSFT"), std::string::npos);
 }
 
+TEST_F(QuoteInteractionTest, SavingASkinIsRefusedAtSixteenSkins) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  std::vector<std::string> boxes;
+  plat::SetMessageBoxHandler([&](const std::string& text, const std::string&, UINT) {
+    boxes.push_back(text);
+    return IDOK;
+  });
+  for (int i = 0; i < 16; ++i) config->StoreSkin(i, "S" + std::to_string(i), "t");
+  w->SendMessage(WM_COMMAND, 31522, 0);
+  plat::SetMessageBoxHandler(nullptr);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Invalid Request - Maximum skins already defined"}));
+  EXPECT_EQ(config->CountNamedSkins(), 16);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Paints compared with golden images (test text renderer, no fonts).
 

@@ -1,0 +1,104 @@
+// The quote window's small dialogs through the Qt backend with a pinned font, against golden
+// images (NB_UPDATE_GOLDENS=1 rewrites them).
+#include <gtest/gtest.h>
+
+#include "tests/support/FreshDrawServices.h"
+#include "tests/support/NeedsFacility.h"
+
+#include <filesystem>
+
+// The runtime's headers before Qt's, whose keyword macros ("slots") would rewrite them.
+#include "platform/gui/CanvasDC.h"
+#include "platform/gui/DrawPlatformServices.h"
+#include "platform/gui/GuiApplication.h"
+#include "runtime/DpiPoints.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/ui/draw/PngFile.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigMMBoxes.h"
+#include "ui/quote/ExchCodesDlg.h"
+#include "ui/quote/GradientDlg.h"
+#include "ui/quote/L2SkinDlgs.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+#include "platform/gui/QtWindowBackend.h"
+#include "tests/support/QtWindowShot.h"
+
+namespace {
+
+constexpr const char* kQdShotFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr int kQdShotTolerance = 48;
+
+struct QuoteDialogsShot : testing::Test {
+  QFont savedFont;
+  plat::WindowBackend* previous = nullptr;
+  const nbtest::FreshDrawServicesAfterwards freshAfterwards;
+
+  void SetUp() override {
+    NB_NEED(std::filesystem::exists(kQdShotFont), "pinned test font missing: " << kQdShotFont);
+    plat::GuiApplication::EnsureCreated();
+    rt_test::AttachMain();
+    const int id = QFontDatabase::addApplicationFont(kQdShotFont);
+    ASSERT_GE(id, 0);
+    const QString family = QFontDatabase::applicationFontFamilies(id).at(0);
+    savedFont = QGuiApplication::font();
+    QGuiApplication::setFont(QFont(family, 9));
+    for (const char* face : {"Arial", "Microsoft Sans Serif", "MS Shell Dlg"}) QFont::insertSubstitution(face, family);
+    SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
+    OffDrawGraphics::InstallPlatformServices(nullptr);
+    OffDrawGraphics::SetPictureHandleMaker(plat::PictureHandles());
+    previous = plat::CurrentBackend();
+    plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  }
+  void TearDown() override {
+    if (previous == nullptr) return;
+    plat::SetBackend(previous);
+    SetScreenDpiProvider(nullptr);
+    for (const char* face : {"Arial", "Microsoft Sans Serif", "MS Shell Dlg"}) QFont::removeSubstitutions(face);
+    QGuiApplication::setFont(savedFont);
+  }
+};
+
+TEST_F(QuoteDialogsShot, GradientDialog) {
+  GradientDlg::Colours colours{};
+  GradientDlg dlg(&colours, RECT{0, 0, 800, 300});
+  ASSERT_TRUE(dlg.CreateIndirect(&GradientDlg::Template()));
+  dlg.ShowWindow(SW_SHOW);
+  dlg.OnDarkToLight();
+  EXPECT_EQ(CompareWithGolden("gradient_dialog", nbtest::GrabWindowShot(dlg), kQdShotTolerance), "");
+}
+
+TEST_F(QuoteDialogsShot, ExchangeCodesDialog) {
+  QVConfig config{"qdshot", true};
+  QVConfig::current = &config;
+  ASSERT_NE(config.MMBoxes(), nullptr);
+  config.MMBoxes()->MigrateExchangeCodes();
+  {
+    ExchCodesDlg dlg(RECT{0, 0, 400, 300});
+    ASSERT_TRUE(dlg.CreateIndirect(&ExchCodesDlg::Template()));
+    dlg.ShowWindow(SW_SHOW);
+    dlg.List().SetCurSel(2);
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(ExchCodesDlg::kList, LBN_SELCHANGE), reinterpret_cast<LPARAM>(dlg.List().m_hWnd));
+    EXPECT_EQ(CompareWithGolden("exchange_codes_dialog", nbtest::GrabWindowShot(dlg), kQdShotTolerance), "");
+  }
+  QVConfig::current = nullptr;
+}
+
+TEST_F(QuoteDialogsShot, SkinNameDialog) {
+  QVConfig config{"qdshot", true};
+  QVConfig::current = &config;
+  {
+    L2SkinNameDlg dlg;
+    ASSERT_TRUE(dlg.CreateIndirect(&L2SkinNameDlg::Template()));
+    dlg.ShowWindow(SW_SHOW);
+    dlg.SetDlgItemText(L2SkinNameDlg::kNameEdit, "Night");
+    EXPECT_EQ(CompareWithGolden("skin_name_dialog", nbtest::GrabWindowShot(dlg), kQdShotTolerance), "");
+  }
+  QVConfig::current = nullptr;
+}
+
+}  // namespace

@@ -43,6 +43,7 @@
 #include "ui/settingspages/SuperSmartPage.h"
 #include "ui/settingspages/TierSizesPage.h"
 #include "ui/settings/quote/MMBoxesPages.h"
+#include "ui/commands/CustomCommandsPage.h"
 #include "ui/settingspages/TradingPages.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
@@ -96,6 +97,7 @@ void InstallWindowHooks() {
   QVFormSmart07Orders::Register();  // the Super Smart tab
   QVFormRisersAndFallersHTML::Register();  // the Risers && Fallers tab
   QVFormMMBoxes2::Register();  // the MM Boxes tab
+  QVFormCustomCommands2::Register();  // the Custom Orders tab
   OptionsDialogEnvironment& options = OptionsDialogEnvironment::Instance();
   options.commandMapped = [](const std::string& name) {
     QVConfigCommands* section = CurrentCommands();

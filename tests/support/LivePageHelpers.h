@@ -44,4 +44,17 @@ inline bool SavePaintedShot(CWnd& window, const std::string& path) {
   return shot.save(QString::fromStdString(path), "PNG");
 }
 
+// Whether a shot shows the settings pages' own colours: plenty of their green background and
+// some white text.
+inline bool SettingsPageColours(const QImage& shot) {
+  int background = 0, white = 0;
+  for (int y = 0; y < shot.height(); y += 2)
+    for (int x = 0; x < shot.width(); x += 2) {
+      const QRgb p = shot.pixel(x, y);
+      background += p == qRgb(0x6B, 0x84, 0x73);
+      white += qRed(p) > 240 && qGreen(p) > 240 && qBlue(p) > 240;
+    }
+  return background > 2000 && white > 50;
+}
+
 }  // namespace nbtest

@@ -21,17 +21,7 @@ namespace {
 
 [[maybe_unused]] const bool kEndsAsTheProgramDoes = nbtest::InstallWebEngineProcessEnd();
 
-// The settings pages' own colours: the background and white text.
-bool PageColours(const QImage& shot) {
-  int background = 0, white = 0;
-  for (int y = 0; y < shot.height(); y += 2)
-    for (int x = 0; x < shot.width(); x += 2) {
-      const QRgb p = shot.pixel(x, y);
-      background += p == qRgb(0x6B, 0x84, 0x73);
-      white += qRed(p) > 240 && qGreen(p) > 240 && qBlue(p) > 240;
-    }
-  return background > 2000 && white > 50;
-}
+using nbtest::SettingsPageColours;
 
 struct MMBoxesLive : nbtest::LivePageFixture {
   void SetUp() override {
@@ -57,7 +47,7 @@ TEST_F(MMBoxesLive, QuotesExcludeListAndCountKeys) {
   config.MMBoxes()->MMB_Exclude_MMs.Set({"GSCO"}, false);
   Open<QVFormMMBoxes2QuotesHTML>();
   ASSERT_TRUE(After("", [&] { return Text("val_ARCA") == "1" && Children("exclude_list").size() == 1; }));
-  Shot("mmboxes-quotes.png", PageColours);
+  Shot("mmboxes-quotes.png", SettingsPageColours);
   // Add: upper-cased; the same text as typed again is not added twice.
   EXPECT_TRUE(After("var b = document.getElementById('exclude_entry'); b.value = 'nite'; AddExclude();"
                     "b.value = 'NITE'; AddExclude();",
@@ -76,7 +66,7 @@ TEST_F(MMBoxesLive, QuotesExcludeListAndCountKeys) {
 TEST_F(MMBoxesLive, DesignPriceLevelsHighlightsAndShortcutsShow) {
   Open<QVFormMMBoxes2DesignHTML>();
   ASSERT_TRUE(After("", [&] { return Text("size_minimum") == "1"; }));
-  Shot("mmboxes-design.png", PageColours);
+  Shot("mmboxes-design.png", SettingsPageColours);
   EXPECT_TRUE(After(Key("size_minimum", 38), [&] { return Text("size_minimum") == "2"; }));
 
   auto& levels = Open<QVFormMMBoxes2PriceLevelsHTML>();
@@ -84,7 +74,7 @@ TEST_F(MMBoxesLive, DesignPriceLevelsHighlightsAndShortcutsShow) {
     std::string v;
     return Doc().GetSelectedValue<std::string>("price_levels", v) && v == "2";
   }));
-  Shot("mmboxes-pricelevels.png", PageColours);
+  Shot("mmboxes-pricelevels.png", SettingsPageColours);
   std::string subject;
   levels.pickColor = [&](COLORREF, const std::string& s) {
     subject = s;
@@ -96,12 +86,12 @@ TEST_F(MMBoxesLive, DesignPriceLevelsHighlightsAndShortcutsShow) {
   config.MMBoxes()->MMB_MMHilite.Put("IBM-ARCA", 2);
   Open<QVFormMMBoxes2HilitesHTML>();
   ASSERT_TRUE(After("", [&] { return Children("mmhl").size() == 12; }));
-  Shot("mmboxes-highlights.png", PageColours);
+  Shot("mmboxes-highlights.png", SettingsPageColours);
 
   config.MMBoxes()->MMB_StockShortcut.Put("Q", "QQQ");
   Open<QVFormMMBoxes2ShortcutsHTML>();
   ASSERT_TRUE(After("", [&] { return Children("shortcut_list").size() == 1; }));
-  Shot("mmboxes-shortcuts.png", PageColours);
+  Shot("mmboxes-shortcuts.png", SettingsPageColours);
 }
 
 TEST_F(MMBoxesLive, TheSettingsDialogShowsTheMMBoxesTabWithItsSubTabs) {
@@ -115,12 +105,12 @@ TEST_F(MMBoxesLive, TheSettingsDialogShowsTheMMBoxesTabWithItsSubTabs) {
     QVFormMMBoxes2QuotesHTML& quotes = tab.Quotes();
     ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return quotes.loaded; }, 60000));
     EXPECT_TRUE(quotes.control.Sync(10000));
-    Shot(dialog, quotes.control, "settings-mmboxes-quotes.png", PageColours);
+    Shot(dialog, quotes.control, "settings-mmboxes-quotes.png", SettingsPageColours);
     tab.highlightsButton->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(2, 2));
     QVFormMMBoxes2HilitesHTML& highlights = tab.Highlights();
     ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return highlights.loaded; }, 60000));
     EXPECT_TRUE(highlights.control.Sync(10000));
-    Shot(dialog, highlights.control, "settings-mmboxes-highlights.png", PageColours);
+    Shot(dialog, highlights.control, "settings-mmboxes-highlights.png", SettingsPageColours);
     dialog.DestroyWindow();
   }
   QVOptionsDlg::RegisterPage(QVOptionsDlg::kMMBoxes, nullptr);

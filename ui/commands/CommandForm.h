@@ -1,0 +1,77 @@
+#pragma once
+// The base of every command form: a settings sub-page of the custom commands tab that edits
+// one command of the tab's working list in place. It shows the command's type and name,
+// writes its edits into the command when saved, closes on Done, Enter, Escape or Insert
+// (without modifiers) by removing its own tab, and hands its command to the keyboard mapping
+// tab ("Map Key Now"). Dialog forms bind their controls with the ten binders; HTML forms
+// leave them empty. User-interface thread only.
+#include <memory>
+#include <string>
+
+#include "ui/draw/TextRenderer.h"
+#include "ui/settings/ConfigurationApplier.h"
+#include "ui/settings/QVTabFormWithTabs.h"
+
+class Command;
+class DEText;
+
+class CommandForm : public QVTabFormAutoConfig {
+ public:
+  static constexpr UINT kDoneButton = 10158, kTifPicker = 11063;
+  static constexpr UINT kKeyboardTab = 10360;
+
+  CommandForm(UINT templateId, std::shared_ptr<FormLayout> layout, std::shared_ptr<Command> command,
+              QVTabFormWithTabs2* owner);
+  ~CommandForm() override;
+
+  // Removes the form's tab from its owner, which saves a form that was shown.
+  virtual void Close();
+  // Copies the command into the form (here: the two labels).
+  virtual void LoadFromCommand();
+  // Copies the form into the command.
+  virtual void SaveToCommand() {}
+  // The form's own check before Map Key Now closes it (true here).
+  virtual bool CheckBeforeMapKey() { return true; }
+
+  BOOL OnInitDialog() override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  void PassValues(QVConfig* config) override;
+
+  // Makes the settings dialog wait for a key for this command; when the form's check passes,
+  // closes the form and selects the "Keyboard Mapping" tab.
+  void MapKeyNow();
+
+  // The shared control handlers of the dialog forms: the binders named get the control, then
+  // an initialised form writes into the command at once.
+  void OnRadioClicked(int controlId);
+  void OnCheckClicked(int controlId);
+  void OnComboSelChange(int controlId);
+  void OnEditChanged(int controlId);
+  void OnTifChanged(int controlId);
+
+  const std::shared_ptr<Command>& EditedCommand() const { return command; }
+  const std::string& TypeLabel() const;
+  const std::string& NameLabel() const;
+
+  ConfigurationApplierRadioButtons<bool> boolRadios;
+  ConfigurationApplierRadioButtons<long> longRadios;
+  ConfigurationApplierRadioButtons<char> charRadios;
+  ConfigurationApplierCheckBoxBool checkBoxes;
+  ConfigurationApplierEditValidate<long> longEdits;
+  ConfigurationApplierComboBox<double> doubleCombos;
+  ConfigurationApplierComboBox<long> longCombos;
+  ConfigurationApplierComboBox<std::string> textCombos;
+  ConfigurationApplierEditValidate<std::string> textEdits;
+  ConfigurationApplierTif tifs;
+
+ protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void WriteIfInitialised();
+
+  std::shared_ptr<Command> command;
+  QVTabFormWithTabs2* owner;  // not owned
+  bool initialised = false;
+  // Drawn at the form's top left: "Type: ..." and "Name: ...", white Arial.
+  OffDrawGraphics::TextFont labelFont;
+  std::shared_ptr<DEText> typeLabel, nameLabel;
+};

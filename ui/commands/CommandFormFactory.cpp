@@ -1,0 +1,20 @@
+#include "ui/commands/CommandFormFactory.h"
+
+#include <utility>
+
+#include "ui/commands/CommandForm.h"
+
+std::shared_ptr<CommandFormFactory>& CommandFormFactory::Instance() {
+  static std::shared_ptr<CommandFormFactory> factory;
+  if (!factory) factory = std::make_shared<CommandFormFactory>();
+  return factory;
+}
+
+std::shared_ptr<CommandForm> CommandFormFactory::CreateForm(QVTabFormWithTabs2* page, const std::string& name,
+                                                            const std::shared_ptr<Command>& command) {
+  if (!command) return nullptr;
+  command->SetName(name);
+  FormVisitor visitor(page, name, command);
+  command->Accept(visitor);
+  return std::move(visitor.result);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Ties command classes to their editing forms: a command is visited and its class's visit
+// makes the form; classes without a form get none (a named command gets the form of the
+// command it stands for). User-interface thread only.
+#include <memory>
+#include <string>
+
+#include "commands/Command.h"
+
+class CommandForm;
+class QVTabFormWithTabs2;
+
+class FormVisitor : public CommandVisitorHierarchical {
+ public:
+  FormVisitor(QVTabFormWithTabs2* page, const std::string& name, const std::shared_ptr<Command>& command)
+      : page(page), name(name), command(command) {}
+  using CommandVisitorHierarchical::Visit;
+  // Classes without a form: the visit ends here.
+  void Visit(const std::shared_ptr<CommandOEWKey>&) override {}
+  void Visit(const std::shared_ptr<Command>&) override {}
+
+  QVTabFormWithTabs2* page;
+  const std::string& name;
+  const std::shared_ptr<Command>& command;
+  std::shared_ptr<CommandForm> result;
+};
+
+class CommandFormFactory {
+ public:
+  static std::shared_ptr<CommandFormFactory>& Instance();
+
+  // Names the command, then makes its class's form on the page; empty without one.
+  std::shared_ptr<CommandForm> CreateForm(QVTabFormWithTabs2* page, const std::string& name,
+                                          const std::shared_ptr<Command>& command);
+};

@@ -1,0 +1,89 @@
+#pragma once
+// The settings dialog's "Custom Orders" tab: the trader's own commands ("UserCommands") in a
+// working list, an "All" sub-page listing them with New, Edit, Delete, Clone, Create
+// Opposite, Rename and Map Key Now, and one further sub-page per command opened for editing.
+// Nothing reaches the configuration before the tab is saved: then the working list replaces
+// the configured commands, the key-map edits that deletes and renames imply are applied, and
+// one change notice (7801) tells the windows what was deleted, created and renamed.
+// User-interface thread only.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/html/HtmlEvents.h"
+#include "ui/html/QVFormWindowsHtml.h"
+#include "ui/settings/QVFormCustomCommands2Impl.h"
+#include "ui/settings/QVTabFormWithTabs.h"
+
+class Command;
+class CommandForm;
+class QVFormCustomCommands2;
+class QVOptionsDlg;
+
+class QVFormCustomCommandsMasterHTML : public QVFormWindowsHtml {
+ public:
+  static constexpr const char* kPage = "/NB_CustomCommands_All.htm";
+  static constexpr int32_t kListCategory = 9;
+
+  QVFormCustomCommandsMasterHTML(QVFormCustomCommands2* tab, std::shared_ptr<QVFormCustomCommands2Impl> state);
+  ~QVFormCustomCommandsMasterHTML() override;
+
+  void OnReady() override;
+  void RefreshList();
+  std::string SelectedName() const;
+  void OnSelectionChanged();
+  void DoEdit(const std::string& name);
+  // Upper case; a name already in use gets "1", then "2", "3"... until it is free.
+  std::string UniqueName(const std::string& text) const;
+  void RenameReferences(const std::string& oldName, const std::string& newName);
+  void RemoveReferences(const std::string& name);
+
+  void OnListClick(HtmlElement* element, HtmlEvent* event);
+  void OnEdit(HtmlElement*, HtmlEvent*);
+  void OnDelete(HtmlElement*, HtmlEvent*);
+  void OnClone(HtmlElement*, HtmlEvent*);
+  void OnCreateOpposite(HtmlElement*, HtmlEvent*);
+  void OnMapKeyNow(HtmlElement*, HtmlEvent*);
+  void OnNameFilter(HtmlElement*, HtmlEvent*);
+  void OnRename(HtmlElement*, HtmlEvent*);
+  void OnTypeChange(HtmlElement*, HtmlEvent*);
+  void OnNew(HtmlElement*, HtmlEvent*);
+
+  QVFormCustomCommands2* tab;  // the owner
+  std::shared_ptr<QVFormCustomCommands2Impl> state;
+  // The forms opened, by command name; a closed one comes back as it was.
+  std::map<std::string, std::shared_ptr<CommandForm>> forms;
+  bool pageReady = false;
+  HTMLEventSinkMap<QVFormCustomCommandsMasterHTML> sinks;
+
+ private:
+  void SetButtonsDisabled(const std::vector<const char*>& ids, bool disabled);
+  std::string Text(const char* id) const;
+  void SetText(const char* id, const std::string& text);
+};
+
+class QVFormCustomCommands2 : public QVTabFormWithTabs2 {
+ public:
+  static constexpr UINT kTemplate = 1029, kAllId = 10206;
+
+  explicit QVFormCustomCommands2(QVOptionsDlg* dialog);
+  ~QVFormCustomCommands2() override;
+  // Puts the tab's maker into the settings dialog.
+  static void Register();
+
+  // The working list from the configured commands.
+  void InitValues(QVConfig* config) override;
+  // The shown sub-pages saved, then the working list, the key-map edits and the notice.
+  void PassValues(QVConfig* config) override;
+
+  QVFormCustomCommandsMasterHTML& ListPage() const;
+  QVOptionsDlg* Dialog() const;
+
+  // Key-map edits waiting for the save, in order: a removal (to empty) or a rename.
+  struct KeyEdit {
+    std::string from, to;
+  };
+  std::vector<KeyEdit> keyEdits;
+  std::shared_ptr<QVFormCustomCommands2Impl> state;
+};

@@ -34,69 +34,30 @@
 #include "ui/settingspages/TierSizesPage.h"
 #include "ui/settingspages/TradingPages.h"
 
-#include "tests/support/LivePageHelpers.h"
+#include "tests/support/LivePageFixture.h"
 
 namespace {
 
 [[maybe_unused]] const bool kEndsAsTheProgramDoes = nbtest::InstallWebEngineProcessEnd();
 
-struct SettingsPagesLive : ::testing::Test {
+struct SettingsPagesLive : nbtest::LivePageFixture {
   void SetUp() override {
-    NB_NEED((std::getenv("DISPLAY") && *std::getenv("DISPLAY")) || nbtest::XvfbServer::Available(),
-            "no display and no Xvfb");
-    ASSERT_TRUE(nbtest::XvfbServer::EnsureProcessDisplay()) << "Xvfb did not start";
-    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-    plat::GuiApplication::EnsureCreated();
-    UseLiveHtmlBackend();
-    QVConfig::current = &config;
+    LivePageFixture::SetUp();
+    if (Skipped()) return;
     config.Rights().UserRightsEquityCommands.Set(true, false);
     auto quotes = std::make_shared<GlobalQuoteData>();
     quotes->directBookNames = {"ARCA", "NSDQ"};
     GlobalQuoteData::SetCurrent(quotes);
-    ASSERT_TRUE(parent.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 280), nullptr, 0));
   }
   void TearDown() override {
-    page.reset();
-    SetHtmlBackendFactory(nullptr);
+    LivePageFixture::TearDown();
     GlobalQuoteData::SetCurrent(nullptr);
-    QVConfig::current = nullptr;
-  }
-  template <class Page>
-  Page& Open() {
-    auto made = std::make_unique<Page>(&parent);
-    Page& p = *made;
-    page = std::move(made);
-    page->Activate(0);
-    EXPECT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return page->loaded; }, 60000));
-    return p;
-  }
-  HtmlDoc Doc() {
-    ComPtr<HtmlElementCollection> all;
-    page->GetAllElements(all);
-    return HtmlDoc(all);
-  }
-  std::string Text(const char* id) {
-    std::string v;
-    Doc().GetValue<std::string>(id, v);
-    return v;
-  }
-  bool IsChecked(const char* id) {
-    bool on = false;
-    return Doc().GetChecked(id, on) && on;
-  }
-  // Runs script in the page, then brings the mirror up to date until done() holds.
-  bool After(const std::string& script, const std::function<bool()>& done) {
-    return nbtest::AfterPageScript(*page, script, done);
   }
   // The page's picture once the view has painted it (not all one colour), saved as name.
   void Shot(const std::string& name) { Shot(parent, name); }
   static void Shot(CWnd& window, const std::string& name) {
     EXPECT_TRUE(nbtest::SavePaintedShot(window, std::string(NB_SHOT_DIR) + "/" + name));
   }
-
-  QVConfig config{"trader", true};
-  CWnd parent;
-  std::unique_ptr<QVFormWindowsHtml> page;
 };
 
 TEST_F(SettingsPagesLive, ConfirmsPropagatesOptionAndSellToOpen) {

@@ -111,6 +111,14 @@ void QVTabFormWithTabs2::AddPage(std::shared_ptr<QVTabButton> button, std::share
   if (select) SelectTab(static_cast<int>(tabButtons.size()) - 1);
 }
 
+std::shared_ptr<QVTabButton> QVTabFormWithTabs2::AddSubTab(const std::string& caption, UINT controlId,
+                                                         std::shared_ptr<QVTabForm> page) {
+  auto button = std::make_shared<QVTabButton>(caption, [this](QVTabButton& b) { SelectTabById(b.GetDlgCtrlID()); }, true);
+  if (controlId != 0) SetControlObject(controlId, button.get());
+  AddPage(button, std::move(page), false);
+  return button;
+}
+
 QVTabFormWithTabs2::Pair QVTabFormWithTabs2::RemovePage(int index) {
   if (index < 0 || index >= static_cast<int>(tabButtons.size())) return {};
   Pair removed{tabButtons[index], pages[index]};

@@ -49,6 +49,9 @@ class QVTabFormWithTabs2 : public QVTabForm {
   bool OKToCloseOut() override;
 
   void AddPage(std::shared_ptr<QVTabButton> button, std::shared_ptr<QVTabForm> page, bool select);
+  // A sub-tab added unselected: its button (the caption in the sub-tab looks, a click selects
+  // the page) bound to the template's control of that id (0: none), returned.
+  std::shared_ptr<QVTabButton> AddSubTab(const std::string& caption, UINT controlId, std::shared_ptr<QVTabForm> page);
   // Takes the pair out (hidden, disabled, saved); two nulls for an unknown index or button.
   Pair RemovePage(int index);
   Pair RemovePageByButton(QVTabButton* button);

@@ -574,21 +574,12 @@ void QVFormTradingCancelsHTML::UpdateConfigFromHTML() {
 QVFormTrading::QVFormTrading(QVOptionsDlg* dialog)
     : QVTabFormWithTabs2(RegisterTradingTemplate(), QVResources::Get().GetFormLayout("QVFormTrading"), kConfirmsId,
                          dialog) {
-  auto select = [this](QVTabButton& b) { SelectTabById(b.GetDlgCtrlID()); };
-  tifButton = std::make_shared<QVTabButton>("TIF", select, true);
-  confirmsButton = std::make_shared<QVTabButton>("Confirms", select, true);
-  warningsButton = std::make_shared<QVTabButton>("Warnings", select, true);
-  closeoutsButton = std::make_shared<QVTabButton>("Closeouts", select, true);
-  cancelsButton = std::make_shared<QVTabButton>("Cancels", select, true);
-  SetControlObject(kCloseoutsId, closeoutsButton.get());
-  SetControlObject(kTifId, tifButton.get());
-  SetControlObject(kConfirmsId, confirmsButton.get());
-  SetControlObject(kWarningsId, warningsButton.get());
-  AddPage(closeoutsButton, std::make_shared<QVFormTradingCloseoutsHTML>(this), false);
-  AddPage(confirmsButton, std::make_shared<QVFormTradingConfirmsHTML>(this), false);
-  AddPage(tifButton, std::make_shared<QVFormTradingTifHTML>(this), false);
-  AddPage(warningsButton, std::make_shared<QVFormTradingWarningsHTML>(this), false);
-  AddPage(cancelsButton, std::make_shared<QVFormTradingCancelsHTML>(this), false);
+  closeoutsButton = AddSubTab("Closeouts", kCloseoutsId, std::make_shared<QVFormTradingCloseoutsHTML>(this));
+  confirmsButton = AddSubTab("Confirms", kConfirmsId, std::make_shared<QVFormTradingConfirmsHTML>(this));
+  tifButton = AddSubTab("TIF", kTifId, std::make_shared<QVFormTradingTifHTML>(this));
+  warningsButton = AddSubTab("Warnings", kWarningsId, std::make_shared<QVFormTradingWarningsHTML>(this));
+  // Cancels has no control in the template: the tab layout makes its window.
+  cancelsButton = AddSubTab("Cancels", 0, std::make_shared<QVFormTradingCancelsHTML>(this));
 }
 
 QVFormTrading::~QVFormTrading() = default;

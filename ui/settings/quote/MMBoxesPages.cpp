@@ -867,25 +867,12 @@ QVFormWindowsEqLevel1::QVFormWindowsEqLevel1(CWnd* owner) : QVMMBoxes2TabForm(nu
 
 QVFormMMBoxes2::QVFormMMBoxes2(QVOptionsDlg* dialog)
     : QVTabFormWithTabs2(RegisterTemplates(), QVResources::Get().GetFormLayout("QVFormMMBoxes2"), kQuotesId, dialog) {
-  auto select = [this](QVTabButton& b) { SelectTabById(b.GetDlgCtrlID()); };
-  quotesButton = std::make_shared<QVTabButton>("Quotes", select, true);
-  designButton = std::make_shared<QVTabButton>("Design", select, true);
-  layoutButton = std::make_shared<QVTabButton>("Layout", select, true);
-  priceLevelsButton = std::make_shared<QVTabButton>("Price Levels", select, true);
-  highlightsButton = std::make_shared<QVTabButton>("Highlights", select, true);
-  shortcutsButton = std::make_shared<QVTabButton>("Shortcuts", select, true);
-  SetControlObject(kQuotesId, quotesButton.get());
-  SetControlObject(kDesignId, designButton.get());
-  SetControlObject(kLayoutId, layoutButton.get());
-  SetControlObject(kPriceLevelsId, priceLevelsButton.get());
-  SetControlObject(kHighlightsId, highlightsButton.get());
-  SetControlObject(kShortcutsId, shortcutsButton.get());
-  AddPage(quotesButton, std::make_shared<QVFormMMBoxes2QuotesHTML>(this), false);
-  AddPage(designButton, std::make_shared<QVFormMMBoxes2DesignHTML>(this), false);
-  AddPage(layoutButton, std::make_shared<QVFormWindowsEqLevel1>(this), false);
-  AddPage(priceLevelsButton, std::make_shared<QVFormMMBoxes2PriceLevelsHTML>(this), false);
-  AddPage(highlightsButton, std::make_shared<QVFormMMBoxes2HilitesHTML>(this), false);
-  AddPage(shortcutsButton, std::make_shared<QVFormMMBoxes2ShortcutsHTML>(this), false);
+  quotesButton = AddSubTab("Quotes", kQuotesId, std::make_shared<QVFormMMBoxes2QuotesHTML>(this));
+  designButton = AddSubTab("Design", kDesignId, std::make_shared<QVFormMMBoxes2DesignHTML>(this));
+  layoutButton = AddSubTab("Layout", kLayoutId, std::make_shared<QVFormWindowsEqLevel1>(this));
+  priceLevelsButton = AddSubTab("Price Levels", kPriceLevelsId, std::make_shared<QVFormMMBoxes2PriceLevelsHTML>(this));
+  highlightsButton = AddSubTab("Highlights", kHighlightsId, std::make_shared<QVFormMMBoxes2HilitesHTML>(this));
+  shortcutsButton = AddSubTab("Shortcuts", kShortcutsId, std::make_shared<QVFormMMBoxes2ShortcutsHTML>(this));
 }
 
 QVFormMMBoxes2::~QVFormMMBoxes2() = default;

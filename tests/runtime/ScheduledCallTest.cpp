@@ -1,6 +1,7 @@
 // Delayed calls, the scheduler and schedulable tasks, on a hand-driven clock and timer.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -231,6 +232,40 @@ TEST(ObserverSchedulerTest, ApplicationSchedulerRunsDelayedCallsThroughItsTimer)
   port->Release();
 }
 
+
+// Delayed calls from other threads while the application's scheduler is replaced: the
+// replaced one is freed on its strand's worker, never under a call still scheduling in it.
+TEST(ObserverSchedulerTest, ASchedulerReplacedWhileOtherThreadsScheduleIsFreedAfterTheirCalls) {
+  rt_test::AttachMain();
+  ContextPort* port = ContextPort::Create(AppRuntime::AppGroup(), 1);
+  StrandPtr schedStrand = Strand::Create(port);
+  StrandPtr target = Strand::Create(port);
+  std::atomic<bool> stop{false};
+  std::atomic<int64_t> posted{0};
+  std::vector<std::thread> posters;
+  for (int i = 0; i < 2; ++i)
+    posters.emplace_back([&] {
+      while (!stop.load()) {
+        target->Post([] {}, 3600 * kCallSecond);  // waits in the scheduler until it goes
+        posted.fetch_add(1);
+      }
+    });
+  int swaps = 0;
+  while (swaps < 2000 || posted.load() < 100000) {
+    ObserverScheduler::SetApplication(ObserverScheduler::Create(schedStrand.get(), nullptr));
+    ++swaps;
+  }
+  stop = true;
+  for (std::thread& t : posters) t.join();
+  // The last one still takes calls.
+  rt_test::Latch latch(1);
+  target->Post([&] { latch.CountDown(); }, -kCallSecond);
+  EXPECT_TRUE(latch.Wait());
+  ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
+  target.reset();
+  schedStrand.reset();
+  port->Release();
+}
 
 TEST(SchedulableWithoutStrand, ATriggerWithNowhereToRunFailsAndStaysIdle) {
   // A thread with no current strand has no queue: the trigger must not report a pending run.

@@ -353,6 +353,11 @@ TEST(DecorativePicsGolden, AtSmallAndLargeSizes) {
       {"cursor_move_pointer_32", std::make_shared<CursorPic>(0xFF204080u, 2, true), 32, 32},
       {"cursor_resize_32x24", std::make_shared<CursorPic>(0xFF204080u, 0, false), 32, 24},
       {"cursor_cross_32", std::make_shared<CursorPic>(0xFF204080u, 3, false), 32, 32},
+      {"cursor_pointer_32", std::make_shared<CursorPic>(0xFF204080u, 4, true), 32, 32},
+      {"cursor_resize_v_32", std::make_shared<CursorPic>(0xFF204080u, 1, false), 32, 32},
+      {"cursor_move_32", std::make_shared<CursorPic>(0xFF204080u, 2, false), 32, 32},
+      {"cursor_resize_h_pointer_32", std::make_shared<CursorPic>(0xFF204080u, 0, true), 32, 32},
+      {"cursor_resize_v_pointer_32", std::make_shared<CursorPic>(0xFF204080u, 1, true), 32, 32},
       {"qzw_300x100", std::make_shared<QZWPic>(), 300, 100},
   };
   for (const auto& k : cases) {

@@ -1,0 +1,88 @@
+#pragma once
+// The administration tabs. Each takes its form layout by its class name and its own dialog
+// template; the tabs whose controls are not built yet show their empty page.
+#include "admin/dialog/QVAdminTabForm.h"
+
+class QVFormAdminAbout : public QVAdminTabForm {
+ public:
+  static constexpr UINT kTemplate = 1013;
+  QVFormAdminAbout(CWnd* host, bool editable);
+};
+
+class QVFormAdminRights : public QVAdminTabForm {
+ public:
+  static constexpr UINT kTemplate = 1018;
+  QVFormAdminRights(CWnd* host, bool editable);
+};
+
+class QVFormAdminFeatures : public QVAdminTabForm {
+ public:
+  static constexpr UINT kTemplate = 1014;
+  QVFormAdminFeatures(CWnd* host, bool editable);
+};
+
+class QVFormAdminQuotes : public QVAdminTabForm {
+ public:
+  static constexpr UINT kTemplate = 1017;
+  QVFormAdminQuotes(CWnd* host, bool editable);
+};
+
+class QVFormAdminWindows : public QVAdminTabForm {
+ public:
+  static constexpr UINT kTemplate = 1026;
+  QVFormAdminWindows(CWnd* host, bool editable);
+};
+
+class QVFormAdminTest : public QVAdminTabForm {
+ public:
+  static constexpr UINT kTemplate = 1023;
+  QVFormAdminTest(CWnd* host, bool editable);
+};
+
+class QVFormAdminServers : public QVAdminTabForm {
+ public:
+  static constexpr UINT kTemplate = 1021;
+  QVFormAdminServers(CWnd* host, bool editable);
+};
+
+class QVFormAdminTrace : public QVAdminTabForm {
+ public:
+  static constexpr UINT kTemplate = 1024;
+  QVFormAdminTrace(CWnd* host, bool editable);
+};
+
+class QVFormAdminRisk : public QVAdminTabForm {
+ public:
+  static constexpr UINT kTemplate = 1019;
+  QVFormAdminRisk(CWnd* host, bool editable);
+};
+
+class QVFormAdminRiskLog : public QVAdminTabForm {
+ public:
+  static constexpr UINT kTemplate = 1020;
+  QVFormAdminRiskLog(CWnd* host, bool editable);
+};
+
+class QVFormAdminTables : public QVAdminTabForm {
+ public:
+  static constexpr UINT kTemplate = 1022;
+  QVFormAdminTables(CWnd* host, bool editable);
+};
+
+class QVFormAdminTrading : public QVAdminTabForm {
+ public:
+  static constexpr UINT kTemplate = 1025;
+  QVFormAdminTrading(CWnd* host, bool editable);
+};
+
+class QVFormAdminTrading2 : public QVAdminTabForm {
+ public:
+  static constexpr UINT kTemplate = 1122;
+  QVFormAdminTrading2(CWnd* host, bool editable);
+};
+
+class QVFormAdminMessages : public QVAdminTabForm {
+ public:
+  static constexpr UINT kTemplate = 1015;
+  QVFormAdminMessages(CWnd* host, bool editable);
+};

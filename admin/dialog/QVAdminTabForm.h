@@ -1,0 +1,23 @@
+#pragma once
+// The base of every administration tab: a page of control binders that edits only when the
+// tab was made editable; otherwise its bound controls stay disabled for its life.
+#include <memory>
+
+#include "ui/settings/QVTabForm.h"
+
+class FormLayout;
+
+class QVAdminTabForm : public QVTabFormAutoConfig {
+ public:
+  // host: the administration page the tab is shown on.
+  QVAdminTabForm(UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* host, bool editable);
+
+  // Binds the controls; a tab that may not edit disables them.
+  BOOL OnInitDialog() override;
+
+  const bool editable;
+};
+
+// Registers an empty child-page template of the tabs' size under the id (once per id) and
+// returns the id: the tabs whose controls are not built yet show an empty page.
+UINT RegisterAdminTabTemplate(UINT id);

@@ -5,12 +5,6 @@
 QVFormAdminAbout::QVFormAdminAbout(CWnd* host, bool editable)
     : QVAdminTabForm(RegisterAdminTabTemplate(kTemplate), QVResources::Get().GetFormLayout("QVFormAdminAbout"), host, editable) {}
 
-QVFormAdminRights::QVFormAdminRights(CWnd* host, bool editable)
-    : QVAdminTabForm(RegisterAdminTabTemplate(kTemplate), QVResources::Get().GetFormLayout("QVFormAdminRights"), host, editable) {}
-
-QVFormAdminFeatures::QVFormAdminFeatures(CWnd* host, bool editable)
-    : QVAdminTabForm(RegisterAdminTabTemplate(kTemplate), QVResources::Get().GetFormLayout("QVFormAdminFeatures"), host, editable) {}
-
 QVFormAdminQuotes::QVFormAdminQuotes(CWnd* host, bool editable)
     : QVAdminTabForm(RegisterAdminTabTemplate(kTemplate), QVResources::Get().GetFormLayout("QVFormAdminQuotes"), host, editable) {}
 

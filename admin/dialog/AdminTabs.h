@@ -1,24 +1,13 @@
 #pragma once
 // The administration tabs. Each takes its form layout by its class name and its own dialog
 // template; the tabs whose controls are not built yet show their empty page.
+#include "admin/dialog/AdminRightsTabs.h"
 #include "admin/dialog/QVAdminTabForm.h"
 
 class QVFormAdminAbout : public QVAdminTabForm {
  public:
   static constexpr UINT kTemplate = 1013;
   QVFormAdminAbout(CWnd* host, bool editable);
-};
-
-class QVFormAdminRights : public QVAdminTabForm {
- public:
-  static constexpr UINT kTemplate = 1018;
-  QVFormAdminRights(CWnd* host, bool editable);
-};
-
-class QVFormAdminFeatures : public QVAdminTabForm {
- public:
-  static constexpr UINT kTemplate = 1014;
-  QVFormAdminFeatures(CWnd* host, bool editable);
 };
 
 class QVFormAdminQuotes : public QVAdminTabForm {

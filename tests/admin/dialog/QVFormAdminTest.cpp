@@ -8,31 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "admin/dialog/AdminTabs.h"
 #include "admin/dialog/QVAdminTabForm.h"
-#include "tests/support/SettingsPageFixture.h"
+#include "tests/admin/dialog/AdminPageFixture.h"
 
 namespace {
 
-using settingstest::SettingsPageFixture;
-
-struct AdminPageTest : SettingsPageFixture {
-  void SetUp() override {
-    SettingsPageFixture::SetUp();
-    QVFormAdmin::Register();
-  }
-  QVFormAdmin& Open() {
-    OpenDialog(QVOptionsDlg::kAdmin).ShowWindow(SW_SHOW);
-    auto* page = dynamic_cast<QVFormAdmin*>(dialog_->currentPage);
-    EXPECT_NE(page, nullptr);
-    return *page;
-  }
-  static std::vector<std::string> Captions(const QVFormAdmin& page) {
-    std::vector<std::string> out;
-    for (const auto& b : page.tabButtons) out.push_back(b->GetWindowTextString());
-    return out;
-  }
-};
+using AdminPageTest = admintest::AdminPageFixture;
 
 TEST_F(AdminPageTest, AnAdministratorGetsFourteenTabsInOneRowAboutFirst) {
   LogIn({{"UserRightsAdmin", "1"}});
@@ -56,10 +37,8 @@ TEST_F(AdminPageTest, AnAdministratorGetsFourteenTabsInOneRowAboutFirst) {
   for (const auto& p : page.pages) EXPECT_TRUE(dynamic_cast<QVAdminTabForm&>(*p).editable);
 
   // A click on a tab button selects its tab and shows its page.
-  page.Button(QVFormAdmin::kTraceId)->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
-  page.Button(QVFormAdmin::kTraceId)->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
-  EXPECT_EQ(page.currentTabButton.get(), page.Button(QVFormAdmin::kTraceId));
-  EXPECT_NE(dynamic_cast<QVFormAdminTrace*>(page.currentPage.get()), nullptr);
+  QVFormAdminTrace& trace = Show<QVFormAdminTrace>(page, QVFormAdmin::kTraceId);
+  EXPECT_EQ(page.currentPage.get(), &trace);
   EXPECT_TRUE(page.currentPage->IsWindowVisible());
 }
 

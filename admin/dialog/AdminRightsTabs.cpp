@@ -6,11 +6,10 @@
 #include "config/QVConfigTrading.h"
 #include "platform/gui/Dialog.h"
 #include "ui/controls/QVResources.h"
+#include "ui/controls/SettingsDialogLook.h"
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kPageColour = RGB(107, 132, 115);
 
 // A check box row: its control, caption and the boolean it shows, in one of three sections.
 struct BoxRow {
@@ -89,16 +88,6 @@ constexpr BoxRow kFeatureBoxes[] = {
 // Boxes run down columns of eight rows, 94 units wide and 11 apart.
 constexpr short kColumnWidth = 94, kRowHeight = 11, kRows = 8, kMargin = 4;
 
-DialogTemplate TabTemplate() {
-  DialogTemplate t;
-  t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-  t.cx = 383;
-  t.cy = 126;
-  t.fontFace = L"Microsoft Sans Serif";
-  t.pointSize = 10;
-  return t;
-}
-
 template <size_t N>
 void AddBoxItems(DialogTemplate& t, const BoxRow (&rows)[N]) {
   for (size_t i = 0; i < N; ++i) {
@@ -111,7 +100,7 @@ void AddBoxItems(DialogTemplate& t, const BoxRow (&rows)[N]) {
 
 UINT RegisterRightsTemplate() {
   static const bool registered = [] {
-    DialogTemplate t = TabTemplate();
+    DialogTemplate t = admintab::TabTemplate();
     AddBoxItems(t, kRightsBoxes);
     constexpr short y = kMargin + kRows * kRowHeight + 4;
     using R = QVFormAdminRights;
@@ -131,7 +120,7 @@ UINT RegisterRightsTemplate() {
 
 UINT RegisterFeaturesTemplate() {
   static const bool registered = [] {
-    DialogTemplate t = TabTemplate();
+    DialogTemplate t = admintab::TabTemplate();
     AddBoxItems(t, kFeatureBoxes);
     // The drop-down takes the place after the last box.
     constexpr size_t at = std::size(kFeatureBoxes);
@@ -150,8 +139,7 @@ void MakeBoxes(QVAdminTabForm& tab, const BoxRow (&rows)[N], std::vector<std::un
                ConfigurationApplierCheckBoxBool& binder) {
   QVConfig* config = QVConfig::current;
   for (const BoxRow& row : rows) {
-    auto box = std::make_unique<QVCheckBox>(kWhite, kPageColour, static_cast<int>(row.id), false);
-    tab.SetControlObject(static_cast<int>(row.id), box.get());
+    auto box = admintab::MakeBox(tab, row.id);
     if (config != nullptr) {
       ValueAtomic<bool>* value = row.rights ? &(config->Rights().*row.rights)
                                  : row.trading ? &(config->Trading().*row.trading)
@@ -166,8 +154,8 @@ void MakeBoxes(QVAdminTabForm& tab, const BoxRow (&rows)[N], std::vector<std::un
 
 QVFormAdminRights::QVFormAdminRights(CWnd* host, bool editable)
     : QVAdminTabForm(RegisterRightsTemplate(), QVResources::Get().GetFormLayout("QVFormAdminRights"), host, editable),
-      listedStyle(kPageColour, kWhite),
-      optionsLevel(kPageColour, kWhite) {
+      listedStyle(ctl::kSettingsDialogBack, admintab::kText),
+      optionsLevel(ctl::kSettingsDialogBack, admintab::kText) {
   MakeBoxes(*this, kRightsBoxes, boxes, checkBoxes);
   SetControlObject(kListedStyle, &listedStyle);
   SetControlObject(kOptionsLevel, &optionsLevel);
@@ -190,7 +178,7 @@ QVFormAdminRights::QVFormAdminRights(CWnd* host, bool editable)
 QVFormAdminFeatures::QVFormAdminFeatures(CWnd* host, bool editable)
     : QVAdminTabForm(RegisterFeaturesTemplate(), QVResources::Get().GetFormLayout("QVFormAdminFeatures"), host,
                      editable),
-      tradeDeskDelay(kPageColour, kWhite) {
+      tradeDeskDelay(ctl::kSettingsDialogBack, admintab::kText) {
   MakeBoxes(*this, kFeatureBoxes, boxes, checkBoxes);
   SetControlObject(kTradeDeskDelay, &tradeDeskDelay);
   if (QVConfig* config = QVConfig::current)

@@ -5,20 +5,8 @@
 QVFormAdminAbout::QVFormAdminAbout(CWnd* host, bool editable)
     : QVAdminTabForm(RegisterAdminTabTemplate(kTemplate), QVResources::Get().GetFormLayout("QVFormAdminAbout"), host, editable) {}
 
-QVFormAdminQuotes::QVFormAdminQuotes(CWnd* host, bool editable)
-    : QVAdminTabForm(RegisterAdminTabTemplate(kTemplate), QVResources::Get().GetFormLayout("QVFormAdminQuotes"), host, editable) {}
-
-QVFormAdminWindows::QVFormAdminWindows(CWnd* host, bool editable)
-    : QVAdminTabForm(RegisterAdminTabTemplate(kTemplate), QVResources::Get().GetFormLayout("QVFormAdminWindows"), host, editable) {}
-
-QVFormAdminTest::QVFormAdminTest(CWnd* host, bool editable)
-    : QVAdminTabForm(RegisterAdminTabTemplate(kTemplate), QVResources::Get().GetFormLayout("QVFormAdminTest"), host, editable) {}
-
 QVFormAdminServers::QVFormAdminServers(CWnd* host, bool editable)
     : QVAdminTabForm(RegisterAdminTabTemplate(kTemplate), QVResources::Get().GetFormLayout("QVFormAdminServers"), host, editable) {}
-
-QVFormAdminTrace::QVFormAdminTrace(CWnd* host, bool editable)
-    : QVAdminTabForm(RegisterAdminTabTemplate(kTemplate), QVResources::Get().GetFormLayout("QVFormAdminTrace"), host, editable) {}
 
 QVFormAdminRisk::QVFormAdminRisk(CWnd* host, bool editable)
     : QVAdminTabForm(RegisterAdminTabTemplate(kTemplate), QVResources::Get().GetFormLayout("QVFormAdminRisk"), host, editable) {}

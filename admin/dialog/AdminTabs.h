@@ -1,7 +1,9 @@
 #pragma once
 // The administration tabs. Each takes its form layout by its class name and its own dialog
 // template; the tabs whose controls are not built yet show their empty page.
+#include "admin/dialog/AdminQuotesTab.h"
 #include "admin/dialog/AdminRightsTabs.h"
+#include "admin/dialog/AdminSwitchTabs.h"
 #include "admin/dialog/QVAdminTabForm.h"
 
 class QVFormAdminAbout : public QVAdminTabForm {
@@ -10,34 +12,10 @@ class QVFormAdminAbout : public QVAdminTabForm {
   QVFormAdminAbout(CWnd* host, bool editable);
 };
 
-class QVFormAdminQuotes : public QVAdminTabForm {
- public:
-  static constexpr UINT kTemplate = 1017;
-  QVFormAdminQuotes(CWnd* host, bool editable);
-};
-
-class QVFormAdminWindows : public QVAdminTabForm {
- public:
-  static constexpr UINT kTemplate = 1026;
-  QVFormAdminWindows(CWnd* host, bool editable);
-};
-
-class QVFormAdminTest : public QVAdminTabForm {
- public:
-  static constexpr UINT kTemplate = 1023;
-  QVFormAdminTest(CWnd* host, bool editable);
-};
-
 class QVFormAdminServers : public QVAdminTabForm {
  public:
   static constexpr UINT kTemplate = 1021;
   QVFormAdminServers(CWnd* host, bool editable);
-};
-
-class QVFormAdminTrace : public QVAdminTabForm {
- public:
-  static constexpr UINT kTemplate = 1024;
-  QVFormAdminTrace(CWnd* host, bool editable);
 };
 
 class QVFormAdminRisk : public QVAdminTabForm {

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <set>
 
-#include "platform/gui/Dialog.h"
+#include "ui/controls/SettingsDialogLook.h"
 
 namespace {
 constexpr int kTabMargin = 10;  // 1/96 inch
@@ -24,14 +24,27 @@ UINT RegisterAdminTabTemplate(UINT id) {
   static std::mutex mutex;
   static std::set<UINT> done;
   std::lock_guard<std::mutex> lock(mutex);
-  if (done.insert(id).second && plat::FindDialogTemplate(id) == nullptr) {
-    DialogTemplate t;
-    t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-    t.cx = 383;
-    t.cy = 126;
-    t.fontFace = L"Microsoft Sans Serif";
-    t.pointSize = 10;
-    plat::RegisterDialogTemplate(id, t);
-  }
+  if (done.insert(id).second && plat::FindDialogTemplate(id) == nullptr)
+    plat::RegisterDialogTemplate(id, admintab::TabTemplate());
   return id;
 }
+
+namespace admintab {
+
+DialogTemplate TabTemplate() {
+  DialogTemplate t;
+  t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+  t.cx = 383;
+  t.cy = 126;
+  t.fontFace = L"Microsoft Sans Serif";
+  t.pointSize = 10;
+  return t;
+}
+
+std::unique_ptr<QVCheckBox> MakeBox(QVAdminTabForm& tab, UINT id) {
+  auto box = std::make_unique<QVCheckBox>(kText, ctl::kSettingsDialogBack, static_cast<int>(id), false);
+  tab.SetControlObject(static_cast<int>(id), box.get());
+  return box;
+}
+
+}  // namespace admintab

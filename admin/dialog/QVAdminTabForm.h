@@ -3,6 +3,8 @@
 // tab was made editable; otherwise its bound controls stay disabled for its life.
 #include <memory>
 
+#include "platform/gui/Dialog.h"
+#include "ui/controls/QVCheckBox.h"
 #include "ui/settings/QVTabForm.h"
 
 class FormLayout;
@@ -21,3 +23,14 @@ class QVAdminTabForm : public QVTabFormAutoConfig {
 // Registers an empty child-page template of the tabs' size under the id (once per id) and
 // returns the id: the tabs whose controls are not built yet show an empty page.
 UINT RegisterAdminTabTemplate(UINT id);
+
+namespace admintab {
+
+// White captions on the settings page's colour.
+constexpr COLORREF kText = RGB(255, 255, 255);
+// An empty child-page template of the tabs' size and font.
+DialogTemplate TabTemplate();
+// A check box of the tabs' look for the template's control of that id.
+std::unique_ptr<QVCheckBox> MakeBox(QVAdminTabForm& tab, UINT id);
+
+}  // namespace admintab

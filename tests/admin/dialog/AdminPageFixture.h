@@ -1,6 +1,8 @@
 #pragma once
 // The settings dialog on its Admin tab for a trader of the simulated configuration server,
 // with clicks as the user makes them.
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,22 @@ struct AdminPageFixture : settingstest::SettingsPageFixture {
     Click(*page.Button(buttonId));
     EXPECT_EQ(page.currentTabButton.get(), page.Button(buttonId));
     return page.PageOf<Tab>(page.Button(buttonId));
+  }
+  // "Key=value" of each request, sorted.
+  static std::vector<std::string> Keys(const std::vector<std::string>& requests) {
+    std::vector<std::string> keys;
+    for (const std::string& r : requests) {
+      const size_t a = r.find('|'), b = r.find('|', a + 1);
+      keys.push_back(r.substr(a + 1, b - a - 1) + "=" + r.substr(b + 1));
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+  }
+  static QVCheckBox& BoxOf(const std::vector<std::unique_ptr<QVCheckBox>>& boxes, int id) {
+    for (const auto& b : boxes)
+      if (b->GetDlgCtrlID() == id) return *b;
+    ADD_FAILURE() << "no box " << id;
+    return *boxes.front();
   }
   static std::vector<std::string> Captions(const QVFormAdmin& page) {
     std::vector<std::string> out;

@@ -18,23 +18,6 @@ namespace {
 
 using AdminRightsTest = admintest::AdminPageFixture;
 
-QVCheckBox& Box(QVAdminTabForm& tab, const std::vector<std::unique_ptr<QVCheckBox>>& boxes, int id) {
-  for (const auto& b : boxes)
-    if (b->GetDlgCtrlID() == id) return *b;
-  ADD_FAILURE() << "no box " << id;
-  return *boxes.front();
-}
-
-std::vector<std::string> Keys(const std::vector<std::string>& requests) {
-  std::vector<std::string> keys;
-  for (const std::string& r : requests) {
-    const size_t a = r.find('|'), b = r.find('|', a + 1);
-    keys.push_back(r.substr(a + 1, b - a - 1) + "=" + r.substr(b + 1));
-  }
-  std::sort(keys.begin(), keys.end());
-  return keys;
-}
-
 TEST_F(AdminRightsTest, TheRightsTabWritesWhatChangedWhenLeft) {
   LogIn({{"UserRightsAdmin", "1"}, {"UserRightsOptionsRightsLevel", "9"}});
   QVFormAdmin& page = Open();
@@ -44,8 +27,8 @@ TEST_F(AdminRightsTest, TheRightsTabWritesWhatChangedWhenLeft) {
   EXPECT_EQ(rights.listedStyle.GetCurSel(), 0) << "Listed: Normal";
   EXPECT_EQ(rights.optionsLevel.GetCount(), 7);
   EXPECT_EQ(rights.optionsLevel.GetCurSel(), -1) << "level 9 is no entry's";
-  QVCheckBox& stops = Box(rights, rights.boxes, 10054);
-  QVCheckBox& smart = Box(rights, rights.boxes, 10053);
+  QVCheckBox& stops = BoxOf(rights.boxes, 10054);
+  QVCheckBox& smart = BoxOf(rights.boxes, 10053);
   const bool smartBefore = smart.checked;
   Click(stops);
   Click(stops);  // back as it was
@@ -74,7 +57,7 @@ TEST_F(AdminRightsTest, TheFeaturesTabKeepsAnUnlistedDelayAndWritesTheSyncSwitch
   EXPECT_EQ(features.boxes.size(), 30u);
   EXPECT_EQ(features.tradeDeskDelay.GetCount(), 9);
   EXPECT_EQ(features.tradeDeskDelay.GetCurSel(), -1) << "300 is no entry's";
-  QVCheckBox& sync = Box(features, features.boxes, 11361);
+  QVCheckBox& sync = BoxOf(features.boxes, 11361);
   EXPECT_TRUE(sync.checked) << "set by default";
   Click(sync);
   Show<QVFormAdminAbout>(page, QVFormAdmin::kAboutId);

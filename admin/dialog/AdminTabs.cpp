@@ -23,5 +23,3 @@ QVFormAdminTrading::QVFormAdminTrading(CWnd* host, bool editable)
 QVFormAdminTrading2::QVFormAdminTrading2(CWnd* host, bool editable)
     : QVAdminTabForm(RegisterAdminTabTemplate(kTemplate), QVResources::Get().GetFormLayout("QVFormAdminTrading2"), host, editable) {}
 
-QVFormAdminMessages::QVFormAdminMessages(CWnd* host, bool editable)
-    : QVAdminTabForm(RegisterAdminTabTemplate(kTemplate), QVResources::Get().GetFormLayout("QVFormAdminMessages"), host, editable) {}

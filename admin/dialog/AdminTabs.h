@@ -1,6 +1,7 @@
 #pragma once
 // The administration tabs. Each takes its form layout by its class name and its own dialog
 // template; the tabs whose controls are not built yet show their empty page.
+#include "admin/dialog/AdminMessagesTab.h"
 #include "admin/dialog/AdminQuotesTab.h"
 #include "admin/dialog/AdminRightsTabs.h"
 #include "admin/dialog/AdminSwitchTabs.h"
@@ -48,8 +49,3 @@ class QVFormAdminTrading2 : public QVAdminTabForm {
   QVFormAdminTrading2(CWnd* host, bool editable);
 };
 
-class QVFormAdminMessages : public QVAdminTabForm {
- public:
-  static constexpr UINT kTemplate = 1015;
-  QVFormAdminMessages(CWnd* host, bool editable);
-};

@@ -33,7 +33,7 @@ UINT RegisterQuotesTemplate() {
     short y = 4;
     for (size_t i = 0; i < std::size(kPermissionBoxes); ++i) {
       const auto column = static_cast<short>(i / 5), row = static_cast<short>(i % 5);
-      t.items.push_back({"BUTTON", kPermissionBoxes[i].caption, kPermissionBoxes[i].id, BS_OWNERDRAW | WS_TABSTOP,
+      t.items.push_back({"BUTTON", kPermissionBoxes[i].caption, static_cast<int>(kPermissionBoxes[i].id), BS_OWNERDRAW | WS_TABSTOP,
                          static_cast<short>(4 + column * 86), static_cast<short>(y + row * 12), 82, 10});
     }
     using Q = QVFormAdminQuotes;

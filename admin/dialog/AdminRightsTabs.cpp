@@ -92,7 +92,7 @@ template <size_t N>
 void AddBoxItems(DialogTemplate& t, const BoxRow (&rows)[N]) {
   for (size_t i = 0; i < N; ++i) {
     const auto column = static_cast<short>(i / kRows), row = static_cast<short>(i % kRows);
-    t.items.push_back({"BUTTON", rows[i].caption, rows[i].id, BS_OWNERDRAW | WS_TABSTOP,
+    t.items.push_back({"BUTTON", rows[i].caption, static_cast<int>(rows[i].id), BS_OWNERDRAW | WS_TABSTOP,
                        static_cast<short>(kMargin + column * kColumnWidth), static_cast<short>(kMargin + row * kRowHeight),
                        static_cast<short>(kColumnWidth - 4), 10});
   }

@@ -30,7 +30,7 @@ struct Box {
 // Boxes down columns of eight rows.
 void AddBoxes(DialogTemplate& t, const Box* boxes, size_t count) {
   for (size_t i = 0; i < count; ++i)
-    t.items.push_back({"BUTTON", boxes[i].caption, boxes[i].id, BS_OWNERDRAW | WS_TABSTOP,
+    t.items.push_back({"BUTTON", boxes[i].caption, static_cast<int>(boxes[i].id), BS_OWNERDRAW | WS_TABSTOP,
                        static_cast<short>(4 + (i / 8) * 120), static_cast<short>(4 + (i % 8) * 12), 116, 10});
 }
 
@@ -90,7 +90,7 @@ UINT RegisterTraceTemplate() {
   static const bool registered = [] {
     DialogTemplate t = admintab::TabTemplate();
     for (size_t i = 0; i < std::size(kTraceBoxes); ++i)
-      t.items.push_back({"BUTTON", kTraceBoxes[i].caption, kTraceBoxes[i].id, BS_OWNERDRAW | WS_TABSTOP,
+      t.items.push_back({"BUTTON", kTraceBoxes[i].caption, static_cast<int>(kTraceBoxes[i].id), BS_OWNERDRAW | WS_TABSTOP,
                          static_cast<short>(4 + (i / 8) * 120), static_cast<short>(4 + (i % 8) * 12), 116, 10});
     plat::RegisterDialogTemplate(QVFormAdminTrace::kTemplate, t);
     return true;

@@ -2,9 +2,6 @@
 
 #include "ui/controls/QVResources.h"
 
-QVFormAdminAbout::QVFormAdminAbout(CWnd* host, bool editable)
-    : QVAdminTabForm(RegisterAdminTabTemplate(kTemplate), QVResources::Get().GetFormLayout("QVFormAdminAbout"), host, editable) {}
-
 QVFormAdminServers::QVFormAdminServers(CWnd* host, bool editable)
     : QVAdminTabForm(RegisterAdminTabTemplate(kTemplate), QVResources::Get().GetFormLayout("QVFormAdminServers"), host, editable) {}
 

@@ -1,17 +1,12 @@
 #pragma once
 // The administration tabs. Each takes its form layout by its class name and its own dialog
 // template; the tabs whose controls are not built yet show their empty page.
+#include "admin/dialog/AdminAboutTab.h"
 #include "admin/dialog/AdminMessagesTab.h"
 #include "admin/dialog/AdminQuotesTab.h"
 #include "admin/dialog/AdminRightsTabs.h"
 #include "admin/dialog/AdminSwitchTabs.h"
 #include "admin/dialog/QVAdminTabForm.h"
-
-class QVFormAdminAbout : public QVAdminTabForm {
- public:
-  static constexpr UINT kTemplate = 1013;
-  QVFormAdminAbout(CWnd* host, bool editable);
-};
 
 class QVFormAdminServers : public QVAdminTabForm {
  public:

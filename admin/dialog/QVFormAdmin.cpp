@@ -50,7 +50,7 @@ UINT RegisterAdminTemplate() {
                  {"Test", QVFormAdmin::kTestId},         {"Trace", QVFormAdmin::kTraceId},
                  {"Trading", QVFormAdmin::kTradingId},   {"Windows", QVFormAdmin::kWindowsId},
                  {"Trading2", QVFormAdmin::kTrading2Id}};
-    for (const auto& item : items) t.items.push_back({"BUTTON", item.caption, item.id, BS_OWNERDRAW, 0, 0, 40, 12});
+    for (const auto& item : items) t.items.push_back({"BUTTON", item.caption, static_cast<int>(item.id), BS_OWNERDRAW, 0, 0, 40, 12});
     plat::RegisterDialogTemplate(QVFormAdmin::kTemplate, t);
     return true;
   }();

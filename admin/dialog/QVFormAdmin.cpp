@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "admin/dialog/AdminTabs.h"
+#include "admin/dialog/QVAdminTabForm.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTest.h"
@@ -31,12 +32,7 @@ namespace {
 
 UINT RegisterAdminTemplate() {
   static const bool registered = [] {
-    DialogTemplate t;
-    t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-    t.cx = 383;
-    t.cy = 126;
-    t.fontFace = L"Microsoft Sans Serif";
-    t.pointSize = 10;
+    DialogTemplate t = admintab::TabTemplate();
     // Fifteen hidden buttons; the tab layout shows and places those of the added tabs.
     // "Servers" on 10080 is never bound: the Servers tab uses 10081.
     const struct {

@@ -226,6 +226,10 @@ class Application {
   // server the quote service serves the scanner too.
   ServiceQuote* QuoteService() const { return quoteService_.get(); }
   ServiceQuote* ScannerService() const { return scannerService_ ? scannerService_.get() : quoteService_.get(); }
+  // Whether the scanner has a connection of its own.
+  bool HasScannerService() const { return scannerService_ != nullptr; }
+  // The portfolio-margin connection, only when its server is configured (null otherwise).
+  ServicePortfolioMargin* PortfolioMarginService() const { return portfolioMargin_.get(); }
   // Security master: made by CreateServices with the "Quote" service (null before).
   SecurityMaster* GetSecurityMaster() const { return securityMaster_.get(); }
   // The market sorter on "MarketSortPort" (null before CreateServices) and its strand, on

@@ -1,5 +1,7 @@
 #include "app/WindowHooks.h"
 
+#include "admin/dialog/QVFormAdmin.h"
+
 #include "Business/accounts/EcnOrderIterator.h"
 #include "Business/marketdata/QuoteSelection.h"
 
@@ -98,6 +100,7 @@ void InstallWindowHooks() {
   QVFormRisersAndFallersHTML::Register();  // the Risers && Fallers tab
   QVFormMMBoxes2::Register();  // the MM Boxes tab
   QVFormCustomCommands2::Register();  // the Custom Orders tab
+  QVFormAdmin::Register();  // the Admin tab
   OptionsDialogEnvironment& options = OptionsDialogEnvironment::Instance();
   options.commandMapped = [](const std::string& name) {
     QVConfigCommands* section = CurrentCommands();

@@ -265,7 +265,7 @@ bool ContextPortConnection::Send(const Message* message) {
   if (!transportHold_ || !transport_->ServiceAlive()) return false;
   auto& details = *transport_->Details();
   size_t before = outgoing_.size();
-  if (!details.Serialize(message, outgoing_)) return false;
+  if (!details.SerializeForSending(message, outgoing_)) return false;
   if (!(message && details.IsTraceSuppressed(message))) {
     std::string_view added(outgoing_.data() + before, outgoing_.size() - before);
     details.OnMessageSent(added);

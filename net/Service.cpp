@@ -318,6 +318,14 @@ bool Service::SendIfConnected(const Message* message) {
   return d->Send(message);
 }
 
+void Service::WatchRawMessages() { impl_->rawWatchers.fetch_add(1); }
+
+void Service::StopWatchingRawMessages() {
+  int32_t n = impl_->rawWatchers.load();
+  while (n > 0 && !impl_->rawWatchers.compare_exchange_weak(n, n - 1)) {
+  }
+}
+
 void Service::ProcessReceived(const std::string& text) {
   auto& details = EnsureDetails();
   const char* p = text.data();

@@ -116,7 +116,8 @@ class ServiceImpl {
   std::atomic<bool> started{false};
   std::atomic<bool> reconnect{true};
   std::atomic<bool> traceToLog{false};
-  std::atomic<bool> postRawMessages{false};
+  // Watchers of the raw-text notices (54 and 55): sent while there is at least one.
+  std::atomic<int32_t> rawWatchers{0};
   std::string traceLine;
   std::unique_ptr<nbnet::TraceFiles> traceFiles;
   std::shared_ptr<ServiceDetails> details;
@@ -160,6 +161,10 @@ class Service : public Observable, public Observer {
   std::string GetStatusText();
   bool SendIfConnected(const Message* message);
   void ProcessReceived(const std::string& text);
+  // A watcher of the raw text of every message sent and received starts or stops; the
+  // notices go out while any watcher is left. On any thread.
+  void WatchRawMessages();
+  void StopWatchingRawMessages();
   void Trace(std::string prefix, std::string_view text);
   void TraceToLog(std::string_view text);
   void LogEndpoints(std::string_view text);

@@ -24,6 +24,15 @@ void ServiceDetails::OnConnectFailed(std::string_view reason, ServiceDriver* dri
   }
 }
 
+bool ServiceDetails::SerializeForSending(const Message* message, std::string& out) {
+  const size_t before = out.size();
+  if (Serialize(message, out)) return true;
+  out.resize(before);
+  if (message == nullptr || message->type != InternalMessages::kRawMessage || message->text.empty()) return false;
+  out += message->text;
+  return true;
+}
+
 void ServiceDetails::OnClosed() { service_->TraceToLog("Closed"); }
 
 void ServiceDetails::OnMessageReceived(std::string_view text) {
@@ -34,7 +43,7 @@ void ServiceDetails::OnMessageReceived(std::string_view text) {
     if (n > 0 && static_cast<size_t>(n) < shown.size()) shown = shown.substr(0, static_cast<size_t>(n));
     service_->Trace("Received :", shown);
   }
-  if (impl.postRawMessages) {
+  if (impl.rawWatchers.load() > 0) {
     auto m = MakeMessage<InternalMessages::MsgMessageReceived>(service_, MessageToText(text));
     if (m) service_->NotifyMessage(m);
   }
@@ -43,7 +52,7 @@ void ServiceDetails::OnMessageReceived(std::string_view text) {
 void ServiceDetails::OnMessageSent(std::string_view text) {
   auto& impl = *service_->Impl();
   if (impl.traceToLog) service_->Trace("Sending  :", text);
-  if (impl.postRawMessages) {
+  if (impl.rawWatchers.load() > 0) {
     auto m = MakeMessage<InternalMessages::MsgMessageSent>(service_, std::string(text));
     if (m) service_->NotifyMessage(m);
   }

@@ -38,6 +38,9 @@ class ServiceDetails {
   virtual void OnMessageReceived(std::string_view text);
   virtual void OnMessageSent(std::string_view text);
   virtual bool Serialize(const Message* message, std::string& out) = 0;
+  // What a driver sends: the protocol's form, or the text of a raw message the protocol has
+  // no form of, unchanged.
+  bool SerializeForSending(const Message* message, std::string& out);
   virtual Extracted ExtractMessage(const char* begin, const char* end) = 0;
   virtual std::string MessageToText(std::string_view bytes) { return std::string(bytes); }
   virtual bool IsTraceSuppressed(const Message* message) { return false; }

@@ -18,7 +18,7 @@ bool ServiceDriverNullStream::Send(const Message* message) {
   ServiceLife::Use use(Life());
   if (!use) return false;
   buffer_.clear();
-  if (!details_->Serialize(message, buffer_)) return false;
+  if (!details_->SerializeForSending(message, buffer_)) return false;
   if (!(message && details_->IsTraceSuppressed(message))) details_->OnMessageSent(buffer_);
   service_->LastActivity() = plat::UtcNowTicks();
   return details_->AfterSend(message);

@@ -225,7 +225,7 @@ bool ServiceDriverTCP::Send(const Message* message) {
   ServiceLife::Use use(Life());
   if (!use) return false;
   serialised_.clear();
-  if (!details_->Serialize(message, serialised_)) return false;
+  if (!details_->SerializeForSending(message, serialised_)) return false;
   if (!(message && details_->IsTraceSuppressed(message))) {
     details_->OnMessageSent(serialised_);
     service_->Impl()->TraceMessage(serialised_, true);

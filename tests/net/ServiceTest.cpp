@@ -356,6 +356,28 @@ TEST_F(ServiceTest, ProcessReceivedFeedsTextThroughTheCodec) {
   EXPECT_EQ(all[1].get(), first.get());
 }
 
+// Raw-text notices go out while any watcher is left; a stop with none left keeps the count at 0.
+TEST_F(ServiceTest, RawTextNoticesLastWhileAnyWatcherIsLeft) {
+  auto s = MakeService();
+  const auto noticesFor = [&](const std::string& text) {
+    const int before = recorder_->Count(kMessageReceived);
+    s->ProcessReceived(text);
+    PumpPending();
+    return recorder_->Count(kMessageReceived) - before;
+  };
+  EXPECT_EQ(noticesFor("A|1@"), 0);
+  s->WatchRawMessages();
+  s->WatchRawMessages();
+  EXPECT_EQ(noticesFor("B|1@"), 1);
+  s->StopWatchingRawMessages();
+  EXPECT_EQ(noticesFor("C|1@"), 1) << "one watcher is left";
+  s->StopWatchingRawMessages();
+  EXPECT_EQ(noticesFor("D|1@"), 0);
+  s->StopWatchingRawMessages();
+  s->WatchRawMessages();
+  EXPECT_EQ(noticesFor("E|1@"), 1) << "an extra stop does not leave the count below 0";
+}
+
 // A point a thread stops at until the test lets it on.
 class Gate {
  public:

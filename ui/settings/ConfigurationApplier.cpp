@@ -1,5 +1,7 @@
 #include "ui/settings/ConfigurationApplier.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <ctime>
 
 #include "platform/gui/DateTimeCtrl.h"
@@ -209,4 +211,79 @@ END_MESSAGE_MAP()
 HBRUSH ConfigLB::CtlColor(CDC*, UINT) {
   CBrush* brush = QVResources::Get().GetBrush(backgroundColour);
   return brush != nullptr ? static_cast<HBRUSH>(*brush) : nullptr;
+}
+
+SpinWindow SpinWindowFor(int64_t value, int64_t minimum, int64_t maximum, int64_t step) {
+  SpinWindow w;
+  if (step <= 0) step = 1;
+  w.low = std::min(value, minimum);
+  const int64_t position = (value - w.low) / step;
+  int64_t shown = position;
+  if (position > 10000) {
+    w.offset = position - 1000;
+    shown = 1000;
+  }
+  w.position = static_cast<int32_t>(shown);
+  const int64_t upper = std::min((std::max(value, maximum) - w.low) / step - w.offset, shown + 10000);
+  w.upper = static_cast<int32_t>(std::max<int64_t>(upper, 0));
+  return w;
+}
+
+void ConfigurationApplierEditValidateNumeric::Add(CWnd* edit, ValueAtomic<uint32_t>* value, CSpinButtonCtrl* spin,
+                                                  int64_t minimum, int64_t maximum, int64_t step, bool applyAtOnce) {
+  for (auto& r : bindings)
+    if (r->control == edit) {
+      r->applyAtOnce = applyAtOnce;
+      return;
+    }
+  auto& r = Append(std::make_unique<NumericEditBinding>(
+      NumericEditBinding{edit, value, spin, minimum, maximum, step > 0 ? step : 1, {}, applyAtOnce}));
+  byValue[value] = &r;
+}
+
+void ConfigurationApplierEditValidateNumeric::BindControls(CWnd&) {
+  for (auto& r : bindings) {
+    byControl[static_cast<UINT>(r->control->GetDlgCtrlID())] = r.get();
+    if (r->spin != nullptr && r->spin->GetSafeHwnd()) byControl[static_cast<UINT>(r->spin->GetDlgCtrlID())] = r.get();
+  }
+}
+
+void ConfigurationApplierEditValidateNumeric::LoadControls(QVConfig*) {
+  for (auto& r : bindings) {
+    if (!r->control->GetSafeHwnd()) continue;
+    const std::string text = r->value->ToText();
+    if (ConfigurationApplierDetails::ControlText(*r->control) != text) r->control->SetWindowText(text.c_str());
+    r->window = SpinWindowFor(r->value->value, r->minimum, r->maximum, r->step);
+    if (r->spin != nullptr && r->spin->GetSafeHwnd()) {
+      r->spin->SetRange32(0, r->window.upper);
+      r->spin->SetPos32(r->window.position);
+    }
+  }
+}
+
+void ConfigurationApplierEditValidateNumeric::SaveControls(QVConfig*) {
+  for (auto& r : bindings)
+    if (r->control->GetSafeHwnd()) r->value->SetText(ConfigurationApplierDetails::ControlText(*r->control));
+}
+
+void ConfigurationApplierEditValidateNumeric::SetReadOnly(bool readOnly) {
+  for (auto& r : bindings) {
+    ConfigurationApplierDetails::Enable(r->control, !readOnly);
+    if (r->spin != nullptr) ConfigurationApplierDetails::Enable(r->spin, !readOnly);
+  }
+}
+
+void ConfigurationApplierEditValidateNumeric::OnEditChange(int controlId) {
+  if (auto* r = ByControl(controlId); r && r->applyAtOnce && r->control->GetSafeHwnd() &&
+                                      r->control->GetDlgCtrlID() == controlId)
+    r->value->SetText(ConfigurationApplierDetails::ControlText(*r->control));
+}
+
+void ConfigurationApplierEditValidateNumeric::OnSpin(int spinId) {
+  NumericEditBinding* r = ByControl(spinId);
+  if (r == nullptr || r->spin == nullptr || !r->spin->GetSafeHwnd() || !r->control->GetSafeHwnd()) return;
+  const int64_t v = r->window.low + (r->spin->GetPos32() + r->window.offset) * r->step;
+  const std::string text = ValueText<uint32_t>::Write(static_cast<uint32_t>(std::clamp<int64_t>(v, 0, UINT32_MAX)));
+  if (ConfigurationApplierDetails::ControlText(*r->control) != text) r->control->SetWindowText(text.c_str());
+  if (r->applyAtOnce) r->value->SetText(text);
 }

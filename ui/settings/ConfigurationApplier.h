@@ -133,6 +133,43 @@ class ConfigurationApplierEditValidate : public ConfigurationApplierDetails::Bin
   }
 };
 
+// Where a spin control beside a numeric edit stands for value v: positions count steps up
+// from low, and a position past 10000 is shown as 1000 with the rest kept as an offset, so
+// the control's range stays small.
+struct SpinWindow {
+  int64_t low = 0;
+  int64_t offset = 0;  // steps not shown
+  int32_t position = 0;
+  int32_t upper = 0;  // the range runs from 0
+};
+SpinWindow SpinWindowFor(int64_t value, int64_t minimum, int64_t maximum, int64_t step);
+
+struct NumericEditBinding {
+  CWnd* control;
+  ValueAtomic<uint32_t>* value;
+  CSpinButtonCtrl* spin;  // may be null
+  int64_t minimum, maximum, step;
+  SpinWindow window;
+  bool applyAtOnce;
+};
+
+// Numeric edits of unsigned 32-bit values with their spin controls.
+class ConfigurationApplierEditValidateNumeric : public ConfigurationApplierDetails::Bindings<NumericEditBinding> {
+ public:
+  // An edit bound before keeps its value; only its flag is replaced.
+  void Add(CWnd* edit, ValueAtomic<uint32_t>* value, CSpinButtonCtrl* spin, int64_t minimum, int64_t maximum,
+           int64_t step, bool applyAtOnce = false);
+  // By the edit's id and by its spin control's.
+  void BindControls(CWnd& page) override;
+  // The value's text where it differs, then the spin control's window around it.
+  void LoadControls(QVConfig* config) override;
+  void SaveControls(QVConfig* config) override;
+  void SetReadOnly(bool readOnly) override;
+  void OnEditChange(int controlId);
+  // The spin control moved: its edit shows the value it stands for now.
+  void OnSpin(int spinId);
+};
+
 template <class T>
 struct ComboBinding {
   CComboBox* control;
@@ -203,7 +240,8 @@ class ConfigurationApplierComboBox : public ConfigurationApplierDetails::Binding
         SelectLabel(*r.control, r.labels[i]);
         return;
       }
-    SelectIndex(*r.control, 0);
+    // A value no entry carries shows no entry, so saving keeps it until the user picks one.
+    SelectIndex(*r.control, -1);
   }
 
  private:

@@ -134,7 +134,7 @@ class HistChartServiceTest : public ::testing::Test {
 };
 
 TEST_F(HistChartServiceTest, LogsInWithoutTracingTheLoginAndAnswersHeartbeats) {
-  service_->Impl()->postRawMessages = true;
+  service_->WatchRawMessages();
   Connect();
   std::vector<std::string> r = sim_.Requests();
   ASSERT_FALSE(r.empty());

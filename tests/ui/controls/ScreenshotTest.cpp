@@ -132,17 +132,22 @@ struct ControlShots : ScreenshotTest {
   CWnd host;
 };
 
+// A bar over the host with its range, page and position.
+void SetBarRange(NBScrollBar& bar, int nMax, UINT page, int pos) {
+  SCROLLINFO si{};
+  si.fMask = SIF_ALL;
+  si.nMax = nMax;
+  si.nPage = page;
+  si.nPos = pos;
+  bar.SetScrollInfo(&si);
+}
+
 TEST_F(ControlShots, ScrollBarsInBothStyles) {
   for (int style : {2, 3}) {
     SetUIStyle(style);
     NBScrollBar bar(1);
     ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(0, 0, 16, 120), &host, 1));
-    SCROLLINFO si{};
-    si.fMask = SIF_ALL;
-    si.nMax = 99;
-    si.nPage = 25;
-    si.nPos = 30;
-    bar.SetScrollInfo(&si);
+    SetBarRange(bar, 99, 25, 30);
     const RECT client{0, 0, 16, 120};
     OffDrawGraphics::Canvas canvas(client, client);
     bar.PaintInto(canvas, client);
@@ -158,12 +163,7 @@ TEST_F(ControlShots, HorizontalScrollBarWithItsThumbHot) {
     SetUIStyle(style);
     NBScrollBar bar(1);
     ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, CRect(0, 0, 240, 16), &host, 1));
-    SCROLLINFO si{};
-    si.fMask = SIF_ALL;
-    si.nMax = 199;
-    si.nPage = 40;
-    si.nPos = 60;
-    bar.SetScrollInfo(&si);
+    SetBarRange(bar, 199, 40, 60);
     const RECT thumb = bar.State().rects[2];
     bar.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM((thumb.left + thumb.right) / 2, 8));
     const RECT client{0, 0, 240, 16};

@@ -142,7 +142,8 @@ TEST_F(BinderTest, CombosShowByLabelAndStoreBySelectedText) {
   };
   const Case cases[] = {
       {20, 1, -1, 20},  // shown as loaded, saved unchanged
-      {99, 0, -1, 10},  // outside the list: first item shown, its value stored on save
+      {99, -1, -1, 99},  // outside the list: no item shown, the value kept on save
+      {-1, -1, 0, 10},   // until the user picks one
       {10, 0, 2, 30},
       {30, 2, 4, 40},   // a repeated label stores the first of its values
   };
@@ -180,6 +181,50 @@ TEST_F(BinderTest, CombosShowByLabelAndStoreBySelectedText) {
   binder.OnSelChange(10763);
   EXPECT_EQ(second.value, "x");
   EXPECT_EQ(first.changes, 0);
+}
+
+TEST(SpinWindow, PositionsPast10000AreShownAs1000WithAnOffset) {
+  const struct {
+    int64_t v, minimum, maximum, step;
+    int64_t low, offset;
+    int32_t position, upper;
+  } cases[] = {
+      {50, 0, 100, 1, 0, 0, 50, 100},
+      {10000, 0, 50000, 1, 0, 0, 10000, 20000},        // at 10000 no offset yet
+      {20000, 0, 30000, 1, 0, 19000, 1000, 11000},     // past it: shown at 1000
+      {5, 10, 100, 5, 5, 0, 0, 19},                    // a value below the minimum is the low end
+      {400, 0, 100, 1, 0, 0, 400, 400},                // above the maximum: the range reaches it
+  };
+  for (const auto& k : cases) {
+    const SpinWindow w = SpinWindowFor(k.v, k.minimum, k.maximum, k.step);
+    EXPECT_EQ(w.low, k.low) << k.v;
+    EXPECT_EQ(w.offset, k.offset) << k.v;
+    EXPECT_EQ(w.position, k.position) << k.v;
+    EXPECT_EQ(w.upper, k.upper) << k.v;
+  }
+}
+
+TEST_F(BinderTest, ANumericEditsSpinMovesTheValueAcrossItsOffset) {
+  CEdit edit;
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 60, 16), &page, 401));
+  CSpinButtonCtrl spin;
+  ASSERT_TRUE(spin.Create(WS_CHILD | WS_VISIBLE, CRect(60, 0, 76, 16), &page, 402));
+  Counted<uint32_t> value(20000);
+  ConfigurationApplierEditValidateNumeric binder;
+  binder.Add(&edit, &value, &spin, 0, 30000, 1);
+  binder.BindControls(page);
+  binder.LoadControls(nullptr);
+  EXPECT_EQ(edit.GetWindowTextString(), "20000");
+  EXPECT_EQ(spin.GetPos32(), 1000);
+  spin.SetPos32(1001);
+  binder.OnSpin(402);
+  EXPECT_EQ(edit.GetWindowTextString(), "20001");
+  EXPECT_EQ(value.changes, 0) << "stored only when saved";
+  binder.SaveControls(nullptr);
+  EXPECT_EQ(value.value, 20001u);
+  binder.SetReadOnly(true);
+  EXPECT_FALSE(spin.IsWindowEnabled());
+  EXPECT_FALSE(edit.IsWindowEnabled());
 }
 
 TEST_F(BinderTest, RadioGroupsSelectShowDependentsAndStore) {

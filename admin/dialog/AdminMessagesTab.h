@@ -1,0 +1,66 @@
+#pragma once
+// The Messages tab: a console on the server connections. A raw protocol text is sent to the
+// chosen connection's server or fed into the connection as if its server had sent it, and a
+// watched connection's raw traffic is listed newest first, filtered by its start or content.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "admin/dialog/QVAdminTabForm.h"
+#include "config/ValueAtomic.h"
+#include "platform/gui/ListBox.h"
+#include "runtime/Observer.h"
+#include "ui/controls/ColoredComboBox.h"
+#include "ui/controls/QVCheckBox.h"
+#include "ui/controls/QVEditValidate.h"
+#include "ui/controls/ShadeButton.h"
+#include "ui/settings/ConfigurationApplier.h"
+
+class Application;
+class Service;
+
+class QVFormAdminMessages : public QVAdminTabForm, public Observer {
+ public:
+  static constexpr UINT kTemplate = 1015;
+  static constexpr UINT kServer = 10634, kMessageText = 10788, kSend = 10009, kReceive = 10008, kCloseOnSend = 10007,
+                        kTrace = 10011, kStopTrace = 10010, kFilterKind = 10633, kFilterText = 10787,
+                        kLineCount = 10635, kLines = 10929;
+  QVFormAdminMessages(CWnd* host, bool editable);
+  ~QVFormAdminMessages() override;
+
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  std::string GetName() const override { return "QVFormAdminMessages"; }
+  // The raw-text notices (54, 55) of the watched connection.
+  void HandleMessage(const Message* message) override;
+
+  // The connection named by serverName, or null (then every button does nothing).
+  ::Service* FindService() const;
+  void OnSend();
+  void OnReceive();
+  void OnTrace();
+  void OnStopTrace();
+  // Keeps at most lineCount lines below the new one, which goes on top unless filtered out.
+  void AddLine(const std::string& text);
+
+  // "Executor_<host>_<port>" for every executor connection, then the fixed names.
+  static std::vector<std::string> ConnectionNames(Application* app);
+
+  ValueAtomic<std::string> serverName{""}, messageText{""}, filterText{""};
+  ValueAtomic<bool> closeOnSendReceive{false};
+  ValueAtomic<int32_t> filterKind{0}, lineCount{50};
+  ::Service* tracedService = nullptr;
+
+  ColoredComboBox serverCombo, filterKindCombo, lineCountCombo;
+  QVEditValidateCharArrayNotAllowed messageEdit{""}, filterEdit{""};
+  QVCheckBox closeOnSendBox;
+  CShadeButtonST sendButton, receiveButton, traceButton, stopTraceButton;
+  CListBox lines;
+  ConfigurationApplierComboBox<std::string> textCombos;
+  ConfigurationApplierEditValidate<std::string> textEdits;
+  ConfigurationApplierCheckBoxBool checkBoxes;
+  ConfigurationApplierComboBox<int32_t> numberCombos;
+
+ private:
+  std::vector<std::string> names_;
+};

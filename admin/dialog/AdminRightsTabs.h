@@ -1,0 +1,39 @@
+#pragma once
+// The Rights and Features tabs: check boxes, drop-downs and edits bound to the user's
+// rights and a few trading and root settings, stored when the tab is saved.
+#include <memory>
+#include <vector>
+
+#include "admin/dialog/QVAdminTabForm.h"
+#include "ui/controls/ColoredComboBox.h"
+#include "ui/controls/QVCheckBox.h"
+#include "ui/controls/QVEditValidate.h"
+#include "ui/settings/ConfigurationApplier.h"
+
+class QVFormAdminRights : public QVAdminTabForm {
+ public:
+  static constexpr UINT kTemplate = 1018;
+  static constexpr UINT kListedStyle = 10632, kOptionsLevel = 10633, kOptionsLevelLabel = 10634,
+                        kDoneTradeAccounts = 11069, kDoneTradeAccountsLabel = 11070, kScannerListUser = 11071;
+  QVFormAdminRights(CWnd* host, bool editable);
+
+  std::vector<std::unique_ptr<QVCheckBox>> boxes;
+  ColoredComboBox listedStyle, optionsLevel;
+  QVEditValidateCharArrayNotAllowed doneTradeAccounts{""}, scannerListUser{""};
+  ConfigurationApplierCheckBoxBool checkBoxes;
+  ConfigurationApplierComboBox<uint32_t> combos;
+  ConfigurationApplierEditValidate<std::set<std::string>> setEdits;
+  ConfigurationApplierEditValidate<std::string> textEdits;
+};
+
+class QVFormAdminFeatures : public QVAdminTabForm {
+ public:
+  static constexpr UINT kTemplate = 1014;
+  static constexpr UINT kTradeDeskDelay = 10631;
+  QVFormAdminFeatures(CWnd* host, bool editable);
+
+  std::vector<std::unique_ptr<QVCheckBox>> boxes;
+  ColoredComboBox tradeDeskDelay;
+  ConfigurationApplierCheckBoxBool checkBoxes;
+  ConfigurationApplierComboBox<uint32_t> combos;
+};

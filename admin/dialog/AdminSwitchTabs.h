@@ -1,0 +1,58 @@
+#pragma once
+// The Windows, Test and Trace tabs: boxes bound to window options, the test switches with the
+// test trading type of an account, and the connections' trace settings, which the Trace tab
+// copies into the running connections each time it is saved.
+#include <memory>
+#include <vector>
+
+#include "admin/dialog/QVAdminTabForm.h"
+#include "ui/controls/ColoredComboBox.h"
+#include "ui/controls/QVCheckBox.h"
+#include "ui/settings/ConfigurationApplier.h"
+
+class Application;
+
+class QVFormAdminWindows : public QVAdminTabForm {
+ public:
+  static constexpr UINT kTemplate = 1026;
+  static constexpr UINT kDisplayTriggered = 10013, kOrderDetails = 10002;
+  QVFormAdminWindows(CWnd* host, bool editable);
+
+  QVCheckBox displayTriggered, orderDetails;
+  ConfigurationApplierCheckBoxBool checkBoxes;
+};
+
+class QVFormAdminTest : public QVAdminTabForm {
+ public:
+  static constexpr UINT kTemplate = 1023;
+  static constexpr UINT kTradingType = 10090, kLogPerformanceEvents = 11272;
+  QVFormAdminTest(CWnd* host, bool editable);
+
+  // Binds the boxes to the test section and the drop-down to the trading type of the account
+  // selected now (the default account without one).
+  BOOL OnInitDialog() override;
+
+  std::vector<std::unique_ptr<QVCheckBox>> boxes;
+  QVCheckBox logPerformanceEvents;  // bound to nothing
+  ColoredComboBox tradingType;
+  ConfigurationApplierCheckBoxBool checkBoxes;
+  ConfigurationApplierComboBox<int32_t> combos;
+};
+
+class QVFormAdminTrace : public QVAdminTabForm {
+ public:
+  static constexpr UINT kTemplate = 1024;
+  QVFormAdminTrace(CWnd* host, bool editable);
+
+  BOOL OnInitDialog() override;
+  // Writes the changed settings, then sets every running connection's trace switch from them.
+  void PassValues(QVConfig* config) override;
+
+  std::vector<std::unique_ptr<QVCheckBox>> boxes;  // the eight bound, then the four that are not
+  ConfigurationApplierCheckBoxBool checkBoxes;
+};
+
+// The trace switches of the application's connections from the servers section's settings:
+// quote, scanner when separate, executor, ticker alerts, risers and fallers, news, historical
+// chart and portfolio margin when present.
+void ApplyTraceSettings(Application& app, QVConfig& config);

@@ -1,0 +1,50 @@
+#include "admin/dialog/QVAdminTabForm.h"
+
+#include <mutex>
+#include <set>
+
+#include "ui/controls/SettingsDialogLook.h"
+
+namespace {
+constexpr int kTabMargin = 10;  // 1/96 inch
+}  // namespace
+
+QVAdminTabForm::QVAdminTabForm(UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* host, bool editable)
+    : QVTabFormAutoConfig(templateId, std::move(layout), host), editable(editable) {
+  leftOffset = kTabMargin;
+}
+
+BOOL QVAdminTabForm::OnInitDialog() {
+  QVTabFormAutoConfig::OnInitDialog();
+  if (!editable) SetReadOnly(true);
+  return TRUE;
+}
+
+UINT RegisterAdminTabTemplate(UINT id) {
+  static std::mutex mutex;
+  static std::set<UINT> done;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (done.insert(id).second && plat::FindDialogTemplate(id) == nullptr)
+    plat::RegisterDialogTemplate(id, admintab::TabTemplate());
+  return id;
+}
+
+namespace admintab {
+
+DialogTemplate TabTemplate() {
+  DialogTemplate t;
+  t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+  t.cx = 383;
+  t.cy = 126;
+  t.fontFace = L"Microsoft Sans Serif";
+  t.pointSize = 10;
+  return t;
+}
+
+std::unique_ptr<QVCheckBox> MakeBox(QVAdminTabForm& tab, UINT id) {
+  auto box = std::make_unique<QVCheckBox>(kText, ctl::kSettingsDialogBack, static_cast<int>(id), false);
+  tab.SetControlObject(static_cast<int>(id), box.get());
+  return box;
+}
+
+}  // namespace admintab

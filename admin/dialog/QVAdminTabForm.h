@@ -1,0 +1,36 @@
+#pragma once
+// The base of every administration tab: a page of control binders that edits only when the
+// tab was made editable; otherwise its bound controls stay disabled for its life.
+#include <memory>
+
+#include "platform/gui/Dialog.h"
+#include "ui/controls/QVCheckBox.h"
+#include "ui/settings/QVTabForm.h"
+
+class FormLayout;
+
+class QVAdminTabForm : public QVTabFormAutoConfig {
+ public:
+  // host: the administration page the tab is shown on.
+  QVAdminTabForm(UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* host, bool editable);
+
+  // Binds the controls; a tab that may not edit disables them.
+  BOOL OnInitDialog() override;
+
+  const bool editable;
+};
+
+// Registers an empty child-page template of the tabs' size under the id (once per id) and
+// returns the id: the tabs whose controls are not built yet show an empty page.
+UINT RegisterAdminTabTemplate(UINT id);
+
+namespace admintab {
+
+// White captions on the settings page's colour.
+constexpr COLORREF kText = RGB(255, 255, 255);
+// An empty child-page template of the tabs' size and font.
+DialogTemplate TabTemplate();
+// A check box of the tabs' look for the template's control of that id.
+std::unique_ptr<QVCheckBox> MakeBox(QVAdminTabForm& tab, UINT id);
+
+}  // namespace admintab

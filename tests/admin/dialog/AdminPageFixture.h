@@ -1,0 +1,60 @@
+#pragma once
+// The settings dialog on its Admin tab for a trader of the simulated configuration server,
+// with clicks as the user makes them.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "admin/dialog/AdminTabs.h"
+#include "admin/dialog/QVFormAdmin.h"
+#include "tests/support/SettingsPageFixture.h"
+
+namespace admintest {
+
+struct AdminPageFixture : settingstest::SettingsPageFixture {
+  void SetUp() override {
+    SettingsPageFixture::SetUp();
+    QVFormAdmin::Register();
+  }
+  QVFormAdmin& Open() {
+    OpenDialog(QVOptionsDlg::kAdmin).ShowWindow(SW_SHOW);
+    auto* page = dynamic_cast<QVFormAdmin*>(dialog_->currentPage);
+    EXPECT_NE(page, nullptr);
+    return *page;
+  }
+  static void Click(CWnd& control) {
+    control.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    control.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+  }
+  // The tab shown after its button is clicked.
+  template <class Tab>
+  static Tab& Show(QVFormAdmin& page, UINT buttonId) {
+    Click(*page.Button(buttonId));
+    EXPECT_EQ(page.currentTabButton.get(), page.Button(buttonId));
+    return page.PageOf<Tab>(page.Button(buttonId));
+  }
+  // "Key=value" of each request, sorted.
+  static std::vector<std::string> Keys(const std::vector<std::string>& requests) {
+    std::vector<std::string> keys;
+    for (const std::string& r : requests) {
+      const size_t a = r.find('|'), b = r.find('|', a + 1);
+      keys.push_back(r.substr(a + 1, b - a - 1) + "=" + r.substr(b + 1));
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+  }
+  static QVCheckBox& BoxOf(const std::vector<std::unique_ptr<QVCheckBox>>& boxes, int id) {
+    for (const auto& b : boxes)
+      if (b->GetDlgCtrlID() == id) return *b;
+    ADD_FAILURE() << "no box " << id;
+    return *boxes.front();
+  }
+  static std::vector<std::string> Captions(const QVFormAdmin& page) {
+    std::vector<std::string> out;
+    for (const auto& b : page.tabButtons) out.push_back(b->GetWindowTextString());
+    return out;
+  }
+};
+
+}  // namespace admintest

@@ -1,0 +1,73 @@
+// The Rights and Features tabs against the simulated configuration server: what the user
+// changes reaches the server once, when the tab is left; boxes clicked back and drop-downs
+// showing a value none of their entries carries write nothing.
+#include "admin/dialog/AdminRightsTabs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "config/QVConfigRights.h"
+#include "config/QVConfigTrading.h"
+#include "tests/admin/dialog/AdminPageFixture.h"
+
+namespace {
+
+using AdminRightsTest = admintest::AdminPageFixture;
+
+TEST_F(AdminRightsTest, TheRightsTabWritesWhatChangedWhenLeft) {
+  LogIn({{"UserRightsAdmin", "1"}, {"UserRightsOptionsRightsLevel", "9"}});
+  QVFormAdmin& page = Open();
+  SettledRequests();
+  auto& rights = Show<QVFormAdminRights>(page, QVFormAdmin::kRightsId);
+  EXPECT_EQ(rights.boxes.size(), 29u);
+  EXPECT_EQ(rights.listedStyle.GetCurSel(), 0) << "Listed: Normal";
+  EXPECT_EQ(rights.optionsLevel.GetCount(), 7);
+  EXPECT_EQ(rights.optionsLevel.GetCurSel(), -1) << "level 9 is no entry's";
+  QVCheckBox& stops = BoxOf(rights.boxes, 10054);
+  QVCheckBox& smart = BoxOf(rights.boxes, 10053);
+  const bool smartBefore = smart.checked;
+  Click(stops);
+  Click(stops);  // back as it was
+  Click(smart);
+  EXPECT_NE(smart.checked, smartBefore);
+  EXPECT_TRUE(SettledRequests().empty()) << "nothing before the tab is left";
+  rights.optionsLevel.SetCurSel(3);
+  rights.doneTradeAccounts.SetWindowText("ACC1/ACC2");
+  Show<QVFormAdminFeatures>(page, QVFormAdmin::kFeaturesId);
+  EXPECT_EQ(Keys(SettledRequests()),
+            (std::vector<std::string>{"DoneTradeAccounts=ACC1|1", "DoneTradeAccounts=ACC2|1", "UserRightsOptionsRightsLevel=3",
+                                      std::string("UserRightsSmartOrders=") + (smartBefore ? "0" : "1")}));
+  EXPECT_EQ(QVConfig::current->Trading().DoneTradeAccounts.value, (std::set<std::string>{"ACC1", "ACC2"}));
+  // Shown again and left untouched: nothing more.
+  Show<QVFormAdminRights>(page, QVFormAdmin::kRightsId);
+  EXPECT_EQ(rights.optionsLevel.GetCurSel(), 3);
+  Show<QVFormAdminFeatures>(page, QVFormAdmin::kFeaturesId);
+  EXPECT_TRUE(SettledRequests().empty());
+}
+
+TEST_F(AdminRightsTest, TheFeaturesTabKeepsAnUnlistedDelayAndWritesTheSyncSwitch) {
+  LogIn({{"TestMode", "1"}, {"TradeDeskDelay", "300"}});
+  QVFormAdmin& page = Open();
+  SettledRequests();
+  auto& features = Show<QVFormAdminFeatures>(page, QVFormAdmin::kFeaturesId);
+  EXPECT_EQ(features.boxes.size(), 30u);
+  EXPECT_EQ(features.tradeDeskDelay.GetCount(), 9);
+  EXPECT_EQ(features.tradeDeskDelay.GetCurSel(), -1) << "300 is no entry's";
+  QVCheckBox& sync = BoxOf(features.boxes, 11361);
+  EXPECT_TRUE(sync.checked) << "set by default";
+  Click(sync);
+  Show<QVFormAdminAbout>(page, QVFormAdmin::kAboutId);
+  EXPECT_EQ(Keys(SettledRequests()), (std::vector<std::string>{"SyncExecutorWithConfig=0"}));
+  EXPECT_EQ(QVConfig::current->Rights().TradeDeskDelay.value, 300u);
+  // A delay the user picks is stored.
+  Show<QVFormAdminFeatures>(page, QVFormAdmin::kFeaturesId);
+  features.tradeDeskDelay.SetCurSel(2);
+  PressOK();
+  EXPECT_EQ(Keys(SettledRequests()), (std::vector<std::string>{"TradeDeskDelay=250"}));
+}
+
+}  // namespace

@@ -55,6 +55,7 @@
 #include "ui/scanner/NBVexscanWnd.h"
 #include "ui/news/InstallNewsWindows.h"
 #include "ui/devtools/QVTetrisWnd.h"
+#include "ui/devtools/QVTraceWnd.h"
 #include "ui/extensions/NBGrayBoxWnd.h"
 #include "ui/alerts/PAlertAddStockDlg.h"
 #include "ui/alerts/QVAlertsWnd.h"
@@ -108,8 +109,9 @@ plat::GuiApplication& Gui() {
     InstallAlertWindows();
     // The extension runner window ("Gray Box").
     InstallGrayBoxWnd();
-    // The hidden game ("Tetris"), offered with its right.
+    // The hidden game ("Tetris"), offered with its right, and the trace window ("Trace").
     InstallTetrisWnd();
+    InstallTraceWnd();
     QuoteWndHooks::Instance().addAlert = [](QVQuoteWnd& window, const std::string& symbol, int decimals, double price,
                                             RECT place) { OpenAddAlertDialog(symbol, decimals, price, place, &window); };
     AlertsWndHooks::Instance().addAlert = [] {

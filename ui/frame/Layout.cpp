@@ -66,7 +66,7 @@ LayoutQuote::LayoutQuote() {
 
 LayoutTrace::LayoutTrace() : font2Size(DpiPoints::ToPixels(12.0 * 96 / 72)) {
   windowKind = QVTraceWndKind();
-  creator = NewPlaceholderWnd;
+  creator = NewQVTraceWnd;
 }
 
 LayoutRandF::LayoutRandF() {

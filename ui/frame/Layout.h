@@ -161,6 +161,9 @@ void SetDynCheckBoxCreator(WindowCreator creator);
 QVWnd* NewQVRandFWnd();
 // The older risers and fallers window's maker (ui/scanner); a placeholder until installed.
 void SetRandFWndCreator(WindowCreator creator);
+// The trace window's maker (ui/devtools); a placeholder until installed.
+QVWnd* NewQVTraceWnd();
+void SetTraceWndCreator(WindowCreator creator);
 QVWnd* NewQVFrameWnd();
 QVWnd* NewQVPaletteWnd();
 QVWnd* NewPlaceholderWnd();

@@ -38,6 +38,15 @@ WindowCreator& RandFWndCreator() {
 }  // namespace
 void SetRandFWndCreator(WindowCreator creator) { RandFWndCreator() = creator; }
 QVWnd* NewQVRandFWnd() { return RandFWndCreator() ? RandFWndCreator()() : NewPlaceholderWnd(); }
+
+namespace {
+WindowCreator& TraceWndCreator() {
+  static WindowCreator creator = nullptr;
+  return creator;
+}
+}  // namespace
+void SetTraceWndCreator(WindowCreator creator) { TraceWndCreator() = creator; }
+QVWnd* NewQVTraceWnd() { return TraceWndCreator() ? TraceWndCreator()() : NewPlaceholderWnd(); }
 QVWnd* NewQVFrameWnd() { return NewPlaceholderWnd(); }
 void SetDynCheckBoxCreator(WindowCreator creator) { ControlCreator(ControlKind::DynCheckBox) = creator; }
 QVWnd* NewDynCheckBox() { return NewControl(ControlKind::DynCheckBox); }

@@ -1,0 +1,162 @@
+// The trace window: the traced names and their settings, the filter modes and the hide
+// switches, a restored settings text, and letting go of its connections when it closes.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+#include "config/QVConfig.h"
+#include "config/QVConfigTest.h"
+#include "net/InternalMessages.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/DpiPoints.h"
+#include "runtime/Strand.h"
+#include "tests/net/ServiceTestSupport.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/QueuePump.h"
+#include "ui/devtools/QVTraceWnd.h"
+#include "ui/frame/Layout.h"
+
+namespace {
+
+struct TraceWindow : testing::Test {
+  bool guiReady = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), true);
+  plat::WindowLayerFakeBackend fake;
+  QVConfig config{"trader", true};
+  StrandPtr strand = Strand::Create(AppRuntime::AppPort());
+  std::unique_ptr<nettest::TestService> executor = std::make_unique<nettest::TestService>("Executor", strand);
+  std::unique_ptr<nettest::TestService> quote = std::make_unique<nettest::TestService>("Quote", strand);
+  std::unique_ptr<nettest::TestService> news = std::make_unique<nettest::TestService>("News", strand);
+  CWnd host;
+  struct Host : QVWnd {
+    CWnd* w = nullptr;
+    bool Create(std::shared_ptr<Layout>) override { return true; }
+    CWnd* GetCWnd() override { return w; }
+  } parent;
+
+  TraceWindow() {
+    SetScreenDpiProvider([] { return std::make_pair(96, 96); });
+    QVConfig::current = &config;
+    config.Init();
+    InstallTraceWnd();
+    TraceWndHooks::Instance().services = [this](const std::string& name) -> std::vector<Service*> {
+      if (name == "Executor") return {executor.get()};
+      if (name == "Quote") return {quote.get()};
+      if (name == "News") return {news.get()};
+      return {};
+    };
+    host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600), nullptr, 0);
+    parent.w = &host;
+  }
+  ~TraceWindow() override {
+    nbtest::PumpPending();
+    TraceWndHooks::Instance() = TraceWndHooks();
+    SetTraceWndCreator(nullptr);
+    QVConfig::current = nullptr;
+    SetScreenDpiProvider(nullptr);
+  }
+  QVTraceWnd* Open() {
+    auto layout = Layout::CreateForType("Trace");
+    EXPECT_NE(layout, nullptr);
+    layout->parentWindow = &parent;
+    layout->rect = RECT{0, 0, 600, 300};
+    auto* wnd = dynamic_cast<QVTraceWnd*>(layout->creator());
+    EXPECT_NE(wnd, nullptr);
+    EXPECT_TRUE(wnd->Create(layout));
+    return wnd;
+  }
+  static void Close(QVTraceWnd* wnd) {
+    wnd->DestroyWindow();
+    delete wnd;
+  }
+  static int Watchers(Service& s) { return s.Impl()->rawWatchers.load(); }
+};
+
+TEST_F(TraceWindow, StartsWithTheStoredNamesAndTogglesThemInTheSettings) {
+  QVTraceWnd* wnd = Open();
+  EXPECT_EQ(wnd->GetName(), "TRACE:Executor");
+  EXPECT_EQ(wnd->FilterMode(), 1);
+  EXPECT_EQ(Watchers(*executor), 1);
+  wnd->OnCommand(17001, 0);  // Quote
+  EXPECT_EQ(wnd->GetName(), "TRACE:Executor,Quote");
+  EXPECT_EQ(config.Test().TraceServices.value, (std::set<std::string>{"Executor", "Quote"}));
+  wnd->OnCommand(17001, 0);
+  EXPECT_EQ(config.Test().TraceServices.value, (std::set<std::string>{"Executor"}));
+  EXPECT_EQ(Watchers(*quote), 0);
+  // A name without a connection changes nothing; "None" empties the set even of such a name.
+  wnd->OnCommand(17013, 0);  // PortfolioMargin
+  EXPECT_EQ(wnd->TracedNames(), (std::set<std::string>{"Executor"}));
+  config.Test().TraceServices.Set({"Executor", "PortfolioMargin"}, false);
+  Close(wnd);
+  wnd = Open();
+  EXPECT_EQ(wnd->TracedNames(), (std::set<std::string>{"Executor", "PortfolioMargin"}));
+  wnd->OnCommand(17000, 0);
+  EXPECT_TRUE(wnd->TracedNames().empty());
+  EXPECT_EQ(wnd->GetName(), "TRACE:");
+  EXPECT_TRUE(config.Test().TraceServices.value.empty());
+  Close(wnd);
+}
+
+TEST_F(TraceWindow, FiltersAndHideSwitches) {
+  QVTraceWnd* wnd = Open();
+  struct Case {
+    UINT mode;
+    const char* filter;
+    size_t shown;  // of "BUY 100" sent, "ACK BUY" received
+  };
+  for (const Case& c : {Case{18001, "B", 1}, {18002, "B", 2}, {18000, "B", 2}, {18001, "", 2}, {18002, "Z", 0}}) {
+    wnd->Clear();
+    wnd->OnCommand(c.mode, 0);
+    wnd->FilterEdit().SetWindowText(c.filter);
+    wnd->AddTraceLine("Executor", true, "BUY 100");
+    wnd->AddTraceLine("Executor", false, "ACK BUY");
+    EXPECT_EQ(wnd->GetRowCount(), c.shown) << c.mode << " " << c.filter;
+  }
+  EXPECT_EQ(config.Test().TraceFilterCond.value, "contains");
+  wnd->Clear();
+  wnd->FilterEdit().SetWindowText("");
+  wnd->OnCommand(18003, 0);  // To: hides what the program sends
+  wnd->AddTraceLine("Executor", true, "BUY 100");
+  wnd->AddTraceLine("Executor", false, "ACK BUY");
+  ASSERT_EQ(wnd->GetRowCount(), 1u);
+  auto* line = dynamic_cast<const TraceLine*>(wnd->GetRow(0).get());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->CellText(2), "<-");
+  EXPECT_EQ(line->CellText(0), "Executor");
+  EXPECT_EQ(line->CellText(1).size(), 8u);
+  wnd->OnCommand(18004, 0);  // From as well: nothing passes
+  wnd->AddTraceLine("Executor", false, "ACK BUY");
+  EXPECT_EQ(wnd->GetRowCount(), 1u);
+  Close(wnd);
+  wnd = Open();
+  EXPECT_FALSE(wnd->HideSent());  // not remembered
+  Close(wnd);
+}
+
+TEST_F(TraceWindow, ARestoredTextTracesItsNamesAndAClosedWindowLetsGo) {
+  nbtest::PumpPending();
+  std::map<Service*, size_t> before;
+  for (auto* s : {executor.get(), quote.get(), news.get()}) before[s] = s->Set()->SlotCount();
+  QVTraceWnd* wnd = Open();
+  const std::string saved = wnd->GetEmbedString(0);
+  EXPECT_EQ(saved.substr(saved.find('&')), "&Executor&");
+  wnd->SetEmbedString(0, saved.substr(0, saved.find('&')) + "&News,Quote&");
+  EXPECT_EQ(wnd->TracedNames(), (std::set<std::string>{"Executor", "News", "Quote"}));
+  // A message from a traced connection becomes a line under its name.
+  auto m = std::make_unique<InternalMessages::MsgMessageReceived>(news.get(), "HEADLINE");
+  wnd->HandleMessage(m.get());
+  ASSERT_EQ(wnd->GetRowCount(), 1u);
+  EXPECT_EQ(dynamic_cast<const TraceLine*>(wnd->GetRow(0).get())->service, "News");
+  EXPECT_EQ(Watchers(*news), 1);
+  nbtest::PumpPending();
+  EXPECT_GT(news->Set()->SlotCount(), before[news.get()]);
+  Close(wnd);
+  nbtest::PumpPending();
+  for (auto* s : {executor.get(), quote.get(), news.get()}) {
+    EXPECT_EQ(Watchers(*s), 0) << s->ServiceName();
+    EXPECT_EQ(s->Set()->SlotCount(), before[s]) << s->ServiceName();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+#pragma once
+// The trace window: one line per message that the chosen server connections send and
+// receive, as they happen, narrowed by a filter edit, the "Filter" menu and the two hide
+// switches. The traced names, the filter mode and its text live in the Test settings, so a
+// new window starts with the last one's choices. User-interface thread.
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "net/Service.h"
+#include "platform/gui/Edit.h"
+#include "runtime/Observer.h"
+#include "ui/grid/ColumnedObject.h"
+#include "ui/grid/QVStreamWindow.h"
+
+class QVTraceWnd;
+
+// One traced message.
+class TraceLine : public ColumnedObject {
+ public:
+  TraceLine(const QVTraceWnd* owner, std::string service, int64_t time, bool sent, std::string text)
+      : owner(owner), service(std::move(service)), time(time), sent(sent), text(std::move(text)) {}
+  // The cell's text by column id (0 server, 1 Eastern time, 2 direction, 3 data).
+  std::string CellText(int columnId) const;
+
+  const QVTraceWnd* owner;
+  std::string service;
+  int64_t time;
+  bool sent;
+  std::string text;
+
+ protected:
+  void DrawCell(OffDrawGraphics::Canvas& canvas, const ColumnedWndColumn& column, const RECT& cell) override;
+};
+
+// The connections a traced name stands for; unset: the application's.
+struct TraceWndHooks {
+  std::function<std::vector<Service*>(const std::string& name)> services;
+  static TraceWndHooks& Instance();
+};
+
+class QVTraceWnd : public QVStreamWindow, public Observer {
+ public:
+  static constexpr UINT kFilterEditId = 10893;
+  static constexpr UINT kCmdServicesNone = 17000, kCmdFirstService = 17001, kCmdLastService = 17013;
+  static constexpr UINT kCmdFilterNone = 18000, kCmdStartsWith = 18001, kCmdContains = 18002, kCmdHideSent = 18003,
+                        kCmdHideReceived = 18004;
+  // The names of commands 17001 to 17013.
+  static const char* ServiceOfCommand(UINT id);
+
+  QVTraceWnd();
+  ~QVTraceWnd() override;
+
+  bool Create(std::shared_ptr<Layout> layout) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  std::string GetEmbedString(int version) override;
+  void SetEmbedString(int version, const std::string& text) override;
+  std::string GetName() const override { return observerName_; }
+  std::string GetMemberName() override { return observerName_; }
+  void HandleMessage(const Message* message) override;
+
+  // Starts or stops tracing a name; a name that stands for no connection changes nothing.
+  void SetServiceTrace(const std::string& name, bool start, bool forced);
+  void AddTraceLine(const std::string& service, bool sent, const std::string& text);
+  const std::set<std::string>& TracedNames() const { return traced_; }
+  int FilterMode() const { return filterMode_; }
+  bool HideSent() const { return hideSent_; }
+  bool HideReceived() const { return hideReceived_; }
+  CEdit& FilterEdit() { return filterEdit_; }
+  const OffDrawGraphics::TextFont* Font() const { return lineFont_; }
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void StopAll();
+  void SaveTraced();
+  // Lets go of every connection it watches (slots and its share of the raw-text notices).
+  void ReleaseAll();
+
+  std::string observerName_ = "TRACE:";
+  int filterMode_ = 1;
+  bool hideSent_ = false, hideReceived_ = false;
+  CEdit filterEdit_;
+  std::set<std::string> traced_;
+  std::map<Service*, std::string> serviceNames_;
+  // The connections watched, with their lives: one that has ended is not touched.
+  std::map<Service*, std::shared_ptr<ServiceLife>> watching_;
+};
+
+// Makes "Trace" build this window from now on.
+void InstallTraceWnd();

@@ -71,3 +71,5 @@ std::string RebuildQuoteFontsText(const std::string& text, bool (*keepUnchanged)
   }
   return out;
 }
+
+void ForgetQuoteFont(const std::string& name) { Table().erase(name); }

@@ -19,3 +19,5 @@ void ResetQuoteFonts();
 // keepUnchanged answers false for is written again from its font's committed spec. Empty
 // entries are skipped (the rest kept); an entry whose font is in no table is copied as is.
 std::string RebuildQuoteFontsText(const std::string& text, bool (*keepUnchanged)(const std::string& entry));
+// Drops the font of that name (the next look-up makes it from the configuration again).
+void ForgetQuoteFont(const std::string& name);

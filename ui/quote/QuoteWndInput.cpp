@@ -30,6 +30,7 @@
 #include "ui/grid/ColumnSpec.h"
 #include "ui/quote/L2SkinDlgs.h"
 #include "ui/quote/QVL1SetupDlg.h"
+#include "ui/quote/QVL2SetupDlg.h"
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/quote/MMHiliteDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
@@ -292,7 +293,8 @@ bool QVQuoteWnd::OnQuoteCommand(UINT id) {
       return true;
     }
     case 31518:
-      return true;  // the level 2 set-up dialog comes with its page
+      QVL2SetupDlg::Open(frame ? static_cast<CWnd*>(frame) : nullptr);
+      return true;
     default: return false;
   }
 }

@@ -21,6 +21,7 @@
 #include "ui/quote/GradientDlg.h"
 #include "ui/quote/L2SkinDlgs.h"
 #include "ui/quote/QVL1SetupDlg.h"
+#include "ui/quote/QVL2SetupDlg.h"
 #include "ui/quote/QuoteFontTable.h"
 
 #include <QCoreApplication>
@@ -133,6 +134,24 @@ TEST_F(QuoteDialogsShot, SkinsDialog) {
     dlg.ShowWindow(SW_SHOW);
     EXPECT_EQ(CompareWithGolden("skins_dialog", nbtest::GrabWindowShot(dlg), kQdShotTolerance), "");
   }
+  QVConfig::current = nullptr;
+}
+
+TEST_F(QuoteDialogsShot, LevelTwoSetupDialog) {
+  QVConfig config{"qdshot", true};
+  QVConfig::current = &config;
+  config.ApplyQuoteSettingsText();
+  ResetQuoteFonts();
+  {
+    QVL2SetupDlg dlg;
+    ASSERT_TRUE(dlg.CreateIndirect(&QVL2SetupDlg::Template()));
+    dlg.OnDefaultLevel2();
+    dlg.OnDefaultPrints();
+    dlg.ShowWindow(SW_SHOW);
+    EXPECT_EQ(CompareWithGolden("level2_setup_dialog", nbtest::GrabWindowShot(dlg), kQdShotTolerance), "");
+    dlg.OnCancel();
+  }
+  ResetQuoteFonts();
   QVConfig::current = nullptr;
 }
 

@@ -18,19 +18,12 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/runtime/RuntimeTestSupport.h"
-#include "tests/support/QueuePump.h"
-#include "ui/frame/Layout.h"
+#include "tests/ui/quote/QuoteSetupTestSupport.h"
 #include "ui/quote/QVL1SetupDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuoteFontTable.h"
 
 namespace {
-
-class L1Host : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
 
 struct L1SetupDlgTest : testing::Test {
   plat::WindowLayerFakeBackend fake;
@@ -63,14 +56,7 @@ struct L1SetupDlgTest : testing::Test {
     dlg->ShowWindow(SW_SHOW);
     return dlg;
   }
-  void Click(QVL1SetupDlg& dlg, int id) {
-    CWnd* item = dlg.GetDlgItem(id);
-    ASSERT_NE(item, nullptr) << id;
-    RECT r{};
-    item->GetWindowRect(&r);
-    fake.Click(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    fake.Pump();
-  }
+  void Click(QVL1SetupDlg& dlg, int id) { quotetest::ClickItem(fake, dlg, id); }
   // The font dialog answers with this face at 24 points, or is cancelled.
   void AnswerFontDialog(const wchar_t* face, bool accept) {
     plat::SetFontDialogHandler([face, accept](plat::FontDialogRequest& r) {
@@ -191,21 +177,13 @@ TEST_F(L1SetupDlgTest, OkRewritesTheLevelOneEntriesOfTheFontsText) {
 }
 
 TEST_F(L1SetupDlgTest, AnUnchangedOkMarksTheSkinAndRelaysOutEveryMontageAndOptionsWindow) {
-  L1Host host;
-  ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 700}, nullptr, 0));
-  InstallQuoteWndCreator();
-  std::vector<std::unique_ptr<QVWnd>> windows;
+  quotetest::QuoteWindowsOnHost windows;
   std::vector<QVQuoteWnd*> made;
   for (bool montage : {true, true, false}) {
-    auto layout = Layout::CreateQuoteLayout(montage);
-    layout->parentWindow = &host;
-    layout->rect = RECT{0, 0, 400, 500};
-    windows.emplace_back(Layout::CreateWindowTree(layout));
-    made.push_back(dynamic_cast<QVQuoteWnd*>(windows.back().get()));
+    made.push_back(windows.Make(montage));
     ASSERT_NE(made.back(), nullptr);
   }
-  nbtest::PumpPending();
-  ASSERT_TRUE(nbtest::PumpUntil([&] { return !made[0]->relayoutQueued && !made[1]->relayoutQueued; }));
+  ASSERT_TRUE(windows.Settle());
   std::vector<int> before;
   for (QVQuoteWnd* w : made) before.push_back(w->relayoutCount);
   S().Q2CurrentSkin.Set("Night", false);
@@ -216,12 +194,10 @@ TEST_F(L1SetupDlgTest, AnUnchangedOkMarksTheSkinAndRelaysOutEveryMontageAndOptio
   EXPECT_EQ(S().Q2CurrentSkin.value, ".");
   EXPECT_EQ(S().Q2Fonts.value, fonts);
   EXPECT_EQ(optionRelayouts, 1);
-  ASSERT_TRUE(nbtest::PumpUntil([&] { return !made[0]->relayoutQueued && !made[1]->relayoutQueued; }));
+  ASSERT_TRUE(windows.Settle());
   EXPECT_EQ(made[0]->relayoutCount, before[0] + 1);
   EXPECT_EQ(made[1]->relayoutCount, before[1] + 1);
   EXPECT_EQ(made[2]->relayoutCount, before[2]) << "a level 1 window is no montage";
-  windows.clear();
-  SetQuoteWndCreator(nullptr);
 }
 
 }  // namespace

@@ -13,8 +13,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/runtime/RuntimeTestSupport.h"
-#include "tests/support/QueuePump.h"
-#include "ui/frame/Layout.h"
+#include "tests/ui/quote/QuoteSetupTestSupport.h"
 #include "ui/quote/QVL2SetupDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuoteFontTable.h"
@@ -55,14 +54,7 @@ struct L2SetupDlgTest : testing::Test {
     dlg->ShowWindow(SW_SHOW);
     return dlg;
   }
-  void Click(D& dlg, int id) {
-    CWnd* item = dlg.GetDlgItem(id);
-    ASSERT_NE(item, nullptr) << id;
-    RECT r{};
-    item->GetWindowRect(&r);
-    fake.Click(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    fake.Pump();
-  }
+  void Click(D& dlg, int id) { quotetest::ClickItem(fake, dlg, id); }
   bool Checked(D& dlg, int id) { return dlg.Box(id) && dlg.Box(id)->checked; }
   bool Shown(D& dlg, int id) { return dlg.GetDlgItem(id) && dlg.GetDlgItem(id)->IsWindowVisible(); }
 };
@@ -265,23 +257,11 @@ TEST_F(L2SetupDlgTest, TheUnderlinedDataFontIsDroppedOnlyWhenDirectBooksAreUnder
   }
 }
 
-class L2Host : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
-
 TEST_F(L2SetupDlgTest, WindowsTakeTheColumnOrderOnlyAfterAPositionClickAndAreRelaidOutEitherWay) {
-  L2Host host;
-  ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 700}, nullptr, 0));
-  InstallQuoteWndCreator();
-  auto layout = Layout::CreateQuoteLayout(true);
-  layout->parentWindow = &host;
-  layout->rect = RECT{0, 0, 400, 500};
-  std::unique_ptr<QVWnd> made(Layout::CreateWindowTree(layout));
-  auto* w = dynamic_cast<QVQuoteWnd*>(made.get());
+  quotetest::QuoteWindowsOnHost windows;
+  QVQuoteWnd* w = windows.Make(true);
   ASSERT_NE(w, nullptr);
-  ASSERT_TRUE(nbtest::PumpUntil([&] { return !w->relayoutQueued; }));
+  ASSERT_TRUE(windows.Settle());
   w->l2Columns[0].kind = 2;  // the window's own order differs from the settings'
   w->l2Columns[1].kind = 1;
   int before = w->relayoutCount;
@@ -290,7 +270,7 @@ TEST_F(L2SetupDlgTest, WindowsTakeTheColumnOrderOnlyAfterAPositionClickAndAreRel
     dlg->OnOK();
   }
   EXPECT_EQ(w->l2Columns[0].kind, 2) << "no click: the window keeps its order";
-  ASSERT_TRUE(nbtest::PumpUntil([&] { return !w->relayoutQueued; }));
+  ASSERT_TRUE(windows.Settle());
   EXPECT_EQ(w->relayoutCount, before + 1);
   EXPECT_EQ(optionRelayouts, 1);
   before = w->relayoutCount;
@@ -302,10 +282,8 @@ TEST_F(L2SetupDlgTest, WindowsTakeTheColumnOrderOnlyAfterAPositionClickAndAreRel
   EXPECT_EQ(w->l2Columns[0].kind, 3);
   EXPECT_EQ(w->l2Columns[1].kind, 2);
   EXPECT_EQ(w->l2Columns[2].kind, 1);
-  ASSERT_TRUE(nbtest::PumpUntil([&] { return !w->relayoutQueued; }));
+  ASSERT_TRUE(windows.Settle());
   EXPECT_EQ(w->relayoutCount, before + 1);
-  made.reset();
-  SetQuoteWndCreator(nullptr);
 }
 
 }  // namespace

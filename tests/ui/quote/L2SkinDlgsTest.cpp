@@ -11,8 +11,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/runtime/RuntimeTestSupport.h"
-#include "tests/support/QueuePump.h"
-#include "ui/frame/Layout.h"
+#include "tests/ui/quote/QuoteSetupTestSupport.h"
 #include "ui/quote/L2SkinDlgs.h"
 #include "ui/quote/QVQuoteWnd.h"
 
@@ -191,23 +190,11 @@ TEST_F(L2SkinsListTest, DeletingTheCurrentSkinFreesItsSlotAndLeavesTheLookForCan
   EXPECT_EQ(Listed(again), (std::vector<std::string>{"Dawn", "Night", "Dusk"}));
 }
 
-class SkinHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
-
 TEST_F(L2SkinsListTest, APickRelaysOutTheMontagesWithTheSkinsColumns) {
-  SkinHost host;
-  ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 700}, nullptr, 0));
-  InstallQuoteWndCreator();
-  auto layout = Layout::CreateQuoteLayout(true);
-  layout->parentWindow = &host;
-  layout->rect = RECT{0, 0, 400, 500};
-  std::unique_ptr<QVWnd> made(Layout::CreateWindowTree(layout));
-  auto* w = dynamic_cast<QVQuoteWnd*>(made.get());
+  quotetest::QuoteWindowsOnHost windows;
+  QVQuoteWnd* w = windows.Make(true);
   ASSERT_NE(w, nullptr);
-  ASSERT_TRUE(nbtest::PumpUntil([&] { return !w->relayoutQueued; }));
+  ASSERT_TRUE(windows.Settle());
   const int before = w->relayoutCount;
   // "Night" holds the columns size, price, market maker.
   config.Settings().Q2L2Cols.Set("Q2L2COLS:2:3,37,2,41,1,22,0,0,N,N,Y,N,Y,N", false);
@@ -222,10 +209,8 @@ TEST_F(L2SkinsListTest, APickRelaysOutTheMontagesWithTheSkinsColumns) {
   }
   EXPECT_EQ(w->l2Columns[0].kind, 3);
   EXPECT_EQ(w->l2Columns[2].kind, 1);
-  ASSERT_TRUE(nbtest::PumpUntil([&] { return !w->relayoutQueued; }));
+  ASSERT_TRUE(windows.Settle());
   EXPECT_EQ(w->relayoutCount, before + 1);
-  made.reset();
-  SetQuoteWndCreator(nullptr);
 }
 
 }  // namespace

@@ -173,7 +173,8 @@ SpikeBand MakeSpikeBand(const MsgHistChart* series, int32_t first, int32_t count
 }
 
 ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr<const MsgHistChart> series,
-                        const std::vector<chartstudies::PlotablePtr>* studies, const chartstudies::RollingBand* liveBand) {
+                        const std::vector<chartstudies::PlotablePtr>* studies, const chartstudies::RollingBand* liveBand,
+                        const std::vector<double>* orderPrices) {
   ChartLayout out;
   out.client = client;
   const AChartStyle& style = param.style;
@@ -281,6 +282,10 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
     hi = std::max(hi, ranges[1].max);
     lo = std::min(lo, ranges[1].min);
   }
+  // The shown orders' lines stay in view, as a price-pane study's values do.
+  if (orderPrices && hi >= lo && !style.scaletopriceonly)
+    for (double p : *orderPrices)
+      if (std::isfinite(p) && p > 0) hi = std::max(hi, p), lo = std::min(lo, p);
   if (hi < lo) hi = 1, lo = 0;
   const double mid = (hi + lo) / 2 + param.priceOffset;
   const double half = std::max((hi - lo) / 2 * param.priceScale, 0.005);

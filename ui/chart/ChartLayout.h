@@ -101,8 +101,10 @@ SpikeBand MakeSpikeBand(const HistChartMessages::MsgHistChart* series, int32_t f
 // The studies' series, computed over the elements in view, place the lower panes (2, 5, 3,
 // each present while one of its series has a value) and widen the ranges of their panes.
 // With spike correction the bars' highs and lows widen the price range only within the spike
-// band, the newest bar's also within the band of the last live prices.
+// band, the newest bar's also within the band of the last live prices. The prices of the
+// orders shown widen the price range too (not when it is scaled to the price alone).
 ChartLayout LayoutChart(RECT client, const AChartODParam& param,
                         std::shared_ptr<const HistChartMessages::MsgHistChart> series,
                         const std::vector<chartstudies::PlotablePtr>* studies = nullptr,
-                        const chartstudies::RollingBand* liveBand = nullptr);
+                        const chartstudies::RollingBand* liveBand = nullptr,
+                        const std::vector<double>* orderPrices = nullptr);

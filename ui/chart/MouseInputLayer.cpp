@@ -157,9 +157,16 @@ bool MouseInputLayer::PressOrders(uint32_t keys, POINT pt, const OffDrawParamCro
                                   MouseLoc& loc) {
   const OffDrawParamPaneRange* price = cross.layout->Pane(1);
   std::vector<ChartOrder> picked;
+  bool positionChanged = false;
   if (price) {
     OrderPicks picks = host_.GetOrderPicks();
     picked = PickOrders(*price, cross.param ? cross.param->params.period : 1, pt, picks);
+    // A click within the pick tolerance of the position's line selects it; any other, not.
+    const int32_t r = NBAChartDraw::PickTolerance();
+    const bool onPosition = pt.y >= price->rect.top && pt.y < price->rect.bottom &&
+                            PositionInBand(host_.GetShownPosition(), price->YToValue(pt.y + r), price->YToValue(pt.y - r));
+      positionChanged = onPosition != picks.positionSelected;
+    picks.positionSelected = onPosition;
     host_.SetOrderPicks(std::move(picks));
   }
   std::set<int32_t> selected = (keys & MK_CONTROL) ? host_.GetSelectedOrders() : std::set<int32_t>{};
@@ -167,8 +174,9 @@ bool MouseInputLayer::PressOrders(uint32_t keys, POINT pt, const OffDrawParamCro
     // A press elsewhere drops the order selection (Ctrl keeps it).
     if (!(keys & MK_CONTROL) && !host_.GetSelectedOrders().empty()) {
       host_.SetSelectedOrders({});
-      if (layersTask_) layersTask_();
+      positionChanged = true;
     }
+    if (positionChanged && layersTask_) layersTask_();
     return false;
   }
   for (const ChartOrder& o : picked) selected.insert(o.orderNumber);

@@ -124,6 +124,7 @@ struct OrderPicks {
   std::set<int32_t> orders;
   std::set<std::pair<int32_t, int64_t>> labelledFills;
   bool position = false;
+  bool positionSelected = false;  // the last click was on the position's line
 };
 struct PositionSnapshot {
   std::string symbol;
@@ -132,6 +133,7 @@ struct PositionSnapshot {
   bool present = false;
   bool hasOrders = false;  // orders are working on the position
   bool picked = false;     // under the last price pick: its label shows
+  bool selected = false;   // chosen by the last click on its line: drawn wider, opaque, labelled
 };
 
 // The geometry the mouse reads: the last layout and the drawing snapshot it was made from.

@@ -1092,15 +1092,30 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   std::shared_ptr<StockChartRawData> record = RawData(Symbol());
   std::shared_ptr<MsgHistChart> combined = record ? record->combined : nullptr;
   std::shared_ptr<const MsgHistChart> series = combined;
+  const bool intradayChart = param->params.period < 8;
+  // The trader's orders shown over the bars in view: their prices widen the price range.
+  const OrdersPlotParam::Spec ordersSpec = param->orders ? param->orders->Read() : OrdersPlotParam::Spec{};
+  std::vector<ChartOrder> shownOrders;
+  std::vector<double> orderPrices;
   {
     int32_t first = 0, count = 0;
     VisibleElements(*param, series ? ElementCount(*series) : 0, first, count);
     SyncStudies(*param, combined, first, first + count);
+    if (intradayChart && series) {
+      OffDrawParamPaneRange inView;
+      inView.series = series;
+      inView.first = first;
+      inView.count = count;
+      const int64_t now = plat::UtcNowTicks();
+      shownOrders = ShownOrders(orders, ordersSpec, OrdersView::Of(inView, param->params.period, now), now,
+                                drawHost->GetOrderPicks());
+      for (const ChartOrder& o : shownOrders) orderPrices.push_back(o.price);
+    }
   }
-  ChartLayout layout = LayoutChart(client, *param, series, &drawHost->plotables, record ? &record->liveBand : nullptr);
+  ChartLayout layout = LayoutChart(client, *param, series, &drawHost->plotables, record ? &record->liveBand : nullptr,
+                                   &orderPrices);
   const AChartStyle& style = param->style;
   ChartColours colours{style.background, style.foreground, style.text, style.good, style.bad};
-  const bool intradayChart = param->params.period < 8;
   std::vector<std::shared_ptr<DisplayElement>> layers;
   layers.push_back(std::make_shared<FillLayer>(style.background));
   std::vector<std::vector<double>> gridValues;
@@ -1172,15 +1187,9 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   const ChartLayout& geometry = *shared;
   layers.push_back(std::make_shared<ToolLinesLayer>(shared, *drawHost, param->studies, param->params.period, colours));
   // The trader's orders, position and fills over the price pane.
-  const OrdersPlotParam::Spec ordersSpec = param->orders ? param->orders->Read() : OrdersPlotParam::Spec{};
-  std::vector<ChartOrder> shownOrders;
-  if (const OffDrawParamPaneRange* price = shared->Pane(1); price && intradayChart) {
-    const int64_t now = plat::UtcNowTicks();
-    shownOrders = ShownOrders(orders, ordersSpec, OrdersView::Of(*price, param->params.period, now), now,
-                              drawHost->GetOrderPicks());
-  }
   PositionSnapshot position = ordersData;
   position.picked = drawHost->GetOrderPicks().position;
+  position.selected = drawHost->GetOrderPicks().positionSelected;
   drawHost->SetShownOrders(shownOrders);
   drawHost->SetShownPosition(position);
   if (!shownOrders.empty() || (ordersSpec.showPosition && ordersData.present))

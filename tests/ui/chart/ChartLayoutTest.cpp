@@ -144,6 +144,29 @@ TEST(ChartLayout, SpikeCorrectionKeepsABadPrintFromStretchingThePriceAxis) {
   EXPECT_NEAR(f.Pane(1)->bottom, 9, 1e-9);
 }
 
+TEST(ChartLayout, TheShownOrdersWidenThePriceRangeUnlessItIsScaledToThePriceAlone) {
+  const auto chart = Bars({{9, 11}, {9, 11}});
+  const std::vector<double> orders = {12, 8.5, 10};
+  struct Case {
+    const char* what;
+    const std::vector<double>* orders;
+    bool priceOnly;
+    double top, bottom;
+  } cases[] = {
+      {"no orders: the bars' range", nullptr, false, 11, 9},
+      {"orders above and below reach the axis", &orders, false, 12, 8.5},
+      {"scaled to the price alone", &orders, true, 11, 9},
+  };
+  for (const Case& c : cases) {
+    AChartODParam param = Param(false, 1.0, 0, 2);
+    param.style.scaletopriceonly = c.priceOnly;
+    const ChartLayout l = LayoutChart(RECT{0, 0, 600, 400}, param, chart, nullptr, nullptr, c.orders);
+    ASSERT_TRUE(l.Pane(1)) << c.what;
+    EXPECT_NEAR(l.Pane(1)->top, c.top, 1e-9) << c.what;
+    EXPECT_NEAR(l.Pane(1)->bottom, c.bottom, 1e-9) << c.what;
+  }
+}
+
 TEST(ChartLayout, TimesMapToTheCentresOfTheirBars) {
   const ChartLayout l = LayoutChart(RECT{0, 0, 600, 400}, Param(false, 1.05, 0, 4), Bars({{1, 2}, {1, 2}, {1, 2}, {1, 2}, {1, 2}, {1, 2}}));
   const OffDrawParamPaneRange& p = *l.Pane(1);

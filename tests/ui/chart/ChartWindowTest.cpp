@@ -673,6 +673,24 @@ TEST_F(ChartWindowTest, ASelectedStudysLegendLineEndsInAnEditButtonThatOpensItsS
   SettingsWindowEnvironment::Instance().runDialog = nullptr;
 }
 
+TEST_F(ChartWindowTest, AClickOnThePositionsLineSelectsItAndAClickElsewhereDoesNot) {
+  NBAChartWnd& w = OpenWithBars(1, 90);
+  NBAChartWndImpl& m = w.Impl();
+  const OffDrawParamPaneRange p = *Geometry(w).Pane(1);
+  const double price = p.YToValue((p.rect.top + p.rect.bottom) / 2);
+  m.ordersData = PositionSnapshot{"IBM", 0, price * 100, 100, true};
+  m.RebuildLayers();
+  Settle();
+  ASSERT_TRUE(Until([&] { return m.drawHost->GetShownPosition().present; }));
+  EXPECT_FALSE(m.drawHost->GetShownPosition().selected);
+  const int32_t y = Geometry(w).Pane(1)->ValueToY(price);
+  const int32_t x = p.BarToX(p.first + p.count / 2);
+  ClickAt(POINT{x, y + 2});
+  ASSERT_TRUE(Until([&] { return m.drawHost->GetShownPosition().selected; }));
+  ClickAt(POINT{x, y - 40});
+  EXPECT_TRUE(Until([&] { return !m.drawHost->GetShownPosition().selected; }));
+}
+
 TEST_F(ChartWindowTest, MovingFromOneToolToAnotherChangesTheHoverAndRefreshes) {
   NBAChartWnd& w = OpenWithBars();
   NBAChartWndImpl& m = w.Impl();

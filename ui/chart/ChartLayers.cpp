@@ -312,7 +312,7 @@ void HideItem(LegendItem& item) {
 LegendLayer::LegendLayer(const ChartLayout& layout, std::vector<chartstudies::PlotablePtr> series,
                          std::vector<PlotParam::Ptr> params, const PlotParam::List& selected,
                          OffDrawGraphics::TextFont font, bool labelsRight, bool everyOne, PlotParam::List tools,
-                         int32_t periodCode, uint32_t background)
+                         int32_t periodCode, uint32_t background, uint32_t foreground)
     : DisplayElement(layout.PlotRect().left, layout.PlotRect().top, layout.PlotRect().right - layout.PlotRect().left,
                      layout.PlotRect().bottom - layout.PlotRect().top),
       layout_(layout),
@@ -324,7 +324,8 @@ LegendLayer::LegendLayer(const ChartLayout& layout, std::vector<chartstudies::Pl
       labelsRight_(labelsRight),
       everyOne_(everyOne),
       periodCode_(periodCode),
-      background_(background) {
+      background_(background),
+      buttonPicture_(std::make_shared<OffDrawGraphics::ConfigPic>(ButtonColour(foreground))) {
   InitProc();
   LayoutItems(layout_);
   // The window's buttons take their places from the lines as laid out now.
@@ -447,11 +448,12 @@ void LegendLayer::Draw(OffDrawGraphics::Canvas& canvas) {
     draw(item.title);
     for (DESummary& v : item.values) draw(v);
   }
-  // The edit buttons' faces where the window's buttons were placed.
+  // The edit buttons' pictures where the window's buttons were placed (their faces in every
+  // state are empty).
   for (const EditButton& b : buttons_) {
-    OffDrawGraphics::ConfigPic cog(ToArgb(0xFFFFFF));
-    cog.Make(b.rect.right - b.rect.left, b.rect.bottom - b.rect.top);
-    cog.ApplyWhole(canvas.GetView(), b.rect.left, b.rect.top);
+    const int32_t w = b.rect.right - b.rect.left, h = b.rect.bottom - b.rect.top;
+    if (buttonPicture_->GetWidth() != w || buttonPicture_->GetHeight() != h) buttonPicture_->Make(w, h);
+    buttonPicture_->ApplyWhole(canvas.GetView(), b.rect.left, b.rect.top);
   }
 }
 

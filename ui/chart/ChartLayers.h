@@ -100,7 +100,9 @@ class LegendLayer : public DisplayElement {
   LegendLayer(const ChartLayout& layout, std::vector<chartstudies::PlotablePtr> series,
               std::vector<PlotParam::Ptr> params, const PlotParam::List& selected, OffDrawGraphics::TextFont font,
               bool labelsRight, bool everyOne = true, PlotParam::List tools = {}, int32_t periodCode = 8,
-              uint32_t background = 0);
+              uint32_t background = 0, uint32_t foreground = 0xFFFFFF);
+  // The colour of the edit buttons' picture: the foreground at alpha 240.
+  static GraphicsUnits::argb_color ButtonColour(uint32_t foreground) { return ToPremultipliedARGB(foreground, 240); }
   // One item per study and tool: studies first in their order, tools after them last first.
   void InitProc();
   // Fills and places every item for the geometry and the newest values.
@@ -127,6 +129,7 @@ class LegendLayer : public DisplayElement {
   bool labelsRight_, everyOne_;
   int32_t periodCode_;
   uint32_t background_;
+  std::shared_ptr<OffDrawGraphics::BitmapBits> buttonPicture_;
   RECT bounds_{};
 };
 

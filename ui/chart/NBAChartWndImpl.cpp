@@ -29,6 +29,7 @@
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/Units.h"
 #include "ui/draw/ClickText.h"
+#include "ui/draw/ConfigPic.h"
 #include "ui/draw/DecorativePics.h"
 #include "ui/draw/FillLayer.h"
 #include "ui/draw/RoundRect.h"
@@ -479,10 +480,21 @@ void NBAChartWndImpl::PlaceLegendButtons(const std::vector<LegendLayer::EditButt
   const POINT cursor = pointer ? POINT{pointer->x, pointer->y} : POINT{-1, -1};
   static const OffDrawGraphics::TextFont kFont{"Arial", PointsToPixels(11.25), 400, false, false};
   auto nothing = [](ClickText*) { return true; };
+  const std::shared_ptr<const AChartODParam> param = DrawParam();
+  const uint32_t foreground = param ? param->style.foreground : 0xFFFFFF;
+  // One empty face for every state, the picture in the foreground colour, both made anew
+  // when the foreground changes.
+  if (!legendFace_ || legendPictureColour_ != foreground) {
+    legendPictureColour_ = foreground;
+    legendFace_ = std::make_shared<OffDrawGraphics::NullButton>();
+    legendPicture_ = std::make_shared<OffDrawGraphics::ConfigPic>(LegendLayer::ButtonColour(foreground));
+  }
   for (const LegendLayer::EditButton& b : buttons) {
     auto same = std::find_if(old.begin(), old.end(), [&](const auto& c) { return c.first == b.study; });
     if (same != old.end()) {
+      // Its hover and press are taken again from the pointer at its new place.
       same->second->SetRect(b.rect, cursor);
+      if (drawHost) drawHost->InvalidateRegion(b.rect);
       legendButtons_.push_back(std::move(*same));
       old.erase(same);
       continue;
@@ -498,9 +510,10 @@ void NBAChartWndImpl::PlaceLegendButtons(const std::vector<LegendLayer::EditButt
       });
       return true;
     };
+    // Hovered from the start when the pointer is already over it.
     auto button = ClickText::ClickTextEx("", b.rect, &kFont, 0xFFFFFF, 0x25, nothing, click, nothing, nothing,
-                                         nothing, nothing, POINT{0, 0}, 0, true, nullptr, nullptr, nullptr, nullptr,
-                                         nullptr, {});
+                                         nothing, nothing, cursor, 0, true, legendFace_, legendFace_, legendFace_,
+                                         nullptr, legendPicture_, {});
     legendButtons_.emplace_back(b.study, button);
     window->AddMouseHandler(button);
   }
@@ -1176,7 +1189,8 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
         }
       auto legend = std::make_shared<LegendLayer>(layout, drawHost->plotables, drawHost->plotableParams, *selected,
                                                   layout.labelFont, style.showylabelsright, style.showlegend,
-                                                  std::move(tools), param->params.period, style.background);
+                                                  std::move(tools), param->params.period, style.background,
+                                                  style.foreground);
       drawHost->legendBounds = legend->LegendBounds(RECT{});
       editButtons = legend->EditButtons();
       for (const LegendLayer::EditButton& b : editButtons) layout.legendButtons.push_back(b.rect);

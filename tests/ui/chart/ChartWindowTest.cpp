@@ -17,6 +17,7 @@
 #include "ui/chart/MouseInputLayer.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/draw/ClickText.h"
+#include "ui/draw/ConfigPic.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/IWindowManager.h"
 
@@ -643,12 +644,33 @@ TEST_F(ChartWindowTest, ASelectedStudysLegendLineEndsInAnEditButtonThatOpensItsS
   const RECT placed = m.LegendButtons()[0]->Rect();
   EXPECT_TRUE(placed.left == r.left && placed.top == r.top && placed.right == r.right && placed.bottom == r.bottom);
   EXPECT_TRUE(r.left > p.rect.left && r.right <= p.rect.left + p.plotWidth && r.top >= p.rect.top);
+  // Made away from the pointer, it is not hovered; the pointer over it hovers it. Its picture
+  // is in the foreground colour at alpha 240, its faces empty.
+  const std::shared_ptr<ClickText> button = m.LegendButtons()[0];
+  EXPECT_FALSE(button->hover);
+  ASSERT_TRUE(button->image && button->normalPicture && button->hotPicture);
+  EXPECT_EQ(static_cast<OffDrawGraphics::ConfigPic&>(*button->image).colour,
+            ToPremultipliedARGB(m.chartStyle.Get().foreground, 240));
+  MoveTo(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  EXPECT_TRUE(button->hover);
   {
     RECT client{};
     w.CWnd::GetClientRect(&client);
     OffDrawGraphics::Canvas canvas(client);
     w.PaintContent(canvas);
     if (const char* dir = std::getenv("NB_SHOT_DIR")) WritePng(std::string(dir) + "/chart_legend.png", CopyView(canvas.GetView()));
+    // The picture shows in the button's square.
+    const uint32_t ink = AlphaBlendARGB(LegendLayer::ButtonColour(m.chartStyle.Get().foreground),
+                                        GraphicsUnits::ToArgb(m.chartStyle.Get().background));
+    const uint32_t paper = GraphicsUnits::ToArgb(m.chartStyle.Get().background);
+    int inked = 0, touched = 0;
+    for (int32_t y = r.top; y < r.bottom; ++y)
+      for (int32_t x = r.left; x < r.right; ++x) {
+        inked += canvas.GetView().At(x, y) == ink ? 1 : 0;
+        touched += canvas.GetView().At(x, y) != paper ? 1 : 0;
+      }
+    EXPECT_GT(inked, 0);
+    EXPECT_GT(touched, 20);
   }
   // While objects are dragged the button does nothing.
   {

@@ -610,6 +610,12 @@ std::vector<chartstudies::DataWindowItem> HeaderPaneLayer::Summaries(const NBACh
   const int32_t count = std::min(pane->count, ElementCount(*pane->series) - pane->first);
   if (count <= 0) return {};
   const int32_t bar = std::clamp(loc ? loc->barIndex : count - 1, 0, count - 1);
+  // The price bar's values in the price study's line colour.
+  for (const PlotParam::Ptr& study : cross.param->studies)
+    if (auto* price = dynamic_cast<const PricePlotParam*>(study.get())) {
+      colour = price->LineColour();
+      break;
+    }
   std::vector<chartstudies::DataWindowItem> items = chartstudies::PriceDataWindowItems(
       pane->series->Element(static_cast<size_t>(pane->first + bar)), cross.param->params.period, pane->top, colour);
   for (const chartstudies::PlotablePtr& series : host.plotables)

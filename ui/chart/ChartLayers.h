@@ -172,7 +172,8 @@ class HeaderPaneLayer : public DisplayElement {
   // The figures shown right of the symbol, from a level-1 record.
   static std::string Figures(const Level1Data& l1);
   // With the crosshair on or the summaries shown: the price bar's and every study's values
-  // of the bar under the pointer, which the header shows in place of the figures.
+  // of the bar under the pointer, which the header shows in place of the figures; the price
+  // bar's in the price study's line colour (`colour` without a price study).
   static std::vector<chartstudies::DataWindowItem> Summaries(const NBAChartDraw& host, uint32_t colour);
 
  private:

@@ -482,6 +482,13 @@ TEST_F(ChartWindowTest, TheToolbarStartsWithItsDefaultToolsAndEachButtonDoesItsC
     ASSERT_GE(labels.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(labels.begin() + 1, labels.begin() + 5),
               (std::vector<std::string>{"Op", "Hi", "Lo", "Cl"}));
+    // In the price study's line colour, not the colour handed in.
+    const PricePlotParam* price = nullptr;
+    for (const PlotParam::Ptr& study : m.DrawParam()->studies)
+      if (!price) price = dynamic_cast<const PricePlotParam*>(study.get());
+    ASSERT_TRUE(price);
+    const auto items = HeaderPaneLayer::Summaries(*m.drawHost, 0x123456);
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(items[i].colour, price->LineColour()) << i;
   }
   press("Show Summaries");
   EXPECT_EQ(m.showSummary.Get(), summary);

@@ -587,6 +587,21 @@ class ComparisonSeries final : public Plotable {
   std::string Label() const override { return "CC_" + params_.symbol; }
   // The compared symbol's bars change apart from the chart's: computed again each time.
   bool Follow(const Chart&, size_t, size_t) override { return false; }
+  // The legend and the summaries show the compared symbol's own close, unscaled, with the
+  // range taken back to its prices.
+  std::string LegendValueText(int32_t) const override {
+    if (Size() == 0) return {};
+    const double close = Unscaled(Size() - 1);
+    return Has(close) ? FormatValue(close, UnscaledRange()) : std::string();
+  }
+  std::vector<DataWindowItem> DataWindowItems(size_t bar) const override {
+    if (bar >= Size()) return {};
+    const double close = Unscaled(bar);
+    if (!Has(close)) return {};
+    const SplitText v = SplitValueText(close, UnscaledRange());
+    return {{Label(), v.whole, v.fraction, LineColor(0),
+             SplitValueText(scale_ != 0 ? (RangeMax() - offset_) / scale_ : RangeMax(), UnscaledRange()).whole}};
+  }
 
  protected:
   void Reset() override {
@@ -627,6 +642,13 @@ class ComparisonSeries final : public Plotable {
   }
 
  private:
+  // The compared close of shown point i (NaN before the comparison starts).
+  double Unscaled(size_t i) const {
+    const size_t k = First() + i - Base();
+    return k < aligned_.size() ? aligned_[k] : kNone;
+  }
+  double UnscaledRange() const { return scale_ != 0 ? (RangeMax() - RangeMin()) / scale_ : 0; }
+
   std::vector<double> aligned_;
   double scale_ = 1, offset_ = 0;
 };

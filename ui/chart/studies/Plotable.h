@@ -97,7 +97,7 @@ class Plotable {
   bool HitTest(double lo, double hi, int64_t b1, int64_t b2) const;
   // The labelled values of shown point `bar` for the chart's summaries (empty outside the
   // series' values and for the kinds that list none).
-  std::vector<DataWindowItem> DataWindowItems(size_t bar) const;
+  virtual std::vector<DataWindowItem> DataWindowItems(size_t bar) const;
 
  protected:
   explicit Plotable(SeriesParams params, int32_t lines);
@@ -118,6 +118,8 @@ class Plotable {
   double Stored(int32_t line, size_t e) const;
   std::vector<std::vector<double>>& Lines() { return lines_; }
   size_t Base() const { return base_; }
+  // The element of shown point 0.
+  size_t First() const { return first_; }
   // The element the running Step is for.
   size_t StepElement() const { return step_; }
 

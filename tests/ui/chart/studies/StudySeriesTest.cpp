@@ -306,6 +306,16 @@ TEST(StudySeries, VwapVwmaPivotsAndComparison) {
   fit->Compute(main, 0, main.ElementCount(), &map);
   EXPECT_NEAR(fit->LineValueAt(0, 3), 12.5, 1e-12);
   EXPECT_NEAR(fit->LineValueAt(0, 5), 15.5, 1e-12);
+  // The legend and the summaries show the compared symbol's own closes, unscaled.
+  perf->UpdateRange();
+  EXPECT_EQ(perf->LegendValueText(0), "60.00");
+  EXPECT_TRUE(perf->DataWindowItems(2).empty());  // before the comparison starts
+  const std::vector<chartstudies::DataWindowItem> items = perf->DataWindowItems(4);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].label, "CC_MSFT");
+  EXPECT_EQ(items[0].whole + "." + items[0].fraction, "55.00");
+  EXPECT_EQ(items[0].widthSample, "60");
+  EXPECT_EQ(items[0].colour, perf->LineColor(0));
 }
 
 // A random walk extended bar by bar and trade by trade equals a fresh computation.

@@ -12,6 +12,7 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/ConfigPic.h"
+#include "ui/draw/TriArrowPic.h"
 #include "ui/chart/ChartTools.h"
 #include "ui/chart/studies/StudyTexts.h"
 #include "ui/controls/Units.h"
@@ -119,7 +120,7 @@ Gridlines::Gridlines(OffDrawParamPaneRange pane, ChartColours colours, int32_t s
       vertical_(vertical),
       intraday_(intraday),
       session_(session) {
-  const double step = pane_.NiceStep(std::max(spacing, 8));
+  const double step = pane_.gridStep > 0 ? pane_.gridStep : pane_.NiceStep(std::max(spacing, 8));
   if (step > 0 && pane_.top > pane_.bottom) {
     // A floored first multiple: negative ranges get their lines too.
     for (double v = std::floor(pane_.bottom / step) * step; v <= pane_.top + 1e-9 && values.size() < 200; v += step)
@@ -595,8 +596,22 @@ void HeaderPaneLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   if (!l1 || l1->symbol != symbol_) return;
   const double change = l1->previousClose != 0 ? l1->last - l1->previousClose : 0;
   const COLORREF colour = change > 1e-8 ? colours_.up : change < -1e-8 ? colours_.down : colours_.text;
-  canvas.DrawTextInRect(Figures(*l1), &font_, colour,
-                        RECT{figuresLeft, strip.top, strip.right, strip.bottom}, 0, 1);
+  std::string figures = Figures(*l1);
+  // The last price's tick arrow after it, as the drawing parameters made them.
+  const std::shared_ptr<const AChartODParam> param = host_.GetCrossHairs().param;
+  const std::shared_ptr<OffDrawGraphics::TriArrowPic> arrow =
+      !param ? nullptr : l1->tick == 'U' ? param->upArrow : l1->tick == 'D' ? param->downArrow : nullptr;
+  const std::string price = FormatPriceValue(l1->last, 1);
+  if (arrow && arrow->GetWidth() > 0 && figures.compare(0, price.size(), price) == 0) {
+    const int32_t width = canvas.Measurer().GetTextExtent(std::string_view(price), &font_).cx;
+    canvas.DrawTextInRect(price, &font_, colour, RECT{figuresLeft, strip.top, strip.right, strip.bottom}, 0, 1);
+    const int32_t x = figuresLeft + width + 2;
+    const int32_t y = strip.top + (strip.bottom - strip.top - arrow->GetHeight()) / 2;
+    arrow->ApplyWhole(canvas.GetView(), x, y);
+    figuresLeft = x + arrow->GetWidth();
+    figures.erase(0, price.size());
+  }
+  canvas.DrawTextInRect(figures, &font_, colour, RECT{figuresLeft, strip.top, strip.right, strip.bottom}, 0, 1);
 }
 
 std::vector<chartstudies::DataWindowItem> HeaderPaneLayer::Summaries(const NBAChartDraw& host, uint32_t colour) {

@@ -32,8 +32,21 @@ struct OffDrawParamPaneRange {
   // The centre of the element's slot (element = index into the series' elements).
   int32_t BarToX(int32_t element) const;
   int32_t SlotWidth() const;
-  // The grid step for at least `spacing` pixels between lines: 1, 2, 2.5 or 5 times a power of ten.
+  // The grid step for at least `spacing` pixels between lines: 2, 2.5, 5 or 10 times a power of ten.
   double NiceStep(int32_t spacing) const;
+
+  // Gridline steps: the step of lines `spacing` pixels apart and the finest step (one pixel),
+  // with the top value's remainders by each (floored, so a pane below zero has its lines;
+  // -1 when the range is not positive).
+  double fineStep = 0, gridStep = 0, fineRemainder = -1, gridRemainder = -1;
+  void SetGridSteps(int32_t spacing);
+  // A distance in values as pixels of this pane's height.
+  int32_t PixelOffset(double distance) const;
+  // The strip holding the newest two of `bars` bars in view: from the newest-but-one's slot
+  // to the pane's right (the whole pane up to two bars; none without bars).
+  RECT LastBarsRect(int32_t bars) const;
+  // True when the size or the value range differs.
+  bool GeometryDiffers(const OffDrawParamPaneRange& other) const;
 };
 
 struct ChartLayout {

@@ -1010,8 +1010,7 @@ void NBAChartWndImpl::ApplyTrade(const std::string& symbol, int64_t time, double
     layersTask->Schedule();
     return;
   }
-  const int32_t newest = pane->first + pane->count - 1;
-  const int32_t left = pane->BarToX(std::max(pane->first, newest - 1)) - pane->SlotWidth();
+  const int32_t left = pane->LastBarsRect(pane->count).left;
   drawHost->InvalidateRegion(RECT{left, pane->rect.top, layout->client.right, layout->timeAxis.rect.top});
   if (!IsRectEmpty(drawHost->legendBounds)) drawHost->InvalidateRegion(drawHost->legendBounds);
 }

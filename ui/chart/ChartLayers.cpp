@@ -580,6 +580,10 @@ std::string HeaderPaneLayer::Figures(const Level1Data& l1) {
 }
 
 void HeaderPaneLayer::Draw(OffDrawGraphics::Canvas& canvas) {
+  // In box mode the summaries float in their box over the panes; the header keeps its figures.
+  const std::vector<chartstudies::DataWindowItem> items = Summaries(host_, colours_.text);
+  const RECT box = SummaryBox(host_, items, canvas.Measurer());
+  if (!IsRectEmpty(box) && !IsRectEmpty(IntersectRect(box, canvas.GetRect()))) DrawSummaryBox(canvas, box, items);
   RECT overlap;
   if (!VisibleOverlap(canvas.GetRect(), overlap)) return;
   const RECT strip = Rect();
@@ -591,7 +595,7 @@ void HeaderPaneLayer::Draw(OffDrawGraphics::Canvas& canvas) {
                           RECT{strip.left + 4, strip.top, strip.right, strip.bottom}, 0, 1);
     figuresLeft = strip.left + 12 + symbolSize.cx;
   }
-  if (DrawSummaries(canvas, figuresLeft)) return;
+  if (IsRectEmpty(box) && DrawSummaries(canvas, figuresLeft)) return;
   std::shared_ptr<const Level1Data> l1 = host_.GetLevel1();
   if (!l1 || l1->symbol != symbol_) return;
   const double change = l1->previousClose != 0 ? l1->last - l1->previousClose : 0;
@@ -637,6 +641,73 @@ std::vector<chartstudies::DataWindowItem> HeaderPaneLayer::Summaries(const NBACh
     if (series)
       for (chartstudies::DataWindowItem& item : series->DataWindowItems(static_cast<size_t>(bar))) items.push_back(std::move(item));
   return items;
+}
+
+namespace {
+// The box's value column: ".0000" and "00" in the header font, each with half a character more.
+struct BoxMetrics {
+  int32_t h, columnWidth, pairWidth, lineHeight;
+  BoxMetrics(OffDrawGraphics::TextMeasurer& m, const OffDrawGraphics::TextFont& font) {
+    h = std::max<int32_t>(1, m.GetTextMetrics(&font).tmAveCharWidth);
+    const SIZE column = m.GetTextExtent(std::string_view(".0000"), &font);
+    const SIZE pair = m.GetTextExtent(std::string_view("00"), &font);
+    columnWidth = column.cx + h / 2;
+    pairWidth = pair.cx + h / 2;
+    lineHeight = std::max<int32_t>(1, static_cast<int32_t>(column.cy) * 7 / 6);
+  }
+};
+}  // namespace
+
+RECT HeaderPaneLayer::SummaryBox(const NBAChartDraw& host, const std::vector<chartstudies::DataWindowItem>& items,
+                                 OffDrawGraphics::TextMeasurer& measurer) {
+  const OffDrawParamCrossHairs cross = host.GetCrossHairs();
+  if (items.empty() || !cross.layout || !cross.param || !cross.param->shared.summariesInInfoBox) return RECT{};
+  const ChartLayout& layout = *cross.layout;
+  const OffDrawGraphics::TextFont& font = layout.headerFont;
+  const BoxMetrics m(measurer, font);
+  int32_t width = 0;
+  for (const chartstudies::DataWindowItem& item : items) {
+    const int32_t label = measurer.GetTextExtent(std::string_view(item.label + ":"), &font).cx;
+    const int32_t whole = measurer.GetTextExtent(std::string_view(item.whole), &font).cx;
+    // A value without decimals (the bar's time) ends a "00" before the right edge.
+    width = std::max(width, item.fraction.empty() ? label + 2 * m.h + whole + m.pairWidth
+                                                  : label + m.h + whole + m.h + m.columnWidth);
+  }
+  const int32_t height = static_cast<int32_t>(items.size()) * m.lineHeight;
+  // The room beside the symbol entry, the position as fractions of it (halves away from zero).
+  const int32_t entryWidth = layout.symbolBox.right - layout.symbolBox.left;
+  const int32_t entryHeight = layout.symbolBox.bottom - layout.symbolBox.top;
+  const int32_t clientWidth = layout.client.right - layout.client.left;
+  const int32_t clientHeight = layout.client.bottom - layout.client.top;
+  const double relX = cross.param->summaryBoxX < 0 ? 0 : cross.param->summaryBoxX;
+  const double relY = cross.param->summaryBoxY < 0 ? 0 : cross.param->summaryBoxY;
+  const int32_t x = static_cast<int32_t>(std::lround((clientWidth - entryWidth) * relX));
+  const int32_t y = static_cast<int32_t>(std::lround((clientHeight - entryHeight) * relY)) + entryHeight;
+  return RECT{layout.client.left + x, layout.client.top + y, layout.client.left + x + width,
+              layout.client.top + y + height};
+}
+
+void HeaderPaneLayer::DrawSummaryBox(OffDrawGraphics::Canvas& canvas, RECT box,
+                                     const std::vector<chartstudies::DataWindowItem>& items) {
+  const BitsView view = canvas.GetView();
+  view.FillRect(box, ToArgb(GraphicsUnits::BlendRgb(6.0 / 7, colours_.background, colours_.text)));
+  view.FrameRect(box, std::max(1, DpiPoints::ToPixels(1.0)),
+                 ToArgb(GraphicsUnits::BlendRgb(0.75, colours_.background, colours_.text)), kUnboundedClip);
+  const BoxMetrics m(canvas.Measurer(), font_);
+  const int32_t column = box.right - m.columnWidth;
+  int32_t top = box.top;
+  for (const chartstudies::DataWindowItem& item : items) {
+    const RECT line{box.left, top, box.right, top + m.lineHeight};
+    canvas.DrawTextInRect(item.label + ": ", &font_, item.colour, RECT{line.left + m.h, line.top, column, line.bottom}, 0, 1);
+    if (!item.fraction.empty()) {
+      canvas.DrawTextInRect(item.whole, &font_, item.colour, RECT{line.left, line.top, column, line.bottom}, 2, 1);
+      canvas.DrawTextInRect("." + item.fraction, &font_, item.colour, RECT{column, line.top, line.right, line.bottom}, 0, 1);
+    } else {
+      canvas.DrawTextInRect(item.whole, &font_, item.colour, RECT{line.left, line.top, line.right - m.pairWidth, line.bottom},
+                            2, 1);
+    }
+    top += m.lineHeight;
+  }
 }
 
 bool HeaderPaneLayer::DrawSummaries(OffDrawGraphics::Canvas& canvas, int32_t left) {

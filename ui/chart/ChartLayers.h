@@ -14,6 +14,7 @@
 
 #include "ui/chart/ChartLayout.h"
 #include "ui/chart/NBAChartDraw.h"
+#include "ui/draw/TextMeasurer.h"
 #include "ui/chart/studies/BarPainters.h"
 #include "ui/chart/studies/Plotable.h"
 #include "ui/draw/DESummary.h"
@@ -175,9 +176,15 @@ class HeaderPaneLayer : public DisplayElement {
   // of the bar under the pointer, which the header shows in place of the figures; the price
   // bar's in the price study's line colour (`colour` without a price study).
   static std::vector<chartstudies::DataWindowItem> Summaries(const NBAChartDraw& host, uint32_t colour);
+  // Where the summaries go when the chart puts them in a box ("Info Box"): a box as wide as
+  // its widest entry and a line per entry, at the saved position (fractions of the room
+  // beside the symbol entry); empty otherwise or without summaries.
+  static RECT SummaryBox(const NBAChartDraw& host, const std::vector<chartstudies::DataWindowItem>& items,
+                         OffDrawGraphics::TextMeasurer& measurer);
 
  private:
   bool DrawSummaries(OffDrawGraphics::Canvas& canvas, int32_t left);
+  void DrawSummaryBox(OffDrawGraphics::Canvas& canvas, RECT box, const std::vector<chartstudies::DataWindowItem>& items);
 
   const NBAChartDraw& host_;
   std::string symbol_;

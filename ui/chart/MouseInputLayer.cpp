@@ -465,8 +465,15 @@ void MouseInputLayer::PrepareOverlay() {
     const bool summaries = cross.param && cross.param->showSummary;
     const bool crosshair = loc.flags & MouseLoc::kCrosshair, hadCrosshair = cachedLoc_.flags & MouseLoc::kCrosshair;
     if ((crosshair != hadCrosshair || ((crosshair || summaries) && loc.barIndex != cachedLoc_.barIndex)) &&
-        !IsRectEmpty(cross.layout->headerStrip))
+        !IsRectEmpty(cross.layout->headerStrip)) {
       host_.InvalidateRegion(cross.layout->headerStrip);
+      // The floating box where it was and where it is now.
+      OffDrawGraphics::TextMeasurer measurer(RECT{});
+      const RECT box = HeaderPaneLayer::SummaryBox(host_, HeaderPaneLayer::Summaries(host_, 0), measurer);
+      if (!IsRectEmpty(summaryBox_)) host_.InvalidateRegion(summaryBox_);
+      if (!IsRectEmpty(box)) host_.InvalidateRegion(box);
+      summaryBox_ = box;
+    }
     cachedLoc_ = loc;
     if (price && price->series) RebuildPreviews(cross, loc);
   }

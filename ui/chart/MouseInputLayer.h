@@ -87,4 +87,5 @@ class MouseInputLayer : public OffDrawGraphics::IMouseHandler,
   RECT cachedClient_{};
   int32_t cachedCount_ = -1;
   MouseLoc cachedLoc_;
+  RECT summaryBox_{};  // the summaries' floating box as last invalidated
 };

@@ -720,6 +720,52 @@ TEST_F(ChartWindowTest, AClickOnThePositionsLineSelectsItAndAClickElsewhereDoesN
   EXPECT_TRUE(Until([&] { return !m.drawHost->GetShownPosition().selected; }));
 }
 
+TEST_F(ChartWindowTest, InTheInfoBoxModeTheSummariesFloatInABoxAndTheHeaderKeepsItsFigures) {
+  NBAChartWnd& w = OpenWithBars();
+  NBAChartWndImpl& m = w.Impl();
+  AChartShared shared = Settings().AChartShared.value;
+  shared.summariesInInfoBox = true;
+  Settings().AChartShared.Set(shared, true);
+  m.summaryBoxX.Set(0.5, true);
+  m.summaryBoxY.Set(0.25, true);
+  m.showSummary.Set(true, true);
+  m.ApplyConfigurations();
+  ASSERT_TRUE(Until([&] {
+    const std::shared_ptr<const AChartODParam> p = m.drawHost->GetCrossHairs().param;
+    return p && p->shared.summariesInInfoBox && p->showSummary && p->summaryBoxX == 0.5;
+  }));
+  Settle();
+  OffDrawGraphics::TextMeasurer measurer(RECT{});
+  const auto items = HeaderPaneLayer::Summaries(*m.drawHost, 0xFFFFFF);
+  ASSERT_GE(items.size(), 5u);
+  const RECT box = HeaderPaneLayer::SummaryBox(*m.drawHost, items, measurer);
+  ASSERT_FALSE(IsRectEmpty(box));
+  // At half the free width and a quarter of the free height below the symbol entry; a line an entry.
+  const ChartLayout& g = Geometry(w);
+  const int32_t entryW = g.symbolBox.right - g.symbolBox.left, entryH = g.symbolBox.bottom - g.symbolBox.top;
+  EXPECT_EQ(box.left, g.client.left + static_cast<int32_t>(std::lround((g.client.right - g.client.left - entryW) * 0.5)));
+  EXPECT_EQ(box.top, g.client.top + entryH +
+                         static_cast<int32_t>(std::lround((g.client.bottom - g.client.top - entryH) * 0.25)));
+  EXPECT_EQ((box.bottom - box.top) % static_cast<int32_t>(items.size()), 0);
+  RECT client{};
+  w.CWnd::GetClientRect(&client);
+  OffDrawGraphics::Canvas canvas(client);
+  w.PaintContent(canvas);
+  if (const char* dir = std::getenv("NB_SHOT_DIR")) WritePng(std::string(dir) + "/chart_summary_box.png", CopyView(canvas.GetView()));
+  const AChartStyle& style = m.chartStyle.Get();
+  const uint32_t fill = GraphicsUnits::ToArgb(GraphicsUnits::BlendRgb(6.0 / 7, style.background, style.text));
+  const uint32_t frame = GraphicsUnits::ToArgb(GraphicsUnits::BlendRgb(0.75, style.background, style.text));
+  EXPECT_EQ(canvas.GetView().At(box.left, (box.top + box.bottom) / 2), frame);
+  int filled = 0;
+  for (int32_t x = box.left + 1; x < box.right - 1; ++x) filled += canvas.GetView().At(x, box.top + 1) == fill ? 1 : 0;
+  EXPECT_GT(filled, (box.right - box.left) / 2);
+  // Off: no box, the summaries go back into the header.
+  shared.summariesInInfoBox = false;
+  Settings().AChartShared.Set(shared, true);
+  ASSERT_TRUE(Until([&] { return !m.drawHost->GetCrossHairs().param->shared.summariesInInfoBox; }));
+  EXPECT_TRUE(IsRectEmpty(HeaderPaneLayer::SummaryBox(*m.drawHost, items, measurer)));
+}
+
 TEST_F(ChartWindowTest, MovingFromOneToolToAnotherChangesTheHoverAndRefreshes) {
   NBAChartWnd& w = OpenWithBars();
   NBAChartWndImpl& m = w.Impl();

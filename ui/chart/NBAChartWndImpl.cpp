@@ -1,6 +1,7 @@
 #include "ui/chart/NBAChartWndImpl.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
@@ -1080,9 +1081,12 @@ bool NBAChartWndImpl::SyncStudies(const AChartODParam& param, const std::shared_
         comparisons[cc->Symbol()] = other->combined;
   const size_t from = static_cast<size_t>(std::max(0, first)), to = static_cast<size_t>(std::max(first, end));
   bool changed = false;
+  // The bars as columns, made once for every full computation of this delivery.
+  std::optional<chartstudies::BarColumns> columns;
   for (const chartstudies::PlotablePtr& p : drawHost->plotables) {
     if (!same || !p->Follow(*series, from, to)) {
-      p->Compute(*series, from, to, &comparisons);
+      if (!columns) columns = chartstudies::BarColumns::Of(*series);
+      p->Compute(*series, from, to, &comparisons, &*columns);
       changed = true;
     }
     changed |= p->UpdateRange();

@@ -31,7 +31,24 @@ double LowOf(const ChartPoint& b) { return b.low != 0 ? b.low : b.close; }
 
 Plotable::Plotable(SeriesParams params, int32_t lines) : params_(std::move(params)), lines_(static_cast<size_t>(lines)) {}
 
-void Plotable::Compute(const Chart& chart, size_t first, size_t end, const ComparisonCharts* comparisons) {
+BarColumns BarColumns::Of(const Chart& chart) {
+  BarColumns c;
+  const size_t n = chart.ElementCount();
+  c.close.resize(n);
+  c.high.resize(n);
+  c.low.resize(n);
+  for (size_t e = 0; e < n; ++e) {
+    const ChartPoint& b = e < chart.bars.size() ? chart.bars[e] : chart.Element(e);
+    c.close[e] = b.close;
+    c.high[e] = HighOf(b);
+    c.low[e] = LowOf(b);
+    c.gaps |= b.close == 0;
+  }
+  return c;
+}
+
+void Plotable::Compute(const Chart& chart, size_t first, size_t end, const ComparisonCharts* comparisons,
+                       const BarColumns* columns) {
   chart_ = &chart;
   chartElements_ = chart.ElementCount();
   end_ = std::min(end, chartElements_);
@@ -50,7 +67,12 @@ void Plotable::Compute(const Chart& chart, size_t first, size_t end, const Compa
   // The finished bars straight from their vector, then the newest element.
   const size_t finished = std::min(end_ > 0 ? end_ - 1 : 0, chart.bars.size());
   const ChartPoint* bars = chart.bars.data();
-  for (size_t e = base_; e < end_; ++e) {
+  size_t from = base_;
+  // The finished elements in one pass where the kind has one (the columns without gaps).
+  if (columns && !columns->gaps && columns->close.size() >= end_ && finished > base_ &&
+      Batch(*columns, base_, finished, rows.data()))
+    from = finished;
+  for (size_t e = from; e < end_; ++e) {
     const ChartPoint& bar = e < finished ? bars[e] : chart.Element(e);
     if (bar.close == 0) continue;  // an empty bar: no value, the state unchanged
     step_ = e;
@@ -318,6 +340,14 @@ class AverageSeries final : public Plotable {
       default: break;
     }
   }
+  bool Batch(const BarColumns& c, size_t from, size_t to, double* const* rows) override {
+    double* out = rows[0] + (from - Base());
+    switch (kind()) {
+      case 2: mean_.Run(c.close.data() + from, to - from, out); return true;
+      case 3: ema_.Run(c.close.data() + from, to - from, out); return true;
+      default: return false;
+    }
+  }
   void Finish() override {
     // Leading placeholders of the weighted average take its first value.
     if (kind() != 6 || leading_ == 0) return;
@@ -392,6 +422,45 @@ class MACDSeries final : public Plotable {
     fast_.Reset(params_.period);
     slow_.Reset(params_.period2);
     signal_.Reset(params_.period3);
+  }
+  bool Batch(const BarColumns& c, size_t from, size_t to, double* const* rows) override {
+    if (fast_.Period() == 0 || slow_.Period() == 0 || signal_.Period() == 0) return false;
+    const double* x = c.close.data();
+    double* histogram = rows[0] - Base();
+    double* signal = rows[1] - Base();
+    double* macdLine = rows[2] - Base();
+    auto store = [&](size_t e, double macd, double g) {
+      histogram[e] = macd - g;
+      signal[e] = g;
+      macdLine[e] = macd;
+    };
+    size_t e = from;
+    if (e < to && fast_.Count() == 0) {
+      const double macd = fast_.Next(x[e]) - slow_.Next(x[e]);
+      store(e, macd, signal_.Next(macd));
+      ++e;
+    }
+    if (e < to && signal_.Count() == 0) {
+      const double macd = fast_.Next(x[e]) - slow_.Next(x[e]);
+      store(e, macd, signal_.Next(macd));
+      ++e;
+    }
+    // The three averages in locals, each past its first input.
+    const double af = fast_.Alpha(), as = slow_.Alpha(), ag = signal_.Alpha();
+    const double kf = 1 - af, ks = 1 - as, kg = 1 - ag;
+    double f = fast_.Last(), s = slow_.Last(), g = signal_.Last();
+    for (size_t i = e; i < to; ++i) {
+      f = f * kf + af * x[i];
+      s = s * ks + as * x[i];
+      const double macd = f - s;
+      g = g * kg + ag * macd;
+      store(i, macd, g);
+    }
+    const uint64_t steps = to > e ? to - e : 0;
+    fast_.Resume(f, fast_.Count() + steps);
+    slow_.Resume(s, slow_.Count() + steps);
+    signal_.Resume(g, signal_.Count() + steps);
+    return true;
   }
   void Step(const ChartPoint& bar, bool commit, double* out) override {
     double f = 0, s = 0, g = 0;
@@ -470,6 +539,32 @@ class STOSeries final : public Plotable {
       if (commit) smooth_.Commit(raw);
     }
     if (commit) extremes_.Commit(high, low);
+  }
+  bool Batch(const BarColumns& c, size_t from, size_t to, double* const* rows) override {
+    const size_t n = to - from;
+    // The two lines hold the steps in turn: highest and lowest, then raw %K and the smoothed
+    // %K, then %D of the smoothed; %K is shown where %D is.
+    double* lineD = rows[0] + (from - Base());
+    double* lineK = rows[1] + (from - Base());
+    const size_t start = extremes_.Run(c.high.data() + from, c.low.data() + from, n, lineD, lineK);
+    if (start >= n) {
+      std::fill(lineD, lineD + n, kNone);
+      std::fill(lineK, lineK + n, kNone);
+      return true;
+    }
+    const double* close = c.close.data() + from;
+    for (size_t i = start; i < n; ++i) {
+      const double hh = lineD[i], ll = lineK[i];
+      lineD[i] = std::abs(hh - ll) < 1e-8 ? 50 : (close[i] - ll) * 100 / (hh - ll);
+    }
+    std::fill(lineK, lineK + n, kNone);
+    smooth_.Run(lineD + start, n - start, lineK + start);
+    std::fill(lineD, lineD + n, kNone);
+    size_t j = start;
+    while (j < n && !Has(lineK[j])) ++j;
+    if (j < n) d_.Run(lineK + j, n - j, lineD + j);
+    for (size_t i = j; i < n && !Has(lineD[i]); ++i) lineK[i] = kNone;
+    return true;
   }
 
  private:

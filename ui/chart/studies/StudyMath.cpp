@@ -48,7 +48,56 @@ void MeanStage::Commit(double x) {
   }
 }
 
+void MeanStage::Run(const double* x, size_t n, double* out) {
+  // Until the window holds only these inputs, one at a time; then the window is the array.
+  const size_t cap = window_.Capacity();
+  const size_t slow = p_ <= 1 ? n : std::min(n, cap);
+  for (size_t i = 0; i < slow; ++i) {
+    double v = 0;
+    if (Value(x[i], v)) out[i] = v;
+    Commit(x[i]);
+  }
+  if (slow == n) return;
+  const double p = p_;
+  double sum = sum_;
+  size_t since = sinceExact_;
+  for (size_t i = slow; i < n; ++i) {
+    const double xi = x[i];
+    out[i] = (sum + xi) / p;
+    sum += xi;
+    sum -= x[i - cap];
+    if (++since >= p_ + kExactAfter) {
+      since = 0;
+      double s = 0;
+      for (size_t j = i + 1 - cap; j <= i; ++j) s += x[j];
+      sum = s;
+    }
+  }
+  sum_ = sum;
+  sinceExact_ = since;
+  window_.Clear();
+  double dropped = 0;
+  for (size_t j = n - cap; j < n; ++j) window_.Push(x[j], dropped);
+}
+
 // ---- EmaStage ----------------------------------------------------------------------------
+
+void EmaStage::Run(const double* x, size_t n, double* out) {
+  if (p_ == 0 || n == 0) return;
+  size_t i = 0;
+  if (count_ == 0) {
+    const bool shows = ShowsAfter(0);
+    const double v = Next(x[i++]);
+    if (shows) out[0] = v;
+  }
+  // In locals: the stores of the values cannot touch them.
+  const double keep = 1 - alpha_, alpha = alpha_;
+  double average = average_;
+  uint64_t count = count_;
+  for (; i < n && count + 1 < p_; ++i, ++count) average = average * keep + alpha * x[i];
+  for (; i < n; ++i, ++count) out[i] = average = average * keep + alpha * x[i];
+  Resume(average, count);
+}
 
 void EmaStage::Reset(uint32_t p) {
   p_ = p;
@@ -228,6 +277,36 @@ void ExtremeStage::Commit(double high, double low) {
   Expire();
 }
 
+size_t ExtremeStage::Run(const double* high, const double* low, size_t n, double* highest, double* lowest) {
+  if (p_ == 0) return n;
+  const size_t window = p_;
+  // Monotonic queues of indices (highs falling, lows rising) over the last p bars, in rings
+  // of a power of two above p; positions count up, the ring takes them by mask.
+  size_t size = 1;
+  while (size < window + 1) size <<= 1;
+  const size_t mask = size - 1;
+  std::vector<size_t> hq(size), lq(size);
+  size_t hf = 0, hb = 0, lf = 0, lb = 0;
+  for (size_t i = 0; i < n; ++i) {
+    while (hb > hf && high[hq[(hb - 1) & mask]] <= high[i]) --hb;
+    hq[hb++ & mask] = i;
+    while (lb > lf && low[lq[(lb - 1) & mask]] >= low[i]) --lb;
+    lq[lb++ & mask] = i;
+    if (hq[hf & mask] + window <= i) ++hf;
+    if (lq[lf & mask] + window <= i) ++lf;
+    if (i + 1 >= window) {
+      highest[i] = high[hq[hf & mask]];
+      lowest[i] = low[lq[lf & mask]];
+    }
+  }
+  // The committed state: the last p - 1 bars replayed at their indices.
+  const size_t keep = std::min<size_t>(n, window - 1);
+  Reset(p_);
+  next_ = n - keep;
+  for (size_t i = n - keep; i < n; ++i) Commit(high[i], low[i]);
+  return std::min(n, window - 1);
+}
+
 void ExtremeStage::Expire() {
   // The committed window holds the last p - 1 bars.
   const uint64_t keep = p_ - 1;
@@ -327,6 +406,21 @@ void AverageStage::Commit(double x) {
     case 2: regression_.Commit(x); break;
     case 3: triangular_.Commit(x); break;
     default: mean_.Commit(x); break;
+  }
+}
+
+void AverageStage::Run(const double* x, size_t n, double* out) {
+  switch (method_) {
+    case 1: ema_.Run(x, n, out); break;
+    case 2:
+    case 3:
+      for (size_t i = 0; i < n; ++i) {
+        double v = 0;
+        if (Value(x[i], v)) out[i] = v;
+        Commit(x[i]);
+      }
+      break;
+    default: mean_.Run(x, n, out); break;
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "runtime/AppRuntime.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/ui/chart/PricePaneFixture.h"
 #include "ui/chart/ChartOrders.h"
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
@@ -18,29 +19,9 @@ namespace chartordersoverlaytest {
 using HistChartMessages::ChartPoint;
 using HistChartMessages::MsgHistChart;
 
-constexpr int64_t kMinute = 600'000'000;
-constexpr int64_t kStart = 639'000'000'000'000'000;  // a minute boundary
-
-int64_t Bar(int i) { return kStart + i * kMinute; }
-
-// Thirty one-minute bars around 10 in a 300 x 100 price pane from 11 down to 9.
-std::shared_ptr<const ChartLayout> Layout() {
-  auto chart = std::make_shared<MsgHistChart>("IBM");
-  for (int i = 0; i < 29; ++i) chart->bars.push_back(ChartPoint(Bar(i), 100, 10, 10.2, 9.8, 10));
-  chart->currentBar = ChartPoint(Bar(29), 100, 10, 10.2, 9.8, 10);
-  auto layout = std::make_shared<ChartLayout>();
-  OffDrawParamPaneRange pane;
-  pane.rect = RECT{0, 0, 300, 100};
-  pane.top = 11;
-  pane.bottom = 9;
-  pane.kind = 1;
-  pane.count = 30;
-  pane.plotWidth = 300;
-  pane.series = chart;
-  layout->panes.push_back(pane);
-  layout->client = pane.rect;
-  return layout;
-}
+using chartpanefixture::Bar;
+using chartpanefixture::kMinute;
+std::shared_ptr<const ChartLayout> Layout() { return chartpanefixture::PriceLayout(); }
 
 ChartOrder Record(int number, double price, int created, int ended, int active, int executed, bool cancelled,
                   std::vector<int> fills = {}) {

@@ -5,6 +5,7 @@
 
 #include "runtime/AppRuntime.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/ui/chart/PricePaneFixture.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/chart/ChartLayout.h"
 #include "ui/chart/ChartTools.h"
@@ -59,27 +60,9 @@ TEST(ChartToolShading, EllipsesAndRectanglesAreShadedInsideTheirOutlines) {
   EXPECT_EQ(CompareWithGolden("tool_shading_rectangle", rectangle.image, 0), "");
 }
 
-constexpr int64_t kMinute = 600'000'000;
-constexpr int64_t kStart = 639'000'000'000'000'000;  // a minute boundary
-
-// Thirty one-minute bars in a 300 x 100 price pane from 11 down to 9.
-std::shared_ptr<const ChartLayout> PriceLayout() {
-  auto chart = std::make_shared<HistChartMessages::MsgHistChart>("IBM");
-  for (int i = 0; i < 29; ++i) chart->bars.push_back(HistChartMessages::ChartPoint(kStart + i * kMinute, 100, 10, 10.2, 9.8, 10));
-  chart->currentBar = HistChartMessages::ChartPoint(kStart + 29 * kMinute, 100, 10, 10.2, 9.8, 10);
-  auto layout = std::make_shared<ChartLayout>();
-  OffDrawParamPaneRange pane;
-  pane.rect = RECT{0, 0, 300, 100};
-  pane.top = 11;
-  pane.bottom = 9;
-  pane.kind = 1;
-  pane.count = 30;
-  pane.plotWidth = 300;
-  pane.series = chart;
-  layout->panes.push_back(pane);
-  layout->client = pane.rect;
-  return layout;
-}
+using chartpanefixture::kMinute;
+using chartpanefixture::kStart;
+using chartpanefixture::PriceLayout;
 
 TEST(ChartToolLines, ASelectedLineShowsItsHandlesAndADraggedOneItsCopyBesideIt) {
   rt_test::AttachMain();

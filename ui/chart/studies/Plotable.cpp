@@ -345,6 +345,22 @@ class AverageSeries final : public Plotable {
     switch (kind()) {
       case 2: mean_.Run(c.close.data() + from, to - from, out); return true;
       case 3: ema_.Run(c.close.data() + from, to - from, out); return true;
+      case 4:
+      case 13:
+      case 14: {
+        // The line, its slope, or the line carried one bar ahead.
+        const size_t n = to - from;
+        std::vector<double> slope(n, kNone);
+        if (kind() == 14) {
+          std::vector<double> value(n, kNone);
+          regression_.Run(c.close.data() + from, n, value.data(), out);
+          return true;
+        }
+        regression_.Run(c.close.data() + from, n, out, slope.data());
+        if (kind() == 4)
+          for (size_t i = 0; i < n; ++i) out[i] += slope[i];
+        return true;
+      }
       default: return false;
     }
   }
@@ -386,6 +402,21 @@ class BandSeries final : public Plotable {
  protected:
   size_t ViewStart(size_t first) const override { return Back(first, params_.period > 0 ? params_.period - 1 : 0); }
   void Reset() override { band_.Reset(params_.period); }
+  bool Batch(const BarColumns& c, size_t from, size_t to, double* const* rows) override {
+    // Means into the middle line and deviations into the lower one, then the bands.
+    const size_t n = to - from, o = from - Base();
+    double* middle = rows[0] + o;
+    double* lower = rows[1] + o;
+    double* upper = rows[2] + o;
+    band_.Run(c.close.data() + from, n, middle, lower);
+    const double x = params_.multiple;
+    for (size_t i = 0; i < n; ++i) {
+      const double m = middle[i], d = lower[i];
+      lower[i] = m - x * d;
+      upper[i] = m + x * d;
+    }
+    return true;
+  }
   void Step(const ChartPoint& bar, bool commit, double* out) override {
     double m = 0, d = 0;
     if (band_.Value(bar.close, m, d)) {
@@ -491,6 +522,10 @@ class RSISeries final : public Plotable {
  protected:
   size_t ViewStart(size_t) const override { return 0; }
   void Reset() override { wilder_.Reset(params_.period); }
+  bool Batch(const BarColumns& c, size_t from, size_t to, double* const* rows) override {
+    wilder_.Run(c.close.data() + from, to - from, rows[0] + (from - Base()));
+    return true;
+  }
   void Step(const ChartPoint& bar, bool commit, double* out) override {
     double v = 0;
     if (wilder_.Value(bar.close, v)) out[0] = v;

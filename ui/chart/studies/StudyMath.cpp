@@ -165,6 +165,55 @@ void RegressionStage::Commit(double x) {
   if (++sinceExact_ >= n_ + kExactAfter) Exact();
 }
 
+void RegressionStage::Run(const double* x, size_t count, double* value, double* slope) {
+  const size_t cap = window_.Capacity();
+  const size_t slow = n_ <= 1 ? count : std::min(count, cap);
+  for (size_t i = 0; i < slow; ++i) {
+    double v = 0, b = 0;
+    if (Value(x[i], v, b)) value[i] = v, slope[i] = b;
+    Commit(x[i]);
+  }
+  if (slow == count || d_ <= kTolerance) {
+    for (size_t i = slow; i < count; ++i) {
+      double v = 0, b = 0;
+      if (Value(x[i], v, b)) value[i] = v, slope[i] = b;
+      Commit(x[i]);
+    }
+    return;
+  }
+  const double n = n_, sx = sx_, d = d_, last = static_cast<double>(n_ - 2);
+  double s = s_, t = t_;
+  size_t since = sinceExact_;
+  for (size_t i = slow; i < count; ++i) {
+    const double xi = x[i];
+    const double sv = s + xi, tv = t + (n - 1) * xi;
+    const double b = (n * tv - sv * sx) / d;
+    const double a = (sv - b * sx) / n;
+    value[i] = b * (n - 1) + a;
+    slope[i] = b;
+    const double dropped = x[i - cap];
+    t = t - (s - dropped) + last * xi;
+    s = s - dropped + xi;
+    if (++since >= n_ + kExactAfter) {
+      since = 0;
+      double es = 0, et = 0;
+      for (size_t j = 0; j < cap; ++j) {
+        const double y = x[i + 1 - cap + j];
+        es += y;
+        et += static_cast<double>(j) * y;
+      }
+      s = es;
+      t = et;
+    }
+  }
+  s_ = s;
+  t_ = t;
+  sinceExact_ = since;
+  window_.Clear();
+  double dropped = 0;
+  for (size_t j = count - cap; j < count; ++j) window_.Push(x[j], dropped);
+}
+
 void RegressionStage::Exact() {
   sinceExact_ = 0;
   double s = 0, t = 0;
@@ -232,6 +281,51 @@ void BandStage::Commit(double x) {
     squares_ -= e * e;
   }
   if (++sinceExact_ >= p_ + kExactAfter) Exact();
+}
+
+void BandStage::Run(const double* x, size_t n, double* mean, double* deviation) {
+  const size_t cap = window_.Capacity();
+  const size_t slow = p_ <= 1 ? n : std::min(n, cap);
+  for (size_t i = 0; i < slow; ++i) {
+    double m = 0, d = 0;
+    if (Value(x[i], m, d)) mean[i] = m, deviation[i] = d;
+    Commit(x[i]);
+  }
+  if (slow == n) return;
+  const double p = p_;
+  double reference = reference_, sum = sum_, squares = squares_;
+  size_t since = sinceExact_;
+  for (size_t i = slow; i < n; ++i) {
+    const double d = x[i] - reference;
+    const double s = sum + d, q = squares + d * d;
+    const double m = s / p;
+    mean[i] = reference + m;
+    deviation[i] = std::sqrt(std::max(0.0, q / p - m * m));
+    sum += d;
+    squares += d * d;
+    const double e = x[i - cap] - reference;
+    sum -= e;
+    squares -= e * e;
+    if (++since >= p_ + kExactAfter) {
+      since = 0;
+      double total = 0;
+      for (size_t j = i + 1 - cap; j <= i; ++j) total += x[j];
+      reference = total / static_cast<double>(cap);
+      sum = squares = 0;
+      for (size_t j = i + 1 - cap; j <= i; ++j) {
+        const double f = x[j] - reference;
+        sum += f;
+        squares += f * f;
+      }
+    }
+  }
+  reference_ = reference;
+  sum_ = sum;
+  squares_ = squares;
+  sinceExact_ = since;
+  window_.Clear();
+  double dropped = 0;
+  for (size_t j = n - cap; j < n; ++j) window_.Push(x[j], dropped);
 }
 
 void BandStage::Exact() {
@@ -358,6 +452,33 @@ bool WilderStage::Value(double close, double& out) const {
   if (!Averages(close, g, l)) return false;
   out = FromAverages(g, l);
   return true;
+}
+
+void WilderStage::Run(const double* close, size_t n, double* out) {
+  if (p_ == 0) return;
+  size_t i = 0;
+  // Through the seeding one at a time; then Wilder's steps in locals.
+  for (; i < n && !(havePrevious_ && changes_ >= p_); ++i) {
+    double v = 0;
+    if (Value(close[i], v)) out[i] = v;
+    Commit(close[i]);
+  }
+  const double p = p_;
+  double gain = gain_, loss = loss_, previous = previous_;
+  for (size_t j = i; j < n; ++j) {
+    const double change = close[j] - previous;
+    const double g = change > kTolerance ? change : 0, l = -change > kTolerance ? -change : 0;
+    gain = gain + (g - gain) / p;
+    loss = loss + (l - loss) / p;
+    out[j] = FromAverages(gain, loss);
+    previous = close[j];
+  }
+  if (i < n) {
+    changes_ += n - i;
+    gain_ = gain;
+    loss_ = loss;
+    previous_ = previous;
+  }
 }
 
 void WilderStage::Commit(double close) {

@@ -109,6 +109,8 @@ class RegressionStage {
   void Reset(uint32_t n);
   bool Value(double x, double& value, double& slope) const;
   void Commit(double x);
+  // As MeanStage::Run, with the values and the slopes.
+  void Run(const double* x, size_t count, double* value, double* slope);
 
  private:
   void Exact();
@@ -142,6 +144,8 @@ class BandStage {
   void Reset(uint32_t p);
   bool Value(double x, double& mean, double& deviation) const;
   void Commit(double x);
+  // As MeanStage::Run, with the means and the deviations.
+  void Run(const double* x, size_t n, double* mean, double* deviation);
 
  private:
   void Exact();
@@ -184,6 +188,8 @@ class WilderStage {
   void Reset(uint32_t p);
   bool Value(double close, double& out) const;
   void Commit(double close);
+  // As MeanStage::Run.
+  void Run(const double* close, size_t n, double* out);
   static double FromAverages(double gain, double loss);
 
  private:

@@ -462,8 +462,9 @@ TEST(StudySeries, FollowingTheChartEqualsAFreshComputation) {
 // pass give the values stepping gives, and follow new bars and trades alike afterwards.
 TEST(StudySeries, AComputationOverTheColumnsEqualsSteppingAndFollowsAlike) {
   std::vector<SeriesParams> kinds;
-  for (int32_t k : {2, 3, 7})
+  for (int32_t k : {2, 3, 4, 7, 11, 13, 14})
     for (uint32_t p : {1u, 2u, 5u, 20u, 300u}) kinds.push_back(Params(k, p));
+  for (uint32_t p : {1u, 2u, 20u, 300u}) kinds.push_back(Params(8, p));
   kinds.push_back(Params(10, 12, 26, 9));
   kinds.push_back(Params(10, 1, 1, 1));
   for (int32_t method = 0; method < 4; ++method)
@@ -472,7 +473,6 @@ TEST(StudySeries, AComputationOverTheColumnsEqualsSteppingAndFollowsAlike) {
       s.method = method;
       kinds.push_back(s);
     }
-  kinds.push_back(Params(8, 20));
   std::mt19937_64 random(5);
   std::normal_distribution<double> step(0, 0.3);
   Chart c("AAPL");

@@ -88,11 +88,21 @@ void BM_StudyFull(benchmark::State& state) {
 }
 BENCHMARK(BM_StudyFull)->ArgsProduct({benchmark::CreateDenseRange(0, 12, 1), {0, 1}})->Unit(benchmark::kMillisecond);
 
-// The columns of the million bars, made once per delivery.
+// The columns of the million bars, once per delivery: made anew (argument 0), or filled into
+// the storage of the last delivery (1), as the chart window does.
 void BM_BarColumns(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(chartstudies::BarColumns::Of(Bars()).close.back());
+  chartstudies::BarColumns kept = chartstudies::BarColumns::Of(Bars());
+  for (auto _ : state) {
+    if (state.range(0)) {
+      kept.Fill(Bars());
+      benchmark::DoNotOptimize(kept.close.back());
+    } else {
+      benchmark::DoNotOptimize(chartstudies::BarColumns::Of(Bars()).close.back());
+    }
+  }
+  state.SetLabel(state.range(0) ? "refilled" : "made anew");
 }
-BENCHMARK(BM_BarColumns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BarColumns)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One bar appended (the former newest committed) and one trade into the newest bar.
 void BM_StudyAppendAndTrade(benchmark::State& state) {

@@ -1,7 +1,6 @@
 #include "ui/chart/NBAChartWndImpl.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
@@ -1081,12 +1080,13 @@ bool NBAChartWndImpl::SyncStudies(const AChartODParam& param, const std::shared_
         comparisons[cc->Symbol()] = other->combined;
   const size_t from = static_cast<size_t>(std::max(0, first)), to = static_cast<size_t>(std::max(first, end));
   bool changed = false;
-  // The bars as columns, made once for every full computation of this delivery.
-  std::optional<chartstudies::BarColumns> columns;
+  // The bars as columns, filled once for every full computation of this delivery (into the
+  // storage of the last one).
+  bool filled = false;
   for (const chartstudies::PlotablePtr& p : drawHost->plotables) {
     if (!same || !p->Follow(*series, from, to)) {
-      if (!columns) columns = chartstudies::BarColumns::Of(*series);
-      p->Compute(*series, from, to, &comparisons, &*columns);
+      if (!filled) studyColumns_.Fill(*series), filled = true;
+      p->Compute(*series, from, to, &comparisons, &studyColumns_);
       changed = true;
     }
     changed |= p->UpdateRange();

@@ -33,18 +33,26 @@ Plotable::Plotable(SeriesParams params, int32_t lines) : params_(std::move(param
 
 BarColumns BarColumns::Of(const Chart& chart) {
   BarColumns c;
+  c.Fill(chart);
+  return c;
+}
+
+void BarColumns::Fill(const Chart& chart) {
+  BarColumns& c = *this;
+  c.gaps = false;
   const size_t n = chart.ElementCount();
   c.close.resize(n);
   c.high.resize(n);
   c.low.resize(n);
+  c.volume.resize(n);
   for (size_t e = 0; e < n; ++e) {
     const ChartPoint& b = e < chart.bars.size() ? chart.bars[e] : chart.Element(e);
     c.close[e] = b.close;
     c.high[e] = HighOf(b);
     c.low[e] = LowOf(b);
+    c.volume[e] = static_cast<double>(b.volume);
     c.gaps |= b.close == 0;
   }
-  return c;
 }
 
 void Plotable::Compute(const Chart& chart, size_t first, size_t end, const ComparisonCharts* comparisons,
@@ -345,20 +353,24 @@ class AverageSeries final : public Plotable {
     switch (kind()) {
       case 2: mean_.Run(c.close.data() + from, to - from, out); return true;
       case 3: ema_.Run(c.close.data() + from, to - from, out); return true;
+      case 5: triangular_.Run(c.close.data() + from, to - from, out); return true;
+      case 7:
+        if (c.volume.size() < to) return false;
+        mean_.Run(c.volume.data() + from, to - from, out);
+        return true;
       case 4:
       case 13:
       case 14: {
         // The line, its slope, or the line carried one bar ahead.
         const size_t n = to - from;
-        std::vector<double> slope(n, kNone);
+        std::vector<double> other(n, kNone);
         if (kind() == 14) {
-          std::vector<double> value(n, kNone);
-          regression_.Run(c.close.data() + from, n, value.data(), out);
+          regression_.Run(c.close.data() + from, n, other.data(), out);
           return true;
         }
-        regression_.Run(c.close.data() + from, n, out, slope.data());
+        regression_.Run(c.close.data() + from, n, out, other.data());
         if (kind() == 4)
-          for (size_t i = 0; i < n; ++i) out[i] += slope[i];
+          for (size_t i = 0; i < n; ++i) out[i] += other[i];
         return true;
       }
       default: return false;

@@ -51,11 +51,13 @@ std::vector<DataWindowItem> PriceDataWindowItems(const HistChartMessages::ChartP
 using Chart = HistChartMessages::MsgHistChart;
 using ComparisonCharts = std::map<std::string, std::shared_ptr<const Chart>>;
 
-// A chart's elements as packed columns (a high or low of 0 reads the close), made once for
-// the full computations of all of a chart's studies.
+// A chart's elements as packed columns (a high or low of 0 reads the close, volumes as
+// doubles), made once for the full computations of all of a chart's studies.
 struct BarColumns {
-  std::vector<double> close, high, low;
+  std::vector<double> close, high, low, volume;
   bool gaps = false;  // some element has no close
+  // Filled again from the chart, keeping the storage (a refill writes no fresh pages).
+  void Fill(const Chart& chart);
   static BarColumns Of(const Chart& chart);
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace chartstudies {
 
@@ -247,6 +248,15 @@ void TriangularStage::Commit(double x) {
   double mean = 0;
   if (inner_.Value(x, mean)) outer_.Commit(mean);
   inner_.Commit(x);
+}
+
+void TriangularStage::Run(const double* x, size_t n, double* out) {
+  // The inner means of every input, then the outer mean of those that have one.
+  std::vector<double> means(n, std::numeric_limits<double>::quiet_NaN());
+  inner_.Run(x, n, means.data());
+  size_t j = 0;
+  while (j < n && std::isnan(means[j])) ++j;
+  if (j < n) outer_.Run(means.data() + j, n - j, out + j);
 }
 
 // ---- BandStage ---------------------------------------------------------------------------
@@ -533,14 +543,14 @@ void AverageStage::Commit(double x) {
 void AverageStage::Run(const double* x, size_t n, double* out) {
   switch (method_) {
     case 1: ema_.Run(x, n, out); break;
-    case 2:
-    case 3:
-      for (size_t i = 0; i < n; ++i) {
-        double v = 0;
-        if (Value(x[i], v)) out[i] = v;
-        Commit(x[i]);
-      }
+    case 2: {
+      // The line carried one bar ahead.
+      std::vector<double> slope(n, std::numeric_limits<double>::quiet_NaN());
+      regression_.Run(x, n, out, slope.data());
+      for (size_t i = 0; i < n; ++i) out[i] += slope[i];
       break;
+    }
+    case 3: triangular_.Run(x, n, out); break;
     default: mean_.Run(x, n, out); break;
   }
 }

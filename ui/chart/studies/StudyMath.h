@@ -129,6 +129,8 @@ class TriangularStage {
   void Reset(uint32_t p);
   bool Value(double x, double& out) const;
   void Commit(double x);
+  // As MeanStage::Run.
+  void Run(const double* x, size_t n, double* out);
   static uint32_t HalfLength(uint32_t p);
 
  private:

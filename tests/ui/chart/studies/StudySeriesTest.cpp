@@ -462,7 +462,7 @@ TEST(StudySeries, FollowingTheChartEqualsAFreshComputation) {
 // pass give the values stepping gives, and follow new bars and trades alike afterwards.
 TEST(StudySeries, AComputationOverTheColumnsEqualsSteppingAndFollowsAlike) {
   std::vector<SeriesParams> kinds;
-  for (int32_t k : {2, 3, 4, 7, 11, 13, 14})
+  for (int32_t k : {2, 3, 4, 5, 7, 11, 13, 14})
     for (uint32_t p : {1u, 2u, 5u, 20u, 300u}) kinds.push_back(Params(k, p));
   for (uint32_t p : {1u, 2u, 20u, 300u}) kinds.push_back(Params(8, p));
   kinds.push_back(Params(10, 12, 26, 9));

@@ -674,17 +674,31 @@ RECT HeaderPaneLayer::SummaryBox(const NBAChartDraw& host, const std::vector<cha
                                                   : label + m.h + whole + m.h + m.columnWidth);
   }
   const int32_t height = static_cast<int32_t>(items.size()) * m.lineHeight;
+  const POINT at = SummaryBoxPlace(layout, cross.param->summaryBoxX, cross.param->summaryBoxY);
+  return RECT{at.x, at.y, at.x + width, at.y + height};
+}
+
+POINT HeaderPaneLayer::SummaryBoxPlace(const ChartLayout& layout, double relX, double relY) {
   // The room beside the symbol entry, the position as fractions of it (halves away from zero).
   const int32_t entryWidth = layout.symbolBox.right - layout.symbolBox.left;
   const int32_t entryHeight = layout.symbolBox.bottom - layout.symbolBox.top;
   const int32_t clientWidth = layout.client.right - layout.client.left;
   const int32_t clientHeight = layout.client.bottom - layout.client.top;
-  const double relX = cross.param->summaryBoxX < 0 ? 0 : cross.param->summaryBoxX;
-  const double relY = cross.param->summaryBoxY < 0 ? 0 : cross.param->summaryBoxY;
-  const int32_t x = static_cast<int32_t>(std::lround((clientWidth - entryWidth) * relX));
-  const int32_t y = static_cast<int32_t>(std::lround((clientHeight - entryHeight) * relY)) + entryHeight;
-  return RECT{layout.client.left + x, layout.client.top + y, layout.client.left + x + width,
-              layout.client.top + y + height};
+  const int32_t x = static_cast<int32_t>(std::lround((clientWidth - entryWidth) * std::max(0.0, relX)));
+  const int32_t y = static_cast<int32_t>(std::lround((clientHeight - entryHeight) * std::max(0.0, relY))) + entryHeight;
+  return POINT{layout.client.left + x, layout.client.top + y};
+}
+
+std::pair<double, double> HeaderPaneLayer::DragBox(const ChartLayout& layout, POINT grab, POINT press, POINT drag) {
+  const int32_t entryWidth = layout.symbolBox.right - layout.symbolBox.left;
+  const int32_t entryHeight = layout.symbolBox.bottom - layout.symbolBox.top;
+  const int32_t clientWidth = layout.client.right - layout.client.left;
+  const int32_t clientHeight = layout.client.bottom - layout.client.top;
+  const int32_t freeWidth = clientWidth - entryWidth, freeHeight = clientHeight - entryHeight;
+  const int32_t gx = grab.x - layout.client.left, gy = grab.y - layout.client.top;
+  const int32_t x = std::max(0, std::min(freeWidth, gx + drag.x - press.x));
+  const int32_t y = std::max(0, std::min(clientHeight - 3 * entryHeight, gy + drag.y - press.y - entryHeight));
+  return {x / static_cast<double>(freeWidth < 2 ? 1 : freeWidth), y / static_cast<double>(freeHeight < 2 ? 1 : freeHeight)};
 }
 
 void HeaderPaneLayer::DrawSummaryBox(OffDrawGraphics::Canvas& canvas, RECT box,

@@ -181,6 +181,12 @@ class HeaderPaneLayer : public DisplayElement {
   // beside the symbol entry); empty otherwise or without summaries.
   static RECT SummaryBox(const NBAChartDraw& host, const std::vector<chartstudies::DataWindowItem>& items,
                          OffDrawGraphics::TextMeasurer& measurer);
+  // The box's top left corner for a saved position (client coordinates).
+  static POINT SummaryBoxPlace(const ChartLayout& layout, double relX, double relY);
+  // The saved position of a box grabbed at `grab` and dragged from `press` to `drag`: kept in
+  // the room beside the symbol entry, and from the entry's height to three entries above the
+  // bottom.
+  static std::pair<double, double> DragBox(const ChartLayout& layout, POINT grab, POINT press, POINT drag);
 
  private:
   bool DrawSummaries(OffDrawGraphics::Canvas& canvas, int32_t left);

@@ -122,8 +122,14 @@ bool MouseInputLayer::DisableSelection(const OffDrawParamCrossHairs& cross) cons
   return cross.param && cross.param->style.disableselection;
 }
 
+RECT MouseInputLayer::SummaryBoxNow() const {
+  OffDrawGraphics::TextMeasurer measurer(RECT{});
+  return HeaderPaneLayer::SummaryBox(host_, HeaderPaneLayer::Summaries(host_, 0), measurer);
+}
+
 uint32_t MouseInputLayer::HoverFlag(const MouseLoc& loc, const ChartLayout& layout) const {
   const POINT p{loc.x, loc.y};
+  if (Inside(SummaryBoxNow(), p)) return MouseLoc::kHoverSummaryBox;
   if (!host_.GetHoveredTools()->empty()) return MouseLoc::kHoverTools;
   if (const OffDrawParamPaneRange* price = layout.Pane(1)) {
     OrderPicks scratch;
@@ -136,6 +142,7 @@ uint32_t MouseInputLayer::HoverFlag(const MouseLoc& loc, const ChartLayout& layo
 
 int32_t MouseInputLayer::PressKind(const MouseLoc& loc, const ChartLayout& layout) const {
   const POINT p{loc.x, loc.y};
+  if (Inside(SummaryBoxNow(), p)) return 5;
   if (!host_.GetHoveredTools()->empty()) return 4;
   if (!layout.valueAxes.empty() && Inside(layout.valueAxes.front().rect, p)) return 6;
   if (Inside(layout.timeAxis.rect, p)) return 7;
@@ -254,6 +261,11 @@ bool MouseInputLayer::OnLButtonDown(uint32_t keys, POINT pt) {
     } else if (!DisableSelection(cross)) {
       const int32_t kind = PressKind(loc, *cross.layout);
       loc.flags = (flags & MouseLoc::kEndOfDrag & ~MouseLoc::kHoverOrders) | MouseLoc::kLeftDown | (1u << kind);
+      // The summaries' box is dragged from where it stands now.
+      if (kind == 5) {
+        const RECT box = SummaryBoxNow();
+        loc.boxGrab = POINT{box.left, box.top};
+      }
       if (keys & MK_CONTROL)
         loc.flags |= MouseLoc::kCtrlHeld;
       else
@@ -468,8 +480,7 @@ void MouseInputLayer::PrepareOverlay() {
         !IsRectEmpty(cross.layout->headerStrip)) {
       host_.InvalidateRegion(cross.layout->headerStrip);
       // The floating box where it was and where it is now.
-      OffDrawGraphics::TextMeasurer measurer(RECT{});
-      const RECT box = HeaderPaneLayer::SummaryBox(host_, HeaderPaneLayer::Summaries(host_, 0), measurer);
+      const RECT box = SummaryBoxNow();
       if (!IsRectEmpty(summaryBox_)) host_.InvalidateRegion(summaryBox_);
       if (!IsRectEmpty(box)) host_.InvalidateRegion(box);
       summaryBox_ = box;

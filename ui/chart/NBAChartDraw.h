@@ -78,6 +78,7 @@ struct MouseLoc {
   int32_t snapX = 0, snapY = 0;
   int64_t rangeA = 0, rangeB = 0;  // the bar offset and count when made
   double priceScale = 1.0, priceOffset = 0;
+  POINT boxGrab{};  // a press on the summaries' box: the box's top left corner then
   uint8_t inside = 0;
 };
 

@@ -720,7 +720,7 @@ TEST_F(ChartWindowTest, AClickOnThePositionsLineSelectsItAndAClickElsewhereDoesN
   EXPECT_TRUE(Until([&] { return !m.drawHost->GetShownPosition().selected; }));
 }
 
-TEST_F(ChartWindowTest, InTheInfoBoxModeTheSummariesFloatInABoxAndTheHeaderKeepsItsFigures) {
+TEST_F(ChartWindowTest, InTheInfoBoxModeTheSummariesFloatInABoxThatDragsAndTheHeaderKeepsItsFigures) {
   NBAChartWnd& w = OpenWithBars();
   NBAChartWndImpl& m = w.Impl();
   AChartShared shared = Settings().AChartShared.value;
@@ -759,6 +759,28 @@ TEST_F(ChartWindowTest, InTheInfoBoxModeTheSummariesFloatInABoxAndTheHeaderKeeps
   int filled = 0;
   for (int32_t x = box.left + 1; x < box.right - 1; ++x) filled += canvas.GetView().At(x, box.top + 1) == fill ? 1 : 0;
   EXPECT_GT(filled, (box.right - box.left) / 2);
+  // Hovered, then dragged 40 right and 30 down: its place follows, as fractions of the room.
+  const POINT grab{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+  MoveTo(grab);
+  EXPECT_TRUE(Flags(w) & MouseLoc::kHoverSummaryBox);
+  Press(grab);
+  EXPECT_TRUE(Flags(w) & MouseLoc::kDragSummaryBox);
+  MoveTo(POINT{grab.x + 20, grab.y + 15});
+  MoveTo(POINT{grab.x + 40, grab.y + 30});
+  Release(POINT{grab.x + 40, grab.y + 30});
+  const auto [x, y] = HeaderPaneLayer::DragBox(g, POINT{box.left, box.top}, grab, POINT{grab.x + 40, grab.y + 30});
+  EXPECT_DOUBLE_EQ(m.summaryBoxX.Get(), x);
+  EXPECT_DOUBLE_EQ(m.summaryBoxY.Get(), y);
+  EXPECT_GT(x, 0.5);
+  ASSERT_TRUE(Until([&] {
+    const RECT moved = HeaderPaneLayer::SummaryBox(*m.drawHost, HeaderPaneLayer::Summaries(*m.drawHost, 0xFFFFFF), measurer);
+    return moved.left == box.left + 40 && moved.top == box.top + 30;
+  }));
+  // Dragged far past the corner: held inside the room.
+  EXPECT_EQ(HeaderPaneLayer::DragBox(g, POINT{box.left, box.top}, grab, POINT{grab.x + 5000, grab.y + 5000}).first, 1.0);
+  EXPECT_LT(HeaderPaneLayer::DragBox(g, POINT{box.left, box.top}, grab, POINT{grab.x + 5000, grab.y + 5000}).second, 1.0);
+  EXPECT_EQ(HeaderPaneLayer::DragBox(g, POINT{box.left, box.top}, grab, POINT{grab.x - 5000, grab.y - 5000}),
+            (std::pair<double, double>{0.0, 0.0}));
   // Off: no box, the summaries go back into the header.
   shared.summariesInInfoBox = false;
   Settings().AChartShared.Set(shared, true);

@@ -21,6 +21,12 @@ void RingWindow::Reset(size_t capacity) {
 
 void RingWindow::Clear() { head_ = size_ = 0; }
 
+void RingWindow::Assign(const double* x, size_t n) {
+  Clear();
+  double dropped = 0;
+  for (size_t i = 0; i < n; ++i) Push(x[i], dropped);
+}
+
 // ---- MeanStage ---------------------------------------------------------------------------
 
 void MeanStage::Reset(uint32_t p) {
@@ -76,9 +82,7 @@ void MeanStage::Run(const double* x, size_t n, double* out) {
   }
   sum_ = sum;
   sinceExact_ = since;
-  window_.Clear();
-  double dropped = 0;
-  for (size_t j = n - cap; j < n; ++j) window_.Push(x[j], dropped);
+  window_.Assign(x + n - cap, cap);
 }
 
 // ---- EmaStage ----------------------------------------------------------------------------
@@ -210,9 +214,7 @@ void RegressionStage::Run(const double* x, size_t count, double* value, double* 
   s_ = s;
   t_ = t;
   sinceExact_ = since;
-  window_.Clear();
-  double dropped = 0;
-  for (size_t j = count - cap; j < count; ++j) window_.Push(x[j], dropped);
+  window_.Assign(x + count - cap, cap);
 }
 
 void RegressionStage::Exact() {
@@ -333,9 +335,7 @@ void BandStage::Run(const double* x, size_t n, double* mean, double* deviation) 
   sum_ = sum;
   squares_ = squares;
   sinceExact_ = since;
-  window_.Clear();
-  double dropped = 0;
-  for (size_t j = n - cap; j < n; ++j) window_.Push(x[j], dropped);
+  window_.Assign(x + n - cap, cap);
 }
 
 void BandStage::Exact() {

@@ -16,6 +16,8 @@ class RingWindow {
   explicit RingWindow(size_t capacity = 0) { Reset(capacity); }
   void Reset(size_t capacity);
   void Clear();
+  // Holds the n inputs from x on (n at most the capacity), oldest first.
+  void Assign(const double* x, size_t n);
   size_t Size() const { return size_; }
   size_t Capacity() const { return data_.size(); }
   // 0 the oldest.

@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "commands/CommandSmart.h"
 #include "ui/commands/CommandForm.h"
+#include "ui/commands/CommandFormSmart.h"
 
 std::shared_ptr<CommandFormFactory>& CommandFormFactory::Instance() {
   static std::shared_ptr<CommandFormFactory> factory;
@@ -18,3 +20,5 @@ std::shared_ptr<CommandForm> CommandFormFactory::CreateForm(QVTabFormWithTabs2* 
   command->Accept(visitor);
   return std::move(visitor.result);
 }
+
+void FormVisitor::Visit(const std::shared_ptr<CommandSmart>& c) { result = std::make_shared<CommandFormSmart>(c, page); }

@@ -2,7 +2,10 @@
 
 #include <utility>
 
+#include "commands/CommandCustom.h"
+#include "commands/CommandRoute.h"
 #include "commands/CommandSmart.h"
+#include "ui/commands/CommandFormCustomHTML.h"
 #include "ui/commands/CommandForm.h"
 #include "ui/commands/CommandFormSmart.h"
 
@@ -22,3 +25,5 @@ std::shared_ptr<CommandForm> CommandFormFactory::CreateForm(QVTabFormWithTabs2* 
 }
 
 void FormVisitor::Visit(const std::shared_ptr<CommandSmart>& c) { result = std::make_shared<CommandFormSmart>(c, page); }
+void FormVisitor::Visit(const std::shared_ptr<CommandRoute>& c) { result = std::make_shared<CommandFormRouteHTML>(c, page); }
+void FormVisitor::Visit(const std::shared_ptr<CommandCustom>& c) { result = std::make_shared<CommandFormCustomHTML>(c, page); }

@@ -16,6 +16,8 @@ class FormVisitor : public CommandVisitorHierarchical {
       : page(page), name(name), command(command) {}
   using CommandVisitorHierarchical::Visit;
   void Visit(const std::shared_ptr<CommandSmart>& c) override;
+  void Visit(const std::shared_ptr<CommandRoute>& c) override;
+  void Visit(const std::shared_ptr<CommandCustom>& c) override;
   // Classes without a form: the visit ends here.
   void Visit(const std::shared_ptr<CommandOEWKey>&) override {}
   void Visit(const std::shared_ptr<Command>&) override {}

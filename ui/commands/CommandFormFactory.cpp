@@ -3,7 +3,9 @@
 #include <utility>
 
 #include "commands/CommandCustom.h"
+#include "commands/CommandOEW.h"
 #include "commands/CommandRoute.h"
+#include "ui/commands/CommandFormOEWHTML.h"
 #include "commands/CommandSmart.h"
 #include "ui/commands/CommandFormCustomHTML.h"
 #include "ui/commands/CommandForm.h"
@@ -27,3 +29,4 @@ std::shared_ptr<CommandForm> CommandFormFactory::CreateForm(QVTabFormWithTabs2* 
 void FormVisitor::Visit(const std::shared_ptr<CommandSmart>& c) { result = std::make_shared<CommandFormSmart>(c, page); }
 void FormVisitor::Visit(const std::shared_ptr<CommandRoute>& c) { result = std::make_shared<CommandFormRouteHTML>(c, page); }
 void FormVisitor::Visit(const std::shared_ptr<CommandCustom>& c) { result = std::make_shared<CommandFormCustomHTML>(c, page); }
+void FormVisitor::Visit(const std::shared_ptr<CommandOEW>& c) { result = std::make_shared<CommandFormOEWHTML>(c, page); }

@@ -18,6 +18,7 @@ class FormVisitor : public CommandVisitorHierarchical {
   void Visit(const std::shared_ptr<CommandSmart>& c) override;
   void Visit(const std::shared_ptr<CommandRoute>& c) override;
   void Visit(const std::shared_ptr<CommandCustom>& c) override;
+  void Visit(const std::shared_ptr<CommandOEW>& c) override;
   // Classes without a form: the visit ends here.
   void Visit(const std::shared_ptr<CommandOEWKey>&) override {}
   void Visit(const std::shared_ptr<Command>&) override {}

@@ -290,7 +290,7 @@ void ReadTif(const HtmlDoc& doc, Values& v) {
 }
 
 std::string WriteOrderTypes(const Values& v, const Options& options, std::string orderTypes) {
-  for (Instruction i : options.instructions) {
+  for (Instruction i : options.tagOrder.empty() ? options.instructions : options.tagOrder) {
     const char* tag = TagOf(i);
     if (tag == nullptr) continue;
     if (v.flags.count(i))

@@ -35,6 +35,8 @@ struct Options {
   bool fivePositionKinds = true;  // without a position: tiers and quantity only when false
   bool referenceAlwaysEnabled = false;
   bool sixDecimalThrough = false;
+  // The order tags are written in; empty: that of `instructions`.
+  std::vector<Instruction> tagOrder;
 };
 
 struct SizeValues {

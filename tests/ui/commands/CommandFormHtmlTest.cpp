@@ -3,11 +3,14 @@
 // the instruction rules with and without rights, and that a form opened and closed untouched
 // leaves its command as it was.
 #include "ui/commands/CommandFormCustomHTML.h"
+#include "ui/commands/CommandFormOEWHTML.h"
 
 #include <gtest/gtest.h>
 
 #include "commands/CommandCustom.h"
 #include "commands/CommandNamed.h"
+#include "commands/CommandOEW.h"
+#include "commands/CommandSmart07.h"
 #include "commands/CommandRoute.h"
 #include "config/QVConfigRights.h"
 #include "tests/ui/commands/CustomOrdersFixture.h"
@@ -278,16 +281,52 @@ TEST_F(HtmlForms, RouteFormInstructionsAndReferencePrices) {
   EXPECT_EQ(t->SecondaryPriceBase(), 0);
 }
 
+TEST_F(HtmlForms, OrderEntryWindowFormPopulateSendAndSupervisor) {
+  auto oew = MakeCommand<CommandOEW>();
+  oew->SetOpeningSize(CommandSize(7, 5000));
+  oew->SetThrough(0.1234);
+  Start({{"W", oew}, {"ZSMART", MakeCommand<CommandSmart07>()}, {"ASMART", MakeCommand<CommandSmart07>()},
+         {"C", Custom('B')}});
+  OpenList();
+  auto& form = Edit<CommandFormOEWHTML>("W");
+  EXPECT_EQ(Options(form, "supervisor-command-drop"),
+            (std::vector<std::string>{"SuperSmart1", "SuperSmart2", "ASMART", "ZSMART"}));
+  EXPECT_TRUE(Disabled(form, "supervisor-command-drop"));
+  EXPECT_EQ(Options(form, "through_ref_price").size(), 9u);
+  EXPECT_EQ(Value(form, "through"), "0.123400") << "six decimals; the page rounds to three";
+  EXPECT_TRUE(IsChecked(form, "OrdersizeNoPosTiersCheck")) << "no dollar amount on this page";
+  EXPECT_TRUE(IsChecked(form, "send-no"));
+  for (const char* box : CommandFormOEWHTML::kPopulateBoxes) EXPECT_FALSE(IsChecked(form, box)) << box;
+
+  Click(form, "apply-through");
+  Click(form, "apply-instruction");
+  Click(form, "send-yes");
+  Choose(form, "instruction-drop", "SuperSmart");
+  Choose(form, "supervisor-command-drop", "ZSMART");
+  SetValue(form, "contra-edit", "nite");
+  Click(form, "donebutton");
+  auto w = Working<CommandOEW>("W");
+  EXPECT_TRUE(w->TakesPrice() && w->TakesInstructions());
+  EXPECT_FALSE(w->TakesSide() || w->TakesSize() || w->TakesTif());
+  EXPECT_TRUE(w->Send());
+  EXPECT_EQ(w->OrderTypes(), "[u]");
+  EXPECT_EQ(w->SuperSmartName(), "ZSMART");
+  EXPECT_EQ(w->Contra(), "NITE");
+  EXPECT_EQ(w->OpeningSize(), CommandSize(7, 5000)) << "the size section was not touched";
+}
+
 TEST_F(HtmlForms, EachKindOpensItsFormAndANamedCommandItsTargets) {
   auto named = MakeCommand<CommandNamed>("N");
   named->SetDelegate("TARGETROUTE");
   auto description = MakeCommand<CommandCustom>();
-  Start({{"C", Custom('B')}, {"R", MakeCommand<CommandRoute>()}, {"N", named}, {"FRESH", description}});
+  Start({{"C", Custom('B')}, {"R", MakeCommand<CommandRoute>()}, {"W", MakeCommand<CommandOEW>()}, {"N", named},
+         {"FRESH", description}});
   auto target = MakeCommand<CommandRoute>();
   Section().RegisterCommand("TARGETROUTE", target);
   OpenList();
   EXPECT_NE(dynamic_cast<CommandFormCustomHTML*>(&Edit("C")), nullptr);
   EXPECT_NE(dynamic_cast<CommandFormRouteHTML*>(&Edit("R")), nullptr);
+  EXPECT_NE(dynamic_cast<CommandFormOEWHTML*>(&Edit("W")), nullptr);
   auto& viaName = Edit<CommandFormRouteHTML>("N");
   EXPECT_EQ(viaName.EditedCommand(), target) << "the form edits the command the name stands for";
   // The factory names the command first, so a command without a description shows that name.
@@ -319,6 +358,11 @@ TEST_F(HtmlForms, OpenedAndClosedUntouchedTheCommandStaysAsItWas) {
     dynamic_cast<CommandRoute&>(c).SetOrderTypes("[DP]");
     dynamic_cast<CommandRoute&>(c).SetMM("ARCA");
     c.SetClosingSize(CommandSize(4, 0));
+  });
+  add("OEWKIND7", MakeCommand<CommandOEW>(), [](CommandTrading& c) {
+    dynamic_cast<CommandOEW&>(c).SetOrderTypes("[P][u]");
+    c.SetOpeningSize(CommandSize(7, 2500));
+    c.SetClosingSize(CommandSize(2, 99.95));
   });
   Start(commands);
   OpenList();

@@ -7,6 +7,8 @@
 #include "commands/CommandRoute.h"
 #include "ui/commands/CommandFormOEWHTML.h"
 #include "commands/CommandSmart.h"
+#include "commands/CommandStop.h"
+#include "ui/commands/CommandFormStopHTML.h"
 #include "ui/commands/CommandFormCustomHTML.h"
 #include "ui/commands/CommandForm.h"
 #include "ui/commands/CommandFormSmart.h"
@@ -30,3 +32,4 @@ void FormVisitor::Visit(const std::shared_ptr<CommandSmart>& c) { result = std::
 void FormVisitor::Visit(const std::shared_ptr<CommandRoute>& c) { result = std::make_shared<CommandFormRouteHTML>(c, page); }
 void FormVisitor::Visit(const std::shared_ptr<CommandCustom>& c) { result = std::make_shared<CommandFormCustomHTML>(c, page); }
 void FormVisitor::Visit(const std::shared_ptr<CommandOEW>& c) { result = std::make_shared<CommandFormOEWHTML>(c, page); }
+void FormVisitor::Visit(const std::shared_ptr<CommandStop>& c) { result = std::make_shared<CommandFormStopHTML>(c, page); }

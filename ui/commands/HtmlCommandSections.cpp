@@ -97,7 +97,9 @@ void LoadSize(SizeValues& s, const std::vector<SizeRow>& rows, const CommandSize
 
 void FillSize(const HtmlDoc& doc, const SizeValues& s, const std::vector<SizeRow>& rows) {
   for (const SizeRow& r : rows) doc.SetDisplay(r.control, "none");
+  if (!Offers(rows, s.kind)) return;  // the page's default stays checked
   for (const SizeRow& r : rows) {
+    doc.SetChecked(r.radio, r.kind == s.kind);
     if (r.kind != s.kind) continue;
     doc.SetChecked(r.radio, true);
     doc.SetDisplay(r.control, "block");
@@ -201,9 +203,16 @@ void LoadTrading(Values& v, const Options& options, const CommandTrading& comman
   v.tif = command.TimeInForce();
 }
 
-void FillSide(const HtmlDoc& doc, const Values& v) { doc.SetChecked(v.buy ? "side-radio-buy" : "side-radio-sell", true); }
+// Both buttons of a pair are set, so the page's default choice never stays checked too.
+void FillSide(const HtmlDoc& doc, const Values& v) {
+  doc.SetChecked("side-radio-buy", v.buy);
+  doc.SetChecked("side-radio-sell", !v.buy);
+}
 
-void FillDisplay(const HtmlDoc& doc, const Values& v) { doc.SetChecked(v.visible ? "visible-radio" : "hidden-radio", true); }
+void FillDisplay(const HtmlDoc& doc, const Values& v) {
+  doc.SetChecked("visible-radio", v.visible);
+  doc.SetChecked("hidden-radio", !v.visible);
+}
 
 void FillInstruction(const HtmlDoc& doc, const Values& v, const Options& options) {
   const std::string current = v.Current(options);

@@ -4,6 +4,8 @@
 // leaves its command as it was.
 #include "ui/commands/CommandFormCustomHTML.h"
 #include "ui/commands/CommandFormOEWHTML.h"
+#include "ui/commands/CommandFormStopHTML.h"
+#include "config/QVConfigTest.h"
 
 #include <gtest/gtest.h>
 
@@ -313,6 +315,63 @@ TEST_F(HtmlForms, OrderEntryWindowFormPopulateSendAndSupervisor) {
   EXPECT_EQ(w->SuperSmartName(), "ZSMART");
   EXPECT_EQ(w->Contra(), "NITE");
   EXPECT_EQ(w->OpeningSize(), CommandSize(7, 5000)) << "the size section was not touched";
+}
+
+TEST_F(HtmlForms, StopFormCategoriesSubCommandAndLoopChecks) {
+  auto trailing = std::dynamic_pointer_cast<CommandStop>(Stop("BUY"));
+  trailing->SetStopType("T");
+  trailing->SetTimeInForce(28801);
+  Start({{"S", trailing}, {"BUY", Custom('B')}, {"BACK", Stop("S")}, {"AGGOUT", Aggregate({"AGGIN"})},
+         {"AGGIN", Aggregate({"BUY", "BACK"})}, {"CIRCLE1", Aggregate({"CIRCLE2"})}, {"CIRCLE2", Aggregate({"CIRCLE1"})}});
+  OpenList();
+  auto& form = Edit<CommandFormStopHTML>("S");
+  EXPECT_EQ(Options(form, "command-categories"),
+            (std::vector<std::string>{"Closeout Entire Pos Orders", "Closeout Orders (up to tier)", "Tier Size Orders",
+                                      "Custom Commands"}));
+  EXPECT_EQ(Chosen(form, "command-categories"), "5");
+  EXPECT_TRUE(IsChecked(form, "trailling-stop-radio"));
+  EXPECT_EQ(Value(form, "selected-command"), "BUY");
+  for (const char* block : {"tif-day", "tif-ioc", "tif-other"}) EXPECT_EQ(Display(form, block), "none") << block;
+  EXPECT_EQ(Display(form, "tif-mday"), "block");
+
+  Choose(form, "command-categories", "9");
+  const auto listed = Options(form, "available-orders");
+  EXPECT_EQ(listed, (std::vector<std::string>{"AGGIN", "AGGOUT", "BACK", "BUY", "CIRCLE1", "CIRCLE2"}))
+      << "the stop itself is not offered";
+  const auto choose = [&](const std::string& name) {
+    auto list = El(form, "available-orders");
+    for (const auto& item : list->Children()) {
+      const bool it = HtmlText::WideToUtf8(item->InnerText().value_or(u"")) == name;
+      if (it) item->SetAttribute("selected", u"true");
+      else item->RemoveAttribute("selected");
+    }
+    Click(form, "select-button");
+    return Working<CommandStop>("S")->SubCommand();
+  };
+  struct Row {
+    const char* chosen;
+    const char* subCommand;  // after the choice
+  };
+  for (const Row& r : {Row{"BACK", "BUY"}, Row{"AGGOUT", "BUY"}, Row{"CIRCLE1", "CIRCLE1"}, Row{"BUY", "BUY"}})
+    EXPECT_EQ(choose(r.chosen), r.subCommand) << r.chosen << ": a command that runs the stop is refused";
+
+  // Saved untouched the trailing type stays; an empty time in force is immediate.
+  form.SaveToCommand();
+  EXPECT_EQ(Working<CommandStop>("S")->StopType(), "T");
+  EXPECT_EQ(Working<CommandStop>("S")->TimeInForce(), 28801);
+  SetValue(form, "tif-input", "");
+  Click(form, "stop-radio");
+  Click(form, "donebutton");
+  EXPECT_EQ(Tab().pages.size(), 1u);
+  EXPECT_EQ(Working<CommandStop>("S")->TimeInForce(), 0);
+  EXPECT_EQ(Working<CommandStop>("S")->StopType(), "R");
+}
+
+TEST_F(HtmlForms, StopFormOffersTradingFunctionKeysInTestMode) {
+  Start({{"S", Stop("")}});
+  QVConfig::current->Test().TestMode.Set(true, false);
+  OpenList();
+  EXPECT_EQ(Options(Edit("S"), "command-categories").back(), "Trading Function Keys");
 }
 
 TEST_F(HtmlForms, EachKindOpensItsFormAndANamedCommandItsTargets) {

@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "commands/CommandAggregate.h"
 #include "commands/CommandCustom.h"
+#include "ui/commands/CommandFormAggregateHTML.h"
 #include "commands/CommandOEW.h"
 #include "commands/CommandRoute.h"
 #include "ui/commands/CommandFormOEWHTML.h"
@@ -33,3 +35,6 @@ void FormVisitor::Visit(const std::shared_ptr<CommandRoute>& c) { result = std::
 void FormVisitor::Visit(const std::shared_ptr<CommandCustom>& c) { result = std::make_shared<CommandFormCustomHTML>(c, page); }
 void FormVisitor::Visit(const std::shared_ptr<CommandOEW>& c) { result = std::make_shared<CommandFormOEWHTML>(c, page); }
 void FormVisitor::Visit(const std::shared_ptr<CommandStop>& c) { result = std::make_shared<CommandFormStopHTML>(c, page); }
+void FormVisitor::Visit(const std::shared_ptr<CommandAggregate>& c) {
+  result = std::make_shared<CommandFormAggregateHTML>(c, page);
+}

@@ -5,6 +5,7 @@
 #include "ui/commands/CommandFormCustomHTML.h"
 #include "ui/commands/CommandFormOEWHTML.h"
 #include "ui/commands/CommandFormStopHTML.h"
+#include "ui/commands/CommandFormAggregateHTML.h"
 #include "config/QVConfigTest.h"
 
 #include <gtest/gtest.h>
@@ -367,11 +368,85 @@ TEST_F(HtmlForms, StopFormCategoriesSubCommandAndLoopChecks) {
   EXPECT_EQ(Working<CommandStop>("S")->StopType(), "R");
 }
 
-TEST_F(HtmlForms, StopFormOffersTradingFunctionKeysInTestMode) {
-  Start({{"S", Stop("")}});
+TEST_F(HtmlForms, StopAndAggregateOfferTradingFunctionKeysInTestMode) {
+  Start({{"S", Stop("")}, {"AGG", Aggregate({})}});
   QVConfig::current->Test().TestMode.Set(true, false);
   OpenList();
   EXPECT_EQ(Options(Edit("S"), "command-categories").back(), "Trading Function Keys");
+  EXPECT_EQ(Options(Edit("AGG"), "command-categories").size(), 5u);
+}
+
+// Selects exactly the items of these texts in a page list, as the page's list script does.
+void SelectItems(CommandFormHTML& form, const std::string& list, const std::set<std::string>& texts) {
+  auto doc = form.control.Document();
+  auto e = doc ? doc->FindByIdOrName(HtmlText::Utf8OrAnsiToWide(list)) : nullptr;
+  ASSERT_TRUE(e) << list;
+  for (const auto& item : e->Children())
+    if (texts.count(HtmlText::WideToUtf8(item->InnerText().value_or(u""))))
+      item->SetAttribute("selected", u"true");
+    else
+      item->RemoveAttribute("selected");
+}
+
+TEST_F(HtmlForms, AggregateFormParticipatingListAndLoopChecks) {
+  auto agg = std::dynamic_pointer_cast<CommandAggregate>(Aggregate({"X"}));
+  agg->SetPriceBase(18);
+  agg->SetTimeInForce(28801);
+  Start({{"AGG", agg}, {"X", Custom('B')}, {"A", Custom('B')}, {"B", Custom('S')}, {"HOLDS", Aggregate({"AGG"})},
+         {"NESTED", Aggregate({"HOLDS"})}, {"STOPS", Stop("AGG")}, {"CIRCLE1", Aggregate({"CIRCLE2"})},
+         {"CIRCLE2", Aggregate({"CIRCLE1"})}});
+  OpenList();
+  auto& form = Edit<CommandFormAggregateHTML>("AGG");
+  EXPECT_EQ(Options(form, "participating-orders"), (std::vector<std::string>{"X"}));
+  for (const char* id : {"through-bid", "through-ask", "through-primary-bid"}) EXPECT_FALSE(IsChecked(form, id)) << id;
+  EXPECT_EQ(Display(form, "tif-mday"), "block");
+  Choose(form, "command-categories", "9");
+  EXPECT_EQ(Options(form, "available-orders"),
+            (std::vector<std::string>{"A", "B", "CIRCLE1", "CIRCLE2", "HOLDS", "NESTED", "STOPS", "X"}))
+      << "the aggregate itself is not offered";
+  // Those that would run the aggregate are not taken; two taken at once land in reverse.
+  SelectItems(form, "available-orders", {"HOLDS", "NESTED", "STOPS"});
+  Click(form, "add-item-button");
+  EXPECT_EQ(Options(form, "participating-orders"), (std::vector<std::string>{"X"}));
+  SelectItems(form, "participating-orders", {"X"});
+  SelectItems(form, "available-orders", {"A", "B", "CIRCLE1"});
+  Click(form, "add-item-button");
+  EXPECT_EQ(Options(form, "participating-orders"), (std::vector<std::string>{"X", "CIRCLE1", "B", "A"}))
+      << "a circle of others passes";
+  SelectItems(form, "participating-orders", {"A"});
+  Click(form, "move-up-button");
+  Click(form, "move-up-button");
+  EXPECT_EQ(Options(form, "participating-orders"), (std::vector<std::string>{"X", "A", "CIRCLE1", "B"}));
+  SelectItems(form, "participating-orders", {"CIRCLE1"});
+  Click(form, "remove-item-button");
+  Click(form, "donebutton");
+  EXPECT_EQ(Tab().pages.size(), 1u);
+  auto saved = Working<CommandAggregate>("AGG");
+  EXPECT_EQ(saved->Commands(), (std::vector<std::string>{"X", "A", "B"}));
+  EXPECT_EQ(saved->PriceBase(), 18) << "a reference without a radio is kept";
+  EXPECT_EQ(saved->TimeInForce(), 28801);
+}
+
+TEST_F(HtmlForms, AggregateDoneWaitsWhileAMemberRunsItAndARenameNeverTakesAnotherName) {
+  Start({{"AGG", Aggregate({"X"})}, {"X", Custom('B')}, {"STOPS", Stop("AGG")}});
+  OpenList();
+  auto& form = Edit<CommandFormAggregateHTML>("AGG");
+  // A member that came to run the aggregate (stored through the page list) keeps the form open.
+  auto list = El(form, "participating-orders");
+  ASSERT_TRUE(list);
+  list->Children()[0]->SetAttribute("commandname", u"STOPS");
+  Click(form, "donebutton");
+  EXPECT_EQ(Tab().pages.size(), 2u);
+  list->Children()[0]->SetAttribute("commandname", u"X");
+  SetValue(form, "name-value", "x");
+  form.SaveToCommand();
+  EXPECT_EQ(Working<CommandCustom>("X")->GetType(), "Custom") << "the other command keeps its name";
+  EXPECT_TRUE(Working<CommandAggregate>("AGG"));
+  EXPECT_EQ(El(form, "name-error-span")->InnerHtml(), CommandFormHTML::kNameUsed);
+  SetValue(form, "name-value", "AGG2");
+  Click(form, "donebutton");
+  EXPECT_EQ(Tab().pages.size(), 1u);
+  EXPECT_TRUE(Working<CommandAggregate>("AGG2"));
 }
 
 TEST_F(HtmlForms, EachKindOpensItsFormAndANamedCommandItsTargets) {
@@ -417,6 +492,11 @@ TEST_F(HtmlForms, OpenedAndClosedUntouchedTheCommandStaysAsItWas) {
     dynamic_cast<CommandRoute&>(c).SetOrderTypes("[DP]");
     dynamic_cast<CommandRoute&>(c).SetMM("ARCA");
     c.SetClosingSize(CommandSize(4, 0));
+  });
+  add("AGGREGATE", std::dynamic_pointer_cast<CommandAggregate>(Aggregate({"CUSTOMPEG"})), [](CommandTrading& c) {
+    c.SetThrough(0.1234);
+    c.SetPriceBase(22);
+    c.SetClosingSize(CommandSize(0, 0.3));
   });
   add("OEWKIND7", MakeCommand<CommandOEW>(), [](CommandTrading& c) {
     dynamic_cast<CommandOEW&>(c).SetOrderTypes("[P][u]");

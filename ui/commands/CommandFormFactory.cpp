@@ -9,6 +9,8 @@
 #include "commands/CommandRoute.h"
 #include "ui/commands/CommandFormOEWHTML.h"
 #include "commands/CommandSmart.h"
+#include "commands/CommandSmart07.h"
+#include "ui/commands/CommandFormSmart07.h"
 #include "commands/CommandStop.h"
 #include "ui/commands/CommandFormStopHTML.h"
 #include "ui/commands/CommandFormCustomHTML.h"
@@ -38,3 +40,4 @@ void FormVisitor::Visit(const std::shared_ptr<CommandStop>& c) { result = std::m
 void FormVisitor::Visit(const std::shared_ptr<CommandAggregate>& c) {
   result = std::make_shared<CommandFormAggregateHTML>(c, page);
 }
+void FormVisitor::Visit(const std::shared_ptr<CommandSmart07>& c) { result = std::make_shared<CommandFormSmart07>(c, page); }

@@ -21,6 +21,7 @@ class FormVisitor : public CommandVisitorHierarchical {
   void Visit(const std::shared_ptr<CommandOEW>& c) override;
   void Visit(const std::shared_ptr<CommandStop>& c) override;
   void Visit(const std::shared_ptr<CommandAggregate>& c) override;
+  void Visit(const std::shared_ptr<CommandSmart07>& c) override;
   // Classes without a form: the visit ends here.
   void Visit(const std::shared_ptr<CommandOEWKey>&) override {}
   void Visit(const std::shared_ptr<Command>&) override {}

@@ -6,6 +6,7 @@
 #include "ui/commands/CommandFormOEWHTML.h"
 #include "ui/commands/CommandFormStopHTML.h"
 #include "ui/commands/CommandFormAggregateHTML.h"
+#include "ui/commands/CommandFormSmart07.h"
 #include "config/QVConfigTest.h"
 
 #include <gtest/gtest.h>
@@ -449,18 +450,74 @@ TEST_F(HtmlForms, AggregateDoneWaitsWhileAMemberRunsItAndARenameNeverTakesAnothe
   EXPECT_TRUE(Working<CommandAggregate>("AGG2"));
 }
 
+TEST_F(HtmlForms, SuperSmartFormFillsSavesAndKeepsWhatWasNotTouched) {
+  auto smart = MakeCommand<CommandSmart07>();
+  smart->SetBuy('B');
+  smart->SetTargetKind(2);
+  smart->SetIndividualTif(28801);
+  smart->SetTimeInForce(0);
+  smart->SetPostRoute("MYROUTE");
+  smart->SetPreferredMarkets({"NSDQ", "ARCA"});
+  smart->SetClosingSize(CommandSize(2, 250.9));
+  smart->SetThrough(0.05);
+  Start({{"SS", smart}, {"OTHER", Custom('B')}});
+  OpenList();
+  auto& form = Edit<CommandFormSmart07>("SS");
+  EXPECT_TRUE(IsChecked(form, "targetoffer") && !IsChecked(form, "targetbid")) << "opposite of a buy";
+  EXPECT_EQ(Value(form, "TIFInd"), "08:00:01");
+  EXPECT_EQ(Value(form, "TIF"), "00:00:00");
+  EXPECT_EQ(Options(form, "Remainder")[1], "MYROUTE");
+  EXPECT_EQ(Chosen(form, "Remainder"), "MYROUTE");
+  EXPECT_EQ(Options(form, "PreferredMarkets"), (std::vector<std::string>{"NSDQ", "ARCA"}));
+  EXPECT_EQ(Value(form, "WithPosQuantityTextInput"), "250");
+  auto descriptions = [&](const char* input) {
+    std::string shown;
+    for (const auto& sibling : El(form, input)->Parent()->Children())
+      if (HtmlText::WideToUtf8(sibling->GetStyle("display")) == "block")
+        shown += std::string(sibling->GetAttributeValue("data-sibid").ToBStr().ToStringView());
+    return shown;
+  };
+  EXPECT_EQ(descriptions("TIFInd"), "dayonly");
+  EXPECT_EQ(descriptions("TIF"), "ioc");
+
+  // Saved untouched: the relative target and the through offset stay.
+  const std::string before = Working("SS")->ToText();
+  form.SaveToCommand();
+  EXPECT_EQ(Working("SS")->ToText(), before);
+  // A rename onto another command is refused; the edits are saved all the same.
+  SetValue(form, "name-value", "other");
+  Click(form, "targetbid");
+  SetValue(form, "WithPosQuantityTextInput", "250");
+  SetValue(form, "Through", "0.25");
+  Click(form, "OrdersizeWithPosTiersCheck");
+  Click(form, "OrdersizeWithPosQuantityCheck");
+  form.SaveToCommand();
+  auto saved = Working<CommandSmart07>("SS");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(Working<CommandCustom>("OTHER")->GetType(), "Custom");
+  EXPECT_EQ(saved->TargetKind(), 0);
+  EXPECT_DOUBLE_EQ(saved->ThroughDistance(), 0.25);
+  EXPECT_DOUBLE_EQ(saved->Through(), 0);
+  SetValue(form, "name-value", "abc");
+  Click(form, "donebutton");
+  EXPECT_TRUE(Working<CommandSmart07>("ABC"));
+}
+
 TEST_F(HtmlForms, EachKindOpensItsFormAndANamedCommandItsTargets) {
   auto named = MakeCommand<CommandNamed>("N");
   named->SetDelegate("TARGETROUTE");
   auto description = MakeCommand<CommandCustom>();
   Start({{"C", Custom('B')}, {"R", MakeCommand<CommandRoute>()}, {"W", MakeCommand<CommandOEW>()}, {"N", named},
-         {"FRESH", description}});
+         {"FRESH", description}, {"SS", MakeCommand<CommandSmart07>()}, {"ST", Stop("C")}, {"AG", Aggregate({"C"})}});
   auto target = MakeCommand<CommandRoute>();
   Section().RegisterCommand("TARGETROUTE", target);
   OpenList();
   EXPECT_NE(dynamic_cast<CommandFormCustomHTML*>(&Edit("C")), nullptr);
   EXPECT_NE(dynamic_cast<CommandFormRouteHTML*>(&Edit("R")), nullptr);
   EXPECT_NE(dynamic_cast<CommandFormOEWHTML*>(&Edit("W")), nullptr);
+  EXPECT_NE(dynamic_cast<CommandFormSmart07*>(&Edit("SS")), nullptr);
+  EXPECT_NE(dynamic_cast<CommandFormStopHTML*>(&Edit("ST")), nullptr);
+  EXPECT_NE(dynamic_cast<CommandFormAggregateHTML*>(&Edit("AG")), nullptr);
   auto& viaName = Edit<CommandFormRouteHTML>("N");
   EXPECT_EQ(viaName.EditedCommand(), target) << "the form edits the command the name stands for";
   // The factory names the command first, so a command without a description shows that name.
@@ -497,6 +554,15 @@ TEST_F(HtmlForms, OpenedAndClosedUntouchedTheCommandStaysAsItWas) {
     c.SetThrough(0.1234);
     c.SetPriceBase(22);
     c.SetClosingSize(CommandSize(0, 0.3));
+  });
+  add("SUPERSMART", MakeCommand<CommandSmart07>(), [](CommandTrading& c) {
+    auto& s = dynamic_cast<CommandSmart07&>(c);
+    s.SetTargetKind(3);
+    s.SetThrough(0.4);
+    s.SetThroughDistance(0.125);
+    s.SetMarketableLimit(1.005);
+    s.SetPostRoute("ARCA");
+    c.SetClosingSize(CommandSize(2, 99.9));
   });
   add("OEWKIND7", MakeCommand<CommandOEW>(), [](CommandTrading& c) {
     dynamic_cast<CommandOEW&>(c).SetOrderTypes("[P][u]");

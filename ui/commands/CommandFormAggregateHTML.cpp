@@ -10,6 +10,7 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTest.h"
 #include "runtime/TextHelpers.h"
+#include "ui/commands/CommandCategories.h"
 #include "ui/commands/CommandLoops.h"
 #include "ui/commands/CustomCommandsPage.h"
 #include "ui/html/QVFormWindowsHtml.h"
@@ -22,7 +23,6 @@ constexpr const char* kParticipating = "participating-orders";
 constexpr const char* kAvailableList = "available-orders";
 constexpr const char* kCategoryList = "command-categories";
 constexpr const char* kNameAttribute = "commandname";
-constexpr int32_t kUserCommands = 9;
 
 struct ReferenceRadio {
   const char* id;
@@ -31,10 +31,6 @@ struct ReferenceRadio {
 constexpr ReferenceRadio kReferences[] = {{"through-bid", 1},           {"through-ask", 2},
                                           {"through-primary-bid", 13},  {"through-primary-ask", 14},
                                           {"through-primary-last", 20}, {"through-prev-close", 21}};
-
-QVConfigCommands* CommandsOfConfig() {
-  return QVConfig::current ? dynamic_cast<QVConfigCommands*>(QVConfig::current->Commands()) : nullptr;
-}
 
 bool IsLoopKind(const Command* c) {
   return dynamic_cast<const CommandAggregate*>(c) != nullptr || dynamic_cast<const CommandStop*>(c) != nullptr;
@@ -62,13 +58,7 @@ AggregateFormState::Own ReadOwn(const HtmlDoc& doc, AggregateFormState::Own own)
 }  // namespace
 
 AggregateFormState::AggregateFormState(std::shared_ptr<CommandAggregate> command)
-    : CommandFormHTMLImpl(command), aggregate(std::move(command)) {
-  categoryNames = {{7, "Tier Size Orders"},
-                   {5, "Closeout Entire Pos Orders"},
-                   {6, "Closeout Orders (up to tier)"},
-                   {kUserCommands, "Custom Commands"}};
-  if (QVConfig::current && QVConfig::current->Test().TestMode.value) categoryNames[11] = "Trading Function Keys";
-}
+    : CommandFormHTMLImpl(command), aggregate(std::move(command)) {}
 
 const htmlsections::Options& CommandFormAggregateHTML::Options() {
   static const htmlsections::Options options{{}, 11, false};
@@ -105,21 +95,13 @@ void AggregateFormState::FillPage(const HtmlDoc& doc) {
       doc.SetDisplay(id, "none");
   for (const ReferenceRadio& r : kReferences) doc.SetChecked(r.id, r.reference == own.reference);
   participatingTexts.clear();
-  QVConfigCommands* section = CommandsOfConfig();
+  QVConfigCommands* section = commandcategories::CurrentSection();
   for (const std::string& name : participatingNames) {
     auto found = section ? section->FindCommand(name) : nullptr;
     participatingTexts.push_back(found ? found->GetDescription() : name);
   }
   doc.FillTextListWithAttribute(kParticipating, participatingTexts, kNameAttribute, participatingNames, "sellistitem", "li");
-  std::vector<std::string> labels;
-  std::vector<int32_t> numbers;
-  for (int32_t category : {7, 5, 6, kUserCommands, 11})
-    if (auto it = categoryNames.find(category); it != categoryNames.end()) {
-      labels.push_back(it->second);
-      numbers.push_back(category);
-    }
-  doc.FillSelect(kCategoryList, labels, numbers);
-  doc.SelectValue<int>(kCategoryList, 7);
+  commandcategories::FillSelect(doc, kCategoryList, {7, 5, 6, commandcategories::kUserCommands, 11}, 7);
   hs::FillSizes(doc, values, CommandFormAggregateHTML::Options());
   hs::FillConfirm(doc, values);
   hs::FillTif(doc, values);
@@ -171,23 +153,13 @@ void CommandFormAggregateHTML::FillAvailable() {
   const HtmlDoc doc(all);
   int category = 7;
   doc.GetSelectedValue<int>(kCategoryList, category);
-  state->availableNames.clear();
-  state->availableTexts.clear();
   const std::string own = command->GetDescription();
-  if (category == kUserCommands) {
-    if (QVFormCustomCommands2* tab = Tab())
-      for (const auto& [name, c] : tab->state->commands)
-        if (c && c->GetDescription() != own && name != command->Name()) {
-          state->availableNames.push_back(name);
-          state->availableTexts.push_back(name);
-        }
-  } else if (QVConfigCommands* section = CommandsOfConfig()) {
-    for (const auto& wrapper : section->ListCommands(category))
-      if (wrapper && wrapper->command && wrapper->command->GetDescription() != own) {
-        state->availableNames.push_back(wrapper->name);
-        state->availableTexts.push_back(wrapper->description.empty() ? wrapper->name : wrapper->description);
-      }
-  }
+  QVFormCustomCommands2* tab = Tab();
+  auto listed = commandcategories::List(
+      category, tab ? tab->state->commands : commandloops::Registry{},
+      [&](const std::string& name, const Command& c) { return c.GetDescription() == own || name == command->Name(); });
+  state->availableNames = std::move(listed.names);
+  state->availableTexts = std::move(listed.texts);
   doc.FillTextList(kAvailableList, state->availableTexts, "sellistitem", "li");
 }
 

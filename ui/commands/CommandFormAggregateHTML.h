@@ -24,7 +24,6 @@ struct AggregateFormState : CommandFormHTMLImpl {
     bool operator==(const Own&) const = default;
   };
   std::shared_ptr<CommandAggregate> aggregate;
-  std::map<int32_t, std::string> categoryNames;
   std::vector<std::string> participatingNames, participatingTexts, availableNames, availableTexts;
   htmlsections::Values values, shown;  // sizes, confirm, time in force
   Own own, ownShown;

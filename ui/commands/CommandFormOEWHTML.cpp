@@ -7,6 +7,7 @@
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 #include "runtime/TextHelpers.h"
+#include "ui/commands/CommandCategories.h"
 
 namespace hs = htmlsections;
 
@@ -41,7 +42,7 @@ CommandFormOEWHTMLImpl::Extra ReadExtra(const HtmlDoc& doc, const CommandFormOEW
 // "SuperSmart1", "SuperSmart2", then the trader's super smart commands by name.
 std::vector<std::string> SupervisorNames() {
   std::vector<std::string> names = {"SuperSmart1", "SuperSmart2"};
-  auto* section = QVConfig::current ? dynamic_cast<QVConfigCommands*>(QVConfig::current->Commands()) : nullptr;
+  QVConfigCommands* section = commandcategories::CurrentSection();
   if (section != nullptr)
     for (const auto& [name, command] : section->UserCommands.value)
       if (dynamic_cast<const CommandSmart07*>(command.get())) names.push_back(name);

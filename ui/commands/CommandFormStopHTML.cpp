@@ -9,6 +9,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigTest.h"
 #include "runtime/TextHelpers.h"
+#include "ui/commands/CommandCategories.h"
 #include "ui/commands/CommandLoops.h"
 #include "ui/commands/CustomCommandsPage.h"
 
@@ -16,11 +17,6 @@ namespace {
 
 constexpr const char* kCategories = "command-categories";
 constexpr const char* kAvailable = "available-orders";
-constexpr int32_t kUserCategory = 9;
-
-QVConfigCommands* CommandsSection() {
-  return QVConfig::current ? dynamic_cast<QVConfigCommands*>(QVConfig::current->Commands()) : nullptr;
-}
 
 CommandFormStopHTMLImpl::Values ReadStop(const HtmlDoc& doc, CommandFormStopHTMLImpl::Values v) {
   doc.GetChecked("stop-radio", v.isStop);
@@ -35,13 +31,7 @@ CommandFormStopHTMLImpl::Values ReadStop(const HtmlDoc& doc, CommandFormStopHTML
 }  // namespace
 
 CommandFormStopHTMLImpl::CommandFormStopHTMLImpl(std::shared_ptr<CommandStop> command)
-    : CommandFormHTMLImpl(command), stop(std::move(command)) {
-  categoryNames = {{7, "Tier Size Orders"},
-                   {5, "Closeout Entire Pos Orders"},
-                   {6, "Closeout Orders (up to tier)"},
-                   {kUserCategory, "Custom Commands"}};
-  if (QVConfig::current && QVConfig::current->Test().TestMode.value) categoryNames[11] = "Trading Function Keys";
-}
+    : CommandFormHTMLImpl(command), stop(std::move(command)) {}
 
 CommandFormStopHTML::CommandFormStopHTML(std::shared_ptr<CommandStop> command, QVTabFormWithTabs2* owner)
     : CommandFormHTML(command, owner, std::make_shared<CommandFormStopHTMLImpl>(command), kPage) {
@@ -56,7 +46,7 @@ void CommandFormStopHTML::LoadFromCommand() {
   state->values.isStop = c.StopType() == "R";
   state->subCommand = c.SubCommand();
   state->subCommandText.clear();
-  if (QVConfigCommands* section = CommandsSection())
+  if (QVConfigCommands* section = commandcategories::CurrentSection())
     if (auto sub = section->FindCommand(state->subCommand)) state->subCommandText = sub->GetDescription();
   state->values.filter = c.FilterAmount();
   state->values.tif = c.TimeInForce();
@@ -66,15 +56,7 @@ void CommandFormStopHTMLImpl::FillPage(const HtmlDoc& doc) {
   doc.SetChecked("stop-radio", values.isStop);
   doc.SetChecked("trailling-stop-radio", !values.isStop);
   doc.SetValue<std::string>("selected-command", subCommandText);
-  std::vector<std::string> labels;
-  std::vector<int32_t> numbers;
-  for (int32_t category : {5, 6, 7, kUserCategory, 11})
-    if (auto it = categoryNames.find(category); it != categoryNames.end()) {
-      labels.push_back(it->second);
-      numbers.push_back(category);
-    }
-  doc.FillSelect(kCategories, labels, numbers);
-  doc.SelectValue<int>(kCategories, 5);
+  commandcategories::FillSelect(doc, kCategories, {5, 6, 7, commandcategories::kUserCommands, 11}, 5);
   doc.SetValue<double>("erroneous-filter-amount", values.filter);
   control.InvokeScript("RoundTo2Decimal", {});
   doc.SetValue<std::string>("tif-input", FormatDuration(values.tif));
@@ -117,23 +99,12 @@ void CommandFormStopHTML::FillList() {
   const HtmlDoc doc(all);
   int category = 5;
   doc.GetSelectedValue<int>(kCategories, category);
-  state->listedKeys.clear();
-  state->listedTexts.clear();
   const std::string own = command->Name();
-  if (category == kUserCategory) {
-    if (QVFormCustomCommands2* tab = Tab())
-      for (const auto& [name, c] : tab->state->commands)
-        if (c && name != own) {
-          state->listedKeys.push_back(name);
-          state->listedTexts.push_back(name);
-        }
-  } else if (QVConfigCommands* section = CommandsSection()) {
-    for (const auto& wrapper : section->ListCommands(category))
-      if (wrapper && wrapper->command && wrapper->name != own) {
-        state->listedKeys.push_back(wrapper->name);
-        state->listedTexts.push_back(wrapper->description.empty() ? wrapper->name : wrapper->description);
-      }
-  }
+  QVFormCustomCommands2* tab = Tab();
+  auto listed = commandcategories::List(category, tab ? tab->state->commands : commandloops::Registry{},
+                                        [&](const std::string& name, const Command&) { return name == own; });
+  state->listedKeys = std::move(listed.names);
+  state->listedTexts = std::move(listed.texts);
   doc.FillTextList(kAvailable, state->listedTexts, "sellistitem", "li");
 }
 

@@ -23,7 +23,6 @@ struct CommandFormStopHTMLImpl : CommandFormHTMLImpl {
     bool operator==(const Values&) const = default;
   };
   std::shared_ptr<CommandStop> stop;
-  std::map<int32_t, std::string> categoryNames;
   std::string subCommand, subCommandText;
   std::vector<std::string> listedKeys, listedTexts;
   Values values, shown;

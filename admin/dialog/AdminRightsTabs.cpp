@@ -104,10 +104,10 @@ UINT RegisterRightsTemplate() {
     AddBoxItems(t, kRightsBoxes);
     constexpr short y = kMargin + kRows * kRowHeight + 4;
     using R = QVFormAdminRights;
-    t.items.push_back({"COMBOBOX", "", R::kListedStyle, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, kMargin, y, 90, 80});
+    t.items.push_back({"COMBOBOX", "", R::kListedStyle, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, kMargin, y, 90, 12});
     t.items.push_back({"STATIC", "Options Trading Level:", R::kOptionsLevelLabel, SS_RIGHT, 98, y + 2, 86, 10});
     t.items.push_back(
-        {"COMBOBOX", "", R::kOptionsLevel, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 188, y, 110, 90});
+        {"COMBOBOX", "", R::kOptionsLevel, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 188, y, 110, 12});
     t.items.push_back({"STATIC", "Done Trade Accounts:", R::kDoneTradeAccountsLabel, SS_RIGHT, kMargin, y + 18, 90, 10});
     t.items.push_back({"EDIT", "", R::kDoneTradeAccounts, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 98, y + 16, 110, 12});
     t.items.push_back({"EDIT", "", R::kScannerListUser, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 214, y + 16, 84, 12});
@@ -126,7 +126,7 @@ UINT RegisterFeaturesTemplate() {
     constexpr size_t at = std::size(kFeatureBoxes);
     t.items.push_back({"COMBOBOX", "", QVFormAdminFeatures::kTradeDeskDelay, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP,
                        static_cast<short>(kMargin + (at / kRows) * kColumnWidth),
-                       static_cast<short>(kMargin + (at % kRows) * kRowHeight), 60, 100});
+                       static_cast<short>(kMargin + (at % kRows) * kRowHeight), 60, 12});
     plat::RegisterDialogTemplate(QVFormAdminFeatures::kTemplate, t);
     return true;
   }();

@@ -75,7 +75,7 @@ std::string MarketStateText(char letter) {
   }
 }
 
-std::vector<std::pair<std::string, std::string>> AboutRows(const AboutFacts& f) {
+std::vector<std::pair<std::string, std::string>> AboutRows(const AdminAboutFacts& f) {
   std::vector<std::pair<std::string, std::string>> rows;
   const auto row = [&](std::string name, std::string value) { rows.emplace_back(std::move(name), std::move(value)); };
   const auto group = [&](const std::string& name, const auto& items) {
@@ -116,8 +116,8 @@ std::vector<std::pair<std::string, std::string>> AboutRows(const AboutFacts& f) 
   return rows;
 }
 
-AboutFacts GatherAboutFacts(Application* app, QVConfig* config) {
-  AboutFacts f;
+AdminAboutFacts GatherAboutFacts(Application* app, QVConfig* config) {
+  AdminAboutFacts f;
   f.version = Application::GetVersionText();
   f.architecture = Architecture();
   f.machine = HostName();
@@ -128,7 +128,8 @@ AboutFacts GatherAboutFacts(Application* app, QVConfig* config) {
   f.regSection = plat::RegistryStore::User().File().string() + " " + StartupSettings::kKey;
   if (app != nullptr) {
     const Account& account = app->DefaultAccount();
-    f.traderId = account.name;
+    // The logged-in trader's id when the default account carries none of its own.
+    f.traderId = account.name.empty() ? app->UserName() : account.name;
     f.capacity = account.routeFlag;
     f.firm = account.marginGroup;
     f.maxShares = account.maxOrderShares;

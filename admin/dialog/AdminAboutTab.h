@@ -15,7 +15,7 @@
 class Application;
 
 // What the rows show, gathered from the program (or given by a test).
-struct AboutFacts {
+struct AdminAboutFacts {
   std::string version, architecture, traderId, firm, marketPerm, machine, modulePath, currentPath, regSection;
   char capacity = 'A';
   char marketStatus = 0;
@@ -29,11 +29,11 @@ struct AboutFacts {
 
 // The rows in their order: a group repeats for each element with an empty name after the
 // first, and an empty group gives no row.
-std::vector<std::pair<std::string, std::string>> AboutRows(const AboutFacts& facts);
+std::vector<std::pair<std::string, std::string>> AboutRows(const AdminAboutFacts& facts);
 // "Closed", "Open", "Extended Session", "Halted", "Preopen", or empty for another letter.
 std::string MarketStateText(char letter);
 // The facts of this process, its current configuration and default account.
-AboutFacts GatherAboutFacts(Application* app, QVConfig* config);
+AdminAboutFacts GatherAboutFacts(Application* app, QVConfig* config);
 
 class QVFormAdminAbout : public QVAdminTabForm {
  public:

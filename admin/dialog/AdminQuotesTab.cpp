@@ -41,9 +41,9 @@ UINT RegisterQuotesTemplate() {
     t.items.push_back({"BUTTON", "Allow Quotes Reset", Q::kAllowQuotesReset, BS_OWNERDRAW | WS_TABSTOP, 90, 72, 82, 10});
     t.items.push_back({"LISTBOX", "", Q::kList, LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 186, 4,
                        110, 104});
-    t.items.push_back({"EDIT", "", Q::kNameEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 302, 4, 76, 12});
-    t.items.push_back({"BUTTON", "Add", Q::kAdd, BS_OWNERDRAW | WS_DISABLED | WS_TABSTOP, 302, 20, 76, 14});
-    t.items.push_back({"BUTTON", "Delete", Q::kDelete, BS_OWNERDRAW | WS_DISABLED | WS_TABSTOP, 302, 38, 76, 14});
+    t.items.push_back({"EDIT", "", Q::kNameEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 290, 4, 72, 12});
+    t.items.push_back({"BUTTON", "Add", Q::kAdd, BS_OWNERDRAW | WS_DISABLED | WS_TABSTOP, 290, 20, 72, 14});
+    t.items.push_back({"BUTTON", "Delete", Q::kDelete, BS_OWNERDRAW | WS_DISABLED | WS_TABSTOP, 290, 38, 72, 14});
     plat::RegisterDialogTemplate(Q::kTemplate, t);
     return true;
   }();

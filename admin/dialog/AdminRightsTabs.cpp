@@ -85,8 +85,8 @@ constexpr BoxRow kFeatureBoxes[] = {
     {10005, "Palette", &QVConfigRights::UserRightsPalette},
 };
 
-// Boxes run down columns of eight rows, 94 units wide and 11 apart.
-constexpr short kColumnWidth = 94, kRowHeight = 11, kRows = 8, kMargin = 4;
+// Boxes run down columns of eight rows, 90 units wide and 10 apart.
+constexpr short kColumnWidth = 90, kRowHeight = 10, kRows = 8, kMargin = 4;
 
 template <size_t N>
 void AddBoxItems(DialogTemplate& t, const BoxRow (&rows)[N]) {
@@ -102,15 +102,18 @@ UINT RegisterRightsTemplate() {
   static const bool registered = [] {
     DialogTemplate t = admintab::TabTemplate();
     AddBoxItems(t, kRightsBoxes);
-    constexpr short y = kMargin + kRows * kRowHeight + 4;
+    // The drop-downs below the boxes; the two edits in the free rows of the last column.
+    constexpr short y = kMargin + kRows * kRowHeight + 2;
+    constexpr short x = kMargin + 3 * kColumnWidth;
     using R = QVFormAdminRights;
-    t.items.push_back({"COMBOBOX", "", R::kListedStyle, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, kMargin, y, 90, 80});
-    t.items.push_back({"STATIC", "Options Trading Level:", R::kOptionsLevelLabel, SS_RIGHT, 98, y + 2, 86, 10});
-    t.items.push_back(
-        {"COMBOBOX", "", R::kOptionsLevel, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 188, y, 110, 90});
-    t.items.push_back({"STATIC", "Done Trade Accounts:", R::kDoneTradeAccountsLabel, SS_RIGHT, kMargin, y + 18, 90, 10});
-    t.items.push_back({"EDIT", "", R::kDoneTradeAccounts, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 98, y + 16, 110, 12});
-    t.items.push_back({"EDIT", "", R::kScannerListUser, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 214, y + 16, 84, 12});
+    t.items.push_back({"COMBOBOX", "", R::kListedStyle, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, kMargin, y, 86, 12});
+    t.items.push_back({"STATIC", "Options Trading Level:", R::kOptionsLevelLabel, SS_RIGHT, 94, y + 2, 80, 10});
+    t.items.push_back({"COMBOBOX", "", R::kOptionsLevel, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 178, y, 100, 12});
+    t.items.push_back({"STATIC", "Done Trade Accounts:", R::kDoneTradeAccountsLabel, 0, x, kMargin + 5 * kRowHeight, 86, 10});
+    t.items.push_back({"EDIT", "", R::kDoneTradeAccounts, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, x,
+                       kMargin + 6 * kRowHeight, 80, 11});
+    t.items.push_back({"EDIT", "", R::kScannerListUser, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, x,
+                       kMargin + 7 * kRowHeight + 2, 80, 11});
     plat::RegisterDialogTemplate(R::kTemplate, t);
     return true;
   }();
@@ -126,7 +129,7 @@ UINT RegisterFeaturesTemplate() {
     constexpr size_t at = std::size(kFeatureBoxes);
     t.items.push_back({"COMBOBOX", "", QVFormAdminFeatures::kTradeDeskDelay, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP,
                        static_cast<short>(kMargin + (at / kRows) * kColumnWidth),
-                       static_cast<short>(kMargin + (at % kRows) * kRowHeight), 60, 100});
+                       static_cast<short>(kMargin + (at % kRows) * kRowHeight), 60, 12});
     plat::RegisterDialogTemplate(QVFormAdminFeatures::kTemplate, t);
     return true;
   }();
@@ -151,6 +154,14 @@ void MakeBoxes(QVAdminTabForm& tab, const BoxRow (&rows)[N], std::vector<std::un
 }
 
 }  // namespace
+
+BEGIN_MESSAGE_MAP(QVFormAdminRights, QVAdminTabForm)
+  ON_WM_CTLCOLOR()
+END_MESSAGE_MAP()
+
+HBRUSH QVFormAdminRights::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
+  return admintab::LabelColours(*this, dc, wnd, ctlColor);
+}
 
 QVFormAdminRights::QVFormAdminRights(CWnd* host, bool editable)
     : QVAdminTabForm(RegisterRightsTemplate(), QVResources::Get().GetFormLayout("QVFormAdminRights"), host, editable),

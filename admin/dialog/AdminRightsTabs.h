@@ -16,6 +16,8 @@ class QVFormAdminRights : public QVAdminTabForm {
   static constexpr UINT kListedStyle = 10632, kOptionsLevel = 10633, kOptionsLevelLabel = 10634,
                         kDoneTradeAccounts = 11069, kDoneTradeAccountsLabel = 11070, kScannerListUser = 11071;
   QVFormAdminRights(CWnd* host, bool editable);
+  // White labels on the page colour.
+  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
 
   std::vector<std::unique_ptr<QVCheckBox>> boxes;
   ColoredComboBox listedStyle, optionsLevel;
@@ -24,6 +26,8 @@ class QVFormAdminRights : public QVAdminTabForm {
   ConfigurationApplierComboBox<uint32_t> combos;
   ConfigurationApplierEditValidate<std::set<std::string>> setEdits;
   ConfigurationApplierEditValidate<std::string> textEdits;
+
+  DECLARE_MESSAGE_MAP()
 };
 
 class QVFormAdminFeatures : public QVAdminTabForm {

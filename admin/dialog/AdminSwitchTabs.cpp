@@ -78,7 +78,7 @@ UINT RegisterTestTemplate() {
     t.items.push_back({"BUTTON", "Log Performance Events", QVFormAdminTest::kLogPerformanceEvents,
                        BS_OWNERDRAW | WS_TABSTOP, 124, 4, 116, 10});
     t.items.push_back({"COMBOBOX", "", QVFormAdminTest::kTradingType, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 124,
-                       18, 116, 90});
+                       18, 116, 12});
     plat::RegisterDialogTemplate(QVFormAdminTest::kTemplate, t);
     return true;
   }();

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <set>
 
+#include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
 namespace {
@@ -39,6 +40,17 @@ DialogTemplate TabTemplate() {
   t.fontFace = L"Microsoft Sans Serif";
   t.pointSize = 10;
   return t;
+}
+
+HBRUSH LabelColours(QVTabForm& tab, CDC* dc, CWnd* wnd, UINT ctlColor) {
+  const HBRUSH answer = tab.QVTabForm::OnCtlColor(dc, wnd, ctlColor);
+  if (ctlColor != CTLCOLOR_STATIC && ctlColor != CTLCOLOR_DLG) return answer;
+  if (ctlColor == CTLCOLOR_STATIC && dc != nullptr) {
+    dc->SetTextColor(kText);
+    dc->SetBkMode(TRANSPARENT);
+  }
+  CBrush* brush = QVResources::Get().GetBrush(ctl::kSettingsDialogBack);
+  return brush ? static_cast<HBRUSH>(*brush) : answer;
 }
 
 std::unique_ptr<QVCheckBox> MakeBox(QVAdminTabForm& tab, UINT id) {

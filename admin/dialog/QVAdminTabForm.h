@@ -30,6 +30,9 @@ namespace admintab {
 constexpr COLORREF kText = RGB(255, 255, 255);
 // An empty child-page template of the tabs' size and font.
 DialogTemplate TabTemplate();
+// The colours of the tabs with static labels: the settings page's, then white labels on a
+// transparent background, labels and the page itself on the page colour.
+HBRUSH LabelColours(QVTabForm& tab, CDC* dc, CWnd* wnd, UINT ctlColor);
 // A check box of the tabs' look for the template's control of that id.
 std::unique_ptr<QVCheckBox> MakeBox(QVAdminTabForm& tab, UINT id);
 

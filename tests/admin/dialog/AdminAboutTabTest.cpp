@@ -23,7 +23,7 @@ Rows From(const Rows& rows, const std::string& name, size_t count) {
 }
 
 TEST(AboutRows, GroupsRepeatUnderOneNameAndEmptyOnesGiveNoRow) {
-  AboutFacts f;
+  AdminAboutFacts f;
   f.addresses = {"10.0.0.1", "10.0.0.2", "192.168.1.9"};
   f.modulePath = "/opt/nimbrel/Nimbrel";
   f.autoCancels = {"ARCA", "NSDQ"};

@@ -70,4 +70,14 @@ TEST_F(AdminRightsTest, TheFeaturesTabKeepsAnUnlistedDelayAndWritesTheSyncSwitch
   EXPECT_EQ(Keys(SettledRequests()), (std::vector<std::string>{"TradeDeskDelay=250"}));
 }
 
+TEST_F(AdminRightsTest, ATabMadeReadOnlyDisablesItsBoundControls) {
+  LogIn({{"UserRightsAdmin", "1"}});
+  QVFormAdminRights tab(host_.get(), false);
+  ASSERT_TRUE(tab.Create(QVFormAdminRights::kTemplate, host_.get()));
+  for (const auto& box : tab.boxes) EXPECT_FALSE(box->IsWindowEnabled()) << box->GetWindowTextString();
+  EXPECT_FALSE(tab.optionsLevel.IsWindowEnabled());
+  EXPECT_FALSE(tab.doneTradeAccounts.IsWindowEnabled());
+  tab.DestroyWindow();
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "ui/frame/QVBaseWnd2.h"
 #include "ui/settings/QVFormAbout.h"
+#include "ui/settings/QVFormECNOrders.h"
 #include "ui/settings/QVFormKeyboardMapping2.h"
 #include "ui/settings/QVFormPopup.h"
 #include "ui/settings/QVFormWindows.h"
@@ -15,6 +16,7 @@ void RegisterSettingsPages() {
   QVFormLinking::Register();
   QVFormKeyboardMapping2::Register();
   QVFormPopup::Register();
+  QVFormECNOrders::Register();
 }
 
 bool RunSettingsCommand(UINT id, CWnd* main) {

@@ -93,10 +93,6 @@ int32_t ReadTif(const HtmlDoc& doc, const char* id) {
   return seconds == kTifMarketDay ? kTifMarketDayStored : seconds;
 }
 
-QVConfigCommands* CommandsOf(QVConfig* config) {
-  return config ? dynamic_cast<QVConfigCommands*>(config->Commands()) : nullptr;
-}
-
 }  // namespace
 
 std::vector<std::string> SuperSmartRemainders(const std::string& stored) {

@@ -41,7 +41,7 @@ int DigitsOf(QVConfig* config, const std::string& market) {
 
 int PositionOf(double value) { return static_cast<int>(std::trunc(value * 100 + 0.5)); }
 
-const DialogTemplate& RegisterTemplate() {
+const DialogTemplate& RegisterEcnTemplate() {
   static const DialogTemplate tmpl = [] {
     DialogTemplate t;
     t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
@@ -83,16 +83,6 @@ const DialogTemplate& RegisterTemplate() {
 std::shared_ptr<FormLayout> OwnLayout() {
   auto shared = QVResources::Get().GetFormLayout("QVFormECNOrders");
   return shared ? std::make_shared<FormLayout>(*shared) : nullptr;
-}
-
-void Place(CWnd& control, double left, double top, double width, double height) {
-  if (control.GetSafeHwnd() == nullptr) return;
-  control.SetWindowPos(static_cast<const CWnd*>(nullptr), DpiPoints::ToPixels(left), DpiPoints::ToPixels(top), DpiPoints::ToPixels(width),
-                       DpiPoints::ToPixels(height), SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void SetText(CWnd& control, const std::string& text) {
-  if (control.GetSafeHwnd() != nullptr) Win32UI::SetWindowText(control.GetSafeHwnd(), text.c_str(), text.size());
 }
 
 }  // namespace
@@ -151,7 +141,7 @@ BEGIN_MESSAGE_MAP(QVFormECNOrders, QVTabForm)
 END_MESSAGE_MAP()
 
 QVFormECNOrders::QVFormECNOrders(QVOptionsDlg* dialog)
-    : QVTabForm((RegisterTemplate(), kTemplate), OwnLayout(), dialog),
+    : QVTabForm((RegisterEcnTemplate(), kTemplate), OwnLayout(), dialog),
       shaveList(0),
       hideAllBox(0xFFFFFF, 0, 2, true),
       nonRoutableBox(0xFFFFFF, 0, 2, true),
@@ -190,10 +180,10 @@ BOOL QVFormECNOrders::OnInitDialog() {
   hiddenSizeSpin.SetRange32(0, 1);
 
   // The panel's lines: tiers and amounts of each through command, then the hidden through.
-  Place(shaveList, 8, 26, 120, 204);
-  Place(hideAllBox, 150, 40, 215, 20);
-  Place(nonRoutableBox, 150, 70, 215, 20);
-  Place(addOnlyBox, 150, 100, 215, 20);
+  PlaceControl(shaveList, 8, 26, 120, 204);
+  PlaceControl(hideAllBox, 150, 40, 215, 20);
+  PlaceControl(nonRoutableBox, 150, 70, 215, 20);
+  PlaceControl(addOnlyBox, 150, 100, 215, 20);
   const double rows[] = {52, 117};
   CStatic* tiersTexts[] = {&tiers1Text, &tiers2Text};
   CSpinButtonCtrl* tiersSpins[] = {&tiers1Spin, &tiers2Spin};
@@ -201,17 +191,17 @@ BOOL QVFormECNOrders::OnInitDialog() {
   CStatic* decimals[] = {&amount1Decimal, &amount2Decimal};
   CSpinButtonCtrl* amounts[] = {&amount1Spin, &amount2Spin};
   for (int i = 0; i < 2; ++i) {
-    Place(*tiersTexts[i], 470, rows[i], 22, 18);
-    Place(*tiersSpins[i], 494, rows[i], 16, 18);
-    Place(*fractions[i], 638, rows[i], 48, 18);
-    Place(*decimals[i], 686, rows[i], 36, 18);
-    Place(*amounts[i], 722, rows[i], 14, 18);
+    PlaceControl(*tiersTexts[i], 470, rows[i], 22, 18);
+    PlaceControl(*tiersSpins[i], 494, rows[i], 16, 18);
+    PlaceControl(*fractions[i], 638, rows[i], 48, 18);
+    PlaceControl(*decimals[i], 686, rows[i], 36, 18);
+    PlaceControl(*amounts[i], 722, rows[i], 14, 18);
   }
-  Place(hiddenFraction, 458, 197, 44, 18);
-  Place(hiddenDecimal, 500, 197, 36, 18);
-  Place(hiddenSpin, 526, 197, 14, 18);
-  Place(hiddenSizeText, 652, 197, 66, 18);
-  Place(hiddenSizeSpin, 722, 197, 14, 18);
+  PlaceControl(hiddenFraction, 458, 197, 44, 18);
+  PlaceControl(hiddenDecimal, 500, 197, 36, 18);
+  PlaceControl(hiddenSpin, 526, 197, 14, 18);
+  PlaceControl(hiddenSizeText, 652, 197, 66, 18);
+  PlaceControl(hiddenSizeSpin, 722, 197, 14, 18);
 
   CStatic* statics[] = {&hiddenDecimal,  &amount2Decimal, &amount1Decimal, &hiddenFraction, &hiddenSizeText,
                         &amount2Fraction, &tiers2Text,    &tiers1Text,     &amount1Fraction};
@@ -368,12 +358,12 @@ void QVFormECNOrders::UpdateTexts(const CSpinButtonCtrl& spin) {
   if (&spin == &amount1Spin || &spin == &amount2Spin || &spin == &hiddenSpin) {
     CStatic& fraction = &spin == &amount1Spin ? amount1Fraction : &spin == &amount2Spin ? amount2Fraction : hiddenFraction;
     CStatic& decimal = &spin == &amount1Spin ? amount1Decimal : &spin == &amount2Spin ? amount2Decimal : hiddenDecimal;
-    SetText(fraction, EcnOrdersText::Fraction(p));
-    SetText(decimal, EcnOrdersText::Decimal(p));
+    SetControlText(fraction, EcnOrdersText::Fraction(p));
+    SetControlText(decimal, EcnOrdersText::Decimal(p));
   } else if (&spin == &tiers1Spin || &spin == &tiers2Spin) {
-    SetText(&spin == &tiers1Spin ? tiers1Text : tiers2Text, std::to_string(p));
+    SetControlText(&spin == &tiers1Spin ? tiers1Text : tiers2Text, std::to_string(p));
   } else if (&spin == &hiddenSizeSpin) {
-    SetText(hiddenSizeText, p == 1 ? "Tier" : "Closeout");
+    SetControlText(hiddenSizeText, p == 1 ? "Tier" : "Closeout");
   }
 }
 

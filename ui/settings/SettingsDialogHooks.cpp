@@ -5,6 +5,7 @@
 #include "ui/settings/QVFormECNOrders.h"
 #include "ui/settings/QVFormKeyboardMapping2.h"
 #include "ui/settings/QVFormPopup.h"
+#include "ui/settings/QVFormSmartOrders.h"
 #include "ui/settings/QVFormWindows.h"
 #include "ui/settings/QVLinkingTabForm.h"
 #include "ui/settings/QVOptionsDlg.h"
@@ -17,6 +18,7 @@ void RegisterSettingsPages() {
   QVFormKeyboardMapping2::Register();
   QVFormPopup::Register();
   QVFormECNOrders::Register();
+  QVFormSmartOrders::Register();
 }
 
 bool RunSettingsCommand(UINT id, CWnd* main) {

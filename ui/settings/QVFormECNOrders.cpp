@@ -180,10 +180,12 @@ BOOL QVFormECNOrders::OnInitDialog() {
   hiddenSizeSpin.SetRange32(0, 1);
 
   // The panel's lines: tiers and amounts of each through command, then the hidden through.
-  PlaceControl(shaveList, 8, 26, 120, 204);
-  PlaceControl(hideAllBox, 150, 40, 215, 20);
-  PlaceControl(nonRoutableBox, 150, 70, 215, 20);
-  PlaceControl(addOnlyBox, 150, 100, 215, 20);
+  PlaceControl(shaveList, 6, 26, 124, 204);
+  PlaceControl(hideAllBox, 146, 40, 224, 20);
+  PlaceControl(nonRoutableBox, 146, 70, 224, 20);
+  PlaceControl(addOnlyBox, 146, 100, 224, 20);
+  for (QVCheckBox* box : {&hideAllBox, &nonRoutableBox, &addOnlyBox})
+    if (boldLabelFont != nullptr) box->SetFont(boldLabelFont, FALSE);
   const double rows[] = {52, 117};
   CStatic* tiersTexts[] = {&tiers1Text, &tiers2Text};
   CSpinButtonCtrl* tiersSpins[] = {&tiers1Spin, &tiers2Spin};
@@ -403,7 +405,9 @@ BOOL QVFormECNOrders::PreTranslateMessage(MSG* msg) {
 
 HBRUSH QVFormECNOrders::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
   CBrush* page = QVResources::Get().GetBrush(GetBackgroundColor());
-  if (wnd != nullptr && wnd == &shaveList) return page ? static_cast<HBRUSH>(*page) : nullptr;
+  // The list and the spin bars of its rows.
+  if (wnd != nullptr && (wnd == &shaveList || wnd->GetParent() == &shaveList))
+    return page ? static_cast<HBRUSH>(*page) : nullptr;
   // The texts beside the spins: white on the page.
   if (ctlColor == CTLCOLOR_STATIC && dc != nullptr) {
     dc->SetTextColor(0xFFFFFF);

@@ -184,8 +184,9 @@ BOOL QVFormECNOrders::OnInitDialog() {
   PlaceControl(hideAllBox, 146, 40, 224, 20);
   PlaceControl(nonRoutableBox, 146, 70, 224, 20);
   PlaceControl(addOnlyBox, 146, 100, 224, 20);
+  CFont* boxFont = ::GetFont("Arial", DpiPoints::ToPixels(12), false, false, false);
   for (QVCheckBox* box : {&hideAllBox, &nonRoutableBox, &addOnlyBox})
-    if (boldLabelFont != nullptr) box->SetFont(boldLabelFont, FALSE);
+    if (boxFont != nullptr) box->SetFont(boxFont, FALSE);
   const double rows[] = {52, 117};
   CStatic* tiersTexts[] = {&tiers1Text, &tiers2Text};
   CSpinButtonCtrl* tiersSpins[] = {&tiers1Spin, &tiers2Spin};
@@ -195,15 +196,15 @@ BOOL QVFormECNOrders::OnInitDialog() {
   for (int i = 0; i < 2; ++i) {
     PlaceControl(*tiersTexts[i], 470, rows[i], 22, 18);
     PlaceControl(*tiersSpins[i], 494, rows[i], 16, 18);
-    PlaceControl(*fractions[i], 638, rows[i], 48, 18);
-    PlaceControl(*decimals[i], 686, rows[i], 36, 18);
-    PlaceControl(*amounts[i], 722, rows[i], 14, 18);
+    PlaceControl(*fractions[i], 652, rows[i], 40, 18);
+    PlaceControl(*decimals[i], 692, rows[i], 32, 18);
+    PlaceControl(*amounts[i], 724, rows[i], 12, 18);
   }
-  PlaceControl(hiddenFraction, 458, 197, 44, 18);
-  PlaceControl(hiddenDecimal, 500, 197, 36, 18);
-  PlaceControl(hiddenSpin, 526, 197, 14, 18);
-  PlaceControl(hiddenSizeText, 652, 197, 66, 18);
-  PlaceControl(hiddenSizeSpin, 722, 197, 14, 18);
+  PlaceControl(hiddenFraction, 462, 197, 36, 18);
+  PlaceControl(hiddenDecimal, 498, 197, 30, 18);
+  PlaceControl(hiddenSpin, 528, 197, 12, 18);
+  PlaceControl(hiddenSizeText, 656, 197, 66, 18);
+  PlaceControl(hiddenSizeSpin, 724, 197, 12, 18);
 
   CStatic* statics[] = {&hiddenDecimal,  &amount2Decimal, &amount1Decimal, &hiddenFraction, &hiddenSizeText,
                         &amount2Fraction, &tiers2Text,    &tiers1Text,     &amount1Fraction};

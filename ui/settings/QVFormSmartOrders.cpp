@@ -169,8 +169,8 @@ BOOL QVFormSmartOrders::OnInitDialog() {
   PlaceControl(timePicker, 370, 72, 82, 22);
   PlaceControl(yesBox, 475, 55, 60, 20);
   PlaceControl(noBox, 475, 80, 60, 20);
-  PlaceControl(sizeCombo, 565, 55, 90, 200);
-  PlaceControl(remainderCombo, 565, 165, 90, 200);
+  PlaceControl(sizeCombo, 565, 55, 90, 22);
+  PlaceControl(remainderCombo, 565, 165, 90, 22);
 
   for (CheckListBox* l : {&ecnList, &nyseList}) {
     if (boldLabelFont != nullptr) l->font = boldLabelFont;

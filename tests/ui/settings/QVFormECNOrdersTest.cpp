@@ -48,9 +48,7 @@ TEST(ShaveItem, TextsAndRangesByDigits) {
 class EcnOrders : public SettingsPageFixture {
  protected:
   void SetUp() override {
-    RegisterCommandsLibrary();
-    QVConfigCommands::Hooks().removeHotKey = [] {};
-    QVConfigCommands::Hooks().setHotKey = [](void*, unsigned, int, int, int, unsigned) {};
+    UseCommandsSection();
     SettingsPageFixture::SetUp();
     QVFormECNOrders::Register();
     saved_ = GlobalQuoteData::Current();

@@ -29,9 +29,7 @@ TEST(SmartMinimumSizes, TheTwentyNineEntries) {
 class SmartOrders : public SettingsPageFixture {
  protected:
   void SetUp() override {
-    RegisterCommandsLibrary();
-    QVConfigCommands::Hooks().removeHotKey = [] {};
-    QVConfigCommands::Hooks().setHotKey = [](void*, unsigned, int, int, int, unsigned) {};
+    UseCommandsSection();
     SettingsPageFixture::SetUp();
     QVFormSmartOrders::Register();
     savedMapped_ = OptionsDialogEnvironment::Instance().commandMapped;

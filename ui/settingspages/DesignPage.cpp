@@ -67,13 +67,8 @@ void RebuildMainFrame() {
   if (frame != nullptr && frame->GetSafeHwnd()) frame->RebuildFrame();
 }
 
-// The strips of the old bar style go; caption, strips and frames are made again.
 void RebuildMainFrameForBarStyle() {
-  QVFrameWnd* frame = QVFrameWnd::Get();
-  if (frame == nullptr || !frame->GetSafeHwnd()) return;
-  frame->DestroyIndexFields(true);
-  frame->DestroyIndexFields(false);
-  frame->RebuildFrame();
+  if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->RebuildForBarStyle();
 }
 
 void UpdateMostActivesRate(int64_t periodMs) {

@@ -43,6 +43,7 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/login/QVFormPasswordChange2.h"
 #include "ui/scanner/RisersAndFallersPage.h"
+#include "ui/settingspages/DesignPage.h"
 #include "ui/settingspages/ReservePage.h"
 #include "ui/settingspages/SuperSmartPage.h"
 #include "ui/settingspages/TierSizesPage.h"
@@ -98,6 +99,7 @@ void InstallWindowHooks() {
   QVFormTrading::Register();  // the Trading tab
   QVFormTierSizesHTML::Register();  // the Tier Sizes tab
   QVFormReserve2::Register();  // the Reserve tab
+  QVFormDesign::Register();  // the Design tab
   QVFormSmart07Orders::Register();  // the Super Smart tab
   QVFormRisersAndFallersHTML::Register();  // the Risers && Fallers tab
   QVFormMMBoxes2::Register();  // the MM Boxes tab

@@ -150,6 +150,10 @@ std::shared_ptr<Command> QVConfigCommands::FindByDisplayText(const std::string& 
   return nullptr;
 }
 
+QVConfigCommands* CommandsOf(QVConfig* config) {
+  return config ? dynamic_cast<QVConfigCommands*>(config->Commands()) : nullptr;
+}
+
 std::pair<QVKeyStroke, bool> QVConfigCommands::GetKeyForCommand(const std::string& name) const {
   auto it = catalogue_->keysByName.find(name);
   if (it == catalogue_->keysByName.end() || it->second.empty()) return {QVKeyStroke(), false};

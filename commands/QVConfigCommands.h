@@ -186,6 +186,9 @@ class QVConfigCommands : public QVConfigCommandsLink {
 // The site applications of the configuration's "SiteApp" as catalogued commands.
 void AddSiteAppCommands(QVConfig* config);
 
+// The commands section of a configuration; null without one.
+QVConfigCommands* CommandsOf(QVConfig* config);
+
 // Registers the commands section's factory with the configuration and the key maps' command
 // services; the program and the tests call it once before the configuration is made.
 void RegisterCommandsLibrary();

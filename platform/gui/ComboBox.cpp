@@ -454,6 +454,10 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (d.view) d.view->hidePopup();
       NotifyParent(CBN_KILLFOCUS);
       return 0;
+    case WM_SIZE:
+      // The closed field follows the window when it is moved or sized after creation.
+      if (d.view) d.view->setGeometry(0, 0, LOWORD(lParam), HIWORD(lParam));
+      return CControlWnd::DefWindowProc(message, wParam, lParam);
     case WM_SETFONT: {
       const LRESULT r = CControlWnd::DefWindowProc(message, wParam, lParam);
       if (d.view) d.view->setFont(plat::QtFont(*DrawFont()));

@@ -13,6 +13,7 @@
 #include "Business/Application.h"
 #include "Business/LogSession.h"
 #include "Business/LoginSequence.h"
+#include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
@@ -53,6 +54,14 @@ class SettingsPageFixture : public apptest::AppFixture {
     }
     app_.reset();
     AppFixture::TearDown();
+  }
+
+  // For pages that need the commands section: its library registered before the login, the
+  // hot-key hooks quiet. Called before SetUp.
+  static void UseCommandsSection() {
+    RegisterCommandsLibrary();
+    QVConfigCommands::Hooks().removeHotKey = [] {};
+    QVConfigCommands::Hooks().setHotKey = [](void*, unsigned, int, int, int, unsigned) {};
   }
 
   // Seeds the trader's rows and logs in.

@@ -144,7 +144,10 @@ NBIndexWndSettings::NBIndexWndSettings(CWnd* parent)
   leftOffset = 16.0;
 }
 
-NBIndexWndSettings::~NBIndexWndSettings() { HTMLEventSinks::Release(sinks); }
+NBIndexWndSettings::~NBIndexWndSettings() {
+  HTMLEventSinks::Release(listItemSinks);
+  HTMLEventSinks::Release(sinks);
+}
 
 BOOL NBIndexWndSettings::OnInitDialog() {
   if (QVConfig* c = config ? config : QVConfig::current) currentStyle = openingStyle = c->Settings().IndexWindowStyle.value;

@@ -54,6 +54,8 @@ class NBIndexWndSettings : public QVFormWindowsHtml {
   bool ready = false;
   bool modified = false;
   HTMLEventSinkMap<NBIndexWndSettings> sinks;
+  // Sinks of the page's list items; released before the element sinks.
+  HTMLEventSinkMap<NBIndexWndSettings> listItemSinks;
 
  private:
   // The frame's look again after a style change: colours, caption and the strip.

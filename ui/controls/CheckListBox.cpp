@@ -106,7 +106,8 @@ void CheckListBox::DrawRow(OffDrawGraphics::Canvas& canvas, const RECT& item, in
   canvas.DrawTextInRect(entry->Text(), textFont, entry->TextColour(), r, 0, 1);
   const std::string value = entry->ValueText();
   if (value.empty()) return;
-  r.right -= ListPx(1);
+  // Clear of the row's spin bar, with the item's gap.
+  r.right -= ListPx(1) + GetSpinWidth() + entry->ExtraPixels();
   CFont* vf = entry->ValueFont() ? entry->ValueFont() : valueFont ? valueFont : entry->TextFont() ? entry->TextFont() : font;
   canvas.DrawTextInRect(value, QVResources::TextFontOf(vf), entry->ValueColour(), r, 2, 1);
 }

@@ -344,6 +344,9 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   void BuildCaptionBar();
   void ApplyCaptionColors();
   void RebuildFrame();
+  // After "NewIndexBarStyle" changed: the strips of the old style go, and on a new layout
+  // frame the caption, strips, caption buttons, menu bar and height follow the new style.
+  void RebuildForBarStyle();
   void CloseFrameMenu();
   // Lights the SHIFT, CTRL and ALT labels by "ForcedModifiers" (none while a modifier is
   // held) and reports a change of the setting once.

@@ -95,6 +95,26 @@ void QVFrameWnd::RebuildFrame() {
   if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
 }
 
+void QVFrameWnd::RebuildForBarStyle() {
+  if (!GetSafeHwnd()) return;
+  DestroyIndexFields(true);
+  DestroyIndexFields(false);
+  SetLayoutFrame(std::make_shared<LayoutFrame>(), false);
+  RebuildFrame();
+  // The height of the style, then strips, caption buttons and menu bar as at the start.
+  frameHeight_ = ChooseFrameHeight();
+  CRect r;
+  GetWindowRect(&r);
+  SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, r.Width(), frameHeight_,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  LayoutIndexFields();
+  RefreshFields();
+  BuildCaptionButtons();
+  if (buildMenuBar) buildMenuBar();
+  ProcessLayout(false);
+  CWnd::Invalidate(FALSE);
+}
+
 void QVFrameWnd::CloseFrameMenu() {
   if (!caption_.frameMenu) return;
   CWnd* menu = caption_.frameMenu;

@@ -323,8 +323,13 @@ class LiveHtmlBackend final : public HtmlBackend {
     if (auto* a = c.if_contains("a"); a && a->is_string()) {
       const std::string name(a->as_string());
       Mute mute(*this);
-      if (auto* v = c.if_contains("v"); v && v->is_string()) target->SetAttribute(name, U16(std::string(v->as_string())));
+      const auto* v = c.if_contains("v");
+      const bool present = v && v->is_string();
+      if (present) target->SetAttribute(name, U16(std::string(v->as_string())));
       else target->RemoveAttribute(name);
+      // The attribute is the page's disabled state: the model follows it, also after the
+      // program set the state itself.
+      if (name == "disabled") target->SetDisabled(present);
       return;
     }
     // Form state: the model takes the page's value; propertychange fires, nothing goes back.

@@ -61,10 +61,6 @@ void PageFonts(CControlWnd& box) {
   if (box.GetSafeHwnd()) box.SetFont(::GetFont("Arial", DpiPoints::ToPixels(13), false, false, false), FALSE);
 }
 
-QVConfigCommands* CommandsOf(QVConfig* config) {
-  return config ? dynamic_cast<QVConfigCommands*>(config->Commands()) : nullptr;
-}
-
 }  // namespace
 
 // ---- KeyMappingPage ----

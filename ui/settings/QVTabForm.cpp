@@ -4,6 +4,7 @@
 #include "platform/gui/DC.h"
 #include "platform/gui/GdiObjects.h"
 #include "platform/gui/KeyState.h"
+#include "platform/gui/Win32UI.h"
 #include "runtime/DpiPoints.h"
 #include "ui/controls/QVResources.h"
 
@@ -63,6 +64,16 @@ void QVTabForm::Deactivate() {
   if (!GetSafeHwnd()) return;
   if (valuesLoaded) PassValues(QVConfig::current);
   ShowWindow(SW_HIDE);
+}
+
+void QVTabForm::PlaceControl(CWnd& control, double left, double top, double width, double height) {
+  if (control.GetSafeHwnd() == nullptr) return;
+  control.SetWindowPos(static_cast<const CWnd*>(nullptr), DpiPoints::ToPixels(left), DpiPoints::ToPixels(top),
+                       DpiPoints::ToPixels(width), DpiPoints::ToPixels(height), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void QVTabForm::SetControlText(CWnd& control, const std::string& text) {
+  if (control.GetSafeHwnd() != nullptr) Win32UI::SetWindowText(control.GetSafeHwnd(), text.c_str(), text.size());
 }
 
 COLORREF QVTabForm::GetBackgroundColor() const {

@@ -58,6 +58,11 @@ class QVTabForm : public QVForm {
   // Saves a page that has been filled (into the configuration current now), then hides it.
   void Deactivate();
 
+  // Places a control in 1/96 inch of the page; sets a control's text. Either does nothing
+  // before the control exists.
+  static void PlaceControl(CWnd& control, double left, double top, double width, double height);
+  static void SetControlText(CWnd& control, const std::string& text);
+
   // The colour of the layout's background (0 without one).
   COLORREF GetBackgroundColor() const;
 

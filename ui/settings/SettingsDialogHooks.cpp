@@ -2,8 +2,10 @@
 
 #include "ui/frame/QVBaseWnd2.h"
 #include "ui/settings/QVFormAbout.h"
+#include "ui/settings/QVFormECNOrders.h"
 #include "ui/settings/QVFormKeyboardMapping2.h"
 #include "ui/settings/QVFormPopup.h"
+#include "ui/settings/QVFormSmartOrders.h"
 #include "ui/settings/QVFormWindows.h"
 #include "ui/settings/QVLinkingTabForm.h"
 #include "ui/settings/QVOptionsDlg.h"
@@ -15,6 +17,8 @@ void RegisterSettingsPages() {
   QVFormLinking::Register();
   QVFormKeyboardMapping2::Register();
   QVFormPopup::Register();
+  QVFormECNOrders::Register();
+  QVFormSmartOrders::Register();
 }
 
 bool RunSettingsCommand(UINT id, CWnd* main) {

@@ -93,19 +93,7 @@ int32_t ReadTif(const HtmlDoc& doc, const char* id) {
   return seconds == kTifMarketDay ? kTifMarketDayStored : seconds;
 }
 
-QVConfigCommands* CommandsOf(QVConfig* config) {
-  return config ? dynamic_cast<QVConfigCommands*>(config->Commands()) : nullptr;
-}
-
 }  // namespace
-
-std::vector<std::string> SuperSmartRemainders(const std::string& stored) {
-  const auto& codes = MarketCodeSynonyms::Markets();
-  std::vector<std::string> options{""};
-  if (!stored.empty() && codes.find(stored) == codes.end()) options.push_back(stored);
-  options.insert(options.end(), codes.begin(), codes.end());
-  return options;
-}
 
 QVFormSmart07OrdersImpl::QVFormSmart07OrdersImpl(QVFormSmart07Orders& p) : page(p) {}
 
@@ -125,7 +113,7 @@ void QVFormSmart07OrdersImpl::Fill(const CommandSmart07& d) {
   for (const auto& code : MarketCodeSynonyms::Markets())
     if (std::find(preferred.begin(), preferred.end(), code) == preferred.end()) choices.push_back(code);
   doc.FillTextList("PreferredMarketChoices", choices, "sellistitem", "li");
-  const std::vector<std::string> remainders = SuperSmartRemainders(d.PostRoute());
+  const std::vector<std::string> remainders = SmartRemainders(d.PostRoute());
   if (doc.FillSelect("Remainder", remainders, remainders)) doc.SelectValue<std::string>("Remainder", d.PostRoute());
   doc.SetValue<std::string>("MarketableLimit", TwoDecimals(d.MarketableLimit()));
   doc.SetValue<std::string>("Through", TwoDecimals(d.ThroughDistance()));

@@ -8,15 +8,12 @@
 
 #include "ui/controls/QVTabButton.h"
 #include "ui/html/NBHTMLControl.h"
+#include "ui/settings/QVFormSmartOrders.h"
 #include "ui/settings/QVTabFormWithTabs.h"
 
 class CommandSmart07;
 class HtmlDoc;
 class QVFormSmart07Orders;
-
-// The remainder routes offered for a stored one: nothing, the stored route when it is none of
-// the usual codes, then the usual codes.
-std::vector<std::string> SuperSmartRemainders(const std::string& stored);
 
 class QVFormSmart07OrdersImpl {
  public:

@@ -119,4 +119,23 @@ TEST(ComboBoxTest, AComboHiddenByHandStaysHiddenWhenItsParentIsShown) {
   plat::SetBackend(saved);
 }
 
+TEST(ComboBoxTest, TheClosedFieldFollowsTheWindowWhenSizedLater) {
+  plat::GuiApplication::EnsureCreated();
+  plat::WindowBackend* saved = plat::CurrentBackend();
+  plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  ComboParent parent;
+  ASSERT_TRUE(parent.CreateEx(0, "P", "", WS_POPUP, CRect(0, 0, 300, 100), nullptr, 0));
+  CComboBox combo;
+  // Made without a size, as a template item placed when its page starts.
+  ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
+                           CRect(0, 0, 0, 0), &parent, 22));
+  auto* view = plat::QtWindowBackend::WidgetOf(combo)->findChild<QComboBox*>();
+  ASSERT_NE(view, nullptr);
+  combo.SetWindowPos(static_cast<const CWnd*>(nullptr), 10, 10, 120, 24, SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(view->geometry(), QRect(0, 0, 120, 24));
+  combo.DestroyWindow();
+  parent.DestroyWindow();
+  plat::SetBackend(saved);
+}
+
 }  // namespace

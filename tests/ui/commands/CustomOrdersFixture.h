@@ -44,9 +44,7 @@ inline std::shared_ptr<Command> Aggregate(std::vector<std::string> names) {
 class CustomOrders : public SettingsPageFixture {
  protected:
   void SetUp() override {
-    RegisterCommandsLibrary();
-    QVConfigCommands::Hooks().removeHotKey = [] {};
-    QVConfigCommands::Hooks().setHotKey = [](void*, unsigned, int, int, int, unsigned) {};
+    UseCommandsSection();
     SettingsPageFixture::SetUp();
     QVFormCustomCommands2::Register();
   }

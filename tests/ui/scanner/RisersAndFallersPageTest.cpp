@@ -181,6 +181,23 @@ TEST_F(RisersAndFallersPage, EverySaveMakesTheOpenWindowsAskAgain) {
   OpenDialog(QVOptionsDlg::kRisersFallers);  // left at once
   PressOK();
   EXPECT_TRUE(apptest::PumpUntil([&] { return asked() >= before + 2; })) << asked() << " after " << before;
+  // A confirmed font reaches the open windows' lines with the save.
+  QVFormRisersAndFallersHTML& page = OpenPage();
+  page.chooseFont = [](LOGFONTW& font) {
+    font = LOGFONTW{};
+    font.lfHeight = -16;
+    font.lfWeight = 400;
+    const std::u16string face = u"Arial";
+    for (size_t i = 0; i < face.size(); ++i) font.lfFaceName[i] = static_cast<wchar_t>(face[i]);
+    return true;
+  };
+  Click(page, "rnf-font-sample");
+  PressOK();
+  for (auto& w : windows) {
+    const auto& font = dynamic_cast<QVRandFWnd&>(*w).LineFont();
+    EXPECT_EQ(font.face, "Arial");
+    EXPECT_EQ(font.weight, 400);
+  }
   for (auto& w : windows) w->GetCWnd()->DestroyWindow();
   windows.clear();
   host.DestroyWindow();

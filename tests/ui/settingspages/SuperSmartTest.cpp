@@ -20,11 +20,11 @@ TEST(SuperSmartRemainders, TheStoredRouteIsOfferedWhenItIsNoUsualCode) {
   std::vector<std::string> usual{""};
   for (const auto& code : MarketCodeSynonyms::Markets()) usual.push_back(code);
   ASSERT_GT(usual.size(), 2u);
-  EXPECT_EQ(SuperSmartRemainders(""), usual);
-  EXPECT_EQ(SuperSmartRemainders(usual[1]), usual);
+  EXPECT_EQ(SmartRemainders(""), usual);
+  EXPECT_EQ(SmartRemainders(usual[1]), usual);
   std::vector<std::string> withIsld = usual;
   withIsld.insert(withIsld.begin() + 1, "ISLD");
-  EXPECT_EQ(SuperSmartRemainders("ISLD"), withIsld) << "a market name but no usual code";
+  EXPECT_EQ(SmartRemainders("ISLD"), withIsld) << "a market name but no usual code";
 }
 
 class SuperSmart : public SettingsPageFixture {

@@ -2,7 +2,7 @@
 // each page shows its settings and leaves a screenshot; Confirms' two propagations, the
 // Warnings fill-ins, the TIF time rewrites, the tier list and changers of Tier Sizes, and the
 // Super Smart page's market lists and input filters, and the risers and fallers page's lists,
-// sample and dependent boxes.
+// sample and dependent boxes, and the Design page's exclusive P&L boxes and custom news address.
 #include <gtest/gtest.h>
 
 #include "tests/support/NeedsFacility.h"
@@ -30,6 +30,7 @@
 #include "ui/html/HtmlText.h"
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/scanner/RisersAndFallersPage.h"
+#include "ui/settingspages/DesignPage.h"
 #include "ui/settingspages/SuperSmartPage.h"
 #include "ui/settingspages/TierSizesPage.h"
 #include "ui/settingspages/TradingPages.h"
@@ -277,6 +278,30 @@ TEST_F(SettingsPagesLive, RisersAndFallersListsSampleAndDependentBoxes) {
                     [&] { return disabled("show-net-change") && disabled("show-percentage-change"); }));
   EXPECT_TRUE(After("document.getElementById('show-fallers').checked = true; ColumnsChanged();",
                     [&] { return !disabled("show-net-change"); }));
+}
+
+TEST_F(SettingsPagesLive, DesignMethodsExcludeEachOtherAndTheCustomSourceTakesAnAddress) {
+  config.Settings().NewsURLs.Put("Wire", "https://wire.example/q=");
+  config.Settings().NewsSource.Set("Wire", false);
+  Open<QVFormDesign>();
+  ASSERT_TRUE(After("", [&] { return IsChecked("traditional-checkbox") && Text("selected-news-label") == "Wire"; }));
+  Shot("design.png");
+  const auto disabled = [&](const char* id) {
+    auto e = Doc().GetElement(id);
+    return e && (e->Disabled() || e->GetAttribute("disabled").has_value());
+  };
+  EXPECT_TRUE(disabled("custom-url-1"));
+  EXPECT_TRUE(After("document.getElementById('average-checkbox').click();",
+                    [&] { return IsChecked("average-checkbox") && !IsChecked("traditional-checkbox"); }));
+  EXPECT_TRUE(After("document.getElementById('traditional-checkbox').click();",
+                    [&] { return IsChecked("traditional-checkbox") && !IsChecked("average-checkbox"); }));
+  EXPECT_TRUE(After("var s = document.getElementById('news-source'); s.selectedIndex = s.options.length - 1;"
+                    " s.dispatchEvent(new Event('change'));",
+                    [&] { return Text("selected-news-label") == "<Custom>" && !disabled("custom-url-1"); }))
+      << Text("selected-news-label");
+  EXPECT_TRUE(After("var s = document.getElementById('news-source'); s.selectedIndex = 0;"
+                    " s.dispatchEvent(new Event('change'));",
+                    [&] { return Text("selected-news-label") == "Wire" && disabled("custom-url-1"); }));
 }
 
 }  // namespace

@@ -1,0 +1,189 @@
+// The Smart Orders tab against the simulated configuration server: three definitions under
+// three sub-tabs, values the lists do not offer kept, the time picker's DAY and IOC steps, and
+// saves that send only the definitions the trader changed.
+#include "ui/settings/QVFormSmartOrders.h"
+
+#include <gtest/gtest.h>
+
+#include "Business/marketdata/GlobalQuoteData.h"
+#include "commands/CommandSmart.h"
+#include "commands/QVConfigCommands.h"
+#include "config/QVConfigQuotes.h"
+#include "platform/gui/KeyState.h"
+#include "tests/support/SettingsPageFixture.h"
+
+namespace {
+
+using settingstest::SettingsPageFixture;
+
+TEST(SmartMinimumSizes, TheTwentyNineEntries) {
+  const auto& sizes = SmartMinimumSizes();
+  ASSERT_EQ(sizes.size(), 29u);
+  EXPECT_EQ(sizes.front(), 200);
+  EXPECT_EQ(sizes[18], 2000);
+  EXPECT_EQ(sizes[19], 3000);
+  EXPECT_EQ(sizes[25], 9000);
+  EXPECT_EQ((std::vector<int>(sizes.end() - 3, sizes.end())), (std::vector<int>{10000, 15000, 20000}));
+}
+
+class SmartOrders : public SettingsPageFixture {
+ protected:
+  void SetUp() override {
+    UseCommandsSection();
+    SettingsPageFixture::SetUp();
+    QVFormSmartOrders::Register();
+    savedMapped_ = OptionsDialogEnvironment::Instance().commandMapped;
+    OptionsDialogEnvironment::Instance().commandMapped = [](const std::string& name) { return name == "SmartBuyTier1"; };
+    savedQuotes_ = GlobalQuoteData::Current();
+    auto quotes = std::make_shared<GlobalQuoteData>();
+    quotes->directBookNames = {"ARCA", "BATS", "GBEX", "NSDQ"};
+    GlobalQuoteData::SetCurrent(quotes);
+  }
+  void TearDown() override {
+    SettingsPageFixture::TearDown();
+    GlobalQuoteData::SetCurrent(savedQuotes_);
+    OptionsDialogEnvironment::Instance().commandMapped = savedMapped_;
+    QVOptionsDlg::RegisterPage(QVOptionsDlg::kSmartOrders, nullptr);
+    plat::KeyState::Clear();
+  }
+  QVConfigCommands& Section() { return *CommandsOf(QVConfig::current); }
+  // Logs in and stores the first definition.
+  void Start(const std::function<void(CommandSmart&)>& first) {
+    LogIn();
+    QVConfig::current->Quotes()->NyseInsideMPs.value = {"ARCA", "LABR", "SPEC"};
+    auto d = std::make_shared<CommandSmart>();
+    first(*d);
+    Section().SmartOrder1_New2.Set(d, true);
+    SettledRequests();
+  }
+  QVFormSmartOrders& Open() {
+    OpenDialog(QVOptionsDlg::kSmartOrders);
+    auto* page = dynamic_cast<QVFormSmartOrders*>(dialog_->currentPage);
+    EXPECT_NE(page, nullptr);
+    return *page;
+  }
+  static std::string Names(CheckListBox& list) {
+    std::string out;
+    for (int i = 0; i < list.GetCount(); ++i)
+      out += (out.empty() ? "" : ",") + std::string(list.ItemAt(i)->checked ? "+" : "") + list.ItemAt(i)->Text();
+    return out;
+  }
+  static std::string Selected(CComboBox& combo) {
+    std::string text;
+    combo.GetLBText(combo.GetCurSel(), text);
+    return text;
+  }
+  static int Row(CheckListBox& list, const std::string& name) {
+    for (int i = 0; i < list.GetCount(); ++i)
+      if (list.ItemAt(i)->Text() == name) return i;
+    return -1;
+  }
+  // A box's click as its page sees it.
+  static void ClickOn(QVFormSmartOrders& page, CWnd& box) {
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(box.GetDlgCtrlID(), BN_CLICKED), reinterpret_cast<LPARAM>(box.GetSafeHwnd()));
+  }
+  std::string Label(QVFormSmartOrders& page) { return page.Layout()->titleText->text; }
+  std::function<bool(const std::string&)> savedMapped_;
+  std::shared_ptr<const GlobalQuoteData> savedQuotes_;
+};
+
+TEST_F(SmartOrders, LoadShowsTheDefinitionAndAnUntouchedSaveSendsNothing) {
+  Start([](CommandSmart& d) {
+    d.SetEcns({"ARCA", "GONE"});
+    d.SetNyseMarketMakers({"SPEC"});
+    d.SetThrough(-1);
+    d.SetAllowance(0.29);
+    d.SetTimeInForce(0);
+    d.SetMinimumSize(0);
+    d.SetPostRoute("XYZW");
+    d.SetConfirm(true);
+  });
+  QVFormSmartOrders& page = Open();
+  EXPECT_EQ(Names(page.ecnList), "+ARCA,BATS,NSDQ,SIZE") << "GBEX is not offered";
+  EXPECT_EQ(Names(page.nyseList), "LABR,+SPEC") << "names that are markets are not offered";
+  EXPECT_EQ(page.throughSpin.GetPos32(), 0);
+  EXPECT_EQ(page.throughEdit.GetWindowTextString(), "-1.00");
+  EXPECT_EQ(page.allowanceEdit.GetWindowTextString(), "0.28");
+  EXPECT_EQ(Label(page), "IOC");
+  EXPECT_EQ(page.Layout()->titleText->colour, QVFormSmartOrders::kIocColour);
+  EXPECT_EQ(Selected(page.sizeCombo), "200");
+  EXPECT_EQ(Selected(page.remainderCombo), "XYZW") << "a remainder outside the list is offered";
+  EXPECT_TRUE(page.yesBox.checked);
+  EXPECT_FALSE(page.noBox.checked);
+
+  // Through the other sub-tabs and back, nothing changed.
+  page.SelectTab(1);
+  EXPECT_EQ(Selected(page.remainderCombo), "None");
+  EXPECT_EQ(Names(page.ecnList), "ARCA,BATS,NSDQ,SIZE");
+  page.SelectTab(2);
+  page.SelectTab(0);
+  EXPECT_EQ(Selected(page.remainderCombo), "XYZW");
+  PressOK();
+  EXPECT_EQ(SettledRequests(), std::vector<std::string>{}) << "no definition changed";
+  const auto& d = *Section().SmartOrder1_New2.value;
+  EXPECT_EQ(d.MinimumSize(), 0);
+  EXPECT_EQ(d.PostRoute(), "XYZW");
+  EXPECT_EQ(d.Ecns(), (std::set<std::string>{"ARCA", "GONE"}));
+  EXPECT_DOUBLE_EQ(d.Allowance(), 0.29);
+}
+
+TEST_F(SmartOrders, EditsReachTheServerForTheChangedDefinitionOnly) {
+  Start([](CommandSmart& d) {
+    d.SetEcns({"ARCA", "GONE"});
+    d.SetMinimumSize(2500);
+    d.SetConfirm(true);
+  });
+  QVFormSmartOrders& page = Open();
+  EXPECT_EQ(Selected(page.sizeCombo), "2000");
+  page.ecnList.ToggleItem(Row(page.ecnList, "BATS"));
+  page.ecnList.ToggleItem(Row(page.ecnList, "ARCA"));
+  page.sizeCombo.SetCurSel(27);  // 15000
+  page.remainderCombo.SetCurSel(page.remainderCombo.FindStringExact(-1, "NSDQ"));
+  ClickOn(page, page.yesBox);
+  EXPECT_TRUE(page.yesBox.checked) << "a click on the checked box changes nothing";
+  ClickOn(page, page.noBox);
+  EXPECT_TRUE(page.noBox.checked);
+  EXPECT_FALSE(page.yesBox.checked);
+  page.throughSpin.Step(1);
+  EXPECT_EQ(page.throughEdit.GetWindowTextString(), "0.01");
+  page.SelectTab(1);
+  page.SelectTab(0);
+  PressOK();
+  const std::vector<std::string> sent = SettledRequests();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].rfind("pages|SmartOrder1_New2|", 0), 0u) << sent[0];
+  const auto& d = *Section().SmartOrder1_New2.value;
+  EXPECT_EQ(d.Ecns(), (std::set<std::string>{"BATS", "GONE"})) << "a name no longer listed stays";
+  EXPECT_EQ(d.MinimumSize(), 15000);
+  EXPECT_EQ(d.PostRoute(), "NSDQ");
+  EXPECT_FALSE(d.Confirm());
+  EXPECT_DOUBLE_EQ(d.Through(), 0.01);
+  EXPECT_EQ(Section().SmartOrder2_New2.value, nullptr) << "untouched definitions are not written";
+}
+
+TEST_F(SmartOrders, ThePickerStepsIntoDayAndPastItIntoIoc) {
+  Start([](CommandSmart& d) { d.SetTimeInForce(7 * 3600 + 59 * 60 + 59); });
+  QVFormSmartOrders& page = Open();
+  EXPECT_EQ(page.timePicker.Text(), "07:59:59");
+  EXPECT_EQ(Label(page), "");
+  page.timePicker.SetFocus();
+  struct Step {
+    UINT key;
+    const char* time;
+    const char* label;
+  };
+  // The hour field steps: past 08:00:00 is DAY, past DAY is IOC, then plain times clear it.
+  const Step steps[] = {{VK_UP, "08:00:00", "DAY"}, {VK_UP, "00:00:00", "IOC"}, {VK_UP, "01:00:00", ""},
+                        {VK_DOWN, "00:00:00", "IOC"}};
+  for (const Step& s : steps) {
+    fake_.KeyDown(s.key);
+    fake_.KeyUp(s.key);
+    apptest::PumpPending();
+    EXPECT_EQ(page.timePicker.Text(), s.time);
+    EXPECT_EQ(Label(page), s.label) << s.time;
+  }
+  PressOK();
+  EXPECT_EQ(Section().SmartOrder1_New2.value->TimeInForce(), 0);
+}
+
+}  // namespace

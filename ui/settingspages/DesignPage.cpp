@@ -1,0 +1,308 @@
+#include "ui/settingspages/DesignPage.h"
+
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "Business/Application.h"
+#include "Business/quotes/MostActives.h"
+#include "Business/quotes/ServiceRandF.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigLayout.h"
+#include "config/QVConfigQuotes.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigSettings.h"
+#include "config/QVConfigTrading.h"
+#include "ui/draw/UIStyle.h"
+#include "ui/frame/ConfigEmbed.h"
+#include "ui/frame/QVBaseWnd.h"
+#include "ui/frame/QVDetachedFrame.h"
+#include "ui/frame/QVFrameWnd.h"
+#include "ui/html/HtmlDoc.h"
+#include "ui/html/HtmlResources.h"
+#include "ui/settings/QVOptionsDlg.h"
+
+namespace {
+
+struct RateBox {
+  const char* id;
+  ConfigValueDouble QVConfigTrading::*rate;
+};
+const RateBox kRates[] = {{"base-rate", &QVConfigTrading::PLBaseRate},
+                          {"remove-rate", &QVConfigTrading::PLRemoveRate},
+                          {"add-rate", &QVConfigTrading::PLAddRate},
+                          {"opt-base-rate", &QVConfigTrading::PLBaseRateOpt},
+                          {"opt-remove-rate", &QVConfigTrading::PLRemoveRateOpt},
+                          {"opt-add-rate", &QVConfigTrading::PLAddRateOpt}};
+
+void ReadBox(const HtmlDoc& doc, const char* id, ConfigValueBool& flag) {
+  bool on = false;
+  if (doc.GetChecked(id, on)) flag.Set(on, true);
+}
+
+// A rate changes when the texts differ or either is not a number.
+void SetRate(ConfigValueDouble& rate, double now) {
+  if (std::isnan(now) || std::isnan(rate.value) || now != rate.value) rate.Set(now, true);
+}
+
+std::vector<ConfigEmbed*> MainFrameWindows() {
+  std::vector<ConfigEmbed*> out;
+  QVFrameWnd* frame = QVFrameWnd::Get();
+  if (frame == nullptr) return out;
+  for (QVDetachedFrame* f : frame->Frames())
+    if (f != nullptr)
+      if (auto* embed = dynamic_cast<ConfigEmbed*>(f->Hosted())) out.push_back(embed);
+  return out;
+}
+
+void RefreshMainFrames() {
+  QVFrameWnd* frame = QVFrameWnd::Get();
+  if (frame == nullptr) return;
+  for (QVDetachedFrame* f : frame->Frames())
+    if (f != nullptr && f->GetSafeHwnd()) f->CWnd::Invalidate(FALSE);
+}
+
+void RebuildMainFrame() {
+  QVFrameWnd* frame = QVFrameWnd::Get();
+  if (frame != nullptr && frame->GetSafeHwnd()) frame->RebuildFrame();
+}
+
+void RebuildMainFrameForBarStyle() {
+  if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->RebuildForBarStyle();
+}
+
+void UpdateMostActivesRate(int64_t periodMs) {
+  Application* app = Application::Get();
+  ServiceRandF* randf = app ? app->RandFService() : nullptr;
+  if (randf == nullptr) return;
+  randf->SetRefreshPeriodMs(periodMs);
+  if (randf->MostActivesMap()) randf->MostActives().UpdateRefreshRate();
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, int32_t>> DesignUiVersions(bool newUiCapable, int32_t stored) {
+  std::vector<std::pair<std::string, int32_t>> out{{UIStyleName(0), 0}, {UIStyleName(1), 1}};
+  if (newUiCapable || stored > 2) out.emplace_back(UIStyleName(3), 3);
+  if (stored > 3) out.emplace_back(UIStyleName(stored), stored);
+  return out;
+}
+
+QVFormDesign::QVFormDesign(CWnd* parent)
+    : QVFormWindowsHtml(nullptr, parent, GetResourceUrlPrefix() + kPage, {10, 5, 750, 235}, kTemplateFill, kLayoutFill),
+      frameWindows(MainFrameWindows),
+      refreshFrames(RefreshMainFrames),
+      rebuildFrame(RebuildMainFrame),
+      rebuildForBarStyle(RebuildMainFrameForBarStyle),
+      updateRefreshRate(UpdateMostActivesRate) {
+  leftOffset = 16.0;
+  QVConfig* c = config ? config : QVConfig::current;
+  if (c != nullptr && c->Style() != nullptr) defaultStyleAtOpen = c->Style()->GetWindowDefaultStyleName();
+}
+
+QVFormDesign::~QVFormDesign() = default;
+
+void QVFormDesign::Register() {
+  QVOptionsDlg::RegisterPage(QVOptionsDlg::kDesign, [](QVOptionsDlg* d) { return new QVFormDesign(d); });
+}
+
+void QVFormDesign::OnReady() {
+  QVConfig* c = config ? config : QVConfig::current;
+  ComPtr<HtmlElementCollection> all;
+  if (c != nullptr && GetAllElements(all)) {
+    const HtmlDoc doc(all);
+    if (!stylesSaved_) {
+      stylesSaved_ = true;
+      for (ConfigEmbed* w : frameWindows ? frameWindows() : std::vector<ConfigEmbed*>{}) {
+        StyleSpec style;
+        w->ReadStyle(&style);
+        savedWindowStyles[w] = style;
+      }
+    }
+    const auto versions = DesignUiVersions(c->Rights().UserRightNewUICapable.value, c->Settings().NewIndexBarStyle.value);
+    std::vector<std::string> texts;
+    std::vector<int32_t> values;
+    for (const auto& [text, value] : versions) {
+      texts.push_back(text);
+      values.push_back(value);
+    }
+    doc.FillSelect("status-indices-bars", texts, values);
+    doc.SelectValue<long>("status-indices-bars", 3);
+    if (!c->Rights().UserRightsRandFNew.value) {
+      doc.SetVisibility("refreshtitle", "hidden");
+      doc.SetVisibility("refreshdropdown", "hidden");
+    }
+    std::vector<std::string> styles;
+    std::vector<bool> chosen;
+    if (QVConfigStyle* st = c->Style())
+      for (const std::string& name : st->GetStyleNames()) {
+        styles.push_back(name);
+        chosen.push_back(name == defaultStyleAtOpen);
+      }
+    doc.FillTextListSelected("StyleNames", styles, chosen, "sellistitem", "listsel", "li");
+    SelectDefaultStyle();
+    AttachEventProperty(doc.GetElement("ButtonApplyStyleName"), "onclick",
+                        new ElementEventHandler([this] { ApplyStyleToAllWindows(); }));
+    AttachEventProperty(doc.GetElement("StyleNames"), "onclick",
+                        new ElementEventHandler([this] { SelectDefaultStyle(); }));
+  }
+  QVFormWindowsHtml::OnReady();
+}
+
+bool QVFormDesign::SelectedStyle(std::string& name) const {
+  ComPtr<HtmlElementCollection> all;
+  if (!GetAllElements(all)) return false;
+  std::vector<std::string> texts;
+  std::vector<bool> selected;
+  HtmlDoc(all).GetChildTextsAndFlags("StyleNames", texts, "selected", selected);
+  for (size_t i = 0; i < texts.size() && i < selected.size(); ++i)
+    if (selected[i]) {
+      name = texts[i];
+      return true;
+    }
+  return false;
+}
+
+void QVFormDesign::SelectDefaultStyle() {
+  QVConfig* c = config ? config : QVConfig::current;
+  ComPtr<HtmlElementCollection> all;
+  if (c == nullptr || !GetAllElements(all)) return;
+  std::string name;
+  const bool chosen = SelectedStyle(name);
+  if (QVConfigStyle* st = c->Style()) st->SetWindowDefaultStyle(chosen ? name : std::string());
+  HtmlDoc(all).SetDisabled("ButtonApplyStyleName", !chosen);
+}
+
+void QVFormDesign::ApplyStyleToAllWindows() {
+  QVConfig* c = config ? config : QVConfig::current;
+  if (c == nullptr) return;
+  std::string name;
+  const bool chosen = SelectedStyle(name);
+  const StyleSpec applied = chosen && c->Style() ? c->Style()->GetStyleSpec(name) : StyleSpec{};
+  for (ConfigEmbed* w : frameWindows ? frameWindows() : std::vector<ConfigEmbed*>{}) {
+    StyleSpec copy = applied;
+    // Each chart keeps its own studies and order lines.
+    if (auto it = savedWindowStyles.find(w); it != savedWindowStyles.end()) {
+      copy.chart.SetStudiesFromString(it->second.chart.GetStudiesString());
+      copy.chart.SetOrdersParamFromString(it->second.chart.ordersParam.value_or(std::string()));
+    }
+    w->WriteStyle(&copy);
+  }
+  if (refreshFrames) refreshFrames();
+  c->Settings().IndexWindowStyle.Set(name, true);
+  if (rebuildFrame) rebuildFrame();
+}
+
+void QVFormDesign::UpdateHTMLFromConfig() {
+  QVConfig* c = config ? config : QVConfig::current;
+  ComPtr<HtmlElementCollection> all;
+  if (!loaded || c == nullptr || !GetAllElements(all)) return;
+  const HtmlDoc doc(all);
+  Suppress quiet(*this);
+  QVConfigSettings& s = c->Settings();
+  QVConfigLayout& layout = *c->Layout();
+  QVConfigTrading& trading = c->Trading();
+  indexStyleAtLoad = s.IndexWindowStyle.value;
+  doc.SelectValue<long>("status-indices-bars", s.NewIndexBarStyle.value);
+  doc.SetChecked("optimized-inside-mkt", layout.RDMode.value);
+  doc.SetChecked("display-up-to-2-decimals", layout.twoDecCol.value);
+  if (QVConfigQuotes* quotes = c->Quotes()) {
+    const long long ms = quotes->RnFMostActivesPeriod.value.count();
+    refreshOffered_ = ms % 1000 == 0 && doc.SelectValue<long>("rnfmostactives-interval", static_cast<long>(ms / 1000));
+    refreshShown_ = -1;
+    doc.GetSelectedValue<long>("rnfmostactives-interval", refreshShown_);
+  }
+  doc.SelectValue<long>("pl-select", static_cast<long>(trading.PNLMode.value));
+  doc.SetChecked("traditional-checkbox", layout.PLAlg.value == 0);
+  doc.SetChecked("average-checkbox", layout.PLAlg.value == 1);
+  doc.SetChecked("colorize-pl-net-checkbox", layout.ColorizeMPL.value);
+  doc.SetChecked("show-net-pandl", trading.PLShowNet.value);
+  for (const RateBox& r : kRates) doc.SetValue<double>(r.id, (trading.*r.rate).value);
+
+  // The news sources by name, then the custom one with the first custom address.
+  std::vector<std::string> names, addresses;
+  for (const auto& [name, address] : s.NewsURLs.Entries()) {
+    names.push_back(name);
+    addresses.push_back(address->value);
+  }
+  size_t position = 0;
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == s.NewsSource.value) position = i;
+  if (s.NewsSource.value == kCustomNews) position = names.size();
+  names.push_back(kCustomNews);
+  addresses.push_back(s.CustomNewsURL.value);
+  doc.FillSelect("news-source", names, addresses);
+  // Options are told apart by position: two sources may share an address.
+  if (auto select = doc.GetElement("news-source")) select->SetSelectedIndex(static_cast<int32_t>(position));
+  doc.SetValue<std::string>("custom-feed-label", kCustomNews);
+  doc.SetDisabled("custom-url-1", s.NewsSource.value != kCustomNews);
+  doc.SetValue<std::string>("selected-news-label", s.NewsSource.value);
+  doc.SetValue<std::string>("custom-url-1", s.CustomNewsURL.value);
+  doc.SetValue<std::string>("custom-url-2", s.CustomNewsURL2.value);
+  doc.SetValue<std::string>("custom-url-3", s.CustomNewsURL3.value);
+}
+
+void QVFormDesign::UpdateConfigFromHTML() {
+  QVConfig* c = config ? config : QVConfig::current;
+  ComPtr<HtmlElementCollection> all;
+  if (!loaded || c == nullptr || !GetAllElements(all)) return;
+  const HtmlDoc doc(all);
+  Suppress quiet(*this);
+  QVConfigSettings& s = c->Settings();
+  QVConfigLayout& layout = *c->Layout();
+  QVConfigTrading& trading = c->Trading();
+
+  long bars = 1;
+  if (!doc.GetSelectedValue<long>("status-indices-bars", bars)) bars = 1;
+  if (static_cast<UIVersion>(bars) != s.NewIndexBarStyle.value) {
+    s.NewIndexBarStyle.Set(static_cast<UIVersion>(bars), true);
+    if (rebuildForBarStyle) rebuildForBarStyle();
+  }
+  long pnl = 0;
+  if (doc.GetSelectedValue<long>("pl-select", pnl)) trading.PNLMode.Set(pnl, true);
+  ReadBox(doc, "optimized-inside-mkt", layout.RDMode);
+  long seconds = 0;
+  QVConfigQuotes* quotes = c->Quotes();
+  // A stored period the select does not offer stays while the select shows what it showed.
+  if (quotes != nullptr && doc.GetSelectedValue<long>("rnfmostactives-interval", seconds) &&
+      (refreshOffered_ || seconds != refreshShown_))
+    quotes->RnFMostActivesPeriod.Set(MillisecondsSetting(seconds * 1000LL), true);
+  if (updateRefreshRate && quotes != nullptr) updateRefreshRate(quotes->RnFMostActivesPeriod.value.count());
+
+  const bool colourised = layout.ColorizeMPL.value;
+  ReadBox(doc, "colorize-pl-net-checkbox", layout.ColorizeMPL);
+  if (colourised != layout.ColorizeMPL.value && refreshFrames) refreshFrames();
+  bool average = false, traditional = false;
+  doc.GetChecked("traditional-checkbox", traditional);
+  // A method neither box stands for stays while neither is checked.
+  if (doc.GetChecked("average-checkbox", average) && (average || traditional || layout.PLAlg.value == 1))
+    layout.PLAlg.Set(average ? 1 : 0, true);
+  ReadBox(doc, "show-net-pandl", trading.PLShowNet);
+
+  std::string text;
+  if (doc.GetValue<std::string>("custom-url-1", text)) s.CustomNewsURL.Set(text, true);
+  if (doc.GetValue<std::string>("custom-url-2", text)) s.CustomNewsURL2.Set(text, true);
+  if (doc.GetValue<std::string>("custom-url-3", text)) s.CustomNewsURL3.Set(text, true);
+  if (doc.GetValue<std::string>("selected-news-label", text)) s.NewsSource.Set(text, true);
+
+  for (const RateBox& r : kRates) {
+    double rate = 0;
+    if (doc.GetValue<double>(r.id, rate)) SetRate(trading.*r.rate, rate);
+  }
+  ReadBox(doc, "display-up-to-2-decimals", layout.twoDecCol);
+}
+
+bool QVFormDesign::OKToCancel() {
+  QVConfig* c = config ? config : QVConfig::current;
+  if (c == nullptr) return true;
+  if (QVConfigStyle* st = c->Style()) st->SetWindowDefaultStyle(defaultStyleAtOpen);
+  if (refreshFrames) refreshFrames();
+  for (ConfigEmbed* w : frameWindows ? frameWindows() : std::vector<ConfigEmbed*>{})
+    if (auto it = savedWindowStyles.find(w); it != savedWindowStyles.end()) w->WriteStyle(&it->second);
+  if (refreshFrames) refreshFrames();
+  if (!indexStyleAtLoad.empty() && indexStyleAtLoad != c->Settings().IndexWindowStyle.value) {
+    c->Settings().IndexWindowStyle.Set(indexStyleAtLoad, true);
+    if (rebuildFrame) rebuildFrame();
+  }
+  return true;
+}

@@ -37,6 +37,7 @@
 #include "ui/grid/SelectedRowSymbols.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/settings/QVOptionsDlg.h"
+#include "ui/orderentry/QVFormPopup.h"
 #include "ui/login/QVFormPasswordChange2.h"
 #include "ui/scanner/RisersAndFallersPage.h"
 #include "ui/settingspages/ReservePage.h"
@@ -98,6 +99,7 @@ void InstallWindowHooks() {
   QVFormRisersAndFallersHTML::Register();  // the Risers && Fallers tab
   QVFormMMBoxes2::Register();  // the MM Boxes tab
   QVFormCustomCommands2::Register();  // the Custom Orders tab
+  QVFormPopup::Register();  // the Order Popup tab
   OptionsDialogEnvironment& options = OptionsDialogEnvironment::Instance();
   options.commandMapped = [](const std::string& name) {
     QVConfigCommands* section = CurrentCommands();

@@ -3,7 +3,6 @@
 #include "ui/frame/QVBaseWnd2.h"
 #include "ui/settings/QVFormAbout.h"
 #include "ui/settings/QVFormKeyboardMapping2.h"
-#include "ui/settings/QVFormPopup.h"
 #include "ui/settings/QVFormWindows.h"
 #include "ui/settings/QVLinkingTabForm.h"
 #include "ui/settings/QVOptionsDlg.h"
@@ -14,7 +13,6 @@ void RegisterSettingsPages() {
   QVFormWindows::Register();
   QVFormLinking::Register();
   QVFormKeyboardMapping2::Register();
-  QVFormPopup::Register();
 }
 
 bool RunSettingsCommand(UINT id, CWnd* main) {

@@ -16,6 +16,7 @@
 #include "ui/frame/Group.h"
 #include "ui/draw/NightTradingPic.h"
 #include "ui/orderentry/MouseStylePopup.h"
+#include "ui/orderentry/OrderEntryPages.h"
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
@@ -347,9 +348,10 @@ void QVOrderEntryWnd2::OnPinClicked(int, POINT) {
 }
 
 SettingsPageList QVOrderEntryWnd2::CreateSettingsForm() {
-  // The order entry pages ("Order Entry", "Buttons", the merge policies) come with the settings
-  // pages of the order entry subsystem; until then the base pages.
-  return QVBaseWnd2::CreateSettingsForm();
+  SettingsPageList pages = QVBaseWnd2::CreateSettingsForm();
+  // The popup's ticket is edited from the "Order Popup" tab.
+  if (!impl->popup) AddOrderEntryPages(*this, pages);
+  return pages;
 }
 
 void ApplyToClassicControls(QVOrderEntryWnd2& w) {

@@ -131,6 +131,10 @@ struct OrderEntryRouteState {
   bool stopCommandChosen = false;
   bool stopCommandEdited = false;
   OrderEntryDefaults& ticket() { return machine.current; }
+  // The text fields of the values record by position: writes the text into the live copy and
+  // the second kept copy; false (nothing written) when both hold it already.
+  enum TextField { kSymbolText = 0, kOrderTypeText = 6, kRouteText = 7 };
+  bool SetText(TextField field, const std::string& text);
 };
 
 class QVOrderEntryWnd2Impl {

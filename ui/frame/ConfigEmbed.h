@@ -60,6 +60,8 @@ class ConfigEmbed {
   // Registers (or replaces at the same level) the value under a plain key.
   virtual void AddEntry(const std::string& key, Value* value, int32_t level);
   virtual void OnEmbedApply() {}
+  // The owner takes its settings again (a window schedules its apply); nothing without one.
+  virtual void UpdateWnd() {}
   // Style hooks of the windows that keep a named style; the record is the style section's.
   virtual void ReadStyle(void* style) {}
   virtual void WriteStyle(const void* style) {}

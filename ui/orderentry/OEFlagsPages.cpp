@@ -3,9 +3,11 @@
 #include <cmath>
 #include <set>
 
+#include "Business/marketdata/GlobalQuoteData.h"
 #include "commands/OrderEntryChoiceConfig.h"
 #include "config/ConfigText.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigQuotes.h"
 #include "config/QVConfigRights.h"
 #include "platform/gui/Dialog.h"
 #include "runtime/DpiPoints.h"
@@ -14,6 +16,7 @@
 #include "ui/draw/DEBitmap.h"
 #include "ui/draw/DEText.h"
 #include "ui/draw/TextMeasurer.h"
+#include "ui/orderentry/OrderPopupPages.h"
 
 namespace {
 
@@ -473,4 +476,63 @@ QVFormWindowsOrderEntryQuotes::QVFormWindowsOrderEntryQuotes(ConfigEmbed* embed,
   AddHelpText("This tab applies to\nhow the order entry\nticket settings are \nupdated when you\ntoggle between\nQuote windows.",
               RECT{323, 55, 740, 220});
   if (editor) AddEditor(editor);
+}
+
+QVFormWindowsOrderEntryMarkets::QVFormWindowsOrderEntryMarkets(ConfigEmbed* embed, CWnd* parent)
+    : QVFormWindowsOEFlagsBase(Registered(kTemplate, {{"LISTBOX", "", kList, 0x11 | WS_VSCROLL | WS_TABSTOP, 17, 15, 37, 80}}),
+                               LayoutOf("QVFormWindowsOrderEntryMarkets"), embed, parent),
+      list(kPageColour) {
+  SetControlObject(kList, &list);
+}
+
+std::set<std::string> QVFormWindowsOrderEntryMarkets::MarketNames() {
+  QVConfig* c = QVConfig::current;
+  std::vector<std::string> quoteNames, additional;
+  if (const auto quotes = GlobalQuoteData::Current())
+    quoteNames.assign(quotes->directBookNames.begin(), quotes->directBookNames.end());
+  if (!c) return {quoteNames.begin(), quoteNames.end()};
+  if (QVConfigQuotes* q = c->Quotes()) additional.assign(q->AdditionalECNs.value.begin(), q->AdditionalECNs.value.end());
+  const QVConfigRights& r = c->Rights();
+  const std::vector<std::string> names = PopupVenueChoices(quoteNames, additional, r.UserRightsNBPTKeys.value,
+                                                           r.UserRightsNBPDKeys.value, r.UserRightsNBPFKeys.value, {});
+  return {names.begin(), names.end()};
+}
+
+BOOL QVFormWindowsOrderEntryMarkets::OnInitDialog() {
+  const BOOL result = QVFormWindowsOEFlagsBase::OnInitDialog();
+  list.SetFont(::GetFont("Arial", Px(12), true, false, false));
+  for (const std::string& name : MarketNames()) list.AddItem(std::make_unique<CheckTextItem>(name, false));
+  list.RecalcItemHeight();
+  return result;
+}
+
+std::vector<std::string> QVFormWindowsOrderEntryMarkets::Listed() const {
+  std::vector<std::string> out;
+  for (int row = 0; list.GetSafeHwnd() && row < list.GetCount(); ++row)
+    if (CheckItem* item = list.ItemAt(row)) out.push_back(item->Text());
+  return out;
+}
+
+void QVFormWindowsOrderEntryMarkets::InitValues(QVConfig* c) {
+  QVFormWindowsOEFlagsBase::InitValues(c);
+  auto* filtered = Find<ValueAtomicSet<std::string>>("MARKETSFILTEREDOUT");
+  if (!filtered || !list.GetSafeHwnd()) return;
+  for (int row = 0; row < list.GetCount(); ++row)
+    if (CheckItem* item = list.ItemAt(row)) item->checked = !filtered->value.count(item->Text());
+  list.Invalidate();
+}
+
+void QVFormWindowsOrderEntryMarkets::PassValues(QVConfig* c) {
+  QVFormWindowsOEFlagsBase::PassValues(c);
+  auto* filtered = Find<ValueAtomicSet<std::string>>("MARKETSFILTEREDOUT");
+  if (!filtered || !list.GetSafeHwnd()) return;
+  const std::vector<std::string> listed = Listed();
+  // Names the list does not show now stay out: their markets may come back with the quotes.
+  std::set<std::string> out;
+  for (const std::string& name : filtered->value)
+    if (std::find(listed.begin(), listed.end(), name) == listed.end()) out.insert(name);
+  for (int row = 0; row < list.GetCount(); ++row)
+    if (CheckItem* item = list.ItemAt(row); item && !item->checked) out.insert(item->Text());
+  filtered->Set(out, true);
+  if (embed) embed->UpdateWnd();
 }

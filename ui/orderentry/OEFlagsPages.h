@@ -8,9 +8,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "ui/controls/CheckListBox.h"
 #include "ui/controls/ColoredComboBox.h"
 #include "ui/controls/QVCheckBox.h"
 #include "ui/controls/QVComboCtrl.h"
@@ -147,4 +149,20 @@ class QVFormWindowsOrderEntryQuotes : public QVFormWindowsOEFlagsBase {
   QVFormWindowsOrderEntryQuotes(ConfigEmbed* embed, CWnd* parent);
   std::shared_ptr<OEFlagsEdit> editor;
   QVCheckBox tierSize;
+};
+
+// "Only show:": every market the ticket can offer, ticked unless "MARKETSFILTEREDOUT" names
+// it. Names the list does not hold now (quote data not yet current) stay in the setting.
+class QVFormWindowsOrderEntryMarkets : public QVFormWindowsOEFlagsBase {
+ public:
+  static constexpr UINT kTemplate = 1124, kList = 11085;
+  QVFormWindowsOrderEntryMarkets(ConfigEmbed* embed, CWnd* parent);
+  BOOL OnInitDialog() override;
+  void InitValues(QVConfig* config) override;
+  void PassValues(QVConfig* config) override;
+  // The names listed: the quote data's markets but "MSDW" and "AUTO", the additional ECNs and
+  // the rights' venues, once each in byte order.
+  static std::set<std::string> MarketNames();
+  std::vector<std::string> Listed() const;
+  CheckListBox list;
 };

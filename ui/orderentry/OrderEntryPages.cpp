@@ -25,12 +25,14 @@ void AddOrderEntryPages(QVOrderEntryWnd2& window, SettingsPageList& pages) {
   pages.emplace_back("Mouse", std::make_shared<TicketPage<QVFormWindowsOrderEntryMouse>>(window));
   pages.emplace_back("Login", std::make_shared<TicketPage<QVFormWindowsOrderEntryLogin>>(window));
   pages.emplace_back("Command", std::make_shared<TicketPage<QVFormWindowsOrderEntryCommand>>(window));
+  pages.emplace_back("Markets", std::make_shared<TicketPage<QVFormWindowsOrderEntryMarkets>>(window));
 }
 
 std::array<std::shared_ptr<QVTabForm>, QVFormPopup::kTicketPages> MakePopupTicketPages(ConfigEmbed* settings,
                                                                                        CWnd* parent) {
   // Routes, Markets, Keyboard, Command, Sent, Mouse, Style.
   std::array<std::shared_ptr<QVTabForm>, QVFormPopup::kTicketPages> pages{};
+  pages[1] = std::make_shared<QVFormWindowsOrderEntryMarkets>(settings, parent);
   pages[2] = std::make_shared<FormMouseStyleKeyboardMapping>(settings, parent);
   pages[3] = std::make_shared<QVFormWindowsOrderEntryCommand>(settings, parent);
   pages[4] = std::make_shared<QVFormWindowsOrderEntryAfterOrder>(settings, parent);

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "Business/marketdata/GlobalQuoteData.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigQuotes.h"
 #include "config/QVConfigRights.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
@@ -252,6 +254,39 @@ TEST_F(FlagPages, TheMouseDoubleClickPairKeepsAtMostOneOn) {
   plain->PassValues(config.get());
   EXPECT_EQ(settings.ENME.value, enme);
   plain->DestroyWindow();
+}
+
+TEST_F(FlagPages, MarketsListsExactNamesOnceAndKeepsFilteredNamesItDoesNotShow) {
+  struct Counting : no_wnd_popup_config_embed {
+    Counting() : no_wnd_popup_config_embed({}) {}
+    void UpdateWnd() override { ++updates; }
+    int updates = 0;
+  } embed;
+  auto quotes = std::make_shared<GlobalQuoteData>();
+  quotes->directBookNames = {"MSDW", "AUTO", "msdw", "MSDWX", "ARCA"};
+  GlobalQuoteData::SetCurrent(quotes);
+  config->Quotes()->AdditionalECNs.Set({"ARCA", "BATS"}, false);
+  config->Rights().UserRightsNBPDKeys.Set(true, false);
+  embed.MARKETSFILTEREDOUT.Set({"BATS", "GONE"});
+  QVFormWindowsOrderEntryMarkets page(&embed, &host);
+  page.Activate(1);
+  ASSERT_TRUE(page.list.GetSafeHwnd());
+  EXPECT_EQ(page.Listed(), (std::vector<std::string>{"ARCA", "BATS", "MSDWX", "NBPD", "msdw"}));
+  std::vector<bool> ticks;
+  for (int row = 0; row < page.list.GetCount(); ++row) ticks.push_back(page.list.ItemAt(row)->checked);
+  EXPECT_EQ(ticks, (std::vector<bool>{true, false, true, true, true}));
+
+  // An unchanged save still updates the window.
+  page.PassValues(config.get());
+  EXPECT_EQ(embed.MARKETSFILTEREDOUT.value, (std::set<std::string>{"BATS", "GONE"})) << "GONE is not listed now: kept";
+  EXPECT_EQ(embed.updates, 1);
+  page.list.ItemAt(0)->checked = false;
+  page.list.ItemAt(1)->checked = true;
+  page.PassValues(config.get());
+  EXPECT_EQ(embed.MARKETSFILTEREDOUT.value, (std::set<std::string>{"ARCA", "GONE"}));
+  EXPECT_EQ(embed.updates, 2);
+  page.DestroyWindow();
+  GlobalQuoteData::SetCurrent(nullptr);
 }
 
 }  // namespace

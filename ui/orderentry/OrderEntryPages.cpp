@@ -2,6 +2,7 @@
 
 #include "ui/frame/WindowSettingsPages.h"
 #include "ui/orderentry/OEFlagsPages.h"
+#include "ui/orderentry/OrderEntryRoutesPage.h"
 #include "ui/orderentry/QVFormPopup.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/settings/QVFormKeyboardMapping2.h"
@@ -26,12 +27,14 @@ void AddOrderEntryPages(QVOrderEntryWnd2& window, SettingsPageList& pages) {
   pages.emplace_back("Login", std::make_shared<TicketPage<QVFormWindowsOrderEntryLogin>>(window));
   pages.emplace_back("Command", std::make_shared<TicketPage<QVFormWindowsOrderEntryCommand>>(window));
   pages.emplace_back("Markets", std::make_shared<TicketPage<QVFormWindowsOrderEntryMarkets>>(window));
+  pages.emplace_back("Routes", std::make_shared<TicketPage<QVFormWindowsOrderEntryRoutes>>(window));
 }
 
 std::array<std::shared_ptr<QVTabForm>, QVFormPopup::kTicketPages> MakePopupTicketPages(ConfigEmbed* settings,
                                                                                        CWnd* parent) {
   // Routes, Markets, Keyboard, Command, Sent, Mouse, Style.
   std::array<std::shared_ptr<QVTabForm>, QVFormPopup::kTicketPages> pages{};
+  pages[0] = std::make_shared<QVFormWindowsOrderEntryRoutes>(settings, parent);
   pages[1] = std::make_shared<QVFormWindowsOrderEntryMarkets>(settings, parent);
   pages[2] = std::make_shared<FormMouseStyleKeyboardMapping>(settings, parent);
   pages[3] = std::make_shared<QVFormWindowsOrderEntryCommand>(settings, parent);

@@ -17,6 +17,7 @@
 #include "ui/draw/NightTradingPic.h"
 #include "ui/orderentry/MouseStylePopup.h"
 #include "ui/orderentry/OrderEntryPages.h"
+#include "ui/orderentry/OrderEntryRoutesPage.h"
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
@@ -345,6 +346,14 @@ void QVOrderEntryWnd2::OnTeardown() {}
 
 void QVOrderEntryWnd2::OnPinClicked(int, POINT) {
   if (impl->hostPopup) impl->hostPopup->TogglePin();
+}
+
+void QVOrderEntryWnd2::RebuildCustomRoutes() {
+  ++impl->customRouteRebuilds;
+  QVConfig* config = QVConfig::current;
+  impl->customRoutes =
+      config ? OrderedRoutes(config->Trading().OEWRoute.value, config->Trading().OEWRouteOrder.value)
+             : std::vector<std::pair<std::string, std::string>>{};
 }
 
 SettingsPageList QVOrderEntryWnd2::CreateSettingsForm() {

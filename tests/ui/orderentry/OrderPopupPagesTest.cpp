@@ -12,6 +12,7 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
 #include "tests/support/SettingsPageFixture.h"
+#include "ui/orderentry/OrderEntryRoutesPage.h"
 #include "ui/orderentry/QVFormPopup.h"
 
 namespace {
@@ -206,6 +207,84 @@ TEST_F(PopupPages, SettingsUnderTheMouseStyleHidesBoxesButStillSavesThem) {
   Click(page, "dismiss-with-mouse-click");
   PressOK();
   EXPECT_TRUE(Trading().ClickDismissesPopup.value);
+}
+
+TEST(RoutesOrder, TheOrderedListByTable) {
+  using Routes = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    std::set<std::string> routes;
+    std::vector<std::string> order;
+    Routes shown;
+  };
+  const Case cases[] = {
+      {{"ARCA,XYZ"}, {}, {{"ARCA", "XYZ"}}},
+      {{"A,X", "B,X"}, {}, {{"B", "X"}}},
+      {{"A,X", "B,Y"}, {"Y", "GONE", "X"}, {{"B", "Y"}, {"A", "X"}}},
+      {{"SOLO"}, {}, {{"SOLO", "SOLO"}}},
+      {{}, {"X"}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OrderedRoutes(c.routes, c.order), c.shown);
+  const std::string markup = RouteItemMarkup("<b>", "\"X&");
+  EXPECT_EQ(markup.find("<b>"), std::string::npos);
+  EXPECT_NE(markup.find("&lt;b&gt;"), std::string::npos);
+  EXPECT_EQ(markup.find("$MARKET$"), std::string::npos);
+}
+
+class RoutesPage : public SettingsPageFixture {
+ protected:
+  QVFormWindowsOrderEntryRoutes& Open() {
+    page = std::make_unique<QVFormWindowsOrderEntryRoutes>(nullptr, host_.get());
+    page->Activate(1);
+    EXPECT_TRUE(WaitLoaded(*page));
+    return *page;
+  }
+  std::vector<std::string> Attributes(const char* name) {
+    ComPtr<HtmlElementCollection> all;
+    std::vector<std::string> out;
+    if (page->GetAllElements(all)) HtmlDoc(all).GetChildAttributes("CustomRoutes", name, out);
+    return out;
+  }
+  void TearDown() override {
+    if (page && page->GetSafeHwnd()) page->DestroyWindow();
+    page.reset();
+    SettingsPageFixture::TearDown();
+  }
+  std::unique_ptr<QVFormWindowsOrderEntryRoutes> page;
+};
+
+TEST_F(RoutesPage, ShowsTheStoredRoutesAndSavesTheListItsOrderChanged) {
+  LogIn();
+  QVConfig::current->Trading().OEWRoute.Set({"ARCA,XYZ", "NSDQ,ABC"}, true);
+  QVConfig::current->Trading().OEWRouteOrder.Set({"ABC", "GONE"}, true);
+  auto& p = Open();
+  EXPECT_EQ(Attributes("contra"), (std::vector<std::string>{"ABC", "XYZ"}));
+  EXPECT_EQ(Attributes("market"), (std::vector<std::string>{"NSDQ", "ARCA"}));
+  SettledRequests();
+  p.PassValues(QVConfig::current);
+  EXPECT_EQ(QVConfig::current->Trading().OEWRouteOrder.value, (std::vector<std::string>{"ABC", "XYZ"}));
+  // Moved: only the order changes.
+  SettledRequests();
+  auto list = El(p, "CustomRoutes");
+  auto first = list->Children()[0];
+  list->RemoveChild(first.get());
+  list->AppendChild(first);
+  p.PassValues(QVConfig::current);
+  const auto sent = SettledRequests();
+  ASSERT_FALSE(sent.empty());
+  for (const auto& r : sent) EXPECT_EQ(r.find("OEWRoute|"), std::string::npos) << r;
+  EXPECT_EQ(QVConfig::current->Trading().OEWRouteOrder.value, (std::vector<std::string>{"XYZ", "ABC"}));
+}
+
+TEST_F(RoutesPage, CodesFromTheSettingsAreEscapedInTheItems) {
+  LogIn();
+  QVConfig::current->Trading().OEWRoute.Set({"<i>,X"}, true);
+  auto& p = Open();
+  auto list = El(p, "CustomRoutes");
+  ASSERT_EQ(list->Children().size(), 1u);
+  EXPECT_EQ(list->Children()[0]->InnerHtml().find("<i>"), std::string::npos);
+  EXPECT_EQ(Attributes("market"), (std::vector<std::string>{"<i>"}));
+  p.PassValues(QVConfig::current);
+  EXPECT_EQ(QVConfig::current->Trading().OEWRoute.value, (std::set<std::string>{"<i>,X"}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ui/orderentry/OrderEntryPages.h"
 
 #include "ui/frame/WindowSettingsPages.h"
+#include "ui/orderentry/OE4DesignPage.h"
 #include "ui/orderentry/OEFlagsPages.h"
 #include "ui/orderentry/OrderEntryRoutesPage.h"
 #include "ui/orderentry/QVFormPopup.h"
@@ -22,6 +23,9 @@ class TicketPage : public FormHostPage<Form> {
 }  // namespace
 
 void AddOrderEntryPages(QVOrderEntryWnd2& window, SettingsPageList& pages) {
+  // The design page only for the kinds that carry the design values.
+  if (window.FindValue("FNN") != nullptr)
+    pages.emplace_back("Style", std::make_shared<TicketPage<QVFormWindowsOE4Design>>(window));
   pages.emplace_back("Quotes", std::make_shared<TicketPage<QVFormWindowsOrderEntryQuotes>>(window));
   pages.emplace_back("Mouse", std::make_shared<TicketPage<QVFormWindowsOrderEntryMouse>>(window));
   pages.emplace_back("Login", std::make_shared<TicketPage<QVFormWindowsOrderEntryLogin>>(window));
@@ -40,5 +44,6 @@ std::array<std::shared_ptr<QVTabForm>, QVFormPopup::kTicketPages> MakePopupTicke
   pages[3] = std::make_shared<QVFormWindowsOrderEntryCommand>(settings, parent);
   pages[4] = std::make_shared<QVFormWindowsOrderEntryAfterOrder>(settings, parent);
   pages[5] = std::make_shared<QVFormWindowsOrderEntryMouse>(settings, parent);
+  pages[6] = std::make_shared<QVFormWindowsOE4Design>(settings, parent);
   return pages;
 }

@@ -111,6 +111,7 @@ void UpdateOrderEntryWindows() {
     if (!QVOrderEntryWnd2::All().count(w)) continue;
     w->RebuildCustomRoutes();
     w->ApplyStyle(true);
+    w->Impl().relayoutAsked = true;
     w->UpdateWnd();
   }
 }

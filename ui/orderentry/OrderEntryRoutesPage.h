@@ -27,5 +27,5 @@ class QVFormWindowsOrderEntryRoutes : public QVFormWindowsHtml {
   bool OKToCancel() override;
 };
 
-// Every open order entry window takes the custom routes and its style again.
+// Every open order entry window takes the custom routes, its style and its layout again.
 void UpdateOrderEntryWindows();

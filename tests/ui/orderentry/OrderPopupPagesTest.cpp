@@ -12,6 +12,9 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
 #include "tests/support/SettingsPageFixture.h"
+#include "ui/html/HtmlStyle.h"
+#include "ui/orderentry/OE4DesignPage.h"
+#include "ui/orderentry/OEConfigValues.h"
 #include "ui/orderentry/OrderEntryRoutesPage.h"
 #include "ui/orderentry/QVFormPopup.h"
 
@@ -285,6 +288,77 @@ TEST_F(RoutesPage, CodesFromTheSettingsAreEscapedInTheItems) {
   EXPECT_EQ(Attributes("market"), (std::vector<std::string>{"<i>"}));
   p.PassValues(QVConfig::current);
   EXPECT_EQ(QVConfig::current->Trading().OEWRoute.value, (std::set<std::string>{"<i>,X"}));
+}
+
+class DesignPage : public SettingsPageFixture {
+ protected:
+  QVFormWindowsOE4Design& Open() {
+    page = std::make_unique<QVFormWindowsOE4Design>(&holder, host_.get());
+    page->Activate(1);
+    EXPECT_TRUE(WaitLoaded(*page));
+    return *page;
+  }
+  COLORREF Background(const std::string& id) {
+    COLORREF c = 0xFF000000;
+    HTMLGetElementBackgroundColor(El(*page, id).get(), c);
+    return c;
+  }
+  void Pick(const std::string& id, COLORREF colour) {
+    auto e = El(*page, id);
+    HTMLSetElementBackgroundColor(e.get(), colour);
+    page->control.Document()->Fire(e, "propertychange");
+    page->UpdateConfigFromHTML();
+  }
+  void TearDown() override {
+    if (page && page->GetSafeHwnd()) page->DestroyWindow();
+    page.reset();
+    SettingsPageFixture::TearDown();
+  }
+  no_wnd_popup_config_embed holder{{}};
+  std::unique_ptr<QVFormWindowsOE4Design> page;
+};
+
+TEST_F(DesignPage, SideColoursSwapTheBlocksAndTheSamplesTakeTheBuySideWithoutAWindow) {
+  LogIn();
+  holder.BSC.Set(side_colors(0x00FF00));
+  auto& p = Open();
+  EXPECT_EQ(Background("bgcolordiv"), 0x000000u);
+  EXPECT_EQ(Background("badglobaldiv"), 0x3232FFu);
+  EXPECT_EQ(HtmlText::WideToUtf8(El(p, "sidecolorsdiv")->GetStyle("display")), "none");
+  Click(p, "usesidecolors");
+  p.UpdateConfigFromHTML();
+  EXPECT_TRUE(holder.USC.value);
+  EXPECT_EQ(HtmlText::WideToUtf8(El(p, "maincolorsdiv")->GetStyle("display")), "none");
+  EXPECT_EQ(HtmlText::WideToUtf8(El(p, "sidecolorsdiv")->GetStyle("display")), "block");
+  p.LoadHtml();
+  EXPECT_EQ(Background("c2"), side_colors(0x00FF00).colors[0]) << "no window: the buy side";
+  EXPECT_EQ(Background("bbgcolordiv"), side_colors(0x00FF00).colors[0]);
+  // A sell swatch picked: the sell set takes it, the buy set stays.
+  Pick("sgoodglobaldiv", 0x123456);
+  EXPECT_EQ(holder.SSC.value.colors[3], 0x123456u);
+  EXPECT_EQ(holder.BSC.value, side_colors(0x00FF00));
+}
+
+TEST_F(DesignPage, EditsSaveAtOnceAndCancelPutsEverythingBack) {
+  LogIn();
+  QVConfigSettings& s = QVConfig::current->Settings();
+  const bool go = s.OEWindowUseGoButton.value;
+  const std::string before = holder.Write(false);
+  auto& p = Open();
+  Pick("bgcolordiv", 0x102030);
+  EXPECT_EQ(holder.BGC.value.value & 0xFFFFFF, 0x102030u) << "saved at once";
+  Click(p, "usego");
+  p.UpdateConfigFromHTML();
+  EXPECT_NE(s.OEWindowUseGoButton.value, go);
+  auto font = El(p, "textfontdiv");
+  HTMLSetElementFont(font.get(), "Courier New", 11, "Italic", "bold");
+  p.UpdateConfigFromHTML();
+  EXPECT_EQ(holder.FNN.value, "Courier New");
+  EXPECT_FALSE(holder.FNI.value) << "only \"italic\" exactly";
+  EXPECT_TRUE(holder.FNB.value);
+  EXPECT_TRUE(p.OKToCancel());
+  EXPECT_EQ(holder.Write(false), before);
+  EXPECT_EQ(s.OEWindowUseGoButton.value, go);
 }
 
 }  // namespace

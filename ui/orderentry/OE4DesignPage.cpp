@@ -123,8 +123,11 @@ void QVFormWindowsOE4Design::LoadHtml() {
     for (const FontKeys& f : kFonts) {
       Value* face = embed->FindValue(f.face);
       auto* size = dynamic_cast<ValueRp*>(embed->FindValue(f.size));
-      HTMLSetElementFont(doc.GetElement(f.element).get(), face ? face->ToText() : "Arial", size ? size->value.value : 0,
-                         flag(f.italic) ? "italic" : "normal", flag(f.bold) ? "bold" : "normal");
+      const bool fitted = !size || size->value.value <= 0;
+      (f.element == kFonts[0].element ? fittedLabel : fittedText) = fitted;
+      HTMLSetElementFont(doc.GetElement(f.element).get(), face ? face->ToText() : "Arial",
+                         fitted ? kSampleSize : size->value.value, flag(f.italic) ? "italic" : "normal",
+                         flag(f.bold) ? "bold" : "normal");
     }
     if (QVConfig* c = QVConfig::current) {
       doc.SetChecked("usego", c->Settings().OEWindowUseGoButton.value);
@@ -162,13 +165,15 @@ void QVFormWindowsOE4Design::SaveHtml() {
     double size = 0;
     if (!HTMLGetElementFont(doc.GetElement(f.element).get(), face, size, style, weight)) continue;
     if (auto* v = dynamic_cast<ValueString*>(embed->FindValue(f.face))) v->Set(face, true);
-    if (auto* v = dynamic_cast<ValueRp*>(embed->FindValue(f.size))) v->Set(Rp(size), true);
+    const bool fitted = f.element == kFonts[0].element ? fittedLabel : fittedText;
+    if (auto* v = dynamic_cast<ValueRp*>(embed->FindValue(f.size)); v && !(fitted && size == kSampleSize))
+      v->Set(Rp(size), true);
     if (auto* v = dynamic_cast<ValueBool*>(embed->FindValue(f.italic))) v->Set(style == "italic", true);
     if (auto* v = dynamic_cast<ValueBool*>(embed->FindValue(f.bold))) v->Set(weight == "bold", true);
   }
-  bool useSides = false;
+  bool useSides = false, sidesSwitched = false;
   if (auto* v = dynamic_cast<ValueBool*>(embed->FindValue("USC")); v && doc.GetChecked("usesidecolors", useSides)) {
-    v->Set(useSides, true);
+    sidesSwitched = v->Set(useSides, true);
     doc.SetDisplay("maincolorsdiv", useSides ? "none" : "block");
     doc.SetDisplay("sidecolorsdiv", useSides ? "block" : "none");
   }
@@ -191,6 +196,8 @@ void QVFormWindowsOE4Design::SaveHtml() {
   StyleSaveHtml();
   UpdateOrderEntryWindows();
   --busy;
+  // The samples take the colours of the side now in use.
+  if (sidesSwitched) LoadHtml();
 }
 
 void QVFormWindowsOE4Design::InitValues(QVConfig* c) {

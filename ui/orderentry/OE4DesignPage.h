@@ -43,6 +43,9 @@ class QVFormWindowsOE4Design : public QVFormWindowsHtml, public StyleFormFunctio
   bool goButtonAtOpen = true, solidButtonsAtOpen = false, buyRightAtOpen = true;
   HTMLEventSinkMap<QVFormWindowsOE4Design> sinks;
   int32_t busy = 0;
+  // A size of 0 (fitted to the window) shows the samples at this size, which a save leaves out.
+  static constexpr double kSampleSize = 9;
+  bool fittedLabel = false, fittedText = false;
   // The colour picker: colour in and out, 0xFF000000 when nothing was chosen; unset: the dialog.
   std::function<void(COLORREF& colour, const std::string& caption)> runColorDialog;
 

@@ -160,7 +160,8 @@ BOOL QVFormWindowsOEFlagsBase::OnInitDialog() {
                                                             RECT{x, t + Px(4), x + Px(80), t + Px(26)},
                                                             QVResources::TextFontOf(labelFont), kWhite, 34));
       ColoredComboBox& combo = *modeCombos[static_cast<size_t>(r)][i];
-      combo.Create(row.shown ? 0x50000213 : 0x40000213, RECT{x + Px(80), t + Px(1), x + Px(180), t + Px(200)}, this,
+      // The closed box's height: the layer sizes the drop-down list itself.
+      combo.Create(row.shown ? 0x50000213 : 0x40000213, RECT{x + Px(80), t + Px(1), x + Px(180), t + Px(19)}, this,
                    static_cast<UINT>(OEFlagsEdit::kModeIds + 5 * r + id));
       combo.SetFont(::GetFont("Microsoft Sans Serif", Px(10), false, false, false));
       QVComboCtrl& value = *valueControls[static_cast<size_t>(r)][i];

@@ -124,7 +124,7 @@ TEST_F(ServiceQuoteSessionTest, OneHeartbeatAtATimeFifteenSecondsAfterEachAnswer
   Advance(15 * kSecond);
   Advance(15 * kSecond);
   // The heartbeat statistic reports the age of the unanswered one.
-  EXPECT_EQ(Stat_HeartBeats(s).Collect()->Number(), 30'000);
+  EXPECT_EQ(Stat_HeartBeats(s, 500).Collect()->Number(), 30'000u);
   Advance(14 * kSecond);
   ASSERT_TRUE(Barrier(12));
   EXPECT_EQ(Count("FQ"), 2);

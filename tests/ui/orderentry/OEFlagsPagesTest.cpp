@@ -18,7 +18,10 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "ui/controls/EditSpin.h"
+#include "ui/draw/DEText.h"
 #include "ui/orderentry/OEConfigValues.h"
+#include "ui/orderentry/OEFieldDefs.h"
 
 namespace {
 
@@ -287,6 +290,48 @@ TEST_F(FlagPages, MarketsListsExactNamesOnceAndKeepsFilteredNamesItDoesNotShow) 
   EXPECT_EQ(embed.updates, 2);
   page.DestroyWindow();
   GlobalQuoteData::SetCurrent(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FlagPages, FieldDefinitionsResetASpinAndSetUpANumberCombo) {
+  struct Case {
+    const char* shown;
+    const char* defaultText;
+    const char* after;
+    bool highlighted;
+  };
+  const Case cases[] = {{"0", "Tier", "Tier", false}, {"5", "Tier", "5", true}, {"0", "", "0", false}, {"", "Mkt", "Mkt", false}};
+  for (const Case& c : cases) {
+    EditSpin spin(1, [](const std::string&) {}, 2, 0, false, false, [](bool, bool, bool, bool) { return 1.0; });
+    spin.SetText(c.shown);
+    DETextInRect label("", RECT{0, 0, 10, 10}, nullptr, 0, 0);
+    const OEIntField field{{"Size", 0}, 0, 1000, 1, 100, c.defaultText};
+    field.ResetEdit(spin, &label);
+    EXPECT_EQ(spin.GetText(), c.after) << c.shown << "/" << c.defaultText;
+    EXPECT_EQ(spin.Impl().highlighted, c.highlighted) << c.shown << "/" << c.defaultText;
+    EXPECT_EQ(label.text, "Size");
+  }
+  QVComboCtrl combo;
+  ASSERT_TRUE(combo.Create(0x1000600, RECT{0, 0, 100, 20}, &host, 5));
+  OENumberField price{{"Price", 0x1000600}, 0, 100, 0.01, 0.05, "MKT"};
+  price.ApplyToCombo(combo);
+  combo.SetValue(0);
+  EXPECT_EQ(combo.ValueText(), "MKT");
+  EXPECT_EQ(combo.caption, "Price");
+  price.defaultText.clear();
+  price.ApplyToCombo(combo);
+  EXPECT_NE(combo.ValueText(), "MKT");
+  // Limits the combo refuses leave the last ones.
+  OENumberField wrong = price;
+  wrong.minimum = 10;
+  wrong.maximum = 1;
+  wrong.ApplyToCombo(combo);
+  combo.SetValue(50);
+  EXPECT_EQ(combo.GetValue(), 50);
+  combo.DestroyWindow();
 }
 
 }  // namespace

@@ -347,6 +347,21 @@ constexpr const char* kCommandHelp =
     "an order. \n[Note: it does not apply to orders submitted by a hot \nbutton that go straight to the market "
     "without using the \norder entry ticket.]";
 
+// The quote sources of a price and of a size, in combo order.
+const std::initializer_list<std::pair<long, const char*>> kPriceSources = {
+    {3, "Inside Bid"}, {4, "Inside Ask"}, {6, "Inside Hit"}, {5, "Inside Join"}, {7, "Last Trade"}, {8, "Inside Average"}};
+const std::initializer_list<std::pair<long, const char*>> kSizeSources = {
+    {3, "Inside Bid"}, {4, "Inside Ask"}, {7, "Last Trade"}, {12, "Tier Size"}, {13, "Closeout"}};
+
+// The price and both sizes take the quote sources (and "Automatic" when asked).
+void AddQuoteSources(OEFlagsEdit& editor, bool automatic) {
+  using E = OEFlagsEdit;
+  AddRowChoices(editor, E::kPriceRow, kPriceSources);
+  for (E::Row r : {E::kQuantityRow, E::kVisibleRow}) AddRowChoices(editor, r, kSizeSources);
+  if (automatic)
+    for (E::Row r : {E::kPriceRow, E::kQuantityRow, E::kVisibleRow}) AddRowChoices(editor, r, {{2, "Automatic"}});
+}
+
 std::shared_ptr<OEFlagsEdit> MakeEditor(QVFormWindowsOEFlagsBase& page, const char* key, const char* title,
                                         const char* noChange) {
   return std::make_shared<OEFlagsEdit>(&page, POINT{0, 0}, title, page.Find<ValueOrderEntrySetFlags>(key), noChange);
@@ -369,18 +384,9 @@ QVFormWindowsOrderEntryCommand::QVFormWindowsOrderEntryCommand(ConfigEmbed* embe
     : QVFormWindowsOEFlagsBase(Registered(kTemplate), LayoutOf("QVFormWindowsOrderEntryCommand"), embed, parent) {
   editor = MakeEditor(*this, "ENC", "When I Send a Command...", "Don't Update");
   using E = OEFlagsEdit;
-  AddRowChoices(*editor, E::kSideRow, {{2, "Automatic"}});
-  AddRowChoices(*editor, E::kPriceRow,
-                {{3, "Inside Bid"}, {4, "Inside Ask"}, {6, "Inside Hit"}, {5, "Inside Join"}, {7, "Last Trade"},
-                 {8, "Inside Average"}, {2, "Automatic"}});
-  AddRowChoices(*editor, E::kAllowanceRow, {{2, "Automatic"}});
-  AddRowChoices(*editor, E::kTypeRow, {{2, "Automatic"}});
+  for (E::Row r : {E::kSideRow, E::kAllowanceRow, E::kTypeRow, E::kTifRow}) AddRowChoices(*editor, r, {{2, "Automatic"}});
   AddRowChoices(*editor, E::kMarketRow, {{9, "Automatic"}});
-  for (E::Row r : {E::kQuantityRow, E::kVisibleRow})
-    AddRowChoices(*editor, r,
-                  {{3, "Inside Bid"}, {4, "Inside Ask"}, {7, "Last Trade"}, {12, "Tier Size"}, {13, "Closeout"},
-                   {2, "Automatic"}});
-  AddRowChoices(*editor, E::kTifRow, {{2, "Automatic"}});
+  AddQuoteSources(*editor, true);
   AddHelpText(kCommandHelp, RECT{315, 25, 650, 125});
   AddEditor(editor);
 }
@@ -400,12 +406,7 @@ QVFormWindowsOrderEntryLogin::QVFormWindowsOrderEntryLogin(ConfigEmbed* embed, C
 QVFormWindowsOrderEntryAfterOrder::QVFormWindowsOrderEntryAfterOrder(ConfigEmbed* embed, CWnd* parent)
     : QVFormWindowsOEFlagsBase(Registered(kTemplate), LayoutOf("QVFormWindowsOrderEntryAfterOrder"), embed, parent) {
   editor = MakeEditor(*this, "ENAO", "After Sending Order...", "Don't Set");
-  using E = OEFlagsEdit;
-  AddRowChoices(*editor, E::kPriceRow,
-                {{3, "Inside Bid"}, {4, "Inside Ask"}, {6, "Inside Hit"}, {5, "Inside Join"}, {7, "Last Trade"},
-                 {8, "Inside Average"}});
-  for (E::Row r : {E::kQuantityRow, E::kVisibleRow})
-    AddRowChoices(*editor, r, {{3, "Inside Bid"}, {4, "Inside Ask"}, {7, "Last Trade"}, {12, "Tier Size"}, {13, "Closeout"}});
+  AddQuoteSources(*editor, false);
   AddHelpText("This tab applies to how the order entry ticket settings are \nupdated after you send the order.",
               RECT{323, 55, 680, 95});
   AddEditor(editor);
@@ -426,12 +427,9 @@ QVFormWindowsOrderEntryMouse::QVFormWindowsOrderEntryMouse(ConfigEmbed* embed, C
   editor = MakeEditor(*this, "ENME", "When I Click an Equity...", "Don't Update");
   using E = OEFlagsEdit;
   AddRowChoices(*editor, E::kSideRow, {{10, "Hit"}, {11, "Join"}});
-  AddRowChoices(*editor, E::kPriceRow, {{2, "Automatic"}});
-  AddRowChoices(*editor, E::kAllowanceRow, {{2, "Automatic"}});
-  AddRowChoices(*editor, E::kTypeRow, {{2, "Automatic"}});
+  for (E::Row r : {E::kPriceRow, E::kAllowanceRow, E::kTypeRow, E::kTifRow}) AddRowChoices(*editor, r, {{2, "Automatic"}});
   AddRowChoices(*editor, E::kMarketRow, {{9, "Automatic"}});
   AddRowChoices(*editor, E::kQuantityRow, {{2, "Automatic"}, {12, "Tier Size"}, {13, "Closeout"}});
-  AddRowChoices(*editor, E::kTifRow, {{2, "Automatic"}});
   AddEditor(editor);
 }
 
@@ -467,12 +465,7 @@ QVFormWindowsOrderEntryQuotes::QVFormWindowsOrderEntryQuotes(ConfigEmbed* embed,
   BindBox(*this, tierSize, kTierSize, "TSS", true);
   if (EquityRight()) {
     editor = MakeEditor(*this, "ENQE", "When I Switch to an Equity Quote...", "Don't Update");
-    using E = OEFlagsEdit;
-    AddRowChoices(*editor, E::kPriceRow,
-                  {{3, "Inside Bid"}, {4, "Inside Ask"}, {6, "Inside Hit"}, {5, "Inside Join"}, {7, "Last Trade"},
-                   {8, "Inside Average"}});
-    for (E::Row r : {E::kQuantityRow, E::kVisibleRow})
-      AddRowChoices(*editor, r, {{3, "Inside Bid"}, {4, "Inside Ask"}, {7, "Last Trade"}, {12, "Tier Size"}, {13, "Closeout"}});
+    AddQuoteSources(*editor, false);
   }
   AddHelpText("This tab applies to\nhow the order entry\nticket settings are \nupdated when you\ntoggle between\nQuote windows.",
               RECT{323, 55, 740, 220});

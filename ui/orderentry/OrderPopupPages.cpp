@@ -36,9 +36,7 @@ constexpr const char* kShareSelects[] = {"select-share-lt-gt",       "select-sha
 // Share families by modifier mask: Alt 4, Shift+Ctrl 3, Shift+Alt 5, Alt+Ctrl 6.
 constexpr int kShareInputMasks[] = {4, 3, 5, 6};
 
-void StoreIfDiffers(ConfigValueUInt& v, uint32_t value) {
-  if (v.value != value) v.Set(value, true);
-}
+void StoreIfDiffers(ConfigValueUInt& v, uint32_t value) { v.Set(value, true); }
 
 }  // namespace
 
@@ -110,6 +108,11 @@ std::vector<std::string> PopupVenueChoices(const std::vector<std::string>& quote
   return names;
 }
 
+bool QVFormOrderPopupPage::Begin(ComPtr<HtmlElementCollection>& all) {
+  config = QVConfig::current;
+  return loaded && config != nullptr && config->CommandSettings() != nullptr && GetAllElements(all);
+}
+
 QVFormOrderPopupPage::QVFormOrderPopupPage(CWnd* parent, const char* page)
     : QVFormWindowsHtml(nullptr, parent, GetResourceUrlPrefix() + page, {5, 5, 742, 200}, kTemplate,
                         "QVFormPopupSubtab") {
@@ -125,8 +128,7 @@ void QVFormOrderPopupPage::OnReady() {
 
 void QVFormOrderPopupIncrements::UpdateHTMLFromConfig() {
   ComPtr<HtmlElementCollection> all;
-  config = QVConfig::current;
-  if (!loaded || config == nullptr || config->CommandSettings() == nullptr || !GetAllElements(all)) return;
+  if (!Begin(all)) return;
   Suppress suppress(*this);
   const HtmlDoc doc(all);
   QVConfigCommandSettings& cs = *config->CommandSettings();
@@ -173,8 +175,7 @@ void QVFormOrderPopupIncrements::UpdateHTMLFromConfig() {
 
 void QVFormOrderPopupIncrements::UpdateConfigFromHTML() {
   ComPtr<HtmlElementCollection> all;
-  config = QVConfig::current;
-  if (!loaded || config == nullptr || config->CommandSettings() == nullptr || !GetAllElements(all)) return;
+  if (!Begin(all)) return;
   Suppress suppress(*this);
   const HtmlDoc doc(all);
   QVConfigCommandSettings& cs = *config->CommandSettings();
@@ -210,8 +211,7 @@ void QVFormOrderPopupIncrements::UpdateConfigFromHTML() {
 
 void QVFormOrderPopupSettings::UpdateHTMLFromConfig() {
   ComPtr<HtmlElementCollection> all;
-  config = QVConfig::current;
-  if (!loaded || config == nullptr || config->CommandSettings() == nullptr || !GetAllElements(all)) return;
+  if (!Begin(all)) return;
   Suppress suppress(*this);
   const HtmlDoc doc(all);
   QVConfigSettings& s = config->Settings();
@@ -271,8 +271,7 @@ void QVFormOrderPopupSettings::UpdateHTMLFromConfig() {
 
 void QVFormOrderPopupSettings::UpdateConfigFromHTML() {
   ComPtr<HtmlElementCollection> all;
-  config = QVConfig::current;
-  if (!loaded || config == nullptr || config->CommandSettings() == nullptr || !GetAllElements(all)) return;
+  if (!Begin(all)) return;
   Suppress suppress(*this);
   const HtmlDoc doc(all);
   QVConfigSettings& s = config->Settings();

@@ -40,6 +40,10 @@ class QVFormOrderPopupPage : public QVFormWindowsHtml {
   QVFormOrderPopupPage(CWnd* parent, const char* page);
   // Shows and focuses the control before filling it.
   void OnReady() override;
+
+ protected:
+  // The current configuration taken; false while the page is not loaded or has no elements.
+  bool Begin(ComPtr<HtmlElementCollection>& all);
 };
 
 class QVFormOrderPopupIncrements : public QVFormOrderPopupPage {

@@ -39,6 +39,7 @@
 #include "Business/orders/ServiceExecutor.h"
 #include "Business/quotes/KeyedMaps.h"
 #include "Business/quotes/QuoteMessages.h"
+#include "Business/quotes/QuoteLatencyStats.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/secmaster/OptionSymbol.h"
 #include "Business/secmaster/SecurityMaster.h"
@@ -798,12 +799,16 @@ void Application::CreateStatistics() {
   options.log = [this](const std::string& category, const std::string& text) { DebugLog(category, text); };
   options.drawingObjects = drawingObjectCount;
   const bool separateScanner = scannerService_ && scannerService_ != quoteService_;
+  // Both are observers of this thread, deleted on it whoever lets go of them last.
   options.heartBeats = [quote = std::weak_ptr<ServiceQuote>(quoteService_),
                         scanner = std::weak_ptr<ServiceQuote>(separateScanner ? scannerService_ : nullptr)](uint32_t ms) {
     std::vector<std::shared_ptr<CollectibleStatCategory>> made;
     for (const auto& service : {quote, scanner})
-      if (!service.expired()) made.push_back(std::make_shared<Stat_HeartBeats>(service, ms));
+      if (!service.expired()) made.push_back(Observer::make_shared_d<Stat_HeartBeats>(service, ms, uint64_t{ms} * 4));
     return made;
+  };
+  options.beacon = [quote = std::weak_ptr<ServiceQuote>(quoteService_)](uint32_t ms) {
+    return std::vector<std::shared_ptr<CollectibleStatCategory>>{Observer::make_shared_d<Stat_Beacon>(quote, ms)};
   };
   if (QVConfig* current = CurrentConfig()) {
     QVConfigTest& test = current->Test();

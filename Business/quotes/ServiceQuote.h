@@ -107,21 +107,6 @@ class Stat_QuoteCross : public CollectibleStatCategory {
   std::shared_ptr<const Counters> table_;
 };
 
-// The age of the unanswered heartbeat of a quote service, in milliseconds (0: none).
-class Stat_HeartBeats : public CollectibleStatCategory {
- public:
-  Stat_HeartBeats(std::weak_ptr<ServiceQuote> service, uint32_t threshold)
-      : service_(std::move(service)), report_(threshold), print_(uint64_t{threshold} * 4) {}
-  std::string Name() const override;
-  uint64_t ReportThreshold() const override { return report_; }
-  uint64_t PrintThreshold() const override { return print_; }
-  std::shared_ptr<CollectibleStatValue> Collect() override;
-
- private:
-  std::weak_ptr<ServiceQuote> service_;
-  uint64_t report_, print_;
-};
-
 // The service state: the parser's host, the maps and the per-connection values.
 class ServiceQuoteImpl : public Observer, public QuoteParserHost {
  public:

@@ -132,7 +132,7 @@ TEST_F(QuoteWiringTest, TheHealthRecordSamplesTheProcessAndBothQuoteConnections)
   const size_t at = logs.find("Health:");
   ASSERT_NE(at, std::string::npos);
   for (const char* line : {"\tMemUse: ", "\tHandles: ", "\tPageFaultRate: ", "\tProcessorUsage: ", "\tUserModeUsage: ",
-                           "\tGDICount: ", "\tTime: ", "\tHeartBeats Quote: ", "\tHeartBeats Scanner: ",
+                           "\tGDICount: ", "\tTime: ", "\tQuoteHeartBeats: RTT = ", "\tScannerHeartBeats: RTT = ", "\tBeacon: ",
                            "\tQuote_MsgOut: ", "\tScanner_MsgOut: ", "\tQuoteCross: "})
     EXPECT_NE(logs.find(line, at), std::string::npos) << line << "\n" << logs.substr(at, 2000);
   app_->Shutdown("test", false);

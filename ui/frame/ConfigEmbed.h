@@ -68,6 +68,13 @@ class ConfigEmbed {
 
   void AddDollarEntry(const std::string& key, ValueEmbedId* value, int32_t level);
 
+  // Pages editing these settings hear of each other's saves; held weakly, so a listener ends
+  // with its owner.
+  using Listener = std::function<void()>;
+  void AddListener(const std::shared_ptr<Listener>& listener);
+  // Calls every live listener but the one named.
+  void NotifyListeners(const Listener* except = nullptr);
+
   // Sets the registered values from a "V1:" text; any other text is ignored.
   void Parse(std::string_view text);
   // The "V1:" text; forCopy leaves out level 2 and re-identifies the '$' objects.
@@ -109,4 +116,5 @@ class ConfigEmbed {
   std::vector<Level<Value>> plainEntries_;
   std::vector<Level<ValueEmbedId>> dollarEntries_;
   std::map<std::string, std::string> unknownEntries_;
+  std::vector<std::weak_ptr<Listener>> listeners_;
 };

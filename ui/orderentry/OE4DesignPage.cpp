@@ -38,7 +38,9 @@ const std::vector<const char*> QVFormWindowsOE4Design::kDesignKeys = {
     "LFNN", "LFNS", "LFNB", "LFNI", "FNN", "FNS", "FNB", "FNI", "BGC", "FGC", "TC", "BC", "SC", "USC", "BSC", "SSC"};
 
 QVFormWindowsOE4Design::QVFormWindowsOE4Design(ConfigEmbed* embed, CWnd* parent)
-    : QVFormWindowsHtml(embed, parent, GetResourceUrlPrefix() + kPage, {0, 2, 766, 254}), StyleFormFunctionality(this) {
+    : QVFormWindowsHtml(embed, parent, GetResourceUrlPrefix() + kPage, {0, 2, 766, 254}),
+      StyleFormFunctionality(this),
+      reload(std::make_shared<std::function<void()>>([this] { LoadHtml(); })) {
   if (embed)
     for (const char* key : kDesignKeys)
       if (Value* v = embed->FindValue(key)) snapshot.emplace_back(key, v->ToText());
@@ -76,6 +78,7 @@ void QVFormWindowsOE4Design::OnReady() {
   ComPtr<HtmlElementCollection> all;
   if (!GetAllElements(all)) return;
   const HtmlDoc doc(all);
+  if (embed) embed->AddListener(reload);
   for (const auto& [element, key] : kSwatches)
     HTMLEventSinks::OnClick(sinks, doc.GetElement(element).shared(), this, &Page::OnColourClick);
   for (const FontKeys& f : kFonts) HTMLEventSinks::OnClick(sinks, doc.GetElement(f.element).shared(), this, &Page::OnFontClick);
@@ -194,6 +197,8 @@ void QVFormWindowsOE4Design::SaveHtml() {
     if (doc.GetChecked("usesolidbuttons", on)) c->Settings().OEWindowUseSolidButtons.Set(on, true);
   }
   StyleSaveHtml();
+  // The other pages of these settings show what was saved.
+  embed->NotifyListeners(reload.get());
   UpdateOrderEntryWindows();
   --busy;
   // The samples take the colours of the side now in use.

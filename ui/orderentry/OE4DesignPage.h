@@ -43,6 +43,8 @@ class QVFormWindowsOE4Design : public QVFormWindowsHtml, public StyleFormFunctio
   bool goButtonAtOpen = true, solidButtonsAtOpen = false, buyRightAtOpen = true;
   HTMLEventSinkMap<QVFormWindowsOE4Design> sinks;
   int32_t busy = 0;
+  // Reloads the page when another page of the same settings saved.
+  std::shared_ptr<std::function<void()>> reload;
   // A size of 0 (fitted to the window) shows the samples at this size, which a save leaves out.
   static constexpr double kSampleSize = 9;
   bool fittedLabel = false, fittedText = false;

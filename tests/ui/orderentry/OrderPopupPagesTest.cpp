@@ -361,4 +361,18 @@ TEST_F(DesignPage, EditsSaveAtOnceAndCancelPutsEverythingBack) {
   EXPECT_EQ(s.OEWindowUseGoButton.value, go);
 }
 
+TEST_F(DesignPage, ASaveShowsInAnotherPageOfTheSameSettings) {
+  LogIn();
+  auto& first = Open();
+  QVFormWindowsOE4Design second(&holder, host_.get());
+  second.Activate(1);
+  ASSERT_TRUE(WaitLoaded(second));
+  Pick("fgcolordiv", 0x0A0B0C);
+  COLORREF shown = 0;
+  EXPECT_TRUE(HTMLGetElementBackgroundColor(El(second, "fgcolordiv").get(), shown));
+  EXPECT_EQ(shown, 0x0A0B0Cu) << "the other page reloaded";
+  (void)first;
+  second.DestroyWindow();
+}
+
 }  // namespace

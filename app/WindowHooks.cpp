@@ -41,6 +41,7 @@
 #include "ui/quote/QVL2SetupDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/settings/QVOptionsDlg.h"
+#include "ui/orderentry/QVFormPopup.h"
 #include "ui/login/QVFormPasswordChange2.h"
 #include "ui/scanner/RisersAndFallersPage.h"
 #include "ui/settingspages/DesignPage.h"
@@ -107,6 +108,7 @@ void InstallWindowHooks() {
   MMBoxesSetupDialogs::Installed().level2 = [] { QVL2SetupDlg::Open(); };
   QVFormCustomCommands2::Register();  // the Custom Orders tab
   QVFormAdmin::Register();  // the Admin tab
+  QVFormPopup::Register();  // the Order Popup tab
   OptionsDialogEnvironment& options = OptionsDialogEnvironment::Instance();
   options.commandMapped = [](const std::string& name) {
     QVConfigCommands* section = CurrentCommands();

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+class ConfigEmbed;
+
 // One window: its identity and its settings text by settings version.
 struct WindowState {
   std::string identity;
@@ -16,6 +18,9 @@ struct WindowState {
 
   // The identity with the single entry version 20 -> text.
   static WindowState FromSettings(std::string_view identity, std::string_view text);
+  // The embed's "V1:" text, under the name (built with the
+  // window settings, ui/frame).
+  static WindowState FromEmbed(const ConfigEmbed& embed, std::string_view name);
   // 0 the identity; 1..n the entries in version order as "version:text"; else none.
   std::optional<std::string> GetField(int index) const;
   // The fields joined by '`', each escaped for '`' and the backslash.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "config/ConfigText.h"
 #include "config/DelimitedReader.h"
@@ -30,7 +31,8 @@ std::string OrderEntryDefaults::ToText() const {
   std::string out;
   DelimitedWriter w(out, U'\'', cfgtext::InvalidUtf8::kKeep);
   w.Append(symbol).Append(std::string_view(&side, 1));
-  w.Append(price, 2, 11).Append(secondaryPrice, 2, 11);
+  // As many decimals as a price needs, from two to eight.
+  w.Append(price, 2, 8).Append(secondaryPrice, 2, 8);
   w.Append(size).Append(displaySize).Append(orderType).Append(route).Append(tifSeconds);
   return out;
 }
@@ -93,15 +95,54 @@ void OrderEntrySetFlags::SetField(int code, std::string_view text) {
 
 std::string OrderEntrySetFlags::ToStoredText() const {
   std::string out;
-  DelimitedWriter w(out, U'\'', cfgtext::InvalidUtf8::kKeep);
-  w.Append(values.ToText());
-  for (int32_t m : modes) w.Append(m);
-  w.Append(closingCapKind).Append(closingCapAmount, 2, 11).Append(openingCapKind).Append(openingCapAmount, 2, 11);
+  for (int code = 0;; ++code) {
+    const std::optional<std::string> field = GetFieldText(code);
+    if (!field) break;
+    if (code) out += '/';
+    for (char c : *field) {
+      if (c == '\\' || c == '/') out += '\\';
+      out += c;
+    }
+  }
+  // The modes past the field codes follow, so that no mode is lost; readers of the twenty
+  // fields alone pass over them.
+  for (int i = kFieldCodes - 5; i < kModeCount; ++i) out += "/" + std::to_string(modes[static_cast<size_t>(i)]);
   return out;
 }
 
+namespace {
+
+// The pieces between unescaped '/', unescaped.
+std::vector<std::string> SlashFields(std::string_view text) {
+  std::vector<std::string> out(1);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size()) {
+      out.back() += text[++i];
+    } else if (text[i] == '/') {
+      out.emplace_back();
+    } else {
+      out.back() += text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 OrderEntrySetFlags OrderEntrySetFlags::FromStoredText(std::string_view text) {
   OrderEntrySetFlags f;
+  const std::vector<std::string> fields = SlashFields(text);
+  if (fields.size() >= static_cast<size_t>(kFieldCodes)) {
+    for (size_t code = 0; code < fields.size(); ++code) {
+      const size_t mode = code - kFieldCodes + (kFieldCodes - 5);
+      if (code < static_cast<size_t>(kFieldCodes))
+        f.SetField(static_cast<int>(code), fields[code]);
+      else if (mode < static_cast<size_t>(kModeCount))
+        f.modes[mode] = ReadLeadingInt(fields[code]);
+    }
+    return f;
+  }
+  // The earlier form: the values text, every mode and the caps, separated by "'".
   FieldTokenizer r(text, U'\'');
   std::string head;
   if (r.ReadText(head)) f.values = OrderEntryDefaults::FromText(head);

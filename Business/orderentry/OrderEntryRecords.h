@@ -102,7 +102,9 @@ struct OrderEntrySetFlags {
   static std::string ToText(const OrderEntryDefaults& values) { return values.ToText(); }
   static OrderEntryDefaults FromText(std::string_view text) { return OrderEntryDefaults::FromText(text); }
 
-  // The whole record as the window's settings store it: the values text, the modes, the caps.
+  // The whole record as the window's settings store it: the field texts of codes 0 to 19
+  // joined by "/", a backslash or "/" inside a field escaped by a backslash. The reader also
+  // takes the earlier form (the values text, all modes and the caps, separated by "'").
   std::string ToStoredText() const;
   static OrderEntrySetFlags FromStoredText(std::string_view text);
 };

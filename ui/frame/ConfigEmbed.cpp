@@ -127,6 +127,17 @@ void ConfigEmbed::Parse(std::string_view text) {
   }
 }
 
+void ConfigEmbed::AddListener(const std::shared_ptr<Listener>& listener) {
+  std::erase_if(listeners_, [](const std::weak_ptr<Listener>& w) { return w.expired(); });
+  listeners_.push_back(listener);
+}
+
+void ConfigEmbed::NotifyListeners(const Listener* except) {
+  const auto snapshot = listeners_;
+  for (const auto& weak : snapshot)
+    if (auto listener = weak.lock(); listener && listener.get() != except && *listener) (*listener)();
+}
+
 std::string ConfigEmbed::Write(bool forCopy) const {
   std::map<std::string, std::string> items = unknownEntries_;
   for (const auto& l : plainEntries_) {

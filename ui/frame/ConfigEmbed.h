@@ -60,11 +60,20 @@ class ConfigEmbed {
   // Registers (or replaces at the same level) the value under a plain key.
   virtual void AddEntry(const std::string& key, Value* value, int32_t level);
   virtual void OnEmbedApply() {}
+  // The owner takes its settings again (a window schedules its apply); nothing without one.
+  virtual void UpdateWnd() {}
   // Style hooks of the windows that keep a named style; the record is the style section's.
   virtual void ReadStyle(void* style) {}
   virtual void WriteStyle(const void* style) {}
 
   void AddDollarEntry(const std::string& key, ValueEmbedId* value, int32_t level);
+
+  // Pages editing these settings hear of each other's saves; held weakly, so a listener ends
+  // with its owner.
+  using Listener = std::function<void()>;
+  void AddListener(const std::shared_ptr<Listener>& listener);
+  // Calls every live listener but the one named.
+  void NotifyListeners(const Listener* except = nullptr);
 
   // Sets the registered values from a "V1:" text; any other text is ignored.
   void Parse(std::string_view text);
@@ -107,4 +116,5 @@ class ConfigEmbed {
   std::vector<Level<Value>> plainEntries_;
   std::vector<Level<ValueEmbedId>> dollarEntries_;
   std::map<std::string, std::string> unknownEntries_;
+  std::vector<std::weak_ptr<Listener>> listeners_;
 };

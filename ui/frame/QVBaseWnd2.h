@@ -102,6 +102,7 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public Observer {
   std::string GetMemberName() override;
   // ConfigEmbed
   void OnEmbedApply() override;
+  void UpdateWnd() override { ScheduleSettingsApply(); }
   void ReadStyle(void*) override { ScheduleSettingsApply(); }
   void WriteStyle(const void*) override { ScheduleSettingsApply(); }
 

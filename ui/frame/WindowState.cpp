@@ -51,3 +51,8 @@ void InstallWindowIdHooks(QVConfig& config) {
     if (QVConfig::current == c) c->CopyWindowEntries(from, to);
   });
 }
+
+WindowState WindowState::FromEmbed(const ConfigEmbed& embed, std::string_view name) {
+  // Keys the embed does not know stay: the window's other settings survive the round trip.
+  return FromSettings(name, embed.Write(false));
+}

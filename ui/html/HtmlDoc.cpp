@@ -555,6 +555,14 @@ bool HtmlDoc::GetChildTextsAndAttribute(std::string_view id, std::vector<std::st
   return true;
 }
 
+bool HtmlDoc::GetChildAttributes(std::string_view id, std::string_view attribute, std::vector<std::string>& out) const {
+  auto e = GetElement(id);
+  if (!e) return false;
+  out.clear();
+  for (const auto& child : e->Children()) out.push_back(Utf8(child->GetAttribute(attribute).value_or(u"")));
+  return true;
+}
+
 ComPtr<HtmlElement> HtmlDoc::FindSibling(std::string_view id, std::string_view key) const {
   auto e = GetElement(id);
   if (!e || !e->Parent()) return {};

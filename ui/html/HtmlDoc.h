@@ -153,6 +153,8 @@ class HtmlDoc : public ComPtr<HtmlElementCollection> {
                                          std::string_view selectedClassName, std::string_view tag) const;
   bool SetChildAttributes(std::string_view id, std::string_view attribute, const std::vector<std::string>& values) const;
   bool GetChildTexts(std::string_view id, std::vector<std::string>& out) const;
+  // The attribute of every child element in order (empty where a child lacks it).
+  bool GetChildAttributes(std::string_view id, std::string_view attribute, std::vector<std::string>& out) const;
   // The set becomes the inner texts of the element's children; false without the element.
   bool GetChildTextSet(std::string_view id, std::set<std::string>& out) const;
   bool GetChildTextsAndFlags(std::string_view id, std::vector<std::string>& texts, std::string_view attribute,

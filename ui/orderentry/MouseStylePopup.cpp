@@ -273,6 +273,10 @@ void MouseStylePopup::AddClosedListener(const std::shared_ptr<std::function<void
   state->closedListeners.push_back(listener);
 }
 
+void MouseStylePopup::PruneClosedListeners() {
+  state->closedListeners.remove_if([](const auto& w) { return w.expired(); });
+}
+
 void MouseStylePopup::CallClosedListeners() {
   QVOrderEntryWnd2* ticket = Ticket();
   auto listeners = state->closedListeners;

@@ -64,6 +64,8 @@ class MouseStylePopup : public OEPopup {
   bool HandleKey(MSG* msg);
   // Called with the closing ticket when the popup is dismissed or destroyed.
   void AddClosedListener(const std::shared_ptr<std::function<void(QVOrderEntryWnd2*)>>& listener);
+  // Drops the listeners whose owners are gone.
+  void PruneClosedListeners();
 
   // The ticket went away (its key hook was let go).
   void TicketGone();

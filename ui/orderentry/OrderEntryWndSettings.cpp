@@ -16,6 +16,8 @@
 #include "ui/frame/Group.h"
 #include "ui/draw/NightTradingPic.h"
 #include "ui/orderentry/MouseStylePopup.h"
+#include "ui/orderentry/OrderEntryPages.h"
+#include "ui/orderentry/OrderEntryRoutesPage.h"
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
@@ -346,10 +348,19 @@ void QVOrderEntryWnd2::OnPinClicked(int, POINT) {
   if (impl->hostPopup) impl->hostPopup->TogglePin();
 }
 
+void QVOrderEntryWnd2::RebuildCustomRoutes() {
+  ++impl->customRouteRebuilds;
+  QVConfig* config = QVConfig::current;
+  impl->customRoutes =
+      config ? OrderedRoutes(config->Trading().OEWRoute.value, config->Trading().OEWRouteOrder.value)
+             : std::vector<std::pair<std::string, std::string>>{};
+}
+
 SettingsPageList QVOrderEntryWnd2::CreateSettingsForm() {
-  // The order entry pages ("Order Entry", "Buttons", the merge policies) come with the settings
-  // pages of the order entry subsystem; until then the base pages.
-  return QVBaseWnd2::CreateSettingsForm();
+  SettingsPageList pages = QVBaseWnd2::CreateSettingsForm();
+  // The popup's ticket is edited from the "Order Popup" tab.
+  if (!impl->popup) AddOrderEntryPages(*this, pages);
+  return pages;
 }
 
 void ApplyToClassicControls(QVOrderEntryWnd2& w) {

@@ -54,6 +54,16 @@ constexpr COLORREF kStaticFace = RGB(64, 64, 64);
 
 OrderEntryRouteState::OrderEntryRouteState() : machine(sources) {}
 
+bool OrderEntryRouteState::SetText(TextField field, const std::string& text) {
+  auto member = [field](OrderEntryDefaults& d) -> std::string& {
+    return field == kOrderTypeText ? d.orderType : field == kRouteText ? d.route : d.symbol;
+  };
+  if (member(machine.current) == text && member(machine.snapshot2) == text) return false;
+  member(machine.current) = text;
+  member(machine.snapshot2) = text;
+  return true;
+}
+
 QVOrderEntryWnd2Impl::QVOrderEntryWnd2Impl(QVOrderEntryWnd2& owner) : owner(owner) {}
 QVOrderEntryWnd2Impl::~QVOrderEntryWnd2Impl() = default;
 

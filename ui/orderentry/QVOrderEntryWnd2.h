@@ -131,6 +131,10 @@ struct OrderEntryRouteState {
   bool stopCommandChosen = false;
   bool stopCommandEdited = false;
   OrderEntryDefaults& ticket() { return machine.current; }
+  // The text fields of the values record by position: writes the text into the live copy and
+  // the second kept copy; false (nothing written) when both hold it already.
+  enum TextField { kSymbolText = 0, kOrderTypeText = 6, kRouteText = 7 };
+  bool SetText(TextField field, const std::string& text);
 };
 
 class QVOrderEntryWnd2Impl {
@@ -197,6 +201,9 @@ class QVOrderEntryWnd2Impl {
   std::string caption;
   // Settings applies and layout passes so far.
   int64_t applyCount = 0, layoutCount = 0;
+  // The custom routes (market, route) in their order, and how often they were read.
+  std::vector<std::pair<std::string, std::string>> customRoutes;
+  int64_t customRouteRebuilds = 0;
   // Applied price steps and the symbol's tick (for arrow steps).
   double priceIncrement = 0.01;
   double stopCommission = 0;
@@ -239,6 +246,8 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
   // The settings apply itself (style, choices, layout, controls); the embed's 25 ms timer
   // calls it through OnEmbedApply.
   void ApplyOrderEntrySettings();
+  // The custom routes from "OEWRoute" and "OEWRouteOrder".
+  void RebuildCustomRoutes();
   // Fonts and colours from the settings into the drawn controls; false (nothing done) for the
   // classic style and, without force, when nothing changed.
   bool ApplyStyle(bool force = false);

@@ -4,7 +4,6 @@
 #include "ui/settings/QVFormAbout.h"
 #include "ui/settings/QVFormECNOrders.h"
 #include "ui/settings/QVFormKeyboardMapping2.h"
-#include "ui/settings/QVFormPopup.h"
 #include "ui/settings/QVFormSmartOrders.h"
 #include "ui/settings/QVFormWindows.h"
 #include "ui/settings/QVLinkingTabForm.h"
@@ -16,7 +15,6 @@ void RegisterSettingsPages() {
   QVFormWindows::Register();
   QVFormLinking::Register();
   QVFormKeyboardMapping2::Register();
-  QVFormPopup::Register();
   QVFormECNOrders::Register();
   QVFormSmartOrders::Register();
 }

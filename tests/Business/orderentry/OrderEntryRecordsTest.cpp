@@ -135,3 +135,53 @@ TEST(OrderEntrySetFlagsTest, ValuesTextRoundTripAndEquality) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stored text: field texts joined by "/", escapes inside a field, the earlier "'" form
+// still read; prices keep the decimals they need.
+TEST(OrderEntrySetFlagsTest, StoredTextUsesSlashesEscapesAndReadsTheEarlierForm) {
+  EXPECT_EQ(OrderEntryDefaults{}.ToText(), "'B'0.00'0.00'100'100'Limit'NSDQ'180");
+  struct Case {
+    double price;
+    const char* text;
+  };
+  const Case prices[] = {{1.2345, "1.2345"}, {1.5, "1.50"}, {0, "0.00"}, {0.123456789, "0.12345679"}};
+  for (const Case& c : prices) {
+    OrderEntryDefaults d;
+    d.price = c.price;
+    EXPECT_EQ(*OrderEntrySetFlags{.values = d}.GetFieldText(0), std::string("'B'") + c.text + "'0.00'100'100'Limit'NSDQ'180");
+  }
+  OrderEntryDefaults setTo;
+  setTo.price = 1.2345;
+  EXPECT_EQ(OrderEntryDefaults::FromText(setTo.ToText()).price, 1.2345) << "a Set To price comes back whole";
+
+  OrderEntrySetFlags f;
+  f.values.orderType = "Stop/Limit's \\ own";
+  f.values.route = "A/B";
+  f.modes[OrderEntrySetFlags::kRoute] = 9;
+  f.modes[14] = 4;
+  f.modes[20] = 6;
+  f.openingCapAmount = 2.5;
+  const std::string text = f.ToStoredText();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '/'), 19 + 7 + 2) << text;  // the fields, the spare modes, two escaped
+  EXPECT_NE(text.find("Stop\\/Limit"), std::string::npos) << text;
+  const OrderEntrySetFlags back = OrderEntrySetFlags::FromStoredText(text);
+  EXPECT_EQ(back.values.orderType, f.values.orderType);
+  EXPECT_EQ(back.values.route, "A/B");
+  EXPECT_EQ(back.modes[OrderEntrySetFlags::kRoute], 9);
+  EXPECT_EQ(back.modes[14], 4);
+  EXPECT_EQ(back, f);
+  EXPECT_EQ(back.openingCapAmount, 2.5);
+
+  // The earlier form: every mode and the caps after the values, by "'".
+  const std::string earlier = "\\27B\\2710.00\\270.00\\27200\\27100\\27Limit\\27ARCA\\27180'1'2'3'0'0'0'9'0'0'0'0'0'0'0'0'0'0'0'0'0'0'0'1'1.00'2'10000.00";
+  const OrderEntrySetFlags old = OrderEntrySetFlags::FromStoredText(earlier);
+  EXPECT_EQ(old.values.price, 10.0);
+  EXPECT_EQ(old.values.route, "ARCA");
+  EXPECT_EQ(old.modes[OrderEntrySetFlags::kRoute], 9);
+  EXPECT_EQ(old.modes[2], 3);
+  EXPECT_EQ(old.closingCapKind, 1);
+}
+
+}  // namespace

@@ -144,3 +144,25 @@ TEST(OEConfigValuesTest, StyleRecordCarriesTheFontsAndTheFiveColours) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OEConfigValuesTest, SideColoursTextAndTheTwoSetters) {
+  EXPECT_EQ(ValueText<side_colors>::Write(side_colors(0x3232FF)), "197392,12040119,16777215,6611300,3289855");
+  const side_colors partial = ValueText<side_colors>::Read("1,2");
+  EXPECT_EQ(partial.colors, (std::array<uint32_t, 5>{1, 2, 0xFFFFFF, 0x64E164, 0x3232FF}));
+  EXPECT_EQ(ValueText<side_colors>::Read("x,5").colors[0], 0u);
+  struct Counting : ValueSideColors {
+    using ValueSideColors::ValueSideColors;
+    void OnChanged(const side_colors&, bool) override { ++changes; }
+    int changes = 0;
+  } v{side_colors(0x3232FF)};
+  v.SetText(v.ToText());
+  EXPECT_EQ(v.changes, 0) << "the same colours announce nothing";
+  v.LoadText(v.ToText());
+  EXPECT_EQ(v.changes, 1) << "loading announces always";
+  v.SetText("1,2");
+  EXPECT_EQ(v.changes, 2);
+}
+
+}  // namespace

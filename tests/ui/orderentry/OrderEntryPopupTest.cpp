@@ -38,6 +38,8 @@
 #include "ui/orderentry/OEPopup.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/orderentry/OrderEntryDlg2.h"
+#include "ui/orderentry/QVFormPopup.h"
+#include "ui/settings/QVFormKeyboardMapping2.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
@@ -637,6 +639,115 @@ TEST_F(LargePopupTest, TheTicketsPinAndTheFramesMovesAreKept) {
   popup->DismissPopup();
   fake.Pump();
   for (QVOrderEntryWnd2* w : QVOrderEntryWnd2::All()) EXPECT_EQ(w->Impl().hostPopup, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The "Order Popup" tab over the large popup: its ticket pages on the open popup's settings
+// or on a holder written back as "MouseStylePopup", rebuilt on every showing and when the
+// popup closes under them.
+class PopupTabTest : public LargePopupTest {
+ protected:
+  void SetUp() override {
+    LargePopupTest::SetUp();
+    tab = std::make_unique<QVFormPopup>(nullptr);
+    tab->parent = &host;
+  }
+  void TearDown() override {
+    if (tab && tab->GetSafeHwnd()) tab->DestroyWindow();
+    tab.reset();
+    LargePopupTest::TearDown();
+  }
+  std::vector<std::string> Captions() const {
+    std::vector<std::string> out;
+    for (const auto& b : tab->tabButtons) out.push_back(b->caption);
+    return out;
+  }
+  // Every ticket page's settings are the tab's current ones.
+  bool PagesEdit(ConfigEmbed* settings) const {
+    for (size_t i = 2; i < tab->pages.size(); ++i)
+      if (auto* w = dynamic_cast<QVWindowsTabForm*>(tab->pages[i].get()); w && w->embed != settings) return false;
+    return true;
+  }
+  std::unique_ptr<QVFormPopup> tab;
+};
+
+TEST_F(PopupTabTest, TheClassicStyleShowsTwoTabsAndTheMouseStyleItsTicketPagesEachShowing) {
+  config->Settings().OrderEntryPopupStyle.Set(1, true);
+  tab->Activate(1);
+  ASSERT_TRUE(tab->GetSafeHwnd());
+  EXPECT_EQ(Captions(), (std::vector<std::string>{"Increments", "Settings"}));
+  EXPECT_EQ(tab->currentIndex, 0);
+  tab->Deactivate();
+
+  config->Settings().OrderEntryPopupStyle.Set(2, true);
+  for (int showing = 0; showing < 2; ++showing) {
+    tab->Activate(1);
+    ASSERT_GT(tab->pages.size(), 2u);
+    EXPECT_EQ(Captions().front(), "Increments");
+    EXPECT_NE(std::find(Captions().begin(), Captions().end(), std::string("Keyboard")), Captions().end());
+    ASSERT_NE(tab->holder, nullptr) << "no popup: a holder";
+    EXPECT_TRUE(PagesEdit(tab->holder.get()));
+    std::vector<std::weak_ptr<QVTabForm>> shown(tab->pages.begin() + 2, tab->pages.end());
+    tab->Deactivate();
+    EXPECT_EQ(tab->pages.size(), 2u);
+    EXPECT_EQ(tab->settings, nullptr);
+    for (const auto& page : shown) EXPECT_TRUE(page.expired()) << "the next showing makes new pages";
+  }
+}
+
+TEST_F(PopupTabTest, WithoutAPopupTheHolderIsWrittenBackAsOrder) {
+  tab->Activate(1);
+  ASSERT_NE(tab->holder, nullptr);
+  Value* tss = tab->holder->FindValue("TSS");
+  ASSERT_NE(tss, nullptr);
+  tss->SetText("1");
+  tab->Deactivate();
+  const DetachedWindowState& saved = config->Layout()->MouseStylePopup.value;
+  EXPECT_EQ(saved.window.identity, "Order");
+  ASSERT_FALSE(saved.window.settings.empty());
+  EXPECT_NE(saved.window.settings.rbegin()->second.find("TSS:1"), std::string::npos);
+  EXPECT_EQ(tab->holder, nullptr);
+}
+
+TEST_F(PopupTabTest, AnOpenPopupIsEditedAndItsClosingMovesThePagesOntoAHolder) {
+  auto popup = Open();
+  ASSERT_TRUE(popup);
+  QVOrderEntryWnd2* ticket = popup->Ticket();
+  ASSERT_NE(ticket, nullptr);
+  const DetachedWindowState stored = config->Layout()->MouseStylePopup.value;
+  for (int showing = 0; showing < 3; ++showing) {
+    tab->Activate(1);
+    EXPECT_EQ(tab->settings, static_cast<ConfigEmbed*>(ticket));
+    EXPECT_EQ(tab->holder, nullptr);
+    EXPECT_TRUE(PagesEdit(ticket));
+    if (showing < 2) tab->Deactivate();
+  }
+  EXPECT_EQ(popup->State().closedListeners.size(), 3u) << "one weak reference per showing";
+  EXPECT_EQ(config->Layout()->MouseStylePopup.value, stored) << "an open popup's settings are its own";
+  ticket->impl->settings.TSS.Set(false);
+  ticket->FindValue("TSS")->SetText("1");
+
+  // Closed while the tab shows its pages: they move onto a holder carrying the ticket's text.
+  popup->DismissPopup();
+  popup.reset();
+  ASSERT_NE(tab->holder, nullptr);
+  EXPECT_EQ(tab->settings, static_cast<ConfigEmbed*>(tab->holder.get()));
+  EXPECT_TRUE(PagesEdit(tab->holder.get())) << "no page keeps the closed window's settings";
+  EXPECT_EQ(tab->holder->FindValue("TSS")->ToText(), "1");
+  fake.Pump();
+  tab->Deactivate();
+  EXPECT_NE(config->Layout()->MouseStylePopup.value.window.settings.rbegin()->second.find("TSS:1"), std::string::npos);
+
+  // The tab gone, a later popup's closing reaches no listener.
+  tab->DestroyWindow();
+  tab.reset();
+  auto next = Open();
+  ASSERT_TRUE(next);
+  next->DismissPopup();
+  fake.Pump();
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 #include "platform/gui/GuiApplication.h"
 #include "tests/ui/draw/PngFile.h"
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
+#include "config/QVConfigRights.h"
+#include "ui/controls/QVResources.h"
+#include "ui/orderentry/OEFlagsPages.h"
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/TextRenderer.h"
@@ -90,6 +93,23 @@ TEST_F(TicketShot, FittedFontsKeepEveryControlInsideTheClient) {
       EXPECT_EQ(oewtest::ControlsOutsideClient(*w, &shown), "");
       EXPECT_GT(shown, 12);
     }
+}
+
+// The Command policy page's drawn part: the framed title, the row labels and the help text
+// (its combos and value controls are windows of their own).
+TEST_F(TicketShot, TheCommandPolicyPage) {
+  QVResources::Get();
+  config.Rights().UserRightsEquityCommands.Set(true, false);
+  no_wnd_popup_config_embed settings({});
+  QVFormWindowsOrderEntryCommand page(&settings, &host);
+  page.Activate(0);
+  ASSERT_TRUE(page.GetSafeHwnd());
+  RECT client{};
+  page.GetClientRect(&client);
+  OffDrawGraphics::Canvas canvas(client);
+  page.PaintContent(canvas);
+  EXPECT_EQ(CompareWithGolden("oe_command_page", CopyView(canvas.GetView()), 48), "");
+  page.DestroyWindow();
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "ui/draw/DEText.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/Increments.h"
+#include "ui/orderentry/OrderEntryRoutesPage.h"
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/frame/LayoutTypes.h"
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
@@ -570,6 +571,46 @@ TEST_F(TicketFixture, TheStoredLoginPolicyKeepsTheDefaultMarket) {
   auto plain = Open("Order Entry 4");
   plain->SetEmbedString(1, "V1:SHB:1");
   EXPECT_EQ(plain->Impl().routeState.machine.defaultListedRoute, "NSDQ");
+}
+
+}  // namespace
+
+namespace {
+
+using oewtest::TicketFixture;
+
+// The settings book offers the ticket pages after the window's own, "Style" only for the drawn
+// kinds; every open window takes the custom routes, its style and its layout when a page
+// pushes them.
+TEST_F(TicketFixture, TheSettingsBookOffersTheTicketPagesAndPushedSettingsReachEveryWindow) {
+  auto names = [](QVOrderEntryWnd2& w) {
+    std::vector<std::string> out;
+    for (const auto& [name, page] : w.CreateSettingsForm()) out.push_back(name);
+    return out;
+  };
+  auto grid = Open("Order Entry 4");
+  auto classic = Open("Order Entry 2", RECT{0, 0, 200, 200});
+  ASSERT_TRUE(grid && classic);
+  const std::vector<std::string> ticket = {"Quotes", "Mouse", "Login", "Command", "Markets", "Routes"};
+  auto tail = [](std::vector<std::string> v, size_t n) { return std::vector<std::string>(v.end() - n, v.end()); };
+  EXPECT_EQ(tail(names(*grid), 7), (std::vector<std::string>{"Style", "Quotes", "Mouse", "Login", "Command", "Markets",
+                                                             "Routes"}));
+  const std::vector<std::string> classicPages = names(*classic);
+  EXPECT_EQ(tail(classicPages, 6), ticket);
+  EXPECT_EQ(std::count(classicPages.begin(), classicPages.end(), std::string("Style")), 0);
+
+  config.Trading().OEWRoute.Set({"ARCA,XYZ", "NSDQ,ABC"}, false);
+  config.Trading().OEWRouteOrder.Set({"ABC"}, false);
+  fake.Advance(100);
+  const int64_t applies = grid->Impl().applyCount;
+  UpdateOrderEntryWindows();
+  for (QVOrderEntryWnd2* w : {grid.get(), classic.get()}) {
+    EXPECT_EQ(w->Impl().customRouteRebuilds, 1);
+    EXPECT_EQ(w->Impl().customRoutes,
+              (std::vector<std::pair<std::string, std::string>>{{"NSDQ", "ABC"}, {"ARCA", "XYZ"}}));
+  }
+  fake.Advance(30);
+  EXPECT_EQ(grid->Impl().applyCount, applies + 1) << "the window takes its settings again";
 }
 
 }  // namespace

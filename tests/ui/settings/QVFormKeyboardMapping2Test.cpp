@@ -21,7 +21,6 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/QueuePump.h"
 #include "tests/support/RecordingConfigLink.h"
-#include "ui/settings/QVFormPopup.h"
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/SettingsDialogHooks.h"
 #include "ui/settings/WindowCommandKeyPage.h"
@@ -287,43 +286,6 @@ TEST_F(KeyPages, PopupPageMapsBareLettersAndDigitsOnItsOwnMap) {
   EXPECT_TRUE(page.HandleKey(VK_DOWN, true));
   EXPECT_EQ(page.model.current, 7);
   page.DestroyWindow();
-}
-
-// The "Order Popup" tab offers the pop-up's key page only under the mouse-style pop-up; each
-// showing adds it, leaving the tab saves it and takes it out again.
-TEST_F(KeyPages, OrderPopupTabHoldsThePopupKeyPageUnderTheMouseStyle) {
-  RegisterSettingsPages();
-  EXPECT_TRUE(QVOptionsDlg::HasPage(QVOptionsDlg::kOrderPopup));
-  QVFormPopup tab(nullptr);
-  tab.parent = &host;
-  config->Settings().OrderEntryPopupStyle.Set(1, true);
-  tab.Activate(1);
-  ASSERT_TRUE(tab.GetSafeHwnd());
-  EXPECT_TRUE(tab.pages.empty()) << "no key page for the keyboard dialog";
-  tab.Deactivate();
-
-  config->Settings().OrderEntryPopupStyle.Set(2, true);
-  for (int showing = 0; showing < 2; ++showing) {
-    tab.Activate(1);
-    ASSERT_EQ(tab.pages.size(), 1u);
-    auto* keys = dynamic_cast<FormMouseStyleKeyboardMapping*>(tab.currentPage.get());
-    ASSERT_NE(keys, nullptr) << "the key page is shown at once";
-    EXPECT_TRUE(Enabled(*tab.keyboardButton)) << "showing " << showing;
-    EXPECT_EQ(keys->keyList.GetCount(), 36);
-    keys->confirm = [this](const std::string& q) {
-      asked.push_back(q);
-      return true;
-    };
-    SelectKey(*keys, Key(showing == 0 ? 'Q' : '7'));
-    SelectCommand(*keys, "S100");
-    keys->OnCommand(MAKEWPARAM(KeyMappingPage::kMap, BN_CLICKED), 0);
-    tab.Deactivate();
-    EXPECT_TRUE(tab.pages.empty());
-  }
-  // The second showing started from the saved map: moving S100 asked first.
-  EXPECT_EQ(asked.size(), 1u);
-  EXPECT_EQ(section->PopupCommandMap.Get(), (KeyMappingModel::KeyMap{{Key('7'), "S100"}}));
-  tab.DestroyWindow();
 }
 
 }  // namespace

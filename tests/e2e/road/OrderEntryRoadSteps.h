@@ -1,0 +1,46 @@
+// The order ticket's settings on the road: "Settings" from the demo ticket's menu opens the
+// settings on the window with its ticket pages after the window's own; the Command page shows
+// its policy rows and the Markets page its list; Cancel closes the dialog.
+// Included by RoadTest.cpp inside its namespace, after the fixture.
+
+TEST_F(RoadTest, TheTicketsSettingsShowItsPolicyPages) {
+  StartSim();
+  if (HasFatalFailure()) return;
+  SetInts();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  XWin ticket;
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 417 && w.height == 220; }, ticket))
+      << x_.Describe() << AppErr();
+  ASSERT_TRUE(WaitUntilStill(ticket));
+  XWin dialog;
+  ASSERT_TRUE(OpenWindowSettings(ticket, dialog)) << x_.Describe() << Logs();
+  Snap("ticket-settings", &dialog);
+  const std::string logs = Logs();
+  const size_t at = logs.rfind(kPagePlaces);
+  const std::string line = logs.substr(at, logs.find('\n', at) - at);
+  for (const char* page : {"Style", "Quotes", "Mouse", "Login", "Command", "Markets", "Routes"})
+    EXPECT_NE(line.find(std::string(" ") + page + "="), std::string::npos) << page << ": " << line;
+  EXPECT_EQ(line.find(" Sent="), std::string::npos) << "the after-order page is the popup's";
+  for (const char* page : {"Command", "Markets"}) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(line, m, std::regex(std::string(" ") + page + "=(-?[0-9]+),(-?[0-9]+),([0-9]+),([0-9]+);")))
+        << line;
+    const Shot before = x_.GrabWindow(dialog);
+    x_.Click(dialog.x + std::stoi(m[1]) + std::stoi(m[3]) / 2, dialog.y + std::stoi(m[2]) + std::stoi(m[4]) / 2);
+    ASSERT_TRUE(WaitForChange(dialog.x, dialog.y, dialog.width, dialog.height, before)) << page;
+    ASSERT_TRUE(WaitUntilStill(dialog)) << page;
+    Snap(std::string("ticket-settings-") + page, &dialog);
+  }
+  // The Command page drew its rows' labels (white) on the page colour.
+  EXPECT_GT(WhiteCount(x_.GrabWindow(dialog)), 200);
+  x_.Key("Escape");
+  EXPECT_TRUE(XDriver::PollUntil(
+      [&] {
+        for (auto& w : x_.Windows())
+          if (w.id == dialog.id) return false;
+        return true;
+      },
+      kDeadline));
+  EXPECT_TRUE(app_.Running()) << AppErr();
+}

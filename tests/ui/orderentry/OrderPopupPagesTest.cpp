@@ -1,0 +1,378 @@
+// The "Order Popup" tab's Increments and Settings pages against the simulated configuration
+// server: price steps stored and recomputed per modifier, share steps from either key layout,
+// a stored step of the user's own kept, the scroll-flag table both ways, the one-time
+// dismissal upgrade, and the venue list renumbered on save.
+#include "ui/orderentry/OrderPopupPages.h"
+
+#include <gtest/gtest.h>
+
+#include "Business/marketdata/GlobalQuoteData.h"
+#include "config/QVConfigCommandSettings.h"
+#include "config/QVConfigQuotes.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigTrading.h"
+#include "tests/support/SettingsPageFixture.h"
+#include "ui/html/HtmlStyle.h"
+#include "ui/orderentry/OE4DesignPage.h"
+#include "ui/orderentry/OEConfigValues.h"
+#include "ui/orderentry/OrderEntryRoutesPage.h"
+#include "ui/orderentry/QVFormPopup.h"
+
+namespace {
+
+using settingstest::SettingsPageFixture;
+
+TEST(PopupScrollFlags, EveryChoicePairStoresItsBitsAndReadsBack) {
+  for (int upDown = 0; upDown <= 6; ++upDown)
+    for (int repeat = 0; repeat <= 6; ++repeat) {
+      const PopupScrollFlags f = PopupScrollFlags::FromChoices(upDown, repeat);
+      EXPECT_EQ(f.UpDownChoice(), upDown) << upDown << "/" << repeat;
+      EXPECT_EQ(f.RepeatChoice(), repeat) << upDown << "/" << repeat;
+      EXPECT_EQ(f.reset & 1u, 0u) << "the reset key never takes the arrows";
+    }
+  // The table's named cases, and the state the page never stores: nothing repeats.
+  EXPECT_EQ(PopupScrollFlags::FromChoices(5, 5), (PopupScrollFlags{0, 0, 0, 0, 0, 3, 0}));
+  EXPECT_EQ(PopupScrollFlags::FromChoices(6, 6), (PopupScrollFlags{0, 0, 0, 0, 0, 0, 2}));
+  EXPECT_EQ(PopupScrollFlags{}.UpDownChoice(), 0);
+  EXPECT_EQ(PopupScrollFlags{}.RepeatChoice(), 0);
+  EXPECT_EQ((PopupScrollFlags{1, 0, 0, 0, 0, 0, 0}.RepeatChoice()), 5) << "no bit 1: \"No Scroll\"";
+}
+
+TEST(PopupChoices, StoredStepsJoinTheListsInOrderAndVenuesAreFiltered) {
+  const std::vector<uint32_t> shares = PopupShareChoices({250, 100, 7000});
+  EXPECT_EQ(shares.front(), 0u);
+  EXPECT_EQ(std::count(shares.begin(), shares.end(), 100u), 1);
+  EXPECT_EQ(*(std::find(shares.begin(), shares.end(), 200u) + 1), 250u);
+  EXPECT_EQ(shares.back(), 7000u);
+  const std::vector<double> prices = PopupPriceChoices({0.03, 98, 0.01});
+  EXPECT_EQ(prices.front(), 98);
+  EXPECT_EQ(prices.back(), 99);
+  EXPECT_EQ(*(std::find(prices.begin(), prices.end(), 0.02) + 1), 0.03);
+  EXPECT_EQ(PopupPriceText(0.01), "0.0100");
+  EXPECT_EQ(PopupPriceText(98), "Tick size");
+  EXPECT_EQ(PopupVenueChoices({"NSDQ", "MSDW", "AUTO", "ARCA"}, {"BATS"}, true, false, true, {"ARCA"}),
+            (std::vector<std::string>{"BATS", "NBPF", "NBPT", "NSDQ"}));
+  EXPECT_EQ(PopupVenueChoices({}, {"MSDW"}, false, true, false, {}), (std::vector<std::string>{"MSDW", "NBPD"}));
+}
+
+class PopupPages : public SettingsPageFixture {
+ protected:
+  void SetUp() override {
+    SettingsPageFixture::SetUp();
+    QVFormPopup::Register();
+    auto quotes = std::make_shared<GlobalQuoteData>();
+    quotes->directBookNames = {"ARCA", "AUTO", "MSDW", "NSDQ"};
+    GlobalQuoteData::SetCurrent(quotes);
+  }
+  void TearDown() override {
+    SettingsPageFixture::TearDown();
+    GlobalQuoteData::SetCurrent(nullptr);
+    QVOptionsDlg::RegisterPage(QVOptionsDlg::kOrderPopup, nullptr);
+  }
+  template <class Page>
+  Page& OpenPage(int index) {
+    OpenDialog(QVOptionsDlg::kOrderPopup);
+    tab = dynamic_cast<QVFormPopup*>(dialog_->currentPage);
+    EXPECT_NE(tab, nullptr);
+    if (tab->currentIndex != index) tab->SelectTab(index);
+    auto* page = dynamic_cast<Page*>(tab->currentPage.get());
+    EXPECT_NE(page, nullptr);
+    EXPECT_TRUE(WaitLoaded(*page));
+    return *page;
+  }
+  QVConfigCommandSettings& Cs() { return *QVConfig::current->CommandSettings(); }
+  QVConfigTrading& Trading() { return QVConfig::current->Trading(); }
+  QVFormPopup* tab = nullptr;
+};
+
+TEST_F(PopupPages, IncrementsShowsEffectiveStepsAndStoresOnlyWhatChanged) {
+  LogIn({{"PriceIncrShiftAlt", "0.25"}, {"SIncrCtrl", "750"}, {"SIncr", "300"}});
+  SettledRequests();
+  auto& page = OpenPage<QVFormOrderPopupIncrements>(0);
+  EXPECT_EQ(tab->pages.size(), 2u) << "the classic popup: Increments and Settings only";
+  EXPECT_EQ(Value(page, "price-shift-alt-left-right"), "0.25");
+  EXPECT_EQ(Chosen(page, "select-share-control-lt-gt"), "750") << "a step of the user's own is offered";
+  EXPECT_EQ(Chosen(page, "select-share-lt-gt"), "300");
+  EXPECT_EQ(Value(page, "share-alt-lt-gt"), "200");
+  PressOK();
+  EXPECT_TRUE(SettledRequests().empty()) << "an untouched save sends nothing";
+  EXPECT_EQ(Cs().sizeIncr[2].value, 750u);
+
+  // Tick size on the plain arrows, 0.05 through the extra modifier's input; 0 leaves a step.
+  auto& again = OpenPage<QVFormOrderPopupIncrements>(0);
+  Choose(again, "select-price-left-right", "98.00");
+  SetValue(again, "price-shift-alt-left-right", "0.05");
+  SetValue(again, "price-ctrl-alt-left-right", "0");
+  SetValue(again, "share-shift-alt-lt-gt", "0");
+  const double ctrlAlt = Cs().priceIncr[6].value;
+  PressOK();
+  EXPECT_EQ(Cs().priceIncr[0].value, 98);
+  EXPECT_EQ(QVConfig::current->PriceIncrement(0), 98) << "the effective step is recomputed";
+  EXPECT_EQ(Cs().priceIncr[5].value, 0.05);
+  EXPECT_EQ(Cs().priceIncr[6].value, ctrlAlt);
+  EXPECT_EQ(Cs().sizeIncr[5].value, 0u) << "a share step of 0 is stored";
+  const auto sent = SettledRequests();
+  auto has = [&](const std::string& key) {
+    return std::any_of(sent.begin(), sent.end(), [&](const std::string& r) { return r.find(key) != std::string::npos; });
+  };
+  EXPECT_TRUE(has("PriceIncrShiftAlt"));
+  EXPECT_FALSE(has("PriceIncrAltCtrl"));
+}
+
+TEST_F(PopupPages, IncrementsOriginalLayoutByStyleAndWhereItsSharesComeFrom) {
+  struct Case {
+    int style;
+    bool original;
+    const char* newShares;  // display of the modern share block
+    const char* checkBoxDiv;
+  };
+  const Case cases[] = {{1, true, "none", ""}, {1, false, "block", ""}, {2, true, "block", "none"}};
+  LogIn();
+  for (const Case& c : cases) {
+    QVConfig::current->Settings().OrderEntryPopupStyle.Set(c.style, true);
+    Cs().IncrOrgKeyboard.Set(c.original, true);
+    auto& page = OpenPage<QVFormOrderPopupIncrements>(0);
+    EXPECT_EQ(HtmlText::WideToUtf8(El(page, "new-shares-increments")->GetStyle("display")), c.newShares) << c.style << c.original;
+    EXPECT_EQ(HtmlText::WideToUtf8(El(page, "original-inc-div")->GetStyle("display")), c.checkBoxDiv) << c.style << c.original;
+    PressCancel();
+  }
+  // Ticked: the two shares come from the original layout's selects.
+  QVConfig::current->Settings().OrderEntryPopupStyle.Set(1, true);
+  Cs().IncrOrgKeyboard.Set(false, true);
+  auto& page = OpenPage<QVFormOrderPopupIncrements>(0);
+  Click(page, "use-origninal-nb-increments");
+  Choose(page, "nb-original-shares-alt-left-right", "40");
+  Choose(page, "nb-original-shares-alt-up-down", "900");
+  Choose(page, "select-share-lt-gt", "5000");
+  PressOK();
+  EXPECT_TRUE(Cs().IncrOrgKeyboard.value);
+  EXPECT_EQ(Cs().sizeIncr[0].value, 40u);
+  EXPECT_EQ(Cs().sizeIncr[1].value, 900u);
+}
+
+TEST_F(PopupPages, SettingsScrollChoicesTheUpgradeAndTheVenueList) {
+  LogIn({{"AlphaKeyDismissesPopup", "1"}, {"AdditionalECNs", "BATS"}, {"IncrECNs", "0", "ARCA"},
+         {"IncrECNs", "1", "NSDQ"}, {"IncrECNs", "2", "BATS"}});
+  EXPECT_FALSE(Trading().AlphaKeyConfigUpgrade.value);
+  auto& page = OpenPage<QVFormOrderPopupSettings>(1);
+  // The upgrade is written when the page fills, before any save.
+  EXPECT_TRUE(Trading().AlphaKeyConfigUpgrade.value);
+  EXPECT_FALSE(Trading().AlphaKeyDismissesPopup.value);
+  EXPECT_TRUE(IsChecked(page, "dismiss-with-non-adhno-alpha-keys"));
+  EXPECT_FALSE(IsChecked(page, "dismiss-with-all-alpha-keys"));
+  EXPECT_EQ(Chosen(page, "ecn-up-down-arrows"), "0");
+  EXPECT_EQ(Chosen(page, "ecn-repeating-cmd"), "0");
+  std::vector<std::string> listed, offered;
+  for (const auto& li : El(page, "ecn-scroll-multiselect")->Children()) listed.push_back(HtmlText::WideToUtf8(li->TextContent()));
+  for (const auto& o : El(page, "ecn-shares-select")->Children()) offered.push_back(HtmlText::WideToUtf8(o->TextContent()));
+  EXPECT_EQ(listed, (std::vector<std::string>{"ARCA", "NSDQ", "BATS"}));
+  EXPECT_TRUE(offered.empty()) << "listed venues, MSDW and AUTO are not offered";
+  EXPECT_TRUE(IsChecked(page, "number-keys-will-update-visible-quantity"));
+
+  // "+/- 100 Shares" and "No Scroll"; the middle venue taken out.
+  Choose(page, "ecn-up-down-arrows", "5");
+  Choose(page, "ecn-repeating-cmd", "5");
+  Click(page, "number-keys-will-update-quantity");
+  auto list = El(page, "ecn-scroll-multiselect");
+  list->RemoveChild(list->Children()[1].get());
+  PressOK();
+  EXPECT_EQ(Cs().IncrTierSizeKey.value, 3u);
+  for (auto* v : {&Cs().IncrMMKey, &Cs().IncrECNKey, &Cs().IncrPennyKey, &Cs().IncrNickelKey,
+                  &Cs().IncrCustomAmountKey, &Cs().IncrResetKey})
+    EXPECT_EQ(v->value, 0u);
+  EXPECT_EQ(QVConfig::current->Settings().TS_OentryNumKeysPrice.value, 2);
+  std::map<OrderedKey, std::string> stored;
+  for (const auto& [k, v] : Cs().IncrECNs.GetMap()) stored[k] = v->value;
+  EXPECT_EQ(stored, (std::map<OrderedKey, std::string>{{0, "ARCA"}, {1, "BATS"}}));
+
+  // Loaded back: the same choices; "Reset Key" with "No Scroll" arrows.
+  auto& again = OpenPage<QVFormOrderPopupSettings>(1);
+  EXPECT_EQ(Chosen(again, "ecn-up-down-arrows"), "5");
+  EXPECT_EQ(Chosen(again, "ecn-repeating-cmd"), "5");
+  Choose(again, "ecn-up-down-arrows", "6");
+  Choose(again, "ecn-repeating-cmd", "6");
+  PressOK();
+  EXPECT_EQ(Cs().IncrResetKey.value, 2u);
+  EXPECT_EQ(Cs().IncrTierSizeKey.value, 0u);
+}
+
+TEST_F(PopupPages, SettingsUnderTheMouseStyleHidesBoxesButStillSavesThem) {
+  LogIn();
+  QVConfig::current->Settings().OrderEntryPopupStyle.Set(2, true);
+  GlobalQuoteData::SetCurrent(nullptr);
+  QVConfig::current->Rights().UserRightsNBPTKeys.Set(true, false);
+  auto& page = OpenPage<QVFormOrderPopupSettings>(1);
+  EXPECT_EQ(HtmlText::WideToUtf8(El(page, "small-popup-configs")->GetStyle("display")), "none");
+  EXPECT_EQ(HtmlText::WideToUtf8(El(page, "popup-scrolling-id")->GetStyle("visibility")), "hidden");
+  std::vector<std::string> offered;
+  for (const auto& o : El(page, "ecn-shares-select")->Children()) offered.push_back(HtmlText::WideToUtf8(o->TextContent()));
+  EXPECT_EQ(offered, (std::vector<std::string>{"NBPT"})) << "no quote data: the rights' venues";
+  Click(page, "dismiss-with-mouse-click");
+  PressOK();
+  EXPECT_TRUE(Trading().ClickDismissesPopup.value);
+}
+
+TEST(RoutesOrder, TheOrderedListByTable) {
+  using Routes = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    std::set<std::string> routes;
+    std::vector<std::string> order;
+    Routes shown;
+  };
+  const Case cases[] = {
+      {{"ARCA,XYZ"}, {}, {{"ARCA", "XYZ"}}},
+      {{"A,X", "B,X"}, {}, {{"B", "X"}}},
+      {{"A,X", "B,Y"}, {"Y", "GONE", "X"}, {{"B", "Y"}, {"A", "X"}}},
+      {{"SOLO"}, {}, {{"SOLO", "SOLO"}}},
+      {{}, {"X"}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OrderedRoutes(c.routes, c.order), c.shown);
+  const std::string markup = RouteItemMarkup("<b>", "\"X&");
+  EXPECT_EQ(markup.find("<b>"), std::string::npos);
+  EXPECT_NE(markup.find("&lt;b&gt;"), std::string::npos);
+  EXPECT_EQ(markup.find("$MARKET$"), std::string::npos);
+}
+
+class RoutesPage : public SettingsPageFixture {
+ protected:
+  QVFormWindowsOrderEntryRoutes& Open() {
+    page = std::make_unique<QVFormWindowsOrderEntryRoutes>(nullptr, host_.get());
+    page->Activate(1);
+    EXPECT_TRUE(WaitLoaded(*page));
+    return *page;
+  }
+  std::vector<std::string> Attributes(const char* name) {
+    ComPtr<HtmlElementCollection> all;
+    std::vector<std::string> out;
+    if (page->GetAllElements(all)) HtmlDoc(all).GetChildAttributes("CustomRoutes", name, out);
+    return out;
+  }
+  void TearDown() override {
+    if (page && page->GetSafeHwnd()) page->DestroyWindow();
+    page.reset();
+    SettingsPageFixture::TearDown();
+  }
+  std::unique_ptr<QVFormWindowsOrderEntryRoutes> page;
+};
+
+TEST_F(RoutesPage, ShowsTheStoredRoutesAndSavesTheListItsOrderChanged) {
+  LogIn();
+  QVConfig::current->Trading().OEWRoute.Set({"ARCA,XYZ", "NSDQ,ABC"}, true);
+  QVConfig::current->Trading().OEWRouteOrder.Set({"ABC", "GONE"}, true);
+  auto& p = Open();
+  EXPECT_EQ(Attributes("contra"), (std::vector<std::string>{"ABC", "XYZ"}));
+  EXPECT_EQ(Attributes("market"), (std::vector<std::string>{"NSDQ", "ARCA"}));
+  SettledRequests();
+  p.PassValues(QVConfig::current);
+  EXPECT_EQ(QVConfig::current->Trading().OEWRouteOrder.value, (std::vector<std::string>{"ABC", "XYZ"}));
+  // Moved: only the order changes.
+  SettledRequests();
+  auto list = El(p, "CustomRoutes");
+  auto first = list->Children()[0];
+  list->RemoveChild(first.get());
+  list->AppendChild(first);
+  p.PassValues(QVConfig::current);
+  const auto sent = SettledRequests();
+  ASSERT_FALSE(sent.empty());
+  for (const auto& r : sent) EXPECT_EQ(r.find("OEWRoute|"), std::string::npos) << r;
+  EXPECT_EQ(QVConfig::current->Trading().OEWRouteOrder.value, (std::vector<std::string>{"XYZ", "ABC"}));
+}
+
+TEST_F(RoutesPage, CodesFromTheSettingsAreEscapedInTheItems) {
+  LogIn();
+  QVConfig::current->Trading().OEWRoute.Set({"<i>,X"}, true);
+  auto& p = Open();
+  auto list = El(p, "CustomRoutes");
+  ASSERT_EQ(list->Children().size(), 1u);
+  EXPECT_EQ(list->Children()[0]->InnerHtml().find("<i>"), std::string::npos);
+  EXPECT_EQ(Attributes("market"), (std::vector<std::string>{"<i>"}));
+  p.PassValues(QVConfig::current);
+  EXPECT_EQ(QVConfig::current->Trading().OEWRoute.value, (std::set<std::string>{"<i>,X"}));
+}
+
+class DesignPage : public SettingsPageFixture {
+ protected:
+  QVFormWindowsOE4Design& Open() {
+    page = std::make_unique<QVFormWindowsOE4Design>(&holder, host_.get());
+    page->Activate(1);
+    EXPECT_TRUE(WaitLoaded(*page));
+    return *page;
+  }
+  COLORREF Background(const std::string& id) {
+    COLORREF c = 0xFF000000;
+    HTMLGetElementBackgroundColor(El(*page, id).get(), c);
+    return c;
+  }
+  void Pick(const std::string& id, COLORREF colour) {
+    auto e = El(*page, id);
+    HTMLSetElementBackgroundColor(e.get(), colour);
+    page->control.Document()->Fire(e, "propertychange");
+    page->UpdateConfigFromHTML();
+  }
+  void TearDown() override {
+    if (page && page->GetSafeHwnd()) page->DestroyWindow();
+    page.reset();
+    SettingsPageFixture::TearDown();
+  }
+  no_wnd_popup_config_embed holder{{}};
+  std::unique_ptr<QVFormWindowsOE4Design> page;
+};
+
+TEST_F(DesignPage, SideColoursSwapTheBlocksAndTheSamplesTakeTheBuySideWithoutAWindow) {
+  LogIn();
+  holder.BSC.Set(side_colors(0x00FF00));
+  auto& p = Open();
+  EXPECT_EQ(Background("bgcolordiv"), 0x000000u);
+  EXPECT_EQ(Background("badglobaldiv"), 0x3232FFu);
+  EXPECT_EQ(HtmlText::WideToUtf8(El(p, "sidecolorsdiv")->GetStyle("display")), "none");
+  Click(p, "usesidecolors");
+  p.UpdateConfigFromHTML();
+  EXPECT_TRUE(holder.USC.value);
+  EXPECT_EQ(HtmlText::WideToUtf8(El(p, "maincolorsdiv")->GetStyle("display")), "none");
+  EXPECT_EQ(HtmlText::WideToUtf8(El(p, "sidecolorsdiv")->GetStyle("display")), "block");
+  p.LoadHtml();
+  EXPECT_EQ(Background("c2"), side_colors(0x00FF00).colors[0]) << "no window: the buy side";
+  EXPECT_EQ(Background("bbgcolordiv"), side_colors(0x00FF00).colors[0]);
+  // A sell swatch picked: the sell set takes it, the buy set stays.
+  Pick("sgoodglobaldiv", 0x123456);
+  EXPECT_EQ(holder.SSC.value.colors[3], 0x123456u);
+  EXPECT_EQ(holder.BSC.value, side_colors(0x00FF00));
+}
+
+TEST_F(DesignPage, EditsSaveAtOnceAndCancelPutsEverythingBack) {
+  LogIn();
+  QVConfigSettings& s = QVConfig::current->Settings();
+  const bool go = s.OEWindowUseGoButton.value;
+  const std::string before = holder.Write(false);
+  auto& p = Open();
+  Pick("bgcolordiv", 0x102030);
+  EXPECT_EQ(holder.BGC.value.value & 0xFFFFFF, 0x102030u) << "saved at once";
+  Click(p, "usego");
+  p.UpdateConfigFromHTML();
+  EXPECT_NE(s.OEWindowUseGoButton.value, go);
+  auto font = El(p, "textfontdiv");
+  HTMLSetElementFont(font.get(), "Courier New", 11, "Italic", "bold");
+  p.UpdateConfigFromHTML();
+  EXPECT_EQ(holder.FNN.value, "Courier New");
+  EXPECT_FALSE(holder.FNI.value) << "only \"italic\" exactly";
+  EXPECT_TRUE(holder.FNB.value);
+  EXPECT_TRUE(p.OKToCancel());
+  EXPECT_EQ(holder.Write(false), before);
+  EXPECT_EQ(s.OEWindowUseGoButton.value, go);
+}
+
+TEST_F(DesignPage, ASaveShowsInAnotherPageOfTheSameSettings) {
+  LogIn();
+  auto& first = Open();
+  QVFormWindowsOE4Design second(&holder, host_.get());
+  second.Activate(1);
+  ASSERT_TRUE(WaitLoaded(second));
+  Pick("fgcolordiv", 0x0A0B0C);
+  COLORREF shown = 0;
+  EXPECT_TRUE(HTMLGetElementBackgroundColor(El(second, "fgcolordiv").get(), shown));
+  EXPECT_EQ(shown, 0x0A0B0Cu) << "the other page reloaded";
+  (void)first;
+  second.DestroyWindow();
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#pragma once
+// The order ticket's design page ("Style"): the window's colours, side colours and fonts, the
+// order buttons' three shared switches and the named styles. Every change is saved at once
+// and reaches every open order entry window; Cancel puts back what the page found.
+// User-interface thread only.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ui/html/HtmlEvents.h"
+#include "ui/html/QVFormWindowsHtml.h"
+#include "ui/html/StyleFormFunctionality.h"
+
+class QVFormWindowsOE4Design : public QVFormWindowsHtml, public StyleFormFunctionality {
+ public:
+  static constexpr const char* kPage = "/OE4Design.htm";
+  // The sixteen design keys of the window's settings.
+  static const std::vector<const char*> kDesignKeys;
+
+  QVFormWindowsOE4Design(ConfigEmbed* embed, CWnd* parent);
+  ~QVFormWindowsOE4Design() override;
+
+  void InitValues(QVConfig* config) override;
+  void PassValues(QVConfig* config) override;
+  bool OKToCloseOut() override { return true; }
+  bool OKToCancel() override;
+  void OnReady() override;
+  void UpdateHTMLFromConfig() override { LoadHtml(); }
+  void UpdateConfigFromHTML() override { SaveHtml(); }
+  void LoadHtml();
+  void SaveHtml();
+  void ApplyStyleToWindow() override;
+  void ReadStyleFromWindow() override;
+
+  void OnColourClick(HtmlElement* element, HtmlEvent* event) { PickElementColor(element, event); }
+  void OnFontClick(HtmlElement* element, HtmlEvent* event) { PickElementFont(element, event); }
+  // Whether the font samples show the sell side: the settings are a window's whose ticket sells.
+  bool PreviewSellSide() const;
+
+  // (key, text) of the design values as the page found them, and the three shared switches.
+  std::vector<std::pair<std::string, std::string>> snapshot;
+  bool goButtonAtOpen = true, solidButtonsAtOpen = false, buyRightAtOpen = true;
+  HTMLEventSinkMap<QVFormWindowsOE4Design> sinks;
+  int32_t busy = 0;
+  // Reloads the page when another page of the same settings saved.
+  std::shared_ptr<std::function<void()>> reload;
+  // A size of 0 (fitted to the window) shows the samples at this size, which a save leaves out.
+  static constexpr double kSampleSize = 9;
+  bool fittedLabel = false, fittedText = false;
+  // The colour picker: colour in and out, 0xFF000000 when nothing was chosen; unset: the dialog.
+  std::function<void(COLORREF& colour, const std::string& caption)> runColorDialog;
+
+ protected:
+  void RunColorDialog(COLORREF& colour, const std::string& caption) override;
+};

@@ -1,0 +1,44 @@
+#pragma once
+// Definitions of the ticket's number fields: a caption and flag word, limits, tick and step,
+// and the text shown for 0; and how a definition is put onto a spin control or a number combo.
+// User-interface thread only.
+#include <cstdint>
+#include <string>
+
+class DETextInRect;
+class EditSpin;
+class QVComboCtrl;
+
+// A field's caption and mode flags as a classic control takes them.
+struct OrderEntryControlStyle {
+  std::string caption;
+  int32_t flags = 0;
+  void ApplyTo(QVComboCtrl& combo) const;
+};
+
+struct OENumberField {
+  OrderEntryControlStyle style;
+  double minimum = 0, maximum = 0, tick = 0, step = 0;
+  std::string defaultText;  // shown for 0; empty: none
+  // The label takes the caption; an empty or zero value shows the default text, another keeps
+  // its text and takes the first colour set; the range becomes the limits.
+  void ResetEdit(EditSpin& spin, DETextInRect* label) const;
+  // The default text for 0 (or none), the limits with a large step of five steps, the style.
+  void ApplyToCombo(QVComboCtrl& combo) const;
+};
+
+struct OEIntField {
+  OrderEntryControlStyle style;
+  int32_t minimum = 0, maximum = 0, tick = 0, step = 0;
+  std::string defaultText;
+  void ResetEdit(EditSpin& spin, DETextInRect* label) const;
+  void ApplyToCombo(QVComboCtrl& combo) const;
+  OENumberField AsNumber() const {
+    return {style, double(minimum), double(maximum), double(tick), double(step), defaultText};
+  }
+};
+
+// A field row's caption into its label, when the row has one.
+struct OEFieldLabel {
+  static void SetText(DETextInRect* label, const std::string& caption);
+};

@@ -1,0 +1,123 @@
+#include "ui/orderentry/QVFormPopup.h"
+
+#include "commands/CommandConfirmable.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigLayout.h"
+#include "config/QVConfigSettings.h"
+#include "platform/gui/Dialog.h"
+#include "ui/controls/QVResources.h"
+#include "ui/frame/WindowState.h"
+#include "ui/orderentry/MouseStylePopup.h"
+#include "ui/orderentry/OEConfigValues.h"
+#include "ui/orderentry/OrderPopupPages.h"
+#include "ui/orderentry/QVOrderEntryWnd2.h"
+#include "ui/settings/QVFormKeyboardMapping2.h"
+#include "ui/settings/QVOptionsDlg.h"
+
+const std::array<const char*, 9> QVFormPopup::kCaptions = {"Increments", "Settings", "Routes", "Markets", "Keyboard",
+                                                           "Command",    "Sent",     "Mouse",  "Style"};
+
+const DialogTemplate& QVFormPopup::Template() {
+  static const DialogTemplate tmpl = [] {
+    DialogTemplate t;
+    t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+    t.cx = 383;
+    t.cy = 126;
+    t.fontFace = L"Microsoft Sans Serif";
+    t.pointSize = 10;
+    plat::RegisterDialogTemplate(kTemplateId, t);
+    return t;
+  }();
+  return tmpl;
+}
+
+QVFormPopup::QVFormPopup(QVOptionsDlg* dialog)
+    : QVTabFormWithTabs2((Template(), kTemplateId), QVResources::Get().GetFormLayout("QVFormPopup"), 0, dialog) {
+  for (size_t i = 0; i < buttons.size(); ++i)
+    buttons[i] = std::make_shared<QVTabButton>(
+        kCaptions[i], [this](QVTabButton& b) { SelectTabById(b.GetDlgCtrlID()); }, true);
+  closedListener = std::make_shared<std::function<void(QVOrderEntryWnd2*)>>(
+      [this](QVOrderEntryWnd2* ticket) { OnPopupClosed(ticket); });
+  AddPage(buttons[0], std::make_shared<QVFormOrderPopupIncrements>(this), false);
+  AddPage(buttons[1], std::make_shared<QVFormOrderPopupSettings>(this), false);
+}
+
+QVFormPopup::~QVFormPopup() = default;
+
+QVTabForm* QVFormPopup::CreateCopy(QVOptionsDlg* dialog) { return new QVFormPopup(dialog); }
+
+void QVFormPopup::MakeHolder() {
+  QVConfig* config = QVConfig::current;
+  std::vector<std::string> texts;
+  if (config && config->Layout())
+    for (const auto& [version, text] : config->Layout()->MouseStylePopup.value.window.settings) texts.push_back(text);
+  holder = std::make_shared<no_wnd_popup_config_embed>(texts);
+  settings = holder.get();
+}
+
+void QVFormPopup::RefreshPage(QVConfig* c) {
+  QVConfig* config = c ? c : QVConfig::current;
+  if (settings != nullptr || config == nullptr || config->Settings().OrderEntryPopupStyle.Get() != 2) return;
+  auto popup = std::dynamic_pointer_cast<MouseStylePopup>(OEPopup::GetInstance(false));
+  QVOrderEntryWnd2* ticket = popup ? popup->Ticket() : nullptr;
+  if (ticket != nullptr) {
+    holder.reset();
+    settings = ticket;
+    popup->PruneClosedListeners();
+    popup->AddClosedListener(closedListener);
+  } else {
+    // A popup without its ticket offers nothing to edit: its saved state is edited instead.
+    MakeHolder();
+  }
+  AddTicketPages();
+}
+
+void QVFormPopup::AddTicketPages() {
+  auto pages = MakePopupTicketPages(settings, this);
+  for (int i = 0; i < kTicketPages; ++i) {
+    if (!pages[static_cast<size_t>(i)]) continue;
+    const auto& button = buttons[static_cast<size_t>(2 + i)];
+    AddPage(button, pages[static_cast<size_t>(i)], false);
+    // A button taken out before comes back hidden and disabled.
+    if (button->GetSafeHwnd() != nullptr) {
+      button->EnableWindow(TRUE);
+      button->ShowWindow(SW_SHOW);
+    }
+  }
+  if (created) LayoutTabs();
+  if (!currentPage && !pages.empty()) SelectTab(0);
+}
+
+void QVFormPopup::RemoveTicketPages() {
+  for (int i = 0; i < kTicketPages; ++i) RemovePageByButton(buttons[static_cast<size_t>(2 + i)].get());
+}
+
+void QVFormPopup::PassValues(QVConfig* config) {
+  QVTabFormWithTabs2::PassValues(config);
+  if (settings == nullptr) return;
+  RemoveTicketPages();
+  QVConfig* c = config ? config : QVConfig::current;
+  if (holder && c && c->Layout()) {
+    DetachedWindowState saved = c->Layout()->MouseStylePopup.value;
+    saved.window = WindowState::FromEmbed(*holder, "Order");
+    c->Layout()->MouseStylePopup.Set(saved, true);
+  }
+  holder.reset();
+  settings = nullptr;
+}
+
+void QVFormPopup::OnPopupClosed(QVOrderEntryWnd2* ticket) {
+  // Once per popup: a page shown three times listens three times.
+  if (settings == nullptr || holder) return;
+  const int shown = currentIndex;
+  // Edits so far go into the closing ticket, whose text the holder then carries on.
+  RemoveTicketPages();
+  MakeHolder();
+  if (ticket != nullptr) holder->Parse(ticket->Write(false));
+  AddTicketPages();
+  if (shown >= 0 && shown < static_cast<int>(pages.size()) && shown != currentIndex) SelectTab(shown);
+}
+
+void QVFormPopup::Register() {
+  QVOptionsDlg::RegisterPage(QVOptionsDlg::kOrderPopup, [](QVOptionsDlg* d) { return new QVFormPopup(d); });
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The "Order Popup" settings tab: its "Increments" and "Settings" sub-pages always and, while
+// the order popup is in its mouse style, the popup ticket's seven pages ("Routes", "Markets",
+// "Keyboard", "Command", "Sent", "Mouse", "Style"), added on every showing and saved and taken
+// out again when the tab is left. They edit the open popup's ticket settings or, without a
+// popup, a stand-alone holder made from the saved "MouseStylePopup" state that the save
+// writes back. User-interface thread only.
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "ui/controls/QVTabButton.h"
+#include "ui/settings/QVTabFormWithTabs.h"
+
+class ConfigEmbed;
+class QVOptionsDlg;
+class QVOrderEntryWnd2;
+class no_wnd_popup_config_embed;
+struct DialogTemplate;
+
+class QVFormPopup : public QVTabFormWithTabs2 {
+ public:
+  static constexpr UINT kTemplateId = 1075;
+  static constexpr UINT kIncrementsTab = 1138, kKeyboardTab = 1142;
+  static constexpr int kTicketPages = 7;
+  // The nine captions in button order.
+  static const std::array<const char*, 9> kCaptions;
+
+  explicit QVFormPopup(QVOptionsDlg* dialog);
+  ~QVFormPopup() override;
+  static const DialogTemplate& Template();
+  // Puts the tab's maker into the settings dialog.
+  static void Register();
+
+  // Adds the ticket pages while "OrderEntryPopupStyle" is 2, on the popup's settings or a holder.
+  void RefreshPage(QVConfig* config) override;
+  // Saves the shown sub-pages, takes the ticket pages out and writes a holder back.
+  void PassValues(QVConfig* config) override;
+  QVTabForm* CreateCopy(QVOptionsDlg* dialog) override;
+
+  // The popup closed while the ticket pages edit its settings: they are saved into it, and
+  // made again on a holder that carries its settings, so none touches the closed window.
+  void OnPopupClosed(QVOrderEntryWnd2* ticket);
+
+  std::array<std::shared_ptr<QVTabButton>, 9> buttons;
+  // What the ticket pages edit (null while they are out), and the holder when it is that.
+  ConfigEmbed* settings = nullptr;
+  std::shared_ptr<no_wnd_popup_config_embed> holder;
+  std::shared_ptr<std::function<void(QVOrderEntryWnd2*)>> closedListener;
+  std::shared_ptr<QVTabButton> keyboardButton() const { return buttons[4]; }
+
+ private:
+  void AddTicketPages();
+  void RemoveTicketPages();
+  // The holder from the saved "MouseStylePopup" state.
+  void MakeHolder();
+};
+
+// The popup ticket's seven pages on the settings, in the tab order; a page not offered is
+// left null.
+std::array<std::shared_ptr<QVTabForm>, QVFormPopup::kTicketPages> MakePopupTicketPages(ConfigEmbed* settings,
+                                                                                       CWnd* parent);

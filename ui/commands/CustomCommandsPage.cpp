@@ -12,6 +12,7 @@
 #include "commands/CommandSmart07.h"
 #include "commands/CommandStop.h"
 #include "commands/CommandWrapper.h"
+#include "commands/CommandsSection.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
@@ -52,7 +53,7 @@ UINT RegisterTemplate() {
 }
 
 QVConfigCommands* Section() {
-  return QVConfig::current ? dynamic_cast<QVConfigCommands*>(QVConfig::current->Commands()) : nullptr;
+  return CommandsSectionOf(QVConfig::current);
 }
 
 // The kinds whose opposite flips the side.

@@ -5,6 +5,7 @@
 
 #include "Business/marketdata/Quote.h"
 #include "commands/CommandSmart07.h"
+#include "commands/CommandsSection.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 #include "runtime/DpiPoints.h"
@@ -94,7 +95,7 @@ int32_t ReadTif(const HtmlDoc& doc, const char* id) {
 }
 
 QVConfigCommands* CommandsOf(QVConfig* config) {
-  return config ? dynamic_cast<QVConfigCommands*>(config->Commands()) : nullptr;
+  return CommandsSectionOf(config);
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ bool Observer::PostCallItem(const ObserverSlot& slot, NimbrelTrader::N_Buffer* i
 }
 
 void Observer::ScheduleAt(const ObserverSlot& slot, NimbrelTrader::N_Buffer* item, int64_t time) {
-  ObserverScheduler::Application()->Schedule(time, slot, item);
+  ObserverScheduler::ScheduleOnApplication(time, slot, item);
 }
 
 void Observer::Post(std::function<void()> fn, int64_t delay) {

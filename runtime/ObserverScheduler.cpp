@@ -4,6 +4,8 @@
 #include <boost/asio/steady_timer.hpp>
 #include <condition_variable>
 #include <limits>
+#include <thread>
+#include <utility>
 
 #include "platform/core/Clock.h"
 #include "runtime/ContextPort.h"
@@ -40,8 +42,33 @@ class SteadyTimer final : public ObserverScheduler::Timer {
 };
 
 std::mutex appMutex;
+std::mutex replaceMutex;
 NBPtr::local_ptr<ObserverScheduler>* appScheduler = nullptr;
 std::atomic<ObserverScheduler*> appRaw{nullptr};
+
+// Calls in the application's scheduler, counted by the epoch they entered in. A replacement
+// moves the epoch on and waits for the calls of the one it left: calls that enter later
+// count in the new epoch and find the new scheduler, so a flood of them cannot hold it up.
+std::atomic<uint32_t> appEpoch{0};
+std::atomic<uint32_t> appUsers[2];
+
+class AppUse {
+ public:
+  AppUse() {
+    for (;;) {
+      slot_ = appEpoch.load(std::memory_order_seq_cst) & 1;
+      appUsers[slot_].fetch_add(1, std::memory_order_seq_cst);
+      if ((appEpoch.load(std::memory_order_seq_cst) & 1) == slot_) return;
+      appUsers[slot_].fetch_sub(1, std::memory_order_release);
+    }
+  }
+  ~AppUse() { appUsers[slot_].fetch_sub(1, std::memory_order_release); }
+  AppUse(const AppUse&) = delete;
+  AppUse& operator=(const AppUse&) = delete;
+
+ private:
+  uint32_t slot_;
+};
 
 }  // namespace
 
@@ -101,10 +128,25 @@ ObserverScheduler* ObserverScheduler::Application() {
 }
 
 void ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler> scheduler) {
-  std::lock_guard<std::mutex> g(appMutex);
-  if (!appScheduler) appScheduler = new NBPtr::local_ptr<ObserverScheduler>();
-  *appScheduler = std::move(scheduler);
-  appRaw.store(appScheduler->get(), std::memory_order_release);
+  // One replacement at a time; the pointer's own lock is not held while calls drain, as a
+  // call may be creating the scheduler under it.
+  std::lock_guard<std::mutex> one(replaceMutex);
+  NBPtr::local_ptr<ObserverScheduler> replaced;
+  {
+    std::lock_guard<std::mutex> g(appMutex);
+    if (!appScheduler) appScheduler = new NBPtr::local_ptr<ObserverScheduler>();
+    replaced = std::exchange(*appScheduler, std::move(scheduler));
+    appRaw.store(appScheduler->get(), std::memory_order_seq_cst);
+  }
+  const uint32_t left = appEpoch.fetch_add(1, std::memory_order_seq_cst) & 1;
+  while (appUsers[left].load(std::memory_order_acquire) != 0) std::this_thread::yield();
+  replaced.reset();
+}
+
+void ObserverScheduler::ScheduleOnApplication(int64_t time, const ObserverSlot& slot, NimbrelTrader::N_Buffer* item) {
+  AppUse use;
+  ObserverScheduler* s = appRaw.load(std::memory_order_seq_cst);
+  (s ? s : Application())->Schedule(time, slot, item);
 }
 
 void ObserverScheduler::Schedule(int64_t time, const ObserverSlot& slot, NimbrelTrader::N_Buffer* item) {

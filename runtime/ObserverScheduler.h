@@ -34,10 +34,15 @@ class ObserverScheduler final : public StrandMethod {
   static NBPtr::local_ptr<ObserverScheduler> Create();
   static NBPtr::local_ptr<ObserverScheduler> Create(Strand* strand, std::unique_ptr<Timer> timer);
 
-  // The application's scheduler, created on first use.
+  // The application's scheduler, created on first use. The pointer lives until the next
+  // SetApplication: a thread that does not hold the scheduler otherwise schedules through
+  // ScheduleOnApplication.
   static ObserverScheduler* Application();
-  // Replaces the application's scheduler (start-up and tests).
+  // Replaces the application's scheduler (start-up and tests). Returns once no call that
+  // found the replaced one through ScheduleOnApplication is still in it.
   static void SetApplication(NBPtr::local_ptr<ObserverScheduler> scheduler);
+  // Schedule on the application's scheduler, which a replacement cannot free meanwhile.
+  static void ScheduleOnApplication(int64_t time, const ObserverSlot& slot, NimbrelTrader::N_Buffer* item);
 
   // Any thread; the item's reference moves in.
   void Schedule(int64_t time, const ObserverSlot& slot, NimbrelTrader::N_Buffer* item);

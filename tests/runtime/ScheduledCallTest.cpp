@@ -1,6 +1,7 @@
 // Delayed calls, the scheduler and schedulable tasks, on a hand-driven clock and timer.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "RuntimeTestSupport.h"
 #include "platform/core/Clock.h"
 #include "runtime/ContextPort.h"
+#include "runtime/CollectibleStat.h"
 #include "runtime/MTSchedulable.h"
 #include "runtime/Message.h"
 #include "runtime/Observer.h"
@@ -213,6 +215,40 @@ TEST_F(ScheduledCallFixture, MultiThreadRecurringRunsEachPeriodUntilReleased) {
   EXPECT_EQ(runs, 2);
 }
 
+// The health record collects every period on its strand; a changed period counts from the
+// run already scheduled.
+TEST_F(ScheduledCallFixture, TheHealthRecordCollectsEachPeriodAndFollowsAChangedOne) {
+  struct Counting : CollectibleStatCategory {
+    std::string Name() const override { return "Counting"; }
+    std::shared_ptr<CollectibleStatValue> Collect() override {
+      ++runs;
+      return std::make_shared<CollectibleStatNumber>(0);
+    }
+    int runs = 0;
+  };
+  auto counting = std::make_shared<Counting>();
+  PerformanceStatistics::Options options;
+  options.strand = strand;
+  options.processCategories = false;
+  options.period = kCallSecond;
+  auto stats = std::make_unique<PerformanceStatistics>(std::move(options));
+  stats->AddCategory(counting);
+  Settle();
+  EXPECT_EQ(counting->runs, 0);
+  Advance(kCallSecond);
+  EXPECT_EQ(counting->runs, 1);
+  stats->SetPeriod(3 * kCallSecond);
+  Advance(kCallSecond);
+  EXPECT_EQ(counting->runs, 2);
+  Advance(2 * kCallSecond);
+  EXPECT_EQ(counting->runs, 2);
+  Advance(kCallSecond);
+  EXPECT_EQ(counting->runs, 3);
+  stats.reset();
+  Advance(3 * kCallSecond);
+  EXPECT_EQ(counting->runs, 3);
+}
+
 }  // namespace
 
 namespace {
@@ -231,6 +267,40 @@ TEST(ObserverSchedulerTest, ApplicationSchedulerRunsDelayedCallsThroughItsTimer)
   port->Release();
 }
 
+
+// Delayed calls from other threads while the application's scheduler is replaced: the
+// replaced one is freed on its strand's worker, never under a call still scheduling in it.
+TEST(ObserverSchedulerTest, ASchedulerReplacedWhileOtherThreadsScheduleIsFreedAfterTheirCalls) {
+  rt_test::AttachMain();
+  ContextPort* port = ContextPort::Create(AppRuntime::AppGroup(), 1);
+  StrandPtr schedStrand = Strand::Create(port);
+  StrandPtr target = Strand::Create(port);
+  std::atomic<bool> stop{false};
+  std::atomic<int64_t> posted{0};
+  std::vector<std::thread> posters;
+  for (int i = 0; i < 2; ++i)
+    posters.emplace_back([&] {
+      while (!stop.load()) {
+        target->Post([] {}, 3600 * kCallSecond);  // waits in the scheduler until it goes
+        posted.fetch_add(1);
+      }
+    });
+  int swaps = 0;
+  while (swaps < 2000 || posted.load() < 100000) {
+    ObserverScheduler::SetApplication(ObserverScheduler::Create(schedStrand.get(), nullptr));
+    ++swaps;
+  }
+  stop = true;
+  for (std::thread& t : posters) t.join();
+  // The last one still takes calls.
+  rt_test::Latch latch(1);
+  target->Post([&] { latch.CountDown(); }, -kCallSecond);
+  EXPECT_TRUE(latch.Wait());
+  ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
+  target.reset();
+  schedStrand.reset();
+  port->Release();
+}
 
 TEST(SchedulableWithoutStrand, ATriggerWithNowhereToRunFailsAndStaysIdle) {
   // A thread with no current strand has no queue: the trigger must not report a pending run.

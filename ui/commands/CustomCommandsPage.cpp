@@ -12,13 +12,13 @@
 #include "commands/CommandSmart07.h"
 #include "commands/CommandStop.h"
 #include "commands/CommandWrapper.h"
-#include "commands/CommandsSection.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "net/InternalMessages.h"
 #include "platform/gui/Dialog.h"
 #include "runtime/TextHelpers.h"
+#include "ui/commands/CommandCategories.h"
 #include "ui/commands/CommandForm.h"
 #include "ui/commands/CommandFormFactory.h"
 #include "ui/controls/QVResources.h"
@@ -50,10 +50,6 @@ UINT RegisterTemplate() {
   }();
   (void)registered;
   return QVFormCustomCommands2::kTemplate;
-}
-
-QVConfigCommands* Section() {
-  return CommandsSectionOf(QVConfig::current);
 }
 
 // The kinds whose opposite flips the side.
@@ -417,7 +413,7 @@ QVFormCustomCommandsMasterHTML& QVFormCustomCommands2::ListPage() const {
 QVOptionsDlg* QVFormCustomCommands2::Dialog() const { return dynamic_cast<QVOptionsDlg*>(parent); }
 
 void QVFormCustomCommands2::InitValues(QVConfig*) {
-  QVConfigCommands* section = Section();
+  QVConfigCommands* section = commandcategories::CurrentSection();
   if (!section) return;
   state->commands = section->UserCommands.value;
   keyEdits.clear();
@@ -428,7 +424,7 @@ void QVFormCustomCommands2::InitValues(QVConfig*) {
 
 void QVFormCustomCommands2::PassValues(QVConfig* config) {
   QVTabFormWithTabs2::PassValues(config);
-  QVConfigCommands* section = Section();
+  QVConfigCommands* section = commandcategories::CurrentSection();
   if (!section) return;
   section->UserCommands.Set(state->commands, true);
   // The key maps follow the deletes and renames only now, so a cancelled dialog leaves them.

@@ -279,7 +279,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   GroupManager::Instance();  // the groups belong to this thread
   PublishedRecords::Instance();  // clears the records of programs that are gone
   // Linked outside windows: the settings migration of the login looks them up.
-  BuildProcessNameMap();
+  BuildProcessNameMapInBackground();
   plat::X11InterProcessWindows::InstallWhenOnX11();
   InstallLinkedWindowFinder();
   app_ = std::make_unique<Application>(settings_, dataFolder_);

@@ -1,4 +1,5 @@
 #include "commands/QVConfigCommands.h"
+#include "commands/CommandsSection.h"
 #include "Business/accounts/Closeout.h"
 #include "commands/CloseoutCommand.h"
 #include "commands/CommandLOEMappable.h"
@@ -15,6 +16,10 @@
 #include "hook/NimbrelHook.h"
 
 QVConfigCommands* QVConfigCommands::current = nullptr;
+
+QVConfigCommands* CommandsSectionOf(QVConfig* config) {
+  return config ? dynamic_cast<QVConfigCommands*>(config->Commands()) : nullptr;
+}
 
 namespace {
 // The accounts run their closeouts by named command through the command settings.
@@ -34,7 +39,21 @@ CommandsSectionHooks& QVConfigCommands::Hooks() {
 }
 
 QVConfigCommands::QVConfigCommands(QVConfig* root)
-    : QVConfigCommandsLink(root), catalogue_(std::make_unique<Catalogue>()) {
+    : QVConfigCommandsLink(root),
+      SmartOrder1_New2{Parent(), "SmartOrder1_New2"},
+      SmartOrder2_New2{Parent(), "SmartOrder2_New2"},
+      SmartOrder3_New2{Parent(), "SmartOrder3_New2"},
+      SuperSmartOrder1{Parent(), "SuperSmartOrder1"},
+      SuperSmartOrder2{Parent(), "SuperSmartOrder2"},
+      SiteApp{Parent(), kCatServer, "SiteApp", {}, true, true, true},
+      CommandMap{Parent(), kCatRoutes, "CommandMap", {}, true, true, true},
+      PopupCommandMap{Parent(), kCatRoutes, "PopupCommandMap", {}, true, true, true},
+      UserCommands{Parent(), kCatRoutes, "UserCommands", {}, true, true, true},
+      UserOptCommandVals{Parent(), kCatRoutes, "UserOptCommandVals", {}, true, false, true},
+      UserOptCommandStrings{Parent(), kCatRoutes, "UserOptCommandStrings", {}, true, true, true},
+      WindowCommands{Parent(), kCatUser, "WindowCommands", {}, true, true, true},
+      WindowAccessCmds{Parent(), kCatUser, "WindowAccessCmds", {}, true, true, true},
+      catalogue_(std::make_unique<Catalogue>()) {
   // Window and window-access commands are made at run time: their changes stay local.
   WindowCommands.SetSendMode(ConfigSend::kLocal);
   WindowAccessCmds.SetSendMode(ConfigSend::kLocal);
@@ -148,10 +167,6 @@ std::shared_ptr<Command> QVConfigCommands::FindByDisplayText(const std::string& 
   for (const auto& [name, command] : builtIn_)
     if (command && command->GetDescription() == text) return command;
   return nullptr;
-}
-
-QVConfigCommands* CommandsOf(QVConfig* config) {
-  return config ? dynamic_cast<QVConfigCommands*>(config->Commands()) : nullptr;
 }
 
 std::pair<QVKeyStroke, bool> QVConfigCommands::GetKeyForCommand(const std::string& name) const {

@@ -145,20 +145,21 @@ class QVConfigCommands : public QVConfigCommandsLink {
   const CommandTable& BuiltInCommands() const { return builtIn_; }
   const std::map<std::string, WrapperPtr>& Registrations() const { return catalogue_->registrations; }
 
-  // The settings, in declaration order.
-  ConfigValueCommandSmart SmartOrder1_New2{Parent(), "SmartOrder1_New2"};
-  ConfigValueCommandSmart SmartOrder2_New2{Parent(), "SmartOrder2_New2"};
-  ConfigValueCommandSmart SmartOrder3_New2{Parent(), "SmartOrder3_New2"};
-  ConfigValueCommandSmart07 SuperSmartOrder1{Parent(), "SuperSmartOrder1"};
-  ConfigValueCommandSmart07 SuperSmartOrder2{Parent(), "SuperSmartOrder2"};
-  ConfigValueSTLMap<std::string, std::string> SiteApp{Parent(), kCatServer, "SiteApp", {}, true, true, true};
-  ConfigValueSTLMap<QVKeyStroke, std::string> CommandMap{Parent(), kCatRoutes, "CommandMap", {}, true, true, true};
-  ConfigValueSTLMap<QVKeyStroke, std::string> PopupCommandMap{Parent(), kCatRoutes, "PopupCommandMap", {}, true, true, true};
-  ConfigValueSTLMap<std::string, std::shared_ptr<Command>> UserCommands{Parent(), kCatRoutes, "UserCommands", {}, true, true, true};
-  ConfigValueSTLMap<std::string, std::shared_ptr<Command>> UserOptCommandVals{Parent(), kCatRoutes, "UserOptCommandVals", {}, true, false, true};
-  ConfigValueSTLMap<std::string, OL2CommandDef> UserOptCommandStrings{Parent(), kCatRoutes, "UserOptCommandStrings", {}, true, true, true};
-  ConfigValueSTLMap<std::string, std::shared_ptr<Command>> WindowCommands{Parent(), kCatUser, "WindowCommands", {}, true, true, true};
-  ConfigValueSTLMap<std::string, std::shared_ptr<Command>> WindowAccessCmds{Parent(), kCatUser, "WindowAccessCmds", {}, true, true, true};
+  // The settings, in declaration order (set up in the constructor: initialisers here cost
+  // every includer's compile).
+  ConfigValueCommandSmart SmartOrder1_New2;
+  ConfigValueCommandSmart SmartOrder2_New2;
+  ConfigValueCommandSmart SmartOrder3_New2;
+  ConfigValueCommandSmart07 SuperSmartOrder1;
+  ConfigValueCommandSmart07 SuperSmartOrder2;
+  ConfigValueSTLMap<std::string, std::string> SiteApp;
+  ConfigValueSTLMap<QVKeyStroke, std::string> CommandMap;
+  ConfigValueSTLMap<QVKeyStroke, std::string> PopupCommandMap;
+  ConfigValueSTLMap<std::string, std::shared_ptr<Command>> UserCommands;
+  ConfigValueSTLMap<std::string, std::shared_ptr<Command>> UserOptCommandVals;
+  ConfigValueSTLMap<std::string, OL2CommandDef> UserOptCommandStrings;
+  ConfigValueSTLMap<std::string, std::shared_ptr<Command>> WindowCommands;
+  ConfigValueSTLMap<std::string, std::shared_ptr<Command>> WindowAccessCmds;
 
  private:
   struct Catalogue {
@@ -185,9 +186,6 @@ class QVConfigCommands : public QVConfigCommandsLink {
 
 // The site applications of the configuration's "SiteApp" as catalogued commands.
 void AddSiteAppCommands(QVConfig* config);
-
-// The commands section of a configuration; null without one.
-QVConfigCommands* CommandsOf(QVConfig* config);
 
 // Registers the commands section's factory with the configuration and the key maps' command
 // services; the program and the tests call it once before the configuration is made.

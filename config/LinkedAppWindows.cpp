@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <mutex>
 
 #include "runtime/DpiPoints.h"
@@ -12,15 +13,18 @@ namespace {
 std::mutex g_linkedMutex;
 LinkedAppWindowHooks g_linkedHooks;
 std::map<int64_t, std::string> g_processNames;
+std::shared_future<void> g_processNamesBuilt;  // valid while a background build was started
 
-}  // namespace
-
-void InstallLinkedAppWindowHooks(LinkedAppWindowHooks hooks) {
-  std::lock_guard<std::mutex> lock(g_linkedMutex);
-  g_linkedHooks = std::move(hooks);
+void WaitForProcessNames() {
+  std::shared_future<void> built;
+  {
+    std::lock_guard<std::mutex> lock(g_linkedMutex);
+    built = g_processNamesBuilt;
+  }
+  if (built.valid()) built.wait();
 }
 
-void BuildProcessNameMap(const std::string& procRoot) {
+void ScanProcessNames(const std::string& procRoot) {
   std::map<int64_t, std::string> names;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(procRoot, ec)) {
@@ -35,10 +39,33 @@ void BuildProcessNameMap(const std::string& procRoot) {
   g_processNames = std::move(names);
 }
 
-const std::map<int64_t, std::string>& ProcessNameMap() { return g_processNames; }
+}  // namespace
+
+void InstallLinkedAppWindowHooks(LinkedAppWindowHooks hooks) {
+  std::lock_guard<std::mutex> lock(g_linkedMutex);
+  g_linkedHooks = std::move(hooks);
+}
+
+void BuildProcessNameMap(const std::string& procRoot) {
+  WaitForProcessNames();
+  ScanProcessNames(procRoot);
+}
+
+void BuildProcessNameMapInBackground(const std::string& procRoot) {
+  WaitForProcessNames();  // one build at a time
+  auto built = std::async(std::launch::async, [procRoot] { ScanProcessNames(procRoot); }).share();
+  std::lock_guard<std::mutex> lock(g_linkedMutex);
+  g_processNamesBuilt = std::move(built);
+}
+
+const std::map<int64_t, std::string>& ProcessNameMap() {
+  WaitForProcessNames();
+  return g_processNames;
+}
 
 std::optional<uint64_t> FindLinkedAppWindow(const std::string& processName, const std::string& windowClass,
                                             const int32_t rectangle[4]) {
+  WaitForProcessNames();
   LinkedAppWindowHooks hooks;
   std::map<int64_t, std::string> names;
   {

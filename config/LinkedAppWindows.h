@@ -32,6 +32,8 @@ void InstallLinkedAppWindowHooks(LinkedAppWindowHooks hooks);
 // it. Names are kept whole (no file extension to drop here). Processes started later are
 // not in it.
 void BuildProcessNameMap(const std::string& procRoot = "/proc");
+// The same on a thread of its own, off the start's path; the readers below wait for it.
+void BuildProcessNameMapInBackground(const std::string& procRoot = "/proc");
 const std::map<int64_t, std::string>& ProcessNameMap();
 
 // The first listed window of a process named processName whose class is windowClass, whose

@@ -182,6 +182,7 @@ void Account::OnReqCancelOrder(const MsgReqCancelOrder& request) {
   order->cancelLinkId = request.linkId;
   order->cancelPending = true;
   order->cancelTime = now;
+  impl->WakeRepeatCancel();
   NotifyObservers(OrderChange(*this, 4, order, nullptr, 0));
 }
 

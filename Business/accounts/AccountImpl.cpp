@@ -14,8 +14,9 @@ AccountImpl::AccountImpl(Account* acc)
     : account(acc),
       bpInUseJob([this] { CheckBPInUse(); }),
       repeatCancelJob([this] {
+        repeatCancelArmed = false;
         if (account->writeLink) account->RepeatCancels();
-        ArmRepeatCancel();
+        if (AnyCancelPending()) ArmRepeatCancel();
       }),
       timedOrdersJob([this] { account->AutoCancelTimedOrders(); }),
       grossMargin(std::nan("")),
@@ -163,7 +164,19 @@ void AccountImpl::RefreshQueuedPositions() {
 int64_t AccountImpl::RepeatCancelPeriodMs(int32_t t) { return std::max<int64_t>(2000, t / 20) + 50; }
 
 void AccountImpl::ArmRepeatCancel() {
-  repeatCancelJob.ScheduleAfter(RepeatCancelPeriodMs(Account::Environment().accountTimeoutMs) * plat::kTicksPerMs);
+  repeatCancelStarted = true;
+  if (repeatCancelJob.ScheduleAfter(RepeatCancelPeriodMs(Account::Environment().accountTimeoutMs) * plat::kTicksPerMs))
+    repeatCancelArmed = true;
+}
+
+void AccountImpl::WakeRepeatCancel() {
+  if (repeatCancelStarted) ArmRepeatCancel();
+}
+
+bool AccountImpl::AnyCancelPending() const {
+  for (const auto& [key, order] : account->activeOrders)
+    if (order && order->cancelPending && order->activeShares != 0) return true;
+  return false;
 }
 
 void AccountImpl::StartMarketDataJob() { marketDataJob.Schedule(); }

@@ -52,7 +52,11 @@ class AccountImpl {
   void RefreshQueuedPositions();
   // The repeat-cancel period: max(2000, T / 20) + 50 ms for the account time-out T.
   static int64_t RepeatCancelPeriodMs(int32_t accountTimeoutMs);
+  // Starts the repeat-cancel job (the logon and write access do); it runs while a cancel is
+  // pending and parks otherwise, until the next cancel wakes it.
   void ArmRepeatCancel();
+  void WakeRepeatCancel();
+  bool AnyCancelPending() const;
   void StartBPInUseJob();
   void StartMarketDataJob();
   void RunMarketDataJob();
@@ -67,6 +71,8 @@ class AccountImpl {
   BPAmount executorBP;
   Schedulable bpInUseJob;
   Schedulable repeatCancelJob;
+  bool repeatCancelStarted = false;
+  bool repeatCancelArmed = false;
   Schedulable timedOrdersJob;
   BPAmount lastBPInUse;
   double grossMargin;

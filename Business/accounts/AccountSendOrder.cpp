@@ -284,6 +284,7 @@ void Account::SendCancel(const std::shared_ptr<Order>& order) {
   order->cancelLinkId = currentLink ? currentLink->linkId : 0;
   order->cancelPending = true;
   order->cancelTime = impl->Now();
+  impl->WakeRepeatCancel();
   NotifyObservers(AccountMessages::MsgOrderChange::Create(4, order, FindPosition(order->symbol), baseBP));
   if (order->heldRequest) {
     // Never sent: no reply will come, so the cancel completes as the executor's would.

@@ -222,8 +222,11 @@ std::function<void(const Quote&)>& RiskMonitor::QuoteLog() {
 }
 
 RiskMonitor::RiskMonitor(Account* account) : account_(account) {
-  timer_ = std::make_unique<Recurring>([this] { RunEvaluate(); }, kPeriod);
-  evaluateTrigger_ = std::make_unique<Schedulable>([this] { RunEvaluate(); });
+  MakeTimer();
+  evaluateTrigger_ = std::make_unique<Schedulable>([this] {
+    RunEvaluate();
+    ArmTimer();
+  });
   reapplyTrigger_ = std::make_unique<Schedulable>([this] {
     if (account_ && account_->tradingMonitor) account_->tradingMonitor->ReapplyLevels();
   });
@@ -242,7 +245,31 @@ RiskMonitor::~RiskMonitor() {
 void RiskMonitor::BuildSources() { sources_ = MakeRiskSources(); }
 void RiskMonitor::BuildActions() { actions_ = MakeRiskActions(); }
 
-void RiskMonitor::StopTimer() { timer_.reset(); }
+void RiskMonitor::StopTimer() {
+  timer_.reset();
+  timerArmed_ = false;
+}
+
+void RiskMonitor::MakeTimer() {
+  timer_ = std::make_unique<Schedulable>([this] {
+    timerArmed_ = false;
+    RunEvaluate();
+    ArmTimer();
+  });
+  timerArmed_ = timer_->ScheduleAfter(kPeriod);
+}
+
+// The periodic evaluation runs while it has something to do: rules to evaluate, or an
+// account with its day that may still have to ask for write access. Parked otherwise; any
+// notice (the day's end sends one), a rule, an evaluation asked for or the attachment arms
+// it again.
+bool RiskMonitor::TimerWanted() const {
+  return !rules_.empty() || (account_ && account_->initialized && !account_->HasWriteAccess());
+}
+
+void RiskMonitor::ArmTimer() {
+  if (timer_ && !timerArmed_ && TimerWanted()) timerArmed_ = timer_->ScheduleAfter(kPeriod);
+}
 
 void RiskMonitor::Attach() {
   if (!account_) return;
@@ -253,11 +280,12 @@ void RiskMonitor::Attach() {
       codes.push_back(static_cast<filter_code_t>(account_->accountShortKey));
     executorSubscription_ = account_->executor->AttachReturningAttachment(this, codes);
   }
-  if (!timer_) timer_ = std::make_unique<Recurring>([this] { RunEvaluate(); }, kPeriod);
+  if (!timer_) MakeTimer();
   ScheduleEvaluate();
 }
 
 void RiskMonitor::HandleMessage(const Message* message) {
+  if (message) ArmTimer();
   if (!message || !account_ || !account_->HasWriteAccess()) return;
   switch (message->type) {
     case ExecutorMessages::kOrderExecuted:
@@ -284,6 +312,7 @@ void RiskMonitor::ScheduleReapply() {
 void RiskMonitor::Evaluate() {
   ++evaluations;
   RunEvaluate();
+  ArmTimer();
 }
 
 void RiskMonitor::RunEvaluate() {

@@ -122,7 +122,10 @@ class RiskMonitor : public Observer, public ConfigRiskMonitor {
 
   // ConfigRiskMonitor.
   void ClearRules() override { rules_.clear(); }
-  void BuildRule(const std::string& text) override { rules_.push_back(MakeRule(text)); }
+  void BuildRule(const std::string& text) override {
+    rules_.push_back(MakeRule(text));
+    ArmTimer();
+  }
   void ScheduleEvaluate() override;
   void SetLogFunction(LogFunction fn) override { log_ = std::move(fn); }
   void SetPopupFunction(PopupFunction fn) override { popup_ = std::move(fn); }
@@ -130,11 +133,16 @@ class RiskMonitor : public Observer, public ConfigRiskMonitor {
   // The trading monitor's re-application, soon (after an execution).
   void ScheduleReapply();
   void StopTimer();
+  // Whether the periodic evaluation is armed (it parks while there is nothing to evaluate).
+  bool TimerArmed() const { return timerArmed_; }
   // Evaluations asked for (direct calls and trigger firings).
   int32_t evaluations = 0;
 
  private:
   void RunEvaluate();
+  void MakeTimer();
+  bool TimerWanted() const;
+  void ArmTimer();
 
   std::vector<std::shared_ptr<RiskChecker>> rules_;
   std::vector<std::shared_ptr<const RiskSource>> sources_;
@@ -142,7 +150,8 @@ class RiskMonitor : public Observer, public ConfigRiskMonitor {
   LogFunction log_;
   PopupFunction popup_;
   std::map<std::string, std::shared_ptr<RiskActionResult>> results_;
-  std::unique_ptr<Recurring> timer_;
+  std::unique_ptr<Schedulable> timer_;
+  bool timerArmed_ = false;
   std::unique_ptr<Schedulable> evaluateTrigger_;
   std::unique_ptr<Schedulable> reapplyTrigger_;
   Account* account_;

@@ -49,6 +49,17 @@ TEST_F(LinkedAppWindowsTest, ProcessNamesAreUpperCaseAndWhole) {
   EXPECT_EQ(ProcessNameMap(), (std::map<int64_t, std::string>{{100, "XTERM"}, {200, "VERYLONGNAME.EXE"}, {300, "ABCDE"}}));
 }
 
+// The start builds the map on a thread of its own; whoever reads it waits for that build.
+TEST_F(LinkedAppWindowsTest, ABackgroundBuildIsWaitedForByItsReaders) {
+  Process("500", "late\n");
+  BuildProcessNameMapInBackground(root.string());
+  EXPECT_EQ(ProcessNameMap().count(500), 1u);
+  windows = {{7, 500, "Late", 300, 200}};
+  const int32_t stored[4] = {0, 0, 300, 200};
+  BuildProcessNameMapInBackground(root.string());
+  EXPECT_EQ(FindLinkedAppWindow("LATE", "Late", stored), std::optional<uint64_t>(7));
+}
+
 TEST_F(LinkedAppWindowsTest, FindsTheFirstWindowOfTheProgramWithClassAndSize) {
   const int32_t stored[4] = {10, 20, 310, 220};  // 300 x 200
   const int32_t slack = DpiPoints::ToPixelsCached(96);

@@ -2,6 +2,7 @@
 
 #include "commands/Command.h"
 #include "commands/CommandWrapper.h"
+#include "commands/CommandsSection.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigTest.h"
@@ -24,7 +25,7 @@ const char* NameOf(int32_t category) {
 }  // namespace
 
 QVConfigCommands* CurrentSection() {
-  return QVConfig::current ? dynamic_cast<QVConfigCommands*>(QVConfig::current->Commands()) : nullptr;
+  return CommandsSectionOf(QVConfig::current);
 }
 
 void FillSelect(const HtmlDoc& doc, const char* id, const std::vector<int32_t>& order, int32_t selected) {

@@ -21,7 +21,7 @@ namespace {
 
 using namespace PageGeometry;
 
-constexpr COLORREF kPageColour = 0x73846B;
+using Colors::kPageColour;
 constexpr COLORREF kWhite = 0xFFFFFF;
 
 // DrawText formats of the alignments the declarations use.

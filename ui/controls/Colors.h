@@ -27,6 +27,9 @@ enum color_id : uint32_t {
   kFormDetail = 0x1000042,
 };
 
+// The background of the settings pages and forms.
+constexpr GraphicsUnits::rgb_color kPageColour = 0x73846B;
+
 constexpr bool IsColorId(GraphicsUnits::rgb_color value) { return value >= kFirstId; }
 
 // The classic look's colour of an id; literal colours pass through.

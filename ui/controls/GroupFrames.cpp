@@ -1,6 +1,7 @@
 #include "ui/controls/GroupFrames.h"
 
 #include "runtime/DpiPoints.h"
+#include "ui/controls/Colors.h"
 #include "ui/controls/QVResources.h"
 #include "ui/draw/DEBitmap.h"
 #include "ui/draw/DEText.h"
@@ -8,7 +9,7 @@
 namespace QVResourcesUtil {
 
 namespace {
-constexpr COLORREF kPageColour = 0x73846B;
+using Colors::kPageColour;
 int32_t Px(double units) { return DpiPoints::ToPixels(units); }
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "platform/gui/GdiObjects.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/Screens.h"
+#include "ui/controls/Colors.h"
 #include "ui/frame/QVScreen.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DEBackground.h"
@@ -19,8 +20,6 @@ std::function<bool()>& TopmostFrameShown() {
   static std::function<bool()> shown;
   return shown;
 }
-
-constexpr COLORREF kQVFormPageColour = 0x73846B;
 
 bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -45,7 +44,7 @@ void QVForm::EnsureLayout() {
   if (layout_) return;
   RECT client{};
   if (GetSafeHwnd() != nullptr) GetClientRect(&client);
-  layout_ = MakeFormLayout(std::make_shared<DEBackground>(client, kQVFormPageColour));
+  layout_ = MakeFormLayout(std::make_shared<DEBackground>(client, Colors::kPageColour));
   if (Log()) Log()("QVForm", "form without a registered layout: plain background");
 }
 

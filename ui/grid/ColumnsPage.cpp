@@ -12,6 +12,7 @@
 #include "platform/gui/WinControls.h"
 #include "runtime/DpiPoints.h"
 #include "ui/controls/CColorPickerDlg.h"
+#include "ui/controls/Colors.h"
 #include "ui/controls/QVCheckBox.h"
 #include "ui/controls/QVResources.h"
 #include "ui/draw/Canvas.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr COLORREF kPageColour = 0x73846B;
+using Colors::kPageColour;
 constexpr COLORREF kNoColour = 0xFF000000;
 
 // Equal fields, an unset width equal to an unset width.

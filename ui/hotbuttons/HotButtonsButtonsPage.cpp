@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "commands/CommandsSection.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr DWORD kLists = LBS_OWNERDRAWFIXED | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
 
 QVConfigCommands* Commands() {
-  return QVConfig::current ? dynamic_cast<QVConfigCommands*>(QVConfig::current->Commands()) : nullptr;
+  return CommandsSectionOf(QVConfig::current);
 }
 
 std::string UserPageName(const std::string& text) {

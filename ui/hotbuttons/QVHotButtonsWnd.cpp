@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "commands/OrderPopupChoice.h"
+#include "commands/CommandsSection.h"
 #include "commands/QVConfigCommands.h"
 #include "config/CommandsChangedMessage.h"
 #include "config/QVConfig.h"
@@ -40,7 +41,7 @@ std::string JoinCaret(const std::vector<std::string>& parts) {
 }
 
 QVConfigCommands* CommandsSection() {
-  return QVConfig::current ? dynamic_cast<QVConfigCommands*>(QVConfig::current->Commands()) : nullptr;
+  return CommandsSectionOf(QVConfig::current);
 }
 
 }  // namespace

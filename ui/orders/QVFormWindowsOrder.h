@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "ui/controls/Colors.h"
 #include "ui/controls/QVCheckBox.h"
 #include "ui/controls/ShadeButton.h"
 #include "ui/frame/WindowSettingsPages.h"
@@ -22,7 +23,7 @@ class QVFormWindowsOrder : public QVWindowsTabForm {
   static constexpr UINT kTemplate = 1104;
   static constexpr int kShowActive = 10609, kShowExecuted = 10611, kShowCancelled = 10610, kShowTriggered = 10612,
                        kLinkFilter = 11249, kFirstSwatch = 11333, kLastSwatch = 11344, kReset = 6;
-  static constexpr COLORREF kPageColour = 0x73846B;  // RGB(107, 132, 115)
+  static constexpr COLORREF kPageColour = Colors::kPageColour;
   static constexpr COLORREF kRefused = 0xFF000000;
 
   QVFormWindowsOrder(QVOrderWnd& window, CWnd* parent);

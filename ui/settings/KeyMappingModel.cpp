@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commands/CommandsSection.h"
 #include "commands/QVConfigCommands.h"
 #include "commands/QVPermissions.h"
 #include "config/QVConfig.h"
@@ -51,7 +52,7 @@ void KeyMappingModel::BuildKeyItems(const std::set<QVKeyStroke>& keys) {
 }
 
 void KeyMappingModel::LoadCategoryCommands(QVConfig* config) {
-  auto* section = config ? dynamic_cast<QVConfigCommands*>(config->Commands()) : nullptr;
+  auto* section = CommandsSectionOf(config);
   std::set<int32_t> ids;
   for (const Category& c : order) ids.insert(c.id);
   commandItems.clear();

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Business/marketdata/GlobalQuoteData.h"
+#include "commands/CommandsSection.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigCommandSettings.h"
@@ -213,7 +214,7 @@ BOOL QVFormECNOrders::OnInitDialog() {
 
   // The panel shows while one of the through commands has a key.
   throughPanel = false;
-  if (QVConfigCommands* commands = CommandsOf(config))
+  if (QVConfigCommands* commands = CommandsSectionOf(config))
     for (const char* name : kThroughCommands)
       if (commands->GetKeyForCommand(name).second) {
         throughPanel = true;
@@ -333,7 +334,7 @@ void QVFormECNOrders::PassValues(QVConfig* c) {
 
 void QVFormECNOrders::RefreshPage(QVConfig* c) {
   QVConfig* cfg = c ? c : QVConfig::current;
-  QVConfigCommands* commands = CommandsOf(cfg);
+  QVConfigCommands* commands = CommandsSectionOf(cfg);
   if (!Layout()) return;
   const auto key = [&](const char* name) -> std::string {
     if (commands == nullptr) return "??";

@@ -1,6 +1,7 @@
 #include "ui/settings/QVFormKeyboardMapping2.h"
 
 #include "commands/CommandManager.h"
+#include "commands/CommandsSection.h"
 #include "commands/QVConfigCommands.h"
 #include "config/KeyboardMapping.h"
 #include "config/QVConfig.h"
@@ -362,7 +363,7 @@ bool QVFormKeyboardMapping2::KeyFilterChanged() {
 
 void QVFormKeyboardMapping2::InitValues(QVConfig* c) {
   KeyMappingPage::InitValues(c);
-  if (auto* section = CommandsOf(config)) model.working = section->CommandMap.Get();
+  if (auto* section = CommandsSectionOf(config)) model.working = section->CommandMap.Get();
   RefreshKeyList();
   RefreshCommandList();
   OnSelectionChange();
@@ -373,7 +374,7 @@ void QVFormKeyboardMapping2::RefreshPage(QVConfig* c) {
   if (!config) return;
   spaceToTabBox.checked = config->Trading().SpaceToTab.Get();
   if (spaceToTabBox.GetSafeHwnd()) spaceToTabBox.Invalidate(FALSE);
-  if (auto* section = CommandsOf(config)) model.working = section->CommandMap.Get();
+  if (auto* section = CommandsSectionOf(config)) model.working = section->CommandMap.Get();
   model.BuildKeyItems(config->MappableKeys());
   keyList.ResetContent();
   model.LoadCategoryCommands(config);
@@ -401,7 +402,7 @@ void QVFormKeyboardMapping2::RefreshPage(QVConfig* c) {
 void QVFormKeyboardMapping2::PassValues(QVConfig* c) {
   KeyMappingPage::PassValues(c);
   if (!config) return;
-  if (auto* section = CommandsOf(config)) section->CommandMap.Set(model.working, true);
+  if (auto* section = CommandsSectionOf(config)) section->CommandMap.Set(model.working, true);
   config->Settings().CommandCategoryDisplayed.Set(static_cast<uint32_t>(model.current), true);
   config->Trading().AltAltCloseout.Set(altAltBox.checked, true);
   if (config->Trading().SpaceToTab.Set(spaceToTabBox.checked, true)) ApplySpaceAsTab(spaceToTabBox.checked);
@@ -424,7 +425,7 @@ void QVFormKeyboardMapping2::ApplySpaceAsTab(bool spaceAsTab) {
   KeyboardMapping* quote = config->GetKeyMap(3);
   const QVKeyStroke space = QVKeyStroke::Of(VK_SPACE, 0), shiftSpace = QVKeyStroke::Of(VK_SPACE, QVKeyStroke::kShift);
   if (global) global->Unmap(space);
-  auto* section = CommandsOf(config);
+  auto* section = CommandsSectionOf(config);
   if (spaceAsTab) {
     if (quote) quote->Unmap(space);
     config->Settings().spaceToCancel.Set(false, true);
@@ -517,7 +518,7 @@ bool FormMouseStyleKeyboardMapping::KeyFilterChanged() {
 
 void FormMouseStyleKeyboardMapping::InitValues(QVConfig* c) {
   KeyMappingPage::InitValues(c);
-  if (auto* section = CommandsOf(config)) model.working = section->PopupCommandMap.Get();
+  if (auto* section = CommandsSectionOf(config)) model.working = section->PopupCommandMap.Get();
   RefreshKeyList();
   RefreshCommandList();
   OnSelectionChange();
@@ -525,7 +526,7 @@ void FormMouseStyleKeyboardMapping::InitValues(QVConfig* c) {
 
 void FormMouseStyleKeyboardMapping::RefreshPage(QVConfig* c) {
   KeyMappingPage::RefreshPage(c);
-  if (auto* section = CommandsOf(config)) model.working = section->PopupCommandMap.Get();
+  if (auto* section = CommandsSectionOf(config)) model.working = section->PopupCommandMap.Get();
   model.BuildKeyItems(PopupKeys());
   keyList.ResetContent();
   model.LoadCategoryCommands(config);
@@ -537,6 +538,6 @@ void FormMouseStyleKeyboardMapping::RefreshPage(QVConfig* c) {
 void FormMouseStyleKeyboardMapping::PassValues(QVConfig* c) {
   KeyMappingPage::PassValues(c);
   if (!config) return;
-  if (auto* section = CommandsOf(config)) section->PopupCommandMap.Set(model.working, true);
+  if (auto* section = CommandsSectionOf(config)) section->PopupCommandMap.Set(model.working, true);
   config->Settings().CommandCategoryDisplayed.Set(static_cast<uint32_t>(model.current), true);
 }

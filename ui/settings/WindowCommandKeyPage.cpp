@@ -1,5 +1,6 @@
 #include "ui/settings/WindowCommandKeyPage.h"
 
+#include "commands/CommandsSection.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 #include "platform/gui/Dialog.h"
@@ -8,14 +9,6 @@
 #include "runtime/DpiPoints.h"
 #include "ui/controls/QVMessageBox.h"
 #include "ui/controls/QVResources.h"
-
-namespace {
-
-QVConfigCommands* CommandsSectionOf(QVConfig* config) {
-  return config ? dynamic_cast<QVConfigCommands*>(config->Commands()) : nullptr;
-}
-
-}  // namespace
 
 const DialogTemplate& QVFormWindowsCommandKeyboard::Template() {
   static const DialogTemplate t = [] {

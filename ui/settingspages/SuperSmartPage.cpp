@@ -5,6 +5,7 @@
 
 #include "Business/marketdata/Quote.h"
 #include "commands/CommandSmart07.h"
+#include "commands/CommandsSection.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 #include "runtime/DpiPoints.h"
@@ -158,7 +159,7 @@ QVFormSmart07Orders::QVFormSmart07Orders(CWnd* parent)
   auto select = [this](QVTabButton& b) { SelectTabById(b.GetDlgCtrlID()); };
   impl->superSmart2Button = std::make_shared<QVTabButton>("Super Smart 2", select, true);
   impl->superSmart1Button = std::make_shared<QVTabButton>("Super Smart 1", select, true);
-  QVConfigCommands* commands = CommandsOf(QVConfig::current);
+  QVConfigCommands* commands = CommandsSectionOf(QVConfig::current);
   impl->definitions[0] = CopyOf(commands ? commands->SuperSmartOrder1.value : nullptr);
   impl->definitions[1] = CopyOf(commands ? commands->SuperSmartOrder2.value : nullptr);
   SetControlObject(kSuperSmart2Id, impl->superSmart2Button.get());
@@ -203,7 +204,7 @@ void QVFormSmart07Orders::AfterTabChange() {
 
 void QVFormSmart07Orders::PassValues(QVConfig* config) {
   BeforeTabChange();
-  QVConfigCommands* commands = CommandsOf(config);
+  QVConfigCommands* commands = CommandsSectionOf(config);
   if (commands == nullptr) return;
   ConfigValueCommandSmart07* stored[] = {&commands->SuperSmartOrder1, &commands->SuperSmartOrder2};
   for (int i = 0; i < 2; ++i) {

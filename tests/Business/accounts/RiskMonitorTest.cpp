@@ -433,6 +433,43 @@ TEST_F(RiskTest, RulesFromTheRiskSetting) {
   EXPECT_EQ(Events(), 3);
 }
 
+// Idle accounts cost no wake-ups: with no rule and write access held the periodic
+// evaluation parks; a rule, an evaluation asked for or any notice arms it again.
+TEST_F(RiskTest, ThePeriodicEvaluationRunsOnlyWhileItHasSomethingToDo) {
+  Account& a = WithPositions({{"IBM", 200}});
+  RiskMonitor& m = *a.riskMonitor;
+  ASSERT_TRUE(nbtest::PumpUntil([&] { return !m.TimerArmed(); }));  // the first tick parks it
+
+  Rules(a, {"CMP.R-SHARES-POS>100:Posman:hi"});
+  EXPECT_TRUE(m.TimerArmed());
+  ASSERT_TRUE(nbtest::PumpUntil([&] { return Events() >= 2; }));  // ticks evaluate the rule
+  EXPECT_TRUE(m.TimerArmed());
+
+  m.ClearRules();
+  m.ScheduleEvaluate();
+  ASSERT_TRUE(nbtest::PumpUntil([&] { return !m.TimerArmed(); }));
+  const int events = Events();
+
+  // Without write access it keeps ticking, to ask for it.
+  a.CurrentLink()->writeAccess = 0;
+  const Message change(AccountMessages::kAccountChange);
+  m.HandleMessage(&change);
+  EXPECT_TRUE(m.TimerArmed());
+  a.CurrentLink()->writeAccess = 2;
+  ASSERT_TRUE(nbtest::PumpUntil([&] { return !m.TimerArmed(); }));
+  EXPECT_EQ(Events(), events);
+
+  // An account still without its day evaluates nothing: parked until the day's notice.
+  a.initialized = false;
+  a.CurrentLink()->writeAccess = 0;
+  m.ScheduleEvaluate();
+  PumpPending();
+  EXPECT_FALSE(m.TimerArmed());
+  a.initialized = true;
+  m.HandleMessage(&change);
+  EXPECT_TRUE(m.TimerArmed());
+}
+
 }  // namespace
 
 namespace {

@@ -435,6 +435,18 @@ TEST_F(SendOrderTest, LostCancelIsSentAgainAndAnswered) {
   EXPECT_EQ(order->cancelType, general);
 }
 
+// The repeat-cancel job costs no wake-ups while no cancel waits for its answer.
+TEST_F(SendOrderTest, TheRepeatCancelJobRunsOnlyWhileACancelIsPending) {
+  Account& a = Ready();
+  a.impl->ArmRepeatCancel();  // as the logon does
+  ASSERT_TRUE(PumpUntil([&] { return !a.impl->repeatCancelArmed; }));  // its tick found nothing
+  auto order = Working(a, 'B', 9.00);
+  ASSERT_TRUE(a.CancelOrder(order, general, now));
+  EXPECT_TRUE(a.impl->repeatCancelArmed);
+  ASSERT_TRUE(PumpUntil([&] { return Replies("ACCT1", "CANCELED") == 1; }));
+  EXPECT_TRUE(PumpUntil([&] { return !a.impl->repeatCancelArmed; }));
+}
+
 TEST_F(SendOrderTest, TimedOrderIsCanceledOnceItsTimeRunsOut) {
   OrderRoadSettings::Instance().autoCancelEcn = [](const std::string& c) { return c == "NITE"; };
   Account& a = Ready();

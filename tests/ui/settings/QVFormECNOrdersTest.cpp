@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Business/marketdata/GlobalQuoteData.h"
+#include "commands/CommandsSection.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfigCommandSettings.h"
 #include "config/QVConfigQuotes.h"
@@ -66,7 +67,7 @@ class EcnOrders : public SettingsPageFixture {
   void Start(const ConfigRows& rows, std::map<QVKeyStroke, std::string> keys = {}) {
     LogIn(rows);
     QVConfig::current->Quotes()->ECNDigits.value = {{"BATS", 4}, {"ODD", 7}};
-    auto* commands = CommandsOf(QVConfig::current);
+    auto* commands = CommandsSectionOf(QVConfig::current);
     ASSERT_NE(commands, nullptr);
     commands->CommandMap.Set(std::move(keys), false);
     commands->RebuildKeyTables();

@@ -7,6 +7,7 @@
 
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "commands/CommandSmart.h"
+#include "commands/CommandsSection.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfigQuotes.h"
 #include "platform/gui/KeyState.h"
@@ -46,7 +47,7 @@ class SmartOrders : public SettingsPageFixture {
     QVOptionsDlg::RegisterPage(QVOptionsDlg::kSmartOrders, nullptr);
     plat::KeyState::Clear();
   }
-  QVConfigCommands& Section() { return *CommandsOf(QVConfig::current); }
+  QVConfigCommands& Section() { return *CommandsSectionOf(QVConfig::current); }
   // Logs in and stores the first definition.
   void Start(const std::function<void(CommandSmart&)>& first) {
     LogIn();

@@ -9,9 +9,11 @@ TEST_F(RoadTest, TheAccountSummaryOpensFromNewWithTheBuyingPower) {
   if (HasFatalFailure()) return;
   ASSERT_TRUE(WaitUntilStill(frame));
   const std::vector<Window> known = KnownWindows();
-  // The demo layout's second montage may come up after the frame's first still picture.
+  // The demo layout's second montage may come up after the frame's first still picture, and
+  // at another size before the layout's: it is known by its name as well.
   auto isAccountWindow = [&](const XWin& w) {
-    return !Among(known, w) && w.width >= 150 && w.height > 150 && !(w.width == 460 && w.height == 300);
+    return !Among(known, w) && w.width >= 150 && w.height > 150 && !(w.width == 460 && w.height == 300) &&
+           w.name.rfind("Quote", 0) != 0;
   };
   ASSERT_TRUE(MenuItemNamed(frame, 52, "Account Summary", [&] {
     for (auto& w : x_.Windows())

@@ -39,6 +39,7 @@
 #include "Business/orders/ServiceExecutor.h"
 #include "Business/quotes/KeyedMaps.h"
 #include "Business/quotes/QuoteMessages.h"
+#include "Business/quotes/QuoteLatencyStats.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/secmaster/OptionSymbol.h"
 #include "Business/secmaster/SecurityMaster.h"
@@ -56,6 +57,7 @@
 #include "config/ConfigRecords.h"
 #include "config/ConfigValueAtomic.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigTest.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigImpl.h"
 #include "config/QVConfigQuotes.h"
@@ -732,10 +734,6 @@ void Application::CreateServices() {
       executorStarter_ = StartService(executor_.get());
     }
   }
-  // The statistics collector: services and windows register their categories with it.
-  statistics_ = std::make_shared<PerformanceStatistics>(
-      statisticsStrand_, [this](const std::string& name, const std::string& text) { DebugLog("Statistics", name + ": " + text); });
-  PerformanceStatistics::Instance() = statistics_;
   // The quote connections: "Quote", and "Scanner" only when a scanner server is configured.
   if (NamedThread* thread = FindNamedThread("QuoteServiceThread")) quoteService_ = MakeQuoteService("Quote", thread->GetStrand());
   QVConfig* current = CurrentConfig();
@@ -743,7 +741,6 @@ void Application::CreateServices() {
     if (NamedThread* thread = FindNamedThread("ScannerServiceThread"))
       scannerService_ = MakeQuoteService("Scanner", thread->GetStrand());
   if (quoteService_) {
-    statistics_->AddCategory(std::make_shared<Stat_HeartBeats>(quoteService_));
     impl_->ObserveQuoteService(quoteService_.get());
     // The accounts' symbol data look-ups that waited for a quote service start now.
     SymDataQuotes::Set(SymDataQuotes::ForService(quoteService_.get()));
@@ -790,7 +787,52 @@ void Application::CreateServices() {
   alerter_ = std::make_unique<MessageAlerter>(alerterHost_.get(), defaultStrand_->Queue());
   // Personal alerts watch the quote service from here on.
   StartApplicationAlerts();
+  CreateStatistics();
   Log("Application", "Services created");
+}
+
+// The health record, after the services: its heartbeat statistics and the services' own
+// categories; windows add theirs (the clock's paint lag) as they are made.
+void Application::CreateStatistics() {
+  PerformanceStatistics::Options options;
+  options.strand = statisticsStrand_;
+  options.log = [this](const std::string& category, const std::string& text) { DebugLog(category, text); };
+  options.drawingObjects = drawingObjectCount;
+  const bool separateScanner = scannerService_ && scannerService_ != quoteService_;
+  // Both are observers of this thread, deleted on it whoever lets go of them last.
+  options.heartBeats = [quote = std::weak_ptr<ServiceQuote>(quoteService_),
+                        scanner = std::weak_ptr<ServiceQuote>(separateScanner ? scannerService_ : nullptr)](uint32_t ms) {
+    std::vector<std::shared_ptr<CollectibleStatCategory>> made;
+    for (const auto& service : {quote, scanner})
+      if (!service.expired()) made.push_back(Observer::make_shared_d<Stat_HeartBeats>(service, ms, uint64_t{ms} * 4));
+    return made;
+  };
+  options.beacon = [quote = std::weak_ptr<ServiceQuote>(quoteService_)](uint32_t ms) {
+    return std::vector<std::shared_ptr<CollectibleStatCategory>>{Observer::make_shared_d<Stat_Beacon>(quote, ms)};
+  };
+  if (QVConfig* current = CurrentConfig()) {
+    QVConfigTest& test = current->Test();
+    options.period = int64_t{test.PerfPeriod.value} * 10000;
+    options.heartBeatThreshold = static_cast<uint32_t>(std::max<int32_t>(0, test.PerfHB.value));
+    options.beaconThreshold = static_cast<uint32_t>(std::max<int32_t>(0, test.PerfBeacon.value));
+    current->SectionHooks().performancePeriods = [](int64_t period, int64_t heartbeat, int64_t beacon) {
+      Application* app = Application::Get();
+      PerformanceStatistics* stats = app ? app->Statistics() : nullptr;
+      if (!stats) return false;
+      stats->SetPeriod(period);
+      stats->ResetHeartBeats(static_cast<uint32_t>(heartbeat / 10000));
+      stats->ResetBeacon(static_cast<uint32_t>(beacon / 10000));
+      return true;
+    };
+  }
+  statistics_.reset();  // a second creation replaces the first
+  statistics_ = std::make_shared<PerformanceStatistics>(std::move(options));
+  PerformanceStatistics::Instance() = statistics_;
+  if (quoteService_) {
+    statistics_->AddCategory(quoteService_->QuoteCrossStat());
+    statistics_->AddCategory(quoteService_->Service::Impl()->statistic);
+  }
+  if (separateScanner) statistics_->AddCategory(scannerService_->Service::Impl()->statistic);
 }
 
 // Summaries subscribe through the quote services; the root sorter lives on "MarketSortPort"
@@ -904,10 +946,7 @@ std::shared_ptr<ServiceQuote> Application::MakeQuoteService(const std::string& n
       else
         rebuild();
     };
-  auto service = Service::Make<ServiceQuote>(name, strand, std::move(hooks));
-  statistics_->AddCategory(service->QuoteCrossStat());
-  statistics_->AddCategory(service->Service::Impl()->statistic);
-  return service;
+  return Service::Make<ServiceQuote>(name, strand, std::move(hooks));
 }
 
 void Application::ConnectQuote(ServiceQuote& service, const std::string& kind, std::shared_ptr<ServiceStarter>& starter) {

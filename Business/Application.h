@@ -238,6 +238,8 @@ class Application {
   void ConnectQuoteService();
   // The statistics collector on the statistics strand (null before CreateServices).
   PerformanceStatistics* Statistics() const { return statistics_.get(); }
+  // The window layer's live device contexts and drawing objects, for the health record.
+  std::function<int64_t()> drawingObjectCount;
   // The risers-and-fallers connection (null before CreateServices); configured and started
   // by the login's service step.
   ServiceRandF* RandFService() const { return randf_.get(); }
@@ -357,6 +359,7 @@ class Application {
   // The market data model's hooks into the application.
   void InstallMarketDataEnvironment();
   void CreateMarketSorter();
+  void CreateStatistics();
   void ConnectQuote(ServiceQuote& service, const std::string& kind, std::shared_ptr<ServiceStarter>& starter);
   std::shared_ptr<ServiceQuote> quoteService_, scannerService_;
   // Security master and thermograph set.

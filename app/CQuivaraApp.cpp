@@ -21,6 +21,7 @@
 #include "platform/core/RegistryStore.h"
 #include "platform/core/WindowRegistry.h"
 #include "platform/gui/Dialog.h"
+#include "platform/gui/GdiObjects.h"
 #include "platform/gui/InterProcessWindowsX11.h"
 #include "platform/gui/WinControls.h"
 #include "platform/gui/Shell.h"
@@ -285,6 +286,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   app_->Log("Startup", "Nimbrel " + Application::GetVersionText() + " starting");
   app_->executionSound = [](uint32_t sound) { MessageBeep(sound); };  // the fills' sounds
   app_->userConfigMade = [](QVConfig& config) { InstallConfigWindowHooks(config); };
+  app_->drawingObjectCount = [] { return LiveDrawingObjectCount(); };
   bool finished = false, ok = false, canceled = false;
   std::string text;
   // A login that never completes times out (StartupSettings::loginTimeout) and fails.

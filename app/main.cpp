@@ -54,6 +54,7 @@
 #include "ui/scanner/QVRandFWnd.h"
 #include "ui/scanner/NBVexscanWnd.h"
 #include "ui/news/InstallNewsWindows.h"
+#include "ui/devtools/QVTetrisWnd.h"
 #include "ui/extensions/NBGrayBoxWnd.h"
 #include "ui/alerts/PAlertAddStockDlg.h"
 #include "ui/alerts/QVAlertsWnd.h"
@@ -107,6 +108,8 @@ plat::GuiApplication& Gui() {
     InstallAlertWindows();
     // The extension runner window ("Gray Box").
     InstallGrayBoxWnd();
+    // The hidden game ("Tetris"), offered with its right.
+    InstallTetrisWnd();
     QuoteWndHooks::Instance().addAlert = [](QVQuoteWnd& window, const std::string& symbol, int decimals, double price,
                                             RECT place) { OpenAddAlertDialog(symbol, decimals, price, place, &window); };
     AlertsWndHooks::Instance().addAlert = [] {

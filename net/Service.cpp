@@ -85,14 +85,12 @@ ServiceHold& ServiceHold::operator=(ServiceHold&& other) noexcept {
 
 // ---- statistic
 
-std::string Stat_MessagesOutstanding::CategoryName() const { return impl_->name + "_MsgOut"; }
-
-int32_t Stat_MessagesOutstanding::FirstThreshold() const {
+uint64_t Stat_MessagesOutstanding::ReportThreshold() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return first_;
 }
 
-int32_t Stat_MessagesOutstanding::SecondThreshold() const {
+uint64_t Stat_MessagesOutstanding::PrintThreshold() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return second_;
 }
@@ -106,9 +104,9 @@ void Stat_MessagesOutstanding::SetDriver(DriverRef driver) {
   std::lock_guard<std::mutex> lock(mutex_);
   driver_ = std::move(driver);
   if (driver_) {
-    int32_t limit = driver_->OutstandingLimit();
-    first_ = limit / 2 + 2;
-    second_ = limit * 3 / 4 + 3;
+    const int64_t limit = std::max<int64_t>(0, driver_->OutstandingLimit());
+    first_ = static_cast<uint64_t>(limit / 2 + 2);
+    second_ = static_cast<uint64_t>(limit * 3 / 4 + 3);
   }
 }
 
@@ -145,7 +143,7 @@ Service::Service(const std::string& name, StrandPtr strand)
   impl_ = std::make_shared<ServiceImpl>(this, name);
   auto sideQueue = nbnet::Net().sideQueue ? nbnet::Net().sideQueue : strand_->Queue();
   impl_->sideObserver = Observer::make_shared_d<Observer>(sideQueue);
-  impl_->statistic = std::make_shared<Stat_MessagesOutstanding>(impl_.get());
+  impl_->statistic = std::make_shared<Stat_MessagesOutstanding>(name);
 }
 
 void Service::Register() {

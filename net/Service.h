@@ -27,11 +27,12 @@ class ServiceImpl;
 // Received messages still alive, against the transport's limit.
 class Stat_MessagesOutstanding : public CollectibleStatCategory {
  public:
-  explicit Stat_MessagesOutstanding(ServiceImpl* impl) : impl_(impl) {}
-  std::string CategoryName() const;
+  // The collector may keep the category after its service has gone: it holds only the name.
+  explicit Stat_MessagesOutstanding(const std::string& serviceName) : name_(serviceName + "_MsgOut") {}
+  std::string CategoryName() const { return name_; }
   std::string Name() const override { return CategoryName(); }
-  int32_t FirstThreshold() const override;
-  int32_t SecondThreshold() const override;
+  uint64_t ReportThreshold() const override;
+  uint64_t PrintThreshold() const override;
   int32_t Value() const;
   std::shared_ptr<CollectibleStatValue> Collect() override {
     return std::make_shared<CollectibleStatNumber>(Value());
@@ -40,11 +41,11 @@ class Stat_MessagesOutstanding : public CollectibleStatCategory {
   void SetDriver(DriverRef driver);
 
  private:
-  ServiceImpl* impl_;
+  std::string name_;
   mutable std::mutex mutex_;
   DriverRef driver_;
-  int32_t first_ = -1;
-  int32_t second_ = -1;
+  uint64_t first_ = kStatNever;
+  uint64_t second_ = kStatNever;
 };
 
 // Lets other threads use a service without racing its destruction: a use begins only

@@ -90,6 +90,6 @@ MTRecurringImpl* MTRecurringImpl::Create(std::function<void()> fn, int64_t perio
 }
 
 void MTRecurringImpl::HandleMessage(const Message*) {
-  PostTrigger(plat::UtcNowTicks() + period_);
+  PostTrigger(plat::UtcNowTicks() + period_.load());
   fn_();
 }

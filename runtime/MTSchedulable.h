@@ -49,13 +49,15 @@ class MTRecurringImpl final : public MTSchedulableImpl {
   static MTRecurringImpl* Create(std::function<void()> fn, int64_t period, const StrandPtr& strand);
   void HandleMessage(const Message* message) override;
   std::string GetName() const override { return "MTRecurringImpl"; }
+  // Any thread: the next scheduling uses it; the run already scheduled keeps its time.
+  void SetPeriod(int64_t period) { period_.store(period); }
 
  private:
   friend class MTSchedulableImpl;
   MTRecurringImpl(std::shared_ptr<ObserverQueue> queue, std::shared_ptr<MemGroup> group,
                   std::function<void()> fn, int64_t period)
       : MTSchedulableImpl(std::move(queue), std::move(group), std::move(fn)), period_(period) {}
-  int64_t period_;
+  std::atomic<int64_t> period_;
 };
 
 class MTSchedulable {

@@ -121,21 +121,6 @@ std::string Stat_QuoteCross::Value::Text() const {
   return out;
 }
 
-std::string Stat_HeartBeats::Name() const {
-  std::shared_ptr<ServiceQuote> s = service_.lock();
-  return "HeartBeats" + (s ? " " + s->ServiceName() : std::string());
-}
-
-std::shared_ptr<CollectibleStatValue> Stat_HeartBeats::Collect() {
-  std::shared_ptr<ServiceQuote> s = service_.lock();
-  int64_t age = 0;
-  if (s) {
-    int32_t sent = s->LastHeartbeatSentMs();
-    if (sent != 0) age = (plat::UtcNowTicks() - ::CurrentUtcDay()) / plat::kTicksPerMs - sent;
-  }
-  return std::make_shared<CollectibleStatNumber>(age);
-}
-
 // ---- service state ----------------------------------------------------------------------
 
 ServiceQuoteImpl::ServiceQuoteImpl(ServiceQuote* owner)

@@ -82,15 +82,15 @@ class Stat_QuoteCross : public CollectibleStatCategory {
    public:
     explicit Value(std::shared_ptr<const Counters> table);
     std::string Text() const override;
-    int64_t Number() const override { return total; }
+    uint64_t Number() const override { return static_cast<uint64_t>(total); }
     std::shared_ptr<const Counters> table;
     int64_t total = 0;
   };
 
   Stat_QuoteCross();
   std::string Name() const override { return "QuoteCross"; }
-  int32_t FirstThreshold() const override { return 200; }
-  int32_t SecondThreshold() const override { return 10000; }
+  uint64_t ReportThreshold() const override { return 200; }
+  uint64_t PrintThreshold() const override { return 10000; }
   std::shared_ptr<CollectibleStatValue> Collect() override;
 
   // A new table with a zero counter per name: the current table's names, then the given
@@ -105,17 +105,6 @@ class Stat_QuoteCross : public CollectibleStatCategory {
   std::shared_ptr<const Counters> Swap(std::shared_ptr<const Counters> table);
   mutable std::mutex mutex_;  // the pointer only; counters are atomics
   std::shared_ptr<const Counters> table_;
-};
-
-// The age of the unanswered heartbeat of a quote service, in milliseconds (0: none).
-class Stat_HeartBeats : public CollectibleStatCategory {
- public:
-  explicit Stat_HeartBeats(std::weak_ptr<ServiceQuote> service) : service_(std::move(service)) {}
-  std::string Name() const override;
-  std::shared_ptr<CollectibleStatValue> Collect() override;
-
- private:
-  std::weak_ptr<ServiceQuote> service_;
 };
 
 // The service state: the parser's host, the maps and the per-connection values.

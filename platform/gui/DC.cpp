@@ -170,6 +170,7 @@ struct CDC::Impl {
 // ---------------------------------------------------------------------------------------
 
 CDC::CDC() : impl_(std::make_unique<Impl>()) {
+  g_liveDrawingObjects.fetch_add(1, std::memory_order_relaxed);
   impl_->st.font = plat::DefaultGuiFont();
   impl_->st.pen = static_cast<CPen*>(CGdiObject::FromHandle(GetStockObject(BLACK_PEN)));
   impl_->st.brush = static_cast<CBrush*>(CGdiObject::FromHandle(GetStockObject(WHITE_BRUSH)));
@@ -177,7 +178,10 @@ CDC::CDC() : impl_(std::make_unique<Impl>()) {
 
 CDC::CDC(QPainter* painter, const RECT& deviceBounds) : CDC() { AttachPainter(painter, deviceBounds); }
 
-CDC::~CDC() { DeleteDC(); }
+CDC::~CDC() {
+  DeleteDC();
+  g_liveDrawingObjects.fetch_sub(1, std::memory_order_relaxed);
+}
 
 BOOL CDC::CreateCompatibleDC(CDC*) {
   DeleteDC();

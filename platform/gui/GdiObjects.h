@@ -2,6 +2,8 @@
 // The class library's GDI objects: fonts, pens, brushes, regions and bitmaps. Each object
 // is also its own handle (HFONT, HPEN, ...); the Qt form of each is reached through
 // platform/gui/GdiQt.h inside the window layer only.
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -13,11 +15,15 @@ struct GdiFontData;
 struct GdiRegionData;
 struct GdiBitmapData;
 
+// Drawing objects and device contexts alive in the window layer (the health record's count).
+inline std::atomic<int64_t> g_liveDrawingObjects{0};
+inline int64_t LiveDrawingObjectCount() { return g_liveDrawingObjects.load(std::memory_order_relaxed); }
+
 class CGdiObject {
  public:
   enum class Kind { None, Font, Pen, Brush, Region, Bitmap };
 
-  virtual ~CGdiObject() = default;
+  virtual ~CGdiObject() { g_liveDrawingObjects.fetch_sub(1, std::memory_order_relaxed); }
   CGdiObject(const CGdiObject&) = delete;
   CGdiObject& operator=(const CGdiObject&) = delete;
 
@@ -36,7 +42,7 @@ class CGdiObject {
   bool neverDeleted = false;
 
  protected:
-  explicit CGdiObject(Kind kind) : kind_(kind) {}
+  explicit CGdiObject(Kind kind) : kind_(kind) { g_liveDrawingObjects.fetch_add(1, std::memory_order_relaxed); }
   Kind kind_;
   bool created_ = false;
 };

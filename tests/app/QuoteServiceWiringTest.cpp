@@ -12,6 +12,7 @@
 #include "Business/NamedThread.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/secmaster/SecurityMaster.h"
+#include "runtime/CollectibleStat.h"
 #include "sim/ConfigServer.h"
 #include "sim/QuoteServer.h"
 #include "sim/QuoteWire.h"
@@ -108,6 +109,33 @@ TEST_F(QuoteWiringTest, TheLoginConnectsTheQuoteAndScannerServicesToTheConfigure
 
   app_->Shutdown("test", false);
   EXPECT_NE(AllLogs().find("QS Login Response"), std::string::npos);
+}
+
+// The health record is made after the services: a forced report writes the whole sample,
+// with both connections' heartbeats and outstanding messages, to the debug log.
+TEST_F(QuoteWiringTest, TheHealthRecordSamplesTheProcessAndBothQuoteConnections) {
+  nbsim::QuoteServer quote, scanner;
+  uint16_t qport = quote.Start(0), sport = scanner.Start(0);
+  nbsim::ConfigServer server;
+  server.AddUser("trader7", "pw");
+  server.AddRows("trader7", {{"SRV_Ip_Quote", "127.0.0.1"},
+                             {"SRV_Port_Quote", std::to_string(qport)},
+                             {"SRV_Ip_Scanner", "127.0.0.1"},
+                             {"SRV_Port_Scanner", std::to_string(sport)}});
+  uint16_t port = server.Start(0);
+  app_->CreateUserConfig("trader7");
+  ASSERT_TRUE(LogIn(port, "trader7", "pw"));
+  ASSERT_NE(app_->Statistics(), nullptr);
+  app_->Statistics()->ForceReport();
+  std::string logs;
+  ASSERT_TRUE(PumpUntil([&] { return (logs = AllLogs()).find("PerfPrintTimer: Force Print") != std::string::npos; }));
+  const size_t at = logs.find("Health:");
+  ASSERT_NE(at, std::string::npos);
+  for (const char* line : {"\tMemUse: ", "\tHandles: ", "\tPageFaultRate: ", "\tProcessorUsage: ", "\tUserModeUsage: ",
+                           "\tGDICount: ", "\tTime: ", "\tQuoteHeartBeats: RTT = ", "\tScannerHeartBeats: RTT = ", "\tBeacon: ",
+                           "\tQuote_MsgOut: ", "\tScanner_MsgOut: ", "\tQuoteCross: "})
+    EXPECT_NE(logs.find(line, at), std::string::npos) << line << "\n" << logs.substr(at, 2000);
+  app_->Shutdown("test", false);
 }
 
 TEST_F(QuoteWiringTest, WithoutAScannerServerTheQuoteServiceServesBoth) {

@@ -119,8 +119,8 @@ TEST_F(ServiceTest, TraceFilesKeepTrafficButNoLogin) {
     ASSERT_TRUE(PumpUntil([&] { return server.Received() == "LOGIN|trader|hunter2@SUB|AAPL@"; }));
     ASSERT_TRUE(server.Send("Q|AAPL|1@"));
     ASSERT_TRUE(PumpUntil([&] { return recorder_->Texts().size() == 1; }));
-    EXPECT_EQ(s->Impl()->statistic->FirstThreshold(), 20002);
-    EXPECT_EQ(s->Impl()->statistic->SecondThreshold(), 30003);
+    EXPECT_EQ(s->Impl()->statistic->ReportThreshold(), 20002u);
+    EXPECT_EQ(s->Impl()->statistic->PrintThreshold(), 30003u);
     s->Stop();
     ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionLost) == 1; }));
   }  // the service closes its trace files

@@ -9,6 +9,7 @@
 #include "RuntimeTestSupport.h"
 #include "platform/core/Clock.h"
 #include "runtime/ContextPort.h"
+#include "runtime/CollectibleStat.h"
 #include "runtime/MTSchedulable.h"
 #include "runtime/Message.h"
 #include "runtime/Observer.h"
@@ -212,6 +213,40 @@ TEST_F(ScheduledCallFixture, MultiThreadRecurringRunsEachPeriodUntilReleased) {
   r.reset();
   Advance(kCallSecond);
   EXPECT_EQ(runs, 2);
+}
+
+// The health record collects every period on its strand; a changed period counts from the
+// run already scheduled.
+TEST_F(ScheduledCallFixture, TheHealthRecordCollectsEachPeriodAndFollowsAChangedOne) {
+  struct Counting : CollectibleStatCategory {
+    std::string Name() const override { return "Counting"; }
+    std::shared_ptr<CollectibleStatValue> Collect() override {
+      ++runs;
+      return std::make_shared<CollectibleStatNumber>(0);
+    }
+    int runs = 0;
+  };
+  auto counting = std::make_shared<Counting>();
+  PerformanceStatistics::Options options;
+  options.strand = strand;
+  options.processCategories = false;
+  options.period = kCallSecond;
+  auto stats = std::make_unique<PerformanceStatistics>(std::move(options));
+  stats->AddCategory(counting);
+  Settle();
+  EXPECT_EQ(counting->runs, 0);
+  Advance(kCallSecond);
+  EXPECT_EQ(counting->runs, 1);
+  stats->SetPeriod(3 * kCallSecond);
+  Advance(kCallSecond);
+  EXPECT_EQ(counting->runs, 2);
+  Advance(2 * kCallSecond);
+  EXPECT_EQ(counting->runs, 2);
+  Advance(kCallSecond);
+  EXPECT_EQ(counting->runs, 3);
+  stats.reset();
+  Advance(3 * kCallSecond);
+  EXPECT_EQ(counting->runs, 3);
 }
 
 }  // namespace

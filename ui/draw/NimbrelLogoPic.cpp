@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/DpiPoints.h"
+#include "ui/draw/NimbrelLogoFigures.h"
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
 
@@ -50,38 +51,37 @@ const std::map<char, Glyph>& Glyphs() {
   return glyphs;
 }
 
-struct Box {
-  double x0, y0, x1, y1;
-};
-
-// A word's glyphs slanted and mapped so that the whole word fills the box.
-std::vector<std::vector<Contour>> SetWord(const char* word, const Box& box) {
-  std::vector<std::vector<Contour>> out = Lettering(word, 0.22);
-  double lx = DBL_MAX, hx = -DBL_MAX;
-  for (const auto& glyph : out)
-    for (const Contour& c : glyph)
-      for (PointD q : c) lx = std::min(lx, q.x), hx = std::max(hx, q.x);
-  const double sx = (box.x1 - box.x0) / (hx - lx), sy = (box.y1 - box.y0) / 10;
-  for (auto& glyph : out)
-    for (Contour& c : glyph)
-      for (PointD& q : c) q = {box.x0 + (q.x - lx) * sx, box.y0 + q.y * sy};
-  return out;
-}
-
-// The emblem's two figures mapped into the box.
-std::vector<Contour> EmblemIn(const Box& box) {
-  std::vector<Contour> out = NimbrelEmblem();
-  constexpr double kX0 = 3.71, kX1 = 30.29, kY0 = 3.65, kY1 = 28.35;
-  for (Contour& c : out)
-    for (PointD& q : c)
-      q = {box.x0 + (q.x - kX0) * (box.x1 - box.x0) / (kX1 - kX0), box.y0 + (q.y - kY0) * (box.y1 - box.y0) / (kY1 - kY0)};
-  return out;
-}
-
-void AddFigure(StyledPathList& list, GraphicsUnits::argb_color colour, const std::vector<Contour>& contours) {
-  PathBuilder& path = list.AddPath(figure_attributes_function::SolidArgb(colour, surround::inside));
-  for (const Contour& c : contours) {
-    path.AddPolyline({c.front()}).AddLines(Contour(c.begin() + 1, c.end())).Close();
+// Runs one figure's commands on its path builder.
+void RunCommands(PathBuilder& path, const std::vector<LogoCommand>& commands) {
+  const auto points = [](const std::vector<double>& v) {
+    std::vector<PointD> out;
+    for (size_t i = 0; i + 1 < v.size(); i += 2) out.push_back({v[i], v[i + 1]});
+    return out;
+  };
+  for (const LogoCommand& c : commands) {
+    const std::vector<double>& v = c.values;
+    switch (c.op) {
+      case 'M': path.AddPolyline(points(v)); break;
+      case 'L': path.AddLines(points(v)); break;
+      case 'l': path.LinesRelative(points(v)); break;
+      case 'h': path.HorizontalBy(v.at(0)); break;
+      case 'm': path.AddPolylineFrom(points(v)); break;
+      case 'z': path.Close(); break;
+      case 'c': {
+        std::vector<CubicGroup> groups;
+        for (size_t i = 0; i + 5 < v.size(); i += 6)
+          groups.push_back({{v[i], v[i + 1]}, {v[i + 2], v[i + 3]}, {v[i + 4], v[i + 5]}});
+        path.CubicToRelative(groups);
+        break;
+      }
+      case 's': {
+        std::vector<SmoothCubicGroup> groups;
+        for (size_t i = 0; i + 3 < v.size(); i += 4) groups.push_back({{v[i], v[i + 1]}, {v[i + 2], v[i + 3]}});
+        path.SmoothCubicToRelative(groups);
+        break;
+      }
+      default: break;
+    }
   }
 }
 
@@ -118,15 +118,19 @@ std::vector<std::vector<PointD>> NimbrelEmblem() {
 
 StyledPathList BuildNimbrelLogo(bool twoLine, bool withSecondWord, GraphicsUnits::argb_color emblemColor,
                                 GraphicsUnits::argb_color wordColor) {
-  // Boxes in design units; the one-line word mark and emblem are the two-line ones at 0.788.
-  const Box secondWord = twoLine ? Box{119.22, 39.24, 193.46, 56.15} : Box{160.86, 0.31, 244.8, 22.94};
-  const Box word = twoLine ? Box{33.6, 0, 200.51, 29.12} : Box{26.48, 0, 157.96, 22.94};
-  const Box emblem = twoLine ? Box{0, 15.23, 30.12, 43.22} : Box{0, 12, 23.73, 34.05};
+  const LogoGroup second = twoLine ? LogoGroup::kSecondWordTwoLine : LogoGroup::kSecondWordOneLine;
+  const LogoGroup mark = twoLine ? LogoGroup::kWordMarkTwoLine : LogoGroup::kWordMarkOneLine;
   StyledPathList list;
-  if (withSecondWord)
-    for (const auto& glyph : SetWord("TRADER", secondWord)) AddFigure(list, wordColor, glyph);
-  for (const auto& glyph : SetWord("NIMBREL", word)) AddFigure(list, wordColor, glyph);
-  for (const Contour& figure : EmblemIn(emblem)) AddFigure(list, emblemColor, {figure});
+  const auto add = [&](LogoGroup group) {
+    for (const LogoFigure& f : NimbrelLogoFigures()) {
+      if (f.group != group) continue;
+      RunCommands(list.AddPath(figure_attributes_function::SolidArgb(f.emblem ? emblemColor : wordColor,
+                                                                     static_cast<surround>(f.surround))),
+                  f.commands);
+    }
+  };
+  if (withSecondWord) add(second);
+  add(mark);
   return list;
 }
 

@@ -28,6 +28,10 @@ class WindowBorderPic : public BitmapBits {
   double cornerRadius;
   double borderWidth;
   double captionHeight;
+
+ private:
+  // The outside colour, then each row's body colour inside the outline.
+  void FillBody(int32_t width, int32_t height);
 };
 
 }  // namespace OffDrawGraphics

@@ -62,7 +62,7 @@ void Stat_PaintLag::RecordPaint() {
     previousPaint_ = lastPaint_;
     lastPaint_ = now;
     gap = now - previousPaint_;
-    if (gap <= FirstThreshold()) return;
+    if (gap <= static_cast<int64_t>(ReportThreshold())) return;
     pending_ = std::make_shared<Value>(shared_from_this(), lastPaint_, previousPaint_);
   }
   if (auto owner = owner_.lock()) owner->CollectNow();
@@ -84,6 +84,7 @@ QVTimeWnd::QVTimeWnd() {
 }
 
 QVTimeWnd::~QVTimeWnd() {
+  if (auto owner = stat_->Owner()) owner->RemoveCategory(stat_);
   if (registered_ && layout_) WindowsById().erase(layout_->controlId);
   if (GetSafeHwnd()) DestroyWindow();
 }

@@ -25,7 +25,7 @@ class Stat_PaintLag : public CollectibleStatCategory, public std::enable_shared_
         : stat(std::move(stat)), time(time), previous(previous) {}
     // The gap in seconds ("0.7s").
     std::string Text() const override;
-    int64_t Number() const override { return time - previous; }
+    uint64_t Number() const override { return static_cast<uint64_t>(time - previous); }
     // Weak: the category holds its pending value, which would otherwise keep it for good.
     std::weak_ptr<Stat_PaintLag> stat;
     int64_t time;
@@ -35,11 +35,12 @@ class Stat_PaintLag : public CollectibleStatCategory, public std::enable_shared_
   // now: steady clock in nanoseconds.
   Stat_PaintLag(std::shared_ptr<PerformanceStatistics> owner, std::function<int64_t()> now);
   std::string Name() const override { return "PaintLag"; }
-  int32_t FirstThreshold() const override { return 500000000; }  // ns
-  int32_t SecondThreshold() const override { return 1000000000; }
+  uint64_t ReportThreshold() const override { return 500000000; }  // ns
+  uint64_t PrintThreshold() const override { return 1000000000; }
   std::shared_ptr<CollectibleStatValue> Collect() override;
   void RecordPaint();
   std::shared_ptr<Value> Pending() const;
+  std::shared_ptr<PerformanceStatistics> Owner() const { return owner_.lock(); }
 
  private:
   mutable std::mutex lock_;

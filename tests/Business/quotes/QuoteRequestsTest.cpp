@@ -152,8 +152,8 @@ TEST(QuoteCrossTest, CountsKnownNamesOnlyAndEachCollectionStartsAfresh) {
   EXPECT_EQ(stat.Collect()->Text(), "0  ");
   EXPECT_EQ(stat.Current()->size(), 3u);  // the names stay
   EXPECT_EQ(stat.Name(), "QuoteCross");
-  EXPECT_EQ(stat.FirstThreshold(), 200);
-  EXPECT_EQ(stat.SecondThreshold(), 10000);
+  EXPECT_EQ(stat.ReportThreshold(), 200u);
+  EXPECT_EQ(stat.PrintThreshold(), 10000u);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Business/quotes/QuoteLatencyStats.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/QuoteRequests.h"
 #include "net/InternalMessages.h"
@@ -124,7 +125,7 @@ TEST_F(ServiceQuoteSessionTest, OneHeartbeatAtATimeFifteenSecondsAfterEachAnswer
   Advance(15 * kSecond);
   Advance(15 * kSecond);
   // The heartbeat statistic reports the age of the unanswered one.
-  EXPECT_EQ(Stat_HeartBeats(s).Collect()->Number(), 30'000);
+  EXPECT_EQ(Observer::make_shared_d<Stat_HeartBeats>(s, 500, 2000)->Collect()->Number(), 30'000u);
   Advance(14 * kSecond);
   ASSERT_TRUE(Barrier(12));
   EXPECT_EQ(Count("FQ"), 2);

@@ -9,17 +9,17 @@ TEST_F(RoadTest, TheAccountSummaryOpensFromNewWithTheBuyingPower) {
   if (HasFatalFailure()) return;
   ASSERT_TRUE(WaitUntilStill(frame));
   const std::vector<Window> known = KnownWindows();
-  // The demo layout's second montage may come up after the frame's first still picture, and
-  // at another size before the layout's: it is known by its name as well.
+  // Not the demo montage (it may come up after the frame's first still picture, and at another
+  // size before the layout's: it is known by its name as well) nor the long "New" menu, still
+  // shown for a moment after its item is clicked.
   auto isAccountWindow = [&](const XWin& w) {
-    return !Among(known, w) && w.width >= 150 && w.height > 150 && !(w.width == 460 && w.height == 300) &&
-           w.name.rfind("Quote", 0) != 0;
+    return !Among(known, w) && w.width >= 150 && w.height > 150 && w.height < 600 &&
+           !(w.width == 460 && w.height == 300) && w.name.rfind("Quote", 0) != 0;
   };
-  ASSERT_TRUE(MenuItemNamed(frame, 52, "Account Summary", [&] {
-    for (auto& w : x_.Windows())
-      if (isAccountWindow(w)) return true;
-    return false;
-  })) << x_.Describe() << Logs();
+  const std::string created = "WINDOWS: Account Summary window created";
+  const size_t opened = Count(Logs(), created);
+  ASSERT_TRUE(MenuItemNamed(frame, 52, "Account Summary", [&] { return Count(Logs(), created) > opened; }))
+      << x_.Describe() << Logs();
   XWin account;
   ASSERT_TRUE(WaitForWindow(isAccountWindow, account)) << x_.Describe();
   // The demo montage, activated late under load, can come up over it: a click on its caption

@@ -152,6 +152,30 @@ TEST_F(ControlShots, ScrollBarsInBothStyles) {
   }
 }
 
+// A horizontal bar at a list's width, the pointer over its thumb.
+TEST_F(ControlShots, HorizontalScrollBarWithItsThumbHot) {
+  for (int style : {2, 3}) {
+    SetUIStyle(style);
+    NBScrollBar bar(1);
+    ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, CRect(0, 0, 240, 16), &host, 1));
+    SCROLLINFO si{};
+    si.fMask = SIF_ALL;
+    si.nMax = 199;
+    si.nPage = 40;
+    si.nPos = 60;
+    bar.SetScrollInfo(&si);
+    const RECT thumb = bar.State().rects[2];
+    bar.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM((thumb.left + thumb.right) / 2, 8));
+    const RECT client{0, 0, 240, 16};
+    OffDrawGraphics::Canvas canvas(client, client);
+    bar.PaintInto(canvas, client);
+    EXPECT_EQ(CompareWithGolden("scrollbar_horizontal_hot_style" + std::to_string(style), CopyView(canvas.GetView()),
+                                kTolerance),
+              "");
+    bar.DestroyWindow();
+  }
+}
+
 // A window service host over the shot's host window, client area at the origin.
 class ShotServiceHost : public OffDrawGraphics::WindowServiceHost {
  public:

@@ -5,13 +5,16 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "ui/draw/CursorPic.h"
 #include "ui/draw/DefaultButton.h"
 #include "ui/draw/DecorativePics.h"
 #include "ui/draw/NightTradingPic.h"
+#include "ui/draw/NimbrelLogoFigures.h"
 #include "ui/draw/NimbrelLogoPic.h"
 #include "ui/draw/NullButton.h"
 #include "ui/draw/PathBuilder.h"
@@ -350,6 +353,11 @@ TEST(DecorativePicsGolden, AtSmallAndLargeSizes) {
       {"cursor_move_pointer_32", std::make_shared<CursorPic>(0xFF204080u, 2, true), 32, 32},
       {"cursor_resize_32x24", std::make_shared<CursorPic>(0xFF204080u, 0, false), 32, 24},
       {"cursor_cross_32", std::make_shared<CursorPic>(0xFF204080u, 3, false), 32, 32},
+      {"cursor_pointer_32", std::make_shared<CursorPic>(0xFF204080u, 4, true), 32, 32},
+      {"cursor_resize_v_32", std::make_shared<CursorPic>(0xFF204080u, 1, false), 32, 32},
+      {"cursor_move_32", std::make_shared<CursorPic>(0xFF204080u, 2, false), 32, 32},
+      {"cursor_resize_h_pointer_32", std::make_shared<CursorPic>(0xFF204080u, 0, true), 32, 32},
+      {"cursor_resize_v_pointer_32", std::make_shared<CursorPic>(0xFF204080u, 1, true), 32, 32},
       {"qzw_300x100", std::make_shared<QZWPic>(), 300, 100},
   };
   for (const auto& k : cases) {
@@ -401,6 +409,36 @@ TEST(NimbrelLogo, UnionBoxesPlacementAndMargins) {
     EXPECT_NEAR(p.x, k.x, 1e-9);
     EXPECT_NEAR(p.y, k.y, 1e-9);
     EXPECT_NEAR(p.width, k.width, 1e-9);
+  }
+}
+
+TEST(NimbrelLogo, TheFigureTableRunsPathCommandsWithTheirFillSides) {
+  std::map<LogoGroup, std::vector<const LogoFigure*>> groups;
+  std::set<char> kinds;
+  for (const LogoFigure& f : NimbrelLogoFigures()) {
+    groups[f.group].push_back(&f);
+    ASSERT_FALSE(f.commands.empty());
+    EXPECT_EQ(f.commands.front().op, 'M');
+    EXPECT_EQ(f.commands.back().op, 'z');
+    for (const LogoCommand& c : f.commands) kinds.insert(c.op);
+  }
+  EXPECT_EQ(kinds, (std::set<char>{'M', 'L', 'l', 'h', 'c', 's', 'm', 'z'}));
+  for (LogoGroup g : {LogoGroup::kSecondWordTwoLine, LogoGroup::kSecondWordOneLine}) {
+    ASSERT_EQ(groups[g].size(), 6u);
+    for (const LogoFigure* f : groups[g]) EXPECT_TRUE(!f->emblem && f->surround == 0);
+  }
+  for (LogoGroup g : {LogoGroup::kWordMarkTwoLine, LogoGroup::kWordMarkOneLine}) {
+    const std::vector<const LogoFigure*>& figures = groups[g];
+    ASSERT_EQ(figures.size(), 9u);
+    for (size_t i = 0; i < 7; ++i) EXPECT_EQ(figures[i]->surround, i == 2 ? 1 : 0) << i;
+    // The emblem last: the bar as five points, the wedge as three, each closed, filled on the other side.
+    const size_t points[] = {10, 6};
+    for (size_t i = 0; i < 2; ++i) {
+      const LogoFigure& e = *figures[7 + i];
+      EXPECT_TRUE(e.emblem && e.surround == 1);
+      ASSERT_EQ(e.commands.size(), 2u);
+      EXPECT_EQ(e.commands[0].values.size(), points[i]);
+    }
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "PngFile.h"
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/draw/TestPic.h"
@@ -48,6 +50,20 @@ TEST(WindowBorderPic, RoundedCornersAndTheFlatLookGolden) {
   }
   ClearUIStyleSettings();
   EXPECT_EQ(CompareWithGolden("window_border_pic", all, 1), "");
+}
+
+// A detached frame's border at its real size with square corners, in the bevelled and flat looks.
+TEST(WindowBorderPic, SquareCornersAtAFramesSizeGolden) {
+  for (int32_t style : {1, 3}) {
+    SCOPED_TRACE(style);
+    SetUIStyle(style);
+    WindowBorderPic p = MakeBorder(0);
+    p.captionHeight = 22;
+    p.borderWidth = 4;
+    p.Make(320, 200);
+    EXPECT_EQ(CompareWithGolden("window_border_r0_style" + std::to_string(style), CopyView(p.GetView()), 1), "");
+  }
+  ClearUIStyleSettings();
 }
 
 TEST(TestPic, ThreeArcsGolden) {

@@ -38,22 +38,31 @@ TEST(QVTimeWnd, EasternClockText) {
 TEST(QVTimeWnd, PaintLagReportsLongGapsOnce) {
   std::vector<std::function<void()>> posted;
   std::vector<std::string> logged;
-  auto stats = std::make_shared<PerformanceStatistics>([&](std::function<void()> f) { posted.push_back(std::move(f)); },
-                                                       [&](const std::string& name, const std::string& text) { logged.push_back(name + ": " + text); });
+  PerformanceStatistics::Options options;
+  options.post = [&](std::function<void()> f, int64_t) { posted.push_back(std::move(f)); };
+  options.log = [&](const std::string& category, const std::string& text) { logged.push_back(category + text); };
+  options.processCategories = false;
+  auto stats = std::make_shared<PerformanceStatistics>(std::move(options));
+  auto runPosted = [&] {
+    while (!posted.empty()) {
+      auto f = std::move(posted.front());
+      posted.erase(posted.begin());
+      f();
+    }
+  };
+  runPosted();  // the collector's own categories
   int64_t now = 1000000000;
   auto stat = std::make_shared<Stat_PaintLag>(stats, [&] { return now; });
   stats->AddCategory(stat);
   ASSERT_EQ(posted.size(), 1u);  // the category joins on the statistics strand
-  posted[0]();
-  posted.clear();
+  runPosted();
 
   stat->RecordPaint();  // the first paint always gives a sample (previous 0)
   ASSERT_NE(stat->Pending(), nullptr);
   EXPECT_EQ(stat->Pending()->previous, 0);
   ASSERT_EQ(posted.size(), 1u);
-  posted[0]();
-  posted.clear();
-  EXPECT_EQ(logged, (std::vector<std::string>{"PaintLag: 1s"}));
+  runPosted();
+  EXPECT_EQ(logged, (std::vector<std::string>{"Health:\n *\tPaintLag: 1s"}));
   EXPECT_EQ(stat->Pending(), nullptr);
 
   now += 200000000;
@@ -64,16 +73,16 @@ TEST(QVTimeWnd, PaintLagReportsLongGapsOnce) {
   now += 700000000;
   stat->RecordPaint();
   ASSERT_NE(stat->Pending(), nullptr);
-  EXPECT_EQ(stat->Pending()->Number(), 700000000);
+  EXPECT_EQ(stat->Pending()->Number(), 700000000u);
   EXPECT_EQ(stat->Pending()->Text(), "0.7s");
   EXPECT_EQ(posted.size(), 1u);
 
   now += 900000000;  // a second long gap before the collection runs replaces the sample
   stat->RecordPaint();
-  EXPECT_EQ(stat->Pending()->Number(), 900000000);
+  EXPECT_EQ(stat->Pending()->Number(), 900000000u);
   EXPECT_EQ(posted.size(), 1u);
-  posted[0]();
-  EXPECT_EQ(logged.back(), "PaintLag: 0.9s");
+  runPosted();
+  EXPECT_EQ(logged.back(), "Health:\n *\tPaintLag: 0.9s");
 }
 
 TEST(QVTimeWnd, MadeFromTheFrameLayoutTicksAndRegistersOnFirstPaint) {

@@ -1,0 +1,85 @@
+#pragma once
+// The hidden game window ("Tetris", offered with its right): the board drawn on the left and
+// a grid of three rows on the right (the score, this window's best, the user's best).
+#include <memory>
+
+#include "config/ValueAtomic.h"
+#include "runtime/Schedulable.h"
+#include "ui/devtools/TetrisGame.h"
+#include "ui/draw/DisplayElement.h"
+#include "ui/frame/Layout.h"
+#include "ui/grid/LayoutColumnedWnd2.h"
+#include "ui/grid/QVColumnedWnd2.h"
+#include "ui/grid/RowData.h"
+
+class QVTetrisWnd;
+
+namespace tetriscols {
+extern const ColumnIDPtr COL_KEY, COL_VALUE;
+}
+
+NB_WINDOW_KIND(QVTetrisWnd)
+
+// 400 x 410 points from (200, 0); "Key" and "Value".
+class LayoutTetrisWnd : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layout, LayoutTetrisWnd> {
+ public:
+  LayoutTetrisWnd();
+};
+
+namespace Tetris {
+// The board: a white field and the cells, with the level written at its corner.
+class DEEngine : public DisplayElement {
+ public:
+  explicit DEEngine(const TetrisGame& game);
+  void Draw(OffDrawGraphics::Canvas& canvas) override;
+
+ private:
+  const TetrisGame& game_;
+};
+}  // namespace Tetris
+
+class QVTetrisWndImpl {
+ public:
+  explicit QVTetrisWndImpl(QVTetrisWnd& window);
+  ~QVTetrisWndImpl();
+
+  void SetScore(int64_t points);
+  void AddPoints(int64_t points) { SetScore(score + points); }
+  void ShowNumber(const std::shared_ptr<RowData>& row, int64_t value);
+  void OnTick();
+
+  QVTetrisWnd& window;
+  TetrisGame game;
+  int64_t score = 0;
+  std::shared_ptr<Tetris::DEEngine> engine;
+  std::shared_ptr<RowData> scoreRow, windowHighRow, globalHighRow;
+  int64_t windowHighShown = -1, globalHighShown = -1;
+  ValueLong high{0};
+  Schedulable tick;
+};
+
+class QVTetrisWnd : public QVColumnedWnd2 {
+ public:
+  QVTetrisWnd();
+  ~QVTetrisWnd() override;
+
+  bool Create(std::shared_ptr<Layout> layout) override;
+  std::shared_ptr<Layout> GetLayout() override;
+  void LoadColumns() override;
+  RECT GetContentSize() override;
+  void UpdateWnd() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+  QVTetrisWndImpl& Impl() { return *impl_; }
+  // The board's width in pixels (the grid starts right of it).
+  static int32_t BoardWidth();
+
+ private:
+  std::unique_ptr<QVTetrisWndImpl> impl_;
+  std::shared_ptr<LayoutTetrisWnd> layout_;
+  bool loaded_ = false;
+};
+
+// Makes "Tetris" build this window from now on.
+void InstallTetrisWnd();
+QVWnd* NewQVTetrisWnd();

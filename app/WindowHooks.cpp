@@ -35,6 +35,8 @@
 #include "ui/grid/ColumnSpec.h"
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/SelectedRowSymbols.h"
+#include "ui/quote/QVL1SetupDlg.h"
+#include "ui/quote/QVL2SetupDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/login/QVFormPasswordChange2.h"
@@ -97,6 +99,8 @@ void InstallWindowHooks() {
   QVFormSmart07Orders::Register();  // the Super Smart tab
   QVFormRisersAndFallersHTML::Register();  // the Risers && Fallers tab
   QVFormMMBoxes2::Register();  // the MM Boxes tab
+  MMBoxesSetupDialogs::Installed().level1 = [] { QVL1SetupDlg::Open(); };
+  MMBoxesSetupDialogs::Installed().level2 = [] { QVL2SetupDlg::Open(); };
   QVFormCustomCommands2::Register();  // the Custom Orders tab
   OptionsDialogEnvironment& options = OptionsDialogEnvironment::Instance();
   options.commandMapped = [](const std::string& name) {

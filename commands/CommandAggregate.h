@@ -40,6 +40,7 @@ class CommandAggregate : public CommandTradingSimple {
   static const char* BidOfferText(int32_t bidOffer);
 
   std::vector<std::string>& Commands() { return commands_.value; }
+  const std::vector<std::string>& Commands() const { return commands_.value; }
   bool OverrideBid() const { return overrideBid_.value; }
   bool OverridePrice() const { return overridePrice_.value; }
   bool OverrideTif() const { return overrideTif_.value; }

@@ -55,6 +55,8 @@ class CommandCustom : public CommandTradingSimple {
   // The route text in effect, its venue (up to the first "-"), the order type code (after
   // it, else the venue) and the type part (after it, possibly empty).
   std::string RouteInEffect() const;
+  // The market shown for editing: "MM", or the one target's primary market when that is chosen.
+  std::string GetMarketText() const { return RouteInEffect(); }
   std::string Venue() const;
   std::string OrderTypeCode() const;
   std::string TypePart() const;

@@ -47,6 +47,23 @@ class CommandOEW : public CommandTradingSimple {
   bool TakesPrice() const { return takePrice_.value; }
   bool TakesSize() const { return takeSize_.value; }
   bool TakesTif() const { return takeTif_.value; }
+  // The editing form's setters: each stores and notifies only a change.
+  bool SetVisibility(char v) { return visibility_.Set(v, true); }
+  bool SetAddOnly(char v) { return addOnly_.Set(v, true); }
+  bool SetNoRoute(char v) { return noRoute_.Set(v, true); }
+  bool SetMM(std::string v) { return route_.Set(std::move(v), true); }
+  bool SetContra(std::string v) { return contra_.Set(std::move(v), true); }
+  bool SetOrderTypes(std::string v) { return orderTypes_.Set(std::move(v), true); }
+  bool SetSuperSmartName(std::string v) { return superSmartName_.Set(std::move(v), true); }
+  bool SetSend(bool v) { return send_.Set(v, true); }
+  bool SetTakesSide(bool v) { return takeSide_.Set(v, true); }
+  bool SetTakesMarket(bool v) { return takeMarket_.Set(v, true); }
+  bool SetTakesContra(bool v) { return takeContra_.Set(v, true); }
+  bool SetTakesInstructions(bool v) { return takeInstructions_.Set(v, true); }
+  bool SetTakesDisplay(bool v) { return takeDisplay_.Set(v, true); }
+  bool SetTakesPrice(bool v) { return takePrice_.Set(v, true); }
+  bool SetTakesSize(bool v) { return takeSize_.Set(v, true); }
+  bool SetTakesTif(bool v) { return takeTif_.Set(v, true); }
 
   // Set by the window once it sent the order of this command object.
   bool sent = false;

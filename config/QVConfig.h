@@ -330,6 +330,8 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   enum : unsigned { kShiftHeld = 1, kCtrlHeld = 2, kAltHeld = 4 };
   // Modifier keys held at the moment pick the built-in looks for "[Default Skin]".
   void ApplySkin(const std::string& name, unsigned heldModifiers = 0);
+  // The skin picked from a list, with the modifier keys held while it was picked.
+  void SelectSkinByName(const std::string& name, unsigned heldModifiers) { ApplySkin(name, heldModifiers); }
   void ApplySkinText(const std::string& text);
   std::string BuildSkinText() const;
   std::string GetSkinText(const std::string& name) const;

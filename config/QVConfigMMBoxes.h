@@ -105,6 +105,8 @@ class QVConfigMMBoxes : public QVConfigBase {
   // Derived state (never registered, stored or sent): the exchange code list. The layout the
   // root derives from the quote window settings texts is kept in its QuoteWindowSettings.
   std::list<std::string> exchangeCodes;
+  // The level 1 backgrounds (active, inactive) last stored by the level 1 set-up dialog.
+  rgb_color level1Background{}, level1InactiveBackground{};
 
   // The process-wide remove-crossed-quotes flag (quotes of the market data model, quote window),
   // set from "MMB_RemoveCrossedQuotes" after every announced change, whoever made it.

@@ -1,6 +1,7 @@
-// Chart studies over 1,000,000 one-minute bars: the full computation of each study, one bar
-// appended and one trade into the newest bar, beside plain one-pass loops of the same
-// formulas (running sums, no allocation in the loop) over the same closes.
+// Chart studies over 1,000,000 one-minute bars: the full computation of each study (stepping
+// through the bars, and over the chart's packed columns), one bar appended and one trade into
+// the newest bar, beside plain one-pass loops of the same formulas (running sums, no
+// allocation in the loop) over the same closes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -67,17 +68,41 @@ const SeriesParams kStudies[] = {Study(2, 20),  Study(3, 20),  Study(4, 20),    
                                  Study(7, 20),  Study(8, 20),  Study(10, 12, 26, 9), Study(11, 14), Study(12, 14, 3, 3),
                                  Study(13, 20), Study(14, 20), Study(21, 0)};
 
+const chartstudies::BarColumns& Columns() {
+  static const chartstudies::BarColumns columns = chartstudies::BarColumns::Of(Bars());
+  return columns;
+}
+
+// Second argument 1: over the chart's columns, made once per delivery for all its studies
+// (BM_BarColumns); 0: stepping through the bar records.
 void BM_StudyFull(benchmark::State& state) {
   const SeriesParams& p = kStudies[state.range(0)];
   const Chart& c = Bars();
+  const chartstudies::BarColumns* columns = state.range(1) ? &Columns() : nullptr;
   PlotablePtr s = chartstudies::MakeSeries(p);
   for (auto _ : state) {
-    s->Compute(c, 0, c.ElementCount());
+    s->Compute(c, 0, c.ElementCount(), nullptr, columns);
     benchmark::DoNotOptimize(s->CurrentValue(0));
   }
-  state.SetLabel(s->Label());
+  state.SetLabel(s->Label() + (columns ? " over the columns" : " stepping"));
 }
-BENCHMARK(BM_StudyFull)->DenseRange(0, 12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StudyFull)->ArgsProduct({benchmark::CreateDenseRange(0, 12, 1), {0, 1}})->Unit(benchmark::kMillisecond);
+
+// The columns of the million bars, once per delivery: made anew (argument 0), or filled into
+// the storage of the last delivery (1), as the chart window does.
+void BM_BarColumns(benchmark::State& state) {
+  chartstudies::BarColumns kept = chartstudies::BarColumns::Of(Bars());
+  for (auto _ : state) {
+    if (state.range(0)) {
+      kept.Fill(Bars());
+      benchmark::DoNotOptimize(kept.close.back());
+    } else {
+      benchmark::DoNotOptimize(chartstudies::BarColumns::Of(Bars()).close.back());
+    }
+  }
+  state.SetLabel(state.range(0) ? "refilled" : "made anew");
+}
+BENCHMARK(BM_BarColumns)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One bar appended (the former newest committed) and one trade into the newest bar.
 void BM_StudyAppendAndTrade(benchmark::State& state) {

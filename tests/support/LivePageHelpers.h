@@ -18,14 +18,17 @@ namespace nbtest {
 
 // Runs the script in the page (none when empty), then syncs the page until done() holds or a
 // minute has gone by.
-inline bool AfterPageScript(QVFormWindowsHtml& page, const std::string& script, const std::function<bool()>& done) {
-  if (!script.empty()) EvalScript(page.control, script);
+inline bool AfterPageScript(NBHTMLControlBase& control, const std::string& script, const std::function<bool()>& done) {
+  if (!script.empty()) EvalScript(control, script);
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   for (;;) {
-    page.control.Sync(10000);
+    control.Sync(10000);
     if (done()) return true;
     if (std::chrono::steady_clock::now() > end) return false;
   }
+}
+inline bool AfterPageScript(QVFormWindowsHtml& page, const std::string& script, const std::function<bool()>& done) {
+  return AfterPageScript(page.control, script, done);
 }
 
 // The window's picture once something dark is painted on it (not all one colour), saved as a

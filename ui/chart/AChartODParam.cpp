@@ -1,6 +1,11 @@
 #include "ui/chart/AChartODParam.h"
 
+#include <algorithm>
 #include <atomic>
+
+#include "ui/controls/Units.h"
+#include "ui/draw/TextMeasurer.h"
+#include "ui/draw/TriArrowPic.h"
 
 namespace {
 std::atomic<int64_t> g_generation{0};
@@ -34,6 +39,28 @@ AChartODParam::AChartODParam(std::string symbol, const AChartStyle& style, const
       summaryBoxY(summaryBoxY),
       generation(++g_generation) {
   ReadStudies(*this);
+  Measure();
+}
+
+void AChartODParam::Measure() {
+  OffDrawGraphics::TextMeasurer measurer(RECT{});
+  auto measured = [&](const std::string& face, double points, bool bold, bool italic) {
+    MeasuredFont m;
+    m.font = OffDrawGraphics::TextFont{face, std::max(1, PointsToPixels(points)), bold ? 700 : 400, italic, false};
+    const OffDrawGraphics::TextMetrics metrics = measurer.GetTextMetrics(&m.font);
+    m.height = std::max<int32_t>(1, metrics.tmHeight);
+    m.averageWidth = std::max<int32_t>(1, metrics.tmAveCharWidth);
+    return m;
+  };
+  labelFont = measured(style.axisFace, style.axisSize, style.axisBold, style.axisItalic);
+  textFont = measured(style.textFace, style.textSize, style.textBold, style.textItalic);
+  symbolFont = measured(style.symbolFace, style.symbolSize, style.symbolBold, style.symbolItalic);
+  const SIZE sample = measurer.GetTextExtent(std::string_view("88,888.88"), &labelFont.font);
+  valueLabelWidth = std::max(sample.cx + 2 * labelFont.averageWidth, 8 * labelFont.averageWidth);
+  labelRowHeight = std::max<int32_t>(sample.cy, labelFont.font.height) + std::max(1, labelFont.font.height / 14);
+  margin = SIZE{PointsToPixels(2), PointsToPixels(1)};
+  upArrow = OffDrawGraphics::TriArrowPic::GetShared(style.good, textFont.height, 0);
+  downArrow = OffDrawGraphics::TriArrowPic::GetShared(style.bad, textFont.height, 2);
 }
 
 AChartODParam::AChartODParam(const AChartODParam& o)
@@ -56,4 +83,12 @@ AChartODParam::AChartODParam(const AChartODParam& o)
       summaryBoxX(o.summaryBoxX),
       summaryBoxY(o.summaryBoxY),
       selectedName(o.selectedName),
+      labelFont(o.labelFont),
+      textFont(o.textFont),
+      symbolFont(o.symbolFont),
+      valueLabelWidth(o.valueLabelWidth),
+      labelRowHeight(o.labelRowHeight),
+      margin(o.margin),
+      upArrow(o.upArrow),
+      downArrow(o.downArrow),
       generation(++g_generation) {}

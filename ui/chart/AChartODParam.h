@@ -14,9 +14,12 @@
 #include "config/StyleText.h"
 #include "ui/chart/PlotParam.h"
 
+#include "platform/core/WinTypes.h"
+#include "ui/draw/TextRenderer.h"
+
 class ClickText;
 namespace OffDrawGraphics {
-struct TextFont;
+class TriArrowPic;
 }
 
 struct AChartODParam {
@@ -44,5 +47,20 @@ struct AChartODParam {
   bool showToolbar = false, showHeader = false, showButtons = false, showSummary = false;
   double summaryBoxX = 0, summaryBoxY = 0;
   std::string selectedName;  // the chart-parameter button the chart's parameters match
+
+  // The style's three fonts as measured when the record is made: the labels' (axes, legend,
+  // Fibonacci levels), the header's text and the symbol's.
+  struct MeasuredFont {
+    OffDrawGraphics::TextFont font;
+    int32_t height = 0, averageWidth = 0;
+  };
+  MeasuredFont labelFont, textFont, symbolFont;
+  int32_t valueLabelWidth = 0;  // the price axis column: a sample label and two characters
+  int32_t labelRowHeight = 0;   // the time axis row
+  SIZE margin{};                // two points wide, one high
+  // The header's tick arrows, as tall as its text: up in the good colour, down in the bad.
+  std::shared_ptr<OffDrawGraphics::TriArrowPic> upArrow, downArrow;
+  void Measure();
+
   int64_t generation = 0;
 };

@@ -12,6 +12,7 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/ConfigPic.h"
+#include "ui/draw/TriArrowPic.h"
 #include "ui/chart/ChartTools.h"
 #include "ui/chart/studies/StudyTexts.h"
 #include "ui/controls/Units.h"
@@ -119,7 +120,7 @@ Gridlines::Gridlines(OffDrawParamPaneRange pane, ChartColours colours, int32_t s
       vertical_(vertical),
       intraday_(intraday),
       session_(session) {
-  const double step = pane_.NiceStep(std::max(spacing, 8));
+  const double step = pane_.gridStep > 0 ? pane_.gridStep : pane_.NiceStep(std::max(spacing, 8));
   if (step > 0 && pane_.top > pane_.bottom) {
     // A floored first multiple: negative ranges get their lines too.
     for (double v = std::floor(pane_.bottom / step) * step; v <= pane_.top + 1e-9 && values.size() < 200; v += step)
@@ -312,7 +313,7 @@ void HideItem(LegendItem& item) {
 LegendLayer::LegendLayer(const ChartLayout& layout, std::vector<chartstudies::PlotablePtr> series,
                          std::vector<PlotParam::Ptr> params, const PlotParam::List& selected,
                          OffDrawGraphics::TextFont font, bool labelsRight, bool everyOne, PlotParam::List tools,
-                         int32_t periodCode, uint32_t background)
+                         int32_t periodCode, uint32_t background, uint32_t foreground)
     : DisplayElement(layout.PlotRect().left, layout.PlotRect().top, layout.PlotRect().right - layout.PlotRect().left,
                      layout.PlotRect().bottom - layout.PlotRect().top),
       layout_(layout),
@@ -324,7 +325,8 @@ LegendLayer::LegendLayer(const ChartLayout& layout, std::vector<chartstudies::Pl
       labelsRight_(labelsRight),
       everyOne_(everyOne),
       periodCode_(periodCode),
-      background_(background) {
+      background_(background),
+      buttonPicture_(std::make_shared<OffDrawGraphics::ConfigPic>(ButtonColour(foreground))) {
   InitProc();
   LayoutItems(layout_);
   // The window's buttons take their places from the lines as laid out now.
@@ -447,11 +449,12 @@ void LegendLayer::Draw(OffDrawGraphics::Canvas& canvas) {
     draw(item.title);
     for (DESummary& v : item.values) draw(v);
   }
-  // The edit buttons' faces where the window's buttons were placed.
+  // The edit buttons' pictures where the window's buttons were placed (their faces in every
+  // state are empty).
   for (const EditButton& b : buttons_) {
-    OffDrawGraphics::ConfigPic cog(ToArgb(0xFFFFFF));
-    cog.Make(b.rect.right - b.rect.left, b.rect.bottom - b.rect.top);
-    cog.ApplyWhole(canvas.GetView(), b.rect.left, b.rect.top);
+    const int32_t w = b.rect.right - b.rect.left, h = b.rect.bottom - b.rect.top;
+    if (buttonPicture_->GetWidth() != w || buttonPicture_->GetHeight() != h) buttonPicture_->Make(w, h);
+    buttonPicture_->ApplyWhole(canvas.GetView(), b.rect.left, b.rect.top);
   }
 }
 
@@ -577,6 +580,10 @@ std::string HeaderPaneLayer::Figures(const Level1Data& l1) {
 }
 
 void HeaderPaneLayer::Draw(OffDrawGraphics::Canvas& canvas) {
+  // In box mode the summaries float in their box over the panes; the header keeps its figures.
+  const std::vector<chartstudies::DataWindowItem> items = Summaries(host_, colours_.text);
+  const RECT box = SummaryBox(host_, items, canvas.Measurer());
+  if (!IsRectEmpty(box) && !IsRectEmpty(IntersectRect(box, canvas.GetRect()))) DrawSummaryBox(canvas, box, items);
   RECT overlap;
   if (!VisibleOverlap(canvas.GetRect(), overlap)) return;
   const RECT strip = Rect();
@@ -588,13 +595,27 @@ void HeaderPaneLayer::Draw(OffDrawGraphics::Canvas& canvas) {
                           RECT{strip.left + 4, strip.top, strip.right, strip.bottom}, 0, 1);
     figuresLeft = strip.left + 12 + symbolSize.cx;
   }
-  if (DrawSummaries(canvas, figuresLeft)) return;
+  if (IsRectEmpty(box) && DrawSummaries(canvas, figuresLeft)) return;
   std::shared_ptr<const Level1Data> l1 = host_.GetLevel1();
   if (!l1 || l1->symbol != symbol_) return;
   const double change = l1->previousClose != 0 ? l1->last - l1->previousClose : 0;
   const COLORREF colour = change > 1e-8 ? colours_.up : change < -1e-8 ? colours_.down : colours_.text;
-  canvas.DrawTextInRect(Figures(*l1), &font_, colour,
-                        RECT{figuresLeft, strip.top, strip.right, strip.bottom}, 0, 1);
+  std::string figures = Figures(*l1);
+  // The last price's tick arrow after it, as the drawing parameters made them.
+  const std::shared_ptr<const AChartODParam> param = host_.GetCrossHairs().param;
+  const std::shared_ptr<OffDrawGraphics::TriArrowPic> arrow =
+      !param ? nullptr : l1->tick == 'U' ? param->upArrow : l1->tick == 'D' ? param->downArrow : nullptr;
+  const std::string price = FormatPriceValue(l1->last, 1);
+  if (arrow && arrow->GetWidth() > 0 && figures.compare(0, price.size(), price) == 0) {
+    const int32_t width = canvas.Measurer().GetTextExtent(std::string_view(price), &font_).cx;
+    canvas.DrawTextInRect(price, &font_, colour, RECT{figuresLeft, strip.top, strip.right, strip.bottom}, 0, 1);
+    const int32_t x = figuresLeft + width + 2;
+    const int32_t y = strip.top + (strip.bottom - strip.top - arrow->GetHeight()) / 2;
+    arrow->ApplyWhole(canvas.GetView(), x, y);
+    figuresLeft = x + arrow->GetWidth();
+    figures.erase(0, price.size());
+  }
+  canvas.DrawTextInRect(figures, &font_, colour, RECT{figuresLeft, strip.top, strip.right, strip.bottom}, 0, 1);
 }
 
 std::vector<chartstudies::DataWindowItem> HeaderPaneLayer::Summaries(const NBAChartDraw& host, uint32_t colour) {
@@ -608,12 +629,99 @@ std::vector<chartstudies::DataWindowItem> HeaderPaneLayer::Summaries(const NBACh
   const int32_t count = std::min(pane->count, ElementCount(*pane->series) - pane->first);
   if (count <= 0) return {};
   const int32_t bar = std::clamp(loc ? loc->barIndex : count - 1, 0, count - 1);
+  // The price bar's values in the price study's line colour.
+  for (const PlotParam::Ptr& study : cross.param->studies)
+    if (auto* price = dynamic_cast<const PricePlotParam*>(study.get())) {
+      colour = price->LineColour();
+      break;
+    }
   std::vector<chartstudies::DataWindowItem> items = chartstudies::PriceDataWindowItems(
       pane->series->Element(static_cast<size_t>(pane->first + bar)), cross.param->params.period, pane->top, colour);
   for (const chartstudies::PlotablePtr& series : host.plotables)
     if (series)
       for (chartstudies::DataWindowItem& item : series->DataWindowItems(static_cast<size_t>(bar))) items.push_back(std::move(item));
   return items;
+}
+
+namespace {
+// The box's value column: ".0000" and "00" in the header font, each with half a character more.
+struct BoxMetrics {
+  int32_t h, columnWidth, pairWidth, lineHeight;
+  BoxMetrics(OffDrawGraphics::TextMeasurer& m, const OffDrawGraphics::TextFont& font) {
+    h = std::max<int32_t>(1, m.GetTextMetrics(&font).tmAveCharWidth);
+    const SIZE column = m.GetTextExtent(std::string_view(".0000"), &font);
+    const SIZE pair = m.GetTextExtent(std::string_view("00"), &font);
+    columnWidth = column.cx + h / 2;
+    pairWidth = pair.cx + h / 2;
+    lineHeight = std::max<int32_t>(1, static_cast<int32_t>(column.cy) * 7 / 6);
+  }
+};
+}  // namespace
+
+RECT HeaderPaneLayer::SummaryBox(const NBAChartDraw& host, const std::vector<chartstudies::DataWindowItem>& items,
+                                 OffDrawGraphics::TextMeasurer& measurer) {
+  const OffDrawParamCrossHairs cross = host.GetCrossHairs();
+  if (items.empty() || !cross.layout || !cross.param || !cross.param->shared.summariesInInfoBox) return RECT{};
+  const ChartLayout& layout = *cross.layout;
+  const OffDrawGraphics::TextFont& font = layout.headerFont;
+  const BoxMetrics m(measurer, font);
+  int32_t width = 0;
+  for (const chartstudies::DataWindowItem& item : items) {
+    const int32_t label = measurer.GetTextExtent(std::string_view(item.label + ":"), &font).cx;
+    const int32_t whole = measurer.GetTextExtent(std::string_view(item.whole), &font).cx;
+    // A value without decimals (the bar's time) ends a "00" before the right edge.
+    width = std::max(width, item.fraction.empty() ? label + 2 * m.h + whole + m.pairWidth
+                                                  : label + m.h + whole + m.h + m.columnWidth);
+  }
+  const int32_t height = static_cast<int32_t>(items.size()) * m.lineHeight;
+  const POINT at = SummaryBoxPlace(layout, cross.param->summaryBoxX, cross.param->summaryBoxY);
+  return RECT{at.x, at.y, at.x + width, at.y + height};
+}
+
+POINT HeaderPaneLayer::SummaryBoxPlace(const ChartLayout& layout, double relX, double relY) {
+  // The room beside the symbol entry, the position as fractions of it (halves away from zero).
+  const int32_t entryWidth = layout.symbolBox.right - layout.symbolBox.left;
+  const int32_t entryHeight = layout.symbolBox.bottom - layout.symbolBox.top;
+  const int32_t clientWidth = layout.client.right - layout.client.left;
+  const int32_t clientHeight = layout.client.bottom - layout.client.top;
+  const int32_t x = static_cast<int32_t>(std::lround((clientWidth - entryWidth) * std::max(0.0, relX)));
+  const int32_t y = static_cast<int32_t>(std::lround((clientHeight - entryHeight) * std::max(0.0, relY))) + entryHeight;
+  return POINT{layout.client.left + x, layout.client.top + y};
+}
+
+std::pair<double, double> HeaderPaneLayer::DragBox(const ChartLayout& layout, POINT grab, POINT press, POINT drag) {
+  const int32_t entryWidth = layout.symbolBox.right - layout.symbolBox.left;
+  const int32_t entryHeight = layout.symbolBox.bottom - layout.symbolBox.top;
+  const int32_t clientWidth = layout.client.right - layout.client.left;
+  const int32_t clientHeight = layout.client.bottom - layout.client.top;
+  const int32_t freeWidth = clientWidth - entryWidth, freeHeight = clientHeight - entryHeight;
+  const int32_t gx = grab.x - layout.client.left, gy = grab.y - layout.client.top;
+  const int32_t x = std::max(0, std::min(freeWidth, gx + drag.x - press.x));
+  const int32_t y = std::max(0, std::min(clientHeight - 3 * entryHeight, gy + drag.y - press.y - entryHeight));
+  return {x / static_cast<double>(freeWidth < 2 ? 1 : freeWidth), y / static_cast<double>(freeHeight < 2 ? 1 : freeHeight)};
+}
+
+void HeaderPaneLayer::DrawSummaryBox(OffDrawGraphics::Canvas& canvas, RECT box,
+                                     const std::vector<chartstudies::DataWindowItem>& items) {
+  const BitsView view = canvas.GetView();
+  view.FillRect(box, ToArgb(GraphicsUnits::BlendRgb(6.0 / 7, colours_.background, colours_.text)));
+  view.FrameRect(box, std::max(1, DpiPoints::ToPixels(1.0)),
+                 ToArgb(GraphicsUnits::BlendRgb(0.75, colours_.background, colours_.text)), kUnboundedClip);
+  const BoxMetrics m(canvas.Measurer(), font_);
+  const int32_t column = box.right - m.columnWidth;
+  int32_t top = box.top;
+  for (const chartstudies::DataWindowItem& item : items) {
+    const RECT line{box.left, top, box.right, top + m.lineHeight};
+    canvas.DrawTextInRect(item.label + ": ", &font_, item.colour, RECT{line.left + m.h, line.top, column, line.bottom}, 0, 1);
+    if (!item.fraction.empty()) {
+      canvas.DrawTextInRect(item.whole, &font_, item.colour, RECT{line.left, line.top, column, line.bottom}, 2, 1);
+      canvas.DrawTextInRect("." + item.fraction, &font_, item.colour, RECT{column, line.top, line.right, line.bottom}, 0, 1);
+    } else {
+      canvas.DrawTextInRect(item.whole, &font_, item.colour, RECT{line.left, line.top, line.right - m.pairWidth, line.bottom},
+                            2, 1);
+    }
+    top += m.lineHeight;
+  }
 }
 
 bool HeaderPaneLayer::DrawSummaries(OffDrawGraphics::Canvas& canvas, int32_t left) {

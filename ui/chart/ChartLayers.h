@@ -14,6 +14,7 @@
 
 #include "ui/chart/ChartLayout.h"
 #include "ui/chart/NBAChartDraw.h"
+#include "ui/draw/TextMeasurer.h"
 #include "ui/chart/studies/BarPainters.h"
 #include "ui/chart/studies/Plotable.h"
 #include "ui/draw/DESummary.h"
@@ -100,7 +101,9 @@ class LegendLayer : public DisplayElement {
   LegendLayer(const ChartLayout& layout, std::vector<chartstudies::PlotablePtr> series,
               std::vector<PlotParam::Ptr> params, const PlotParam::List& selected, OffDrawGraphics::TextFont font,
               bool labelsRight, bool everyOne = true, PlotParam::List tools = {}, int32_t periodCode = 8,
-              uint32_t background = 0);
+              uint32_t background = 0, uint32_t foreground = 0xFFFFFF);
+  // The colour of the edit buttons' picture: the foreground at alpha 240.
+  static GraphicsUnits::argb_color ButtonColour(uint32_t foreground) { return ToPremultipliedARGB(foreground, 240); }
   // One item per study and tool: studies first in their order, tools after them last first.
   void InitProc();
   // Fills and places every item for the geometry and the newest values.
@@ -127,6 +130,7 @@ class LegendLayer : public DisplayElement {
   bool labelsRight_, everyOne_;
   int32_t periodCode_;
   uint32_t background_;
+  std::shared_ptr<OffDrawGraphics::BitmapBits> buttonPicture_;
   RECT bounds_{};
 };
 
@@ -169,11 +173,24 @@ class HeaderPaneLayer : public DisplayElement {
   // The figures shown right of the symbol, from a level-1 record.
   static std::string Figures(const Level1Data& l1);
   // With the crosshair on or the summaries shown: the price bar's and every study's values
-  // of the bar under the pointer, which the header shows in place of the figures.
+  // of the bar under the pointer, which the header shows in place of the figures; the price
+  // bar's in the price study's line colour (`colour` without a price study).
   static std::vector<chartstudies::DataWindowItem> Summaries(const NBAChartDraw& host, uint32_t colour);
+  // Where the summaries go when the chart puts them in a box ("Info Box"): a box as wide as
+  // its widest entry and a line per entry, at the saved position (fractions of the room
+  // beside the symbol entry); empty otherwise or without summaries.
+  static RECT SummaryBox(const NBAChartDraw& host, const std::vector<chartstudies::DataWindowItem>& items,
+                         OffDrawGraphics::TextMeasurer& measurer);
+  // The box's top left corner for a saved position (client coordinates).
+  static POINT SummaryBoxPlace(const ChartLayout& layout, double relX, double relY);
+  // The saved position of a box grabbed at `grab` and dragged from `press` to `drag`: kept in
+  // the room beside the symbol entry, and from the entry's height to three entries above the
+  // bottom.
+  static std::pair<double, double> DragBox(const ChartLayout& layout, POINT grab, POINT press, POINT drag);
 
  private:
   bool DrawSummaries(OffDrawGraphics::Canvas& canvas, int32_t left);
+  void DrawSummaryBox(OffDrawGraphics::Canvas& canvas, RECT box, const std::vector<chartstudies::DataWindowItem>& items);
 
   const NBAChartDraw& host_;
   std::string symbol_;

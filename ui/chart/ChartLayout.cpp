@@ -43,11 +43,47 @@ int32_t OffDrawParamPaneRange::BarToX(int32_t element) const {
 
 double OffDrawParamPaneRange::NiceStep(int32_t spacing) const {
   const int32_t height = rect.bottom - rect.top;
-  if (height <= 0 || std::abs(top - bottom) < 1e-8) return 1000;
-  const double raw = spacing * (top - bottom) / height;
-  const double p = std::pow(10.0, std::floor(std::log10(raw)));
-  const double m = raw / p;
-  return p * (m < 2.00000001 ? 2 : m < 2.50000001 ? 2.5 : m < 5.00000001 ? 5 : 10);
+  if (height <= 0) return 1000;
+  return chartstudies::NiceGridStep(top, bottom, spacing, height);
+}
+
+void OffDrawParamPaneRange::SetGridSteps(int32_t spacing) {
+  const int32_t height = rect.bottom - rect.top;
+  gridStep = NiceStep(spacing);
+  fineStep = NiceStep(height + 1);
+  if (!(top - bottom > 0)) {
+    fineRemainder = gridRemainder = -1;
+    return;
+  }
+  // In ten-thousandths; floored so that the remainder of a negative top is not negative.
+  const int64_t m = std::llround(top * 10000);
+  auto remainder = [m](double step) {
+    const int64_t s = std::max<int64_t>(1, std::llround(step * 10000));
+    return static_cast<double>(((m % s) + s) % s) / 10000;
+  };
+  fineRemainder = remainder(fineStep);
+  gridRemainder = remainder(gridStep);
+}
+
+int32_t OffDrawParamPaneRange::PixelOffset(double distance) const {
+  const double span = top - bottom;
+  if (!(span != 0)) return 0;
+  return static_cast<int32_t>(std::lround(std::clamp((rect.bottom - rect.top) * distance / span, -1e9, 1e9)));
+}
+
+RECT OffDrawParamPaneRange::LastBarsRect(int32_t bars) const {
+  RECT r = rect;
+  if (bars <= 0) {
+    r.left = r.right;
+  } else if (bars > 2) {
+    r.left = rect.left + static_cast<int32_t>(static_cast<int64_t>(bars - 2) * plotWidth / bars);
+  }
+  return r;
+}
+
+bool OffDrawParamPaneRange::GeometryDiffers(const OffDrawParamPaneRange& o) const {
+  return rect.right - rect.left != o.rect.right - o.rect.left || rect.bottom - rect.top != o.rect.bottom - o.rect.top ||
+         top != o.top || bottom != o.bottom;
 }
 
 int64_t BarPeriodTicks(int32_t periodCode) {
@@ -129,9 +165,6 @@ RECT ChartLayout::PlotRect() const {
 
 namespace {
 
-OffDrawGraphics::TextFont FontOf(const std::string& face, double points, bool bold, bool italic) {
-  return OffDrawGraphics::TextFont{face, std::max(1, PointsToPixels(points)), bold ? 700 : 400, italic, false};
-}
 
 double Round4(double v) { return std::round(v * 10000) / 10000; }
 
@@ -173,14 +206,16 @@ SpikeBand MakeSpikeBand(const MsgHistChart* series, int32_t first, int32_t count
 }
 
 ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr<const MsgHistChart> series,
-                        const std::vector<chartstudies::PlotablePtr>* studies, const chartstudies::RollingBand* liveBand) {
+                        const std::vector<chartstudies::PlotablePtr>* studies, const chartstudies::RollingBand* liveBand,
+                        const std::vector<double>* orderPrices) {
   ChartLayout out;
   out.client = client;
   const AChartStyle& style = param.style;
-  out.symbolFont = FontOf(style.symbolFace, style.symbolSize, style.symbolBold, style.symbolItalic);
-  out.headerFont = FontOf(style.textFace, style.textSize, style.textBold, style.textItalic);
-  out.labelFont = FontOf(style.axisFace, style.axisSize, style.axisBold, style.axisItalic);
-  out.labelHeight = out.labelFont.height + 4;
+  // The fonts as the drawing parameters measured them.
+  out.symbolFont = param.symbolFont.font;
+  out.headerFont = param.textFont.font;
+  out.labelFont = param.labelFont.font;
+  out.labelHeight = param.labelRowHeight;
   OffDrawGraphics::TextMeasurer measurer(RECT{});
 
   RECT area = client;
@@ -211,8 +246,7 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
     out.buttonStrip = RECT{area.left, area.bottom - (out.headerFont.height + 8), area.right, area.bottom};
     area.bottom = out.buttonStrip.top;
   }
-  const int32_t axisWidth =
-      style.showylabels ? measurer.GetTextExtent(std::string_view("88,888.88"), &out.labelFont).cx + 10 : 0;
+  const int32_t axisWidth = style.showylabels ? param.valueLabelWidth : 0;
   const int32_t timeHeight = style.showxlabels ? out.labelHeight : 0;
   RECT plot{area.left, area.top, area.right - axisWidth, area.bottom - timeHeight};
   if (plot.right < plot.left) plot.right = plot.left;
@@ -281,6 +315,10 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
     hi = std::max(hi, ranges[1].max);
     lo = std::min(lo, ranges[1].min);
   }
+  // The shown orders' lines stay in view, as a price-pane study's values do.
+  if (orderPrices && hi >= lo && !style.scaletopriceonly)
+    for (double p : *orderPrices)
+      if (std::isfinite(p) && p > 0) hi = std::max(hi, p), lo = std::min(lo, p);
   if (hi < lo) hi = 1, lo = 0;
   const double mid = (hi + lo) / 2 + param.priceOffset;
   const double half = std::max((hi - lo) / 2 * param.priceScale, 0.005);
@@ -310,6 +348,7 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
     out.panes.push_back(p);
   }
   out.panes.back().rect.bottom = plot.bottom;
+  for (auto& p : out.panes) p.SetGridSteps(std::max(8, out.labelHeight * 2));
   for (const auto& p : out.panes) {
     OffDrawParamPaneRange axis = p;
     axis.rect = RECT{plot.right, p.rect.top, area.right, p.rect.bottom};

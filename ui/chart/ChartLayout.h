@@ -32,8 +32,21 @@ struct OffDrawParamPaneRange {
   // The centre of the element's slot (element = index into the series' elements).
   int32_t BarToX(int32_t element) const;
   int32_t SlotWidth() const;
-  // The grid step for at least `spacing` pixels between lines: 1, 2, 2.5 or 5 times a power of ten.
+  // The grid step for at least `spacing` pixels between lines: 2, 2.5, 5 or 10 times a power of ten.
   double NiceStep(int32_t spacing) const;
+
+  // Gridline steps: the step of lines `spacing` pixels apart and the finest step (one pixel),
+  // with the top value's remainders by each (floored, so a pane below zero has its lines;
+  // -1 when the range is not positive).
+  double fineStep = 0, gridStep = 0, fineRemainder = -1, gridRemainder = -1;
+  void SetGridSteps(int32_t spacing);
+  // A distance in values as pixels of this pane's height.
+  int32_t PixelOffset(double distance) const;
+  // The strip holding the newest two of `bars` bars in view: from the newest-but-one's slot
+  // to the pane's right (the whole pane up to two bars; none without bars).
+  RECT LastBarsRect(int32_t bars) const;
+  // True when the size or the value range differs.
+  bool GeometryDiffers(const OffDrawParamPaneRange& other) const;
 };
 
 struct ChartLayout {
@@ -101,8 +114,10 @@ SpikeBand MakeSpikeBand(const HistChartMessages::MsgHistChart* series, int32_t f
 // The studies' series, computed over the elements in view, place the lower panes (2, 5, 3,
 // each present while one of its series has a value) and widen the ranges of their panes.
 // With spike correction the bars' highs and lows widen the price range only within the spike
-// band, the newest bar's also within the band of the last live prices.
+// band, the newest bar's also within the band of the last live prices. The prices of the
+// orders shown widen the price range too (not when it is scaled to the price alone).
 ChartLayout LayoutChart(RECT client, const AChartODParam& param,
                         std::shared_ptr<const HistChartMessages::MsgHistChart> series,
                         const std::vector<chartstudies::PlotablePtr>* studies = nullptr,
-                        const chartstudies::RollingBand* liveBand = nullptr);
+                        const chartstudies::RollingBand* liveBand = nullptr,
+                        const std::vector<double>* orderPrices = nullptr);

@@ -171,6 +171,35 @@ std::vector<ChartOrder> PickByPrice(const std::vector<ChartOrder>& shown, const 
   return out;
 }
 
+bool PositionInBand(const PositionSnapshot& position, double priceA, double priceB) {
+  const double p = PositionPrice(position);
+  return position.shares != 0 && std::min(priceA, priceB) <= p && p <= std::max(priceA, priceB);
+}
+
+std::vector<OrderLegendEntry> OrdersLegend(const std::vector<ChartOrder>& shown, const std::vector<int32_t>& queue,
+                                           const PositionSnapshot& position, const OrdersPlotParam::Spec& spec,
+                                           double dragDelta, const std::function<double(double, bool)>& round) {
+  std::vector<OrderLegendEntry> out;
+  if (position.selected && position.shares != 0) {
+    // The cost basis to the symbol's step: down for a long position, up for a short one.
+    const double value = round ? round(PositionPrice(position), position.shares > 0) : PositionPrice(position);
+    out.push_back({value, OverlayPriceText(value), 0x808080});
+  }
+  for (int32_t number : queue)
+    for (const ChartOrder& o : shown) {
+      if (o.orderNumber != number) continue;
+      // A working order shows where a drag would move it: down to the step for a buy, up for a sell.
+      const double moved = o.price + (o.activeShares != 0 ? dragDelta : 0);
+      const double value = round ? round(moved, o.buy) : moved;
+      const bool part = !o.executions.empty() || o.executedShares != 0;
+      const uint32_t colour = o.buy ? (part ? spec.partBuyColour : spec.buyColour)
+                                    : (part ? spec.partSellColour : spec.sellColour);
+      out.push_back({value, OverlayPriceText(value), colour});
+      break;
+    }
+  return out;
+}
+
 int64_t NextBarTime(int64_t time, int32_t periodCode) { return NextBarStart(time, periodCode); }
 
 std::string OverlayPriceText(double price) { return DecimalsText(price, 4); }
@@ -297,9 +326,10 @@ void OrdersPlotLayer::Draw(OffDrawGraphics::Canvas& canvas) {
     const bool working = position_.hasOrders;
     const uint32_t c = position_.shares > 0 ? (working ? spec_.partBuyColour : spec_.buyColour)
                                             : (working ? spec_.partSellColour : spec_.sellColour);
-    const double w = PositionWidth(false);
+    const double w = PositionWidth(position_.selected);
     HorizontalLine(full, paneClip, price->rect.left, price->rect.right, price->ValueToYExact(PositionPrice(position_)), w,
-                   spec_.positionStroke, 5 * positionWidth_ * GetScreenDpi() / 96, ToPremultipliedARGB(c, 240));
+                   spec_.positionStroke, 5 * positionWidth_ * GetScreenDpi() / 96,
+                   ToPremultipliedARGB(c, position_.selected ? 255 : 240));
   }
   const double d = DragDelta();
   auto moving = [&](const ChartOrder& o) {
@@ -313,8 +343,8 @@ void OrdersPlotLayer::Draw(OffDrawGraphics::Canvas& canvas) {
     if (moving(o)) DrawLabels(canvas, *price, o, d);
     DrawLabels(canvas, *price, o, 0);
   }
-  if (showPosition && position_.picked) {
-    const double w = PositionWidth(false);
+  if (showPosition && (position_.picked || position_.selected)) {
+    const double w = PositionWidth(position_.selected);
     const int32_t yl = static_cast<int32_t>(std::lround(price->ValueToYExact(PositionPrice(position_)) - w / 2));
     if (yl > price->rect.top && yl + static_cast<int32_t>(std::ceil(w)) < price->rect.bottom) {
       const OffDrawGraphics::TextMetrics metrics = canvas.Measurer().GetTextMetrics(&layout_->labelFont);

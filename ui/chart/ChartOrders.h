@@ -45,6 +45,23 @@ std::vector<ChartOrder> ShownOrders(const std::vector<ChartOrder>& orders, const
 std::vector<ChartOrder> PickByPrice(const std::vector<ChartOrder>& shown, const PositionSnapshot& position,
                                     double priceA, int64_t timeA, double priceB, int64_t timeB, OrderPicks& picks);
 
+// True when the position has shares and its price lies between the two prices (bounds
+// included): a click there selects it.
+bool PositionInBand(const PositionSnapshot& position, double priceA, double priceB);
+
+// The overlay's legend values: the selected position first (grey, its cost basis), then the
+// selected orders in the order they were selected, each in its side's colour (the partial
+// one once it has fills) at its price moved by a drag when it is working. round(price, down)
+// takes a price to the symbol's step (null: unrounded).
+struct OrderLegendEntry {
+  double value;
+  std::string text;
+  uint32_t colour;
+};
+std::vector<OrderLegendEntry> OrdersLegend(const std::vector<ChartOrder>& shown, const std::vector<int32_t>& queue,
+                                           const PositionSnapshot& position, const OrdersPlotParam::Spec& spec,
+                                           double dragDelta, const std::function<double(double, bool)>& round = {});
+
 // The start of the bar after the one holding `time` for a period code.
 int64_t NextBarTime(int64_t time, int32_t periodCode);
 

@@ -448,6 +448,16 @@ void ToolLinesLayer::DrawFibonacci(OffDrawGraphics::Canvas& canvas, const OffDra
   }
 }
 
+void DrawToolHandle(const BitsView& view, double x, double y, GraphicsUnits::argb_color colour) {
+  const int32_t r = DpiPoints::ToPixels(2.5), w = DpiPoints::ToPixels(1.0);
+  const int32_t cx = static_cast<int32_t>(std::lround(std::clamp(x, -1e6, 1e6)));
+  const int32_t cy = static_cast<int32_t>(std::lround(std::clamp(y, -1e6, 1e6)));
+  const RECT square{cx - r, cy - r, cx + r, cy + r};
+  view.BlendRect(IntersectRect(square, view.GetBounds()), colour);
+  view.BlendFrame(RECT{square.left - w, square.top - w, square.right + w, square.bottom + w}, w,
+                  GraphicsUnits::BlendRgb(0.75, colour, 0), kUnboundedClip);
+}
+
 void ToolLinesLayer::DrawChannel(OffDrawGraphics::Canvas& canvas, const OffDrawParamPaneRange& pane,
                                  const LRCPlotParam& channel, bool selected, int32_t dragBars) {
   BitsView view;
@@ -461,11 +471,10 @@ void ToolLinesLayer::DrawChannel(OffDrawGraphics::Canvas& canvas, const OffDrawP
     const std::vector<ToolSegment> segments = ChannelSegments(f, pane);
     for (size_t i = 0; i < segments.size(); ++i)
       DrawSegment(view, clip, segments[i], width, i == 0 ? 0 : 2, colour);
+    // Handles at both ends of the middle line, whether or not they lie in the pane.
     if (selected && !segments.empty())
-      for (const auto& [x, y] : {std::pair{segments[0].x0, segments[0].y0}, std::pair{segments[0].x1, segments[0].y1}}) {
-        const int32_t cx = static_cast<int32_t>(std::lround(x)) - clip.left, cy = static_cast<int32_t>(std::lround(y)) - clip.top;
-        view.FrameRect(RECT{cx - 3, cy - 3, cx + 4, cy + 4}, 1, colour, kUnboundedClip);
-      }
+      for (const auto& [x, y] : {std::pair{segments[0].x0, segments[0].y0}, std::pair{segments[0].x1, segments[0].y1}})
+        DrawToolHandle(canvas.GetView(), x, y, colour);
   };
   draw(fit);
   if (dragBars != 0 && fit.valid)
@@ -473,10 +482,11 @@ void ToolLinesLayer::DrawChannel(OffDrawGraphics::Canvas& canvas, const OffDrawP
 }
 
 void ToolLinesLayer::DrawFilledTool(const BitsView& view, RECT clip, const OffDrawParamPaneRange& pane,
-                                    const TrendlinePlotParam::Spec& spec, bool selected, uint32_t alpha) const {
+                                    const TrendlinePlotParam::Spec& spec, bool selected, uint32_t alpha, double dx,
+                                    double dy) const {
   const ChartXMapping mapping(pane, periodCode_);
-  const double x1 = mapping.XOfTime(spec.firstTime), x2 = mapping.XOfTime(spec.secondTime);
-  const double y1 = pane.ValueToYExact(spec.firstPrice), y2 = pane.ValueToYExact(spec.secondPrice);
+  const double x1 = mapping.XOfTime(spec.firstTime) + dx, x2 = mapping.XOfTime(spec.secondTime) + dx;
+  const double y1 = pane.ValueToYExact(spec.firstPrice) + dy, y2 = pane.ValueToYExact(spec.secondPrice) + dy;
   const RECT& r = pane.rect;
   const GraphicsUnits::argb_color h = ToPremultipliedARGB(spec.colour, alpha);
   // The pen: 0.875 of a point a width step, one step more while selected.
@@ -527,21 +537,40 @@ void ToolLinesLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   const std::shared_ptr<const MouseLoc> mouse = host_.GetMouseLocation();
   const std::shared_ptr<const MouseLoc> press = host_.GetPressLocation(), drag = host_.GetDragLocation();
   const bool moving = mouse && press && drag && (mouse->flags & MouseLoc::kDragging);
-  auto draw = [&](const TrendlinePlotParam::Spec& spec, bool marked) {
+  // One figure shifted by (dx, dy) pixels, with its anchors' handles while marked (bands have none).
+  auto draw = [&](const TrendlinePlotParam::Spec& spec, bool marked, double dx, double dy) {
     const OffDrawParamPaneRange* pane = ToolPane(*layout_, spec.pane);
-    if (!pane) return;
+    if (!pane || !pane->series) return;
     BitsView paneView;
     RECT paneClip;
     if (!ClippedView(canvas, pane->rect, paneView, paneClip)) return;
     // Opaque while selected, else at alpha 240.
     const uint32_t alpha = marked ? 255 : 240;
     const GraphicsUnits::argb_color h = ToPremultipliedARGB(spec.colour, alpha);
+    const ChartXMapping mapping(*pane, periodCode_);
+    const double ax = mapping.XOfTime(spec.firstTime) + dx, bx = mapping.XOfTime(spec.secondTime) + dx;
+    const double ay = pane->ValueToYExact(spec.firstPrice) + dy, by = pane->ValueToYExact(spec.secondPrice) + dy;
+    double left = std::min(ax, bx), right = std::max(ax, bx), top = std::min(ay, by), bottom = std::max(ay, by);
     if (spec.kind == 3 || spec.kind == 4 || spec.kind == 6 || spec.kind == 7) {
-      DrawFilledTool(canvas.GetView(), paneClip, *pane, spec, marked, alpha);
-      return;
+      DrawFilledTool(canvas.GetView(), paneClip, *pane, spec, marked, alpha, dx, dy);
+    } else {
+      const std::vector<ToolSegment> segments = ToolSegments(spec, *layout_, periodCode_);
+      for (size_t i = 0; i < segments.size(); ++i) {
+        ToolSegment s = segments[i];
+        s.x0 += dx, s.x1 += dx, s.y0 += dy, s.y1 += dy;
+        DrawSegment(paneView, paneClip, s, spec.width + (marked ? 1 : 0), spec.stroke, h);
+        if (i == 0) left = std::min(s.x0, s.x1), right = std::max(s.x0, s.x1), top = std::min(s.y0, s.y1), bottom = std::max(s.y0, s.y1);
+      }
     }
-    for (const ToolSegment& s : ToolSegments(spec, *layout_, periodCode_))
-      DrawSegment(paneView, paneClip, s, spec.width + (marked ? 1 : 0), spec.stroke, h);
+    if (!marked || spec.kind == 3 || spec.kind == 4) return;
+    // A handle shows where it meets the line's box: the drawn ends grown by the pen, inside the pane.
+    const int32_t pen = static_cast<int32_t>(std::lround((spec.width * 0.875 + 0.875) * GetScreenDpi() / 96)) + 1;
+    const double boxLeft = std::max<double>(left - pen, pane->rect.left), boxRight = std::min<double>(right + pen, pane->rect.right);
+    const double boxTop = std::max<double>(top - pen, pane->rect.top), boxBottom = std::min<double>(bottom + pen, pane->rect.bottom);
+    const double r = DpiPoints::ToPixels(2.5);
+    for (const auto& [x, y] : {std::pair{ax, ay}, std::pair{bx, by}})
+      if (x + r > boxLeft && x - r < boxRight && y + r > boxTop && y - r < boxBottom)
+        DrawToolHandle(canvas.GetView(), x, y, h);
   };
   const OffDrawParamPaneRange* price = layout_->Pane(1);
   const double fibOffset = moving && press->pane == 1 && drag->pane == 1 ? drag->paneValue[1] - press->paneValue[1] : 0;
@@ -565,12 +594,10 @@ void ToolLinesLayer::Draw(OffDrawGraphics::Canvas& canvas) {
     }
     auto* tool = dynamic_cast<const TrendlinePlotParam*>(p.get());
     if (!tool) continue;
-    if (marked && moving) {
-      if (std::shared_ptr<TrendlinePlotParam> moved = MovedTool(*tool, *press, *drag, *layout_, periodCode_))
-        draw(moved->Read(), true);
-      continue;
-    }
-    draw(tool->Read(), marked);
+    // While dragged, the figure stays and its copy follows the pointer.
+    draw(tool->Read(), marked, 0, 0);
+    if (marked && moving && (drag->x != press->x || drag->y != press->y))
+      draw(tool->Read(), true, drag->x - press->x, drag->y - press->y);
   }
   if (NBAChartDraw::ToolPtr preview = host_.GetTrendlinePreview()) {
     // The tool being placed: Fibonacci lines and channels from the two points of the preview.
@@ -580,7 +607,7 @@ void ToolLinesLayer::Draw(OffDrawGraphics::Canvas& canvas) {
     else if (price && price->series && (f & (MouseLoc::kChannelFirst | MouseLoc::kChannelSecond)))
       DrawChannel(canvas, *price, *ChannelFromPoints(preview->Read()), true, 0);
     else
-      draw(preview->Read(), false);
+      draw(preview->Read(), true, 0, 0);
   }
   if (std::shared_ptr<const NBAChartDraw::ToolList> zoom = host_.GetZoomPreview()) {
     for (const NBAChartDraw::ToolPtr& band : *zoom) {

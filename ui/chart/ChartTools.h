@@ -98,8 +98,13 @@ void ShadeBand(const BitsView& view, RECT band, RECT clip, const GradientFill& f
 // Shades the figure (a closed outline) inside clip: the fill inside, the stroke along the outline.
 void ShadeFigure(const BitsView& view, RECT clip, const chartstudies::Figure& figure, const GradientFill& fill);
 
+// An anchor's handle centred on (x, y) of the view: a square of 2.5 points a side's half in
+// the colour, framed a point wide in the colour at three quarters.
+void DrawToolHandle(const BitsView& view, double x, double y, GraphicsUnits::argb_color colour);
+
 // The style's trend lines of the chart's symbol, the selection marked, the grabbed ones drawn
-// where a drag moves them, then the tool being drawn and the zoom bands.
+// again where a drag moves them (handles on the selected ones), then the tool being drawn
+// (as selected) and the zoom bands.
 class ToolLinesLayer : public DisplayElement {
  public:
   ToolLinesLayer(std::shared_ptr<const ChartLayout> layout, const NBAChartDraw& host, PlotParam::List tools,
@@ -112,7 +117,8 @@ class ToolLinesLayer : public DisplayElement {
                      const FibonacciLinesPlotParam::Spec& spec, double offset, uint32_t alpha, bool selected);
   // A date or value band, an ellipse or a rectangle, shaded (view coordinates, within clip).
   void DrawFilledTool(const BitsView& view, RECT clip, const OffDrawParamPaneRange& pane,
-                      const TrendlinePlotParam::Spec& spec, bool selected, uint32_t alpha) const;
+                      const TrendlinePlotParam::Spec& spec, bool selected, uint32_t alpha, double dx = 0,
+                      double dy = 0) const;
   // A channel's three lines (the outer ones dashed), with handles when selected and its copy
   // moved by `dragBars` while dragged.
   void DrawChannel(OffDrawGraphics::Canvas& canvas, const OffDrawParamPaneRange& pane, const LRCPlotParam& channel,

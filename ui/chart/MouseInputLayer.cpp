@@ -122,8 +122,14 @@ bool MouseInputLayer::DisableSelection(const OffDrawParamCrossHairs& cross) cons
   return cross.param && cross.param->style.disableselection;
 }
 
+RECT MouseInputLayer::SummaryBoxNow() const {
+  OffDrawGraphics::TextMeasurer measurer(RECT{});
+  return HeaderPaneLayer::SummaryBox(host_, HeaderPaneLayer::Summaries(host_, 0), measurer);
+}
+
 uint32_t MouseInputLayer::HoverFlag(const MouseLoc& loc, const ChartLayout& layout) const {
   const POINT p{loc.x, loc.y};
+  if (Inside(SummaryBoxNow(), p)) return MouseLoc::kHoverSummaryBox;
   if (!host_.GetHoveredTools()->empty()) return MouseLoc::kHoverTools;
   if (const OffDrawParamPaneRange* price = layout.Pane(1)) {
     OrderPicks scratch;
@@ -136,6 +142,7 @@ uint32_t MouseInputLayer::HoverFlag(const MouseLoc& loc, const ChartLayout& layo
 
 int32_t MouseInputLayer::PressKind(const MouseLoc& loc, const ChartLayout& layout) const {
   const POINT p{loc.x, loc.y};
+  if (Inside(SummaryBoxNow(), p)) return 5;
   if (!host_.GetHoveredTools()->empty()) return 4;
   if (!layout.valueAxes.empty() && Inside(layout.valueAxes.front().rect, p)) return 6;
   if (Inside(layout.timeAxis.rect, p)) return 7;
@@ -157,9 +164,16 @@ bool MouseInputLayer::PressOrders(uint32_t keys, POINT pt, const OffDrawParamCro
                                   MouseLoc& loc) {
   const OffDrawParamPaneRange* price = cross.layout->Pane(1);
   std::vector<ChartOrder> picked;
+  bool positionChanged = false;
   if (price) {
     OrderPicks picks = host_.GetOrderPicks();
     picked = PickOrders(*price, cross.param ? cross.param->params.period : 1, pt, picks);
+    // A click within the pick tolerance of the position's line selects it; any other, not.
+    const int32_t r = NBAChartDraw::PickTolerance();
+    const bool onPosition = pt.y >= price->rect.top && pt.y < price->rect.bottom &&
+                            PositionInBand(host_.GetShownPosition(), price->YToValue(pt.y + r), price->YToValue(pt.y - r));
+      positionChanged = onPosition != picks.positionSelected;
+    picks.positionSelected = onPosition;
     host_.SetOrderPicks(std::move(picks));
   }
   std::set<int32_t> selected = (keys & MK_CONTROL) ? host_.GetSelectedOrders() : std::set<int32_t>{};
@@ -167,8 +181,9 @@ bool MouseInputLayer::PressOrders(uint32_t keys, POINT pt, const OffDrawParamCro
     // A press elsewhere drops the order selection (Ctrl keeps it).
     if (!(keys & MK_CONTROL) && !host_.GetSelectedOrders().empty()) {
       host_.SetSelectedOrders({});
-      if (layersTask_) layersTask_();
+      positionChanged = true;
     }
+    if (positionChanged && layersTask_) layersTask_();
     return false;
   }
   for (const ChartOrder& o : picked) selected.insert(o.orderNumber);
@@ -246,6 +261,11 @@ bool MouseInputLayer::OnLButtonDown(uint32_t keys, POINT pt) {
     } else if (!DisableSelection(cross)) {
       const int32_t kind = PressKind(loc, *cross.layout);
       loc.flags = (flags & MouseLoc::kEndOfDrag & ~MouseLoc::kHoverOrders) | MouseLoc::kLeftDown | (1u << kind);
+      // The summaries' box is dragged from where it stands now.
+      if (kind == 5) {
+        const RECT box = SummaryBoxNow();
+        loc.boxGrab = POINT{box.left, box.top};
+      }
       if (keys & MK_CONTROL)
         loc.flags |= MouseLoc::kCtrlHeld;
       else
@@ -457,8 +477,14 @@ void MouseInputLayer::PrepareOverlay() {
     const bool summaries = cross.param && cross.param->showSummary;
     const bool crosshair = loc.flags & MouseLoc::kCrosshair, hadCrosshair = cachedLoc_.flags & MouseLoc::kCrosshair;
     if ((crosshair != hadCrosshair || ((crosshair || summaries) && loc.barIndex != cachedLoc_.barIndex)) &&
-        !IsRectEmpty(cross.layout->headerStrip))
+        !IsRectEmpty(cross.layout->headerStrip)) {
       host_.InvalidateRegion(cross.layout->headerStrip);
+      // The floating box where it was and where it is now.
+      const RECT box = SummaryBoxNow();
+      if (!IsRectEmpty(summaryBox_)) host_.InvalidateRegion(summaryBox_);
+      if (!IsRectEmpty(box)) host_.InvalidateRegion(box);
+      summaryBox_ = box;
+    }
     cachedLoc_ = loc;
     if (price && price->series) RebuildPreviews(cross, loc);
   }

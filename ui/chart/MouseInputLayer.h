@@ -64,6 +64,8 @@ class MouseInputLayer : public OffDrawGraphics::IMouseHandler,
 
  private:
   void Publish(const MouseLoc& loc);
+  // The summaries' floating box as the header would draw it now (empty: none).
+  RECT SummaryBoxNow() const;
   uint32_t HoverFlag(const MouseLoc& loc, const ChartLayout& layout) const;
   int32_t PressKind(const MouseLoc& loc, const ChartLayout& layout) const;
   bool DisableSelection(const OffDrawParamCrossHairs& cross) const;
@@ -87,4 +89,5 @@ class MouseInputLayer : public OffDrawGraphics::IMouseHandler,
   RECT cachedClient_{};
   int32_t cachedCount_ = -1;
   MouseLoc cachedLoc_;
+  RECT summaryBox_{};  // the summaries' floating box as last invalidated
 };

@@ -78,6 +78,7 @@ struct MouseLoc {
   int32_t snapX = 0, snapY = 0;
   int64_t rangeA = 0, rangeB = 0;  // the bar offset and count when made
   double priceScale = 1.0, priceOffset = 0;
+  POINT boxGrab{};  // a press on the summaries' box: the box's top left corner then
   uint8_t inside = 0;
 };
 
@@ -124,6 +125,7 @@ struct OrderPicks {
   std::set<int32_t> orders;
   std::set<std::pair<int32_t, int64_t>> labelledFills;
   bool position = false;
+  bool positionSelected = false;  // the last click was on the position's line
 };
 struct PositionSnapshot {
   std::string symbol;
@@ -132,6 +134,7 @@ struct PositionSnapshot {
   bool present = false;
   bool hasOrders = false;  // orders are working on the position
   bool picked = false;     // under the last price pick: its label shows
+  bool selected = false;   // chosen by the last click on its line: drawn wider, opaque, labelled
 };
 
 // The geometry the mouse reads: the last layout and the drawing snapshot it was made from.

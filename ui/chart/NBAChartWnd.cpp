@@ -333,7 +333,20 @@ void NBAChartWnd::ApplyAxisDrag(const MouseLoc& press, const MouseLoc& current) 
   const OffDrawParamPaneRange* price = cross.layout ? cross.layout->Pane(1) : nullptr;
   if (!price) return;
   const bool ctrl = KeyHeld(VK_CONTROL);
-  if ((current.flags & MouseLoc::kDragPriceAxis) && !(current.flags & MouseLoc::kDragTimeAxis)) {
+  if ((current.flags & MouseLoc::kDragSummaryBox) && (press.flags & MouseLoc::kDragSummaryBox)) {
+    // The summaries' box follows the pointer; its place is the window's ("IX", "IY").
+    if (current.x == press.x && current.y == press.y) return;
+    const auto [x, y] = HeaderPaneLayer::DragBox(*cross.layout, press.boxGrab, POINT{press.x, press.y},
+                                                 POINT{current.x, current.y});
+    if (x == m.summaryBoxX.Get() && y == m.summaryBoxY.Get()) return;
+    m.summaryBoxX.Set(x, true);
+    m.summaryBoxY.Set(y, true);
+    auto copy = std::make_shared<AChartODParam>(*m.DrawParam());
+    copy->summaryBoxX = x;
+    copy->summaryBoxY = y;
+    m.SetDrawParam(std::move(copy));
+    m.layersTask->Schedule();
+  } else if ((current.flags & MouseLoc::kDragPriceAxis) && !(current.flags & MouseLoc::kDragTimeAxis)) {
     const int32_t h = price->rect.bottom - price->rect.top;
     if (current.y == press.y || h <= 0) return;
     auto copy = std::make_shared<AChartODParam>(*m.DrawParam());

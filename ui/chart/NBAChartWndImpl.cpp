@@ -29,6 +29,7 @@
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/Units.h"
 #include "ui/draw/ClickText.h"
+#include "ui/draw/ConfigPic.h"
 #include "ui/draw/DecorativePics.h"
 #include "ui/draw/FillLayer.h"
 #include "ui/draw/RoundRect.h"
@@ -479,10 +480,21 @@ void NBAChartWndImpl::PlaceLegendButtons(const std::vector<LegendLayer::EditButt
   const POINT cursor = pointer ? POINT{pointer->x, pointer->y} : POINT{-1, -1};
   static const OffDrawGraphics::TextFont kFont{"Arial", PointsToPixels(11.25), 400, false, false};
   auto nothing = [](ClickText*) { return true; };
+  const std::shared_ptr<const AChartODParam> param = DrawParam();
+  const uint32_t foreground = param ? param->style.foreground : 0xFFFFFF;
+  // One empty face for every state, the picture in the foreground colour, both made anew
+  // when the foreground changes.
+  if (!legendFace_ || legendPictureColour_ != foreground) {
+    legendPictureColour_ = foreground;
+    legendFace_ = std::make_shared<OffDrawGraphics::NullButton>();
+    legendPicture_ = std::make_shared<OffDrawGraphics::ConfigPic>(LegendLayer::ButtonColour(foreground));
+  }
   for (const LegendLayer::EditButton& b : buttons) {
     auto same = std::find_if(old.begin(), old.end(), [&](const auto& c) { return c.first == b.study; });
     if (same != old.end()) {
+      // Its hover and press are taken again from the pointer at its new place.
       same->second->SetRect(b.rect, cursor);
+      if (drawHost) drawHost->InvalidateRegion(b.rect);
       legendButtons_.push_back(std::move(*same));
       old.erase(same);
       continue;
@@ -498,9 +510,10 @@ void NBAChartWndImpl::PlaceLegendButtons(const std::vector<LegendLayer::EditButt
       });
       return true;
     };
+    // Hovered from the start when the pointer is already over it.
     auto button = ClickText::ClickTextEx("", b.rect, &kFont, 0xFFFFFF, 0x25, nothing, click, nothing, nothing,
-                                         nothing, nothing, POINT{0, 0}, 0, true, nullptr, nullptr, nullptr, nullptr,
-                                         nullptr, {});
+                                         nothing, nothing, cursor, 0, true, legendFace_, legendFace_, legendFace_,
+                                         nullptr, legendPicture_, {});
     legendButtons_.emplace_back(b.study, button);
     window->AddMouseHandler(button);
   }
@@ -997,8 +1010,7 @@ void NBAChartWndImpl::ApplyTrade(const std::string& symbol, int64_t time, double
     layersTask->Schedule();
     return;
   }
-  const int32_t newest = pane->first + pane->count - 1;
-  const int32_t left = pane->BarToX(std::max(pane->first, newest - 1)) - pane->SlotWidth();
+  const int32_t left = pane->LastBarsRect(pane->count).left;
   drawHost->InvalidateRegion(RECT{left, pane->rect.top, layout->client.right, layout->timeAxis.rect.top});
   if (!IsRectEmpty(drawHost->legendBounds)) drawHost->InvalidateRegion(drawHost->legendBounds);
 }
@@ -1068,9 +1080,13 @@ bool NBAChartWndImpl::SyncStudies(const AChartODParam& param, const std::shared_
         comparisons[cc->Symbol()] = other->combined;
   const size_t from = static_cast<size_t>(std::max(0, first)), to = static_cast<size_t>(std::max(first, end));
   bool changed = false;
+  // The bars as columns, filled once for every full computation of this delivery (into the
+  // storage of the last one).
+  bool filled = false;
   for (const chartstudies::PlotablePtr& p : drawHost->plotables) {
     if (!same || !p->Follow(*series, from, to)) {
-      p->Compute(*series, from, to, &comparisons);
+      if (!filled) studyColumns_.Fill(*series), filled = true;
+      p->Compute(*series, from, to, &comparisons, &studyColumns_);
       changed = true;
     }
     changed |= p->UpdateRange();
@@ -1092,15 +1108,30 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   std::shared_ptr<StockChartRawData> record = RawData(Symbol());
   std::shared_ptr<MsgHistChart> combined = record ? record->combined : nullptr;
   std::shared_ptr<const MsgHistChart> series = combined;
+  const bool intradayChart = param->params.period < 8;
+  // The trader's orders shown over the bars in view: their prices widen the price range.
+  const OrdersPlotParam::Spec ordersSpec = param->orders ? param->orders->Read() : OrdersPlotParam::Spec{};
+  std::vector<ChartOrder> shownOrders;
+  std::vector<double> orderPrices;
   {
     int32_t first = 0, count = 0;
     VisibleElements(*param, series ? ElementCount(*series) : 0, first, count);
     SyncStudies(*param, combined, first, first + count);
+    if (intradayChart && series) {
+      OffDrawParamPaneRange inView;
+      inView.series = series;
+      inView.first = first;
+      inView.count = count;
+      const int64_t now = plat::UtcNowTicks();
+      shownOrders = ShownOrders(orders, ordersSpec, OrdersView::Of(inView, param->params.period, now), now,
+                                drawHost->GetOrderPicks());
+      for (const ChartOrder& o : shownOrders) orderPrices.push_back(o.price);
+    }
   }
-  ChartLayout layout = LayoutChart(client, *param, series, &drawHost->plotables, record ? &record->liveBand : nullptr);
+  ChartLayout layout = LayoutChart(client, *param, series, &drawHost->plotables, record ? &record->liveBand : nullptr,
+                                   &orderPrices);
   const AChartStyle& style = param->style;
   ChartColours colours{style.background, style.foreground, style.text, style.good, style.bad};
-  const bool intradayChart = param->params.period < 8;
   std::vector<std::shared_ptr<DisplayElement>> layers;
   layers.push_back(std::make_shared<FillLayer>(style.background));
   std::vector<std::vector<double>> gridValues;
@@ -1161,7 +1192,8 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
         }
       auto legend = std::make_shared<LegendLayer>(layout, drawHost->plotables, drawHost->plotableParams, *selected,
                                                   layout.labelFont, style.showylabelsright, style.showlegend,
-                                                  std::move(tools), param->params.period, style.background);
+                                                  std::move(tools), param->params.period, style.background,
+                                                  style.foreground);
       drawHost->legendBounds = legend->LegendBounds(RECT{});
       editButtons = legend->EditButtons();
       for (const LegendLayer::EditButton& b : editButtons) layout.legendButtons.push_back(b.rect);
@@ -1172,15 +1204,9 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   const ChartLayout& geometry = *shared;
   layers.push_back(std::make_shared<ToolLinesLayer>(shared, *drawHost, param->studies, param->params.period, colours));
   // The trader's orders, position and fills over the price pane.
-  const OrdersPlotParam::Spec ordersSpec = param->orders ? param->orders->Read() : OrdersPlotParam::Spec{};
-  std::vector<ChartOrder> shownOrders;
-  if (const OffDrawParamPaneRange* price = shared->Pane(1); price && intradayChart) {
-    const int64_t now = plat::UtcNowTicks();
-    shownOrders = ShownOrders(orders, ordersSpec, OrdersView::Of(*price, param->params.period, now), now,
-                              drawHost->GetOrderPicks());
-  }
   PositionSnapshot position = ordersData;
   position.picked = drawHost->GetOrderPicks().position;
+  position.selected = drawHost->GetOrderPicks().positionSelected;
   drawHost->SetShownOrders(shownOrders);
   drawHost->SetShownPosition(position);
   if (!shownOrders.empty() || (ordersSpec.showPosition && ordersData.present))

@@ -265,5 +265,9 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   const std::shared_ptr<StripFaceStates> faceStates_ = std::make_shared<StripFaceStates>();
   // The legend's edit buttons, each with its study's text form.
   std::vector<std::pair<std::string, std::shared_ptr<ClickText>>> legendButtons_;
+  chartstudies::BarColumns studyColumns_;  // drawing strand: the columns of the last full computation
+  // The legend buttons' face and picture (window thread).
+  std::shared_ptr<OffDrawGraphics::BitmapBits> legendFace_, legendPicture_;
+  uint32_t legendPictureColour_ = 0;
   std::array<std::unique_ptr<CFont>, 2> symbolFonts_;
 };

@@ -63,9 +63,11 @@ BOOL CommandForm::OnInitDialog() {
   return TRUE;
 }
 
+// The binders read the controls first, so a change made just before closing reaches the
+// command too.
 void CommandForm::PassValues(QVConfig* config) {
-  if (initialised) SaveToCommand();
   QVTabFormAutoConfig::PassValues(config);
+  if (initialised) SaveToCommand();
 }
 
 BOOL CommandForm::PreTranslateMessage(MSG* msg) {

@@ -2,7 +2,20 @@
 
 #include <utility>
 
+#include "commands/CommandAggregate.h"
+#include "commands/CommandCustom.h"
+#include "ui/commands/CommandFormAggregateHTML.h"
+#include "commands/CommandOEW.h"
+#include "commands/CommandRoute.h"
+#include "ui/commands/CommandFormOEWHTML.h"
+#include "commands/CommandSmart.h"
+#include "commands/CommandSmart07.h"
+#include "ui/commands/CommandFormSmart07.h"
+#include "commands/CommandStop.h"
+#include "ui/commands/CommandFormStopHTML.h"
+#include "ui/commands/CommandFormCustomHTML.h"
 #include "ui/commands/CommandForm.h"
+#include "ui/commands/CommandFormSmart.h"
 
 std::shared_ptr<CommandFormFactory>& CommandFormFactory::Instance() {
   static std::shared_ptr<CommandFormFactory> factory;
@@ -18,3 +31,13 @@ std::shared_ptr<CommandForm> CommandFormFactory::CreateForm(QVTabFormWithTabs2* 
   command->Accept(visitor);
   return std::move(visitor.result);
 }
+
+void FormVisitor::Visit(const std::shared_ptr<CommandSmart>& c) { result = std::make_shared<CommandFormSmart>(c, page); }
+void FormVisitor::Visit(const std::shared_ptr<CommandRoute>& c) { result = std::make_shared<CommandFormRouteHTML>(c, page); }
+void FormVisitor::Visit(const std::shared_ptr<CommandCustom>& c) { result = std::make_shared<CommandFormCustomHTML>(c, page); }
+void FormVisitor::Visit(const std::shared_ptr<CommandOEW>& c) { result = std::make_shared<CommandFormOEWHTML>(c, page); }
+void FormVisitor::Visit(const std::shared_ptr<CommandStop>& c) { result = std::make_shared<CommandFormStopHTML>(c, page); }
+void FormVisitor::Visit(const std::shared_ptr<CommandAggregate>& c) {
+  result = std::make_shared<CommandFormAggregateHTML>(c, page);
+}
+void FormVisitor::Visit(const std::shared_ptr<CommandSmart07>& c) { result = std::make_shared<CommandFormSmart07>(c, page); }

@@ -15,6 +15,13 @@ class FormVisitor : public CommandVisitorHierarchical {
   FormVisitor(QVTabFormWithTabs2* page, const std::string& name, const std::shared_ptr<Command>& command)
       : page(page), name(name), command(command) {}
   using CommandVisitorHierarchical::Visit;
+  void Visit(const std::shared_ptr<CommandSmart>& c) override;
+  void Visit(const std::shared_ptr<CommandRoute>& c) override;
+  void Visit(const std::shared_ptr<CommandCustom>& c) override;
+  void Visit(const std::shared_ptr<CommandOEW>& c) override;
+  void Visit(const std::shared_ptr<CommandStop>& c) override;
+  void Visit(const std::shared_ptr<CommandAggregate>& c) override;
+  void Visit(const std::shared_ptr<CommandSmart07>& c) override;
   // Classes without a form: the visit ends here.
   void Visit(const std::shared_ptr<CommandOEWKey>&) override {}
   void Visit(const std::shared_ptr<Command>&) override {}

@@ -18,6 +18,7 @@
 #include "net/InternalMessages.h"
 #include "platform/gui/Dialog.h"
 #include "runtime/TextHelpers.h"
+#include "ui/commands/CommandCategories.h"
 #include "ui/commands/CommandForm.h"
 #include "ui/commands/CommandFormFactory.h"
 #include "ui/controls/QVResources.h"
@@ -49,10 +50,6 @@ UINT RegisterTemplate() {
   }();
   (void)registered;
   return QVFormCustomCommands2::kTemplate;
-}
-
-QVConfigCommands* Section() {
-  return QVConfig::current ? dynamic_cast<QVConfigCommands*>(QVConfig::current->Commands()) : nullptr;
 }
 
 // The kinds whose opposite flips the side.
@@ -416,7 +413,7 @@ QVFormCustomCommandsMasterHTML& QVFormCustomCommands2::ListPage() const {
 QVOptionsDlg* QVFormCustomCommands2::Dialog() const { return dynamic_cast<QVOptionsDlg*>(parent); }
 
 void QVFormCustomCommands2::InitValues(QVConfig*) {
-  QVConfigCommands* section = Section();
+  QVConfigCommands* section = commandcategories::CurrentSection();
   if (!section) return;
   state->commands = section->UserCommands.value;
   keyEdits.clear();
@@ -427,7 +424,7 @@ void QVFormCustomCommands2::InitValues(QVConfig*) {
 
 void QVFormCustomCommands2::PassValues(QVConfig* config) {
   QVTabFormWithTabs2::PassValues(config);
-  QVConfigCommands* section = Section();
+  QVConfigCommands* section = commandcategories::CurrentSection();
   if (!section) return;
   section->UserCommands.Set(state->commands, true);
   // The key maps follow the deletes and renames only now, so a cancelled dialog leaves them.

@@ -11,8 +11,6 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 
-namespace {
-
 void RegisterHtmlPageTemplates() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -30,6 +28,8 @@ void RegisterHtmlPageTemplates() {
     plat::RegisterDialogTemplate(QVFormWindowsHtml::kTemplateFill, page(508, 169, 168));
   });
 }
+
+namespace {
 
 std::shared_ptr<FormLayout> LayoutNamed(const std::string& name) {
   RegisterHtmlPageTemplates();

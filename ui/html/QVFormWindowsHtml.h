@@ -66,6 +66,9 @@ class QVFormWindowsHtml : public QVWindowsTabForm {
   virtual void RunColorDialog(COLORREF& colour, const std::string& caption);
 };
 
+// The page templates 11277 and 11362 (one HTML control over the whole dialog), once.
+void RegisterHtmlPageTemplates();
+
 // The font dialog's record of an element's font: bold at weight "bold", italic at style
 // "italic"; a face of 32 characters or more is cut to 31 when cutFace, else left out.
 LOGFONTW ElementFontRecord(HtmlElement* element, bool cutFace);

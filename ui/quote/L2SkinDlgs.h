@@ -1,11 +1,63 @@
 #pragma once
-// The quote window's skins: saving the current look as a new named skin.
+// The quote window's skins: picking a saved skin for every quote window, and saving the
+// current look as a new named skin.
 #include <string>
+#include <string_view>
 
 #include "platform/gui/Dialog.h"
+#include "platform/gui/ListBox.h"
 #include "ui/controls/ShadeButton.h"
 
 class QVConfig;
+
+// The skins by slot; each pick is applied at once to every quote and options quote window,
+// OK keeps the last pick and Cancel brings back the look the dialog opened on. Delete frees
+// the picked skin's slot (never the first one listed) and is not undone by Cancel.
+class L2SkinsDlg : public CDialog {
+ public:
+  static constexpr UINT kTemplateId = 1208;
+  static constexpr int kList = 11241;
+  static constexpr int kDelete = 5;
+
+  explicit L2SkinsDlg(CWnd* parent = nullptr);
+  ~L2SkinsDlg() override;
+  L2SkinsDlg(const L2SkinsDlg&) = delete;
+  L2SkinsDlg& operator=(const L2SkinsDlg&) = delete;
+
+  static const DialogTemplate& Template();
+
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+  void OnSelChange();
+  void OnDelete();
+  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+  CWnd* CreateControlObject(const DialogItemTemplate& item) override;
+
+  void ApplySkinChoiceToWindow();
+  void ApplyExplicitSkinToWindow(std::string_view name, std::string_view text);
+
+  CListBox& List() { return list_; }
+  CShadeButtonST& DeleteButton() { return delete_; }
+  int SelectedIndex() const { return selected_; }
+  const std::string& ChosenName() const { return chosen_; }
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void FillList();
+
+  QVConfig* config_ = nullptr;
+  std::string nameAtOpen_, textAtOpen_;
+  std::string chosen_;
+  int selected_ = -1;
+  CListBox list_;
+  CShadeButtonST ok_, cancel_, delete_;
+};
+
+// Every open quote window in the montage mode takes the settings' level 2 column kinds and
+// lays out again; every options quote window takes the settings again.
+void RelayoutQuoteWindowsForSkin();
 
 // Asks for a skin name and stores the current look under it (the slot of that name, else the
 // lowest free one), making it the current skin. A name already used is refused; OK stays

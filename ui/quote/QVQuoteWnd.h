@@ -236,6 +236,8 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   // --- layout passes ---
   void TriggerChangeQ2Layout();
   void ChangeQ2Layout();
+  // The first three level 2 column kinds from the settings (the widths stay the window's).
+  void TakeLevel2ColumnIds();
   void ShowPrints(bool on);
   // The embedded time and sales follows the window's group.
   void SetGroup(std::shared_ptr<Group> group) override;

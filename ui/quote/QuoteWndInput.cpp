@@ -29,6 +29,8 @@
 #include "ui/controls/EditDrop.h"
 #include "ui/grid/ColumnSpec.h"
 #include "ui/quote/L2SkinDlgs.h"
+#include "ui/quote/QVL1SetupDlg.h"
+#include "ui/quote/QVL2SetupDlg.h"
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/quote/MMHiliteDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
@@ -282,8 +284,17 @@ bool QVQuoteWnd::OnQuoteCommand(UINT id) {
       OpenAddAlert();
       return true;
     case 31522: OpenSkinNameDialog(); return true;
-    case 31517: case 31518: case 31521:
-      return true;  // the skin and setup dialogs come with their pages
+    case 31517:
+      if (windowKind == kKindMontage) QVL1SetupDlg::Open(frame ? static_cast<CWnd*>(frame) : nullptr);
+      return true;
+    case 31521: {
+      L2SkinsDlg dialog(frame ? static_cast<CWnd*>(frame) : nullptr);
+      dialog.DoModal();
+      return true;
+    }
+    case 31518:
+      QVL2SetupDlg::Open(frame ? static_cast<CWnd*>(frame) : nullptr);
+      return true;
     default: return false;
   }
 }

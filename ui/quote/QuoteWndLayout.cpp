@@ -540,6 +540,13 @@ void QVQuoteWnd::TriggerChangeQ2Layout() {
   });
 }
 
+void QVQuoteWnd::TakeLevel2ColumnIds() {
+  if (!config) return;
+  const auto& cols = config->QuoteSettings().level2Columns;
+  for (size_t i = 0; i < 3; ++i) l2Columns[i].kind = cols[i].first;
+  MirrorColumns(l2Columns, l2ColumnsMirrored);
+}
+
 void QVQuoteWnd::ChangeQ2Layout() {
   ++relayoutCount;
   if (windowKind == kKindMontage) {

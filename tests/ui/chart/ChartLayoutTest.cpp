@@ -14,6 +14,9 @@
 #include "ui/chart/ChartLayout.h"
 #include "ui/chart/ChartTools.h"
 #include "ui/draw/ClickText.h"
+#include "ui/draw/TextMeasurer.h"
+#include "ui/draw/TriArrowPic.h"
+#include "ui/chart/studies/StudyTexts.h"
 
 namespace chartlayouttest {
 
@@ -142,6 +145,91 @@ TEST(ChartLayout, SpikeCorrectionKeepsABadPrintFromStretchingThePriceAxis) {
   const ChartLayout f = LayoutChart(RECT{0, 0, 600, 400}, Param(false, 1.0, 0, 3, false, 4), flat);
   EXPECT_NEAR(f.Pane(1)->top, 11, 1e-9);
   EXPECT_NEAR(f.Pane(1)->bottom, 9, 1e-9);
+}
+
+TEST(ChartLayout, TheShownOrdersWidenThePriceRangeUnlessItIsScaledToThePriceAlone) {
+  const auto chart = Bars({{9, 11}, {9, 11}});
+  const std::vector<double> orders = {12, 8.5, 10};
+  struct Case {
+    const char* what;
+    const std::vector<double>* orders;
+    bool priceOnly;
+    double top, bottom;
+  } cases[] = {
+      {"no orders: the bars' range", nullptr, false, 11, 9},
+      {"orders above and below reach the axis", &orders, false, 12, 8.5},
+      {"scaled to the price alone", &orders, true, 11, 9},
+  };
+  for (const Case& c : cases) {
+    AChartODParam param = Param(false, 1.0, 0, 2);
+    param.style.scaletopriceonly = c.priceOnly;
+    const ChartLayout l = LayoutChart(RECT{0, 0, 600, 400}, param, chart, nullptr, nullptr, c.orders);
+    ASSERT_TRUE(l.Pane(1)) << c.what;
+    EXPECT_NEAR(l.Pane(1)->top, c.top, 1e-9) << c.what;
+    EXPECT_NEAR(l.Pane(1)->bottom, c.bottom, 1e-9) << c.what;
+  }
+}
+
+TEST(ChartLayout, TheDrawingParametersMeasureTheirFontsAndACopyIsANewGeneration) {
+  const AChartODParam p = Param(false);
+  OffDrawGraphics::TextMeasurer measurer(RECT{});
+  const OffDrawGraphics::TextMetrics label = measurer.GetTextMetrics(&p.labelFont.font);
+  const SIZE sample = measurer.GetTextExtent(std::string_view("88,888.88"), &p.labelFont.font);
+  EXPECT_EQ(p.labelFont.averageWidth, label.tmAveCharWidth);
+  EXPECT_EQ(p.valueLabelWidth, std::max(sample.cx + 2 * label.tmAveCharWidth, 8 * label.tmAveCharWidth));
+  EXPECT_EQ(p.labelRowHeight, std::max<int32_t>(sample.cy, p.labelFont.font.height) +
+                                  std::max(1, p.labelFont.font.height / 14));
+  ASSERT_TRUE(p.upArrow && p.downArrow);
+  EXPECT_EQ(p.upArrow->GetHeight(), p.textFont.height);
+  EXPECT_NE(p.upArrow, p.downArrow);
+  const AChartODParam copy(p);
+  EXPECT_NE(copy.generation, p.generation);
+  EXPECT_EQ(copy.valueLabelWidth, p.valueLabelWidth);
+  // The layout takes them: the price axis column and the time axis row.
+  const ChartLayout l = LayoutChart(RECT{0, 0, 600, 400}, p, Bars({{1, 2}, {2, 3}}));
+  EXPECT_EQ(l.valueAxes.front().rect.right - l.valueAxes.front().rect.left, p.valueLabelWidth);
+  EXPECT_EQ(l.timeAxis.rect.bottom - l.timeAxis.rect.top, p.labelRowHeight);
+}
+
+TEST(ChartLayout, APaneHasItsGridStepsRemaindersAndTheStripOfItsNewestBars) {
+  struct Case {
+    double top, bottom;
+    double gridRemainder;
+  } cases[] = {
+      {10, 10, -1},        // no range: no remainders
+      {12.3, 10, 0.3},     // 100 pixels of 2.3: lines every 0.5
+      {-1.2, -3.5, 0.3},   // below zero: floored, not negative
+  };
+  for (const Case& c : cases) {
+    OffDrawParamPaneRange pane;
+    pane.rect = RECT{0, 0, 200, 100};
+    pane.top = c.top;
+    pane.bottom = c.bottom;
+    pane.SetGridSteps(20);
+    EXPECT_NEAR(pane.gridRemainder, c.gridRemainder, 1e-9) << c.top;
+    if (c.top > c.bottom) {
+      EXPECT_DOUBLE_EQ(pane.gridStep, chartstudies::NiceGridStep(c.top, c.bottom, 20, 100));
+      EXPECT_DOUBLE_EQ(pane.fineStep, chartstudies::NiceGridStep(c.top, c.bottom, 101, 100));
+      EXPECT_GE(pane.fineRemainder, 0);
+    }
+  }
+  OffDrawParamPaneRange pane;
+  pane.rect = RECT{10, 0, 310, 100};
+  pane.plotWidth = 300;
+  pane.top = 12;
+  pane.bottom = 10;
+  EXPECT_EQ(pane.PixelOffset(0.5), 25);
+  EXPECT_EQ(pane.PixelOffset(-0.5), -25);
+  EXPECT_EQ(pane.LastBarsRect(10).left, 10 + 8 * 300 / 10);
+  EXPECT_EQ(pane.LastBarsRect(1).left, 10);
+  EXPECT_EQ(pane.LastBarsRect(0).left, 310);
+  OffDrawParamPaneRange other = pane;
+  EXPECT_FALSE(pane.GeometryDiffers(other));
+  other.rect.left += 5;
+  other.rect.right += 5;
+  EXPECT_FALSE(pane.GeometryDiffers(other));  // moved, not resized
+  other.top = 13;
+  EXPECT_TRUE(pane.GeometryDiffers(other));
 }
 
 TEST(ChartLayout, TimesMapToTheCentresOfTheirBars) {

@@ -9,6 +9,7 @@
 
 #include "runtime/AppRuntime.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/ui/chart/PricePaneFixture.h"
 #include "ui/chart/ChartOrders.h"
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
@@ -18,29 +19,9 @@ namespace chartordersoverlaytest {
 using HistChartMessages::ChartPoint;
 using HistChartMessages::MsgHistChart;
 
-constexpr int64_t kMinute = 600'000'000;
-constexpr int64_t kStart = 639'000'000'000'000'000;  // a minute boundary
-
-int64_t Bar(int i) { return kStart + i * kMinute; }
-
-// Thirty one-minute bars around 10 in a 300 x 100 price pane from 11 down to 9.
-std::shared_ptr<const ChartLayout> Layout() {
-  auto chart = std::make_shared<MsgHistChart>("IBM");
-  for (int i = 0; i < 29; ++i) chart->bars.push_back(ChartPoint(Bar(i), 100, 10, 10.2, 9.8, 10));
-  chart->currentBar = ChartPoint(Bar(29), 100, 10, 10.2, 9.8, 10);
-  auto layout = std::make_shared<ChartLayout>();
-  OffDrawParamPaneRange pane;
-  pane.rect = RECT{0, 0, 300, 100};
-  pane.top = 11;
-  pane.bottom = 9;
-  pane.kind = 1;
-  pane.count = 30;
-  pane.plotWidth = 300;
-  pane.series = chart;
-  layout->panes.push_back(pane);
-  layout->client = pane.rect;
-  return layout;
-}
+using chartpanefixture::Bar;
+using chartpanefixture::kMinute;
+std::shared_ptr<const ChartLayout> Layout() { return chartpanefixture::PriceLayout(); }
 
 ChartOrder Record(int number, double price, int created, int ended, int active, int executed, bool cancelled,
                   std::vector<int> fills = {}) {
@@ -139,6 +120,47 @@ TEST(ChartOrdersOverlay, APriceBandPicksItsOrdersAndLabelsTheFillNearestItsMiddl
   EXPECT_FALSE(marked[0].picked);
   EXPECT_TRUE(marked[0].executions[1].labelled);
   EXPECT_FALSE(marked[0].executions[0].labelled);
+}
+
+TEST(ChartOrdersOverlay, ThePositionIsInABandByItsAveragePriceAndTheLegendListsItThenTheSelectedOrders) {
+  struct Case {
+    int32_t shares;
+    double cost, a, b;
+    bool in;
+  } cases[] = {
+      {100, 1003, 10.0, 10.05, true},    // 10.03 a share
+      {100, 1003, 10.03, 10.1, true},    // on the band's edge
+      {-100, -1003, 10.05, 10.0, true},  // short, the band reversed
+      {100, 1003, 10.04, 10.1, false},
+      {0, 0, -1, 1, false},              // no shares: no position line
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PositionInBand(PositionSnapshot{"IBM", 0, c.cost, c.shares, true}, c.a, c.b), c.in) << c.shares << c.a;
+
+  OrdersPlotParam::Spec spec;
+  spec.partBuyColour = 0x00C0C0;
+  spec.sellColour = 0x0000FF;
+  ChartOrder sell = Record(2, 10.5, 1, -1, 100, 0, false);
+  sell.buy = false;
+  sell.side = 'S';
+  const std::vector<ChartOrder> shown = {Record(1, 10.0, 2, 25, 0, 100, false, {3}), sell};
+  PositionSnapshot position{"IBM", 0, 1003.3, 100, true};
+  auto round = [](double price, bool down) { return (down ? std::floor(price * 100 + 1e-9) : std::ceil(price * 100 - 1e-9)) / 100; };
+  // Unselected position: the orders alone, in the order chosen; a drag moves the working one.
+  std::vector<OrderLegendEntry> l = OrdersLegend(shown, {2, 1}, position, spec, 0.2, round);
+  ASSERT_EQ(l.size(), 2u);
+  EXPECT_EQ(l[0].text, "10.70");
+  EXPECT_EQ(l[0].colour, spec.sellColour);
+  EXPECT_EQ(l[1].text, "10.00");  // filled: not moved, in the partial colour
+  EXPECT_EQ(l[1].colour, spec.partBuyColour);
+  // Selected: the position first, grey, its cost basis down to the step for a long one.
+  position.selected = true;
+  l = OrdersLegend(shown, {1, 2}, position, spec, 0, round);
+  ASSERT_EQ(l.size(), 3u);
+  EXPECT_EQ(l[0].colour, 0x808080u);
+  EXPECT_DOUBLE_EQ(l[0].value, 10.03);
+  EXPECT_EQ(l[1].colour, spec.partBuyColour);
+  EXPECT_EQ(l[2].text, "10.50");
 }
 
 class OrdersLayerTest : public ::testing::Test {

@@ -1,11 +1,16 @@
-// The shading of drawn tools' filled figures: the gradient's alphas by selection, bands
-// fading from their top, an ellipse and a rectangle with their anti-aliased outlines as
-// golden images.
+// The drawing of tools: the shading of filled figures (the gradient's alphas by selection,
+// bands fading from their top, an ellipse and a rectangle with their anti-aliased outlines
+// as golden images), and a selected line's handles and the copy a drag moves.
 #include <gtest/gtest.h>
 
+#include "runtime/AppRuntime.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/ui/chart/PricePaneFixture.h"
 #include "tests/ui/draw/PngFile.h"
+#include "ui/chart/ChartLayout.h"
 #include "ui/chart/ChartTools.h"
 #include "ui/draw/BitsView.h"
+#include "ui/draw/Canvas.h"
 
 namespace charttoolshadingtest {
 
@@ -53,6 +58,75 @@ TEST(ChartToolShading, EllipsesAndRectanglesAreShadedInsideTheirOutlines) {
   EXPECT_EQ(ellipse.At(2, 2), 0xFF000000u);
   EXPECT_EQ(CompareWithGolden("tool_shading_ellipse", ellipse.image, 0), "");
   EXPECT_EQ(CompareWithGolden("tool_shading_rectangle", rectangle.image, 0), "");
+}
+
+using chartpanefixture::kMinute;
+using chartpanefixture::kStart;
+using chartpanefixture::PriceLayout;
+
+TEST(ChartToolLines, ASelectedLineShowsItsHandlesAndADraggedOneItsCopyBesideIt) {
+  rt_test::AttachMain();
+  rt_test::ManualPort port;
+  NBAChartDraw host(nullptr, Strand::Create(port.Port()));
+  const std::shared_ptr<const ChartLayout> layout = PriceLayout();
+  TrendlinePlotParam::Spec spec;
+  spec.kind = 0;
+  spec.firstTime = kStart + 5 * kMinute;
+  spec.firstPrice = 10.5;
+  spec.secondTime = kStart + 20 * kMinute;
+  spec.secondPrice = 9.5;
+  spec.colour = 0x00FFFF;
+  const PlotParam::Ptr line = TrendlinePlotParam::Make(spec);
+  const ChartXMapping mapping(layout->panes[0], 1);
+  const int32_t ax = static_cast<int32_t>(std::lround(mapping.XOfTime(spec.firstTime))), ay = 25;
+  const int32_t bx = static_cast<int32_t>(std::lround(mapping.XOfTime(spec.secondTime))), by = 75;
+  auto draw = [&] {
+    ToolLinesLayer layer(layout, host, {line}, 1, ChartColours{});
+    Picture p(300, 100);
+    OffDrawGraphics::Canvas canvas(layout->client);
+    canvas.GetView().FillRect(layout->client, 0xFF000000u);
+    layer.Draw(canvas);
+    const BitsView v = canvas.GetView();
+    for (int32_t y = 0; y < 100; ++y)
+      for (int32_t x = 0; x < 300; ++x) p.image.pixels[static_cast<size_t>(y * 300 + x)] = v.At(x, y);
+    return p;
+  };
+  const uint32_t opaque = ToPremultipliedARGB(spec.colour, 255);
+  const uint32_t frame = AlphaBlendARGB(GraphicsUnits::BlendRgb(0.75, opaque, 0), 0xFF000000u);
+  // Resting: no handle; the pixel two right of an anchor stays dark.
+  const Picture resting = draw();
+  EXPECT_EQ(resting.At(ax + 2, ay - 2), 0xFF000000u);
+  // Selected: a square of the colour at each anchor, framed in its darker shade.
+  host.SetSelectedTools(std::make_shared<const PlotParam::List>(PlotParam::List{line}));
+  const Picture selected = draw();
+  for (const auto& [x, y] : {std::pair{ax, ay}, std::pair{bx, by}}) {
+    EXPECT_EQ(selected.At(x + 2, y - 2), opaque) << x;
+    EXPECT_EQ(selected.At(x - 1, y + 1), opaque) << x;
+    EXPECT_EQ(selected.At(x - 4, y - 4), frame) << x;
+    EXPECT_EQ(selected.At(x - 5, y), 0xFF000000u) << x;
+  }
+  // Dragged 5 right and 5 down: the line stays and its copy with handles shows beside it.
+  MouseLoc press;
+  press.x = (ax + bx) / 2;
+  press.y = 50;
+  press.flags = MouseLoc::kLeftDown;
+  MouseLoc drag = press;
+  drag.x += 5;
+  drag.y += 5;
+  drag.flags = MouseLoc::kLeftDown | MouseLoc::kDragging;
+  host.SetPressLocation(std::make_shared<const MouseLoc>(press));
+  host.SetDragLocation(std::make_shared<const MouseLoc>(drag));
+  host.SetMouseLocation(std::make_shared<const MouseLoc>(drag));
+  const Picture dragged = draw();
+  EXPECT_EQ(dragged.At(ax + 2, ay - 2), opaque);
+  EXPECT_EQ(dragged.At(ax + 7, ay + 3), opaque);
+  EXPECT_EQ(dragged.At(bx + 7, by + 3), opaque);
+  int32_t lit = 0, litCopy = 0;
+  for (int32_t y = 0; y < 100; ++y) {
+    lit += selected.At(press.x, y) != 0xFF000000u ? 1 : 0;
+    litCopy += dragged.At(press.x, y) != 0xFF000000u ? 1 : 0;
+  }
+  EXPECT_GT(litCopy, lit);  // the column through the line's middle crosses the copy too
 }
 
 }  // namespace charttoolshadingtest

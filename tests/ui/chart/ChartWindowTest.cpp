@@ -17,6 +17,7 @@
 #include "ui/chart/MouseInputLayer.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/draw/ClickText.h"
+#include "ui/draw/ConfigPic.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/IWindowManager.h"
 
@@ -481,6 +482,13 @@ TEST_F(ChartWindowTest, TheToolbarStartsWithItsDefaultToolsAndEachButtonDoesItsC
     ASSERT_GE(labels.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(labels.begin() + 1, labels.begin() + 5),
               (std::vector<std::string>{"Op", "Hi", "Lo", "Cl"}));
+    // In the price study's line colour, not the colour handed in.
+    const PricePlotParam* price = nullptr;
+    for (const PlotParam::Ptr& study : m.DrawParam()->studies)
+      if (!price) price = dynamic_cast<const PricePlotParam*>(study.get());
+    ASSERT_TRUE(price);
+    const auto items = HeaderPaneLayer::Summaries(*m.drawHost, 0x123456);
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(items[i].colour, price->LineColour()) << i;
   }
   press("Show Summaries");
   EXPECT_EQ(m.showSummary.Get(), summary);
@@ -643,12 +651,33 @@ TEST_F(ChartWindowTest, ASelectedStudysLegendLineEndsInAnEditButtonThatOpensItsS
   const RECT placed = m.LegendButtons()[0]->Rect();
   EXPECT_TRUE(placed.left == r.left && placed.top == r.top && placed.right == r.right && placed.bottom == r.bottom);
   EXPECT_TRUE(r.left > p.rect.left && r.right <= p.rect.left + p.plotWidth && r.top >= p.rect.top);
+  // Made away from the pointer, it is not hovered; the pointer over it hovers it. Its picture
+  // is in the foreground colour at alpha 240, its faces empty.
+  const std::shared_ptr<ClickText> button = m.LegendButtons()[0];
+  EXPECT_FALSE(button->hover);
+  ASSERT_TRUE(button->image && button->normalPicture && button->hotPicture);
+  EXPECT_EQ(static_cast<OffDrawGraphics::ConfigPic&>(*button->image).colour,
+            ToPremultipliedARGB(m.chartStyle.Get().foreground, 240));
+  MoveTo(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  EXPECT_TRUE(button->hover);
   {
     RECT client{};
     w.CWnd::GetClientRect(&client);
     OffDrawGraphics::Canvas canvas(client);
     w.PaintContent(canvas);
     if (const char* dir = std::getenv("NB_SHOT_DIR")) WritePng(std::string(dir) + "/chart_legend.png", CopyView(canvas.GetView()));
+    // The picture shows in the button's square.
+    const uint32_t ink = AlphaBlendARGB(LegendLayer::ButtonColour(m.chartStyle.Get().foreground),
+                                        GraphicsUnits::ToArgb(m.chartStyle.Get().background));
+    const uint32_t paper = GraphicsUnits::ToArgb(m.chartStyle.Get().background);
+    int inked = 0, touched = 0;
+    for (int32_t y = r.top; y < r.bottom; ++y)
+      for (int32_t x = r.left; x < r.right; ++x) {
+        inked += canvas.GetView().At(x, y) == ink ? 1 : 0;
+        touched += canvas.GetView().At(x, y) != paper ? 1 : 0;
+      }
+    EXPECT_GT(inked, 0);
+    EXPECT_GT(touched, 20);
   }
   // While objects are dragged the button does nothing.
   {
@@ -671,6 +700,92 @@ TEST_F(ChartWindowTest, ASelectedStudysLegendLineEndsInAnEditButtonThatOpensItsS
   EXPECT_TRUE(m.drawHost->GetSelectedTools()->empty());
   EXPECT_TRUE(Until([&] { return Geometry(w).legendButtons.empty() && m.LegendButtons().empty(); }));
   SettingsWindowEnvironment::Instance().runDialog = nullptr;
+}
+
+TEST_F(ChartWindowTest, AClickOnThePositionsLineSelectsItAndAClickElsewhereDoesNot) {
+  NBAChartWnd& w = OpenWithBars(1, 90);
+  NBAChartWndImpl& m = w.Impl();
+  const OffDrawParamPaneRange p = *Geometry(w).Pane(1);
+  const double price = p.YToValue((p.rect.top + p.rect.bottom) / 2);
+  m.ordersData = PositionSnapshot{"IBM", 0, price * 100, 100, true};
+  m.RebuildLayers();
+  Settle();
+  ASSERT_TRUE(Until([&] { return m.drawHost->GetShownPosition().present; }));
+  EXPECT_FALSE(m.drawHost->GetShownPosition().selected);
+  const int32_t y = Geometry(w).Pane(1)->ValueToY(price);
+  const int32_t x = p.BarToX(p.first + p.count / 2);
+  ClickAt(POINT{x, y + 2});
+  ASSERT_TRUE(Until([&] { return m.drawHost->GetShownPosition().selected; }));
+  ClickAt(POINT{x, y - 40});
+  EXPECT_TRUE(Until([&] { return !m.drawHost->GetShownPosition().selected; }));
+}
+
+TEST_F(ChartWindowTest, InTheInfoBoxModeTheSummariesFloatInABoxThatDragsAndTheHeaderKeepsItsFigures) {
+  NBAChartWnd& w = OpenWithBars();
+  NBAChartWndImpl& m = w.Impl();
+  AChartShared shared = Settings().AChartShared.value;
+  shared.summariesInInfoBox = true;
+  Settings().AChartShared.Set(shared, true);
+  m.summaryBoxX.Set(0.5, true);
+  m.summaryBoxY.Set(0.25, true);
+  m.showSummary.Set(true, true);
+  m.ApplyConfigurations();
+  ASSERT_TRUE(Until([&] {
+    const std::shared_ptr<const AChartODParam> p = m.drawHost->GetCrossHairs().param;
+    return p && p->shared.summariesInInfoBox && p->showSummary && p->summaryBoxX == 0.5;
+  }));
+  Settle();
+  OffDrawGraphics::TextMeasurer measurer(RECT{});
+  const auto items = HeaderPaneLayer::Summaries(*m.drawHost, 0xFFFFFF);
+  ASSERT_GE(items.size(), 5u);
+  const RECT box = HeaderPaneLayer::SummaryBox(*m.drawHost, items, measurer);
+  ASSERT_FALSE(IsRectEmpty(box));
+  // At half the free width and a quarter of the free height below the symbol entry; a line an entry.
+  const ChartLayout& g = Geometry(w);
+  const int32_t entryW = g.symbolBox.right - g.symbolBox.left, entryH = g.symbolBox.bottom - g.symbolBox.top;
+  EXPECT_EQ(box.left, g.client.left + static_cast<int32_t>(std::lround((g.client.right - g.client.left - entryW) * 0.5)));
+  EXPECT_EQ(box.top, g.client.top + entryH +
+                         static_cast<int32_t>(std::lround((g.client.bottom - g.client.top - entryH) * 0.25)));
+  EXPECT_EQ((box.bottom - box.top) % static_cast<int32_t>(items.size()), 0);
+  RECT client{};
+  w.CWnd::GetClientRect(&client);
+  OffDrawGraphics::Canvas canvas(client);
+  w.PaintContent(canvas);
+  if (const char* dir = std::getenv("NB_SHOT_DIR")) WritePng(std::string(dir) + "/chart_summary_box.png", CopyView(canvas.GetView()));
+  const AChartStyle& style = m.chartStyle.Get();
+  const uint32_t fill = GraphicsUnits::ToArgb(GraphicsUnits::BlendRgb(6.0 / 7, style.background, style.text));
+  const uint32_t frame = GraphicsUnits::ToArgb(GraphicsUnits::BlendRgb(0.75, style.background, style.text));
+  EXPECT_EQ(canvas.GetView().At(box.left, (box.top + box.bottom) / 2), frame);
+  int filled = 0;
+  for (int32_t x = box.left + 1; x < box.right - 1; ++x) filled += canvas.GetView().At(x, box.top + 1) == fill ? 1 : 0;
+  EXPECT_GT(filled, (box.right - box.left) / 2);
+  // Hovered, then dragged 40 right and 30 down: its place follows, as fractions of the room.
+  const POINT grab{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+  MoveTo(grab);
+  EXPECT_TRUE(Flags(w) & MouseLoc::kHoverSummaryBox);
+  Press(grab);
+  EXPECT_TRUE(Flags(w) & MouseLoc::kDragSummaryBox);
+  MoveTo(POINT{grab.x + 20, grab.y + 15});
+  MoveTo(POINT{grab.x + 40, grab.y + 30});
+  Release(POINT{grab.x + 40, grab.y + 30});
+  const auto [x, y] = HeaderPaneLayer::DragBox(g, POINT{box.left, box.top}, grab, POINT{grab.x + 40, grab.y + 30});
+  EXPECT_DOUBLE_EQ(m.summaryBoxX.Get(), x);
+  EXPECT_DOUBLE_EQ(m.summaryBoxY.Get(), y);
+  EXPECT_GT(x, 0.5);
+  ASSERT_TRUE(Until([&] {
+    const RECT moved = HeaderPaneLayer::SummaryBox(*m.drawHost, HeaderPaneLayer::Summaries(*m.drawHost, 0xFFFFFF), measurer);
+    return moved.left == box.left + 40 && moved.top == box.top + 30;
+  }));
+  // Dragged far past the corner: held inside the room.
+  EXPECT_EQ(HeaderPaneLayer::DragBox(g, POINT{box.left, box.top}, grab, POINT{grab.x + 5000, grab.y + 5000}).first, 1.0);
+  EXPECT_LT(HeaderPaneLayer::DragBox(g, POINT{box.left, box.top}, grab, POINT{grab.x + 5000, grab.y + 5000}).second, 1.0);
+  EXPECT_EQ(HeaderPaneLayer::DragBox(g, POINT{box.left, box.top}, grab, POINT{grab.x - 5000, grab.y - 5000}),
+            (std::pair<double, double>{0.0, 0.0}));
+  // Off: no box, the summaries go back into the header.
+  shared.summariesInInfoBox = false;
+  Settings().AChartShared.Set(shared, true);
+  ASSERT_TRUE(Until([&] { return !m.drawHost->GetCrossHairs().param->shared.summariesInInfoBox; }));
+  EXPECT_TRUE(IsRectEmpty(HeaderPaneLayer::SummaryBox(*m.drawHost, items, measurer)));
 }
 
 TEST_F(ChartWindowTest, MovingFromOneToolToAnotherChangesTheHoverAndRefreshes) {

@@ -14,112 +14,22 @@
 #include "commands/CommandSmart07.h"
 #include "commands/CommandStop.h"
 #include "commands/CommandCancel.h"
+#include "commands/CommandSmart.h"
+#include "commands/CommandECN.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfigMessages.h"
 #include "config/QVConfigRights.h"
 #include "platform/gui/KeyState.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/SettingsPageFixture.h"
+#include "tests/ui/commands/CustomOrdersFixture.h"
 #include "ui/commands/CommandForm.h"
 #include "ui/commands/CommandFormFactory.h"
+#include "ui/commands/CommandFormSmart.h"
 
 namespace {
 
-using settingstest::SettingsPageFixture;
-
-constexpr QVKeyStroke kF1 = QVKeyStroke::Of(0x70, 0), kF2 = QVKeyStroke::Of(0x71, 0), kF3 = QVKeyStroke::Of(0x72, 0);
-
-std::shared_ptr<Command> Custom(char side) {
-  auto c = MakeCommand<CommandCustom>();
-  c->SetBuy(side);
-  return c;
-}
-std::shared_ptr<Command> Stop(const std::string& sub) {
-  auto c = MakeCommand<CommandStop>();
-  c->SetSubCommand(sub);
-  return c;
-}
-std::shared_ptr<Command> Aggregate(std::vector<std::string> names) {
-  auto c = MakeCommand<CommandAggregate>();
-  c->Commands() = std::move(names);
-  return c;
-}
-
-class CustomOrders : public SettingsPageFixture {
- protected:
-  void SetUp() override {
-    RegisterCommandsLibrary();
-    QVConfigCommands::Hooks().removeHotKey = [] {};
-    QVConfigCommands::Hooks().setHotKey = [](void*, unsigned, int, int, int, unsigned) {};
-    SettingsPageFixture::SetUp();
-    QVFormCustomCommands2::Register();
-  }
-  void TearDown() override {
-    slot_ = {};
-    recorder_.reset();
-    SettingsPageFixture::TearDown();
-    QVOptionsDlg::RegisterPage(QVOptionsDlg::kCustomOrders, nullptr);
-    plat::KeyState::Clear();
-  }
-  QVConfigCommands& Section() { return *dynamic_cast<QVConfigCommands*>(QVConfig::current->Commands()); }
-  // Logs in with these user commands and key maps in the configuration.
-  void Start(std::map<std::string, std::shared_ptr<Command>> commands, std::map<QVKeyStroke, std::string> keys = {},
-             std::map<QVKeyStroke, std::string> popup = {}) {
-    LogIn();
-    recorder_ = std::make_unique<nbtest::MessageRecorder>("Windows");
-    slot_ = QVConfig::current->Attach(recorder_.get(), {QVConfigMessages::kCustomCommandsChanged});
-    Section().UserCommands.Set(std::move(commands), false);
-    Section().CommandMap.Set(std::move(keys), false);
-    Section().PopupCommandMap.Set(std::move(popup), false);
-  }
-  QVFormCustomCommands2& Tab() { return dynamic_cast<QVFormCustomCommands2&>(*dialog_->currentPage); }
-  QVFormCustomCommandsMasterHTML& OpenList() {
-    OpenDialog(QVOptionsDlg::kCustomOrders);
-    auto* tab = dynamic_cast<QVFormCustomCommands2*>(dialog_->currentPage);
-    EXPECT_NE(tab, nullptr) << "the tab is offered";
-    auto& list = tab->ListPage();
-    EXPECT_EQ(tab->currentPage.get(), &list) << "All is the first sub-page";
-    EXPECT_TRUE(WaitLoaded(list));
-    EXPECT_TRUE(list.pageReady);
-    return list;
-  }
-  static std::vector<std::string> Names(QVFormWindowsHtml& page) {
-    std::vector<std::string> out;
-    if (auto list = El(page, "all-commands"))
-      for (const auto& child : list->Children()) out.push_back(HtmlText::WideToUtf8(child->InnerText().value_or(u"")));
-    return out;
-  }
-  // Clicks the list item of that name, as the trader does.
-  static void Pick(QVFormCustomCommandsMasterHTML& page, const std::string& name) {
-    auto list = El(page, "all-commands");
-    ASSERT_TRUE(list);
-    for (const auto& child : list->Children())
-      if (HtmlText::WideToUtf8(child->InnerText().value_or(u"")) == name) {
-        page.control.Document()->Click(child);
-        ASSERT_EQ(page.SelectedName(), name);
-        return;
-      }
-    FAIL() << "no item " << name;
-  }
-  static bool Disabled(QVFormWindowsHtml& page, const std::string& id) {
-    auto e = El(page, id);
-    return e && e->Disabled();
-  }
-  std::vector<std::string> Working() {
-    std::vector<std::string> out;
-    for (const auto& [name, c] : Tab().state->commands) out.push_back(name);
-    return out;
-  }
-  std::vector<const QVConfigMessages::CustomCommandsChanged*> Notices(size_t count) {
-    EXPECT_TRUE(apptest::PumpUntil([&] { return recorder_->All<QVConfigMessages::CustomCommandsChanged>(
-                                                                  QVConfigMessages::kCustomCommandsChanged)
-                                                           .size() >= count; }));
-    return recorder_->All<QVConfigMessages::CustomCommandsChanged>(QVConfigMessages::kCustomCommandsChanged);
-  }
-
-  std::unique_ptr<nbtest::MessageRecorder> recorder_;
-  ObserverSlot slot_;
-};
+using namespace customorderstest;
 
 TEST_F(CustomOrders, ListShowsTheUserCommandsAndSelectionSetsTheButtons) {
   Start({{"BUYIT", Custom('B')}, {"STOPIT", Stop("BUYIT")}, {"AGG", Aggregate({"BUYIT"})}});
@@ -317,12 +227,28 @@ TEST_F(CustomOrders, FormBaseLabelsClosingKeysAndMapKeyNow) {
   EXPECT_EQ(tab.pages.size(), 1u);
 }
 
-TEST(CommandFormFactoryTest, NamesTheCommandAndMakesNoFormForClassesWithoutOne) {
+TEST(CommandFormFactoryTest, EachClassGetsItsFormOrNone) {
   EXPECT_EQ(CommandFormFactory::Instance().get(), CommandFormFactory::Instance().get());
-  std::shared_ptr<Command> commands[] = {MakeCommand<CommandCancel>()};
-  for (auto& command : commands) {
-    EXPECT_EQ(CommandFormFactory::Instance()->CreateForm(nullptr, "NAMED", command), nullptr) << command->GetType();
-    EXPECT_EQ(command->Name(), "NAMED");
+  struct Row {
+    std::shared_ptr<Command> command;
+    bool (*isForm)(const CommandForm*);  // null: no form
+  };
+  const auto is = [](auto* probe) {
+    using Form = std::remove_pointer_t<decltype(probe)>;
+    return +[](const CommandForm* f) { return dynamic_cast<const Form*>(f) != nullptr; };
+  };
+  const Row rows[] = {
+      {MakeCommand<CommandCancel>(), nullptr},
+      {MakeCommand<CommandECN>(), nullptr},
+      {MakeCommand<CommandSmart>(), is(static_cast<CommandFormSmart*>(nullptr))},
+  };
+  for (const Row& r : rows) {
+    auto form = CommandFormFactory::Instance()->CreateForm(nullptr, "NAMED", r.command);
+    EXPECT_EQ(r.command->Name(), "NAMED");
+    if (r.isForm == nullptr)
+      EXPECT_EQ(form, nullptr) << r.command->GetType();
+    else
+      EXPECT_TRUE(form && r.isForm(form.get())) << r.command->GetType();
   }
   EXPECT_EQ(CommandFormFactory::Instance()->CreateForm(nullptr, "X", nullptr), nullptr);
 }

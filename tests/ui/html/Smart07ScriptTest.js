@@ -215,6 +215,18 @@ test("percent above 99 after a step becomes 99; names insert upper case", () => 
   assert.strictEqual(name.value, "A_");
 });
 
+test("Ctrl with the wheel and F5 are blocked; other keys pass; February 2028 has 29 days", () => {
+  const s = load(new El("body"));
+  const zoom = {type: "wheel", ctrlKey: true, preventDefault() { this.prevented = true; }};
+  assert.strictEqual(s.mouseWheel(zoom), false);
+  assert.ok(zoom.prevented);
+  assert.strictEqual(s.mouseWheel({type: "wheel", ctrlKey: false}), true);
+  assert.strictEqual(s.disableF5(key(null, 116)), false);
+  assert.strictEqual(s.disableF5(key(null, 65)), true);
+  assert.strictEqual(s.daysinmonth(2028, 2), 29);
+  assert.strictEqual(s.daysinmonth(2027, 2), 28);
+});
+
 let failed = 0;
 for (const [name, fn] of cases) {
   try {

@@ -16,9 +16,13 @@
 #include "tests/ui/draw/PngFile.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
+#include "config/QVConfigSettings.h"
 #include "ui/quote/ExchCodesDlg.h"
 #include "ui/quote/GradientDlg.h"
 #include "ui/quote/L2SkinDlgs.h"
+#include "ui/quote/QVL1SetupDlg.h"
+#include "ui/quote/QVL2SetupDlg.h"
+#include "ui/quote/QuoteFontTable.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -98,6 +102,56 @@ TEST_F(QuoteDialogsShot, SkinNameDialog) {
     dlg.SetDlgItemText(L2SkinNameDlg::kNameEdit, "Night");
     EXPECT_EQ(CompareWithGolden("skin_name_dialog", nbtest::GrabWindowShot(dlg), kQdShotTolerance), "");
   }
+  QVConfig::current = nullptr;
+}
+
+TEST_F(QuoteDialogsShot, LevelOneSetupDialog) {
+  QVConfig config{"qdshot", true};
+  QVConfig::current = &config;
+  config.ApplyQuoteSettingsText();
+  ResetQuoteFonts();
+  {
+    QVL1SetupDlg dlg;
+    ASSERT_TRUE(dlg.CreateIndirect(&QVL1SetupDlg::Template()));
+    dlg.OnDefaultBackgrounds();
+    dlg.OnDefaultGoodBad();
+    dlg.ShowWindow(SW_SHOW);
+    EXPECT_EQ(CompareWithGolden("level1_setup_dialog", nbtest::GrabWindowShot(dlg), kQdShotTolerance), "");
+  }
+  ResetQuoteFonts();
+  QVConfig::current = nullptr;
+}
+
+TEST_F(QuoteDialogsShot, SkinsDialog) {
+  QVConfig config{"qdshot", true};
+  QVConfig::current = &config;
+  config.StoreSkin(0, "Night", config.BuildSkinText());
+  config.StoreSkin(2, "Day", config.BuildSkinText());
+  config.Settings().Q2CurrentSkin.Set("Day", false);
+  {
+    L2SkinsDlg dlg;
+    ASSERT_TRUE(dlg.CreateIndirect(&L2SkinsDlg::Template()));
+    dlg.ShowWindow(SW_SHOW);
+    EXPECT_EQ(CompareWithGolden("skins_dialog", nbtest::GrabWindowShot(dlg), kQdShotTolerance), "");
+  }
+  QVConfig::current = nullptr;
+}
+
+TEST_F(QuoteDialogsShot, LevelTwoSetupDialog) {
+  QVConfig config{"qdshot", true};
+  QVConfig::current = &config;
+  config.ApplyQuoteSettingsText();
+  ResetQuoteFonts();
+  {
+    QVL2SetupDlg dlg;
+    ASSERT_TRUE(dlg.CreateIndirect(&QVL2SetupDlg::Template()));
+    dlg.OnDefaultLevel2();
+    dlg.OnDefaultPrints();
+    dlg.ShowWindow(SW_SHOW);
+    EXPECT_EQ(CompareWithGolden("level2_setup_dialog", nbtest::GrabWindowShot(dlg), kQdShotTolerance), "");
+    dlg.OnCancel();
+  }
+  ResetQuoteFonts();
   QVConfig::current = nullptr;
 }
 

@@ -31,7 +31,32 @@ double LowOf(const ChartPoint& b) { return b.low != 0 ? b.low : b.close; }
 
 Plotable::Plotable(SeriesParams params, int32_t lines) : params_(std::move(params)), lines_(static_cast<size_t>(lines)) {}
 
-void Plotable::Compute(const Chart& chart, size_t first, size_t end, const ComparisonCharts* comparisons) {
+BarColumns BarColumns::Of(const Chart& chart) {
+  BarColumns c;
+  c.Fill(chart);
+  return c;
+}
+
+void BarColumns::Fill(const Chart& chart) {
+  BarColumns& c = *this;
+  c.gaps = false;
+  const size_t n = chart.ElementCount();
+  c.close.resize(n);
+  c.high.resize(n);
+  c.low.resize(n);
+  c.volume.resize(n);
+  for (size_t e = 0; e < n; ++e) {
+    const ChartPoint& b = e < chart.bars.size() ? chart.bars[e] : chart.Element(e);
+    c.close[e] = b.close;
+    c.high[e] = HighOf(b);
+    c.low[e] = LowOf(b);
+    c.volume[e] = static_cast<double>(b.volume);
+    c.gaps |= b.close == 0;
+  }
+}
+
+void Plotable::Compute(const Chart& chart, size_t first, size_t end, const ComparisonCharts* comparisons,
+                       const BarColumns* columns) {
   chart_ = &chart;
   chartElements_ = chart.ElementCount();
   end_ = std::min(end, chartElements_);
@@ -50,7 +75,12 @@ void Plotable::Compute(const Chart& chart, size_t first, size_t end, const Compa
   // The finished bars straight from their vector, then the newest element.
   const size_t finished = std::min(end_ > 0 ? end_ - 1 : 0, chart.bars.size());
   const ChartPoint* bars = chart.bars.data();
-  for (size_t e = base_; e < end_; ++e) {
+  size_t from = base_;
+  // The finished elements in one pass where the kind has one (the columns without gaps).
+  if (columns && !columns->gaps && columns->close.size() >= end_ && finished > base_ &&
+      Batch(*columns, base_, finished, rows.data()))
+    from = finished;
+  for (size_t e = from; e < end_; ++e) {
     const ChartPoint& bar = e < finished ? bars[e] : chart.Element(e);
     if (bar.close == 0) continue;  // an empty bar: no value, the state unchanged
     step_ = e;
@@ -318,6 +348,34 @@ class AverageSeries final : public Plotable {
       default: break;
     }
   }
+  bool Batch(const BarColumns& c, size_t from, size_t to, double* const* rows) override {
+    double* out = rows[0] + (from - Base());
+    switch (kind()) {
+      case 2: mean_.Run(c.close.data() + from, to - from, out); return true;
+      case 3: ema_.Run(c.close.data() + from, to - from, out); return true;
+      case 5: triangular_.Run(c.close.data() + from, to - from, out); return true;
+      case 7:
+        if (c.volume.size() < to) return false;
+        mean_.Run(c.volume.data() + from, to - from, out);
+        return true;
+      case 4:
+      case 13:
+      case 14: {
+        // The line, its slope, or the line carried one bar ahead.
+        const size_t n = to - from;
+        std::vector<double> other(n, kNone);
+        if (kind() == 14) {
+          regression_.Run(c.close.data() + from, n, other.data(), out);
+          return true;
+        }
+        regression_.Run(c.close.data() + from, n, out, other.data());
+        if (kind() == 4)
+          for (size_t i = 0; i < n; ++i) out[i] += other[i];
+        return true;
+      }
+      default: return false;
+    }
+  }
   void Finish() override {
     // Leading placeholders of the weighted average take its first value.
     if (kind() != 6 || leading_ == 0) return;
@@ -356,6 +414,21 @@ class BandSeries final : public Plotable {
  protected:
   size_t ViewStart(size_t first) const override { return Back(first, params_.period > 0 ? params_.period - 1 : 0); }
   void Reset() override { band_.Reset(params_.period); }
+  bool Batch(const BarColumns& c, size_t from, size_t to, double* const* rows) override {
+    // Means into the middle line and deviations into the lower one, then the bands.
+    const size_t n = to - from, o = from - Base();
+    double* middle = rows[0] + o;
+    double* lower = rows[1] + o;
+    double* upper = rows[2] + o;
+    band_.Run(c.close.data() + from, n, middle, lower);
+    const double x = params_.multiple;
+    for (size_t i = 0; i < n; ++i) {
+      const double m = middle[i], d = lower[i];
+      lower[i] = m - x * d;
+      upper[i] = m + x * d;
+    }
+    return true;
+  }
   void Step(const ChartPoint& bar, bool commit, double* out) override {
     double m = 0, d = 0;
     if (band_.Value(bar.close, m, d)) {
@@ -393,6 +466,45 @@ class MACDSeries final : public Plotable {
     slow_.Reset(params_.period2);
     signal_.Reset(params_.period3);
   }
+  bool Batch(const BarColumns& c, size_t from, size_t to, double* const* rows) override {
+    if (fast_.Period() == 0 || slow_.Period() == 0 || signal_.Period() == 0) return false;
+    const double* x = c.close.data();
+    double* histogram = rows[0] - Base();
+    double* signal = rows[1] - Base();
+    double* macdLine = rows[2] - Base();
+    auto store = [&](size_t e, double macd, double g) {
+      histogram[e] = macd - g;
+      signal[e] = g;
+      macdLine[e] = macd;
+    };
+    size_t e = from;
+    if (e < to && fast_.Count() == 0) {
+      const double macd = fast_.Next(x[e]) - slow_.Next(x[e]);
+      store(e, macd, signal_.Next(macd));
+      ++e;
+    }
+    if (e < to && signal_.Count() == 0) {
+      const double macd = fast_.Next(x[e]) - slow_.Next(x[e]);
+      store(e, macd, signal_.Next(macd));
+      ++e;
+    }
+    // The three averages in locals, each past its first input.
+    const double af = fast_.Alpha(), as = slow_.Alpha(), ag = signal_.Alpha();
+    const double kf = 1 - af, ks = 1 - as, kg = 1 - ag;
+    double f = fast_.Last(), s = slow_.Last(), g = signal_.Last();
+    for (size_t i = e; i < to; ++i) {
+      f = f * kf + af * x[i];
+      s = s * ks + as * x[i];
+      const double macd = f - s;
+      g = g * kg + ag * macd;
+      store(i, macd, g);
+    }
+    const uint64_t steps = to > e ? to - e : 0;
+    fast_.Resume(f, fast_.Count() + steps);
+    slow_.Resume(s, slow_.Count() + steps);
+    signal_.Resume(g, signal_.Count() + steps);
+    return true;
+  }
   void Step(const ChartPoint& bar, bool commit, double* out) override {
     double f = 0, s = 0, g = 0;
     if (!fast_.Average(bar.close, f) || !slow_.Average(bar.close, s)) return;
@@ -422,6 +534,10 @@ class RSISeries final : public Plotable {
  protected:
   size_t ViewStart(size_t) const override { return 0; }
   void Reset() override { wilder_.Reset(params_.period); }
+  bool Batch(const BarColumns& c, size_t from, size_t to, double* const* rows) override {
+    wilder_.Run(c.close.data() + from, to - from, rows[0] + (from - Base()));
+    return true;
+  }
   void Step(const ChartPoint& bar, bool commit, double* out) override {
     double v = 0;
     if (wilder_.Value(bar.close, v)) out[0] = v;
@@ -470,6 +586,32 @@ class STOSeries final : public Plotable {
       if (commit) smooth_.Commit(raw);
     }
     if (commit) extremes_.Commit(high, low);
+  }
+  bool Batch(const BarColumns& c, size_t from, size_t to, double* const* rows) override {
+    const size_t n = to - from;
+    // The two lines hold the steps in turn: highest and lowest, then raw %K and the smoothed
+    // %K, then %D of the smoothed; %K is shown where %D is.
+    double* lineD = rows[0] + (from - Base());
+    double* lineK = rows[1] + (from - Base());
+    const size_t start = extremes_.Run(c.high.data() + from, c.low.data() + from, n, lineD, lineK);
+    if (start >= n) {
+      std::fill(lineD, lineD + n, kNone);
+      std::fill(lineK, lineK + n, kNone);
+      return true;
+    }
+    const double* close = c.close.data() + from;
+    for (size_t i = start; i < n; ++i) {
+      const double hh = lineD[i], ll = lineK[i];
+      lineD[i] = std::abs(hh - ll) < 1e-8 ? 50 : (close[i] - ll) * 100 / (hh - ll);
+    }
+    std::fill(lineK, lineK + n, kNone);
+    smooth_.Run(lineD + start, n - start, lineK + start);
+    std::fill(lineD, lineD + n, kNone);
+    size_t j = start;
+    while (j < n && !Has(lineK[j])) ++j;
+    if (j < n) d_.Run(lineK + j, n - j, lineD + j);
+    for (size_t i = j; i < n && !Has(lineD[i]); ++i) lineK[i] = kNone;
+    return true;
   }
 
  private:
@@ -587,6 +729,21 @@ class ComparisonSeries final : public Plotable {
   std::string Label() const override { return "CC_" + params_.symbol; }
   // The compared symbol's bars change apart from the chart's: computed again each time.
   bool Follow(const Chart&, size_t, size_t) override { return false; }
+  // The legend and the summaries show the compared symbol's own close, unscaled, with the
+  // range taken back to its prices.
+  std::string LegendValueText(int32_t) const override {
+    if (Size() == 0) return {};
+    const double close = Unscaled(Size() - 1);
+    return Has(close) ? FormatValue(close, UnscaledRange()) : std::string();
+  }
+  std::vector<DataWindowItem> DataWindowItems(size_t bar) const override {
+    if (bar >= Size()) return {};
+    const double close = Unscaled(bar);
+    if (!Has(close)) return {};
+    const SplitText v = SplitValueText(close, UnscaledRange());
+    return {{Label(), v.whole, v.fraction, LineColor(0),
+             SplitValueText(scale_ != 0 ? (RangeMax() - offset_) / scale_ : RangeMax(), UnscaledRange()).whole}};
+  }
 
  protected:
   void Reset() override {
@@ -627,6 +784,13 @@ class ComparisonSeries final : public Plotable {
   }
 
  private:
+  // The compared close of shown point i (NaN before the comparison starts).
+  double Unscaled(size_t i) const {
+    const size_t k = First() + i - Base();
+    return k < aligned_.size() ? aligned_[k] : kNone;
+  }
+  double UnscaledRange() const { return scale_ != 0 ? (RangeMax() - RangeMin()) / scale_ : 0; }
+
   std::vector<double> aligned_;
   double scale_ = 1, offset_ = 0;
 };

@@ -51,12 +51,24 @@ std::vector<DataWindowItem> PriceDataWindowItems(const HistChartMessages::ChartP
 using Chart = HistChartMessages::MsgHistChart;
 using ComparisonCharts = std::map<std::string, std::shared_ptr<const Chart>>;
 
+// A chart's elements as packed columns (a high or low of 0 reads the close, volumes as
+// doubles), made once for the full computations of all of a chart's studies.
+struct BarColumns {
+  std::vector<double> close, high, low, volume;
+  bool gaps = false;  // some element has no close
+  // Filled again from the chart, keeping the storage (a refill writes no fresh pages).
+  void Fill(const Chart& chart);
+  static BarColumns Of(const Chart& chart);
+};
+
 class Plotable {
  public:
   virtual ~Plotable() = default;
 
-  // A full computation over elements [first, end) of the chart.
-  void Compute(const Chart& chart, size_t first, size_t end, const ComparisonCharts* comparisons = nullptr);
+  // A full computation over elements [first, end) of the chart; with the chart's columns the
+  // kinds that can run through the finished elements in one pass do.
+  void Compute(const Chart& chart, size_t first, size_t end, const ComparisonCharts* comparisons = nullptr,
+               const BarColumns* columns = nullptr);
   // Follows the chart after its newest element changed or new elements were added, with
   // [first, end) the elements now shown; false when that needs a full computation (the
   // caller computes again). Constant time per element added.
@@ -97,7 +109,7 @@ class Plotable {
   bool HitTest(double lo, double hi, int64_t b1, int64_t b2) const;
   // The labelled values of shown point `bar` for the chart's summaries (empty outside the
   // series' values and for the kinds that list none).
-  std::vector<DataWindowItem> DataWindowItems(size_t bar) const;
+  virtual std::vector<DataWindowItem> DataWindowItems(size_t bar) const;
 
  protected:
   explicit Plotable(SeriesParams params, int32_t lines);
@@ -113,11 +125,19 @@ class Plotable {
   virtual void Prepare(const Chart&, size_t /*base*/, size_t /*end*/) {}
   // After a full computation (the kinds that fill their values afterwards).
   virtual void Finish() {}
+  // The finished elements [from, to) of a full computation in one pass over the columns,
+  // their values into rows[k][e - Base()], the running state left as stepping through each
+  // in turn leaves it; false when the kind steps through them one by one.
+  virtual bool Batch(const BarColumns& /*columns*/, size_t /*from*/, size_t /*to*/, double* const* /*rows*/) {
+    return false;
+  }
 
   // The values of element e of line k (NaN for none).
   double Stored(int32_t line, size_t e) const;
   std::vector<std::vector<double>>& Lines() { return lines_; }
   size_t Base() const { return base_; }
+  // The element of shown point 0.
+  size_t First() const { return first_; }
   // The element the running Step is for.
   size_t StepElement() const { return step_; }
 

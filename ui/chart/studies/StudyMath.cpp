@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace chartstudies {
 
@@ -19,6 +20,12 @@ void RingWindow::Reset(size_t capacity) {
 }
 
 void RingWindow::Clear() { head_ = size_ = 0; }
+
+void RingWindow::Assign(const double* x, size_t n) {
+  Clear();
+  double dropped = 0;
+  for (size_t i = 0; i < n; ++i) Push(x[i], dropped);
+}
 
 // ---- MeanStage ---------------------------------------------------------------------------
 
@@ -48,7 +55,54 @@ void MeanStage::Commit(double x) {
   }
 }
 
+void MeanStage::Run(const double* x, size_t n, double* out) {
+  // Until the window holds only these inputs, one at a time; then the window is the array.
+  const size_t cap = window_.Capacity();
+  const size_t slow = p_ <= 1 ? n : std::min(n, cap);
+  for (size_t i = 0; i < slow; ++i) {
+    double v = 0;
+    if (Value(x[i], v)) out[i] = v;
+    Commit(x[i]);
+  }
+  if (slow == n) return;
+  const double p = p_;
+  double sum = sum_;
+  size_t since = sinceExact_;
+  for (size_t i = slow; i < n; ++i) {
+    const double xi = x[i];
+    out[i] = (sum + xi) / p;
+    sum += xi;
+    sum -= x[i - cap];
+    if (++since >= p_ + kExactAfter) {
+      since = 0;
+      double s = 0;
+      for (size_t j = i + 1 - cap; j <= i; ++j) s += x[j];
+      sum = s;
+    }
+  }
+  sum_ = sum;
+  sinceExact_ = since;
+  window_.Assign(x + n - cap, cap);
+}
+
 // ---- EmaStage ----------------------------------------------------------------------------
+
+void EmaStage::Run(const double* x, size_t n, double* out) {
+  if (p_ == 0 || n == 0) return;
+  size_t i = 0;
+  if (count_ == 0) {
+    const bool shows = ShowsAfter(0);
+    const double v = Next(x[i++]);
+    if (shows) out[0] = v;
+  }
+  // In locals: the stores of the values cannot touch them.
+  const double keep = 1 - alpha_, alpha = alpha_;
+  double average = average_;
+  uint64_t count = count_;
+  for (; i < n && count + 1 < p_; ++i, ++count) average = average * keep + alpha * x[i];
+  for (; i < n; ++i, ++count) out[i] = average = average * keep + alpha * x[i];
+  Resume(average, count);
+}
 
 void EmaStage::Reset(uint32_t p) {
   p_ = p;
@@ -116,6 +170,53 @@ void RegressionStage::Commit(double x) {
   if (++sinceExact_ >= n_ + kExactAfter) Exact();
 }
 
+void RegressionStage::Run(const double* x, size_t count, double* value, double* slope) {
+  const size_t cap = window_.Capacity();
+  const size_t slow = n_ <= 1 ? count : std::min(count, cap);
+  for (size_t i = 0; i < slow; ++i) {
+    double v = 0, b = 0;
+    if (Value(x[i], v, b)) value[i] = v, slope[i] = b;
+    Commit(x[i]);
+  }
+  if (slow == count || d_ <= kTolerance) {
+    for (size_t i = slow; i < count; ++i) {
+      double v = 0, b = 0;
+      if (Value(x[i], v, b)) value[i] = v, slope[i] = b;
+      Commit(x[i]);
+    }
+    return;
+  }
+  const double n = n_, sx = sx_, d = d_, last = static_cast<double>(n_ - 2);
+  double s = s_, t = t_;
+  size_t since = sinceExact_;
+  for (size_t i = slow; i < count; ++i) {
+    const double xi = x[i];
+    const double sv = s + xi, tv = t + (n - 1) * xi;
+    const double b = (n * tv - sv * sx) / d;
+    const double a = (sv - b * sx) / n;
+    value[i] = b * (n - 1) + a;
+    slope[i] = b;
+    const double dropped = x[i - cap];
+    t = t - (s - dropped) + last * xi;
+    s = s - dropped + xi;
+    if (++since >= n_ + kExactAfter) {
+      since = 0;
+      double es = 0, et = 0;
+      for (size_t j = 0; j < cap; ++j) {
+        const double y = x[i + 1 - cap + j];
+        es += y;
+        et += static_cast<double>(j) * y;
+      }
+      s = es;
+      t = et;
+    }
+  }
+  s_ = s;
+  t_ = t;
+  sinceExact_ = since;
+  window_.Assign(x + count - cap, cap);
+}
+
 void RegressionStage::Exact() {
   sinceExact_ = 0;
   double s = 0, t = 0;
@@ -151,6 +252,15 @@ void TriangularStage::Commit(double x) {
   inner_.Commit(x);
 }
 
+void TriangularStage::Run(const double* x, size_t n, double* out) {
+  // The inner means of every input, then the outer mean of those that have one.
+  std::vector<double> means(n, std::numeric_limits<double>::quiet_NaN());
+  inner_.Run(x, n, means.data());
+  size_t j = 0;
+  while (j < n && std::isnan(means[j])) ++j;
+  if (j < n) outer_.Run(means.data() + j, n - j, out + j);
+}
+
 // ---- BandStage ---------------------------------------------------------------------------
 
 void BandStage::Reset(uint32_t p) {
@@ -183,6 +293,49 @@ void BandStage::Commit(double x) {
     squares_ -= e * e;
   }
   if (++sinceExact_ >= p_ + kExactAfter) Exact();
+}
+
+void BandStage::Run(const double* x, size_t n, double* mean, double* deviation) {
+  const size_t cap = window_.Capacity();
+  const size_t slow = p_ <= 1 ? n : std::min(n, cap);
+  for (size_t i = 0; i < slow; ++i) {
+    double m = 0, d = 0;
+    if (Value(x[i], m, d)) mean[i] = m, deviation[i] = d;
+    Commit(x[i]);
+  }
+  if (slow == n) return;
+  const double p = p_;
+  double reference = reference_, sum = sum_, squares = squares_;
+  size_t since = sinceExact_;
+  for (size_t i = slow; i < n; ++i) {
+    const double d = x[i] - reference;
+    const double s = sum + d, q = squares + d * d;
+    const double m = s / p;
+    mean[i] = reference + m;
+    deviation[i] = std::sqrt(std::max(0.0, q / p - m * m));
+    sum += d;
+    squares += d * d;
+    const double e = x[i - cap] - reference;
+    sum -= e;
+    squares -= e * e;
+    if (++since >= p_ + kExactAfter) {
+      since = 0;
+      double total = 0;
+      for (size_t j = i + 1 - cap; j <= i; ++j) total += x[j];
+      reference = total / static_cast<double>(cap);
+      sum = squares = 0;
+      for (size_t j = i + 1 - cap; j <= i; ++j) {
+        const double f = x[j] - reference;
+        sum += f;
+        squares += f * f;
+      }
+    }
+  }
+  reference_ = reference;
+  sum_ = sum;
+  squares_ = squares;
+  sinceExact_ = since;
+  window_.Assign(x + n - cap, cap);
 }
 
 void BandStage::Exact() {
@@ -226,6 +379,36 @@ void ExtremeStage::Commit(double high, double low) {
   lows_.push_back({next_, low});
   ++next_;
   Expire();
+}
+
+size_t ExtremeStage::Run(const double* high, const double* low, size_t n, double* highest, double* lowest) {
+  if (p_ == 0) return n;
+  const size_t window = p_;
+  // Monotonic queues of indices (highs falling, lows rising) over the last p bars, in rings
+  // of a power of two above p; positions count up, the ring takes them by mask.
+  size_t size = 1;
+  while (size < window + 1) size <<= 1;
+  const size_t mask = size - 1;
+  std::vector<size_t> hq(size), lq(size);
+  size_t hf = 0, hb = 0, lf = 0, lb = 0;
+  for (size_t i = 0; i < n; ++i) {
+    while (hb > hf && high[hq[(hb - 1) & mask]] <= high[i]) --hb;
+    hq[hb++ & mask] = i;
+    while (lb > lf && low[lq[(lb - 1) & mask]] >= low[i]) --lb;
+    lq[lb++ & mask] = i;
+    if (hq[hf & mask] + window <= i) ++hf;
+    if (lq[lf & mask] + window <= i) ++lf;
+    if (i + 1 >= window) {
+      highest[i] = high[hq[hf & mask]];
+      lowest[i] = low[lq[lf & mask]];
+    }
+  }
+  // The committed state: the last p - 1 bars replayed at their indices.
+  const size_t keep = std::min<size_t>(n, window - 1);
+  Reset(p_);
+  next_ = n - keep;
+  for (size_t i = n - keep; i < n; ++i) Commit(high[i], low[i]);
+  return std::min(n, window - 1);
 }
 
 void ExtremeStage::Expire() {
@@ -281,6 +464,33 @@ bool WilderStage::Value(double close, double& out) const {
   return true;
 }
 
+void WilderStage::Run(const double* close, size_t n, double* out) {
+  if (p_ == 0) return;
+  size_t i = 0;
+  // Through the seeding one at a time; then Wilder's steps in locals.
+  for (; i < n && !(havePrevious_ && changes_ >= p_); ++i) {
+    double v = 0;
+    if (Value(close[i], v)) out[i] = v;
+    Commit(close[i]);
+  }
+  const double p = p_;
+  double gain = gain_, loss = loss_, previous = previous_;
+  for (size_t j = i; j < n; ++j) {
+    const double change = close[j] - previous;
+    const double g = change > kTolerance ? change : 0, l = -change > kTolerance ? -change : 0;
+    gain = gain + (g - gain) / p;
+    loss = loss + (l - loss) / p;
+    out[j] = FromAverages(gain, loss);
+    previous = close[j];
+  }
+  if (i < n) {
+    changes_ += n - i;
+    gain_ = gain;
+    loss_ = loss;
+    previous_ = previous;
+  }
+}
+
 void WilderStage::Commit(double close) {
   if (p_ == 0) return;
   if (havePrevious_) {
@@ -327,6 +537,21 @@ void AverageStage::Commit(double x) {
     case 2: regression_.Commit(x); break;
     case 3: triangular_.Commit(x); break;
     default: mean_.Commit(x); break;
+  }
+}
+
+void AverageStage::Run(const double* x, size_t n, double* out) {
+  switch (method_) {
+    case 1: ema_.Run(x, n, out); break;
+    case 2: {
+      // The line carried one bar ahead.
+      std::vector<double> slope(n, std::numeric_limits<double>::quiet_NaN());
+      regression_.Run(x, n, out, slope.data());
+      for (size_t i = 0; i < n; ++i) out[i] += slope[i];
+      break;
+    }
+    case 3: triangular_.Run(x, n, out); break;
+    default: mean_.Run(x, n, out); break;
   }
 }
 

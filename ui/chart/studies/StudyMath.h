@@ -16,6 +16,8 @@ class RingWindow {
   explicit RingWindow(size_t capacity = 0) { Reset(capacity); }
   void Reset(size_t capacity);
   void Clear();
+  // Holds the n inputs from x on (n at most the capacity), oldest first.
+  void Assign(const double* x, size_t n);
   size_t Size() const { return size_; }
   size_t Capacity() const { return data_.size(); }
   // 0 the oldest.
@@ -53,6 +55,9 @@ class MeanStage {
   void Reset(uint32_t p);
   bool Value(double x, double& out) const;
   void Commit(double x);
+  // n inputs each valued then committed, in one pass: out[i] the value of x[i] (left alone
+  // where there is none); the state and every value as n Value and Commit calls leave them.
+  void Run(const double* x, size_t n, double* out);
 
  private:
   uint32_t p_ = 0;
@@ -72,6 +77,24 @@ class EmaStage {
   bool Value(double x, double& out) const;
   void Commit(double x);
   double Alpha() const { return alpha_; }
+  // Commits x and gives the average it makes (p > 0).
+  double Next(double x) {
+    average_ = count_ == 0 ? x : average_ * (1 - alpha_) + alpha_ * x;
+    ++count_;
+    return average_;
+  }
+  // Whether the input after `count` committed ones has a value.
+  bool ShowsAfter(uint64_t count) const { return count + 1 >= p_; }
+  uint64_t Count() const { return count_; }
+  uint32_t Period() const { return p_; }
+  double Last() const { return average_; }
+  // The state a run of Next calls kept in locals.
+  void Resume(double average, uint64_t count) {
+    average_ = average;
+    count_ = count;
+  }
+  // As MeanStage::Run.
+  void Run(const double* x, size_t n, double* out);
 
  private:
   uint32_t p_ = 0;
@@ -88,6 +111,8 @@ class RegressionStage {
   void Reset(uint32_t n);
   bool Value(double x, double& value, double& slope) const;
   void Commit(double x);
+  // As MeanStage::Run, with the values and the slopes.
+  void Run(const double* x, size_t count, double* value, double* slope);
 
  private:
   void Exact();
@@ -106,6 +131,8 @@ class TriangularStage {
   void Reset(uint32_t p);
   bool Value(double x, double& out) const;
   void Commit(double x);
+  // As MeanStage::Run.
+  void Run(const double* x, size_t n, double* out);
   static uint32_t HalfLength(uint32_t p);
 
  private:
@@ -121,6 +148,8 @@ class BandStage {
   void Reset(uint32_t p);
   bool Value(double x, double& mean, double& deviation) const;
   void Commit(double x);
+  // As MeanStage::Run, with the means and the deviations.
+  void Run(const double* x, size_t n, double* mean, double* deviation);
 
  private:
   void Exact();
@@ -138,6 +167,9 @@ class ExtremeStage {
   void Reset(uint32_t p);
   bool Value(double high, double low, double& highest, double& lowest) const;
   void Commit(double high, double low);
+  // n bars each valued then committed, from a stage just reset: highest[i] and lowest[i]
+  // where bar i has a value (from bar p - 1 on); returns that first bar (n when none).
+  size_t Run(const double* high, const double* low, size_t n, double* highest, double* lowest);
 
  private:
   struct Entry {
@@ -160,6 +192,8 @@ class WilderStage {
   void Reset(uint32_t p);
   bool Value(double close, double& out) const;
   void Commit(double close);
+  // As MeanStage::Run.
+  void Run(const double* close, size_t n, double* out);
   static double FromAverages(double gain, double loss);
 
  private:
@@ -180,6 +214,8 @@ class AverageStage {
   void Reset(int32_t method, uint32_t p);
   bool Value(double x, double& out) const;
   void Commit(double x);
+  // As MeanStage::Run.
+  void Run(const double* x, size_t n, double* out);
 
  private:
   int32_t method_ = 0;

@@ -260,6 +260,7 @@ function readDateTime(text) {
   return [Math.max(1972, y), parseInt(m[2], 10), parseInt(m[3], 10), parseInt(m[4], 10), parseInt(m[5], 10)];
 }
 function daysIn(y, mo) { return new Date(y, mo, 0).getDate(); }
+function daysinmonth(year, month) { return daysIn(year, month); }
 function clampDate(d) {
   d[1] = ((d[1] - 1 + 12) % 12) + 1;
   d[2] = Math.min(Math.max(d[2], 1), daysIn(d[0], d[1]));
@@ -463,20 +464,23 @@ function sortElements(parentId, className) {
 
 // ---- no reload, no zoom ----
 
-(function () {
-  function noZoom(e) {
-    e = evOf(e);
-    if (e.ctrlKey) return block(e);
-  }
-  function noReload(e) {
-    e = evOf(e);
-    if (e.keyCode == 116) return block(e);
-  }
-  if (typeof document !== "undefined" && document.addEventListener) {
-    document.addEventListener("wheel", noZoom, {passive: false});
-    document.addEventListener("keydown", noReload);
-  }
-})();
+// Ctrl with the wheel would zoom the page; F5 would reload it.
+function mouseWheel(e) {
+  e = evOf(e);
+  if (e.ctrlKey) return block(e);
+  return true;
+}
+function disableF5(e) {
+  e = evOf(e);
+  if (e.keyCode == 116) return block(e);
+  return true;
+}
+function onLoaded() {
+  if (typeof document === "undefined" || !document.addEventListener) return;
+  document.addEventListener("wheel", mouseWheel, {passive: false});
+  document.addEventListener("keydown", disableF5);
+}
+onLoaded();
 
 // Shared hover handlers of the small page buttons.
 function ButtonMouseOver(el) { if (el && el.className.indexOf(" hover") < 0) el.className += " hover"; }

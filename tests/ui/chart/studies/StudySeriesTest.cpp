@@ -306,6 +306,16 @@ TEST(StudySeries, VwapVwmaPivotsAndComparison) {
   fit->Compute(main, 0, main.ElementCount(), &map);
   EXPECT_NEAR(fit->LineValueAt(0, 3), 12.5, 1e-12);
   EXPECT_NEAR(fit->LineValueAt(0, 5), 15.5, 1e-12);
+  // The legend and the summaries show the compared symbol's own closes, unscaled.
+  perf->UpdateRange();
+  EXPECT_EQ(perf->LegendValueText(0), "60.00");
+  EXPECT_TRUE(perf->DataWindowItems(2).empty());  // before the comparison starts
+  const std::vector<chartstudies::DataWindowItem> items = perf->DataWindowItems(4);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].label, "CC_MSFT");
+  EXPECT_EQ(items[0].whole + "." + items[0].fraction, "55.00");
+  EXPECT_EQ(items[0].widthSample, "60");
+  EXPECT_EQ(items[0].colour, perf->LineColor(0));
 }
 
 // A random walk extended bar by bar and trade by trade equals a fresh computation.
@@ -446,6 +456,68 @@ TEST(StudySeries, FollowingTheChartEqualsAFreshComputation) {
     if (b == 50 || b == 5'000) check("early");
   }
   check("at the end");
+}
+
+// Computed over the chart's columns, the kinds that run through the finished bars in one
+// pass give the values stepping gives, and follow new bars and trades alike afterwards.
+TEST(StudySeries, AComputationOverTheColumnsEqualsSteppingAndFollowsAlike) {
+  std::vector<SeriesParams> kinds;
+  for (int32_t k : {2, 3, 4, 5, 7, 11, 13, 14})
+    for (uint32_t p : {1u, 2u, 5u, 20u, 300u}) kinds.push_back(Params(k, p));
+  for (uint32_t p : {1u, 2u, 20u, 300u}) kinds.push_back(Params(8, p));
+  kinds.push_back(Params(10, 12, 26, 9));
+  kinds.push_back(Params(10, 1, 1, 1));
+  for (int32_t method = 0; method < 4; ++method)
+    for (uint32_t p : {1u, 14u}) {
+      SeriesParams s = Params(12, p, 3, 3);
+      s.method = method;
+      kinds.push_back(s);
+    }
+  std::mt19937_64 random(5);
+  std::normal_distribution<double> step(0, 0.3);
+  Chart c("AAPL");
+  c.periodCode = 1;
+  double price = 100;
+  for (size_t b = 0; b < 3'000; ++b) {
+    price = std::max(1.0, price + step(random));
+    c.bars.push_back(Bar(kOpen + static_cast<int64_t>(b) * kMinute, price, 100 + static_cast<int64_t>(b % 7)));
+  }
+  c.currentBar = Bar(kOpen + 3'000 * kMinute, price);
+  Chart gapped = c;
+  gapped.bars[1'500].close = 0;  // a bar without a close: stepped, as before
+  for (const Chart* chart : {&c, &gapped}) {
+    const chartstudies::BarColumns columns = chartstudies::BarColumns::Of(*chart);
+    EXPECT_EQ(columns.gaps, chart == &gapped);
+    for (const auto& [first, end] : {std::pair<size_t, size_t>{0, chart->ElementCount()}, {2'200, 2'900}}) {
+      for (const SeriesParams& p : kinds) {
+        PlotablePtr stepped = MakeSeries(p), batched = MakeSeries(p);
+        Chart grown = *chart;
+        stepped->Compute(grown, first, end);
+        batched->Compute(grown, first, end, nullptr, &columns);
+        auto same = [&](const char* when) {
+          ASSERT_EQ(stepped->Size(), batched->Size());
+          for (int32_t line = 0; line < stepped->LineCount(); ++line)
+            for (size_t i = 0; i < stepped->Size(); ++i)
+              ASSERT_EQ(stepped->LineValueAt(line, i), batched->LineValueAt(line, i))
+                  << when << " kind " << p.kind << " period " << p.period << " method " << p.method << " line "
+                  << line << " point " << i << " from " << first;
+        };
+        same("computed");
+        if (end != chart->ElementCount()) continue;
+        // Bars and trades after it: both follow to the same values.
+        for (int b = 0; b < 40; ++b) {
+          grown.currentBar.ApplyTrade(grown.currentBar.time + 1, price + 0.05 * b, 10, price, 1);
+          ASSERT_TRUE(stepped->Follow(grown, first, grown.ElementCount()));
+          ASSERT_TRUE(batched->Follow(grown, first, grown.ElementCount()));
+          grown.bars.push_back(grown.currentBar);
+          grown.currentBar = Bar(grown.currentBar.time + kMinute, price - 0.03 * b);
+          ASSERT_TRUE(stepped->Follow(grown, first, grown.ElementCount()));
+          ASSERT_TRUE(batched->Follow(grown, first, grown.ElementCount()));
+        }
+        same("followed");
+      }
+    }
+  }
 }
 
 }  // namespace studiestest

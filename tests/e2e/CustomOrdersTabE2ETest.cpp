@@ -1,0 +1,173 @@
+// A command made on the settings dialog's "Custom Orders" tab, from New to the simulated
+// executor: its form filled as a trader fills it, "Map Key Now" handing it to the keyboard
+// mapping tab, F2 mapped there, OK; F2 pressed in a quote window sends its order.
+#include <gtest/gtest.h>
+
+#include "Business/marketdata/Quote.h"
+#include "commands/CommandCustom.h"
+#include "commands/KeyCommands.h"
+#include "commands/QVConfigCommands.h"
+#include "config/QVConfig.h"
+#include "platform/gui/KeyState.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/DpiPoints.h"
+#include "tests/e2e/QuoteDeskFixture.h"
+#include "tests/platform/gui/GuiTestApp.h"
+#include "ui/commands/CommandFormCustomHTML.h"
+#include "ui/commands/CustomCommandsPage.h"
+#include "ui/controls/QVResources.h"
+#include "ui/frame/QVWnd.h"
+#include "ui/html/HtmlDoc.h"
+#include "ui/html/HtmlText.h"
+#include "ui/settings/QVFormKeyboardMapping2.h"
+#include "ui/settings/QVOptionsDlg.h"
+
+namespace {
+
+using accttest::PumpUntil;
+
+class TabKeyWindow : public CWnd, public QVWnd, public nb_adt::algebra_case<QVWnd, TabKeyWindow> {
+ public:
+  TabKeyWindow() { kindTag = Tag(); }
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+class CustomOrdersTabE2E : public e2etest::QuoteDeskFixture {
+ protected:
+  void BeforeConfig() override {
+    EnsureGuiTestApp();
+    RegisterCommandsLibrary();
+    QVConfigCommands::Hooks().removeHotKey = [] {};
+    QVConfigCommands::Hooks().setHotKey = [](void*, unsigned, int, int, int, unsigned) {};
+  }
+  void BeforeTearDown() override {
+    dialog.reset();
+    host.DestroyWindow();
+    QVWnd::Environment() = KeyPreTranslationEnvironment{};
+    GetKeyCommandHooks() = {};
+    QVOptionsDlg::RegisterPage(QVOptionsDlg::kCustomOrders, nullptr);
+    QVOptionsDlg::RegisterPage(QVOptionsDlg::kKeyboard, nullptr);
+    QVConfigCommands::Hooks() = {};
+  }
+  template <class Page>
+  static HtmlElement::Ptr El(Page& page, const std::string& id) {
+    auto doc = page.control.Document();
+    return doc ? doc->FindByIdOrName(HtmlText::Utf8OrAnsiToWide(id)) : nullptr;
+  }
+  template <class Page>
+  static void Click(Page& page, const std::string& id) {
+    auto e = El(page, id);
+    ASSERT_TRUE(e) << id;
+    page.control.Document()->Click(e);
+  }
+  template <class Page>
+  static void Type(Page& page, const std::string& id, const std::string& text) {
+    auto e = El(page, id);
+    ASSERT_TRUE(e) << id;
+    e->SetValue(HtmlText::Utf8OrAnsiToWide(text));
+    page.control.Document()->Fire(e, "change");
+  }
+  template <class Page>
+  static void Choose(Page& page, const std::string& id, const std::string& value) {
+    ComPtr<HtmlElementCollection> all;
+    ASSERT_TRUE(page.GetAllElements(all));
+    ASSERT_TRUE(HtmlDoc(all).SelectValue<std::string>(id, value)) << id;
+    page.control.Document()->Fire(El(page, id), "change");
+  }
+
+  plat::WindowLayerFakeBackend fake;
+  CWnd host;
+  std::unique_ptr<QVOptionsDlg> dialog;
+  TabKeyWindow frame, quoteWnd;
+};
+
+TEST_F(CustomOrdersTabE2E, ACommandMadeOnTheTabAndMappedWithMapKeyNowSendsItsOrder) {
+  config->Init();
+  auto* section = dynamic_cast<QVConfigCommands*>(config->Commands());
+  ASSERT_NE(section, nullptr);
+  Account& a = Ready();
+  group->SetSymbol("IBM", 0, "", nullptr);
+  std::shared_ptr<Quote> quote = Quote::Get("IBM", true);
+  ASSERT_TRUE(PumpUntil([&] { return quote->IsValid() && quote->visibleAsk > 0; }));
+
+  QVResources::Get();
+  QVFormCustomCommands2::Register();
+  QVFormKeyboardMapping2::Register();
+  ASSERT_TRUE(host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1200, 800), nullptr, 0));
+  dialog = std::make_unique<QVOptionsDlg>(QVOptionsDlg::kCustomOrders, &host);
+  ASSERT_TRUE(dialog->Create(QVOptionsDlg::kTemplate, &host));
+  auto* tab = dynamic_cast<QVFormCustomCommands2*>(dialog->currentPage);
+  ASSERT_NE(tab, nullptr);
+  auto& list = tab->ListPage();
+  ASSERT_TRUE(PumpUntil([&] { return list.pageReady; }));
+
+  // New makes "CUSTOM" and opens its form.
+  Choose(list, "command-type", "Custom");
+  Click(list, "new-button");
+  ASSERT_TRUE(list.forms.count("CUSTOM"));
+  auto* form = dynamic_cast<CommandFormCustomHTML*>(list.forms.at("CUSTOM").get());
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return form->PageFilled(); }));
+  Type(*form, "name-value", "buyibm");
+  Click(*form, "side-radio-buy");
+  Type(*form, "market-edit", "arca");
+  Type(*form, "through", "0.01");
+  Choose(*form, "through_ref_price", "2");
+  Click(*form, "OrdersizeNoPosQuantityCheck");
+  Type(*form, "NoPosQuantityTextInput", "200");
+  Type(*form, "tif-input", "00:01:30");
+  Click(*form, "popup-radio-no");
+  Click(*form, "savemapbutton");
+
+  // The keyboard mapping tab shows the command chosen; F2 is mapped to it.
+  auto* keys = dynamic_cast<QVFormKeyboardMapping2*>(dialog->currentPage);
+  ASSERT_NE(keys, nullptr) << "Map Key Now opens the keyboard mapping tab";
+  ASSERT_NE(keys->commandList.GetSelectedEntry(), nullptr);
+  EXPECT_EQ(keys->commandList.GetSelectedEntry()->name, "BUYIBM");
+  keys->confirm = [](const std::string&) { return true; };
+  const QVKeyStroke f2 = QVKeyStroke::Of(VK_F2, 0);
+  int row = -1;
+  for (int i = 0; i < keys->keyList.GetCount(); ++i)
+    if (keys->keyList.GetEntry(i)->key == f2) row = i;
+  ASSERT_GE(row, 0);
+  keys->keyList.SetCurSel(row);
+  keys->OnCommand(MAKEWPARAM(KeyMappingPage::kKeyList, LBN_SELCHANGE), 0);
+  keys->OnCommand(MAKEWPARAM(KeyMappingPage::kMap, BN_CLICKED), 0);
+  dialog->OnOK();
+  ASSERT_TRUE(section->UserCommands.value.count("BUYIBM"));
+  EXPECT_EQ(section->CommandMap.value.at(f2), "BUYIBM");
+
+  // F2 in a quote window of the frame.
+  auto command = section->UserCommands.value.at("BUYIBM");
+  command->SetAccount(&a);  // no application here to select the account
+  section->RebuildKeyTables();
+  ASSERT_TRUE(frame.CreateEx(0, "Frame", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 80), nullptr, 0));
+  ASSERT_TRUE(quoteWnd.CreateEx(0, "Quote", "", WS_POPUP | WS_VISIBLE, CRect(0, 100, 300, 300), nullptr, 0));
+  QVWnd::Register(&frame);
+  QVWnd::Register(&quoteWnd);
+  frame.keyMapping = config->GetKeyMap(1);
+  quoteWnd.keyMapping = config->GetKeyMap(3);
+  auto& env = QVWnd::Environment();
+  env = KeyPreTranslationEnvironment{};
+  InstallKeyPreTranslation(env);
+  env.toolWindowOf = [&](CWnd* w, ToolWindowKeys& k) {
+    if (w != &quoteWnd) return false;
+    k.keyMapping = quoteWnd.keyMapping;
+    k.group = group.get();
+    return true;
+  };
+  GetKeyCommandHooks().keyDown = [](uint32_t vk) { return GetKeyState(static_cast<int>(vk)) < 0; };
+  MSG msg{quoteWnd.GetSafeHwnd(), WM_KEYDOWN, VK_F2, 0};
+  EXPECT_TRUE(QVWnd::PreTranslateKeys(&frame, &msg));
+  ASSERT_TRUE(WaitForSimOrders(1)) << Lines();
+  const auto orders = SimOrders();
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0].symbol, "IBM");
+  EXPECT_EQ(orders[0].side, 'B');
+  EXPECT_EQ(orders[0].shares, 200);
+  EXPECT_EQ(orders[0].timeInForce, 90);
+  EXPECT_DOUBLE_EQ(orders[0].price, 336.53) << "one cent through the ask";
+}
+
+}  // namespace

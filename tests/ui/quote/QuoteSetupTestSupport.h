@@ -1,0 +1,66 @@
+#pragma once
+// What the quote set-up dialog tests share: a click on a dialog's control through the fake
+// backend's mouse, and quote windows of either kind on a host frame.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "tests/support/QueuePump.h"
+#include "ui/frame/Layout.h"
+#include "ui/quote/QVQuoteWnd.h"
+
+namespace quotetest {
+
+// Clicks the centre of a control of a shown dialog.
+inline void ClickItem(plat::WindowLayerFakeBackend& fake, CWnd& dlg, int id) {
+  CWnd* item = dlg.GetDlgItem(id);
+  ASSERT_NE(item, nullptr) << id;
+  RECT r{};
+  item->GetWindowRect(&r);
+  fake.Click(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  fake.Pump();
+}
+
+// Quote windows made from their layouts on one host frame; gone with the object.
+class QuoteWindowsOnHost {
+ public:
+  QuoteWindowsOnHost() {
+    host_.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 700}, nullptr, 0);
+    InstallQuoteWndCreator();
+  }
+  ~QuoteWindowsOnHost() {
+    windows_.clear();
+    SetQuoteWndCreator(nullptr);
+  }
+  QuoteWindowsOnHost(const QuoteWindowsOnHost&) = delete;
+  QuoteWindowsOnHost& operator=(const QuoteWindowsOnHost&) = delete;
+
+  QVQuoteWnd* Make(bool montage) {
+    auto layout = Layout::CreateQuoteLayout(montage);
+    layout->parentWindow = &host_;
+    layout->rect = RECT{0, 0, 400, 500};
+    windows_.emplace_back(Layout::CreateWindowTree(layout));
+    return dynamic_cast<QVQuoteWnd*>(windows_.back().get());
+  }
+  // Runs the queue until no window has a relayout queued.
+  bool Settle() {
+    return nbtest::PumpUntil([this] {
+      for (auto& w : windows_)
+        if (auto* q = dynamic_cast<QVQuoteWnd*>(w.get()); q && q->relayoutQueued) return false;
+      return true;
+    });
+  }
+
+ private:
+  class Host : public CWnd, public QVWnd {
+   public:
+    bool Create(std::shared_ptr<Layout>) override { return true; }
+    CWnd* GetCWnd() override { return this; }
+  };
+  Host host_;
+  std::vector<std::unique_ptr<QVWnd>> windows_;
+};
+
+}  // namespace quotetest

@@ -1,0 +1,67 @@
+#pragma once
+// The HTML form of the aggregate command: the commands it runs in order (added from the
+// commands of a category, removed and moved; one that would run the aggregate itself is
+// refused), its through price and reference, order sizes, confirm, time in force and which
+// of them override its members'. Done refuses to close while a member would run the
+// aggregate. User-interface thread only.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/commands/CommandFormHTML.h"
+
+class CommandAggregate;
+
+struct AggregateFormState : CommandFormHTMLImpl {
+  explicit AggregateFormState(std::shared_ptr<CommandAggregate> command);
+  void FillPage(const HtmlDoc& doc);
+
+  struct Own {
+    std::string through;
+    int32_t reference = 1;
+    bool overrideThrough = false, overrideTif = false, overrideSize = false;
+    bool operator==(const Own&) const = default;
+  };
+  std::shared_ptr<CommandAggregate> aggregate;
+  std::vector<std::string> participatingNames, participatingTexts, availableNames, availableTexts;
+  htmlsections::Values values, shown;  // sizes, confirm, time in force
+  Own own, ownShown;
+};
+
+class CommandFormAggregateHTML : public CommandFormHTML {
+ public:
+  static constexpr const char* kPage = "/NB_CustomCommands_Aggregate.htm";
+  static const htmlsections::Options& Options();
+
+  CommandFormAggregateHTML(std::shared_ptr<CommandAggregate> command, QVTabFormWithTabs2* owner);
+  ~CommandFormAggregateHTML() override;
+  void LoadFromCommand() override;
+  void OnPageReady() override;
+  // Stays open while a member would run the aggregate, then the name check.
+  void Close() override;
+
+  void FillAvailable();
+  void AddSelected();
+  void RemoveSelected();
+  void Move(int distance);
+  const AggregateFormState& State() const { return *state; }
+
+ protected:
+  void FillSections(const HtmlDoc& doc) override;
+  void SaveSections(const HtmlDoc& doc) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void OnCategory(HtmlElement*, HtmlEvent*) { FillAvailable(); }
+  void OnAdd(HtmlElement*, HtmlEvent*) { AddSelected(); }
+  void OnRemove(HtmlElement*, HtmlEvent*) { RemoveSelected(); }
+  void OnUp(HtmlElement*, HtmlEvent*) { Move(-1); }
+  void OnDown(HtmlElement*, HtmlEvent*) { Move(1); }
+  // The participating list as the page holds it.
+  void ReadParticipating(const HtmlDoc& doc);
+  void FillParticipating(const HtmlDoc& doc, const std::vector<bool>& selected);
+  bool RunsThisAggregate(const std::string& name) const;
+  std::shared_ptr<AggregateFormState> state;
+  HTMLEventSinkMap<CommandFormAggregateHTML> aggregateSinks;
+};

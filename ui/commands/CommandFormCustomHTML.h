@@ -1,0 +1,61 @@
+#pragma once
+// The HTML forms of the custom and route commands: side, market (the custom command may
+// route to the primary market instead), contra (route), instruction, display, through,
+// order sizes, confirm and time in force. A stop or trailing stop custom command routes
+// to "STOP" or "TSTP"; the route command has no trailing stop. User-interface thread only.
+#include <memory>
+
+#include "ui/commands/CommandFormHTML.h"
+
+class CommandCustom;
+class CommandRoute;
+
+struct CommandFormCustomHTMLImpl : CommandFormHTMLImpl {
+  explicit CommandFormCustomHTMLImpl(std::shared_ptr<CommandCustom> command);
+  void FillPage(const HtmlDoc& doc);
+
+  std::shared_ptr<CommandCustom> custom;
+  htmlsections::Values values;
+  htmlsections::Values shown;  // the page as last filled or saved
+};
+
+class CommandFormCustomHTML : public CommandFormHTML {
+ public:
+  static constexpr const char* kPage = "/NB_CustomCommands_Custom.htm";
+  static const htmlsections::Options& Options();
+
+  CommandFormCustomHTML(std::shared_ptr<CommandCustom> command, QVTabFormWithTabs2* owner);
+  void LoadFromCommand() override;
+
+ protected:
+  void FillSections(const HtmlDoc& doc) override;
+  void SaveSections(const HtmlDoc& doc) override;
+
+ private:
+  std::shared_ptr<CommandFormCustomHTMLImpl> state;
+};
+
+struct CommandFormRouteHTMLImpl : CommandFormHTMLImpl {
+  explicit CommandFormRouteHTMLImpl(std::shared_ptr<CommandRoute> command);
+  void FillPage(const HtmlDoc& doc);
+
+  std::shared_ptr<CommandRoute> route;
+  htmlsections::Values values;
+  htmlsections::Values shown;
+};
+
+class CommandFormRouteHTML : public CommandFormHTML {
+ public:
+  static constexpr const char* kPage = "/NB_CustomCommands_Route.htm";
+  static const htmlsections::Options& Options();
+
+  CommandFormRouteHTML(std::shared_ptr<CommandRoute> command, QVTabFormWithTabs2* owner);
+  void LoadFromCommand() override;
+
+ protected:
+  void FillSections(const HtmlDoc& doc) override;
+  void SaveSections(const HtmlDoc& doc) override;
+
+ private:
+  std::shared_ptr<CommandFormRouteHTMLImpl> state;
+};

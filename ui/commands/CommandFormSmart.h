@@ -1,0 +1,60 @@
+#pragma once
+// The dialog form of the smart command: the trading form's settings plus the side, the
+// target price side (the "Same" and "Opp." choices hidden), market makers, the markets and
+// NYSE market makers routed to (check lists), the minimum size, the remainder route and the
+// allowance on its up-down control. User-interface thread only.
+#include <memory>
+#include <set>
+#include <string>
+
+#include "ui/commands/CommandFormTrading.h"
+#include "ui/controls/CheckListBox.h"
+#include "ui/controls/QVSpinEdit.h"
+
+class CommandSmart;
+
+class CommandFormSmart : public CommandFormTradingSimple {
+ public:
+  enum : UINT {
+    kBuy = 10195, kSell = 10196, kMarketMakers = 10203, kTargetBid = 10207, kTargetOffer = 10208,
+    kTargetOpposite = 10209, kTargetSame = 10210, kRemainderRoute = 10670, kMinimumSize = 10675,
+    kAllowanceEdit = 10807, kAllowanceSpin = 11019, kMarketList = 10945, kNyseList = 10948,
+  };
+
+  CommandFormSmart(std::shared_ptr<CommandSmart> command, QVTabFormWithTabs2* owner);
+  ~CommandFormSmart() override;
+
+  void LoadFromCommand() override;
+  void SaveToCommand() override;
+  BOOL OnInitDialog() override;
+
+  struct SmartState;
+  SmartState& SmartControls() const { return *smart; }
+
+ protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnVScroll(HWND control) override;
+  // A check list row toggled: both lists bring their set in line with that row.
+  void OnCheckListChanged(int index);
+
+ private:
+  std::unique_ptr<SmartState> smart;
+};
+
+struct CommandFormSmart::SmartState {
+  SmartState(std::shared_ptr<CommandSmart> command, COLORREF background);
+
+  std::shared_ptr<CommandSmart> command;
+  QVCheckBox buy, sell, targetBid, targetOffer, targetSame, targetOpposite, marketMakers;
+  CheckListBox markets, nyse;
+  ColoredComboBox minimumSize, remainderRoute;
+  QVSpinEdit allowanceEdit;
+  CSpinButtonCtrl allowanceSpin;
+
+  ValueAtomic<bool> side{true}, marketMakersValue{false};
+  ValueAtomic<double> allowance{0.0};
+  ValueAtomic<long> minimumSizeValue{0}, target{0};
+  ValueAtomic<std::string> remainder{""};
+  std::set<std::string> chosenMarkets, chosenNyse;
+};

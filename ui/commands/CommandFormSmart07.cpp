@@ -1,0 +1,169 @@
+#include "ui/commands/CommandFormSmart07.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "Business/marketdata/GlobalQuoteData.h"
+#include "Business/marketdata/Quote.h"
+#include "commands/CommandSmart07.h"
+#include "runtime/TextHelpers.h"
+
+namespace hs = htmlsections;
+
+namespace {
+
+std::string Fixed2(double value) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
+
+// The four descriptions beside a time input: exactly the one of the value shown.
+void ShowTifDescription(const HtmlDoc& doc, const char* input, int32_t seconds) {
+  const char* shown = seconds == 28800 ? "day" : seconds == 28801 ? "dayonly" : seconds == 0 ? "ioc" : "other";
+  for (const char* key : {"day", "dayonly", "ioc", "other"})
+    if (auto e = doc.FindSibling(input, key)) HtmlElement::SetDisplay(e.get(), key == shown ? "block" : "none");
+}
+
+// A relative target made absolute for the side: 2 the opposite side, 3 the same side.
+int32_t AbsoluteTarget(int32_t target, bool buy) {
+  if (target == 2) return buy ? 1 : 0;
+  if (target == 3) return buy ? 0 : 1;
+  return target;
+}
+
+void ReadTime(const HtmlDoc& doc, const char* id, int32_t& seconds) {
+  std::string text;
+  if (doc.GetValue<std::string>(id, text)) seconds = ParseDuration(text);
+}
+
+CommandFormSmart07Impl::Own ReadOwn(const HtmlDoc& doc, CommandFormSmart07Impl::Own own) {
+  doc.GetChecked("tradesidebuy", own.buy);
+  bool bid = false;
+  if (doc.GetChecked("targetbid", bid)) own.target = bid ? 0 : 1;
+  std::vector<std::string> markets;
+  if (doc.GetChildTexts("PreferredMarkets", markets)) {
+    own.preferred.clear();
+    for (const std::string& m : markets)
+      if (!m.empty()) own.preferred.push_back(m);
+  }
+  doc.GetSelectedValue<std::string>("Remainder", own.remainder);
+  std::string text;
+  if (doc.GetValue<std::string>("Through", text)) own.through = ParseDouble(text);
+  if (doc.GetValue<std::string>("MarketableLimit", text)) own.marketableLimit = ParseDouble(text);
+  doc.GetValue<long>("OversprayShares", own.overspray);
+  ReadTime(doc, "TIFInd", own.individualTif);
+  return own;
+}
+
+hs::Values ReadTrading(const HtmlDoc& doc, hs::Values v) {
+  hs::ReadSizes(doc, v, CommandFormSmart07::Options());
+  doc.GetChecked("ConfirmYes", v.confirm);
+  ReadTime(doc, "TIF", v.tif);
+  return v;
+}
+
+}  // namespace
+
+CommandFormSmart07Impl::CommandFormSmart07Impl(std::shared_ptr<CommandSmart07> command)
+    : CommandFormHTMLImpl(command), smart(std::move(command)) {}
+
+const htmlsections::Options& CommandFormSmart07::Options() {
+  static const htmlsections::Options options{{}, 11, false};
+  return options;
+}
+
+CommandFormSmart07::CommandFormSmart07(std::shared_ptr<CommandSmart07> command, QVTabFormWithTabs2* owner)
+    : CommandFormHTML(command, owner, std::make_shared<CommandFormSmart07Impl>(command), kPage) {
+  state = std::static_pointer_cast<CommandFormSmart07Impl>(impl);
+}
+
+void CommandFormSmart07::LoadFromCommand() {
+  const CommandSmart07& c = *state->smart;
+  auto& own = state->own;
+  own.buy = c.IsBuy();
+  own.marketableLimit = c.MarketableLimit();
+  own.preferred = c.PreferredMarkets();
+  own.target = c.TargetKind();
+  own.remainder = c.PostRoute();
+  own.overspray = c.Overspray();
+  own.individualTif = c.IndividualTif();
+  own.through = c.ThroughDistance();
+  hs::Values& v = state->values;
+  v.with = {};
+  v.with.quantity = 0;
+  v.without = {};
+  const CommandSize& with = c.ClosingSize();
+  v.with.kind = with.kind;
+  if (with.kind == 0) v.with.closeout = with.amount;
+  if (with.kind == 1) v.with.tiers = with.amount;
+  if (with.kind == 2) v.with.quantity = static_cast<long>(with.amount);
+  const CommandSize& without = c.OpeningSize();
+  v.without.kind = without.kind;
+  if (without.kind == 1) v.without.tiers = without.amount;
+  if (without.kind == 2) v.without.quantity = static_cast<long>(without.amount);
+  v.confirm = c.Confirm();
+  v.tif = c.TimeInForce();
+  CommandForm::LoadFromCommand();
+}
+
+void CommandFormSmart07Impl::FillPage(const HtmlDoc& doc) {
+  doc.SetChecked("tradesidebuy", own.buy);
+  doc.SetChecked("tradesidesell", !own.buy);
+  doc.FillTextList("PreferredMarkets", own.preferred, "sellistitem", "li");
+  std::vector<std::string> choices;
+  for (const std::string& code : MarketCodeSynonyms::Markets())
+    if (std::find(own.preferred.begin(), own.preferred.end(), code) == own.preferred.end()) choices.push_back(code);
+  doc.FillTextList("PreferredMarketChoices", choices, "sellistitem", "li");
+  // A remainder that is no market (its own route) is offered first after the empty one.
+  std::vector<std::string> routes = {""};
+  const auto& codes = MarketCodeSynonyms::Markets();
+  auto quotes = GlobalQuoteData::Current();
+  if (!own.remainder.empty() && !(quotes && quotes->directBookNames.count(own.remainder)) &&
+      !codes.count(own.remainder))
+    routes.push_back(own.remainder);
+  routes.insert(routes.end(), codes.begin(), codes.end());
+  if (doc.FillSelect("Remainder", routes, routes)) doc.SelectValue<std::string>("Remainder", own.remainder);
+  const int32_t target = AbsoluteTarget(own.target, own.buy);
+  doc.SetChecked("targetbid", target == 0);
+  doc.SetChecked("targetoffer", target != 0);
+  doc.SetValue<std::string>("MarketableLimit", Fixed2(own.marketableLimit));
+  doc.SetValue<std::string>("Through", Fixed2(own.through));
+  doc.SetValue<long>("OversprayShares", own.overspray);
+  doc.SetChecked("ConfirmYes", values.confirm);
+  doc.SetChecked("ConfirmNo", !values.confirm);
+  hs::FillSizes(doc, values, CommandFormSmart07::Options());
+  doc.SetValue<std::string>("TIFInd", FormatDuration(own.individualTif));
+  ShowTifDescription(doc, "TIFInd", own.individualTif);
+  doc.SetValue<std::string>("TIF", FormatDuration(values.tif));
+  ShowTifDescription(doc, "TIF", values.tif);
+}
+
+void CommandFormSmart07::FillSections(const HtmlDoc& doc) {
+  state->FillPage(doc);
+  state->shown = ReadTrading(doc, state->values);
+  state->ownShown = ReadOwn(doc, state->own);
+}
+
+void CommandFormSmart07::SaveSections(const HtmlDoc& doc) {
+  const hs::Values read = ReadTrading(doc, state->values);
+  const CommandFormSmart07Impl::Own own = ReadOwn(doc, state->own);
+  const unsigned changed = hs::Changed(state->shown, read);
+  const CommandFormSmart07Impl::Own before = state->ownShown;
+  state->shown = state->values = read;
+  state->ownShown = state->own = own;
+  CommandSmart07& c = *state->smart;
+  hs::WriteTrading(read, changed, c);
+  if (own.individualTif != before.individualTif) c.SetIndividualTif(own.individualTif);
+  if (own.through != before.through) {
+    c.SetThroughDistance(own.through);
+    c.SetThrough(0);
+  }
+  if (own.buy != before.buy) c.SetBuy(own.buy ? 'B' : 'S');
+  if (own.preferred != before.preferred) c.SetPreferredMarkets(own.preferred);
+  if (own.remainder != before.remainder) c.SetPostRoute(own.remainder);
+  if (own.target != before.target) c.SetTargetKind(own.target);
+  if (own.marketableLimit != before.marketableLimit) c.SetMarketableLimit(own.marketableLimit);
+  if (own.overspray != before.overspray) c.SetOverspray(static_cast<int32_t>(own.overspray));
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The HTML form of the super smart command: side, target (bid or offer), the ordered
+// preferred markets, the remainder route, through distance, marketable limit, overspray
+// shares, order sizes, confirm and the individual and total times in force.
+// User-interface thread only.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/commands/CommandFormHTML.h"
+
+class CommandSmart07;
+
+struct CommandFormSmart07Impl : CommandFormHTMLImpl {
+  explicit CommandFormSmart07Impl(std::shared_ptr<CommandSmart07> command);
+  void FillPage(const HtmlDoc& doc);
+
+  struct Own {
+    bool buy = true;
+    int32_t target = 0;
+    std::vector<std::string> preferred;
+    std::string remainder;
+    double through = 0, marketableLimit = 0;
+    long overspray = 0;
+    int32_t individualTif = 28800;
+    bool operator==(const Own&) const = default;
+  };
+  std::shared_ptr<CommandSmart07> smart;
+  htmlsections::Values values, shown;  // sizes, confirm and the total time in force
+  Own own, ownShown;
+};
+
+class CommandFormSmart07 : public CommandFormHTML {
+ public:
+  static constexpr const char* kPage = "/CommandFormSmart07.htm";
+  static const htmlsections::Options& Options();
+
+  CommandFormSmart07(std::shared_ptr<CommandSmart07> command, QVTabFormWithTabs2* owner);
+  void LoadFromCommand() override;
+
+ protected:
+  void FillSections(const HtmlDoc& doc) override;
+  void SaveSections(const HtmlDoc& doc) override;
+
+ private:
+  std::shared_ptr<CommandFormSmart07Impl> state;
+};

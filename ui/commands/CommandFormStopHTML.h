@@ -1,0 +1,56 @@
+#pragma once
+// The HTML form of the stop command: fixed or trailing stop, the command run when it
+// triggers (picked from the commands of a category; one that would run the stop itself is
+// refused), the erroneous-trade filter amount and the time in force. The page is filled
+// again each time the form is shown. User-interface thread only.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/commands/CommandFormHTML.h"
+
+class CommandStop;
+
+struct CommandFormStopHTMLImpl : CommandFormHTMLImpl {
+  explicit CommandFormStopHTMLImpl(std::shared_ptr<CommandStop> command);
+  void FillPage(const HtmlDoc& doc);
+
+  struct Values {
+    bool isStop = true;
+    double filter = 0;
+    int32_t tif = 28800;
+    bool operator==(const Values&) const = default;
+  };
+  std::shared_ptr<CommandStop> stop;
+  std::string subCommand, subCommandText;
+  std::vector<std::string> listedKeys, listedTexts;
+  Values values, shown;
+};
+
+class CommandFormStopHTML : public CommandFormHTML {
+ public:
+  static constexpr const char* kPage = "/NB_CustomCommands_Stop.htm";
+
+  CommandFormStopHTML(std::shared_ptr<CommandStop> command, QVTabFormWithTabs2* owner);
+  ~CommandFormStopHTML() override;
+  void LoadFromCommand() override;
+  void OnPageReady() override;
+
+  // The category's commands into the available list (the stop itself left out).
+  void FillList();
+  // The selected available command becomes the sub-command unless it would run this stop.
+  void ChooseSubCommand();
+  const CommandFormStopHTMLImpl& State() const { return *state; }
+
+ protected:
+  void FillSections(const HtmlDoc& doc) override;
+  void SaveSections(const HtmlDoc& doc) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void OnCategory(HtmlElement*, HtmlEvent*) { FillList(); }
+  void OnChoose(HtmlElement*, HtmlEvent*) { ChooseSubCommand(); }
+  std::shared_ptr<CommandFormStopHTMLImpl> state;
+  HTMLEventSinkMap<CommandFormStopHTML> stopSinks;
+};

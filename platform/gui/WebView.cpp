@@ -21,6 +21,14 @@
 // Qt's own setter of the shared GL context (exported by Qt GUI, declared in its private headers).
 Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 
+#if defined(__SANITIZE_ADDRESS__)
+// The engine's library deletes one of its own objects with the size of another type when a
+// page goes (allocation and deletion both inside libQt6WebEngineCore, under
+// ~WebContentsAdapter). The checker has no per-library switch for it and no suppression file
+// entry, so it is off in every program that can load the engine, and only there.
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+#endif
+
 namespace plat {
 
 namespace {

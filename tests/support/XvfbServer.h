@@ -70,7 +70,8 @@ class XvfbServer {
   static bool EnsureProcessDisplay(int width = 1280, int height = 1024) {
     static const bool ok = [&] {
       if (const char* d = std::getenv("DISPLAY"); d != nullptr && *d != '\0') return true;
-      auto* server = new XvfbServer;  // left to end with the process
+      // Left to end with the process, and held where the leak checker sees it kept.
+      static XvfbServer* server = new XvfbServer;
       if (!Available() || !server->Start(width, height, 24)) return false;
       return ::setenv("DISPLAY", server->Name().c_str(), 1) == 0;
     }();

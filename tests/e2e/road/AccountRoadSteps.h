@@ -9,11 +9,12 @@ TEST_F(RoadTest, TheAccountSummaryOpensFromNewWithTheBuyingPower) {
   if (HasFatalFailure()) return;
   ASSERT_TRUE(WaitUntilStill(frame));
   const std::vector<Window> known = KnownWindows();
-  // Not the demo montage (it may come up after the frame's first still picture) nor the long
-  // "New" menu, still shown for a moment after its item is clicked.
+  // Not the demo montage (it may come up after the frame's first still picture, and at another
+  // size before the layout's: it is known by its name as well) nor the long "New" menu, still
+  // shown for a moment after its item is clicked.
   auto isAccountWindow = [&](const XWin& w) {
     return !Among(known, w) && w.width >= 150 && w.height > 150 && w.height < 600 &&
-           !(w.width == 460 && w.height == 300);
+           !(w.width == 460 && w.height == 300) && w.name.rfind("Quote", 0) != 0;
   };
   const std::string created = "WINDOWS: Account Summary window created";
   const size_t opened = Count(Logs(), created);

@@ -10,6 +10,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/ParentWindowHost.h"
 #include "tests/support/QueuePump.h"
 #include "ui/devtools/QVTetrisWnd.h"
 #include "ui/devtools/TetrisGame.h"
@@ -165,20 +166,14 @@ struct TetrisWindow : testing::Test {
   bool guiReady = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), true);
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};
-  CWnd host;
-  struct Host : QVWnd {
-    CWnd* w = nullptr;
-    bool Create(std::shared_ptr<Layout>) override { return true; }
-    CWnd* GetCWnd() override { return w; }
-  } parent;
+  nbtest::ParentWindowHost frame;
+  QVWnd& parent = frame.parent;
 
   TetrisWindow() {
     SetScreenDpiProvider([] { return std::make_pair(96, 96); });
     QVConfig::current = &config;
     config.Init();
     InstallTetrisWnd();
-    host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600), nullptr, 0);
-    parent.w = &host;
   }
   ~TetrisWindow() override {
     nbtest::PumpPending();

@@ -14,6 +14,7 @@
 #include "runtime/Strand.h"
 #include "tests/net/ServiceTestSupport.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/ParentWindowHost.h"
 #include "tests/support/QueuePump.h"
 #include "ui/devtools/QVTraceWnd.h"
 #include "ui/frame/Layout.h"
@@ -28,12 +29,8 @@ struct TraceWindow : testing::Test {
   std::unique_ptr<nettest::TestService> executor = std::make_unique<nettest::TestService>("Executor", strand);
   std::unique_ptr<nettest::TestService> quote = std::make_unique<nettest::TestService>("Quote", strand);
   std::unique_ptr<nettest::TestService> news = std::make_unique<nettest::TestService>("News", strand);
-  CWnd host;
-  struct Host : QVWnd {
-    CWnd* w = nullptr;
-    bool Create(std::shared_ptr<Layout>) override { return true; }
-    CWnd* GetCWnd() override { return w; }
-  } parent;
+  nbtest::ParentWindowHost frame;
+  QVWnd& parent = frame.parent;
 
   TraceWindow() {
     SetScreenDpiProvider([] { return std::make_pair(96, 96); });
@@ -46,8 +43,6 @@ struct TraceWindow : testing::Test {
       if (name == "News") return {news.get()};
       return {};
     };
-    host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600), nullptr, 0);
-    parent.w = &host;
   }
   ~TraceWindow() override {
     nbtest::PumpPending();

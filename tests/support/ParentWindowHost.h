@@ -1,0 +1,28 @@
+#pragma once
+// A shown popup standing in for a tool window's frame: a layout names `parent` as its parent
+// window and the window is made inside `host`. Needs the window layer (a fake backend or Qt).
+#include <memory>
+
+#include "platform/gui/Wnd.h"
+#include "ui/frame/Layout.h"
+#include "ui/frame/QVWnd.h"
+
+namespace nbtest {
+
+struct ParentWindowHost {
+  struct Parent : QVWnd {
+    CWnd* w = nullptr;
+    bool Create(std::shared_ptr<Layout>) override { return true; }
+    CWnd* GetCWnd() override { return w; }
+  };
+
+  explicit ParentWindowHost(RECT r = RECT{0, 0, 800, 600}) {
+    host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(r), nullptr, 0);
+    parent.w = &host;
+  }
+
+  CWnd host;
+  Parent parent;
+};
+
+}  // namespace nbtest

@@ -167,8 +167,10 @@ void QVTraceWnd::SetServiceTrace(const std::string& name, bool start, bool force
     // A connection still traced under another name stays watched.
     for (Service* s : services) {
       bool other = false;
-      for (const auto& [service, traced] : serviceNames_)
-        other = other || (service == s && traced != name && traced_.count(traced));
+      for (const std::string& traced : traced_) {
+        const std::vector<Service*> theirs = ServicesNamed(traced);
+        other = other || std::find(theirs.begin(), theirs.end(), s) != theirs.end();
+      }
       if (other || !watching_.erase(s)) continue;
       s->Set()->RemoveAll(Slot());
       s->StopWatchingRawMessages();

@@ -39,7 +39,7 @@ struct TraceWindow : testing::Test {
     InstallTraceWnd();
     TraceWndHooks::Instance().services = [this](const std::string& name) -> std::vector<Service*> {
       if (name == "Executor") return {executor.get()};
-      if (name == "Quote") return {quote.get()};
+      if (name == "Quote" || name == "Scanner") return {quote.get()};  // no scanner server of its own
       if (name == "News") return {news.get()};
       return {};
     };
@@ -78,6 +78,13 @@ TEST_F(TraceWindow, StartsWithTheStoredNamesAndTogglesThemInTheSettings) {
   EXPECT_EQ(config.Test().TraceServices.value, (std::set<std::string>{"Executor", "Quote"}));
   wnd->OnCommand(17001, 0);
   EXPECT_EQ(config.Test().TraceServices.value, (std::set<std::string>{"Executor"}));
+  EXPECT_EQ(Watchers(*quote), 0);
+  // "Scanner" stands for the quote connection too: stopping it leaves the one "Quote" traces.
+  wnd->OnCommand(17001, 0);
+  wnd->OnCommand(17011, 0);
+  wnd->OnCommand(17011, 0);
+  EXPECT_EQ(Watchers(*quote), 1);
+  wnd->OnCommand(17001, 0);
   EXPECT_EQ(Watchers(*quote), 0);
   // A name without a connection changes nothing; "None" empties the set even of such a name.
   wnd->OnCommand(17013, 0);  // PortfolioMargin

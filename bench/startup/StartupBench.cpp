@@ -8,7 +8,8 @@
 // Per round and program: the time from exec to its window being mapped (the program's main
 // frame, "Nimbrel Trader"; the peer's only window), the resident memory then and after the
 // idle window, the shared libraries mapped, whether the web engine is loaded, and over the
-// idle window the main thread's context switches per second (each one a wake-up) and the
+// idle window the main thread's voluntary context switches per second (each sleep ends in
+// one wake-up; preemptions on loaded cores are left out) and the
 // process's CPU. Medians at the end. Pin it to two cores with taskset for comparable figures.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -104,8 +105,8 @@ long CpuTicks(pid_t pid) {
   return utime + stime;
 }
 
-// Context switches of every thread of the process; the main thread's apart, and each
-// thread's by id with its name.
+// Voluntary context switches (sleeps, each ended by a wake-up) of every thread of the
+// process; the main thread's apart, and each thread's by id with its name.
 struct Switches {
   long main = 0;
   long all = 0;
@@ -118,7 +119,7 @@ Switches CountSwitches(pid_t pid) {
     while (dirent* e = ::readdir(d)) {
       if (e->d_name[0] == '.') continue;
       const std::string status = dir + "/" + e->d_name + "/status";
-      const long n = StatusField(status, "voluntary_ctxt_switches:") + StatusField(status, "nonvoluntary_ctxt_switches:");
+      const long n = StatusField(status, "\nvoluntary_ctxt_switches:");
       s.all += n;
       std::string name = ReadFile(dir + "/" + e->d_name + "/comm");
       if (!name.empty() && name.back() == '\n') name.pop_back();

@@ -1,5 +1,6 @@
 #include "ui/frame/QVTimeWnd.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -115,7 +116,12 @@ UINT QVTimeWnd::MsToNextSecond(int64_t utcTicks) {
   return static_cast<UINT>((rest + 9'999) / 10'000 + 1);
 }
 
-void QVTimeWnd::ArmTick() { SetPreciseTimer(1, MsToNextSecond(time_)); }
+void QVTimeWnd::ArmTick() {
+  const UINT ms = MsToNextSecond(time_);
+  const auto& env = TimeWndEnvironment::Instance();
+  timerDue_ = (env.steadyNow ? env.steadyNow() : SteadyNanos()) + int64_t{ms} * 1'000'000;
+  SetPreciseTimer(1, ms);
+}
 
 void QVTimeWnd::OnTimer(UINT_PTR id) {
   if (id != 1) return;
@@ -123,13 +129,15 @@ void QVTimeWnd::OnTimer(UINT_PTR id) {
   const int64_t shown = time_ / kClockTicksPerSecond;
   const bool changed = now / kClockTicksPerSecond != shown;
   time_ = now;
+  const int64_t timerDue = timerDue_;
   ArmTick();
   // A tick that comes before the second is out (timers may run early) only waits again.
   if (!changed) return;
   // The paint was due when the shown second ran out; the lag is measured from there.
   const auto& env = TimeWndEnvironment::Instance();
   const int64_t steady = env.steadyNow ? env.steadyNow() : SteadyNanos();
-  const int64_t due = steady - (now - (shown + 1) * kClockTicksPerSecond) * 100;
+  // Never before the timer itself was due: a system clock set forward is no lag.
+  const int64_t due = std::max(steady - (now - (shown + 1) * kClockTicksPerSecond) * 100, timerDue);
   if (!paintDue_) paintDue_ = due;
   // While the frame is minimised or the clock hidden no paint comes: the tick stands for it.
   const bool minimised = env.mainWindowMinimised && env.mainWindowMinimised();

@@ -108,6 +108,8 @@ class QVTimeWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVTimeWnd
   int64_t time_ = 0;
   // The steady time the shown second changed, while its paint is still to come.
   std::optional<int64_t> paintDue_;
+  // The steady time timer 1 was armed to run out at.
+  int64_t timerDue_ = 0;
   bool registered_ = false;
   std::optional<OffDrawGraphics::TextFont> storedFont_;
   OffDrawGraphics::TextFont styleFont_;

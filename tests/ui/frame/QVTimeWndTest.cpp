@@ -125,11 +125,16 @@ TEST(QVTimeWnd, MadeFromTheFrameLayoutTicksAndRegistersOnFirstPaint) {
   EXPECT_EQ(time->Text(), "23:59:59");
   EXPECT_EQ(QVWnd::CountWindowsOfKind(nb_adt::algebra_case<QVWnd, QVTimeWnd>::Tag()), 1);
 
-  // Timer 1 runs out just past the next whole second: 1,001 ms from 23:59:59.000.
-  fake.Advance(1000);
+  // Timer 1 runs out just past the next whole second: 1,001 ms from 23:59:59.000. The
+  // steady clock moves with the layer's virtual time.
+  const auto advance = [&](UINT ms) {
+    steady += int64_t{ms} * 1000000;
+    fake.Advance(ms);
+  };
+  advance(1000);
   EXPECT_EQ(time->Text(), "23:59:59");
   utc += 10010000;
-  fake.Advance(1);
+  advance(1);
   EXPECT_EQ(time->Text(), "00:00:00");
   time->UpdateWindow();
   EXPECT_EQ(WindowsById().count(0), 1u);
@@ -141,23 +146,24 @@ TEST(QVTimeWnd, MadeFromTheFrameLayoutTicksAndRegistersOnFirstPaint) {
   time->Statistic()->Collect();
   const int before = peer->invalidations;
   utc += 9890000;  // 00:00:00.990
+  steady += 989000000;
   time->OnTimer(1);
-  fake.Advance(10);
+  advance(10);
   EXPECT_EQ(peer->invalidations, before);
   EXPECT_EQ(time->Text(), "00:00:00");
   utc += 110000;  // 00:00:01.001
-  fake.Advance(1);
+  advance(1);
   EXPECT_EQ(time->Text(), "00:00:01");
   EXPECT_GT(peer->invalidations, before);
 
-  // The lag runs from the second's end to the paint; exposures are not measured.
+  // The lag runs from the tick's due time to the paint; exposures are not measured.
   steady += 700000000;
   time->UpdateWindow();
   ASSERT_NE(time->Statistic()->Pending(), nullptr);
-  EXPECT_EQ(time->Statistic()->Pending()->Number(), 701000000u);
+  EXPECT_EQ(time->Statistic()->Pending()->Number(), 700000000u);
   time->Statistic()->Collect();
   utc += 10000000;
-  fake.Advance(1000);
+  advance(1000);
   time->UpdateWindow();
   EXPECT_EQ(time->Statistic()->Pending(), nullptr);
   steady += 2000000000;
@@ -166,21 +172,27 @@ TEST(QVTimeWnd, MadeFromTheFrameLayoutTicksAndRegistersOnFirstPaint) {
   EXPECT_EQ(time->Statistic()->Pending(), nullptr);
 
   // While the frame is minimised each tick stands for its paint: a prompt one reports
-  // nothing, one held up 0.8 s past its second reports that.
+  // nothing, one held up 0.8 s past its due time reports that.
   minimised = true;
   for (int i = 0; i < 5; ++i) {
-    steady += 1000000000;
     utc += 10000000;
-    fake.Advance(1000);
+    advance(1000);
   }
   EXPECT_EQ(time->Statistic()->Pending(), nullptr);
   steady += 1800000000;
   utc += 18000000;
   time->OnTimer(1);
   ASSERT_NE(time->Statistic()->Pending(), nullptr);
-  EXPECT_EQ(time->Statistic()->Pending()->Number(), 801000000u);
+  EXPECT_EQ(time->Statistic()->Pending()->Number(), 800000000u);
   time->Statistic()->Collect();
   minimised = false;
+
+  // The system clock set an hour forward: the tick after it is prompt, not an hour late.
+  steady += 200000000;
+  utc += 36000000000;
+  time->OnTimer(1);
+  time->UpdateWindow();
+  EXPECT_EQ(time->Statistic()->Pending(), nullptr);
 
   // The text's look follows the UI style: the stored font in white at x 0 under the classic
   // style, bold Arial of 12.5 points in the resolved colour at x 2 under the others.

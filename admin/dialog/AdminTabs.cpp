@@ -14,9 +14,6 @@ QVFormAdminRiskLog::QVFormAdminRiskLog(CWnd* host, bool editable)
 QVFormAdminTables::QVFormAdminTables(CWnd* host, bool editable)
     : QVAdminTabForm(RegisterAdminTabTemplate(kTemplate), QVResources::Get().GetFormLayout("QVFormAdminTables"), host, editable) {}
 
-QVFormAdminTrading::QVFormAdminTrading(CWnd* host, bool editable)
-    : QVAdminTabForm(RegisterAdminTabTemplate(kTemplate), QVResources::Get().GetFormLayout("QVFormAdminTrading"), host, editable) {}
-
 QVFormAdminTrading2::QVFormAdminTrading2(CWnd* host, bool editable)
     : QVAdminTabForm(RegisterAdminTabTemplate(kTemplate), QVResources::Get().GetFormLayout("QVFormAdminTrading2"), host, editable) {}
 

@@ -6,6 +6,7 @@
 #include "admin/dialog/AdminQuotesTab.h"
 #include "admin/dialog/AdminRightsTabs.h"
 #include "admin/dialog/AdminSwitchTabs.h"
+#include "admin/dialog/AdminTradingTab.h"
 #include "admin/dialog/QVAdminTabForm.h"
 
 class QVFormAdminServers : public QVAdminTabForm {
@@ -30,12 +31,6 @@ class QVFormAdminTables : public QVAdminTabForm {
  public:
   static constexpr UINT kTemplate = 1022;
   QVFormAdminTables(CWnd* host, bool editable);
-};
-
-class QVFormAdminTrading : public QVAdminTabForm {
- public:
-  static constexpr UINT kTemplate = 1025;
-  QVFormAdminTrading(CWnd* host, bool editable);
 };
 
 class QVFormAdminTrading2 : public QVAdminTabForm {

@@ -80,9 +80,6 @@ namespace {
 
 using T = QVFormAdminTrading;
 
-// The symbol edit refuses these 30 characters.
-constexpr const char* kSymbolRefused = " \"`@~!#$%^&*()_+{}:\\|<>?-=[];'";
-
 constexpr short kRow = 11, kTop = 2;
 
 UINT RegisterTradingTemplate() {
@@ -160,7 +157,7 @@ END_MESSAGE_MAP()
 
 QVFormAdminTrading::QVFormAdminTrading(CWnd* host, bool editable)
     : QVAdminTabForm(RegisterTradingTemplate(), QVResources::Get().GetFormLayout("QVFormAdminTrading"), host, editable),
-      symbolEdit(kSymbolRefused),
+      symbolEdit(admintab::kSymbolRefused),
       priceEdit("-0123456789."),
       sizeEdit("0123456789") {
   for (auto& level : marketLevels) level = std::make_unique<ValueAtomic<int32_t>>(0);

@@ -5,9 +5,6 @@
 QVFormAdminServers::QVFormAdminServers(CWnd* host, bool editable)
     : QVAdminTabForm(RegisterAdminTabTemplate(kTemplate), QVResources::Get().GetFormLayout("QVFormAdminServers"), host, editable) {}
 
-QVFormAdminRisk::QVFormAdminRisk(CWnd* host, bool editable)
-    : QVAdminTabForm(RegisterAdminTabTemplate(kTemplate), QVResources::Get().GetFormLayout("QVFormAdminRisk"), host, editable) {}
-
 QVFormAdminTables::QVFormAdminTables(CWnd* host, bool editable)
     : QVAdminTabForm(RegisterAdminTabTemplate(kTemplate), QVResources::Get().GetFormLayout("QVFormAdminTables"), host, editable) {}
 

@@ -6,6 +6,7 @@
 #include "admin/dialog/AdminMessagesTab.h"
 #include "admin/dialog/AdminQuotesTab.h"
 #include "admin/dialog/AdminRightsTabs.h"
+#include "admin/dialog/AdminRiskTab.h"
 #include "admin/dialog/AdminSwitchTabs.h"
 #include "admin/dialog/AdminTradingTab.h"
 #include "admin/dialog/QVAdminTabForm.h"
@@ -14,12 +15,6 @@ class QVFormAdminServers : public QVAdminTabForm {
  public:
   static constexpr UINT kTemplate = 1021;
   QVFormAdminServers(CWnd* host, bool editable);
-};
-
-class QVFormAdminRisk : public QVAdminTabForm {
- public:
-  static constexpr UINT kTemplate = 1019;
-  QVFormAdminRisk(CWnd* host, bool editable);
 };
 
 class QVFormAdminTables : public QVAdminTabForm {

@@ -7,15 +7,10 @@
 #include "admin/dialog/AdminQuotesTab.h"
 #include "admin/dialog/AdminRightsTabs.h"
 #include "admin/dialog/AdminRiskTab.h"
+#include "admin/dialog/AdminServersTab.h"
 #include "admin/dialog/AdminSwitchTabs.h"
 #include "admin/dialog/AdminTradingTab.h"
 #include "admin/dialog/QVAdminTabForm.h"
-
-class QVFormAdminServers : public QVAdminTabForm {
- public:
-  static constexpr UINT kTemplate = 1021;
-  QVFormAdminServers(CWnd* host, bool editable);
-};
 
 class QVFormAdminTables : public QVAdminTabForm {
  public:

@@ -13,21 +13,10 @@
 namespace {
 
 struct AdminLimitsTest : admintest::AdminPageFixture {
-  static std::vector<std::string> Lines(CListBox& list) {
-    std::vector<std::string> out;
-    for (int i = 0; i < list.GetCount(); ++i) {
-      std::string text;
-      list.GetText(i, text);
-      out.push_back(text);
-    }
-    return out;
-  }
-  static void Press(CWnd& tab, CWnd& button) {
-    tab.SendMessage(WM_COMMAND, MAKEWPARAM(button.GetDlgCtrlID(), BN_CLICKED), reinterpret_cast<LPARAM>(button.GetSafeHwnd()));
-  }
+  static void Press(CWnd& tab, CWnd& button) { Command(tab, button, BN_CLICKED); }
   static void Select(CWnd& tab, CListBox& list, int index) {
     list.SetCurSel(index);
-    tab.SendMessage(WM_COMMAND, MAKEWPARAM(list.GetDlgCtrlID(), LBN_SELCHANGE), reinterpret_cast<LPARAM>(list.GetSafeHwnd()));
+    Command(tab, list, LBN_SELCHANGE);
   }
   static void Type(CWnd& edit, const std::string& text) {
     edit.SetWindowText("");

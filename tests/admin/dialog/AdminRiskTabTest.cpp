@@ -35,18 +35,6 @@ TEST(AdminRiskRuleText, TheEditorComposesComparisonRules) {
 }
 
 struct AdminRiskTest : admintest::AdminPageFixture {
-  static std::vector<std::string> Lines(CListBox& list) {
-    std::vector<std::string> out;
-    for (int i = 0; i < list.GetCount(); ++i) {
-      std::string text;
-      list.GetText(i, text);
-      out.push_back(text);
-    }
-    return out;
-  }
-  static void Command(CWnd& tab, CWnd& control, UINT code) {
-    tab.SendMessage(WM_COMMAND, MAKEWPARAM(control.GetDlgCtrlID(), code), reinterpret_cast<LPARAM>(control.GetSafeHwnd()));
-  }
   static void Select(QVFormAdminRisk& tab, int index) {
     tab.rules.SetCurSel(index);
     Command(tab, tab.rules, LBN_SELCHANGE);

@@ -65,10 +65,10 @@ struct AdminServersTest : admintest::AdminPageFixture {
   }
   static void Type(QVFormAdminServers& tab, CWnd& edit, const std::string& text) {
     edit.SetWindowText(text.c_str());
-    tab.SendMessage(WM_COMMAND, MAKEWPARAM(edit.GetDlgCtrlID(), EN_CHANGE), reinterpret_cast<LPARAM>(edit.GetSafeHwnd()));
+    Command(tab, edit, EN_CHANGE);
   }
   static void Press(QVFormAdminServers& tab, CWnd& button) {
-    tab.SendMessage(WM_COMMAND, MAKEWPARAM(button.GetDlgCtrlID(), BN_CLICKED), reinterpret_cast<LPARAM>(button.GetSafeHwnd()));
+    Command(tab, button, BN_CLICKED);
   }
   nbsim::QuoteServer quotes_;
 };

@@ -36,25 +36,14 @@ struct AdminTradingTest : admintest::AdminPageFixture {
     ASSERT_GE(at, 0) << text;
     combo.SetCurSel(at);
   }
-  static std::vector<std::string> Lines(CListBox& list) {
-    std::vector<std::string> out;
-    for (int i = 0; i < list.GetCount(); ++i) {
-      std::string text;
-      list.GetText(i, text);
-      out.push_back(text);
-    }
-    return out;
-  }
   static void Select(QVFormAdminTrading& tab, CListBox& list, const std::string& line) {
     const std::vector<std::string> lines = Lines(list);
     const auto at = std::find(lines.begin(), lines.end(), line);
     ASSERT_NE(at, lines.end()) << line;
     list.SetCurSel(static_cast<int>(at - lines.begin()));
-    tab.SendMessage(WM_COMMAND, MAKEWPARAM(list.GetDlgCtrlID(), LBN_SELCHANGE), reinterpret_cast<LPARAM>(list.GetSafeHwnd()));
+    Command(tab, list, LBN_SELCHANGE);
   }
-  static void Press(QVFormAdminTrading& tab, CWnd& button) {
-    tab.SendMessage(WM_COMMAND, MAKEWPARAM(button.GetDlgCtrlID(), BN_CLICKED), reinterpret_cast<LPARAM>(button.GetSafeHwnd()));
-  }
+  static void Press(QVFormAdminTrading& tab, CWnd& button) { Command(tab, button, BN_CLICKED); }
   static CComboBox& ComboOf(QVFormAdminTrading& tab, UINT id) {
     return *static_cast<CComboBox*>(tab.GetDlgItem(static_cast<int>(id)));
   }
@@ -170,7 +159,7 @@ TEST_F(AdminTradingTest, TablesTakeTheirLinesBySetSelectionAndClear) {
 
   PressOK();
   const std::vector<std::string> keys = Keys(SettledRequests());
-  for (const std::string& want : {"OrderSizePermissions=500:1", "PriceTradingPermission=5.125:15",
+  for (const char* want : {"OrderSizePermissions=500:1", "PriceTradingPermission=5.125:15",
                                   "SymbolTradingPermission=MSFT:7", "TimeTradingPermission=34200:7*50700:3",
                                   "TradingPermission=1"})
     EXPECT_NE(std::find(keys.begin(), keys.end(), want), keys.end()) << want;

@@ -114,8 +114,11 @@ TEST_F(AdminRiskTest, LinesParseIntoTheEditorAndTheComposedRulesReachTheMonitor)
             (std::map<int32_t, std::string>{{0, "CMP.n-MPNL<-1000.00:TradingLevel:1"},
                                             {1, "CMP.b-MPNL<-500.00:Popup:Loss"},
                                             {2, "CMP.b-MPNL<-500.00:Popup:Loss"}}));
-  const std::vector<std::string> running = monitor->GetRules();
-  EXPECT_EQ(running.size(), 3u);
+  // The monitor rebuilds its rules when the setting's change is handled.
+  EXPECT_TRUE(apptest::PumpUntil([&] {
+    const std::vector<std::string> running = monitor->GetRules();
+    return running.size() == 3 && running[1].find("-500") != std::string::npos;
+  })) << ::testing::PrintToString(monitor->GetRules());
 }
 
 TEST_F(AdminRiskTest, AReadOnlyRiskTabLeavesTheRulesAsTheyWere) {

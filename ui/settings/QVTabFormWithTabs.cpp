@@ -6,6 +6,7 @@
 #include "runtime/DpiPoints.h"
 #include "ui/controls/QVResources.h"
 #include "ui/draw/ClickText.h"
+#include "ui/settings/QVOptionsDlg.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ bool QVTabFormWithTabs::SelectTab(int index) {
   AfterTabChange();
   return true;
 }
+
 
 void QVTabFormWithTabs::SelectTabById(int controlId) {
   for (size_t i = 0; i < tabButtons.size(); ++i)
@@ -194,7 +196,26 @@ bool QVTabFormWithTabs2::SelectTab(int index) {
     page->Deactivate();  // a selection made while it was shown won
   }
   AfterTabChange();
+  LogSubTabPlaces(button->GetWindowTextString());
   return true;
+}
+
+void QVTabFormWithTabs2::LogSubTabPlaces(const std::string& opened) {
+  // Where each sub-tab sits now (client coordinates of the top window), for whoever drives
+  // the dialog from outside.
+  CWnd* top = GetTopLevelParent();
+  if (!top || !GetSafeHwnd()) return;
+  std::string line = "Sub Tab Places:";
+  for (auto& b : tabButtons) {
+    if (!b->GetSafeHwnd()) continue;
+    RECT r{};
+    b->GetWindowRect(&r);
+    top->ScreenToClient(&r);
+    line += " " + b->GetWindowTextString() + "=" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+            std::to_string(r.right - r.left) + "," + std::to_string(r.bottom - r.top) + ";";
+  }
+  QVOptionsDlg::DebugLog("CONFIG DLG:", opened + " Sub Tab Opened");
+  QVOptionsDlg::DebugLog("CONFIG DLG:", line);
 }
 
 void QVTabFormWithTabs2::SelectTabById(int controlId) {

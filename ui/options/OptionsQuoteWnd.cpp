@@ -1,6 +1,7 @@
 #include "ui/options/OptionsQuoteWnd.h"
 
 #include "ui/options/OL2SettingsPages.h"
+#include "ui/options/OptLevel1Page.h"
 
 #include <limits>
 
@@ -1835,6 +1836,8 @@ SettingsPageList QVOptionsQuote::CreateSettingsForm() {
       pages.emplace_back(name, std::make_shared<OL2SettingsPage>(*this));
     else if (name == "OE Settings")
       pages.emplace_back(name, std::make_shared<OL2OESettingsPage>(*this));
+    else if (name == "Layout")
+      pages.emplace_back(name, std::make_shared<OptLevel1SettingsPage>(*this));
     else
       pages.emplace_back(name, std::make_shared<OptionsQuotePendingPage>(*this));
   }

@@ -238,7 +238,8 @@ const DialogTemplate& L1LabelDlg::Template() {
   return tmpl;
 }
 
-L1LabelDlg::L1LabelDlg(std::string* label, CWnd* parent) : CDialog(&Template(), parent), label_(label) {}
+L1LabelDlg::L1LabelDlg(std::string* label, CWnd* parent, bool optionsRules)
+    : CDialog(&Template(), parent), label_(label), optionsRules_(optionsRules) {}
 L1LabelDlg::~L1LabelDlg() { DestroyWindow(); }
 
 CWnd* L1LabelDlg::CreateControlObject(const DialogItemTemplate& item) {
@@ -263,7 +264,11 @@ void L1LabelDlg::OnEditChange() {
   if (!edit || !label_) return;
   const std::string kept = FilterL1Label(edit->GetWindowTextString());
   *label_ = kept;
-  ok_.EnableWindow(!kept.empty());
+  if (optionsRules_) {
+    if (kept != edit->GetWindowTextString()) edit->SetWindowText(kept.c_str());  // changes once more, then kept
+  } else {
+    ok_.EnableWindow(!kept.empty());
+  }
   edit->SetSel(static_cast<int>(kept.size()), static_cast<int>(kept.size()));
   edit->SendMessage(EM_SCROLLCARET, 0, 0);
   edit->SetFocus();
@@ -302,7 +307,8 @@ const DialogTemplate& L1VSpaceDlg::Template() {
   return tmpl;
 }
 
-L1VSpaceDlg::L1VSpaceDlg(int32_t* spacing, CWnd* parent) : CDialog(&Template(), parent), spacing_(spacing) {}
+L1VSpaceDlg::L1VSpaceDlg(int32_t* spacing, CWnd* parent, bool optionsRules)
+    : CDialog(&Template(), parent), spacing_(spacing), optionsRules_(optionsRules) {}
 L1VSpaceDlg::~L1VSpaceDlg() { DestroyWindow(); }
 
 CWnd* L1VSpaceDlg::CreateControlObject(const DialogItemTemplate& item) {
@@ -315,6 +321,7 @@ BOOL L1VSpaceDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   L1DlgShadeButtons(ok_, cancel_);
   pixels = spacing_ ? *spacing_ * 4 : 0;
+  if (optionsRules_) ok_.EnableWindow(TRUE);
   if (pixels > 0)
     if (CWnd* edit = GetDlgItem(kEdit)) edit->SetWindowText(std::to_string(pixels).c_str());
   return TRUE;
@@ -324,7 +331,7 @@ void L1VSpaceDlg::OnEditChange() {
   CWnd* edit = GetDlgItem(kEdit);
   if (!edit) return;
   const std::string typed = edit->GetWindowTextString();
-  ok_.EnableWindow(!typed.empty());
+  ok_.EnableWindow(optionsRules_ || !typed.empty());
   pixels = static_cast<int32_t>(std::atoi(typed.c_str()));
 }
 

@@ -91,12 +91,13 @@ class L1ListBox : public CListBox {
 };
 
 // "  Set Level 1 Field Label ...": edits the caller's label in place, "@", "|" and "," left
-// out; OK only for a label left non-empty.
+// out; OK only for a label left non-empty. With the options rules those characters are taken
+// out of the edit itself and an empty label can be confirmed.
 class L1LabelDlg : public CDialog {
  public:
   static constexpr UINT kTemplateId = 1271;
   static constexpr int kEdit = 11363;
-  explicit L1LabelDlg(std::string* label, CWnd* parent = nullptr);
+  explicit L1LabelDlg(std::string* label, CWnd* parent = nullptr, bool optionsRules = false);
   ~L1LabelDlg() override;
   static const DialogTemplate& Template();
 
@@ -109,15 +110,17 @@ class L1LabelDlg : public CDialog {
 
  private:
   std::string* label_;
+  bool optionsRules_;
   CShadeButtonST ok_, cancel_;
 };
 
 // "  Level 1 Vertical Spacing ...": a spacing in pixels, kept in units of 4 (rounded down).
+// OK waits for a digit, except with the options rules (an empty edit is 0).
 class L1VSpaceDlg : public CDialog {
  public:
   static constexpr UINT kTemplateId = 1211;
   static constexpr int kEdit = 1214;
-  explicit L1VSpaceDlg(int32_t* spacing, CWnd* parent = nullptr);
+  explicit L1VSpaceDlg(int32_t* spacing, CWnd* parent = nullptr, bool optionsRules = false);
   ~L1VSpaceDlg() override;
   static const DialogTemplate& Template();
 
@@ -133,5 +136,6 @@ class L1VSpaceDlg : public CDialog {
 
  private:
   int32_t* spacing_;
+  bool optionsRules_;
   CShadeButtonST ok_, cancel_;
 };

@@ -87,6 +87,13 @@ std::string BuildL1LayoutText(const std::string& prefix, const L1Rows& rows, con
   return out;
 }
 
+std::string L1TextHead(const std::string& text) {
+  const size_t first = text.find(':');
+  if (first == std::string::npos) return {};
+  const size_t second = text.find(':', first + 1);
+  return text.substr(0, second == std::string::npos ? text.size() : second) + ":";
+}
+
 std::string FilterL1Label(const std::string& typed) {
   std::string out;
   for (char c : typed)

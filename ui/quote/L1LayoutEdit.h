@@ -42,6 +42,8 @@ L1Layout ParseL1Layout(const std::string& text);
 std::string BuildL1LayoutText(const std::string& prefix, const L1Rows& rows,
                               const std::array<int32_t, kL1Rows>& spacing, bool showNetImbalance,
                               bool aligned);
+// The first two ":" parts of a stored text, each followed by ":"; empty when it has fewer.
+std::string L1TextHead(const std::string& text);
 // A label with "@", "|" and "," taken out.
 std::string FilterL1Label(const std::string& typed);
 // Catalogue text "n,name,label," of every entry, n its position from 1.

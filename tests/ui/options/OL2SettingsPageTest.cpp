@@ -12,6 +12,8 @@
 #include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
+#include "platform/gui/DC.h"
+#include "platform/gui/Edit.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
@@ -23,6 +25,8 @@
 #include "ui/html/HtmlText.h"
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/options/OL2SettingsPages.h"
+#include "ui/options/OptLevel1Page.h"
+#include "config/QVConfigSettings.h"
 #include "ui/options/OptionsQuoteWnd.h"
 
 namespace ol2settingstest {
@@ -185,6 +189,10 @@ TEST_F(OL2SettingsPageTest, ThePageIsTheWindowsSettingsTab) {
   for (const auto& [name, made] : pages)
     if (name == "OE Settings") found = dynamic_cast<OL2OESettingsPage*>(made.get()) != nullptr;
   EXPECT_TRUE(found);
+  found = false;
+  for (const auto& [name, made] : pages)
+    if (name == "Layout") found = dynamic_cast<OptLevel1SettingsPage*>(made.get()) != nullptr;
+  EXPECT_TRUE(found);
 }
 
 TEST_F(OL2SettingsPageTest, OrderDefaultsKeepAStoredMarketOrTifNoOptionCarries) {
@@ -259,6 +267,128 @@ TEST_F(OL2SettingsPageTest, OrderDefaultsReadTheQuantityAsTypedAndStoreTheRadios
   Click("defbid");
   EXPECT_EQ(O().OOEDefltQty.value, 1u) << "an empty quantity saved anyway is stored as 1";
   EXPECT_TRUE(O().OpLvl2DefaultToBid.value);
+}
+
+struct OptLevel1PageTest : OL2SettingsPageTest {
+  std::unique_ptr<QVFormWindowsOptLevel1> layout;
+  std::vector<POINT> dragPath;
+
+  OptLevel1PageTest() {
+    CDC::SetScreenLogPixels(96);
+    config.ApplyQuoteSettingsText();
+  }
+  ~OptLevel1PageTest() override {
+    layout.reset();
+    CDC::SetScreenLogPixels(0);
+  }
+  QVFormWindowsOptLevel1& OpenLayout(QVOptionsQuote& w) {
+    layout = std::make_unique<QVFormWindowsOptLevel1>(w, &host);
+    layout->Activate(0);
+    layout->editor.runDragPopup = [this](L1FieldDlg& popup) {
+      ASSERT_TRUE(popup.CreateIndirect(&L1FieldDlg::Template()));
+      for (POINT p : dragPath) fake.MoveMouse(p);
+      fake.ReleaseButton();
+      fake.Pump();
+    };
+    return *layout;
+  }
+  POINT Cell(int row, int visibleColumn) {
+    RECT t{};
+    layout->GetDlgItem(L1LayoutEditor::kTemplateGrid)->GetWindowRect(&t);
+    return POINT{t.left + 3 + 68 * visibleColumn + 33, t.top + 3 + 18 * row + 8};
+  }
+  void DragFrom(POINT start, std::vector<POINT> path) {
+    dragPath = std::move(path);
+    fake.MoveMouse(start);
+    fake.PressButton();
+    fake.Pump();
+  }
+};
+
+using Labels = std::vector<std::string>;
+
+TEST_F(OptLevel1PageTest, TheOptionsTemplateEditsLikeTheMontagesAndUseDefaultBringsBackAllLabels) {
+  QVOptionsQuote* w = OpenWindow();
+  ASSERT_NE(w, nullptr);
+  auto& p = OpenLayout(*w);
+  L1LayoutEditor& e = p.editor;
+  EXPECT_EQ(e.RowLabels(0), (Labels{"LAST", "HI", "LO", "", ""}));
+  EXPECT_EQ(e.RowLabels(1), (Labels{"CLOSE", "OPEN", "CHG", "", ""}));
+  EXPECT_EQ(e.RowLabels(2), (Labels{"BID", "ASK", "VOL", "", ""}));
+  EXPECT_EQ(e.list.GetCount(), 21);
+  // A drag inside the template and an empty label, which the options page keeps.
+  DragFrom(Cell(0, 0), {Cell(3, 1)});
+  EXPECT_EQ(e.RowLabels(0), (Labels{"", "HI", "LO", "", ""}));
+  EXPECT_EQ(e.RowLabels(3), (Labels{"", "LAST", "", "", ""}));
+  e.runLabelDialog = [](std::string& label) {
+    label.clear();
+    return static_cast<INT_PTR>(IDOK);
+  };
+  dragPath.clear();
+  fake.MoveMouse(Cell(0, 1));
+  fake.DoubleClick();
+  fake.Pump();
+  EXPECT_EQ(e.edit.catalogue.fields[1].label, "");
+  fake.MoveMouse(Cell(1, 0));
+  e.runLabelDialog = [](std::string& label) {
+    label = "CLS";
+    return static_cast<INT_PTR>(IDOK);
+  };
+  fake.DoubleClick();
+  fake.Pump();
+  EXPECT_EQ(e.RowLabels(1).front(), "CLS");
+  p.OnUseDefault();
+  EXPECT_EQ(e.RowLabels(0), (Labels{"LAST", "HI", "LO", "", ""}));
+  EXPECT_EQ(e.RowLabels(1), (Labels{"CLOSE", "OPEN", "CHG", "", ""}));
+  EXPECT_EQ(e.edit.catalogue, DefaultOptionL1Fields()) << "all 21 labels back";
+}
+
+TEST_F(OptLevel1PageTest, LeavingThePageWritesTheOptionTextsAndRelaysOutEveryOptionsWindow) {
+  QVOptionsQuote* w = OpenWindow();
+  ASSERT_NE(w, nullptr);
+  config.Settings().OptL1Flds.Set("OPTL1FLDS:1:1,2,3,4,5,6,7,8,9,0,0,0,N,N,Y,N,N,N", false);
+  config.ApplyQuoteSettingsText();
+  // A stored layout with its net imbalance place set: written back as 0.
+  config.SetOptLevel1Layout("0,0,0,0,0,0,0,0,0,1,1,0,0,1,0,999,999,1,999,999,2,999,999,3,999,999,4,999,999,5,999,999,"
+                            "6,999,999,7,999,999,8,999,999");
+  auto& p = OpenLayout(*w);
+  L1LayoutEditor& e = p.editor;
+  e.edit.catalogue.fields[0].label = "PRICE";
+  DragFrom(Cell(0, 0), {Cell(2, 2)});
+  EXPECT_TRUE(p.OKToCloseOut());
+  const std::string text = config.Settings().OptL1XFlds.value;
+  EXPECT_EQ(text.rfind("OPTL1XFLDS:1:0,0,0,0,0,0,0,0,0,0,1,", 0), 0u) << text;
+  EXPECT_NE(text.find(",2,2,1,2,999,999,"), std::string::npos) << text;
+  EXPECT_EQ(config.QuoteSettings().optionLevel1Layout, text.substr(13));
+  EXPECT_EQ(config.Settings().OptL1Flds.value, "OPTL1FLDS:1:1,2,3,4,5,6,7,8,9,0,0,0,N,N,Y,N,N,N");
+  const l1FieldList& stored = config.MMBoxes()->Opt_L1_XUserFieldsV1.value;
+  ASSERT_EQ(stored.size(), 21u);
+  EXPECT_EQ(stored.fields[0], (l1Field{1, "Last", "PRICE"}));
+  EXPECT_EQ(stored.fields[20].id, 21);
+  fake.Advance(30);
+  fake.Pump();
+  ASSERT_FALSE(w->levelOneCaptions.empty());
+  EXPECT_EQ(w->levelOneCaptions[0], "PRICE") << "the window laid out its level 1 area again";
+}
+
+TEST_F(OptLevel1PageTest, TheOptionsLabelDialogTakesTheSeparatorsOutOfTheEditAndTakesAnEmptyLabel) {
+  std::string label = "LAST";
+  L1LabelDlg dlg(&label, nullptr, true);
+  ASSERT_TRUE(dlg.CreateIndirect(&L1LabelDlg::Template()));
+  auto* edit = dynamic_cast<CEdit*>(dlg.GetDlgItem(L1LabelDlg::kEdit));
+  ASSERT_NE(edit, nullptr);
+  edit->SetSel(0, -1);
+  edit->ReplaceSel("A@B,");
+  EXPECT_EQ(edit->GetWindowTextString(), "AB");
+  EXPECT_EQ(label, "AB");
+  edit->SetSel(0, -1);
+  edit->ReplaceSel("");
+  EXPECT_EQ(label, "");
+  EXPECT_TRUE(dlg.GetDlgItem(IDOK)->IsWindowEnabled());
+  int32_t spacing = 0;
+  L1VSpaceDlg space(&spacing, nullptr, true);
+  ASSERT_TRUE(space.CreateIndirect(&L1VSpaceDlg::Template()));
+  EXPECT_TRUE(space.GetDlgItem(IDOK)->IsWindowEnabled()) << "an empty spacing is 0";
 }
 
 }  // namespace

@@ -46,10 +46,10 @@ TEST(EqLevel1PageShot, TheLayoutPage) {
     QVFormWindowsEqLevel1 page(&host);
     page.Activate(0);
     // A field placed in row 5 and the drop cell of a drag over row 6.
-    page.edit.committed[5] = {{1, 40}, {999, 999}};
-    page.edit.displayed = page.edit.committed;
-    page.edit.dropRow = 6;
-    page.edit.dropColumn = 2;
+    page.editor.edit.committed[5] = {{1, 40}, {999, 999}};
+    page.editor.edit.displayed = page.editor.edit.committed;
+    page.editor.edit.dropRow = 6;
+    page.editor.edit.dropColumn = 2;
     page.Invalidate();
     EXPECT_EQ(CompareWithGolden("layout_page", nbtest::GrabWindowShot(page), 48), "");
     ResetQuoteFonts();

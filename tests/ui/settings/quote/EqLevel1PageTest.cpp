@@ -62,7 +62,7 @@ struct EqLevel1Page : testing::Test {
   QVFormWindowsEqLevel1& Open() {
     page = std::make_unique<QVFormWindowsEqLevel1>(&host);
     page->Activate(1);
-    page->runDragPopup = [this](L1FieldDlg& popup) {
+    page->editor.runDragPopup = [this](L1FieldDlg& popup) {
       ++drags;
       ASSERT_TRUE(popup.CreateIndirect(&L1FieldDlg::Template()));
       for (POINT p : dragPath) fake.MoveMouse(p);
@@ -105,7 +105,7 @@ struct EqLevel1Page : testing::Test {
   // The menu's item texts with " *" after a checked one; the answer is chosen.
   std::vector<std::string> RightClick(POINT at, UINT answer) {
     std::vector<std::string> shown;
-    page->trackMenu = [&](CMenu& menu, POINT) {
+    page->editor.trackMenu = [&](CMenu& menu, POINT) {
       for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
         std::string text;
         menu.GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
@@ -123,28 +123,28 @@ struct EqLevel1Page : testing::Test {
 
 TEST_F(EqLevel1Page, TheTemplateShowsTheLayoutAndScrollsByArrowsAndKeys) {
   auto& p = Open();
-  EXPECT_EQ(p.RowLabels(0), (Labels{"TIER", "CLOSE", "SIZE", "", ""}));
-  EXPECT_EQ(p.RowLabels(1), (Labels{"HI", "OPEN", "VOL", "", ""}));
-  EXPECT_EQ(p.RowLabels(2), (Labels{"LO", "CHG", "BxA", "", ""}));
-  EXPECT_EQ(p.RowLabels(3), (Labels{"LAST", "CHG %", "SPR.", "", ""}));
-  for (int r = 4; r < 9; ++r) EXPECT_EQ(p.RowLabels(r), Labels(5)) << r;
-  EXPECT_EQ(p.StripNumbers(), (std::vector<int>{1, 2, 3, 4, 5}));
-  EXPECT_EQ(p.FieldList().GetCount(), 46);
-  EXPECT_EQ(p.FieldList().LineColour(0, false), 0x00FFFFu) << "a placed field's line is yellow";
-  EXPECT_EQ(p.FieldList().LineColour(12, false), 0xFFFFFFu);
-  EXPECT_FALSE(p.LeftArrowActive());
+  EXPECT_EQ(p.editor.RowLabels(0), (Labels{"TIER", "CLOSE", "SIZE", "", ""}));
+  EXPECT_EQ(p.editor.RowLabels(1), (Labels{"HI", "OPEN", "VOL", "", ""}));
+  EXPECT_EQ(p.editor.RowLabels(2), (Labels{"LO", "CHG", "BxA", "", ""}));
+  EXPECT_EQ(p.editor.RowLabels(3), (Labels{"LAST", "CHG %", "SPR.", "", ""}));
+  for (int r = 4; r < 9; ++r) EXPECT_EQ(p.editor.RowLabels(r), Labels(5)) << r;
+  EXPECT_EQ(p.editor.StripNumbers(), (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(p.editor.list.GetCount(), 46);
+  EXPECT_EQ(p.editor.list.LineColour(0, false), 0x00FFFFu) << "a placed field's line is yellow";
+  EXPECT_EQ(p.editor.list.LineColour(12, false), 0xFFFFFFu);
+  EXPECT_FALSE(p.editor.LeftArrowActive());
   Click(QVFormWindowsEqLevel1::kLeftArrow);
-  EXPECT_EQ(p.edit.scrollOffset, 0) << "no scroll back from the first column";
+  EXPECT_EQ(p.editor.edit.scrollOffset, 0) << "no scroll back from the first column";
   for (int i = 0; i < 3; ++i) Click(QVFormWindowsEqLevel1::kRightArrow);
-  EXPECT_EQ(p.StripNumbers(), (std::vector<int>{4, 5, 6, 7, 8}));
-  EXPECT_TRUE(p.LeftArrowActive());
-  EXPECT_EQ(p.RowLabels(0), Labels(5));
+  EXPECT_EQ(p.editor.StripNumbers(), (std::vector<int>{4, 5, 6, 7, 8}));
+  EXPECT_TRUE(p.editor.LeftArrowActive());
+  EXPECT_EQ(p.editor.RowLabels(0), Labels(5));
   for (int i = 0; i < 3; ++i) Key(VK_LEFT);
-  EXPECT_EQ(p.edit.scrollOffset, 0);
-  EXPECT_FALSE(p.LeftArrowActive());
+  EXPECT_EQ(p.editor.edit.scrollOffset, 0);
+  EXPECT_FALSE(p.editor.LeftArrowActive());
   Key(VK_RIGHT);
-  EXPECT_EQ(p.StripNumbers().front(), 2);
-  EXPECT_EQ(p.RowLabels(0), (Labels{"CLOSE", "SIZE", "", "", ""}));
+  EXPECT_EQ(p.editor.StripNumbers().front(), 2);
+  EXPECT_EQ(p.editor.RowLabels(0), (Labels{"CLOSE", "SIZE", "", "", ""}));
 }
 
 TEST_F(EqLevel1Page, FieldsAreDraggedFromTheListAndInsideTheTemplate) {
@@ -154,13 +154,13 @@ TEST_F(EqLevel1Page, FieldsAreDraggedFromTheListAndInsideTheTemplate) {
   const POINT target = Cell(4, 2);
   DragFrom(tier, {POINT{tier.x + 5, tier.y + 3}, target});
   EXPECT_EQ(drags, 1);
-  EXPECT_EQ(p.RowLabels(0), (Labels{"", "CLOSE", "SIZE", "", ""}));
-  EXPECT_EQ(p.RowLabels(4), (Labels{"", "", "TIER", "", ""}));
-  EXPECT_EQ(p.edit.lastDropRow, 4);
-  EXPECT_EQ(p.edit.lastDropColumn, 2);
-  EXPECT_EQ(p.edit.draggedField, 0);
+  EXPECT_EQ(p.editor.RowLabels(0), (Labels{"", "CLOSE", "SIZE", "", ""}));
+  EXPECT_EQ(p.editor.RowLabels(4), (Labels{"", "", "TIER", "", ""}));
+  EXPECT_EQ(p.editor.edit.lastDropRow, 4);
+  EXPECT_EQ(p.editor.edit.lastDropColumn, 2);
+  EXPECT_EQ(p.editor.edit.draggedField, 0);
   // "Primary Exchange" from the list onto CLOSE: CLOSE and SIZE move one column right.
-  L1ListBox& list = p.FieldList();
+  L1ListBox& list = p.editor.list;
   list.SetTopIndex(12);
   RECT line{};
   list.GetItemRect(12, &line);
@@ -171,7 +171,7 @@ TEST_F(EqLevel1Page, FieldsAreDraggedFromTheListAndInsideTheTemplate) {
   const POINT close = Cell(0, 1);
   DragFrom(start, {POINT{close.x - 33 + 5, close.y - 8 + 3}});
   EXPECT_EQ(drags, 2);
-  EXPECT_EQ(p.RowLabels(0), (Labels{"", "EXCHG", "CLOSE", "SIZE", ""}));
+  EXPECT_EQ(p.editor.RowLabels(0), (Labels{"", "EXCHG", "CLOSE", "SIZE", ""}));
   EXPECT_EQ(list.LineColour(12, false), 0x00FFFFu);
   // A placed field does not start a drag from the list; an empty cell starts none either.
   list.GetItemRect(12, &line);
@@ -182,12 +182,12 @@ TEST_F(EqLevel1Page, FieldsAreDraggedFromTheListAndInsideTheTemplate) {
   DragFrom(Cell(6, 3), {Cell(7, 0)});
   fake.ReleaseButton();
   EXPECT_EQ(drags, 2);
-  EXPECT_EQ(p.edit.clickedField, 0);
+  EXPECT_EQ(p.editor.edit.clickedField, 0);
   // Dragged out of the template: gone from the layout; nothing reaches the configuration yet.
   const std::string before = S().Q2L1XFlds.value;
   DragFrom(Cell(4, 2), {POINT{10, 10}});
-  EXPECT_EQ(p.RowLabels(4), Labels(5));
-  EXPECT_EQ(p.edit.FindField(1), (std::pair<int, int>{-1, -1}));
+  EXPECT_EQ(p.editor.RowLabels(4), Labels(5));
+  EXPECT_EQ(p.editor.edit.FindField(1), (std::pair<int, int>{-1, -1}));
   EXPECT_EQ(S().Q2L1XFlds.value, before);
 }
 
@@ -195,7 +195,7 @@ TEST_F(EqLevel1Page, LabelsSpacingAndDefaultsAreEditedOnThePageOnly) {
   auto& p = Open();
   // A double-click on a placed field edits its label.
   std::string offered;
-  p.runLabelDialog = [&](std::string& label) {
+  p.editor.runLabelDialog = [&](std::string& label) {
     offered = label;
     label = "MY VOL";
     return static_cast<INT_PTR>(IDOK);
@@ -205,46 +205,46 @@ TEST_F(EqLevel1Page, LabelsSpacingAndDefaultsAreEditedOnThePageOnly) {
   fake.DoubleClick();
   fake.Pump();
   EXPECT_EQ(offered, "VOL");
-  EXPECT_EQ(p.RowLabels(1), (Labels{"HI", "OPEN", "MY VOL", "", ""}));
+  EXPECT_EQ(p.editor.RowLabels(1), (Labels{"HI", "OPEN", "MY VOL", "", ""}));
   EXPECT_EQ(config->l1FieldCatalogue.fields[9].label, "VOL") << "the configuration's catalogue waits for the commit";
 
   // The spacing menu: the row clicked, or the last used row below it; "Other" asks in pixels.
-  p.runSpacingDialog = [](int32_t& spacing) {
+  p.editor.runSpacingDialog = [](int32_t& spacing) {
     spacing = 30 >> 2;
     return static_cast<INT_PTR>(IDOK);
   };
   std::vector<std::string> menu = RightClick(Cell(1, 4), QVFormWindowsEqLevel1::kSpacingOther);
   EXPECT_EQ(menu, (std::vector<std::string>{"Spacing after row #2", "", "Default *", "+ 4 pixels", "+ 8 pixels",
                                             "+ 12 pixels", "+ 16 pixels", "+ 20 pixels", "+ Other (> 20)"}));
-  EXPECT_EQ(p.edit.spacing[1], 7);
+  EXPECT_EQ(p.editor.edit.spacing[1], 7);
   menu = RightClick(Cell(8, 0), QVFormWindowsEqLevel1::kSpacingDefault + 2);
   ASSERT_FALSE(menu.empty());
   EXPECT_EQ(menu.front(), "Spacing after row #4");
-  EXPECT_EQ(p.edit.spacing[3], 2);
+  EXPECT_EQ(p.editor.edit.spacing[3], 2);
   menu = RightClick(Cell(1, 0), 0);
   EXPECT_EQ(menu.back(), "+ Other (> 20) *");
-  EXPECT_EQ(p.edit.spacing[1], 7) << "no choice changes nothing";
+  EXPECT_EQ(p.editor.edit.spacing[1], 7) << "no choice changes nothing";
   EXPECT_TRUE(RightClick(Centre(QVFormWindowsEqLevel1::kLabelSample), 1001).empty()) << "outside the template";
 
   // "Use default" puts the default template and labels back, unchecks the net imbalance box
   // and leaves the alignment as it is.
   p.Box(QVFormWindowsEqLevel1::kNetImbalance).checked = true;
   Click(QVFormWindowsEqLevel1::kBestFit);
-  EXPECT_FALSE(p.edit.aligned);
+  EXPECT_FALSE(p.editor.edit.aligned);
   EXPECT_TRUE(p.Box(QVFormWindowsEqLevel1::kBestFit).checked);
   EXPECT_FALSE(p.Box(QVFormWindowsEqLevel1::kAligned).checked);
   Click(QVFormWindowsEqLevel1::kBestFit);
-  EXPECT_TRUE(p.edit.aligned) << "a click on the checked box switches the mode too";
+  EXPECT_TRUE(p.editor.edit.aligned) << "a click on the checked box switches the mode too";
   Click(QVFormWindowsEqLevel1::kAligned);
   DragFrom(Cell(0, 0), {POINT{10, 10}});
   Click(QVFormWindowsEqLevel1::kUseDefault);
-  EXPECT_EQ(p.RowLabels(0), (Labels{"TIER", "CLOSE", "SIZE", "", ""}));
-  EXPECT_EQ(p.RowLabels(1), (Labels{"HI", "OPEN", "VOL", "", ""}));
-  EXPECT_EQ(p.edit.spacing[1], 0);
+  EXPECT_EQ(p.editor.RowLabels(0), (Labels{"TIER", "CLOSE", "SIZE", "", ""}));
+  EXPECT_EQ(p.editor.RowLabels(1), (Labels{"HI", "OPEN", "VOL", "", ""}));
+  EXPECT_EQ(p.editor.edit.spacing[1], 0);
   EXPECT_FALSE(p.Box(QVFormWindowsEqLevel1::kNetImbalance).checked);
-  EXPECT_FALSE(p.edit.aligned);
+  EXPECT_FALSE(p.editor.edit.aligned);
   EXPECT_TRUE(p.Box(QVFormWindowsEqLevel1::kBestFit).checked);
-  EXPECT_EQ(p.FieldList().GetCount(), 46) << "fields beyond the default text's keep their entries";
+  EXPECT_EQ(p.editor.list.GetCount(), 46) << "fields beyond the default text's keep their entries";
 }
 
 TEST_F(EqLevel1Page, LeavingTheTabCommitsTheTextsTheLiveLayoutAndRelaysOutEachMontage) {
@@ -264,7 +264,7 @@ TEST_F(EqLevel1Page, LeavingTheTabCommitsTheTextsTheLiveLayoutAndRelaysOutEachMo
   auto& p = Open();
   Click(QVFormWindowsEqLevel1::kLabelSample);
   ASSERT_TRUE(p.LabelFont()->pending);
-  p.runLabelDialog = [](std::string& label) {
+  p.editor.runLabelDialog = [](std::string& label) {
     label = "PRICE";
     return static_cast<INT_PTR>(IDOK);
   };
@@ -283,7 +283,7 @@ TEST_F(EqLevel1Page, LeavingTheTabCommitsTheTextsTheLiveLayoutAndRelaysOutEachMo
   for (int r = 0; r < 9; ++r) EXPECT_NE(layout.find("," + std::to_string(r) + ",999,999,"), std::string::npos) << r;
   EXPECT_NE(layout.find(",6,1,9,6,999,999,"), std::string::npos) << layout;
   EXPECT_EQ(LiveLayout(), layout.substr(12)) << "the live layout is the text read back";
-  EXPECT_EQ(ParseL1Layout(LiveLayout()).rows, p.edit.committed);
+  EXPECT_EQ(ParseL1Layout(LiveLayout()).rows, p.editor.edit.committed);
   EXPECT_EQ(S().Q2L1Flds.value, "Q2L1FLDS:1:1,2,3,4,5,6,7,8,9,10,11,12,Y,N,N,N,N,N");
   const std::string fonts = S().Q2Fonts.value;
   EXPECT_NE(fonts.find(":Q2L2DATA,Courier New,9.5,N,N,N,0:"), std::string::npos) << fonts;

@@ -44,7 +44,7 @@ const DialogTemplate& QVFormWindowsOptLevel1::Template() {
   static const DialogTemplate tmpl = [] {
     DialogTemplate t;
     t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-    t.cx = 470;
+    t.cx = 486;
     t.cy = 130;
     t.fontFace = L"Microsoft Sans Serif";
     t.pointSize = 8;
@@ -58,9 +58,9 @@ const DialogTemplate& QVFormWindowsOptLevel1::Template() {
         {"LISTBOX", "", L1LayoutEditor::kFieldList,
          WS_VISIBLE | WS_VSCROLL | WS_BORDER | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY, 270, 14, 58, 83},
         {"STATIC", "Data fields", 0xFFFF, kOptL1Label, 270, 99, 58, 8},
-        {"STATIC", "Drag desired data fields in/out of the  template", 0xFFFF, kOptL1Label, 270, 108, 62, 22},
-        {"BUTTON", "Level 1 Fonts and Colors", kLevel1Setup, kOptL1Button, 342, 14, 124, 13},
-        {"BUTTON", "Level 2 Design, Fonts and Colors", kLevel2Setup, kOptL1Button, 342, 29, 124, 13},
+        {"STATIC", "Drag desired data fields in/out of the  template", 0xFFFF, kOptL1Label, 343, 94, 130, 16},
+        {"BUTTON", "Level 1 Fonts and Colors", kLevel1Setup, kOptL1Button, 342, 14, 136, 13},
+        {"BUTTON", "Level 2 Design, Fonts and Colors", kLevel2Setup, kOptL1Button, 342, 29, 136, 13},
         {"BUTTON", "Align columns", L1LayoutEditor::kAligned, kOptL1Button, 343, 60, 80, 10},
         {"STATIC", "or", 0xFFFF, kOptL1Label, 350, 72, 10, 8},
         {"BUTTON", "Best fit", L1LayoutEditor::kBestFit, kOptL1Button, 343, 82, 80, 10},

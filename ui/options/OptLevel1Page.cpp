@@ -108,13 +108,7 @@ void QVFormWindowsOptLevel1::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
 }
 
 HBRUSH QVFormWindowsOptLevel1::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
-  static CBrush blackBrush(RGB(0, 0, 0));
-  if (ctlColor == CTLCOLOR_LISTBOX || ctlColor == CTLCOLOR_EDIT) {
-    dc->SetTextColor(0xFFFFFF);
-    dc->SetBkMode(TRANSPARENT);
-    return blackBrush;
-  }
-  if (HBRUSH brush = ctl::SettingsDialogColour(dc, ctlColor)) return brush;
+  if (HBRUSH brush = L1LayoutEditor::ControlColour(dc, ctlColor)) return brush;
   return QVWindowsTabForm::OnCtlColor(dc, wnd, ctlColor);
 }
 

@@ -169,6 +169,16 @@ bool L1LayoutEditor::Draw(int id, LPDRAWITEMSTRUCT dis) {
   return true;
 }
 
+HBRUSH L1LayoutEditor::ControlColour(CDC* dc, UINT ctlColor) {
+  static CBrush blackBrush(RGB(0, 0, 0));
+  if (ctlColor == CTLCOLOR_LISTBOX || ctlColor == CTLCOLOR_EDIT) {
+    dc->SetTextColor(kEdWhite);
+    dc->SetBkMode(TRANSPARENT);
+    return blackBrush;
+  }
+  return ctl::SettingsDialogColour(dc, ctlColor);
+}
+
 void L1LayoutEditor::RepaintTemplate() {
   if (CWnd* t = page_.GetDlgItem(kTemplateGrid)) t->Invalidate();
 }

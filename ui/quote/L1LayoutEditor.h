@@ -33,6 +33,9 @@ class L1LayoutEditor : public L1LayoutHost {
   // Draws the template, the strip or an arrow; false for any other control.
   bool Draw(int id, LPDRAWITEMSTRUCT dis);
   void ToggleAlignment();
+  // The pages' colours: the dialog and its statics in the settings look, lists and edits
+  // white on black; null for any other kind.
+  static HBRUSH ControlColour(CDC* dc, UINT ctlColor);
   // Repaints the page, the template and both arrows.
   void RepaintAll();
 

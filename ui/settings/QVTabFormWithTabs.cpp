@@ -196,25 +196,26 @@ bool QVTabFormWithTabs2::SelectTab(int index) {
     page->Deactivate();  // a selection made while it was shown won
   }
   AfterTabChange();
-  LogSubTabPlaces(button->GetWindowTextString());
+  QVOptionsDlg::DebugLog("CONFIG DLG:", "Sub-page " + button->caption + " opened");
+  LogSubTabPlaces();
   return true;
 }
 
-void QVTabFormWithTabs2::LogSubTabPlaces(const std::string& opened) {
+void QVTabFormWithTabs2::LogSubTabPlaces() {
   // Where each sub-tab sits now (client coordinates of the top window), for whoever drives
   // the dialog from outside.
-  CWnd* top = GetTopLevelParent();
-  if (!top || !GetSafeHwnd()) return;
-  std::string line = "Sub Tab Places:";
+  if (!GetSafeHwnd()) return;
+  CWnd* top = this;
+  while (CWnd* up = top->GetParent()) top = up;
+  std::string line = "Sub-page places:";
   for (auto& b : tabButtons) {
     if (!b->GetSafeHwnd()) continue;
     RECT r{};
     b->GetWindowRect(&r);
     top->ScreenToClient(&r);
-    line += " " + b->GetWindowTextString() + "=" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+    line += " " + b->caption + "=" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
             std::to_string(r.right - r.left) + "," + std::to_string(r.bottom - r.top) + ";";
   }
-  QVOptionsDlg::DebugLog("CONFIG DLG:", opened + " Sub Tab Opened");
   QVOptionsDlg::DebugLog("CONFIG DLG:", line);
 }
 
@@ -237,6 +238,7 @@ void QVTabFormWithTabs2::SwapRowWithFirst(int row) {
 
 void QVTabFormWithTabs2::RefreshPage(QVConfig*) {
   if (currentPage) currentPage->Activate(rowCount);
+  LogSubTabPlaces();  // placed by now
 }
 
 void QVTabFormWithTabs2::PassValues(QVConfig*) {

@@ -62,8 +62,8 @@ class QVTabFormWithTabs2 : public QVTabForm {
   // current sub-page refuses to be left. The selected button's row moves next to the page.
   bool SelectTab(int index);
   void SelectTabById(int controlId);
-  // Logs the sub-tab just opened and where each sub-tab sits in the top window.
-  void LogSubTabPlaces(const std::string& opened);
+  // Logs where each sub-tab sits in the top window.
+  void LogSubTabPlaces();
   // Creates missing button windows and spreads the buttons over rows of about equal width.
   void LayoutTabs();
 

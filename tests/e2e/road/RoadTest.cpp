@@ -529,9 +529,9 @@ class RoadTest : public ::testing::Test {
   }
 
   // A sub-tab of the settings page shown, clicked where the page placed it (the log's latest
-  // "Sub Tab Places:" line); its page is looked at once it is still.
+  // "Sub-page places:" line); its page is looked at once it is still.
   void OpenSubTab(const XWin& dialog, const std::string& name) {
-    const std::string places = "CONFIG DLG: Sub Tab Places:";
+    const std::string places = "CONFIG DLG: Sub-page places:";
     ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), places) > 0; }, kDeadline)) << Logs();
     const std::string logs = Logs();
     const size_t at = logs.rfind(places);
@@ -540,7 +540,7 @@ class RoadTest : public ::testing::Test {
     std::smatch m;
     ASSERT_TRUE(std::regex_search(line, m, tab)) << line;
     const int x = std::stoi(m[1]) + std::stoi(m[3]) / 2, y = std::stoi(m[2]) + std::stoi(m[4]) / 2;
-    const std::string opened = "CONFIG DLG: " + name + " Sub Tab Opened";
+    const std::string opened = "CONFIG DLG: Sub-page " + name + " opened";
     const size_t before = Count(Logs(), opened);
     x_.Click(dialog.x + x, dialog.y + y);
     ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), opened) > before; }, kDeadline)) << name << "\n" << Logs();

@@ -155,13 +155,7 @@ void QVFormWindowsEqLevel1::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
 }
 
 HBRUSH QVFormWindowsEqLevel1::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
-  static CBrush blackBrush(RGB(0, 0, 0));
-  if (ctlColor == CTLCOLOR_LISTBOX || ctlColor == CTLCOLOR_EDIT) {
-    dc->SetTextColor(L1PagekWhite);
-    dc->SetBkMode(TRANSPARENT);
-    return blackBrush;
-  }
-  if (HBRUSH brush = ctl::SettingsDialogColour(dc, ctlColor)) return brush;
+  if (HBRUSH brush = L1LayoutEditor::ControlColour(dc, ctlColor)) return brush;
   return QVMMBoxes2TabForm::OnCtlColor(dc, wnd, ctlColor);
 }
 

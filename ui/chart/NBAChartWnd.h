@@ -55,6 +55,7 @@ class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow, 
   void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
   // The chart's own pages ("Chart Parameters" first), then the window pages.
   SettingsPageList CreateSettingsForm() override;
+  std::string GetMainSettingsPage() override { return "Chart Parameters"; }
   // Stops the drawing strand; the parent hears back on the window thread once it drained.
   void DestroyWindowThreaded(OffDrawGraphics::IThreadedWindowParent* parent) override;
 

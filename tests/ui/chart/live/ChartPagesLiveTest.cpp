@@ -56,3 +56,44 @@ TEST_F(ChartPagesLive, ThePeriodScriptSwitchesTheUnitAndTheBlocks) {
 }
 
 }  // namespace
+
+namespace {
+
+// The page enabling "Add" as a name is typed, the way the Chart Parameters page does.
+struct NameWatchingDocument : ParamsDocument {
+  using ParamsDocument::ParamsDocument;
+  void OnReady() override {
+    ComPtr<HtmlElementCollection> all;
+    if (GetAllElements(all)) AttachEventProperty(HtmlDoc(all).GetElement("ParamNameToAdd"), "onpropertychange", elementHandler);
+    QVFormWindowsHtml::OnReady();
+    ComPtr<HtmlElementCollection> again;
+    if (GetAllElements(again)) HtmlDoc(again).SetDisabled("ButtonAddParamName", true);
+  }
+  void UpdateConfigFromHTML() override {
+    ComPtr<HtmlElementCollection> all;
+    if (!GetAllElements(all)) return;
+    const HtmlDoc doc(all);
+    std::string name;
+    doc.GetValue<std::string>("ParamNameToAdd", name);
+    doc.SetDisabled("ButtonAddParamName", name.empty());
+  }
+};
+
+// What a change handler writes to other elements, while the page's own change comes in,
+// reaches the page: typing a name enables the button.
+TEST_F(ChartPagesLive, AChangeHandlersWritesReachThePage) {
+  if (Skipped()) return;
+  Open<NameWatchingDocument>();
+  const auto state = [&](const char* mark) {
+    return std::string("el('Bars').value = el('ButtonAddParamName').disabled ? 'disabled") + mark + "' : 'enabled" +
+           mark + "';";
+  };
+  ASSERT_TRUE(After(state("1"), [&] { return Text("Bars").find('1') != std::string::npos; }));
+  EXPECT_EQ(Text("Bars"), "disabled1");
+  ASSERT_TRUE(After("var f = el('ParamNameToAdd'); f.value = 'Weekly'; f.dispatchEvent(new Event('input', {bubbles: true}));",
+                    [&] { return Text("ParamNameToAdd") == "Weekly"; }));
+  ASSERT_TRUE(After(state("2"), [&] { return Text("Bars").find('2') != std::string::npos; }));
+  EXPECT_EQ(Text("Bars"), "enabled2");
+}
+
+}  // namespace

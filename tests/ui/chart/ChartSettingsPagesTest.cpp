@@ -215,3 +215,26 @@ TEST_F(ChartParamsPageTest, OpeningOnAnEditedButtonAndOkWithATypedName) {
 }
 
 }  // namespace chartsettingspagestest
+
+namespace chartsettingspagestest {
+
+// Two charts' pages: each edits its own chart's parameters; the buttons are every chart's.
+TEST_F(ChartParamsPageTest, TwoChartsKeepTheirOwnParametersAndShareTheButtons) {
+  NBAChartWnd& a = Open();
+  NBAChartWnd& b = Open();
+  const std::string bAtOpen = b.Impl().chartParam.ToText();
+  OpenPage(a);
+  Doc().SelectValue<std::string>("period", "10");
+  page->control.Document()->Fire(Doc().GetElement("period").shared(), "change");
+  EXPECT_EQ(a.Impl().chartParam.Get().period, 10);
+  EXPECT_EQ(b.Impl().chartParam.ToText(), bAtOpen);
+  Type("ParamNameToAdd", "Monthly");
+  Click("ButtonAddParamName");
+  page.reset();
+  OpenPage(b);
+  const std::vector<std::string> listed = Listed();
+  EXPECT_EQ(listed.back(), "Monthly") << "the other chart's page lists it";
+  EXPECT_EQ(Settings().AChartParams.Find("Monthly")->value.period, 10);
+}
+
+}  // namespace chartsettingspagestest

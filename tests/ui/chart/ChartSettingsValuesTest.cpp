@@ -89,3 +89,21 @@ TEST_F(ChartSettingsValues, ToolsAreCopiedThroughTheirTextsInAndOut) {
 }
 
 }  // namespace chartsettingsvaluestest
+
+namespace chartsettingsvaluestest {
+
+TEST_F(ChartSettingsValues, ACopiedToolSettingSharesNoTool) {
+  auto& tools = S().AChartTools;
+  ASSERT_TRUE(tools.Put(0, Tool("sma_20")));
+  ConfigValueAtomic<AChartTool>& original = *tools.Find(0);
+  original.SaveCopy();
+  const ConfigValueAtomic<AChartTool> copy(original);
+  EXPECT_TRUE(copy.value == original.value);
+  EXPECT_NE(copy.value.tool, original.value.tool);
+  EXPECT_NE(copy.defaultValue.tool, original.defaultValue.tool);
+  ASSERT_TRUE(copy.savedCopy.has_value());
+  EXPECT_NE(copy.savedCopy->tool, original.savedCopy->tool);
+  EXPECT_TRUE(*copy.savedCopy == *original.savedCopy);
+}
+
+}  // namespace chartsettingsvaluestest

@@ -103,16 +103,7 @@ TEST_F(RoadTest, AChartDrawsTheSimulatorsBarsAndFollowsItsTrades) {
     }
     EXPECT_TRUE(added) << SimOut();
     Snap("chart-settings-added", &dialog);
-    // Cancel, 5 units in from the bottom right corner, closes the dialog.
-    x_.Click(dialog.x + dialog.width - px(5) - px(20), dialog.y + dialog.height - px(5) - px(8));
-    EXPECT_TRUE(XDriver::PollUntil(
-        [&] {
-          for (auto& w : x_.Windows())
-            if (w.id == dialog.id) return false;
-          return true;
-        },
-        kDeadline))
-        << x_.Describe();
+    CancelDialog(dialog);
   }
 
   // "New" on the menu bar offers the chart (its fifth item); it opens empty and draws once a

@@ -208,6 +208,16 @@ TEST_F(ChartParamsPageTest, OpeningOnAnEditedButtonAndOkWithATypedName) {
   EXPECT_EQ(Value("ParamNameToAdd"), "Intraday");
   EXPECT_EQ(Value("daysback"), "1");
   EXPECT_EQ(Inner("PointsLabel"), "Days");
+  // A click on a set in the list shows it and the chart takes it at once.
+  OpenPage(w);
+  SelectNames({"Intraday"});
+  Click("ParamNames");
+  EXPECT_EQ(Value("ParamNameToAdd"), "Intraday");
+  EXPECT_EQ(Inner("PointsLabel"), "Days");
+  EXPECT_EQ(Value("daysback"), "1");
+  EXPECT_EQ(Doc().GetElement("intdayblock")->GetStyle("display"), u"");
+  EXPECT_EQ(w.Impl().chartParam.Get().period, 3);
+  EXPECT_TRUE(w.Impl().chartParam.Get().daysBack);
   Type("ParamNameToAdd", "Weekly");
   page->PassValues(&config_);
   EXPECT_NE(Settings().AChartParams.Find("Weekly"), nullptr);

@@ -1,10 +1,12 @@
-// The trace window following a quote connection at 20,000 messages a second: each message is
-// notified on the connection's observer set as the connection does for its raw text, the
-// window adds its line, and every frame pumps the queue and repaints the window. The figure
+// The trace window following a quote connection at 20,000 messages a second: each message
+// (made untimed, as the connection's thread makes it) is notified on the connection's
+// observer set as the connection does for its raw text, the
+// window adds its line, and every frame pumps the queue and paints what the window invalidated. The figure
 // is the user-interface thread's CPU per message; the baseline is the same traffic with the
 // window tracing nothing.
 #include <benchmark/benchmark.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -49,25 +51,35 @@ struct TraceScene : benchwnd::Stage {
     QVConfig::current = nullptr;
     SetScreenDpiProvider(nullptr);
   }
+  // The connection's thread makes the messages: made untimed, ahead of each frame.
+  void Make(int n) {
+    for (int i = 0; i < n; ++i)
+      made.push_back(MakeMessage<InternalMessages::MsgMessageReceived>(
+          quote.get(), "L1|MSFT|" + std::to_string(100 + (i % 50)) + ".25|" + std::to_string(i) + "|@"));
+  }
   void Send(int n) {
-    for (int i = 0; i < n; ++i) {
-      NBPtr::buffer_ptr m = MakeMessage<InternalMessages::MsgMessageReceived>(
-          quote.get(), "L1|MSFT|" + std::to_string(100 + (i % 50)) + ".25|" + std::to_string(i) + "|@");
-      if (m) quote->NotifyMessage(m);
+    for (int i = 0; i < n && !made.empty(); ++i) {
+      if (made.front()) quote->NotifyMessage(made.front());
+      made.pop_front();
     }
   }
+  std::deque<NBPtr::buffer_ptr> made;
   void Frame() {
     nbtest::PumpPending();
-    wnd->GetCWnd()->Invalidate(FALSE);
-    wnd->GetCWnd()->UpdateWindow();
+    fake.Advance(16);                 // the window's own timers
+    wnd->GetCWnd()->UpdateWindow();  // paints what the window invalidated
   }
 };
 
 void BM_TraceWindow20kPerSecond(benchmark::State& state) {
   TraceScene scene(state.range(0) != 0);
   benchwnd::Seconds seconds;
+  constexpr int kPerSecond = 20000, kPerFrame = kPerSecond / benchwnd::kFramesPerSecond + 1;
+  scene.Make(kPerFrame);
   for (auto _ : state)
-    benchwnd::OneSecond(seconds, 20000, [&](int n) { scene.Send(n); }, [&](int) { scene.Frame(); });
+    benchwnd::OneSecond(
+        seconds, kPerSecond, [&](int n) { scene.Send(n); }, [&](int) { scene.Frame(); },
+        [&](int) { scene.Make(kPerFrame - static_cast<int>(scene.made.size())); });
   state.counters["ui_cpu_us_per_message"] = seconds.sent ? seconds.cpuNs / 1e3 / static_cast<double>(seconds.sent) : 0;
   state.counters["rows"] = static_cast<double>(scene.wnd->GetRowCount());
   benchwnd::ReportFrames(state, seconds.frameMs);

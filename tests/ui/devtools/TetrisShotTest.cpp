@@ -67,8 +67,7 @@ TEST_F(TetrisShot, TheBoardWithDroppedPiecesAndTheScoreRows) {
   layout->rect = RECT{0, 0, 400, 410};
   auto* wnd = dynamic_cast<QVTetrisWnd*>(layout->creator());
   ASSERT_NE(wnd, nullptr);
-  ASSERT_TRUE(wnd->Create(layout));
-  wnd->LoadColumns();
+  ASSERT_TRUE(wnd->Create(layout));  // as the frame opens it: no saved settings, no column load
   config.Windows()->TetrisHighScore.Set(5000, false);
   // The seeded sequence: five pieces moved apart and dropped, a sixth falling.
   TetrisGame& game = wnd->Impl().game;

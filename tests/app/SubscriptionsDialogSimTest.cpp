@@ -87,7 +87,7 @@ TEST_F(SubscriptionsDialogSim, ListsTheMapsAndDisconnectsTheQuoteConnection) {
   EXPECT_TRUE(quote.WaitForRequest("OTManual Disconnect - Subscriptions Dialog"));
   // The service reconnects by itself; its established notice enables the button again.
   ASSERT_TRUE(PumpUntil([&] { return dialog.GetDlgItem(SubscriptionsDlg::kDisconnectQuote)->IsWindowEnabled(); }));
-  EXPECT_GE(quote.Sessions(), 2);
+  EXPECT_TRUE(PumpUntil([&] { return quote.Sessions() >= 2; })) << "a new session after the drop";
   dialog.DestroyWindow();
 }
 

@@ -15,12 +15,12 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/FreshDrawServices.h"
 #include "tests/support/NeedsFacility.h"
+#include "tests/support/ParentWindowHost.h"
 #include "tests/support/QueuePump.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/devtools/QVTetrisWnd.h"
 #include "ui/devtools/TetrisGame.h"
 #include "ui/frame/Layout.h"
-#include "ui/frame/QVWnd.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -30,12 +30,6 @@
 #include "tests/support/QtWindowShot.h"
 
 namespace {
-
-class Host : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
 
 struct TetrisShot : testing::Test {
   QVConfig config{"trader", true};
@@ -59,11 +53,11 @@ struct TetrisShot : testing::Test {
 };
 
 TEST_F(TetrisShot, TheBoardWithDroppedPiecesAndTheScoreRows) {
-  Host host;
-  ASSERT_TRUE(host.CWnd::Create(nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 410), nullptr, 0));
+  nbtest::ParentWindowHost frame(RECT{0, 0, 400, 410});
+  CWnd& host = frame.host;
   auto layout = Layout::CreateForType("Tetris");
   ASSERT_NE(layout, nullptr);
-  layout->parentWindow = &host;
+  layout->parentWindow = &frame.parent;
   layout->rect = RECT{0, 0, 400, 410};
   auto* wnd = dynamic_cast<QVTetrisWnd*>(layout->creator());
   ASSERT_NE(wnd, nullptr);

@@ -1,11 +1,11 @@
-// The developer windows on the road: the demo trader works in test mode with the game's
-// right; the window palette (Alt+Insert) offers the trace window and the game, both open and
-// draw, and the trace window lists the executor link's messages (its default connection).
+// The developer windows on the road: the simulator gives the demo trader test mode and the
+// game's right (--test-mode); the window palette (Alt+Insert) offers the trace window and the game, both open and
+// draw; Shift+Ctrl+Alt+F1 opens the subscriptions dialog with its tree, Escape closes it.
 // Included by RoadTest.cpp inside its namespace, after the fixture.
 
-TEST_F(RoadTest, ThePaletteOpensTheTraceWindowAndTheGameInTestMode) {
+TEST_F(RoadTest, TheDeveloperWindowsOpenForTheDemoTraderInTestMode) {
   XWin frame, montage;
-  StartLoggedIn(frame, montage);
+  StartLoggedIn(frame, montage, true, {"--test-mode"});
   if (HasFatalFailure()) return;
   const std::string places = "PALETTE: Button Places:";
   for (const char* type : {"Trace", "Tetris"}) {
@@ -42,4 +42,25 @@ TEST_F(RoadTest, ThePaletteOpensTheTraceWindowAndTheGameInTestMode) {
     ASSERT_TRUE(WaitUntilStill(window)) << type;
     Snap(std::string("devtools-") + type, &window);
   }
+  // The subscriptions dialog: modal, its tree filled from the maps' threads.
+  auto isDialog = [&](const XWin& w) { return w.name == "Subscriptions"; };
+  XWin dialog;
+  bool shown = false;
+  for (auto until = road::Clock::now() + kDeadline; !shown && road::Clock::now() < until;) {
+    x_.Key("F1", {"Shift_L", "Control_L", "Alt_L"});  // the game window has the focus
+    shown = WaitForWindow(isDialog, dialog, 10s);
+  }
+  ASSERT_TRUE(shown) << x_.Describe() << Logs();
+  ASSERT_TRUE(WaitUntilStill(dialog));
+  Snap("subscriptions-dialog", &dialog);
+  x_.Click(dialog.x + dialog.width / 2, dialog.y + 40);  // the tree takes the focus
+  x_.Key("Escape");
+  ASSERT_TRUE(XDriver::PollUntil(
+      [&] {
+        for (auto& w : x_.Windows())
+          if (w.id == dialog.id) return false;
+        return true;
+      },
+      kDeadline))
+      << "the dialog stayed";
 }

@@ -71,6 +71,8 @@ const char* kUsage =
     "  --still            a market that does not move: snapshots only, as tests expect\n"
     "  --admin            every user of the configuration data is an administrator (the settings\n"
     "                     dialog offers its Admin tab)\n"
+    "  --test-mode        every user works in test mode with the game's and the test browser's\n"
+    "                     rights (the developer commands and windows are offered)\n"
     "  --config-row-log   prints every row a session stores as \"config-row <user>|<key>|...|<value>\"\n"
     "  --refill           with --still: what a fill of ours takes from the book is quoted again\n"
     "                     (benchmarks that trade many times against the same book)\n"
@@ -87,7 +89,11 @@ const char* kUsage =
     "  news <n>                            pushes n live headlines to the newest news session\n"
     "  talert <n>                          sends n seeded ticker alert lines to the newest session\n"
     "  halt [symbol]                       halts the symbol (default: the first stock not halted) now,\n"
-    "                                      in the regular session of the moving market";
+    "                                      in the regular session of the moving market\n"
+    "  imbalance [symbol]                  an imbalance report of the symbol (default: a drawn stock)\n"
+    "                                      now, in the half hour before the open or the ten minutes\n"
+    "                                      before the close; new imbalance subscribers hear the day's\n"
+    "                                      latest report of each symbol first";
 // A whole decimal number within [low, high].
 bool ParseNumber(const char* text, long long low, long long high, long long& out) {
   char* end = nullptr;
@@ -114,6 +120,7 @@ int main(int argc, char** argv) {
   bool still = false;
   bool rowLog = false;
   bool admin = false;
+  bool testMode = false;
   bool refill = false;
   nbsim::ConfigServer::Limits limits;
   for (int i = 1; i < argc; ++i) {
@@ -176,6 +183,8 @@ int main(int argc, char** argv) {
       still = true;
     } else if (!std::strcmp(argv[i], "--admin")) {
       admin = true;
+    } else if (!std::strcmp(argv[i], "--test-mode")) {
+      testMode = true;
     } else if (!std::strcmp(argv[i], "--config-row-log")) {
       rowLog = true;
     } else if (!std::strcmp(argv[i], "--refill")) {
@@ -423,6 +432,8 @@ int main(int argc, char** argv) {
                              {"SRV_Port_Quote", std::to_string(qport)},
                              {"SRV_SSL_Quote", "0"}});
   if (admin) config.AddRowsToEveryUser({{"UserRightsAdmin", "1"}});
+  if (testMode)
+    config.AddRowsToEveryUser({{"TestMode", "1"}, {"UserRighstTetris", "1"}, {"UserRightsHtmlTestWnd", "1"}});
   // The demo tree's scanner connection is a second session on the same server.
   config.AddRows("demo", {{"SRV_Ip_Scanner", "127.0.0.1"},
                           {"SRV_Port_Scanner", std::to_string(qport)},
@@ -525,6 +536,10 @@ int main(int argc, char** argv) {
         } else if (verb == "halt") {
           const std::string halted = quote.HaltNow(user);
           std::printf("halted %s\n", halted.empty() ? "none" : halted.c_str());
+          std::fflush(stdout);
+        } else if (verb == "imbalance") {
+          const std::string reported = quote.ImbalanceNow(user);
+          std::printf("imbalance %s\n", reported.empty() ? "none" : reported.c_str());
           std::fflush(stdout);
         }
       }

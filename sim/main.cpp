@@ -48,7 +48,6 @@ const char* kUsage =
     "  Serves the simulated broker on 127.0.0.1 until SIGINT or SIGTERM, then stops cleanly.\n"
     "  --config-port N    configuration server port (0: any free port; printed as \"config <port>\")\n"
     "  --config-data FILE configuration trees and users (default: the demo data)\n"
-    "  --test-mode        the demo trader works in test mode with the developer windows' rights\n"
     "  --executor-port N  order executor port (0: any free port; printed as \"executor <port>\")\n"
     "  --executor-data FILE executor accounts and contra liquidity (default: the demo scenario)\n"
     "  --quote-port N     quote server port (0: any free port; printed as \"quote <port>\")\n"
@@ -110,7 +109,6 @@ int main(int argc, char** argv) {
   long long configTlsPort = -1;  // -1: no TLS listener
   std::string tlsCaFile;
   std::string configData = std::string(NB_SIM_DATA_DIR) + "/config-demo.txt";
-  bool testMode = false;
   std::string executorData = std::string(NB_SIM_DATA_DIR) + "/executor-demo.txt";
   std::string universeFile = std::string(NB_SIM_DATA_DIR) + "/universe.txt";
   long long marketRate = 300, seed = 1, talertRate = -1;
@@ -202,8 +200,6 @@ int main(int argc, char** argv) {
       tlsCaFile = argv[++i];
     } else if (!std::strcmp(argv[i], "--config-data") && i + 1 < argc) {
       configData = argv[++i];
-    } else if (!std::strcmp(argv[i], "--test-mode")) {
-      testMode = true;
     } else if (!std::strcmp(argv[i], "--executor-data") && i + 1 < argc) {
       executorData = argv[++i];
     } else {
@@ -235,8 +231,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "nimbrel-sim: cannot read configuration data %s\n", configData.c_str());
     return 1;
   }
-  // The developer commands and windows: test mode, the game's and the test browser's rights.
-  if (testMode) config.AddRows("demo", {{"TestMode", "1"}, {"UserRighstTetris", "1"}, {"UserRightsHtmlTestWnd", "1"}});
   uint16_t port = config.Start(static_cast<uint16_t>(configPort));
   if (!port) {
     std::fprintf(stderr, "nimbrel-sim: cannot listen on port %lld\n", configPort);

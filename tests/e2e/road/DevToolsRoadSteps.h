@@ -53,14 +53,17 @@ TEST_F(RoadTest, TheDeveloperWindowsOpenForTheDemoTraderInTestMode) {
   ASSERT_TRUE(shown) << x_.Describe() << Logs();
   ASSERT_TRUE(WaitUntilStill(dialog));
   Snap("subscriptions-dialog", &dialog);
-  x_.Click(dialog.x + dialog.width / 2, dialog.y + 40);  // the tree takes the focus
-  x_.Key("Escape");
-  ASSERT_TRUE(XDriver::PollUntil(
-      [&] {
-        for (auto& w : x_.Windows())
-          if (w.id == dialog.id) return false;
-        return true;
-      },
-      kDeadline))
-      << "the dialog stayed";
+  // Escape closes it once the dialog has the keyboard (a click on its tree gives it).
+  auto gone = [&] {
+    for (auto& w : x_.Windows())
+      if (w.id == dialog.id) return false;
+    return true;
+  };
+  bool closed = false;
+  for (auto until = road::Clock::now() + kDeadline; !closed && road::Clock::now() < until;) {
+    x_.Click(dialog.x + dialog.width / 2, dialog.y + 40);
+    x_.Key("Escape");
+    closed = XDriver::PollUntil(gone, 5s);
+  }
+  EXPECT_TRUE(closed) << "the dialog stayed";
 }

@@ -865,5 +865,6 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/MessagesRoadSteps.h"
 #include "tests/e2e/road/ScannerRoadSteps.h"
 #include "tests/e2e/road/OrderEntryRoadSteps.h"
+#include "tests/e2e/road/DevToolsRoadSteps.h"
 
 }  // namespace

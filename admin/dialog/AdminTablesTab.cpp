@@ -32,7 +32,7 @@ UINT RegisterTablesTemplate() {
   static const bool registered = [] {
     DialogTemplate t = admintab::TabTemplate();
     t.items.push_back({"COMBOBOX", "", static_cast<int>(TT::kNames), CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 4, 2,
-                       120, 90});
+                       120, 12});  // the closed height: the function rows go under it
     t.items.push_back({"SysListView32", "", static_cast<int>(TT::kList),
                        LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_NOSORTHEADER | WS_BORDER | WS_TABSTOP, 128,
                        2, 234, 94});

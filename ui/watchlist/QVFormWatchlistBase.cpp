@@ -82,14 +82,15 @@ const DialogTemplate& QVFormWatchlistBase::Template() {
     d.pointSize = 10;
     using F = QVFormWatchlistBase;
     d.items = {
-        {"COMBOBOX", "", F::kChooser, kEditorDropList, 5, 14, 105, 103},
+        // The window layer's combo is as tall as its window: the closed field's height.
+        {"COMBOBOX", "", F::kChooser, kEditorDropList, 5, 14, 105, 12},
         {"EDIT", "", F::kNameEdit, kEditorEdit, 4, 29, 83, 12},
         {"BUTTON", "Delete", F::kDelete, kEditorButton | WS_DISABLED, 110, 14, 40, 10},
         {"BUTTON", "New", F::kNew, kEditorButton | WS_DISABLED, 90, 30, 40, 10},
         {"BUTTON", "Copy", F::kCopy, kEditorButton | WS_DISABLED, 90, 40, 40, 10},
         {"BUTTON", "Rename", F::kRename, kEditorButton | WS_DISABLED, 90, 50, 40, 10},
         {"EDIT", "", F::kSymbolEdit, kEditorEdit, 158, 5, 61, 12},
-        {"COMBOBOX", "", F::kTypeCombo, kEditorDropList, 158, 17, 61, 103},
+        {"COMBOBOX", "", F::kTypeCombo, kEditorDropList, 158, 17, 61, 12},
         {"BUTTON", "A", F::kAdd, kEditorButton | WS_DISABLED, 188, 30, 30, 10},
         {"BUTTON", "D", F::kRemove, kEditorButton | WS_DISABLED, 188, 40, 30, 10},
         {"LISTBOX", "", F::kItems, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 220, 4, 129, 70},

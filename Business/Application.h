@@ -166,8 +166,16 @@ class Application {
   bool nightTradingSwitch = false;
   // The night session: night trading is allowed and the quote server's login reply reported
   // its night mode. Selects the night margin rates (any thread).
-  bool InNightSession() const { return NightTradingAllowed() && nightSession_.load(std::memory_order_relaxed); }
+  bool InNightSession() const {
+    return NightTradingAllowed() && (nightSession_.load(std::memory_order_relaxed) || fakeNight_.load(std::memory_order_relaxed));
+  }
   void SetNightSession(bool night) { nightSession_.store(night, std::memory_order_relaxed); }
+  // The developers' simulated night: flips it and announces the session again.
+  void ToggleFakeNight() {
+    fakeNight_.store(!fakeNight_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    OnTradingSessionChange();
+  }
+  bool FakeNight() const { return fakeNight_.load(std::memory_order_relaxed); }
   // ---- Closeout mode (toggled from the main frame; a quote window's paint switches it off for an
   // account without positions when closeouts may be disabled).
   std::atomic<bool> closeoutMode{false};
@@ -371,6 +379,7 @@ class Application {
   std::unique_ptr<SummaryFeeds> summaryFeeds_;
   std::unique_ptr<MarketSorter> marketSorter_;
   std::atomic<bool> nightSession_{false};
+  std::atomic<bool> fakeNight_{false};
   std::unique_ptr<ThermographFilteredSet> thermographs_;
   std::shared_ptr<ServiceStarter> quoteStarter_, scannerStarter_;
   std::mutex quoteSettingsMutex_;

@@ -36,7 +36,7 @@ void InstallFrameServices(QVFrameWnd& frame, Application& app) {
   };
   s.dumpSubscriptions = [&app] { app.DumpSubscriptionsToLog(); };
   s.showSubscriptions = [&app, &frame] {
-    SubscriptionsDlg dialog(app.SubscriptionMaps(), frame.GetSafeHwnd() ? &frame : nullptr);
+    SubscriptionsDlg dialog(SubscriptionSources::FromApplication(app), frame.GetSafeHwnd() ? &frame : nullptr);
     dialog.DoModal();
   };
   s.copyWindowToClipboard = [](CWnd* window) {

@@ -8,6 +8,7 @@
 #include <pthread.h>
 
 #include "Business/Application.h"
+#include "admin/diag/DeveloperCommands.h"
 #include "admin/diag/SelfTest.h"
 #include "commands/KeyCommands.h"
 #include "app/FrameFieldHooks.h"
@@ -225,6 +226,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) std::memset(argv[i], 0, std::strlen(argv[i]));
 
   InstallSelfTestRunners();
+  NBTest::InstallDeveloperCommands();
   ProgramPathAtStart();  // before anything can replace the file
   CQuivaraApp app(plat::RegistryStore::User(), std::cin, std::cout, std::cerr);
   app.showMainFrame = true;

@@ -124,7 +124,13 @@ std::shared_ptr<Command> ModifierLockCommand(const std::string& name, uint32_t b
   });
 }
 
-void RunDeveloperFunction(const std::string& name) {
+// A bound command acts only while its listing condition holds (the test mode can be switched
+// off after it was bound).
+void RunDeveloperFunction(const std::string& name, int32_t permission) {
+  if (!QVPermissions::IsPermitted(QVConfig::current, permission)) {
+    CommandOutput::Log("Developer", name + ": not permitted now");
+    return;
+  }
   const auto& developer = CatalogueHooks::Instance().developer;
   if (auto it = developer.find(name); it != developer.end() && it->second) {
     it->second();
@@ -207,8 +213,9 @@ CatalogueTally RegisterBuiltInCatalogue(QVConfigCommands& section) {
   RegisterCatalogueRows(section, CatalogueCloseoutAndCancelRows(), tally);
 
   for (const std::string& name : DeveloperCommandNames())
-    AddCatalogueObject(section, tally, name, MakeCommand<CommandMisc>(name, [name] { RunDeveloperFunction(name); }), 1,
-              11900, QVPermissions::kTestMode);
+    AddCatalogueObject(section, tally, name,
+                       MakeCommand<CommandMisc>(name, [name] { RunDeveloperFunction(name, QVPermissions::kTestMode); }), 1,
+                       11900, QVPermissions::kTestMode);
   AddCatalogueObject(section, tally, "SubscriptionCount", MakeCommand<CommandMisc>("SubscriptionCount", [] {
               const CatalogueHooks& hooks = CatalogueHooks::Instance();
               if (!hooks.subscriptionCount) return;
@@ -218,9 +225,10 @@ CatalogueTally RegisterBuiltInCatalogue(QVConfigCommands& section) {
                 hooks.subscriptionCount();
             }),
             1, 11900, 0);
+  const int32_t browserTest = CatalogueRightsPermission(root, "UserRightsHtmlTestWnd");
   AddCatalogueObject(section, tally, "BrowserTest",
-            MakeCommand<CommandMisc>("BrowserTest", [] { RunDeveloperFunction("BrowserTest"); }), 1, 11900,
-            CatalogueRightsPermission(root, "UserRightsHtmlTestWnd"));
+                     MakeCommand<CommandMisc>("BrowserTest", [browserTest] { RunDeveloperFunction("BrowserTest", browserTest); }),
+                     1, 11900, browserTest);
 
   AddCatalogueObject(section, tally, "SelectNextAccount", MakeCommand<CommandMisc>("SelectNextAccount", [] { StepSelectedAccount(true); }),
             1, 12000, 0);

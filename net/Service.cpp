@@ -118,9 +118,10 @@ ServiceImpl::ServiceImpl(Service* s, std::string n)
 }
 
 void ServiceImpl::TraceMessage(std::string_view bytes, bool sent) {
-  if (!(sent ? nbnet::TraceSwitches::sent.load() : nbnet::TraceSwitches::received.load())) return;
+  const bool own = traceToLog.load();
+  if (!own && !(sent ? nbnet::TraceSwitches::sent.load() : nbnet::TraceSwitches::received.load())) return;
   traceFiles->SetUser(nbnet::Net().loginUser);
-  traceFiles->TraceMessage(bytes, sent, service->LastActivity().load(), service->GetHost(), service->GetPort());
+  traceFiles->TraceMessage(bytes, sent, service->LastActivity().load(), service->GetHost(), service->GetPort(), own);
 }
 
 // ---- Service

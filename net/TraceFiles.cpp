@@ -60,11 +60,13 @@ std::string TraceFiles::PathFor(bool sent) const {
   return path + TraceFileName(sent, user_, service_, serial_);
 }
 
-std::ofstream& TraceFiles::Open(bool sent) {
+std::ofstream& TraceFiles::Open(bool sent, bool on) {
   int i = sent ? 1 : 0;
-  if (!opened_[i]) {
+  // A direction first opened while off sits on /dev/null until a switch turns it on.
+  if (!opened_[i] || (on && !written_[i])) {
+    if (files_[i].is_open()) files_[i].close();
     opened_[i] = true;
-    bool on = sent ? TraceSwitches::sent.load() : TraceSwitches::received.load();
+    written_[i] = on;
     // Traces hold every message, configuration rows included: the user's alone.
     if (on) plat::MakePrivateFile(PathFor(sent));
     files_[i].open(on ? PathFor(sent) : std::string("/dev/null"), std::ios::out | std::ios::trunc | std::ios::binary);
@@ -73,8 +75,8 @@ std::ofstream& TraceFiles::Open(bool sent) {
 }
 
 void TraceFiles::TraceMessage(std::string_view bytes, bool sent, int64_t lastActivity, std::string_view host,
-                              uint16_t port) {
-  if (!(sent ? TraceSwitches::sent.load() : TraceSwitches::received.load())) return;
+                              uint16_t port, bool connectionSwitch) {
+  if (!connectionSwitch && !(sent ? TraceSwitches::sent.load() : TraceSwitches::received.load())) return;
   line_.clear();
   line_ += TraceTimeStamp(lastActivity);
   line_ += ' ';
@@ -84,7 +86,9 @@ void TraceFiles::TraceMessage(std::string_view bytes, bool sent, int64_t lastAct
   line_ += ": ";
   line_ += bytes;
   line_ += '\n';
-  Open(sent).write(line_.data(), static_cast<std::streamsize>(line_.size()));
+  std::ofstream& file = Open(sent, true);
+  file.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+  if (connectionSwitch) file.flush();
 }
 
 void TraceFiles::Flush() {

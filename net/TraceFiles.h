@@ -27,20 +27,24 @@ class TraceFiles {
       : folder_(std::move(dataFolder)), user_(std::move(user)), service_(std::move(service)), serial_(serial) {}
 
   void SetUser(std::string user) { user_ = std::move(user); }
-  std::ofstream& OpenReceiveTrace() { return Open(false); }
-  std::ofstream& OpenSendTrace() { return Open(true); }
-  // One line when the direction's switch is on: stamp, host, port, ": ", bytes.
-  void TraceMessage(std::string_view bytes, bool sent, int64_t lastActivity, std::string_view host, uint16_t port);
+  std::ofstream& OpenReceiveTrace() { return Open(false, TraceSwitches::received.load()); }
+  std::ofstream& OpenSendTrace() { return Open(true, TraceSwitches::sent.load()); }
+  // One line when the direction's switch is on, or always while the connection's own switch
+  // is: stamp, host, port, ": ", bytes. A line of the connection's switch is flushed at once,
+  // so that a trace started while the program runs can be read as it grows.
+  void TraceMessage(std::string_view bytes, bool sent, int64_t lastActivity, std::string_view host, uint16_t port,
+                    bool connectionSwitch = false);
   std::string PathFor(bool sent) const;
   void Flush();
 
  private:
-  std::ofstream& Open(bool sent);
+  std::ofstream& Open(bool sent, bool on);
 
   std::string folder_, user_, service_;
   uint64_t serial_;
   std::ofstream files_[2];
   bool opened_[2] = {false, false};
+  bool written_[2] = {false, false};  // opened on the file rather than on /dev/null
   std::string line_;
 };
 

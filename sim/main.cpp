@@ -68,6 +68,10 @@ const char* kUsage =
     "  --talert-rate N    ticker alert lines per second to the newest ticker alert session (default 1\n"
     "                     with the moving market, 0 with --still; the market day adds a few)\n"
     "  --still            a market that does not move: snapshots only, as tests expect\n"
+    "  --admin            every user of the configuration data is an administrator (the settings\n"
+    "                     dialog offers its Admin tab)\n"
+    "  --test-mode        every user works in test mode with the game's and the test browser's\n"
+    "                     rights (the developer commands and windows are offered)\n"
     "  --config-row-log   prints every row a session stores as \"config-row <user>|<key>|...|<value>\"\n"
     "  --refill           with --still: what a fill of ours takes from the book is quoted again\n"
     "                     (benchmarks that trade many times against the same book)\n"
@@ -109,6 +113,8 @@ int main(int argc, char** argv) {
   double sessionSpeed = 1;
   bool still = false;
   bool rowLog = false;
+  bool admin = false;
+  bool testMode = false;
   bool refill = false;
   nbsim::ConfigServer::Limits limits;
   for (int i = 1; i < argc; ++i) {
@@ -169,6 +175,10 @@ int main(int argc, char** argv) {
       }
     } else if (!std::strcmp(argv[i], "--still")) {
       still = true;
+    } else if (!std::strcmp(argv[i], "--admin")) {
+      admin = true;
+    } else if (!std::strcmp(argv[i], "--test-mode")) {
+      testMode = true;
     } else if (!std::strcmp(argv[i], "--config-row-log")) {
       rowLog = true;
     } else if (!std::strcmp(argv[i], "--refill")) {
@@ -411,6 +421,9 @@ int main(int argc, char** argv) {
   config.AddRowsToEveryUser({{"SRV_Ip_Quote", "127.0.0.1"},
                              {"SRV_Port_Quote", std::to_string(qport)},
                              {"SRV_SSL_Quote", "0"}});
+  if (admin) config.AddRowsToEveryUser({{"UserRightsAdmin", "1"}});
+  if (testMode)
+    config.AddRowsToEveryUser({{"TestMode", "1"}, {"UserRighstTetris", "1"}, {"UserRightsHtmlTestWnd", "1"}});
   // The demo tree's scanner connection is a second session on the same server.
   config.AddRows("demo", {{"SRV_Ip_Scanner", "127.0.0.1"},
                           {"SRV_Port_Scanner", std::to_string(qport)},

@@ -135,7 +135,7 @@ std::vector<ThreadStats> ProcessInfo::Threads(int pid) {
     ProcessStats s;
     if (!ReadText(dir + "/" + std::to_string(tid) + "/stat", text) || !ParseStat(text, hz, page, s))
       continue;  // the thread ended meanwhile
-    out.push_back(ThreadStats{tid, s.name, s.userTicks, s.kernelTicks});
+    out.push_back(ThreadStats{tid, s.name, s.userTicks, s.kernelTicks, s.state});
   }
   return out;
 }

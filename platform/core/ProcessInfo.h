@@ -30,6 +30,7 @@ struct ThreadStats {
   std::string name;
   int64_t userTicks = 0;
   int64_t kernelTicks = 0;
+  char state = '?';
 };
 
 class ProcessInfo {

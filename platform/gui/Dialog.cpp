@@ -17,6 +17,7 @@
 #include "platform/gui/GdiQt.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/ListBox.h"
+#include "platform/gui/TreeCtrl.h"
 #include "platform/gui/ListCtrl.h"
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/Screens.h"
@@ -245,6 +246,7 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate& t, CWnd* parent) {
       else if (cls == QLatin1String("COMBOBOX")) made = std::make_unique<CComboBox>();
       else if (cls == QLatin1String("SYSLISTVIEW32")) made = std::make_unique<CListCtrl>();
       else if (cls == QLatin1String("SYSHEADER32")) made = std::make_unique<CHeaderCtrl>();
+      else if (cls == QLatin1String("SYSTREEVIEW32")) made = std::make_unique<CTreeCtrl>();
       else if (cls == QLatin1String("MSCTLS_UPDOWN32")) made = std::make_unique<CSpinButtonCtrl>();
       else if (cls == QLatin1String("SCROLLBAR")) made = std::make_unique<CScrollBar>();
       else if (cls == QLatin1String("SYSDATETIMEPICK32")) made = std::make_unique<CDateTimeCtrl>();

@@ -201,8 +201,13 @@ TEST_F(Catalogue, ObjectCommandsLockModifiersRunDeveloperFunctionsAndStayInTheir
   CommandOutput::Instance().log = [&](const std::string& c, const std::string& t) { lines.push_back(c + "|" + t); };
   int zeroed = 0;
   CatalogueHooks::Instance().developer["ZeroBP"] = [&] { ++zeroed; };
+  config->Test().TestMode.Set(true, false);
   run("ZeroBP");
   run("FakeNight");
+  EXPECT_EQ(zeroed, 1);
+  // A command bound in test mode does nothing once the mode is off.
+  config->Test().TestMode.Set(false, false);
+  run("ZeroBP");
   EXPECT_EQ(zeroed, 1);
   int named = 0;
   for (const auto& l : lines) named += l.find("FakeNight") != std::string::npos && l.rfind("Developer|", 0) == 0;

@@ -1,43 +1,81 @@
 #pragma once
-// The subscriptions dialog: a plain list of the program's subscription maps, each map's
-// line followed by its keys with their subscriber and message counts. Each map is read on
-// its own thread; the lines come back to the dialog as they are ready, in map-name order.
-#include <map>
+// The subscriptions dialog: one tree of who observes whom (every account and service with
+// the observers attached to it) and of the subscription maps of the quote, scanner ("S_")
+// and risers-and-fallers ("R_") services, each key with its subscriber count and the
+// observers behind it. Each observer set and map is read on its own thread and handed back
+// to the dialog in posted calls, dropped once the dialog has gone. Two buttons drop the
+// quote or the executor connections.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/gui/Button.h"
 #include "platform/gui/Dialog.h"
-#include "platform/gui/ListBox.h"
+#include "platform/gui/TreeCtrl.h"
+#include "runtime/ObserverSet.h"
 
+class Application;
+class Observable;
+class Service;
 class SubscriptionMap;
 
-class SubscriptionsDlg : public CDialog {
+// What the dialog lists and acts on.
+struct SubscriptionSources {
+  // The maps of one service under a prefix; an absent service lists nothing.
+  struct MapGroup {
+    std::string prefix;
+    bool present = false;
+    std::vector<std::shared_ptr<SubscriptionMap>> maps;
+  };
+  Service* quote = nullptr;
+  // Subscribes the dialog to the quote service's connection notices (empty during shutdown).
+  std::function<attachment(const Observer*)> subscribeInternal;
+  std::vector<Service*> executors;
+  std::vector<Observable*> observables;
+  std::vector<MapGroup> mapGroups;
+
+  static SubscriptionSources FromApplication(Application& app);
+};
+
+class SubscriptionsDlg : public CDialog, public Observer {
  public:
   static constexpr UINT kTemplateId = 1120;
-  static constexpr int kList = 10221;
-  static constexpr UINT kMsgLines = WM_APP + 0x120;
+  static constexpr int kTree = 11061;
+  static constexpr int kDisconnectExecutor = 10222;
+  static constexpr int kDisconnectQuote = 10223;
 
-  explicit SubscriptionsDlg(std::vector<std::shared_ptr<SubscriptionMap>> maps, CWnd* parent = nullptr);
+  explicit SubscriptionsDlg(SubscriptionSources sources, CWnd* parent = nullptr);
   ~SubscriptionsDlg() override;
   SubscriptionsDlg(const SubscriptionsDlg&) = delete;
   SubscriptionsDlg& operator=(const SubscriptionsDlg&) = delete;
 
   BOOL OnInitDialog() override;
   void OnSize(UINT type, int cx, int cy);
-  void OnDestroy();
-  LRESULT OnLines(WPARAM, LPARAM);
+  void OnDisconnectQuote();
+  void OnDisconnectExecutor();
+  void OnNcDestroy();
+  void HandleMessage(const Message* message) override;
+  std::string GetName() const override { return "SubscriptionsDlg"; }
 
-  // The list's texts as shown.
-  std::vector<std::string> Lines() const;
+  // The tree's texts, two spaces of indent per level (tests).
+  std::vector<std::string> TreeLines() const;
+  CTreeCtrl& Tree() { return tree_; }
   static const DialogTemplate& Template();
 
   DECLARE_MESSAGE_MAP()
 
  private:
-  struct Inbox;
-  std::vector<std::shared_ptr<SubscriptionMap>> maps_;
-  std::shared_ptr<Inbox> inbox_;
-  std::map<std::string, std::vector<std::string>> blocks_;  // by map line
-  CListBox list_;
+  void DisableButton(CButton& button);
+  void InsertDescription(HTREEITEM parent, const ObserverDescriptionList& list);
+  // Posts fn to the dialog's own thread; dropped once the dialog has gone.
+  void PostBack(std::function<void(SubscriptionsDlg&)> fn);
+  void ListMap(const std::shared_ptr<SubscriptionMap>& map, HTREEITEM item);
+  void DescribeSet(const std::shared_ptr<ObserverSet>& set, HTREEITEM item);
+
+  SubscriptionSources sources_;
+  attachment internal_;
+  CButton disconnectExecutor_;
+  CButton disconnectQuote_;
+  CTreeCtrl tree_;
 };

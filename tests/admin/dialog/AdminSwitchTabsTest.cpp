@@ -16,7 +16,11 @@
 #include "Business/quotes/ServiceQuote.h"
 #include "config/QVConfigServers.h"
 #include "config/QVConfigTest.h"
+#include "net/InternalMessages.h"
+#include "net/NetEnvironment.h"
 #include "net/Service.h"
+#include "net/TraceFiles.h"
+#include "sim/QuoteServer.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
 namespace {
@@ -79,6 +83,49 @@ TEST_F(AdminSwitchesTest, TheTraceTabSetsTheRunningConnectionsSwitchesWhenLeft) 
   PressOK();
   EXPECT_FALSE(tracing(app_->ExecutorService()));
   EXPECT_EQ(Keys(SettledRequests()), (std::vector<std::string>{"SRV_Trace_Order=0"}));
+}
+
+// A save that turns a connection's switch on starts its trace files at once; turning it off
+// again stops the lines (the file stays).
+TEST_F(AdminSwitchesTest, TheTraceTabStartsAndStopsTheQuoteConnectionsTraceFiles) {
+  nbsim::QuoteServer quotes;
+  const uint16_t port = quotes.Start(0);
+  ASSERT_NE(port, 0);
+  LogIn({{"UserRightsAdmin", "1"},
+         {"SRV_Ip_Quote", "127.0.0.1"},
+         {"SRV_Port_Quote", std::to_string(port)},
+         {"SRV_SSL_Quote", "0"}});
+  ServiceQuote* quote = app_->QuoteService();
+  ASSERT_NE(quote, nullptr);
+  ASSERT_TRUE(apptest::PumpUntil([&] { return quote->IsLoginAccepted(); }));
+  ASSERT_FALSE(nbnet::TraceSwitches::sent.load()) << "the process-wide switch stays off";
+  const auto send = [&](const std::string& text) {
+    auto message = std::make_shared<NBPtr::buffer_ptr>(MakeMessage<InternalMessages::MsgRawMessage>(text));
+    quote->Post([quote, message] { quote->SendIfConnected(MessageOf(*message)); });
+    return quotes.WaitForRequest(text.substr(0, text.size() - 1));
+  };
+  const std::filesystem::path file =
+      std::filesystem::path(nbnet::Net().dataFolder) / nbnet::TraceFileName(true, kUser, "Quote", static_cast<Service*>(quote)->Impl()->serial);
+  ASSERT_TRUE(send("ZQBEFORE|1@"));
+
+  QVFormAdmin& page = Open();
+  auto& trace = Show<QVFormAdminTrace>(page, QVFormAdmin::kTraceId);
+  Click(BoxOf(trace.boxes, 10100));  // Quote
+  Show<QVFormAdminAbout>(page, QVFormAdmin::kAboutId);
+  ASSERT_TRUE(send("ZQTRACED|2@"));
+  ASSERT_TRUE(std::filesystem::exists(file)) << file;
+  std::string traced = apptest::ReadFile(file);
+  EXPECT_NE(traced.find(" 127.0.0.1 " + std::to_string(port) + ": ZQTRACED|2@\n"), std::string::npos) << traced;
+  EXPECT_EQ(traced.find("ZQBEFORE"), std::string::npos);
+  EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0600));
+
+  Show<QVFormAdminTrace>(page, QVFormAdmin::kTraceId);
+  Click(BoxOf(trace.boxes, 10100));
+  PressOK();
+  ASSERT_TRUE(send("ZQAFTER|3@"));
+  traced = apptest::ReadFile(file);
+  EXPECT_EQ(traced.find("ZQAFTER"), std::string::npos) << traced;
+  EXPECT_NE(traced.find("ZQTRACED"), std::string::npos);
 }
 
 }  // namespace

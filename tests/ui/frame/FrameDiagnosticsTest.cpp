@@ -12,6 +12,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/AppRuntime.h"
+#include "runtime/Observable.h"
 #include "runtime/ObserverSet.h"
 #include "runtime/Strand.h"
 #include "runtime/WindowThread.h"
@@ -80,23 +81,69 @@ TEST(FrameQuoteSnapshot, GroupZerosQuoteThenTheFixedQuoteOrItsAbsence) {
   Quote::ClearFixed();
 }
 
-TEST(SubscriptionsDlgTest, ListsEveryMapInNameOrderAsItsLinesArrive) {
+// A notifier that observes nothing itself.
+class PlainObservable : public Observable {
+ public:
+  explicit PlainObservable(std::shared_ptr<ObserverQueue> q) : Observable(std::move(q)) {}
+};
+
+class NamedObserver : public Observer {
+ public:
+  explicit NamedObserver(std::string name) : name_(std::move(name)) {}
+  std::string GetName() const override { return name_; }
+
+ private:
+  std::string name_;
+};
+
+TEST(SubscriptionsDlgTest, TreeOfObserversAndMapsEachKeyWithItsCountAndObservers) {
   plat::WindowLayerFakeBackend fake;
   plat::GuiApplication::EnsureCreated();  // the dialog measures its base units with a real font
   StrandPtr strand = Strand::Create(AppRuntime::AppPort());
   std::shared_ptr<ObserverQueue> ui = AppRuntime::MainThread()->OwnStrand()->Queue();
+  NamedObserver watcher("QuoteWindow_1");
   SubscriptionEntries level1{{"MSFT", EntryOf(3)}, {"IBM", EntryOf(7)}};
-  level1["IBM"].observers = std::make_shared<ObserverSet>(ui);
-  std::vector<std::shared_ptr<SubscriptionMap>> maps{
-      std::make_shared<ListedMap>("Trades", SubscriptionEntries{}, strand->Queue()),
-      std::make_shared<ListedMap>("Level1", level1, ui),
+  level1["IBM"].observers = ObserverSet::Create(ui);
+  level1["IBM"].observers->AddSlot(watcher.Slot(), {ObserverSet::kAll});
+  PlainObservable plain(ui);
+  plain.Attach(&watcher, {ObserverSet::kAll});
+  SubscriptionSources sources;
+  sources.observables = {&plain};
+  // The scanner is absent: the risers-and-fallers maps are still listed.
+  sources.mapGroups = {
+      {"", true, {std::make_shared<ListedMap>("Level1Static", level1, ui), std::make_shared<ListedMap>("TradesStatic", SubscriptionEntries{}, strand->Queue())}},
+      {"S_", false, {}},
+      {"R_", true, {std::make_shared<ListedMap>("RnFMostActives", SubscriptionEntries{{"NSDQ", EntryOf(1)}}, strand->Queue())}},
   };
-  SubscriptionsDlg dialog(maps);
+  nbtest::PumpPending();
+  SubscriptionsDlg dialog(std::move(sources));
   ASSERT_TRUE(dialog.CreateIndirect(&SubscriptionsDlg::Template()));
-  ASSERT_TRUE(nbtest::PumpUntil([&] { return dialog.Lines().size() == 4; }));
-  EXPECT_EQ(dialog.Lines(), (Strs{"Level1: 2 keys", "  IBM  subscribers=0 messages=7", "  MSFT  subscribers=0 messages=3",
-                                  "Trades: 0 keys"}));
+  const Strs expected{"OBSERVABLE", "  QuoteWindow_1", "Level1Static", "  IBM 1", "    QuoteWindow_1", "  MSFT 0",
+                      "TradesStatic", "R_RnFMostActives", "  NSDQ 0"};
+  ASSERT_TRUE(nbtest::PumpUntil([&] { return dialog.TreeLines() == expected; })) << ::testing::PrintToString(dialog.TreeLines());
+  // Neither connection is up: both buttons start disabled.
+  EXPECT_FALSE(dialog.GetDlgItem(SubscriptionsDlg::kDisconnectQuote)->IsWindowEnabled());
+  EXPECT_FALSE(dialog.GetDlgItem(SubscriptionsDlg::kDisconnectExecutor)->IsWindowEnabled());
   dialog.DestroyWindow();
+}
+
+TEST(SubscriptionsDlgTest, ListingsStillPendingWhenTheDialogClosesAreDropped) {
+  plat::WindowLayerFakeBackend fake;
+  plat::GuiApplication::EnsureCreated();
+  std::shared_ptr<ObserverQueue> ui = AppRuntime::MainThread()->OwnStrand()->Queue();
+  auto map = std::make_shared<ListedMap>("Level1Static", SubscriptionEntries{{"IBM", EntryOf(1)}}, ui);
+  SubscriptionSources sources;
+  sources.mapGroups = {{"", true, {map}}};
+  nbtest::PumpPending();
+  auto dialog = std::make_unique<SubscriptionsDlg>(std::move(sources));
+  ASSERT_TRUE(dialog->CreateIndirect(&SubscriptionsDlg::Template()));
+  EXPECT_EQ(dialog->TreeLines(), Strs{"Level1Static"}) << "the map is listed on its own thread, later";
+  dialog->DestroyWindow();
+  dialog.reset();
+  nbtest::PumpPending();  // the listing runs and its answer finds no dialog
+  bool ran = false;
+  map->Post([&] { ran = true; });
+  EXPECT_TRUE(nbtest::PumpUntil([&] { return ran; }));
 }
 
 }  // namespace

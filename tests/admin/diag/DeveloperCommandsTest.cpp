@@ -1,0 +1,209 @@
+// The developer commands: their texts and records, and the simulated events taking the real
+// messages' paths in a program logged in to the simulated servers.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Business/Application.h"
+#include "Business/LogSession.h"
+#include "Business/LoginSequence.h"
+#include "Business/accounts/Account.h"
+#include "Business/alerts/FIFORowCache.h"
+#include "Business/alerts/MessageRow.h"
+#include "Business/alerts/MessagesCache.h"
+#include "Business/orders/ServiceExecutor.h"
+#include "Business/quotes/QuoteMessages.h"
+#include "Business/quotes/ServiceQuote.h"
+#include "admin/diag/DeveloperCommands.h"
+#include "commands/Catalogue.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigTest.h"
+#include "net/InternalMessages.h"
+#include "sim/ConfigServer.h"
+#include "sim/ExecutorServer.h"
+#include "sim/QuoteServer.h"
+#include "tests/app/AppTestSupport.h"
+
+namespace {
+
+using namespace apptest;
+using Rates = std::unordered_map<std::string, double>;
+
+TEST(DeveloperTexts, ForcedDisconnectAddressesLeaveTheFirstOutOnlyForAPhoneLogin) {
+  struct Case {
+    std::vector<std::string> addresses;
+    bool phone;
+    const char* address;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{"10.0.0.5"}, true, "10.0.0.5", "desk;"},
+      {{"10.0.0.5"}, false, "10.0.0.5", "10.0.0.5;desk;"},
+      {{"10.0.0.5", "192.168.1.9"}, true, "10.0.0.5", "192.168.1.9;desk;"},
+      {{}, false, "", "desk;"},
+  };
+  for (const Case& c : cases) {
+    NBTest::DisconnectAddresses a = NBTest::ForcedDisconnectAddresses(c.addresses, "desk", c.phone);
+    EXPECT_EQ(a.address, c.address);
+    EXPECT_EQ(a.addressText, c.text);
+  }
+}
+
+TEST(DeveloperTexts, TheLogoutRecordHasItsFixedWidthsAndTheStatusWordInPlace) {
+  for (const std::string user : {"trader7", "averyverylongname"}) {
+    const std::string r = NBTest::ExecutorLogoutRecord(user);
+    ASSERT_EQ(r.size(), 125u);
+    EXPECT_EQ(r.substr(0, 20), std::string(20, ' '));
+    const std::string padded = (user + std::string(10, ' ')).substr(0, 10);
+    EXPECT_EQ(r.substr(20, 10), padded);
+    EXPECT_EQ(r.substr(40, 2), " C");
+    EXPECT_EQ(r.substr(50, 10), padded);
+    EXPECT_EQ(r.substr(72, 6), "LOGOUT");
+    EXPECT_EQ(r.back(), '\r');
+  }
+}
+
+TEST(DeveloperTexts, MarginFlipsAlternateAndAlwaysHoldTranS) {
+  Rates rates{{"A", 25}, {"B-S", 60}, {"S", 40}, {"C-S", 30}};
+  const Rates once = NBTest::FlippedMarginRates(rates);
+  EXPECT_EQ(once, (Rates{{"A", 60}, {"B-S", 100}, {"S", 25}, {"C-S", 60}, {"TRAN-S", 100}}));
+  const Rates twice = NBTest::FlippedMarginRates(once);
+  EXPECT_EQ(twice, (Rates{{"A", 25}, {"B-S", 60}, {"S", 60}, {"C-S", 100}, {"TRAN-S", 60}}));
+  EXPECT_EQ(NBTest::FlippedMarginRates(twice).at("A"), 60);
+  EXPECT_EQ(NBTest::FlippedMarginRates({}), (Rates{{"TRAN-S", 100}}));
+}
+
+// Records the connection notices and logoffs an observer sees.
+class Notices : public Observer {
+ public:
+  void HandleMessage(const Message* m) override {
+    if (m->type == InternalMessages::kConnectionLost)
+      lost.push_back(static_cast<const InternalMessages::MsgConnectionLost*>(m)->remotelyLoggedOff);
+    if (m->type == QuoteMessages::kReqLogoff) logoffs.push_back(static_cast<const QuoteMessages::MsgReqLogoff*>(m)->reason);
+  }
+  std::vector<bool> lost;
+  std::vector<std::string> logoffs;
+};
+
+class DeveloperCommandsSim : public AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    const uint16_t qport = quote_.Start(0), xport = executor_.Start(0);
+    ASSERT_TRUE(qport && xport);
+    store_->SetDword(StartupSettings::kKey, "Executor Port", xport);
+    server_.AddUser("trader7", "pw");
+    server_.AddRows("trader7", {{"SRV_Ip_Quote", "127.0.0.1"}, {"SRV_Port_Quote", std::to_string(qport)}, {"SRV_SSL_Quote", "0"}});
+    const uint16_t port = server_.Start(0);
+    ASSERT_NE(port, 0);
+    StartupSettings settings;
+    settings.Load(*store_);
+    app_ = std::make_unique<Application>(settings, DataFolder());
+    config_ = app_->CreateUserConfig("trader7");
+    login_ = std::make_unique<LoginSequence>(*app_, [this](bool ok, const std::string&) {
+      ended_ = true;
+      ok_ = ok;
+    });
+    login_->Start("127.0.0.1", port, false, "trader7", "pw");
+    ASSERT_TRUE(PumpUntil([&] { return ended_; }));
+    ASSERT_TRUE(ok_);
+    config_->SetTerminateHook([this](int reason, const std::string& why) { ends_.emplace_back(reason, why); });
+    config_->Test().TestMode.Set(true, false);
+    NBTest::InstallDeveloperCommands();
+  }
+  void TearDown() override {
+    CatalogueHooks::Instance() = {};
+    login_.reset();
+    if (app_) {
+      app_->Shutdown("test", false);
+      app_->GetLogSession().Drain();
+    }
+    config_.reset();
+    app_.reset();
+    PumpPending();
+    AppFixture::TearDown();
+  }
+  static void Run(const std::string& name) { CatalogueHooks::Instance().developer.at(name)(); }
+
+  nbsim::QuoteServer quote_;
+  nbsim::ExecutorServer executor_;
+  nbsim::ConfigServer server_;
+  std::unique_ptr<Application> app_;
+  std::shared_ptr<QVConfig> config_;
+  std::unique_ptr<LoginSequence> login_;
+  std::vector<std::pair<int, std::string>> ends_;
+  bool ended_ = false, ok_ = false;
+};
+
+TEST_F(DeveloperCommandsSim, SimulatedLogoffsEndTheProgramWithTheServersReasons) {
+  const std::vector<std::pair<const char*, std::pair<int, std::string>>> cases = {
+      {"AdminLogoff", {1, "Admin Exit"}},
+      {"SessionLostLogoff", {2, "Login Session Lost Timeout"}},
+      {"PhoneLogoff", {4, "Phone Logging In"}},
+      {"WebLogoff", {5, "Web Logging In"}},
+  };
+  for (const auto& [name, end] : cases) {
+    ends_.clear();
+    Run(name);
+    ASSERT_TRUE(PumpUntil([&] { return !ends_.empty(); })) << name;
+    EXPECT_EQ(ends_.front(), end) << name;
+  }
+}
+
+TEST_F(DeveloperCommandsSim, FakeLogoffsTakeTheQuoteAndExecutorParsers) {
+  ServiceQuote* quote = app_->QuoteService();
+  // This login brings no accounts of the executor's: the default one takes the executor.
+  Application::SetAccountExecutor(app_->DefaultAccount(), app_->ExecutorService());
+  ASSERT_TRUE(PumpUntil([&] {
+    return quote->IsLoginAccepted() && app_->ExecutorService()->IsConnected() && app_->DefaultAccount().executor;
+  }));
+  Notices quoteNotices, executorNotices;
+  attachment internal = quote->InternalSubscription(&quoteNotices);
+  attachment executor = app_->ExecutorService()->AttachReturningAttachment(&executorNotices, {ObserverSet::kAll});
+  PumpPending();
+
+  Run("FakeQSLogoff");
+  ASSERT_TRUE(PumpUntil([&] { return !quoteNotices.lost.empty(); }));
+  EXPECT_EQ(quoteNotices.logoffs, std::vector<std::string>{"FakeLogoff"});
+  EXPECT_TRUE(quoteNotices.lost.front()) << "the server logged the program off";
+
+  Run("FakeExecutorLogoff");
+  ASSERT_TRUE(PumpUntil([&] { return !executorNotices.lost.empty(); }));
+  EXPECT_TRUE(executorNotices.lost.front()) << "the LOGOUT record marks the executor's logoff";
+}
+
+TEST_F(DeveloperCommandsSim, PeriodicCheckTogglesAndTheSelfTestsReportSuccess) {
+  std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+  size_t from = 0;  // lines before this one are not looked at
+  auto lines = [&] {
+    std::vector<std::string> out;
+    if (msgrows::FIFORowCache* rows = cache->Category(0))
+      for (const auto& row : rows->Rows()) out.push_back(row->Cell(messagecols::kMessage));
+    return out;
+  };
+  auto seen = [&](const std::string& prefix) {
+    const std::vector<std::string> all = lines();
+    for (size_t i = from; i < all.size(); ++i)
+      if (all[i].rfind(prefix, 0) == 0) return true;
+    return false;
+  };
+  Run("PeriodicTest");
+  EXPECT_TRUE(NBTest::PeriodicCheckRunning());
+  ASSERT_TRUE(PumpUntil([&] {
+    return seen("Periodic Test Recurring: 0 ") && seen("Periodic Test Schedulable: 0 ") && seen("Periodic Test MTSchedulable: 0 ");
+  }));
+  Run("PeriodicTest");
+  EXPECT_FALSE(NBTest::PeriodicCheckRunning());
+  from = lines().size();
+  Run("PeriodicTest");
+  ASSERT_TRUE(PumpUntil([&] { return seen("Periodic Test Recurring: 0 "); })) << "a new start counts from 0";
+  Run("PeriodicTest");
+
+  from = lines().size();
+  Run("UnitTests");
+  EXPECT_TRUE(PumpUntil([&] { return seen("Command: success"); })) << ::testing::PrintToString(lines());
+}
+
+}  // namespace

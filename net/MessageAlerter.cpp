@@ -34,7 +34,7 @@ MessageAlerter::MessageAlerter(MessageAlerterHost* host, std::shared_ptr<Observe
 void MessageAlerter::Init() {
   for (auto& s : host_->ExecutorServices()) {
     executors_.insert({s});
-    s->Attach(this, {ObserverSet::kAll});
+    AttachExecutor(*s);
   }
   quote_ = host_->QuoteService();
   if (!host_->IsShuttingDown()) host_->SubscribeAllQuote(this);
@@ -45,6 +45,10 @@ void MessageAlerter::Init() {
 }
 
 MessageAlerter::~MessageAlerter() { Detach(); }
+
+// Only the losses: every other message of the link (each fill, the ping answered every
+// second) would wake the alerter's thread for nothing.
+void MessageAlerter::AttachExecutor(Service& service) { service.Attach(this, {InternalMessages::kConnectionLost}); }
 
 void MessageAlerter::OnMessage(const Message* message) {
   if (!message || message->type != InternalMessages::kConnectionLost) return;
@@ -70,7 +74,7 @@ void MessageAlerter::AttachAccounts() {
     executors_.insert({s});
     auto it = previous.find({s});
     if (it == previous.end())
-      s->Attach(this, {ObserverSet::kAll});
+      AttachExecutor(*s);
     else
       previous.erase(it);
   }

@@ -53,6 +53,7 @@ class MessageAlerter : public Observer {
     bool operator<(const ServiceEntry& o) const { return service.get() < o.service.get(); }
   };
   void Init();
+  void AttachExecutor(Service& service);
 
   MessageAlerterHost* host_;
   std::set<ServiceEntry> executors_;

@@ -343,8 +343,13 @@ struct MsgReqPing : Keyed {
   std::string primaryAccount;
 };
 
+// The key of ping replies: one no account text makes (its first byte is 0), so that the
+// observers of the replies without an account (key 0), such as every account, are not woken
+// by the pings that come every second; observers of every message still get them.
+inline constexpr uint64_t kPingReplyKey = 0x100;
+
 struct MsgRspPing : Keyed {
-  MsgRspPing() : Keyed(kPingReply, {}) {}
+  MsgRspPing() : Keyed(kPingReply, {}) { key = kPingReplyKey; }
   uint32_t sequence = 0;
   uint32_t stamp = 0;
   char kind = 'R';

@@ -423,13 +423,14 @@ void QtWindowBackend::UpdatePeerKind(CWnd& wnd) {
   p->applying = false;
 }
 
-void QtWindowBackend::StartTimer(HWND hwnd, UINT_PTR id, UINT elapseMs) {
+void QtWindowBackend::StartTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, bool precise) {
   auto key = std::make_pair(hwnd, id);
   QTimer*& t = timers_[key];
   if (!t) {
     t = new QTimer(this);
     connect(t, &QTimer::timeout, this, [hwnd, id] { WindowInput::Timer(hwnd, id); });
   }
+  t->setTimerType(precise ? Qt::PreciseTimer : Qt::CoarseTimer);
   t->start(static_cast<int>(elapseMs));
 }
 

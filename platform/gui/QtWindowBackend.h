@@ -61,7 +61,7 @@ class QtWindowBackend : public QObject, public WindowBackend {
   void MinimizePeer(CWnd& wnd, bool minimized) override;
   void SetHitCursor(CWnd& wnd, int hitCode) override;
   void UpdatePeerKind(CWnd& wnd) override;
-  void StartTimer(HWND hwnd, UINT_PTR id, UINT elapseMs) override;
+  void StartTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, bool precise) override;
   void StopTimer(HWND hwnd, UINT_PTR id) override;
   POINT CursorPos() override;
   CWnd* WindowAtPoint(POINT screenPt) override;

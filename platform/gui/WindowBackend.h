@@ -57,8 +57,10 @@ class WindowBackend {
   // A top-level window's kind changed: topmost, tool or never-activated (WS_EX_ bits).
   virtual void UpdatePeerKind(CWnd& wnd) {}
 
-  // Window timers; the backend calls WindowInput::Timer when one is due.
-  virtual void StartTimer(HWND hwnd, UINT_PTR id, UINT elapseMs) = 0;
+  // Window timers; the backend calls WindowInput::Timer when one is due. An ordinary timer may
+  // run out a little early or late, so that wake-ups gather; a precise one keeps to the
+  // millisecond.
+  virtual void StartTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, bool precise) = 0;
   virtual void StopTimer(HWND hwnd, UINT_PTR id) = 0;
 
   // Live state.

@@ -290,7 +290,7 @@ void WindowLayerFakeBackend::SetHitCursor(CWnd& wnd, int hitCode) {
   if (auto* p = PeerOf(wnd)) p->hitCursor = hitCode;
 }
 
-void WindowLayerFakeBackend::StartTimer(HWND hwnd, UINT_PTR id, UINT elapseMs) {
+void WindowLayerFakeBackend::StartTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, bool) {
   timers_[{hwnd, id}] = TimerState{elapseMs, now_ + elapseMs, ++timerOrder_};
 }
 

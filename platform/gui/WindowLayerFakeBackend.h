@@ -86,7 +86,7 @@ class WindowLayerFakeBackend : public WindowBackend {
   void CapturePeer(CWnd*) override {}
   void MinimizePeer(CWnd& wnd, bool minimized) override;
   void SetHitCursor(CWnd& wnd, int hitCode) override;
-  void StartTimer(HWND hwnd, UINT_PTR id, UINT elapseMs) override;
+  void StartTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, bool precise) override;
   void StopTimer(HWND hwnd, UINT_PTR id) override;
   POINT CursorPos() override { return cursor_; }
   CWnd* WindowAtPoint(POINT screenPt) override { return WindowAt(screenPt); }

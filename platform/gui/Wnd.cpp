@@ -1220,12 +1220,16 @@ CWnd* CWnd::SetCapture() {
 
 CWnd* CWnd::GetCapture() { return FromHandle(WndLayer::Capture()); }
 
-UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, void*) {
+UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, void*) { return StartTimer(id, elapseMs, false); }
+
+UINT_PTR CWnd::SetPreciseTimer(UINT_PTR id, UINT elapseMs) { return StartTimer(id, elapseMs, true); }
+
+UINT_PTR CWnd::StartTimer(UINT_PTR id, UINT elapseMs, bool precise) {
   if (!m_hWnd) return 0;
   auto* b = CurrentBackend();
   if (!b) return 0;
   if (std::find(timers_.begin(), timers_.end(), id) == timers_.end()) timers_.push_back(id);
-  b->StartTimer(m_hWnd, id, std::max<UINT>(elapseMs, 1));
+  b->StartTimer(m_hWnd, id, std::max<UINT>(elapseMs, 1), precise);
   return id;
 }
 

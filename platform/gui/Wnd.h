@@ -383,6 +383,8 @@ class CWnd {
   CWnd* SetCapture();
   static CWnd* GetCapture();
   UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs, void* unusedProc = nullptr);
+  // A timer kept to the millisecond: ordinary ones may run out a little early or late.
+  UINT_PTR SetPreciseTimer(UINT_PTR id, UINT elapseMs);
   BOOL KillTimer(UINT_PTR id);
 
   // The peer the backend keeps for this window.
@@ -467,6 +469,7 @@ class CWnd {
   void OnContextMenu(CWnd* wnd, CPoint pt);
 
  private:
+  UINT_PTR StartTimer(UINT_PTR id, UINT elapseMs, bool precise);
   friend class WndLayer;
   class Target;
 

@@ -39,7 +39,7 @@ void WndLayer::ArmHover(CWnd& wnd, UINT time) {
   if (time == HOVER_DEFAULT || time == 0) time = 400;
   CancelHover();
   t_layer.hovering = HoverWait{wnd.m_hWnd, b ? b->CursorPos() : POINT{}, time};
-  if (b) b->StartTimer(wnd.m_hWnd, kHoverTimerId, time);
+  if (b) b->StartTimer(wnd.m_hWnd, kHoverTimerId, time, false);
 }
 
 void WndLayer::CancelHover() {

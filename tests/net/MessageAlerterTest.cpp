@@ -125,6 +125,33 @@ TEST_F(MessageAlerterTest, ALossQueuedBeforeTheDetachWarnsNoMore) {
   EXPECT_TRUE(host_.boxes.empty());
 }
 
+// An executor link's other messages never reach the alerter: they would wake its thread.
+TEST_F(MessageAlerterTest, OnlyAnExecutorsLossesReachTheAlerter) {
+  struct Counting : MessageAlerter {
+    using MessageAlerter::MessageAlerter;
+    void HandleMessage(const Message* m) override {
+      ++seen;
+      MessageAlerter::HandleMessage(m);
+    }
+    int seen = 0;
+  };
+  Counting alerter(&host_, strand_->Queue());
+  PumpPending();
+  host_.executors = {exec1_, exec2_};
+  alerter.AttachAccounts();
+  PumpPending();
+  for (auto* s : {exec1_.get(), exec2_.get()}) {
+    auto established = std::make_shared<NBPtr::buffer_ptr>(MakeMessage<InternalMessages::MsgConnectionEstablished>(s, "host"));
+    strand_->Post([s, established] { s->NotifyMessage(*established); });
+  }
+  PumpPending();
+  EXPECT_EQ(alerter.seen, 0);
+  Lose(*exec2_, false);
+  EXPECT_EQ(alerter.seen, 1);
+  host_.CloseBoxes();
+  EXPECT_EQ(host_.boxes.size(), 1u);
+}
+
 TEST_F(MessageAlerterTest, AttachAccountsFollowsTheExecutorServices) {
   MessageAlerter alerter(&host_, strand_->Queue());
   PumpPending();

@@ -54,12 +54,12 @@ std::shared_ptr<Stat_PaintLag::Value> Stat_PaintLag::Pending() const {
   return pending_;
 }
 
-void Stat_PaintLag::RecordPaint() {
+void Stat_PaintLag::RecordPaint(std::optional<int64_t> due) {
   const int64_t now = now_();
   int64_t gap;
   {
     std::lock_guard guard(lock_);
-    previousPaint_ = lastPaint_;
+    previousPaint_ = due ? *due : lastPaint_;
     lastPaint_ = now;
     gap = now - previousPaint_;
     if (gap <= static_cast<int64_t>(ReportThreshold())) return;
@@ -100,24 +100,41 @@ bool QVTimeWnd::Create(std::shared_ptr<Layout> layout) {
 
 int QVTimeWnd::OnCreate(LPCREATESTRUCT cs) {
   if (QVBaseWnd::OnCreate(cs) == -1) return -1;
-  SetTimer(1, 200);
+  ArmTick();
   textColor_ = GetColor(kTextColorId);
   styleFont_ = OffDrawGraphics::TextFont{"Arial", DpiPoints::ToPixels(12.5), 700, false, false};
   return 0;
 }
 
+namespace {
+constexpr int64_t kClockTicksPerSecond = 10'000'000;
+}  // namespace
+
+UINT QVTimeWnd::MsToNextSecond(int64_t utcTicks) {
+  const int64_t rest = kClockTicksPerSecond - (utcTicks % kClockTicksPerSecond + kClockTicksPerSecond) % kClockTicksPerSecond;
+  return static_cast<UINT>((rest + 9'999) / 10'000 + 1);
+}
+
+void QVTimeWnd::ArmTick() { SetPreciseTimer(1, MsToNextSecond(time_)); }
+
 void QVTimeWnd::OnTimer(UINT_PTR id) {
   if (id != 1) return;
-  constexpr int64_t kTicksPerSecond = 10'000'000;
   const int64_t now = SystemTicks();
-  const bool changed = now / kTicksPerSecond != time_ / kTicksPerSecond;
+  const int64_t shown = time_ / kClockTicksPerSecond;
+  const bool changed = now / kClockTicksPerSecond != shown;
   time_ = now;
+  ArmTick();
+  // A tick that comes before the second is out (timers may run early) only waits again.
+  if (!changed) return;
+  // The paint was due when the shown second ran out; the lag is measured from there.
   const auto& env = TimeWndEnvironment::Instance();
+  const int64_t steady = env.steadyNow ? env.steadyNow() : SteadyNanos();
+  const int64_t due = steady - (now - (shown + 1) * kClockTicksPerSecond) * 100;
+  if (!paintDue_) paintDue_ = due;
+  // While the frame is minimised or the clock hidden no paint comes: the tick stands for it.
   const bool minimised = env.mainWindowMinimised && env.mainWindowMinimised();
-  // The text shows whole seconds: a tick that leaves it as it is repaints nothing and stands
-  // for the paint in the lag statistic, as every tick does while the frame is minimised.
-  if (minimised || !changed) stat_->RecordPaint();
-  if (changed) CWnd::Invalidate(TRUE);
+  if (minimised || !IsWindowVisible()) stat_->RecordPaint(std::exchange(paintDue_, std::nullopt));
+  CWnd::Invalidate(TRUE);
 }
 
 std::string QVTimeWnd::ClockText(int64_t utcTicks) {
@@ -135,7 +152,8 @@ QVTimeWnd::TextLook QVTimeWnd::CurrentLook() const {
 void QVTimeWnd::PaintBackground(const BitsView& view, const RECT& rect) { view.FillRect(rect, 0); }
 
 void QVTimeWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
-  stat_->RecordPaint();
+  // Paints the clock did not ask for (exposures) have no due time and are not measured.
+  if (paintDue_) stat_->RecordPaint(std::exchange(paintDue_, std::nullopt));
   if (!registered_ && layout_) {
     WindowsById()[layout_->controlId] = RegisteredWindow{3, this};
     registered_ = true;

@@ -1,7 +1,7 @@
 #pragma once
-// The clock of the frame's index strip: the time of day in US Eastern time, refreshed five
-// times a second (timer 1, 200 ms), and the paint-lag statistic that reports gaps of more
-// than half a second between two paints.
+// The clock of the frame's index strip: the time of day in US Eastern time, refreshed as its
+// second changes (timer 1, armed for the next whole second), and the paint-lag statistic that
+// reports a paint coming more than half a second after it was due.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -38,7 +38,9 @@ class Stat_PaintLag : public CollectibleStatCategory, public std::enable_shared_
   uint64_t ReportThreshold() const override { return 500000000; }  // ns
   uint64_t PrintThreshold() const override { return 1000000000; }
   std::shared_ptr<CollectibleStatValue> Collect() override;
-  void RecordPaint();
+  // due: the steady time the paint was due, which the gap is measured from; without it, the
+  // previous paint's.
+  void RecordPaint(std::optional<int64_t> due = std::nullopt);
   std::shared_ptr<Value> Pending() const;
   std::shared_ptr<PerformanceStatistics> Owner() const { return owner_.lock(); }
 
@@ -90,6 +92,8 @@ class QVTimeWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVTimeWnd
   std::string Text() const { return ClockText(time_); }
   const std::shared_ptr<Stat_PaintLag>& Statistic() const { return stat_; }
   void OnTimer(UINT_PTR id);
+  // The milliseconds from a UTC time to just past its next whole second: the tick's period.
+  static UINT MsToNextSecond(int64_t utcTicks);
 
  protected:
   int OnCreate(LPCREATESTRUCT cs);
@@ -98,7 +102,12 @@ class QVTimeWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVTimeWnd
  private:
   std::shared_ptr<Layout> layout_;
   std::shared_ptr<Stat_PaintLag> stat_;
+  // Arms timer 1 for the next whole second after time_.
+  void ArmTick();
+
   int64_t time_ = 0;
+  // The steady time the shown second changed, while its paint is still to come.
+  std::optional<int64_t> paintDue_;
   bool registered_ = false;
   std::optional<OffDrawGraphics::TextFont> storedFont_;
   OffDrawGraphics::TextFont styleFont_;

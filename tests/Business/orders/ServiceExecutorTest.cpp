@@ -120,6 +120,9 @@ TEST_F(ServiceExecutorTest, KeepAliveAndLivenessDrop) {
   details_->steadyNow = [&] { return now; };
   details_->armTimer = [&](int64_t d) { armed.push_back(d); };
   Connect(*service_, sim_.Start(0));
+  // An observer of the replies without an account, as every account is: pings pass it by.
+  Recorder accountless(strand_->Queue());
+  service_->Attach(&accountless, {0});
   Logon(*service_, "ACCT1", "s3cr|t");
   ASSERT_EQ(armed.size(), 1u);
   EXPECT_TRUE(details_->KeepAliveArmed());
@@ -134,6 +137,8 @@ TEST_F(ServiceExecutorTest, KeepAliveAndLivenessDrop) {
     details_->OnKeepAlive();  // the timer's action
     ASSERT_TRUE(PumpUntil([&] { return pings() == i && armed.size() == static_cast<size_t>(i + 1); }));
   }
+  ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kPingReply) == 3; }));
+  EXPECT_EQ(accountless.Count(kPingReply), 0);
   std::string ping = sim_.Received().back();
   EXPECT_EQ(ping[41], 'Q');
   EXPECT_EQ(ping.substr(20, 6), "ACCT1 ");

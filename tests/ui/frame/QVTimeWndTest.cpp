@@ -35,6 +35,16 @@ TEST(QVTimeWnd, EasternClockText) {
   for (const auto& c : cases) EXPECT_EQ(QVTimeWnd::ClockText(c.utc), c.text);
 }
 
+TEST(QVTimeWnd, TheTickRunsOutJustPastTheNextSecond) {
+  const int64_t second = UtcTicks(2026, 3, 9, 13, 30, 5);
+  struct Case {
+    int64_t utc;
+    UINT ms;
+  };
+  const Case cases[] = {{second, 1001}, {second + 10000, 1000}, {second + 9900000, 11}, {second + 9995000, 2}, {second + 9999999, 2}};
+  for (const auto& c : cases) EXPECT_EQ(QVTimeWnd::MsToNextSecond(c.utc), c.ms) << c.utc;
+}
+
 TEST(QVTimeWnd, PaintLagReportsLongGapsOnce) {
   std::vector<std::function<void()>> posted;
   std::vector<std::string> logged;
@@ -115,38 +125,62 @@ TEST(QVTimeWnd, MadeFromTheFrameLayoutTicksAndRegistersOnFirstPaint) {
   EXPECT_EQ(time->Text(), "23:59:59");
   EXPECT_EQ(QVWnd::CountWindowsOfKind(nb_adt::algebra_case<QVWnd, QVTimeWnd>::Tag()), 1);
 
-  utc += 10000000;
-  fake.Advance(200);  // timer 1
+  // Timer 1 runs out just past the next whole second: 1,001 ms from 23:59:59.000.
+  fake.Advance(1000);
+  EXPECT_EQ(time->Text(), "23:59:59");
+  utc += 10010000;
+  fake.Advance(1);
   EXPECT_EQ(time->Text(), "00:00:00");
   time->UpdateWindow();
   EXPECT_EQ(WindowsById().count(0), 1u);
   EXPECT_EQ(WindowsById()[0].kind, 3);
 
-  // Ticks inside one second repaint nothing and count as paints; the next second repaints.
+  // A tick that comes early repaints nothing and waits for the rest of the second.
   auto* peer = plat::WindowLayerFakeBackend::PeerOf(*time);
   ASSERT_NE(peer, nullptr);
   time->Statistic()->Collect();
   const int before = peer->invalidations;
-  for (int i = 0; i < 4; ++i) {
-    steady += 200000000;
-    utc += 2000000;
-    time->OnTimer(1);
-  }
-  EXPECT_EQ(peer->invalidations, before);
-  EXPECT_EQ(time->Statistic()->Pending(), nullptr);
-  utc += 2000000;
+  utc += 9890000;  // 00:00:00.990
   time->OnTimer(1);
+  fake.Advance(10);
+  EXPECT_EQ(peer->invalidations, before);
+  EXPECT_EQ(time->Text(), "00:00:00");
+  utc += 110000;  // 00:00:01.001
+  fake.Advance(1);
   EXPECT_EQ(time->Text(), "00:00:01");
   EXPECT_GT(peer->invalidations, before);
 
-  // While the frame is minimised every tick counts as a paint: no lag is reported.
-  minimised = true;
+  // The lag runs from the second's end to the paint; exposures are not measured.
+  steady += 700000000;
+  time->UpdateWindow();
+  ASSERT_NE(time->Statistic()->Pending(), nullptr);
+  EXPECT_EQ(time->Statistic()->Pending()->Number(), 701000000u);
   time->Statistic()->Collect();
-  for (int i = 0; i < 10; ++i) {
-    steady += 200000000;
-    time->OnTimer(1);
+  utc += 10000000;
+  fake.Advance(1000);
+  time->UpdateWindow();
+  EXPECT_EQ(time->Statistic()->Pending(), nullptr);
+  steady += 2000000000;
+  time->CWnd::Invalidate(TRUE);
+  time->UpdateWindow();
+  EXPECT_EQ(time->Statistic()->Pending(), nullptr);
+
+  // While the frame is minimised each tick stands for its paint: a prompt one reports
+  // nothing, one held up 0.8 s past its second reports that.
+  minimised = true;
+  for (int i = 0; i < 5; ++i) {
+    steady += 1000000000;
+    utc += 10000000;
+    fake.Advance(1000);
   }
   EXPECT_EQ(time->Statistic()->Pending(), nullptr);
+  steady += 1800000000;
+  utc += 18000000;
+  time->OnTimer(1);
+  ASSERT_NE(time->Statistic()->Pending(), nullptr);
+  EXPECT_EQ(time->Statistic()->Pending()->Number(), 801000000u);
+  time->Statistic()->Collect();
+  minimised = false;
 
   // The text's look follows the UI style: the stored font in white at x 0 under the classic
   // style, bold Arial of 12.5 points in the resolved colour at x 2 under the others.

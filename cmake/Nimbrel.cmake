@@ -34,11 +34,12 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 # The shared headers (configuration, accounts, application) are about half of a library batch
 # of four sources: batches of eight cut the libraries' compile time by about a third, and
 # sixteen (122 library batches -> 74) cut it again, thirty-two by another tenth or so of a
-# large library's; test batches of sixteen likewise, so the files of one folder keep their
-# file-local helpers' names apart. Plain variables, not cache
+# large library's; test batches of sixteen likewise, thirty-two by another batch's header parse
+# in the larger folders, so the files of one folder keep their file-local helpers' names
+# apart. Plain variables, not cache
 # entries, so every build folder batches alike and ccache entries match.
 option(NB_UNITY "Compile each folder's sources in unity batches" OFF)
-set(NB_UNITY_TEST_BATCH 16)
+set(NB_UNITY_TEST_BATCH 32)
 set(NB_UNITY_LIB_BATCH 32)
 function(nb_unity target batch)
   if(NB_UNITY AND batch GREATER 1)

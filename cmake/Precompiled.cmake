@@ -7,12 +7,15 @@
 option(NB_PCH "Precompiled headers for the libraries, Boost.Asio users and the benchmarks" ON)
 
 set(NB_PCH_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h> <algorithm> <atomic> <chrono> <condition_variable>
-  <functional> <map> <memory> <mutex> <optional> <set> <string> <string_view> <thread> <unordered_map> <vector>)
+  <filesystem> <functional> <map> <memory> <mutex> <optional> <set> <sstream> <string> <string_view> <thread>
+  <unordered_map> <vector>)
+# What the window tests add: the application object and the widgets they drive.
+set(NB_PCH_TEST_QT_HEADERS <QApplication> <QKeyEvent> <QWidget>)
 set(NB_PCH_ASIO_HEADERS <boost/asio.hpp> <boost/asio/ssl.hpp>)
 # The standard library as the libraries' sources include it most.
-set(NB_PCH_LIB_HEADERS <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
-  <deque> <functional> <list> <map> <memory> <mutex> <optional> <set> <sstream> <string> <string_view>
-  <unordered_map> <unordered_set> <utility> <vector>)
+set(NB_PCH_LIB_HEADERS <algorithm> <array> <atomic> <chrono> <cmath> <condition_variable> <cstdint> <cstdio>
+  <cstdlib> <cstring> <deque> <filesystem> <functional> <list> <map> <memory> <mutex> <optional> <set> <sstream>
+  <string> <string_view> <thread> <unordered_map> <unordered_set> <utility> <variant> <vector>)
 set(NB_PCH_BENCH_HEADERS <benchmark/benchmark.h> <algorithm> <atomic> <chrono> <condition_variable> <deque>
   <functional> <list> <map> <memory> <mutex> <optional> <set> <string> <string_view> <thread> <tuple>
   <unordered_map> <unordered_set> <variant> <vector>)
@@ -38,8 +41,8 @@ function(nb_pch_provider name kind)
 endfunction()
 
 # Tests that reach the sockets parse Boost.Asio in every batch: they share one precompiled set
-# with GoogleTest. The simulated servers' headers keep Asio out, so their tests go without. For the other tests a precompiled GoogleTest
-# (with or without Qt) loads no faster than the headers parse, so they go without.
+# with GoogleTest. The simulated servers' headers keep Asio out, so their tests take the
+# sets of nb_test_std_pch.
 function(nb_test_pch target)
   if(NOT NB_PCH)
     return()
@@ -64,6 +67,80 @@ function(nb_test_pch target)
       target_compile_options(${target} PRIVATE -fPIC)
       return()
     endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY NB_STD_PCH_TESTS ${target})
+endfunction()
+
+# True in `out` when `target` links Qt, directly or through the libraries it links.
+function(nb_links_qt target out)
+  get_property(known GLOBAL PROPERTY NB_LINKS_QT_${target} SET)
+  if(known)
+    get_property(v GLOBAL PROPERTY NB_LINKS_QT_${target})
+    set(${out} ${v} PARENT_SCOPE)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY NB_LINKS_QT_${target} OFF)  # a cycle ends here
+  set(found OFF)
+  get_target_property(type ${target} TYPE)
+  set(deps)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(own ${target} LINK_LIBRARIES)
+    if(own)
+      list(APPEND deps ${own})
+    endif()
+  endif()
+  get_target_property(iface ${target} INTERFACE_LINK_LIBRARIES)
+  if(iface)
+    list(APPEND deps ${iface})
+  endif()
+  foreach(d IN LISTS deps)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" d "${d}")
+    if(d MATCHES "^Qt6?::")
+      set(found ON)
+      break()
+    endif()
+    if(TARGET ${d})
+      nb_links_qt(${d} sub)
+      if(sub)
+        set(found ON)
+        break()
+      endif()
+    endif()
+  endforeach()
+  set_property(GLOBAL PROPERTY NB_LINKS_QT_${target} ${found})
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# The other tests: GoogleTest and the standard library precompiled once, and for those that link
+# Qt with its keywords off (QT_NO_KEYWORDS) the Qt headers as well. With the keywords on, Qt's
+# `slots` and `signals` macros would precede our headers, which use those words as names.
+# Called once all test folders are in.
+function(nb_test_std_pch)
+  if(NOT NB_PCH)
+    return()
+  endif()
+  get_property(tests GLOBAL PROPERTY NB_STD_PCH_TESTS)
+  foreach(t IN LISTS tests)
+    set(provider nb_pch_test_std)
+    nb_links_qt(${t} qt)
+    if(qt)
+      get_target_property(defs ${t} COMPILE_DEFINITIONS)
+      if(defs MATCHES "(^|;)QT_NO_KEYWORDS(;|$)")
+        set(provider nb_pch_test_qt)
+      endif()
+    endif()
+    if(NOT TARGET ${provider})
+      if(provider STREQUAL "nb_pch_test_qt")
+        find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport)
+        nb_pch_provider(${provider} test ${NB_PCH_TEST_HEADERS} ${NB_PCH_TEST_QT_HEADERS})
+        target_link_libraries(${provider} PRIVATE Qt6::PrintSupport Qt6::Widgets Qt6::Gui Qt6::Core)
+        target_compile_definitions(${provider} PRIVATE QT_NO_KEYWORDS)
+      else()
+        nb_pch_provider(${provider} test ${NB_PCH_TEST_HEADERS})
+      endif()
+    endif()
+    target_precompile_headers(${t} REUSE_FROM ${provider})
+    target_compile_options(${t} PRIVATE -fPIC)
   endforeach()
 endfunction()
 

@@ -16,27 +16,15 @@ using MillisecondsSetting = std::chrono::duration<long long, std::milli>;
 
 template <>
 struct ValueText<MillisecondsSetting> : ValueTextEq<MillisecondsSetting> {
-  static std::string Write(MillisecondsSetting v) { return std::to_string(v.count()); }
-  static MillisecondsSetting Read(std::string_view t) { return MillisecondsSetting(valuetext::ReadSigned(t)); }
+  static std::string Write(MillisecondsSetting v);
+  static MillisecondsSetting Read(std::string_view t);
 };
 
 // The character map's whole text writes each key character as it is (nothing for NUL).
 template <>
 struct ValueText<std::map<char, int32_t>> : ValueTextEq<std::map<char, int32_t>> {
-  static std::string Write(const std::map<char, int32_t>& v) {
-    std::string out;
-    for (const auto& [k, n] : v) {
-      if (!out.empty()) out += '*';
-      if (k) out += k;
-      out += ':' + std::to_string(n);
-    }
-    return out;
-  }
-  static std::map<char, int32_t> Read(std::string_view t) {
-    std::map<char, int32_t> out;
-    for (auto& [k, n] : keyedtext::Items(t)) out.emplace(MapCodec<char>::Read(k), MapCodec<int32_t>::Read(n));
-    return out;
-  }
+  static std::string Write(const std::map<char, int32_t>& v);
+  static std::map<char, int32_t> Read(std::string_view t);
 };
 
 class QVConfigQuotes : public QVConfigBase {
@@ -50,28 +38,27 @@ class QVConfigQuotes : public QVConfigBase {
 
   explicit QVConfigQuotes(QVConfig* root);
 
-  TextSet ECNsCrossedIOC{Parent(), kCatServer, "ECNsCrossedIOC", {}, false, false, true};
-  TextSet ECNsBAM{Parent(), kCatServer, "ECNsBAM", {}, false, false, true};
-  TextSet ECNs{Parent(), kCatServer, "ECNs", {}, false, false, true};
-  TextSet NyseInsideMPs{Parent(), kCatServer, "NyseInsideMPs", {}, false, false, true};
-  TextSet AutoCancelECNs{Parent(), kCatServer, "AutoCancelECNs", {}, false, false, true};
-  TextSet ECNsBuySell{Parent(), kCatUser, "ECNsBuySell", {}, true, true, true};
-  TextSet EvenLotMMs{Parent(), kCatServer, "EvenLotMMs", {}, false, false, true};
-  TextSet MarketCenters{Parent(), kCatServer, "MarketCenters", {}, false, false, true};
-  TextSet ChargedIndices{Parent(), kCatServer, "ChargedIndices", {}, false, false, true};
-  CharLongMap QuoteConditions{Parent(), kCatServer, "QuoteConditions", {}, false, false, true};
-  StringListMap EcnL2Map{Parent(), kCatServer, "EcnL2Map", {}, false, false, true};
-  StringStringMap HaltedCode{Parent(), kCatServer, "HaltedCode", {}, false, false, true};
-  TextSet MktCenterID{Parent(), kCatServer, "MktCenterID", {}, false, false, true};
-  LongStringMap OptContractTypes{Parent(), kCatTrading, "OptContractTypes", {}, false, false, false};
-  LongStringMap OptExpirationTypes{Parent(), kCatTrading, "OptExpirationTypes", {}, false, false, false};
-  StringLongMap ECNDigits{Parent(), kCatServer, "ECNDigits", {}, false, false, true};
-  TextSet LiquidityCodes{Parent(), kCatServer, "LiquidityCodes", {}, false, false, true};
-  ConfigValueBool ShowOtherMktTrades{Parent(), kCatUser, "ShowOtherMktTrades", true, true, true, true};
-  TextSet AdditionalECNs{Parent(), kCatServer, "AdditionalECNs", {}, false, false, true};
-  TextSet EcnsWithPPeg{Parent(), kCatServer, "EcnsWithPPeg", {}, false, false, true};
-  TextSet EcnsWithMPeg{Parent(), kCatServer, "EcnsWithMPeg", {}, false, false, true};
-  TextSet EcnsWithDPeg{Parent(), kCatServer, "EcnsWithDPeg", {}, false, false, true};
-  ConfigValueAtomic<MillisecondsSetting> RnFMostActivesPeriod{
-      Parent(), kCatUser, "RnFMostActivesPeriod", MillisecondsSetting(10000), true, true, true};
+  TextSet ECNsCrossedIOC;
+  TextSet ECNsBAM;
+  TextSet ECNs;
+  TextSet NyseInsideMPs;
+  TextSet AutoCancelECNs;
+  TextSet ECNsBuySell;
+  TextSet EvenLotMMs;
+  TextSet MarketCenters;
+  TextSet ChargedIndices;
+  CharLongMap QuoteConditions;
+  StringListMap EcnL2Map;
+  StringStringMap HaltedCode;
+  TextSet MktCenterID;
+  LongStringMap OptContractTypes;
+  LongStringMap OptExpirationTypes;
+  StringLongMap ECNDigits;
+  TextSet LiquidityCodes;
+  ConfigValueBool ShowOtherMktTrades;
+  TextSet AdditionalECNs;
+  TextSet EcnsWithPPeg;
+  TextSet EcnsWithMPeg;
+  TextSet EcnsWithDPeg;
+  ConfigValueAtomic<MillisecondsSetting> RnFMostActivesPeriod;
 };

@@ -13,6 +13,11 @@ constexpr int32_t At(int h, int m) { return h * 3600 + m * 60; }
 constexpr int64_t kMostMinutes = 2 * 24 * 60;  // a longer jump skips what lies before
 constexpr size_t kMostHalted = 3;
 constexpr int kImbalancesPerMinute = 3;
+
+// The half hour before the open and the ten minutes before the close.
+bool ImbalancesAt(int32_t second) {
+  return (second >= At(9, 0) && second < At(9, 30)) || (second >= At(15, 50) && second < At(16, 0));
+}
 }  // namespace
 
 MarketDay::MarketDay(uint64_t seed, std::vector<Stock> stocks, int32_t startSecond, double speed)
@@ -91,6 +96,39 @@ std::string MarketDay::HaltNow(const std::string& symbol) {
   return stock->symbol;
 }
 
+std::string MarketDay::ImbalanceNow(const std::string& symbol) {
+  if (!ImbalancesAt(second_) || stocks_.empty()) return {};
+  const Stock* stock = nullptr;
+  if (symbol.empty()) {
+    // A draw among the stocks, moved on to the next one whose market reports imbalances.
+    const size_t first = Random() % stocks_.size();
+    for (size_t i = 0; i < stocks_.size() && !stock; ++i)
+      if (stocks_[(first + i) % stocks_.size()].market != ' ') stock = &stocks_[(first + i) % stocks_.size()];
+  } else {
+    for (const Stock& s : stocks_)
+      if (s.symbol == symbol && s.market != ' ') stock = &s;
+  }
+  if (!stock) return {};
+  Imbalance(*stock, second_, asked_);
+  return stock->symbol;
+}
+
+void MarketDay::Imbalance(const Stock& stock, int32_t second, std::vector<Event>& out) {
+  const int32_t shares = static_cast<int32_t>(1 + Random() % 500) * 100;
+  const bool buy = Random() % 2 == 0;
+  const int32_t paired = static_cast<int32_t>(1 + Random() % 2000) * 100;
+  if (stock.market == ' ') return;
+  Event& e = out.emplace_back();
+  e.kind = Event::Imbalance;
+  e.second = second;
+  e.symbol = stock.symbol;
+  e.market = stock.market;
+  // One report in ten clears the symbol's imbalance, one in seven is regulatory.
+  if (shares % 1000 != 0) (buy ? e.buyShares : e.sellShares) = shares;
+  e.pairedShares = paired;
+  e.regulatory = paired % 700 == 0;
+}
+
 void MarketDay::Halt(const Stock& stock, int64_t minute, int32_t second, std::vector<Event>& out) {
   Event& e = out.emplace_back();
   e.kind = Event::Halt;
@@ -141,23 +179,8 @@ void MarketDay::Minute(int64_t minute, std::vector<Event>& out) {
     while (IsHalted(s->symbol)) s = &stocks_[(s - stocks_.data() + 1) % stocks_.size()];
     Halt(*s, minute, second, out);
   }
-  const bool beforeOpen = second >= At(9, 0) && second < At(9, 30);
-  const bool beforeClose = second >= At(15, 50) && second < At(16, 0);
-  if (beforeOpen || beforeClose)
-    for (int i = 0; i < kImbalancesPerMinute; ++i) {
-      const Stock& s = stocks_[Random() % stocks_.size()];
-      const int32_t shares = static_cast<int32_t>(1 + Random() % 500) * 100;
-      const bool buy = Random() % 2 == 0;
-      const int32_t paired = static_cast<int32_t>(1 + Random() % 2000) * 100;
-      if (s.market == ' ') continue;
-      Event& e = event(Event::Imbalance);
-      e.symbol = s.symbol;
-      e.market = s.market;
-      // One report in ten clears the symbol's imbalance, one in seven is regulatory.
-      if (shares % 1000 != 0) (buy ? e.buyShares : e.sellShares) = shares;
-      e.pairedShares = paired;
-      e.regulatory = paired % 700 == 0;
-    }
+  if (ImbalancesAt(second))
+    for (int i = 0; i < kImbalancesPerMinute; ++i) Imbalance(stocks_[Random() % stocks_.size()], second, out);
   if (phase != 'D' && Random() % 4 == 0) event(Event::News);
   if (phase != 'D' && Random() % 4 == 0) event(Event::Alert);
 }

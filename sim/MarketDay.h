@@ -54,6 +54,11 @@ class MarketDay {
   // drawn halt lasts; its event comes first out of the next Advance. Only in the regular
   // session and for a listed stock not halted yet; the symbol halted, or empty.
   std::string HaltNow(const std::string& symbol);
+  // Reports an imbalance of symbol (empty: a stock drawn from those whose market reports
+  // imbalances) at the clock's time, drawn as the day's own reports are; its event comes first
+  // out of the next Advance. Only in the half hour before the open or the ten minutes before
+  // the close and for a stock whose market reports them; the symbol reported, or empty.
+  std::string ImbalanceNow(const std::string& symbol);
 
  private:
   struct Halted {
@@ -64,6 +69,9 @@ class MarketDay {
   void Minute(int64_t minute, std::vector<Event>& out);
   // A halt of stock from minute on, drawn for its reason and length.
   void Halt(const Stock& stock, int64_t minute, int32_t second, std::vector<Event>& out);
+  // An imbalance report of stock at second, its shares drawn (nothing for a stock whose
+  // market reports none, the draws taken all the same).
+  void Imbalance(const Stock& stock, int32_t second, std::vector<Event>& out);
 
   uint64_t state_;
   std::vector<Stock> stocks_;
@@ -73,7 +81,7 @@ class MarketDay {
   int32_t second_;
   char status_;
   std::vector<Halted> halted_;
-  std::vector<Event> asked_;  // halts asked for since the last Advance
+  std::vector<Event> asked_;  // halts and imbalances asked for since the last Advance
 };
 
 }  // namespace nbsim

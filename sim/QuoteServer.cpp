@@ -123,6 +123,10 @@ void QuoteServer::OnRequest(const std::shared_ptr<Session>& s, const std::string
       if (text == "VD" && day_)
         for (const MarketDay::Event& h : day_->Halts())
           reply += quote::Halted(h.symbol, h.reason, MarketDay::TimeText(h.second));
+      // A market's imbalances come with the reports of the day so far.
+      if (lastChangeDirection_ > 0 && lastChange_.first == "TI")
+        for (const auto& [symbol, report] : imbalances_)
+          if (report.first == lastChange_.second) reply += report.second;
       if (lastChangeDirection_ > 0) {
         if (s->subs.empty()) {
           s->enc.update = (login_.flags & 4) != 0;
@@ -663,6 +667,8 @@ void QuoteServer::RunDay(std::shared_ptr<MarketDay> day, std::function<void(cons
     day_ = std::move(day);
     onDayEvent_ = std::move(onEvent);
     dayStart_ = std::chrono::steady_clock::now();
+    std::lock_guard<std::mutex> lock(Mutex());
+    imbalances_.clear();
   });
 }
 
@@ -672,6 +678,14 @@ std::string QuoteServer::HaltNow(const std::string& symbol) {
     if (day_) halted = day_->HaltNow(symbol);
   });
   return halted;
+}
+
+std::string QuoteServer::ImbalanceNow(const std::string& symbol) {
+  std::string reported;
+  Run([&] {
+    if (day_) reported = day_->ImbalanceNow(symbol);
+  });
+  return reported;
 }
 
 void QuoteServer::SetStreamBound(size_t bytes) { streamBound_ = bytes; }
@@ -786,6 +800,10 @@ void QuoteServer::OnStream() {
           text = plain.EncodeImbalance(m);
           // The listed request brings N and A, the Nasdaq one Q and S.
           sub = {"TI", std::string(1, e.market == 'A' ? 'N' : e.market == 'S' ? 'Q' : e.market)};
+          {
+            std::lock_guard<std::mutex> lock(Mutex());
+            imbalances_[e.symbol] = {sub.second, text};
+          }
           break;
         }
         case MarketDay::Event::News:

@@ -105,6 +105,10 @@ class QuoteServer : public LineSessions {
   // Halts symbol (empty: the day's first stock not halted) now, as the day's own halts go out;
   // the symbol halted, or empty (no day running, not the regular session, nothing to halt).
   std::string HaltNow(const std::string& symbol);
+  // Reports an imbalance of symbol (empty: a drawn stock) now, as the day's own reports go
+  // out; the symbol reported, or empty (no day running, outside the imbalance periods, a stock
+  // whose market reports none).
+  std::string ImbalanceNow(const std::string& symbol);
   void SetStreamBound(size_t bytes);
   struct StreamStats {
     uint64_t steps = 0;
@@ -175,6 +179,9 @@ class QuoteServer : public LineSessions {
   // On the Asio thread: the day's events since the last step, as bytes for each session.
   void DayEvents();
   std::chrono::steady_clock::time_point dayStart_;
+  // Under the lock: each symbol's latest imbalance report of the day (its market's
+  // subscription key, the message), given to a session when it subscribes to that market.
+  std::map<std::string, std::pair<std::string, std::string>> imbalances_;
   std::string OptionText(const std::string& tag, const std::string& option);
   double Spot(const std::string& underlier) const;  // the underlier's mid
   double streamRate_ = 0;

@@ -88,7 +88,11 @@ const char* kUsage =
     "  news <n>                            pushes n live headlines to the newest news session\n"
     "  talert <n>                          sends n seeded ticker alert lines to the newest session\n"
     "  halt [symbol]                       halts the symbol (default: the first stock not halted) now,\n"
-    "                                      in the regular session of the moving market";
+    "                                      in the regular session of the moving market\n"
+    "  imbalance [symbol]                  an imbalance report of the symbol (default: a drawn stock)\n"
+    "                                      now, in the half hour before the open or the ten minutes\n"
+    "                                      before the close; new imbalance subscribers hear the day's\n"
+    "                                      latest report of each symbol first";
 // A whole decimal number within [low, high].
 bool ParseNumber(const char* text, long long low, long long high, long long& out) {
   char* end = nullptr;
@@ -526,6 +530,10 @@ int main(int argc, char** argv) {
         } else if (verb == "halt") {
           const std::string halted = quote.HaltNow(user);
           std::printf("halted %s\n", halted.empty() ? "none" : halted.c_str());
+          std::fflush(stdout);
+        } else if (verb == "imbalance") {
+          const std::string reported = quote.ImbalanceNow(user);
+          std::printf("imbalance %s\n", reported.empty() ? "none" : reported.c_str());
           std::fflush(stdout);
         }
       }

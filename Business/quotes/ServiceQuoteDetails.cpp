@@ -149,8 +149,11 @@ ServiceQuoteDetails::ServiceQuoteDetails(Service* service, QuoteParserHost& host
 
 void ServiceQuoteDetails::OnConnected() {
   state_.ResetCaches();
-  host_.OnConnecting();
+  // The connection is reported before its login goes out, so that every observer hears of it
+  // ahead of the replies it brings: a login reply taken before the notice of its connection
+  // was forgotten by the maps, and the imbalance markets were never asked for.
   DelimitedAndBinaryServiceDetails::OnConnected();
+  host_.OnConnecting();
   host_.OnConnected();
 }
 

@@ -9,24 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "MemTestSupport.h"
+
 namespace {
-
-// A stand-in lifetime anchor: an owner whose use count shows who still holds it.
-std::shared_ptr<const ExtLifetime2> AnchorOf(const std::shared_ptr<int>& owner) {
-  return std::shared_ptr<const ExtLifetime2>(owner, reinterpret_cast<const ExtLifetime2*>(owner.get()));
-}
-
-bool ArenaListed(MemArena* a) {
-  std::lock_guard<std::mutex> g(MemArena::GlobalListMutex());
-  auto& l = MemArena::GlobalList();
-  return std::find(l.begin(), l.end(), a) != l.end();
-}
-
-// Hands a block out and back, as a holder would.
-void Cycle(SizedMessageMemBase* b) {
-  ASSERT_TRUE(b->AddRef());
-  b->Release();
-}
 
 TEST(MemGroupTest, SizeClasses) {
   struct Case {
@@ -66,7 +51,7 @@ TEST(MemGroupTest, RequestsAboveTheLargestClassAreServedOutsideThePools) {
   static int hookRuns;
   hookRuns = 0;
   b->Init(9, 0, 0, [](void*) { ++hookRuns; });
-  Cycle(b);
+  mem_test::Cycle(b);
   EXPECT_EQ(hookRuns, 1);
   EXPECT_EQ(g->Arena()->BlockCount(), before);  // freed, not pooled
   for (int k = 0; k < MemGroup::kClassSlots; ++k) EXPECT_EQ(g->PoolOfClass(k) != nullptr, false) << k;
@@ -86,7 +71,7 @@ TEST(MemGroupTest, ReleasedBlockRunsItsHookOnceAndIsHandedOutAgain) {
   b->Init(42, 16, 16, [](void* obj) { seen.push_back(obj); });
   EXPECT_EQ(b->GetType(), 42u);
   EXPECT_EQ(b->GetEnd(), static_cast<char*>(b->GetData()) + 16);
-  Cycle(b);
+  mem_test::Cycle(b);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0], static_cast<char*>(b->GetData()) + 16);
   EXPECT_EQ(pool.pool->freeCount.load(), 1u);
@@ -95,19 +80,19 @@ TEST(MemGroupTest, ReleasedBlockRunsItsHookOnceAndIsHandedOutAgain) {
   SizedMessageMemBase* again = pool.Allocate();
   EXPECT_EQ(again, b);
   EXPECT_EQ(again->RefCount(), 1);
-  Cycle(again);  // a reused block without a new hook runs nothing of the last object
+  mem_test::Cycle(again);  // a reused block without a new hook runs nothing of the last object
   EXPECT_EQ(seen.size(), 1u);
 }
 
 TEST(MemGroupTest, CloseRefusesAllocationsAndEmptiesOnTheLastRelease) {
   auto owner = std::make_shared<int>(0);
-  auto g = MemGroup::Create("ext", 7, AnchorOf(owner));
+  auto g = MemGroup::Create("ext", 7, mem_test::AnchorOf(owner));
   SizedMsgAllocatorBase& small = g->GetSizedAllocatorBase(64);
   SizedMsgAllocatorBase& large = g->GetSizedAllocatorBase(5000);
   SizedMessageMemBase* held = small.Allocate();
   SizedMessageMemBase* spare = small.Allocate();
-  Cycle(spare);  // one free block in the small pool
-  Cycle(large.Allocate());
+  mem_test::Cycle(spare);  // one free block in the small pool
+  mem_test::Cycle(large.Allocate());
   EXPECT_EQ(owner.use_count(), 3);  // two pools hold the anchor
 
   g->Close();
@@ -146,7 +131,7 @@ TEST(MemGroupTest, TrimKeepsRecentNeed) {
     SizedMsgAllocatorBase& a = g->GetSizedAllocatorBase(1000);
     std::vector<SizedMessageMemBase*> blocks;
     for (uint32_t i = 0; i < c.freeBlocks; ++i) blocks.push_back(a.Allocate());
-    for (auto* b : blocks) Cycle(b);
+    for (auto* b : blocks) mem_test::Cycle(b);
     SizedMsgPool& p = *a.pool;
     ASSERT_EQ(p.freeCount.load(), c.freeBlocks);
     const size_t arenaBlocks = g->Arena()->BlockCount();
@@ -160,7 +145,7 @@ TEST(MemGroupTest, TrimKeepsRecentNeed) {
     EXPECT_EQ(p.freeCount.load(), c.freeAfter) << c.highWater << "/" << c.freeBlocks;
     EXPECT_EQ(g->Arena()->BlockCount(), arenaBlocks - (c.freeBlocks - c.freeAfter));
     // What stays is still handed out.
-    if (c.freeAfter) Cycle(a.Allocate());
+    if (c.freeAfter) mem_test::Cycle(a.Allocate());
   }
 }
 
@@ -216,7 +201,7 @@ TEST(MemGroupTest, ConcurrentFirstUseGivesOnePoolAndBlocksBalance) {
 TEST(MemGroupTest, CloseRacingAllocationsEmptiesEveryPool) {
   for (int round = 0; round < 20; ++round) {
     auto owner = std::make_shared<int>(0);
-    auto g = MemGroup::Create("race", 0, AnchorOf(owner));
+    auto g = MemGroup::Create("race", 0, mem_test::AnchorOf(owner));
     SizedMsgAllocatorBase& a = g->GetSizedAllocatorBase(128);
     SizedMsgAllocatorBase& b = g->GetSizedAllocatorBase(1024);
     std::atomic<bool> go{false};
@@ -251,12 +236,12 @@ TEST(MemGroupTest, DestroyedGroupFreesItsArenaAfterTheLastBlock) {
   auto g = MemGroup::Create("gone");
   MemArena* arena = g->Arena();
   SizedMessageMemBase* b = g->GetSizedAllocatorBase(100).Allocate();
-  Cycle(g->GetSizedAllocatorBase(100).Allocate());
+  mem_test::Cycle(g->GetSizedAllocatorBase(100).Allocate());
   ASSERT_TRUE(b->AddRef());
   g.reset();
-  EXPECT_TRUE(ArenaListed(arena));
+  EXPECT_TRUE(mem_test::ArenaListed(arena));
   b->Release();
-  EXPECT_FALSE(ArenaListed(arena));
+  EXPECT_FALSE(mem_test::ArenaListed(arena));
 }
 
 TEST(MemGroupTest, RecordSnapshotCopiesThePlainPart) {

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "MemTestSupport.h"
 #include "RuntimeTestSupport.h"
 #include "runtime/MemGroup.h"
 
@@ -13,22 +14,6 @@ namespace {
 
 constexpr size_t kBytes = 100;  // the 128-byte class
 constexpr int kClass = 7;
-
-std::shared_ptr<const ExtLifetime2> AnchorOf(const std::shared_ptr<int>& owner) {
-  return std::shared_ptr<const ExtLifetime2>(owner, reinterpret_cast<const ExtLifetime2*>(owner.get()));
-}
-
-bool ArenaListed(MemArena* a) {
-  std::lock_guard<std::mutex> g(MemArena::GlobalListMutex());
-  auto& l = MemArena::GlobalList();
-  return std::find(l.begin(), l.end(), a) != l.end();
-}
-
-// Hands a block to one holder who lets go of it.
-void Cycle(SizedMessageMemBase* b) {
-  ASSERT_TRUE(b->AddRef());
-  b->Release();
-}
 
 struct ThreadBlockCacheTest : ::testing::Test {
   void SetUp() override {
@@ -50,7 +35,7 @@ TEST_F(ThreadBlockCacheTest, ABlockReleasedOnItsThreadIsKeptThereAndHandedOutAga
   // A new pool has nothing free: the magazine was filled with a batch of new blocks.
   const uint32_t batch = ThreadBlockCache::Capacity(kClass) / 2;
   EXPECT_EQ(cache->Held(kClass), batch - 1);
-  Cycle(b);
+  mem_test::Cycle(b);
   EXPECT_EQ(hooks, 1);
   EXPECT_EQ(cache->Held(kClass), batch);
   EXPECT_EQ(pool.freeCount.load(), 0u) << "the pool's shared list is not touched";
@@ -58,7 +43,7 @@ TEST_F(ThreadBlockCacheTest, ABlockReleasedOnItsThreadIsKeptThereAndHandedOutAga
   SizedMessageMemBase* again = g->AllocateBlock(kBytes);
   EXPECT_EQ(again, b);
   EXPECT_EQ(again->RefCount(), 1);
-  Cycle(again);
+  mem_test::Cycle(again);
   EXPECT_EQ(hooks, 1) << "a reused block runs nothing of the last object";
 }
 
@@ -90,7 +75,7 @@ TEST_F(ThreadBlockCacheTest, BlocksReleasedOnAnotherThreadGoBackToTheirPool) {
   const uint32_t batch = std::min(spare + 3, ThreadBlockCache::Capacity(kClass) / 2);
   EXPECT_EQ(pool.freeCount.load(), spare + 3 - batch);
   EXPECT_EQ(cache->Held(kClass), batch - 1);
-  Cycle(b);
+  mem_test::Cycle(b);
 }
 
 TEST_F(ThreadBlockCacheTest, AFullMagazineSpillsHalfToThePoolAtOnce) {
@@ -104,7 +89,7 @@ TEST_F(ThreadBlockCacheTest, AFullMagazineSpillsHalfToThePoolAtOnce) {
     const uint32_t before = cache->Held(kClass);
     const uint32_t freeBefore = pool.freeCount.load();
     const uint32_t inUseBefore = pool.InUse();
-    Cycle(b);
+    mem_test::Cycle(b);
     const uint32_t after = cache->Held(kClass);
     if (after == before + 1) {
       EXPECT_EQ(pool.freeCount.load(), freeBefore);
@@ -123,14 +108,14 @@ TEST_F(ThreadBlockCacheTest, AFullMagazineSpillsHalfToThePoolAtOnce) {
 // it in one step; the pool's own paths (allocation, close) still see those blocks.
 TEST_F(ThreadBlockCacheTest, ASpilledBatchIsTakenWholeByTheNextRefill) {
   auto owner = std::make_shared<int>(0);
-  auto g = MemGroup::Create("depot", 5, AnchorOf(owner));
+  auto g = MemGroup::Create("depot", 5, mem_test::AnchorOf(owner));
   MemArena* arena = g->Arena();
   SizedMsgAllocatorBase& alloc = g->GetSizedAllocatorBase(kBytes);
   SizedMsgPool& pool = *alloc.pool;
   const uint32_t cap = ThreadBlockCache::Capacity(kClass);
   std::vector<SizedMessageMemBase*> held;
   for (uint32_t i = 0; i <= cap; ++i) held.push_back(g->AllocateBlock(kBytes));
-  for (auto* b : held) Cycle(b);
+  for (auto* b : held) mem_test::Cycle(b);
   const uint32_t spilled = cap + 1 - (cap + 1) / 2;
   const uint32_t spare = pool.freeCount.load();
   ASSERT_GE(spare, spilled);
@@ -141,7 +126,7 @@ TEST_F(ThreadBlockCacheTest, ASpilledBatchIsTakenWholeByTheNextRefill) {
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(ThreadBlockCache::Current()->Held(kClass), spilled - 1);
     EXPECT_EQ(pool.freeCount.load(), spare - spilled);
-    Cycle(b);
+    mem_test::Cycle(b);
     ThreadBlockCache::Current()->GiveAllBack();
   }).join();
   EXPECT_EQ(pool.freeCount.load(), spare);
@@ -150,24 +135,24 @@ TEST_F(ThreadBlockCacheTest, ASpilledBatchIsTakenWholeByTheNextRefill) {
   SizedMessageMemBase* direct = alloc.Allocate();
   ASSERT_NE(direct, nullptr);
   EXPECT_EQ(pool.freeCount.load(), spare - 1);
-  Cycle(direct);
+  mem_test::Cycle(direct);
 
   g->Close();
   EXPECT_EQ(pool.freeCount.load(), 0u);
   EXPECT_EQ(owner.use_count(), 1);
   g.reset();
-  EXPECT_FALSE(ArenaListed(arena));
+  EXPECT_FALSE(mem_test::ArenaListed(arena));
 }
 
 TEST_F(ThreadBlockCacheTest, ClosingTakesBackWhatThisThreadKeepsAndReleasesAllMemory) {
   auto owner = std::make_shared<int>(0);
-  auto g = MemGroup::Create("close-own", 3, AnchorOf(owner));
+  auto g = MemGroup::Create("close-own", 3, mem_test::AnchorOf(owner));
   MemArena* arena = g->Arena();
   SizedMsgPool& pool = *g->GetSizedAllocatorBase(kBytes).pool;
   SizedMessageMemBase* out = g->AllocateBlock(kBytes);
   ASSERT_TRUE(out->AddRef());
-  Cycle(g->AllocateBlock(kBytes));
-  Cycle(g->AllocateBlock(kBytes));
+  mem_test::Cycle(g->AllocateBlock(kBytes));
+  mem_test::Cycle(g->AllocateBlock(kBytes));
   ASSERT_GE(cache->Held(kClass), 1u);
   EXPECT_EQ(owner.use_count(), 2);
 
@@ -180,21 +165,21 @@ TEST_F(ThreadBlockCacheTest, ClosingTakesBackWhatThisThreadKeepsAndReleasesAllMe
   EXPECT_EQ(pool.freeCount.load(), 0u);
   EXPECT_EQ(owner.use_count(), 1);
   g.reset();
-  EXPECT_FALSE(ArenaListed(arena));
+  EXPECT_FALSE(mem_test::ArenaListed(arena));
 }
 
 // A thread that keeps blocks of a group and then sits idle does not hold the group's memory
 // once the group is closed and gone.
 TEST_F(ThreadBlockCacheTest, ClosingTakesBackWhatAnIdleThreadKeeps) {
   auto owner = std::make_shared<int>(0);
-  auto g = MemGroup::Create("close-idle", 4, AnchorOf(owner));
+  auto g = MemGroup::Create("close-idle", 4, mem_test::AnchorOf(owner));
   MemArena* arena = g->Arena();
   rt_test::Latch kept(1), closed(1);
   ThreadBlockCache* theirs = nullptr;
   std::thread idle([&] {
     NBThread::Current();
     theirs = ThreadBlockCache::Current();
-    for (int i = 0; i < 5; ++i) Cycle(g->AllocateBlock(kBytes));
+    for (int i = 0; i < 5; ++i) mem_test::Cycle(g->AllocateBlock(kBytes));
     kept.CountDown();
     closed.Wait();
   });
@@ -204,7 +189,7 @@ TEST_F(ThreadBlockCacheTest, ClosingTakesBackWhatAnIdleThreadKeeps) {
   EXPECT_EQ(theirs->Held(kClass), 0u);
   EXPECT_EQ(owner.use_count(), 1);
   g.reset();
-  EXPECT_FALSE(ArenaListed(arena));
+  EXPECT_FALSE(mem_test::ArenaListed(arena));
   closed.CountDown();
   idle.join();
 }
@@ -214,7 +199,7 @@ TEST_F(ThreadBlockCacheTest, TrimTakesBackMagazinesUntouchedSinceTheLastPass) {
   SizedMsgPool& pool = *g->GetSizedAllocatorBase(kBytes).pool;
   std::vector<SizedMessageMemBase*> held;
   for (int i = 0; i < 4; ++i) held.push_back(g->AllocateBlock(kBytes));
-  for (auto* b : held) Cycle(b);
+  for (auto* b : held) mem_test::Cycle(b);
   const uint32_t kept = cache->Held(kClass);
   EXPECT_GE(kept, 4u);
   pool.Trim();  // used since the last pass: kept
@@ -231,7 +216,7 @@ TEST_F(ThreadBlockCacheTest, AThreadThatEndsGivesItsBlocksBack) {
   uint32_t kept = 0;
   std::thread([&] {
     NBThread* t = NBThread::Current();
-    for (int i = 0; i < 3; ++i) Cycle(g->AllocateBlock(kBytes));
+    for (int i = 0; i < 3; ++i) mem_test::Cycle(g->AllocateBlock(kBytes));
     kept = ThreadBlockCache::Current()->Held(kClass);
     EXPECT_GT(kept, 0u);
     t->DetachFromThread();

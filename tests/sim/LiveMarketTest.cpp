@@ -498,6 +498,55 @@ TEST(MarketDayTest, AnAskedHaltReachesTheClientsOfTheStatusAtOnce) {
   EXPECT_NE(got[0].find("|10:00:"), std::string::npos) << got[0];
 }
 
+TEST(MarketDayTest, AnAskedImbalanceGoesToItsMarketsSubscribersAndToLaterOnesWithTheirSubscription) {
+  MarketDay open(5, DayStocks(), 10 * 3600, 1);
+  EXPECT_EQ(open.ImbalanceNow(""), "") << "in the regular session";
+  std::vector<MarketDay::Stock> stocks = DayStocks();
+  stocks.push_back({"DDD", ' '});
+  MarketDay early(5, stocks, 9 * 3600 + 10 * 60, 1);
+  EXPECT_EQ(early.ImbalanceNow("ZZZ"), "") << "not listed";
+  EXPECT_EQ(early.ImbalanceNow("DDD"), "") << "its market reports none";
+  EXPECT_EQ(early.ImbalanceNow("BBB"), "BBB");
+  const std::vector<MarketDay::Event> next = early.Advance(0);
+  ASSERT_EQ(next.size(), 1u);
+  EXPECT_EQ(next[0].kind, MarketDay::Event::Imbalance);
+  EXPECT_EQ(next[0].market, 'N');
+  EXPECT_EQ(next[0].second, 9 * 3600 + 10 * 60);
+  EXPECT_NE(early.ImbalanceNow(""), "DDD");
+
+  // A clock at real speed before the open: the day's own reports are a minute away.
+  auto book = std::make_shared<nbsim::ScenarioBook>();
+  auto market = std::make_shared<nbsim::LiveMarket>(5, SmallUniverse(), book);
+  nbsim::QuoteServer server;
+  server.ShowBook(book);
+  const uint16_t port = server.Start(0);
+  ASSERT_NE(port, 0);
+  server.Stream(market, 100);
+  server.RunDay(std::make_shared<MarketDay>(5, DayStocks(), 9 * 3600 + 10 * 60, 1));
+  StreamClient both;
+  ASSERT_TRUE(both.Connect(port));
+  ASSERT_TRUE(both.Write("OQdemo@TIQ@TIN@"));
+  ASSERT_EQ(both.Messages(1).size(), 1u);
+  ASSERT_TRUE(server.WaitForSubscription("TI", "N", true));
+  ASSERT_EQ(server.ImbalanceNow("AAA"), "AAA");
+  ASSERT_EQ(server.ImbalanceNow("BBB"), "BBB");
+  const std::vector<std::string> heard = both.Messages(2);
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[0].rfind("MGAAA|", 0), 0u) << heard[0];
+  EXPECT_EQ(heard[1].rfind("MGBBB|", 0), 0u) << heard[1];
+  // A later subscriber to the Nasdaq reports hears AAA's with its subscription, not BBB's.
+  StreamClient late;
+  ASSERT_TRUE(late.Connect(port));
+  ASSERT_TRUE(late.Write("OQdemo@TIQ@"));
+  std::vector<std::string> got = late.Messages(2);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[1], heard[0]);
+  ASSERT_EQ(server.ImbalanceNow("CCC"), "CCC");
+  got = late.Messages(1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].rfind("MGCCC|", 0), 0u) << got[0];
+}
+
 TEST(MarketDayTest, AHaltedStockStandsStillUntilResumed) {
   auto book = std::make_shared<nbsim::ScenarioBook>();
   nbsim::LiveMarket market(2, SmallUniverse(), book);

@@ -100,7 +100,7 @@ Held<MsgRspCancel> Cancel(int32_t seq) {
   return m;
 }
 
-Held<MsgRspOrderExecuted> Fill(const std::string& symbol, int32_t seq, bool history = false) {
+Held<MsgRspOrderExecuted> ExecutedFill(const std::string& symbol, int32_t seq, bool history = false) {
   auto m = Build<MsgRspOrderExecuted>();
   m->text = symbol;
   m->linkNumber = seq;
@@ -150,7 +150,7 @@ TEST_F(IntakeFixture, MessagesWaitBehindAnExecutionThatWaitsForItsSymbolData) {
   a.HandleMessage(c1.get());
   EXPECT_EQ(a.configSequence, 1) << "with an empty queue a cancel reply is processed at once";
 
-  auto f2 = Fill(s1, 2), f3 = Fill(s2, 3);
+  auto f2 = ExecutedFill(s1, 2), f3 = ExecutedFill(s2, 3);
   auto c4 = Cancel(4);
   a.HandleMessage(f2.get());
   a.HandleMessage(f3.get());
@@ -175,7 +175,7 @@ TEST_F(IntakeFixture, MessagesWaitBehindAnExecutionThatWaitsForItsSymbolData) {
 TEST_F(IntakeFixture, LookupsQueuedBeforeTheQuoteServiceStartWhenItAppears) {
   Account& a = Make();
   const std::string s = Unique("QC");
-  auto f = Fill(s, 5);
+  auto f = ExecutedFill(s, 5);
   auto c = Cancel(6);
   a.HandleMessage(f.get());
   a.HandleMessage(c.get());
@@ -195,7 +195,7 @@ TEST_F(IntakeFixture, AFillWhoseSymbolDataNeverComesIsReleasedAndLogged) {
   Account& a = Make();
   a.name = "ACC1";
   const std::string s = Unique("QD");
-  auto f = Fill(s, 7);
+  auto f = ExecutedFill(s, 7);
   a.HandleMessage(f.get());
   RunLookupTimeouts();
   PumpPending();
@@ -526,7 +526,7 @@ TEST_F(SyncFixture, HistoryCatchesUpThenDeferredMessagesFollow) {
   PumpPending();
   EXPECT_EQ(a.configSequence, 1498);
   auto h1 = Replayed(s, 1510);
-  auto h2 = Fill(s, 1520, true);
+  auto h2 = ExecutedFill(s, 1520, true);
   a.HandleMessage(h1.get());  // replayed acknowledgement, held by a symbol-data dependency
   PumpPending();
   EXPECT_FALSE(a.impl->dependencyQueue->IsEmpty());
@@ -579,7 +579,7 @@ class ComplexFixture : public IntakeFixture {
     IntakeFixture::TearDown();
   }
   Held<MsgRspOrderExecuted> Leg(const std::string& symbol, int32_t key, int32_t leg, int32_t shares) {
-    auto m = Fill(symbol, 0);
+    auto m = ExecutedFill(symbol, 0);
     m->orderKey = key;
     m->legNumber = leg;
     m->shares = shares;
@@ -750,7 +750,7 @@ TEST_F(IntakeFixture, AFillOfAnUnknownKeyWaitsForTheOutstandingAcknowledgement) 
   args.orderId = 5;
   args.symbol = "AAA";
   a.ordersByOrderId[5] = std::make_shared<Order>(args);
-  auto fill = Fill("AAA", 0);
+  auto fill = ExecutedFill("AAA", 0);
   fill->orderKey = 321;
   struct Case {
     const char* name;
@@ -835,7 +835,7 @@ TEST_F(IntakeFixture, WhatTheIntakeTakesWaitsForOrIgnores) {
   // (an account with no order awaiting its acknowledgement).
   Account& b = Make();
   const std::string waiting = Unique("TW");
-  auto fill = Fill(waiting, 0);
+  auto fill = ExecutedFill(waiting, 0);
   auto rows = Build<ConfigMessages::MsgRspAccountMark>(ConfigMessages::kRspEndConfigRows, uint64_t{0},
                                                        std::string("ACC5"));
   auto pending = Build<MsgRspOrderPending>();

@@ -16,7 +16,7 @@ namespace {
 
 using namespace quotetest;
 
-const std::string kOption = "!SPX/261218C4900.0000";
+const std::string kSubscribedOption = "!SPX/261218C4900.0000";
 
 // A trades map: "TD" subscribes, "TX" cancels, "TS" asks for a snapshot ("TR"); scope 3
 // (option trades) asks for 50 trades. A static map only asks for snapshots.
@@ -173,7 +173,7 @@ TEST_F(SubscriptionMapTest, AfterLoginEachKeyIsSubscribedOnceWithItsOwnScope) {
     DynamicTradesMap map(s.get(), k.isStatic);
     MapRecorder a(strand_->Queue(), "a", &log), b(strand_->Queue(), "b", &log);
     map.Subscribe("IBM", &a);
-    strand_->Post([&] { map.AddSubscriber(kOption, 3, b.Slot()); });
+    strand_->Post([&] { map.AddSubscriber(kSubscribedOption, 3, b.Slot()); });
     std::string tag = k.tag;
     ASSERT_TRUE(nettest::PumpUntil([&] { return Count(tag, &server) == 2; }));
     if (!k.isStatic) {
@@ -196,7 +196,7 @@ TEST_F(SubscriptionMapTest, AfterLoginEachKeyIsSubscribedOnceWithItsOwnScope) {
     for (size_t i = before; i < all.size(); ++i)
       if (all[i].rfind("T", 0) == 0 && all[i] != "TA0") after.push_back(all[i]);  // not the indications request
     std::sort(after.begin(), after.end());
-    EXPECT_EQ(after, (std::vector<std::string>{tag + kOption + "|50", tag + "IBM"}));  // nothing is cancelled
+    EXPECT_EQ(after, (std::vector<std::string>{tag + kSubscribedOption + "|50", tag + "IBM"}));  // nothing is cancelled
     if (!k.isStatic) {
       ASSERT_TRUE(server.Send(enc.EncodeTrades("IBM", {{"IBM", 10.5, 100, 0, 1'700'000'000, "NSDQ", 0, "", ""}})));
     }

@@ -64,12 +64,13 @@ TEST_F(RoadTest, TheHaltedSymbolsWindowListsTheSimulatorsHalts) {
   ASSERT_TRUE(listed) << "no row for the halt of " << halted[2] << AppErr();
 }
 
-// "New" › "Order Imbalances" opens the order imbalance window; in the half hour before the
-// simulator's open (its clock at sixty times real time) the markets report imbalances every
-// few seconds, and the window lists them in their buy and sell colours.
+// "New" › "Order Imbalances" opens the order imbalance window; before the simulator's open
+// the markets report imbalances, and the window lists them in their buy and sell colours.
+// The simulator's clock runs at real speed (its own reports come once a minute) and the step
+// asks it for reports: a window whose subscription comes after them hears them with it.
 TEST_F(RoadTest, TheOrderImbalancesWindowListsTheSimulatorsImbalances) {
   XWin frame, montage;
-  StartLoggedIn(frame, montage, false, {"--session-clock", "09:10,60"});
+  StartLoggedIn(frame, montage, false, {"--session-clock", "09:10"});
   if (HasFatalFailure()) return;
   ASSERT_TRUE(XDriver::PollUntil([&] { return ColourCount(x_.GrabWindow(montage), 0xFFFF00) > 200; }, kDeadline))
       << "no book";
@@ -84,10 +85,29 @@ TEST_F(RoadTest, TheOrderImbalancesWindowListsTheSimulatorsImbalances) {
   })) << x_.Describe() << Logs();
   XWin window;
   ASSERT_TRUE(WaitForWindow(isImbalances, window)) << x_.Describe();
+  // Asks for n reports; true once the simulator has made them all.
+  auto ask = [&](int n) {
+    const auto made = [](const std::string& out) {  // whole "imbalance <symbol>" lines
+      int lines = 0;
+      for (size_t at = 0; (at = out.find("imbalance ", at)) != std::string::npos; ++at)
+        if ((at == 0 || out[at - 1] == '\n') && out.find('\n', at) != std::string::npos) ++lines;
+      return lines;
+    };
+    const auto before = made(SimOut());
+    for (int i = 0; i < n; ++i)
+      if (!sim_.Tell("imbalance")) return false;
+    std::string out;
+    return XDriver::PollUntil([&] { return made(out = SimOut()) >= before + n; }, kDeadline) &&
+           out.find("imbalance none") == std::string::npos;
+  };
+  ASSERT_TRUE(ask(8)) << SimOut();
   const int rowsX = window.x + 4, rowsY = window.y + 50, rowsW = window.width - 30, rowsH = window.height - 70;
-  ASSERT_TRUE(XDriver::PollUntil([&] { return BrightCount(x_.Grab(rowsX, rowsY, rowsW, rowsH)) > 300; }, kDeadline))
-      << "no imbalances" << AppErr();
+  const bool listed =
+      XDriver::PollUntil([&] { return BrightCount(x_.Grab(rowsX, rowsY, rowsW, rowsH)) > 300; }, kDeadline);
+  if (!listed) Snap("order-imbalances-missing", &window);
+  ASSERT_TRUE(listed) << "no imbalances" << AppErr();
   const Shot first = x_.Grab(rowsX, rowsY, rowsW, rowsH);
+  ASSERT_TRUE(ask(1)) << SimOut();
   EXPECT_TRUE(WaitForChange(rowsX, rowsY, rowsW, rowsH, first)) << "no further imbalances";
   Snap("order-imbalances", &window);
 }

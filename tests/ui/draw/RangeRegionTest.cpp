@@ -17,15 +17,15 @@ using PrimMath::intervals::range_band;
 using PrimMath::intervals::range_region;
 using PrimMath::intervals::range_span;
 
-struct Row {
+struct BandRow {
   int32_t top, bottom;
   std::vector<range_span> spans;
-  bool operator==(const Row&) const = default;
+  bool operator==(const BandRow&) const = default;
 };
 
-std::vector<Row> Rows(const range_region& r) {
-  std::vector<Row> out;
-  for (const range_band& b : r.bands) out.push_back(Row{b.top, b.bottom, b.spans});
+std::vector<BandRow> Rows(const range_region& r) {
+  std::vector<BandRow> out;
+  for (const range_band& b : r.bands) out.push_back(BandRow{b.top, b.bottom, b.spans});
   return out;
 }
 
@@ -40,7 +40,7 @@ TEST(RangeRegion, RectanglesNormaliseIntoBands) {
   struct Case {
     const char* name;
     std::initializer_list<RECT> rects;
-    std::vector<Row> rows;
+    std::vector<BandRow> rows;
   };
   const Case cases[] = {
       {"zero width", {RECT{2, 0, 2, 5}}, {}},
@@ -54,18 +54,18 @@ TEST(RangeRegion, RectanglesNormaliseIntoBands) {
 
   EXPECT_TRUE(RegionBands::BandFromRect(RECT{3, 0, 3, 2}).spans.empty());
   EXPECT_TRUE(MakeRectRegion(RECT{0, 1, 5, 1}).bands.empty());
-  EXPECT_EQ(Rows(MakeRectRegion(RECT{1, 2, 3, 4})), (std::vector<Row>{{2, 4, {{1, 3}}}}));
+  EXPECT_EQ(Rows(MakeRectRegion(RECT{1, 2, 3, 4})), (std::vector<BandRow>{{2, 4, {{1, 3}}}}));
 }
 
 TEST(RangeRegion, RemovingAndBounds) {
   // A hole in the middle leaves four pieces in three bands.
   range_region r = MakeRectRegion(RECT{0, 0, 6, 6});
   r.remove(MakeRectRegion(RECT{2, 2, 4, 4}));
-  EXPECT_EQ(Rows(r), (std::vector<Row>{{0, 2, {{0, 6}}}, {2, 4, {{0, 2}, {4, 6}}}, {4, 6, {{0, 6}}}}));
+  EXPECT_EQ(Rows(r), (std::vector<BandRow>{{0, 2, {{0, 6}}}, {2, 4, {{0, 2}, {4, 6}}}, {4, 6, {{0, 6}}}}));
 
   range_region cut = MakeRectRegion(RECT{0, 0, 6, 6});
   RegionBands::RemoveRect(cut, RECT{0, 2, 3, 4});
-  EXPECT_EQ(Rows(cut), (std::vector<Row>{{0, 2, {{0, 6}}}, {2, 4, {{3, 6}}}, {4, 6, {{0, 6}}}}));
+  EXPECT_EQ(Rows(cut), (std::vector<BandRow>{{0, 2, {{0, 6}}}, {2, 4, {{3, 6}}}, {4, 6, {{0, 6}}}}));
   RegionBands::RemoveRect(cut, RECT{5, 5, 5, 9});  // empty: nothing
   EXPECT_EQ(cut.bands.size(), 3u);
 
@@ -101,7 +101,7 @@ TEST(RangeRegionHelpers, OpaquePixelRunsBecomeRowsInViewCoordinates) {
   struct Case {
     const char* name;
     RECT viewRect;
-    std::vector<Row> rows;
+    std::vector<BandRow> rows;
   } const cases[] = {
       {"whole buffer", {0, 0, 4, 4}, {{0, 1, {{0, 2}}}, {1, 2, {{1, 3}}}, {2, 3, {{0, 1}, {2, 4}}}}},
       {"view offset into the buffer", {1, 1, 4, 3}, {{0, 1, {{0, 2}}}, {1, 2, {{1, 3}}}}},
@@ -118,7 +118,7 @@ TEST(RangeRegionHelpers, OffsetMovesRowsAndIntervalsAlsoToNegativeCoordinates) {
   const range_region r = range_region::FromRects({RECT{0, 0, 2, 2}, RECT{4, 1, 6, 3}});
   struct Case {
     int32_t dx, dy;
-    std::vector<Row> rows;
+    std::vector<BandRow> rows;
   } const cases[] = {
       {0, 0, {{0, 1, {{0, 2}}}, {1, 2, {{0, 2}, {4, 6}}}, {2, 3, {{4, 6}}}}},
       {-5, -7, {{-7, -6, {{-5, -3}}}, {-6, -5, {{-5, -3}, {-1, 1}}}, {-5, -4, {{-1, 1}}}}},
@@ -136,7 +136,7 @@ TEST(RangeRegionHelpers, TileSpansGiveTheCoveredRegion) {
                                                           TileSpec(RECT{0, -2, 3, 0}, src, POINT{0, 2}),
                                                           TileSpec(RECT{5, 5, 5, 9}, src, POINT{})});
   EXPECT_EQ(Rows(range_region::FromTileSpans(list)),
-            (std::vector<Row>{{-3, -2, {{-4, 0}}}, {-2, -1, {{-4, 3}}}, {-1, 0, {{0, 3}}}}));
+            (std::vector<BandRow>{{-3, -2, {{-4, 0}}}, {-2, -1, {{-4, 3}}}, {-1, 0, {{0, 3}}}}));
 }
 
 TEST(BitsViewHelpers, TileCopyRepeatsTheSourceFromItsOriginWithNonNegativeRemainders) {

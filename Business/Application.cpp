@@ -505,6 +505,27 @@ void Application::SetAccountExecutor(Account& account, Service* executor) {
   if (item && !ObserverRef(account).Post(item)) item->Release();
 }
 
+void Application::SetAccountExecutor(const std::string& link, const std::string& host, uint16_t port, bool ssl,
+                                     bool trace) {
+  if (!executor_) return;
+  Log("ServerChange", "executor link " + link + " moves to " + host + ":" + std::to_string(port));
+  executor_->Configure(host, port, ssl, trace);
+  for (const auto& [id, account] : accounts_) {
+    if (account->kind == 2) continue;
+    bool uses = link.empty();
+    for (const ExecutorLink& l : links_.LinksOf(id)) uses = uses || l.name == link;
+    if (uses) SetAccountExecutor(*account, executor_.get());
+  }
+}
+
+std::vector<std::string> Application::ExecutorLinkNames() const {
+  std::vector<std::string> names;
+  for (const auto& [account, links] : links_.Accounts())
+    for (const ExecutorLink& l : links)
+      if (std::find(names.begin(), names.end(), l.name) == names.end()) names.push_back(l.name);
+  return names;
+}
+
 namespace {
 
 // The trading monitors' announcements until the main frame installs its own: the message

@@ -149,6 +149,12 @@ class Application {
   void SetUpAccounts();
   // Posts the executor service (null: none) to the account's thread.
   static void SetAccountExecutor(Account& account, Service* executor);
+  // The executor of the named link moves to the address (the connection reconfigured, a
+  // started one reconnecting) and is handed again to the trading accounts with that link;
+  // an empty name stands for every trading account.
+  void SetAccountExecutor(const std::string& link, const std::string& host, uint16_t port, bool ssl, bool trace);
+  // The names of the executor links, in the order of their accounts, each once.
+  std::vector<std::string> ExecutorLinkNames() const;
   // A server moved (1304). 'X': the account's executor, when its host differs, is
   // reconnected to the new host with its port and flags and handed to the account again.
   // 'Q' belongs to the quote service.

@@ -164,6 +164,8 @@ class ConfigValueLevelMap : public ConfigValueAtomic<std::map<K, int32_t>> {
     auto it = this->value.find(key);
     return it == this->value.end() ? absent : it->second;
   }
+  // The market-status level lookup of the trading monitor and the Trading tab: 15 when absent.
+  int32_t Lookup(const K& key) const { return LevelOf(key, 15); }
   // The level of the largest key below `x` (keys below 0 never count); `absent` when none.
   int32_t LevelBelow(const K& x, int32_t absent = 15) const {
     auto it = this->value.lower_bound(x);

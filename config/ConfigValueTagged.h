@@ -47,6 +47,20 @@ class ConfigValueTagged : public ConfigValue {
     return true;
   }
 
+  // Replaces every entry; the untagged value, which always stays, falls back to the default
+  // when the map has none. Changed entries are sent, a removed one deleted at the server.
+  // False (nothing sent) when the entries are equal.
+  bool Assign(std::map<ConfigTagSet, T> map, bool notify = true) {
+    map.emplace(ConfigTagSet{}, defaultValue);
+    if (map == entries) return false;
+    for (const auto& [tags, v] : entries)
+      if (!tags.empty() && !map.count(tags)) SendRemoved(tags);
+    for (const auto& [tags, v] : map)
+      if (auto it = entries.find(tags); it == entries.end() || ValueText<T>::Differs(it->second, v)) SendEntry(tags, v);
+    entries = std::move(map);
+    if (notify) NotifyChanged();
+    return true;
+  }
   void CollectRows(const KeyPath& keyPath, ConfigRows& rows) const override {
     for (const auto& [tags, v] : entries) rows.push_back(RowOf(keyPath, tags, v));
   }
@@ -85,6 +99,7 @@ class ConfigValueTagged : public ConfigValue {
     return row;
   }
   void SendEntry(const ConfigTagSet& tags, const T& v);
+  void SendRemoved(const ConfigTagSet& tags);
 };
 
 #include "config/QVConfig.h"
@@ -93,4 +108,12 @@ template <class T>
 void ConfigValueTagged<T>::SendEntry(const ConfigTagSet& tags, const T& v) {
   if (!Persistent() || !Parent()) return;
   if (QVConfig* root = Parent()->GetConfig()) root->SendUpdateRequest(RowOf(FullKeyPath(), tags, v), SendMode());
+}
+
+template <class T>
+void ConfigValueTagged<T>::SendRemoved(const ConfigTagSet& tags) {
+  if (!Persistent() || !Parent()) return;
+  KeyPath path = FullKeyPath();
+  path.push_back(ConfigTagsText(tags));
+  if (QVConfig* root = Parent()->GetConfig()) root->SendDeleteRequest(path, SendMode());
 }

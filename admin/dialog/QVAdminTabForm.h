@@ -26,6 +26,8 @@ UINT RegisterAdminTabTemplate(UINT id);
 
 namespace admintab {
 
+// The 30 characters a symbol edit of the tabs refuses.
+constexpr const char* kSymbolRefused = " \"`@~!#$%^&*()_+{}:\\|<>?-=[];'";
 // White captions on the settings page's colour.
 constexpr COLORREF kText = RGB(255, 255, 255);
 // An empty child-page template of the tabs' size and font.

@@ -8,6 +8,7 @@
 
 #include "admin/dialog/AdminTabs.h"
 #include "admin/dialog/QVFormAdmin.h"
+#include "platform/gui/ListBox.h"
 #include "tests/support/SettingsPageFixture.h"
 
 namespace admintest {
@@ -43,6 +44,20 @@ struct AdminPageFixture : settingstest::SettingsPageFixture {
     }
     std::sort(keys.begin(), keys.end());
     return keys;
+  }
+  // A list box's lines in order.
+  static std::vector<std::string> Lines(CListBox& list) {
+    std::vector<std::string> out;
+    for (int i = 0; i < list.GetCount(); ++i) {
+      std::string text;
+      list.GetText(i, text);
+      out.push_back(text);
+    }
+    return out;
+  }
+  // The notification a control sends its tab (a click, a selection, an edit).
+  static void Command(CWnd& tab, CWnd& control, UINT code) {
+    tab.SendMessage(WM_COMMAND, MAKEWPARAM(control.GetDlgCtrlID(), code), reinterpret_cast<LPARAM>(control.GetSafeHwnd()));
   }
   static QVCheckBox& BoxOf(const std::vector<std::unique_ptr<QVCheckBox>>& boxes, int id) {
     for (const auto& b : boxes)

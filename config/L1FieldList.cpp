@@ -54,6 +54,13 @@ const l1Field kStockFields[] = {
     {33, "Ask", "ASK"},               {34, "Pre-Mkt Ind Bid", "PMI BID"},
     {35, "Pre-Mkt Ind Ask", "PMI ASK"}, {36, "VWAP", "VWAP"},
 };
+const l1Field kMoreStockFields[] = {
+    {37, "52W Low", "52W LO"},        {38, "52W High", "52W HI"},
+    {39, "Shares Outstanding", "SHR OUT"}, {40, "Market Cap", "MKT CAP"},
+    {41, "Short Interest", "SH INT"}, {42, "Dividend Amount", "DIV AM"},
+    {43, "Annual Dividend", "ANN DIV"}, {44, "Dividend Yield", "DIV YLD"},
+    {45, "Chg From Today Close", "CHG CL"}, {46, "Chg From Today Close %", "CHG CL%"},
+};
 const l1Field kOptionFields[] = {
     {1, "Last", "LAST"},           {2, "High", "HI"},
     {3, "Low", "LO"},              {4, "Close", "CLOSE"},
@@ -77,6 +84,27 @@ const std::string& DefaultStockL1FieldsText() {
     return l.ToText() + ",";
   }();
   return text;
+}
+
+const l1FieldList& BuiltInStockL1Catalogue() {
+  static const l1FieldList list = [] {
+    l1FieldList l;
+    l.fields.assign(std::begin(kStockFields), std::end(kStockFields));
+    l.fields.insert(l.fields.end(), std::begin(kMoreStockFields), std::end(kMoreStockFields));
+    return l;
+  }();
+  return list;
+}
+
+l1FieldList UserStockL1Catalogue(const l1FieldList& user) {
+  l1FieldList out = BuiltInStockL1Catalogue();
+  for (l1Field& f : out.fields)
+    for (const l1Field& u : user.fields)
+      if (u.id == f.id && !u.label.empty()) {
+        f.name = u.name.empty() ? f.name : u.name;
+        f.label = u.label;
+      }
+  return out;
 }
 
 const l1FieldList& DefaultOptionL1Fields() {

@@ -28,6 +28,11 @@ struct l1FieldList {
 
 // The 36 extra fields of the stock quote window, as their stored text.
 const std::string& DefaultStockL1FieldsText();
+// The 46 fields of the stock level 1 field catalogue (the 36 above, then ten more).
+const l1FieldList& BuiltInStockL1Catalogue();
+// The stock catalogue a user sees: the built-in entries, each taking the name and label the
+// user's list holds for its number.
+l1FieldList UserStockL1Catalogue(const l1FieldList& user);
 // The 21 default fields of the options quote window (built once).
 const l1FieldList& DefaultOptionL1Fields();
 

@@ -273,6 +273,7 @@ void QVConfig::MigrateSettings() {
     mmBoxes_->MigrateExchangeCodes();
     mmBoxes_->CompleteOptionFields();
     mmBoxes_->CompleteStockFields();
+    l1FieldCatalogue = UserStockL1Catalogue(l1FieldList::Parse(mmBoxes_->MMB_L1_XUserFieldsV4.value));
     QVConfigMMBoxes::showNonExecutableQuotes = mmBoxes_->MMB_ShowNonExecutableQuotes.value;
     FindStoredLinkedWindows(mmBoxes_->SavedGLinks.value);
   }

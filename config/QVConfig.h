@@ -34,6 +34,7 @@
 #include "config/ConfigServiceLink.h"
 #include "config/ConfigValue.h"
 #include "config/KeyboardMapping.h"
+#include "config/L1FieldList.h"
 #include "config/QuoteWindowSettings.h"
 #include "config/SymbolHistory.h"
 #include "runtime/Observable.h"
@@ -324,6 +325,9 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   void SetLevel1Layout(std::string text) { quote_.level1Layout = std::move(text); }
   void SetOptLevel1Layout(std::string text) { quote_.optionLevel1Layout = std::move(text); }
   QuoteWindowSettings& QuoteSettings() { return quote_; }
+  // The stock level 1 field catalogue (field number = position from 1), with the user's
+  // labels; filled when the settings are migrated, written back by the layout editor.
+  l1FieldList l1FieldCatalogue;
   OptionLevel2Look& OptionLook() { return optionLook_; }
 
   // Skins: whole looks of the quote window in one text, kept in 16 named slots ("." is free).

@@ -1,5 +1,8 @@
 #include "ui/options/OptionsQuoteWnd.h"
 
+#include "ui/options/OL2SettingsPages.h"
+#include "ui/options/OptLevel1Page.h"
+
 #include <limits>
 
 #include <algorithm>
@@ -1828,7 +1831,16 @@ const std::vector<std::string>& QVOptionsQuote::OwnPageNames() {
 
 SettingsPageList QVOptionsQuote::CreateSettingsForm() {
   SettingsPageList pages = QVBaseWnd2::CreateSettingsForm();
-  for (const std::string& name : OwnPageNames()) pages.emplace_back(name, std::make_shared<OptionsQuotePendingPage>(*this));
+  for (const std::string& name : OwnPageNames()) {
+    if (name == "Settings")
+      pages.emplace_back(name, std::make_shared<OL2SettingsPage>(*this));
+    else if (name == "OE Settings")
+      pages.emplace_back(name, std::make_shared<OL2OESettingsPage>(*this));
+    else if (name == "Layout")
+      pages.emplace_back(name, std::make_shared<OptLevel1SettingsPage>(*this));
+    else
+      pages.emplace_back(name, std::make_shared<OptionsQuotePendingPage>(*this));
+  }
   return pages;
 }
 

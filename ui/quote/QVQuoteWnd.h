@@ -33,6 +33,7 @@ class Account;
 class CEdit;
 class CommandCancel;
 class CMenu;
+class ConfigValue;
 class DisplayElement;
 class EditDrop;
 class Order;
@@ -98,7 +99,8 @@ struct QuoteLayoutMetrics {
 };
 
 // The level 1 field grid of the montage from the configuration's layout text: nine row
-// extra heights, the caption-alignment flag, then (row, column, field) triples.
+// extra heights, the net imbalance and caption-alignment flags, then (row, column, field)
+// triples.
 struct Level1Grid {
   std::vector<std::list<std::pair<int, int>>> rows;  // per row: {column, field id}
   std::vector<int> extraHeights;

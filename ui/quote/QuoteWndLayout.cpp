@@ -77,7 +77,7 @@ Level1Grid ParseLevel1Grid(const std::string& text) {
   while (std::getline(in, item, ',')) n.push_back(item.empty() ? 0 : std::atoi(item.c_str()));
   if (n.size() < 11) return g;
   g.extraHeights.assign(n.begin(), n.begin() + 9);
-  g.captionAligned = n[9] != 0;
+  g.captionAligned = n[10] > 0;  // the tenth number is the net imbalance flag
   g.rows.resize(9);
   for (size_t i = 11; i + 2 < n.size() + 0 && i + 2 <= n.size() - 1; i += 3) {
     const int row = n[i], column = n[i + 1], field = n[i + 2];
@@ -562,7 +562,9 @@ void QVQuoteWnd::ChangeQ2Layout() {
       l1CaptionAligned = grid.captionAligned;
       l1Captions.clear();
       if (QVConfigMMBoxes* mmb = config->MMBoxes()) {
-        const l1FieldList fields = l1FieldList::Parse(mmb->MMB_L1_XFieldsVers3.value);
+        const l1FieldList fields = !config->l1FieldCatalogue.fields.empty()
+                                       ? config->l1FieldCatalogue
+                                       : l1FieldList::Parse(mmb->MMB_L1_XFieldsVers3.value);
         for (const auto& f : fields.fields) {
           if (f.id <= 0 || f.id > 256) continue;
           if (l1Captions.size() < static_cast<size_t>(f.id)) l1Captions.resize(static_cast<size_t>(f.id));

@@ -6,6 +6,7 @@
 #include "runtime/DpiPoints.h"
 #include "ui/controls/QVResources.h"
 #include "ui/draw/ClickText.h"
+#include "ui/settings/QVOptionsDlg.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ bool QVTabFormWithTabs::SelectTab(int index) {
   AfterTabChange();
   return true;
 }
+
 
 void QVTabFormWithTabs::SelectTabById(int controlId) {
   for (size_t i = 0; i < tabButtons.size(); ++i)
@@ -194,7 +196,27 @@ bool QVTabFormWithTabs2::SelectTab(int index) {
     page->Deactivate();  // a selection made while it was shown won
   }
   AfterTabChange();
+  QVOptionsDlg::DebugLog("CONFIG DLG:", "Sub-page " + button->caption + " opened");
+  LogSubTabPlaces();
   return true;
+}
+
+void QVTabFormWithTabs2::LogSubTabPlaces() {
+  // Where each sub-tab sits now (client coordinates of the top window), for whoever drives
+  // the dialog from outside.
+  if (!GetSafeHwnd()) return;
+  CWnd* top = this;
+  while (CWnd* up = top->GetParent()) top = up;
+  std::string line = "Sub-page places:";
+  for (auto& b : tabButtons) {
+    if (!b->GetSafeHwnd()) continue;
+    RECT r{};
+    b->GetWindowRect(&r);
+    top->ScreenToClient(&r);
+    line += " " + b->caption + "=" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+            std::to_string(r.right - r.left) + "," + std::to_string(r.bottom - r.top) + ";";
+  }
+  QVOptionsDlg::DebugLog("CONFIG DLG:", line);
 }
 
 void QVTabFormWithTabs2::SelectTabById(int controlId) {
@@ -216,6 +238,7 @@ void QVTabFormWithTabs2::SwapRowWithFirst(int row) {
 
 void QVTabFormWithTabs2::RefreshPage(QVConfig*) {
   if (currentPage) currentPage->Activate(rowCount);
+  LogSubTabPlaces();  // placed by now
 }
 
 void QVTabFormWithTabs2::PassValues(QVConfig*) {

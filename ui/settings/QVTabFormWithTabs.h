@@ -62,6 +62,8 @@ class QVTabFormWithTabs2 : public QVTabForm {
   // current sub-page refuses to be left. The selected button's row moves next to the page.
   bool SelectTab(int index);
   void SelectTabById(int controlId);
+  // Logs where each sub-tab sits in the top window.
+  void LogSubTabPlaces();
   // Creates missing button windows and spreads the buttons over rows of about equal width.
   void LayoutTabs();
 

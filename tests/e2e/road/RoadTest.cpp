@@ -528,6 +528,33 @@ class RoadTest : public ::testing::Test {
     Snap("layout-loaded");
   }
 
+  // A sub-tab of the settings page shown, clicked where the page placed it (the log's latest
+  // "Sub-page places:" line); its page is looked at once it is still.
+  void OpenSubTab(const XWin& dialog, const std::string& name) {
+    const std::string places = "CONFIG DLG: Sub-page places:";
+    ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), places) > 0; }, kDeadline)) << Logs();
+    const std::string logs = Logs();
+    const size_t at = logs.rfind(places);
+    const std::string line = logs.substr(at + places.size(), logs.find('\n', at) - at - places.size());
+    const std::regex tab(" " + name + "=(-?[0-9]+),(-?[0-9]+),([0-9]+),([0-9]+);");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(line, m, tab)) << line;
+    const int x = std::stoi(m[1]) + std::stoi(m[3]) / 2, y = std::stoi(m[2]) + std::stoi(m[4]) / 2;
+    const std::string opened = "CONFIG DLG: Sub-page " + name + " opened";
+    const size_t before = Count(Logs(), opened);
+    x_.Click(dialog.x + x, dialog.y + y);
+    ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), opened) > before; }, kDeadline)) << name << "\n" << Logs();
+    XWin now = dialog;
+    ASSERT_TRUE(WaitUntilStill(now)) << name;
+    const Shot shot = Snap("settings-sub-" + name, &now);
+    if (name != "Layout") return;
+    // The layout template's light face shows on the page.
+    int face = 0;
+    for (int py = 0; py < shot.height; py += 2)
+      for (int px = 0; px < shot.width; px += 2) face += shot.At(px, py) == 0xF0F0F0u;
+    EXPECT_GT(face, 1000) << "the Layout page shows no template";
+  }
+
   // The settings dialog, opened from the frame's gear: it opens inside the screen, and every
   // page offered fills the page area under the tabs (a page cut short shows the dialog's own
   // page background beside or below it). Each tab is clicked where the dialog placed it, as a
@@ -659,11 +686,21 @@ class RoadTest : public ::testing::Test {
       ASSERT_EQ(lastTab(), name);
       checkPage();
       if (HasFatalFailure()) return;
+      if (name == "MM Boxes") {
+        OpenSubTab(dialog, "Layout");
+        if (HasFatalFailure()) return;
+      }
     }
     // Every tab offered was opened.
     EXPECT_EQ(seen.size(), tabPlaces().size()) << Logs();
     EXPECT_GE(seen.size(), 2u) << Logs();
-    // Cancel, 5 units in from the bottom right corner.
+    CancelDialog(dialog);
+  }
+
+  // Cancel, 5 units in from the settings dialog's bottom right corner, and the dialog gone.
+  void CancelDialog(const XWin& dialog) {
+    const double unit = dialog.width / 780.0;
+    const auto px = [&](double units) { return static_cast<int>(std::lround(units * unit)); };
     x_.Click(dialog.x + dialog.width - px(5) - px(20), dialog.y + dialog.height - px(5) - px(8));
     EXPECT_TRUE(XDriver::PollUntil(
         [&] {

@@ -37,8 +37,11 @@
 #include "ui/options/OptionsQuoteWnd.h"
 #include "tests/ui/options/OptionWindowsTestSupport.h"
 #include "ui/options/ComplexOrderWindow.h"
+#include "ui/options/OptLevel1Page.h"
 
 #include <QCoreApplication>
+#include <QFont>
+#include <QGuiApplication>
 #include <QImage>
 #include <QWidget>
 
@@ -186,4 +189,28 @@ TEST_F(OptionsQuoteShot, TheWholeWindowAndAStopLimitTicket) {
   q->bids.clear();
   q->asks.clear();
   q->symData.reset();
+}
+
+TEST_F(OptionsQuoteShot, TheLayoutPage) {
+  for (const char* face : {"Microsoft Sans Serif", "Times New Roman"})
+    QFont::insertSubstitution(face, QGuiApplication::font().family());
+  Host host;
+  ASSERT_TRUE(host.CWnd::CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 760, 230), nullptr, 0));
+  std::shared_ptr<Layout> layout = Layout::CreateForType("Option Level 2");
+  ASSERT_TRUE(layout);
+  layout->rect = RECT{0, 0, 560, 430};
+  layout->parentWindow = &host;
+  std::unique_ptr<QVWnd> made(Layout::CreateWindowTree(layout));
+  auto* w = dynamic_cast<QVOptionsQuote*>(made.get());
+  ASSERT_NE(w, nullptr);
+  w->GetCWnd()->ShowWindow(SW_HIDE);
+  {
+    QVFormWindowsOptLevel1 page(*w, &host);
+    page.Activate(0);
+    page.editor.edit.committed[4] = {{3, 21}, {999, 999}};
+    page.editor.edit.displayed = page.editor.edit.committed;
+    page.Invalidate();
+    EXPECT_EQ(CompareWithGolden("options_layout_page", nbtest::GrabWindowShot(page), kShotTolerance), "");
+  }
+  for (const char* face : {"Microsoft Sans Serif", "Times New Roman"}) QFont::removeSubstitutions(face);
 }

@@ -21,6 +21,7 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 #include "ui/settings/QVOptionsDlg.h"
+#include "ui/settings/quote/EqLevel1Page.h"
 
 namespace {
 
@@ -118,13 +119,6 @@ UINT RegisterTemplates() {
                     QVFormMMBoxes2::kPriceLevelsId, QVFormMMBoxes2::kHighlightsId, QVFormMMBoxes2::kShortcutsId})
       t.items.push_back({"BUTTON", "", static_cast<int>(id), BS_OWNERDRAW, 0, 0, 40, 12});
     plat::RegisterDialogTemplate(QVFormMMBoxes2::kTemplate, t);
-    DialogTemplate layout;
-    layout.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-    layout.cx = 383;
-    layout.cy = 126;
-    layout.fontFace = L"Microsoft Sans Serif";
-    layout.pointSize = 10;
-    plat::RegisterDialogTemplate(QVMMBoxes2TabForm::kTemplate, layout);
     return true;
   }();
   (void)registered;
@@ -854,6 +848,7 @@ void QVFormMMBoxes2ShortcutsHTML::SaveHtml() {
 
 QVMMBoxes2TabForm::QVMMBoxes2TabForm(std::shared_ptr<FormLayout> layout, CWnd* owner)
     : QVTabFormAutoConfig((RegisterTemplates(), kTemplate), std::move(layout), owner) {
+  leftOffset = kMargin;
   AddApplier(&checkBoxes);
   AddApplier(&doubleEdits);
   AddApplier(&longEdits);
@@ -863,7 +858,6 @@ QVMMBoxes2TabForm::QVMMBoxes2TabForm(std::shared_ptr<FormLayout> layout, CWnd* o
 
 QVMMBoxes2TabForm::~QVMMBoxes2TabForm() = default;
 
-QVFormWindowsEqLevel1::QVFormWindowsEqLevel1(CWnd* owner) : QVMMBoxes2TabForm(nullptr, owner) {}
 
 QVFormMMBoxes2::QVFormMMBoxes2(QVOptionsDlg* dialog)
     : QVTabFormWithTabs2(RegisterTemplates(), QVResources::Get().GetFormLayout("QVFormMMBoxes2"), kQuotesId, dialog) {

@@ -204,11 +204,8 @@ class QVMMBoxes2TabForm : public QVTabFormAutoConfig {
   ConfigurationApplierComboBox<std::string> combos;
 };
 
-// The Layout sub-page: the level 1 field layout editor (built on the page base above).
-class QVFormWindowsEqLevel1 : public QVMMBoxes2TabForm {
- public:
-  explicit QVFormWindowsEqLevel1(CWnd* owner);
-};
+// The Layout sub-page (ui/settings/quote/EqLevel1Page.h).
+class QVFormWindowsEqLevel1;
 
 class QVFormMMBoxes2 : public QVTabFormWithTabs2 {
  public:

@@ -3,6 +3,7 @@
 // entries kept, stored options kept, non-finite differentials refused, black highlights kept,
 // names escaped), and the requests that reach the server.
 #include "ui/settings/quote/MMBoxesPages.h"
+#include "ui/settings/quote/EqLevel1Page.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,0 +1,92 @@
+#pragma once
+// The options quote window's "Settings" page ("/OL2Settings.htm"): which parts a new options
+// quote window shows, the own-order highlight and its colour, the level 2 sequence, the
+// symbol auto-fill, and whether this window starts on calls or puts; and its "OE Settings"
+// page ("/OL2OESettings.htm"): the order ticket's defaults. Each page is filled once when its
+// document is ready (load state 1) and writes its settings only when a save was asked (load
+// state 2; from then on every watched change writes them all). Greeks stay hidden without the
+// "GREEKS" market permission. User-interface thread only.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/frame/WindowSettingsPages.h"
+#include "ui/html/HtmlEvents.h"
+#include "ui/html/QVFormWindowsHtml.h"
+
+class QVOptionsQuote;
+
+// What the two pages share: the load state and its protocol.
+class QVFormWindowsOL2Html : public QVFormWindowsHtml {
+ public:
+  static constexpr int kNotLoaded = 0, kShown = 1, kSaving = 2;
+  QVFormWindowsOL2Html(QVOptionsQuote& window, CWnd* parent, const char* page);
+  ~QVFormWindowsOL2Html() override;
+
+  void InitValues(QVConfig* config) override;
+  void PassValues(QVConfig* config) override;
+
+  QVOptionsQuote& window;
+  int loadState = kNotLoaded;
+
+ protected:
+  int32_t busy_ = 0;
+};
+
+class QVFormWindowsOL2SettingsHTML : public QVFormWindowsOL2Html {
+ public:
+  static constexpr const char* kPage = "/OL2Settings.htm";
+
+  QVFormWindowsOL2SettingsHTML(QVOptionsQuote& window, CWnd* parent);
+  ~QVFormWindowsOL2SettingsHTML() override;
+
+  bool OKToCloseOut() override { return true; }
+  void OnReady() override;
+  void UpdateHTMLFromConfig() override { LoadHtml(); }
+  void UpdateConfigFromHTML() override { SaveHtml(); }
+  void LoadHtml();
+  void SaveHtml();
+  void OnHighlightColorClick(HtmlElement* element, HtmlEvent* event);
+
+  HTMLEventSinkMap<QVFormWindowsOL2SettingsHTML> sinks;
+  // The colour picker: colour in and out, 0xFF000000 when nothing was chosen; unset: the dialog.
+  std::function<void(COLORREF& colour, const std::string& caption)> runColorDialog;
+
+ protected:
+  void RunColorDialog(COLORREF& colour, const std::string& caption) override;
+};
+
+// A whole number as typed: blanks skipped, a sign, the digits up to the first other
+// character; 0 when there are none.
+int32_t ParseTypedWholeNumber(const std::string& text);
+
+class QVFormWindowsOL2OESettingsHTML : public QVFormWindowsOL2Html {
+ public:
+  static constexpr const char* kPage = "/OL2OESettings.htm";
+
+  QVFormWindowsOL2OESettingsHTML(QVOptionsQuote& window, CWnd* parent);
+  ~QVFormWindowsOL2OESettingsHTML() override;
+
+  // Refused while the quantity reads 0.
+  bool OKToCloseOut() override;
+  void OnReady() override;
+  void UpdateHTMLFromConfig() override { LoadHtml(); }
+  void UpdateConfigFromHTML() override { SaveHtml(); }
+  void LoadHtml();
+  void SaveHtml();
+
+  std::vector<std::string> markets, orderTypes, tifCaptions;
+  std::vector<int32_t> tifValues;
+};
+
+class OL2SettingsPage : public FormHostPage<QVFormWindowsOL2SettingsHTML> {
+ public:
+  static constexpr UINT kTemplate = 11423;
+  explicit OL2SettingsPage(QVOptionsQuote& window);
+};
+
+class OL2OESettingsPage : public FormHostPage<QVFormWindowsOL2OESettingsHTML> {
+ public:
+  static constexpr UINT kTemplate = 11424;
+  explicit OL2OESettingsPage(QVOptionsQuote& window);
+};

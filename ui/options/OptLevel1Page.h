@@ -1,0 +1,51 @@
+#pragma once
+// The options quote window's "Layout" page: the options level 1 layout editor, the montage
+// editor's twin on the options field catalogue (21 fields), without the net imbalance box,
+// the fonts and the skin name. Leaving the page writes "OptL1Flds", "OptL1XFlds" (its net
+// imbalance place always 0), the live options layout and the user's option field list, and
+// every options quote window lays out its level 1 area again. User-interface thread only.
+#include "ui/controls/ShadeButton.h"
+#include "ui/frame/WindowSettingsPages.h"
+#include "ui/quote/L1LayoutEditor.h"
+#include "ui/settings/QVWindowsTabForm.h"
+
+class QVOptionsQuote;
+
+class QVFormWindowsOptLevel1 : public QVWindowsTabForm {
+ public:
+  static constexpr UINT kTemplateId = 1277;
+  static constexpr int kUseDefault = 11131, kLevel1Setup = 4, kLevel2Setup = 11132;
+  static constexpr const char* kDefaultLayoutText =
+      "OPTL1XFLDS:1:0,0,0,0,0,0,0,0,0,0,1,0,0,1,0,1,2,0,2,3,0,999,999,1,0,4,1,1,5,1,2,6,1,999,999,2,0,7,2,1,8,2,2,9,"
+      "2,999,999,3,999,999,4,999,999,5,999,999,6,999,999,7,999,999,8,999,999";
+
+  QVFormWindowsOptLevel1(QVOptionsQuote& window, CWnd* parent);
+  ~QVFormWindowsOptLevel1() override;
+  static const DialogTemplate& Template();
+
+  BOOL OnInitDialog() override;
+  CWnd* CreateControlObject(const DialogItemTemplate& item) override;
+  BOOL PreTranslateMessage(MSG* msg) override { return editor.PreTranslate(msg); }
+  void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
+  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+  void OnUseDefault();
+  void OnToggleAlignment() { editor.ToggleAlignment(); }
+  void OnLevel1Setup();
+  void OnLevel2Setup();
+  bool OKToCloseOut() override;
+  bool OKToCancel() override { return true; }
+
+  QVOptionsQuote& window;
+  L1LayoutEditor editor{*this, true};
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  CShadeButtonST useDefault_, level1_, level2_;
+};
+
+class OptLevel1SettingsPage : public FormHostPage<QVFormWindowsOptLevel1> {
+ public:
+  static constexpr UINT kTemplate = 11425;
+  explicit OptLevel1SettingsPage(QVOptionsQuote& window);
+};

@@ -431,3 +431,14 @@ void AChartTool::DeepCopy(AChartTool& target, const AChartTool& source) {
   if (&target == &source || !source.tool) return;
   target.tool = MakeChartTool(source.tool->Text());
 }
+
+template <>
+ConfigValueAtomic<AChartTool>::ConfigValueAtomic(const ConfigValueAtomic& other)
+    : ConfigValue(other), ValueAtomic<AChartTool>(AChartTool{}) {
+  AChartTool::DeepCopy(value, other.value);
+  AChartTool::DeepCopy(defaultValue, other.defaultValue);
+  if (other.savedCopy) {
+    savedCopy.emplace();
+    AChartTool::DeepCopy(*savedCopy, *other.savedCopy);
+  }
+}

@@ -129,6 +129,11 @@ struct AChartTool {
   static void DeepCopy(AChartTool& target, const AChartTool& source);
 };
 
+// A tool setting's copy makes its value, default and saved copy anew from their texts, so it
+// shares no tool with the original.
+template <>
+ConfigValueAtomic<AChartTool>::ConfigValueAtomic(const ConfigValueAtomic& other);
+
 // Makes a tool from its text; the chart windows install theirs. Without one (or for a text
 // it does not know) the tool keeps its text as it is, so stored rows survive unchanged.
 using ChartToolFactory = std::function<std::shared_ptr<ChartToolShape>(std::string_view text)>;

@@ -20,6 +20,8 @@ class ConfigValueAtomic : public ConfigValue, public ValueAtomic<T> {
                     std::is_same_v<T, int64_t> ? true : persistent,  // 64-bit values always persist
                     inLayoutExport),
         ValueAtomic<T>(std::move(def)) {}
+  // A copy of every field; values that share an object (the chart tools) copy it anew.
+  ConfigValueAtomic(const ConfigValueAtomic& other);
 
   void CollectRows(const KeyPath& keyPath, ConfigRows& rows) const override {
     ConfigRow row = keyPath;
@@ -55,6 +57,10 @@ class ConfigValueAtomic : public ConfigValue, public ValueAtomic<T> {
 
   std::optional<T> savedCopy;
 };
+
+template <class T>
+ConfigValueAtomic<T>::ConfigValueAtomic(const ConfigValueAtomic& other)
+    : ConfigValue(other), ValueAtomic<T>(other), savedCopy(other.savedCopy) {}
 
 class ConfigValueBool : public ConfigValueAtomic<bool> {
  public:

@@ -474,3 +474,67 @@ void QVConfigSettings::FixQuoteColours() {
   e[2].Set(Rgb(255, 0, 0), true);
   e[3].Set(Rgb(180, 180, 180), true);
 }
+
+bool ConfigValueMapStringToAChartParam::Put(const std::string& name, const AChartParam& record) {
+  if (!AcceptsKey(name)) return false;
+  AChartParam named = record;
+  named.name = name;
+  if (ConfigValueAtomic<AChartParam>* child = Find(name)) {
+    child->Set(named, true);  // the names are equal, so only the numbers decide
+    return false;
+  }
+  if (!ConfigValueMapStringTo::Put(name, named)) return false;
+  Find(name)->defaultValue = named;
+  return true;
+}
+
+void ConfigValueMapStringToAChartParam::AssignFrom(const std::map<std::string, AChartParam>& source) {
+  for (const auto& [name, record] : source) Put(name, record);
+  std::vector<std::string> gone;
+  for (const auto& [name, child] : entries)
+    if (!source.count(name)) gone.push_back(name);
+  for (const std::string& name : gone) Remove(name);
+}
+
+std::map<std::string, AChartParam> ConfigValueMapStringToAChartParam::ToMap() const {
+  std::map<std::string, AChartParam> out;
+  for (const auto& [name, child] : entries) out.emplace(name, child.value);
+  return out;
+}
+
+void ConfigValueMapStringToAChartParam::OnEntryAdded(const std::string& key) {
+  if (ConfigValueAtomic<AChartParam>* child = Find(key)) child->value.name = key;
+}
+
+namespace {
+AChartTool CopyTool(const AChartTool& tool) {
+  AChartTool copy;
+  AChartTool::DeepCopy(copy, tool);
+  return copy;
+}
+}  // namespace
+
+bool ConfigValueMapLongToAChartTool::Put(int32_t position, const AChartTool& tool) {
+  if (!AcceptsKey(position)) return false;
+  if (ConfigValueAtomic<AChartTool>* child = Find(position)) {
+    if (!(child->value == tool)) child->Set(CopyTool(tool), true);
+    return false;
+  }
+  if (!ConfigValueMapLongTo::Put(position, CopyTool(tool))) return false;
+  Find(position)->defaultValue = CopyTool(tool);
+  return true;
+}
+
+void ConfigValueMapLongToAChartTool::AssignFrom(const std::map<int32_t, AChartTool>& source) {
+  for (const auto& [position, tool] : source) Put(position, tool);
+  std::vector<int32_t> gone;
+  for (const auto& [position, child] : entries)
+    if (!source.count(position)) gone.push_back(position);
+  for (int32_t position : gone) Remove(position);
+}
+
+std::map<int32_t, AChartTool> ConfigValueMapLongToAChartTool::ToMap() const {
+  std::map<int32_t, AChartTool> out;
+  for (const auto& [position, child] : entries) out.emplace(position, CopyTool(child.value));
+  return out;
+}

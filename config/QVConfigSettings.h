@@ -4,6 +4,7 @@
 // constructor, so the settings' code is built there once, not in every file that reads them.
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,29 @@ class ConfigValueMapStringToLOECommand : public ConfigValueMapStringTo<ConfigVal
   using ConfigValueMapStringTo::ConfigValueMapStringTo;
 };
 
+// The chart parameter sets by button name. Sets compare without their names, and a set is
+// always named by its key.
 class ConfigValueMapStringToAChartParam : public ConfigValueMapStringTo<ConfigValueAtomic<AChartParam>> {
  public:
   using ConfigValueMapStringTo::ConfigValueMapStringTo;
+  // Stores the set under the name; true only when a new entry was added (an existing one is
+  // assigned when its numbers differ, and false returned).
+  bool Put(const std::string& name, const AChartParam& record);
+  // The map becomes the source: differing and new sets put, sets the source lacks removed.
+  void AssignFrom(const std::map<std::string, AChartParam>& source);
+  std::map<std::string, AChartParam> ToMap() const;
+  void OnEntryAdded(const std::string& key) override;
+};
+
+// The chart toolbar's tools by position. Every copy in or out is a new tool made from the
+// tool's text, so the setting never shares a tool with its callers.
+class ConfigValueMapLongToAChartTool : public ConfigValueMapLongTo<ConfigValueAtomic<AChartTool>> {
+ public:
+  using ConfigValueMapLongTo::ConfigValueMapLongTo;
+  // True only when a new entry was added; an equal tool (same kind and text) changes nothing.
+  bool Put(int32_t position, const AChartTool& tool);
+  void AssignFrom(const std::map<int32_t, AChartTool>& source);
+  std::map<int32_t, AChartTool> ToMap() const;
 };
 
 // Column layouts by window mode; each entry holds its column list text as stored.
@@ -224,7 +245,7 @@ class QVConfigSettings {
   ConfigValueString UsageFtpUser;
   ConfigValueString UsageFtpPassword;
   ConfigValueStringVector LastCreatedGroup;
-  ConfigValueMapLongTo<ConfigValueAtomic<AChartTool>> AChartTools;
+  ConfigValueMapLongToAChartTool AChartTools;
   ConfigValueMapStringToAChartParam AChartParams;
   ConfigValueAtomic<::AChartShared> AChartShared;
   ConfigValueMapStringToLOECommand LOECommands;

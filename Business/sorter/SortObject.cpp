@@ -173,7 +173,8 @@ void VexscanSortObject::PostFunction(std::function<void(const VexscanSortObject&
 }
 
 bool VexscanSortObject::WantsSymbol(const SymData* data) const {
-  if (!data || !op_.filter) return false;
+  if (!data) return false;
+  if (!op_.filter) return static_cast<bool>(op_.keep);  // a keep rule alone wants every symbol
   if (!op_.filter->WantsMarket(data->marketCodeValue)) return false;
   return !op_.filter->IsExcluded(data->symbol);
 }
@@ -221,7 +222,10 @@ void VexscanSortObject::Rekey(Element* e) const {
   e->keyed = op_.comparator && op_.comparator->SortKey(*e->summary, e->key);
 }
 
-bool VexscanSortObject::Test(const Element* e) const { return op_.filter && op_.filter->Accepts(*e->summary); }
+bool VexscanSortObject::Test(const Element* e) const {
+  if (op_.keep) return op_.keep(*e->summary);
+  return op_.filter && op_.filter->Accepts(*e->summary);
+}
 
 void VexscanSortObject::SetPasses(Element* e, bool passes) {
   if (e->passes == passes) return;

@@ -8,6 +8,7 @@
 // sorter-facing operations on the strand directly. The last reference may go on any thread:
 // the object is then destroyed on its strand.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -48,6 +49,8 @@ class SC_CombinedComparitor : public IVexscanSorterComparator {
 struct VexscanSortOperator {
   SorterComparatorPtr comparator;
   std::shared_ptr<const VexscanFilter> filter;
+  // When set, decides in place of the filter which summaries are kept.
+  std::function<bool(const SummaryData&)> keep;
 };
 
 namespace SorterMessages {
@@ -141,6 +144,11 @@ class VexscanSortObject final : public SorterMessages::SortInterface {
   void ForEachPassing(F fn) const {
     for (const Element* e : sorted_)
       if (e->passes) fn(*e->summary);
+  }
+  // Every active element in rank order, kept or not.
+  template <class F>
+  void ForEachInOrder(F fn) const {
+    for (const Element* e : sorted_) fn(*e);
   }
   int32_t PassCount() const { return passCount_; }
   int32_t RowCount() const { return rowCount_; }

@@ -17,6 +17,7 @@
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/secmaster/SecurityMaster.h"
 #include "admin/diag/SelfTest.h"
+#include "admin/diag/SorterSubscriptionTest.h"
 #include "commands/Catalogue.h"
 #include "config/ServiceConfig.h"
 #include "config/MessageMakers.h"
@@ -301,6 +302,26 @@ void TogglePeriodicCheck() {
   check.multi->ScheduleAfter(kOneSecond);
 }
 
+// --- market sorter subscription check
+
+std::unique_ptr<TestSubscribe2, std::function<void(TestSubscribe2*)>>& SorterCheck() {
+  static std::unique_ptr<TestSubscribe2, std::function<void(TestSubscribe2*)>> check;
+  return check;
+}
+
+void ToggleSorterCheck(Application& app) {
+  if (!SorterCheck()) {
+    if (!app.RootMarketSorter()) return;
+    SorterCheck() = Observer::make_unique_d<TestSubscribe2>(
+        app.RootMarketSorter(), app.MarketSortStrand(), [](const std::string& c, const std::string& t) { AppLog(c, t); });
+  }
+  SorterCheck()->Toggle();
+}
+
+void LogSorterView() {
+  if (TestSubscribe2* check = SorterCheck().get()) check->Post([check] { check->RequestLog(); });
+}
+
 // --- self tests
 
 void RunSelfTests(const char* name, void (*runner)(UnitTest&)) {
@@ -354,6 +375,8 @@ void InstallDeveloperCommands() {
       if (Application* app = Application::Get(); app && app->ServicesCreated()) fn(*app);
     };
   };
+  developer["TestMarketSubscription"] = on(&ToggleSorterCheck);
+  developer["TestLogSorter"] = [] { LogSorterView(); };
   developer["PerfLog"] = on([](Application& a) {
     if (PerformanceStatistics* statistics = a.Statistics()) statistics->ForceReport();
   });

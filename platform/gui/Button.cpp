@@ -71,6 +71,10 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case BM_CLICK:
       if (IsWindowEnabled()) Click();
       return 0;
+    case WM_ENABLE:
+      // Drawn again in its new state, as a greyed caption.
+      Invalidate();
+      return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       if (GetFocus() != this) SetFocus();

@@ -236,7 +236,7 @@ void NBIndexWndSettings::LoadHtml() {
 
   for (const Sample& sample : kSamples) {
     const FontSpec spec = ParseFontSpec((s.*sample.font).value);
-    doc.SetFontById(sample.element, spec.face, PointsToPixelsDirect(spec.pointSize), spec.italic ? "italic" : "normal",
+    doc.SetElementFont(sample.element, spec.face, PointsToPixelsDirect(spec.pointSize), spec.italic ? "italic" : "normal",
                     spec.bold ? "bold" : "normal");
   }
   HTMLSetElementColorById(doc, "label-div", s.IndexFieldSymbolColor.value.value);

@@ -14,6 +14,7 @@
 #include "platform/gui/Shell.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/WindowThreadPort.h"
+#include "ui/chart/AChartParamsPage.h"
 #include "ui/chart/ChartLayout.h"
 #include "ui/chart/ChartOrders.h"
 #include "ui/chart/ChartToolbar.h"
@@ -475,6 +476,12 @@ void NBAChartWnd::OnCommandRange(UINT id) {
 }
 
 void NBAChartWnd::OnStyleCommand(UINT id) { ApplyNamedStyle(static_cast<int32_t>(id) - (kFirstStyle - 1)); }
+
+SettingsPageList NBAChartWnd::CreateSettingsForm() {
+  SettingsPageList pages = QVBaseWnd2::CreateSettingsForm();
+  pages.insert(pages.begin(), {"Chart Parameters", std::make_shared<AChartParamsSettingsPage>(*this)});
+  return pages;
+}
 
 void NBAChartWnd::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {
   NBAChartWndImpl& m = *impl_;

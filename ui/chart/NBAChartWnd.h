@@ -14,6 +14,7 @@
 #include "ui/chart/MouseInputLayer.h"
 #include "ui/frame/QVBaseWnd2.h"
 #include "ui/frame/ThreadedWindow.h"
+#include "ui/grid/WeakCallbackList.h"
 
 class NBAChartWndImpl;
 struct AChartParam;
@@ -52,6 +53,9 @@ class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow, 
   void OnEmbedApply() override;
   void OnAccountChanged(Account* now, Account* old) override;
   void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  // The chart's own pages ("Chart Parameters" first), then the window pages.
+  SettingsPageList CreateSettingsForm() override;
+  std::string GetMainSettingsPage() override { return "Chart Parameters"; }
   // Stops the drawing strand; the parent hears back on the window thread once it drained.
   void DestroyWindowThreaded(OffDrawGraphics::IThreadedWindowParent* parent) override;
 
@@ -99,6 +103,9 @@ class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow, 
   void RefreshSequence();
 
   NBAChartWndImpl& Impl() { return *impl_; }
+  // The reload callbacks of the chart's open settings pages: a page that stored a change
+  // tells the others.
+  WeakCallbackList pageListeners;
 
   // The chart that last took the focus on a desktop page (null for none).
   static NBAChartWnd* FindChartForPage(int page);

@@ -17,6 +17,7 @@
 #include "config/QVConfigStyle.h"
 #include "net/InternalMessages.h"
 #include "platform/core/Clock.h"
+#include "ui/chart/ChartHolders.h"
 #include "ui/chart/ChartCursors.h"
 #include "ui/chart/ChartLayers.h"
 #include "ui/chart/ChartOrders.h"
@@ -1133,11 +1134,17 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   const AChartStyle& style = param->style;
   ChartColours colours{style.background, style.foreground, style.text, style.good, style.bad};
   std::vector<std::shared_ptr<DisplayElement>> layers;
-  layers.push_back(std::make_shared<FillLayer>(style.background));
+  // The layers die on this strand, whichever thread lets go of them last.
+  const chartholders::QueuePtr queue = chartStrand ? chartStrand->Waitless() : chartholders::QueuePtr{};
+  NBPtr::local_ptr<FillLayer> fill;
+  MakeFillLayer(fill, new FillLayer(style.background), queue);
+  layers.push_back(chartholders::Share(std::move(fill)));
   std::vector<std::vector<double>> gridValues;
   for (const OffDrawParamPaneRange& pane : layout.panes) {
-    auto grid = std::make_shared<Gridlines>(pane, colours, layout.labelHeight * 2, style.showhgridlines,
-                                            style.showvgridlines, intradayChart, param->params.session);
+    NBPtr::local_ptr<Gridlines> held;
+    MakeGridlines(held, new Gridlines(pane, colours, layout.labelHeight * 2, style.showhgridlines,
+                                      style.showvgridlines, intradayChart, param->params.session), queue);
+    std::shared_ptr<Gridlines> grid = chartholders::Share(std::move(held));
     gridValues.push_back(grid->values);
     layers.push_back(grid);
   }
@@ -1190,10 +1197,11 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
           const std::string symbol = ToolSymbol(*study);
           if (symbol.empty() || symbol == param->symbol) tools.push_back(study);
         }
-      auto legend = std::make_shared<LegendLayer>(layout, drawHost->plotables, drawHost->plotableParams, *selected,
-                                                  layout.labelFont, style.showylabelsright, style.showlegend,
-                                                  std::move(tools), param->params.period, style.background,
-                                                  style.foreground);
+      std::shared_ptr<LegendLayer> legend = chartholders::Share(MakeLegendLayer(
+          new LegendLayer(layout, drawHost->plotables, drawHost->plotableParams, *selected, layout.labelFont,
+                          style.showylabelsright, style.showlegend, std::move(tools), param->params.period,
+                          style.background, style.foreground),
+          queue));
       drawHost->legendBounds = legend->LegendBounds(RECT{});
       editButtons = legend->EditButtons();
       for (const LegendLayer::EditButton& b : editButtons) layout.legendButtons.push_back(b.rect);
@@ -1222,14 +1230,16 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   layers.push_back(std::make_shared<CrosshairLayer>(shared, *drawHost, colours, param->shared.snapToTime,
                                                     param->shared.snapToPrice));
   if (style.showxlabels)
-    layers.push_back(std::make_shared<XLabelLayer>(geometry.timeAxis, geometry.labelFont, colours, intradayChart));
+    layers.push_back(chartholders::Share(
+        MakeXLabelLayer(new XLabelLayer(geometry.timeAxis, geometry.labelFont, colours, intradayChart), queue)));
   std::shared_ptr<const Level1Data> l1 = drawHost->GetLevel1();
   const double previousClose = l1 && l1->symbol == param->symbol ? l1->previousClose : 0;
   if (style.showylabels)
     for (size_t i = 0; i < geometry.valueAxes.size(); ++i)
-      layers.push_back(std::make_shared<YLabelLayer>(geometry.valueAxes[i], gridValues[i], geometry.labelFont, colours,
-                                                     style.colorizeylabels && i == 0, previousClose, i == 0,
-                                                     geometry.panes[i].kind == 3));
+      layers.push_back(chartholders::Share(MakeYLabelLayer(
+          new YLabelLayer(geometry.valueAxes[i], gridValues[i], geometry.labelFont, colours,
+                          style.colorizeylabels && i == 0, previousClose, i == 0, geometry.panes[i].kind == 3),
+          queue)));
   if (!IsRectEmpty(geometry.headerStrip))
     layers.push_back(std::make_shared<HeaderPaneLayer>(geometry.headerStrip, *drawHost, param->symbol, geometry.symbolFont,
                                                        geometry.headerFont, colours, geometry.symbolBox));

@@ -413,7 +413,7 @@ PlotParam::Kind PlotParam::KindFromKey(std::string_view key) {
 
 int32_t PlotParam::KindIndex(Kind kind) {
   static const TagIndex table = SortedByTag(false);
-  return Lookup(table, kind, NullPlotParam::kTag.index);
+  return Lookup(table, kind, kKinds);
 }
 
 int32_t PlotParam::StudyIndex(Kind kind) {
@@ -427,14 +427,15 @@ PlotParam::Ptr PlotParam::FromString(std::string_view text) {
   const size_t bar = text.find('_');
   const std::string_view key = text.substr(0, bar);
   Ptr made;
-  if (!key.empty()) made = PlotParamParserTable()[static_cast<size_t>(KindIndex(KindFromKey(key)))](text);
+  if (!key.empty()) made = MakeByKind()[static_cast<size_t>(KindIndex(KindTagFromKey(key)))](text);
   return made ? made : std::make_shared<NullPlotParam>(text);
 }
 
 void PlotParam::CloneList(List& target, const List& source) {
   target.clear();
   for (const Ptr& s : source)
-    if (s) target.push_back(PlotParamClonerTable()[static_cast<size_t>(KindIndex(s->GetKind()))](*s));
+    if (s)
+      if (Ptr copy = CloneByKind()[static_cast<size_t>(KindIndex(s->GetKind()))](*s)) target.push_back(std::move(copy));
 }
 
 namespace {
@@ -745,8 +746,8 @@ ExecutionsPlotParam::ExecutionsPlotParam(uint32_t buyColour, uint32_t sellColour
 
 NullPlotParam::NullPlotParam(std::string_view text) : PlotParam(&kTag, {}), text(text) {}
 
-const std::array<PlotParamParser, PlotParam::kKinds>& PlotParamParserTable() {
-  static const std::array<PlotParamParser, PlotParam::kKinds> table = {
+const std::array<PlotParamParser, PlotParam::kKinds + 1>& MakeByKind() {
+  static const std::array<PlotParamParser, PlotParam::kKinds + 1> table = {
       Parse<PricePlotParam>,      Parse<VolumePlotParam>,    Parse<SMAPlotParam>,
       Parse<EMAPlotParam>,        Parse<TSMAPlotParam>,      Parse<TMAPlotParam>,
       Parse<VWMAPlotParam>,       Parse<VMAPlotParam>,       Parse<BolBandPlotParam>,
@@ -757,18 +758,19 @@ const std::array<PlotParamParser, PlotParam::kKinds>& PlotParamParserTable() {
       Parse<VWAPPlotParam>,
       [](std::string_view) -> PlotParam::Ptr { return std::make_shared<ExecutionsPlotParam>(0x00FF00, 0x0000FF); },
       Parse<OrdersPlotParam>,
-      [](std::string_view text) -> PlotParam::Ptr { return std::make_shared<NullPlotParam>(text); }};
+      [](std::string_view text) -> PlotParam::Ptr { return std::make_shared<NullPlotParam>(text); },
+      [](std::string_view) -> PlotParam::Ptr { return nullptr; }};
   return table;
 }
 
-const std::array<PlotParamCloner, PlotParam::kKinds>& PlotParamClonerTable() {
-  static const std::array<PlotParamCloner, PlotParam::kKinds> table = {
+const std::array<PlotParamCloner, PlotParam::kKinds + 1>& CloneByKind() {
+  static const std::array<PlotParamCloner, PlotParam::kKinds + 1> table = {
       Copy<PricePlotParam>,     Copy<VolumePlotParam>,     Copy<SMAPlotParam>,         Copy<EMAPlotParam>,
       Copy<TSMAPlotParam>,      Copy<TMAPlotParam>,        Copy<VWMAPlotParam>,        Copy<VMAPlotParam>,
       Copy<BolBandPlotParam>,   Copy<ComparisonPlotParam>, Copy<MACDPlotParam>,        Copy<RSIPlotParam>,
       Copy<STOPlotParam>,       Copy<LRPlotParam>,         Copy<LRSPlotParam>,         Copy<PrevClosePlotParam>,
       Copy<TrendlinePlotParam>, Copy<FibonacciLinesPlotParam>, Copy<PivotLinesPlotParam>, Copy<CPPPlotParam>,
       Copy<LRCPlotParam>,       Copy<VWAPPlotParam>,       Copy<ExecutionsPlotParam>,  Copy<OrdersPlotParam>,
-      Copy<NullPlotParam>};
+      Copy<NullPlotParam>, [](const PlotParam&) -> PlotParam::Ptr { return nullptr; }};
   return table;
 }

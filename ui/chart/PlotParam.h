@@ -63,7 +63,8 @@ class PlotParam {
   static std::string_view KindKey(Kind kind);
   // The kind of a key; NullPlotParam's for a key no kind has (keys compare byte-wise).
   static Kind KindFromKey(std::string_view key);
-  // 0 to 24, the row of the kind table.
+  static Kind KindTagFromKey(std::string_view key) { return KindFromKey(key); }
+  // 0 to 24, the row of the kind table; 25 for no kind.
   static int32_t KindIndex(Kind kind);
   // 0 to 19 for the studies and drawing tools; 20 for price, volume, executions, orders, none.
   static int32_t StudyIndex(Kind kind);
@@ -264,9 +265,10 @@ class NullPlotParam : public PlotParam {
   std::string text;
 };
 
-// The per-kind tables of the studies settings, by kind index: makers from a whole study text
-// ("ex" ignores it, "none" keeps it) and cloners.
+// The per-kind tables of the studies settings, by kind index, with a last arm for no kind
+// that makes nothing: makers from a whole study text ("ex" ignores it, "none" keeps it) and
+// cloners.
 using PlotParamParser = PlotParam::Ptr (*)(std::string_view text);
 using PlotParamCloner = PlotParam::Ptr (*)(const PlotParam& study);
-const std::array<PlotParamParser, PlotParam::kKinds>& PlotParamParserTable();
-const std::array<PlotParamCloner, PlotParam::kKinds>& PlotParamClonerTable();
+const std::array<PlotParamParser, PlotParam::kKinds + 1>& MakeByKind();
+const std::array<PlotParamCloner, PlotParam::kKinds + 1>& CloneByKind();

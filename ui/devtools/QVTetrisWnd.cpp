@@ -157,13 +157,21 @@ QVTetrisWnd::~QVTetrisWnd() { impl_.reset(); }
 
 bool QVTetrisWnd::Create(std::shared_ptr<Layout> layout) {
   if (layout && nb_adt::is<LayoutTetrisWnd>(*layout)) layout_ = std::static_pointer_cast<LayoutTetrisWnd>(layout);
-  return QVColumnedWnd2::Create(std::move(layout));
+  if (!QVColumnedWnd2::Create(std::move(layout))) return false;
+  // A window opened without saved settings never loads its columns: the board and the rows
+  // come with the window itself.
+  AddGameParts();
+  return true;
 }
 
 std::shared_ptr<Layout> QVTetrisWnd::GetLayout() { return layout_ ? layout_ : QVColumnedWnd2::GetLayout(); }
 
 void QVTetrisWnd::LoadColumns() {
   QVColumnedWnd2::LoadColumns();
+  AddGameParts();
+}
+
+void QVTetrisWnd::AddGameParts() {
   if (loaded_ || !GetSafeHwnd()) return;
   loaded_ = true;
   QVTetrisWndImpl& d = *impl_;

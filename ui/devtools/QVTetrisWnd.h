@@ -77,6 +77,8 @@ class QVTetrisWnd : public QVColumnedWnd2 {
  private:
   std::unique_ptr<QVTetrisWndImpl> impl_;
   std::shared_ptr<LayoutTetrisWnd> layout_;
+  // The rows and the board, once the window exists.
+  void AddGameParts();
   bool loaded_ = false;
 };
 

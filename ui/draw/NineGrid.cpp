@@ -30,6 +30,50 @@ TileSpec::TileSpec(RECT part, const BitsView& src, POINT originOffset)
 
 TileList TileList::FromSpec(const TileSpec& spec) { return FromSpecs({spec}); }
 
+namespace {
+bool Empty(Interval i) { return i.begin == i.end; }
+bool Overlap(Interval a, Interval b) {
+  return !Empty(a) && !Empty(b) && std::max(a.begin, b.begin) < std::min(a.end, b.end);
+}
+}  // namespace
+
+void TileBand::CutColumns(const TileSpec& spec) {
+  if (Empty(spec.xs)) return;
+  std::vector<Tile> queued;
+  for (Tile& t : tiles) {
+    if (!Overlap(t.xs, spec.xs)) continue;
+    const Interval left{t.xs.begin, std::max(t.xs.begin, spec.xs.begin)};
+    const Interval right{std::min(t.xs.end, spec.xs.end), t.xs.end};
+    if (!Empty(left)) queued.push_back(Tile{left, t.source, t.origin});
+    if (!Empty(right)) queued.push_back(Tile{right, t.source, t.origin});
+    t.xs = Interval{t.xs.begin, t.xs.begin};
+  }
+  std::erase_if(tiles, [](const Tile& t) { return Empty(t.xs); });
+  tiles.insert(tiles.end(), queued.begin(), queued.end());
+}
+
+void TileList::Cut(const TileSpec& spec) {
+  if (Empty(spec.ys)) return;
+  std::vector<TileBand> queued;
+  for (TileBand& row : bands) {
+    if (!Overlap(row.ys, spec.ys)) continue;
+    const Interval above{row.ys.begin, std::max(row.ys.begin, spec.ys.begin)};
+    const Interval below{std::min(row.ys.end, spec.ys.end), row.ys.end};
+    if (!Empty(above)) queued.push_back(TileBand{above, row.tiles});
+    if (!Empty(below)) queued.push_back(TileBand{below, row.tiles});
+    row.ys = Interval{std::max(row.ys.begin, spec.ys.begin), std::min(row.ys.end, spec.ys.end)};
+    row.CutColumns(spec);
+  }
+  std::erase_if(bands, [](const TileBand& r) { return Empty(r.ys) || r.tiles.empty(); });
+  bands.insert(bands.end(), std::make_move_iterator(queued.begin()), std::make_move_iterator(queued.end()));
+}
+
+void TileList::Append(const TileSpec& spec) {
+  TileBand row{spec.ys, {}};
+  if (!Empty(spec.xs)) row.tiles.push_back(Tile{spec.xs, spec.source, spec.origin});
+  bands.push_back(std::move(row));
+}
+
 TileList TileList::FromSpecs(const std::vector<TileSpec>& specs) {
   std::vector<int32_t> cuts;
   for (const TileSpec& s : specs)

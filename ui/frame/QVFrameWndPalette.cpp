@@ -41,6 +41,7 @@ void QVFrameWnd::ShowPaletteWindow() {
     palette_ = std::move(palette);
   }
   if (palette_) palette_->ShowPalette();
+  if (palette_ && env_.app) env_.app->DebugLog("PALETTE:", "Button Places:" + palette_->ButtonPlaces());
 }
 
 std::shared_ptr<LayoutPalette> QVFrameWnd::BuildPaletteCatalogue() {

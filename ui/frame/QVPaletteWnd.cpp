@@ -308,6 +308,18 @@ void QVPaletteWnd::ShowPalette() {
   SetFocus();
 }
 
+std::string QVPaletteWnd::ButtonPlaces() const {
+  std::string out;
+  for (const Button& b : buttons_) {
+    if (!b.layout) continue;
+    RECT r = b.rect;
+    if (GetSafeHwnd()) ClientToScreen(&r);
+    out += " " + b.layout->windowTypeName + "=" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+           std::to_string(r.right - r.left) + "," + std::to_string(r.bottom - r.top) + ";";
+  }
+  return out;
+}
+
 void QVPaletteWnd::HidePalette() {
   if (GetSafeHwnd()) ShowWindow(SW_HIDE);
 }

@@ -81,6 +81,8 @@ class QVPaletteWnd : public CWnd, public QVWnd, public nb_adt::algebra_case<QVWn
   // Rebuilds the buttons, then shows the palette topmost on a monitor without activating it.
   void ShowPalette();
   void HidePalette();
+  // " type=left,top,width,height;" per button, on the screen (the debug log's places).
+  std::string ButtonPlaces() const;
   // Brings the catalogue and the buttons up to date with the user's rights.
   void BuildButtons();
   bool AddButton(const std::shared_ptr<Layout>& layout);

@@ -31,6 +31,7 @@ SubscriptionSources SubscriptionSources::FromApplication(Application& app) {
       return Application::IsShuttingDown() ? attachment() : quote->InternalSubscription(o);
     };
   if (ServiceExecutor* executor = app.ExecutorService()) s.executors.push_back(executor);
+  s.observables.push_back(&app.DefaultAccount());
   for (const auto& [name, account] : app.Accounts())
     if (account) s.observables.push_back(account.get());
   // Held for this thread while the dialog reads them: the application keeps its services

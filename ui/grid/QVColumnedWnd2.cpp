@@ -475,7 +475,8 @@ void QVColumnedWnd2::RecalcLayout() {
   const int thickness = DpiPoints::ToPixels(15.0);
   const int gap = DpiPoints::ToPixels(3.0);
   g.headerShown = (g.style.HV.value || GridFrameState::Instance().ShowHiddenHeaders()) && HeaderAllowed();
-  const int L = g.leftMargin ? g.leftMargin->Width() : 0;
+  // A window may keep a band left of its content for drawing of its own.
+  const int L = static_cast<int>(client.left) + (g.leftMargin ? g.leftMargin->Width() : 0);
   const int R = g.rightMargin ? g.rightMargin->Width() : 0;
   RECT header{L, client.top, W, client.top + (g.headerShown ? g.headerHeight : 0)};
   RECT list{L, header.bottom + (g.headerShown ? gap : 0), W - R, H - (g.headerShown ? footer : 0)};

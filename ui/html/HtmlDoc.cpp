@@ -239,8 +239,8 @@ bool HtmlDoc::SetInnerHtml(std::string_view id, std::string_view markup) const {
   return true;
 }
 
-bool HtmlDoc::SetFontById(std::string_view id, std::string_view family, int pixels, std::string_view style,
-                          std::string_view weight) const {
+bool HtmlDoc::SetElementFont(std::string_view id, std::string_view family, int pixels, std::string_view style,
+                              std::string_view weight) const {
   auto e = GetElement(id);
   if (!e) return false;
   HTMLSetElementFont(e.get(), family, PixelsToPoints(pixels), style, weight);

@@ -110,8 +110,8 @@ class HtmlDoc : public ComPtr<HtmlElementCollection> {
   // Markup: data put into it must go through HtmlText::EscapeMarkup.
   bool SetInnerHtml(std::string_view id, std::string_view markup) const;
   // Font family, size in pixels (written in points), style and weight texts.
-  bool SetFontById(std::string_view id, std::string_view family, int pixels, std::string_view style,
-                   std::string_view weight) const;
+  bool SetElementFont(std::string_view id, std::string_view family, int pixels, std::string_view style,
+                      std::string_view weight) const;
 
   // One option per entry present in both lists.
   bool FillSelect(std::string_view id, const std::vector<std::string>& labels, const std::vector<std::string>& values) const;

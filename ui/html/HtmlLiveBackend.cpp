@@ -159,6 +159,7 @@ class LiveHtmlBackend final : public HtmlBackend {
 
   void OnWrite(HtmlElement& e, std::string_view property) {
     if (muted_ || (&e == announcing_ && property == "innerHTML")) return;
+    if (&e == applying_ && (property == "value" || property == "checked" || property == "selectedIndex")) return;
     const uint64_t k = e.Key();
     if (property.substr(0, 6) == "style.") {
       const std::string name(property.substr(6));
@@ -332,9 +333,13 @@ class LiveHtmlBackend final : public HtmlBackend {
       if (name == "disabled") target->SetDisabled(present);
       return;
     }
-    // Form state: the model takes the page's value; propertychange fires, nothing goes back.
-    Mute mute(*this);
+    // Form state: the model takes the page's value and propertychange fires. The element's
+    // own state does not go back; what its handlers write elsewhere (a button enabled, a list
+    // refilled) does.
+    HtmlElement* outer = applying_;
+    applying_ = target.get();
     ApplyFormState(*target, c);
+    applying_ = outer;
   }
 
   // Nodes a message took out of the page stay at hand for a later message that puts them
@@ -443,6 +448,7 @@ class LiveHtmlBackend final : public HtmlBackend {
     doc.Fire(target, std::string(e.at("t").as_string()), std::move(event));
   }
 
+  HtmlElement* applying_ = nullptr;  // the element whose page state is being taken
   struct Mute {
     explicit Mute(LiveHtmlBackend& b) : b(b), was(b.muted_) { b.muted_ = true; }
     ~Mute() { b.muted_ = was; }

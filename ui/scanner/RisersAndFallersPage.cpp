@@ -154,7 +154,7 @@ void QVFormRisersAndFallersHTML::UpdateHTMLFromConfig() {
   std::string style;
   if (font.italic) style = "italic";
   if (font.underline) style += style.empty() ? "underline" : "|underline";
-  doc.SetFontById(kSample, font.face, PointsToPixelsDirect(font.pointSize), style, font.bold ? "bold" : "");
+  doc.SetElementFont(kSample, font.face, PointsToPixelsDirect(font.pointSize), style, font.bold ? "bold" : "");
 }
 
 void QVFormRisersAndFallersHTML::UpdateConfigFromHTML() {

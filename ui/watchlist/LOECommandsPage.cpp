@@ -69,23 +69,6 @@ void SetIncrements(const HtmlDoc& doc, std::string_view id, const double (&steps
 
 }  // namespace
 
-void MoveSelectedItems(std::vector<std::string>& items, std::vector<bool>& selected, bool up) {
-  selected.resize(items.size(), false);
-  if (!up) {
-    std::reverse(items.begin(), items.end());
-    std::reverse(selected.begin(), selected.end());
-  }
-  for (size_t i = 1; i < items.size(); ++i)
-    if (selected[i] && !selected[i - 1]) {
-      std::swap(items[i], items[i - 1]);
-      std::vector<bool>::swap(selected[i], selected[i - 1]);
-    }
-  if (!up) {
-    std::reverse(items.begin(), items.end());
-    std::reverse(selected.begin(), selected.end());
-  }
-}
-
 QVFormWindowsLOECommands::QVFormWindowsLOECommands(NBListOrderEntryWnd& w, CWnd* parent)
     : QVFormWindowsHtml(&w, parent, GetResourceUrlPrefix() + kPage, {0, 2, 766, 254}), window(w) {
   savedCommands = SavedCommands();

@@ -15,15 +15,11 @@
 #include "runtime/Observer.h"
 #include "ui/frame/WindowSettingsPages.h"
 #include "ui/html/HtmlEvents.h"
+#include "ui/html/HtmlListMoves.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
 class HtmlDoc;
 class NBListOrderEntryWnd;
-
-// The new order of a list when its selected items move up one place: a selected item passes
-// only an unselected neighbour, so a selected block at the top stays. The flags move with
-// their items. Down is the same on the reversed list.
-void MoveSelectedItems(std::vector<std::string>& items, std::vector<bool>& selected, bool up);
 
 class QVFormWindowsLOECommands : public QVFormWindowsHtml {
  public:

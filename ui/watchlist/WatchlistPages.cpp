@@ -128,129 +128,23 @@ BOOL QVFormWindowsWatchlistOptions::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 // ---- "Watchlist" -------------------------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(QVFormWindowsWatchlist, QVWindowsTabForm)
-END_MESSAGE_MAP()
-
-const DialogTemplate& QVFormWindowsWatchlist::Template() {
-  static const DialogTemplate t = [] {
-    DialogTemplate d;
-    d.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-    d.cx = 360;
-    d.cy = 110;
-    d.fontFace = L"Microsoft Sans Serif";
-    d.pointSize = 10;
-    using F = QVFormWindowsWatchlist;
-    d.items = {
-        {"COMBOBOX", "", F::kListCombo, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_TABSTOP, 75, 6, 120,
-         80},
-        {"LISTBOX", "", F::kLines, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 6, 24, 120, 80},
-        {"EDIT", "", F::kSymbolEdit, ES_AUTOHSCROLL | ES_UPPERCASE | WS_BORDER | WS_TABSTOP, 132, 24, 60, 12},
-        {"BUTTON", "A", F::kAdd, BS_OWNERDRAW | WS_TABSTOP, 196, 24, 20, 12},
-        {"BUTTON", "D", F::kDelete, BS_OWNERDRAW | WS_TABSTOP, 196, 40, 20, 12},
-    };
-    for (DialogItemTemplate& item : d.items) item.style |= WS_VISIBLE;
-    return d;
-  }();
-  return t;
-}
-
 QVFormWindowsWatchlist::QVFormWindowsWatchlist(QVWatchlistWndCommon& w, CWnd* parent)
-    : QVWindowsTabForm(&w, kTemplate, QVResources::Get().GetFormLayout("QVFormWindowsWatchlist"), parent),
-      window(w),
-      listCombo(0, kText) {
-  static const bool registered = [] {
-    plat::RegisterDialogTemplate(kTemplate, Template());
-    return true;
-  }();
-  (void)registered;
-  SetControlObject(kListCombo, &listCombo);
-  SetControlObject(kSymbolEdit, &symbolEdit);
-  SetControlObject(kLines, &lineList);
-  SetControlObject(kAdd, &addButton);
-  SetControlObject(kDelete, &deleteButton);
-  chosen = w.impl->WL.value;
-}
-
-QVFormWindowsWatchlist::~QVFormWindowsWatchlist() {
-  if (GetSafeHwnd()) DestroyWindow();
-}
-
-BOOL QVFormWindowsWatchlist::OnInitDialog() {
-  QVWindowsTabForm::OnInitDialog();
-  for (CShadeButtonST* b : {&addButton, &deleteButton})
-    if (b->GetSafeHwnd()) b->SetShade(7, 4, 30, 28, 0x30A030);
-  return TRUE;
-}
+    : QVFormWatchlistBase(&w, QVResources::Get().GetFormLayout("QVFormWindowsWatchlist"), parent), window(w) {}
 
 void QVFormWindowsWatchlist::InitValues(QVConfig* c) {
-  QVWindowsTabForm::InitValues(c);
-  working = UIState::Watchlists();
-  Choose(window.impl->WL.value);
+  // The window's list is offered even before anything is stored under its name.
+  editor->selectedName.Set(window.impl->WL.value, false);
+  if (!window.impl->WL.value.empty()) {
+    editor->working = WatchlistWorkingCopy::Take();
+    editor->working->Get(window.impl->WL.value);
+  }
+  QVFormWatchlistBase::InitValues(c);
 }
 
 void QVFormWindowsWatchlist::PassValues(QVConfig* c) {
-  QVWindowsTabForm::PassValues(c);
-  UIState::SetWatchlists(working);
+  QVFormWatchlistBase::PassValues(c);
+  const std::string& chosen = editor->selectedName.value;
   if (!chosen.empty() && window.impl->WL.value != chosen) window.SetListName(chosen);
-}
-
-void QVFormWindowsWatchlist::Choose(const std::string& name) {
-  chosen = name;
-  if (!name.empty() && !working.count(name)) working.emplace(name, Watchlist(name));
-  ShowLists();
-  ShowLines();
-}
-
-bool QVFormWindowsWatchlist::AddLine(const std::string& text) {
-  const std::string symbol = watchlist::TrimSymbol(text);
-  if (symbol.empty() || symbol.size() > QVWatchlistWndCommon::kMaxSymbolLength || chosen.empty()) return false;
-  Watchlist& list = working[chosen];
-  list.name = chosen;
-  if (!InsertWatchlistItem(list.items, WatchlistItem(symbol, 1), -1)) return false;
-  ShowLines();
-  return true;
-}
-
-bool QVFormWindowsWatchlist::DeleteLine(int index) {
-  auto it = working.find(chosen);
-  if (it == working.end() || index < 0 || static_cast<size_t>(index) >= it->second.items.size()) return false;
-  it->second.items.erase(it->second.items.begin() + index);
-  ShowLines();
-  return true;
-}
-
-void QVFormWindowsWatchlist::ShowLists() {
-  if (!listCombo.GetSafeHwnd()) return;
-  listCombo.ResetContent();
-  for (const auto& [name, list] : working) listCombo.AddString(name);
-  listCombo.SetCurSel(listCombo.FindStringExact(-1, chosen.c_str()));
-}
-
-void QVFormWindowsWatchlist::ShowLines() {
-  if (!lineList.GetSafeHwnd()) return;
-  lineList.ResetContent();
-  auto it = working.find(chosen);
-  if (it == working.end()) return;
-  for (const WatchlistItem& item : it->second.items)
-    lineList.AddString((item.type == 0 ? "-- " + item.symbol : item.symbol).c_str());
-}
-
-BOOL QVFormWindowsWatchlist::OnCommand(WPARAM wParam, LPARAM lParam) {
-  const int id = LOWORD(wParam);
-  const int code = HIWORD(wParam);
-  if (id == kListCombo && code == CBN_SELCHANGE) {
-    Choose(listCombo.GetWindowTextString());
-    return TRUE;
-  }
-  if (id == kAdd && code == BN_CLICKED) {
-    if (AddLine(symbolEdit.GetWindowTextString())) symbolEdit.SetWindowText("");
-    return TRUE;
-  }
-  if (id == kDelete && code == BN_CLICKED) {
-    DeleteLine(lineList.GetCurSel());
-    return TRUE;
-  }
-  return QVWindowsTabForm::OnCommand(wParam, lParam);
 }
 
 WatchlistOptionsPage::WatchlistOptionsPage(QVWatchlistWndCommon& w)

@@ -7,14 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "config/Watchlist.h"
-#include "platform/gui/Edit.h"
-#include "platform/gui/ListBox.h"
 #include "ui/controls/ColoredComboBox.h"
 #include "ui/controls/QVCheckBox.h"
-#include "ui/controls/ShadeButton.h"
 #include "ui/frame/WindowSettingsPages.h"
 #include "ui/settings/QVWindowsTabForm.h"
+#include "ui/watchlist/QVFormWatchlistBase.h"
 
 class QVWatchlistWndCommon;
 struct DialogTemplate;
@@ -47,41 +44,16 @@ class QVFormWindowsWatchlistOptions : public QVWindowsTabForm {
   DECLARE_MESSAGE_MAP()
 };
 
-// The watchlists page (the least of the shared watchlists page that this window needs): the
-// list combo, the lines of the chosen list with a symbol field, "A" to add and "D" to
-// delete the selected line.
-class QVFormWindowsWatchlist : public QVWindowsTabForm {
+// The "Watchlist" page: the shared watchlists page opened on the window's list; saving
+// stores the lists, then shows the list chosen on the page in the window.
+class QVFormWindowsWatchlist : public QVFormWatchlistBase {
  public:
-  static constexpr UINT kTemplate = 1109;
-  static constexpr int kListCombo = 10760, kSymbolEdit = 10899, kLines = 10990, kAdd = 10572, kDelete = 10573;
-
   QVFormWindowsWatchlist(QVWatchlistWndCommon& window, CWnd* parent);
-  ~QVFormWindowsWatchlist() override;
-  static const DialogTemplate& Template();
 
-  BOOL OnInitDialog() override;
-  // The working copy of the stored map, the window's list chosen.
   void InitValues(QVConfig* config) override;
-  // The working copy stored, then "WL" set to the chosen list.
   void PassValues(QVConfig* config) override;
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-
-  // The page's state without its controls.
-  void Choose(const std::string& name);
-  bool AddLine(const std::string& symbol);
-  bool DeleteLine(int index);
-  void ShowLists();
-  void ShowLines();
 
   QVWatchlistWndCommon& window;
-  std::map<std::string, Watchlist> working;
-  std::string chosen;
-  ColoredComboBox listCombo;
-  CEdit symbolEdit;
-  CListBox lineList;
-  CShadeButtonST addButton, deleteButton;
-
-  DECLARE_MESSAGE_MAP()
 };
 
 class WatchlistOptionsPage : public FormHostPage<QVFormWindowsWatchlistOptions> {

@@ -2,6 +2,8 @@
 // messages' paths in a program logged in to the simulated servers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,7 +25,11 @@
 #include "net/InternalMessages.h"
 #include "sim/ConfigServer.h"
 #include "sim/ExecutorServer.h"
+#include "sim/LiveMarket.h"
+#include "sim/OptionSeries.h"
 #include "sim/QuoteServer.h"
+#include "sim/ScenarioBook.h"
+#include "ui/frame/Group.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace {
@@ -93,6 +99,16 @@ class DeveloperCommandsSim : public AppFixture {
     AppFixture::SetUp();
     const uint16_t qport = quote_.Start(0), xport = executor_.Start(0);
     ASSERT_TRUE(qport && xport);
+    // One optionable stock, still, its options listed; another without options.
+    nbsim::Universe universe;
+    universe.stocks = {{"AAA", "NSDQ", 12.50, 1'000'000}, {"BBB", "NSDQ", 20.0, 1'000'000}};
+    const int64_t today =
+        std::chrono::duration_cast<std::chrono::hours>(std::chrono::system_clock::now().time_since_epoch()).count() / 24;
+    series_ = std::make_shared<nbsim::OptionSeries>(7, std::vector<std::pair<std::string, double>>{{"AAA", 12.50}}, today);
+    market_ = std::make_shared<nbsim::LiveMarket>(7, universe, std::make_shared<nbsim::ScenarioBook>());
+    quote_.AnswerSubscriptionsWithSnapshots(true);
+    quote_.Stream(market_, 0);
+    quote_.ListOptions(series_);
     store_->SetDword(StartupSettings::kKey, "Executor Port", xport);
     server_.AddUser("trader7", "pw");
     server_.AddRows("trader7", {{"SRV_Ip_Quote", "127.0.0.1"}, {"SRV_Port_Quote", std::to_string(qport)}, {"SRV_SSL_Quote", "0"}});
@@ -128,6 +144,8 @@ class DeveloperCommandsSim : public AppFixture {
   static void Run(const std::string& name) { CatalogueHooks::Instance().developer.at(name)(); }
 
   nbsim::QuoteServer quote_;
+  std::shared_ptr<nbsim::OptionSeries> series_;
+  std::shared_ptr<nbsim::LiveMarket> market_;
   nbsim::ExecutorServer executor_;
   nbsim::ConfigServer server_;
   std::unique_ptr<Application> app_;
@@ -204,6 +222,35 @@ TEST_F(DeveloperCommandsSim, PeriodicCheckTogglesAndTheSelfTestsReportSuccess) {
   from = lines().size();
   Run("UnitTests");
   EXPECT_TRUE(PumpUntil([&] { return seen("Command: success"); })) << ::testing::PrintToString(lines());
+}
+
+TEST_F(DeveloperCommandsSim, ChainTestCountsTheChainsOptionsDownToZero) {
+  ASSERT_TRUE(PumpUntil([&] { return app_->QuoteService()->IsLoginAccepted(); }));
+  std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+  auto lines = [&] {
+    std::vector<std::string> out;
+    if (msgrows::FIFORowCache* rows = cache->Category(0))
+      for (const auto& row : rows->Rows()) out.push_back(row->Cell(messagecols::kMessage));
+    return out;
+  };
+  auto count = [&](const std::string& line) {
+    const std::vector<std::string> all = lines();
+    return std::count(all.begin(), all.end(), line);
+  };
+  std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(1);
+  ASSERT_TRUE(group);
+  GroupManager::Instance().SetFocusGroup(group);
+  const size_t options = series_->Chain("AAA").size();
+  ASSERT_GT(options, 0u);
+  group->SetSymbol("AAA", 0, "", nullptr);
+  Run("ChainTest");
+  ASSERT_TRUE(PumpUntil([&] { return count("Chain Test: AAA " + std::to_string(options)) == 1; })) << ::testing::PrintToString(lines());
+  ASSERT_TRUE(PumpUntil([&] { return count("Chain Test: AAA 0") == 1; })) << "every option's information came";
+  // A chain without options: its line with 0, once.
+  group->SetSymbol("BBB", 0, "", nullptr);
+  Run("ChainTest");
+  ASSERT_TRUE(PumpUntil([&] { return count("Chain Test: BBB 0") == 1; })) << ::testing::PrintToString(lines());
+  GroupManager::Instance().SetFocusGroup(nullptr);
 }
 
 }  // namespace

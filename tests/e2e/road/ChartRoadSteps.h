@@ -28,7 +28,7 @@ constexpr uint32_t Painted(uint32_t rgb) {
 }
 
 TEST_F(RoadTest, AChartDrawsTheSimulatorsBarsAndFollowsItsTrades) {
-  StartSim(false, {"--config-data", ConfigWithChart(root_).string()});
+  StartSim(false, {"--config-data", ConfigWithChart(root_).string(), "--config-row-log"});
   if (HasFatalFailure()) return;
   SetInts();
   if (HasFatalFailure()) return;
@@ -63,6 +63,48 @@ TEST_F(RoadTest, AChartDrawsTheSimulatorsBarsAndFollowsItsTrades) {
   const Shot before = x_.Grab(x, y, w, h);
   EXPECT_TRUE(WaitForChange(x, y, w, h, before)) << "the newest bar stood still";
   Snap("chart-following", &chart);
+  // "Chart Parameters" on the chart's menu opens its settings on that page.
+  {
+    XWin dialog;
+    bool shown = false;
+    for (auto until = road::Clock::now() + kDeadline; !shown && road::Clock::now() < until;) {
+      const std::vector<Window> known = KnownWindows();
+      x_.Click(chart.x + chart.width / 2, chart.y + chart.height / 2, 3);
+      XWin menu;
+      if (!WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.height > 400; }, menu, 10s)) continue;
+      if (!WaitUntilStill(menu)) break;
+      Snap("chart-menu", &menu);
+      x_.Click(menu.x + menu.width / 2, menu.y + 233);
+      shown = XDriver::PollUntil([&] { return Count(Logs(), kPagePlaces) > 0; }, 15s);
+      if (!shown) x_.Key("Escape");
+    }
+    ASSERT_TRUE(shown && WaitForWindow([](const XWin& w) { return w.name == "Settings"; }, dialog) &&
+                WaitUntilStill(dialog))
+        << x_.Describe() << Logs();
+    // The page shows once its document has painted over the white of the empty control.
+    const double unit = dialog.width / 780.0;
+    const auto px = [&](double units) { return static_cast<int>(std::lround(units * unit)); };
+    const double down = PageDown(dialog) - 20;  // the page sits lower with a third row of tabs
+    const int pageX = dialog.x + px(60), pageY = dialog.y + px(200 + down), pageW = px(200), pageH = px(40);
+    EXPECT_TRUE(XDriver::PollUntil([&] { return ColourCount(x_.Grab(pageX, pageY, pageW, pageH), 0xFFFFFF) < 100; },
+                                   kDeadline));
+    Snap("chart-settings", &dialog);
+    // A name typed over the buttons' list (Tab hands it to the page, which enables "Add") and
+    // "Add": a parameter button that reaches the simulator at once.
+    const std::regex stored("config-row demo\\|AChartParams\\|Weekly\\|");
+    x_.Click(dialog.x + px(480), dialog.y + px(124 + down));
+    x_.Key("a", {"Control_L"});
+    x_.Type("Weekly");
+    x_.Key("Tab");
+    bool added = false;
+    for (auto until = road::Clock::now() + kDeadline; !added && road::Clock::now() < until;) {
+      x_.Click(dialog.x + px(386), dialog.y + px(142 + down));
+      added = XDriver::PollUntil([&] { return std::regex_search(SimOut(), stored); }, 5s);
+    }
+    EXPECT_TRUE(added) << SimOut();
+    Snap("chart-settings-added", &dialog);
+    CancelDialog(dialog);
+  }
 
   // "New" on the menu bar offers the chart (its fifth item); it opens empty and draws once a
   // symbol is typed over it.

@@ -694,7 +694,13 @@ class RoadTest : public ::testing::Test {
     // Every tab offered was opened.
     EXPECT_EQ(seen.size(), tabPlaces().size()) << Logs();
     EXPECT_GE(seen.size(), 2u) << Logs();
-    // Cancel, 5 units in from the bottom right corner.
+    CancelDialog(dialog);
+  }
+
+  // Cancel, 5 units in from the settings dialog's bottom right corner, and the dialog gone.
+  void CancelDialog(const XWin& dialog) {
+    const double unit = dialog.width / 780.0;
+    const auto px = [&](double units) { return static_cast<int>(std::lround(units * unit)); };
     x_.Click(dialog.x + dialog.width - px(5) - px(20), dialog.y + dialog.height - px(5) - px(8));
     EXPECT_TRUE(XDriver::PollUntil(
         [&] {
@@ -859,5 +865,6 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/MessagesRoadSteps.h"
 #include "tests/e2e/road/ScannerRoadSteps.h"
 #include "tests/e2e/road/OrderEntryRoadSteps.h"
+#include "tests/e2e/road/DevToolsRoadSteps.h"
 
 }  // namespace

@@ -137,3 +137,43 @@ TEST_F(RoadTest, AWatchlistsFocusKeySetOnItsPageFocusesIt) {
   Snap("watchlist-focused");
   EXPECT_TRUE(focused) << Logs();
 }
+
+// The window's "Watchlist" settings page: "New" beside the name the page shows makes the
+// next free list name, and OK stores the new list at the configuration server and puts the
+// window on it.
+TEST_F(RoadTest, TheWatchlistPagesNewListIsStoredAndShownByTheWindow) {
+  StartSim(true, {"--config-data", ConfigWithWatchlists(root_).string(), "--config-row-log"});
+  if (HasFatalFailure()) return;
+  SetInts();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  XWin demo;
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 540 && w.height == 280; }, demo))
+      << x_.Describe() << AppErr();
+  ASSERT_TRUE(WaitUntilStill(demo));
+  XWin dialog;
+  ASSERT_TRUE(OpenWindowSettings(demo, dialog)) << x_.Describe() << Logs();
+  const double unit = dialog.width / 780.0;
+  const auto px = [&](double units) { return static_cast<int>(std::lround(units * unit)); };
+  const double down = PageDown(dialog);
+  // The settings of one watchlist window open on its "Watchlist" page; the list chooser
+  // changes from "Demo" to "Demo 1" once "New" took the click.
+  const auto chooser = [&] { return x_.Grab(dialog.x + px(40), dialog.y + px(88 + down), px(180), px(18)).rgb; };
+  const auto before = chooser();
+  bool made = false;
+  for (auto until = road::Clock::now() + kDeadline; !made && road::Clock::now() < until;) {
+    x_.Click(dialog.x + px(247), dialog.y + px(125 + down));
+    made = XDriver::PollUntil([&] { return chooser() != before; }, 5s);
+  }
+  Snap("watchlist-page-new", &dialog);
+  ASSERT_TRUE(made) << "the chooser stayed as it was";
+  x_.Click(dialog.x + dialog.width - px(5) - px(95), dialog.y + dialog.height - px(5) - px(8));
+  EXPECT_TRUE(XDriver::PollUntil(
+      [&] { return std::regex_search(SimOut(), std::regex("config-row demo\\|Watchlists\\|Demo 1\\|Demo 1,")); },
+      kDeadline))
+      << SimOut();
+  EXPECT_TRUE(XDriver::PollUntil([&] { return std::regex_search(SimOut(), std::regex("WL:Demo 1")); }, kDeadline))
+      << "the window's record names the new list\n"
+      << SimOut();
+  EXPECT_TRUE(app_.Running()) << AppErr();
+}

@@ -65,6 +65,18 @@ TEST(ButtonTest, OwnerDrawStatesReflectionAndClicks) {
   swatch.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
   swatch.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
   EXPECT_EQ(host.commands, (std::vector<std::pair<UINT, UINT>>{{31, BN_CLICKED}}));
+  // Enabling or disabling draws it again; the same state asks for nothing.
+  auto* peer = plat::WindowLayerFakeBackend::PeerOf(swatch);
+  ASSERT_NE(peer, nullptr);
+  const int invalidations = peer->invalidations;
+  swatch.EnableWindow(FALSE);
+  EXPECT_EQ(peer->invalidations, invalidations + 1);
+  swatch.EnableWindow(FALSE);
+  EXPECT_EQ(peer->invalidations, invalidations + 1);
+  fake.Paint(swatch);
+  EXPECT_EQ(swatch.states.back() & ODS_DISABLED, static_cast<UINT>(ODS_DISABLED));
+  swatch.EnableWindow(TRUE);
+  EXPECT_EQ(peer->invalidations, invalidations + 2);
 
   // A plain CButton with BS_OWNERDRAW leaves the drawing to its parent.
   CButton plain;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/ConfigRecords.h"
+#include "config/DelimitedWriter.h"
 
 namespace plotparamtest {
 
@@ -27,6 +28,48 @@ TEST(PlotParamKinds, KeysIndexesAndStudyIndexes) {
   }
   EXPECT_EQ(PlotParam::KindFromKey("SMA"), &NullPlotParam::kTag);
   EXPECT_EQ(PlotParam::KindFromKey("sm"), &NullPlotParam::kTag);
+}
+
+// No kind: index 25 and study index 20; the arms for it make nothing. Unknown keys and "none"
+// keep the text; "ex" reads nothing after its key; every kind's text made and cloned by its arm.
+TEST(PlotParamKinds, DispatchByKindIndex) {
+  EXPECT_EQ(PlotParam::KindIndex(nullptr), 25);
+  EXPECT_EQ(PlotParam::StudyIndex(nullptr), 20);
+  EXPECT_EQ(PlotParam::KindIndex(&NullPlotParam::kTag), 24);
+  EXPECT_EQ(MakeByKind()[25]("sma_20"), nullptr);
+  EXPECT_EQ(CloneByKind()[25](SMAPlotParam("sma_20")), nullptr);
+
+  PlotParam::Ptr unknown = PlotParam::FromString("xyz_1_2");
+  ASSERT_EQ(unknown->GetKind(), &NullPlotParam::kTag);
+  EXPECT_EQ(unknown->Text(), "xyz_1_2");
+  auto* ex = dynamic_cast<ExecutionsPlotParam*>(PlotParam::FromString("ex_123").get());
+  ASSERT_NE(ex, nullptr);
+  EXPECT_EQ(ex->buyColour, 0x00FF00u);
+  EXPECT_EQ(ex->sellColour, 0x0000FFu);
+
+  const char* texts[] = {"pr", "vl", "sma_20", "ema_9", "tsma_14", "tma_10", "vwma_20", "vma_20", "bb_20_2", "cc_SPY",
+                         "macd_12_26_9", "rsi_14", "sto_14_3_3", "lr_20", "lrs_20", "pc", "tl", "fl", "pl", "cpp",
+                         "lrc", "vwap", "or", "none_kept"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    const PlotParam::Ptr made = PlotParam::FromString(text);
+    const int32_t kind = PlotParam::KindIndex(made->GetKind());
+    ASSERT_LT(kind, 25);
+    const PlotParam::Ptr byArm = MakeByKind()[static_cast<size_t>(kind)](text);
+    const PlotParam::Ptr copy = CloneByKind()[static_cast<size_t>(kind)](*made);
+    ASSERT_TRUE(byArm && copy);
+    EXPECT_EQ(byArm->Text(), made->Text());
+    EXPECT_EQ(copy->Text(), made->Text());
+    EXPECT_NE(copy.get(), made.get());
+    EXPECT_EQ(copy->GetKind(), made->GetKind());
+  }
+
+  // Time fields: seconds with up to six decimals.
+  struct Case {
+    const char* field;
+    int64_t ticks;
+  } times[] = {{"12.5", 125000000}, {"12", 120000000}, {"1.1234567", 11234560}, {"-3.5", -35000000}};
+  for (const Case& c : times) EXPECT_EQ(ReadTimePointText(c.field), c.ticks) << c.field;
 }
 
 TEST(PlotParamKinds, StudyTextsTakeTheirDefaultsAndWriteEveryField) {

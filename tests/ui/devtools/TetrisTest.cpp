@@ -195,10 +195,10 @@ TEST_F(TetrisWindow, OpensWithItsRowsAndKeepsTheBestScores) {
   layout->rect = RECT{0, 0, 400, 410};
   auto* wnd = dynamic_cast<QVTetrisWnd*>(layout->creator());
   ASSERT_NE(wnd, nullptr);
-  ASSERT_TRUE(wnd->Create(layout));
-  wnd->LoadColumns();
+  ASSERT_TRUE(wnd->Create(layout));  // as the frame opens it: no saved settings, no column load
   nbtest::PumpPending();
   QVTetrisWndImpl& d = wnd->Impl();
+  EXPECT_EQ(wnd->GetShownRows().size(), 3u) << "the score and both best scores";
   EXPECT_EQ(d.game.Width(), 10);
   EXPECT_EQ(d.engine->width, 210);
   EXPECT_EQ(d.engine->height, 410);

@@ -65,3 +65,94 @@ TEST(NineGrid, TargetSmallerThanTwoCornersDrawsOnlyCorners) {
   EXPECT_EQ(v.At(2, 2), Src(10, 10));
   EXPECT_EQ(v.At(12, 5), 0u);
 }
+
+namespace tilerowstest {
+
+using OffDrawGraphics::TileRows;
+using OffDrawGraphics::TileSpec;
+
+// A spec whose source is told apart by its pixel pointer.
+TileSpec Spec(int32_t l, int32_t t, int32_t r, int32_t b, uint32_t* source) {
+  return TileSpec(RECT{l, t, r, b}, BitsView(source, 1, 1, RECT{0, 0, 1, 1}), POINT{0, 0});
+}
+
+struct RowShape {
+  int32_t lo, hi;
+  std::vector<std::pair<int32_t, int32_t>> tiles;
+  bool operator==(const RowShape&) const = default;
+};
+std::vector<RowShape> Shape(const TileRows& rows) {
+  std::vector<RowShape> out;
+  for (const auto& r : rows.bands) {
+    RowShape s{r.ys.begin, r.ys.end, {}};
+    for (const auto& t : r.tiles) s.tiles.emplace_back(t.xs.begin, t.xs.end);
+    out.push_back(s);
+  }
+  return out;
+}
+
+TEST(TileRows, CutsKeepRowAndTileOrder) {
+  uint32_t a = 0, b = 0;
+  struct Case {
+    const char* what;
+    TileSpec cut;
+    std::vector<RowShape> after;
+  } cases[] = {
+      {"the whole tile: the row goes", Spec(0, 0, 10, 10, &b), {}},
+      {"the middle: above, below, left and right",
+       Spec(3, 3, 6, 6, &b),
+       {{3, 6, {{0, 3}, {6, 10}}}, {0, 3, {{0, 10}}}, {6, 10, {{0, 10}}}}},
+      {"touching the edge: nothing", Spec(0, 10, 10, 20, &b), {{0, 10, {{0, 10}}}}},
+      {"no width: rows split, no tile cut", Spec(5, 4, 5, 6, &b), {{4, 6, {{0, 10}}}, {0, 4, {{0, 10}}}, {6, 10, {{0, 10}}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TileRows rows;
+    rows.Append(Spec(0, 0, 10, 10, &a));
+    rows.Cut(c.cut);
+    EXPECT_EQ(Shape(rows), c.after);
+  }
+  // A row without tiles goes at the next cut, even one that misses it.
+  TileRows rows;
+  rows.Append(Spec(4, 0, 4, 10, &a));
+  ASSERT_EQ(rows.bands.size(), 1u);
+  rows.Cut(Spec(50, 50, 60, 60, &b));
+  EXPECT_TRUE(rows.bands.empty());
+}
+
+// Painting random rectangles by Cut then Append covers every cell with the last one painted
+// over it, as a plain grid of cells does.
+TEST(TileRows, PaintingMatchesACellGrid) {
+  constexpr int32_t kSize = 24;
+  std::vector<uint32_t> sources(64);
+  uint32_t seed = 12345;
+  auto next = [&](int32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int32_t>((seed >> 16) % static_cast<uint32_t>(n));
+  };
+  for (int round = 0; round < 20; ++round) {
+    TileRows rows;
+    std::vector<int32_t> grid(kSize * kSize, -1);
+    for (int k = 0; k < 30; ++k) {
+      const int32_t x0 = next(kSize + 1), x1 = next(kSize + 1), y0 = next(kSize + 1), y1 = next(kSize + 1);
+      const int32_t s = next(static_cast<int32_t>(sources.size()));
+      const TileSpec spec = Spec(x0, y0, x1, y1, &sources[static_cast<size_t>(s)]);
+      rows.Cut(spec);
+      rows.Append(spec);
+      for (int32_t y = std::min(y0, y1); y < std::max(y0, y1); ++y)
+        for (int32_t x = std::min(x0, x1); x < std::max(x0, x1); ++x) grid[static_cast<size_t>(y * kSize + x)] = s;
+    }
+    std::vector<int32_t> painted(kSize * kSize, -1);
+    for (const auto& r : rows.bands)
+      for (const auto& t : r.tiles)
+        for (int32_t y = r.ys.begin; y < r.ys.end; ++y)
+          for (int32_t x = t.xs.begin; x < t.xs.end; ++x) {
+            int32_t& cell = painted[static_cast<size_t>(y * kSize + x)];
+            ASSERT_EQ(cell, -1) << "a cell covered twice at " << x << "," << y;
+            cell = static_cast<int32_t>(t.source.pixels - sources.data());
+          }
+    ASSERT_EQ(painted, grid) << "round " << round;
+  }
+}
+
+}  // namespace tilerowstest

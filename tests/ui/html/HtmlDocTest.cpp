@@ -307,7 +307,7 @@ TEST(HtmlDoc, MissingOrWrongKindElementsChangeNothing) {
       {"SetVisibility", [](auto& d, auto id) { return d.SetVisibility(id, "hidden"); }, nullptr},
       {"SetDisplay", [](auto& d, auto id) { return d.SetDisplay(id, "none"); }, nullptr},
       {"SetInnerHtml", [](auto& d, auto id) { return d.SetInnerHtml(id, "<b>x</b>"); }, nullptr},
-      {"SetFontById", [](auto& d, auto id) { return d.SetFontById(id, "Arial", 12, "", ""); }, nullptr},
+      {"SetElementFont", [](auto& d, auto id) { return d.SetElementFont(id, "Arial", 12, "", ""); }, nullptr},
       {"FillTextList", [&](auto& d, auto id) { return d.FillTextList(id, strings, "c", "li"); }, nullptr},
       {"FillTextListWithAttribute", [&](auto& d, auto id) { return d.FillTextListWithAttribute(id, strings, "a", strings, "c", "li"); }, nullptr},
       {"FillHtmlList", [&](auto& d, auto id) { return d.FillHtmlList(id, strings, "c", "li"); }, nullptr},

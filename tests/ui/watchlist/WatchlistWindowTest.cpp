@@ -27,6 +27,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/MessagePump.h"
+#include "platform/gui/Win32UI.h"
 #include "ui/html/HtmlDoc.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/ObserverScheduler.h"
@@ -600,22 +601,35 @@ TEST_F(WatchlistWindowTest, TheOptionsPageShowsAndStoresTheSettings) {
   page.DestroyWindow();
 }
 
-TEST_F(WatchlistWindowTest, TheWatchlistPageStoresItsCopyAndSwitchesTheWindowsList) {
+TEST_F(WatchlistWindowTest, TheWatchlistPageOpensOnTheWindowsListAndSwitchesItOnSave) {
   Store({List("A", {"IBM"}), List("B", {"MSFT"})});
   QVWatchlistWndCommon& w = Open("V1:WL:A");
-  QVFormWindowsWatchlist page(w, &host);
-  ASSERT_TRUE(page.Create(QVFormWindowsWatchlist::kTemplate, &host));
+  {
+    QVFormWindowsWatchlist page(w, &host);
+    ASSERT_TRUE(page.Create(QVFormWatchlistBase::kTemplate, &host));
+    page.InitValues(&config);
+    WatchlistEditor& e = *page.editor;
+    EXPECT_EQ(e.selectedName.value, "A");
+    e.chooser.SetCurSel(Win32UI::ComboFindStringExact(&e.chooser, "B"));
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(QVFormWatchlistBase::kChooser, CBN_SELCHANGE), 0);
+    e.symbolEdit.SetWindowText("GE");
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(QVFormWatchlistBase::kAdd, BN_CLICKED), 0);
+    EXPECT_EQ(StoredSymbols("B"), std::vector<std::string>{"MSFT"}) << "a working copy until saved";
+    page.PassValues(&config);
+    Advance(60);
+    EXPECT_EQ(StoredSymbols("B"), (std::vector<std::string>{"GE", "MSFT"})) << "a sorted list stays sorted";
+    EXPECT_EQ(w.impl->WL.value, "B");
+    EXPECT_EQ(Lines(w), (std::vector<std::string>{"GE", "MSFT"}));
+    page.DestroyWindow();
+  }
+  // An untouched save keeps the window on its list.
+  QVWatchlistWndCommon& fresh = Open("V1:WL:Later");
+  QVFormWindowsWatchlist page(fresh, &host);
+  ASSERT_TRUE(page.Create(QVFormWatchlistBase::kTemplate, &host));
   page.InitValues(&config);
-  EXPECT_EQ(page.chosen, "A");
-  page.Choose("B");
-  EXPECT_TRUE(page.AddLine("GE"));
-  EXPECT_FALSE(page.AddLine("GE")) << "already there";
-  EXPECT_EQ(StoredSymbols("B"), std::vector<std::string>{"MSFT"}) << "a working copy until saved";
+  EXPECT_EQ(Win32UI::ComboGetLBText(&page.editor->chooser, page.editor->chooser.GetCurSel()), "Later");
   page.PassValues(&config);
-  Advance(60);
-  EXPECT_EQ(StoredSymbols("B"), (std::vector<std::string>{"GE", "MSFT"})) << "a sorted list stays sorted";
-  EXPECT_EQ(w.impl->WL.value, "B");
-  EXPECT_EQ(Lines(w), (std::vector<std::string>{"GE", "MSFT"}));
+  EXPECT_EQ(fresh.impl->WL.value, "Later");
   page.DestroyWindow();
 }
 

@@ -355,6 +355,16 @@ function liclick(item, e) {
   if (wasSelected && e && e.ctrlKey && !list.hasAttribute("singleselect")) lideselect(item);
   else liselect(item);
 }
+// Items a program fills into the list have no handlers of their own: a click on one selects
+// it (Ctrl adds) before the list hears of the click.
+function SelectFilledItemsOnClick(listId) {
+  if (document.addEventListener)
+    document.addEventListener("click", function (e) {
+      var t = e.target;
+      if (t && t.parentNode && t.parentNode.id == listId && (" " + t.className + " ").indexOf(" sellistitem ") >= 0)
+        liclick(t, e);
+    }, true);
+}
 function LiMouseover(e) {
   e = evOf(e);
   var item = this.nodeType ? this : srcOf(e);

@@ -1,0 +1,82 @@
+#pragma once
+// The chart window's "Chart Parameters" page ("/AChartParams.htm"): the chart's own period and
+// range ("CP"), stored with every change on the page, and the parameter buttons that every
+// chart shares: the named sets in "AChartParams" and their order in "AChartShared", kept with
+// Add or Update, Remove, the moves and "Readd default buttons". The selected button follows
+// the page's edits. Cancel puts the three values back as they were when the settings opened.
+// User-interface thread only.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "config/ConfigRecords.h"
+#include "runtime/Observer.h"
+#include "ui/frame/WindowSettingsPages.h"
+#include "ui/html/HtmlEvents.h"
+#include "ui/html/QVFormWindowsHtml.h"
+
+class HtmlDoc;
+class NBAChartWnd;
+class QVConfigSettings;
+
+class QVFormWindowsAChartParams : public QVFormWindowsHtml {
+ public:
+  static constexpr const char* kPage = "/AChartParams.htm";
+
+  // What Cancel puts back, and the button the page opens on, taken when the settings open.
+  struct AtOpen {
+    std::map<std::string, AChartParam> params;
+    AChartShared shared;
+    std::string chartParamText;
+    std::string editedName;
+  };
+  static AtOpen TakeAtOpen(NBAChartWnd& window);
+
+  QVFormWindowsAChartParams(NBAChartWnd& window, CWnd* parent, AtOpen atOpen);
+  ~QVFormWindowsAChartParams() override;
+
+  void InitValues(QVConfig* config) override;
+  void PassValues(QVConfig* config) override;
+  bool OKToCancel() override;
+  void OnReady() override;
+  void UpdateHTMLFromConfig() override { LoadHtml(); }
+  void UpdateConfigFromHTML() override { SaveHtml(); }
+  void LoadHtml();
+  void SaveHtml();
+
+  // The click handlers.
+  void AddParamSet(HtmlElement* = nullptr, HtmlEvent* = nullptr);
+  void RemoveParamSets(HtmlElement* = nullptr, HtmlEvent* = nullptr);
+  void SelectParamSet(HtmlElement* = nullptr, HtmlEvent* = nullptr);
+  void MoveParamSetsUp(HtmlElement* = nullptr, HtmlEvent* = nullptr) { MoveParamSets(true); }
+  void MoveParamSetsDown(HtmlElement* = nullptr, HtmlEvent* = nullptr) { MoveParamSets(false); }
+  void ReaddDefaultParamSets(HtmlElement* = nullptr, HtmlEvent* = nullptr);
+
+  // The unit of the count for a period and the days flag: "Bars", "Days", "Weeks", "Months".
+  static std::string PointsLabel(int32_t period, bool days);
+  static void ShowRecord(const HtmlDoc& doc, const AChartParam& r);
+  static void ReadRecord(const HtmlDoc& doc, AChartParam& r);
+
+  NBAChartWnd& window;
+  AChartParam paramRecord;
+  std::vector<std::string> buttonNames;
+  AtOpen atOpen;
+  HTMLEventSinkMap<QVFormWindowsAChartParams> sinks;
+
+ private:
+  QVConfigSettings* Settings() const;
+  // The list's names in page order without those that have no set; sets not among them go.
+  std::vector<std::string> SyncParamNames(const HtmlDoc& doc);
+  void UpdateParamButtons(const HtmlDoc& doc);
+  void MoveParamSets(bool up);
+  void StoreButtonOrder(const std::vector<std::string>& names);
+  struct FocusObserver : Observer {};
+  FocusObserver focus;
+};
+
+// The page in the chart's settings book.
+class AChartParamsSettingsPage : public FormHostPage<QVFormWindowsAChartParams> {
+ public:
+  static constexpr UINT kTemplate = 11440;
+  explicit AChartParamsSettingsPage(NBAChartWnd& window);
+};

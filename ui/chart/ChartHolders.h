@@ -1,0 +1,75 @@
+#pragma once
+// The chart's counted holders. Layers are made with their owner strand's waitless queue: when
+// the last reference goes, on whatever thread, the layer's destructor runs later on that
+// strand (at once when no queue was given). Drawing parameters and mouse locations are plain
+// counted objects. Replacing makers exchange the holder's object under the holder's exclusive
+// lock, so a thread copying the holder sees the old object or the new one, never a mix.
+#include <memory>
+#include <utility>
+
+#include "runtime/NBPtr.h"
+#include "runtime/WaitlessQueue.h"
+
+class FillLayer;
+class Gridlines;
+class LegendLayer;
+class XLabelLayer;
+class YLabelLayer;
+class MouseInputLayer;
+struct MouseLoc;
+struct AChartODParam;
+struct OffDrawParamPaneRange;
+class TrendlinePlotParam;
+
+namespace chartholders {
+
+using QueuePtr = NBPtr::local_ptr<WaitlessQueue>;
+
+// The object's (virtual) deleting destructor; nothing for none.
+template <class T>
+void DeleteObject(T* object) {
+  delete object;
+}
+
+// A counted pointer whose object dies on the queue's strand; empty (no block) for no object.
+template <class T>
+NBPtr::local_ptr<T> MakeQueued(T* object, QueuePtr queue) {
+  if (!object) return {};
+  return NBPtr::make_local_dq(object, &DeleteObject<T>, std::move(queue));
+}
+
+// A plain counted pointer; empty for no object.
+template <class T>
+NBPtr::local_ptr<T> MakePlain(T* object) {
+  return NBPtr::local_ptr<T>(object);
+}
+
+// The holder takes the new pointer under its exclusive lock; the old object is released after.
+template <class T>
+void Replace(NBPtr::local_ptr<T>& holder, const NBPtr::local_ptr<T>& fresh) {
+  holder = fresh;
+}
+
+// A holder's object as the drawing engine keeps its layers: the engine's last reference lets
+// go of the holder's one, so the object still dies where its holder says.
+template <class T>
+std::shared_ptr<T> Share(NBPtr::local_ptr<T> held) {
+  T* object = held.get();
+  if (!object) return nullptr;
+  return std::shared_ptr<T>(object, [keep = std::move(held)](T*) mutable { keep.reset(); });
+}
+
+}  // namespace chartholders
+
+// Replacing makers.
+void MakeFillLayer(NBPtr::local_ptr<FillLayer>& holder, FillLayer* layer, chartholders::QueuePtr queue);
+void MakeGridlines(NBPtr::local_ptr<Gridlines>& holder, Gridlines* layer, chartholders::QueuePtr queue);
+void MakeTrendlinePlotParam(NBPtr::local_ptr<TrendlinePlotParam>& holder, TrendlinePlotParam* param);
+void MakeAChartODParam(NBPtr::local_ptr<AChartODParam>& holder, AChartODParam* param);
+void MakeOffDrawParamPaneRange(NBPtr::local_ptr<OffDrawParamPaneRange>& holder, OffDrawParamPaneRange* range);
+// Returning makers.
+NBPtr::local_ptr<MouseInputLayer> MakeMouseInputLayer(MouseInputLayer* layer, chartholders::QueuePtr queue);
+NBPtr::local_ptr<LegendLayer> MakeLegendLayer(LegendLayer* layer, chartholders::QueuePtr queue);
+NBPtr::local_ptr<XLabelLayer> MakeXLabelLayer(XLabelLayer* layer, chartholders::QueuePtr queue);
+NBPtr::local_ptr<YLabelLayer> MakeYLabelLayer(YLabelLayer* layer, chartholders::QueuePtr queue);
+NBPtr::local_ptr<MouseLoc> MakeMouseLoc(MouseLoc* location);

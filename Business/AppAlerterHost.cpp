@@ -36,7 +36,11 @@ bool AppAlerterHost::Setting(const std::string& key) {
 
 bool AppAlerterHost::IsShuttingDown() { return Application::IsShuttingDown(); }
 
-void AppAlerterHost::PostToUIThread(std::function<void()> task) { app_.DefaultStrand()->Post(std::move(task)); }
+void AppAlerterHost::PostToUIThread(std::function<void()> task) {
+  app_.DefaultStrand()->Post([alive = std::weak_ptr<int>(alive_), task = std::move(task)] {
+    if (!alive.expired()) task();
+  });
+}
 
 void AppAlerterHost::ShowWarningBox(const std::string& text) {
   app_.Log("Connection Alert", text);

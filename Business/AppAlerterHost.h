@@ -2,6 +2,8 @@
 // What the connection-lost alerter reads of the application: its services, the three
 // warning settings of the current configuration, the shutting-down flag and the
 // user-interface thread, where warnings are shown.
+#include <memory>
+
 #include "net/MessageAlerter.h"
 
 class Application;
@@ -23,4 +25,7 @@ class AppAlerterHost : public MessageAlerterHost {
 
  private:
   Application& app_;
+  // Tasks posted to the interface thread outlive the host when the application goes with a
+  // warning still queued: they run only while this lives (both on the interface thread).
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -30,8 +30,8 @@ struct Tile {
 struct TileBand {
   Interval ys;
   std::vector<Tile> tiles;
-  // Takes the spec's columns out of the row's tiles: a tile it overlaps keeps its parts left
-  // and right of the spec, appended after the untouched tiles in the order they were cut.
+  // Takes the new tile's columns out of the row's tiles: a tile it overlaps keeps its parts
+  // left and right of it, appended after the untouched tiles in the order they were cut.
   void CutColumns(const TileSpec& spec);
 };
 
@@ -41,12 +41,12 @@ struct TileList {
   static TileList FromSpec(const TileSpec& spec);
   static TileList FromSpecs(const std::vector<TileSpec>& specs);
 
-  // Painting a spec over the list is Cut, then Append: afterwards the spec's rectangle is
+  // Painting a tile over the list is Cut, then Append: afterwards the tile's rectangle is
   // covered by its own tile alone, the rest as before. Cut splits the rows it overlaps (the
   // parts above and below appended at the end, in order), cuts their columns and drops every
   // row left without height or tiles.
   void Cut(const TileSpec& spec);
-  // One row for the spec: its tile when the spec has width, else none.
+  // One row for the tile: the tile itself when it has width, else none.
   void Append(const TileSpec& spec);
 };
 using TileRows = TileList;

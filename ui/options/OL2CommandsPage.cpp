@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "commands/CommandOptions.h"
 #include "commands/QVConfigCommands.h"
@@ -225,13 +226,21 @@ void QVFormWindowsOL2CommandsHTML::LoadHtml() {
   ShowDefinition(doc);
 
   commandObjects = CommandsOf(*c) ? CommandsOf(*c)->UserOptCommandVals.value : commandObjects;
-  listedNames.clear();
-  for (const auto& [name, command] : commandObjects) listedNames.push_back(name);
+  ListStoredNames();
   FillList(doc, listedNames, {});
   SetChainBoxes(doc, {});
   HTMLSetElementColorById(doc, kAdd, inactiveColour);
   HTMLSetElementColorById(doc, kRemove, inactiveColour);
   loadState = kShown;
+}
+
+// The command objects' names and those of stored definitions that have none (the objects are
+// not kept from one login to the next), in name order.
+void QVFormWindowsOL2CommandsHTML::ListStoredNames() {
+  std::set<std::string> names;
+  for (const auto& [name, command] : commandObjects) names.insert(name);
+  for (const auto& [name, definition] : existing) names.insert(name);
+  listedNames.assign(names.begin(), names.end());
 }
 
 // The editor definition into the selects, radios and boxes.
@@ -534,8 +543,7 @@ void QVFormWindowsOL2CommandsHTML::Commit(QVConfig& c) {
   ReconcileHotButtons();
   QVConfigCommands::OL2CommandsChanged();
   // What was added is now stored.
-  listedNames.clear();
-  for (const auto& [name, command] : commandObjects) listedNames.push_back(name);
+  ListStoredNames();
   addedNames.clear();
   added.clear();
 }

@@ -78,6 +78,7 @@ class QVFormWindowsOL2CommandsHTML : public QVFormWindowsOL2Html {
   // Checks a quantity radio, writes its amount and shows its box (the others of its group hidden).
   void SetQuantityMode(const HtmlDoc& doc, std::string_view radio, double amount);
   void ShowDefinition(const HtmlDoc& doc);
+  void ListStoredNames();
   void ReadEditor(const HtmlDoc& doc);
   void FillList(const HtmlDoc& doc, const std::vector<std::string>& names, const std::vector<bool>& selected);
   void ShowAddButton(const HtmlDoc& doc);

@@ -376,22 +376,25 @@ TEST_F(OL2CommandsPageTest, AbandoningPutsBackWhatThePageFirstFoundAndANeverShow
   EXPECT_TRUE(O().COEChainAddDblClick.value);
 }
 
-TEST_F(OL2CommandsPageTest, ThePageIsTheWindowsCommandsTabAndGoesOnAfterTheTabWasLeft) {
+TEST_F(OL2CommandsPageTest, ThePageIsTheWindowsCommandsTabListsEveryStoredCommandAndGoesOnAfterTheTabWasLeft) {
   QVOptionsQuote* w = OpenWindow();
   ASSERT_NE(w, nullptr);
   bool found = false;
   for (const auto& [name, made] : w->CreateSettingsForm())
     if (name == "Commands") found = dynamic_cast<OL2CommandsPage*>(made.get()) != nullptr;
   EXPECT_TRUE(found);
+  // A definition whose command object a new login did not bring back is listed all the same.
+  Commands().UserOptCommandStrings.value["Kept"] = OL2CommandDef::FromText("Kept/S:B/M:CBOE/O:L/T:0/W:0/C:1/Z:1/P:B,0/A:T");
   auto& p = Open<QVFormWindowsOL2CommandsHTML>(*w);
+  EXPECT_EQ(Listed(), (Names{"Kept"}));
   Type("CommandNameToAdd", "One");
   Click("ButtonAddCmd");
   p.PassValues(&config);
   Type("CommandNameToAdd", "Two");
   Click("ButtonAddCmd");
-  EXPECT_EQ(Listed(), (Names{"One", "Two"}));
+  EXPECT_EQ(Listed(), (Names{"Kept", "One", "Two"}));
   p.PassValues(&config);
-  EXPECT_EQ(StoredNames(), (Names{"One", "Two"}));
+  EXPECT_EQ(StoredNames(), (Names{"Kept", "One", "Two"}));
   EXPECT_EQ(CommandObjectNames(), (Names{"One", "Two"}));
 }
 

@@ -491,6 +491,8 @@ bool QVFormWindowsOL2CommandsHTML::OKToCancel() {
 
 void QVFormWindowsOL2CommandsHTML::PassValues(QVConfig* c) {
   loadState = kSaving;
+  // The view's last clicks reach the page first (false: the dialog went meanwhile).
+  if (!control.Sync(kSyncMs)) return;
   QVConfig* target = c ? c : Config();
   if (initialised && target) {
     if (abandonRequested)

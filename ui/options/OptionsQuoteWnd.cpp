@@ -1,6 +1,8 @@
 #include "ui/options/OptionsQuoteWnd.h"
 
+#include "ui/options/OL2HotButtonBarPage.h"
 #include "ui/options/OL2SettingsPages.h"
+#include "ui/options/OL2StylePage.h"
 #include "ui/options/OptLevel1Page.h"
 
 #include <limits>
@@ -1838,6 +1840,10 @@ SettingsPageList QVOptionsQuote::CreateSettingsForm() {
       pages.emplace_back(name, std::make_shared<OL2OESettingsPage>(*this));
     else if (name == "Layout")
       pages.emplace_back(name, std::make_shared<OptLevel1SettingsPage>(*this));
+    else if (name == "Style")
+      pages.emplace_back(name, std::make_shared<OL2StylePage>(*this));
+    else if (name == "Hot Buttons")
+      pages.emplace_back(name, std::make_shared<OL2HotButtonBarPage>(*this));
     else
       pages.emplace_back(name, std::make_shared<OptionsQuotePendingPage>(*this));
   }
@@ -2101,6 +2107,16 @@ void QVOptionsQuote::ApplySettings() {
   }
 }
 
+void QVOptionsQuote::RelayoutLevel1() {
+  if (relayoutRequested) return;
+  relayoutRequested = true;
+  OffDrawGraphics::WindowService::Post([this, alive = std::weak_ptr<bool>(alive_)] {
+    if (auto a = alive.lock(); !a || !*a) return;
+    relayoutRequested = false;
+    ApplySettings();
+  });
+}
+
 bool QVOptionsQuote::OnQuantityKey(uint32_t virtualKey, bool alt, bool shift, bool ctrl) {
   const int direction = optionsquote::QuantityKeyDirection(virtualKey);
   if (direction == 0 || !ticketVisible) return false;
@@ -2154,6 +2170,10 @@ QVWnd* CreateOptionsQuoteWindow() { return new (std::nothrow) QVOptionsQuote; }
 void InstallOptionsQuoteWindows() {
   SetModuleWindowCreator(ModuleWindow::kOptionsQuote, CreateOptionsQuoteWindow);
   QVQuoteWnd::AlsoReapply() = ReapplyAllOptionsQuoteSettings;
+  // A changed options setting (a page's, or the server's) reaches every window once per batch.
+  QVConfigOptionDefaults::NeighbourHooks().reloadOptionQuoteWindows = [] {
+    for (QVOptionsQuote* w : LiveOrder()) w->RelayoutLevel1();
+  };
   auto& hooks = OptionCommandHooks::Instance();
   hooks.optionWindows = [] {
     std::vector<OptionCommandWindow*> out;

@@ -2044,7 +2044,12 @@ void QVOptionsQuote::ApplySettings() {
       auto at = std::find(impl->hotButtonNames.begin(), impl->hotButtonNames.end(), name);
       if (at != impl->hotButtonNames.end()) impl->HideHotButton(static_cast<size_t>(at - impl->hotButtonNames.begin()));
     }
-    for (const std::string& name : impl->hotButtonTexts.bar) impl->AddHotButton(name);
+    std::string shown;
+    for (const std::string& name : impl->hotButtonTexts.bar) {
+      impl->AddHotButton(name);
+      shown += (shown.empty() ? "" : ",") + name;
+    }
+    AppLog("Option Level 2", "hot buttons " + shown);
   }
 
   const bool bid = o.OpLvl2DefaultToBid.value, ask = o.OpLvl2DefaultToAsk.value;

@@ -38,6 +38,19 @@ constexpr const char* kHotBarSelected = "listsel";
 
 void HotBarTextColour(const HtmlDoc& doc, const char* id, COLORREF colour) { HTMLSetElementColorById(doc, id, colour); }
 
+// The text of the list's first selected item; false when none is selected.
+bool HotBarFirstSelected(const HtmlDoc& doc, const char* list, std::string& text) {
+  std::vector<std::string> texts;
+  std::vector<bool> selected;
+  doc.GetChildTextsAndFlags(list, texts, "selected", selected);
+  for (size_t i = 0; i < texts.size() && i < selected.size(); ++i)
+    if (selected[i]) {
+      text = texts[i];
+      return true;
+    }
+  return false;
+}
+
 COLORREF HotBarBackground(const HtmlDoc& doc, const char* id) {
   COLORREF colour = 0;
   if (auto e = doc.GetElement(id)) HTMLGetElementBackgroundColor(e.get(), colour);
@@ -213,17 +226,8 @@ void QVFormWindowsOL2HotButtonBarHTML::OnAvailableClick() {
   if (!GetAllElements(all)) return;
   const HtmlDoc doc(all);
   currentPick.clear();
-  std::vector<std::string> texts;
-  std::vector<bool> selected;
-  doc.GetChildTextsAndFlags("AvailableCmds", texts, "selected", selected);
   // A click that leaves nothing selected picks nothing.
-  availablePickValid = false;
-  for (size_t i = 0; i < texts.size() && i < selected.size(); ++i)
-    if (selected[i]) {
-      currentPick = texts[i];
-      availablePickValid = true;
-      break;
-    }
+  availablePickValid = HotBarFirstSelected(doc, "AvailableCmds", currentPick);
   {
     Suppress quiet(*this);
     HotBarTextColour(doc, "ButtonAddCmd", kActive);
@@ -232,31 +236,26 @@ void QVFormWindowsOL2HotButtonBarHTML::OnAvailableClick() {
   SaveHtml();
 }
 
+void QVFormWindowsOL2HotButtonBarHTML::ForgetCurrentButton(const HtmlDoc& doc) {
+  barPickValid = customCaption = false;
+  currentCommand.clear();
+  currentCustomCaption.clear();
+  doc.SetValue<std::string>("CmdNameToMove", std::string());
+  for (const char* id : {"ButtonRemoveCmd", "ButtonDefault"}) HotBarTextColour(doc, id, kDim);
+  HTMLSetElementBackgroundColorById(doc, "btncolordiv", kDefaultButtonColor);
+  HTMLSetElementBackgroundColorById(doc, "fontcolordiv", kDefaultTextColor);
+}
+
 void QVFormWindowsOL2HotButtonBarHTML::OnSelectedClick() {
   ComPtr<HtmlElementCollection> all;
   if (!GetAllElements(all)) return;
   const HtmlDoc doc(all);
   currentPick.clear();
-  std::vector<std::string> texts;
-  std::vector<bool> selected;
-  doc.GetChildTextsAndFlags("SelectedCmds", texts, "selected", selected);
-  bool picked = false;
-  for (size_t i = 0; i < texts.size() && i < selected.size(); ++i)
-    if (selected[i]) {
-      currentPick = texts[i];
-      picked = true;
-      break;
-    }
+  const bool picked = HotBarFirstSelected(doc, "SelectedCmds", currentPick);
   Suppress quiet(*this);
   if (!picked) {
     // Nothing selected: no button is current, so nothing acts on an earlier one.
-    barPickValid = customCaption = false;
-    currentCommand.clear();
-    currentCustomCaption.clear();
-    doc.SetValue<std::string>("CmdNameToMove", std::string());
-    for (const char* id : {"ButtonRemoveCmd", "ButtonDefault"}) HotBarTextColour(doc, id, kDim);
-    HTMLSetElementBackgroundColorById(doc, "btncolordiv", kDefaultButtonColor);
-    HTMLSetElementBackgroundColorById(doc, "fontcolordiv", kDefaultTextColor);
+    ForgetCurrentButton(doc);
     return;
   }
   barPickValid = true;
@@ -345,13 +344,9 @@ void QVFormWindowsOL2HotButtonBarHTML::OnRemoveClick() {
     Suppress quiet(*this);
     doc.FillTextList("AvailableCmds", available, kHotBarItem, "li");
     doc.FillTextListSelected("SelectedCmds", remaining, {}, kHotBarItem, kHotBarSelected, "li");
-    availablePickValid = barPickValid = customCaption = false;
-    currentCommand.clear();
-    currentCustomCaption.clear();
-    doc.SetValue<std::string>("CmdNameToMove", std::string());
-    for (const char* id : {"ButtonAddCmd", "ButtonRemoveCmd", "ButtonDefault"}) HotBarTextColour(doc, id, kDim);
-    HTMLSetElementBackgroundColorById(doc, "btncolordiv", kDefaultButtonColor);
-    HTMLSetElementBackgroundColorById(doc, "fontcolordiv", kDefaultTextColor);
+    availablePickValid = false;
+    ForgetCurrentButton(doc);
+    HotBarTextColour(doc, "ButtonAddCmd", kDim);
   }
   LiveApply();
 }

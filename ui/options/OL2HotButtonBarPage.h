@@ -71,6 +71,8 @@ class QVFormWindowsOL2HotButtonBarHTML : public QVFormWindowsOL2Html {
   std::vector<std::string> DisplayTexts() const;
   // A bar item is selected in the list now, and it is the current button.
   bool BarItemPicked(const HtmlDoc& doc) const;
+  // No bar button is current: the caption box empty, its buttons dimmed, the default colours.
+  void ForgetCurrentButton(const HtmlDoc& doc);
   void LiveApply();
   void Move(bool up);
 };

@@ -187,7 +187,11 @@ void QVFormWindowsOL2StyleHTML::SaveHtml() {
       // An equal font in the other size form is left as stored.
       if (!SameOL2Font(setting.value, text)) setting.Set(text, true);
     }
-    o->OpLvl2ControlsBGColor.Set(rgb_color(Ol2Background(doc, "btncolordiv")), true);
+    // A stored colour is no preview: cancel leaves it on the window.
+    const COLORREF colour = Ol2Background(doc, "btncolordiv");
+    o->OpLvl2ControlsBGColor.Set(rgb_color(colour), true);
+    controlsColorAtOpen = lastPreviewedColor = colour;
+    o->controlsColorPreviewed = false;
   }
   --busy_;
 }

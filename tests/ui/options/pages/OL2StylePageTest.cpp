@@ -143,6 +143,8 @@ TEST_F(OL2Pages, AcceptWritesThePickedFontsAndColoursAndLaterChangesAtOnceReachi
   Click(p, "btncolordiv");
   EXPECT_EQ(O().OpLvl2ControlsBGColor.value.value, 0x112233u);
   EXPECT_TRUE(WaitFor([&] { return w->impl->controlsBackColor == 0x112233u; }));
+  EXPECT_TRUE(host.OKToCancel());
+  EXPECT_EQ(w->impl->controlsBackColor, 0x112233u) << "cancel leaves the stored colour on the window";
 }
 
 }  // namespace

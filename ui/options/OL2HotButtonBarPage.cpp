@@ -104,10 +104,9 @@ void QVFormWindowsOL2HotButtonBarHTML::InitValues(QVConfig* c) {
     textsAtLoadHeld = true;
     loadState = kNotLoaded;
   }
-  // The option commands by name (the commands section keeps them in name order).
   std::vector<std::string> names;
   if (QVConfigCommands* commands = QVConfigCommands::current)
-    for (const auto& [name, definition] : commands->UserOptCommandStrings.value) names.push_back(name);
+    for (const auto& [name, definition] : commands->GetOL2CommandMap()) names.push_back(name);
   captionEntries = HotBarPieces(o->OpLvl2HotBtnVisNames.value, ',');
   RebuildCaptionMaps();
   coloursByName.clear();

@@ -1,5 +1,6 @@
 #include "ui/options/OptionsQuoteWnd.h"
 
+#include "ui/options/OL2CommandsPage.h"
 #include "ui/options/OL2HotButtonBarPage.h"
 #include "ui/options/OL2SettingsPages.h"
 #include "ui/options/OL2StylePage.h"
@@ -991,6 +992,8 @@ bool QVOptionsQuote::PostCommand(uint32_t command) {
   return GetSafeHwnd() && PostMessage(WM_COMMAND, command, 0);
 }
 
+void QVOptionsQuote::ReapplySettings() { RelayoutLevel1(); }
+
 void QVOptionsQuote::OnOptionDataChanged(int kind) {
   if (ticketVisible && impl->priceFillPending && impl->optionQuote && impl->optionQuote->IsValid()) {
     const double p = impl->defaultToBid ? impl->GetOptionBid() : impl->GetOptionAsk();
@@ -1244,10 +1247,7 @@ void QVOptionsQuote::OnSize(UINT type, int cx, int cy) {
   // Past the smallest size the settings are applied again, after this message.
   CRect r;
   CWnd::GetWindowRect(&r);
-  if (r.Width() > minTrackSize.cx && r.Height() > minTrackSize.cy)
-    OffDrawGraphics::WindowService::Post([this, alive = std::weak_ptr<bool>(alive_)] {
-      if (auto a = alive.lock(); a && *a) ApplySettings();
-    });
+  if (r.Width() > minTrackSize.cx && r.Height() > minTrackSize.cy) ReapplySettings();
 }
 
 
@@ -1844,6 +1844,8 @@ SettingsPageList QVOptionsQuote::CreateSettingsForm() {
       pages.emplace_back(name, std::make_shared<OL2StylePage>(*this));
     else if (name == "Hot Buttons")
       pages.emplace_back(name, std::make_shared<OL2HotButtonBarPage>(*this));
+    else if (name == "Commands")
+      pages.emplace_back(name, std::make_shared<OL2CommandsPage>(*this));
     else
       pages.emplace_back(name, std::make_shared<OptionsQuotePendingPage>(*this));
   }

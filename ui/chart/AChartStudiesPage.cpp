@@ -25,23 +25,10 @@ bool IsListed(const PlotParam& p) {
   return !IsKind(p, PricePlotParam::kTag) && !IsKind(p, VolumePlotParam::kTag) && !IsKind(p, ExecutionsPlotParam::kTag);
 }
 
-// Leading blanks skipped, the digits up to the first other character; false for an unreadable
-// select.
-bool SelectedNumber(const HtmlDoc& doc, const char* id, int64_t& out) {
-  std::string value;
-  if (!doc.GetSelectedValue<std::string>(id, value)) return false;
-  size_t k = 0;
-  while (k < value.size() && (value[k] == ' ' || value[k] == '\t')) ++k;
-  int64_t v = 0;
-  for (; k < value.size() && value[k] >= '0' && value[k] <= '9'; ++k) v = std::min<int64_t>(v * 10 + (value[k] - '0'), INT32_MAX);
-  out = v;
-  return true;
-}
-
 template <class T>
 void ReadSelect(const HtmlDoc& doc, const char* id, T& field) {
   int64_t v = 0;
-  if (SelectedNumber(doc, id, v)) field = static_cast<T>(v);
+  if (QVFormWindowsAChartStudies::SelectedNumber(doc, id, v)) field = static_cast<T>(v);
 }
 
 void ReadCell(const HtmlDoc& doc, const char* id, uint32_t& colour) {

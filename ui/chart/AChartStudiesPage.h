@@ -98,6 +98,9 @@ class QVFormWindowsAChartStudies : public QVFormWindowsHtml {
   // The blocks' colour cells, or the block elements whose changes store the page (all but the
   // trendline's unit and the Fibonacci levels).
   static std::vector<std::string> BlockElements(bool colourCells);
+  // A select's value as a number: leading blanks skipped, the digits up to the first other
+  // character (none gives 0); false when the select's value cannot be read.
+  static bool SelectedNumber(const HtmlDoc& doc, std::string_view id, int64_t& out);
   // A price field's number: six decimals, half away from zero; 0 when empty.
   static double ReadPrice(const HtmlDoc& doc, const char* id);
 

@@ -176,12 +176,8 @@ std::string TextOf(std::string_view key, const std::vector<std::string>& fields)
   return text;
 }
 
-// The select's value as a decimal number; false when it cannot be read.
-bool SelectedNumber(const HtmlDoc& doc, const std::string& id, int64_t& out) {
-  std::string value;
-  if (!doc.GetSelectedValue<std::string>(id, value)) return false;
-  out = DecimalOf(value);
-  return true;
+bool SelectedNumber(const HtmlDoc& doc, std::string_view id, int64_t& out) {
+  return QVFormWindowsAChartStudies::SelectedNumber(doc, id, out);
 }
 
 bool Colour(const HtmlDoc& doc, const std::string& id, uint32_t& out) {
@@ -422,6 +418,13 @@ std::vector<std::string> QVFormWindowsAChartStudies::BlockElements(bool colourCe
                            "lrclinewidth", "lrcsymbol", "lrct1", "lrct2"});
   }
   return out;
+}
+
+bool QVFormWindowsAChartStudies::SelectedNumber(const HtmlDoc& doc, std::string_view id, int64_t& out) {
+  std::string value;
+  if (!doc.GetSelectedValue<std::string>(id, value)) return false;
+  out = studyblocks::DecimalOf(value);
+  return true;
 }
 
 double QVFormWindowsAChartStudies::ReadPrice(const HtmlDoc& doc, const char* id) {

@@ -116,8 +116,9 @@ TEST_F(RoadTest, AChartDrawsTheSimulatorsBarsAndFollowsItsTrades) {
         }
       return n;
     };
-    // Counted over the chart below the dialog (the page's own colour cell is orange too).
-    const int top = std::max(chart.y, dialog.y + dialog.height);
+    // Counted over the chart's panes below the dialog (the page's own colour cell is orange
+    // too, and so is the toolbar's picture of the average added below).
+    const int top = std::max(chart.y + 60, dialog.y + dialog.height);
     const auto orange = [&] { return orangeIn(chart.x, top, chart.width, chart.y + chart.height - top); };
     const int before = orange();
     x_.Click(dialog.x + px(327), dialog.y + px(59 + down));
@@ -132,6 +133,14 @@ TEST_F(RoadTest, AChartDrawsTheSimulatorsBarsAndFollowsItsTrades) {
     }
     EXPECT_TRUE(drawn) << "before " << before << " now " << orange();
     Snap("chart-studies-added");
+    // "Add to Toolbar": the next average goes last on the toolbar, at the simulator at once.
+    const std::regex tool("config-row demo\\|AChartTools\\|[0-9]+\\|sma_20_");
+    bool onToolbar = false;
+    for (auto until = road::Clock::now() + kDeadline; !onToolbar && road::Clock::now() < until;) {
+      x_.Click(dialog.x + px(326), dialog.y + px(136 + down));
+      onToolbar = XDriver::PollUntil([&] { return std::regex_search(SimOut(), tool); }, 5s);
+    }
+    EXPECT_TRUE(onToolbar) << SimOut();
     CancelDialog(dialog);
     EXPECT_TRUE(XDriver::PollUntil([&] { return orange() <= before + 5; }, kDeadline)) << orange();
   }

@@ -127,8 +127,10 @@ void QVFormWindowsAChartStudies::ReloadStudies(const Item& extraSelected) {
   ComPtr<HtmlElementCollection> all;
   if (Doc(all)) selectedStudies = ListSelection(HtmlDoc(all));
   bool extraPlaced = extraSelected.second.empty();
+  // The chart may name the study by its text as stored: compared by its text form.
+  const std::string extraText = extraPlaced ? std::string() : PlotParam::FromString(extraSelected.second)->Text();
   if (!extraPlaced && extraSelected.first != kAnyPlace) {
-    selectedStudies.insert(extraSelected);
+    selectedStudies.emplace(extraSelected.first, extraText);
     extraPlaced = true;
   }
   listItems.clear();
@@ -145,7 +147,7 @@ void QVFormWindowsAChartStudies::ReloadStudies(const Item& extraSelected) {
     } else {
       const std::string text = plot->Text();
       // The study the chart asked to edit: its first item.
-      if (!extraPlaced && text == extraSelected.second) {
+      if (!extraPlaced && text == extraText) {
         selectedStudies.emplace(k, text);
         extraPlaced = true;
       }
@@ -410,8 +412,12 @@ void QVFormWindowsAChartStudies::OnAddAsTool(HtmlElement*, HtmlEvent*) {
     if (QVConfig* c = m.Config()) {
       AChartTool tool{std::make_shared<StudyTool>(made)}, copy;
       AChartTool::DeepCopy(copy, tool);
+      // After the last tool: the count, or past the highest position when stored rows left a gap
+      // (the count would then name a tool that is there).
       auto& tools = c->Settings().AChartTools;
-      tools.Put(static_cast<int32_t>(tools.Size()), copy);
+      int32_t key = static_cast<int32_t>(tools.Size());
+      if (!tools.entries.empty()) key = std::max(key, tools.entries.rbegin()->first + 1);
+      tools.Put(key, copy);
     }
     if (!m.showToolbar.Get()) m.showToolbar.Set(true, true);
   }

@@ -293,7 +293,7 @@ TEST_F(ChartStudiesPageTest, OpensOnTheStudyTheChartAskedToEdit) {
   EXPECT_EQ(Value("SMABars"), "20");
   EXPECT_EQ(ListFlags(), (std::vector<bool>{false, false}));
 
-  w.Impl().studyToEdit = PlotParam::FromString("rsi_10")->Text();
+  w.Impl().studyToEdit = "rsi_10";  // as the style keeps it
   OpenPage(w);
   w.Impl().studyToEdit.clear();
   EXPECT_EQ(Listed(), (std::vector<std::string>{"EMA 9", "RSI 10"}));
@@ -446,6 +446,16 @@ TEST_F(ChartStudiesPageTest, AddToToolbar) {
   EXPECT_FALSE(Disabled("ButtonAddAsTool"));
   page->OKToCancel();
   EXPECT_EQ(tools.Size(), count + 1) << "Cancel here leaves the toolbar";
+
+  // Stored rows with a gap: the new tool goes past the last one, replacing none.
+  ASSERT_GE(tools.Size(), 3u);
+  const int32_t last = tools.entries.rbegin()->first;
+  const std::string lastText = tools.Find(last)->value.tool->Text();
+  tools.Remove(0);
+  Click("ButtonAddAsTool");
+  EXPECT_EQ(tools.Find(last)->value.tool->Text(), lastText);
+  ASSERT_NE(tools.Find(last + 1), nullptr);
+  EXPECT_EQ(tools.Find(last + 1)->value.tool->Text(), page->MakeStudyFromBlock("sma")->Text());
 }
 
 // Cancel after Add, a block edit, Remove and Clear puts the style back as it was at opening.

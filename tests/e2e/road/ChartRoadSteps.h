@@ -121,7 +121,15 @@ TEST_F(RoadTest, AChartDrawsTheSimulatorsBarsAndFollowsItsTrades) {
     const int top = std::max(chart.y + 60, dialog.y + dialog.height);
     const auto orange = [&] { return orangeIn(chart.x, top, chart.width, chart.y + chart.height - top); };
     const int before = orange();
-    x_.Click(dialog.x + px(327), dialog.y + px(59 + down));
+    {
+      // The tab where the dialog's log says it is.
+      const std::string logs = Logs();
+      const size_t at = logs.rfind(kPagePlaces);
+      const std::string line = logs.substr(at, logs.find('\n', at) - at);
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(line, m, std::regex(" Studies=(-?[0-9]+),(-?[0-9]+),([0-9]+),([0-9]+);"))) << line;
+      x_.Click(dialog.x + std::stoi(m[1]) + std::stoi(m[3]) / 2, dialog.y + std::stoi(m[2]) + std::stoi(m[4]) / 2);
+    }
     // The page is there once its colour cell shows the offer.
     EXPECT_TRUE(XDriver::PollUntil([&] { return orangeIn(dialog.x, dialog.y, dialog.width, dialog.height) > 50; },
                                    kDeadline));

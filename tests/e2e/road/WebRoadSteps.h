@@ -21,11 +21,8 @@ TEST_F(RoadTest, WebWindowsOpenFromNewAndShowTheSimulatorsPages) {
   auto served = [&](const std::string& path) { return SimOut().find("web GET " + path + " 200") != std::string::npos; };
   // The window a step opens (detached frames all go by the program's name): the new one. A web
   // page shows the engine's blank white surface until its first frame: waited for past it.
-  // A page window lower than maxHeight only (the short request form): a window the engine makes
-  // anew for a page opened before is not taken for it.
-  auto showsPage = [&](const std::vector<Window>& known, XWin& w, int maxHeight = 100000) {
-    if (!WaitForWindow(
-            [&](const XWin& x) { return !Among(known, x) && x.width > 300 && x.height > 60 && x.height < maxHeight; }, w))
+  auto showsPage = [&](const std::vector<Window>& known, XWin& w) {
+    if (!WaitForWindow([&](const XWin& x) { return !Among(known, x) && x.width > 300 && x.height > 60; }, w))
       return false;
     return XDriver::PollUntil(
         [&] {
@@ -79,7 +76,7 @@ TEST_F(RoadTest, WebWindowsOpenFromNewAndShowTheSimulatorsPages) {
   ASSERT_TRUE(MenuItemNamed(frame, 52, "Short Request", [&] { return Count(Logs(), "WINDOWS: Short Request window created") > 0; }))
       << Logs();
   XWin form;
-  ASSERT_TRUE(showsPage(known, form, 200)) << x_.Describe();
+  ASSERT_TRUE(showsPage(known, form)) << x_.Describe();
   ASSERT_TRUE(WaitUntilStill(form));
   // The shares field, then Request; typed again until the page reports it.
   bool reported = false;

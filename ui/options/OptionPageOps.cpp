@@ -12,6 +12,26 @@
 
 namespace optionsquote {
 
+std::vector<std::string> OptionMarketNames(std::string_view text) {
+  std::vector<std::string> names;
+  for (size_t start = 0; start <= text.size();) {
+    size_t comma = text.find(',', start);
+    if (comma == std::string_view::npos) comma = text.size();
+    if (comma > start) names.emplace_back(text.substr(start, comma - start));
+    start = comma + 1;
+  }
+  return names;
+}
+
+void OptionTimesInForce(bool gtcAllowed, std::vector<std::string>& captions, std::vector<int32_t>& values) {
+  captions = {"IOC", "3 minutes", "1 hour", "FOK", "Day"};
+  values = {0, 180, 3600, 99997, 99999};
+  if (gtcAllowed) {
+    captions.push_back("GTC");
+    values.push_back(99996);
+  }
+}
+
 bool CommandNameLess::operator()(const std::string& a, const std::string& b) const {
   return QVConfig::SortedStringListLess(a, b) < 0;
 }
@@ -45,6 +65,14 @@ bool FillCommandList(const HtmlDoc& page, std::string_view id, const std::vector
                      std::string_view itemClass, std::string_view selectedClass, std::string_view tag) {
   std::vector<bool> selected;
   for (size_t i = 0; i < names.size(); ++i) selected.push_back(i < 64 && ((selectedBits >> i) & 1u));
+  return FillCommandList(page, id, names, selected, chainMap, itemClass, selectedClass, tag);
+}
+
+bool FillCommandList(const HtmlDoc& page, std::string_view id, const std::vector<std::string>& names,
+                     const std::vector<bool>& selectedFlags, const std::map<chainclickchoice, std::string>& chainMap,
+                     std::string_view itemClass, std::string_view selectedClass, std::string_view tag) {
+  std::vector<bool> selected = selectedFlags;
+  selected.resize(names.size(), false);
   if (!page.FillTextListSelected(id, names, selected, itemClass, selectedClass, tag)) return false;
   auto list = page.GetElement(id);
   if (!list) return false;

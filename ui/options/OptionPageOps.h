@@ -16,6 +16,11 @@ class HtmlDoc;
 
 namespace optionsquote {
 
+// The option markets of the trading setting's ','-separated text (empty names skipped).
+std::vector<std::string> OptionMarketNames(std::string_view text);
+// The option pages' times in force: IOC, 3 minutes, 1 hour, FOK, Day, and GTC with its right.
+void OptionTimesInForce(bool gtcAllowed, std::vector<std::string>& captions, std::vector<int32_t>& values);
+
 // Names compare as the sorted lists do: lower-cased, a prefix first.
 struct CommandNameLess {
   bool operator()(const std::string& a, const std::string& b) const;
@@ -35,6 +40,10 @@ std::map<chainclickchoice, std::string> ChainCommands(ChainCommandMap& map);
 // those keys, sorted ("b" bid, "a" ask, "o" other; mid adds none) in "chainselectedcommands".
 bool FillCommandList(const HtmlDoc& page, std::string_view id, const std::vector<std::string>& names,
                      uint64_t selectedBits, const std::map<chainclickchoice, std::string>& chainMap,
+                     std::string_view itemClass, std::string_view selectedClass, std::string_view tag);
+// The same with one selected flag per name (missing flags: not selected).
+bool FillCommandList(const HtmlDoc& page, std::string_view id, const std::vector<std::string>& names,
+                     const std::vector<bool>& selected, const std::map<chainclickchoice, std::string>& chainMap,
                      std::string_view itemClass, std::string_view selectedClass, std::string_view tag);
 // Selects the first option whose value reads as the price base code (texts that are no key
 // read as ask).

@@ -22,6 +22,13 @@ class WeakCallbackList {
       if (listener && listener.get() != sender && listener->callback) listener->callback();
     }
   }
+  // Drops the listener's entry, and those of listeners that are gone.
+  void Remove(const CallbackListener* listener) {
+    std::erase_if(entries_, [&](const std::weak_ptr<CallbackListener>& weak) {
+      auto live = weak.lock();
+      return !live || live.get() == listener;
+    });
+  }
   size_t Size() const { return entries_.size(); }
 
  private:

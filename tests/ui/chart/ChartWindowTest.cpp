@@ -40,6 +40,11 @@ class ChartWindowTest : public ChartWindowFixture {
     const OffDrawParamPaneRange& p = *Geometry(w).Pane(1);
     return p.series->Element(static_cast<size_t>(p.first + bar)).time;
   }
+  // The middle of a shown bar's period, where snapped clicks put a tool's times.
+  int64_t BarMiddle(NBAChartWnd& w, int32_t bar) {
+    const int32_t period = w.Impl().chartParam.Get().period;
+    return FloorToBarPeriod(period, BarTime(w, bar)) + BarPeriodSeconds(period) * 10'000'000 / 2;
+  }
   // A segment from bar a to bar b at the prices given, drawn with two clicks.
   void DrawSegment(NBAChartWnd& w, int32_t a, double pa, int32_t b, double pb) {
     w.StartTrendlineKind(0);
@@ -218,8 +223,8 @@ TEST_F(ChartWindowTest, TrendLinesTakeTwoClicksAHorizontalLineOneAndEscapeCancel
   ASSERT_EQ(Lines(w).size(), 1u);
   TrendlinePlotParam::Spec line = Line(Lines(w)[0]);
   EXPECT_EQ(line.kind, 0);
-  EXPECT_EQ(line.firstTime, BarTime(w, 20));  // snapped to the bars' times
-  EXPECT_EQ(line.secondTime, BarTime(w, 40));
+  EXPECT_EQ(line.firstTime, BarMiddle(w, 20));  // snapped to the bars' middles
+  EXPECT_EQ(line.secondTime, BarMiddle(w, 40));
   EXPECT_EQ(line.symbol, "IBM");
   EXPECT_EQ(line.pane, 1);
   EXPECT_EQ(line.colour, w.Impl().chartStyle.Get().foreground);
@@ -249,8 +254,8 @@ TEST_F(ChartWindowTest, TrendLinesTakeTwoClicksAHorizontalLineOneAndEscapeCancel
   EXPECT_TRUE(Flags(w) & MouseLoc::kTrendlineSecond);
   Release(BarPoint(w, 15, price));
   ASSERT_EQ(Lines(w).size(), 3u);
-  EXPECT_EQ(Line(Lines(w)[2]).firstTime, BarTime(w, 10));
-  EXPECT_EQ(Line(Lines(w)[2]).secondTime, BarTime(w, 15));
+  EXPECT_EQ(Line(Lines(w)[2]).firstTime, BarMiddle(w, 10));
+  EXPECT_EQ(Line(Lines(w)[2]).secondTime, BarMiddle(w, 15));
 
   // The lines are drawn in their colour.
   RECT client{};
@@ -283,8 +288,8 @@ TEST_F(ChartWindowTest, LinesAreHoveredClickedBoxSelectedMovedAndDeleted) {
   Release(BarPoint(w, 25, high));
   Settle();
   ASSERT_EQ(Lines(w).size(), 2u);
-  EXPECT_EQ(Line(Lines(w)[0]).firstTime, BarTime(w, 15));
-  EXPECT_EQ(Line(Lines(w)[0]).secondTime, BarTime(w, 35));
+  EXPECT_EQ(Line(Lines(w)[0]).firstTime, BarMiddle(w, 15));
+  EXPECT_EQ(Line(Lines(w)[0]).secondTime, BarMiddle(w, 35));
   // A box over both selects both; the menu offers to delete the selected lines.
   Press(BarPoint(w, 5, p.top - (p.top - p.bottom) * 0.05));
   EXPECT_TRUE(Flags(w) & MouseLoc::kDragBox);
@@ -342,8 +347,8 @@ TEST_F(ChartWindowTest, FibonacciLinesAndChannelsArePlacedByTwoClicksPickedMoved
   Settle();
   ASSERT_EQ(studies("lrc_").size(), 1u);
   LRCPlotParam channel(studies("lrc_")[0]);
-  EXPECT_EQ(channel.Read().firstTime, BarTime(w, 50));
-  EXPECT_EQ(channel.Read().secondTime, BarTime(w, 80));
+  EXPECT_EQ(channel.Read().firstTime, BarMiddle(w, 50));
+  EXPECT_EQ(channel.Read().secondTime, BarMiddle(w, 80));
 
   RECT client{};
   w.CWnd::GetClientRect(&client);

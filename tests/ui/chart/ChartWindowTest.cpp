@@ -216,6 +216,24 @@ TEST_F(ChartWindowTest, AZoomBandFromBarTenToBarThirtyShowsThoseTwentyOneBars) {
   EXPECT_EQ(p.series->Element(static_cast<size_t>(p.first + p.count - 1)).time, t30);
 }
 
+// The pointer's time: its bar's period start and the share of the period it is into the bar.
+TEST_F(ChartWindowTest, ThePointersTimeIsItsBarsStartAndItsShareOfThePeriod) {
+  NBAChartWnd& w = OpenWithBars();
+  const OffDrawParamCrossHairs cross = w.Impl().drawHost->GetCrossHairs();
+  const OffDrawParamPaneRange& p = *Geometry(w).Pane(1);
+  const double slot = static_cast<double>(p.plotWidth) / p.count;
+  const int64_t day = 864'000'000'000;
+  // The last slot shows the bar in progress, which has not started: the last bar with a time.
+  for (int32_t bar : {0, 10, p.count - 2}) {
+    const int32_t left = p.rect.left + static_cast<int32_t>(std::ceil(bar * slot));
+    const MouseLoc loc = MakeMouseLoc(0, POINT{left, p.ValueToY(MidPrice(w))}, 1, 1, cross);
+    const int64_t start = FloorToBarPeriod(8, BarTime(w, bar));
+    EXPECT_GE(loc.time, start) << bar;
+    EXPECT_LT(loc.time, start + day / 2) << bar;
+    EXPECT_EQ(loc.barIndex, bar);
+  }
+}
+
 TEST_F(ChartWindowTest, TrendLinesTakeTwoClicksAHorizontalLineOneAndEscapeCancels) {
   NBAChartWnd& w = OpenWithBars();
   const double price = MidPrice(w);

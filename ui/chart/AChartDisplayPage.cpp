@@ -134,13 +134,6 @@ QVFormWindowsAChartTrading::QVFormWindowsAChartTrading(NBAChartWnd& w, CWnd* par
 
 QVFormWindowsAChartTrading::~QVFormWindowsAChartTrading() { HTMLEventSinks::Release(sinks); }
 
-void QVFormWindowsAChartTrading::RunColorDialog(COLORREF& colour, const std::string& caption) {
-  if (runColorDialog)
-    runColorDialog(colour, caption);
-  else
-    QVFormWindowsHtml::RunColorDialog(colour, caption);
-}
-
 void QVFormWindowsAChartTrading::OnReady() {
   HtmlDoc doc;
   if (Doc(doc)) {

@@ -50,12 +50,8 @@ class QVFormWindowsAChartTrading : public QVFormWindowsAChartDisplay {
   void ResetOrderColors(HtmlElement* = nullptr, HtmlEvent* = nullptr);
   void OnColourClick(HtmlElement* element, HtmlEvent* event) { PickElementColor(element, event); }
 
-  // The colour picker: colour in and out, 0xFF000000 when nothing was chosen; unset: the dialog.
-  std::function<void(COLORREF& colour, const std::string& caption)> runColorDialog;
   HTMLEventSinkMap<QVFormWindowsAChartTrading> sinks;
 
- protected:
-  void RunColorDialog(COLORREF& colour, const std::string& caption) override;
 };
 
 // The pages in the chart's settings book; the style's text is taken when the book is made.

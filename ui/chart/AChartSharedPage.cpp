@@ -95,13 +95,6 @@ QVFormWindowsAChartShared::QVFormWindowsAChartShared(NBAChartWnd& w, CWnd* paren
 
 QVFormWindowsAChartShared::~QVFormWindowsAChartShared() { HTMLEventSinks::Release(sinks); }
 
-void QVFormWindowsAChartShared::RunColorDialog(COLORREF& colour, const std::string& caption) {
-  if (runColorDialog)
-    runColorDialog(colour, caption);
-  else
-    QVFormWindowsHtml::RunColorDialog(colour, caption);
-}
-
 QVConfigSettings* QVFormWindowsAChartShared::Settings() const {
   QVConfig* c = window.Impl().Config();
   return c ? &c->Settings() : nullptr;
@@ -219,6 +212,15 @@ void QVFormWindowsAChartShared::ListedTools(const HtmlDoc& doc, std::vector<std:
   selected.resize(values.size(), false);
 }
 
+std::vector<std::string> QVFormWindowsAChartShared::SelectedTools(const HtmlDoc& doc) const {
+  std::vector<std::string> values, out;
+  std::vector<bool> selected;
+  ListedTools(doc, values, selected);
+  for (size_t i = 0; i < values.size(); ++i)
+    if (selected[i]) out.push_back(values[i]);
+  return out;
+}
+
 void QVFormWindowsAChartShared::UpdateToolButtons() {
   HtmlDoc doc;
   if (!Doc(doc)) return;
@@ -228,10 +230,7 @@ void QVFormWindowsAChartShared::UpdateToolButtons() {
     doc.GetSelectedValue<std::string>(kChoice, chosen);
     const std::vector<std::string> texts = ToolTexts();
     doc.SetDisabled("ButtonAddTool", chosen.empty() || Has(texts, chosen));
-    std::vector<std::string> values;
-    std::vector<bool> selected;
-    ListedTools(doc, values, selected);
-    doc.SetDisabled("ButtonRemoveTool", std::find(selected.begin(), selected.end(), true) == selected.end());
+    doc.SetDisabled("ButtonRemoveTool", SelectedTools(doc).empty());
   }
   TellOtherPagesAndRequest();
 }
@@ -289,12 +288,7 @@ void QVFormWindowsAChartShared::RemoveTools(HtmlElement*, HtmlEvent*) {
   HtmlDoc doc;
   QVConfigSettings* s = Settings();
   if (!Doc(doc) || !s) return;
-  std::vector<std::string> values;
-  std::vector<bool> selected;
-  ListedTools(doc, values, selected);
-  std::vector<std::string> doomed;
-  for (size_t i = 0; i < values.size(); ++i)
-    if (selected[i]) doomed.push_back(values[i]);
+  const std::vector<std::string> doomed = SelectedTools(doc);
   std::map<int32_t, AChartTool> kept;
   for (const auto& [position, tool] : s->AChartTools.ToMap())
     if (!Has(doomed, ToolText(tool))) kept[static_cast<int32_t>(kept.size())] = CopyOf(tool);
@@ -306,12 +300,7 @@ void QVFormWindowsAChartShared::MoveTools(bool up) {
   HtmlDoc doc;
   QVConfigSettings* s = Settings();
   if (!Doc(doc) || !s) return;
-  std::vector<std::string> values;
-  std::vector<bool> listed;
-  ListedTools(doc, values, listed);
-  std::vector<std::string> chosen;
-  for (size_t i = 0; i < values.size(); ++i)
-    if (listed[i]) chosen.push_back(values[i]);
+  const std::vector<std::string> chosen = SelectedTools(doc);
   // The toolbar in position order, the chosen tools moving as the list moves its items.
   const std::map<int32_t, AChartTool> tools = s->AChartTools.ToMap();
   std::vector<std::string> order;

@@ -55,11 +55,8 @@ class QVFormWindowsAChartShared : public ChartSettingsHtmlPage {
   std::string ToolTextFor(const HtmlDoc& doc, const std::string& choice) const;
 
   AtOpen atOpen;
-  std::function<void(COLORREF& colour, const std::string& caption)> runColorDialog;
   HTMLEventSinkMap<QVFormWindowsAChartShared> sinks;
 
- protected:
-  void RunColorDialog(COLORREF& colour, const std::string& caption) override;
 
  private:
   QVConfigSettings* Settings() const;
@@ -67,6 +64,8 @@ class QVFormWindowsAChartShared : public ChartSettingsHtmlPage {
   std::vector<std::string> ToolTexts() const;
   // The list's values with whether each is selected.
   void ListedTools(const HtmlDoc& doc, std::vector<std::string>& values, std::vector<bool>& selected) const;
+  // The texts of the list's selected tools, in list order.
+  std::vector<std::string> SelectedTools(const HtmlDoc& doc) const;
   void MoveTools(bool up);
 };
 

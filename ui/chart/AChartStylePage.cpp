@@ -54,13 +54,6 @@ QVFormWindowsAChartStyle::QVFormWindowsAChartStyle(NBAChartWnd& w, CWnd* parent,
 
 QVFormWindowsAChartStyle::~QVFormWindowsAChartStyle() { HTMLEventSinks::Release(sinks); }
 
-void QVFormWindowsAChartStyle::RunColorDialog(COLORREF& colour, const std::string& caption) {
-  if (runColorDialog)
-    runColorDialog(colour, caption);
-  else
-    QVFormWindowsHtml::RunColorDialog(colour, caption);
-}
-
 void QVFormWindowsAChartStyle::ApplyStyleToWindow() {
   window.WriteStyle(&state->working);
   TellOtherPagesAndRequest();

@@ -41,12 +41,8 @@ class QVFormWindowsAChartStyle : public ChartSettingsHtmlPage, public StyleFormF
   static bool IsBoldWeight(const std::string& weight);
 
   AChartStyle styleSnapshot;
-  // The colour picker: colour in and out, 0xFF000000 when nothing was chosen; unset: the dialog.
-  std::function<void(COLORREF& colour, const std::string& caption)> runColorDialog;
   HTMLEventSinkMap<QVFormWindowsAChartStyle> sinks;
 
- protected:
-  void RunColorDialog(COLORREF& colour, const std::string& caption) override;
 };
 
 class AChartStyleSettingsPage : public FormHostPage<QVFormWindowsAChartStyle> {

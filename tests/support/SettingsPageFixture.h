@@ -165,8 +165,8 @@ class SettingsPageFixture : public apptest::AppFixture {
     return out;
   }
 
-  // The request log outlives the server, whose thread writes it until the server goes.
  private:
+  // Ahead of the server: its thread logs requests into them until the server has gone.
   std::mutex mutex_;
   std::vector<std::string> requests_;
 

@@ -317,6 +317,13 @@ class local_ptr {
     feature_->ReleaseReference(old);
   }
 
+  // Exchanges the object and block with `other`, each keeping its feature, without taking any
+  // lock: only for strong pointers (not weak handles) that no other thread uses meanwhile.
+  void swap_unlocked(local_ptr& other) noexcept {
+    std::swap(obj_, other.obj_);
+    std::swap(block_, other.block_);
+  }
+
   // Unsynchronised reads: on a shared (global) variable, copy it first.
   T* get() const noexcept { return obj_; }
   T* operator->() const noexcept { return obj_; }

@@ -4,12 +4,14 @@
 #include "ui/chart/ChartLayers.h"
 #include "ui/chart/MouseInputLayer.h"
 #include "ui/chart/PlotParam.h"
+#include "ui/draw/DEText.h"
 #include "ui/draw/FillLayer.h"
 
 using chartholders::MakePlain;
 using chartholders::MakeQueued;
 using chartholders::QueuePtr;
 using chartholders::Replace;
+using chartholders::ReplaceUnlocked;
 
 void MakeFillLayer(NBPtr::local_ptr<FillLayer>& holder, FillLayer* layer, QueuePtr queue) {
   Replace(holder, MakeQueued(layer, std::move(queue)));
@@ -31,8 +33,18 @@ void MakeOffDrawParamPaneRange(NBPtr::local_ptr<OffDrawParamPaneRange>& holder, 
   Replace(holder, MakePlain(range));
 }
 
+void MakeOffDrawParamDestRect(NBPtr::local_ptr<OffDrawParamDestRect>& holder, OffDrawParamDestRect* rect) {
+  Replace(holder, MakePlain(rect));
+}
+
+void MakeQueuedDETextInRect(NBPtr::local_ptr<DETextInRect>& holder, DETextInRect* text, QueuePtr queue) {
+  ReplaceUnlocked(holder, MakeQueued(text, std::move(queue)));
+}
+
 NBPtr::local_ptr<MouseInputLayer> MakeMouseInputLayer(MouseInputLayer* layer, QueuePtr queue) {
-  return MakeQueued(layer, std::move(queue));
+  NBPtr::local_ptr<MouseInputLayer> made = MakeQueued(layer, std::move(queue));
+  if (layer) layer->self_ = made;
+  return made;
 }
 
 NBPtr::local_ptr<LegendLayer> MakeLegendLayer(LegendLayer* layer, QueuePtr queue) {

@@ -20,6 +20,8 @@ struct MouseLoc;
 struct AChartODParam;
 struct OffDrawParamPaneRange;
 class TrendlinePlotParam;
+class DETextInRect;
+struct OffDrawParamDestRect;
 
 namespace chartholders {
 
@@ -50,6 +52,12 @@ void Replace(NBPtr::local_ptr<T>& holder, const NBPtr::local_ptr<T>& fresh) {
   holder = fresh;
 }
 
+// The holder takes the new pointer without its lock: no other thread may use the holder meanwhile.
+template <class T>
+void ReplaceUnlocked(NBPtr::local_ptr<T>& holder, NBPtr::local_ptr<T> fresh) {
+  holder.swap_unlocked(fresh);
+}  // the old object goes with `fresh`
+
 // A holder's object as the drawing engine keeps its layers: the engine's last reference lets
 // go of the holder's one, so the object still dies where its holder says.
 template <class T>
@@ -67,7 +75,10 @@ void MakeGridlines(NBPtr::local_ptr<Gridlines>& holder, Gridlines* layer, charth
 void MakeTrendlinePlotParam(NBPtr::local_ptr<TrendlinePlotParam>& holder, TrendlinePlotParam* param);
 void MakeAChartODParam(NBPtr::local_ptr<AChartODParam>& holder, AChartODParam* param);
 void MakeOffDrawParamPaneRange(NBPtr::local_ptr<OffDrawParamPaneRange>& holder, OffDrawParamPaneRange* range);
-// Returning makers.
+void MakeOffDrawParamDestRect(NBPtr::local_ptr<OffDrawParamDestRect>& holder, OffDrawParamDestRect* rect);
+// Replaces without the holder's lock (the holder is the caller's alone during the call).
+void MakeQueuedDETextInRect(NBPtr::local_ptr<DETextInRect>& holder, DETextInRect* text, chartholders::QueuePtr queue);
+// Returning makers. The mouse layer keeps a reference to itself until it is closed.
 NBPtr::local_ptr<MouseInputLayer> MakeMouseInputLayer(MouseInputLayer* layer, chartholders::QueuePtr queue);
 NBPtr::local_ptr<LegendLayer> MakeLegendLayer(LegendLayer* layer, chartholders::QueuePtr queue);
 NBPtr::local_ptr<XLabelLayer> MakeXLabelLayer(XLabelLayer* layer, chartholders::QueuePtr queue);

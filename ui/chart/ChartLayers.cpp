@@ -282,7 +282,7 @@ bool SelectedOnly(const PlotParam& p) {
 }
 
 // A drawn tool's pane and colour.
-const OffDrawParamPaneRange* ItemPane(const LegendItem& item, const ChartLayout& layout, uint32_t& colour) {
+const OffDrawParamPaneRange* ItemPane(const LegendEntry& item, const ChartLayout& layout, uint32_t& colour) {
   if (item.plotable) {
     colour = item.plotable->LineColor(0);
     return layout.Pane(item.plotable->PaneKind());
@@ -302,7 +302,7 @@ void Hide(DESummary& e) {
   e.Place(RECT{e.x, e.y, e.x, e.y});
 }
 
-void HideItem(LegendItem& item) {
+void HideItem(LegendEntry& item) {
   Hide(item.title);
   for (DESummary& v : item.values) Hide(v);
   item.button = RECT{};
@@ -330,7 +330,7 @@ LegendLayer::LegendLayer(const ChartLayout& layout, std::vector<chartstudies::Pl
   InitProc();
   LayoutItems(layout_);
   // The window's buttons take their places from the lines as laid out now.
-  for (const LegendItem& item : items_)
+  for (const LegendEntry& item : items_)
     if (!IsRectEmpty(item.button)) buttons_.push_back({item.param->Text(), item.button});
 }
 
@@ -338,7 +338,7 @@ void LegendLayer::InitProc() {
   items_.clear();
   auto element = [&] { return DESummary("", POINT{0, 0}, &font_, 0xFFFFFF, background_, kLegendFormat, 256); };
   auto add = [&](chartstudies::PlotablePtr plotable, PlotParam::Ptr param) {
-    LegendItem item{{}, element(), plotable, param, RECT{}};
+    LegendEntry item{{}, element(), plotable, param, RECT{}};
     for (int32_t k = 0; plotable && k < plotable->LineCount(); ++k) item.values.push_back(element());
     HideItem(item);
     if (param && SelectedOnly(*param))
@@ -354,7 +354,7 @@ void LegendLayer::InitProc() {
     if (series_[i]) add(series_[i], i < params_.size() ? params_[i] : nullptr);
 }
 
-bool LegendLayer::Listed(const LegendItem& item) const {
+bool LegendLayer::Listed(const LegendEntry& item) const {
   if (!item.param) return false;
   const PlotParam::Kind kind = item.param->GetKind();
   if (kind == &PricePlotParam::kTag || kind == &OrdersPlotParam::kTag || kind == &ExecutionsPlotParam::kTag) return false;
@@ -384,7 +384,7 @@ void LegendLayer::LayoutItems(const ChartLayout& layout) {
     }
     return width;
   };
-  for (LegendItem& item : items_) {
+  for (LegendEntry& item : items_) {
     uint32_t colour = 0xFFFFFF;
     const OffDrawParamPaneRange* pane = Listed(item) ? ItemPane(item, layout, colour) : nullptr;
     if (!pane) {
@@ -436,7 +436,7 @@ void LegendLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   if (items_.empty() || !VisibleOverlap(canvas.GetRect(), overlap)) return;
   // The newest values.
   LayoutItems(layout_);
-  for (LegendItem& item : items_) {
+  for (LegendEntry& item : items_) {
     // Selected ones on a box of their own.
     const bool highlighted = item.param && SelectedIn(selected_, *item.param);
     auto draw = [&](DESummary& e) {

@@ -73,7 +73,7 @@ bool StudyHit(const chartstudies::Plotable& series, const OffDrawParamPaneRange&
 
 // One line of the legend: a study's or drawn tool's title and its newest values, each a
 // text element (a width of 0: hidden).
-struct LegendItem {
+struct LegendEntry {
   std::vector<DESummary> values;  // one per value line the study reports
   DESummary title;
   chartstudies::PlotablePtr plotable;  // null for a drawn tool
@@ -114,17 +114,17 @@ class LegendLayer : public DisplayElement {
   // r enlarged by the legend's band.
   RECT LegendBounds(RECT r) const;
   const std::vector<EditButton>& EditButtons() const { return buttons_; }
-  const std::deque<LegendItem>& Items() const { return items_; }
+  const std::deque<LegendEntry>& Items() const { return items_; }
 
  private:
-  bool Listed(const LegendItem& item) const;
+  bool Listed(const LegendEntry& item) const;
 
   ChartLayout layout_;
   std::vector<chartstudies::PlotablePtr> series_;
   std::vector<PlotParam::Ptr> params_;
   PlotParam::List tools_;
   PlotParam::List selected_;
-  std::deque<LegendItem> items_;
+  std::deque<LegendEntry> items_;
   std::vector<EditButton> buttons_;
   OffDrawGraphics::TextFont font_;
   bool labelsRight_, everyOne_;

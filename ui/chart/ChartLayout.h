@@ -17,6 +17,11 @@
 
 struct AChartODParam;
 
+// Where a drawing lands: the destination rectangle in client pixels.
+struct OffDrawParamDestRect {
+  RECT rect{};
+};
+
 // One pane or axis strip through which layers map values and bars to pixels.
 struct OffDrawParamPaneRange {
   RECT rect{};            // the pane (or the strip) in client pixels

@@ -123,6 +123,11 @@ int32_t AttributePane(int32_t y, const ChartLayout& layout) {
   return pane;
 }
 
+void MouseInputLayer::Close() {
+  if (closed_.exchange(true)) return;
+  NBPtr::local_ptr<MouseInputLayer> self = std::move(self_);
+}  // the last reference may go here: nothing of the layer is touched after
+
 MouseInputLayer::MouseInputLayer(NBAChartDraw& host, std::function<ChartGestures*()> gestures,
                                  std::function<void()> layersTask)
     : host_(host), gestures_(std::move(gestures)), layersTask_(std::move(layersTask)) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "runtime/NBPtr.h"
 #include "ui/chart/NBAChartDraw.h"
 #include "ui/draw/IMouseHandler.h"
 
@@ -59,8 +60,9 @@ class MouseInputLayer : public OffDrawGraphics::IMouseHandler,
   // Drawing strand: the geometry of a new layout (locations made again for it) and the
   // preview of the tool being drawn.
   void PrepareOverlay();
-  // The host is closing: no more input is taken.
-  void Close() { closed_ = true; }
+  // The host is closing: no more input is taken, and the layer lets go of its own reference
+  // (it dies once the others are gone, on the strand it was made for).
+  void Close();
 
  private:
   void Publish(const MouseLoc& loc);
@@ -90,4 +92,8 @@ class MouseInputLayer : public OffDrawGraphics::IMouseHandler,
   int32_t cachedCount_ = -1;
   MouseLoc cachedLoc_;
   RECT summaryBox_{};  // the summaries' floating box as last invalidated
+  // The layer's own reference, set by its maker: it lives until it is closed. Released once, by
+  // the first Close.
+  NBPtr::local_ptr<MouseInputLayer> self_;
+  friend NBPtr::local_ptr<MouseInputLayer> MakeMouseInputLayer(MouseInputLayer*, NBPtr::local_ptr<WaitlessQueue>);
 };

@@ -239,13 +239,16 @@ void NBAChartWndImpl::Init() {
   drawHost->onLayout = [this](RECT client) { LayoutLayers(client); };
   drawHost->onMouseLocation = [this] { cursorTask->Schedule(); };
   drawHost->onSelectionChanged = [this] { refreshTask->Schedule(); };
-  mouseLayer = std::make_shared<MouseInputLayer>(
-      *drawHost,
-      [handle = selfHandle]() -> ChartGestures* {
-        NBAChartWndImpl* impl = handle->impl.load();
-        return impl && !impl->IsClosed() ? impl->window : nullptr;
-      },
-      [this] { layersTask->Schedule(); });
+  // The layer keeps itself until it is closed, then dies on the drawing strand.
+  mouseLayer = chartholders::Share(MakeMouseInputLayer(
+      new MouseInputLayer(
+          *drawHost,
+          [handle = selfHandle]() -> ChartGestures* {
+            NBAChartWndImpl* impl = handle->impl.load();
+            return impl && !impl->IsClosed() ? impl->window : nullptr;
+          },
+          [this] { layersTask->Schedule(); }),
+      chartStrand ? chartStrand->Waitless() : chartholders::QueuePtr{}));
   drawHost->SetMouseLayer(mouseLayer);
   if (window) window->AddMouseHandler(mouseLayer);
   QVConfig* config = Config();

@@ -9,7 +9,10 @@
 
 #include "runtime/Strand.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "ui/chart/ChartLayers.h"
 #include "ui/chart/ChartLayout.h"
+#include "ui/chart/MouseInputLayer.h"
+#include "ui/draw/DEText.h"
 #include "ui/draw/FillLayer.h"
 
 namespace chartholderstest {
@@ -70,6 +73,149 @@ TEST(ChartHolders, LayersDieOnTheirStrandAndPlainObjectsAtOnce) {
   MakeOffDrawParamPaneRange(pane, new OffDrawParamPaneRange);
   EXPECT_EQ(pane.use_count(), 1);
   EXPECT_FALSE(MakeMouseLoc(nullptr));
+}
+
+// A queued text that tells where it died.
+struct WatchedText : DETextInRect {
+  WatchedText(std::atomic<int>* alive, std::thread::id* diedOn)
+      : DETextInRect("t", RECT{0, 0, 10, 10}, nullptr, 0, 0), alive(alive), diedOn(diedOn) {
+    ++*alive;
+  }
+  ~WatchedText() override {
+    *diedOn = std::this_thread::get_id();
+    --*alive;
+  }
+  std::atomic<int>* alive;
+  std::thread::id* diedOn;
+};
+
+struct WatchedMouseLayer : MouseInputLayer {
+  WatchedMouseLayer(NBAChartDraw& host, std::atomic<int>* alive, std::thread::id* diedOn)
+      : MouseInputLayer(host, [] { return nullptr; }, [] {}), alive(alive), diedOn(diedOn) {
+    ++*alive;
+  }
+  ~WatchedMouseLayer() override {
+    *diedOn = std::this_thread::get_id();
+    --*alive;
+  }
+  std::atomic<int>* alive;
+  std::thread::id* diedOn;
+};
+
+// Every replacing maker: none makes no block, an object replaces the old one (released at once
+// when nothing else holds it), none again releases it.
+template <class T, class Make>
+void CheckReplacing(const char* name, Make make, T* (*fresh)() = [] { return new T{}; }) {
+  SCOPED_TRACE(name);
+  NBPtr::local_ptr<T> holder;
+  make(holder, static_cast<T*>(nullptr));
+  EXPECT_FALSE(holder);
+  EXPECT_EQ(holder.block(), nullptr);
+  make(holder, fresh());
+  ASSERT_TRUE(holder);
+  NBPtr::local_ptr<T> weak = NBPtr::make_weak(holder);
+  make(holder, fresh());
+  EXPECT_FALSE(NBPtr::local_ptr<T>(weak)) << "the replaced object is released";
+  weak = NBPtr::make_weak(holder);
+  make(holder, static_cast<T*>(nullptr));
+  EXPECT_FALSE(holder);
+  EXPECT_FALSE(NBPtr::local_ptr<T>(weak)) << "replacing with none releases the old object";
+}
+
+TEST(ChartHolders, ReplacingMakersTakeNoneAndReleaseWhatTheyReplace) {
+  CheckReplacing<OffDrawParamPaneRange>("pane range", [](auto& h, auto* o) { MakeOffDrawParamPaneRange(h, o); });
+  CheckReplacing<OffDrawParamDestRect>("dest rect", [](auto& h, auto* o) { MakeOffDrawParamDestRect(h, o); });
+  CheckReplacing<FillLayer>(
+      "fill", [](auto& h, auto* o) { MakeFillLayer(h, o, {}); }, [] { return new FillLayer(0); });
+  EXPECT_FALSE(MakeMouseInputLayer(nullptr, {}));
+  EXPECT_FALSE(MakeLegendLayer(nullptr, {}));
+}
+
+TEST(ChartHolders, AQueuedTextReplacedWithoutTheLockDiesOnItsStrand) {
+  rt_test::ManualPort port;
+  StrandPtr strand = Strand::Create(port.Port());
+  port.Drain();
+  std::atomic<int> alive{0};
+  std::thread::id diedOn;
+
+  NBPtr::local_ptr<DETextInRect> holder;
+  MakeQueuedDETextInRect(holder, nullptr, strand->Waitless());
+  EXPECT_EQ(holder.block(), nullptr);
+  MakeQueuedDETextInRect(holder, new WatchedText(&alive, &diedOn), strand->Waitless());
+  NBPtr::local_ptr<DETextInRect> copy = holder;
+  MakeQueuedDETextInRect(holder, nullptr, strand->Waitless());
+  EXPECT_EQ(alive, 1) << "the copy keeps the replaced text";
+
+  // A holder that is a shared variable: the maker takes none of its locks (held shared here,
+  // an exclusive lock would never be granted).
+  NBPtr::local_ptr<DETextInRect> shared(NBPtr::global_ptr_feature_interface::Create());
+  shared.feature()->LockShared();
+  MakeQueuedDETextInRect(shared, new WatchedText(&alive, &diedOn), {});
+  shared.feature()->UnlockShared();
+  EXPECT_EQ(alive, 2);
+  shared.reset();
+  EXPECT_EQ(alive, 1) << "no queue: at once";
+
+  NBPtr::count_block* block = copy.block();
+  std::thread([c = std::move(copy)]() mutable { c.reset(); }).join();
+  EXPECT_EQ(alive, 1) << "not on the releasing thread";
+  EXPECT_EQ(block->BlockCount(), 1);
+  port.Drain();
+  EXPECT_EQ(alive, 0);
+  EXPECT_EQ(diedOn, std::this_thread::get_id());
+}
+
+// The mouse layer holds itself while open: the chart's references can all go; closing lets go of
+// the self reference and the layer dies on the strand.
+TEST(ChartHolders, TheMouseLayerLivesUntilClosedThenDiesOnItsStrand) {
+  rt_test::ManualPort port;
+  StrandPtr strand = Strand::Create(port.Port());
+  NBAChartDraw host(nullptr, strand);
+  port.Drain();
+  std::atomic<int> alive{0};
+  std::thread::id diedOn;
+
+  NBPtr::local_ptr<MouseInputLayer> made =
+      MakeMouseInputLayer(new WatchedMouseLayer(host, &alive, &diedOn), strand->Waitless());
+  EXPECT_EQ(made.use_count(), 2) << "the returned pointer and the layer's own";
+  std::shared_ptr<MouseInputLayer> shared = chartholders::Share(made);
+  MouseInputLayer* layer = made.get();
+  made.reset();
+  std::thread([s = std::move(shared)]() mutable { s.reset(); }).join();
+  port.Drain();
+  EXPECT_EQ(alive, 1) << "still open";
+
+  std::thread([layer] { layer->Close(); }).join();
+  EXPECT_EQ(alive, 1);
+  port.Drain();
+  EXPECT_EQ(alive, 0);
+  EXPECT_EQ(diedOn, std::this_thread::get_id());
+
+  // Closed while the chart still holds it: it goes with the chart's last reference.
+  made = MakeMouseInputLayer(new WatchedMouseLayer(host, &alive, &diedOn), {});
+  made->Close();
+  made->Close();
+  EXPECT_EQ(made.use_count(), 1);
+  made.reset();
+  EXPECT_EQ(alive, 0);
+}
+
+// A legend line copies whole; a move leaves the source without its caption and series.
+TEST(ChartHolders, ALegendEntryCopiesAndMoves) {
+  LegendEntry entry{{DESummary("1.5", POINT{}, nullptr, 0, 0, 0, 0)},
+                    DESummary("SMA 20", POINT{}, nullptr, 0, 0, 0, 0),
+                    nullptr,
+                    nullptr};
+  entry.param = std::make_shared<NullPlotParam>("x");
+  LegendEntry copy = entry;
+  EXPECT_EQ(copy.title.text, "SMA 20");
+  EXPECT_EQ(copy.values.at(0).text, "1.5");
+  EXPECT_EQ(entry.param.use_count(), 2);
+  LegendEntry moved = std::move(entry);
+  EXPECT_EQ(moved.title.text, "SMA 20");
+  EXPECT_TRUE(entry.title.text.empty());
+  EXPECT_FALSE(entry.param);
+  EXPECT_EQ(moved.param.use_count(), 2);
 }
 
 }  // namespace chartholderstest

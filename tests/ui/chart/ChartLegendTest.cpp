@@ -80,7 +80,7 @@ class LegendLayout : public ::testing::Test {
   }
   std::vector<std::string> Shown(const LegendLayer& legend) {
     std::vector<std::string> out;
-    for (const LegendItem& item : legend.Items())
+    for (const LegendEntry& item : legend.Items())
       if (item.title.Rect().right > item.title.Rect().left) out.push_back(item.param->Text());
     return out;
   }
@@ -100,7 +100,7 @@ TEST_F(LegendLayout, StudiesInOrderThenToolsAndChannelsAndTrendLinesOnlyWhileSel
   const auto allLayer = Make(true);
   const LegendLayer& all = *allLayer;
   std::vector<std::string> order;
-  for (const LegendItem& item : all.Items()) order.push_back(item.param->Text());
+  for (const LegendEntry& item : all.Items()) order.push_back(item.param->Text());
   const std::vector<std::string> want = {params_[0]->Text(), params_[1]->Text(), params_[2]->Text(),
                                          params_[3]->Text(), tools_[1]->Text(),  tools_[2]->Text(),
                                          tools_[0]->Text()};
@@ -114,7 +114,7 @@ TEST_F(LegendLayout, StudiesInOrderThenToolsAndChannelsAndTrendLinesOnlyWhileSel
   const LegendLayer& off = *offLayer;
   EXPECT_EQ(Shown(off), (std::vector<std::string>{params_[1]->Text(), tools_[2]->Text(), tools_[0]->Text()}));
   // The first line 15 pixels below the pane's top, the next a line and a half further.
-  const LegendItem& first = off.Items()[1];
+  const LegendEntry& first = off.Items()[1];
   EXPECT_EQ(first.title.Rect().top, 15);
   EXPECT_EQ(off.Bounds().top, 15);
   EXPECT_EQ(off.Items()[5].title.Rect().top, 15 + 13 + 6);

@@ -17,54 +17,59 @@
 
 namespace chartholderstest {
 
-// A fill layer that tells where it died.
-struct WatchedLayer : FillLayer {
-  WatchedLayer(std::atomic<int>* alive, std::thread::id* diedOn) : FillLayer(0), alive(alive), diedOn(diedOn) {
-    ++*alive;
+// Counts the watched objects alive and tells on which thread the last one died.
+struct Watch {
+  std::atomic<int> alive{0};
+  std::thread::id diedOn;
+};
+
+template <class Base>
+struct Watched : Base {
+  template <class... Args>
+  explicit Watched(Watch& watch, Args&&... args) : Base(std::forward<Args>(args)...), watch(watch) {
+    ++watch.alive;
   }
-  ~WatchedLayer() override {
-    *diedOn = std::this_thread::get_id();
-    --*alive;
+  ~Watched() override {
+    watch.diedOn = std::this_thread::get_id();
+    --watch.alive;
   }
-  std::atomic<int>* alive;
-  std::thread::id* diedOn;
+  Watch& watch;
 };
 
 TEST(ChartHolders, LayersDieOnTheirStrandAndPlainObjectsAtOnce) {
   rt_test::ManualPort port;
   StrandPtr strand = Strand::Create(port.Port());
   port.Drain();
-  std::atomic<int> alive{0};
-  std::thread::id diedOn;
+  Watch w;
 
   // Made for the strand, dropped last on another thread: queued, destroyed when the strand runs.
   NBPtr::local_ptr<FillLayer> holder;
-  MakeFillLayer(holder, new WatchedLayer(&alive, &diedOn), strand->Waitless());
+  MakeFillLayer(holder, new Watched<FillLayer>(w, 0), strand->Waitless());
   NBPtr::count_block* block = holder.block();
   std::shared_ptr<FillLayer> shared = chartholders::Share(holder);
   holder.reset();
   std::thread([s = std::move(shared)]() mutable { s.reset(); }).join();
-  EXPECT_EQ(alive, 1) << "not on the releasing thread";
+  EXPECT_EQ(w.alive, 1) << "not on the releasing thread";
   EXPECT_EQ(block->BlockCount(), 1) << "the block waits for the strand";
   port.Drain();
-  EXPECT_EQ(alive, 0);
-  EXPECT_EQ(diedOn, std::this_thread::get_id());
+  EXPECT_EQ(w.alive, 0);
+  EXPECT_EQ(w.diedOn, std::this_thread::get_id());
 
   // Without a queue the layer dies at once where it is let go.
-  MakeFillLayer(holder, new WatchedLayer(&alive, &diedOn), {});
+  MakeFillLayer(holder, new Watched<FillLayer>(w, 0), {});
   std::thread([&] { holder.reset(); }).join();
-  EXPECT_EQ(alive, 0);
-  EXPECT_NE(diedOn, std::this_thread::get_id());
+  EXPECT_EQ(w.alive, 0);
+  EXPECT_NE(w.diedOn, std::this_thread::get_id());
 
   // A copy held across a replacement keeps the old layer; replacing with none releases it.
-  MakeFillLayer(holder, new WatchedLayer(&alive, &diedOn), {});
+  MakeFillLayer(holder, new Watched<FillLayer>(w, 0), {});
   NBPtr::local_ptr<FillLayer> copy = holder;
-  MakeFillLayer(holder, new WatchedLayer(&alive, &diedOn), {});
-  EXPECT_EQ(alive, 2);
+  MakeFillLayer(holder, new Watched<FillLayer>(w, 0), {});
+  EXPECT_EQ(w.alive, 2);
   copy.reset();
-  EXPECT_EQ(alive, 1);
+  EXPECT_EQ(w.alive, 1);
   MakeFillLayer(holder, nullptr, {});
-  EXPECT_EQ(alive, 0);
+  EXPECT_EQ(w.alive, 0);
   EXPECT_FALSE(holder);
   EXPECT_EQ(holder.block(), nullptr) << "no block for no object";
 
@@ -74,33 +79,6 @@ TEST(ChartHolders, LayersDieOnTheirStrandAndPlainObjectsAtOnce) {
   EXPECT_EQ(pane.use_count(), 1);
   EXPECT_FALSE(MakeMouseLoc(nullptr));
 }
-
-// A queued text that tells where it died.
-struct WatchedText : DETextInRect {
-  WatchedText(std::atomic<int>* alive, std::thread::id* diedOn)
-      : DETextInRect("t", RECT{0, 0, 10, 10}, nullptr, 0, 0), alive(alive), diedOn(diedOn) {
-    ++*alive;
-  }
-  ~WatchedText() override {
-    *diedOn = std::this_thread::get_id();
-    --*alive;
-  }
-  std::atomic<int>* alive;
-  std::thread::id* diedOn;
-};
-
-struct WatchedMouseLayer : MouseInputLayer {
-  WatchedMouseLayer(NBAChartDraw& host, std::atomic<int>* alive, std::thread::id* diedOn)
-      : MouseInputLayer(host, [] { return nullptr; }, [] {}), alive(alive), diedOn(diedOn) {
-    ++*alive;
-  }
-  ~WatchedMouseLayer() override {
-    *diedOn = std::this_thread::get_id();
-    --*alive;
-  }
-  std::atomic<int>* alive;
-  std::thread::id* diedOn;
-};
 
 // Every replacing maker: none makes no block, an object replaces the old one (released at once
 // when nothing else holds it), none again releases it.
@@ -135,34 +113,33 @@ TEST(ChartHolders, AQueuedTextReplacedWithoutTheLockDiesOnItsStrand) {
   rt_test::ManualPort port;
   StrandPtr strand = Strand::Create(port.Port());
   port.Drain();
-  std::atomic<int> alive{0};
-  std::thread::id diedOn;
+  Watch w;
 
   NBPtr::local_ptr<DETextInRect> holder;
   MakeQueuedDETextInRect(holder, nullptr, strand->Waitless());
   EXPECT_EQ(holder.block(), nullptr);
-  MakeQueuedDETextInRect(holder, new WatchedText(&alive, &diedOn), strand->Waitless());
+  MakeQueuedDETextInRect(holder, new Watched<DETextInRect>(w, "t", RECT{0, 0, 10, 10}, nullptr, 0, 0), strand->Waitless());
   NBPtr::local_ptr<DETextInRect> copy = holder;
   MakeQueuedDETextInRect(holder, nullptr, strand->Waitless());
-  EXPECT_EQ(alive, 1) << "the copy keeps the replaced text";
+  EXPECT_EQ(w.alive, 1) << "the copy keeps the replaced text";
 
   // A holder that is a shared variable: the maker takes none of its locks (held shared here,
   // an exclusive lock would never be granted).
   NBPtr::local_ptr<DETextInRect> shared(NBPtr::global_ptr_feature_interface::Create());
   shared.feature()->LockShared();
-  MakeQueuedDETextInRect(shared, new WatchedText(&alive, &diedOn), {});
+  MakeQueuedDETextInRect(shared, new Watched<DETextInRect>(w, "t", RECT{0, 0, 10, 10}, nullptr, 0, 0), {});
   shared.feature()->UnlockShared();
-  EXPECT_EQ(alive, 2);
+  EXPECT_EQ(w.alive, 2);
   shared.reset();
-  EXPECT_EQ(alive, 1) << "no queue: at once";
+  EXPECT_EQ(w.alive, 1) << "no queue: at once";
 
   NBPtr::count_block* block = copy.block();
   std::thread([c = std::move(copy)]() mutable { c.reset(); }).join();
-  EXPECT_EQ(alive, 1) << "not on the releasing thread";
+  EXPECT_EQ(w.alive, 1) << "not on the releasing thread";
   EXPECT_EQ(block->BlockCount(), 1);
   port.Drain();
-  EXPECT_EQ(alive, 0);
-  EXPECT_EQ(diedOn, std::this_thread::get_id());
+  EXPECT_EQ(w.alive, 0);
+  EXPECT_EQ(w.diedOn, std::this_thread::get_id());
 }
 
 // The mouse layer holds itself while open: the chart's references can all go; closing lets go of
@@ -172,32 +149,31 @@ TEST(ChartHolders, TheMouseLayerLivesUntilClosedThenDiesOnItsStrand) {
   StrandPtr strand = Strand::Create(port.Port());
   NBAChartDraw host(nullptr, strand);
   port.Drain();
-  std::atomic<int> alive{0};
-  std::thread::id diedOn;
+  Watch w;
 
   NBPtr::local_ptr<MouseInputLayer> made =
-      MakeMouseInputLayer(new WatchedMouseLayer(host, &alive, &diedOn), strand->Waitless());
+      MakeMouseInputLayer(new Watched<MouseInputLayer>(w, host, [] { return nullptr; }, [] {}), strand->Waitless());
   EXPECT_EQ(made.use_count(), 2) << "the returned pointer and the layer's own";
   std::shared_ptr<MouseInputLayer> shared = chartholders::Share(made);
   MouseInputLayer* layer = made.get();
   made.reset();
   std::thread([s = std::move(shared)]() mutable { s.reset(); }).join();
   port.Drain();
-  EXPECT_EQ(alive, 1) << "still open";
+  EXPECT_EQ(w.alive, 1) << "still open";
 
   std::thread([layer] { layer->Close(); }).join();
-  EXPECT_EQ(alive, 1);
+  EXPECT_EQ(w.alive, 1);
   port.Drain();
-  EXPECT_EQ(alive, 0);
-  EXPECT_EQ(diedOn, std::this_thread::get_id());
+  EXPECT_EQ(w.alive, 0);
+  EXPECT_EQ(w.diedOn, std::this_thread::get_id());
 
   // Closed while the chart still holds it: it goes with the chart's last reference.
-  made = MakeMouseInputLayer(new WatchedMouseLayer(host, &alive, &diedOn), {});
+  made = MakeMouseInputLayer(new Watched<MouseInputLayer>(w, host, [] { return nullptr; }, [] {}), {});
   made->Close();
   made->Close();
   EXPECT_EQ(made.use_count(), 1);
   made.reset();
-  EXPECT_EQ(alive, 0);
+  EXPECT_EQ(w.alive, 0);
 }
 
 // A legend line copies whole; a move leaves the source without its caption and series.

@@ -387,7 +387,8 @@ TEST_F(ChartStudiesPageTest, ClearVolumeAndPricePlots) {
   HTMLSetElementBackgroundColorById(Doc(), "pricecolor_g", 0x102030);
   Check("showvolume", true);
   ASSERT_EQ(Studies(w).size(), 2u);
-  const auto* volume = dynamic_cast<VolumePlotParam*>(PlotParam::FromString(Studies(w)[1]).get());
+  const PlotParam::Ptr volumeParam = PlotParam::FromString(Studies(w)[1]);
+  const auto* volume = dynamic_cast<VolumePlotParam*>(volumeParam.get());
   ASSERT_TRUE(volume);
   EXPECT_EQ(volume->UpColour(), 0x102030u) << "the price's up colour";
   Pick("volstyle", "2");

@@ -16,22 +16,16 @@
 
 #include "config/QVConfig.h"
 #include "platform/gui/GuiApplication.h"
-#include "ui/frame/QVWnd.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlLiveBackend.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
 #include "tests/support/LivePageHelpers.h"
+#include "tests/ui/options/OptionWindowsTestSupport.h"
 
 namespace optiontest {
 
 [[maybe_unused]] inline const bool kLivePagesEndAsTheProgramDoes = nbtest::InstallWebEngineProcessEnd();
-
-class LivePageHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
 
 struct OptionPagesLive : ::testing::Test {
   void SetUp() override {
@@ -84,7 +78,7 @@ struct OptionPagesLive : ::testing::Test {
   void Shot(const std::string& name) { EXPECT_TRUE(nbtest::SavePaintedShot(parent, std::string(NB_SHOT_DIR) + "/" + name)); }
 
   QVConfig config{"trader", true};
-  LivePageHost parent;
+  PageHost parent;
   std::unique_ptr<QVFormWindowsHtml> page;
 };
 

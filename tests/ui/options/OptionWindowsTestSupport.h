@@ -11,6 +11,7 @@
 #include "runtime/DpiPoints.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/Layout.h"
+#include "ui/frame/QVWnd.h"
 
 namespace optiontest {
 
@@ -20,6 +21,13 @@ struct ScreenDpi {
     SetScreenDpiProvider([dpi] { return std::pair<int, int>{dpi, dpi}; });
   }
   ~ScreenDpi() { SetScreenDpiProvider(nullptr); }
+};
+
+// The window the pages under test are made over.
+class PageHost : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
 };
 
 struct OpenedWindows : StandInWindowManager {

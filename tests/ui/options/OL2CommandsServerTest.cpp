@@ -35,8 +35,7 @@ class OL2CommandsServer : public settingstest::SettingsPageFixture {
     QVConfig::current->Rights().MarketPerm.value.insert("OPTIONS");
     InstallOptionWindows();
     IWindowManager::Install(&manager);
-    manager.OpenDetachedWindow(Layout::CreateForType("Option Level 2"), POINT{0, 0});
-    auto* window = manager.windows.empty() ? nullptr : dynamic_cast<QVOptionsQuote*>(manager.windows.back());
+    auto* window = manager.OpenLast<QVOptionsQuote>("Option Level 2");
     EXPECT_NE(window, nullptr);
     page = std::make_unique<QVFormWindowsOL2CommandsHTML>(*window, host_.get());
     page->config = QVConfig::current;

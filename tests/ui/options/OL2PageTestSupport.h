@@ -36,12 +36,7 @@ struct OL2PageFixture : optiontest::OptionPages {
     manager.CloseAll();
     IWindowManager::Install(nullptr);
   }
-  QVOptionsQuote* OpenWindow() {
-    std::shared_ptr<Layout> layout = Layout::CreateForType("Option Level 2");
-    if (!layout) return nullptr;
-    manager.OpenDetachedWindow(layout, POINT{0, 0});
-    return manager.windows.empty() ? nullptr : dynamic_cast<QVOptionsQuote*>(manager.windows.back());
-  }
+  QVOptionsQuote* OpenWindow() { return manager.OpenLast<QVOptionsQuote>("Option Level 2"); }
   template <class Page = QVFormWindowsOL2SettingsHTML>
   Page& Open(QVOptionsQuote& window) {
     return OpenOn<Page>(window);

@@ -36,6 +36,14 @@ struct OpenedWindows : StandInWindowManager {
     windows.push_back(o.window);
     return o;
   }
+  // A window of that layout type opened as a detached window; null when none of that class opened.
+  template <class Window>
+  Window* OpenLast(const char* type) {
+    std::shared_ptr<Layout> layout = Layout::CreateForType(type);
+    if (!layout) return nullptr;
+    OpenDetachedWindow(layout, POINT{0, 0});
+    return windows.empty() ? nullptr : dynamic_cast<Window*>(windows.back());
+  }
   std::vector<QVWnd*> windows;
 };
 

@@ -33,9 +33,7 @@ struct OL2PagesLive : optiontest::OptionPagesLive {
     InstallOptionWindows();
     IWindowManager::Install(&manager);
     ASSERT_TRUE(CreateParent());
-    manager.OpenDetachedWindow(Layout::CreateForType("Option Level 2"), POINT{0, 0});
-    ASSERT_FALSE(manager.windows.empty());
-    window = dynamic_cast<QVOptionsQuote*>(manager.windows.back());
+    window = manager.OpenLast<QVOptionsQuote>("Option Level 2");
     ASSERT_NE(window, nullptr);
   }
   // Settings the window finds when it opens.

@@ -43,15 +43,14 @@ std::string EscapeField(std::string_view text, const EscapeSet& set) {
 bool UnescapeField(std::string_view text, std::string& out) {
   size_t pos = 0;
   while (pos < text.size()) {
-    if (text.substr(pos, kRowMarkerUtf8.size()) == kRowMarkerUtf8) {
-      pos += kRowMarkerUtf8.size();
-      char32_t cp;
-      if (!ReadHexEscape(text, pos, cp) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return false;
-      AppendUtf8(out, cp);
-    } else {
-      out += text[pos++];
-    }
+    // The plain run up to the next marker is copied in one piece.
+    const size_t marker = text.find(kRowMarkerUtf8, pos);
+    out.append(text.substr(pos, marker == std::string_view::npos ? std::string_view::npos : marker - pos));
+    if (marker == std::string_view::npos) break;
+    pos = marker + kRowMarkerUtf8.size();
+    char32_t cp;
+    if (!ReadHexEscape(text, pos, cp) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    AppendUtf8(out, cp);
   }
   return true;
 }

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <optional>
@@ -1224,9 +1225,59 @@ int ReleaseDC(HWND, HDC dc) {
 
 namespace {
 
+// The scratch images of paints without a paint event's painter (the fake backend), kept
+// between paints on this thread: a paint of a size met before clears one and draws into it
+// again, a new size (a resize) makes its own, and at most kKept wait unused.
+class ScratchImages {
+ public:
+  // Wraps bitmap round pixels cleared to transparent black; false when none can be made.
+  bool Lend(CBitmap& bitmap, int width, int height) {
+    const QSize size(std::max(1, width), std::max(1, height));
+    Entry* use = nullptr;
+    for (Entry& e : entries_)
+      if (!use && !e.lent && e.image.size() == size) use = &e;
+    if (!use) {
+      QImage image(size, QImage::Format_ARGB32_Premultiplied);
+      if (image.isNull()) return false;
+      for (Entry& e : entries_)
+        if (!use && !e.lent && entries_.size() >= kKept) use = &e;
+      if (!use) use = &entries_.emplace_back();
+      use->image = std::move(image);
+    }
+    use->image.fill(0u);
+    use->lent = bitmap.WrapPixels(use->image.bits(), size.width(), size.height(),
+                                  static_cast<int>(use->image.bytesPerLine()));
+    return use->lent;
+  }
+  // The pixels lent to bitmap (no longer selected) wait for the next paint.
+  void Return(CBitmap& bitmap) {
+    const void* bits = bitmap.Bits();
+    if (!bits) return;
+    bitmap.DeleteObject();
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if (!it->lent || it->image.constBits() != bits) continue;
+      it->lent = false;
+      if (entries_.size() > kKept) entries_.erase(it);
+      return;
+    }
+  }
+
+ private:
+  static constexpr size_t kKept = 4;
+  struct Entry {
+    QImage image;
+    bool lent = false;
+  };
+  std::vector<Entry> entries_;
+};
+thread_local ScratchImages t_scratch;
+
 // A DC over the paint surface: the paint event's painter, or a scratch image.
 struct SurfaceDC : CDC {
-  ~SurfaceDC() override { DeleteDC(); }  // end painting before the scratch image goes
+  ~SurfaceDC() override {
+    DeleteDC();  // end painting before the scratch image goes back
+    t_scratch.Return(scratch);
+  }
   CBitmap scratch;
 };
 
@@ -1238,8 +1289,7 @@ CDC* MakePaintDC(CWnd& wnd, const plat::PaintSurface& surface) {
     RECT client{};
     wnd.GetClientRect(&client);
     dc->CreateCompatibleDC(nullptr);
-    if (dc->scratch.CreatePixels(std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom)))
-      dc->SelectObject(&dc->scratch);
+    if (t_scratch.Lend(dc->scratch, client.right, client.bottom)) dc->SelectObject(&dc->scratch);
   }
   return dc;
 }
@@ -1274,13 +1324,13 @@ CPaintDC::CPaintDC(CWnd* wnd) : wnd_(wnd) {
     RECT client{};
     wnd_->GetClientRect(&client);
     CreateCompatibleDC(nullptr);
-    if (scratch_.CreatePixels(std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom)))
-      SelectObject(&scratch_);
+    if (t_scratch.Lend(scratch_, client.right, client.bottom)) SelectObject(&scratch_);
   }
 }
 
 CPaintDC::~CPaintDC() {
   DeleteDC();
+  t_scratch.Return(scratch_);
   wnd_->EndPaint(&m_ps);
 }
 

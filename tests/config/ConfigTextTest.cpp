@@ -151,6 +151,9 @@ TEST(ConfigText, RowEscapingRoundTripsAndRejectsMalformedEscapes) {
   EXPECT_EQ(bad, "x");
   std::string surrogate;
   EXPECT_FALSE(UnescapeField("\xCF\xB6uD800", surrogate));
+  std::string lone;  // the marker's lead byte alone, or at the end, is text
+  EXPECT_TRUE(UnescapeField("a\xCF" "b\xCF\xB6" "7Cc\xCF", lone));
+  EXPECT_EQ(lone, "a\xCF" "b|c\xCF");
 }
 
 TEST(ConfigText, Lists) {

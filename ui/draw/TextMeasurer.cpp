@@ -14,6 +14,7 @@ struct Spare;
 thread_local Spare* t_spare = nullptr;  // null before first use and once the thread's spare went
 struct Spare {
   std::unique_ptr<BitmapBits> bits;
+  SIZE room{};  // the size the pixels were made for
   Spare() { t_spare = this; }
   ~Spare() { t_spare = nullptr; }
 };
@@ -31,17 +32,20 @@ struct TextMeasurer::State {
   std::unique_ptr<TextRenderer> renderer;
   bool started = false;
   std::unique_ptr<BitmapBits> surface = std::make_unique<BitmapBits>();
+  SIZE room{};  // the size the surface's pixels were made for
   std::u16string text;
   RECT rect{};
 
   ~State() {
     // The largest one is kept, up to a large screen's area.
     constexpr int64_t kMostPixels = int64_t{4} << 20;
-    const int64_t area = int64_t{surface->width} * surface->height;
+    const int64_t area = int64_t{room.cx} * room.cy;
     Spare* spare = ThreadSpare(false);
     if (spare && surface->pixels && area <= kMostPixels &&
-        (!spare->bits || int64_t{spare->bits->width} * spare->bits->height < area))
+        (!spare->bits || int64_t{spare->room.cx} * spare->room.cy < area)) {
       spare->bits = std::move(surface);
+      spare->room = room;
+    }
   }
 };
 
@@ -81,11 +85,18 @@ void TextMeasurer::EnsureSurface() {
   if (s.surface->GetWidth() == w && s.surface->GetHeight() == h) return;
   Spare* spare = ThreadSpare(true);
   if (!s.surface->pixels && spare && spare->bits) {
-    // The scratch surface's content does not matter: each text copies its area in first.
     s.surface = std::move(spare->bits);
-    if (s.surface->GetWidth() == w && s.surface->GetHeight() == h) return;
+    s.room = spare->room;
+  }
+  // The scratch surface's content does not matter (each text copies its area in first):
+  // pixels made for a size that holds this one are taken as they are, without clearing.
+  if (s.surface->pixels && w <= s.room.cx && h <= s.room.cy) {
+    s.surface->width = w;
+    s.surface->height = h;
+    return;
   }
   s.surface->Make(w, h);
+  s.room = SIZE{s.surface->GetWidth(), s.surface->GetHeight()};
 }
 
 TextMetrics TextMeasurer::GetTextMetrics(const TextFont* font) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/gui/GdiQt.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
@@ -453,6 +455,59 @@ TEST_F(DCTest, ScrollWindowMovesChildrenAndInvalidates) {
   EXPECT_EQ(child.GetPlacementRect(), CRect(10, 20, 30, 30));
   child.DestroyWindow();
   parent.DestroyWindow();
+}
+
+// Paints through CPaintDC and BeginPaint, noting the scratch pixels each paint was given.
+class ScratchPainter : public CWnd {
+ public:
+  struct Seen {
+    const void* bits;
+    QSize size;
+    QRgb first;
+  };
+  std::vector<Seen> seen;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message != WM_PAINT) return CWnd::WindowProc(message, wParam, lParam);
+    CPaintDC dc(this);
+    Note(dc);
+    if (dc.m_ps.dc) Note(*dc.m_ps.dc);  // the one BeginPaint made
+    PAINTSTRUCT ps;  // another while these are in use
+    if (CDC* inner = BeginPaint(&ps)) Note(*inner);
+    EndPaint(&ps);
+    return 0;
+  }
+
+ private:
+  void Note(CDC& dc) {
+    CBitmap* b = dc.GetCurrentBitmap();
+    const QImage& image = b->Data().image;
+    seen.push_back({image.constBits(), image.size(), image.pixel(0, 0)});
+    dc.FillSolidRect(0, 0, 4, 4, RGB(200, 0, 0));
+  }
+};
+
+TEST_F(DCTest, PaintsWithoutAPainterDrawIntoKeptScratchPixelsClearedAndOfTheClientSize) {
+  plat::WindowLayerFakeBackend fake;
+  ScratchPainter w;
+  ASSERT_TRUE(w.CreateEx(0, "S", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 120, 90), nullptr, 0));
+  fake.Paint(w);
+  fake.Paint(w);
+  w.MoveWindow(0, 0, 150, 60);
+  fake.Paint(w);
+  ASSERT_EQ(w.seen.size(), 9u);
+  const auto& s = w.seen;
+  const auto bitsOf = [&](size_t paint) {
+    return std::set<const void*>{s[paint * 3].bits, s[paint * 3 + 1].bits, s[paint * 3 + 2].bits};
+  };
+  EXPECT_EQ(bitsOf(0).size(), 3u);  // paints within a paint each have their own
+  EXPECT_EQ(bitsOf(1), bitsOf(0));  // the next paint of the size takes them again
+  for (size_t i = 0; i < s.size(); ++i) {
+    EXPECT_EQ(s[i].first, 0u) << "paint " << i << " starts transparent";
+    EXPECT_EQ(s[i].size, i < 6 ? QSize(120, 90) : QSize(150, 60)) << i;
+  }
+  w.DestroyWindow();
 }
 
 // Halves round away from zero for every combination of signs (font heights are negative).

@@ -82,6 +82,31 @@ TEST(TextMeasurerTest, OpaqueDrawingOverTransparentMakesOnlyTextOpaque) {
   EXPECT_EQ(b.At(0, 0), 0u);   // above the box
 }
 
+// A measurer takes the surface an earlier, larger one of the thread left, text and all.
+TEST(TextMeasurerTest, TextOverAKeptSurfaceDrawsAsOverAFreshOne) {
+  {
+    Buffer big(80, 40);
+    TextMeasurer m(RECT{0, 0, 80, 40});
+    for (int32_t y = 0; y < 40; y += 10)
+      m.RenderText(big.View(), "XXXXXXXXXXXXXXXX", &kFont, 0xFFFFFF, RECT{0, y, 80, y + 10}, 0, 0);
+  }
+  Buffer b(30, 12);
+  {
+    TextMeasurer m(RECT{0, 0, 30, 12});
+    m.RenderText(b.View(), "X", &kFont, 0x0000FF, RECT{0, 0, 30, 12}, 0, 0);
+  }
+  EXPECT_EQ(b.At(0, 3), 0xFFFF0000u);
+  for (const POINT p : {POINT{4, 3}, POINT{10, 3}, POINT{0, 0}, POINT{20, 8}})
+    EXPECT_EQ(b.At(p.x, p.y), 0u) << p.x << "," << p.y;
+  Buffer blended(30, 12, 0xFF000000);
+  TextMeasurer m(RECT{0, 0, 30, 12});
+  m.SetText("X");
+  m.DrawTextFlags(blended.View(), &kFont, 0x80008000, RECT{0, 0, 30, 12}, 0, 0);
+  EXPECT_EQ(blended.At(1, 3), AlphaBlendARGB(0x80008000, 0xFF000000));
+  for (const POINT p : {POINT{10, 3}, POINT{20, 8}})
+    EXPECT_EQ(blended.At(p.x, p.y), 0xFF000000u) << p.x << "," << p.y;
+}
+
 TEST(TextMeasurerTest, BlendedDrawingUsesAlphaAsCoverage) {
   Buffer b(30, 12, 0xFF000000);
   TextMeasurer m(RECT{0, 0, 30, 12});

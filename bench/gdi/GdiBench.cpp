@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/gui/DC.h"
 #include "platform/gui/GdiQt.h"
 #include "platform/gui/ListBox.h"
+#include "platform/gui/QtTextMeasurer.h"
 #include "platform/gui/WindowInput.h"
 
 #include <QPainter>
@@ -53,6 +55,24 @@ void BM_QPainterDrawTextCell(benchmark::State& state) {
   for (auto _ : state) painter.drawText(at, text);
 }
 BENCHMARK(BM_QPainterDrawTextCell);
+
+// One canvas's texts through the platform renderer, as a window's paint draws them: a renderer
+// made for the canvas, then forty price cells in one font on its text surface.
+void BM_PlatformRendererFortyCells(benchmark::State& state) {
+  std::vector<uint32_t> pixels(400 * 300);
+  const OffDrawGraphics::TextSurface surface{pixels.data(), 400, 300};
+  const OffDrawGraphics::TextFont font{"Arial", 12};
+  const std::u16string text = u"412.55";
+  for (auto _ : state) {
+    QtTextMeasurer renderer;
+    for (int i = 0; i < 40; ++i)
+      renderer.DrawText(surface, font, RGB(0, 0, 0), RECT{(i % 3) * 130, (i / 3) * 20, (i % 3) * 130 + 120, (i / 3) * 20 + 18},
+                        OffDrawGraphics::TextFlags::kSingleLine | OffDrawGraphics::TextFlags::kVCenter |
+                            OffDrawGraphics::TextFlags::kRight | OffDrawGraphics::TextFlags::kNoPrefix,
+                        text);
+  }
+}
+BENCHMARK(BM_PlatformRendererFortyCells)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawTextWordBreakEllipsis(benchmark::State& state) {
   Surface s(300, 200);

@@ -67,8 +67,28 @@ QImage Wrap(const TextSurface& s) {
 
 }  // namespace
 
-QtTextMeasurer::QtTextMeasurer() : fonts_(std::make_unique<Fonts>()) {}
+// The surface of the last text and the painter on it. A measurer's surface is made before its
+// first text and kept for its life, so one painter serves all its texts.
+struct QtTextMeasurer::Target {
+  TextSurface surface;
+  QImage image;
+  std::unique_ptr<QPainter> painter;
+};
+
+QtTextMeasurer::QtTextMeasurer() : fonts_(std::make_unique<Fonts>()), target_(std::make_unique<Target>()) {}
 QtTextMeasurer::~QtTextMeasurer() = default;
+
+QPainter& QtTextMeasurer::PainterOn(const TextSurface& surface) {
+  Target& t = *target_;
+  if (!t.painter || t.surface.pixels != surface.pixels || t.surface.width != surface.width ||
+      t.surface.height != surface.height) {
+    t.painter.reset();
+    t.surface = surface;
+    t.image = Wrap(surface);
+    t.painter = std::make_unique<QPainter>(&t.image);
+  }
+  return *t.painter;
+}
 
 LOGFONTW QtTextMeasurer::LogFontOf(const TextFont& f) {
   LOGFONTW lf;
@@ -122,8 +142,7 @@ SIZE QtTextMeasurer::GetTextExtent(const std::u16string& text, const TextFont& f
 void QtTextMeasurer::TextOut(const TextSurface& surface, const TextFont& font, COLORREF colour, int32_t x, int32_t y,
                              uint32_t align, const std::u16string& text) {
   if (!surface.pixels || surface.width <= 0 || surface.height <= 0) return;
-  QImage image = Wrap(surface);
-  QPainter painter(&image);
+  QPainter& painter = PainterOn(surface);
   fonts_->Use(font);
   painter.setFont(fonts_->font);
   painter.setPen(FromColorRef(colour));
@@ -148,8 +167,7 @@ void QtTextMeasurer::TextOut(const TextSurface& surface, const TextFont& font, C
 void QtTextMeasurer::DrawText(const TextSurface& surface, const TextFont& font, COLORREF colour, const RECT& rect,
                               uint32_t format, const std::u16string& text) {
   if (!surface.pixels || surface.width <= 0 || surface.height <= 0) return;
-  QImage image = Wrap(surface);
-  QPainter painter(&image);
+  QPainter& painter = PainterOn(surface);
   fonts_->Use(font);
   painter.setFont(fonts_->font);
   painter.setPen(FromColorRef(colour));

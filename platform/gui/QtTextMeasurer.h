@@ -27,5 +27,9 @@ class QtTextMeasurer : public OffDrawGraphics::TextRenderer {
 
  private:
   struct Fonts;
+  struct Target;
+  // A painter on the surface, kept open while the texts go to the same one.
+  class QPainter& PainterOn(const OffDrawGraphics::TextSurface& surface);
   std::unique_ptr<Fonts> fonts_;
+  std::unique_ptr<Target> target_;
 };

@@ -37,6 +37,7 @@ struct TextMeasurer::State {
   RECT rect{};
 
   ~State() {
+    renderer.reset();  // a renderer may hold the surface open (a painter on it)
     // The largest one is kept, up to a large screen's area.
     constexpr int64_t kMostPixels = int64_t{4} << 20;
     const int64_t area = int64_t{room.cx} * room.cy;

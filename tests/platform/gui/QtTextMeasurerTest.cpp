@@ -7,6 +7,7 @@
 #include "GuiTestApp.h"
 
 #include "platform/gui/GdiQt.h"
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -46,6 +47,45 @@ TEST_F(QtTextMeasurerTest, DrawsIntoTheBufferInPlace) {
   EXPECT_GT(lit, 10);
   // Nothing lands left of the reference point.
   for (int y = 0; y < 20; ++y) EXPECT_EQ(px[static_cast<size_t>(y * 60)], 0u);
+}
+
+// One renderer keeps its painter between texts and surfaces; each text lands as a renderer
+// of its own would draw it, with the pixels changed between texts as a canvas changes them.
+TEST_F(QtTextMeasurerTest, TextsInARowDrawAsEachAlone) {
+  using namespace OffDrawGraphics;
+  std::vector<uint32_t> a(80 * 30, 0), b(50 * 20, 0), aloneA(80 * 30, 0), aloneB(50 * 20, 0);
+  const TextFont bold{"Liberation Sans", 13, 700};
+  struct Step {
+    std::vector<uint32_t>* mine;
+    std::vector<uint32_t>* alone;
+    int32_t width, height;
+    const TextFont* font;
+    COLORREF colour;
+    bool textOut;
+    const char16_t* text;
+  };
+  const Step steps[] = {
+      {&a, &aloneA, 80, 30, &font, 0x0000FF, true, u"Ab"},   {&a, &aloneA, 80, 30, &bold, 0x00FF00, false, u"12.5"},
+      {&b, &aloneB, 50, 20, &font, 0xFF0000, false, u"&Go"}, {&a, &aloneA, 80, 30, &font, 0xFFFFFF, true, u"xyz"},
+  };
+  QtTextMeasurer kept;
+  for (const Step& s : steps) {
+    for (auto* px : {s.mine, s.alone}) std::fill(px->begin() + 40, px->begin() + 200, 0xFF102030u);
+    QtTextMeasurer fresh;
+    for (auto [r, px] : {std::pair{&kept, s.mine}, std::pair{&fresh, s.alone}}) {
+      const TextSurface surface{px->data(), s.width, s.height};
+      if (s.textOut)
+        r->TextOut(surface, *s.font, s.colour, 3, 4, TextFlags::kAlignLeft, s.text);
+      else
+        r->DrawText(surface, *s.font, s.colour, RECT{0, 0, s.width, s.height}, TextFlags::kRight, s.text);
+    }
+    EXPECT_EQ(*s.mine, *s.alone) << std::string(s.text, s.text + std::char_traits<char16_t>::length(s.text));
+  }
+  const auto inked = [](const std::vector<uint32_t>& px) {
+    return std::count_if(px.begin(), px.end(), [](uint32_t p) { return p != 0 && p != 0xFF102030u; });
+  };
+  EXPECT_GT(inked(a), 20);
+  EXPECT_GT(inked(b), 20);
 }
 
 TEST_F(QtTextMeasurerTest, FormattedDrawingCollapsesDoubleAmpersand) {

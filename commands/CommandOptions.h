@@ -32,6 +32,8 @@ class OptionCommandWindow {
   virtual void KeepOptionCommand(const std::shared_ptr<CommandOptions>& command) = 0;
   // Posts a window command to the window's handle; false when the handle is gone.
   virtual bool PostCommand(uint32_t command) = 0;
+  // Takes the settings again (after the option commands changed); nothing by default.
+  virtual void ReapplySettings() {}
 };
 
 // The windows side, installed by the program; empty entries find no window.

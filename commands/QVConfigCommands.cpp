@@ -374,8 +374,15 @@ void QVConfigCommands::RemoveStoredKey(QVKeyStroke code) {
 
 std::vector<std::string> QVConfigCommands::OptionCommandNames() const {
   std::vector<std::string> names;
-  for (const auto& entry : UserOptCommandStrings.value) names.push_back(entry.first);
+  for (const auto& entry : GetOL2CommandMap()) names.push_back(entry.first);
   return names;
+}
+
+void QVConfigCommands::OL2CommandsChanged() {
+  const auto& list = OptionCommandHooks::Instance().optionWindows;
+  if (!list) return;
+  for (OptionCommandWindow* window : list())
+    if (window) window->ReapplySettings();
 }
 
 void RegisterCommandsLibrary() {

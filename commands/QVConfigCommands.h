@@ -136,6 +136,10 @@ class QVConfigCommands : public QVConfigCommandsLink {
   void RebuildKeyTables() override;
   void RemoveStoredKey(QVKeyStroke code) override;
   std::vector<std::string> OptionCommandNames() const override;
+  // The option command definitions by name.
+  const std::map<std::string, OL2CommandDef>& GetOL2CommandMap() const { return UserOptCommandStrings.value; }
+  // Every open options quote window re-applies its settings (its hot-button bar among them).
+  static void OL2CommandsChanged();
   // The default keys, the mappable keys and the built-in catalogue, once; then the stored key
   // tables bind over the defaults.
   void InitCatalogue() override;

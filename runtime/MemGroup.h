@@ -1,7 +1,8 @@
 #pragma once
 // A named memory group: an arena of 10 MB page regions plus one pool of counted message
 // blocks per power-of-two size class (64 bytes to 8 MB), with a maintenance pass every 5 s
-// on a strand that trims the pools and the arena. Closing a group makes its pools give their
+// (on the clock's whole multiples of 5 s, which all groups share) on a strand that trims
+// the pools and the arena. Closing a group makes its pools give their
 // memory back once their last block returns.
 //
 // Registrations are weak: a callback runs while its owner keeps the handle alive and is

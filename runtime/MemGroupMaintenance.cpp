@@ -1,6 +1,7 @@
 // The memory group's maintenance pass on its strand, and the snapshot taken from the
 // application thread's group.
 #include "runtime/MemGroup.h"
+#include "platform/core/Clock.h"
 #include "runtime/NBThread.h"
 #include "runtime/Strand.h"
 
@@ -14,6 +15,23 @@ bool MemGroup::InitMemGroup(const NBPtr::local_ptr<Strand>& strand) {
   return true;
 }
 
+namespace {
+
+// Until the next whole multiple of the period on the clock (the one after when that is
+// under a tenth of a period away: a pass run a little early): every group's passes fall
+// due together and the scheduler wakes once for all of them.
+int64_t DelayToNextPass() {
+  const int64_t period = MemGroup::kMaintenanceDelay;
+  const int64_t now = plat::UtcNowTicks();
+  int64_t rest = now % period;
+  if (rest < 0) rest += period;
+  int64_t delay = period - rest;
+  if (delay < period / 10) delay += period;
+  return delay;
+}
+
+}  // namespace
+
 void MemGroup::DoEfs(const std::weak_ptr<MemGroup>& weak, const NBPtr::local_ptr<Strand>& strand) {
   auto group = weak.lock();
   if (!group) return;
@@ -21,7 +39,7 @@ void MemGroup::DoEfs(const std::weak_ptr<MemGroup>& weak, const NBPtr::local_ptr
   if (!NBThread::GetStrandPtr()) return;  // no current strand: maintenance stops
   group->RunMaintenance();
   NBPtr::local_ptr<Strand> target(strand);
-  target->Post([weak, target] { DoEfs(weak, target); }, kMaintenanceDelay);
+  target->Post([weak, target] { DoEfs(weak, target); }, DelayToNextPass());
 }
 
 NBPtr::buffer* MakeRecordSnapshot(const void* record) {

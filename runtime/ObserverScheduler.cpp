@@ -1,7 +1,12 @@
 #include "runtime/ObserverScheduler.h"
 
+#include <sys/timerfd.h>
+#include <unistd.h>
+
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <cerrno>
 #include <condition_variable>
 #include <limits>
 #include <thread>
@@ -22,6 +27,79 @@ struct ObserverScheduler::Liveness {
 };
 
 namespace {
+
+// A monotonic timer file watched by the port's reactor: arming it is one system call on
+// the arming thread, so a request from another thread re-arms without waking the strand.
+class FdTimer final : public ObserverScheduler::Timer {
+ public:
+  static std::unique_ptr<FdTimer> Create(boost::asio::io_context& ctx) {
+    const int fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+    if (fd < 0) return nullptr;
+    return std::unique_ptr<FdTimer>(new FdTimer(ctx, fd));
+  }
+  ~FdTimer() override {
+    {
+      std::lock_guard<std::mutex> g(state_->m);
+      state_->closed = true;  // a handler under way has finished; later ones leave at once
+      state_->done = nullptr;
+    }
+    boost::system::error_code ec;
+    descriptor_.close(ec);
+  }
+  void Arm(int64_t waitNs, std::function<void(bool)> done) override {
+    {
+      std::lock_guard<std::mutex> g(state_->m);
+      state_->done = std::move(done);
+    }
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    constexpr int64_t kBillion = 1'000'000'000;
+    const int64_t nowNs = static_cast<int64_t>(now.tv_sec) * kBillion + now.tv_nsec;
+    int64_t at;
+    if (waitNs < 1) waitNs = 1;  // a zero time would disarm
+    if (__builtin_add_overflow(nowNs, waitNs, &at)) at = std::numeric_limits<int64_t>::max();
+    itimerspec when{};
+    when.it_value.tv_sec = static_cast<time_t>(at / kBillion);
+    when.it_value.tv_nsec = static_cast<long>(at % kBillion);
+    ::timerfd_settime(descriptor_.native_handle(), TFD_TIMER_ABSTIME, &when, nullptr);
+  }
+  void Cancel() override {
+    itimerspec off{};
+    ::timerfd_settime(descriptor_.native_handle(), 0, &off, nullptr);
+    std::lock_guard<std::mutex> g(state_->m);
+    state_->done = nullptr;
+  }
+  bool ArmsFromAnyThread() const override { return true; }
+
+ private:
+  struct State {
+    std::mutex m;
+    bool closed = false;
+    std::function<void(bool)> done;
+  };
+  FdTimer(boost::asio::io_context& ctx, int fd) : descriptor_(ctx, fd), state_(std::make_shared<State>()) {
+    Watch();
+  }
+  // Under state_->m once the timer is made.
+  void Watch() {
+    descriptor_.async_wait(boost::asio::posix::descriptor_base::wait_read,
+                           [this, state = state_](const boost::system::error_code& ec) {
+                             std::function<void(bool)> done;
+                             {
+                               std::lock_guard<std::mutex> g(state->m);
+                               if (ec || state->closed) return;
+                               uint64_t expirations = 0;
+                               if (::read(descriptor_.native_handle(), &expirations, sizeof expirations) > 0)
+                                 done = state->done;
+                               Watch();
+                             }
+                             if (done) done(true);  // not this: the timer may be gone
+                           });
+  }
+
+  boost::asio::posix::stream_descriptor descriptor_;
+  std::shared_ptr<State> state_;
+};
 
 class SteadyTimer final : public ObserverScheduler::Timer {
  public:
@@ -113,7 +191,10 @@ NBPtr::local_ptr<ObserverScheduler> ObserverScheduler::Create(Strand* strand, st
 
 NBPtr::local_ptr<ObserverScheduler> ObserverScheduler::Create() {
   const StrandPtr& strand = Strand::DefaultStrand();
-  return Create(strand.get(), std::make_unique<SteadyTimer>(ContextPort::DefaultPort()->Context()));
+  boost::asio::io_context& ctx = ContextPort::DefaultPort()->Context();
+  std::unique_ptr<Timer> timer = FdTimer::Create(ctx);
+  if (!timer) timer = std::make_unique<SteadyTimer>(ctx);
+  return Create(strand.get(), std::move(timer));
 }
 
 ObserverScheduler* ObserverScheduler::Application() {
@@ -160,11 +241,33 @@ void ObserverScheduler::Schedule(int64_t time, const ObserverSlot& slot, Nimbrel
   r.item = item;
   r.state = state;
   r.slot = slot;
+  bool wake = false;
   {
     std::lock_guard<std::mutex> g(mutex_);
     requests_.push_back(std::move(r));
+    if (wakeAlways_) {
+      wake = true;
+    } else if (time < armedAt_) {
+      const int64_t now = plat::UtcNowTicks();
+      if (time > now && timer_ && timer_->ArmsFromAnyThread())
+        ArmLocked(time, now);
+      else
+        wake = true;
+    }
   }
-  Wake();
+  if (wake) Wake();
+}
+
+void ObserverScheduler::ArmLocked(int64_t time, int64_t now) {
+  armedAt_ = time;
+  int64_t waitNs;
+  if (__builtin_mul_overflow((time - now) / 10, int64_t{1000}, &waitNs)) waitNs = std::numeric_limits<int64_t>::max();
+  std::shared_ptr<Liveness> alive = alive_;
+  timer_->Arm(waitNs, [alive](bool expired) {
+    if (!expired) return;
+    std::lock_guard<std::mutex> g(alive->m);
+    if (alive->scheduler) alive->scheduler->OnTimer(true);
+  });
 }
 
 void ObserverScheduler::Run(NBThread* thread) {
@@ -172,6 +275,7 @@ void ObserverScheduler::Run(NBThread* thread) {
   {
     std::lock_guard<std::mutex> g(mutex_);
     taken_.swap(requests_);
+    wakeAlways_ = true;  // until this run has armed for what it keeps
   }
   for (Request& r : taken_) {
     if (r.time == CancelAllTime) {
@@ -180,28 +284,22 @@ void ObserverScheduler::Run(NBThread* thread) {
       continue;
     }
     if (!r.slot) continue;
-    if (r.time <= now)
-      due_.push_back(std::move(r));
-    else
-      timerMap_.emplace(r.time, std::move(r));  // equal times keep their order
+    // Due ones too: a request may have waited for this run past its time, and goes out in
+    // time order with those already waiting; equal times keep their order.
+    timerMap_.emplace(r.time, std::move(r));
   }
   taken_.clear();
   while (!timerMap_.empty() && timerMap_.begin()->first <= now) {
     due_.push_back(std::move(timerMap_.begin()->second));
     timerMap_.erase(timerMap_.begin());
   }
-  if (!timerMap_.empty() && timer_) {
-    const int64_t t = timerMap_.begin()->first;
-    const int64_t n = plat::UtcNowTicks();
-    int64_t waitNs;
-    if (__builtin_mul_overflow((t - n) / 10, int64_t{1000}, &waitNs))
-      waitNs = std::numeric_limits<int64_t>::max();
-    std::shared_ptr<Liveness> alive = alive_;
-    timer_->Arm(waitNs, [alive](bool expired) {
-      if (!expired) return;
-      std::lock_guard<std::mutex> g(alive->m);
-      if (alive->scheduler) alive->scheduler->OnTimer(true);
-    });
+  if (timer_) {
+    std::lock_guard<std::mutex> g(mutex_);
+    if (!timerMap_.empty())
+      ArmLocked(timerMap_.begin()->first, plat::UtcNowTicks());
+    else
+      armedAt_ = std::numeric_limits<int64_t>::max();
+    wakeAlways_ = false;
   }
   ThreadCallCache* cache = thread ? thread->Cache() : nullptr;
   for (Request& r : due_) {

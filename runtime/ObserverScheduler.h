@@ -1,8 +1,12 @@
 #pragma once
 // Delayed calls of the application: requests wait ordered by time on one strand, one
 // deadline timer is armed for the earliest, and due calls go to their observers' queues.
+// A request later than the armed deadline waits for that deadline's run without waking the
+// strand; an earlier one re-arms a timer that can be armed from any thread at once, and
+// wakes the strand otherwise.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -28,6 +32,9 @@ class ObserverScheduler final : public StrandMethod {
     // Arms for waitNs from now, replacing an outstanding wait; done(true) when it expires.
     virtual void Arm(int64_t waitNs, std::function<void(bool expired)> done) = 0;
     virtual void Cancel() = 0;
+    // True when Arm may be called from any thread (serialised by the scheduler), the
+    // latest arming replacing the one before.
+    virtual bool ArmsFromAnyThread() const { return false; }
   };
 
   // On the default strand with the default port's steady timer.
@@ -70,8 +77,14 @@ class ObserverScheduler final : public StrandMethod {
 
   ObserverScheduler(Strand* strand, std::unique_ptr<Timer> timer);
   ~ObserverScheduler() override;
+  // Arms the timer for time; under mutex_.
+  void ArmLocked(int64_t time, int64_t now);
 
   std::mutex mutex_;
+  // Under mutex_: the armed deadline, by which a run is sure to come, and whether every
+  // request wakes the strand (while a run is under way, and without a timer).
+  int64_t armedAt_ = std::numeric_limits<int64_t>::max();
+  bool wakeAlways_ = true;
   std::unique_ptr<Timer> timer_;
   std::shared_ptr<Liveness> alive_;
   std::vector<Request> requests_;

@@ -83,9 +83,14 @@ ThreadQueue::~ThreadQueue() { ::close(fd_); }
 
 bool ThreadQueue::IsOwnerThread() const { return CurrentThreadId() == threadId_; }
 
-void ThreadQueue::SignalLocked() {
-  if (signalled_) return;
+bool ThreadQueue::RaiseSignalLocked() {
+  if (signalled_) return false;
   signalled_ = true;
+  return true;
+}
+
+// After the lock is let go: the woken thread does not find the poster still holding it.
+void ThreadQueue::WriteSignal() {
   uint64_t one = 1;
   while (::write(fd_, &one, sizeof one) < 0 && errno == EINTR) {
   }
@@ -93,26 +98,37 @@ void ThreadQueue::SignalLocked() {
 
 void ThreadQueue::ClearSignalLocked() {
   if (!signalled_ || !posted_.empty() || !sent_.empty() || quit_) return;
-  signalled_ = false;
   uint64_t v;
-  while (::read(fd_, &v, sizeof v) < 0 && errno == EINTR) {
+  ssize_t r;
+  while ((r = ::read(fd_, &v, sizeof v)) < 0 && errno == EINTR) {
   }
+  // Nothing to read: the poster that raised the flag has yet to write, and a later clear
+  // takes its write.
+  if (r > 0) signalled_ = false;
 }
 
 bool ThreadQueue::Post(const MSG& msg) {
-  std::lock_guard lock(mutex_);
-  if (closed_) return false;
-  posted_.push_back(msg);
-  if (posted_.back().time == 0) posted_.back().time = static_cast<DWORD>(NowMs());
-  SignalLocked();
+  bool write;
+  {
+    std::lock_guard lock(mutex_);
+    if (closed_) return false;
+    posted_.push_back(msg);
+    if (posted_.back().time == 0) posted_.back().time = static_cast<DWORD>(NowMs());
+    write = RaiseSignalLocked();
+  }
+  if (write) WriteSignal();
   return true;
 }
 
 void ThreadQueue::PostQuit(int exitCode) {
-  std::lock_guard lock(mutex_);
-  quit_ = true;
-  quitCode_ = exitCode;
-  SignalLocked();
+  bool write;
+  {
+    std::lock_guard lock(mutex_);
+    quit_ = true;
+    quitCode_ = exitCode;
+    write = RaiseSignalLocked();
+  }
+  if (write) WriteSignal();
 }
 
 void ThreadQueue::Close() {
@@ -205,12 +221,14 @@ LRESULT ThreadQueue::SendCall(const std::function<LRESULT()>& fn) {
   if (IsOwnerThread()) return fn();
   auto s = std::make_shared<Sent>();
   s->fn = fn;
+  bool write;
   {
     std::lock_guard lock(mutex_);
     if (closed_) return 0;
     sent_.push_back(s);
-    SignalLocked();
+    write = RaiseSignalLocked();
   }
+  if (write) WriteSignal();
   auto self = CurrentIfAny();
   std::unique_lock l(s->m);
   while (!s->done) {

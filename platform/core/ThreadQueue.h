@@ -50,7 +50,9 @@ class ThreadQueue {
  private:
   explicit ThreadQueue(DWORD threadId);
   struct Sent;
-  void SignalLocked();
+  // True when the caller must write the signal once it lets the lock go.
+  bool RaiseSignalLocked();
+  void WriteSignal();
   void ClearSignalLocked();
 
   DWORD threadId_;

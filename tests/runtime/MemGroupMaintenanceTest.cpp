@@ -77,6 +77,34 @@ TEST_F(MemGroupMaintenanceTest, PassRunsOnTheStrandEveryFiveSecondsUntilClosed) 
   EXPECT_EQ(passes, 2) << "a closed group has no more passes";
 }
 
+TEST_F(MemGroupMaintenanceTest, GroupsStartedApartHaveTheirPassesOnTheSameDeadline) {
+  auto first = MemGroup::Create("first");
+  auto second = MemGroup::Create("second");
+  int firstPasses = 0, secondPasses = 0;
+  MemGroup::CallbackHandle a(new MemGroup::Callback([&] { ++firstPasses; }));
+  MemGroup::CallbackHandle b(new MemGroup::Callback([&] { ++secondPasses; }));
+  first->RegisterMaintenance(a);
+  second->RegisterMaintenance(b);
+
+  clock.Advance(1 * kGroupSecond);
+  ASSERT_TRUE(first->InitMemGroup(strand));
+  Settle();
+  EXPECT_EQ(timer->lastWaitNs, 4'000'000'000) << "the next whole five seconds";
+  clock.Advance(2 * kGroupSecond);
+  ASSERT_TRUE(second->InitMemGroup(strand));
+  EXPECT_EQ(port.Drain(), 1) << "its first pass at once";
+  EXPECT_EQ(schedPort.Drain(), 0) << "its next pass waits for the deadline armed for the first";
+  EXPECT_EQ(firstPasses, 1);
+  EXPECT_EQ(secondPasses, 1);
+
+  Advance(2 * kGroupSecond);
+  EXPECT_EQ(firstPasses, 2);
+  EXPECT_EQ(secondPasses, 2);
+  EXPECT_EQ(timer->lastWaitNs, 5'000'000'000);
+  first->Close();
+  second->Close();
+}
+
 TEST_F(MemGroupMaintenanceTest, PassesStopWhenTheGroupIsGone) {
   auto group = MemGroup::Create("gone");
   auto seen = std::make_shared<int>(0);

@@ -99,6 +99,25 @@ TEST_F(ScheduledCallFixture, EarlierCallReArmsTheTimer) {
   EXPECT_EQ(log, (std::vector<std::string>{"early"}));
 }
 
+TEST_F(ScheduledCallFixture, ACallNoEarlierThanTheArmedDeadlineWaitsForItsRunWithoutWaking) {
+  Observer o(strand->Queue());
+  o.Post([&] { log.push_back("1s"); }, kCallSecond);
+  Settle();
+  o.Post([&] { log.push_back("1s too"); }, kCallSecond);
+  o.Post([&] { log.push_back("3s"); }, 3 * kCallSecond);
+  EXPECT_EQ(schedPort.Drain(), 0) << "no run for calls the armed deadline's run takes";
+  EXPECT_EQ(timer->lastWaitNs, 1'000'000'000);
+  Advance(kCallSecond);
+  EXPECT_EQ(log, (std::vector<std::string>{"1s", "1s too"}));
+  EXPECT_EQ(timer->lastWaitNs, 2'000'000'000) << "armed for the call that waited";
+  o.Post([&] { log.push_back("2s"); }, kCallSecond);  // earlier than the armed 3 s: a run re-arms
+  EXPECT_GT(schedPort.Drain(), 0);
+  EXPECT_EQ(timer->lastWaitNs, 1'000'000'000);
+  Advance(kCallSecond);
+  Advance(kCallSecond);
+  EXPECT_EQ(log, (std::vector<std::string>{"1s", "1s too", "2s", "3s"}));
+}
+
 TEST_F(ScheduledCallFixture, CancellationDropsWaitingCallsButNotLaterOnesOfTheSameBatch) {
   Observer o(strand->Queue()), other(strand->Queue());
   o.Post([&] { log.push_back("cancelled"); }, kCallSecond);
@@ -267,6 +286,36 @@ TEST(ObserverSchedulerTest, ApplicationSchedulerRunsDelayedCallsThroughItsTimer)
   port->Release();
 }
 
+
+// The application's timer is armed by the thread that asks for an earlier call: calls from
+// several threads, each earlier than the one before, all run and none before its time.
+TEST(ObserverSchedulerTest, EarlierCallsFromOtherThreadsRunWhenDueWithoutALateOrEarlyOne) {
+  rt_test::AttachMain();
+  ContextPort* port = ContextPort::Create(AppRuntime::AppGroup(), 1);
+  StrandPtr strand = Strand::Create(port);
+  Observer o(strand->Queue());
+  constexpr int kCalls = 6;
+  const int64_t base = plat::UtcNowTicks() + kCallSecond / 20;  // 50 ms on
+  rt_test::Latch latch(kCalls);
+  std::atomic<int> early{0};
+  std::vector<std::thread> posters;
+  for (int i = kCalls - 1; i >= 0; --i) {
+    const int64_t at = base + i * (kCallSecond / 100);
+    posters.emplace_back([&, at] {
+      o.PostAt(
+          [&, at] {
+            if (plat::UtcNowTicks() < at) early.fetch_add(1);
+            latch.CountDown();
+          },
+          at);
+    });
+    posters.back().join();  // each one earlier than the deadline armed before it
+  }
+  EXPECT_TRUE(latch.Wait());
+  EXPECT_EQ(early.load(), 0);
+  strand.reset();
+  port->Release();
+}
 
 // Delayed calls from other threads while the application's scheduler is replaced: the
 // replaced one is freed on its strand's worker, never under a call still scheduling in it.

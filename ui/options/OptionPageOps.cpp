@@ -45,6 +45,14 @@ bool FillCommandList(const HtmlDoc& page, std::string_view id, const std::vector
                      std::string_view itemClass, std::string_view selectedClass, std::string_view tag) {
   std::vector<bool> selected;
   for (size_t i = 0; i < names.size(); ++i) selected.push_back(i < 64 && ((selectedBits >> i) & 1u));
+  return FillCommandList(page, id, names, selected, chainMap, itemClass, selectedClass, tag);
+}
+
+bool FillCommandList(const HtmlDoc& page, std::string_view id, const std::vector<std::string>& names,
+                     const std::vector<bool>& selectedFlags, const std::map<chainclickchoice, std::string>& chainMap,
+                     std::string_view itemClass, std::string_view selectedClass, std::string_view tag) {
+  std::vector<bool> selected = selectedFlags;
+  selected.resize(names.size(), false);
   if (!page.FillTextListSelected(id, names, selected, itemClass, selectedClass, tag)) return false;
   auto list = page.GetElement(id);
   if (!list) return false;

@@ -36,6 +36,10 @@ std::map<chainclickchoice, std::string> ChainCommands(ChainCommandMap& map);
 bool FillCommandList(const HtmlDoc& page, std::string_view id, const std::vector<std::string>& names,
                      uint64_t selectedBits, const std::map<chainclickchoice, std::string>& chainMap,
                      std::string_view itemClass, std::string_view selectedClass, std::string_view tag);
+// The same with one selected flag per name (missing flags: not selected).
+bool FillCommandList(const HtmlDoc& page, std::string_view id, const std::vector<std::string>& names,
+                     const std::vector<bool>& selected, const std::map<chainclickchoice, std::string>& chainMap,
+                     std::string_view itemClass, std::string_view selectedClass, std::string_view tag);
 // Selects the first option whose value reads as the price base code (texts that are no key
 // read as ask).
 bool SelectPriceBase(const HtmlDoc& page, std::string_view id, int32_t code);

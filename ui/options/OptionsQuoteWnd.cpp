@@ -1,5 +1,6 @@
 #include "ui/options/OptionsQuoteWnd.h"
 
+#include "ui/options/OL2CommandsPage.h"
 #include "ui/options/OL2SettingsPages.h"
 #include "ui/options/OptLevel1Page.h"
 
@@ -989,6 +990,12 @@ bool QVOptionsQuote::PostCommand(uint32_t command) {
   return GetSafeHwnd() && PostMessage(WM_COMMAND, command, 0);
 }
 
+void QVOptionsQuote::ReapplySettings() {
+  OffDrawGraphics::WindowService::Post([this, alive = std::weak_ptr<bool>(alive_)] {
+    if (auto a = alive.lock(); a && *a) ApplySettings();
+  });
+}
+
 void QVOptionsQuote::OnOptionDataChanged(int kind) {
   if (ticketVisible && impl->priceFillPending && impl->optionQuote && impl->optionQuote->IsValid()) {
     const double p = impl->defaultToBid ? impl->GetOptionBid() : impl->GetOptionAsk();
@@ -1242,10 +1249,7 @@ void QVOptionsQuote::OnSize(UINT type, int cx, int cy) {
   // Past the smallest size the settings are applied again, after this message.
   CRect r;
   CWnd::GetWindowRect(&r);
-  if (r.Width() > minTrackSize.cx && r.Height() > minTrackSize.cy)
-    OffDrawGraphics::WindowService::Post([this, alive = std::weak_ptr<bool>(alive_)] {
-      if (auto a = alive.lock(); a && *a) ApplySettings();
-    });
+  if (r.Width() > minTrackSize.cx && r.Height() > minTrackSize.cy) ReapplySettings();
 }
 
 
@@ -1838,6 +1842,8 @@ SettingsPageList QVOptionsQuote::CreateSettingsForm() {
       pages.emplace_back(name, std::make_shared<OL2OESettingsPage>(*this));
     else if (name == "Layout")
       pages.emplace_back(name, std::make_shared<OptLevel1SettingsPage>(*this));
+    else if (name == "Commands")
+      pages.emplace_back(name, std::make_shared<OL2CommandsPage>(*this));
     else
       pages.emplace_back(name, std::make_shared<OptionsQuotePendingPage>(*this));
   }

@@ -229,6 +229,8 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   std::shared_ptr<Group> GetGroup() override { return QVBaseWnd::GetGroup(); }
   void KeepOptionCommand(const std::shared_ptr<CommandOptions>& command) override { pendingCommand = command; }
   bool PostCommand(uint32_t command) override;
+  // Posted: ApplySettings runs once the current message is done.
+  void ReapplySettings() override;
 
   // Brings the window in line with the options quote settings: click mode, hot button bar,
   // default price source and the six area fonts (their colours set once from the quote

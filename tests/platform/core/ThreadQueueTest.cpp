@@ -205,6 +205,26 @@ TEST(ThreadQueue, FdIsReadableExactlyWhileInputWaits) {
   Drain();
 }
 
+// The poster signals after letting the queue go, so the consumer may take a message before
+// its signal is written: the late signal is taken by the next look and never stays behind.
+TEST(ThreadQueue, ASignalWrittenAfterTheMessageWasTakenDoesNotStayReadable) {
+  Drain();
+  auto& q = plat::ThreadQueue::Current();
+  Recorder r;
+  HWND w = CreateMessageWindow(&r);
+  MSG m;
+  for (int round = 0; round < 300; ++round) {
+    std::thread poster([w, round] { EXPECT_TRUE(PostMessage(w, WM_USER, round, 0)); });
+    ASSERT_TRUE(GetMessage(&m));
+    EXPECT_EQ(m.wParam, static_cast<WPARAM>(round));
+    poster.join();
+    EXPECT_FALSE(PeekMessage(&m, PM_REMOVE));
+    ASSERT_FALSE(Readable(q.Fd())) << "round " << round;
+  }
+  DestroyWindow(w);
+  Drain();
+}
+
 TEST(ThreadQueue, QuitComesAfterMessagesAlreadyPosted) {
   Drain();
   Recorder r;

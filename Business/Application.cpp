@@ -111,6 +111,12 @@ std::string LiquidityText(const std::string& market) {
 }
 }  // namespace
 
+bool Application::ForgetEndedApplication() {
+  if (Get()) return false;
+  shuttingDown_.store(false, std::memory_order_release);
+  return true;
+}
+
 int Application::NetworkWorkersFor(int processors) {
   int n = std::clamp(processors / 2, 1, 8);
   return std::max(1, n * 3 / 2);

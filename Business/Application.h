@@ -74,8 +74,13 @@ class Application {
   // The process-wide application; null before construction and after destruction.
   static Application* Get() { return instance_.load(std::memory_order_acquire); }
 
-  // Set once by Shutdown; never cleared.
+  // Set by Shutdown and kept after the application has gone, so that what outlives it leaves
+  // its stopped services alone; a new application starts with it clear.
   static bool IsShuttingDown() { return shuttingDown_.load(std::memory_order_acquire); }
+  // For a process that goes on without an application once the last one and all it handed
+  // out are gone (a test program between its tests): clears the flag as a fresh process has
+  // it. Refused (false) while an application exists.
+  static bool ForgetEndedApplication();
 
   // Logs.
   void Log(std::string category, std::string text);

@@ -91,6 +91,9 @@ class QVConfigOptionDefaults : public QVConfigBase {
   ConfigValueMapTo<chainclickchoice, ConfigValueString> OL2ChainDblClickCommands{
       Parent(), kCatTrading, "OL2ChainDblClickCommands", true, true, true};
   ConfigValueString SavedSpreads{Parent(), kCatUser, "SavedSpreads", "", true, true, true};
+  // Set while the options quote style page shows a controls colour it has not stored (never
+  // stored or sent).
+  bool controlsColorPreviewed = false;
 
   // Every open window of the kind reloads its defaults (installed by the window code).
   struct Hooks {

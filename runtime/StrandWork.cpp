@@ -24,40 +24,35 @@ StrandWork::~StrandWork() {
 }
 
 void StrandWork::AddMethod(StrandMethod* method, MethodDeleter deleter) {
-  {
-    std::lock_guard<std::mutex> g(lock_);
-    pendingAdd_.push_back({method, std::move(deleter)});
-    changes_.store(true, std::memory_order_release);
-  }
-  Schedule();
+  Change([&] { pendingAdd_.push_back({method, std::move(deleter)}); });
 }
 
 void StrandWork::RemoveMethod(StrandMethod* method) {
-  {
-    std::lock_guard<std::mutex> g(lock_);
-    pendingRemove_.push_back(method);
-    changes_.store(true, std::memory_order_release);
-  }
-  Schedule();
+  Change([&] { pendingRemove_.push_back(method); });
 }
 
 void StrandWork::Release() {
   if (refs_.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-  {
-    std::lock_guard<std::mutex> g(lock_);
-    deleteWork_ = true;
-    changes_.store(true, std::memory_order_release);
-  }
-  Schedule();
+  Change([&] { deleteWork_ = true; });
 }
 
 void StrandWork::MarkDeleteStrand() {
+  Change([&] { deleteStrand_ = true; });
+}
+
+template <class F>
+void StrandWork::Change(F&& change) {
+  // Claimed under the lock the run takes the change with: once the lock is let go a run may
+  // take a removal or the last release and delete the item, so nothing here touches it after,
+  // unless the claim found it idle (then it cannot run before this post).
+  bool post = false;
   {
     std::lock_guard<std::mutex> g(lock_);
-    deleteStrand_ = true;
+    change();
     changes_.store(true, std::memory_order_release);
+    post = ClaimSchedule();
   }
-  Schedule();
+  if (post) PostToPort();
 }
 
 void StrandWork::PostToPort() {

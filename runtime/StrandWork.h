@@ -46,6 +46,9 @@ class StrandWork final : public NimbrelTrader::N_Work {
 
  private:
   ~StrandWork() override;
+  // Applies a change under the lock and schedules the item for it.
+  template <class F>
+  void Change(F&& change);
   struct Entry {
     StrandMethod* method;
     MethodDeleter deleter;

@@ -126,6 +126,9 @@ ServiceRandFDetails::ServiceRandFDetails(ServiceRandF* service) : DelimitedServi
 void ServiceRandFDetails::OnConnected() {
   randf_->OnConnectionChange();
   randf_->ClearRequestedBlockTrades();
+  // The connection is reported before its login goes out: every observer hears of it ahead of
+  // the login reply it brings.
+  DelimitedServiceDetails::OnConnected();
   if (NBPtr::buffer_ptr p = MsgReqLogin::New(randf_->Group().get())) {
     auto* m = EditMessage<MsgReqLogin>(p);
     m->clientCode = "NBPD";
@@ -138,7 +141,6 @@ void ServiceRandFDetails::OnConnected() {
     NimbrelTrader::N_Buffer* b = p.release();
     if (!randf_->PostCallItem(randf_->Slot(), b)) b->Release();
   }
-  DelimitedServiceDetails::OnConnected();
 }
 
 bool ServiceRandFDetails::WriteRequest(const Message* message, std::string& out) {

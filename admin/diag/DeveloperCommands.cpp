@@ -190,7 +190,11 @@ void ToggleLatencyStatistic() {
 
 class OneChain final : public Observer {
  public:
-  OneChain(Application& app, std::string name) : app_(app), name_(std::move(name)) {}
+  // Bound to the quote connection of its day: the test may be replaced, or end with the
+  // process, after that connection and its application have gone.
+  OneChain(Application& app, std::string name) : quote_(app.QuoteService()), name_(std::move(name)) {
+    if (quote_) life_ = quote_->Life();
+  }
   ~OneChain() override {
     Subscribe("optionChainStatic", name_, false);
     for (const std::string& option : pending_) Subscribe("optionInfoStatic", option, false);
@@ -219,8 +223,10 @@ class OneChain final : public Observer {
  private:
   void Subscribe(const char* map, const std::string& key, bool on) {
     if (Application::IsShuttingDown()) return;
-    ServiceQuote* quote = app_.QuoteService();
-    std::shared_ptr<SubscriptionMap> m = quote ? quote->Map(map) : nullptr;
+    const std::shared_ptr<ServiceLife> life = life_.lock();
+    ServiceLife::Use use(life.get());
+    if (!use) return;
+    std::shared_ptr<SubscriptionMap> m = quote_->Map(map);
     if (!m) return;
     if (on)
       m->Subscribe(key, this);
@@ -228,7 +234,8 @@ class OneChain final : public Observer {
       m->Unsubscribe(key, this, 0);
   }
 
-  Application& app_;
+  ServiceQuote* quote_;
+  std::weak_ptr<ServiceLife> life_;
   std::string name_;
   int64_t count_ = 0;
   std::set<std::string> pending_;

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "Business/Application.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/core/ThreadQueue.h"
 #include "platform/core/WindowRegistry.h"
@@ -57,9 +58,12 @@ inline std::vector<std::string> FilesContaining(const std::filesystem::path& fol
   return out;
 }
 
-// A test with its own data folder (NB_DATA_DIR) and registry store.
+// A test with its own data folder (NB_DATA_DIR) and registry store. Whatever application it
+// made and shut down has gone by the time the base goes: the next test, with an application or
+// without, starts as a fresh process would.
 class AppFixture : public ::testing::Test {
  protected:
+  ~AppFixture() override { EXPECT_TRUE(Application::ForgetEndedApplication()) << "an application outlived its test"; }
   void SetUp() override {
     AttachMain();
     setenv("NB_DATA_DIR", (folder_.Path() / "data").c_str(), 1);

@@ -125,7 +125,7 @@ class ComplexOrderWindowE2E : public e2etest::QuoteDeskFixture {
     manager.CloseAll();
     Settle();
     IWindowManager::Install(nullptr);
-    OrderRowHooks::Instance() = OrderRowHooks{};
+    OrderRowHooks::Instance().Reset();
     SetModuleWindowCreator(ModuleWindow::kComplexOrderEntry, nullptr);
     CloseWindow();
     NBComplexOptionOrderEntryWnd::SpreadNameDialog() = nullptr;

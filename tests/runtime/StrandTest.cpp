@@ -9,6 +9,7 @@
 
 #include "RuntimeTestSupport.h"
 #include "runtime/ContextPort.h"
+#include "runtime/ObserverQueue.h"
 #include "runtime/StrandWork.h"
 #include "runtime/WaitlessQueue.h"
 
@@ -38,6 +39,31 @@ TEST(StrandTest, PostsFromManyThreadsRunInTheirOrderOneAtATime) {
   EXPECT_EQ(overlaps.load(), 0);
   EXPECT_EQ(outOfOrder.load(), 0);
   strand.reset();
+  port->Release();
+}
+
+// The strand and its last two queues let go on three threads at once while the port runs the
+// item: the run that takes one removal may end the last runner and delete the item before the
+// other threads are out of their calls, which then must not touch it. A stress for the
+// sanitizers (a write to the freed item); a plain build seldom shows it.
+TEST(StrandTest, TheStrandAndItsLastQueuesLetGoOnThreeThreadsNeverTouchTheDeletedItem) {
+  ContextPort* port = ContextPort::Create(AppRuntime::AppGroup(), 2);
+  for (int round = 0; round < 2000; ++round) {
+    StrandPtr strand = Strand::Create(port);
+    std::shared_ptr<ObserverQueue> a = ObserverQueue::Create(strand.get());
+    std::shared_ptr<ObserverQueue> b = ObserverQueue::Create(strand.get());
+    std::atomic<int> ready{0};
+    auto letGo = [&ready](auto& held) {
+      ready.fetch_add(1);
+      while (ready.load() < 3) std::this_thread::yield();
+      held.reset();
+    };
+    std::thread first([&] { letGo(a); });
+    std::thread second([&] { letGo(b); });
+    letGo(strand);
+    first.join();
+    second.join();
+  }
   port->Release();
 }
 

@@ -165,6 +165,12 @@ class SettingsPageFixture : public apptest::AppFixture {
     return out;
   }
 
+ private:
+  // Ahead of the server: its thread logs requests into them until the server has gone.
+  std::mutex mutex_;
+  std::vector<std::string> requests_;
+
+ protected:
   nbsim::ConfigServer server_;
   plat::WindowLayerFakeBackend fake_;
   std::unique_ptr<Application> app_;
@@ -174,8 +180,6 @@ class SettingsPageFixture : public apptest::AppFixture {
   std::unique_ptr<QVOptionsDlg> dialog_;
 
  private:
-  std::mutex mutex_;
-  std::vector<std::string> requests_;
   int markers_ = 0;
 };
 

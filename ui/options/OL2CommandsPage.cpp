@@ -194,21 +194,9 @@ void QVFormWindowsOL2CommandsHTML::LoadHtml() {
   QVConfigOptionDefaults& o = *c->OptionDefaults();
   editor = OL2CommandDef::FromText(o.OpLvl2CommandDefaultVals.value);
 
-  markets.clear();
-  const std::string& text = c->Trading().OptionMarkets.value;
-  for (size_t start = 0; start <= text.size();) {
-    size_t comma = text.find(',', start);
-    if (comma == std::string::npos) comma = text.size();
-    if (comma > start) markets.push_back(text.substr(start, comma - start));
-    start = comma + 1;
-  }
+  markets = optionsquote::OptionMarketNames(c->Trading().OptionMarkets.value);
   doc.FillSelect("options_market", markets, markets);
-  tifCaptions = {"IOC", "3 minutes", "1 hour", "FOK", "Day"};
-  tifValues = {0, 180, 3600, 99997, 99999};
-  if (c->Rights().UserRightsAllowGTCOrders.value) {
-    tifCaptions.push_back("GTC");
-    tifValues.push_back(99996);
-  }
+  optionsquote::OptionTimesInForce(c->Rights().UserRightsAllowGTCOrders.value, tifCaptions, tifValues);
   doc.FillSelect("tif", tifCaptions, tifValues);
   orderTypes = {"Limit", "Market", "Stop"};
   doc.FillSelect("order_type", orderTypes, orderTypes);
@@ -503,6 +491,8 @@ bool QVFormWindowsOL2CommandsHTML::OKToCancel() {
 
 void QVFormWindowsOL2CommandsHTML::PassValues(QVConfig* c) {
   loadState = kSaving;
+  // The view's last clicks reach the page first (false: the dialog went meanwhile).
+  if (!control.Sync(kSyncMs)) return;
   QVConfig* target = c ? c : Config();
   if (initialised && target) {
     if (abandonRequested)

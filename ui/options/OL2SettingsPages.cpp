@@ -12,6 +12,7 @@
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlStyle.h"
+#include "ui/options/OptionPageOps.h"
 #include "ui/options/OptionsQuoteWnd.h"
 
 namespace {
@@ -227,24 +228,11 @@ void QVFormWindowsOL2OESettingsHTML::LoadHtml() {
   ++busy_;
   {
     Suppress quiet(*this);
-    markets.clear();
-    size_t start = 0;
-    const std::string& text = c->Trading().OptionMarkets.value;
-    while (start <= text.size()) {
-      size_t comma = text.find(',', start);
-      if (comma == std::string::npos) comma = text.size();
-      if (comma > start) markets.push_back(text.substr(start, comma - start));
-      start = comma + 1;
-    }
+    markets = optionsquote::OptionMarketNames(c->Trading().OptionMarkets.value);
     std::vector<std::string> marketValues = markets;
     Ol2FillAndSelect(doc, "options_market", markets, marketValues, o.OOEDefltMkt.value, o.OOEDefltMkt.value);
     doc.SetValue<std::string>("quantity", std::to_string(o.OOEDefltQty.value));
-    tifCaptions = {"IOC", "3 minutes", "1 hour", "FOK", "Day"};
-    tifValues = {0, 180, 3600, 99997, 99999};
-    if (c->Rights().UserRightsAllowGTCOrders.value) {
-      tifCaptions.push_back("GTC");
-      tifValues.push_back(99996);
-    }
+    optionsquote::OptionTimesInForce(c->Rights().UserRightsAllowGTCOrders.value, tifCaptions, tifValues);
     const int32_t tif = static_cast<int32_t>(o.OOEDefltTIF.value);
     Ol2FillAndSelect(doc, "tif", tifCaptions, tifValues, tif, Ol2TifCaption(tif));
     orderTypes = {"Limit", "Market", "Stop", "Stop Limit"};

@@ -12,6 +12,26 @@
 
 namespace optionsquote {
 
+std::vector<std::string> OptionMarketNames(std::string_view text) {
+  std::vector<std::string> names;
+  for (size_t start = 0; start <= text.size();) {
+    size_t comma = text.find(',', start);
+    if (comma == std::string_view::npos) comma = text.size();
+    if (comma > start) names.emplace_back(text.substr(start, comma - start));
+    start = comma + 1;
+  }
+  return names;
+}
+
+void OptionTimesInForce(bool gtcAllowed, std::vector<std::string>& captions, std::vector<int32_t>& values) {
+  captions = {"IOC", "3 minutes", "1 hour", "FOK", "Day"};
+  values = {0, 180, 3600, 99997, 99999};
+  if (gtcAllowed) {
+    captions.push_back("GTC");
+    values.push_back(99996);
+  }
+}
+
 bool CommandNameLess::operator()(const std::string& a, const std::string& b) const {
   return QVConfig::SortedStringListLess(a, b) < 0;
 }

@@ -16,6 +16,11 @@ class HtmlDoc;
 
 namespace optionsquote {
 
+// The option markets of the trading setting's ','-separated text (empty names skipped).
+std::vector<std::string> OptionMarketNames(std::string_view text);
+// The option pages' times in force: IOC, 3 minutes, 1 hour, FOK, Day, and GTC with its right.
+void OptionTimesInForce(bool gtcAllowed, std::vector<std::string>& captions, std::vector<int32_t>& values);
+
 // Names compare as the sorted lists do: lower-cased, a prefix first.
 struct CommandNameLess {
   bool operator()(const std::string& a, const std::string& b) const;

@@ -1,7 +1,9 @@
 #include "ui/options/OptionsQuoteWnd.h"
 
 #include "ui/options/OL2CommandsPage.h"
+#include "ui/options/OL2HotButtonBarPage.h"
 #include "ui/options/OL2SettingsPages.h"
+#include "ui/options/OL2StylePage.h"
 #include "ui/options/OptLevel1Page.h"
 
 #include <limits>
@@ -990,11 +992,7 @@ bool QVOptionsQuote::PostCommand(uint32_t command) {
   return GetSafeHwnd() && PostMessage(WM_COMMAND, command, 0);
 }
 
-void QVOptionsQuote::ReapplySettings() {
-  OffDrawGraphics::WindowService::Post([this, alive = std::weak_ptr<bool>(alive_)] {
-    if (auto a = alive.lock(); a && *a) ApplySettings();
-  });
-}
+void QVOptionsQuote::ReapplySettings() { RelayoutLevel1(); }
 
 void QVOptionsQuote::OnOptionDataChanged(int kind) {
   if (ticketVisible && impl->priceFillPending && impl->optionQuote && impl->optionQuote->IsValid()) {
@@ -1842,6 +1840,10 @@ SettingsPageList QVOptionsQuote::CreateSettingsForm() {
       pages.emplace_back(name, std::make_shared<OL2OESettingsPage>(*this));
     else if (name == "Layout")
       pages.emplace_back(name, std::make_shared<OptLevel1SettingsPage>(*this));
+    else if (name == "Style")
+      pages.emplace_back(name, std::make_shared<OL2StylePage>(*this));
+    else if (name == "Hot Buttons")
+      pages.emplace_back(name, std::make_shared<OL2HotButtonBarPage>(*this));
     else if (name == "Commands")
       pages.emplace_back(name, std::make_shared<OL2CommandsPage>(*this));
     else
@@ -2044,7 +2046,12 @@ void QVOptionsQuote::ApplySettings() {
       auto at = std::find(impl->hotButtonNames.begin(), impl->hotButtonNames.end(), name);
       if (at != impl->hotButtonNames.end()) impl->HideHotButton(static_cast<size_t>(at - impl->hotButtonNames.begin()));
     }
-    for (const std::string& name : impl->hotButtonTexts.bar) impl->AddHotButton(name);
+    std::string shown;
+    for (const std::string& name : impl->hotButtonTexts.bar) {
+      impl->AddHotButton(name);
+      shown += (shown.empty() ? "" : ",") + name;
+    }
+    AppLog("Option Level 2", "hot buttons " + shown);
   }
 
   const bool bid = o.OpLvl2DefaultToBid.value, ask = o.OpLvl2DefaultToAsk.value;
@@ -2107,6 +2114,16 @@ void QVOptionsQuote::ApplySettings() {
   }
 }
 
+void QVOptionsQuote::RelayoutLevel1() {
+  if (relayoutRequested) return;
+  relayoutRequested = true;
+  OffDrawGraphics::WindowService::Post([this, alive = std::weak_ptr<bool>(alive_)] {
+    if (auto a = alive.lock(); !a || !*a) return;
+    relayoutRequested = false;
+    ApplySettings();
+  });
+}
+
 bool QVOptionsQuote::OnQuantityKey(uint32_t virtualKey, bool alt, bool shift, bool ctrl) {
   const int direction = optionsquote::QuantityKeyDirection(virtualKey);
   if (direction == 0 || !ticketVisible) return false;
@@ -2160,6 +2177,10 @@ QVWnd* CreateOptionsQuoteWindow() { return new (std::nothrow) QVOptionsQuote; }
 void InstallOptionsQuoteWindows() {
   SetModuleWindowCreator(ModuleWindow::kOptionsQuote, CreateOptionsQuoteWindow);
   QVQuoteWnd::AlsoReapply() = ReapplyAllOptionsQuoteSettings;
+  // A changed options setting (a page's, or the server's) reaches every window once per batch.
+  QVConfigOptionDefaults::NeighbourHooks().reloadOptionQuoteWindows = [] {
+    for (QVOptionsQuote* w : LiveOrder()) w->RelayoutLevel1();
+  };
   auto& hooks = OptionCommandHooks::Instance();
   hooks.optionWindows = [] {
     std::vector<OptionCommandWindow*> out;

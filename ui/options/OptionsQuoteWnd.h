@@ -236,6 +236,10 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   // default price source and the six area fonts (their colours set once from the quote
   // windows' level 1 fonts).
   void ApplySettings();
+  // Applies the settings again once, after what runs now (a settings change posts it); more
+  // calls before then add nothing.
+  void RelayoutLevel1();
+  bool relayoutRequested = false;
   // The window's area fonts: greeks and position labels and data, symbol, picker, ticket
   // labels and data.
   enum FontRole { kGPLabels, kGPData, kSymbol, kPicker, kTicketLabels, kTicketData, kFontRoles };

@@ -132,21 +132,27 @@ std::pair<double, double> InsideOf(Account* account, const std::string& symbol) 
 
 // ---- hooks and casts
 
+namespace {
+OrderRowHooks DefaultOrderRowHooks() {
+  OrderRowHooks h;
+  h.now = [] { return plat::UtcNowTicks(); };
+  h.postToUi = [](std::function<void()> task) {
+    if (QVFrameWnd* frame = QVFrameWnd::Get()) {
+      frame->PostToUIThread([task = std::move(task)](QVFrameWnd*) { task(); });
+    } else if (WindowThread* ui = AppRuntime::MainThread()) {
+      ui->OwnStrand()->Post(std::move(task));
+    }
+  };
+  return h;
+}
+}  // namespace
+
 OrderRowHooks& OrderRowHooks::Instance() {
-  static OrderRowHooks hooks = [] {
-    OrderRowHooks h;
-    h.now = [] { return plat::UtcNowTicks(); };
-    h.postToUi = [](std::function<void()> task) {
-      if (QVFrameWnd* frame = QVFrameWnd::Get()) {
-        frame->PostToUIThread([task = std::move(task)](QVFrameWnd*) { task(); });
-      } else if (WindowThread* ui = AppRuntime::MainThread()) {
-        ui->OwnStrand()->Post(std::move(task));
-      }
-    };
-    return h;
-  }();
+  static OrderRowHooks hooks = DefaultOrderRowHooks();
   return hooks;
 }
+
+void OrderRowHooks::Reset() { *this = DefaultOrderRowHooks(); }
 
 IOrderOperations* OrderOperationsOf(RowData* row) {
   if (!row) return nullptr;

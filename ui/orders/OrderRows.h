@@ -87,6 +87,8 @@ struct OrderRowHooks {
   // Now in 100-ns ticks.
   std::function<int64_t()> now;
   static OrderRowHooks& Instance();
+  // Back to the working defaults, as before the orders windows installed their entries.
+  void Reset();
 };
 
 // Answers the row's operations and account part, or null for rows of other kinds.

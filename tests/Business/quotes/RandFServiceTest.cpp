@@ -147,6 +147,23 @@ TEST_F(RandFServiceTest, LoginAndListRequestFormsByKind) {
   EXPECT_STREQ(RnFMostActives::Name(106), "most_volume_5mins_underlier");
 }
 
+// Observers hear of the connection before its login goes out, so none takes the login reply
+// ahead of the connection it came on.
+TEST_F(RandFServiceTest, TheConnectionIsReportedBeforeItsLoginIsSent) {
+  service_->WatchRawMessages();  // each message sent is reported as it goes
+  Connect();
+  int connected = -1, login = -1;
+  for (size_t i = 0; i < all_->held.size(); ++i) {
+    const Message* m = MessageOf(all_->held[i]);
+    if (connected < 0 && m->type == InternalMessages::kConnectionEstablished) connected = static_cast<int>(i);
+    if (login < 0 && m->type == InternalMessages::kMessageSent && m->text.rfind("OQ", 0) == 0) login = static_cast<int>(i);
+  }
+  ASSERT_GE(connected, 0);
+  ASSERT_GE(login, 0);
+  EXPECT_LT(connected, login);
+  service_->StopWatchingRawMessages();
+}
+
 TEST_F(RandFServiceTest, RepliesReachTheKindsTheyAnswer) {
   sim_.SetExtraFields(2);  // a newer server: every entry two fields wider
   struct Sub {

@@ -92,6 +92,26 @@ TEST_F(ServiceQuoteSessionTest, LoginFirstAndNothingButHeartbeatsBeforeTheServer
   EXPECT_EQ(s->Impl().state.permittedEcns, (std::set<std::string>{"ARCA", "ISLD"}));
 }
 
+// Observers hear of the connection before its login goes out: a login reply taken ahead of
+// the notice of its connection was forgotten by the maps.
+TEST_F(ServiceQuoteSessionTest, TheConnectionIsReportedBeforeItsLoginIsSent) {
+  auto s = Make("Quote");
+  s->WatchRawMessages();  // each message sent is reported as it goes
+  s->Configure("127.0.0.1", server_.Port(), false, false);
+  s->Start();
+  ASSERT_TRUE(nettest::PumpUntil([&] { return s->IsLoginAccepted(); }));
+  int connected = -1, login = -1;
+  for (size_t i = 0; i < recorder_->seen.size(); ++i) {
+    const auto& m = recorder_->seen[i];
+    if (connected < 0 && m.type == InternalMessages::kConnectionEstablished) connected = static_cast<int>(i);
+    if (login < 0 && m.type == InternalMessages::kMessageSent && m.text.rfind("OQ", 0) == 0) login = static_cast<int>(i);
+  }
+  ASSERT_GE(connected, 0);
+  ASSERT_GE(login, 0);
+  EXPECT_LT(connected, login);
+  s->StopWatchingRawMessages();
+}
+
 TEST_F(ServiceQuoteSessionTest, KeysTheWireCannotCarryAreRefused) {
   auto s = Connect("Quote", server_);
   const std::string bad[] = {"IBM|1S", "IB@M", std::string("IBM\x01", 4), "IBM\x85", "ABC\x7f"};

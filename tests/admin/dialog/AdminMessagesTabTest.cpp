@@ -120,23 +120,22 @@ TEST_F(AdminMessagesTest, TraceListsNewestFirstWithinItsCountAndFilterAndStopTur
   Click(tab.traceButton);
   ASSERT_EQ(tab.tracedService, quote);
   EXPECT_EQ(quote->Impl()->rawWatchers.load(), 1);
+  // The connection's own traffic (heartbeats, and under load the symbol lists the login asked
+  // for, in one delivery with the burst) would push the burst out of five lines: a filter
+  // keeps the burst's lines alone, and every line still counts against the five.
+  Choose(tab, tab.filterKindCombo, "Starts With");
+  Type(tab, tab.filterEdit, "&EZZ");
   std::string burst;
   for (int i = 1; i <= 8; ++i) burst += nbsim::quote::Error("ZZ" + std::to_string(i), "x");
   Type(tab, tab.messageEdit, burst);
   Click(tab.receiveButton);
-  // Heartbeats pass too: the burst's own lines are looked at.
-  const auto burstLines = [&] {
-    std::vector<std::string> out;
-    for (const std::string& line : Lines(tab))
-      if (line.find("&EZZ") == 0) out.push_back(line);
-    return out;
-  };
   ASSERT_TRUE(apptest::PumpUntil([&] {
-    const auto lines = burstLines();
+    const auto lines = Lines(tab);
     return !lines.empty() && lines.front().find("ZZ8") != std::string::npos;
   })) << ::testing::PrintToString(Lines(tab));
-  EXPECT_LE(Lines(tab).size(), 6u);
-  const std::vector<std::string> lines = burstLines();
+  const std::vector<std::string> lines = Lines(tab);
+  EXPECT_GE(lines.size(), 5u);
+  EXPECT_LE(lines.size(), 6u);
   ASSERT_GE(lines.size(), 2u);
   EXPECT_NE(lines[1].find("ZZ7"), std::string::npos) << "newest first";
 

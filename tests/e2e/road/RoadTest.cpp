@@ -853,6 +853,7 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/AlertRoadSteps.h"
 #include "tests/e2e/road/OrdersRoadSteps.h"
 #include "tests/e2e/road/OptionsQuoteRoadSteps.h"
+#include "tests/e2e/road/OptionsQuoteSettingsRoadSteps.h"
 #include "tests/e2e/road/OptionsCommandsRoadSteps.h"
 #include "tests/e2e/road/OptionChainRoadSteps.h"
 #include "tests/e2e/road/ExecutionsRoadSteps.h"

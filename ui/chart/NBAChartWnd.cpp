@@ -15,6 +15,7 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/WindowThreadPort.h"
 #include "ui/chart/AChartParamsPage.h"
+#include "ui/chart/AChartStudiesPage.h"
 #include "ui/chart/ChartLayout.h"
 #include "ui/chart/ChartOrders.h"
 #include "ui/chart/ChartToolbar.h"
@@ -479,6 +480,7 @@ void NBAChartWnd::OnStyleCommand(UINT id) { ApplyNamedStyle(static_cast<int32_t>
 
 SettingsPageList NBAChartWnd::CreateSettingsForm() {
   SettingsPageList pages = QVBaseWnd2::CreateSettingsForm();
+  pages.insert(pages.begin(), {"Studies", std::make_shared<AChartStudiesSettingsPage>(*this)});
   pages.insert(pages.begin(), {"Chart Parameters", std::make_shared<AChartParamsSettingsPage>(*this)});
   return pages;
 }
@@ -839,6 +841,7 @@ void NBAChartWnd::DeleteSelectedStudies() {
 void NBAChartWnd::EditStudy(const std::string& study) {
   impl_->studyToEdit = study;
   OpenSettingsDialog("Studies");
+  impl_->studyToEdit.clear();
 }
 
 // ---- styles and buttons ------------------------------------------------------------------

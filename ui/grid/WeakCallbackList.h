@@ -1,5 +1,6 @@
 #pragma once
 // Weakly held listeners with a callback each, told of a change except the one that made it.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -21,6 +22,15 @@ class WeakCallbackList {
       auto listener = weak.lock();
       if (listener && listener.get() != sender && listener->callback) listener->callback();
     }
+  }
+  // Drops the first entry of the listener while it lives, and the entries of listeners gone.
+  void Remove(const CallbackListener* listener) {
+    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const auto& weak) {
+      const auto live = weak.lock();
+      return live && live.get() == listener;
+    });
+    if (it != entries_.end()) entries_.erase(it);
+    std::erase_if(entries_, [](const auto& weak) { return weak.expired(); });
   }
   size_t Size() const { return entries_.size(); }
 

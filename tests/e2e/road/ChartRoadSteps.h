@@ -103,7 +103,54 @@ TEST_F(RoadTest, AChartDrawsTheSimulatorsBarsAndFollowsItsTrades) {
     }
     EXPECT_TRUE(added) << SimOut();
     Snap("chart-settings-added", &dialog);
+    // The Studies tab: "Add" puts the block's average on the chart at once, in the colour the
+    // page offers next (beside the layout's four studies the fifth of its palette, orange,
+    // drawn over the bands' middle line); Cancel takes it off again.
+    const auto orangeIn = [&](int x, int y, int w, int h) {
+      const Shot s = x_.Grab(x, y, w, h);
+      int n = 0;
+      for (int py = 0; py < s.height; ++py)
+        for (int px = 0; px < s.width; ++px) {
+          const uint32_t c = s.At(px, py);
+          n += (c >> 16) >= 200 && ((c >> 8) & 0xFF) >= 140 && ((c >> 8) & 0xFF) <= 200 && (c & 0xFF) <= 40;
+        }
+      return n;
+    };
+    // Counted over the chart's panes below the dialog (the page's own colour cell is orange
+    // too, and so is the toolbar's picture of the average added below).
+    const int top = std::max(chart.y + 60, dialog.y + dialog.height);
+    const auto orange = [&] { return orangeIn(chart.x, top, chart.width, chart.y + chart.height - top); };
+    const int before = orange();
+    {
+      // The tab where the dialog's log says it is.
+      const std::string logs = Logs();
+      const size_t at = logs.rfind(kPagePlaces);
+      const std::string line = logs.substr(at, logs.find('\n', at) - at);
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(line, m, std::regex(" Studies=(-?[0-9]+),(-?[0-9]+),([0-9]+),([0-9]+);"))) << line;
+      x_.Click(dialog.x + std::stoi(m[1]) + std::stoi(m[3]) / 2, dialog.y + std::stoi(m[2]) + std::stoi(m[4]) / 2);
+    }
+    // The page is there once its colour cell shows the offer.
+    EXPECT_TRUE(XDriver::PollUntil([&] { return orangeIn(dialog.x, dialog.y, dialog.width, dialog.height) > 50; },
+                                   kDeadline));
+    Snap("chart-studies-page", &dialog);
+    bool drawn = false;
+    for (auto until = road::Clock::now() + kDeadline; !drawn && road::Clock::now() < until;) {
+      x_.Click(dialog.x + px(262), dialog.y + px(136 + down));
+      drawn = XDriver::PollUntil([&] { return orange() > before + 40; }, 5s);
+    }
+    EXPECT_TRUE(drawn) << "before " << before << " now " << orange();
+    Snap("chart-studies-added");
+    // "Add to Toolbar": the next average goes last on the toolbar, at the simulator at once.
+    const std::regex tool("config-row demo\\|AChartTools\\|[0-9]+\\|sma_20_");
+    bool onToolbar = false;
+    for (auto until = road::Clock::now() + kDeadline; !onToolbar && road::Clock::now() < until;) {
+      x_.Click(dialog.x + px(326), dialog.y + px(136 + down));
+      onToolbar = XDriver::PollUntil([&] { return std::regex_search(SimOut(), tool); }, 5s);
+    }
+    EXPECT_TRUE(onToolbar) << SimOut();
     CancelDialog(dialog);
+    EXPECT_TRUE(XDriver::PollUntil([&] { return orange() <= before + 5; }, kDeadline)) << orange();
   }
 
   // "New" on the menu bar offers the chart (its fifth item); it opens empty and draws once a

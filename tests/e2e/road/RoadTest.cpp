@@ -199,7 +199,8 @@ class RoadTest : public ::testing::Test {
 
   // Waits until the window keeps its place and picture over three looks; w is updated. A window
   // that gets a new X window (Qt makes one when the first web view goes into a top-level window)
-  // is followed by its name.
+  // is followed by its name, and by its size where a window of that name has it (the detached
+  // frames all share the program's name).
   bool WaitUntilStill(XWin& w) {
     std::string last;
     int same = 0;
@@ -207,8 +208,13 @@ class RoadTest : public ::testing::Test {
         [&] {
           const std::vector<XWin> windows = x_.Windows();
           const bool gone = std::none_of(windows.begin(), windows.end(), [&](const XWin& now) { return now.id == w.id; });
+          const auto named = [&](const XWin& now) { return gone && !w.name.empty() && now.name == w.name; };
+          const bool sized = std::any_of(windows.begin(), windows.end(), [&](const XWin& now) {
+            return named(now) && now.width == w.width && now.height == w.height;
+          });
           for (auto& now : windows)
-            if (now.id == w.id || (gone && !w.name.empty() && now.name == w.name)) {
+            if (now.id == w.id ||
+                (named(now) && (!sized || (now.width == w.width && now.height == w.height)))) {
               w = now;
               Shot s = x_.GrabWindow(w);
               std::string look = std::to_string(w.x) + "," + std::to_string(w.y) + "," + std::to_string(w.width) +

@@ -628,8 +628,10 @@ TEST_F(ChartWindowTest, ASelectedStudysLegendLineEndsInAnEditButtonThatOpensItsS
   NBAChartWnd& w = OpenWithBars();
   NBAChartWndImpl& m = w.Impl();
   std::vector<std::string> pages;
+  std::string editing;
   SettingsWindowEnvironment::Instance().runDialog = [&](QVBaseWnd2&, const SettingsPageList&, const std::string& page) {
     pages.push_back(page);
+    editing = m.studyToEdit;
   };
   PlotParam::FromString("sma_20")->ToggleOnChart(m);
   w.RefreshSequence();
@@ -693,7 +695,8 @@ TEST_F(ChartWindowTest, ASelectedStudysLegendLineEndsInAnEditButtonThatOpensItsS
   ClickAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
   ASSERT_TRUE(Until([&] { return !pages.empty(); }));
   EXPECT_EQ(pages, std::vector<std::string>{"Studies"});
-  EXPECT_EQ(m.studyToEdit, sma);
+  EXPECT_EQ(editing, sma) << "while the settings are open";
+  EXPECT_EQ(m.studyToEdit, "") << "emptied after";
   EXPECT_EQ(m.drawHost->GetSelectedTools()->size(), 1u);
   // A click away deselects it: the line and its button go.
   ClickAt(POINT{p.BarToX(p.first + 60), p.rect.bottom - 3});

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ui/chart/AChartParamsPage.h"
+#include "ui/chart/AChartStudiesPage.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlResources.h"
 
@@ -94,6 +95,71 @@ TEST_F(ChartPagesLive, AChangeHandlersWritesReachThePage) {
                     [&] { return Text("ParamNameToAdd") == "Weekly"; }));
   ASSERT_TRUE(After(state("2"), [&] { return Text("Bars").find('2') != std::string::npos; }));
   EXPECT_EQ(Text("Bars"), "enabled2");
+}
+
+}  // namespace
+
+namespace {
+
+// The Studies page's document alone.
+struct StudiesDocument : QVFormWindowsHtml {
+  explicit StudiesDocument(CWnd* parent)
+      : QVFormWindowsHtml(nullptr, parent, GetResourceUrlPrefix() + QVFormWindowsAChartStudies::kPage,
+                          {0, 2, 766, 254}) {}
+};
+
+// A key event as the page's key filters read it, sent through the element's own handler.
+std::string KeyDown(const char* id, int key) {
+  return std::string("var f = el('") + id + "'); f.onkeydown({type: 'keydown', keyCode: " + std::to_string(key) +
+         ", target: f, preventDefault: function () {}});";
+}
+
+// "SelectStudy" shows the chosen kind's block alone and takes the list's selection away;
+// "bldisp" shows a plot's width rows by its style; the date-time and deviation filters.
+TEST_F(ChartPagesLive, TheStudiesPageScriptsSwitchBlocksRowsAndNumbers) {
+  if (Skipped()) return;
+  Open<StudiesDocument>();
+  const auto shown = [&](const char* id) { return Doc().GetElement(id)->GetStyle("display") != u"none"; };
+  EXPECT_TRUE(shown("sma"));
+  EXPECT_FALSE(shown("bb"));
+  ASSERT_TRUE(After("var li = document.createElement('li'); li.className = 'sellistitem'; li.textContent = 'SMA 20';"
+                    "li.setAttribute('selected', 'true'); el('studies').appendChild(li);"
+                    "el('studytoadd').value = 'bb'; el('studytoadd').onchange();",
+                    [&] { return shown("bb"); }));
+  EXPECT_FALSE(shown("sma"));
+  EXPECT_FALSE(shown("vwap"));
+  EXPECT_FALSE(Doc().GetElement("studies")->Children()[0]->GetAttribute("selected").has_value());
+
+  struct Rows {
+    const char* script;
+    const char* barRow;
+    const char* lineRow;
+    bool bar, line;
+  } rows[] = {
+      {"el('pricestyle').value = '2'; el('pricestyle').onchange();", "bw_pr", "lw_pr", false, true},
+      {"el('pricestyle').value = '5'; el('pricestyle').onchange();", "bw_pr", "lw_pr", true, false},
+      {"el('pricestyle').value = '6'; el('pricestyle').onchange();", "bw_pr", "lw_pr", true, true},
+      {"el('volstyle').value = '3'; el('volstyle').onchange();", "bw_vl", "lw_vl", false, true},
+      {"el('volstyle').value = '5'; el('volstyle').onchange();", "bw_vl", "lw_vl", true, false},
+  };
+  for (const Rows& r : rows) {
+    SCOPED_TRACE(r.script);
+    ASSERT_TRUE(After(r.script, [&] { return shown(r.barRow) == r.bar && shown(r.lineRow) == r.line; }));
+  }
+
+  // The trendline's times: an impossible date put right on leaving the field, the year stepped.
+  ASSERT_TRUE(After("el('tlt1').value = '2003-02-31 25:70'; ValidateDateTime('tlt1');",
+                    [&] { return Text("tlt1") == "2003-02-28 23:59"; }));
+  ASSERT_TRUE(After("el('tlt1').setAttribute('unitselected', 'y');" + KeyDown("tlt1", 38),
+                    [&] { return Text("tlt1") == "2004-02-28 23:59"; }));
+  // Deviations step by a tenth.
+  ASSERT_TRUE(After("el('bbstddev').value = '2.0';" + KeyDown("bbstddev", 38), [&] { return Text("bbstddev") == "2.1"; }));
+  ASSERT_TRUE(After(KeyDown("bbstddev", 40) + KeyDown("bbstddev", 40), [&] { return Text("bbstddev") == "1.9"; }));
+  for (const char* kind : {"fl", "tl", "cpp", "sma"}) {
+    ASSERT_TRUE(After(std::string("el('studytoadd').value = '") + kind + "'; el('studytoadd').onchange();",
+                      [&] { return shown(kind); }));
+    Shot(std::string("achartstudies_") + kind + ".png");
+  }
 }
 
 }  // namespace

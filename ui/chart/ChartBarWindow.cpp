@@ -69,34 +69,31 @@ void ChartBarWindow::TimesToPositions(const int64_t* times, const int64_t* times
   }
 }
 
+int64_t ChartBarWindow::TimeOfPosition(double pos) const {
+  const int32_t count = Count();
+  const int64_t P = BarPeriodSeconds(PeriodCode());
+  if (count <= 0) return FloorToBarPeriod(PeriodCode(), now);
+  const int32_t h = static_cast<int32_t>(pos);
+  int64_t base;
+  if (h >= count)
+    base = Start(count - 1) + (h - count + 1) * P * kBarTicksPerSecond;
+  else if (h < 0)
+    base = Start(0) + static_cast<int64_t>(h) * P * kBarTicksPerSecond;
+  else
+    base = Start(h);
+  // The fraction of the bar as whole seconds, halves away from zero by the first decimal.
+  const double f = (pos - h) * static_cast<double>(P);
+  const int64_t t = static_cast<int64_t>(f * 10);
+  const int64_t r = f >= 0 ? (t + 5) / 10 : (t - 5) / 10;
+  return base + r * kBarTicksPerSecond;
+}
+
 void ChartBarWindow::PixelsToPositionsAndTimes(int32_t left, int32_t width, const int32_t* xs, const int32_t* xsEnd,
                                                int64_t* times, double* positions) const {
   const int32_t count = Count();
-  const int64_t P = BarPeriodSeconds(PeriodCode());
-  int64_t s0 = 0, sL = FloorToBarPeriod(PeriodCode(), now);
-  if (count > 0) {
-    s0 = Start(0);
-    sL = Start(count - 1);
-  }
   for (; xs != xsEnd; ++xs, ++times, ++positions) {
     const double pos = width != 0 ? static_cast<double>(count) * (*xs - left) / width : 0.0;
     *positions = pos;
-    if (count <= 0) {
-      *times = sL;
-      continue;
-    }
-    const int32_t h = static_cast<int32_t>(pos);
-    int64_t base;
-    if (h >= count)
-      base = sL + (h - count + 1) * P * kBarTicksPerSecond;
-    else if (h < 0)
-      base = s0 + static_cast<int64_t>(h) * P * kBarTicksPerSecond;
-    else
-      base = Start(h);
-    // The fraction of the bar as whole seconds, halves away from zero by the first decimal.
-    const double f = (pos - h) * static_cast<double>(P);
-    const int64_t t = static_cast<int64_t>(f * 10);
-    const int64_t r = f >= 0 ? (t + 5) / 10 : (t - 5) / 10;
-    *times = base + r * kBarTicksPerSecond;
+    *times = TimeOfPosition(pos);
   }
 }

@@ -18,12 +18,17 @@ class ChartBarWindow {
   int64_t now = 0;
 
   int32_t Count() const { return static_cast<int32_t>(end - first); }
-  int32_t PeriodCode() const { return data ? data->periodCode : 1; }
+  // The bar period's code; 0: the data's own.
+  int32_t period = 0;
+  int32_t PeriodCode() const { return period != 0 ? period : data ? data->periodCode : 1; }
   // The start of the period of bar i of the run.
   int64_t Start(int32_t i) const;
 
   // Positions of the times; every output is written (-1 for all when the run is empty).
   void TimesToPositions(const int64_t* times, const int64_t* timesEnd, double* out) const;
+  // The time at a position: the start of its bar (beyond the run, whole periods on from the
+  // first or last bar) and its fraction of the period as whole seconds.
+  int64_t TimeOfPosition(double pos) const;
   // Positions and times of pixel columns over a run drawn from `left` across `width` pixels.
   void PixelsToPositionsAndTimes(int32_t left, int32_t width, const int32_t* xs, const int32_t* xsEnd, int64_t* times,
                                  double* positions) const;

@@ -474,6 +474,7 @@ void XLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   const BitsView view = canvas.GetView();
   view.FillRect(axis_.rect, ToArgb(colours_.background));
   int32_t lastRight = INT32_MIN;
+  const ChartXMapping mapping(axis_, axis_.series->periodCode);
   EasternHours eastern;
   DateTimeParts pa;
   bool havePrevious = false;
@@ -497,7 +498,8 @@ void XLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
     havePrevious = true;
     if (text.empty()) continue;
     const SIZE size = canvas.Measurer().GetTextExtent(std::string_view(text), &font_);
-    const int32_t x = axis_.BarToX(i);
+    // A label marks where its bar's period starts.
+    const int32_t x = static_cast<int32_t>(std::lround(mapping.XOfTime(b->time)));
     if (x - size.cx / 2 <= lastRight + 4) continue;  // no overlap: the earlier label stays
     view.FillRect(RECT{x, axis_.rect.top, x + 1, axis_.rect.top + 3}, ToArgb(colours_.foreground));
     canvas.DrawTextInRect(text, &font_, colours_.text,

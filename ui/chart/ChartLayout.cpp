@@ -96,41 +96,28 @@ int64_t BarPeriodTicks(int32_t periodCode) {
 }
 
 ChartXMapping::ChartXMapping(const OffDrawParamPaneRange& pane, int32_t periodCode)
-    : pane_(pane), period_(BarPeriodTicks(periodCode)), elements_(pane.series ? ElementCount(*pane.series) : 0) {
+    : pane_(pane), elements_(pane.series ? ElementCount(*pane.series) : 0) {
   // A bar in progress that has not started yet (no time, or one before the last finished
   // bar's) is left out: the times end before it.
-  if (elements_ > 1 && TimeOf(elements_ - 1) <= TimeOf(elements_ - 2)) --elements_;
-  if (elements_ == 1 && TimeOf(0) == 0) elements_ = 0;
-}
-
-int64_t ChartXMapping::TimeOf(int32_t element) const {
-  return pane_.series->Element(static_cast<size_t>(element)).time;
+  const auto timeOf = [&](int32_t e) { return pane.series->Element(static_cast<size_t>(e)).time; };
+  if (elements_ > 1 && timeOf(elements_ - 1) <= timeOf(elements_ - 2)) --elements_;
+  if (elements_ == 1 && timeOf(0) == 0) elements_ = 0;
+  bars_.data = pane.series;
+  bars_.period = periodCode;
+  bars_.first = 0;
+  bars_.end = elements_;
 }
 
 double ChartXMapping::BarPosOfTime(int64_t time) const {
-  const double first = pane_.first;
   if (elements_ <= 0) return 0;
-  const int64_t t0 = TimeOf(0), tn = TimeOf(elements_ - 1);
-  if (time <= t0) return static_cast<double>(time - t0) / static_cast<double>(period_) + 0.5 - first;
-  if (time >= tn)
-    return elements_ - 1 + static_cast<double>(time - tn) / static_cast<double>(period_) + 0.5 - first;
-  // The last element whose time is at or before the time.
-  int32_t lo = 0, hi = elements_ - 1;
-  while (hi - lo > 1) {
-    const int32_t mid = lo + (hi - lo) / 2;
-    (TimeOf(mid) <= time ? lo : hi) = mid;
-  }
-  const int64_t a = TimeOf(lo), b = TimeOf(hi);
-  const double fraction = b > a ? static_cast<double>(time - a) / static_cast<double>(b - a) : 0;
-  return lo + fraction + 0.5 - first;
+  double pos = 0;
+  bars_.TimesToPositions(&time, &time + 1, &pos);
+  return pos - pane_.first;
 }
 
 int64_t ChartXMapping::TimeOfBarPos(double pos) const {
-  const double absolute = std::floor(pos + pane_.first);
   if (elements_ <= 0) return 0;
-  if (absolute < 0) return TimeOf(0) + static_cast<int64_t>(absolute) * period_;
-  if (absolute >= elements_) return TimeOf(elements_ - 1) + static_cast<int64_t>(absolute - elements_ + 1) * period_;
-  return TimeOf(static_cast<int32_t>(absolute));
+  return bars_.TimeOfPosition(pos + pane_.first);
 }
 
 double ChartXMapping::XOfBarPos(double pos) const {

@@ -10,6 +10,7 @@
 
 #include "Business/charts/ChartBars.h"
 #include "platform/core/WinTypes.h"
+#include "ui/chart/ChartBarWindow.h"
 #include "ui/chart/studies/Plotable.h"
 #include "ui/chart/studies/StudyTexts.h"
 #include "ui/draw/TextRenderer.h"
@@ -73,14 +74,16 @@ int32_t ElementCount(const HistChartMessages::MsgHistChart& chart);
 int64_t BarPeriodTicks(int32_t periodCode);
 
 // Between times and horizontal positions over a pane's bars: a bar position counts bars
-// from the first one in view, its integer part naming the bar and a bar's own time lying at
-// its centre (position + 0.5); times between two bars are interpolated, times beyond either
-// end extrapolated by whole periods.
+// from the first one in view, bar i spanning i to i + 1 from its period's start (its middle,
+// where the bar is drawn, at i + 0.5). Times inside a bar's period count whole seconds into
+// it, a time in a gap between bars takes the next bar's start, times beyond either end go on
+// by whole periods.
 class ChartXMapping {
  public:
   ChartXMapping(const OffDrawParamPaneRange& pane, int32_t periodCode);
   double BarPosOfTime(int64_t time) const;
-  // The time of the bar at a position; beyond the bars, extrapolated.
+  // The time at a position: its bar's start and its whole seconds into the period; beyond
+  // the bars, whole periods on.
   int64_t TimeOfBarPos(double pos) const;
   double XOfBarPos(double pos) const;
   double BarPosOfX(double x) const;
@@ -89,10 +92,10 @@ class ChartXMapping {
   int32_t Elements() const { return elements_; }
 
  private:
-  int64_t TimeOf(int32_t element) const;
   const OffDrawParamPaneRange& pane_;
-  int64_t period_;
   int32_t elements_;
+  // Every element with a time: positions over it less the pane's first.
+  ChartBarWindow bars_;
 };
 
 // Bar positions of times, in their order.

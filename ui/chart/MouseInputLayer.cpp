@@ -69,7 +69,20 @@ MouseLoc MakeMouseLoc(uint32_t flags, POINT pt, int32_t pane, uint8_t inside, co
   const ChartXMapping mapping(*price, period);
   loc.barPos = mapping.BarPosOfX(pt.x);
   loc.barIndex = static_cast<int32_t>(std::floor(loc.barPos));
-  if (mapping.Elements() > 0) loc.time = mapping.TimeOfBarPos(loc.barPos);
+  if (mapping.Elements() > price->first && price->count > 0 && price->plotWidth > 0) {
+    // The pointer's time over the bars in view (those with a time take their share of the width).
+    ChartBarWindow run;
+    run.data = price->series;
+    run.period = period;
+    run.first = price->first;
+    run.end = std::min<int64_t>(price->first + price->count, mapping.Elements());
+    const int32_t width = static_cast<int32_t>(static_cast<int64_t>(price->plotWidth) * run.Count() / price->count);
+    const int32_t x = static_cast<int32_t>(pt.x);
+    double pos = 0;
+    run.PixelsToPositionsAndTimes(static_cast<int32_t>(price->rect.left), width, &x, &x + 1, &loc.time, &pos);
+  } else if (mapping.Elements() > 0) {
+    loc.time = mapping.TimeOfBarPos(loc.barPos);
+  }
   // Snapping: the bar's high, low, open or close nearest to the pointer within 10 pixels.
   loc.snapPrice = loc.paneValue[1];
   const int32_t element = price->first + loc.barIndex;

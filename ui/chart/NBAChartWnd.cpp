@@ -14,8 +14,11 @@
 #include "platform/gui/Shell.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/WindowThreadPort.h"
+#include "ui/chart/AChartDisplayPage.h"
 #include "ui/chart/AChartParamsPage.h"
+#include "ui/chart/AChartSharedPage.h"
 #include "ui/chart/AChartStudiesPage.h"
+#include "ui/chart/AChartStylePage.h"
 #include "ui/chart/ChartLayout.h"
 #include "ui/chart/ChartOrders.h"
 #include "ui/chart/ChartToolbar.h"
@@ -480,9 +483,22 @@ void NBAChartWnd::OnStyleCommand(UINT id) { ApplyNamedStyle(static_cast<int32_t>
 
 SettingsPageList NBAChartWnd::CreateSettingsForm() {
   SettingsPageList pages = QVBaseWnd2::CreateSettingsForm();
+  // Put in front one by one: the list starts with the last one put.
+  pages.insert(pages.begin(), {"Trading", std::make_shared<AChartTradingSettingsPage>(*this)});
+  pages.insert(pages.begin(), {"Tools", std::make_shared<AChartSharedSettingsPage>(*this)});
+  pages.insert(pages.begin(), {"Style", std::make_shared<AChartStyleSettingsPage>(*this)});
+  pages.insert(pages.begin(), {"Display", std::make_shared<AChartDisplaySettingsPage>(*this)});
   pages.insert(pages.begin(), {"Studies", std::make_shared<AChartStudiesSettingsPage>(*this)});
   pages.insert(pages.begin(), {"Chart Parameters", std::make_shared<AChartParamsSettingsPage>(*this)});
   return pages;
+}
+
+void NBAChartWnd::ReadStyle(void* spec) {
+  if (spec) *static_cast<StyleSpec*>(spec) = StyleSpec::FromChartStyle(impl_->chartStyle.Get());
+}
+
+void NBAChartWnd::WriteStyle(const void* spec) {
+  if (spec) StoreStyle(static_cast<const StyleSpec*>(spec)->chart);
 }
 
 void NBAChartWnd::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {

@@ -56,6 +56,9 @@ class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow, 
   // The chart's own pages ("Chart Parameters" first), then the window pages.
   SettingsPageList CreateSettingsForm() override;
   std::string GetMainSettingsPage() override { return "Chart Parameters"; }
+  // A named style (StyleSpec) from the chart's style, and the chart's style from one.
+  void ReadStyle(void* spec) override;
+  void WriteStyle(const void* spec) override;
   // Stops the drawing strand; the parent hears back on the window thread once it drained.
   void DestroyWindowThreaded(OffDrawGraphics::IThreadedWindowParent* parent) override;
 

@@ -327,17 +327,18 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
   auto make = [&](std::string key, const std::string& text, const OffDrawGraphics::TextFont* f,
                   ClickText::Callback onClick, ClickText::Callback onRight, Faces faces,
                   ClickText::Picture picture = nullptr) {
-    // The faces are made once per button: a new look or selection is a new button.
+    // The faces are made once per button: a new look or selection is a new button. So is a
+    // new picture: the drawing strand reads a published button's picture, which therefore
+    // never changes.
     key += " " + std::to_string(style.foreground);
     const auto same = std::find_if(old.begin(), old.end(), [&](const auto& o) {
       ClickText& b = *o.second;
-      return o.first == key && b.Label() == text && b.font == f && b.colour == style.text;
+      return o.first == key && b.Label() == text && b.font == f && b.colour == style.text && b.image == picture;
     });
     std::shared_ptr<ClickText> button;
     if (same != old.end()) {
       button = std::move(same->second);
       old.erase(same);
-      button->SetImage(std::move(picture));
     } else {
       auto withFace = [shown](ClickText::Callback f) {
         return [shown, f = std::move(f)](ClickText* b) { return shown(b) && f(b); };

@@ -29,31 +29,6 @@ RECT Union(const RECT& a, const RECT& b) {
   return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
-// Region as disjoint rectangles.
-using Region = std::vector<RECT>;
-
-void Subtract(Region& region, const RECT& cut) {
-  Region out;
-  for (const RECT& r : region) {
-    const RECT i = IntersectRect(r, cut);
-    if (IsRectEmpty(i)) {
-      out.push_back(r);
-      continue;
-    }
-    if (r.top < i.top) out.push_back(RECT{r.left, r.top, r.right, i.top});
-    if (i.bottom < r.bottom) out.push_back(RECT{r.left, i.bottom, r.right, r.bottom});
-    if (r.left < i.left) out.push_back(RECT{r.left, i.top, i.left, i.bottom});
-    if (i.right < r.right) out.push_back(RECT{i.right, i.top, r.right, i.bottom});
-  }
-  region.swap(out);
-}
-
-bool Meets(const Region& region, const RECT& r) {
-  for (const RECT& piece : region)
-    if (!IsRectEmpty(IntersectRect(piece, r))) return true;
-  return false;
-}
-
 }  // namespace
 
 // Lets posted work find out whether the renderer still exists; the destructor waits for a
@@ -92,6 +67,7 @@ OffDraw::~OffDraw() {
     life_->self = nullptr;
   }
   std::lock_guard<std::mutex> g(tilesLock_);
+  picture_ = {};
   tiles_.clear();
 }
 
@@ -235,6 +211,9 @@ void OffDraw::DrawFrame() {
   int32_t trip;
   {
     std::lock_guard<std::mutex> g(tilesLock_);
+    const OffDrawGraphics::TileSpec spec(tile->Rect(), tile->bits.GetView(), POINT{-tile->x, -tile->y});
+    picture_.Cut(spec);
+    picture_.Append(spec);
     tiles_.push_back(std::move(tile));
     if (tiles_.size() > 1) Prune(client);
     requestTime = requestTime_;
@@ -247,26 +226,21 @@ void OffDraw::DrawFrame() {
   if (requestTime != 0 && start != 0) Trace("OffDraw Draw", trip, SteadyNanos() - start);
 }
 
-// Keeps a tile only while some part of it inside the client area is not covered by newer
-// tiles.
+// Keeps a tile only while some part of the client shows it: what lies outside the client is
+// cut out of the picture first.
 void OffDraw::Prune(const RECT& client) {
-  Region region;
-  for (const auto& t : tiles_) {
-    const RECT r = IntersectRect(t->Rect(), client);
-    if (IsRectEmpty(r)) continue;
-    Subtract(region, r);  // keep the pieces disjoint
-    region.push_back(r);
-  }
-  std::vector<std::shared_ptr<OffDrawBitmapLayer>> kept;
-  for (auto it = tiles_.rbegin(); it != tiles_.rend(); ++it) {
-    const RECT r = IntersectRect((*it)->Rect(), client);
-    if (!IsRectEmpty(r) && Meets(region, r)) {
-      Subtract(region, (*it)->Rect());
-      kept.push_back(std::move(*it));
-    }
-  }
-  std::reverse(kept.begin(), kept.end());
-  tiles_.swap(kept);
+  constexpr int32_t kFar = INT32_MAX / 2;
+  const RECT outside[] = {{-kFar, -kFar, kFar, client.top},
+                          {-kFar, client.bottom, kFar, kFar},
+                          {-kFar, client.top, client.left, client.bottom},
+                          {client.right, client.top, kFar, client.bottom}};
+  for (const RECT& r : outside) picture_.Cut(OffDrawGraphics::TileSpec(r, BitsView{}, POINT{}));
+  std::vector<const uint32_t*> shown;
+  for (const auto& band : picture_.bands)
+    for (const auto& t : band.tiles) shown.push_back(t.source.pixels);
+  std::erase_if(tiles_, [&](const std::shared_ptr<OffDrawBitmapLayer>& t) {
+    return std::find(shown.begin(), shown.end(), t->bits.GetView().pixels) == shown.end();
+  });
 }
 
 void OffDraw::Paint(OffDrawGraphics::Canvas& dc) {
@@ -276,12 +250,15 @@ void OffDraw::Paint(OffDrawGraphics::Canvas& dc) {
   {
     std::lock_guard<std::mutex> g(tilesLock_);
     const BitsView view = dc.GetView();
-    for (const auto& t : tiles_) {
-      const RECT o = IntersectRect(t->Rect(), NormalizeRect(dc.GetRect()));
-      if (IsRectEmpty(o) || t->bits.GetWidth() == 0 || t->bits.GetHeight() == 0) continue;
-      view.CopyFrom(o.left, o.top, t->bits.GetConstView(),
-                    RECT{o.left - t->x, o.top - t->y, o.right - t->x, o.bottom - t->y});
-    }
+    const RECT target = NormalizeRect(dc.GetRect());
+    // Each part of the picture once, from the tile that shows it.
+    for (const auto& band : picture_.bands)
+      for (const auto& t : band.tiles) {
+        const RECT o = IntersectRect(RECT{t.xs.begin, band.ys.begin, t.xs.end, band.ys.end}, target);
+        if (IsRectEmpty(o) || !t.source.pixels) continue;
+        view.CopyFrom(o.left, o.top, t.source,
+                      RECT{o.left + t.origin.x, o.top + t.origin.y, o.right + t.origin.x, o.bottom + t.origin.y});
+      }
     if (requestTime_ != 0) {
       requestTime = requestTime_;
       trip = tripCount_;

@@ -18,6 +18,7 @@
 #include "runtime/SpinLock.h"
 #include "runtime/Strand.h"
 #include "runtime/TextHelpers.h"
+#include "ui/draw/NineGrid.h"
 #include "ui/draw/OffDrawBitmapLayer.h"
 #include "ui/draw/WindowService.h"
 
@@ -90,6 +91,9 @@ class OffDraw : public OffDrawGraphics::WindowService {
 
   std::mutex tilesLock_;
   std::vector<std::shared_ptr<OffDrawBitmapLayer>> tiles_;
+  // Which tile shows each part of the client: a new tile is cut out of the picture, then
+  // appended (under tilesLock_).
+  OffDrawGraphics::TileRows picture_;
   int64_t requestTime_ = 0;
   int32_t tripCount_ = 0;
 

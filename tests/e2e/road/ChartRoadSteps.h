@@ -149,6 +149,34 @@ TEST_F(RoadTest, AChartDrawsTheSimulatorsBarsAndFollowsItsTrades) {
       onToolbar = XDriver::PollUntil([&] { return std::regex_search(SimOut(), tool); }, 5s);
     }
     EXPECT_TRUE(onToolbar) << SimOut();
+    // The chart's other tabs open their pages, which paint over the empty control's white.
+    const std::string logs = Logs();
+    const size_t at = logs.rfind(kPagePlaces);
+    const std::string line = logs.substr(at, logs.find('\n', at) - at);
+    for (const char* page : {"Display", "Style", "Tools", "Trading"}) {
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(line, m, std::regex(std::string(" ") + page + "=(-?[0-9]+),(-?[0-9]+),([0-9]+),([0-9]+);")))
+          << line;
+      const Shot shown = x_.GrabWindow(dialog);
+      x_.Click(dialog.x + std::stoi(m[1]) + std::stoi(m[3]) / 2, dialog.y + std::stoi(m[2]) + std::stoi(m[4]) / 2);
+      ASSERT_TRUE(WaitForChange(dialog.x, dialog.y, dialog.width, dialog.height, shown)) << page;
+      EXPECT_TRUE(XDriver::PollUntil(
+          [&] { return ColourCount(x_.Grab(pageX, pageY, pageW, pageH), 0xFFFFFF) < 100; }, kDeadline))
+          << page;
+      ASSERT_TRUE(WaitUntilStill(dialog)) << page;
+      Snap(std::string("chart-settings-") + page, &dialog);
+      if (std::string(page) != "Tools") continue;
+      // "Add" with the first choice (a segment in the swatch's grey): the next tool reaches
+      // the simulator at once.
+      const std::regex tool("config-row demo\\|AChartTools\\|[0-9]+\\|tl_");
+      bool stored = false;
+      for (auto until = road::Clock::now() + kDeadline; !stored && road::Clock::now() < until;) {
+        x_.Click(dialog.x + px(453), dialog.y + px(179 + down));
+        stored = XDriver::PollUntil([&] { return std::regex_search(SimOut(), tool); }, 5s);
+      }
+      EXPECT_TRUE(stored) << SimOut();
+      Snap("chart-settings-tool-added", &dialog);
+    }
     CancelDialog(dialog);
     EXPECT_TRUE(XDriver::PollUntil([&] { return orange() <= before + 5; }, kDeadline)) << orange();
   }

@@ -232,29 +232,30 @@ TEST(ChartLayout, APaneHasItsGridStepsRemaindersAndTheStripOfItsNewestBars) {
   EXPECT_TRUE(pane.GeometryDiffers(other));
 }
 
-TEST(ChartLayout, TimesMapToTheCentresOfTheirBars) {
+// Bar i spans positions i to i + 1 from its period's start and is drawn at its middle.
+TEST(ChartLayout, TimesMapFromTheStartsOfTheirBarsPeriods) {
   const ChartLayout l = LayoutChart(RECT{0, 0, 600, 400}, Param(false, 1.05, 0, 4), Bars({{1, 2}, {1, 2}, {1, 2}, {1, 2}, {1, 2}, {1, 2}}));
   const OffDrawParamPaneRange& p = *l.Pane(1);
   ASSERT_EQ(p.first, 3);  // six bars and the bar in progress; four shown
   ASSERT_EQ(p.count, 4);
   const ChartXMapping m(p, 8);
   EXPECT_EQ(m.Elements(), 6);  // the bar in progress has no time yet
-  const int64_t t0 = p.series->bars[0].time;
+  const auto start = [&](size_t bar) { return FloorToBarPeriod(8, p.series->bars[bar].time); };
   struct Case {
     int64_t time;
     double pos;
   } cases[] = {
-      {t0 + 3 * kDay, 0.5},             // the first bar shown
-      {t0 + 3 * kDay + kDay / 4, 0.75},  // a quarter of the way to the next bar
-      {t0 + 5 * kDay, 2.5},             // the last bar with a time
-      {t0 + 7 * kDay, 4.5},             // past the end: whole periods on
-      {t0 - 2 * kDay, -4.5},            // before the start
+      {start(3), 0},                      // the first bar shown
+      {start(3) + kDay / 4, 0.25},        // a quarter into its day
+      {start(5), 2},                      // the last bar with a time
+      {start(5) + 2 * kDay, 4},           // past the end: whole periods on
+      {start(0) - 2 * kDay, -5},          // before the start
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(m.BarPosOfTime(c.time), c.pos) << c.time;
-  EXPECT_EQ(m.TimeOfBarPos(0.9), t0 + 3 * kDay);
-  EXPECT_EQ(m.TimeOfBarPos(4.2), t0 + 7 * kDay);  // extrapolated past the last time
+  EXPECT_EQ(m.TimeOfBarPos(0.25), start(3) + kDay / 4);
+  EXPECT_EQ(m.TimeOfBarPos(4.5), start(5) + 2 * kDay + kDay / 2);  // extrapolated past the last bar
   EXPECT_NEAR(m.XOfBarPos(0.5), p.BarToX(p.first), 1);
-  EXPECT_EQ(TimesToBarPositions(p, 8, {t0 + 3 * kDay, t0 + 4 * kDay}), (std::vector<double>{0.5, 1.5}));
+  EXPECT_EQ(TimesToBarPositions(p, 8, {start(3), start(4)}), (std::vector<double>{0, 1}));
 }
 
 TEST(ChartLayout, APaneBelowZeroHasItsGridValues) {
@@ -319,8 +320,10 @@ TEST(ChartLayout, AToolIsPickedWhereItIsDrawn) {
                                     Bars({{1, 2}, {1, 2}, {1, 2}, {1, 2}, {1, 2}, {1, 2}, {1, 2}, {1, 2}, {1, 2}, {1, 2}}));
   const OffDrawParamPaneRange& p = *l.Pane(1);
   TrendlinePlotParam::Spec spec;
-  spec.firstTime = p.series->bars[2].time;
-  spec.secondTime = p.series->bars[6].time;
+  // Ends at the middles of bars 2 and 6, where the bars are drawn.
+  const ChartXMapping mapping(p, 8);
+  spec.firstTime = mapping.TimeOfBarPos(2 - p.first + 0.5);
+  spec.secondTime = mapping.TimeOfBarPos(6 - p.first + 0.5);
   spec.firstPrice = spec.secondPrice = 1.5;
   const int32_t y = p.ValueToY(1.5), x = (p.BarToX(2) + p.BarToX(6)) / 2;
   struct Case {

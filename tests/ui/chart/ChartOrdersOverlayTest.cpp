@@ -198,44 +198,44 @@ TEST_F(OrdersLayerTest, FilledAndCancelledOrdersSpanTheirLifeAndWorkingOnesStart
   OrdersPlotParam::Spec spec;
   spec.partBuyColour = 0x00C0C0;
   spec.showActive = spec.showExecuted = spec.showCancelled = true;
-  // 10.5 is row 25, 10 row 50, 9.5 row 75; bars are 10 pixels, centred at 5 + 10 i.
+  // 10.5 is row 25, 10 row 50, 9.5 row 75; bars are 10 pixels, bar i from x 10 i (its middle at 5 + 10 i).
   const std::vector<ChartOrder> shown = {Record(1, 10.5, 10, 40000, 100, 0, false),
                                          Record(2, 10.0, 5, 12, 0, 100, false, {12}),
                                          Record(3, 9.5, 15, 20, 0, 0, true)};
   const std::vector<uint32_t> p = Draw(spec, shown, {});
   const uint32_t buy = Over(spec.buyColour, 240), part = Over(spec.partBuyColour, 240);
-  // Working: from the left edge to the right; its entry marker points at bar 10 (x 105).
+  // Working: from the left edge to the right; its entry marker points at bar 10's start (x 100).
   EXPECT_EQ(At(p, 2, 25), buy);
   EXPECT_EQ(At(p, 295, 25), buy);
-  EXPECT_NE(At(p, 102, 23), 0xFF000000u);  // the triangle above the line
-  EXPECT_EQ(At(p, 95, 23), 0xFF000000u);
+  EXPECT_NE(At(p, 97, 23), 0xFF000000u);  // the triangle above the line
+  EXPECT_EQ(At(p, 90, 23), 0xFF000000u);
   // Filled: in the partial colour from bar 5 to bar 12, its fill marker standing on the line.
-  EXPECT_NE(At(p, 50, 50), part);
-  EXPECT_EQ(At(p, 60, 50), part);
-  EXPECT_EQ(At(p, 120, 50), part);
-  EXPECT_NE(At(p, 130, 50), part);
-  EXPECT_NE(At(p, 127, 48), 0xFF000000u);  // the marker right of the fill at x 125
-  EXPECT_EQ(At(p, 123, 48), 0xFF000000u);
+  EXPECT_NE(At(p, 45, 50), part);
+  EXPECT_EQ(At(p, 55, 50), part);
+  EXPECT_EQ(At(p, 115, 50), part);
+  EXPECT_NE(At(p, 125, 50), part);
+  EXPECT_NE(At(p, 122, 48), 0xFF000000u);  // the marker right of the fill at x 120
+  EXPECT_EQ(At(p, 118, 48), 0xFF000000u);
   // Cancelled: bar 15 to bar 20 only.
-  EXPECT_EQ(At(p, 160, 75), buy);
-  EXPECT_NE(At(p, 210, 75), buy);
+  EXPECT_EQ(At(p, 155, 75), buy);
+  EXPECT_NE(At(p, 205, 75), buy);
   // The width at 96 DPI: 2 x 0.875 = 1.75 pixels gives two rows.
-  EXPECT_EQ(Rows(p, 160, buy), (std::vector<int32_t>{24, 25, 74, 75}));
+  EXPECT_EQ(Rows(p, 155, buy), (std::vector<int32_t>{24, 25, 74, 75}));
 
   // Selected: opaque and one step wider.
   const std::vector<uint32_t> s = Draw(spec, {shown[2]}, {3});
-  EXPECT_EQ(Rows(s, 160, Over(spec.buyColour, 255)), (std::vector<int32_t>{74, 75}));
+  EXPECT_EQ(Rows(s, 155, Over(spec.buyColour, 255)), (std::vector<int32_t>{74, 75}));
   const OrdersPlotLayer layer(layout_, spec, {}, {}, PositionSnapshot{}, 1, ChartColours{});
   EXPECT_DOUBLE_EQ(layer.LineWidth(false), 1.75);
   EXPECT_DOUBLE_EQ(layer.LineWidth(true), 2.625);
 
-  // Dotted: dots every 5 x 1.75 = 8.75 pixels from the start at x 155.
+  // Dotted: dots every 5 x 1.75 = 8.75 pixels from the start at x 150.
   spec.orderStroke = 1;
   const std::vector<uint32_t> d = Draw(spec, {shown[2]}, {});
   std::vector<int32_t> lit;
-  for (int32_t x = 150; x < 210; ++x)
+  for (int32_t x = 145; x < 205; ++x)
     if (At(d, x, 75) == buy) lit.push_back(x);
-  EXPECT_EQ(lit, (std::vector<int32_t>{154, 155, 163, 164, 172, 180, 181, 189, 190, 198, 199}));
+  EXPECT_EQ(lit, (std::vector<int32_t>{149, 150, 158, 159, 167, 175, 176, 184, 185, 193, 194}));
 }
 
 TEST_F(OrdersLayerTest, DraggingSelectedWorkingOrdersShowsAMovedCopyOfTheirLines) {

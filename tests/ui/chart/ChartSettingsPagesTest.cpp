@@ -88,9 +88,6 @@ TEST_F(ChartParamsPageTest, TheChartsPagesComeFirstAndOpenOnTheChartParameters) 
   ASSERT_FALSE(pages.empty());
   EXPECT_EQ(pages.front().first, "Chart Parameters");
   EXPECT_NE(dynamic_cast<AChartParamsSettingsPage*>(pages.front().second.get()), nullptr);
-  ASSERT_GT(pages.size(), 1u);
-  EXPECT_EQ(pages[1].first, "Studies");
-  EXPECT_EQ(pages.size(), w.QVBaseWnd2::CreateSettingsForm().size() + 2) << "then the window pages";
 }
 
 // The count's unit for each period, the record shown and read back.

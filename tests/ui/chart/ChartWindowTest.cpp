@@ -40,6 +40,11 @@ class ChartWindowTest : public ChartWindowFixture {
     const OffDrawParamPaneRange& p = *Geometry(w).Pane(1);
     return p.series->Element(static_cast<size_t>(p.first + bar)).time;
   }
+  // The middle of a shown bar's period, where snapped clicks put a tool's times.
+  int64_t BarMiddle(NBAChartWnd& w, int32_t bar) {
+    const int32_t period = w.Impl().chartParam.Get().period;
+    return FloorToBarPeriod(period, BarTime(w, bar)) + BarPeriodSeconds(period) * 10'000'000 / 2;
+  }
   // A segment from bar a to bar b at the prices given, drawn with two clicks.
   void DrawSegment(NBAChartWnd& w, int32_t a, double pa, int32_t b, double pb) {
     w.StartTrendlineKind(0);
@@ -211,6 +216,24 @@ TEST_F(ChartWindowTest, AZoomBandFromBarTenToBarThirtyShowsThoseTwentyOneBars) {
   EXPECT_EQ(p.series->Element(static_cast<size_t>(p.first + p.count - 1)).time, t30);
 }
 
+// The pointer's time: its bar's period start and the share of the period it is into the bar.
+TEST_F(ChartWindowTest, ThePointersTimeIsItsBarsStartAndItsShareOfThePeriod) {
+  NBAChartWnd& w = OpenWithBars();
+  const OffDrawParamCrossHairs cross = w.Impl().drawHost->GetCrossHairs();
+  const OffDrawParamPaneRange& p = *Geometry(w).Pane(1);
+  const double slot = static_cast<double>(p.plotWidth) / p.count;
+  const int64_t day = 864'000'000'000;
+  // The last slot shows the bar in progress, which has not started: the last bar with a time.
+  for (int32_t bar : {0, 10, p.count - 2}) {
+    const int32_t left = p.rect.left + static_cast<int32_t>(std::ceil(bar * slot));
+    const MouseLoc loc = MakeMouseLoc(0, POINT{left, p.ValueToY(MidPrice(w))}, 1, 1, cross);
+    const int64_t start = FloorToBarPeriod(8, BarTime(w, bar));
+    EXPECT_GE(loc.time, start) << bar;
+    EXPECT_LT(loc.time, start + day / 2) << bar;
+    EXPECT_EQ(loc.barIndex, bar);
+  }
+}
+
 TEST_F(ChartWindowTest, TrendLinesTakeTwoClicksAHorizontalLineOneAndEscapeCancels) {
   NBAChartWnd& w = OpenWithBars();
   const double price = MidPrice(w);
@@ -218,8 +241,8 @@ TEST_F(ChartWindowTest, TrendLinesTakeTwoClicksAHorizontalLineOneAndEscapeCancel
   ASSERT_EQ(Lines(w).size(), 1u);
   TrendlinePlotParam::Spec line = Line(Lines(w)[0]);
   EXPECT_EQ(line.kind, 0);
-  EXPECT_EQ(line.firstTime, BarTime(w, 20));  // snapped to the bars' times
-  EXPECT_EQ(line.secondTime, BarTime(w, 40));
+  EXPECT_EQ(line.firstTime, BarMiddle(w, 20));  // snapped to the bars' middles
+  EXPECT_EQ(line.secondTime, BarMiddle(w, 40));
   EXPECT_EQ(line.symbol, "IBM");
   EXPECT_EQ(line.pane, 1);
   EXPECT_EQ(line.colour, w.Impl().chartStyle.Get().foreground);
@@ -249,8 +272,8 @@ TEST_F(ChartWindowTest, TrendLinesTakeTwoClicksAHorizontalLineOneAndEscapeCancel
   EXPECT_TRUE(Flags(w) & MouseLoc::kTrendlineSecond);
   Release(BarPoint(w, 15, price));
   ASSERT_EQ(Lines(w).size(), 3u);
-  EXPECT_EQ(Line(Lines(w)[2]).firstTime, BarTime(w, 10));
-  EXPECT_EQ(Line(Lines(w)[2]).secondTime, BarTime(w, 15));
+  EXPECT_EQ(Line(Lines(w)[2]).firstTime, BarMiddle(w, 10));
+  EXPECT_EQ(Line(Lines(w)[2]).secondTime, BarMiddle(w, 15));
 
   // The lines are drawn in their colour.
   RECT client{};
@@ -283,8 +306,8 @@ TEST_F(ChartWindowTest, LinesAreHoveredClickedBoxSelectedMovedAndDeleted) {
   Release(BarPoint(w, 25, high));
   Settle();
   ASSERT_EQ(Lines(w).size(), 2u);
-  EXPECT_EQ(Line(Lines(w)[0]).firstTime, BarTime(w, 15));
-  EXPECT_EQ(Line(Lines(w)[0]).secondTime, BarTime(w, 35));
+  EXPECT_EQ(Line(Lines(w)[0]).firstTime, BarMiddle(w, 15));
+  EXPECT_EQ(Line(Lines(w)[0]).secondTime, BarMiddle(w, 35));
   // A box over both selects both; the menu offers to delete the selected lines.
   Press(BarPoint(w, 5, p.top - (p.top - p.bottom) * 0.05));
   EXPECT_TRUE(Flags(w) & MouseLoc::kDragBox);
@@ -342,8 +365,8 @@ TEST_F(ChartWindowTest, FibonacciLinesAndChannelsArePlacedByTwoClicksPickedMoved
   Settle();
   ASSERT_EQ(studies("lrc_").size(), 1u);
   LRCPlotParam channel(studies("lrc_")[0]);
-  EXPECT_EQ(channel.Read().firstTime, BarTime(w, 50));
-  EXPECT_EQ(channel.Read().secondTime, BarTime(w, 80));
+  EXPECT_EQ(channel.Read().firstTime, BarMiddle(w, 50));
+  EXPECT_EQ(channel.Read().secondTime, BarMiddle(w, 80));
 
   RECT client{};
   w.CWnd::GetClientRect(&client);

@@ -42,7 +42,8 @@ TEST(PlotParamKinds, DispatchByKindIndex) {
   PlotParam::Ptr unknown = PlotParam::FromString("xyz_1_2");
   ASSERT_EQ(unknown->GetKind(), &NullPlotParam::kTag);
   EXPECT_EQ(unknown->Text(), "xyz_1_2");
-  auto* ex = dynamic_cast<ExecutionsPlotParam*>(PlotParam::FromString("ex_123").get());
+  const PlotParam::Ptr executions = PlotParam::FromString("ex_123");
+  auto* ex = dynamic_cast<ExecutionsPlotParam*>(executions.get());
   ASSERT_NE(ex, nullptr);
   EXPECT_EQ(ex->buyColour, 0x00FF00u);
   EXPECT_EQ(ex->sellColour, 0x0000FFu);

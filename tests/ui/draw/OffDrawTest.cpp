@@ -132,6 +132,17 @@ TEST_F(OffDrawTest, NewerTilesPaintOverOlderAndCoveredTilesArePruned) {
   renderer->InvalidateRegion(RECT{200, 200, 210, 210});
   port->Drain();
   EXPECT_EQ(renderer->TileCount(), 1u);
+  // A tile that two newer ones cover between them goes; one they leave a corner of stays.
+  renderer->InvalidateRegion(RECT{0, 0, 20, 20});
+  port->Drain();
+  renderer->PostDraw([&] { fill->colour = 0x00FF0000; });
+  renderer->InvalidateRegion(RECT{0, 0, 20, 10});
+  port->Drain();
+  renderer->InvalidateRegion(RECT{0, 10, 20, 20});
+  port->Drain();
+  EXPECT_EQ(Painted(5, 15), 0xFF0000FFu);
+  EXPECT_EQ(Painted(30, 30), 0xFF00FF00u) << "the whole-client tile still shows outside them";
+  EXPECT_EQ(renderer->TileCount(), 3u) << "the covered 20 x 20 tile is gone";
 }
 
 TEST_F(OffDrawTest, SuspendedRendererRequestsNothingUntilResumed) {

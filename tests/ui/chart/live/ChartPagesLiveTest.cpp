@@ -160,6 +160,56 @@ TEST_F(ChartPagesLive, TheStudiesPageScriptsSwitchBlocksRowsAndNumbers) {
                       [&] { return shown(kind); }));
     Shot(std::string("achartstudies_") + kind + ".png");
   }
+#include "ui/chart/AChartDisplayPage.h"
+#include "ui/chart/AChartSharedPage.h"
+#include "ui/chart/AChartStylePage.h"
+
+namespace {
+
+template <const char* const& Page>
+struct PageDocument : QVFormWindowsHtml {
+  explicit PageDocument(CWnd* parent) : QVFormWindowsHtml(nullptr, parent, GetResourceUrlPrefix() + Page, {0, 2, 766, 254}) {}
+};
+constexpr const char* kToolsPage = QVFormWindowsAChartShared::kPage;
+constexpr const char* kDisplayPage = QVFormWindowsAChartDisplay::kPage;
+constexpr const char* kTradingPage = QVFormWindowsAChartTrading::kPage;
+constexpr const char* kStylePage = QVFormWindowsAChartStyle::kPage;
+
+// The Tools page shows the block of the tool chosen to add, or its note when none has one.
+TEST_F(ChartPagesLive, TheToolsPageShowsTheChosenToolsBlock) {
+  if (Skipped()) return;
+  Open<PageDocument<kToolsPage>>();
+  const auto shown = [&](const char* id) { return Doc().GetElement(id)->GetStyle("display") != u"none"; };
+  ASSERT_TRUE(After("var s = el('tooltoadd'); ['html_add_ray_tool', 'html_add_sma_tool', 'show_volume'].forEach("
+                    "function (v) { var o = document.createElement('option'); o.value = v; o.text = v; s.add(o); });",
+                    [&] { return Doc().GetElement("tooltoadd")->InnerHtml().find("show_volume") != std::string::npos; }));
+  struct Case {
+    const char* value;
+    bool line, sma, blurb;
+  } cases[] = {{"html_add_sma_tool", false, true, false},
+               {"show_volume", false, false, true},
+               {"html_add_ray_tool", true, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    const std::string script = std::string("el('tooltoadd').value = '") + c.value + "'; SelectTool();";
+    ASSERT_TRUE(After(script, [&] { return shown("smabuild") == c.sma && shown("add_blurb") == c.blurb; }));
+    EXPECT_EQ(shown("tlbuild"), c.line);
+  }
+  Shot("achartshared.png");
+}
+
+// The other three pages load in the live view with their elements.
+TEST_F(ChartPagesLive, TheDisplayTradingAndStylePagesLoad) {
+  if (Skipped()) return;
+  Open<PageDocument<kDisplayPage>>();
+  EXPECT_TRUE(Doc().GetElement("extraspace"));
+  Shot("achartdisplay.png");
+  Open<PageDocument<kTradingPage>>();
+  EXPECT_TRUE(Doc().GetElement("orshowexecutions"));
+  Shot("acharttrading.png");
+  Open<PageDocument<kStylePage>>();
+  EXPECT_TRUE(Doc().GetElement("axislabeldiv"));
+  Shot("achartlayout.png");
 }
 
 }  // namespace

@@ -9,8 +9,11 @@
 
 #include <string>
 
+#include "ui/chart/AChartDisplayPage.h"
 #include "ui/chart/AChartParamsPage.h"
+#include "ui/chart/AChartSharedPage.h"
 #include "ui/chart/AChartStudiesPage.h"
+#include "ui/chart/AChartStylePage.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlResources.h"
 
@@ -160,9 +163,9 @@ TEST_F(ChartPagesLive, TheStudiesPageScriptsSwitchBlocksRowsAndNumbers) {
                       [&] { return shown(kind); }));
     Shot(std::string("achartstudies_") + kind + ".png");
   }
-#include "ui/chart/AChartDisplayPage.h"
-#include "ui/chart/AChartSharedPage.h"
-#include "ui/chart/AChartStylePage.h"
+}
+
+}  // namespace
 
 namespace {
 

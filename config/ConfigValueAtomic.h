@@ -62,6 +62,19 @@ template <class T>
 ConfigValueAtomic<T>::ConfigValueAtomic(const ConfigValueAtomic& other)
     : ConfigValue(other), ValueAtomic<T>(other), savedCopy(other.savedCopy) {}
 
+// The basic types, compiled once in ConfigValueAtomic.cpp.
+extern template class ConfigValueAtomic<bool>;
+extern template class ConfigValueAtomic<int32_t>;
+extern template class ConfigValueAtomic<int64_t>;
+extern template class ConfigValueAtomic<uint32_t>;
+extern template class ConfigValueAtomic<uint16_t>;
+extern template class ConfigValueAtomic<double>;
+extern template class ConfigValueAtomic<rgb_color>;
+extern template class ConfigValueAtomic<Rp>;
+extern template class ConfigValueAtomic<std::string>;
+extern template class ConfigValueAtomic<std::vector<std::string>>;
+extern template class ConfigValueAtomic<std::set<std::string>>;
+
 class ConfigValueBool : public ConfigValueAtomic<bool> {
  public:
   using ConfigValueAtomic::ConfigValueAtomic;

@@ -101,3 +101,18 @@ template <class T>
 using ValueAtomicVector = ValueAtomic<std::vector<T>>;
 template <class T>
 using ValueAtomicSet = ValueAtomic<std::set<T>>;
+
+// The basic types, compiled once in ValueAtomic.cpp.
+extern template class ValueAtomic<bool>;
+extern template class ValueAtomic<char>;
+extern template class ValueAtomic<int32_t>;
+extern template class ValueAtomic<int64_t>;
+extern template class ValueAtomic<uint32_t>;
+extern template class ValueAtomic<uint16_t>;
+extern template class ValueAtomic<double>;
+extern template class ValueAtomic<rgb_color>;
+extern template class ValueAtomic<Rp>;
+extern template class ValueAtomic<std::string>;
+extern template class ValueAtomic<std::vector<std::string>>;
+extern template class ValueAtomic<std::set<std::string>>;
+extern template class ValueAtomic<CommandSize>;

@@ -42,3 +42,12 @@ std::string CellValueText<double>::Of(double v) {
   style.grouping = false;
   return std::string(FormatNumberText(buffer, v, style));
 }
+
+template class CellDataAtomic<std::string>;
+template class CellDataAtomic<double>;
+template class CellDataAtomic<int32_t>;
+template class CellDataAtomic<int64_t>;
+template class CellDataAtomic<char>;
+template class CellDataAtomic<std::pair<double, double>>;
+template class CellDataAtomic<std::pair<double, int32_t>>;
+template class CellDataAtomic<CellTime>;

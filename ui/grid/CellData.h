@@ -225,3 +225,13 @@ inline int CellDataAtomic<std::pair<double, int32_t>>::Compare(const CellData& o
   if (int r = CompareDoubles(value.first, o.first)) return r;
   return value.second < o.second ? -1 : (o.second < value.second ? 1 : 0);
 }
+
+// The common cell types, compiled once in CellData.cpp.
+extern template class CellDataAtomic<std::string>;
+extern template class CellDataAtomic<double>;
+extern template class CellDataAtomic<int32_t>;
+extern template class CellDataAtomic<int64_t>;
+extern template class CellDataAtomic<char>;
+extern template class CellDataAtomic<std::pair<double, double>>;
+extern template class CellDataAtomic<std::pair<double, int32_t>>;
+extern template class CellDataAtomic<CellTime>;

@@ -451,13 +451,6 @@ void QVFormWindowsOL2HotButtonBarHTML::SaveHtml() {
   LiveApply();
 }
 
-void QVFormWindowsOL2HotButtonBarHTML::RunColorDialog(COLORREF& colour, const std::string& caption) {
-  if (runColorDialog)
-    runColorDialog(colour, caption);
-  else
-    QVFormWindowsHtml::RunColorDialog(colour, caption);
-}
-
 OL2HotButtonBarPage::OL2HotButtonBarPage(QVOptionsQuote& w)
     : FormHostPage(kTemplate, w, [&w](QVBaseWnd2&, CWnd* parent) {
         return std::make_unique<QVFormWindowsOL2HotButtonBarHTML>(w, parent);

@@ -57,11 +57,6 @@ class QVFormWindowsOL2HotButtonBarHTML : public QVFormWindowsOL2Html {
   std::string currentPick, currentCommand, currentCustomCaption;
   bool restoreOnLoad = false, liveApply = false, availablePickValid = false, barPickValid = false,
        customCaption = false, textsAtLoadHeld = false;
-  // The colour picker: colour in and out, 0xFF000000 when nothing was chosen; unset: the dialog.
-  std::function<void(COLORREF& colour, const std::string& caption)> runColorDialog;
-
- protected:
-  void RunColorDialog(COLORREF& colour, const std::string& caption) override;
 
  private:
   QVConfigOptionDefaults* Defaults(QVConfig* c) const;

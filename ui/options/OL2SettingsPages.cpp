@@ -43,6 +43,13 @@ QVFormWindowsOL2Html::QVFormWindowsOL2Html(QVOptionsQuote& w, CWnd* parent, cons
 
 QVFormWindowsOL2Html::~QVFormWindowsOL2Html() = default;
 
+void QVFormWindowsOL2Html::RunColorDialog(COLORREF& colour, const std::string& caption) {
+  if (runColorDialog)
+    runColorDialog(colour, caption);
+  else
+    QVFormWindowsHtml::RunColorDialog(colour, caption);
+}
+
 void QVFormWindowsOL2Html::InitValues(QVConfig* c) {
   loadState = kNotLoaded;
   QVFormWindowsHtml::InitValues(c);
@@ -133,13 +140,6 @@ void QVFormWindowsOL2SettingsHTML::SaveHtml() {
 void QVFormWindowsOL2SettingsHTML::OnHighlightColorClick(HtmlElement* element, HtmlEvent* event) {
   PickElementColor(element, event);
   LoadHtml();
-}
-
-void QVFormWindowsOL2SettingsHTML::RunColorDialog(COLORREF& colour, const std::string& caption) {
-  if (runColorDialog)
-    runColorDialog(colour, caption);
-  else
-    QVFormWindowsHtml::RunColorDialog(colour, caption);
 }
 
 OL2SettingsPage::OL2SettingsPage(QVOptionsQuote& w)

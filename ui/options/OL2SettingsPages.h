@@ -16,7 +16,7 @@
 
 class QVOptionsQuote;
 
-// What the two pages share: the load state and its protocol.
+// What the window's pages share: the load state and its protocol, and the colour picker.
 class QVFormWindowsOL2Html : public QVFormWindowsHtml {
  public:
   static constexpr int kNotLoaded = 0, kShown = 1, kSaving = 2;
@@ -28,8 +28,12 @@ class QVFormWindowsOL2Html : public QVFormWindowsHtml {
 
   QVOptionsQuote& window;
   int loadState = kNotLoaded;
+  // The colour picker: colour in and out, 0xFF000000 when nothing was chosen; unset: the dialog.
+  std::function<void(COLORREF& colour, const std::string& caption)> runColorDialog;
 
  protected:
+  void RunColorDialog(COLORREF& colour, const std::string& caption) override;
+
   int32_t busy_ = 0;
 };
 
@@ -49,11 +53,6 @@ class QVFormWindowsOL2SettingsHTML : public QVFormWindowsOL2Html {
   void OnHighlightColorClick(HtmlElement* element, HtmlEvent* event);
 
   HTMLEventSinkMap<QVFormWindowsOL2SettingsHTML> sinks;
-  // The colour picker: colour in and out, 0xFF000000 when nothing was chosen; unset: the dialog.
-  std::function<void(COLORREF& colour, const std::string& caption)> runColorDialog;
-
- protected:
-  void RunColorDialog(COLORREF& colour, const std::string& caption) override;
 };
 
 // A whole number as typed: blanks skipped, a sign, the digits up to the first other

@@ -221,13 +221,6 @@ void QVFormWindowsOL2StyleHTML::OnLevel2Click() {
     QVL2SetupDlg::Open(nullptr);
 }
 
-void QVFormWindowsOL2StyleHTML::RunColorDialog(COLORREF& colour, const std::string& caption) {
-  if (runColorDialog)
-    runColorDialog(colour, caption);
-  else
-    QVFormWindowsHtml::RunColorDialog(colour, caption);
-}
-
 OL2StylePage::OL2StylePage(QVOptionsQuote& w)
     : FormHostPage(kTemplate, w, [&w](QVBaseWnd2&, CWnd* parent) {
         return std::make_unique<QVFormWindowsOL2StyleHTML>(w, parent);

@@ -55,13 +55,8 @@ class QVFormWindowsOL2StyleHTML : public QVFormWindowsOL2Html {
   HTMLEventSinkMap<QVFormWindowsOL2StyleHTML> sinks;
   COLORREF controlsColorAtOpen = kDefaultControlsColor;
   COLORREF lastPreviewedColor = kDefaultControlsColor;
-  // The colour picker: colour in and out, 0xFF000000 when nothing was chosen; unset: the dialog.
-  std::function<void(COLORREF& colour, const std::string& caption)> runColorDialog;
   // The set-up dialogs; unset: the level 1 and level 2 set-up dialogs, modal.
   std::function<void()> openLevel1, openLevel2;
-
- protected:
-  void RunColorDialog(COLORREF& colour, const std::string& caption) override;
 
  private:
   QVConfigOptionDefaults* Defaults() const;

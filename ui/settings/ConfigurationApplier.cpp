@@ -287,3 +287,33 @@ void ConfigurationApplierEditValidateNumeric::OnSpin(int spinId) {
   if (ConfigurationApplierDetails::ControlText(*r->control) != text) r->control->SetWindowText(text.c_str());
   if (r->applyAtOnce) r->value->SetText(text);
 }
+
+template class ConfigurationApplierDetails::Bindings<CheckBoxBinding>;
+template class ConfigurationApplierDetails::Bindings<NumericEditBinding>;
+template class ConfigurationApplierDetails::Bindings<TifBinding>;
+template class ConfigurationApplierDetails::Bindings<EditBinding<std::string>>;
+template class ConfigurationApplierEditValidate<std::string>;
+template class ConfigurationApplierDetails::Bindings<EditBinding<long>>;
+template class ConfigurationApplierEditValidate<long>;
+template class ConfigurationApplierDetails::Bindings<EditBinding<int32_t>>;
+template class ConfigurationApplierEditValidate<int32_t>;
+template class ConfigurationApplierDetails::Bindings<EditBinding<double>>;
+template class ConfigurationApplierEditValidate<double>;
+template class ConfigurationApplierDetails::Bindings<ComboBinding<std::string>>;
+template class ConfigurationApplierComboBox<std::string>;
+template class ConfigurationApplierDetails::Bindings<ComboBinding<long>>;
+template class ConfigurationApplierComboBox<long>;
+template class ConfigurationApplierDetails::Bindings<ComboBinding<int32_t>>;
+template class ConfigurationApplierComboBox<int32_t>;
+template class ConfigurationApplierDetails::Bindings<ComboBinding<uint32_t>>;
+template class ConfigurationApplierComboBox<uint32_t>;
+template class ConfigurationApplierDetails::Bindings<ComboBinding<double>>;
+template class ConfigurationApplierComboBox<double>;
+template class ConfigurationApplierDetails::Bindings<RadioBinding<bool>>;
+template class ConfigurationApplierRadioButtons<bool>;
+template class ConfigurationApplierDetails::Bindings<RadioBinding<long>>;
+template class ConfigurationApplierRadioButtons<long>;
+template class ConfigurationApplierDetails::Bindings<RadioBinding<int32_t>>;
+template class ConfigurationApplierRadioButtons<int32_t>;
+template class ConfigurationApplierDetails::Bindings<RadioBinding<char>>;
+template class ConfigurationApplierRadioButtons<char>;

@@ -393,6 +393,37 @@ class ConfigurationApplierTif : public ConfigurationApplierDetails::Bindings<Tif
   void SaveOne(TifBinding& r);
 };
 
+// The binders the pages share, compiled once in ConfigurationApplier.cpp.
+extern template class ConfigurationApplierDetails::Bindings<CheckBoxBinding>;
+extern template class ConfigurationApplierDetails::Bindings<NumericEditBinding>;
+extern template class ConfigurationApplierDetails::Bindings<TifBinding>;
+extern template class ConfigurationApplierDetails::Bindings<EditBinding<std::string>>;
+extern template class ConfigurationApplierEditValidate<std::string>;
+extern template class ConfigurationApplierDetails::Bindings<EditBinding<long>>;
+extern template class ConfigurationApplierEditValidate<long>;
+extern template class ConfigurationApplierDetails::Bindings<EditBinding<int32_t>>;
+extern template class ConfigurationApplierEditValidate<int32_t>;
+extern template class ConfigurationApplierDetails::Bindings<EditBinding<double>>;
+extern template class ConfigurationApplierEditValidate<double>;
+extern template class ConfigurationApplierDetails::Bindings<ComboBinding<std::string>>;
+extern template class ConfigurationApplierComboBox<std::string>;
+extern template class ConfigurationApplierDetails::Bindings<ComboBinding<long>>;
+extern template class ConfigurationApplierComboBox<long>;
+extern template class ConfigurationApplierDetails::Bindings<ComboBinding<int32_t>>;
+extern template class ConfigurationApplierComboBox<int32_t>;
+extern template class ConfigurationApplierDetails::Bindings<ComboBinding<uint32_t>>;
+extern template class ConfigurationApplierComboBox<uint32_t>;
+extern template class ConfigurationApplierDetails::Bindings<ComboBinding<double>>;
+extern template class ConfigurationApplierComboBox<double>;
+extern template class ConfigurationApplierDetails::Bindings<RadioBinding<bool>>;
+extern template class ConfigurationApplierRadioButtons<bool>;
+extern template class ConfigurationApplierDetails::Bindings<RadioBinding<long>>;
+extern template class ConfigurationApplierRadioButtons<long>;
+extern template class ConfigurationApplierDetails::Bindings<RadioBinding<int32_t>>;
+extern template class ConfigurationApplierRadioButtons<int32_t>;
+extern template class ConfigurationApplierDetails::Bindings<RadioBinding<char>>;
+extern template class ConfigurationApplierRadioButtons<char>;
+
 // A list box painted on its own background colour.
 class ConfigLB : public CListBox {
  public:

@@ -25,6 +25,8 @@ QVWindowsTabForm::QVWindowsTabForm(ConfigEmbed* e, UINT templateId, std::shared_
     AddApplier(binder);
 }
 
+QVWindowsTabForm::~QVWindowsTabForm() = default;
+
 void QVWindowsTabForm::OnRadioClicked(int controlId) {
   yesNoRadios.OnClicked(controlId);
   integerRadios.OnClicked(controlId);

@@ -8,61 +8,31 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/MessagePump.h"
-#include "tests/platform/gui/GuiTestApp.h"
-#include "ui/controls/QVResources.h"
-#include "tests/ui/chart/ChartWindowFixture.h"
+#include "tests/ui/chart/ChartPageFixture.h"
 #include "ui/chart/AChartParamsPage.h"
-#include "ui/html/HtmlDoc.h"
-#include "ui/html/HtmlDom.h"
 #include "ui/html/HtmlText.h"
 
 namespace chartsettingspagestest {
 
 using namespace charttest;
 
-class ChartParamsPageTest : public ChartWindowFixture {
+class ChartParamsPageTest : public ChartPageFixture {
  protected:
-  void SetUp() override {
-    EnsureGuiTestApp();
-    QVResources::Get();
-    ChartWindowFixture::SetUp();
-  }
   void TearDown() override {
     page.reset();
     ChartWindowFixture::TearDown();
   }
   QVFormWindowsAChartParams& OpenPage(NBAChartWnd& w) {
-    page = std::make_unique<QVFormWindowsAChartParams>(w, &host_, QVFormWindowsAChartParams::TakeAtOpen(w));
-    page->config = &config_;
-    page->Activate(0);
-    EXPECT_TRUE(Until([&] {
-      plat::DrainThreadQueue(100);
-      return page->loaded;
-    }));
-    return *page;
+    return Load(page, std::make_unique<QVFormWindowsAChartParams>(w, &host_, QVFormWindowsAChartParams::TakeAtOpen(w)));
   }
-  HtmlDoc Doc() {
-    ComPtr<HtmlElementCollection> all;
-    page->GetAllElements(all);
-    return HtmlDoc(all);
-  }
-  std::string Value(const char* id) {
-    std::string v;
-    Doc().GetValue<std::string>(id, v);
-    return v;
-  }
-  void Type(const char* id, const std::string& text) {
-    auto e = page->control.Document()->FindByIdOrName(HtmlText::Utf8OrAnsiToWide(id));
-    ASSERT_TRUE(e) << id;
-    e->SetValue(HtmlText::Utf8OrAnsiToWide(text));
-    page->control.Document()->Fire(e, "change");
-  }
-  void Click(const char* id) {
-    auto e = page->control.Document()->FindByIdOrName(HtmlText::Utf8OrAnsiToWide(id));
-    ASSERT_TRUE(e) << id;
-    page->control.Document()->Click(e);
-  }
+  using ChartPageFixture::Click;
+  using ChartPageFixture::Doc;
+  using ChartPageFixture::Type;
+  using ChartPageFixture::Value;
+  HtmlDoc Doc() { return Doc(*page); }
+  std::string Value(const char* id) { return Value(*page, id); }
+  void Type(const char* id, const std::string& text) { Type(*page, id, text); }
+  void Click(const char* id) { Click(*page, id); }
   std::vector<std::string> Listed() {
     std::vector<std::string> out;
     Doc().GetChildTexts("ParamNames", out);

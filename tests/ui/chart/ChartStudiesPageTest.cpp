@@ -9,14 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/MessagePump.h"
-#include "tests/platform/gui/GuiTestApp.h"
-#include "tests/ui/chart/ChartWindowFixture.h"
+#include "tests/ui/chart/ChartPageFixture.h"
 #include "ui/chart/AChartStudiesPage.h"
 #include "ui/chart/ChartToolbar.h"
-#include "ui/controls/QVResources.h"
-#include "ui/html/HtmlDoc.h"
-#include "ui/html/HtmlDom.h"
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 
@@ -24,58 +19,35 @@ namespace chartstudiespagetest {
 
 using namespace charttest;
 
-class ChartStudiesPageTest : public ChartWindowFixture {
+class ChartStudiesPageTest : public ChartPageFixture {
  protected:
-  void SetUp() override {
-    EnsureGuiTestApp();
-    QVResources::Get();
-    ChartWindowFixture::SetUp();
-  }
   void TearDown() override {
     page.reset();
     ChartWindowFixture::TearDown();
   }
   QVFormWindowsAChartStudies& OpenPage(NBAChartWnd& w, const std::string& url = {}) {
     page.reset();
-    page = std::make_unique<QVFormWindowsAChartStudies>(w, &host_, QVFormWindowsAChartStudies::TakeAtOpen(w));
-    if (!url.empty()) page->url = url;
-    page->config = &config_;
-    page->Activate(0);
-    EXPECT_TRUE(Until([&] {
-      plat::DrainThreadQueue(100);
-      return page->loaded;
-    }));
-    return *page;
+    auto made = std::make_unique<QVFormWindowsAChartStudies>(w, &host_, QVFormWindowsAChartStudies::TakeAtOpen(w));
+    if (!url.empty()) made->url = url;
+    return Load(page, std::move(made));
   }
-  HtmlDoc Doc() {
-    ComPtr<HtmlElementCollection> all;
-    page->GetAllElements(all);
-    return HtmlDoc(all);
-  }
-  HtmlElement::Ptr Element(const std::string& id) {
-    auto e = page->control.Document()->FindByIdOrName(HtmlText::Utf8OrAnsiToWide(id));
-    EXPECT_TRUE(e) << id;
-    return e;
-  }
+  using ChartPageFixture::Click;
+  using ChartPageFixture::Doc;
+  using ChartPageFixture::Value;
+  HtmlDoc Doc() { return Doc(*page); }
+  HtmlElement::Ptr Element(const std::string& id) { return El(*page, id); }
   // What the user does: the element's value changes, which the page hears as a property change.
   void Type(const std::string& id, const std::string& text) { Element(id)->SetValue(HtmlText::Utf8OrAnsiToWide(text)); }
   void Pick(const std::string& id, const std::string& value) { Doc().SelectValue<std::string>(id, value); }
   void Check(const std::string& id, bool on) { Element(id)->SetChecked(on); }
-  void Click(const std::string& id) { page->control.Document()->Click(Element(id)); }
-  std::string Value(const std::string& id) {
-    std::string v;
-    Doc().GetValue<std::string>(id, v);
-    return v;
-  }
+  void Click(const std::string& id) { Click(*page, id); }
+  std::string Value(const std::string& id) { return Value(*page, id); }
   std::string Selected(const std::string& id) {
     std::string v;
     Doc().GetSelectedValue<std::string>(id, v);
     return v;
   }
-  bool Checked(const std::string& id) {
-    bool on = false;
-    return Doc().GetChecked(id, on) && on;
-  }
+  bool Checked(const std::string& id) { return IsChecked(*page, id); }
   uint32_t Colour(const std::string& id) {
     COLORREF c = 0;
     EXPECT_TRUE(HTMLGetElementBackgroundColor(Element(id).get(), c)) << id;

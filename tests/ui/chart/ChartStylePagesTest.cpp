@@ -9,16 +9,11 @@
 #include <vector>
 
 #include "config/QVConfigStyle.h"
-#include "platform/gui/MessagePump.h"
-#include "tests/platform/gui/GuiTestApp.h"
-#include "tests/ui/chart/ChartWindowFixture.h"
+#include "tests/ui/chart/ChartPageFixture.h"
 #include "ui/chart/AChartDisplayPage.h"
 #include "ui/chart/AChartSharedPage.h"
 #include "ui/chart/AChartStylePage.h"
 #include "ui/chart/ChartToolbar.h"
-#include "ui/controls/QVResources.h"
-#include "ui/html/HtmlDoc.h"
-#include "ui/html/HtmlDom.h"
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 
@@ -26,30 +21,14 @@ namespace chartstylepagestest {
 
 using namespace charttest;
 
-class ChartStylePagesTest : public ChartWindowFixture {
+class ChartStylePagesTest : public ChartPageFixture {
  protected:
-  void SetUp() override {
-    EnsureGuiTestApp();
-    QVResources::Get();
-    ChartWindowFixture::SetUp();
-  }
   void TearDown() override {
     display.reset();
     trading.reset();
     style.reset();
     tools.reset();
     ChartWindowFixture::TearDown();
-  }
-  template <class Page>
-  Page& Load(std::unique_ptr<Page>& holder, std::unique_ptr<Page> made) {
-    holder = std::move(made);
-    holder->config = &config_;
-    holder->Activate(0);
-    EXPECT_TRUE(Until([&] {
-      plat::DrainThreadQueue(100);
-      return holder->loaded;
-    }));
-    return *holder;
   }
   QVFormWindowsAChartDisplay& OpenDisplay(NBAChartWnd& w) {
     return Load(display, std::make_unique<QVFormWindowsAChartDisplay>(w, &host_, w.Impl().chartStyle.ToText()));
@@ -63,37 +42,9 @@ class ChartStylePagesTest : public ChartWindowFixture {
   QVFormWindowsAChartShared& OpenTools(NBAChartWnd& w) {
     return Load(tools, std::make_unique<QVFormWindowsAChartShared>(w, &host_, QVFormWindowsAChartShared::TakeAtOpen(w)));
   }
-  static HtmlDoc Doc(QVFormWindowsHtml& page) {
-    ComPtr<HtmlElementCollection> all;
-    page.GetAllElements(all);
-    return HtmlDoc(all);
-  }
-  static HtmlElement::Ptr El(QVFormWindowsHtml& page, const char* id) {
-    auto e = page.control.Document()->FindByIdOrName(HtmlText::Utf8OrAnsiToWide(id));
-    EXPECT_TRUE(e) << id;
-    return e;
-  }
-  static void Click(QVFormWindowsHtml& page, const char* id) {
-    if (auto e = El(page, id)) page.control.Document()->Click(e);
-  }
-  static void Type(QVFormWindowsHtml& page, const char* id, const std::string& text) {
-    auto e = El(page, id);
-    if (!e) return;
-    e->SetValue(HtmlText::Utf8OrAnsiToWide(text));
-    page.control.Document()->Fire(e, "change");
-  }
   static void Choose(QVFormWindowsHtml& page, const char* id, const std::string& value) {
     Doc(page).SelectValue<std::string>(id, value);
     page.control.Document()->Fire(El(page, id), "change");
-  }
-  static std::string Value(QVFormWindowsHtml& page, const char* id) {
-    std::string v;
-    Doc(page).GetValue<std::string>(id, v);
-    return v;
-  }
-  static bool IsChecked(QVFormWindowsHtml& page, const char* id) {
-    bool on = false;
-    return Doc(page).GetChecked(id, on) && on;
   }
   static COLORREF Background(QVFormWindowsHtml& page, const char* id) {
     COLORREF c = 0;

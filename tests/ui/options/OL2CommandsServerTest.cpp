@@ -8,35 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "config/QVConfigOptionDefaults.h"
-#include "config/QVConfigRights.h"
-#include "tests/support/SettingsPageFixture.h"
-#include "tests/ui/options/OptionWindowsTestSupport.h"
-#include "ui/frame/IWindowManager.h"
-#include "ui/options/ComplexOrderWindow.h"
+#include "tests/ui/options/pages/OL2PagesFixture.h"
 #include "ui/options/OL2CommandsPage.h"
-#include "ui/options/OptionsQuoteWnd.h"
 
 namespace {
 
-class OL2CommandsServer : public settingstest::SettingsPageFixture {
+class OL2CommandsServer : public ol2pagestest::OL2Pages {
  protected:
-  void SetUp() override {
-    UseCommandsSection();
-    SettingsPageFixture::SetUp();
-  }
   void TearDown() override {
     page.reset();
-    manager.CloseAll();
-    IWindowManager::Install(nullptr);
-    SettingsPageFixture::TearDown();
+    OL2Pages::TearDown();
   }
   QVFormWindowsOL2CommandsHTML& OpenPage() {
     QVConfig::current->Rights().MarketPerm.value.insert("OPTIONS");
     InstallOptionWindows();
-    IWindowManager::Install(&manager);
-    manager.OpenDetachedWindow(Layout::CreateForType("Option Level 2"), POINT{0, 0});
-    auto* window = manager.windows.empty() ? nullptr : dynamic_cast<QVOptionsQuote*>(manager.windows.back());
+    IWindowManager::Install(&manager_);
+    auto* window = OpenWindow();
     EXPECT_NE(window, nullptr);
     page = std::make_unique<QVFormWindowsOL2CommandsHTML>(*window, host_.get());
     page->config = QVConfig::current;
@@ -51,7 +38,6 @@ class OL2CommandsServer : public settingstest::SettingsPageFixture {
     });
   }
 
-  optiontest::OpenedWindows manager;
   std::unique_ptr<QVFormWindowsOL2CommandsHTML> page;
 };
 

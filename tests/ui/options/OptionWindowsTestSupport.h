@@ -11,6 +11,7 @@
 #include "runtime/DpiPoints.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/Layout.h"
+#include "ui/frame/QVWnd.h"
 
 namespace optiontest {
 
@@ -22,11 +23,26 @@ struct ScreenDpi {
   ~ScreenDpi() { SetScreenDpiProvider(nullptr); }
 };
 
+// The window the pages under test are made over.
+class PageHost : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
 struct OpenedWindows : StandInWindowManager {
   Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override {
     Opened o = StandInWindowManager::OpenDetachedWindow(layout, at);
     windows.push_back(o.window);
     return o;
+  }
+  // A window of that layout type opened as a detached window; null when none of that class opened.
+  template <class Window>
+  Window* OpenLast(const char* type) {
+    std::shared_ptr<Layout> layout = Layout::CreateForType(type);
+    if (!layout) return nullptr;
+    OpenDetachedWindow(layout, POINT{0, 0});
+    return windows.empty() ? nullptr : dynamic_cast<Window*>(windows.back());
   }
   std::vector<QVWnd*> windows;
 };

@@ -14,10 +14,7 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigStyle.h"
 #include "config/QVConfigTrading.h"
-#include "platform/gui/GuiApplication.h"
-#include "platform/gui/MessagePump.h"
-#include "platform/gui/WindowLayerFakeBackend.h"
-#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/ui/options/OptionPageFixture.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlStyle.h"
@@ -28,32 +25,14 @@
 namespace coepagestest {
 namespace {
 
-class PageHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
-
-struct COEPages : testing::Test {
-  // The application before the fake backend, which it would otherwise replace.
-  struct Attached {
-    Attached() {
-      rt_test::AttachMain();
-      plat::GuiApplication::EnsureCreated();
-    }
-  } attached;
-  plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
-  PageHost host;
+struct COEPages : optiontest::OptionPages {
   std::unique_ptr<NBComplexOptionOrderEntryWnd> window;
-  std::unique_ptr<QVFormWindowsHtml> page;
 
   COEPages() {
     plat::GuiApplication::EnsureCreated();
-    QVConfig::current = &config;
     config.Style()->AddBuiltInStyles();
     NBComplexOptionOrderEntryWnd::DrawStrandSource() = [] { return StrandPtr(); };
-    host.CWnd::Create(nullptr, "host", WS_POPUP | WS_VISIBLE, RECT{0, 0, 1000, 600}, nullptr, 0);
+    CreateHost();
     window = std::make_unique<NBComplexOptionOrderEntryWnd>();
     auto kind = std::make_shared<LayoutCOE>();
     kind->parentWindow = &host;
@@ -67,31 +46,13 @@ struct COEPages : testing::Test {
     window.reset();
     fake.Pump();
     NBComplexOptionOrderEntryWnd::DrawStrandSource() = nullptr;
-    QVConfig::current = nullptr;
   }
   template <class Page>
   Page& Open() {
-    auto made = std::make_unique<Page>(*window, &host);
-    Page& p = *made;
-    page = std::move(made);
-    page->config = &config;
-    page->InitValues(&config);
-    page->Activate(0);
-    for (int i = 0; i < 50 && !page->loaded; ++i) plat::DrainThreadQueue(100);
-    EXPECT_TRUE(page->loaded);
-    return p;
-  }
-  HtmlDoc Doc() {
-    ComPtr<HtmlElementCollection> all;
-    page->GetAllElements(all);
-    return HtmlDoc(all);
+    return OpenOn<Page>(*window);
   }
   HtmlElement::Ptr Element(const char* id) { return Doc().GetElement(id).shared(); }
   void Click(const char* id) { page->control.Document()->Click(Element(id)); }
-  bool IsChecked(const char* id) {
-    bool on = false;
-    return Doc().GetChecked(id, on) && on;
-  }
   std::vector<std::string> OptionTexts(const char* id) {
     std::vector<std::string> out;
     for (const auto& o : Element(id)->Options()) out.push_back(HtmlText::WideToUtf8(o->TextContent()));

@@ -43,10 +43,7 @@ class OL2Pages : public settingstest::SettingsPageFixture {
     InstallOptionWindows();
     IWindowManager::Install(&manager_);
   }
-  QVOptionsQuote* OpenWindow() {
-    manager_.OpenDetachedWindow(Layout::CreateForType("Option Level 2"), POINT{0, 0});
-    return manager_.windows.empty() ? nullptr : dynamic_cast<QVOptionsQuote*>(manager_.windows.back());
-  }
+  QVOptionsQuote* OpenWindow() { return manager_.OpenLast<QVOptionsQuote>("Option Level 2"); }
   // The window's page of that caption, made and shown as the settings book does, its
   // document loaded.
   template <class Host>

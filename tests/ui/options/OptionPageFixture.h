@@ -1,0 +1,68 @@
+#pragma once
+// An option window's settings pages on the headless page host: the application attached
+// before the fake window backend, a trader's configuration made current, a host window, and
+// a page opened on the window and driven through its document.
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "config/QVConfig.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/MessagePump.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/ui/options/OptionWindowsTestSupport.h"
+#include "ui/html/HtmlDoc.h"
+#include "ui/html/QVFormWindowsHtml.h"
+
+namespace optiontest {
+
+struct OptionPages : testing::Test {
+  // The application before the fake backend, which it would otherwise replace; then what
+  // the configuration needs registered before it is made.
+  struct Attached {
+    explicit Attached(void (*beforeConfig)()) {
+      rt_test::AttachMain();
+      plat::GuiApplication::EnsureCreated();
+      if (beforeConfig) beforeConfig();
+    }
+  } attached;
+  plat::WindowLayerFakeBackend fake;
+  QVConfig config{"trader", true};
+  PageHost host;
+  std::unique_ptr<QVFormWindowsHtml> page;
+
+  explicit OptionPages(void (*beforeConfig)() = nullptr) : attached(beforeConfig) { QVConfig::current = &config; }
+  ~OptionPages() override {
+    page.reset();
+    fake.Pump();
+    QVConfig::current = nullptr;
+  }
+  void CreateHost() { host.CWnd::Create(nullptr, "host", WS_POPUP | WS_VISIBLE, RECT{0, 0, 1000, 600}, nullptr, 0); }
+  // The page made on the window over the host, given the configuration, shown, and once its
+  // document is ready.
+  template <class Page, class Window>
+  Page& OpenOn(Window& window) {
+    auto made = std::make_unique<Page>(window, &host);
+    Page& p = *made;
+    page = std::move(made);
+    page->config = &config;
+    page->InitValues(&config);
+    page->Activate(0);
+    for (int i = 0; i < 50 && !page->loaded; ++i) plat::DrainThreadQueue(100);
+    EXPECT_TRUE(page->loaded);
+    return p;
+  }
+  HtmlDoc Doc() {
+    ComPtr<HtmlElementCollection> all;
+    page->GetAllElements(all);
+    return HtmlDoc(all);
+  }
+  bool IsChecked(const char* id) {
+    bool on = false;
+    return Doc().GetChecked(id, on) && on;
+  }
+};
+
+}  // namespace optiontest

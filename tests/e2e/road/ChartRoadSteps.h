@@ -92,12 +92,13 @@ TEST_F(RoadTest, AChartDrawsTheSimulatorsBarsAndFollowsItsTrades) {
     // A name typed over the buttons' list (Tab hands it to the page, which enables "Add") and
     // "Add": a parameter button that reaches the simulator at once.
     const std::regex stored("config-row demo\\|AChartParams\\|Weekly\\|");
-    x_.Click(dialog.x + px(480), dialog.y + px(124 + down));
-    x_.Key("a", {"Control_L"});
-    x_.Type("Weekly");
-    x_.Key("Tab");
+    // Typed again on each try: under load the page can take the focus after the first keys went.
     bool added = false;
     for (auto until = road::Clock::now() + kDeadline; !added && road::Clock::now() < until;) {
+      x_.Click(dialog.x + px(480), dialog.y + px(124 + down));
+      x_.Key("a", {"Control_L"});
+      x_.Type("Weekly");
+      x_.Key("Tab");
       x_.Click(dialog.x + px(386), dialog.y + px(142 + down));
       added = XDriver::PollUntil([&] { return std::regex_search(SimOut(), stored); }, 5s);
     }

@@ -9,16 +9,9 @@ TEST_F(RoadTest, OptionsQuoteCommandsTabStoresANewCommand) {
   if (HasFatalFailure()) return;
   SetInts();
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
-  XWin frame;
-  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
-  const std::vector<Window> known = KnownWindows();
-  ASSERT_TRUE(MenuItemNamed(frame, 52, "Option Level 2",
-                            [&] { return Count(Logs(), "WINDOWS: Option Level 2 window created") > 0; }))
-      << Logs();
-  XWin window;
-  ASSERT_TRUE(WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.width > 300 && w.height > 200; }, window))
-      << x_.Describe();
+  XWin frame, window;
+  OpenOptionsQuoteWindow(frame, window);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(WaitUntilStill(window));
   Snap("options-window", &window);
 

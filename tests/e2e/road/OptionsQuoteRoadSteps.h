@@ -48,17 +48,9 @@ TEST_F(RoadTest, OptionsQuoteWindowQuotesTheChainsCallAndTradesIt) {
   if (HasFatalFailure()) return;
   SetInts();
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
-  XWin frame;
-  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
-
-  const std::vector<Window> known = KnownWindows();
-  ASSERT_TRUE(MenuItemNamed(frame, 52, "Option Level 2",
-                            [&] { return Count(Logs(), "WINDOWS: Option Level 2 window created") > 0; }))
-      << Logs();
-  XWin window;
-  ASSERT_TRUE(WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.width > 300 && w.height > 200; }, window))
-      << x_.Describe();
+  XWin frame, window;
+  OpenOptionsQuoteWindow(frame, window);
+  if (HasFatalFailure()) return;
   // The chain's call nearest the montage's AAPL is quoted.
   const std::regex quoting("Option Level 2.*quoting (!AAPL/[0-9]{6}C[0-9.]+)");
   std::smatch found;

@@ -330,6 +330,20 @@ class RoadTest : public ::testing::Test {
     return false;
   }
 
+  // Starts the program as the demo trader and opens an options quote window from "New":
+  // frame and window are the windows found.
+  void OpenOptionsQuoteWindow(XWin& frame, XWin& window) {
+    ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+    ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
+    const std::vector<Window> known = KnownWindows();
+    ASSERT_TRUE(MenuItemNamed(frame, 52, "Option Level 2",
+                              [&] { return Count(Logs(), "WINDOWS: Option Level 2 window created") > 0; }))
+        << Logs();
+    ASSERT_TRUE(WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.width > 300 && w.height > 200; },
+                              window))
+        << x_.Describe();
+  }
+
   // Opens the menu-bar menu at the frame point and clicks its item of that text, where the
   // program's debug log says the item is ("MENU: Item Places:"), until done holds.
   bool MenuItemNamed(const XWin& frame, int barX, const std::string& text, const std::function<bool()>& done) {

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <thread>
 
+#include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
 StatCounters::StatCounters(std::function<int64_t()> clock) : now(std::move(clock)) {

@@ -11,6 +11,7 @@
 namespace {
 std::atomic<ObserverQueue::CpuClock> cpuClock{&plat::ThreadCpuTicks};
 std::atomic<ObserverQueue::StepHook> stepHook{nullptr};
+std::atomic<uint64_t> nextQueueId{1};
 
 inline void StepHookCall(ObserverQueue* q, ObserverQueue::Step step) {
   if (auto hook = stepHook.load(std::memory_order_acquire)) [[unlikely]] hook(q, step);
@@ -48,6 +49,9 @@ class CpuBudget {
 };
 }  // namespace
 
+ObserverQueue::ObserverQueue(Strand* strand)
+    : StrandMethod(strand), id_(nextQueueId.fetch_add(1, std::memory_order_relaxed)), incoming_(true) {}
+
 void ObserverQueue::SetStepHookForTest(StepHook hook) { stepHook.store(hook, std::memory_order_release); }
 
 void ObserverQueue::SetCpuClockForTest(CpuClock clock) {
@@ -66,33 +70,53 @@ std::shared_ptr<ObserverQueue> ObserverQueue::Create(Strand* strand) {
   return std::shared_ptr<ObserverQueue>(q, [work](ObserverQueue* p) { work->RemoveMethod(p); });
 }
 
+CallLane* ObserverQueue::LaneOf(ThreadCallCache* cache) {
+  if (CallLane* lane = cache->FindLane(id_)) return lane;
+  CallLane* lane = CallLane::Create(id_);
+  {
+    std::lock_guard<std::mutex> g(lanesLock_);
+    lane->nextRegistered = lanes_;
+    lanes_ = lane;
+    registered_.fetch_add(1, std::memory_order_relaxed);
+  }
+  // A cache whose thread ended keeps no lane: the post lets go of it once published.
+  if (!cache->Closed()) cache->AddLane(lane);
+  return lane;
+}
+
 bool ObserverQueue::Post(const ObserverSlot& slot, NimbrelTrader::N_Buffer* item,
                          ThreadCallCache* cache) {
   if (!slot) return false;
   if (!cache) cache = ThreadCallCache::Current();
-  ObserverCallNode* node = cache->AllocateCallNode();
-  if (!node) return false;
-  cache->CopySlot(node->slot, slot);
-  node->item = item;
-  Enqueue(node);
+  CallLane* lane = LaneOf(cache);
+  CallEntry& e = lane->NextEntry();
+  cache->CopySlot(e.slot, slot);
+  e.item = item;
+  Publish(cache, lane);
   return true;
 }
 
 bool ObserverQueue::PostFunction(const ObserverSlot& slot, std::function<void()>&& fn) {
   if (!slot) return false;
   ThreadCallCache* cache = ThreadCallCache::Current();
-  ObserverCallNode* node = cache->AllocateCallNode();
-  if (!node) return false;
-  cache->CopySlot(node->slot, slot);
-  node->fn = std::move(fn);
-  Enqueue(node);
+  CallLane* lane = LaneOf(cache);
+  CallEntry& e = lane->NextEntry();
+  cache->CopySlot(e.slot, slot);
+  e.fn = std::move(fn);
+  Publish(cache, lane);
   return true;
 }
 
-void ObserverQueue::Enqueue(ObserverCallNode* node) {
-  // Once pushed, the call may run and end the queue's last owner, the queue with it: a post
-  // to an awake queue is its push and nothing more (the run under way or due takes it).
-  if (incoming_.PushWakes(node)) WakeFromSleep();
+void ObserverQueue::Publish(ThreadCallCache* cache, CallLane* lane) {
+  // Once published, the call may run and end the queue's last owner, the queue with it: a
+  // post to a lane already queued is its exchange and nothing more. A lane found idle is
+  // read by no run before it is queued here, nor is a queue asleep before it is woken.
+  const bool closed = cache->Closed();
+  if (lane->Publish() && incoming_.PushWakes(lane)) WakeFromSleep();
+  if (closed) {
+    lane->SetPosterGone();
+    lane->Release();
+  }
 }
 
 void ObserverQueue::WakeFromSleep() {
@@ -100,74 +124,114 @@ void ObserverQueue::WakeFromSleep() {
   WakeAfterPush();
 }
 
-void ObserverQueue::RunNode(ObserverCallNode* node, ThreadCallCache* own, ObserverSlot::RunHold& hold) {
-  // One hold on an observer's state and one dispatch mark for a run of calls to it.
-  node->slot.DeliverQueued(node->item, node->fn, hold);
-  if (!node->item) node->fn = nullptr;  // what the call captured goes here, on the observer's strand
-  if (node->owner == own) {
-    ThreadCallCache::ReturnCallNode(node);
-    return;
-  }
-  // Finished nodes wait in one chain per owning cache and go back a chain at a time, so
-  // the nodes of posters taking turns do not cost one push each.
-  ReturnChain* chain = nullptr;
-  for (ReturnChain& c : returns_)
-    if (c.owner == node->owner || !c.owner) {
-      chain = &c;
-      break;
-    }
-  if (!chain) {
-    chain = &returns_[0];
-    FlushReturns(*chain);
-  }
-  chain->owner = node->owner;
-  node->next = chain->head;
-  chain->head = node;
-  if (!chain->tail) chain->tail = node;
-  if (++chain->count == kReturnChain) FlushReturns(*chain);
-}
-
-void ObserverQueue::FlushReturns(ReturnChain& c) {
-  if (c.head) ThreadCallCache::ReturnForeignCallChain(c.head, c.tail);
-  c = ReturnChain{};
-}
-
 void ObserverQueue::Run(NBThread* thread) {
   ThreadCallCache* own = thread ? thread->Cache() : nullptr;
   CpuBudget budget(cpuClock.load(std::memory_order_relaxed));
   // The run delivers the calls queued when it began; later ones wait for the next run, as
-  // calls posted by the calls of this run do. Null when the queue holds none, and also when
-  // the stub went back in behind calls still being linked: those are popped until the
-  // stub, the budget permitting.
-  ObserverCallNode* const last = incoming_.Newest();
+  // calls posted by the calls of this run do (those from this thread go into its own lane,
+  // read here only up to where it stood). Null when the queue holds none, and also when the
+  // stub went back in behind a lane still being linked: those are read until the stub, the
+  // budget permitting.
+  CallLane* const ownLane = own ? own->FindLane(id_) : nullptr;
+  const uint64_t ownEnd = ownLane ? ownLane->Published() : 0;
+  CallLane* const last = incoming_.Newest();
   ObserverSlot::RunHold hold;
+  ObserverSlot::ReleaseBatch slots;
   int batch = kBatch;
-  for (ObserverCallNode* node = incoming_.Pop(); node;) {
-    const bool wasLast = node == last;
-    node->next = nullptr;
-    RunNode(node, own, hold);
-    if (wasLast) break;
-    if (--batch == 0) {
-      if (budget.Spent()) break;  // the rest waits behind the port's other work
-      batch = kBatch;
+  bool spent = false;
+  for (CallLane* lane = incoming_.Pop(); lane;) {
+    const bool wasLast = lane == last;
+    lane->next = nullptr;
+    const uint64_t end = lane == ownLane ? ownEnd : lane->Published();
+    while (lane->ReadPos() != end) {
+      CallEntry& e = lane->ReadEntry();
+      // One hold on an observer's state and one dispatch mark for a run of calls to it.
+      e.slot.DeliverQueued(e.item, e.fn, hold);
+      if (e.item) {
+        e.item->Release();
+        e.item = nullptr;
+      } else {
+        e.fn = nullptr;  // what the call captured goes here, on the observer's strand
+      }
+      slots.Add(std::move(e.slot));
+      lane->Advance();
+      if (--batch == 0) {
+        if (budget.Spent()) {
+          spent = true;  // the rest waits behind the port's other work
+          break;
+        }
+        batch = kBatch;
+      }
     }
-    // Null only while a poster is still linking a node: the next run takes the rest.
-    node = incoming_.Pop();
+    // A lane with calls left, or with calls published meanwhile, goes behind the others.
+    if (lane->ReadPos() != end || !lane->TryIdle())
+      incoming_.Push(lane);
+    else if (lane->PosterGone())
+      DropLane(lane);
+    if (spent || wasLast) break;
+    // Null only while a poster is still linking a lane: the next run takes the rest.
+    lane = incoming_.Pop();
   }
   hold.Reset();
-  for (ReturnChain& c : returns_) FlushReturns(c);
+  slots.Flush();
   deferredSlots_.clear();
+  if (registered_.load(std::memory_order_relaxed) != sweptAt_) DropGoneLanes();
   StepHookCall(this, Step::RunEnds);
   // Asleep only with nothing left; a push that came first, or calls left behind, have the
   // strand run this queue again.
   if (!incoming_.TrySleep()) Wake();
 }
 
+void ObserverQueue::DropLane(CallLane* lane) {
+  {
+    std::lock_guard<std::mutex> g(lanesLock_);
+    for (CallLane** link = &lanes_; *link; link = &(*link)->nextRegistered) {
+      if (*link == lane) {
+        *link = lane->nextRegistered;
+        break;
+      }
+    }
+  }
+  lane->Release();
+}
+
+// Lanes of ended posters that went idle before their poster let go of them: looked for
+// when lanes were added since the last look, so posting threads that come and go leave
+// no trail.
+void ObserverQueue::DropGoneLanes() {
+  std::vector<CallLane*> gone;
+  {
+    std::lock_guard<std::mutex> g(lanesLock_);
+    sweptAt_ = registered_.load(std::memory_order_relaxed);
+    for (CallLane** link = &lanes_; *link;) {
+      CallLane* lane = *link;
+      if (lane->PosterGone() && lane->Idle()) {
+        *link = lane->nextRegistered;
+        gone.push_back(lane);
+      } else {
+        link = &lane->nextRegistered;
+      }
+    }
+  }
+  for (CallLane* lane : gone) lane->Release();
+}
+
+std::size_t ObserverQueue::LaneCountForTest() {
+  std::lock_guard<std::mutex> g(lanesLock_);
+  std::size_t n = 0;
+  for (CallLane* lane = lanes_; lane; lane = lane->nextRegistered) ++n;
+  return n;
+}
+
 ObserverQueue::~ObserverQueue() {
-  // Undelivered calls go back to their caches, which release item and slot.
-  while (ObserverCallNode* n = incoming_.Pop()) {
-    n->next = nullptr;
-    ThreadCallCache::ReturnCallNode(n);
+  // Undelivered calls let go of item, slot and function here, on the strand; each lane's
+  // poster drops its reference when it next adds a lane, or at its thread's end.
+  std::lock_guard<std::mutex> g(lanesLock_);
+  while (CallLane* lane = lanes_) {
+    lanes_ = lane->nextRegistered;
+    lane->DropUnread();
+    lane->SetQueueGone();
+    lane->Release();
   }
   deferredSlots_.clear();
 }

@@ -1,12 +1,15 @@
 #pragma once
-// The queue of calls addressed to the observers of one strand. Any thread pushes a call
-// node; the strand's work item delivers them in posting order within a CPU-time budget.
+// The queue of calls addressed to the observers of one strand. Each posting thread appends
+// its calls to a lane of its own; the strand's work item reads the lanes that have calls,
+// in the order they were queued, and delivers each lane's calls in posting order within a
+// CPU-time budget.
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
-#include "runtime/LockFreeStack.h"
+#include "runtime/CallLane.h"
 #include "runtime/MpscQueue.h"
 #include "runtime/ObserverSlot.h"
 #include "runtime/StrandMethod.h"
@@ -36,6 +39,9 @@ class ObserverQueue final : public StrandMethod {
   // Overrides the CPU clock of the time budget (tests).
   using CpuClock = int64_t (*)();
   static void SetCpuClockForTest(CpuClock clock);
+  // Tests: the lanes registered (posting threads that have not ended, and lanes still read).
+  std::size_t LaneCountForTest();
+
   // Tests: called on a poster whose push found the queue asleep, before it raises the flag
   // and schedules the strand, and on a run that took its last call, before it tries to
   // put the queue to sleep. Null: none.
@@ -44,24 +50,26 @@ class ObserverQueue final : public StrandMethod {
   static void SetStepHookForTest(StepHook hook);
 
  private:
-  explicit ObserverQueue(Strand* strand) : StrandMethod(strand), incoming_(true) {}
+  explicit ObserverQueue(Strand* strand);
   ~ObserverQueue() override;
-  static constexpr int kReturnChain = 64;
-  struct ReturnChain {
-    ThreadCallCache* owner = nullptr;
-    ObserverCallNode* head = nullptr;
-    ObserverCallNode* tail = nullptr;
-    int count = 0;
-  };
-  void RunNode(ObserverCallNode* node, ThreadCallCache* own, ObserverSlot::RunHold& hold);
-  void FlushReturns(ReturnChain& chain);
-  // Queues the node; the push that finds the queue asleep schedules the strand.
-  void Enqueue(ObserverCallNode* node);
+  // The calling thread's lane, made and registered on its first post.
+  CallLane* LaneOf(ThreadCallCache* cache);
+  // Publishes the lane's next entry; the post that finds the lane idle queues it, and the
+  // one whose push finds the queue asleep schedules the strand.
+  void Publish(ThreadCallCache* cache, CallLane* lane);
   void WakeFromSleep();
+  // On the strand: a lane whose poster ended, idle, leaves the list.
+  void DropLane(CallLane* lane);
+  void DropGoneLanes();
 
-  // Asleep between runs that took every call: a run is under way or due whenever it is awake.
-  alignas(64) MpscQueue<ObserverCallNode> incoming_;
+  const uint64_t id_;
+  // Lanes with calls to read, each at most once; asleep between runs that took every call:
+  // a run is under way or due whenever it is awake.
+  alignas(64) MpscQueue<CallLane> incoming_;
   std::vector<ObserverSlot> deferredSlots_;
-  // Nodes of other threads' caches finished during a run, given back a chain at a time.
-  ReturnChain returns_[4];
+  // Every lane of this queue, for its end; changed under the lock.
+  std::mutex lanesLock_;
+  CallLane* lanes_ = nullptr;
+  std::atomic<uint32_t> registered_{0};
+  uint32_t sweptAt_ = 0;  // strand only
 };

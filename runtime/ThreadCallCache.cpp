@@ -4,6 +4,7 @@
 #include <new>
 
 #include "platform/core/Clock.h"
+#include "runtime/CallLane.h"
 #include "runtime/NBThread.h"
 #include "runtime/NimbrelTraderThreading.h"
 
@@ -286,8 +287,41 @@ void ThreadCallCache::ReleaseReturnedReferences() {
   Release();
 }
 
+CallLane* ThreadCallCache::FindLaneSlow(uint64_t queueId) {
+  auto it = lanes_.find(queueId);
+  if (it == lanes_.end()) return nullptr;
+  laneTable_[queueId % kLaneTable] = {queueId, it->second};
+  return it->second;
+}
+
+void ThreadCallCache::AddLane(CallLane* lane) {
+  if (lanes_.size() >= laneSweepAt_) {
+    DropLanes(false);
+    laneSweepAt_ = std::max<std::size_t>(64, 2 * lanes_.size());
+  }
+  lanes_.emplace(lane->QueueId(), lane);
+  laneTable_[lane->QueueId() % kLaneTable] = {lane->QueueId(), lane};
+}
+
+// Lanes whose queue ended (or all, at the thread's end) lose their poster reference.
+void ThreadCallCache::DropLanes(bool all) {
+  for (auto it = lanes_.begin(); it != lanes_.end();) {
+    CallLane* lane = it->second;
+    if (!all && !lane->QueueGone()) {
+      ++it;
+      continue;
+    }
+    LaneRef& r = laneTable_[it->first % kLaneTable];
+    if (r.lane == lane) r = LaneRef{};
+    it = lanes_.erase(it);
+    lane->SetPosterGone();
+    lane->Release();
+  }
+}
+
 void ThreadCallCache::DrainAll() {
   AddRef();
+  DropLanes(true);
   slotCredit_.Drop();
   closed_.store(true, std::memory_order_seq_cst);
   FreeReturnedAfterClose(call_);

@@ -6,10 +6,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 
 #include "runtime/LockFreeStack.h"
 #include "runtime/ObserverSlot.h"
 
+class CallLane;
 namespace NimbrelTrader {
 class N_Buffer;
 class N_Work;
@@ -84,8 +86,19 @@ class ThreadCallCache {
   // Owner thread (or the maintenance pass): let go of what returned nodes hold.
   void ReleaseReturnedReferences();
   static uint32_t TrimTarget(TrimStats& s);
-  // Thread end: every node back to memory; later returns free their nodes at once.
+  // Thread end: every node back to memory; later returns free their nodes at once. The
+  // thread's lanes go to their queues.
   void DrainAll();
+  bool Closed() const { return closed_.load(std::memory_order_acquire); }
+
+  // Owner thread: this thread's lane into the queue of that id, or null.
+  CallLane* FindLane(uint64_t queueId) {
+    LaneRef& r = laneTable_[queueId % kLaneTable];
+    if (r.id == queueId) return r.lane;
+    return FindLaneSlow(queueId);
+  }
+  // Owner thread: keeps the lane's poster reference; lets go of lanes whose queue ended.
+  void AddLane(CallLane* lane);
 
   void AddRef() { refs_.fetch_add(1, std::memory_order_relaxed); }
   int32_t RefCount() const { return refs_.load(std::memory_order_acquire); }
@@ -130,6 +143,18 @@ class ThreadCallCache {
   // A returned node's slot reference goes back to the credit when it is the credited
   // handle's, else into the batch.
   void TakeBackSlot(ObserverSlot&& slot, ObserverSlot::ReleaseBatch& batch);
+
+  CallLane* FindLaneSlow(uint64_t queueId);
+  void DropLanes(bool all);
+
+  static constexpr uint64_t kLaneTable = 16;
+  struct LaneRef {
+    uint64_t id = 0;
+    CallLane* lane = nullptr;
+  };
+  LaneRef laneTable_[kLaneTable];
+  std::unordered_map<uint64_t, CallLane*> lanes_;
+  std::size_t laneSweepAt_ = 64;
 
   Family<ObserverCallNode> call_;
   ObserverSlot::Credit slotCredit_;

@@ -66,9 +66,12 @@ void CallLane::Release() {
   }
 }
 
-bool CallLane::Publish() {
+bool CallLane::Publish(std::atomic<uint64_t>& seq) {
+  CallEntry& e = NextEntry();
   const uint64_t pos = writePos_ + 1;
   if (pos - writeBlock_->base == writeBlock_->capacity) StepToNextBlock();
+  // Numbered last: a run waits for every number taken before it runs later ones.
+  e.seq = seq.fetch_add(1, std::memory_order_relaxed);
   writePos_ = pos;
   // The exchange publishes the entry and the next block's link; an idle mark it replaces
   // was set by a reader that has let go of the lane.

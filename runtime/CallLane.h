@@ -1,8 +1,8 @@
 #pragma once
 // One posting thread's calls to one observer queue: a ring of blocks the thread fills in
 // order and the queue's runs read in order, so a run reads the calls of one poster from
-// consecutive lines instead of following links written on other cores. Calls of one
-// poster run in the order posted; calls of different posters run lane by lane.
+// consecutive lines instead of following links written on other cores. Each call carries
+// its number in the queue's order of posts; the runs merge the lanes by it.
 //
 // The published count carries an idle mark that only the reader sets, once it has read
 // every call: the one post that replaces it learns from its own exchange that the lane has
@@ -16,6 +16,7 @@
 namespace NimbrelTrader { class N_Buffer; }
 
 struct alignas(64) CallEntry {
+  uint64_t seq = 0;  // place in the queue's order of posts
   ObserverSlot slot;
   NimbrelTrader::N_Buffer* item = nullptr;  // one reference, owned; null: fn is the call
   std::function<void()> fn;
@@ -42,13 +43,20 @@ class CallLane {
 
   // Poster: the entry the next call goes into.
   CallEntry& NextEntry() { return writeBlock_->entries[writePos_ - writeBlock_->base]; }
-  // Poster: publishes the entry from NextEntry. True when the lane was idle: the caller
-  // queues it for a run, which reads nothing of it before that.
-  bool Publish();
+  // Poster: numbers the entry from NextEntry from seq and publishes it. True when the lane
+  // was idle: the caller queues it for a run, which reads nothing of it before that.
+  bool Publish(std::atomic<uint64_t>& seq);
 
   // Reader (the queue's run, one at a time): the count of calls published.
   uint64_t Published() const { return tail_.load(std::memory_order_acquire) & ~kIdle; }
   uint64_t ReadPos() const { return readPos_; }
+  // Reader: true when a published call waits at ReadEntry (the count is read again only
+  // once the calls last seen published were read).
+  bool Readable() {
+    if (readPos_ != seenTail_) return true;
+    seenTail_ = Published();
+    return readPos_ != seenTail_;
+  }
   CallEntry& ReadEntry() { return readBlock_->entries[readPos_ - readBlock_->base]; }
   // After the entry from ReadEntry was taken.
   void Advance() {
@@ -59,7 +67,7 @@ class CallLane {
   }
   // Reader: marks the lane idle when every published call was read; false when more came.
   bool TryIdle() {
-    uint64_t expected = readPos_;
+    uint64_t expected = seenTail_ = readPos_;
     return tail_.compare_exchange_strong(expected, readPos_ | kIdle, std::memory_order_seq_cst);
   }
   // Reader, at the queue's end: drops the calls not read.
@@ -94,6 +102,7 @@ class CallLane {
   // Reader's line.
   alignas(64) LaneBlock* readBlock_ = nullptr;
   uint64_t readPos_ = 0;
+  uint64_t seenTail_ = 0;
   std::atomic<uint64_t> head_{0};  // calls read, published at block ends
   // Cold.
   alignas(64) std::atomic<int32_t> refs_{2};

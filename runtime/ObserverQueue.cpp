@@ -112,7 +112,7 @@ void ObserverQueue::Publish(ThreadCallCache* cache, CallLane* lane) {
   // post to a lane already queued is its exchange and nothing more. A lane found idle is
   // read by no run before it is queued here, nor is a queue asleep before it is woken.
   const bool closed = cache->Closed();
-  if (lane->Publish() && incoming_.PushWakes(lane)) WakeFromSleep();
+  if (lane->Publish(seq_) && incoming_.PushWakes(lane)) WakeFromSleep();
   if (closed) {
     lane->SetPosterGone();
     lane->Release();
@@ -124,62 +124,74 @@ void ObserverQueue::WakeFromSleep() {
   WakeAfterPush();
 }
 
-void ObserverQueue::Run(NBThread* thread) {
-  ThreadCallCache* own = thread ? thread->Cache() : nullptr;
+CallLane* ObserverQueue::LaneWithNext() {
+  for (int pass = 0; pass < 2; ++pass) {
+    for (CallLane* lane : active_)
+      if (lane->Readable() && lane->ReadEntry().seq == nextSeq_) return lane;
+    // Lanes that turned from idle meanwhile; null from Pop while a push is still linking.
+    bool took = false;
+    while (CallLane* lane = incoming_.Pop()) {
+      lane->next = nullptr;
+      active_.push_back(lane);
+      took = true;
+    }
+    if (!took) break;
+  }
+  return nullptr;
+}
+
+void ObserverQueue::Run(NBThread*) {
   CpuBudget budget(cpuClock.load(std::memory_order_relaxed));
-  // The run delivers the calls queued when it began; later ones wait for the next run, as
-  // calls posted by the calls of this run do (those from this thread go into its own lane,
-  // read here only up to where it stood). Null when the queue holds none, and also when the
-  // stub went back in behind a lane still being linked: those are read until the stub, the
-  // budget permitting.
-  CallLane* const ownLane = own ? own->FindLane(id_) : nullptr;
-  const uint64_t ownEnd = ownLane ? ownLane->Published() : 0;
-  CallLane* const last = incoming_.Newest();
+  // The run delivers the calls posted when it began; later ones wait for the next run, as
+  // calls posted by the calls of this run do. A number taken but not yet published stops
+  // the run: the calls after it wait for it.
+  const uint64_t end = seq_.load(std::memory_order_acquire);
   ObserverSlot::RunHold hold;
   ObserverSlot::ReleaseBatch slots;
   int batch = kBatch;
-  bool spent = false;
-  for (CallLane* lane = incoming_.Pop(); lane;) {
-    const bool wasLast = lane == last;
-    lane->next = nullptr;
-    const uint64_t end = lane == ownLane ? ownEnd : lane->Published();
-    while (lane->ReadPos() != end) {
-      CallEntry& e = lane->ReadEntry();
-      // One hold on an observer's state and one dispatch mark for a run of calls to it.
-      e.slot.DeliverQueued(e.item, e.fn, hold);
-      if (e.item) {
-        e.item->Release();
-        e.item = nullptr;
-      } else {
-        e.fn = nullptr;  // what the call captured goes here, on the observer's strand
-      }
-      slots.Add(std::move(e.slot));
-      lane->Advance();
-      if (--batch == 0) {
-        if (budget.Spent()) {
-          spent = true;  // the rest waits behind the port's other work
-          break;
-        }
-        batch = kBatch;
-      }
+  CallLane* lane = nullptr;
+  while (nextSeq_ != end) {
+    // Mostly the lane of the call just run: one poster's calls come in runs.
+    if (!lane || !lane->Readable() || lane->ReadEntry().seq != nextSeq_) {
+      lane = LaneWithNext();
+      if (!lane) break;
     }
-    // A lane with calls left, or with calls published meanwhile, goes behind the others.
-    if (lane->ReadPos() != end || !lane->TryIdle())
-      incoming_.Push(lane);
-    else if (lane->PosterGone())
-      DropLane(lane);
-    if (spent || wasLast) break;
-    // Null only while a poster is still linking a lane: the next run takes the rest.
-    lane = incoming_.Pop();
+    CallEntry& e = lane->ReadEntry();
+    // One hold on an observer's state and one dispatch mark for a run of calls to it.
+    e.slot.DeliverQueued(e.item, e.fn, hold);
+    if (e.item) {
+      e.item->Release();
+      e.item = nullptr;
+    } else {
+      e.fn = nullptr;  // what the call captured goes here, on the observer's strand
+    }
+    slots.Add(std::move(e.slot));
+    lane->Advance();
+    ++nextSeq_;
+    if (--batch == 0) {
+      if (budget.Spent()) break;  // the rest waits behind the port's other work
+      batch = kBatch;
+    }
   }
   hold.Reset();
   slots.Flush();
   deferredSlots_.clear();
+  // Lanes read to their end go idle: their next post queues them again.
+  for (std::size_t i = 0; i < active_.size();) {
+    CallLane* l = active_[i];
+    if (l->Readable() || !l->TryIdle()) {
+      ++i;
+      continue;
+    }
+    active_[i] = active_.back();
+    active_.pop_back();
+    if (l->PosterGone()) DropLane(l);
+  }
   if (registered_.load(std::memory_order_relaxed) != sweptAt_) DropGoneLanes();
   StepHookCall(this, Step::RunEnds);
-  // Asleep only with nothing left; a push that came first, or calls left behind, have the
-  // strand run this queue again.
-  if (!incoming_.TrySleep()) Wake();
+  // Asleep only with every lane idle; a push that came first, or calls left behind, have
+  // the strand run this queue again.
+  if (!active_.empty() || !incoming_.TrySleep()) Wake();
 }
 
 void ObserverQueue::DropLane(CallLane* lane) {

@@ -1,8 +1,8 @@
 #pragma once
 // The queue of calls addressed to the observers of one strand. Each posting thread appends
-// its calls to a lane of its own; the strand's work item reads the lanes that have calls,
-// in the order they were queued, and delivers each lane's calls in posting order within a
-// CPU-time budget.
+// its calls to a lane of its own, each call numbered in the queue's one order of posts; the
+// strand's work item merges the lanes by that number and delivers the calls in posting
+// order within a CPU-time budget.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -62,10 +62,18 @@ class ObserverQueue final : public StrandMethod {
   void DropLane(CallLane* lane);
   void DropGoneLanes();
 
+  // Strand: the lane holding the call numbered nextSeq_, or null when none has it published.
+  CallLane* LaneWithNext();
+
   const uint64_t id_;
-  // Lanes with calls to read, each at most once; asleep between runs that took every call:
-  // a run is under way or due whenever it is awake.
+  // The next number of a post: one fetch-and-add per post.
+  alignas(64) std::atomic<uint64_t> seq_{0};
+  // Lanes that turned from idle to holding calls, each at most once; asleep between runs
+  // that left every lane idle: a run is under way or due whenever it is awake.
   alignas(64) MpscQueue<CallLane> incoming_;
+  // Strand only: lanes taken from incoming_ and not idle again, and the next number to run.
+  std::vector<CallLane*> active_;
+  uint64_t nextSeq_ = 0;
   std::vector<ObserverSlot> deferredSlots_;
   // Every lane of this queue, for its end; changed under the lock.
   std::mutex lanesLock_;

@@ -36,6 +36,7 @@ struct alignas(64) LaneBlock {
 class CallLane {
  public:
   static constexpr uint64_t kIdle = uint64_t{1} << 63;
+  static constexpr uint64_t kReadAhead = 4;
 
   // Two references: the poster's cache and the queue.
   static CallLane* Create(uint64_t queueId);
@@ -58,11 +59,16 @@ class CallLane {
     return readPos_ != seenTail_;
   }
   CallEntry& ReadEntry() { return readBlock_->entries[readPos_ - readBlock_->base]; }
-  // After the entry from ReadEntry was taken.
+  // After the entry from ReadEntry was taken. The entries a few places ahead, when
+  // published, are fetched meanwhile (for writing: the reader clears them): the reader of
+  // several lanes then waits on no single line written on another core.
   void Advance() {
-    if (++readPos_ - readBlock_->base == readBlock_->capacity) {
+    const uint64_t at = ++readPos_ - readBlock_->base;
+    if (at == readBlock_->capacity) {
       readBlock_ = readBlock_->next;
       head_.store(readPos_, std::memory_order_release);
+    } else if (at + kReadAhead < readBlock_->capacity && readPos_ + kReadAhead < seenTail_) {
+      __builtin_prefetch(&readBlock_->entries[at + kReadAhead], 1);
     }
   }
   // Reader: marks the lane idle when every published call was read; false when more came.

@@ -547,3 +547,85 @@ TEST(ObserverQueueTest, ObserversDeletedFromManyThreadsWhileTheirStrandDeliversA
 }
 
 }  // namespace
+
+namespace {
+
+// Posts made one after another under a lock, from threads taking turns, run in the order
+// they were made, while other threads flood the same queue: one queue order across every
+// posting thread, and each flooding thread's calls in its own order.
+TEST(ObserverQueueTest, PostsOrderedAcrossThreadsRunInThatOrderBesideFloods) {
+  rt_test::AttachMain();
+  ContextPort* port = ContextPort::Create(AppRuntime::AppGroup(), 2);
+  StrandPtr strand = Strand::Create(port);
+  constexpr int kTurnTakers = 4, kTurnsEach = 3000;
+  constexpr int kFlooders = 2, kFloodEach = 20000;
+  std::mutex turn;
+  int nextTurn = 0;         // under turn
+  int lastTurnRun = -1;     // on the strand
+  std::vector<int> lastFlood(kFlooders, -1);
+  std::atomic<int> outOfOrder{0};
+  rt_test::Latch done(kTurnTakers * kTurnsEach + kFlooders * kFloodEach);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kTurnTakers; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < kTurnsEach; ++i) {
+        std::lock_guard<std::mutex> g(turn);
+        const int n = nextTurn++;
+        strand->Post([&, n] {
+          if (lastTurnRun != n - 1) outOfOrder.fetch_add(1);
+          lastTurnRun = n;
+          done.CountDown();
+        });
+      }
+    });
+  for (int f = 0; f < kFlooders; ++f)
+    threads.emplace_back([&, f] {
+      for (int i = 0; i < kFloodEach; ++i)
+        strand->Post([&, f, i] {
+          if (lastFlood[f] != i - 1) outOfOrder.fetch_add(1);
+          lastFlood[f] = i;
+          done.CountDown();
+        });
+    });
+  for (auto& t : threads) t.join();
+  ASSERT_TRUE(done.Wait());
+  EXPECT_EQ(outOfOrder.load(), 0);
+  EXPECT_EQ(lastTurnRun, kTurnTakers * kTurnsEach - 1);
+  strand.reset();
+  port->Release();
+}
+
+// A posting thread that ends leaves nothing in the queue once its calls ran: whether it
+// ended before they ran or after, and across many threads that come and go.
+TEST_F(ObserverFixture, LanesOfPostingThreadsThatEndedAreLetGo) {
+  const std::shared_ptr<ObserverQueue> queue = strand->Queue();
+  int ran = 0;
+  for (bool endsFirst : {true, false}) {
+    SCOPED_TRACE(endsFirst ? "thread ends before its calls run" : "thread ends after its calls ran");
+    for (int i = 0; i < 20; ++i) {
+      rt_test::Latch posted(1), mayEnd(1);
+      std::thread poster([&] {
+        for (int k = 0; k < 40; ++k) strand->Post([&] { ++ran; });  // more than one block
+        posted.CountDown();
+        mayEnd.Wait();
+      });
+      ASSERT_TRUE(posted.Wait());
+      if (endsFirst) {
+        mayEnd.CountDown();
+        poster.join();
+        port.Drain();
+      } else {
+        port.Drain();
+        mayEnd.CountDown();
+        poster.join();
+      }
+    }
+    // The lane of a thread that ended after its calls ran goes when another lane comes.
+    std::thread([&] { strand->Post([&] { ++ran; }); }).join();
+    port.Drain();
+    EXPECT_EQ(queue->LaneCountForTest(), 0u);
+  }
+  EXPECT_EQ(ran, 2 * (20 * 40 + 1));
+}
+
+}  // namespace

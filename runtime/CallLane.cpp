@@ -8,7 +8,7 @@
 namespace {
 constexpr uint32_t kFirstCapacity = 16;
 constexpr uint32_t kMaxCapacity = 256;
-constexpr uint32_t kSettleSteps = 64;
+constexpr uint32_t kSettleSteps = 4096;
 
 void ClearEntry(CallEntry& e) {
   e.slot.Reset();

@@ -36,7 +36,7 @@ struct alignas(64) LaneBlock {
 class CallLane {
  public:
   static constexpr uint64_t kIdle = uint64_t{1} << 63;
-  static constexpr uint64_t kReadAhead = 4;
+  static constexpr uint64_t kReadAhead = 8;
 
   // Two references: the poster's cache and the queue.
   static CallLane* Create(uint64_t queueId);

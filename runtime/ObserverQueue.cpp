@@ -236,11 +236,16 @@ std::size_t ObserverQueue::LaneCountForTest() {
 }
 
 ObserverQueue::~ObserverQueue() {
-  // Undelivered calls let go of item, slot and function here, on the strand; each lane's
-  // poster drops its reference when it next adds a lane, or at its thread's end.
-  std::lock_guard<std::mutex> g(lanesLock_);
-  while (CallLane* lane = lanes_) {
-    lanes_ = lane->nextRegistered;
+  // Undelivered calls let go of item, slot and function here, on the strand (outside the
+  // lock: what a function captured may post elsewhere); each lane's poster drops its
+  // reference when it next adds a lane, or at its thread's end.
+  CallLane* lanes;
+  {
+    std::lock_guard<std::mutex> g(lanesLock_);
+    lanes = std::exchange(lanes_, nullptr);
+  }
+  while (CallLane* lane = lanes) {
+    lanes = lane->nextRegistered;
     lane->DropUnread();
     lane->SetQueueGone();
     lane->Release();

@@ -28,7 +28,7 @@ class ObserverQueue final : public StrandMethod {
   // Any thread. The item's reference moves into the queue only when true is returned.
   // cache: the calling thread's call cache when the caller has it at hand, else null.
   bool Post(const ObserverSlot& slot, NimbrelTrader::N_Buffer* item, ThreadCallCache* cache = nullptr);
-  // Any thread: the function travels in the call node itself. True when queued.
+  // Any thread: the function travels in the lane entry itself. True when queued.
   bool PostFunction(const ObserverSlot& slot, std::function<void()>&& fn);
 
   void Run(NBThread* thread) override;

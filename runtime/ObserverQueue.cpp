@@ -20,8 +20,10 @@ inline void StepHookCall(ObserverQueue* q, ObserverQueue::Step step) {
 // The CPU time a run has used. The thread's CPU clock is a system call, the wall clock is
 // not, and a thread never uses more CPU time than wall time passes: a short run reads no
 // CPU clock, a long one reads it once after its first batch and then only once the wall
-// clock says the budget may be spent. The CPU time of the first batch is counted as its
-// wall time, so a run that was preempted then ends early, never late.
+// clock says the budget may be spent: after a read that leaves r of the budget, not before
+// r more wall time passed (a preempted run would otherwise read it at every batch). The CPU
+// time of the first batch is counted as its wall time, so a run that was preempted then
+// ends early, never late.
 class CpuBudget {
  public:
   explicit CpuBudget(ObserverQueue::CpuClock clock)
@@ -36,8 +38,11 @@ class CpuBudget {
       cpuRead_ = true;
       cpuStart_ = clock_() - wall;
     }
-    if (wall < ObserverQueue::kBudgetTicks) return false;
-    return clock_() - cpuStart_ >= ObserverQueue::kBudgetTicks;
+    if (wall < nextRead_) return false;
+    const int64_t left = ObserverQueue::kBudgetTicks - (clock_() - cpuStart_);
+    if (left <= 0) return true;
+    nextRead_ = wall + left;
+    return false;
   }
 
  private:
@@ -46,6 +51,7 @@ class CpuBudget {
   bool cpuRead_ = false;
   int64_t cpuStart_ = 0;
   int64_t wallStart_ = 0;
+  int64_t nextRead_ = ObserverQueue::kBudgetTicks;  // wall time since the start
 };
 }  // namespace
 

@@ -286,6 +286,14 @@ class QtEngineView final : public EngineView {
       if (!self || !self->alive) return;
       if (self->callbacks.loaded) self->callbacks.loaded(ok);
     });
+    QObject::connect(page, &QWebEnginePage::renderProcessTerminated, page,
+                     [weak](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
+                       auto self = weak.lock();
+                       if (!self || !self->alive || status == QWebEnginePage::NormalTerminationStatus) return;
+                       WebLog("web: a page's process ended (status " + std::to_string(int(status)) + ", code " +
+                              std::to_string(code) + ")");
+                       if (self->callbacks.ended) self->callbacks.ended();
+                     });
     if (parent) {
       view->setGeometry(parent->rect());
       view->show();

@@ -113,6 +113,8 @@ class WebView {
     std::function<void(bool ok)> loaded;
     // A message the bridge posted (JSON text), in the order it posted them.
     std::function<void(const std::string& json)> message;
+    // The page's process ended (crashed or killed): the view shows nothing until loaded again.
+    std::function<void()> ended;
   };
   WebView(CWnd& host, Callbacks callbacks);
   ~WebView();

@@ -3,7 +3,10 @@
 #include <boost/json.hpp>
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/gui/WebView.h"
 #include "ui/html/HtmlLiveBridge.h"
@@ -30,11 +33,8 @@ std::u16string U16(std::string_view s) { return HtmlText::Utf8OrAnsiToWide(s); }
 class LiveHtmlBackend final : public HtmlBackend {
  public:
   explicit LiveHtmlBackend(NBHTMLControlImpl& host) : host_(host) {
-    plat::WebView::Callbacks callbacks;
-    callbacks.loaded = [this](bool ok) { OnLoaded(ok); };
-    callbacks.message = [this](const std::string& text) { OnMessage(text); };
     if (host.InertPages()) plat::ShowInertPagesIn(*host.Host());
-    view_ = std::make_unique<plat::WebView>(*host.Host(), std::move(callbacks));
+    view_ = MakeView();
   }
   ~LiveHtmlBackend() override {
     *alive_ = false;
@@ -49,7 +49,10 @@ class LiveHtmlBackend final : public HtmlBackend {
     droppedOrder_.clear();
     ready_ = std::move(ready);
     ++loads_;
+    restoring_ = false;
+    calls_.clear();
     url_ = std::string(url);
+    markup_.reset();
     view_->Load(url_);
   }
 
@@ -61,19 +64,32 @@ class LiveHtmlBackend final : public HtmlBackend {
     droppedOrder_.clear();
     ready_ = std::move(ready);
     ++loads_;
+    restoring_ = false;
+    calls_.clear();
     url_ = std::string(url);
-    view_->SetHtml(std::string(markup), url_);
+    markup_ = std::string(markup);
+    view_->SetHtml(*markup_, url_);
     return true;
   }
 
   void CallScript(std::string_view name, const std::vector<ComVariant>& params) override {
+    std::string nameJson = json::serialize(json::value(json::string(name)));
+    if (restoring_) {  // the page shown again is not keyed yet
+      calls_.emplace_back(std::move(nameJson), HtmlScriptArgsJson(params));
+      return;
+    }
     Flush();
-    view_->CallPage(json::serialize(json::value(json::string(name))), HtmlScriptArgsJson(params));
+    view_->CallPage(nameJson, HtmlScriptArgsJson(params));
   }
 
   void Resize(const RECT& client) override { view_->SetGeometry(client); }
 
   void Sync(int timeoutMs) override {
+    if (restoring_) {
+      auto alive = alive_;
+      view_->WaitFor([alive, this] { return !*alive || !restoring_; }, timeoutMs);
+      if (!*alive) return;
+    }
     if (!doc_) return;
     Flush();
     // The page answers the sync mark in order with its script, but key presses travel
@@ -86,9 +102,21 @@ class LiveHtmlBackend final : public HtmlBackend {
   }
 
  private:
+  std::unique_ptr<plat::WebView> MakeView() {
+    plat::WebView::Callbacks callbacks;
+    callbacks.loaded = [this](bool ok) { OnLoaded(ok); };
+    callbacks.message = [this](const std::string& text) { OnMessage(text); };
+    callbacks.ended = [this] { OnEnded(); };
+    return std::make_unique<plat::WebView>(*host_.Host(), std::move(callbacks));
+  }
+
   // Only a load the host asked for makes a mirror: a refused navigation also ends in a
   // failed load, and the page shown stays. A page that failed to load mirrors as empty.
   void OnLoaded(bool ok) {
+    if (restoring_) {
+      if (ok) Rekey();
+      return;
+    }
     if (!ready_) return;
     const uint64_t load = loads_;
     if (!ok) {
@@ -191,7 +219,7 @@ class LiveHtmlBackend final : public HtmlBackend {
 
   void Flush() {
     flushPosted_ = false;
-    if (ops_.empty()) return;
+    if (ops_.empty() || restoring_) return;
     const std::string script = "nb.apply(" + json::serialize(ops_) + ")";
     ops_ = json::array();
     view_->RunBridge(script);
@@ -207,6 +235,7 @@ class LiveHtmlBackend final : public HtmlBackend {
     }
     if (!msg.is_object()) return;
     const auto& o = msg.as_object();
+    if (restoring_) return;  // the page shown again speaks once keyed
     // The page's pageshow comes about when its load ends, before or after the snapshot: it
     // reaches the document once the host has run its ready work, which listens for it.
     const auto* event = o.if_contains("e");
@@ -363,6 +392,83 @@ class LiveHtmlBackend final : public HtmlBackend {
     }
   }
 
+  // The page's process ended: the page is shown again as the model has it (a page still
+  // loading loads again), and once shown it learns the model's keys and form state, so the
+  // host's handlers and values carry on.
+  void OnEnded() {
+    HtmlDebugLog("html: the process of \"" + url_ + "\" ended; showing the page again");
+    ++loads_;  // answers of the ended page find no load
+    restoring_ = false;
+    auto alive = alive_;
+    view_->Post([this, alive] {
+      if (*alive) ShowAgain();
+    });
+  }
+
+  // A new view: the ended one keeps no bridge to a new process.
+  void ShowAgain() {
+    view_ = MakeView();
+    if (!doc_) {
+      if (!ready_) return;
+      if (markup_)
+        view_->SetHtml(*markup_, url_);
+      else
+        view_->Load(url_);
+      return;
+    }
+    restoring_ = true;
+    view_->SetHtml("<!DOCTYPE html>\n" + doc_->Root()->OuterHtml(), url_);
+  }
+
+  void Rekey() {
+    const uint64_t load = loads_;
+    auto alive = alive_;
+    view_->RunBridge("nb.snapshot()", [this, alive, load](const std::string& text) {
+      if (!*alive || load != loads_ || !restoring_) return;
+      restoring_ = false;
+      if (!doc_ || doc_->Discarded()) return;
+      json::value snap;
+      try {
+        snap = json::parse(text);
+      } catch (const std::exception&) {
+        snap = nullptr;
+      }
+      const auto all = doc_->All();
+      const auto* o = snap.is_object() ? &snap.as_object() : nullptr;
+      if (!o || !o->contains("count") || o->at("count").to_number<int64_t>() != static_cast<int64_t>(all.size())) {
+        // The page did not come back as the model has it: the page is mirrored instead.
+        if (o && o->contains("html")) RefreshMirror(text);
+        RunHeldCalls();
+        return;
+      }
+      // What the model wrote meanwhile is in its markup and form state already.
+      json::array keys;
+      for (const auto& e : all) keys.push_back(e->Key());
+      keyBase_ = view_->KeysSent();
+      pageKeys_ = 0;
+      ops_ = json::array();
+      ops_.push_back(json::object{{"o", "keys"}, {"k", 0}, {"keys", std::move(keys)}});
+      for (const auto& e : all) {
+        const std::string& tag = e->Tag();
+        if (tag != "input" && tag != "textarea" && tag != "select") continue;
+        const uint64_t k = e->Key();
+        if (auto v = e->Value(); v && tag != "select")
+          ops_.push_back(json::object{{"o", "prop"}, {"k", k}, {"n", "value"}, {"v", U8(*v)}});
+        if (tag == "input") ops_.push_back(json::object{{"o", "prop"}, {"k", k}, {"n", "checked"}, {"v", e->Checked()}});
+        if (tag == "select")
+          ops_.push_back(json::object{{"o", "prop"}, {"k", k}, {"n", "selectedIndex"}, {"v", e->SelectedIndex()}});
+      }
+      Flush();
+      RunHeldCalls();
+    });
+  }
+
+  void RunHeldCalls() {
+    auto calls = std::move(calls_);
+    calls_.clear();
+    for (const auto& [name, args] : calls) view_->CallPage(name, args);
+  }
+
   // The page changed nodes with no known node above them (its root replaced): the page's
   // whole tree is mirrored again into the same document, one snapshot at a time.
   void Resnapshot() {
@@ -465,7 +571,9 @@ class LiveHtmlBackend final : public HtmlBackend {
   uint64_t loads_ = 0;
   bool flushPosted_ = false;
   bool muted_ = false;
-  bool stale_ = false, resnapping_ = false;
+  bool stale_ = false, resnapping_ = false, restoring_ = false;
+  std::optional<std::string> markup_;  // what the last write showed; none after a load
+  std::vector<std::pair<std::string, std::string>> calls_;  // script calls held while shown again
   static constexpr size_t kDroppedKept = 512;
   std::unordered_map<uint64_t, HtmlElement::Ptr> dropped_;
   std::deque<uint64_t> droppedOrder_;

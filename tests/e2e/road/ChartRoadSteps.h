@@ -163,7 +163,7 @@ TEST_F(RoadTest, AChartDrawsTheSimulatorsBarsAndFollowsItsTrades) {
       ASSERT_TRUE(WaitForChange(dialog.x, dialog.y, dialog.width, dialog.height, shown)) << page;
       EXPECT_TRUE(XDriver::PollUntil(
           [&] { return ColourCount(x_.Grab(pageX, pageY, pageW, pageH), 0xFFFFFF) < 100; }, kDeadline))
-          << page;
+          << page << "\n" << WebLines();
       ASSERT_TRUE(WaitUntilStill(dialog)) << page;
       Snap(std::string("chart-settings-") + page, &dialog);
       if (std::string(page) != "Tools") continue;

@@ -58,7 +58,10 @@ class RoadTest : public ::testing::Test {
   void SetUp() override {
     NB_NEED(nbtest::XvfbServer::Available(), "no Xvfb");
     // One folder per test, so a later test keeps an earlier one's screenshots.
-    results_ = fs::path(NB_ROAD_RESULTS) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    // NB_ROAD_RESULTS in the environment moves them, so runs side by side keep their own.
+    const char* where = std::getenv("NB_ROAD_RESULTS");
+    results_ = fs::path(where && *where ? where : NB_ROAD_RESULTS) /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::error_code ec;
     fs::remove_all(results_, ec);
     fs::create_directories(results_);
@@ -105,6 +108,14 @@ class RoadTest : public ::testing::Test {
     for (auto& e : fs::recursive_directory_iterator(root_ / "data", ec))
       if (e.is_regular_file() && e.path().extension() == ".log") all += nbtest::ReadFile(e.path());
     return all;
+  }
+  // The lines of the logs about web pages, for a page that did not show.
+  std::string WebLines() {
+    std::istringstream in(Logs());
+    std::string line, out;
+    while (std::getline(in, line))
+      if (line.find("html:") != std::string::npos || line.find("web:") != std::string::npos) out += line + "\n";
+    return out;
   }
   static size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;

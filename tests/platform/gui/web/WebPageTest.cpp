@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWebEngineView>
+#include <csignal>
 #include <cstdlib>
 
 #include "platform/gui/GuiApplication.h"
@@ -453,6 +454,44 @@ TEST_F(LivePage, ChangesToNodesTheModelDoesNotKnowArriveAgain) {
   EXPECT_EQ(seen, "from the model.");
   ASSERT_FALSE(log.empty());
   EXPECT_NE(log.back().find("mirroring it again"), std::string::npos) << log.back();
+}
+
+TEST_F(LivePage, APageWhoseProcessEndsComesBackAsTheModelHasIt) {
+  ASSERT_TRUE(Load("LiveTestPage.htm"));
+  std::vector<std::string> seen;
+  El("sorter")->SetEventProperty("onclick", HtmlDispatchRef(new Recorder(&seen)));
+  El("name")->SetValue(u"typed before");
+  El("off")->SetChecked(true);
+  El("items")->SetInnerHtml("<li id=\"x1\">one</li>");
+  Call("report", {ComVariant::FromString("name")});
+  ASSERT_EQ(Out(), "typed before|t||false|");
+  const qint64 pid = View()->page()->renderProcessPid();
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
+  // Shown again with what the model had: values, checks and the nodes it made.
+  const auto reports = [&](const char* id, const std::string& expected) {
+    return plat::GuiApplication::Instance()->RunUntil([&] {
+      Call("report", {ComVariant::FromString(id)});
+      return Out() == expected;
+    }, kWaitMs);
+  };
+  EXPECT_TRUE(reports("name", "typed before|t||false|")) << Out();
+  EXPECT_TRUE(reports("off", "on|||true|")) << Out() << ::testing::PrintToString(log);
+  EXPECT_TRUE(reports("x1", "0||||one")) << Out();
+  // In a new view: the ended one goes.
+  QWebEngineView* shown = nullptr;
+  for (auto* v : plat::QtWindowBackend::WidgetOf(*control)->findChildren<QWebEngineView*>())
+    if (v->page() && v->page()->renderProcessPid() > 0 && v->page()->renderProcessPid() != pid) shown = v;
+  ASSERT_NE(shown, nullptr);
+  // Keyed again: the model's writes reach the page, the page's events reach the handlers.
+  El("x1")->SetAttribute("title", u"after");
+  EXPECT_TRUE(reports("x1", "0|after|||one")) << Out();
+  shown->page()->runJavaScript("document.getElementById('sorter').click()");
+  EXPECT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return !seen.empty(); }, kWaitMs));
+  EXPECT_EQ(seen, (std::vector<std::string>{"click"}));
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) {
+    return l.find("ended; showing the page again") != std::string::npos;
+  }));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -22,9 +23,22 @@ bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 }  // namespace
 
 void AppendEscapedField(std::string& out, std::string_view text, const EscapeSet& set) {
+  // ASCII bytes outside the set are their own text: such runs are copied in one piece.
+  uint64_t asciiInSet[2] = {0, 0};
+  for (char32_t cp : set)
+    if (cp < 0x80) asciiInSet[cp >> 6] |= uint64_t{1} << (cp & 63);
   size_t pos = 0;
   while (pos < text.size()) {
     size_t start = pos;
+    while (pos < text.size()) {
+      const auto c = static_cast<unsigned char>(text[pos]);
+      if (c >= 0x80 || (asciiInSet[c >> 6] >> (c & 63)) & 1) break;
+      ++pos;
+    }
+    if (pos != start) {
+      out.append(text.data() + start, pos - start);
+      continue;
+    }
     char32_t cp;
     if (!DecodeUtf8(text, pos, cp)) continue;
     if (cp == kRowMarker || InSet(set, cp))

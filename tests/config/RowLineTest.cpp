@@ -66,3 +66,21 @@ TEST(RowLine, ReadsEveryLineAsThePlainCut) {
     EXPECT_EQ(got, want) << line;
   }
 }
+
+// Fields of delimiters, line ends, NUL, the marker and other UTF-8 text come back whole from
+// their line, and the line holds none of the delimiters raw.
+TEST(RowLine, LinesGiveBackTheirFields) {
+  const std::string_view pieces[] = {"a", "|", "@", "\r", "\n", std::string_view("\0", 1), "\xCF\xB6", "\xC3\xA9",
+                                     "\xF0\x9F\x98\x80", "7C", "}"};
+  std::mt19937 rng(5);
+  for (int i = 0; i < 5000; ++i) {
+    ConfigRow row(1 + rng() % 4);
+    for (std::string& field : row)
+      for (size_t k = rng() % 12; k > 0; --k) field += pieces[rng() % std::size(pieces)];
+    const std::string line = RowToLine(row);
+    EXPECT_EQ(line.find_first_of(std::string_view("@\r\n\0", 4)), std::string::npos) << line;
+    ConfigRow back;
+    EXPECT_TRUE(LineToRow(line, back)) << line;
+    EXPECT_EQ(back, row) << line;
+  }
+}

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "config/Utf8.h"
 #include "runtime/TextHelpers.h"
@@ -21,9 +23,22 @@ bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 }  // namespace
 
 void AppendEscapedField(std::string& out, std::string_view text, const EscapeSet& set) {
+  // ASCII bytes outside the set are their own text: such runs are copied in one piece.
+  uint64_t asciiInSet[2] = {0, 0};
+  for (char32_t cp : set)
+    if (cp < 0x80) asciiInSet[cp >> 6] |= uint64_t{1} << (cp & 63);
   size_t pos = 0;
   while (pos < text.size()) {
     size_t start = pos;
+    while (pos < text.size()) {
+      const auto c = static_cast<unsigned char>(text[pos]);
+      if (c >= 0x80 || (asciiInSet[c >> 6] >> (c & 63)) & 1) break;
+      ++pos;
+    }
+    if (pos != start) {
+      out.append(text.data() + start, pos - start);
+      continue;
+    }
     char32_t cp;
     if (!DecodeUtf8(text, pos, cp)) continue;
     if (cp == kRowMarker || InSet(set, cp))
@@ -40,19 +55,77 @@ std::string EscapeField(std::string_view text, const EscapeSet& set) {
   return out;
 }
 
-bool UnescapeField(std::string_view text, std::string& out) {
-  size_t pos = 0;
-  while (pos < text.size()) {
-    // The plain run up to the next marker is copied in one piece.
-    const size_t marker = text.find(kRowMarkerUtf8, pos);
-    out.append(text.substr(pos, marker == std::string_view::npos ? std::string_view::npos : marker - pos));
-    if (marker == std::string_view::npos) break;
-    pos = marker + kRowMarkerUtf8.size();
-    char32_t cp;
-    if (!ReadHexEscape(text, pos, cp) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    AppendUtf8(out, cp);
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The code point's UTF-8 bytes at d; returns the end.
+char* PutUtf8(char* d, char32_t cp) {
+  if (cp < 0x80) {
+    *d++ = static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    *d++ = static_cast<char>(0xC0 | (cp >> 6));
+    *d++ = static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    *d++ = static_cast<char>(0xE0 | (cp >> 12));
+    *d++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *d++ = static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    *d++ = static_cast<char>(0xF0 | (cp >> 18));
+    *d++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    *d++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *d++ = static_cast<char>(0x80 | (cp & 0x3F));
   }
-  return true;
+  return d;
+}
+
+}  // namespace
+
+bool UnescapeField(std::string_view text, std::string& out) {
+  // An escape (marker, hex digits) is never shorter than its code point's UTF-8 bytes, so the
+  // text is copied whole and decoded in place, the rest cut off at the end. Fields are short:
+  // a byte loop beats library calls here.
+  const size_t base = out.size();
+  out.append(text);
+  char* const start = out.data() + base;
+  char* d = start;
+  const char* p = start;
+  const char* const end = p + text.size();
+  const char lead = kRowMarkerUtf8[0];
+  const char trail = kRowMarkerUtf8[1];
+  bool ok = true;
+  while (p != end) {
+    if (*p != lead || p + 1 == end || p[1] != trail) {
+      *d++ = *p++;
+      continue;
+    }
+    // The usual escape is of an ASCII delimiter: two hex digits.
+    if (end - p >= 4) {
+      const int hi = HexDigit(p[2]);
+      const int lo = HexDigit(p[3]);
+      if (hi >= 0 && lo >= 0 && hi < 8) {
+        *d++ = static_cast<char>(hi << 4 | lo);
+        p += 4;
+        continue;
+      }
+    }
+    size_t pos = static_cast<size_t>(p + 2 - start);
+    char32_t cp;
+    if (!ReadHexEscape(std::string_view(start, text.size()), pos, cp) || cp > 0x10FFFF ||
+        (cp >= 0xD800 && cp <= 0xDFFF)) {
+      ok = false;
+      break;
+    }
+    d = PutUtf8(d, cp);
+    p = start + pos;
+  }
+  out.resize(static_cast<size_t>(d - out.data()));
+  return ok;
 }
 
 size_t WriteEscaped(std::string& out, std::string_view text, const EscapeSet& set, InvalidUtf8 invalid) {

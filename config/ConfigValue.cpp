@@ -1,6 +1,8 @@
 #include "config/ConfigValue.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <istream>
 #include <ostream>
@@ -91,7 +93,35 @@ std::string RowToLine(const ConfigRow& row) {
   return line;
 }
 
+namespace {
+
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHighs = 0x8080808080808080ull;
+
+uint64_t Load8(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+// The high bit of each byte of w that equals b.
+uint64_t BytesEqual(uint64_t w, unsigned char b) {
+  constexpr uint64_t kLows = ~kHighs;
+  const uint64_t x = w ^ (kOnes * b);
+  return ~(((x & kLows) + kLows) | x | kLows);
+}
+
+}  // namespace
+
 bool RowIsUtf8(const ConfigRow& row) {
+  // Most rows are all ASCII: one check of every byte before any decoding.
+  uint64_t seen = 0;
+  for (const auto& field : row) {
+    const char* p = field.data();
+    const char* const end = p + field.size();
+    for (; end - p >= 8; p += 8) seen |= Load8(p);
+    for (; p != end; ++p) seen |= static_cast<unsigned char>(*p);
+  }
+  if (!(seen & kHighs)) return true;
   for (const auto& field : row)
     if (!cfgtext::IsValidUtf8(field)) return false;
   return true;
@@ -99,27 +129,46 @@ bool RowIsUtf8(const ConfigRow& row) {
 
 bool LineToRow(std::string_view line, ConfigRow& row) {
   row.clear();
-  if (line.empty()) {
-    row.emplace_back();
-    return true;
-  }
-  row.reserve(static_cast<size_t>(std::count(line.begin(), line.end(), '|')) + 1);
-  // Escapes all start with the marker's first byte: a field without it is its own text.
-  const char markerLead = cfgtext::kRowMarkerUtf8[0];
-  bool ok = true;
   const char* p = line.data();
   const char* const end = p + line.size();
+  size_t bars = 0;
+  {
+    const char* q = p;
+    for (; end - q >= 8; q += 8) bars += static_cast<size_t>(((BytesEqual(Load8(q), '|') >> 7) * kOnes) >> 56);
+    for (; q != end; ++q) bars += *q == '|';
+  }
+  row.reserve(bars + 1);
+  // Escapes all start with the marker's first byte: a field without it is its own text,
+  // made at once from its bytes. One pass, eight bytes at a time, finds the bar that ends a
+  // field and tells whether a marker byte comes before it.
+  const auto markerLead = static_cast<unsigned char>(cfgtext::kRowMarkerUtf8[0]);
+  bool ok = true;
   for (;;) {
-    const char* bar = static_cast<const char*>(std::memchr(p, '|', static_cast<size_t>(end - p)));
-    const char* stop = bar ? bar : end;
-    std::string_view raw(p, static_cast<size_t>(stop - p));
-    std::string& field = row.emplace_back();
-    if (raw.find(markerLead) == std::string_view::npos)
-      field.assign(raw);
+    const char* q = p;
+    bool escaped = false;
+    for (;;) {
+      if (end - q >= 8) {
+        const uint64_t w = Load8(q);
+        const uint64_t bar = BytesEqual(w, '|');
+        const uint64_t lead = BytesEqual(w, markerLead);
+        if (bar) {
+          escaped |= (lead & ((bar & (~bar + 1)) - 1)) != 0;
+          q += std::countr_zero(bar) / 8;
+          break;
+        }
+        escaped |= lead != 0;
+        q += 8;
+        continue;
+      }
+      while (q != end && *q != '|') escaped |= static_cast<unsigned char>(*q++) == markerLead;
+      break;
+    }
+    if (!escaped)
+      row.emplace_back(p, static_cast<size_t>(q - p));
     else
-      ok = cfgtext::UnescapeField(raw, field) && ok;
-    if (!bar) break;
-    p = bar + 1;
+      ok = cfgtext::UnescapeField(std::string_view(p, static_cast<size_t>(q - p)), row.emplace_back()) && ok;
+    if (q == end) break;
+    p = q + 1;
   }
   return ok;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "config/ConfigValueAtomic.h"
+#include "config/FlatKeyedStore.h"
 #include "config/QVConfig.h"
 
 class ConfigValueAggregate : public ConfigValue {
@@ -93,20 +94,15 @@ class ConfigValueMapTo : public ConfigValueMapOf<K>, public QVConfigParent {
       entries.erase(key);
       return;
     }
-    // One search, none for a key past the last (a load sends its rows in key order): the
-    // bound found serves as the hint of a new entry.
-    auto it = !entries.empty() && entries.key_comp()(std::prev(entries.end())->first, key)
-                  ? entries.end()
-                  : entries.lower_bound(key);
-    if (it != entries.end() && !entries.key_comp()(key, it->first)) {
+    // One search: the child is made unless the key has one. It keeps the key's canonical
+    // text, so its rows never differ from the map's key.
+    auto [it, added] = entries.try_emplace(key, this, this->Category(), KeyText(key), typename V::ValueType{},
+                                           this->InSnapshot(), this->Persistent(), this->InLayoutExport());
+    if (!added) {
       it->second.ParseRow(rest);
       if (!it->second.IsValid()) entries.erase(it);
       return;
     }
-    // The child keeps the key's canonical text, so its rows never differ from the map's key.
-    it = entries.emplace_hint(it, std::piecewise_construct, std::forward_as_tuple(key),
-                              std::forward_as_tuple(this, this->Category(), KeyText(key), typename V::ValueType{},
-                                                    this->InSnapshot(), this->Persistent(), this->InLayoutExport()));
     it->second.SetSendMode(this->SendMode());
     it->second.ParseRow(rest);
     if (it->second.IsValid())
@@ -224,7 +220,8 @@ class ConfigValueMapTo : public ConfigValueMapOf<K>, public QVConfigParent {
     for (auto& [k, child] : entries) child.SetParent(this);
   }
 
-  std::map<K, V> entries;
+  // In key order when walked.
+  ConfigEntryStore<K, V> entries;
   std::optional<std::map<KeyPath, std::string>> savedRows;
 
  private:

@@ -7,6 +7,7 @@
 #include <boost/asio/ip/host_name.hpp>
 #include <bit>
 #include <stdexcept>
+#include <typeinfo>
 
 #include "config/ConfigMessages.h"
 #include "config/ConfigValueAggregate.h"
@@ -452,7 +453,11 @@ void QVConfig::HandleMessage(const Message* message) {
       impl_->SendTokenRequest();
       break;
     case kRspUpdate:
-      if (auto* m = dynamic_cast<const MsgRspUpdate*>(message)) OnRow(m->fields);
+      // Rows are the bulk of a load: their exact type is told without a cast search.
+      if (typeid(*message) == typeid(MsgRspUpdate))
+        OnRow(static_cast<const MsgRspUpdate*>(message)->fields);
+      else if (auto* m = dynamic_cast<const MsgRspUpdate*>(message))
+        OnRow(m->fields);
       break;
     case kRspEnd:
       NotifyAllWatchers();

@@ -1,0 +1,344 @@
+#pragma once
+// The entries of a keyed setting: every entry lives in a slab of growing blocks (an entry
+// never moves while it exists), found by an open-addressed hash index of its key and walked
+// in key order through an order index. A load hands its rows in key order, so the order
+// index only grows at its end; an entry added out of order, or a removal, leaves the index
+// to be put right at the next ordered walk. Iterators name the entry itself: adding entries
+// keeps them valid, removing one invalidates only iterators to it (as with std::map).
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+template <class K, class V>
+class FlatKeyedStore {
+ public:
+  using key_type = K;
+  using mapped_type = V;
+  using value_type = std::pair<const K, V>;
+  using size_type = size_t;
+
+ private:
+  struct Node {
+    value_type kv;
+    uint32_t pos;   // place in the order index
+    uint32_t hash;  // of the key
+    template <class... Args>
+    Node(uint32_t h, const K& key, Args&&... args)
+        : kv(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple(std::forward<Args>(args)...)),
+          pos(0),
+          hash(h) {}
+  };
+
+  template <bool Const>
+  class Iter {
+   public:
+    using iterator_category = std::bidirectional_iterator_tag;
+    using value_type = FlatKeyedStore::value_type;
+    using difference_type = std::ptrdiff_t;
+    using reference = std::conditional_t<Const, const value_type&, value_type&>;
+    using pointer = std::conditional_t<Const, const value_type*, value_type*>;
+
+    Iter() = default;
+    template <bool C>
+      requires(Const && !C)
+    Iter(const Iter<C>& o) : store_(o.store_), node_(o.node_) {}
+
+    reference operator*() const { return node_->kv; }
+    pointer operator->() const { return &node_->kv; }
+    Iter& operator++() {
+      node_ = store_->Next(node_);
+      return *this;
+    }
+    Iter operator++(int) {
+      Iter t = *this;
+      ++*this;
+      return t;
+    }
+    Iter& operator--() {
+      node_ = store_->Prev(node_);
+      return *this;
+    }
+    Iter operator--(int) {
+      Iter t = *this;
+      --*this;
+      return t;
+    }
+    friend bool operator==(const Iter& a, const Iter& b) { return a.node_ == b.node_; }
+
+   private:
+    friend class FlatKeyedStore;
+    template <bool>
+    friend class Iter;
+    Iter(const FlatKeyedStore* s, Node* n) : store_(s), node_(n) {}
+    const FlatKeyedStore* store_ = nullptr;
+    Node* node_ = nullptr;  // null: the end
+  };
+
+ public:
+  using iterator = Iter<false>;
+  using const_iterator = Iter<true>;
+  using reverse_iterator = std::reverse_iterator<iterator>;
+  using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+  FlatKeyedStore() = default;
+  FlatKeyedStore(const FlatKeyedStore&) = delete;
+  FlatKeyedStore& operator=(const FlatKeyedStore&) = delete;
+  ~FlatKeyedStore() { clear(); }
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+
+  iterator begin() { return {this, First()}; }
+  iterator end() { return {this, nullptr}; }
+  const_iterator begin() const { return {this, First()}; }
+  const_iterator end() const { return {this, nullptr}; }
+  const_iterator cbegin() const { return begin(); }
+  const_iterator cend() const { return end(); }
+  reverse_iterator rbegin() { return reverse_iterator(end()); }
+  reverse_iterator rend() { return reverse_iterator(begin()); }
+  const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+  const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+
+  iterator find(const K& key) { return {this, Lookup(key, HashOf(key))}; }
+  const_iterator find(const K& key) const { return {this, Lookup(key, HashOf(key))}; }
+  size_t count(const K& key) const { return Lookup(key, HashOf(key)) ? 1 : 0; }
+  bool contains(const K& key) const { return Lookup(key, HashOf(key)) != nullptr; }
+  V& at(const K& key) {
+    Node* n = Lookup(key, HashOf(key));
+    if (!n) throw std::out_of_range("FlatKeyedStore::at");
+    return n->kv.second;
+  }
+  const V& at(const K& key) const { return const_cast<FlatKeyedStore*>(this)->at(key); }
+
+  // The entry of a key, made from args when there is none.
+  template <class... Args>
+  std::pair<iterator, bool> try_emplace(const K& key, Args&&... args) {
+    const uint32_t h = HashOf(key);
+    if (Node* n = Lookup(key, h)) return {{this, n}, false};
+    return {{this, Insert(h, key, std::forward<Args>(args)...)}, true};
+  }
+
+  iterator erase(const_iterator it) {
+    Node* n = it.node_;
+    Node* next = Next(n);
+    Remove(n);
+    return {this, next};
+  }
+  iterator erase(iterator it) { return erase(const_iterator(it)); }
+  size_t erase(const K& key) {
+    Node* n = Lookup(key, HashOf(key));
+    if (!n) return 0;
+    Remove(n);
+    return 1;
+  }
+
+  void clear() {
+    for (Node* n : order_)
+      if (n) n->~Node();
+    order_.clear();
+    free_.clear();
+    slots_.clear();
+    blocks_.clear();
+    used_ = 0;
+    size_ = 0;
+    holes_ = 0;
+    sorted_ = true;
+  }
+
+ private:
+  // A slot of the hash index: the key's hash and the entry's slab index + 1 (0: free).
+  struct Slot {
+    uint32_t hash;
+    uint32_t ref;
+  };
+  static constexpr uint32_t kFirstBlock = 8;  // entries in the first block; each next one doubles
+  static_assert(alignof(Node) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+
+  static uint32_t HashOf(const K& key) {
+    if constexpr (std::is_integral_v<K> || std::is_enum_v<K>)
+      return Mix(static_cast<uint64_t>(key));
+    else
+      return HashText(key);
+  }
+  static uint32_t Mix(uint64_t x) {
+    x ^= x >> 29;
+    x *= 0x9E3779B97F4A7C15ull;
+    return static_cast<uint32_t>(x >> 32);
+  }
+  static uint64_t Load8(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+  }
+  // Short keys (most are) in one or two word loads.
+  static uint32_t HashText(std::string_view t) {
+    const char* p = t.data();
+    const size_t n = t.size();
+    uint64_t h = n * 0xC2B2AE3D27D4EB4Full;
+    if (n >= 8) {
+      size_t i = 0;
+      for (; i + 8 < n; i += 8) h = (h ^ Load8(p + i)) * 0x9E3779B97F4A7C15ull, h ^= h >> 32;
+      h ^= Load8(p + n - 8);  // the last eight bytes, overlapping the loop's when the size is not a multiple
+    } else if (n >= 4) {
+      uint32_t a, b;
+      std::memcpy(&a, p, 4);
+      std::memcpy(&b, p + n - 4, 4);
+      h ^= (static_cast<uint64_t>(a) << 32) | b;
+    } else if (n > 0) {
+      h ^= (static_cast<uint64_t>(static_cast<unsigned char>(p[0])) << 16) |
+           (static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8) | static_cast<unsigned char>(p[n - 1]);
+    }
+    h *= 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return static_cast<uint32_t>(h >> 32);
+  }
+
+  Node* NodeAt(uint32_t index) const {
+    const uint32_t j = index + kFirstBlock;
+    const int block = std::bit_width(j) - std::bit_width(kFirstBlock);
+    return reinterpret_cast<Node*>(blocks_[static_cast<size_t>(block)].get()) + (j - (kFirstBlock << block));
+  }
+  uint32_t Capacity() const { return kFirstBlock * ((1u << blocks_.size()) - 1); }
+
+  Node* Lookup(const K& key, uint32_t h) const {
+    if (slots_.empty()) return nullptr;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+      const Slot& s = slots_[i];
+      if (!s.ref) return nullptr;
+      if (s.hash == h) {
+        Node* n = NodeAt(s.ref - 1);
+        if (n->kv.first == key) return n;
+      }
+    }
+  }
+
+  template <class... Args>
+  Node* Insert(uint32_t h, const K& key, Args&&... args) {
+    if ((size_ + 1) * 4 > slots_.size() * 3) Rehash(std::max<size_t>(16, slots_.size() * 2));
+    uint32_t index;
+    if (!free_.empty()) {
+      index = free_.back();
+    } else {
+      if (used_ == Capacity())
+        blocks_.emplace_back(new std::byte[sizeof(Node) * (kFirstBlock << blocks_.size())]);
+      index = used_;
+    }
+    Node* n = ::new (static_cast<void*>(NodeAt(index))) Node(h, key, std::forward<Args>(args)...);
+    if (!free_.empty())
+      free_.pop_back();
+    else
+      ++used_;
+    const size_t mask = slots_.size() - 1;
+    size_t i = h & mask;
+    while (slots_[i].ref) i = (i + 1) & mask;
+    slots_[i] = {h, index + 1};
+    ++size_;
+    // Trailing holes go first, so the order index ends with a live entry.
+    while (!order_.empty() && !order_.back()) {
+      order_.pop_back();
+      --holes_;
+    }
+    if (sorted_ && !order_.empty() && !(order_.back()->kv.first < key)) sorted_ = false;
+    n->pos = static_cast<uint32_t>(order_.size());
+    order_.push_back(n);
+    return n;
+  }
+
+  void Rehash(size_t capacity) {
+    std::vector<Slot> old(capacity, Slot{0, 0});
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+      if (!s.ref) continue;
+      size_t i = s.hash & mask;
+      while (slots_[i].ref) i = (i + 1) & mask;
+      slots_[i] = s;
+    }
+  }
+
+  void Remove(Node* n) {
+    // Linear probing without tombstones: later slots of the run move back over the gap.
+    const size_t mask = slots_.size() - 1;
+    size_t i = n->hash & mask;
+    while (NodeAt(slots_[i].ref - 1) != n) i = (i + 1) & mask;
+    const uint32_t index = slots_[i].ref - 1;
+    for (size_t j = (i + 1) & mask; slots_[j].ref; j = (j + 1) & mask) {
+      const size_t home = slots_[j].hash & mask;
+      // The entry at j may fill the gap at i when its home is not in (i, j].
+      if (((j - home) & mask) >= ((j - i) & mask)) {
+        slots_[i] = slots_[j];
+        i = j;
+      }
+    }
+    slots_[i] = {0, 0};
+    order_[n->pos] = nullptr;
+    ++holes_;
+    n->~Node();
+    free_.push_back(index);
+    --size_;
+    if (holes_ > 16 && holes_ * 2 > order_.size()) Compact();
+  }
+
+  // Drops the holes of the order index and sorts it when an entry came out of order.
+  void Compact() const {
+    std::erase(order_, nullptr);
+    holes_ = 0;
+    if (!sorted_) {
+      std::sort(order_.begin(), order_.end(), [](const Node* a, const Node* b) { return a->kv.first < b->kv.first; });
+      sorted_ = true;
+    }
+    for (size_t i = 0; i < order_.size(); ++i) order_[i]->pos = static_cast<uint32_t>(i);
+  }
+  void Order() const {
+    if (!sorted_) Compact();
+  }
+
+  Node* First() const {
+    Order();
+    for (Node* n : order_)
+      if (n) return n;
+    return nullptr;
+  }
+  Node* Next(Node* n) const {
+    Order();
+    for (size_t i = n->pos + 1; i < order_.size(); ++i)
+      if (order_[i]) return order_[i];
+    return nullptr;
+  }
+  Node* Prev(Node* n) const {
+    Order();
+    for (size_t i = n ? n->pos : order_.size(); i-- > 0;)
+      if (order_[i]) return order_[i];
+    return nullptr;
+  }
+
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  uint32_t used_ = 0;           // slab slots ever taken
+  std::vector<uint32_t> free_;  // slab slots given back
+  std::vector<Slot> slots_;
+  mutable std::vector<Node*> order_;  // live entries in key order once sorted; null: removed
+  mutable size_t holes_ = 0;
+  mutable bool sorted_ = true;
+  size_t size_ = 0;
+};
+
+// The store of a keyed setting's entries: flat for text and integer keys, an ordered map for
+// keys whose order is not their identity (two keys may be equivalent while unequal).
+template <class K, class V>
+using ConfigEntryStore = std::conditional_t<std::is_same_v<K, std::string> || std::is_integral_v<K> || std::is_enum_v<K>,
+                                            FlatKeyedStore<K, V>, std::map<K, V>>;

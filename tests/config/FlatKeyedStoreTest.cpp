@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "config/ConfigValueAggregate.h"
+#include "config/FlatKeyedStore.h"
+
+namespace {
+
+template <class Store, class Model>
+void ExpectSame(const Store& store, const Model& model) {
+  ASSERT_EQ(store.size(), model.size());
+  auto it = store.begin();
+  for (const auto& [k, v] : model) {
+    ASSERT_NE(it, store.end());
+    EXPECT_EQ(it->first, k);
+    EXPECT_EQ(it->second, v);
+    ++it;
+  }
+  EXPECT_EQ(it, store.end());
+  // Backwards as well.
+  auto rit = store.rbegin();
+  for (auto m = model.rbegin(); m != model.rend(); ++m, ++rit) {
+    ASSERT_NE(rit, store.rend());
+    EXPECT_EQ(rit->first, m->first);
+  }
+  EXPECT_EQ(rit, store.rend());
+}
+
+}  // namespace
+
+// Random adds (in and out of order), removals by key and by iterator and walks between them,
+// each step checked against an ordered map: contents, order, lookups and the walk's next entry.
+TEST(FlatKeyedStore, BehavesAsAnOrderedMapUnderMixedChanges) {
+  std::mt19937 rng(7);
+  FlatKeyedStore<std::string, int> store;
+  std::map<std::string, int> model;
+  for (int step = 0; step < 4000; ++step) {
+    const std::string key = "K" + std::to_string(rng() % 600);
+    switch (rng() % 6) {
+      case 0:
+      case 1:
+      case 2: {
+        const int v = static_cast<int>(rng() % 1000);
+        auto [it, added] = store.try_emplace(key, v);
+        auto [mit, madded] = model.try_emplace(key, v);
+        EXPECT_EQ(added, madded);
+        EXPECT_EQ(it->second, mit->second);
+        break;
+      }
+      case 3:
+        EXPECT_EQ(store.erase(key), model.erase(key));
+        break;
+      case 4: {
+        auto it = store.find(key);
+        auto mit = model.find(key);
+        ASSERT_EQ(it == store.end(), mit == model.end());
+        if (mit == model.end()) break;
+        auto next = store.erase(it);
+        auto mnext = model.erase(mit);
+        ASSERT_EQ(next == store.end(), mnext == model.end());
+        if (mnext != model.end()) EXPECT_EQ(next->first, mnext->first);
+        break;
+      }
+      default: {
+        auto it = store.find(key);
+        auto mit = model.find(key);
+        ASSERT_EQ(it == store.end(), mit == model.end());
+        EXPECT_EQ(store.count(key), model.count(key));
+        if (mit == model.end()) break;
+        ++it;
+        ++mit;
+        ASSERT_EQ(it == store.end(), mit == model.end());
+        if (mit != model.end()) EXPECT_EQ(it->first, mit->first);
+        break;
+      }
+    }
+    if (step % 97 == 0) ExpectSame(store, model);
+  }
+  ExpectSame(store, model);
+  store.clear();
+  EXPECT_TRUE(store.empty());
+  EXPECT_EQ(store.begin(), store.end());
+}
+
+// Entries never move: what a caller holds stays valid while the store grows, is rehashed and
+// has other entries removed; an iterator held across adds walks on in key order.
+TEST(FlatKeyedStore, EntriesStayPutAndIteratorsSurviveAdds) {
+  FlatKeyedStore<int32_t, std::string> store;
+  store.try_emplace(500, "mid");
+  const std::string* mid = &store.find(500)->second;
+  auto held = store.find(500);
+  for (int32_t k = 1000; k > 0; --k)
+    if (k != 500) store.try_emplace(k, std::to_string(k));
+  for (int32_t k = 1; k < 1000; k += 2) store.erase(k);
+  EXPECT_EQ(&store.find(500)->second, mid);
+  EXPECT_EQ(held->second, "mid");
+  ++held;
+  ASSERT_NE(held, store.end());
+  EXPECT_EQ(held->first, 502);
+  EXPECT_EQ(std::prev(store.end())->first, 1000);
+  EXPECT_EQ(store.begin()->first, 2);
+  EXPECT_EQ(store.size(), 500u);
+  EXPECT_THROW(store.at(1), std::out_of_range);
+}
+
+// A keyed setting writes its rows in key order whatever order they came in, so the saved
+// text of a tree does not depend on how the server sent it.
+TEST(FlatKeyedStore, KeyedSettingRowsComeOutInKeyOrderWhateverTheArrival) {
+  QVConfig config{"store", false};
+  ConfigValueMapStringTo<ConfigValueString> inOrder(&config, "Ordered");
+  ConfigValueMapStringTo<ConfigValueString> shuffled(&config, "Ordered");
+  std::vector<std::string> keys;
+  for (int i = 0; i < 300; ++i) keys.push_back("S" + std::to_string(i * 7919 % 1000));
+  std::vector<std::string> sorted = keys;
+  std::sort(sorted.begin(), sorted.end());
+  for (const std::string& k : sorted) inOrder.ParseRow(std::vector<std::string>{k, "v" + k});
+  for (const std::string& k : keys) shuffled.ParseRow(std::vector<std::string>{k, "v" + k});
+  shuffled.Remove("S0");
+  shuffled.ParseRow(std::vector<std::string>{"S0", "vS0"});
+  std::ostringstream a, b;
+  inOrder.WriteRows(a);
+  shuffled.WriteRows(b);
+  EXPECT_EQ(a.str(), b.str());
+  EXPECT_EQ(a.str().rfind("Ordered|S0|vS0\n", 0), 0u);
+  std::vector<std::string> walked;
+  for (const auto& [k, v] : shuffled.entries) walked.push_back(k);
+  EXPECT_EQ(walked, sorted);
+}

@@ -96,12 +96,21 @@ void Command::EnsureInit() const {
   auto* self = const_cast<Command*>(this);
   self->Init();
   self->initialised_ = true;
+  // The keys a copy took from its original that its own registration did not set go.
+  const auto& registered = self->parameters_;
+  if (std::any_of(registered.begin(), registered.end(), [](const auto& item) { return !item.second; })) {
+    ParameterRegistry kept;
+    kept.Reserve(registered.size());
+    for (const auto& [key, value] : registered)
+      if (value) kept.Set(key, value);
+    self->parameters_ = std::move(kept);
+  }
 }
 
 void Command::ApplyStoredParameters() {
   for (const auto& [key, linked] : storedParameters_) {
     auto it = parameters_.find(key);
-    if (it != parameters_.end() && linked) it->second->AssignFrom(*linked);
+    if (it != parameters_.end() && it->second && linked) it->second->AssignFrom(*linked);
   }
 }
 
@@ -134,7 +143,10 @@ Command::Command(const Command& other)
       name_(other.name_),
       description_(other.description_),
       storedParameters_(other.storedParameters_) {
+  // The original's keys, in order, without values: registering then sets each value in place
+  // instead of inserting its key in the middle of the list.
   parameters_.Reserve(other.parameters_.size());
+  for (const auto& [key, value] : other.parameters_) parameters_.Set(key, nullptr);
   preComponents_.reserve(other.preComponents_.size());
   checkComponents_.reserve(other.checkComponents_.size());
   postComponents_.reserve(other.postComponents_.size());
@@ -156,7 +168,7 @@ std::string Command::ToText() const {
   std::string out = GetType();
   out += ':';
   for (const auto& [key, value] : parameters_) {
-    if (!value->IsNonDefault()) continue;
+    if (!value || !value->IsNonDefault()) continue;
     out += cmdtext::Escape(key, cmdtext::kItemGuard);
     out += ':';
     out += cmdtext::Escape(value->ToText(), cmdtext::kItemGuard);
@@ -220,6 +232,7 @@ ExecutedPtr Command::Execute(CommandEnvironment& env) {
     }
     line += ':';
     for (const auto& [key, value] : parameters_) {
+      if (!value) continue;
       line += key;
       line += '=';
       line += value->ToText();

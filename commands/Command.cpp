@@ -129,6 +129,11 @@ ParameterRegistry::const_iterator ParameterRegistry::find(std::string_view key) 
 }
 
 void ParameterRegistry::Set(std::string_view key, Value* value) {
+  // Keys in ascending order (a copy taking its original's) go on the end without a search.
+  if (items_.empty() || items_.back().first < key) {
+    items_.emplace_back(std::string(key), value);
+    return;
+  }
   auto it = std::lower_bound(items_.begin(), items_.end(), key,
                              [](const value_type& item, std::string_view k) { return item.first < k; });
   if (it != items_.end() && it->first == key)

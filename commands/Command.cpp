@@ -96,12 +96,21 @@ void Command::EnsureInit() const {
   auto* self = const_cast<Command*>(this);
   self->Init();
   self->initialised_ = true;
+  // The keys a copy took from its original that its own registration did not set go.
+  const auto& registered = self->parameters_;
+  if (std::any_of(registered.begin(), registered.end(), [](const auto& item) { return !item.second; })) {
+    ParameterRegistry kept;
+    kept.Reserve(registered.size());
+    for (const auto& [key, value] : registered)
+      if (value) kept.Set(key, value);
+    self->parameters_ = std::move(kept);
+  }
 }
 
 void Command::ApplyStoredParameters() {
   for (const auto& [key, linked] : storedParameters_) {
     auto it = parameters_.find(key);
-    if (it != parameters_.end() && linked) it->second->AssignFrom(*linked);
+    if (it != parameters_.end() && it->second && linked) it->second->AssignFrom(*linked);
   }
 }
 
@@ -120,6 +129,11 @@ ParameterRegistry::const_iterator ParameterRegistry::find(std::string_view key) 
 }
 
 void ParameterRegistry::Set(std::string_view key, Value* value) {
+  // Keys in ascending order (a copy taking its original's) go on the end without a search.
+  if (items_.empty() || items_.back().first < key) {
+    items_.emplace_back(std::string(key), value);
+    return;
+  }
   auto it = std::lower_bound(items_.begin(), items_.end(), key,
                              [](const value_type& item, std::string_view k) { return item.first < k; });
   if (it != items_.end() && it->first == key)
@@ -134,7 +148,10 @@ Command::Command(const Command& other)
       name_(other.name_),
       description_(other.description_),
       storedParameters_(other.storedParameters_) {
+  // The original's keys, in order, without values: registering then sets each value in place
+  // instead of inserting its key in the middle of the list.
   parameters_.Reserve(other.parameters_.size());
+  for (const auto& [key, value] : other.parameters_) parameters_.Set(key, nullptr);
   preComponents_.reserve(other.preComponents_.size());
   checkComponents_.reserve(other.checkComponents_.size());
   postComponents_.reserve(other.postComponents_.size());
@@ -156,7 +173,7 @@ std::string Command::ToText() const {
   std::string out = GetType();
   out += ':';
   for (const auto& [key, value] : parameters_) {
-    if (!value->IsNonDefault()) continue;
+    if (!value || !value->IsNonDefault()) continue;
     out += cmdtext::Escape(key, cmdtext::kItemGuard);
     out += ':';
     out += cmdtext::Escape(value->ToText(), cmdtext::kItemGuard);
@@ -220,6 +237,7 @@ ExecutedPtr Command::Execute(CommandEnvironment& env) {
     }
     line += ':';
     for (const auto& [key, value] : parameters_) {
+      if (!value) continue;
       line += key;
       line += '=';
       line += value->ToText();

@@ -316,6 +316,61 @@ bool IsExactHalf(double magnitude, int decimals) {
   }
   return k == decimals + 1;
 }
+
+// AppendFixed where the rounded digits fit in 64 bits: the magnitude m * 2^-k times 10^decimals
+// split exactly into its whole part and the rest, a rest of half or more rounding up. False
+// (nothing written) elsewhere.
+bool AppendFixedShort(std::string& out, double value, int minDecimals, int maxDecimals) {
+  static constexpr uint64_t kPowers[] = {1,
+                                         10,
+                                         100,
+                                         1000,
+                                         10000,
+                                         100000,
+                                         1000000,
+                                         10000000,
+                                         100000000,
+                                         1000000000,
+                                         10000000000,
+                                         100000000000,
+                                         1000000000000,
+                                         10000000000000,
+                                         100000000000000,
+                                         1000000000000000};
+  const double magnitude = std::fabs(value);
+  if (maxDecimals > 15 || !(magnitude < 1e15)) return false;
+  const uint64_t scale = kPowers[maxDecimals];
+  uint64_t whole = 0, decimals = 0;
+  if (magnitude == std::floor(magnitude)) {
+    whole = static_cast<uint64_t>(magnitude);
+  } else {
+    if (!(magnitude * static_cast<double>(scale) < 1e18)) return false;
+    int exponent = 0;
+    const double fraction = std::frexp(magnitude, &exponent);
+    const uint64_t m = static_cast<uint64_t>(std::ldexp(fraction, 53));
+    const int k = 53 - exponent;  // at least 3: the magnitude is below 2^50
+    if (k > 120) return false;
+    const unsigned __int128 product = static_cast<unsigned __int128>(m) * scale;
+    unsigned __int128 q = product >> k;
+    if (product - (q << k) >= (static_cast<unsigned __int128>(1) << (k - 1))) ++q;
+    whole = static_cast<uint64_t>(q / scale);
+    decimals = static_cast<uint64_t>(q % scale);
+  }
+  if (value < 0 && (whole != 0 || decimals != 0)) out += '-';
+  char buf[24];
+  out.append(buf, std::to_chars(buf, buf + sizeof buf, whole).ptr);
+  for (int i = maxDecimals - 1; i >= 0; --i) {
+    buf[i] = static_cast<char>('0' + decimals % 10);
+    decimals /= 10;
+  }
+  int n = maxDecimals;
+  while (n > minDecimals && buf[n - 1] == '0') --n;
+  if (n > 0) {
+    out += '.';
+    out.append(buf, static_cast<size_t>(n));
+  }
+  return true;
+}
 }  // namespace
 
 void AppendFixed(std::string& out, double value, int minDecimals, int maxDecimals) {
@@ -328,6 +383,7 @@ void AppendFixed(std::string& out, double value, int minDecimals, int maxDecimal
     return;
   }
   if (maxDecimals < 0) maxDecimals = 0;
+  if (AppendFixedShort(out, value, minDecimals, maxDecimals)) return;
   // The magnitude correctly rounded to maxDecimals decimals. The rounding is to even only on
   // an exact half; there the digits come one decimal longer (exact) and round up here.
   const double magnitude = std::fabs(value);

@@ -1,6 +1,7 @@
 // The order checks before sending: one fully described order checked against the account, the
 // symbol, the route rules, the short and buying-power limits, the trading monitor and the
 // account's own resting orders; then booked and its create request handed to the link.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -95,6 +96,12 @@ std::string RouteBookName(const std::string& route) {
 
 std::string TwoDecimalText(double value) {
   char buf[64];
+  // to_chars with a precision writes what printf does; printf keeps its truncation of
+  // figures too long for the buffer and its forms of nan and inf.
+  if (std::isfinite(value)) {
+    const auto written = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::fixed, 2);
+    if (written.ec == std::errc()) return std::string(buf, written.ptr);
+  }
   std::snprintf(buf, sizeof buf, "%.2f", value);
   return buf;
 }

@@ -241,14 +241,14 @@ void BPModel::ModelUnderlier::ToString(std::ostream& out) const {
 
 // ---- the model
 
-BPModel::BPModel(Account* account, std::shared_ptr<const BPCalcParameters> parameters, double nightStart)
+BPModel::BPModel(MadeKey, Account* account, std::shared_ptr<const BPCalcParameters> parameters, double nightStart)
     : nightStart_(nightStart), parameters_(std::move(parameters)), account_(account) {
   if (!parameters_) parameters_ = std::make_shared<const BPCalcParameters>();
 }
 
 std::shared_ptr<BPModel> BPModel::Make(Account* account, std::shared_ptr<const BPCalcParameters> parameters,
                                        double nightMaintenanceStart) {
-  std::shared_ptr<BPModel> model(new BPModel(account, std::move(parameters), nightMaintenanceStart));
+  auto model = std::make_shared<BPModel>(MadeKey(), account, std::move(parameters), nightMaintenanceStart);
   model->self_ = model;
   return model;
 }

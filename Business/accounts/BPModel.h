@@ -187,7 +187,16 @@ class BPModel {
   int32_t RecomputeCount() const { return recomputes_; }
 
  private:
-  BPModel(Account* account, std::shared_ptr<const BPCalcParameters> parameters, double nightStart);
+  // Made only by Make: the model and its count in one allocation.
+  class MadeKey {
+    friend class BPModel;
+    MadeKey() = default;
+  };
+
+ public:
+  BPModel(MadeKey, Account* account, std::shared_ptr<const BPCalcParameters> parameters, double nightStart);
+
+ private:
   const ModelUnderlier* FindGroup(const std::string& underlier) const;
   ModelUnderlier* GroupOfOrder(int32_t orderNumber);
   // The group key an order number was last added under in this model: possibly stale (checked

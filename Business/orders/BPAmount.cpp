@@ -86,14 +86,15 @@ std::optional<std::string> BPAmount::ToString(int kind) const {
   }
 }
 
+// The three figures of ToString(kind), written into one text.
 std::string BPAmount::ToString() const {
   std::string out;
-  for (int kind = 0;; ++kind) {
-    std::optional<std::string> t = ToString(kind);
-    if (!t) break;
-    if (kind) out += '/';
-    out += *t;
-  }
+  out.reserve(32);
+  AppendFixed(out, c[0], 0, 4);
+  out += '/';
+  AppendFixed(out, c[1], 0, 4);
+  out += '/';
+  AppendFixed(out, c[3], 0, 4);
   return out;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Business/accounts/PendingOrder.h"
+#include "Business/accounts/Position.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/ExecutorMessages.h"
 #include "Business/orders/SymData.h"
@@ -51,28 +52,40 @@ struct WireBook {
       if (i % 256 == 255) nbtest::PumpUntil([&] { return arrivals.count.load() >= static_cast<size_t>(i + 1); });
     }
     nbtest::PumpUntil([&] { return arrivals.count.load() >= static_cast<size_t>(holdings); });
+    // Every starting order booked before the first send: a late booking is none of a send's.
+    nbtest::PumpUntil([&] { return a.activeOrders.size() >= static_cast<size_t>(holdings); });
     nbtest::PumpPending();
-    resting = a.activeOrders.size();
   }
-  size_t resting = 0;  // the working orders booked at the start
 
   bool WaitForArrival(size_t before) {
     return nbtest::PumpUntil([&] { return arrivals.count.load() > before; });
   }
-  std::shared_ptr<Order> OpenOrder(const std::string& symbol) {
-    for (const auto& [key, order] : a.activeOrders)
-      if (order->symbol == symbol) return order;
+  // The symbol's order booked under its executor key, else none. Looked up through the
+  // symbol's position (a walk of every working order while polling would take the cores from
+  // the sends measured beside it).
+  std::shared_ptr<Order> BookedOrder(const std::string& symbol) {
+    std::shared_ptr<Position> position = a.FindPosition(symbol);
+    if (!position) return nullptr;
+    for (const std::shared_ptr<Order>& order : position->activeOrders) {
+      if (order->key == 0) continue;
+      auto it = a.activeOrders.find(order->key);
+      if (it != a.activeOrders.end() && it->second == order) return order;
+    }
     return nullptr;
   }
-  // Outside the figures: the symbol's order is cancelled, so the book keeps its size. The
-  // waits watch the count of working orders (a walk of them all while polling would take
-  // the cores from the sends measured beside it).
+  // Outside the figures: the symbol's order is cancelled, so the book keeps its size. Both
+  // waits follow that one order.
   const char* CancelOpen(const std::string& symbol) {
-    if (!nbtest::PumpUntil([&] { return a.activeOrders.size() > resting; })) return "the sent order was not booked";
-    std::shared_ptr<Order> order = OpenOrder(symbol);
-    if (!order) return "the booked order is not the symbol's";
+    std::shared_ptr<Order> order;
+    if (!nbtest::PumpUntil([&] { return (order = BookedOrder(symbol)) != nullptr; }))
+      return "the sent order was not booked";
     OrderFactory::MakePendingCancel(order, general)->Send();
-    if (!nbtest::PumpUntil([&] { return a.activeOrders.size() <= resting; })) return "the sent order was not cancelled";
+    const int32_t key = order->key;
+    if (!nbtest::PumpUntil([&] {
+          auto it = a.activeOrders.find(key);
+          return it == a.activeOrders.end() || it->second != order;
+        }))
+      return "the sent order was not cancelled";
     return nullptr;
   }
   // One ready create record of the symbol written on the same connection: nanoseconds to its

@@ -3,6 +3,7 @@
 // time in force, expiry timers, own crossing, mock accounts, external orders) checked on what
 // the account booked and on the record the simulator received.
 #include <functional>
+#include <limits>
 
 #include "Business/accounts/BPModel.h"
 #include "Business/accounts/TradingMonitor.h"
@@ -694,6 +695,29 @@ TEST_F(AccountFixture, ModelForkKeepsItsOwnOrders) {
   second->AddOrder(true, 100, 1, ibm, 0, 0, 10.0);
   EXPECT_DOUBLE_EQ(second->RequirementInUse(), two + 2 * one);
   EXPECT_DOUBLE_EQ(fork->RequirementInUse(), two + one);
+}
+
+// Limits and rule values are written as printf's "%.2f" writes them: ties of the binary value
+// to even, a figure past the 63 characters cut there, nan and inf by name.
+TEST(TwoDecimalTextTest, WritesWhatPrintfWrites) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0.0, "0.00"},
+      {-0.0, "-0.00"},
+      {0.125, "0.12"},
+      {0.375, "0.38"},
+      {1.005, "1.00"},
+      {412.555, "412.56"},
+      {-0.0015, "-0.00"},
+      {1e20, "100000000000000000000.00"},
+      {1e70, "100000000000000007253143638152923512615837440964652195551821015"},
+      {std::numeric_limits<double>::infinity(), "inf"},
+      {-std::numeric_limits<double>::infinity(), "-inf"},
+      {std::numeric_limits<double>::quiet_NaN(), "nan"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TwoDecimalText(c.value), c.text) << c.text;
 }
 
 }  // namespace

@@ -28,6 +28,9 @@ if(NB_SANITIZE)
 endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# Each function in a section of its own, so that the program's link can place the code its
+# start and idle run together (app/TextOrder.ld): fewer code pages are touched and resident.
+add_compile_options(-ffunction-sections)
 
 # Unity builds (CI): a folder's sources compiled a batch at a time, so the headers they share
 # are parsed once per batch. Off by default: an edit recompiles its whole batch.

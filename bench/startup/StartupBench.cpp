@@ -1,10 +1,12 @@
 // Start-up, memory and idle wake-ups: the program logged in against the simulated broker
 // beside a minimal Qt Widgets window, in interleaved rounds on one private Xvfb.
 //
-//   startup_bench [--rounds N] [--idle-seconds S] [--program PATH] [--baseline PATH]
+//   startup_bench [--rounds N] [--idle-seconds S] [--program PATH] [--baseline PATH] [--wrap CMD]
 //
 // --program measures another build of the program; --baseline adds one more (an older one,
-// for before and after), measured in the same interleaved rounds.
+// for before and after), measured in the same interleaved rounds. --wrap runs the program
+// under a command (an absolute path, then its words split at blanks), as
+// scripts/text-order runs it under a profiler; its figures are then the profiler's.
 // Per round and program: the time from exec to its window being mapped (the program's main
 // frame, "Nimbrel Trader"; the peer's only window), the resident memory then and after the
 // idle window, the shared libraries mapped, whether the web engine is loaded, and over the
@@ -69,9 +71,12 @@ int RunToEnd(const std::vector<std::string>& args) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Up to 10 s for an orderly stop; a program under a profiler gets two minutes.
+int stopGraceSteps = 200;
+
 void Stop(pid_t pid) {
   ::kill(pid, SIGTERM);
-  for (int i = 0; i < 200; ++i) {  // up to 10 s for an orderly stop
+  for (int i = 0; i < stopGraceSteps; ++i) {  // 50 ms each
     if (::waitpid(pid, nullptr, WNOHANG) == pid) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -301,11 +306,17 @@ int main(int argc, char** argv) {
   int idleSeconds = 5;
   std::string programPath = NB_PROGRAM;
   std::string baselinePath;
+  std::vector<std::string> wrap;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--program")) programPath = argv[i + 1];
     if (!std::strcmp(argv[i], "--baseline")) baselinePath = argv[i + 1];
     if (!std::strcmp(argv[i], "--rounds")) rounds = std::atoi(argv[i + 1]);
     if (!std::strcmp(argv[i], "--idle-seconds")) idleSeconds = std::atoi(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--wrap")) {
+      std::istringstream words(argv[i + 1]);
+      for (std::string w; words >> w;) wrap.push_back(w);
+      stopGraceSteps = 2400;
+    }
   }
   nbtest::XvfbServer xvfb;
   if (!xvfb.Start(1920, 1080, 24)) {
@@ -353,7 +364,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "round %d: baseline %.0f ms %.1f MB; its busiest threads idle: %s\n", r + 1,
                    baseline.back().shownMs, baseline.back().rssIdleMb, baseline.back().busiest.c_str());
     }
-    program.push_back(Measure({programPath, "demo", "demo"}, "Nimbrel Trader", idleSeconds));
+    std::vector<std::string> args = wrap;
+    for (const char* a : {programPath.c_str(), "demo", "demo"}) args.push_back(a);
+    program.push_back(Measure(args, "Nimbrel Trader", idleSeconds));
     std::fprintf(stderr, "round %d: program %.0f ms %.1f MB, peer %.0f ms %.1f MB; program's busiest threads idle: %s\n",
                  r + 1, program.back().shownMs, program.back().rssIdleMb, peer.back().shownMs, peer.back().rssIdleMb,
                  program.back().busiest.c_str());

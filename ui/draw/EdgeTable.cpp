@@ -184,7 +184,7 @@ int32_t EdgeTable::Neighbour(int32_t edge, int32_t i, double bound, float& value
   }
 }
 
-NearestEdgeResult EdgeTable::NearestEdgeExact(PointD p, double firstReach) {
+NearestEdgeResult EdgeTable::NearestEdgeExact(PointD p, double firstReach, int32_t hint) {
   if (n_ < 2 || cols_ == 0 || !std::isfinite(p.x) || !std::isfinite(p.y)) return layer_.NearestEdge(p);
   // An edge at distance d from p has its box within d of p, so once the best distance
   // found among the boxes within reach is below the reach, no other edge can match it.
@@ -195,14 +195,22 @@ NearestEdgeResult EdgeTable::NearestEdgeExact(PointD p, double firstReach) {
     // smallest distance, or the lowest index itself when its distance is not a number.
     NearestEdgeResult out, lowest;
     double best = DBL_MAX, lowestD = 0;
+    // A box farther than this from p holds no edge that can match the best (the finite
+    // boxes of the grid give finite distances).
+    double beyond = DBL_MAX;
     const auto measure = [&](int32_t j) {
       const Box& o = boxes_[static_cast<size_t>(j)];
       if (o.bottom < p.y - reach || o.top > p.y + reach || o.left > p.x + reach || o.right < p.x - reach) return;
+      const double gx = std::max({o.left - p.x, p.x - o.right, 0.0}), gy = std::max({o.top - p.y, p.y - o.bottom, 0.0});
+      if (gx * gx + gy * gy > beyond) return;
       const ClosestPointResult r = ClosestOn(lines_[static_cast<size_t>(j)], p);
       const double d = Distance2(p, r);
       if (lowest.index < 0 || j < lowest.index) lowest.index = j, lowest.closest = r, lowestD = d;
-      if (!std::isnan(d) && (out.index < 0 || d < best || (d == best && j < out.index)))
+      if (!std::isnan(d) && (out.index < 0 || d < best || (d == best && j < out.index))) {
         best = d, out.index = j, out.closest = r;
+        const double far = std::sqrt(best) + 2 * kSlack;
+        beyond = far * far;
+      }
     };
     // The cells the square of side 2 reach around p touches.
     const double cx0 = std::floor((p.x - reach - gridLeft_) / cell_), cx1 = std::floor((p.x + reach - gridLeft_) / cell_);
@@ -211,6 +219,10 @@ NearestEdgeResult EdgeTable::NearestEdgeExact(PointD p, double firstReach) {
       if (++search_ == 0) {
         std::fill(seen_.begin(), seen_.end(), 0u);
         search_ = 1;
+      }
+      if (hint >= 0 && hint < n_) {
+        seen_[static_cast<size_t>(hint)] = search_;
+        measure(hint);
       }
       const int32_t c0 = static_cast<int32_t>(std::max(cx0, 0.0)), c1 = static_cast<int32_t>(std::min(cx1, cols_ - 1.0));
       const int32_t r0 = static_cast<int32_t>(std::max(cy0, 0.0)), r1 = static_cast<int32_t>(std::min(cy1, rows_ - 1.0));

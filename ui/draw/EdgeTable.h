@@ -24,8 +24,9 @@ class EdgeTable {
 
   // What layer_base::NearestEdge answers (the first edge with the smallest distance),
   // measuring only the edges whose boxes lie near p; the search starts with the boxes within
-  // firstReach (a guess of the distance: any value gives the same answer).
-  NearestEdgeResult NearestEdgeExact(PointD p, double firstReach = 8.0);
+  // firstReach and measures hint first (guesses of the distance and of the edge: any values
+  // give the same answer).
+  NearestEdgeResult NearestEdgeExact(PointD p, double firstReach = 8.0, int32_t hint = -1);
 
   float PairValue(int32_t a, int32_t b) const;
   const layer_base& Layer() const { return layer_; }

@@ -725,12 +725,14 @@ SpanList RasterizeSegments(const layer_base& layer, RECT clip) {
       double guess = 0.5 * (static_cast<double>(span.right) - span.left) +
                      0.5 * (static_cast<double>(band.bottom) - band.top) + 12.0 + 2.0 * widest;
       while (a < above.size() && above[a][1] <= span.left) ++a;
+      int32_t hint = -1;
       if (a < above.size() && above[a][0] < span.right && above[a][2] >= 0) {
-        const Edge& e = layer.edges[static_cast<size_t>(above[a][2])];
+        hint = above[a][2];
+        const Edge& e = layer.edges[static_cast<size_t>(hint)];
         const double d = Distance2(centre, e.ClosestPoint(centre));
         if (std::isfinite(d)) guess = std::min(guess, std::sqrt(d) + 0.05);
       }
-      const NearestEdgeResult r = table.NearestEdgeExact(centre, guess);
+      const NearestEdgeResult r = table.NearestEdgeExact(centre, guess, hint);
       here.push_back({span.left, span.right, r.index});
       span.style = r.index >= 0 ? layer.EdgeStyle(r.index) : 0;
       if (r.index >= 0 && layer.edges[static_cast<size_t>(r.index)].Coverage(centre, r.closest))

@@ -193,6 +193,7 @@ struct EdgeGeom {
   double len2, len;                // |d|^2 and |d|
   double invDx, invNegDy;          // 1 / dx and 1 / -dy, 0 for a zero slope
   int32_t style;                   // layer_base::EdgeStyle of the edge
+  bool endsExact;                  // x0 + t dx and y0 + t dy at t = 1 round to the end point
   bool degenerate;
   EndCut start, end;
 };
@@ -889,6 +890,7 @@ std::shared_ptr<const layer_base::Geometry> layer_base::KeptGeometry() const {
     eg.left = std::min(e.x0, e.x1), eg.right = std::max(e.x0, e.x1);
     eg.top = std::min(e.y0, e.y1), eg.bottom = std::max(e.y0, e.y1);
     eg.style = EdgeStyle(static_cast<int32_t>(g->geom.size()));
+    eg.endsExact = static_cast<float>(eg.x0 + 1.0 * eg.dx) == e.x1 && static_cast<float>(eg.y0 + 1.0 * eg.dy) == e.y1;
     eg.start = MakeEndCut(e, true);
     eg.end = MakeEndCut(e, false);
     if (!std::isfinite(e.x0) || !std::isfinite(e.y0) || !std::isfinite(e.x1) || !std::isfinite(e.y1) ||
@@ -1242,6 +1244,21 @@ class SweptCovers {
       return;
     }
     const double pyDy = (double{fy} - g.y0) * g.dy;
+    if (g.endsExact) {
+      // The closest point from t held to [0, 1]: at 0 it is the start, at 1 the end, so
+      // the same as the three cases below, without their branches.
+      for (int32_t j = 0; j < n; ++j) {
+        const float fx = static_cast<float>(a + j);
+        const double t = std::min(std::max(((double{fx} - g.x0) * g.dx + pyDy) * g.k, 0.0), 1.0);
+        const double dx = static_cast<float>(fx - static_cast<float>(g.x0 + t * g.dx));
+        const double dy = static_cast<float>(fy - static_cast<float>(g.y0 + t * g.dy));
+        const double d = dx * dx + dy * dy;
+        const bool nearer = d < best[j];
+        best[j] = nearer ? d : best[j];
+        index[j] = nearer ? e : index[j];
+      }
+      return;
+    }
     for (int32_t j = 0; j < n; ++j) {
       const float fx = static_cast<float>(a + j);
       const double t = ((double{fx} - g.x0) * g.dx + pyDy) * g.k;

@@ -1187,9 +1187,15 @@ class SweptCovers {
           const double xd = static_cast<float>(x);
           Found f;
           if (best_[i] < sure2) {
+            // The cover reads only t and v of the closest point.
             f.index = index_[i];
             f.distance2 = best_[i];
-            f.closest = ClosestAt(geom_[static_cast<size_t>(f.index)], xd, double{fy});
+            const EdgeGeom& g = geom_[static_cast<size_t>(f.index)];
+            if (!g.degenerate) {
+              const double px = xd - g.x0, py = double{fy} - g.y0;
+              f.closest.t = static_cast<float>((px * g.dx + py * g.dy) * g.k);
+              f.closest.v = static_cast<float>((g.dx * py - g.dy * px) * g.k);
+            }
           } else {
             f = Exhaustive(xd, double{fy});
           }

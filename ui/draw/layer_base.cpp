@@ -1252,7 +1252,7 @@ class SweptCovers {
     const double pyDy = (double{fy} - g.y0) * g.dy;
     if (g.endsExact) {
       // The closest point from t held to [0, 1]: at 0 it is the start, at 1 the end, so
-      // the same as the three cases below, without their branches.
+      // the same as the three cases below in one expression.
       for (int32_t j = 0; j < n; ++j) {
         const float fx = static_cast<float>(a + j);
         const double t = std::min(std::max(((double{fx} - g.x0) * g.dx + pyDy) * g.k, 0.0), 1.0);

@@ -30,17 +30,17 @@ EdgeTable::EdgeTable(const layer_base& layer) : layer_(layer), n_(static_cast<in
   if (n_ < 2) return;
   lists_.resize(static_cast<size_t>(n_));
   boxes_.reserve(static_cast<size_t>(n_));
+  lines_.reserve(static_cast<size_t>(n_));
   for (const Edge& e : layer.edges) {
     const Box b{std::min<double>(e.x0, e.x1), std::min<double>(e.y0, e.y1), std::max<double>(e.x0, e.x1),
                 std::max<double>(e.y0, e.y1)};
     maxHeight_ = std::max(maxHeight_, b.bottom - b.top);
     boxes_.push_back(b);
+    Line l{e.x0, e.y0, static_cast<double>(e.x1) - e.x0, static_cast<double>(e.y1) - e.y0, 0, e.x0, e.y0, e.x1, e.y1,
+           e.IsDegenerate()};
+    if (!l.degenerate) l.k = 1.0 / (l.dx * l.dx + l.dy * l.dy);
+    lines_.push_back(l);
   }
-  byTop_.resize(static_cast<size_t>(n_));
-  std::iota(byTop_.begin(), byTop_.end(), 0);
-  std::sort(byTop_.begin(), byTop_.end(), [&](int32_t a, int32_t b) {
-    return boxes_[static_cast<size_t>(a)].top < boxes_[static_cast<size_t>(b)].top;
-  });
   double left = DBL_MAX, top = DBL_MAX, right = -DBL_MAX, bottom = -DBL_MAX;
   for (const Box& b : boxes_) {
     left = std::min(left, b.left);
@@ -54,8 +54,38 @@ EdgeTable::EdgeTable(const layer_base& layer) : layer_(layer), n_(static_cast<in
   for (const Box& b : boxes_)
     finite = finite && std::isfinite(b.left) && std::isfinite(b.top) && std::isfinite(b.right) && std::isfinite(b.bottom);
   if (finite) BuildGrid(left, top, right, bottom);
+}
+
+void EdgeTable::OrderByTop() {
+  byTop_.resize(static_cast<size_t>(n_));
+  std::iota(byTop_.begin(), byTop_.end(), 0);
+  std::sort(byTop_.begin(), byTop_.end(), [&](int32_t a, int32_t b) {
+    return boxes_[static_cast<size_t>(a)].top < boxes_[static_cast<size_t>(b)].top;
+  });
   tops_.reserve(static_cast<size_t>(n_));
   for (int32_t i : byTop_) tops_.push_back(boxes_[static_cast<size_t>(i)].top);
+}
+
+ClosestPointResult EdgeTable::ClosestOn(const Line& l, PointD p) {
+  if (l.degenerate) return {l.fx0, l.fy0, 0, 0};
+  const double px = p.x - l.x0;
+  const double py = p.y - l.y0;
+  const double t = (px * l.dx + py * l.dy) * l.k;
+  const double v = (l.dx * py - l.dy * px) * l.k;
+  ClosestPointResult r;
+  if (t < 0) {
+    r.x = l.fx0;
+    r.y = l.fy0;
+  } else if (t > 1) {
+    r.x = l.fx1;
+    r.y = l.fy1;
+  } else {
+    r.x = static_cast<float>(l.x0 + t * l.dx);
+    r.y = static_cast<float>(l.y0 + t * l.dy);
+  }
+  r.t = static_cast<float>(t);
+  r.v = static_cast<float>(v);
+  return r;
 }
 
 // About one edge per cell; coarser when long edges would list themselves in too many cells.
@@ -109,6 +139,7 @@ float EdgeTable::PairValue(int32_t a, int32_t b) const {
 // at most 2 * sqrt(v) apart (the pair value comes from a point of each edge), so only
 // edges whose boxes come that close are measured.
 void EdgeTable::Build(int32_t edge, double limit) {
+  if (byTop_.empty()) OrderByTop();
   NeighbourList& list = lists_[static_cast<size_t>(edge)];
   list.items.clear();
   list.sorted = 0;
@@ -153,9 +184,8 @@ int32_t EdgeTable::Neighbour(int32_t edge, int32_t i, double bound, float& value
   }
 }
 
-NearestEdgeResult EdgeTable::NearestEdgeExact(PointD p, double firstReach) {
+NearestEdgeResult EdgeTable::NearestEdgeExact(PointD p, double firstReach, int32_t hint) {
   if (n_ < 2 || cols_ == 0 || !std::isfinite(p.x) || !std::isfinite(p.y)) return layer_.NearestEdge(p);
-  const auto& edges = layer_.edges;
   // An edge at distance d from p has its box within d of p, so once the best distance
   // found among the boxes within reach is below the reach, no other edge can match it.
   constexpr double kSlack = 0.01;  // rounding of the single-precision closest points
@@ -165,14 +195,22 @@ NearestEdgeResult EdgeTable::NearestEdgeExact(PointD p, double firstReach) {
     // smallest distance, or the lowest index itself when its distance is not a number.
     NearestEdgeResult out, lowest;
     double best = DBL_MAX, lowestD = 0;
+    // A box farther than this from p holds no edge that can match the best (the finite
+    // boxes of the grid give finite distances).
+    double beyond = DBL_MAX;
     const auto measure = [&](int32_t j) {
       const Box& o = boxes_[static_cast<size_t>(j)];
       if (o.bottom < p.y - reach || o.top > p.y + reach || o.left > p.x + reach || o.right < p.x - reach) return;
-      const ClosestPointResult r = edges[static_cast<size_t>(j)].ClosestPoint(p);
+      const double gx = std::max({o.left - p.x, p.x - o.right, 0.0}), gy = std::max({o.top - p.y, p.y - o.bottom, 0.0});
+      if (gx * gx + gy * gy > beyond) return;
+      const ClosestPointResult r = ClosestOn(lines_[static_cast<size_t>(j)], p);
       const double d = Distance2(p, r);
       if (lowest.index < 0 || j < lowest.index) lowest.index = j, lowest.closest = r, lowestD = d;
-      if (!std::isnan(d) && (out.index < 0 || d < best || (d == best && j < out.index)))
+      if (!std::isnan(d) && (out.index < 0 || d < best || (d == best && j < out.index))) {
         best = d, out.index = j, out.closest = r;
+        const double far = std::sqrt(best) + 2 * kSlack;
+        beyond = far * far;
+      }
     };
     // The cells the square of side 2 reach around p touches.
     const double cx0 = std::floor((p.x - reach - gridLeft_) / cell_), cx1 = std::floor((p.x + reach - gridLeft_) / cell_);
@@ -181,6 +219,10 @@ NearestEdgeResult EdgeTable::NearestEdgeExact(PointD p, double firstReach) {
       if (++search_ == 0) {
         std::fill(seen_.begin(), seen_.end(), 0u);
         search_ = 1;
+      }
+      if (hint >= 0 && hint < n_) {
+        seen_[static_cast<size_t>(hint)] = search_;
+        measure(hint);
       }
       const int32_t c0 = static_cast<int32_t>(std::max(cx0, 0.0)), c1 = static_cast<int32_t>(std::min(cx1, cols_ - 1.0));
       const int32_t r0 = static_cast<int32_t>(std::max(cy0, 0.0)), r1 = static_cast<int32_t>(std::min(cy1, rows_ - 1.0));

@@ -24,8 +24,9 @@ class EdgeTable {
 
   // What layer_base::NearestEdge answers (the first edge with the smallest distance),
   // measuring only the edges whose boxes lie near p; the search starts with the boxes within
-  // firstReach (a guess of the distance: any value gives the same answer).
-  NearestEdgeResult NearestEdgeExact(PointD p, double firstReach = 8.0);
+  // firstReach and measures hint first (guesses of the distance and of the edge: any values
+  // give the same answer).
+  NearestEdgeResult NearestEdgeExact(PointD p, double firstReach = 8.0, int32_t hint = -1);
 
   float PairValue(int32_t a, int32_t b) const;
   const layer_base& Layer() const { return layer_; }
@@ -34,6 +35,13 @@ class EdgeTable {
   struct Box {
     double left, top, right, bottom;
   };
+  // Edge::ClosestPoint's terms, worked out once per edge.
+  struct Line {
+    double x0, y0, dx, dy, k;
+    float fx0, fy0, fx1, fy1;
+    bool degenerate;
+  };
+  static ClosestPointResult ClosestOn(const Line& l, PointD p);
   struct NeighbourList {
     std::vector<std::pair<float, int32_t>> items;  // every neighbour up to limit, (value, edge)
     size_t sorted = 0;                             // items ordered so far, from the front
@@ -44,13 +52,15 @@ class EdgeTable {
   // that neighbour's value is known to exceed bound.
   int32_t Neighbour(int32_t edge, int32_t i, double bound, float& value);
   void Build(int32_t edge, double limit);
+  void OrderByTop();
   void BuildGrid(double left, double top, double right, double bottom);
 
   const layer_base& layer_;
   int32_t n_ = 0;
   std::vector<NeighbourList> lists_;
   std::vector<Box> boxes_;
-  std::vector<int32_t> byTop_;  // edge indices ordered by their box tops
+  std::vector<Line> lines_;
+  std::vector<int32_t> byTop_;  // edge indices ordered by their box tops, made when first needed
   std::vector<double> tops_;    // the tops in that order
   double maxHeight_ = 0;
   double span_ = 0;                 // the larger side of the box around all edges

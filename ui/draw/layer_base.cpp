@@ -190,9 +190,10 @@ struct EdgeGeom {
   float left, top, right, bottom;  // box of the end points
   double curvature;                // least second derivative / 2 of the squared distance along x
   bool long_;                      // longer than the reach: its capsule is much smaller than its box
-  double len2, reachLen;           // |d|^2 and reach |d|
+  double len2, len;                // |d|^2 and |d|
   double invDx, invNegDy;          // 1 / dx and 1 / -dy, 0 for a zero slope
   int32_t style;                   // layer_base::EdgeStyle of the edge
+  bool endsExact;                  // x0 + t dx and y0 + t dy at t = 1 round to the end point
   bool degenerate;
   EndCut start, end;
 };
@@ -277,6 +278,49 @@ bool SameRect(const RECT& a, const RECT& b) {
 }
 
 inline bool Better(double d, int32_t i, const Found& f) { return d < f.distance2 || (d == f.distance2 && i < f.index); }
+
+// The run of row y within radius of g: its end discs and, unless the edge is a point, the
+// strip beside it, a little wider for rounding; false when the row misses it.
+bool CapsuleRun(const EdgeGeom& g, float y, float radius, double& from, double& to) {
+  const double r2 = double{radius} * radius, fy = y, py = fy - g.y0;
+  double lo = DBL_MAX, hi = -DBL_MAX;
+  const auto disc = [&](double cx, double cy) {
+    const double h = r2 - (fy - cy) * (fy - cy);
+    if (h < 0) return;
+    const double w = std::sqrt(h);
+    lo = std::min(lo, cx - w);
+    hi = std::max(hi, cx + w);
+  };
+  disc(g.x0, g.y0);
+  disc(double{g.fx1}, double{g.fy1});
+  if (!g.degenerate) {
+    // u = x - x0: 0 <= u dx + py dy <= |d|^2 and |dx py - dy u| <= radius |d|, each bound
+    // divided through by the slope of u (kept as its reciprocal).
+    double uLo = -DBL_MAX, uHi = DBL_MAX;
+    const auto within = [&](double inverse, double a, double b) {  // a <= u / inverse <= b
+      if (inverse == 0) {
+        if (a > 0 || b < 0) uLo = DBL_MAX;
+        return;
+      }
+      double p = a * inverse, q = b * inverse;
+      if (p > q) std::swap(p, q);
+      uLo = std::max(uLo, p);
+      uHi = std::min(uHi, q);
+    };
+    const double radiusLen = radius * g.len;
+    within(g.invDx, -py * g.dy, g.len2 - py * g.dy);
+    within(g.invNegDy, -radiusLen - g.dx * py, radiusLen - g.dx * py);
+    if (uLo <= uHi) {
+      lo = std::min(lo, g.x0 + uLo);
+      hi = std::max(hi, g.x0 + uHi);
+    }
+  }
+  if (!(lo <= hi)) return false;
+  // The reciprocals round: a hundredth of a pixel more on each side covers them.
+  from = lo - 0.01;
+  to = hi + 0.01;
+  return true;
+}
 
 // The nearest edge (the first of equals, as layer_base::NearestEdge) for the pixels of one
 // row after another, top to bottom and left to right. The edges whose boxes, grown by
@@ -429,7 +473,7 @@ class RowSearch {
       double from = -DBL_MAX, right = double{g.right} + reach_;
       // The grown box of a long edge is mostly far from it: such an edge takes part only
       // along the run where the row crosses its capsule.
-      if (g.long_ && !CapsuleRun(g, from, right)) continue;
+      if (g.long_ && !CapsuleRun(g, y_, reach_, from, right)) continue;
       if (right < fx) continue;
       const Tangent& t = tangents_[static_cast<size_t>(e)];
       const double v = double{y_} - t.py;
@@ -437,46 +481,6 @@ class RowSearch {
       live_.push_back(Live{e, from, right, t.d + t.gy * v - slack8_ * std::fabs(v), t.gx,
                            v == 0 ? g.curvature : 0.0, t.px});
     }
-  }
-
-  // The run of the row within the reach of g: its end discs and the strip beside it, a
-  // little wider for rounding; false when the row misses it.
-  bool CapsuleRun(const EdgeGeom& g, double& from, double& to) const {
-    const double r2 = double{reach_} * reach_, fy = y_, py = fy - g.y0;
-    double lo = DBL_MAX, hi = -DBL_MAX;
-    const auto disc = [&](double cx, double cy) {
-      const double h = r2 - (fy - cy) * (fy - cy);
-      if (h < 0) return;
-      const double w = std::sqrt(h);
-      lo = std::min(lo, cx - w);
-      hi = std::max(hi, cx + w);
-    };
-    disc(g.x0, g.y0);
-    disc(double{g.fx1}, double{g.fy1});
-    // u = x - x0: 0 <= u dx + py dy <= |d|^2 and |dx py - dy u| <= reach |d|, each bound
-    // divided through by the slope of u (kept as its reciprocal).
-    double uLo = -DBL_MAX, uHi = DBL_MAX;
-    const auto within = [&](double inverse, double a, double b) {  // a <= u / inverse <= b
-      if (inverse == 0) {
-        if (a > 0 || b < 0) uLo = DBL_MAX;
-        return;
-      }
-      double p = a * inverse, q = b * inverse;
-      if (p > q) std::swap(p, q);
-      uLo = std::max(uLo, p);
-      uHi = std::min(uHi, q);
-    };
-    within(g.invDx, -py * g.dy, g.len2 - py * g.dy);
-    within(g.invNegDy, -g.reachLen - g.dx * py, g.reachLen - g.dx * py);
-    if (uLo <= uHi) {
-      lo = std::min(lo, g.x0 + uLo);
-      hi = std::max(hi, g.x0 + uHi);
-    }
-    if (!(lo <= hi)) return false;
-    // The reciprocals round: a hundredth of a pixel more on each side covers them.
-    from = lo - 0.01;
-    to = hi + 0.01;
-    return true;
   }
 
   // Measures c at the pixel and keeps its tangent; f takes its edge and distance when better
@@ -722,12 +726,14 @@ SpanList RasterizeSegments(const layer_base& layer, RECT clip) {
       double guess = 0.5 * (static_cast<double>(span.right) - span.left) +
                      0.5 * (static_cast<double>(band.bottom) - band.top) + 12.0 + 2.0 * widest;
       while (a < above.size() && above[a][1] <= span.left) ++a;
+      int32_t hint = -1;
       if (a < above.size() && above[a][0] < span.right && above[a][2] >= 0) {
-        const Edge& e = layer.edges[static_cast<size_t>(above[a][2])];
+        hint = above[a][2];
+        const Edge& e = layer.edges[static_cast<size_t>(hint)];
         const double d = Distance2(centre, e.ClosestPoint(centre));
         if (std::isfinite(d)) guess = std::min(guess, std::sqrt(d) + 0.05);
       }
-      const NearestEdgeResult r = table.NearestEdgeExact(centre, guess);
+      const NearestEdgeResult r = table.NearestEdgeExact(centre, guess, hint);
       here.push_back({span.left, span.right, r.index});
       span.style = r.index >= 0 ? layer.EdgeStyle(r.index) : 0;
       if (r.index >= 0 && layer.edges[static_cast<size_t>(r.index)].Coverage(centre, r.closest))
@@ -878,12 +884,13 @@ std::shared_ptr<const layer_base::Geometry> layer_base::KeptGeometry() const {
     eg.curvature = eg.degenerate ? 1.0 : std::max(0.0, eg.dy * eg.dy * eg.k - 1e-6);
     eg.long_ = !eg.degenerate && eg.dx * eg.dx + eg.dy * eg.dy > double{g->reach} * g->reach;
     eg.len2 = eg.dx * eg.dx + eg.dy * eg.dy;
-    eg.reachLen = g->reach * std::sqrt(eg.len2);
+    eg.len = std::sqrt(eg.len2);
     eg.invDx = eg.dx == 0 ? 0 : 1.0 / eg.dx;
     eg.invNegDy = eg.dy == 0 ? 0 : -1.0 / eg.dy;
     eg.left = std::min(e.x0, e.x1), eg.right = std::max(e.x0, e.x1);
     eg.top = std::min(e.y0, e.y1), eg.bottom = std::max(e.y0, e.y1);
     eg.style = EdgeStyle(static_cast<int32_t>(g->geom.size()));
+    eg.endsExact = static_cast<float>(eg.x0 + 1.0 * eg.dx) == e.x1 && static_cast<float>(eg.y0 + 1.0 * eg.dy) == e.y1;
     eg.start = MakeEndCut(e, true);
     eg.end = MakeEndCut(e, false);
     if (!std::isfinite(e.x0) || !std::isfinite(e.y0) || !std::isfinite(e.x1) || !std::isfinite(e.y1) ||
@@ -965,7 +972,7 @@ void ShadeSpans(const std::vector<Shader>& shaders, const BitsView& view, const 
                    (span.kind == kSpanEdge && std::max(span.left, bounds.left) < std::min(span.right, bounds.right));
     for (int32_t y = top; y < bottom; ++y) {
       uint32_t* row = view.Row(y);
-      if (edgePixels) covers.BeginRow(y);
+      if (edgePixels) covers.BeginRow(y, band.spans);
       const float fy = static_cast<float>(y);
       for (const Span& span : band.spans) {
         const int32_t left = std::max(span.left, bounds.left), right = std::min(span.right, bounds.right);
@@ -1014,7 +1021,7 @@ class SearchCovers {
         record_(record),
         search_(layer, geom, byTop, reach, magnitude) {}
 
-  void BeginRow(int32_t y) { search_.BeginRow(y); }
+  void BeginRow(int32_t y, const std::vector<Span>&) { search_.BeginRow(y); }
 
   EdgeCover Pixel(int32_t x, const TestPoint& tp) {
     EdgeCover cv = Of(search_.Nearest(x), tp, kPixelReach);
@@ -1064,11 +1071,270 @@ class SearchCovers {
   RowSearch search_;
 };
 
+// Covers for fills without supersampling, worked out for many rows at a time before they
+// are handed out in the fill's order: each edge in turn is measured over the edge pixels
+// of those rows that lie within the reach of it (its box grown by the reach, or for a long
+// edge its capsule run on each row), each pixel keeping the first of the nearest edges. An
+// answer clearly within the reach cannot be beaten by an edge left out; any other is
+// looked up over all edges.
+class SweptCovers {
+ public:
+  SweptCovers(const layer_base& layer, const std::vector<EdgeGeom>& geom, const std::vector<int32_t>& byTop,
+              float reach, double magnitude, const std::vector<Shader>& shaders, const SpanList& spans,
+              const RECT& bounds, std::vector<EdgeCover>* record)
+      : layer_(layer),
+        geom_(geom),
+        byTop_(byTop),
+        shaders_(shaders),
+        spans_(spans),
+        bounds_(bounds),
+        reach_(reach),
+        sure_(std::max(0.0, double{reach} - 0.05 - 16.0 * (1.0 + magnitude) * 1e-6)),
+        record_(record) {
+    for (const EdgeGeom& g : geom_) tallest_ = std::max(tallest_, double{g.bottom} - g.top);
+  }
+
+  void BeginRow(int32_t, const std::vector<Span>&) {
+    if (at_ == covers_.size()) Sweep();
+  }
+
+  EdgeCover Pixel(int32_t, const TestPoint&) {
+    const EdgeCover cv = covers_[at_++];
+    Note(cv);
+    return cv;
+  }
+  // Not asked for: this fill does not supersample.
+  EdgeCover Sample(const TestPoint&) { return EdgeCover{0, EdgeCover::kFill, 0, 0.0f}; }
+
+  bool Overflowed() const { return overflowed_; }
+
+ private:
+  struct Run {
+    int32_t left, right;  // [left, right) of the row
+    size_t at;            // its first pixel in the sweep's arrays
+  };
+  struct Row {
+    int32_t y;
+    size_t first, last;   // its runs
+    int32_t left, right;  // the least left and the greatest right of its runs
+  };
+
+  // A sweep takes rows until about this many pixels are held.
+  static constexpr size_t kSweepPixels = size_t{1} << 15;
+
+  // The next rows, in the order the fill visits them (bands, rows, edge spans clipped to
+  // the bounds, as ShadeSpans does), up to the first row not below the last one taken.
+  void Gather() {
+    rows_.clear();
+    runs_.clear();
+    size_t pixels = 0;
+    for (; band_ < spans_.bands.size(); ++band_, row_ = INT32_MIN) {
+      const Band& band = spans_.bands[band_];
+      const int32_t top = std::max(band.top, bounds_.top), bottom = std::min(band.bottom, bounds_.bottom);
+      bool edgePixels = false;
+      for (const Span& span : band.spans)
+        edgePixels = edgePixels || (span.kind == kSpanEdge &&
+                                    std::max(span.left, bounds_.left) < std::min(span.right, bounds_.right));
+      if (!edgePixels) continue;
+      for (int32_t y = std::max(top, row_); y < bottom; ++y) {
+        if ((!rows_.empty() && (y <= rows_.back().y || pixels >= kSweepPixels))) {
+          row_ = y;
+          return;
+        }
+        Row row{y, runs_.size(), runs_.size(), INT32_MAX, INT32_MIN};
+        for (const Span& span : band.spans) {
+          if (span.kind != kSpanEdge) continue;
+          const int32_t l = std::max(span.left, bounds_.left), r = std::min(span.right, bounds_.right);
+          if (l >= r) continue;
+          row.left = std::min(row.left, l);
+          row.right = std::max(row.right, r);
+          runs_.push_back(Run{l, r, pixels});
+          pixels += static_cast<size_t>(r - l);
+        }
+        row.last = runs_.size();
+        rows_.push_back(row);
+      }
+    }
+  }
+
+  void Sweep() {
+    Gather();
+    covers_.clear();
+    at_ = 0;
+    if (rows_.empty()) return;
+    const size_t pixels = runs_.back().at + static_cast<size_t>(runs_.back().right - runs_.back().left);
+    best_.assign(pixels, DBL_MAX);
+    index_.assign(pixels, -1);
+    // The edges whose boxes grown by the reach meet the rows, by index: among equal
+    // distances the first edge measured stays.
+    const double top = rows_.front().y, bottom = rows_.back().y, reach = double{reach_} + 0.01;
+    const auto first = std::lower_bound(byTop_.begin(), byTop_.end(), top - reach - tallest_, [&](int32_t e, double v) {
+      return geom_[static_cast<size_t>(e)].top < v;
+    });
+    edges_.clear();
+    for (auto it = first; it != byTop_.end() && geom_[static_cast<size_t>(*it)].top - reach <= bottom; ++it)
+      if (geom_[static_cast<size_t>(*it)].bottom + reach >= top) edges_.push_back(*it);
+    std::sort(edges_.begin(), edges_.end());
+    for (const int32_t e : edges_) SweepEdge(e);
+    covers_.resize(pixels);
+    const double sure2 = sure_ * sure_;
+    for (const Row& row : rows_) {
+      const float fy = static_cast<float>(row.y);
+      for (size_t k = row.first; k < row.last; ++k) {
+        const Run& run = runs_[k];
+        for (int32_t x = run.left; x < run.right; ++x) {
+          const size_t i = run.at + static_cast<size_t>(x - run.left);
+          const double xd = static_cast<float>(x);
+          Found f;
+          if (best_[i] < sure2) {
+            // The cover reads only t and v of the closest point.
+            f.index = index_[i];
+            f.distance2 = best_[i];
+            const EdgeGeom& g = geom_[static_cast<size_t>(f.index)];
+            if (!g.degenerate) {
+              const double px = xd - g.x0, py = double{fy} - g.y0;
+              f.closest.t = static_cast<float>((px * g.dx + py * g.dy) * g.k);
+              f.closest.v = static_cast<float>((g.dx * py - g.dy * px) * g.k);
+            }
+          } else {
+            f = Exhaustive(xd, double{fy});
+          }
+          covers_[i] = Of(f, static_cast<float>(x), fy);
+        }
+      }
+    }
+  }
+
+  // Measures edge e over the pixels of the rows within its reach.
+  void SweepEdge(int32_t e) {
+    const EdgeGeom& g = geom_[static_cast<size_t>(e)];
+    const double reach = double{reach_} + 0.01;
+    const auto from = std::lower_bound(rows_.begin(), rows_.end(), double{g.top} - reach,
+                                       [](const Row& r, double v) { return r.y < v; });
+    const double boxLeft = double{g.left} - reach, boxRight = double{g.right} + reach;
+    for (auto row = from; row != rows_.end() && row->y <= double{g.bottom} + reach; ++row) {
+      const float fy = static_cast<float>(row->y);
+      double lo = boxLeft, hi = boxRight;
+      if (g.long_ && !CapsuleRun(g, fy, reach_, lo, hi)) continue;
+      if (hi < row->left || lo >= row->right) continue;
+      for (size_t k = row->first; k < row->last; ++k) {
+        const Run& run = runs_[k];
+        if (hi < run.left || lo >= run.right) continue;
+        int32_t a = run.left, b = run.right - 1;
+        if (lo > a) {
+          a = static_cast<int32_t>(lo);
+          if (a < lo) ++a;
+        }
+        if (hi < b) {
+          b = static_cast<int32_t>(hi);
+          if (b > hi) --b;
+        }
+        if (a <= b) MeasureRun(g, e, fy, a, b, run.at + static_cast<size_t>(a - run.left));
+      }
+    }
+  }
+
+  // Distance2F(x, y, ClosestAt(g, x, y)) for x = a .. b along row y; pixel a is held at
+  // at, the others after it.
+  void MeasureRun(const EdgeGeom& g, int32_t e, float fy, int32_t a, int32_t b, size_t at) {
+    double* const best = best_.data() + at;
+    int32_t* const index = index_.data() + at;
+    const int32_t n = b - a + 1;
+    if (g.degenerate) {
+      const double dy = static_cast<float>(fy - g.fy0);
+      for (int32_t j = 0; j < n; ++j) {
+        const double dx = static_cast<float>(static_cast<float>(a + j) - g.fx0);
+        const double d = dx * dx + dy * dy;
+        if (d < best[j]) best[j] = d, index[j] = e;
+      }
+      return;
+    }
+    const double pyDy = (double{fy} - g.y0) * g.dy;
+    if (g.endsExact) {
+      // The closest point from t held to [0, 1]: at 0 it is the start, at 1 the end, so
+      // the same as the three cases below in one expression.
+      for (int32_t j = 0; j < n; ++j) {
+        const float fx = static_cast<float>(a + j);
+        const double t = std::min(std::max(((double{fx} - g.x0) * g.dx + pyDy) * g.k, 0.0), 1.0);
+        const double dx = static_cast<float>(fx - static_cast<float>(g.x0 + t * g.dx));
+        const double dy = static_cast<float>(fy - static_cast<float>(g.y0 + t * g.dy));
+        const double d = dx * dx + dy * dy;
+        const bool nearer = d < best[j];
+        best[j] = nearer ? d : best[j];
+        index[j] = nearer ? e : index[j];
+      }
+      return;
+    }
+    for (int32_t j = 0; j < n; ++j) {
+      const float fx = static_cast<float>(a + j);
+      const double t = ((double{fx} - g.x0) * g.dx + pyDy) * g.k;
+      const float rx = t < 0 ? g.fx0 : t > 1 ? g.fx1 : static_cast<float>(g.x0 + t * g.dx);
+      const float ry = t < 0 ? g.fy0 : t > 1 ? g.fy1 : static_cast<float>(g.y0 + t * g.dy);
+      const double dx = static_cast<float>(fx - rx), dy = static_cast<float>(fy - ry);
+      const double d = dx * dx + dy * dy;
+      if (d < best[j]) best[j] = d, index[j] = e;
+    }
+  }
+
+  Found Exhaustive(double x, double y) {
+    if (!table_) table_ = std::make_unique<EdgeTable>(layer_);
+    const NearestEdgeResult r = table_->NearestEdgeExact(PointD{x, y});
+    Found f;
+    if (r.index < 0) return f;
+    f.index = r.index;
+    f.closest = r.closest;
+    f.distance2 = r.distance2;
+    return f;
+  }
+
+  // The cover of a pixel from its nearest edge (style 0's fill outside when there is none).
+  EdgeCover Of(const Found& f, float x, float y) const {
+    if (f.index < 0) return MakeCover(shaders_[0], 0, false, DBL_MAX, kPixelReach);
+    const EdgeGeom& g = geom_[static_cast<size_t>(f.index)];
+    const uint32_t s = static_cast<uint32_t>(g.style);
+    return MakeCover(shaders_[s], s, Covers(g, x, y, f.closest), f.distance2, kPixelReach);
+  }
+
+  void Note(const EdgeCover& cv) {
+    if (!record_) return;
+    if (record_->size() >= SearchCovers::kMaxKept) {
+      record_->clear();
+      record_->shrink_to_fit();
+      record_ = nullptr;
+      overflowed_ = true;
+      return;
+    }
+    record_->push_back(cv);
+  }
+
+  const layer_base& layer_;
+  const std::vector<EdgeGeom>& geom_;
+  const std::vector<int32_t>& byTop_;
+  const std::vector<Shader>& shaders_;
+  const SpanList& spans_;
+  const RECT bounds_;
+  const float reach_;
+  const double sure_;  // answers nearer than this cannot be beaten by an edge left out
+  std::vector<EdgeCover>* record_;
+  bool overflowed_ = false;
+  double tallest_ = 0;  // the largest height of an edge's box
+  size_t band_ = 0;     // where the next sweep starts: its band and row
+  int32_t row_ = INT32_MIN;
+  std::vector<Row> rows_;
+  std::vector<Run> runs_;
+  std::vector<int32_t> edges_;
+  std::vector<double> best_;
+  std::vector<int32_t> index_;
+  std::vector<EdgeCover> covers_;
+  size_t at_ = 0;  // the next cover handed out
+  std::unique_ptr<EdgeTable> table_;
+};
+
 // Covers kept from an earlier fill, handed out again in the same order.
 class KeptCovers {
  public:
   explicit KeptCovers(const std::vector<EdgeCover>& covers) : at_(covers.data()) {}
-  void BeginRow(int32_t) {}
+  void BeginRow(int32_t, const std::vector<Span>&) {}
   EdgeCover Pixel(int32_t, const TestPoint&) { return *at_++; }
   EdgeCover Sample(const TestPoint&) { return *at_++; }
 
@@ -1131,11 +1397,16 @@ bool layer_base::FillSpans(const Geometry& geo, const BitsView& view, const Span
   }
   const std::vector<Shader> shaders = ShadersOf(styles);
   if (record) record->reserve(std::min(EdgePixels(spans, bounds), SearchCovers::kMaxKept));
-  SearchCovers covers(*this, geo.geom, geo.byTop, geo.reach,
-                      std::max({geo.magnitude, std::fabs(static_cast<double>(bounds.left)),
-                                std::fabs(static_cast<double>(bounds.right)), std::fabs(static_cast<double>(bounds.top)),
-                                std::fabs(static_cast<double>(bounds.bottom))}),
-                      shaders, supersample, record);
+  const double magnitude = std::max({geo.magnitude, std::fabs(static_cast<double>(bounds.left)),
+                                     std::fabs(static_cast<double>(bounds.right)),
+                                     std::fabs(static_cast<double>(bounds.top)),
+                                     std::fabs(static_cast<double>(bounds.bottom))});
+  if (!supersample) {
+    SweptCovers covers(*this, geo.geom, geo.byTop, geo.reach, magnitude, shaders, spans, bounds, record);
+    ShadeSpans(shaders, view, spans, bounds, blend, covers);
+    return record && !covers.Overflowed();
+  }
+  SearchCovers covers(*this, geo.geom, geo.byTop, geo.reach, magnitude, shaders, supersample, record);
   ShadeSpans(shaders, view, spans, bounds, blend, covers);
   return record && !covers.Overflowed();
 }

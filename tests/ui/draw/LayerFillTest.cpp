@@ -201,6 +201,51 @@ TEST(LayerFill, FarFromTheOriginEqualsTheDefinition) {
   }
 }
 
+// A layer whose edge pixels are worked out in several parts, and edge spans given by the
+// caller that reach far beyond the strokes (their pixels are found through every edge) or
+// come out of order: each pixel is still coloured from its exhaustive nearest edge.
+TEST(LayerFill, LargeLayersAndCallersSpansEqualTheDefinition) {
+  layer_base thick = layer_base::FromArgbLine(24.0f, 0xC02080C0);
+  thick.AddLineStrip({{10, 20}, {300, 40}, {20, 120}, {310, 200}, {160, 230}}, false);
+  thick.AddStyle(figure_attributes_function::OutlinedArgb(9.0f, 0xFF000000, 0x80206040, surround::inside));
+  thick.AddLineStrip({{40, 10}, {280, 120}, {60, 230}, {40, 10}}, true);
+  {
+    BitmapBits got, want;
+    got.Make(320, 240);
+    want.Make(320, 240);
+    Background(got.GetView(), 320, 240, 0x5A5A1234u);
+    Background(want.GetView(), 320, 240, 0x5A5A1234u);
+    size_t edgePixels = 0;
+    for (const Band& band : RasterizeSegments(thick, RECT{0, 0, 320, 240}).bands)
+      for (const Span& span : band.spans)
+        if (span.kind == kSpanEdge) edgePixels += static_cast<size_t>((span.right - span.left) * (band.bottom - band.top));
+    ASSERT_GT(edgePixels, size_t{40000});  // more than one part of the fill holds
+    thick.Render(got.GetView(), RECT{0, 0, 320, 240}, true, false);
+    RenderReference(thick, want.GetView(), RECT{0, 0, 320, 240}, true, false);
+    int differing = 0;
+    for (int i = 0; i < 320 * 240; ++i) differing += got.pixels[i] != want.pixels[i];
+    EXPECT_EQ(differing, 0);
+  }
+  const layer_base& star = Scenes().front().layer;
+  SpanList spans;
+  spans.bands.push_back(Band{40, 80, {Span{0, 80, 0, kSpanEdge}}});
+  spans.bands.push_back(Band{0, 40, {Span{0, 30, 0, kSpanEdge}, Span{30, 50, 0, kSpanOutside}, Span{50, 80, 0, kSpanEdge}}});
+  BitmapBits got, want;
+  got.Make(80, 80);
+  want.Make(80, 80);
+  Background(got.GetView(), 80, 80);
+  Background(want.GetView(), 80, 80);
+  star.FillInto(got.GetView(), spans, true, false);
+  for (const Band& band : spans.bands)
+    for (int32_t y = band.top; y < band.bottom; ++y)
+      for (const Span& span : band.spans)
+        for (int32_t x = span.left; x < span.right; ++x) {
+          const TestPoint p{static_cast<float>(x), static_cast<float>(y), want.GetView().At(x, y), false};
+          want.GetView().At(x, y) = span.kind == kSpanEdge ? Reference(star, p, 0.70710677f) : star.Style(0).fill(p);
+        }
+  for (int i = 0; i < 80 * 80; ++i) ASSERT_EQ(got.pixels[i], want.pixels[i]) << "pixel " << i;
+}
+
 // What a layer keeps belongs to the view it was drawn into: a view reaching outside the
 // bitmap (other bounds) is drawn afresh, and the whole view after it again.
 TEST(LayerFill, KeptCoversFollowTheViewsBounds) {

@@ -336,11 +336,14 @@ TEST(Rasterizer, BoxedSearchMatchesTheExhaustiveSearch) {
     for (int x = -40; x < 110; x += (y % 14 == 0) ? 1 : 17) {
       for (const PointD p : {PointD{x + 0.25, y + 0.5}, PointD{double(x), double(y)}}) {
         const NearestEdgeResult b = layer.NearestEdge(p);
-        // The starting reach is only a guess: too small, too large or not a number.
+        // The starting reach and the edge measured first are only guesses: too small, too
+        // large or not a number; any edge, or none.
         for (const double reach : {8.0, 0.5, 40.0, 1e4, std::nan("")}) {
-          const NearestEdgeResult a = table.NearestEdgeExact(p, reach);
-          ASSERT_EQ(a.index, b.index) << p.x << "," << p.y << " reach " << reach;
-          ASSERT_EQ(a.distance2, b.distance2);
+          for (const int32_t hint : {-1, 0, 60, 125, 133}) {
+            const NearestEdgeResult a = table.NearestEdgeExact(p, reach, hint);
+            ASSERT_EQ(a.index, b.index) << p.x << "," << p.y << " reach " << reach << " hint " << hint;
+            ASSERT_EQ(a.distance2, b.distance2);
+          }
         }
       }
     }

@@ -333,7 +333,7 @@ TEST_F(ComplexOrderWindowE2E, AModificationWindowLoadsTheOrderAndModifyCancelsAn
   modify = nullptr;
   EXPECT_EQ(NBComplexOptionOrderEntryWnd::OpenModificationWindowCount(), 0);
   EXPECT_TRUE(manager.Frames().empty());
-  ASSERT_TRUE(Wait([&] { return SimReceived("CANCEL") >= 1; })) << "status " << modify->impl->statusText << "\n" << Lines();
+  ASSERT_TRUE(Wait([&] { return SimReceived("CANCEL") >= 1; })) << Lines();
   ASSERT_TRUE(Wait([&] { return SimOrders(true).size() >= before + 4; })) << Lines();
   const auto sent = SimOrders(true);
   EXPECT_DOUBLE_EQ(sent[before].price, 0.25);

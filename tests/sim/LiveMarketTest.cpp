@@ -180,8 +180,10 @@ TEST(LiveMarketTest, AClientThatNeverReadsCostsNoMoreThanItsBound) {
   ASSERT_TRUE(deaf.Write(kSubscriptions));
   ASSERT_TRUE(server.WaitForSubscription("D", ".INDU", true));
   server.SetMarketRate(200'000);
-  // Well past the point where the kernel's buffers filled and the bound was reached.
-  ASSERT_TRUE(server.WaitForStats([](const auto& s) { return s.skipped > 50'000; }));
+  // Well past the point where the kernel's buffers filled and the bound was reached. A slow
+  // machine steps the market slower: the wait goes on while updates are still being left out.
+  for (uint64_t seen = 0; seen <= 50'000; seen = server.Stats().skipped)
+    ASSERT_TRUE(server.WaitForStats([&](const auto& s) { return s.skipped > seen; })) << "the stream stopped";
   const auto stats = server.Stats();
   // One step's messages may go past the bound before the next step sees it.
   EXPECT_LE(stats.largestBacklog, kBound + 8192);

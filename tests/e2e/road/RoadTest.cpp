@@ -211,15 +211,20 @@ class RoadTest : public ::testing::Test {
   // Waits until the window keeps its place and picture over three looks; w is updated. A window
   // that gets a new X window (Qt makes one when the first web view goes into a top-level window)
   // is followed by its name, and by its size where a window of that name has it (the detached
-  // frames all share the program's name).
+  // frames all share the program's name); one of another size only if it came after the wait
+  // began (an older window of that name is another frame).
   bool WaitUntilStill(XWin& w) {
     std::string last;
     int same = 0;
+    const std::vector<Window> before = KnownWindows();
     return XDriver::PollUntil(
         [&] {
           const std::vector<XWin> windows = x_.Windows();
           const bool gone = std::none_of(windows.begin(), windows.end(), [&](const XWin& now) { return now.id == w.id; });
-          const auto named = [&](const XWin& now) { return gone && !w.name.empty() && now.name == w.name; };
+          const auto named = [&](const XWin& now) {
+            return gone && !w.name.empty() && now.name == w.name &&
+                   (!Among(before, now) || (now.width == w.width && now.height == w.height));
+          };
           const bool sized = std::any_of(windows.begin(), windows.end(), [&](const XWin& now) {
             return named(now) && now.width == w.width && now.height == w.height;
           });

@@ -351,6 +351,10 @@ class RoadTest : public ::testing::Test {
   void OpenOptionsQuoteWindow(XWin& frame, XWin& window) {
     ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
     ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
+    // The demo layout's montage and ticket are up first: one shown later is not the new window.
+    XWin shown;
+    ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, shown)) << x_.Describe();
+    ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 417 && w.height == 220; }, shown)) << x_.Describe();
     const std::vector<Window> known = KnownWindows();
     ASSERT_TRUE(MenuItemNamed(frame, 52, "Option Level 2",
                               [&] { return Count(Logs(), "WINDOWS: Option Level 2 window created") > 0; }))

@@ -211,15 +211,20 @@ class RoadTest : public ::testing::Test {
   // Waits until the window keeps its place and picture over three looks; w is updated. A window
   // that gets a new X window (Qt makes one when the first web view goes into a top-level window)
   // is followed by its name, and by its size where a window of that name has it (the detached
-  // frames all share the program's name).
+  // frames all share the program's name); one of another size only if it came after the wait
+  // began (an older window of that name is another frame).
   bool WaitUntilStill(XWin& w) {
     std::string last;
     int same = 0;
+    const std::vector<Window> before = KnownWindows();
     return XDriver::PollUntil(
         [&] {
           const std::vector<XWin> windows = x_.Windows();
           const bool gone = std::none_of(windows.begin(), windows.end(), [&](const XWin& now) { return now.id == w.id; });
-          const auto named = [&](const XWin& now) { return gone && !w.name.empty() && now.name == w.name; };
+          const auto named = [&](const XWin& now) {
+            return gone && !w.name.empty() && now.name == w.name &&
+                   (!Among(before, now) || (now.width == w.width && now.height == w.height));
+          };
           const bool sized = std::any_of(windows.begin(), windows.end(), [&](const XWin& now) {
             return named(now) && now.width == w.width && now.height == w.height;
           });
@@ -346,6 +351,10 @@ class RoadTest : public ::testing::Test {
   void OpenOptionsQuoteWindow(XWin& frame, XWin& window) {
     ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
     ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
+    // The demo layout's montage and ticket are up first: one shown later is not the new window.
+    XWin shown;
+    ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, shown)) << x_.Describe();
+    ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 417 && w.height == 220; }, shown)) << x_.Describe();
     const std::vector<Window> known = KnownWindows();
     ASSERT_TRUE(MenuItemNamed(frame, 52, "Option Level 2",
                               [&] { return Count(Logs(), "WINDOWS: Option Level 2 window created") > 0; }))

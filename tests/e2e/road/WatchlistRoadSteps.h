@@ -140,7 +140,7 @@ TEST_F(RoadTest, AWatchlistsFocusKeySetOnItsPageFocusesIt) {
 
 // The window's "Watchlist" settings page: "New" beside the name the page shows makes the
 // next free list name, and OK stores the new list at the configuration server and puts the
-// window on it.
+// window on it: the window's record names the list when the layout is stored.
 TEST_F(RoadTest, TheWatchlistPagesNewListIsStoredAndShownByTheWindow) {
   StartSim(true, {"--config-data", ConfigWithWatchlists(root_).string(), "--config-row-log"});
   if (HasFatalFailure()) return;
@@ -172,8 +172,14 @@ TEST_F(RoadTest, TheWatchlistPagesNewListIsStoredAndShownByTheWindow) {
       [&] { return std::regex_search(SimOut(), std::regex("config-row demo\\|Watchlists\\|Demo 1\\|Demo 1,")); },
       kDeadline))
       << SimOut();
-  EXPECT_TRUE(XDriver::PollUntil([&] { return std::regex_search(SimOut(), std::regex("WL:Demo 1")); }, kDeadline))
+  ASSERT_TRUE(app_.Running()) << AppErr();
+  // The window's record goes to the server with the layout, which the orderly stop stores
+  // (an earlier store, as the login's, may come before the OK).
+  app_.Signal(SIGTERM);
+  ASSERT_TRUE(XDriver::PollUntil([&] { return !app_.Running(); }, kDeadline));
+  EXPECT_EQ(app_.Code(), 0) << AppErr();
+  const std::regex record("config-row demo\\|Detached0\\|[0-9]+\\|Watchlist`[^\n]*,WL:Demo 1_");
+  EXPECT_TRUE(XDriver::PollUntil([&] { return std::regex_search(SimOut(), record); }, kDeadline))
       << "the window's record names the new list\n"
       << SimOut();
-  EXPECT_TRUE(app_.Running()) << AppErr();
 }

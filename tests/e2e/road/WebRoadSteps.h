@@ -19,11 +19,15 @@ TEST_F(RoadTest, WebWindowsOpenFromNewAndShowTheSimulatorsPages) {
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
   ASSERT_TRUE(WaitUntilStill(frame));
   auto served = [&](const std::string& path) { return SimOut().find("web GET " + path + " 200") != std::string::npos; };
-  // The window a step opens (detached frames all go by the program's name): the new one. A web
-  // page shows the engine's blank white surface until its first frame: waited for past it.
-  auto showsPage = [&](const std::vector<Window>& known, XWin& w) {
-    if (!WaitForWindow([&](const XWin& x) { return !Among(known, x) && x.width > 300 && x.height > 60; }, w))
-      return false;
+  // The window a step opens (detached frames all go by the program's name): the new one, of
+  // the frame's size where one is given (an open web window can get a new X window of its own
+  // size meanwhile). A web page shows the engine's blank white surface until its first frame:
+  // waited for past it.
+  auto showsPage = [&](const std::vector<Window>& known, XWin& w, int width = 0, int height = 0) {
+    const auto fits = [&](const XWin& x) {
+      return width ? std::abs(x.width - width) <= 8 && std::abs(x.height - height) <= 8 : x.width > 300 && x.height > 60;
+    };
+    if (!WaitForWindow([&](const XWin& x) { return !Among(known, x) && fits(x); }, w)) return false;
     return XDriver::PollUntil(
         [&] {
           const Shot s = x_.GrabWindow(w);
@@ -75,8 +79,9 @@ TEST_F(RoadTest, WebWindowsOpenFromNewAndShowTheSimulatorsPages) {
   known = KnownWindows();
   ASSERT_TRUE(MenuItemNamed(frame, 52, "Short Request", [&] { return Count(Logs(), "WINDOWS: Short Request window created") > 0; }))
       << Logs();
+  // 572 by 80 points, with the frame's border and caption.
   XWin form;
-  ASSERT_TRUE(showsPage(known, form)) << x_.Describe();
+  ASSERT_TRUE(showsPage(known, form, 572 + 8, 80 + 20)) << x_.Describe();
   ASSERT_TRUE(WaitUntilStill(form));
   // The shares field, then Request; typed again until the page reports it.
   bool reported = false;

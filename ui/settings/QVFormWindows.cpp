@@ -194,7 +194,11 @@ void QVFormWindows::LogPagePlaces() {
 
 void QVFormWindows::PassValues(QVConfig* config) {
   QVTabFormWithTabs2::PassValues(config);
-  for (const auto& [w, data] : windows) w->ScheduleSettingsApply();
+  // The saves may have let a window go: the ones still here are told.
+  std::vector<QVBaseWnd2*> shown;
+  for (const auto& [w, data] : windows) shown.push_back(w);
+  for (QVBaseWnd2* w : shown)
+    if (windows.count(w)) w->ScheduleSettingsApply();
 }
 
 bool QVFormWindows::OKToCancel() {

@@ -242,7 +242,10 @@ void QVTabFormWithTabs2::RefreshPage(QVConfig*) {
 }
 
 void QVTabFormWithTabs2::PassValues(QVConfig*) {
-  for (auto& p : pages)
+  // A page's save can replace the pages (its window rebuilds its settings book): the walk
+  // goes over the pages as they were, each kept alive until it has saved.
+  const std::vector<std::shared_ptr<QVTabForm>> shown = pages;
+  for (const auto& p : shown)
     if (p && p->GetSafeHwnd() != nullptr) p->PassValues(QVConfig::current);
 }
 

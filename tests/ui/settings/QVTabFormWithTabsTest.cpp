@@ -24,11 +24,14 @@ struct SubPage : QVTabForm {
     log->push_back(name + " init");
     if (onInit) onInit();
   }
-  void PassValues(QVConfig*) override { log->push_back(name + " pass"); }
+  void PassValues(QVConfig*) override {
+    log->push_back(name + " pass");
+    if (onPass) onPass();
+  }
   bool OKToCloseOut() override { return mayLeave; }
   std::string name;
   std::vector<std::string>* log;
-  std::function<void()> onInit;
+  std::function<void()> onInit, onPass;
   bool mayLeave = true;
 };
 
@@ -106,6 +109,20 @@ TEST_F(QVTabFormWithTabsTest, OpensOnTheInitialTabAndSelectionSavesTheLeftSubPag
   log.clear();
   fresh.PassValues(nullptr);
   EXPECT_EQ(log, (std::vector<std::string>{"A pass"}));
+}
+
+TEST_F(QVTabFormWithTabsTest, ASaveThatReplacesThePagesEndsTheWalkOverThePagesAsTheyWere) {
+  auto& c = Make({"One", "Two"});
+  c.SelectTab(1);
+  Page(0).onPass = [&] {
+    c.ReplacePages({std::make_shared<QVTabButton>("New", nullptr, true)},
+                   {std::make_shared<SubPage>("New", &c, &log)}, 0);
+  };
+  log.clear();
+  c.PassValues(nullptr);
+  // The replacement saves the sub-page it hides; the walk then reaches it with the same values.
+  EXPECT_EQ(log, (std::vector<std::string>{"One pass", "Two pass", "New init", "Two pass"}));
+  EXPECT_EQ(c.pages.size(), 1u);
 }
 
 TEST_F(QVTabFormWithTabsTest, VetoAndDisabledButtonsKeepTheCurrentSubPage) {

@@ -87,6 +87,9 @@ void StrandWork::Run(NimbrelTrader::N_Thread* nthread, int, int, void*) {
     changes_.store(false, std::memory_order_relaxed);
   }
 
+  // Adds first: a method added and removed since the last run is in this batch twice, and
+  // its removal must find it.
+  for (Entry& e : adds) methods_.push_back(std::move(e));
   for (StrandMethod* m : removes) {
     auto it = std::find_if(methods_.begin(), methods_.end(),
                            [m](const Entry& e) { return e.method == m; });
@@ -95,7 +98,6 @@ void StrandWork::Run(NimbrelTrader::N_Thread* nthread, int, int, void*) {
     methods_.erase(it);
     if (deleter) deleter(m);
   }
-  for (Entry& e : adds) methods_.push_back(std::move(e));
 
   int32_t expected = 0;
   while (!runGuard_.compare_exchange_weak(expected, 1, std::memory_order_acquire)) {

@@ -10,6 +10,7 @@
 #include "RuntimeTestSupport.h"
 #include "runtime/ContextPort.h"
 #include "runtime/ObserverQueue.h"
+#include "runtime/StrandMethod.h"
 #include "runtime/StrandWork.h"
 #include "runtime/WaitlessQueue.h"
 
@@ -65,6 +66,31 @@ TEST(StrandTest, TheStrandAndItsLastQueuesLetGoOnThreeThreadsNeverTouchTheDelete
     second.join();
   }
   port->Release();
+}
+
+// A runner made and let go before its strand ran once is in that run's additions and
+// removals both: the run deletes it (kept, it held the strand's work item for good).
+TEST(StrandTest, ARunnerAddedAndRemovedBeforeTheStrandRunsIsDeletedByThatRun) {
+  rt_test::AttachMain();
+  rt_test::ManualPort port;
+  StrandPtr strand = Strand::Create(port.Port());
+  port.Drain();
+  struct Idle final : StrandMethod {
+    using StrandMethod::StrandMethod;
+    void Run(NBThread*) override {}
+  };
+  int deleted = 0;
+  for (int i = 0; i < 2; ++i) {
+    auto* m = new Idle(strand.get());
+    m->Work()->AddMethod(m, [&](StrandMethod* p) {
+      delete static_cast<Idle*>(p);
+      ++deleted;
+    });
+    m->Work()->RemoveMethod(m);
+  }
+  port.Drain();
+  EXPECT_EQ(deleted, 2);
+  strand.reset();
 }
 
 TEST(StrandTest, ConcurrentPostsToAnIdleStrandCostOnePortItem) {

@@ -490,7 +490,9 @@ void QVFormWindowsAChartStudies::OfferNewStudyColours() {
   const uint32_t bg = workingStyle.background, fg = workingStyle.foreground, good = workingStyle.good,
                  bad = workingStyle.bad;
   auto mix = [&](double x, uint32_t a) { return static_cast<uint32_t>(InterpolateColor(x, a, bg)); };
-  const std::pair<std::initializer_list<const char*>, uint32_t> offers[] = {
+  // Vectors, not initializer lists: a list bound through a pair's constructor keeps its
+  // elements only until the end of the declaration.
+  const std::pair<std::vector<const char*>, uint32_t> offers[] = {
       {{"smacolor", "emacolor", "tsmacolor", "tmacolor", "vwmacolor", "vmacolor", "bbcolor_m", "cccolor",
         "macdcolor_m", "rsicolor", "stokcolor", "lrcolor", "lrscolor", "vwapcolor"},
        P(0)},

@@ -70,22 +70,7 @@ ClosestPointResult EdgeTable::ClosestOn(const Line& l, PointD p) {
   if (l.degenerate) return {l.fx0, l.fy0, 0, 0};
   const double px = p.x - l.x0;
   const double py = p.y - l.y0;
-  const double t = (px * l.dx + py * l.dy) * l.k;
-  const double v = (l.dx * py - l.dy * px) * l.k;
-  ClosestPointResult r;
-  if (t < 0) {
-    r.x = l.fx0;
-    r.y = l.fy0;
-  } else if (t > 1) {
-    r.x = l.fx1;
-    r.y = l.fy1;
-  } else {
-    r.x = static_cast<float>(l.x0 + t * l.dx);
-    r.y = static_cast<float>(l.y0 + t * l.dy);
-  }
-  r.t = static_cast<float>(t);
-  r.v = static_cast<float>(v);
-  return r;
+  return ClosestAt(l, (px * l.dx + py * l.dy) * l.k, (l.dx * py - l.dy * px) * l.k);
 }
 
 // About one edge per cell; coarser when long edges would list themselves in too many cells.

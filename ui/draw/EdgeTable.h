@@ -77,6 +77,26 @@ class EdgeTable {
   int32_t hint_ = -1;
 };
 
+// The point of an edge's line at t, held to its ends; g holds the line's terms (x0, y0, dx,
+// dy and the ends in single precision fx0, fy0, fx1, fy1).
+template <class Terms>
+inline ClosestPointResult ClosestAt(const Terms& g, double t, double v) {
+  ClosestPointResult r;
+  if (t < 0) {
+    r.x = g.fx0;
+    r.y = g.fy0;
+  } else if (t > 1) {
+    r.x = g.fx1;
+    r.y = g.fy1;
+  } else {
+    r.x = static_cast<float>(g.x0 + t * g.dx);
+    r.y = static_cast<float>(g.y0 + t * g.dy);
+  }
+  r.t = static_cast<float>(t);
+  r.v = static_cast<float>(v);
+  return r;
+}
+
 // Squared distance in double precision from single-precision differences.
 inline double Distance2(PointD p, const ClosestPointResult& r) {
   const double dx = static_cast<float>(static_cast<float>(p.x) - r.x);

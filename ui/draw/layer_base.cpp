@@ -240,22 +240,19 @@ struct Found {
   double distance2 = DBL_MAX;
 };
 
-inline ClosestPointResult Closest(const EdgeGeom& g, double t, double v) {
-  ClosestPointResult r;
-  if (t < 0) {
-    r.x = g.fx0;
-    r.y = g.fy0;
-  } else if (t > 1) {
-    r.x = g.fx1;
-    r.y = g.fy1;
-  } else {
-    r.x = static_cast<float>(g.x0 + t * g.dx);
-    r.y = static_cast<float>(g.y0 + t * g.dy);
-  }
-  r.t = static_cast<float>(t);
-  r.v = static_cast<float>(v);
-  return r;
+// The nearest edge over all of them, the layer's table made on first use.
+Found ExhaustiveSearch(std::unique_ptr<EdgeTable>& table, const layer_base& layer, double x, double y) {
+  if (!table) table = std::make_unique<EdgeTable>(layer);
+  const NearestEdgeResult r = table->NearestEdgeExact(PointD{x, y});
+  Found f;
+  if (r.index < 0) return f;
+  f.index = r.index;
+  f.closest = r.closest;
+  f.distance2 = r.distance2;
+  return f;
 }
+
+inline ClosestPointResult Closest(const EdgeGeom& g, double t, double v) { return ClosestAt(g, t, v); }
 
 // Edge::ClosestPoint of the point (x, y).
 inline ClosestPointResult ClosestAt(const EdgeGeom& g, double x, double y) {
@@ -506,16 +503,7 @@ class RowSearch {
     return d;
   }
 
-  Found Exhaustive(double x, double y) {
-    if (!table_) table_ = std::make_unique<EdgeTable>(layer_);
-    const NearestEdgeResult r = table_->NearestEdgeExact(PointD{x, y});
-    Found f;
-    if (r.index < 0) return f;
-    f.index = r.index;
-    f.closest = r.closest;
-    f.distance2 = r.distance2;
-    return f;
-  }
+  Found Exhaustive(double x, double y) { return ExhaustiveSearch(table_, layer_, x, y); }
 
   const layer_base& layer_;
   const std::vector<EdgeGeom>& geom_;
@@ -1276,16 +1264,7 @@ class SweptCovers {
     }
   }
 
-  Found Exhaustive(double x, double y) {
-    if (!table_) table_ = std::make_unique<EdgeTable>(layer_);
-    const NearestEdgeResult r = table_->NearestEdgeExact(PointD{x, y});
-    Found f;
-    if (r.index < 0) return f;
-    f.index = r.index;
-    f.closest = r.closest;
-    f.distance2 = r.distance2;
-    return f;
-  }
+  Found Exhaustive(double x, double y) { return ExhaustiveSearch(table_, layer_, x, y); }
 
   // The cover of a pixel from its nearest edge (style 0's fill outside when there is none).
   EdgeCover Of(const Found& f, float x, float y) const {

@@ -266,15 +266,18 @@ void QVFormWindowsAChartShared::AddTool(HtmlElement*, HtmlEvent*) {
   doc.GetSelectedValue<std::string>(kChoice, choice);
   const std::string text = ToolTextFor(doc, choice);
   if (!text.empty()) {
+    // Told apart by the text the made tool stores: the chart's maker writes a tool's text
+    // in its own form, which can differ from the page's.
+    AChartTool made{MakeChartTool(text)};
+    const std::string stored = made.tool ? ToolText(made) : text;
     std::map<int32_t, AChartTool> renumbered;
     bool present = false;
     for (const auto& [position, tool] : s->AChartTools.ToMap()) {
-      present = present || ToolText(tool) == text;
+      present = present || ToolText(tool) == text || ToolText(tool) == stored;
       renumbered[static_cast<int32_t>(renumbered.size())] = CopyOf(tool);
     }
     s->AChartTools.AssignFrom(renumbered);
     if (!present) {
-      AChartTool made{MakeChartTool(text)};
       if (made.tool) {
         s->AChartTools.Put(static_cast<int32_t>(renumbered.size()), CopyOf(made));
         if (!window.Impl().showToolbar.Get()) window.Impl().showToolbar.Set(true, true);

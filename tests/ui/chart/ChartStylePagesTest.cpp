@@ -23,6 +23,11 @@ using namespace charttest;
 
 class ChartStylePagesTest : public ChartPageFixture {
  protected:
+  // Tools made by the chart's maker, as the program installs it at start.
+  void SetUp() override {
+    ChartPageFixture::SetUp();
+    InstallChartToolFactory();
+  }
   void TearDown() override {
     display.reset();
     trading.reset();

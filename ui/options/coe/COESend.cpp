@@ -32,11 +32,12 @@ bool NBComplexOptionOrderEntryImpl::OnGo(ClickText* button) {
     SetStatusText("The order is not ready yet.");
     return repaint(), true;
   }
-  SendOrder();
+  // A modification window closes on its send, and with it this object and the button.
+  if (!SendOrder()) return true;
   return repaint(), true;
 }
 
-void NBComplexOptionOrderEntryImpl::SendOrder() {
+bool NBComplexOptionOrderEntryImpl::SendOrder() {
   sentLauncher = std::move(pendingLauncher);
   pendingLauncher.reset();
   orderRequestedShown_ = false;
@@ -55,9 +56,10 @@ void NBComplexOptionOrderEntryImpl::SendOrder() {
   if (sentLauncher) sentLauncher->Send();
   if (modifying) {
     window->CloseOnCurrentPage();  // may destroy the window and this object: nothing after it
-    return;
+    return false;
   }
   if (window) window->ScheduleApply();
+  return true;
 }
 
 void NBComplexOptionOrderEntryImpl::HandleOrderReply(const Message* message) {

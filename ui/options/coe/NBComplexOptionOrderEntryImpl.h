@@ -322,7 +322,8 @@ class NBComplexOptionOrderEntryImpl : public Observer {
 
   // ---- Go and the status line
   bool OnGo(ClickText* button);
-  void SendOrder();
+  // False when the send closed the window (a modification): this object is gone.
+  bool SendOrder();
   void SetStatusText(const std::string& text);
   // The order reply and the market data cases of HandleMessage.
   void HandleOrderReply(const Message* message);

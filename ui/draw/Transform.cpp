@@ -23,7 +23,11 @@ bool Reduce(Rows3x6& a) {
   for (int k = 0; k < 3; ++k) {
     if (k < 2) {
       // The pivot whose binary exponent lies nearest 0 (a zero farthest); the first on a tie.
-      auto distance = [](double v) { return v == 0 ? INT_MAX : std::abs(std::ilogb(v)); };
+      // A NaN has no exponent (ilogb gives INT_MIN): it is taken first and refused below.
+      auto distance = [](double v) {
+        if (std::isnan(v)) return -1;
+        return v == 0 ? INT_MAX : std::abs(std::ilogb(v));
+      };
       int pivot = k;
       for (int r = k + 1; r < 3; ++r)
         if (distance(a[r][k]) < distance(a[pivot][k])) pivot = r;

@@ -31,15 +31,17 @@ TEST_F(RoadTest, OptionTimeAndSalesListsThePrintsOfTheGroupsOption) {
                             [&] { return Count(Logs(), "WINDOWS: Option Level 2 window created") > 0; }))
       << Logs();
   const std::regex quoting("Option Level 2.*quoting (!AAPL/[0-9]{6}C[0-9.]+)");
-  std::smatch found;
+  std::string option;  // copied out: a match points into the log text it was found in
   ASSERT_TRUE(XDriver::PollUntil(
       [&] {
         const std::string logs = Logs();
-        return std::regex_search(logs, found, quoting);
+        std::smatch found;
+        if (!std::regex_search(logs, found, quoting)) return false;
+        option = found[1];
+        return true;
       },
       kDeadline))
       << Logs();
-  const std::string option = found[1];
 
   const std::vector<Window> known = KnownWindows();
   ASSERT_TRUE(MenuItemNamed(frame, 52, "Option Time & Sales",

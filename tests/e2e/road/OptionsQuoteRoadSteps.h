@@ -53,28 +53,32 @@ TEST_F(RoadTest, OptionsQuoteWindowQuotesTheChainsCallAndTradesIt) {
   if (HasFatalFailure()) return;
   // The chain's call nearest the montage's AAPL is quoted.
   const std::regex quoting("Option Level 2.*quoting (!AAPL/[0-9]{6}C[0-9.]+)");
-  std::smatch found;
+  std::string option;  // copied out: a match points into the log text it was found in
   ASSERT_TRUE(XDriver::PollUntil(
       [&] {
         const std::string logs = Logs();
-        return std::regex_search(logs, found, quoting);
+        std::smatch found;
+        if (!std::regex_search(logs, found, quoting)) return false;
+        option = found[1];
+        return true;
       },
       kDeadline))
       << Logs();
-  const std::string option = found[1];
   Snap("options-quote", &window);
 
   // The ticket takes the option's bid as its price.
-  std::smatch priced;
+  std::string price;  // copied out: a match points into the log text it was found in
   const std::regex pricedLine("Option Level 2 ticket price ([0-9]+\\.[0-9]+)");
   ASSERT_TRUE(XDriver::PollUntil(
       [&] {
         const std::string logs = Logs();
-        return std::regex_search(logs, priced, pricedLine);
+        std::smatch priced;
+        if (!std::regex_search(logs, priced, pricedLine)) return false;
+        price = priced[1];
+        return true;
       },
       kDeadline))
       << Logs();
-  const std::string price = priced[1];
   // BUY: the green button on the ticket's right, once the window has painted the priced
   // ticket (the log line comes before the frame that shows it).
   int bx = 0, by = 0;

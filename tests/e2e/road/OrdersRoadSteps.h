@@ -57,12 +57,15 @@ TEST_F(RoadTest, TheOrdersWindowShowsStepsAndCancelsARestingOrder) {
   x_.Click(montage.x + montage.width / 2, montage.y + montage.height - 40);
   x_.Key("F3");
   const std::regex sent("Received\\(Executor demo\\): +([0-9]+) .*AAPL .*SENT +100B +21\\.74");
-  std::smatch first;
+  std::string firstId;  // copied out: a match points into the log text it was found in
   std::string logs;
   ASSERT_TRUE(XDriver::PollUntil(
       [&] {
         logs = Logs();
-        return std::regex_search(logs, first, sent);
+        std::smatch first;
+        if (!std::regex_search(logs, first, sent)) return false;
+        firstId = first[1];
+        return true;
       },
       kDeadline))
       << Logs() << AppErr();
@@ -85,7 +88,7 @@ TEST_F(RoadTest, TheOrdersWindowShowsStepsAndCancelsARestingOrder) {
       },
       kDeadline))
       << Logs() << AppErr();
-  EXPECT_NE(first[1], second[1]) << "a new order";
+  EXPECT_NE(firstId, second[1]) << "a new order";
   ASSERT_TRUE(XDriver::PollUntil(
       [&] {
         return BrightCount(x_.Grab(orders.x + 20, rowsTop + rowHeight, orders.width - 60, rowHeight)) >

@@ -98,6 +98,7 @@ TEST(TransformedPathTest, SingularTransformHasNoInverseAndDrawsNothing) {
       Transform::RotateScaleTranslate({0, 0}, 0.3, {0, 1}, {5, 5}),  // squashed flat
       Matrix3{},                                                    // all zeros
       Matrix3{1, 2, 0, 2, 4, 0, 0, 0, 1},                           // rows in proportion
+      Matrix3{1, 0, 0, std::nan(""), 1, 0, 0, 0, 1},                // not a number
   };
   for (const Matrix3& m : singular) {
     Matrix3 kept{7, 7, 7, 7, 7, 7, 7, 7, 7};

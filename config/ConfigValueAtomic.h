@@ -60,6 +60,7 @@ class ConfigValueAtomic : public ConfigValue, public ValueAtomic<T> {
         ValueAtomic<T>(std::move(def)) {}
   // A copy of every field; values that share an object (the chart tools) copy it anew.
   ConfigValueAtomic(const ConfigValueAtomic& other);
+  ConfigValueAtomic& operator=(const ConfigValueAtomic&) = default;
 
   void CollectRows(const KeyPath& keyPath, ConfigRows& rows) const override {
     ConfigRow row = keyPath;

@@ -576,6 +576,28 @@ class QtEngineBrowser final : public EngineBrowser {
       if (!ok) AppendBrowserLog(QStringLiteral("load failed: ") + pagePtr->url().toString());
       if (self->callbacks.loaded) self->callbacks.loaded(ok, pagePtr->url().toString().toStdString());
     });
+    // The page's process ended (killed under memory pressure, crashed): the view loads the
+    // page it showed again, as a browser does; markup the program wrote is written again.
+    QPointer<BrowserPageQt> ours(page);
+    QObject::connect(page, &QWebEnginePage::renderProcessTerminated, page,
+                     [weak, ours](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
+                       auto self = weak.lock();
+                       if (!self || !self->alive || !ours || status == QWebEnginePage::NormalTerminationStatus) return;
+                       const QUrl url = ours->url();
+                       WebLog("browser: the process of \"" + url.toString().toStdString() + "\" ended (status " +
+                              std::to_string(int(status)) + ", code " + std::to_string(code) + "); loading the page again");
+                       AppendBrowserLog(QStringLiteral("page process ended; loading again ") + url.toString());
+                       QTimer::singleShot(0, ours, [weak, ours, url] {
+                         auto self = weak.lock();
+                         if (!self || !self->alive || !ours) return;
+                         if (self->markup && url == self->markupBase) {
+                           ours->markupPending = true;
+                           ours->setHtml(*self->markup, url);
+                         } else if (!url.isEmpty()) {
+                           ours->load(url);
+                         }
+                       });
+                     });
     view->setGeometry(client.left, client.top, client.right - client.left, client.bottom - client.top);
     view->show();
     view_ = view;
@@ -592,6 +614,7 @@ class QtEngineBrowser final : public EngineBrowser {
     if (!page_) return;
     const QUrl address(QString::fromStdString(url));
     if (page_->stayOnOrigin && page_->origin.isEmpty()) page_->origin = OriginOf(address);
+    state_->markup.reset();
     page_->load(address);
   }
   void SetHtml(const std::string& markup, const std::string& baseUrl) override {
@@ -599,7 +622,9 @@ class QtEngineBrowser final : public EngineBrowser {
     const QUrl base(QString::fromStdString(baseUrl));
     if (page_->stayOnOrigin && page_->origin.isEmpty()) page_->origin = OriginOf(base);
     page_->markupPending = true;
-    page_->setHtml(QString::fromStdString(markup), base);
+    state_->markup = QString::fromStdString(markup);
+    state_->markupBase = base;
+    page_->setHtml(*state_->markup, base);
   }
   void RunScript(const std::string& code) override {
     if (page_) page_->runJavaScript(QString::fromStdString(code), QWebEngineScript::MainWorld);
@@ -625,6 +650,8 @@ class QtEngineBrowser final : public EngineBrowser {
   struct State {
     BrowserView::Callbacks callbacks;
     bool alive = true;
+    std::optional<QString> markup;  // the last SetHtml's, until a Load
+    QUrl markupBase;
   };
   std::shared_ptr<State> state_;
   QPointer<QWebEngineView> view_;

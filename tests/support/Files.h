@@ -36,7 +36,11 @@ inline bool WriteFile(const std::filesystem::path& p, const std::string& bytes) 
 inline std::filesystem::path MakeTempFolder(const std::string& prefix, std::string* error = nullptr) {
   std::error_code ec;
   const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
-  std::string t = ((ec ? std::filesystem::path("/tmp") : temp) / (prefix + "XXXXXX")).string();
+  if (ec) {
+    if (error) *error = "no temporary folder: " + ec.message();
+    return {};
+  }
+  std::string t = (temp / (prefix + "XXXXXX")).string();
   if (::mkdtemp(t.data())) return t;
   if (error) *error = "no temporary folder " + t + ": " + std::strerror(errno);
   return {};

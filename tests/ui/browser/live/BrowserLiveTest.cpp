@@ -8,11 +8,15 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/QtWindowBackend.h"
 #include "platform/gui/WebView.h"
 #include "platform/gui/Wnd.h"
 
@@ -78,6 +82,23 @@ TEST_F(LiveBrowser, OnlyHttpsLoads) {
   ASSERT_TRUE(WaitFor([&] { return !messages.empty(); }));
   EXPECT_EQ(messages[0].second, "https://bridge.example.test/second");
   EXPECT_EQ(view->Url(), "https://bridge.example.test/second");
+}
+
+// The page's process ends: markup the program wrote is written again at its address, and the
+// page runs again in the same view.
+TEST_F(LiveBrowser, MarkupWhoseProcessEndsIsShownAgain) {
+  view->SetHtml(kPage, "https://bridge.example.test/again");
+  ASSERT_TRUE(WaitFor([&] { return !messages.empty(); }));
+  auto* shown = plat::QtWindowBackend::WidgetOf(parent)->findChild<QWebEngineView*>();
+  ASSERT_NE(shown, nullptr);
+  const qint64 pid = shown->page()->renderProcessPid();
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
+  ASSERT_TRUE(WaitFor([&] { return messages.size() >= 2; }));
+  EXPECT_EQ(messages[1], messages[0]);
+  EXPECT_EQ(messages[1].second, "https://bridge.example.test/again");
+  EXPECT_EQ(view->Url(), "https://bridge.example.test/again");
+  EXPECT_NE(shown->page()->renderProcessPid(), pid);
 }
 
 // The program's end: a browser window still open when the frame closes its windows is gone,

@@ -48,6 +48,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -345,7 +346,7 @@ TEST_F(BrowserWindowsLive, TheContextMenuNeedsTheRight) {
 }
 
 // A page whose process ends (the kernel kills it under memory pressure) loads again at its
-// address in the same view; the log says so and the window stays as it was.
+// address, in a new view; the log says so and the window stays as it was.
 TEST_F(BrowserWindowsLive, APageWhoseProcessEndsLoadsAgainAtItsAddress) {
   std::vector<std::string> log;
   SetHtmlDebugLog([&](const std::string& line) { log.push_back(line); });
@@ -361,7 +362,7 @@ TEST_F(BrowserWindowsLive, APageWhoseProcessEndsLoadsAgainAtItsAddress) {
   };
   ASSERT_TRUE(Until([&] { return Count("/shown-ran") == 1 && w.ShownBrowser() && w.IsWindowEnabled() && showing(); }))
       << Dump();
-  QWebEngineView* view = showing();
+  const QPointer<QWebEngineView> view = showing();
   RECT before{};
   w.GetWindowRect(&before);
   const qint64 pid = view->page()->renderProcessPid();
@@ -370,8 +371,8 @@ TEST_F(BrowserWindowsLive, APageWhoseProcessEndsLoadsAgainAtItsAddress) {
   ASSERT_TRUE(Until([&] { return Count("/shown-ran") == 2; })) << Dump() << ::testing::PrintToString(log);
   EXPECT_EQ(Count("/shown"), 2u);
   EXPECT_EQ(w.ShownBrowser()->Url(), address);
-  EXPECT_EQ(showing(), view);
-  EXPECT_NE(view->page()->renderProcessPid(), pid);
+  ASSERT_TRUE(Until([&] { return showing() && showing() != view; }));
+  EXPECT_NE(showing()->page()->renderProcessPid(), pid);
   RECT after{};
   w.GetWindowRect(&after);
   EXPECT_TRUE(before.left == after.left && before.top == after.top && before.right == after.right &&

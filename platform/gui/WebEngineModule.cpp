@@ -532,9 +532,60 @@ constexpr char kBrowserShim[] = R"js(
 class QtEngineBrowser final : public EngineBrowser {
  public:
   QtEngineBrowser(QWidget* parent, const RECT& client, BrowserView::Options options, BrowserView::Callbacks callbacks)
-      : state_(std::make_shared<State>()) {
+      : state_(std::make_shared<State>()), parent_(parent), client_(client), options_(options) {
     state_->callbacks = std::move(callbacks);
-    auto* view = new QWebEngineView(parent);
+    MakeView();
+  }
+
+  ~QtEngineBrowser() override {
+    state_->alive = false;
+    state_->callbacks = {};
+    if (view_) view_->deleteLater();
+  }
+
+  void Load(const std::string& url) override {
+    if (!page_) return;
+    const QUrl address(QString::fromStdString(url));
+    if (page_->stayOnOrigin && page_->origin.isEmpty()) page_->origin = OriginOf(address);
+    state_->markup.reset();
+    page_->load(address);
+  }
+  void SetHtml(const std::string& markup, const std::string& baseUrl) override {
+    if (!page_) return;
+    const QUrl base(QString::fromStdString(baseUrl));
+    if (page_->stayOnOrigin && page_->origin.isEmpty()) page_->origin = OriginOf(base);
+    page_->markupPending = true;
+    state_->markup = QString::fromStdString(markup);
+    state_->markupBase = base;
+    page_->setHtml(*state_->markup, base);
+  }
+  void RunScript(const std::string& code) override {
+    if (page_) page_->runJavaScript(QString::fromStdString(code), QWebEngineScript::MainWorld);
+  }
+  void SendToPage(const std::string& jsonArray) override {
+    if (!page_) return;
+    const std::string script =
+        "(function(a){if(typeof window.nb_from_host==='function')window.nb_from_host.apply(window,a);})(" + jsonArray + ");";
+    page_->runJavaScript(QString::fromStdString(script), QWebEngineScript::MainWorld);
+  }
+  void SetGeometry(const RECT& client) override {
+    client_ = client;
+    if (view_) view_->setGeometry(client.left, client.top, client.right - client.left, client.bottom - client.top);
+  }
+  std::string Url() override { return page_ ? page_->url().toString().toStdString() : std::string(); }
+  bool Grab(const std::string& pngPath) override {
+    return view_ && view_->grab().save(QString::fromStdString(pngPath), "PNG");
+  }
+  bool WaitFor(const std::function<bool()>& done, int timeoutMs) override {
+    return WaitWhileAlive(std::weak_ptr<State>(state_), done, timeoutMs);
+  }
+
+ private:
+  // The view and its page; the parent, place and options are the browser's.
+  void MakeView() {
+    const BrowserView::Options options = options_;
+    const RECT client = client_;
+    auto* view = new QWebEngineView(parent_);
     Track(view);
     auto* page = new BrowserPageQt(BrowserProfile(), view);
     TrustProgramRoots(page);
@@ -576,57 +627,52 @@ class QtEngineBrowser final : public EngineBrowser {
       if (!ok) AppendBrowserLog(QStringLiteral("load failed: ") + pagePtr->url().toString());
       if (self->callbacks.loaded) self->callbacks.loaded(ok, pagePtr->url().toString().toStdString());
     });
+    // The page's process ended (killed under memory pressure, crashed): the page it showed
+    // loads again, as a browser does, in a new view (the ended one keeps nothing of the new
+    // process); markup the program wrote is written again.
+    QObject::connect(page, &QWebEnginePage::renderProcessTerminated, page,
+                     [this, weak, pagePtr](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
+                       auto self = weak.lock();
+                       if (!self || !self->alive || !pagePtr || status == QWebEnginePage::NormalTerminationStatus) return;
+                       const QUrl url = pagePtr->url();
+                       WebLog("browser: the process of \"" + url.toString().toStdString() + "\" ended (status " +
+                              std::to_string(int(status)) + ", code " + std::to_string(code) + "); loading the page again");
+                       AppendBrowserLog(QStringLiteral("page process ended; loading again ") + url.toString());
+                       QTimer::singleShot(0, pagePtr, [this, weak, url] {
+                         auto self = weak.lock();
+                         if (self && self->alive) ShowAgain(url);
+                       });
+                     });
     view->setGeometry(client.left, client.top, client.right - client.left, client.bottom - client.top);
     view->show();
     view_ = view;
     page_ = page;
   }
 
-  ~QtEngineBrowser() override {
-    state_->alive = false;
-    state_->callbacks = {};
+  void ShowAgain(const QUrl& url) {
+    if (!parent_) return;
+    const QString origin = page_ ? page_->origin : QString();
     if (view_) view_->deleteLater();
+    MakeView();
+    page_->origin = origin;
+    if (state_->markup && url == state_->markupBase) {
+      page_->markupPending = true;
+      page_->setHtml(*state_->markup, url);
+    } else if (!url.isEmpty()) {
+      page_->load(url);
+    }
   }
 
-  void Load(const std::string& url) override {
-    if (!page_) return;
-    const QUrl address(QString::fromStdString(url));
-    if (page_->stayOnOrigin && page_->origin.isEmpty()) page_->origin = OriginOf(address);
-    page_->load(address);
-  }
-  void SetHtml(const std::string& markup, const std::string& baseUrl) override {
-    if (!page_) return;
-    const QUrl base(QString::fromStdString(baseUrl));
-    if (page_->stayOnOrigin && page_->origin.isEmpty()) page_->origin = OriginOf(base);
-    page_->markupPending = true;
-    page_->setHtml(QString::fromStdString(markup), base);
-  }
-  void RunScript(const std::string& code) override {
-    if (page_) page_->runJavaScript(QString::fromStdString(code), QWebEngineScript::MainWorld);
-  }
-  void SendToPage(const std::string& jsonArray) override {
-    if (!page_) return;
-    const std::string script =
-        "(function(a){if(typeof window.nb_from_host==='function')window.nb_from_host.apply(window,a);})(" + jsonArray + ");";
-    page_->runJavaScript(QString::fromStdString(script), QWebEngineScript::MainWorld);
-  }
-  void SetGeometry(const RECT& client) override {
-    if (view_) view_->setGeometry(client.left, client.top, client.right - client.left, client.bottom - client.top);
-  }
-  std::string Url() override { return page_ ? page_->url().toString().toStdString() : std::string(); }
-  bool Grab(const std::string& pngPath) override {
-    return view_ && view_->grab().save(QString::fromStdString(pngPath), "PNG");
-  }
-  bool WaitFor(const std::function<bool()>& done, int timeoutMs) override {
-    return WaitWhileAlive(std::weak_ptr<State>(state_), done, timeoutMs);
-  }
-
- private:
   struct State {
     BrowserView::Callbacks callbacks;
     bool alive = true;
+    std::optional<QString> markup;  // the last SetHtml's, until a Load
+    QUrl markupBase;
   };
   std::shared_ptr<State> state_;
+  QPointer<QWidget> parent_;
+  RECT client_;
+  BrowserView::Options options_;
   QPointer<QWebEngineView> view_;
   QPointer<BrowserPageQt> page_;
 };

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "Business/Application.h"
@@ -33,17 +34,18 @@ inline void AttachMain() {
 
 class TempFolder {
  public:
-  TempFolder() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "nbapp-XXXXXX").string();
-    path_ = mkdtemp(tmpl.data());
+  // Without its folder the test cannot start: the failure is the fixture's constructor's.
+  TempFolder() : path_(nbtest::MakeTempFolder("nbapp-", &error_)) {
+    if (path_.empty()) throw std::runtime_error(error_);
   }
   ~TempFolder() {
     std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
   }
   const std::filesystem::path& Path() const { return path_; }
 
  private:
+  std::string error_;
   std::filesystem::path path_;
 };
 

@@ -65,9 +65,11 @@ class SupervisorE2ETest : public AppFixture {
   // listed markets' quotes: without that the quote refuses the level 1 that names the listing
   // market once the symbol data are known.
   void StartSim(const std::string& scenario) {
-    std::ofstream(root_ / "seed.txt") << "Config Snapshot 1\n@user|e2e|" << nbsim::ConfigServer::PasswordHash("pw")
-                                      << "\n@link|e2e|1|Desk|0|e2e\nMarketPerm|NASDAQ/NYSE/AMEX\n";
-    std::ofstream(root_ / "executor.txt") << "account e2e pw bp 100000\n" << scenario;
+    ASSERT_TRUE(nbtest::WriteFile(root_ / "seed.txt", "Config Snapshot 1\n@user|e2e|" + nbsim::ConfigServer::PasswordHash("pw") +
+                                                          "\n@link|e2e|1|Desk|0|e2e\nMarketPerm|NASDAQ/NYSE/AMEX\n"))
+        << "the simulator's data could not be written to " << root_;
+    ASSERT_TRUE(nbtest::WriteFile(root_ / "executor.txt", "account e2e pw bp 100000\n" + scenario))
+        << "the simulator's data could not be written to " << root_;
     sim_ = std::make_unique<nbe2e::Child>(
         std::vector<std::string>{NB_SIM, "--still", "--config-port", "0", "--config-data", (root_ / "seed.txt").string(),
                                  "--executor-port", "0", "--executor-data", (root_ / "executor.txt").string(),

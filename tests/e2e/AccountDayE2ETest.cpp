@@ -14,8 +14,9 @@ using namespace nbe2e;
 class AccountDayE2ETest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "nbday-XXXXXX").string();
-    root_ = mkdtemp(tmpl.data());
+    std::string error;
+    root_ = nbtest::MakeTempFolder("nbday-", &error);
+    ASSERT_FALSE(root_.empty()) << error;
     int randfPort = FreePort();
     // The login reply names the account's executor link (number 1).
     std::ofstream(root_ / "seed.txt") << "Config Snapshot 1\n@user|" << kUser << "|"

@@ -31,8 +31,9 @@ using namespace nbe2e;
 class LoginE2ETest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "nbe2e-XXXXXX").string();
-    root_ = mkdtemp(tmpl.data());
+    std::string error;
+    root_ = nbtest::MakeTempFolder("nbe2e-", &error);
+    ASSERT_FALSE(root_.empty()) << error;
     randfPort_ = FreePort();
     std::ofstream(root_ / "seed.txt") << "Config Snapshot 1\n@user|" << kUser << "|"
                                       << nbsim::ConfigServer::PasswordHash(kPassword) << "\nDefaultSymbol|IBM\n"

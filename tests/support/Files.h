@@ -4,7 +4,10 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,6 +21,29 @@ inline std::string ReadFile(const std::filesystem::path& p) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// Writes the bytes to the file; false when any of them did not reach it (a full disk).
+inline bool WriteFile(const std::filesystem::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  out.close();
+  return !out.fail();
+}
+
+// A fresh folder <temp folder>/<prefix>XXXXXX. Empty when it cannot be made (a full disk),
+// the reason then in *error.
+inline std::filesystem::path MakeTempFolder(const std::string& prefix, std::string* error = nullptr) {
+  std::error_code ec;
+  const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+  if (ec) {
+    if (error) *error = "no temporary folder: " + ec.message();
+    return {};
+  }
+  std::string t = (temp / (prefix + "XXXXXX")).string();
+  if (::mkdtemp(t.data())) return t;
+  if (error) *error = "no temporary folder " + t + ": " + std::strerror(errno);
+  return {};
 }
 
 // Waits until the file (written by another process) holds text: its folder, which must exist,

@@ -226,7 +226,8 @@ TEST(LayerFill, LargeLayersAndCallersSpansEqualTheDefinition) {
     for (int i = 0; i < 320 * 240; ++i) differing += got.pixels[i] != want.pixels[i];
     EXPECT_EQ(differing, 0);
   }
-  const layer_base& star = Scenes().front().layer;
+  const std::vector<Scene> scenes = Scenes();  // held: the layer is a part of it
+  const layer_base& star = scenes.front().layer;
   SpanList spans;
   spans.bands.push_back(Band{40, 80, {Span{0, 80, 0, kSpanEdge}}});
   spans.bands.push_back(Band{0, 40, {Span{0, 30, 0, kSpanEdge}, Span{30, 50, 0, kSpanOutside}, Span{50, 80, 0, kSpanEdge}}});

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <fstream>
 #include <filesystem>
+#include <stdexcept>
 
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountMessages.h"
@@ -28,6 +29,7 @@
 #include "runtime/DpiPoints.h"
 #include "tests/Business/extensions/ExtensionTestSupport.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/Files.h"
 #include "tests/support/QueuePump.h"
 #include "ui/extensions/GrayBoxPage.h"
 #include "ui/extensions/NBGrayBoxWnd.h"
@@ -50,8 +52,10 @@ struct GrayBoxWindow : testing::Test {
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};
   std::filesystem::path folder = [] {
-    std::string t = (std::filesystem::temp_directory_path() / "nbgbXXXXXX").string();
-    return std::filesystem::path(::mkdtemp(t.data()));
+    std::string error;
+    std::filesystem::path made = nbtest::MakeTempFolder("nbgb", &error);
+    if (made.empty()) throw std::runtime_error(error);
+    return made;
   }();
   plat::RegistryStore store{folder / "registry"};
   Account account{0};

@@ -8,11 +8,15 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/QtWindowBackend.h"
 #include "platform/gui/WebView.h"
 #include "platform/gui/Wnd.h"
 
@@ -78,6 +82,31 @@ TEST_F(LiveBrowser, OnlyHttpsLoads) {
   ASSERT_TRUE(WaitFor([&] { return !messages.empty(); }));
   EXPECT_EQ(messages[0].second, "https://bridge.example.test/second");
   EXPECT_EQ(view->Url(), "https://bridge.example.test/second");
+}
+
+// The page's process ends: markup the program wrote is written again at its address, and the
+// page runs again, in a new view; a second view on the same site runs its page too.
+TEST_F(LiveBrowser, MarkupWhoseProcessEndsIsShownAgain) {
+  view->SetHtml(kPage, "https://bridge.example.test/again");
+  ASSERT_TRUE(WaitFor([&] { return !messages.empty(); }));
+  const auto shown = [&] { return plat::QtWindowBackend::WidgetOf(parent)->findChildren<QWebEngineView*>(); };
+  ASSERT_EQ(shown().size(), 1);
+  const qint64 pid = shown()[0]->page()->renderProcessPid();
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
+  ASSERT_TRUE(WaitFor([&] { return messages.size() >= 2; }));
+  EXPECT_EQ(messages[1], messages[0]);
+  EXPECT_EQ(messages[1].second, "https://bridge.example.test/again");
+  EXPECT_EQ(view->Url(), "https://bridge.example.test/again");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(shown().size(), 1);  // the ended view went
+  EXPECT_NE(shown()[0]->page()->renderProcessPid(), pid);
+  std::vector<std::string> heard;
+  plat::BrowserView::Callbacks callbacks;
+  callbacks.message = [&](const std::string& json, const std::string&) { heard.push_back(json); };
+  plat::BrowserView second(parent, RECT{0, 0, 480, 320}, plat::BrowserView::Options{}, callbacks);
+  second.SetHtml(kPage, "https://bridge.example.test/second");
+  EXPECT_TRUE(second.WaitFor([&] { return !heard.empty(); }, 60000));
 }
 
 // The program's end: a browser window still open when the frame closes its windows is gone,

@@ -11,6 +11,7 @@
 #include "tests/support/XvfbServer.h"
 
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,7 @@
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/QVWnd.h"
 #include "ui/html/HtmlLiveBackend.h"
+#include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"
 #include "ui/news/NBNewsStoryWnd.h"
 #include "ui/news/QVNewsWnd2.h"
@@ -46,6 +48,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -340,6 +343,45 @@ TEST_F(BrowserWindowsLive, TheContextMenuNeedsTheRight) {
     Settle();
   }
   XCloseDisplay(display);
+}
+
+// A page whose process ends (the kernel kills it under memory pressure) loads again at its
+// address, in a new view; the log says so and the window stays as it was.
+TEST_F(BrowserWindowsLive, APageWhoseProcessEndsLoadsAgainAtItsAddress) {
+  std::vector<std::string> log;
+  SetHtmlDebugLog([&](const std::string& line) { log.push_back(line); });
+  server->SetPage("/shown", "<!doctype html><html><body><p>shown</p><script>fetch('/shown-ran');</script></body></html>");
+  auto& w = Open<NBBrowserTestWnd, LayoutBrowserTest>();
+  const std::string address = server->Origin() + "/shown";
+  w.Browse(address);
+  // The window's view that shows the page.
+  const auto showing = [&]() -> QWebEngineView* {
+    for (auto* v : plat::QtWindowBackend::WidgetOf(w)->findChildren<QWebEngineView*>())
+      if (v->page() && v->page()->url().toString().toStdString() == address) return v;
+    return nullptr;
+  };
+  ASSERT_TRUE(Until([&] { return Count("/shown-ran") == 1 && w.ShownBrowser() && w.IsWindowEnabled() && showing(); }))
+      << Dump();
+  const QPointer<QWebEngineView> view = showing();
+  RECT before{};
+  w.GetWindowRect(&before);
+  const qint64 pid = view->page()->renderProcessPid();
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
+  ASSERT_TRUE(Until([&] { return Count("/shown-ran") == 2; })) << Dump() << ::testing::PrintToString(log);
+  EXPECT_EQ(Count("/shown"), 2u);
+  EXPECT_EQ(w.ShownBrowser()->Url(), address);
+  ASSERT_TRUE(Until([&] { return showing() && showing() != view; }));
+  EXPECT_NE(showing()->page()->renderProcessPid(), pid);
+  RECT after{};
+  w.GetWindowRect(&after);
+  EXPECT_TRUE(before.left == after.left && before.top == after.top && before.right == after.right &&
+              before.bottom == after.bottom);
+  EXPECT_TRUE(w.IsWindowEnabled());
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& l) {
+    return l.find("\"" + address + "\" ended") != std::string::npos && l.find("loading the page again") != std::string::npos;
+  })) << ::testing::PrintToString(log);
+  SetHtmlDebugLog(nullptr);
 }
 
 // A logged-in window on https pages: the hidden login page takes the user's name and password

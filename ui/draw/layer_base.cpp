@@ -1252,9 +1252,10 @@ class SweptCovers {
       const __m128d vx0 = _mm_set1_pd(x0), vdx = _mm_set1_pd(gdx), vy0 = _mm_set1_pd(y0), vdy = _mm_set1_pd(gdy);
       const __m128d vk = _mm_set1_pd(k), vpyDy = _mm_set1_pd(pyDy), zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
       const __m128 vfy = _mm_set1_ps(fy);
-      const __m128i ve = _mm_set1_epi32(e);
-      for (; j + 1 < n; j += 2) {
-        const __m128 fx = _mm_cvtepi32_ps(_mm_setr_epi32(a + j, a + j + 1, 0, 0));
+      const __m128i ve = _mm_set1_epi32(e), two = _mm_setr_epi32(2, 2, 0, 0);
+      __m128i xs = _mm_setr_epi32(a, a + 1, 0, 0);
+      for (; j + 1 < n; j += 2, xs = _mm_add_epi32(xs, two)) {
+        const __m128 fx = _mm_cvtepi32_ps(xs);
         const __m128d x = _mm_cvtps_pd(fx);
         const __m128d u = _mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_sub_pd(x, vx0), vdx), vpyDy), vk);
         const __m128d t = _mm_min_pd(one, _mm_max_pd(zero, u));

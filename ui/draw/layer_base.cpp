@@ -8,6 +8,8 @@
 #include <memory>
 #include <numeric>
 
+#include <emmintrin.h>
+
 #include "ui/draw/ArcSegment.h"
 #include "ui/draw/EdgeTable.h"
 
@@ -1223,41 +1225,70 @@ class SweptCovers {
   }
 
   // Distance2F(x, y, ClosestAt(g, x, y)) for x = a .. b along row y; pixel a is held at
-  // at, the others after it.
+  // at, the others after it. The terms are read into locals first: the stores to best
+  // could otherwise alias them and have them read again for every pixel.
   void MeasureRun(const EdgeGeom& g, int32_t e, float fy, int32_t a, int32_t b, size_t at) {
-    double* const best = best_.data() + at;
-    int32_t* const index = index_.data() + at;
+    double* __restrict const best = best_.data() + at;
+    int32_t* __restrict const index = index_.data() + at;
     const int32_t n = b - a + 1;
     if (g.degenerate) {
+      const float fx0 = g.fx0;
       const double dy = static_cast<float>(fy - g.fy0);
       for (int32_t j = 0; j < n; ++j) {
-        const double dx = static_cast<float>(static_cast<float>(a + j) - g.fx0);
+        const double dx = static_cast<float>(static_cast<float>(a + j) - fx0);
         const double d = dx * dx + dy * dy;
         if (d < best[j]) best[j] = d, index[j] = e;
       }
       return;
     }
-    const double pyDy = (double{fy} - g.y0) * g.dy;
+    const double x0 = g.x0, y0 = g.y0, gdx = g.dx, gdy = g.dy, k = g.k;
+    const double pyDy = (double{fy} - y0) * gdy;
     if (g.endsExact) {
       // The closest point from t held to [0, 1]: at 0 it is the start, at 1 the end, so
-      // the same as the three cases below in one expression.
-      for (int32_t j = 0; j < n; ++j) {
+      // the same as the three cases below in one expression. Two pixels at a time, lane by
+      // lane the same operations as the one-pixel form after it (maxpd(0, u) is u < 0 ? 0 :
+      // u and minpd(1, h) is 1 < h ? 1 : h, not-a-number included).
+      int32_t j = 0;
+      const __m128d vx0 = _mm_set1_pd(x0), vdx = _mm_set1_pd(gdx), vy0 = _mm_set1_pd(y0), vdy = _mm_set1_pd(gdy);
+      const __m128d vk = _mm_set1_pd(k), vpyDy = _mm_set1_pd(pyDy), zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
+      const __m128 vfy = _mm_set1_ps(fy);
+      const __m128i ve = _mm_set1_epi32(e), two = _mm_setr_epi32(2, 2, 0, 0);
+      __m128i xs = _mm_setr_epi32(a, a + 1, 0, 0);
+      for (; j + 1 < n; j += 2, xs = _mm_add_epi32(xs, two)) {
+        const __m128 fx = _mm_cvtepi32_ps(xs);
+        const __m128d x = _mm_cvtps_pd(fx);
+        const __m128d u = _mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_sub_pd(x, vx0), vdx), vpyDy), vk);
+        const __m128d t = _mm_min_pd(one, _mm_max_pd(zero, u));
+        const __m128 rx = _mm_cvtpd_ps(_mm_add_pd(vx0, _mm_mul_pd(t, vdx)));
+        const __m128 ry = _mm_cvtpd_ps(_mm_add_pd(vy0, _mm_mul_pd(t, vdy)));
+        const __m128d dx = _mm_cvtps_pd(_mm_sub_ps(fx, rx)), dy = _mm_cvtps_pd(_mm_sub_ps(vfy, ry));
+        const __m128d d = _mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy));
+        const __m128d was = _mm_loadu_pd(best + j);
+        const __m128d nearer = _mm_cmplt_pd(d, was);
+        _mm_storeu_pd(best + j, _mm_or_pd(_mm_and_pd(nearer, d), _mm_andnot_pd(nearer, was)));
+        const __m128i take = _mm_shuffle_epi32(_mm_castpd_si128(nearer), _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128i had = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(index + j));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(index + j),
+                         _mm_or_si128(_mm_and_si128(take, ve), _mm_andnot_si128(take, had)));
+      }
+      for (; j < n; ++j) {
         const float fx = static_cast<float>(a + j);
-        const double t = std::min(std::max(((double{fx} - g.x0) * g.dx + pyDy) * g.k, 0.0), 1.0);
-        const double dx = static_cast<float>(fx - static_cast<float>(g.x0 + t * g.dx));
-        const double dy = static_cast<float>(fy - static_cast<float>(g.y0 + t * g.dy));
+        const double u = ((double{fx} - x0) * gdx + pyDy) * k;
+        const double held = u < 0.0 ? 0.0 : u;
+        const double t = 1.0 < held ? 1.0 : held;
+        const double dx = static_cast<float>(fx - static_cast<float>(x0 + t * gdx));
+        const double dy = static_cast<float>(fy - static_cast<float>(y0 + t * gdy));
         const double d = dx * dx + dy * dy;
-        const bool nearer = d < best[j];
-        best[j] = nearer ? d : best[j];
-        index[j] = nearer ? e : index[j];
+        if (d < best[j]) best[j] = d, index[j] = e;
       }
       return;
     }
+    const float fx0 = g.fx0, fy0 = g.fy0, fx1 = g.fx1, fy1 = g.fy1;
     for (int32_t j = 0; j < n; ++j) {
       const float fx = static_cast<float>(a + j);
-      const double t = ((double{fx} - g.x0) * g.dx + pyDy) * g.k;
-      const float rx = t < 0 ? g.fx0 : t > 1 ? g.fx1 : static_cast<float>(g.x0 + t * g.dx);
-      const float ry = t < 0 ? g.fy0 : t > 1 ? g.fy1 : static_cast<float>(g.y0 + t * g.dy);
+      const double t = ((double{fx} - x0) * gdx + pyDy) * k;
+      const float rx = t < 0 ? fx0 : t > 1 ? fx1 : static_cast<float>(x0 + t * gdx);
+      const float ry = t < 0 ? fy0 : t > 1 ? fy1 : static_cast<float>(y0 + t * gdy);
       const double dx = static_cast<float>(fx - rx), dy = static_cast<float>(fy - ry);
       const double d = dx * dx + dy * dy;
       if (d < best[j]) best[j] = d, index[j] = e;

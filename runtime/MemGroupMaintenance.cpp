@@ -1,7 +1,12 @@
 // The memory group's maintenance pass on its strand, and the snapshot taken from the
 // application thread's group.
 #include "runtime/MemGroup.h"
+
+#include <functional>
+
 #include "platform/core/Clock.h"
+#include "runtime/MemWake.h"
+#include "runtime/NBPrimSync.h"
 #include "runtime/NBThread.h"
 #include "runtime/Strand.h"
 
@@ -9,6 +14,7 @@ bool MemGroup::InitMemGroup(const NBPtr::local_ptr<Strand>& strand) {
   uint32_t expected = 0;
   if (!maintenanceStarted_.compare_exchange_strong(expected, 1)) return false;
   if (!strand) return true;
+  wake_->strand_ = NBPtr::make_weak(strand);
   std::weak_ptr<MemGroup> weak = self_;
   NBPtr::local_ptr<Strand> target(strand);
   target->Post([weak, target] { DoEfs(weak, target); }, 0);
@@ -30,14 +36,67 @@ int64_t DelayToNextPass() {
   return delay;
 }
 
+// A function run once on a strand through its waitless queue: any thread can post it
+// without a lock.
+class RunOnce final : public NBPrimSync::FastDo {
+ public:
+  explicit RunOnce(std::function<void()> fn) : fn_(std::move(fn)) {}
+  void Do() override {
+    auto fn = std::move(fn_);
+    delete this;
+    fn();
+  }
+
+ private:
+  ~RunOnce() = default;
+  std::function<void()> fn_;
+};
+
 }  // namespace
+
+void MemWake::Poke() {
+  listening.store(false, std::memory_order_relaxed);
+  poked_.store(true, std::memory_order_seq_cst);
+  if (state_.load(std::memory_order_seq_cst) != kParked) return;
+  int parked = kParked;
+  if (!state_.compare_exchange_strong(parked, kRunning, std::memory_order_seq_cst)) return;
+  NBPtr::local_ptr<Strand> strand(strand_);
+  if (!strand) return;  // its strand is gone: so are the passes
+  // Filed from the group's strand: this thread may be anywhere in the memory code.
+  strand->PostDeferredDelete(new RunOnce([weak = group_, strand] {
+    if (auto group = weak.lock(); !group || group->IsClosed()) return;
+    strand->Post([weak, strand] { MemGroup::DoEfs(weak, strand); }, DelayToNextPass());
+  }));
+}
+
+bool MemGroup::Parked() const { return wake_->state_.load(std::memory_order_acquire) == MemWake::kParked; }
+
+void MemGroup::Listen(bool on) {
+  wake_->listening.store(on, std::memory_order_seq_cst);
+  for (auto& slot : pools_)
+    if (SizedMsgAllocatorBase* p = slot.load(std::memory_order_acquire))
+      p->pool->listening.store(on, std::memory_order_seq_cst);
+}
+
+bool MemGroup::Park() {
+  wake_->state_.store(MemWake::kParked, std::memory_order_seq_cst);
+  if (!wake_->poked_.load(std::memory_order_seq_cst)) return true;
+  // Poked during the pass: take the next pass back unless the poke already filed it.
+  int parked = MemWake::kParked;
+  return !wake_->state_.compare_exchange_strong(parked, MemWake::kRunning, std::memory_order_seq_cst);
+}
 
 void MemGroup::DoEfs(const std::weak_ptr<MemGroup>& weak, const NBPtr::local_ptr<Strand>& strand) {
   auto group = weak.lock();
   if (!group) return;
   if (group->IsClosed()) return;
   if (!NBThread::GetStrandPtr()) return;  // no current strand: maintenance stops
-  group->RunMaintenance();
+  group->wake_->poked_.store(false, std::memory_order_seq_cst);
+  group->Listen(true);
+  bool quiet = false;
+  group->RunPass(&quiet);
+  if (quiet && group->Park()) return;
+  group->Listen(false);
   NBPtr::local_ptr<Strand> target(strand);
   target->Post([weak, target] { DoEfs(weak, target); }, DelayToNextPass());
 }

@@ -131,6 +131,7 @@ class MemGroup {
   };
   std::vector<Registration> registrations_;
   std::shared_ptr<MemWake> wake_;
+  int64_t nextDue_ = 0;  // on the strand: while parked, when the next pass would have run
   SpinLock::Word lock_{0};
   uint8_t closed_ = 0;
   std::weak_ptr<const ExtLifetime2> anchor_;

@@ -2,6 +2,7 @@
 // application thread's group.
 #include "runtime/MemGroup.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/core/Clock.h"
@@ -79,11 +80,16 @@ void MemGroup::Listen(bool on) {
 }
 
 bool MemGroup::Park() {
+  nextDue_ = plat::UtcNowTicks() + DelayToNextPass();
   wake_->state_.store(MemWake::kParked, std::memory_order_seq_cst);
   if (!wake_->poked_.load(std::memory_order_seq_cst)) return true;
   // Poked during the pass: take the next pass back unless the poke already filed it.
   int parked = MemWake::kParked;
-  return !wake_->state_.compare_exchange_strong(parked, MemWake::kRunning, std::memory_order_seq_cst);
+  if (wake_->state_.compare_exchange_strong(parked, MemWake::kRunning, std::memory_order_seq_cst)) {
+    nextDue_ = 0;
+    return false;
+  }
+  return true;
 }
 
 void MemGroup::DoEfs(const std::weak_ptr<MemGroup>& weak, const NBPtr::local_ptr<Strand>& strand) {
@@ -91,6 +97,18 @@ void MemGroup::DoEfs(const std::weak_ptr<MemGroup>& weak, const NBPtr::local_ptr
   if (!group) return;
   if (group->IsClosed()) return;
   if (!NBThread::GetStrandPtr()) return;  // no current strand: maintenance stops
+  if (group->nextDue_) {
+    // Back from parking: the pools count the passes they missed, as zero samples.
+    const int64_t period = kMaintenanceDelay;
+    const int64_t now = plat::UtcNowTicks();
+    const int64_t due = (now + period / 2) / period * period;
+    if (due > group->nextDue_) {
+      const auto missed = static_cast<uint32_t>(std::min<int64_t>((due - group->nextDue_) / period, SizedMsgPool::kRing));
+      for (auto& slot : group->pools_)
+        if (SizedMsgAllocatorBase* p = slot.load(std::memory_order_acquire)) p->pool->SkipQuietPasses(missed);
+    }
+    group->nextDue_ = 0;
+  }
   group->wake_->poked_.store(false, std::memory_order_seq_cst);
   group->Listen(true);
   bool quiet = false;

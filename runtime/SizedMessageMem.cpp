@@ -161,11 +161,21 @@ void SizedMsgPool::Poke() {
 }
 
 bool SizedMsgPool::Quiet() {
-  if (samples < kRing || sum != 0 || highWater.load(std::memory_order_seq_cst) != 0) return false;
+  if (highWater.load(std::memory_order_seq_cst) != 0) return false;
   if (!ThreadBlockCache::UnkeyEmpty(this)) return false;
   SpinLock::Lock g(lock);
   const uint32_t free = freeCount.load(std::memory_order_relaxed);
   return uint64_t{InUse()} + free / 2 >= free;
+}
+
+void SizedMsgPool::SkipQuietPasses(uint32_t n) {
+  for (uint32_t i = 0; i < n && i < kRing; ++i) {
+    sum -= ring[ringIndex];
+    ring[ringIndex] = 0;
+    ringIndex = (ringIndex + 1) % kRing;
+  }
+  average = sum >> 4;
+  samples = n >= kRing - samples ? kRing : samples + n;
 }
 
 void SizedMsgPool::Trim() {

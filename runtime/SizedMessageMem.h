@@ -81,11 +81,14 @@ struct alignas(64) SizedMsgPool {
   void Close();
   // One maintenance pass: sample the high-water and free what the recent need does not keep.
   void Trim();
-  // After a pass's Trim: true when later passes would change nothing until a block is
-  // taken or given back (a full ring of zero high-water samples, no block in a magazine,
-  // the free blocks within what the pool keeps). Unkeys the empty magazines keyed to it,
-  // so that a release goes through the pool and is seen.
+  // After a pass's Trim: true when later passes would free nothing until a block is taken
+  // or given back (no block in a magazine, and the free blocks within what the pool keeps
+  // however low its recent need falls). Unkeys the empty magazines keyed to it, so that a
+  // release goes through the pool and is seen.
   bool Quiet();
+  // The passes a parked group did not run, each of which would have sampled a zero
+  // high-water (a block taken wakes the group).
+  void SkipQuietPasses(uint32_t n);
   // The high-water raised to at least wanted (the caller holds uses of the pool).
   void RaiseHighWater(uint32_t wanted) {
     uint32_t hw = highWater.load(std::memory_order_relaxed);

@@ -147,45 +147,42 @@ TEST_F(MemGroupMaintenanceTest, ParkedGroupTrimsAsAGroupThatNeverParks) {
   Advance(5 * kGroupSecond);
   EXPECT_EQ(passes, 1) << "no pass while parked";
 
-  // Blocks above the threads' magazines come straight from the pools.
+  // Blocks above the threads' magazines come straight from the pools. Some go back while
+  // the pools' recent need still keeps them, the rest after it has fallen.
   constexpr size_t kSize = 16000;
   const int k = MemGroup::ClassFor(kSize);
   MemGroup* groups[2] = {parking.get(), steady.get()};
   std::vector<SizedMessageMemBase*> held[2];
   for (int g = 0; g < 2; ++g)
-    for (int i = 0; i < 6; ++i) held[g].push_back(groups[g]->AllocateBlock(kSize));
+    for (int i = 0; i < 40; ++i) held[g].push_back(groups[g]->AllocateBlock(kSize));
   Settle();
   EXPECT_FALSE(parking->Parked()) << "woken by its new pool";
   const size_t arenaBase[2] = {parking->Arena()->BlockCount(), steady->Arena()->BlockCount()};
-  auto same = [&](int step) {
+  auto giveBack = [&](size_t from, size_t to) {
+    for (int g = 0; g < 2; ++g)
+      for (size_t i = from; i < to; ++i) mem_test::Cycle(held[g][i]);
+    Settle();
+    EXPECT_FALSE(parking->Parked()) << "woken by blocks given back";
+  };
+  int parkedSteps = 0;
+  for (int step = 0; step < 50; ++step) {
+    if (step == 6) giveBack(0, 20);
+    if (step == 30) giveBack(20, 35);
+    Advance(5 * kGroupSecond);
     SizedMsgPool& a = *parking->PoolOfClass(k)->pool;
     SizedMsgPool& b = *steady->PoolOfClass(k)->pool;
     EXPECT_EQ(a.freeCount.load(), b.freeCount.load()) << "pass " << step;
     EXPECT_EQ(a.InUse(), b.InUse()) << "pass " << step;
     EXPECT_EQ(arenaBase[0] - parking->Arena()->BlockCount(), arenaBase[1] - steady->Arena()->BlockCount())
         << "pass " << step;
-  };
-  for (int step = 0; step < 20; ++step) {
-    Advance(5 * kGroupSecond);
-    same(step);
+    parkedSteps += parking->Parked() ? 1 : 0;
   }
-  EXPECT_TRUE(parking->Parked()) << "the high-water of the blocks has left the ring";
-  const int before = passes;
-  Advance(5 * kGroupSecond);
-  EXPECT_EQ(passes, before);
-
-  for (int g = 0; g < 2; ++g)
-    for (int i = 0; i < 5; ++i) mem_test::Cycle(held[g][i]);
-  Settle();
-  EXPECT_FALSE(parking->Parked()) << "woken by blocks given back";
-  for (int step = 20; step < 40; ++step) {
-    Advance(5 * kGroupSecond);
-    same(step);
-  }
-  EXPECT_LT(parking->PoolOfClass(k)->pool->freeCount.load(), 5u) << "the free blocks were trimmed";
+  EXPECT_LT(parking->PoolOfClass(k)->pool->freeCount.load(), 20u) << "the free blocks were trimmed";
   EXPECT_TRUE(parking->Parked());
-  EXPECT_LT(passes, 30) << "of 43 pass times";
-  for (int g = 0; g < 2; ++g) mem_test::Cycle(held[g][5]);
+  EXPECT_GT(parkedSteps, 25);
+  EXPECT_LT(passes, 25) << "of 52 pass times";
+  for (int g = 0; g < 2; ++g)
+    for (size_t i = 35; i < 40; ++i) mem_test::Cycle(held[g][i]);
   parking->Close();
   steady->Close();
 }

@@ -111,13 +111,16 @@ class MemGroup {
   SizedMsgAllocatorBase* MakePool(int k);
   SizedMsgAllocatorBase* MakePoolLocked(int k, bool* made);
   SizedMsgAllocatorBase& MakePoolFor(size_t n);
-  static void DoEfs(const std::weak_ptr<MemGroup>& group, const NBPtr::local_ptr<Strand>& strand);
+  static void DoEfs(const std::weak_ptr<MemGroup>& group, const NBPtr::local_ptr<Strand>& strand, uint64_t filing);
+  // Files the pass after delay on the strand; a pass filed before it no longer runs.
+  void FilePass(const NBPtr::local_ptr<Strand>& strand, int64_t delay);
   // The pass itself: true when every part of it left nothing for later passes.
   bool RunPass(bool* quiet);
   // Raises (or lowers) the flags the giving-back paths test.
   void Listen(bool on);
-  // After a quiet pass: no next pass unless poked meanwhile (then false).
-  bool Park();
+  // After a quiet pass with nothing to free for `idle` passes: files the pass after them
+  // (none for kNever) and listens; false when poked meanwhile (the next pass is due).
+  bool Park(uint32_t idle, const NBPtr::local_ptr<Strand>& strand);
 
   std::string name_;
   MemArena* arena_;  // counted
@@ -131,7 +134,12 @@ class MemGroup {
   };
   std::vector<Registration> registrations_;
   std::shared_ptr<MemWake> wake_;
-  int64_t nextDue_ = 0;  // on the strand: while parked, when the next pass would have run
+  // On the strand: while parked, when the next pass would have run; the filed pass (its
+  // number and time, 0: none).
+  int64_t nextDue_ = 0;
+  uint32_t poolsAtPark_ = 0;  // by class
+  uint64_t filing_ = 0;
+  int64_t filedFor_ = 0;
   SpinLock::Word lock_{0};
   uint8_t closed_ = 0;
   std::weak_ptr<const ExtLifetime2> anchor_;

@@ -16,9 +16,8 @@ bool MemGroup::InitMemGroup(const NBPtr::local_ptr<Strand>& strand) {
   if (!maintenanceStarted_.compare_exchange_strong(expected, 1)) return false;
   if (!strand) return true;
   wake_->strand_ = NBPtr::make_weak(strand);
-  std::weak_ptr<MemGroup> weak = self_;
-  NBPtr::local_ptr<Strand> target(strand);
-  target->Post([weak, target] { DoEfs(weak, target); }, 0);
+  // Before the first pass runs: the strand's state from here on.
+  FilePass(strand, 0);
   return true;
 }
 
@@ -65,12 +64,24 @@ void MemWake::Poke() {
   if (!strand) return;  // its strand is gone: so are the passes
   // Filed from the group's strand: this thread may be anywhere in the memory code.
   strand->PostDeferredDelete(new RunOnce([weak = group_, strand] {
-    if (auto group = weak.lock(); !group || group->IsClosed()) return;
-    strand->Post([weak, strand] { MemGroup::DoEfs(weak, strand); }, DelayToNextPass());
+    auto group = weak.lock();
+    if (!group || group->IsClosed()) return;
+    const int64_t delay = DelayToNextPass();
+    // A pass filed for that time or earlier serves.
+    if (group->filedFor_ && group->filedFor_ <= plat::UtcNowTicks() + delay) return;
+    group->FilePass(strand, delay);
   }));
 }
 
 bool MemGroup::Parked() const { return wake_->state_.load(std::memory_order_acquire) == MemWake::kParked; }
+
+void MemGroup::FilePass(const NBPtr::local_ptr<Strand>& strand, int64_t delay) {
+  const uint64_t filing = ++filing_;
+  filedFor_ = plat::UtcNowTicks() + delay;
+  std::weak_ptr<MemGroup> weak = self_;
+  NBPtr::local_ptr<Strand> target(strand);
+  target->Post([weak, target, filing] { DoEfs(weak, target, filing); }, delay);
+}
 
 void MemGroup::Listen(bool on) {
   wake_->listening.store(on, std::memory_order_seq_cst);
@@ -79,24 +90,34 @@ void MemGroup::Listen(bool on) {
       p->pool->listening.store(on, std::memory_order_seq_cst);
 }
 
-bool MemGroup::Park() {
-  nextDue_ = plat::UtcNowTicks() + DelayToNextPass();
+bool MemGroup::Park(uint32_t idle, const NBPtr::local_ptr<Strand>& strand) {
+  const int64_t delay = DelayToNextPass();
+  nextDue_ = plat::UtcNowTicks() + delay;
+  poolsAtPark_ = 0;
+  for (int k = 0; k < kClassSlots; ++k)
+    if (pools_[k].load(std::memory_order_acquire)) poolsAtPark_ |= uint32_t{1} << k;
   wake_->state_.store(MemWake::kParked, std::memory_order_seq_cst);
-  if (!wake_->poked_.load(std::memory_order_seq_cst)) return true;
-  // Poked during the pass: take the next pass back unless the poke already filed it.
-  int parked = MemWake::kParked;
-  if (wake_->state_.compare_exchange_strong(parked, MemWake::kRunning, std::memory_order_seq_cst)) {
-    nextDue_ = 0;
-    return false;
+  if (wake_->poked_.load(std::memory_order_seq_cst)) {
+    // Poked during the pass: take the next pass back unless the poke already filed it.
+    int parked = MemWake::kParked;
+    if (wake_->state_.compare_exchange_strong(parked, MemWake::kRunning, std::memory_order_seq_cst)) {
+      nextDue_ = 0;
+      return false;
+    }
   }
+  // The first pass with something to free, as a pass every 5 s would reach it.
+  if (idle != SizedMsgPool::kNever) FilePass(strand, delay + int64_t{idle} * kMaintenanceDelay);
   return true;
 }
 
-void MemGroup::DoEfs(const std::weak_ptr<MemGroup>& weak, const NBPtr::local_ptr<Strand>& strand) {
+void MemGroup::DoEfs(const std::weak_ptr<MemGroup>& weak, const NBPtr::local_ptr<Strand>& strand, uint64_t filing) {
   auto group = weak.lock();
   if (!group) return;
   if (group->IsClosed()) return;
   if (!NBThread::GetStrandPtr()) return;  // no current strand: maintenance stops
+  if (filing != group->filing_) return;   // a later filing replaced it
+  group->filedFor_ = 0;
+  group->wake_->state_.store(MemWake::kRunning, std::memory_order_seq_cst);
   if (group->nextDue_) {
     // Back from parking: the pools count the passes they missed, as zero samples.
     const int64_t period = kMaintenanceDelay;
@@ -104,8 +125,10 @@ void MemGroup::DoEfs(const std::weak_ptr<MemGroup>& weak, const NBPtr::local_ptr
     const int64_t due = (now + period / 2) / period * period;
     if (due > group->nextDue_) {
       const auto missed = static_cast<uint32_t>(std::min<int64_t>((due - group->nextDue_) / period, SizedMsgPool::kRing));
-      for (auto& slot : group->pools_)
-        if (SizedMsgAllocatorBase* p = slot.load(std::memory_order_acquire)) p->pool->SkipQuietPasses(missed);
+      for (int k = 0; k < kClassSlots; ++k)  // not the pools made since
+        if (SizedMsgAllocatorBase* p = group->pools_[k].load(std::memory_order_acquire);
+            p && (group->poolsAtPark_ >> k & 1))
+          p->pool->SkipQuietPasses(missed);
     }
     group->nextDue_ = 0;
   }
@@ -113,10 +136,14 @@ void MemGroup::DoEfs(const std::weak_ptr<MemGroup>& weak, const NBPtr::local_ptr
   group->Listen(true);
   bool quiet = false;
   group->RunPass(&quiet);
-  if (quiet && group->Park()) return;
+  if (quiet) {
+    uint32_t idle = SizedMsgPool::kNever;
+    for (auto& slot : group->pools_)
+      if (SizedMsgAllocatorBase* p = slot.load(std::memory_order_acquire)) idle = std::min(idle, p->pool->IdlePasses());
+    if (idle > 0 && group->Park(idle, strand)) return;
+  }
   group->Listen(false);
-  NBPtr::local_ptr<Strand> target(strand);
-  target->Post([weak, target] { DoEfs(weak, target); }, DelayToNextPass());
+  group->FilePass(strand, DelayToNextPass());
 }
 
 NBPtr::buffer* MakeRecordSnapshot(const void* record) {

@@ -161,11 +161,32 @@ void SizedMsgPool::Poke() {
 }
 
 bool SizedMsgPool::Quiet() {
+  if (ring[(ringIndex + kRing - 1) % kRing] != 0) return false;  // taken from in the last period
   if (highWater.load(std::memory_order_seq_cst) != 0) return false;
-  if (!ThreadBlockCache::UnkeyEmpty(this)) return false;
-  SpinLock::Lock g(lock);
-  const uint32_t free = freeCount.load(std::memory_order_relaxed);
-  return uint64_t{InUse()} + free / 2 >= free;
+  return ThreadBlockCache::UnkeyEmpty(this);
+}
+
+uint32_t SizedMsgPool::IdlePasses() {
+  uint32_t free, inUse;
+  {
+    // Under the lock: a block given back after it is seen here, or sees the flag.
+    SpinLock::Lock g(lock);
+    free = freeCount.load(std::memory_order_relaxed);
+    inUse = InUse();
+  }
+  // The coming passes as Trim would run them, each sampling a zero high-water.
+  uint32_t s = sum, index = ringIndex, n = samples;
+  for (uint32_t skipped = 0; skipped <= kRing; ++skipped) {
+    s -= ring[index];
+    index = (index + 1) % kRing;
+    if (n < kRing) ++n;
+    if (n < kRing) continue;
+    const uint32_t avg = s >> 4;
+    uint64_t keep = uint64_t{avg} + inUse + free / 2;
+    if (keep < 3ull * avg) keep = 3ull * avg;
+    if (keep < free) return skipped;
+  }
+  return kNever;
 }
 
 void SizedMsgPool::SkipQuietPasses(uint32_t n) {

@@ -81,11 +81,14 @@ struct alignas(64) SizedMsgPool {
   void Close();
   // One maintenance pass: sample the high-water and free what the recent need does not keep.
   void Trim();
-  // After a pass's Trim: true when later passes would free nothing until a block is taken
-  // or given back (no block in a magazine, and the free blocks within what the pool keeps
-  // however low its recent need falls). Unkeys the empty magazines keyed to it, so that a
-  // release goes through the pool and is seen.
+  static constexpr uint32_t kNever = 0xFFFFFFFF;
+  // After a pass's Trim: true when nothing was taken since the last pass and no magazine
+  // holds its blocks (the empty magazines keyed to it are unkeyed, so that a release goes
+  // through the pool and is seen).
   bool Quiet();
+  // After a quiet pass: how many of the coming passes would free nothing if no block is
+  // taken or given back meanwhile (kNever: none would).
+  uint32_t IdlePasses();
   // The passes a parked group did not run, each of which would have sampled a zero
   // high-water (a block taken wakes the group).
   void SkipQuietPasses(uint32_t n);

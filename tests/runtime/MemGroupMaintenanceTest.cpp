@@ -147,8 +147,8 @@ TEST_F(MemGroupMaintenanceTest, ParkedGroupTrimsAsAGroupThatNeverParks) {
   Advance(5 * kGroupSecond);
   EXPECT_EQ(passes, 1) << "no pass while parked";
 
-  // Blocks above the threads' magazines come straight from the pools. Some go back while
-  // the pools' recent need still keeps them, the rest after it has fallen.
+  // Blocks above the threads' magazines come straight from the pools. Most go back before
+  // the pools may trim, the rest after their recent need has fallen.
   constexpr size_t kSize = 16000;
   const int k = MemGroup::ClassFor(kSize);
   MemGroup* groups[2] = {parking.get(), steady.get()};
@@ -166,8 +166,8 @@ TEST_F(MemGroupMaintenanceTest, ParkedGroupTrimsAsAGroupThatNeverParks) {
   };
   int parkedSteps = 0;
   for (int step = 0; step < 50; ++step) {
-    if (step == 6) giveBack(0, 20);
-    if (step == 30) giveBack(20, 35);
+    if (step == 1) giveBack(0, 30);  // trimmed once the pools have sampled 16 passes
+    if (step == 30) giveBack(30, 35);
     Advance(5 * kGroupSecond);
     SizedMsgPool& a = *parking->PoolOfClass(k)->pool;
     SizedMsgPool& b = *steady->PoolOfClass(k)->pool;

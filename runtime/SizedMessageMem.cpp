@@ -163,7 +163,9 @@ void SizedMsgPool::Poke() {
 bool SizedMsgPool::Quiet() {
   if (ring[(ringIndex + kRing - 1) % kRing] != 0) return false;  // taken from in the last period
   if (highWater.load(std::memory_order_seq_cst) != 0) return false;
-  return ThreadBlockCache::UnkeyEmpty(this);
+  // The pass's own thread keeps its magazine: a pass every 5 s touches it when it files the
+  // next one, so no pass would take it back.
+  return ThreadBlockCache::UnkeyEmpty(this, ThreadBlockCache::Current());
 }
 
 uint32_t SizedMsgPool::IdlePasses() {

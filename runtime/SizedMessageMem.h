@@ -83,8 +83,8 @@ struct alignas(64) SizedMsgPool {
   void Trim();
   static constexpr uint32_t kNever = 0xFFFFFFFF;
   // After a pass's Trim: true when nothing was taken since the last pass and no magazine
-  // holds its blocks (the empty magazines keyed to it are unkeyed, so that a release goes
-  // through the pool and is seen).
+  // but the pass thread's holds its blocks (the empty magazines keyed to it are unkeyed,
+  // so that a release goes through the pool and is seen).
   bool Quiet();
   // After a quiet pass: how many of the coming passes would free nothing if no block is
   // taken or given back meanwhile (kNever: none would).

@@ -3,10 +3,11 @@
 // blocks per power-of-two size class (64 bytes to 8 MB), with a maintenance pass every 5 s
 // (on the clock's whole multiples of 5 s, which all groups share) on a strand that trims
 // the pools and the arena. A pass that leaves nothing for the next (every part of it says
-// so) parks the group: no pass is filed until a block is taken from or given back to one
-// of its pools, a region of its arena is left empty, or a call node comes back to one of
-// its threads' caches; the next pass then falls on the grid as before. Closing a group
-// makes its pools give their memory back once their last block returns.
+// so) parks the group: the next pass filed is the first that would free something, or
+// none, until a block is taken from or given back to one of its pools, a region of its
+// arena is left empty, or a call node comes back to one of its threads' caches; the next
+// pass then falls on the grid as before. Closing a group makes its pools give their
+// memory back once their last block returns.
 //
 // Registrations are weak: a callback runs while its owner keeps the handle alive and is
 // dropped from the list once the owner lets go.
@@ -74,7 +75,7 @@ class MemGroup {
 
   // What the group's parked maintenance waits on (threads' call caches poke it).
   const std::shared_ptr<MemWake>& Wake() const { return wake_; }
-  // No pass filed: the last one left nothing to do (tests).
+  // Listening: the last pass left nothing for the next one (tests).
   bool Parked() const;
 
   // The pool for n bytes (n up to 8 MB; larger requests throw std::length_error: use

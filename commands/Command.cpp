@@ -1,6 +1,7 @@
 #include "commands/Command.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "Business/Application.h"
 #include "Business/alerts/MessagesCache.h"
@@ -91,9 +92,23 @@ void Command::Init() {
 }
 
 void Command::EnsureInit() const {
-  if (initialised_) return;
-  // Registration only fills the registry and component lists of this object.
+  if (registered_.load(std::memory_order_acquire)) return;
+  if (copy_) {
+    Register();
+    return;
+  }
+  static std::recursive_mutex first;  // Init may use other originals
+  std::lock_guard<std::recursive_mutex> g(first);
+  if (!registered_.load(std::memory_order_relaxed)) Register();
+}
+
+void Command::Register() const {
   auto* self = const_cast<Command*>(this);
+  if (initialised_) {
+    registered_.store(true, std::memory_order_release);
+    return;
+  }
+  // Registration only fills the registry and component lists of this object.
   self->Init();
   self->initialised_ = true;
   // The keys a copy took from its original that its own registration did not set go.
@@ -105,6 +120,7 @@ void Command::EnsureInit() const {
       if (value) kept.Set(key, value);
     self->parameters_ = std::move(kept);
   }
+  registered_.store(true, std::memory_order_release);
 }
 
 void Command::ApplyStoredParameters() {
@@ -163,6 +179,9 @@ void ParameterRegistry::Insert(std::string_view key, Value* value) {
 
 std::shared_ptr<const ParameterRegistry::Order> ParameterRegistry::OrderForCopies() const {
   if (order_) return next_ == order_->size() ? order_ : nullptr;
+  // A catalogue original may be copied on several threads at once.
+  static std::mutex kept;
+  std::lock_guard<std::mutex> lock(kept);
   if (copyOrder_) return copyOrder_;
   // Every key registered once, each with a value of its own: the places are exact.
   if (registered_.size() != items_.size()) return nullptr;
@@ -193,7 +212,9 @@ Command::Command(const Command& other)
       permission_(other.permission_),
       name_(other.name_),
       description_(other.description_),
+      copy_(true),
       storedParameters_(other.storedParameters_) {
+  other.EnsureInit();
   // The original's keys, in order, without values: registering then sets each value in place
   // instead of inserting its key in the middle of the list.
   parameters_.LayOutFrom(other.parameters_);

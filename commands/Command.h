@@ -3,6 +3,7 @@
 // registry of its persisted parameters (typed values registered under short keys), links
 // that refresh parameters from configuration values, the check and follow-up components of
 // its run, its text form and the visitor that tells command classes apart.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -166,7 +167,7 @@ class ParameterRegistry {
   size_t next_ = 0;
   // Registrations in turn, kept while they do not follow `order_`.
   std::vector<Value*> registered_;
-  mutable std::shared_ptr<const Order> copyOrder_;
+  mutable std::shared_ptr<const Order> copyOrder_;  // made once, under a lock
 };
 
 class Command : public std::enable_shared_from_this<Command> {
@@ -226,7 +227,7 @@ class Command : public std::enable_shared_from_this<Command> {
   // The account the order entry window bound the command to (not copied).
   Account* GetAccount() const { return account_; }
   void SetAccount(Account* account) { account_ = account; }
-  bool IsInitialised() const { return initialised_; }
+  bool IsInitialised() const { return registered_.load(std::memory_order_acquire) || initialised_; }
 
   // The type name, ":", then "key:value," for each parameter that differs from its default,
   // in key order, keys and values escaped for ",", ":" and "|".
@@ -248,7 +249,8 @@ class Command : public std::enable_shared_from_this<Command> {
  protected:
   // Copies permission, name, description and the stored-parameter links; the copy registers
   // its own parameters and builds its own components when first initialised (room for as
-  // many as the original has is made at once).
+  // many as the original has is made at once: an original made without registering
+  // registers on its first copy).
   Command(const Command& other);
 
   void RegisterParameter(std::string_view key, Value* value) { parameters_.Set(key, value); }
@@ -268,14 +270,20 @@ class Command : public std::enable_shared_from_this<Command> {
     return std::make_shared<T>(self);
   }
 
-  // Init once per object.
+  // Init once per object. An original made without Init (a catalogue command) registers on
+  // its first use, which may come from several threads; a copy, owned by whoever made it,
+  // registers without taking the lock.
   void EnsureInit() const;
 
  private:
+  void Register() const;
+
   uint32_t permission_ = 0;
   std::string name_;
   std::string description_;
   bool initialised_ = false;
+  bool copy_ = false;
+  mutable std::atomic<bool> registered_{false};  // EnsureInit done
   ParameterRegistry parameters_;
   std::map<std::string, const Value*> storedParameters_;
   std::vector<std::shared_ptr<CommandComponent>> preComponents_;
@@ -293,4 +301,10 @@ std::shared_ptr<T> MakeCommand(A&&... args) {
   auto c = std::make_shared<T>(std::forward<A>(args)...);
   c->Init();
   return c;
+}
+
+// A command that registers its parameters on first use or first copy.
+template <class T, class... A>
+std::shared_ptr<T> MakeCommandUnregistered(A&&... args) {
+  return std::make_shared<T>(std::forward<A>(args)...);
 }

@@ -73,7 +73,7 @@ void QVConfigCommands::AddRouteCommand(const std::string& name, const std::strin
     const std::string variantName = base + v.nameSuffix;
     const int32_t variantPermission = i < 6 && knownVenue ? (permission | kKnownVenueBit) : permission;
 
-    auto command = MakeCommand<CommandCustom>(variantName);
+    auto command = MakeCommandUnregistered<CommandCustom>(variantName);
     command->SetConfirm(i < 6);
     command->SetPriceBase(v.priceBase);
     command->SetPrimaryMarket(false);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+#include "runtime/MemWake.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #define NB_LSAN_ROOT(p, n) __lsan_register_root_region(p, n)
@@ -171,35 +173,50 @@ void* MemArena::AllocateLocked(size_t n) {
 void MemArena::Free(void* block) {
   if (!block) return;
   auto addr = reinterpret_cast<uintptr_t>(block);
-  SpinLock::Lock g(lock_);
-  auto bit = blocks_.find(addr);
-  if (bit == blocks_.end()) return;  // not ours, or already freed
-  size_t size = bit->second;
-  blocks_.erase(bit);
-  --blockCount_;
-  byteCount_ -= size;
+  std::shared_ptr<MemWake> poke;
+  {
+    SpinLock::Lock g(lock_);
+    auto bit = blocks_.find(addr);
+    if (bit == blocks_.end()) return;  // not ours, or already freed
+    size_t size = bit->second;
+    blocks_.erase(bit);
+    --blockCount_;
+    byteCount_ -= size;
 
-  // Merge with the free ranges directly before and after, within the same region only.
-  auto region = RegionOf(addr);
-  const uintptr_t lo = region->first, hi = region->first + region->second.size;
-  auto next = freeByAddr_.lower_bound(addr);
-  if (next != freeByAddr_.end() && next->first == addr + size && next->first < hi) {
-    const size_t nsize = next->second;
-    EraseFree(next->first, nsize);
-    size += nsize;
-  }
-  auto prev = freeByAddr_.lower_bound(addr);
-  if (prev != freeByAddr_.begin()) {
-    --prev;
-    if (prev->first >= lo && prev->first + prev->second == addr) {
-      const uintptr_t paddr = prev->first;
-      const size_t psize = prev->second;
-      EraseFree(paddr, psize);
-      addr = paddr;
-      size += psize;
+    // Merge with the free ranges directly before and after, within the same region only.
+    auto region = RegionOf(addr);
+    const uintptr_t lo = region->first, hi = region->first + region->second.size;
+    auto next = freeByAddr_.lower_bound(addr);
+    if (next != freeByAddr_.end() && next->first == addr + size && next->first < hi) {
+      const size_t nsize = next->second;
+      EraseFree(next->first, nsize);
+      size += nsize;
     }
+    auto prev = freeByAddr_.lower_bound(addr);
+    if (prev != freeByAddr_.begin()) {
+      --prev;
+      if (prev->first >= lo && prev->first + prev->second == addr) {
+        const uintptr_t paddr = prev->first;
+        const size_t psize = prev->second;
+        EraseFree(paddr, psize);
+        addr = paddr;
+        size += psize;
+      }
+    }
+    InsertFree(addr, size);
+    // A region left without blocks: a parked group's trim has memory to give back.
+    if (addr == lo && addr + size == hi && wake_ && wake_->listening.load(std::memory_order_relaxed)) poke = wake_;
   }
-  InsertFree(addr, size);
+  if (poke) poke->Poke();
+}
+
+bool MemArena::HasWhollyFreeRegion() {
+  SpinLock::Lock g(lock_);
+  for (const auto& [base, r] : regions_) {
+    auto f = freeByAddr_.find(base);
+    if (f != freeByAddr_.end() && f->second == r.size) return true;
+  }
+  return false;
 }
 
 int32_t MemArena::Release() {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "runtime/SpinLock.h"
+
+class MemWake;
 
 class MemArena {
  public:
@@ -41,6 +44,11 @@ class MemArena {
 
   // Gives back half (rounded up) of the regions that hold no block.
   void FreeMemory();
+  // Whether a region holds no block (a trim would give memory back).
+  bool HasWhollyFreeRegion();
+  // The memory group to poke, while it listens, when a free leaves a region without blocks.
+  // Set once, before the arena is shared.
+  void SetWake(std::shared_ptr<MemWake> wake) { wake_ = std::move(wake); }
   void DescribeUsage(std::string& out);
 
   // Every live arena of the process (guard with GlobalListMutex).
@@ -82,6 +90,7 @@ class MemArena {
   std::map<uintptr_t, size_t> freeByAddr_;
   FreeBySize freeBySize_;
   std::unordered_map<uintptr_t, size_t> blocks_;
+  std::shared_ptr<MemWake> wake_;
   SpinLock::Word lock_{0};
   size_t blockCount_ = 0;
   size_t byteCount_ = 0;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "runtime/MemWake.h"
 #include "runtime/NBHeap.h"
 #include "runtime/ThreadBlockCache.h"
 
@@ -64,8 +65,14 @@ std::shared_ptr<MemGroup> MemGroup::Create(const std::string& name, int /*number
   });
   group->self_ = group;
   std::weak_ptr<MemGroup> weak = group;
-  group->arenaTrim_ = CallbackHandle(new Callback([weak] {
-    if (auto gr = weak.lock()) gr->arena_->FreeMemory();
+  group->wake_ = std::make_shared<MemWake>();
+  group->wake_->group_ = weak;
+  arena->SetWake(group->wake_);
+  group->arenaTrim_ = QuietHandle(new QuietCallback([weak] {
+    auto gr = weak.lock();
+    if (!gr) return true;
+    gr->arena_->FreeMemory();
+    return !gr->arena_->HasWhollyFreeRegion();
   }));
   group->RegisterMaintenance(group->arenaTrim_);
   return group;
@@ -90,42 +97,80 @@ void MemGroup::RegisterMaintenance(const CallbackHandle& handle) {
   if (!weak.block()) return;
   std::lock_guard<std::mutex> g(mutex_);
   for (const auto& r : registrations_)
-    if (r.block() == weak.block()) return;
-  registrations_.push_back(std::move(weak));
+    if (r.plain.block() == weak.block()) return;
+  registrations_.push_back({std::move(weak), {}});
+}
+
+void MemGroup::RegisterMaintenance(const QuietHandle& handle) {
+  QuietHandle weak = NBPtr::make_weak(handle);
+  if (!weak.block()) return;
+  std::lock_guard<std::mutex> g(mutex_);
+  for (const auto& r : registrations_)
+    if (r.quiet.block() == weak.block()) return;
+  registrations_.push_back({{}, std::move(weak)});
 }
 
 bool MemGroup::RunMaintenance() {
+  bool quiet;
+  return RunPass(&quiet);
+}
+
+bool MemGroup::RunPass(bool* quiet) {
+  *quiet = false;
   if (IsClosed()) return false;
-  std::vector<CallbackHandle> live;
+  struct Live {
+    CallbackHandle plain;
+    QuietHandle quiet;
+  };
+  std::vector<Live> live;
   {
     std::lock_guard<std::mutex> g(mutex_);
     auto out = registrations_.begin();
     for (auto& r : registrations_) {
-      CallbackHandle strong(r);
-      if (!strong) continue;  // its owner let go
-      live.push_back(std::move(strong));
+      Live l{CallbackHandle(r.plain), QuietHandle(r.quiet)};
+      if (!l.plain && !l.quiet) continue;  // its owner let go
+      live.push_back(std::move(l));
       if (&*out != &r) *out = std::move(r);
       ++out;
     }
     registrations_.erase(out, registrations_.end());
   }
-  for (auto& cb : live) (*cb)();
+  bool allQuiet = true;
+  for (auto& l : live) {
+    if (l.plain) {
+      (*l.plain)();
+      allQuiet = false;
+    } else if (!(*l.quiet)()) {
+      allQuiet = false;
+    }
+  }
+  *quiet = allQuiet;
   return true;
 }
 
 SizedMsgAllocatorBase* MemGroup::MakePool(int k) {
+  bool made = false;
+  SizedMsgAllocatorBase* pool = MakePoolLocked(k, &made);
+  // A parked pass did not see this pool: it has work from now on.
+  if (made) wake_->Poke();
+  return pool;
+}
+
+SizedMsgAllocatorBase* MemGroup::MakePoolLocked(int k, bool* made) {
   SpinLock::Lock g(lock_);
   if (SizedMsgAllocatorBase* existing = pools_[k].load(std::memory_order_acquire)) return existing;
   SizedMsgAllocatorBase* pool = kFactories[k](arena_, anchor_.lock());
   if (!pool) throw std::bad_alloc();
+  pool->pool->wake = wake_;
   if (closed_) pool->pool->Close();
   RegisterMaintenance(pool->maintenance);
   SizedMsgAllocatorBase* expected = nullptr;
-  if (!pools_[k].compare_exchange_strong(expected, pool, std::memory_order_acq_rel)) {
+  if (!pools_[k].compare_exchange_strong(expected, pool, std::memory_order_seq_cst)) {
     auto deleter = std::move(pool->deleter);
     deleter(pool);
     return expected;
   }
+  *made = true;
   return pool;
 }
 

@@ -61,11 +61,13 @@ void NBThread::Initialize() {
   cache_ = cache;
   if (!blocks_) blocks_ = ThreadBlockCache::Create();
   // Lets go of what calls that finished on other threads still hold, even while this
-  // thread is idle: run by the memory group's maintenance pass.
+  // thread is idle: run by the memory group's maintenance pass, which the cache pokes
+  // when it parked.
+  if (group_) cache->SetWake(group_->Wake());
   cache->AddRef();
-  maintenance_ = NBPtr::local_ptr<std::function<void()>>(
-      new std::function<void()>([cache] { cache->ReleaseReturnedReferences(); }),
-      [cache](std::function<void()>* f) {
+  maintenance_ = NBPtr::local_ptr<std::function<bool()>>(
+      new std::function<bool()>([cache] { return !cache->ReleaseReturnedReferences(); }),
+      [cache](std::function<bool()>* f) {
         delete f;
         cache->Release();
       });

@@ -74,6 +74,6 @@ class NBThread : public NimbrelTrader::N_Thread {
   DWORD threadId_ = 0;
   ThreadCallCache* cache_ = nullptr;
   ThreadBlockCache* blocks_ = nullptr;
-  NBPtr::local_ptr<std::function<void()>> maintenance_;
+  NBPtr::local_ptr<std::function<bool()>> maintenance_;
   NimbrelTrader::N_Port* port_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <bit>
 #include <new>
 
+#include "runtime/MemWake.h"
 #include "runtime/ThreadBlockCache.h"
 
 static_assert(sizeof(SizedMessageMemBase) % 8 == 0, "the payload starts on an 8-byte boundary");
@@ -86,16 +87,14 @@ uint32_t SizedMsgPool::TakeFree(uint32_t max, Link** first, Link** last) {
   }
   *first = taken ? head : nullptr;
   *last = end;
-  const uint32_t wanted = (u & kInUseMask) + taken;
-  uint32_t hw = highWater.load(std::memory_order_relaxed);
-  while (wanted > hw && !highWater.compare_exchange_weak(hw, wanted, std::memory_order_acq_rel,
-                                                         std::memory_order_relaxed))
-    NBPrimSync::CpuPause();
+  RaiseHighWater((u & kInUseMask) + taken);
   if (taken < max) GiveUseBack(max - taken);
   return taken;
 }
 
 void SizedMsgPool::GiveBack(Link* first, Link* last, uint32_t n, uint32_t maxBatch) {
+  std::shared_ptr<MemWake> poke;
+  uint32_t old;
   {
     SpinLock::Lock g(lock);
     if (n >= 2 && n <= maxBatch) {
@@ -109,9 +108,17 @@ void SizedMsgPool::GiveBack(Link* first, Link* last, uint32_t n, uint32_t maxBat
       freeList = first;
     }
     freeCount.store(freeCount.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
+    // The uses go back under the lock, so that the pass's look at the counts under it
+    // sees the blocks and their uses together, or this sees its flag.
+    old = use.fetch_sub(n, std::memory_order_acq_rel);
+    if (listening.load(std::memory_order_relaxed)) [[unlikely]] {
+      listening.store(false, std::memory_order_relaxed);
+      poke = wake;
+    }
   }
   // The blocks just pushed hold this state until the pool lets them go.
-  GiveUseBack(n);
+  if (old == kClosedBit + n) Empty();
+  if (poke) poke->Poke();
 }
 
 void SizedMsgPool::Empty() {
@@ -146,6 +153,52 @@ void SizedMsgPool::Close() {
   // Blocks that threads keep in their magazines come back now, not when those threads
   // next allocate; the last of them empties the pool.
   ThreadBlockCache::TakeBack(this, true);
+}
+
+void SizedMsgPool::Poke() {
+  listening.store(false, std::memory_order_relaxed);
+  if (wake) wake->Poke();
+}
+
+bool SizedMsgPool::Quiet() {
+  if (ring[(ringIndex + kRing - 1) % kRing] != 0) return false;  // taken from in the last period
+  if (highWater.load(std::memory_order_seq_cst) != 0) return false;
+  // The pass's own thread keeps its magazine: a pass every 5 s touches it when it files the
+  // next one, so no pass would take it back.
+  return ThreadBlockCache::UnkeyEmpty(this, ThreadBlockCache::Current());
+}
+
+uint32_t SizedMsgPool::IdlePasses() {
+  uint32_t free, inUse;
+  {
+    // Under the lock: a block given back after it is seen here, or sees the flag.
+    SpinLock::Lock g(lock);
+    free = freeCount.load(std::memory_order_relaxed);
+    inUse = InUse();
+  }
+  // The coming passes as Trim would run them, each sampling a zero high-water.
+  uint32_t s = sum, index = ringIndex, n = samples;
+  for (uint32_t skipped = 0; skipped <= kRing; ++skipped) {
+    s -= ring[index];
+    index = (index + 1) % kRing;
+    if (n < kRing) ++n;
+    if (n < kRing) continue;
+    const uint32_t avg = s >> 4;
+    uint64_t keep = uint64_t{avg} + inUse + free / 2;
+    if (keep < 3ull * avg) keep = 3ull * avg;
+    if (keep < free) return skipped;
+  }
+  return kNever;
+}
+
+void SizedMsgPool::SkipQuietPasses(uint32_t n) {
+  for (uint32_t i = 0; i < n && i < kRing; ++i) {
+    sum -= ring[ringIndex];
+    ring[ringIndex] = 0;
+    ringIndex = (ringIndex + 1) % kRing;
+  }
+  average = sum >> 4;
+  samples = n >= kRing - samples ? kRing : samples + n;
 }
 
 void SizedMsgPool::Trim() {
@@ -224,14 +277,23 @@ void SizedMessageMemBase::Release() {
     if (pool->sizeClass <= ThreadBlockCache::kMaxClass) {
       if (ThreadBlockCache* cache = ThreadBlockCache::Current(); cache && cache->Put(this)) return;
     }
+    std::shared_ptr<MemWake> poke;
+    uint32_t use;
     {
       SpinLock::Lock g(pool->lock);
       link_.next = pool->freeList;
       pool->freeList = &link_;
       pool->freeCount.store(pool->freeCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+      // As in GiveBack: the use goes back under the lock.
+      use = pool->use.fetch_sub(1, std::memory_order_acq_rel);
+      if (pool->listening.load(std::memory_order_relaxed)) [[unlikely]] {
+        pool->listening.store(false, std::memory_order_relaxed);
+        poke = pool->wake;
+      }
     }
     // The pool state stays alive: the block just pushed holds it until the pool lets go.
-    pool->GiveUseBack();
+    if (use == SizedMsgPool::kClosedBit + 1) pool->Empty();
+    if (poke) poke->Poke();
   } else if (old == 1) {
     Discard();
   }
@@ -249,7 +311,10 @@ SizedMsgAllocatorBase::SizedMsgAllocatorBase(AllocateFn fn, size_t blockSize, Me
     : allocate(fn),
       pool(std::make_shared<SizedMsgPool>(blockSize, arena, std::move(anchor))),
       blockSize(blockSize) {
-  maintenance = NBPtr::local_ptr<std::function<void()>>(new std::function<void()>([p = pool] { p->Trim(); }));
+  maintenance = NBPtr::local_ptr<std::function<bool()>>(new std::function<bool()>([p = pool] {
+    p->Trim();
+    return p->Quiet();
+  }));
 }
 
 SizedMsgAllocatorBase::~SizedMsgAllocatorBase() {
@@ -271,11 +336,7 @@ SizedMessageMemBase* SizedMsgAllocatorBase::AllocateBlock(
     if (pool.use.compare_exchange_weak(u, u + 1, std::memory_order_acq_rel, std::memory_order_relaxed)) break;
     NBPrimSync::CpuPause();
   }
-  const uint32_t wanted = (u & SizedMsgPool::kInUseMask) + 1;
-  uint32_t hw = pool.highWater.load(std::memory_order_relaxed);
-  while (wanted > hw && !pool.highWater.compare_exchange_weak(hw, wanted, std::memory_order_acq_rel,
-                                                              std::memory_order_relaxed))
-    NBPrimSync::CpuPause();
+  pool.RaiseHighWater((u & SizedMsgPool::kInUseMask) + 1);
   if (refused) return nullptr;
 
   NBPrimSync::NBSimpleSListEntry<NBPtr::buffer>* head;
@@ -311,11 +372,7 @@ uint32_t SizedMsgAllocatorBase::CarveBatch(uint32_t count, SizedMsgPool::Link** 
     if (p.use.compare_exchange_weak(u, u + count, std::memory_order_acq_rel, std::memory_order_relaxed)) break;
     NBPrimSync::CpuPause();
   }
-  const uint32_t wanted = (u & SizedMsgPool::kInUseMask) + count;
-  uint32_t hw = p.highWater.load(std::memory_order_relaxed);
-  while (wanted > hw && !p.highWater.compare_exchange_weak(hw, wanted, std::memory_order_acq_rel,
-                                                           std::memory_order_relaxed))
-    NBPrimSync::CpuPause();
+  p.RaiseHighWater((u & SizedMsgPool::kInUseMask) + count);
   const auto made = static_cast<uint32_t>(p.arena->AllocateMany(blockTotal, mem, count));
   SizedMsgPool::Link* head = nullptr;
   SizedMsgPool::Link* tail = nullptr;

@@ -17,6 +17,7 @@
 #include "runtime/SpinLock.h"
 
 class ExtLifetime2;
+class MemWake;
 class SizedMessageMemBase;
 
 // The state shared by a size-class pool and every block it made.
@@ -35,6 +36,9 @@ struct alignas(64) SizedMsgPool {
   std::atomic<uint32_t> highWater{0};
   SpinLock::Word lock{0};
   std::atomic<uint32_t> freeCount{0};  // changed under the lock, read anywhere
+  // Raised while the group's maintenance listens: the first raise of the high-water and
+  // every block given back poke the group (the test is on this line, which they touch).
+  std::atomic<bool> listening{false};
   NBPrimSync::NBSimpleSListEntry<NBPtr::buffer>* freeList = nullptr;
   // Batches spilled by threads' magazines, kept whole so that a refill takes one in a
   // single step: a stack of chains whose first block's payload holds the chain's header.
@@ -47,6 +51,7 @@ struct alignas(64) SizedMsgPool {
   uint32_t samples = 0;
   std::string name;  // the block size in decimal
   std::shared_ptr<const ExtLifetime2> anchor;
+  std::shared_ptr<MemWake> wake;  // the group's; set before the pool is published
   MemArena* arena;  // counted
   size_t blockSize;
   int sizeClass;
@@ -76,6 +81,30 @@ struct alignas(64) SizedMsgPool {
   void Close();
   // One maintenance pass: sample the high-water and free what the recent need does not keep.
   void Trim();
+  static constexpr uint32_t kNever = 0xFFFFFFFF;
+  // After a pass's Trim: true when nothing was taken since the last pass and no magazine
+  // but the pass thread's holds its blocks (the empty magazines keyed to it are unkeyed,
+  // so that a release goes through the pool and is seen).
+  bool Quiet();
+  // After a quiet pass: how many of the coming passes would free nothing if no block is
+  // taken or given back meanwhile (kNever: none would).
+  uint32_t IdlePasses();
+  // The passes a parked group did not run, each of which would have sampled a zero
+  // high-water (a block taken wakes the group).
+  void SkipQuietPasses(uint32_t n);
+  // The high-water raised to at least wanted (the caller holds uses of the pool).
+  void RaiseHighWater(uint32_t wanted) {
+    uint32_t hw = highWater.load(std::memory_order_relaxed);
+    while (wanted > hw) {
+      if (highWater.compare_exchange_weak(hw, wanted, std::memory_order_seq_cst, std::memory_order_relaxed)) {
+        if (listening.load(std::memory_order_seq_cst)) [[unlikely]] Poke();
+        return;
+      }
+      NBPrimSync::CpuPause();
+    }
+  }
+  // Lowers the flag and pokes the group.
+  void Poke();
 };
 
 // The header of every message block; SizedMessageMem<N> puts the payload right behind it.
@@ -157,7 +186,7 @@ class alignas(64) SizedMsgAllocatorBase {
   std::shared_ptr<SizedMsgPool> pool;
   uint64_t blockSize;
   std::function<void(SizedMsgAllocatorBase*)> deleter;
-  NBPtr::local_ptr<std::function<void()>> maintenance;  // the pool's trim callback
+  NBPtr::local_ptr<std::function<bool()>> maintenance;  // the pool's trim; true when quiet
   size_t blockTotal = 0;  // header and payload
   SizedMessageMemBase* (*construct)(void*, std::shared_ptr<SizedMsgPool>) = nullptr;
 

@@ -209,3 +209,23 @@ void ThreadBlockCache::TakeBack(SizedMsgPool* pool, bool closing) {
   }
   if (total) pool->GiveBack(first, last, total);
 }
+
+bool ThreadBlockCache::UnkeyEmpty(SizedMsgPool* pool, const ThreadBlockCache* except) {
+  const int k = pool->SizeClass();
+  if (k < kMinClass || k > kMaxClass) return true;
+  bool empty = true;
+  std::lock_guard<std::mutex> g(RegistryMutex());
+  for (ThreadBlockCache* c = registryHead; c; c = c->next_) {
+    if (c == except) continue;
+    Magazine& m = c->mags_[k - kMinClass];
+    MagazineLock ml(m.lock);
+    if (m.pool != pool) continue;
+    if (m.head) {
+      empty = false;
+    } else {
+      m.pool = nullptr;
+      m.used = false;
+    }
+  }
+  return empty;
+}

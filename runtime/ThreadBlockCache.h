@@ -47,6 +47,9 @@ class ThreadBlockCache {
   // Takes the blocks of every magazine keyed to the pool back into it: all of them and
   // unkeyed when closing, else only magazines untouched since the last call.
   static void TakeBack(SizedMsgPool* pool, bool closing);
+  // True when no magazine but the one of `except` holds blocks of the pool; the empty ones
+  // keyed to it are unkeyed (their threads' next releases of its blocks go to the pool).
+  static bool UnkeyEmpty(SizedMsgPool* pool, const ThreadBlockCache* except);
 
   // Blocks held for a class (tests).
   uint32_t Held(int sizeClass);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <new>
+#include <type_traits>
 
 #include "platform/core/Clock.h"
 #include "runtime/CallLane.h"
+#include "runtime/MemWake.h"
 #include "runtime/NBThread.h"
 #include "runtime/NimbrelTraderThreading.h"
 
@@ -140,6 +142,9 @@ void ThreadCallCache::PushReturned(Family<Node>& f, Node* first, Node* last) {
   AddRef();  // the nodes' own references may go with them below
   f.returned.PushChain(first, last);
   if (closed_.load(std::memory_order_seq_cst)) FreeReturnedAfterClose(f);
+  // What a call node holds waits for the owner or its group's pass: a parked pass is told.
+  if constexpr (std::is_same_v<Node, ObserverCallNode>)
+    if (wake_) wake_->PokeIfListening();
   Release();
 }
 
@@ -273,11 +278,13 @@ void ThreadCallCache::Reclaim(int64_t steadyNowNs) {
   if (due) Trim(port_);
 }
 
-void ThreadCallCache::ReleaseReturnedReferences() {
+bool ThreadCallCache::ReleaseReturnedReferences() {
   ObserverCallNode* chain = call_.returned.TakeAll();
-  if (!chain) return;
+  if (!chain) return false;
   ObserverCallNode* last = chain;
+  bool held = false;
   for (ObserverCallNode* n = chain; n; n = n->next) {
+    held = held || n->item || n->fn || n->slot;
     n->ReleaseContents();
     last = n;
   }
@@ -285,6 +292,7 @@ void ThreadCallCache::ReleaseReturnedReferences() {
   call_.returned.PushChain(chain, last);
   if (closed_.load(std::memory_order_seq_cst)) FreeReturnedAfterClose(call_);
   Release();
+  return held;
 }
 
 CallLane* ThreadCallCache::FindLaneSlow(uint64_t queueId) {

@@ -6,12 +6,14 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 
 #include "runtime/LockFreeStack.h"
 #include "runtime/ObserverSlot.h"
 
 class CallLane;
+class MemWake;
 namespace NimbrelTrader {
 class N_Buffer;
 class N_Work;
@@ -83,8 +85,12 @@ class ThreadCallCache {
   // Owner thread: take back returned nodes; trim when more than 7 s passed since the last trim.
   void Reclaim();
   void Reclaim(int64_t steadyNowNs);
-  // Owner thread (or the maintenance pass): let go of what returned nodes hold.
-  void ReleaseReturnedReferences();
+  // Owner thread (or the maintenance pass): let go of what returned nodes hold; false when
+  // they held nothing.
+  bool ReleaseReturnedReferences();
+  // The memory group whose maintenance lets go of them, poked while it listens when a
+  // call node comes back from another thread. Set before the cache hands out nodes.
+  void SetWake(std::shared_ptr<MemWake> wake) { wake_ = std::move(wake); }
   static uint32_t TrimTarget(TrimStats& s);
   // Thread end: every node back to memory; later returns free their nodes at once. The
   // thread's lanes go to their queues.
@@ -159,6 +165,7 @@ class ThreadCallCache {
   Family<ObserverCallNode> call_;
   ObserverSlot::Credit slotCredit_;
   Family<PortNode> port_;
+  std::shared_ptr<MemWake> wake_;
   alignas(64) int64_t lastTrimNs_ = 0;
   std::atomic<int32_t> refs_{1};
   std::atomic<bool> closed_{false};

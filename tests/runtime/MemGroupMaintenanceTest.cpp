@@ -1,12 +1,18 @@
 // The memory group's maintenance pass on a strand, every 5 s on a hand-driven clock.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <memory>
+#include <thread>
+#include <vector>
 
+#include "MemTestSupport.h"
 #include "RuntimeTestSupport.h"
 #include "platform/core/Clock.h"
 #include "runtime/MemGroup.h"
+#include "runtime/NBThread.h"
 #include "runtime/ObserverScheduler.h"
+#include "runtime/ThreadCallCache.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
 namespace {
@@ -117,6 +123,105 @@ TEST_F(MemGroupMaintenanceTest, PassesStopWhenTheGroupIsGone) {
   Advance(5 * kGroupSecond);
   Advance(5 * kGroupSecond);
   EXPECT_EQ(*seen, 1);
+}
+
+// The same blocks taken and given back in a group that parks and in one kept busy by a part
+// that never says it is done: every pass leaves both with the same counts.
+TEST_F(MemGroupMaintenanceTest, ParkedGroupTrimsAsAGroupThatNeverParks) {
+  auto parking = MemGroup::Create("parking");
+  auto steady = MemGroup::Create("steady");
+  MemGroup::CallbackHandle busy(new MemGroup::Callback([] {}));
+  steady->RegisterMaintenance(busy);
+  int passes = 0;
+  MemGroup::QuietHandle count(new MemGroup::QuietCallback([&] {
+    ++passes;
+    return true;
+  }));
+  parking->RegisterMaintenance(count);
+  ASSERT_TRUE(parking->InitMemGroup(strand));
+  ASSERT_TRUE(steady->InitMemGroup(strand));
+  Settle();
+  EXPECT_TRUE(parking->Parked()) << "nothing to trim";
+  EXPECT_FALSE(steady->Parked());
+  Advance(5 * kGroupSecond);
+  Advance(5 * kGroupSecond);
+  EXPECT_EQ(passes, 1) << "no pass while parked";
+
+  // Blocks above the threads' magazines come straight from the pools. Most go back before
+  // the pools may trim, the rest after their recent need has fallen.
+  constexpr size_t kSize = 16000;
+  const int k = MemGroup::ClassFor(kSize);
+  MemGroup* groups[2] = {parking.get(), steady.get()};
+  std::vector<SizedMessageMemBase*> held[2];
+  for (int g = 0; g < 2; ++g)
+    for (int i = 0; i < 40; ++i) held[g].push_back(groups[g]->AllocateBlock(kSize));
+  Settle();
+  EXPECT_FALSE(parking->Parked()) << "woken by its new pool";
+  const size_t arenaBase[2] = {parking->Arena()->BlockCount(), steady->Arena()->BlockCount()};
+  auto giveBack = [&](size_t from, size_t to) {
+    for (int g = 0; g < 2; ++g)
+      for (size_t i = from; i < to; ++i) mem_test::Cycle(held[g][i]);
+    Settle();
+    EXPECT_FALSE(parking->Parked()) << "woken by blocks given back";
+  };
+  int parkedSteps = 0;
+  for (int step = 0; step < 50; ++step) {
+    if (step == 1) giveBack(0, 30);  // trimmed once the pools have sampled 16 passes
+    if (step == 30) giveBack(30, 35);
+    Advance(5 * kGroupSecond);
+    SizedMsgPool& a = *parking->PoolOfClass(k)->pool;
+    SizedMsgPool& b = *steady->PoolOfClass(k)->pool;
+    EXPECT_EQ(a.freeCount.load(), b.freeCount.load()) << "pass " << step;
+    EXPECT_EQ(a.InUse(), b.InUse()) << "pass " << step;
+    EXPECT_EQ(arenaBase[0] - parking->Arena()->BlockCount(), arenaBase[1] - steady->Arena()->BlockCount())
+        << "pass " << step;
+    parkedSteps += parking->Parked() ? 1 : 0;
+  }
+  EXPECT_LT(parking->PoolOfClass(k)->pool->freeCount.load(), 20u) << "the free blocks were trimmed";
+  EXPECT_TRUE(parking->Parked());
+  EXPECT_GT(parkedSteps, 25);
+  EXPECT_LT(passes, 25) << "of 52 pass times";
+  for (int g = 0; g < 2; ++g)
+    for (size_t i = 35; i < 40; ++i) mem_test::Cycle(held[g][i]);
+  parking->Close();
+  steady->Close();
+}
+
+// A call node of a thread of a parked group, finished on another thread, holds its function
+// until a pass lets go of it: the return files that pass.
+TEST_F(MemGroupMaintenanceTest, ParkedGroupLetsGoOfWhatAFinishedCallHeldOnItsNextPass) {
+  auto group = MemGroup::Create("calls");
+  std::promise<ObserverCallNode*> made;
+  std::promise<void> done;
+  auto held = std::make_shared<int>(0);
+  std::thread worker([&] {
+    auto* thread = new NBThread(ThreadKind::PortWorker, group);
+    thread->Initialize();
+    ObserverCallNode* node = thread->Cache()->AllocateCallNode();
+    node->fn = [held] {};
+    made.set_value(node);
+    done.get_future().wait();
+    thread->DetachFromThread();
+    delete thread;
+  });
+  ObserverCallNode* node = made.get_future().get();
+  ASSERT_TRUE(group->InitMemGroup(strand));
+  Settle();
+  EXPECT_TRUE(group->Parked());
+  Advance(5 * kGroupSecond);
+
+  ThreadCallCache::ReturnCallNode(node);  // not this thread's cache: it keeps its function
+  Settle();
+  EXPECT_FALSE(group->Parked());
+  EXPECT_EQ(held.use_count(), 2);
+  Advance(5 * kGroupSecond);
+  EXPECT_EQ(held.use_count(), 1) << "let go of by the pass";
+  Advance(5 * kGroupSecond);
+  EXPECT_TRUE(group->Parked()) << "nothing more to let go of";
+
+  done.set_value();
+  worker.join();
+  group->Close();
 }
 
 }  // namespace

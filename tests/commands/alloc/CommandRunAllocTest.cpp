@@ -59,4 +59,22 @@ TEST(CommandRunAlloc, ACloneAllocatesOnlyItsComponentsWhenItRegisters) {
   EXPECT_EQ(clone->Parameter("MM"), clone->Parameters().find("MM")->second);
 }
 
+// A catalogue command made without registering registers on its first copy, so its clones
+// cost what the clones of a registered command cost.
+TEST(CommandRunAlloc, ClonesOfAnUnregisteredOriginalCostWhatClonesOfARegisteredOneCost) {
+  auto registered = MakeCommand<CommandCustom>("BUY ARCA");
+  auto lazy = MakeCommandUnregistered<CommandCustom>("BUY ARCA");
+  EXPECT_FALSE(lazy->IsInitialised());
+  auto cost = [](const Command& original) {
+    const long before = nbtest::ThreadAllocations();
+    std::shared_ptr<Command> clone = original.Clone();
+    EXPECT_GT(clone->Parameters().size(), 20u);
+    return nbtest::ThreadAllocations() - before;
+  };
+  cost(*lazy);  // the first copy registers the original
+  EXPECT_TRUE(lazy->IsInitialised());
+  EXPECT_EQ(cost(*lazy), cost(*registered));
+  EXPECT_EQ(lazy->Parameters().size(), registered->Parameters().size());
+}
+
 }  // namespace

@@ -73,6 +73,7 @@ TEST(CommandRunAlloc, ClonesOfAnUnregisteredOriginalCostWhatClonesOfARegisteredO
   };
   cost(*lazy);  // the first copy registers the original
   EXPECT_TRUE(lazy->IsInitialised());
+  cost(*registered);  // and the first copy of either lays out where its copies' registrations go
   EXPECT_EQ(cost(*lazy), cost(*registered));
   EXPECT_EQ(lazy->Parameters().size(), registered->Parameters().size());
 }

@@ -247,6 +247,8 @@ void ObserverScheduler::Schedule(int64_t time, const ObserverSlot& slot, Nimbrel
     requests_.push_back(std::move(r));
     if (wakeAlways_) {
       wake = true;
+    } else if (armedAt_ <= plat::UtcNowTicks()) {
+      wake = true;  // the armed time has passed without a run: this one takes the request
     } else if (time < armedAt_) {
       const int64_t now = plat::UtcNowTicks();
       if (time > now && timer_ && timer_->ArmsFromAnyThread())

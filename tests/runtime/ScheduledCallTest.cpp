@@ -118,6 +118,27 @@ TEST_F(ScheduledCallFixture, ACallNoEarlierThanTheArmedDeadlineWaitsForItsRunWit
   EXPECT_EQ(log, (std::vector<std::string>{"1s", "1s too", "2s", "3s"}));
 }
 
+// The wall clock stepped back while a call waited: the timer was armed for the longer wait
+// (it counts on the steady clock), so it does not fire when the call falls due. A call asked
+// for after that deadline passed wakes the scheduler instead of waiting behind it.
+TEST_F(ScheduledCallFixture, ACallAskedForAfterAnArmedDeadlinePassedUnfiredRunsThatDeadlinesCallsAndItsOwn) {
+  Observer o(strand->Queue());
+  const int64_t start = clock.NowTicks();
+  constexpr int64_t kYear = 365LL * 24 * 3600 * kCallSecond;
+  o.Post([&] { log.push_back("60s"); }, 60 * kCallSecond);
+  Settle();
+  clock.Set(start - kYear);
+  o.PostAt([&] { log.push_back("past"); }, clock.NowTicks() - 1);
+  Settle();
+  EXPECT_GT(timer->lastWaitNs, 300LL * 24 * 3600 * 1'000'000'000) << "armed for the stepped-back distance";
+  clock.Set(start + 61 * kCallSecond);  // the clock is right again and past the deadline; no fire
+  o.Post([&] { log.push_back("then 1s"); }, kCallSecond);
+  Settle();
+  EXPECT_EQ(log, (std::vector<std::string>{"past", "60s"}));
+  Advance(kCallSecond);
+  EXPECT_EQ(log, (std::vector<std::string>{"past", "60s", "then 1s"}));
+}
+
 TEST_F(ScheduledCallFixture, CancellationDropsWaitingCallsButNotLaterOnesOfTheSameBatch) {
   Observer o(strand->Queue()), other(strand->Queue());
   o.Post([&] { log.push_back("cancelled"); }, kCallSecond);

@@ -76,8 +76,12 @@ std::shared_ptr<ObserverQueue> ObserverQueue::Create(Strand* strand) {
   return std::shared_ptr<ObserverQueue>(q, [work](ObserverQueue* p) { work->RemoveMethod(p); });
 }
 
-CallLane* ObserverQueue::LaneOf(ThreadCallCache* cache) {
-  if (CallLane* lane = cache->FindLane(id_)) return lane;
+inline CallLane* ObserverQueue::LaneOf(ThreadCallCache* cache) {
+  if (CallLane* lane = cache->FindLane(id_)) [[likely]] return lane;
+  return NewLane(cache);
+}
+
+CallLane* ObserverQueue::NewLane(ThreadCallCache* cache) {
   CallLane* lane = CallLane::Create(id_);
   {
     std::lock_guard<std::mutex> g(lanesLock_);
@@ -88,6 +92,18 @@ CallLane* ObserverQueue::LaneOf(ThreadCallCache* cache) {
   // A cache whose thread ended keeps no lane: the post lets go of it once published.
   if (!cache->Closed()) cache->AddLane(lane);
   return lane;
+}
+
+inline void ObserverQueue::Publish(ThreadCallCache* cache, CallLane* lane) {
+  // Once published, the call may run and end the queue's last owner, the queue with it: a
+  // post to a lane already queued is its exchange and nothing more. A lane found idle is
+  // read by no run before it is queued here, nor is a queue asleep before it is woken.
+  const bool closed = cache->Closed();
+  if (lane->Publish(seq_) && incoming_.PushWakes(lane)) WakeFromSleep();
+  if (closed) {
+    lane->SetPosterGone();
+    lane->Release();
+  }
 }
 
 bool ObserverQueue::Post(const ObserverSlot& slot, NimbrelTrader::N_Buffer* item,
@@ -108,21 +124,9 @@ bool ObserverQueue::PostFunction(const ObserverSlot& slot, std::function<void()>
   CallLane* lane = LaneOf(cache);
   CallEntry& e = lane->NextEntry();
   cache->CopySlot(e.slot, slot);
-  e.fn = std::move(fn);
+  e.fn.swap(fn);  // the entry's function is empty: the run cleared it
   Publish(cache, lane);
   return true;
-}
-
-void ObserverQueue::Publish(ThreadCallCache* cache, CallLane* lane) {
-  // Once published, the call may run and end the queue's last owner, the queue with it: a
-  // post to a lane already queued is its exchange and nothing more. A lane found idle is
-  // read by no run before it is queued here, nor is a queue asleep before it is woken.
-  const bool closed = cache->Closed();
-  if (lane->Publish(seq_) && incoming_.PushWakes(lane)) WakeFromSleep();
-  if (closed) {
-    lane->SetPosterGone();
-    lane->Release();
-  }
 }
 
 void ObserverQueue::WakeFromSleep() {

@@ -52,8 +52,9 @@ class ObserverQueue final : public StrandMethod {
  private:
   explicit ObserverQueue(Strand* strand);
   ~ObserverQueue() override;
-  // The calling thread's lane, made and registered on its first post.
+  // The calling thread's lane, made and registered on its first post (NewLane).
   CallLane* LaneOf(ThreadCallCache* cache);
+  CallLane* NewLane(ThreadCallCache* cache);
   // Publishes the lane's next entry; the post that finds the lane idle queues it, and the
   // one whose push finds the queue asleep schedules the strand.
   void Publish(ThreadCallCache* cache, CallLane* lane);

@@ -71,7 +71,7 @@ void ObserverSlot::ReleaseBatch::Flush() {
   Drop(h, n);
 }
 
-void ObserverSlot::Credit::Copy(ObserverSlot& to, const ObserverSlot& from) {
+void ObserverSlot::Credit::CopyUncredited(ObserverSlot& to, const ObserverSlot& from) {
   Handle* h = from.h_;
   if (!h) return;
   if (!h->creditable) {

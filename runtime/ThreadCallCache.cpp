@@ -47,8 +47,6 @@ ThreadCallCache* ThreadCallCache::Create() {
   return c;
 }
 
-ThreadCallCache* ThreadCallCache::Current() { return NBThread::Current()->Cache(); }
-
 template <>
 void ThreadCallCache::TakeReturned(Family<ObserverCallNode>& f);
 
@@ -95,8 +93,6 @@ Node* ThreadCallCache::Carve(Family<Node>& f) {
 }
 
 ObserverCallNode* ThreadCallCache::AllocateCallNode() { return Allocate(call_); }
-
-void ThreadCallCache::CopySlot(ObserverSlot& to, const ObserverSlot& from) { slotCredit_.Copy(to, from); }
 
 void ThreadCallCache::DropSlotCredit() { slotCredit_.Drop(); }
 

@@ -134,10 +134,10 @@ void ObserverQueue::WakeFromSleep() {
   WakeAfterPush();
 }
 
-CallLane* ObserverQueue::LaneWithNext() {
+CallLane* ObserverQueue::LaneWithNext(uint64_t seq) {
   for (int pass = 0; pass < 2; ++pass) {
     for (CallLane* lane : active_)
-      if (lane->Readable() && lane->ReadEntry().seq == nextSeq_) return lane;
+      if (lane->Readable() && lane->ReadEntry().seq == seq) return lane;
     // Lanes that turned from idle meanwhile; null from Pop while a push is still linking.
     bool took = false;
     while (CallLane* lane = incoming_.Pop()) {
@@ -160,10 +160,11 @@ void ObserverQueue::Run(NBThread*) {
   ObserverSlot::ReleaseBatch slots;
   int batch = kBatch;
   CallLane* lane = nullptr;
-  while (nextSeq_ != end) {
+  uint64_t next = nextSeq_;
+  while (next != end) {
     // Mostly the lane of the call just run: one poster's calls come in runs.
-    if (!lane || !lane->Readable() || lane->ReadEntry().seq != nextSeq_) {
-      lane = LaneWithNext();
+    if (!lane || !lane->Readable() || lane->ReadEntry().seq != next) {
+      lane = LaneWithNext(next);
       if (!lane) break;
     }
     CallEntry& e = lane->ReadEntry();
@@ -177,12 +178,13 @@ void ObserverQueue::Run(NBThread*) {
     }
     slots.Add(std::move(e.slot));
     lane->Advance();
-    ++nextSeq_;
+    ++next;
     if (--batch == 0) {
       if (budget.Spent()) break;  // the rest waits behind the port's other work
       batch = kBatch;
     }
   }
+  nextSeq_ = next;
   hold.Reset();
   slots.Flush();
   deferredSlots_.clear();

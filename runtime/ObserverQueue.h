@@ -63,8 +63,8 @@ class ObserverQueue final : public StrandMethod {
   void DropLane(CallLane* lane);
   void DropGoneLanes();
 
-  // Strand: the lane holding the call numbered nextSeq_, or null when none has it published.
-  CallLane* LaneWithNext();
+  // Strand: the lane holding the call numbered seq, or null when none has it published.
+  CallLane* LaneWithNext(uint64_t seq);
 
   const uint64_t id_;
   // The next number of a post: one fetch-and-add per post.

@@ -101,10 +101,6 @@ void ObserverSlot::Credit::Drop() {
   if (h && n) ObserverSlot::Drop(h, n);
 }
 
-ObserverState* ObserverSlot::State() const {
-  return h_ ? h_->state.load(std::memory_order_acquire) : nullptr;
-}
-
 ObserverState* ObserverSlot::AcquireState() const {
   // The handle holds the state's memory, but a destruction on another thread may detach
   // it and let the last reference go between the read and ours: only a live count grows.
@@ -157,7 +153,7 @@ bool BeginDispatch(ObserverState* st) {
 
 namespace {
 
-void RunPending(ObserverState* st) {
+[[gnu::noinline]] void RunDeferred(ObserverState* st) {
   while (ObserverCallNode* list = st->pending) {
     st->pending = nullptr;
     list = LockFreeStack<ObserverCallNode>::Reverse(list);
@@ -175,6 +171,11 @@ void RunPending(ObserverState* st) {
       ThreadCallCache::ReturnCallNode(node);
     }
   }
+}
+
+// Calls deferred while a call of the observer ran: mostly none.
+inline void RunPending(ObserverState* st) {
+  if (st->pending) [[unlikely]] RunDeferred(st);
 }
 
 // Queues a call behind the running one of the same observer.

@@ -32,7 +32,7 @@ class ObserverSlot {
   bool SameHandle(const ObserverSlot& other) const { return h_ == other.h_; }
 
   // The state, or null when empty or detached.
-  ObserverState* State() const;
+  ObserverState* State() const { return h_ ? h_->state.load(std::memory_order_acquire) : nullptr; }
   // A counted reference to the state (null when detached or when its last reference is
   // going on another thread); release with ObserverState::Release.
   ObserverState* AcquireState() const;

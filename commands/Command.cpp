@@ -129,6 +129,25 @@ ParameterRegistry::const_iterator ParameterRegistry::find(std::string_view key) 
 }
 
 void ParameterRegistry::Set(std::string_view key, Value* value) {
+  if (order_) {
+    if (next_ < order_->size()) {
+      value_type& item = items_[(*order_)[next_]];
+      if (!item.second && item.first == key) {
+        item.second = value;
+        ++next_;
+        return;
+      }
+    }
+    // Registered otherwise than the original: from here on as a registry of its own.
+    for (size_t i = 0; i < next_; ++i) registered_.push_back(items_[(*order_)[i]].second);
+    order_.reset();
+  }
+  registered_.push_back(value);
+  copyOrder_.reset();
+  Insert(key, value);
+}
+
+void ParameterRegistry::Insert(std::string_view key, Value* value) {
   // Keys in ascending order (a copy taking its original's) go on the end without a search.
   if (items_.empty() || items_.back().first < key) {
     items_.emplace_back(std::string(key), value);
@@ -142,6 +161,33 @@ void ParameterRegistry::Set(std::string_view key, Value* value) {
     items_.emplace(it, std::string(key), value);
 }
 
+std::shared_ptr<const ParameterRegistry::Order> ParameterRegistry::OrderForCopies() const {
+  if (order_) return next_ == order_->size() ? order_ : nullptr;
+  if (copyOrder_) return copyOrder_;
+  // Every key registered once, each with a value of its own: the places are exact.
+  if (registered_.size() != items_.size()) return nullptr;
+  auto order = std::make_shared<Order>();
+  order->reserve(registered_.size());
+  std::vector<bool> taken(items_.size());
+  for (Value* value : registered_) {
+    if (!value) return nullptr;
+    size_t at = 0;
+    while (at < items_.size() && items_[at].second != value) ++at;
+    if (at == items_.size() || taken[at]) return nullptr;
+    taken[at] = true;
+    order->push_back(static_cast<uint32_t>(at));
+  }
+  copyOrder_ = std::move(order);
+  return copyOrder_;
+}
+
+void ParameterRegistry::LayOutFrom(const ParameterRegistry& original) {
+  items_.reserve(original.items_.size());
+  for (const auto& [key, value] : original.items_) Insert(key, nullptr);
+  order_ = original.OrderForCopies();
+  next_ = 0;
+}
+
 Command::Command(const Command& other)
     : std::enable_shared_from_this<Command>(),
       permission_(other.permission_),
@@ -150,8 +196,7 @@ Command::Command(const Command& other)
       storedParameters_(other.storedParameters_) {
   // The original's keys, in order, without values: registering then sets each value in place
   // instead of inserting its key in the middle of the list.
-  parameters_.Reserve(other.parameters_.size());
-  for (const auto& [key, value] : other.parameters_) parameters_.Set(key, nullptr);
+  parameters_.LayOutFrom(other.parameters_);
   preComponents_.reserve(other.preComponents_.size());
   checkComponents_.reserve(other.checkComponents_.size());
   postComponents_.reserve(other.postComponents_.size());

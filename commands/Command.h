@@ -149,9 +149,24 @@ class ParameterRegistry {
   // Inserts the pair, or replaces the value of a key already there.
   void Set(std::string_view key, Value* value);
   void Reserve(size_t n) { items_.reserve(n); }
+  // The original's keys in order without values, and where each of its registrations went:
+  // a copy registering the same keys in the same order sets each value in place without a
+  // search.
+  void LayOutFrom(const ParameterRegistry& original);
 
  private:
+  using Order = std::vector<uint32_t>;
+  // The place in items_ of each registration in turn; null when not known.
+  std::shared_ptr<const Order> OrderForCopies() const;
+  void Insert(std::string_view key, Value* value);
+
   std::vector<value_type> items_;
+  // Registrations of a copy laid out from its original follow `order_` while they match.
+  std::shared_ptr<const Order> order_;
+  size_t next_ = 0;
+  // Registrations in turn, kept while they do not follow `order_`.
+  std::vector<Value*> registered_;
+  mutable std::shared_ptr<const Order> copyOrder_;
 };
 
 class Command : public std::enable_shared_from_this<Command> {

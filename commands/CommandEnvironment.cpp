@@ -43,19 +43,20 @@ void CommandEnvironment::CopyEntries(const CommandEnvironment& other) {
   for (const auto& [key, value] : other.perSymbol_) SymbolSlot(key.first, key.second) = value;
 }
 
+// One search: a missing key goes in at the place the search found.
 CommandValue& CommandEnvironment::Slot(std::string_view key) {
-  auto it = values_.find(key);
-  if (it == values_.end())
-    it = values_.emplace(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple()).first;
+  auto it = values_.lower_bound(key);
+  if (it == values_.end() || std::string_view(it->first) != key)
+    it = values_.emplace_hint(it, std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple());
   return it->second;
 }
 
 CommandValue& CommandEnvironment::SymbolSlot(std::string_view key, std::string_view symbol) {
-  auto it = perSymbol_.find(SymbolKeyView{key, symbol});
-  if (it == perSymbol_.end())
-    it = perSymbol_
-             .emplace(std::piecewise_construct, std::forward_as_tuple(key, symbol), std::forward_as_tuple())
-             .first;
+  const SymbolKeyView wanted{key, symbol};
+  auto it = perSymbol_.lower_bound(wanted);
+  if (it == perSymbol_.end() || perSymbol_.key_comp()(wanted, it->first))
+    it = perSymbol_.emplace_hint(it, std::piecewise_construct, std::forward_as_tuple(key, symbol),
+                                 std::forward_as_tuple());
   return it->second;
 }
 

@@ -151,8 +151,8 @@ class CommandEnvironment {
     using is_transparent = void;
     template <class A, class B>
     bool operator()(const A& a, const B& b) const {
-      return std::string_view(a.first) != std::string_view(b.first) ? std::string_view(a.first) < std::string_view(b.first)
-                                                                      : std::string_view(a.second) < std::string_view(b.second);
+      const int first = std::string_view(a.first).compare(std::string_view(b.first));
+      return first != 0 ? first < 0 : std::string_view(a.second) < std::string_view(b.second);
     }
   };
   GroupMemberWindow* MemberWindow(const std::string& key, bool level2);

@@ -3,6 +3,7 @@
 #include "config/AdminMessages.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "config/ConfigMessages.h"
 #include "config/ConfigWire.h"
@@ -106,10 +107,10 @@ bool ConfigServiceDetails::EncodeRequest(const Message* message, std::string& ou
 
 NBPtr::buffer_ptr ConfigServiceDetails::ParseText(std::string_view text) {
   // Rows, the bulk of a login, are decoded straight into their message's fields.
-  if (text.size() > configwire::kRow.size() && text.starts_with(configwire::kRow) &&
-      text[configwire::kRow.size()] == '|') {
+  constexpr size_t kTag = configwire::kRow.size();
+  if (text.size() > kTag && std::memcmp(text.data(), configwire::kRow.data(), kTag) == 0 && text[kTag] == '|') {
     ConfigRow row;
-    if (!LineToRow(text.substr(configwire::kRow.size() + 1), row)) return {};
+    if (!LineToRow(std::string_view(text.data() + kTag + 1, text.size() - kTag - 1), row)) return {};
     return MakeMessage<MsgRspUpdate>(std::move(row));
   }
   ConfigRow f;

@@ -117,9 +117,22 @@ bool RowIsUtf8(const ConfigRow& row) {
   uint64_t seen = 0;
   for (const auto& field : row) {
     const char* p = field.data();
-    const char* const end = p + field.size();
-    for (; end - p >= 8; p += 8) seen |= Load8(p);
-    for (; p != end; ++p) seen |= static_cast<unsigned char>(*p);
+    size_t n = field.size();
+    for (; n >= 8; p += 8, n -= 8) seen |= Load8(p);
+    // The tail in at most three loads.
+    if (n & 4) {
+      uint32_t w;
+      std::memcpy(&w, p, 4);
+      seen |= w;
+      p += 4;
+    }
+    if (n & 2) {
+      uint16_t w;
+      std::memcpy(&w, p, 2);
+      seen |= w;
+      p += 2;
+    }
+    if (n & 1) seen |= static_cast<unsigned char>(*p);
   }
   if (!(seen & kHighs)) return true;
   for (const auto& field : row)

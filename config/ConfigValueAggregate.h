@@ -87,16 +87,25 @@ class ConfigValueMapTo : public ConfigValueMapOf<K>, public QVConfigParent {
 
   void ParseRow(RowFields fields) override {
     if (fields.size() < 2) return;
-    K key;
-    KeyFromText(fields[0], key);
-    RowFields rest = fields.subspan(1);
+    if constexpr (std::is_same_v<K, std::string>) {
+      // A text key is its own text: used where it lies.
+      ParseEntryRow(fields[0], fields.subspan(1));
+    } else {
+      K key;
+      KeyFromText(fields[0], key);
+      ParseEntryRow(key, fields.subspan(1));
+    }
+  }
+
+ private:
+  void ParseEntryRow(const K& key, RowFields rest) {
     if (!this->AcceptsKey(key)) {
       entries.erase(key);
       return;
     }
     // One search: the child is made unless the key has one. It keeps the key's canonical
     // text, so its rows never differ from the map's key.
-    auto [it, added] = entries.try_emplace(key, this, this->Category(), KeyText(key), typename V::ValueType{},
+    auto [it, added] = entries.try_emplace(key, this, this->Category(), EntryKeyText(key), typename V::ValueType{},
                                            this->InSnapshot(), this->Persistent(), this->InLayoutExport());
     if (!added) {
       it->second.ParseRow(rest);
@@ -110,7 +119,15 @@ class ConfigValueMapTo : public ConfigValueMapOf<K>, public QVConfigParent {
     else
       entries.erase(it);
   }
+  // The child's key: a text key as it is, any other as its text.
+  static auto EntryKeyText(const K& k) {
+    if constexpr (std::is_same_v<K, std::string>)
+      return std::string_view(k);
+    else
+      return KeyText(k);
+  }
 
+ public:
   // Sets the entry of a key with notification: a new entry is kept only while valid (and then
   // announced as added); an equal value changes nothing. False when nothing changed.
   bool Put(const K& key, const typename V::ValueType& value) {

@@ -1,12 +1,50 @@
 #pragma once
 // A single-valued setting in the configuration tree: a typed value with its row form, a
 // saved copy and the change path to the configuration service and the watchers.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "config/ConfigValue.h"
 #include "config/ValueAtomic.h"
+
+// The saved copy of a value (taken before a dialog edits it): most values never have one,
+// so it costs a pointer until taken. Copies are deep.
+template <class T>
+class SavedValueCopy {
+ public:
+  SavedValueCopy() = default;
+  SavedValueCopy(const SavedValueCopy& o) : copy_(o.copy_ ? std::make_unique<T>(*o.copy_) : nullptr) {}
+  SavedValueCopy(SavedValueCopy&&) noexcept = default;
+  SavedValueCopy& operator=(const SavedValueCopy& o) {
+    if (this != &o) copy_ = o.copy_ ? std::make_unique<T>(*o.copy_) : nullptr;
+    return *this;
+  }
+  SavedValueCopy& operator=(SavedValueCopy&&) noexcept = default;
+  SavedValueCopy& operator=(const T& v) {
+    if (copy_)
+      *copy_ = v;
+    else
+      copy_ = std::make_unique<T>(v);
+    return *this;
+  }
+
+  T& emplace() {
+    copy_ = std::make_unique<T>();
+    return *copy_;
+  }
+  void reset() { copy_.reset(); }
+  bool has_value() const { return copy_ != nullptr; }
+  explicit operator bool() const { return has_value(); }
+  T& operator*() { return *copy_; }
+  const T& operator*() const { return *copy_; }
+  T* operator->() { return copy_.get(); }
+  const T* operator->() const { return copy_.get(); }
+
+ private:
+  std::unique_ptr<T> copy_;
+};
 
 template <class T>
 class ConfigValueAtomic : public ConfigValue, public ValueAtomic<T> {
@@ -22,6 +60,7 @@ class ConfigValueAtomic : public ConfigValue, public ValueAtomic<T> {
         ValueAtomic<T>(std::move(def)) {}
   // A copy of every field; values that share an object (the chart tools) copy it anew.
   ConfigValueAtomic(const ConfigValueAtomic& other);
+  ConfigValueAtomic& operator=(const ConfigValueAtomic&) = default;
 
   void CollectRows(const KeyPath& keyPath, ConfigRows& rows) const override {
     ConfigRow row = keyPath;
@@ -55,7 +94,7 @@ class ConfigValueAtomic : public ConfigValue, public ValueAtomic<T> {
     if (notify) NotifyChanged();
   }
 
-  std::optional<T> savedCopy;
+  SavedValueCopy<T> savedCopy;
 };
 
 template <class T>

@@ -22,6 +22,35 @@
 #include <utility>
 #include <vector>
 
+// A hash of a short text key (most are) in one or two word loads.
+inline uint32_t TextKeyHash(std::string_view t) {
+  const auto load8 = [](const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+  };
+  const char* p = t.data();
+  const size_t n = t.size();
+  uint64_t h = n * 0xC2B2AE3D27D4EB4Full;
+  if (n >= 8) {
+    size_t i = 0;
+    for (; i + 8 < n; i += 8) h = (h ^ load8(p + i)) * 0x9E3779B97F4A7C15ull, h ^= h >> 32;
+    h ^= load8(p + n - 8);  // the last eight bytes, overlapping the loop's when the size is not a multiple
+  } else if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, p + n - 4, 4);
+    h ^= (static_cast<uint64_t>(a) << 32) | b;
+  } else if (n > 0) {
+    h ^= (static_cast<uint64_t>(static_cast<unsigned char>(p[0])) << 16) |
+         (static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8) | static_cast<unsigned char>(p[n - 1]);
+  }
+  h *= 0x9E3779B97F4A7C15ull;
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  return static_cast<uint32_t>(h >> 32);
+}
+
 template <class K, class V>
 class FlatKeyedStore {
  public:
@@ -171,42 +200,13 @@ class FlatKeyedStore {
     if constexpr (std::is_integral_v<K> || std::is_enum_v<K>)
       return Mix(static_cast<uint64_t>(key));
     else
-      return HashText(key);
+      return TextKeyHash(key);
   }
   static uint32_t Mix(uint64_t x) {
     x ^= x >> 29;
     x *= 0x9E3779B97F4A7C15ull;
     return static_cast<uint32_t>(x >> 32);
   }
-  static uint64_t Load8(const char* p) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    return w;
-  }
-  // Short keys (most are) in one or two word loads.
-  static uint32_t HashText(std::string_view t) {
-    const char* p = t.data();
-    const size_t n = t.size();
-    uint64_t h = n * 0xC2B2AE3D27D4EB4Full;
-    if (n >= 8) {
-      size_t i = 0;
-      for (; i + 8 < n; i += 8) h = (h ^ Load8(p + i)) * 0x9E3779B97F4A7C15ull, h ^= h >> 32;
-      h ^= Load8(p + n - 8);  // the last eight bytes, overlapping the loop's when the size is not a multiple
-    } else if (n >= 4) {
-      uint32_t a, b;
-      std::memcpy(&a, p, 4);
-      std::memcpy(&b, p + n - 4, 4);
-      h ^= (static_cast<uint64_t>(a) << 32) | b;
-    } else if (n > 0) {
-      h ^= (static_cast<uint64_t>(static_cast<unsigned char>(p[0])) << 16) |
-           (static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8) | static_cast<unsigned char>(p[n - 1]);
-    }
-    h *= 0x9E3779B97F4A7C15ull;
-    h ^= h >> 29;
-    h *= 0xBF58476D1CE4E5B9ull;
-    return static_cast<uint32_t>(h >> 32);
-  }
-
   Node* NodeAt(uint32_t index) const {
     const uint32_t j = index + kFirstBlock;
     const int block = std::bit_width(j) - std::bit_width(kFirstBlock);

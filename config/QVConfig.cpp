@@ -11,6 +11,7 @@
 
 #include "config/ConfigMessages.h"
 #include "config/ConfigValueAggregate.h"
+#include "config/FlatKeyedStore.h"
 #include "config/QVConfigAlerts.h"
 #include "config/QVConfigHandlers.h"
 #include "config/QVConfigImpl.h"
@@ -103,7 +104,7 @@ namespace {
 
 using RegistryEntry = std::pair<const std::string, ConfigValue*>;
 
-size_t KeyHash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+size_t KeyHash(std::string_view key) { return TextKeyHash(key); }
 
 void IndexInsert(std::vector<const RegistryEntry*>& index, const RegistryEntry& entry) {
   const size_t mask = index.size() - 1;

@@ -19,7 +19,10 @@ class ValueAtomic : public Value {
 
   void LoadText(std::string_view text) override {
     T old = value;
-    value = ValueText<T>::Read(text);
+    if constexpr (std::is_same_v<T, std::string>)
+      value.assign(text);  // the text is the value (assign copes with a text inside it)
+    else
+      value = ValueText<T>::Read(text);
     OnChanged(old, true);
   }
 

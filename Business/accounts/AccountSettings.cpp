@@ -182,26 +182,33 @@ bool Account::CanPlaceOrders(const std::vector<std::shared_ptr<OrderDesc>>& desc
                              BPAmount& needed) {
   std::shared_ptr<BPModel> fork = impl->bpModel->Fork();
   auto figure = [](const BPModel& m) { return m.InUseFigure(); };
+  static const std::string kNoSymbol;
   std::string text;
+  text.reserve(256);
   BPAmount totalNeeded;
   int32_t prospective = -1;
   for (const std::shared_ptr<OrderDesc>& entry : descs) {
     if (!entry) continue;
     const OrderDesc& d = *entry;
-    const std::string symbol = d.symData ? d.symData->symbol : std::string();
-    text += "Symbol:" + symbol;
+    const std::string& symbol = d.symData ? d.symData->symbol : kNoSymbol;
+    text += "Symbol:";
+    text += symbol;
     // The inside quote the position holds, else none (bid 0, ask unbounded).
     double bid = 0, ask = 999999999.0;
     if (auto it = positions.find(symbol); it != positions.end()) {
       const Position& p = *it->second;
       if (p.bid > 0) bid = p.bid;
       if (p.ask > 0) ask = p.ask;
-      if (p.shares) text += " Position:" + Num(p.shares);
-      if (p.pendingBuyShares) text += " PendingBuy:" + Num(p.pendingBuyShares);
-      if (p.pendingSellShares) text += " PendingSell:" + Num(p.pendingSellShares);
+      if (p.shares) (text += " Position:") += Num(p.shares);
+      if (p.pendingBuyShares) (text += " PendingBuy:") += Num(p.pendingBuyShares);
+      if (p.pendingSellShares) (text += " PendingSell:") += Num(p.pendingSellShares);
     }
     bool buy = IsBuySide(d.side);
-    text += std::string(buy ? " Buy:" : " Sell:") + Num(std::abs(d.shares)) + "@" + PriceText(d.price) + "\n";
+    text += buy ? " Buy:" : " Sell:";
+    text += Num(std::abs(d.shares));
+    text += '@';
+    text += PriceText(d.price);
+    text += '\n';
     double before = figure(*fork);
     fork->AddOrder(buy, std::abs(d.shares), prospective--, d.symData, bid, ask, d.price);
     double after = figure(*fork);
@@ -209,7 +216,8 @@ bool Account::CanPlaceOrders(const std::vector<std::shared_ptr<OrderDesc>>& desc
     // The total needed is the sum of the amounts each order needs.
     BPAmount one = Set1(amount);
     for (int i = 0; i < 4; ++i) totalNeeded[i] += one[i];
-    text += " neededthisdesc:" + one.ToString();
+    text += " neededthisdesc:";
+    text += one.ToString();
   }
   projected = Set1(figure(*fork));
   needed = Set1(projected[0] - figure(*impl->bpModel));
@@ -217,10 +225,19 @@ bool Account::CanPlaceOrders(const std::vector<std::shared_ptr<OrderDesc>>& desc
   if (projected[0] == 0) toCheck[0] = toCheck[2] = toCheck[3] = 0;
   toCheck[1] = 0;
   bool exceeding = Exceeds(totalNeeded, BPAmount()) && Exceeds(projected, toCheck);
-  const char* verdict = exceeding ? " Exceding!" : " Approved";
-  text += "BP:" + baseBP.ToString() + " ClosedPL:" + figures.lotClosedSum.ToString() + " BP (to check):" +
-          toCheck.ToString() + " BPInUse:" + GetBPInUse().ToString() + " BPNeeded:" + totalNeeded.ToString() +
-          " ProjectedBP:" + projected.ToString() + verdict;
+  text += "BP:";
+  text += baseBP.ToString();
+  text += " ClosedPL:";
+  text += figures.lotClosedSum.ToString();
+  text += " BP (to check):";
+  text += toCheck.ToString();
+  text += " BPInUse:";
+  text += GetBPInUse().ToString();
+  text += " BPNeeded:";
+  text += totalNeeded.ToString();
+  text += " ProjectedBP:";
+  text += projected.ToString();
+  text += exceeding ? " Exceding!" : " Approved";
   Log("CanPlaceOrders", text);
   return !exceeding;
 }

@@ -21,8 +21,7 @@
 namespace accountsbench {
 
 // A quote with a valid inside and its symbol data, listed on "Q".
-inline std::shared_ptr<Quote> BenchQuote(const std::string& symbol) {
-  auto q = std::make_shared<Quote>(symbol);
+inline std::shared_ptr<Quote> FillBenchQuote(std::shared_ptr<Quote> q, const std::string& symbol) {
   q->bid = q->visibleBid = 9.99;
   q->ask = q->visibleAsk = 10.01;
   q->low = 9.5;
@@ -34,6 +33,14 @@ inline std::shared_ptr<Quote> BenchQuote(const std::string& symbol) {
   d->exchange = "Q";
   q->symData = d;
   return q;
+}
+inline std::shared_ptr<Quote> BenchQuote(const std::string& symbol) {
+  return FillBenchQuote(std::make_shared<Quote>(symbol), symbol);
+}
+// The quote registry's quote of the symbol, filled as above: the one a position attaches to,
+// as the montage's quote is in the program.
+inline std::shared_ptr<Quote> RegistryQuote(const std::string& symbol) {
+  return FillBenchQuote(Quote::Get(symbol, true), symbol);
 }
 
 struct WireBook {

@@ -55,7 +55,7 @@ struct Desk {
   std::unique_ptr<QVConfig> config;
   QVConfigCommands* section = nullptr;
   std::shared_ptr<Group> group = std::make_shared<Group>(4);
-  std::shared_ptr<Quote> quote = BenchQuote("IBM");
+  std::shared_ptr<Quote> quote = RegistryQuote("IBM");
 
   explicit Desk(Account* account) {
     RegisterCommandsLibrary();

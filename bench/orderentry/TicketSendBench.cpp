@@ -45,7 +45,7 @@ struct TicketDesk {
   std::string trace;
   std::unique_ptr<QVConfig> config;
   std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(4);
-  std::shared_ptr<Quote> quote = BenchQuote("IBM");
+  std::shared_ptr<Quote> quote = RegistryQuote("IBM");
   std::unique_ptr<QVOrderEntryWnd2> ticket;
 
   explicit TicketDesk(int holdings) : book(holdings) {

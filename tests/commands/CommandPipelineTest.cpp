@@ -2,6 +2,7 @@
 // check and trace lines, the environment's fallbacks and caches, visitors, and the manager.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -252,6 +253,60 @@ TEST_F(CommandRun, CopiesTakeTheLinksAndApplyThemOnTheirFirstRunOnly) {
   // The configured command keeps its value and its links.
   EXPECT_EQ(probe->text.value, "own");
   EXPECT_EQ(probe->StoredParameters().size(), 2u);
+}
+
+// A command whose copies register the keys of the next plan in the list (the last plan
+// repeats): each copy's registry holds exactly its own registrations, on its own values.
+class Replanned : public Command {
+ public:
+  explicit Replanned(std::vector<std::vector<std::string>> plans) : plans_(std::move(plans)) {}
+  Replanned(const Replanned& other)
+      : Command(other), plans_(other.plans_), plan_(std::min(other.plan_ + 1, other.plans_.size() - 1)) {}
+  std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
+  std::string GetType() const override { return "Replanned"; }
+  void Init() override {
+    Command::Init();
+    for (const std::string& key : plans_[plan_]) RegisterParameter(key, &values_[key.front() - 'A']);
+  }
+  const Value* ValueOf(const std::string& key) const { return &values_[key.front() - 'A']; }
+
+ private:
+  std::vector<std::vector<std::string>> plans_;
+  size_t plan_ = 0;
+  ValueString values_[4]{ValueString{""}, ValueString{""}, ValueString{""}, ValueString{""}};
+};
+
+TEST(CommandRegistry, CopiesHoldTheirOwnRegistrationsWhateverTheirOriginalRegistered) {
+  using Plans = std::vector<std::vector<std::string>>;
+  const Plans table[] = {
+      {{"C", "A", "B"}, {"C", "A", "B"}},       // the same keys in the same order
+      {{"C", "A", "B"}, {"A", "B", "C"}},       // in another order
+      {{"C", "A", "B"}, {"C", "A"}},            // fewer
+      {{"C", "A"}, {"C", "A", "D", "B"}},       // more
+      {{"C", "A", "B"}, {"C", "D", "B"}, {"B", "C"}},  // a copy of a copy that went its own way
+      {{"B", "A", "B"}, {"B", "A", "B"}},       // a key registered twice
+  };
+  for (const Plans& plans : table) {
+    auto original = MakeCommand<Replanned>(plans);
+    std::shared_ptr<Command> copy = original;
+    for (size_t generation = 1; generation <= plans.size(); ++generation) {
+      copy = copy->Clone();
+      const auto& self = static_cast<const Replanned&>(*copy);
+      std::vector<std::string> expected = plans[std::min(generation, plans.size() - 1)];
+      std::sort(expected.begin(), expected.end());
+      expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+      std::vector<std::string> keys;
+      for (const auto& [key, value] : copy->Parameters()) {
+        keys.push_back(key);
+        EXPECT_EQ(value, self.ValueOf(key)) << key;
+      }
+      EXPECT_EQ(keys, expected) << plans[0].size() << " keys first, generation " << generation;
+      // Through the copy's own values only.
+      copy->ApplyParameterText("Replanned:" + expected.front() + ":set,");
+      EXPECT_EQ(copy->Parameter(expected.front())->ToText(), "set");
+      EXPECT_EQ(original->Parameter(expected.front()) ? original->Parameter(expected.front())->ToText() : "", "");
+    }
+  }
 }
 
 TEST_F(CommandRun, ParameterTextRules) {

@@ -105,6 +105,15 @@ TEST(ValueAtomic, LoadAlwaysReportsSetOnlyOnChange) {
   EXPECT_EQ(v.changes, 2);
 }
 
+TEST(ValueAtomic, TextLoadsFromAViewOfItself) {
+  ValueString v(std::string("prefix and a text longer than a short string"));
+  v.LoadText(std::string_view(v.value).substr(7));
+  EXPECT_EQ(v.value, "and a text longer than a short string");
+  ValueString shortText(std::string("ab"));
+  shortText.LoadText(std::string_view(shortText.value).substr(1));
+  EXPECT_EQ(shortText.value, "b");
+}
+
 TEST(ValueAtomic, SetDefaultMovesValueSilently) {
   struct Recording : ValueRgb {
     using ValueRgb::ValueRgb;
@@ -172,6 +181,20 @@ TEST_F(Root, SavedCopyAndReset) {
   nan.ResetToDefault(true);
   nan.ResetToDefault(true);
   EXPECT_EQ(link.updates.size(), before + 2);  // NaN differs even from itself
+}
+
+TEST_F(Root, ACopiedValueKeepsItsOwnSavedCopy) {
+  ConfigValueString name(&config, kCatUser, "LayoutName", "a", true, false, true);
+  name.SaveCopy();
+  ConfigValueString copy(name);
+  name.Set("b");
+  name.SaveCopy();
+  copy.Set("c");
+  copy.RestoreCopy();
+  EXPECT_EQ(copy.value, "a");
+  name.Set("d");
+  name.RestoreCopy();
+  EXPECT_EQ(name.value, "b");
 }
 
 TEST_F(Root, UnsentRowsWaitAndReplay) {

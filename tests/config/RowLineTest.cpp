@@ -84,3 +84,22 @@ TEST(RowLine, LinesGiveBackTheirFields) {
     EXPECT_EQ(back, row) << line;
   }
 }
+
+TEST(RowLine, ANonUtf8ByteIsFoundWhereverItLies) {
+  // Fields of every length up to three words, the stray byte at each place in each field.
+  for (size_t fields = 1; fields <= 3; ++fields) {
+    for (size_t size = 0; size <= 24; ++size) {
+      ConfigRow row(fields, std::string(size, 'a'));
+      ASSERT_TRUE(RowIsUtf8(row)) << size;
+      for (size_t f = 0; f < fields; ++f) {
+        for (size_t at = 0; at < size; ++at) {
+          ConfigRow bad = row;
+          bad[f][at] = '\x80';
+          EXPECT_FALSE(RowIsUtf8(bad)) << "field " << f << " size " << size << " at " << at;
+          bad[f].replace(at, 1, "\xCF\xB6");  // a whole two-byte sequence is kept
+          EXPECT_TRUE(RowIsUtf8(bad)) << "field " << f << " size " << size << " at " << at;
+        }
+      }
+    }
+  }
+}

@@ -72,7 +72,7 @@ void FormAddressPage::OnReady() {
 }
 
 void FormAddressPage::PassValues(QVConfig* c) {
-  QVFormWindowsHtml::PassValues(c);
+  if (!PassValuesFromPage(c)) return;
   if (reload_) reload_(address.value);
 }
 
@@ -136,7 +136,7 @@ void FormAIChatWnd::InitValues(QVConfig* c) {
 }
 
 void FormAIChatWnd::PassValues(QVConfig* c) {
-  QVFormWindowsHtml::PassValues(c);
+  if (!PassValuesFromPage(c)) return;
   window.SetTokens(access, refresh);
 }
 

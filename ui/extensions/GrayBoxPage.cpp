@@ -148,7 +148,7 @@ void QVFormGrayBox::OnBrowsePath(HtmlElement*, HtmlEvent*) {
 }
 
 void QVFormGrayBox::PassValues(QVConfig* c) {
-  QVFormWindowsHtml::PassValues(c);
+  if (!PassValuesFromPage(c)) return;
   NBGrayBoxWndImpl& d = window.Impl();
   if (d.extension && !SamePath(d.extension->DllPath(), d.GetDllPath())) {
     if (d.GetState() == 1) d.StopExtension();

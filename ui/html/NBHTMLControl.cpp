@@ -201,9 +201,13 @@ void NBHTMLControlBase::LoadURL(std::string_view url) {
 }
 
 bool NBHTMLControlBase::Sync(int timeoutMs) {
-  std::weak_ptr<NBHTMLControlImpl> alive = impl_;  // the wait runs the event loop
+  // The wait runs the event loop: the host may be freed meanwhile, or its window destroyed
+  // while whoever holds the host lets it go (a settings page whose window closed).
+  std::weak_ptr<NBHTMLControlImpl> alive = impl_;
+  CWnd* host = impl_->Host();
+  const bool shown = host != nullptr && host->GetSafeHwnd() != nullptr;
   if (auto* backend = impl_->Backend()) backend->Sync(timeoutMs);
-  return !alive.expired();
+  return !alive.expired() && (!shown || host->GetSafeHwnd() != nullptr);
 }
 
 bool NBHTMLControlBase::GetAllElements(ComPtr<HtmlElementCollection>& out) const {

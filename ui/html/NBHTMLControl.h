@@ -91,8 +91,8 @@ class NBHTMLControlBase {
   int32_t WriteHTML(std::string_view html) { return impl_->WriteHTML(html); }
   void CallWhenReady(std::function<void()> callback) { impl_->CallWhenReady(std::move(callback)); }
   void OnSize() { impl_->OnSize(); }
-  // Brings the model up to date with the page; false when the host went meanwhile (the
-  // caller then touches nothing of it).
+  // Brings the model up to date with the page; false when the host or its window went
+  // meanwhile (the caller then touches nothing of it).
   bool Sync(int timeoutMs);
   // False (out untouched) while no page is ready.
   bool GetAllElements(ComPtr<HtmlElementCollection>& out) const;

@@ -78,10 +78,13 @@ bool QVFormWindowsHtml::OKToCloseOut() {
   return QVWindowsTabForm::OKToCloseOut();
 }
 
-void QVFormWindowsHtml::PassValues(QVConfig* c) {
-  if (!control.Sync(kSyncMs)) return;
+void QVFormWindowsHtml::PassValues(QVConfig* c) { PassValuesFromPage(c); }
+
+bool QVFormWindowsHtml::PassValuesFromPage(QVConfig* c) {
+  if (!control.Sync(kSyncMs)) return false;
   UpdateConfigFromHTML();
   QVWindowsTabForm::PassValues(c);
+  return true;
 }
 
 void QVFormWindowsHtml::OnReady() {

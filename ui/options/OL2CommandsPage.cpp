@@ -500,7 +500,7 @@ void QVFormWindowsOL2CommandsHTML::PassValues(QVConfig* c) {
     else
       Commit(*target);
   }
-  QVFormWindowsHtml::PassValues(c);
+  if (!PassValuesFromPage(c)) return;
   // Accepted edits are the page's new start: shown again, the page goes on editing them.
   if (!abandonRequested && initialised) loadState = kShown;
 }

@@ -971,7 +971,7 @@ void FormVerolithWnd::InitValues(QVConfig* c) {
 }
 
 void FormVerolithWnd::PassValues(QVConfig* c) {
-  QVFormWindowsHtml::PassValues(c);
+  if (!PassValuesFromPage(c)) return;
   owner.SetAuthTokens(accessText, refreshText);
 }
 

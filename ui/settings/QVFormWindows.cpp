@@ -202,9 +202,14 @@ void QVFormWindows::PassValues(QVConfig* config) {
 }
 
 bool QVFormWindows::OKToCancel() {
+  // A page answers with the event loop running, where a window may close and take its pages
+  // out of the list: the walk goes over the windows as they were, each held until it is done.
+  std::vector<std::shared_ptr<WindowData>> asked;
+  for (const auto& [w, data] : windows) asked.push_back(data);
   bool all = true;
-  for (const auto& [w, data] : windows)
-    for (const auto& page : data->pageObjects) all = page->OKToCancel() && all;
+  for (const auto& data : asked)
+    for (const auto& page : std::vector<std::shared_ptr<QVTabForm>>(data->pageObjects))
+      all = page->OKToCancel() && all;
   return all;
 }
 

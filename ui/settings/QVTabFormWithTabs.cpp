@@ -159,8 +159,8 @@ bool QVTabFormWithTabs2::ReplacePages(std::vector<std::shared_ptr<QVTabButton>> 
     currentIndex = -1;
   }
   if (currentPage) {
-    currentPage->Deactivate();
-    currentPage.reset();
+    const std::shared_ptr<QVTabForm> leaving = std::move(currentPage);
+    leaving->Deactivate();
   }
   for (auto& p : pages)
     if (p && p->GetSafeHwnd() != nullptr) p->ShowWindow(SW_HIDE);
@@ -178,7 +178,11 @@ bool QVTabFormWithTabs2::SelectTab(int index) {
   const std::shared_ptr<QVTabButton> button = tabButtons[index];
   if (button->isCurrent) return false;
   if (button->GetSafeHwnd() != nullptr && !button->IsWindowEnabled()) return false;
-  if (currentPage && !currentPage->OKToCloseOut()) return false;
+  // The page left answers and saves with the event loop running (a page waits for its view):
+  // it is held until it returns, and the pages it was among may be replaced meanwhile.
+  const auto stillThere = [&] { return index < static_cast<int>(tabButtons.size()) && tabButtons[index] == button; };
+  if (const std::shared_ptr<QVTabForm> leaving = currentPage; leaving && !leaving->OKToCloseOut()) return false;
+  if (!stillThere()) return false;
   if (currentTabButton) {
     BeforeTabChange();
     MarkSelected(*currentTabButton, false, this);
@@ -186,7 +190,8 @@ bool QVTabFormWithTabs2::SelectTab(int index) {
   currentTabButton = button;
   MarkSelected(*button, true, this);
   if (button->row != 0) SwapRowWithFirst(button->row);
-  if (currentPage) currentPage->Deactivate();
+  if (const std::shared_ptr<QVTabForm> leaving = currentPage) leaving->Deactivate();
+  if (!stillThere()) return false;
   const std::shared_ptr<QVTabForm> page = pages[index];
   currentPage = page;
   if (page) page->Activate(rowCount);
@@ -249,7 +254,10 @@ void QVTabFormWithTabs2::PassValues(QVConfig*) {
     if (p && p->GetSafeHwnd() != nullptr) p->PassValues(QVConfig::current);
 }
 
-bool QVTabFormWithTabs2::OKToCloseOut() { return !currentPage || currentPage->OKToCloseOut(); }
+bool QVTabFormWithTabs2::OKToCloseOut() {
+  const std::shared_ptr<QVTabForm> page = currentPage;  // held while it answers
+  return !page || page->OKToCloseOut();
+}
 
 void QVTabFormWithTabs2::LayoutTabs() {
   if (!created) return;

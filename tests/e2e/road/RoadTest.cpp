@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -215,9 +216,10 @@ class RoadTest : public ::testing::Test {
   // began (an older window of that name is another frame).
   bool WaitUntilStill(XWin& w) {
     std::string last;
-    int same = 0;
+    int same = 0, looks = 0;
+    Shot previous, latest;
     const std::vector<Window> before = KnownWindows();
-    return XDriver::PollUntil(
+    const bool still = XDriver::PollUntil(
         [&] {
           const std::vector<XWin> windows = x_.Windows();
           const bool gone = std::none_of(windows.begin(), windows.end(), [&](const XWin& now) { return now.id == w.id; });
@@ -235,13 +237,44 @@ class RoadTest : public ::testing::Test {
               Shot s = x_.GrabWindow(w);
               std::string look = std::to_string(w.x) + "," + std::to_string(w.y) + "," + std::to_string(w.width) +
                                  "," + std::to_string(w.height) + std::string(s.rgb.begin(), s.rgb.end());
+              ++looks;
               same = look == last ? same + 1 : 0;
               last = std::move(look);
+              previous = std::move(latest);
+              latest = std::move(s);
               return same >= 2;
             }
           return false;
         },
         kDeadline);
+    if (!still) TellUnsettled(w, looks, previous, latest);
+    return still;
+  }
+
+  // What kept a window from settling: its last two looks are kept, and the part that differed
+  // and the windows above it are told.
+  void TellUnsettled(const XWin& w, int looks, const Shot& previous, const Shot& latest) {
+    std::cerr << "window " << w.name << " " << w.width << "x" << w.height << "+" << w.x << "+" << w.y
+              << " did not settle over " << looks << " looks";
+    if (previous.width == latest.width && previous.height == latest.height && !latest.rgb.empty()) {
+      int x0 = latest.width, y0 = latest.height, x1 = -1, y1 = -1;
+      for (int y = 0; y < latest.height; ++y)
+        for (int x = 0; x < latest.width; ++x)
+          if (previous.At(x, y) != latest.At(x, y))
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+      if (x1 >= 0)
+        std::cerr << "; the last two looks differ in " << (x1 - x0 + 1) << "x" << (y1 - y0 + 1) << "+" << x0 << "+"
+                  << y0;
+      else
+        std::cerr << "; the last two looks are the same picture";
+    } else {
+      std::cerr << "; its size changed between the last two looks";
+    }
+    std::cerr << "\n" << x_.Describe() << "\n";
+    char prefix[8];
+    std::snprintf(prefix, sizeof prefix, "%02d-", ++shots_);
+    previous.SavePpm(results_ / (prefix + std::string("unsettled-a.ppm")));
+    latest.SavePpm(results_ / (prefix + std::string("unsettled-b.ppm")));
   }
 
   // Waits until the region's pixels differ from before (something was drawn there).

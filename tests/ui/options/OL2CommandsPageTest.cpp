@@ -2,7 +2,8 @@
 // following the commands in any letter case, Add and Update, the list and its chain marks,
 // the chain double-click boxes written at once, the editor's numbers, and the accept
 // (command objects, definitions, hot-button texts, every options window told once) and the
-// abandon (everything back as the page first found it).
+// abandon (everything back as the page first found it); in the settings dialog, a window
+// closed while its page waits for the view during OK.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,8 +15,13 @@
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfigTrading.h"
 #include "tests/ui/options/OL2PageTestSupport.h"
+#include "platform/gui/MessagePump.h"
+#include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"
+#include "ui/html/NBHTMLControl.h"
 #include "ui/options/OL2CommandsPage.h"
+#include "ui/settings/QVFormWindows.h"
+#include "ui/settings/QVOptionsDlg.h"
 
 namespace ol2commandstest {
 namespace {
@@ -396,6 +402,69 @@ TEST_F(OL2CommandsPageTest, ThePageIsTheWindowsCommandsTabListsEveryStoredComman
   p.PassValues(&config);
   EXPECT_EQ(StoredNames(), (Names{"Kept", "One", "Two"}));
   EXPECT_EQ(CommandObjectNames(), (Names{"One", "Two"}));
+}
+
+// Shows the pages from the resource table as the headless host does; a sync runs what the
+// test gives it once, as a wait for the view runs the event loop.
+class WaitingBackend final : public HtmlBackend {
+ public:
+  explicit WaitingBackend(std::function<void()>& duringSync) : duringSync(duringSync) {}
+  void Load(std::string_view url, std::function<void(std::shared_ptr<HtmlDocument>)> ready) override {
+    std::string_view markup;
+    if (auto name = HtmlResourceNameFromUrl(url))
+      if (auto found = FindHtmlResource(*name)) markup = *found;
+    ready(HtmlDocument::Parse(markup, std::string(url)));
+  }
+  void CallScript(std::string_view, const std::vector<ComVariant>&) override {}
+  void Sync(int) override {
+    if (auto during = std::exchange(duringSync, nullptr)) during();
+  }
+  std::function<void()>& duringSync;
+};
+
+TEST_F(OL2CommandsPageTest, AWindowClosedWhileItsPageWaitsForTheViewOnTheDialogsOKLeavesThePageUnsaved) {
+  std::function<void()> duringSync;
+  SetHtmlBackendFactory([&duringSync](NBHTMLControlImpl&) { return std::make_unique<WaitingBackend>(duringSync); });
+  QVFormWindows::Register();
+  struct Restore {
+    ~Restore() {
+      QVOptionsDlg::RegisterPage(QVOptionsDlg::kWindows, nullptr);
+      SetHtmlBackendFactory(nullptr);
+    }
+  } restore;
+  for (const bool closed : {false, true}) {
+    const char* what = closed ? "closed during the wait" : "left open";
+    QVOptionsQuote* w = OpenWindow();
+    ASSERT_NE(w, nullptr);
+    counting.reapplied = 0;
+    auto d = std::make_unique<QVOptionsDlg>(QVOptionsDlg::kWindows, &host);
+    d->SetOpenPath({{OpenPathItem::Kind::Window, w}, {OpenPathItem::Kind::Page, nullptr, "Commands"}});
+    ASSERT_TRUE(d->Create(QVOptionsDlg::kTemplate, &host)) << what;
+    auto& tab = dynamic_cast<QVFormWindows&>(*d->currentPage);
+    auto* shown = dynamic_cast<QVFormWindowPage*>(tab.currentPage.get());
+    ASSERT_NE(shown, nullptr) << what;
+    QVFormWindowsOL2CommandsHTML* p = dynamic_cast<OL2CommandsPage&>(*shown->page).form.get();
+    ASSERT_NE(p, nullptr) << what;
+    for (int i = 0; i < 50 && !p->loaded; ++i) plat::DrainThreadQueue(100);
+    ASSERT_TRUE(p->loaded) << what;
+    ComPtr<HtmlElementCollection> all;
+    ASSERT_TRUE(p->GetAllElements(all));
+    const HtmlDoc doc(all);
+    doc.SetValue<std::string>("CommandNameToAdd", "Fresh");
+    p->control.Document()->Click(doc.GetElement("ButtonAddCmd").shared());
+    if (closed) duringSync = [this] { manager.CloseAll(); };  // as the program's shutdown does
+    d->SendMessage(WM_COMMAND, QVOptionsDlg::kOK, 0);
+    EXPECT_FALSE(duringSync) << what << ": the page waited";
+    EXPECT_EQ(Stored("Fresh") != nullptr, !closed) << what;
+    EXPECT_EQ(counting.reapplied > 0, !closed) << what;
+    EXPECT_EQ(tab.windows.count(w), closed ? 0u : 1u) << what;
+    if (d->GetSafeHwnd()) d->DestroyWindow();
+    d.reset();
+    manager.CloseAll();
+    fake.Pump();
+    Commands().UserOptCommandStrings.value.clear();
+    Commands().UserOptCommandVals.value.clear();
+  }
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The Windows tab with test windows: the page it opens on, edits kept across window
 // switches, every visited window applied on OK, Cancel asking every page, and a window
-// closed while the dialog is open.
+// closed while the dialog is open, also from inside one of its pages' save.
 #include "ui/settings/QVFormWindows.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,14 +36,26 @@ class JournalPage : public SettingsPage {
  public:
   JournalPage(QVBaseWnd2& w, std::string name, Journal& journal, bool cancelOK)
       : SettingsPage(kJournalPageTemplate, w), name(std::move(name)), journal(journal), cancelOK(cancelOK) {}
-  void SavePage() override { journal.lines.push_back("save " + name); }
+  void SavePage() override {
+    journal.lines.push_back("save " + name);
+    Wait();
+  }
   bool OKToCancel() override {
     journal.lines.push_back("cancel? " + name);
+    Wait();
     return cancelOK;
+  }
+  // Stands for a wait in a nested message loop, where anything may happen; the page then
+  // goes on with its own members.
+  void Wait() {
+    if (!duringWait) return;
+    duringWait();
+    journal.lines.push_back("back in " + name);
   }
   std::string name;
   Journal& journal;
   bool cancelOK;
+  std::function<void()> duringWait;
 };
 
 class JournalWnd : public QVBaseWnd2 {
@@ -204,6 +218,44 @@ TEST_F(WindowsTab, AWindowClosedWhileTheDialogRunsIsDroppedUnsavedAndNeverCalled
   EXPECT_EQ(journal.lines, (std::vector<std::string>{"save B First"}));
   EXPECT_TRUE(b->Impl().applyArmed);
   d->DestroyWindow();
+}
+
+TEST_F(WindowsTab, AWindowClosedDuringOneOfItsPagesSaveOrAnswerIsDroppedAndItsPagesOutliveTheirCalls) {
+  struct Row {
+    const char* what;
+    std::function<void(QVOptionsDlg&, QVFormWindows&)> act;
+    std::vector<std::string> journal;
+  };
+  const std::vector<Row> rows{
+      {"OK", [](QVOptionsDlg& d, QVFormWindows&) { d.SendMessage(WM_COMMAND, QVOptionsDlg::kOK, 0); },
+       {"back in A First", "save A First"}},
+      {"another sub-tab", [](QVOptionsDlg&, QVFormWindows& tab) { EXPECT_FALSE(tab.SelectTab(1)); },
+       {"back in A First", "save A First"}},
+      {"Cancel", [](QVOptionsDlg&, QVFormWindows& tab) { EXPECT_TRUE(tab.OKToCancel()); },
+       {"back in A First", "cancel? A First", "cancel? B First", "cancel? B Second"}},
+  };
+  for (const auto& row : rows) {
+    if (!a) a = Open("A", "Second");
+    auto d = OpenDialog({{OpenPathItem::Kind::Window, a.get()}});
+    auto& tab = Tab(*d);
+    Choose(tab, b.get());
+    Choose(tab, a.get());
+    tab.SelectTab(0);  // both of A's pages shown, A First the current one
+    ASSERT_EQ(Shown(tab), "A First") << row.what;
+    auto& first = static_cast<JournalPage&>(*static_cast<QVFormWindowPage&>(*tab.windows[a.get()]->pageObjects[0]).page);
+    first.duringWait = [this] { a.reset(); };
+    journal.lines.clear();
+    b->Impl().applyArmed = false;
+    row.act(*d, tab);
+    std::sort(journal.lines.begin(), journal.lines.end());  // Cancel asks the windows in map order
+    EXPECT_EQ(journal.lines, row.journal) << row.what << ": A Second is never called once its window went";
+    EXPECT_EQ(a, nullptr) << row.what;
+    EXPECT_EQ(tab.windows.size(), 1u) << row.what;
+    if (d->GetSafeHwnd()) EXPECT_EQ(Shown(tab), "B First") << row.what;
+    EXPECT_EQ(b->Impl().applyArmed, std::string(row.what) == "OK") << row.what;
+    if (d->GetSafeHwnd()) d->DestroyWindow();
+    fake.Pump();
+  }
 }
 
 TEST_F(WindowsTab, TheTabIsOfferedOnlyWhileASettingsWindowIsOpen) {

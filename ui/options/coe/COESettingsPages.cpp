@@ -163,7 +163,7 @@ void QVFormWindowsCOEStyle::InitValues(QVConfig* c) {
 }
 
 void QVFormWindowsCOEStyle::PassValues(QVConfig* c) {
-  QVFormWindowsHtml::PassValues(c);
+  if (!PassValuesFromPage(c)) return;
   StoreTypedStyle();
 }
 
@@ -327,7 +327,7 @@ void QVFormWindowsCOEDefsHTML::UpdateConfigFromHTML() {
 
 void QVFormWindowsCOEDefsHTML::PassValues(QVConfig* c) {
   mode = kSaving;
-  QVFormWindowsHtml::PassValues(c);
+  if (!PassValuesFromPage(c)) return;
   QVConfig* target = c ? c : QVConfig::current;
   if (target && target->OptionDefaults()->COEChainAddDblClick.value) {
     // A double click in the chain then only adds to the complex order window.

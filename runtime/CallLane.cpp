@@ -66,18 +66,6 @@ void CallLane::Release() {
   }
 }
 
-bool CallLane::Publish(std::atomic<uint64_t>& seq) {
-  CallEntry& e = NextEntry();
-  const uint64_t pos = writePos_ + 1;
-  if (pos - writeBlock_->base == writeBlock_->capacity) StepToNextBlock();
-  // Numbered last: a run waits for every number taken before it runs later ones.
-  e.seq = seq.fetch_add(1, std::memory_order_relaxed);
-  writePos_ = pos;
-  // The exchange publishes the entry and the next block's link; an idle mark it replaces
-  // was set by a reader that has let go of the lane.
-  return tail_.exchange(pos, std::memory_order_seq_cst) & kIdle;
-}
-
 // At the last entry of a block, before it is published: the next block in the ring when the
 // reader has finished it, else a new one put in after this one.
 void CallLane::StepToNextBlock() {

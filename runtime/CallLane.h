@@ -46,7 +46,17 @@ class CallLane {
   CallEntry& NextEntry() { return writeBlock_->entries[writePos_ - writeBlock_->base]; }
   // Poster: numbers the entry from NextEntry from seq and publishes it. True when the lane
   // was idle: the caller queues it for a run, which reads nothing of it before that.
-  bool Publish(std::atomic<uint64_t>& seq);
+  bool Publish(std::atomic<uint64_t>& seq) {
+    CallEntry& e = NextEntry();
+    const uint64_t pos = writePos_ + 1;
+    if (pos - writeBlock_->base == writeBlock_->capacity) [[unlikely]] StepToNextBlock();
+    // Numbered last: a run waits for every number taken before it runs later ones.
+    e.seq = seq.fetch_add(1, std::memory_order_relaxed);
+    writePos_ = pos;
+    // The exchange publishes the entry and the next block's link; an idle mark it replaces
+    // was set by a reader that has let go of the lane.
+    return tail_.exchange(pos, std::memory_order_seq_cst) & kIdle;
+  }
 
   // Reader (the queue's run, one at a time): the count of calls published.
   uint64_t Published() const { return tail_.load(std::memory_order_acquire) & ~kIdle; }

@@ -177,6 +177,8 @@ void ContextPort::WorkerLoop() {
   // worker takes the queue, and wakes a sleeper whenever it leaves items behind. The watch
   // adapts: a port posted to at short gaps stays awake, an idle one soon sleeps.
   int64_t watch = kWatchMinTicks;
+  bool yielding = false;  // sleeping at once: the poster needs this worker's CPU
+  int sleepsSinceProbe = 0;
   for (;;) {
     const int ran = RunQueued(kQueuedBatch);
     const std::size_t polled = ctx_.poll();
@@ -202,7 +204,12 @@ void ContextPort::WorkerLoop() {
       if ((i & (kPollEvery - 1)) == 0) arrived = ctx_.poll() != 0;
     }
     if (arrived) {
-      if (watched > watch / 2) watch = std::min(watch * 2, kWatchMaxTicks);
+      if (yielding) {
+        yielding = false;  // the probe's watch caught the item
+        watch = kWatchMaxTicks;
+      } else if (watched > watch / 2) {
+        watch = std::min(watch * 2, kWatchMaxTicks);
+      }
       continue;
     }
     // Both sides sequentially consistent: the count raised here and the queue read next,
@@ -218,9 +225,26 @@ void ContextPort::WorkerLoop() {
     ctx_.run_one();
     sleepers_.fetch_sub(1, std::memory_order_relaxed);
     if (ctx_.stopped()) break;
+    const int64_t slept = plat::SteadyNowTicks() - sleepStart;
+    if (slept < kQuickArrivalTicks && watch >= kWatchMaxTicks) {
+      // Nothing came while the longest watch held the CPU, and something came as soon as
+      // it was let go.
+      yielding = true;
+      sleepsSinceProbe = 0;
+      watch = 0;
+      continue;
+    }
+    if (yielding) {
+      if (slept < kQuickArrivalTicks) {
+        watch = ++sleepsSinceProbe % kProbeEvery == 0 ? kWatchMaxTicks : 0;
+        continue;
+      }
+      yielding = false;  // a quiet spell: watch as before
+      watch = kWatchMinTicks;
+    }
     // A gap the longest watch would have bridged lengthens the watch; a longer one shortens
     // it, since watching through it would burn the CPU and still end in a sleep.
-    const int64_t gap = watch + (plat::SteadyNowTicks() - sleepStart);
+    const int64_t gap = watch + slept;
     if (gap < kWatchMaxTicks)
       watch = std::min(watch * 2, kWatchMaxTicks);
     else

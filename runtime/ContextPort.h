@@ -94,6 +94,12 @@ class ContextPort final : public NimbrelTrader::N_Port,
   // Longer than kClockEvery pauses ever take on a CPU of its own: the worker was preempted.
   static constexpr int64_t kPreemptedTicks = 300;  // 30 us
   static constexpr int kPollEvery = 512;  // pauses between polls of the context while watching
+  // An item that came this soon after the longest watch saw nothing and the worker slept:
+  // its poster was waiting for the worker's CPU, which the watch held (both on one core).
+  // The worker then sleeps without watching, and watches again every kProbeEvery sleeps to
+  // see whether watching pays once more.
+  static constexpr int64_t kQuickArrivalTicks = 300;  // 30 us
+  static constexpr int kProbeEvery = 64;
 
   // The wake-up posted to the context; whoever runs it, a sleeper or a worker polling,
   // counts it as arrived.

@@ -12,8 +12,6 @@
 
 namespace {
 
-thread_local NBThread* tlsThread = nullptr;
-
 std::atomic<NBThread*> applicationThread{nullptr};
 // By kind: threads of other kinds (a window thread, a port worker) end on their own time.
 std::atomic<int> liveObjects[5] = {};
@@ -49,11 +47,11 @@ void NBThread::Initialize() {
   }
   // A thread the runtime adopted before it attached as what it is (a Main thread used
   // first, then attached): its adopted object ends here, as it would at the thread's end.
-  if (NBThread* adopted = tlsThread; adopted && adopted != this && adopted->kind_ == ThreadKind::Adopted) {
+  if (NBThread* adopted = tlsThread_; adopted && adopted != this && adopted->kind_ == ThreadKind::Adopted) {
     adopted->DetachFromThread();
     delete adopted;
   }
-  tlsThread = this;
+  tlsThread_ = this;
   NimbrelHook_AttachThread();
   threadId_ = ::GetCurrentThreadId();
   ThreadCallCache* cache = ThreadCallCache::Create();
@@ -81,13 +79,10 @@ void NBThread::DetachFromThread() {
   // After the call nodes: their items may be blocks that go back through this cache.
   ThreadBlockCache::Destroy(blocks_);
   blocks_ = nullptr;
-  if (tlsThread == this) tlsThread = nullptr;
+  if (tlsThread_ == this) tlsThread_ = nullptr;
 }
 
-NBThread* NBThread::CurrentIfAny() { return tlsThread; }
-
-NBThread* NBThread::Current() {
-  if (NBThread* t = tlsThread) return t;
+NBThread* NBThread::AdoptCurrent() {
   NBThread* app = applicationThread.load(std::memory_order_acquire);
   auto* t = new NBThread(ThreadKind::Adopted, app ? app->Group() : AppRuntime::AppGroup());
   t->Initialize();
@@ -95,14 +90,14 @@ NBThread* NBThread::Current() {
 }
 
 NBPtr::local_ptr<Strand> NBThread::GetStrandPtr() {
-  NBThread* t = tlsThread;
+  NBThread* t = tlsThread_;
   if (!t || !t->currentStrand_) return {};
   return t->currentStrand_->Self();
 }
 
 void NBThread::OnThreadDetach(void*, unsigned long reason, void*) {
   if (reason != kThreadDetach) return;
-  NBThread* t = tlsThread;
+  NBThread* t = tlsThread_;
   if (!t || t->kind_ != ThreadKind::Adopted) return;
   t->DetachFromThread();
   delete t;

@@ -40,8 +40,12 @@ class NBThread : public NimbrelTrader::N_Thread {
   // At thread end, on the thread: drain the call cache and clear the thread-local pointer.
   void DetachFromThread();
 
-  static NBThread* Current();
-  static NBThread* CurrentIfAny();
+  // Inline: every post asks for it.
+  static NBThread* Current() {
+    if (NBThread* t = tlsThread_) [[likely]] return t;
+    return AdoptCurrent();
+  }
+  static NBThread* CurrentIfAny() { return tlsThread_; }
   // The calling thread's current strand as a counted pointer (empty when none).
   static NBPtr::local_ptr<Strand> GetStrandPtr();
 
@@ -68,6 +72,10 @@ class NBThread : public NimbrelTrader::N_Thread {
   void SetPort(NimbrelTrader::N_Port* port) { port_ = port; }
 
  private:
+  // A thread the runtime did not start, on its first contact.
+  static NBThread* AdoptCurrent();
+  static constinit inline thread_local NBThread* tlsThread_ = nullptr;
+
   ThreadKind kind_;
   Strand* currentStrand_ = nullptr;
   std::shared_ptr<MemGroup> group_;

@@ -119,7 +119,8 @@ void Observer::ScheduleAt(const ObserverSlot& slot, NimbrelTrader::N_Buffer* ite
 
 void Observer::Post(std::function<void()> fn, int64_t delay) {
   if (delay == 0) {
-    PostFunction(slot_, std::move(fn));
+    // Straight to the queue: the function is moved once more, into its lane entry.
+    if (const auto& q = state_->queue) q->PostFunction(slot_, std::move(fn));
     return;
   }
   PostAt(std::move(fn), plat::UtcNowTicks() + delay);

@@ -76,8 +76,12 @@ std::shared_ptr<ObserverQueue> ObserverQueue::Create(Strand* strand) {
   return std::shared_ptr<ObserverQueue>(q, [work](ObserverQueue* p) { work->RemoveMethod(p); });
 }
 
-CallLane* ObserverQueue::LaneOf(ThreadCallCache* cache) {
-  if (CallLane* lane = cache->FindLane(id_)) return lane;
+inline CallLane* ObserverQueue::LaneOf(ThreadCallCache* cache) {
+  if (CallLane* lane = cache->FindLane(id_)) [[likely]] return lane;
+  return NewLane(cache);
+}
+
+CallLane* ObserverQueue::NewLane(ThreadCallCache* cache) {
   CallLane* lane = CallLane::Create(id_);
   {
     std::lock_guard<std::mutex> g(lanesLock_);
@@ -88,6 +92,18 @@ CallLane* ObserverQueue::LaneOf(ThreadCallCache* cache) {
   // A cache whose thread ended keeps no lane: the post lets go of it once published.
   if (!cache->Closed()) cache->AddLane(lane);
   return lane;
+}
+
+inline void ObserverQueue::Publish(ThreadCallCache* cache, CallLane* lane) {
+  // Once published, the call may run and end the queue's last owner, the queue with it: a
+  // post to a lane already queued is its exchange and nothing more. A lane found idle is
+  // read by no run before it is queued here, nor is a queue asleep before it is woken.
+  const bool closed = cache->Closed();
+  if (lane->Publish(seq_) && incoming_.PushWakes(lane)) WakeFromSleep();
+  if (closed) {
+    lane->SetPosterGone();
+    lane->Release();
+  }
 }
 
 bool ObserverQueue::Post(const ObserverSlot& slot, NimbrelTrader::N_Buffer* item,
@@ -108,21 +124,9 @@ bool ObserverQueue::PostFunction(const ObserverSlot& slot, std::function<void()>
   CallLane* lane = LaneOf(cache);
   CallEntry& e = lane->NextEntry();
   cache->CopySlot(e.slot, slot);
-  e.fn = std::move(fn);
+  e.fn.swap(fn);  // the entry's function is empty: the run cleared it
   Publish(cache, lane);
   return true;
-}
-
-void ObserverQueue::Publish(ThreadCallCache* cache, CallLane* lane) {
-  // Once published, the call may run and end the queue's last owner, the queue with it: a
-  // post to a lane already queued is its exchange and nothing more. A lane found idle is
-  // read by no run before it is queued here, nor is a queue asleep before it is woken.
-  const bool closed = cache->Closed();
-  if (lane->Publish(seq_) && incoming_.PushWakes(lane)) WakeFromSleep();
-  if (closed) {
-    lane->SetPosterGone();
-    lane->Release();
-  }
 }
 
 void ObserverQueue::WakeFromSleep() {
@@ -130,10 +134,10 @@ void ObserverQueue::WakeFromSleep() {
   WakeAfterPush();
 }
 
-CallLane* ObserverQueue::LaneWithNext() {
+CallLane* ObserverQueue::LaneWithNext(uint64_t seq) {
   for (int pass = 0; pass < 2; ++pass) {
     for (CallLane* lane : active_)
-      if (lane->Readable() && lane->ReadEntry().seq == nextSeq_) return lane;
+      if (lane->Readable() && lane->ReadEntry().seq == seq) return lane;
     // Lanes that turned from idle meanwhile; null from Pop while a push is still linking.
     bool took = false;
     while (CallLane* lane = incoming_.Pop()) {
@@ -156,10 +160,11 @@ void ObserverQueue::Run(NBThread*) {
   ObserverSlot::ReleaseBatch slots;
   int batch = kBatch;
   CallLane* lane = nullptr;
-  while (nextSeq_ != end) {
+  uint64_t next = nextSeq_;
+  while (next != end) {
     // Mostly the lane of the call just run: one poster's calls come in runs.
-    if (!lane || !lane->Readable() || lane->ReadEntry().seq != nextSeq_) {
-      lane = LaneWithNext();
+    if (!lane || !lane->Readable() || lane->ReadEntry().seq != next) {
+      lane = LaneWithNext(next);
       if (!lane) break;
     }
     CallEntry& e = lane->ReadEntry();
@@ -173,12 +178,13 @@ void ObserverQueue::Run(NBThread*) {
     }
     slots.Add(std::move(e.slot));
     lane->Advance();
-    ++nextSeq_;
+    ++next;
     if (--batch == 0) {
       if (budget.Spent()) break;  // the rest waits behind the port's other work
       batch = kBatch;
     }
   }
+  nextSeq_ = next;
   hold.Reset();
   slots.Flush();
   deferredSlots_.clear();

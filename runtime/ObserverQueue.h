@@ -52,8 +52,9 @@ class ObserverQueue final : public StrandMethod {
  private:
   explicit ObserverQueue(Strand* strand);
   ~ObserverQueue() override;
-  // The calling thread's lane, made and registered on its first post.
+  // The calling thread's lane, made and registered on its first post (NewLane).
   CallLane* LaneOf(ThreadCallCache* cache);
+  CallLane* NewLane(ThreadCallCache* cache);
   // Publishes the lane's next entry; the post that finds the lane idle queues it, and the
   // one whose push finds the queue asleep schedules the strand.
   void Publish(ThreadCallCache* cache, CallLane* lane);
@@ -62,8 +63,8 @@ class ObserverQueue final : public StrandMethod {
   void DropLane(CallLane* lane);
   void DropGoneLanes();
 
-  // Strand: the lane holding the call numbered nextSeq_, or null when none has it published.
-  CallLane* LaneWithNext();
+  // Strand: the lane holding the call numbered seq, or null when none has it published.
+  CallLane* LaneWithNext(uint64_t seq);
 
   const uint64_t id_;
   // The next number of a post: one fetch-and-add per post.

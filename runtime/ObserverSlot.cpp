@@ -71,7 +71,7 @@ void ObserverSlot::ReleaseBatch::Flush() {
   Drop(h, n);
 }
 
-void ObserverSlot::Credit::Copy(ObserverSlot& to, const ObserverSlot& from) {
+void ObserverSlot::Credit::CopyUncredited(ObserverSlot& to, const ObserverSlot& from) {
   Handle* h = from.h_;
   if (!h) return;
   if (!h->creditable) {
@@ -99,10 +99,6 @@ void ObserverSlot::Credit::Drop() {
   h_ = nullptr;
   n_ = 0;
   if (h && n) ObserverSlot::Drop(h, n);
-}
-
-ObserverState* ObserverSlot::State() const {
-  return h_ ? h_->state.load(std::memory_order_acquire) : nullptr;
 }
 
 ObserverState* ObserverSlot::AcquireState() const {
@@ -157,7 +153,7 @@ bool BeginDispatch(ObserverState* st) {
 
 namespace {
 
-void RunPending(ObserverState* st) {
+[[gnu::noinline]] void RunDeferred(ObserverState* st) {
   while (ObserverCallNode* list = st->pending) {
     st->pending = nullptr;
     list = LockFreeStack<ObserverCallNode>::Reverse(list);
@@ -175,6 +171,11 @@ void RunPending(ObserverState* st) {
       ThreadCallCache::ReturnCallNode(node);
     }
   }
+}
+
+// Calls deferred while a call of the observer ran: mostly none.
+inline void RunPending(ObserverState* st) {
+  if (st->pending) [[unlikely]] RunDeferred(st);
 }
 
 // Queues a call behind the running one of the same observer.

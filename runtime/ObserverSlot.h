@@ -32,7 +32,7 @@ class ObserverSlot {
   bool SameHandle(const ObserverSlot& other) const { return h_ == other.h_; }
 
   // The state, or null when empty or detached.
-  ObserverState* State() const;
+  ObserverState* State() const { return h_ ? h_->state.load(std::memory_order_acquire) : nullptr; }
   // A counted reference to the state (null when detached or when its last reference is
   // going on another thread); release with ObserverState::Release.
   ObserverState* AcquireState() const;
@@ -81,7 +81,14 @@ class ObserverSlot {
     Credit& operator=(const Credit&) = delete;
     ~Credit() { Drop(); }
     // to becomes a copy of from (to must be empty).
-    void Copy(ObserverSlot& to, const ObserverSlot& from);
+    void Copy(ObserverSlot& to, const ObserverSlot& from) {
+      if (from.h_ && from.h_ == h_ && n_ > 0) {
+        --n_;
+        to.h_ = h_;
+        return;
+      }
+      CopyUncredited(to, from);
+    }
     // Takes slot's reference when it is a copy of the credited handle.
     bool TakeBack(ObserverSlot& slot) {
       if (!slot.h_ || slot.h_ != h_ || n_ >= kBatch) return false;
@@ -92,6 +99,8 @@ class ObserverSlot {
     void Drop();
 
    private:
+    // Copy for another handle, one never credited, or a spent credit.
+    void CopyUncredited(ObserverSlot& to, const ObserverSlot& from);
     static constexpr int32_t kBatch = 256;
     Handle* h_ = nullptr;
     int32_t n_ = 0;

@@ -49,8 +49,6 @@ ThreadCallCache* ThreadCallCache::Create() {
   return c;
 }
 
-ThreadCallCache* ThreadCallCache::Current() { return NBThread::Current()->Cache(); }
-
 template <>
 void ThreadCallCache::TakeReturned(Family<ObserverCallNode>& f);
 
@@ -97,8 +95,6 @@ Node* ThreadCallCache::Carve(Family<Node>& f) {
 }
 
 ObserverCallNode* ThreadCallCache::AllocateCallNode() { return Allocate(call_); }
-
-void ThreadCallCache::CopySlot(ObserverSlot& to, const ObserverSlot& from) { slotCredit_.Copy(to, from); }
 
 void ThreadCallCache::DropSlotCredit() { slotCredit_.Drop(); }
 

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "runtime/LockFreeStack.h"
+#include "runtime/NBThread.h"
 #include "runtime/ObserverSlot.h"
 
 class CallLane;
@@ -66,12 +67,12 @@ class ThreadCallCache {
   static uint32_t CallNodesPerSlab();
 
   // The calling thread's cache (adopting the thread when needed).
-  static ThreadCallCache* Current();
+  static ThreadCallCache* Current() { return NBThread::Current()->Cache(); }
 
   ObserverCallNode* AllocateCallNode();
   // Owner thread: makes `to` a copy of `from`, paid from references taken in advance on its
   // handle, so a run of posts to one observer does not write the handle's count each time.
-  void CopySlot(ObserverSlot& to, const ObserverSlot& from);
+  void CopySlot(ObserverSlot& to, const ObserverSlot& from) { slotCredit_.Copy(to, from); }
   // Owner thread: gives back the references taken in advance.
   void DropSlotCredit();
   PortNode* AllocatePortNode();

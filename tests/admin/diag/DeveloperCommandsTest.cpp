@@ -130,6 +130,8 @@ class DeveloperCommandsSim : public AppFixture {
     NBTest::InstallDeveloperCommands();
   }
   void TearDown() override {
+    // The periodic check is the process's: a test stopped halfway leaves none running.
+    if (NBTest::PeriodicCheckRunning()) Run("PeriodicTest");
     CatalogueHooks::Instance() = {};
     login_.reset();
     if (app_) {

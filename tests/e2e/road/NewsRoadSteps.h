@@ -54,10 +54,15 @@ TEST_F(RoadTest, HeadlinesFromTheSimulatorFillTheNewsWindow) {
   Snap("news", &window);
   // A double-click on the first headline asks for its story; the story window opens on it.
   const std::vector<Window> before = KnownWindows();
-  auto isStoryWindow = [&](const XWin& w) { return !Among(before, w) && w.width >= 600 && w.height >= 300; };
+  // The story window is placed centred on the click. Under load its frame can first show at
+  // the click point at another size, with an X window that goes once the page's view is in.
+  const int clickX = window.x + 300, clickY = rowsY + 6;
+  auto isStoryWindow = [&](const XWin& w) {
+    return !Among(before, w) && w.width >= 600 && w.height >= 300 && std::abs(w.x + w.width / 2 - clickX) <= 2;
+  };
   bool opened = false;
   for (auto until = road::Clock::now() + kDeadline; !opened && road::Clock::now() < until;) {
-    x_.DoubleClick(window.x + 300, rowsY + 6);
+    x_.DoubleClick(clickX, clickY);
     opened = XDriver::PollUntil(
         [&] {
           for (auto& w : x_.Windows())

@@ -134,9 +134,14 @@ TEST_F(RoadTest, OptionsQuoteWindowQuotesTheChainsCallAndTradesIt) {
   for (std::sregex_iterator it(logs.begin(), logs.end(), pricedLine), end; it != end; ++it) ask = (*it)[1];
   Snap("options-hot-button", &window);
   const std::vector<Window> beforeHot = KnownWindows();
+  // The key goes where the keyboard focus is: the click's focus change is the program's, so
+  // it may reach the server after a key sent at once.
+  const bool focused = XDriver::PollUntil([&] { return x_.FocusedTop() == window.id; }, 10s);
   x_.Key("Return");
   XWin hotConfirm;
   ASSERT_TRUE(WaitForWindow([&](const XWin& w) { return !Among(beforeHot, w) && w.width > 150; }, hotConfirm))
+      << "the options window " << (focused ? "had" : "did not have") << " the focus (" << x_.FocusedTop() << ", the window "
+      << window.id << ")\n"
       << x_.Describe() << Logs();
   ASSERT_TRUE(WaitUntilStill(hotConfirm));
   x_.Key("Return");

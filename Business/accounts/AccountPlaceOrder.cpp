@@ -713,8 +713,18 @@ LegsCheck CheckOrderLegs(Account& account, double quantity, const std::vector<Mo
 void Account::LogModelAfterOrder(int32_t orderNumber, const std::string& symbol, const std::string& underlier) {
   const std::shared_ptr<BPModel>& model = impl->bpModel;
   if (!model) return;
-  LogToFile("Current Model", "Order " + std::to_string(orderNumber) + " " + symbol + ", in use " +
-                                 TwoDecimalText(model->RequirementInUse()));
+  {
+    std::string line;
+    line.reserve(48 + symbol.size());
+    line += "Order ";
+    char digits[16];
+    line.append(digits, std::to_chars(digits, digits + sizeof digits, orderNumber).ptr);
+    line += ' ';
+    line += symbol;
+    line += ", in use ";
+    line += TwoDecimalText(model->RequirementInUse());
+    LogToFile("Current Model", line);
+  }
   const int64_t now = impl->Now();
   auto [last, first] = wholeModelLoggedAt.try_emplace(underlier, now);
   if (!first && now - last->second < kWholeModelLogInterval) return;

@@ -222,13 +222,16 @@ EndCut MakeEndCut(const Edge& e, bool atStart) {
 // Edge::Coverage(p, r) from the kept terms.
 inline bool Covers(const EdgeGeom& g, double px, double py, const ClosestPointResult& r) {
   if (g.degenerate) return false;
+  // Both cases worked out and one taken: which applies changes from pixel to pixel, so
+  // branches on it would be mispredicted.
   const bool atStart = r.t <= 0.5f;
   const EndCut& c = atStart ? g.start : g.end;
-  if (c.straight) return c.claims && r.v >= 0;
   const double s = ((px - c.ox) * c.wy - (py - c.oy) * c.wx) * c.q;
   const double n = ((py - c.oy) * g.dx - (px - c.ox) * g.dy) * c.q;
-  const bool in = atStart ? (s >= 0 && n >= 0) : (s <= 0 && n >= 0);
-  return c.flip ? !in : in;
+  const bool in = ((atStart & (s >= 0)) | (!atStart & (s <= 0))) & (n >= 0);
+  const bool slanted = in != c.flip;
+  const bool straight = c.claims & (r.v >= 0);
+  return c.straight ? straight : slanted;
 }
 
 struct Shader {

@@ -620,6 +620,18 @@ void PaintOver(const std::vector<Span>& row, int32_t left, int32_t right, int32_
   if (!placed) out.push_back(Span{left, right, style, kind});
 }
 
+// Sorts by insertion: the active tiles stay ordered from one band to the next but for the
+// few taken in, which std::sort would order again from scratch.
+template <class Less>
+void SortMostlyOrdered(std::vector<uint32_t>& v, Less less) {
+  for (size_t i = 1; i < v.size(); ++i) {
+    const uint32_t k = v[i];
+    size_t j = i;
+    for (; j > 0 && less(k, v[j - 1]); --j) v[j] = v[j - 1];
+    v[j] = k;
+  }
+}
+
 // The spans of a row of the clip under the active tiles: each pixel takes the last tile
 // covering it, the rest is outside (style 0).
 void RowUnderTiles(const std::vector<PaintTile>& tiles, std::vector<uint32_t>& active, const RECT& clip,
@@ -629,7 +641,7 @@ void RowUnderTiles(const std::vector<PaintTile>& tiles, std::vector<uint32_t>& a
   for (const uint32_t k : active) oneStyle = oneStyle && tiles[k].style == tiles[active.front()].style;
   if (oneStyle) {
     // One style: the union of the tiles.
-    std::sort(active.begin(), active.end(), [&](uint32_t a, uint32_t b) { return tiles[a].left < tiles[b].left; });
+    SortMostlyOrdered(active, [&](uint32_t a, uint32_t b) { return tiles[a].left < tiles[b].left; });
     int32_t x = clip.left;
     for (const uint32_t k : active) {
       const PaintTile& t = tiles[k];
@@ -645,7 +657,7 @@ void RowUnderTiles(const std::vector<PaintTile>& tiles, std::vector<uint32_t>& a
     if (x < clip.right) row.push_back(Span{x, clip.right, 0, kSpanOutside});
     return;
   }
-  std::sort(active.begin(), active.end());
+  SortMostlyOrdered(active, [](uint32_t a, uint32_t b) { return a < b; });
   row.push_back(Span{clip.left, clip.right, 0, kSpanOutside});
   for (const uint32_t k : active) {
     const PaintTile& t = tiles[k];
@@ -1155,6 +1167,7 @@ class SweptCovers {
     int32_t y;
     size_t first, last;   // its runs
     int32_t left, right;  // the least left and the greatest right of its runs
+    bool ordered;         // its runs from left to right
   };
 
   // A sweep takes rows until about this many pixels are held.
@@ -1179,11 +1192,12 @@ class SweptCovers {
           row_ = y;
           return;
         }
-        Row row{y, runs_.size(), runs_.size(), INT32_MAX, INT32_MIN};
+        Row row{y, runs_.size(), runs_.size(), INT32_MAX, INT32_MIN, true};
         for (const Span& span : band.spans) {
           if (span.kind != kSpanEdge) continue;
           const int32_t l = std::max(span.left, bounds_.left), r = std::min(span.right, bounds_.right);
           if (l >= r) continue;
+          row.ordered = row.ordered && l >= row.right;
           row.left = std::min(row.left, l);
           row.right = std::max(row.right, r);
           runs_.push_back(Run{l, r, pixels});
@@ -1247,7 +1261,11 @@ class SweptCovers {
       if (hi < row->left || lo >= row->right) continue;
       for (size_t k = row->first; k < row->last; ++k) {
         const Run& run = runs_[k];
-        if (hi < run.left || lo >= run.right) continue;
+        if (hi < run.left) {
+          if (row->ordered) break;  // and so are the runs after it
+          continue;
+        }
+        if (lo >= run.right) continue;
         int32_t a = run.left, b = run.right - 1;
         if (lo > a) {
           a = static_cast<int32_t>(lo);

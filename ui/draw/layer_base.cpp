@@ -1119,7 +1119,7 @@ bool HasAvx2() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2");
 }
-const bool kHasAvx2 = HasAvx2();
+bool wideMeasures = HasAvx2();
 
 // Covers for fills without supersampling, worked out for many rows at a time before they
 // are handed out in the fill's order: each edge in turn is measured over the edge pixels
@@ -1304,7 +1304,7 @@ class SweptCovers {
       // the same as the three cases below in one expression. Two pixels at a time, lane by
       // lane the same operations as the one-pixel form after it (maxpd(0, u) is u < 0 ? 0 :
       // u and minpd(1, h) is 1 < h ? 1 : h, not-a-number included).
-      int32_t j = kHasAvx2 && n >= 4 ? MeasureHeldFours(x0, y0, gdx, gdy, k, pyDy, fy, e, a, n, best, index) : 0;
+      int32_t j = wideMeasures && n >= 4 ? MeasureHeldFours(x0, y0, gdx, gdy, k, pyDy, fy, e, a, n, best, index) : 0;
       const __m128d vx0 = _mm_set1_pd(x0), vdx = _mm_set1_pd(gdx), vy0 = _mm_set1_pd(y0), vdy = _mm_set1_pd(gdy);
       const __m128d vk = _mm_set1_pd(k), vpyDy = _mm_set1_pd(pyDy), zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
       const __m128 vfy = _mm_set1_ps(fy);
@@ -1466,6 +1466,12 @@ std::vector<Shader> ShadersOf(const std::vector<figure_attributes_function>& sty
 }
 
 }  // namespace
+
+bool UseWideMeasures(bool on) {
+  const bool had = wideMeasures;
+  wideMeasures = on && HasAvx2();
+  return had;
+}
 
 struct layer_base::KeptCoverage {
   RECT bounds{};

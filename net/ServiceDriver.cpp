@@ -69,7 +69,7 @@ bool ServiceDriver::ThrottleReceive() {
     if (NBThread* t = NBThread::CurrentIfAny())
       if (t->Cache()) t->Cache()->Reclaim();
   }
-  return outstanding_->Load() > outstandingLimit_;
+  return ReceiveHeld();
 }
 
 void ServiceDriver::PostToSide(std::function<void()> fn) {

@@ -62,6 +62,8 @@ class ServiceDriver : public Observer {
   // Transports alive in the process (tests).
   static int LiveDrivers();
   int32_t OutstandingLimit() const { return outstandingLimit_; }
+  // True while reading is paused because the observers hold more than the limit.
+  bool ReceiveHeld() const { return outstanding_->Load() > outstandingLimit_; }
   Service* GetServicePtr() const { return service_; }
   // The service's name, kept for log lines that may outlive the service.
   const std::string& ServiceName() const { return serviceName_; }

@@ -1,0 +1,201 @@
+// The executor link's liveness while the user-interface thread is held (a modal confirmation
+// holding back the posted calls): the service on a thread of its own, as in the program, its
+// observer on the test thread, which is not pumped meanwhile. nimbrel-sim over loopback.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "Business/orders/ExecutorWire.h"
+#include "ExecutorTestSupport.h"
+#include "sim/ExecutorServer.h"
+
+namespace {
+
+using namespace ordertest;
+using namespace ExecutorMessages;
+
+// Counts what reaches it; keeps nothing, so the count of messages in flight falls once it ran.
+class Counter : public Observer {
+ public:
+  explicit Counter(std::shared_ptr<ObserverQueue> q) : Observer(std::move(q)) {}
+  void HandleMessage(const Message* m) override {
+    if (m->type == kPingReply) pings.fetch_add(1);
+    if (m->type == kLogonAccepted) logons.fetch_add(1);
+    if (m->type == kOrderReceived) sent.fetch_add(1);
+    if (m->type == kPosition) positions.fetch_add(1);
+  }
+  std::string GetName() const override { return "LivenessCounter"; }
+  std::atomic<int> pings{0}, logons{0}, sent{0}, positions{0};
+};
+
+// Waits without running the test thread's queue (the held thread); the bound only turns a
+// hang into a failure.
+bool WaitHeld(const std::function<bool()>& pred) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!pred() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return pred();
+}
+
+class ExecutorLivenessTest : public ExecutorFixture {
+ protected:
+  void SetUp() override {
+    ExecutorFixture::SetUp();
+    sim_.AddAccount("ACCT1", "pw", true, 1e6);
+    sim_.AddLiquidity("IBM", 'S', 10.00, 100);
+    port_ = sim_.Start(0);
+    ASSERT_NE(port_, 0);
+    linkPort_ = WindowThreadPort::Create(AppRuntime::AppGroup(), PortService::OwnThread);
+    linkStrand_ = Strand::Create(linkPort_);
+    linkSide_ = new Counter(linkStrand_->Queue());
+    ui_ = std::make_unique<Counter>(strand_->Queue());
+    link_ = std::make_unique<ServiceExecutor>(linkStrand_);
+    link_->Attach(linkSide_, {ObserverSet::kAll});
+    link_->Attach(ui_.get(), {ObserverSet::kAll});
+    codec_ = &link_->Details();
+    codec_->multiLink = false;
+    codec_->steadyNow = [this] { return ticks_.load(); };
+    codec_->armTimer = [](int64_t) {};  // the rounds below stand for the timer
+  }
+  void TearDown() override {
+    link_->Stop();
+    PumpUntil([&] { return !link_->IsConnected(); });
+    PumpPending();
+    link_.reset();
+    PumpPending();
+    std::atomic<bool> gone{false};
+    OnLink([this, &gone] {
+      delete linkSide_;  // on its own thread
+      gone = true;
+    });
+    WaitHeld([&] { return gone.load(); });
+    linkStrand_.reset();
+    if (linkPort_) linkPort_->Release();
+    ExecutorFixture::TearDown();
+  }
+  void OnLink(std::function<void()> fn) { linkStrand_->Post(std::move(fn)); }
+  void SendOnLink(NBPtr::buffer_ptr p) {
+    ServiceExecutor* s = link_.get();
+    OnLink([s, p] { s->SendIfConnected(MessageOf(p)); });
+  }
+  void LogOn() {
+    link_->Configure("127.0.0.1", port_, false, false);
+    link_->Start();
+    ASSERT_TRUE(PumpUntil([&] { return link_->IsConnected(); }));
+    auto p = MakeMessage<MsgReqLogon>("ACCT1");
+    Edit<MsgReqLogon>(p)->primaryAccount = "ACCT1";
+    Edit<MsgReqLogon>(p)->password = "pw";
+    SendOnLink(p);
+    ASSERT_TRUE(PumpUntil([&] { return ui_->logons.load() == 1; }));
+    PumpPending();
+  }
+  // One keep-alive period passes on the codec's clock and its timer fires on the link's
+  // thread; waits for that round (and, with an executor that answers, for the answer).
+  void KeepAliveRound(bool answered) {
+    const int pings = linkSide_->pings.load();
+    ticks_ += ServiceExecutorDetails::kKeepAlivePeriod;
+    std::atomic<bool> ran{false};
+    ServiceExecutorDetails* codec = codec_;
+    OnLink([codec, &ran] {
+      codec->OnKeepAlive();
+      ran = true;
+    });
+    ASSERT_TRUE(WaitHeld([&] { return ran.load(); }));
+    if (answered && link_->IsConnected()) {
+      ASSERT_TRUE(WaitHeld([&] { return linkSide_->pings.load() > pings; })) << log_.All();
+    }
+  }
+  NBPtr::buffer_ptr Order() {
+    auto p = MsgReqCreateOrder::Make("ACCT1");
+    auto* m = Edit<MsgReqCreateOrder>(p);
+    m->symbol = "IBM";
+    m->side = 'B';
+    m->shares = 100;
+    m->price = 10.00;
+    m->timeInForce = 99999;
+    m->referenceId = 1;
+    return p;
+  }
+  int Drops() { return log_.Count("dropping the connection"); }
+
+  nbsim::ExecutorServer sim_;
+  uint16_t port_ = 0;
+  WindowThreadPort* linkPort_ = nullptr;
+  StrandPtr linkStrand_;
+  Counter* linkSide_ = nullptr;  // on the link's thread
+  std::unique_ptr<Counter> ui_;
+  std::unique_ptr<ServiceExecutor> link_;
+  ServiceExecutorDetails* codec_ = nullptr;
+  std::atomic<int64_t> ticks_{1'000'000'000};
+};
+
+// The user-interface thread held for twice the time-out: the executor answers every ping on
+// the link's thread, the link stands, and the order confirmed afterwards goes out.
+TEST_F(ExecutorLivenessTest, AHeldInterfaceThreadLeavesAHealthyLinkStanding) {
+  LogOn();
+  const int rounds = 2 * ServiceExecutorDetails::kLivenessTimeout / ServiceExecutorDetails::kKeepAlivePeriod;
+  for (int i = 0; i < rounds; ++i) KeepAliveRound(true);
+  EXPECT_TRUE(link_->IsConnected());
+  EXPECT_EQ(Drops(), 0) << log_.All();
+  EXPECT_EQ(ui_->pings.load(), 0) << "the held thread ran nothing meanwhile";
+
+  PumpPending();  // the confirmation closes
+  SendOnLink(Order());
+  ASSERT_TRUE(PumpUntil([&] { return ui_->sent.load() == 1; })) << log_.All();
+  EXPECT_EQ(ui_->pings.load(), rounds);
+}
+
+// The executor sends more while the thread is held than the link lets its observers keep
+// waiting, so the link stops reading until they catch up; the executor answers every ping
+// meanwhile. The link stands, reads the answers once the thread runs again, and from then on
+// gives up a silent executor at the time-out.
+TEST_F(ExecutorLivenessTest, ReadingHeldForABehindInterfaceThreadLeavesTheLinkStanding) {
+  LogOn();
+  const int burst = ServiceDriver::kOutstandingLimit + 100;
+  std::string lines;
+  for (int i = 0; i < burst; ++i) {
+    std::string line(102, ' ');
+    ExecutorWire::PutText(line, 20, 6, "ACCT1");
+    ExecutorWire::PutText(line, 26, 6, "IBM");
+    ExecutorWire::PutNumber(line, 32, 9, i + 1);
+    ExecutorWire::PutText(line, 72, 10, "POSITION");
+    lines += line + "\r\n";
+  }
+  sim_.SendRaw(lines);
+  ASSERT_TRUE(WaitHeld([&] { return linkSide_->positions.load() == burst; }));
+  const int rounds = 2 * ServiceExecutorDetails::kLivenessTimeout / ServiceExecutorDetails::kKeepAlivePeriod;
+  for (int i = 0; i < rounds; ++i) KeepAliveRound(false);
+  EXPECT_TRUE(link_->IsConnected());
+  EXPECT_EQ(Drops(), 0);
+  EXPECT_EQ(linkSide_->pings.load(), 0) << "the answers wait unread";
+
+  ASSERT_TRUE(PumpUntil([&] { return ui_->positions.load() == burst && ui_->pings.load() == rounds; }));
+  SendOnLink(Order());
+  ASSERT_TRUE(PumpUntil([&] { return ui_->sent.load() == 1; }));
+  EXPECT_TRUE(link_->IsConnected());
+
+  sim_.GoSilent(true);
+  const int timeOut = ServiceExecutorDetails::kLivenessTimeout / ServiceExecutorDetails::kKeepAlivePeriod;
+  for (int i = 0; i < timeOut - 1; ++i) KeepAliveRound(false);
+  EXPECT_TRUE(link_->IsConnected());
+  KeepAliveRound(false);
+  ASSERT_TRUE(PumpUntil([&] { return !link_->IsConnected(); }));
+  EXPECT_EQ(Drops(), 1);
+}
+
+// The same hold with an executor gone silent: the link is still given up at the time-out.
+TEST_F(ExecutorLivenessTest, ASilentExecutorIsStillDroppedAtTheTimeOut) {
+  LogOn();
+  sim_.GoSilent(true);
+  const int rounds = ServiceExecutorDetails::kLivenessTimeout / ServiceExecutorDetails::kKeepAlivePeriod;
+  for (int i = 0; i < rounds - 1; ++i) KeepAliveRound(false);
+  EXPECT_TRUE(link_->IsConnected());
+  EXPECT_EQ(Drops(), 0);
+  KeepAliveRound(false);
+  ASSERT_TRUE(PumpUntil([&] { return !link_->IsConnected(); }));
+  EXPECT_EQ(log_.Count("nothing received for 5 s, dropping the connection"), 1) << log_.All();
+}
+
+}  // namespace

@@ -69,7 +69,7 @@ bool ServiceDriver::ThrottleReceive() {
     if (NBThread* t = NBThread::CurrentIfAny())
       if (t->Cache()) t->Cache()->Reclaim();
   }
-  return ReceiveHeld();
+  return outstanding_->Load() > outstandingLimit_;
 }
 
 void ServiceDriver::PostToSide(std::function<void()> fn) {

@@ -62,8 +62,9 @@ class ServiceDriver : public Observer {
   // Transports alive in the process (tests).
   static int LiveDrivers();
   int32_t OutstandingLimit() const { return outstandingLimit_; }
-  // True while reading is paused because the observers hold more than the limit.
-  bool ReceiveHeld() const { return outstanding_->Load() > outstandingLimit_; }
+  // On the transport's thread. Above half the limit the thread first takes back the call
+  // nodes others returned; true when reading must pause (above the limit).
+  bool ThrottleReceive();
   Service* GetServicePtr() const { return service_; }
   // The service's name, kept for log lines that may outlive the service.
   const std::string& ServiceName() const { return serviceName_; }
@@ -72,9 +73,6 @@ class ServiceDriver : public Observer {
  protected:
   // Delivers a received message to the service's observers, counted as outstanding.
   void Deliver(NBPtr::buffer_ptr& message);
-  // Above half the limit the thread first takes back the call nodes others returned;
-  // true when reading must pause (above the limit).
-  bool ThrottleReceive();
   // False once the service is being destroyed: nothing may reach it any more.
   bool ServiceAlive() const { return alive_->load(); }
   // Code that reaches the service from a transport thread holds a ServiceLife::Use on

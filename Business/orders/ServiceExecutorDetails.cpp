@@ -191,7 +191,7 @@ void ServiceExecutorDetails::OnKeepAlive() {
   if (!d || !d->IsConnected()) return;
   // While the link holds back its reading for observers that are behind, what the executor
   // sent waits unread: the silence is ours, and the time-out counts from when reading resumes.
-  if (d->ReceiveHeld()) lastReceived_ = steadyNow();
+  if (d->ThrottleReceive()) lastReceived_ = steadyNow();
   if (GetDriverKind() != 3 && steadyNow() - lastReceived_ >= kLivenessTimeout) {
     Log("ERROR", "Executor(" + accountText + "): nothing received for " +
                      std::to_string((steadyNow() - lastReceived_) / plat::kTicksPerSecond) +

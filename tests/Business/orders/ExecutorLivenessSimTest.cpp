@@ -118,6 +118,17 @@ class ExecutorLivenessTest : public ExecutorFixture {
     m->referenceId = 1;
     return p;
   }
+  // Asked on the link's thread, as its reading asks it.
+  bool ReadingHeld() {
+    std::atomic<int> held{-1};
+    ServiceExecutor* s = link_.get();
+    OnLink([s, &held] {
+      DriverRef d = s->CurrentDriver();
+      held = d && d->ThrottleReceive() ? 1 : 0;
+    });
+    WaitHeld([&] { return held.load() >= 0; });
+    return held.load() != 0;
+  }
   int Drops() { return log_.Count("dropping the connection"); }
 
   nbsim::ExecutorServer sim_;
@@ -164,7 +175,7 @@ TEST_F(ExecutorLivenessTest, ReadingHeldForABehindInterfaceThreadLeavesTheLinkSt
     lines += line + "\r\n";
   }
   sim_.SendRaw(lines);
-  ASSERT_TRUE(WaitHeld([&] { return linkSide_->positions.load() == burst; }));
+  ASSERT_TRUE(WaitHeld([&] { return linkSide_->positions.load() > ServiceDriver::kOutstandingLimit; }));
   const int rounds = 2 * ServiceExecutorDetails::kLivenessTimeout / ServiceExecutorDetails::kKeepAlivePeriod;
   for (int i = 0; i < rounds; ++i) KeepAliveRound(false);
   EXPECT_TRUE(link_->IsConnected());
@@ -176,6 +187,7 @@ TEST_F(ExecutorLivenessTest, ReadingHeldForABehindInterfaceThreadLeavesTheLinkSt
   ASSERT_TRUE(PumpUntil([&] { return ui_->sent.load() == 1; }));
   EXPECT_TRUE(link_->IsConnected());
 
+  ASSERT_TRUE(WaitHeld([&] { return !ReadingHeld(); })) << "the link counts its observers caught up";
   sim_.GoSilent(true);
   const int timeOut = ServiceExecutorDetails::kLivenessTimeout / ServiceExecutorDetails::kKeepAlivePeriod;
   for (int i = 0; i < timeOut - 1; ++i) KeepAliveRound(false);

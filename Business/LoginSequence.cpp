@@ -261,7 +261,7 @@ void LoginSequence::TakeRow(QVConfig& config, const Message* message) {
   const std::string& key = m->fields.front();
   // A key that already waits in the buffer keeps its later rows there too, in order.
   if ((!config.FindValueForRow(key) || buffered_->Has(key)) && RowIsUtf8(m->fields)) {
-    buffered_->AddRow(m->fields);
+    buffered_->AddRow(m->fields.ToRow());
     return;
   }
   config.HandleMessage(message);

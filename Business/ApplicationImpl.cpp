@@ -56,10 +56,10 @@ void ApplicationImpl::SetUpUserConfig(QVConfig& config) {
 }
 
 void ApplicationImpl::SetUpPendingConfigs() {
-  std::vector<std::shared_ptr<QVConfig>> pending = std::move(pendingConfigs);
+  std::vector<std::weak_ptr<QVConfig>> pending = std::move(pendingConfigs);
   pendingConfigs.clear();
-  for (const auto& config : pending)
-    if (config) SetUpUserConfig(*config);
+  for (const auto& weak : pending)
+    if (std::shared_ptr<QVConfig> config = weak.lock()) SetUpUserConfig(*config);
 }
 
 void ApplicationImpl::ObserveQuoteService(ServiceQuote* service) {

@@ -71,7 +71,7 @@ class ApplicationImpl {
   // While set, new user configurations wait in pendingConfigs for SetUpPendingConfigs (a
   // login sets them up after sending its request, before the tree's rows are taken).
   bool deferConfigSetUp = false;
-  std::vector<std::shared_ptr<QVConfig>> pendingConfigs;
+  std::vector<std::weak_ptr<QVConfig>> pendingConfigs;
   void SetUpPendingConfigs();
 
  private:

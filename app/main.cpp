@@ -222,8 +222,7 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-  // Read while the program sets itself up and connects to the display; the login dialog's
-  // first text needs it.
+  // Read while the program sets itself up; the window layer waits for it before it starts.
   plat::WarmFontConfigInBackground();
 
   std::vector<std::string> args(argv + 1, argv + argc);

@@ -79,8 +79,12 @@ struct QVLoginDlg::Logos {
 
   void Draw() {
     if (claimed.exchange(true)) return;
-    banner->Make(bannerPlace.right - bannerPlace.left, bannerPlace.bottom - bannerPlace.top);
-    small->Make(smallPlace.right - smallPlace.left, smallPlace.bottom - smallPlace.top);
+    try {
+      banner->Make(bannerPlace.right - bannerPlace.left, bannerPlace.bottom - bannerPlace.top);
+      small->Make(smallPlace.right - smallPlace.left, smallPlace.bottom - smallPlace.top);
+    } catch (...) {
+      // An empty picture draws nothing; the dialog does not wait for it forever.
+    }
     std::lock_guard<std::mutex> lock(mutex);
     drawn = true;
     drawnSignal.notify_all();

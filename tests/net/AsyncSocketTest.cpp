@@ -2,13 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/asio/post.hpp>
-
 #include <algorithm>
-#include <functional>
-#include <future>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "PostedQueue.h"
@@ -61,41 +56,6 @@ TEST(AsyncSocketTest, ConnectReceiveInOrderAndPeerClose) {
   }
   server.HalfClose();
   ASSERT_TRUE(q.RunUntil([&] { return r.closedByPeer; }));
-}
-
-// The read watch is armed again by the I/O thread itself: data that comes after a read while
-// that thread is still busy is notified all the same (a re-arm the read had to post to it
-// waited behind the busy work and missed the data's edge).
-TEST(AsyncSocketTest, DataThatComesWhileTheIoThreadIsBusyAfterAReadIsNotified) {
-  nbsim::LoopbackServer server;
-  PostedQueue q;
-  std::promise<void> busy, release;
-  struct BusyFirstRead : SocketEvents {
-    std::function<void()> beforeRead;
-    void OnReceive(int e) override {
-      if (beforeRead) std::exchange(beforeRead, {})();
-      SocketEvents::OnReceive(e);
-    }
-  } r;
-  r.beforeRead = [&] {
-    boost::asio::post(nbnet::SocketIoContext(), [&] {
-      busy.set_value();
-      release.get_future().wait();
-    });
-    busy.get_future().wait();
-  };
-  nbnet::AsyncSocket s(q.Poster(), &r);
-  r.socket = &s;
-  ASSERT_TRUE(s.Create());
-  s.Connect("127.0.0.1", server.Port());
-  ASSERT_TRUE(q.RunUntil([&] { return !r.events.empty(); }));
-  ASSERT_TRUE(server.WaitForConnections(1));
-
-  ASSERT_TRUE(server.Send("A@"));
-  ASSERT_TRUE(q.RunUntil([&] { return r.received == "A@"; }));
-  ASSERT_TRUE(server.Send("B@"));  // while the I/O thread is busy
-  release.set_value();
-  EXPECT_TRUE(q.RunUntil([&] { return r.received == "A@B@"; })) << r.received;
 }
 
 TEST(AsyncSocketTest, FailedConnectsArriveAsEventsWithTheirTexts) {

@@ -50,11 +50,7 @@ struct AsyncSocket::Impl : std::enable_shared_from_this<Impl> {
   std::atomic<int> fd{-1};
   // Bumped by Close: notifications of an older socket are dropped.
   std::atomic<uint64_t> generation{0};
-  // The read watch, once armed, is armed again by the I/O thread after each readable edge:
-  // a read never has to post to that thread. One receive notification at a time waits for
-  // the owner's next Receive, as before.
-  std::atomic<bool> readWatching{false};
-  std::atomic<bool> receiveNotified{false};
+  bool readArmed = false;   // I/O thread only
   bool writeArmed = false;  // I/O thread only
 
   void Notify(uint64_t gen, void (Events::*fn)(int), int error) {
@@ -64,31 +60,15 @@ struct AsyncSocket::Impl : std::enable_shared_from_this<Impl> {
     });
   }
 
-  // Any thread: starts the read watch unless it is armed.
   void ArmRead(uint64_t gen) {
-    if (readWatching.load()) return;
     asio::post(socket.get_executor(), [self = shared_from_this(), gen] {
-      if (!self->readWatching.load()) self->WatchRead(gen);
-    });
-  }
-
-  // I/O thread.
-  void WatchRead(uint64_t gen) {
-    if (generation.load() != gen || !socket.is_open()) return;
-    readWatching = true;
-    socket.async_wait(tcp::socket::wait_read, [self = shared_from_this(), gen](boost::system::error_code ec) {
-      if (self->generation.load() != gen) return;  // closed: Close let the watch go
-      if (ec == asio::error::operation_aborted) {
-        self->readWatching = false;
-        return;
-      }
-      if (ec) {
-        self->readWatching = false;
+      if (self->generation.load() != gen || self->readArmed || !self->socket.is_open()) return;
+      self->readArmed = true;
+      self->socket.async_wait(tcp::socket::wait_read, [self, gen](boost::system::error_code ec) {
+        self->readArmed = false;
+        if (ec == asio::error::operation_aborted || self->generation.load() != gen) return;
         self->Notify(gen, &Events::OnReceive, LegacySocketError(ec));
-        return;
-      }
-      if (!self->receiveNotified.exchange(true)) self->Notify(gen, &Events::OnReceive, 0);
-      self->WatchRead(gen);
+      });
     });
   }
 
@@ -158,7 +138,7 @@ void AsyncSocket::Connect(const std::string& host, uint16_t port) {
         if (impl->generation.load() != gen) return;
         if (ec == asio::error::operation_aborted) ec = asio::error::connection_aborted;
         impl->Notify(gen, &Events::OnConnect, LegacySocketError(ec));
-        if (!ec) impl->WatchRead(gen);
+        if (!ec) impl->ArmRead(gen);
       });
     };
     boost::system::error_code ec;
@@ -187,16 +167,13 @@ int AsyncSocket::Receive(char* buffer, size_t length) {
     lastError_ = 10038;
     return -1;
   }
-  // Data that comes from here on is notified again.
-  impl_->receiveNotified.store(false);
   ssize_t n = ::recv(fd, buffer, length, MSG_DONTWAIT);
   if (n < 0) {
     lastError_ = LegacySocketError(errno);
     if (lastError_ == kWouldBlock) impl_->ArmRead(impl_->generation);
     return -1;
   }
-  // More data may follow: watch for it (end of stream and errors are reported as readable
-  // too). The watch is normally still armed: then nothing is posted.
+  // More data may follow: watch for it (end of stream and errors are reported as readable too).
   if (n > 0) impl_->ArmRead(impl_->generation);
   return static_cast<int>(n);
 }
@@ -234,8 +211,6 @@ void AsyncSocket::Close() {
   if (!impl) return;
   impl->generation.fetch_add(1);
   impl->fd = -1;
-  impl->readWatching = false;
-  impl->receiveNotified = false;
   auto done = std::make_shared<std::promise<void>>();
   auto fut = done->get_future();
   asio::post(impl->socket.get_executor(), [impl, done] {

@@ -261,7 +261,7 @@ struct Sample {
   double mainWakeupsPerSec = 0;
   double allWakeupsPerSec = 0;
   double cpuPercent = 0;
-  std::string busiest;  // the threads that woke most in the idle window
+  std::string busiest;  // the threads that woke most in the idle window (up to 12)
   std::map<std::string, long> residentKb;  // by mapping, after the idle window
   bool ok = false;
 };
@@ -306,7 +306,7 @@ Sample Measure(const std::vector<std::string>& args, const std::string& title, i
       if (d > 0) byThread.emplace_back(d / secs, after.first + (tid == std::to_string(pid) ? " (main)" : ""));
     }
     std::sort(byThread.rbegin(), byThread.rend());
-    for (size_t i = 0; i < byThread.size() && i < 4; ++i) {
+    for (size_t i = 0; i < byThread.size() && i < 12; ++i) {
       char part[96];
       std::snprintf(part, sizeof part, "%s%s %.1f/s", i ? ", " : "", byThread[i].second.c_str(), byThread[i].first);
       s.busiest += part;

@@ -138,11 +138,17 @@ class CommandEnvironment {
   bool ClearQuoteSelections();
 
  private:
+  // Keys in order of length, then of bytes: nothing reads the maps in order, and most keys of
+  // a run differ in length, so most steps of a search compare no bytes.
+  static int CompareKeys(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    return a.compare(b);
+  }
   struct KeyLess {
     using is_transparent = void;
     template <class A, class B>
     bool operator()(const A& a, const B& b) const {
-      return std::string_view(a) < std::string_view(b);
+      return CompareKeys(std::string_view(a), std::string_view(b)) < 0;
     }
   };
   using SymbolKey = std::pair<std::pmr::string, std::pmr::string>;
@@ -151,8 +157,8 @@ class CommandEnvironment {
     using is_transparent = void;
     template <class A, class B>
     bool operator()(const A& a, const B& b) const {
-      const int first = std::string_view(a.first).compare(std::string_view(b.first));
-      return first != 0 ? first < 0 : std::string_view(a.second) < std::string_view(b.second);
+      const int first = CompareKeys(std::string_view(a.first), std::string_view(b.first));
+      return first != 0 ? first < 0 : CompareKeys(std::string_view(a.second), std::string_view(b.second)) < 0;
     }
   };
   GroupMemberWindow* MemberWindow(const std::string& key, bool level2);

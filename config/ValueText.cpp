@@ -3,6 +3,7 @@
 #include "config/ConfigText.h"
 #include "config/DelimitedReader.h"
 #include "config/DelimitedWriter.h"
+#include "runtime/TextHelpers.h"
 
 namespace valuetext {
 
@@ -65,9 +66,15 @@ std::string WriteCommandSize(const CommandSize& v) {
     case 7: letter = "D"; break;
     default: break;
   }
-  std::string amount = v.kind == 7 ? "$" : "";
-  amount += cfgtext::FormatFixed(v.amount, 2, 11);
-  return cfgtext::ListToText({letter, amount});
+  // The list of letter and amount: neither holds a "/" or "\\", nor is empty, so its text is
+  // the two joined by "/" without escapes.
+  std::string out;
+  out.reserve(24);
+  out += letter;
+  out += '/';
+  if (v.kind == 7) out += '$';
+  AppendFixed(out, v.amount, 2, 11);
+  return out;
 }
 
 CommandSize ReadCommandSize(std::string_view text) {

@@ -357,5 +357,6 @@ void ContextPort::Release() {
   // (the workers still hold theirs here, so the count is above zero).
   HoldMemory();
   asio_->guard.reset();
+  EndHookCall(this, EndStep::Released);
   ReleaseMemory();
 }

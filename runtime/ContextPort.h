@@ -58,8 +58,9 @@ class ContextPort final : public NimbrelTrader::N_Port,
   // once it queued it, before it wakes a worker; on a worker once it has announced its end
   // and taken what was queued; on the thread that frees the port, before it does; and on a
   // worker as it leaves, past its last touch of the port (which may be gone: the pointer
-  // only names it). Null: none.
-  enum class EndStep { PostChecked, Queued, WorkerEnded, Freed, WorkerLeft };
+  // only names it); on the thread of the last release as it lets go of its hold, the last
+  // touch of that call. Null: none.
+  enum class EndStep { PostChecked, Queued, WorkerEnded, Freed, WorkerLeft, Released };
   using EndHook = void (*)(ContextPort*, EndStep);
   static void SetEndHookForTest(EndHook hook);
   int ThreadCount() const { return threadCount_; }

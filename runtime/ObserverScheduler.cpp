@@ -1,12 +1,8 @@
 #include "runtime/ObserverScheduler.h"
 
-#include <sys/timerfd.h>
-#include <unistd.h>
-
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <cerrno>
 #include <condition_variable>
 #include <limits>
 #include <thread>
@@ -28,14 +24,16 @@ struct ObserverScheduler::Liveness {
 
 namespace {
 
-// A monotonic timer file watched by the port's reactor: arming it is one system call on
-// the arming thread, so a request from another thread re-arms without waking the strand.
+// The UTC clock's timer watched by the port's reactor: arming it is one system call on the
+// arming thread, so a request from another thread re-arms without waking the strand. It
+// follows the clock the deadlines are kept on: a step of that clock makes it ready, and the
+// run it brings arms again from the clock as it is then.
 class FdTimer final : public ObserverScheduler::Timer {
  public:
   static std::unique_ptr<FdTimer> Create(boost::asio::io_context& ctx) {
-    const int fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
-    if (fd < 0) return nullptr;
-    return std::unique_ptr<FdTimer>(new FdTimer(ctx, fd));
+    std::unique_ptr<plat::UtcTimer> utc = plat::UtcTimer::Create();
+    if (!utc) return nullptr;
+    return std::unique_ptr<FdTimer>(new FdTimer(ctx, std::move(utc)));
   }
   ~FdTimer() override {
     {
@@ -43,29 +41,17 @@ class FdTimer final : public ObserverScheduler::Timer {
       state_->closed = true;  // a handler under way has finished; later ones leave at once
       state_->done = nullptr;
     }
-    boost::system::error_code ec;
-    descriptor_.close(ec);
+    descriptor_.release();  // the UTC timer closes its descriptor
   }
-  void Arm(int64_t waitNs, std::function<void(bool)> done) override {
+  void Arm(int64_t at, int64_t, std::function<void(bool)> done) override {
     {
       std::lock_guard<std::mutex> g(state_->m);
       state_->done = std::move(done);
     }
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    constexpr int64_t kBillion = 1'000'000'000;
-    const int64_t nowNs = static_cast<int64_t>(now.tv_sec) * kBillion + now.tv_nsec;
-    int64_t at;
-    if (waitNs < 1) waitNs = 1;  // a zero time would disarm
-    if (__builtin_add_overflow(nowNs, waitNs, &at)) at = std::numeric_limits<int64_t>::max();
-    itimerspec when{};
-    when.it_value.tv_sec = static_cast<time_t>(at / kBillion);
-    when.it_value.tv_nsec = static_cast<long>(at % kBillion);
-    ::timerfd_settime(descriptor_.native_handle(), TFD_TIMER_ABSTIME, &when, nullptr);
+    utc_->ArmAt(at);
   }
   void Cancel() override {
-    itimerspec off{};
-    ::timerfd_settime(descriptor_.native_handle(), 0, &off, nullptr);
+    utc_->Disarm();
     std::lock_guard<std::mutex> g(state_->m);
     state_->done = nullptr;
   }
@@ -77,7 +63,8 @@ class FdTimer final : public ObserverScheduler::Timer {
     bool closed = false;
     std::function<void(bool)> done;
   };
-  FdTimer(boost::asio::io_context& ctx, int fd) : descriptor_(ctx, fd), state_(std::make_shared<State>()) {
+  FdTimer(boost::asio::io_context& ctx, std::unique_ptr<plat::UtcTimer> utc)
+      : utc_(std::move(utc)), descriptor_(ctx, utc_->Fd()), state_(std::make_shared<State>()) {
     Watch();
   }
   // Under state_->m once the timer is made.
@@ -88,15 +75,14 @@ class FdTimer final : public ObserverScheduler::Timer {
                              {
                                std::lock_guard<std::mutex> g(state->m);
                                if (ec || state->closed) return;
-                               uint64_t expirations = 0;
-                               if (::read(descriptor_.native_handle(), &expirations, sizeof expirations) > 0)
-                                 done = state->done;
+                               if (utc_->Take()) done = state->done;
                                Watch();
                              }
                              if (done) done(true);  // not this: the timer may be gone
                            });
   }
 
+  const std::unique_ptr<plat::UtcTimer> utc_;
   boost::asio::posix::stream_descriptor descriptor_;
   std::shared_ptr<State> state_;
 };
@@ -104,7 +90,7 @@ class FdTimer final : public ObserverScheduler::Timer {
 class SteadyTimer final : public ObserverScheduler::Timer {
  public:
   explicit SteadyTimer(boost::asio::io_context& ctx) : timer_(ctx) {}
-  void Arm(int64_t waitNs, std::function<void(bool)> done) override {
+  void Arm(int64_t, int64_t waitNs, std::function<void(bool)> done) override {
     auto now = std::chrono::steady_clock::now().time_since_epoch().count();
     using Limits = std::numeric_limits<int64_t>;
     int64_t expiry;
@@ -189,11 +175,15 @@ NBPtr::local_ptr<ObserverScheduler> ObserverScheduler::Create(Strand* strand, st
   return NBPtr::local_ptr<ObserverScheduler>(s, [work](ObserverScheduler* p) { work->RemoveMethod(p); });
 }
 
+std::unique_ptr<ObserverScheduler::Timer> ObserverScheduler::WallClockTimer(ContextPort* port) {
+  return FdTimer::Create(port->Context());
+}
+
 NBPtr::local_ptr<ObserverScheduler> ObserverScheduler::Create() {
   const StrandPtr& strand = Strand::DefaultStrand();
-  boost::asio::io_context& ctx = ContextPort::DefaultPort()->Context();
-  std::unique_ptr<Timer> timer = FdTimer::Create(ctx);
-  if (!timer) timer = std::make_unique<SteadyTimer>(ctx);
+  ContextPort* port = ContextPort::DefaultPort();
+  std::unique_ptr<Timer> timer = WallClockTimer(port);
+  if (!timer) timer = std::make_unique<SteadyTimer>(port->Context());
   return Create(strand.get(), std::move(timer));
 }
 
@@ -265,7 +255,7 @@ void ObserverScheduler::ArmLocked(int64_t time, int64_t now) {
   int64_t waitNs;
   if (__builtin_mul_overflow((time - now) / 10, int64_t{1000}, &waitNs)) waitNs = std::numeric_limits<int64_t>::max();
   std::shared_ptr<Liveness> alive = alive_;
-  timer_->Arm(waitNs, [alive](bool expired) {
+  timer_->Arm(time, waitNs, [alive](bool expired) {
     if (!expired) return;
     std::lock_guard<std::mutex> g(alive->m);
     if (alive->scheduler) alive->scheduler->OnTimer(true);

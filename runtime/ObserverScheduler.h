@@ -1,6 +1,8 @@
 #pragma once
 // Delayed calls of the application: requests wait ordered by time on one strand, one
 // deadline timer is armed for the earliest, and due calls go to their observers' queues.
+// Times are on the UTC clock, and so is the program's timer: a step of the clock brings a
+// run, which takes what is due then and arms again.
 // A request later than the armed deadline waits for that deadline's run without waking the
 // strand; an earlier one re-arms a timer that can be armed from any thread at once, and
 // wakes the strand otherwise.
@@ -17,6 +19,7 @@
 #include "runtime/StrandMethod.h"
 
 namespace NimbrelTrader { class N_Buffer; }
+class ContextPort;
 class ObserverState;
 
 class ObserverScheduler final : public StrandMethod {
@@ -24,21 +27,25 @@ class ObserverScheduler final : public StrandMethod {
   // 1 January 1601 in ticks since 1970: cancels every waiting call of the observer.
   static constexpr int64_t CancelAllTime = -116444736000000000;
 
-  // The deadline timer: a steady-clock wait of the default port in the program, a
-  // hand-driven one in tests.
+  // The deadline timer: the UTC clock's timer of the default port in the program (a
+  // steady-clock wait where the system has none), a hand-driven one in tests.
   class Timer {
    public:
     virtual ~Timer() = default;
-    // Arms for waitNs from now, replacing an outstanding wait; done(true) when it expires.
-    virtual void Arm(int64_t waitNs, std::function<void(bool expired)> done) = 0;
+    // Arms for `at` on the UTC clock, waitNs from the reading the scheduler took (a timer
+    // that follows the clock takes the one, a steady wait the other), replacing an
+    // outstanding wait; done(true) when it expires, or when the clock was set meanwhile.
+    virtual void Arm(int64_t at, int64_t waitNs, std::function<void(bool expired)> done) = 0;
     virtual void Cancel() = 0;
     // True when Arm may be called from any thread (serialised by the scheduler), the
     // latest arming replacing the one before.
     virtual bool ArmsFromAnyThread() const { return false; }
   };
 
-  // On the default strand with the default port's steady timer.
+  // On the default strand with the default port's UTC timer.
   static NBPtr::local_ptr<ObserverScheduler> Create();
+  // The UTC clock's timer on a port's reactor; null where the system has none.
+  static std::unique_ptr<Timer> WallClockTimer(ContextPort* port);
   static NBPtr::local_ptr<ObserverScheduler> Create(Strand* strand, std::unique_ptr<Timer> timer);
 
   // The application's scheduler, created on first use. The pointer lives until the next

@@ -353,22 +353,28 @@ bool AppendFixedShort(std::string& out, double value, int minDecimals, int maxDe
     const unsigned __int128 product = static_cast<unsigned __int128>(m) * scale;
     unsigned __int128 q = product >> k;
     if (product - (q << k) >= (static_cast<unsigned __int128>(1) << (k - 1))) ++q;
-    whole = static_cast<uint64_t>(q / scale);
-    decimals = static_cast<uint64_t>(q % scale);
+    const uint64_t rounded = static_cast<uint64_t>(q);  // below 10^18: 64-bit division suffices
+    whole = rounded / scale;
+    decimals = rounded % scale;
   }
-  if (value < 0 && (whole != 0 || decimals != 0)) out += '-';
-  char buf[24];
-  out.append(buf, std::to_chars(buf, buf + sizeof buf, whole).ptr);
+  // The text made in place, then appended at once.
+  char text[40];
+  char* end = text;
+  if (value < 0 && (whole != 0 || decimals != 0)) *end++ = '-';
+  end = std::to_chars(end, text + 20, whole).ptr;
+  char digits[16];
   for (int i = maxDecimals - 1; i >= 0; --i) {
-    buf[i] = static_cast<char>('0' + decimals % 10);
+    digits[i] = static_cast<char>('0' + decimals % 10);
     decimals /= 10;
   }
   int n = maxDecimals;
-  while (n > minDecimals && buf[n - 1] == '0') --n;
+  while (n > minDecimals && digits[n - 1] == '0') --n;
   if (n > 0) {
-    out += '.';
-    out.append(buf, static_cast<size_t>(n));
+    *end++ = '.';
+    std::memcpy(end, digits, static_cast<size_t>(n));
+    end += n;
   }
+  out.append(text, static_cast<size_t>(end - text));
   return true;
 }
 }  // namespace

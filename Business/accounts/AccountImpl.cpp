@@ -112,6 +112,14 @@ int32_t AccountImpl::MapExternalOrderId(int32_t linkId, int32_t orderId) {
   return it->second;
 }
 
+int32_t AccountImpl::KnownClientOrderNumber(int32_t linkId, int32_t orderId) const {
+  if (!Account::Environment().multiLink || linkId == 0 || account->FindLink(linkId)) return orderId;
+  auto ids = externalOrderIds.find(linkId);
+  if (ids == externalOrderIds.end()) return 0;
+  auto it = ids->second.find(orderId);
+  return it == ids->second.end() ? 0 : it->second;
+}
+
 void AccountImpl::LogonLinks() {
   account->ForEachLink([](AccountLink& l) { l.Logon(); });
 }

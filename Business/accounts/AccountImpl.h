@@ -44,6 +44,9 @@ class AccountImpl {
   // True when the order is not a duplicate.
   bool CheckDuplicate(const std::string& symbol, int32_t shares, const std::string& route, double price, char side);
   int32_t MapExternalOrderId(int32_t linkId, int32_t orderId);
+  // The client order number of a reply (as the acknowledgement handling computes it) when
+  // the order has one already; 0 for another device's order not numbered yet. Numbers none.
+  int32_t KnownClientOrderNumber(int32_t linkId, int32_t orderId) const;
   void LogonLinks();
   void LogoffLinks(const std::string& reason);
   void InitUnrealizedBPMod(uint32_t periodMs, uint32_t count);

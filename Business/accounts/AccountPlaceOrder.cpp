@@ -40,12 +40,6 @@ auto FromCurrent(F read, T fallback) {
 
 bool InSet(const std::set<std::string>& set, const std::string& item) { return set.count(item) != 0; }
 
-std::string Decimals0To3(double value) {
-  std::string s;
-  AppendFixed(s, value, 0, 3);
-  return s;
-}
-
 // The create request's order type letter; 0 for none.
 char OrderTypeLetter(const std::string& tags, const std::string& route, double price) {
   if (HasOrderTag(tags, "TRX")) return 'R';
@@ -71,13 +65,29 @@ bool OutsideCrossing(const std::string& tags) {
 }
 
 // "Sufficient, Required = ..., Avail = ...", then the option level or the uncovered contracts.
+void AppendBPCheckText(std::string& text, bool sufficient, double additional, double avail, bool exceeds,
+                       const BPModel::ContractFigures& figures) {
+  text += sufficient ? "Sufficient, " : "Insufficient, ";
+  text += "Required = ";
+  AppendFixed(text, additional, 2, 4);
+  text += ", Avail = ";
+  AppendFixed(text, avail, 2, 4);
+  text += '\n';
+  text += exceeds ? "Exceeds Options Trading Level, " : "Net Long/ShortCall/ShortPut Contracts = ";
+  text += "(L: ";
+  AppendFixed(text, figures.longContracts, 0, 3);
+  text += ", P: ";
+  AppendFixed(text, figures.shortPuts, 0, 3);
+  text += ", C: ";
+  AppendFixed(text, figures.shortCalls, 0, 3);
+  text += ")\n";
+}
+
 std::string BPCheckText(bool sufficient, double additional, double avail, bool exceeds,
                         const BPModel::ContractFigures& figures) {
-  std::string text = sufficient ? "Sufficient, " : "Insufficient, ";
-  text += "Required = " + PriceText(additional) + ", Avail = " + PriceText(avail) + "\n";
-  text += exceeds ? "Exceeds Options Trading Level, " : "Net Long/ShortCall/ShortPut Contracts = ";
-  text += "(L: " + Decimals0To3(figures.longContracts) + ", P: " + Decimals0To3(figures.shortPuts) +
-          ", C: " + Decimals0To3(figures.shortCalls) + ")\n";
+  std::string text;
+  text.reserve(160);
+  AppendBPCheckText(text, sufficient, additional, avail, exceeds, figures);
   return text;
 }
 
@@ -200,7 +210,16 @@ void OrderRoadSettings::Reset() {
   };
   visibleBid = [](const Quote& q) { return q.visibleBid; };
   quoteDump = [](const Quote& q) {
-    return q.symbol + " BID:" + PriceText(q.bid) + " ASK:" + PriceText(q.ask) + " LAST:" + PriceText(q.last);
+    std::string text;
+    text.reserve(48 + q.symbol.size());
+    text += q.symbol;
+    text += " BID:";
+    AppendFixed(text, q.bid, 2, 4);
+    text += " ASK:";
+    AppendFixed(text, q.ask, 2, 4);
+    text += " LAST:";
+    AppendFixed(text, q.last, 2, 4);
+    return text;
   };
 }
 
@@ -272,7 +291,6 @@ int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
     shown.shares = shares;
     return RefuseOrder(code, codeText, message, shown, route, side);
   };
-  const std::string buySell = buy ? "buy" : "sell";
 
   // Account checks.
   if (!external) {
@@ -377,14 +395,16 @@ int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
       m->isAway = true;
       m->awayValue = r.awayValue;
     } else {
-      OrderRouter::StringMap attributes{{"SYM", symbol},
-                                        {"EX", symData->exchange},
-                                        {"MKT", route},
-                                        {"MKTSTAT", std::string(1, Environment().marketStatus
-                                                                        ? Environment().marketStatus()
-                                                                        : 'F')},
-                                        {"MKTABLE", marketable ? "1" : "0"}};
-      const OrderRouter::StringMap& settings = OrderRouter::Instance()->GetRoutes(attributes);
+      const OrderRouter& router = *OrderRouter::Instance();
+      const OrderRouter::StringMap& settings =
+          !router.HasRoutes()
+              ? router.noSettings
+              : router.GetRoutes({{"SYM", symbol},
+                                  {"EX", symData->exchange},
+                                  {"MKT", route},
+                                  {"MKTSTAT",
+                                   std::string(1, Environment().marketStatus ? Environment().marketStatus() : 'F')},
+                                  {"MKTABLE", marketable ? "1" : "0"}});
       if (settings.empty()) {
         if (hash == std::string::npos) {
           auto [market, mappedContra] =
@@ -429,18 +449,19 @@ int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
     if (std::abs(additional) >= 1e-8) sufficient = available > after - 1e-8;
   }
   {
-    std::string text = external ? "External Order\n" : "";
-    if (this->kind != 2) text += BPCheckText(sufficient, additional, available - before, exceeds, figures);
+    std::string text;
+    text.reserve(176);
+    if (external) text = "External Order\n";
+    if (this->kind != 2) AppendBPCheckText(text, sufficient, additional, available - before, exceeds, figures);
     Log("BP Check", text);
   }
-  if (!external) {
-    const std::string amount = buySell + " " + std::to_string(shares) + " " + symbol;
+  if (!external && (exceeds || !sufficient)) {
+    const std::string amount = std::string(buy ? "buy" : "sell") + " " + std::to_string(shares) + " " + symbol;
     if (exceeds)
       return refuse(OrderError::TRADINGMONITOR_BLOCKED_ORDER, "OrderError::TRADINGMONITOR_BLOCKED_ORDER",
                     "Insufficient options trading level to " + amount);
-    if (!sufficient)
-      return refuse(OrderError::BUYING_POWER_EXCEEDED, "OrderError::BUYING_POWER_EXCEEDED",
-                    "Cannot exceed buying power to " + amount);
+    return refuse(OrderError::BUYING_POWER_EXCEEDED, "OrderError::BUYING_POWER_EXCEEDED",
+                  "Cannot exceed buying power to " + amount);
   }
   m->market = route;
   m->contra = contra;
@@ -466,8 +487,19 @@ int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
   {
     double visibleBid = r.bid;
     if (r.quote) visibleBid = std::max(S.visibleBid(*r.quote), r.bid);
-    Log("Calculating Order Category", " Market:" + route + " Contra:" + contra + " Price:" + PriceText(price) +
-                                          " Bid:" + PriceText(r.bid) + " VisBid:" + PriceText(visibleBid));
+    std::string text;
+    text.reserve(64 + route.size() + contra.size());
+    text += " Market:";
+    text += route;
+    text += " Contra:";
+    text += contra;
+    text += " Price:";
+    AppendFixed(text, price, 2, 4);
+    text += " Bid:";
+    AppendFixed(text, r.bid, 2, 4);
+    text += " VisBid:";
+    AppendFixed(text, visibleBid, 2, 4);
+    Log("Calculating Order Category", text);
   }
   char shortConfirmation = r.shortConfirmation;
   if (kind == 1) shortConfirmation = ' ';
@@ -681,8 +713,18 @@ LegsCheck CheckOrderLegs(Account& account, double quantity, const std::vector<Mo
 void Account::LogModelAfterOrder(int32_t orderNumber, const std::string& symbol, const std::string& underlier) {
   const std::shared_ptr<BPModel>& model = impl->bpModel;
   if (!model) return;
-  LogToFile("Current Model", "Order " + std::to_string(orderNumber) + " " + symbol + ", in use " +
-                                 TwoDecimalText(model->RequirementInUse()));
+  {
+    std::string line;
+    line.reserve(48 + symbol.size());
+    line += "Order ";
+    char digits[16];
+    line.append(digits, std::to_chars(digits, digits + sizeof digits, orderNumber).ptr);
+    line += ' ';
+    line += symbol;
+    line += ", in use ";
+    line += TwoDecimalText(model->RequirementInUse());
+    LogToFile("Current Model", line);
+  }
   const int64_t now = impl->Now();
   auto [last, first] = wholeModelLoggedAt.try_emplace(underlier, now);
   if (!first && now - last->second < kWholeModelLogInterval) return;

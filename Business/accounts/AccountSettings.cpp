@@ -184,7 +184,7 @@ bool Account::CanPlaceOrders(const std::vector<std::shared_ptr<OrderDesc>>& desc
   auto figure = [](const BPModel& m) { return m.InUseFigure(); };
   static const std::string kNoSymbol;
   std::string text;
-  text.reserve(256);
+  text.reserve(320);
   BPAmount totalNeeded;
   int32_t prospective = -1;
   for (const std::shared_ptr<OrderDesc>& entry : descs) {
@@ -217,7 +217,7 @@ bool Account::CanPlaceOrders(const std::vector<std::shared_ptr<OrderDesc>>& desc
     BPAmount one = Set1(amount);
     for (int i = 0; i < 4; ++i) totalNeeded[i] += one[i];
     text += " neededthisdesc:";
-    text += one.ToString();
+    one.AppendText(text);
   }
   projected = Set1(figure(*fork));
   needed = Set1(projected[0] - figure(*impl->bpModel));
@@ -226,17 +226,17 @@ bool Account::CanPlaceOrders(const std::vector<std::shared_ptr<OrderDesc>>& desc
   toCheck[1] = 0;
   bool exceeding = Exceeds(totalNeeded, BPAmount()) && Exceeds(projected, toCheck);
   text += "BP:";
-  text += baseBP.ToString();
+  baseBP.AppendText(text);
   text += " ClosedPL:";
-  text += figures.lotClosedSum.ToString();
+  figures.lotClosedSum.AppendText(text);
   text += " BP (to check):";
-  text += toCheck.ToString();
+  toCheck.AppendText(text);
   text += " BPInUse:";
-  text += GetBPInUse().ToString();
+  GetBPInUse().AppendText(text);
   text += " BPNeeded:";
-  text += totalNeeded.ToString();
+  totalNeeded.AppendText(text);
   text += " ProjectedBP:";
-  text += projected.ToString();
+  projected.AppendText(text);
   text += exceeding ? " Exceding!" : " Approved";
   Log("CanPlaceOrders", text);
   return !exceeding;

@@ -257,7 +257,15 @@ std::shared_ptr<BPModel> BPModel::Fork() const {
   std::shared_ptr<BPModel> fork = Make(account_, parameters_, nightStart_);
   fork->parent_ = self_.lock();
   fork->optionLevelCheck = optionLevelCheck;
-  fork->RecomputeTotals();
+  if (!parent_ && sums_) {
+    // Without groups of its own the fork's totals are the ones this model published from sums_.
+    ++fork->recomputes_;
+    fork->requirement_ = requirement_;
+    fork->dayMaintenance_ = dayMaintenance_;
+    fork->nightInUse_ = nightInUse_;
+  } else {
+    fork->RecomputeTotals();
+  }
   return fork;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Business/accounts/Account.h"
+#include "Business/accounts/AccountImpl.h"
 #include "Business/orders/ExecutorMessages.h"
 #include "Business/orders/SymData.h"
 #include "runtime/Message.h"
@@ -203,17 +204,24 @@ bool AwaitAcknowledgementDependency::PreHandle(const std::shared_ptr<Dependency>
   const Message* m = plain->Msg();
   if (m->type != kOrderReceived || static_cast<const MsgRspOrderReceived*>(m)->historical) return false;
   acknowledgements_.push_back(arrival);
-  if (static_cast<const MsgRspOrderReceived*>(m)->orderKey == key_) ScheduleRelease();
+  ScheduleRelease();
   return true;
 }
 
 bool AwaitAcknowledgementDependency::IsReady() {
   if (timedOut_ || account->ordersByOrderId.empty() || account->ordersByKey.count(key_)) return true;
-  for (auto& a : acknowledgements_)
-    if (static_cast<const MsgRspOrderReceived*>(static_cast<AccountMessageDependency*>(a.get())->Msg())->orderKey ==
-        key_)
-      return true;
-  return false;
+  // The orders awaiting an acknowledgement whose acknowledgement waits here: once that is every
+  // one of them, the key waited for comes with none (an order the account never booked).
+  std::vector<int32_t> acknowledged;
+  for (auto& a : acknowledgements_) {
+    const auto* ack = static_cast<const MsgRspOrderReceived*>(static_cast<AccountMessageDependency*>(a.get())->Msg());
+    if (ack->orderKey == key_) return true;
+    const int32_t n = account->impl->KnownClientOrderNumber(ack->linkId, ack->referenceId);
+    if (n != 0 && account->ordersByOrderId.count(n) &&
+        std::find(acknowledged.begin(), acknowledged.end(), n) == acknowledged.end())
+      acknowledged.push_back(n);
+  }
+  return acknowledged.size() == account->ordersByOrderId.size();
 }
 
 void AwaitAcknowledgementDependency::Handle() {

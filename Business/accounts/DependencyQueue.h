@@ -122,7 +122,8 @@ class SymDataDependencyOvernight final
 // A fill or cancel naming a key the account does not know while orders of this account
 // still await their acknowledgement: held until the acknowledgement naming that key has
 // been processed (live acknowledgements arriving meanwhile are taken over and processed
-// first), no order awaits one any more, or the account time-out has passed.
+// first), no order awaits one any more (those taken over count as arrived), or the account
+// time-out has passed.
 class AwaitAcknowledgementDependency final
     : public AccountMessageDependencyBase,
       public nb_adt::algebra_case<DependencyQueue::Dependency, AwaitAcknowledgementDependency> {

@@ -1,6 +1,7 @@
 #include "Business/accounts/PendingOrder.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -33,6 +34,11 @@ T ReadTrading(F read, T fallback) {
 }
 
 std::string Decimal(int64_t value) { return std::to_string(value); }
+
+void AppendDecimal(std::string& out, int64_t value) {
+  char buf[24];
+  out.append(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
+}
 
 // The text form of a double setting value.
 std::string ConfigDouble(double value) {
@@ -471,10 +477,30 @@ const ConfirmationList& PendingNormalOrder::GetConfirmation() {
 
 std::vector<std::string> PendingNormalOrder::GetDetailLines() {
   const PendingTerms& t = terms_;
-  return {" Symbol:" + symbol_ + " Market:" + t.route + " Price:" + TwoDecimalText(t.price) + " Shares:" + Decimal(t.shares) +
-          " BST:" + std::string(1, t.side) + " Timeout:" + Decimal(t.timeInForce) + " Display:" +
-          std::string(1, t.displayFlag) + " VisSh:" + Decimal(t.visibleShares) + " Type:" + t.orderType +
-          " 2ndPrice:" + TwoDecimalText(t.secondaryPrice)};
+  std::vector<std::string> lines(1);
+  std::string& line = lines.front();
+  line.reserve(128 + symbol_.size() + t.route.size() + t.orderType.size());
+  line += " Symbol:";
+  line += symbol_;
+  line += " Market:";
+  line += t.route;
+  line += " Price:";
+  line += TwoDecimalText(t.price);
+  line += " Shares:";
+  AppendDecimal(line, t.shares);
+  line += " BST:";
+  line += t.side;
+  line += " Timeout:";
+  AppendDecimal(line, t.timeInForce);
+  line += " Display:";
+  line += t.displayFlag;
+  line += " VisSh:";
+  AppendDecimal(line, t.visibleShares);
+  line += " Type:";
+  line += t.orderType;
+  line += " 2ndPrice:";
+  line += TwoDecimalText(t.secondaryPrice);
+  return lines;
 }
 
 std::pair<double, double> PendingNormalOrder::ReferenceAndOrderPrice(bool fallbackOnZero) const {

@@ -90,12 +90,16 @@ std::optional<std::string> BPAmount::ToString(int kind) const {
 std::string BPAmount::ToString() const {
   std::string out;
   out.reserve(32);
+  AppendText(out);
+  return out;
+}
+
+void BPAmount::AppendText(std::string& out) const {
   AppendFixed(out, c[0], 0, 4);
   out += '/';
   AppendFixed(out, c[1], 0, 4);
   out += '/';
   AppendFixed(out, c[3], 0, 4);
-  return out;
 }
 
 BPCount BPCount::ForSymbol(std::string_view symbol) {

@@ -37,6 +37,8 @@ class BPAmount {
   std::optional<std::string> ToString(int kind) const;
   // The texts of kinds 0, 1 and 2 joined by '/', up to the first kind without one.
   std::string ToString() const;
+  // The same text appended.
+  void AppendText(std::string& out) const;
 
   double& operator[](size_t i) { return c[i]; }
   double operator[](size_t i) const { return c[i]; }

@@ -28,6 +28,8 @@ class OrderRouter {
 
   void Rebuild(const std::map<int32_t, std::string>& definitions, const StringMap& options);
   const StringMap& GetRoutes(const StringMap& attributes) const;
+  // Whether any route is defined: without one every order gets no settings.
+  bool HasRoutes() const { return !bySymbol.empty() || !byExchange.empty() || !general.empty(); }
 
   // The configuration's text-to-text map form: "EMPTY", or entries "key:value" joined by '*'.
   static StringMap ParseStringMap(const std::string& text);

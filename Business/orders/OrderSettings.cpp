@@ -31,8 +31,10 @@ void OrderSettings::Reset() {
   manualCancel = [] { return FromCurrent([](QVConfig& c) { return c.Test().ManualCancel.value; }, false); };
   codDisabled = [] { return FromCurrent([](QVConfig& c) { return c.Rights().UserRightsCODDisabled.value; }, false); };
   smartMarketTranslation = [] {
-    return FromCurrent([](QVConfig& c) { return c.Trading().SmartMarketTranslation.value; },
-                       std::map<std::string, std::string>{{"ARCA", "ARCA-NB"}, {"EDGX", "EDGX-NB"}, {"NSDQ", "NSDQ-NB"}});
+    static const std::map<std::string, std::string> kDefault{
+        {"ARCA", "ARCA-NB"}, {"EDGX", "EDGX-NB"}, {"NSDQ", "NSDQ-NB"}};
+    QVConfig* config = QVConfig::current;
+    return config ? config->Trading().SmartMarketTranslation.value : kDefault;
   };
   // The primary account copies the six profit and loss rates of the trading settings.
   feeRates = [] {

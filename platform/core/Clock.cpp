@@ -1,11 +1,16 @@
 #include "platform/core/Clock.h"
 
 #include <sched.h>
+#include <sys/timerfd.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <mutex>
 #include <shared_mutex>
+#include <vector>
 
 namespace plat {
 
@@ -18,6 +23,16 @@ std::atomic<UtcClock*> g_clock{nullptr};
 std::shared_mutex& ClockUse() {
   static std::shared_mutex use;
   return use;
+}
+
+// The live timers, and the lock that orders their arming with the readiness a clock set gives.
+std::mutex& TimersLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::vector<UtcTimer*>& Timers() {
+  static std::vector<UtcTimer*> timers;
+  return timers;
 }
 
 int64_t Ticks(clockid_t id) {
@@ -36,8 +51,81 @@ int64_t UtcNowTicks() {
 }
 
 void SetUtcClock(UtcClock* clock) {
-  std::unique_lock lock(ClockUse());
-  g_clock.store(clock, std::memory_order_release);
+  {
+    std::unique_lock lock(ClockUse());
+    g_clock.store(clock, std::memory_order_release);
+  }
+  std::lock_guard<std::mutex> g(TimersLock());
+  for (UtcTimer* t : Timers())
+    if (t->deadline_ != UtcTimer::kNoDeadline) t->ReadyLocked();
+}
+
+void NotifyUtcClockSet() {
+  std::lock_guard<std::mutex> g(TimersLock());
+  if (Timers().empty()) return;
+  const int64_t now = UtcNowTicks();
+  for (UtcTimer* t : Timers())
+    if (t->deadline_ <= now) t->ReadyLocked();
+}
+
+std::unique_ptr<UtcTimer> UtcTimer::Create() {
+  const int fd = ::timerfd_create(CLOCK_REALTIME, TFD_CLOEXEC | TFD_NONBLOCK);
+  if (fd < 0) return nullptr;
+  std::unique_ptr<UtcTimer> t(new UtcTimer(fd));
+  std::lock_guard<std::mutex> g(TimersLock());
+  Timers().push_back(t.get());
+  return t;
+}
+
+UtcTimer::~UtcTimer() {
+  {
+    std::lock_guard<std::mutex> g(TimersLock());
+    auto& timers = Timers();
+    timers.erase(std::find(timers.begin(), timers.end(), this));
+  }
+  ::close(fd_);
+}
+
+void UtcTimer::ArmAt(int64_t ticks) {
+  std::lock_guard<std::mutex> g(TimersLock());
+  deadline_ = ticks;
+  if (g_clock.load(std::memory_order_acquire) != nullptr) {
+    // A replaced clock moves only when set, and says so: ready now if it is past already.
+    if (ticks <= UtcNowTicks()) ReadyLocked();
+    return;
+  }
+  // Absolute on the system clock, which the kernel follows through steps; a step cancels the
+  // wait (the read says ECANCELED), so the owner reads the clock again.
+  itimerspec when{};
+  if (ticks > 0) {
+    when.it_value.tv_sec = static_cast<time_t>(ticks / kTicksPerSecond);
+    when.it_value.tv_nsec = static_cast<long>(ticks % kTicksPerSecond * 100);
+  }
+  if (when.it_value.tv_sec == 0 && when.it_value.tv_nsec == 0) when.it_value.tv_nsec = 1;  // zero disarms
+  ::timerfd_settime(fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &when, nullptr);
+}
+
+void UtcTimer::Disarm() {
+  std::lock_guard<std::mutex> g(TimersLock());
+  deadline_ = kNoDeadline;
+  itimerspec off{};
+  ::timerfd_settime(fd_, 0, &off, nullptr);
+}
+
+bool UtcTimer::Take() {
+  std::lock_guard<std::mutex> g(TimersLock());
+  uint64_t expirations = 0;
+  const bool ready = ::read(fd_, &expirations, sizeof expirations) > 0 || errno == ECANCELED;
+  // A deadline reached is done with: a later set of the clock does not make it ready again.
+  if (ready && deadline_ <= UtcNowTicks()) deadline_ = kNoDeadline;
+  return ready;
+}
+
+void UtcTimer::ReadyLocked() {
+  // The earliest time there is: the timer expires at once.
+  itimerspec now{};
+  now.it_value.tv_nsec = 1;
+  ::timerfd_settime(fd_, TFD_TIMER_ABSTIME, &now, nullptr);
 }
 
 int64_t SteadyNowTicks() { return Ticks(CLOCK_MONOTONIC); }

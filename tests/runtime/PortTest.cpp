@@ -394,12 +394,18 @@ TEST(PortTest, APostOfAStrandsWorkItemHoldsThePortUntilItIsDoneWithIt) {
 
 std::mutex releaseMutex;
 std::set<ContextPort*> releaseOurs;          // this test's ports not freed yet
-std::atomic<ContextPort*> releasing{nullptr};  // the port whose last release runs
+std::atomic<ContextPort*> releasing{nullptr};  // the port whose last release still holds it
 std::thread::id releaseThread;
 std::atomic<int> releaseFreedUnderTheCall{0};
 std::atomic<rt_test::Latch*> releaseFreed{nullptr};
 
 void ReleaseFreeHook(ContextPort* p, ContextPort::EndStep step) {
+  if (step == ContextPort::EndStep::Released) {
+    // The call lets go of its hold next: a free from here on is one after the call.
+    ContextPort* mine = p;
+    releasing.compare_exchange_strong(mine, nullptr);
+    return;
+  }
   if (step != ContextPort::EndStep::Freed) return;
   {
     std::lock_guard<std::mutex> g(releaseMutex);
@@ -432,7 +438,7 @@ TEST(PortTest, TheLastReleaseIsDoneWithThePortBeforeAnEndedWorkerFreesIt) {
       ASSERT_TRUE(ran.Wait());  // the worker now watches the queue, polling the context
       releasing.store(port);
       port->Release();
-      releasing.store(nullptr);
+      EXPECT_EQ(releasing.load(), nullptr) << "the last release let go of its hold";
     }
     EXPECT_TRUE(freed.Wait()) << "each port is freed once its workers ended";
     EXPECT_EQ(releaseFreedUnderTheCall.load(), 0) << workers << " workers";

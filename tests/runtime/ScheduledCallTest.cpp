@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -118,9 +119,10 @@ TEST_F(ScheduledCallFixture, ACallNoEarlierThanTheArmedDeadlineWaitsForItsRunWit
   EXPECT_EQ(log, (std::vector<std::string>{"1s", "1s too", "2s", "3s"}));
 }
 
-// The wall clock stepped back while a call waited: the timer was armed for the longer wait
-// (it counts on the steady clock), so it does not fire when the call falls due. A call asked
-// for after that deadline passed wakes the scheduler instead of waiting behind it.
+// The wall clock stepped back while a call waited: a timer that counts the distance (the
+// steady one where the system has no UTC timer) was armed for the longer wait, so it does not
+// fire when the call falls due. A call asked for after that deadline passed wakes the
+// scheduler instead of waiting behind it.
 TEST_F(ScheduledCallFixture, ACallAskedForAfterAnArmedDeadlinePassedUnfiredRunsThatDeadlinesCallsAndItsOwn) {
   Observer o(strand->Queue());
   const int64_t start = clock.NowTicks();
@@ -287,6 +289,85 @@ TEST_F(ScheduledCallFixture, TheHealthRecordCollectsEachPeriodAndFollowsAChanged
   stats.reset();
   Advance(3 * kCallSecond);
   EXPECT_EQ(counting->runs, 3);
+}
+
+// The program's timer on a port with a worker of its own, under a test's clock: setting the
+// clock tells the timer, as a step of the system clock does.
+struct WallClockSchedulerFixture : ::testing::Test {
+  void SetUp() override {
+    rt_test::AttachMain();
+    plat::SetUtcClock(&clock);
+    port = ContextPort::Create(AppRuntime::AppGroup(), 1);
+    schedStrand = Strand::Create(port);
+    strand = Strand::Create(port);
+    std::unique_ptr<ObserverScheduler::Timer> timer = ObserverScheduler::WallClockTimer(port);
+    ASSERT_NE(timer, nullptr);
+    ObserverScheduler::SetApplication(ObserverScheduler::Create(schedStrand.get(), std::move(timer)));
+  }
+  void TearDown() override {
+    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
+    strand.reset();
+    schedStrand.reset();
+    port->Release();
+    plat::SetUtcClock(nullptr);
+  }
+  // The call logs its name and counts down.
+  void PostIn(Observer& o, const char* name, int64_t delay, rt_test::Latch* ran) {
+    o.Post(
+        [this, name, ran] {
+          {
+            std::lock_guard<std::mutex> g(logMutex);
+            log.push_back(name);
+          }
+          ran->CountDown();
+        },
+        delay);
+  }
+  // What ran once the scheduler's runs and the calls they posted are over.
+  std::vector<std::string> Ran() {
+    ObserverScheduler::Application()->WaitForRuns();
+    rt_test::Latch idle(1);
+    strand->Post([&] { idle.CountDown(); });
+    EXPECT_TRUE(idle.Wait());
+    std::lock_guard<std::mutex> g(logMutex);
+    return log;
+  }
+
+  plat::ManualUtcClock clock{1'700'000'000 * kCallSecond};
+  const int64_t start = clock.NowTicks();
+  ContextPort* port = nullptr;
+  StrandPtr schedStrand, strand;
+  std::mutex logMutex;
+  std::vector<std::string> log;
+};
+
+constexpr int64_t kHour = 3600 * kCallSecond;
+
+TEST_F(WallClockSchedulerFixture, ACallWaitingWhileTheClockStepsBackThenPastItsTimeRunsWithNothingElseAskedFor) {
+  Observer o(strand->Queue());
+  rt_test::Latch ran(1);
+  PostIn(o, "1h", kHour, &ran);
+  EXPECT_TRUE(Ran().empty()) << "armed, waiting";
+  clock.Set(start - 365 * 24 * kHour);
+  EXPECT_TRUE(Ran().empty());
+  clock.Set(start + kHour + kCallSecond);
+  EXPECT_TRUE(ran.Wait()) << "the step past its time ran it";
+  EXPECT_EQ(Ran(), (std::vector<std::string>{"1h"}));
+}
+
+TEST_F(WallClockSchedulerFixture, TheClockSteppingForwardRunsTheCallsDueAtOnceAndTheLaterOnesAtTheirTime) {
+  Observer o(strand->Queue());
+  rt_test::Latch first(2), last(1);
+  PostIn(o, "1h", kHour, &first);
+  PostIn(o, "2h", 2 * kHour, &last);
+  PostIn(o, "1h too", kHour + kCallSecond, &first);
+  EXPECT_TRUE(Ran().empty());
+  clock.Set(start + 90 * 60 * kCallSecond);
+  EXPECT_TRUE(first.Wait());
+  EXPECT_EQ(Ran(), (std::vector<std::string>{"1h", "1h too"}));
+  clock.Advance(30 * 60 * kCallSecond);
+  EXPECT_TRUE(last.Wait());
+  EXPECT_EQ(Ran(), (std::vector<std::string>{"1h", "1h too", "2h"}));
 }
 
 }  // namespace

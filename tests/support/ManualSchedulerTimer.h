@@ -11,7 +11,7 @@ class ManualSchedulerTimer final : public ObserverScheduler::Timer {
  public:
   // self: where the scheduler's timer can be reached once the scheduler owns it.
   explicit ManualSchedulerTimer(ManualSchedulerTimer** self) { *self = this; }
-  void Arm(int64_t waitNs, std::function<void(bool)> done) override {
+  void Arm(int64_t, int64_t waitNs, std::function<void(bool)> done) override {
     if (done_) ++replaced;
     lastWaitNs = waitNs;
     done_ = std::move(done);

@@ -9,6 +9,7 @@
 #include <numeric>
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include "ui/draw/ArcSegment.h"
 #include "ui/draw/EdgeTable.h"
@@ -221,19 +222,26 @@ EndCut MakeEndCut(const Edge& e, bool atStart) {
 // Edge::Coverage(p, r) from the kept terms.
 inline bool Covers(const EdgeGeom& g, double px, double py, const ClosestPointResult& r) {
   if (g.degenerate) return false;
+  // Both cases worked out and one taken: which applies changes from pixel to pixel, so
+  // branches on it would be mispredicted.
   const bool atStart = r.t <= 0.5f;
   const EndCut& c = atStart ? g.start : g.end;
-  if (c.straight) return c.claims && r.v >= 0;
   const double s = ((px - c.ox) * c.wy - (py - c.oy) * c.wx) * c.q;
   const double n = ((py - c.oy) * g.dx - (px - c.ox) * g.dy) * c.q;
-  const bool in = atStart ? (s >= 0 && n >= 0) : (s <= 0 && n >= 0);
-  return c.flip ? !in : in;
+  const bool in = ((atStart & (s >= 0)) | (!atStart & (s <= 0))) & (n >= 0);
+  const bool slanted = in != c.flip;
+  const bool straight = c.claims & (r.v >= 0);
+  return c.straight ? straight : slanted;
 }
 
 struct Shader {
   colour_op edge;
   colour_op fill;
   float width;
+  // For a pixel's cover: the squares of the ramp's outer and inner distances, as MakeCover
+  // works them out, and whether the edge or the fill colour reads the side of the point.
+  double outer2, inner2;
+  bool edgeSided, fillSided;
 };
 
 struct Found {
@@ -612,6 +620,18 @@ void PaintOver(const std::vector<Span>& row, int32_t left, int32_t right, int32_
   if (!placed) out.push_back(Span{left, right, style, kind});
 }
 
+// Sorts by insertion: the active tiles stay ordered from one band to the next but for the
+// few taken in, which std::sort would order again from scratch.
+template <class Less>
+void SortMostlyOrdered(std::vector<uint32_t>& v, Less less) {
+  for (size_t i = 1; i < v.size(); ++i) {
+    const uint32_t k = v[i];
+    size_t j = i;
+    for (; j > 0 && less(k, v[j - 1]); --j) v[j] = v[j - 1];
+    v[j] = k;
+  }
+}
+
 // The spans of a row of the clip under the active tiles: each pixel takes the last tile
 // covering it, the rest is outside (style 0).
 void RowUnderTiles(const std::vector<PaintTile>& tiles, std::vector<uint32_t>& active, const RECT& clip,
@@ -621,7 +641,7 @@ void RowUnderTiles(const std::vector<PaintTile>& tiles, std::vector<uint32_t>& a
   for (const uint32_t k : active) oneStyle = oneStyle && tiles[k].style == tiles[active.front()].style;
   if (oneStyle) {
     // One style: the union of the tiles.
-    std::sort(active.begin(), active.end(), [&](uint32_t a, uint32_t b) { return tiles[a].left < tiles[b].left; });
+    SortMostlyOrdered(active, [&](uint32_t a, uint32_t b) { return tiles[a].left < tiles[b].left; });
     int32_t x = clip.left;
     for (const uint32_t k : active) {
       const PaintTile& t = tiles[k];
@@ -637,7 +657,7 @@ void RowUnderTiles(const std::vector<PaintTile>& tiles, std::vector<uint32_t>& a
     if (x < clip.right) row.push_back(Span{x, clip.right, 0, kSpanOutside});
     return;
   }
-  std::sort(active.begin(), active.end());
+  SortMostlyOrdered(active, [](uint32_t a, uint32_t b) { return a < b; });
   row.push_back(Span{clip.left, clip.right, 0, kSpanOutside});
   for (const uint32_t k : active) {
     const PaintTile& t = tiles[k];
@@ -1061,6 +1081,46 @@ class SearchCovers {
   RowSearch search_;
 };
 
+// The held-t measure of SweptCovers::MeasureRun four pixels at a time with AVX2, from pixel
+// a + 0 of the run on: lane by lane the same operations as its two-pixel form (no fused
+// multiply-add). Returns how many pixels it measured, a multiple of four.
+__attribute__((target("avx2"))) int32_t MeasureHeldFours(double x0, double y0, double gdx, double gdy, double k,
+                                                          double pyDy, float fy, int32_t e, int32_t a, int32_t n,
+                                                          double* __restrict best, int32_t* __restrict index) {
+  const __m256d vx0 = _mm256_set1_pd(x0), vdx = _mm256_set1_pd(gdx), vy0 = _mm256_set1_pd(y0);
+  const __m256d vdy = _mm256_set1_pd(gdy), vk = _mm256_set1_pd(k), vpyDy = _mm256_set1_pd(pyDy);
+  const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+  const __m128 vfy = _mm_set1_ps(fy);
+  const __m128i ve = _mm_set1_epi32(e), four = _mm_set1_epi32(4);
+  const __m256i low = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+  __m128i xs = _mm_setr_epi32(a, a + 1, a + 2, a + 3);
+  int32_t j = 0;
+  for (; j + 3 < n; j += 4, xs = _mm_add_epi32(xs, four)) {
+    const __m128 fx = _mm_cvtepi32_ps(xs);
+    const __m256d x = _mm256_cvtps_pd(fx);
+    const __m256d u = _mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(x, vx0), vdx), vpyDy), vk);
+    const __m256d t = _mm256_min_pd(one, _mm256_max_pd(zero, u));
+    const __m128 rx = _mm256_cvtpd_ps(_mm256_add_pd(vx0, _mm256_mul_pd(t, vdx)));
+    const __m128 ry = _mm256_cvtpd_ps(_mm256_add_pd(vy0, _mm256_mul_pd(t, vdy)));
+    const __m256d dx = _mm256_cvtps_pd(_mm_sub_ps(fx, rx)), dy = _mm256_cvtps_pd(_mm_sub_ps(vfy, ry));
+    const __m256d d = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
+    const __m256d was = _mm256_loadu_pd(best + j);
+    const __m256d nearer = _mm256_cmp_pd(d, was, _CMP_LT_OS);
+    _mm256_storeu_pd(best + j, _mm256_blendv_pd(was, d, nearer));
+    const __m128i take =
+        _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(nearer), low));
+    const __m128i had = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index + j));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(index + j), _mm_blendv_epi8(had, ve, take));
+  }
+  return j;
+}
+
+bool HasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+bool wideMeasures = HasAvx2();
+
 // Covers for fills without supersampling, worked out for many rows at a time before they
 // are handed out in the fill's order: each edge in turn is measured over the edge pixels
 // of those rows that lie within the reach of it (its box grown by the reach, or for a long
@@ -1107,6 +1167,7 @@ class SweptCovers {
     int32_t y;
     size_t first, last;   // its runs
     int32_t left, right;  // the least left and the greatest right of its runs
+    bool ordered;         // its runs from left to right
   };
 
   // A sweep takes rows until about this many pixels are held.
@@ -1131,11 +1192,12 @@ class SweptCovers {
           row_ = y;
           return;
         }
-        Row row{y, runs_.size(), runs_.size(), INT32_MAX, INT32_MIN};
+        Row row{y, runs_.size(), runs_.size(), INT32_MAX, INT32_MIN, true};
         for (const Span& span : band.spans) {
           if (span.kind != kSpanEdge) continue;
           const int32_t l = std::max(span.left, bounds_.left), r = std::min(span.right, bounds_.right);
           if (l >= r) continue;
+          row.ordered = row.ordered && l >= row.right;
           row.left = std::min(row.left, l);
           row.right = std::max(row.right, r);
           runs_.push_back(Run{l, r, pixels});
@@ -1175,21 +1237,11 @@ class SweptCovers {
         for (int32_t x = run.left; x < run.right; ++x) {
           const size_t i = run.at + static_cast<size_t>(x - run.left);
           const double xd = static_cast<float>(x);
-          Found f;
           if (best_[i] < sure2) {
-            // The cover reads only t and v of the closest point.
-            f.index = index_[i];
-            f.distance2 = best_[i];
-            const EdgeGeom& g = geom_[static_cast<size_t>(f.index)];
-            if (!g.degenerate) {
-              const double px = xd - g.x0, py = double{fy} - g.y0;
-              f.closest.t = static_cast<float>((px * g.dx + py * g.dy) * g.k);
-              f.closest.v = static_cast<float>((g.dx * py - g.dy * px) * g.k);
-            }
-          } else {
-            f = Exhaustive(xd, double{fy});
+            covers_[i] = Swept(index_[i], best_[i], xd, double{fy});
+            continue;
           }
-          covers_[i] = Of(f, static_cast<float>(x), fy);
+          covers_[i] = Of(Exhaustive(xd, double{fy}), static_cast<float>(x), fy);
         }
       }
     }
@@ -1209,7 +1261,11 @@ class SweptCovers {
       if (hi < row->left || lo >= row->right) continue;
       for (size_t k = row->first; k < row->last; ++k) {
         const Run& run = runs_[k];
-        if (hi < run.left || lo >= run.right) continue;
+        if (hi < run.left) {
+          if (row->ordered) break;  // and so are the runs after it
+          continue;
+        }
+        if (lo >= run.right) continue;
         int32_t a = run.left, b = run.right - 1;
         if (lo > a) {
           a = static_cast<int32_t>(lo);
@@ -1248,12 +1304,12 @@ class SweptCovers {
       // the same as the three cases below in one expression. Two pixels at a time, lane by
       // lane the same operations as the one-pixel form after it (maxpd(0, u) is u < 0 ? 0 :
       // u and minpd(1, h) is 1 < h ? 1 : h, not-a-number included).
-      int32_t j = 0;
+      int32_t j = wideMeasures && n >= 4 ? MeasureHeldFours(x0, y0, gdx, gdy, k, pyDy, fy, e, a, n, best, index) : 0;
       const __m128d vx0 = _mm_set1_pd(x0), vdx = _mm_set1_pd(gdx), vy0 = _mm_set1_pd(y0), vdy = _mm_set1_pd(gdy);
       const __m128d vk = _mm_set1_pd(k), vpyDy = _mm_set1_pd(pyDy), zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
       const __m128 vfy = _mm_set1_ps(fy);
       const __m128i ve = _mm_set1_epi32(e), two = _mm_setr_epi32(2, 2, 0, 0);
-      __m128i xs = _mm_setr_epi32(a, a + 1, 0, 0);
+      __m128i xs = _mm_setr_epi32(a + j, a + j + 1, 0, 0);
       for (; j + 1 < n; j += 2, xs = _mm_add_epi32(xs, two)) {
         const __m128 fx = _mm_cvtepi32_ps(xs);
         const __m128d x = _mm_cvtps_pd(fx);
@@ -1296,6 +1352,36 @@ class SweptCovers {
   }
 
   Found Exhaustive(double x, double y) { return ExhaustiveSearch(table_, layer_, x, y); }
+
+  // The cover of pixel (x, y) from its nearest edge e at squared distance d2, as Of gives it;
+  // the side is worked out only where the colour reads it or the covers are kept.
+  EdgeCover Swept(int32_t e, double d2, double x, double y) const {
+    const EdgeGeom& g = geom_[static_cast<size_t>(e)];
+    const uint32_t shader = static_cast<uint32_t>(g.style);
+    const Shader& s = shaders_[shader];
+    EdgeCover cv{shader, EdgeCover::kFill, 0u, 0.0f};
+    bool sided = s.fillSided;
+    if (!(d2 > s.outer2)) {
+      if (d2 < s.inner2) {
+        cv.kind = EdgeCover::kEdge;
+        sided = s.edgeSided;
+      } else {
+        cv.kind = EdgeCover::kRamp;
+        cv.q = static_cast<float>((d2 - s.inner2) / (s.outer2 - s.inner2));
+        sided = s.fillSided || s.edgeSided;
+      }
+    }
+    if (!sided && !record_) return cv;
+    // The cover reads only t and v of the closest point.
+    ClosestPointResult r;
+    if (!g.degenerate) {
+      const double px = x - g.x0, py = y - g.y0;
+      r.t = static_cast<float>((px * g.dx + py * g.dy) * g.k);
+      r.v = static_cast<float>((g.dx * py - g.dy * px) * g.k);
+    }
+    cv.inside = Covers(g, static_cast<float>(x), static_cast<float>(y), r) ? 1u : 0u;
+    return cv;
+  }
 
   // The cover of a pixel from its nearest edge (style 0's fill outside when there is none).
   EdgeCover Of(const Found& f, float x, float y) const {
@@ -1367,12 +1453,25 @@ size_t EdgePixels(const SpanList& spans, const RECT& bounds) {
 std::vector<Shader> ShadersOf(const std::vector<figure_attributes_function>& styles) {
   std::vector<Shader> shaders;
   shaders.reserve(styles.size());
-  for (const figure_attributes_function& f : styles)
-    shaders.push_back({colour_op::Of(f.edge), colour_op::Of(f.fill), f.width});
+  const auto sided = [](const colour_op& op) {
+    return op.kind == colour_op::call || op.kind == colour_op::constant_on_side || op.kind == colour_op::over_on_side;
+  };
+  for (const figure_attributes_function& f : styles) {
+    const float h = f.width * 0.5f + kPixelReach;
+    const float inner = h - kPixelReach;
+    const colour_op edge = colour_op::Of(f.edge), fill = colour_op::Of(f.fill);
+    shaders.push_back({edge, fill, f.width, double{h} * h, double{inner} * inner, sided(edge), sided(fill)});
+  }
   return shaders;
 }
 
 }  // namespace
+
+bool UseWideMeasures(bool on) {
+  const bool had = wideMeasures;
+  wideMeasures = on && HasAvx2();
+  return had;
+}
 
 struct layer_base::KeptCoverage {
   RECT bounds{};

@@ -109,4 +109,8 @@ GraphicsUnits::argb_color ShadePixel(EdgeTable& table, const TestPoint& p, int32
 GraphicsUnits::argb_color ShadePixelSupersampled(EdgeTable& table, const TestPoint& p, int32_t row);
 GraphicsUnits::argb_color ShadeSample(EdgeTable& table, const TestPoint& p, int32_t row);
 
+// The fill measures four pixels at a time where the processor has AVX2 (the same results as
+// two at a time). Off: two at a time everywhere. Returns whether it was on.
+bool UseWideMeasures(bool on);
+
 }  // namespace OffDrawGraphics

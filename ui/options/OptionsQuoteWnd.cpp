@@ -1901,10 +1901,12 @@ void QVOptionsQuote::OnAddToComplexOrder() {
   Group::NotifyMembers(group, m);
 }
 
-// Command 31709: the pending option command fills the ticket, or sends at once ('M').
+// Command 31709: the pending option command fills the ticket, or sends at once ('M'). The
+// command can be posted again before it runs (each change of the option's data posts it while
+// it waits): a post that finds it consumed leaves the ticket it filled, and Enter sends that.
 void QVOptionsQuote::OnRunOptionCommand() {
-  impl->ticket.layoutPending = false;
   if (!pendingCommand) return;
+  impl->ticket.layoutPending = false;
   const OL2CommandDef d = pendingCommand->GetDefinition();
   if (d.action == 'T' && !ticketVisible) {
     OnToggle(kCmdToggleTicket);

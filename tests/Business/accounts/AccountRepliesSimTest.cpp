@@ -263,6 +263,47 @@ TEST_F(DevicesSimTest, AnotherDevicesOrderFillsAndIsKilled) {
   Reconcile(a, "RDV");
 }
 
+// A cancel reply naming a key whose acknowledgement the account dropped (a record of its link
+// it did not place, for a symbol without symbol data) comes while the account's own order
+// awaits its SENT: the cancel waits for that SENT, then both are processed, long before the
+// account time-out (which never comes here: the fixture runs no delayed call).
+TEST_F(DevicesSimTest, ACancelOfAKeyNeverBookedHoldsTheNextAcknowledgementOnlyUntilItArrives) {
+  SymData::Make("RHK", {}, nullptr, {}, 10, 10, 100, {});
+  Account& a = Ready();
+  auto record = ExecutorMessages::MsgReqCreateOrder::Make("ACCT1");
+  auto* m = const_cast<ExecutorMessages::MsgReqCreateOrder*>(
+      MessageIn<ExecutorMessages::MsgReqCreateOrder>(record));
+  m->symbol = "RHKX";
+  m->market = "SNET";
+  m->contra = "ARCA";
+  m->side = 'B';
+  m->shares = 100;
+  m->price = 10.02;
+  m->timeInForce = 90;
+  m->referenceId = 900;
+  m->linkId = a.CurrentLink()->linkId;
+  m->marginGroup = a.marginGroup;
+  m->linkAccount = "ACCT1";
+  ServiceExecutor* service = services_.back().get();
+  strand_->Post([service, record] { service->SendIfConnected(MessageOf(record)); });
+  ASSERT_TRUE(PumpUntil([&] { return CountLines("Invalid symbol, RHKX, for reference id 900") == 1; })) << Lines();
+  const int32_t key = SimKey("ACCT1");
+  ASSERT_NE(key, 0);
+  // On the one connection the cancel goes first: its reply comes while the order awaits its SENT.
+  ASSERT_TRUE(a.PostToExecutor(
+      MakeMessage<ExecutorMessages::MsgReqCancelOrder>(key, a.name, std::string("ACCT1"), m->linkId, 0)));
+  OrderRequest r = Request(a, "RHK", 'B', 100, 10.00);
+  r.symData = SymbolDataTable::Find("RHK");
+  std::shared_ptr<Order> order;
+  ASSERT_EQ(a.PlaceOrder(r, order), 0);
+  ASSERT_TRUE(PumpUntil([&] { return order->key != 0; })) << Lines() << DumpLedger();
+  ASSERT_TRUE(PumpUntil([&] { return a.impl->dependencyQueue->IsEmpty(); }));
+  EXPECT_EQ(CountLines("ERROR. Cancel order. Order not found. "), 1) << Lines();
+  EXPECT_EQ(a.activeOrders.count(order->key), 1u);
+  EXPECT_TRUE(a.ordersByOrderId.empty());
+  EXPECT_EQ(a.FindPosition("RHK")->pendingBuyShares, 100);
+}
+
 }  // namespace
 
 namespace {

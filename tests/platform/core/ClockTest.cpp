@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <ctime>
+#include <memory>
 
 #include "platform/core/Clock.h"
 
@@ -25,6 +28,57 @@ TEST(Clock, SteadyAndThreadCpuTimeOnlyMoveForward) {
   while (plat::ThreadCpuTicks() == cpu) sink = sink + 1;
   EXPECT_GT(plat::ThreadCpuTicks(), cpu);
   EXPECT_GE(plat::SteadyNowTicks(), steady);
+}
+
+// Whether the timer's descriptor is ready within the wait (a generous bound, or 0: now).
+bool ReadyWithin(const plat::UtcTimer& t, int ms) {
+  pollfd p{t.Fd(), POLLIN, 0};
+  return ::poll(&p, 1, ms) == 1;
+}
+constexpr int kBoundMs = 30000;
+constexpr int64_t kHour = 3600 * plat::kTicksPerSecond;
+
+TEST(UtcTimer, OnTheSystemClockItIsReadyAtItsDeadlineAndNotBefore) {
+  std::unique_ptr<plat::UtcTimer> t = plat::UtcTimer::Create();
+  ASSERT_NE(t, nullptr);
+  t->ArmAt(plat::UtcNowTicks() + kHour);
+  EXPECT_FALSE(ReadyWithin(*t, 0));
+  EXPECT_FALSE(t->Take()) << "nothing to take";
+  const int64_t at = plat::UtcNowTicks() + 20 * plat::kTicksPerMs;
+  t->ArmAt(at);  // replaces the hour
+  ASSERT_TRUE(ReadyWithin(*t, kBoundMs));
+  EXPECT_GE(plat::UtcNowTicks(), at);
+  EXPECT_TRUE(t->Take());
+  EXPECT_FALSE(ReadyWithin(*t, 0)) << "taken";
+  t->ArmAt(plat::UtcNowTicks() - kHour);
+  EXPECT_TRUE(ReadyWithin(*t, kBoundMs)) << "a past deadline is ready at once";
+  EXPECT_TRUE(t->Take());
+}
+
+// A test's clock moves only when set: the timer is ready when it is set to or past the
+// deadline, whichever way it went before, and when the clock is taken out.
+TEST(UtcTimer, OnAReplacedClockItIsReadyWhenTheClockIsSetPastItsDeadline) {
+  plat::ManualUtcClock manual(1'700'000'000 * plat::kTicksPerSecond);
+  plat::SetUtcClock(&manual);
+  std::unique_ptr<plat::UtcTimer> t = plat::UtcTimer::Create();
+  ASSERT_NE(t, nullptr);
+  const int64_t start = manual.NowTicks();
+  t->ArmAt(start + kHour);
+  manual.Set(start - 365 * 24 * kHour);
+  manual.Advance(365 * 24 * kHour + kHour - 1);
+  EXPECT_FALSE(ReadyWithin(*t, 0));
+  manual.Advance(1);
+  ASSERT_TRUE(ReadyWithin(*t, kBoundMs));
+  EXPECT_TRUE(t->Take());
+  manual.Advance(kHour);
+  EXPECT_FALSE(ReadyWithin(*t, 0)) << "a deadline reached is done with";
+  t->ArmAt(start);
+  EXPECT_TRUE(ReadyWithin(*t, kBoundMs)) << "armed for a time the clock has passed";
+  EXPECT_TRUE(t->Take());
+  t->ArmAt(manual.NowTicks() + kHour);
+  plat::SetUtcClock(nullptr);
+  EXPECT_TRUE(ReadyWithin(*t, kBoundMs)) << "the clock it counted on went";
+  EXPECT_TRUE(t->Take());
 }
 
 }  // namespace

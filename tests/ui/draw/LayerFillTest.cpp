@@ -362,3 +362,35 @@ TEST(LayerFill, SpansEqualTilesPaintedOneAtATime) {
     }
   }
 }
+
+// The fill measures four pixels at a time where the processor allows and two at a time
+// elsewhere: both give the definition's pictures, bit for bit the same. Each draw has a layer
+// of its own, as a layer keeps what its first draw worked out.
+TEST(LayerFill, TwoAndFourPixelMeasuresGiveTheSamePictures) {
+  const bool wide = UseWideMeasures(false);
+  for (const bool blend : {true, false}) {
+    const std::vector<Scene> narrowScenes = Scenes(), fourScenes = Scenes();
+    for (size_t i = 0; i < narrowScenes.size(); ++i) {
+      BitmapBits narrow, want, four;
+      for (BitmapBits* b : {&narrow, &want, &four}) {
+        b->Make(80, 80);
+        Background(b->GetView(), 80, 80, 0x13572468u);
+      }
+      const Scene& scene = narrowScenes[i];
+      UseWideMeasures(false);
+      scene.layer.Render(narrow.GetView(), scene.clip, blend, false);
+      RenderReference(scene.layer, want.GetView(), scene.clip, blend, false);
+      UseWideMeasures(true);
+      fourScenes[i].layer.Render(four.GetView(), scene.clip, blend, false);
+      int narrowOff = 0, fourOff = 0;
+      for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 80; ++x) {
+          narrowOff += narrow.GetView().At(x, y) != want.GetView().At(x, y);
+          fourOff += four.GetView().At(x, y) != narrow.GetView().At(x, y);
+        }
+      EXPECT_EQ(narrowOff, 0) << scene.name << " blend " << blend << ": two at a time against the definition";
+      EXPECT_EQ(fourOff, 0) << scene.name << " blend " << blend << ": four at a time against two";
+    }
+  }
+  UseWideMeasures(wide);
+}

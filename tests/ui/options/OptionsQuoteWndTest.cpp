@@ -192,6 +192,40 @@ TEST_F(OptionsQuoteWndTest, AChosenOptionIsQuotedTitledAndBoughtThroughTheLaunch
   EXPECT_FALSE(sent.sent);
 }
 
+// A hot button's command is posted again by each change of the option's data until it runs:
+// the post that comes after it filled the ticket finds nothing pending, and Enter still sends
+// the side the command chose.
+TEST_F(OptionsQuoteWndTest, ACommandPostFindingNothingPendingLeavesTheFilledTicketToEnter) {
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  QVOptionsQuoteImpl& m = *w->impl;
+  m.SetSymbolImpl("XYZ", true);
+  auto chain = Chain("XYZ");
+  m.OnChainReceived(chain);
+  m.SelectStrike("50.00");
+  m.SelectExpiration(FormatExpiryDate(chain->options[0]->expiry));
+  ASSERT_EQ(m.optionSymbol, chain->options[2]->symbol);
+  ASSERT_TRUE(SymbolDataTable::AddOrUpdate(chain->options[2], std::make_shared<SymData>("XYZ"), 1.0));
+  // As the command's terms fill it: price, quantity, the side Enter sends.
+  m.ticket.SetPrice("1.25");
+  m.ticket.SetQuantity("2");
+  m.ticket.pickSideBuy = true;
+  m.ticket.layoutPending = true;
+  m.sendEnabled = m.ticket.CanSend();
+  w->OnRunOptionCommand();
+  EXPECT_TRUE(m.ticket.layoutPending);
+  MSG enter{};
+  enter.hwnd = w->GetSafeHwnd();
+  enter.message = WM_KEYDOWN;
+  enter.wParam = VK_RETURN;
+  EXPECT_TRUE(w->PreTranslateMessage(&enter));
+  ASSERT_TRUE(sent.sent);
+  EXPECT_EQ(sent.side, 'B');
+  EXPECT_EQ(sent.quantity, 2);
+  EXPECT_DOUBLE_EQ(sent.price, 1.25);
+  EXPECT_EQ(sent.leg, m.optionSymbol);
+}
+
 TEST_F(OptionsQuoteWndTest, ABookClickFillsTheTicketAndTheLevel2MessageStartsAtItsDefaults) {
   QVOptionsQuote* w = Open();
   ASSERT_NE(w, nullptr);

@@ -42,10 +42,12 @@ std::string WireRows() {
 }
 
 // Framed text to messages to the root: what a login does with the rows after the socket.
-void BM_Load50000Rows(benchmark::State& state) {
+// A fresh heap keeps no free memory from the run before, as a login's load finds it.
+void LoadRows(benchmark::State& state, bool freshHeap) {
   std::string wire = WireRows();
   for (auto _ : state) {
     state.PauseTiming();
+    if (freshHeap) ::malloc_trim(0);
     auto tree = std::make_unique<Tree>();
     state.ResumeTiming();
     size_t start = 0;
@@ -63,13 +65,17 @@ void BM_Load50000Rows(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_Load50000Rows)->Unit(benchmark::kMillisecond);
 
 // The bound: each message cut at '@', its fields at '|', the entry key and its (still
 // escaped) text stored in an unordered_map.
-void BM_SplitIntoUnorderedMap50000Rows(benchmark::State& state) {
+void SplitRows(benchmark::State& state, bool freshHeap) {
   std::string wire = WireRows();
   for (auto _ : state) {
+    if (freshHeap) {
+      state.PauseTiming();
+      ::malloc_trim(0);
+      state.ResumeTiming();
+    }
     auto map = std::make_unique<std::unordered_map<std::string, std::string>>();
     const char* p = wire.data();
     const char* e = p + wire.size();
@@ -93,65 +99,17 @@ void BM_SplitIntoUnorderedMap50000Rows(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
+
+// Repeated in one process, the split reuses the small nodes its last run freed, while the
+// tree's larger blocks go back to the system between runs; on a fresh heap both take their
+// memory afresh.
+void BM_Load50000Rows(benchmark::State& state) { LoadRows(state, false); }
+void BM_SplitIntoUnorderedMap50000Rows(benchmark::State& state) { SplitRows(state, false); }
+void BM_Load50000RowsFreshHeap(benchmark::State& state) { LoadRows(state, true); }
+void BM_SplitIntoUnorderedMap50000RowsFreshHeap(benchmark::State& state) { SplitRows(state, true); }
+BENCHMARK(BM_Load50000Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitIntoUnorderedMap50000Rows)->Unit(benchmark::kMillisecond);
-
-// The two loads above, each begun on a heap that keeps no free memory from the run before,
-// as a login's load finds it. Repeated in one process, the split reuses the small nodes its
-// last run freed, while the tree's larger blocks go back to the system between runs; here
-// both take their memory afresh.
-void BM_Load50000RowsFreshHeap(benchmark::State& state) {
-  std::string wire = WireRows();
-  for (auto _ : state) {
-    state.PauseTiming();
-    ::malloc_trim(0);
-    auto tree = std::make_unique<Tree>();
-    state.ResumeTiming();
-    size_t start = 0;
-    for (;;) {
-      size_t end = wire.find('@', start);
-      if (end == std::string::npos) break;
-      NBPtr::buffer_ptr m = ConfigServiceDetails::ParseText(std::string_view(wire).substr(start, end - start));
-      tree->config.HandleMessage(MessageOf(m));
-      start = end + 1;
-    }
-    benchmark::DoNotOptimize(tree->map.FindValue("SYM149999"));
-    state.PauseTiming();
-    tree.reset();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * kRows);
-}
 BENCHMARK(BM_Load50000RowsFreshHeap)->Unit(benchmark::kMillisecond);
-
-void BM_SplitIntoUnorderedMap50000RowsFreshHeap(benchmark::State& state) {
-  std::string wire = WireRows();
-  for (auto _ : state) {
-    state.PauseTiming();
-    ::malloc_trim(0);
-    state.ResumeTiming();
-    auto map = std::make_unique<std::unordered_map<std::string, std::string>>();
-    const char* p = wire.data();
-    const char* e = p + wire.size();
-    std::string_view f[4];
-    while (const char* at = static_cast<const char*>(std::memchr(p, '@', static_cast<size_t>(e - p)))) {
-      size_t n = 0;
-      while (n < 4) {
-        const char* bar = static_cast<const char*>(std::memchr(p, '|', static_cast<size_t>(at - p)));
-        if (!bar) bar = at;
-        f[n++] = std::string_view(p, static_cast<size_t>(bar - p));
-        p = bar + 1;
-        if (bar == at) break;
-      }
-      if (n == 4 && f[0] == configwire::kRow && f[1] == "Big") (*map)[std::string(f[2])] = std::string(f[3]);
-      p = at + 1;
-    }
-    benchmark::DoNotOptimize(map->find("SYM149999"));
-    state.PauseTiming();
-    map.reset();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * kRows);
-}
 BENCHMARK(BM_SplitIntoUnorderedMap50000RowsFreshHeap)->Unit(benchmark::kMillisecond);
 
 void BM_WriteSnapshot50000Rows(benchmark::State& state) {

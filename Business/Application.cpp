@@ -437,11 +437,15 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
   };
   accounts_[user] = account;
   NotifyAccountAdded(account);
+  std::shared_ptr<QVConfig> made(account, config);
   // Key maps: the default bindings, the mappable keys and the built-in command catalogue,
-  // before the stored key tables arrive and bind over them.
-  config->Init();
-  if (userConfigMade) userConfigMade(*config);
-  return std::shared_ptr<QVConfig>(account, config);
+  // before the stored key tables arrive and bind over them. A login sets them up once its
+  // request is out, while the server answers.
+  if (impl_->deferConfigSetUp)
+    impl_->pendingConfigs.push_back(made);
+  else
+    impl_->SetUpUserConfig(*config);
+  return made;
 }
 
 QVConfig* Application::CurrentConfig() const { return QVConfig::current; }

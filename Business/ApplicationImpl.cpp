@@ -50,6 +50,18 @@ class QuoteStatusObserver : public Observer {
 };
 }  // namespace
 
+void ApplicationImpl::SetUpUserConfig(QVConfig& config) {
+  config.Init();
+  if (app_.userConfigMade) app_.userConfigMade(config);
+}
+
+void ApplicationImpl::SetUpPendingConfigs() {
+  std::vector<std::weak_ptr<QVConfig>> pending = std::move(pendingConfigs);
+  pendingConfigs.clear();
+  for (const auto& weak : pending)
+    if (std::shared_ptr<QVConfig> config = weak.lock()) SetUpUserConfig(*config);
+}
+
 void ApplicationImpl::ObserveQuoteService(ServiceQuote* service) {
   if (quoteDetach_) std::exchange(quoteDetach_, nullptr)();
   quoteObserver_.reset();

@@ -8,9 +8,11 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <vector>
 
 class Application;
 class Observer;
+class QVConfig;
 class Service;
 class ServiceQuote;
 
@@ -63,6 +65,14 @@ class ApplicationImpl {
   // handed to the current configuration; each login reply sets the service's imbalance
   // markets from the "IMBALANCE:N", ":Q" and ":P" entitlements. Null stops observing.
   void ObserveQuoteService(ServiceQuote* service);
+
+  // A user configuration's key maps and command catalogue, then the application's hook.
+  void SetUpUserConfig(QVConfig& config);
+  // While set, new user configurations wait in pendingConfigs for SetUpPendingConfigs (a
+  // login sets them up after sending its request, before the tree's rows are taken).
+  bool deferConfigSetUp = false;
+  std::vector<std::weak_ptr<QVConfig>> pendingConfigs;
+  void SetUpPendingConfigs();
 
  private:
   void ScheduleCheck(int64_t delay);

@@ -66,7 +66,10 @@ void LoginSequence::Start(const std::string& host, uint16_t port, bool secure, c
   secure_ = secure;
   user_ = user;
   password_ = std::move(password);
+  // The user's key maps and command catalogue are set up once the request is out.
+  app_.Impl().deferConfigSetUp = true;
   app_.SetUser(user_, password_);
+  app_.Impl().deferConfigSetUp = false;
   app_.Log("Login", "User " + user_ + " to " + host_ + ":" + std::to_string(port_));
   ArmTimeout();
   if (app_.useVpn) {
@@ -142,6 +145,8 @@ void LoginSequence::SendLogin() {
   ServiceConfig& service = app_.GetConfigService();
   if (links.empty()) {
     service.Login(MakeMsgReqReconnect(user_, password_, hostName, addresses.front(), others));
+    // The server's answer is taken on this thread after this step.
+    app_.Impl().SetUpPendingConfigs();
     return;
   }
   // Re-logins carry the executor links too.
@@ -150,6 +155,7 @@ void LoginSequence::SendLogin() {
     config->SetReloginLinks([app] { return app->Links().LoginLinks(); });
   }
   service.Login(MakeMsgReqReconnect2(user_, password_, hostName, addresses.front(), others, std::move(links)));
+  app_.Impl().SetUpPendingConfigs();
 }
 
 void LoginSequence::HandleMessage(const Message* message) {
@@ -261,7 +267,7 @@ void LoginSequence::TakeRow(QVConfig& config, const Message* message) {
   const std::string& key = m->fields.front();
   // A key that already waits in the buffer keeps its later rows there too, in order.
   if ((!config.FindValueForRow(key) || buffered_->Has(key)) && RowIsUtf8(m->fields)) {
-    buffered_->AddRow(m->fields);
+    buffered_->AddRow(m->fields.ToRow());
     return;
   }
   config.HandleMessage(message);
@@ -353,6 +359,7 @@ void LoginSequence::Fail(const std::string& text) {
 }
 
 void LoginSequence::Finish(bool ok, const std::string& text) {
+  app_.Impl().SetUpPendingConfigs();  // a login that ended before its request
   state_ = ok ? State::Done : State::Failed;
   text_ = text;
   password_.assign(password_.size(), '\0');

@@ -19,6 +19,7 @@
 #include "ui/frame/QVDetachedFrame.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/gui/DrawPlatformServices.h"
+#include "platform/gui/FontConfigWarmUp.h"
 #include "platform/gui/GdiObjects.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/KeyState.h"
@@ -220,6 +221,9 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  // Read while the program sets itself up; the window layer waits for it before it starts.
+  plat::WarmFontConfigInBackground();
 
   std::vector<std::string> args(argv + 1, argv + argc);
   // The password on the command line is not left readable in the process's argument list.

@@ -58,10 +58,12 @@ inline uint64_t AccountRowKey(std::string_view account) {
 
 // Received.
 
-// One row: the value's key first, then the rest of its row.
+// One row: the value's key first, then the rest of its row. A short row's fields are held
+// in the message itself.
 struct MsgRspUpdate : Message {
+  MsgRspUpdate() : Message(kRspUpdate) {}
   explicit MsgRspUpdate(ConfigRow f) : Message(kRspUpdate), fields(std::move(f)) {}
-  ConfigRow fields;
+  ShortRow fields;
 };
 
 struct MsgRspEnd : Message {

@@ -109,9 +109,11 @@ NBPtr::buffer_ptr ConfigServiceDetails::ParseText(std::string_view text) {
   // Rows, the bulk of a login, are decoded straight into their message's fields.
   constexpr size_t kTag = configwire::kRow.size();
   if (text.size() > kTag && std::memcmp(text.data(), configwire::kRow.data(), kTag) == 0 && text[kTag] == '|') {
-    ConfigRow row;
-    if (!LineToRow(std::string_view(text.data() + kTag + 1, text.size() - kTag - 1), row)) return {};
-    return MakeMessage<MsgRspUpdate>(std::move(row));
+    NBPtr::buffer_ptr m = MakeMessage<MsgRspUpdate>();
+    auto* update = EditMessage<MsgRspUpdate>(m);
+    if (!update || !LineToRow(std::string_view(text.data() + kTag + 1, text.size() - kTag - 1), update->fields))
+      return {};
+    return m;
   }
   ConfigRow f;
   if (!configwire::Decode(text, f) || f.empty()) return {};

@@ -86,18 +86,21 @@ char* PutUtf8(char* d, char32_t cp) {
 
 }  // namespace
 
-bool UnescapeField(std::string_view text, std::string& out) {
-  // An escape (marker, hex digits) is never shorter than its code point's UTF-8 bytes, so the
-  // text is copied whole and decoded in place, the rest cut off at the end. Fields are short:
-  // a byte loop beats library calls here.
-  const size_t base = out.size();
-  out.append(text);
+namespace {
+
+// Decodes the escapes of out[base..] in place: an escape (marker, hex digits) is never
+// shorter than its code point's UTF-8 bytes, so the rest is cut off at the end. Fields are
+// short: a byte loop beats library calls here.
+bool DecodeInPlace(std::string& out, size_t base) {
   char* const start = out.data() + base;
-  char* d = start;
-  const char* p = start;
-  const char* const end = p + text.size();
+  const size_t size = out.size() - base;
+  const char* const end = start + size;
   const char lead = kRowMarkerUtf8[0];
   const char trail = kRowMarkerUtf8[1];
+  // Bytes before the first marker lead stay where they are.
+  const char* p = static_cast<const char*>(std::memchr(start, lead, size));
+  if (!p) return true;
+  char* d = start + (p - start);
   bool ok = true;
   while (p != end) {
     if (*p != lead || p + 1 == end || p[1] != trail) {
@@ -116,8 +119,7 @@ bool UnescapeField(std::string_view text, std::string& out) {
     }
     size_t pos = static_cast<size_t>(p + 2 - start);
     char32_t cp;
-    if (!ReadHexEscape(std::string_view(start, text.size()), pos, cp) || cp > 0x10FFFF ||
-        (cp >= 0xD800 && cp <= 0xDFFF)) {
+    if (!ReadHexEscape(std::string_view(start, size), pos, cp) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
       ok = false;
       break;
     }
@@ -127,6 +129,16 @@ bool UnescapeField(std::string_view text, std::string& out) {
   out.resize(static_cast<size_t>(d - out.data()));
   return ok;
 }
+
+}  // namespace
+
+bool UnescapeField(std::string_view text, std::string& out) {
+  const size_t base = out.size();
+  out.append(text);
+  return DecodeInPlace(out, base);
+}
+
+bool UnescapeFieldInPlace(std::string& field) { return DecodeInPlace(field, 0); }
 
 size_t WriteEscaped(std::string& out, std::string_view text, const EscapeSet& set, InvalidUtf8 invalid) {
   size_t before = out.size();

@@ -21,6 +21,8 @@ std::string EscapeField(std::string_view text, const EscapeSet& set);
 void AppendEscapedField(std::string& out, std::string_view text, const EscapeSet& set);
 // Inverse of EscapeField. A malformed escape ends the field there; returns false then.
 bool UnescapeField(std::string_view text, std::string& out);
+// The same over a field's own text.
+bool UnescapeFieldInPlace(std::string& field);
 
 // What the backslash escape does with bytes that are not UTF-8: row-side texts drop them,
 // settings texts keep each such byte as it stands.

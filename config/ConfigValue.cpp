@@ -6,6 +6,7 @@
 #include <cstring>
 #include <istream>
 #include <ostream>
+#include <type_traits>
 
 #include "config/ConfigText.h"
 #include "config/QVConfig.h"
@@ -45,8 +46,12 @@ bool ConfigValue::MayHavePendingRow(const std::map<KeyPath, std::optional<std::s
   if (pending.size() > 16) return true;  // not worth a scan
   const std::string* top = &key_;
   for (const QVConfigParent* p = parent_; p && p->GetParent(); p = p->GetParent()) top = &p->GetKey();
-  for (const auto& [path, text] : pending)
-    if (!path.empty() && path.front() == *top) return true;
+  for (const auto& [path, text] : pending) {
+    if (path.empty()) continue;
+    const int order = path.front().compare(*top);
+    if (order == 0) return true;
+    if (order > 0) break;  // the rows are in key-path order: none further on starts with it
+  }
   return false;
 }
 
@@ -112,7 +117,7 @@ uint64_t BytesEqual(uint64_t w, unsigned char b) {
 
 }  // namespace
 
-bool RowIsUtf8(const ConfigRow& row) {
+bool RowIsUtf8(RowFields row) {
   // Most rows are all ASCII: one check of every byte before any decoding.
   uint64_t seen = 0;
   for (const auto& field : row) {
@@ -140,20 +145,24 @@ bool RowIsUtf8(const ConfigRow& row) {
   return true;
 }
 
-bool LineToRow(std::string_view line, ConfigRow& row) {
+namespace {
+
+template <class Row>
+bool CutLine(std::string_view line, Row& row) {
   row.clear();
   const char* p = line.data();
   const char* const end = p + line.size();
-  size_t bars = 0;
-  {
+  if constexpr (!std::is_same_v<Row, ShortRow>) {
+    // A short row holds its usual fields in place: only a vector is sized first.
+    size_t bars = 0;
     const char* q = p;
     for (; end - q >= 8; q += 8) bars += static_cast<size_t>(((BytesEqual(Load8(q), '|') >> 7) * kOnes) >> 56);
     for (; q != end; ++q) bars += *q == '|';
+    row.reserve(bars + 1);
   }
-  row.reserve(bars + 1);
-  // Escapes all start with the marker's first byte: a field without it is its own text,
-  // made at once from its bytes. One pass, eight bytes at a time, finds the bar that ends a
-  // field and tells whether a marker byte comes before it.
+  // Escapes all start with the marker's first byte: every field is made at once from its
+  // bytes, and only one holding that byte is decoded, in place. One pass, eight bytes at a
+  // time, finds the bar that ends a field and tells whether a marker byte comes before it.
   const auto markerLead = static_cast<unsigned char>(cfgtext::kRowMarkerUtf8[0]);
   bool ok = true;
   for (;;) {
@@ -176,15 +185,18 @@ bool LineToRow(std::string_view line, ConfigRow& row) {
       while (q != end && *q != '|') escaped |= static_cast<unsigned char>(*q++) == markerLead;
       break;
     }
-    if (!escaped)
-      row.emplace_back(p, static_cast<size_t>(q - p));
-    else
-      ok = cfgtext::UnescapeField(std::string_view(p, static_cast<size_t>(q - p)), row.emplace_back()) && ok;
+    std::string& field = row.emplace_back(p, static_cast<size_t>(q - p));
+    if (escaped) ok = cfgtext::UnescapeFieldInPlace(field) && ok;
     if (q == end) break;
     p = q + 1;
   }
   return ok;
 }
+
+}  // namespace
+
+bool LineToRow(std::string_view line, ConfigRow& row) { return CutLine(line, row); }
+bool LineToRow(std::string_view line, ShortRow& row) { return CutLine(line, row); }
 
 void ConfigValue::WriteRows(std::ostream& out) const {
   ConfigRows rows;

@@ -2,9 +2,11 @@
 // The tree side of every setting: key, parent, category bits, watch count, persistence
 // switches and the tree operations through which the root, the snapshot writer, the
 // server update path and the settings export reach a setting without knowing its type.
+#include <algorithm>
 #include <cstdint>
 #include <iosfwd>
 #include <map>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -112,11 +114,103 @@ class ConfigValue {
   ConfigSend sendMode_ = ConfigSend::kPost;
 };
 
+// The fields of one row in a single object: up to four held in place, a longer row in one
+// vector. The fields are contiguous, so the row passes as RowFields.
+class ShortRow {
+ public:
+  static constexpr size_t kInPlace = 4;
+  using value_type = std::string;
+  using iterator = const std::string*;
+  using const_iterator = const std::string*;
+
+  ShortRow() = default;
+  explicit ShortRow(const ConfigRow& row) {
+    reserve(row.size());
+    for (const std::string& f : row) emplace_back(f);
+  }
+  explicit ShortRow(ConfigRow&& row) {
+    if (row.size() > kInPlace) {
+      more_ = std::move(row);
+      spilled_ = true;
+      return;
+    }
+    for (std::string& f : row) emplace_back(std::move(f));
+  }
+  ShortRow(const ShortRow& o) : more_(o.more_), spilled_(o.spilled_) {
+    for (uint32_t i = 0; i < o.size_; ++i) emplace_back(o.InPlace()[i]);
+  }
+  ShortRow& operator=(const ShortRow& o) {
+    if (this != &o) {
+      clear();
+      more_ = o.more_;
+      spilled_ = o.spilled_;
+      for (uint32_t i = 0; i < o.size_; ++i) emplace_back(o.InPlace()[i]);
+    }
+    return *this;
+  }
+  ~ShortRow() { DestroyInPlace(); }
+
+  size_t size() const { return spilled_ ? more_.size() : size_; }
+  bool empty() const { return size() == 0; }
+  const std::string* data() const { return spilled_ ? more_.data() : InPlace(); }
+  const std::string* begin() const { return data(); }
+  const std::string* end() const { return data() + size(); }
+  const std::string& operator[](size_t i) const { return data()[i]; }
+  const std::string& front() const { return data()[0]; }
+  const std::string& back() const { return data()[size() - 1]; }
+
+  void clear() {
+    DestroyInPlace();
+    more_.clear();
+    spilled_ = false;
+  }
+  void reserve(size_t n) {
+    if (n > kInPlace && !spilled_) Spill(n);
+  }
+  // The new last field, made in its place.
+  template <class... Args>
+  std::string& emplace_back(Args&&... args) {
+    if (!spilled_ && size_ == kInPlace) Spill(2 * kInPlace);
+    if (spilled_) return more_.emplace_back(std::forward<Args>(args)...);
+    std::string* f = ::new (static_cast<void*>(inPlace_ + size_ * sizeof(std::string))) std::string(std::forward<Args>(args)...);
+    ++size_;
+    return *f;
+  }
+  ConfigRow ToRow() const { return ConfigRow(begin(), end()); }
+
+  friend bool operator==(const ShortRow& a, const ConfigRow& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+  }
+  friend bool operator==(const ShortRow& a, const ShortRow& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+  }
+
+ private:
+  std::string* InPlace() { return std::launder(reinterpret_cast<std::string*>(inPlace_)); }
+  const std::string* InPlace() const { return std::launder(reinterpret_cast<const std::string*>(inPlace_)); }
+  void DestroyInPlace() {
+    for (uint32_t i = 0; i < size_; ++i) InPlace()[i].~basic_string();
+    size_ = 0;
+  }
+  void Spill(size_t n) {
+    more_.reserve(n);
+    for (uint32_t i = 0; i < size_; ++i) more_.push_back(std::move(InPlace()[i]));
+    DestroyInPlace();
+    spilled_ = true;
+  }
+
+  alignas(std::string) unsigned char inPlace_[kInPlace * sizeof(std::string)];
+  std::vector<std::string> more_;  // every field once spilled
+  uint32_t size_ = 0;              // fields made in place
+  bool spilled_ = false;
+};
+
 // Row lines: fields joined by "|", each escaped for "|", "@", CR, LF and NUL, so the line
 // holds none of them raw. Bytes that are not UTF-8 are left out (RowIsUtf8 tells).
 std::string RowToLine(const ConfigRow& row);
 // True when every field is valid UTF-8, so RowToLine keeps every byte.
-bool RowIsUtf8(const ConfigRow& row);
+bool RowIsUtf8(RowFields row);
 // Splits a line (without its line end) at "|" and unescapes each field. Returns false
 // when a field holds a malformed escape (that field ends at the escape).
 bool LineToRow(std::string_view line, ConfigRow& row);
+bool LineToRow(std::string_view line, ShortRow& row);

@@ -425,7 +425,7 @@ void QVConfig::CollectLayoutWindowKeys() {
   }
 }
 
-void QVConfig::OnRow(const std::vector<std::string>& fields) {
+void QVConfig::OnRow(RowFields fields) {
   if (fields.empty()) return;
   // Such a row could not be kept whole in the local files: refuse it as it arrives.
   if (!RowIsUtf8(fields)) {
@@ -434,7 +434,7 @@ void QVConfig::OnRow(const std::vector<std::string>& fields) {
   }
   ConfigValue* v = FindValueForRow(fields[0]);
   if (!v) return;
-  RowFields rest(fields.data() + 1, fields.size() - 1);
+  RowFields rest = fields.subspan(1);
   applyingServerRow_ = true;
   v->ParseRow(rest);
   applyingServerRow_ = false;

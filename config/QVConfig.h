@@ -386,7 +386,7 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
 
  private:
   bool ServiceAccepts() const { return link_ && link_->IsReady(); }
-  void OnRow(const std::vector<std::string>& fields);
+  void OnRow(RowFields fields);
 
   std::string ownerId_;
   ConfigAccount* account_;

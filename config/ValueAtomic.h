@@ -18,6 +18,14 @@ class ValueAtomic : public Value {
   explicit ValueAtomic(T def) : value(def), defaultValue(std::move(def)) {}
 
   void LoadText(std::string_view text) override {
+    if constexpr (std::is_same_v<T, std::string>) {
+      if (value.empty()) {
+        // Nothing to keep (and no text can lie in an empty value): a new entry's first text.
+        value = T(text);
+        OnChanged(T(), true);
+        return;
+      }
+    }
     T old = value;
     if constexpr (std::is_same_v<T, std::string>)
       value.assign(text);  // the text is the value (assign copes with a text inside it)

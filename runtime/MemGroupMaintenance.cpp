@@ -8,7 +8,10 @@
 #include "platform/core/Clock.h"
 #include "runtime/MemWake.h"
 #include "runtime/NBPrimSync.h"
+#include "runtime/Message.h"
 #include "runtime/NBThread.h"
+#include "runtime/Observer.h"
+#include "runtime/ObserverManagement.h"
 #include "runtime/Strand.h"
 
 bool MemGroup::InitMemGroup(const NBPtr::local_ptr<Strand>& strand) {
@@ -80,7 +83,19 @@ void MemGroup::FilePass(const NBPtr::local_ptr<Strand>& strand, int64_t delay) {
   filedFor_ = plat::UtcNowTicks() + delay;
   std::weak_ptr<MemGroup> weak = self_;
   NBPtr::local_ptr<Strand> target(strand);
-  target->Post([weak, target, filing] { DoEfs(weak, target, filing); }, delay);
+  auto pass = [weak, target, filing] { DoEfs(weak, target, filing); };
+  // The call item of a later pass from the heap: the strand's threads may be this group's,
+  // and a pass that took from its own pools (through whichever of the port's threads ran
+  // it) would never find them quiet.
+  Observer* observer = target->OwnObserver();
+  if (delay <= 0 || !observer) {
+    target->Post(std::move(pass), delay);
+    return;
+  }
+  using message_detail::HeapBlock;
+  NimbrelTrader::N_Buffer* item = message_detail::PlaceIn<ObserverManagement::MsgDoProc>(
+      HeapBlock::Create(sizeof(ObserverManagement::MsgDoProc) + 8), std::move(pass));
+  if (item) observer->ScheduleAt(observer->Slot(), item, filedFor_);
 }
 
 void MemGroup::Listen(bool on) {

@@ -3,6 +3,7 @@
 // tree. Run with --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true for
 // interleaved rounds.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -41,10 +42,12 @@ std::string WireRows() {
 }
 
 // Framed text to messages to the root: what a login does with the rows after the socket.
-void BM_Load50000Rows(benchmark::State& state) {
+// A fresh heap keeps no free memory from the run before, as a login's load finds it.
+void LoadRows(benchmark::State& state, bool freshHeap) {
   std::string wire = WireRows();
   for (auto _ : state) {
     state.PauseTiming();
+    if (freshHeap) ::malloc_trim(0);
     auto tree = std::make_unique<Tree>();
     state.ResumeTiming();
     size_t start = 0;
@@ -62,13 +65,17 @@ void BM_Load50000Rows(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_Load50000Rows)->Unit(benchmark::kMillisecond);
 
 // The bound: each message cut at '@', its fields at '|', the entry key and its (still
 // escaped) text stored in an unordered_map.
-void BM_SplitIntoUnorderedMap50000Rows(benchmark::State& state) {
+void SplitRows(benchmark::State& state, bool freshHeap) {
   std::string wire = WireRows();
   for (auto _ : state) {
+    if (freshHeap) {
+      state.PauseTiming();
+      ::malloc_trim(0);
+      state.ResumeTiming();
+    }
     auto map = std::make_unique<std::unordered_map<std::string, std::string>>();
     const char* p = wire.data();
     const char* e = p + wire.size();
@@ -92,7 +99,18 @@ void BM_SplitIntoUnorderedMap50000Rows(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
+
+// Repeated in one process, the split reuses the small nodes its last run freed, while the
+// tree's larger blocks go back to the system between runs; on a fresh heap both take their
+// memory afresh.
+void BM_Load50000Rows(benchmark::State& state) { LoadRows(state, false); }
+void BM_SplitIntoUnorderedMap50000Rows(benchmark::State& state) { SplitRows(state, false); }
+void BM_Load50000RowsFreshHeap(benchmark::State& state) { LoadRows(state, true); }
+void BM_SplitIntoUnorderedMap50000RowsFreshHeap(benchmark::State& state) { SplitRows(state, true); }
+BENCHMARK(BM_Load50000Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitIntoUnorderedMap50000Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load50000RowsFreshHeap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitIntoUnorderedMap50000RowsFreshHeap)->Unit(benchmark::kMillisecond);
 
 void BM_WriteSnapshot50000Rows(benchmark::State& state) {
   auto dir = std::filesystem::temp_directory_path() / ("nbcfgbench_" + std::to_string(::getpid()));

@@ -13,6 +13,8 @@
 // idle window the main thread's voluntary context switches per second (each sleep ends in
 // one wake-up; preemptions on loaded cores are left out) and the
 // process's CPU. Medians at the end. Pin it to two cores with taskset for comparable figures.
+// The resident memory of each program's last round after the idle window is printed by
+// mapping (smaps): files by name, the heap, and anonymous mappings by kind.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -24,6 +26,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -156,6 +159,61 @@ Libraries MappedLibraries(pid_t pid) {
   return l;
 }
 
+// Resident kB by mapping of a process: a file by its name; anonymous memory as the heap,
+// memory-group regions (10 MB), thread stacks (8 MB), the C library's thread arenas (64 MB
+// aligned) or other.
+std::map<std::string, long> ResidentByMapping(pid_t pid) {
+  std::map<std::string, long> kb;
+  std::istringstream in(ReadFile("/proc/" + std::to_string(pid) + "/smaps"));
+  std::string line, key;
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    if (std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < line.find(' ')) {
+      unsigned long lo = 0, hi = 0;
+      std::sscanf(line.c_str(), "%lx-%lx", &lo, &hi);
+      const auto slash = line.find('/');
+      const auto bracket = line.find('[');
+      const unsigned long size = hi - lo;
+      if (slash != std::string::npos) {
+        key = line.substr(slash);
+        key = key.substr(key.rfind('/') + 1);
+      } else if (bracket != std::string::npos) {
+        key = line.substr(bracket);
+      } else if (size == 10ul << 20) {
+        key = "[anon: memory-group regions]";
+      } else if (size == 8ul << 20) {
+        key = "[anon: thread stacks]";
+      } else if (lo % (64ul << 20) == 0) {
+        key = "[anon: C library thread arenas]";
+      } else {
+        key = "[anon: other]";
+      }
+    } else if (line.compare(0, 4, "Rss:") == 0) {
+      kb[key] += std::atol(line.c_str() + 4);
+    }
+  }
+  return kb;
+}
+
+void PrintResident(const char* name, const std::map<std::string, long>& kb) {
+  std::vector<std::pair<long, std::string>> rows;
+  long total = 0;
+  for (const auto& [k, v] : kb) {
+    total += v;
+    if (v > 0) rows.emplace_back(v, k);
+  }
+  std::sort(rows.rbegin(), rows.rend());
+  std::printf("%s resident by mapping after the idle (kB, total %ld):", name, total);
+  long rest = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (i < 24)
+      std::printf("%s %s %ld", i ? "," : "", rows[i].second.c_str(), rows[i].first);
+    else
+      rest += rows[i].first;
+  }
+  std::printf(", %zu more %ld\n", rows.size() > 24 ? rows.size() - 24 : 0, rest);
+}
+
 std::string WindowName(Display* dpy, Window w) {
   XTextProperty prop{};
   std::string name;
@@ -203,7 +261,8 @@ struct Sample {
   double mainWakeupsPerSec = 0;
   double allWakeupsPerSec = 0;
   double cpuPercent = 0;
-  std::string busiest;  // the threads that woke most in the idle window
+  std::string busiest;  // the threads that woke most in the idle window (up to 12)
+  std::map<std::string, long> residentKb;  // by mapping, after the idle window
   bool ok = false;
 };
 
@@ -247,12 +306,13 @@ Sample Measure(const std::vector<std::string>& args, const std::string& title, i
       if (d > 0) byThread.emplace_back(d / secs, after.first + (tid == std::to_string(pid) ? " (main)" : ""));
     }
     std::sort(byThread.rbegin(), byThread.rend());
-    for (size_t i = 0; i < byThread.size() && i < 4; ++i) {
+    for (size_t i = 0; i < byThread.size() && i < 12; ++i) {
       char part[96];
       std::snprintf(part, sizeof part, "%s%s %.1f/s", i ? ", " : "", byThread[i].second.c_str(), byThread[i].first);
       s.busiest += part;
     }
     s.rssIdleMb = StatusField(status, "VmRSS:") / 1024.0;
+    s.residentKb = ResidentByMapping(pid);
     const Libraries libs = MappedLibraries(pid);
     s.libraries = libs.count;
     s.webEngine = libs.webEngine;
@@ -375,6 +435,9 @@ int main(int argc, char** argv) {
   Report("program", program);
   if (!baselinePath.empty()) Report("baseline", baseline);
   Report("peer", peer);
+  PrintResident("program", program.back().residentKb);
+  if (!baselinePath.empty()) PrintResident("baseline", baseline.back().residentKb);
+  PrintResident("peer", peer.back().residentKb);
   Stop(sim);
   ::close(fds[0]);
   return 0;

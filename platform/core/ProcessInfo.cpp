@@ -3,7 +3,9 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdlib>
+#include <string_view>
 #include <fstream>
 #include <sstream>
 
@@ -91,22 +93,36 @@ bool ProcessInfo::ParseStat(const std::string& text, long clockTicksPerSecond, l
 }
 
 void ProcessInfo::ParseStatus(const std::string& text, ProcessStats& out) {
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    size_t colon = line.find(':');
-    if (colon == std::string::npos) continue;
-    std::string key = line.substr(0, colon);
-    std::istringstream v(line.substr(colon + 1));
+  // "Key:<blanks>number[ unit]" lines; only four keys are kept, so the others are not parsed.
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; };
+  std::string_view rest(text);
+  while (!rest.empty()) {
+    const size_t eol = rest.find('\n');
+    const std::string_view line = rest.substr(0, eol);
+    rest = eol == std::string_view::npos ? std::string_view() : rest.substr(eol + 1);
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    const std::string_view key = line.substr(0, colon);
+    uint64_t* field = key == "VmHWM" ? &out.peakResidentBytes
+                      : key == "VmRSS" ? &out.residentBytes
+                      : key == "VmSize" ? &out.virtualBytes
+                                        : nullptr;
+    if (!field && key != "Threads") continue;
+    const char* p = line.data() + colon + 1;
+    const char* const end = line.data() + line.size();
+    while (p < end && blank(*p)) ++p;
     uint64_t n = 0;
-    std::string unit;
-    if (!(v >> n)) continue;
-    v >> unit;
-    uint64_t bytes = unit == "kB" ? n * 1024 : n;
-    if (key == "VmHWM") out.peakResidentBytes = bytes;
-    else if (key == "VmRSS") out.residentBytes = bytes;
-    else if (key == "VmSize") out.virtualBytes = bytes;
-    else if (key == "Threads") out.threadCount = static_cast<int>(n);
+    const auto [after, error] = std::from_chars(p, end, n);
+    if (error != std::errc() || after == p) continue;
+    p = after;
+    while (p < end && blank(*p)) ++p;
+    const char* unitEnd = p;
+    while (unitEnd < end && !blank(*unitEnd)) ++unitEnd;
+    const uint64_t bytes = std::string_view(p, static_cast<size_t>(unitEnd - p)) == "kB" ? n * 1024 : n;
+    if (field)
+      *field = bytes;
+    else
+      out.threadCount = static_cast<int>(n);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/gui/GuiApplication.h"
 
+#include "platform/gui/FontConfigWarmUp.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QPalette>
@@ -60,6 +62,7 @@ void GuiApplication::PrepareEnvironment() {
 }
 
 GuiApplication::GuiApplication(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
+  AwaitFontConfigWarmUp();  // Qt reads the font configuration from here on
   PrepareEnvironment();
   if (g_beforeApplication) g_beforeApplication();
   // A test binary may have made its QApplication already; the layer then joins it.

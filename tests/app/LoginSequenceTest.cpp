@@ -187,6 +187,21 @@ TEST_F(LoginSequenceTest, ServerDownFailsTheLogin) {
   EXPECT_EQ(login_->GetState(), LoginSequence::State::Failed);
 }
 
+// The user's key maps and catalogue wait for the login request; a login that ends before
+// sending it sets them up all the same, and a second attempt does not set them up again.
+TEST_F(LoginSequenceTest, ALoginEndedBeforeItsRequestStillSetsUpTheUsersKeyMapsOnce) {
+  int made = 0;
+  app_->userConfigMade = [&](QVConfig&) { ++made; };
+  EXPECT_FALSE(LogIn(nbsim::RefusingPort(), "trader7", "pw"));
+  ASSERT_NE(app_->CurrentConfig(), nullptr);
+  EXPECT_NE(app_->CurrentConfig()->GetKeyMap(1), nullptr);
+  EXPECT_EQ(made, 1);
+  ended_ = false;
+  EXPECT_FALSE(LogIn(nbsim::RefusingPort(), "trader7", "pw"));
+  EXPECT_EQ(made, 1);
+  EXPECT_TRUE(app_->Impl().pendingConfigs.empty());
+}
+
 TEST_F(LoginSequenceTest, ForcedDisconnectOrLossDuringTheLoginFailsIt) {
   struct Case {
     const char* name;

@@ -60,6 +60,45 @@ TEST(Lifecycle, RowsFromTheServerAreNotOfferedBack) {
   EXPECT_EQ(link.updates, (std::vector<ConfigRow>{{"SoesAutoCancel", "7"}}));
 }
 
+// Changes of ours wait under top-level keys before and after a map's key; each row from the
+// server forgets only the waiting change of its own key path.
+TEST(Lifecycle, ARowFromTheServerForgetsOnlyTheWaitingChangeOfItsKeyPath) {
+  QVConfig config("trader", false);
+  ConfigValueString first(&config, kCatUser, "AaFirst", "", true, true, true);
+  ConfigValueMapStringTo<ConfigValueString> map(&config, "MmMiddle");
+  ConfigValueString last(&config, kCatUser, "ZzLast", "", true, true, true);
+  for (ConfigValue* v : std::initializer_list<ConfigValue*>{&first, &map, &last}) {
+    config.Register(v);
+    v->SetSendMode(ConfigSend::kLater);
+  }
+  first.Set("f");
+  map.Put("K", "k");
+  map.Put("L", "l");
+  last.Set("z");
+  const auto waiting = [&](const KeyPath& path) { return config.PendingRows().count(path) == 1; };
+
+  struct Step {
+    ConfigRow row;
+    std::vector<KeyPath> waitingAfter;
+  };
+  const Step steps[] = {
+      {{"MmMiddle", "K", "server"}, {{"AaFirst"}, {"MmMiddle", "L"}, {"ZzLast"}}},
+      {{"MmMiddle", "M", "new"}, {{"AaFirst"}, {"MmMiddle", "L"}, {"ZzLast"}}},
+      {{"ZzLast", "server"}, {{"AaFirst"}, {"MmMiddle", "L"}}},
+      {{"AaFirst", "server"}, {{"MmMiddle", "L"}}},
+      {{"MmMiddle", "L", "server"}, {}},
+  };
+  for (const Step& step : steps) {
+    ConfigMessages::MsgRspUpdate m(step.row);
+    config.HandleMessage(&m);
+    EXPECT_FALSE(waiting(KeyPath(step.row.begin(), step.row.end() - 1))) << step.row[0];
+    for (const KeyPath& path : step.waitingAfter) EXPECT_TRUE(waiting(path)) << step.row[0] << " " << path.back();
+  }
+  EXPECT_EQ(map.Find("K")->value, "server");
+  EXPECT_EQ(map.Find("M")->value, "new");
+  EXPECT_EQ(first.value, "server");
+}
+
 TEST(Lifecycle, EntitlementTablesFollowTheCurrentConfiguration) {
   auto* tables = SymbolEntitlements::Instance();
   {

@@ -103,3 +103,21 @@ TEST(RowLine, ANonUtf8ByteIsFoundWhereverItLies) {
     }
   }
 }
+
+// A row held in place (up to four fields) or spilled to its vector reads every line as a
+// vector row does; one row object is cut again and again, so a spilled row starts afresh.
+TEST(RowLine, AShortRowReadsEveryLineAsAVectorRow) {
+  const std::string_view pieces[] = {"a", "|", "|", "\xCF\xB6" "7C", "\xCF\xB6zz", "0123456789abcdefghij"};
+  std::mt19937 rng(17);
+  ShortRow got;
+  for (int i = 0; i < 5000; ++i) {
+    std::string line;
+    for (size_t k = rng() % 16; k > 0; --k) line += pieces[rng() % std::size(pieces)];
+    ConfigRow want;
+    const bool wantOk = LineToRow(line, want);
+    EXPECT_EQ(LineToRow(line, got), wantOk) << line;
+    EXPECT_EQ(got, want) << line;
+    EXPECT_EQ(ShortRow(want), want) << line;
+    EXPECT_EQ(got.ToRow(), want) << line;
+  }
+}

@@ -1,7 +1,10 @@
 // The memory group's maintenance pass on a strand, every 5 s on a hand-driven clock.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <functional>
 #include <future>
+#include <mutex>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -11,7 +14,9 @@
 #include "platform/core/Clock.h"
 #include "runtime/MemGroup.h"
 #include "runtime/NBThread.h"
+#include "runtime/ObserverManagement.h"
 #include "runtime/ObserverScheduler.h"
+#include "runtime/Strand.h"
 #include "runtime/ThreadCallCache.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
@@ -222,6 +227,90 @@ TEST_F(MemGroupMaintenanceTest, ParkedGroupLetsGoOfWhatAFinishedCallHeldOnItsNex
   done.set_value();
   worker.join();
   group->Close();
+}
+
+// A thread of a group that runs what it is handed, as one of a port's workers does.
+class GroupWorker {
+ public:
+  explicit GroupWorker(std::shared_ptr<MemGroup> group) : thread_([this, group] { Serve(group); }) {}
+  ~GroupWorker() {
+    Run({});
+    thread_.join();
+  }
+  // Runs fn on the worker and waits for it; an empty fn ends the worker.
+  void Run(std::function<void()> fn) {
+    std::unique_lock<std::mutex> l(m_);
+    job_ = std::move(fn);
+    asked_ = true;
+    cv_.notify_all();
+    cv_.wait(l, [&] { return !asked_; });
+  }
+
+ private:
+  void Serve(const std::shared_ptr<MemGroup>& group) {
+    auto* thread = new NBThread(ThreadKind::PortWorker, group);
+    thread->Initialize();
+    for (bool more = true; more;) {
+      std::unique_lock<std::mutex> l(m_);
+      cv_.wait(l, [&] { return asked_; });
+      more = static_cast<bool>(job_);
+      if (more) job_();
+      asked_ = false;
+      cv_.notify_all();
+    }
+    thread->DetachFromThread();
+    delete thread;
+  }
+
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::function<void()> job_;
+  bool asked_ = false;
+  std::thread thread_;
+};
+
+// A group whose port has several threads: each pass may run on another of them, and the
+// pass's own filing of the next one must not keep the group's pools busy.
+TEST_F(MemGroupMaintenanceTest, GroupWhosePassesMoveBetweenItsThreadsParks) {
+  auto group = MemGroup::Create("workers");
+  WindowThreadPort* groupPort = WindowThreadPort::Create(group, PortService::EventOnly);
+  StrandPtr groupStrand = Strand::Create(groupPort);
+  int passes = 0;
+  MemGroup::QuietHandle count(new MemGroup::QuietCallback([&] {
+    ++passes;
+    return true;
+  }));
+  group->RegisterMaintenance(count);
+  {
+    GroupWorker workers[2] = {GroupWorker(group), GroupWorker(group)};
+    // Both threads have taken and given back a small block: their magazines hold the pool's.
+    for (auto& w : workers)
+      w.Run([] {
+        auto* b = BuildMessage<ObserverManagement::MsgDoProc>([] {});
+        ASSERT_NE(b, nullptr);
+        b->Release();
+      });
+    ASSERT_TRUE(group->InitMemGroup(groupStrand));
+    auto drain = [&](int step) { workers[step % 2].Run([&] { rt_test::ManualPort::DrainPort(groupPort); }); };
+    drain(0);
+    int lastPass = 0;
+    for (int step = 1; step <= 40; ++step) {
+      Advance(5 * kGroupSecond);
+      const int before = passes;
+      drain(step);
+      if (passes != before) lastPass = step;
+    }
+    EXPECT_TRUE(group->Parked());
+    EXPECT_LT(lastPass, 30) << "passes of 41 pass times: " << passes;
+  }
+  group->Close();
+  groupStrand.reset();
+  // A pass filed for later goes with the scheduler it waits in, before its port goes.
+  ObserverScheduler::SetApplication(ObserverScheduler::Create(schedStrand.get(), std::make_unique<PassTimer>(&timer)));
+  Settle();
+  rt_test::ManualPort::DrainPort(groupPort);
+  groupPort->Release();
+  groupPort->CallDeleter();
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "ui/login/QVLoginDlg.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 #include "Business/Application.h"
 #include "Business/LoginSequence.h"
@@ -55,7 +58,43 @@ std::shared_ptr<DETextInRect> Label(const std::string& text, RECT r, int points,
       ResolveColor(kLoginText), flags);
 }
 
+RECT BannerPlace() { return Points(24, 10, 548, 86); }
+RECT SmallLogoPlace() { return Points(24, 212, 164, 248); }
+
 }  // namespace
+
+// The logos are the dialog's costliest part and need nothing of the window layer: a worker
+// of the general port draws them while the dialog's window is made. Whoever comes first,
+// the worker or the dialog's init, draws them; the init waits for a worker that began.
+struct QVLoginDlg::Logos {
+  std::shared_ptr<OffDrawGraphics::NimbrelLogoPic> banner = std::make_shared<OffDrawGraphics::NimbrelLogoPic>(
+      true, true, true, 0xFF000000u, 0xFFFFFFFFu, 0xFFE7D72Du, 0xFF7F93A8u);
+  std::shared_ptr<OffDrawGraphics::NimbrelLogoPic> small = std::make_shared<OffDrawGraphics::NimbrelLogoPic>(
+      true, false, false, 0xFF000000u, kSmallLogoWord, 0xFFE7D72Du, 0xFF7F93A8u);
+  RECT bannerPlace = BannerPlace(), smallPlace = SmallLogoPlace();
+  std::atomic<bool> claimed{false};
+  std::mutex mutex;
+  std::condition_variable drawnSignal;
+  bool drawn = false;
+
+  void Draw() {
+    if (claimed.exchange(true)) return;
+    try {
+      banner->Make(bannerPlace.right - bannerPlace.left, bannerPlace.bottom - bannerPlace.top);
+      small->Make(smallPlace.right - smallPlace.left, smallPlace.bottom - smallPlace.top);
+    } catch (...) {
+      // An empty picture draws nothing; the dialog does not wait for it forever.
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    drawn = true;
+    drawnSignal.notify_all();
+  }
+  void Wait() {
+    Draw();
+    std::unique_lock<std::mutex> lock(mutex);
+    drawnSignal.wait(lock, [this] { return drawn; });
+  }
+};
 
 std::string QVLoginDlg::Connection::Name() const {
   return host + ":" + std::to_string(port) + (secure ? " (SSL)" : "");
@@ -70,6 +109,8 @@ QVLoginDlg::QVLoginDlg(Application& app, QVResources& res, std::vector<Connectio
       password_(std::make_unique<CEdit>()) {
   SetControlObject(kUserId, user_.get());
   SetControlObject(kPasswordId, password_.get());
+  logos_ = std::make_shared<Logos>();
+  if (const StrandPtr& worker = app_.GeneralStrand()) worker->Post([logos = logos_] { logos->Draw(); });
 }
 
 QVLoginDlg::~QVLoginDlg() {
@@ -94,14 +135,9 @@ void QVLoginDlg::Prefill(std::string user, std::string password, bool autoStart)
 BOOL QVLoginDlg::OnInitDialog() {
   QVForm::OnInitDialog();
   // The banner and the smaller logo, the labels and the status line.
-  const auto logo = [&](RECT r, std::shared_ptr<OffDrawGraphics::NimbrelLogoPic> picture) {
-    picture->Make(r.right - r.left, r.bottom - r.top);
-    Service().AddElement(std::make_shared<DEConstODBitmap>(r, std::move(picture)));
-  };
-  logo(Points(24, 10, 548, 86), std::make_shared<OffDrawGraphics::NimbrelLogoPic>(true, true, true, 0xFF000000u,
-                                                                                  0xFFFFFFFFu, 0xFFE7D72Du, 0xFF7F93A8u));
-  logo(Points(24, 212, 164, 248), std::make_shared<OffDrawGraphics::NimbrelLogoPic>(true, false, false, 0xFF000000u,
-                                                                                    kSmallLogoWord, 0xFFE7D72Du, 0xFF7F93A8u));
+  logos_->Wait();
+  Service().AddElement(std::make_shared<DEConstODBitmap>(logos_->bannerPlace, logos_->banner));
+  Service().AddElement(std::make_shared<DEConstODBitmap>(logos_->smallPlace, logos_->small));
   Service().AddElement(Label("User Name:", Points(120, 98, 240, 118), 10, true, kRightMiddle));
   Service().AddElement(Label("Password:", Points(120, 126, 240, 146), 10, true, kRightMiddle));
   Service().AddElement(Label("Server:", Points(120, 154, 240, 174), 10, true, kRightMiddle));

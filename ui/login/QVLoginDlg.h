@@ -98,4 +98,7 @@ class QVLoginDlg : public QVForm {
   std::shared_ptr<ClickText> closeMark_;
   std::shared_ptr<DETextInRect> statusLine_;
   std::unique_ptr<LoginSequence> login_;
+  // The two logos, drawn on a worker from the dialog's making to its init.
+  struct Logos;
+  std::shared_ptr<Logos> logos_;
 };

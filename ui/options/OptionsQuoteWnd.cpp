@@ -1600,13 +1600,12 @@ void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
     view.FillRectColorRef(RECT{client.left, ticketArea.top, client.right, client.bottom},
                           flash ? (m.lastSideBuy ? RGB(0, 144, 0) : RGB(160, 0, 0)) : back);
   // Over the prints list a strip in the list's colour, painted before the lines that cross
-  // it; the list repaints itself.
-  if (printsList && printsList->GetSafeHwnd() && printsRowHeight > 0 && !m.optionSymbol.empty()) {
+  // it. The list child paints over whatever part of it this paint covers: invalidating it
+  // here would make each paint ask for the next.
+  if (printsList && printsList->GetSafeHwnd() && printsRowHeight > 0 && !m.optionSymbol.empty())
     view.FillRectColorRef(RECT{printsArea.left, printsArea.top - printsRowHeight - PointsToPixels(10), printsArea.right,
                                printsArea.top},
                           printsBackground);
-    printsList->Invalidate(FALSE);
-  }
   const COLORREF dim = InterpolateColor(0.4, m.controlsBackColor, back);
 
   // Level 1: each shown field's caption and value.

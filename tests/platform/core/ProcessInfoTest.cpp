@@ -61,6 +61,16 @@ TEST(ProcessInfo, ParsesStatusSizes) {
   EXPECT_EQ(s.threadCount, 9);
 }
 
+TEST(ProcessInfo, StatusValuesWithoutAUnitOrANumberAndALastLineWithoutItsEnd) {
+  ProcessStats s;
+  s.residentBytes = 7;
+  ProcessInfo::ParseStatus("VmSize:\t4096\nVmRSS:\tx kB\nVmHWM:12kB\nThreads:\t3", s);
+  EXPECT_EQ(s.virtualBytes, 4096u);
+  EXPECT_EQ(s.residentBytes, 7u);  // no number: left as it was
+  EXPECT_EQ(s.peakResidentBytes, 12u * 1024);
+  EXPECT_EQ(s.threadCount, 3);
+}
+
 TEST(ProcessInfo, SeesOwnProcessThreadsAndFiles) {
   auto before = ProcessInfo::Self();
   ASSERT_TRUE(before);

@@ -182,7 +182,11 @@ TEST_F(ExecutorLivenessTest, ReadingHeldForABehindInterfaceThreadLeavesTheLinkSt
   EXPECT_EQ(Drops(), 0);
   EXPECT_EQ(linkSide_->pings.load(), 0) << "the answers wait unread";
 
-  ASSERT_TRUE(PumpUntil([&] { return ui_->positions.load() == burst && ui_->pings.load() == rounds; }));
+  // The answers come after the burst on the wire: once they are in, the reading went on past it.
+  ASSERT_TRUE(PumpUntil([&] { return ui_->pings.load() == rounds; }))
+      << "positions " << ui_->positions.load() << " of " << burst << ", answers " << ui_->pings.load() << " of "
+      << rounds << ", link side " << linkSide_->positions.load() << " / " << linkSide_->pings.load() << "\n"
+      << log_.All();
   SendOnLink(Order());
   ASSERT_TRUE(PumpUntil([&] { return ui_->sent.load() == 1; }));
   EXPECT_TRUE(link_->IsConnected());

@@ -506,6 +506,13 @@ void WritePing(const ExecutorMessages::MsgReqPing& m, char cancelAtLogoffLetter,
 }
 
 LineSpan FindLine(const char* begin, const char* end) {
+  // Line ends at the start are the rest of the line end before, which came in the read
+  // before ("\r", then "\n" with the next line): they end an empty line, not this one.
+  if (begin < end && (*begin == '\r' || *begin == '\n')) {
+    const char* q = begin + 1;
+    while (q < end && (*q == '\r' || *q == '\n')) ++q;
+    return {begin, q};
+  }
   size_t n = static_cast<size_t>(end - begin);
   const char* p = static_cast<const char*>(std::memchr(begin, '\r', n));
   if (!p) p = static_cast<const char*>(std::memchr(begin, '\n', n));

@@ -232,6 +232,7 @@ bool ServiceExecutorDetails::CheckLength(const char* line, size_t length, size_t
 
 NBPtr::buffer_ptr ServiceExecutorDetails::parseMessage(const char* data, size_t length) {
   lastReceived_ = steadyNow();
+  if (length == 0) return {};  // the rest of a line end that came in two reads
   return ParseLine(std::string_view(data, length));
 }
 

@@ -538,6 +538,7 @@ TEST_F(ExecutorCodecTest, LinesEndAtTheFirstCarriageReturn) {
       {"A\nB\r\nC\r\n", {"A\nB", "C"}, ""},  // an LF ends a line only where no CR is at hand
       {"A\nB\n", {"A", "B"}, ""},
       {"A\r\nBC", {"A"}, "BC"},
+      {"\nA\nB\r\n", {"", "A\nB"}, ""},  // the rest of a line end split across reads
       {"", {}, ""},
   };
   for (const auto& c : cases) {

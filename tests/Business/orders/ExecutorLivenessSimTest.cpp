@@ -30,6 +30,16 @@ class Counter : public Observer {
   std::atomic<int> pings{0}, logons{0}, sent{0}, positions{0};
 };
 
+// A start-of-day position line of the account, without its line end.
+std::string PositionLine(int shares) {
+  std::string line(102, ' ');
+  ExecutorWire::PutText(line, 20, 6, "ACCT1");
+  ExecutorWire::PutText(line, 26, 6, "IBM");
+  ExecutorWire::PutNumber(line, 32, 9, shares);
+  ExecutorWire::PutText(line, 72, 10, "POSITION");
+  return line;
+}
+
 // Waits without running the test thread's queue (the held thread); the bound only turns a
 // hang into a failure.
 bool WaitHeld(const std::function<bool()>& pred) {
@@ -166,14 +176,7 @@ TEST_F(ExecutorLivenessTest, ReadingHeldForABehindInterfaceThreadLeavesTheLinkSt
   LogOn();
   const int burst = ServiceDriver::kOutstandingLimit + 100;
   std::string lines;
-  for (int i = 0; i < burst; ++i) {
-    std::string line(102, ' ');
-    ExecutorWire::PutText(line, 20, 6, "ACCT1");
-    ExecutorWire::PutText(line, 26, 6, "IBM");
-    ExecutorWire::PutNumber(line, 32, 9, i + 1);
-    ExecutorWire::PutText(line, 72, 10, "POSITION");
-    lines += line + "\r\n";
-  }
+  for (int i = 0; i < burst; ++i) lines += PositionLine(i + 1) + "\r\n";
   sim_.SendRaw(lines);
   ASSERT_TRUE(WaitHeld([&] { return linkSide_->positions.load() > ServiceDriver::kOutstandingLimit; }));
   const int rounds = 2 * ServiceExecutorDetails::kLivenessTimeout / ServiceExecutorDetails::kKeepAlivePeriod;
@@ -182,8 +185,7 @@ TEST_F(ExecutorLivenessTest, ReadingHeldForABehindInterfaceThreadLeavesTheLinkSt
   EXPECT_EQ(Drops(), 0);
   EXPECT_EQ(linkSide_->pings.load(), 0) << "the answers wait unread";
 
-  // The answers come after the burst on the wire: once they are in, the reading went on past it.
-  ASSERT_TRUE(PumpUntil([&] { return ui_->pings.load() == rounds; }))
+  ASSERT_TRUE(PumpUntil([&] { return ui_->positions.load() == burst && ui_->pings.load() == rounds; }))
       << "positions " << ui_->positions.load() << " of " << burst << ", answers " << ui_->pings.load() << " of "
       << rounds << ", link side " << linkSide_->positions.load() << " / " << linkSide_->pings.load() << "\n"
       << log_.All();
@@ -215,3 +217,14 @@ TEST_F(ExecutorLivenessTest, ASilentExecutorIsStillDroppedAtTheTimeOut) {
 }
 
 }  // namespace
+
+// A line end that comes in two reads ("\r", then "\n" with the next line): both lines are
+// read as they were sent, and the split is no error.
+TEST_F(ExecutorLivenessTest, ALineEndThatComesInTwoReadsLosesNoLine) {
+  LogOn();
+  sim_.SendRaw(PositionLine(1) + "\r");
+  ASSERT_TRUE(WaitHeld([&] { return linkSide_->positions.load() == 1; })) << log_.All();
+  sim_.SendRaw("\n" + PositionLine(2) + "\r\n");
+  ASSERT_TRUE(WaitHeld([&] { return linkSide_->positions.load() == 2; })) << log_.All();
+  EXPECT_EQ(log_.Count("ERROR"), 0) << log_.All();
+}

@@ -15,6 +15,16 @@
 
 namespace optiontest {
 
+// The options quote window made from its layout type in the given parent, as a saved layout
+// makes it, 560×430; null when the layout or the window could not be made.
+inline std::unique_ptr<QVWnd> MakeOptionsQuoteWindow(QVWnd* parent) {
+  std::shared_ptr<Layout> layout = Layout::CreateForType("Option Level 2");
+  if (!layout) return nullptr;
+  layout->rect = RECT{0, 0, 560, 430};
+  layout->parentWindow = parent;
+  return std::unique_ptr<QVWnd>(Layout::CreateWindowTree(layout));
+}
+
 // The screen at a DPI while it lives.
 struct ScreenDpi {
   explicit ScreenDpi(int dpi) {

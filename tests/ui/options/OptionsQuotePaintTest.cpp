@@ -87,11 +87,7 @@ bool PumpUntilStill(const PaintCounter& window, const PaintCounter& list) {
 TEST_F(OptionsQuotePaint, ABurstOfPrintsEndsInAFewPaintsThatAskForNoOther) {
   Host host;
   ASSERT_TRUE(host.CWnd::CreateEx(0, "H", "", WS_POPUP, CRect(0, 0, 560, 430), nullptr, 0));
-  std::shared_ptr<Layout> layout = Layout::CreateForType("Option Level 2");
-  ASSERT_TRUE(layout);
-  layout->rect = RECT{0, 0, 560, 430};
-  layout->parentWindow = &host;
-  std::unique_ptr<QVWnd> made(Layout::CreateWindowTree(layout));
+  std::unique_ptr<QVWnd> made = optiontest::MakeOptionsQuoteWindow(&host);
   auto* w = dynamic_cast<QVOptionsQuote*>(made.get());
   ASSERT_NE(w, nullptr);
   const std::string symbol = optiontest::Chain("XYZ")->options[2]->symbol;

@@ -104,11 +104,7 @@ std::shared_ptr<Order> OwnOrder(const std::string& symbol, char side, double pri
 TEST_F(OptionsQuoteShot, TheWholeWindowAndAStopLimitTicket) {
   Host host;
   ASSERT_TRUE(host.CWnd::CreateEx(0, "H", "", WS_POPUP, CRect(0, 0, 560, 430), nullptr, 0));
-  std::shared_ptr<Layout> layout = Layout::CreateForType("Option Level 2");
-  ASSERT_TRUE(layout);
-  layout->rect = RECT{0, 0, 560, 430};
-  layout->parentWindow = &host;
-  std::unique_ptr<QVWnd> made(Layout::CreateWindowTree(layout));
+  std::unique_ptr<QVWnd> made = optiontest::MakeOptionsQuoteWindow(&host);
   auto* w = dynamic_cast<QVOptionsQuote*>(made.get());
   ASSERT_NE(w, nullptr);
   w->SetEmbedString(20, "V1:OL2:+1+1+1+1+0");
@@ -196,11 +192,7 @@ TEST_F(OptionsQuoteShot, TheLayoutPage) {
     QFont::insertSubstitution(face, QGuiApplication::font().family());
   Host host;
   ASSERT_TRUE(host.CWnd::CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 760, 230), nullptr, 0));
-  std::shared_ptr<Layout> layout = Layout::CreateForType("Option Level 2");
-  ASSERT_TRUE(layout);
-  layout->rect = RECT{0, 0, 560, 430};
-  layout->parentWindow = &host;
-  std::unique_ptr<QVWnd> made(Layout::CreateWindowTree(layout));
+  std::unique_ptr<QVWnd> made = optiontest::MakeOptionsQuoteWindow(&host);
   auto* w = dynamic_cast<QVOptionsQuote*>(made.get());
   ASSERT_NE(w, nullptr);
   w->GetCWnd()->ShowWindow(SW_HIDE);

@@ -1081,12 +1081,13 @@ class SearchCovers {
   RowSearch search_;
 };
 
-// The held-t measure of SweptCovers::MeasureRun four pixels at a time with AVX2, from pixel
-// a + 0 of the run on: lane by lane the same operations as its two-pixel form (no fused
-// multiply-add). Returns how many pixels it measured, a multiple of four.
-__attribute__((target("avx2"))) int32_t MeasureHeldFours(double x0, double y0, double gdx, double gdy, double k,
-                                                          double pyDy, float fy, int32_t e, int32_t a, int32_t n,
-                                                          double* __restrict best, int32_t* __restrict index) {
+// The held-t measure of SweptCovers::MeasureRun four pixels at a time with AVX2 over the n
+// pixels from a on: lane by lane the same operations as its two-pixel form (no fused
+// multiply-add). The last one to three pixels go as a four with the lanes past the run
+// masked out of the loads and stores.
+__attribute__((target("avx2"))) void MeasureHeldFours(double x0, double y0, double gdx, double gdy, double k,
+                                                       double pyDy, float fy, int32_t e, int32_t a, int32_t n,
+                                                       double* __restrict best, int32_t* __restrict index) {
   const __m256d vx0 = _mm256_set1_pd(x0), vdx = _mm256_set1_pd(gdx), vy0 = _mm256_set1_pd(y0);
   const __m256d vdy = _mm256_set1_pd(gdy), vk = _mm256_set1_pd(k), vpyDy = _mm256_set1_pd(pyDy);
   const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
@@ -1094,25 +1095,38 @@ __attribute__((target("avx2"))) int32_t MeasureHeldFours(double x0, double y0, d
   const __m128i ve = _mm_set1_epi32(e), four = _mm_set1_epi32(4);
   const __m256i low = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
   __m128i xs = _mm_setr_epi32(a, a + 1, a + 2, a + 3);
-  int32_t j = 0;
-  for (; j + 3 < n; j += 4, xs = _mm_add_epi32(xs, four)) {
-    const __m128 fx = _mm_cvtepi32_ps(xs);
+  const auto distances = [&](__m128i at) __attribute__((target("avx2"))) {
+    const __m128 fx = _mm_cvtepi32_ps(at);
     const __m256d x = _mm256_cvtps_pd(fx);
     const __m256d u = _mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(x, vx0), vdx), vpyDy), vk);
     const __m256d t = _mm256_min_pd(one, _mm256_max_pd(zero, u));
     const __m128 rx = _mm256_cvtpd_ps(_mm256_add_pd(vx0, _mm256_mul_pd(t, vdx)));
     const __m128 ry = _mm256_cvtpd_ps(_mm256_add_pd(vy0, _mm256_mul_pd(t, vdy)));
     const __m256d dx = _mm256_cvtps_pd(_mm_sub_ps(fx, rx)), dy = _mm256_cvtps_pd(_mm_sub_ps(vfy, ry));
-    const __m256d d = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
+    return _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
+  };
+  const auto taken = [&](__m256d nearer) __attribute__((target("avx2"))) {
+    return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(nearer), low));
+  };
+  int32_t j = 0;
+  for (; j + 3 < n; j += 4, xs = _mm_add_epi32(xs, four)) {
+    const __m256d d = distances(xs);
     const __m256d was = _mm256_loadu_pd(best + j);
     const __m256d nearer = _mm256_cmp_pd(d, was, _CMP_LT_OS);
     _mm256_storeu_pd(best + j, _mm256_blendv_pd(was, d, nearer));
-    const __m128i take =
-        _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(nearer), low));
     const __m128i had = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index + j));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(index + j), _mm_blendv_epi8(had, ve, take));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(index + j), _mm_blendv_epi8(had, ve, taken(nearer)));
   }
-  return j;
+  if (j == n) return;
+  // The lanes still in the run; the others neither read nor write past it.
+  const __m128i in = _mm_cmpgt_epi32(_mm_set1_epi32(n - j), _mm_setr_epi32(0, 1, 2, 3));
+  const __m256i in64 = _mm256_cvtepi32_epi64(in);
+  const __m256d d = distances(xs);
+  const __m256d was = _mm256_maskload_pd(best + j, in64);
+  const __m256d nearer = _mm256_and_pd(_mm256_cmp_pd(d, was, _CMP_LT_OS), _mm256_castsi256_pd(in64));
+  _mm256_maskstore_pd(best + j, in64, _mm256_blendv_pd(was, d, nearer));
+  const __m128i had = _mm_maskload_epi32(index + j, in);
+  _mm_maskstore_epi32(index + j, in, _mm_blendv_epi8(had, ve, taken(nearer)));
 }
 
 bool HasAvx2() {
@@ -1121,12 +1135,12 @@ bool HasAvx2() {
 }
 bool wideMeasures = HasAvx2();
 
-// Covers for fills without supersampling, worked out for many rows at a time before they
-// are handed out in the fill's order: each edge in turn is measured over the edge pixels
-// of those rows that lie within the reach of it (its box grown by the reach, or for a long
-// edge its capsule run on each row), each pixel keeping the first of the nearest edges. An
-// answer clearly within the reach cannot be beaten by an edge left out; any other is
-// looked up over all edges.
+// Covers for fills without supersampling, from nearest edges found for many rows at a time
+// before the covers are handed out in the fill's order: each edge in turn is measured over
+// the edge pixels of those rows that lie within the reach of it (its box grown by the reach,
+// or for a long edge its capsule run on each row), each pixel keeping the first of the
+// nearest edges. An answer clearly within the reach cannot be beaten by an edge left out;
+// any other is looked up over all edges.
 class SweptCovers {
  public:
   SweptCovers(const layer_base& layer, const std::vector<EdgeGeom>& geom, const std::vector<int32_t>& byTop,
@@ -1140,16 +1154,20 @@ class SweptCovers {
         bounds_(bounds),
         reach_(reach),
         sure_(std::max(0.0, double{reach} - 0.05 - 16.0 * (1.0 + magnitude) * 1e-6)),
+        sure2_(sure_ * sure_),
         record_(record) {
     for (const EdgeGeom& g : geom_) tallest_ = std::max(tallest_, double{g.bottom} - g.top);
   }
 
   void BeginRow(int32_t, const std::vector<Span>&) {
-    if (at_ == covers_.size()) Sweep();
+    if (at_ == pixels_) Sweep();
   }
 
-  EdgeCover Pixel(int32_t, const TestPoint&) {
-    const EdgeCover cv = covers_[at_++];
+  // The pixels come in the sweep's order: the cover is worked out as it is handed out.
+  EdgeCover Pixel(int32_t, const TestPoint& tp) {
+    const size_t i = at_++;
+    const EdgeCover cv = best_[i] < sure2_ ? Swept(index_[i], best_[i], double{tp.x}, double{tp.y})
+                                           : Of(Exhaustive(double{tp.x}, double{tp.y}), tp.x, tp.y);
     Note(cv);
     return cv;
   }
@@ -1211,7 +1229,7 @@ class SweptCovers {
 
   void Sweep() {
     Gather();
-    covers_.clear();
+    pixels_ = 0;
     at_ = 0;
     if (rows_.empty()) return;
     const size_t pixels = runs_.back().at + static_cast<size_t>(runs_.back().right - runs_.back().left);
@@ -1228,23 +1246,7 @@ class SweptCovers {
       if (geom_[static_cast<size_t>(*it)].bottom + reach >= top) edges_.push_back(*it);
     std::sort(edges_.begin(), edges_.end());
     for (const int32_t e : edges_) SweepEdge(e);
-    covers_.resize(pixels);
-    const double sure2 = sure_ * sure_;
-    for (const Row& row : rows_) {
-      const float fy = static_cast<float>(row.y);
-      for (size_t k = row.first; k < row.last; ++k) {
-        const Run& run = runs_[k];
-        for (int32_t x = run.left; x < run.right; ++x) {
-          const size_t i = run.at + static_cast<size_t>(x - run.left);
-          const double xd = static_cast<float>(x);
-          if (best_[i] < sure2) {
-            covers_[i] = Swept(index_[i], best_[i], xd, double{fy});
-            continue;
-          }
-          covers_[i] = Of(Exhaustive(xd, double{fy}), static_cast<float>(x), fy);
-        }
-      }
-    }
+    pixels_ = pixels;
   }
 
   // Measures edge e over the pixels of the rows within its reach.
@@ -1304,7 +1306,11 @@ class SweptCovers {
       // the same as the three cases below in one expression. Two pixels at a time, lane by
       // lane the same operations as the one-pixel form after it (maxpd(0, u) is u < 0 ? 0 :
       // u and minpd(1, h) is 1 < h ? 1 : h, not-a-number included).
-      int32_t j = wideMeasures && n >= 4 ? MeasureHeldFours(x0, y0, gdx, gdy, k, pyDy, fy, e, a, n, best, index) : 0;
+      if (wideMeasures) {
+        MeasureHeldFours(x0, y0, gdx, gdy, k, pyDy, fy, e, a, n, best, index);
+        return;
+      }
+      int32_t j = 0;
       const __m128d vx0 = _mm_set1_pd(x0), vdx = _mm_set1_pd(gdx), vy0 = _mm_set1_pd(y0), vdy = _mm_set1_pd(gdy);
       const __m128d vk = _mm_set1_pd(k), vpyDy = _mm_set1_pd(pyDy), zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
       const __m128 vfy = _mm_set1_ps(fy);
@@ -1411,6 +1417,7 @@ class SweptCovers {
   const RECT bounds_;
   const float reach_;
   const double sure_;  // answers nearer than this cannot be beaten by an edge left out
+  const double sure2_;
   std::vector<EdgeCover>* record_;
   bool overflowed_ = false;
   double tallest_ = 0;  // the largest height of an edge's box
@@ -1421,8 +1428,8 @@ class SweptCovers {
   std::vector<int32_t> edges_;
   std::vector<double> best_;
   std::vector<int32_t> index_;
-  std::vector<EdgeCover> covers_;
-  size_t at_ = 0;  // the next cover handed out
+  size_t pixels_ = 0;  // of the last sweep
+  size_t at_ = 0;      // the next pixel handed out
   std::unique_ptr<EdgeTable> table_;
 };
 

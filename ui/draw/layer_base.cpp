@@ -1245,11 +1245,19 @@ class SweptCovers {
     for (auto it = first; it != byTop_.end() && geom_[static_cast<size_t>(*it)].top - reach <= bottom; ++it)
       if (geom_[static_cast<size_t>(*it)].bottom + reach >= top) edges_.push_back(*it);
     std::sort(edges_.begin(), edges_.end());
-    for (const int32_t e : edges_) SweepEdge(e);
+    if (wideMeasures) {
+      for (const int32_t e : edges_) SweepEdgeWide(e);
+    } else {
+      for (const int32_t e : edges_) SweepEdge<false>(e);
+    }
     pixels_ = pixels;
   }
 
+  // SweepEdge with the four-pixel measures, built for AVX2 with every call in it inlined.
+  __attribute__((target("avx2"), flatten)) void SweepEdgeWide(int32_t e) { SweepEdge<true>(e); }
+
   // Measures edge e over the pixels of the rows within its reach.
+  template <bool Wide>
   void SweepEdge(int32_t e) {
     const EdgeGeom& g = geom_[static_cast<size_t>(e)];
     const double reach = double{reach_} + 0.01;
@@ -1277,7 +1285,7 @@ class SweptCovers {
           b = static_cast<int32_t>(hi);
           if (b > hi) --b;
         }
-        if (a <= b) MeasureRun(g, e, fy, a, b, run.at + static_cast<size_t>(a - run.left));
+        if (a <= b) MeasureRun<Wide>(g, e, fy, a, b, run.at + static_cast<size_t>(a - run.left));
       }
     }
   }
@@ -1285,6 +1293,7 @@ class SweptCovers {
   // Distance2F(x, y, ClosestAt(g, x, y)) for x = a .. b along row y; pixel a is held at
   // at, the others after it. The terms are read into locals first: the stores to best
   // could otherwise alias them and have them read again for every pixel.
+  template <bool Wide>
   void MeasureRun(const EdgeGeom& g, int32_t e, float fy, int32_t a, int32_t b, size_t at) {
     double* __restrict const best = best_.data() + at;
     int32_t* __restrict const index = index_.data() + at;
@@ -1306,7 +1315,7 @@ class SweptCovers {
       // the same as the three cases below in one expression. Two pixels at a time, lane by
       // lane the same operations as the one-pixel form after it (maxpd(0, u) is u < 0 ? 0 :
       // u and minpd(1, h) is 1 < h ? 1 : h, not-a-number included).
-      if (wideMeasures) {
+      if constexpr (Wide) {
         MeasureHeldFours(x0, y0, gdx, gdy, k, pyDy, fy, e, a, n, best, index);
         return;
       }

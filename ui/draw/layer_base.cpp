@@ -112,6 +112,9 @@ namespace {
 
 bool IsPowerOfTwo(size_t v) { return v != 0 && (v & (v - 1)) == 0; }
 
+// The area the kept stroke tiles are clipped to.
+constexpr RECT kStrokeArea{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};
+
 // Hands tile the stroke bounds of the edge, in pieces of at most 8 units when it is longer
 // than about one, with the piece they bound.
 template <class Tile>
@@ -700,22 +703,9 @@ std::vector<Band> SweepTiles(const std::vector<PaintTile>& tiles, const RECT& cl
   return bands;
 }
 
-}  // namespace
-
-SpanList RasterizeSegments(const layer_base& layer, RECT clip) {
+// The spans of the normalized, non-empty clip under the stroke tiles of the layer's edges.
+SpanList SpansUnderTiles(const layer_base& layer, const RECT& clip, const std::vector<PaintTile>& tiles) {
   SpanList list;
-  clip = NormalizeRect(clip);
-  if (IsRectEmpty(clip)) return list;
-  std::vector<PaintTile> tiles;
-  for (size_t i = 0; i < layer.edges.size(); ++i) {
-    const int32_t style = layer.EdgeStyle(static_cast<int32_t>(i));
-    ForEachStrokeTile(layer.edges[i], layer.Style(style).width, clip, [&](const RECT& r) {
-      const RECT n = NormalizeRect(r);
-      const PaintTile t{std::max(n.left, clip.left), std::min(n.right, clip.right), std::max(n.top, clip.top),
-                        std::min(n.bottom, clip.bottom), style};
-      if (t.left < t.right && t.top < t.bottom) tiles.push_back(t);
-    });
-  }
   list.bands = SweepTiles(tiles, clip);
   EdgeTable table(layer);
   float widest = 0;
@@ -753,6 +743,24 @@ SpanList RasterizeSegments(const layer_base& layer, RECT clip) {
   }
   list.Merge();
   return list;
+}
+
+}  // namespace
+
+SpanList RasterizeSegments(const layer_base& layer, RECT clip) {
+  clip = NormalizeRect(clip);
+  if (IsRectEmpty(clip)) return SpanList{};
+  std::vector<PaintTile> tiles;
+  for (size_t i = 0; i < layer.edges.size(); ++i) {
+    const int32_t style = layer.EdgeStyle(static_cast<int32_t>(i));
+    ForEachStrokeTile(layer.edges[i], layer.Style(style).width, clip, [&](const RECT& r) {
+      const RECT n = NormalizeRect(r);
+      const PaintTile t{std::max(n.left, clip.left), std::min(n.right, clip.right), std::max(n.top, clip.top),
+                        std::min(n.bottom, clip.bottom), style};
+      if (t.left < t.right && t.top < t.bottom) tiles.push_back(t);
+    });
+  }
+  return SpansUnderTiles(layer, clip, tiles);
 }
 
 SpanList layer_base::BorderSpans(RECT clip) const {
@@ -806,6 +814,11 @@ struct layer_base::Geometry {
   std::vector<float> widths;
   std::vector<EdgeGeom> geom;
   std::vector<int32_t> byTop;  // edge indices by the tops of their boxes
+  // Every stroke tile of the edges in order, unclipped but for kStrokeArea, with its style;
+  // none kept when the reach's walk over them stopped short.
+  std::vector<RECT> tiles;
+  std::vector<int32_t> tileStyles;
+  bool tilesKept = false;
   float reach = 0;
   double magnitude = 0;  // the largest coordinate of an edge
   bool finite = true;
@@ -824,6 +837,29 @@ struct layer_base::RenderCache {
   std::shared_ptr<const SpanList> spans;  // of the clip; none until a render
   std::shared_ptr<const KeptCoverage> coverage;
 };
+
+namespace {
+
+// RasterizeSegments from the kept stroke tiles: StrokeBounds clips a tile as clipping the
+// kept one does, for a clip inside the area they were clipped to.
+SpanList KeptSpans(const layer_base& layer, const layer_base::Geometry& geo, RECT clip) {
+  clip = NormalizeRect(clip);
+  if (!geo.tilesKept || clip.left < kStrokeArea.left || clip.top < kStrokeArea.top ||
+      clip.right > kStrokeArea.right || clip.bottom > kStrokeArea.bottom)
+    return RasterizeSegments(layer, clip);
+  if (IsRectEmpty(clip)) return SpanList{};
+  std::vector<PaintTile> tiles;
+  tiles.reserve(geo.tiles.size());
+  for (size_t k = 0; k < geo.tiles.size(); ++k) {
+    const RECT& r = geo.tiles[k];
+    const PaintTile t{std::max(r.left, clip.left), std::min(r.right, clip.right), std::max(r.top, clip.top),
+                      std::min(r.bottom, clip.bottom), geo.tileStyles[k]};
+    if (t.left < t.right && t.top < t.bottom) tiles.push_back(t);
+  }
+  return SpansUnderTiles(layer, clip, tiles);
+}
+
+}  // namespace
 
 layer_base::layer_base(const layer_base& o)
     : currentStyle(o.currentStyle), edges(o.edges), styleIndices(o.styleIndices), styles(o.styles) {}
@@ -867,17 +903,24 @@ std::shared_ptr<const layer_base::Geometry> layer_base::KeptGeometry() const {
   // farthest of the tile's corners: with the reach past that, the layer's own edge spans
   // never need the search over all edges.
   double farthest = 0;
-  const RECT all{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};
-  for (size_t i = 0; i < edges.size() && std::isfinite(farthest); ++i) {
-    const float width = Style(EdgeStyle(static_cast<int32_t>(i))).width;
-    ForEachStrokePiece(edges[i], width, all, [&](const RECT& r, const Edge& piece) {
+  size_t walked = 0;
+  for (size_t i = 0; i < edges.size() && std::isfinite(farthest); ++i, ++walked) {
+    const int32_t style = EdgeStyle(static_cast<int32_t>(i));
+    ForEachStrokePiece(edges[i], Style(style).width, kStrokeArea, [&](const RECT& r, const Edge& piece) {
       if (IsRectEmpty(r)) return;
+      g->tiles.push_back(r);
+      g->tileStyles.push_back(style);
       for (const PointD corner : {PointD{static_cast<double>(r.left), static_cast<double>(r.top)},
                                   PointD{static_cast<double>(r.right) - 1, static_cast<double>(r.top)},
                                   PointD{static_cast<double>(r.left), static_cast<double>(r.bottom) - 1},
                                   PointD{static_cast<double>(r.right) - 1, static_cast<double>(r.bottom) - 1}})
         farthest = std::max(farthest, Distance2(corner, piece.ClosestPoint(corner)));
     });
+  }
+  g->tilesKept = walked == edges.size();
+  if (!g->tilesKept) {
+    g->tiles.clear();
+    g->tileStyles.clear();
   }
   g->reach = std::isfinite(farthest) && farthest < 1e6 ? static_cast<float>(std::sqrt(farthest) + 0.1) : 5.0f + widest;
   g->geom.reserve(edges.size());
@@ -1543,7 +1586,7 @@ void layer_base::Render(const BitsView& view, RECT clip, bool blend, bool supers
     auto next = std::make_shared<RenderCache>();
     next->geometry = geo;
     next->clip = clip;
-    next->spans = std::make_shared<const SpanList>(RasterizeSegments(*this, clip));
+    next->spans = std::make_shared<const SpanList>(KeptSpans(*this, *geo, clip));
     cache_.store(next);
     kept = std::move(next);
   }

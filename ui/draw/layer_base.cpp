@@ -692,7 +692,14 @@ std::vector<Band> SweepTiles(const std::vector<PaintTile>& tiles, const RECT& cl
   size_t next = 0;
   for (size_t i = 0; i + 1 < ys.size(); ++i) {
     const int32_t top = ys[i], bottom = ys[i + 1];
-    while (next < byTop.size() && tiles[byTop[next]].top <= top) active.push_back(byTop[next++]);
+    // Each new tile goes in after the tiles whose lefts are not greater, where sorting by
+    // insertion would move it: the sort by lefts then finds them in order.
+    while (next < byTop.size() && tiles[byTop[next]].top <= top) {
+      const uint32_t k = byTop[next++];
+      active.insert(std::upper_bound(active.begin(), active.end(), tiles[k].left,
+                                     [&](int32_t left, uint32_t a) { return left < tiles[a].left; }),
+                    k);
+    }
     std::erase_if(active, [&](uint32_t k) { return tiles[k].bottom <= top; });
     RowUnderTiles(tiles, active, clip, row, scratch);
     if (!bands.empty() && bands.back().bottom == top && bands.back().spans == row)

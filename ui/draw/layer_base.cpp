@@ -1006,7 +1006,19 @@ EdgeCover MakeCover(const Shader& s, uint32_t shader, bool inside, double d2, fl
   return cv;
 }
 
-argb_color Colour(const Shader& s, const EdgeCover& cv, TestPoint p) {
+// An EdgeCover with its fields apart, as the fill's loop works with it: built and read
+// without the packed bits (which went through memory there).
+struct OpenCover {
+  uint32_t shader = 0;
+  uint32_t kind = EdgeCover::kFill;
+  uint32_t inside = 0;
+  float q = 0.0f;
+
+  EdgeCover Packed() const { return EdgeCover{shader, kind, inside, q}; }
+};
+
+template <class Cover>
+argb_color Colour(const Shader& s, const Cover& cv, TestPoint p) {
   p.inside = cv.inside != 0;
   switch (cv.kind) {
     case EdgeCover::kFill: return s.fill(p);
@@ -1043,7 +1055,7 @@ void ShadeSpans(const std::vector<Shader>& shaders, const BitsView& view, const 
         }
         for (int32_t x = left; x < right; ++x) {
           const TestPoint tp{static_cast<float>(x), fy, blend ? row[x] : 0u, false};
-          const EdgeCover cv = covers.Pixel(x, tp);
+          const auto cv = covers.Pixel(x, tp);
           if (cv.kind != EdgeCover::kSampled) {
             row[x] = Colour(shaders[cv.shader], cv, tp);
             continue;
@@ -1214,9 +1226,9 @@ class SweptCovers {
   }
 
   // The pixels come in the sweep's order: the cover is worked out as it is handed out.
-  EdgeCover Pixel(int32_t, const TestPoint& tp) {
+  OpenCover Pixel(int32_t, const TestPoint& tp) {
     const size_t i = at_++;
-    const EdgeCover cv = best_[i] < sure2_ ? Swept(index_[i], best_[i], double{tp.x}, double{tp.y})
+    const OpenCover cv = best_[i] < sure2_ ? Swept(index_[i], best_[i], double{tp.x}, double{tp.y})
                                            : Of(Exhaustive(double{tp.x}, double{tp.y}), tp.x, tp.y);
     Note(cv);
     return cv;
@@ -1420,11 +1432,11 @@ class SweptCovers {
 
   // The cover of pixel (x, y) from its nearest edge e at squared distance d2, as Of gives it;
   // the side is worked out only where the colour reads it or the covers are kept.
-  EdgeCover Swept(int32_t e, double d2, double x, double y) const {
+  OpenCover Swept(int32_t e, double d2, double x, double y) const {
     const EdgeGeom& g = geom_[static_cast<size_t>(e)];
     const uint32_t shader = static_cast<uint32_t>(g.style);
     const Shader& s = shaders_[shader];
-    EdgeCover cv{shader, EdgeCover::kFill, 0u, 0.0f};
+    OpenCover cv{shader, EdgeCover::kFill, 0u, 0.0f};
     bool sided = s.fillSided;
     if (!(d2 > s.outer2)) {
       if (d2 < s.inner2) {
@@ -1449,14 +1461,17 @@ class SweptCovers {
   }
 
   // The cover of a pixel from its nearest edge (style 0's fill outside when there is none).
-  EdgeCover Of(const Found& f, float x, float y) const {
-    if (f.index < 0) return MakeCover(shaders_[0], 0, false, DBL_MAX, kPixelReach);
-    const EdgeGeom& g = geom_[static_cast<size_t>(f.index)];
-    const uint32_t s = static_cast<uint32_t>(g.style);
-    return MakeCover(shaders_[s], s, Covers(g, x, y, f.closest), f.distance2, kPixelReach);
+  OpenCover Of(const Found& f, float x, float y) const {
+    EdgeCover cv = MakeCover(shaders_[0], 0, false, DBL_MAX, kPixelReach);
+    if (f.index >= 0) {
+      const EdgeGeom& g = geom_[static_cast<size_t>(f.index)];
+      const uint32_t s = static_cast<uint32_t>(g.style);
+      cv = MakeCover(shaders_[s], s, Covers(g, x, y, f.closest), f.distance2, kPixelReach);
+    }
+    return OpenCover{cv.shader, cv.kind, cv.inside, cv.q};
   }
 
-  void Note(const EdgeCover& cv) {
+  void Note(const OpenCover& cv) {
     if (!record_) return;
     if (record_->size() >= SearchCovers::kMaxKept) {
       record_->clear();
@@ -1465,7 +1480,7 @@ class SweptCovers {
       overflowed_ = true;
       return;
     }
-    record_->push_back(cv);
+    record_->push_back(cv.Packed());
   }
 
   const layer_base& layer_;

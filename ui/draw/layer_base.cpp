@@ -112,6 +112,12 @@ namespace {
 
 bool IsPowerOfTwo(size_t v) { return v != 0 && (v & (v - 1)) == 0; }
 
+// Edge::ClosestPoint's terms of one edge, for ClosestAt.
+struct PieceTerms {
+  double x0, y0, dx, dy;
+  float fx0, fy0, fx1, fy1;
+};
+
 // The area the kept stroke tiles are clipped to.
 constexpr RECT kStrokeArea{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};
 
@@ -917,11 +923,22 @@ std::shared_ptr<const layer_base::Geometry> layer_base::KeptGeometry() const {
       if (IsRectEmpty(r)) return;
       g->tiles.push_back(r);
       g->tileStyles.push_back(style);
+      // Edge::ClosestPoint of each corner, with the piece's terms worked out once.
+      const PieceTerms terms{piece.x0, piece.y0, static_cast<double>(piece.x1) - piece.x0,
+                             static_cast<double>(piece.y1) - piece.y0, piece.x0, piece.y0, piece.x1, piece.y1};
+      const bool degenerate = piece.IsDegenerate();
+      const double k = degenerate ? 0.0 : 1.0 / (terms.dx * terms.dx + terms.dy * terms.dy);
       for (const PointD corner : {PointD{static_cast<double>(r.left), static_cast<double>(r.top)},
                                   PointD{static_cast<double>(r.right) - 1, static_cast<double>(r.top)},
                                   PointD{static_cast<double>(r.left), static_cast<double>(r.bottom) - 1},
-                                  PointD{static_cast<double>(r.right) - 1, static_cast<double>(r.bottom) - 1}})
-        farthest = std::max(farthest, Distance2(corner, piece.ClosestPoint(corner)));
+                                  PointD{static_cast<double>(r.right) - 1, static_cast<double>(r.bottom) - 1}}) {
+        ClosestPointResult c{piece.x0, piece.y0, 0, 0};
+        if (!degenerate) {
+          const double px = corner.x - piece.x0, py = corner.y - piece.y0;
+          c = ClosestAt(terms, (px * terms.dx + py * terms.dy) * k, 0.0);
+        }
+        farthest = std::max(farthest, Distance2(corner, c));
+      }
     });
   }
   g->tilesKept = walked == edges.size();

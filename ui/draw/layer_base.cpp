@@ -565,12 +565,25 @@ void FillSpan(const colour_op& op, bool inside, uint32_t* row, int32_t y, int32_
         return;
       }
       uint32_t lastIn = row[left], lastOut = AlphaBlendARGB(op.colour, lastIn);
-      for (int32_t x = left; x < right; ++x) {
-        if (row[x] != lastIn) {
-          lastIn = row[x];
-          lastOut = AlphaBlendARGB(op.colour, lastIn);
+      int32_t x = left;
+      while (x < right) {
+        // Four pixels that all repeat the last destination take its result in one store.
+        if (x + 4 <= right) {
+          const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+          const __m128i same = _mm_cmpeq_epi32(in, _mm_set1_epi32(static_cast<int32_t>(lastIn)));
+          if (_mm_movemask_epi8(same) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_set1_epi32(static_cast<int32_t>(lastOut)));
+            x += 4;
+            continue;
+          }
         }
-        row[x] = lastOut;
+        for (const int32_t end = std::min(x + 4, right); x < end; ++x) {
+          if (row[x] != lastIn) {
+            lastIn = row[x];
+            lastOut = AlphaBlendARGB(op.colour, lastIn);
+          }
+          row[x] = lastOut;
+        }
       }
       return;
     }

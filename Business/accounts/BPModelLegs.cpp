@@ -181,7 +181,7 @@ void BPModel::AddOrderLegs(double quantity, const std::vector<ModelOrderLeg>& le
     bool buy;
   };
   std::vector<Work> work;
-  Pairs pairs;
+  work.reserve(legs.size());
   auto& working = group.orders[orderNumber];
   if (keyData)
     orderGroups_[orderNumber] = keyData->UnderlierOrSelf();
@@ -222,17 +222,20 @@ void BPModel::AddOrderLegs(double quantity, const std::vector<ModelOrderLeg>& le
       m.cursor = it;
       m.reserved = used;
     }
-    pairs.emplace(buy, leg.symData ? leg.symData->symbol : std::string());
     working.push_back({leg.symData, buy, shares});
     work.push_back({&m, std::move(claim), buy});
   }
-  // Held entries the order closes become reserved.
+  // Held entries the order closes become reserved (no pass when it closes nothing).
   double closing = 0;
   for (const Work& w : work) closing += w.claim.closing;
+  Pairs pairs;
+  if (closing > kEps)
+    for (const ModelOrderLeg& leg : legs) pairs.emplace(IsBuying(leg.side), leg.symData ? leg.symData->symbol : std::string());
   auto match = [&](const bpm::ModelExec& e) {
     return e.state == kHeld && pairs.count({!IsBuying(e.side), e.Symbol()}) > 0;
   };
-  VisitHedges(
+  if (closing > kEps)
+    VisitHedges(
       group.hedges, ReservePasses(pairs.size(), match), [&] { return closing <= kEps; }, HoldsEntry(match),
       [&](HedgeList::iterator it) {
         HedgeReduction r(it->entries.size());

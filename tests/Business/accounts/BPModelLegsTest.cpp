@@ -289,6 +289,7 @@ TEST_F(BPModelLegsTest, AnOrdersWhatIfOnAForkEqualsTheSameOrderOnAWholeModel) {
         // Committed, the account's model holds what the whole one does.
         fork->Commit();
         ASSERT_EQ(figures(*account), figures(*whole)) << label;
+        ASSERT_EQ(figures(*fork), figures(*whole)) << label;  // a committed fork sees the account's model
       }
 }
 

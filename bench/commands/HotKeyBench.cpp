@@ -158,25 +158,29 @@ void BM_HotKeyToWire(benchmark::State& state) {
   state.counters["positions"] = static_cast<double>(w.a.positions.size());
   Percentiles wire, lookup, command, link, ready, onCpu, offCpu, unswitched;
   const MSG f2 = KeyDown(kF2);
+  // NB_HOTKEY_APART: the command stage taken apart (four system calls a press beside it).
+  const bool apart = std::getenv("NB_HOTKEY_APART") != nullptr;
   int presses = 0, waited = 0, preempted = 0;
   long faults = 0;
   for (auto _ : state) {
     const size_t before = w.Arrived();
     const int64_t t0 = SteadyNs();
     std::shared_ptr<Command> bound = main.FromMessage(f2);
-    const auto s1 = ThreadSwitches();
-    const int64_t c1 = ThreadCpuNs();
+    const ThreadUsage s1 = apart ? ThreadSwitches() : ThreadUsage{};
+    const int64_t c1 = apart ? ThreadCpuNs() : 0;
     const int64_t t1 = SteadyNs();
     ExecutedPtr r = CommandManager::Instance().ExecuteForWindow("Keystroke:<F2>", bound, w.desk->group, nullptr, false);
     const int64_t t2 = SteadyNs();
-    const int64_t c2 = ThreadCpuNs();
-    const auto s2 = ThreadSwitches();
-    onCpu.Add(c2 - c1);
-    offCpu.Add(std::max<int64_t>(0, (t2 - t1) - (c2 - c1)));
-    waited += s2.waits != s1.waits;
-    preempted += s2.preemptions != s1.preemptions;
-    faults += s2.faults - s1.faults;
-    if (!s2.Switched(s1)) unswitched.Add(t2 - t1);
+    if (apart) {
+      const int64_t c2 = ThreadCpuNs();
+      const ThreadUsage s2 = ThreadSwitches();
+      onCpu.Add(c2 - c1);
+      offCpu.Add(std::max<int64_t>(0, (t2 - t1) - (c2 - c1)));
+      waited += s2.waits != s1.waits;
+      preempted += s2.preemptions != s1.preemptions;
+      faults += s2.faults - s1.faults;
+      if (!s2.Switched(s1)) unswitched.Add(t2 - t1);
+    }
     if (!r || !r->GetErrorText().empty() || !w.WaitForArrival(before)) {
       state.SkipWithError(("the key sent no order: " + (r ? r->GetErrorText() : std::string("no result")) + " | " +
                            w.desk->trace + " | " + w.book.loop.sink)
@@ -201,6 +205,7 @@ void BM_HotKeyToWire(benchmark::State& state) {
   state.counters["command_p99_us"] = command.At(0.99);
   state.counters["link_p50_us"] = link.At(0.50);
   state.counters["link_p99_us"] = link.At(0.99);
+  if (!apart) return;
   // The command stage apart: its own processor time, the rest off the core, the share of
   // presses that waited or were put off the core within it, the stage of the others, its page
   // faults.

@@ -18,9 +18,10 @@
 class DefaultText {
  public:
   DefaultText() = default;
-  DefaultText(std::string text) : text_(text.empty() ? nullptr : std::make_unique<std::string>(std::move(text))) {}
+  DefaultText(std::string&& text) : text_(text.empty() ? nullptr : std::make_unique<std::string>(std::move(text))) {}
+  DefaultText(const std::string& text) : text_(text.empty() ? nullptr : std::make_unique<std::string>(text)) {}
   DefaultText(std::string_view text) : DefaultText(std::string(text)) {}
-  DefaultText(const char* text) : DefaultText(std::string(text)) {}
+  DefaultText(const char* text) : DefaultText(std::string_view(text)) {}
   DefaultText(const DefaultText& o) : text_(o.text_ ? std::make_unique<std::string>(*o.text_) : nullptr) {}
   DefaultText(DefaultText&&) noexcept = default;
   DefaultText& operator=(const DefaultText& o) {
@@ -36,8 +37,10 @@ class DefaultText {
   const char* c_str() const { return str().c_str(); }
   void clear() { text_.reset(); }
 
-  friend bool operator==(const DefaultText& a, std::string_view b) { return std::string_view(a.str()) == b; }
   friend bool operator==(const DefaultText& a, const DefaultText& b) { return a.str() == b.str(); }
+  friend bool operator==(const DefaultText& a, const std::string& b) { return a.str() == b; }
+  friend bool operator==(const DefaultText& a, std::string_view b) { return a.str() == b; }
+  friend bool operator==(const DefaultText& a, const char* b) { return a.str() == b; }
 
  private:
   static const std::string& Empty() {

@@ -24,6 +24,10 @@ class QVResources;
 class QVLoginDlg : public QVForm {
  public:
   static constexpr UINT kTemplate = 1106;
+  // Starts drawing the dialog's logos on the application's worker before the window layer
+  // is made (they need none of it); the next dialog made takes them when the screen's DPI
+  // is still the one they were drawn for.
+  static void DrawLogosAhead(Application& app);
   static constexpr int kUserId = 1001;
   static constexpr int kPasswordId = 1002;
   static constexpr int kVpnId = 1003;
@@ -101,4 +105,5 @@ class QVLoginDlg : public QVForm {
   // The two logos, drawn on a worker from the dialog's making to its init.
   struct Logos;
   std::shared_ptr<Logos> logos_;
+  static std::shared_ptr<Logos>& LogosAhead();  // the user-interface thread's
 };

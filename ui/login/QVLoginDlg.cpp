@@ -110,6 +110,8 @@ void QVLoginDlg::DrawLogosAhead(Application& app) {
   worker->Post([logos = LogosAhead()] { logos->Draw(); });
 }
 
+const OffDrawGraphics::BitmapBits* QVLoginDlg::BannerLogo() const { return logos_ ? logos_->banner.get() : nullptr; }
+
 std::string QVLoginDlg::Connection::Name() const {
   return host + ":" + std::to_string(port) + (secure ? " (SSL)" : "");
 }

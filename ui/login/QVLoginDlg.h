@@ -20,6 +20,9 @@ class EditDrop;
 class LoginSequence;
 class QVCheckBox;
 class QVResources;
+namespace OffDrawGraphics {
+class BitmapBits;
+}
 
 class QVLoginDlg : public QVForm {
  public:
@@ -68,6 +71,8 @@ class QVLoginDlg : public QVForm {
   QVCheckBox* VpnBox() const { return vpn_.get(); }
   EditDrop* ConnectionDrop() const { return connection_.get(); }
   ClickText* CloseMark() const { return closeMark_.get(); }
+  // The banner logo's picture once the dialog's init has taken it.
+  const OffDrawGraphics::BitmapBits* BannerLogo() const;
   // The login sequence of the last attempt (kept once it succeeded: it hands over the
   // configuration service).
   LoginSequence* Sequence() const { return login_.get(); }

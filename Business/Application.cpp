@@ -71,6 +71,7 @@
 #include "net/InternalMessages.h"
 #include "net/MessageAlerter.h"
 #include "net/NetLog.h"
+#include "net/SocketIo.h"
 #include "net/VPNSession.h"
 #include "platform/core/Clock.h"
 #include "platform/core/CrashDumpSettings.h"
@@ -277,6 +278,8 @@ void Application::MakePorts() {
   statisticsStrand_ = generalStrand_;
   chartsMaintenance_ = Strand::Create(chartsPort_);
   serviceStrand_ = networkMaintenance_;
+  // The sockets' I/O thread starts off this thread now, not in the first connect.
+  networkMaintenance_->Post([] { nbnet::StartSocketIo(); });
   // Each group runs its maintenance on a strand of its own port.
   if (const auto& app = AppRuntime::AppGroup()) app->InitMemGroup(defaultStrand_);
   if (generalGroup_) generalGroup_->InitMemGroup(generalStrand_);

@@ -293,6 +293,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   std::unique_ptr<LoginSequence> login;
   std::unique_ptr<QVLoginDlg> dialog;
   if (showLoginDialog) {
+    QVLoginDlg::DrawLogosAhead(*app_);  // while the window layer is made
     Loop([] { return true; });  // the window layer is made on the event loop's first run
     // The dialog in front of the login: the command line's user and password fill it and,
     // when both are given, log in at once; a failure leaves it open.

@@ -19,6 +19,9 @@ if(NB_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
+# The libFuzzer targets beside the tests (clang only): cmake -DNB_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ ...
+option(NB_FUZZ "Build the fuzz targets" OFF)
+
 set(NB_SANITIZE "" CACHE STRING "Sanitizers for local runs: address,undefined or thread")
 # Each test's time-out in seconds (the sanitizer builds raise it: they run several times slower).
 set(NB_TEST_TIMEOUT 300 CACHE STRING "Time-out of each test, seconds")
@@ -28,6 +31,12 @@ if(NB_SANITIZE)
 endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  # Floating point as GCC compiles it in ISO mode (no fused multiply-add), so pictures and
+  # prices come out the same with either compiler. The hiding of an overload is intended here,
+  # and objects are deleted as the class they were made as.
+  add_compile_options(-ffp-contract=off -Wno-overloaded-virtual -Wno-delete-non-abstract-non-virtual-dtor)
+endif()
 # Each function in a section of its own, so that the program's link can place the code its
 # start and idle run together (app/TextOrder.ld): fewer code pages are touched and resident.
 add_compile_options(-ffunction-sections)
@@ -48,7 +57,9 @@ function(nb_unity target batch)
   if(NB_UNITY AND batch GREATER 1)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
     # A batch includes its sources, so GCC takes their anonymous-namespace types for a header's.
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
 endfunction()
 

@@ -3,7 +3,7 @@
 # position-independence; GCC falls back to the plain headers when they differ), so unity
 # batches stop parsing Boost.Asio and the standard library anew; the window layer's library
 # has a Qt set of its own.
-# Works with ccache (its sloppiness takes pch_defines and time_macros).
+# Works with ccache (its sloppiness takes pch_defines and time_macros) under GCC and clang.
 option(NB_PCH "Precompiled headers for the libraries, Boost.Asio users and the benchmarks" ON)
 
 set(NB_PCH_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h> <algorithm> <atomic> <chrono> <condition_variable>
@@ -28,6 +28,10 @@ function(nb_pch_provider name kind)
   endif()
   add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   target_precompile_headers(${name} PRIVATE ${ARGN})
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # Without the time stamp in the file ccache can tell when the set is unchanged.
+    target_compile_options(${name} PRIVATE -Xclang -fno-pch-timestamp)
+  endif()
   if(kind STREQUAL "bench")
     # Ends in -fPIC as every user does (see nb_bench_pch).
     target_compile_options(${name} PRIVATE -fPIC)

@@ -1,4 +1,5 @@
 #include "net/AsyncSocket.h"
+#include "net/SocketIo.h"
 
 #include <boost/asio.hpp>
 #include <netinet/in.h>
@@ -38,6 +39,8 @@ asio::io_context& SocketIoContext() {
   static IoThread* const t = new IoThread;
   return t->io;
 }
+
+void StartSocketIo() { SocketIoContext(); }
 
 // Lives as long as any pending operation; all asio calls on the socket run on the I/O thread.
 struct AsyncSocket::Impl : std::enable_shared_from_this<Impl> {

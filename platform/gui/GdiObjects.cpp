@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "platform/gui/DC.h"
 #include "platform/gui/GdiQt.h"
@@ -73,11 +75,36 @@ uint16_t ReadU16(const QByteArray& t, int offset) {
   return qFromBigEndian<quint16>(reinterpret_cast<const uchar*>(t.constData()) + offset);
 }
 
-// usWinAscent / usWinDescent / xAvgCharWidth of the OS/2 table, the values GDI uses.
-WinVerticalMetrics ReadWinMetrics(const QFont& font) {
+// Values worked out once per font: a font's metrics load its face, which costs far more than
+// the look-up. Texts are measured from drawing threads too, so the table is locked; a value
+// is worked out outside the lock (two threads may both work out a new font: same answer).
+template <typename Value>
+class PerFont {
+ public:
+  template <typename Make>
+  Value Get(const QFont& font, Make make) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (const auto& [known, value] : entries_)
+        if (known == font) return value;
+    }
+    Value value = make();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (entries_.size() >= kMaxFonts) entries_.clear();
+    entries_.emplace_back(font, value);
+    return value;
+  }
+
+ private:
+  static constexpr size_t kMaxFonts = 256;
+  std::mutex mutex_;
+  std::vector<std::pair<QFont, Value>> entries_;
+};
+
+// usWinAscent / usWinDescent / xAvgCharWidth of the OS/2 table, the values GDI uses, read
+// from the face at 1000 pixels.
+WinVerticalMetrics ReadWinMetricsOf(const QFont& probe) {
   WinVerticalMetrics m;
-  QFont probe(font);
-  probe.setPixelSize(1000);
   const QRawFont raw = QRawFont::fromFont(probe);
   if (!raw.isValid()) return m;
   const QByteArray os2 = raw.fontTable("OS/2");
@@ -88,6 +115,14 @@ WinVerticalMetrics ReadWinMetrics(const QFont& font) {
   m.descent = ReadU16(os2, 76) / upem;
   m.valid = m.ascent > 0;
   return m;
+}
+
+// In units of the em, so one reading serves every size of a face.
+WinVerticalMetrics ReadWinMetrics(const QFont& font) {
+  QFont probe(font);
+  probe.setPixelSize(1000);
+  static PerFont<WinVerticalMetrics>* const known = new PerFont<WinVerticalMetrics>;
+  return known->Get(probe, [&probe] { return ReadWinMetricsOf(probe); });
 }
 
 }  // namespace
@@ -119,6 +154,11 @@ QFont QtFontFor(const LOGFONTW& lf) {
 }
 
 TEXTMETRICW ComputeTextMetrics(const QFont& font) {
+  static PerFont<TEXTMETRICW>* const known = new PerFont<TEXTMETRICW>;
+  return known->Get(font, [&font] { return ComputeTextMetricsOf(font); });
+}
+
+TEXTMETRICW ComputeTextMetricsOf(const QFont& font) {
   TEXTMETRICW tm;
   const int em = font.pixelSize() > 0 ? font.pixelSize() : kDefaultPixelSize;
   const QFontMetricsF qm(font);

@@ -58,7 +58,9 @@ const QFont& QtFont(const CFont& font);
 const TEXTMETRICW& FontMetrics(const CFont& font);
 // Qt's metrics of the font, kept with it (advances for extents).
 const QFontMetricsF& QtFontMetrics(const CFont& font);
+// Worked out once per font (equal fonts share the answer); ComputeTextMetricsOf works it out anew.
 TEXTMETRICW ComputeTextMetrics(const QFont& font);
+TEXTMETRICW ComputeTextMetricsOf(const QFont& font);
 
 // The process's default GUI font (MS Shell Dlg, 8 points at 96 DPI).
 CFont* DefaultGuiFont();

@@ -4,14 +4,12 @@
 #include <array>
 #include <cmath>
 
-using GraphicsUnits::rgb_color;
-
 namespace {
 
-uint32_t Channel(rgb_color c, int shift) { return (c >> shift) & 0xFF; }
+uint32_t Channel(GraphicsUnits::rgb_color c, int shift) { return (c >> shift) & 0xFF; }
 
 // Linear-light darkening of the popup menu's frame colour.
-rgb_color Darkened(rgb_color c) {
+GraphicsUnits::rgb_color Darkened(GraphicsUnits::rgb_color c) {
   static const auto tables = [] {
     std::array<std::array<uint8_t, 256>, 2> t{};
     for (int i = 0; i < 256; ++i) {
@@ -23,10 +21,10 @@ rgb_color Darkened(rgb_color c) {
   const auto& decode = tables[0];
   const auto& encode = tables[1];
   const int weights[3] = {3, 5, 4};  // red, green, blue
-  rgb_color out = 0;
+  GraphicsUnits::rgb_color out = 0;
   for (int i = 0; i < 3; ++i) {
     const double v = decode[Channel(c, i * 8)] * (1 - 0.8) + 0.8 * weights[i] + 0.5;
-    out |= static_cast<rgb_color>(encode[static_cast<int>(v) & 0xFF]) << (i * 8);
+    out |= static_cast<GraphicsUnits::rgb_color>(encode[static_cast<int>(v) & 0xFF]) << (i * 8);
   }
   return out;
 }
@@ -35,7 +33,7 @@ rgb_color Darkened(rgb_color c) {
 
 namespace Colors {
 
-rgb_color ClassicColor(rgb_color value) {
+GraphicsUnits::rgb_color ClassicColor(GraphicsUnits::rgb_color value) {
   if (!IsColorId(value)) return value;
   switch (value) {
     case 0x1000001: return 0xC8FFC8;
@@ -69,9 +67,9 @@ rgb_color ClassicColor(rgb_color value) {
 
 }  // namespace Colors
 
-std::optional<rgb_color> ColorScheme::GetColor(rgb_color id) const {
-  const rgb_color bg = background, fg = foreground, tx = text, gd = good, bd = bad;
-  const auto mix = [](double x, rgb_color a, rgb_color b) { return InterpolateColor(x, a, b); };
+std::optional<GraphicsUnits::rgb_color> ColorScheme::GetColor(GraphicsUnits::rgb_color id) const {
+  const GraphicsUnits::rgb_color bg = background, fg = foreground, tx = text, gd = good, bd = bad;
+  const auto mix = [](double x, GraphicsUnits::rgb_color a, GraphicsUnits::rgb_color b) { return InterpolateColor(x, a, b); };
   const auto captionBase = [&] { return mix(0.5865, mix(0.6, fg, tx), bg); };
   switch (id) {
     case 0x1000001: return fg;
@@ -119,27 +117,27 @@ GraphicsUnits::argb_color MakePremultipliedARGB(uint8_t alpha, uint8_t red, uint
   return GraphicsUnits::MakeArgb(alpha, scale(red), scale(green), scale(blue));
 }
 
-rgb_color ScaleColor(rgb_color color, double factor) {
+GraphicsUnits::rgb_color ScaleColor(GraphicsUnits::rgb_color color, double factor) {
   if (factor < 0) factor = 0;
-  rgb_color out = 0;
+  GraphicsUnits::rgb_color out = 0;
   for (int shift = 0; shift < 24; shift += 8) {
     const auto v = static_cast<int64_t>(Channel(color, shift) * factor);
-    out |= static_cast<rgb_color>(std::min<int64_t>(v, 255)) << shift;
+    out |= static_cast<GraphicsUnits::rgb_color>(std::min<int64_t>(v, 255)) << shift;
   }
   return out;
 }
 
-rgb_color AddWeightedColors(rgb_color a, double wa, rgb_color b, double wb) {
-  rgb_color out = 0;
+GraphicsUnits::rgb_color AddWeightedColors(GraphicsUnits::rgb_color a, double wa, GraphicsUnits::rgb_color b, double wb) {
+  GraphicsUnits::rgb_color out = 0;
   for (int shift = 0; shift < 24; shift += 8) {
     const double v = Channel(a, shift) * wa + Channel(b, shift) * wb;
     const auto t = static_cast<int64_t>(std::clamp(v, -1.0, 256.0));
-    out |= static_cast<rgb_color>(std::clamp<int64_t>(t, 0, 255)) << shift;
+    out |= static_cast<GraphicsUnits::rgb_color>(std::clamp<int64_t>(t, 0, 255)) << shift;
   }
   return out;
 }
 
-HslColor RGBToHSL(rgb_color color) {
+HslColor RGBToHSL(GraphicsUnits::rgb_color color) {
   const float k = 1.0f / 255;
   const float r = Channel(color, 0) * k, g = Channel(color, 8) * k, b = Channel(color, 16) * k;
   const float mx = std::max({r, g, b}), mn = std::min({r, g, b});
@@ -160,13 +158,13 @@ HslColor RGBToHSL(rgb_color color) {
   return out;
 }
 
-rgb_color HSLToRGB(const HslColor& hsl) {
+GraphicsUnits::rgb_color HSLToRGB(const HslColor& hsl) {
   const float a = hsl.saturation * std::min(hsl.lightness, 1 - hsl.lightness);
   const auto channel = [&](float n) {
     const float k = std::fmod(hsl.hue * 12 + n, 12.0f);
     const float v = hsl.lightness - a * std::max(-1.0f, std::min({k - 3, 9 - k, 1.0f}));
     const double scaled = std::clamp(static_cast<double>(v) * 255 + 0.5, 0.0, 255.0);
-    return static_cast<rgb_color>(scaled);
+    return static_cast<GraphicsUnits::rgb_color>(scaled);
   };
   return channel(0) | (channel(8) << 8) | (channel(4) << 16);
 }

@@ -34,6 +34,9 @@ class DETextInRect;
 class DEText;
 class LayoutFrame;
 class QVFrameWndImpl;
+namespace OffDrawGraphics {
+class PictureAhead;
+}
 struct DetachedWindowState;
 class StartupSettings;
 namespace plat {
@@ -407,6 +410,13 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   // The product logo in the frame colour's text colour, painted onto the background picture.
   static std::shared_ptr<OffDrawGraphics::BitmapBits> MakeLogoPicture(COLORREF frameColour);
   void PaintLogo();
+  // The appearance's frame colour (the caption's and the logo's).
+  COLORREF AppearanceFrameColour() const;
+  // The logo drawn on a worker from the frame's making to its caption bar (in the frame
+  // colour of that time; a caption of another colour draws its own).
+  void StartLogoAhead();
+  std::shared_ptr<OffDrawGraphics::PictureAhead> logoAhead_;
+  COLORREF logoAheadColour_ = 0;
   // The frame's paint after its elements: the caption colours, the menu bar (paintMenuBar,
   // with whether a frame menu is open) and the message history's arrow.
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;

@@ -3,6 +3,7 @@
 // product logo on the background picture, and the frame's paint steps after its elements.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Business/Application.h"
 #include "config/QVConfig.h"
@@ -21,6 +22,7 @@
 #include "ui/frame/LayoutPalette.h"
 #include "ui/draw/NimbrelLogoPic.h"
 #include "ui/draw/NullButton.h"
+#include "ui/draw/PictureAhead.h"
 #include "ui/frame/QVFrameWnd.h"
 
 namespace {
@@ -64,11 +66,33 @@ std::shared_ptr<OffDrawGraphics::BitmapBits> QVFrameWnd::MakeLogoPicture(COLORRE
                                                            0xFFE7D72Du, 0xFF7F93A8u);
 }
 
+namespace {
+
+RECT LogoPlace() { return DpiRect::ToPixels(1, 1, 141, 23); }
+
+}  // namespace
+
+void QVFrameWnd::StartLogoAhead() {
+  if (!env_.app || !env_.app->GeneralStrand()) return;
+  const RECT logo = LogoPlace();
+  logoAheadColour_ = AppearanceFrameColour();
+  logoAhead_ = std::make_shared<OffDrawGraphics::PictureAhead>(MakeLogoPicture(logoAheadColour_),
+                                                               logo.right - logo.left, logo.bottom - logo.top);
+  env_.app->GeneralStrand()->Post([ahead = logoAhead_] { ahead->Draw(); });
+}
+
 void QVFrameWnd::PaintLogo() {
   if (!caption_.picture) return;
-  const RECT logo = DpiRect::ToPixels(1, 1, 141, 23);
-  auto picture = MakeLogoPicture(caption_.style.frame);
-  picture->Make(logo.right - logo.left, logo.bottom - logo.top);
+  const RECT logo = LogoPlace();
+  const int32_t w = logo.right - logo.left, h = logo.bottom - logo.top;
+  std::shared_ptr<OffDrawGraphics::BitmapBits> picture;
+  if (auto ahead = std::exchange(logoAhead_, nullptr);
+      ahead && logoAheadColour_ == caption_.style.frame && ahead->Width() == w && ahead->Height() == h)
+    picture = ahead->Take();
+  if (!picture) {
+    picture = MakeLogoPicture(caption_.style.frame);
+    picture->Make(w, h);
+  }
   picture->ApplyWhole(caption_.picture->GetView(), logo.left, logo.top);
 }
 

@@ -41,10 +41,21 @@ constexpr UINT kMsgFrameClick = 1824;
 
 int32_t QVFrameWnd::CaptionUnit(double units) const { return DpiPoints::ToPixels(units); }
 
-void QVFrameWnd::LoadAppearance() {
+namespace {
+
+StyleSpec AppearanceOf(Application* app) {
   StyleSpec spec;
-  if (QVConfig* config = CaptionConfigOf(env_.app); config && config->Style())
+  if (QVConfig* config = CaptionConfigOf(app); config && config->Style())
     spec = config->Style()->GetStyleSpec(config->Settings().IndexWindowStyle.Get());
+  return spec;
+}
+
+}  // namespace
+
+COLORREF QVFrameWnd::AppearanceFrameColour() const { return AppearanceOf(env_.app).chart.background; }
+
+void QVFrameWnd::LoadAppearance() {
+  const StyleSpec spec = AppearanceOf(env_.app);
   // The style's frame colour is its background, the accent its header background.
   caption_.style.frame = spec.chart.background;
   caption_.style.background = spec.chart.background;

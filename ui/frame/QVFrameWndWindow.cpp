@@ -81,6 +81,7 @@ RECT QVFrameWnd::GetDefaultMainRect() const {
 }
 
 bool QVFrameWnd::CreateMainWindow() {
+  StartLogoAhead();
   auto layout = std::make_shared<LayoutFrame>();
   frameHeight_ = ChooseFrameHeight();
   layoutWidth_ = layout->frameWidth;

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "Business/Application.h"
 #include "Business/LoginSequence.h"
@@ -72,6 +73,7 @@ struct QVLoginDlg::Logos {
   std::shared_ptr<OffDrawGraphics::NimbrelLogoPic> small = std::make_shared<OffDrawGraphics::NimbrelLogoPic>(
       true, false, false, 0xFF000000u, kSmallLogoWord, 0xFFE7D72Du, 0xFF7F93A8u);
   RECT bannerPlace = BannerPlace(), smallPlace = SmallLogoPlace();
+  int dpi = GetScreenDpi();
   std::atomic<bool> claimed{false};
   std::mutex mutex;
   std::condition_variable drawnSignal;
@@ -96,6 +98,20 @@ struct QVLoginDlg::Logos {
   }
 };
 
+std::shared_ptr<QVLoginDlg::Logos>& QVLoginDlg::LogosAhead() {
+  static std::shared_ptr<Logos> ahead;
+  return ahead;
+}
+
+void QVLoginDlg::DrawLogosAhead(Application& app) {
+  const StrandPtr& worker = app.GeneralStrand();
+  if (!worker) return;
+  LogosAhead() = std::make_shared<Logos>();
+  worker->Post([logos = LogosAhead()] { logos->Draw(); });
+}
+
+const OffDrawGraphics::BitmapBits* QVLoginDlg::BannerLogo() const { return logos_ ? logos_->banner.get() : nullptr; }
+
 std::string QVLoginDlg::Connection::Name() const {
   return host + ":" + std::to_string(port) + (secure ? " (SSL)" : "");
 }
@@ -109,6 +125,10 @@ QVLoginDlg::QVLoginDlg(Application& app, QVResources& res, std::vector<Connectio
       password_(std::make_unique<CEdit>()) {
   SetControlObject(kUserId, user_.get());
   SetControlObject(kPasswordId, password_.get());
+  if (auto ahead = std::exchange(LogosAhead(), nullptr); ahead && ahead->dpi == GetScreenDpi()) {
+    logos_ = std::move(ahead);
+    return;
+  }
   logos_ = std::make_shared<Logos>();
   if (const StrandPtr& worker = app_.GeneralStrand()) worker->Post([logos = logos_] { logos->Draw(); });
 }

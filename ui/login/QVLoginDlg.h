@@ -20,10 +20,17 @@ class EditDrop;
 class LoginSequence;
 class QVCheckBox;
 class QVResources;
+namespace OffDrawGraphics {
+class BitmapBits;
+}
 
 class QVLoginDlg : public QVForm {
  public:
   static constexpr UINT kTemplate = 1106;
+  // Starts drawing the dialog's logos on the application's worker before the window layer
+  // is made (they need none of it); the next dialog made takes them when the screen's DPI
+  // is still the one they were drawn for.
+  static void DrawLogosAhead(Application& app);
   static constexpr int kUserId = 1001;
   static constexpr int kPasswordId = 1002;
   static constexpr int kVpnId = 1003;
@@ -64,6 +71,8 @@ class QVLoginDlg : public QVForm {
   QVCheckBox* VpnBox() const { return vpn_.get(); }
   EditDrop* ConnectionDrop() const { return connection_.get(); }
   ClickText* CloseMark() const { return closeMark_.get(); }
+  // The banner logo's picture once the dialog's init has taken it.
+  const OffDrawGraphics::BitmapBits* BannerLogo() const;
   // The login sequence of the last attempt (kept once it succeeded: it hands over the
   // configuration service).
   LoginSequence* Sequence() const { return login_.get(); }
@@ -101,4 +110,5 @@ class QVLoginDlg : public QVForm {
   // The two logos, drawn on a worker from the dialog's making to its init.
   struct Logos;
   std::shared_ptr<Logos> logos_;
+  static std::shared_ptr<Logos>& LogosAhead();  // the user-interface thread's
 };

@@ -54,7 +54,7 @@ const DialogTemplate& QVFormWindowsOrder::Template() {
     };
     for (int state = 0; state < 4; ++state) {
       const short y = static_cast<short>(36 + state * 14);
-      d.items.push_back({"STATIC", state == 1 ? "Partial Fill" : kStates[state], -1, 0, 130, y + 1, 52, 8});
+      d.items.push_back({"STATIC", state == 1 ? "Partial Fill" : kStates[state], -1, 0, 130, static_cast<short>(y + 1), 52, 8});
       for (int side = 0; side < 3; ++side)
         d.items.push_back({"BUTTON", "", kFirstSwatch + side * 4 + state, kSwatch,
                            static_cast<short>(190 + side * 35), y, 26, 10});

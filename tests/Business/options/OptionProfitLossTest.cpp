@@ -119,7 +119,7 @@ TEST(OptionProfitLoss, ThePolylineIsThePayoff) {
     OptionProfitLoss p;
     for (int i = count(random); i > 0; --i) {
       const int k = kind(random);
-      p.legs.push_back({k == 0 ? 'C' : k == 1 ? 'P' : 'U', k == 2 ? 0.0 : 40 + strikeStep(random) * 0.5,
+      p.legs.push_back({static_cast<uint32_t>(k == 0 ? 'C' : k == 1 ? 'P' : 'U'), k == 2 ? 0.0 : 40 + strikeStep(random) * 0.5,
                         std::round(quantity(random))});
     }
     p.cost = quantity(random) * 10;

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGui/QFont>
 #include <QtGui/QGuiApplication>
 
 #include "GuiTestApp.h"
 
 #include "platform/gui/GdiQt.h"
 #include <algorithm>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -132,6 +134,64 @@ TEST_F(QtTextMeasurerTest, MeasuresLikeTheDeviceContextFonts) {
   EXPECT_EQ(m.tmAscent, tm.tmAscent);
   EXPECT_EQ(m.tmHeight, tm.tmHeight);
   EXPECT_EQ(m.tmAveCharWidth, tm.tmAveCharWidth);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<LONG> Fields(const TEXTMETRICW& m) {
+  return {m.tmHeight,        m.tmAscent,      m.tmDescent,   m.tmInternalLeading, m.tmExternalLeading,
+          m.tmAveCharWidth,  m.tmMaxCharWidth, m.tmWeight,   m.tmItalic,          m.tmUnderlined,
+          m.tmStruckOut,     m.tmPitchAndFamily};
+}
+
+// Metrics are kept per font: every change of the font (face, size, weight, slant, lines,
+// pitch) gets its own answer, the same one as worked out anew, in any order of asking.
+TEST_F(QtTextMeasurerTest, KeptMetricsFollowEveryChangeOfTheFont) {
+  QFont base("Liberation Sans");
+  base.setPixelSize(14);
+  struct Case {
+    const char* what;
+    QFont font;
+  };
+  std::vector<Case> cases{{"base", base}};
+  auto with = [&](const char* what, auto change) {
+    QFont f(base);
+    change(f);
+    cases.push_back({what, f});
+  };
+  with("larger", [](QFont& f) { f.setPixelSize(22); });
+  with("smaller", [](QFont& f) { f.setPixelSize(9); });
+  with("bold", [](QFont& f) { f.setWeight(QFont::Bold); });
+  with("italic", [](QFont& f) { f.setItalic(true); });
+  with("underlined", [](QFont& f) { f.setUnderline(true); });
+  with("struck out", [](QFont& f) { f.setStrikeOut(true); });
+  with("fixed pitch", [](QFont& f) { f.setFamily("DejaVu Sans Mono"); });
+  with("other face", [](QFont& f) { f.setFamily("DejaVu Sans"); });
+  for (int round = 0; round < 2; ++round)
+    for (const Case& c : cases)
+      EXPECT_EQ(Fields(plat::ComputeTextMetrics(c.font)), Fields(plat::ComputeTextMetricsOf(c.font))) << c.what;
+  const auto at = [&](const std::string& what) {
+    for (const Case& c : cases)
+      if (what == c.what) return plat::ComputeTextMetrics(c.font);
+    ADD_FAILURE() << what;
+    return TEXTMETRICW{};
+  };
+  EXPECT_GT(at("larger").tmHeight, at("base").tmHeight);
+  EXPECT_LT(at("smaller").tmHeight, at("base").tmHeight);
+  EXPECT_EQ(at("bold").tmWeight, QFont::Bold);
+  EXPECT_EQ(at("italic").tmItalic, 1);
+  EXPECT_EQ(at("underlined").tmUnderlined, 1);
+  EXPECT_EQ(at("struck out").tmStruckOut, 1);
+  EXPECT_NE(at("fixed pitch").tmPitchAndFamily, at("base").tmPitchAndFamily);
+  EXPECT_NE(Fields(at("other face")), Fields(at("base")));
+  // One font object changed after it was measured is measured as it is now.
+  QFont changed(base);
+  const LONG before = plat::ComputeTextMetrics(changed).tmHeight;
+  changed.setPixelSize(30);
+  EXPECT_GT(plat::ComputeTextMetrics(changed).tmHeight, before);
+  EXPECT_EQ(Fields(plat::ComputeTextMetrics(changed)), Fields(plat::ComputeTextMetricsOf(changed)));
 }
 
 }  // namespace

@@ -63,6 +63,7 @@ class QVLoginDlgSimTest : public AppFixture {
     dlg_.reset();
     app_.reset();
     app_ = std::make_unique<Application>(StartupSettings(), DataFolder());
+    if (beforeDialog_) beforeDialog_();
     dlg_ = std::make_unique<QVLoginDlg>(*app_, res_,
                                         std::vector<QVLoginDlg::Connection>{{"127.0.0.1", port, secure}});
     dlg_->onSequenceMade = [this](LoginSequence& login) {
@@ -79,6 +80,7 @@ class QVLoginDlgSimTest : public AppFixture {
   std::unique_ptr<Application> app_;
   std::unique_ptr<QVLoginDlg> dlg_;
   std::vector<std::pair<std::function<void()>, int64_t>> timers_;
+  std::function<void()> beforeDialog_;  // after the application, before the dialog
 };
 
 TEST_F(QVLoginDlgSimTest, TheFormItsControlsAndAGoodLogin) {
@@ -152,6 +154,25 @@ TEST_F(QVLoginDlgSimTest, RowsOfEachAccountLinkWaitAndReachTheRouteValuesOnce) {
   trading.NBRoutes.value = "X";
   links.LinksOf("demo8")[1].data->ApplyTo(trading.NBRoutes);
   EXPECT_EQ(trading.NBRoutes.value, "X");
+}
+
+// Logos drawn ahead before the window layer knows the screen serve the next dialog only
+// at the DPI they were drawn for; at another one the dialog draws its own.
+TEST_F(QVLoginDlgSimTest, LogosDrawnAheadServeTheNextDialogOnlyAtTheirDpi) {
+  nbsim::ConfigServer server;
+  const uint16_t port = server.Start(0);
+  for (int dpi : {96, 144}) {
+    SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
+    beforeDialog_ = [&] {
+      QVLoginDlg::DrawLogosAhead(*app_);
+      SetScreenDpiProvider([dpi] { return std::pair<int, int>{dpi, dpi}; });
+    };
+    QVLoginDlg& dlg = Open(port, "demo7", "");
+    const RECT place = DpiRect::ToPixels(24, 10, 548, 86);
+    ASSERT_NE(dlg.BannerLogo(), nullptr);
+    EXPECT_EQ(dlg.BannerLogo()->GetWidth(), place.right - place.left) << dpi;
+    EXPECT_EQ(dlg.BannerLogo()->GetHeight(), place.bottom - place.top) << dpi;
+  }
 }
 
 TEST_F(QVLoginDlgSimTest, OpensCentredOnTheMonitorUnderTheMouse) {

@@ -185,7 +185,7 @@ TEST_F(StripWindowsTest, RefusedIndexKeepsDashesAndANoLabelFieldStartsAtTheLeft)
   field->DestroyWindow();
 }
 
-struct FrameStrip : StripWindowsTest {
+struct StripInFrame : StripWindowsTest {
   std::unique_ptr<QVFrameWnd> frame;
   QVFrameWnd& Make(int style) {
     config.Settings().NewIndexBarStyle.Set(UIVersion{style}, false);
@@ -194,7 +194,7 @@ struct FrameStrip : StripWindowsTest {
     EXPECT_TRUE(frame->CreateMainWindow());
     return *frame;
   }
-  ~FrameStrip() override { frame.reset(); }
+  ~StripInFrame() override { frame.reset(); }
   std::vector<std::string> Labels() {
     std::vector<std::string> out;
     for (const auto& [n, w] : frame->fieldWindows) {
@@ -211,7 +211,7 @@ struct FrameStrip : StripWindowsTest {
   }
 };
 
-TEST_F(FrameStrip, DefaultNewStripHasThirteenFieldsPageButtonsAndAClock) {
+TEST_F(StripInFrame, DefaultNewStripHasThirteenFieldsPageButtonsAndAClock) {
   QVFrameWnd& f = Make(1);
   ASSERT_EQ(f.fieldWindows.size(), 13u);
   EXPECT_EQ(Labels(), (std::vector<std::string>{"MP&&L", "DJIA", "Exp", "S&&PF", "Cnt", "NdxF", "M Avg", "Val", "Compx",
@@ -268,7 +268,7 @@ TEST_F(FrameStrip, DefaultNewStripHasThirteenFieldsPageButtonsAndAClock) {
   EXPECT_EQ(mpl->paintedValue, "-");
 }
 
-TEST_F(FrameStrip, TilesFitTheirWidthOnceAndShiftTheFieldsAfterThem) {
+TEST_F(StripInFrame, TilesFitTheirWidthOnceAndShiftTheFieldsAfterThem) {
   QVFrameWnd& f = Make(1);
   auto* mpl = dynamic_cast<NBAccountWnd*>(f.fieldWindows[0]);
   auto* djia = dynamic_cast<NBIndexWnd*>(f.fieldWindows[1]);
@@ -327,7 +327,7 @@ TEST_F(FrameStrip, TilesFitTheirWidthOnceAndShiftTheFieldsAfterThem) {
   EXPECT_EQ(djia->paintedValue, "43,300.25");
 }
 
-TEST_F(FrameStrip, ClassicStyleBuildsTheClassicFieldsInstead) {
+TEST_F(StripInFrame, ClassicStyleBuildsTheClassicFieldsInstead) {
   QVFrameWnd& f = Make(0);
   EXPECT_TRUE(f.fieldWindows.empty());
   EXPECT_EQ(f.fieldTypeIndex.size(), 13u);
@@ -368,7 +368,7 @@ TEST_F(FrameStrip, ClassicStyleBuildsTheClassicFieldsInstead) {
   EXPECT_EQ(left, 0);
 }
 
-TEST_F(FrameStrip, RemovingAFieldRenumbersTheRestAndShortensTheLists) {
+TEST_F(StripInFrame, RemovingAFieldRenumbersTheRestAndShortensTheLists) {
   QVFrameWnd& f = Make(1);
   ASSERT_EQ(f.fieldWindows.size(), 13u);
   CWnd* exp = f.fieldWindows[2];
@@ -396,7 +396,7 @@ TEST_F(FrameStrip, RemovingAFieldRenumbersTheRestAndShortensTheLists) {
 
 // A field asks to be removed, then the strip is rebuilt before the frame gets to the request:
 // the window of the request is gone and the field now at its position stays, lists and all.
-TEST_F(FrameStrip, ARemovalWhoseWindowWentWithARebuildChangesNothing) {
+TEST_F(StripInFrame, ARemovalWhoseWindowWentWithARebuildChangesNothing) {
   QVFrameWnd& f = Make(1);
   auto* tile = dynamic_cast<StripFieldWnd*>(f.fieldWindows[2]);
   ASSERT_NE(tile, nullptr);
@@ -422,7 +422,7 @@ TEST_F(FrameStrip, ARemovalWhoseWindowWentWithARebuildChangesNothing) {
 // The frame's observer is deleted later, through its queue, and the configuration may go
 // first: the outside symbol link leaves its group with the frame, so that the group's next
 // symbol reaches no link of a frame that is gone (it read the gone configuration).
-TEST_F(FrameStrip, TheOutsideSymbolLinkLeavesItsGroupWithTheFrame) {
+TEST_F(StripInFrame, TheOutsideSymbolLinkLeavesItsGroupWithTheFrame) {
   config.Rights().UserRightsGeneralLink.value = true;
   config.Linking()->General_Enable.value = true;
   config.Linking()->General_Group.value = 3;
@@ -435,7 +435,7 @@ TEST_F(FrameStrip, TheOutsideSymbolLinkLeavesItsGroupWithTheFrame) {
   Pump();
 }
 
-TEST_F(FrameStrip, AWideStripPagesWithItsButtonsAndRebuildsAfterASettingsChange) {
+TEST_F(StripInFrame, AWideStripPagesWithItsButtonsAndRebuildsAfterASettingsChange) {
   auto& s = config.Settings();
   // Seven more index fields: the strip no longer fits the frame.
   auto names = s.IndexWndFieldNames.value, abbrs = s.IndexWndFieldSymAbbrs.value, types = s.IndexWndFieldTypes.value;
@@ -488,7 +488,7 @@ M* Writable(const NBPtr::buffer_ptr& item) {
 
 // A symbol field follows level 1 and trades: the change is taken from the close, a last
 // price of 0 gives way to the message's price, and a double click sets group 0's symbol.
-TEST_F(FrameStrip, SymbolFieldFollowsLevelOneAndTradesAndDoubleClickSetsTheGroup) {
+TEST_F(StripInFrame, SymbolFieldFollowsLevelOneAndTradesAndDoubleClickSetsTheGroup) {
   QVFrameWnd& f = Make(1);
   auto* field = dynamic_cast<NBIndexWnd*>(f.fieldWindows[1]);
   ASSERT_NE(field, nullptr);

@@ -1,6 +1,7 @@
 #include "ui/draw/EdgeTable.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <numeric>
@@ -97,9 +98,11 @@ void EdgeTable::BuildGrid(double left, double top, double right, double bottom) 
     r1 = std::clamp(static_cast<int32_t>(std::floor((b.bottom - top) / cell)), 0, rows_ - 1);
   };
   cellStart_.assign(static_cast<size_t>(cols_) * static_cast<size_t>(rows_) + 1, 0);
-  int32_t c0, c1, r0, r1;
-  for (const Box& b : boxes_) {
-    cellsOf(b, c0, c1, r0, r1);
+  // Each box's cells, found once for the count and the fill.
+  std::vector<std::array<int32_t, 4>> cells(boxes_.size());
+  for (size_t i = 0; i < boxes_.size(); ++i) {
+    auto& [c0, c1, r0, r1] = cells[i];
+    cellsOf(boxes_[i], c0, c1, r0, r1);
     for (int32_t r = r0; r <= r1; ++r)
       for (int32_t c = c0; c <= c1; ++c) ++cellStart_[static_cast<size_t>(r) * static_cast<size_t>(cols_) + static_cast<size_t>(c) + 1];
   }
@@ -107,7 +110,7 @@ void EdgeTable::BuildGrid(double left, double top, double right, double bottom) 
   cellEdges_.resize(static_cast<size_t>(cellStart_.back()));
   std::vector<int32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
   for (int32_t i = 0; i < n_; ++i) {
-    cellsOf(boxes_[static_cast<size_t>(i)], c0, c1, r0, r1);
+    const auto [c0, c1, r0, r1] = cells[static_cast<size_t>(i)];
     for (int32_t r = r0; r <= r1; ++r)
       for (int32_t c = c0; c <= c1; ++c)
         cellEdges_[static_cast<size_t>(fill[static_cast<size_t>(r) * static_cast<size_t>(cols_) + static_cast<size_t>(c)]++)] = i;

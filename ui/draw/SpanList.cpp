@@ -113,28 +113,31 @@ std::vector<Band> Repartition(const std::vector<Band>& bands) {
 
 void SpanList::Merge() {
   if (!Partitioned(bands)) bands = Repartition(bands);
-  std::vector<Band> out;
-  out.reserve(bands.size());
-  for (Band& b : bands) {
+  // In place: touching spans of one style and kind joined within each band, then each band
+  // joined to the one above when they touch and hold the same spans.
+  size_t out = 0;
+  for (size_t i = 0; i < bands.size(); ++i) {
+    Band& b = bands[i];
     if (b.top >= b.bottom) continue;
-    std::vector<Span> spans;
-    spans.reserve(b.spans.size());
-    for (const Span& s : b.spans) {
+    size_t n = 0;
+    for (size_t k = 0; k < b.spans.size(); ++k) {
+      const Span s = b.spans[k];
       if (s.left >= s.right) continue;
-      if (!spans.empty() && spans.back().right == s.left && spans.back().style == s.style &&
-          spans.back().kind == s.kind)
-        spans.back().right = s.right;
+      if (n > 0 && b.spans[n - 1].right == s.left && b.spans[n - 1].style == s.style && b.spans[n - 1].kind == s.kind)
+        b.spans[n - 1].right = s.right;
       else
-        spans.push_back(s);
+        b.spans[n++] = s;
     }
-    if (spans.empty()) continue;
-    if (!out.empty() && out.back().bottom == b.top && out.back().spans == spans) {
-      out.back().bottom = b.bottom;
+    b.spans.resize(n);
+    if (n == 0) continue;
+    if (out > 0 && bands[out - 1].bottom == b.top && bands[out - 1].spans == b.spans) {
+      bands[out - 1].bottom = b.bottom;
       continue;
     }
-    out.push_back(Band{b.top, b.bottom, std::move(spans)});
+    if (out != i) bands[out] = std::move(b);
+    ++out;
   }
-  bands.swap(out);
+  bands.resize(out);
 }
 
 }  // namespace OffDrawGraphics

@@ -112,6 +112,15 @@ namespace {
 
 bool IsPowerOfTwo(size_t v) { return v != 0 && (v & (v - 1)) == 0; }
 
+// Edge::ClosestPoint's terms of one edge, for ClosestAt.
+struct PieceTerms {
+  double x0, y0, dx, dy;
+  float fx0, fy0, fx1, fy1;
+};
+
+// The area the kept stroke tiles are clipped to.
+constexpr RECT kStrokeArea{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};
+
 // Hands tile the stroke bounds of the edge, in pieces of at most 8 units when it is longer
 // than about one, with the piece they bound.
 template <class Tile>
@@ -556,12 +565,25 @@ void FillSpan(const colour_op& op, bool inside, uint32_t* row, int32_t y, int32_
         return;
       }
       uint32_t lastIn = row[left], lastOut = AlphaBlendARGB(op.colour, lastIn);
-      for (int32_t x = left; x < right; ++x) {
-        if (row[x] != lastIn) {
-          lastIn = row[x];
-          lastOut = AlphaBlendARGB(op.colour, lastIn);
+      int32_t x = left;
+      while (x < right) {
+        // Four pixels that all repeat the last destination take its result in one store.
+        if (x + 4 <= right) {
+          const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+          const __m128i same = _mm_cmpeq_epi32(in, _mm_set1_epi32(static_cast<int32_t>(lastIn)));
+          if (_mm_movemask_epi8(same) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_set1_epi32(static_cast<int32_t>(lastOut)));
+            x += 4;
+            continue;
+          }
         }
-        row[x] = lastOut;
+        for (const int32_t end = std::min(x + 4, right); x < end; ++x) {
+          if (row[x] != lastIn) {
+            lastIn = row[x];
+            lastOut = AlphaBlendARGB(op.colour, lastIn);
+          }
+          row[x] = lastOut;
+        }
       }
       return;
     }
@@ -689,7 +711,14 @@ std::vector<Band> SweepTiles(const std::vector<PaintTile>& tiles, const RECT& cl
   size_t next = 0;
   for (size_t i = 0; i + 1 < ys.size(); ++i) {
     const int32_t top = ys[i], bottom = ys[i + 1];
-    while (next < byTop.size() && tiles[byTop[next]].top <= top) active.push_back(byTop[next++]);
+    // Each new tile goes in after the tiles whose lefts are not greater, where sorting by
+    // insertion would move it: the sort by lefts then finds them in order.
+    while (next < byTop.size() && tiles[byTop[next]].top <= top) {
+      const uint32_t k = byTop[next++];
+      active.insert(std::upper_bound(active.begin(), active.end(), tiles[k].left,
+                                     [&](int32_t left, uint32_t a) { return left < tiles[a].left; }),
+                    k);
+    }
     std::erase_if(active, [&](uint32_t k) { return tiles[k].bottom <= top; });
     RowUnderTiles(tiles, active, clip, row, scratch);
     if (!bands.empty() && bands.back().bottom == top && bands.back().spans == row)
@@ -700,22 +729,9 @@ std::vector<Band> SweepTiles(const std::vector<PaintTile>& tiles, const RECT& cl
   return bands;
 }
 
-}  // namespace
-
-SpanList RasterizeSegments(const layer_base& layer, RECT clip) {
+// The spans of the normalized, non-empty clip under the stroke tiles of the layer's edges.
+SpanList SpansUnderTiles(const layer_base& layer, const RECT& clip, const std::vector<PaintTile>& tiles) {
   SpanList list;
-  clip = NormalizeRect(clip);
-  if (IsRectEmpty(clip)) return list;
-  std::vector<PaintTile> tiles;
-  for (size_t i = 0; i < layer.edges.size(); ++i) {
-    const int32_t style = layer.EdgeStyle(static_cast<int32_t>(i));
-    ForEachStrokeTile(layer.edges[i], layer.Style(style).width, clip, [&](const RECT& r) {
-      const RECT n = NormalizeRect(r);
-      const PaintTile t{std::max(n.left, clip.left), std::min(n.right, clip.right), std::max(n.top, clip.top),
-                        std::min(n.bottom, clip.bottom), style};
-      if (t.left < t.right && t.top < t.bottom) tiles.push_back(t);
-    });
-  }
   list.bands = SweepTiles(tiles, clip);
   EdgeTable table(layer);
   float widest = 0;
@@ -753,6 +769,24 @@ SpanList RasterizeSegments(const layer_base& layer, RECT clip) {
   }
   list.Merge();
   return list;
+}
+
+}  // namespace
+
+SpanList RasterizeSegments(const layer_base& layer, RECT clip) {
+  clip = NormalizeRect(clip);
+  if (IsRectEmpty(clip)) return SpanList{};
+  std::vector<PaintTile> tiles;
+  for (size_t i = 0; i < layer.edges.size(); ++i) {
+    const int32_t style = layer.EdgeStyle(static_cast<int32_t>(i));
+    ForEachStrokeTile(layer.edges[i], layer.Style(style).width, clip, [&](const RECT& r) {
+      const RECT n = NormalizeRect(r);
+      const PaintTile t{std::max(n.left, clip.left), std::min(n.right, clip.right), std::max(n.top, clip.top),
+                        std::min(n.bottom, clip.bottom), style};
+      if (t.left < t.right && t.top < t.bottom) tiles.push_back(t);
+    });
+  }
+  return SpansUnderTiles(layer, clip, tiles);
 }
 
 SpanList layer_base::BorderSpans(RECT clip) const {
@@ -806,6 +840,11 @@ struct layer_base::Geometry {
   std::vector<float> widths;
   std::vector<EdgeGeom> geom;
   std::vector<int32_t> byTop;  // edge indices by the tops of their boxes
+  // Every stroke tile of the edges in order, unclipped but for kStrokeArea, with its style;
+  // none kept when the reach's walk over them stopped short.
+  std::vector<RECT> tiles;
+  std::vector<int32_t> tileStyles;
+  bool tilesKept = false;
   float reach = 0;
   double magnitude = 0;  // the largest coordinate of an edge
   bool finite = true;
@@ -824,6 +863,29 @@ struct layer_base::RenderCache {
   std::shared_ptr<const SpanList> spans;  // of the clip; none until a render
   std::shared_ptr<const KeptCoverage> coverage;
 };
+
+namespace {
+
+// RasterizeSegments from the kept stroke tiles: StrokeBounds clips a tile as clipping the
+// kept one does, for a clip inside the area they were clipped to.
+SpanList KeptSpans(const layer_base& layer, const layer_base::Geometry& geo, RECT clip) {
+  clip = NormalizeRect(clip);
+  if (!geo.tilesKept || clip.left < kStrokeArea.left || clip.top < kStrokeArea.top ||
+      clip.right > kStrokeArea.right || clip.bottom > kStrokeArea.bottom)
+    return RasterizeSegments(layer, clip);
+  if (IsRectEmpty(clip)) return SpanList{};
+  std::vector<PaintTile> tiles;
+  tiles.reserve(geo.tiles.size());
+  for (size_t k = 0; k < geo.tiles.size(); ++k) {
+    const RECT& r = geo.tiles[k];
+    const PaintTile t{std::max(r.left, clip.left), std::min(r.right, clip.right), std::max(r.top, clip.top),
+                      std::min(r.bottom, clip.bottom), geo.tileStyles[k]};
+    if (t.left < t.right && t.top < t.bottom) tiles.push_back(t);
+  }
+  return SpansUnderTiles(layer, clip, tiles);
+}
+
+}  // namespace
 
 layer_base::layer_base(const layer_base& o)
     : currentStyle(o.currentStyle), edges(o.edges), styleIndices(o.styleIndices), styles(o.styles) {}
@@ -867,17 +929,35 @@ std::shared_ptr<const layer_base::Geometry> layer_base::KeptGeometry() const {
   // farthest of the tile's corners: with the reach past that, the layer's own edge spans
   // never need the search over all edges.
   double farthest = 0;
-  const RECT all{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};
-  for (size_t i = 0; i < edges.size() && std::isfinite(farthest); ++i) {
-    const float width = Style(EdgeStyle(static_cast<int32_t>(i))).width;
-    ForEachStrokePiece(edges[i], width, all, [&](const RECT& r, const Edge& piece) {
+  size_t walked = 0;
+  for (size_t i = 0; i < edges.size() && std::isfinite(farthest); ++i, ++walked) {
+    const int32_t style = EdgeStyle(static_cast<int32_t>(i));
+    ForEachStrokePiece(edges[i], Style(style).width, kStrokeArea, [&](const RECT& r, const Edge& piece) {
       if (IsRectEmpty(r)) return;
+      g->tiles.push_back(r);
+      g->tileStyles.push_back(style);
+      // Edge::ClosestPoint of each corner, with the piece's terms worked out once.
+      const PieceTerms terms{piece.x0, piece.y0, static_cast<double>(piece.x1) - piece.x0,
+                             static_cast<double>(piece.y1) - piece.y0, piece.x0, piece.y0, piece.x1, piece.y1};
+      const bool degenerate = piece.IsDegenerate();
+      const double k = degenerate ? 0.0 : 1.0 / (terms.dx * terms.dx + terms.dy * terms.dy);
       for (const PointD corner : {PointD{static_cast<double>(r.left), static_cast<double>(r.top)},
                                   PointD{static_cast<double>(r.right) - 1, static_cast<double>(r.top)},
                                   PointD{static_cast<double>(r.left), static_cast<double>(r.bottom) - 1},
-                                  PointD{static_cast<double>(r.right) - 1, static_cast<double>(r.bottom) - 1}})
-        farthest = std::max(farthest, Distance2(corner, piece.ClosestPoint(corner)));
+                                  PointD{static_cast<double>(r.right) - 1, static_cast<double>(r.bottom) - 1}}) {
+        ClosestPointResult c{piece.x0, piece.y0, 0, 0};
+        if (!degenerate) {
+          const double px = corner.x - piece.x0, py = corner.y - piece.y0;
+          c = ClosestAt(terms, (px * terms.dx + py * terms.dy) * k, 0.0);
+        }
+        farthest = std::max(farthest, Distance2(corner, c));
+      }
     });
+  }
+  g->tilesKept = walked == edges.size();
+  if (!g->tilesKept) {
+    g->tiles.clear();
+    g->tileStyles.clear();
   }
   g->reach = std::isfinite(farthest) && farthest < 1e6 ? static_cast<float>(std::sqrt(farthest) + 0.1) : 5.0f + widest;
   g->geom.reserve(edges.size());
@@ -956,7 +1036,19 @@ EdgeCover MakeCover(const Shader& s, uint32_t shader, bool inside, double d2, fl
   return cv;
 }
 
-argb_color Colour(const Shader& s, const EdgeCover& cv, TestPoint p) {
+// An EdgeCover with its fields apart, as the fill's loop works with it: built and read
+// without the packed bits (which went through memory there).
+struct OpenCover {
+  uint32_t shader = 0;
+  uint32_t kind = EdgeCover::kFill;
+  uint32_t inside = 0;
+  float q = 0.0f;
+
+  EdgeCover Packed() const { return EdgeCover{shader, kind, inside, q}; }
+};
+
+template <class Cover>
+argb_color Colour(const Shader& s, const Cover& cv, TestPoint p) {
   p.inside = cv.inside != 0;
   switch (cv.kind) {
     case EdgeCover::kFill: return s.fill(p);
@@ -993,7 +1085,7 @@ void ShadeSpans(const std::vector<Shader>& shaders, const BitsView& view, const 
         }
         for (int32_t x = left; x < right; ++x) {
           const TestPoint tp{static_cast<float>(x), fy, blend ? row[x] : 0u, false};
-          const EdgeCover cv = covers.Pixel(x, tp);
+          const auto cv = covers.Pixel(x, tp);
           if (cv.kind != EdgeCover::kSampled) {
             row[x] = Colour(shaders[cv.shader], cv, tp);
             continue;
@@ -1081,12 +1173,13 @@ class SearchCovers {
   RowSearch search_;
 };
 
-// The held-t measure of SweptCovers::MeasureRun four pixels at a time with AVX2, from pixel
-// a + 0 of the run on: lane by lane the same operations as its two-pixel form (no fused
-// multiply-add). Returns how many pixels it measured, a multiple of four.
-__attribute__((target("avx2"))) int32_t MeasureHeldFours(double x0, double y0, double gdx, double gdy, double k,
-                                                          double pyDy, float fy, int32_t e, int32_t a, int32_t n,
-                                                          double* __restrict best, int32_t* __restrict index) {
+// The held-t measure of SweptCovers::MeasureRun four pixels at a time with AVX2 over the n
+// pixels from a on: lane by lane the same operations as its two-pixel form (no fused
+// multiply-add). The last one to three pixels go as a four with the lanes past the run
+// masked out of the loads and stores.
+__attribute__((target("avx2"))) void MeasureHeldFours(double x0, double y0, double gdx, double gdy, double k,
+                                                       double pyDy, float fy, int32_t e, int32_t a, int32_t n,
+                                                       double* __restrict best, int32_t* __restrict index) {
   const __m256d vx0 = _mm256_set1_pd(x0), vdx = _mm256_set1_pd(gdx), vy0 = _mm256_set1_pd(y0);
   const __m256d vdy = _mm256_set1_pd(gdy), vk = _mm256_set1_pd(k), vpyDy = _mm256_set1_pd(pyDy);
   const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
@@ -1094,25 +1187,38 @@ __attribute__((target("avx2"))) int32_t MeasureHeldFours(double x0, double y0, d
   const __m128i ve = _mm_set1_epi32(e), four = _mm_set1_epi32(4);
   const __m256i low = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
   __m128i xs = _mm_setr_epi32(a, a + 1, a + 2, a + 3);
-  int32_t j = 0;
-  for (; j + 3 < n; j += 4, xs = _mm_add_epi32(xs, four)) {
-    const __m128 fx = _mm_cvtepi32_ps(xs);
+  const auto distances = [&](__m128i at) __attribute__((target("avx2"))) {
+    const __m128 fx = _mm_cvtepi32_ps(at);
     const __m256d x = _mm256_cvtps_pd(fx);
     const __m256d u = _mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(x, vx0), vdx), vpyDy), vk);
     const __m256d t = _mm256_min_pd(one, _mm256_max_pd(zero, u));
     const __m128 rx = _mm256_cvtpd_ps(_mm256_add_pd(vx0, _mm256_mul_pd(t, vdx)));
     const __m128 ry = _mm256_cvtpd_ps(_mm256_add_pd(vy0, _mm256_mul_pd(t, vdy)));
     const __m256d dx = _mm256_cvtps_pd(_mm_sub_ps(fx, rx)), dy = _mm256_cvtps_pd(_mm_sub_ps(vfy, ry));
-    const __m256d d = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
+    return _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
+  };
+  const auto taken = [&](__m256d nearer) __attribute__((target("avx2"))) {
+    return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(nearer), low));
+  };
+  int32_t j = 0;
+  for (; j + 3 < n; j += 4, xs = _mm_add_epi32(xs, four)) {
+    const __m256d d = distances(xs);
     const __m256d was = _mm256_loadu_pd(best + j);
     const __m256d nearer = _mm256_cmp_pd(d, was, _CMP_LT_OS);
     _mm256_storeu_pd(best + j, _mm256_blendv_pd(was, d, nearer));
-    const __m128i take =
-        _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(nearer), low));
     const __m128i had = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index + j));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(index + j), _mm_blendv_epi8(had, ve, take));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(index + j), _mm_blendv_epi8(had, ve, taken(nearer)));
   }
-  return j;
+  if (j == n) return;
+  // The lanes still in the run; the others neither read nor write past it.
+  const __m128i in = _mm_cmpgt_epi32(_mm_set1_epi32(n - j), _mm_setr_epi32(0, 1, 2, 3));
+  const __m256i in64 = _mm256_cvtepi32_epi64(in);
+  const __m256d d = distances(xs);
+  const __m256d was = _mm256_maskload_pd(best + j, in64);
+  const __m256d nearer = _mm256_and_pd(_mm256_cmp_pd(d, was, _CMP_LT_OS), _mm256_castsi256_pd(in64));
+  _mm256_maskstore_pd(best + j, in64, _mm256_blendv_pd(was, d, nearer));
+  const __m128i had = _mm_maskload_epi32(index + j, in);
+  _mm_maskstore_epi32(index + j, in, _mm_blendv_epi8(had, ve, taken(nearer)));
 }
 
 bool HasAvx2() {
@@ -1121,12 +1227,12 @@ bool HasAvx2() {
 }
 bool wideMeasures = HasAvx2();
 
-// Covers for fills without supersampling, worked out for many rows at a time before they
-// are handed out in the fill's order: each edge in turn is measured over the edge pixels
-// of those rows that lie within the reach of it (its box grown by the reach, or for a long
-// edge its capsule run on each row), each pixel keeping the first of the nearest edges. An
-// answer clearly within the reach cannot be beaten by an edge left out; any other is
-// looked up over all edges.
+// Covers for fills without supersampling, from nearest edges found for many rows at a time
+// before the covers are handed out in the fill's order: each edge in turn is measured over
+// the edge pixels of those rows that lie within the reach of it (its box grown by the reach,
+// or for a long edge its capsule run on each row), each pixel keeping the first of the
+// nearest edges. An answer clearly within the reach cannot be beaten by an edge left out;
+// any other is looked up over all edges.
 class SweptCovers {
  public:
   SweptCovers(const layer_base& layer, const std::vector<EdgeGeom>& geom, const std::vector<int32_t>& byTop,
@@ -1140,16 +1246,20 @@ class SweptCovers {
         bounds_(bounds),
         reach_(reach),
         sure_(std::max(0.0, double{reach} - 0.05 - 16.0 * (1.0 + magnitude) * 1e-6)),
+        sure2_(sure_ * sure_),
         record_(record) {
     for (const EdgeGeom& g : geom_) tallest_ = std::max(tallest_, double{g.bottom} - g.top);
   }
 
   void BeginRow(int32_t, const std::vector<Span>&) {
-    if (at_ == covers_.size()) Sweep();
+    if (at_ == pixels_) Sweep();
   }
 
-  EdgeCover Pixel(int32_t, const TestPoint&) {
-    const EdgeCover cv = covers_[at_++];
+  // The pixels come in the sweep's order: the cover is worked out as it is handed out.
+  OpenCover Pixel(int32_t, const TestPoint& tp) {
+    const size_t i = at_++;
+    const OpenCover cv = best_[i] < sure2_ ? Swept(index_[i], best_[i], double{tp.x}, double{tp.y})
+                                           : Of(Exhaustive(double{tp.x}, double{tp.y}), tp.x, tp.y);
     Note(cv);
     return cv;
   }
@@ -1211,7 +1321,7 @@ class SweptCovers {
 
   void Sweep() {
     Gather();
-    covers_.clear();
+    pixels_ = 0;
     at_ = 0;
     if (rows_.empty()) return;
     const size_t pixels = runs_.back().at + static_cast<size_t>(runs_.back().right - runs_.back().left);
@@ -1227,27 +1337,19 @@ class SweptCovers {
     for (auto it = first; it != byTop_.end() && geom_[static_cast<size_t>(*it)].top - reach <= bottom; ++it)
       if (geom_[static_cast<size_t>(*it)].bottom + reach >= top) edges_.push_back(*it);
     std::sort(edges_.begin(), edges_.end());
-    for (const int32_t e : edges_) SweepEdge(e);
-    covers_.resize(pixels);
-    const double sure2 = sure_ * sure_;
-    for (const Row& row : rows_) {
-      const float fy = static_cast<float>(row.y);
-      for (size_t k = row.first; k < row.last; ++k) {
-        const Run& run = runs_[k];
-        for (int32_t x = run.left; x < run.right; ++x) {
-          const size_t i = run.at + static_cast<size_t>(x - run.left);
-          const double xd = static_cast<float>(x);
-          if (best_[i] < sure2) {
-            covers_[i] = Swept(index_[i], best_[i], xd, double{fy});
-            continue;
-          }
-          covers_[i] = Of(Exhaustive(xd, double{fy}), static_cast<float>(x), fy);
-        }
-      }
+    if (wideMeasures) {
+      for (const int32_t e : edges_) SweepEdgeWide(e);
+    } else {
+      for (const int32_t e : edges_) SweepEdge<false>(e);
     }
+    pixels_ = pixels;
   }
 
+  // SweepEdge with the four-pixel measures, built for AVX2 with every call in it inlined.
+  __attribute__((target("avx2"), flatten)) void SweepEdgeWide(int32_t e) { SweepEdge<true>(e); }
+
   // Measures edge e over the pixels of the rows within its reach.
+  template <bool Wide>
   void SweepEdge(int32_t e) {
     const EdgeGeom& g = geom_[static_cast<size_t>(e)];
     const double reach = double{reach_} + 0.01;
@@ -1275,7 +1377,7 @@ class SweptCovers {
           b = static_cast<int32_t>(hi);
           if (b > hi) --b;
         }
-        if (a <= b) MeasureRun(g, e, fy, a, b, run.at + static_cast<size_t>(a - run.left));
+        if (a <= b) MeasureRun<Wide>(g, e, fy, a, b, run.at + static_cast<size_t>(a - run.left));
       }
     }
   }
@@ -1283,6 +1385,7 @@ class SweptCovers {
   // Distance2F(x, y, ClosestAt(g, x, y)) for x = a .. b along row y; pixel a is held at
   // at, the others after it. The terms are read into locals first: the stores to best
   // could otherwise alias them and have them read again for every pixel.
+  template <bool Wide>
   void MeasureRun(const EdgeGeom& g, int32_t e, float fy, int32_t a, int32_t b, size_t at) {
     double* __restrict const best = best_.data() + at;
     int32_t* __restrict const index = index_.data() + at;
@@ -1304,7 +1407,11 @@ class SweptCovers {
       // the same as the three cases below in one expression. Two pixels at a time, lane by
       // lane the same operations as the one-pixel form after it (maxpd(0, u) is u < 0 ? 0 :
       // u and minpd(1, h) is 1 < h ? 1 : h, not-a-number included).
-      int32_t j = wideMeasures && n >= 4 ? MeasureHeldFours(x0, y0, gdx, gdy, k, pyDy, fy, e, a, n, best, index) : 0;
+      if constexpr (Wide) {
+        MeasureHeldFours(x0, y0, gdx, gdy, k, pyDy, fy, e, a, n, best, index);
+        return;
+      }
+      int32_t j = 0;
       const __m128d vx0 = _mm_set1_pd(x0), vdx = _mm_set1_pd(gdx), vy0 = _mm_set1_pd(y0), vdy = _mm_set1_pd(gdy);
       const __m128d vk = _mm_set1_pd(k), vpyDy = _mm_set1_pd(pyDy), zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
       const __m128 vfy = _mm_set1_ps(fy);
@@ -1355,11 +1462,11 @@ class SweptCovers {
 
   // The cover of pixel (x, y) from its nearest edge e at squared distance d2, as Of gives it;
   // the side is worked out only where the colour reads it or the covers are kept.
-  EdgeCover Swept(int32_t e, double d2, double x, double y) const {
+  OpenCover Swept(int32_t e, double d2, double x, double y) const {
     const EdgeGeom& g = geom_[static_cast<size_t>(e)];
     const uint32_t shader = static_cast<uint32_t>(g.style);
     const Shader& s = shaders_[shader];
-    EdgeCover cv{shader, EdgeCover::kFill, 0u, 0.0f};
+    OpenCover cv{shader, EdgeCover::kFill, 0u, 0.0f};
     bool sided = s.fillSided;
     if (!(d2 > s.outer2)) {
       if (d2 < s.inner2) {
@@ -1384,14 +1491,17 @@ class SweptCovers {
   }
 
   // The cover of a pixel from its nearest edge (style 0's fill outside when there is none).
-  EdgeCover Of(const Found& f, float x, float y) const {
-    if (f.index < 0) return MakeCover(shaders_[0], 0, false, DBL_MAX, kPixelReach);
-    const EdgeGeom& g = geom_[static_cast<size_t>(f.index)];
-    const uint32_t s = static_cast<uint32_t>(g.style);
-    return MakeCover(shaders_[s], s, Covers(g, x, y, f.closest), f.distance2, kPixelReach);
+  OpenCover Of(const Found& f, float x, float y) const {
+    EdgeCover cv = MakeCover(shaders_[0], 0, false, DBL_MAX, kPixelReach);
+    if (f.index >= 0) {
+      const EdgeGeom& g = geom_[static_cast<size_t>(f.index)];
+      const uint32_t s = static_cast<uint32_t>(g.style);
+      cv = MakeCover(shaders_[s], s, Covers(g, x, y, f.closest), f.distance2, kPixelReach);
+    }
+    return OpenCover{cv.shader, cv.kind, cv.inside, cv.q};
   }
 
-  void Note(const EdgeCover& cv) {
+  void Note(const OpenCover& cv) {
     if (!record_) return;
     if (record_->size() >= SearchCovers::kMaxKept) {
       record_->clear();
@@ -1400,7 +1510,7 @@ class SweptCovers {
       overflowed_ = true;
       return;
     }
-    record_->push_back(cv);
+    record_->push_back(cv.Packed());
   }
 
   const layer_base& layer_;
@@ -1411,6 +1521,7 @@ class SweptCovers {
   const RECT bounds_;
   const float reach_;
   const double sure_;  // answers nearer than this cannot be beaten by an edge left out
+  const double sure2_;
   std::vector<EdgeCover>* record_;
   bool overflowed_ = false;
   double tallest_ = 0;  // the largest height of an edge's box
@@ -1421,8 +1532,8 @@ class SweptCovers {
   std::vector<int32_t> edges_;
   std::vector<double> best_;
   std::vector<int32_t> index_;
-  std::vector<EdgeCover> covers_;
-  size_t at_ = 0;  // the next cover handed out
+  size_t pixels_ = 0;  // of the last sweep
+  size_t at_ = 0;      // the next pixel handed out
   std::unique_ptr<EdgeTable> table_;
 };
 
@@ -1527,7 +1638,7 @@ void layer_base::Render(const BitsView& view, RECT clip, bool blend, bool supers
     auto next = std::make_shared<RenderCache>();
     next->geometry = geo;
     next->clip = clip;
-    next->spans = std::make_shared<const SpanList>(RasterizeSegments(*this, clip));
+    next->spans = std::make_shared<const SpanList>(KeptSpans(*this, *geo, clip));
     cache_.store(next);
     kept = std::move(next);
   }

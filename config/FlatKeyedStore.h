@@ -5,8 +5,10 @@
 // index only grows at its end; an entry added out of order, or a removal, leaves the index
 // to be put right at the next ordered walk. Iterators name the entry itself: adding entries
 // keeps them valid, removing one invalidates only iterators to it (as with std::map).
+// A setting that carries its own key is stored without a second copy of it.
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -18,9 +20,12 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "config/ConfigValue.h"
 
 // A hash of a short text key (most are) in one or two word loads.
 inline uint32_t TextKeyHash(std::string_view t) {
@@ -51,12 +56,52 @@ inline uint32_t TextKeyHash(std::string_view t) {
   return static_cast<uint32_t>(h >> 32);
 }
 
-template <class K, class V>
+// The entry of a value that holds its own key (Key()): first is that key, second the value,
+// walked and bound like a pair's.
+template <class V>
+struct KeyedByValueEntry {
+  template <class... Args>
+  explicit KeyedByValueEntry(Args&&... args) : second(std::forward<Args>(args)...), first(second.Key()) {}
+  KeyedByValueEntry(const KeyedByValueEntry&) = delete;
+  KeyedByValueEntry& operator=(const KeyedByValueEntry&) = delete;
+
+  template <size_t I>
+  decltype(auto) get() {
+    if constexpr (I == 0)
+      return (first);
+    else
+      return (second);
+  }
+  template <size_t I>
+  decltype(auto) get() const {
+    if constexpr (I == 0)
+      return (first);
+    else
+      return (second);
+  }
+
+  V second;
+  const std::string& first;
+};
+
+template <class V>
+struct std::tuple_size<KeyedByValueEntry<V>> : std::integral_constant<size_t, 2> {};
+template <class V>
+struct std::tuple_element<0, KeyedByValueEntry<V>> {
+  using type = const std::string;
+};
+template <class V>
+struct std::tuple_element<1, KeyedByValueEntry<V>> {
+  using type = V;
+};
+
+// KeyInValue: the value's own Key() is the entry's key, which every entry must be made with.
+template <class K, class V, bool KeyInValue = false>
 class FlatKeyedStore {
  public:
   using key_type = K;
   using mapped_type = V;
-  using value_type = std::pair<const K, V>;
+  using value_type = std::conditional_t<KeyInValue, KeyedByValueEntry<V>, std::pair<const K, V>>;
   using size_type = size_t;
 
  private:
@@ -65,10 +110,16 @@ class FlatKeyedStore {
     uint32_t pos;   // place in the order index
     uint32_t hash;  // of the key
     template <class... Args>
+      requires(!KeyInValue)
     Node(uint32_t h, const K& key, Args&&... args)
         : kv(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple(std::forward<Args>(args)...)),
           pos(0),
           hash(h) {}
+    template <class... Args>
+      requires(KeyInValue)
+    Node(uint32_t h, const K& key, Args&&... args) : kv(std::forward<Args>(args)...), pos(0), hash(h) {
+      assert(kv.first == key);
+    }
   };
 
   template <bool Const>
@@ -337,8 +388,11 @@ class FlatKeyedStore {
   size_t size_ = 0;
 };
 
-// The store of a keyed setting's entries: flat for text and integer keys, an ordered map for
-// keys whose order is not their identity (two keys may be equivalent while unequal).
+// The store of a keyed setting's entries: flat for text and integer keys (a text key held
+// once, in the setting), an ordered map for keys whose order is not their identity (two keys
+// may be equivalent while unequal).
 template <class K, class V>
-using ConfigEntryStore = std::conditional_t<std::is_same_v<K, std::string> || std::is_integral_v<K> || std::is_enum_v<K>,
-                                            FlatKeyedStore<K, V>, std::map<K, V>>;
+using ConfigEntryStore =
+    std::conditional_t<std::is_same_v<K, std::string> || std::is_integral_v<K> || std::is_enum_v<K>,
+                       FlatKeyedStore<K, V, std::is_same_v<K, std::string> && std::is_base_of_v<ConfigValue, V>>,
+                       std::map<K, V>>;

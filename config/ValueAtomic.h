@@ -2,6 +2,7 @@
 // A typed value with its default, its text form and a change hook.
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -11,6 +12,43 @@
 
 #include "config/Value.h"
 #include "config/ValueText.h"
+
+// The default of a text value. Nearly every one is empty, so an empty default is only a
+// null pointer; a set one is held apart. Reads as the text itself.
+class DefaultText {
+ public:
+  DefaultText() = default;
+  DefaultText(std::string&& text) : text_(text.empty() ? nullptr : std::make_unique<std::string>(std::move(text))) {}
+  DefaultText(const std::string& text) : text_(text.empty() ? nullptr : std::make_unique<std::string>(text)) {}
+  DefaultText(std::string_view text) : DefaultText(std::string(text)) {}
+  DefaultText(const char* text) : DefaultText(std::string_view(text)) {}
+  DefaultText(const DefaultText& o) : text_(o.text_ ? std::make_unique<std::string>(*o.text_) : nullptr) {}
+  DefaultText(DefaultText&&) noexcept = default;
+  DefaultText& operator=(const DefaultText& o) {
+    if (this != &o) text_ = o.text_ ? std::make_unique<std::string>(*o.text_) : nullptr;
+    return *this;
+  }
+  DefaultText& operator=(DefaultText&&) noexcept = default;
+
+  const std::string& str() const { return text_ ? *text_ : Empty(); }
+  operator const std::string&() const { return str(); }
+  bool empty() const { return !text_; }
+  size_t size() const { return str().size(); }
+  const char* c_str() const { return str().c_str(); }
+  void clear() { text_.reset(); }
+
+  friend bool operator==(const DefaultText& a, const DefaultText& b) { return a.str() == b.str(); }
+  friend bool operator==(const DefaultText& a, const std::string& b) { return a.str() == b; }
+  friend bool operator==(const DefaultText& a, std::string_view b) { return a.str() == b; }
+  friend bool operator==(const DefaultText& a, const char* b) { return a.str() == b; }
+
+ private:
+  static const std::string& Empty() {
+    static const std::string empty;
+    return empty;
+  }
+  std::unique_ptr<std::string> text_;
+};
 
 template <class T>
 class ValueAtomic : public Value {
@@ -93,7 +131,7 @@ class ValueAtomic : public Value {
   const T& Get() const { return value; }
 
   T value;
-  T defaultValue;
+  std::conditional_t<std::is_same_v<T, std::string>, DefaultText, T> defaultValue;
 };
 
 using ValueBool = ValueAtomic<bool>;

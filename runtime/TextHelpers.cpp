@@ -2,6 +2,7 @@
 
 #include "runtime/Utf8.h"
 
+#include <bit>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -341,14 +342,20 @@ bool AppendFixedShort(std::string& out, double value, int minDecimals, int maxDe
   if (maxDecimals > 15 || !(magnitude < 1e15)) return false;
   const uint64_t scale = kPowers[maxDecimals];
   uint64_t whole = 0, decimals = 0;
-  if (magnitude == std::floor(magnitude)) {
-    whole = static_cast<uint64_t>(magnitude);
+  // The magnitude as m * 2^-k from its bits (m below 2^53).
+  const uint64_t bits = std::bit_cast<uint64_t>(magnitude);
+  const int biased = static_cast<int>(bits >> 52);
+  uint64_t m = bits & ((uint64_t{1} << 52) - 1);
+  if (biased != 0) m |= uint64_t{1} << 52;
+  const int k = biased != 0 ? 1075 - biased : 1074;
+  if (m == 0) {
+    whole = 0;
+  } else if (k <= 0) {
+    whole = m << -k;
+  } else if (k < 53 && (m & ((uint64_t{1} << k) - 1)) == 0) {
+    whole = m >> k;
   } else {
     if (!(magnitude * static_cast<double>(scale) < 1e18)) return false;
-    int exponent = 0;
-    const double fraction = std::frexp(magnitude, &exponent);
-    const uint64_t m = static_cast<uint64_t>(std::ldexp(fraction, 53));
-    const int k = 53 - exponent;  // at least 3: the magnitude is below 2^50
     if (k > 120) return false;
     const unsigned __int128 product = static_cast<unsigned __int128>(m) * scale;
     unsigned __int128 q = product >> k;

@@ -299,7 +299,16 @@ void BPModel::Commit() {
   touched_.clear();
   groups_.clear();
   parent_->RecomputeTotals();
-  RecomputeTotals();
+  if (!parent_->parent_ && parent_->sums_) {
+    // Without groups of its own the fork's totals are the ones its parent just published.
+    ++recomputes_;
+    recountAll_ = false;
+    requirement_ = parent_->requirement_;
+    dayMaintenance_ = parent_->dayMaintenance_;
+    nightInUse_ = parent_->nightInUse_;
+  } else {
+    RecomputeTotals();
+  }
 }
 
 std::shared_ptr<BPModel> BPModel::Clone() const {

@@ -181,7 +181,7 @@ void BPModel::AddOrderLegs(double quantity, const std::vector<ModelOrderLeg>& le
     bool buy;
   };
   std::vector<Work> work;
-  Pairs pairs;
+  work.reserve(legs.size());
   auto& working = group.orders[orderNumber];
   if (keyData)
     orderGroups_[orderNumber] = keyData->UnderlierOrSelf();
@@ -222,40 +222,44 @@ void BPModel::AddOrderLegs(double quantity, const std::vector<ModelOrderLeg>& le
       m.cursor = it;
       m.reserved = used;
     }
-    pairs.emplace(buy, leg.symData ? leg.symData->symbol : std::string());
     working.push_back({leg.symData, buy, shares});
     work.push_back({&m, std::move(claim), buy});
   }
-  // Held entries the order closes become reserved.
+  // Held entries the order closes become reserved (no pass when it closes nothing).
   double closing = 0;
   for (const Work& w : work) closing += w.claim.closing;
+  Pairs pairs;
+  if (closing > kEps)
+    for (const ModelOrderLeg& leg : legs)
+      pairs.emplace(IsBuying(leg.side), leg.symData ? leg.symData->symbol : std::string());
   auto match = [&](const bpm::ModelExec& e) {
     return e.state == kHeld && pairs.count({!IsBuying(e.side), e.Symbol()}) > 0;
   };
-  VisitHedges(
-      group.hedges, ReservePasses(pairs.size(), match), [&] { return closing <= kEps; }, HoldsEntry(match),
-      [&](HedgeList::iterator it) {
-        HedgeReduction r(it->entries.size());
-        std::vector<ModelLeg> reservedSet, closingSet;
-        for (size_t i = 0; i < it->entries.size(); ++i) {
-          const bpm::ModelExec& e = it->entries[i];
-          if (!match(e)) continue;
-          double total = 0;
-          for (Work& w : work) {
-            if (w.buy == IsBuying(e.side) || w.claim.execution->Symbol() != e.Symbol()) continue;
-            double f = TakeFraction(ClaimOf(w.claim, e), e.quantity);
-            if (f <= kEps) continue;
-            f = std::min(f, 1 - total);
-            total += f;
-            closing -= f * e.quantity;
-            reservedSet.push_back({e.execution, SharesOf(e, f), kReserved, orderNumber});
-            closingSet.push_back({w.claim.execution, SharesOf(e, f), kClosing, orderNumber});
+  if (closing > kEps)
+    VisitHedges(
+        group.hedges, ReservePasses(pairs.size(), match), [&] { return closing <= kEps; }, HoldsEntry(match),
+        [&](HedgeList::iterator it) {
+          HedgeReduction r(it->entries.size());
+          std::vector<ModelLeg> reservedSet, closingSet;
+          for (size_t i = 0; i < it->entries.size(); ++i) {
+            const bpm::ModelExec& e = it->entries[i];
+            if (!match(e)) continue;
+            double total = 0;
+            for (Work& w : work) {
+              if (w.buy == IsBuying(e.side) || w.claim.execution->Symbol() != e.Symbol()) continue;
+              double f = TakeFraction(ClaimOf(w.claim, e), e.quantity);
+              if (f <= kEps) continue;
+              f = std::min(f, 1 - total);
+              total += f;
+              closing -= f * e.quantity;
+              reservedSet.push_back({e.execution, SharesOf(e, f), kReserved, orderNumber});
+              closingSet.push_back({w.claim.execution, SharesOf(e, f), kClosing, orderNumber});
+            }
+            if (total > kEps) r.Record(i, total);
           }
-          if (total > kEps) r.Record(i, total);
-        }
-        if (!r.Any()) return std::next(it);
-        return ReplaceHedge(group.hedges, it, r, {std::move(closingSet), std::move(reservedSet)}, p, trace);
-      });
+          if (!r.Any()) return std::next(it);
+          return ReplaceHedge(group.hedges, it, r, {std::move(closingSet), std::move(reservedSet)}, p, trace);
+        });
   // What no lot covers opens new exposure.
   std::vector<const bpm::ModelExec*> fresh;
   int made = 0;

@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+#include <time.h>
+
 #include "Business/accounts/PendingOrder.h"
 #include "Business/accounts/PendingSupervisor.h"
 #include "Business/accounts/TradingMonitor.h"
@@ -85,6 +88,23 @@ struct Desk {
   }
 };
 
+// The calling thread's processor time, and its context switches (voluntary: it waited;
+// involuntary: it was put off the core).
+int64_t ThreadCpuNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+struct ThreadUsage {
+  long waits = 0, preemptions = 0, faults = 0;
+  bool Switched(const ThreadUsage& o) const { return waits != o.waits || preemptions != o.preemptions; }
+};
+ThreadUsage ThreadSwitches() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return {u.ru_nvcsw, u.ru_nivcsw, u.ru_minflt + u.ru_majflt};
+}
+
 MSG KeyDown(uint32_t vk) {
   MSG msg;
   msg.message = 0x100;
@@ -136,16 +156,31 @@ void BM_HotKeyToWire(benchmark::State& state) {
   WireDesk w(static_cast<int>(state.range(0)));
   KeyboardMapping& main = *w.desk->config->GetKeyMap(1);
   state.counters["positions"] = static_cast<double>(w.a.positions.size());
-  Percentiles wire, lookup, command, link, ready;
+  Percentiles wire, lookup, command, link, ready, onCpu, offCpu, unswitched;
   const MSG f2 = KeyDown(kF2);
-  int presses = 0;
+  // NB_HOTKEY_APART: the command stage taken apart (four system calls a press beside it).
+  const bool apart = std::getenv("NB_HOTKEY_APART") != nullptr;
+  int presses = 0, waited = 0, preempted = 0;
+  long faults = 0;
   for (auto _ : state) {
     const size_t before = w.Arrived();
     const int64_t t0 = SteadyNs();
     std::shared_ptr<Command> bound = main.FromMessage(f2);
+    const ThreadUsage s1 = apart ? ThreadSwitches() : ThreadUsage{};
+    const int64_t c1 = apart ? ThreadCpuNs() : 0;
     const int64_t t1 = SteadyNs();
     ExecutedPtr r = CommandManager::Instance().ExecuteForWindow("Keystroke:<F2>", bound, w.desk->group, nullptr, false);
     const int64_t t2 = SteadyNs();
+    if (apart) {
+      const int64_t c2 = ThreadCpuNs();
+      const ThreadUsage s2 = ThreadSwitches();
+      onCpu.Add(c2 - c1);
+      offCpu.Add(std::max<int64_t>(0, (t2 - t1) - (c2 - c1)));
+      waited += s2.waits != s1.waits;
+      preempted += s2.preemptions != s1.preemptions;
+      faults += s2.faults - s1.faults;
+      if (!s2.Switched(s1)) unswitched.Add(t2 - t1);
+    }
     if (!r || !r->GetErrorText().empty() || !w.WaitForArrival(before)) {
       state.SkipWithError(("the key sent no order: " + (r ? r->GetErrorText() : std::string("no result")) + " | " +
                            w.desk->trace + " | " + w.book.loop.sink)
@@ -170,6 +205,17 @@ void BM_HotKeyToWire(benchmark::State& state) {
   state.counters["command_p99_us"] = command.At(0.99);
   state.counters["link_p50_us"] = link.At(0.50);
   state.counters["link_p99_us"] = link.At(0.99);
+  if (!apart) return;
+  // The command stage apart: its own processor time, the rest off the core, the share of
+  // presses that waited or were put off the core within it, the stage of the others, its page
+  // faults.
+  state.counters["command_cpu_p50_us"] = onCpu.At(0.50);
+  state.counters["command_cpu_p99_us"] = onCpu.At(0.99);
+  state.counters["command_off_p99_us"] = offCpu.At(0.99);
+  state.counters["command_waited_pct"] = presses ? 100.0 * waited / presses : 0;
+  state.counters["command_preempted_pct"] = presses ? 100.0 * preempted / presses : 0;
+  state.counters["command_unswitched_p99_us"] = unswitched.At(0.99);
+  state.counters["command_faults_per_press"] = presses ? static_cast<double>(faults) / presses : 0;
 }
 
 // A window of the layer whose pre-translation is the key maps'.

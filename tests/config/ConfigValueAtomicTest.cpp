@@ -88,6 +88,32 @@ TEST(ValueText, ListsSetsAndCommandSizes) {
   EXPECT_FALSE(v.IsNonDefault());
 }
 
+// A text's default, empty or set: compared, taken back and copied as the text itself; a
+// copy's default is its own.
+TEST(ValueAtomic, ATextDefaultEmptyOrSetActsAsItsText) {
+  for (const char* def : {"", "Arial"}) {
+    SCOPED_TRACE(def);
+    ValueString v(def);
+    EXPECT_EQ(v.defaultValue, def);
+    EXPECT_FALSE(v.IsNonDefault());
+    v.Set("Courier");
+    EXPECT_TRUE(v.IsNonDefault());
+    ValueString copy(v);
+    v.defaultValue = "Courier";
+    EXPECT_FALSE(v.IsNonDefault());
+    EXPECT_EQ(copy.defaultValue, def);
+    EXPECT_TRUE(copy.IsNonDefault());
+    copy.value = copy.defaultValue;
+    EXPECT_EQ(copy.value, def);
+    EXPECT_FALSE(copy.IsNonDefault());
+    v.defaultValue = copy.defaultValue;
+    EXPECT_EQ(v.defaultValue, def);
+    v.defaultValue.clear();
+    EXPECT_EQ(v.defaultValue, "");
+    EXPECT_EQ(v.IsNonDefault(), true);
+  }
+}
+
 TEST(ValueAtomic, LoadAlwaysReportsSetOnlyOnChange) {
   struct Counting : ValueLong {
     using ValueLong::ValueLong;

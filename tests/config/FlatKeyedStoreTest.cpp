@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "config/ConfigValueAggregate.h"
@@ -14,34 +15,43 @@
 
 namespace {
 
-template <class Store, class Model>
-void ExpectSame(const Store& store, const Model& model) {
-  ASSERT_EQ(store.size(), model.size());
-  auto it = store.begin();
-  for (const auto& [k, v] : model) {
-    ASSERT_NE(it, store.end());
-    EXPECT_EQ(it->first, k);
-    EXPECT_EQ(it->second, v);
-    ++it;
-  }
-  EXPECT_EQ(it, store.end());
-  // Backwards as well.
-  auto rit = store.rbegin();
-  for (auto m = model.rbegin(); m != model.rend(); ++m, ++rit) {
-    ASSERT_NE(rit, store.rend());
-    EXPECT_EQ(rit->first, m->first);
-  }
-  EXPECT_EQ(rit, store.rend());
-}
+// What an entry holds, for both kinds of store: a plain value, or a setting keyed by itself.
+int ValueOf(int v) { return v; }
+int ValueOf(const ConfigValueString& v) { return std::stoi(v.value); }
 
-}  // namespace
+template <class Store>
+auto EmplaceEntry(Store& store, const std::string& key, int v) {
+  if constexpr (std::is_same_v<typename Store::mapped_type, int>)
+    return store.try_emplace(key, v);
+  else
+    return store.try_emplace(key, nullptr, kCatUser, key, std::to_string(v), true, true, true);
+}
 
 // Random adds (in and out of order), removals by key and by iterator and walks between them,
 // each step checked against an ordered map: contents, order, lookups and the walk's next entry.
-TEST(FlatKeyedStore, BehavesAsAnOrderedMapUnderMixedChanges) {
+template <class Store>
+void ExpectOrderedMapUnderMixedChanges() {
   std::mt19937 rng(7);
-  FlatKeyedStore<std::string, int> store;
+  Store store;
   std::map<std::string, int> model;
+  const auto expectSame = [&] {
+    ASSERT_EQ(store.size(), model.size());
+    auto it = store.begin();
+    for (const auto& [k, v] : model) {
+      ASSERT_NE(it, store.end());
+      EXPECT_EQ(it->first, k);
+      EXPECT_EQ(ValueOf(it->second), v);
+      ++it;
+    }
+    EXPECT_EQ(it, store.end());
+    // Backwards as well.
+    auto rit = store.rbegin();
+    for (auto m = model.rbegin(); m != model.rend(); ++m, ++rit) {
+      ASSERT_NE(rit, store.rend());
+      EXPECT_EQ(rit->first, m->first);
+    }
+    EXPECT_EQ(rit, store.rend());
+  };
   for (int step = 0; step < 4000; ++step) {
     const std::string key = "K" + std::to_string(rng() % 600);
     switch (rng() % 6) {
@@ -49,10 +59,10 @@ TEST(FlatKeyedStore, BehavesAsAnOrderedMapUnderMixedChanges) {
       case 1:
       case 2: {
         const int v = static_cast<int>(rng() % 1000);
-        auto [it, added] = store.try_emplace(key, v);
+        auto [it, added] = EmplaceEntry(store, key, v);
         auto [mit, madded] = model.try_emplace(key, v);
         EXPECT_EQ(added, madded);
-        EXPECT_EQ(it->second, mit->second);
+        EXPECT_EQ(ValueOf(it->second), mit->second);
         break;
       }
       case 3:
@@ -82,12 +92,33 @@ TEST(FlatKeyedStore, BehavesAsAnOrderedMapUnderMixedChanges) {
         break;
       }
     }
-    if (step % 97 == 0) ExpectSame(store, model);
+    if (step % 97 == 0) expectSame();
   }
-  ExpectSame(store, model);
+  expectSame();
   store.clear();
   EXPECT_TRUE(store.empty());
   EXPECT_EQ(store.begin(), store.end());
+}
+
+}  // namespace
+
+TEST(FlatKeyedStore, BehavesAsAnOrderedMapUnderMixedChanges) {
+  ExpectOrderedMapUnderMixedChanges<FlatKeyedStore<std::string, int>>();
+}
+
+// A setting's key is the entry's key, held once: the store finds, orders and walks by it.
+TEST(FlatKeyedStore, ASettingKeyedByItselfBehavesAsAnOrderedMap) {
+  using Store = ConfigEntryStore<std::string, ConfigValueString>;
+  static_assert(std::is_same_v<typename Store::value_type, KeyedByValueEntry<ConfigValueString>>);
+  ExpectOrderedMapUnderMixedChanges<Store>();
+  Store store;
+  for (const char* k : {"b", "a", "c"}) EmplaceEntry(store, k, 1);
+  std::string walked;
+  for (auto& [k, v] : store) {
+    EXPECT_EQ(&k, &v.Key());
+    walked += k;
+  }
+  EXPECT_EQ(walked, "abc");
 }
 
 // Entries never move: what a caller holds stays valid while the store grows, is rehashed and

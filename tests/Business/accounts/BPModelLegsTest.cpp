@@ -217,6 +217,82 @@ TEST_F(BPModelLegsTest, MakeMultiHedgeTrace) {
   EXPECT_EQ(model->ToString(), before);
 }
 
+// An order's what-if on a fork of a large account's model (other underliers held, the group
+// copied from its parent on first touch, totals from the parent's sums) gives what the same
+// order gives on a model built whole from the same holdings: figures bit for bit, the group's
+// entries, the option level. Orders that open, close, go beyond flat or cover, at the
+// confirmation's prices (no quote: bid 0, ask unbounded) and the placement's.
+TEST_F(BPModelLegsTest, AnOrdersWhatIfOnAForkEqualsTheSameOrderOnAWholeModel) {
+  auto call = OptionData(ibm, 'C', 55, 2, 50);
+  auto put = OptionData(ibm, 'P', 45, 3, 50);
+  struct Holding {
+    std::shared_ptr<const SymData> data;
+    int32_t shares;
+    double price;
+    bool carried;
+  };
+  const std::vector<std::vector<Holding>> positions = {
+      {},
+      {{ibm, 300, 50, false}},
+      {{ibm, -200, 51, false}},
+      {{ibm, 100, 49, true}, {ibm, 200, 50, false}},
+      {{ibm, 100, 50, false}, {call, -1, 2, false}},
+      {{put, 2, 1.5, false}, {call, -3, 2, true}},
+  };
+  struct Question {
+    bool buy;
+    int32_t shares;
+    std::shared_ptr<const SymData> data;
+    double price, first, second;
+  };
+  const Question questions[] = {
+      {true, 100, ibm, 50.25, 0, 999999999.0},  // the confirmation's, without a quote
+      {true, 100, ibm, 50.25, 50.2, 50.3},      // the placement's
+      {false, 100, ibm, 49.9, 49.8, 50},        {false, 500, ibm, 49.9, 0, 999999999.0},
+      {true, 250, ibm, 0, 50.1, 50.2},          {false, 1, call, 2.1, 2, 2.2},
+      {true, 2, call, 2.2, 0, 999999999.0},     {false, 2, put, 1.4, 1.3, 1.5},
+  };
+  auto held = [&](BPModel& model, const std::vector<Holding>& holdings, int others) {
+    for (int i = 0; i < others; ++i)
+      model.AddFill(Exec(A(), StockData("S" + std::to_string(i), 30), 100 + i, 10 + i % 7, 0, i % 3 == 0));
+    for (const Holding& h : holdings) model.AddFill(Exec(A(), h.data, h.shares, h.price, 0, h.carried));
+  };
+  auto figures = [](const BPModel& m) {
+    return std::array<double, 4>{m.Requirement(), m.DayMaintenance(), m.NightMaintenanceInUse(), m.InUseFigure()};
+  };
+  for (int autoHedge = 0; autoHedge <= 2; ++autoHedge)
+    for (size_t p = 0; p < positions.size(); ++p)
+      for (const Question& q : questions) {
+        const std::string label = "hedge " + std::to_string(autoHedge) + " position " + std::to_string(p) + " " +
+                                  (q.buy ? "buy " : "sell ") + std::to_string(q.shares) + " " + q.data->symbol + " @" +
+                                  std::to_string(q.price) + " " + std::to_string(q.first) + "/" +
+                                  std::to_string(q.second);
+        auto account = BPModel::Make(&A(), Params(2, 4, autoHedge), 0);
+        held(*account, positions[p], 300);
+        auto whole = BPModel::Make(&A(), Params(2, 4, autoHedge), 0);
+        held(*whole, positions[p], 300);
+        const auto before = figures(*account);
+        auto fork = account->Fork();
+        fork->AddOrder(q.buy, q.shares, 77, q.data, q.price, q.first, q.second);
+        whole->AddOrder(q.buy, q.shares, 77, q.data, q.price, q.first, q.second);
+        whole->RecomputeAll();
+        ASSERT_EQ(figures(*fork), figures(*whole)) << label;
+        ASSERT_EQ(figures(*account), before) << label;  // the account's model is not touched
+        auto of = [](const UnderlierFigures& u) {
+          return std::array<double, 6>{u.requirement,   u.dayMaintenance,    u.nightMaintenance,
+                                       u.uncoveredLong, u.uncoveredShortPut, u.uncoveredShortCall};
+        };
+        EXPECT_EQ(of(fork->FindUnderlier("IBM")), of(whole->FindUnderlier("IBM"))) << label;
+        EXPECT_EQ(fork->ExceedsOptionLevel("IBM"), whole->ExceedsOptionLevel("IBM")) << label;
+        EXPECT_EQ(fork->OrderRequirement(77), whole->OrderRequirement(77)) << label;
+        EXPECT_EQ(Masked(fork->ToString("IBM")), Masked(whole->ToString("IBM"))) << label;
+        // Committed, the account's model holds what the whole one does.
+        fork->Commit();
+        ASSERT_EQ(figures(*account), figures(*whole)) << label;
+        ASSERT_EQ(figures(*fork), figures(*whole)) << label;  // a committed fork sees the account's model
+      }
+}
+
 // ---- properties over seeded random sequences
 
 // A working order of the sequence: underlier, symbol (-1 for a two-leg order), shares, side.

@@ -7,12 +7,15 @@
 #include "config/QVConfigRights.h"
 #include "net/Service.h"
 #include "platform/core/Clock.h"
+#include "runtime/HeapCall.h"
 #include "runtime/TimeZoneInfo.h"
 
 ApplicationImpl::ApplicationImpl(Application& app) : app_(app) {
   scheduler_ = [this](Service* service, std::function<void()> fn, int64_t delay) {
     const StrandPtr& strand = service ? service->GetStrand() : app_.GeneralStrand();
-    strand->Post(std::move(fn), delay);
+    // The general port's workers share one memory group: the check every few seconds must
+    // not take from its pools, or the group's maintenance never parks.
+    PostLaterFromHeap(*strand, std::move(fn), delay);
   };
   random_ = [this](int64_t bound) {
     std::lock_guard<std::mutex> lock(randomMutex_);

@@ -52,7 +52,7 @@ ServiceExecutorDetails::ServiceExecutorDetails(ServiceExecutor* service)
   else
     multiLink = StartupSettings::Instance().MultiLinkMode();
   keepAlive_ = std::make_unique<MTSchedulable>([this] { OnKeepAlive(); }, service->GetStrand());
-  lastReceived_ = steadyNow();
+  Stamp();
 }
 
 ServiceExecutorDetails::~ServiceExecutorDetails() = default;
@@ -93,7 +93,7 @@ nbnet::DelimiterSpan ServiceExecutorDetails::FindDelimiter(const char* begin, co
 }
 
 void ServiceExecutorDetails::OnConnected() {
-  lastReceived_ = steadyNow();
+  Stamp();
   CRLFServiceDetails::OnConnected();
 }
 
@@ -137,6 +137,9 @@ bool ServiceExecutorDetails::Serialize(const Message* message, std::string& out)
         Log("WARNING", "ExecutorLogon(" + m.account + "): the escaped password is longer than " +
                            std::to_string(W::kPasswordWidth) + " characters and was cut");
       Log("ExecutorLogon(" + m.account + "):", copy);
+      // The silence counts from the logon on this connection: the connect's own stamp runs
+      // on the side queue, which may be held past it.
+      Stamp();
       ArmKeepAlive();
       break;
     }
@@ -177,8 +180,7 @@ bool ServiceExecutorDetails::AfterSend(const Message* message) {
 }
 
 void ServiceExecutorDetails::ArmKeepAlive() {
-  if (keepAliveArmed_) return;
-  keepAliveArmed_ = true;
+  if (keepAliveArmed_.exchange(true)) return;
   if (armTimer)
     armTimer(kKeepAlivePeriod);
   else if (keepAlive_)
@@ -186,15 +188,16 @@ void ServiceExecutorDetails::ArmKeepAlive() {
 }
 
 void ServiceExecutorDetails::OnKeepAlive() {
-  keepAliveArmed_ = false;
+  keepAliveArmed_.store(false);
   DriverRef d = executor_->CurrentDriver();
   if (!d || !d->IsConnected()) return;
   // While the link holds back its reading for observers that are behind, what the executor
   // sent waits unread: the silence is ours, and the time-out counts from when reading resumes.
-  if (d->ThrottleReceive()) lastReceived_ = steadyNow();
-  if (GetDriverKind() != 3 && steadyNow() - lastReceived_ >= kLivenessTimeout) {
+  if (d->ThrottleReceive()) Stamp();
+  const int64_t silent = steadyNow() - lastReceived_.load(std::memory_order_relaxed);
+  if (GetDriverKind() != 3 && silent >= kLivenessTimeout) {
     Log("ERROR", "Executor(" + accountText + "): nothing received for " +
-                     std::to_string((steadyNow() - lastReceived_) / plat::kTicksPerSecond) +
+                     std::to_string(silent / plat::kTicksPerSecond) +
                      " s, dropping the connection");
     executor_->Disconnect();
     return;
@@ -231,7 +234,7 @@ bool ServiceExecutorDetails::CheckLength(const char* line, size_t length, size_t
 }
 
 NBPtr::buffer_ptr ServiceExecutorDetails::parseMessage(const char* data, size_t length) {
-  lastReceived_ = steadyNow();
+  Stamp();
   if (length == 0) return {};  // the rest of a line end that came in two reads
   return ParseLine(std::string_view(data, length));
 }

@@ -5,6 +5,7 @@
 // with one ping a second and drops it when the executor has been silent for
 // kLivenessTimeout. With the test settings "TestMode" and "ManualExecutor" on, its
 // transport is the in-process stream and it answers the requests itself.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -49,7 +50,7 @@ class ServiceExecutorDetails : public CRLFServiceDetails {
   std::function<int64_t()> steadyNow;
   std::function<void(int64_t delay)> armTimer;
   void SetMessageGroup(std::shared_ptr<MemGroup> group) { group_ = std::move(group); }
-  bool KeepAliveArmed() const { return keepAliveArmed_; }
+  bool KeepAliveArmed() const { return keepAliveArmed_.load(); }
 
   // Multi-link mode: the link and sequence columns of the replies are read.
   bool multiLink = false;
@@ -69,6 +70,7 @@ class ServiceExecutorDetails : public CRLFServiceDetails {
 
  private:
   void ArmKeepAlive();
+  void Stamp() { lastReceived_.store(steadyNow(), std::memory_order_relaxed); }
   void PostToService(NBPtr::buffer_ptr message);
   NBPtr::buffer_ptr ParseLine(std::string_view line);
   NBPtr::buffer_ptr ParseReply(std::string_view line, const std::string& word);
@@ -79,8 +81,10 @@ class ServiceExecutorDetails : public CRLFServiceDetails {
 
   ServiceExecutor* executor_;
   std::unique_ptr<MTSchedulable> keepAlive_;
-  bool keepAliveArmed_ = false;
-  int64_t lastReceived_ = 0;
+  // Set by whichever thread sends a logon or a ping, cleared on the link's strand.
+  std::atomic<bool> keepAliveArmed_{false};
+  // Stamped by the reading thread, the sending thread (logon) and the side queue (connect).
+  std::atomic<int64_t> lastReceived_{0};
   std::shared_ptr<MemGroup> group_;
   std::map<std::pair<int32_t, int32_t>, int32_t> manualKeys_;
   int32_t nextManualKey_ = 10000;

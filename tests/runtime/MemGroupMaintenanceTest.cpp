@@ -12,6 +12,7 @@
 #include "MemTestSupport.h"
 #include "RuntimeTestSupport.h"
 #include "platform/core/Clock.h"
+#include "runtime/HeapCall.h"
 #include "runtime/MemGroup.h"
 #include "runtime/NBThread.h"
 #include "runtime/ObserverManagement.h"
@@ -306,6 +307,47 @@ TEST_F(MemGroupMaintenanceTest, GroupWhosePassesMoveBetweenItsThreadsParks) {
   group->Close();
   groupStrand.reset();
   // A pass filed for later goes with the scheduler it waits in, before its port goes.
+  ObserverScheduler::SetApplication(ObserverScheduler::Create(schedStrand.get(), std::make_unique<PassTimer>(&timer)));
+  Settle();
+  rt_test::ManualPort::DrainPort(groupPort);
+  groupPort->Release();
+  groupPort->CallDeleter();
+}
+
+// A call that files itself again every 5 s on the group's own strand, run by whichever of
+// the group's threads drains it (a periodic check on a port of several workers): its items
+// from the heap leave the group's pools quiet, and the group parks.
+TEST_F(MemGroupMaintenanceTest, GroupWithAPeriodicCallOnItsThreadsParks) {
+  auto group = MemGroup::Create("workers");
+  WindowThreadPort* groupPort = WindowThreadPort::Create(group, PortService::EventOnly);
+  StrandPtr groupStrand = Strand::Create(groupPort);
+  int calls = 0;
+  Strand* strand = groupStrand.get();
+  std::function<void()> call = [&] {
+    ++calls;
+    PostLaterFromHeap(*strand, call, 5 * kGroupSecond);
+  };
+  {
+    GroupWorker workers[2] = {GroupWorker(group), GroupWorker(group)};
+    for (auto& w : workers)
+      w.Run([] {
+        auto* b = BuildMessage<ObserverManagement::MsgDoProc>([] {});
+        ASSERT_NE(b, nullptr);
+        b->Release();
+      });
+    ASSERT_TRUE(group->InitMemGroup(groupStrand));
+    PostLaterFromHeap(*strand, call, 5 * kGroupSecond);
+    auto drain = [&](int step) { workers[step % 2].Run([&] { rt_test::ManualPort::DrainPort(groupPort); }); };
+    drain(0);
+    for (int step = 1; step <= 40; ++step) {
+      Advance(5 * kGroupSecond);
+      drain(step);
+    }
+    EXPECT_GE(calls, 30);
+    EXPECT_TRUE(group->Parked());
+  }
+  group->Close();
+  groupStrand.reset();
   ObserverScheduler::SetApplication(ObserverScheduler::Create(schedStrand.get(), std::make_unique<PassTimer>(&timer)));
   Settle();
   rt_test::ManualPort::DrainPort(groupPort);

@@ -2,6 +2,9 @@
 // read into its message, the line rule, write-then-read, and a refusing message memory.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "Business/orders/ExecutorWire.h"
 #include "ExecutorTestSupport.h"
 #include "runtime/MemGroup.h"
@@ -525,6 +528,37 @@ TEST_F(ExecutorCodecTest, PingQuestionIsAnsweredAndNotLogged) {
   Read(Line(82, {{41, "Q"}, {72, "PING"}}));
   EXPECT_EQ(armed.size(), 1u);  // one keep-alive at a time
   EXPECT_EQ(log_.Count("PING"), 0);
+}
+
+// Two threads sending a ping question at the same moment, round after round: each round
+// arms exactly one keep-alive, whichever thread gets there first.
+TEST_F(ExecutorCodecTest, PingsSentFromTwoThreadsAtOnceArmOneKeepAlive) {
+  std::atomic<int> armed{0};
+  details_->armTimer = [&](int64_t) { armed.fetch_add(1); };
+  auto ping = MakeMessage<MsgReqPing>();
+  Edit<MsgReqPing>(ping)->kind = 'Q';
+  constexpr int kRounds = 20000;
+  std::atomic<int> round{0}, done{0};
+  auto sender = [&] {
+    std::string out;
+    for (int r = 1; r <= kRounds; ++r) {
+      while (round.load() < r) std::this_thread::yield();
+      out.clear();
+      details_->Serialize(MessageOf(ping), out);
+      done.fetch_add(1);
+    }
+  };
+  std::thread a(sender), b(sender);
+  int doubled = 0;
+  for (int r = 1; r <= kRounds; ++r) {
+    round.store(r);
+    while (done.load() < 2 * r) std::this_thread::yield();
+    if (armed.exchange(0) != 1) ++doubled;
+    details_->OnKeepAlive();  // not connected: only the arming is undone
+  }
+  a.join();
+  b.join();
+  EXPECT_EQ(doubled, 0) << "rounds that armed other than one keep-alive";
 }
 
 TEST_F(ExecutorCodecTest, LinesEndAtTheFirstCarriageReturn) {

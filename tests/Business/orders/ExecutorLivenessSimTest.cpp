@@ -216,6 +216,27 @@ TEST_F(ExecutorLivenessTest, ASilentExecutorIsStillDroppedAtTheTimeOut) {
   EXPECT_EQ(log_.Count("nothing received for 5 s, dropping the connection"), 1) << log_.All();
 }
 
+// A connect whose report waits on the held thread and a logon the executor never answers:
+// the silence counts from the logon on this connection, so the link is given up at the
+// time-out after it, not later.
+TEST_F(ExecutorLivenessTest, ASilenceAfterAConnectReportedLateIsCountedFromTheLogon) {
+  sim_.GoSilent(true);
+  link_->Configure("127.0.0.1", port_, false, false);
+  link_->Start();
+  ASSERT_TRUE(WaitHeld([&] { return link_->IsConnected(); }));
+  auto p = MakeMessage<MsgReqLogon>("ACCT1");
+  Edit<MsgReqLogon>(p)->primaryAccount = "ACCT1";
+  Edit<MsgReqLogon>(p)->password = "pw";
+  SendOnLink(p);
+  ASSERT_TRUE(WaitHeld([&] { return codec_->KeepAliveArmed(); }));
+  const int rounds = ServiceExecutorDetails::kLivenessTimeout / ServiceExecutorDetails::kKeepAlivePeriod;
+  for (int i = 0; i < rounds - 1; ++i) KeepAliveRound(false);
+  EXPECT_TRUE(link_->IsConnected());
+  KeepAliveRound(false);
+  ASSERT_TRUE(WaitHeld([&] { return !link_->IsConnected(); })) << log_.All();
+  EXPECT_EQ(log_.Count("nothing received for 5 s, dropping the connection"), 1) << log_.All();
+}
+
 }  // namespace
 
 // A line end that comes in two reads ("\r", then "\n" with the next line): both lines are

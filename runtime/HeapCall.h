@@ -1,0 +1,27 @@
+#pragma once
+// A later call on a strand whose item comes from the heap, not from the running thread's
+// memory group. For calls that file themselves again on a port of several threads sharing
+// a group: an item from the group would take from its pools through whichever thread ran
+// the call, and the group's maintenance would never find them quiet.
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+#include "platform/core/Clock.h"
+#include "runtime/Message.h"
+#include "runtime/Observer.h"
+#include "runtime/ObserverManagement.h"
+#include "runtime/Strand.h"
+
+// Runs fn on the strand delay ticks from now (a delay of 0 or less posts as usual).
+inline void PostLaterFromHeap(Strand& strand, std::function<void()> fn, int64_t delay) {
+  Observer* observer = strand.OwnObserver();
+  if (delay <= 0 || !observer) {
+    strand.Post(std::move(fn), delay);
+    return;
+  }
+  using message_detail::HeapBlock;
+  NimbrelTrader::N_Buffer* item = message_detail::PlaceIn<ObserverManagement::MsgDoProc>(
+      HeapBlock::Create(sizeof(ObserverManagement::MsgDoProc) + 8), std::move(fn));
+  if (item) observer->ScheduleAt(observer->Slot(), item, plat::UtcNowTicks() + delay);
+}

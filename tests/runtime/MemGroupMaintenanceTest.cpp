@@ -270,6 +270,16 @@ class GroupWorker {
   std::thread thread_;
 };
 
+// Each thread takes and gives back a small block: their magazines hold the pool's.
+void TakeAndGiveBackABlock(GroupWorker (&workers)[2]) {
+  for (auto& w : workers)
+    w.Run([] {
+      auto* b = BuildMessage<ObserverManagement::MsgDoProc>([] {});
+      ASSERT_NE(b, nullptr);
+      b->Release();
+    });
+}
+
 // A group whose port has several threads: each pass may run on another of them, and the
 // pass's own filing of the next one must not keep the group's pools busy.
 TEST_F(MemGroupMaintenanceTest, GroupWhosePassesMoveBetweenItsThreadsParks) {
@@ -284,13 +294,7 @@ TEST_F(MemGroupMaintenanceTest, GroupWhosePassesMoveBetweenItsThreadsParks) {
   group->RegisterMaintenance(count);
   {
     GroupWorker workers[2] = {GroupWorker(group), GroupWorker(group)};
-    // Both threads have taken and given back a small block: their magazines hold the pool's.
-    for (auto& w : workers)
-      w.Run([] {
-        auto* b = BuildMessage<ObserverManagement::MsgDoProc>([] {});
-        ASSERT_NE(b, nullptr);
-        b->Release();
-      });
+    TakeAndGiveBackABlock(workers);
     ASSERT_TRUE(group->InitMemGroup(groupStrand));
     auto drain = [&](int step) { workers[step % 2].Run([&] { rt_test::ManualPort::DrainPort(groupPort); }); };
     drain(0);
@@ -329,12 +333,7 @@ TEST_F(MemGroupMaintenanceTest, GroupWithAPeriodicCallOnItsThreadsParks) {
   };
   {
     GroupWorker workers[2] = {GroupWorker(group), GroupWorker(group)};
-    for (auto& w : workers)
-      w.Run([] {
-        auto* b = BuildMessage<ObserverManagement::MsgDoProc>([] {});
-        ASSERT_NE(b, nullptr);
-        b->Release();
-      });
+    TakeAndGiveBackABlock(workers);
     ASSERT_TRUE(group->InitMemGroup(groupStrand));
     PostLaterFromHeap(*strand, call, 5 * kGroupSecond);
     auto drain = [&](int step) { workers[step % 2].Run([&] { rt_test::ManualPort::DrainPort(groupPort); }); };

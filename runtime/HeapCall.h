@@ -13,8 +13,9 @@
 #include "runtime/ObserverManagement.h"
 #include "runtime/Strand.h"
 
-// Runs fn on the strand delay ticks from now (a delay of 0 or less posts as usual).
-inline void PostLaterFromHeap(Strand& strand, std::function<void()> fn, int64_t delay) {
+// Runs fn on the strand at the time `at`, which lies delay ticks from now (a delay of 0 or
+// less posts as usual).
+inline void PostFromHeapAt(Strand& strand, std::function<void()> fn, int64_t delay, int64_t at) {
   Observer* observer = strand.OwnObserver();
   if (delay <= 0 || !observer) {
     strand.Post(std::move(fn), delay);
@@ -23,5 +24,10 @@ inline void PostLaterFromHeap(Strand& strand, std::function<void()> fn, int64_t 
   using message_detail::HeapBlock;
   NimbrelTrader::N_Buffer* item = message_detail::PlaceIn<ObserverManagement::MsgDoProc>(
       HeapBlock::Create(sizeof(ObserverManagement::MsgDoProc) + 8), std::move(fn));
-  if (item) observer->ScheduleAt(observer->Slot(), item, plat::UtcNowTicks() + delay);
+  if (item) observer->ScheduleAt(observer->Slot(), item, at);
+}
+
+// Runs fn on the strand delay ticks from now.
+inline void PostLaterFromHeap(Strand& strand, std::function<void()> fn, int64_t delay) {
+  PostFromHeapAt(strand, std::move(fn), delay, plat::UtcNowTicks() + delay);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/core/Clock.h"
+#include "runtime/HeapCall.h"
 #include "runtime/MemWake.h"
 #include "runtime/NBPrimSync.h"
 #include "runtime/Message.h"
@@ -87,15 +88,7 @@ void MemGroup::FilePass(const NBPtr::local_ptr<Strand>& strand, int64_t delay) {
   // The call item of a later pass from the heap: the strand's threads may be this group's,
   // and a pass that took from its own pools (through whichever of the port's threads ran
   // it) would never find them quiet.
-  Observer* observer = target->OwnObserver();
-  if (delay <= 0 || !observer) {
-    target->Post(std::move(pass), delay);
-    return;
-  }
-  using message_detail::HeapBlock;
-  NimbrelTrader::N_Buffer* item = message_detail::PlaceIn<ObserverManagement::MsgDoProc>(
-      HeapBlock::Create(sizeof(ObserverManagement::MsgDoProc) + 8), std::move(pass));
-  if (item) observer->ScheduleAt(observer->Slot(), item, filedFor_);
+  PostFromHeapAt(*target, std::move(pass), delay, filedFor_);
 }
 
 void MemGroup::Listen(bool on) {

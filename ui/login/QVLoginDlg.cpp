@@ -1,9 +1,6 @@
 #include "ui/login/QVLoginDlg.h"
 
-#include <atomic>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
 #include <utility>
 
 #include "Business/Application.h"
@@ -21,6 +18,7 @@
 #include "ui/draw/DEODBitmap.h"
 #include "ui/draw/DEText.h"
 #include "ui/draw/NimbrelLogoPic.h"
+#include "ui/draw/PictureAhead.h"
 #include "ui/login/LoginSupport.h"
 
 namespace {
@@ -66,7 +64,7 @@ RECT SmallLogoPlace() { return Points(24, 212, 164, 248); }
 
 // The logos are the dialog's costliest part and need nothing of the window layer: a worker
 // of the general port draws them while the dialog's window is made. Whoever comes first,
-// the worker or the dialog's init, draws them; the init waits for a worker that began.
+// the worker or the dialog's init, draws each; the init waits for a worker that began.
 struct QVLoginDlg::Logos {
   std::shared_ptr<OffDrawGraphics::NimbrelLogoPic> banner = std::make_shared<OffDrawGraphics::NimbrelLogoPic>(
       true, true, true, 0xFF000000u, 0xFFFFFFFFu, 0xFFE7D72Du, 0xFF7F93A8u);
@@ -74,27 +72,19 @@ struct QVLoginDlg::Logos {
       true, false, false, 0xFF000000u, kSmallLogoWord, 0xFFE7D72Du, 0xFF7F93A8u);
   RECT bannerPlace = BannerPlace(), smallPlace = SmallLogoPlace();
   int dpi = GetScreenDpi();
-  std::atomic<bool> claimed{false};
-  std::mutex mutex;
-  std::condition_variable drawnSignal;
-  bool drawn = false;
+  OffDrawGraphics::PictureAhead bannerAhead{banner, bannerPlace.right - bannerPlace.left,
+                                            bannerPlace.bottom - bannerPlace.top};
+  OffDrawGraphics::PictureAhead smallAhead{small, smallPlace.right - smallPlace.left,
+                                           smallPlace.bottom - smallPlace.top};
 
   void Draw() {
-    if (claimed.exchange(true)) return;
-    try {
-      banner->Make(bannerPlace.right - bannerPlace.left, bannerPlace.bottom - bannerPlace.top);
-      small->Make(smallPlace.right - smallPlace.left, smallPlace.bottom - smallPlace.top);
-    } catch (...) {
-      // An empty picture draws nothing; the dialog does not wait for it forever.
-    }
-    std::lock_guard<std::mutex> lock(mutex);
-    drawn = true;
-    drawnSignal.notify_all();
+    bannerAhead.Draw();
+    smallAhead.Draw();
   }
+  // A picture whose drawing failed stays empty and draws nothing.
   void Wait() {
-    Draw();
-    std::unique_lock<std::mutex> lock(mutex);
-    drawnSignal.wait(lock, [this] { return drawn; });
+    bannerAhead.Take();
+    smallAhead.Take();
   }
 };
 

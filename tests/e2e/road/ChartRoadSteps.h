@@ -85,9 +85,11 @@ TEST_F(RoadTest, AChartDrawsTheSimulatorsBarsAndFollowsItsTrades) {
     const double unit = dialog.width / 780.0;
     const auto px = [&](double units) { return static_cast<int>(std::lround(units * unit)); };
     const double down = PageDown(dialog) - 20;  // the page sits lower with a third row of tabs
+    // The empty control is white all over; a drawn page keeps at most a few white boxes and
+    // circles (the Display page's radio buttons are a fifth of this strip).
     const int pageX = dialog.x + px(60), pageY = dialog.y + px(200 + down), pageW = px(200), pageH = px(40);
-    EXPECT_TRUE(XDriver::PollUntil([&] { return ColourCount(x_.Grab(pageX, pageY, pageW, pageH), 0xFFFFFF) < 100; },
-                                   kDeadline));
+    const auto paintedOver = [&] { return ColourCount(x_.Grab(pageX, pageY, pageW, pageH), 0xFFFFFF) < pageW * pageH / 2; };
+    EXPECT_TRUE(XDriver::PollUntil(paintedOver, kDeadline));
     Snap("chart-settings", &dialog);
     // A name typed over the buttons' list (Tab hands it to the page, which enables "Add") and
     // "Add": a parameter button that reaches the simulator at once.
@@ -161,9 +163,7 @@ TEST_F(RoadTest, AChartDrawsTheSimulatorsBarsAndFollowsItsTrades) {
       const Shot shown = x_.GrabWindow(dialog);
       x_.Click(dialog.x + std::stoi(m[1]) + std::stoi(m[3]) / 2, dialog.y + std::stoi(m[2]) + std::stoi(m[4]) / 2);
       ASSERT_TRUE(WaitForChange(dialog.x, dialog.y, dialog.width, dialog.height, shown)) << page;
-      EXPECT_TRUE(XDriver::PollUntil(
-          [&] { return ColourCount(x_.Grab(pageX, pageY, pageW, pageH), 0xFFFFFF) < 100; }, kDeadline))
-          << page << "\n" << WebLines();
+      EXPECT_TRUE(XDriver::PollUntil(paintedOver, kDeadline)) << page << "\n" << WebLines();
       ASSERT_TRUE(WaitUntilStill(dialog)) << page;
       Snap(std::string("chart-settings-") + page, &dialog);
       if (std::string(page) != "Tools") continue;

@@ -8,6 +8,7 @@
 
 #include "Business/accounts/UnitRequirements.h"
 #include "config/ValueTypes.h"
+#include "runtime/PriceTolerance.h"
 
 class Account;
 class Execution;
@@ -42,4 +43,3 @@ uint32_t SaturatedShares(double shares);
 // A price to cents, half away from zero, in 64-bit integer arithmetic.
 double RoundToCents(double x);
 // a < b + 1e-8.
-inline bool PriceAtOrBelow(double a, double b) { return a < b + 1e-8; }

@@ -191,8 +191,7 @@ void OrderRoadSettings::Reset() {
     return data && data->directBookNames.count(name) != 0;
   };
   bookEntry = [](const Quote& q, const std::string& route, bool askSide) {
-    Quote& book = const_cast<Quote&>(q);  // the look-up changes nothing
-    const MMQuote* entry = askSide ? book.FindAskMM(route) : book.FindBidMM(route);
+    const MMQuote* entry = askSide ? q.FindAskMM(route) : q.FindBidMM(route);
     return entry ? std::optional<double>(entry->price) : std::nullopt;
   };
   venueLevel = [](const Quote& q, const std::string& venue, bool askSide) -> std::optional<double> {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/NBPtr.h"
+#include "runtime/TimeInForce.h"
 
 class AccountLink;
 class Order;
@@ -40,10 +41,6 @@ enum : int32_t {
 };
 }  // namespace OrderError
 
-// Special time-in-force values; others are seconds.
-constexpr int32_t kTifGoodTillCanceled = 99996;
-constexpr int32_t kTifGoodTillClose = 99998;
-constexpr int32_t kTifDay = 99999;
 
 // The arguments of Account::PlaceOrder and Account::SendOrder, in their order.
 struct OrderRequest {

@@ -202,8 +202,10 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
   double PrimaryMarketBid() const;
   double PrimaryMarketAsk() const;
   // The market maker's montage entry (ids compared exactly); null when absent.
-  MMQuote* FindBidMM(std::string mmid);
-  MMQuote* FindAskMM(std::string mmid);
+  MMQuote* FindBidMM(std::string_view mmid);
+  MMQuote* FindAskMM(std::string_view mmid);
+  const MMQuote* FindBidMM(std::string_view mmid) const;
+  const MMQuote* FindAskMM(std::string_view mmid) const;
   // Shares of the side's entries at the price or better (within a display tick), leaving out
   // hidden, crossed and preferred entries and, with an id, other market makers.
   int32_t SizeAtOrBetter(std::string_view mmid, bool isBid, double price) const;

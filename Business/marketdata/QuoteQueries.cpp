@@ -44,8 +44,9 @@ double PrimaryMarketPrice(const MMQuoteList& list, const std::string& primaryMar
   return 0;
 }
 
-MMQuote* FindEntry(MMQuoteList& list, const std::string& mmid) {
-  for (MMQuote& e : list)
+template <class List>
+auto FindEntry(List& list, std::string_view mmid) -> decltype(&*list.begin()) {
+  for (auto& e : list)
     if (e.mmid == mmid) return &e;
   return nullptr;
 }
@@ -54,8 +55,10 @@ MMQuote* FindEntry(MMQuoteList& list, const std::string& mmid) {
 
 double Quote::PrimaryMarketBid() const { return PrimaryMarketPrice(bids, primaryMarket); }
 double Quote::PrimaryMarketAsk() const { return PrimaryMarketPrice(asks, primaryMarket); }
-MMQuote* Quote::FindBidMM(std::string mmid) { return FindEntry(bids, mmid); }
-MMQuote* Quote::FindAskMM(std::string mmid) { return FindEntry(asks, mmid); }
+MMQuote* Quote::FindBidMM(std::string_view mmid) { return FindEntry(bids, mmid); }
+MMQuote* Quote::FindAskMM(std::string_view mmid) { return FindEntry(asks, mmid); }
+const MMQuote* Quote::FindBidMM(std::string_view mmid) const { return FindEntry(bids, mmid); }
+const MMQuote* Quote::FindAskMM(std::string_view mmid) const { return FindEntry(asks, mmid); }
 
 int32_t Quote::SizeAtOrBetter(std::string_view mmid, bool isBid, double price) const {
   const bool hideCrossed = QuotePriceSettings::hideCrossedEntries.load(std::memory_order_relaxed);

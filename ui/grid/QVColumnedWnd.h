@@ -23,7 +23,7 @@
 
 class NBScrollBar;
 namespace OffDrawGraphics {
-class TextFont;
+struct TextFont;
 }
 
 class QVColumnedWnd : public QVBaseWnd, public ColumnMoveWindow {

@@ -15,7 +15,7 @@
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/QVBaseWnd2.h"
 
-struct Message;
+class Message;
 
 // Makes the "HotButtons" and "Shortcuts" window types build the bar from now on.
 void InstallHotButtonsWnd();

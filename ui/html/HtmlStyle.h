@@ -12,7 +12,7 @@
 
 class DETextInRect;
 namespace OffDrawGraphics {
-class TextFont;
+struct TextFont;
 }
 
 // "#46584b" for 0x4B5846.

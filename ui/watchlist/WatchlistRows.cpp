@@ -239,10 +239,7 @@ std::optional<WatchlistQuoteSelection> SelectQuoteCell(const ColumnID* base, con
       std::string venue = argument;
       if (venue == SymbolRowTexts::Primary) venue = quote && quote->primaryMarket == "NYSE" ? "NYSE" : "";
       const MMQuote* entry = nullptr;
-      if (!venue.empty() && quote) {
-        auto* q = const_cast<Quote*>(quote);
-        entry = bid ? q->FindBidMM(venue) : q->FindAskMM(venue);
-      }
+      if (!venue.empty() && quote) entry = bid ? quote->FindBidMM(venue) : quote->FindAskMM(venue);
       if (entry) {
         s = {venue, entry->size, entry->price, bid, 1};
       } else {

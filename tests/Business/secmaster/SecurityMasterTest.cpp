@@ -171,7 +171,7 @@ TEST_F(SecurityMasterTest, UnknownIndexTimesOut) {
   Advance(SecurityMasterImpl::kLookupTimeout - quotetest::kSecond);
   EXPECT_TRUE(a.got.empty());
   Advance(quotetest::kSecond);
-  ASSERT_EQ(a.got.size(), 1u);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return a.got.size() == 1; }));
   EXPECT_FALSE(a.got[0].second);
   EXPECT_TRUE(master.Impl().lookups.empty());
   EXPECT_TRUE(master.Impl().pending.empty());

@@ -143,7 +143,7 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMove
   void SetColumnMoving(bool on) override { columnMoving_ = on; }
   bool ColumnMoving() const { return columnMoving_; }
   // Applies the current settings; re-entry does nothing.
-  virtual void UpdateWnd();
+  void UpdateWnd() override;
   virtual void RecalcLayout();
   // The scheme's scroll-track colour: the bars' second colour from UI style 3 on.
   static constexpr uint32_t kScrollTrackColour = 0x1000029;

@@ -45,7 +45,7 @@ class QVHotButtonsWnd : public QVBaseWnd2 {
   std::shared_ptr<Layout> GetLayout() override { return layout_; }
   void HandleMessage(const Message* message) override;
   // Applies the settings to the screen: new button elements, the grid, styles and labels.
-  void UpdateWnd();
+  void UpdateWnd() override;
   void OnEmbedApply() override { UpdateWnd(); }
   COLORREF GetColor(uint32_t id) override;
   void ReadStyle(void* style) override;

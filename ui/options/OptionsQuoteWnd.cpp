@@ -34,6 +34,7 @@
 #include "config/QVConfigTrading.h"
 #include "platform/core/Clock.h"
 #include "platform/gui/Menu.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/EditRadio.h"
@@ -194,7 +195,7 @@ bool OwnOrderAtPrice(const std::vector<std::shared_ptr<Order>>& orders, double p
   const int mode = bidSide ? kRoundDown : kRoundUp;
   const double line = RoundToFraction(price, parts, mode);
   for (const auto& o : orders)
-    if (o && IsBidLetter(o->side) == bidSide && std::fabs(RoundToFraction(o->price, parts, mode) - line) < 1e-8)
+    if (o && IsBidLetter(o->side) == bidSide && PricesEqual(RoundToFraction(o->price, parts, mode), line))
       return true;
   return false;
 }
@@ -1731,9 +1732,9 @@ void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
                         y + bookRowHeight};
         canvas.DrawTextInRect(texts[kind], bookFont, text, cell, kind == 0 ? 0 : 2, 1);
       }
-      if (!l.order && priceSequence && differential > 1e-8) {
+      if (!l.order && priceSequence && differential > kPriceTolerance) {
         if (previous == 0) previous = l.price;
-        if (std::fabs(l.price - previous) > differential - 1e-8 && (!differentialDrawn || multipleDifferentials)) {
+        if (std::fabs(l.price - previous) > differential - kPriceTolerance && (!differentialDrawn || multipleDifferentials)) {
           view.FillRectColorRef(RECT{row.left - pt, y, row.right, y + pt}, differentialColour);
           differentialDrawn = true;
         }

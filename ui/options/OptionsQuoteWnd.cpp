@@ -1260,16 +1260,25 @@ void QVOptionsQuote::RecalcLayout() {
   QVConfig* c = QVConfig::current;
   QVConfigMMBoxes* mmb = c ? c->MMBoxes() : nullptr;
   const RECT client = OffDrawGraphics::WindowService::GetClientRect();
-  const int w = client.right - client.left;
   margin = mmb && mmb->MMB_Q2HiliteActive.value ? Dpi(4) : 0;
   FontSpec spec;
   if (QuoteWindowFont("Q2L2DATA", spec)) bookFont = TextFontOf(spec);
   if (!bookFont) bookFont = Font(9, true);
   bookHeaderRow = c && c->QuoteSettings().level2Flags[0];
   bookGridLines = c && c->QuoteSettings().level2Flags[1];
-  QVOptionsQuoteImpl& m = *impl;
+  ApplyControlFonts();
+  const PickerRow picker = LayOutPickerRow();
+  const int barTop = LayOutHotButtonBar(client, picker);
+  LayOutTicket(c, client, picker.gap, barTop);
+  const LevelOneEdges edge = LayOutLevelOneGrid(client);
+  LayOutBand(c, client, barTop, edge);
+  PlacePrintsList();
+  layoutBusy = false;
+  InvalidateWhole();
+}
 
-  // Control fonts.
+void QVOptionsQuote::ApplyControlFonts() {
+  QVOptionsQuoteImpl& m = *impl;
   auto cfont = [](const RoleFont& f, bool bold, bool italic) { return GetFont(f.face, f.pixels, bold, italic, false); };
   const RoleFont &symbol = roleFonts[kSymbol], &picker = roleFonts[kPicker], &tdata = roleFonts[kTicketData];
   m.underlierBox->SetFont(cfont(symbol, symbol.bold, symbol.italic), cfont(symbol, true, false));
@@ -1281,20 +1290,21 @@ void QVOptionsQuote::RecalcLayout() {
   m.historyBox->SetFont(cfont(picker, false, false), cfont(picker, true, false));
   m.historyBox->SetTextColor(picker.colour);
   m.callPutRadio->SetFont(cfont(picker, picker.bold, false));
-  if (ticketVisible) {
-    for (EditSpin* spin : {m.quantitySpin.get(), m.priceSpin.get(), m.stopPriceSpin.get()}) {
-      spin->SetFont(cfont(tdata, tdata.bold, tdata.italic));
-      spin->SetTextColor(tdata.colour);
-    }
-    for (EditDrop* box : {m.tifBox.get(), m.routeBox.get(), m.orderTypeBox.get()}) {
-      box->SetFont(cfont(tdata, tdata.bold, tdata.italic), cfont(tdata, true, tdata.italic));
-      box->SetTextColor(tdata.colour);
-    }
-    const auto* buttonFont = QVResources::TextFontOf(GetFont(tdata.face, symbol.pixels, true, false, false));
-    for (ClickText* b : {m.buyButton.get(), m.sellButton.get(), m.cancelOrdersButton.get()}) b->font = buttonFont;
+  if (!ticketVisible) return;
+  for (EditSpin* spin : {m.quantitySpin.get(), m.priceSpin.get(), m.stopPriceSpin.get()}) {
+    spin->SetFont(cfont(tdata, tdata.bold, tdata.italic));
+    spin->SetTextColor(tdata.colour);
   }
+  for (EditDrop* box : {m.tifBox.get(), m.routeBox.get(), m.orderTypeBox.get()}) {
+    box->SetFont(cfont(tdata, tdata.bold, tdata.italic), cfont(tdata, true, tdata.italic));
+    box->SetTextColor(tdata.colour);
+  }
+  const auto* buttonFont = QVResources::TextFontOf(GetFont(tdata.face, symbol.pixels, true, false, false));
+  for (ClickText* b : {m.buyButton.get(), m.sellButton.get(), m.cancelOrdersButton.get()}) b->font = buttonFont;
+}
 
-  // The picker row.
+QVOptionsQuote::PickerRow QVOptionsQuote::LayOutPickerRow() {
+  QVOptionsQuoteImpl& m = *impl;
   const SIZE sym = Measure(RoleTextFont(kSymbol), "ZXZZTA");
   const SIZE exp = Measure(RoleTextFont(kPicker), "Dec 33, '99");
   const int gap = sym.cy / 3, top = std::max<int>(1, sym.cy / 8), rowH = sym.cy + top;
@@ -1313,95 +1323,110 @@ void QVOptionsQuote::RecalcLayout() {
   place(m.strikeBox.get(), expW, gap);
   place(m.rootBox.get(), rootW, gap);
   place(m.callPutRadio.get(), symW, gap);
+  return PickerRow{gap, rowH};
+}
 
-  // The hot button bar at the foot, its rows balanced; hidden buttons go off the window.
-  int barTop = client.bottom;
+// The bar's rows are balanced; hidden buttons go off the window. Returns the bar's top.
+int QVOptionsQuote::LayOutHotButtonBar(const RECT& client, const PickerRow& picker) {
+  QVOptionsQuoteImpl& m = *impl;
+  const int w = client.right - client.left, gap = picker.gap, rowH = picker.rowHeight;
   const auto& bar = m.hotButtonTexts.bar;
   const int n = static_cast<int>(bar.size());
   hotButtonArea = RECT{0, client.bottom, w, client.bottom};
-  if (m.hotButtonsVisible && n > 0) {
-    const OffDrawGraphics::TextFont* font = RoleTextFont(kPicker);
-    int widest = 0;
-    for (const std::string& name : bar) {
-      std::shared_ptr<ClickText> b = m.GetHotButton(name);
-      if (!b) continue;
-      b->font = font;
-      auto shown = m.hotButtonTexts.displayNames.find(name);
-      b->Label() = shown == m.hotButtonTexts.displayNames.end() ? name : shown->second;
-      m.StyleHotButton(name);
-      widest = std::max<int>(widest, Measure(font, name).cx);
-    }
-    const int avail = std::max(1, w - 2 * gap - 2 * margin);
-    const optionsquote::HotButtonGrid grid = optionsquote::BalanceHotButtons(n, avail / std::max(1, widest + Dpi(12)));
-    barTop = client.bottom - grid.Rows() * rowH - gap - Dpi(3);
-    hotButtonArea = RECT{0, barTop, w, client.bottom};
-    const std::vector<RECT> cells =
-        optionsquote::HotButtonCells(grid, margin + gap, barTop - margin + Dpi(1), avail, rowH);
-    POINT cursor{-1, -1};
-    if (GetCursorPos(&cursor)) ScreenToClient(&cursor);
-    for (size_t i = 0; i < cells.size() && i < bar.size(); ++i)
-      if (std::shared_ptr<ClickText> b = m.GetHotButton(bar[i])) b->SetRect(cells[i], cursor);
-  } else {
+  if (!m.hotButtonsVisible || n <= 0) {
     for (const auto& b : m.hotButtons) b->SetRect(RECT{-20, -20, -10, -10}, POINT{-1, -1});
+    return client.bottom;
   }
+  const OffDrawGraphics::TextFont* font = RoleTextFont(kPicker);
+  int widest = 0;
+  for (const std::string& name : bar) {
+    std::shared_ptr<ClickText> b = m.GetHotButton(name);
+    if (!b) continue;
+    b->font = font;
+    auto shown = m.hotButtonTexts.displayNames.find(name);
+    b->Label() = shown == m.hotButtonTexts.displayNames.end() ? name : shown->second;
+    m.StyleHotButton(name);
+    widest = std::max<int>(widest, Measure(font, name).cx);
+  }
+  const int avail = std::max(1, w - 2 * gap - 2 * margin);
+  const optionsquote::HotButtonGrid grid = optionsquote::BalanceHotButtons(n, avail / std::max(1, widest + Dpi(12)));
+  const int barTop = client.bottom - grid.Rows() * rowH - gap - Dpi(3);
+  hotButtonArea = RECT{0, barTop, w, client.bottom};
+  const std::vector<RECT> cells =
+      optionsquote::HotButtonCells(grid, margin + gap, barTop - margin + Dpi(1), avail, rowH);
+  POINT cursor{-1, -1};
+  if (GetCursorPos(&cursor)) ScreenToClient(&cursor);
+  for (size_t i = 0; i < cells.size() && i < bar.size(); ++i)
+    if (std::shared_ptr<ClickText> b = m.GetHotButton(bar[i])) b->SetRect(cells[i], cursor);
+  return barTop;
+}
 
-  // The ticket: five columns of two rows, each control under its label.
+// Five columns of two rows, each control under its label.
+void QVOptionsQuote::LayOutTicket(QVConfig* c, const RECT& client, int gap, int barTop) {
+  QVOptionsQuoteImpl& m = *impl;
+  const int w = client.right - client.left;
   ticketArea = RECT{0, barTop, w, barTop};
   ticketLabelHeight = 0;
-  if (ticketVisible) {
-    const SIZE cell = Measure(RoleTextFont(kTicketData), "Stop Limit");
-    const int labelH = ticketLabelHeight = Measure(RoleTextFont(kTicketLabels), "Qty").cy;
-    const int cellH = static_cast<int>(1.3 * cell.cy), cellW = static_cast<int>(1.4 * cell.cx);
-    const int left = margin + gap, bottom = barTop - gap - margin;
-    const int ticketTop = bottom - gap - 2 * labelH - labelH / 5 - 2 * cellH;
-    ticketArea = RECT{0, ticketTop, w, barTop};
-    auto column = [&](int i) { return left + i * (cellW + gap); };
-    const int row1 = ticketTop + labelH, row2 = bottom - cellH;
-    auto cellAt = [&](int i, int y) { return RECT{column(i), y, column(i) + cellW, y + cellH}; };
-    ticketCells[0] = cellAt(0, row1);
-    ticketCells[1] = cellAt(1, row1);
-    ticketCells[2] = cellAt(2, row1);
-    ticketCells[3] = cellAt(3, row1);
-    ticketCells[5] = cellAt(1, row2);
-    ticketCells[6] = cellAt(2, row2);
-    ticketCells[4] = RECT{column(4), row1, column(4) + cellW / 3, bottom};
-    m.quantitySpin->SetPlacement(ticketCells[0]);
-    m.priceSpin->SetPlacement(ticketCells[1]);
-    m.orderTypeBox->SetPlacement(ticketCells[2]);
-    m.routeBox->SetPlacement(ticketCells[3]);
-    m.tifBox->SetPlacement(ticketCells[5]);
-    m.stopPriceSpin->SetPlacement(m.ticket.orderTypeIndex == 3 ? ticketCells[6] : RECT{-1, -1, -1, -1});
-    m.cancelOrdersButton->SetRect(ticketCells[4], POINT{-1, -1});
-    const bool buyRight = !c || c->OptionDefaults()->OpLvl2BuyRight.value;
-    const RECT leftButton{column(0), row1 + cellH + gap, column(0) + cellW, bottom};
-    const RECT rightButton{column(3), row1 + cellH + gap, column(3) + cellW, bottom};
-    m.buyButton->SetRect(buyRight ? rightButton : leftButton, POINT{-1, -1});
-    m.sellButton->SetRect(buyRight ? leftButton : rightButton, POINT{-1, -1});
-    if (m.ticket.layoutPending) {
-      ClickText* focused = m.ticket.pickSideBuy ? m.buyButton.get() : m.sellButton.get();
-      ClickText* other = m.ticket.pickSideBuy ? m.sellButton.get() : m.buyButton.get();
-      focused->SetFocused(true);
-      focused->SetButtonStyle(0xFFFFFF, m.controlsBackColor, true);
-      other->SetFocused(false);
-      other->SetButtonStyle(m.ticket.pickSideBuy ? kRed : kBuyColour, m.controlsBackColor, true);
-    } else {
-      m.buyButton->SetFocused(false);
-      m.sellButton->SetFocused(false);
-      m.buyButton->SetButtonStyle(kBuyColour, m.controlsBackColor, true);
-      m.sellButton->SetButtonStyle(kRed, m.controlsBackColor, true);
-    }
-  } else {
+  if (!ticketVisible) {
     for (EditSpin* spin : {m.quantitySpin.get(), m.priceSpin.get()}) spin->SetPlacement(RECT{-1, -1, -1, -1});
     for (ClickText* b : {m.buyButton.get(), m.sellButton.get(), m.cancelOrdersButton.get()})
       b->SetRect(RECT{-100, -100, -100, -100}, POINT{-1, -1});
+    return;
   }
+  const SIZE cell = Measure(RoleTextFont(kTicketData), "Stop Limit");
+  const int labelH = ticketLabelHeight = Measure(RoleTextFont(kTicketLabels), "Qty").cy;
+  const int cellH = static_cast<int>(1.3 * cell.cy), cellW = static_cast<int>(1.4 * cell.cx);
+  const int left = margin + gap, bottom = barTop - gap - margin;
+  const int ticketTop = bottom - gap - 2 * labelH - labelH / 5 - 2 * cellH;
+  ticketArea = RECT{0, ticketTop, w, barTop};
+  auto column = [&](int i) { return left + i * (cellW + gap); };
+  const int row1 = ticketTop + labelH, row2 = bottom - cellH;
+  auto cellAt = [&](int i, int y) { return RECT{column(i), y, column(i) + cellW, y + cellH}; };
+  ticketCells[0] = cellAt(0, row1);
+  ticketCells[1] = cellAt(1, row1);
+  ticketCells[2] = cellAt(2, row1);
+  ticketCells[3] = cellAt(3, row1);
+  ticketCells[5] = cellAt(1, row2);
+  ticketCells[6] = cellAt(2, row2);
+  ticketCells[4] = RECT{column(4), row1, column(4) + cellW / 3, bottom};
+  m.quantitySpin->SetPlacement(ticketCells[0]);
+  m.priceSpin->SetPlacement(ticketCells[1]);
+  m.orderTypeBox->SetPlacement(ticketCells[2]);
+  m.routeBox->SetPlacement(ticketCells[3]);
+  m.tifBox->SetPlacement(ticketCells[5]);
+  m.stopPriceSpin->SetPlacement(m.ticket.orderTypeIndex == 3 ? ticketCells[6] : RECT{-1, -1, -1, -1});
+  m.cancelOrdersButton->SetRect(ticketCells[4], POINT{-1, -1});
+  const bool buyRight = !c || c->OptionDefaults()->OpLvl2BuyRight.value;
+  const RECT leftButton{column(0), row1 + cellH + gap, column(0) + cellW, bottom};
+  const RECT rightButton{column(3), row1 + cellH + gap, column(3) + cellW, bottom};
+  m.buyButton->SetRect(buyRight ? rightButton : leftButton, POINT{-1, -1});
+  m.sellButton->SetRect(buyRight ? leftButton : rightButton, POINT{-1, -1});
+  StyleTicketSideButtons();
+}
 
-  // The level 1 grid: the option level 1 layout over the catalogue's captions.
+void QVOptionsQuote::StyleTicketSideButtons() {
+  QVOptionsQuoteImpl& m = *impl;
+  if (m.ticket.layoutPending) {
+    ClickText* focused = m.ticket.pickSideBuy ? m.buyButton.get() : m.sellButton.get();
+    ClickText* other = m.ticket.pickSideBuy ? m.sellButton.get() : m.buyButton.get();
+    focused->SetFocused(true);
+    focused->SetButtonStyle(0xFFFFFF, m.controlsBackColor, true);
+    other->SetFocused(false);
+    other->SetButtonStyle(m.ticket.pickSideBuy ? kRed : kBuyColour, m.controlsBackColor, true);
+  } else {
+    m.buyButton->SetFocused(false);
+    m.sellButton->SetFocused(false);
+    m.buyButton->SetButtonStyle(kBuyColour, m.controlsBackColor, true);
+    m.sellButton->SetButtonStyle(kRed, m.controlsBackColor, true);
+  }
+}
+
+// The option level 1 layout over the catalogue's captions. Returns the grid's column edges,
+// which the greeks and position lines follow.
+QVOptionsQuote::LevelOneEdges QVOptionsQuote::LayOutLevelOneGrid(const RECT& client) {
   RebuildLevelOneGrid();
-  const int origin = margin + Dpi(12);
   const int width = client.right - 2 * margin - 2 * Dpi(12);
-  const int columnWidth = width / std::max(1, levelOneColumns);
-  auto edge = [&](int k) { return origin + k * columnWidth; };
+  const LevelOneEdges edge{margin + Dpi(12), width / std::max(1, levelOneColumns)};
   const int headingH = Measure(levelOneHeadingFont, "CLOSE").cy, dataH = Measure(levelOneDataFont, "123.45").cy;
   levelOneRowHeight = std::max(headingH, dataH);
   levelOneRowPitch = levelOneRowHeight - Dpi(2);
@@ -1415,7 +1440,7 @@ void QVOptionsQuote::RecalcLayout() {
   levelOneValueRects.assign(levelOneCaptions.size(), RECT{});
   int gridBottom = top0;
   for (const LevelOneCell& cell : levelOneCells) {
-    if (cell.field >= static_cast<int>(levelOneCaptions.size()) || columnWidth <= 0) continue;
+    if (cell.field >= static_cast<int>(levelOneCaptions.size()) || edge.columnWidth <= 0) continue;
     int extra = 0;
     for (int r = 0; r < cell.row && r < static_cast<int>(levelOneExtraHeights.size()); ++r)
       extra += levelOneExtraHeights[static_cast<size_t>(r)];
@@ -1434,14 +1459,16 @@ void QVOptionsQuote::RecalcLayout() {
       gridBottom += 4 * levelOneExtraHeights[static_cast<size_t>(lastRow)];
   }
   levelOneArea = RECT{margin, 0, client.right - margin, gridBottom + Dpi(4)};
+  return edge;
+}
 
-  // The band below: greeks and position lines, then the book and the prints.
+// The band below the level 1 grid: greeks and position lines, then the book and the prints.
+void QVOptionsQuote::LayOutBand(QVConfig* c, const RECT& client, int barTop, const LevelOneEdges& edge) {
+  QVOptionsQuoteImpl& m = *impl;
+  QVConfigMMBoxes* mmb = c ? c->MMBoxes() : nullptr;
   const int bandLeft = margin, bandRight = client.right - margin;
   int bandTop = levelOneArea.bottom;
   const int bandBottom = ticketVisible ? ticketArea.top - Dpi(6) : barTop - margin - Dpi(2);
-  const double bw = bandRight - bandLeft;
-  int kindWidth[3];
-  int oneSide = 0;
   int bookKinds[3] = {0, 1, 2}, printKinds[3] = {0, 1, 2};
   int printsSetting = 2;
   if (c) {
@@ -1450,39 +1477,8 @@ void QVOptionsQuote::RecalcLayout() {
     if (c->QuoteSettings().printsCount > 0) printsSetting = c->QuoteSettings().printsCount;
   }
   std::copy(std::begin(bookKinds), std::end(bookKinds), bookColumnKinds);
-  int printsWidth = 0;
-  int printWidth[3] = {0, 0, 0};
-  if (m.printsVisible) {
-    const double f = (printsSetting - 2.0) * 0.004;
-    kindWidth[0] = static_cast<int>(0.12 * bw);
-    kindWidth[1] = static_cast<int>(0.145 * bw);
-    kindWidth[2] = static_cast<int>(0.12 * bw);
-    oneSide = kindWidth[0] + kindWidth[1] + kindWidth[2];
-    printsWidth = static_cast<int>(bw) - 2 * oneSide;
-    const int firstGap = static_cast<int>(0.015 * bw);
-    if (printKinds[2] < 0) {
-      printKinds[2] = 0;
-      printWidth[0] = 0;
-      printWidth[1] = static_cast<int>(0.14 * bw + f);
-    } else {
-      printWidth[0] = static_cast<int>(0.025 * bw - f);
-      printWidth[1] = static_cast<int>(0.13 * bw + 2 * f);
-    }
-    printWidth[2] = std::max(0, printsWidth - firstGap - printWidth[0] - printWidth[1]);
-    // Display order; the market column shown after another stands DPI(5) apart from it.
-    int px = firstGap, previous = -1;
-    for (int i = 0; i < 3; ++i) {
-      const int kind = std::clamp(printKinds[i], 0, 2);
-      if (kind == 0 && previous > 0) printColumnRects[previous].right -= Dpi(5);
-      printColumnRects[kind] = RECT{px, 0, px + printWidth[kind], 0};
-      px += printWidth[kind];
-      previous = kind;
-    }
-  } else {
-    kindWidth[0] = kindWidth[1] = static_cast<int>(0.19 * bw);
-    kindWidth[2] = static_cast<int>(bw) / 2 - kindWidth[0] - kindWidth[1];
-    oneSide = static_cast<int>(bw) / 2;
-  }
+  const BandWidths widths = SplitBandWidth(bandRight - bandLeft, printsSetting, printKinds);
+  const int oneSide = widths.oneSide;
   bookRowHeight = Measure(bookFont, "123.45").cy;
   rowHeight = bookRowHeight;
   const int lineH = std::max<int>(Measure(RoleTextFont(kGPLabels), "D: ").cy, Measure(RoleTextFont(kGPData), "1.0").cy);
@@ -1507,23 +1503,60 @@ void QVOptionsQuote::RecalcLayout() {
   const bool mirror = mmb && mmb->MMB_Q2ColumnMirror.value;
   int bx = bidSideRect.left;
   for (int i = 0; i < 3; ++i) {
-    const int right = i == 2 ? bidSideRect.right : bx + kindWidth[bookKinds[i]];
+    const int right = i == 2 ? bidSideRect.right : bx + widths.kind[bookKinds[i]];
     bidColumnRects[i] = RECT{bx, 0, right, 0};
     bx = right;
   }
   int ax = askSideRect.left;
   for (int k = 0; k < 3; ++k) {
     const int i = mirror ? 2 - k : k;
-    const int right = k == 2 ? askSideRect.right : ax + kindWidth[bookKinds[i]];
+    const int right = k == 2 ? askSideRect.right : ax + widths.kind[bookKinds[i]];
     askColumnRects[i] = RECT{ax, 0, right, 0};
     ax = right;
   }
-  printsArea = RECT{bandLeft + Dpi(2) + 2 * oneSide, bandTop, bandLeft + Dpi(2) + 2 * oneSide + printsWidth, bookArea.bottom};
-  if (!bookGridLines && printsWidth > 0) --printsArea.left;
+  printsArea = RECT{bandLeft + Dpi(2) + 2 * oneSide, bandTop, bandLeft + Dpi(2) + 2 * oneSide + widths.prints, bookArea.bottom};
+  if (!bookGridLines && widths.prints > 0) --printsArea.left;
   printsArea.right = std::min<int>(printsArea.right, client.right - margin);
-  PlacePrintsList();
-  layoutBusy = false;
-  InvalidateWhole();
+}
+
+// The band's width shared out: each book side's columns by kind, and (prints shown) the prints
+// list's columns, which it places in printColumnRects.
+QVOptionsQuote::BandWidths QVOptionsQuote::SplitBandWidth(double bw, int printsSetting, const int (&printKindSetting)[3]) {
+  BandWidths widths;
+  if (!impl->printsVisible) {
+    widths.kind[0] = widths.kind[1] = static_cast<int>(0.19 * bw);
+    widths.kind[2] = static_cast<int>(bw) / 2 - widths.kind[0] - widths.kind[1];
+    widths.oneSide = static_cast<int>(bw) / 2;
+    return widths;
+  }
+  int printKinds[3] = {printKindSetting[0], printKindSetting[1], printKindSetting[2]};
+  int printWidth[3] = {0, 0, 0};
+  const double f = (printsSetting - 2.0) * 0.004;
+  widths.kind[0] = static_cast<int>(0.12 * bw);
+  widths.kind[1] = static_cast<int>(0.145 * bw);
+  widths.kind[2] = static_cast<int>(0.12 * bw);
+  widths.oneSide = widths.kind[0] + widths.kind[1] + widths.kind[2];
+  widths.prints = static_cast<int>(bw) - 2 * widths.oneSide;
+  const int firstGap = static_cast<int>(0.015 * bw);
+  if (printKinds[2] < 0) {
+    printKinds[2] = 0;
+    printWidth[0] = 0;
+    printWidth[1] = static_cast<int>(0.14 * bw + f);
+  } else {
+    printWidth[0] = static_cast<int>(0.025 * bw - f);
+    printWidth[1] = static_cast<int>(0.13 * bw + 2 * f);
+  }
+  printWidth[2] = std::max(0, widths.prints - firstGap - printWidth[0] - printWidth[1]);
+  // Display order; the market column shown after another stands DPI(5) apart from it.
+  int px = firstGap, previous = -1;
+  for (int i = 0; i < 3; ++i) {
+    const int kind = std::clamp(printKinds[i], 0, 2);
+    if (kind == 0 && previous > 0) printColumnRects[previous].right -= Dpi(5);
+    printColumnRects[kind] = RECT{px, 0, px + printWidth[kind], 0};
+    px += printWidth[kind];
+    previous = kind;
+  }
+  return widths;
 }
 
 void QVOptionsQuote::RebuildLevelOneGrid() {

@@ -1600,49 +1600,82 @@ const OffDrawGraphics::BitmapBits& CancelMark(COLORREF colour, int height) {
 }
 }  // namespace
 
-void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
-  BitsView view = canvas.GetView();
-  const RECT client = OffDrawGraphics::WindowService::GetClientRect();
-  QVConfig* c = QVConfig::current;
-  QVConfigMMBoxes* mmb = c ? c->MMBoxes() : nullptr;
-  // Highlighted in group zero or the focus group: the level colours, else the inactive ones;
-  // with "MMB_Q2HiliteActive" a frame tells which.
-  const std::shared_ptr<Group> group = GetGroup();
-  GroupManager& groups = GroupManager::Instance();
-  const bool highlighted = group && (group == groups.GetGroupZero() || group == groups.GetFocusGroup());
-  auto level = [&](int index) -> COLORREF {
+// What every part of one paint reads: the view, the settings and the window's colours.
+struct QVOptionsQuote::PaintScene {
+  OffDrawGraphics::Canvas& canvas;
+  BitsView view;
+  RECT client;
+  QVConfig* c;
+  QVConfigMMBoxes* mmb;
+  bool highlighted;
+  const Quote* q = nullptr;
+  COLORREF back = 0, dim = 0;
+  int pt = 0;
+
+  // Highlighted in group zero or the focus group: the level colours, else the inactive ones.
+  COLORREF Level(int index) const {
     rgb_color colour;
     if (c && (highlighted ? c->Settings().Q2BgColors : c->Settings().Q2BgInactiveColors).GetAt(index, colour))
       return colour.value;
     return index == 1 ? 0 : index < 11 ? RGB(20 * index, 20 * index, 40) : 0xFFFFFF;
-  };
-  const COLORREF back = level(1);
-  view.FillRectColorRef(client, back);
+  }
+  void HLine(int y, int x1, int x2, COLORREF colour) { view.FillRectColorRef(RECT{x1, y, x2, y + pt}, colour); }
+};
+
+void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
+  BitsView view = canvas.GetView();
+  const RECT client = OffDrawGraphics::WindowService::GetClientRect();
+  QVConfig* c = QVConfig::current;
+  // With "MMB_Q2HiliteActive" a frame tells whether the window is highlighted.
+  const std::shared_ptr<Group> group = GetGroup();
+  GroupManager& groups = GroupManager::Instance();
+  const bool highlighted = group && (group == groups.GetGroupZero() || group == groups.GetFocusGroup());
+  PaintScene s{canvas, view, client, c, c ? c->MMBoxes() : nullptr, highlighted};
+  s.back = s.Level(1);
+  s.view.FillRectColorRef(s.client, s.back);
   QVOptionsQuoteImpl& m = *impl;
-  const Quote* q = m.optionQuote.get();
-  if (q && (!q->bids.empty() || !q->asks.empty())) CollectBookRows();
+  s.q = m.optionQuote.get();
+  if (s.q && (!s.q->bids.empty() || !s.q->asks.empty())) CollectBookRows();
   CollectOpenOrders();
-  const int pt = PointsToPixels(1);
-  auto hline = [&](int y, int x1, int x2, COLORREF colour) { view.FillRectColorRef(RECT{x1, y, x2, y + pt}, colour); };
+  s.pt = PointsToPixels(1);
+  PaintBackgrounds(s);
+  s.dim = InterpolateColor(0.4, m.controlsBackColor, s.back);
+  PaintLevelOne(s);
+  PaintGreeksAndPosition(s);
+  PaintBook(s);
+  if (ticketVisible) PaintTicketLabels(s);
+  if (s.mmb && s.mmb->MMB_Q2HiliteActive.value) PaintHighlightFrame(s);
+  if (flash) {
+    flash = false;
+    PostMessage(WM_NULL);
+    InvalidateWhole();
+  }
+}
+
+void QVOptionsQuote::PaintBackgrounds(PaintScene& s) {
+  QVOptionsQuoteImpl& m = *impl;
   // The hot buttons stand on their commands' first colours.
   if (m.hotButtonsVisible)
     for (size_t i = 0; i < m.hotButtons.size(); ++i)
       if (m.hotButtonRegistration[i] & QVOptionsQuoteImpl::kHotButtonShown)
-        view.FillRectColorRef(m.hotButtons[i]->Rect(),
-                              m.hotButtonTexts.colors[m.hotButtonTexts.commandNames[m.hotButtons[i]->Label()]].first);
+        s.view.FillRectColorRef(m.hotButtons[i]->Rect(),
+                                m.hotButtonTexts.colors[m.hotButtonTexts.commandNames[m.hotButtons[i]->Label()]].first);
   if (ticketVisible)
-    view.FillRectColorRef(RECT{client.left, ticketArea.top, client.right, client.bottom},
-                          flash ? (m.lastSideBuy ? RGB(0, 144, 0) : RGB(160, 0, 0)) : back);
+    s.view.FillRectColorRef(RECT{s.client.left, ticketArea.top, s.client.right, s.client.bottom},
+                            flash ? (m.lastSideBuy ? RGB(0, 144, 0) : RGB(160, 0, 0)) : s.back);
   // Over the prints list a strip in the list's colour, painted before the lines that cross
   // it. The list child paints over whatever part of it this paint covers: invalidating it
   // here would make each paint ask for the next.
   if (printsList && printsList->GetSafeHwnd() && printsRowHeight > 0 && !m.optionSymbol.empty())
-    view.FillRectColorRef(RECT{printsArea.left, printsArea.top - printsRowHeight - PointsToPixels(10), printsArea.right,
-                               printsArea.top},
-                          printsBackground);
-  const COLORREF dim = InterpolateColor(0.4, m.controlsBackColor, back);
+    s.view.FillRectColorRef(RECT{printsArea.left, printsArea.top - printsRowHeight - PointsToPixels(10), printsArea.right,
+                                 printsArea.top},
+                            printsBackground);
+}
 
-  // Level 1: each shown field's caption and value.
+// Each shown field's caption and value.
+void QVOptionsQuote::PaintLevelOne(PaintScene& s) {
+  QVOptionsQuoteImpl& m = *impl;
+  const Quote* q = s.q;
   auto price = [](double v) { return Price(v); };
   const double ask = m.GetOptionAsk();
   const QVOptionsQuoteImpl::UnderlierFigures& u = m.underlierFigures;
@@ -1680,27 +1713,31 @@ void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
   };
   for (size_t id = 0; id < levelOneShown.size(); ++id) {
     if (!levelOneShown[id] || RectIsEmpty(levelOneLabelRects[id])) continue;
-    canvas.DrawTextInRect(levelOneCaptions[id], levelOneHeadingFont, levelOneHeadingColour, levelOneLabelRects[id], 0, 1);
+    s.canvas.DrawTextInRect(levelOneCaptions[id], levelOneHeadingFont, levelOneHeadingColour, levelOneLabelRects[id], 0, 1);
     COLORREF colour = levelOneDataColour;
     const std::string text = value(static_cast<int>(id), colour);
-    canvas.DrawTextInRect(text, levelOneDataFont, colour, levelOneValueRects[id], 2, 1);
+    s.canvas.DrawTextInRect(text, levelOneDataFont, colour, levelOneValueRects[id], 2, 1);
   }
-  hline(levelOneArea.bottom - pt, client.left + margin, client.right - margin, dim);
+  s.HLine(levelOneArea.bottom - s.pt, s.client.left + margin, s.client.right - margin, s.dim);
+}
 
-  // Greeks and position lines: labels then values.
+// Labels then values.
+void QVOptionsQuote::PaintGreeksAndPosition(PaintScene& s) {
+  QVOptionsQuoteImpl& m = *impl;
+  const Quote* q = s.q;
   auto labelled = [&](const RECT& r, const char* label, const std::string& text) {
     const int labelWidth = Measure(RoleTextFont(kGPLabels), label).cx;
-    canvas.DrawTextInRect(label, RoleTextFont(kGPLabels), roleFonts[kGPLabels].colour, r, 0, 1);
-    canvas.DrawTextInRect(text, RoleTextFont(kGPData), roleFonts[kGPData].colour,
-                          RECT{r.left + labelWidth, r.top, r.right, r.bottom}, 0, 1);
+    s.canvas.DrawTextInRect(label, RoleTextFont(kGPLabels), roleFonts[kGPLabels].colour, r, 0, 1);
+    s.canvas.DrawTextInRect(text, RoleTextFont(kGPData), roleFonts[kGPData].colour,
+                            RECT{r.left + labelWidth, r.top, r.right, r.bottom}, 0, 1);
   };
   if (m.greeksVisible) {
     const char* names[] = {"D: ", "G: ", "T: ", "V: ", "R: ", "Vol: "};
     const double values[] = {q ? q->delta : 0, q ? q->gamma : 0, q ? q->theta : 0, q ? q->vega : 0,
                              q ? q->rho : 0,   q ? q->greeksFactor : 0};
     for (int i = 0; i < 6; ++i) labelled(greekCellRects[i], names[i], Price(values[i]));
-    hline(greekCellRects[0].top - pt, client.left + margin, client.right - margin, dim);
-    hline(greekCellRects[0].bottom + 2 * pt, client.left + margin, client.right - margin, dim);
+    s.HLine(greekCellRects[0].top - s.pt, s.client.left + margin, s.client.right - margin, s.dim);
+    s.HLine(greekCellRects[0].bottom + 2 * s.pt, s.client.left + margin, s.client.right - margin, s.dim);
   }
   if (m.positionsVisible) {
     std::string pos = "0";
@@ -1709,21 +1746,31 @@ void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
         pos = std::to_string(p->shares) + " / " + Price(p->GetPositionPrice());
     labelled(positionCellRect, "Pos: ", pos);
     labelled(pendingCellRect, "Pend: ", std::to_string(openOrders.size()));
-    hline(positionCellRect.bottom + 2 * pt, client.left + margin, client.right - margin, dim);
+    s.HLine(positionCellRect.bottom + 2 * s.pt, s.client.left + margin, s.client.right - margin, s.dim);
   }
+}
 
-  // The book, bid side left, ask side right, own orders between the levels.
+void QVOptionsQuote::PaintBookHeading(PaintScene& s) {
   if (bookHeaderRow) {
     const int top = bookArea.top - Dpi(6) - roleFonts[kTicketLabels].pixels;
-    view.FillRectColorRef(RECT{bookArea.left, top, bookArea.right, bookArea.top}, 0xFFFFFF);
+    s.view.FillRectColorRef(RECT{bookArea.left, top, bookArea.right, bookArea.top}, 0xFFFFFF);
     static const char* captions[] = {"MM", "Price", "Qty"};
     for (const RECT* cells : {bidColumnRects, askColumnRects})
       for (int i = 0; i < 3; ++i)
-        canvas.DrawTextInRect(captions[bookColumnKinds[i]], RoleTextFont(kTicketLabels), 0,
-                              RECT{cells[i].left, top, cells[i].right, bookArea.top}, 1, 1);
+        s.canvas.DrawTextInRect(captions[bookColumnKinds[i]], RoleTextFont(kTicketLabels), 0,
+                                RECT{cells[i].left, top, cells[i].right, bookArea.top}, 1, 1);
   } else if (bookGridLines) {
-    hline(bookArea.top - pt, bookArea.left, bookArea.right, dim);
+    s.HLine(bookArea.top - s.pt, bookArea.left, bookArea.right, s.dim);
   }
+}
+
+// Bid side left, ask side right, own orders between the levels.
+void QVOptionsQuote::PaintBook(PaintScene& s) {
+  PaintBookHeading(s);
+  QVConfig* c = s.c;
+  QVConfigMMBoxes* mmb = s.mmb;
+  BitsView& view = s.view;
+  const int pt = s.pt;
   const bool ownInBook = !mmb || mmb->MMB_Q2ShowOwnOrdersInL2.value;
   const std::vector<std::shared_ptr<Order>> none;
   bidLines = optionsquote::BuildBookLines(bidRows, ownInBook ? openOrders : none, true, !priceSequence);
@@ -1737,7 +1784,7 @@ void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
   // With "OpLvl2ShowOwnOrder" a quote line at an own order's price takes the highlight colour.
   const bool showOwn = c && c->OptionDefaults()->OpLvl2ShowOwnOrder.value && !openOrders.empty();
   const COLORREF ownOrderColour = c ? static_cast<COLORREF>(c->OptionDefaults()->OpLvl2HiliteOwnOrderColor.value.value) : 0;
-  const int32_t tick = q && q->priceScale > 0 ? q->priceScale : 100;
+  const int32_t tick = s.q && s.q->priceScale > 0 ? s.q->priceScale : 100;
   auto OwnOrderAt = [&](double price, bool bidSide) {
     return showOwn && optionsquote::OwnOrderAtPrice(openOrders, price, bidSide, tick);
   };
@@ -1749,8 +1796,8 @@ void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
       if (y + bookRowHeight > bookArea.bottom) break;
       const int index = l.order ? (l.colourIndex > 2 ? l.colourIndex - 1 : l.colourIndex) : l.colourIndex;
       const RECT row{first.left, y, first.right - 1, y + bookRowHeight};
-      view.FillRectColorRef(row, level(index));
-      COLORREF text = level(l.colourIndex + 9);
+      view.FillRectColorRef(row, s.Level(index));
+      COLORREF text = s.Level(l.colourIndex + 9);
       if (!l.order && OwnOrderAt(l.price, &cells[0] == &bidColumnRects[0])) text = ownOrderColour;
       std::string texts[3] = {l.mmid, Price(l.price), std::to_string(l.size)};
       if (l.order) texts[1] = [&] {
@@ -1763,7 +1810,7 @@ void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
         const int kind = bookColumnKinds[i];
         const RECT cell{cells[i].left + (kind == 0 ? inset : 0), y, cells[i].right - (kind == 0 ? 0 : rightMargin),
                         y + bookRowHeight};
-        canvas.DrawTextInRect(texts[kind], bookFont, text, cell, kind == 0 ? 0 : 2, 1);
+        s.canvas.DrawTextInRect(texts[kind], bookFont, text, cell, kind == 0 ? 0 : 2, 1);
       }
       if (!l.order && priceSequence && differential > kPriceTolerance) {
         if (previous == 0) previous = l.price;
@@ -1781,51 +1828,49 @@ void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
     }
     if (bookGridLines)
       for (int i = 0; i < 2; ++i)
-        view.FillRectColorRef(RECT{cells[i].right - pt, first.top, cells[i].right, y}, dim);
+        view.FillRectColorRef(RECT{cells[i].right - pt, first.top, cells[i].right, y}, s.dim);
   };
   paintSide(bidLines, bidSideRect, bidColumnRects);
   paintSide(askLines, askSideRect, askColumnRects);
+}
 
-  // Ticket labels and the send rule.
-  if (ticketVisible) {
-    hline(ticketArea.top, client.left + margin, client.right - margin, dim);
-    const auto* labelFont = RoleTextFont(kTicketLabels);
-    const COLORREF labelColour = roleFonts[kTicketLabels].colour;
-    auto caption = [&](const RECT& control, const char* text) {
-      const int bottom = control.top - PointsToPixels(2);
-      canvas.DrawTextInRect(text, labelFont, labelColour,
+// The ticket's labels and the send rule; the buttons' colours follow the send state.
+void QVOptionsQuote::PaintTicketLabels(PaintScene& s) {
+  QVOptionsQuoteImpl& m = *impl;
+  s.HLine(ticketArea.top, s.client.left + margin, s.client.right - margin, s.dim);
+  const auto* labelFont = RoleTextFont(kTicketLabels);
+  const COLORREF labelColour = roleFonts[kTicketLabels].colour;
+  auto caption = [&](const RECT& control, const char* text) {
+    const int bottom = control.top - PointsToPixels(2);
+    s.canvas.DrawTextInRect(text, labelFont, labelColour,
                             RECT{control.left, bottom - ticketLabelHeight, control.left + PointsToPixels(80), bottom}, 0, 1);
-    };
-    caption(ticketCells[0], "Qty");
-    caption(ticketCells[1], m.ticket.orderTypeIndex < 2 ? "Price" : "Stop Price");
-    caption(ticketCells[2], "Order Type");
-    caption(ticketCells[3], "Market");
-    caption(ticketCells[4], "Cxl");
-    caption(ticketCells[5], "TIF");
-    if (m.ticket.orderTypeIndex > 2) caption(ticketCells[6], "Stop Limit Price");
-    m.sendEnabled = m.ticket.CanSend() && !m.ticket.routes.empty();
-    // The buttons' colours tell the send state; their faces stay on the controls colour.
-    if (!m.ticket.layoutPending) {
-      m.buyButton->colour = m.sendEnabled ? kBuyColour : 0x808080;
-      m.sellButton->colour = m.sendEnabled ? kRed : 0x808080;
-    }
-    m.cancelOrdersButton->colour = openOrders.empty() ? 0x606060 : kRed;
-    if (m.ticket.routes.empty() && !m.routeWarned) {
-      m.routeWarned = true;
-      MessagesCache::PostText(m.ticket.SendRefusal(), 1, 0x1000000);
-    }
+  };
+  caption(ticketCells[0], "Qty");
+  caption(ticketCells[1], m.ticket.orderTypeIndex < 2 ? "Price" : "Stop Price");
+  caption(ticketCells[2], "Order Type");
+  caption(ticketCells[3], "Market");
+  caption(ticketCells[4], "Cxl");
+  caption(ticketCells[5], "TIF");
+  if (m.ticket.orderTypeIndex > 2) caption(ticketCells[6], "Stop Limit Price");
+  m.sendEnabled = m.ticket.CanSend() && !m.ticket.routes.empty();
+  // The buttons' colours tell the send state; their faces stay on the controls colour.
+  if (!m.ticket.layoutPending) {
+    m.buyButton->colour = m.sendEnabled ? kBuyColour : 0x808080;
+    m.sellButton->colour = m.sendEnabled ? kRed : 0x808080;
   }
-  if (mmb && mmb->MMB_Q2HiliteActive.value) {
-    const COLORREF frame = highlighted ? RGB(251, 204, 76) : RGB(112, 144, 112);
-    view.FillRectColorRef(RECT{client.left, levelOneArea.top, client.left + margin, client.bottom}, frame);
-    view.FillRectColorRef(RECT{client.right - margin, levelOneArea.top, client.right, client.bottom}, frame);
-    view.FillRectColorRef(RECT{client.left, client.bottom - PointsToPixels(4), client.right, client.bottom}, frame);
+  m.cancelOrdersButton->colour = openOrders.empty() ? 0x606060 : kRed;
+  if (m.ticket.routes.empty() && !m.routeWarned) {
+    m.routeWarned = true;
+    MessagesCache::PostText(m.ticket.SendRefusal(), 1, 0x1000000);
   }
-  if (flash) {
-    flash = false;
-    PostMessage(WM_NULL);
-    InvalidateWhole();
-  }
+}
+
+void QVOptionsQuote::PaintHighlightFrame(PaintScene& s) {
+  const COLORREF frame = s.highlighted ? RGB(251, 204, 76) : RGB(112, 144, 112);
+  const RECT& client = s.client;
+  s.view.FillRectColorRef(RECT{client.left, levelOneArea.top, client.left + margin, client.bottom}, frame);
+  s.view.FillRectColorRef(RECT{client.right - margin, levelOneArea.top, client.right, client.bottom}, frame);
+  s.view.FillRectColorRef(RECT{client.left, client.bottom - PointsToPixels(4), client.right, client.bottom}, frame);
 }
 
 void QVOptionsQuote::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {

@@ -380,6 +380,15 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   LevelOneEdges LayOutLevelOneGrid(const RECT& client);
   void LayOutBand(QVConfig* c, const RECT& client, int barTop, const LevelOneEdges& edge);
   BandWidths SplitBandWidth(double bw, int printsSetting, const int (&printKindSetting)[3]);
+  // PaintContent's steps, in painting order.
+  struct PaintScene;
+  void PaintBackgrounds(PaintScene& s);
+  void PaintLevelOne(PaintScene& s);
+  void PaintGreeksAndPosition(PaintScene& s);
+  void PaintBookHeading(PaintScene& s);
+  void PaintBook(PaintScene& s);
+  void PaintTicketLabels(PaintScene& s);
+  void PaintHighlightFrame(PaintScene& s);
 
  protected:
   void OnSize(UINT type, int cx, int cy);

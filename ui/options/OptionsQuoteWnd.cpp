@@ -231,7 +231,7 @@ QVOptionsQuoteImpl::QVOptionsQuoteImpl(QVOptionsQuote* w) : window(w), config(QV
       [this](int32_t value) { SelectCallPut(static_cast<char>(value)); }, 0x808080, controlsBack, windowBack);
   auto spin = [&](unsigned id, int precision, std::function<void(const std::string&)> commit) {
     return std::make_shared<EditSpin>(id, std::move(commit), precision, precision ? -2 : 0, false, false,
-                                      [this, precision](bool up, bool, bool, bool) {
+                                      [precision](bool up, bool, bool, bool) {
                                         return precision ? (up ? 0.05 : -0.05) : (up ? 1.0 : -1.0);
                                       },
                                       EditSpinImpl::CommitWithId{}, EditSpinImpl::CommitWithId{}, kText, controlsBack,

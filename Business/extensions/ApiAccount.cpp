@@ -13,6 +13,7 @@
 #include "platform/core/Clock.h"
 #include "runtime/NumberText.h"
 #include "runtime/PooledMessage.h"
+#include "runtime/TimeInForce.h"
 #include "runtime/TimeZoneInfo.h"
 
 using namespace AccountMessages;
@@ -41,7 +42,7 @@ bool IsOptionOrIndex(const std::string& symbol) { return !symbol.empty() && (sym
 // other (bit 1) times in force.
 bool OrderMatches(const Order& order, int32_t timeMask, int32_t sideMask) {
   const bool side = IsBuySide(order.side) ? (sideMask & 1) : (sideMask & 2);
-  const bool time = order.timeInForce == 99999 ? (timeMask & 1) : (timeMask & 2);
+  const bool time = order.timeInForce == kTifDay ? (timeMask & 1) : (timeMask & 2);
   return side && time;
 }
 

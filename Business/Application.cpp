@@ -820,7 +820,7 @@ void Application::CreateServices() {
   alerterHost_ = std::make_unique<AppAlerterHost>(*this);
   alerter_ = std::make_unique<MessageAlerter>(alerterHost_.get(), defaultStrand_->Queue());
   // Personal alerts watch the quote service from here on.
-  StartApplicationAlerts();
+  StartApplicationAlerts(*this);
   CreateStatistics();
   Log("Application", "Services created");
 }

@@ -780,7 +780,7 @@ void Application::CreateServices() {
     SymDataQuotes::Set(SymDataQuotes::ForService(quoteService_.get()));
     // The security master (an earlier one goes first) and its symbol lists.
     securityMaster_.reset();
-    securityMaster_ = std::make_unique<SecurityMaster>(quoteService_.get());
+    securityMaster_ = std::make_unique<SecurityMaster>(quoteService_.get(), [this] { return CurrentConfig(); });
     securityMaster_->inNightSession = [this] { return InNightSession(); };
     securityMaster_->SubscribeSymbolLists();
   }

@@ -497,11 +497,11 @@ int32_t ApiAccount::N_GetLocateShares(const char* symbol) const {
 }
 
 NimbrelTrader::N_LocateSymbolIterator* ApiAccount::N_LocateSymbolsBegin() const {
-  return const_cast<ApiLocateIterator*>(&locateBegin_);
+  return &locateBegin_;
 }
 
 NimbrelTrader::N_LocateSymbolIterator* ApiAccount::N_LocateSymbolsEnd() const {
-  return const_cast<ApiLocateIterator*>(&locateEnd_);
+  return &locateEnd_;
 }
 
 const NimbrelTrader::N_Position* ApiAccount::N_FindPosition(const char* symbol) const {

@@ -99,8 +99,7 @@ int Processors() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 // A market's liquidity codes (each "LiquidityCodes" entry a venue, then '+' or '=' and a code
 // letter) as one text of sign and letter pairs; "~" when the market has none.
-std::string LiquidityText(const std::string& market) {
-  QVConfig* config = QVConfig::current;
+std::string LiquidityText(QVConfig* config, const std::string& market) {
   std::string text;
   if (config && config->Quotes())
     for (const std::string& entry : config->Quotes()->LiquidityCodes.value) {
@@ -167,7 +166,7 @@ Application::Application(const StartupSettings& settings, std::filesystem::path 
   env.marketStatus = [this] { return impl_->MarketStatus(); };
   env.tradingDayTime = [this](bool previous) { return TradingDayTime(previous); };
   env.tradingDayValue = [this](int64_t value) { SetTradingDayTime(value); };
-  env.liquidityText = [](const std::string& market) { return LiquidityText(market); };
+  env.liquidityText = [this](const std::string& market) { return LiquidityText(CurrentConfig(), market); };
   defaultAccount_ = Observer::make_shared_d<Account>(0, std::string(), false);
   defaultAccount_->beep = ExecutionSound();
   orderCount = [this] {
@@ -423,8 +422,8 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
   hooks.quoteGeneralOp = [](int op) { QuoteDataConfig::GeneralOp(op); };
   config->Impl().tierSizeChanged = [](const std::string& symbol, int32_t size) { Quote::SetTierSize(symbol, size); };
   config->AddAfterLoad([this, config] {
-    if (config == QVConfig::current) QuoteDataConfig::Load(*config, impl_->MarketStatus());
-    if (config == QVConfig::current) EcnIteratorSettings::Instance().Load(*config);
+    if (config == CurrentConfig()) QuoteDataConfig::Load(*config, impl_->MarketStatus());
+    if (config == CurrentConfig()) EcnIteratorSettings::Instance().Load(*config);
   });
   ConfigSectionHooks& sections = config->SectionHooks();
   sections.accountChange = [this] { OnAccountChange(); };
@@ -492,7 +491,7 @@ void Application::NotifyAccountAdded(const std::shared_ptr<Account>& account) {
 }
 
 void Application::UpdateAccounts() {
-  QVConfig* current = QVConfig::current;
+  QVConfig* current = CurrentConfig();
   if (!current) return;
   auto& mocks = current->Settings().MockAccounts;
   std::vector<std::string> keys = mocks.Keys();
@@ -648,7 +647,7 @@ void Application::OnServerChange(char kind, const std::string& id, const std::st
 }
 
 void Application::OnAccountChange() {
-  QVConfig* current = QVConfig::current;
+  QVConfig* current = CurrentConfig();
   if (!current) return;
   QVConfigTrading& t = current->Trading();
   const double rates[6] = {t.PLBaseRate.value,    t.PLRemoveRate.value,    t.PLAddRate.value,
@@ -780,7 +779,7 @@ void Application::CreateServices() {
     SymDataQuotes::Set(SymDataQuotes::ForService(quoteService_.get()));
     // The security master (an earlier one goes first) and its symbol lists.
     securityMaster_.reset();
-    securityMaster_ = std::make_unique<SecurityMaster>(quoteService_.get());
+    securityMaster_ = std::make_unique<SecurityMaster>(quoteService_.get(), [this] { return CurrentConfig(); });
     securityMaster_->inNightSession = [this] { return InNightSession(); };
     securityMaster_->SubscribeSymbolLists();
   }
@@ -820,7 +819,7 @@ void Application::CreateServices() {
   alerterHost_ = std::make_unique<AppAlerterHost>(*this);
   alerter_ = std::make_unique<MessageAlerter>(alerterHost_.get(), defaultStrand_->Queue());
   // Personal alerts watch the quote service from here on.
-  StartApplicationAlerts();
+  StartApplicationAlerts(*this);
   CreateStatistics();
   Log("Application", "Services created");
 }
@@ -915,11 +914,11 @@ void Application::InstallMarketDataEnvironment() {
   MarketDataEnvironment& env = MarketDataEnvironment::Get();
   env.quoteService = [this] { return quoteService_; };
   env.shuttingDown = [] { return Application::IsShuttingDown(); };
-  env.hasRight = [](const std::string& right) {
-    QVConfig* config = QVConfig::current;
+  env.hasRight = [this](const std::string& right) {
+    QVConfig* config = CurrentConfig();
     return config && config->Rights().HasEntitlement(right);
   };
-  env.directBookDepths = [] { return QuoteDataConfig::DirectBookDepths(QVConfig::current); };
+  env.directBookDepths = [this] { return QuoteDataConfig::DirectBookDepths(CurrentConfig()); };
   env.appLog = [this](const std::string& category, const std::string& text) { Log(category, text); };
   env.appDebugLog = [this](const std::string& log, const std::string& text) { DebugLog(log, text); };
   env.marginGroup = [this] { return defaultAccount_ ? defaultAccount_->MarginGroup() : std::string(); };
@@ -1065,8 +1064,8 @@ void Application::BindChartCache() {
 void Application::InstallNewsEnvironment() {
   NewsEnvironment& env = NewsEnvironment::Get();
   env.service = [this] { return news_.get(); };
-  env.hasNewsRight = [] {
-    QVConfig* config = QVConfig::current;
+  env.hasNewsRight = [this] {
+    QVConfig* config = CurrentConfig();
     return config && config->Rights().UserRightsNews.value;
   };
   env.startService = [this](Service* service) -> std::shared_ptr<void> { return StartService(service); };
@@ -1138,7 +1137,7 @@ void Application::Shutdown(const std::string& reason, bool cancelOrders) {
   // The configuration is written back only when it arrived whole: a failed login must not
   // replace what is stored with an empty tree.
   if (loggedIn_) {
-    if (QVConfig* current = QVConfig::current) {
+    if (QVConfig* current = CurrentConfig()) {
       current->RestoreCategories();
       shutdownSteps_.push_back("RestoreCategories");
     }
@@ -1147,7 +1146,7 @@ void Application::Shutdown(const std::string& reason, bool cancelOrders) {
     for (auto& [id, account] : accounts_)
       if (account->config) account->config->ReplayPendingRows();
     shutdownSteps_.push_back("ReplayPendingRows");
-    if (QVConfig* current = QVConfig::current) {
+    if (QVConfig* current = CurrentConfig()) {
       snapshotFailed_ = !current->WriteSnapshot();
       if (snapshotFailed_) Log("Shutdown", "Configuration snapshot not written");
       shutdownSteps_.push_back("WriteSnapshot");

@@ -38,9 +38,9 @@ class QuoteStatusObserver : public Observer {
     if (message->type == QuoteMessages::kRspMarketStatus) {
       char letter = static_cast<const QuoteMessages::MsgRspMarketStatus*>(message)->status;
       app_.SetMarketStatus(letter);  // the letter and the market-open flag
-      if (QVConfig* current = QVConfig::current) current->OnMarketStatus(letter);
+      if (QVConfig* current = app_.CurrentConfig()) current->OnMarketStatus(letter);
     } else if (message->type == QuoteMessages::kRspLogin) {
-      QVConfig* current = QVConfig::current;
+      QVConfig* current = app_.CurrentConfig();
       auto has = [current](const char* name) { return current && current->Rights().HasEntitlement(name); };
       service_.SetImbalanceMarkets(has("IMBALANCE:N"), has("IMBALANCE:Q"), has("IMBALANCE:P"));
       app_.SetNightSession(static_cast<const QuoteMessages::MsgRspLogin*>(message)->nightMode);

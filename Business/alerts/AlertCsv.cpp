@@ -8,6 +8,7 @@
 
 #include "config/ConfigText.h"
 #include "platform/core/AtomicFile.h"
+#include "runtime/PriceTolerance.h"
 #include "config/DelimitedReader.h"
 #include "config/DelimitedWriter.h"
 
@@ -74,7 +75,7 @@ AlertEntry ParseLine(std::string_view line, std::string* refusal) {
     if (refusal) *refusal = "price " + f + " is not a price";
     return AlertEntry{};
   }
-  const bool zeroPrice = std::fabs(e.desc.price) < 1e-8;
+  const bool zeroPrice = PricesEqual(e.desc.price, 0);
   if (r.NextField(f) && zeroPrice && !f.empty()) {
     std::optional<uint64_t> volume = VolumeOf(WithoutQuotes(f));
     if (!volume) {
@@ -160,7 +161,7 @@ bool ImportAlertCsv(const std::filesystem::path& path, AlertList& list, size_t l
     AlertEntry e = ParseLine(line, &refusal);
     if (!refusal.empty() && host.log)
       host.log("Alerts import: line " + std::to_string(lineNumber) + " refused: " + refusal);
-    if (e.desc.symbol.empty() || (std::fabs(e.desc.price) < 1e-8 && e.desc.volume == 0)) continue;
+    if (e.desc.symbol.empty() || (PricesEqual(e.desc.price, 0) && e.desc.volume == 0)) continue;
     e.desc.direction = 0;
     bool duplicate = false;
     for (size_t i = 0; i < list.RowCount() && !duplicate; ++i) duplicate = list.Row(i).desc == e.desc;

@@ -327,10 +327,10 @@ std::function<void(const AlertPopupRequest&)>& AlertPopupSeam() {
   return seam;
 }
 
-void StartApplicationAlerts() {
+void StartApplicationAlerts(Application& application) {
   QVConfigAlerts::Factory() = [](const AlertDesc& d) -> std::unique_ptr<Alert> {
     Application* app = Application::Get();
-    QVConfig* config = QVConfig::current;
+    QVConfig* config = app ? app->CurrentConfig() : nullptr;
     if (!app || !config || !config->Alerts()) return std::make_unique<Alert>(d);
     auto env = std::make_shared<AlertEnvironment>();
     env->section = config->Alerts();
@@ -349,5 +349,5 @@ void StartApplicationAlerts() {
     };
     return std::make_unique<LiveAlert>(d, std::move(env));
   };
-  if (QVConfig* config = QVConfig::current; config && config->Alerts()) config->Alerts()->RestartLiveAlerts();
+  if (QVConfig* config = application.CurrentConfig(); config && config->Alerts()) config->Alerts()->RestartLiveAlerts();
 }

@@ -11,6 +11,7 @@
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
 
+class Application;
 class Observable;
 class ServiceQuote;
 
@@ -129,7 +130,7 @@ void InstallLiveAlerts(std::shared_ptr<const AlertEnvironment> env);
 // Where the alert windows show a firing alert's popup (nothing until they fill it).
 std::function<void(const AlertPopupRequest&)>& AlertPopupSeam();
 // The running application's alerts: each alert takes, as they are when it is made, the
-// current configuration's section, the application's quote service and ticker-alert
+// application's current configuration's section, its quote service and ticker-alert
 // evaluator, the security master's charged indices and the popup seam (the least form when
-// there is no application); the current section's alerts restart.
-void StartApplicationAlerts();
+// there is no application); the application's current section's alerts restart.
+void StartApplicationAlerts(Application& application);

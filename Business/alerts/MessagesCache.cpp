@@ -80,11 +80,13 @@ MessagesCache::Environment MessagesCache::FromApplication() {
     return a ? a->FindAccount(id) : nullptr;
   };
   env.showTriggeredOrders = [] {
-    QVConfig* c = QVConfig::current;
+    Application* a = Application::Get();
+    QVConfig* c = a ? a->CurrentConfig() : nullptr;
     return c && c->Test().TestMode.value && c->Settings().PM_DisplayTriggeredOrders.value;
   };
   env.marketAlias = [](const std::string& name) {
-    QVConfig* c = QVConfig::current;
+    Application* a = Application::Get();
+    QVConfig* c = a ? a->CurrentConfig() : nullptr;
     return c ? c->TranslateRouteName(name, false) : name;
   };
   return env;

@@ -13,6 +13,7 @@
 #include "platform/core/Clock.h"
 #include "runtime/NumberText.h"
 #include "runtime/PooledMessage.h"
+#include "runtime/TimeInForce.h"
 #include "runtime/TimeZoneInfo.h"
 
 using namespace AccountMessages;
@@ -41,7 +42,7 @@ bool IsOptionOrIndex(const std::string& symbol) { return !symbol.empty() && (sym
 // other (bit 1) times in force.
 bool OrderMatches(const Order& order, int32_t timeMask, int32_t sideMask) {
   const bool side = IsBuySide(order.side) ? (sideMask & 1) : (sideMask & 2);
-  const bool time = order.timeInForce == 99999 ? (timeMask & 1) : (timeMask & 2);
+  const bool time = order.timeInForce == kTifDay ? (timeMask & 1) : (timeMask & 2);
   return side && time;
 }
 
@@ -496,11 +497,11 @@ int32_t ApiAccount::N_GetLocateShares(const char* symbol) const {
 }
 
 NimbrelTrader::N_LocateSymbolIterator* ApiAccount::N_LocateSymbolsBegin() const {
-  return const_cast<ApiLocateIterator*>(&locateBegin_);
+  return &locateBegin_;
 }
 
 NimbrelTrader::N_LocateSymbolIterator* ApiAccount::N_LocateSymbolsEnd() const {
-  return const_cast<ApiLocateIterator*>(&locateEnd_);
+  return &locateEnd_;
 }
 
 const NimbrelTrader::N_Position* ApiAccount::N_FindPosition(const char* symbol) const {

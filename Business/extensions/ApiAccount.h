@@ -105,12 +105,8 @@ class ApiOrder final : public NimbrelTrader::N_Order {
   double N_GetAveragePrice() const override;
   int32_t N_GetExecutedShares() const override { return Status().executedShares; }
   int32_t N_GetActiveShares() const override { return Status().activeShares; }
-  NimbrelTrader::N_ExecutionListIterator* N_ExecutionsBegin() const override {
-    return const_cast<api_begin_exec_iterator*>(&executionsBegin_);
-  }
-  NimbrelTrader::N_ExecutionListIterator* N_ExecutionsEnd() const override {
-    return const_cast<api_end_exec_iterator*>(&executionsEnd_);
-  }
+  NimbrelTrader::N_ExecutionListIterator* N_ExecutionsBegin() const override { return &executionsBegin_; }
+  NimbrelTrader::N_ExecutionListIterator* N_ExecutionsEnd() const override { return &executionsEnd_; }
   double N_GetAuxPrice2() const override { return bpPrice_; }
   int64_t N_GetEnterTime() const override;
   int64_t N_GetCancelTime() const override;
@@ -149,8 +145,9 @@ class ApiOrder final : public NimbrelTrader::N_Order {
   NBPtr::buffer_ptr snapshot_;
   OrderStatus none_;
   std::vector<std::shared_ptr<Execution>> executions_;
-  api_begin_exec_iterator executionsBegin_{&executions_};
-  api_end_exec_iterator executionsEnd_{&executions_};
+  // The begin and end objects the const getters hand out as the interface's mutable iterators.
+  mutable api_begin_exec_iterator executionsBegin_{&executions_};
+  mutable api_end_exec_iterator executionsEnd_{&executions_};
 };
 
 using ApiOrderMap = std::map<int64_t, std::shared_ptr<ApiOrder>>;  // by arrival
@@ -160,10 +157,10 @@ using ApiOrderIterator = ApiMapIterator<NimbrelTrader::N_OrderListIterator, ApiO
 template <class Map, class Iterator>
 struct ApiList {
   Map map;
-  Iterator begin{&map, Iterator::Kind::kBegin};
-  Iterator end{&map, Iterator::Kind::kEnd};
-  Iterator* Begin() const { return const_cast<Iterator*>(&begin); }
-  Iterator* End() const { return const_cast<Iterator*>(&end); }
+  mutable Iterator begin{&map, Iterator::Kind::kBegin};
+  mutable Iterator end{&map, Iterator::Kind::kEnd};
+  Iterator* Begin() const { return &begin; }
+  Iterator* End() const { return &end; }
 };
 using ApiOrderList = ApiList<ApiOrderMap, ApiOrderIterator>;
 
@@ -231,20 +228,16 @@ class ApiPosition final : public NimbrelTrader::N_Position {
   NimbrelTrader::N_OrderListIterator* N_ActiveBuyOrdersEnd() const override { return activeBuy.End(); }
   NimbrelTrader::N_OrderListIterator* N_ActiveSellOrdersBegin() const override { return activeSell.Begin(); }
   NimbrelTrader::N_OrderListIterator* N_ActiveSellOrdersEnd() const override { return activeSell.End(); }
-  NimbrelTrader::N_ExecutionListIterator* N_ExecutionsBegin() const override { return Mutable(allBegin_); }
-  NimbrelTrader::N_ExecutionListIterator* N_ExecutionsEnd() const override { return Mutable(allEnd_); }
-  NimbrelTrader::N_ExecutionListIterator* N_BuyExecutionsBegin() const override { return Mutable(buyBegin_); }
-  NimbrelTrader::N_ExecutionListIterator* N_BuyExecutionsEnd() const override { return Mutable(buyEnd_); }
-  NimbrelTrader::N_ExecutionListIterator* N_SellExecutionsBegin() const override { return Mutable(sellBegin_); }
-  NimbrelTrader::N_ExecutionListIterator* N_SellExecutionsEnd() const override { return Mutable(sellEnd_); }
-  NimbrelTrader::N_ExecutionListIterator* N_OpenLotsBegin() const override { return Mutable(lotsBegin_); }
-  NimbrelTrader::N_ExecutionListIterator* N_OpenLotsEnd() const override { return Mutable(lotsEnd_); }
+  NimbrelTrader::N_ExecutionListIterator* N_ExecutionsBegin() const override { return &allBegin_; }
+  NimbrelTrader::N_ExecutionListIterator* N_ExecutionsEnd() const override { return &allEnd_; }
+  NimbrelTrader::N_ExecutionListIterator* N_BuyExecutionsBegin() const override { return &buyBegin_; }
+  NimbrelTrader::N_ExecutionListIterator* N_BuyExecutionsEnd() const override { return &buyEnd_; }
+  NimbrelTrader::N_ExecutionListIterator* N_SellExecutionsBegin() const override { return &sellBegin_; }
+  NimbrelTrader::N_ExecutionListIterator* N_SellExecutionsEnd() const override { return &sellEnd_; }
+  NimbrelTrader::N_ExecutionListIterator* N_OpenLotsBegin() const override { return &lotsBegin_; }
+  NimbrelTrader::N_ExecutionListIterator* N_OpenLotsEnd() const override { return &lotsEnd_; }
 
  private:
-  template <class T>
-  static T* Mutable(const T& t) {
-    return const_cast<T*>(&t);
-  }
   // abs((components 0 + 1) / net shares); 0 when flat.
   double PerShare(const BPAmount& amount) const;
 
@@ -253,10 +246,11 @@ class ApiPosition final : public NimbrelTrader::N_Position {
   ChangingPositionData none_;
   double multiplier_ = 1;
   PositionLots lots_;
-  api_begin_exec_iterator allBegin_{&lots_.all}, buyBegin_{&lots_.buys}, sellBegin_{&lots_.sells};
-  api_end_exec_iterator allEnd_{&lots_.all}, buyEnd_{&lots_.buys}, sellEnd_{&lots_.sells};
-  api_begin_matched_exec_iterator lotsBegin_{lots_};
-  api_end_matched_exec_iterator lotsEnd_{lots_};
+  // Handed out by the const getters as the interface's mutable iterators.
+  mutable api_begin_exec_iterator allBegin_{&lots_.all}, buyBegin_{&lots_.buys}, sellBegin_{&lots_.sells};
+  mutable api_end_exec_iterator allEnd_{&lots_.all}, buyEnd_{&lots_.buys}, sellEnd_{&lots_.sells};
+  mutable api_begin_matched_exec_iterator lotsBegin_{lots_};
+  mutable api_end_matched_exec_iterator lotsEnd_{lots_};
 };
 
 using ApiPositionMap = std::map<std::string, std::shared_ptr<ApiPosition>>;
@@ -437,8 +431,9 @@ class ApiAccount final : public Observer, public Observable, public NimbrelTrade
   } counts_;
   std::shared_ptr<const AccountMessages::AccountSummary> totals_;
   ApiLocateIterator::Map locates_;
-  ApiLocateIterator locateBegin_{&locates_, ApiLocateIterator::Kind::kBegin};
-  ApiLocateIterator locateEnd_{&locates_, ApiLocateIterator::Kind::kEnd};
+  // Handed out by the const getters as the interface's mutable iterators.
+  mutable ApiLocateIterator locateBegin_{&locates_, ApiLocateIterator::Kind::kBegin};
+  mutable ApiLocateIterator locateEnd_{&locates_, ApiLocateIterator::Kind::kEnd};
   ApiPositionList positions_, open_, long_, short_;
   ApiOrderList orders_, buy_, sell_, active_, activeBuy_, activeSell_;
   // The mirror of each order, by the order it mirrors, with its arrival slot.

@@ -136,7 +136,7 @@ ExtensionSettings ExtensionSettings::FromApplication() {
   settings.account = MainAccount(*app);
   settings.accountExecutor = settings.account->executor;
   if (settings.accountExecutor) settings.accountLinked = settings.accountExecutor->IsConnected();
-  if (QVConfig* config = QVConfig::current) {
+  if (QVConfig* config = app->CurrentConfig()) {
     settings.minVersion = config->Rights().GrayBoxMinVer.value;
     settings.level1Limit = config->Rights().GrayBoxL1LimitAbs.value;
     settings.level1WanLimit = config->Rights().GrayBoxL1Limit.value;

@@ -157,7 +157,7 @@ SecurityMasterImpl::SecurityMasterImpl(SecurityMaster* owner, ServiceQuote* quot
       scannerSymbols(Shared<SymbolSet>()) {
   nyseSymbols = NBPtr::make_local<SymbolSet>();
   nasdaqSymbols = NBPtr::make_local<SymbolSet>();
-  if (QVConfig* config = QVConfig::current) {
+  if (QVConfig* config = owner->Configuration()) {
     for (const auto& [k, v] : config->Rights().DefaultMarginDay.value) dayRates[k] = v;
     for (const auto& [k, v] : config->Rights().DefaultMarginNight.value) nightRates[k] = v;
   } else {
@@ -324,15 +324,15 @@ void SecurityMasterImpl::HandleSymbolList(const Message* message) {
 
 // ---- the security master -----------------------------------------------------------------
 
-SecurityMaster::SecurityMaster(ServiceQuote* quoteService, std::shared_ptr<ObserverQueue> queue,
-                               std::shared_ptr<ObserverQueue> chainQueue)
-    : Observable(queue ? queue : CallingThreadQueue()) {
+SecurityMaster::SecurityMaster(ServiceQuote* quoteService, ConfigurationSource configuration,
+                               std::shared_ptr<ObserverQueue> queue, std::shared_ptr<ObserverQueue> chainQueue)
+    : Observable(queue ? queue : CallingThreadQueue()), configuration_(std::move(configuration)) {
   impl_ = std::make_unique<SecurityMasterImpl>(this, quoteService, queue ? queue : CallingThreadQueue(),
                                                std::move(chainQueue));
   g_current.store(this, std::memory_order_release);
   SecurityMasterLink::SetCurrent(this);
   InstallQuoteLink(this);
-  if (QVConfig* config = QVConfig::current) {
+  if (QVConfig* config = Configuration()) {
     QVConfigRights& r = config->Rights();
     SecurityMasterImpl* impl = impl_.get();
     for (ConfigValue* value : std::initializer_list<ConfigValue*>{&r.ScannerSymbolListRight, &r.ScannerSymbolListRightUser,
@@ -425,7 +425,7 @@ void SecurityMaster::RebuildScannerSymbols() {
   std::set<std::string> rights;
   bool full = false;
   std::map<std::string, std::string> named;
-  if (QVConfig* config = QVConfig::current) {
+  if (QVConfig* config = Configuration()) {
     QVConfigRights& r = config->Rights();
     for (std::string& piece : SplitRights(r.ScannerSymbolListRight.value)) rights.insert(std::move(piece));
     for (std::string& piece : SplitRights(r.ScannerSymbolListRightUser.value)) rights.insert(std::move(piece));

@@ -121,10 +121,12 @@ class SecurityMasterImpl : public Observer {
 class SecurityMaster : public Observable, public SecurityMasterLink {
  public:
   // Bound to the given queue (the calling thread's when empty); reads the margin defaults of
-  // the current configuration once. The chain builder runs on chainQueue, else on a strand of
-  // the application's general port (the master's queue without an application).
-  explicit SecurityMaster(ServiceQuote* quoteService, std::shared_ptr<ObserverQueue> queue = {},
-                          std::shared_ptr<ObserverQueue> chainQueue = {});
+  // the configuration the source gives once, and its scanner settings at each rebuild. The
+  // chain builder runs on chainQueue, else on a strand of the application's general port (the
+  // master's queue without an application).
+  using ConfigurationSource = std::function<QVConfig*()>;
+  SecurityMaster(ServiceQuote* quoteService, ConfigurationSource configuration, std::shared_ptr<ObserverQueue> queue = {},
+                 std::shared_ptr<ObserverQueue> chainQueue = {});
   ~SecurityMaster() override;
   SecurityMaster(const SecurityMaster&) = delete;
   SecurityMaster& operator=(const SecurityMaster&) = delete;
@@ -170,8 +172,11 @@ class SecurityMaster : public Observable, public SecurityMasterLink {
                                 std::function<void(std::shared_ptr<const OptionInfo>)> callback, Observer* observer);
 
   SecurityMasterImpl& Impl() { return *impl_; }
+  // The configuration the master reads (null: none, the defaults apply).
+  QVConfig* Configuration() const { return configuration_ ? configuration_() : nullptr; }
 
  private:
+  ConfigurationSource configuration_;
   std::unique_ptr<SecurityMasterImpl> impl_;
   // The scanner settings: a change rebuilds the universe on the master's thread.
   std::vector<std::unique_ptr<ConfigValueWatch>> scannerWatches_;

@@ -8,6 +8,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigTrading.h"
 #include "runtime/NumberText.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
 namespace SorterText {
@@ -117,9 +118,9 @@ NB_INT(AskSize, s.askSize, Upd)
 NB_INT(L1Time, s.updateTime, Upd)
 NB_COLUMN(Borrowable, int64_t, s.borrowable,
           std::string(s.borrowable == 0 ? "E" : s.borrowable == 1 ? "L" : s.borrowable == 2 ? "T" : "?"), Chg)
-NB_PRICE(ChangeOpen, s.last > 1e-8 && s.open > 1e-8 ? s.last - s.open : 0, UC)
+NB_PRICE(ChangeOpen, s.last > kPriceTolerance && s.open > kPriceTolerance ? s.last - s.open : 0, UC)
 NB_PRICE(PercentChangeOpen,
-         s.last > 1e-8 && s.open > 1e-8 && s.last - s.open != 0 ? (s.last - s.open) / s.open * 100 : 0, UC)
+         s.last > kPriceTolerance && s.open > kPriceTolerance && s.last - s.open != 0 ? (s.last - s.open) / s.open * 100 : 0, UC)
 NB_PRICE(PercVolChange, Ratio(static_cast<double>(s.volume), static_cast<double>(s.auxCount), 1), Chg)
 NB_COLUMN(CircuitBreaker, std::string_view, s.l1Letter2 == '1' ? "Y" : "N", std::string(Value(s)), Chg)
 NB_COLUMN(PrimaryMarket, std::string_view, s.primaryMarket, s.primaryMarket, None)
@@ -169,13 +170,10 @@ NB_PRICE(OINetPercOfPrimaryVol,
 NB_PRICE(OIRegPercOfPrimaryVol,
          Ratio(static_cast<double>(std::llabs(NetRegImbalance(s))), static_cast<double>(s.extra4), 100), UI)
 NB_PRICE(OIClearPriceChange,
-         std::fabs(s.imbalancePrice2) < 1e-8 ? 0
-                                             : s.imbalancePrice2 - (std::fabs(s.last) < 1e-8 ? s.previousClose : s.last),
+         PricesEqual(s.imbalancePrice2, 0) ? 0 : s.imbalancePrice2 - (PricesEqual(s.last, 0) ? s.previousClose : s.last),
          UCI)
 NB_PRICE(OINOIRegImb,
-         std::fabs(static_cast<double>(NetRegImbalance(s))) <= 1e-8
-             ? 0
-             : static_cast<double>(NetImbalance(s)) / static_cast<double>(NetRegImbalance(s)),
+         NetRegImbalance(s) == 0 ? 0 : static_cast<double>(NetImbalance(s)) / static_cast<double>(NetRegImbalance(s)),
          Imb)
 NB_PRICE(OINetArb, s.imbalanceLetter2 == 'Q' ? s.imbalancePrice1 - s.imbalancePrice3 : 0, Imb)
 NB_PRICE(OIValue, static_cast<double>(NetImbalance(s)) * s.imbalancePrice1, Imb)

@@ -56,30 +56,33 @@ bool IntervalSet::operator==(const IntervalSet& o) const {
 
 // ---- Markets.
 
-bool IsMarketCodePermitted(int32_t code) {
+const QVConfigRights* CurrentScannerRights() {
   QVConfig* config = QVConfig::current;
-  if (!config) return false;
-  QVConfigRights& rights = config->Rights();
-  const auto& codeToKey = rights.PrimaryMarketExchanges.value;
-  auto key = codeToKey.find(static_cast<char32_t>(code));
-  char32_t marketKey = key == codeToKey.end() ? U'A' : key->second;
-  const auto& keyToName = rights.ExchangeToMarketPerm.value;
-  auto name = keyToName.find(marketKey);
-  return name != keyToName.end() && rights.HasEntitlement(name->second);
+  return config ? &config->Rights() : nullptr;
 }
 
-std::set<int32_t> DefaultScannerMarkets() {
+bool IsMarketCodePermitted(const QVConfigRights* rights, int32_t code) {
+  if (!rights) return false;
+  const auto& codeToKey = rights->PrimaryMarketExchanges.value;
+  auto key = codeToKey.find(static_cast<char32_t>(code));
+  char32_t marketKey = key == codeToKey.end() ? U'A' : key->second;
+  const auto& keyToName = rights->ExchangeToMarketPerm.value;
+  auto name = keyToName.find(marketKey);
+  return name != keyToName.end() && rights->HasEntitlement(name->second);
+}
+
+std::set<int32_t> DefaultScannerMarkets(const QVConfigRights* rights) {
   std::set<int32_t> markets;
-  QVConfig* config = QVConfig::current;
-  if (!config) return markets;
-  for (const auto& [code, name] : config->Rights().PrimaryMarketCodes.value)
-    if (code != U'u' && IsMarketCodePermitted(static_cast<int32_t>(code))) markets.insert(static_cast<int32_t>(code));
+  if (!rights) return markets;
+  for (const auto& [code, name] : rights->PrimaryMarketCodes.value)
+    if (code != U'u' && IsMarketCodePermitted(rights, static_cast<int32_t>(code)))
+      markets.insert(static_cast<int32_t>(code));
   return markets;
 }
 
-std::string ScannerMarketName(int32_t code) {
-  if (QVConfig* config = QVConfig::current) {
-    const auto& names = config->Rights().PrimaryMarketCodes.value;
+std::string ScannerMarketName(const QVConfigRights* rights, int32_t code) {
+  if (rights) {
+    const auto& names = rights->PrimaryMarketCodes.value;
     if (auto it = names.find(static_cast<char32_t>(code)); it != names.end() && !it->second.empty()) return it->second;
   }
   return IdNameMap().NameFor(static_cast<uint32_t>(code));
@@ -87,7 +90,9 @@ std::string ScannerMarketName(int32_t code) {
 
 // ---- The record.
 
-VexscanFilter::VexscanFilter() : markets(DefaultScannerMarkets()) {
+VexscanFilter::VexscanFilter() : VexscanFilter(CurrentScannerRights()) {}
+
+VexscanFilter::VexscanFilter(const QVConfigRights* rights) : markets(DefaultScannerMarkets(rights)) {
   excludedLast.Insert(0.0, 0.0);
   excludedVolumeRate[-1].Insert(0.0, 0.0);
   excludedVolume[-1].Insert(0.0, 0.0);
@@ -298,8 +303,8 @@ std::string WriteFilterText(const VexscanFilter& f) {
   return out;
 }
 
-VexscanFilter ReadFilterText(std::string_view text) {
-  VexscanFilter f;
+VexscanFilter ReadFilterText(std::string_view text, const QVConfigRights* rights) {
+  VexscanFilter f(rights);
   // Fields end at an apostrophe without a backslash before it; a backslash stands for the
   // character after it.
   size_t pos = 0;
@@ -361,6 +366,6 @@ VexscanFilter ReadFilterText(std::string_view text) {
   } else {
     f.markets.insert(flagged.begin(), flagged.end());
   }
-  std::erase_if(f.markets, [](int32_t code) { return !IsMarketCodePermitted(code); });
+  std::erase_if(f.markets, [&](int32_t code) { return !IsMarketCodePermitted(rights, code); });
   return f;
 }

@@ -13,6 +13,8 @@
 #include "Business/secmaster/Summary.h"
 #include "config/ValueAtomic.h"
 
+class QVConfigRights;
+
 // Closed intervals keyed by their lower bound (absent: minus infinity, first); an absent
 // upper bound is plus infinity. Kept disjoint.
 class IntervalSet {
@@ -41,7 +43,9 @@ using TimeFrameIntervals = std::map<int32_t, IntervalSet>;
 
 class VexscanFilter {
  public:
-  // The defaults; the markets are every permitted market of the current configuration but 'u'.
+  // The defaults; the markets are every market the rights permit but 'u' (none without rights).
+  explicit VexscanFilter(const QVConfigRights* rights);
+  // The same with the current configuration's rights.
   VexscanFilter();
 
   int32_t highLowMode = 0;     // 0 none, 1 highs, 2 lows, 3 both
@@ -71,16 +75,24 @@ class VexscanFilter {
   bool operator==(const VexscanFilter& o) const;
 };
 
+// The market rules read from a configuration's rights; without rights nothing is permitted
+// and the market table is empty. The forms without rights read the current configuration's.
+const QVConfigRights* CurrentScannerRights();
 // Whether the user's entitlements allow a market code (absent codes map to the key 'A').
-bool IsMarketCodePermitted(int32_t code);
-// The market codes of the current configuration's market table, ascending, but 'u', that are permitted.
-std::set<int32_t> DefaultScannerMarkets();
+bool IsMarketCodePermitted(const QVConfigRights* rights, int32_t code);
+inline bool IsMarketCodePermitted(int32_t code) { return IsMarketCodePermitted(CurrentScannerRights(), code); }
+// The market codes of the market table, ascending, but 'u', that are permitted.
+std::set<int32_t> DefaultScannerMarkets(const QVConfigRights* rights);
+inline std::set<int32_t> DefaultScannerMarkets() { return DefaultScannerMarkets(CurrentScannerRights()); }
 // The market table's name of a code; the code's character and "XXX" without one.
-std::string ScannerMarketName(int32_t code);
+std::string ScannerMarketName(const QVConfigRights* rights, int32_t code);
+inline std::string ScannerMarketName(int32_t code) { return ScannerMarketName(CurrentScannerRights(), code); }
 
 // The stored text: 24 fields separated by "'". An empty market set is written "--EMPTY".
+// Reading keeps only the markets the rights permit.
 std::string WriteFilterText(const VexscanFilter& f);
-VexscanFilter ReadFilterText(std::string_view text);
+VexscanFilter ReadFilterText(std::string_view text, const QVConfigRights* rights);
+inline VexscanFilter ReadFilterText(std::string_view text) { return ReadFilterText(text, CurrentScannerRights()); }
 
 template <>
 struct ValueText<VexscanFilter> {

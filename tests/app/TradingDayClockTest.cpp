@@ -57,13 +57,11 @@ TEST_F(TradingDayClockTest, LiquidityTextsAndExecutionSound) {
   EXPECT_EQ(env.liquidityText("ARCA"), "~");  // no configuration yet
   auto config = app.CreateUserConfig("TRADER1");
   ASSERT_NE(config, nullptr);
-  QVConfig* before = QVConfig::current;
-  QVConfig::current = config.get();
+  ASSERT_EQ(app.CurrentConfig(), config.get());  // the user's configuration is the application's
   config->Quotes()->LiquidityCodes.value = {"ARCA+X", "ARCA=Y", "ARCAX+Z", "BATS+Q", "NOSIGN"};
   EXPECT_EQ(env.liquidityText("ARCA"), "+X=Y");
   EXPECT_EQ(env.liquidityText("BATS"), "+Q");
   EXPECT_EQ(env.liquidityText("EDGX"), "~");
-  QVConfig::current = before;
 
   // An account plays the application's sound, as set when played.
   Account* account = app.FindAccount("TRADER1");

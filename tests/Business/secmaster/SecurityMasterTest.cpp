@@ -50,12 +50,14 @@ class SecurityMasterTest : public quotetest::ServiceQuoteFixture {
   }
   QVConfigRights& Rights() { return config_->Rights(); }
   SecurityMaster& Master(ServiceQuote* service) {
-    master_ = std::make_unique<SecurityMaster>(service, ui_->Queue(), chains_->Queue());
+    master_ = std::make_unique<SecurityMaster>(service, [this] { return Config(); }, ui_->Queue(), chains_->Queue());
     master_->log = [this](const std::string& c, const std::string& t) { logs_.push_back(c + "|" + t); };
     return *master_;
   }
   std::shared_ptr<ServiceQuote> Connected() { return Connect("Quote", server_); }
 
+  // What the security master is handed to read.
+  QVConfig* Config() { return config_ ? &*config_ : nullptr; }
   std::optional<QVConfig> config_;
   StrandPtr ui_, chains_;
   std::unique_ptr<SecurityMaster> master_;
@@ -276,6 +278,29 @@ TEST_F(SecurityMasterTest, SymbolListsFromTheServerAndSubscribers) {
   master_.reset();
   EXPECT_EQ(SecurityMasterLink::Current(), nullptr);
   EXPECT_FALSE(QuoteSecurityMaster::Instance().IsNyseSymbol("IBM"));
+}
+
+// The margin defaults and the scanner universe come from the configuration the master is
+// handed, not from the current one.
+TEST_F(SecurityMasterTest, ReadsTheConfigurationItIsHanded) {
+  QVConfig handed("other", false);
+  handed.Rights().DefaultMarginDay.value = {{"MIN", 15}, {"MIN-S", 20}};
+  handed.Rights().ScannerSymbolListRight.value = "NASDAQ";
+  Rights().ScannerSymbolListRight.value = "NYSE";
+  master_ = std::make_unique<SecurityMaster>(nullptr, [&] { return &handed; }, ui_->Queue(), chains_->Queue());
+  SecurityMaster& master = *master_;
+  EXPECT_EQ(master.GetMarginRequirement("XYZ", false), 15);
+  EXPECT_EQ(master.GetMarginRequirement("XYZ", true), 20);
+  QuoteMessages::MsgRspSymbolList nasdaq;
+  nasdaq.text = "NASDAQ";
+  nasdaq.symbols = {"AAPL"};
+  master.Impl().HandleMessage(&nasdaq);
+  QuoteMessages::MsgRspSymbolList nyse;
+  nyse.text = "NYSE";
+  nyse.symbols = {"IBM"};
+  master.Impl().HandleMessage(&nyse);
+  EXPECT_EQ(*master.Impl().scannerSymbols, (SymbolSet{"AAPL"}));
+  master_.reset();
 }
 
 TEST_F(SecurityMasterTest, ScannerUniverseByRights) {

@@ -82,8 +82,8 @@ class MarketSorterLoopback : public quotetest::ServiceQuoteFixture {
   void SetUp() override {
     ServiceQuoteFixture::SetUp();
     LoadSeededTimeZones();
+    // Made current: the services and the entitlement checks under the sorter read that one.
     config_.emplace("trader", true);
-    QVConfig::current = &*config_;
     config_->Rights().MarketPerm.value = {"NASDAQ", "NYSE", "AMEX"};
     config_->Rights().ScannerSymbolLists.Put("S&P500", "AAPL,IBM,MSFT,GE");
     nettest::PumpPending();
@@ -99,7 +99,7 @@ class MarketSorterLoopback : public quotetest::ServiceQuoteFixture {
     SetSummaryFeeds(feeds_.get());
     ui_ = Strand::Create(AppRuntime::AppPort());
     sortStrand_ = Strand::Create(AppRuntime::AppPort());
-    master_ = std::make_unique<SecurityMaster>(quote_.get(), ui_->Queue());
+    master_ = std::make_unique<SecurityMaster>(quote_.get(), [this] { return Config(); }, ui_->Queue());
     master_->SubscribeSymbolLists();
     MarketSorterHost host;
     host.scannerService = [this] { return scanner_.get(); };
@@ -113,7 +113,6 @@ class MarketSorterLoopback : public quotetest::ServiceQuoteFixture {
     SetSummaryFeeds(nullptr);
     master_.reset();
     nettest::PumpPending();
-    QVConfig::current = nullptr;
     config_.reset();
     ServiceQuoteFixture::TearDown();
   }
@@ -129,7 +128,7 @@ class MarketSorterLoopback : public quotetest::ServiceQuoteFixture {
   VexscanSortObject& Client(Ranking& ranking, std::set<int32_t> markets = {}) {
     VexscanSortObject* made = nullptr;
     OnSortStrand([&] {
-      auto filter = std::make_shared<VexscanFilter>();
+      auto filter = std::make_shared<VexscanFilter>(&config_->Rights());
       if (!markets.empty()) filter->markets = markets;
       auto sort = VexscanSortObject::Create({SorterComparatorPtr(MakeSortComparator(1, true, "")), filter}, 10, 0);
       sort->Attach(&ranking, {ObserverSet::kAll});
@@ -140,6 +139,8 @@ class MarketSorterLoopback : public quotetest::ServiceQuoteFixture {
     return *made;
   }
 
+  // What the security master is handed to read.
+  QVConfig* Config() { return config_ ? &*config_ : nullptr; }
   std::optional<QVConfig> config_;
   std::shared_ptr<ServiceQuote> quote_, scanner_;
   std::unique_ptr<ServiceSummaryFeeds> feeds_;
@@ -176,7 +177,7 @@ TEST_F(MarketSorterLoopback, ClientsComeAndGo) {
 
   // Re-registration after a filter change: the second client now wants Nasdaq only.
   OnSortStrand([&] {
-    auto filter = std::make_shared<VexscanFilter>();
+    auto filter = std::make_shared<VexscanFilter>(&config_->Rights());
     filter->markets = {'Q'};
     second.UpdateSort({SorterComparatorPtr(MakeSortComparator(1, true, "")), filter}, 10, 0);
   });

@@ -38,16 +38,15 @@ class Recorder final : public Observer {
 struct SortObjectTest : testing::Test {
   // Before the observers below: they bind to the thread's strand when made.
   bool attached = (rt_test::AttachMain(), true);
-  QVConfig config{"trader", true};
+  // The filters' markets come from this configuration's rights.
+  QVConfig config{"trader", false};
   SortObjectTest() {
     rt_test::AttachMain();
     LoadSeededTimeZones();
-    QVConfig::current = &config;
   }
   ~SortObjectTest() override {
     sort.reset();
     summaries.clear();
-    QVConfig::current = nullptr;
   }
   // Summaries that pass the default filter: a price and a volume.
   Summary& Add(const std::string& symbol, double last) {
@@ -58,7 +57,7 @@ struct SortObjectTest : testing::Test {
     return *summaries.back();
   }
   VexscanSortOperator ByLast(bool ascending) {
-    return {SorterComparatorPtr(MakeSortComparator(2, ascending, "")), std::make_shared<VexscanFilter>()};
+    return {SorterComparatorPtr(MakeSortComparator(2, ascending, "")), std::make_shared<VexscanFilter>(&config.Rights())};
   }
   void Make(VexscanSortOperator op, int32_t rows, int32_t first) {
     sort = VexscanSortObject::Create(std::move(op), rows, first);

@@ -12,14 +12,14 @@ namespace {
 
 using Bound = IntervalSet::Bound;
 
+// The filter reads the rights it is handed; this configuration is not the current one.
 struct FilterTest : testing::Test {
-  QVConfig config{"trader", true};
+  QVConfig config{"trader", false};
+  const QVConfigRights* rights = &config.Rights();
   FilterTest() {
     LoadSeededTimeZones();
-    QVConfig::current = &config;
     config.Rights().MarketPerm.value = {"AMEX", "NASDAQ", "NYSE"};
   }
-  ~FilterTest() override { QVConfig::current = nullptr; }
 };
 
 std::vector<std::pair<Bound, Bound>> Intervals(const IntervalSet& s) {
@@ -76,12 +76,25 @@ TEST(IntervalSetTest, AgreesWithABruteForceUnion) {
 }
 
 TEST_F(FilterTest, DefaultsAndMarkets) {
-  VexscanFilter f;
+  VexscanFilter f(rights);
   EXPECT_EQ(f.markets, (std::set<int32_t>{'A', 'N', 'P', 'Q', 'V', 'Z'}));
-  EXPECT_TRUE(IsMarketCodePermitted('Z'));  // absent from the code table: key 'A'
-  EXPECT_FALSE(IsMarketCodePermitted('u'));
+  EXPECT_TRUE(IsMarketCodePermitted(rights, 'Z'));  // absent from the code table: key 'A'
+  EXPECT_FALSE(IsMarketCodePermitted(rights, 'u'));
   config.Rights().MarketPerm.value = {"NYSE"};
+  EXPECT_EQ(VexscanFilter(rights).markets, (std::set<int32_t>{'N'}));
+}
+
+// The forms without rights read the current configuration's, and permit nothing without one.
+TEST_F(FilterTest, TheFormsWithoutRightsFollowTheCurrentConfiguration) {
+  ASSERT_EQ(QVConfig::current, nullptr);
+  EXPECT_TRUE(VexscanFilter().markets.empty());
+  EXPECT_FALSE(IsMarketCodePermitted('N'));
+  QVConfig current{"trader", true};
+  current.Rights().MarketPerm.value = {"NYSE"};
   EXPECT_EQ(VexscanFilter().markets, (std::set<int32_t>{'N'}));
+  EXPECT_TRUE(IsMarketCodePermitted('N'));
+  EXPECT_EQ(ReadFilterText("").markets, (std::set<int32_t>{'N'}));
+  EXPECT_EQ(ScannerMarketName('N'), ScannerMarketName(&current.Rights(), 'N'));
 }
 
 TEST_F(FilterTest, AcceptsStepByStep) {
@@ -89,7 +102,7 @@ TEST_F(FilterTest, AcceptsStepByStep) {
   s.last = 0.01;
   s.volume = 1;
   const int64_t afterOpen = CurrentUtcDay() + (10 * 60 + 30) * 600000000LL;
-  VexscanFilter f;
+  VexscanFilter f(rights);
   EXPECT_TRUE(f.Accepts(s, afterOpen));
   SummaryData noLast = s, noVolume = s;
   noLast.last = 0;
@@ -134,7 +147,7 @@ TEST_F(FilterTest, AcceptsStepByStep) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    VexscanFilter fc;
+    VexscanFilter fc(rights);
     SummaryData sc = s;
     c.set(fc, sc);
     EXPECT_EQ(fc.Accepts(sc, afterOpen), c.passes);
@@ -142,7 +155,7 @@ TEST_F(FilterTest, AcceptsStepByStep) {
 }
 
 TEST_F(FilterTest, EqualityAndExcludedSymbols) {
-  VexscanFilter a, b;
+  VexscanFilter a(rights), b(rights);
   a.SetExcludedSymbols({"MSFT", "AAPL", "IBM"});
   b.SetExcludedSymbols({"IBM", "MSFT", "AAPL"});
   EXPECT_TRUE(a == b);
@@ -155,14 +168,14 @@ TEST_F(FilterTest, EqualityAndExcludedSymbols) {
 TEST_F(FilterTest, TheDefaultText) {
   const std::string text =
       "-1'0'1''1'1'0.0:0.0'-1:0.0\\:0.0'1'1'-1:0.0\\:0.0'1'1'1'''0'1'1''1'1'0'A/N/P/Q/V/Z";
-  EXPECT_EQ(WriteFilterText(VexscanFilter()), text);
-  EXPECT_EQ(WriteFilterText(ReadFilterText(text)), text);
-  EXPECT_TRUE(ReadFilterText(text) == VexscanFilter());
-  EXPECT_TRUE(ReadFilterText("") == VexscanFilter());
+  EXPECT_EQ(WriteFilterText(VexscanFilter(rights)), text);
+  EXPECT_EQ(WriteFilterText(ReadFilterText(text, rights)), text);
+  EXPECT_TRUE(ReadFilterText(text, rights) == VexscanFilter(rights));
+  EXPECT_TRUE(ReadFilterText("", rights) == VexscanFilter(rights));
 }
 
 TEST_F(FilterTest, TextsReadBack) {
-  VexscanFilter f;
+  VexscanFilter f(rights);
   f.timeFrame = 5;
   f.highLowMode = 3;
   f.scrollBest = 1;
@@ -176,25 +189,25 @@ TEST_F(FilterTest, TextsReadBack) {
   f.excludedPercentChange[-1].Insert(std::nullopt, 1.0);
   const std::string text = WriteFilterText(f);
   EXPECT_NE(text.find("5:1.0\\:2.0\\*4.0\\:*15:0.25\\:0.5"), std::string::npos) << text;
-  EXPECT_TRUE(ReadFilterText(text) == f) << text;
+  EXPECT_TRUE(ReadFilterText(text, rights) == f) << text;
 
-  VexscanFilter none;
+  VexscanFilter none(rights);
   none.markets.clear();
-  EXPECT_TRUE(ReadFilterText(WriteFilterText(none)).markets.empty());
+  EXPECT_TRUE(ReadFilterText(WriteFilterText(none), rights).markets.empty());
 
   // The unescaped form of maps, an open last interval and the markets' older forms.
-  const VexscanFilter older = ReadFilterText("-1'0'1''0'0'5.0:0.0'EMPTY'0'1'-1:0.0:5000.0");
+  const VexscanFilter older = ReadFilterText("-1'0'1''0'0'5.0:0.0'EMPTY'0'1'-1:0.0:5000.0", rights);
   EXPECT_EQ(Intervals(older.excludedLast), (std::vector<std::pair<Bound, Bound>>{{5.0, std::nullopt}}));
   EXPECT_TRUE(older.excludedVolumeRate.empty());
   EXPECT_EQ(Intervals(older.excludedVolume.at(-1)), (std::vector<std::pair<Bound, Bound>>{{0.0, 5000.0}}));
-  EXPECT_EQ(older.markets, VexscanFilter().markets);  // no list: the defaults stay
-  EXPECT_EQ(Intervals(ReadFilterText("-1'0'0''0'0'5.0:0.0*6.0:7.0").excludedLast),
+  EXPECT_EQ(older.markets, VexscanFilter(rights).markets);  // no list: the defaults stay
+  EXPECT_EQ(Intervals(ReadFilterText("-1'0'0''0'0'5.0:0.0*6.0:7.0", rights).excludedLast),
             (std::vector<std::pair<Bound, Bound>>{{5.0, 0.0}, {6.0, 7.0}}));
   // Fields 1 to 6, 16 empty ones, the scroll mode, then the list.
   const std::string head = "-1'0'0''0'0" + std::string(16, '\'') + "'0'";
-  EXPECT_EQ(ReadFilterText(head + "--EMPTY").markets, std::set<int32_t>{});
-  EXPECT_EQ(ReadFilterText(head + "N/u").markets, std::set<int32_t>{'N'});
-  EXPECT_EQ(ReadFilterText(head).markets, VexscanFilter().markets);
+  EXPECT_EQ(ReadFilterText(head + "--EMPTY", rights).markets, std::set<int32_t>{});
+  EXPECT_EQ(ReadFilterText(head + "N/u", rights).markets, std::set<int32_t>{'N'});
+  EXPECT_EQ(ReadFilterText(head, rights).markets, VexscanFilter(rights).markets);
 }
 
 }  // namespace

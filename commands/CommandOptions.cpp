@@ -17,12 +17,12 @@
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigTrading.h"
+#include "runtime/TimeInForce.h"
 
 namespace {
 
 constexpr int32_t kOptionMessageCategory = 2;
 constexpr uint32_t kOptionMessageColour = 0x01000000;
-constexpr int32_t kOptionGoodTillCancel = 99996;
 
 bool IsBuyLetter(char side) { return side == 'B' || side == 'C' || side == 'F'; }
 
@@ -188,7 +188,7 @@ void CommandOptions::RunOptionCancel(int32_t kind, Account* account) {
         break;
       case 6: c.toCancel_.push_back(order); break;
       case 7:
-        if (order->timeInForce != kOptionGoodTillCancel) c.toCancel_.push_back(order);
+        if (order->timeInForce != kTifGoodTillCanceled) c.toCancel_.push_back(order);
         break;
       default: break;
     }

@@ -1,5 +1,6 @@
 #include "runtime/TextHelpers.h"
 
+#include "runtime/TimeInForce.h"
 #include "runtime/Utf8.h"
 
 #include <bit>
@@ -96,11 +97,11 @@ void AppendInteger(std::string& text, int32_t value, uint64_t options, FieldSpec
 
 void TimeInForceName(int32_t seconds, std::string& out) {
   switch (seconds) {
-    case 0: out += "Immediate Or Cancel"; return;
-    case 99996: out += "Good till Cancel"; return;
-    case 99997: out += "Fill or Kill"; return;
-    case 99998: out += "Good till Market Close"; return;
-    case 99999: out += "Day"; return;
+    case kTifImmediateOrCancel: out += "Immediate Or Cancel"; return;
+    case kTifGoodTillCanceled: out += "Good till Cancel"; return;
+    case kTifFillOrKill: out += "Fill or Kill"; return;
+    case kTifGoodTillClose: out += "Good till Market Close"; return;
+    case kTifDay: out += "Day"; return;
     default: break;
   }
   const uint64_t plain = IntegerOptions(0, kSignNever);

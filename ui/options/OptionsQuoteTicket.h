@@ -16,6 +16,7 @@
 
 #include "commands/CommandOptions.h"
 #include "platform/core/WinTypes.h"
+#include "runtime/TimeInForce.h"
 
 struct OptionInfo;
 
@@ -54,11 +55,7 @@ bool OrderMatchesBookMarket(std::string_view market, std::string_view contra, st
 // The root of an option symbol ("!ROOT/..."); empty for any other text.
 std::string ParseOptionRoot(std::string_view symbol);
 
-// Time in force codes and the ticket's lists.
-constexpr int32_t kTifIoc = 0;
-constexpr int32_t kTifGtc = 99996;
-constexpr int32_t kTifFok = 99997;
-constexpr int32_t kTifDay = 99999;
+// Where Day stands in the ticket's time-in-force list.
 constexpr int kDayIndex = 4;
 
 // ---- hot buttons and font texts

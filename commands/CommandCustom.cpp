@@ -12,6 +12,7 @@
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/TimeInForce.h"
 
 namespace {
@@ -49,8 +50,8 @@ int32_t AutomaticTimeInForce(bool buy, const std::string& route, char visibility
   const size_t dash = route.find('-');
   const std::string venue = dash == std::string::npos ? route : route.substr(0, dash);
   const double bid = quote ? quote->bid : 0, ask = quote ? quote->ask : Quote::kNoAsk;
-  const bool market = price < 1e-8;
-  const bool marketable = market || (buy ? price >= ask - 1e-8 : price <= bid + 1e-8);
+  const bool market = price < kPriceTolerance;
+  const bool marketable = market || (buy ? price >= ask - kPriceTolerance : price <= bid + kPriceTolerance);
   QVConfigQuotes* quotes = config->Quotes();
   if (marketable && quotes && quotes->ECNsCrossedIOC.value.count(venue)) return 0;
   const auto& table = (!marketable || alternative) ? config->Settings().TifEcnBidOffer.entries

@@ -23,8 +23,6 @@ class MsgRspChartSnapshot;
 
 namespace HistChartMessages {
 
-constexpr double kPriceTolerance = 1e-8;
-
 struct ChartPoint final : NimbrelTrader::N_ChartPoint {
   int64_t time = 0;  // start of the bar's period
   int64_t volume = 0;

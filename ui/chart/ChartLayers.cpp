@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/core/Clock.h"
 #include "runtime/DpiPoints.h"
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
@@ -40,7 +41,7 @@ DateTimeParts Eastern(int64_t time) { return DateTimeParts::FromUtc(time, Market
 class EasternHours {
  public:
   const DateTimeParts& Parts(int64_t t) {
-    static constexpr int64_t kHour = 36'000'000'000, kMinute = 600'000'000, kSecond = 10'000'000;
+    static constexpr int64_t kSecond = plat::kTicksPerSecond, kMinute = 60 * kSecond, kHour = 60 * kMinute;
     const int64_t hour = t >= 0 ? t / kHour : -((-t + kHour - 1) / kHour);
     if (hour != hour_) {
       hour_ = hour;

@@ -159,7 +159,7 @@ std::vector<ChartOrder> PickByPrice(const std::vector<ChartOrder>& shown, const 
     const ChartExecution* nearest = nullptr;
     int64_t best = 0;
     for (const ChartExecution& f : o.executions) {
-      const int64_t d = std::abs((f.time - middle) / 10'000);
+      const int64_t d = std::abs((f.time - middle) / plat::kTicksPerMs);
       if (!nearest || d < best) {
         nearest = &f;
         best = d;

@@ -709,6 +709,49 @@ void QuoteServer::StreamSoon(bool now) {
   });
 }
 
+// One wake of the stream: each session's output gathered under the lock, the day's events and
+// the market's steps added to it, then written and counted. On the Asio thread.
+struct QuoteServer::StreamWake {
+  struct Out {
+    std::shared_ptr<Session> session;
+    std::string bytes;
+    bool open = true;
+  };
+  // A day's event as the stream carries it: to the sessions that want the status, or to one
+  // subscription.
+  struct DayMessage {
+    std::string text;
+    bool toStatus = false;
+    std::pair<std::string, std::string> sub;
+  };
+
+  explicit StreamWake(QuoteServer& owner) : server(owner) {}
+
+  QuoteServer& server;
+  std::vector<Out> outs;
+  quote::Encoder plain;
+  uint64_t messages = 0, skipped = 0;
+  size_t backlog = 0;
+  size_t bound = 0;
+  std::vector<std::string> indexes;
+  std::vector<MarketDay::Event> news;  // told to onDayEvent_ once the wake is written
+
+  void CollectSessions();
+  void CatchUp(Out& o, Session& s);
+  void AddDayEvents();
+  DayMessage DayEventMessage(const MarketDay::Event& e);
+  DayMessage ImbalanceMessage(const MarketDay::Event& e);
+  void Dispatch(const LiveMarket::Tick& tick);
+  void DispatchTo(Out& o, const LiveMarket::Tick& tick);
+  void SendOptions(Out& o, const LiveMarket::Tick& tick);
+  void SendIndexes(Out& o);
+  template <class Encode>
+  void Send(Out& o, const char* kind, const std::string& key, Encode&& encode);
+  void AddChangedMinutes();
+  void Flush();
+  void Record(uint64_t steps, double cpu);
+};
+
 void QuoteServer::OnStream() {
   if (!market_ || streamRate_ <= 0) return;  // still: a new rate starts it again
   const double cpu = ThreadCpuSeconds();
@@ -718,183 +761,210 @@ void QuoteServer::OnStream() {
   if (due > streamDone_ + static_cast<uint64_t>(streamRate_) + kStepsPerWake) streamDone_ = due - kStepsPerWake;
   const uint64_t steps = std::min<uint64_t>(due - std::min(due, streamDone_), kStepsPerWake);
 
-  struct Out {
-    std::shared_ptr<Session> session;
-    std::string bytes;
-    bool open = true;
-  };
-  std::vector<Out> outs;
-  quote::Encoder plain;
-  {
-    std::lock_guard<std::mutex> lock(Mutex());
-    plain.update = (login_.flags & 4) != 0;
-    plain.version = login_.version;
-    for (const SessionPtr& base : SessionsLocked()) {
-      auto s = std::static_pointer_cast<Session>(base);
-      if (s->dropped || (s->subs.empty() && !s->statusWanted)) continue;
-      Out o{s, {}, !holdOutput_ && s->held.empty() && s->queued <= streamBound_};
-      // Back under half the bound: the snapshots of what changed meanwhile.
-      if (o.open && !s->behind.empty() && s->queued <= streamBound_ / 2) {
-        for (const auto& [kind, key] : s->behind) {
-          const auto bar = key.find('|');
-          const std::string symbol = key.substr(0, bar);
-          if (kind == "1") o.bytes += Snapshot("1S", {symbol});
-          if (kind == "2") o.bytes += BookText("2S", symbol, "");
-          if (kind == "E") o.bytes += BookText("ES", symbol, key.substr(bar + 1));
-          if (kind == "D") o.bytes += Snapshot("DS", {symbol});
-          if (kind == "M") o.bytes += Snapshot("MH", {symbol});
-          if (kind == "VD") o.bytes += quote::MarketStatus(marketStatus_);
-        }
-        s->behind.clear();
-      }
-      outs.push_back(std::move(o));
-    }
-  }
-  uint64_t messages = 0, skipped = 0;
-  size_t backlog = 0;
-  const size_t bound = streamBound_;
-  const std::vector<std::string> indexes = market_->Indexes();
+  StreamWake wake(*this);
+  wake.CollectSessions();
+  wake.bound = streamBound_;
+  wake.indexes = market_->Indexes();
   // The day's events since the last wake go first.
-  std::vector<MarketDay::Event> news;
-  if (day_) {
-    const double dayElapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - dayStart_).count();
-    for (const MarketDay::Event& e : day_->Advance(dayElapsed)) {
-      std::string text;
-      bool toStatus = false;
-      std::pair<std::string, std::string> sub;
-      switch (e.kind) {
-        case MarketDay::Event::Status: {
-          std::lock_guard<std::mutex> lock(Mutex());
-          marketStatus_ = e.status;
-          text = quote::MarketStatus(e.status);
-          toStatus = true;
-          break;
-        }
-        case MarketDay::Event::Halt:
-        case MarketDay::Event::Resume: {
-          const bool halt = e.kind == MarketDay::Event::Halt;
-          market_->SetHalted(e.symbol, halt);
-          text = halt ? quote::Halted(e.symbol, e.reason, MarketDay::TimeText(e.second))
-                      : quote::Resumed(e.symbol, MarketDay::TimeText(e.second));
-          toStatus = true;
-          break;
-        }
-        case MarketDay::Event::Imbalance: {
-          const quote::L1Snapshot l1 = market_->Level1(e.symbol);
-          const double reference = l1.bid > 0 && l1.ask > 0 ? std::round((l1.bid + l1.ask) * 50) / 100 : l1.last;
-          const double lean = e.buyShares > 0 ? 0.01 : -0.01;
-          quote::Imbalance m;
-          m.symbol = e.symbol;
-          m.a = e.buyShares;
-          m.b = e.sellShares;
-          m.presence = e.buyShares > 0 || e.sellShares > 0 ? '+' : '-';
-          m.number = e.pairedShares;
-          m.hasPrice = m.hasCross = true;
-          m.price1 = reference;
-          m.char1 = e.second < 12 * 3600 ? 'O' : 'C';
-          m.kind = e.regulatory ? '1' : '0';
-          m.cross = e.market;
-          m.price2 = reference + lean;
-          m.x = reference + 2 * lean;
-          m.y = reference + 3 * lean;
-          text = plain.EncodeImbalance(m);
-          // The listed request brings N and A, the Nasdaq one Q and S.
-          sub = {"TI", std::string(1, e.market == 'A' ? 'N' : e.market == 'S' ? 'Q' : e.market)};
-          {
-            std::lock_guard<std::mutex> lock(Mutex());
-            imbalances_[e.symbol] = {sub.second, text};
-          }
-          break;
-        }
-        case MarketDay::Event::News:
-        case MarketDay::Event::Alert: news.push_back(e); break;
-      }
-      if (text.empty()) continue;
-      for (Out& o : outs) {
-        Session& s = *o.session;
-        if (toStatus ? !s.statusWanted : !s.subs.count(sub)) continue;
-        if (o.open) {
-          o.bytes += text;
-          ++messages;
-        } else if (e.kind == MarketDay::Event::Status) {
-          s.behind.insert({"VD", ""});
-        }
-      }
-    }
+  if (day_) wake.AddDayEvents();
+  // Our own fills against the book first, then the walk's steps.
+  for (const LiveMarket::Tick& tick : market_->TakeTrades()) wake.Dispatch(tick);
+  for (uint64_t i = 0; i < steps; ++i) wake.Dispatch(market_->Step());
+  streamDone_ += steps;
+  wake.AddChangedMinutes();
+  wake.Flush();
+  wake.Record(steps, cpu);
+  Notify();
+  if (onDayEvent_)
+    for (const MarketDay::Event& e : wake.news) onDayEvent_(e);
+  const double next = std::chrono::duration<double>(std::chrono::steady_clock::now() - streamStart_).count();
+  StreamSoon(static_cast<uint64_t>(next * streamRate_) > streamDone_ + kStepsPerWake / 4);
+}
+
+void QuoteServer::StreamWake::CollectSessions() {
+  std::lock_guard<std::mutex> lock(server.Mutex());
+  plain.update = (server.login_.flags & 4) != 0;
+  plain.version = server.login_.version;
+  for (const SessionPtr& base : server.SessionsLocked()) {
+    auto s = std::static_pointer_cast<Session>(base);
+    if (s->dropped || (s->subs.empty() && !s->statusWanted)) continue;
+    Out o{s, {}, !server.holdOutput_ && s->held.empty() && s->queued <= server.streamBound_};
+    // Back under half the bound: the snapshots of what changed meanwhile.
+    if (o.open && !s->behind.empty() && s->queued <= server.streamBound_ / 2) CatchUp(o, *s);
+    outs.push_back(std::move(o));
   }
-  auto dispatch = [&](const LiveMarket::Tick& tick) {
-    // A halted stock's step changes nothing.
-    if (tick.venues.empty() && tick.prints.empty() && !tick.indexes) return;
+}
+
+// Under the lock.
+void QuoteServer::StreamWake::CatchUp(Out& o, Session& s) {
+  for (const auto& [kind, key] : s.behind) {
+    const auto bar = key.find('|');
+    const std::string symbol = key.substr(0, bar);
+    if (kind == "1") o.bytes += server.Snapshot("1S", {symbol});
+    if (kind == "2") o.bytes += server.BookText("2S", symbol, "");
+    if (kind == "E") o.bytes += server.BookText("ES", symbol, key.substr(bar + 1));
+    if (kind == "D") o.bytes += server.Snapshot("DS", {symbol});
+    if (kind == "M") o.bytes += server.Snapshot("MH", {symbol});
+    if (kind == "VD") o.bytes += quote::MarketStatus(server.marketStatus_);
+  }
+  s.behind.clear();
+}
+
+void QuoteServer::StreamWake::AddDayEvents() {
+  const double dayElapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - server.dayStart_).count();
+  for (const MarketDay::Event& e : server.day_->Advance(dayElapsed)) {
+    const DayMessage message = DayEventMessage(e);
+    if (message.text.empty()) continue;
     for (Out& o : outs) {
       Session& s = *o.session;
-      backlog = std::max(backlog, s.queued + o.bytes.size());
-      if (o.open && s.queued + o.bytes.size() > bound) o.open = false;
-      auto send = [&](const char* kind, const std::string& key, auto&& encode) {
-        std::pair<std::string, std::string> sub{kind, key};
-        if (!s.subs.count(sub)) return;
-        if (o.open) {
-          o.bytes += encode();
-          ++messages;
-        } else {
-          ++skipped;
-          s.behind.insert(std::move(sub));
-        }
-      };
-      const std::string& symbol = tick.symbol;
-      send("1", symbol, [&] { return s.enc.EncodeL1Update(market_->Level1Update(symbol)); });
-      if (s.subs.count({"2", symbol}))
-        for (const std::string& venue : tick.venues)
-          send("2", symbol, [&] { return s.enc.EncodeL2Update(market_->VenueQuote(symbol, venue)); });
-      for (const LiveMarket::Print& p : tick.prints)
-        send("T", symbol, [&] {
-          // The second price carries the day's VWAP (the charts' VWAP study reads it).
-          return s.enc.EncodeTradeUpdate({symbol, p.price, p.shares, 1, p.time, p.venue, p.vwap, "", ""});
-        });
-      for (const std::string& venue : tick.venues)
-        send("E", symbol + "|" + venue, [&] {
-          std::lock_guard<std::mutex> lock(Mutex());
-          return BookText("ES", symbol, venue);
-        });
-      if (options_ && options_->IsUnderlier(symbol)) {
-        const double spot = Spot(symbol);
-        for (const std::string& option : options_->Chain(symbol)) {
-          const bool level1 = s.subs.count({"1", option}) != 0, greeks = s.subs.count({"M", option}) != 0;
-          const bool prints = s.subs.count({"T", option}) != 0;
-          if (!level1 && !greeks && !prints) continue;
-          const OptionQuote q = options_->Price(*options_->Find(option), spot);
-          send("1", option, [&] { return quote::OptionLevel1Update(option, q.bid, q.ask, q.bidSize, q.askSize); });
-          send("M", option, [&] { return quote::GreeksUpdate(option, q.MessageOrder().data()); });
-          // The underlier's prints carry the option along: one print of it each, at its bid or ask.
-          for (const LiveMarket::Print& p : tick.prints)
-            send("T", option, [&] {
-              const double price = std::max(0.01, p.buyerTook ? q.ask : q.bid);
-              return quote::OptionTradeUpdate(option, price, 1 + p.shares % 9, p.time, 10, p.venue, ' ', 0);
-            });
-        }
+      if (message.toStatus ? !s.statusWanted : !s.subs.count(message.sub)) continue;
+      if (o.open) {
+        o.bytes += message.text;
+        ++messages;
+      } else if (e.kind == MarketDay::Event::Status) {
+        s.behind.insert({"VD", ""});
       }
-      if (tick.indexes)
-        for (const std::string& index : indexes) {
-          double p[5];
-          std::string name;
-          if (!s.subs.count({"D", index}) && !s.subs.count({"1", index})) continue;
-          market_->IndexValues(index, p, name);
-          send("D", index, [&] { return quote::IndexUpdate(index, p[0], p[1]); });
-          send("1", index, [&] {
-            quote::L1Update m;
-            m.symbol = index;
-            m.hasTrade = true;
-            m.last = p[0];
-            return s.enc.EncodeL1Update(m);
-          });
-        }
     }
-  };
-  // Our own fills against the book first, then the walk's steps.
-  for (const LiveMarket::Tick& tick : market_->TakeTrades()) dispatch(tick);
-  for (uint64_t i = 0; i < steps; ++i) dispatch(market_->Step());
-  streamDone_ += steps;
-  // The current minute bar of every chart that changed, to the sessions that watch it.
-  for (const auto& [symbol, bar] : market_->TakeChangedMinutes()) {
+  }
+}
+
+// No text for the news and alerts: they are kept for onDayEvent_.
+QuoteServer::StreamWake::DayMessage QuoteServer::StreamWake::DayEventMessage(const MarketDay::Event& e) {
+  switch (e.kind) {
+    case MarketDay::Event::Status: {
+      std::lock_guard<std::mutex> lock(server.Mutex());
+      server.marketStatus_ = e.status;
+      return {quote::MarketStatus(e.status), true, {}};
+    }
+    case MarketDay::Event::Halt:
+    case MarketDay::Event::Resume: {
+      const bool halt = e.kind == MarketDay::Event::Halt;
+      server.market_->SetHalted(e.symbol, halt);
+      return {halt ? quote::Halted(e.symbol, e.reason, MarketDay::TimeText(e.second))
+                   : quote::Resumed(e.symbol, MarketDay::TimeText(e.second)),
+              true, {}};
+    }
+    case MarketDay::Event::Imbalance: return ImbalanceMessage(e);
+    case MarketDay::Event::News:
+    case MarketDay::Event::Alert: news.push_back(e); break;
+  }
+  return {};
+}
+
+QuoteServer::StreamWake::DayMessage QuoteServer::StreamWake::ImbalanceMessage(const MarketDay::Event& e) {
+  const quote::L1Snapshot l1 = server.market_->Level1(e.symbol);
+  const double reference = l1.bid > 0 && l1.ask > 0 ? std::round((l1.bid + l1.ask) * 50) / 100 : l1.last;
+  const double lean = e.buyShares > 0 ? 0.01 : -0.01;
+  quote::Imbalance m;
+  m.symbol = e.symbol;
+  m.a = e.buyShares;
+  m.b = e.sellShares;
+  m.presence = e.buyShares > 0 || e.sellShares > 0 ? '+' : '-';
+  m.number = e.pairedShares;
+  m.hasPrice = m.hasCross = true;
+  m.price1 = reference;
+  m.char1 = e.second < 12 * 3600 ? 'O' : 'C';
+  m.kind = e.regulatory ? '1' : '0';
+  m.cross = e.market;
+  m.price2 = reference + lean;
+  m.x = reference + 2 * lean;
+  m.y = reference + 3 * lean;
+  DayMessage message;
+  message.text = plain.EncodeImbalance(m);
+  // The listed request brings N and A, the Nasdaq one Q and S.
+  message.sub = {"TI", std::string(1, e.market == 'A' ? 'N' : e.market == 'S' ? 'Q' : e.market)};
+  {
+    std::lock_guard<std::mutex> lock(server.Mutex());
+    server.imbalances_[e.symbol] = {message.sub.second, message.text};
+  }
+  return message;
+}
+
+void QuoteServer::StreamWake::Dispatch(const LiveMarket::Tick& tick) {
+  // A halted stock's step changes nothing.
+  if (tick.venues.empty() && tick.prints.empty() && !tick.indexes) return;
+  for (Out& o : outs) DispatchTo(o, tick);
+}
+
+// One message to a subscriber: written while the session is open, else counted as skipped and
+// kept in its behind set for a snapshot later.
+template <class Encode>
+void QuoteServer::StreamWake::Send(Out& o, const char* kind, const std::string& key, Encode&& encode) {
+  std::pair<std::string, std::string> sub{kind, key};
+  Session& s = *o.session;
+  if (!s.subs.count(sub)) return;
+  if (o.open) {
+    o.bytes += encode();
+    ++messages;
+  } else {
+    ++skipped;
+    s.behind.insert(std::move(sub));
+  }
+}
+
+void QuoteServer::StreamWake::DispatchTo(Out& o, const LiveMarket::Tick& tick) {
+  Session& s = *o.session;
+  backlog = std::max(backlog, s.queued + o.bytes.size());
+  if (o.open && s.queued + o.bytes.size() > bound) o.open = false;
+  const std::string& symbol = tick.symbol;
+  Send(o, "1", symbol, [&] { return s.enc.EncodeL1Update(server.market_->Level1Update(symbol)); });
+  if (s.subs.count({"2", symbol}))
+    for (const std::string& venue : tick.venues)
+      Send(o, "2", symbol, [&] { return s.enc.EncodeL2Update(server.market_->VenueQuote(symbol, venue)); });
+  for (const LiveMarket::Print& p : tick.prints)
+    Send(o, "T", symbol, [&] {
+      // The second price carries the day's VWAP (the charts' VWAP study reads it).
+      return s.enc.EncodeTradeUpdate({symbol, p.price, p.shares, 1, p.time, p.venue, p.vwap, "", ""});
+    });
+  for (const std::string& venue : tick.venues)
+    Send(o, "E", symbol + "|" + venue, [&] {
+      std::lock_guard<std::mutex> lock(server.Mutex());
+      return server.BookText("ES", symbol, venue);
+    });
+  if (server.options_ && server.options_->IsUnderlier(symbol)) SendOptions(o, tick);
+  if (tick.indexes) SendIndexes(o);
+}
+
+void QuoteServer::StreamWake::SendOptions(Out& o, const LiveMarket::Tick& tick) {
+  Session& s = *o.session;
+  const double spot = server.Spot(tick.symbol);
+  for (const std::string& option : server.options_->Chain(tick.symbol)) {
+    const bool level1 = s.subs.count({"1", option}) != 0, greeks = s.subs.count({"M", option}) != 0;
+    const bool prints = s.subs.count({"T", option}) != 0;
+    if (!level1 && !greeks && !prints) continue;
+    const OptionQuote q = server.options_->Price(*server.options_->Find(option), spot);
+    Send(o, "1", option, [&] { return quote::OptionLevel1Update(option, q.bid, q.ask, q.bidSize, q.askSize); });
+    Send(o, "M", option, [&] { return quote::GreeksUpdate(option, q.MessageOrder().data()); });
+    // The underlier's prints carry the option along: one print of it each, at its bid or ask.
+    for (const LiveMarket::Print& p : tick.prints)
+      Send(o, "T", option, [&] {
+        const double price = std::max(0.01, p.buyerTook ? q.ask : q.bid);
+        return quote::OptionTradeUpdate(option, price, 1 + p.shares % 9, p.time, 10, p.venue, ' ', 0);
+      });
+  }
+}
+
+void QuoteServer::StreamWake::SendIndexes(Out& o) {
+  Session& s = *o.session;
+  for (const std::string& index : indexes) {
+    double p[5];
+    std::string name;
+    if (!s.subs.count({"D", index}) && !s.subs.count({"1", index})) continue;
+    server.market_->IndexValues(index, p, name);
+    Send(o, "D", index, [&] { return quote::IndexUpdate(index, p[0], p[1]); });
+    Send(o, "1", index, [&] {
+      quote::L1Update m;
+      m.symbol = index;
+      m.hasTrade = true;
+      m.last = p[0];
+      return s.enc.EncodeL1Update(m);
+    });
+  }
+}
+
+// The current minute bar of every chart that changed, to the sessions that watch it.
+void QuoteServer::StreamWake::AddChangedMinutes() {
+  for (const auto& [symbol, bar] : server.market_->TakeChangedMinutes()) {
     const double p[4] = {bar.open, bar.high, bar.low, bar.close};
     std::string text;
     for (Out& o : outs) {
@@ -904,21 +974,20 @@ void QuoteServer::OnStream() {
       ++messages;
     }
   }
+}
+
+void QuoteServer::StreamWake::Flush() {
   for (Out& o : outs)
     if (!o.bytes.empty()) WriteNow(*o.session, o.bytes.data(), o.bytes.size());
-  {
-    std::lock_guard<std::mutex> lock(Mutex());
-    stats_.steps += steps;
-    stats_.messages += messages;
-    stats_.skipped += skipped;
-    stats_.largestBacklog = std::max(stats_.largestBacklog, backlog);
-    stats_.cpuSeconds += ThreadCpuSeconds() - cpu;
-  }
-  Notify();
-  if (onDayEvent_)
-    for (const MarketDay::Event& e : news) onDayEvent_(e);
-  const double next = std::chrono::duration<double>(std::chrono::steady_clock::now() - streamStart_).count();
-  StreamSoon(static_cast<uint64_t>(next * streamRate_) > streamDone_ + kStepsPerWake / 4);
+}
+
+void QuoteServer::StreamWake::Record(uint64_t steps, double cpu) {
+  std::lock_guard<std::mutex> lock(server.Mutex());
+  server.stats_.steps += steps;
+  server.stats_.messages += messages;
+  server.stats_.skipped += skipped;
+  server.stats_.largestBacklog = std::max(server.stats_.largestBacklog, backlog);
+  server.stats_.cpuSeconds += ThreadCpuSeconds() - cpu;
 }
 
 }  // namespace nbsim

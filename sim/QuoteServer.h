@@ -171,6 +171,7 @@ class QuoteServer : public LineSessions {
   // The stream, on the Asio thread.
   void StreamSoon(bool now);  // now: at once; else when the next step is due
   void OnStream();
+  struct StreamWake;  // one wake's work
   std::shared_ptr<LiveMarket> market_;
   std::shared_ptr<class OptionSeries> options_;
   std::shared_ptr<class ChartHistory> history_;

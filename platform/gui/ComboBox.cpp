@@ -252,7 +252,7 @@ BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   return CWnd::Create("COMBOBOX", "", style, rect, parent, id);
 }
 
-#define NB_SEND(msg, w, l) static_cast<int>(const_cast<CComboBox*>(this)->SendMessage(msg, static_cast<WPARAM>(w), static_cast<LPARAM>(l)))
+#define NB_SEND(msg, w, l) static_cast<int>(::SendMessage(GetSafeHwnd(), msg, static_cast<WPARAM>(w), static_cast<LPARAM>(l)))
 int CComboBox::AddString(const char* text) { return NB_SEND(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)); }
 int CComboBox::InsertString(int index, const char* text) { return NB_SEND(CB_INSERTSTRING, index, reinterpret_cast<LPARAM>(text)); }
 int CComboBox::DeleteString(UINT index) { return NB_SEND(CB_DELETESTRING, index, 0); }
@@ -275,7 +275,7 @@ int CComboBox::FindStringExact(int startAfter, const char* text) const {
 }
 int CComboBox::SelectString(int startAfter, const char* prefix) { return NB_SEND(CB_SELECTSTRING, startAfter, reinterpret_cast<LPARAM>(prefix)); }
 uintptr_t CComboBox::GetItemData(int index) const {
-  return static_cast<uintptr_t>(const_cast<CComboBox*>(this)->SendMessage(CB_GETITEMDATA, static_cast<WPARAM>(index)));
+  return static_cast<uintptr_t>(::SendMessage(GetSafeHwnd(), CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
 }
 int CComboBox::SetItemData(int index, uintptr_t data) { return NB_SEND(CB_SETITEMDATA, index, static_cast<LPARAM>(data)); }
 int CComboBox::GetItemHeight(int index) const { return NB_SEND(CB_GETITEMHEIGHT, index, 0); }

@@ -27,7 +27,7 @@ BOOL CHeaderCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   return CWnd::Create("SysHeader32", "", style, rect, parent, id);
 }
 
-#define NB_HSEND(msg, w, l) const_cast<CHeaderCtrl*>(this)->SendMessage(msg, static_cast<WPARAM>(w), reinterpret_cast<LPARAM>(l))
+#define NB_HSEND(msg, w, l) ::SendMessage(GetSafeHwnd(), msg, static_cast<WPARAM>(w), reinterpret_cast<LPARAM>(l))
 int CHeaderCtrl::InsertItem(int pos, const HDITEM* item) { return static_cast<int>(NB_HSEND(HDM_INSERTITEM, pos, item)); }
 BOOL CHeaderCtrl::DeleteItem(int pos) { return static_cast<BOOL>(NB_HSEND(HDM_DELETEITEM, pos, nullptr)); }
 BOOL CHeaderCtrl::GetItem(int pos, HDITEM* item) const { return static_cast<BOOL>(NB_HSEND(HDM_GETITEM, pos, item)); }
@@ -300,17 +300,17 @@ BOOL CSpinButtonCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT i
 }
 void CSpinButtonCtrl::SetRange32(int lower, int upper) { SendMessage(UDM_SETRANGE32, static_cast<WPARAM>(lower), upper); }
 void CSpinButtonCtrl::GetRange32(int& lower, int& upper) const {
-  const_cast<CSpinButtonCtrl*>(this)->SendMessage(UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lower), reinterpret_cast<LPARAM>(&upper));
+  ::SendMessage(GetSafeHwnd(), UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lower), reinterpret_cast<LPARAM>(&upper));
 }
 int CSpinButtonCtrl::SetPos32(int pos) { return static_cast<int>(SendMessage(UDM_SETPOS32, 0, pos)); }
 int CSpinButtonCtrl::GetPos32(BOOL* error) const {
-  return static_cast<int>(const_cast<CSpinButtonCtrl*>(this)->SendMessage(UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(error)));
+  return static_cast<int>(::SendMessage(GetSafeHwnd(), UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(error)));
 }
 CWnd* CSpinButtonCtrl::SetBuddy(CWnd* buddy) {
   return CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy ? buddy->m_hWnd : nullptr))));
 }
 CWnd* CSpinButtonCtrl::GetBuddy() const {
-  return CWnd::FromHandle(reinterpret_cast<HWND>(const_cast<CSpinButtonCtrl*>(this)->SendMessage(UDM_GETBUDDY)));
+  return CWnd::FromHandle(reinterpret_cast<HWND>(::SendMessage(GetSafeHwnd(), UDM_GETBUDDY, 0, 0)));
 }
 
 void CSpinButtonCtrl::UpdateBuddy() {
@@ -452,15 +452,15 @@ BOOL CScrollBar::SetScrollInfo(const SCROLLINFO* info, BOOL redraw) {
 }
 BOOL CScrollBar::GetScrollInfo(SCROLLINFO* info, UINT mask) const {
   info->fMask = mask;
-  return static_cast<BOOL>(const_cast<CScrollBar*>(this)->SendMessage(SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)));
+  return static_cast<BOOL>(::SendMessage(GetSafeHwnd(), SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)));
 }
 int CScrollBar::SetScrollPos(int pos, BOOL redraw) { return static_cast<int>(SendMessage(SBM_SETPOS, static_cast<WPARAM>(pos), redraw)); }
-int CScrollBar::GetScrollPos() const { return static_cast<int>(const_cast<CScrollBar*>(this)->SendMessage(SBM_GETPOS)); }
+int CScrollBar::GetScrollPos() const { return static_cast<int>(::SendMessage(GetSafeHwnd(), SBM_GETPOS, 0, 0)); }
 void CScrollBar::SetScrollRange(int minPos, int maxPos, BOOL redraw) {
   SendMessage(redraw ? SBM_SETRANGEREDRAW : SBM_SETRANGE, static_cast<WPARAM>(minPos), maxPos);
 }
 void CScrollBar::GetScrollRange(int* minPos, int* maxPos) const {
-  const_cast<CScrollBar*>(this)->SendMessage(SBM_GETRANGE, reinterpret_cast<WPARAM>(minPos), reinterpret_cast<LPARAM>(maxPos));
+  ::SendMessage(GetSafeHwnd(), SBM_GETRANGE, reinterpret_cast<WPARAM>(minPos), reinterpret_cast<LPARAM>(maxPos));
 }
 int CScrollBar::GetScrollLimit() const {
   SCROLLINFO si;

@@ -7,7 +7,7 @@ void CControlWnd::SetFont(CFont* font, BOOL redraw) {
 }
 
 CFont* CControlWnd::GetFont() const {
-  return CFont::FromHandle(reinterpret_cast<HFONT>(const_cast<CControlWnd*>(this)->SendMessage(WM_GETFONT)));
+  return CFont::FromHandle(reinterpret_cast<HFONT>(::SendMessage(GetSafeHwnd(), WM_GETFONT, 0, 0)));
 }
 
 LRESULT CControlWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -41,7 +41,7 @@ BOOL CDateTimeCtrl::SetTime(const SYSTEMTIME& time) {
 
 DWORD CDateTimeCtrl::GetTime(SYSTEMTIME& time) const {
   return static_cast<DWORD>(
-      const_cast<CDateTimeCtrl*>(this)->SendMessage(DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time)));
+      ::SendMessage(GetSafeHwnd(), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time)));
 }
 
 BOOL CDateTimeCtrl::SetFormat(const char* format) {

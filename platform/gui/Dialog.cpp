@@ -388,10 +388,10 @@ bool CDialog::OwnsMessage(const MSG& msg) const {
   return w && IsChild(w);
 }
 
-UINT CDialog::DefaultId() const { return LOWORD(static_cast<uintptr_t>(const_cast<CDialog*>(this)->SendMessage(DM_GETDEFID))); }
+UINT CDialog::DefaultId() const { return LOWORD(static_cast<uintptr_t>(::SendMessage(GetSafeHwnd(), DM_GETDEFID, 0, 0))); }
 
 void CDialog::SetDefID(UINT id) { SendMessage(DM_SETDEFID, id); }
-DWORD CDialog::GetDefID() const { return static_cast<DWORD>(const_cast<CDialog*>(this)->SendMessage(DM_GETDEFID)); }
+DWORD CDialog::GetDefID() const { return static_cast<DWORD>(::SendMessage(GetSafeHwnd(), DM_GETDEFID, 0, 0)); }
 
 BOOL CDialog::PreTranslateMessage(MSG* msg) {
   if (msg->message != WM_KEYDOWN || !OwnsMessage(*msg)) return CControlWnd::PreTranslateMessage(msg);

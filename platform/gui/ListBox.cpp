@@ -28,7 +28,7 @@ int CListBox::InsertString(int index, const char* text) {
 }
 int CListBox::DeleteString(UINT index) { return static_cast<int>(SendMessage(LB_DELETESTRING, index)); }
 void CListBox::ResetContent() { SendMessage(LB_RESETCONTENT); }
-#define NB_SEND(msg, w, l) static_cast<int>(const_cast<CListBox*>(this)->SendMessage(msg, static_cast<WPARAM>(w), static_cast<LPARAM>(l)))
+#define NB_SEND(msg, w, l) static_cast<int>(::SendMessage(GetSafeHwnd(), msg, static_cast<WPARAM>(w), static_cast<LPARAM>(l)))
 int CListBox::GetCount() const { return NB_SEND(LB_GETCOUNT, 0, 0); }
 int CListBox::GetTextLen(int index) const { return NB_SEND(LB_GETTEXTLEN, index, 0); }
 int CListBox::GetText(int index, std::string& text) const {
@@ -49,7 +49,7 @@ int CListBox::SelectString(int startAfter, const char* prefix) {
   return NB_SEND(LB_SELECTSTRING, startAfter, reinterpret_cast<LPARAM>(prefix));
 }
 uintptr_t CListBox::GetItemData(int index) const {
-  return static_cast<uintptr_t>(const_cast<CListBox*>(this)->SendMessage(LB_GETITEMDATA, static_cast<WPARAM>(index)));
+  return static_cast<uintptr_t>(::SendMessage(GetSafeHwnd(), LB_GETITEMDATA, static_cast<WPARAM>(index), 0));
 }
 int CListBox::SetItemData(int index, uintptr_t data) {
   return NB_SEND(LB_SETITEMDATA, index, static_cast<LPARAM>(data));

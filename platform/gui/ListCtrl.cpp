@@ -200,7 +200,7 @@ BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   return CWnd::Create("SysListView32", "", style, rect, parent, id);
 }
 
-#define NB_LSEND(msg, w, l) const_cast<CListCtrl*>(this)->SendMessage(msg, static_cast<WPARAM>(w), (LPARAM)(l))
+#define NB_LSEND(msg, w, l) ::SendMessage(GetSafeHwnd(), msg, static_cast<WPARAM>(w), (LPARAM)(l))
 
 int CListCtrl::InsertColumn(int column, const char* heading, int format, int width, int subItem) {
   LVCOLUMN col;

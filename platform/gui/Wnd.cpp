@@ -1160,9 +1160,8 @@ HICON CWnd::SetIcon(HICON icon, BOOL bigIcon) {
   return reinterpret_cast<HICON>(SendMessage(WM_SETICON, bigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
 }
 HICON CWnd::GetIcon(BOOL bigIcon) const {
-  return const_cast<CWnd*>(this)->GetSafeHwnd()
-             ? reinterpret_cast<HICON>(const_cast<CWnd*>(this)->SendMessage(WM_GETICON, bigIcon ? ICON_BIG : ICON_SMALL, 0))
-             : icons_[bigIcon ? 1 : 0];
+  return m_hWnd ? reinterpret_cast<HICON>(::SendMessage(m_hWnd, WM_GETICON, bigIcon ? ICON_BIG : ICON_SMALL, 0))
+                : icons_[bigIcon ? 1 : 0];
 }
 
 void CWnd::SetWindowText(const char* text) { SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")); }

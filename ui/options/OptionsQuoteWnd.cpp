@@ -34,6 +34,7 @@
 #include "config/QVConfigTrading.h"
 #include "platform/core/Clock.h"
 #include "platform/gui/Menu.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/EditRadio.h"
@@ -194,7 +195,7 @@ bool OwnOrderAtPrice(const std::vector<std::shared_ptr<Order>>& orders, double p
   const int mode = bidSide ? kRoundDown : kRoundUp;
   const double line = RoundToFraction(price, parts, mode);
   for (const auto& o : orders)
-    if (o && IsBidLetter(o->side) == bidSide && std::fabs(RoundToFraction(o->price, parts, mode) - line) < 1e-8)
+    if (o && IsBidLetter(o->side) == bidSide && PricesEqual(RoundToFraction(o->price, parts, mode), line))
       return true;
   return false;
 }
@@ -230,7 +231,7 @@ QVOptionsQuoteImpl::QVOptionsQuoteImpl(QVOptionsQuote* w) : window(w), config(QV
       [this](int32_t value) { SelectCallPut(static_cast<char>(value)); }, 0x808080, controlsBack, windowBack);
   auto spin = [&](unsigned id, int precision, std::function<void(const std::string&)> commit) {
     return std::make_shared<EditSpin>(id, std::move(commit), precision, precision ? -2 : 0, false, false,
-                                      [this, precision](bool up, bool, bool, bool) {
+                                      [precision](bool up, bool, bool, bool) {
                                         return precision ? (up ? 0.05 : -0.05) : (up ? 1.0 : -1.0);
                                       },
                                       EditSpinImpl::CommitWithId{}, EditSpinImpl::CommitWithId{}, kText, controlsBack,
@@ -1259,16 +1260,25 @@ void QVOptionsQuote::RecalcLayout() {
   QVConfig* c = QVConfig::current;
   QVConfigMMBoxes* mmb = c ? c->MMBoxes() : nullptr;
   const RECT client = OffDrawGraphics::WindowService::GetClientRect();
-  const int w = client.right - client.left;
   margin = mmb && mmb->MMB_Q2HiliteActive.value ? Dpi(4) : 0;
   FontSpec spec;
   if (QuoteWindowFont("Q2L2DATA", spec)) bookFont = TextFontOf(spec);
   if (!bookFont) bookFont = Font(9, true);
   bookHeaderRow = c && c->QuoteSettings().level2Flags[0];
   bookGridLines = c && c->QuoteSettings().level2Flags[1];
-  QVOptionsQuoteImpl& m = *impl;
+  ApplyControlFonts();
+  const PickerRow picker = LayOutPickerRow();
+  const int barTop = LayOutHotButtonBar(client, picker);
+  LayOutTicket(c, client, picker.gap, barTop);
+  const LevelOneEdges edge = LayOutLevelOneGrid(client);
+  LayOutBand(c, client, barTop, edge);
+  PlacePrintsList();
+  layoutBusy = false;
+  InvalidateWhole();
+}
 
-  // Control fonts.
+void QVOptionsQuote::ApplyControlFonts() {
+  QVOptionsQuoteImpl& m = *impl;
   auto cfont = [](const RoleFont& f, bool bold, bool italic) { return GetFont(f.face, f.pixels, bold, italic, false); };
   const RoleFont &symbol = roleFonts[kSymbol], &picker = roleFonts[kPicker], &tdata = roleFonts[kTicketData];
   m.underlierBox->SetFont(cfont(symbol, symbol.bold, symbol.italic), cfont(symbol, true, false));
@@ -1280,20 +1290,21 @@ void QVOptionsQuote::RecalcLayout() {
   m.historyBox->SetFont(cfont(picker, false, false), cfont(picker, true, false));
   m.historyBox->SetTextColor(picker.colour);
   m.callPutRadio->SetFont(cfont(picker, picker.bold, false));
-  if (ticketVisible) {
-    for (EditSpin* spin : {m.quantitySpin.get(), m.priceSpin.get(), m.stopPriceSpin.get()}) {
-      spin->SetFont(cfont(tdata, tdata.bold, tdata.italic));
-      spin->SetTextColor(tdata.colour);
-    }
-    for (EditDrop* box : {m.tifBox.get(), m.routeBox.get(), m.orderTypeBox.get()}) {
-      box->SetFont(cfont(tdata, tdata.bold, tdata.italic), cfont(tdata, true, tdata.italic));
-      box->SetTextColor(tdata.colour);
-    }
-    const auto* buttonFont = QVResources::TextFontOf(GetFont(tdata.face, symbol.pixels, true, false, false));
-    for (ClickText* b : {m.buyButton.get(), m.sellButton.get(), m.cancelOrdersButton.get()}) b->font = buttonFont;
+  if (!ticketVisible) return;
+  for (EditSpin* spin : {m.quantitySpin.get(), m.priceSpin.get(), m.stopPriceSpin.get()}) {
+    spin->SetFont(cfont(tdata, tdata.bold, tdata.italic));
+    spin->SetTextColor(tdata.colour);
   }
+  for (EditDrop* box : {m.tifBox.get(), m.routeBox.get(), m.orderTypeBox.get()}) {
+    box->SetFont(cfont(tdata, tdata.bold, tdata.italic), cfont(tdata, true, tdata.italic));
+    box->SetTextColor(tdata.colour);
+  }
+  const auto* buttonFont = QVResources::TextFontOf(GetFont(tdata.face, symbol.pixels, true, false, false));
+  for (ClickText* b : {m.buyButton.get(), m.sellButton.get(), m.cancelOrdersButton.get()}) b->font = buttonFont;
+}
 
-  // The picker row.
+QVOptionsQuote::PickerRow QVOptionsQuote::LayOutPickerRow() {
+  QVOptionsQuoteImpl& m = *impl;
   const SIZE sym = Measure(RoleTextFont(kSymbol), "ZXZZTA");
   const SIZE exp = Measure(RoleTextFont(kPicker), "Dec 33, '99");
   const int gap = sym.cy / 3, top = std::max<int>(1, sym.cy / 8), rowH = sym.cy + top;
@@ -1312,95 +1323,110 @@ void QVOptionsQuote::RecalcLayout() {
   place(m.strikeBox.get(), expW, gap);
   place(m.rootBox.get(), rootW, gap);
   place(m.callPutRadio.get(), symW, gap);
+  return PickerRow{gap, rowH};
+}
 
-  // The hot button bar at the foot, its rows balanced; hidden buttons go off the window.
-  int barTop = client.bottom;
+// The bar's rows are balanced; hidden buttons go off the window. Returns the bar's top.
+int QVOptionsQuote::LayOutHotButtonBar(const RECT& client, const PickerRow& picker) {
+  QVOptionsQuoteImpl& m = *impl;
+  const int w = client.right - client.left, gap = picker.gap, rowH = picker.rowHeight;
   const auto& bar = m.hotButtonTexts.bar;
   const int n = static_cast<int>(bar.size());
   hotButtonArea = RECT{0, client.bottom, w, client.bottom};
-  if (m.hotButtonsVisible && n > 0) {
-    const OffDrawGraphics::TextFont* font = RoleTextFont(kPicker);
-    int widest = 0;
-    for (const std::string& name : bar) {
-      std::shared_ptr<ClickText> b = m.GetHotButton(name);
-      if (!b) continue;
-      b->font = font;
-      auto shown = m.hotButtonTexts.displayNames.find(name);
-      b->Label() = shown == m.hotButtonTexts.displayNames.end() ? name : shown->second;
-      m.StyleHotButton(name);
-      widest = std::max<int>(widest, Measure(font, name).cx);
-    }
-    const int avail = std::max(1, w - 2 * gap - 2 * margin);
-    const optionsquote::HotButtonGrid grid = optionsquote::BalanceHotButtons(n, avail / std::max(1, widest + Dpi(12)));
-    barTop = client.bottom - grid.Rows() * rowH - gap - Dpi(3);
-    hotButtonArea = RECT{0, barTop, w, client.bottom};
-    const std::vector<RECT> cells =
-        optionsquote::HotButtonCells(grid, margin + gap, barTop - margin + Dpi(1), avail, rowH);
-    POINT cursor{-1, -1};
-    if (GetCursorPos(&cursor)) ScreenToClient(&cursor);
-    for (size_t i = 0; i < cells.size() && i < bar.size(); ++i)
-      if (std::shared_ptr<ClickText> b = m.GetHotButton(bar[i])) b->SetRect(cells[i], cursor);
-  } else {
+  if (!m.hotButtonsVisible || n <= 0) {
     for (const auto& b : m.hotButtons) b->SetRect(RECT{-20, -20, -10, -10}, POINT{-1, -1});
+    return client.bottom;
   }
+  const OffDrawGraphics::TextFont* font = RoleTextFont(kPicker);
+  int widest = 0;
+  for (const std::string& name : bar) {
+    std::shared_ptr<ClickText> b = m.GetHotButton(name);
+    if (!b) continue;
+    b->font = font;
+    auto shown = m.hotButtonTexts.displayNames.find(name);
+    b->Label() = shown == m.hotButtonTexts.displayNames.end() ? name : shown->second;
+    m.StyleHotButton(name);
+    widest = std::max<int>(widest, Measure(font, name).cx);
+  }
+  const int avail = std::max(1, w - 2 * gap - 2 * margin);
+  const optionsquote::HotButtonGrid grid = optionsquote::BalanceHotButtons(n, avail / std::max(1, widest + Dpi(12)));
+  const int barTop = client.bottom - grid.Rows() * rowH - gap - Dpi(3);
+  hotButtonArea = RECT{0, barTop, w, client.bottom};
+  const std::vector<RECT> cells =
+      optionsquote::HotButtonCells(grid, margin + gap, barTop - margin + Dpi(1), avail, rowH);
+  POINT cursor{-1, -1};
+  if (GetCursorPos(&cursor)) ScreenToClient(&cursor);
+  for (size_t i = 0; i < cells.size() && i < bar.size(); ++i)
+    if (std::shared_ptr<ClickText> b = m.GetHotButton(bar[i])) b->SetRect(cells[i], cursor);
+  return barTop;
+}
 
-  // The ticket: five columns of two rows, each control under its label.
+// Five columns of two rows, each control under its label.
+void QVOptionsQuote::LayOutTicket(QVConfig* c, const RECT& client, int gap, int barTop) {
+  QVOptionsQuoteImpl& m = *impl;
+  const int w = client.right - client.left;
   ticketArea = RECT{0, barTop, w, barTop};
   ticketLabelHeight = 0;
-  if (ticketVisible) {
-    const SIZE cell = Measure(RoleTextFont(kTicketData), "Stop Limit");
-    const int labelH = ticketLabelHeight = Measure(RoleTextFont(kTicketLabels), "Qty").cy;
-    const int cellH = static_cast<int>(1.3 * cell.cy), cellW = static_cast<int>(1.4 * cell.cx);
-    const int left = margin + gap, bottom = barTop - gap - margin;
-    const int ticketTop = bottom - gap - 2 * labelH - labelH / 5 - 2 * cellH;
-    ticketArea = RECT{0, ticketTop, w, barTop};
-    auto column = [&](int i) { return left + i * (cellW + gap); };
-    const int row1 = ticketTop + labelH, row2 = bottom - cellH;
-    auto cellAt = [&](int i, int y) { return RECT{column(i), y, column(i) + cellW, y + cellH}; };
-    ticketCells[0] = cellAt(0, row1);
-    ticketCells[1] = cellAt(1, row1);
-    ticketCells[2] = cellAt(2, row1);
-    ticketCells[3] = cellAt(3, row1);
-    ticketCells[5] = cellAt(1, row2);
-    ticketCells[6] = cellAt(2, row2);
-    ticketCells[4] = RECT{column(4), row1, column(4) + cellW / 3, bottom};
-    m.quantitySpin->SetPlacement(ticketCells[0]);
-    m.priceSpin->SetPlacement(ticketCells[1]);
-    m.orderTypeBox->SetPlacement(ticketCells[2]);
-    m.routeBox->SetPlacement(ticketCells[3]);
-    m.tifBox->SetPlacement(ticketCells[5]);
-    m.stopPriceSpin->SetPlacement(m.ticket.orderTypeIndex == 3 ? ticketCells[6] : RECT{-1, -1, -1, -1});
-    m.cancelOrdersButton->SetRect(ticketCells[4], POINT{-1, -1});
-    const bool buyRight = !c || c->OptionDefaults()->OpLvl2BuyRight.value;
-    const RECT leftButton{column(0), row1 + cellH + gap, column(0) + cellW, bottom};
-    const RECT rightButton{column(3), row1 + cellH + gap, column(3) + cellW, bottom};
-    m.buyButton->SetRect(buyRight ? rightButton : leftButton, POINT{-1, -1});
-    m.sellButton->SetRect(buyRight ? leftButton : rightButton, POINT{-1, -1});
-    if (m.ticket.layoutPending) {
-      ClickText* focused = m.ticket.pickSideBuy ? m.buyButton.get() : m.sellButton.get();
-      ClickText* other = m.ticket.pickSideBuy ? m.sellButton.get() : m.buyButton.get();
-      focused->SetFocused(true);
-      focused->SetButtonStyle(0xFFFFFF, m.controlsBackColor, true);
-      other->SetFocused(false);
-      other->SetButtonStyle(m.ticket.pickSideBuy ? kRed : kBuyColour, m.controlsBackColor, true);
-    } else {
-      m.buyButton->SetFocused(false);
-      m.sellButton->SetFocused(false);
-      m.buyButton->SetButtonStyle(kBuyColour, m.controlsBackColor, true);
-      m.sellButton->SetButtonStyle(kRed, m.controlsBackColor, true);
-    }
-  } else {
+  if (!ticketVisible) {
     for (EditSpin* spin : {m.quantitySpin.get(), m.priceSpin.get()}) spin->SetPlacement(RECT{-1, -1, -1, -1});
     for (ClickText* b : {m.buyButton.get(), m.sellButton.get(), m.cancelOrdersButton.get()})
       b->SetRect(RECT{-100, -100, -100, -100}, POINT{-1, -1});
+    return;
   }
+  const SIZE cell = Measure(RoleTextFont(kTicketData), "Stop Limit");
+  const int labelH = ticketLabelHeight = Measure(RoleTextFont(kTicketLabels), "Qty").cy;
+  const int cellH = static_cast<int>(1.3 * cell.cy), cellW = static_cast<int>(1.4 * cell.cx);
+  const int left = margin + gap, bottom = barTop - gap - margin;
+  const int ticketTop = bottom - gap - 2 * labelH - labelH / 5 - 2 * cellH;
+  ticketArea = RECT{0, ticketTop, w, barTop};
+  auto column = [&](int i) { return left + i * (cellW + gap); };
+  const int row1 = ticketTop + labelH, row2 = bottom - cellH;
+  auto cellAt = [&](int i, int y) { return RECT{column(i), y, column(i) + cellW, y + cellH}; };
+  ticketCells[0] = cellAt(0, row1);
+  ticketCells[1] = cellAt(1, row1);
+  ticketCells[2] = cellAt(2, row1);
+  ticketCells[3] = cellAt(3, row1);
+  ticketCells[5] = cellAt(1, row2);
+  ticketCells[6] = cellAt(2, row2);
+  ticketCells[4] = RECT{column(4), row1, column(4) + cellW / 3, bottom};
+  m.quantitySpin->SetPlacement(ticketCells[0]);
+  m.priceSpin->SetPlacement(ticketCells[1]);
+  m.orderTypeBox->SetPlacement(ticketCells[2]);
+  m.routeBox->SetPlacement(ticketCells[3]);
+  m.tifBox->SetPlacement(ticketCells[5]);
+  m.stopPriceSpin->SetPlacement(m.ticket.orderTypeIndex == 3 ? ticketCells[6] : RECT{-1, -1, -1, -1});
+  m.cancelOrdersButton->SetRect(ticketCells[4], POINT{-1, -1});
+  const bool buyRight = !c || c->OptionDefaults()->OpLvl2BuyRight.value;
+  const RECT leftButton{column(0), row1 + cellH + gap, column(0) + cellW, bottom};
+  const RECT rightButton{column(3), row1 + cellH + gap, column(3) + cellW, bottom};
+  m.buyButton->SetRect(buyRight ? rightButton : leftButton, POINT{-1, -1});
+  m.sellButton->SetRect(buyRight ? leftButton : rightButton, POINT{-1, -1});
+  StyleTicketSideButtons();
+}
 
-  // The level 1 grid: the option level 1 layout over the catalogue's captions.
+void QVOptionsQuote::StyleTicketSideButtons() {
+  QVOptionsQuoteImpl& m = *impl;
+  if (m.ticket.layoutPending) {
+    ClickText* focused = m.ticket.pickSideBuy ? m.buyButton.get() : m.sellButton.get();
+    ClickText* other = m.ticket.pickSideBuy ? m.sellButton.get() : m.buyButton.get();
+    focused->SetFocused(true);
+    focused->SetButtonStyle(0xFFFFFF, m.controlsBackColor, true);
+    other->SetFocused(false);
+    other->SetButtonStyle(m.ticket.pickSideBuy ? kRed : kBuyColour, m.controlsBackColor, true);
+  } else {
+    m.buyButton->SetFocused(false);
+    m.sellButton->SetFocused(false);
+    m.buyButton->SetButtonStyle(kBuyColour, m.controlsBackColor, true);
+    m.sellButton->SetButtonStyle(kRed, m.controlsBackColor, true);
+  }
+}
+
+// The option level 1 layout over the catalogue's captions. Returns the grid's column edges,
+// which the greeks and position lines follow.
+QVOptionsQuote::LevelOneEdges QVOptionsQuote::LayOutLevelOneGrid(const RECT& client) {
   RebuildLevelOneGrid();
-  const int origin = margin + Dpi(12);
   const int width = client.right - 2 * margin - 2 * Dpi(12);
-  const int columnWidth = width / std::max(1, levelOneColumns);
-  auto edge = [&](int k) { return origin + k * columnWidth; };
+  const LevelOneEdges edge{margin + Dpi(12), width / std::max(1, levelOneColumns)};
   const int headingH = Measure(levelOneHeadingFont, "CLOSE").cy, dataH = Measure(levelOneDataFont, "123.45").cy;
   levelOneRowHeight = std::max(headingH, dataH);
   levelOneRowPitch = levelOneRowHeight - Dpi(2);
@@ -1414,7 +1440,7 @@ void QVOptionsQuote::RecalcLayout() {
   levelOneValueRects.assign(levelOneCaptions.size(), RECT{});
   int gridBottom = top0;
   for (const LevelOneCell& cell : levelOneCells) {
-    if (cell.field >= static_cast<int>(levelOneCaptions.size()) || columnWidth <= 0) continue;
+    if (cell.field >= static_cast<int>(levelOneCaptions.size()) || edge.columnWidth <= 0) continue;
     int extra = 0;
     for (int r = 0; r < cell.row && r < static_cast<int>(levelOneExtraHeights.size()); ++r)
       extra += levelOneExtraHeights[static_cast<size_t>(r)];
@@ -1433,14 +1459,16 @@ void QVOptionsQuote::RecalcLayout() {
       gridBottom += 4 * levelOneExtraHeights[static_cast<size_t>(lastRow)];
   }
   levelOneArea = RECT{margin, 0, client.right - margin, gridBottom + Dpi(4)};
+  return edge;
+}
 
-  // The band below: greeks and position lines, then the book and the prints.
+// The band below the level 1 grid: greeks and position lines, then the book and the prints.
+void QVOptionsQuote::LayOutBand(QVConfig* c, const RECT& client, int barTop, const LevelOneEdges& edge) {
+  QVOptionsQuoteImpl& m = *impl;
+  QVConfigMMBoxes* mmb = c ? c->MMBoxes() : nullptr;
   const int bandLeft = margin, bandRight = client.right - margin;
   int bandTop = levelOneArea.bottom;
   const int bandBottom = ticketVisible ? ticketArea.top - Dpi(6) : barTop - margin - Dpi(2);
-  const double bw = bandRight - bandLeft;
-  int kindWidth[3];
-  int oneSide = 0;
   int bookKinds[3] = {0, 1, 2}, printKinds[3] = {0, 1, 2};
   int printsSetting = 2;
   if (c) {
@@ -1449,39 +1477,8 @@ void QVOptionsQuote::RecalcLayout() {
     if (c->QuoteSettings().printsCount > 0) printsSetting = c->QuoteSettings().printsCount;
   }
   std::copy(std::begin(bookKinds), std::end(bookKinds), bookColumnKinds);
-  int printsWidth = 0;
-  int printWidth[3] = {0, 0, 0};
-  if (m.printsVisible) {
-    const double f = (printsSetting - 2.0) * 0.004;
-    kindWidth[0] = static_cast<int>(0.12 * bw);
-    kindWidth[1] = static_cast<int>(0.145 * bw);
-    kindWidth[2] = static_cast<int>(0.12 * bw);
-    oneSide = kindWidth[0] + kindWidth[1] + kindWidth[2];
-    printsWidth = static_cast<int>(bw) - 2 * oneSide;
-    const int firstGap = static_cast<int>(0.015 * bw);
-    if (printKinds[2] < 0) {
-      printKinds[2] = 0;
-      printWidth[0] = 0;
-      printWidth[1] = static_cast<int>(0.14 * bw + f);
-    } else {
-      printWidth[0] = static_cast<int>(0.025 * bw - f);
-      printWidth[1] = static_cast<int>(0.13 * bw + 2 * f);
-    }
-    printWidth[2] = std::max(0, printsWidth - firstGap - printWidth[0] - printWidth[1]);
-    // Display order; the market column shown after another stands DPI(5) apart from it.
-    int px = firstGap, previous = -1;
-    for (int i = 0; i < 3; ++i) {
-      const int kind = std::clamp(printKinds[i], 0, 2);
-      if (kind == 0 && previous > 0) printColumnRects[previous].right -= Dpi(5);
-      printColumnRects[kind] = RECT{px, 0, px + printWidth[kind], 0};
-      px += printWidth[kind];
-      previous = kind;
-    }
-  } else {
-    kindWidth[0] = kindWidth[1] = static_cast<int>(0.19 * bw);
-    kindWidth[2] = static_cast<int>(bw) / 2 - kindWidth[0] - kindWidth[1];
-    oneSide = static_cast<int>(bw) / 2;
-  }
+  const BandWidths widths = SplitBandWidth(bandRight - bandLeft, printsSetting, printKinds);
+  const int oneSide = widths.oneSide;
   bookRowHeight = Measure(bookFont, "123.45").cy;
   rowHeight = bookRowHeight;
   const int lineH = std::max<int>(Measure(RoleTextFont(kGPLabels), "D: ").cy, Measure(RoleTextFont(kGPData), "1.0").cy);
@@ -1506,23 +1503,60 @@ void QVOptionsQuote::RecalcLayout() {
   const bool mirror = mmb && mmb->MMB_Q2ColumnMirror.value;
   int bx = bidSideRect.left;
   for (int i = 0; i < 3; ++i) {
-    const int right = i == 2 ? bidSideRect.right : bx + kindWidth[bookKinds[i]];
+    const int right = i == 2 ? bidSideRect.right : bx + widths.kind[bookKinds[i]];
     bidColumnRects[i] = RECT{bx, 0, right, 0};
     bx = right;
   }
   int ax = askSideRect.left;
   for (int k = 0; k < 3; ++k) {
     const int i = mirror ? 2 - k : k;
-    const int right = k == 2 ? askSideRect.right : ax + kindWidth[bookKinds[i]];
+    const int right = k == 2 ? askSideRect.right : ax + widths.kind[bookKinds[i]];
     askColumnRects[i] = RECT{ax, 0, right, 0};
     ax = right;
   }
-  printsArea = RECT{bandLeft + Dpi(2) + 2 * oneSide, bandTop, bandLeft + Dpi(2) + 2 * oneSide + printsWidth, bookArea.bottom};
-  if (!bookGridLines && printsWidth > 0) --printsArea.left;
+  printsArea = RECT{bandLeft + Dpi(2) + 2 * oneSide, bandTop, bandLeft + Dpi(2) + 2 * oneSide + widths.prints, bookArea.bottom};
+  if (!bookGridLines && widths.prints > 0) --printsArea.left;
   printsArea.right = std::min<int>(printsArea.right, client.right - margin);
-  PlacePrintsList();
-  layoutBusy = false;
-  InvalidateWhole();
+}
+
+// The band's width shared out: each book side's columns by kind, and (prints shown) the prints
+// list's columns, which it places in printColumnRects.
+QVOptionsQuote::BandWidths QVOptionsQuote::SplitBandWidth(double bw, int printsSetting, const int (&printKindSetting)[3]) {
+  BandWidths widths;
+  if (!impl->printsVisible) {
+    widths.kind[0] = widths.kind[1] = static_cast<int>(0.19 * bw);
+    widths.kind[2] = static_cast<int>(bw) / 2 - widths.kind[0] - widths.kind[1];
+    widths.oneSide = static_cast<int>(bw) / 2;
+    return widths;
+  }
+  int printKinds[3] = {printKindSetting[0], printKindSetting[1], printKindSetting[2]};
+  int printWidth[3] = {0, 0, 0};
+  const double f = (printsSetting - 2.0) * 0.004;
+  widths.kind[0] = static_cast<int>(0.12 * bw);
+  widths.kind[1] = static_cast<int>(0.145 * bw);
+  widths.kind[2] = static_cast<int>(0.12 * bw);
+  widths.oneSide = widths.kind[0] + widths.kind[1] + widths.kind[2];
+  widths.prints = static_cast<int>(bw) - 2 * widths.oneSide;
+  const int firstGap = static_cast<int>(0.015 * bw);
+  if (printKinds[2] < 0) {
+    printKinds[2] = 0;
+    printWidth[0] = 0;
+    printWidth[1] = static_cast<int>(0.14 * bw + f);
+  } else {
+    printWidth[0] = static_cast<int>(0.025 * bw - f);
+    printWidth[1] = static_cast<int>(0.13 * bw + 2 * f);
+  }
+  printWidth[2] = std::max(0, widths.prints - firstGap - printWidth[0] - printWidth[1]);
+  // Display order; the market column shown after another stands DPI(5) apart from it.
+  int px = firstGap, previous = -1;
+  for (int i = 0; i < 3; ++i) {
+    const int kind = std::clamp(printKinds[i], 0, 2);
+    if (kind == 0 && previous > 0) printColumnRects[previous].right -= Dpi(5);
+    printColumnRects[kind] = RECT{px, 0, px + printWidth[kind], 0};
+    px += printWidth[kind];
+    previous = kind;
+  }
+  return widths;
 }
 
 void QVOptionsQuote::RebuildLevelOneGrid() {
@@ -1566,49 +1600,82 @@ const OffDrawGraphics::BitmapBits& CancelMark(COLORREF colour, int height) {
 }
 }  // namespace
 
-void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
-  BitsView view = canvas.GetView();
-  const RECT client = OffDrawGraphics::WindowService::GetClientRect();
-  QVConfig* c = QVConfig::current;
-  QVConfigMMBoxes* mmb = c ? c->MMBoxes() : nullptr;
-  // Highlighted in group zero or the focus group: the level colours, else the inactive ones;
-  // with "MMB_Q2HiliteActive" a frame tells which.
-  const std::shared_ptr<Group> group = GetGroup();
-  GroupManager& groups = GroupManager::Instance();
-  const bool highlighted = group && (group == groups.GetGroupZero() || group == groups.GetFocusGroup());
-  auto level = [&](int index) -> COLORREF {
+// What every part of one paint reads: the view, the settings and the window's colours.
+struct QVOptionsQuote::PaintScene {
+  OffDrawGraphics::Canvas& canvas;
+  BitsView view;
+  RECT client;
+  QVConfig* c;
+  QVConfigMMBoxes* mmb;
+  bool highlighted;
+  const Quote* q = nullptr;
+  COLORREF back = 0, dim = 0;
+  int pt = 0;
+
+  // Highlighted in group zero or the focus group: the level colours, else the inactive ones.
+  COLORREF Level(int index) const {
     rgb_color colour;
     if (c && (highlighted ? c->Settings().Q2BgColors : c->Settings().Q2BgInactiveColors).GetAt(index, colour))
       return colour.value;
     return index == 1 ? 0 : index < 11 ? RGB(20 * index, 20 * index, 40) : 0xFFFFFF;
-  };
-  const COLORREF back = level(1);
-  view.FillRectColorRef(client, back);
+  }
+  void HLine(int y, int x1, int x2, COLORREF colour) { view.FillRectColorRef(RECT{x1, y, x2, y + pt}, colour); }
+};
+
+void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
+  BitsView view = canvas.GetView();
+  const RECT client = OffDrawGraphics::WindowService::GetClientRect();
+  QVConfig* c = QVConfig::current;
+  // With "MMB_Q2HiliteActive" a frame tells whether the window is highlighted.
+  const std::shared_ptr<Group> group = GetGroup();
+  GroupManager& groups = GroupManager::Instance();
+  const bool highlighted = group && (group == groups.GetGroupZero() || group == groups.GetFocusGroup());
+  PaintScene s{canvas, view, client, c, c ? c->MMBoxes() : nullptr, highlighted};
+  s.back = s.Level(1);
+  s.view.FillRectColorRef(s.client, s.back);
   QVOptionsQuoteImpl& m = *impl;
-  const Quote* q = m.optionQuote.get();
-  if (q && (!q->bids.empty() || !q->asks.empty())) CollectBookRows();
+  s.q = m.optionQuote.get();
+  if (s.q && (!s.q->bids.empty() || !s.q->asks.empty())) CollectBookRows();
   CollectOpenOrders();
-  const int pt = PointsToPixels(1);
-  auto hline = [&](int y, int x1, int x2, COLORREF colour) { view.FillRectColorRef(RECT{x1, y, x2, y + pt}, colour); };
+  s.pt = PointsToPixels(1);
+  PaintBackgrounds(s);
+  s.dim = InterpolateColor(0.4, m.controlsBackColor, s.back);
+  PaintLevelOne(s);
+  PaintGreeksAndPosition(s);
+  PaintBook(s);
+  if (ticketVisible) PaintTicketLabels(s);
+  if (s.mmb && s.mmb->MMB_Q2HiliteActive.value) PaintHighlightFrame(s);
+  if (flash) {
+    flash = false;
+    PostMessage(WM_NULL);
+    InvalidateWhole();
+  }
+}
+
+void QVOptionsQuote::PaintBackgrounds(PaintScene& s) {
+  QVOptionsQuoteImpl& m = *impl;
   // The hot buttons stand on their commands' first colours.
   if (m.hotButtonsVisible)
     for (size_t i = 0; i < m.hotButtons.size(); ++i)
       if (m.hotButtonRegistration[i] & QVOptionsQuoteImpl::kHotButtonShown)
-        view.FillRectColorRef(m.hotButtons[i]->Rect(),
-                              m.hotButtonTexts.colors[m.hotButtonTexts.commandNames[m.hotButtons[i]->Label()]].first);
+        s.view.FillRectColorRef(m.hotButtons[i]->Rect(),
+                                m.hotButtonTexts.colors[m.hotButtonTexts.commandNames[m.hotButtons[i]->Label()]].first);
   if (ticketVisible)
-    view.FillRectColorRef(RECT{client.left, ticketArea.top, client.right, client.bottom},
-                          flash ? (m.lastSideBuy ? RGB(0, 144, 0) : RGB(160, 0, 0)) : back);
+    s.view.FillRectColorRef(RECT{s.client.left, ticketArea.top, s.client.right, s.client.bottom},
+                            flash ? (m.lastSideBuy ? RGB(0, 144, 0) : RGB(160, 0, 0)) : s.back);
   // Over the prints list a strip in the list's colour, painted before the lines that cross
   // it. The list child paints over whatever part of it this paint covers: invalidating it
   // here would make each paint ask for the next.
   if (printsList && printsList->GetSafeHwnd() && printsRowHeight > 0 && !m.optionSymbol.empty())
-    view.FillRectColorRef(RECT{printsArea.left, printsArea.top - printsRowHeight - PointsToPixels(10), printsArea.right,
-                               printsArea.top},
-                          printsBackground);
-  const COLORREF dim = InterpolateColor(0.4, m.controlsBackColor, back);
+    s.view.FillRectColorRef(RECT{printsArea.left, printsArea.top - printsRowHeight - PointsToPixels(10), printsArea.right,
+                                 printsArea.top},
+                            printsBackground);
+}
 
-  // Level 1: each shown field's caption and value.
+// Each shown field's caption and value.
+void QVOptionsQuote::PaintLevelOne(PaintScene& s) {
+  QVOptionsQuoteImpl& m = *impl;
+  const Quote* q = s.q;
   auto price = [](double v) { return Price(v); };
   const double ask = m.GetOptionAsk();
   const QVOptionsQuoteImpl::UnderlierFigures& u = m.underlierFigures;
@@ -1646,27 +1713,31 @@ void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
   };
   for (size_t id = 0; id < levelOneShown.size(); ++id) {
     if (!levelOneShown[id] || RectIsEmpty(levelOneLabelRects[id])) continue;
-    canvas.DrawTextInRect(levelOneCaptions[id], levelOneHeadingFont, levelOneHeadingColour, levelOneLabelRects[id], 0, 1);
+    s.canvas.DrawTextInRect(levelOneCaptions[id], levelOneHeadingFont, levelOneHeadingColour, levelOneLabelRects[id], 0, 1);
     COLORREF colour = levelOneDataColour;
     const std::string text = value(static_cast<int>(id), colour);
-    canvas.DrawTextInRect(text, levelOneDataFont, colour, levelOneValueRects[id], 2, 1);
+    s.canvas.DrawTextInRect(text, levelOneDataFont, colour, levelOneValueRects[id], 2, 1);
   }
-  hline(levelOneArea.bottom - pt, client.left + margin, client.right - margin, dim);
+  s.HLine(levelOneArea.bottom - s.pt, s.client.left + margin, s.client.right - margin, s.dim);
+}
 
-  // Greeks and position lines: labels then values.
+// Labels then values.
+void QVOptionsQuote::PaintGreeksAndPosition(PaintScene& s) {
+  QVOptionsQuoteImpl& m = *impl;
+  const Quote* q = s.q;
   auto labelled = [&](const RECT& r, const char* label, const std::string& text) {
     const int labelWidth = Measure(RoleTextFont(kGPLabels), label).cx;
-    canvas.DrawTextInRect(label, RoleTextFont(kGPLabels), roleFonts[kGPLabels].colour, r, 0, 1);
-    canvas.DrawTextInRect(text, RoleTextFont(kGPData), roleFonts[kGPData].colour,
-                          RECT{r.left + labelWidth, r.top, r.right, r.bottom}, 0, 1);
+    s.canvas.DrawTextInRect(label, RoleTextFont(kGPLabels), roleFonts[kGPLabels].colour, r, 0, 1);
+    s.canvas.DrawTextInRect(text, RoleTextFont(kGPData), roleFonts[kGPData].colour,
+                            RECT{r.left + labelWidth, r.top, r.right, r.bottom}, 0, 1);
   };
   if (m.greeksVisible) {
     const char* names[] = {"D: ", "G: ", "T: ", "V: ", "R: ", "Vol: "};
     const double values[] = {q ? q->delta : 0, q ? q->gamma : 0, q ? q->theta : 0, q ? q->vega : 0,
                              q ? q->rho : 0,   q ? q->greeksFactor : 0};
     for (int i = 0; i < 6; ++i) labelled(greekCellRects[i], names[i], Price(values[i]));
-    hline(greekCellRects[0].top - pt, client.left + margin, client.right - margin, dim);
-    hline(greekCellRects[0].bottom + 2 * pt, client.left + margin, client.right - margin, dim);
+    s.HLine(greekCellRects[0].top - s.pt, s.client.left + margin, s.client.right - margin, s.dim);
+    s.HLine(greekCellRects[0].bottom + 2 * s.pt, s.client.left + margin, s.client.right - margin, s.dim);
   }
   if (m.positionsVisible) {
     std::string pos = "0";
@@ -1675,21 +1746,31 @@ void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
         pos = std::to_string(p->shares) + " / " + Price(p->GetPositionPrice());
     labelled(positionCellRect, "Pos: ", pos);
     labelled(pendingCellRect, "Pend: ", std::to_string(openOrders.size()));
-    hline(positionCellRect.bottom + 2 * pt, client.left + margin, client.right - margin, dim);
+    s.HLine(positionCellRect.bottom + 2 * s.pt, s.client.left + margin, s.client.right - margin, s.dim);
   }
+}
 
-  // The book, bid side left, ask side right, own orders between the levels.
+void QVOptionsQuote::PaintBookHeading(PaintScene& s) {
   if (bookHeaderRow) {
     const int top = bookArea.top - Dpi(6) - roleFonts[kTicketLabels].pixels;
-    view.FillRectColorRef(RECT{bookArea.left, top, bookArea.right, bookArea.top}, 0xFFFFFF);
+    s.view.FillRectColorRef(RECT{bookArea.left, top, bookArea.right, bookArea.top}, 0xFFFFFF);
     static const char* captions[] = {"MM", "Price", "Qty"};
     for (const RECT* cells : {bidColumnRects, askColumnRects})
       for (int i = 0; i < 3; ++i)
-        canvas.DrawTextInRect(captions[bookColumnKinds[i]], RoleTextFont(kTicketLabels), 0,
-                              RECT{cells[i].left, top, cells[i].right, bookArea.top}, 1, 1);
+        s.canvas.DrawTextInRect(captions[bookColumnKinds[i]], RoleTextFont(kTicketLabels), 0,
+                                RECT{cells[i].left, top, cells[i].right, bookArea.top}, 1, 1);
   } else if (bookGridLines) {
-    hline(bookArea.top - pt, bookArea.left, bookArea.right, dim);
+    s.HLine(bookArea.top - s.pt, bookArea.left, bookArea.right, s.dim);
   }
+}
+
+// Bid side left, ask side right, own orders between the levels.
+void QVOptionsQuote::PaintBook(PaintScene& s) {
+  PaintBookHeading(s);
+  QVConfig* c = s.c;
+  QVConfigMMBoxes* mmb = s.mmb;
+  BitsView& view = s.view;
+  const int pt = s.pt;
   const bool ownInBook = !mmb || mmb->MMB_Q2ShowOwnOrdersInL2.value;
   const std::vector<std::shared_ptr<Order>> none;
   bidLines = optionsquote::BuildBookLines(bidRows, ownInBook ? openOrders : none, true, !priceSequence);
@@ -1703,7 +1784,7 @@ void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
   // With "OpLvl2ShowOwnOrder" a quote line at an own order's price takes the highlight colour.
   const bool showOwn = c && c->OptionDefaults()->OpLvl2ShowOwnOrder.value && !openOrders.empty();
   const COLORREF ownOrderColour = c ? static_cast<COLORREF>(c->OptionDefaults()->OpLvl2HiliteOwnOrderColor.value.value) : 0;
-  const int32_t tick = q && q->priceScale > 0 ? q->priceScale : 100;
+  const int32_t tick = s.q && s.q->priceScale > 0 ? s.q->priceScale : 100;
   auto OwnOrderAt = [&](double price, bool bidSide) {
     return showOwn && optionsquote::OwnOrderAtPrice(openOrders, price, bidSide, tick);
   };
@@ -1715,8 +1796,8 @@ void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
       if (y + bookRowHeight > bookArea.bottom) break;
       const int index = l.order ? (l.colourIndex > 2 ? l.colourIndex - 1 : l.colourIndex) : l.colourIndex;
       const RECT row{first.left, y, first.right - 1, y + bookRowHeight};
-      view.FillRectColorRef(row, level(index));
-      COLORREF text = level(l.colourIndex + 9);
+      view.FillRectColorRef(row, s.Level(index));
+      COLORREF text = s.Level(l.colourIndex + 9);
       if (!l.order && OwnOrderAt(l.price, &cells[0] == &bidColumnRects[0])) text = ownOrderColour;
       std::string texts[3] = {l.mmid, Price(l.price), std::to_string(l.size)};
       if (l.order) texts[1] = [&] {
@@ -1729,11 +1810,11 @@ void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
         const int kind = bookColumnKinds[i];
         const RECT cell{cells[i].left + (kind == 0 ? inset : 0), y, cells[i].right - (kind == 0 ? 0 : rightMargin),
                         y + bookRowHeight};
-        canvas.DrawTextInRect(texts[kind], bookFont, text, cell, kind == 0 ? 0 : 2, 1);
+        s.canvas.DrawTextInRect(texts[kind], bookFont, text, cell, kind == 0 ? 0 : 2, 1);
       }
-      if (!l.order && priceSequence && differential > 1e-8) {
+      if (!l.order && priceSequence && differential > kPriceTolerance) {
         if (previous == 0) previous = l.price;
-        if (std::fabs(l.price - previous) > differential - 1e-8 && (!differentialDrawn || multipleDifferentials)) {
+        if (std::fabs(l.price - previous) > differential - kPriceTolerance && (!differentialDrawn || multipleDifferentials)) {
           view.FillRectColorRef(RECT{row.left - pt, y, row.right, y + pt}, differentialColour);
           differentialDrawn = true;
         }
@@ -1747,51 +1828,49 @@ void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
     }
     if (bookGridLines)
       for (int i = 0; i < 2; ++i)
-        view.FillRectColorRef(RECT{cells[i].right - pt, first.top, cells[i].right, y}, dim);
+        view.FillRectColorRef(RECT{cells[i].right - pt, first.top, cells[i].right, y}, s.dim);
   };
   paintSide(bidLines, bidSideRect, bidColumnRects);
   paintSide(askLines, askSideRect, askColumnRects);
+}
 
-  // Ticket labels and the send rule.
-  if (ticketVisible) {
-    hline(ticketArea.top, client.left + margin, client.right - margin, dim);
-    const auto* labelFont = RoleTextFont(kTicketLabels);
-    const COLORREF labelColour = roleFonts[kTicketLabels].colour;
-    auto caption = [&](const RECT& control, const char* text) {
-      const int bottom = control.top - PointsToPixels(2);
-      canvas.DrawTextInRect(text, labelFont, labelColour,
+// The ticket's labels and the send rule; the buttons' colours follow the send state.
+void QVOptionsQuote::PaintTicketLabels(PaintScene& s) {
+  QVOptionsQuoteImpl& m = *impl;
+  s.HLine(ticketArea.top, s.client.left + margin, s.client.right - margin, s.dim);
+  const auto* labelFont = RoleTextFont(kTicketLabels);
+  const COLORREF labelColour = roleFonts[kTicketLabels].colour;
+  auto caption = [&](const RECT& control, const char* text) {
+    const int bottom = control.top - PointsToPixels(2);
+    s.canvas.DrawTextInRect(text, labelFont, labelColour,
                             RECT{control.left, bottom - ticketLabelHeight, control.left + PointsToPixels(80), bottom}, 0, 1);
-    };
-    caption(ticketCells[0], "Qty");
-    caption(ticketCells[1], m.ticket.orderTypeIndex < 2 ? "Price" : "Stop Price");
-    caption(ticketCells[2], "Order Type");
-    caption(ticketCells[3], "Market");
-    caption(ticketCells[4], "Cxl");
-    caption(ticketCells[5], "TIF");
-    if (m.ticket.orderTypeIndex > 2) caption(ticketCells[6], "Stop Limit Price");
-    m.sendEnabled = m.ticket.CanSend() && !m.ticket.routes.empty();
-    // The buttons' colours tell the send state; their faces stay on the controls colour.
-    if (!m.ticket.layoutPending) {
-      m.buyButton->colour = m.sendEnabled ? kBuyColour : 0x808080;
-      m.sellButton->colour = m.sendEnabled ? kRed : 0x808080;
-    }
-    m.cancelOrdersButton->colour = openOrders.empty() ? 0x606060 : kRed;
-    if (m.ticket.routes.empty() && !m.routeWarned) {
-      m.routeWarned = true;
-      MessagesCache::PostText(m.ticket.SendRefusal(), 1, 0x1000000);
-    }
+  };
+  caption(ticketCells[0], "Qty");
+  caption(ticketCells[1], m.ticket.orderTypeIndex < 2 ? "Price" : "Stop Price");
+  caption(ticketCells[2], "Order Type");
+  caption(ticketCells[3], "Market");
+  caption(ticketCells[4], "Cxl");
+  caption(ticketCells[5], "TIF");
+  if (m.ticket.orderTypeIndex > 2) caption(ticketCells[6], "Stop Limit Price");
+  m.sendEnabled = m.ticket.CanSend() && !m.ticket.routes.empty();
+  // The buttons' colours tell the send state; their faces stay on the controls colour.
+  if (!m.ticket.layoutPending) {
+    m.buyButton->colour = m.sendEnabled ? kBuyColour : 0x808080;
+    m.sellButton->colour = m.sendEnabled ? kRed : 0x808080;
   }
-  if (mmb && mmb->MMB_Q2HiliteActive.value) {
-    const COLORREF frame = highlighted ? RGB(251, 204, 76) : RGB(112, 144, 112);
-    view.FillRectColorRef(RECT{client.left, levelOneArea.top, client.left + margin, client.bottom}, frame);
-    view.FillRectColorRef(RECT{client.right - margin, levelOneArea.top, client.right, client.bottom}, frame);
-    view.FillRectColorRef(RECT{client.left, client.bottom - PointsToPixels(4), client.right, client.bottom}, frame);
+  m.cancelOrdersButton->colour = openOrders.empty() ? 0x606060 : kRed;
+  if (m.ticket.routes.empty() && !m.routeWarned) {
+    m.routeWarned = true;
+    MessagesCache::PostText(m.ticket.SendRefusal(), 1, 0x1000000);
   }
-  if (flash) {
-    flash = false;
-    PostMessage(WM_NULL);
-    InvalidateWhole();
-  }
+}
+
+void QVOptionsQuote::PaintHighlightFrame(PaintScene& s) {
+  const COLORREF frame = s.highlighted ? RGB(251, 204, 76) : RGB(112, 144, 112);
+  const RECT& client = s.client;
+  s.view.FillRectColorRef(RECT{client.left, levelOneArea.top, client.left + margin, client.bottom}, frame);
+  s.view.FillRectColorRef(RECT{client.right - margin, levelOneArea.top, client.right, client.bottom}, frame);
+  s.view.FillRectColorRef(RECT{client.left, client.bottom - PointsToPixels(4), client.right, client.bottom}, frame);
 }
 
 void QVOptionsQuote::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {

@@ -359,6 +359,37 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   // A late permission answer after the window went changes nothing.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
+ private:
+  // RecalcLayout's steps, top to bottom.
+  struct PickerRow {
+    int gap = 0, rowHeight = 0;
+  };
+  struct LevelOneEdges {
+    int origin = 0, columnWidth = 0;
+    int operator()(int column) const { return origin + column * columnWidth; }
+  };
+  struct BandWidths {
+    int kind[3]{};  // a book side's column width by kind
+    int oneSide = 0, prints = 0;
+  };
+  void ApplyControlFonts();
+  PickerRow LayOutPickerRow();
+  int LayOutHotButtonBar(const RECT& client, const PickerRow& picker);
+  void LayOutTicket(QVConfig* c, const RECT& client, int gap, int barTop);
+  void StyleTicketSideButtons();
+  LevelOneEdges LayOutLevelOneGrid(const RECT& client);
+  void LayOutBand(QVConfig* c, const RECT& client, int barTop, const LevelOneEdges& edge);
+  BandWidths SplitBandWidth(double bw, int printsSetting, const int (&printKindSetting)[3]);
+  // PaintContent's steps, in painting order.
+  struct PaintScene;
+  void PaintBackgrounds(PaintScene& s);
+  void PaintLevelOne(PaintScene& s);
+  void PaintGreeksAndPosition(PaintScene& s);
+  void PaintBookHeading(PaintScene& s);
+  void PaintBook(PaintScene& s);
+  void PaintTicketLabels(PaintScene& s);
+  void PaintHighlightFrame(PaintScene& s);
+
  protected:
   void OnSize(UINT type, int cx, int cy);
   void OnLButtonUp(UINT flags, CPoint point);

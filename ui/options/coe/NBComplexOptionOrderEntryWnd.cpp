@@ -20,6 +20,7 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/DpiPoints.h"
 #include "runtime/NumberText.h"
+#include "runtime/PriceTolerance.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/EditRadio.h"
 #include "ui/controls/EditSpin.h"
@@ -597,7 +598,7 @@ void NBComplexOptionOrderEntryWnd::RebuildLegChoices() {
       const auto& [expiration, strike, callPut, optionRoot] = key;
       if (!rootMatches(optionRoot)) continue;
       const bool sameExpiration = !expirationChosen || expiration == m.legExpirations[r];
-      const bool sameStrike = !strikeChosen || std::fabs(strike - m.legStrikes[r]) <= 1e-8;
+      const bool sameStrike = !strikeChosen || std::fabs(strike - m.legStrikes[r]) <= kPriceTolerance;
       if (sameExpiration) strikes.insert(coentry::FormatDecimals(strike, 2, 2));
       if (sameStrike) expirations.insert(FormatExpiryDate(expiration));
       if (sameExpiration && sameStrike)

@@ -13,6 +13,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
+#include "runtime/TimeInForce.h"
 
 namespace {
 const ConfigValueBool* CatalogueRightsFlag(QVConfigRights& r, std::string_view name) {
@@ -63,7 +64,7 @@ void RegisterCatalogueRows(QVConfigCommands& section, CatalogueRows rows, Catalo
       QVConfigCommands::RouteTransform transform;
       if (row.transform == 1)
         transform = [](std::shared_ptr<CommandCustom> c) {
-          c->SetTimeInForce(28800);
+          c->SetTimeInForce(kTifSettingDay);
           c->AddOrderType("X");
           return c;
         };

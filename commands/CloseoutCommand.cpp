@@ -8,6 +8,7 @@
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigTrading.h"
+#include "runtime/TimeInForce.h"
 
 void RunCloseoutCommand(const std::shared_ptr<Position>& position, const std::string& commandName, int32_t shares) {
   if (!position || !QVConfigCommands::current) return;
@@ -24,7 +25,7 @@ void RunCloseoutCommand(const std::shared_ptr<Position>& position, const std::st
     env.Store<CommandEnvironment::QuoteListPtr>("QUOTES", std::make_shared<CommandEnvironment::QuoteList>(1, quote));
   env.StoreForSymbol<int32_t>("SIZE", position->symbol, shares);
   if (command->Confirm()) command->SetConfirm(false);
-  if (command->TimeInForce() != 99999) command->SetTimeInForce(99999);
+  if (command->TimeInForce() != kTifDay) command->SetTimeInForce(kTifDay);
   if (QVConfig::current && QVConfig::current->Trading().CloseoutConfirm.value) command->SetCloseout(true);
   // Executed in this environment: the size preset must reach the command.
   ExecutedPtr result = command->Execute(env);

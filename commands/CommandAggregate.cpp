@@ -3,12 +3,10 @@
 #include <cmath>
 
 #include "commands/QVConfigCommands.h"
+#include "runtime/TimeInForce.h"
 
 
 namespace {
-constexpr int32_t kTifMarketClose = 28801;
-constexpr int32_t kTifMarketCloseCode = 99998;
-
 std::vector<std::string> Joined(const std::vector<ExecutedPtr>& results,
                                 std::vector<std::string> (ExecutedCommand::*part)() const) {
   std::vector<std::string> out;
@@ -62,7 +60,8 @@ std::shared_ptr<Command> CommandAggregate::GetMemberCommand(const std::string& n
       Impose(*this, *simple, "THROUGH");
       Impose(*this, *simple, "PB");
     }
-    if (OverrideTif()) simple->SetTimeInForce(TimeInForce() == kTifMarketClose ? kTifMarketCloseCode : TimeInForce());
+    if (OverrideTif())
+      simple->SetTimeInForce(TimeInForce() == kTifSettingMarketDay ? kTifGoodTillClose : TimeInForce());
     if (OverrideSize()) {
       Impose(*this, *simple, "OCS");
       Impose(*this, *simple, "CCS");

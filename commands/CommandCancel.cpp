@@ -16,11 +16,9 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
+#include "runtime/TimeInForce.h"
 
 namespace {
-
-constexpr int32_t kCancelDayTif = 28800;
-constexpr int32_t kCancelGoodTillCancel = 99996;
 
 bool CancelBuys(char side) { return side == 'B' || side == 'C' || side == 'F'; }
 bool IsOptionOrIndex(std::string_view symbol) { return !symbol.empty() && (symbol[0] == '!' || symbol[0] == '.'); }
@@ -55,20 +53,20 @@ bool Keeps(int32_t code, const std::string& argument, const FilterTerms& t, bool
     case 1: return IsEcnName(t.market) || (isOrder && IsEcnName(t.contra));
     case 2: return t.buys;
     case 3: return !t.buys;
-    case 4: return t.tif >= kCancelDayTif && t.tif != kCancelGoodTillCancel;
-    case 5: return t.tif < kCancelDayTif;
+    case 4: return t.tif >= kTifSettingDay && t.tif != kTifGoodTillCanceled;
+    case 5: return t.tif < kTifSettingDay;
     case 6: {
       QVConfig* config = QVConfig::current;
       if (config && config->Settings().EscTildaCancelAll.value) return true;
-      if (config && config->Settings().EscTildaCancelAllButGTC.value) return t.tif != kCancelGoodTillCancel;
-      return t.tif < kCancelDayTif;
+      if (config && config->Settings().EscTildaCancelAllButGTC.value) return t.tif != kTifGoodTillCanceled;
+      return t.tif < kTifSettingDay;
     }
     case 7: return t.contra == "SDOT" || t.contra == "SDTO";
     case 8: return !t.multiLeg && IsNyse(t.symbol);
     case 9: return !t.multiLeg && !IsNyse(t.symbol) && !IsOption(t.symbol);
     case 10: return false;
     case 11: return t.multiLeg || IsOption(t.symbol);
-    case 12: return t.tif != kCancelGoodTillCancel;
+    case 12: return t.tif != kTifGoodTillCanceled;
     default: return true;
   }
 }

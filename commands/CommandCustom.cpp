@@ -12,6 +12,8 @@
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
+#include "runtime/PriceTolerance.h"
+#include "runtime/TimeInForce.h"
 
 namespace {
 
@@ -43,13 +45,13 @@ int32_t VenueDigits(const std::string& venue, int32_t fallback) {
 int32_t AutomaticTimeInForce(bool buy, const std::string& route, char visibility, bool alternative, double price,
                              const Quote* quote) {
   QVConfig* config = QVConfig::current;
-  if (!config) return 99999;
+  if (!config) return kTifDay;
   if (route == "SOES") return static_cast<int32_t>(std::min<uint32_t>(config->Settings().SoesAutoCancel.value, INT32_MAX));
   const size_t dash = route.find('-');
   const std::string venue = dash == std::string::npos ? route : route.substr(0, dash);
   const double bid = quote ? quote->bid : 0, ask = quote ? quote->ask : Quote::kNoAsk;
-  const bool market = price < 1e-8;
-  const bool marketable = market || (buy ? price >= ask - 1e-8 : price <= bid + 1e-8);
+  const bool market = price < kPriceTolerance;
+  const bool marketable = market || (buy ? price >= ask - kPriceTolerance : price <= bid + kPriceTolerance);
   QVConfigQuotes* quotes = config->Quotes();
   if (marketable && quotes && quotes->ECNsCrossedIOC.value.count(venue)) return 0;
   const auto& table = (!marketable || alternative) ? config->Settings().TifEcnBidOffer.entries
@@ -205,7 +207,7 @@ CommandTrading::PendingList CommandCustom::CreatePendingOrders(CommandEnvironmen
   const double price = GetPrice(env, symbol);
   char side = side_.value;
   if (side == 'B' && !IsBuy()) side = 'S';
-  if (tif == 28801) tif = 99998;
+  if (tif == kTifSettingMarketDay) tif = kTifGoodTillClose;
   PendingList list;
   list.push_back(OrderFactory::MakePendingOrder(
       target, account, route, price, size, side, tif, ShownVisibility(visibility_.value), display, instructions,
@@ -240,7 +242,7 @@ double CommandCustom::CalcStandardShaveAmount(CommandEnvironment&, const std::st
 }
 
 int32_t CommandCustom::CalcTIF(CommandEnvironment& env, const std::string& symbol) {
-  if (day_.value) return 99999;
+  if (day_.value) return kTifDay;
   const std::string route = GetMMId(env, symbol);
   const int32_t tif = CommandTradingSimple::CalcTIF(env, symbol);
   if (tif >= 0) return tif;

@@ -6,6 +6,7 @@
 #include "Business/marketdata/Quote.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigQuotes.h"
+#include "runtime/PriceTolerance.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ CommandTrading::PendingList CommandECN::CreatePendingOrders(CommandEnvironment& 
   QVConfigQuotes* quotes = QVConfig::current ? QVConfig::current->Quotes() : nullptr;
   for (const MMQuote& entry : book) {
     const double price = entry.price;
-    if (buying ? price > best + 1e-8 : price < best - 1e-8) return {};
+    if (buying ? price > best + kPriceTolerance : price < best - kPriceTolerance) return {};
     if (!quotes) return {};
     const auto& ecns = quotes->ECNsBuySell.value;
     if (std::find(ecns.begin(), ecns.end(), entry.mmid) == ecns.end()) continue;

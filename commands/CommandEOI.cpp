@@ -8,6 +8,7 @@
 #include "Business/marketdata/Quote.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
+#include "runtime/TimeInForce.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ bool ListedOnNyseOrAmex(const Quote& quote) {
 
 // "SoesMarketAutoCancel" for a market order, else "SoesAutoCancel".
 int32_t SoesTimeInForce(double price) {
-  if (!QVConfig::current) return 99999;
+  if (!QVConfig::current) return kTifDay;
   const auto& s = QVConfig::current->Settings();
   const uint32_t tif = price == 0 ? s.SoesMarketAutoCancel.value : s.SoesAutoCancel.value;
   return static_cast<int32_t>(std::min<uint32_t>(tif, INT32_MAX));

@@ -17,12 +17,13 @@
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigTrading.h"
+#include "runtime/PriceTolerance.h"
+#include "runtime/TimeInForce.h"
 
 namespace {
 
 constexpr int32_t kOptionMessageCategory = 2;
 constexpr uint32_t kOptionMessageColour = 0x01000000;
-constexpr int32_t kOptionGoodTillCancel = 99996;
 
 bool IsBuyLetter(char side) { return side == 'B' || side == 'C' || side == 'F'; }
 
@@ -188,7 +189,7 @@ void CommandOptions::RunOptionCancel(int32_t kind, Account* account) {
         break;
       case 6: c.toCancel_.push_back(order); break;
       case 7:
-        if (order->timeInForce != kOptionGoodTillCancel) c.toCancel_.push_back(order);
+        if (order->timeInForce != kTifGoodTillCanceled) c.toCancel_.push_back(order);
         break;
       default: break;
     }
@@ -241,7 +242,7 @@ OptionOrderSpec CommandOptions::BuildOrder(const OL2CommandDef& d, OptionOrderSp
   std::shared_ptr<Position> position = account ? account->FindPosition(security->symbol) : nullptr;
   auto positionReference = [&](bool costBasis) {
     const double v = position ? (costBasis ? position->GetCostBasis() : position->GetPositionPrice()) : 0.0;
-    if (std::fabs(v) >= 1e-8) return v;
+    if (std::fabs(v) >= kPriceTolerance) return v;
     return buy ? bid : ask;
   };
   bool recognised = true;
@@ -295,7 +296,7 @@ OptionOrderSpec CommandOptions::BuildOrder(const OL2CommandDef& d, OptionOrderSp
         UnitRequirements::ExecutionHolder holder;
         holder.execution = Execution::FromValues(0, 1, s.price, false, security, account, 0);
         const double requirement = UnitRequirements::OptionRequirement(holder, parameters).requirement;
-        if (!(requirement > 1e-8)) break;
+        if (!(requirement > kPriceTolerance)) break;
         double bp = account->GetBuyingPower()[0];
         if (d.openingBase == 2) bp -= account->baseBP[0];
         text += (d.openingBase == 1 ? ", totalbp(" : ", availbp(") + Number(bp) + ")";
@@ -307,8 +308,9 @@ OptionOrderSpec CommandOptions::BuildOrder(const OL2CommandDef& d, OptionOrderSp
         text += ", dollar(" + Number(d.openingAmount) + ")";
         const double multiplier =
             security->option ? static_cast<double>(security->option->contractMultiplier) : 1.0;
-        s.quantity = std::fabs(s.price) >= 1e-8 ? SaturatedContracts(std::floor(d.openingAmount / (multiplier * s.price)))
-                                                : 0;
+        s.quantity = std::fabs(s.price) >= kPriceTolerance
+                         ? SaturatedContracts(std::floor(d.openingAmount / (multiplier * s.price)))
+                         : 0;
         break;
       }
       default:

@@ -14,6 +14,7 @@
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
+#include "runtime/TimeInForce.h"
 
 namespace routecmd {
 
@@ -260,7 +261,7 @@ CommandTrading::PendingList CommandRoute::CreatePendingOrders(CommandEnvironment
   const double price = GetPrice(env, symbol);
   char side = side_.value;
   if (side == 'B' && !IsBuy()) side = 'S';
-  if (tif == 28801) tif = 99998;
+  if (tif == kTifSettingMarketDay) tif = kTifGoodTillClose;
   PendingList list;
   list.push_back(OrderFactory::MakePendingOrder(
       target, account, route, price, size, side, tif, RouteShownVisibility(visibility_.value), display, instructions,
@@ -298,7 +299,7 @@ double CommandRoute::CalcStandardShaveAmount(CommandEnvironment& env, const std:
 }
 
 int32_t CommandRoute::CalcTIF(CommandEnvironment& env, const std::string& symbol) {
-  if (day_.value) return 99999;
+  if (day_.value) return kTifDay;
   const int32_t tif = CommandTradingSimple::CalcTIF(env, symbol);
   if (tif >= 0) return tif;
   std::shared_ptr<Quote> quote = env.GetSymbolQuote(symbol);

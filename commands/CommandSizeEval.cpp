@@ -12,6 +12,7 @@
 #include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
 #include "config/ConfigAccountSide.h"
+#include "runtime/PriceTolerance.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ uint32_t BuyingPowerShares(const CommandSize& size, const SizeEvalInputs& in, bo
   const BPCalcParameters p = account.GetCalcParameters();
   const double margin = SymData::GetMarginRequirement(data, account.MarginGroup(), in.buy);
   UnitRequirement r = UnitRequirements::EquityRequirement(price, margin, in.buy, false, 1.0, p);
-  if (!(r.requirement > 1e-8)) return 0;
+  if (!(r.requirement > kPriceTolerance)) return 0;
   double power = account.GetBuyingPower()[0];
   if (available) power -= account.baseBP[0];
   return SaturatedShares(FloorShares(size.amount / 100.0 * power / (r.requirement * Leverage(p))));
@@ -67,7 +68,7 @@ uint32_t EvaluateSize(const CommandSize& size, const SizeEvalInputs& in) {
     case 6: return BuyingPowerShares(size, in, true);
     case 7: {
       const double price = in.buy ? in.ask : in.bid;
-      if (std::fabs(price) < 1e-8) return 0;
+      if (std::fabs(price) < kPriceTolerance) return 0;
       return SaturatedShares(FloorShares(size.amount / price));
     }
     default: return 0;

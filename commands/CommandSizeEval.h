@@ -42,4 +42,3 @@ uint32_t SaturatedShares(double shares);
 
 // A price to cents, half away from zero, in 64-bit integer arithmetic.
 double RoundToCents(double x);
-// a < b + 1e-8.

@@ -5,11 +5,12 @@
 #include "Business/marketdata/Quote.h"
 #include "commands/CommandNamed.h"
 #include "commands/CommandRoute.h"
+#include "runtime/TimeInForce.h"
 
 CommandStop::CommandStop(std::string_view name) : CommandTradingSimple(name) {
   confirm_.Set(true, true);
   priceBase_.Set(1, true);
-  if (tif_.value != 28800) tif_.Set(28800, true);
+  if (tif_.value != kTifSettingDay) tif_.Set(kTifSettingDay, true);
   filter_.Set(9.99, true);
   stopType_.Set("R", true);
 }
@@ -49,8 +50,8 @@ CommandTrading::PendingList CommandStop::CreatePendingOrders(CommandEnvironment&
   std::shared_ptr<Command> toExec = GetToExec(env);
   const bool fixed = UsesPriceBase();
   const double level = fixed ? GetPrice(env, target->symbol) : target->last;
-  auto stop = std::make_shared<Stop>(target, env.GetAccount(), level, trail_.value, GetFilterAmount(), toExec, 28800,
-                                     !fixed);
+  auto stop = std::make_shared<Stop>(target, env.GetAccount(), level, trail_.value, GetFilterAmount(), toExec,
+                                     kTifSettingDay, !fixed);
   return {OrderFactory::MakePendingSupervisor(stop)};
 }
 

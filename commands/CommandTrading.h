@@ -12,6 +12,7 @@
 
 #include "commands/CommandConfirmable.h"
 #include "config/ValueAtomic.h"
+#include "runtime/TimeInForce.h"
 
 class PendingOrder;
 struct OrderDesc;
@@ -141,7 +142,7 @@ class CommandTrading : public CommandConfirmable {
   ValueLong priceBase2_{8};
   ValueDouble through2_{0.0};
   ValueDouble commission_{0.0};
-  ValueLong tif_{28800};
+  ValueLong tif_{kTifSettingDay};
   ValueCommandSize openingSize_{CommandSize(1, 1.0)};
   ValueCommandSize closingSize_{CommandSize(1, 1.0)};
   bool priceFixed_ = false;

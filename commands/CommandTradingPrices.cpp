@@ -6,12 +6,13 @@
 #include "Business/accounts/Account.h"
 #include "Business/accounts/Position.h"
 #include "Business/marketdata/Quote.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
 namespace TradingPrices {
 namespace {
 
-bool NearZero(double x) { return std::fabs(x) < 1e-8; }
+bool NearZero(double x) { return std::fabs(x) < kPriceTolerance; }
 
 int32_t Scale(const Quote& q) { return q.priceScale > 0 ? q.priceScale : 100; }
 
@@ -121,11 +122,11 @@ double RoundToIncrement(bool buy, double raw, double increment) {
   const double q = (raw + 1e-12) / increment;
   if (buy) {
     double p = std::floor(q) * increment;
-    if (raw - 1e-8 > p) p += increment;
+    if (raw - kPriceTolerance > p) p += increment;
     return p;
   }
   double p = std::ceil(q) * increment;
-  if (p > raw + 1e-8 && !NearZero(p - increment)) p -= increment;
+  if (p > raw + kPriceTolerance && !NearZero(p - increment)) p -= increment;
   return p;
 }
 
@@ -153,7 +154,7 @@ std::optional<double> SteppedOffset(double offset, double step, double increment
     step = step > 0 ? t : -t;
   }
   double r = std::floor((step + 1e-12 + increment * 0.5) / increment) * increment;
-  if (step - 1e-8 > r) r += increment;
+  if (step - kPriceTolerance > r) r += increment;
   if (r == 0) r = step < 0 ? -increment : increment;
   double next = offset + r;
   if (!usesPriceBase) {

@@ -18,7 +18,8 @@ inline constexpr int32_t kFixedBase = 19;
 int32_t OppositeBase(int32_t base);
 // The raw price of a base for the side (before rounding to the increment).
 double PriceFunction(bool buy, const Account* account, Quote* quote, int32_t base, double through, double extra);
-// Rounds a buy up and a sell down (never below one increment); a price within 1e-8 of 0 stays.
+// Rounds a buy up and a sell down (never below one increment); a price within the price tolerance of
+// 0 stays.
 double RoundToIncrement(bool buy, double raw, double increment);
 // The rounding increment of a symbol: 0.000001 for a done trade; 0.001 without a quote;
 // 0.0001 for an option or a day low below 1.01; else 0.001.

@@ -10,6 +10,7 @@
 #include "config/QVConfigSettings.h"
 #include "runtime/NumberText.h"
 #include "runtime/TextHelpers.h"
+#include "runtime/TimeInForce.h"
 
 namespace {
 
@@ -134,8 +135,9 @@ int32_t CommandTradingSimple::CalcSize(CommandEnvironment& env, const std::strin
 
 int32_t CommandTradingSimple::CalcTIF(CommandEnvironment&, const std::string&) {
   int32_t tif = tif_.value;
-  if (tif != 99996 && (Name().find("STOP") != std::string::npos || Name().find("Stop") != std::string::npos))
-    tif = 28800;
+  if (tif != kTifGoodTillCanceled &&
+      (Name().find("STOP") != std::string::npos || Name().find("Stop") != std::string::npos))
+    tif = kTifSettingDay;
   return tif;
 }
 

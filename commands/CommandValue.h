@@ -76,8 +76,15 @@ class CommandValue {
       return heap_;
   }
   template <class V>
+  const void* Address() const {
+    if constexpr (kInPlace<V>)
+      return std::launder(reinterpret_cast<const V*>(buffer_));
+    else
+      return heap_;
+  }
+  template <class V>
   static void Copy(const CommandValue& from, CommandValue& to) {
-    const V& v = *static_cast<const V*>(const_cast<CommandValue&>(from).Address<V>());
+    const V& v = *static_cast<const V*>(from.Address<V>());
     if constexpr (kInPlace<V>)
       new (to.buffer_) V(v);
     else

@@ -20,6 +20,7 @@
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
+#include "runtime/TimeInForce.h"
 
 namespace legacycmd {
 namespace {
@@ -269,17 +270,17 @@ std::shared_ptr<Command> CustomRow(const std::string& name, uint32_t id) {
   } else if (In(id, {{30536, 30536}, {30538, 30546}})) {
     c = Custom(name, 18, "SOES", -1);
   } else if (In(id, {{30547, 30552}})) {
-    c = Custom("Stop", 18, "ARCA", 28800);
+    c = Custom("Stop", 18, "ARCA", kTifSettingDay);
   } else if (In(id, {{30259, 30261}, {30268, 30270}})) {
     c = Custom(name, 18, "GBEX", -1);
   } else if (In(id, {{31537, 31542}})) {
-    c = Custom(name, 18, "ARCA", 99999);
+    c = Custom(name, 18, "ARCA", kTifDay);
   } else if (In(id, {{31560, 31565}})) {
-    c = Custom(name, 18, "NBPT", 99999);
+    c = Custom(name, 18, "NBPT", kTifDay);
   } else if (In(id, {{31695, 31700}})) {
-    c = Custom(name, 18, "NBPD", 99999);
+    c = Custom(name, 18, "NBPD", kTifDay);
   } else if (In(id, {{31701, 31706}})) {
-    c = Custom(name, 18, "NBPF", 99999);
+    c = Custom(name, 18, "NBPF", kTifDay);
   } else if (In(id, {{30304, 30304}, {30306, 30307}, {30333, 30333}, {30335, 30336}})) {
     c = Custom(name, 12, "NSDQ", 0);
     LinkShave(*c, &CS::Through_Isld_Adj);

@@ -5,12 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/TimeInForce.h"
+
 struct OL2CommandDef {
   std::string name;
   char side = 'B';          // 'B' buys, 'S' sells
   std::string route;        // "M"
   std::string orderType;    // "Limit", "Market", "Stop" (empty is written as "L")
-  int32_t timeInForce = 99999;     // "T"
+  int32_t timeInForce = kTifDay;   // "T"
   bool closingIsFraction = false;  // "W": C is a fraction of the position, else contracts
   double closingAmount = 0;        // "C"
   double openingAmount = 0;        // "Z", in the unit of the opening base

@@ -4,10 +4,7 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "commands/CommandManager.h"
 #include "commands/CommandTrading.h"
-
-namespace {
-constexpr double kStopTolerance = 0.00000001;
-}
+#include "runtime/PriceTolerance.h"
 
 void StopState::DropCommand() {
   command.reset();
@@ -88,14 +85,14 @@ bool Stop::CheckTrigger(double x) {
         s.previousPrice = x;
         return false;
       }
-      if (x <= s.extreme + kStopTolerance) {
+      if (x <= s.extreme + kPriceTolerance) {
         s.extreme = x;
         s.trailingLevel = x + s.trailAmount;
         NotifyOpenOrderWnds();
         s.previousPrice = x;
         return false;
       }
-      if (x < s.trailingLevel - kStopTolerance) {
+      if (x < s.trailingLevel - kPriceTolerance) {
         s.previousPrice = x;
         return false;
       }
@@ -108,14 +105,14 @@ bool Stop::CheckTrigger(double x) {
       s.previousPrice = x;
       return false;
     }
-    if (x >= s.extreme - kStopTolerance) {
+    if (x >= s.extreme - kPriceTolerance) {
       s.extreme = x;
       s.trailingLevel = x - s.trailAmount;
       NotifyOpenOrderWnds();
       s.previousPrice = x;
       return false;
     }
-    if (x > s.trailingLevel + kStopTolerance) {
+    if (x > s.trailingLevel + kPriceTolerance) {
       s.previousPrice = x;
       return false;
     }
@@ -127,9 +124,9 @@ bool Stop::CheckTrigger(double x) {
     return false;
   }
   if (s.stopPrice >= s.reference) {
-    if (x >= s.stopPrice - kStopTolerance) return Filter(x, true);
+    if (x >= s.stopPrice - kPriceTolerance) return Filter(x, true);
   } else {
-    if (x <= s.stopPrice + kStopTolerance) return Filter(x, false);
+    if (x <= s.stopPrice + kPriceTolerance) return Filter(x, false);
   }
   s.previousPrice = x;
   return false;

@@ -5,6 +5,7 @@
 
 #include "config/ConfigText.h"
 #include "runtime/TextHelpers.h"
+#include "runtime/TimeInForce.h"
 
 namespace {
 // Pieces of a text split at every `sep`; a trailing empty piece is dropped.
@@ -285,7 +286,7 @@ const ListOrderTimesInForce& ListOrderTimesInForce::Get() {
     ListOrderTimesInForce t;
     const std::pair<const char*, int32_t> entries[] = {{"IOC", 0},       {"30 seconds", 30}, {"1 minute", 60},
                                                        {"3 minutes", 180}, {"4m 50s", 290},    {"1 hour", 3600},
-                                                       {"Day", 99999},     {"Market Day", 99998}};
+                                                       {"Day", kTifDay},   {"Market Day", kTifGoodTillClose}};
     for (const auto& [caption, seconds] : entries) {
       t.secondsByCaption[caption] = seconds;
       t.captions.push_back(caption);

@@ -100,7 +100,7 @@ class Watchlist {
   static Watchlist Parse(std::string_view text);
 };
 
-// The time-in-force choices of list orders, in their order: "IOC" 0 s ... "Market Day" 99998.
+// The time-in-force choices of list orders, in their order: "IOC" 0 s ... "Market Day" (good till close).
 struct ListOrderTimesInForce {
   std::map<std::string, int32_t> secondsByCaption;
   std::vector<std::string> captions;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Clock.h"
 #include "runtime/Strand.h"
 
 // A threshold no number is above.
@@ -80,7 +81,7 @@ class PerformanceStatistics {
     std::function<int64_t()> utcNow;  // 100-ns ticks since 1970; unset: the system clock
     uint64_t historyDepth = 25;
     uint64_t printStride = 25;
-    int64_t period = 30000 * 10000;  // ticks
+    int64_t period = 30000 * plat::kTicksPerMs;
     // The process statistics (memory, faults, descriptors, processor) of this process.
     bool processCategories = true;
     // The window layer's live device contexts and drawing objects; unset: 0.

@@ -25,8 +25,8 @@ std::string FormatSeconds(int64_t ticks) {
   std::string out;
   uint64_t mag = ticks < 0 ? 0 - static_cast<uint64_t>(ticks) : static_cast<uint64_t>(ticks);
   if (ticks < 0) out += '-';
-  out += std::to_string(mag / 10000000);
-  const uint64_t micros = mag % 10000000 / 10;  // up to six decimals
+  out += std::to_string(mag / plat::kTicksPerSecond);
+  const uint64_t micros = mag % plat::kTicksPerSecond / 10;  // up to six decimals
   if (micros) {
     std::string frac = std::to_string(micros);
     frac.insert(0, 6 - frac.size(), '0');
@@ -59,7 +59,7 @@ int64_t ParseSeconds(const std::string& s) {
     }
     for (; digits < 6; ++digits) micros *= 10;
   }
-  const uint64_t ticks = secs * 10000000 + micros * 10;
+  const uint64_t ticks = secs * plat::kTicksPerSecond + micros * 10;
   return neg ? -static_cast<int64_t>(ticks) : static_cast<int64_t>(ticks);
 }
 

@@ -48,15 +48,16 @@ std::string FormatStatTime(int64_t utcTicks, int64_t localOffsetTicks) {
   const int hour = p.time.hours % 12 == 0 ? 12 : p.time.hours % 12;
   char text[64];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d %s %d/%d/%d ", hour, p.time.minutes, p.time.seconds,
-                p.time.ticks / 10000, p.time.hours >= 12 ? "PM" : "AM", p.year, p.month, p.day);
+                static_cast<int>(p.time.ticks / plat::kTicksPerMs), p.time.hours >= 12 ? "PM" : "AM", p.year, p.month,
+                p.day);
   return text;
 }
 
 std::string FormatStatTime(int64_t utcTicks) {
-  const std::time_t seconds = static_cast<std::time_t>(utcTicks / 10000000);
+  const std::time_t seconds = static_cast<std::time_t>(utcTicks / plat::kTicksPerSecond);
   std::tm local{};
   localtime_r(&seconds, &local);
-  return FormatStatTime(utcTicks, int64_t{local.tm_gmtoff} * 10000000);
+  return FormatStatTime(utcTicks, int64_t{local.tm_gmtoff} * plat::kTicksPerSecond);
 }
 
 std::shared_ptr<CollectibleStatValue> Stat_Process::Collect() {
@@ -170,5 +171,5 @@ void LogTopProcesses(const PerformanceStatistics::Poster& post, const Performanc
       [first, processors, started, log] {
         LogTopProcessesFrom(*first, ReadAllProcesses(), plat::UtcNowTicks() - started, processors, log);
       },
-      10000000);
+      plat::kTicksPerSecond);
 }

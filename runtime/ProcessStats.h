@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Clock.h"
 #include "platform/core/ProcessInfo.h"
 #include "runtime/CollectibleStat.h"
 
@@ -94,7 +95,7 @@ class Stat_Time : public CollectibleStatCategory {
 // Asks for a full report once an hour after the last one.
 class PerfPrintTimer : public CollectibleStatCategory {
  public:
-  static constexpr int64_t kPeriod = 36000000000;  // one hour
+  static constexpr int64_t kPeriod = 3600 * plat::kTicksPerSecond;  // one hour
   PerfPrintTimer(std::function<int64_t()> now) : now_(std::move(now)), lastFull_(now_()) {}
   std::string Name() const override { return "PerfPrintTimer"; }
   uint64_t PrintThreshold() const override { return kPeriod; }

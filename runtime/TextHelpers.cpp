@@ -1,5 +1,7 @@
 #include "runtime/TextHelpers.h"
 
+#include "runtime/PriceTolerance.h"
+#include "runtime/TimeInForce.h"
 #include "runtime/Utf8.h"
 
 #include <bit>
@@ -96,11 +98,11 @@ void AppendInteger(std::string& text, int32_t value, uint64_t options, FieldSpec
 
 void TimeInForceName(int32_t seconds, std::string& out) {
   switch (seconds) {
-    case 0: out += "Immediate Or Cancel"; return;
-    case 99996: out += "Good till Cancel"; return;
-    case 99997: out += "Fill or Kill"; return;
-    case 99998: out += "Good till Market Close"; return;
-    case 99999: out += "Day"; return;
+    case kTifImmediateOrCancel: out += "Immediate Or Cancel"; return;
+    case kTifGoodTillCanceled: out += "Good till Cancel"; return;
+    case kTifFillOrKill: out += "Fill or Kill"; return;
+    case kTifGoodTillClose: out += "Good till Market Close"; return;
+    case kTifDay: out += "Day"; return;
     default: break;
   }
   const uint64_t plain = IntegerOptions(0, kSignNever);
@@ -449,13 +451,12 @@ void FormatFixed2(std::string& text, float value) { FormatFixed2(text, static_ca
 
 double RoundToFraction(double x, int32_t n, int mode) {
   if (mode == kRoundNone || n <= 0) return x;
-  constexpr double kTol = 1e-8;
   if (mode == kRoundNearest) x += (x < 0 ? -0.5 : 0.5) / n;
   const double p = n * x;
-  double c = x >= 0 ? std::floor(p + kTol) : std::ceil(p - kTol);
+  double c = x >= 0 ? std::floor(p + kPriceTolerance) : std::ceil(p - kPriceTolerance);
   if (mode == kRoundDown || mode == kRoundUp) {
     const double off = (p - c) / n;
-    if (off > kTol || off < -kTol) {
+    if (off > kPriceTolerance || off < -kPriceTolerance) {
       if (mode == kRoundUp && x > 0) c += 1;
       if (mode == kRoundDown && x < 0) c -= 1;
     }

@@ -67,7 +67,7 @@ void FormatFixed2(std::string& text, float value);
 void AppendFixed(std::string& out, double value, int minDecimals, int maxDecimals);
 
 enum RoundMode : int { kRoundNearest = 0, kRoundDown = 1, kRoundUp = 2, kRoundNone = 3 };
-// Rounds to a multiple of 1/n with a tolerance of 1e-8.
+// Rounds to a multiple of 1/n within the price tolerance.
 double RoundToFraction(double value, int32_t n, int mode);
 // Nearest integer, halves away from zero, judged on the first decimal only.
 int32_t RoundToInt(double value);

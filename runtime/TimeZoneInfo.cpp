@@ -400,13 +400,13 @@ DateTimeParts::DateTimeParts(int32_t y, int32_t mo, int32_t d, int32_t h, int32_
   year = static_cast<int16_t>(cy);
   month = static_cast<uint8_t>(cm);
   day = static_cast<uint8_t>(cd);
-  int64_t ticks = ((int64_t{h} * 60 + mi) * 60000 + int64_t{s} * 1000 + ms) * 10000;
+  int64_t ticks = ((int64_t{h} * 60 + mi) * 60000 + int64_t{s} * 1000 + ms) * plat::kTicksPerMs;
   time.sign = ticks < 0 ? -1 : 1;
   if (ticks < 0) ticks = -ticks;
-  time.hours = static_cast<uint8_t>(ticks / 36000000000);
+  time.hours = static_cast<uint8_t>(ticks / (60 * kTicksPerMinute));
   time.minutes = static_cast<uint8_t>(ticks / kTicksPerMinute % 60);
-  time.seconds = static_cast<uint8_t>(ticks / 10000000 % 60);
-  time.ticks = static_cast<int32_t>(ticks % 10000000);
+  time.seconds = static_cast<uint8_t>(ticks / plat::kTicksPerSecond % 60);
+  time.ticks = static_cast<int32_t>(ticks % plat::kTicksPerSecond);
 }
 
 DateTimeParts DateTimeParts::FromLocalTicks(int64_t local) {
@@ -418,10 +418,10 @@ DateTimeParts DateTimeParts::FromLocalTicks(int64_t local) {
   p.month = static_cast<uint8_t>(m);
   p.day = static_cast<uint8_t>(d);
   const int64_t tod = local - days * kTicksPerDay;
-  p.time.hours = static_cast<uint8_t>(tod / 36000000000);
+  p.time.hours = static_cast<uint8_t>(tod / (60 * kTicksPerMinute));
   p.time.minutes = static_cast<uint8_t>(tod / kTicksPerMinute % 60);
-  p.time.seconds = static_cast<uint8_t>(tod / 10000000 % 60);
-  p.time.ticks = static_cast<int32_t>(tod % 10000000);
+  p.time.seconds = static_cast<uint8_t>(tod / plat::kTicksPerSecond % 60);
+  p.time.ticks = static_cast<int32_t>(tod % plat::kTicksPerSecond);
   return p;
 }
 
@@ -430,7 +430,8 @@ DateTimeParts DateTimeParts::FromUtc(int64_t ticks, const TimeZoneInfo& zone) {
 }
 
 int64_t DateTimeParts::TimeOfDayTicks() const {
-  const int64_t t = ((int64_t{time.hours} * 60 + time.minutes) * 60 + time.seconds) * 10000000 + time.ticks;
+  const int64_t t =
+      ((int64_t{time.hours} * 60 + time.minutes) * 60 + time.seconds) * plat::kTicksPerSecond + time.ticks;
   return time.sign < 0 ? -t : t;
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Clock.h"
+
 namespace plat {
 class RegistryStore;
 }
@@ -70,8 +72,8 @@ struct TimeZoneInfo {
 };
 
 constexpr const char* kTimeZonesKey = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Time Zones\\";
-constexpr int64_t kTicksPerMinute = 600000000;
-constexpr int64_t kTicksPerDay = 864000000000;
+constexpr int64_t kTicksPerMinute = 60 * plat::kTicksPerSecond;
+constexpr int64_t kTicksPerDay = 24 * 60 * kTicksPerMinute;
 
 // The UTC record: both names "Coordinated Universal Time", everything else 0.
 const TimeZoneInfo& UtcTimeZone();

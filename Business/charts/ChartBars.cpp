@@ -7,10 +7,10 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "net/EasternTime.h"
 #include "platform/core/Clock.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
 using HistChartMessages::ChartPoint;
-using HistChartMessages::kPriceTolerance;
 using HistChartMessages::MsgHistChart;
 
 namespace {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Clock.h"
 #include "runtime/Message.h"
 #include "runtime/NimbrelTraderQuoteViews.h"
 
@@ -22,8 +23,6 @@ class MsgRspChartSnapshot;
 }
 
 namespace HistChartMessages {
-
-constexpr double kPriceTolerance = 1e-8;
 
 struct ChartPoint final : NimbrelTrader::N_ChartPoint {
   int64_t time = 0;  // start of the bar's period
@@ -42,7 +41,7 @@ struct ChartPoint final : NimbrelTrader::N_ChartPoint {
   double GetLow() const override { return low; }
   double GetClose() const override { return close; }
   int64_t GetVolume() const override { return volume; }
-  int64_t GetTimeSeconds() const override { return time / 10'000'000; }
+  int64_t GetTimeSeconds() const override { return time / plat::kTicksPerSecond; }
 
   // Folds a trade into this bar; never starts a new bar (a trade of a later period is folded
   // in all the same). Nothing when the time is 0 or its bar start comes out 0.

@@ -14,6 +14,7 @@
 #include "net/InternalMessages.h"
 #include "net/MessageFraming.h"
 #include "net/NetLog.h"
+#include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
 using namespace HistChartMessages;
@@ -300,7 +301,7 @@ ServiceDetails::Extracted ServiceHistChartDetails::ExtractMessage(const char* be
       f.ReadSpan(v);
       f.ExpectSeparator();
       const int64_t value = FieldReader::ParseInt(v);
-      const int64_t millis = (service_->LastActivity().load() - CurrentUtcDay()) / 10'000;
+      const int64_t millis = (service_->LastActivity().load() - CurrentUtcDay()) / plat::kTicksPerMs;
       PostToService(service_, QuoteMessages::MsgRspHeartbeat::New(service_->Group().get(), static_cast<uint64_t>(value),
                                                                    static_cast<uint64_t>(millis)));
     } else if (tag == "AR") {

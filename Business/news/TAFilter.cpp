@@ -8,6 +8,7 @@
 #include "Business/orders/SymData.h"
 #include "config/ConfigText.h"
 #include "config/EscapeChars.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
 namespace {
@@ -103,7 +104,7 @@ bool TAFilter::Matches(const TickerAlertMessages::MsgAlertQuoteLine& line) const
   if (!band->enabled || line.price < band->lowPrice) return false;
   if (band->highPrice == 0) return true;
   if (line.price > band->highPrice) return false;
-  return std::fabs(line.change) >= band->threshold - 0.00000001;
+  return std::fabs(line.change) >= band->threshold - kPriceTolerance;
 }
 
 std::string TAFilter::FieldText(int n) const {

@@ -8,9 +8,7 @@
 
 namespace {
 
-constexpr double kBand = FuzzyLess::kTolerance;
-
-bool Within(double a, double b) { return b > a - kBand && b < a + kBand; }
+bool Within(double a, double b) { return b > a - kPriceTolerance && b < a + kPriceTolerance; }
 
 // Inserts a key; answers whether it was new.
 bool Insert(std::set<double, FuzzyLess>& keys, double x) { return keys.insert(x).second; }
@@ -72,7 +70,7 @@ void OptionProfitLoss::BuildCurve(std::vector<Point>& points, double& xmin, doub
 
   const double vL = ValueAt(left), vlo = ValueAt(lo);
   bool placed = false;
-  if (vlo - kBand > vL || vL > vlo + kBand) {
+  if (vlo - kPriceTolerance > vL || vL > vlo + kPriceTolerance) {
     const double s = (lo - left) * vL / (vL - vlo) + left;
     if (s < lo) {
       Insert(keys, s);
@@ -83,7 +81,7 @@ void OptionProfitLoss::BuildCurve(std::vector<Point>& points, double& xmin, doub
 
   const double vhi = ValueAt(hi), vH = ValueAt(right);
   placed = false;
-  if (vhi - kBand > vH || vH > vhi + kBand) {
+  if (vhi - kPriceTolerance > vH || vH > vhi + kPriceTolerance) {
     const double s = (hi - right) * vH / (vH - vhi) + right;
     if (s > hi) {
       Insert(keys, s);

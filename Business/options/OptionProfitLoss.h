@@ -9,10 +9,11 @@
 #include <utility>
 #include <vector>
 
-// Orders prices and profit/loss values with a tolerance: keys closer than 1e-8 are one key.
+#include "runtime/PriceTolerance.h"
+
+// Orders prices and profit/loss values with the price tolerance: keys closer are one key.
 struct FuzzyLess {
-  static constexpr double kTolerance = 1e-8;
-  bool operator()(double a, double b) const { return a < b - kTolerance; }
+  bool operator()(double a, double b) const { return a < b - kPriceTolerance; }
 };
 
 struct ProfitLossLeg {
@@ -33,7 +34,7 @@ class OptionProfitLoss {
   double ValueAt(double x) const;
   // Fills points; overwrites the four ranges only when it can compute them.
   void BuildCurve(std::vector<Point>& points, double& xmin, double& xmax, double& ymax, double& ymin) const;
-  // Legs, strikes, quantities or cost beyond 1e-8, or a price not exactly equal.
+  // Legs, strikes, quantities or cost beyond the price tolerance, or a price not exactly equal.
   bool Differs(const OptionProfitLoss& other) const;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/gui/KeyState.h"
 #include "platform/gui/WinControls.h"
 #include "runtime/DpiPoints.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeZoneInfo.h"
 #include "ui/controls/QVMessageBox.h"
@@ -354,7 +355,7 @@ void QVFormPersonalAlerts::OnAdd() {
   const int32_t colour = colourCombo.GetCurSel();
   const std::string volumeText = volumeEdit.GetWindowTextString();
   const uint64_t volume = volumeText.empty() ? 0 : static_cast<uint64_t>(std::atoll(volumeText.c_str()));
-  if (volumeText.empty() && std::fabs(priceValue) < 1e-8) return;
+  if (volumeText.empty() && std::fabs(priceValue) < kPriceTolerance) return;
   AlertParams p;
   if (!noneBox.checked) {
     SYSTEMTIME t;

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "Business/Application.h"
+#include "platform/core/Clock.h"
 #include "platform/core/DataPaths.h"
 
 namespace fs = std::filesystem;
@@ -38,12 +39,12 @@ int OpenLockFile(const fs::path& folder, bool create) {
 std::string LockTimeStamp() {
   const auto now = std::chrono::system_clock::now();
   const auto ticks = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count() / 100;
-  const std::time_t seconds = static_cast<std::time_t>(ticks / 10'000'000);
+  const std::time_t seconds = static_cast<std::time_t>(ticks / plat::kTicksPerSecond);
   std::tm tm{};
   gmtime_r(&seconds, &tm);
   char text[64];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%07lld", tm.tm_year + 1900, tm.tm_mon + 1,
-                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<long long>(ticks % 10'000'000));
+                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<long long>(ticks % plat::kTicksPerSecond));
   return text;
 }
 

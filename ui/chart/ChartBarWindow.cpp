@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/core/Clock.h"
+
 namespace {
-constexpr int64_t kBarTicksPerSecond = 10'000'000;
 // Whole seconds of a tick difference, truncated toward zero.
-int64_t WholeSeconds(int64_t ticks) { return ticks / kBarTicksPerSecond; }
+int64_t WholeSeconds(int64_t ticks) { return ticks / plat::kTicksPerSecond; }
 }  // namespace
 
 int64_t BarPeriodSeconds(int32_t code) {
@@ -30,7 +31,7 @@ void ChartBarWindow::TimesToPositions(const int64_t* times, const int64_t* times
   }
   const int64_t P = BarPeriodSeconds(PeriodCode());
   const double p = static_cast<double>(P);
-  const int64_t periodTicks = P * kBarTicksPerSecond;
+  const int64_t periodTicks = P * plat::kTicksPerSecond;
   const int64_t s0 = Start(0);
   // The finished bars of the run have ordered starts: the bar a time belongs to is the first
   // whose period ends after it, found by a search. The rest of the run (the bar in progress,
@@ -76,16 +77,16 @@ int64_t ChartBarWindow::TimeOfPosition(double pos) const {
   const int32_t h = static_cast<int32_t>(pos);
   int64_t base;
   if (h >= count)
-    base = Start(count - 1) + (h - count + 1) * P * kBarTicksPerSecond;
+    base = Start(count - 1) + (h - count + 1) * P * plat::kTicksPerSecond;
   else if (h < 0)
-    base = Start(0) + static_cast<int64_t>(h) * P * kBarTicksPerSecond;
+    base = Start(0) + static_cast<int64_t>(h) * P * plat::kTicksPerSecond;
   else
     base = Start(h);
   // The fraction of the bar as whole seconds, halves away from zero by the first decimal.
   const double f = (pos - h) * static_cast<double>(P);
   const int64_t t = static_cast<int64_t>(f * 10);
   const int64_t r = f >= 0 ? (t + 5) / 10 : (t - 5) / 10;
-  return base + r * kBarTicksPerSecond;
+  return base + r * plat::kTicksPerSecond;
 }
 
 void ChartBarWindow::PixelsToPositionsAndTimes(int32_t left, int32_t width, const int32_t* xs, const int32_t* xsEnd,

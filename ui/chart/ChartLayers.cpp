@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/core/Clock.h"
 #include "runtime/DpiPoints.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
@@ -39,7 +41,7 @@ DateTimeParts Eastern(int64_t time) { return DateTimeParts::FromUtc(time, Market
 class EasternHours {
  public:
   const DateTimeParts& Parts(int64_t t) {
-    static constexpr int64_t kHour = 36'000'000'000, kMinute = 600'000'000, kSecond = 10'000'000;
+    static constexpr int64_t kSecond = plat::kTicksPerSecond, kMinute = 60 * kSecond, kHour = 60 * kMinute;
     const int64_t hour = t >= 0 ? t / kHour : -((-t + kHour - 1) / kHour);
     if (hour != hour_) {
       hour_ = hour;
@@ -533,7 +535,9 @@ void YLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
     if (y - h / 2 < axis_.rect.top || y + h / 2 > axis_.rect.bottom) continue;
     COLORREF colour = colours_.text;
     if (colourize_ && previousClose_ != 0 && axis_.series)
-      colour = v > previousClose_ + 1e-8 ? colours_.up : v < previousClose_ - 1e-8 ? colours_.down : colours_.text;
+      colour = v > previousClose_ + kPriceTolerance   ? colours_.up
+               : v < previousClose_ - kPriceTolerance ? colours_.down
+                                                      : colours_.text;
     const std::string text = volumeValues_ ? FormatVolumeValue(v) : FormatPriceValue(v, range);
     canvas.DrawTextInRect(text, &font_, colour, RECT{axis_.rect.left + 4, y - h / 2, axis_.rect.right, y + h / 2}, 0, 1);
   }
@@ -601,7 +605,9 @@ void HeaderPaneLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   std::shared_ptr<const Level1Data> l1 = host_.GetLevel1();
   if (!l1 || l1->symbol != symbol_) return;
   const double change = l1->previousClose != 0 ? l1->last - l1->previousClose : 0;
-  const COLORREF colour = change > 1e-8 ? colours_.up : change < -1e-8 ? colours_.down : colours_.text;
+  const COLORREF colour = change > kPriceTolerance    ? colours_.up
+                          : change < -kPriceTolerance ? colours_.down
+                                                      : colours_.text;
   std::string figures = Figures(*l1);
   // The last price's tick arrow after it, as the drawing parameters made them.
   const std::shared_ptr<const AChartODParam> param = host_.GetCrossHairs().param;

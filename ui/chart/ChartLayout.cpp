@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Clock.h"
 #include "ui/chart/AChartODParam.h"
 #include "ui/chart/ChartLayers.h"
 #include "ui/controls/Units.h"
@@ -87,7 +88,7 @@ bool OffDrawParamPaneRange::GeometryDiffers(const OffDrawParamPaneRange& o) cons
 }
 
 int64_t BarPeriodTicks(int32_t periodCode) {
-  static constexpr int64_t kMinute = 600'000'000;
+  static constexpr int64_t kMinute = 60 * plat::kTicksPerSecond;
   static constexpr int64_t kMinutes[] = {1, 2, 5, 10, 15, 30, 60};
   if (periodCode >= 1 && periodCode <= 7) return kMinutes[periodCode - 1] * kMinute;
   if (periodCode == 9) return 7 * 1440 * kMinute;

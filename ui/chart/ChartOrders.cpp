@@ -14,6 +14,7 @@
 #include "commands/CommandManager.h"
 #include "platform/core/Clock.h"
 #include "runtime/DpiPoints.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 #include "ui/chart/ChartLayout.h"
 #include "ui/chart/ChartTools.h"
@@ -158,7 +159,7 @@ std::vector<ChartOrder> PickByPrice(const std::vector<ChartOrder>& shown, const 
     const ChartExecution* nearest = nullptr;
     int64_t best = 0;
     for (const ChartExecution& f : o.executions) {
-      const int64_t d = std::abs((f.time - middle) / 10'000);
+      const int64_t d = std::abs((f.time - middle) / plat::kTicksPerMs);
       if (!nearest || d < best) {
         nearest = &f;
         best = d;
@@ -333,7 +334,7 @@ void OrdersPlotLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   }
   const double d = DragDelta();
   auto moving = [&](const ChartOrder& o) {
-    return selected_.count(o.orderNumber) != 0 && o.activeShares != 0 && std::abs(d) > 1e-8;
+    return selected_.count(o.orderNumber) != 0 && o.activeShares != 0 && std::abs(d) > kPriceTolerance;
   };
   for (const ChartOrder& o : shown_) {
     if (moving(o)) DrawLine(full, paneClip, *price, o, d);
@@ -420,7 +421,7 @@ void ChartTradingModify(const std::vector<std::shared_ptr<Order>>& orders, doubl
     // To the nearest tick: a drag under half a tick moves nothing.
     const double target = order->price + distance;
     const double price = RoundToFraction(target, target < 1.01 ? 10000 : 100, kRoundNearest);
-    if (std::abs(price - order->price) <= 1e-8) continue;
+    if (std::abs(price - order->price) <= kPriceTolerance) continue;
     post([order, price] {
       const Order& o = *order;
       if (!OrderConfirmer::Instance().ConfirmCancelReplace(o.account, o.market, o.price, o.side, o.activeShares,

@@ -10,6 +10,7 @@
 #include "config/ConfigText.h"
 #include "config/DelimitedReader.h"
 #include "config/DelimitedWriter.h"
+#include "platform/core/Clock.h"
 #include "ui/chart/studies/StudyTexts.h"
 #include "ui/chart/NBAChartWndImpl.h"
 
@@ -476,7 +477,7 @@ int64_t PlotParam::LookBack(const AChartParam& params) const {
       const auto* channel = static_cast<const LRCPlotParam*>(this);
       const LRCPlotParam::Spec spec = channel->Read();
       const int64_t span = spec.secondTime > spec.firstTime ? spec.secondTime - spec.firstTime : spec.firstTime - spec.secondTime;
-      return span / (PeriodSeconds(params.period) * 10'000'000);
+      return span / (PeriodSeconds(params.period) * plat::kTicksPerSecond);
     }
     default: return 0;
   }
@@ -526,13 +527,11 @@ double RoundToolPrice(double price) {
 
 namespace {
 
-constexpr int64_t kTicksPerSecond = 10000000;
-
 // Prices in the tools' texts: two to four decimals.
 void AppendPrice(DelimitedWriter& w, double v) { w.Append(v, 2, 4); }
 
 // Trend line times: whole seconds.
-void AppendWholeSeconds(DelimitedWriter& w, int64_t ticks) { w.Append(ticks / kTicksPerSecond); }
+void AppendWholeSeconds(DelimitedWriter& w, int64_t ticks) { w.Append(ticks / plat::kTicksPerSecond); }
 
 // A time field of the tools (seconds, an optional fraction); the default when missing.
 int64_t ReadSeconds(const std::string& f, bool present, int64_t def) {

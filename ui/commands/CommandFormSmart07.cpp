@@ -8,6 +8,7 @@
 #include "Business/marketdata/Quote.h"
 #include "commands/CommandSmart07.h"
 #include "runtime/TextHelpers.h"
+#include "runtime/TimeInForce.h"
 
 namespace hs = htmlsections;
 
@@ -21,7 +22,10 @@ std::string Fixed2(double value) {
 
 // The four descriptions beside a time input: exactly the one of the value shown.
 void ShowTifDescription(const HtmlDoc& doc, const char* input, int32_t seconds) {
-  const char* shown = seconds == 28800 ? "day" : seconds == 28801 ? "dayonly" : seconds == 0 ? "ioc" : "other";
+  const char* shown = seconds == kTifSettingDay         ? "day"
+                      : seconds == kTifSettingMarketDay ? "dayonly"
+                      : seconds == 0                    ? "ioc"
+                                                        : "other";
   for (const char* key : {"day", "dayonly", "ioc", "other"})
     if (auto e = doc.FindSibling(input, key)) HtmlElement::SetDisplay(e.get(), key == shown ? "block" : "none");
 }

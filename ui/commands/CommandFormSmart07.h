@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/TimeInForce.h"
 #include "ui/commands/CommandFormHTML.h"
 
 class CommandSmart07;
@@ -22,7 +23,7 @@ struct CommandFormSmart07Impl : CommandFormHTMLImpl {
     std::string remainder;
     double through = 0, marketableLimit = 0;
     long overspray = 0;
-    int32_t individualTif = 28800;
+    int32_t individualTif = kTifSettingDay;
     bool operator==(const Own&) const = default;
   };
   std::shared_ptr<CommandSmart07> smart;

@@ -9,6 +9,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigTest.h"
 #include "runtime/TextHelpers.h"
+#include "runtime/TimeInForce.h"
 #include "ui/commands/CommandCategories.h"
 #include "ui/commands/CommandLoops.h"
 #include "ui/commands/CustomCommandsPage.h"
@@ -60,8 +61,10 @@ void CommandFormStopHTMLImpl::FillPage(const HtmlDoc& doc) {
   doc.SetValue<double>("erroneous-filter-amount", values.filter);
   control.InvokeScript("RoundTo2Decimal", {});
   doc.SetValue<std::string>("tif-input", FormatDuration(values.tif));
-  const char* shown =
-      values.tif == 28801 ? "tif-mday" : values.tif == 28800 ? "tif-day" : values.tif == 0 ? "tif-ioc" : "tif-other";
+  const char* shown = values.tif == kTifSettingMarketDay ? "tif-mday"
+                      : values.tif == kTifSettingDay     ? "tif-day"
+                      : values.tif == 0                  ? "tif-ioc"
+                                                         : "tif-other";
   for (const char* id : {"tif-day", "tif-ioc", "tif-mday", "tif-other"}) doc.SetDisplay(id, id == shown ? "block" : "none");
 }
 

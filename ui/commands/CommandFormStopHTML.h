@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/TimeInForce.h"
 #include "ui/commands/CommandFormHTML.h"
 
 class CommandStop;
@@ -19,7 +20,7 @@ struct CommandFormStopHTMLImpl : CommandFormHTMLImpl {
   struct Values {
     bool isStop = true;
     double filter = 0;
-    int32_t tif = 28800;
+    int32_t tif = kTifSettingDay;
     bool operator==(const Values&) const = default;
   };
   std::shared_ptr<CommandStop> stop;

@@ -11,6 +11,7 @@
 #include "platform/gui/CommonControls.h"
 #include "platform/gui/DateTimeCtrl.h"
 #include "platform/gui/Edit.h"
+#include "runtime/TimeInForce.h"
 #include "ui/commands/CommandForm.h"
 #include "ui/controls/ColoredComboBox.h"
 #include "ui/controls/QVCheckBox.h"
@@ -73,7 +74,7 @@ struct CommandFormTrading::State {
   ValueAtomic<double> closeoutFraction{1.0}, withTiersValue{1.0}, noTiersValue{1.0};
   ValueAtomic<long> withQuantityValue{0}, noQuantityValue{0};
   ValueAtomic<double> through{0.0};
-  ValueAtomic<int32_t> tif{28800};
+  ValueAtomic<int32_t> tif{kTifSettingDay};
 
   OffDrawGraphics::TextFont tifFont;
   std::shared_ptr<DEText> tifLabel;

@@ -9,6 +9,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "runtime/TextHelpers.h"
+#include "runtime/TimeInForce.h"
 #include "ui/html/NBHTMLControl.h"
 
 namespace htmlsections {
@@ -262,7 +263,10 @@ void FillConfirm(const HtmlDoc& doc, const Values& v) {
 
 void FillTif(const HtmlDoc& doc, const Values& v) {
   doc.SetValue<std::string>("tif-input", FormatDuration(v.tif));
-  const char* shown = v.tif == 28801 ? "tif-mday" : v.tif == 28800 ? "tif-day" : v.tif == 0 ? "tif-ioc" : "tif-other";
+  const char* shown = v.tif == kTifSettingMarketDay ? "tif-mday"
+                      : v.tif == kTifSettingDay     ? "tif-day"
+                      : v.tif == 0                  ? "tif-ioc"
+                                                    : "tif-other";
   for (const char* id : {"tif-day", "tif-ioc", "tif-mday", "tif-other"}) doc.SetDisplay(id, id == shown ? "block" : "none");
 }
 

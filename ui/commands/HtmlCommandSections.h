@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/ValueTypes.h"
+#include "runtime/TimeInForce.h"
 #include "ui/html/HtmlDoc.h"
 
 class CommandTrading;
@@ -58,7 +59,7 @@ struct Values {
   uint8_t reference = 1;
   SizeValues with, without;
   bool confirm = true;
-  int32_t tif = 28800;
+  int32_t tif = kTifSettingDay;
 
   // The first flag set among the form's instructions, else "Limit".
   std::string Current(const Options& options) const;

@@ -5,6 +5,7 @@
 
 #include "config/QVConfig.h"
 #include "config/QVConfigWindows.h"
+#include "platform/core/Clock.h"
 #include "runtime/DpiPoints.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/Units.h"
@@ -177,7 +178,7 @@ void QVTetrisWnd::AddGameParts() {
   QVTetrisWndImpl& d = *impl_;
   for (const auto& row : {d.scoreRow, d.windowHighRow, d.globalHighRow}) AddRow(row);
   AddElement(d.engine);
-  d.tick.ScheduleAfter(10000000);
+  d.tick.ScheduleAfter(plat::kTicksPerSecond);
   UpdateWnd();
 }
 

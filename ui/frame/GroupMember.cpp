@@ -87,7 +87,7 @@ void GroupMember::SetSymbolHere(const std::string& symbol, const std::string& su
   }
   const int64_t now = GroupClock()();
   int64_t delay = GetSymbolDelay();
-  if (now - lastChangeTicks_ > delay * 10000) delay = 0;
+  if (now - lastChangeTicks_ > delay * plat::kTicksPerMs) delay = 0;
   lastChangeTicks_ = now;
   pendingSymbol_ = symbol;
   pendingSubSymbol_ = subSymbol;
@@ -96,7 +96,7 @@ void GroupMember::SetSymbolHere(const std::string& symbol, const std::string& su
   GroupMemberImpl* impl = impl_.get();
   GroupDelayedPoster()(impl, [impl] {
     if (impl->owner) impl->owner->ApplyPending();
-  }, delay * 10000);
+  }, delay * plat::kTicksPerMs);
 }
 
 void GroupMember::ApplyPending() {

@@ -21,6 +21,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigSettings.h"
+#include "platform/core/Clock.h"
 #include "platform/core/DataPaths.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/Shell.h"
@@ -44,7 +45,6 @@
 namespace {
 
 std::atomic<QVFrameWnd*> g_frame{nullptr};
-constexpr int64_t kOneSecond = 10'000'000;
 
 void LogLine(Application* app, const std::string& category, const std::string& text) {
   if (app) app->Log(category, text);
@@ -299,7 +299,7 @@ bool QVFrameWnd::Restart() {
 
 int QVFrameWnd::DoStartupVersionCheck() {
   if (offScreenQuestionOpen) {
-    impl_->Post([this] { DoStartupVersionCheck(); }, kOneSecond);
+    impl_->Post([this] { DoStartupVersionCheck(); }, plat::kTicksPerSecond);
     return -1;
   }
   if (!releaseNotes) return 0;
@@ -612,10 +612,10 @@ std::map<std::string, std::function<void()>> QVFrameWnd::RestartCommands() {
   };
   return {
       {"Restart", terminate},
-      {"ReloadAccounts", [delayed] { delayed(2 * kOneSecond); }},
+      {"ReloadAccounts", [delayed] { delayed(2 * plat::kTicksPerSecond); }},
       {"DelayedRefresh",
        [delayed] {
-         delayed(5 * kOneSecond);
+         delayed(5 * plat::kTicksPerSecond);
          MessagesCache::PostText("Refreish in 5 seconds", 0, 0x100000F);
        }},
   };

@@ -19,13 +19,13 @@
 #include "config/QVConfigTest.h"
 #include "config/ServiceConfig.h"
 #include "net/InternalMessages.h"
+#include "platform/core/Clock.h"
 #include "platform/gui/Dialog.h"
 #include "runtime/NBPtr.h"
 #include "ui/frame/OutsideSymbolLink.h"
 #include "ui/frame/QVFrameWnd.h"
 
 namespace {
-constexpr int64_t kTicksPerMs = 10'000;
 constexpr int64_t kLoggedInElsewhereDelay = 100'000'000;  // 10 seconds
 }  // namespace
 
@@ -174,7 +174,7 @@ void QVFrameWndImpl::SendLogoutPing() {
           AcknowledgeLogout();
           frame->ExitProgram(QVFrameWnd::kExitPingTimeout);
         },
-        static_cast<int64_t>(timeoutMs) * kTicksPerMs);
+        static_cast<int64_t>(timeoutMs) * plat::kTicksPerMs);
     app->Log("Sending Logout Ping", "");
     return;
   }

@@ -6,6 +6,7 @@
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigRights.h"
 #include "config/WindowState.h"
+#include "platform/core/Clock.h"
 #include "runtime/DpiPoints.h"
 #include "Business/StartupSettings.h"
 #include "ui/frame/FrameLayoutStore.h"
@@ -319,11 +320,11 @@ void QVFrameWnd::ProcessDetachedFrames(bool laptopMode) {
   ShowPage(laptopMode ? 10 : 0);
   // The restored layout is reported once the accounts have had their time to arrive.
   const int64_t delayMs = (env_.settings ? env_.settings->accountTimeout : 40000) + 1000;
-  impl_->Post([impl = impl_.get()] { impl->OnFrameTimer(0); }, delayMs * 10'000);
+  impl_->Post([impl = impl_.get()] { impl->OnFrameTimer(0); }, delayMs * plat::kTicksPerMs);
   if (!processedOnce_) {
     processedOnce_ = true;
     EnsureSavedLayoutsFolder();
-    impl_->Post([this] { WriteLoginSnapshot(); }, 10'000'000);
+    impl_->Post([this] { WriteLoginSnapshot(); }, plat::kTicksPerSecond);
   }
 }
 

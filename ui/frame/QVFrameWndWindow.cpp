@@ -9,6 +9,7 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
+#include "platform/core/Clock.h"
 #include "platform/gui/CanvasDC.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Icon.h"
@@ -476,7 +477,7 @@ void QVFrameWnd::ShowLineText(const std::string& line) {
 
 void QVFrameWnd::ShowTimedMessage(const std::string& text, uint32_t seconds) {
   timedMessage_ = text;
-  timedDeadline_ = SteadyNow() + static_cast<int64_t>(seconds) * 10'000'000;
+  timedDeadline_ = SteadyNow() + static_cast<int64_t>(seconds) * plat::kTicksPerSecond;
   if (GetSafeHwnd()) SetTimer(kTimerMessage, seconds * 1000);
   showingTimed_ = true;
   ShowMessage(text);
@@ -488,7 +489,7 @@ void QVFrameWnd::OnMessageTimer() {
   const int64_t left = timedDeadline_ - SteadyNow();
   if (left > 0) {
     // Early: wait out what remains.
-    SetTimer(kTimerMessage, static_cast<UINT>((left + 9'999) / 10'000));
+    SetTimer(kTimerMessage, static_cast<UINT>((left + plat::kTicksPerMs - 1) / plat::kTicksPerMs));
     return;
   }
   KillTimer(kTimerMessage);

@@ -85,7 +85,7 @@ bool QVTestWnd2Impl::Tick() {
   std::string time = TickTimeText(now, MarketTimeZone());
   std::optional<int64_t> largest;
   if (lastTick != 0) {
-    RecordInterval((now - lastTick) / 10000);
+    RecordInterval((now - lastTick) / plat::kTicksPerMs);
     largest = intervals.Shown();
   }
   lastTick = now;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
 size_t FormatElapsedNanos(std::string& out, int64_t nanos, const ElapsedNumberFormat& format) {
@@ -35,7 +36,7 @@ std::string TickTimeText(int64_t utcTicks, const TimeZoneInfo& zone) {
   const DateTimeParts parts = DateTimeParts::FromUtc(utcTicks, zone);
   char buf[32];
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d.%03d", parts.time.hours % 24, parts.time.minutes, parts.time.seconds,
-                (parts.time.ticks / 10000) % 1000);
+                static_cast<int>(parts.time.ticks / plat::kTicksPerMs % 1000));
   return buf;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "config/ConfigText.h"
+#include "platform/core/Clock.h"
 #include "runtime/DpiPoints.h"
 #include "runtime/TimeZoneInfo.h"
 #include "ui/draw/BitsView.h"
@@ -107,13 +108,10 @@ int QVTimeWnd::OnCreate(LPCREATESTRUCT cs) {
   return 0;
 }
 
-namespace {
-constexpr int64_t kClockTicksPerSecond = 10'000'000;
-}  // namespace
-
 UINT QVTimeWnd::MsToNextSecond(int64_t utcTicks) {
-  const int64_t rest = kClockTicksPerSecond - (utcTicks % kClockTicksPerSecond + kClockTicksPerSecond) % kClockTicksPerSecond;
-  return static_cast<UINT>((rest + 9'999) / 10'000 + 1);
+  constexpr int64_t kSecond = plat::kTicksPerSecond;
+  const int64_t rest = kSecond - (utcTicks % kSecond + kSecond) % kSecond;
+  return static_cast<UINT>((rest + plat::kTicksPerMs - 1) / plat::kTicksPerMs + 1);
 }
 
 void QVTimeWnd::ArmTick() {
@@ -126,8 +124,8 @@ void QVTimeWnd::ArmTick() {
 void QVTimeWnd::OnTimer(UINT_PTR id) {
   if (id != 1) return;
   const int64_t now = SystemTicks();
-  const int64_t shown = time_ / kClockTicksPerSecond;
-  const bool changed = now / kClockTicksPerSecond != shown;
+  const int64_t shown = time_ / plat::kTicksPerSecond;
+  const bool changed = now / plat::kTicksPerSecond != shown;
   time_ = now;
   const int64_t timerDue = timerDue_;
   ArmTick();
@@ -137,7 +135,7 @@ void QVTimeWnd::OnTimer(UINT_PTR id) {
   const auto& env = TimeWndEnvironment::Instance();
   const int64_t steady = env.steadyNow ? env.steadyNow() : SteadyNanos();
   // Never before the timer itself was due: a system clock set forward is no lag.
-  const int64_t due = std::max(steady - (now - (shown + 1) * kClockTicksPerSecond) * 100, timerDue);
+  const int64_t due = std::max(steady - (now - (shown + 1) * plat::kTicksPerSecond) * 100, timerDue);
   if (!paintDue_) paintDue_ = due;
   // While the frame is minimised or the clock hidden no paint comes: the tick stands for it.
   const bool minimised = env.mainWindowMinimised && env.mainWindowMinimised();

@@ -17,6 +17,7 @@
 #include "runtime/DpiPoints.h"
 #include "runtime/Message.h"
 #include "runtime/Observer.h"
+#include "runtime/PriceTolerance.h"
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DEODBitmap.h"
@@ -593,10 +594,10 @@ void NBIndexWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
   IndexField::ChangeColours(IndexFieldEnvironment::Instance().ColorizeMPL(), up, down);
   const COLORREF neutral = 0xFFFFFF;
   paintedValue = waiting_ ? std::string() : IndexField::FormatValue(value_);
-  if (change_ < -1e-8) {
+  if (change_ < -kPriceTolerance) {
     paintedChange = IndexField::FormatValue(change_);
     paintedChangeColour = down;
-  } else if (change_ > 1e-8) {
+  } else if (change_ > kPriceTolerance) {
     paintedChange = IndexField::FormatValue(change_);
     paintedChangeColour = up;
   } else {

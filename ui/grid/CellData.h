@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "common/NbAdt.h"
+#include "platform/core/Clock.h"
 #include "platform/core/WinTypes.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/TextRenderer.h"
@@ -17,7 +18,7 @@
 class RowData;
 
 // Cell times: 100 ns ticks since 1970 (UTC) on the system clock.
-using CellTicks = std::chrono::duration<int64_t, std::ratio<1, 10000000>>;
+using CellTicks = std::chrono::duration<int64_t, std::ratio<1, plat::kTicksPerSecond>>;
 using CellTime = std::chrono::time_point<std::chrono::system_clock, CellTicks>;
 
 // Symbolic colours of the grid (values from 0x1000000 up); the window maps them.

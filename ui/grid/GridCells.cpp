@@ -6,6 +6,7 @@
 #include "Business/orders/SymData.h"
 #include "Business/secmaster/OptionSymbol.h"
 #include "config/Utf8.h"
+#include "platform/core/Clock.h"
 #include "runtime/DpiPoints.h"
 #include "runtime/TimeZoneInfo.h"
 #include "ui/draw/TriArrowPic.h"
@@ -421,13 +422,13 @@ void DayTimeCell::Draw(CellDrawContext& ctx, const RECT& rect) const {
 std::string MilliTimeCell::GetText() const {
   if (value == 0) return {};
   TimeBuffer buf;
-  return std::string(FormatTimePattern(buf, int64_t{value} * 10000, TimePatternHMS));
+  return std::string(FormatTimePattern(buf, int64_t{value} * plat::kTicksPerMs, TimePatternHMS));
 }
 
 void MilliTimeCell::Draw(CellDrawContext& ctx, const RECT& rect) const {
   if (value == 0) return;
   TimeBuffer buf;
-  ctx.Text(FormatTimePattern(buf, int64_t{value} * 10000, TimePatternHMS), rect, kCellCenter);
+  ctx.Text(FormatTimePattern(buf, int64_t{value} * plat::kTicksPerMs, TimePatternHMS), rect, kCellCenter);
 }
 
 std::string TimeSpanCell::GetText() const {

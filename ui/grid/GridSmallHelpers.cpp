@@ -3,4 +3,4 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
-int64_t MillisecondsSinceUtcMidnight() { return (plat::UtcNowTicks() - CurrentUtcDay()) / 10'000; }
+int64_t MillisecondsSinceUtcMidnight() { return (plat::UtcNowTicks() - CurrentUtcDay()) / plat::kTicksPerMs; }

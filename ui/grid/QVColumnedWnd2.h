@@ -308,6 +308,7 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMove
   std::string GetFontName() const;
 
   QVColumnedWnd2Impl& GridImpl() { return *grid_; }
+  const QVColumnedWnd2Impl& GridImpl() const { return *grid_; }
   ColumnedListBox* ListBox();
   ColumnedHeaderCtrl* Header();
 

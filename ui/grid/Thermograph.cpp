@@ -9,6 +9,7 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/quotes/SubscriptionMap.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/Schedulable.h"
 #include "ui/draw/ClickText.h"
 #include "ui/grid/QVColumnedWnd2.h"
@@ -17,8 +18,6 @@
 #include "ui/grid/SymbolRowMixin.h"
 
 namespace {
-
-constexpr double kPriceTolerance = 1e-8;
 
 // Adds `pending` fresh entries at the front (cut at the maximum), then takes `decay` off
 // every entry, dropping the first entry not above it and everything after it.

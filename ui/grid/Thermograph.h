@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Clock.h"
 #include "runtime/Observer.h"
 #include "ui/grid/CellData.h"
 #include "ui/grid/ColumnImpl.h"
@@ -67,7 +68,7 @@ class ThermographColumnImpl : public ColumnImpl, public Observer {
  public:
   using Row = std::shared_ptr<RowData>;
   using KeyFunction = std::function<std::string(const Row&)>;
-  static constexpr int64_t kTickPeriod = 10'000'000;  // 100-ns ticks
+  static constexpr int64_t kTickPeriod = plat::kTicksPerSecond;
 
   ThermographColumnImpl(RowContainer* container, KeyFunction key);
   ~ThermographColumnImpl() override;

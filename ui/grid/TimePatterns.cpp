@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
 const TimePattern DatePatternMDY{{TimeField::kMonth2}, {TimeField::kLiteralChar, {}, '/'}, {TimeField::kDay2},
@@ -57,11 +58,11 @@ std::string_view FormatTimePattern(TimeBuffer& buffer, int64_t localTicks, const
       case TimeField::kDayOfYear3: w.Digits(days - DaysFromCivil(year, 1, 1) + 1, 3); break;
       case TimeField::kMonth2: w.Digits(month, 2); break;
       case TimeField::kYear2: w.Digits(((year % 100) + 100) % 100, 2); break;
-      case TimeField::kHour: w.Digits(inDay / 36000000000, 2); break;
+      case TimeField::kHour: w.Digits(inDay / (60 * kTicksPerMinute), 2); break;
       case TimeField::kMinute: w.Digits(inDay / kTicksPerMinute % 60, 2); break;
-      case TimeField::kSecond: w.Digits(inDay / 10000000 % 60, 2); break;
+      case TimeField::kSecond: w.Digits(inDay / plat::kTicksPerSecond % 60, 2); break;
       case TimeField::kYear: w.Digits(year, 1); break;
-      case TimeField::kMillis: w.Digits(inDay / 10000 % 1000, 3); break;
+      case TimeField::kMillis: w.Digits(inDay / plat::kTicksPerMs % 1000, 3); break;
       case TimeField::kLiteralText: w.Put(t.text); break;
       case TimeField::kLiteralChar: w.Put(std::string_view(&t.ch, 1)); break;
     }

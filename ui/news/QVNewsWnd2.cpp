@@ -8,6 +8,7 @@
 #include "config/QVConfigRights.h"
 #include "platform/core/Clock.h"
 #include "runtime/DpiPoints.h"
+#include "runtime/TimeZoneInfo.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/QVDetachedFrame.h"

@@ -33,7 +33,6 @@ struct NewsWndHandle : NewsWindowHandle {
 class QVNewsWnd2 : public QVColumnedWnd2 {
  public:
   static constexpr UINT kCmdGroup = 18925;
-  static constexpr int64_t kTicksPerDay = 864000000000;
 
   QVNewsWnd2();
   ~QVNewsWnd2() override;

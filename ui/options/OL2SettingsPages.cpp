@@ -9,6 +9,7 @@
 #include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
+#include "runtime/TimeInForce.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlStyle.h"
@@ -178,12 +179,12 @@ void Ol2FillAndSelect(const HtmlDoc& doc, const char* id, std::vector<std::strin
 
 std::string Ol2TifCaption(int32_t value) {
   switch (value) {
-    case 0: return "IOC";
+    case kTifImmediateOrCancel: return "IOC";
     case 180: return "3 minutes";
     case 3600: return "1 hour";
-    case 99997: return "FOK";
-    case 99999: return "Day";
-    case 99996: return "GTC";
+    case kTifFillOrKill: return "FOK";
+    case kTifDay: return "Day";
+    case kTifGoodTillCanceled: return "GTC";
     default: return std::to_string(value) + " seconds";
   }
 }

@@ -7,12 +7,12 @@
 #include "Business/secmaster/OptionSymbol.h"
 #include "config/DelimitedReader.h"
 #include "config/DelimitedWriter.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
 namespace optionchain {
 
 namespace {
-constexpr double kEpsilon = 1e-8;
 constexpr const char* kAllDates = "All Dates";
 constexpr const char* kNearDate = "Near Date";
 constexpr const char* kNearMonth = "Near Month";
@@ -141,7 +141,7 @@ std::shared_ptr<ChainResponse> BuildChainResponse(const FullOptionChain& full) {
 bool IsStrikeInRange(Chain::const_iterator current, Chain::const_iterator first, Chain::const_iterator end,
                      double reference, int32_t strikeCount) {
   const int32_t below = strikeCount / 2, above = strikeCount - below;
-  const double limit = reference - kEpsilon;
+  const double limit = reference - kPriceTolerance;
   const int64_t expiry = current->first.expiry;
   const Root& root = current->first.root;
   auto sameGroup = [&](const ChainKey& k) { return k.expiry == expiry && k.root == root; };
@@ -337,10 +337,10 @@ LinePlan PlanLines(ChainResponse& response, const PlanInputs& in) {
       term.block = termBlock;
       term.callColour = term.putColour = kTermColour;
       if (in.termColours) {
-        if (money > key.strike + kEpsilon) {
+        if (money > key.strike + kPriceTolerance) {
           term.callColour = kInTheMoneyColour;
           term.putColour = kOutOfTheMoneyColour;
-        } else if (key.strike - kEpsilon > money) {
+        } else if (key.strike - kPriceTolerance > money) {
           term.callColour = kOutOfTheMoneyColour;
           term.putColour = kInTheMoneyColour;
         }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Business/orders/SymData.h"
+#include "platform/core/Clock.h"
 
 struct FullOptionChain;
 
@@ -142,7 +143,7 @@ extern const StrategyItem kStrategyItems[11];
 int32_t ClassifyStrategy(const OptionList& options);
 bool StrategyEnabled(int32_t flags, const StrategyItem& item);
 
-constexpr int64_t kNearMonthTicks = 35LL * 86400 * 10'000'000;
+constexpr int64_t kNearMonthTicks = 35 * 86400 * plat::kTicksPerSecond;
 constexpr uint32_t kTermColour = 0x100001B, kInTheMoneyColour = 0x1000007, kOutOfTheMoneyColour = 0x100000B;
 
 }  // namespace optionchain

@@ -5,6 +5,7 @@
 #include "commands/CommandOptions.h"
 #include "config/QVConfig.h"
 #include "runtime/TextHelpers.h"
+#include "runtime/TimeInForce.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
@@ -25,10 +26,10 @@ std::vector<std::string> OptionMarketNames(std::string_view text) {
 
 void OptionTimesInForce(bool gtcAllowed, std::vector<std::string>& captions, std::vector<int32_t>& values) {
   captions = {"IOC", "3 minutes", "1 hour", "FOK", "Day"};
-  values = {0, 180, 3600, 99997, 99999};
+  values = {kTifImmediateOrCancel, 180, 3600, kTifFillOrKill, kTifDay};
   if (gtcAllowed) {
     captions.push_back("GTC");
-    values.push_back(99996);
+    values.push_back(kTifGoodTillCanceled);
   }
 }
 

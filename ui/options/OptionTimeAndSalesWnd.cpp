@@ -13,6 +13,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigQuotes.h"
 #include "runtime/DpiPoints.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/EditRadio.h"
@@ -31,10 +32,9 @@ using BlockTradeColumns::COL_VOLUME;
 
 namespace {
 
-constexpr double kTolerance = 1e-8;
 constexpr const char* kGroupName = "Option Time & Sales";
 
-bool Same(double x, double y) { return y - kTolerance < x && x < y + kTolerance; }
+bool Same(double x, double y) { return y - kPriceTolerance < x && x < y + kPriceTolerance; }
 
 std::string Strike2(double strike) {
   std::string out;
@@ -67,8 +67,8 @@ std::vector<Trade> ReloadOrder(const std::deque<Trade>& newestFirst) {
 
 char NextTick(double& lastPrice, double price, char previousTick) {
   char tick = previousTick;
-  if (lastPrice > price + kTolerance) tick = 'D';
-  else if (price - kTolerance > lastPrice) tick = 'U';
+  if (lastPrice > price + kPriceTolerance) tick = 'D';
+  else if (price - kPriceTolerance > lastPrice) tick = 'U';
   lastPrice = price;
   return tick;
 }
@@ -425,7 +425,7 @@ void NBOptionTimeAndSalesWndImpl::ReloadTrades() {
   rows.SetCapacity(0);
   rows.SetCapacity(kRows);
   lastPrice = Same(optionQuote->last, 0) ? optionQuote->openPrice : optionQuote->last;
-  tick = optionQuote->last > optionQuote->openPrice + kTolerance ? 'U' : 'D';
+  tick = optionQuote->last > optionQuote->openPrice + kPriceTolerance ? 'U' : 'D';
   const std::vector<Trade> prints = optionts::ReloadOrder(optionQuote->trades);
   for (const Trade& t : prints) AddTradeRow(t);
   if (!prints.empty()) AppLog(kGroupName, optionSymbol + " shows " + std::to_string(prints.size()) + " prints");

@@ -286,10 +286,10 @@ Ticket::Ticket(const TicketDefaults& defaults) { Reset(defaults); }
 
 void Ticket::Reset(const TicketDefaults& d) {
   tifNames = {"IOC", "3 minutes", "1 hour", "FOK", "Day"};
-  tifValues = {kTifIoc, 180, 3600, kTifFok, kTifDay};
+  tifValues = {kTifImmediateOrCancel, 180, 3600, kTifFillOrKill, kTifDay};
   if (d.gtcAllowed) {
     tifNames.push_back("GTC");
-    tifValues.push_back(kTifGtc);
+    tifValues.push_back(kTifGoodTillCanceled);
   }
   routes.clear();
   for (size_t start = 0; start < d.optionMarkets.size();) {
@@ -377,7 +377,7 @@ void Ticket::ChooseTimeInForce(int index) {
   if (index < 0 || index >= static_cast<int>(tifValues.size())) return;
   tifIndex = index;
   tifValue = tifValues[index];
-  if (tifValue == kTifGtc && gtcRouteIndex < static_cast<int>(routes.size())) routeIndex = gtcRouteIndex;
+  if (tifValue == kTifGoodTillCanceled && gtcRouteIndex < static_cast<int>(routes.size())) routeIndex = gtcRouteIndex;
 }
 
 void Ticket::ApplyCommandTerms(const OL2CommandCheck& terms) {
@@ -392,9 +392,9 @@ void Ticket::ApplyCommandTerms(const OL2CommandCheck& terms) {
   quantity = terms.quantity;
   quantityText = std::to_string(terms.quantity);
   auto route = std::find(routes.begin(), routes.end(), terms.route);
-  routeIndex = route != routes.end() ? static_cast<int>(route - routes.begin())
-               : terms.timeInForce == kTifGtc ? gtcRouteIndex
-                                               : defaultRouteIndex;
+  routeIndex = route != routes.end()                       ? static_cast<int>(route - routes.begin())
+               : terms.timeInForce == kTifGoodTillCanceled ? gtcRouteIndex
+                                                           : defaultRouteIndex;
   auto tif = std::find(tifValues.begin(), tifValues.end(), terms.timeInForce);
   ChooseTimeInForce(tif == tifValues.end() ? kDayIndex : static_cast<int>(tif - tifValues.begin()));
   pickSideBuy = terms.buy;
@@ -445,7 +445,8 @@ bool Ticket::CanSend() const { return (priceIsMarket || price != 0) && (orderTyp
 
 std::string Ticket::SendRefusal() const {
   if (routes.empty()) return "No option route: \"OptionMarkets\" lists none; the order was not sent.";
-  if (tifValue == kTifGtc && RouteText() != gtcRouteName) return "GTC orders can only be sent to market " + gtcRouteName;
+  if (tifValue == kTifGoodTillCanceled && RouteText() != gtcRouteName)
+    return "GTC orders can only be sent to market " + gtcRouteName;
   return {};
 }
 

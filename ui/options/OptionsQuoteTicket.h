@@ -16,6 +16,8 @@
 
 #include "commands/CommandOptions.h"
 #include "platform/core/WinTypes.h"
+#include "runtime/PriceTolerance.h"
+#include "runtime/TimeInForce.h"
 
 struct OptionInfo;
 
@@ -54,11 +56,7 @@ bool OrderMatchesBookMarket(std::string_view market, std::string_view contra, st
 // The root of an option symbol ("!ROOT/..."); empty for any other text.
 std::string ParseOptionRoot(std::string_view symbol);
 
-// Time in force codes and the ticket's lists.
-constexpr int32_t kTifIoc = 0;
-constexpr int32_t kTifGtc = 99996;
-constexpr int32_t kTifFok = 99997;
-constexpr int32_t kTifDay = 99999;
+// Where Day stands in the ticket's time-in-force list.
 constexpr int kDayIndex = 4;
 
 // ---- hot buttons and font texts
@@ -112,7 +110,7 @@ int WrapListStep(int index, int count, bool up);
 // ---- option choice over a chain
 
 using Chain = std::vector<std::shared_ptr<const OptionInfo>>;
-constexpr double kStrikeTolerance = 1e-8;
+constexpr double kStrikeTolerance = kPriceTolerance;
 
 // The chain option of the root, expiry (market-zone midnight ticks) and side whose strike is
 // nearest the price (the first of equally near ones); null when none.
@@ -120,7 +118,7 @@ std::shared_ptr<const OptionInfo> NearestOption(const Chain& chain, std::string_
                                                double price);
 // The strike shown before one is chosen: the highest strike strictly below the price.
 std::optional<double> ProposedStrike(const std::set<double>& strikes, double price);
-// The first chain option of the root, expiry, strike (within 1e-8; a strike of 0 matches
+// The first chain option of the root, expiry, strike (within the tolerance; a strike of 0 matches
 // every strike) and side.
 std::shared_ptr<const OptionInfo> FindOption(const Chain& chain, std::string_view root, int64_t expiry, double strike,
                                             char side);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "runtime/DpiPoints.h"
+#include "runtime/PriceTolerance.h"
 #include "ui/controls/Units.h"
 #include "ui/draw/Edge.h"
 #include "ui/draw/PathBuilder.h"
@@ -111,7 +112,7 @@ std::pair<double, double> PLChart::Inverse(double px, double py) const {
 
 PLLabel PLChart::LevelLabel(double value, double py) const {
   PLLabel l;
-  l.value = std::fabs(value) < 1e-8 ? 0 : value;
+  l.value = std::fabs(value) < kPriceTolerance ? 0 : value;
   l.position = py;
   l.rect.left = 0;
   l.rect.top = Trunc(py) - labelHeight / 2;
@@ -211,7 +212,7 @@ void PLChart::UpdateOverlay(OffDrawGraphics::TextMeasurer& measurer) {
   ClearOverlay();
   if (!HasLayout()) return;
   markerPixel = Forward(markerValue, 0);
-  if (xmin - 1e-8 < markerValue && markerValue < xmax + 1e-8) {
+  if (xmin - kPriceTolerance < markerValue && markerValue < xmax + kPriceTolerance) {
     const double v = data.ValueAt(markerValue);
     const auto [px, py] = Forward(markerValue, v);
     markerLevelLabel = LevelLabel(v, py);

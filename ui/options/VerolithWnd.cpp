@@ -24,6 +24,7 @@
 #include "config/QVConfigWindows.h"
 #include "platform/gui/Dialog.h"
 #include "runtime/Message.h"
+#include "runtime/TimeInForce.h"
 #include "ui/browser/BrowserWindows.h"
 #include "ui/browser/ContentWindows.h"
 #include "ui/browser/TestWindowPages.h"
@@ -186,9 +187,10 @@ verolith::Hooks& verolith::Hooks::Instance() {
 void verolith::Hooks::Reset() { Instance() = Hooks(); }
 
 const std::vector<std::pair<std::string, int32_t>>& verolith::TimeInForceTable() {
-  static const std::vector<std::pair<std::string, int32_t>> table{{"1 hour", 3600}, {"3 minutes", 180}, {"Day", 99999},
-                                                                  {"FOK", 99997},   {"GTC", 99996},     {"IOC", 0},
-                                                                  {"Market Day", 99998}};
+  static const std::vector<std::pair<std::string, int32_t>> table{
+      {"1 hour", 3600},        {"3 minutes", 180},           {"Day", kTifDay},
+      {"FOK", kTifFillOrKill}, {"GTC", kTifGoodTillCanceled}, {"IOC", kTifImmediateOrCancel},
+      {"Market Day", kTifGoodTillClose}};
   return table;
 }
 
@@ -638,7 +640,7 @@ void NBVerolithWndImpl::OpenOrder(const EngineValuePtr& p) {
   if (quantity && *quantity <= 0) AppendError(errors, "invalid quantity, " + std::to_string(*quantity));
   for (size_t i = 0; i < legs.size(); ++i)
     if (legs[i].ratio <= 0) AppendError(errors, "leg " + std::to_string(i) + " invalid ratio, " + std::to_string(legs[i].ratio));
-  if (!tif) tif = 99999;
+  if (!tif) tif = kTifDay;
   std::string tags;
   if (!type) {
     type = 0;
@@ -657,7 +659,7 @@ void NBVerolithWndImpl::OpenOrder(const EngineValuePtr& p) {
   }
   QVConfig* c = Config();
   std::string route = "SMRT";
-  if (*tif == 99996) route = c ? c->Trading().GTCOrderMarketOptions.value : "SMRT";
+  if (*tif == kTifGoodTillCanceled) route = c ? c->Trading().GTCOrderMarketOptions.value : "SMRT";
   else if (market) route = *market;
   orderLauncher = std::make_shared<ComplexOrderLauncher>(3, *underlier, window.account, nullptr);
   // A stop limit goes at its stop price's magnitude; the second price keeps the page's sign.

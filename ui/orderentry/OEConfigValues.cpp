@@ -2,6 +2,7 @@
 
 #include "config/DelimitedWriter.h"
 #include "config/QVConfigStyle.h"
+#include "runtime/TimeInForce.h"
 
 std::string ValueText<side_colors>::Write(const side_colors& v) {
   std::string out;
@@ -33,7 +34,7 @@ OrderEntrySetFlags Policy(std::array<int32_t, 14> modes, bool enteredValues) {
     f.values.size = 100;
     f.values.displaySize = 100;
     f.values.orderType = "Limit";
-    f.values.tifSeconds = 99999;
+    f.values.tifSeconds = kTifDay;
   }
   // Eleven read modes, then spare 1-4, 5-8 and 9-11 each as one column.
   for (int i = 0; i < 11; ++i) f.modes[i] = modes[i];

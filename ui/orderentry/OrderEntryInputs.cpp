@@ -25,6 +25,7 @@
 #include "commands/CommandOEW.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
+#include "runtime/PriceTolerance.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
 namespace {
@@ -195,7 +196,7 @@ void QVOrderEntryWnd2::ApplyTierCommand(int32_t mode) {
     return price ? PriceIncrement(up, false, shift, ctrl) : SizeIncrement(up, false, shift, ctrl);
   };
   auto setPrice = [&](double p) {
-    if (p > -1e-8) t.price = std::max(0.0, p);
+    if (p > -kPriceTolerance) t.price = std::max(0.0, p);
   };
   const int32_t sizeBefore = t.size;
   if (mode >= 0 && mode <= 5) {
@@ -211,7 +212,7 @@ void QVOrderEntryWnd2::ApplyTierCommand(int32_t mode) {
     bool found = false;
     for (const MMQuoteList* list : {&first, &second}) {
       for (const MMQuote& e : *list) {
-        if (up ? e.price > t.price + 1e-8 : e.price < t.price - 1e-8) {
+        if (up ? e.price > t.price + kPriceTolerance : e.price < t.price - kPriceTolerance) {
           setPrice(e.price);
           found = true;
           break;
@@ -434,7 +435,7 @@ void QVOrderEntryWnd2::HandleMessage(const Message* message) {
         t.askReference = impl->quote->ask;
       }
       if (!impl->newStyle) return;
-      if (std::fabs(t.bidReference - bid) < 1e-8 && std::fabs(t.askReference - ask) < 1e-8) return;
+      if (PricesEqual(t.bidReference, bid) && PricesEqual(t.askReference, ask)) return;
       ApplyOrderEntrySettings();
       if (GetSafeHwnd()) {
         for (const auto& e : {impl->bidText, impl->askText})

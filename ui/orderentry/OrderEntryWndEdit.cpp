@@ -17,6 +17,7 @@
 #include "config/QVConfig.h"
 #include "runtime/DpiPoints.h"
 #include "config/QVConfigMMBoxes.h"
+#include "runtime/PriceTolerance.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/EditSpin.h"
 #include "ui/controls/QVComboCtrl.h"
@@ -139,7 +140,7 @@ double QVOrderEntryWnd2::PriceIncrement(bool up, bool alt, bool shift, bool ctrl
   if (step == 99) {
     if (up) return std::trunc(price) + 1 - price;
     const double fraction = price - std::trunc(price);
-    return std::fabs(fraction) < 1e-8 ? -1.0 : -fraction;
+    return std::fabs(fraction) < kPriceTolerance ? -1.0 : -fraction;
   }
   if (step == 98) step = impl->priceIncrement > 0 ? impl->priceIncrement : 0.01;
   return up ? step : -step;

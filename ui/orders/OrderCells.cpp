@@ -6,12 +6,13 @@
 #include "Business/accounts/OrderSupervisor.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/Order.h"
+#include "runtime/PriceTolerance.h"
 #include "ui/grid/NumberText.h"
 
 namespace {
 
 constexpr int kLeft = 0, kCentre = 1, kRight = 2;
-constexpr double kLegCostFloor = 1e-8;
+constexpr double kLegCostFloor = kPriceTolerance;
 
 // Differs, NaN-aware: two NaNs are the same price.
 bool PriceDiffers(double a, double b) { return a != b && !(std::isnan(a) && std::isnan(b)); }

@@ -9,13 +9,14 @@
 #include "Business/orders/SymData.h"
 #include "Business/secmaster/OptionSymbol.h"
 #include "config/StyleText.h"
+#include "runtime/TimeInForce.h"
 #include "ui/draw/ClickText.h"
 
 namespace ordertext {
 
 namespace {
 
-constexpr int64_t kGoodTillCancel = 99996, kFillOrKill = 99997, kMarketDay = 99998, kLastTimed = 28799;
+constexpr int64_t kLastTimed = kTifSettingDay - 1;
 
 bool IsOption(std::string_view symbol) { return !symbol.empty() && symbol[0] == '!'; }
 
@@ -68,9 +69,9 @@ std::string SupervisorSideText(bool buy, bool active) {
 
 std::string TimeInForceText(int64_t s) {
   if (s == 0) return "IOC";
-  if (s == kGoodTillCancel) return "GTC";
-  if (s == kFillOrKill) return "FOK";
-  if (s == kMarketDay) return "MARKET-DAY";
+  if (s == kTifGoodTillCanceled) return "GTC";
+  if (s == kTifFillOrKill) return "FOK";
+  if (s == kTifGoodTillClose) return "MARKET-DAY";
   if (s < 1 || s > kLastTimed) return "DAY";
   char buf[16];
   const int h = static_cast<int>(s / 3600), m = static_cast<int>(s / 60 % 60), sec = static_cast<int>(s % 60);

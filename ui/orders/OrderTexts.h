@@ -34,7 +34,8 @@ std::string OrderSideText(const Order& order);
 // A leg: its own side and symbol, the order's activity, the leg's open/close flag.
 std::string LegSideText(const Order& order, const OrderLeg& leg);
 std::string SupervisorSideText(bool buy, bool active);
-// 0 "IOC", 99996 "GTC", 99997 "FOK", 99998 "MARKET-DAY", 1 to 28799 "[h:]mm:ss", else "DAY".
+// 0 "IOC", good till canceled "GTC", fill or kill "FOK", good till close "MARKET-DAY", 1 s to
+// 07:59:59 "[h:]mm:ss", else "DAY".
 std::string TimeInForceText(int64_t seconds);
 // "[*].SMRT.L" shows as "[SMRT]L"; every other type as it stands.
 std::string TypeText(std::string_view type);

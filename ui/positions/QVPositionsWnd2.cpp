@@ -296,7 +296,7 @@ void QVPositionsWnd2::UpdateWnd() {
 
 std::vector<PositionPtr> QVPositionsWnd2::HeldPositions() const {
   std::vector<PositionPtr> out;
-  for (const auto& row : const_cast<QVPositionsWnd2*>(this)->GridImpl().allRows)
+  for (const auto& row : GridImpl().allRows)
     if (PositionRow* p = AsPositionRow(row); p && p->key) out.push_back(p->key);
   std::sort(out.begin(), out.end());
   return out;

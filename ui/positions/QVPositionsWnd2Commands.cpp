@@ -362,7 +362,7 @@ void QVPositionsWnd2::ToggleOnlyShow(UINT id) {
 std::string QVPositionsWnd2::ExportFileName(int64_t now) const {
   const int64_t local = ConvertTime(now, UtcTimeZone(), MarketTimeZone());
   const int64_t days = local >= 0 ? local / kTicksPerDay : (local - kTicksPerDay + 1) / kTicksPerDay;
-  const int64_t seconds = (local - days * kTicksPerDay) / 10'000'000;
+  const int64_t seconds = (local - days * kTicksPerDay) / plat::kTicksPerSecond;
   int32_t year = 0, month = 0, day = 0;
   CivilFromDays(days, year, month, day);
   char stamp[32];

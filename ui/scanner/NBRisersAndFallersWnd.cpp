@@ -12,6 +12,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
 #include "runtime/DpiPoints.h"
+#include "runtime/PriceTolerance.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/Units.h"
@@ -94,7 +95,7 @@ std::shared_ptr<DoubleCell> Thousands(int64_t v) {
 }
 std::shared_ptr<PriceCell> Change(double v) {
   auto cell = Price(v);
-  if (std::fabs(v) > 1e-8) cell->SetColorMode(1);
+  if (std::fabs(v) > kPriceTolerance) cell->SetColorMode(1);
   return cell;
 }
 

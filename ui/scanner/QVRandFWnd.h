@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Clock.h"
 #include "runtime/Observer.h"
 #include "runtime/Schedulable.h"
 #include "ui/draw/TextRenderer.h"
@@ -63,7 +64,7 @@ class QVRandFWnd : public QVNonSortedCapWnd {
   static constexpr UINT kCmdSortBy = 18526, kCmdDividers = 18527, kCmdHeadings = 18528, kCmdChangeColumns = 10994;
   static constexpr UINT kHorizontalBarId = 10101;
   static constexpr unsigned kSettingsDialog = 10374;
-  static constexpr int64_t kRefreshPeriod = 10'000'000;  // 1 s
+  static constexpr int64_t kRefreshPeriod = plat::kTicksPerSecond;
   // The copies of the "RNF*Visible" settings, in this order.
   enum Shown { kRisers, kFallers, kNetChg, kInside, kPctChg, kMActive, kVolume, kPrice, kShownCount };
   // A column's place before the horizontal offset; left == right for a hidden column.

@@ -1,6 +1,7 @@
 #include "ui/scanner/VexscanFilterPage.h"
 
 #include <cstdlib>
+#include <type_traits>
 
 #include "Business/sorter/SortColumns.h"
 #include "config/QVConfig.h"
@@ -71,13 +72,25 @@ const std::vector<std::string>& VexscanFilterWork::SpanChoices() {
   return choices;
 }
 
-VexscanFilterWork::SpanMap* VexscanFilterWork::MapOf(std::string_view kind) {
-  if (kind == "ExVOL") return &volume;
-  if (kind == "ExVR") return &volumeRate;
-  if (kind == "ExPR") return &range;
-  if (kind == "ExNC") return &change;
-  if (kind == "ExNCP") return &percentChange;
-  return nullptr;
+namespace {
+
+// The span map of a kind in a work, const or not; null for another kind.
+template <class Work>
+auto* SpanMapOf(Work& work, std::string_view kind) {
+  using Map = std::remove_pointer_t<decltype(&work.volume)>;
+  if (kind == "ExVOL") return &work.volume;
+  if (kind == "ExVR") return &work.volumeRate;
+  if (kind == "ExPR") return &work.range;
+  if (kind == "ExNC") return &work.change;
+  if (kind == "ExNCP") return &work.percentChange;
+  return static_cast<Map*>(nullptr);
+}
+
+}  // namespace
+
+VexscanFilterWork::SpanMap* VexscanFilterWork::MapOf(std::string_view kind) { return SpanMapOf(*this, kind); }
+const VexscanFilterWork::SpanMap* VexscanFilterWork::MapOf(std::string_view kind) const {
+  return SpanMapOf(*this, kind);
 }
 
 void VexscanFilterWork::InitFrom(const VexscanFilter& filter, const std::vector<std::string>& excluded) {
@@ -160,9 +173,8 @@ std::vector<std::string> VexscanFilterWork::Items() const {
   std::vector<std::string> items;
   for (const auto& [lower, upper] : record.excludedLast.Intervals()) items.push_back("ExLP " + RangeText(lower, upper));
   for (const std::string& s : symbols) items.push_back("ExSym " + s);
-  auto self = const_cast<VexscanFilterWork*>(this);
   for (const std::string& kind : SpanKinds())
-    for (const auto& [span, set] : *self->MapOf(kind))
+    for (const auto& [span, set] : *MapOf(kind))
       for (const auto& [lower, upper] : set.Intervals()) items.push_back(kind + " " + span + ":" + RangeText(lower, upper));
   return items;
 }

@@ -34,6 +34,7 @@ struct VexscanFilterWork {
   // The record with the maps written back.
   VexscanFilter Build() const;
   SpanMap* MapOf(std::string_view kind);
+  const SpanMap* MapOf(std::string_view kind) const;
 
   // "Min must be lower than Max" when both bounds are there and min > max; else empty and
   // the filter is added (a symbol for "ExSym", which takes the lower text).

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Business/secmaster/MarketData.h"
+#include "platform/core/Clock.h"
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
 #include "runtime/Schedulable.h"
@@ -44,7 +45,7 @@ class VexscanRowContainer : public Observer, public MasterRowContainer {
  public:
   using RowPtr = std::shared_ptr<VexscanRow>;
   using RowMap = std::map<std::string, RowPtr>;
-  static constexpr int64_t kCleanupPeriod = 600'000'000;  // 60 s in 100-ns ticks
+  static constexpr int64_t kCleanupPeriod = 60 * plat::kTicksPerSecond;
 
   // sorter: where rows take their summaries from (null: rows stay pending).
   explicit VexscanRowContainer(MarketSorter* sorter);

@@ -138,8 +138,7 @@ int CommandListBox::CompareItem(LPCOMPAREITEMSTRUCT cis) {
 }
 
 void CommandListBox::PaintItem(OffDrawGraphics::Canvas& canvas, const RECT& item, int index, bool selected) const {
-  auto* self = const_cast<CommandListBox*>(this);
-  const Entry entry = self->GetEntry(index);
+  const Entry entry = GetEntry(index);
   COLORREF row = index % 2 == 0 ? kRowB : kRowA;
   if (entry)
     if (auto it = shades_.find(entry.get()); it != shades_.end()) row = it->second ? kRowB : kRowA;

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "platform/gui/DateTimeCtrl.h"
+#include "runtime/TimeInForce.h"
 #include "ui/controls/QVCheckBox.h"
 #include "ui/controls/QVResources.h"
 #include "ui/draw/DEText.h"
@@ -141,8 +142,8 @@ void ConfigurationApplierTif::LoadTif(const ValueAtomic<int32_t>* value) {
       r->caption->text = "IOC";
       r->caption->colour = 0x8080FF;
     }
-  } else if (v >= kDaySeconds) {
-    shown = kDaySeconds;
+  } else if (v >= kTifSettingDay) {
+    shown = kTifSettingDay;
     if (r->caption) {
       r->caption->text = "DAY";
       r->caption->colour = 0x80FFFF;
@@ -180,8 +181,8 @@ void ConfigurationApplierTif::SaveOne(TifBinding& r) {
   SYSTEMTIME t;
   r.control->GetTime(t);
   const int seconds = (t.wHour * 60 + t.wMinute) * 60 + t.wSecond;
-  // A time the user left as shown keeps the stored value (28801, the market day, shows as
-  // 08:00:00 and must not become a day order).
+  // A time the user left as shown keeps the stored value (the market day, 08:00:01, shows
+  // as 08:00:00 and must not become a day order).
   if (seconds == r.shownSeconds) return;
   r.value->Set(seconds, true);
   r.shownSeconds = seconds;

@@ -373,13 +373,11 @@ struct TifBinding {
   int shownSeconds = -1;  // the time the picker was given at the last load
 };
 
-// Time in force in seconds: 0 or less is immediate-or-cancel (00:00:00, "IOC"), 28800 or
-// more a day order (08:00:00, "DAY"). The picker cannot show the values above 28800, so a
+// Time in force in seconds: 0 or less is immediate-or-cancel (00:00:00, "IOC"), 08:00:00 or
+// more a day order (kTifSettingDay, "DAY"). The picker cannot show the values above it, so a
 // value is stored back only when the user changed the time shown.
 class ConfigurationApplierTif : public ConfigurationApplierDetails::Bindings<TifBinding> {
  public:
-  static constexpr int kDaySeconds = 28800;
-
   void Add(CDateTimeCtrl* picker, ValueAtomic<int32_t>* value, std::shared_ptr<DEText> caption);
   void BindControls(CWnd& page) override;
   void LoadControls(QVConfig* config) override;

@@ -15,14 +15,13 @@
 #include "platform/gui/Dialog.h"
 #include "platform/gui/Win32UI.h"
 #include "runtime/DpiPoints.h"
+#include "runtime/TimeInForce.h"
 #include "runtime/TimeZoneInfo.h"
 #include "ui/controls/FormLayout.h"
 #include "ui/controls/QVResources.h"
 #include "ui/settings/QVOptionsDlg.h"
 
 namespace {
-
-constexpr int kTifDay = 28800;
 
 const DialogTemplate& RegisterSmartTemplate() {
   static const DialogTemplate tmpl = [] {
@@ -212,7 +211,7 @@ void QVFormSmartOrders::ShowTifLabel(int seconds) {
   if (seconds < 1) {
     label.text = "IOC";
     label.colour = kIocColour;
-  } else if (seconds >= kTifDay) {
+  } else if (seconds >= kTifSettingDay) {
     label.text = "DAY";
     label.colour = kDayColour;
   } else {
@@ -243,7 +242,7 @@ void QVFormSmartOrders::Fill(const CommandSmart& d) {
   st.wYear = static_cast<uint16_t>(year);
   st.wMonth = static_cast<uint16_t>(month);
   st.wDay = static_cast<uint16_t>(day);
-  const int tif = d.TimeInForce() < 1 ? 0 : std::min(d.TimeInForce(), kTifDay);
+  const int tif = d.TimeInForce() < 1 ? 0 : std::min(d.TimeInForce(), kTifSettingDay);
   st.wHour = static_cast<uint16_t>(tif / 3600);
   st.wMinute = static_cast<uint16_t>(tif / 60 % 60);
   st.wSecond = static_cast<uint16_t>(tif % 60);
@@ -336,10 +335,10 @@ void QVFormSmartOrders::OnTimeChanged() {
   int s = st.wHour * 3600 + st.wMinute * 60 + st.wSecond;
   const int was = d->TimeInForce();
   if (s == was) return;
-  const bool label = !(was >= 1 && was < kTifDay && s >= 1 && s < kTifDay);
+  const bool label = !(was >= 1 && was < kTifSettingDay && s >= 1 && s < kTifSettingDay);
   // Past 08:00:00 is DAY; past DAY comes IOC.
-  if (s > kTifDay) {
-    s = was < kTifDay ? kTifDay : 0;
+  if (s > kTifSettingDay) {
+    s = was < kTifSettingDay ? kTifSettingDay : 0;
     st.wHour = static_cast<uint16_t>(s / 3600);
     st.wMinute = static_cast<uint16_t>(s / 60 % 60);
     st.wSecond = static_cast<uint16_t>(s % 60);

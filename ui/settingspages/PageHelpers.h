@@ -1,13 +1,10 @@
 #pragma once
 // What the settings pages here share: check boxes read into flags only when they differ,
-// tables of boxes over a section's flags, and the time-in-force values.
+// and tables of boxes over a section's flags.
 #include "config/ConfigValueAtomic.h"
 #include "ui/html/HtmlDoc.h"
 
 namespace settingspages {
-
-// Time-in-force seconds: a day; the market day as pages show it (08:00:01) and as stored.
-constexpr int32_t kTifDay = 28800, kTifMarketDay = 28801, kTifMarketDayStored = 99998;
 
 // A check box into a flag, set only when it differs; a missing box leaves the flag.
 inline void ReadFlag(const HtmlDoc& doc, const char* id, ConfigValueBool& flag) {

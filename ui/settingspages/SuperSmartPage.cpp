@@ -10,6 +10,7 @@
 #include "config/QVConfig.h"
 #include "runtime/DpiPoints.h"
 #include "runtime/TextHelpers.h"
+#include "runtime/TimeInForce.h"
 #include "ui/controls/QVResources.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlResources.h"
@@ -18,10 +19,6 @@
 #include "ui/settingspages/PageHelpers.h"
 
 namespace {
-
-using settingspages::kTifDay;
-using settingspages::kTifMarketDay;
-using settingspages::kTifMarketDayStored;
 
 UINT RegisterSuperSmartTemplate() {
   static const bool registered = [] {
@@ -68,7 +65,7 @@ double ReadPrice(const HtmlDoc& doc, const char* id, double stored) {
   return v;
 }
 
-int32_t ShownTif(int32_t v) { return v == kTifMarketDayStored ? kTifMarketDay : v; }
+int32_t ShownTif(int32_t v) { return v == kTifGoodTillClose ? kTifSettingMarketDay : v; }
 
 // The value and its notes beside it: the note of the value shown, the others hidden.
 void ShowTif(const HtmlDoc& doc, const char* id, int32_t v) {
@@ -76,11 +73,11 @@ void ShowTif(const HtmlDoc& doc, const char* id, int32_t v) {
   doc.SetValue<std::string>(id, FormatDuration(shown));
   const auto input = doc.GetElement(id);
   if (!input || input->Parent() == nullptr) return;
-  const char* which = v == kTifDay ? "day"
-                      : shown == kTifMarketDay ? "dayonly"
-                      : v == 0                ? "ioc"
-                      : v != kTifMarketDayStored ? "other"
-                                              : "";
+  const char* which = v == kTifSettingDay             ? "day"
+                      : shown == kTifSettingMarketDay ? "dayonly"
+                      : v == 0                        ? "ioc"
+                      : v != kTifGoodTillClose        ? "other"
+                                                      : "";
   for (const auto& sibling : input->Parent()->Children()) {
     const auto sibId = sibling->GetAttribute("data-sibid");
     if (sibId) HtmlElement::SetDisplay(sibling.get(), HtmlText::WideToUtf8(*sibId) == which ? "block" : "none");
@@ -91,7 +88,7 @@ int32_t ReadTif(const HtmlDoc& doc, const char* id) {
   std::string text;
   doc.GetValue<std::string>(id, text);
   const int32_t seconds = ParseDuration(text);
-  return seconds == kTifMarketDay ? kTifMarketDayStored : seconds;
+  return seconds == kTifSettingMarketDay ? kTifGoodTillClose : seconds;
 }
 
 }  // namespace

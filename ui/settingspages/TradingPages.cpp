@@ -15,6 +15,7 @@
 #include "config/QVConfigTrading.h"
 #include "platform/gui/Dialog.h"
 #include "runtime/TextHelpers.h"
+#include "runtime/TimeInForce.h"
 #include "ui/controls/QVMessageBox.h"
 #include "ui/controls/QVResources.h"
 #include "ui/html/HtmlResources.h"
@@ -374,9 +375,6 @@ void QVFormTradingWarningsHTML::UpdateConfigFromHTML() {
 namespace {
 
 constexpr const char* kNoTifRows[] = {"MSDW", "GBEX", "BTRD", "TRAC", "NITB", "SIZE"};
-using settingspages::kTifDay;
-using settingspages::kTifMarketDay;
-using settingspages::kTifMarketDayStored;
 
 std::string TwoDigits(int32_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
@@ -416,15 +414,18 @@ std::vector<std::string> TifMarkets(const std::vector<std::string>& quoteMarkets
   return markets;
 }
 
-int32_t TifShown(int32_t stored) { return stored > kTifDay ? kTifMarketDay : stored; }
+int32_t TifShown(int32_t stored) { return stored > kTifSettingDay ? kTifSettingMarketDay : stored; }
 
 std::string TifRowMarkup(const std::string& prefix, const std::string& market, int32_t shown) {
-  const char* which = shown == kTifMarketDay ? "dayonly" : shown == kTifDay ? "day" : shown == 0 ? "ioc" : "other";
+  const char* which = shown == kTifSettingMarketDay ? "dayonly"
+                      : shown == kTifSettingDay     ? "day"
+                      : shown == 0                  ? "ioc"
+                                                    : "other";
   auto note = [&](const char* id, const char* style, const char* text) {
     return std::string("<div data-sibid=\"") + id + "\" class=\"note\" style=\"" + style +
            "display:" + (std::string(id) == which ? "block" : "none") + "\">" + text + "</div>";
   };
-  const int32_t seconds = std::max<int32_t>(0, std::min<int32_t>(shown, kTifMarketDay));
+  const int32_t seconds = std::max<int32_t>(0, std::min<int32_t>(shown, kTifSettingMarketDay));
   const std::string time =
       TwoDigits(seconds / 3600) + ":" + TwoDigits(seconds % 3600 / 60) + ":" + TwoDigits(seconds % 60);
   const std::string id = HtmlText::EscapeMarkup(prefix + market);
@@ -477,7 +478,7 @@ void QVFormTradingTifHTML::UpdateConfigFromHTML() {
           continue;
         }
         int32_t seconds = ParseDuration(text);
-        if (seconds == kTifMarketDay) seconds = kTifMarketDayStored;
+        if (seconds == kTifSettingMarketDay) seconds = kTifGoodTillClose;
         map->Put(market, seconds);
       }
     }

@@ -115,7 +115,8 @@ class QVFormTradingWarningsHTML : public QVFormTradingPage {
 // the key markets of the rights held.
 std::vector<std::string> TifMarkets(const std::vector<std::string>& quoteMarkets, bool equity, bool nbpt, bool nbpd,
                                     bool nbpf);
-// Stored seconds as the page shows them: 99998 and anything above 28800 as 28801.
+// Stored seconds as the page shows them: the good-till-close code and anything above the
+// setting's day (08:00:00) as the market day (08:00:01).
 int32_t TifShown(int32_t stored);
 // One row of a time-in-force column ("bo" or "bs" prefix).
 std::string TifRowMarkup(const std::string& prefix, const std::string& market, int32_t shown);

@@ -22,6 +22,7 @@
 #include "net/Service.h"
 #include "platform/core/Clock.h"
 #include "platform/gui/WinThread.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 #include "ui/grid/rowlayout/OrderPopulaters.h"
 #include "ui/orderentry/LOEOrderConfirm.h"
@@ -443,7 +444,7 @@ void ListCommandLauncher::SendOrders() {
         const double before = fork->TotalRequirement();
         fork->AddOrder(IsBuySide(p->side), std::abs(p->size), 0, p->symData, p->price, p->bid, p->ask);
         const double after = fork->TotalRequirement();
-        if (after - before > 1e-8) cost = after - before;
+        if (after - before > kPriceTolerance) cost = after - before;
       }
       total += cost;
       confirm->rows.push_back({p->symbol, p->size, p->price, cost, p->side});
@@ -486,7 +487,7 @@ void ListCommandLauncher::SendOrders() {
 
 void ListCommandLauncher::Place(ListCommandOrderParam& p) {
   if (!p.valid || p.size == 0 || !p.account) return;
-  if (!p.market && p.price < 1e-8) {
+  if (!p.market && p.price < kPriceTolerance) {
     LogLOE("Invalid Price for Limit Order: " + p.symbol + " " + MessagePrice(p.price));
     return;
   }

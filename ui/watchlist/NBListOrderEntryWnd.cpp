@@ -37,6 +37,7 @@
 #include "config/QVConfigWindows.h"
 #include "ui/watchlist/WatchlistRows.h"
 #include <algorithm>
+#include "runtime/TimeInForce.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
@@ -130,8 +131,8 @@ std::string TifDisplayText(int32_t seconds) {
     case 180: return "3 minutes";
     case 290: return "4m 50s";
     case 3600: return "1 hour";
-    case 99998: return "Market Day";
-    case 99999: return "Day";
+    case kTifGoodTillClose: return "Market Day";
+    case kTifDay: return "Day";
     default: return std::to_string(seconds);
   }
 }

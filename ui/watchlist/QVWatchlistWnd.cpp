@@ -15,6 +15,7 @@
 #include "config/QVConfigMessages.h"
 #include "config/QVConfigTrading.h"
 #include "config/QVConfigWindows.h"
+#include "runtime/PriceTolerance.h"
 #include "ui/draw/ClickText.h"
 #include "ui/controls/StockInput.h"
 #include "ui/controls/Units.h"
@@ -29,7 +30,6 @@
 namespace {
 
 constexpr uint32_t kEntryRowColour = 0x100001B;
-constexpr double kTolerance = 1e-8;
 
 bool ForcesEntryBox(int32_t mode) { return mode == 2 || mode == 3 || mode == 5; }
 bool FollowsGroup(int32_t mode) { return mode >= 2 && mode <= 5; }
@@ -568,8 +568,8 @@ void QVWatchlistWndCommon::WriteStyle(const void* style) {
 std::pair<uint32_t, uint32_t> QVWatchlistWndCommon::HighlightPair(int32_t mode, int32_t flags, double p, double q,
                                                                   double r) {
   const std::pair<uint32_t, uint32_t> none{watchlist::kNoColor, watchlist::kNoColor};
-  const auto above = [](double a, double b) { return a - b > kTolerance; };
-  const auto zero = [](double a) { return std::fabs(a) <= kTolerance; };
+  const auto above = [](double a, double b) { return a - b > kPriceTolerance; };
+  const auto zero = [](double a) { return std::fabs(a) <= kPriceTolerance; };
   switch (mode) {
     case 1:
       if (!(flags & 1)) return none;

@@ -169,7 +169,7 @@ bool QVWatchlistWndCommonImpl::HighlightRow(const Row& row, uint32_t text, uint3
     return true;
   }
   row->highlightPending = true;
-  PushHighlightCall(row, plat::UtcNowTicks() + milliseconds * 10'000);
+  PushHighlightCall(row, plat::UtcNowTicks() + milliseconds * plat::kTicksPerMs);
   row->highlightText = text;
   row->highlightBackground = background;
   return true;

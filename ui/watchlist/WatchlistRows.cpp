@@ -9,6 +9,7 @@
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/SymData.h"
 #include "Business/secmaster/MarketData.h"
+#include "runtime/PriceTolerance.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/Units.h"
 #include "ui/draw/Canvas.h"
@@ -141,7 +142,7 @@ bool WatchlistRow::UpdateOrderCells(const ColumnSet& columns) {
     if (cell && nb_adt::is<OrderPriceCell>(*cell)) {
       auto& price = static_cast<OrderPriceCell&>(*cell);
       const double value = OrderPriceValue(item);
-      if (price.priceBase != item.priceBase || std::fabs(price.value - value) > 1e-8) changed = true;
+      if (price.priceBase != item.priceBase || std::fabs(price.value - value) > kPriceTolerance) changed = true;
       price.SetBase(item.priceBase);
       if (price.value != value) price.value = value;
     }

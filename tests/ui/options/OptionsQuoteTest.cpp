@@ -304,7 +304,7 @@ TEST(OptionsQuoteTicket, OrderTypesRoutesAndTimeInForce) {
   Ticket noGtc(Defaults("CBOE", false));
   EXPECT_EQ(noGtc.tifNames.size(), 5u) << "GTC only with the right";
   TicketDefaults gtcDefault = Defaults("CBOE", false);
-  gtcDefault.timeInForce = optionsquote::kTifGtc;
+  gtcDefault.timeInForce = kTifGoodTillCanceled;
   EXPECT_EQ(Ticket(gtcDefault).TifText(), "Day");
   gtcDefault.timeInForce = 1234;
   EXPECT_EQ(Ticket(gtcDefault).TifText(), "Day") << "an unlisted default";
@@ -344,7 +344,7 @@ TEST(OptionsQuoteTicket, CommandTermsFillTheTicket) {
   EXPECT_TRUE(sent.stop);
   EXPECT_EQ(sent.kind, 2);
   EXPECT_EQ(sent.quantity, 3);
-  EXPECT_EQ(sent.timeInForce, optionsquote::kTifDay);
+  EXPECT_EQ(sent.timeInForce, kTifDay);
   EXPECT_EQ(sent.route, "ISE");
 
   Ticket before = t;

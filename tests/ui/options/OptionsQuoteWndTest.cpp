@@ -180,7 +180,7 @@ TEST_F(OptionsQuoteWndTest, AChosenOptionIsQuotedTitledAndBoughtThroughTheLaunch
   EXPECT_EQ(sent.quantity, 4);
   EXPECT_DOUBLE_EQ(sent.price, 1.15);
   EXPECT_EQ(sent.route, "CBOE");
-  EXPECT_EQ(sent.timeInForce, optionsquote::kTifDay);
+  EXPECT_EQ(sent.timeInForce, kTifDay);
   EXPECT_EQ(sent.leg, "!XYZ/261218P50.00");
   EXPECT_TRUE(m.lastSideBuy);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "runtime/DpiPoints.h"
+#include "runtime/PriceTolerance.h"
 #include "ui/draw/BitsView.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/GraphicsUnits.h"
@@ -28,7 +29,7 @@ void BlendClippedRect(const BitsView& view, RECT r, argb_color c, RECT clip) {
   if (!IsRectEmpty(hit)) view.BlendRect(hit, c);
 }
 
-bool UpBar(const ChartPoint& b) { return b.close > b.open - 1e-8; }
+bool UpBar(const ChartPoint& b) { return PriceAtOrAbove(b.close, b.open); }
 
 // Bars without volume are left out, but index symbols have none.
 bool Skipped(const ChartPoint& b, const PaintedSeries& s) { return b.volume < 1 && !s.Name().starts_with("."); }

@@ -46,7 +46,7 @@ class ChartBarsSeries final : public PaintedSeries {
   size_t FirstValueIndex() const override { return 0; }
   // The close, or the volume.
   double ValueAt(size_t i) const override;
-  // Price: closed at or above its open (within 1e-8); volume: closed above the close before it.
+  // Price: closed at or above its open (within the price tolerance); volume: closed above the close before it.
   bool IsUpBar(size_t i) const override;
   bool IsSelected() const override { return selected_; }
   std::string_view Name() const override;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/chart/studies/StudyMath.h"
+
 namespace chartstudies {
 
 namespace {
@@ -28,7 +30,7 @@ ChannelFit Regress(const HistChartMessages::MsgHistChart& chart, size_t s, size_
   fit.valid = true;
   fit.start = s;
   fit.end = e;
-  if (d > 1e-8) {
+  if (d > kDegenerateFit) {
     fit.slope = (nn * sky - sy * s1) / d;
     fit.startValue = (sy - fit.slope * s1) / nn;
   } else {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "runtime/PriceTolerance.h"
 #include "ui/chart/studies/StudyMath.h"
 #include "ui/chart/studies/StudyTexts.h"
 
@@ -574,7 +575,7 @@ class STOSeries final : public Plotable {
     double hh = 0, ll = 0;
     const double high = HighOf(bar), low = LowOf(bar);
     if (extremes_.Value(high, low, hh, ll)) {
-      const double raw = std::abs(hh - ll) < 1e-8 ? 50 : (bar.close - ll) * 100 / (hh - ll);
+      const double raw = std::abs(hh - ll) < kPriceTolerance ? 50 : (bar.close - ll) * 100 / (hh - ll);
       double k = 0, d = 0;
       if (smooth_.Value(raw, k)) {
         if (d_.Value(k, d)) {
@@ -602,7 +603,7 @@ class STOSeries final : public Plotable {
     const double* close = c.close.data() + from;
     for (size_t i = start; i < n; ++i) {
       const double hh = lineD[i], ll = lineK[i];
-      lineD[i] = std::abs(hh - ll) < 1e-8 ? 50 : (close[i] - ll) * 100 / (hh - ll);
+      lineD[i] = std::abs(hh - ll) < kPriceTolerance ? 50 : (close[i] - ll) * 100 / (hh - ll);
     }
     std::fill(lineK, lineK + n, kNone);
     smooth_.Run(lineD + start, n - start, lineK + start);

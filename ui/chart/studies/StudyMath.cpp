@@ -4,10 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "runtime/PriceTolerance.h"
+
 namespace chartstudies {
 
 namespace {
-constexpr double kTolerance = 1e-8;
 // Window sums are taken again exactly after this many inputs beyond the window's length.
 constexpr size_t kExactAfter = 1024;
 }
@@ -147,7 +148,7 @@ bool RegressionStage::Value(double x, double& value, double& slope) const {
     slope = 0;
     return true;
   }
-  if (d_ <= kTolerance) return false;
+  if (d_ <= kDegenerateFit) return false;
   const double n = n_;
   const double s = s_ + x, t = t_ + (n - 1) * x;
   slope = (n * t - s * sx_) / d_;
@@ -178,7 +179,7 @@ void RegressionStage::Run(const double* x, size_t count, double* value, double* 
     if (Value(x[i], v, b)) value[i] = v, slope[i] = b;
     Commit(x[i]);
   }
-  if (slow == count || d_ <= kTolerance) {
+  if (slow == count || d_ <= kDegenerateFit) {
     for (size_t i = slow; i < count; ++i) {
       double v = 0, b = 0;
       if (Value(x[i], v, b)) value[i] = v, slope[i] = b;
@@ -437,8 +438,8 @@ void WilderStage::Reset(uint32_t p) {
 }
 
 double WilderStage::FromAverages(double gain, double loss) {
-  if (std::abs(gain - loss) < kTolerance) return 50;
-  if (std::abs(loss) <= kTolerance) return 100;
+  if (std::abs(gain - loss) < kPriceTolerance) return 50;
+  if (std::abs(loss) <= kPriceTolerance) return 100;
   const double rs = gain / loss;
   return 100 * rs / (rs + 1);
 }
@@ -446,7 +447,7 @@ double WilderStage::FromAverages(double gain, double loss) {
 bool WilderStage::Averages(double close, double& gain, double& loss) const {
   if (p_ == 0 || !havePrevious_ || changes_ + 1 < p_) return false;
   const double change = close - previous_;
-  const double g = change > kTolerance ? change : 0, l = -change > kTolerance ? -change : 0;
+  const double g = change > kPriceTolerance ? change : 0, l = -change > kPriceTolerance ? -change : 0;
   if (changes_ + 1 == p_) {
     gain = (gain_ + g) / p_;
     loss = (loss_ + l) / p_;
@@ -477,7 +478,7 @@ void WilderStage::Run(const double* close, size_t n, double* out) {
   double gain = gain_, loss = loss_, previous = previous_;
   for (size_t j = i; j < n; ++j) {
     const double change = close[j] - previous;
-    const double g = change > kTolerance ? change : 0, l = -change > kTolerance ? -change : 0;
+    const double g = change > kPriceTolerance ? change : 0, l = -change > kPriceTolerance ? -change : 0;
     gain = gain + (g - gain) / p;
     loss = loss + (l - loss) / p;
     out[j] = FromAverages(gain, loss);
@@ -498,8 +499,8 @@ void WilderStage::Commit(double close) {
       Averages(close, gain_, loss_);
     } else {
       const double change = close - previous_;
-      gain_ += change > kTolerance ? change : 0;
-      loss_ += -change > kTolerance ? -change : 0;
+      gain_ += change > kPriceTolerance ? change : 0;
+      loss_ += -change > kPriceTolerance ? -change : 0;
     }
     ++changes_;
   }

@@ -10,6 +10,9 @@
 
 namespace chartstudies {
 
+// A least-squares fit whose denominator is this small has no slope.
+constexpr double kDegenerateFit = 1e-8;
+
 // The last `capacity` inputs, oldest first.
 class RingWindow {
  public:

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
 namespace chartstudies {
@@ -152,7 +153,7 @@ int64_t ParseDateTimeText(std::string_view text) {
 }
 
 double NiceGridStep(double max, double min, double pixelsPerStep, double span) {
-  if (span == 0 || std::abs(max - min) < 1e-8) return 1000;
+  if (span == 0 || std::abs(max - min) < kPriceTolerance) return 1000;
   const double x = pixelsPerStep * (max - min) / span;
   const double p = std::pow(10.0, std::floor(std::log10(x)));
   const double e = x / p;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "runtime/PriceTolerance.h"
 #include "ui/grid/rowlayout/Level1Bindings.h"
 #include "ui/grid/rowlayout/MarketDataBindings.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
@@ -78,9 +79,9 @@ void RegisterImbalanceBindings() {
        Price(
            [](const DataPtr& d) {
              const double clearing = rf::ImbalanceClearingPrice(*d);
-             if (std::abs(clearing) <= 1e-8) return 0.0;
+             if (std::abs(clearing) <= kPriceTolerance) return 0.0;
              const double last = rf::L1Last(*d);
-             return clearing - (std::abs(last) <= 1e-8 ? rf::L1PreviousClose(*d) : last);
+             return clearing - (std::abs(last) <= kPriceTolerance ? rf::L1PreviousClose(*d) : last);
            },
            kZero, Feed::L1IMB())},
       {&COL_NOI_REG_IMBAL, Price(

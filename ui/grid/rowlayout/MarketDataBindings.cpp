@@ -1,12 +1,11 @@
 #include "ui/grid/rowlayout/MarketDataBindings.h"
+#include "runtime/PriceTolerance.h"
 
 #include <cmath>
 
 namespace SymbolRowLayoutDetails::Bindings {
 
 namespace {
-
-constexpr double kTolerance = 1e-8;
 
 FeedRule ByKind(std::initializer_list<int32_t> equity, std::initializer_list<int32_t> option,
                 std::initializer_list<int32_t> index) {
@@ -18,7 +17,7 @@ FeedRule ByKind(std::initializer_list<int32_t> equity, std::initializer_list<int
   };
 }
 
-int Compare(double a, double b) { return a > b + kTolerance ? 1 : a < b - kTolerance ? -1 : 0; }
+int Compare(double a, double b) { return a > b + kPriceTolerance ? 1 : a < b - kPriceTolerance ? -1 : 0; }
 
 }  // namespace
 
@@ -62,9 +61,9 @@ int Level1Colour(unsigned long colourArgument, const MarketData::Data& d) {
     }
     case 3: {
       const double high = rf::L1High(d), low = rf::L1Low(d), last = rf::LastTradePrice(d);
-      if (!(std::fabs(high - low) > kTolerance)) return 0;
-      if (std::fabs(last - high) <= kTolerance) return 1;
-      if (std::fabs(last - low) <= kTolerance) return -1;
+      if (!(std::fabs(high - low) > kPriceTolerance)) return 0;
+      if (std::fabs(last - high) <= kPriceTolerance) return 1;
+      if (std::fabs(last - low) <= kPriceTolerance) return -1;
       return 0;
     }
     default: {

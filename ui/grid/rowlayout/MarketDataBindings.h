@@ -50,7 +50,7 @@ int Level1Colour(unsigned long colourArgument, const MarketData::Data& data);
 // The one rule object every colourised column shares.
 const std::shared_ptr<const MarketDataCellPopulater::ColourFunction>& Level1ColourRule();
 
-// (value - base) / base * 100 and value - base when both lie above 1e-8, else 0.
+// (value - base) / base * 100 and value - base when both lie above the price tolerance, else 0.
 double Pct(double base, double value);
 double Diff(double base, double value);
 

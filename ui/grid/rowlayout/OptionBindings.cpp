@@ -6,6 +6,7 @@
 #include "Business/secmaster/OptionSymbol.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigQuotes.h"
+#include "runtime/PriceTolerance.h"
 #include "ui/grid/rowlayout/Level1Bindings.h"
 #include "ui/grid/rowlayout/MarketDataBindings.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
@@ -43,7 +44,7 @@ std::string ExpirationTypeText(const OptionInfo& o) {
   return std::to_string(code);
 }
 
-double Ratio(double numerator, double premium) { return std::abs(premium) > 1e-8 ? numerator / premium : 0; }
+double Ratio(double numerator, double premium) { return std::abs(premium) > kPriceTolerance ? numerator / premium : 0; }
 
 std::shared_ptr<MarketDataCellPopulater> Value(double (*figure)(const MarketData::Data&), uint32_t flags) {
   const ValueFunction<double> v = [figure](const DataPtr& d) { return figure(*d); };

@@ -6,6 +6,7 @@
 #include "Business/accounts/Account.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/UnderlierGroup.h"
+#include "runtime/PriceTolerance.h"
 #include "ui/grid/GridCells.h"
 #include "ui/grid/rowlayout/SymbolRowCells.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
@@ -14,8 +15,6 @@
 namespace SymbolRowLayoutDetails {
 
 namespace {
-
-constexpr double kPriceTolerance = 1e-8;
 
 int TickSign(char c) { return c == 'U' ? 1 : (c == 'D' ? -1 : 0); }
 

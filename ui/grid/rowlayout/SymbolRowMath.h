@@ -1,5 +1,5 @@
 #pragma once
-// Figures several symbol-row populaters share: the 1e-8 price tolerance, percent changes,
+// Figures several symbol-row populaters share: a price present, percent changes,
 // a position's greeks from its quote and the direction rules of the range percentages.
 #include <cmath>
 #include <functional>
@@ -7,12 +7,13 @@
 
 #include "Business/accounts/Position.h"
 #include "Business/marketdata/Quote.h"
+#include "runtime/PriceTolerance.h"
 #include "ui/quote/QuoteSideLines.h"
 
 namespace SymbolRowMath {
 
-// A price counts as present above 1e-8.
-inline bool Present(double v) { return v > 1e-8; }
+// A price counts as present above the price tolerance.
+inline bool Present(double v) { return v > kPriceTolerance; }
 // (v - base) / base * 100 when both are present, else 0: the quote windows' figure.
 using ::PercentChange;
 // Where v lies in the quote's day range, measured from the low or the high; 0 without a range.

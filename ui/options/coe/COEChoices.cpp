@@ -58,7 +58,7 @@ void NBComplexOptionOrderEntryImpl::HandleMenuSelection(const std::string& c, in
       tifName = c;
       tifCode = tifCodes[i];
       tifIndex = i;
-      if (tifCode == coentry::kTifGtc && gtcRouteIndex < static_cast<int>(singleRoutes.size())) {
+      if (tifCode == kTifGoodTillCanceled && gtcRouteIndex < static_cast<int>(singleRoutes.size())) {
         routeName = singleRoutes[gtcRouteIndex];
         routeIndex = gtcRouteIndex;
         routeDrop->Select(routeName);

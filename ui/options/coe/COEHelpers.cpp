@@ -320,13 +320,13 @@ std::function<int64_t()>& SavedSpreadClock() {
 
 int TifPositionOfCode(int32_t code) {
   switch (code) {
-    case kTifIoc: return 0;
+    case kTifImmediateOrCancel: return 0;
     case kTif3Min: return 1;
     case kTif1Hour: return 2;
-    case kTifFok: return 3;
+    case kTifFillOrKill: return 3;
     case kTifDay: return 4;
-    case kTifMarketDay: return 5;
-    case kTifGtc: return 6;
+    case kTifGoodTillClose: return 5;
+    case kTifGoodTillCanceled: return 6;
     default: return 4;
   }
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Clock.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
@@ -42,6 +43,6 @@ std::string WithoutDot(const std::string& symbol);
 double ParseNumber(const std::string& text);
 
 constexpr int64_t kRefreshDelay = kRefreshDelayTicks;
-constexpr int64_t kDiagramPeriod = 10000000;  // 1 s
+constexpr int64_t kDiagramPeriod = plat::kTicksPerSecond;
 
 }  // namespace coentry

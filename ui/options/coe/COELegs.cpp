@@ -10,6 +10,7 @@
 #include "Business/secmaster/IndexQuote.h"
 #include "Business/secmaster/MarketData.h"
 #include "Business/secmaster/OptionSymbol.h"
+#include "runtime/PriceTolerance.h"
 #include "ui/controls/EditHighlightGroup.h"
 #include "ui/controls/EditRadio.h"
 #include "ui/controls/EditSpin.h"
@@ -53,10 +54,14 @@ std::shared_ptr<const SymData> NBComplexOptionOrderEntryImpl::FindNeighbourOptio
         if (c.strike == o.strike && c.expiry > o.expiry && (!b || c.expiry < b->expiry)) best = data;
         break;
       case 1:
-        if (c.expiry == o.expiry && c.strike > o.strike + 1e-8 && (!b || c.strike < b->strike - 1e-8)) best = data;
+        if (c.expiry == o.expiry && c.strike > o.strike + kPriceTolerance &&
+            (!b || c.strike < b->strike - kPriceTolerance))
+          best = data;
         break;
       case 2:
-        if (c.expiry == o.expiry && c.strike < o.strike - 1e-8 && (!b || c.strike > b->strike + 1e-8)) best = data;
+        if (c.expiry == o.expiry && c.strike < o.strike - kPriceTolerance &&
+            (!b || c.strike > b->strike + kPriceTolerance))
+          best = data;
         break;
     }
   }
@@ -75,7 +80,7 @@ bool NBComplexOptionOrderEntryImpl::PickDefaultStrike(int leg) {
   if (!drop.GetSelectedKey().empty() || optionsBySymbol.empty()) return false;
   const double price = UnderlierPrice();
   const std::vector<EditDrop::Entry>& items = drop.Impl().itemOrder;
-  if (std::fabs(price) < 1e-8) {
+  if (std::fabs(price) < kPriceTolerance) {
     const int at = coentry::PickMiddleOut(static_cast<int>(items.size()), [&](int i) { return items[i].enabled; });
     if (at < 0) return false;
     drop.SelectItem(items[at]);
@@ -121,7 +126,7 @@ std::string NBComplexOptionOrderEntryImpl::FindOptionSymbol(int64_t expiration, 
                                                             const std::string& root) const {
   for (const auto& [key, data] : optionsByKey) {
     const auto& [e, k, cp, r] = key;
-    if (e == expiration && std::fabs(k - strike) <= 1e-8 && cp == callPut && r == root) return data->symbol;
+    if (e == expiration && std::fabs(k - strike) <= kPriceTolerance && cp == callPut && r == root) return data->symbol;
   }
   return {};
 }
@@ -736,10 +741,11 @@ void NBComplexOptionOrderEntryImpl::CheckLegRow(int32_t kind, int r) {
     UndoLegChoice(r);
     return;
   }
-  const bool changed = (lastUndo_.kind == coentry::kLegTypeId && lastUndo_.letter != legCallPut[r]) ||
-                       (lastUndo_.kind == coentry::kLegExpirationId && lastUndo_.expiration != legExpirations[r]) ||
-                       (lastUndo_.kind == coentry::kLegStrikeId && std::fabs(lastUndo_.strike - legStrikes[r]) > 1e-8) ||
-                       (lastUndo_.kind == coentry::kLegContractId && lastUndo_.root != legContractTexts[r]);
+  const bool changed =
+      (lastUndo_.kind == coentry::kLegTypeId && lastUndo_.letter != legCallPut[r]) ||
+      (lastUndo_.kind == coentry::kLegExpirationId && lastUndo_.expiration != legExpirations[r]) ||
+      (lastUndo_.kind == coentry::kLegStrikeId && std::fabs(lastUndo_.strike - legStrikes[r]) > kPriceTolerance) ||
+      (lastUndo_.kind == coentry::kLegContractId && lastUndo_.root != legContractTexts[r]);
   if (!changed) return;
   if (legQuotes[r]) legQuotes[r]->Detach(this);
   legOptionSymbols[r] = symbol;

@@ -17,7 +17,7 @@ bool NBComplexOptionOrderEntryImpl::OnGo(ClickText* button) {
   if (!goEnabled) return repaint(), true;
   // The route GTC option orders are accepted on, as set now.
   const std::string gtc = config ? config->Trading().GTCOrderMarketOptions.value : gtcRoute;
-  if (tifCode == coentry::kTifGtc && routeName != gtc) {
+  if (tifCode == kTifGoodTillCanceled && routeName != gtc) {
     const std::string text = "GTC orders can only be sent to market " + gtc;
     SetStatusText(text);
     MessagesCache::PostText(text, 1, 0x1000000);

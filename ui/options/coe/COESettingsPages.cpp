@@ -6,6 +6,7 @@
 #include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
+#include "runtime/TimeInForce.h"
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlStyle.h"
 #include "ui/options/coe/COEInternal.h"
@@ -215,9 +216,10 @@ int32_t ReadInteger(const HtmlDoc& doc, const char* id) {
 }  // namespace
 
 std::vector<std::pair<std::string, int32_t>> QVFormWindowsCOEDefsHTML::TifChoices(bool gtcAllowed) {
-  std::vector<std::pair<std::string, int32_t>> out{{"IOC", 0},         {"3 minutes", 180},    {"1 hour", 3600},
-                                                   {"FOK", 99997},     {"Day", 99999},        {"Market Day", 99998}};
-  if (gtcAllowed) out.emplace_back("GTC", 99996);
+  std::vector<std::pair<std::string, int32_t>> out{
+      {"IOC", kTifImmediateOrCancel}, {"3 minutes", 180}, {"1 hour", 3600},
+      {"FOK", kTifFillOrKill},        {"Day", kTifDay},   {"Market Day", kTifGoodTillClose}};
+  if (gtcAllowed) out.emplace_back("GTC", kTifGoodTillCanceled);
   return out;
 }
 

@@ -225,13 +225,15 @@ NBComplexOptionOrderEntryImpl::NBComplexOptionOrderEntryImpl(COEWindowHost* w, Q
 
   // 5. Time in force.
   tifNames = {"IOC", "3 minutes", "1 hour", "FOK", "Day", "M-DAY", "GTC"};
-  tifCodes = {coentry::kTifIoc, coentry::kTif3Min, coentry::kTif1Hour, coentry::kTifFok, coentry::kTifDay, coentry::kTifMarketDay, coentry::kTifGtc};
+  tifCodes = {kTifImmediateOrCancel, coentry::kTif3Min, coentry::kTif1Hour,  kTifFillOrKill,
+              kTifDay,               kTifGoodTillClose, kTifGoodTillCanceled};
   std::vector<EditDrop::Entry> tifEntries;
   for (size_t i = 0; i < tifNames.size(); ++i)
-    if (tifCodes[i] != coentry::kTifGtc || gtcAllowed) tifEntries.emplace_back(tifNames[i], coentry::kTifKey + static_cast<int32_t>(i));
+    if (tifCodes[i] != kTifGoodTillCanceled || gtcAllowed)
+      tifEntries.emplace_back(tifNames[i], coentry::kTifKey + static_cast<int32_t>(i));
   tifDrop->SetItems(tifEntries);
   int tifAt = coentry::TifPositionOfCode(defaultTifCode);
-  if (defaultTifCode == coentry::kTifGtc && !gtcAllowed) tifAt = 4;
+  if (defaultTifCode == kTifGoodTillCanceled && !gtcAllowed) tifAt = 4;
   tifIndex = tifAt;
   tifName = tifNames[tifAt];
   tifCode = tifCodes[tifAt];
@@ -373,11 +375,11 @@ void NBComplexOptionOrderEntryImpl::SetSingleLegLists(bool singleLeg) {
   if (singleLegLists == want) return;
   singleLegLists = want;
   tifNames = {"IOC", "3 minutes", "1 hour", "FOK", "Day", "Market Day"};
-  tifCodes = {coentry::kTifIoc, coentry::kTif3Min, coentry::kTif1Hour, coentry::kTifFok, coentry::kTifDay, coentry::kTifMarketDay};
+  tifCodes = {kTifImmediateOrCancel, coentry::kTif3Min, coentry::kTif1Hour, kTifFillOrKill, kTifDay, kTifGoodTillClose};
   if (singleLeg) {
     if (gtcAllowed) {
       tifNames.push_back("GTC");
-      tifCodes.push_back(coentry::kTifGtc);
+      tifCodes.push_back(kTifGoodTillCanceled);
     }
     if (orderTypeNames.size() < 3) {
       orderTypeNames = {"Limit", "Market", "Stop", "Stop Limit"};
@@ -409,8 +411,8 @@ void NBComplexOptionOrderEntryImpl::SetSingleLegLists(bool singleLeg) {
       routeIndex = at;
       routeDrop->Select(routeName);
     }
-    if (tifCode == coentry::kTifGtc) {
-      tifCode = coentry::kTifDay;
+    if (tifCode == kTifGoodTillCanceled) {
+      tifCode = kTifDay;
       tifName = "Day";
       tifIndex = coentry::PositionOf(tifNames, "Day");
     }

@@ -24,6 +24,7 @@
 #include "runtime/NBPtr.h"
 #include "platform/core/WinTypes.h"
 #include "runtime/Observer.h"
+#include "runtime/TimeInForce.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/grid/GridUnits.h"
 #include "ui/options/PLChart.h"
@@ -66,9 +67,8 @@ enum EquitySide : int32_t { kEquityBuy = 1, kEquitySell = 2, kEquityShort = 3 };
 // Order modes and order type indexes.
 enum OrderMode : int32_t { kSingle = 1, kMultiple = 2 };
 enum OrderTypeIndex : int32_t { kLimit = 0, kMarket = 1, kStop = 2, kStopLimit = 3 };
-// Time in force codes.
-constexpr int32_t kTifIoc = 0, kTif3Min = 180, kTif1Hour = 3600, kTifGtc = 99996, kTifFok = 99997,
-                  kTifMarketDay = 99998, kTifDay = 99999;
+// The timed codes of the time-in-force list (the others are in runtime/TimeInForce.h).
+constexpr int32_t kTif3Min = 180, kTif1Hour = 3600;
 
 // Control ids and the entry keys of the drops.
 constexpr int32_t kSymbolId = 100, kQuantityId = 101, kPriceId = 131, kStopPriceId = 161, kTifKey = 191,
@@ -203,7 +203,7 @@ std::vector<SavedSpread>& SavedSpreadRecords();
 // UTC ticks for "today"; the system clock unless a test sets one.
 std::function<int64_t()>& SavedSpreadClock();
 
-// TIF position of a code in the full list (0, 180, 3600, 99997, 99999, 99998, 99996);
+// TIF position of a code in the full list (IOC, 3 minutes, 1 hour, FOK, Day, Market Day, GTC);
 // any other code gives 4 (Day).
 int TifPositionOfCode(int32_t code);
 
@@ -434,7 +434,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   int32_t routeIndex = 0;
   std::string orderTypeName;
   int32_t orderTypeIndex = 0;
-  int32_t tifCode = coentry::kTifDay, tifIndex = 4;
+  int32_t tifCode = kTifDay, tifIndex = 4;
   std::string tifName;
   int32_t orderMode = coentry::kMultiple, previousOrderMode = 0;
   bool changingOrderMode = false;
@@ -521,7 +521,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   std::shared_ptr<SymDataRequest> savedSpreadRequest;
 
   // Defaults
-  int32_t defaultTifCode = coentry::kTifDay;
+  int32_t defaultTifCode = kTifDay;
   std::string defaultOrderTypeName;
   int32_t defaultOrderTypeIndex = 0;
   std::string defaultSingleRoute, defaultComplexRoute;

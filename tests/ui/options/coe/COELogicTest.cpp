@@ -100,9 +100,9 @@ TEST_F(COELogicTest, MarketDayAndGtcCodesInBothLists) {
   config.Rights().UserRightsAllowGTCOrders.value = true;
   NBComplexOptionOrderEntryImpl& o = Make();
   o.OnMenuCommand("M-DAY", 196);
-  EXPECT_EQ(o.tifCode, kTifMarketDay);
+  EXPECT_EQ(o.tifCode, kTifGoodTillClose);
   o.OnMenuCommand("GTC", 197);
-  EXPECT_EQ(o.tifCode, kTifGtc);
+  EXPECT_EQ(o.tifCode, kTifGoodTillCanceled);
   // GTC moves the route to the GTC route even after a route of the user's.
   EXPECT_EQ(o.routeName, "SMRT");
   o.OnMenuCommand("BOX", 223);
@@ -114,9 +114,9 @@ TEST_F(COELogicTest, MarketDayAndGtcCodesInBothLists) {
   o.SetSingleLegLists(true);
   EXPECT_EQ(Captions(*o.tifDrop)[5], "Market Day");
   o.OnMenuCommand("Market Day", 196);
-  EXPECT_EQ(o.tifCode, kTifMarketDay);
+  EXPECT_EQ(o.tifCode, kTifGoodTillClose);
   o.OnMenuCommand("GTC", 197);
-  EXPECT_EQ(o.tifCode, kTifGtc);
+  EXPECT_EQ(o.tifCode, kTifGoodTillCanceled);
   // Multi-leg use has no GTC: Day, with its own index.
   o.SetSingleLegLists(false);
   EXPECT_EQ(o.tifName, "Day");

@@ -38,7 +38,6 @@ namespace NBTest {
 namespace {
 
 constexpr uint32_t kLineColour = 0x100000F;
-constexpr int64_t kOneSecond = 10'000'000;  // 100-ns ticks
 
 void ShowLine(const std::string& text) { MessagesCache::PostText(text, 0, kLineColour); }
 
@@ -296,17 +295,17 @@ void TogglePeriodicCheck() {
   }
   const int64_t now = SteadyNanos();
   for (PeriodicCall& call : check.calls) call = PeriodicCall{0, now};
-  check.recurring = STRecurringImpl::Create([] { RunPeriodic(0, "Periodic Test Recurring: "); }, kOneSecond);
+  check.recurring = STRecurringImpl::Create([] { RunPeriodic(0, "Periodic Test Recurring: "); }, plat::kTicksPerSecond);
   check.single = STSchedulableImpl::Create([] {
     RunPeriodic(1, "Periodic Test Schedulable: ");
-    if (Periodic().single) Periodic().single->ScheduleAfter(kOneSecond);
+    if (Periodic().single) Periodic().single->ScheduleAfter(plat::kTicksPerSecond);
   });
-  check.single->ScheduleAfter(kOneSecond);
+  check.single->ScheduleAfter(plat::kTicksPerSecond);
   check.multi = std::make_unique<MTSchedulable>([] {
     RunPeriodic(2, "Periodic Test MTSchedulable: ");
-    if (Periodic().multi) Periodic().multi->ScheduleAfter(kOneSecond);
+    if (Periodic().multi) Periodic().multi->ScheduleAfter(plat::kTicksPerSecond);
   });
-  check.multi->ScheduleAfter(kOneSecond);
+  check.multi->ScheduleAfter(plat::kTicksPerSecond);
 }
 
 // --- market sorter subscription check

@@ -5,6 +5,7 @@
 #include "admin/diag/SelfTestSuites.h"
 #include "common/DateTimeFormat.h"
 #include "common/LocalTimeZone.h"
+#include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
 namespace {
@@ -32,7 +33,7 @@ void tztime_test(test_case& t) {
   const int64_t first = DaysFromCivil(2007, 1, 1) * kTicksPerDay;
   const int64_t end = DaysFromCivil(2107, 2, 1) * kTicksPerDay;
   for (int64_t ticks = first; ticks < end; ticks += kTicksPerHour) {
-    const time_t seconds = static_cast<time_t>(ticks / 10'000'000);
+    const time_t seconds = static_cast<time_t>(ticks / plat::kTicksPerSecond);
     std::tm utcTm{}, localTm{};
     gmtime_r(&seconds, &utcTm);
     localtime_r(&seconds, &localTm);

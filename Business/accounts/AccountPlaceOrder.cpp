@@ -864,9 +864,9 @@ LegsCheck CheckOrderLegs(Account& account, double quantity, const std::vector<Mo
   const double before = model->InUseFigure();
   const double after = tried->InUseFigure();
   check.available = account.GetBuyingPower()[0];
-  if (after - before > 1e-8) {
+  if (after - before > kPriceTolerance) {
     check.required = after - before;
-    check.sufficient = check.available > after - 1e-8;
+    check.sufficient = PriceAtOrAbove(check.available, after);
   }
   check.text = BPCheckText(check.sufficient, check.required, check.available - before, check.exceeds, check.figures);
   account.Log("BP Check", check.text);

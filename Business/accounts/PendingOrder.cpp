@@ -21,6 +21,7 @@
 #include "Business/secmaster/OptionSymbol.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigTrading.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
 namespace {
@@ -336,7 +337,7 @@ bool IsWideSpread(bool o, bool isBuy, double price, double bid, double ask) {
   double t = SpreadThreshold(o);
   if (t <= 0) return false;
   double low = std::min(bid, ask), high = std::max(bid, ask);
-  bool marketable = isBuy ? price > high - 1e-8 : price < low + 1e-8;
+  bool marketable = isBuy ? PriceAtOrAbove(price, high) : PriceAtOrBelow(price, low);
   return marketable && high - low >= t;
 }
 
@@ -519,7 +520,7 @@ std::pair<double, double> PendingNormalOrder::ReferenceAndOrderPrice(bool fallba
   } else {
     reference = q ? q->bid : 0;
     if (isBuy)
-      orderPrice = terms_.price < 1e-8 ? (q ? q->ask : 0) : terms_.price;
+      orderPrice = terms_.price < kPriceTolerance ? (q ? q->ask : 0) : terms_.price;
     else
       orderPrice = q ? q->bid : 0;
   }

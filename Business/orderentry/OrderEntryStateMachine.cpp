@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/PriceTolerance.h"
+
 namespace {
 
 bool In(std::string_view v, std::initializer_list<std::string_view> list) {
@@ -397,7 +399,7 @@ std::shared_ptr<OrderEntryStateMachine::PostUpdater> OrderEntryStateMachine::Fil
   }
 
   // 16. Remembered price.
-  if (std::fabs(V.price) > 1e-8 && type != "Primary Peg" && type != "Trailing Stop") V.rememberedPrice = V.price;
+  if (std::fabs(V.price) > kPriceTolerance && type != "Primary Peg" && type != "Trailing Stop") V.rememberedPrice = V.price;
 
   // 17. Clamping.
   if (type != "Primary Peg") V.price = ClampRoundPrice(V.price, P.price);

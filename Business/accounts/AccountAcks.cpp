@@ -151,7 +151,7 @@ void Account::OnOrderSent(const MsgRspOrderReceived& ack, double bid, double ask
     args.symbol = symbol;
     args.shares = ack.shares;
     args.price = ack.price;
-    args.timeInForce = 99999;
+    args.timeInForce = kTifDay;
     args.displayFlag = 'Y';
     args.side = ack.side;
     args.market = ack.market;

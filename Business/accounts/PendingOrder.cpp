@@ -23,6 +23,7 @@
 #include "config/QVConfigTrading.h"
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
+#include "runtime/TimeInForce.h"
 
 namespace {
 
@@ -57,13 +58,13 @@ int64_t SteadyNowNanos() {
 
 std::string TimeInForceText(int32_t tif) {
   switch (tif) {
-    case 0: return "Immediate or Cancel";
-    case 99996: return "Good till Cancel";
-    case 99997: return "Fill or Kill";
-    case 99998: return "Good till Market Close";
+    case kTifImmediateOrCancel: return "Immediate or Cancel";
+    case kTifGoodTillCanceled: return "Good till Cancel";
+    case kTifFillOrKill: return "Fill or Kill";
+    case kTifGoodTillClose: return "Good till Market Close";
     default: break;
   }
-  if (tif >= 1 && tif <= 28799) {
+  if (tif >= 1 && tif < kTifSettingDay) {
     std::string s;
     AppendDuration(tif, s);
     return s;

@@ -16,7 +16,6 @@
 
 #include "Business/accounts/OrderRequest.h"
 #include "Business/marketdata/MMQuote.h"
-#include "runtime/PriceTolerance.h"
 
 namespace OrderFactory {
 class PendingNormalOrder;
@@ -138,7 +137,7 @@ class EcnOrderIterator {
                     std::map<std::string, int>& totals, Candidate& out);
   bool Better(double a, double b) const { return buy_ ? a < b : a > b; }
   bool AtOrBetter(double price, double than) const {
-    return buy_ ? price <= than + kPriceTolerance : price >= than - kPriceTolerance;
+    return buy_ ? price <= than + 0.00000001 : price >= than - 0.00000001;
   }
   bool MarketOpen() const;
   // Whether a send accepted without an order counts (the slices of the pending fill orders).

@@ -13,7 +13,6 @@
 #include "Business/accounts/SupervisorRegistry.h"
 #include "runtime/ObserverSet.h"
 #include "runtime/Observer.h"
-#include "runtime/TimeInForce.h"
 
 class Account;
 class Quote;
@@ -89,7 +88,7 @@ class OrderSupervisor : public Observer, public std::enable_shared_from_this<Ord
   bool closing = false;
 
   // Whether the time in force puts the supervisor in the registry's timed set.
-  bool IsTimed() const { return timeInForce >= 1 && timeInForce < kTifSettingDay; }
+  bool IsTimed() const { return timeInForce >= 1 && timeInForce <= 28799; }
 
  protected:
   // The interface-only form (tests that stand in for a kind).

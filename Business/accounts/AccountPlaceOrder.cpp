@@ -581,7 +581,8 @@ Placement::Refusal Placement::CheckOwnCrossing() {
   std::vector<std::shared_ptr<Order>> working(position->activeOrders.begin(), position->activeOrders.end());
   for (const std::shared_ptr<Order>& o : working) {
     if (!o || IsBuyLikeSide(o->side) == buy || OutsideCrossing(o->orderType)) continue;
-    bool crosses = price == 0 || o->isMarket || (buy ? o->price <= price + kPriceTolerance : o->price >= price - kPriceTolerance);
+    const bool crosses =
+        price == 0 || o->isMarket || (buy ? o->price <= price + kPriceTolerance : o->price >= price - kPriceTolerance);
     if (!crosses) continue;
     if (o->cancelPending && now - o->cancelTime > 5 * plat::kTicksPerSecond) continue;
     if (!S.autoCancelCrossedOrders())
@@ -682,7 +683,8 @@ Placement::Refusal Placement::CheckRecordFits() {
   if (external) return std::nullopt;
   std::string record, cut;
   if (!ExecutorWire::WriteCreateOrder(*m, false, record, &cut))
-    return Refuse(OrderError::NO_SYMBOL, "OrderError::FIELD_TOO_WIDE", "Order " + cut + " does not fit the order record");
+    return Refuse(OrderError::NO_SYMBOL, "OrderError::FIELD_TOO_WIDE",
+                  "Order " + cut + " does not fit the order record");
   return std::nullopt;
 }
 

@@ -175,7 +175,8 @@ void Account::RequestBPUpdate() { impl->summaryJob.ScheduleAfter(AccountImpl::kJ
 namespace {
 // a exceeds b: component 0 or 1 above the tolerance and above b's by more than it.
 bool Exceeds(const BPAmount& a, const BPAmount& b) {
-  return (a[0] > kPriceTolerance && a[0] > b[0] + kPriceTolerance) || (a[1] > kPriceTolerance && a[1] > b[1] + kPriceTolerance);
+  return (a[0] > kPriceTolerance && a[0] > b[0] + kPriceTolerance) ||
+         (a[1] > kPriceTolerance && a[1] > b[1] + kPriceTolerance);
 }
 }  // namespace
 

@@ -400,7 +400,8 @@ std::shared_ptr<OrderEntryStateMachine::PostUpdater> OrderEntryStateMachine::Fil
   }
 
   // 16. Remembered price.
-  if (std::fabs(V.price) > kPriceTolerance && type != "Primary Peg" && type != "Trailing Stop") V.rememberedPrice = V.price;
+  if (std::fabs(V.price) > kPriceTolerance && type != "Primary Peg" && type != "Trailing Stop")
+    V.rememberedPrice = V.price;
 
   // 17. Clamping.
   if (type != "Primary Peg") V.price = ClampRoundPrice(V.price, P.price);

@@ -26,6 +26,7 @@
 #include "net/Service.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DataPaths.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeZoneInfo.h"
 
@@ -368,7 +369,7 @@ double RoundSymbolPrice(const SymData& symData, bool exact, bool roundDown, doub
                         int32_t* outScale, std::string_view securityClass) {
   int32_t scale = 1000000;
   if (!exact) {
-    if (price < 1e-8) {
+    if (price < kPriceTolerance) {
       if (outPrice) *outPrice = 0;
       if (outScale) *outScale = 0;
       return 0;

@@ -15,6 +15,7 @@
 #include "Business/accounts/Position.h"
 #include "Business/accounts/TradingMonitor.h"
 #include "Business/orders/SymData.h"
+#include "runtime/PriceTolerance.h"
 
 using namespace ExecutorMessages;
 using namespace account_replies;
@@ -140,7 +141,7 @@ void Account::OnOrderSent(const MsgRspOrderReceived& ack, double bid, double ask
     if (ack.openMark == 'P')
       projected = position->shares + SideSign(ack.side) * ack.shares +
                   (buy ? position->pendingBuyShares : -position->pendingSellShares);
-    double bpPrice = buy ? (ack.price >= 1e-8 ? ack.price : ask) : bid;
+    double bpPrice = buy ? (ack.price >= kPriceTolerance ? ack.price : ask) : bid;
     bpPrice = std::max({bpPrice, bid, ack.price});
     OrderArgs args;
     args.account = this;
@@ -150,7 +151,7 @@ void Account::OnOrderSent(const MsgRspOrderReceived& ack, double bid, double ask
     args.symbol = symbol;
     args.shares = ack.shares;
     args.price = ack.price;
-    args.timeInForce = 99999;
+    args.timeInForce = kTifDay;
     args.displayFlag = 'Y';
     args.side = ack.side;
     args.market = ack.market;
@@ -249,7 +250,7 @@ void Account::OnExternalCreateOrder(const MsgReqCreateOrder& request, const std:
   if (!Environment().multiLink && currentLink && linksById.empty()) currentLink->AbortPending(reason);
 
   const bool buy = IsBuySide(request.side);
-  const double price = buy ? (request.price < 1e-8 ? request.ask : request.price) : request.bid;
+  const double price = buy ? (request.price < kPriceTolerance ? request.ask : request.price) : request.bid;
   const bool stop = HasOrderTag(request.typeLetters, "X");
   const bool pricedStop = stop && request.typePrice != 0;
   if (request.symbol.empty() || !symData || !symData->valid) {
@@ -269,9 +270,9 @@ void Account::OnExternalCreateOrder(const MsgReqCreateOrder& request, const std:
     fork->Recompute();
     const std::string contracts = ContractsLine(*fork, UnderlierName(symData));
     double current = impl->bpModel->RequirementInUse();
-    double required = fork->RequirementInUse() - current > 1e-8 ? fork->RequirementInUse() - current : 0;
+    double required = fork->RequirementInUse() - current > kPriceTolerance ? fork->RequirementInUse() - current : 0;
     double available = GetBuyingPower()[0];
-    bool sufficient = required == 0 || available > fork->RequirementInUse() - 1e-8;
+    bool sufficient = required == 0 || PriceAtOrAbove(available, fork->RequirementInUse());
     Log("BP Check External Link", std::string("External Link Order\n") + (sufficient ? "Sufficient, " : "Insufficient, ") +
                                       "Required = " + Decimals(required, 2, 4) +
                                       ", Avail = " + Decimals(available - current, 2, 4) + "\n" + contracts);
@@ -324,7 +325,7 @@ void Account::OnExternalComplexCreateOrder(const MsgReqCreateOrder& request, con
   if (!Environment().multiLink && currentLink && linksById.empty()) currentLink->AbortPending(reason);
 
   const bool buy = IsBuySide(request.side);
-  const double price = buy ? (request.price < 1e-8 ? request.ask : request.price) : request.bid;
+  const double price = buy ? (request.price < kPriceTolerance ? request.ask : request.price) : request.bid;
   const bool stop = HasOrderTag(request.typeLetters, "X");
   const bool pricedStop = stop && request.typePrice != 0;
   if (!symData || !symData->valid || legs.empty()) {
@@ -361,9 +362,9 @@ void Account::OnExternalComplexCreateOrder(const MsgReqCreateOrder& request, con
     fork->Recompute();
     const std::string contracts = ContractsLine(*fork, UnderlierName(symData));
     double current = impl->bpModel->RequirementInUse();
-    double required = fork->RequirementInUse() - current > 1e-8 ? fork->RequirementInUse() - current : 0;
+    double required = fork->RequirementInUse() - current > kPriceTolerance ? fork->RequirementInUse() - current : 0;
     double available = GetBuyingPower()[0];
-    bool sufficient = required == 0 || available > fork->RequirementInUse() - 1e-8;
+    bool sufficient = required == 0 || PriceAtOrAbove(available, fork->RequirementInUse());
     Log("BP Check External Link",
         std::string("External Link Order\n") + (sufficient ? "Sufficient, " : "Insufficient, ") +
             "Required = " + Decimals(required, 2, 4) + ", Avail = " + Decimals(available - current, 2, 4) + "\n" +

@@ -10,6 +10,7 @@
 #include "Business/accounts/OrderRequest.h"
 #include "Business/accounts/Position.h"
 #include "Business/orders/SymData.h"
+#include "runtime/PriceTolerance.h"
 
 using namespace ExecutorMessages;
 using namespace account_replies;
@@ -78,7 +79,7 @@ void Account::OnRspCancel(const std::shared_ptr<Order>& order) {
     // stays a short sale, with its confirmation).
     double offset = order->replacePriceOffset;
     double newPrice = order->price + offset;
-    if (order->legs.empty() && std::abs(offset) > 1e-8 && newPrice > 1e-8) {
+    if (order->legs.empty() && std::abs(offset) > kPriceTolerance && newPrice > kPriceTolerance) {
       OrderRequest request;
       AccountLink* link = nullptr;
       if (order->executorRef != 0) {

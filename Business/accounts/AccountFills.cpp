@@ -217,10 +217,55 @@ void Account::ProcessComplexExecution(const ExecutionSet& reports, const std::sh
   for (auto& n : notices) NotifyObservers(std::move(n));
 }
 
-std::optional<MatchExecutionHandler::ExecutionOperation> Account::ProcessOneRspOrderExecuted(
-    const MsgRspOrderExecuted& report, const std::shared_ptr<const SymData>& symData, FillNotices& notices) {
-  // 1-3: the order of the report; key 0 marks an execution no order of this account placed.
-  int32_t key = report.orderKey;
+namespace {
+
+// One execution report booked: the order it belongs to, the execution, the order's counts,
+// the account's statistics, the position and the notices, each step on what the ones before
+// it found.
+class FillBooking {
+ public:
+  FillBooking(Account& account, const MsgRspOrderExecuted& report, const std::shared_ptr<const SymData>& symData)
+      : a(account), report(report), symData(symData) {}
+
+  bool FindOrder();
+  void TakePosition();
+  void MakeExecution();
+  void CountOnOrder();
+  void CountStatistics();
+  void EndFilledOrder();
+  void ApplyToPosition();
+  void LowerPendingShares();
+  void QueueNotices(Account::FillNotices& notices);
+  void PlaySound();
+  NBPtr::buffer_ptr TakePositionNotice() { return std::move(positionNotice); }
+  const std::shared_ptr<Execution>& Fill() const { return fill; }
+
+ private:
+  Account& a;
+  const MsgRspOrderExecuted& report;
+  const std::shared_ptr<const SymData>& symData;
+  int32_t key = 0;  // 0: an execution no order of this account placed
+  bool external = false;
+  std::shared_ptr<Order> order;
+  std::string symbol;
+  std::shared_ptr<Position> position;
+  int32_t activeBefore = 0;
+  bool complex = false;
+  size_t leg = 0;
+  bool legKnown = false;
+  char orderSide = 'B';
+  int32_t n = 0;
+  bool option = false;
+  std::shared_ptr<Execution> fill;
+  int32_t legFilledBefore = 0;
+  int32_t absShares = 0;
+  NBPtr::buffer_ptr positionNotice;
+};
+
+// The order of the report, or an order made for an external execution; false when the report
+// is dropped (a repeated execution id, shares that do not fit, no order).
+bool FillBooking::FindOrder() {
+  key = report.orderKey;
   if (TrimRight(report.contra) == "NONE" || key == 2) key = 0;
   int32_t isClose = report.openClose == 'O' ? 0
                     : report.openClose == 'C' ? 1
@@ -228,67 +273,71 @@ std::optional<MatchExecutionHandler::ExecutionOperation> Account::ProcessOneRspO
                                                                  : 1;
   // A repeated execution id of the same order and leg is booked once.
   if (!report.executionId.empty() &&
-      !bookedExecutionIds.emplace(key, report.legNumber, report.executionId).second) {
-    Log("Duplicate execution", "KEY:" + std::to_string(key) + " ID:" + report.executionId);
-    return std::nullopt;
+      !a.bookedExecutionIds.emplace(key, report.legNumber, report.executionId).second) {
+    a.Log("Duplicate execution", "KEY:" + std::to_string(key) + " ID:" + report.executionId);
+    return false;
   }
-  std::shared_ptr<Order> order;
-  bool external = key == 0;
+  external = key == 0;
   if (!external) {
-    auto it = ordersByKey.find(key);
-    if (it != ordersByKey.end()) {
+    auto it = a.ordersByKey.find(key);
+    if (it != a.ordersByKey.end()) {
       order = it->second;
     } else {
-      Log("ERROR. Unknown order executed.  Treating as external.", "KEY:" + std::to_string(key));
+      a.Log("ERROR. Unknown order executed.  Treating as external.", "KEY:" + std::to_string(key));
       external = true;
     }
   }
-  const std::string symbol = symData ? symData->symbol : std::string(report.Symbol());
-  if (!FillFitsTheSums(FindPosition(symbol).get(), order.get(), report)) {
-    Log("ERROR. Execution refused, its shares do not fit the sums.",
-        "KEY:" + std::to_string(key) + " " + symbol + " SHARES:" + std::to_string(report.shares));
-    return std::nullopt;
+  symbol = symData ? symData->symbol : std::string(report.Symbol());
+  if (!a.FillFitsTheSums(a.FindPosition(symbol).get(), order.get(), report)) {
+    a.Log("ERROR. Execution refused, its shares do not fit the sums.",
+          "KEY:" + std::to_string(key) + " " + symbol + " SHARES:" + std::to_string(report.shares));
+    return false;
   }
   if (external) {
-    std::shared_ptr<Position> existing = FindPosition(symbol);
+    std::shared_ptr<Position> existing = a.FindPosition(symbol);
     int32_t projected = (existing ? existing->shares : 0) + (IsBuySide(report.side) ? report.shares : -report.shares);
-    order = PlaceExecutionOrder(report, key, symData, projected, isClose);
+    order = a.PlaceExecutionOrder(report, key, symData, projected, isClose);
   }
   if (!order || !symData) {
-    Log("ERROR. Order executed. Order not found. ", "KEY:" + std::to_string(key));
-    return std::nullopt;
+    a.Log("ERROR. Order executed. Order not found. ", "KEY:" + std::to_string(key));
+    return false;
   }
+  return true;
+}
 
-  // 5: the position and the fill's latest figures.
-  std::shared_ptr<Position> position = GetOrCreatePosition(symData);
-  const int32_t activeBefore = order->activeShares;
-  const bool complex = !order->legs.empty();
-  const size_t leg = report.legNumber > 0 ? static_cast<size_t>(report.legNumber - 1) : order->legs.size();
-  const bool legKnown = complex && leg < order->legs.size();
-  const char orderSide = legKnown ? order->legs[leg].side : order->side;
-  const int32_t n = report.shares;
+// The position and the fill's latest figures.
+void FillBooking::TakePosition() {
+  position = a.GetOrCreatePosition(symData);
+  activeBefore = order->activeShares;
+  complex = !order->legs.empty();
+  leg = report.legNumber > 0 ? static_cast<size_t>(report.legNumber - 1) : order->legs.size();
+  legKnown = complex && leg < order->legs.size();
+  orderSide = legKnown ? order->legs[leg].side : order->side;
+  n = report.shares;
   const int32_t signedShares = IsBuySide(report.side) ? n : -n;
   position->lastTradeShares = signedShares;
   position->lastTradePrice = report.price;
+}
 
-  // 6-9: the execution.
-  const bool option = IsOption(symbol);
-  auto fill = Execution::FromReport(order->orderId, key, report.side, report.receiveTime,
-                                    order->isHiddenLeg ? 1 : 0, report.historical ? 1 : 0,
-                                    option ? report.openClose : 0, symData, this, Execution::NextSequence());
+void FillBooking::MakeExecution() {
+  option = IsOption(symbol);
+  fill = Execution::FromReport(order->orderId, key, report.side, report.receiveTime, order->isHiddenLeg ? 1 : 0,
+                               report.historical ? 1 : 0, option ? report.openClose : 0, symData, &a,
+                               Execution::NextSequence());
   fill->shares = IsBuySide(orderSide) ? n : -n;
   fill->liquidity = LiquidityOf(report.liquidity, std::string(TrimRight(report.contra)));
   fill->amount = fill->costAmount = std::abs(static_cast<double>(n)) * report.price;
   fill->isOpening = position->shares < 0 ? !IsBuySide(report.side)
                                          : (IsBuySide(report.side) || position->shares == 0);
   fill->market = order->market;
-  fill->bpValue = impl->bpModel ? impl->bpModel->FillBPValue(fill) : fill->amount;
+  fill->bpValue = a.impl->bpModel ? a.impl->bpModel->FillBPValue(fill) : fill->amount;
   if (order->contra != "NYSD") order->contra = std::string(TrimRight(report.contra));
   fill->contra = order->contra;
+}
 
-  // 10-12: the order's amounts and counts.
-  const int32_t legFilledBefore =
-      legKnown && leg < order->legFills.size() ? order->legFills[leg].shares : 0;
+// The order's amounts and share counts; an overfill is booked whole and ends the order.
+void FillBooking::CountOnOrder() {
+  legFilledBefore = legKnown && leg < order->legFills.size() ? order->legFills[leg].shares : 0;
   if (!complex) {
     AddEquityAmount(order->executedAmount, fill->amount);
   } else if (legKnown) {
@@ -320,21 +369,23 @@ std::optional<MatchExecutionHandler::ExecutionOperation> Account::ProcessOneRspO
   }
   if (overfill > 0) {
     // More filled than was working: the fill is booked whole, the order ends.
-    Log("ERROR. Order overfilled. ", "KEY:" + std::to_string(key) + " SHARES:" + std::to_string(n) +
-                                         " OVER:" + std::to_string(overfill) + " " + order->ToString());
+    a.Log("ERROR. Order overfilled. ", "KEY:" + std::to_string(key) + " SHARES:" + std::to_string(n) +
+                                           " OVER:" + std::to_string(overfill) + " " + order->ToString());
     order->activeShares = std::max(order->activeShares, 0);
     order->canceledShares = std::max(order->canceledShares, 0);
   }
   if (order->activeShares == 0) order->cancelPending = false;
+}
 
-  // 13-17: statistics.
+// The order's, the position's and the account's statistics and fee counters.
+void FillBooking::CountStatistics() {
   const bool firstFill = order->executions.empty();
-  const int32_t absShares = std::abs(n);
+  absShares = std::abs(n);
   if (option) {
     order->executedOptionContracts += absShares;
   } else {
-    executedEquityShares += absShares;
-    order->accountSharesAtFill = executedEquityShares;
+    a.executedEquityShares += absShares;
+    order->accountSharesAtFill = a.executedEquityShares;
     order->executedEquityShares += absShares;
   }
   order->executions.push_back(fill);
@@ -345,35 +396,38 @@ std::optional<MatchExecutionHandler::ExecutionOperation> Account::ProcessOneRspO
     ++(added ? order->addedFills : order->removedFills);
     (added ? position->addedLiquidityShares : position->removedLiquidityShares) += absShares;
     ++(added ? position->addedLiquidityExecutions : position->removedLiquidityExecutions);
-    (added ? addedLiquidityShares : removedLiquidityShares) += absShares;
+    (added ? a.addedLiquidityShares : a.removedLiquidityShares) += absShares;
   }
-  order->accountAddedAtFill = addedLiquidityShares;
-  order->accountRemovedAtFill = removedLiquidityShares;
+  order->accountAddedAtFill = a.addedLiquidityShares;
+  order->accountRemovedAtFill = a.removedLiquidityShares;
   position->tradedShares += absShares;
   if (option && symData->underlier)
-    if (auto under = GetOrCreatePosition(symData->underlier)) under->optionFillShares += absShares;
+    if (auto under = a.GetOrCreatePosition(symData->underlier)) under->optionFillShares += absShares;
   if (firstFill) ++position->filledOrders;
   ++position->executionCount;
-  if (testStockStats || !IsTestSymbol(symbol)) {
-    int32_t* c = feeCounters[option ? 1 : 0];
+  if (a.testStockStats || !IsTestSymbol(symbol)) {
+    int32_t* c = a.feeCounters[option ? 1 : 0];
     c[0] += absShares;
     if (fill->liquidity == 'A') c[1] += absShares;
     if (fill->liquidity == 'R') c[2] += absShares;
     if (firstFill) ++c[3];
     ++c[4];
   }
-  executions.push_back(fill);
+  a.executions.push_back(fill);
+}
 
-  // 18: a fill that leaves nothing working ends the order.
-  if (order->activeShares == 0) {
-    order->NotifyCallbacks([](OrderCallback& c, const std::shared_ptr<Order>& o) { return c.OnExecuted(o); });
-    EraseActiveOrder(order, position);
-  }
+// A fill that leaves nothing working ends the order.
+void FillBooking::EndFilledOrder() {
+  if (order->activeShares != 0) return;
+  order->NotifyCallbacks([](OrderCallback& c, const std::shared_ptr<Order>& o) { return c.OnExecuted(o); });
+  a.EraseActiveOrder(order, position);
+}
 
-  // 19: the position.
+// The fill on the position, with the position notice made before and completed after it.
+void FillBooking::ApplyToPosition() {
   position->lastExecutionTime = fill->time;
   position->lastFillPrice = fill->GetPrice();
-  NBPtr::buffer_ptr positionNotice = AccountMessages::MsgPositionChange::Make(position);
+  positionNotice = AccountMessages::MsgPositionChange::Make(position);
   const int32_t before = position->shares + position->phantomShares;
   if (auto* m = Edit<AccountMessages::MsgPositionChange>(positionNotice)) {
     m->execution = fill;
@@ -383,7 +437,7 @@ std::optional<MatchExecutionHandler::ExecutionOperation> Account::ProcessOneRspO
     m->positionPhantomShares = position->phantomShares;
     m->positionTradedShares = position->tradedShares;
   }
-  int fillResult = ApplyFillToPosition(fill, position);
+  int fillResult = a.ApplyFillToPosition(fill, position);
   if (!complex)
     order->projectedPosition = position->shares;
   else if (legKnown)
@@ -394,34 +448,36 @@ std::optional<MatchExecutionHandler::ExecutionOperation> Account::ProcessOneRspO
     m->fillResult = fillResult;
     m->crossed = (before < 0 && after > 0) || (before >= 0 && after < 0) || std::abs(after) > std::abs(before);
   }
+}
 
-  // 20: pending shares, for an order whose shares this account counted as pending (live or
-  // replayed), by no more than was still working.
-  if (!unbookedOrderIds.count(order->orderId) && (!complex || legKnown)) {
-    // A leg is bounded by its own unfilled shares: the first leg's fill has already moved
-    // the order's working count when a later leg's fill of the same units comes.
-    int32_t working = std::max(activeBefore, 0);
-    if (complex) {
-      const int32_t ended = order->canceledShares + order->killedShares + order->rejectedShares;
-      working = std::max(0, (order->shares - ended) * std::max(1, order->legs[leg].shares) - legFilledBefore);
-    }
-    int32_t lower = std::min(absShares, working);
-    if (lower > 0) UpdatePendingShares(symbol, orderSide, -lower, complex ? false : order->IsStop(), order->isClose);
+// Pending shares, for an order whose shares this account counted as pending (live or
+// replayed), by no more than was still working.
+void FillBooking::LowerPendingShares() {
+  if (a.unbookedOrderIds.count(order->orderId) || (complex && !legKnown)) return;
+  // A leg is bounded by its own unfilled shares: the first leg's fill has already moved
+  // the order's working count when a later leg's fill of the same units comes.
+  int32_t working = std::max(activeBefore, 0);
+  if (complex) {
+    const int32_t ended = order->canceledShares + order->killedShares + order->rejectedShares;
+    working = std::max(0, (order->shares - ended) * std::max(1, order->legs[leg].shares) - legFilledBefore);
   }
+  int32_t lower = std::min(absShares, working);
+  if (lower > 0) a.UpdatePendingShares(symbol, orderSide, -lower, complex ? false : order->IsStop(), order->isClose);
+}
 
-  // 21-22: notices.
+void FillBooking::QueueNotices(Account::FillNotices& notices) {
   if (report.origin == 'C') {
-    RequestShortSaleRefresh(position);
+    a.RequestShortSaleRefresh(position);
   } else {
     notices.push_back(AccountMessages::MsgAccountChange::Make(nullptr));
     if (order->cancelPending && order->isSoes && order->activeShares > 0) {
-      Log("Cancelling partially executed SOES Order", std::to_string(order->key));
-      CancelOrder(order, canceled_partial, impl->Now());
+      a.Log("Cancelling partially executed SOES Order", std::to_string(order->key));
+      a.CancelOrder(order, canceled_partial, a.impl->Now());
     }
-    RequestShortSaleRefresh(position);
-    RequestBPUpdate();
+    a.RequestShortSaleRefresh(position);
+    a.RequestBPUpdate();
   }
-  NBPtr::buffer_ptr orderNotice = OrderChange(*this, 3, order, position, n, report.historical);
+  NBPtr::buffer_ptr orderNotice = OrderChange(a, 3, order, position, n, report.historical);
   if (auto* m = Edit<AccountMessages::MsgOrderChange>(orderNotice)) {
     m->fillShares = n;
     m->extra = fill;
@@ -430,11 +486,29 @@ std::optional<MatchExecutionHandler::ExecutionOperation> Account::ProcessOneRspO
     AddEquityAmount(m->bpAmount3, fill->amount);
   }
   notices.push_back(std::move(orderNotice));
-  impl->StartMarketDataJob();
+  a.impl->StartMarketDataJob();
+}
 
-  // 23: the fill sound, for a live report of an order of this account.
-  if (!report.historical && !external) PlayFillSound(*this);
+// The fill sound, for a live report of an order of this account.
+void FillBooking::PlaySound() {
+  if (!report.historical && !external) PlayFillSound(a);
+}
 
-  notices.push_back(std::move(positionNotice));
-  return MatchExecutionHandler::ExecutionOperation(fill);
+}  // namespace
+
+std::optional<MatchExecutionHandler::ExecutionOperation> Account::ProcessOneRspOrderExecuted(
+    const MsgRspOrderExecuted& report, const std::shared_ptr<const SymData>& symData, FillNotices& notices) {
+  FillBooking booking(*this, report, symData);
+  if (!booking.FindOrder()) return std::nullopt;
+  booking.TakePosition();
+  booking.MakeExecution();
+  booking.CountOnOrder();
+  booking.CountStatistics();
+  booking.EndFilledOrder();
+  booking.ApplyToPosition();
+  booking.LowerPendingShares();
+  booking.QueueNotices(notices);
+  booking.PlaySound();
+  notices.push_back(booking.TakePositionNotice());
+  return MatchExecutionHandler::ExecutionOperation(booking.Fill());
 }

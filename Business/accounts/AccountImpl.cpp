@@ -9,6 +9,7 @@
 #include "Business/accounts/Position.h"
 #include "Business/accounts/UnderlierGroup.h"
 #include "platform/core/Clock.h"
+#include "runtime/PriceTolerance.h"
 
 AccountImpl::AccountImpl(Account* acc)
     : account(acc),
@@ -51,17 +52,17 @@ void AccountImpl::CheckBPInUse() {
   for (int i = 0; i < 4; ++i) need[i] = inUse[i] - bp[i];
   need[2] = need[0] - need[3];
   double freedMain = 0, freedSecond = 0;
-  if (inUse[0] < bp[0] + 1e-8) {
+  if (PriceAtOrBelow(inUse[0], bp[0])) {
     need[0] = need[2] = 0;
     freedMain = 0.01;
   }
-  if (inUse[1] < bp[1] + 1e-8) {
+  if (PriceAtOrBelow(inUse[1], bp[1])) {
     need[1] = 0;
     freedSecond = 0.01;
   }
   std::string text = "BP:" + bp.ToString() + " BPInUse:" + inUse.ToString() + " Need to free:" + need.ToString();
   bool changed = false;
-  for (int i = 0; i < 4; ++i) changed |= std::fabs(inUse[i] - lastBPInUse[i]) >= 1e-8;
+  for (int i = 0; i < 4; ++i) changed |= std::fabs(inUse[i] - lastBPInUse[i]) >= kPriceTolerance;
   if (changed) {
     lastBPInUse = inUse;
     account->Log("BP EXCEEDED", text);
@@ -71,11 +72,11 @@ void AccountImpl::CheckBPInUse() {
   for (auto it = account->activeOrders.rbegin(); it != account->activeOrders.rend(); ++it)
     newestFirst.push_back(it->second);
   for (const auto& order : newestFirst) {
-    if (freedMain > need[0] + 1e-8 && freedSecond > need[1] + 1e-8) break;
-    if (order->activeShares == 0 || order->cancelType != uninitiated || !(freedMain < need[0] + 1e-8)) continue;
+    if (freedMain > need[0] + kPriceTolerance && freedSecond > need[1] + kPriceTolerance) break;
+    if (order->activeShares == 0 || order->cancelType != uninitiated || !PriceAtOrBelow(freedMain, need[0])) continue;
     double requirement = bpModel->OrderRequirement(order->key);
-    if (order->cancelPending || requirement > 1e-8) freedMain += requirement;
-    if (requirement > 1e-8) account->CancelOrder(order, bp_check, Now());
+    if (order->cancelPending || requirement > kPriceTolerance) freedMain += requirement;
+    if (requirement > kPriceTolerance) account->CancelOrder(order, bp_check, Now());
   }
 }
 
@@ -157,7 +158,7 @@ void AccountImpl::SampleUnrealized() {
     smallest = std::min(smallest, s);
   }
   double rest = sum - largest - smallest;
-  double mean = std::fabs(rest) < 1e-8 ? 0 : rest / static_cast<double>(n - 2);
+  double mean = std::fabs(rest) < kPriceTolerance ? 0 : rest / static_cast<double>(n - 2);
   if (n < unrealizedSampleCount) mean *= std::cbrt(static_cast<double>(n) / static_cast<double>(unrealizedSampleCount));
   unrealizedBPMod = mean;
   StartBPInUseJob();

@@ -26,6 +26,7 @@
 #include "platform/core/Clock.h"
 #include "Business/Application.h"
 #include "net/InternalMessages.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
 using namespace ExecutorMessages;
@@ -232,25 +233,110 @@ int32_t Account::RefuseOrder(int32_t code, const std::string& codeText, const st
   return code;
 }
 
-int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
-  OrderRoadSettings& S = OrderRoadSettings::Instance();
-  // Preparation.
-  out.reset();
-  if (r.messageOut) *r.messageOut = NBPtr::buffer_ptr();
-  const bool external = r.external.has_value();
-  std::string route = r.route, contra;
+namespace {
+
+// One order on its way through the checks: the request as the steps have left it, and what a
+// refusal gives back (the position made for the order, the order number taken).
+class Placement {
+ public:
+  using Refusal = std::optional<int32_t>;
+
+  Placement(Account& account, OrderRequest& request)
+      : a(account), r(request), S(OrderRoadSettings::Instance()), symbol(request.symbol) {}
+
+  void Prepare();
+  Refusal CheckAccount();
+  Refusal MakeCreateRequest();
+  Refusal CheckShortAffirmation();
+  Refusal CheckRouteRules();
+  Refusal CheckStopAndShares();
+  Refusal CheckPositionAndShort();
+  Refusal Route();
+  void TakeOrderNumber();
+  Refusal CheckBuyingPower();
+  void AddressRequest();
+  Refusal CheckOwnCrossing();
+  void LogOrderCategory();
+  void WarnNearBuyingPower();
+  void FillRequestFields();
+  Refusal CheckTradingMonitor();
+  void FillLinkFields();
+  Refusal CheckRecordFits();
+  void CommitModel();
+  void Book(std::shared_ptr<Order>& out);
+  void Send();
+  void LogQuote();
+  void ReportOrderChange();
+
+ private:
+  Refusal Refuse(int32_t code, const std::string& codeText, const std::string& message);
+  void ReceiveExternal();
+  void SendToLink();
+
+  Account& a;
+  OrderRequest& r;
+  OrderRoadSettings& S;
+  const std::string& symbol;
+  bool external = false;
+  std::string route, contra;
+  bool routeHasContra = false;  // the request's route came as route "#" contra
+  int symbolKind = 0;           // 0 a stock, 1 an option ('!'), 2 an index ('.')
+  std::string tags;
+  bool nyse = false;
+  bool hasX = false, hasLX = false, hasTRX = false;
+  char side = 'B';
+  bool buy = true;
+  bool plainStop = false;
+  double price = 0;
+  int32_t shares = 0;
+  int32_t timeInForce = kTifDay;
+  double checkPrice = 0, modelPrice = 0;
+
+  NBPtr::buffer_ptr request;
+  MsgReqCreateOrder* m = nullptr;
+  std::shared_ptr<const SymData> symData;
+  bool createdPosition = false;
+  std::shared_ptr<Position> position;
+  int64_t enterTime = 0;
+  bool marketable = false;
+  int32_t orderNumber = 0;
+  int32_t takenNumber = 0;
+  std::shared_ptr<BPModel> model, fork;
+  std::string underlier;
+  double available = 0;
+  std::shared_ptr<Order> order;
+};
+
+// A refusal gives back what was taken for the order, then reports it with the shares as cut.
+Placement::Refusal Placement::Refuse(int32_t code, const std::string& codeText, const std::string& message) {
+  if (createdPosition && position) {
+    auto it = a.positions.find(position->symbol);
+    if (it != a.positions.end() && it->second == position) a.RemovePosition(it);
+  }
+  if (takenNumber != 0 && a.nextOrderId == takenNumber) --a.nextOrderId;
+  r.text1.clear();
+  r.text2.clear();
+  OrderRequest shown = r;
+  shown.shares = shares;
+  return a.RefuseOrder(code, codeText, message, shown, route, side);
+}
+
+void Placement::Prepare() {
+  external = r.external.has_value();
+  route = r.route;
   const size_t hash = r.route.find('#');
   if (hash != std::string::npos) {
     route = r.route.substr(0, hash);
     contra = r.route.substr(hash + 1);
+    routeHasContra = true;
   }
-  const std::string& symbol = r.symbol;
-  const int kind = symbol.empty() ? 0 : symbol[0] == '!' ? 1 : symbol[0] == '.' ? 2 : 0;
-  std::string tags = r.tags;
-  const bool nyse = S.isNyseSymbol(symbol);
+  symbolKind = symbol.empty() ? 0 : symbol[0] == '!' ? 1 : symbol[0] == '.' ? 2 : 0;
+  tags = r.tags;
+  nyse = S.isNyseSymbol(symbol);
   if (r.displayFlag == 'N') tags += "[H]";
-  bool hasX = HasOrderTag(tags, "X"), hasLX = HasOrderTag(tags, "LX");
-  const bool hasTRX = HasOrderTag(tags, "TRX");
+  hasX = HasOrderTag(tags, "X");
+  hasLX = HasOrderTag(tags, "LX");
+  hasTRX = HasOrderTag(tags, "TRX");
   if (hasX && !hasLX && r.stopPrice != 0) {
     tags += "[LX]";
     hasLX = true;
@@ -260,72 +346,60 @@ int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
     hasX = true;
   }
   if (hasTRX && route.empty()) route = "TSTP";
-  char side = r.side == 's' ? 'S' : r.side;
-  if (kind == 1 && side == 'T') side = 'S';
-  const bool buy = IsBuyLikeSide(side);
-  const bool plainStop = hasX && !hasLX && !hasTRX;
-  double price = r.price;
-  int32_t shares = r.shares;
-  int32_t timeInForce = r.timeInForce;
-  const double sideTerm = buy ? (price < 1e-8 ? r.ask : price) : r.bid;
+  side = r.side == 's' ? 'S' : r.side;
+  if (symbolKind == 1 && side == 'T') side = 'S';
+  buy = IsBuyLikeSide(side);
+  plainStop = hasX && !hasLX && !hasTRX;
+  price = r.price;
+  shares = r.shares;
+  timeInForce = r.timeInForce;
+  const double sideTerm = buy ? (price < kPriceTolerance ? r.ask : price) : r.bid;
   const double basePrice = std::max({r.bid, price, sideTerm});
   // A priced sell that is not a stop is checked at its own limit: the bid above it would
   // hide how deep it goes. The buying-power model keeps the larger figure.
-  const bool pricedSell = !buy && !hasX && price >= 1e-8;
-  const double checkPrice = hasLX ? r.stopPrice : plainStop ? price : pricedSell ? price : basePrice;
-  const double modelPrice = std::max(checkPrice, basePrice);
+  const bool pricedSell = !buy && !hasX && price >= kPriceTolerance;
+  checkPrice = hasLX ? r.stopPrice : plainStop ? price : pricedSell ? price : basePrice;
+  modelPrice = std::max(checkPrice, basePrice);
+}
 
-  bool createdPosition = false;
-  std::shared_ptr<Position> position;
-  int32_t takenNumber = 0;
-  auto refuse = [&](int32_t code, const std::string& codeText, const std::string& message) {
-    if (createdPosition && position) {
-      auto it = positions.find(position->symbol);
-      if (it != positions.end() && it->second == position) RemovePosition(it);
-    }
-    if (takenNumber != 0 && nextOrderId == takenNumber) --nextOrderId;
-    r.text1.clear();
-    r.text2.clear();
-    OrderRequest shown = r;
-    shown.shares = shares;
-    return RefuseOrder(code, codeText, message, shown, route, side);
-  };
+Placement::Refusal Placement::CheckAccount() {
+  if (external) return std::nullopt;
+  if (symbol.empty() || !r.symData || !r.symData->valid)
+    return Refuse(OrderError::NO_SYMBOL, "OrderError::NO_SYMBOL", "Must Specify a Valid Symbol");
+  if (!a.initialized)
+    return Refuse(OrderError::EXECUTIONS_DISABLED, "OrderError::EXECUTIONS_DISABLED", "Account not initialized");
+  if (!a.executor || !a.executor->IsConnected())
+    return Refuse(OrderError::EXECUTOR_NOT_CONNECTED, "OrderError::EXECUTOR_NOT_CONNECTED", "Executor not connected");
+  if (!r.link || r.link->account != &a)
+    return Refuse(OrderError::INVALID_LINK, "OrderError::INVALID_LINK", "Invalid Link");
+  if (!r.link->loggedOn)
+    return Refuse(OrderError::EXECUTOR_NOT_LOGGED_IN, "OrderError::EXECUTOR_NOT_LOGGED_IN",
+                  "Executor is not logged in");
+  if (!a.executionsEnabled)
+    return Refuse(OrderError::EXECUTIONS_DISABLED, "OrderError::EXECUTIONS_DISABLED", "Executions are disabled");
+  if (!a.impl->CheckDuplicate(symbol, shares, route, price, side))
+    return Refuse(OrderError::DUPLICATE_ORDER_REJECT, "OrderError::DUPLICATE_ORDER_REJECT",
+                  "Duplicate order rejection");
+  if (S.bpUnrealizedLoss()) a.Log("BPLog", "P&L Adjustment = " + PriceText(a.impl->unrealizedBPMod));
+  return std::nullopt;
+}
 
-  // Account checks.
-  if (!external) {
-    if (symbol.empty() || !r.symData || !r.symData->valid)
-      return refuse(OrderError::NO_SYMBOL, "OrderError::NO_SYMBOL", "Must Specify a Valid Symbol");
-    if (!initialized)
-      return refuse(OrderError::EXECUTIONS_DISABLED, "OrderError::EXECUTIONS_DISABLED", "Account not initialized");
-    if (!executor || !executor->IsConnected())
-      return refuse(OrderError::EXECUTOR_NOT_CONNECTED, "OrderError::EXECUTOR_NOT_CONNECTED", "Executor not connected");
-    if (!r.link || r.link->account != this)
-      return refuse(OrderError::INVALID_LINK, "OrderError::INVALID_LINK", "Invalid Link");
-    if (!r.link->loggedOn)
-      return refuse(OrderError::EXECUTOR_NOT_LOGGED_IN, "OrderError::EXECUTOR_NOT_LOGGED_IN",
-                    "Executor is not logged in");
-    if (!executionsEnabled)
-      return refuse(OrderError::EXECUTIONS_DISABLED, "OrderError::EXECUTIONS_DISABLED", "Executions are disabled");
-    if (!impl->CheckDuplicate(symbol, shares, route, price, side))
-      return refuse(OrderError::DUPLICATE_ORDER_REJECT, "OrderError::DUPLICATE_ORDER_REJECT",
-                    "Duplicate order rejection");
-    if (S.bpUnrealizedLoss()) Log("BPLog", "P&L Adjustment = " + PriceText(impl->unrealizedBPMod));
-  }
-
-  // Create request and first order checks.
-  NBPtr::buffer_ptr request = MsgReqCreateOrder::Make(name);
-  if (!request) return refuse(OrderError::EXECUTIONS_DISABLED, "OrderError::NO_MEMORY", "Order request not made");
-  MsgReqCreateOrder* m = EditMessage<MsgReqCreateOrder>(request);
+// The create request with the symbol's fields; an order without symbol data stands for a
+// valid symbol of its own.
+Placement::Refusal Placement::MakeCreateRequest() {
+  request = MsgReqCreateOrder::Make(a.name);
+  if (!request) return Refuse(OrderError::EXECUTIONS_DISABLED, "OrderError::NO_MEMORY", "Order request not made");
+  m = EditMessage<MsgReqCreateOrder>(request);
   if (r.createdAt) m->createdAt = r.createdAt;
   m->requester = r.requester;
-  std::shared_ptr<const SymData> symData = r.symData;
+  symData = r.symData;
   if (!symData) {
     auto made = std::make_shared<SymData>();
     made->symbol = symbol;
     made->valid = true;
     symData = made;
   }
-  if (kind == 1 && symData->option) {
+  if (symbolKind == 1 && symData->option) {
     const OptionInfo& option = *symData->option;
     m->optionRoot = option.root ? option.root->root : std::string();
     m->expiration = option.expiry;
@@ -339,98 +413,124 @@ int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
     m->routeFlags[0] = 'P';
   else if (HasOrderTag(tags, "2"))
     m->routeFlags[0] = 'A';
-  if (side == 'T' && shortConfirmRequired && !(r.shortConfirmation == 'Y' && !r.shortComment.empty()))
-    return refuse(OrderError::NO_SYMBOL, "OrderError::NO_SHORT_AFFIRMATION",
-                  "Must confirm and enter comments for Short Order Confirmation.");
-  if (route.empty()) route = "SNET";
-  if (!external) {
-    if (S.inExclusionList(route))
-      return refuse(OrderError::MM_IN_EXCLUSION_LIST, "OrderError::MM_IN_EXCLUSION_LIST",
-                    "Order to " + route + " rejected by exclusion list");
-    if (kind != 1 && shares % 100 != 0 && S.evenLotOnly(route)) {
-      if (shares < 100)
-        return refuse(OrderError::CANNOT_PLACE_ODD_LOTS, "OrderError::CANNOT_PLACE_ODD_LOTS_ON_" + route,
-                      route + " does not accept odd-lot orders.");
-      // Cut to whole lots, and say so: the user asked for more than goes out.
-      int32_t whole = shares / 100 * 100;
-      std::string text = route + " does not accept odd-lot orders: " + symbol + " " + std::to_string(shares) +
-                         " shares sent as " + std::to_string(whole);
-      NotifyObservers(AccountMessages::MsgAccountMessage::Make(this, text, r.requester.get()));
-      Log("Odd Lot", text);
-      shares = whole;
-    }
-    if (hasX && !nyse && route == "SDOT")
-      return refuse(OrderError::NO_SYMBOL, "OrderError::NO_SDOT-STOP_FOR_UNLISTED",
-                    "Cannot Send SDOT Stops on non-NYSE stocks.");
-  }
-  if (plainStop && price == 0)
-    return refuse(OrderError::NO_SYMBOL, "OrderError::MARKET-STOP", "Cannot send stops at market.");
-  if (shares == 0) return refuse(OrderError::ZERO_SHARES_ORDERED, "OrderError::ZERO_SHARES_ORDERED", "");
+  return std::nullopt;
+}
 
-  // Position and short check.
-  position = GetOrCreatePosition(symData, &createdPosition)->second;
-  const int64_t enterTime = r.enterTime ? r.enterTime : impl->Now();
+Placement::Refusal Placement::CheckShortAffirmation() {
+  if (side == 'T' && a.shortConfirmRequired && !(r.shortConfirmation == 'Y' && !r.shortComment.empty()))
+    return Refuse(OrderError::NO_SYMBOL, "OrderError::NO_SHORT_AFFIRMATION",
+                  "Must confirm and enter comments for Short Order Confirmation.");
+  return std::nullopt;
+}
+
+// The route's own rules: the exclusion list, whole lots, stops.
+Placement::Refusal Placement::CheckRouteRules() {
+  if (route.empty()) route = "SNET";
+  if (external) return std::nullopt;
+  if (S.inExclusionList(route))
+    return Refuse(OrderError::MM_IN_EXCLUSION_LIST, "OrderError::MM_IN_EXCLUSION_LIST",
+                  "Order to " + route + " rejected by exclusion list");
+  if (symbolKind != 1 && shares % 100 != 0 && S.evenLotOnly(route)) {
+    if (shares < 100)
+      return Refuse(OrderError::CANNOT_PLACE_ODD_LOTS, "OrderError::CANNOT_PLACE_ODD_LOTS_ON_" + route,
+                    route + " does not accept odd-lot orders.");
+    // Cut to whole lots, and say so: the user asked for more than goes out.
+    int32_t whole = shares / 100 * 100;
+    std::string text = route + " does not accept odd-lot orders: " + symbol + " " + std::to_string(shares) +
+                       " shares sent as " + std::to_string(whole);
+    a.NotifyObservers(AccountMessages::MsgAccountMessage::Make(&a, text, r.requester.get()));
+    a.Log("Odd Lot", text);
+    shares = whole;
+  }
+  if (hasX && !nyse && route == "SDOT")
+    return Refuse(OrderError::NO_SYMBOL, "OrderError::NO_SDOT-STOP_FOR_UNLISTED",
+                  "Cannot Send SDOT Stops on non-NYSE stocks.");
+  return std::nullopt;
+}
+
+Placement::Refusal Placement::CheckStopAndShares() {
+  if (plainStop && price == 0)
+    return Refuse(OrderError::NO_SYMBOL, "OrderError::MARKET-STOP", "Cannot send stops at market.");
+  if (shares == 0) return Refuse(OrderError::ZERO_SHARES_ORDERED, "OrderError::ZERO_SHARES_ORDERED", "");
+  return std::nullopt;
+}
+
+// The position (made now if new, given back on a refusal), the short check, and whether the
+// order meets the route's side of the book.
+Placement::Refusal Placement::CheckPositionAndShort() {
+  position = a.GetOrCreatePosition(symData, &createdPosition)->second;
+  enterTime = r.enterTime ? r.enterTime : a.impl->Now();
   const int32_t projected = buy ? position->shares + position->pendingBuyShares + shares
                                 : position->shares - position->pendingSellShares - shares;
-  bool marketable = false;
-  if (!buy && !shortAllowed && kind != 1 && projected < 0) {
+  if (!buy && !a.shortAllowed && symbolKind != 1 && projected < 0) {
     if (!external)
-      return refuse(OrderError::INSUFFICIENT_SHARES, "OrderError::INSUFFICIENT_SHARES",
-                    "Short orders not allowed in " + tradingTypeName + " accounts");
+      return Refuse(OrderError::INSUFFICIENT_SHARES, "OrderError::INSUFFICIENT_SHARES",
+                    "Short orders not allowed in " + a.tradingTypeName + " accounts");
   } else if (!external) {
     if (price == 0) {
       marketable = true;
     } else if (r.quote) {
       if (std::optional<double> entry = S.bookEntry(*r.quote, RouteBookName(route), buy))
-        marketable = buy ? price > *entry - 1e-8 : price < *entry + 1e-8;
+        marketable = buy ? PriceAtOrAbove(price, *entry) : PriceAtOrBelow(price, *entry);
     }
   }
+  return std::nullopt;
+}
 
-  // Routing.
-  if (!external) {
-    if (HasOrderTag(tags, "D")) {
-      contra = r.route;
-      route = "AWAY";
-      m->isAway = true;
-      m->awayValue = r.awayValue;
-    } else {
-      const OrderRouter& router = *OrderRouter::Instance();
-      const OrderRouter::StringMap& settings =
-          !router.HasRoutes()
-              ? router.noSettings
-              : router.GetRoutes({{"SYM", symbol},
-                                  {"EX", symData->exchange},
-                                  {"MKT", route},
-                                  {"MKTSTAT",
-                                   std::string(1, Environment().marketStatus ? Environment().marketStatus() : 'F')},
-                                  {"MKTABLE", marketable ? "1" : "0"}});
-      if (settings.empty()) {
-        if (hash == std::string::npos) {
-          auto [market, mappedContra] =
-              MapMarketAndContra(symbol, route, price, r.quote.get(), r.bid, r.ask, nyse, symData->exchange, side,
-                                 tags, timeInForce == kTifGoodTillCanceled);
-          route = market;
-          contra = mappedContra;
-        }
-      } else {
-        auto reject = settings.find("Reject");
-        if (reject != settings.end()) return refuse(OrderError::ROUTING_REJECTION, "ROUTING_REJECTION", reject->second);
-        auto market = settings.find("Market");
-        if (market != settings.end()) route = market->second;
-        auto c = settings.find("Contra");
-        if (c != settings.end()) contra = c->second;
+std::string MarketStatusText() {
+  const AccountEnvironment& env = Account::Environment();
+  return std::string(1, env.marketStatus ? env.marketStatus() : 'F');
+}
+
+// An away order, the routing rules, or the market and contra mapped from the route.
+Placement::Refusal Placement::Route() {
+  if (external) return std::nullopt;
+  if (HasOrderTag(tags, "D")) {
+    contra = r.route;
+    route = "AWAY";
+    m->isAway = true;
+    m->awayValue = r.awayValue;
+  } else {
+    const OrderRouter& router = *OrderRouter::Instance();
+    const OrderRouter::StringMap& settings =
+        !router.HasRoutes() ? router.noSettings
+                            : router.GetRoutes({{"SYM", symbol},
+                                                {"EX", symData->exchange},
+                                                {"MKT", route},
+                                                {"MKTSTAT", MarketStatusText()},
+                                                {"MKTABLE", marketable ? "1" : "0"}});
+    if (settings.empty()) {
+      if (!routeHasContra) {
+        auto [market, mappedContra] =
+            Account::MapMarketAndContra(symbol, route, price, r.quote.get(), r.bid, r.ask, nyse, symData->exchange,
+                                        side, tags, timeInForce == kTifGoodTillCanceled);
+        route = market;
+        contra = mappedContra;
       }
+    } else {
+      auto reject = settings.find("Reject");
+      if (reject != settings.end()) return Refuse(OrderError::ROUTING_REJECTION, "ROUTING_REJECTION", reject->second);
+      auto market = settings.find("Market");
+      if (market != settings.end()) route = market->second;
+      auto c = settings.find("Contra");
+      if (c != settings.end()) contra = c->second;
     }
-    if (HasOrderTag(tags, "M") || HasOrderTag(tags, "O") || HasOrderTag(tags, "c")) timeInForce = kTifDay;
   }
-  const int32_t orderNumber = ++nextOrderId;
-  takenNumber = orderNumber;
+  if (HasOrderTag(tags, "M") || HasOrderTag(tags, "O") || HasOrderTag(tags, "c")) timeInForce = kTifDay;
+  return std::nullopt;
+}
 
-  // Buying power and option level (what-if).
-  std::shared_ptr<BPModel> model = impl->bpModel;
-  std::shared_ptr<BPModel> fork = model->Fork();
+void Placement::TakeOrderNumber() {
+  orderNumber = ++a.nextOrderId;
+  takenNumber = orderNumber;
+}
+
+// Buying power and option level, tried on a fork of the account's model (what-if).
+Placement::Refusal Placement::CheckBuyingPower() {
+  model = a.impl->bpModel;
+  fork = model->Fork();
   fork->AddOrder(buy, shares, orderNumber, symData, r.bid, r.ask, modelPrice);
-  const std::string underlier = symData->UnderlierOrSelf();
+  underlier = symData->UnderlierOrSelf();
   BPModel::ContractFigures figures = fork->UnderlierContracts(underlier);
   bool exceeds = fork->ExceedsOptionLevel(underlier);
   if (exceeds) {
@@ -440,72 +540,85 @@ int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
   }
   const double before = model->InUseFigure();
   const double after = fork->InUseFigure();
-  const double available = GetBuyingPower()[0];
+  available = a.GetBuyingPower()[0];
   bool sufficient = true;
   double additional = 0;
-  if (after - before > 1e-8) {
+  if (after - before > kPriceTolerance) {
     additional = after - before;
-    if (std::abs(additional) >= 1e-8) sufficient = available > after - 1e-8;
+    if (std::abs(additional) >= kPriceTolerance) sufficient = PriceAtOrAbove(available, after);
   }
   {
     std::string text;
     text.reserve(176);
     if (external) text = "External Order\n";
-    if (this->kind != 2) AppendBPCheckText(text, sufficient, additional, available - before, exceeds, figures);
-    Log("BP Check", text);
+    if (a.kind != 2) AppendBPCheckText(text, sufficient, additional, available - before, exceeds, figures);
+    a.Log("BP Check", text);
   }
   if (!external && (exceeds || !sufficient)) {
     const std::string amount = std::string(buy ? "buy" : "sell") + " " + std::to_string(shares) + " " + symbol;
     if (exceeds)
-      return refuse(OrderError::TRADINGMONITOR_BLOCKED_ORDER, "OrderError::TRADINGMONITOR_BLOCKED_ORDER",
+      return Refuse(OrderError::TRADINGMONITOR_BLOCKED_ORDER, "OrderError::TRADINGMONITOR_BLOCKED_ORDER",
                     "Insufficient options trading level to " + amount);
-    return refuse(OrderError::BUYING_POWER_EXCEEDED, "OrderError::BUYING_POWER_EXCEEDED",
+    return Refuse(OrderError::BUYING_POWER_EXCEEDED, "OrderError::BUYING_POWER_EXCEEDED",
                   "Cannot exceed buying power to " + amount);
   }
+  return std::nullopt;
+}
+
+void Placement::AddressRequest() {
   m->market = route;
   m->contra = contra;
+}
 
-  // Own crossing.
+// The account's own resting orders on the other side that the order would meet: refused, or
+// cancelled when the trading settings say so.
+Placement::Refusal Placement::CheckOwnCrossing() {
   const int32_t opposite = buy ? position->pendingSellShares : position->pendingBuyShares;
   const bool skipCrossing = external || S.ignoreCrossedOrders() || (IsTestSymbol(symbol) && S.testStockStats()) ||
                             opposite == 0 || OutsideCrossing(tags);
-  if (!skipCrossing) {
-    const int64_t now = impl->Now();
-    std::vector<std::shared_ptr<Order>> working(position->activeOrders.begin(), position->activeOrders.end());
-    for (const std::shared_ptr<Order>& o : working) {
-      if (!o || IsBuyLikeSide(o->side) == buy || OutsideCrossing(o->orderType)) continue;
-      bool crosses = price == 0 || o->isMarket || (buy ? o->price <= price + 1e-8 : o->price >= price - 1e-8);
-      if (!crosses) continue;
-      if (o->cancelPending && now - o->cancelTime > 5 * plat::kTicksPerSecond) continue;
-      if (!S.autoCancelCrossedOrders())
-        return refuse(OrderError::OWN_CROSSING, "OrderError::OWN_CROSSING",
-                      std::string("You cannot cross your own ") + (buy ? "offer" : "bid"));
-      CancelOrder(o, cancel_crossed, now);
-    }
+  if (skipCrossing) return std::nullopt;
+  const int64_t now = a.impl->Now();
+  std::vector<std::shared_ptr<Order>> working(position->activeOrders.begin(), position->activeOrders.end());
+  for (const std::shared_ptr<Order>& o : working) {
+    if (!o || IsBuyLikeSide(o->side) == buy || OutsideCrossing(o->orderType)) continue;
+    const bool crosses =
+        price == 0 || o->isMarket || (buy ? o->price <= price + kPriceTolerance : o->price >= price - kPriceTolerance);
+    if (!crosses) continue;
+    if (o->cancelPending && now - o->cancelTime > 5 * plat::kTicksPerSecond) continue;
+    if (!S.autoCancelCrossedOrders())
+      return Refuse(OrderError::OWN_CROSSING, "OrderError::OWN_CROSSING",
+                    std::string("You cannot cross your own ") + (buy ? "offer" : "bid"));
+    a.CancelOrder(o, cancel_crossed, now);
   }
-  {
-    double visibleBid = r.bid;
-    if (r.quote) visibleBid = std::max(S.visibleBid(*r.quote), r.bid);
-    std::string text;
-    text.reserve(64 + route.size() + contra.size());
-    text += " Market:";
-    text += route;
-    text += " Contra:";
-    text += contra;
-    text += " Price:";
-    AppendFixed(text, price, 2, 4);
-    text += " Bid:";
-    AppendFixed(text, r.bid, 2, 4);
-    text += " VisBid:";
-    AppendFixed(text, visibleBid, 2, 4);
-    Log("Calculating Order Category", text);
-  }
-  char shortConfirmation = r.shortConfirmation;
-  if (kind == 1) shortConfirmation = ' ';
-  if (this->kind != 2 && fork->InUseFigure() > available * 0.89999999)
-    NotifyObservers(AccountMessages::MsgAccountMessage::Make(this, "90% of buying power reached", r.requester.get()));
+  return std::nullopt;
+}
 
-  // Request fields and repricing.
+void Placement::LogOrderCategory() {
+  double visibleBid = r.bid;
+  if (r.quote) visibleBid = std::max(S.visibleBid(*r.quote), r.bid);
+  std::string text;
+  text.reserve(64 + route.size() + contra.size());
+  text += " Market:";
+  text += route;
+  text += " Contra:";
+  text += contra;
+  text += " Price:";
+  AppendFixed(text, price, 2, 4);
+  text += " Bid:";
+  AppendFixed(text, r.bid, 2, 4);
+  text += " VisBid:";
+  AppendFixed(text, visibleBid, 2, 4);
+  a.Log("Calculating Order Category", text);
+}
+
+void Placement::WarnNearBuyingPower() {
+  if (a.kind != 2 && fork->InUseFigure() > available * 0.89999999)
+    a.NotifyObservers(AccountMessages::MsgAccountMessage::Make(&a, "90% of buying power reached", r.requester.get()));
+}
+
+// The request's order fields, the price rounded to the symbol's scale and moved off the
+// reference price when the order would meet it.
+void Placement::FillRequestFields() {
   m->isMarketable = marketable;
   m->shares = shares;
   m->displayShares = r.displaySize;
@@ -514,21 +627,21 @@ int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
   RoundSymbolPrice(*symData, HasOrderTag(tags, "D"), buy, price, &rounded, nullptr);
   if (!external && r.referencePrice > 0 && price > 0) {
     double repriced = 0;
-    if (buy && rounded > r.referencePrice - 1e-8 && rounded < r.bidLimit + 1e-8)
-      repriced = RoundToFraction(r.referencePrice - 0.01 - 1e-8, 100, kRoundUp);
-    else if (!buy && rounded > r.askLimit - 1e-8 && rounded < r.referencePrice + 1e-8)
-      repriced = RoundToFraction(r.referencePrice + 0.01 + 1e-8, 100, kRoundDown);
+    if (buy && PriceAtOrAbove(rounded, r.referencePrice) && PriceAtOrBelow(rounded, r.bidLimit))
+      repriced = RoundToFraction(r.referencePrice - 0.01 - kPriceTolerance, 100, kRoundUp);
+    else if (!buy && PriceAtOrAbove(rounded, r.askLimit) && PriceAtOrBelow(rounded, r.referencePrice))
+      repriced = RoundToFraction(r.referencePrice + 0.01 + kPriceTolerance, 100, kRoundDown);
     if (repriced > 0) {
       rounded = repriced;
-      NotifyObservers(AccountMessages::MsgOrderRepriced::Make(repriced));
+      a.NotifyObservers(AccountMessages::MsgOrderRepriced::Make(repriced));
     }
   }
   price = rounded;
   m->price = price;
   m->displayFlag = r.displayFlag;
   m->timeInForce = timeInForce;
-  m->marginGroup = marginGroup;
-  m->routeFlag = routeFlag;
+  m->marginGroup = a.marginGroup;
+  m->routeFlag = a.routeFlag;
   m->bid = r.bid;
   m->ask = r.ask;
   m->typeCode = OrderTypeLetter(tags, route, price);
@@ -543,35 +656,48 @@ int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
       m->typePrice = r.stopPrice;
     }
   }
+  const char shortConfirmation = symbolKind == 1 ? ' ' : r.shortConfirmation;
   m->typeLetters = tags;
   m->shortAffirmation = shortConfirmation;
   m->shortComment = r.shortComment;
   m->hasShortComment = side == 'T' && shortConfirmation != ' ';
   m->isMarket = price == 0;
+}
 
-  // Trading monitor and booking.
-  if (!external && tradingMonitor) {
-    TradingMonitor::Refusal refusal =
-        tradingMonitor->CheckOrder(position, r.quote, side, checkPrice, shares, tags, r.bid, r.ask);
-    if (refusal.code != 0) return refuse(refusal.code, refusal.text, refusal.text);
-  }
-  m->linkId = this->kind == 2 || !r.link ? 0 : r.link->linkId;
-  m->linkAccount = external || !r.link || !r.link->logonAccount ? name : r.link->logonAccount->name;
+Placement::Refusal Placement::CheckTradingMonitor() {
+  if (external || !a.tradingMonitor) return std::nullopt;
+  TradingMonitor::Refusal refusal =
+      a.tradingMonitor->CheckOrder(position, r.quote, side, checkPrice, shares, tags, r.bid, r.ask);
+  if (refusal.code != 0) return Refuse(refusal.code, refusal.text, refusal.text);
+  return std::nullopt;
+}
+
+void Placement::FillLinkFields() {
+  m->linkId = a.kind == 2 || !r.link ? 0 : r.link->linkId;
+  m->linkAccount = external || !r.link || !r.link->logonAccount ? a.name : r.link->logonAccount->name;
   m->referenceId = orderNumber;
-  if (!external) {
-    // A field wider than its column would go out cut: refuse before anything is booked.
-    std::string record, cut;
-    if (!ExecutorWire::WriteCreateOrder(*m, false, record, &cut))
-      return refuse(OrderError::NO_SYMBOL, "OrderError::FIELD_TOO_WIDE",
-                    "Order " + cut + " does not fit the order record");
-  }
-  // The order is taken: the checked fork becomes the account's model.
-  fork->Commit();
-  LogModelAfterOrder(orderNumber, symbol, underlier);
-  fork.reset();
+}
 
+// A field wider than its column would go out cut: refuse before anything is booked.
+Placement::Refusal Placement::CheckRecordFits() {
+  if (external) return std::nullopt;
+  std::string record, cut;
+  if (!ExecutorWire::WriteCreateOrder(*m, false, record, &cut))
+    return Refuse(OrderError::NO_SYMBOL, "OrderError::FIELD_TOO_WIDE",
+                  "Order " + cut + " does not fit the order record");
+  return std::nullopt;
+}
+
+// The order is taken: the checked fork becomes the account's model.
+void Placement::CommitModel() {
+  fork->Commit();
+  a.LogModelAfterOrder(orderNumber, symbol, underlier);
+  fork.reset();
+}
+
+void Placement::Book(std::shared_ptr<Order>& out) {
   OrderArgs args;
-  args.account = this;
+  args.account = &a;
   args.orderId = orderNumber;
   args.symData = symData;
   args.symbol = symbol;
@@ -597,72 +723,117 @@ int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
   args.displaySize = r.displaySize;
   args.carriedText1 = r.text1;
   args.carriedText2 = r.text2;
-  auto order = std::make_shared<Order>(args);
+  order = std::make_shared<Order>(args);
   order->linkId = m->linkId;
   order->shortConfirmation = r.shortConfirmation;  // carried by an order that replaces it
   m->order = order;
   out = order;
-  AddOrderByOrderId(order);
+  a.AddOrderByOrderId(order);
   if (order->legs.empty()) position->AddActiveOrder(order);
   if (order->hasExpiry) {
-    timedOrders.insert(order);
-    impl->timedOrdersJob.ScheduleAfter(plat::kTicksPerSecond);
+    a.timedOrders.insert(order);
+    a.impl->timedOrdersJob.ScheduleAfter(plat::kTicksPerSecond);
   }
-  UpdatePendingShares(symbol, side, shares, hasX, r.closing);
+  a.UpdatePendingShares(symbol, side, shares, hasX, r.closing);
+}
 
-  NotifyObservers(NBPtr::buffer_ptr(request));
-  if (external) {
-    NBPtr::buffer_ptr sent = MakeMessage<MsgRspOrderReceived>();
-    if (sent) {
-      auto* reply = EditMessage<MsgRspOrderReceived>(sent);
-      reply->Rekey(name);
-      reply->account = name;
-      reply->enterTime = impl->Now();
-      reply->text = symbol;
-      reply->price = checkPrice;
-      reply->shares = shares;
-      reply->side = side;
-      reply->market = route;
-      reply->contra = contra;
-      reply->text3 = tags;
-      reply->number = timeInForce;
-      reply->linkId = m->linkId;
-      reply->referenceId = orderNumber;
-      reply->flag2 = r.closing != 0;
-      OnOrderReceived(*reply, checkPrice, checkPrice, r.symData);  // at once: not behind the intake
-    }
-  } else {
-    int32_t& tif = m->timeInForce;
-    if (tif != 0 && (route == "SIZE" || contra == "SIZE")) tif = kTifDay;
-    if (tif != kTifGoodTillClose) {
-      const bool peg = m->typeCode == 'A' || HasOrderTag(tags, "P") || HasOrderTag(tags, "Q");
-      if ((hasX && tif != kTifGoodTillCanceled) || peg || HasOrderTag(tags, "DP") || HasOrderTag(tags, "M") ||
-          HasOrderTag(tags, "O") || HasOrderTag(tags, "c"))
-        tif = kTifDay;
-      else if ((tif >= 28800 && tif <= 99995) || tif >= kTifDay)
-        tif = kTifDay;
-    }
-    const bool queued = buy ? r.closing != 0 && position->MustQueueOrder(true, hasX)
-                            : side != 'T' && position->MustQueueOrder(false, hasX);
-    if (S.ssmQueuedOrders() && S.shortSaleManagement() && queued)
-      order->LinkToPositionQueue(request);
-    else
-      r.link->SendOrderOnWriteAccess(request);
+// The create request to the observers, then an external order's receipt at once, or the
+// request to the link or the position's release queue.
+void Placement::Send() {
+  a.NotifyObservers(NBPtr::buffer_ptr(request));
+  if (external)
+    ReceiveExternal();
+  else
+    SendToLink();
+}
+
+void Placement::ReceiveExternal() {
+  NBPtr::buffer_ptr sent = MakeMessage<MsgRspOrderReceived>();
+  if (!sent) return;
+  auto* reply = EditMessage<MsgRspOrderReceived>(sent);
+  reply->Rekey(a.name);
+  reply->account = a.name;
+  reply->enterTime = a.impl->Now();
+  reply->text = symbol;
+  reply->price = checkPrice;
+  reply->shares = shares;
+  reply->side = side;
+  reply->market = route;
+  reply->contra = contra;
+  reply->text3 = tags;
+  reply->number = timeInForce;
+  reply->linkId = m->linkId;
+  reply->referenceId = orderNumber;
+  reply->flag2 = r.closing != 0;
+  a.OnOrderReceived(*reply, checkPrice, checkPrice, r.symData);  // at once: not behind the intake
+}
+
+void Placement::SendToLink() {
+  int32_t& tif = m->timeInForce;
+  if (tif != 0 && (route == "SIZE" || contra == "SIZE")) tif = kTifDay;
+  if (tif != kTifGoodTillClose) {
+    const bool peg = m->typeCode == 'A' || HasOrderTag(tags, "P") || HasOrderTag(tags, "Q");
+    if ((hasX && tif != kTifGoodTillCanceled) || peg || HasOrderTag(tags, "DP") || HasOrderTag(tags, "M") ||
+        HasOrderTag(tags, "O") || HasOrderTag(tags, "c"))
+      tif = kTifDay;
+    else if ((tif >= kTifSettingDay && tif < kTifGoodTillCanceled) || tif >= kTifDay)
+      tif = kTifDay;
   }
-  if (r.quote) {
-    const AccountEnvironment& env = Environment();
-    if (env.log)
-      env.log("Quote", S.quoteDump(*r.quote));
-    else
-      AppLog("Quote", S.quoteDump(*r.quote));
-  }
-  if (!external) {
-    NBPtr::buffer_ptr change = AccountMessages::MsgOrderChange::Create(1, order, position, baseBP);
-    if (r.messageOut)
-      *r.messageOut = std::move(change);
-    else
-      NotifyObservers(std::move(change));
-  }
+  const bool queued = buy ? r.closing != 0 && position->MustQueueOrder(true, hasX)
+                          : side != 'T' && position->MustQueueOrder(false, hasX);
+  if (S.ssmQueuedOrders() && S.shortSaleManagement() && queued)
+    order->LinkToPositionQueue(request);
+  else
+    r.link->SendOrderOnWriteAccess(request);
+}
+
+void Placement::LogQuote() {
+  if (!r.quote) return;
+  const AccountEnvironment& env = Account::Environment();
+  if (env.log)
+    env.log("Quote", S.quoteDump(*r.quote));
+  else
+    AppLog("Quote", S.quoteDump(*r.quote));
+}
+
+void Placement::ReportOrderChange() {
+  if (external) return;
+  NBPtr::buffer_ptr change = AccountMessages::MsgOrderChange::Create(1, order, position, a.baseBP);
+  if (r.messageOut)
+    *r.messageOut = std::move(change);
+  else
+    a.NotifyObservers(std::move(change));
+}
+
+}  // namespace
+
+int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
+  out.reset();
+  if (r.messageOut) *r.messageOut = NBPtr::buffer_ptr();
+  Placement p(*this, r);
+  p.Prepare();
+  if (auto refused = p.CheckAccount()) return *refused;
+  if (auto refused = p.MakeCreateRequest()) return *refused;
+  if (auto refused = p.CheckShortAffirmation()) return *refused;
+  if (auto refused = p.CheckRouteRules()) return *refused;
+  if (auto refused = p.CheckStopAndShares()) return *refused;
+  if (auto refused = p.CheckPositionAndShort()) return *refused;
+  if (auto refused = p.Route()) return *refused;
+  p.TakeOrderNumber();
+  if (auto refused = p.CheckBuyingPower()) return *refused;
+  p.AddressRequest();
+  if (auto refused = p.CheckOwnCrossing()) return *refused;
+  p.LogOrderCategory();
+  p.WarnNearBuyingPower();
+  p.FillRequestFields();
+  if (auto refused = p.CheckTradingMonitor()) return *refused;
+  p.FillLinkFields();
+  if (auto refused = p.CheckRecordFits()) return *refused;
+  p.CommitModel();
+  p.Book(out);
+  p.Send();
+  p.LogQuote();
+  p.ReportOrderChange();
   return OrderError::NONE;
 }
 
@@ -695,9 +866,9 @@ LegsCheck CheckOrderLegs(Account& account, double quantity, const std::vector<Mo
   const double before = model->InUseFigure();
   const double after = tried->InUseFigure();
   check.available = account.GetBuyingPower()[0];
-  if (after - before > 1e-8) {
+  if (after - before > kPriceTolerance) {
     check.required = after - before;
-    check.sufficient = check.available > after - 1e-8;
+    check.sufficient = PriceAtOrAbove(check.available, after);
   }
   check.text = BPCheckText(check.sufficient, check.required, check.available - before, check.exceeds, check.figures);
   account.Log("BP Check", check.text);

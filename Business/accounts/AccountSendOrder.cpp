@@ -15,6 +15,7 @@
 #include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
 #include "net/InternalMessages.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 #include "platform/core/Clock.h"
 
@@ -212,7 +213,7 @@ std::pair<std::string, std::string> Account::MapMarketAndContra(const std::strin
     if (nyseListed && S.listedTradingStyle() == 1) M = "SDOT";
   }
   const bool buy = IsBuyLikeSide(side);
-  const bool marketable = buy ? price >= ask - 1e-8 : price <= bid + 1e-8;
+  const bool marketable = buy ? price >= ask - kPriceTolerance : price <= bid + kPriceTolerance;
   const char status = Environment().marketStatus ? Environment().marketStatus() : 'F';
   if (M == "NYSE" && (hasM || hasO)) {
     C = "SDOT";
@@ -309,7 +310,7 @@ bool Account::CancelForReplace(const std::shared_ptr<Order>& order, int64_t time
   const bool offsetStop = (HasOrderTag(order->orderType, "X") && order->secondaryPrice != 0) ||
                           HasOrderTag(order->orderType, "LX");
   if (order->activeShares == 0 || order->isMarket) return false;
-  if (offsetStop && change + order->secondaryPrice <= 1e-8) return false;
+  if (offsetStop && change + order->secondaryPrice <= kPriceTolerance) return false;
   // Stored first: a held order's cancel completes inside CancelOrder and sends the
   // replacement at once.
   order->replacePriceOffset = change;

@@ -24,6 +24,7 @@
 #include "config/QVConfigTrading.h"
 #include "net/Service.h"
 #include "platform/core/Clock.h"
+#include "runtime/PriceTolerance.h"
 
 using namespace ExecutorMessages;
 
@@ -172,9 +173,10 @@ double Account::GetNightBP() const {
 void Account::RequestBPUpdate() { impl->summaryJob.ScheduleAfter(AccountImpl::kJobDelay); }
 
 namespace {
-// a exceeds b: component 0 or 1 above 1e-8 and above b's by more than 1e-8.
+// a exceeds b: component 0 or 1 above the tolerance and above b's by more than it.
 bool Exceeds(const BPAmount& a, const BPAmount& b) {
-  return (a[0] > 1e-8 && a[0] > b[0] + 1e-8) || (a[1] > 1e-8 && a[1] > b[1] + 1e-8);
+  return (a[0] > kPriceTolerance && a[0] > b[0] + kPriceTolerance) ||
+         (a[1] > kPriceTolerance && a[1] > b[1] + kPriceTolerance);
 }
 }  // namespace
 
@@ -212,7 +214,7 @@ bool Account::CanPlaceOrders(const std::vector<std::shared_ptr<OrderDesc>>& desc
     double before = figure(*fork);
     fork->AddOrder(buy, std::abs(d.shares), prospective--, d.symData, bid, ask, d.price);
     double after = figure(*fork);
-    double amount = after > before + 1e-8 ? after - before : 0;
+    double amount = after > before + kPriceTolerance ? after - before : 0;
     // The total needed is the sum of the amounts each order needs.
     BPAmount one = Set1(amount);
     for (int i = 0; i < 4; ++i) totalNeeded[i] += one[i];

@@ -12,6 +12,7 @@
 #include "Business/accounts/Position.h"
 #include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
+#include "runtime/PriceTolerance.h"
 
 using namespace ExecutorMessages;
 using namespace account_replies;
@@ -117,7 +118,7 @@ void Account::OnMockExecution(const AccountMessages::MsgMockExec& message,
   const std::string& symbol = message.text;
   auto& entries = impl->mockEntries;
   for (auto it = entries.begin(); it != entries.end(); ++it) {
-    if (std::get<0>(*it) == symbol && std::abs(std::get<1>(*it) - message.price) <= 1e-8 &&
+    if (std::get<0>(*it) == symbol && std::abs(std::get<1>(*it) - message.price) <= kPriceTolerance &&
         std::get<2>(*it) == message.quantity) {
       entries.erase(it);
       break;
@@ -139,7 +140,7 @@ namespace account_replies {
 void ModelAddOrder(BPModel& model, const Order& order) {
   if (order.activeShares <= 0) return;
   if (order.legs.empty()) {
-    const double price = order.bpPrice > 1e-8 ? order.bpPrice : order.price;
+    const double price = order.bpPrice > kPriceTolerance ? order.bpPrice : order.price;
     model.AddOrder(IsBuySide(order.side), order.activeShares, order.orderId, order.symData, price, price, price);
     return;
   }
@@ -148,7 +149,7 @@ void ModelAddOrder(BPModel& model, const Order& order) {
   for (const OrderLeg& l : order.legs) {
     if (!l.symData) continue;
     const bool buy = IsBuySide(l.side);
-    const double price = l.bpPrice > 1e-8 ? l.bpPrice : l.price;
+    const double price = l.bpPrice > kPriceTolerance ? l.bpPrice : l.price;
     ModelOrderLeg leg;
     leg.symData = l.symData;
     leg.price = leg.firstReference = leg.secondReference = price;

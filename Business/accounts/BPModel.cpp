@@ -8,6 +8,7 @@
 #include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
 #include "config/QVConfigTest.h"
+#include "runtime/PriceTolerance.h"
 
 using namespace bpm;
 
@@ -73,7 +74,7 @@ bool TestSymbolsEntitled() {
 
 double ModelOrderLeg::ModelledPrice(bool buy, double price, double first, double second) {
   double p = std::max(price, second);
-  if (buy && second < 1e-8) p = std::max(p, first);
+  if (buy && second < kPriceTolerance) p = std::max(p, first);
   return p >= SymData::kNoMark ? 0 : p;
 }
 

@@ -17,6 +17,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
+#include "runtime/TimeInForce.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ void SendCloseoutOrder(const Position& position, const std::string& route, int32
   t.price = 0;
   t.shares = shares;
   t.side = side;
-  t.timeInForce = 99999;
+  t.timeInForce = kTifDay;
   t.displayFlag = 'Y';
   t.orderType = tags;
   t.closing = closing;

@@ -13,11 +13,10 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigTrading.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
 namespace {
-
-constexpr double kIteratorTolerance = 0.00000001;
 
 bool IsPassEndingCode(int32_t code) { return (code >= 4 && code <= 8) || code == 21 || code == 26; }
 
@@ -68,7 +67,7 @@ EcnIteratorSettings& EcnIteratorSettings::Sync() {
 double EcnIteratorSettings::Tick(double price) const {
   const double a = std::fabs(price);
   const int32_t ticks = a < 1.01 ? 10000 : a < 10 ? ticksPerDollarBelow10 : ticksPerDollarFrom10;
-  return 1.0 / std::max(ticks, 1) + kIteratorTolerance;
+  return 1.0 / std::max(ticks, 1) + kPriceTolerance;
 }
 
 // ---- the walk and the sending ---------------------------------------------------------------
@@ -113,7 +112,7 @@ std::vector<EcnOrderIterator::EcnEntry> EcnOrderIterator::EcnSide() const {
   }
   // Best first; at an equal price the markets in name order.
   std::stable_sort(book.begin(), book.end(), [this](const EcnEntry& a, const EcnEntry& b) {
-    if (std::fabs(a.price - b.price) > kIteratorTolerance) return Better(a.price, b.price);
+    if (std::fabs(a.price - b.price) > kPriceTolerance) return Better(a.price, b.price);
     return a.market < b.market;
   });
   return book;
@@ -366,8 +365,8 @@ bool RepeatingEcnOrderIterator::OnOrderChanged(const std::shared_ptr<Order>& ord
 }
 
 int RepeatingEcnOrderIterator::GetSharesAt(const std::string& market, double price) const {
-  auto it = levels_.lower_bound({market, price - kIteratorTolerance});
-  if (it == levels_.end() || it->first.first != market || std::fabs(it->first.second - price) > kIteratorTolerance)
+  auto it = levels_.lower_bound({market, price - kPriceTolerance});
+  if (it == levels_.end() || it->first.first != market || std::fabs(it->first.second - price) > kPriceTolerance)
     return 0;
   return it->second.active;
 }
@@ -384,8 +383,8 @@ void RepeatingEcnOrderIterator::CancelAll() {
 // ---- exclusions ----------------------------------------------------------------------------
 
 void RepeatingEcnOrderIterator::AddExclusion(const std::string& market, double price) {
-  auto it = levels_.lower_bound({market, price - kIteratorTolerance});
-  if (it == levels_.end() || it->first.first != market || std::fabs(it->first.second - price) > kIteratorTolerance)
+  auto it = levels_.lower_bound({market, price - kPriceTolerance});
+  if (it == levels_.end() || it->first.first != market || std::fabs(it->first.second - price) > kPriceTolerance)
     return;
   exclusions_[market].push_back(price);
 }
@@ -404,7 +403,7 @@ std::vector<double> RepeatingEcnOrderIterator::GetExclusions(const std::string& 
 
 bool RepeatingEcnOrderIterator::IsExcluded(const std::string& market, double price) {
   for (double p : exclusions_[market])
-    if (p == -1 || std::fabs(p - price) <= kIteratorTolerance || Better(price, p)) return true;
+    if (p == -1 || std::fabs(p - price) <= kPriceTolerance || Better(price, p)) return true;
   return false;
 }
 
@@ -419,7 +418,7 @@ void RepeatingEcnOrderIterator::PruneExclusions() {
   prices.erase(std::remove_if(prices.begin(), prices.end(),
                               [&](double p) {
                                 return std::none_of(own.begin(), own.end(), [&](const MMQuote& e) {
-                                  return e.mmid == market && std::fabs(e.price - p) <= kIteratorTolerance;
+                                  return e.mmid == market && std::fabs(e.price - p) <= kPriceTolerance;
                                 });
                               }),
                prices.end());

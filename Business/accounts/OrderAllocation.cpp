@@ -6,6 +6,7 @@
 #include "Business/accounts/AccountMessages.h"
 #include "Business/accounts/Position.h"
 #include "Business/orders/SymData.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
 namespace {
@@ -203,7 +204,7 @@ void ComplexOrderDiff::Sort() {
     if (aComplex != bComplex) return !aComplex;
     if (!aComplex) {
       double pa = a->GetPrice(), pb = b->GetPrice();
-      if (std::fabs(pa - pb) > 1e-8) return buySide ? pa > pb : pa < pb;
+      if (std::fabs(pa - pb) > kPriceTolerance) return buySide ? pa > pb : pa < pb;
       return key(a) < key(b);
     }
     bool ma = marked(a), mb = marked(b);

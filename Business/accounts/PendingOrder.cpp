@@ -21,7 +21,9 @@
 #include "Business/secmaster/OptionSymbol.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigTrading.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
+#include "runtime/TimeInForce.h"
 
 namespace {
 
@@ -56,13 +58,13 @@ int64_t SteadyNowNanos() {
 
 std::string TimeInForceText(int32_t tif) {
   switch (tif) {
-    case 0: return "Immediate or Cancel";
-    case 99996: return "Good till Cancel";
-    case 99997: return "Fill or Kill";
-    case 99998: return "Good till Market Close";
+    case kTifImmediateOrCancel: return "Immediate or Cancel";
+    case kTifGoodTillCanceled: return "Good till Cancel";
+    case kTifFillOrKill: return "Fill or Kill";
+    case kTifGoodTillClose: return "Good till Market Close";
     default: break;
   }
-  if (tif >= 1 && tif <= 28799) {
+  if (tif >= 1 && tif < kTifSettingDay) {
     std::string s;
     AppendDuration(tif, s);
     return s;
@@ -336,7 +338,7 @@ bool IsWideSpread(bool o, bool isBuy, double price, double bid, double ask) {
   double t = SpreadThreshold(o);
   if (t <= 0) return false;
   double low = std::min(bid, ask), high = std::max(bid, ask);
-  bool marketable = isBuy ? price > high - 1e-8 : price < low + 1e-8;
+  bool marketable = isBuy ? PriceAtOrAbove(price, high) : PriceAtOrBelow(price, low);
   return marketable && high - low >= t;
 }
 
@@ -519,7 +521,7 @@ std::pair<double, double> PendingNormalOrder::ReferenceAndOrderPrice(bool fallba
   } else {
     reference = q ? q->bid : 0;
     if (isBuy)
-      orderPrice = terms_.price < 1e-8 ? (q ? q->ask : 0) : terms_.price;
+      orderPrice = terms_.price < kPriceTolerance ? (q ? q->ask : 0) : terms_.price;
     else
       orderPrice = q ? q->bid : 0;
   }

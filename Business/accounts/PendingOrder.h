@@ -161,7 +161,7 @@ struct PendingTerms {
   double price = 0;
   int32_t shares = 0;
   char side = 'B';
-  int32_t timeInForce = 99999;
+  int32_t timeInForce = kTifDay;
   char displayFlag = 'Y';
   int32_t visibleShares = 0;
   std::string orderType;

@@ -9,6 +9,7 @@
 #include "Business/orders/SymData.h"
 #include "Business/marketdata/Quote.h"
 #include "runtime/TextHelpers.h"
+#include "runtime/TimeInForce.h"
 
 std::set<std::shared_ptr<OrderSupervisor>>& SupervisorRegistry::Working() {
   static std::set<std::shared_ptr<OrderSupervisor>> working;
@@ -20,13 +21,13 @@ namespace {
 
 std::string SupervisorTimeInForce(int64_t t) {
   if (t == 0) return "Immediate Or Cancel";
-  // A negative value has no time limit: it stays for the day like 28800 and beyond.
-  if (t > 0 && t < 28800) {
+  // A negative value has no time limit: it stays for the day like kTifSettingDay and beyond.
+  if (t > 0 && t < kTifSettingDay) {
     std::string s;
     AppendDuration(static_cast<int32_t>(t), s);
     return s;
   }
-  if (t == 99998) return "Good till Market Close";
+  if (t == kTifGoodTillClose) return "Good till Market Close";
   return "Good for Day";
 }
 

@@ -10,12 +10,12 @@
 #include "Business/orders/OrderSettings.h"
 #include "Business/marketdata/Quote.h"
 #include "platform/core/Clock.h"
+#include "runtime/PriceTolerance.h"
 
 using namespace figures;
 
 namespace {
 
-constexpr double kEpsilon = 1e-8;
 constexpr int64_t kCancelWindow = 50'000'000;  // 5 s
 
 double Sign(int32_t n) { return n < 0 ? -1.0 : 1.0; }
@@ -59,7 +59,7 @@ double EquityMark(const Position& p) {
   switch (rule) {
     case 0:
       if (p.shares > 0 && Inside(p.bid)) return p.bid;
-      if (p.shares < 0 && p.ask > kEpsilon && p.ask < kNoPrice) return p.ask;
+      if (p.shares < 0 && p.ask > kPriceTolerance && p.ask < kNoPrice) return p.ask;
       return AveragePrice(p);
     case 1:
       return LastOrClose(p);
@@ -74,7 +74,7 @@ double EquityMark(const Position& p) {
 
 double Position::GetMarkPrice() const {
   double mark = symData && symData->option ? OptionMark(*this) : EquityMark(*this);
-  return mark < kEpsilon ? lastFillPrice : mark;
+  return mark < kPriceTolerance ? lastFillPrice : mark;
 }
 
 BPAmount Position::GetMarkedPL() const {

@@ -19,12 +19,11 @@
 #include "config/QVConfigTrading.h"
 #include "net/Service.h"
 #include "platform/core/Clock.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeZoneInfo.h"
 
 namespace {
-
-constexpr double TmkTolerance = 1e-8;
 
 bool TmIsOption(std::string_view symbol) { return !symbol.empty() && symbol[0] == '!'; }
 bool TmIsOtherClass(std::string_view symbol) { return !symbol.empty() && symbol[0] == '.'; }
@@ -306,7 +305,7 @@ TradingCheckResult TradingMonitor::CheckOrder(const std::shared_ptr<Position>& p
 
   // 23. Price depth.
   if (const double depth = t.MaximumThroughPrice.value; depth > 0 && !has('X') && !has('M') && !has('O') && !has('c')) {
-    if (buy ? price > ask + depth + TmkTolerance : price < bid - depth - TmkTolerance)
+    if (buy ? price > ask + depth + kPriceTolerance : price < bid - depth - kPriceTolerance)
       return refuse("Order price cannot be deeper than " + TwoDecimalText(depth));
   }
 
@@ -318,10 +317,10 @@ TradingCheckResult TradingMonitor::CheckOrder(const std::shared_ptr<Position>& p
   const double openingShares = crossing ? static_cast<double>(std::llabs(projected)) : static_cast<double>(q);
   const double openingValue = openingShares * price * multiplier;
   const double orderValue = static_cast<double>(q) * price * multiplier;
-  if (const double m = t.MaximumOrderValue.value; m > 0 && openingValue > m + TmkTolerance)
+  if (const double m = t.MaximumOrderValue.value; m > 0 && openingValue > m + kPriceTolerance)
     return refuse("Order value cannot exceed " + TwoDecimalText(m));
   if (const double m = option ? t.MaxOrderValueforOptions.value : t.MaxOrderValueforEquities.value;
-      m > 0 && openingValue > m + TmkTolerance)
+      m > 0 && openingValue > m + kPriceTolerance)
     return refuse(std::string(option ? "Options " : "Equities ") + "order value cannot exceed " + TwoDecimalText(m));
 
   // 26. Position value.
@@ -334,13 +333,13 @@ TradingCheckResult TradingMonitor::CheckOrder(const std::shared_ptr<Position>& p
       figure = buy ? pendingBuys * ask + (n > 0 ? current : 0) + orderValue
                    : pendingSells * bid + (n < 0 ? current : 0) + orderValue;
     }
-    if (!(figure < v + TmkTolerance)) return refuse("Position value cannot exceed " + TwoDecimalText(v));
+    if (!(figure < v + kPriceTolerance)) return refuse("Position value cannot exceed " + TwoDecimalText(v));
   }
 
   // 27. Underlier value.
   if (const double u = t.MaximumUnderlyerPositionValue.value; u > 0) {
     const double group = position->underlierGroup ? position->underlierGroup->Sums().value.c[0] : 0;
-    if (group + orderValue > u + TmkTolerance)
+    if (group + orderValue > u + kPriceTolerance)
       return refuse("Underlyer value cannot exceed " + TwoDecimalText(u));
   }
   return {};
@@ -666,7 +665,7 @@ std::vector<std::shared_ptr<Order>> TmValueWalk(Account& account, double limit, 
     const bool crossing = reduces;
     const double value = static_cast<double>(shares) * order->price * TmOrderMultiplier(*order);
     const double figure = crossing ? value : current(position) + value;
-    if (figure >= limit + TmkTolerance) cancels.push_back(order);
+    if (figure >= limit + kPriceTolerance) cancels.push_back(order);
   }
   return cancels;
 }
@@ -705,7 +704,7 @@ void TradingMonitor::CheckOrderValues() {
     const bool option = TmIsOption(order->symbol);
     const double value = static_cast<double>(order->shares) * order->price * TmOrderMultiplier(*order);
     const double classLimit = option ? t.MaxOrderValueforOptions.value : t.MaxOrderValueforEquities.value;
-    if ((all > 0 && value > all + TmkTolerance) || (classLimit > 0 && value > classLimit + TmkTolerance))
+    if ((all > 0 && value > all + kPriceTolerance) || (classLimit > 0 && value > classLimit + kPriceTolerance))
       cancels.push_back(order);
   }
   TmSendCancels(cancels, trading_monitor_order_value);

@@ -8,11 +8,10 @@
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/Order.h"
 #include "Business/quotes/QuoteMessages.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
 namespace {
-
-constexpr double kSmartTolerance = 0.00000001;
 
 std::string SmartTwoDecimals(double value) {
   std::string s;
@@ -104,11 +103,11 @@ bool Trigger::UpdatePrice() {
   } else {
     if (firstTarget_ > t + allowance_) t = firstTarget_ - allowance_;
   }
-  if (std::fabs(t - lastTarget_) <= kSmartTolerance) return false;
+  if (std::fabs(t - lastTarget_) <= kPriceTolerance) return false;
   double next = buy_ ? t + through_ : t - through_;
   if (buy_ ? next < firstLimit_ : next > firstLimit_) next = firstLimit_;
   lastTarget_ = t;
-  if (std::fabs(next - limit_) <= kSmartTolerance) return false;
+  if (std::fabs(next - limit_) <= kPriceTolerance) return false;
   limit_ = next;
   return true;
 }
@@ -134,12 +133,12 @@ void Trigger::WatchInside() {
     if (!found) {
       price = e.price;
       found = true;
-    } else if (std::fabs(e.price - price) > kSmartTolerance) {
+    } else if (std::fabs(e.price - price) > kPriceTolerance) {
       break;
     }
     size += e.size;
   }
-  if (std::fabs(price - lastInsidePrice_) > kSmartTolerance || size != lastInsideSize_)
+  if (std::fabs(price - lastInsidePrice_) > kPriceTolerance || size != lastInsideSize_)
     working_->ClearExclusions("SOES");
   lastInsidePrice_ = price;
   lastInsideSize_ = size;

@@ -9,11 +9,10 @@
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/Order.h"
 #include "Business/quotes/QuoteMessages.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
 namespace {
-
-constexpr double kSuperTolerance = 0.00000001;
 
 std::string SuperFixed2(double value) {
   std::string s;
@@ -49,11 +48,11 @@ int Trigger07::PassPlan::Rank(const std::string& market) const {
 void Trigger07::PassPlan::Add(const Candidate& c) {
   const int rank = Rank(c.market);
   auto before = [&](const Candidate& a) {  // whether a goes before c
-    if (std::fabs(a.price - c.price) > kSuperTolerance) return buy ? a.price < c.price : a.price > c.price;
+    if (std::fabs(a.price - c.price) > kPriceTolerance) return buy ? a.price < c.price : a.price > c.price;
     return Rank(a.market) < rank;
   };
   auto it = std::find_if_not(candidates.begin(), candidates.end(), before);
-  if (it != candidates.end() && std::fabs(it->price - c.price) <= kSuperTolerance && Rank(it->market) == rank) return;
+  if (it != candidates.end() && std::fabs(it->price - c.price) <= kPriceTolerance && Rank(it->market) == rank) return;
   candidates.insert(it, c);
 }
 
@@ -173,7 +172,7 @@ bool Trigger07::IsExcluded(const std::string& market, double price, bool ecn) co
     auto it = ecnExclusions_.find(market);
     if (it == ecnExclusions_.end()) return false;
     for (const auto& [p, keys] : it->second)
-      if (std::fabs(p - price) <= kSuperTolerance) return true;
+      if (std::fabs(p - price) <= kPriceTolerance) return true;
     return false;
   }
   auto it = mmExclusions_.find(market);
@@ -184,7 +183,7 @@ void Trigger07::ClearEcnExclusionAt(const std::string& market, double price) {
   auto it = ecnExclusions_.find(market);
   if (it == ecnExclusions_.end()) return;
   for (auto p = it->second.begin(); p != it->second.end(); ++p)
-    if (std::fabs(p->first - price) <= kSuperTolerance) {
+    if (std::fabs(p->first - price) <= kPriceTolerance) {
       it->second.erase(p);
       Log("Super Smart clearing ECN exclusion " + market + " " + SuperFixed2(price), Describe());
       return;
@@ -246,8 +245,8 @@ void Trigger07::RunPass() {
                     : std::max(limitPrice_, effectiveThrough_ - throughDistance_);
   int32_t planned = 0;
   for (const MMQuote& e : side) {
-    if (e.price <= kSuperTolerance) break;
-    if (buy_ ? e.price > passLimit_ + kSuperTolerance : e.price < passLimit_ - kSuperTolerance) break;
+    if (e.price <= kPriceTolerance) break;
+    if (buy_ ? e.price > passLimit_ + kPriceTolerance : e.price < passLimit_ - kPriceTolerance) break;
     if (!Counts(e)) continue;
     const bool ecn = EcnIteratorSettings::Instance().ecns.count(e.mmid) != 0;
     const int32_t shares = e.lots * 100;  // whole lots only

@@ -71,6 +71,71 @@ std::string Decimals03(double value) {
   return s;
 }
 
+// How a leg goes out: its request side, whether it opens or closes and the position it would
+// leave; under short sale management, the refusal of a leg that the pending orders or the
+// holdings do not allow.
+struct LegPlan {
+  char requestSide;
+  int32_t closing;
+  int64_t projected;
+  std::string refusal;
+  bool sellToOpen = false;
+};
+
+LegPlan PlanLeg(bool option, bool shortSaleManagement, const std::string& symbol, char legSide, int32_t closing,
+                int64_t shares, int32_t pendingBuy, int32_t pendingSell, int64_t requested) {
+  const bool buy = IsBuySide(legSide);
+  const int64_t q = buy ? requested : -requested;
+  LegPlan plan{legSide, closing, shares + q, {}};
+  if (!option) {
+    if (shortSaleManagement) {
+      if (buy) {
+        plan.requestSide = 'B';
+        if (shares >= 0 && shares < pendingSell)
+          plan.refusal = SsmPendingText("SSM Sell Orders Pending: ", symbol, shares, pendingSell, "pending sell",
+                                        requested, "buy-shares requested");
+        else if (shares < 0 && plan.projected + pendingBuy >= 1)
+          plan.refusal = "SSM Insufficient Shares to BUY " + symbol;
+        plan.projected += pendingBuy;
+      } else if (shares < 1) {
+        plan.requestSide = 'T';
+        if (-pendingBuy < shares)
+          plan.refusal = SsmPendingText("SSM Buy Orders Pending: ", symbol, shares, pendingBuy, "pending buy",
+                                        requested, "sell-shares requested");
+        plan.projected -= pendingSell;
+      } else {
+        plan.requestSide = 'S';
+        if (plan.projected - pendingSell < 0) plan.refusal = "SSM Insufficient Shares to SEL " + symbol;
+        plan.projected -= pendingSell;
+      }
+    }
+  } else if (!shortSaleManagement) {
+    if (plan.closing == 0) plan.sellToOpen = true;
+  } else if (buy && shares >= 0) {
+    plan.closing = 0;
+    if (shares < pendingSell)
+      plan.refusal = SsmPendingText("SSM Sell Orders Pending: ", symbol, shares, pendingSell, "pending sell",
+                                    requested, "buy-shares requested");
+    plan.projected += pendingBuy;
+  } else if (buy) {
+    plan.closing = 1;
+    if (plan.projected + pendingBuy >= 1) plan.refusal = "SSM Insufficient Contracts to BTC " + symbol;
+    plan.projected += pendingBuy;
+  } else if (shares < 1) {
+    plan.closing = 0;
+    plan.sellToOpen = true;
+    if (-pendingBuy < shares)
+      plan.refusal = SsmPendingText("SSM Buy Orders Pending: ", symbol, shares, pendingBuy, "pending buy",
+                                    requested, "sell-shares requested");
+    plan.projected -= pendingSell;
+  } else {
+    plan.closing = 1;
+    if (plan.projected - pendingSell < 0) plan.refusal = "SSM Insufficient Contracts to STC " + symbol;
+    plan.projected -= pendingSell;
+  }
+  return plan;
+}
+
 }  // namespace
 
 void ComplexOrderLauncher::TakeOutReplaced(const std::string& symbol, int32_t& pendingBuy, int32_t& pendingSell) const {
@@ -340,61 +405,15 @@ void ComplexOrderLauncher::CheckLegs(const ComplexOrderSettings& settings) {
     int32_t pendingSell = position ? position->pendingSellShares : 0;
     TakeOutReplaced(symbol, pendingBuy, pendingSell);
     const char legSide = static_cast<char>(leg.side);
-    const bool buy = IsBuySide(legSide);
     const int64_t requested = static_cast<int64_t>(leg.ratio) * quantity;
-    const int64_t q = buy ? requested : -requested;
-    int64_t projected = shares + q;
-    char requestSide = legSide;
-    int32_t closing = leg.closing;
-    std::string refusal;
-    if (!option) {
-      if (settings.shortSaleManagement) {
-        if (buy) {
-          requestSide = 'B';
-          if (shares >= 0 && shares < pendingSell)
-            refusal = SsmPendingText("SSM Sell Orders Pending: ", symbol, shares, pendingSell, "pending sell",
-                                     requested, "buy-shares requested");
-          else if (shares < 0 && projected + pendingBuy >= 1)
-            refusal = "SSM Insufficient Shares to BUY " + symbol;
-          projected += pendingBuy;
-        } else if (shares < 1) {
-          requestSide = 'T';
-          if (-pendingBuy < shares)
-            refusal = SsmPendingText("SSM Buy Orders Pending: ", symbol, shares, pendingBuy, "pending buy", requested,
-                                     "sell-shares requested");
-          projected -= pendingSell;
-        } else {
-          requestSide = 'S';
-          if (projected - pendingSell < 0) refusal = "SSM Insufficient Shares to SEL " + symbol;
-          projected -= pendingSell;
-        }
-      }
-    } else if (!settings.shortSaleManagement) {
-      if (closing == 0) sellToOpen = true;
-    } else if (buy && shares >= 0) {
-      closing = 0;
-      if (shares < pendingSell)
-        refusal = SsmPendingText("SSM Sell Orders Pending: ", symbol, shares, pendingSell, "pending sell", requested,
-                                 "buy-shares requested");
-      projected += pendingBuy;
-    } else if (buy) {
-      closing = 1;
-      if (projected + pendingBuy >= 1) refusal = "SSM Insufficient Contracts to BTC " + symbol;
-      projected += pendingBuy;
-    } else if (shares < 1) {
-      closing = 0;
-      sellToOpen = true;
-      if (-pendingBuy < shares)
-        refusal = SsmPendingText("SSM Buy Orders Pending: ", symbol, shares, pendingBuy, "pending buy", requested,
-                                 "sell-shares requested");
-      projected -= pendingSell;
-    } else {
-      closing = 1;
-      if (projected - pendingSell < 0) refusal = "SSM Insufficient Contracts to STC " + symbol;
-      projected -= pendingSell;
-    }
-    if (!refusal.empty()) {
-      ReportErrorWithTrace(refusal);
+    const LegPlan plan = PlanLeg(option, settings.shortSaleManagement, symbol, legSide, leg.closing, shares, pendingBuy,
+                                 pendingSell, requested);
+    const char requestSide = plan.requestSide;
+    const int32_t closing = plan.closing;
+    const int64_t projected = plan.projected;
+    if (plan.sellToOpen) sellToOpen = true;
+    if (!plan.refusal.empty()) {
+      ReportErrorWithTrace(plan.refusal);
       ok = false;
     }
     NBPtr::buffer_ptr request = ExecutorMessages::MsgReqCreateOrder::Make(account->name);

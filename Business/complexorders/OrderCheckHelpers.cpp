@@ -6,6 +6,7 @@
 #include "Business/accounts/AccountMessages.h"
 #include "Business/accounts/OrderRequest.h"
 #include "runtime/TextHelpers.h"
+#include "runtime/TimeInForce.h"
 
 namespace complexorders {
 
@@ -63,13 +64,13 @@ DetailPtr MakeLimitRow() { return MakeRow("Limit", ""); }
 
 std::string TimeInForceCaption(int32_t timeInForce) {
   switch (timeInForce) {
-    case 0: return "Immediate or Cancel";
+    case kTifImmediateOrCancel: return "Immediate or Cancel";
     case kTifGoodTillCanceled: return "Good till Cancel";
-    case 99997: return "Fill or Kill";
+    case kTifFillOrKill: return "Fill or Kill";
     case kTifGoodTillClose: return "Good till Market Close";
     default: break;
   }
-  return timeInForce < 28800 ? FormatDuration(timeInForce) : "Good For Day";
+  return timeInForce < kTifSettingDay ? FormatDuration(timeInForce) : "Good For Day";
 }
 
 std::string Price4(double value) {

@@ -50,8 +50,8 @@ DetailPtr MakeTypeRow(std::string value);
 DetailPtr MakeLimitRow();
 DetailPtr MakeRow(std::string label, std::string value, bool warning = false, std::string old = {});
 
-// 0 "Immediate or Cancel", 99996 "Good till Cancel", 99997 "Fill or Kill", 99998 "Good till
-// Market Close", other values below 28800 their duration, the rest "Good For Day".
+// "Immediate or Cancel", "Good till Cancel", "Fill or Kill", "Good till Market Close" for
+// their codes, other values below kTifSettingDay their duration, the rest "Good For Day".
 std::string TimeInForceCaption(int32_t timeInForce);
 
 // A price with 2 to 4 decimals.

@@ -40,26 +40,65 @@ std::string TifText(const OrderEntryTIFTable& t, int32_t code) {
   return it == t.byCode.end() ? std::string() : it->second;
 }
 
-}  // namespace
+// One pass of the settings onto the controls: each part is redone only where what it shows
+// changed since the last pass (everything on the first).
+class SettingsPass {
+ public:
+  SettingsPass(OrderEntryStateMachine& state, const OrderEntryControls& controls)
+      : fresh(!state.filledOnce),
+        v(state.current),
+        s1(state.snapshot1),
+        s2(state.snapshot2),
+        p(state.params),
+        a(state.appliedParams),
+        c(controls) {
+    sidesChanged = fresh || p.buy.shown != a.buy.shown || p.close.shown != a.close.shown ||
+                   p.sell.shown != a.sell.shown || p.shortSell.shown != a.shortSell.shown;
+    sideChanged = sidesChanged || Changed(&OrderEntryDefaults::side);
+    tifChanged = fresh || p.tif.byCode != a.tif.byCode || p.tif.snapMode != a.tif.snapMode ||
+                 p.tif.label != a.tif.label;
+  }
 
-void ApplyOrderEntrySettings(OrderEntryStateMachine& state, const OrderEntryControls& c) {
-  const bool fresh = !state.filledOnce;
-  const OrderEntryDefaults& v = state.current;
-  const OrderEntryDefaults& s1 = state.snapshot1;
-  const OrderEntryDefaults& s2 = state.snapshot2;
-  OrderEntryParams& p = state.params;
-  const OrderEntryParams& a = state.appliedParams;
-  auto changed = [&](auto member) { return fresh || v.*member != s1.*member || v.*member != s2.*member; };
-  const bool sidesChanged = fresh || p.buy.shown != a.buy.shown || p.close.shown != a.close.shown ||
-                            p.sell.shown != a.sell.shown || p.shortSell.shown != a.shortSell.shown;
-  const bool sideChanged = sidesChanged || changed(&OrderEntryDefaults::side);
-  auto numberChanged = [&](auto member) { return fresh || !SameNumberField(p.*member, a.*member); };
-  auto sizeChanged = [&](auto member) { return fresh || !SameSizeField(p.*member, a.*member); };
-  auto listChanged = [&](auto member) { return fresh || p.*member != a.*member; };
-  const bool tifChanged = fresh || p.tif.byCode != a.tif.byCode || p.tif.snapMode != a.tif.snapMode ||
-                          p.tif.label != a.tif.label;
+  void SideCombo();
+  void Dvp();
+  void ListCombos();
+  void NumberCombos();
+  void TifCombo();
+  void SymbolDrop();
+  void ListDrops();
+  void SpinsAndReferences();
+  void TifDrop();
+  void SideButtons();
 
-  // 1-2. Side combo.
+ private:
+  template <class M>
+  bool Changed(M member) const {
+    return fresh || v.*member != s1.*member || v.*member != s2.*member;
+  }
+  template <class M>
+  bool NumberChanged(M member) const {
+    return fresh || !SameNumberField(p.*member, a.*member);
+  }
+  template <class M>
+  bool SizeChanged(M member) const {
+    return fresh || !SameSizeField(p.*member, a.*member);
+  }
+  template <class M>
+  bool ListChanged(M member) const {
+    return fresh || p.*member != a.*member;
+  }
+
+  const bool fresh;
+  const OrderEntryDefaults& v;
+  const OrderEntryDefaults& s1;
+  const OrderEntryDefaults& s2;
+  OrderEntryParams& p;
+  const OrderEntryParams& a;
+  const OrderEntryControls& c;
+  bool sidesChanged = false, sideChanged = false, tifChanged = false;
+};
+
+void SettingsPass::SideCombo() {
   if (c.sideCombo) {
     if (sidesChanged) {
       c.sideCombo->ClearItems();
@@ -85,36 +124,44 @@ void ApplyOrderEntrySettings(OrderEntryStateMachine& state, const OrderEntryCont
       if (index >= 0) c.sideCombo->Select(index);
     }
   }
-  // 3. Delivery versus payment.
+}
+
+// Delivery versus payment.
+void SettingsPass::Dvp() {
   const bool dvpShownChanged = fresh || p.dvpShown != a.dvpShown;
   if (c.dvpCheck) {
     if (dvpShownChanged) c.dvpCheck->Enable(p.dvpShown);
-    if (dvpShownChanged || changed(&OrderEntryDefaults::dvpConfirm)) {
+    if (dvpShownChanged || Changed(&OrderEntryDefaults::dvpConfirm)) {
       c.dvpCheck->SetChecked(p.dvpShown && v.dvpConfirm == 'Y');
     }
   }
-  // 4-6. Comment, order type and route combos.
+}
+
+// The comment, order type and route combos.
+void SettingsPass::ListCombos() {
   OrderEntryListSpec comments;
   for (const std::string& t : p.dvpComments) comments.Add(t);
   OrderEntryListSpec appliedComments;
   for (const std::string& t : a.dvpComments) appliedComments.Add(t);
   if (c.dvpCommentsCombo) {
     if (fresh || comments != appliedComments) ApplyToCombo(comments, *c.dvpCommentsCombo);
-    if (fresh || comments != appliedComments || changed(&OrderEntryDefaults::dvpComments)) {
+    if (fresh || comments != appliedComments || Changed(&OrderEntryDefaults::dvpComments)) {
       SetTextIfChanged(*c.dvpCommentsCombo, v.dvpComments);
     }
   }
   if (c.orderTypeCombo) {
-    const bool pc = listChanged(&OrderEntryParams::orderType);
+    const bool pc = ListChanged(&OrderEntryParams::orderType);
     if (pc) ApplyToCombo(p.orderType, *c.orderTypeCombo);
-    if (pc || changed(&OrderEntryDefaults::orderType)) SetTextIfChanged(*c.orderTypeCombo, v.orderType);
+    if (pc || Changed(&OrderEntryDefaults::orderType)) SetTextIfChanged(*c.orderTypeCombo, v.orderType);
   }
   if (c.routeCombo) {
-    const bool pc = listChanged(&OrderEntryParams::route);
+    const bool pc = ListChanged(&OrderEntryParams::route);
     if (pc) ApplyToCombo(p.route, *c.routeCombo);
-    if (pc || changed(&OrderEntryDefaults::route)) SetTextIfChanged(*c.routeCombo, v.route);
+    if (pc || Changed(&OrderEntryDefaults::route)) SetTextIfChanged(*c.routeCombo, v.route);
   }
-  // 7-12. Number and size combos.
+}
+
+void SettingsPass::NumberCombos() {
   const struct {
     OESpinControl* combo;
     OrderEntryNumberSpec OrderEntryParams::*field;
@@ -125,9 +172,9 @@ void ApplyOrderEntrySettings(OrderEntryStateMachine& state, const OrderEntryCont
                       {c.totalValueCombo, &OrderEntryParams::total, &OrderEntryDefaults::totalValue}};
   for (const auto& n : numberCombos) {
     if (!n.combo) continue;
-    const bool pc = numberChanged(n.field);
+    const bool pc = NumberChanged(n.field);
     if (pc) ApplyLimits(p.*n.field, *n.combo);
-    if (pc || changed(n.value)) SetSpinNumberIfChanged(*n.combo, v.*n.value);
+    if (pc || Changed(n.value)) SetSpinNumberIfChanged(*n.combo, v.*n.value);
   }
   const struct {
     OESpinControl* combo;
@@ -137,11 +184,13 @@ void ApplyOrderEntrySettings(OrderEntryStateMachine& state, const OrderEntryCont
                     {c.displaySizeCombo, &OrderEntryParams::size, &OrderEntryDefaults::displaySize}};
   for (const auto& n : sizeCombos) {
     if (!n.combo) continue;
-    const bool pc = sizeChanged(n.field);
+    const bool pc = SizeChanged(n.field);
     if (pc) ApplyLimits(p.*n.field, *n.combo);
-    if (pc || changed(n.value)) SetSpinIntIfChanged(*n.combo, v.*n.value);
+    if (pc || Changed(n.value)) SetSpinIntIfChanged(*n.combo, v.*n.value);
   }
-  // 13. Time-in-force combo.
+}
+
+void SettingsPass::TifCombo() {
   if (c.tifCombo) {
     if (tifChanged) {
       ApplyControlStyle(p.tif.label, p.tif.flags, *c.tifCombo);
@@ -150,32 +199,40 @@ void ApplyOrderEntrySettings(OrderEntryStateMachine& state, const OrderEntryCont
         for (const auto& [code, text] : p.tif.byCode) c.tifCombo->AddItem(text, false);
       }
     }
-    if ((tifChanged || changed(&OrderEntryDefaults::tifSeconds)) &&
+    if ((tifChanged || Changed(&OrderEntryDefaults::tifSeconds)) &&
         EditChoiceFlags(p.tif.byText, c.tifCombo) != v.tifSeconds) {
       c.tifCombo->SetText(TifText(p.tif, v.tifSeconds));
     }
   }
-  // 14. Symbol drop.
+}
+
+void SettingsPass::SymbolDrop() {
   if (c.symbolDrop) {
     const bool pc = fresh || p.symbolLabel != a.symbolLabel;
     if (pc && c.symbolLabel) SetTextIfChanged(*c.symbolLabel, p.symbolLabel);
-    if (pc || changed(&OrderEntryDefaults::secondSymbol)) c.symbolDrop->Select(v.secondSymbol);
+    if (pc || Changed(&OrderEntryDefaults::secondSymbol)) c.symbolDrop->Select(v.secondSymbol);
   }
-  // 15-16. Order type and route drops.
+}
+
+// The order type and route drops.
+void SettingsPass::ListDrops() {
   if (c.orderTypeDrop) {
-    const bool pc = listChanged(&OrderEntryParams::orderType);
+    const bool pc = ListChanged(&OrderEntryParams::orderType);
     if (pc) ApplyToDrop(p.orderType, *c.orderTypeDrop, c.orderTypeLabel);
-    if (pc || changed(&OrderEntryDefaults::orderType)) c.orderTypeDrop->Select(v.orderType);
+    if (pc || Changed(&OrderEntryDefaults::orderType)) c.orderTypeDrop->Select(v.orderType);
   }
   if (c.routeDrop) {
-    const bool pc = listChanged(&OrderEntryParams::route);
+    const bool pc = ListChanged(&OrderEntryParams::route);
     if (pc) ApplyToDrop(p.route, *c.routeDrop, c.routeLabel);
-    if (pc || changed(&OrderEntryDefaults::route) || changed(&OrderEntryDefaults::orderType)) {
+    if (pc || Changed(&OrderEntryDefaults::route) || Changed(&OrderEntryDefaults::orderType)) {
       const bool plain = IsPlainOrderType(v.orderType);
       c.routeDrop->SelectItem(v.route, plain && c.marketAlias ? c.marketAlias(v.route) : v.route);
     }
   }
-  // 17-24. Spins and reference texts.
+}
+
+// The spins and the bid and ask reference texts.
+void SettingsPass::SpinsAndReferences() {
   const struct {
     OESpinControl* spin;
     OETextControl* label;
@@ -188,9 +245,9 @@ void ApplyOrderEntrySettings(OrderEntryStateMachine& state, const OrderEntryCont
                      {c.totalValueSpin, c.totalValueLabel, &OrderEntryParams::total, &OrderEntryDefaults::totalValue}};
   for (const auto& n : numberSpins) {
     if (!n.spin) continue;
-    const bool pc = numberChanged(n.field);
+    const bool pc = NumberChanged(n.field);
     if (pc) ResetEdit(p.*n.field, *n.spin, n.label);
-    if (pc || changed(n.value)) ApplyNumberSpec(p.*n.field, *n.spin, v.*n.value);
+    if (pc || Changed(n.value)) ApplyNumberSpec(p.*n.field, *n.spin, v.*n.value);
   }
   const struct {
     OETextControl* text;
@@ -204,7 +261,7 @@ void ApplyOrderEntrySettings(OrderEntryStateMachine& state, const OrderEntryCont
     if (!r.text) continue;
     const bool pc = fresh || r.lastShown != v.*r.value || r.lastShown == 0;
     if (pc && r.label) SetTextIfChanged(*r.label, r.caption);
-    if (pc || changed(r.value)) SetTextIfChanged(*r.text, OENumberText(v.*r.value));
+    if (pc || Changed(r.value)) SetTextIfChanged(*r.text, OENumberText(v.*r.value));
   }
   p.bidReference = v.bidReference;
   p.askReference = v.askReference;
@@ -218,11 +275,13 @@ void ApplyOrderEntrySettings(OrderEntryStateMachine& state, const OrderEntryCont
                     &OrderEntryDefaults::displaySize}};
   for (const auto& n : sizeSpins) {
     if (!n.spin) continue;
-    const bool pc = sizeChanged(n.field);
+    const bool pc = SizeChanged(n.field);
     if (pc) ResetEdit(p.*n.field, *n.spin, n.label);
-    if (pc || changed(n.value)) ApplySizeSpec(p.*n.field, *n.spin, v.*n.value);
+    if (pc || Changed(n.value)) ApplySizeSpec(p.*n.field, *n.spin, v.*n.value);
   }
-  // 25. Time-in-force drop.
+}
+
+void SettingsPass::TifDrop() {
   if (c.tifDrop) {
     if (tifChanged) {
       if (c.tifLabel) SetTextIfChanged(*c.tifLabel, p.tif.label);
@@ -231,12 +290,14 @@ void ApplyOrderEntrySettings(OrderEntryStateMachine& state, const OrderEntryCont
       for (const auto& [code, text] : p.tif.byCode) items.push_back({id++, text, std::to_string(code)});
       c.tifDrop->SetItems(std::move(items));
     }
-    if (tifChanged || changed(&OrderEntryDefaults::tifSeconds)) {
+    if (tifChanged || Changed(&OrderEntryDefaults::tifSeconds)) {
       const int32_t read = ParseDuration(c.tifDrop->SelectedKey());
       c.tifDrop->Select(p.tif.byCode.count(v.tifSeconds) ? TifText(p.tif, v.tifSeconds) : TifText(p.tif, read));
     }
   }
-  // 26. Side buttons.
+}
+
+void SettingsPass::SideButtons() {
   if (sideChanged && (c.buyButton || c.sellButton || c.sendButton)) {
     const bool buying = !IsSellSideChar(v.side);
     const uint32_t sideColour = buying ? c.buyColour : c.sellColour;
@@ -265,8 +326,23 @@ void ApplyOrderEntrySettings(OrderEntryStateMachine& state, const OrderEntryCont
       }
     }
   }
-  // 27.
-  state.snapshot2 = v;
-  state.snapshot1 = v;
-  state.appliedParams = p;
+}
+
+}  // namespace
+
+void ApplyOrderEntrySettings(OrderEntryStateMachine& state, const OrderEntryControls& c) {
+  SettingsPass pass(state, c);
+  pass.SideCombo();
+  pass.Dvp();
+  pass.ListCombos();
+  pass.NumberCombos();
+  pass.TifCombo();
+  pass.SymbolDrop();
+  pass.ListDrops();
+  pass.SpinsAndReferences();
+  pass.TifDrop();
+  pass.SideButtons();
+  state.snapshot2 = state.current;
+  state.snapshot1 = state.current;
+  state.appliedParams = state.params;
 }

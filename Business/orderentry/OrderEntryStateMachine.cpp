@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/PriceTolerance.h"
+#include "runtime/TimeInForce.h"
+
 namespace {
 
 bool In(std::string_view v, std::initializer_list<std::string_view> list) {
@@ -74,15 +77,15 @@ void OrderEntryTIFTable::Clear() {
 }
 
 void OrderEntryTIFTable::FillStandard(bool withGTC) {
-  Add(kIOC, "IOC");
+  Add(kTifImmediateOrCancel, "IOC");
   Add(30, "30 seconds");
   Add(60, "1 minute");
   Add(180, "3 minutes");
   Add(290, "4m 50s");
   Add(3600, "1 hour");
-  Add(kMarketDay, "MARKET-DAY");
-  Add(kDay, "DAY");
-  if (withGTC) Add(kGTC, "GTC");
+  Add(kTifGoodTillClose, "MARKET-DAY");
+  Add(kTifDay, "DAY");
+  if (withGTC) Add(kTifGoodTillCanceled, "GTC");
 }
 
 std::string DurationChoiceText(int32_t seconds) {
@@ -104,12 +107,12 @@ int32_t OrderEntryTIFTable::Resolve(int32_t code) {
   if (snapMode == 0) {
     if (code == 0) {
       Add(0, "IOC");
-    } else if (code == 28800) {
-      if (!byCode.count(kDay)) Add(kDay, "DAY");
-      return kDay;
-    } else if (code == 28801) {
-      Add(kMarketDay, "MARKET-DAY");
-      return kMarketDay;
+    } else if (code == kTifSettingDay) {
+      if (!byCode.count(kTifDay)) Add(kTifDay, "DAY");
+      return kTifDay;
+    } else if (code == kTifSettingMarketDay) {
+      Add(kTifGoodTillClose, "MARKET-DAY");
+      return kTifGoodTillClose;
     } else {
       Add(code, DurationChoiceText(code));
     }
@@ -283,7 +286,7 @@ std::shared_ptr<OrderEntryStateMachine::PostUpdater> OrderEntryStateMachine::Fil
     P.further = true;
     P.tif.Clear();
     P.tif.FillStandard(src.allowGTC && gtcCapableType);
-    const bool gtcOrder = gtcCapableType && V.tifSeconds == OrderEntryTIFTable::kGTC;
+    const bool gtcOrder = gtcCapableType && V.tifSeconds == kTifGoodTillCanceled;
     RouteListByType(V.orderType, equity, listed, shortList, gtcOrder, excluded);
   }
   const std::string& type = V.orderType;
@@ -397,7 +400,8 @@ std::shared_ptr<OrderEntryStateMachine::PostUpdater> OrderEntryStateMachine::Fil
   }
 
   // 16. Remembered price.
-  if (std::fabs(V.price) > 1e-8 && type != "Primary Peg" && type != "Trailing Stop") V.rememberedPrice = V.price;
+  if (std::fabs(V.price) > kPriceTolerance && type != "Primary Peg" && type != "Trailing Stop")
+    V.rememberedPrice = V.price;
 
   // 17. Clamping.
   if (type != "Primary Peg") V.price = ClampRoundPrice(V.price, P.price);
@@ -414,7 +418,7 @@ std::shared_ptr<OrderEntryStateMachine::PostUpdater> OrderEntryStateMachine::Fil
   V.displaySize = ClampSizeToField(V.displaySize, P.displaySize);
 
   // 18. Time in force.
-  if (!gtcCapableType && V.tifSeconds == OrderEntryTIFTable::kGTC) P.tif.snapMode = 1;
+  if (!gtcCapableType && V.tifSeconds == kTifGoodTillCanceled) P.tif.snapMode = 1;
   if (V.overrideParams) P.tif.snapMode = 0;
   V.tifSeconds = P.tif.Resolve(V.tifSeconds);
 
@@ -502,7 +506,7 @@ void OrderEntryStateMachine::RouteListByType(const std::string& type, bool equit
       one(route);
     }
     P.tif.Clear();
-    P.tif.Add(OrderEntryTIFTable::kDay, "Till Close");
+    P.tif.Add(kTifDay, "Till Close");
     P.tif.snapMode = 1;
   } else if (type == "ECN Smart") {
     R.label = "Market";

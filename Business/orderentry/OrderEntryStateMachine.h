@@ -67,11 +67,6 @@ OrderEntryChoice MakeSeparatorEntry();
 // Time-in-force choices: seconds code to text and back.
 class OrderEntryTIFTable {
  public:
-  static constexpr int32_t kIOC = 0;
-  static constexpr int32_t kGTC = 99996;
-  static constexpr int32_t kMarketDay = 99998;
-  static constexpr int32_t kDay = 99999;
-
   // The standard list; "GTC" only when asked.
   explicit OrderEntryTIFTable(bool withGTC = false);
   void Add(int32_t code, const std::string& text);

@@ -90,7 +90,7 @@ class HistorySimTest : public AccountFixture {
     m->side = 'B';
     m->price = price;
     m->shares = shares;
-    m->timeInForce = 99999;
+    m->timeInForce = kTifDay;
     m->referenceId = reference;
     m->linkId = 1;
     return p;
@@ -104,7 +104,7 @@ class HistorySimTest : public AccountFixture {
     m->side = side;
     m->price = price;
     m->shares = shares;
-    m->timeInForce = 99999;
+    m->timeInForce = kTifDay;
     m->referenceId = reference;
     m->linkId = 9;
     m->legNumber = leg;

@@ -75,7 +75,7 @@ class LinkSimTest : public AccountFixture {
     m->side = 'B';
     m->price = price;
     m->shares = shares;
-    m->timeInForce = 99999;
+    m->timeInForce = kTifDay;
     m->referenceId = reference;
     m->linkId = a.CurrentLink()->linkId;
     return p;

@@ -237,7 +237,7 @@ TEST_F(DevicesSimTest, AnotherDevicesOrderFillsAndIsKilled) {
   m->side = 'B';
   m->shares = 100;
   m->price = 10.00;
-  m->timeInForce = 99999;
+  m->timeInForce = kTifDay;
   m->referenceId = 500;
   m->linkId = 9;
   m->market = m->contra = "ARCA";
@@ -407,9 +407,9 @@ TEST_F(EndingsSimTest, ImmediateFillOrKillMarketKillAndReject) {
     int32_t executed, canceled, killed;
   } cases[] = {
       {"immediate or cancel", 0, 10.00, false, 40, 60, 0},
-      {"fill or kill", 99997, 10.00, false, 0, 100, 0},
-      {"market", 99999, 0, false, 40, 60, 0},
-      {"killed by a halt", 99999, 10.00, true, 40, 0, 60},
+      {"fill or kill", kTifFillOrKill, 10.00, false, 0, 100, 0},
+      {"market", kTifDay, 0, false, 40, 60, 0},
+      {"killed by a halt", kTifDay, 10.00, true, 40, 0, 60},
   };
   Account& a = Ready();
   int n = 0;

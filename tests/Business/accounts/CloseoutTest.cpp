@@ -61,7 +61,7 @@ class CloseoutTest : public AccountFixture {
     for (const char* name : {"NYSEMktOnCloseSellCloseout", "NYSEMktOnCloseBuyCloseout", "ARCABidCloseout"}) {
       auto c = MakeCommand<RecordingCustom>(name);
       c->SetConfirm(true);
-      c->SetTimeInForce(28800);
+      c->SetTimeInForce(kTifSettingDay);
       QVConfigCommands::current->RegisterCommand(name, c);
     }
     OrderConfirmer::Instance().ask = nullptr;
@@ -181,7 +181,7 @@ TEST_F(CloseoutTest, CloseoutCommandsRunWithTheSharesAndDayOrder) {
   // The catalogue's own commands keep their settings: the closeout ran a copy.
   auto stored = std::dynamic_pointer_cast<CommandCustom>(QVConfigCommands::current->FindCommand("ARCABidCloseout"));
   EXPECT_TRUE(stored->Confirm());
-  EXPECT_EQ(stored->TimeInForce(), 28800);
+  EXPECT_EQ(stored->TimeInForce(), kTifSettingDay);
   // Errors go to the messages window, messages to the log under the command's name.
   EXPECT_EQ(posted, std::vector<std::string>(3, "refused here|16777231"));
   EXPECT_EQ(CountLines("NYSEMktOnCloseSellCloseout|sent"), 1) << Lines();

@@ -211,11 +211,11 @@ TEST_F(PendingTest, RowValuesByTerms) {
   } cases[] = {
       {"Time In Force", [](PendingTerms& t) { t.timeInForce = 0; }, "Immediate or Cancel"},
       {"Time In Force", [](PendingTerms& t) { t.timeInForce = 28799; }, "07:59:59"},
-      {"Time In Force", [](PendingTerms& t) { t.timeInForce = 99996; }, "Good till Cancel"},
-      {"Time In Force", [](PendingTerms& t) { t.timeInForce = 99997; }, "Fill or Kill"},
-      {"Time In Force", [](PendingTerms& t) { t.timeInForce = 99998; }, "Good till Market Close"},
-      {"Time In Force", [](PendingTerms& t) { t.timeInForce = 99999; }, "Good for Day"},
-      {"Time In Force", [](PendingTerms& t) { t.timeInForce = 28800; }, "Good for Day"},
+      {"Time In Force", [](PendingTerms& t) { t.timeInForce = kTifGoodTillCanceled; }, "Good till Cancel"},
+      {"Time In Force", [](PendingTerms& t) { t.timeInForce = kTifFillOrKill; }, "Fill or Kill"},
+      {"Time In Force", [](PendingTerms& t) { t.timeInForce = kTifGoodTillClose; }, "Good till Market Close"},
+      {"Time In Force", [](PendingTerms& t) { t.timeInForce = kTifDay; }, "Good for Day"},
+      {"Time In Force", [](PendingTerms& t) { t.timeInForce = kTifSettingDay; }, "Good for Day"},
       {"Quantity", [](PendingTerms& t) { t.shares = 500; }, "500"},
       {"Quantity", [](PendingTerms& t) { t.shares = 500, t.visibleShares = 500; }, "500"},
       {"Side", [](PendingTerms& t) { t.side = 'C'; }, "Buy To Close"},
@@ -275,7 +275,7 @@ TEST_F(PendingTest, FactoryMovesShownReserveOrdersToInca) {
       {"NSDQ", 100, 'Y', 'Y', "NSDQ"},
   };
   for (const Case& c : cases) {
-    auto p = MakePendingOrder(nullptr, nullptr, c.route, 10, 500, 'B', 99999, c.display, c.visible, "", 0,
+    auto p = MakePendingOrder(nullptr, nullptr, c.route, 10, 500, 'B', kTifDay, c.display, c.visible, "", 0,
                               c.shortConfirmation, "", 0, "Unset", "Unset");
     EXPECT_EQ(p->Terms().route, c.result) << c.route << " " << c.visible << c.display << c.shortConfirmation;
     EXPECT_EQ(p->Terms().closing, 0);
@@ -414,7 +414,7 @@ struct Events : PendingCallback {
 TEST_F(PendingTest, CallbacksHearSendAndDestructionInListOrder) {
   std::vector<std::string> log;
   {
-    auto pending = MakePendingOrder(nullptr, nullptr, "ARCA", 10, 100, 'B', 99999, 'Y', 0, "", 0, ' ', "", 0,
+    auto pending = MakePendingOrder(nullptr, nullptr, "ARCA", 10, 100, 'B', kTifDay, 'Y', 0, "", 0, ' ', "", 0,
                                     "Unset", "Unset");
     pending->AddCallback(std::make_shared<Events>(&log, "a"));
     pending->AddCallback(std::make_shared<Events>(&log, "b"));

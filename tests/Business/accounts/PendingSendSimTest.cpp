@@ -130,7 +130,7 @@ TEST_F(PendingSendSimTest, SellAcrossALongArrivesAsTwoOrders) {
   Account& a = Ready();
   auto q = QuoteOf("IBM");
   Hold(a, q, 100);
-  auto pending = MakePendingOrder(q, &a, "ARCA", 10.00, 300, 'S', 99999, 'Y', 0, "", 0, ' ', "", 0, "Unset", "Unset");
+  auto pending = MakePendingOrder(q, &a, "ARCA", 10.00, 300, 'S', kTifDay, 'Y', 0, "", 0, ' ', "", 0, "Unset", "Unset");
   auto sent = std::make_shared<SentOrders>();
   pending->AddCallback(sent);
   pending->Send();
@@ -194,12 +194,12 @@ TEST_F(PendingSendSimTest, CloseoutByNamedCommandSendsItsOrder) {
   EXPECT_EQ(orders[0].side, 'S');
   EXPECT_EQ(orders[0].shares, 120);
   EXPECT_TRUE(orders[0].isMarket);
-  EXPECT_EQ(orders[0].timeInForce, 99999);  // a closeout is a day order, unconfirmed
+  EXPECT_EQ(orders[0].timeInForce, kTifDay);  // a closeout is a day order, unconfirmed
 }
 
 TEST_F(PendingSendSimTest, ConfirmedCancelReachesTheExecutor) {
   Account& a = Ready();
-  auto pending = MakePendingOrder(QuoteOf("IBM"), &a, "ARCA", 9.00, 100, 'B', 99999, 'Y', 0, "", 0, ' ', "", 0,
+  auto pending = MakePendingOrder(QuoteOf("IBM"), &a, "ARCA", 9.00, 100, 'B', kTifDay, 'Y', 0, "", 0, ' ', "", 0,
                                   "Unset", "Unset");
   auto sent = std::make_shared<SentOrders>();
   pending->AddCallback(sent);
@@ -253,7 +253,7 @@ TEST_F(PendingSendMultiLinkTest, OrdersWaitForWriteAccessAndGoOutInOrder) {
 
   auto q = QuoteOf("IBM");
   for (double price : {9.00, 9.01, 9.02})
-    MakePendingOrder(q, &a, "ARCA", price, 100, 'B', 99999, 'Y', 0, "", 0, ' ', "", 0, "Unset", "Unset")->Send();
+    MakePendingOrder(q, &a, "ARCA", price, 100, 'B', kTifDay, 'Y', 0, "", 0, ' ', "", 0, "Unset", "Unset")->Send();
   EXPECT_EQ(link.pending.size(), 3u);  // held until the account has write access again
   ASSERT_TRUE(WaitForSimOrders(3)) << Lines();
   std::vector<SimOrder> orders = SimOrders();

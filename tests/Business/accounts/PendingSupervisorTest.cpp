@@ -61,7 +61,7 @@ class PendingSupervisorTest : public AccountFixture {
 };
 
 TEST_F(PendingSupervisorTest, ConfirmationRows) {
-  auto pending = MakePendingSupervisor(Supervisor(28800));
+  auto pending = MakePendingSupervisor(Supervisor(kTifSettingDay));
   std::vector<std::string> rows;
   for (const auto& r : pending->GetConfirmation().at(0)->rows) rows.push_back(r->label + "=" + r->value);
   const std::vector<std::string> expected = {
@@ -76,8 +76,12 @@ TEST_F(PendingSupervisorTest, ConfirmationRows) {
   struct Case {
     int64_t tif;
     const char* text;
-  } cases[] = {{0, "Immediate Or Cancel"}, {90, "00:01:30"},          {28799, "07:59:59"},
-               {28800, "Good for Day"},     {99998, "Good till Market Close"}, {99999, "Good for Day"},
+  } cases[] = {{0, "Immediate Or Cancel"},
+               {90, "00:01:30"},
+               {28799, "07:59:59"},
+               {kTifSettingDay, "Good for Day"},
+               {kTifGoodTillClose, "Good till Market Close"},
+               {kTifDay, "Good for Day"},
                {-1, "Good for Day"}};
   for (const Case& c : cases) EXPECT_EQ(Row(*MakePendingSupervisor(Supervisor(c.tif)), "Time in Force"), c.text);
   EXPECT_EQ(Row(*MakePendingSupervisor(Supervisor(90, 12.3456)), "Price"), "12.3456");

@@ -522,13 +522,13 @@ TEST_F(PlaceOrderTest, TimeInForceAsSent) {
     double stopPrice;
     int32_t sent;
   } rows[] = {
-      {30000, "", "ARCA#ARCA", 0, 99999},        // a day order in seconds
+      {30000, "", "ARCA#ARCA", 0, kTifDay},  // a day order in seconds
       {60, "", "ARCA#ARCA", 0, 60},
-      {99996, "[X]", "ARCA#ARCA", 9.5, 99996},  // good-till-canceled stop keeps it
-      {600, "[X]", "ARCA#ARCA", 9.5, 99999},    // other stops go out for the day
-      {99998, "", "ARCA#ARCA", 0, 99998},       // till the close: unchanged
-      {99998, "", "SIZE#SIZE", 0, 99999},       // ... unless through SIZE
-      {60, "[Q]", "ARCA#ARCA", 0, 99999},       // pegs
+      {kTifGoodTillCanceled, "[X]", "ARCA#ARCA", 9.5, kTifGoodTillCanceled},  // good-till-canceled stop keeps it
+      {600, "[X]", "ARCA#ARCA", 9.5, kTifDay},                                 // other stops go out for the day
+      {kTifGoodTillClose, "", "ARCA#ARCA", 0, kTifGoodTillClose},              // till the close: unchanged
+      {kTifGoodTillClose, "", "SIZE#SIZE", 0, kTifDay},                        // ... unless through SIZE
+      {60, "[Q]", "ARCA#ARCA", 0, kTifDay},                                    // pegs
   };
   Account& a = Ready();
   for (const Row& row : rows) {

@@ -65,7 +65,7 @@ class RiskLoopSimTest : public AccountFixture {
     m->side = side;
     m->price = price;
     m->shares = shares;
-    m->timeInForce = 99999;
+    m->timeInForce = kTifDay;
     m->referenceId = reference;
     m->linkId = 9;
     std::string line;

@@ -36,7 +36,7 @@ class CheckTest : public LauncherFixture {
                                                   std::vector<ComplexOrderLeg> legs,
                                                   std::shared_ptr<Order> replaced = nullptr, int32_t kind = 0) {
     auto l = Launcher(a, "XYZ", kind, std::move(replaced));
-    l->SetParentTerms(side, quantity, price, "ARCA", 99999, "", 0, false);
+    l->SetParentTerms(side, quantity, price, "ARCA", kTifDay, "", 0, false);
     for (auto& leg : legs) l->AddMarketData(leg);
     l->Send();
     RunPosted(0);
@@ -108,7 +108,7 @@ TEST_F(CheckTest, ConfirmationOfTwoLegsReplacedByThree) {
   args.side = 'B';
   args.price = 0.80;
   args.route = "ARCA";
-  args.timeInForce = 99999;
+  args.timeInForce = kTifDay;
   args.shares = 3;
   args.symData = SymbolDataTable::Find("XYZ");
   auto callData = SymbolDataTable::AddOrUpdate(MakeOption(kCall, "XYZ", 'C', 50), args.symData, 1);
@@ -118,7 +118,7 @@ TEST_F(CheckTest, ConfirmationOfTwoLegsReplacedByThree) {
   auto old = Order::InitNew(args);
   old->activeShares = 3;
   auto l = Launcher(a, "XYZ", 0, old);
-  l->SetParentTerms('B', 4, 0.90, "CBOE", 28800, "", 0, false);
+  l->SetParentTerms('B', 4, 0.90, "CBOE", kTifSettingDay, "", 0, false);
   l->legs = {Leg(kCall, 'B', 1, 1, 1.2), Leg(kPut, 'S', 2, 2, 2.3), Leg(kCall55, 'B', 1, 0.3, 0.4)};
   ConfirmationList list;
   bool limit = false;
@@ -152,7 +152,7 @@ TEST_F(CheckTest, PriceWarningOnlyWithAPositiveSettingAndALimitOnlyWithActionTwo
     settings.actionPriceOpt = c.action;
     auto l = Launcher(Make(1), "XYZ");
     // Natural 1.20, other 1.00: a buy at 1.40 pays 0.20 above the inside.
-    l->SetParentTerms('B', 1, 1.40, "CBOE", 99999, "", 0, false);
+    l->SetParentTerms('B', 1, 1.40, "CBOE", kTifDay, "", 0, false);
     l->legs = {Leg(kCall, 'B', 1, 1.0, 1.2)};
     ConfirmationList list;
     bool limit = false;
@@ -340,7 +340,7 @@ TEST_F(CheckTest, ShortSaleTradeLimitAndMonitorRefusalsAreTold) {
 TEST_F(CheckTest, AnInvalidSymbolIsToldAfterEveryLegFromTheFirstInvalidOne) {
   Account& a = Ready();
   auto l = Launcher(a, "XYZ");
-  l->SetParentTerms('B', 1, 0.50, "ARCA", 99999, "", 0, false);
+  l->SetParentTerms('B', 1, 0.50, "ARCA", kTifDay, "", 0, false);
   l->legs = {Leg(kCall, 'B', 1, 1, 1.2), Leg(kPut, 'S', 1, 2, 2.3)};
   l->ready = {kCall, kPut};
   auto invalid = std::make_shared<SymData>("XYZ");  // never marked valid
@@ -576,7 +576,7 @@ TEST_F(CheckTest, OptionCommandsSendThroughTheInstalledLauncher) {
   s.quantity = 2;
   s.price = 1.10;
   s.route = "ARCA";
-  s.timeInForce = 99999;
+  s.timeInForce = kTifDay;
   const size_t before = COL::RegistrySize();
   CommandOptions::LaunchOrder(s, option, &a);
   // The leg's data is on its way: the launcher waits in the registry with its time-out.

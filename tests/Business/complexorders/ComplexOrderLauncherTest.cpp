@@ -31,7 +31,7 @@ TEST_F(LauncherTest, SendRefusesInItsOrderOneConditionAtATime) {
   Service* executor = a.executor;
   auto working = std::make_shared<Order>(OrderArgs{});
   auto l = Launcher(a, "XYZ", 0, working);
-  l->SetParentTerms('B', 1, 0.50, "ARCA", 99999, "", 0, false);
+  l->SetParentTerms('B', 1, 0.50, "ARCA", kTifDay, "", 0, false);
   l->AddMarketData(Call('B', 1));
   l->AddMarketData(Put('S', 1));
   // Everything broken; each step mends one thing and the next refusal shows.
@@ -75,7 +75,7 @@ TEST_F(LauncherTest, TermsThatCanNeverPassAreRefusedAsInvalid) {
     SCOPED_TRACE(c.name);
     rec->held.clear();
     auto l = Launcher(a, "XYZ");
-    l->SetParentTerms('B', c.quantity, 0.50, "ARCA", 99999, "", 0, false);
+    l->SetParentTerms('B', c.quantity, 0.50, "ARCA", kTifDay, "", 0, false);
     for (const auto& leg : c.legs) l->AddMarketData(leg);
     l->Send();
     EXPECT_EQ(Texts(), std::vector<std::string>{c.text});
@@ -105,7 +105,7 @@ TEST_F(LauncherTest, BadLegsFinishTheLauncherAndAreLoggedOnly) {
     rec->held.clear();
     auto l = Launcher(a, "XYZ");
     std::vector<bool> answers;
-    l->SetParentTerms('B', 1, 0.50, "ARCA", 99999, "", 0, false);
+    l->SetParentTerms('B', 1, 0.50, "ARCA", kTifDay, "", 0, false);
     l->AddReadyCallback([&](bool ok) { answers.push_back(ok); });
     l->AddMarketData(c.leg);
     EXPECT_EQ(l->state, COL::Done);
@@ -121,7 +121,7 @@ TEST_F(LauncherTest, BadLegsFinishTheLauncherAndAreLoggedOnly) {
   ComplexOrderLeg fresh(kCall, 'B', 1, 0);
   fresh.marketData->impl->optionInfo = MakeOption(kCall, "XYZ", 'C', 50);
   auto l = Launcher(a, "XYZ");
-  l->SetParentTerms('B', 1, 0.50, "ARCA", 99999, "", 0, false);
+  l->SetParentTerms('B', 1, 0.50, "ARCA", kTifDay, "", 0, false);
   l->AddMarketData(fresh);
   EXPECT_EQ(l->state, COL::Idle);
   EXPECT_EQ(l->pending, std::set<std::string>{kCall});
@@ -139,7 +139,7 @@ TEST_F(LauncherTest, OptionLegsMustShareTheirContractValues) {
     rec->held.clear();
     lines.clear();
     auto l = Launcher(a, "XYZ");
-    l->SetParentTerms('B', 1, 0.50, "ARCA", 99999, "", 0, false);
+    l->SetParentTerms('B', 1, 0.50, "ARCA", kTifDay, "", 0, false);
     l->AddMarketData(Put('B', 1));
     l->AddMarketData(Call('S', 1, 1, 1.2, c.contract, c.premium));
     l->Send();
@@ -221,7 +221,7 @@ TEST_F(LauncherTest, ReadyCallbacksHearOnceWhetherTheLegsAreComplete) {
   // Ready legs and the underlier's data: true.
   auto l = Launcher(a, "XYZ");
   std::vector<bool> answers;
-  l->SetParentTerms('B', 1, 0.50, "ARCA", 99999, "", 0, false);
+  l->SetParentTerms('B', 1, 0.50, "ARCA", kTifDay, "", 0, false);
   l->AddMarketData(Call('B', 1));
   l->AddReadyCallback([&](bool ok) { answers.push_back(ok); });
   l->NotifyReady();
@@ -230,7 +230,7 @@ TEST_F(LauncherTest, ReadyCallbacksHearOnceWhetherTheLegsAreComplete) {
   // A pending leg: nothing yet; its data completes it.
   answers.clear();
   auto p = Launcher(a, "XYZ");
-  p->SetParentTerms('B', 1, 0.50, "ARCA", 99999, "", 0, false);
+  p->SetParentTerms('B', 1, 0.50, "ARCA", kTifDay, "", 0, false);
   ComplexOrderLeg pendingLeg("XYZ", 'B', 100, 0);
   p->AddMarketData(pendingLeg);
   p->AddReadyCallback([&](bool ok) { answers.push_back(ok); });
@@ -245,7 +245,7 @@ TEST_F(LauncherTest, ReadyCallbacksHearOnceWhetherTheLegsAreComplete) {
   // A quote error makes the leg bad: false, and the launcher finishes with the error.
   answers.clear();
   auto e = Launcher(a, "XYZ");
-  e->SetParentTerms('B', 1, 0.50, "ARCA", 99999, "", 0, false);
+  e->SetParentTerms('B', 1, 0.50, "ARCA", kTifDay, "", 0, false);
   e->AddMarketData(ComplexOrderLeg(kCall, 'B', 1, 0));
   e->AddReadyCallback([&](bool ok) { answers.push_back(ok); });
   QuoteMessages::MsgRspError error;
@@ -272,7 +272,7 @@ TEST_F(LauncherTest, TheTimeOutFinishesALauncherStillWaitingForLegsOrUnderlier) 
     rec->held.clear();
     posted.clear();
     auto l = Launcher(a, c.underlier);
-    l->SetParentTerms('B', 3, 0.50, "ARCA", 99999, "", 0, false);
+    l->SetParentTerms('B', 3, 0.50, "ARCA", kTifDay, "", 0, false);
     if (c.legPending)
       l->AddMarketData(ComplexOrderLeg(kCall, 'B', 1, 0));
     else
@@ -360,9 +360,14 @@ TEST(OrderCheckHelpersTest, TimeInForceCaptions) {
   struct Case {
     int32_t tif;
     std::string text;
-  } cases[] = {{0, "Immediate or Cancel"},    {99996, "Good till Cancel"}, {99997, "Fill or Kill"},
-               {99998, "Good till Market Close"}, {180, FormatDuration(180)},  {28799, FormatDuration(28799)},
-               {28800, "Good For Day"},          {99999, "Good For Day"}};
+  } cases[] = {{0, "Immediate or Cancel"},
+               {kTifGoodTillCanceled, "Good till Cancel"},
+               {kTifFillOrKill, "Fill or Kill"},
+               {kTifGoodTillClose, "Good till Market Close"},
+               {180, FormatDuration(180)},
+               {28799, FormatDuration(28799)},
+               {kTifSettingDay, "Good For Day"},
+               {kTifDay, "Good For Day"}};
   for (const Case& c : cases) EXPECT_EQ(complexorders::TimeInForceCaption(c.tif), c.text) << c.tif;
 }
 

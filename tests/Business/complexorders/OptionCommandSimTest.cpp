@@ -256,7 +256,7 @@ TEST_F(OptionSimTest, AStopLimitReachesTheExecutorWithItsStopAndItsLimit) {
   s.price = 0.40;
   s.stopPrice = 0.45;
   s.route = "ARCA";
-  s.timeInForce = 99999;
+  s.timeInForce = kTifDay;
   CommandOptions::LaunchOrder(s, window.security, &a);
   ASSERT_TRUE(RunUntil([&] { return !confirmations.empty(); })) << Lines();
   const auto& rows = confirmations[0].at(0)->rows;

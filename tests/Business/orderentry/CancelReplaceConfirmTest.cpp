@@ -46,7 +46,7 @@ class CancelReplaceConfirm : public accttest::AccountFixture {
     v->price = price;
     v->stopPrice = stop;
     v->route = "ARCA";
-    v->timeInForce = 99999;
+    v->timeInForce = kTifDay;
     return v;
   }
 
@@ -58,7 +58,7 @@ class CancelReplaceConfirm : public accttest::AccountFixture {
 TEST_F(CancelReplaceConfirm, PriceChangeTextsAndWhenItIsAsked) {
   Account& a = Make();
   OrderConfirmer& c = OrderConfirmer::Instance();
-  EXPECT_TRUE(c.ConfirmCancelReplace(&a, "ARCA", 0, 'B', 500, 100, "IBM", "Limit", 99999, 0, false));
+  EXPECT_TRUE(c.ConfirmCancelReplace(&a, "ARCA", 0, 'B', 500, 100, "IBM", "Limit", kTifDay, 0, false));
   ASSERT_EQ(asked.size(), 1u);
   const CancelReplaceQuestion& q = asked[0];
   EXPECT_EQ(q.price[0], "Market Price");
@@ -69,7 +69,7 @@ TEST_F(CancelReplaceConfirm, PriceChangeTextsAndWhenItIsAsked) {
   EXPECT_TRUE(q.stop[0].empty() && q.stop[1].empty());
   EXPECT_FALSE(q.warning);
   // An option symbol shows the route text as it is.
-  c.ConfirmCancelReplace(&a, "ARCA", 12.5, 'S', 500, 500, "!IBM", "Limit", 99999, 12.34567, false);
+  c.ConfirmCancelReplace(&a, "ARCA", 12.5, 'S', 500, 500, "!IBM", "Limit", kTifDay, 12.34567, false);
   EXPECT_EQ(asked.back().route[0], "ARCA");
   EXPECT_EQ(asked.back().side[0], "Sell");
   EXPECT_EQ(asked.back().size[0], "500");
@@ -78,9 +78,9 @@ TEST_F(CancelReplaceConfirm, PriceChangeTextsAndWhenItIsAsked) {
   // Setting off: not asked unless the caller asks regardless.
   config_->Trading().OrderReplaceConfirm.Set(false, false);
   asked.clear();
-  EXPECT_TRUE(c.ConfirmCancelReplace(&a, "ARCA", 10, 'B', 100, 0, "IBM", "Limit", 99999, 10.1, false));
+  EXPECT_TRUE(c.ConfirmCancelReplace(&a, "ARCA", 10, 'B', 100, 0, "IBM", "Limit", kTifDay, 10.1, false));
   EXPECT_TRUE(asked.empty());
-  EXPECT_TRUE(c.ConfirmCancelReplace(&a, "ARCA", 10, 'B', 100, 0, "IBM", "Limit", 99999, 10.1, true));
+  EXPECT_TRUE(c.ConfirmCancelReplace(&a, "ARCA", 10, 'B', 100, 0, "IBM", "Limit", kTifDay, 10.1, true));
   EXPECT_EQ(asked.size(), 1u);
 }
 
@@ -92,7 +92,7 @@ TEST_F(CancelReplaceConfirm, RefusalsArePublishedAndLoggedOnTheAccount) {
   accttest::PumpPending();
   answer = false;
   OrderConfirmer& c = OrderConfirmer::Instance();
-  EXPECT_FALSE(c.ConfirmCancelReplace(&a, "ARCA", 10.25, 'B', 300, 0, "IBM", "Limit", 99999, 10.3, false));
+  EXPECT_FALSE(c.ConfirmCancelReplace(&a, "ARCA", 10.25, 'B', 300, 0, "IBM", "Limit", kTifDay, 10.3, false));
   OrderModifier m;
   m.current = Values('S', "Limit", 200, 11.5);
   m.replacement = Values('S', "Limit", 400, 11.4);

@@ -113,7 +113,7 @@ TEST(OrderEntrySetFlagsTest, ValuesTextRoundTripAndEquality) {
   f.values.displaySize = 0;
   f.values.orderType = "Stop";
   f.values.route = "ARCA";
-  f.values.tifSeconds = 99999;
+  f.values.tifSeconds = kTifDay;
   const std::string text = *f.GetFieldText(0);
   OrderEntrySetFlags g;
   g.SetField(0, text);

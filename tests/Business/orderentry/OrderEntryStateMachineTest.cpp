@@ -92,15 +92,16 @@ TEST(FillChoicesTest, RoutesAndTimeInForceByOrderType) {
     std::vector<int32_t> tifCodes;  // empty: not checked
     int32_t resolvedTif;
   } rows[] = {
-      {"market on close", "Market On Close", 180, "NSDQ", {"SIZE"}, {99999}, 99999},
-      {"limit on close on AMEX", "Limit On Close", 30, "AMEX", {"NYSE"}, {99999}, 99999},
-      {"GTC limit", "Limit", 99996, "", {"NITE"}, {0, 30, 60, 180, 290, 3600, 99996, 99998, 99999}, 99996},
+      {"market on close", "Market On Close", 180, "NSDQ", {"SIZE"}, {kTifDay}, kTifDay},
+      {"limit on close on AMEX", "Limit On Close", 30, "AMEX", {"NYSE"}, {kTifDay}, kTifDay},
+      {"GTC limit", "Limit", kTifGoodTillCanceled, "", {"NITE"},
+       {0, 30, 60, 180, 290, 3600, kTifGoodTillCanceled, kTifGoodTillClose, kTifDay}, kTifGoodTillCanceled},
       {"market lists the venues", "Market", 180, "", {"ARCA", "BATS", "NSDQ"}, {}, 180},
       {"custom type", "Q", 180, "", {"ARCA"}, {}, 180},
       {"add only", "Add Only", 180, "", {"ARCA", "BATS"}, {}, 180},
       {"midpoint peg", "Midpoint Peg", 180, "", {"NSDQ", "ARCA"}, {}, 180},
       {"stop", "Stop", 180, "", {"STOP"}, {}, 180},
-      {"GTC stop", "Stop", 99996, "", {"NITE"}, {}, 99996},
+      {"GTC stop", "Stop", kTifGoodTillCanceled, "", {"NITE"}, {}, kTifGoodTillCanceled},
       {"stop command", "Stop Command", 180, "", {"Stop1/SUB"}, {}, 180},
   };
   for (const auto& r : rows) {
@@ -171,9 +172,16 @@ TEST(TifTableTest, Resolve) {
     int32_t result;
     const char* text;  // the entry the code gets, when one is added
   } rows[] = {
-      {0, 5400, 5400, "1h30m"}, {0, -1, -1, "AUTO"}, {1, 45, 60, nullptr},   {-1, 45, 30, nullptr},
-      {0, 28800, 99999, "DAY"}, {0, 28801, 99998, "MARKET-DAY"}, {1, 100000, 99999, nullptr},
-      {-1, 5, 0, nullptr},      {0, 3725, 3725, "1h2m5s"}, {0, 180, 180, "3 minutes"},
+      {0, 5400, 5400, "1h30m"},
+      {0, -1, -1, "AUTO"},
+      {1, 45, 60, nullptr},
+      {-1, 45, 30, nullptr},
+      {0, kTifSettingDay, kTifDay, "DAY"},
+      {0, kTifSettingMarketDay, kTifGoodTillClose, "MARKET-DAY"},
+      {1, 100000, kTifDay, nullptr},
+      {-1, 5, 0, nullptr},
+      {0, 3725, 3725, "1h2m5s"},
+      {0, 180, 180, "3 minutes"},
   };
   for (const auto& r : rows) {
     OrderEntryTIFTable t;
@@ -187,8 +195,8 @@ TEST(TifTableTest, Resolve) {
   empty.Clear();
   empty.snapMode = 1;
   EXPECT_EQ(empty.Resolve(45), 45);
-  EXPECT_FALSE(OrderEntryTIFTable(false).byCode.count(99996));
-  EXPECT_EQ(OrderEntryTIFTable(true).byCode.at(99996), "GTC");
+  EXPECT_FALSE(OrderEntryTIFTable(false).byCode.count(kTifGoodTillCanceled));
+  EXPECT_EQ(OrderEntryTIFTable(true).byCode.at(kTifGoodTillCanceled), "GTC");
 }
 
 TEST(FillChoicesTest, TheHandleMarksTheStateFilled) {

@@ -8,11 +8,11 @@
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "net/InternalMessages.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
 namespace {
 
-constexpr double kTol = 1e-8;
 constexpr size_t kMaxPrints = 100;
 constexpr int kMaxErased = 9999;
 
@@ -59,8 +59,8 @@ void Quote::SetInsideFromLevel1(double newBid, int32_t newBidSize, double newAsk
   l1Ask = newAsk;
   // The level 1 now carries an inside: positions follow its updates.
   insideUpdate = true;
-  if (nyseBook && (newBid - bid > kTol || newAsk < ask - kTol) && IsOption(symbol) && !canonical &&
-      QuoteLatencyStatistics::Enabled())
+  if (nyseBook && (newBid - bid > kPriceTolerance || newAsk < ask - kPriceTolerance) && IsOption(symbol) &&
+      !canonical && QuoteLatencyStatistics::Enabled())
     QuoteLatencyStatistics::CountInsideDifference();
   if (!(canonical && canonicalWithoutBook)) return;
   bid = visibleBid = bestBidDisplayPrice = visibleBidDisplayPrice = highestRoundedBid = newBid;
@@ -92,7 +92,7 @@ void Quote::MarkCrossedEntries() {
   auto markAgainst = [&](MMQuoteList& montage, MMQuoteList::iterator from, bool againstBid, double price,
                          int32_t time) {
     for (auto it = from; it != montage.end(); ++it) {
-      if (againstBid ? !(it->price + kTol < price) : !(it->price > price + kTol)) break;
+      if (againstBid ? !(it->price + kPriceTolerance < price) : !(it->price > price + kPriceTolerance)) break;
       if (it->rank < 1 && NotNewer(it->time, time)) mark(*it);
     }
   };
@@ -102,7 +102,7 @@ void Quote::MarkCrossedEntries() {
       if (e.rank <= 0) markAgainst(asks, a, true, e.price, e.time);
     }
     for (const MMQuote& e : lists.asks) {
-      if (bids.empty() || !(bids.front().price > e.price + kTol)) break;
+      if (bids.empty() || !(bids.front().price > e.price + kPriceTolerance)) break;
       if (e.rank <= 0) markAgainst(bids, b, false, e.price, e.time);
     }
   }
@@ -269,10 +269,10 @@ void Quote::RefreshDirectBooks() {
 // ---- prints ---------------------------------------------------------------------------------
 
 int Quote::PrintPosition(double p) const {
-  if (p < bid - kTol) return -2;
-  if (p < bid + kTol) return -1;
-  if (p < ask - kTol) return 0;
-  if (p > ask + kTol) return 2;
+  if (p < bid - kPriceTolerance) return -2;
+  if (p < bid + kPriceTolerance) return -1;
+  if (p < ask - kPriceTolerance) return 0;
+  if (p > ask + kPriceTolerance) return 2;
   return 1;
 }
 
@@ -540,9 +540,9 @@ bool Quote::HandleTrades(const MsgRspTRADE& m) {
     lastSize = t.size;
     lastTime = t.time;
     netChange = NetChange(last, previousClose);
-    if (std::fabs(previous) >= kTol) {
-      if (t.price > previous + kTol) tick = 'U';
-      else if (t.price < previous - kTol) tick = 'D';
+    if (std::fabs(previous) >= kPriceTolerance) {
+      if (t.price > previous + kPriceTolerance) tick = 'U';
+      else if (t.price < previous - kPriceTolerance) tick = 'D';
     }
     lastFlags = t.flags;
     previous = t.price;
@@ -559,8 +559,8 @@ bool Quote::HandleTradeUpdate(const MsgRspTRADEUpdate& m) {
     lastSize = m.size;
     lastTime = m.time;
     netChange = NetChange(last, previousClose);
-    if (last > old + kTol) tick = 'U';
-    else if (last < old - kTol) tick = 'D';
+    if (last > old + kPriceTolerance) tick = 'U';
+    else if (last < old - kPriceTolerance) tick = 'D';
   }
   volume += m.size;
   lastFlags = m.flags;

@@ -11,6 +11,7 @@
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/secmaster/CurrentAccount.h"
 #include "Business/secmaster/OptionSymbol.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
 namespace MarketData {
@@ -19,16 +20,14 @@ using namespace QuoteMessages;
 
 namespace {
 
-constexpr double kTickEps = 1e-8;
-
 template <class M>
 const M& As(const Message* m) {
   return *static_cast<const M*>(m);
 }
 
 char TickOf(double now, double before, char unchanged) {
-  if (now > before + kTickEps) return 'U';
-  if (now < before - kTickEps) return 'D';
+  if (now > before + kPriceTolerance) return 'U';
+  if (now < before - kPriceTolerance) return 'D';
   return unchanged;
 }
 
@@ -512,7 +511,7 @@ void ApplyTrades(detail::DataImpl& d, const MsgRspTRADE& x) {
     d.lastTime = t.time;
     d.lastSize = t.size;
     d.RecomputeNetChange();
-    if (std::fabs(h) > kTickEps) d.tick = TickOf(d.last, h, d.tick);
+    if (std::fabs(h) > kPriceTolerance) d.tick = TickOf(d.last, h, d.tick);
     h = d.last;
   }
   d.tradeFlags = 0;

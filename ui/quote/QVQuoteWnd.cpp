@@ -17,6 +17,7 @@
 #include "platform/gui/FocusOverlay.h"
 #include "platform/gui/Shell.h"
 #include "runtime/DpiPoints.h"
+#include "runtime/PriceTolerance.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/NBFont.h"
 #include "ui/controls/QVResources.h"
@@ -161,8 +162,9 @@ GroupMemberSupporting::BookEntry QVQuoteWndImpl::StepLevel2Line(const BookEntry&
   size_t index = 0;
   for (auto it = side.begin(); it != side.end(); ++it, ++index) {
     const MMQuote& e = *it;
-    const bool past = e.price <= 0 || (key.side ? rounded - e.price > 1e-8 : e.price - rounded > 1e-8);
-    if (!past && std::fabs(e.price - key.price) <= 1e-8 && e.mmid == key.mmid) {
+    const bool past =
+        e.price <= 0 || (key.side ? rounded - e.price > kPriceTolerance : e.price - rounded > kPriceTolerance);
+    if (!past && std::fabs(e.price - key.price) <= kPriceTolerance && e.mmid == key.mmid) {
       if (toOpposite) {
         if (index == 0) return {};
         const MMQuote* back = entryAt(side, index - 1);

@@ -11,6 +11,7 @@
 #include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigSettings.h"
 #include "runtime/DpiPoints.h"
+#include "runtime/PriceTolerance.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/NBFont.h"
 #include "ui/draw/DEODBitmap.h"
@@ -508,7 +509,8 @@ RECT QVQuoteWnd::CheckSideHeader(Side side) {
   if (!quote) return none;
   const MMQuote& e = side == kBid ? quote->insideBid : quote->insideAsk;
   const double inside = side == kBid ? quote->bid : quote->ask;
-  const bool shown = (side == kBid ? e.displayPrice > inside - 1e-8 : e.displayPrice < inside + 1e-8) && e.size > 0;
+  const bool shown =
+      (side == kBid ? PriceAtOrAbove(e.displayPrice, inside) : PriceAtOrBelow(e.displayPrice, inside)) && e.size > 0;
   SideFigures now{e.secondPrice, e.size};
   SideFigures& stored = sideHeaderFigures[side];
   const RECT& cell = side == kBid ? bidHeaderCell : askHeaderCell;

@@ -9,6 +9,7 @@
 
 #include "Business/orders/Order.h"
 #include "config/HighlightColors.h"
+#include "runtime/PriceTolerance.h"
 #include "ui/controls/ControlSupport.h"
 #include "runtime/DpiPoints.h"
 #include "ui/draw/Canvas.h"
@@ -247,7 +248,7 @@ COLORREF LineTextColour(const Level2Line& line, bool bidSide, const BookInput& i
       if (!order || QuoteCommands::IsBuySideChar(order->side) != bidSide) continue;
       if (!MatchesMarketMaker(*order, line.marketMaker)) continue;
       const double p = in.roundToTick ? in.roundToTick(order->price, bidSide) : order->price;
-      if (std::fabs(p - linePrice) <= 1e-8) return s.hiliteOwnOrderColor;
+      if (std::fabs(p - linePrice) <= kPriceTolerance) return s.hiliteOwnOrderColor;
     }
   }
   if (s.hilite) {
@@ -353,7 +354,8 @@ void BookSidePainter::Paint(const RECT& visible, const std::vector<std::shared_p
   else rowRight += pt_;
   const int first = std::max(0, (visible.top - g_.lineIndexTop) / g_.lineHeight);
   const int last = std::min(g_.linesPerSide, (visible.bottom - g_.lineIndexTop) / g_.lineHeight + 1);
-  row_ = RECT{rowLeft - shift_, g_.lineOrigin + first * g_.lineHeight, rowRight, g_.lineOrigin + (first + 1) * g_.lineHeight};
+  row_ = RECT{rowLeft - shift_, g_.lineOrigin + first * g_.lineHeight, rowRight,
+              g_.lineOrigin + (first + 1) * g_.lineHeight};
   TakePending(sorted);
   double prevPrice = bid_ ? std::numeric_limits<double>::max() : 0;
   diffRef_ = lines.empty() ? 0 : lines.front().price;
@@ -504,7 +506,8 @@ void BookSidePainter::PaintMarketMakerCell(const Level2Line& line, const std::st
 
 void BookSidePainter::PaintDifferentialLine(const Level2Line& line) {
   if (diffDrawn_ && !s_.multiDiffLines) return;
-  if (s_.priceDifferential > 1e-8 && std::fabs(line.price - diffRef_) > s_.priceDifferential - 1e-8) {
+  if (s_.priceDifferential > kPriceTolerance &&
+      std::fabs(line.price - diffRef_) > s_.priceDifferential - kPriceTolerance) {
     Fill(canvas_, RECT{row_.left - pt_, row_.top, row_.right, row_.top + pt_}, s_.priceDiffLineColor);
     diffDrawn_ = true;
   }
@@ -530,15 +533,16 @@ void BookSidePainter::PaintLineFrames(const Level2Line& line, COLORREF text) {
     ctl::DrawDottedFrame(canvas_.GetView(), RECT{row_.left + 1, row_.top, row_.right - 1, row_.bottom}, text);
   if (line.firstEcn && slotOfKind_[1] >= 0) ctl::DrawDottedFrame(canvas_.GetView(), slotCells_[slotOfKind_[1]], text);
   if (in_.dividerDragging && in_.hotDivider >= 0 && (in_.hotDivider % 2) == side_)
-    ctl::DrawDottedFrame(canvas_.GetView(), RECT{in_.dragFocusRect.left, row_.top, in_.dragFocusRect.right, row_.bottom},
-                         text);
+    ctl::DrawDottedFrame(canvas_.GetView(),
+                         RECT{in_.dragFocusRect.left, row_.top, in_.dragFocusRect.right, row_.bottom}, text);
 }
 
 // Below the last line: the side's back, the market maker rule and the pending orders left.
 void BookSidePainter::PaintBelow(const std::vector<Level2Line>& lines) {
   const RECT below{row_.left, row_.top, row_.right, g_.client.bottom};
   Fill(canvas_, below, state_.sideBack[side_]);
-  if (s_.columnLines && mmRuleX_ >= 0) Fill(canvas_, RECT{mmRuleX_, row_.top, mmRuleX_ + pt_, g_.client.bottom}, f_.separator);
+  if (s_.columnLines && mmRuleX_ >= 0)
+    Fill(canvas_, RECT{mmRuleX_, row_.top, mmRuleX_ + pt_, g_.client.bottom}, f_.separator);
   if (!ownOrders_ || !state_.rowKinds || !state_.rowOrders) return;
   for (; nextPending_ < pending_.size(); ++nextPending_) {
     const auto& o = pending_[nextPending_];

@@ -18,6 +18,7 @@
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 #include "runtime/DpiPoints.h"
+#include "runtime/PriceTolerance.h"
 #include "ui/controls/ControlSupport.h"
 #include "ui/controls/NBFont.h"
 #include "ui/controls/QVResources.h"
@@ -119,7 +120,7 @@ void QVQuoteWnd::FillBookPaint(QuotePaint::BookInput& in, QuotePaint::BookSettin
     if (auto selection = FindQuoteSelection(GetGroup(), quote->symbol))
       if (const auto key = selection->GetSelected())
         in.isSelected = [k = *key](bool bid, const std::string& mm, double price) {
-          return k.isBid == bid && k.mmid == mm && std::fabs(k.price - price) <= 1e-8;
+          return k.isBid == bid && k.mmid == mm && std::fabs(k.price - price) <= kPriceTolerance;
         };
   }
   in.dividerDragging = dividerDragging;

@@ -173,7 +173,8 @@ QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintFor(const Message& message) {
     case InternalMessages::kConnectionEstablished: return {client};
     case AccountMessages::kLinkStatus:
       return RepaintForLinkStatus(static_cast<const AccountMessages::MsgLinkStatus&>(message), client);
-    case AccountMessages::kOrderChange: return RepaintForOrder(static_cast<const AccountMessages::MsgOrderChange&>(message));
+    case AccountMessages::kOrderChange:
+      return RepaintForOrder(static_cast<const AccountMessages::MsgOrderChange&>(message));
     case kRspError: return RepaintForQuoteError(client);
     case kRspECN: return RepaintUnblocked(2);
     case kRspECNUpdate: return RepaintLater();

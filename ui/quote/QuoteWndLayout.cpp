@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "Business/Application.h"
+#include "common/StringToInt.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigOptionDefaults.h"
@@ -75,7 +76,7 @@ Level1Grid ParseLevel1Grid(const std::string& text) {
   std::vector<int> n;
   std::stringstream in(text);
   std::string item;
-  while (std::getline(in, item, ',')) n.push_back(item.empty() ? 0 : std::atoi(item.c_str()));
+  while (std::getline(in, item, ',')) n.push_back(StringToInt<int32_t>(item));
   if (n.size() < 11) return g;
   g.extraHeights.assign(n.begin(), n.begin() + 9);
   g.captionAligned = n[10] > 0;  // the tenth number is the net imbalance flag

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
@@ -12,6 +11,7 @@
 #include "Business/accounts/Position.h"
 #include "Business/orders/Order.h"
 #include "Business/secmaster/SecurityMaster.h"
+#include "common/StringToInt.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigSettings.h"
@@ -51,7 +51,9 @@ COLORREF FontColour(QVConfig* config, const char* name) {
   auto it = fonts.find(name);
   if (it == fonts.end()) return 0;
   const auto comma = it->second.rfind(',');
-  return comma == std::string::npos ? 0 : static_cast<COLORREF>(std::strtoul(it->second.c_str() + comma + 1, nullptr, 10));
+  if (comma == std::string::npos) return 0;
+  // Read signed, as strtoul did: "-1" is all bits set.
+  return static_cast<COLORREF>(StringToInt<int64_t>(std::string_view(it->second).substr(comma + 1)));
 }
 
 }  // namespace quote_paint_window

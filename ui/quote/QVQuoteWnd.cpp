@@ -261,7 +261,7 @@ bool QVQuoteWnd::BoxSettingsChanged(const std::set<ConfigValue*>& changed) {
 bool QVQuoteWnd::Create(std::shared_ptr<Layout> given) {
   if (!given) return false;
   if (config && !configAttachment_) configAttachment_ = config->AttachReturningAttachment(observer_.get(), {ObserverSet::kAll});
-  if ((given->windowKind == QVQuoteWndKind() ? static_cast<LayoutQuote*>(given.get()) : nullptr)) layout = given;
+  if (given->windowKind == QVQuoteWndKind()) layout = given;  // given is not null here
   windowKind = given->windowTypeName == "Quote2" ? kKindMontage : kKindLevel1;
   if (windowKind == kKindMontage) {
     separatorColor = Luminance(BgColor(config, 1)) >= 0.5 ? 0 : 0xFFFFFF;

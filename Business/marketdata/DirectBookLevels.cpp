@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "Business/quotes/QuoteMessages.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
 DirectBookLevels::DirectBookLevels(std::string symbol, std::string market)
@@ -22,8 +23,8 @@ const DirectBookShownLevel& DirectBookLevels::EmptyShownLevel() {
 
 template <class Map>
 typename Map::iterator DirectBookLevels::FindNear(Map& map, double price) {
-  auto it = map.lower_bound(price - kTolerance);
-  if (it != map.end() && std::fabs(it->first - price) < kTolerance) return it;
+  auto it = map.lower_bound(price - kPriceTolerance);
+  if (it != map.end() && PricesEqual(it->first, price)) return it;
   return map.end();
 }
 
@@ -56,10 +57,10 @@ void DirectBookLevels::SetLevel(bool isBid, double p, int32_t size, bool& change
     touchesBest = true;
   } else if (isBid) {
     auto highest = std::prev(levels.end());
-    touchesBest = found == highest || p > highest->first + kTolerance;
+    touchesBest = found == highest || p > highest->first + kPriceTolerance;
   } else {
     auto lowest = levels.begin();
-    touchesBest = found == lowest || p < lowest->first - kTolerance;
+    touchesBest = found == lowest || p < lowest->first - kPriceTolerance;
   }
   changed |= touchesBest;
   int32_t old = found != levels.end() ? found->second.size : 0;
@@ -115,7 +116,7 @@ void DirectBookLevels::UpdateShown(bool isBid, double p, int32_t delta, int32_t 
   } else if (roundedQualifies) {
     bool add = static_cast<int64_t>(shown.size()) < depth;
     if (!add && !shown.empty()) {
-      add = isBid ? r > shown.begin()->first - kTolerance : r < std::prev(shown.end())->first + kTolerance;
+      add = isBid ? r > shown.begin()->first - kPriceTolerance : r < std::prev(shown.end())->first + kPriceTolerance;
     }
     if (add) AddShownLevel(shown, level->second);
   }
@@ -125,7 +126,7 @@ void DirectBookLevels::UpdateShown(bool isBid, double p, int32_t delta, int32_t 
   if (static_cast<int64_t>(shown.size()) >= depth) return;
   if (isBid) {
     // Falling from below the lowest shown bid (or from the best rounded bid).
-    auto it = shown.empty() ? rounded.end() : rounded.lower_bound(shown.begin()->first - kTolerance);
+    auto it = shown.empty() ? rounded.end() : rounded.lower_bound(shown.begin()->first - kPriceTolerance);
     while (it != rounded.begin() && static_cast<int64_t>(shown.size()) < depth) {
       --it;
       if (qualifies(it->second)) AddShownLevel(shown, it->second);
@@ -135,7 +136,7 @@ void DirectBookLevels::UpdateShown(bool isBid, double p, int32_t delta, int32_t 
     if (!shown.empty()) {
       double highest = std::prev(shown.end())->first;
       it = rounded.upper_bound(highest);
-      if (it != rounded.end() && std::fabs(it->first - highest) < kTolerance) ++it;
+      if (it != rounded.end() && PricesEqual(it->first, highest)) ++it;
     }
     for (; it != rounded.end() && static_cast<int64_t>(shown.size()) < depth; ++it)
       if (qualifies(it->second)) AddShownLevel(shown, it->second);

@@ -29,7 +29,6 @@ struct DirectBookShownLevel {
 class DirectBookLevels {
  public:
   static constexpr int32_t kNoExtra = static_cast<int32_t>(0x80000000u);
-  static constexpr double kTolerance = 1e-8;
   using RawMap = std::map<double, DirectBookRawLevel>;
   using ShownMap = std::map<double, DirectBookShownLevel>;
 

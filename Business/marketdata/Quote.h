@@ -28,9 +28,35 @@
 
 class LogFile;
 class QuoteFullView;
+namespace FullQuoteMessages {
+class MsgGeneralOp;
+class MsgGlobalQuoteDataUpdate;
+}  // namespace FullQuoteMessages
+namespace InternalMessages {
+struct MsgConnectionLost;
+}  // namespace InternalMessages
 namespace QuoteMessages {
+class MsgMmidWithSymbol;
+class MsgRspError;
+class MsgRspGreeks;
+class MsgRspIndicationUpdate;
+class MsgRspL1;
+class MsgRspL1Change;
+class MsgRspL1Update;
 class MsgRspL2;
 class MsgRspL2Update;
+class MsgRspLULD;
+class MsgRspOptionChain;
+class MsgRspOptionInfo;
+class MsgRspOptionLevel1Static;
+class MsgRspOptionLevel1Update;
+class MsgRspOptionTradeStatic;
+class MsgRspOptionTradeUpdate;
+class MsgRspOrderImbalance;
+class MsgRspTRADE;
+class MsgRspTRADEClosingReport;
+class MsgRspTRADECorrection;
+class MsgRspTRADEUpdate;
 }  // namespace QuoteMessages
 class ServiceQuote;
 struct SymData;
@@ -345,8 +371,35 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
 
  private:
   void DropSymbolSubscriptions(const std::string& old);
-  void HandleLevel2Snapshot(const QuoteMessages::MsgRspL2& message);
-  void HandleLevel2Update(const QuoteMessages::MsgRspL2Update& message);
+  // Applies one message; true when the quote's observers are to see it too.
+  bool ApplyMessage(const Message& message);
+  bool HandleConnectionLost(const InternalMessages::MsgConnectionLost& lost);
+  bool HandleError(const QuoteMessages::MsgRspError& message);
+  bool HandleDirectQuote(const QuoteMessages::MsgMmidWithSymbol& message);
+  bool HandleDirectQuotesLost(const std::string& name);
+  bool HandleLevel1(const QuoteMessages::MsgRspL1& message);
+  bool HandleLevel1Update(const QuoteMessages::MsgRspL1Update& message);
+  bool HandleLevel1Change(const QuoteMessages::MsgRspL1Change& message);
+  bool HandleLevel2Snapshot(const QuoteMessages::MsgRspL2& message);
+  bool HandleLevel2Update(const QuoteMessages::MsgRspL2Update& message);
+  bool HandleTrades(const QuoteMessages::MsgRspTRADE& message);
+  bool HandleTradeUpdate(const QuoteMessages::MsgRspTRADEUpdate& message);
+  bool HandleTradeCorrection(const QuoteMessages::MsgRspTRADECorrection& message);
+  bool HandleClosingReport(const QuoteMessages::MsgRspTRADEClosingReport& message);
+  bool HandleMarketStatus();
+  bool HandleHaltChange(const Message& message);
+  bool HandleImbalance(const QuoteMessages::MsgRspOrderImbalance& message);
+  bool HandleIndication(const QuoteMessages::MsgRspIndicationUpdate& message);
+  bool HandleLimitBands(const QuoteMessages::MsgRspLULD& message);
+  bool HandleOptionChain(const QuoteMessages::MsgRspOptionChain& message);
+  bool HandleOptionInfo(const QuoteMessages::MsgRspOptionInfo& message);
+  bool HandleOptionLevel1Static(const QuoteMessages::MsgRspOptionLevel1Static& message);
+  bool HandleOptionLevel1Update(const QuoteMessages::MsgRspOptionLevel1Update& message);
+  bool HandleOptionTradeStatic(const QuoteMessages::MsgRspOptionTradeStatic& message);
+  bool HandleOptionTradeUpdate(const QuoteMessages::MsgRspOptionTradeUpdate& message);
+  bool HandleGreeks(const QuoteMessages::MsgRspGreeks& message);
+  bool HandleGlobalDataUpdate(const FullQuoteMessages::MsgGlobalQuoteDataUpdate& update);
+  bool HandleGeneralOp(const FullQuoteMessages::MsgGeneralOp& op);
 };
 
 // 1 to 35 characters; a letter first, or '.' or '!' followed (when there is more) by a

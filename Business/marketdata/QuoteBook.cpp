@@ -6,10 +6,10 @@
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/marketdata/QuoteDetail.h"
+#include "runtime/PriceTolerance.h"
 
 namespace {
 
-constexpr double kTolerance = 1e-8;
 
 bool Preferred(const MMQuote& e) {
   return e.inSetB || (e.inSetA && QuoteProcessFlags::extendedSession.load(std::memory_order_relaxed));
@@ -25,8 +25,8 @@ int PriorityClass(const MMQuote& e, const GlobalQuoteData& g) {
 
 // Higher bids first, lower asks first: s is -1 for bids, +1 for asks.
 int ByPrice(double a, double b, int s) {
-  if (a - b > kTolerance) return s;
-  if (b - a > kTolerance) return -s;
+  if (a - b > kPriceTolerance) return s;
+  if (b - a > kPriceTolerance) return -s;
   return 0;
 }
 
@@ -102,7 +102,7 @@ int Quote::UpsertEntry(const MMQuote& entry, MMQuoteList& list, double& oldPrice
     oldLots = it->lots;
     if (compare && !MMQuote::IsHidden(entry)) {
       double d = entry.secondPrice - it->secondPrice;
-      if (std::fabs(d) < kTolerance) {
+      if (std::fabs(d) < kPriceTolerance) {
         if (entry.lots != it->lots) result = ((entry.lots > it->lots) == entry.isBid) ? 1 : -1;
       } else {
         result = d > 0 ? 1 : -1;

@@ -6,6 +6,7 @@
 
 #include "Business/marketdata/MarketDataMessages.h"
 #include "Business/marketdata/Quote.h"
+#include "runtime/PriceTolerance.h"
 
 QuoteDetail::QuoteDetail(Quote* quote) : quote(quote), owner(quote), book(false, false) {}
 
@@ -84,7 +85,6 @@ void QuoteDetail::ApplyDirectBook(IntegratedBook& book, bool remember) {
 }
 
 void QuoteDetail::MergeDirectBookSide(IntegratedBook& book, bool remember, bool isBid) {
-  constexpr double kTol = DirectBookLevels::kTolerance;
   DirectBookLevels::ShownMap& shown = isBid ? book.shownBids : book.shownAsks;
   IntegratedBook::EntryMap& entries = isBid ? book.bidEntries : book.askEntries;
   MMQuoteList& montage = isBid ? quote->bids : quote->asks;
@@ -94,15 +94,15 @@ void QuoteDetail::MergeDirectBookSide(IntegratedBook& book, bool remember, bool 
   auto level = shown.begin();
   auto entry = entries.begin();
   while (level != shown.end() || entry != entries.end()) {
-    if (entry == entries.end() || (level != shown.end() && level->first < entry->first - kTol)) {
+    if (entry == entries.end() || (level != shown.end() && level->first < entry->first - kPriceTolerance)) {
       insertions.push_back(&level->second);
       ++level;
-    } else if (level == shown.end() || entry->first < level->first - kTol) {
+    } else if (level == shown.end() || entry->first < level->first - kPriceTolerance) {
       removals.push_back(entry);
       ++entry;
     } else {
       const MMQuote& e = *entry->second;
-      if (std::fabs(e.secondPrice - level->second.extremePrice) >= kTol || e.size != level->second.size) {
+      if (std::fabs(e.secondPrice - level->second.extremePrice) >= kPriceTolerance || e.size != level->second.size) {
         removals.push_back(entry);
         insertions.push_back(&level->second);
       }

@@ -8,11 +8,11 @@
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "net/InternalMessages.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
 namespace {
 
-constexpr double kTol = 1e-8;
 constexpr size_t kMaxPrints = 100;
 constexpr int kMaxErased = 9999;
 
@@ -59,8 +59,8 @@ void Quote::SetInsideFromLevel1(double newBid, int32_t newBidSize, double newAsk
   l1Ask = newAsk;
   // The level 1 now carries an inside: positions follow its updates.
   insideUpdate = true;
-  if (nyseBook && (newBid - bid > kTol || newAsk < ask - kTol) && IsOption(symbol) && !canonical &&
-      QuoteLatencyStatistics::Enabled())
+  if (nyseBook && (newBid - bid > kPriceTolerance || newAsk < ask - kPriceTolerance) && IsOption(symbol) &&
+      !canonical && QuoteLatencyStatistics::Enabled())
     QuoteLatencyStatistics::CountInsideDifference();
   if (!(canonical && canonicalWithoutBook)) return;
   bid = visibleBid = bestBidDisplayPrice = visibleBidDisplayPrice = highestRoundedBid = newBid;
@@ -92,7 +92,7 @@ void Quote::MarkCrossedEntries() {
   auto markAgainst = [&](MMQuoteList& montage, MMQuoteList::iterator from, bool againstBid, double price,
                          int32_t time) {
     for (auto it = from; it != montage.end(); ++it) {
-      if (againstBid ? !(it->price + kTol < price) : !(it->price > price + kTol)) break;
+      if (againstBid ? !(it->price + kPriceTolerance < price) : !(it->price > price + kPriceTolerance)) break;
       if (it->rank < 1 && NotNewer(it->time, time)) mark(*it);
     }
   };
@@ -102,7 +102,7 @@ void Quote::MarkCrossedEntries() {
       if (e.rank <= 0) markAgainst(asks, a, true, e.price, e.time);
     }
     for (const MMQuote& e : lists.asks) {
-      if (bids.empty() || !(bids.front().price > e.price + kTol)) break;
+      if (bids.empty() || !(bids.front().price > e.price + kPriceTolerance)) break;
       if (e.rank <= 0) markAgainst(bids, b, false, e.price, e.time);
     }
   }
@@ -269,10 +269,10 @@ void Quote::RefreshDirectBooks() {
 // ---- prints ---------------------------------------------------------------------------------
 
 int Quote::PrintPosition(double p) const {
-  if (p < bid - kTol) return -2;
-  if (p < bid + kTol) return -1;
-  if (p < ask - kTol) return 0;
-  if (p > ask + kTol) return 2;
+  if (p < bid - kPriceTolerance) return -2;
+  if (p < bid + kPriceTolerance) return -1;
+  if (p < ask - kPriceTolerance) return 0;
+  if (p > ask + kPriceTolerance) return 2;
   return 1;
 }
 
@@ -348,395 +348,439 @@ MMQuote BookEntry(Quote& quote, const std::string& mmid, double price, int32_t s
 }  // namespace
 
 void Quote::HandleMessage(const Message* message) {
-  if (!message) return;
-  using namespace FullQuoteMessages;
-  switch (message->type) {
-    case InternalMessages::kConnectionLost: {
-      const auto* lost = static_cast<const InternalMessages::MsgConnectionLost*>(message);
-      if (!quoteService || lost->service != static_cast<const Service*>(quoteService.get())) {
-        PassOn(*this, message);
-        return;
-      }
-      if (l1Valid && !symbol.empty()) ResetMarketData();
-      const MarketDataEnvironment& env = MarketDataEnvironment::Get();
-      if (env.onUserInterfaceThread && env.onUserInterfaceThread()) ClearRecentlyUsed();
-      return;
-    }
-    case kRspError: {
-      const auto* m = static_cast<const MsgRspError*>(message);
-      if (!IsOption(symbol)) {
-        MarketDataEnvironment::Get().AppLog("QuoteMessages::RspError", "RspError " + m->text + " " + m->error);
-        SetSymbol(std::string());
-      }
-      break;
-    }
-    case kRspECN:
-    case kRspECNUpdate: {
-      const auto* m = static_cast<const MsgMmidWithSymbol*>(message);
-      bool bidChanged = false, askChanged = false;
-      const bool snapshot = message->type == kRspECN;
-      if (!detail->ApplyEcnMessage(message, bidChanged, askChanged)) return;
-      if (snapshot || m->mmid != "OPEN") RecomputeInside();
-      if ((bidChanged || askChanged) && (!snapshot || !named)) detail->DirectBookEvents(m->mmid, bidChanged, askChanged);
-      if (snapshot && !detail->updatePending) {
-        detail->updatePending = true;
-        if (NBPtr::buffer_ptr update = MakeMsgGlobalQuoteDataUpdate(GlobalQuoteData::Current()))
-          if (PostCallItem(Slot(), update.get())) update.release();
-      }
-      break;
-    }
-    case kRspDirectQuotesLost: {
-      const std::string& name = message->text;
-      const bool wasEnabled = detail->enabledDirectBooks.erase(name) != 0;
-      if (detail->directBooks.count(name) || wasEnabled) {
-        detail->directBooks.erase(name);
-        DisableDirectBook(name);
-        RefreshDirectBooks();
-        RecomputeInside();
-      } else if (((name == "NWII" || name == "NASD") && notNyse) || (name == "NYSE" && !notNyse)) {
-        ResetMarketData();
-      }
-      break;
-    }
-    case kRspL1: {
-      const auto* m = static_cast<const MsgRspL1*>(message);
-      if (!QuoteSecurityMaster::Instance().PermitsLevel1(m->text)) {
-        SetSymbol(std::string());
-        if (NBPtr::buffer_ptr error = MakeMsgRspError()) Notify(error);
-        return;
-      }
-      l1Valid = true;
-      symbol = m->text;
-      l1Text = m->levelText;
-      marketStatus = m->status;
-      if (m->last != 0) last = m->last;
-      high = m->high;
-      low = m->low;
-      volume = m->volume;
-      previousClose = m->prevClose;
-      securityType = m->securityType;
-      previousBid = l1Bid = bid = m->bid;
-      previousAsk = l1Ask = ask = m->ask;
-      bidSize = m->bidSize;
-      askSize = m->askSize;
-      primaryMarket = m->primaryMarket;
-      if (!IsOption(symbol)) level1C = m->count[0];
-      roundLot = m->roundLot < 1 ? 100 : m->roundLot;
-      openPrice = m->open;
-      closePrice = m->close;
-      level1Char2 = m->char1;
-      level1Char = m->char2;
-      level1B.figure7 = m->price[1];
-      level1B.figure1 = m->price[2];
-      level1B.figure2 = m->price[3];
-      level1B.figure3 = m->price[4];
-      level1B.figure4 = m->count[1];
-      level1B.figure5 = m->price[5];
-      level1B.figure6 = m->price[6];
-      level1B.value1 = m->number[0];
-      level1B.value2 = m->number[1];
-      level1A.figure1 = m->price[8];
-      level1A.figure3 = m->price[7];
-      level1A.figure5 = m->count[2];
-      level1A.figure6 = m->price[10];
-      level1A.figure7 = m->price[9];
-      level1D.figure1 = m->count[3];
-      level1D.figure2 = m->count[4];
-      level1D.figure3 = m->price[11];
-      level1D.figure4 = m->count[5];
-      level1D.date = static_cast<int32_t>(m->date);
-      listed = m->primaryMarket == "NYSE" || m->primaryMarket == "AMEX";
-      notNyse = !QuoteSecurityMaster::Instance().IsNyseSymbol(symbol);
-      netChange = NetChange(last, previousClose);
-      borrowable = Borrowable(*this, m->borrow);
-      tick = 'N';
-      halted = marketStatus == 'H';
-      if (!(canonical && canonicalWithoutBook) && !IsOption(symbol)) detail->book.SetSymbol(symbol);
-      UpdatePriceScale();
-      SetInsideFromLevel1(m->bid, m->bidSize, m->ask, m->askSize);
-      FirstQuoteStatistic(*this);
-      break;
-    }
-    case kRspL1Update: {
-      const auto* m = static_cast<const MsgRspL1Update*>(message);
-      SetInsideFromLevel1(m->bid, m->bidSize, m->ask, m->askSize);
-      level1B.figure3 = m->price[4];
-      level1B.figure4 = m->count1;
-      level1B.figure5 = m->price[2];
-      level1B.figure6 = m->price[3];
-      level1B.value1 = m->number[0];
-      level1B.value2 = m->number[1];
-      level1A.figure7 = m->priceChange;
-      break;
-    }
-    case kRspL1Change: {
-      const auto* m = static_cast<const MsgRspL1Change*>(message);
-      if (l1Valid) {
-        if (!m->levelText.empty()) l1Text = m->levelText;
-        previousClose = m->prevClose;
-        openPrice = m->open;
-        low = m->low;
-        high = m->high;
-        closePrice = m->close;
-        volume = m->volume;
-        if (!m->securityType.empty()) securityType = m->securityType;
-        level1Char = m->char2;
-        level1B.figure1 = m->price1;
-        level1B.figure2 = m->price2;
-        if (!m->borrow.empty()) borrowable = Borrowable(*this, m->borrow);
-        netChange = NetChange(last, previousClose);
-        UpdatePriceScale();
-      }
-      break;
-    }
-    case kRspL2:
-    case kRspL2Refresh:
-      HandleLevel2Snapshot(*static_cast<const MsgRspL2*>(message));
-      break;
-    case kRspL2Update:
-      HandleLevel2Update(*static_cast<const MsgRspL2Update*>(message));
-      break;
-    case kRspTRADE: {
-      const auto* m = static_cast<const MsgRspTRADE*>(message);
-      double previous = 0;
-      for (const MsgRspTRADE::TradeTick& t : m->ticks) {
-        // A history print: no inside market of its own.
-        AddPrint(Trade(t.condition, t.price, t.size, 0, t.time, 0, 0, kNoAsk, 0, ' ', 0, t.market, t.flags));
-        last = t.price;
-        lastSize = t.size;
-        lastTime = t.time;
-        netChange = NetChange(last, previousClose);
-        if (std::fabs(previous) >= kTol) {
-          if (t.price > previous + kTol) tick = 'U';
-          else if (t.price < previous - kTol) tick = 'D';
-        }
-        lastFlags = t.flags;
-        previous = t.price;
-      }
-      previousLast = previous;
-      break;
-    }
-    case kRspTRADEUpdate: {
-      const auto* m = static_cast<const MsgRspTRADEUpdate*>(message);
-      if (m->flags & 1) {
-        previousLast = last;
-        const double old = last;
-        last = m->price;
-        lastSize = m->size;
-        lastTime = m->time;
-        netChange = NetChange(last, previousClose);
-        if (last > old + kTol) tick = 'U';
-        else if (last < old - kTol) tick = 'D';
-      }
-      volume += m->size;
-      lastFlags = m->flags;
-      if (m->outOfSession) {
-        if (low > last || low == 0) lastFlags |= 2;
-        if (last > high) lastFlags |= 4;
-      }
-      if (lastFlags & 2) low = last;
-      if (lastFlags & 4) high = last;
-      Trade print;
-      print.price = m->price;
-      print.size = m->size;
-      print.insidePosition = PrintPosition(m->price);
-      print.time = m->time;
-      print.market = m->market;
-      print.bid = bid;
-      print.bidSize = bidSize;
-      print.ask = ask;
-      print.askSize = askSize;
-      print.marketStatus = marketStatus;
-      print.flags = lastFlags;
-      print.condition = m->condition;
-      AddPrint(print);
-      if (canonical && l1Valid) NotifyPositionEvent(25, "????", false, 0, m->price, false);
-      break;
-    }
-    case kRspTRADECorrection: {
-      const auto* m = static_cast<const MsgRspTRADECorrection*>(message);
-      high = m->price[0];
-      low = m->price[1];
-      previousLast = last = m->price[2];
-      volume = m->count;
-      break;
-    }
-    case kRspTRADEClosingReport:
-      closePrice = static_cast<const MsgRspTRADEClosingReport*>(message)->price[3];
-      break;
-    case kRspMarketStatus:
-      for (auto& [name, book] : detail->directBooks) detail->ConfigureDirectBook(*book);
-      ResortAll();
-      RefreshDirectBooks();
-      break;
-    case kRspStockHalted:
-    case kRspStockResumed: {
-      if (message->text != symbol) return;
-      halted = message->type == kRspStockHalted;
-      marketStatus = tick = halted ? 'H' : 'N';
-      break;
-    }
-    case kRspOrderImbalance: {
-      if (message->text != symbol) return;
-      const auto* m = static_cast<const MsgRspOrderImbalance*>(message);
-      hasImbalance = m->signFlag == '+';
-      imbalance = ImbalanceBlock();
-      if (hasImbalance) {
-        imbalance.values = {m->buyShares, m->sellShares, m->regBuyShares, m->regSellShares, m->volume};
-        imbalance.figure1 = m->referencePrice;
-        imbalance.status = {m->crossType, m->regulatory, m->market};
-        imbalance.figures = {m->clearingPrice, m->nearPrice, m->farPrice, m->continuousBookClearingPrice,
-                             m->closingOnlyClearingPrice, 0};
-        imbalance.figures[5] = static_cast<double>(m->time);
-      }
-      break;
-    }
-    case kRspIndicationUpdate: {
-      const auto* m = static_cast<const MsgRspIndicationUpdate*>(message);
-      indication = {m->price1, m->price2, m->number};
-      break;
-    }
-    case kRspLULD: {
-      const auto* m = static_cast<const MsgRspLULD*>(message);
-      limitBandIndicator = m->indicator;
-      limitBandLow = m->band1;
-      limitBandHigh = m->band2;
-      break;
-    }
-    case kRspOptionChain: {
-      const auto* m = static_cast<const MsgRspOptionChain*>(message);
-      if (m->text == symbol && detail->optionSymbols != m->options) detail->optionSymbols = m->options;
-      break;
-    }
-    case kRspOptionInfo:
-      l1Valid = true;
-      detail->optionInfo = static_cast<const MsgRspOptionInfo*>(message)->optionInfo;
-      break;
-    case kRspOptionLevel1Static: {
-      const auto* m = static_cast<const MsgRspOptionLevel1Static*>(message);
-      l1Valid = true;
-      l1Bid = bid = m->price[0];
-      l1Ask = ask = m->price[1];
-      bidSize = m->number[0];
-      askSize = m->number[1];
-      optionFigure1 = m->price[2];
-      optionFigure2 = m->price[3];
-      FirstQuoteStatistic(*this);
-      break;
-    }
-    case kRspOptionLevel1Update: {
-      const auto* m = static_cast<const MsgRspOptionLevel1Update*>(message);
-      l1Bid = m->price[0];
-      l1Ask = m->price[1];
-      bidSize = m->number[0];
-      askSize = m->number[1];
-      break;
-    }
-    case kRspOptionTradeStatic: {
-      const auto* m = static_cast<const MsgRspOptionTradeStatic*>(message);
-      previousClose = m->price[0];
-      previousLast = last = m->price[1];
-      openPrice = m->price[2];
-      closePrice = m->price[3];
-      low = m->price[4];
-      high = m->price[5];
-      volume = m->count1;
-      level1C = m->count2;
-      optionPrintFigure1 = m->number1;
-      optionPrintFigure2 = m->number4;
-      lastSize = m->number2;
-      lastTime = m->time1;
-      lastFlags = 0;
-      netChange = NetChange(last, previousClose);
-      if (!m->trades.empty()) {
-        trades.clear();
-        for (const OptionTrade& t : m->trades) {
-          AddPrint(Trade(std::string(1, t.condition) + "   ", t.priceA, t.number1, 0, t.time, 0, 0, kNoAsk, 0, ' ', 0,
-                         t.market, 0));
-        }
-      }
-      break;
-    }
-    case kRspOptionTradeUpdate: {
-      const auto* m = static_cast<const MsgRspOptionTradeUpdate*>(message);
-      volume = m->count;
-      previousLast = last;
-      last = m->price;
-      lastSize = m->size;
-      lastTime = m->time;
-      netChange = NetChange(last, previousClose);
-      if (last < low || low == 0) low = last;
-      if (last > high || high == 0) high = last;
-      Trade print;
-      print.price = last;
-      print.size = lastSize;
-      print.insidePosition = PrintPosition(last);
-      print.time = lastTime;
-      print.market = m->market;
-      print.bid = bid;
-      print.bidSize = bidSize;
-      print.ask = ask;
-      print.askSize = askSize;
-      print.marketStatus = marketStatus;
-      print.condition = std::string(1, m->condition) + "   ";
-      AddPrint(print);
-      break;
-    }
-    case kRspGreeksSnapshot:
-    case kRspGreeksUpdate: {
-      const auto& v = static_cast<const MsgRspGreeks*>(message)->values;
-      delta = v[0];
-      greeksFactor = v[1];
-      gamma = v[2];
-      vega = v[3];
-      rho = v[4];
-      theta = v[5];
-      break;
-    }
-    case kGlobalQuoteDataUpdate: {
-      const auto* update = static_cast<const MsgGlobalQuoteDataUpdate*>(message);
-      if (update->record) {
-        globalData = update->record;
-        globalRecord = globalData.get();
-      }
-      detail->updatePending = false;
-      hasLastInsertedBid = hasLastInsertedAsk = false;
-      for (auto& [source, lists] : detail->sources) {
-        RepriceList(lists.bids, true);
-        RepriceList(lists.asks, true);
-      }
-      RepriceList(bids, false);
-      RepriceList(asks, false);
-      RecomputeNasdaqBest();
-      RecomputeInside();
-      RecomputeNasdaqBest();
-      RecomputeInside();
-      RefreshDirectBooks();
-      RecomputeNasdaqBest();
-      RecomputeInside();
-      ResortAll();
-      break;
-    }
-    case kGeneralOp: {
-      if (named) return;
-      const auto* op = static_cast<const MsgGeneralOp*>(message);
-      if (op->operation == kOpRelease) Release();
-      if (op->operation == kOpTierSize) {
-        if (NBPtr::buffer_ptr notice = MakeMsgNotifyTierSize(symbol, GetTierSize(symbol))) {
-          NotifyCopy(notice.get());
-          PostTierSizeToWatchers(symbol, notice);
-        }
-      }
-      if (op->operation == kOpPriceScale) UpdatePriceScale();
-      return;
-    }
-    default:
-      return;
-  }
-  PassOn(*this, message);
+  if (message && ApplyMessage(*message)) PassOn(*this, message);
 }
 
-void Quote::HandleLevel2Snapshot(const QuoteMessages::MsgRspL2& m) {
+bool Quote::ApplyMessage(const Message& message) {
+  using namespace FullQuoteMessages;
+  switch (message.type) {
+    case InternalMessages::kConnectionLost:
+      return HandleConnectionLost(static_cast<const InternalMessages::MsgConnectionLost&>(message));
+    case kRspError: return HandleError(static_cast<const MsgRspError&>(message));
+    case kRspECN:
+    case kRspECNUpdate: return HandleDirectQuote(static_cast<const MsgMmidWithSymbol&>(message));
+    case kRspDirectQuotesLost: return HandleDirectQuotesLost(message.text);
+    case kRspL1: return HandleLevel1(static_cast<const MsgRspL1&>(message));
+    case kRspL1Update: return HandleLevel1Update(static_cast<const MsgRspL1Update&>(message));
+    case kRspL1Change: return HandleLevel1Change(static_cast<const MsgRspL1Change&>(message));
+    case kRspL2:
+    case kRspL2Refresh: return HandleLevel2Snapshot(static_cast<const MsgRspL2&>(message));
+    case kRspL2Update: return HandleLevel2Update(static_cast<const MsgRspL2Update&>(message));
+    case kRspTRADE: return HandleTrades(static_cast<const MsgRspTRADE&>(message));
+    case kRspTRADEUpdate: return HandleTradeUpdate(static_cast<const MsgRspTRADEUpdate&>(message));
+    case kRspTRADECorrection: return HandleTradeCorrection(static_cast<const MsgRspTRADECorrection&>(message));
+    case kRspTRADEClosingReport: return HandleClosingReport(static_cast<const MsgRspTRADEClosingReport&>(message));
+    case kRspMarketStatus: return HandleMarketStatus();
+    case kRspStockHalted:
+    case kRspStockResumed: return HandleHaltChange(message);
+    case kRspOrderImbalance: return HandleImbalance(static_cast<const MsgRspOrderImbalance&>(message));
+    case kRspIndicationUpdate: return HandleIndication(static_cast<const MsgRspIndicationUpdate&>(message));
+    case kRspLULD: return HandleLimitBands(static_cast<const MsgRspLULD&>(message));
+    case kRspOptionChain: return HandleOptionChain(static_cast<const MsgRspOptionChain&>(message));
+    case kRspOptionInfo: return HandleOptionInfo(static_cast<const MsgRspOptionInfo&>(message));
+    case kRspOptionLevel1Static: return HandleOptionLevel1Static(static_cast<const MsgRspOptionLevel1Static&>(message));
+    case kRspOptionLevel1Update: return HandleOptionLevel1Update(static_cast<const MsgRspOptionLevel1Update&>(message));
+    case kRspOptionTradeStatic: return HandleOptionTradeStatic(static_cast<const MsgRspOptionTradeStatic&>(message));
+    case kRspOptionTradeUpdate: return HandleOptionTradeUpdate(static_cast<const MsgRspOptionTradeUpdate&>(message));
+    case kRspGreeksSnapshot:
+    case kRspGreeksUpdate: return HandleGreeks(static_cast<const MsgRspGreeks&>(message));
+    case kGlobalQuoteDataUpdate: return HandleGlobalDataUpdate(static_cast<const MsgGlobalQuoteDataUpdate&>(message));
+    case kGeneralOp: return HandleGeneralOp(static_cast<const MsgGeneralOp&>(message));
+    default: return false;
+  }
+}
+
+// ---- session and errors ---------------------------------------------------------------------
+
+bool Quote::HandleConnectionLost(const InternalMessages::MsgConnectionLost& lost) {
+  if (!quoteService || lost.service != static_cast<const Service*>(quoteService.get())) return true;
+  if (l1Valid && !symbol.empty()) ResetMarketData();
+  const MarketDataEnvironment& env = MarketDataEnvironment::Get();
+  if (env.onUserInterfaceThread && env.onUserInterfaceThread()) ClearRecentlyUsed();
+  return false;
+}
+
+bool Quote::HandleError(const MsgRspError& m) {
+  if (!IsOption(symbol)) {
+    MarketDataEnvironment::Get().AppLog("QuoteMessages::RspError", "RspError " + m.text + " " + m.error);
+    SetSymbol(std::string());
+  }
+  return true;
+}
+
+// ---- direct books ---------------------------------------------------------------------------
+
+bool Quote::HandleDirectQuote(const MsgMmidWithSymbol& m) {
+  bool bidChanged = false, askChanged = false;
+  const bool snapshot = m.type == kRspECN;
+  if (!detail->ApplyEcnMessage(&m, bidChanged, askChanged)) return false;
+  if (snapshot || m.mmid != "OPEN") RecomputeInside();
+  if ((bidChanged || askChanged) && (!snapshot || !named)) detail->DirectBookEvents(m.mmid, bidChanged, askChanged);
+  if (snapshot && !detail->updatePending) {
+    detail->updatePending = true;
+    if (NBPtr::buffer_ptr update = MakeMsgGlobalQuoteDataUpdate(GlobalQuoteData::Current()))
+      if (PostCallItem(Slot(), update.get())) update.release();
+  }
+  return true;
+}
+
+bool Quote::HandleDirectQuotesLost(const std::string& name) {
+  const bool wasEnabled = detail->enabledDirectBooks.erase(name) != 0;
+  if (detail->directBooks.count(name) || wasEnabled) {
+    detail->directBooks.erase(name);
+    DisableDirectBook(name);
+    RefreshDirectBooks();
+    RecomputeInside();
+  } else if (((name == "NWII" || name == "NASD") && notNyse) || (name == "NYSE" && !notNyse)) {
+    ResetMarketData();
+  }
+  return true;
+}
+
+// ---- level 1 --------------------------------------------------------------------------------
+
+bool Quote::HandleLevel1(const MsgRspL1& m) {
+  if (!QuoteSecurityMaster::Instance().PermitsLevel1(m.text)) {
+    SetSymbol(std::string());
+    if (NBPtr::buffer_ptr error = MakeMsgRspError()) Notify(error);
+    return false;
+  }
+  l1Valid = true;
+  symbol = m.text;
+  l1Text = m.levelText;
+  marketStatus = m.status;
+  if (m.last != 0) last = m.last;
+  high = m.high;
+  low = m.low;
+  volume = m.volume;
+  previousClose = m.prevClose;
+  securityType = m.securityType;
+  previousBid = l1Bid = bid = m.bid;
+  previousAsk = l1Ask = ask = m.ask;
+  bidSize = m.bidSize;
+  askSize = m.askSize;
+  primaryMarket = m.primaryMarket;
+  if (!IsOption(symbol)) level1C = m.count[0];
+  roundLot = m.roundLot < 1 ? 100 : m.roundLot;
+  openPrice = m.open;
+  closePrice = m.close;
+  level1Char2 = m.char1;
+  level1Char = m.char2;
+  level1B.figure7 = m.price[1];
+  level1B.figure1 = m.price[2];
+  level1B.figure2 = m.price[3];
+  level1B.figure3 = m.price[4];
+  level1B.figure4 = m.count[1];
+  level1B.figure5 = m.price[5];
+  level1B.figure6 = m.price[6];
+  level1B.value1 = m.number[0];
+  level1B.value2 = m.number[1];
+  level1A.figure1 = m.price[8];
+  level1A.figure3 = m.price[7];
+  level1A.figure5 = m.count[2];
+  level1A.figure6 = m.price[10];
+  level1A.figure7 = m.price[9];
+  level1D.figure1 = m.count[3];
+  level1D.figure2 = m.count[4];
+  level1D.figure3 = m.price[11];
+  level1D.figure4 = m.count[5];
+  level1D.date = static_cast<int32_t>(m.date);
+  listed = m.primaryMarket == "NYSE" || m.primaryMarket == "AMEX";
+  notNyse = !QuoteSecurityMaster::Instance().IsNyseSymbol(symbol);
+  netChange = NetChange(last, previousClose);
+  borrowable = Borrowable(*this, m.borrow);
+  tick = 'N';
+  halted = marketStatus == 'H';
+  if (!(canonical && canonicalWithoutBook) && !IsOption(symbol)) detail->book.SetSymbol(symbol);
+  UpdatePriceScale();
+  SetInsideFromLevel1(m.bid, m.bidSize, m.ask, m.askSize);
+  FirstQuoteStatistic(*this);
+  return true;
+}
+
+bool Quote::HandleLevel1Update(const MsgRspL1Update& m) {
+  SetInsideFromLevel1(m.bid, m.bidSize, m.ask, m.askSize);
+  level1B.figure3 = m.price[4];
+  level1B.figure4 = m.count1;
+  level1B.figure5 = m.price[2];
+  level1B.figure6 = m.price[3];
+  level1B.value1 = m.number[0];
+  level1B.value2 = m.number[1];
+  level1A.figure7 = m.priceChange;
+  return true;
+}
+
+bool Quote::HandleLevel1Change(const MsgRspL1Change& m) {
+  if (!l1Valid) return true;
+  if (!m.levelText.empty()) l1Text = m.levelText;
+  previousClose = m.prevClose;
+  openPrice = m.open;
+  low = m.low;
+  high = m.high;
+  closePrice = m.close;
+  volume = m.volume;
+  if (!m.securityType.empty()) securityType = m.securityType;
+  level1Char = m.char2;
+  level1B.figure1 = m.price1;
+  level1B.figure2 = m.price2;
+  if (!m.borrow.empty()) borrowable = Borrowable(*this, m.borrow);
+  netChange = NetChange(last, previousClose);
+  UpdatePriceScale();
+  return true;
+}
+
+// ---- prints ---------------------------------------------------------------------------------
+
+bool Quote::HandleTrades(const MsgRspTRADE& m) {
+  double previous = 0;
+  for (const MsgRspTRADE::TradeTick& t : m.ticks) {
+    // A history print: no inside market of its own.
+    AddPrint(Trade(t.condition, t.price, t.size, 0, t.time, 0, 0, kNoAsk, 0, ' ', 0, t.market, t.flags));
+    last = t.price;
+    lastSize = t.size;
+    lastTime = t.time;
+    netChange = NetChange(last, previousClose);
+    if (std::fabs(previous) >= kPriceTolerance) {
+      if (t.price > previous + kPriceTolerance) tick = 'U';
+      else if (t.price < previous - kPriceTolerance) tick = 'D';
+    }
+    lastFlags = t.flags;
+    previous = t.price;
+  }
+  previousLast = previous;
+  return true;
+}
+
+bool Quote::HandleTradeUpdate(const MsgRspTRADEUpdate& m) {
+  if (m.flags & 1) {
+    previousLast = last;
+    const double old = last;
+    last = m.price;
+    lastSize = m.size;
+    lastTime = m.time;
+    netChange = NetChange(last, previousClose);
+    if (last > old + kPriceTolerance) tick = 'U';
+    else if (last < old - kPriceTolerance) tick = 'D';
+  }
+  volume += m.size;
+  lastFlags = m.flags;
+  if (m.outOfSession) {
+    if (low > last || low == 0) lastFlags |= 2;
+    if (last > high) lastFlags |= 4;
+  }
+  if (lastFlags & 2) low = last;
+  if (lastFlags & 4) high = last;
+  Trade print;
+  print.price = m.price;
+  print.size = m.size;
+  print.insidePosition = PrintPosition(m.price);
+  print.time = m.time;
+  print.market = m.market;
+  print.bid = bid;
+  print.bidSize = bidSize;
+  print.ask = ask;
+  print.askSize = askSize;
+  print.marketStatus = marketStatus;
+  print.flags = lastFlags;
+  print.condition = m.condition;
+  AddPrint(print);
+  if (canonical && l1Valid) NotifyPositionEvent(25, "????", false, 0, m.price, false);
+  return true;
+}
+
+bool Quote::HandleTradeCorrection(const MsgRspTRADECorrection& m) {
+  high = m.price[0];
+  low = m.price[1];
+  previousLast = last = m.price[2];
+  volume = m.count;
+  return true;
+}
+
+bool Quote::HandleClosingReport(const MsgRspTRADEClosingReport& m) {
+  closePrice = m.price[3];
+  return true;
+}
+
+// ---- market status, halts, imbalances, bands ------------------------------------------------
+
+bool Quote::HandleMarketStatus() {
+  for (auto& [name, book] : detail->directBooks) detail->ConfigureDirectBook(*book);
+  ResortAll();
+  RefreshDirectBooks();
+  return true;
+}
+
+bool Quote::HandleHaltChange(const Message& message) {
+  if (message.text != symbol) return false;
+  halted = message.type == kRspStockHalted;
+  marketStatus = tick = halted ? 'H' : 'N';
+  return true;
+}
+
+bool Quote::HandleImbalance(const MsgRspOrderImbalance& m) {
+  if (m.text != symbol) return false;
+  hasImbalance = m.signFlag == '+';
+  imbalance = ImbalanceBlock();
+  if (hasImbalance) {
+    imbalance.values = {m.buyShares, m.sellShares, m.regBuyShares, m.regSellShares, m.volume};
+    imbalance.figure1 = m.referencePrice;
+    imbalance.status = {m.crossType, m.regulatory, m.market};
+    imbalance.figures = {m.clearingPrice, m.nearPrice, m.farPrice, m.continuousBookClearingPrice,
+                         m.closingOnlyClearingPrice, 0};
+    imbalance.figures[5] = static_cast<double>(m.time);
+  }
+  return true;
+}
+
+bool Quote::HandleIndication(const MsgRspIndicationUpdate& m) {
+  indication = {m.price1, m.price2, m.number};
+  return true;
+}
+
+bool Quote::HandleLimitBands(const MsgRspLULD& m) {
+  limitBandIndicator = m.indicator;
+  limitBandLow = m.band1;
+  limitBandHigh = m.band2;
+  return true;
+}
+
+// ---- options and greeks ---------------------------------------------------------------------
+
+bool Quote::HandleOptionChain(const MsgRspOptionChain& m) {
+  if (m.text == symbol && detail->optionSymbols != m.options) detail->optionSymbols = m.options;
+  return true;
+}
+
+bool Quote::HandleOptionInfo(const MsgRspOptionInfo& m) {
+  l1Valid = true;
+  detail->optionInfo = m.optionInfo;
+  return true;
+}
+
+bool Quote::HandleOptionLevel1Static(const MsgRspOptionLevel1Static& m) {
+  l1Valid = true;
+  l1Bid = bid = m.price[0];
+  l1Ask = ask = m.price[1];
+  bidSize = m.number[0];
+  askSize = m.number[1];
+  optionFigure1 = m.price[2];
+  optionFigure2 = m.price[3];
+  FirstQuoteStatistic(*this);
+  return true;
+}
+
+bool Quote::HandleOptionLevel1Update(const MsgRspOptionLevel1Update& m) {
+  l1Bid = m.price[0];
+  l1Ask = m.price[1];
+  bidSize = m.number[0];
+  askSize = m.number[1];
+  return true;
+}
+
+bool Quote::HandleOptionTradeStatic(const MsgRspOptionTradeStatic& m) {
+  previousClose = m.price[0];
+  previousLast = last = m.price[1];
+  openPrice = m.price[2];
+  closePrice = m.price[3];
+  low = m.price[4];
+  high = m.price[5];
+  volume = m.count1;
+  level1C = m.count2;
+  optionPrintFigure1 = m.number1;
+  optionPrintFigure2 = m.number4;
+  lastSize = m.number2;
+  lastTime = m.time1;
+  lastFlags = 0;
+  netChange = NetChange(last, previousClose);
+  if (!m.trades.empty()) {
+    trades.clear();
+    for (const OptionTrade& t : m.trades) {
+      AddPrint(Trade(std::string(1, t.condition) + "   ", t.priceA, t.number1, 0, t.time, 0, 0, kNoAsk, 0, ' ', 0,
+                     t.market, 0));
+    }
+  }
+  return true;
+}
+
+bool Quote::HandleOptionTradeUpdate(const MsgRspOptionTradeUpdate& m) {
+  volume = m.count;
+  previousLast = last;
+  last = m.price;
+  lastSize = m.size;
+  lastTime = m.time;
+  netChange = NetChange(last, previousClose);
+  if (last < low || low == 0) low = last;
+  if (last > high || high == 0) high = last;
+  Trade print;
+  print.price = last;
+  print.size = lastSize;
+  print.insidePosition = PrintPosition(last);
+  print.time = lastTime;
+  print.market = m.market;
+  print.bid = bid;
+  print.bidSize = bidSize;
+  print.ask = ask;
+  print.askSize = askSize;
+  print.marketStatus = marketStatus;
+  print.condition = std::string(1, m.condition) + "   ";
+  AddPrint(print);
+  return true;
+}
+
+bool Quote::HandleGreeks(const MsgRspGreeks& m) {
+  const auto& v = m.values;
+  delta = v[0];
+  greeksFactor = v[1];
+  gamma = v[2];
+  vega = v[3];
+  rho = v[4];
+  theta = v[5];
+  return true;
+}
+
+// ---- local messages -------------------------------------------------------------------------
+
+bool Quote::HandleGlobalDataUpdate(const FullQuoteMessages::MsgGlobalQuoteDataUpdate& update) {
+  if (update.record) {
+    globalData = update.record;
+    globalRecord = globalData.get();
+  }
+  detail->updatePending = false;
+  hasLastInsertedBid = hasLastInsertedAsk = false;
+  for (auto& [source, lists] : detail->sources) {
+    RepriceList(lists.bids, true);
+    RepriceList(lists.asks, true);
+  }
+  RepriceList(bids, false);
+  RepriceList(asks, false);
+  RecomputeNasdaqBest();
+  RecomputeInside();
+  RecomputeNasdaqBest();
+  RecomputeInside();
+  RefreshDirectBooks();
+  RecomputeNasdaqBest();
+  RecomputeInside();
+  ResortAll();
+  return true;
+}
+
+bool Quote::HandleGeneralOp(const FullQuoteMessages::MsgGeneralOp& op) {
+  using namespace FullQuoteMessages;
+  if (named) return false;
+  if (op.operation == kOpRelease) Release();
+  if (op.operation == kOpTierSize) {
+    if (NBPtr::buffer_ptr notice = MakeMsgNotifyTierSize(symbol, GetTierSize(symbol))) {
+      NotifyCopy(notice.get());
+      PostTierSizeToWatchers(symbol, notice);
+    }
+  }
+  if (op.operation == kOpPriceScale) UpdatePriceScale();
+  return false;
+}
+
+// ---- level 2 --------------------------------------------------------------------------------
+
+bool Quote::HandleLevel2Snapshot(const QuoteMessages::MsgRspL2& m) {
   if (m.type == QuoteMessages::kRspL2Refresh) {
     bids.clear();
     asks.clear();
@@ -774,9 +818,10 @@ void Quote::HandleLevel2Snapshot(const QuoteMessages::MsgRspL2& m) {
   RecomputeInside();
   if (canonical) NotifyPositionEvent(26, std::string(), false, 0, 0);
   if (m.source == 'N' || IsOption(symbol)) detail->FirstBook(std::max(m.bids.size(), m.asks.size()));
+  return true;
 }
 
-void Quote::HandleLevel2Update(const QuoteMessages::MsgRspL2Update& m) {
+bool Quote::HandleLevel2Update(const QuoteMessages::MsgRspL2Update& m) {
   if (m.condition[1] != marketStatus && !halted) marketStatus = m.condition[1];
   const char source = m.condition[2];
   MMQuote bidEntry = BookEntry(*this, m.mmid, m.bid, m.bidSize, true, m.isL, m.sequence, source, m.condition[3]);
@@ -826,4 +871,5 @@ void Quote::HandleLevel2Update(const QuoteMessages::MsgRspL2Update& m) {
     }
   }
   if (source == 'N' || IsOption(symbol)) detail->FirstUpdate();
+  return true;
 }

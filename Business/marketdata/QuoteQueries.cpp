@@ -5,6 +5,7 @@
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/marketdata/QuoteDetail.h"
+#include "runtime/PriceTolerance.h"
 
 double Quote::NasdaqLevel(bool isBid, int32_t& size, const std::set<std::string, std::less<>>* skipIds) const {
   size = 0;
@@ -23,7 +24,7 @@ double Quote::NasdaqLevel(bool isBid, int32_t& size, const std::set<std::string,
       found = true;
       level = e.price;
       size += e.size;
-    } else if (std::fabs(e.price - level) > 1e-8) {
+    } else if (std::fabs(e.price - level) > kPriceTolerance) {
       return level;
     } else {
       size += e.size;
@@ -67,9 +68,9 @@ int32_t Quote::SizeAtOrBetter(std::string_view mmid, bool isBid, double price) c
   for (const MMQuote& e : isBid ? bids : asks) {
     if (MMQuote::IsHidden(e) || (hideCrossed && e.rank > 1)) continue;
     // The walk ends at the first entry a display tick or more worse than the price.
-    const double tick = 1.0 / MMQuote::DisplayScale(e.displayPrice) + 1e-8;
+    const double tick = 1.0 / MMQuote::DisplayScale(e.displayPrice) + kPriceTolerance;
     if (isBid ? !(e.displayPrice + tick > price) : !(price + tick > e.displayPrice)) break;
-    if (isBid ? !(e.secondPrice + 1e-8 > price) : !(price + 1e-8 > e.secondPrice)) continue;
+    if (isBid ? !(e.secondPrice + kPriceTolerance > price) : !(price + kPriceTolerance > e.secondPrice)) continue;
     if (e.inSetB || (e.inSetA && extended)) continue;
     if (!mmid.empty() && e.mmid != mmid) continue;
     sum += e.size;

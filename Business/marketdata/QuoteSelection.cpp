@@ -8,6 +8,7 @@
 #include "Business/marketdata/MarketDataEnvironment.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/Schedulable.h"
 
 namespace {
@@ -48,7 +49,7 @@ NBPtr::buffer_ptr MakeMsgSelectionChanged() {
 bool QuoteSelectionKeyLess::operator()(const QuoteSelectionKey& a, const QuoteSelectionKey& b) const {
   if (a.isBid != b.isBid) return !a.isBid;
   if (int c = a.mmid.compare(b.mmid); c != 0) return c < 0;
-  return a.price < b.price - 1e-8;
+  return a.price < b.price - kPriceTolerance;
 }
 
 // ---------------------------------------------------------------------------------------------

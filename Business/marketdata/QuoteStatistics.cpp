@@ -6,6 +6,7 @@
 
 #include "Business/marketdata/MarketDataEnvironment.h"
 #include "Business/marketdata/Quote.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
 namespace {
@@ -49,59 +50,58 @@ double FirstShown(const MMQuoteList& list, double none) {
 int32_t Quote::ComputePosManCode(double previousBidIn, double bidIn, double previousAskIn, double askIn, bool isBid,
                                  double previousPriceIn, double newPriceIn, double previousSize, double newSize,
                                  double& figure1, double& figure2) const {
-  constexpr double kTol = 1e-8;
   auto round = [this](double v, bool down) {
     return RoundToFraction(v, v < 1.01 ? 10000 : priceScale, down ? kRoundDown : kRoundUp);
   };
   const double pBid = round(previousBidIn, true), nBid = round(bidIn, true);
   const double pAsk = round(previousAskIn, false), nAsk = round(askIn, false);
   const double pPrice = round(previousPriceIn, isBid), nPrice = round(newPriceIn, isBid);
-  const bool moved = std::fabs(nPrice - pPrice) > kTol;
+  const bool moved = std::fabs(nPrice - pPrice) > kPriceTolerance;
   const bool sizeChanged = previousSize != newSize || std::isnan(previousSize) || std::isnan(newSize);
   figure1 = pPrice;
   figure2 = nPrice;
   if (isBid) {
-    if (pBid > nBid + kTol) return 5;
+    if (pBid > nBid + kPriceTolerance) return 5;
     if (moved) {
-      if (std::fabs(nPrice - nBid) < kTol) {
+      if (std::fabs(nPrice - nBid) < kPriceTolerance) {
         figure1 = pBid;
         figure2 = nBid;
-        if (nBid > pBid + kTol) {
-          if (nBid > nAsk + kTol) return 1;
-          if (nBid < nAsk - kTol) return 3;
+        if (nBid > pBid + kPriceTolerance) {
+          if (nBid > nAsk + kPriceTolerance) return 1;
+          if (nBid < nAsk - kPriceTolerance) return 3;
           return 2;
         }
         return 4;
       }
-      if (nPrice > pPrice + kTol) return 7;
-      if (nPrice < pPrice - kTol) return 8;
+      if (nPrice > pPrice + kPriceTolerance) return 7;
+      if (nPrice < pPrice - kPriceTolerance) return 8;
       return 6;
     }
     if (sizeChanged) {
-      bool at = std::fabs(nPrice - nBid) < kTol;
+      bool at = std::fabs(nPrice - nBid) < kPriceTolerance;
       if (!(previousSize > newSize)) return at ? 9 : 11;
       return at ? 10 : 12;
     }
     return -1;
   }
-  if (pAsk < nAsk - kTol) return 17;
+  if (pAsk < nAsk - kPriceTolerance) return 17;
   if (moved) {
-    if (std::fabs(nPrice - nAsk) < kTol) {
+    if (std::fabs(nPrice - nAsk) < kPriceTolerance) {
       figure1 = pAsk;
       figure2 = nAsk;
-      if (nAsk < pAsk - kTol) {
-        if (nAsk < nBid - kTol) return 13;
-        if (nAsk > nBid + kTol) return 15;
+      if (nAsk < pAsk - kPriceTolerance) {
+        if (nAsk < nBid - kPriceTolerance) return 13;
+        if (nAsk > nBid + kPriceTolerance) return 15;
         return 14;
       }
       return 16;
     }
-    if (nPrice > pPrice + kTol) return 19;
-    if (nPrice < pPrice - kTol) return 20;
+    if (nPrice > pPrice + kPriceTolerance) return 19;
+    if (nPrice < pPrice - kPriceTolerance) return 20;
     return 18;
   }
   if (sizeChanged) {
-    bool at = std::fabs(nPrice - nAsk) < kTol;
+    bool at = std::fabs(nPrice - nAsk) < kPriceTolerance;
     if (!(previousSize > newSize)) return at ? 21 : 23;
     return at ? 22 : 24;
   }

@@ -11,6 +11,7 @@
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/secmaster/CurrentAccount.h"
 #include "Business/secmaster/OptionSymbol.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
 namespace MarketData {
@@ -19,16 +20,14 @@ using namespace QuoteMessages;
 
 namespace {
 
-constexpr double kTickEps = 1e-8;
-
 template <class M>
 const M& As(const Message* m) {
   return *static_cast<const M*>(m);
 }
 
 char TickOf(double now, double before, char unchanged) {
-  if (now > before + kTickEps) return 'U';
-  if (now < before - kTickEps) return 'D';
+  if (now > before + kPriceTolerance) return 'U';
+  if (now < before - kPriceTolerance) return 'D';
   return unchanged;
 }
 
@@ -389,315 +388,321 @@ void Data::HandleUnderlier(const Message* m) {
   }
 }
 
+namespace {
+
+void ApplyIndex(detail::DataImpl& d, const MsgRspIndex& x) {
+  d.hasLevel1 = true;
+  d.last = x.price1;
+  d.open = x.price3;
+  d.high = x.price4;
+  d.low = x.price5;
+  d.description = x.text1;
+  d.previousClose = x.price1 - x.price2;
+  d.securityType = x.text2;
+  if (!d.summary.symData)
+    d.summary.symData = SymData::Make(d.symbol, d.securityType, nullptr, {}, d.previousClose, d.previousClose, 100, "");
+}
+
+void ApplyIndexUpdate(detail::DataImpl& d, const MsgRspIndexUpdate& x) {
+  double v = x.price1, before = d.last;
+  d.last = v;
+  d.high = std::max(d.high, v);
+  d.low = std::min(d.low, v);
+  d.previousClose = v - x.price2;
+  if (d.open == 0) d.open = v;
+  d.tick = v > before ? 'U' : v < before ? 'D' : 'N';
+}
+
+void ApplyLevel1(detail::DataImpl& d, const MsgRspL1& x) {
+  d.hasLevel1 = true;
+  if (x.last != 0) d.last = x.last;
+  d.high = x.high;
+  d.low = x.low;
+  d.description = x.levelText;
+  d.bid = x.bid;
+  d.ask = x.ask;
+  d.previousClose = x.prevClose;
+  d.open = x.open;
+  d.closePrice = x.close;
+  d.bidSize = x.bidSize;
+  d.askSize = x.askSize;
+  d.volume = x.volume;
+  d.RecomputeNetChange();
+  d.marketStatus = x.status;
+  d.tick = 'N';
+  d.securityType = x.securityType;
+  d.marginByGroup = x.margins;
+  d.l1Letter = x.char2;
+  d.borrowable = LookupCurrentAccountIndex(x.borrow);
+  d.borrowableByGroup.clear();
+  for (const auto& [k, v] : x.borrow) d.borrowableByGroup[k] = v;
+  d.snapshotLast = x.last;
+  d.snapshotHigh = x.high;
+  d.snapshotLow = x.low;
+  d.snapshotVolume = x.volume;
+  if (d.symbolClass != 1) d.auxCount = x.count[0];
+  d.primaryMarket = x.primaryMarket;
+  d.extra1 = x.price[2];
+  d.extra2 = x.price[3];
+  d.extra3 = x.price[4];
+  d.extra4 = x.count[1];
+  d.extra5 = x.price[5];
+  d.extra6 = x.price[6];
+  d.extra7 = x.number[0];
+  d.extra8 = x.number[1];
+}
+
+void ApplyLevel1Update(detail::DataImpl& d, const MsgRspL1Update& x) {
+  d.marketStatus = x.char1;
+  d.bid = x.bid;
+  d.ask = x.ask;
+  d.bidSize = x.bidSize;
+  d.askSize = x.askSize;
+  const Summary& s = d.summary;
+  d.previousClose = s.previousClose;
+  d.open = s.open;
+  d.low = s.low;
+  d.high = s.high;
+  d.volume = s.volume;
+  d.last = s.last;
+}
+
+void ApplyLevel1Change(detail::DataImpl& d, const MsgRspL1Change& x) {
+  if (!x.levelText.empty()) d.description = x.levelText;
+  if (!x.margins.empty()) d.marginByGroup = x.margins;
+  d.previousClose = x.prevClose;
+  d.open = x.open;
+  d.low = x.low;
+  d.high = x.high;
+  d.volume = x.volume;
+  if (!x.securityType.empty()) d.securityType = x.securityType;
+  d.changeFlag = x.char1 == '+' || x.char1 == 'Y';
+  d.RecomputeNetChange();
+  if (!x.borrow.empty()) {
+    d.borrowable = LookupCurrentAccountIndex(x.borrow);
+    d.borrowableByGroup.clear();
+    for (const auto& [k, v] : x.borrow) d.borrowableByGroup[k] = v;
+  }
+  d.closePrice = x.close;
+  d.extra1 = x.price1;
+  d.extra2 = x.price2;
+}
+
+void ApplyBook(detail::DataImpl& d, const MsgRspL2& x) {
+  if (x.source != 'N' && d.symbolClass != 1) return;
+  d.hasBook = true;
+  d.ClearBook();
+  for (const auto& q : x.bids) d.ApplyBookEntry({q.mmid, q.price, q.isL, q.condition, q.size, q.sequence}, true);
+  for (const auto& q : x.asks) d.ApplyBookEntry({q.mmid, q.price, q.isL, q.condition, q.size, q.sequence}, false);
+  d.ComputeBestPrices();
+}
+
+void ApplyBookUpdate(detail::DataImpl& d, const MsgRspL2Update& x) {
+  if (x.condition[2] != 'N') return;  // the entry's source letter
+  d.ApplyBookEntry({x.mmid, x.bid, x.isL, x.condition[1], x.bidSize, x.sequence}, true);
+  d.ApplyBookEntry({x.mmid, x.ask, x.isL, x.condition[1], x.askSize, x.sequence}, false);
+  d.ComputeBestPrices();
+}
+
+void ApplyTrades(detail::DataImpl& d, const MsgRspTRADE& x) {
+  double h = 0;
+  for (const auto& t : x.ticks) {
+    d.last = t.price;
+    d.lastTime = t.time;
+    d.lastSize = t.size;
+    d.RecomputeNetChange();
+    if (std::fabs(h) > kPriceTolerance) d.tick = TickOf(d.last, h, d.tick);
+    h = d.last;
+  }
+  d.tradeFlags = 0;
+  d.hasTrades = true;
+}
+
+void ApplyTradeUpdate(detail::DataImpl& d, const MsgRspTRADEUpdate& x) {
+  if (x.flags & 1) {
+    double h = d.last;
+    d.last = x.price;
+    d.lastTime = x.time;
+    d.lastSize = x.size;
+    d.RecomputeNetChange();
+    d.tick = TickOf(d.last, h, d.tick);
+  }
+  if (x.size != 0) d.volume += x.size;
+  d.tradeFlags = x.flags;
+  if (x.outOfSession) {
+    if (d.low > d.last || d.low == 0) d.tradeFlags |= 2;
+    if (d.last > d.high) d.tradeFlags |= 4;
+  }
+  if (d.tradeFlags & 2) d.low = d.last;
+  if (d.tradeFlags & 4) d.high = d.last;
+}
+
+void ApplyTradeCorrection(detail::DataImpl& d, const MsgRspTRADECorrection& x) {
+  d.high = x.price[0];
+  d.low = x.price[1];
+  d.last = x.price[2];
+  d.volume = x.count;
+}
+
+// The report's prices: high, low, open and the closing price.
+void ApplyClosingReport(detail::DataImpl& d, const MsgRspTRADEClosingReport& x) {
+  d.last = x.price[3];
+  d.high = x.price[0];
+  d.low = x.price[1];
+  d.open = x.price[2];
+  d.volume = x.count;
+}
+
+// 'H' while halted, 'N' once resumed: the market status and the tick alike.
+void ApplyHaltState(detail::DataImpl& d, char state) {
+  d.marketStatus = state;
+  d.tick = state;
+}
+
+void ApplyImbalance(detail::DataImpl& d, const MsgRspOrderImbalance& x) {
+  bool present = x.signFlag == '+';
+  d.imbalanceA = present ? x.buyShares : 0;
+  d.imbalanceB = present ? x.sellShares : 0;
+  d.imbalanceC = present ? x.volume : 0;
+  d.imbalanceTime = present ? x.time : 0;
+}
+
+void ApplyOptionLevel1Static(detail::DataImpl& d, const MsgRspOptionLevel1Static& x) {
+  d.hasLevel1 = true;
+  d.bid = x.price[0];
+  d.ask = x.price[1];
+  d.staticBid = x.price[2];
+  d.staticAsk = x.price[3];
+  d.bidSize = x.number[0];
+  d.askSize = x.number[1];
+}
+
+void ApplyOptionLevel1Update(detail::DataImpl& d, const MsgRspOptionLevel1Update& x) {
+  d.bid = x.price[0];
+  d.ask = x.price[1];
+  d.bidSize = x.number[0];
+  d.askSize = x.number[1];
+}
+
+void ApplyOptionTradeStatic(detail::DataImpl& d, const MsgRspOptionTradeStatic& x) {
+  d.previousClose = x.price[0];
+  d.last = x.price[1];
+  d.open = x.price[2];
+  d.closePrice = x.price[3];
+  d.low = x.price[4];
+  d.high = x.price[5];
+  d.volume = x.count1;
+  d.auxCount = x.count2;
+  d.lastSize = x.number2;
+  d.lastTime = x.time1;
+  d.RecomputeNetChange();
+  d.optionStaticA = x.number1;
+  d.optionStaticB = x.number4;
+  d.hasTrades = true;
+}
+
+void ApplyOptionTradeUpdate(detail::DataImpl& d, const MsgRspOptionTradeUpdate& x) {
+  d.volume = x.count;
+  double h = d.last;
+  d.last = x.price;
+  d.lastSize = x.size;
+  d.lastTime = x.time;
+  d.RecomputeNetChange();
+  d.tick = TickOf(d.last, h, d.tick);
+  if (d.last < d.low || d.low == 0) d.low = d.last;
+  if (d.last > d.high || d.high == 0) d.high = d.last;
+}
+
+void ApplyGreeks(detail::DataImpl& d, const MsgRspGreeks& x) {
+  std::copy(x.values.begin(), x.values.end(), d.greeks);
+}
+
+void ApplySummaryInit(detail::DataImpl& d, const SorterMessages::MsgSummaryInit& x) {
+  d.hasLevel1 = true;
+  d.sorterToken = x.sorterToken;
+  if (x.last != 0) d.last = x.last;
+  d.high = x.high;
+  d.low = x.low;
+  d.description = x.description;
+  d.bid = x.bid;
+  d.ask = x.ask;
+  d.previousClose = x.previousClose;
+  d.open = x.open;
+  d.closePrice = x.closePrice;
+  d.bidSize = x.bidSize;
+  d.askSize = x.askSize;
+  d.volume = x.volume;
+  d.RecomputeNetChange();
+  d.marketStatus = 'N';
+  d.tick = 'N';
+  d.securityType = x.securityType;
+  d.marginByGroup = x.marginByGroup;
+  d.l1Letter = x.l1Letter;
+  d.borrowable = x.borrowable;
+  d.borrowableByGroup = x.borrowableByGroup;
+  d.snapshotLast = x.last;
+  d.snapshotHigh = x.high;
+  d.snapshotLow = x.low;
+  d.snapshotVolume = x.volume;
+  d.auxCount = x.auxCount;
+  d.primaryMarket = x.primaryMarket;
+  d.extra1 = x.extra1;
+  d.extra2 = x.extra2;
+  d.extra3 = x.extra3;
+  d.extra4 = x.extra4;
+  d.extra5 = x.extra5;
+  d.extra6 = x.extra6;
+  d.extra7 = x.extra7;
+  d.extra8 = x.extra8;
+}
+
+}  // namespace
+
 void Data::HandleOwn(const Message* m) {
   detail::DataImpl& d = *impl;
   switch (m->type) {
-    case kRspError:
-      errorSeen = true;
-      d.hasLevel1 = false;
-      break;
-    case kRspIndex: {
-      const auto& x = As<MsgRspIndex>(m);
-      d.hasLevel1 = true;
-      d.last = x.price1;
-      d.open = x.price3;
-      d.high = x.price4;
-      d.low = x.price5;
-      d.description = x.text1;
-      d.previousClose = x.price1 - x.price2;
-      d.securityType = x.text2;
-      if (!d.summary.symData)
-        d.summary.symData =
-            SymData::Make(d.symbol, d.securityType, nullptr, {}, d.previousClose, d.previousClose, 100, "");
-      break;
-    }
-    case kRspIndexUpdate: {
-      const auto& x = As<MsgRspIndexUpdate>(m);
-      double v = x.price1, before = d.last;
-      d.last = v;
-      d.high = std::max(d.high, v);
-      d.low = std::min(d.low, v);
-      d.previousClose = v - x.price2;
-      if (d.open == 0) d.open = v;
-      d.tick = v > before ? 'U' : v < before ? 'D' : 'N';
-      break;
-    }
-    case kRspL1: {
-      const auto& x = As<MsgRspL1>(m);
-      d.hasLevel1 = true;
-      if (x.last != 0) d.last = x.last;
-      d.high = x.high;
-      d.low = x.low;
-      d.description = x.levelText;
-      d.bid = x.bid;
-      d.ask = x.ask;
-      d.previousClose = x.prevClose;
-      d.open = x.open;
-      d.closePrice = x.close;
-      d.bidSize = x.bidSize;
-      d.askSize = x.askSize;
-      d.volume = x.volume;
-      d.RecomputeNetChange();
-      d.marketStatus = x.status;
-      d.tick = 'N';
-      d.securityType = x.securityType;
-      d.marginByGroup = x.margins;
-      d.l1Letter = x.char2;
-      d.borrowable = LookupCurrentAccountIndex(x.borrow);
-      d.borrowableByGroup.clear();
-      for (const auto& [k, v] : x.borrow) d.borrowableByGroup[k] = v;
-      d.snapshotLast = x.last;
-      d.snapshotHigh = x.high;
-      d.snapshotLow = x.low;
-      d.snapshotVolume = x.volume;
-      if (d.symbolClass != 1) d.auxCount = x.count[0];
-      d.primaryMarket = x.primaryMarket;
-      d.extra1 = x.price[2];
-      d.extra2 = x.price[3];
-      d.extra3 = x.price[4];
-      d.extra4 = x.count[1];
-      d.extra5 = x.price[5];
-      d.extra6 = x.price[6];
-      d.extra7 = x.number[0];
-      d.extra8 = x.number[1];
-      break;
-    }
-    case kRspL1Update: {
-      const auto& x = As<MsgRspL1Update>(m);
-      d.marketStatus = x.char1;
-      d.bid = x.bid;
-      d.ask = x.ask;
-      d.bidSize = x.bidSize;
-      d.askSize = x.askSize;
-      const Summary& s = d.summary;
-      d.previousClose = s.previousClose;
-      d.open = s.open;
-      d.low = s.low;
-      d.high = s.high;
-      d.volume = s.volume;
-      d.last = s.last;
-      break;
-    }
-    case kRspL1Change: {
-      const auto& x = As<MsgRspL1Change>(m);
-      if (!x.levelText.empty()) d.description = x.levelText;
-      if (!x.margins.empty()) d.marginByGroup = x.margins;
-      d.previousClose = x.prevClose;
-      d.open = x.open;
-      d.low = x.low;
-      d.high = x.high;
-      d.volume = x.volume;
-      if (!x.securityType.empty()) d.securityType = x.securityType;
-      d.changeFlag = x.char1 == '+' || x.char1 == 'Y';
-      d.RecomputeNetChange();
-      if (!x.borrow.empty()) {
-        d.borrowable = LookupCurrentAccountIndex(x.borrow);
-        d.borrowableByGroup.clear();
-        for (const auto& [k, v] : x.borrow) d.borrowableByGroup[k] = v;
-      }
-      d.closePrice = x.close;
-      d.extra1 = x.price1;
-      d.extra2 = x.price2;
-      break;
-    }
+    case kRspError: return HandleOwnError();
+    case kRspIndex: return ApplyIndex(d, As<MsgRspIndex>(m));
+    case kRspIndexUpdate: return ApplyIndexUpdate(d, As<MsgRspIndexUpdate>(m));
+    case kRspL1: return ApplyLevel1(d, As<MsgRspL1>(m));
+    case kRspL1Update: return ApplyLevel1Update(d, As<MsgRspL1Update>(m));
+    case kRspL1Change: return ApplyLevel1Change(d, As<MsgRspL1Change>(m));
     case kRspL2:
-    case kRspL2Refresh: {
-      const auto& x = As<MsgRspL2>(m);
-      if (x.source != 'N' && d.symbolClass != 1) break;
-      d.hasBook = true;
-      d.ClearBook();
-      for (const auto& q : x.bids) d.ApplyBookEntry({q.mmid, q.price, q.isL, q.condition, q.size, q.sequence}, true);
-      for (const auto& q : x.asks) d.ApplyBookEntry({q.mmid, q.price, q.isL, q.condition, q.size, q.sequence}, false);
-      d.ComputeBestPrices();
-      break;
-    }
-    case kRspL2Update: {
-      const auto& x = As<MsgRspL2Update>(m);
-      if (x.condition[2] != 'N') break;  // the entry's source letter
-      d.ApplyBookEntry({x.mmid, x.bid, x.isL, x.condition[1], x.bidSize, x.sequence}, true);
-      d.ApplyBookEntry({x.mmid, x.ask, x.isL, x.condition[1], x.askSize, x.sequence}, false);
-      d.ComputeBestPrices();
-      break;
-    }
-    case kRspTRADE: {
-      const auto& x = As<MsgRspTRADE>(m);
-      double h = 0;
-      for (const auto& t : x.ticks) {
-        d.last = t.price;
-        d.lastTime = t.time;
-        d.lastSize = t.size;
-        d.RecomputeNetChange();
-        if (std::fabs(h) > kTickEps) d.tick = TickOf(d.last, h, d.tick);
-        h = d.last;
-      }
-      d.tradeFlags = 0;
-      d.hasTrades = true;
-      break;
-    }
-    case kRspTRADEUpdate: {
-      const auto& x = As<MsgRspTRADEUpdate>(m);
-      if (x.flags & 1) {
-        double h = d.last;
-        d.last = x.price;
-        d.lastTime = x.time;
-        d.lastSize = x.size;
-        d.RecomputeNetChange();
-        d.tick = TickOf(d.last, h, d.tick);
-      }
-      if (x.size != 0) d.volume += x.size;
-      d.tradeFlags = x.flags;
-      if (x.outOfSession) {
-        if (d.low > d.last || d.low == 0) d.tradeFlags |= 2;
-        if (d.last > d.high) d.tradeFlags |= 4;
-      }
-      if (d.tradeFlags & 2) d.low = d.last;
-      if (d.tradeFlags & 4) d.high = d.last;
-      break;
-    }
-    case kRspTRADECorrection: {
-      const auto& x = As<MsgRspTRADECorrection>(m);
-      d.high = x.price[0];
-      d.low = x.price[1];
-      d.last = x.price[2];
-      d.volume = x.count;
-      break;
-    }
-    case kRspTRADEClosingReport: {
-      // The report's prices: high, low, open and the closing price.
-      const auto& x = As<MsgRspTRADEClosingReport>(m);
-      d.last = x.price[3];
-      d.high = x.price[0];
-      d.low = x.price[1];
-      d.open = x.price[2];
-      d.volume = x.count;
-      break;
-    }
-    case kRspStockHalted:
-      d.marketStatus = 'H';
-      d.tick = 'H';
-      break;
-    case kRspStockResumed:
-      d.marketStatus = 'N';
-      d.tick = 'N';
-      break;
-    case kRspOrderImbalance: {
-      const auto& x = As<MsgRspOrderImbalance>(m);
-      bool present = x.signFlag == '+';
-      d.imbalanceA = present ? x.buyShares : 0;
-      d.imbalanceB = present ? x.sellShares : 0;
-      d.imbalanceC = present ? x.volume : 0;
-      d.imbalanceTime = present ? x.time : 0;
-      break;
-    }
-    case kRspOptionChain: d.optionChain = As<MsgRspOptionChain>(m).options; break;
-    case kRspOptionInfo: {
-      const auto& x = As<MsgRspOptionInfo>(m);
-      if (d.optionInfo) break;
-      d.optionInfo = x.optionInfo ? x.optionInfo : OptionInfoFromReply(x);
-      if (!d.optionInfo) break;
-      d.description = OptionDescription(*d.optionInfo);
-      if (d.unionMask.Has(FieldMask::kUnderlier) && underlierWanted && !underlierSubscribed) SubscribeUnderlier();
-      break;
-    }
-    case kRspOptionLevel1Static: {
-      const auto& x = As<MsgRspOptionLevel1Static>(m);
-      d.hasLevel1 = true;
-      d.bid = x.price[0];
-      d.ask = x.price[1];
-      d.staticBid = x.price[2];
-      d.staticAsk = x.price[3];
-      d.bidSize = x.number[0];
-      d.askSize = x.number[1];
-      break;
-    }
-    case kRspOptionLevel1Update: {
-      const auto& x = As<MsgRspOptionLevel1Update>(m);
-      d.bid = x.price[0];
-      d.ask = x.price[1];
-      d.bidSize = x.number[0];
-      d.askSize = x.number[1];
-      break;
-    }
-    case kRspOptionTradeStatic: {
-      const auto& x = As<MsgRspOptionTradeStatic>(m);
-      d.previousClose = x.price[0];
-      d.last = x.price[1];
-      d.open = x.price[2];
-      d.closePrice = x.price[3];
-      d.low = x.price[4];
-      d.high = x.price[5];
-      d.volume = x.count1;
-      d.auxCount = x.count2;
-      d.lastSize = x.number2;
-      d.lastTime = x.time1;
-      d.RecomputeNetChange();
-      d.optionStaticA = x.number1;
-      d.optionStaticB = x.number4;
-      d.hasTrades = true;
-      break;
-    }
-    case kRspOptionTradeUpdate: {
-      const auto& x = As<MsgRspOptionTradeUpdate>(m);
-      d.volume = x.count;
-      double h = d.last;
-      d.last = x.price;
-      d.lastSize = x.size;
-      d.lastTime = x.time;
-      d.RecomputeNetChange();
-      d.tick = TickOf(d.last, h, d.tick);
-      if (d.last < d.low || d.low == 0) d.low = d.last;
-      if (d.last > d.high || d.high == 0) d.high = d.last;
-      break;
-    }
+    case kRspL2Refresh: return ApplyBook(d, As<MsgRspL2>(m));
+    case kRspL2Update: return ApplyBookUpdate(d, As<MsgRspL2Update>(m));
+    case kRspTRADE: return ApplyTrades(d, As<MsgRspTRADE>(m));
+    case kRspTRADEUpdate: return ApplyTradeUpdate(d, As<MsgRspTRADEUpdate>(m));
+    case kRspTRADECorrection: return ApplyTradeCorrection(d, As<MsgRspTRADECorrection>(m));
+    case kRspTRADEClosingReport: return ApplyClosingReport(d, As<MsgRspTRADEClosingReport>(m));
+    case kRspStockHalted: return ApplyHaltState(d, 'H');
+    case kRspStockResumed: return ApplyHaltState(d, 'N');
+    case kRspOrderImbalance: return ApplyImbalance(d, As<MsgRspOrderImbalance>(m));
+    case kRspOptionChain: d.optionChain = As<MsgRspOptionChain>(m).options; return;
+    case kRspOptionInfo: return HandleOwnOptionInfo(As<MsgRspOptionInfo>(m));
+    case kRspOptionLevel1Static: return ApplyOptionLevel1Static(d, As<MsgRspOptionLevel1Static>(m));
+    case kRspOptionLevel1Update: return ApplyOptionLevel1Update(d, As<MsgRspOptionLevel1Update>(m));
+    case kRspOptionTradeStatic: return ApplyOptionTradeStatic(d, As<MsgRspOptionTradeStatic>(m));
+    case kRspOptionTradeUpdate: return ApplyOptionTradeUpdate(d, As<MsgRspOptionTradeUpdate>(m));
     case kRspGreeksSnapshot:
-    case kRspGreeksUpdate: {
-      const auto& x = As<MsgRspGreeks>(m);
-      std::copy(x.values.begin(), x.values.end(), d.greeks);
-      break;
-    }
-    case kNotifyTierSize: d.tierSize = GetTierSize(d.symbol); break;
-    case SorterMessages::kMsgSummaryInit: {
-      const auto& x = As<SorterMessages::MsgSummaryInit>(m);
-      d.hasLevel1 = true;
-      d.sorterToken = x.sorterToken;
-      if (x.last != 0) d.last = x.last;
-      d.high = x.high;
-      d.low = x.low;
-      d.description = x.description;
-      d.bid = x.bid;
-      d.ask = x.ask;
-      d.previousClose = x.previousClose;
-      d.open = x.open;
-      d.closePrice = x.closePrice;
-      d.bidSize = x.bidSize;
-      d.askSize = x.askSize;
-      d.volume = x.volume;
-      d.RecomputeNetChange();
-      d.marketStatus = 'N';
-      d.tick = 'N';
-      d.securityType = x.securityType;
-      d.marginByGroup = x.marginByGroup;
-      d.l1Letter = x.l1Letter;
-      d.borrowable = x.borrowable;
-      d.borrowableByGroup = x.borrowableByGroup;
-      d.snapshotLast = x.last;
-      d.snapshotHigh = x.high;
-      d.snapshotLow = x.low;
-      d.snapshotVolume = x.volume;
-      d.auxCount = x.auxCount;
-      d.primaryMarket = x.primaryMarket;
-      d.extra1 = x.extra1;
-      d.extra2 = x.extra2;
-      d.extra3 = x.extra3;
-      d.extra4 = x.extra4;
-      d.extra5 = x.extra5;
-      d.extra6 = x.extra6;
-      d.extra7 = x.extra7;
-      d.extra8 = x.extra8;
-      break;
-    }
-    default: break;
+    case kRspGreeksUpdate: return ApplyGreeks(d, As<MsgRspGreeks>(m));
+    case kNotifyTierSize: d.tierSize = GetTierSize(d.symbol); return;
+    case SorterMessages::kMsgSummaryInit: return ApplySummaryInit(d, As<SorterMessages::MsgSummaryInit>(m));
+    default: return;
   }
+}
+
+void Data::HandleOwnError() {
+  errorSeen = true;
+  impl->hasLevel1 = false;
+}
+
+void Data::HandleOwnOptionInfo(const MsgRspOptionInfo& x) {
+  detail::DataImpl& d = *impl;
+  if (d.optionInfo) return;
+  d.optionInfo = x.optionInfo ? x.optionInfo : OptionInfoFromReply(x);
+  if (!d.optionInfo) return;
+  d.description = OptionDescription(*d.optionInfo);
+  if (d.unionMask.Has(FieldMask::kUnderlier) && underlierWanted && !underlierSubscribed) SubscribeUnderlier();
 }
 
 }  // namespace MarketData

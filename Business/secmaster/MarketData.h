@@ -20,6 +20,10 @@
 #include "runtime/Observable.h"
 #include "runtime/Observer.h"
 
+namespace QuoteMessages {
+class MsgRspOptionInfo;
+}  // namespace QuoteMessages
+
 namespace MarketData {
 
 // Field positions 0 to 16 in one word (bit n = position n).
@@ -185,6 +189,8 @@ class Data : public Observer, public Observable, public std::enable_shared_from_
   void SubscribeUnderlier();
   void UnsubscribeUnderlier();
   void HandleOwn(const Message* message);
+  void HandleOwnError();
+  void HandleOwnOptionInfo(const QuoteMessages::MsgRspOptionInfo& message);
   void HandleUnderlier(const Message* message);
   void Broadcast(const Message* message);
 };

@@ -9,6 +9,7 @@
 
 #include "Business/quotes/QuoteMessages.h"
 #include "runtime/Observer.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 #include "runtime/Utf8.h"
 
@@ -568,7 +569,7 @@ bool OptionQuery::Matches(const OptionInfo& info) const {
   if (!r || r->underlying != underlier) return false;
   if (rootGiven && r->root != root) return false;
   if (typeGiven && info.type != type) return false;
-  if (strikeGiven && !(std::fabs(info.strike - strike) < 1e-8)) return false;
+  if (strikeGiven && !PricesEqual(info.strike, strike)) return false;
   DateTimeParts d = DateTimeParts::FromUtc(info.expiry, MarketTimeZone());
   if ((dayGiven && d.day != day) || (monthGiven && d.month != month) || (yearGiven && d.year != year)) return false;
   bool result = strikeGiven;
@@ -577,7 +578,7 @@ bool OptionQuery::Matches(const OptionInfo& info) const {
         (!dayGiven && n == d.day))
       continue;
     if (strikeGiven) return false;
-    if (std::fabs(info.strike - n) < 1e-8)
+    if (PricesEqual(info.strike, n))
       result = true;
     else
       return false;

@@ -9,6 +9,7 @@
 #include "Business/secmaster/CurrentAccount.h"
 #include "platform/core/Clock.h"
 #include "runtime/ExtensionObserver.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
 using namespace QuoteMessages;
@@ -28,7 +29,6 @@ void LoadSummaryChart(HistChartMessages::MsgHistChart& chart, const MsgRspChartS
   chart.unitCount = chart.bars.size();
 }
 
-constexpr double kEps = 1e-8;
 // The level 1 snapshot's extreme figures (prices 10 and 11).
 constexpr int kSnapshotHighExtreme = 9;
 constexpr int kSnapshotLowExtreme = 10;
@@ -269,7 +269,7 @@ void Summary::HandleMessage(const Message* m) {
       l1Letter2 = x.char1;
       extra1 = x.price1;
       extra2 = x.price2;
-      if (std::fabs(previousClose - oldClose) > kEps) RecomputeWindows();
+      if (std::fabs(previousClose - oldClose) > kPriceTolerance) RecomputeWindows();
       break;
     }
     case kRspOrderImbalance: {
@@ -432,7 +432,7 @@ void Summary::OnL1Update(const Message* m) {
   if (c < 1 || p == 0) return;
 
   last = p;
-  if (std::fabs(tradeLast - p) > kEps) {
+  if (std::fabs(tradeLast - p) > kPriceTolerance) {
     updateFlags |= 1;
     previousTradeLast = tradeLast;
     tradeLast = p;
@@ -444,19 +444,19 @@ void Summary::OnL1Update(const Message* m) {
     low = lo;
   } else {
     double oldHigh = high, oldLow = low;
-    if (hi > oldHigh + kEps) {
+    if (hi > oldHigh + kPriceTolerance) {
       updateFlags |= 4;
       high = hi;
     }
-    if (lo < oldLow - kEps) {
+    if (lo < oldLow - kPriceTolerance) {
       updateFlags |= 2;
       low = lo;
     }
     int32_t y = 0;
     if (oldHigh <= p)
-      y = p > oldHigh + kEps ? 2 : 1;
+      y = p > oldHigh + kPriceTolerance ? 2 : 1;
     else if (p <= low)
-      y = p < oldLow - kEps ? -2 : -1;
+      y = p < oldLow - kPriceTolerance ? -2 : -1;
     dayState = static_cast<char>(y);
     ApplyTrend(dayTrend, y);
     if (y == 2 || y == -2) extremeTime = updateTime;

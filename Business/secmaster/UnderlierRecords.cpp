@@ -3,25 +3,26 @@
 #include <algorithm>
 
 namespace {
-constexpr double kTolerance = 1e-8;
+// Quantities closer than this are one quantity.
+constexpr double kQuantityTolerance = 1e-8;
 }
 
 double TakeQuantity(double& remaining, double wanted) {
   double r = remaining;
-  if (r > -kTolerance && r < kTolerance) {
+  if (r > -kQuantityTolerance && r < kQuantityTolerance) {
     remaining = 0;
     return 0;
   }
-  if (r > wanted + kTolerance) {
+  if (r > wanted + kQuantityTolerance) {
     remaining = r - wanted;
     return 1.0;
   }
   remaining = 0;
-  if (r < wanted - kTolerance) return r / wanted;
+  if (r < wanted - kQuantityTolerance) return r / wanted;
   return 1.0;
 }
 
-bool IsNearZero(const double& value) { return value > -kTolerance && value < kTolerance; }
+bool IsNearZero(const double& value) { return value > -kQuantityTolerance && value < kQuantityTolerance; }
 
 std::unique_ptr<ModelUnderlier> ModelUnderlier::Clone(const ModelUnderlier& source) {
   auto copy = std::make_unique<ModelUnderlier>();

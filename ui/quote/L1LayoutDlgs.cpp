@@ -1,8 +1,8 @@
 #include "ui/quote/L1LayoutDlgs.h"
 
 #include <algorithm>
-#include <cstdlib>
 
+#include "common/StringToInt.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/GdiObjects.h"
 #include "runtime/DpiPoints.h"
@@ -332,7 +332,7 @@ void L1VSpaceDlg::OnEditChange() {
   if (!edit) return;
   const std::string typed = edit->GetWindowTextString();
   ok_.EnableWindow(optionsRules_ || !typed.empty());
-  pixels = static_cast<int32_t>(std::atoi(typed.c_str()));
+  pixels = StringToInt<int32_t>(typed);
 }
 
 void L1VSpaceDlg::OnOK() {

@@ -1,11 +1,12 @@
 #include "ui/quote/L1LayoutEdit.h"
 
 #include <algorithm>
-#include <cstdlib>
+
+#include "common/StringToInt.h"
 
 namespace {
 
-int32_t LenientNumber(const std::string& piece) { return static_cast<int32_t>(std::strtol(piece.c_str(), nullptr, 10)); }
+int32_t LenientNumber(const std::string& piece) { return StringToInt<int32_t>(piece); }
 
 void EndRow(L1Row& row) {
   if (row.empty() || row.back().column <= kL1EndMark - 1) row.push_back({kL1EndMark, kL1EndMark});

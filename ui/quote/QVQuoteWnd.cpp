@@ -11,12 +11,14 @@
 #include "Business/accounts/Account.h"
 #include "Business/accounts/OrderSupervisor.h"
 #include "Business/accounts/SupervisorRegistry.h"
+#include "common/StringToInt.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigSettings.h"
 #include "platform/gui/FocusOverlay.h"
 #include "platform/gui/Shell.h"
 #include "runtime/DpiPoints.h"
+#include "runtime/PriceTolerance.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/NBFont.h"
 #include "ui/controls/QVResources.h"
@@ -81,12 +83,13 @@ std::vector<std::string> SplitFields(const std::string& text) {
   return out;
 }
 
-bool ParseInt(const std::string& s, int& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  const long v = std::strtol(s.c_str(), &end, 10);
-  if (end == s.c_str()) return false;
-  out = static_cast<int>(v);
+// A field's leading integer (after white space and a sign); false when the field starts
+// with none, and out is left alone.
+bool ReadLeadingInt(const std::string& s, int& out) {
+  size_t i = s.find_first_not_of(" \t\n\v\f\r");
+  if (i != std::string::npos && (s[i] == '+' || s[i] == '-')) ++i;
+  if (i == std::string::npos || i >= s.size() || s[i] < '0' || s[i] > '9') return false;
+  out = StringToInt<int32_t>(s);
   return true;
 }
 
@@ -161,8 +164,9 @@ GroupMemberSupporting::BookEntry QVQuoteWndImpl::StepLevel2Line(const BookEntry&
   size_t index = 0;
   for (auto it = side.begin(); it != side.end(); ++it, ++index) {
     const MMQuote& e = *it;
-    const bool past = e.price <= 0 || (key.side ? rounded - e.price > 1e-8 : e.price - rounded > 1e-8);
-    if (!past && std::fabs(e.price - key.price) <= 1e-8 && e.mmid == key.mmid) {
+    const bool past =
+        e.price <= 0 || (key.side ? rounded - e.price > kPriceTolerance : e.price - rounded > kPriceTolerance);
+    if (!past && std::fabs(e.price - key.price) <= kPriceTolerance && e.mmid == key.mmid) {
       if (toOpposite) {
         if (index == 0) return {};
         const MMQuote* back = entryAt(side, index - 1);
@@ -257,7 +261,7 @@ bool QVQuoteWnd::BoxSettingsChanged(const std::set<ConfigValue*>& changed) {
 bool QVQuoteWnd::Create(std::shared_ptr<Layout> given) {
   if (!given) return false;
   if (config && !configAttachment_) configAttachment_ = config->AttachReturningAttachment(observer_.get(), {ObserverSet::kAll});
-  if ((given->windowKind == QVQuoteWndKind() ? static_cast<LayoutQuote*>(given.get()) : nullptr)) layout = given;
+  if (given->windowKind == QVQuoteWndKind()) layout = given;  // given is not null here
   windowKind = given->windowTypeName == "Quote2" ? kKindMontage : kKindLevel1;
   if (windowKind == kKindMontage) {
     separatorColor = Luminance(BgColor(config, 1)) >= 0.5 ? 0 : 0xFFFFFF;
@@ -377,7 +381,7 @@ void QVQuoteWnd::ApplySettingsText(const std::string& text) {
   const std::vector<std::string> fields = SplitFields(text);
   size_t at = 0;
   int g = 0;
-  if (fields.empty() || !ParseInt(fields[0], g)) return;
+  if (fields.empty() || !ReadLeadingInt(fields[0], g)) return;
   ++at;
   auto group = GroupManager::Instance().GetGroup(g + 1);
   GroupMember::SetGroup(group);
@@ -400,9 +404,9 @@ void QVQuoteWnd::ApplySettingsText(const std::string& text) {
   savedValue1 = 0;
   savedValue2 = 49;
   int v = 0;
-  if (at < fields.size() && ParseInt(fields[at], v)) savedValue1 = v;
+  if (at < fields.size() && ReadLeadingInt(fields[at], v)) savedValue1 = v;
   ++at;
-  if (at < fields.size() && ParseInt(fields[at], v)) savedValue2 = v;
+  if (at < fields.size() && ReadLeadingInt(fields[at], v)) savedValue2 = v;
   ++at;
   const bool wasInTabGroup = inTabGroup;
   inTabGroup = at < fields.size() && !fields[at].empty() ? fields[at] == "1" : true;
@@ -414,7 +418,7 @@ void QVQuoteWnd::ApplySettingsText(const std::string& text) {
       size_t colon = numbers.find(':', start);
       const std::string n = numbers.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
       int p = 0;
-      if (ParseInt(n, p)) l2Columns[i++].percent = p;
+      if (ReadLeadingInt(n, p)) l2Columns[i++].percent = p;
       if (colon == std::string::npos) break;
       start = colon + 1;
     }

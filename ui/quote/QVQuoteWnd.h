@@ -29,6 +29,23 @@
 #include "ui/quote/QuotePrintsList.h"
 #include "ui/quote/QuoteWndPaint.h"
 
+namespace AccountMessages {
+class MsgOrderChange;
+class MsgPositionAdded;
+class MsgPositionPendingSharesChanged;
+struct MsgLinkStatus;
+}  // namespace AccountMessages
+namespace ApplicationMessages {
+struct MsgSelectedAccount;
+}  // namespace ApplicationMessages
+namespace QVConfigMessages {
+struct ValuesChanged;
+}  // namespace QVConfigMessages
+namespace QuoteMessages {
+class MsgRspOrderImbalance;
+class MsgRspTRADEUpdate;
+}  // namespace QuoteMessages
+
 class Account;
 class CEdit;
 class CommandCancel;
@@ -543,6 +560,33 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   // The configuration's change notices: a change of the level 2 boxes settings is taken at once.
   attachment configAttachment_;
   bool BoxSettingsChanged(const std::set<ConfigValue*>& changed);
+  // The window's own part of a message; false when the message ends there.
+  bool ApplyWindowMessage(const Message& message);
+  void OnPendingSharesMessage(const AccountMessages::MsgPositionPendingSharesChanged& message);
+  void OnPositionAdded(const AccountMessages::MsgPositionAdded& message);
+  void OnGlobalQuoteData();
+  void OnSelectedAccount(const ApplicationMessages::MsgSelectedAccount& message);
+  void OnBoxValuesChanged(const QVConfigMessages::ValuesChanged& message);
+  // What a message repaints: an area, at once or merged into the next refresh.
+  struct RepaintArea {
+    RECT rect{0, 0, 0, 0};
+    bool atOnce = false;
+  };
+  RepaintArea RepaintFor(const Message& message);
+  RepaintArea RepaintForLinkStatus(const AccountMessages::MsgLinkStatus& message, const RECT& client);
+  RepaintArea RepaintForOrder(const AccountMessages::MsgOrderChange& message);
+  RepaintArea RepaintForQuoteError(const RECT& client);
+  RepaintArea RepaintLater(bool atOnce = false);
+  RepaintArea RepaintUnblocked(int32_t bit);
+  RepaintArea RepaintForLevel1(const RECT& toBook);
+  RepaintArea RepaintForDecimals(const RECT& toBook);
+  RepaintArea RepaintForTrades(const Message& message);
+  RepaintArea RepaintForTradeUpdate(const QuoteMessages::MsgRspTRADEUpdate& print);
+  RepaintArea RepaintForImbalance(const QuoteMessages::MsgRspOrderImbalance& message);
+  RepaintArea RepaintForOption(const RECT& toBook);
+  RepaintArea RepaintForTierSize();
+  void ScheduleRefreshTwice();
+  void Repaint(RepaintArea area);
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   bool restyled_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "runtime/PriceTolerance.h"
 #include "ui/controls/ControlSupport.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/Level1Bar.h"
@@ -112,8 +113,8 @@ int ListedPosition(const Trade& trade, LoadState& state, bool colorizeHistory) {
   int t = trade.insidePosition;
   if (state.loading && colorizeHistory) {
     if (state.prevPrice > 0) {
-      if (trade.price < state.prevPrice - 1e-8) t = -1;
-      else if (trade.price > state.prevPrice + 1e-8) t = 1;
+      if (trade.price < state.prevPrice - kPriceTolerance) t = -1;
+      else if (trade.price > state.prevPrice + kPriceTolerance) t = 1;
       else t = state.prevTick;
       state.prevTick = t;
     }

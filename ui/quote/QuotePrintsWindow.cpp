@@ -39,7 +39,6 @@ void QVQuoteWnd::MeasurePrints() {
 
 void QVQuoteWnd::UpdatePrintsLook() {
   if (!printsList) return;
-  QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
   printsList->columns = printsColumns;
   auto& look = printsList->look;
   look.font = &printsFont;

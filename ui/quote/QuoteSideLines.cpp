@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "Business/orders/Order.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
 namespace {
@@ -44,7 +45,7 @@ char BuildSideLines(const MMQuoteList& entries, const MMQuote* lastInserted, boo
 
   const bool ecnOnly = s.onlyEcnsOutsideMarket && s.appMarketStatus != 'F';
   const double scale = s.decimalsMode == 4 ? 10000.0 : 100.0;
-  const double nudge = bidSide ? 1e-8 : -1e-8;
+  const double nudge = bidSide ? kPriceTolerance : -kPriceTolerance;
   bool firstEcnArmed = s.hiliteFirstEcn, firstInsideArmed = s.hiliteFirstInside;
   const size_t count = lines.size();
   size_t i = 0;
@@ -84,8 +85,8 @@ char BuildSideLines(const MMQuoteList& entries, const MMQuote* lastInserted, boo
     // The book entry keeps no previous price yet: a line never shows a moved price.
     line.priceMoved = false;
     line.firstEcn = firstEcnArmed && IsEcnLine(e, s.quoteMarketStatus);
-    line.firstInside = firstInsideArmed &&
-                       (bidSide ? e.price <= s.nasdaqInside + 1e-8 : e.price >= s.nasdaqInside - 1e-8);
+    line.firstInside = firstInsideArmed && (bidSide ? e.price <= s.nasdaqInside + kPriceTolerance
+                                                    : e.price >= s.nasdaqInside - kPriceTolerance);
     if (line.firstEcn) firstEcnArmed = false;
     if (line.firstInside) firstInsideArmed = false;
     line.justUpdated = lastInserted == &e;
@@ -166,10 +167,12 @@ PendingLineText PendingLineTexts(const Order& order, uint32_t roundingFactor, bo
   return t;
 }
 
-double PriceChange(double base, double value) { return base > 1e-8 && value > 1e-8 ? value - base : 0; }
+double PriceChange(double base, double value) {
+  return base > kPriceTolerance && value > kPriceTolerance ? value - base : 0;
+}
 
 double PercentChange(double base, double value) {
-  if (!(base > 1e-8) || !(value > 1e-8)) return 0;
+  if (!(base > kPriceTolerance) || !(value > kPriceTolerance)) return 0;
   const double d = value - base;
   if (d == 0) return 0;
   return d / base * 100;

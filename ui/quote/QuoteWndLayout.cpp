@@ -6,11 +6,13 @@
 #include <sstream>
 
 #include "Business/Application.h"
+#include "common/StringToInt.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigSettings.h"
 #include "runtime/DpiPoints.h"
+#include "runtime/PriceTolerance.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/NBFont.h"
 #include "ui/draw/DEODBitmap.h"
@@ -74,7 +76,7 @@ Level1Grid ParseLevel1Grid(const std::string& text) {
   std::vector<int> n;
   std::stringstream in(text);
   std::string item;
-  while (std::getline(in, item, ',')) n.push_back(item.empty() ? 0 : std::atoi(item.c_str()));
+  while (std::getline(in, item, ',')) n.push_back(StringToInt<int32_t>(item));
   if (n.size() < 11) return g;
   g.extraHeights.assign(n.begin(), n.begin() + 9);
   g.captionAligned = n[10] > 0;  // the tenth number is the net imbalance flag
@@ -508,7 +510,8 @@ RECT QVQuoteWnd::CheckSideHeader(Side side) {
   if (!quote) return none;
   const MMQuote& e = side == kBid ? quote->insideBid : quote->insideAsk;
   const double inside = side == kBid ? quote->bid : quote->ask;
-  const bool shown = (side == kBid ? e.displayPrice > inside - 1e-8 : e.displayPrice < inside + 1e-8) && e.size > 0;
+  const bool shown =
+      (side == kBid ? PriceAtOrAbove(e.displayPrice, inside) : PriceAtOrBelow(e.displayPrice, inside)) && e.size > 0;
   SideFigures now{e.secondPrice, e.size};
   SideFigures& stored = sideHeaderFigures[side];
   const RECT& cell = side == kBid ? bidHeaderCell : askHeaderCell;

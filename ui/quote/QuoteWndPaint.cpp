@@ -9,6 +9,7 @@
 
 #include "Business/orders/Order.h"
 #include "config/HighlightColors.h"
+#include "runtime/PriceTolerance.h"
 #include "ui/controls/ControlSupport.h"
 #include "runtime/DpiPoints.h"
 #include "ui/draw/Canvas.h"
@@ -247,7 +248,7 @@ COLORREF LineTextColour(const Level2Line& line, bool bidSide, const BookInput& i
       if (!order || QuoteCommands::IsBuySideChar(order->side) != bidSide) continue;
       if (!MatchesMarketMaker(*order, line.marketMaker)) continue;
       const double p = in.roundToTick ? in.roundToTick(order->price, bidSide) : order->price;
-      if (std::fabs(p - linePrice) <= 1e-8) return s.hiliteOwnOrderColor;
+      if (std::fabs(p - linePrice) <= kPriceTolerance) return s.hiliteOwnOrderColor;
     }
   }
   if (s.hilite) {
@@ -281,12 +282,297 @@ void DrawPendingRow(OffDrawGraphics::Canvas& canvas, int side, const std::shared
     for (int i = 0; i < 3; ++i) Fill(canvas, RECT{cells[i].right, row.top, cells[i].right + 1, row.bottom}, f.separator);
 }
 
+// The paint of one side of the book: its inputs, and the row and cells the next line goes to.
+class BookSidePainter {
+ public:
+  BookSidePainter(OffDrawGraphics::Canvas& canvas, const BookInput& in, const BookSettings& s, const BookGeometry& g,
+                  const BookColumns& c, const BookFonts& f, BookState& state, int side, COLORREF headerText,
+                  bool ownOrders)
+      : canvas_(canvas), in_(in), s_(s), g_(g), c_(c), f_(f), state_(state), side_(side), bid_(side == 0),
+        pt_(std::max(1, g.onePoint)), shift_(s.showOwnOrders ? g.lineHeight : 0), headerText_(headerText),
+        ownOrders_(ownOrders), cols_((!bid_ && s.columnMirror) ? c.mirrored : c.columns),
+        tableSide_((!bid_ && s.columnMirror) ? 1 : 0) {}
+
+  void Paint(const RECT& visible, const std::vector<std::shared_ptr<Order>>& sorted);
+
+ private:
+  void TakePending(const std::vector<std::shared_ptr<Order>>& sorted);
+  void PaintLine(const Level2Line& line, double prevPrice);
+  void DrawInsideMarker(const RECT& body);
+  std::string DisplayName(const Level2Line& line) const;
+  void PlaceColumns(const RECT& body);
+  void PaintColumnHeaders(const RECT& body);
+  void PaintPrintsHeader(int top, int bottom);
+  void PaintPendingBetween(const Level2Line& line, double prevPrice, COLORREF text);
+  void PaintMarketMakerCell(const Level2Line& line, const std::string& name, COLORREF text);
+  void PaintDifferentialLine(const Level2Line& line);
+  void PaintPriceAndSize(const Level2Line& line, COLORREF text);
+  void PaintLineFrames(const Level2Line& line, COLORREF text);
+  void PaintBelow(const std::vector<Level2Line>& lines);
+  void Rule(int slot);
+  std::array<RECT, 3> PendingTextCells() const;
+  // The next row; the slot cells follow the rows while lines are drawn.
+  void ShiftRows(bool slotsToo);
+
+  OffDrawGraphics::Canvas& canvas_;
+  const BookInput& in_;
+  const BookSettings& s_;
+  const BookGeometry& g_;
+  const BookColumns& c_;
+  const BookFonts& f_;
+  BookState& state_;
+  const int side_;
+  const bool bid_;
+  const int pt_;
+  const int shift_;
+  const COLORREF headerText_;
+  const bool ownOrders_;
+  const Level2Columns& cols_;
+  const int tableSide_;
+  RECT row_{};
+  // Pending orders of the side in drawing order: bids high to low, asks low to high.
+  std::vector<std::shared_ptr<Order>> pending_;
+  size_t nextPending_ = 0;
+  double lastPriced_ = 0;
+  bool havePriced_ = false;
+  RECT cells_[4]{};  // by slot, text rectangles
+  RECT slotCells_[4]{};
+  int mmRuleX_ = -1;
+  bool diffDrawn_ = false;
+  double diffRef_ = 0;
+  bool firstDrawn_ = false;
+  int slotOfKind_[5] = {-1, -1, -1, -1, -1};
+};
+
+void BookSidePainter::Paint(const RECT& visible, const std::vector<std::shared_ptr<Order>>& sorted) {
+  if (state_.rowKinds) (*state_.rowKinds)[side_].clear();
+  if (state_.rowOrders) (*state_.rowOrders)[side_].clear();
+  const std::vector<Level2Line> empty;
+  const auto& lines = in_.lines[side_] ? *in_.lines[side_] : empty;
+  int rowLeft = g_.lineSpan[side_][0] + shift_, rowRight = g_.lineSpan[side_][1] + shift_;
+  if (bid_) rowLeft -= pt_;
+  else rowRight += pt_;
+  const int first = std::max(0, (visible.top - g_.lineIndexTop) / g_.lineHeight);
+  const int last = std::min(g_.linesPerSide, (visible.bottom - g_.lineIndexTop) / g_.lineHeight + 1);
+  row_ = RECT{rowLeft - shift_, g_.lineOrigin + first * g_.lineHeight, rowRight,
+              g_.lineOrigin + (first + 1) * g_.lineHeight};
+  TakePending(sorted);
+  double prevPrice = bid_ ? std::numeric_limits<double>::max() : 0;
+  diffRef_ = lines.empty() ? 0 : lines.front().price;
+  state_.lastRowRect[side_] = row_;
+  for (int i = first; i < last && i < static_cast<int>(lines.size()); ++i) {
+    const Level2Line& line = lines[static_cast<size_t>(i)];
+    if (line.size == 0) break;
+    if (i > first) prevPrice = lines[static_cast<size_t>(i - 1)].price;
+    if (line.price > 0) {
+      lastPriced_ = line.price;
+      havePriced_ = true;
+    }
+    PaintLine(line, prevPrice);
+  }
+  PaintBelow(lines);
+}
+
+void BookSidePainter::TakePending(const std::vector<std::shared_ptr<Order>>& sorted) {
+  if (!ownOrders_) return;
+  for (const auto& o : sorted)
+    if (QuoteCommands::IsBuySideChar(o->side) == bid_) pending_.push_back(o);
+  if (bid_) std::reverse(pending_.begin(), pending_.end());
+}
+
+void BookSidePainter::PaintLine(const Level2Line& line, double prevPrice) {
+  const COLORREF text = LineTextColour(line, bid_, in_, s_);
+  Fill(canvas_, row_, line.tierColor);
+  state_.sideBack[side_] = line.tierColor;
+  const RECT body{row_.left + shift_, row_.top, row_.right, row_.bottom};
+  if (line.firstInside) DrawInsideMarker(body);
+  const std::string name = DisplayName(line);
+  if (!firstDrawn_) {
+    PlaceColumns(body);
+    PaintColumnHeaders(body);
+    firstDrawn_ = true;
+  }
+  PaintPendingBetween(line, prevPrice, text);
+  PaintMarketMakerCell(line, name, text);
+  PaintDifferentialLine(line);
+  if (state_.rowKinds) (*state_.rowKinds)[side_].push_back(1);
+  if (state_.rowOrders) (*state_.rowOrders)[side_].push_back(nullptr);
+  PaintPriceAndSize(line, text);
+  PaintLineFrames(line, text);
+  ShiftRows(true);
+  state_.lastRowRect[side_] = row_;
+}
+
+void BookSidePainter::DrawInsideMarker(const RECT& body) {
+  const int x = body.left + pt_, y = body.bottom - 8 * pt_;
+  Fill(canvas_, RECT{x, y, x + pt_, y + 5 * pt_}, 0);
+  Fill(canvas_, RECT{x + pt_, y + pt_, x + 2 * pt_, y + 4 * pt_}, 0);
+  Fill(canvas_, RECT{x + 2 * pt_, y + 2 * pt_, x + 3 * pt_, y + 3 * pt_}, 0);
+}
+
+std::string BookSidePainter::DisplayName(const Level2Line& line) const {
+  std::string name = line.marketMaker;
+  if (s_.lowercaseEcns && (line.isEcn || (line.isExtended && s_.quoteMarketStatus == 'G'))) name = LowerUtf8(name);
+  if (line.justUpdated && s_.showLastUpdate) name += "*";
+  return name;
+}
+
+void BookSidePainter::PlaceColumns(const RECT& body) {
+  int x = body.left;
+  for (int slot = 0; slot < 4; ++slot) {
+    const int kind = cols_[static_cast<size_t>(slot)].kind;
+    if (kind < 1 || kind > 4 || !c_.shown[static_cast<size_t>(kind - 1)]) {
+      slotCells_[slot] = cells_[slot] = RECT{x, body.top, x, body.bottom};
+      continue;
+    }
+    slotOfKind_[kind] = slot;
+    const int w = kind == 4 ? c_.fourthWidth : c_.widths[static_cast<size_t>(kind - 1)];
+    RECT cell{x, body.top, x + w, body.bottom};
+    if (c_.isLast[tableSide_][kind - 1]) cell.right = body.right;
+    state_.columnCells[static_cast<size_t>(slot * 2 + side_)] = cell;
+    slotCells_[slot] = cell;
+    const int inset = kind == 1 ? 2 : kind == 4 ? 3 : 4;
+    cells_[slot] = RECT{cell.left + 7 * pt_ - inset, cell.top, cell.right - inset, cell.bottom};
+    x = cell.right;
+  }
+}
+
+// Column headers and their dividers.
+void BookSidePainter::PaintColumnHeaders(const RECT& body) {
+  for (int k = 0; k < 4; ++k) state_.dividerHits[side_][k] = RECT{0, 0, 0, 0};
+  if (!s_.columnNames) return;
+  const int top = g_.levelOneRect.bottom + pt_, bottom = top + 12 * pt_;
+  static constexpr const char* kTitles[3] = {"MM", "Price", "Qty"};
+  static constexpr int kTextWidth[3] = {16, 24, 15};
+  for (int kind = 1; kind <= 4; ++kind) {
+    const int slot = slotOfKind_[kind];
+    if (slot < 0) continue;
+    const RECT& cell = slotCells_[slot];
+    if (kind <= 3) {
+      const int t = kTextWidth[kind - 1] * pt_;
+      const int left = cell.left + (cell.right - cell.left - t) / 2;
+      canvas_.DrawTextInRect(kTitles[kind - 1], f_.small, headerText_, RECT{left, top, left + 40 * pt_, bottom}, 0, 0);
+    }
+    const bool lastCol = c_.isLast[tableSide_][kind - 1];
+    const int dx = lastCol ? body.right : cell.right;
+    Fill(canvas_, RECT{dx, top, dx + pt_, g_.levelOneRect.bottom + 13 * pt_}, lastCol ? 0 : f_.separator);
+    state_.dividerHits[side_][kind - 1] = lastCol ? RECT{-1, top, -1, bottom} : RECT{dx - pt_, top, dx + pt_, bottom};
+  }
+  if (in_.printsShown && bid_) PaintPrintsHeader(top, bottom);
+}
+
+void BookSidePainter::PaintPrintsHeader(int top, int bottom) {
+  static constexpr const char* kPrintTitles[3] = {"Ex", "Price", "Qty"};
+  static constexpr int kPrintWidth[3] = {11, 24, 15};
+  for (int k = 0; k < 3; ++k) {
+    if (k == 0 && !in_.printsExchangeShown) continue;
+    const RECT& pc = in_.printsColumnRects[static_cast<size_t>(k)];
+    const int cl = in_.printsColumnLeft + pc.left, cr = in_.printsColumnLeft + pc.right;
+    const int left = cl + (cr - cl - kPrintWidth[k] * pt_) / 2;
+    canvas_.DrawTextInRect(kPrintTitles[k], f_.small, headerText_, RECT{left, top, left + 40 * pt_, bottom}, 0, 0);
+  }
+}
+
+// Pending orders priced between the previous line and this one.
+void BookSidePainter::PaintPendingBetween(const Level2Line& line, double prevPrice, COLORREF text) {
+  if (!ownOrders_ || !state_.rowKinds || !state_.rowOrders) return;
+  while (nextPending_ < pending_.size()) {
+    const auto& o = pending_[nextPending_];
+    const double p = EffectivePendingPrice(*o);
+    const bool between = bid_ ? (prevPrice >= p && p > line.price && line.bidEntry)
+                              : (prevPrice <= p && p < line.price && !line.bidEntry);
+    if (!between) break;
+    const std::array<RECT, 3> textCells = PendingTextCells();
+    DrawPendingRow(canvas_, side_, o, row_, textCells.data(), s_, f_, line.tierColor, text, g_.lineHeight, state_);
+    ++nextPending_;
+    ShiftRows(true);
+    Fill(canvas_, row_, line.tierColor);
+  }
+}
+
+void BookSidePainter::Rule(int slot) {
+  if (!s_.columnLines || slot < 0) return;
+  const int x = slotCells_[slot].right;
+  Fill(canvas_, RECT{x, row_.top, x + pt_, row_.bottom}, f_.separator);
+}
+
+void BookSidePainter::PaintMarketMakerCell(const Level2Line& line, const std::string& name, COLORREF text) {
+  if (slotOfKind_[1] < 0) return;
+  const auto* font = line.mark != 0 && line.mark != ' ' && s_.underlineDirect ? f_.underlined : f_.data;
+  canvas_.DrawTextInRect(name, font, text, cells_[slotOfKind_[1]], 0, 1);
+  Rule(slotOfKind_[1]);
+  if (c_.isLast[tableSide_][0]) mmRuleX_ = slotCells_[slotOfKind_[1]].right;
+}
+
+void BookSidePainter::PaintDifferentialLine(const Level2Line& line) {
+  if (diffDrawn_ && !s_.multiDiffLines) return;
+  if (s_.priceDifferential > kPriceTolerance &&
+      std::fabs(line.price - diffRef_) > s_.priceDifferential - kPriceTolerance) {
+    Fill(canvas_, RECT{row_.left - pt_, row_.top, row_.right, row_.top + pt_}, s_.priceDiffLineColor);
+    diffDrawn_ = true;
+  }
+  diffRef_ = line.price;
+}
+
+void BookSidePainter::PaintPriceAndSize(const Level2Line& line, COLORREF text) {
+  if (slotOfKind_[2] >= 0) {
+    const int d = s_.decimalsMode == 4 ? 4 : s_.sizeDivisor == 1000 ? 3 : 2;
+    const auto* font = line.priceMoved && s_.underlineImproved ? f_.underlined : f_.data;
+    canvas_.DrawTextInRect(Fixed(line.price, d), font, text, cells_[slotOfKind_[2]], 2, 1);
+    Rule(slotOfKind_[2]);
+  }
+  if (slotOfKind_[3] >= 0) {
+    canvas_.DrawTextInRect(std::to_string(line.size), f_.data, text, cells_[slotOfKind_[3]], 2, 1);
+    Rule(slotOfKind_[3]);
+  }
+}
+
+// The group's selection, the first direct entry and the divider being dragged.
+void BookSidePainter::PaintLineFrames(const Level2Line& line, COLORREF text) {
+  if (in_.isSelected && in_.isSelected(bid_, line.marketMaker, line.price))
+    ctl::DrawDottedFrame(canvas_.GetView(), RECT{row_.left + 1, row_.top, row_.right - 1, row_.bottom}, text);
+  if (line.firstEcn && slotOfKind_[1] >= 0) ctl::DrawDottedFrame(canvas_.GetView(), slotCells_[slotOfKind_[1]], text);
+  if (in_.dividerDragging && in_.hotDivider >= 0 && (in_.hotDivider % 2) == side_)
+    ctl::DrawDottedFrame(canvas_.GetView(),
+                         RECT{in_.dragFocusRect.left, row_.top, in_.dragFocusRect.right, row_.bottom}, text);
+}
+
+// Below the last line: the side's back, the market maker rule and the pending orders left.
+void BookSidePainter::PaintBelow(const std::vector<Level2Line>& lines) {
+  const RECT below{row_.left, row_.top, row_.right, g_.client.bottom};
+  Fill(canvas_, below, state_.sideBack[side_]);
+  if (s_.columnLines && mmRuleX_ >= 0)
+    Fill(canvas_, RECT{mmRuleX_, row_.top, mmRuleX_ + pt_, g_.client.bottom}, f_.separator);
+  if (!ownOrders_ || !state_.rowKinds || !state_.rowOrders) return;
+  for (; nextPending_ < pending_.size(); ++nextPending_) {
+    const auto& o = pending_[nextPending_];
+    const double p = EffectivePendingPrice(*o);
+    if (havePriced_ && (bid_ ? p > lastPriced_ : p < lastPriced_)) continue;
+    const std::array<RECT, 3> textCells = PendingTextCells();
+    DrawPendingRow(canvas_, side_, o, row_, textCells.data(), s_, f_, state_.sideBack[side_],
+                   lines.empty() ? 0 : lines.front().tierText, g_.lineHeight, state_);
+    ShiftRows(false);
+    state_.lastRowRect[side_] = row_;
+  }
+}
+
+std::array<RECT, 3> BookSidePainter::PendingTextCells() const {
+  return {cells_[slotOfKind_[1] >= 0 ? slotOfKind_[1] : 0], cells_[slotOfKind_[2] >= 0 ? slotOfKind_[2] : 1],
+          cells_[slotOfKind_[3] >= 0 ? slotOfKind_[3] : 2]};
+}
+
+void BookSidePainter::ShiftRows(bool slotsToo) {
+  row_ = Shifted(row_, g_.lineHeight);
+  for (auto& cell : cells_) cell = Shifted(cell, g_.lineHeight);
+  if (slotsToo)
+    for (auto& cell : slotCells_) cell = Shifted(cell, g_.lineHeight);
+}
+
 }  // namespace
 
 void PaintBook(OffDrawGraphics::Canvas& canvas, const RECT& paintRect, const BookInput& in, const BookSettings& s,
                const BookGeometry& g, const BookColumns& c, const BookFonts& f, BookState& state) {
   if (!Meets(g.bookRect, paintRect) || g.lineHeight <= 0) return;
-  const int pt = std::max(1, g.onePoint);
   const COLORREF headerText = Lightness(f.headerBack) >= 0.5 ? RGB(64, 64, 64) : RGB(208, 208, 208);
   Fill(canvas, g.sideRect[0], state.sideBack[0]);
   Fill(canvas, g.sideRect[1], state.sideBack[1]);
@@ -296,200 +582,11 @@ void PaintBook(OffDrawGraphics::Canvas& canvas, const RECT& paintRect, const Boo
     if (o) sorted.push_back(o);
   std::stable_sort(sorted.begin(), sorted.end(), PendingPriceLess);
   const bool ownOrders = s.showOwnOrders && in.openOrderCount != 0;
-  const int shift = s.showOwnOrders ? g.lineHeight : 0;
 
   for (int side = 0; side < 2; ++side) {
-    const bool bid = side == 0;
     const RECT visible = IntersectRect(NormalizeRect(g.sideRect[side]), NormalizeRect(paintRect));
     if (IsRectEmpty(visible)) continue;
-    if (state.rowKinds) (*state.rowKinds)[side].clear();
-    if (state.rowOrders) (*state.rowOrders)[side].clear();
-    const std::vector<Level2Line> empty;
-    const auto& lines = in.lines[side] ? *in.lines[side] : empty;
-    int rowLeft = g.lineSpan[side][0] + shift, rowRight = g.lineSpan[side][1] + shift;
-    if (bid) rowLeft -= pt;
-    else rowRight += pt;
-    const int first = std::max(0, (visible.top - g.lineIndexTop) / g.lineHeight);
-    const int last = std::min(g.linesPerSide, (visible.bottom - g.lineIndexTop) / g.lineHeight + 1);
-    RECT row{rowLeft - shift, g.lineOrigin + first * g.lineHeight, rowRight, g.lineOrigin + (first + 1) * g.lineHeight};
-    // Pending orders of the side in drawing order: bids high to low, asks low to high.
-    std::vector<std::shared_ptr<Order>> pending;
-    if (ownOrders) {
-      for (const auto& o : sorted)
-        if (QuoteCommands::IsBuySideChar(o->side) == bid) pending.push_back(o);
-      if (bid) std::reverse(pending.begin(), pending.end());
-    }
-    size_t nextPending = 0;
-    double prevPrice = bid ? std::numeric_limits<double>::max() : 0;
-    double lastPriced = 0;
-    bool havePriced = false;
-    RECT cells[4]{};  // by slot, text rectangles
-    RECT slotCells[4]{};
-    int mmRuleX = -1;
-    bool diffDrawn = false;
-    double diffRef = lines.empty() ? 0 : lines.front().price;
-    bool firstDrawn = false;
-    const auto& cols = (!bid && s.columnMirror) ? c.mirrored : c.columns;
-    const int tableSide = (!bid && s.columnMirror) ? 1 : 0;
-    int slotOfKind[5] = {-1, -1, -1, -1, -1};
-    state.lastRowRect[side] = row;
-
-    for (int i = first; i < last && i < static_cast<int>(lines.size()); ++i) {
-      const Level2Line& line = lines[static_cast<size_t>(i)];
-      if (line.size == 0) break;
-      if (i > first) prevPrice = lines[static_cast<size_t>(i - 1)].price;
-      if (line.price > 0) {
-        lastPriced = line.price;
-        havePriced = true;
-      }
-      const COLORREF text = LineTextColour(line, bid, in, s);
-      Fill(canvas, row, line.tierColor);
-      state.sideBack[side] = line.tierColor;
-      const RECT body{row.left + shift, row.top, row.right, row.bottom};
-      if (line.firstInside) {
-        const int x = body.left + pt, y = body.bottom - 8 * pt;
-        Fill(canvas, RECT{x, y, x + pt, y + 5 * pt}, 0);
-        Fill(canvas, RECT{x + pt, y + pt, x + 2 * pt, y + 4 * pt}, 0);
-        Fill(canvas, RECT{x + 2 * pt, y + 2 * pt, x + 3 * pt, y + 3 * pt}, 0);
-      }
-      std::string name = line.marketMaker;
-      if (s.lowercaseEcns && (line.isEcn || (line.isExtended && s.quoteMarketStatus == 'G'))) name = LowerUtf8(name);
-      if (line.justUpdated && s.showLastUpdate) name += "*";
-
-      if (!firstDrawn) {
-        int x = body.left;
-        for (int slot = 0; slot < 4; ++slot) {
-          const int kind = cols[static_cast<size_t>(slot)].kind;
-          if (kind < 1 || kind > 4 || !c.shown[static_cast<size_t>(kind - 1)]) {
-            slotCells[slot] = cells[slot] = RECT{x, body.top, x, body.bottom};
-            continue;
-          }
-          slotOfKind[kind] = slot;
-          const int w = kind == 4 ? c.fourthWidth : c.widths[static_cast<size_t>(kind - 1)];
-          RECT cell{x, body.top, x + w, body.bottom};
-          if (c.isLast[tableSide][kind - 1]) cell.right = body.right;
-          state.columnCells[static_cast<size_t>(slot * 2 + side)] = cell;
-          slotCells[slot] = cell;
-          const int inset = kind == 1 ? 2 : kind == 4 ? 3 : 4;
-          cells[slot] = RECT{cell.left + 7 * pt - inset, cell.top, cell.right - inset, cell.bottom};
-          x = cell.right;
-        }
-        // Column headers and their dividers.
-        for (int k = 0; k < 4; ++k) state.dividerHits[side][k] = RECT{0, 0, 0, 0};
-        if (s.columnNames) {
-          const int top = g.levelOneRect.bottom + pt, bottom = top + 12 * pt;
-          static constexpr const char* kTitles[3] = {"MM", "Price", "Qty"};
-          static constexpr int kTextWidth[3] = {16, 24, 15};
-          for (int kind = 1; kind <= 4; ++kind) {
-            const int slot = slotOfKind[kind];
-            if (slot < 0) continue;
-            const RECT& cell = slotCells[slot];
-            if (kind <= 3) {
-              const int t = kTextWidth[kind - 1] * pt;
-              const int left = cell.left + (cell.right - cell.left - t) / 2;
-              canvas.DrawTextInRect(kTitles[kind - 1], f.small, headerText, RECT{left, top, left + 40 * pt, bottom}, 0, 0);
-            }
-            const bool lastCol = c.isLast[tableSide][kind - 1];
-            const int dx = lastCol ? body.right : cell.right;
-            Fill(canvas, RECT{dx, top, dx + pt, g.levelOneRect.bottom + 13 * pt}, lastCol ? 0 : f.separator);
-            state.dividerHits[side][kind - 1] =
-                lastCol ? RECT{-1, top, -1, bottom} : RECT{dx - pt, top, dx + pt, bottom};
-          }
-          if (in.printsShown && bid) {
-            static constexpr const char* kPrintTitles[3] = {"Ex", "Price", "Qty"};
-            static constexpr int kPrintWidth[3] = {11, 24, 15};
-            for (int k = 0; k < 3; ++k) {
-              if (k == 0 && !in.printsExchangeShown) continue;
-              const RECT& pc = in.printsColumnRects[static_cast<size_t>(k)];
-              const int cl = in.printsColumnLeft + pc.left, cr = in.printsColumnLeft + pc.right;
-              const int left = cl + (cr - cl - kPrintWidth[k] * pt) / 2;
-              canvas.DrawTextInRect(kPrintTitles[k], f.small, headerText, RECT{left, top, left + 40 * pt, bottom}, 0, 0);
-            }
-          }
-        }
-        firstDrawn = true;
-      }
-
-      // Pending orders priced between the previous line and this one.
-      if (ownOrders && state.rowKinds && state.rowOrders) {
-        while (nextPending < pending.size()) {
-          const auto& o = pending[nextPending];
-          const double p = EffectivePendingPrice(*o);
-          const bool between = bid ? (prevPrice >= p && p > line.price && line.bidEntry)
-                                   : (prevPrice <= p && p < line.price && !line.bidEntry);
-          if (!between) break;
-          RECT textCells[3] = {cells[slotOfKind[1] >= 0 ? slotOfKind[1] : 0],
-                               cells[slotOfKind[2] >= 0 ? slotOfKind[2] : 1],
-                               cells[slotOfKind[3] >= 0 ? slotOfKind[3] : 2]};
-          DrawPendingRow(canvas, side, o, row, textCells, s, f, line.tierColor, text, g.lineHeight, state);
-          ++nextPending;
-          row = Shifted(row, g.lineHeight);
-          for (auto& cell : cells) cell = Shifted(cell, g.lineHeight);
-          for (auto& cell : slotCells) cell = Shifted(cell, g.lineHeight);
-          Fill(canvas, row, line.tierColor);
-        }
-      }
-
-      const auto rule = [&](int slot) {
-        if (!s.columnLines || slot < 0) return;
-        const int x = slotCells[slot].right;
-        Fill(canvas, RECT{x, row.top, x + pt, row.bottom}, f.separator);
-      };
-      if (slotOfKind[1] >= 0) {
-        const auto* font = line.mark != 0 && line.mark != ' ' && s.underlineDirect ? f.underlined : f.data;
-        canvas.DrawTextInRect(name, font, text, cells[slotOfKind[1]], 0, 1);
-        rule(slotOfKind[1]);
-        if (c.isLast[tableSide][0]) mmRuleX = slotCells[slotOfKind[1]].right;
-      }
-      if (!diffDrawn || s.multiDiffLines) {
-        if (s.priceDifferential > 1e-8 && std::fabs(line.price - diffRef) > s.priceDifferential - 1e-8) {
-          Fill(canvas, RECT{row.left - pt, row.top, row.right, row.top + pt}, s.priceDiffLineColor);
-          diffDrawn = true;
-        }
-        diffRef = line.price;
-      }
-      if (state.rowKinds) (*state.rowKinds)[side].push_back(1);
-      if (state.rowOrders) (*state.rowOrders)[side].push_back(nullptr);
-      if (slotOfKind[2] >= 0) {
-        const int d = s.decimalsMode == 4 ? 4 : s.sizeDivisor == 1000 ? 3 : 2;
-        const auto* font = line.priceMoved && s.underlineImproved ? f.underlined : f.data;
-        canvas.DrawTextInRect(Fixed(line.price, d), font, text, cells[slotOfKind[2]], 2, 1);
-        rule(slotOfKind[2]);
-      }
-      if (slotOfKind[3] >= 0) {
-        canvas.DrawTextInRect(std::to_string(line.size), f.data, text, cells[slotOfKind[3]], 2, 1);
-        rule(slotOfKind[3]);
-      }
-      if (in.isSelected && in.isSelected(bid, line.marketMaker, line.price))
-        ctl::DrawDottedFrame(canvas.GetView(), RECT{row.left + 1, row.top, row.right - 1, row.bottom}, text);
-      if (line.firstEcn && slotOfKind[1] >= 0) ctl::DrawDottedFrame(canvas.GetView(), slotCells[slotOfKind[1]], text);
-      if (in.dividerDragging && in.hotDivider >= 0 && (in.hotDivider % 2) == side)
-        ctl::DrawDottedFrame(canvas.GetView(), RECT{in.dragFocusRect.left, row.top, in.dragFocusRect.right, row.bottom},
-                             text);
-      row = Shifted(row, g.lineHeight);
-      for (auto& cell : cells) cell = Shifted(cell, g.lineHeight);
-      for (auto& cell : slotCells) cell = Shifted(cell, g.lineHeight);
-      state.lastRowRect[side] = row;
-    }
-
-    // Below the last line.
-    const RECT below{row.left, row.top, row.right, g.client.bottom};
-    Fill(canvas, below, state.sideBack[side]);
-    if (s.columnLines && mmRuleX >= 0) Fill(canvas, RECT{mmRuleX, row.top, mmRuleX + pt, g.client.bottom}, f.separator);
-    if (ownOrders && state.rowKinds && state.rowOrders) {
-      for (; nextPending < pending.size(); ++nextPending) {
-        const auto& o = pending[nextPending];
-        const double p = EffectivePendingPrice(*o);
-        if (havePriced && (bid ? p > lastPriced : p < lastPriced)) continue;
-        RECT textCells[3] = {cells[slotOfKind[1] >= 0 ? slotOfKind[1] : 0], cells[slotOfKind[2] >= 0 ? slotOfKind[2] : 1],
-                             cells[slotOfKind[3] >= 0 ? slotOfKind[3] : 2]};
-        DrawPendingRow(canvas, side, o, row, textCells, s, f, state.sideBack[side],
-                       lines.empty() ? 0 : lines.front().tierText, g.lineHeight, state);
-        row = Shifted(row, g.lineHeight);
-        for (auto& cell : cells) cell = Shifted(cell, g.lineHeight);
-        state.lastRowRect[side] = row;
-      }
-    }
+    BookSidePainter(canvas, in, s, g, c, f, state, side, headerText, ownOrders).Paint(visible, sorted);
   }
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
@@ -12,12 +11,14 @@
 #include "Business/accounts/Position.h"
 #include "Business/orders/Order.h"
 #include "Business/secmaster/SecurityMaster.h"
+#include "common/StringToInt.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 #include "runtime/DpiPoints.h"
+#include "runtime/PriceTolerance.h"
 #include "ui/controls/ControlSupport.h"
 #include "ui/controls/NBFont.h"
 #include "ui/controls/QVResources.h"
@@ -50,7 +51,9 @@ COLORREF FontColour(QVConfig* config, const char* name) {
   auto it = fonts.find(name);
   if (it == fonts.end()) return 0;
   const auto comma = it->second.rfind(',');
-  return comma == std::string::npos ? 0 : static_cast<COLORREF>(std::strtoul(it->second.c_str() + comma + 1, nullptr, 10));
+  if (comma == std::string::npos) return 0;
+  // Read signed, as strtoul did: "-1" is all bits set.
+  return static_cast<COLORREF>(StringToInt<int64_t>(std::string_view(it->second).substr(comma + 1)));
 }
 
 }  // namespace quote_paint_window
@@ -119,7 +122,7 @@ void QVQuoteWnd::FillBookPaint(QuotePaint::BookInput& in, QuotePaint::BookSettin
     if (auto selection = FindQuoteSelection(GetGroup(), quote->symbol))
       if (const auto key = selection->GetSelected())
         in.isSelected = [k = *key](bool bid, const std::string& mm, double price) {
-          return k.isBid == bid && k.mmid == mm && std::fabs(k.price - price) <= 1e-8;
+          return k.isBid == bid && k.mmid == mm && std::fabs(k.price - price) <= kPriceTolerance;
         };
   }
   in.dividerDragging = dividerDragging;

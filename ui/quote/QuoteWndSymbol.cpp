@@ -11,6 +11,8 @@
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountMessages.h"
 #include "Business/alerts/MessagesCache.h"
+#include "Business/marketdata/MarketDataMessages.h"
+#include "Business/marketdata/QuoteSelection.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/secmaster/SecurityMaster.h"
 #include "common/Codecs.h"
@@ -18,6 +20,7 @@
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigMessages.h"
 #include "config/QVConfigRights.h"
+#include "net/InternalMessages.h"
 #include "platform/gui/Shell.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/frame/QVDetachedFrame.h"
@@ -84,202 +87,224 @@ int32_t QVQuoteWnd::DecimalsModeOf(const Quote& q) {
 }
 
 void QVQuoteWnd::HandleMessage(const Message* message) {
-  if (!message) return;
-  const uint32_t id = message->type;
-  const bool valid = quote && quote->IsValid();
-  const RECT client{0, 0, clientWidth, clientHeight};
-  switch (id) {
-    case AccountMessages::kPositionPendingSharesChanged:
-      if (valid) BroadcastToAll(static_cast<const AccountMessages::MsgPositionPendingSharesChanged*>(message)->position);
-      break;
-    case AccountMessages::kPositionAdded:
-      if (valid) {
-        auto* m = static_cast<const AccountMessages::MsgPositionAdded*>(message);
-        OnPositionChanged(m->position, m->added);
-      }
-      break;
-    case 7200:
-      InvalidateArea(contentRect);
-      LayoutHeader();
-      PlaceEmbeddedTimeAndSales(clientWidth);
-      ReapplySettings();
-      if (quote && HasBook(*quote)) {
-        quote->ResortAll();
-        firstLine = 0;
-        impl->ScheduleRefresh();
-      }
-      ResetBook();
-      if (QVConfigMMBoxes* mmb = SymbolBoxes(config)) ShowPrints(mmb->MMB_ShowPrints.value);
-      ResetBook();
-      if (windowKind == kKindMontage) TriggerChangeQ2Layout();
-      InvalidateWhole();
-      impl->ScheduleRefresh();
-      break;
-    case ApplicationMessages::kSelectedAccount: {
-      std::shared_ptr<Position> found;
-      if (valid) {
-        if (account) account->Set()->RemoveAll(WindowObserver().Slot());
-        account = static_cast<const ApplicationMessages::MsgSelectedAccount*>(message)->account;
-        if (account) {
-          found = account->FindPosition(quote->symbol);
-          account->Set()->AddSlot(WindowObserver().Slot(), {static_cast<filter_code_t>(-1)});
-        }
-      }
-      OnPositionChanged(found, found != nullptr);
-      InvalidateWhole();
-      impl->ScheduleRefresh();
-      break;
-    }
-    case 7407:
-      InvalidateWhole();
-      break;
-    case QVConfigMessages::kValuesChanged:
-      // A page or the server changed the box settings: the window takes them as they stand.
-      if (BoxSettingsChanged(static_cast<const QVConfigMessages::ValuesChanged*>(message)->values)) {
-        ReapplySettings();
-        if (windowKind == kKindMontage) TriggerChangeQ2Layout();
-        InvalidateWhole();
-        impl->ScheduleRefresh();
-      }
-      return;
-    default:
-      break;
-  }
+  if (!message || !ApplyWindowMessage(*message)) return;
   thermographsFading = true;
   if (windowKind == kKindMontage && !l1FieldsPlaced) return;
+  Repaint(RepaintFor(*message));
+}
 
-  RECT r{0, 0, 0, 0};
-  bool atOnce = false;
-  const RECT toBook{0, 0, clientWidth, bookRect.bottom};
-  auto scheduleTwice = [&] {
-    impl->refreshPending = true;
-    impl->ScheduleRefresh();
-    impl->ScheduleRefresh();
-  };
-  switch (id) {
-    case 50:
-      r = client;
-      break;
-    case AccountMessages::kLinkStatus:
-      // The quote connection was lost: the prints list starts over with blank lines.
-      if (static_cast<const AccountMessages::MsgLinkStatus*>(message)->status == 2) {
-        if (windowKind == kKindMontage && printsShown) ReloadPrints("");
-        r = client;
-      }
-      break;
-    case 302:
-      InvalidateArea(bookRect);
-      if (quote && static_cast<const AccountMessages::MsgOrderChange*>(message)->order &&
-          static_cast<const AccountMessages::MsgOrderChange*>(message)->order->symbol == quote->symbol)
-        InvalidateArea(levelOneRect);
-      break;
-    case 3000:
-      GroupMember::SetSymbol("", "", {});
-      impl->tradingBlocked = 0;
-      impl->ScheduleRefresh();
-      r = client;
-      break;
-    case 3213:
-      impl->tradingBlocked &= ~2;
-      scheduleTwice();
-      atOnce = true;
-      break;
-    case 3214:
-      impl->ScheduleRefresh();
-      break;
-    case 3215:
-      impl->ScheduleRefresh();
-      atOnce = true;
-      break;
-    case 3223:
-      if (frame && frame->GetSafeHwnd()) frame->CWnd::Invalidate(FALSE);
-      impl->tradingBlocked = 0;
-      [[fallthrough]];
-    case 3228: {
-      const int before = decimalsMode;
-      if (quote) decimalsMode = DecimalsModeOf(*quote);
-      if (decimalsMode == 4) stickyDecimalsMode = 4;
-      if (decimalsMode != before) TriggerChangeQ2Layout();
-      r = toBook;
-      atOnce = true;
-      break;
-    }
-    case 3233:
-    case 3236:
-      impl->tradingBlocked &= ~1;
-      scheduleTwice();
-      atOnce = true;
-      break;
-    case 3235:
-      impl->ScheduleRefresh();
-      break;
-    case 3243:
-    case 3245:
-      if (id == 3243) OnPrintsMessage(message);
-      r = levelOneRect;
-      break;
-    case 3244:
-      if (const auto* print = static_cast<const QuoteMessages::MsgRspTRADEUpdate*>(message);
-          quote && print->text == quote->symbol && print->secondPrice > 0) {
-        vwapSymbol = print->text;
-        printVwap = print->secondPrice;
-      }
-      OnPrintsMessage(message);
-      r = quote && (quote->lastFlags & 2) ? levelOneRect : l1TradeRect;
-      break;
-    case 3246:
-    case 3327:
-      r = toBook;
-      atOnce = true;
-      break;
-    case 3302:
-    case 3303:
-      // Halt and resume: the header band, where the halted marker is drawn.
-      r = RECT{0, 0, clientWidth, levelOneRect.bottom};
-      atOnce = true;
-      break;
-    case 3304:
-      // Only an imbalance report of the window's own symbol.
-      if (!quote || static_cast<const QuoteMessages::MsgRspOrderImbalance*>(message)->text != quote->symbol) break;
-      {
-        imbalancePresent = quote->hasImbalance;
-        if (imbalancePresent) {
-          infoImbalance = {quote->imbalance.values[0], quote->imbalance.values[1]};
-          regImbalance = {quote->imbalance.values[2], quote->imbalance.values[3]};
-          imbalanceRef = quote->imbalance.figure1;
-          imbalanceClearing = quote->imbalance.figures[0];
-          imbalanceNear = quote->imbalance.figures[1];
-          imbalanceFar = quote->imbalance.figures[2];
-        } else {
-          infoImbalance = regImbalance = {};
-          imbalanceClearing = imbalanceNear = imbalanceFar = imbalanceRef = 0;
-        }
-      }
-      TriggerChangeQ2Layout();
-      break;
-    case 3505:
-    case 3506:
-    case 3507:
-    case 3508:
-      impl->tradingBlocked = 0;
-      scheduleTwice();
-      r = toBook;
-      atOnce = true;
-      break;
-    case 3710:
-      {
-        RECT cell = windowKind == kKindLevel1 ? l1ValueCells[kTier] : (l1ValueRects.empty() ? RECT{} : l1ValueRects[0]);
-        cell.top -= 4;
-        cell.bottom += 4;
-        InvalidateArea(cell);
-      }
-      break;
-    case 18002:
-      r = bookRect;
-      break;
-    default:
-      break;
+bool QVQuoteWnd::ApplyWindowMessage(const Message& message) {
+  switch (message.type) {
+    case AccountMessages::kPositionPendingSharesChanged:
+      OnPendingSharesMessage(static_cast<const AccountMessages::MsgPositionPendingSharesChanged&>(message));
+      return true;
+    case AccountMessages::kPositionAdded:
+      OnPositionAdded(static_cast<const AccountMessages::MsgPositionAdded&>(message));
+      return true;
+    case FullQuoteMessages::kGlobalQuoteDataUpdate: OnGlobalQuoteData(); return true;
+    case ApplicationMessages::kSelectedAccount:
+      OnSelectedAccount(static_cast<const ApplicationMessages::MsgSelectedAccount&>(message));
+      return true;
+    case ApplicationMessages::kTradingSessionChange: InvalidateWhole(); return true;
+    case QVConfigMessages::kValuesChanged:
+      OnBoxValuesChanged(static_cast<const QVConfigMessages::ValuesChanged&>(message));
+      return false;
+    default: return true;
   }
+}
+
+void QVQuoteWnd::OnPendingSharesMessage(const AccountMessages::MsgPositionPendingSharesChanged& m) {
+  if (quote && quote->IsValid()) BroadcastToAll(m.position);
+}
+
+void QVQuoteWnd::OnPositionAdded(const AccountMessages::MsgPositionAdded& m) {
+  if (quote && quote->IsValid()) OnPositionChanged(m.position, m.added);
+}
+
+void QVQuoteWnd::OnGlobalQuoteData() {
+  InvalidateArea(contentRect);
+  LayoutHeader();
+  PlaceEmbeddedTimeAndSales(clientWidth);
+  ReapplySettings();
+  if (quote && HasBook(*quote)) {
+    quote->ResortAll();
+    firstLine = 0;
+    impl->ScheduleRefresh();
+  }
+  ResetBook();
+  if (QVConfigMMBoxes* mmb = SymbolBoxes(config)) ShowPrints(mmb->MMB_ShowPrints.value);
+  ResetBook();
+  if (windowKind == kKindMontage) TriggerChangeQ2Layout();
+  InvalidateWhole();
+  impl->ScheduleRefresh();
+}
+
+void QVQuoteWnd::OnSelectedAccount(const ApplicationMessages::MsgSelectedAccount& m) {
+  std::shared_ptr<Position> found;
+  if (quote && quote->IsValid()) {
+    if (account) account->Set()->RemoveAll(WindowObserver().Slot());
+    account = m.account;
+    if (account) {
+      found = account->FindPosition(quote->symbol);
+      account->Set()->AddSlot(WindowObserver().Slot(), {static_cast<filter_code_t>(-1)});
+    }
+  }
+  OnPositionChanged(found, found != nullptr);
+  InvalidateWhole();
+  impl->ScheduleRefresh();
+}
+
+// A page or the server changed the box settings: the window takes them as they stand.
+void QVQuoteWnd::OnBoxValuesChanged(const QVConfigMessages::ValuesChanged& m) {
+  if (!BoxSettingsChanged(m.values)) return;
+  ReapplySettings();
+  if (windowKind == kKindMontage) TriggerChangeQ2Layout();
+  InvalidateWhole();
+  impl->ScheduleRefresh();
+}
+
+// ---- the area a message repaints --------------------------------------------------------------
+
+QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintFor(const Message& message) {
+  using namespace QuoteMessages;
+  const RECT client{0, 0, clientWidth, clientHeight};
+  const RECT toBook{0, 0, clientWidth, bookRect.bottom};
+  switch (message.type) {
+    case InternalMessages::kConnectionEstablished: return {client};
+    case AccountMessages::kLinkStatus:
+      return RepaintForLinkStatus(static_cast<const AccountMessages::MsgLinkStatus&>(message), client);
+    case AccountMessages::kOrderChange:
+      return RepaintForOrder(static_cast<const AccountMessages::MsgOrderChange&>(message));
+    case kRspError: return RepaintForQuoteError(client);
+    case kRspECN: return RepaintUnblocked(2);
+    case kRspECNUpdate: return RepaintLater();
+    case kRspDirectQuotesLost: return RepaintLater(true);
+    case kRspL1: return RepaintForLevel1(toBook);
+    case kRspL1Change: return RepaintForDecimals(toBook);
+    case kRspL2:
+    case kRspL2Refresh: return RepaintUnblocked(1);
+    case kRspL2Update: return RepaintLater();
+    case kRspTRADE: return RepaintForTrades(message);
+    case kRspTRADECorrection: return {levelOneRect};
+    case kRspTRADEUpdate: return RepaintForTradeUpdate(static_cast<const MsgRspTRADEUpdate&>(message));
+    case kRspTRADEClosingReport:
+    case kRspIndicationUpdate: return {toBook, true};
+    // Halt and resume: the header band, where the halted marker is drawn.
+    case kRspStockHalted:
+    case kRspStockResumed: return {RECT{0, 0, clientWidth, levelOneRect.bottom}, true};
+    case kRspOrderImbalance: return RepaintForImbalance(static_cast<const MsgRspOrderImbalance&>(message));
+    case kRspOptionLevel1Static:
+    case kRspOptionLevel1Update:
+    case kRspOptionTradeStatic:
+    case kRspOptionTradeUpdate: return RepaintForOption(toBook);
+    case kNotifyTierSize: return RepaintForTierSize();
+    case GroupMessages::kSelectionChanged: return {bookRect};
+    default: return {};
+  }
+}
+
+// The quote connection was lost: the prints list starts over with blank lines.
+QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintForLinkStatus(const AccountMessages::MsgLinkStatus& m, const RECT& client) {
+  if (m.status != 2) return {};
+  if (windowKind == kKindMontage && printsShown) ReloadPrints("");
+  return {client};
+}
+
+QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintForOrder(const AccountMessages::MsgOrderChange& m) {
+  InvalidateArea(bookRect);
+  if (quote && m.order && m.order->symbol == quote->symbol) InvalidateArea(levelOneRect);
+  return {};
+}
+
+QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintForQuoteError(const RECT& client) {
+  GroupMember::SetSymbol("", "", {});
+  impl->tradingBlocked = 0;
+  impl->ScheduleRefresh();
+  return {client};
+}
+
+QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintLater(bool atOnce) {
+  impl->ScheduleRefresh();
+  return {RECT{0, 0, 0, 0}, atOnce};
+}
+
+void QVQuoteWnd::ScheduleRefreshTwice() {
+  impl->refreshPending = true;
+  impl->ScheduleRefresh();
+  impl->ScheduleRefresh();
+}
+
+// Book messages lift their bit of the trading block.
+QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintUnblocked(int32_t bit) {
+  impl->tradingBlocked &= ~bit;
+  ScheduleRefreshTwice();
+  return {RECT{0, 0, 0, 0}, true};
+}
+
+QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintForLevel1(const RECT& toBook) {
+  if (frame && frame->GetSafeHwnd()) frame->CWnd::Invalidate(FALSE);
+  impl->tradingBlocked = 0;
+  return RepaintForDecimals(toBook);
+}
+
+QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintForDecimals(const RECT& toBook) {
+  const int before = decimalsMode;
+  if (quote) decimalsMode = DecimalsModeOf(*quote);
+  if (decimalsMode == 4) stickyDecimalsMode = 4;
+  if (decimalsMode != before) TriggerChangeQ2Layout();
+  return {toBook, true};
+}
+
+QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintForTrades(const Message& message) {
+  OnPrintsMessage(&message);
+  return {levelOneRect};
+}
+
+QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintForTradeUpdate(const QuoteMessages::MsgRspTRADEUpdate& print) {
+  if (quote && print.text == quote->symbol && print.secondPrice > 0) {
+    vwapSymbol = print.text;
+    printVwap = print.secondPrice;
+  }
+  OnPrintsMessage(&print);
+  return {quote && (quote->lastFlags & 2) ? levelOneRect : l1TradeRect};
+}
+
+// Only an imbalance report of the window's own symbol.
+QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintForImbalance(const QuoteMessages::MsgRspOrderImbalance& m) {
+  if (!quote || m.text != quote->symbol) return {};
+  imbalancePresent = quote->hasImbalance;
+  if (imbalancePresent) {
+    infoImbalance = {quote->imbalance.values[0], quote->imbalance.values[1]};
+    regImbalance = {quote->imbalance.values[2], quote->imbalance.values[3]};
+    imbalanceRef = quote->imbalance.figure1;
+    imbalanceClearing = quote->imbalance.figures[0];
+    imbalanceNear = quote->imbalance.figures[1];
+    imbalanceFar = quote->imbalance.figures[2];
+  } else {
+    infoImbalance = regImbalance = {};
+    imbalanceClearing = imbalanceNear = imbalanceFar = imbalanceRef = 0;
+  }
+  TriggerChangeQ2Layout();
+  return {};
+}
+
+QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintForOption(const RECT& toBook) {
+  impl->tradingBlocked = 0;
+  ScheduleRefreshTwice();
+  return {toBook, true};
+}
+
+QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintForTierSize() {
+  RECT cell = windowKind == kKindLevel1 ? l1ValueCells[kTier] : (l1ValueRects.empty() ? RECT{} : l1ValueRects[0]);
+  cell.top -= 4;
+  cell.bottom += 4;
+  InvalidateArea(cell);
+  return {};
+}
+
+// A change of the inside sizes widens the area over the level 1 size cells.
+void QVQuoteWnd::Repaint(RepaintArea area) {
+  RECT& r = area.rect;
   if (quote && (quote->bidSize != lastBidSize || quote->askSize != lastAskSize)) {
     lastBidSize = quote->bidSize;
     lastAskSize = quote->askSize;
@@ -289,7 +314,7 @@ void QVQuoteWnd::HandleMessage(const Message* message) {
     r.bottom = std::max<LONG>(r.bottom, levelOneRect.bottom);
   }
   if (r.right <= r.left || r.bottom <= r.top) return;
-  if (atOnce) {
+  if (area.atOnce) {
     InvalidateArea(r);
     return;
   }

@@ -13,6 +13,7 @@
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigRights.h"
 #include "runtime/DpiPoints.h"
+#include "runtime/PriceTolerance.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/Units.h"
@@ -351,18 +352,18 @@ void QVTimeAndSalesWnd::AddPrint(const Trade& print) {
   const bool sizePasses = print.size >= lot * minimum;
   int32_t position = print.insidePosition;
   if (d.rebuilding && mmb && mmb->MMB_ColorizePrintsHistory.value && d.lastPrice > 0) {
-    if (print.price < d.lastPrice - 1e-8)
+    if (print.price < d.lastPrice - kPriceTolerance)
       d.historyTick = -1;
-    else if (print.price > d.lastPrice + 1e-8)
+    else if (print.price > d.lastPrice + kPriceTolerance)
       d.historyTick = 1;
     position = d.historyTick;
   }
   char tick;
   if (d.lastPrice <= 0)
     tick = 'N';
-  else if (d.lastPrice > print.price + 1e-8)
+  else if (d.lastPrice > print.price + kPriceTolerance)
     tick = 'D';
-  else if (print.price > d.lastPrice + 1e-8)
+  else if (print.price > d.lastPrice + kPriceTolerance)
     tick = 'U';
   else
     tick = d.lastTick;

@@ -144,6 +144,13 @@ TEST_F(QuoteHandlingTest, DispatchTable) {
          EXPECT_EQ(q.tick, 'H');
          EXPECT_TRUE(q.halted);
        }},
+      {"an imbalance of another symbol is dropped", false, {{"MGMSFT|100|200|+|300|@"}}, kRspOrderImbalance, 0,
+       [](const Quote& q) { EXPECT_FALSE(q.hasImbalance); }},
+      {"an imbalance of the quote's symbol", false, {{"MGAAPL|100|200|+|300|@"}}, kRspOrderImbalance, 1,
+       [](const Quote& q) {
+         EXPECT_TRUE(q.hasImbalance);
+         EXPECT_EQ(q.imbalance.values[4], 300);
+       }},
       {"a level 2 update while halted keeps the status", false,
        {{"PHAAPL|LUDP|09:31:05@"}, {"2UAAPL|T|10|5|1|2|R|||0|@", "U"}}, kRspL2Update, 1,
        [](const Quote& q) {

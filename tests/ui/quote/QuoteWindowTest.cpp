@@ -183,6 +183,8 @@ TEST_F(QuoteWindowTest, SavedTextWritesSevenFieldsAndRestoresWithDefaults) {
       {"2&.&CPCT:50:30:20:0:&1&3&4&0&", 3, true, 3, 4, false, {50, 30, 20, 0}},
       {"2&.&&", 3, false, 0, 49, true, {37, 41, 22, 0}},  // written before the later fields existed
       {"6", 7, false, 0, 49, true, {37, 41, 22, 0}},
+      // Fields without a leading number keep their defaults; white space and a sign are read.
+      {"2&.&CPCT:x:30::+10:&1&abc& 12&0&", 3, true, 0, 12, false, {30, 10, 22, 0}},
   };
   for (const Case& c : cases) {
     QVQuoteWnd* r = Make(true);

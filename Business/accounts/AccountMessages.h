@@ -15,6 +15,7 @@
 #include "runtime/NimbrelTrader.h"
 #include "runtime/NimbrelTraderMessageViews.h"
 #include "runtime/PooledMessage.h"
+#include "runtime/TimeInForce.h"
 
 class Account;
 class MemGroup;
@@ -188,7 +189,7 @@ class MsgReqAccSendOrder final : public Message {
   int64_t requestTag = 0;
   int32_t requestId = 0;
   int32_t shares = 0;
-  int32_t timeInForce = 99999;
+  int32_t timeInForce = kTifDay;
   int32_t displaySize = 0;
   char side = 'B';
   char displayFlag = 'Y';
@@ -322,7 +323,7 @@ class MsgReqSendOrderBasic final : public Message {
   std::shared_ptr<void> requester;
   int32_t priceType = 0;
   int32_t requestId = 0;
-  int32_t timeInForce = 99999;
+  int32_t timeInForce = kTifDay;
   int32_t orderType = 0;
   int32_t shares = 0;
   int32_t displaySize = 0;

@@ -13,6 +13,7 @@
 
 #include "runtime/NBPtr.h"
 #include "runtime/TimeInForce.h"
+#include "runtime/PriceTolerance.h"
 
 class AccountLink;
 class Order;
@@ -120,7 +121,7 @@ std::string RouteBookName(const std::string& route);
 // A figure with exactly two decimals, as printf's "%.2f" writes it (limits and rule values).
 std::string TwoDecimalText(double value);
 // A quote price that is set and within range.
-inline bool KnownQuotePrice(double price) { return price >= 1e-8 && price <= 999999999.0; }
+inline bool KnownQuotePrice(double price) { return price >= kPriceTolerance && price <= 999999999.0; }
 // The price of a basic order's price type (0: the price itself; 1-6: bid, ask, midpoint and
 // the three reference prices plus the price; 7-12: the same times one plus the price); false
 // when the type is unknown or its reference is not known.

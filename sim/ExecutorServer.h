@@ -13,6 +13,7 @@
 //   fault <name>                                   a one-shot fault (names in ExecutorServer.cpp)
 //   pending-first                                  PENDING ahead of every SENT
 //   book, ecn, reject-venue                        the venue book (sim/ScenarioBook.h)
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -137,6 +138,8 @@ class ExecutorServer {
   std::vector<std::string> Received();  // every line received, in order
   int Connections();
   int RestingOrders(const std::string& symbol);
+  // Waits (10 s at most) until pred holds. pred runs under the server's lock: of this
+  // interface it may call Connections() only.
   bool WaitUntil(const std::function<bool()>& pred);
   // Called on the server's thread with every line received, as it arrives (benchmarks).
   void SetLineHook(std::function<void(const std::string& line)> hook);
@@ -185,6 +188,8 @@ class ExecutorServer {
     std::vector<LedgerEntry> ledger;
   };
 
+  // The entry points (the public calls, the socket handlers and OnData) take mutex_ once;
+  // the helpers from OnLine on run with it held.
   void Accept();
   void StartRead(const std::shared_ptr<Session>& s);
   void OnData(const std::shared_ptr<Session>& s);
@@ -202,6 +207,8 @@ class ExecutorServer {
   void CancelOrder(Order& o, const char* word);
   std::string Skeleton(const std::string& account, int32_t key, const std::string& symbol, const char* word);
   std::vector<std::shared_ptr<Session>> SessionsOf(const std::string& account);
+  void HalfOpenLocked(const std::string& account);
+  bool FillComplexLegsLocked(const std::string& account, int32_t referenceId, const std::vector<int32_t>& sharesByLeg);
 
   struct Net;  // the Asio context, its work guard and the acceptor
   std::unique_ptr<Net> net_;
@@ -209,10 +216,11 @@ class ExecutorServer {
   uint16_t port_ = 0;
   std::thread thread_;
 
-  std::recursive_mutex mutex_;
-  std::condition_variable_any cv_;
+  std::mutex mutex_;
+  std::condition_variable cv_;
   std::map<std::string, Account> accounts_;
   std::set<std::shared_ptr<Session>> sessions_;
+  std::atomic<int> connections_{0};  // sessions_.size(), readable without the lock
   std::map<int32_t, Order> orders_;  // by key
   // Each symbol's orders that may still be open, so that a match walks those alone (the day's
   // orders stay in orders_); the closed ones leave when next walked.

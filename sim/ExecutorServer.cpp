@@ -18,6 +18,7 @@
 
 #include "Business/orders/ExecutorMessages.h"
 #include "Business/orders/ExecutorWire.h"
+#include "runtime/TimeInForce.h"
 
 namespace nbsim {
 
@@ -809,7 +810,7 @@ void ExecutorServer::Match(Order& o, Session*) {
     }
     return best;
   };
-  if (o.tif == 99997) {  // fill or kill: all at once or nothing
+  if (o.tif == kTifFillOrKill) {  // all at once or nothing
     int64_t available = 0;
     for (auto& l : levels)
       if (crosses(l.price)) available += l.shares;
@@ -842,7 +843,7 @@ void ExecutorServer::Match(Order& o, Session*) {
       break;
     }
   }
-  if (o.open > 0 && (o.market || o.tif == 0)) CancelOrder(o, "CANCELED");
+  if (o.open > 0 && (o.market || o.tif == kTifImmediateOrCancel)) CancelOrder(o, "CANCELED");
 }
 
 std::vector<ExecutorServer::Order*>& ExecutorServer::OpenOf(const std::string& symbol) {

@@ -28,6 +28,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/TimeInForce.h"
 #include "sim/AsioFwd.h"
 
 namespace nbsim {
@@ -157,7 +158,7 @@ class ExecutorServer {
     int32_t filled = 0;
     double price = 0;
     bool market = false;
-    int32_t tif = 99999;
+    int32_t tif = kTifDay;
     int64_t expiresAt = 0;
     int32_t linkId = 0;
     int32_t referenceId = 0;

@@ -98,8 +98,7 @@ uint32_t QVConfig::GetRouteTimeInForce(const RouteOrder& o) const {
 std::string QVConfig::CurrentNewsURL() const {
   const QVConfigSettings& s = *settings_;
   if (s.NewsSource.value == "<Custom>") return s.CustomNewsURL.value;
-  auto& urls = const_cast<QVConfigSettings&>(s).NewsURLs;
-  if (auto* v = dynamic_cast<ConfigValueString*>(urls.FindValue(s.NewsSource.value))) return v->value;
+  if (const ConfigValueString* v = s.NewsURLs.Find(s.NewsSource.value)) return v->value;
   return {};
 }
 

@@ -387,7 +387,7 @@ void QVConfigCommands::OL2CommandsChanged() {
 
 void RegisterCommandsLibrary() {
   QVConfigCommandsLink::SetFactory(
-      [](QVConfig* root) -> std::shared_ptr<QVConfigCommandsLink> { return std::make_shared<QVConfigCommands>(root); });
+      [](QVConfig* root) -> std::unique_ptr<QVConfigCommandsLink> { return std::make_unique<QVConfigCommands>(root); });
   InstallKeyCommandServices();
   // The option command default is held as text: stored values pass through the real form.
   ConfigValueOptionCommandDef::FormNormalizer() = [](std::string_view text) {

@@ -8,11 +8,12 @@
 #include "config/DelimitedReader.h"
 #include "config/DelimitedWriter.h"
 #include "platform/core/Clock.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
 namespace {
 
-bool Within1e8(double a, double b) { return a > b - 1e-8 && a < b + 1e-8; }
+bool SamePrice(double a, double b) { return PriceAtOrAbove(a, b) && PriceAtOrBelow(a, b); }
 
 // A list of texts inside one field: entries joined by ";" (empty entries left out).
 std::string SemicolonList(const std::vector<std::string>& list) {
@@ -60,7 +61,7 @@ bool MockAccount::operator==(const MockAccount& o) const {
   for (size_t i = 0; i < entries.size(); ++i) {
     const auto& a = entries[i];
     const auto& b = o.entries[i];
-    if (a.symbol != b.symbol || !Within1e8(a.price, b.price) || a.shares != b.shares) return false;
+    if (a.symbol != b.symbol || !SamePrice(a.price, b.price) || a.shares != b.shares) return false;
   }
   return true;
 }
@@ -69,8 +70,8 @@ bool LOECommand::operator==(const LOECommand& o) const {
   return name == o.name && type == o.type && listedMarket == o.listedMarket &&
          otcMarket == o.otcMarket && tif == o.tif && side == o.side && unit == o.unit && size == o.size &&
          unitWithClose == o.unitWithClose && sizeWithClose == o.sizeWithClose && priceBase == o.priceBase &&
-         Within1e8(offset, o.offset) && close == o.close &&
-         Within1e8(thruAmount, o.thruAmount) && thruMode == o.thruMode && factor == o.factor;
+         SamePrice(offset, o.offset) && close == o.close &&
+         SamePrice(thruAmount, o.thruAmount) && thruMode == o.thruMode && factor == o.factor;
 }
 
 std::string LOECommand::Describe() const {

@@ -68,6 +68,10 @@ class ConfigValueMapTo : public ConfigValueMapOf<K>, public QVConfigParent {
     auto it = entries.find(key);
     return it == entries.end() ? nullptr : &it->second;
   }
+  const V* Find(const K& key) const {
+    auto it = entries.find(key);
+    return it == entries.end() ? nullptr : &it->second;
+  }
   ConfigValue* FindValue(const K& key) override { return Find(key); }
   std::map<K, V*> Entries() {
     std::map<K, V*> out;

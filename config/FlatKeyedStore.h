@@ -201,7 +201,11 @@ class FlatKeyedStore {
     if (!n) throw std::out_of_range("FlatKeyedStore::at");
     return n->kv.second;
   }
-  const V& at(const K& key) const { return const_cast<FlatKeyedStore*>(this)->at(key); }
+  const V& at(const K& key) const {
+    const Node* n = Lookup(key, HashOf(key));
+    if (!n) throw std::out_of_range("FlatKeyedStore::at");
+    return n->kv.second;
+  }
 
   // The entry of a key, made from args when there is none.
   template <class... Args>

@@ -42,24 +42,24 @@ QVConfig::QVConfig(std::string ownerId, bool makeCurrent, ConfigAccount* account
   settings_ = std::make_unique<QVConfigSettings>(this);
   if (makeCurrent) current = this;
   // The sections in their creation order; each may read only the sections made before it.
-  handlers_ = std::make_shared<QVConfigHandlers>(this);
+  handlers_ = std::make_unique<QVConfigHandlers>(this);
   impl_ = std::make_unique<QVConfigImpl>(this);
-  rights_ = std::make_shared<QVConfigRights>(this);
-  servers_ = std::make_shared<QVConfigServers>(this);
-  test_ = std::make_shared<QVConfigTest>(this, account);
-  trading_ = std::make_shared<QVConfigTrading>(this, account);
+  rights_ = std::make_unique<QVConfigRights>(this);
+  servers_ = std::make_unique<QVConfigServers>(this);
+  test_ = std::make_unique<QVConfigTest>(this, account);
+  trading_ = std::make_unique<QVConfigTrading>(this, account);
   if (makeCurrent) {
-    optionDefaults_ = std::make_shared<QVConfigOptionDefaults>(this);
-    linking_ = std::make_shared<QVConfigLinking>(this);
-    quotes_ = std::make_shared<QVConfigQuotes>(this);
-    style_ = std::make_shared<QVConfigStyle>(this);
-    alerts_ = std::make_shared<QVConfigAlerts>(this);
-    commandSettings_ = std::make_shared<QVConfigCommandSettings>(this);
+    optionDefaults_ = std::make_unique<QVConfigOptionDefaults>(this);
+    linking_ = std::make_unique<QVConfigLinking>(this);
+    quotes_ = std::make_unique<QVConfigQuotes>(this);
+    style_ = std::make_unique<QVConfigStyle>(this);
+    alerts_ = std::make_unique<QVConfigAlerts>(this);
+    commandSettings_ = std::make_unique<QVConfigCommandSettings>(this);
     CreateKeyMaps();
     if (const auto& makeCommands = QVConfigCommandsLink::GetFactory()) commands_ = makeCommands(this);
-    groups_ = std::make_shared<QVConfigGroups>(this);
-    layout_ = std::make_shared<QVConfigLayout>(this);
-    windows_ = std::make_shared<QVConfigWindows>(this);
+    groups_ = std::make_unique<QVConfigGroups>(this);
+    layout_ = std::make_unique<QVConfigLayout>(this);
+    windows_ = std::make_unique<QVConfigWindows>(this);
     mmBoxes_ = &windows_->MMBoxes();
   }
   settings_->Register(*this, makeCurrent);

@@ -20,7 +20,7 @@ class QVConfigCommandsLink : public QVConfigBase {
   // The default key bindings, the mappable keys and the built-in catalogue; once.
   virtual void InitCatalogue() {}
 
-  using Factory = std::function<std::shared_ptr<QVConfigCommandsLink>(QVConfig*)>;
+  using Factory = std::function<std::unique_ptr<QVConfigCommandsLink>(QVConfig*)>;
   // The factory the current configuration makes its commands section with; none leaves the
   // configuration without one.
   static void SetFactory(Factory factory);

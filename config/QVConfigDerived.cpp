@@ -7,6 +7,7 @@
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigSettings.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
 std::atomic<int32_t> QVConfig::priceDenominatorBelow10{100};
@@ -83,8 +84,8 @@ void QVConfig::UpdateSizeDivisor() {
 uint32_t QVConfig::GetRouteTimeInForce(const RouteOrder& o) const {
   if (o.route == "SOES" || o.soesRoute) return settings_->SoesAutoCancel.value;
   std::string prefix = o.route.substr(0, o.route.find('-'));
-  bool marketable = o.price == 0 || o.price < 1e-8 || (!o.buy && o.price < o.bid + 1e-8) ||
-                    (o.buy && o.price > o.ask - 1e-8);
+  bool marketable = o.price == 0 || o.price < kPriceTolerance || (!o.buy && PriceAtOrBelow(o.price, o.bid)) ||
+                    (o.buy && PriceAtOrAbove(o.price, o.ask));
   if (marketable && quotes_ && quotes_->ECNsCrossedIOC.value.count(o.route)) return 0;
   auto& map = !marketable || o.preferBidOffer ? settings_->TifEcnBidOffer : settings_->TifEcnBuySell;
   if (auto* v = dynamic_cast<ConfigValueLong*>(map.FindValue(prefix))) return static_cast<uint32_t>(v->value);
@@ -98,8 +99,7 @@ uint32_t QVConfig::GetRouteTimeInForce(const RouteOrder& o) const {
 std::string QVConfig::CurrentNewsURL() const {
   const QVConfigSettings& s = *settings_;
   if (s.NewsSource.value == "<Custom>") return s.CustomNewsURL.value;
-  auto& urls = const_cast<QVConfigSettings&>(s).NewsURLs;
-  if (auto* v = dynamic_cast<ConfigValueString*>(urls.FindValue(s.NewsSource.value))) return v->value;
+  if (const ConfigValueString* v = s.NewsURLs.Find(s.NewsSource.value)) return v->value;
   return {};
 }
 

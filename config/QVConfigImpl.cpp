@@ -72,8 +72,7 @@ void QVConfigImpl::Flush() {
   NBPtr::buffer_ptr m = MakeValuesChanged();
   std::set<ConfigValue*> changed = root_->TakeChanged();
   if (!m) return;  // no message memory: nothing to announce
-  auto* notice = const_cast<QVConfigMessages::ValuesChanged*>(
-      static_cast<const QVConfigMessages::ValuesChanged*>(MessageOf(m)));
+  auto* notice = EditMessage<QVConfigMessages::ValuesChanged>(m);
   notice->values = std::move(changed);
   root_->Handlers().Impl().OnValuesChanged(notice->values);
   root_->Notify(m);

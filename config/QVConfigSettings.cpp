@@ -2,6 +2,7 @@
 
 #include "config/ConfigText.h"
 #include "config/HighlightColors.h"
+#include "runtime/TimeInForce.h"
 #include "config/QVConfig.h"
 
 namespace {
@@ -19,8 +20,8 @@ QVConfigSettings::QVConfigSettings(QVConfig* root)
       CommandMapMultipleKeys{root_, kCatUser, "CommandMapMultipleKeys", false, true, true, true},
       CommandMapSortedCommands{root_, kCatUser, "CommandMapSortedCommands", false, true, true, true},
       CommandCategoryDisplayed{root_, kCatUser, "CommandCategoryDisplayed", 7, true, true, true},
-      SoesAutoCancel{root_, kCatUser, "SoesAutoCancel", 99999, true, true, true},
-      SoesMarketAutoCancel{root_, kCatUser, "SoesMarketAutoCancel", 99999, true, true, true},
+      SoesAutoCancel{root_, kCatUser, "SoesAutoCancel", kTifDay, true, true, true},
+      SoesMarketAutoCancel{root_, kCatUser, "SoesMarketAutoCancel", kTifDay, true, true, true},
       EscTildaCancelAll{root_, kCatUser, "EscTildaCancelAll", true, true, true, true},
       EscTildaCancelAllButGTC{root_, kCatUser, "EscTildaCancelAllButGTC", false, true, true, true},
       NoEscapeCancel{root_, kCatUser, "NoEscapeCancel", false, true, true, true},

@@ -56,6 +56,6 @@ NBPtr::buffer_ptr MakeMsgReqReconnect2(std::string login, std::string password, 
                                        std::vector<std::pair<int32_t, int32_t>> links) {
   auto p = MakeMessage<MsgConnect>(kReqReconnect2, std::move(login), std::move(password), std::move(host),
                                    std::move(firstAddress), std::move(otherAddresses));
-  if (p) const_cast<MsgConnect*>(static_cast<const MsgConnect*>(MessageOf(p)))->links = std::move(links);
+  if (auto* m = EditMessage<MsgConnect>(p)) m->links = std::move(links);
   return p;
 }

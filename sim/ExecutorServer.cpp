@@ -18,6 +18,7 @@
 
 #include "Business/orders/ExecutorMessages.h"
 #include "Business/orders/ExecutorWire.h"
+#include "runtime/TimeInForce.h"
 
 namespace nbsim {
 
@@ -69,9 +70,10 @@ ExecutorServer::~ExecutorServer() {
   asio::post(net_->io, [this] {
     boost::system::error_code ec;
     net_->acceptor.close(ec);
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     for (auto& s : sessions_) s->socket.close(ec);
     sessions_.clear();
+    connections_ = 0;
   });
   net_->work.reset();
   if (thread_.joinable()) thread_.join();
@@ -125,7 +127,7 @@ bool ExecutorServer::LoadScenarioText(const std::string& text) {
       AddLiquidity(symbol, side, price, shares);
     } else if (verb == "book") {
       // A venue's quote in the shared book: the quote server shows it, orders routed there fill on it.
-      std::lock_guard<std::recursive_mutex> lock(mutex_);
+      std::lock_guard<std::mutex> lock(mutex_);
       if (book_->LoadLine(line) != 1) return false;
     } else if (verb == "fault") {
       static const std::map<std::string, Fault> kNames = {
@@ -158,7 +160,7 @@ bool ExecutorServer::LoadScenarioText(const std::string& text) {
 
 void ExecutorServer::AddAccount(const std::string& name, const std::string& password, bool shortAllowed,
                                 double riskLimit) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   Account& a = accounts_[name.substr(0, 6)];
   a.password = password;
   a.shortAllowed = shortAllowed;
@@ -166,7 +168,7 @@ void ExecutorServer::AddAccount(const std::string& name, const std::string& pass
 }
 
 void ExecutorServer::AddLiquidity(const std::string& symbol, char side, double price, int32_t shares) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   auto& levels = side == 'B' ? bids_[symbol] : offers_[symbol];
   levels.push_back({price, shares});
   std::stable_sort(levels.begin(), levels.end(), [side](const Level& a, const Level& b) {
@@ -175,17 +177,17 @@ void ExecutorServer::AddLiquidity(const std::string& symbol, char side, double p
 }
 
 void ExecutorServer::SetRefuseWriteMoves(bool refuse) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   refuseWriteMoves_ = refuse;
 }
 
 void ExecutorServer::SetStepMode(bool on) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   stepMode_ = on;
 }
 
 int ExecutorServer::ReleaseHeld(int n) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   int sent = 0;
   while (!held_.empty() && (n < 0 || sent < n)) {
     auto [account, line] = held_.front();
@@ -197,24 +199,24 @@ int ExecutorServer::ReleaseHeld(int n) {
 }
 
 void ExecutorServer::SetClock(int64_t seconds) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   clock_ = seconds;
   for (auto& [key, o] : orders_)
     if (o.open > 0 && o.expiresAt && o.expiresAt <= clock_) CancelOrder(o, "CANCELED");
 }
 
 void ExecutorServer::GoSilent(bool silent) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   silent_ = silent;
 }
 
 void ExecutorServer::SendRaw(const std::string& bytes) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   for (auto& s : sessions_) Write(s, bytes);
 }
 
 void ExecutorServer::SendPing() {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   std::string line(82, ' ');
   W::PutNumber(line, 0, 10, 7);
   W::PutNumber(line, 10, 10, 42);
@@ -224,27 +226,31 @@ void ExecutorServer::SendPing() {
 }
 
 void ExecutorServer::RemoteLogout(const std::string& account) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   std::string line = Skeleton(account, 0, "", "LOGOUT");
   for (auto& s : SessionsOf(account)) Write(s, line + "\r\n");
 }
 
 void ExecutorServer::DisconnectAll() {
   asio::post(net_->io, [this] {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     auto all = sessions_;
     for (auto& s : all) Close(s);
   });
 }
 
 void ExecutorServer::HalfOpen(const std::string& account) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
+  HalfOpenLocked(account);
+}
+
+void ExecutorServer::HalfOpenLocked(const std::string& account) {
   // What was written before still arrives.
   for (auto& s : SessionsOf(account)) s->halfOpen = true;
 }
 
 void ExecutorServer::Halt(const std::string& symbol) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   for (auto& [key, o] : orders_) {
     if (o.open <= 0 || o.symbol != symbol) continue;
     std::string line = Skeleton(o.account, o.key, o.symbol, "KILLED");
@@ -255,7 +261,7 @@ void ExecutorServer::Halt(const std::string& symbol) {
 }
 
 int32_t ExecutorServer::MarketTrade(const std::string& symbol, bool buyerTook, double price, int32_t shares) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   int32_t filled = 0;
   while (shares > 0) {
     Order* best = nullptr;
@@ -277,30 +283,27 @@ int32_t ExecutorServer::MarketTrade(const std::string& symbol, bool buyerTook, d
 }
 
 std::vector<ExecutorServer::LedgerEntry> ExecutorServer::Ledger(const std::string& account) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   auto it = accounts_.find(account.substr(0, 6));
   return it == accounts_.end() ? std::vector<LedgerEntry>{} : it->second.ledger;
 }
 
 std::vector<std::string> ExecutorServer::Received() {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   return received_;
 }
 
-int ExecutorServer::Connections() {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return static_cast<int>(sessions_.size());
-}
+int ExecutorServer::Connections() { return connections_; }
 
 int ExecutorServer::RestingOrders(const std::string& symbol) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   int n = 0;
   for (auto& [key, o] : orders_) n += o.open > 0 && o.symbol == symbol;
   return n;
 }
 
 bool ExecutorServer::WaitUntil(const std::function<bool()>& pred) {
-  std::unique_lock<std::recursive_mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(mutex_);
   return cv_.wait_for(lock, std::chrono::seconds(10), pred);
 }
 
@@ -314,16 +317,18 @@ void ExecutorServer::Accept() {
       s->tls->async_handshake(asio::ssl::stream_base::server, [this, s](boost::system::error_code hec) {
         if (hec) return;
         {
-          std::lock_guard<std::recursive_mutex> lock(mutex_);
+          std::lock_guard<std::mutex> lock(mutex_);
           sessions_.insert(s);
+          connections_ = static_cast<int>(sessions_.size());
         }
         cv_.notify_all();
         StartRead(s);
       });
     } else {
       {
-        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(mutex_);
         sessions_.insert(s);
+        connections_ = static_cast<int>(sessions_.size());
       }
       cv_.notify_all();
       StartRead(s);
@@ -335,7 +340,7 @@ void ExecutorServer::Accept() {
 void ExecutorServer::StartRead(const std::shared_ptr<Session>& s) {
   auto handler = [this, s](boost::system::error_code ec, size_t n) {
     if (ec) {
-      std::lock_guard<std::recursive_mutex> lock(mutex_);
+      std::lock_guard<std::mutex> lock(mutex_);
       Close(s);
       return;
     }
@@ -350,12 +355,12 @@ void ExecutorServer::StartRead(const std::shared_ptr<Session>& s) {
 }
 
 void ExecutorServer::SetLineHook(std::function<void(const std::string& line)> hook) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   lineHook_ = std::move(hook);
 }
 
 void ExecutorServer::OnData(const std::shared_ptr<Session>& s) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   const char* begin = s->in.data();
   const char* end = begin + s->in.size();
   const char* p = begin;
@@ -420,7 +425,7 @@ void ExecutorServer::Write(const std::shared_ptr<Session>& s, const std::string&
   s->out.push_back(bytes);
   // Writes start on the Asio thread; test threads hand them over.
   asio::post(net_->io, [this, s] {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     Flush(s);
   });
 }
@@ -431,7 +436,7 @@ void ExecutorServer::Flush(const std::shared_ptr<Session>& s) {
   auto data = std::make_shared<std::string>(std::move(s->out.front()));
   s->out.pop_front();
   auto done = [this, s, data](boost::system::error_code ec, size_t) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     s->writing = false;
     if (ec) {
       Close(s);
@@ -452,6 +457,7 @@ void ExecutorServer::Close(const std::shared_ptr<Session>& s) {
   s->socket.shutdown(tcp::socket::shutdown_both, ec);
   s->socket.close(ec);
   sessions_.erase(s);
+  connections_ = static_cast<int>(sessions_.size());
   // Auto-cancel at logoff: the link's open orders go when its connection does.
   if (s->autoCancel && !s->account.empty())
     for (auto& [key, o] : orders_)
@@ -658,12 +664,12 @@ void ExecutorServer::OnOrder(const std::shared_ptr<Session>& s, const std::strin
     Reply(stored.account, sent);
     if (Take(Fault::kDuplicateSent)) Reply(stored.account, sent);
   }
-  if (Take(Fault::kHalfOpenAfterSent)) HalfOpen(stored.account);
+  if (Take(Fault::kHalfOpenAfterSent)) HalfOpenLocked(stored.account);
   if (Take(Fault::kDisconnectAfterSent)) {
     duplicateFills_ = false;
     auto account = stored.account;
     asio::post(net_->io, [this, account] {
-      std::lock_guard<std::recursive_mutex> lock(mutex_);
+      std::lock_guard<std::mutex> lock(mutex_);
       for (auto& session : SessionsOf(account)) Close(session);
     });
     return;
@@ -682,7 +688,7 @@ void ExecutorServer::OnOrder(const std::shared_ptr<Session>& s, const std::strin
 }
 
 void ExecutorServer::DeviceOrder(const std::string& account, const std::string& orderRecord) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   auto it = accounts_.find(account.substr(0, 6));
   if (it == accounts_.end()) return;
   auto device = std::make_shared<Session>(tcp::socket(net_->io));
@@ -694,17 +700,17 @@ void ExecutorServer::DeviceOrder(const std::string& account, const std::string& 
 }
 
 void ExecutorServer::AddFault(Fault fault) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   faults_.insert(fault);
 }
 
 void ExecutorServer::SetPendingFirst(bool on) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   pendingFirst_ = on;
 }
 
 bool ExecutorServer::FillComplex(const std::string& account, int32_t referenceId, int32_t units) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   for (auto it = orders_.rbegin(); it != orders_.rend(); ++it) {
     Order& o = it->second;
     if (!o.complex || o.account != account || o.referenceId != referenceId) continue;
@@ -712,14 +718,19 @@ bool ExecutorServer::FillComplex(const std::string& account, int32_t referenceId
     units = std::min(units, o.open);
     std::vector<int32_t> shares;
     for (const auto& l : o.legs) shares.push_back(units * l.ratio);
-    return FillComplexLegs(account, referenceId, shares);
+    return FillComplexLegsLocked(account, referenceId, shares);
   }
   return false;
 }
 
 bool ExecutorServer::FillComplexLegs(const std::string& account, int32_t referenceId,
                                      const std::vector<int32_t>& sharesByLeg) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
+  return FillComplexLegsLocked(account, referenceId, sharesByLeg);
+}
+
+bool ExecutorServer::FillComplexLegsLocked(const std::string& account, int32_t referenceId,
+                                           const std::vector<int32_t>& sharesByLeg) {
   for (auto it = orders_.rbegin(); it != orders_.rend(); ++it) {
     Order& o = it->second;
     if (!o.complex || o.account != account || o.referenceId != referenceId) continue;
@@ -799,7 +810,7 @@ void ExecutorServer::Match(Order& o, Session*) {
     }
     return best;
   };
-  if (o.tif == 99997) {  // fill or kill: all at once or nothing
+  if (o.tif == kTifFillOrKill) {  // all at once or nothing
     int64_t available = 0;
     for (auto& l : levels)
       if (crosses(l.price)) available += l.shares;
@@ -832,7 +843,7 @@ void ExecutorServer::Match(Order& o, Session*) {
       break;
     }
   }
-  if (o.open > 0 && (o.market || o.tif == 0)) CancelOrder(o, "CANCELED");
+  if (o.open > 0 && (o.market || o.tif == kTifImmediateOrCancel)) CancelOrder(o, "CANCELED");
 }
 
 std::vector<ExecutorServer::Order*>& ExecutorServer::OpenOf(const std::string& symbol) {
@@ -853,17 +864,17 @@ void ExecutorServer::MatchBook(Order& o) {
 
 void ExecutorServer::SetBookFillHook(
     std::function<void(const std::string&, bool, const std::string&, double, int32_t)> hook) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   bookFillHook_ = std::move(hook);
 }
 
 std::shared_ptr<ScenarioBook> ExecutorServer::Book() {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   return book_;
 }
 
 void ExecutorServer::ShareBook(std::shared_ptr<ScenarioBook> book) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   if (book) book_ = std::move(book);
 }
 
@@ -887,7 +898,7 @@ void ExecutorServer::OnCancel(const std::shared_ptr<Session>& s, const std::stri
 
 std::vector<std::vector<std::string>> ExecutorServer::DayHistory(const std::string& account,
                                                                  const std::string& asAccount, int32_t from) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   auto upper = [](std::string t) {
     for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return t.substr(0, 6);

@@ -13,6 +13,7 @@
 //   fault <name>                                   a one-shot fault (names in ExecutorServer.cpp)
 //   pending-first                                  PENDING ahead of every SENT
 //   book, ecn, reject-venue                        the venue book (sim/ScenarioBook.h)
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -27,6 +28,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/TimeInForce.h"
 #include "sim/AsioFwd.h"
 
 namespace nbsim {
@@ -137,6 +139,8 @@ class ExecutorServer {
   std::vector<std::string> Received();  // every line received, in order
   int Connections();
   int RestingOrders(const std::string& symbol);
+  // Waits (10 s at most) until pred holds. pred runs under the server's lock: of this
+  // interface it may call Connections() only.
   bool WaitUntil(const std::function<bool()>& pred);
   // Called on the server's thread with every line received, as it arrives (benchmarks).
   void SetLineHook(std::function<void(const std::string& line)> hook);
@@ -154,7 +158,7 @@ class ExecutorServer {
     int32_t filled = 0;
     double price = 0;
     bool market = false;
-    int32_t tif = 99999;
+    int32_t tif = kTifDay;
     int64_t expiresAt = 0;
     int32_t linkId = 0;
     int32_t referenceId = 0;
@@ -185,6 +189,8 @@ class ExecutorServer {
     std::vector<LedgerEntry> ledger;
   };
 
+  // The entry points (the public calls, the socket handlers and OnData) take mutex_ once;
+  // the helpers from OnLine on run with it held.
   void Accept();
   void StartRead(const std::shared_ptr<Session>& s);
   void OnData(const std::shared_ptr<Session>& s);
@@ -202,6 +208,8 @@ class ExecutorServer {
   void CancelOrder(Order& o, const char* word);
   std::string Skeleton(const std::string& account, int32_t key, const std::string& symbol, const char* word);
   std::vector<std::shared_ptr<Session>> SessionsOf(const std::string& account);
+  void HalfOpenLocked(const std::string& account);
+  bool FillComplexLegsLocked(const std::string& account, int32_t referenceId, const std::vector<int32_t>& sharesByLeg);
 
   struct Net;  // the Asio context, its work guard and the acceptor
   std::unique_ptr<Net> net_;
@@ -209,10 +217,11 @@ class ExecutorServer {
   uint16_t port_ = 0;
   std::thread thread_;
 
-  std::recursive_mutex mutex_;
-  std::condition_variable_any cv_;
+  std::mutex mutex_;
+  std::condition_variable cv_;
   std::map<std::string, Account> accounts_;
   std::set<std::shared_ptr<Session>> sessions_;
+  std::atomic<int> connections_{0};  // sessions_.size(), readable without the lock
   std::map<int32_t, Order> orders_;  // by key
   // Each symbol's orders that may still be open, so that a match walks those alone (the day's
   // orders stay in orders_); the closed ones leave when next walked.

@@ -140,6 +140,10 @@ TEST(FlatKeyedStore, EntriesStayPutAndIteratorsSurviveAdds) {
   EXPECT_EQ(store.begin()->first, 2);
   EXPECT_EQ(store.size(), 500u);
   EXPECT_THROW(store.at(1), std::out_of_range);
+  // The const reading finds the same entry and refuses the same key.
+  const auto& view = store;
+  EXPECT_EQ(&view.at(500), mid);
+  EXPECT_THROW(view.at(1), std::out_of_range);
 }
 
 // A keyed setting writes its rows in key order whatever order they came in, so the saved

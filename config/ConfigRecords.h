@@ -10,6 +10,7 @@
 
 #include "config/ConfigValueAtomic.h"
 #include "config/Watchlist.h"
+#include "runtime/TimeInForce.h"
 
 struct DatedValue {
   uint16_t year = 0;
@@ -51,7 +52,7 @@ struct LOECommand {
   std::string type = "Limit";
   std::string listedMarket = "NSDQ";
   std::string otcMarket = "NSDQ";
-  int32_t tif = 99999;
+  int32_t tif = kTifDay;
   int32_t side = 0;
   int32_t unit = 1;
   int32_t size = 100;

@@ -6,11 +6,12 @@
 #include <stdexcept>
 
 #include "net/EasternTime.h"
+#include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
 namespace {
 
-constexpr int64_t kTicksPerSecond = 10'000'000;
+using plat::kTicksPerSecond;
 
 // Decodes one UTF-8 character; returns its length (0 when none can be decoded).
 size_t DecodeUtf8(std::string_view s, uint32_t& cp) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Business/orders/ExecutorMessages.h"
+#include "runtime/TimeInForce.h"
 #include "runtime/TimeZoneInfo.h"
 
 namespace ExecutorWire {
@@ -267,7 +268,7 @@ bool WriteCreateOrder(const ExecutorMessages::MsgReqCreateOrder& m, bool codDisa
   Check(PutNumberLeft(line, 93, 5, m.timeInForce), "timeInForce", cutField, ok);
   line[98] = ' ';
   line[99] = m.displayFlag;
-  line[100] = codDisabled || m.timeInForce == 99996 ? 'N' : 'Y';
+  line[100] = codDisabled || m.timeInForce == kTifGoodTillCanceled ? 'N' : 'Y';
   int32_t reserve = 0;
   if (m.displayShares > 0) reserve = m.shares - m.displayShares < 0 ? 0 : m.shares - m.displayShares;
   Check(PutNumber(line, 101, 5, reserve, '0'), "displayShares", cutField, ok);

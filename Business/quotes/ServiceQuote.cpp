@@ -418,7 +418,7 @@ void ServiceQuoteImpl::CheckHeartbeatTimeout() {
     heartbeatTimeout_->ScheduleAfter(kHeartbeatTimeout - age);
     return;
   }
-  Log("QS Heartbeat", "No heartbeat reply for " + std::to_string(age / 10'000'000) + " s, closing the connection");
+  Log("QS Heartbeat", "No heartbeat reply for " + std::to_string(age / plat::kTicksPerSecond) + " s, closing the connection");
   state.lastHeartbeatSentMs = 0;
   lastHeartbeatSentMs.store(0);
   heartbeatSentAt = 0;

@@ -15,7 +15,6 @@ using namespace QuoteMessages;
 
 namespace {
 
-constexpr int64_t kTicksPerSecond = 10'000'000;
 constexpr int64_t kTicksPerMinuteQ = 600'000'000;
 constexpr int64_t kHeartbeatDelay = 150'000'000;
 
@@ -1552,7 +1551,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::BinaryTradeUpdate(const char* data, size_
   m->price = BinPrice(data + 20);
   m->size = static_cast<int32_t>(U32(data + 24));
   m->flags = static_cast<int32_t>(U32(data + 28) & 7);
-  m->time = static_cast<int64_t>(U32(data + 32)) * kTicksPerSecond;
+  m->time = static_cast<int64_t>(U32(data + 32)) * plat::kTicksPerSecond;
   m->market.assign(data + 36, 4);
   if (length >= 48) m->secondPrice = BinPrice(data + 44);
   if (length >= 52) m->secondMarket.assign(data + 48, 4);

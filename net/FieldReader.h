@@ -31,6 +31,7 @@ class FieldReader : public FieldSpan {
     missing_separator = 0x08,
     invalid_time_format = 0x10,
     unknown_message_type = 0x20,
+    invalid_number = 0x40,
   };
 
   FieldReader(const char* begin, size_t length, bool throwing = false)
@@ -90,11 +91,14 @@ class FieldReader : public FieldSpan {
   bool ReadString(std::string& out);
   bool SkipToMessageEnd(std::string& out);
   bool ReadRest(std::string& out);
-  bool ReadInt(int32_t& out);
-  bool ReadInt64(int64_t& out);
-  bool ReadPrice(double& out);
-  bool ReadPriceFloat(float& out);
-  bool ReadChar(char& out);
+  // Numbers: an empty field reads 0; text that is not wholly a number marks invalid_number
+  // (the value is what its leading digits say).
+  int32_t ReadInt();
+  int64_t ReadInt64();
+  double ReadPrice();
+  float ReadPriceFloat();
+  // One byte; 0 past the end (premature_stream_end).
+  char ReadChar();
   bool ReadUntil(char stop, std::string_view& out);
   bool ReadStringUntil(char stop, std::string& out);
   bool ReadTime(int64_t& out);
@@ -157,6 +161,7 @@ class FieldReader : public FieldSpan {
     auto zeroBytes = [](uint64_t x) { return ~(((x & kLows) + kLows) | x | kLows); };
     return zeroBytes(w ^ (kOnes * '|')) | zeroBytes(w ^ (kOnes * '@'));
   }
+  void FailNumber() { Fail(invalid_number, "Invalid number"); }
   // Reads the field with an optional unit prefix: value and divisor.
   void ReadDeltaParts(double& value, double& unit);
 

@@ -69,7 +69,7 @@ void ReadBarData(std::string_view data, MsgHistChart& chart) {
   r.ReadString(symbol);
   r.ExpectSeparator();
   int32_t count = 0;
-  r.ReadInt(count);
+  count = r.ReadInt();
   r.ExpectSeparator();
   const bool unitVolume = !symbol.empty() && symbol[0] == '.';
   chart.text = symbol;
@@ -82,11 +82,11 @@ void ReadBarData(std::string_view data, MsgHistChart& chart) {
     r.ReadSpan(dateText);
     r.ExpectSeparator();
     int32_t minutes = 0;
-    r.ReadInt(minutes);
+    minutes = r.ReadInt();
     r.ExpectSeparator();
     double v[5];
     for (double& x : v) {
-      r.ReadPrice(x);
+      x = r.ReadPrice();
       r.ExpectSeparator();
     }
     if (dateText != lastDateText || i == 0) {
@@ -263,7 +263,7 @@ ServiceDetails::Extracted ServiceHistChartDetails::ExtractMessage(const char* be
     if (tag == "&E" || tag == "AE") {
       int32_t id = 0;
       if (tag == "AE") {
-        f.ReadInt(id);
+        id = f.ReadInt();
         f.ExpectSeparator();
       }
       std::string name;
@@ -283,7 +283,7 @@ ServiceDetails::Extracted ServiceHistChartDetails::ExtractMessage(const char* be
         f.ExpectSeparator();
         f.ReadString(m->loginText2);
         f.ExpectSeparator();
-        f.ReadInt(m->loginValue);
+        m->loginValue = f.ReadInt();
         f.ExpectSeparator();
         f.ReadString(m->loginText3);
         f.ExpectSeparator();
@@ -305,7 +305,7 @@ ServiceDetails::Extracted ServiceHistChartDetails::ExtractMessage(const char* be
                                                                    static_cast<uint64_t>(millis)));
     } else if (tag == "AR") {
       MsgRspHistChart reply;
-      f.ReadInt(reply.requestId);
+      reply.requestId = f.ReadInt();
       f.ExpectSeparator();
       f.ReadString(reply.text);
       f.ExpectSeparator();
@@ -347,9 +347,9 @@ ServiceDetails::Extracted ServiceHistChartDetails::ExtractCompressed(const char*
     if (bars < 6) throw std::runtime_error("Premature end of stream");
     FieldReader f(begin + 2, static_cast<size_t>(headerEnd - begin) - 3, true);  // ends at the sixth '|'
     if (terminated) throw std::runtime_error("Missing separator");
-    f.ReadInt(reply.requestId);
+    reply.requestId = f.ReadInt();
     f.ExpectSeparator();
-    f.ReadInt(reply.partsLeft);
+    reply.partsLeft = f.ReadInt();
     f.ExpectSeparator();
     f.ReadString(reply.text);
     f.ExpectSeparator();

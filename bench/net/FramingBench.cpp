@@ -70,7 +70,7 @@ size_t ReadFields(const char* p, size_t n, int64_t dayStart) {
   char side, prevSide = 'B';
   r.ReadSpan(tag), r.ExpectSeparator();
   r.ReadSpan(sym), r.ExpectSeparator();
-  r.ReadPrice(price), r.ExpectSeparator();
+  price = r.ReadPrice(), r.ExpectSeparator();
   r.ReadSizeUpdate(true, size, 0), r.ExpectSeparator();
   r.ReadFlags3Update(true, flags, 0), r.ExpectSeparator();
   r.ReadTimeUpdate(false, t, prevTime), r.ExpectSeparator();

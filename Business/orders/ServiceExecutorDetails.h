@@ -74,6 +74,26 @@ class ServiceExecutorDetails : public CRLFServiceDetails {
   void PostToService(NBPtr::buffer_ptr message);
   NBPtr::buffer_ptr ParseLine(std::string_view line);
   NBPtr::buffer_ptr ParseReply(std::string_view line, const std::string& word);
+  // One reply each; received is the line's arrival, read once by ParseReply.
+  NBPtr::buffer_ptr ParseCancelEcho(std::string_view line);
+  NBPtr::buffer_ptr ParseSent(std::string_view line, int64_t received);
+  NBPtr::buffer_ptr ParseExecuted(std::string_view line, int64_t received);
+  NBPtr::buffer_ptr ParseCanceled(std::string_view line, int64_t received);
+  NBPtr::buffer_ptr ParseRejected(std::string_view line, int64_t received);
+  NBPtr::buffer_ptr ParseCancelRejected(std::string_view line, int64_t received);
+  NBPtr::buffer_ptr ParseKilled(std::string_view line);
+  NBPtr::buffer_ptr ParsePing(std::string_view line);
+  NBPtr::buffer_ptr ParseLogonAccepted(std::string_view line);
+  NBPtr::buffer_ptr ParseLogonDenied(std::string_view line);
+  NBPtr::buffer_ptr ParsePending(std::string_view line);
+  NBPtr::buffer_ptr ParseWriteRequestReject(std::string_view line);
+  NBPtr::buffer_ptr ParseWriteRequestChange(std::string_view line);
+  NBPtr::buffer_ptr ParseLogout();
+  NBPtr::buffer_ptr ParsePosition(std::string_view line);
+  NBPtr::buffer_ptr ParseBuyingPower(std::string_view line);
+  NBPtr::buffer_ptr ParseMaxShares(std::string_view line);
+  NBPtr::buffer_ptr ParseOvernightPosition(std::string_view line, const std::string& word);
+  NBPtr::buffer_ptr ParseOvernightPL(std::string_view line);
   void Log(const std::string& category, const std::string& text, bool debug = false);
   void ManualExecutor(const Message* message);
   int32_t ManualOrderKey(int32_t linkId, int32_t referenceId);

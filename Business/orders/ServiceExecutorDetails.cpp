@@ -204,7 +204,7 @@ void ServiceExecutorDetails::OnKeepAlive() {
   }
   NBPtr::buffer_ptr ping = Make<MsgReqPing>();
   if (!ping) return;
-  auto* p = const_cast<MsgReqPing*>(static_cast<const MsgReqPing*>(MessageOf(ping)));
+  auto* p = EditMessage<MsgReqPing>(ping);
   p->sequence = 0;
   p->stamp = 0;
   p->kind = 'Q';
@@ -246,7 +246,7 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseLine(std::string_view line) {
   char first = line[0];
   if (first == 'C' || first == 'R') {
     result = Make<MsgReqCreateOrder>(W::Text(line, 20, 6));
-    if (result) W::ReadCreateOrder(line, *const_cast<MsgReqCreateOrder*>(static_cast<const MsgReqCreateOrder*>(MessageOf(result))));
+    if (result) W::ReadCreateOrder(line, *EditMessage<MsgReqCreateOrder>(result));
   } else {
     std::string word = W::Text(line, 72, 10);
     if (word == "PING") logIt = false;

@@ -37,7 +37,7 @@ int64_t NextSequence(QuoteRequestContext& ctx) {
 
 NBPtr::buffer_ptr MakeBookRequest(uint32_t id, std::string_view key, std::string_view mmid, int32_t count, char market) {
   NBPtr::buffer_ptr p = NewQuoteMessage<MsgReqQuote>(nullptr, id, key);
-  if (auto* m = const_cast<MsgReqQuote*>(MessageIn<MsgReqQuote>(p))) {
+  if (auto* m = EditMessage<MsgReqQuote>(p)) {
     m->mmid.assign(mmid);
     m->count = count;
     m->market = market;
@@ -47,7 +47,7 @@ NBPtr::buffer_ptr MakeBookRequest(uint32_t id, std::string_view key, std::string
 
 NBPtr::buffer_ptr MakeCountedRequest(uint32_t id, std::string_view key, int32_t count, int32_t range) {
   NBPtr::buffer_ptr p = NewQuoteMessage<MsgReqQuote>(nullptr, id, key);
-  if (auto* m = const_cast<MsgReqQuote*>(MessageIn<MsgReqQuote>(p))) {
+  if (auto* m = EditMessage<MsgReqQuote>(p)) {
     m->count = count;
     m->range = range;
   }

@@ -12,6 +12,7 @@
 namespace {
 
 using plat::kTicksPerSecond;
+constexpr int64_t kTicksPerHour = 60 * kTicksPerMinute;
 
 // Decodes one UTF-8 character; returns its length (0 when none can be decoded).
 size_t DecodeUtf8(std::string_view s, uint32_t& cp) {
@@ -298,7 +299,7 @@ bool FieldReader::ReadTime(int64_t& out) {
     if (IsDigit(p[0]) && (h == 1 || IsDigit(p[1])) && p[h] == ':' && IsDigit(p[h + 1]) && IsDigit(p[h + 2]) &&
         p[h + 3] == ':' && IsDigit(p[h + 4]) && IsDigit(p[h + 5])) {
       const int64_t hours = h == 1 ? p[0] - '0' : Two(p);
-      out = day + hours * 36'000'000'000 + Two(p + h + 1) * 600'000'000 + Two(p + h + 4) * kTicksPerSecond;
+      out = day + hours * kTicksPerHour + Two(p + h + 1) * kTicksPerMinute + Two(p + h + 4) * kTicksPerSecond;
       return true;
     }
   }
@@ -325,7 +326,7 @@ bool FieldReader::ReadTime(int64_t& out) {
       seconds = ParseInt(f.substr(c2 + 1));
     }
   }
-  out = day + hours * 36'000'000'000 + minutes * 600'000'000 + seconds * kTicksPerSecond;
+  out = day + hours * kTicksPerHour + minutes * kTicksPerMinute + seconds * kTicksPerSecond;
   return true;
 }
 

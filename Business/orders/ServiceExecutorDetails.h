@@ -17,13 +17,14 @@
 #include "Business/orders/ExecutorBook.h"
 #include "Business/orders/ExecutorMessages.h"
 #include "net/DelimitedServiceDetails.h"
+#include "platform/core/Clock.h"
 
 class MTSchedulable;
 class ServiceExecutor;
 
 class ServiceExecutorDetails : public CRLFServiceDetails {
  public:
-  static constexpr int64_t kKeepAlivePeriod = 10'000'000;  // 1 s in 100-ns ticks
+  static constexpr int64_t kKeepAlivePeriod = plat::kTicksPerSecond;
   // Nothing received for this long (five keep-alive periods): the connection is dropped.
   static constexpr int64_t kLivenessTimeout = 5 * kKeepAlivePeriod;
 

@@ -11,8 +11,6 @@ namespace QuoteMessages {
 
 namespace {
 
-constexpr int64_t kTicksPerMinute = 600'000'000;
-
 void Int(std::string& out, int64_t v) { out += std::to_string(v); }
 
 // "hh:mm" in US Eastern time of the chart start: the day's start for -1, else range minutes

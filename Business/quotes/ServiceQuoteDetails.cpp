@@ -15,7 +15,6 @@ using namespace QuoteMessages;
 
 namespace {
 
-constexpr int64_t kTicksPerMinuteQ = 600'000'000;
 constexpr int64_t kHeartbeatDelay = 150'000'000;
 
 [[noreturn]] void Fail(const char* what) { throw std::runtime_error(what); }
@@ -1166,7 +1165,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseChartSnapshot(QuoteFieldReader& r) {
   m->tradingDay = static_cast<int32_t>(day);
   state_.chartDayBase = ExchangeDayStart(day);
   state_.chartDayBaseSet = true;
-  m->sessionStart = state_.chartDayBase + hours * 60 * kTicksPerMinuteQ + minutes * kTicksPerMinuteQ;
+  m->sessionStart = state_.chartDayBase + hours * 60 * kTicksPerMinute + minutes * kTicksPerMinute;
   const int64_t startMinute = hours * 60 + minutes;
   int32_t b = 5;
   if (v2) {
@@ -1221,7 +1220,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseChartUpdate(QuoteFieldReader& r) {
   m->minute = static_cast<int32_t>(hours * 60 + minutes);
   // Before any snapshot the bars belong to the current trading day, not to 1970.
   int64_t base = state_.chartDayBaseSet ? state_.chartDayBase : ExchangeDayStart(host_.CurrentDayNumber());
-  m->barTime = base + static_cast<int64_t>(m->minute) * kTicksPerMinuteQ;
+  m->barTime = base + static_cast<int64_t>(m->minute) * kTicksPerMinute;
   for (int i = 0; i < 4; ++i) {
     m->price[i] = r.ReadPrice();
     r.ExpectSeparator();

@@ -172,8 +172,7 @@ bool FieldReader::AtMessageEnd() const {
 
 
 bool FieldReader::ReadString(std::string& out) {
-  std::string_view v;
-  ReadSpan(v);
+  const std::string_view v = ReadSpan();
   out.assign(v);
   return true;
 }
@@ -203,8 +202,7 @@ bool FieldReader::ReadRest(std::string& out) {
 int32_t FieldReader::ReadInt() { return static_cast<int32_t>(ReadInt64()); }
 
 int64_t FieldReader::ReadInt64() {
-  std::string_view v;
-  ReadSpan(v);
+  const std::string_view v = ReadSpan();
   bool whole = true;
   const int64_t n = ParseIntPrefix(v, whole);
   if (!whole && !v.empty()) FailNumber();
@@ -245,8 +243,7 @@ bool PlainPrice(std::string_view t, double& out, bool& whole) {
 }  // namespace
 
 double FieldReader::ReadPrice() {
-  std::string_view v;
-  ReadSpan(v);
+  const std::string_view v = ReadSpan();
   double out;
   bool whole = true;
   if (!PlainPrice(v, out, whole)) out = RoundPrice(ParseDoublePrefix(v, whole));
@@ -289,8 +286,7 @@ inline int64_t Two(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
 }  // namespace
 
 bool FieldReader::ReadTime(int64_t& out) {
-  std::string_view f;
-  ReadSpan(f);
+  const std::string_view f = ReadSpan();
   const int64_t day = dayStart_ != kNoDayStart ? dayStart_ : ::CurrentUtcDay();
   // The usual form, H:MM:SS or HH:MM:SS, read in one pass; every other form below.
   if (f.size() == 7 || f.size() == 8) {
@@ -331,8 +327,7 @@ bool FieldReader::ReadTime(int64_t& out) {
 }
 
 bool FieldReader::ReadDateTimeValue(int64_t& out) {
-  std::string_view f;
-  ReadSpan(f);
+  const std::string_view f = ReadSpan();
   size_t i = 0;
   while (i < f.size() && (f[i] == ' ' || f[i] == '\t')) ++i;
   bool neg = false;
@@ -358,8 +353,7 @@ bool FieldReader::ReadDateTimeValue(int64_t& out) {
 
 bool FieldReader::ReadDateTime(int64_t& out) {
   out = 0;
-  std::string_view f;
-  ReadSpan(f);
+  const std::string_view f = ReadSpan();
   if (f.size() <= 1) return true;
   std::string_view parts[7];
   size_t n = SplitFields7(f, "/- :.", parts);
@@ -387,8 +381,7 @@ bool FieldReader::ReadDateTime(int64_t& out) {
 
 bool FieldReader::ReadDate(uint32_t& out) {
   out = 0;
-  std::string_view f;
-  ReadSpan(f);
+  const std::string_view f = ReadSpan();
   if (f.size() <= 1) return true;
   std::string_view parts[3];
   if (SplitFields3(f, "/-", parts) < 3) return true;
@@ -420,8 +413,7 @@ void FieldReader::ReadMarketCode(std::string_view text, std::string& out, const 
 }
 
 bool FieldReader::ReadMarketCodeField(std::string& out, const MarketCodeTable& table) {
-  std::string_view f;
-  ReadSpan(f);
+  const std::string_view f = ReadSpan();
   ReadMarketCode(f, out, table);
   return true;
 }
@@ -650,8 +642,7 @@ bool FieldReader::ReadMarketCodeUpdate(bool update, bool keep, std::string& out,
     out = previous;
     return true;
   }
-  std::string_view f;
-  ReadSpan(f);
+  const std::string_view f = ReadSpan();
   if (IsSingleCharacter(f))
     ReadMarketCode(f, out, table);
   else

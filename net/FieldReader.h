@@ -80,13 +80,13 @@ class FieldReader : public FieldSpan {
     return false;
   }
 
-  bool ReadSpan(std::string_view& out) {
+  // The field's text, up to its separator.
+  std::string_view ReadSpan() {
     const char* start = cursor_;
     SkipField();
     // A field that ran over the end position stops at it: nothing past the range is handed out.
     const char* stop = cursor_ > end_ ? end_ : cursor_;
-    out = start < stop ? std::string_view(start, static_cast<size_t>(stop - start)) : std::string_view();
-    return true;
+    return start < stop ? std::string_view(start, static_cast<size_t>(stop - start)) : std::string_view();
   }
   bool ReadString(std::string& out);
   bool SkipToMessageEnd(std::string& out);

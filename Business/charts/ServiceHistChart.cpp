@@ -32,7 +32,7 @@ void PostToService(Service* service, NBPtr::buffer_ptr p) {
 // A length of an "AC" header: decimal digits only, within int32.
 std::optional<int64_t> ReadLength(FieldReader& r) {
   std::string_view v;
-  r.ReadSpan(v);
+  v = r.ReadSpan();
   int64_t out = 0;
   auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
   if (v.empty() || ec != std::errc() || end != v.data() + v.size() || out < 0 || out > INT32_MAX) return std::nullopt;
@@ -79,7 +79,7 @@ void ReadBarData(std::string_view data, MsgHistChart& chart) {
   int64_t previous = 0;
   for (int32_t i = 0; i < count; ++i) {
     std::string_view dateText;
-    r.ReadSpan(dateText);
+    dateText = r.ReadSpan();
     r.ExpectSeparator();
     int32_t minutes = 0;
     minutes = r.ReadInt();
@@ -297,7 +297,7 @@ ServiceDetails::Extracted ServiceHistChartDetails::ExtractMessage(const char* be
       f.ExpectSeparator();
     } else if (tag == "FQ") {
       std::string_view v;
-      f.ReadSpan(v);
+      v = f.ReadSpan();
       f.ExpectSeparator();
       const int64_t value = FieldReader::ParseInt(v);
       const int64_t millis = (service_->LastActivity().load() - CurrentUtcDay()) / 10'000;

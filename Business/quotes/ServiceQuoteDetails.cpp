@@ -34,11 +34,6 @@ void SkipFields(QuoteFieldReader& r, int32_t n) {
   }
 }
 
-std::string_view ReadSpan(QuoteFieldReader& r) {
-  std::string_view v;
-  r.ReadSpan(v);
-  return v;
-}
 bool More(QuoteFieldReader& r) { return !r.AtMessageEnd(); }
 
 // A correlated list reply: its key, a count we do not trust, then one name a field; empty
@@ -337,7 +332,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseLogin(QuoteFieldReader& r, const cha
         r.ReadString(m->texts[3]);
         r.ExpectSeparator();
         if (!EmptyField(r)) {
-          std::string_view settings = ReadSpan(r);
+          std::string_view settings = r.ReadSpan();
           r.ExpectSeparator();
           while (!settings.empty()) {
             size_t semi = settings.find(';');
@@ -457,7 +452,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseL1(QuoteFieldReader& r) {
   auto sep = [&] { r.ExpectSeparator(); };
   r.ReadString(m->text); sep();
   r.ReadString(m->levelText); sep();
-  ReadMargins(ReadSpan(r), m->margins); sep();
+  ReadMargins(r.ReadSpan(), m->margins); sep();
   m->marginFlag = host_.SetMarginMap(m->text, m->margins);
   m->status = r.ReadChar(); sep();
   m->last = r.ReadPrice(); sep();
@@ -479,7 +474,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseL1(QuoteFieldReader& r) {
   m->open = r.ReadPrice(); sep();
   m->close = r.ReadPrice(); sep();
   m->char1 = r.ReadChar(); sep();
-  ReadBorrow(ReadSpan(r), m->borrow); sep();
+  ReadBorrow(r.ReadSpan(), m->borrow); sep();
   if (More(r)) {
     m->char2 = r.ReadChar(); sep();
     for (int i = 1; i <= 4; ++i) { m->price[i] = r.ReadPrice(); sep(); }  // price 2 to 5
@@ -498,7 +493,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseL1(QuoteFieldReader& r) {
       m->count[4] = r.ReadInt64(); sep();
       m->price[11] = r.ReadPrice(); sep();
       m->count[5] = r.ReadInt64(); sep();
-      std::string_view d = ReadSpan(r); sep();
+      std::string_view d = r.ReadSpan(); sep();
       if (d.size() == 8) {
         auto y = static_cast<uint32_t>(FieldReader::ParseInt(d.substr(0, 4)));
         auto mo = static_cast<uint32_t>(FieldReader::ParseInt(d.substr(4, 2)));
@@ -518,7 +513,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseL1Change(QuoteFieldReader& r) {
   auto sep = [&] { r.ExpectSeparator(); };
   r.ReadString(m->text); sep();
   r.ReadString(m->levelText); sep();
-  ReadMargins(ReadSpan(r), m->margins); sep();
+  ReadMargins(r.ReadSpan(), m->margins); sep();
   if (!m->margins.empty()) m->marginFlag = host_.SetMarginMap(m->text, m->margins);
   m->prevClose = r.ReadPrice(); sep();
   m->open = r.ReadPrice(); sep();
@@ -529,7 +524,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseL1Change(QuoteFieldReader& r) {
   m->char1 = r.ReadChar(); sep();
   r.SkipField(); sep();
   if (More(r)) {
-    ReadBorrow(ReadSpan(r), m->borrow); sep();
+    ReadBorrow(r.ReadSpan(), m->borrow); sep();
     if (More(r)) {
       m->close = r.ReadPrice(); sep();
       m->char2 = r.ReadChar(); sep();
@@ -1141,7 +1136,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseChartSnapshot(QuoteFieldReader& r) {
     r.ExpectSeparator();
   }
   int64_t hours, minutes;
-  HourMinute(ReadSpan(r), hours, minutes);
+  HourMinute(r.ReadSpan(), hours, minutes);
   r.ExpectSeparator();
   if (h >= 3) SkipFields(r, 1);
   if (h >= 4) SkipFields(r, 1);
@@ -1152,7 +1147,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseChartSnapshot(QuoteFieldReader& r) {
   }
   int64_t day = host_.CurrentDayNumber();
   if (h >= 6) {
-    std::string_view d = ReadSpan(r);
+    std::string_view d = r.ReadSpan();
     r.ExpectSeparator();
     if (d.size() >= 6) {
       int64_t y = 2000 + FieldReader::ParseInt(d.substr(0, 2));
@@ -1215,7 +1210,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseChartUpdate(QuoteFieldReader& r) {
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
   int64_t hours, minutes;
-  HourMinute(ReadSpan(r), hours, minutes);
+  HourMinute(r.ReadSpan(), hours, minutes);
   r.ExpectSeparator();
   m->minute = static_cast<int32_t>(hours * 60 + minutes);
   // Before any snapshot the bars belong to the current trading day, not to 1970.
@@ -1331,7 +1326,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseSymbolListUpdate(QuoteFieldReader& r
   if (!m) return {};
   r.ReadString(m->member); r.ExpectSeparator();
   r.ReadString(m->text); r.ExpectSeparator();
-  m->add = ReadSpan(r) == "+";
+  m->add = r.ReadSpan() == "+";
   return p;
 }
 
@@ -1347,7 +1342,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseOptionChainChange(QuoteFieldReader& 
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
   r.ReadString(m->option); r.ExpectSeparator();
-  std::string_view f = ReadSpan(r);
+  std::string_view f = r.ReadSpan();
   m->change = f.empty() ? 0 : f[0];
   return p;
 }

@@ -240,7 +240,7 @@ TEST(FieldReaderTest, FieldsEndingAtEveryOffsetNearTheBufferEnd) {
       buf[len] = last;  // the byte at the end position: terminator, or not a stop at all
       FieldReader r(buf.get(), len);
       std::string_view v;
-      r.ReadSpan(v);
+      v = r.ReadSpan();
       EXPECT_EQ(v, std::string_view(buf.get(), len)) << len << last;
       EXPECT_EQ(r.Errors(), last == '@' ? 0u : uint64_t{FieldReader::premature_stream_end}) << len << last;
     }
@@ -252,9 +252,9 @@ TEST(FieldReaderTest, FieldsEndingAtEveryOffsetNearTheBufferEnd) {
       buf[len] = '@';
       FieldReader r(buf.get(), len);
       std::string_view first, second;
-      r.ReadSpan(first);
+      first = r.ReadSpan();
       ASSERT_TRUE(r.ExpectSeparator());
-      r.ReadSpan(second);
+      second = r.ReadSpan();
       EXPECT_EQ(first.size(), bar) << len << " " << bar;
       EXPECT_EQ(second.size(), len - bar - 1) << len << " " << bar;
       EXPECT_EQ(r.Errors(), 0u);

@@ -80,8 +80,8 @@ class FieldReader : public FieldSpan {
     return false;
   }
 
-  // The field's text, up to its separator.
-  std::string_view ReadSpan() {
+  // The field's text, up to its separator. Every field read passes here: kept inline.
+  [[gnu::always_inline]] std::string_view ReadSpan() {
     const char* start = cursor_;
     SkipField();
     // A field that ran over the end position stops at it: nothing past the range is handed out.

@@ -13,7 +13,6 @@
 #include "Business/orders/BPAmount.h"
 #include "runtime/Message.h"
 #include "runtime/NBPtr.h"
-#include "runtime/TimeInForce.h"
 
 class Account;
 class Execution;
@@ -127,7 +126,7 @@ struct OrderArgs {
   int32_t shares = 0;
   double price = 0;
   int64_t enterTime = 0;
-  int32_t timeInForce = kTifDay;
+  int32_t timeInForce = 99999;  // kTifDay
   bool hasExpiry = false;
   char displayFlag = 'Y';
   char side = 'B';

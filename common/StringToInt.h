@@ -2,8 +2,10 @@
 // The one reading of integers from text. Never fails: text without a number gives 0, a
 // number too large for the type wraps. White space is skipped by a fixed table (the wide
 // character space class), never by the C locale.
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -115,6 +117,17 @@ T StringToInt(const char* text, unsigned base = 10) {
 template <class T>
 T StringToInt(const char16_t* text, unsigned base = 10) {
   return StringToInt<T>(std::u16string_view(text), base);
+}
+
+// The strict reading, for fields that refuse what is not one number: an optional '-' and
+// ASCII digits, nothing else (no blanks, no '+'), within T's range; otherwise nothing.
+template <class T>
+std::optional<T> StringToIntExact(std::string_view text) {
+  static_assert(std::is_integral_v<T>);
+  T value{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
 }
 
 // Named instances used by the codecs and settings.

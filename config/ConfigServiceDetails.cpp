@@ -2,9 +2,9 @@
 
 #include "config/AdminMessages.h"
 
-#include <charconv>
 #include <cstring>
 
+#include "common/StringToInt.h"
 #include "config/ConfigMessages.h"
 #include "config/ConfigWire.h"
 #include "config/MessageMakers.h"
@@ -14,9 +14,12 @@ using namespace ConfigMessages;
 
 namespace {
 
-bool ParseInt32(const std::string& text, int32_t& out) {
-  auto r = std::from_chars(text.data(), text.data() + text.size(), out);
-  return r.ec == std::errc() && r.ptr == text.data() + text.size();
+// A field that must hold one number; out is left alone when it does not.
+template <class T>
+bool ParseExact(const std::string& text, T& out) {
+  const std::optional<T> v = StringToIntExact<T>(text);
+  if (v) out = *v;
+  return v.has_value();
 }
 
 ConfigRow ConnectFields(const MsgConnect& m) {
@@ -133,7 +136,7 @@ NBPtr::buffer_ptr ConfigServiceDetails::ParseText(std::string_view text) {
     std::vector<MsgRspReconnect2::Entry> entries;
     for (size_t i = 1; i + 2 < f.size(); i += 3) {
       MsgRspReconnect2::Entry e;
-      if (!ParseInt32(f[i], e.linkId)) return {};
+      if (!ParseExact(f[i], e.linkId)) return {};
       e.value = f[i + 1];
       e.kind = f[i + 2].empty() ? ' ' : f[i + 2][0];
       entries.push_back(std::move(e));
@@ -142,12 +145,12 @@ NBPtr::buffer_ptr ConfigServiceDetails::ParseText(std::string_view text) {
   }
   if (tag == configwire::kAccountLink) {
     int32_t id = 0, value = 0;
-    if (f.size() < 6 || f[1].empty() || !ParseInt32(f[2], id) || !ParseInt32(f[4], value)) return {};
+    if (f.size() < 6 || f[1].empty() || !ParseExact(f[2], id) || !ParseExact(f[4], value)) return {};
     return MakeMessage<MsgRspAccountLink>(f[1], id, f[3], value, f[5]);
   }
   if (tag == configwire::kLinkRow) {
     int32_t id = 0;
-    if (f.size() < 5 || f[1].empty() || !ParseInt32(f[2], id)) return {};
+    if (f.size() < 5 || f[1].empty() || !ParseExact(f[2], id)) return {};
     return MakeMessage<MsgRspLinkRow>(f[1], id, ConfigRow(f.begin() + 3, f.end()));
   }
   if (tag == configwire::kForcedDisconnect) {
@@ -171,7 +174,7 @@ NBPtr::buffer_ptr ConfigServiceDetails::ParseText(std::string_view text) {
                     : tag == configwire::kRowsEnd  ? kRspEndConfigRows
                                                    : kRspLocalEnd;
     int32_t sequence = 0;
-    if (f.size() > 2 && !ParseInt32(f[2], sequence)) return {};
+    if (f.size() > 2 && !ParseExact(f[2], sequence)) return {};
     return MakeMessage<MsgRspAccountMark>(type, AccountRowKey(f[1]), f[1], sequence);
   }
   if (tag == configwire::kServerChange) {
@@ -182,8 +185,7 @@ NBPtr::buffer_ptr ConfigServiceDetails::ParseText(std::string_view text) {
     int64_t time = 0;
     if (f.size() < 2) return {};
     if (f.size() > 3) {
-      auto r = std::from_chars(f[3].data(), f[3].data() + f[3].size(), time);
-      if (r.ec != std::errc() || r.ptr != f[3].data() + f[3].size()) return {};
+      if (!ParseExact(f[3], time)) return {};
     }
     return MakeMessage<BroadcastMessages::MsgRspAdminHistory>(f[1], f.size() > 2 ? f[2] : std::string(), time);
   }
@@ -194,8 +196,7 @@ NBPtr::buffer_ptr ConfigServiceDetails::ParseText(std::string_view text) {
   if (tag == configwire::kLastTimestamp) {
     int64_t time = 0;
     if (f.size() > 1) {
-      auto r = std::from_chars(f[1].data(), f[1].data() + f[1].size(), time);
-      if (r.ec != std::errc() || r.ptr != f[1].data() + f[1].size()) return {};
+      if (!ParseExact(f[1], time)) return {};
     }
     return MakeMessage<MsgRspLastTimestamp>(time);
   }

@@ -6,11 +6,13 @@
 #include <stdexcept>
 
 #include "net/EasternTime.h"
+#include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
 namespace {
 
-constexpr int64_t kTicksPerSecond = 10'000'000;
+using plat::kTicksPerSecond;
+constexpr int64_t kTicksPerHour = 60 * kTicksPerMinute;
 
 // Decodes one UTF-8 character; returns its length (0 when none can be decoded).
 size_t DecodeUtf8(std::string_view s, uint32_t& cp) {
@@ -74,13 +76,15 @@ size_t SplitFields3(std::string_view text, std::string_view separators, std::str
   return SplitFields(text, separators, parts, 3);
 }
 
-int64_t FieldReader::ParseInt(std::string_view t) {
+namespace {
+
+// The integer the text starts with; whole tells whether the text is nothing but that number.
+int64_t ParseIntPrefix(std::string_view t, bool& whole) {
   if (!t.empty() && IsDigitChar(t[0])) {
     uint64_t v = 0;  // wraps instead of overflowing
-    for (char c : t) {
-      if (!IsDigitChar(c)) break;
-      v = v * 10 + static_cast<uint64_t>(c - '0');
-    }
+    size_t i = 0;
+    for (; i < t.size() && IsDigitChar(t[i]); ++i) v = v * 10 + static_cast<uint64_t>(t[i] - '0');
+    whole = i == t.size();
     return static_cast<int64_t>(v);
   }
   size_t i = 0;
@@ -89,24 +93,41 @@ int64_t FieldReader::ParseInt(std::string_view t) {
     ++i;
   bool neg = false;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) neg = t[i++] == '-';
+  const size_t digits = i;
   uint64_t v = 0;  // wraps instead of overflowing
   for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) v = v * 10 + static_cast<uint64_t>(t[i] - '0');
+  whole = i > digits && i == t.size();
   return static_cast<int64_t>(neg ? 0 - v : v);
 }
 
-double FieldReader::ParseDouble(std::string_view t) {
+// ParseDouble, and whether the text is nothing but that number.
+double ParseDoublePrefix(std::string_view t, bool& whole) {
   size_t i = 0;
   while (i < t.size() && static_cast<unsigned char>(t[i]) <= 32) ++i;
   t.remove_prefix(i);
+  whole = false;
   if (!t.empty() && t[0] == '+') return 0;  // only '-' is accepted
   double v = 0;
   auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+  whole = r.ptr == t.data() + t.size() && (r.ec == std::errc() || r.ec == std::errc::result_out_of_range);
   if (r.ec == std::errc::result_out_of_range) {
     // from_chars leaves v alone on overflow; the text still names a huge number.
     bool neg = !t.empty() && t[0] == '-';
     return neg ? -HUGE_VAL : HUGE_VAL;
   }
   return r.ec == std::errc() ? v : 0;
+}
+
+}  // namespace
+
+int64_t FieldReader::ParseInt(std::string_view t) {
+  bool whole;
+  return ParseIntPrefix(t, whole);
+}
+
+double FieldReader::ParseDouble(std::string_view t) {
+  bool whole;
+  return ParseDoublePrefix(t, whole);
 }
 
 double FieldReader::RoundPrice(double v) {
@@ -128,9 +149,10 @@ void FieldReader::FailStreamEnd() { Fail(premature_stream_end, "Premature end of
 
 std::string FieldReader::ErrorText() const {
   static const char* const kNames[] = {"field_overflow",    "premature_stream_end", "premature_field_end",
-                                       "missing_separator", "invalid_time_format",  "unknown_message_type"};
+                                       "missing_separator", "invalid_time_format",  "unknown_message_type",
+                                       "invalid_number"};
   std::string out;
-  for (int i = 0; i < 6; ++i)
+  for (int i = 0; i < 7; ++i)
     if (errors_ & (uint64_t{1} << i)) {
       out += kNames[i];
       out += ';';
@@ -150,8 +172,7 @@ bool FieldReader::AtMessageEnd() const {
 
 
 bool FieldReader::ReadString(std::string& out) {
-  std::string_view v;
-  ReadSpan(v);
+  const std::string_view v = ReadSpan();
   out.assign(v);
   return true;
 }
@@ -178,18 +199,14 @@ bool FieldReader::ReadRest(std::string& out) {
   return true;
 }
 
-bool FieldReader::ReadInt(int32_t& out) {
-  std::string_view v;
-  ReadSpan(v);
-  out = static_cast<int32_t>(ParseInt(v));
-  return true;
-}
+int32_t FieldReader::ReadInt() { return static_cast<int32_t>(ReadInt64()); }
 
-bool FieldReader::ReadInt64(int64_t& out) {
-  std::string_view v;
-  ReadSpan(v);
-  out = ParseInt(v);
-  return true;
+int64_t FieldReader::ReadInt64() {
+  const std::string_view v = ReadSpan();
+  bool whole = true;
+  const int64_t n = ParseIntPrefix(v, whole);
+  if (!whole && !v.empty()) FailNumber();
+  return n;
 }
 
 namespace {
@@ -197,8 +214,9 @@ namespace {
 // RoundPrice(ParseDouble(t)) for a plain decimal ([-]digits[.digits], at most 6 decimals,
 // a small enough value): the rounding of the scaled value lands on the decimal's own digits
 // (its error stays below one unit of the seventh decimal), so the digits give the result
-// without parsing a double. False for any other text.
-bool PlainPrice(std::string_view t, double& out) {
+// without parsing a double. False for any other text; whole tells whether the text ends
+// with the decimal.
+bool PlainPrice(std::string_view t, double& out, bool& whole) {
   static constexpr int64_t kPow10[] = {1, 10, 100, 1'000, 10'000, 100'000, 1'000'000};
   const char* p = t.data();
   const char* const end = p + t.size();
@@ -218,33 +236,29 @@ bool PlainPrice(std::string_view t, double& out) {
   if (m > 400'000'000'000'000 / scale) return false;
   const int64_t micros = m * scale;
   out = static_cast<double>(neg ? -micros : micros) / 1'000'000.0;
+  whole = p == end;
   return true;
 }
 
 }  // namespace
 
-bool FieldReader::ReadPrice(double& out) {
-  std::string_view v;
-  ReadSpan(v);
-  if (!PlainPrice(v, out)) out = RoundPrice(ParseDouble(v));
-  return true;
+double FieldReader::ReadPrice() {
+  const std::string_view v = ReadSpan();
+  double out;
+  bool whole = true;
+  if (!PlainPrice(v, out, whole)) out = RoundPrice(ParseDoublePrefix(v, whole));
+  if (!whole && !v.empty()) FailNumber();
+  return out;
 }
 
-bool FieldReader::ReadPriceFloat(float& out) {
-  double d;
-  ReadPrice(d);
-  out = static_cast<float>(d);
-  return true;
-}
+float FieldReader::ReadPriceFloat() { return static_cast<float>(ReadPrice()); }
 
-bool FieldReader::ReadChar(char& out) {
+char FieldReader::ReadChar() {
   if (cursor_ > end_) {
-    out = 0;
     Fail(premature_stream_end, "Premature end of stream");
-    return false;
+    return 0;
   }
-  out = *cursor_++;
-  return true;
+  return *cursor_++;
 }
 
 bool FieldReader::ReadUntil(char stop, std::string_view& out) {
@@ -272,8 +286,7 @@ inline int64_t Two(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
 }  // namespace
 
 bool FieldReader::ReadTime(int64_t& out) {
-  std::string_view f;
-  ReadSpan(f);
+  const std::string_view f = ReadSpan();
   const int64_t day = dayStart_ != kNoDayStart ? dayStart_ : ::CurrentUtcDay();
   // The usual form, H:MM:SS or HH:MM:SS, read in one pass; every other form below.
   if (f.size() == 7 || f.size() == 8) {
@@ -282,7 +295,7 @@ bool FieldReader::ReadTime(int64_t& out) {
     if (IsDigit(p[0]) && (h == 1 || IsDigit(p[1])) && p[h] == ':' && IsDigit(p[h + 1]) && IsDigit(p[h + 2]) &&
         p[h + 3] == ':' && IsDigit(p[h + 4]) && IsDigit(p[h + 5])) {
       const int64_t hours = h == 1 ? p[0] - '0' : Two(p);
-      out = day + hours * 36'000'000'000 + Two(p + h + 1) * 600'000'000 + Two(p + h + 4) * kTicksPerSecond;
+      out = day + hours * kTicksPerHour + Two(p + h + 1) * kTicksPerMinute + Two(p + h + 4) * kTicksPerSecond;
       return true;
     }
   }
@@ -309,13 +322,12 @@ bool FieldReader::ReadTime(int64_t& out) {
       seconds = ParseInt(f.substr(c2 + 1));
     }
   }
-  out = day + hours * 36'000'000'000 + minutes * 600'000'000 + seconds * kTicksPerSecond;
+  out = day + hours * kTicksPerHour + minutes * kTicksPerMinute + seconds * kTicksPerSecond;
   return true;
 }
 
 bool FieldReader::ReadDateTimeValue(int64_t& out) {
-  std::string_view f;
-  ReadSpan(f);
+  const std::string_view f = ReadSpan();
   size_t i = 0;
   while (i < f.size() && (f[i] == ' ' || f[i] == '\t')) ++i;
   bool neg = false;
@@ -341,8 +353,7 @@ bool FieldReader::ReadDateTimeValue(int64_t& out) {
 
 bool FieldReader::ReadDateTime(int64_t& out) {
   out = 0;
-  std::string_view f;
-  ReadSpan(f);
+  const std::string_view f = ReadSpan();
   if (f.size() <= 1) return true;
   std::string_view parts[7];
   size_t n = SplitFields7(f, "/- :.", parts);
@@ -370,8 +381,7 @@ bool FieldReader::ReadDateTime(int64_t& out) {
 
 bool FieldReader::ReadDate(uint32_t& out) {
   out = 0;
-  std::string_view f;
-  ReadSpan(f);
+  const std::string_view f = ReadSpan();
   if (f.size() <= 1) return true;
   std::string_view parts[3];
   if (SplitFields3(f, "/-", parts) < 3) return true;
@@ -403,8 +413,7 @@ void FieldReader::ReadMarketCode(std::string_view text, std::string& out, const 
 }
 
 bool FieldReader::ReadMarketCodeField(std::string& out, const MarketCodeTable& table) {
-  std::string_view f;
-  ReadSpan(f);
+  const std::string_view f = ReadSpan();
   ReadMarketCode(f, out, table);
   return true;
 }
@@ -419,7 +428,7 @@ void FieldReader::ReadDeltaParts(double& value, double& unit) {
       default: break;
     }
   }
-  ReadPrice(value);
+  value = ReadPrice();
 }
 
 bool FieldReader::ReadPriceDelta(double& out, double emptyValue) {
@@ -435,7 +444,7 @@ bool FieldReader::ReadPriceDelta(double& out, double emptyValue) {
 
 bool FieldReader::ReadPriceUpdate(bool update, bool delta, double& out, double& previous, double emptyDelta) {
   if (!update) {
-    ReadPrice(out);
+    out = ReadPrice();
     return true;
   }
   if (delta) {
@@ -444,7 +453,7 @@ bool FieldReader::ReadPriceUpdate(bool update, bool delta, double& out, double& 
   } else if (IsEmptyField()) {
     out = previous;
   } else {
-    ReadPrice(out);
+    out = ReadPrice();
   }
   out = RoundPrice(out);
   previous = out;
@@ -456,7 +465,7 @@ bool FieldReader::ReadPriceOrDelta(bool update, bool delta, double& out, double&
     ReadPriceDelta(out, 0);
     out += previous;
   } else {
-    ReadPrice(out);
+    out = ReadPrice();
   }
   out = RoundPrice(out);
   if (update) previous = out;
@@ -465,7 +474,7 @@ bool FieldReader::ReadPriceOrDelta(bool update, bool delta, double& out, double&
 
 bool FieldReader::ReadPriceOffsetFrom(bool update, bool fromPrevious, double& out, double base, double& previous) {
   if (!update) {
-    ReadPrice(out);
+    out = ReadPrice();
     return true;
   }
   ReadPriceDelta(out, 0);
@@ -501,18 +510,18 @@ bool FieldReader::ReadPriceDeltaEx(double& out, double base, double zeroValue) {
 
 bool FieldReader::ReadScaledPrice(bool update, double& out, double offset, double scale) {
   if (!update) {
-    ReadPrice(out);
+    out = ReadPrice();
     return true;
   }
   double price = 0;
-  if (!IsEmptyField()) ReadPrice(price);
+  if (!IsEmptyField()) price = ReadPrice();
   out = scale * price + offset;
   return true;
 }
 
 bool FieldReader::ReadSizeUpdate(bool update, int64_t& out, int64_t previous) {
   if (!update) {
-    ReadInt64(out);
+    out = ReadInt64();
     return true;
   }
   if (IsEmptyField()) {
@@ -524,8 +533,7 @@ bool FieldReader::ReadSizeUpdate(bool update, int64_t& out, int64_t previous) {
     ++cursor_;
     mult = 1;
   }
-  int64_t v;
-  ReadInt64(v);
+  const int64_t v = ReadInt64();
   out = static_cast<int64_t>(static_cast<uint64_t>(v) * static_cast<uint64_t>(mult));
   return true;
 }
@@ -542,9 +550,7 @@ bool FieldReader::ReadFlags3Update(bool update, int32_t& out, const int32_t& pre
     out = previous;
     return true;
   }
-  int32_t v;
-  ReadInt(v);
-  out = v & 7;
+  out = ReadInt() & 7;
   return true;
 }
 
@@ -555,8 +561,7 @@ bool FieldReader::ReadTimeUpdate(bool update, int64_t& out, int64_t& previous) {
   } else {
     bool absolute = cursor_ <= end_ && *cursor_ == 'A';
     if (absolute) ++cursor_;
-    int64_t seconds;
-    ReadInt64(seconds);
+    const int64_t seconds = ReadInt64();
     int64_t ticks = 0;
     if (__builtin_mul_overflow(seconds, kTicksPerSecond, &ticks) ||
         __builtin_add_overflow(ticks, absolute ? 0 : previous, &out)) {
@@ -569,14 +574,16 @@ bool FieldReader::ReadTimeUpdate(bool update, int64_t& out, int64_t& previous) {
 }
 
 bool FieldReader::ReadTickIntUpdate(bool update, int32_t& out, int32_t& previous) {
-  if (!update) return ReadInt(out);
+  if (!update) {
+    out = ReadInt();
+    return true;
+  }
   if (IsEmptyField()) {
     out = previous;
   } else {
     bool absolute = cursor_ <= end_ && *cursor_ == 'A';
     if (absolute) ++cursor_;
-    int32_t v;
-    ReadInt(v);
+    const int32_t v = ReadInt();
     out = absolute ? v : static_cast<int32_t>(static_cast<uint32_t>(v) + static_cast<uint32_t>(previous));
   }
   if (out != 0) previous = out;
@@ -588,7 +595,8 @@ bool FieldReader::ReadIntOr(bool update, int32_t& out, int32_t def) {
     out = def;
     return true;
   }
-  return ReadInt(out);
+  out = ReadInt();
+  return true;
 }
 
 bool FieldReader::ReadCharOr(bool update, char& out, char def) {
@@ -596,7 +604,9 @@ bool FieldReader::ReadCharOr(bool update, char& out, char def) {
     out = def;
     return true;
   }
-  return ReadChar(out);
+  const bool readable = cursor_ <= end_;
+  out = ReadChar();
+  return readable;
 }
 
 bool FieldReader::ReadStringOr(bool update, std::string& out, const std::string& def) {
@@ -608,15 +618,20 @@ bool FieldReader::ReadStringOr(bool update, std::string& out, const std::string&
 }
 
 bool FieldReader::ReadSideUpdate(bool update, bool keep, char& out, char& previous) {
-  if (!update) return ReadChar(out);
+  if (!update) {
+    const bool readable = cursor_ <= end_;
+    out = ReadChar();
+    return readable;
+  }
   if (IsEmptyField()) {
     if (!keep) previous = 'B';
     out = previous;
     return true;
   }
-  bool ok = ReadChar(out);
+  const bool readable = cursor_ <= end_;
+  out = ReadChar();
   previous = out;
-  return ok;
+  return readable;
 }
 
 bool FieldReader::ReadMarketCodeUpdate(bool update, bool keep, std::string& out, std::string& previous,
@@ -627,8 +642,7 @@ bool FieldReader::ReadMarketCodeUpdate(bool update, bool keep, std::string& out,
     out = previous;
     return true;
   }
-  std::string_view f;
-  ReadSpan(f);
+  const std::string_view f = ReadSpan();
   if (IsSingleCharacter(f))
     ReadMarketCode(f, out, table);
   else

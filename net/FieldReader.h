@@ -31,6 +31,7 @@ class FieldReader : public FieldSpan {
     missing_separator = 0x08,
     invalid_time_format = 0x10,
     unknown_message_type = 0x20,
+    invalid_number = 0x40,
   };
 
   FieldReader(const char* begin, size_t length, bool throwing = false)
@@ -79,22 +80,25 @@ class FieldReader : public FieldSpan {
     return false;
   }
 
-  bool ReadSpan(std::string_view& out) {
+  // The field's text, up to its separator. Every field read passes here: kept inline.
+  [[gnu::always_inline]] std::string_view ReadSpan() {
     const char* start = cursor_;
     SkipField();
     // A field that ran over the end position stops at it: nothing past the range is handed out.
     const char* stop = cursor_ > end_ ? end_ : cursor_;
-    out = start < stop ? std::string_view(start, static_cast<size_t>(stop - start)) : std::string_view();
-    return true;
+    return start < stop ? std::string_view(start, static_cast<size_t>(stop - start)) : std::string_view();
   }
   bool ReadString(std::string& out);
   bool SkipToMessageEnd(std::string& out);
   bool ReadRest(std::string& out);
-  bool ReadInt(int32_t& out);
-  bool ReadInt64(int64_t& out);
-  bool ReadPrice(double& out);
-  bool ReadPriceFloat(float& out);
-  bool ReadChar(char& out);
+  // Numbers: an empty field reads 0; text that is not wholly a number marks invalid_number
+  // (the value is what its leading digits say).
+  int32_t ReadInt();
+  int64_t ReadInt64();
+  double ReadPrice();
+  float ReadPriceFloat();
+  // One byte; 0 past the end (premature_stream_end).
+  char ReadChar();
   bool ReadUntil(char stop, std::string_view& out);
   bool ReadStringUntil(char stop, std::string& out);
   bool ReadTime(int64_t& out);
@@ -157,6 +161,7 @@ class FieldReader : public FieldSpan {
     auto zeroBytes = [](uint64_t x) { return ~(((x & kLows) + kLows) | x | kLows); };
     return zeroBytes(w ^ (kOnes * '|')) | zeroBytes(w ^ (kOnes * '@'));
   }
+  void FailNumber() { Fail(invalid_number, "Invalid number"); }
   // Reads the field with an optional unit prefix: value and divisor.
   void ReadDeltaParts(double& value, double& unit);
 

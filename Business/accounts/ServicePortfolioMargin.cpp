@@ -37,7 +37,7 @@ std::string PMText(FieldReader& r) {
 // A decimal rounded half away from zero to 6 decimals; an empty or non-numeric field is an error.
 double PMValue(FieldReader& r) {
   std::string_view span;
-  r.ReadSpan(span);
+  span = r.ReadSpan();
   std::string text(span);
   char* end = nullptr;
   double v = text.empty() ? 0 : std::strtod(text.c_str(), &end);

@@ -33,7 +33,7 @@ void PostToService(Service* service, NBPtr::buffer_ptr p) {
 // A length of an "AC" header: decimal digits only, within int32.
 std::optional<int64_t> ReadLength(FieldReader& r) {
   std::string_view v;
-  r.ReadSpan(v);
+  v = r.ReadSpan();
   int64_t out = 0;
   auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
   if (v.empty() || ec != std::errc() || end != v.data() + v.size() || out < 0 || out > INT32_MAX) return std::nullopt;
@@ -70,7 +70,7 @@ void ReadBarData(std::string_view data, MsgHistChart& chart) {
   r.ReadString(symbol);
   r.ExpectSeparator();
   int32_t count = 0;
-  r.ReadInt(count);
+  count = r.ReadInt();
   r.ExpectSeparator();
   const bool unitVolume = !symbol.empty() && symbol[0] == '.';
   chart.text = symbol;
@@ -80,14 +80,14 @@ void ReadBarData(std::string_view data, MsgHistChart& chart) {
   int64_t previous = 0;
   for (int32_t i = 0; i < count; ++i) {
     std::string_view dateText;
-    r.ReadSpan(dateText);
+    dateText = r.ReadSpan();
     r.ExpectSeparator();
     int32_t minutes = 0;
-    r.ReadInt(minutes);
+    minutes = r.ReadInt();
     r.ExpectSeparator();
     double v[5];
     for (double& x : v) {
-      r.ReadPrice(x);
+      x = r.ReadPrice();
       r.ExpectSeparator();
     }
     if (dateText != lastDateText || i == 0) {
@@ -264,7 +264,7 @@ ServiceDetails::Extracted ServiceHistChartDetails::ExtractMessage(const char* be
     if (tag == "&E" || tag == "AE") {
       int32_t id = 0;
       if (tag == "AE") {
-        f.ReadInt(id);
+        id = f.ReadInt();
         f.ExpectSeparator();
       }
       std::string name;
@@ -284,7 +284,7 @@ ServiceDetails::Extracted ServiceHistChartDetails::ExtractMessage(const char* be
         f.ExpectSeparator();
         f.ReadString(m->loginText2);
         f.ExpectSeparator();
-        f.ReadInt(m->loginValue);
+        m->loginValue = f.ReadInt();
         f.ExpectSeparator();
         f.ReadString(m->loginText3);
         f.ExpectSeparator();
@@ -298,7 +298,7 @@ ServiceDetails::Extracted ServiceHistChartDetails::ExtractMessage(const char* be
       f.ExpectSeparator();
     } else if (tag == "FQ") {
       std::string_view v;
-      f.ReadSpan(v);
+      v = f.ReadSpan();
       f.ExpectSeparator();
       const int64_t value = FieldReader::ParseInt(v);
       const int64_t millis = (service_->LastActivity().load() - CurrentUtcDay()) / plat::kTicksPerMs;
@@ -306,7 +306,7 @@ ServiceDetails::Extracted ServiceHistChartDetails::ExtractMessage(const char* be
                                                                    static_cast<uint64_t>(millis)));
     } else if (tag == "AR") {
       MsgRspHistChart reply;
-      f.ReadInt(reply.requestId);
+      reply.requestId = f.ReadInt();
       f.ExpectSeparator();
       f.ReadString(reply.text);
       f.ExpectSeparator();
@@ -348,9 +348,9 @@ ServiceDetails::Extracted ServiceHistChartDetails::ExtractCompressed(const char*
     if (bars < 6) throw std::runtime_error("Premature end of stream");
     FieldReader f(begin + 2, static_cast<size_t>(headerEnd - begin) - 3, true);  // ends at the sixth '|'
     if (terminated) throw std::runtime_error("Missing separator");
-    f.ReadInt(reply.requestId);
+    reply.requestId = f.ReadInt();
     f.ExpectSeparator();
-    f.ReadInt(reply.partsLeft);
+    reply.partsLeft = f.ReadInt();
     f.ExpectSeparator();
     f.ReadString(reply.text);
     f.ExpectSeparator();

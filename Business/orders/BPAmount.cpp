@@ -5,10 +5,10 @@
 
 #include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
+#include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
 namespace {
-constexpr double kEpsilon = 1e-8;
 
 std::string Plain(double v) {
   std::string s;
@@ -64,10 +64,10 @@ double BPAmount::Get(int kind) const {
   }
 }
 
-bool BPAmount::Exceeds(const BPAmount& o) const { return c[0] - o.c[0] > kEpsilon || c[1] - o.c[1] > kEpsilon; }
+bool BPAmount::Exceeds(const BPAmount& o) const { return c[0] - o.c[0] > kPriceTolerance || c[1] - o.c[1] > kPriceTolerance; }
 
 bool BPAmount::ExceedsPositive(const BPAmount& o) const {
-  return (c[0] > kEpsilon && c[0] - o.c[0] > kEpsilon) || (c[1] > kEpsilon && c[1] - o.c[1] > kEpsilon);
+  return (c[0] > kPriceTolerance && c[0] - o.c[0] > kPriceTolerance) || (c[1] > kPriceTolerance && c[1] - o.c[1] > kPriceTolerance);
 }
 
 void BPAmount::Scale(double factor) {
@@ -119,7 +119,7 @@ OrderLeg::OrderLeg(char side, int32_t shares, double price, double limitPrice, d
   if (!IsBuySide(side)) {
     bpPrice = m1;
   } else {
-    double r = referencePrice >= kEpsilon ? referencePrice : limitPrice;
+    double r = referencePrice >= kPriceTolerance ? referencePrice : limitPrice;
     bpPrice = std::max({r, m1, referencePrice});
   }
 }

@@ -10,6 +10,10 @@
 #include "runtime/TimeZoneInfo.h"
 
 namespace {
+
+// A share count nearer zero than this takes nothing.
+constexpr double kNoShares = 1e-8;
+
 std::atomic<int32_t> g_sequence{0};
 
 float MarginOf(const std::shared_ptr<const SymData>& data, Account* account, bool isShort) {
@@ -154,7 +158,7 @@ ExecutionOperation::ExecutionOperation(const BPModelPosition& p)
 }
 
 void ExecutionOperation::Take(const Execution& closing, double n) {
-  if (std::abs(n) > 1e-8) {
+  if (std::abs(n) > kNoShares) {
     auto [it, added] = takes.try_emplace(closing.sequence, 0.0);
     if (added) ++takeCount;
     it->second += n;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Clock.h"
 #include "runtime/NimbrelTraderExecution.h"
 
 class Account;
@@ -42,7 +43,7 @@ class Execution : public NimbrelTrader::N_Execution, public std::enable_shared_f
 
   // Extension view.
   int32_t GetOrderKey() const override { return orderKey; }
-  int64_t GetTimeSeconds() const override { return time / 10'000'000; }
+  int64_t GetTimeSeconds() const override { return time / plat::kTicksPerSecond; }
   int64_t GetTimeOfDayMs() const override;
   const char* GetSymbol() const override { return Symbol().c_str(); }
   char GetSide() const override { return side; }

@@ -13,7 +13,7 @@ MsgReqCreateOrder::MsgReqCreateOrder(std::string acc) : Keyed(kCreateOrder, acc)
 NBPtr::buffer_ptr MsgReqCreateOrder::Make(const std::string& account) {
   NBPtr::buffer_ptr p = NBPtr::buffer_ptr::Adopt(BuildMessage<MsgReqCreateOrder>(account));
   if (p) {
-    auto* m = const_cast<MsgReqCreateOrder*>(static_cast<const MsgReqCreateOrder*>(MessageOf(p)));
+    auto* m = EditMessage<MsgReqCreateOrder>(p);
     m->createdAt = std::chrono::duration_cast<std::chrono::nanoseconds>(
                        std::chrono::steady_clock::now().time_since_epoch())
                        .count();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Business/orders/ExecutorMessages.h"
+#include "runtime/TimeInForce.h"
 #include "runtime/TimeZoneInfo.h"
 
 namespace ExecutorWire {
@@ -148,8 +149,6 @@ std::string TextTrimmed(std::string_view line, size_t start, size_t width) {
   return std::string(f);
 }
 
-std::string TextLeftTrimmed(std::string_view line, size_t start, size_t width) { return TextTrimmed(line, start, width); }
-
 int64_t Number64(std::string_view line, size_t start, size_t width) {
   std::string_view f = Field(line, start, width);
   size_t i = 0;
@@ -232,7 +231,82 @@ std::optional<double> Amount(std::string_view line, size_t start, size_t width, 
 
 namespace {
 
+// The order record: the line, then blocks that each open with their letter. Each field has
+// one place, for the writer and the reader alike.
+struct Column {
+  size_t start, width;
+};
+namespace order {
+constexpr size_t kLineWidth = 158;
+constexpr size_t kKind = 0;
+constexpr Column kLegNumber{1, 9};
+constexpr Column kReferenceId{10, 10};
+constexpr Column kAccount{20, 6};
+constexpr Column kSymbol{26, 6};
+constexpr Column kShares{32, 9};
+constexpr size_t kSide = 41;
+constexpr Column kPrice{42, 20};  // PutPrice's 9 integer columns, '.', 10 decimals
+constexpr Column kMarket{62, 4};
+constexpr Column kContra{66, 6};
+constexpr Column kTypeLetters{72, 18};
+constexpr size_t kMarketOrLimit = 90;
+constexpr Column kTimeInForce{93, 5};
+constexpr size_t kDisplayFlag = 99;
+constexpr size_t kCod = 100;
+constexpr Column kReserve{101, 5};
+constexpr size_t kRouteFlag = 106;
+constexpr Column kBid{107, 9};  // PutShortPrice's 4 columns, '.', 4 decimals
+constexpr Column kAsk{116, 9};
+constexpr Column kMarginGroup{125, 4};
+constexpr Column kTypeNumber{129, 10};
+constexpr Column kTypePrice{139, 9};
+constexpr size_t kTypeCode = 148;
+constexpr Column kTypePrice2{149, 9};
+}  // namespace order
+namespace discretion {  // 'D'
+constexpr size_t kWidth = 19;
+constexpr Column kAmount{1, 7};  // 4 integer columns, '.', 2 decimals
+constexpr size_t kFlag = 8;
+constexpr Column kZero{9, 10};
+}  // namespace discretion
+namespace option {  // 'O'
+constexpr size_t kWidth = 61;
+constexpr Column kRoot{1, 8};
+constexpr size_t kPutCall = 9;
+constexpr size_t kOpenClose = 10;
+constexpr Column kStrike{11, 12};  // 8 integer columns, '.', 3 decimals
+constexpr Column kYear{23, 2};
+constexpr Column kMonth{25, 2};
+constexpr Column kDay{27, 2};
+constexpr Column kSymbol{29, 32};
+}  // namespace option
+namespace routeflags {  // 'R'
+constexpr size_t kWidth = 5;
+constexpr Column kFlags{1, 4};
+}  // namespace routeflags
+namespace longsymbol {  // 'S'
+constexpr size_t kWidth = 13;
+constexpr Column kSymbol{1, 12};
+}  // namespace longsymbol
+namespace linkblock {  // 'U'
+constexpr size_t kWidth = 49;
+constexpr Column kId{1, 10};
+constexpr Column kAccount{11, 6};
+}  // namespace linkblock
+namespace shortcomment {  // the affirmation letter ('Y' when read back)
+constexpr size_t kWidth = 76;
+constexpr Column kComment{1, 75};
+}  // namespace shortcomment
+
 void Blank(std::string& out, size_t n) { out.assign(n, ' '); }
+
+void Put(std::string& line, Column c, std::string_view text) { PutText(line, c.start, c.width, text); }
+bool Put(std::string& line, Column c, int64_t value, char fill = ' ') {
+  return PutNumber(line, c.start, c.width, value, fill);
+}
+std::string TextAt(std::string_view line, Column c) { return Text(line, c.start, c.width); }
+int32_t NumberAt(std::string_view line, Column c) { return Number(line, c.start, c.width); }
+double PriceAt(std::string_view line, Column c) { return Price(line, c.start, c.width); }
 
 bool Check(bool fits, const char* name, std::string* cut, bool& ok) {
   if (!fits && ok) {
@@ -246,102 +320,101 @@ bool Check(bool fits, const char* name, std::string* cut, bool& ok) {
 
 bool WriteCreateOrder(const ExecutorMessages::MsgReqCreateOrder& m, bool codDisabled, std::string& out,
                       std::string* cutField) {
+  using namespace order;
   bool ok = true;
   std::string line;
-  Blank(line, 158);
-  line[0] = m.isComplex ? 'C' : 'R';
-  Check(PutNumber(line, 1, 9, m.legNumber), "legNumber", cutField, ok);
-  Check(PutNumber(line, 10, 10, m.referenceId), "referenceId", cutField, ok);
-  PutText(line, 20, 6, m.account);
-  bool shortSymbol = m.symbol.size() <= 6 && m.expiration == 0;
-  if (shortSymbol) PutText(line, 26, 6, m.symbol);
-  Check(PutNumber(line, 32, 9, m.shares), "shares", cutField, ok);
-  line[41] = m.side;
-  Check(PutPrice(line, 42, m.price, m.priceMultiplier), "price", cutField, ok);
-  PutTextRight(line, 62, 4, m.market);
-  PutText(line, 66, 6, m.contra == "SMART" ? std::string_view("0000") : std::string_view(m.contra));
-  PutText(line, 72, 18, m.typeLetters);
-  line[90] = m.isMarket ? 'M' : 'L';
+  Blank(line, kLineWidth);
+  line[kKind] = m.isComplex ? 'C' : 'R';
+  Check(Put(line, kLegNumber, m.legNumber), "legNumber", cutField, ok);
+  Check(Put(line, kReferenceId, m.referenceId), "referenceId", cutField, ok);
+  Put(line, kAccount, m.account);
+  bool shortSymbol = m.symbol.size() <= kSymbol.width && m.expiration == 0;
+  if (shortSymbol) Put(line, kSymbol, m.symbol);
+  Check(Put(line, kShares, m.shares), "shares", cutField, ok);
+  line[kSide] = m.side;
+  Check(PutPrice(line, kPrice.start, m.price, m.priceMultiplier), "price", cutField, ok);
+  PutTextRight(line, kMarket.start, kMarket.width, m.market);
+  Put(line, kContra, m.contra == "SMART" ? std::string_view("0000") : std::string_view(m.contra));
+  Put(line, kTypeLetters, m.typeLetters);
+  line[kMarketOrLimit] = m.isMarket ? 'M' : 'L';
   line[91] = 'N';
   line[92] = 'Y';
-  Check(PutNumberLeft(line, 93, 5, m.timeInForce), "timeInForce", cutField, ok);
+  Check(PutNumberLeft(line, kTimeInForce.start, kTimeInForce.width, m.timeInForce), "timeInForce", cutField, ok);
   line[98] = ' ';
-  line[99] = m.displayFlag;
-  line[100] = codDisabled || m.timeInForce == 99996 ? 'N' : 'Y';
+  line[kDisplayFlag] = m.displayFlag;
+  line[kCod] = codDisabled || m.timeInForce == kTifGoodTillCanceled ? 'N' : 'Y';
   int32_t reserve = 0;
   if (m.displayShares > 0) reserve = m.shares - m.displayShares < 0 ? 0 : m.shares - m.displayShares;
-  Check(PutNumber(line, 101, 5, reserve, '0'), "displayShares", cutField, ok);
-  line[106] = m.routeFlag;
-  PutShortPrice(line, 107, m.bid);
-  PutShortPrice(line, 116, m.ask);
-  PutText(line, 125, 4, m.marginGroup);
+  Check(Put(line, kReserve, reserve, '0'), "displayShares", cutField, ok);
+  line[kRouteFlag] = m.routeFlag;
+  PutShortPrice(line, kBid.start, m.bid);
+  PutShortPrice(line, kAsk.start, m.ask);
+  Put(line, kMarginGroup, m.marginGroup);
   if (m.hasTypeBlock) {
-    if (m.typePrice != 0.0) Check(PutFixed9(line, 139, m.typePrice), "typePrice", cutField, ok);
-    line[148] = m.typeCode ? m.typeCode : ' ';
-    if (m.typePrice2 != 0.0) Check(PutFixed9(line, 149, m.typePrice2), "typePrice2", cutField, ok);
+    if (m.typePrice != 0.0) Check(PutFixed9(line, kTypePrice.start, m.typePrice), "typePrice", cutField, ok);
+    line[kTypeCode] = m.typeCode ? m.typeCode : ' ';
+    if (m.typePrice2 != 0.0) Check(PutFixed9(line, kTypePrice2.start, m.typePrice2), "typePrice2", cutField, ok);
   }
   if (m.hasShortComment) {
     std::string block;
-    Blank(block, 76);
+    Blank(block, shortcomment::kWidth);
     block[0] = m.shortAffirmation;
-    PutText(block, 1, 75, m.shortComment);
+    Put(block, shortcomment::kComment, m.shortComment);
     line += block;
   }
   if (m.routeFlags[0] != ' ') {
     line += 'R';
-    line.append(m.routeFlags, 4);
+    line.append(m.routeFlags, routeflags::kFlags.width);
   }
   if (m.hasDiscretion) {
     std::string block;
-    Blank(block, 19);
+    Blank(block, discretion::kWidth);
     block[0] = 'D';
     int64_t ip, frac;
     bool negative;
-    double scale = 100.0;
-    double scaled = std::floor(std::abs(m.discretion) * scale + 0.5);
-    ip = static_cast<int64_t>(std::floor(scaled / scale));
-    frac = static_cast<int64_t>(scaled - ip * scale);
-    negative = m.discretion < 0;
-    Check(PutNumber(block, 1, 4, negative ? -ip : ip), "discretion", cutField, ok);
-    block[5] = '.';
-    PutNumber(block, 6, 2, frac, '0');
-    block[8] = 'N';
-    PutNumber(block, 9, 10, 0);
+    Split(m.discretion, 2, ip, frac, negative);
+    const size_t at = discretion::kAmount.start;
+    Check(PutNumber(block, at, 4, negative ? -ip : ip), "discretion", cutField, ok);
+    block[at + 4] = '.';
+    PutNumber(block, at + 5, 2, frac, '0');
+    block[discretion::kFlag] = 'N';
+    Put(block, discretion::kZero, 0);
     line += block;
   }
-  if (m.symbol.size() > 6 && m.expiration == 0) {
+  if (m.symbol.size() > kSymbol.width && m.expiration == 0) {
     std::string block;
-    Blank(block, 13);
+    Blank(block, longsymbol::kWidth);
     block[0] = 'S';
-    PutText(block, 1, 12, m.symbol);
+    Put(block, longsymbol::kSymbol, m.symbol);
     line += block;
   }
   if (m.expiration != 0) {
     std::string block;
-    Blank(block, 61);
+    Blank(block, option::kWidth);
     block[0] = 'O';
-    PutText(block, 1, 8, m.optionRoot);
-    block[9] = m.putCall == 'P' ? 'P' : 'C';
-    block[10] = m.isCloseOption ? 'C' : 'O';
-    double scaled = std::floor(std::abs(m.strike) * 1000.0 + 0.5);
-    int64_t ip = static_cast<int64_t>(std::floor(scaled / 1000.0));
-    int64_t frac = static_cast<int64_t>(scaled - ip * 1000.0);
-    Check(PutNumber(block, 11, 8, ip, '0'), "strike", cutField, ok);
-    block[19] = '.';
-    PutNumber(block, 20, 3, frac, '0');
+    Put(block, option::kRoot, m.optionRoot);
+    block[option::kPutCall] = m.putCall == 'P' ? 'P' : 'C';
+    block[option::kOpenClose] = m.isCloseOption ? 'C' : 'O';
+    int64_t ip, frac;
+    bool negative;
+    Split(m.strike, 3, ip, frac, negative);  // the strike's magnitude: no sign column
+    const size_t at = option::kStrike.start;
+    Check(PutNumber(block, at, 8, ip, '0'), "strike", cutField, ok);
+    block[at + 8] = '.';
+    PutNumber(block, at + 9, 3, frac, '0');
     const DateTimeParts expiry = DateTimeParts::FromUtc(m.expiration, MarketTimeZone());
-    PutNumber(block, 23, 2, expiry.year % 100, '0');
-    PutNumber(block, 25, 2, expiry.month, '0');
-    PutNumber(block, 27, 2, expiry.day, '0');
-    PutText(block, 29, 32, m.symbol);
+    Put(block, option::kYear, expiry.year % 100, '0');
+    Put(block, option::kMonth, expiry.month, '0');
+    Put(block, option::kDay, expiry.day, '0');
+    Put(block, option::kSymbol, m.symbol);
     line += block;
   }
   {
     std::string block;
-    Blank(block, 49);
+    Blank(block, linkblock::kWidth);
     block[0] = 'U';
-    Check(PutNumber(block, 1, 10, m.linkId), "linkId", cutField, ok);
-    PutText(block, 11, 6, m.linkAccount);
+    Check(Put(block, linkblock::kId, m.linkId), "linkId", cutField, ok);
+    Put(block, linkblock::kAccount, m.linkAccount);
     line += block;
   }
   out += line;
@@ -349,72 +422,73 @@ bool WriteCreateOrder(const ExecutorMessages::MsgReqCreateOrder& m, bool codDisa
 }
 
 void ReadCreateOrder(std::string_view line, ExecutorMessages::MsgReqCreateOrder& m) {
-  m.isComplex = Char(line, 0) == 'C';
-  m.legNumber = Number(line, 1, 9);
-  m.referenceId = Number(line, 10, 10);
-  m.symbol = Text(line, 26, 6);
-  m.shares = Number(line, 32, 9);
-  m.side = Char(line, 41);
-  m.price = Price(line, 42, 20);
-  m.market = TextTrimmed(line, 62, 4);
-  m.contra = Text(line, 66, 6);
-  m.typeLetters = Text(line, 72, 18);
-  m.isMarket = Char(line, 90) == 'M';
-  m.timeInForce = Number(line, 93, 5);
-  m.displayFlag = Char(line, 99);
-  m.displayShares = m.shares - Number(line, 101, 5);
-  m.routeFlag = Char(line, 106);
-  m.bid = Price(line, 107, 9);
-  m.ask = Price(line, 116, 9);
-  m.marginGroup = Text(line, 125, 4);
-  if (line.size() > 157) {
+  using namespace order;
+  m.isComplex = Char(line, kKind) == 'C';
+  m.legNumber = NumberAt(line, kLegNumber);
+  m.referenceId = NumberAt(line, kReferenceId);
+  m.symbol = TextAt(line, kSymbol);
+  m.shares = NumberAt(line, kShares);
+  m.side = Char(line, kSide);
+  m.price = PriceAt(line, kPrice);
+  m.market = TextTrimmed(line, kMarket.start, kMarket.width);
+  m.contra = TextAt(line, kContra);
+  m.typeLetters = TextAt(line, kTypeLetters);
+  m.isMarket = Char(line, kMarketOrLimit) == 'M';
+  m.timeInForce = NumberAt(line, kTimeInForce);
+  m.displayFlag = Char(line, kDisplayFlag);
+  m.displayShares = m.shares - NumberAt(line, kReserve);
+  m.routeFlag = Char(line, kRouteFlag);
+  m.bid = PriceAt(line, kBid);
+  m.ask = PriceAt(line, kAsk);
+  m.marginGroup = TextAt(line, kMarginGroup);
+  if (line.size() >= kLineWidth) {
     m.hasTypeBlock = true;
-    m.typeNumber = Number(line, 129, 10);
-    m.typePrice = Price(line, 139, 9);
-    char code = Char(line, 148);
+    m.typeNumber = NumberAt(line, kTypeNumber);
+    m.typePrice = PriceAt(line, kTypePrice);
+    char code = Char(line, kTypeCode);
     m.typeCode = code == ' ' ? 0 : code;
-    m.typePrice2 = Price(line, 149, 9);
+    m.typePrice2 = PriceAt(line, kTypePrice2);
   }
-  size_t at = 158;
+  size_t at = kLineWidth;
   while (at < line.size()) {
     std::string_view b = line.substr(at);
     switch (b[0]) {
       case 'D':
         m.hasDiscretion = true;
-        m.discretion = Price(b, 1, 7);
-        at += 19;
+        m.discretion = PriceAt(b, discretion::kAmount);
+        at += discretion::kWidth;
         break;
       case 'O': {
-        m.optionRoot = Text(b, 1, 8);
-        m.putCall = Char(b, 9) == 'C' ? 'C' : 'P';
-        m.isCloseOption = Char(b, 10) != 'O';
-        m.strike = Price(b, 11, 12);
-        int yy = Number(b, 23, 2), mm = Number(b, 25, 2), dd = Number(b, 27, 2);
+        m.optionRoot = TextAt(b, option::kRoot);
+        m.putCall = Char(b, option::kPutCall) == 'C' ? 'C' : 'P';
+        m.isCloseOption = Char(b, option::kOpenClose) != 'O';
+        m.strike = PriceAt(b, option::kStrike);
+        int yy = NumberAt(b, option::kYear), mm = NumberAt(b, option::kMonth), dd = NumberAt(b, option::kDay);
         if (mm >= 1 && mm <= 12 && dd >= 1 && dd <= 31)
           m.expiration = ConvertTime(DaysFromCivil(2000 + yy, mm, dd) * kTicksPerDay, MarketTimeZone(), UtcTimeZone());
-        m.symbol = Text(b, 29, 32);
-        at += 61;
+        m.symbol = TextAt(b, option::kSymbol);
+        at += option::kWidth;
         break;
       }
       case 'R': {
-        std::string_view f = Field(b, 1, 4);
+        std::string_view f = Field(b, routeflags::kFlags.start, routeflags::kFlags.width);
         for (size_t i = 0; i < 4; ++i) m.routeFlags[i] = i < f.size() ? f[i] : ' ';
-        at += 5;
+        at += routeflags::kWidth;
         break;
       }
       case 'S':
-        m.symbol = Text(b, 1, 12);
-        at += 13;
+        m.symbol = TextAt(b, longsymbol::kSymbol);
+        at += longsymbol::kWidth;
         break;
       case 'U':
-        m.linkId = Number(b, 1, 10);
-        m.linkAccount = Text(b, 11, 6);
-        at += 49;
+        m.linkId = NumberAt(b, linkblock::kId);
+        m.linkAccount = TextAt(b, linkblock::kAccount);
+        at += linkblock::kWidth;
         break;
       case 'Y':
         m.hasShortComment = true;
-        m.shortComment = Text(b, 1, 75);
-        at += 76;
+        m.shortComment = TextAt(b, shortcomment::kComment);
+        at += shortcomment::kWidth;
         break;
       default:
         return;  // an unknown block: the rest of the line cannot be placed

@@ -37,7 +37,6 @@ int DecimalsOf(int32_t priceMultiplier);
 std::string_view Field(std::string_view line, size_t start, size_t width);
 std::string Text(std::string_view line, size_t start, size_t width);          // trailing blanks off
 std::string TextTrimmed(std::string_view line, size_t start, size_t width);   // both sides
-std::string TextLeftTrimmed(std::string_view line, size_t start, size_t width);  // both sides
 int32_t Number(std::string_view line, size_t start, size_t width);
 int64_t Number64(std::string_view line, size_t start, size_t width);
 double Price(std::string_view line, size_t start, size_t width);

@@ -8,6 +8,7 @@
 #include "Business/orders/SymData.h"
 #include "platform/core/Clock.h"
 #include "runtime/TextHelpers.h"
+#include "runtime/TimeInForce.h"
 #include "runtime/TimeZoneInfo.h"
 
 namespace {
@@ -60,7 +61,7 @@ void CopyCommon(Order& o, const OrderArgs& a) {
   o.statusCode = a.statusCode;
   o.isSoes = a.market == "SOES";
   o.requestValues = a.requestValues;
-  if (a.hasExpiry && a.timeInForce < 99996) {
+  if (a.hasExpiry && a.timeInForce < kTifGoodTillCanceled) {
     o.expirySeconds = a.timeInForce ? a.timeInForce : 1;
     o.hasExpiry = true;
   }

@@ -204,7 +204,7 @@ void ServiceExecutorDetails::OnKeepAlive() {
   }
   NBPtr::buffer_ptr ping = Make<MsgReqPing>();
   if (!ping) return;
-  auto* p = const_cast<MsgReqPing*>(static_cast<const MsgReqPing*>(MessageOf(ping)));
+  auto* p = EditMessage<MsgReqPing>(ping);
   p->sequence = 0;
   p->stamp = 0;
   p->kind = 'Q';
@@ -246,7 +246,7 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseLine(std::string_view line) {
   char first = line[0];
   if (first == 'C' || first == 'R') {
     result = Make<MsgReqCreateOrder>(W::Text(line, 20, 6));
-    if (result) W::ReadCreateOrder(line, *const_cast<MsgReqCreateOrder*>(static_cast<const MsgReqCreateOrder*>(MessageOf(result))));
+    if (result) W::ReadCreateOrder(line, *EditMessage<MsgReqCreateOrder>(result));
   } else {
     std::string word = W::Text(line, 72, 10);
     if (word == "PING") logIt = false;
@@ -290,308 +290,354 @@ std::string BuyingPowerRefusal(std::string_view line) {
 
 NBPtr::buffer_ptr ServiceExecutorDetails::ParseReply(std::string_view line, const std::string& word) {
   const int64_t received = ReceiveTime();
-  const size_t L = line.size();
-  if (word == "CANCEL") {
-    auto p = Make<MsgReqCancelOrder>(W::Text(line, 20, 6));
-    if (!p) return p;
-    auto* m = EditMessage<MsgReqCancelOrder>(p);
-    m->orderKey = W::Number(line, 0, 10);
-    m->linkId = W::Number(line, 42, 10);
-    m->linkAccount = W::Text(line, 52, 6);
-    m->auxNumber = W::Number(line, 58, 10);
-    return p;
-  }
-  if (word == "SENT") {
-    auto p = Make<MsgRspOrderReceived>();
-    if (!p) return p;
-    auto* m = EditMessage<MsgRspOrderReceived>(p);
-    m->orderKey = W::Number(line, 0, 10);
-    m->referenceId = W::Number(line, 10, 10);
-    m->account = W::Text(line, 20, 6);
-    m->Rekey(m->account);
-    m->text = W::Text(line, 26, 6);
-    // Shares, side and price only from [82..111] of a line that long; a shorter line gives
-    // none, whatever the skeleton's columns hold (an executor fills them with other numbers).
-    // Blank fields keep 0.
-    if (L >= 112) {
-      if (!W::TextTrimmed(line, 82, 9).empty()) m->shares = W::Number(line, 82, 9);
-      if (W::Char(line, 91) != ' ') m->side = W::Char(line, 91);
-      if (!W::TextTrimmed(line, 92, 20).empty()) m->price = W::Price(line, 92, 20);
-    }
-    if (multiLink) {
-      m->linkId = W::Number(line, 34, 10);
-      m->sequenceNo = W::Number(line, 44, 10);
-    }
-    m->enterTime = received;
-    m->cancelTime = 0;
-    m->flag2 = false;
-    // No price is read from a short line: then every order with a symbol reads as market.
-    m->isMarket = !m->text.empty() && m->price == 0.0;
-    return p;
-  }
-  if (word == "EXECUTED") {
-    if (CheckLength(line.data(), L, 100)) return {};
-    if (std::string why = ExecutionRefusal(line); !why.empty()) {
-      Log("ERROR", "Executor(" + accountText + "): execution report refused, its " + why + " cannot be booked");
-      return {};
-    }
-    auto p = Make<MsgRspOrderExecuted>();
-    if (!p) return p;
-    auto* m = EditMessage<MsgRspOrderExecuted>(p);
-    m->orderKey = W::Number(line, 0, 10);
-    if (multiLink) m->linkNumber = W::Number(line, 10, 10);
-    m->account = W::Text(line, 20, 6);
-    m->Rekey(m->account);
-    m->text = W::Text(line, 26, 6);
-    m->shares = static_cast<int32_t>(*W::Count(line, 32, 9));
-    m->side = W::Char(line, 41);
-    m->price = *W::Amount(line, 42, 20, false);
-    m->market = W::TextTrimmed(line, 62, 4);
-    m->contra = W::Text(line, 66, 6);
-    m->legNumber = W::Number(line, 82, 5);
-    m->liquidity = ' ';
-    for (size_t c = 90; c <= 92; ++c)
-      if (W::Char(line, c) != ' ') {
-        m->liquidity = W::Char(line, c);
-        break;
-      }
-    if (L > 112) m->executionId = W::TextTrimmed(line, 101, 12);
-    if (L > 147) m->text = W::TextTrimmed(line, 113, 35);
-    // An option's open/close letter; the long symbol tells it when [26..31] is blank.
-    if (!m->text.empty() && m->text[0] == '!') m->openClose = W::Char(line, 100);
-    m->receiveTime = received;
-    m->historical = false;
-    m->origin = 'E';
-    return p;
-  }
-  if (word == "CANCELED" || word == "PARTIALCXL") {
-    auto p = Make<MsgRspCancel>();
-    if (!p) return p;
-    auto* m = EditMessage<MsgRspCancel>(p);
-    m->orderKey = W::Number(line, 0, 10);
-    m->account = W::Text(line, 20, 6);
-    m->Rekey(m->account);
-    m->symbol = W::Text(line, 26, 6);
-    if (multiLink) m->linkNumber = W::Number(line, 51, 10);
-    m->receiveTime = received;
-    return p;
-  }
-  if (word == "REJECTED") {
-    auto p = Make<MsgRspRejection>();
-    if (!p) return p;
-    auto* m = EditMessage<MsgRspRejection>(p);
-    m->orderKey = W::Number(line, 0, 10);
-    m->referenceId = W::Number(line, 10, 10);
-    m->account = W::Text(line, 20, 6);
-    m->Rekey(m->account);
-    m->symbol = W::Text(line, 26, 6);
-    m->shares = W::Number(line, 32, 9);
-    if (multiLink) {
-      m->linkId = W::Number(line, 41, 10);
-      m->linkNumber = W::Number(line, 51, 10);
-    }
-    if (L >= 101) m->reason = W::TextTrimmed(line, 100, 32);
-    if (L >= 133) m->reasonSource = W::TextTrimmed(line, 132, 32);
-    m->receiveTime = received;
-    return p;
-  }
-  if (word == "CXLREJECT") {
-    auto p = Make<MsgRspCancelRejection>();
-    if (!p) return p;
-    auto* m = EditMessage<MsgRspCancelRejection>(p);
-    m->orderKey = W::Number(line, 0, 10);
-    m->account = W::Text(line, 20, 6);
-    m->Rekey(m->account);
-    m->symbol = W::Text(line, 26, 6);
-    if (L >= 101) m->reason = W::TextTrimmed(line, 100, 32);
-    m->receiveTime = received;
-    return p;
-  }
-  if (word == "KILLED") {
-    auto p = Make<MsgRspKill>();
-    if (!p) return p;
-    auto* m = EditMessage<MsgRspKill>(p);
-    m->orderKey = W::Number(line, 0, 10);
-    m->account = W::Text(line, 20, 6);
-    m->Rekey(m->account);
-    m->symbol = W::Text(line, 26, 6);
-    m->shares = W::Number(line, 32, 9);
-    if (multiLink) m->linkNumber = W::Number(line, 51, 10);
-    return p;
-  }
-  if (word == "PING") {
-    auto p = Make<MsgRspPing>();
-    if (!p) return p;
-    auto* m = EditMessage<MsgRspPing>(p);
-    m->stamp = static_cast<uint32_t>(W::Number64(line, 0, 10));
-    m->sequence = static_cast<uint32_t>(W::Number64(line, 10, 10));
-    m->kind = W::Char(line, 41);
-    if (m->kind == 'Q') {
-      ArmKeepAlive();
-      if (auto answer = Make<MsgReqPing>()) {
-        auto* a = EditMessage<MsgReqPing>(answer);
-        a->sequence = m->sequence;
-        a->stamp = m->stamp;
-        a->kind = 'R';
-        PostToService(std::move(answer));
-      }
-    }
-    return p;
-  }
-  if (word == "LOGON+") {
-    auto p = Make<MsgRspLogonAccepted>();
-    if (!p) return p;
-    auto* m = EditMessage<MsgRspLogonAccepted>(p);
-    m->account = W::Text(line, 20, 6);
-    m->deviceId = W::Text(line, 30, 10);
-    m->linkAccount = W::Text(line, 40, 10);
-    if (m->linkAccount.empty()) m->linkAccount = m->account;
-    m->Rekey(m->linkAccount);
-    m->linkId = W::Number(line, 50, 10);
-    m->linkValue = W::Number(line, 60, 10);
-    m->writeLinkId = W::Number(line, 90, 10);
-    m->logonValue = -1;
-    if (L >= 113) {
-      std::string v = W::TextTrimmed(line, 100, 12);
-      if (!v.empty()) m->logonValue = W::Number(line, 100, 12);
-    }
-    m->service = executor_;
-    accountText = m->linkAccount;
-    SetIsRemotelyLoggedOffDrv(false);
-    executor_->MarkRemotelyLoggedOff();
-    return p;
-  }
-  if (word == "LOGON-") {
-    auto p = Make<MsgRspLogonDenied>();
-    if (!p) return p;
-    auto* m = EditMessage<MsgRspLogonDenied>(p);
-    m->account = W::Text(line, 20, 6);
-    m->deviceId = W::Text(line, 30, 10);
-    m->linkAccount = W::Text(line, 40, 10);
-    m->Rekey(m->linkAccount);
-    m->linkId = W::Number(line, 50, 10);
-    if (L >= 112) m->reason = W::TextTrimmed(line, 80, 32);
-    m->service = executor_;
-    SetIsRemotelyLoggedOffDrv(false);
-    return p;
-  }
-  if (word == "PENDING") {
-    auto p = Make<MsgRspOrderPending>();
-    if (!p) return p;
-    auto* m = EditMessage<MsgRspOrderPending>(p);
-    m->orderKey = W::Number(line, 0, 10);
-    m->account = W::Text(line, 20, 6);
-    m->Rekey(m->account);
-    m->text = W::Text(line, 26, 6);
-    if (multiLink) m->linkNumber = W::Number(line, 44, 10);
-    return p;
-  }
-  if (word == "OTJ") {
-    auto p = Make<MsgRspWriteRequestReject>();
-    if (!p) return p;
-    auto* m = EditMessage<MsgRspWriteRequestReject>(p);
-    m->account = W::Text(line, 10, 6);
-    m->Rekey(m->account);
-    m->primaryAccount = W::Text(line, 20, 6);
-    m->linkId = W::Number(line, 30, 10);
-    m->reason = W::Text(line, 82, 32);
-    return p;
-  }
-  if (word == "OTG") {
-    auto p = Make<MsgRspWriteRequestChange>();
-    if (!p) return p;
-    auto* m = EditMessage<MsgRspWriteRequestChange>(p);
-    m->account = W::Text(line, 10, 6);
-    m->Rekey(m->account);
-    m->primaryAccount = W::Text(line, 20, 6);
-    m->linkId = W::Number(line, 30, 10);
-    m->number2 = W::Number(line, 40, 10);
-    return p;
-  }
-  if (word == "LOGOUT") {
-    SetIsRemotelyLoggedOffDrv(true);
-    return {};
-  }
+  if (word == "CANCEL") return ParseCancelEcho(line);
+  if (word == "SENT") return ParseSent(line, received);
+  if (word == "EXECUTED") return ParseExecuted(line, received);
+  if (word == "CANCELED" || word == "PARTIALCXL") return ParseCanceled(line, received);
+  if (word == "REJECTED") return ParseRejected(line, received);
+  if (word == "CXLREJECT") return ParseCancelRejected(line, received);
+  if (word == "KILLED") return ParseKilled(line);
+  if (word == "PING") return ParsePing(line);
+  if (word == "LOGON+") return ParseLogonAccepted(line);
+  if (word == "LOGON-") return ParseLogonDenied(line);
+  if (word == "PENDING") return ParsePending(line);
+  if (word == "OTJ") return ParseWriteRequestReject(line);
+  if (word == "OTG") return ParseWriteRequestChange(line);
+  if (word == "LOGOUT") return ParseLogout();
   // Account and start-of-day reports (ExecutorWire.md).
-  if (word == "POSITION") {
-    auto p = Make<MsgRspPosition>();
-    if (!p) return p;
-    auto* m = EditMessage<MsgRspPosition>(p);
-    m->account = W::Text(line, 20, 6);
-    m->Rekey(m->account);
-    m->symbol = W::Text(line, 26, 6);
-    m->shares = W::Number(line, 32, 9);
-    m->price = W::Price(line, 42, 20);
-    m->time = W::Number64(line, 82, 20);
-    if (L > 102) m->symbol = W::TextTrimmed(line, 102, 32);
-    return p;
-  }
-  if (word == "BPOWER") {
-    if (std::string why = BuyingPowerRefusal(line); !why.empty()) {
-      Log("ERROR", "Executor(" + accountText + "): buying-power report refused, its " + why + " is not an amount");
-      return {};
-    }
-    auto p = Make<MsgRspBuyingPower>();
-    if (!p) return p;
-    auto* m = EditMessage<MsgRspBuyingPower>(p);
-    m->account = W::Text(line, 20, 6);
-    m->Rekey(m->account);
-    m->amount1 = *W::Amount(line, 82, 20, true);
-    m->amount2 = W::Amount(line, 102, 20, true).value_or(0.0);
-    m->amount3 = W::Amount(line, 122, 20, true).value_or(0.0);
-    m->flag = W::Char(line, 142) == 'Y';
-    m->value = W::Number64(line, 143, 20);
-    return p;
-  }
-  if (word == "MAXSHARES") {
-    auto p = Make<MsgRspMaxOrderShares>();
-    if (!p) return p;
-    auto* m = EditMessage<MsgRspMaxOrderShares>(p);
-    m->account = W::Text(line, 20, 6);
-    m->Rekey(m->account);
-    m->maxOrderShares = W::Number(line, 32, 9);
-    m->maxOrderShares2 = W::Number(line, 82, 10);
-    m->marginGroup = W::Text(line, 92, 4);
-    m->routeFlag = W::Char(line, 96);
-    return p;
-  }
-  if (word == "OVNPOS" || word == "OVNEST") {
-    auto p = word == "OVNPOS" ? Make<MsgRspOvernightPosition>() : Make<MsgRspEstPrevOvernightExec>();
-    if (!p) return p;
-    auto* m = EditMessage<MsgRspOvernightPosition>(p);
-    m->account = W::Text(line, 20, 6);
-    m->Rekey(m->account);
-    m->symbol = W::Text(line, 26, 6);
-    m->shares = W::Number(line, 32, 9);
-    m->price = W::Price(line, 42, 20);
-    m->costPrice = W::Price(line, 82, 20);
-    m->price2 = W::Price(line, 102, 20);
-    m->marginLong = W::Price(line, 122, 9);
-    m->marginShort = W::Price(line, 131, 9);
-    if (L > 140) {
-      std::string longSymbol = W::TextTrimmed(line, 140, 32);
-      if (!longSymbol.empty()) m->symbol = longSymbol;
-    }
-    m->underlier = W::TextTrimmed(line, 172, 32);
-    return p;
-  }
-  if (word == "OVNPL") {
-    auto p = Make<MsgRspOvernightPL>();
-    if (!p) return p;
-    auto* m = EditMessage<MsgRspOvernightPL>(p);
-    m->account = W::Text(line, 20, 6);
-    m->Rekey(m->account);
-    m->symbol = W::Text(line, 26, 6);
-    m->amount = W::Price(line, 42, 20);
-    if (L > 82) {
-      std::string longSymbol = W::TextTrimmed(line, 82, 32);
-      if (!longSymbol.empty()) m->symbol = longSymbol;
-    }
-    m->reportText = W::TextTrimmed(line, 114, 32);
-    return p;
-  }
+  if (word == "POSITION") return ParsePosition(line);
+  if (word == "BPOWER") return ParseBuyingPower(line);
+  if (word == "MAXSHARES") return ParseMaxShares(line);
+  if (word == "OVNPOS" || word == "OVNEST") return ParseOvernightPosition(line, word);
+  if (word == "OVNPL") return ParseOvernightPL(line);
   Log("Unknown status in executor message:", word);
   return {};
+}
+
+NBPtr::buffer_ptr ServiceExecutorDetails::ParseCancelEcho(std::string_view line) {
+  auto p = Make<MsgReqCancelOrder>(W::Text(line, 20, 6));
+  if (!p) return p;
+  auto* m = EditMessage<MsgReqCancelOrder>(p);
+  m->orderKey = W::Number(line, 0, 10);
+  m->linkId = W::Number(line, 42, 10);
+  m->linkAccount = W::Text(line, 52, 6);
+  m->auxNumber = W::Number(line, 58, 10);
+  return p;
+}
+
+NBPtr::buffer_ptr ServiceExecutorDetails::ParseSent(std::string_view line, int64_t received) {
+  const size_t L = line.size();
+  auto p = Make<MsgRspOrderReceived>();
+  if (!p) return p;
+  auto* m = EditMessage<MsgRspOrderReceived>(p);
+  m->orderKey = W::Number(line, 0, 10);
+  m->referenceId = W::Number(line, 10, 10);
+  m->account = W::Text(line, 20, 6);
+  m->Rekey(m->account);
+  m->text = W::Text(line, 26, 6);
+  // Shares, side and price only from [82..111] of a line that long; a shorter line gives
+  // none, whatever the skeleton's columns hold (an executor fills them with other numbers).
+  // Blank fields keep 0.
+  if (L >= 112) {
+    if (!W::TextTrimmed(line, 82, 9).empty()) m->shares = W::Number(line, 82, 9);
+    if (W::Char(line, 91) != ' ') m->side = W::Char(line, 91);
+    if (!W::TextTrimmed(line, 92, 20).empty()) m->price = W::Price(line, 92, 20);
+  }
+  if (multiLink) {
+    m->linkId = W::Number(line, 34, 10);
+    m->sequenceNo = W::Number(line, 44, 10);
+  }
+  m->enterTime = received;
+  m->cancelTime = 0;
+  m->flag2 = false;
+  // No price is read from a short line: then every order with a symbol reads as market.
+  m->isMarket = !m->text.empty() && m->price == 0.0;
+  return p;
+}
+
+NBPtr::buffer_ptr ServiceExecutorDetails::ParseExecuted(std::string_view line, int64_t received) {
+  const size_t L = line.size();
+  if (CheckLength(line.data(), L, 100)) return {};
+  if (std::string why = ExecutionRefusal(line); !why.empty()) {
+    Log("ERROR", "Executor(" + accountText + "): execution report refused, its " + why + " cannot be booked");
+    return {};
+  }
+  auto p = Make<MsgRspOrderExecuted>();
+  if (!p) return p;
+  auto* m = EditMessage<MsgRspOrderExecuted>(p);
+  m->orderKey = W::Number(line, 0, 10);
+  if (multiLink) m->linkNumber = W::Number(line, 10, 10);
+  m->account = W::Text(line, 20, 6);
+  m->Rekey(m->account);
+  m->text = W::Text(line, 26, 6);
+  m->shares = static_cast<int32_t>(*W::Count(line, 32, 9));
+  m->side = W::Char(line, 41);
+  m->price = *W::Amount(line, 42, 20, false);
+  m->market = W::TextTrimmed(line, 62, 4);
+  m->contra = W::Text(line, 66, 6);
+  m->legNumber = W::Number(line, 82, 5);
+  m->liquidity = ' ';
+  for (size_t c = 90; c <= 92; ++c)
+    if (W::Char(line, c) != ' ') {
+      m->liquidity = W::Char(line, c);
+      break;
+    }
+  if (L > 112) m->executionId = W::TextTrimmed(line, 101, 12);
+  if (L > 147) m->text = W::TextTrimmed(line, 113, 35);
+  // An option's open/close letter; the long symbol tells it when [26..31] is blank.
+  if (!m->text.empty() && m->text[0] == '!') m->openClose = W::Char(line, 100);
+  m->receiveTime = received;
+  m->historical = false;
+  m->origin = 'E';
+  return p;
+}
+
+NBPtr::buffer_ptr ServiceExecutorDetails::ParseCanceled(std::string_view line, int64_t received) {
+  auto p = Make<MsgRspCancel>();
+  if (!p) return p;
+  auto* m = EditMessage<MsgRspCancel>(p);
+  m->orderKey = W::Number(line, 0, 10);
+  m->account = W::Text(line, 20, 6);
+  m->Rekey(m->account);
+  m->symbol = W::Text(line, 26, 6);
+  if (multiLink) m->linkNumber = W::Number(line, 51, 10);
+  m->receiveTime = received;
+  return p;
+}
+
+NBPtr::buffer_ptr ServiceExecutorDetails::ParseRejected(std::string_view line, int64_t received) {
+  const size_t L = line.size();
+  auto p = Make<MsgRspRejection>();
+  if (!p) return p;
+  auto* m = EditMessage<MsgRspRejection>(p);
+  m->orderKey = W::Number(line, 0, 10);
+  m->referenceId = W::Number(line, 10, 10);
+  m->account = W::Text(line, 20, 6);
+  m->Rekey(m->account);
+  m->symbol = W::Text(line, 26, 6);
+  m->shares = W::Number(line, 32, 9);
+  if (multiLink) {
+    m->linkId = W::Number(line, 41, 10);
+    m->linkNumber = W::Number(line, 51, 10);
+  }
+  if (L >= 101) m->reason = W::TextTrimmed(line, 100, 32);
+  if (L >= 133) m->reasonSource = W::TextTrimmed(line, 132, 32);
+  m->receiveTime = received;
+  return p;
+}
+
+NBPtr::buffer_ptr ServiceExecutorDetails::ParseCancelRejected(std::string_view line, int64_t received) {
+  const size_t L = line.size();
+  auto p = Make<MsgRspCancelRejection>();
+  if (!p) return p;
+  auto* m = EditMessage<MsgRspCancelRejection>(p);
+  m->orderKey = W::Number(line, 0, 10);
+  m->account = W::Text(line, 20, 6);
+  m->Rekey(m->account);
+  m->symbol = W::Text(line, 26, 6);
+  if (L >= 101) m->reason = W::TextTrimmed(line, 100, 32);
+  m->receiveTime = received;
+  return p;
+}
+
+NBPtr::buffer_ptr ServiceExecutorDetails::ParseKilled(std::string_view line) {
+  auto p = Make<MsgRspKill>();
+  if (!p) return p;
+  auto* m = EditMessage<MsgRspKill>(p);
+  m->orderKey = W::Number(line, 0, 10);
+  m->account = W::Text(line, 20, 6);
+  m->Rekey(m->account);
+  m->symbol = W::Text(line, 26, 6);
+  m->shares = W::Number(line, 32, 9);
+  if (multiLink) m->linkNumber = W::Number(line, 51, 10);
+  return p;
+}
+
+NBPtr::buffer_ptr ServiceExecutorDetails::ParsePing(std::string_view line) {
+  auto p = Make<MsgRspPing>();
+  if (!p) return p;
+  auto* m = EditMessage<MsgRspPing>(p);
+  m->stamp = static_cast<uint32_t>(W::Number64(line, 0, 10));
+  m->sequence = static_cast<uint32_t>(W::Number64(line, 10, 10));
+  m->kind = W::Char(line, 41);
+  if (m->kind == 'Q') {
+    ArmKeepAlive();
+    if (auto answer = Make<MsgReqPing>()) {
+      auto* a = EditMessage<MsgReqPing>(answer);
+      a->sequence = m->sequence;
+      a->stamp = m->stamp;
+      a->kind = 'R';
+      PostToService(std::move(answer));
+    }
+  }
+  return p;
+}
+
+NBPtr::buffer_ptr ServiceExecutorDetails::ParseLogonAccepted(std::string_view line) {
+  const size_t L = line.size();
+  auto p = Make<MsgRspLogonAccepted>();
+  if (!p) return p;
+  auto* m = EditMessage<MsgRspLogonAccepted>(p);
+  m->account = W::Text(line, 20, 6);
+  m->deviceId = W::Text(line, 30, 10);
+  m->linkAccount = W::Text(line, 40, 10);
+  if (m->linkAccount.empty()) m->linkAccount = m->account;
+  m->Rekey(m->linkAccount);
+  m->linkId = W::Number(line, 50, 10);
+  m->linkValue = W::Number(line, 60, 10);
+  m->writeLinkId = W::Number(line, 90, 10);
+  m->logonValue = -1;
+  if (L >= 113) {
+    std::string v = W::TextTrimmed(line, 100, 12);
+    if (!v.empty()) m->logonValue = W::Number(line, 100, 12);
+  }
+  m->service = executor_;
+  accountText = m->linkAccount;
+  SetIsRemotelyLoggedOffDrv(false);
+  executor_->MarkRemotelyLoggedOff();
+  return p;
+}
+
+NBPtr::buffer_ptr ServiceExecutorDetails::ParseLogonDenied(std::string_view line) {
+  const size_t L = line.size();
+  auto p = Make<MsgRspLogonDenied>();
+  if (!p) return p;
+  auto* m = EditMessage<MsgRspLogonDenied>(p);
+  m->account = W::Text(line, 20, 6);
+  m->deviceId = W::Text(line, 30, 10);
+  m->linkAccount = W::Text(line, 40, 10);
+  m->Rekey(m->linkAccount);
+  m->linkId = W::Number(line, 50, 10);
+  if (L >= 112) m->reason = W::TextTrimmed(line, 80, 32);
+  m->service = executor_;
+  SetIsRemotelyLoggedOffDrv(false);
+  return p;
+}
+
+NBPtr::buffer_ptr ServiceExecutorDetails::ParsePending(std::string_view line) {
+  auto p = Make<MsgRspOrderPending>();
+  if (!p) return p;
+  auto* m = EditMessage<MsgRspOrderPending>(p);
+  m->orderKey = W::Number(line, 0, 10);
+  m->account = W::Text(line, 20, 6);
+  m->Rekey(m->account);
+  m->text = W::Text(line, 26, 6);
+  if (multiLink) m->linkNumber = W::Number(line, 44, 10);
+  return p;
+}
+
+NBPtr::buffer_ptr ServiceExecutorDetails::ParseWriteRequestReject(std::string_view line) {
+  auto p = Make<MsgRspWriteRequestReject>();
+  if (!p) return p;
+  auto* m = EditMessage<MsgRspWriteRequestReject>(p);
+  m->account = W::Text(line, 10, 6);
+  m->Rekey(m->account);
+  m->primaryAccount = W::Text(line, 20, 6);
+  m->linkId = W::Number(line, 30, 10);
+  m->reason = W::Text(line, 82, 32);
+  return p;
+}
+
+NBPtr::buffer_ptr ServiceExecutorDetails::ParseWriteRequestChange(std::string_view line) {
+  auto p = Make<MsgRspWriteRequestChange>();
+  if (!p) return p;
+  auto* m = EditMessage<MsgRspWriteRequestChange>(p);
+  m->account = W::Text(line, 10, 6);
+  m->Rekey(m->account);
+  m->primaryAccount = W::Text(line, 20, 6);
+  m->linkId = W::Number(line, 30, 10);
+  m->number2 = W::Number(line, 40, 10);
+  return p;
+}
+
+NBPtr::buffer_ptr ServiceExecutorDetails::ParseLogout() {
+  SetIsRemotelyLoggedOffDrv(true);
+  return {};
+}
+
+NBPtr::buffer_ptr ServiceExecutorDetails::ParsePosition(std::string_view line) {
+  const size_t L = line.size();
+  auto p = Make<MsgRspPosition>();
+  if (!p) return p;
+  auto* m = EditMessage<MsgRspPosition>(p);
+  m->account = W::Text(line, 20, 6);
+  m->Rekey(m->account);
+  m->symbol = W::Text(line, 26, 6);
+  m->shares = W::Number(line, 32, 9);
+  m->price = W::Price(line, 42, 20);
+  m->time = W::Number64(line, 82, 20);
+  if (L > 102) m->symbol = W::TextTrimmed(line, 102, 32);
+  return p;
+}
+
+NBPtr::buffer_ptr ServiceExecutorDetails::ParseBuyingPower(std::string_view line) {
+  if (std::string why = BuyingPowerRefusal(line); !why.empty()) {
+    Log("ERROR", "Executor(" + accountText + "): buying-power report refused, its " + why + " is not an amount");
+    return {};
+  }
+  auto p = Make<MsgRspBuyingPower>();
+  if (!p) return p;
+  auto* m = EditMessage<MsgRspBuyingPower>(p);
+  m->account = W::Text(line, 20, 6);
+  m->Rekey(m->account);
+  m->amount1 = *W::Amount(line, 82, 20, true);
+  m->amount2 = W::Amount(line, 102, 20, true).value_or(0.0);
+  m->amount3 = W::Amount(line, 122, 20, true).value_or(0.0);
+  m->flag = W::Char(line, 142) == 'Y';
+  m->value = W::Number64(line, 143, 20);
+  return p;
+}
+
+NBPtr::buffer_ptr ServiceExecutorDetails::ParseMaxShares(std::string_view line) {
+  auto p = Make<MsgRspMaxOrderShares>();
+  if (!p) return p;
+  auto* m = EditMessage<MsgRspMaxOrderShares>(p);
+  m->account = W::Text(line, 20, 6);
+  m->Rekey(m->account);
+  m->maxOrderShares = W::Number(line, 32, 9);
+  m->maxOrderShares2 = W::Number(line, 82, 10);
+  m->marginGroup = W::Text(line, 92, 4);
+  m->routeFlag = W::Char(line, 96);
+  return p;
+}
+
+NBPtr::buffer_ptr ServiceExecutorDetails::ParseOvernightPosition(std::string_view line, const std::string& word) {
+  const size_t L = line.size();
+  auto p = word == "OVNPOS" ? Make<MsgRspOvernightPosition>() : Make<MsgRspEstPrevOvernightExec>();
+  if (!p) return p;
+  auto* m = EditMessage<MsgRspOvernightPosition>(p);
+  m->account = W::Text(line, 20, 6);
+  m->Rekey(m->account);
+  m->symbol = W::Text(line, 26, 6);
+  m->shares = W::Number(line, 32, 9);
+  m->price = W::Price(line, 42, 20);
+  m->costPrice = W::Price(line, 82, 20);
+  m->price2 = W::Price(line, 102, 20);
+  m->marginLong = W::Price(line, 122, 9);
+  m->marginShort = W::Price(line, 131, 9);
+  if (L > 140) {
+    std::string longSymbol = W::TextTrimmed(line, 140, 32);
+    if (!longSymbol.empty()) m->symbol = longSymbol;
+  }
+  m->underlier = W::TextTrimmed(line, 172, 32);
+  return p;
+}
+
+NBPtr::buffer_ptr ServiceExecutorDetails::ParseOvernightPL(std::string_view line) {
+  const size_t L = line.size();
+  auto p = Make<MsgRspOvernightPL>();
+  if (!p) return p;
+  auto* m = EditMessage<MsgRspOvernightPL>(p);
+  m->account = W::Text(line, 20, 6);
+  m->Rekey(m->account);
+  m->symbol = W::Text(line, 26, 6);
+  m->amount = W::Price(line, 42, 20);
+  if (L > 82) {
+    std::string longSymbol = W::TextTrimmed(line, 82, 32);
+    if (!longSymbol.empty()) m->symbol = longSymbol;
+  }
+  m->reportText = W::TextTrimmed(line, 114, 32);
+  return p;
 }
 
 int32_t ServiceExecutorDetails::ManualOrderKey(int32_t linkId, int32_t referenceId) {

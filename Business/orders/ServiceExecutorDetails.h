@@ -17,13 +17,14 @@
 #include "Business/orders/ExecutorBook.h"
 #include "Business/orders/ExecutorMessages.h"
 #include "net/DelimitedServiceDetails.h"
+#include "platform/core/Clock.h"
 
 class MTSchedulable;
 class ServiceExecutor;
 
 class ServiceExecutorDetails : public CRLFServiceDetails {
  public:
-  static constexpr int64_t kKeepAlivePeriod = 10'000'000;  // 1 s in 100-ns ticks
+  static constexpr int64_t kKeepAlivePeriod = plat::kTicksPerSecond;
   // Nothing received for this long (five keep-alive periods): the connection is dropped.
   static constexpr int64_t kLivenessTimeout = 5 * kKeepAlivePeriod;
 
@@ -74,6 +75,26 @@ class ServiceExecutorDetails : public CRLFServiceDetails {
   void PostToService(NBPtr::buffer_ptr message);
   NBPtr::buffer_ptr ParseLine(std::string_view line);
   NBPtr::buffer_ptr ParseReply(std::string_view line, const std::string& word);
+  // One reply each; received is the line's arrival, read once by ParseReply.
+  NBPtr::buffer_ptr ParseCancelEcho(std::string_view line);
+  NBPtr::buffer_ptr ParseSent(std::string_view line, int64_t received);
+  NBPtr::buffer_ptr ParseExecuted(std::string_view line, int64_t received);
+  NBPtr::buffer_ptr ParseCanceled(std::string_view line, int64_t received);
+  NBPtr::buffer_ptr ParseRejected(std::string_view line, int64_t received);
+  NBPtr::buffer_ptr ParseCancelRejected(std::string_view line, int64_t received);
+  NBPtr::buffer_ptr ParseKilled(std::string_view line);
+  NBPtr::buffer_ptr ParsePing(std::string_view line);
+  NBPtr::buffer_ptr ParseLogonAccepted(std::string_view line);
+  NBPtr::buffer_ptr ParseLogonDenied(std::string_view line);
+  NBPtr::buffer_ptr ParsePending(std::string_view line);
+  NBPtr::buffer_ptr ParseWriteRequestReject(std::string_view line);
+  NBPtr::buffer_ptr ParseWriteRequestChange(std::string_view line);
+  NBPtr::buffer_ptr ParseLogout();
+  NBPtr::buffer_ptr ParsePosition(std::string_view line);
+  NBPtr::buffer_ptr ParseBuyingPower(std::string_view line);
+  NBPtr::buffer_ptr ParseMaxShares(std::string_view line);
+  NBPtr::buffer_ptr ParseOvernightPosition(std::string_view line, const std::string& word);
+  NBPtr::buffer_ptr ParseOvernightPL(std::string_view line);
   void Log(const std::string& category, const std::string& text, bool debug = false);
   void ManualExecutor(const Message* message);
   int32_t ManualOrderKey(int32_t linkId, int32_t referenceId);

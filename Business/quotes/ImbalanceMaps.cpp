@@ -24,7 +24,7 @@ const MsgSubscribeChange* KeylessChange(const Message* message) {
 template <class M>
 NBPtr::buffer_ptr EmptyRecord(const std::string& symbol) {
   NBPtr::buffer_ptr p = M::New(nullptr);
-  if (auto* m = const_cast<M*>(MessageIn<M>(p))) m->text = symbol;
+  if (auto* m = EditMessage<M>(p)) m->text = symbol;
   return p;
 }
 

@@ -158,7 +158,7 @@ bool RnFMostActivesSubscriptionMap::Unsubscribe(int32_t kind, const ObserverSlot
   if (nbnet::Net().ShuttingDown()) return false;
   NBPtr::buffer_ptr change =
       NewQuoteMessage<MsgSubscribeChange>(nullptr, 0, nullptr, 0, std::to_string(kind), 0, std::string_view());
-  auto* m = const_cast<MsgSubscribeChange*>(MessageIn<MsgSubscribeChange>(change));
+  auto* m = EditMessage<MsgSubscribeChange>(change);
   if (!m) return false;
   m->observer = observer;
   NimbrelTrader::N_Buffer* b = change.release();

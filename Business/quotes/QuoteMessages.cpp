@@ -1,12 +1,13 @@
 #include "Business/quotes/QuoteMessages.h"
 
+#include "net/InternalMessages.h"
 #include "runtime/Observer.h"
 
 namespace QuoteMessages {
 
 NBPtr::buffer_ptr MsgRspOrderImbalance::Copy(MemGroup* group, const MsgRspOrderImbalance& r) {
   NBPtr::buffer_ptr p = New(group);
-  auto* c = const_cast<MsgRspOrderImbalance*>(MessageIn<MsgRspOrderImbalance>(p));
+  auto* c = EditMessage<MsgRspOrderImbalance>(p);
   if (!c) return {};
   c->text = r.text;
   c->buyShares = r.buyShares;
@@ -30,7 +31,7 @@ NBPtr::buffer_ptr MsgRspOrderImbalance::Copy(MemGroup* group, const MsgRspOrderI
 
 NBPtr::buffer_ptr MsgRspIndicationUpdate::Copy(const MsgRspIndicationUpdate& u) {
   NBPtr::buffer_ptr p = New(nullptr);
-  auto* c = const_cast<MsgRspIndicationUpdate*>(MessageIn<MsgRspIndicationUpdate>(p));
+  auto* c = EditMessage<MsgRspIndicationUpdate>(p);
   if (!c) return {};
   c->text = u.text;
   c->price1 = u.price1;
@@ -41,7 +42,7 @@ NBPtr::buffer_ptr MsgRspIndicationUpdate::Copy(const MsgRspIndicationUpdate& u) 
 
 NBPtr::buffer_ptr MsgRspOptionInfo::Copy(MemGroup* group, const MsgRspOptionInfo& i) {
   NBPtr::buffer_ptr p = New(group);
-  auto* c = const_cast<MsgRspOptionInfo*>(MessageIn<MsgRspOptionInfo>(p));
+  auto* c = EditMessage<MsgRspOptionInfo>(p);
   if (!c) return {};
   c->text = i.text;
   c->text1 = i.text1;
@@ -58,7 +59,7 @@ NBPtr::buffer_ptr MsgRspOptionInfo::Copy(MemGroup* group, const MsgRspOptionInfo
 
 NBPtr::buffer_ptr MsgRspSymbolList::Copy(MemGroup* group, const MsgRspSymbolList& l) {
   NBPtr::buffer_ptr p = NewQuoteMessage<MsgRspSymbolList>(group);
-  auto* c = const_cast<MsgRspSymbolList*>(MessageIn<MsgRspSymbolList>(p));
+  auto* c = EditMessage<MsgRspSymbolList>(p);
   if (!c) return {};
   c->text = l.text;
   c->listName = l.listName;
@@ -70,13 +71,13 @@ NBPtr::buffer_ptr MsgRspSymbolList::Copy(MemGroup* group, const MsgRspSymbolList
 
 NBPtr::buffer_ptr MsgRspSymbolList::NewCorrelatedReply() const {
   NBPtr::buffer_ptr p = NewQuoteMessage<MsgRspSymbolList>(nullptr);
-  if (auto* reply = const_cast<MsgRspSymbolList*>(MessageIn<MsgRspSymbolList>(p))) reply->OfferPart(*this);
+  if (auto* reply = EditMessage<MsgRspSymbolList>(p)) reply->OfferPart(*this);
   return p;
 }
 
 NBPtr::buffer_ptr MsgReqSymbolList::NewCorrelatedReply() const {
   NBPtr::buffer_ptr p = NewQuoteMessage<MsgRspSymbolList>(nullptr);
-  if (auto* reply = const_cast<MsgRspSymbolList*>(MessageIn<MsgRspSymbolList>(p))) reply->OfferPart(*this);
+  if (auto* reply = EditMessage<MsgRspSymbolList>(p)) reply->OfferPart(*this);
   return p;
 }
 
@@ -91,7 +92,7 @@ void MsgRspSymbolList::OfferPart(const Message& part) {
 
 NBPtr::buffer_ptr MsgRspOptionChain::Copy(const MsgRspOptionChain& chain) {
   NBPtr::buffer_ptr p = New(nullptr);
-  auto* c = const_cast<MsgRspOptionChain*>(MessageIn<MsgRspOptionChain>(p));
+  auto* c = EditMessage<MsgRspOptionChain>(p);
   if (!c) return {};
   c->text = chain.text;
   c->options = chain.options;
@@ -100,13 +101,13 @@ NBPtr::buffer_ptr MsgRspOptionChain::Copy(const MsgRspOptionChain& chain) {
 
 NBPtr::buffer_ptr MsgRspOptionChain::NewCorrelatedReply() const {
   NBPtr::buffer_ptr p = New(nullptr);
-  if (auto* reply = const_cast<MsgRspOptionChain*>(MessageIn<MsgRspOptionChain>(p))) reply->OfferPart(*this);
+  if (auto* reply = EditMessage<MsgRspOptionChain>(p)) reply->OfferPart(*this);
   return p;
 }
 
 NBPtr::buffer_ptr MsgReqOptionChain::NewCorrelatedReply() const {
   NBPtr::buffer_ptr p = MsgRspOptionChain::New(nullptr);
-  if (auto* reply = const_cast<MsgRspOptionChain*>(MessageIn<MsgRspOptionChain>(p))) reply->OfferPart(*this);
+  if (auto* reply = EditMessage<MsgRspOptionChain>(p)) reply->OfferPart(*this);
   return p;
 }
 
@@ -121,7 +122,7 @@ void MsgRspOptionChain::OfferPart(const Message& part) {
 
 NBPtr::buffer_ptr MakeMsgRspL1Change(MemGroup* group) {
   NBPtr::buffer_ptr p = MsgRspL1Change::New(group);
-  if (p) const_cast<MsgRspL1Change*>(MessageIn<MsgRspL1Change>(p))->char1 = '0';
+  if (p) EditMessage<MsgRspL1Change>(p)->char1 = '0';
   return p;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "net/MessageDataMap.h"
+#include "platform/core/Clock.h"
 #include "runtime/Message.h"
 #include "runtime/NBPtr.h"
 #include "runtime/NimbrelTraderMessageViews.h"
@@ -31,7 +32,6 @@ struct OptionInfo;
 namespace QuoteMessages {
 
 constexpr int32_t kAbsent = static_cast<int32_t>(0x80000000u);
-constexpr int64_t kTicksPerSecondQ = 10'000'000;
 // Day count to 100-ns ticks.
 constexpr int64_t DaysToTicks(int64_t days) { return days * 864'000'000'000LL; }
 
@@ -280,7 +280,7 @@ class MsgRspStockHalted final : public Message, public NimbrelTrader::N_MsgStock
   MsgRspStockHalted() : Message(kRspStockHalted) {}
   NB_VIEW_BASE
   const char* GetReason() const override { return reason.c_str(); }
-  int64_t GetTimeSeconds() const override { return time / kTicksPerSecondQ; }
+  int64_t GetTimeSeconds() const override { return time / plat::kTicksPerSecond; }
   std::string reason;
   int64_t time = 0;
 };
@@ -290,7 +290,7 @@ class MsgRspStockResumed final : public Message, public NimbrelTrader::N_MsgStoc
   NB_POOLED(MsgRspStockResumed, 128)
   MsgRspStockResumed() : Message(kRspStockResumed) {}
   NB_VIEW_BASE
-  int64_t GetTimeSeconds() const override { return time / kTicksPerSecondQ; }
+  int64_t GetTimeSeconds() const override { return time / plat::kTicksPerSecond; }
   int64_t time = 0;
 };
 
@@ -488,7 +488,7 @@ class MsgRspTRADE final : public Message, public NimbrelTrader::N_MsgTrade {
     double GetPrice() const override { return price; }
     int32_t GetSize() const override { return size; }
     int32_t GetFlags() const override { return flags; }
-    int64_t GetTimeSeconds() const override { return time / kTicksPerSecondQ; }
+    int64_t GetTimeSeconds() const override { return time / plat::kTicksPerSecond; }
     const char* GetMarket() const override { return market.c_str(); }
     char GetCondition() const override {
       for (char c : condition)
@@ -523,7 +523,7 @@ class MsgRspTRADEUpdate final : public Message, public NimbrelTrader::N_MsgTrade
   double GetPrice() const override { return price; }
   int32_t GetSize() const override { return size; }
   int32_t GetFlags() const override { return flags; }
-  int64_t GetTimeSeconds() const override { return time / kTicksPerSecondQ; }
+  int64_t GetTimeSeconds() const override { return time / plat::kTicksPerSecond; }
   const char* GetMarket() const override { return market.c_str(); }
   const char* GetConditionText() const override { return condition.c_str(); }
   double GetSecondPrice() const override { return secondPrice; }
@@ -569,7 +569,7 @@ class MsgRspChartSnapshot final : public Message, public NimbrelTrader::N_MsgCha
   MsgRspChartSnapshot() : Message(kRspChartSnapshot) {}
   NB_VIEW_BASE
   int32_t GetTradingDay() const override { return tradingDay; }
-  int64_t GetSessionStartSeconds() const override { return sessionStart / kTicksPerSecondQ; }
+  int64_t GetSessionStartSeconds() const override { return sessionStart / plat::kTicksPerSecond; }
   int32_t GetBarCount() const override { return static_cast<int32_t>(bars.size()); }
   const ChartBar* GetFirstBar() const override { return bars.empty() ? nullptr : &bars.front(); }
   const ChartBar* GetLastBar() const override { return bars.empty() ? nullptr : &bars.back(); }
@@ -584,7 +584,7 @@ class MsgRspChartUpdate final : public Message, public NimbrelTrader::N_MsgChart
   NB_POOLED(MsgRspChartUpdate, 256)
   MsgRspChartUpdate() : Message(kRspChartUpdate) {}
   NB_VIEW_BASE
-  int64_t GetBarTimeSeconds() const override { return barTime / kTicksPerSecondQ; }
+  int64_t GetBarTimeSeconds() const override { return barTime / plat::kTicksPerSecond; }
   int32_t GetMinute() const override { return minute; }
   double GetPrice(int32_t i) const override { return i >= 1 && i <= 5 ? price[i - 1] : 0; }
   int64_t GetVolume() const override { return volume; }
@@ -651,7 +651,7 @@ class MsgRspOrderImbalance final : public Message, public NimbrelTrader::N_MsgOr
   double GetContinuousBookClearingPrice() const override { return continuousBookClearingPrice; }
   double GetClosingOnlyClearingPrice() const override { return closingOnlyClearingPrice; }
   // Whole seconds, truncated toward zero.
-  int64_t GetTime() const override { return time / kTicksPerSecondQ; }
+  int64_t GetTime() const override { return time / plat::kTicksPerSecond; }
   // A copy in its own block of group.
   static NBPtr::buffer_ptr Copy(MemGroup* group, const MsgRspOrderImbalance& record);
 

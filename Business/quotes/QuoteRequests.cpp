@@ -11,8 +11,6 @@ namespace QuoteMessages {
 
 namespace {
 
-constexpr int64_t kTicksPerMinute = 600'000'000;
-
 void Int(std::string& out, int64_t v) { out += std::to_string(v); }
 
 // "hh:mm" in US Eastern time of the chart start: the day's start for -1, else range minutes
@@ -37,7 +35,7 @@ int64_t NextSequence(QuoteRequestContext& ctx) {
 
 NBPtr::buffer_ptr MakeBookRequest(uint32_t id, std::string_view key, std::string_view mmid, int32_t count, char market) {
   NBPtr::buffer_ptr p = NewQuoteMessage<MsgReqQuote>(nullptr, id, key);
-  if (auto* m = const_cast<MsgReqQuote*>(MessageIn<MsgReqQuote>(p))) {
+  if (auto* m = EditMessage<MsgReqQuote>(p)) {
     m->mmid.assign(mmid);
     m->count = count;
     m->market = market;
@@ -47,7 +45,7 @@ NBPtr::buffer_ptr MakeBookRequest(uint32_t id, std::string_view key, std::string
 
 NBPtr::buffer_ptr MakeCountedRequest(uint32_t id, std::string_view key, int32_t count, int32_t range) {
   NBPtr::buffer_ptr p = NewQuoteMessage<MsgReqQuote>(nullptr, id, key);
-  if (auto* m = const_cast<MsgReqQuote*>(MessageIn<MsgReqQuote>(p))) {
+  if (auto* m = EditMessage<MsgReqQuote>(p)) {
     m->count = count;
     m->range = range;
   }

@@ -11,6 +11,7 @@
 #include "Business/quotes/ServiceQuoteDetails.h"
 #include "Business/quotes/StatusMaps.h"
 #include "Business/quotes/SymbolListMaps.h"
+#include "net/InternalMessages.h"
 #include "net/NetLog.h"
 #include "platform/core/Clock.h"
 #include "runtime/MTSchedulable.h"
@@ -328,7 +329,7 @@ void ServiceQuoteImpl::OnConnecting() {
   loginAccepted.store(false);
   state.delimiterCompressionRequested = settings.delimiterCompression;
   NBPtr::buffer_ptr p = MsgReqLogin::New(Group());
-  if (auto* login = const_cast<MsgReqLogin*>(MessageIn<MsgReqLogin>(p))) {
+  if (auto* login = EditMessage<MsgReqLogin>(p)) {
     login->clientCode = "NBPD";
     login->traderId = settings.traderId;
     login->applicationName = "NimBrel";
@@ -418,7 +419,7 @@ void ServiceQuoteImpl::CheckHeartbeatTimeout() {
     heartbeatTimeout_->ScheduleAfter(kHeartbeatTimeout - age);
     return;
   }
-  Log("QS Heartbeat", "No heartbeat reply for " + std::to_string(age / 10'000'000) + " s, closing the connection");
+  Log("QS Heartbeat", "No heartbeat reply for " + std::to_string(age / plat::kTicksPerSecond) + " s, closing the connection");
   state.lastHeartbeatSentMs = 0;
   lastHeartbeatSentMs.store(0);
   heartbeatSentAt = 0;

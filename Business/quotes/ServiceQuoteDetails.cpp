@@ -15,8 +15,6 @@ using namespace QuoteMessages;
 
 namespace {
 
-constexpr int64_t kTicksPerSecond = 10'000'000;
-constexpr int64_t kTicksPerMinuteQ = 600'000'000;
 constexpr int64_t kHeartbeatDelay = 150'000'000;
 
 [[noreturn]] void Fail(const char* what) { throw std::runtime_error(what); }
@@ -36,31 +34,6 @@ void SkipFields(QuoteFieldReader& r, int32_t n) {
   }
 }
 
-double ReadP(QuoteFieldReader& r) {
-  double v;
-  r.ReadPrice(v);
-  return v;
-}
-int32_t ReadI(QuoteFieldReader& r) {
-  int32_t v;
-  r.ReadInt(v);
-  return v;
-}
-int64_t ReadI64(QuoteFieldReader& r) {
-  int64_t v;
-  r.ReadInt64(v);
-  return v;
-}
-char ReadC(QuoteFieldReader& r) {
-  char c;
-  r.ReadChar(c);
-  return c;
-}
-std::string_view ReadSpan(QuoteFieldReader& r) {
-  std::string_view v;
-  r.ReadSpan(v);
-  return v;
-}
 bool More(QuoteFieldReader& r) { return !r.AtMessageEnd(); }
 
 // A correlated list reply: its key, a count we do not trust, then one name a field; empty
@@ -69,7 +42,7 @@ template <class Add>
 std::string ReadNameList(QuoteFieldReader& r, Add add) {
   std::string key;
   r.ReadString(key); r.ExpectSeparator();
-  ReadI(r); r.ExpectSeparator();
+  r.ReadInt(); r.ExpectSeparator();
   while (More(r)) {
     std::string s;
     r.ReadString(s);
@@ -316,16 +289,16 @@ NBPtr::buffer_ptr ServiceQuoteDetails::Dispatch(uint32_t id, QuoteFieldReader& r
 NBPtr::buffer_ptr ServiceQuoteDetails::RejLoginNew() { return MsgRejLogin::New(host_.Group(), GetService()); }
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseHeartbeatRequest(QuoteFieldReader& r) {
-  auto stamp = static_cast<uint64_t>(ReadI64(r));
+  auto stamp = static_cast<uint64_t>(r.ReadInt64());
   auto peer = static_cast<uint64_t>(ReceiveMs());
   if (NBPtr::buffer_ptr reply = MsgRspHeartbeat::New(host_.Group(), stamp, peer)) host_.SendHeartbeatReply(std::move(reply));
   return {};
 }
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseHeartbeatReply(QuoteFieldReader& r) {
-  int64_t stamp = ReadI64(r);
+  int64_t stamp = r.ReadInt64();
   r.ExpectSeparator();
-  int64_t peer = ReadI64(r);
+  int64_t peer = r.ReadInt64();
   r.ExpectSeparator();
   NBPtr::buffer_ptr p = MsgRspHeartbeat::New(host_.Group(), static_cast<uint64_t>(stamp), static_cast<uint64_t>(peer));
   if (!p) return {};
@@ -344,13 +317,13 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseLogin(QuoteFieldReader& r, const cha
   r.ExpectSeparator();
   r.ReadString(m->texts[1]);
   r.ExpectSeparator();
-  m->flags = ReadI(r);
+  m->flags = r.ReadInt();
   r.ExpectSeparator();
   r.ReadString(m->texts[2]);
   r.ExpectSeparator();
   // Optional fields: the first empty one ends the reply.
   if (!EmptyField(r)) {
-    m->version = ReadI(r);
+    m->version = r.ReadInt();
     r.ExpectSeparator();
     if (!EmptyField(r)) {
       r.SkipField();
@@ -359,7 +332,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseLogin(QuoteFieldReader& r, const cha
         r.ReadString(m->texts[3]);
         r.ExpectSeparator();
         if (!EmptyField(r)) {
-          std::string_view settings = ReadSpan(r);
+          std::string_view settings = r.ReadSpan();
           r.ExpectSeparator();
           while (!settings.empty()) {
             size_t semi = settings.find(';');
@@ -430,7 +403,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseBegin(QuoteFieldReader& r) {
   r.ExpectSeparator();
   int32_t count = 0;
   if (More(r)) {
-    count = ReadI(r);
+    count = r.ReadInt();
     r.ExpectSeparator();
   }
   MsgRspBegin m(key, count);
@@ -479,48 +452,48 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseL1(QuoteFieldReader& r) {
   auto sep = [&] { r.ExpectSeparator(); };
   r.ReadString(m->text); sep();
   r.ReadString(m->levelText); sep();
-  ReadMargins(ReadSpan(r), m->margins); sep();
+  ReadMargins(r.ReadSpan(), m->margins); sep();
   m->marginFlag = host_.SetMarginMap(m->text, m->margins);
-  m->status = ReadC(r); sep();
-  m->last = ReadP(r); sep();
-  m->high = ReadP(r); sep();
-  m->low = ReadP(r); sep();
-  m->volume = ReadI64(r); sep();
-  m->price[0] = ReadP(r); sep();
-  m->prevClose = ReadP(r); sep();
+  m->status = r.ReadChar(); sep();
+  m->last = r.ReadPrice(); sep();
+  m->high = r.ReadPrice(); sep();
+  m->low = r.ReadPrice(); sep();
+  m->volume = r.ReadInt64(); sep();
+  m->price[0] = r.ReadPrice(); sep();
+  m->prevClose = r.ReadPrice(); sep();
   r.ReadString(m->securityType); sep();
-  m->bid = ReadP(r); sep();
-  m->ask = ReadP(r); sep();
-  m->bidSize = ReadI(r); sep();
-  m->askSize = ReadI(r); sep();
+  m->bid = r.ReadPrice(); sep();
+  m->ask = r.ReadPrice(); sep();
+  m->bidSize = r.ReadInt(); sep();
+  m->askSize = r.ReadInt(); sep();
   r.ReadMarketCodeField(m->primaryMarket, host_.PrimaryMarketCodes()); sep();
   r.SkipField(); sep();
-  m->count[0] = ReadI64(r); sep();
-  m->roundLot = ReadI(r); sep();
+  m->count[0] = r.ReadInt64(); sep();
+  m->roundLot = r.ReadInt(); sep();
   if (m->roundLot == 0) m->roundLot = 100;
-  m->open = ReadP(r); sep();
-  m->close = ReadP(r); sep();
-  m->char1 = ReadC(r); sep();
-  ReadBorrow(ReadSpan(r), m->borrow); sep();
+  m->open = r.ReadPrice(); sep();
+  m->close = r.ReadPrice(); sep();
+  m->char1 = r.ReadChar(); sep();
+  ReadBorrow(r.ReadSpan(), m->borrow); sep();
   if (More(r)) {
-    m->char2 = ReadC(r); sep();
-    for (int i = 1; i <= 4; ++i) { m->price[i] = ReadP(r); sep(); }  // price 2 to 5
-    m->count[1] = ReadI64(r); sep();
-    m->price[5] = ReadP(r); sep();
-    m->price[6] = ReadP(r); sep();
-    m->number[0] = ReadI(r); sep();
-    m->number[1] = ReadI(r); sep();
-    m->price[7] = ReadP(r); sep();
-    m->price[8] = ReadP(r); sep();
-    m->count[2] = ReadI64(r); sep();
-    m->price[9] = ReadP(r); sep();
-    m->price[10] = ReadP(r); sep();
-    m->count[3] = ReadI64(r); sep();
+    m->char2 = r.ReadChar(); sep();
+    for (int i = 1; i <= 4; ++i) { m->price[i] = r.ReadPrice(); sep(); }  // price 2 to 5
+    m->count[1] = r.ReadInt64(); sep();
+    m->price[5] = r.ReadPrice(); sep();
+    m->price[6] = r.ReadPrice(); sep();
+    m->number[0] = r.ReadInt(); sep();
+    m->number[1] = r.ReadInt(); sep();
+    m->price[7] = r.ReadPrice(); sep();
+    m->price[8] = r.ReadPrice(); sep();
+    m->count[2] = r.ReadInt64(); sep();
+    m->price[9] = r.ReadPrice(); sep();
+    m->price[10] = r.ReadPrice(); sep();
+    m->count[3] = r.ReadInt64(); sep();
     if (More(r)) {
-      m->count[4] = ReadI64(r); sep();
-      m->price[11] = ReadP(r); sep();
-      m->count[5] = ReadI64(r); sep();
-      std::string_view d = ReadSpan(r); sep();
+      m->count[4] = r.ReadInt64(); sep();
+      m->price[11] = r.ReadPrice(); sep();
+      m->count[5] = r.ReadInt64(); sep();
+      std::string_view d = r.ReadSpan(); sep();
       if (d.size() == 8) {
         auto y = static_cast<uint32_t>(FieldReader::ParseInt(d.substr(0, 4)));
         auto mo = static_cast<uint32_t>(FieldReader::ParseInt(d.substr(4, 2)));
@@ -540,23 +513,23 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseL1Change(QuoteFieldReader& r) {
   auto sep = [&] { r.ExpectSeparator(); };
   r.ReadString(m->text); sep();
   r.ReadString(m->levelText); sep();
-  ReadMargins(ReadSpan(r), m->margins); sep();
+  ReadMargins(r.ReadSpan(), m->margins); sep();
   if (!m->margins.empty()) m->marginFlag = host_.SetMarginMap(m->text, m->margins);
-  m->prevClose = ReadP(r); sep();
-  m->open = ReadP(r); sep();
-  m->low = ReadP(r); sep();
-  m->high = ReadP(r); sep();
-  m->volume = ReadI64(r); sep();
+  m->prevClose = r.ReadPrice(); sep();
+  m->open = r.ReadPrice(); sep();
+  m->low = r.ReadPrice(); sep();
+  m->high = r.ReadPrice(); sep();
+  m->volume = r.ReadInt64(); sep();
   r.ReadString(m->securityType); sep();
-  m->char1 = ReadC(r); sep();
+  m->char1 = r.ReadChar(); sep();
   r.SkipField(); sep();
   if (More(r)) {
-    ReadBorrow(ReadSpan(r), m->borrow); sep();
+    ReadBorrow(r.ReadSpan(), m->borrow); sep();
     if (More(r)) {
-      m->close = ReadP(r); sep();
-      m->char2 = ReadC(r); sep();
-      m->price1 = ReadP(r); sep();
-      m->price2 = ReadP(r); sep();
+      m->close = r.ReadPrice(); sep();
+      m->char2 = r.ReadChar(); sep();
+      m->price1 = r.ReadPrice(); sep();
+      m->price2 = r.ReadPrice(); sep();
     }
   }
   return p;
@@ -577,12 +550,12 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseL1Update(QuoteFieldReader& r) {
   r.ExpectSeparator();
   r.ReadPriceOffsetFrom(u, repeated, m->ask, m->bid, c.ask);
   r.ExpectSeparator();
-  m->bidSize = ReadI(r);
+  m->bidSize = r.ReadInt();
   r.ExpectSeparator();
   if (u && EmptyField(r))
     m->askSize = m->bidSize;
   else
-    m->askSize = ReadI(r);
+    m->askSize = r.ReadInt();
   if (More(r)) {
     r.ExpectSeparator();
     if (u) {
@@ -590,14 +563,14 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseL1Update(QuoteFieldReader& r) {
       r.ExpectSeparator();
       r.ReadPriceDeltaEx(m->last, m->bid, m->bid);
       r.ExpectSeparator();
-      m->volume = ReadI64(r);
+      m->volume = r.ReadInt64();
     } else {
       r.ReadPriceDeltaEx(m->last, m->bid, m->bid);
       r.ExpectSeparator();
-      m->volume = ReadI64(r);
+      m->volume = r.ReadInt64();
       if (More(r)) {
         r.ExpectSeparator();
-        m->char2 = ReadC(r);
+        m->char2 = r.ReadChar();
       }
     }
     if (More(r)) {
@@ -606,10 +579,10 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseL1Update(QuoteFieldReader& r) {
       r.ReadPriceDeltaEx(m->price[1], m->bid, m->last); r.ExpectSeparator();
       r.ReadPriceBelow(m->price[2], m->bid); r.ExpectSeparator();
       r.ReadPriceAbove(m->price[3], m->bid); r.ExpectSeparator();
-      m->number[0] = ReadI(r); r.ExpectSeparator();
-      m->number[1] = ReadI(r); r.ExpectSeparator();
+      m->number[0] = r.ReadInt(); r.ExpectSeparator();
+      m->number[1] = r.ReadInt(); r.ExpectSeparator();
       r.ReadPriceAbove(m->price[4], m->bid); r.ExpectSeparator();
-      m->count1 = ReadI64(r); r.ExpectSeparator();
+      m->count1 = r.ReadInt64(); r.ExpectSeparator();
       if (More(r)) {
         r.ReadPriceDeltaEx(m->priceChange, 0, 0);
         r.ExpectSeparator();
@@ -625,9 +598,9 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseL1Inside(QuoteFieldReader& r) {
   auto* m = EditMessage<MsgRspL1InsideUpdate>(p);
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
-  m->char1 = ReadC(r); r.ExpectSeparator();
-  m->price1 = ReadP(r); r.ExpectSeparator();
-  m->price2 = ReadP(r);
+  m->char1 = r.ReadChar(); r.ExpectSeparator();
+  m->price1 = r.ReadPrice(); r.ExpectSeparator();
+  m->price2 = r.ReadPrice();
   return p;
 }
 
@@ -636,9 +609,9 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseLULD(QuoteFieldReader& r) {
   auto* m = EditMessage<MsgRspLULD>(p);
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
-  m->indicator = ReadC(r); r.ExpectSeparator();
-  m->band1 = ReadP(r); r.ExpectSeparator();
-  m->band2 = ReadP(r);
+  m->indicator = r.ReadChar(); r.ExpectSeparator();
+  m->band1 = r.ReadPrice(); r.ExpectSeparator();
+  m->band2 = r.ReadPrice();
   return p;
 }
 
@@ -675,10 +648,10 @@ namespace {
 
 // Header of a version 2 "2R" or "22": header field count, source letter, skipped fields.
 void ReadL2Header(QuoteFieldReader& r, char& source) {
-  int32_t h = EmptyField(r) ? 2 : ReadI(r);
+  int32_t h = EmptyField(r) ? 2 : r.ReadInt();
   r.ExpectSeparator();
   if (h >= 2) {
-    source = ReadC(r);
+    source = r.ReadChar();
     r.ExpectSeparator();
     SkipFields(r, h - 2);
   }
@@ -699,14 +672,14 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseL2(QuoteFieldReader& r, bool refresh
     if (!v2) {
       m->source = 'Q';
       for (auto* side : {&m->bids, &m->asks}) {
-        int32_t n = ReadI(r); sep();
+        int32_t n = r.ReadInt(); sep();
         ReserveFor(*side, n, r.Left(), 8);
         for (int32_t i = 0; i < n; ++i) {
           MMQuote q;
           r.ReadString(q.mmid); sep();
-          q.price = ReadP(r); sep();
-          q.size = ReadI(r); sep();
-          q.condition = ReadC(r); sep();
+          q.price = r.ReadPrice(); sep();
+          q.size = r.ReadInt(); sep();
+          q.condition = r.ReadChar(); sep();
           q.isL = q.condition == 'L';
           side->push_back(std::move(q));
         }
@@ -720,8 +693,8 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseL2(QuoteFieldReader& r, bool refresh
     bool first = true;
     for (auto* side : {&m->bids, &m->asks}) {
       const bool asks = side == &m->asks;
-      int32_t n = ReadI(r); sep();
-      int32_t e = ReadI(r); sep();
+      int32_t n = r.ReadInt(); sep();
+      int32_t e = r.ReadInt(); sep();
       ReserveFor(*side, n, r.Left(), 6);
       for (int32_t i = 0; i < n; ++i) {
         MMQuote q;
@@ -749,11 +722,11 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseL2(QuoteFieldReader& r, bool refresh
   int32_t rowFields = 6;
   if (v2) {
     ReadL2Header(r, m->source);
-    rows = ReadI(r); sep();
-    rowFields = ReadI(r); sep();
+    rows = r.ReadInt(); sep();
+    rowFields = r.ReadInt(); sep();
   } else {
     m->source = 'Q';
-    rows = ReadI(r); sep();
+    rows = r.ReadInt(); sep();
   }
   ReserveFor(m->bids, rows, r.Left(), 6);
   ReserveFor(m->asks, rows, r.Left(), 6);
@@ -781,11 +754,11 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseL2(QuoteFieldReader& r, bool refresh
       SkipFields(r, rowFields - 8);
     } else {
       r.ReadString(b.mmid); sep();
-      b.price = ReadP(r); sep();
-      b.size = ReadI(r); sep();
-      a.price = ReadP(r); sep();
-      a.size = ReadI(r); sep();
-      b.condition = ReadC(r); sep();
+      b.price = r.ReadPrice(); sep();
+      b.size = r.ReadInt(); sep();
+      a.price = r.ReadPrice(); sep();
+      a.size = r.ReadInt(); sep();
+      b.condition = r.ReadChar(); sep();
       b.isL = b.condition == 'L';
     }
     a.mmid = b.mmid;
@@ -804,7 +777,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseL2Grouped(QuoteFieldReader& r, bool 
   if (!m) return {};
   using MMQuote = MsgRspL2::MMQuote;
   r.ReadString(m->text); r.ExpectSeparator();
-  m->source = ReadC(r); r.ExpectSeparator();
+  m->source = r.ReadChar(); r.ExpectSeparator();
   // Each entry is a group up to the next '#', read by its own reader ('@' after a copy).
   auto group = [&](auto&& read) {
     std::string_view g;
@@ -814,10 +787,10 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseL2Grouped(QuoteFieldReader& r, bool 
     QuoteFieldReader gr(groupScratch_.data(), groupScratch_.size() - 1, true);
     read(gr);
   };
-  auto sequence = [](QuoteFieldReader& gr) { return gr.AtMessageEnd() ? kAbsent : OrAbsent(ReadI(gr)); };
+  auto sequence = [](QuoteFieldReader& gr) { return gr.AtMessageEnd() ? kAbsent : OrAbsent(gr.ReadInt()); };
   for (int side = 0; side < (refresh ? 1 : 2); ++side) {
     if (side == 1) r.ExpectSeparator();
-    int32_t n = ReadI(r);
+    int32_t n = r.ReadInt();
     auto& list = side == 0 ? m->bids : m->asks;
     ReserveFor(list, n, r.Left(), 8);
     if (refresh) ReserveFor(m->asks, n, r.Left(), 8);
@@ -826,13 +799,13 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseL2Grouped(QuoteFieldReader& r, bool 
         MMQuote q;
         gr.ExpectSeparator();
         gr.ReadString(q.mmid); gr.ExpectSeparator();
-        q.price = ReadP(gr); gr.ExpectSeparator();
-        q.size = ReadI(gr); gr.ExpectSeparator();
+        q.price = gr.ReadPrice(); gr.ExpectSeparator();
+        q.size = gr.ReadInt(); gr.ExpectSeparator();
         if (refresh) {
           MMQuote a;
-          a.price = ReadP(gr); gr.ExpectSeparator();
-          a.size = ReadI(gr); gr.ExpectSeparator();
-          q.condition = ReadC(gr); gr.ExpectSeparator();
+          a.price = gr.ReadPrice(); gr.ExpectSeparator();
+          a.size = gr.ReadInt(); gr.ExpectSeparator();
+          q.condition = gr.ReadChar(); gr.ExpectSeparator();
           q.isL = q.condition == 'L';
           q.sequence = sequence(gr);
           a.mmid = q.mmid;
@@ -841,7 +814,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseL2Grouped(QuoteFieldReader& r, bool 
           a.sequence = q.sequence;
           m->asks.push_back(std::move(a));
         } else {
-          q.condition = ReadC(gr); gr.ExpectSeparator();
+          q.condition = gr.ReadChar(); gr.ExpectSeparator();
           q.isL = q.condition == 'L';
           q.sequence = sequence(gr);
         }
@@ -869,12 +842,12 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseL2Update(QuoteFieldReader& r) {
   r.ExpectSeparator();
   r.ReadPriceOffsetFrom(u, repeated, m->ask, m->bid, c.price2);
   r.ExpectSeparator();
-  m->bidSize = ReadI(r);
+  m->bidSize = r.ReadInt();
   r.ExpectSeparator();
   if (u && EmptyField(r))
     m->askSize = m->bidSize;
   else
-    m->askSize = ReadI(r);
+    m->askSize = r.ReadInt();
   r.ExpectSeparator();
   r.ReadCharOr(u, m->condition[0], 'R');
   m->isL = m->condition[0] == 'L';
@@ -902,7 +875,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseECN(QuoteFieldReader& r) {
   if (v2) {
     r.ReadString(m->text); r.ExpectSeparator();
     r.ReadString(code); r.ExpectSeparator();
-    int32_t h = ReadI(r); r.ExpectSeparator();
+    int32_t h = r.ReadInt(); r.ExpectSeparator();
     SkipFields(r, h - 2);
   } else {
     r.ReadString(code); r.ExpectSeparator();
@@ -912,10 +885,10 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseECN(QuoteFieldReader& r) {
   double prevPrice = 0;
   int32_t prevLevel = 0;
   for (auto* side : {&m->bids, &m->asks}) {
-    int32_t n = ReadI(r); r.ExpectSeparator();
+    int32_t n = r.ReadInt(); r.ExpectSeparator();
     int32_t l = 2;
     if (v2) {
-      l = ReadI(r);
+      l = r.ReadInt();
       r.ExpectSeparator();
     }
     ReserveFor(*side, n, r.Left(), 2);
@@ -986,16 +959,16 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParsePosMan(QuoteFieldReader& r) {
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
   r.SkipField(); r.ExpectSeparator();
-  char d = ReadC(r); r.ExpectSeparator();
+  char d = r.ReadChar(); r.ExpectSeparator();
   m->direction = d == '-' ? 'D' : d == '+' ? 'U' : d == ' ' ? 'N' : d;
-  m->price1 = ReadP(r); r.ExpectSeparator();
-  m->price2 = ReadP(r); r.ExpectSeparator();
-  m->number[0] = ReadI(r); r.ExpectSeparator();
-  m->number[1] = ReadI(r); r.ExpectSeparator();
+  m->price1 = r.ReadPrice(); r.ExpectSeparator();
+  m->price2 = r.ReadPrice(); r.ExpectSeparator();
+  m->number[0] = r.ReadInt(); r.ExpectSeparator();
+  m->number[1] = r.ReadInt(); r.ExpectSeparator();
   std::string code;
   r.ReadString(code); r.ExpectSeparator();
   m->SetMmid(std::move(code));
-  m->number[2] = ReadI(r);
+  m->number[2] = r.ReadInt();
   return p;
 }
 
@@ -1026,24 +999,24 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseTrade(QuoteFieldReader& r) {
   r.ReadString(m->text);
   r.ExpectSeparator();
   if (state_.serverVersion <= 1) {
-    int32_t n = ReadI(r);
+    int32_t n = r.ReadInt();
     ReserveFor(m->ticks, n, r.Left(), 6);
     for (int32_t i = 0; i < n; ++i) {
       MsgRspTRADE::TradeTick t;
       r.ExpectSeparator();
-      t.price = ReadP(r); r.ExpectSeparator();
-      t.size = ReadI(r); r.ExpectSeparator();
-      t.flags = ReadI(r) & 7; r.ExpectSeparator();
-      ReadC(r); r.ExpectSeparator();
+      t.price = r.ReadPrice(); r.ExpectSeparator();
+      t.size = r.ReadInt(); r.ExpectSeparator();
+      t.flags = r.ReadInt() & 7; r.ExpectSeparator();
+      r.ReadChar(); r.ExpectSeparator();
       r.ReadTime(t.time);
       if (outOfSession) t.flags |= 1;
       m->ticks.push_back(std::move(t));
     }
     return p;
   }
-  int32_t h = ReadI(r); r.ExpectSeparator();
-  int32_t n = ReadI(r); r.ExpectSeparator();
-  int32_t tf = ReadI(r); r.ExpectSeparator();
+  int32_t h = r.ReadInt(); r.ExpectSeparator();
+  int32_t n = r.ReadInt(); r.ExpectSeparator();
+  int32_t tf = r.ReadInt(); r.ExpectSeparator();
   SkipFields(r, h - 1);
   ReserveFor(m->ticks, n, r.Left(), 5);
   double prevPrice = 0, prevSecond = 0;
@@ -1130,10 +1103,10 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseTradeCorrection(QuoteFieldReader& r)
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
   for (double& v : m->price) {
-    v = ReadP(r);
+    v = r.ReadPrice();
     r.ExpectSeparator();
   }
-  m->count = ReadI64(r);
+  m->count = r.ReadInt64();
   return p;
 }
 
@@ -1143,10 +1116,10 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseTradeClosing(QuoteFieldReader& r) {
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
   for (double& v : m->price) {
-    v = ReadP(r);
+    v = r.ReadPrice();
     r.ExpectSeparator();
   }
-  m->count = ReadI64(r);
+  m->count = r.ReadInt64();
   return p;
 }
 
@@ -1159,22 +1132,22 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseChartSnapshot(QuoteFieldReader& r) {
   r.ReadString(m->text); r.ExpectSeparator();
   int32_t h = 2;
   if (v2) {
-    if (!EmptyField(r)) h = ReadI(r);
+    if (!EmptyField(r)) h = r.ReadInt();
     r.ExpectSeparator();
   }
   int64_t hours, minutes;
-  HourMinute(ReadSpan(r), hours, minutes);
+  HourMinute(r.ReadSpan(), hours, minutes);
   r.ExpectSeparator();
   if (h >= 3) SkipFields(r, 1);
   if (h >= 4) SkipFields(r, 1);
   double scale = 100;
   if (h >= 5) {
-    scale = ReadP(r);
+    scale = r.ReadPrice();
     r.ExpectSeparator();
   }
   int64_t day = host_.CurrentDayNumber();
   if (h >= 6) {
-    std::string_view d = ReadSpan(r);
+    std::string_view d = r.ReadSpan();
     r.ExpectSeparator();
     if (d.size() >= 6) {
       int64_t y = 2000 + FieldReader::ParseInt(d.substr(0, 2));
@@ -1187,11 +1160,11 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseChartSnapshot(QuoteFieldReader& r) {
   m->tradingDay = static_cast<int32_t>(day);
   state_.chartDayBase = ExchangeDayStart(day);
   state_.chartDayBaseSet = true;
-  m->sessionStart = state_.chartDayBase + hours * 60 * kTicksPerMinuteQ + minutes * kTicksPerMinuteQ;
+  m->sessionStart = state_.chartDayBase + hours * 60 * kTicksPerMinute + minutes * kTicksPerMinute;
   const int64_t startMinute = hours * 60 + minutes;
   int32_t b = 5;
   if (v2) {
-    if (!EmptyField(r)) b = ReadI(r);
+    if (!EmptyField(r)) b = r.ReadInt();
     r.ExpectSeparator();
   }
   if (b < 5) return p;
@@ -1206,7 +1179,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseChartSnapshot(QuoteFieldReader& r) {
     r.ReadSizeUpdate(u, bar.volume, 0); r.ExpectSeparator();
     int64_t minute = static_cast<int64_t>(m->bars.size()) + startMinute;
     if (b >= 6) {
-      if (!EmptyField(r)) minute = ReadI(r);
+      if (!EmptyField(r)) minute = r.ReadInt();
       r.ExpectSeparator();
     }
     if (b >= 7) {
@@ -1237,20 +1210,20 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseChartUpdate(QuoteFieldReader& r) {
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
   int64_t hours, minutes;
-  HourMinute(ReadSpan(r), hours, minutes);
+  HourMinute(r.ReadSpan(), hours, minutes);
   r.ExpectSeparator();
   m->minute = static_cast<int32_t>(hours * 60 + minutes);
   // Before any snapshot the bars belong to the current trading day, not to 1970.
   int64_t base = state_.chartDayBaseSet ? state_.chartDayBase : ExchangeDayStart(host_.CurrentDayNumber());
-  m->barTime = base + static_cast<int64_t>(m->minute) * kTicksPerMinuteQ;
+  m->barTime = base + static_cast<int64_t>(m->minute) * kTicksPerMinute;
   for (int i = 0; i < 4; ++i) {
-    m->price[i] = ReadP(r);
+    m->price[i] = r.ReadPrice();
     r.ExpectSeparator();
   }
-  m->volume = ReadI64(r);
+  m->volume = r.ReadInt64();
   if (More(r)) {
     r.ExpectSeparator();
-    if (More(r)) m->price[4] = ReadP(r);
+    if (More(r)) m->price[4] = r.ReadPrice();
   }
   if (!m->text.empty() && m->text[0] == '.') m->volume = 1;
   return p;
@@ -1263,12 +1236,12 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseIndex(QuoteFieldReader& r) {
   auto* m = EditMessage<MsgRspIndex>(p);
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
-  m->price1 = ReadP(r); r.ExpectSeparator();
-  m->price2 = ReadP(r); r.ExpectSeparator();
+  m->price1 = r.ReadPrice(); r.ExpectSeparator();
+  m->price2 = r.ReadPrice(); r.ExpectSeparator();
   r.ReadString(m->text1); r.ExpectSeparator();
-  m->price3 = ReadP(r); r.ExpectSeparator();
-  m->price4 = ReadP(r); r.ExpectSeparator();
-  m->price5 = ReadP(r);
+  m->price3 = r.ReadPrice(); r.ExpectSeparator();
+  m->price4 = r.ReadPrice(); r.ExpectSeparator();
+  m->price5 = r.ReadPrice();
   if (r.Left() > 0 && *r.Cursor() == '|') {
     r.ExpectSeparator();
     if (More(r)) r.ReadString(m->text2);
@@ -1281,8 +1254,8 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseIndexUpdate(QuoteFieldReader& r) {
   auto* m = EditMessage<MsgRspIndexUpdate>(p);
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
-  m->price1 = ReadP(r); r.ExpectSeparator();
-  m->price2 = ReadP(r);
+  m->price1 = r.ReadPrice(); r.ExpectSeparator();
+  m->price2 = r.ReadPrice();
   return p;
 }
 
@@ -1292,19 +1265,19 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseImbalance(QuoteFieldReader& r) {
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
   std::array<int32_t, 2>& remembered = imbalanceTable[m->text];
-  int32_t a = ReadI(r); r.ExpectSeparator();
-  int32_t b = ReadI(r); r.ExpectSeparator();
-  m->signFlag = ReadC(r); r.ExpectSeparator();
-  m->volume = ReadI(r); r.ExpectSeparator();
+  int32_t a = r.ReadInt(); r.ExpectSeparator();
+  int32_t b = r.ReadInt(); r.ExpectSeparator();
+  m->signFlag = r.ReadChar(); r.ExpectSeparator();
+  m->volume = r.ReadInt(); r.ExpectSeparator();
   if (More(r)) {
-    m->referencePrice = ReadP(r); r.ExpectSeparator();
+    m->referencePrice = r.ReadPrice(); r.ExpectSeparator();
     if (More(r)) {
-      m->crossType = ReadC(r); r.ExpectSeparator();
-      m->regulatory = ReadC(r); r.ExpectSeparator();
-      m->market = ReadC(r); r.ExpectSeparator();
-      m->clearingPrice = ReadP(r); r.ExpectSeparator();
-      double p1 = ReadP(r); r.ExpectSeparator();
-      double p2 = ReadP(r); r.ExpectSeparator();
+      m->crossType = r.ReadChar(); r.ExpectSeparator();
+      m->regulatory = r.ReadChar(); r.ExpectSeparator();
+      m->market = r.ReadChar(); r.ExpectSeparator();
+      m->clearingPrice = r.ReadPrice(); r.ExpectSeparator();
+      double p1 = r.ReadPrice(); r.ExpectSeparator();
+      double p2 = r.ReadPrice(); r.ExpectSeparator();
       if (m->market == 'Q' || m->market == 'S') {
         m->nearPrice = p1;
         m->farPrice = p2;
@@ -1333,9 +1306,9 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseIndication(QuoteFieldReader& r) {
   auto* m = EditMessage<MsgRspIndicationUpdate>(p);
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
-  m->price1 = ReadP(r); r.ExpectSeparator();
-  m->price2 = ReadP(r); r.ExpectSeparator();
-  m->number = ReadI(r);
+  m->price1 = r.ReadPrice(); r.ExpectSeparator();
+  m->price2 = r.ReadPrice(); r.ExpectSeparator();
+  m->number = r.ReadInt();
   return p;
 }
 
@@ -1353,7 +1326,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseSymbolListUpdate(QuoteFieldReader& r
   if (!m) return {};
   r.ReadString(m->member); r.ExpectSeparator();
   r.ReadString(m->text); r.ExpectSeparator();
-  m->add = ReadSpan(r) == "+";
+  m->add = r.ReadSpan() == "+";
   return p;
 }
 
@@ -1369,7 +1342,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseOptionChainChange(QuoteFieldReader& 
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
   r.ReadString(m->option); r.ExpectSeparator();
-  std::string_view f = ReadSpan(r);
+  std::string_view f = r.ReadSpan();
   m->change = f.empty() ? 0 : f[0];
   return p;
 }
@@ -1381,18 +1354,18 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseOptionInfo(QuoteFieldReader& r) {
   r.ReadString(m->text); r.ExpectSeparator();
   r.ReadString(m->text1); r.ExpectSeparator();
   r.ReadString(m->text2); r.ExpectSeparator();
-  m->char1 = ReadC(r); r.ExpectSeparator();
-  m->price1 = ReadP(r); r.ExpectSeparator();
+  m->char1 = r.ReadChar(); r.ExpectSeparator();
+  m->price1 = r.ReadPrice(); r.ExpectSeparator();
   for (int i = 0; i < 3; ++i) {
-    m->number[i] = ReadI(r);
+    m->number[i] = r.ReadInt();
     r.ExpectSeparator();
   }
-  int32_t expiry = ReadI(r); r.ExpectSeparator();
+  int32_t expiry = r.ReadInt(); r.ExpectSeparator();
   if (expiry != 0)
     m->expiry = ExchangeDayStart(DaysFromCivil(expiry / 10000, expiry / 100 % 100, expiry % 100));
-  m->price2 = ReadP(r); r.ExpectSeparator();
-  m->number[3] = ReadI(r); r.ExpectSeparator();
-  m->number[4] = ReadI(r); r.ExpectSeparator();
+  m->price2 = r.ReadPrice(); r.ExpectSeparator();
+  m->number[3] = r.ReadInt(); r.ExpectSeparator();
+  m->number[4] = r.ReadInt(); r.ExpectSeparator();
   SkipFields(r, 2);
   m->symData = host_.FindSymData(m->text);
   m->optionInfo = host_.OptionInfoFromReply(*m);
@@ -1404,16 +1377,16 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseOptionL1Static(QuoteFieldReader& r) 
   auto* m = EditMessage<MsgRspOptionLevel1Static>(p);
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
-  m->price[0] = ReadP(r); r.ExpectSeparator();
-  m->price[1] = ReadP(r); r.ExpectSeparator();
-  m->number[0] = ReadI(r); r.ExpectSeparator();
-  m->number[1] = ReadI(r); r.ExpectSeparator();
+  m->price[0] = r.ReadPrice(); r.ExpectSeparator();
+  m->price[1] = r.ReadPrice(); r.ExpectSeparator();
+  m->number[0] = r.ReadInt(); r.ExpectSeparator();
+  m->number[1] = r.ReadInt(); r.ExpectSeparator();
   if (More(r)) {
     r.ReadMarketCodeField(m->market1, state_.exchangeCodes); r.ExpectSeparator();
     r.ReadMarketCodeField(m->market2, state_.exchangeCodes); r.ExpectSeparator();
     if (More(r)) {
-      m->price[2] = ReadP(r); r.ExpectSeparator();
-      m->price[3] = ReadP(r); r.ExpectSeparator();
+      m->price[2] = r.ReadPrice(); r.ExpectSeparator();
+      m->price[3] = r.ReadPrice(); r.ExpectSeparator();
     }
   }
   return p;
@@ -1424,10 +1397,10 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseOptionL1Update(QuoteFieldReader& r) 
   auto* m = EditMessage<MsgRspOptionLevel1Update>(p);
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
-  m->price[0] = ReadP(r); r.ExpectSeparator();
-  m->price[1] = ReadP(r); r.ExpectSeparator();
-  m->number[0] = ReadI(r); r.ExpectSeparator();
-  m->number[1] = ReadI(r); r.ExpectSeparator();
+  m->price[0] = r.ReadPrice(); r.ExpectSeparator();
+  m->price[1] = r.ReadPrice(); r.ExpectSeparator();
+  m->number[0] = r.ReadInt(); r.ExpectSeparator();
+  m->number[1] = r.ReadInt(); r.ExpectSeparator();
   return p;
 }
 
@@ -1437,38 +1410,38 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseOptionTradeStatic(QuoteFieldReader& 
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
   for (double& v : m->price) {
-    v = ReadP(r);
+    v = r.ReadPrice();
     r.ExpectSeparator();
   }
-  m->count1 = ReadI64(r); r.ExpectSeparator();
-  m->number1 = ReadI(r); r.ExpectSeparator();
-  m->number2 = ReadI(r); r.ExpectSeparator();
+  m->count1 = r.ReadInt64(); r.ExpectSeparator();
+  m->number1 = r.ReadInt(); r.ExpectSeparator();
+  m->number2 = r.ReadInt(); r.ExpectSeparator();
   r.ReadDateTimeValue(m->time1); r.ExpectSeparator();
   if (!More(r)) return p;
   r.ReadString(m->text1); r.ExpectSeparator();
   if (!More(r)) return p;
-  int32_t f = ReadI(r); r.ExpectSeparator();
+  int32_t f = r.ReadInt(); r.ExpectSeparator();
   for (int32_t i = 0; i < f - 12; ++i) {
-    if (i == 0) m->number3 = ReadI(r);
-    else if (i == 1) m->count2 = ReadI64(r);
-    else if (i == 2) m->number4 = ReadI(r);
+    if (i == 0) m->number3 = r.ReadInt();
+    else if (i == 1) m->count2 = r.ReadInt64();
+    else if (i == 2) m->number4 = r.ReadInt();
     else r.SkipField();
     r.ExpectSeparator();
   }
-  int32_t n = ReadI(r); r.ExpectSeparator();
+  int32_t n = r.ReadInt(); r.ExpectSeparator();
   if (n < 1) return p;
-  int32_t e = ReadI(r); r.ExpectSeparator();
+  int32_t e = r.ReadInt(); r.ExpectSeparator();
   ReserveFor(m->trades, n, r.Left(), 8);
   for (int32_t i = 0; i < n && More(r); ++i) {
     OptionTrade t;
-    t.priceA = ReadP(r); r.ExpectSeparator();
-    t.number1 = ReadI(r); r.ExpectSeparator();
+    t.priceA = r.ReadPrice(); r.ExpectSeparator();
+    t.number1 = r.ReadInt(); r.ExpectSeparator();
     r.ReadDateTimeValue(t.time); r.ExpectSeparator();
     r.ReadMarketCodeField(t.market, state_.exchangeCodes); r.ExpectSeparator();
-    t.condition = ReadC(r); r.ExpectSeparator();
-    t.number2 = ReadI(r); r.ExpectSeparator();
-    t.priceB = ReadP(r); r.ExpectSeparator();
-    t.priceC = ReadP(r); r.ExpectSeparator();
+    t.condition = r.ReadChar(); r.ExpectSeparator();
+    t.number2 = r.ReadInt(); r.ExpectSeparator();
+    t.priceB = r.ReadPrice(); r.ExpectSeparator();
+    t.priceC = r.ReadPrice(); r.ExpectSeparator();
     SkipFields(r, e - 8);
     m->trades.push_back(std::move(t));
   }
@@ -1480,13 +1453,13 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseOptionTradeUpdate(QuoteFieldReader& 
   auto* m = EditMessage<MsgRspOptionTradeUpdate>(p);
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
-  m->price = ReadP(r); r.ExpectSeparator();
-  m->size = ReadI(r); r.ExpectSeparator();
+  m->price = r.ReadPrice(); r.ExpectSeparator();
+  m->size = r.ReadInt(); r.ExpectSeparator();
   r.ReadDateTimeValue(m->time); r.ExpectSeparator();
-  m->count = ReadI64(r); r.ExpectSeparator();
+  m->count = r.ReadInt64(); r.ExpectSeparator();
   r.ReadMarketCodeField(m->market, state_.exchangeCodes); r.ExpectSeparator();
-  m->condition = ReadC(r); r.ExpectSeparator();
-  m->number = ReadI(r); r.ExpectSeparator();
+  m->condition = r.ReadChar(); r.ExpectSeparator();
+  m->number = r.ReadInt(); r.ExpectSeparator();
   return p;
 }
 
@@ -1498,7 +1471,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseGreeks(QuoteFieldReader& r, uint32_t
   r.ExpectSeparator();
   static constexpr int kOrder[6] = {0, 1, 2, 4, 3, 5};
   for (int i = 0; i < 6; ++i) {
-    m->values[kOrder[i]] = ReadP(r);
+    m->values[kOrder[i]] = r.ReadPrice();
     if (i < 5 || id == kRspGreeksUpdate) r.ExpectSeparator();
   }
   return p;
@@ -1552,7 +1525,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::BinaryTradeUpdate(const char* data, size_
   m->price = BinPrice(data + 20);
   m->size = static_cast<int32_t>(U32(data + 24));
   m->flags = static_cast<int32_t>(U32(data + 28) & 7);
-  m->time = static_cast<int64_t>(U32(data + 32)) * kTicksPerSecond;
+  m->time = static_cast<int64_t>(U32(data + 32)) * plat::kTicksPerSecond;
   m->market.assign(data + 36, 4);
   if (length >= 48) m->secondPrice = BinPrice(data + 44);
   if (length >= 52) m->secondMarket.assign(data + 48, 4);

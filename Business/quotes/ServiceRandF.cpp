@@ -44,20 +44,17 @@ std::string Text(FieldReader& r) {
   return s;
 }
 int32_t Int(FieldReader& r) {
-  int32_t v = 0;
-  r.ReadInt(v);
+  const int32_t v = r.ReadInt();
   r.ExpectSeparator();
   return v;
 }
 int64_t Int64(FieldReader& r) {
-  int64_t v = 0;
-  r.ReadInt64(v);
+  const int64_t v = r.ReadInt64();
   r.ExpectSeparator();
   return v;
 }
 double Price(FieldReader& r) {
-  double v = 0;
-  r.ReadPrice(v);
+  const double v = r.ReadPrice();
   r.ExpectSeparator();
   return v;
 }

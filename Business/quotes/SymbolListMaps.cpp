@@ -1,5 +1,7 @@
 #include "Business/quotes/SymbolListMaps.h"
 
+#include "net/InternalMessages.h"
+
 using namespace QuoteMessages;
 
 SymbolListSubscriptionMap::SymbolListSubscriptionMap(Service* service, std::shared_ptr<ObserverQueue> queue)
@@ -35,7 +37,7 @@ void SymbolListSubscriptionMap::OnConnected(const Message*) {
 void SymbolListSubscriptionMap::Replace(const std::string& name, const MsgRspSymbolList& list) {
   // Kept as a full list whatever it came as (a refresh is one too).
   NBPtr::buffer_ptr copy = MsgRspSymbolList::CopyHere(list);
-  auto* kept = const_cast<MsgRspSymbolList*>(MessageIn<MsgRspSymbolList>(copy));
+  auto* kept = EditMessage<MsgRspSymbolList>(copy);
   if (!kept) return;
   cache_->Erase(name);
   cache_->Store(name, kept);
@@ -64,7 +66,7 @@ NBPtr::buffer_ptr SymbolListSubscriptionMap::TransformReply(const std::string& k
   const bool held = cached->symbols.count(update->member) != 0;
   if (update->add == held) return {};  // nothing changes: the old entry stays
   NBPtr::buffer_ptr copy = MsgRspSymbolList::CopyHere(*cached);
-  auto* merged = const_cast<MsgRspSymbolList*>(MessageIn<MsgRspSymbolList>(copy));
+  auto* merged = EditMessage<MsgRspSymbolList>(copy);
   if (!merged) return {};
   if (update->add)
     merged->symbols.insert(update->member);

@@ -44,7 +44,7 @@ class FloodDetails : public DelimitedServiceDetails {
     FieldReader r(d, n);
     std::string_view tag;
     int64_t seq = 0, sent = 0;
-    r.ReadSpan(tag), r.ExpectSeparator(), r.ReadInt64(seq), r.ExpectSeparator(), r.ReadInt64(sent);
+    tag = r.ReadSpan(), r.ExpectSeparator(), seq = r.ReadInt64(), r.ExpectSeparator(), sent = r.ReadInt64();
     return MakeMessage<Tick>(sent);
   }
 };

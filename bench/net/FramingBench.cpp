@@ -68,9 +68,9 @@ size_t ReadFields(const char* p, size_t n, int64_t dayStart) {
   int64_t size, prevTime = 0, t;
   int32_t flags;
   char side, prevSide = 'B';
-  r.ReadSpan(tag), r.ExpectSeparator();
-  r.ReadSpan(sym), r.ExpectSeparator();
-  r.ReadPrice(price), r.ExpectSeparator();
+  tag = r.ReadSpan(), r.ExpectSeparator();
+  sym = r.ReadSpan(), r.ExpectSeparator();
+  price = r.ReadPrice(), r.ExpectSeparator();
   r.ReadSizeUpdate(true, size, 0), r.ExpectSeparator();
   r.ReadFlags3Update(true, flags, 0), r.ExpectSeparator();
   r.ReadTimeUpdate(false, t, prevTime), r.ExpectSeparator();

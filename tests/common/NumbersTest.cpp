@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "common/IntLog.h"
@@ -68,6 +69,20 @@ TEST(StringToInt, OnlyAsciiDigitsCountAndBadUnitsEndTheNumber) {
   EXPECT_EQ(StringToInt<int32_t>(u"12\xD800" u"3"), 12);        // lone surrogate ends it
   EXPECT_EQ(StringToInt<int32_t>("12\xFF" "3"), 12);            // stray byte ends it
   EXPECT_EQ(StringToInt<int32_t>("\xE2\x80\x83-5"), -5);        // em space (UTF-8) skipped
+}
+
+// Fields that refuse bad text: a number and nothing else, within the type.
+TEST(StringToInt, ExactReadingRefusesAllButOneNumber) {
+  struct Case {
+    const char* text;
+    std::optional<int32_t> value;
+  } cases[] = {
+      {"0", 0},          {"42", 42},        {"-7", -7},           {"2147483647", INT32_MAX},
+      {"", std::nullopt}, {"+7", std::nullopt}, {" 5", std::nullopt}, {"5 ", std::nullopt},
+      {"12x", std::nullopt}, {"-", std::nullopt}, {"2147483648", std::nullopt}, {"abc", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StringToIntExact<int32_t>(c.text), c.value) << c.text;
+  EXPECT_EQ(StringToIntExact<int64_t>("-9223372036854775808"), INT64_MIN);
 }
 
 TEST(FormatFixed2, SinglePrecisionIsWidenedExactly) {

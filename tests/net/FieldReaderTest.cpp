@@ -52,19 +52,16 @@ int64_t Utc(int y, unsigned mo, unsigned d, int h, int mi, int s) {
 TEST(FieldReaderTest, WalksFieldsAndReportsTheEnd) {
   const char bytes[] = {'1', '2', '|', '3', '4', '@'};
   FieldReader r(bytes, 5, false);
-  int32_t v = 0;
-  EXPECT_TRUE(r.ReadInt(v));
-  EXPECT_EQ(v, 12);
+  EXPECT_EQ(r.ReadInt(), 12);
   EXPECT_TRUE(r.ExpectSeparator());
-  r.ReadInt(v);
-  EXPECT_EQ(v, 34);
+  EXPECT_EQ(r.ReadInt(), 34);
   EXPECT_TRUE(r.ExpectSeparator());
   EXPECT_EQ(r.Errors(), 0u);
   EXPECT_EQ(r.End(), nullptr);
   EXPECT_TRUE(r.AtFieldEnd());
   EXPECT_EQ(r.Errors(), uint64_t{FieldReader::premature_stream_end});
-  char c = 'x';
-  EXPECT_FALSE(r.ReadChar(c));
+  EXPECT_EQ(r.ReadChar(), 0);
+  EXPECT_EQ(r.Errors(), uint64_t{FieldReader::premature_stream_end});
 }
 
 TEST(FieldReaderTest, ThrowingModeThrowsTheTableMessages) {
@@ -99,18 +96,53 @@ TEST(FieldReaderTest, NumbersAndPrices) {
   for (auto& c : cases) {
     Msg m(c.text);
     auto r = m.Reader();
-    double d = -1;
-    r.ReadPrice(d);
-    EXPECT_DOUBLE_EQ(d, c.price) << c.text;
+    EXPECT_DOUBLE_EQ(r.ReadPrice(), c.price) << c.text;
   }
   Msg ints(" -42x|+7|99999999999|");
   auto r = ints.Reader();
   int32_t a, b;
   int64_t c;
-  r.ReadInt(a), r.ExpectSeparator(), r.ReadInt(b), r.ExpectSeparator(), r.ReadInt64(c);
+  a = r.ReadInt(), r.ExpectSeparator(), b = r.ReadInt(), r.ExpectSeparator(), c = r.ReadInt64();
   EXPECT_EQ(a, -42);
   EXPECT_EQ(b, 7);
   EXPECT_EQ(c, 99999999999);
+}
+
+// A number field holds a number or nothing; anything else marks the reader (its leading
+// digits still give the value), so that a throwing reader drops the message.
+TEST(FieldReaderTest, TextThatIsNotANumberMarksTheReader) {
+  enum Kind { kInt, kInt64, kPrice };
+  struct Case {
+    Kind kind;
+    const char* text;
+    double value;
+    bool marked;
+  } cases[] = {
+      {kInt, "", 0, false},         {kInt, "12", 12, false},       {kInt, "-7", -7, false},
+      {kInt, "+7", 7, false},       {kInt, " 5", 5, false},        {kInt, "abc", 0, true},
+      {kInt, "12x", 12, true},      {kInt, "-", 0, true},          {kInt, "1.5", 1, true},
+      {kInt64, "99999999999", 99999999999, false},                 {kInt64, "9 9", 9, true},
+      {kPrice, "", 0, false},       {kPrice, "1.25", 1.25, false}, {kPrice, "-0.5", -0.5, false},
+      {kPrice, "1e2", 100, false},  {kPrice, "12345.1234567", 12345.123457, false},
+      {kPrice, "abc", 0, true},     {kPrice, "12x", 12, true},     {kPrice, "1.5.2", 1.5, true},
+      {kPrice, "+5", 0, true},      {kPrice, "-", 0, true},        {kPrice, "1e400x", HUGE_VAL, true},
+  };
+  for (const Case& c : cases) {
+    Msg m(c.text);
+    auto r = m.Reader();
+    double got = c.kind == kInt     ? r.ReadInt()
+                 : c.kind == kInt64 ? static_cast<double>(r.ReadInt64())
+                                    : r.ReadPrice();
+    EXPECT_DOUBLE_EQ(got, c.value) << c.text;
+    EXPECT_EQ(r.Errors(), c.marked ? uint64_t{FieldReader::invalid_number} : 0u) << c.text;
+    EXPECT_TRUE(r.ExpectSeparator()) << c.text;
+  }
+  Msg bad("12x|3");
+  auto thrower = bad.Reader(true);
+  EXPECT_THROW(thrower.ReadInt(), std::runtime_error);
+  auto marker = bad.Reader();
+  marker.ReadPrice();
+  EXPECT_EQ(marker.ErrorText(), "invalid_number;");
 }
 
 // Rounding multiplied an infinite or NaN price into an int64 (undefined); they pass through now.
@@ -118,8 +150,7 @@ TEST(FieldReaderTest, SpecialPricesStayWhatTheySay) {
   for (const char* t : {"inf", "INF", "-inf", "nan", "1e300"}) {
     Msg m(t);
     auto r = m.Reader();
-    double d = 0;
-    r.ReadPrice(d);
+    const double d = r.ReadPrice();
     std::string s = t;
     if (s.find("nan") != std::string::npos)
       EXPECT_TRUE(std::isnan(d)) << t;
@@ -209,7 +240,7 @@ TEST(FieldReaderTest, FieldsEndingAtEveryOffsetNearTheBufferEnd) {
       buf[len] = last;  // the byte at the end position: terminator, or not a stop at all
       FieldReader r(buf.get(), len);
       std::string_view v;
-      r.ReadSpan(v);
+      v = r.ReadSpan();
       EXPECT_EQ(v, std::string_view(buf.get(), len)) << len << last;
       EXPECT_EQ(r.Errors(), last == '@' ? 0u : uint64_t{FieldReader::premature_stream_end}) << len << last;
     }
@@ -221,9 +252,9 @@ TEST(FieldReaderTest, FieldsEndingAtEveryOffsetNearTheBufferEnd) {
       buf[len] = '@';
       FieldReader r(buf.get(), len);
       std::string_view first, second;
-      r.ReadSpan(first);
+      first = r.ReadSpan();
       ASSERT_TRUE(r.ExpectSeparator());
-      r.ReadSpan(second);
+      second = r.ReadSpan();
       EXPECT_EQ(first.size(), bar) << len << " " << bar;
       EXPECT_EQ(second.size(), len - bar - 1) << len << " " << bar;
       EXPECT_EQ(r.Errors(), 0u);
@@ -560,8 +591,7 @@ TEST(FieldReaderTest, PlainPricesMatchParsedAndRounded) {
   for (const std::string& t : texts) {
     Msg m(t);
     auto r = m.Reader();
-    double d = -7;
-    r.ReadPrice(d);
+    const double d = r.ReadPrice();
     const double want = FieldReader::RoundPrice(FieldReader::ParseDouble(t));
     ASSERT_EQ(std::memcmp(&d, &want, sizeof d), 0) << t << " " << d << " " << want;
   }

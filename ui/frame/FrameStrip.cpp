@@ -1,7 +1,8 @@
 #include "ui/frame/FrameStrip.h"
 
 #include <algorithm>
-#include <charconv>
+
+#include "common/StringToInt.h"
 
 namespace FrameStrip {
 
@@ -37,13 +38,7 @@ std::vector<std::string> SplitCommas(const std::string& text) {
   return out;
 }
 
-std::optional<int32_t> ToInt(const std::string& s) {
-  int32_t v = 0;
-  const std::string t = TrimBlanks(s);
-  auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-  if (ec != std::errc() || p != t.data() + t.size() || t.empty()) return std::nullopt;
-  return v;
-}
+std::optional<int32_t> ToInt(const std::string& s) { return StringToIntExact<int32_t>(TrimBlanks(s)); }
 
 }  // namespace
 

@@ -48,6 +48,7 @@ TEST_F(AlertQuoteSimTest, AStoredAlertFiresOnASimulatedTradeAndLeavesItsLogEntry
   }();
 
   q::Encoder enc;
+  enc.update = true;  // the session compresses its fields
   // The trades map passes updates on once the key's snapshot has come.
   ASSERT_TRUE(server_.Send(enc.EncodeTrades("IBM", {{"IBM", 399.0, 100, 1, 1'699'999'999, "NSDQ", 0, "", ""}})));
   ASSERT_TRUE(server_.Send(enc.EncodeTradeUpdate({"IBM", 399.5, 100, 1, 1'700'000'000, "NSDQ"})));

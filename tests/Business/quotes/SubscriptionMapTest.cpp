@@ -70,6 +70,13 @@ class MapRecorder : public Observer {
 
 class SubscriptionMapTest : public ServiceQuoteFixture {
  protected:
+  SubscriptionMapTest() { NewSessionEncoder(); }
+  // The sessions compress their fields; each starts with no previous values.
+  void NewSessionEncoder() {
+    enc = q::Encoder();
+    enc.update = true;
+  }
+
   // Runs until n deliveries were recorded; returns them sorted and forgets them.
   std::vector<std::string> Take(size_t n) {
     EXPECT_TRUE(nettest::PumpUntil([&] { return log.size() >= n; })) << log.size() << " of " << n;
@@ -167,6 +174,7 @@ TEST_F(SubscriptionMapTest, AfterLoginEachKeyIsSubscribedOnceWithItsOwnScope) {
   } cases[] = {{"streaming", false, "TD"}, {"static", true, "TS"}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
+    NewSessionEncoder();
     nbsim::QuoteServer server;
     ASSERT_NE(server.Start(0), 0);
     auto s = Connect(k.name, server);

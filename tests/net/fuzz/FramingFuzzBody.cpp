@@ -27,8 +27,8 @@ void ReadAllFields(const char* p, size_t n) {
       for (int k = 0; k < 64 && !r.AtMessageEnd(); ++k) {
         switch (k % 16) {
           case 0: r.ReadString(s); break;
-          case 1: r.ReadInt(i); break;
-          case 2: r.ReadPrice(d); break;
+          case 1: i = r.ReadInt(); break;
+          case 2: d = r.ReadPrice(); break;
           case 3: r.ReadTime(l); break;
           case 4: r.ReadDateTime(l); break;
           case 5: r.ReadDate(date); break;

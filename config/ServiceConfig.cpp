@@ -21,7 +21,7 @@ void ServiceConfig::Post(NBPtr::buffer_ptr message) {
   });
 }
 
-bool ServiceConfig::IsReady() const { return const_cast<ServiceConfig*>(this)->IsConnected(); }
+bool ServiceConfig::IsReady() const { return IsConnected(); }
 
 void ServiceConfig::PostUpdate(const std::string& ownerId, const ConfigRow& row) {
   Post(MakeMessage<MsgReqUpdate>(ownerId, row));

@@ -180,7 +180,7 @@ std::vector<ServiceHold> Service::AllServices() {
   return out;
 }
 
-DriverRef Service::CurrentDriver() {
+DriverRef Service::CurrentDriver() const {
   std::lock_guard<std::mutex> lock(impl_->driverMutex);
   return DriverRef::Take(impl_->driver.get());
 }
@@ -268,7 +268,7 @@ bool Service::IsSecure() {
   return d && d->IsSecure();
 }
 
-bool Service::IsConnected() {
+bool Service::IsConnected() const {
   DriverRef d = CurrentDriver();
   return d && d->IsConnected();
 }
@@ -305,7 +305,7 @@ std::string Service::GetRemoteEndpoint() {
   return std::string(d->GetHost()) + ":" + std::to_string(d->GetPort());
 }
 
-std::string Service::GetStatusText() {
+std::string Service::GetStatusText() const {
   std::string s = "Service " + impl_->name;
   if (impl_->started) s += " Started";
   DriverRef d = CurrentDriver();

@@ -156,9 +156,9 @@ class Service : public Observable, public Observer {
   std::string GetHost();
   uint16_t GetPort();
   bool IsSecure();
-  bool IsConnected();
+  bool IsConnected() const;
   bool MarkRemotelyLoggedOff();
-  std::string GetStatusText();
+  std::string GetStatusText() const;
   bool SendIfConnected(const Message* message);
   void ProcessReceived(const std::string& text);
   // A watcher of the raw text of every message sent and received starts or stops; the
@@ -172,7 +172,7 @@ class Service : public Observable, public Observer {
 
   // Observer part.
   void HandleMessage(const Message* message) override { SendIfConnected(message); }
-  std::string GetName() const override { return const_cast<Service*>(this)->GetStatusText(); }
+  std::string GetName() const override { return GetStatusText(); }
 
   // Notifies a message on this service's observer set.
   void NotifyMessage(NBPtr::buffer_ptr& message) { Notify(message); }
@@ -186,7 +186,7 @@ class Service : public Observable, public Observer {
   const std::shared_ptr<MemGroup>& Group() const { return group_; }
   std::atomic<int64_t>& LastActivity() { return lastActivity_; }
   // The current transport, referenced (empty without one or while it is going).
-  DriverRef CurrentDriver();
+  DriverRef CurrentDriver() const;
 
   // Makes a service that other threads reach through AllServices: it joins the registry once
   // fully built, and its life ends (no new use, the uses under way over) and it leaves the

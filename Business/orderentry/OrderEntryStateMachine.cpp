@@ -152,36 +152,60 @@ std::string OrderEntryStateMachine::AliasText(const std::string& code, bool plai
 
 std::shared_ptr<OrderEntryStateMachine::PostUpdater> OrderEntryStateMachine::FillChoices(
     const std::set<std::string>& excluded) {
-  OrderEntryParams& P = params;
-  OrderEntryDefaults& V = current;
-  const OrderEntryDefaults& V0 = previous;
-  const OrderEntryChoiceSources& src = sources;
+  ResetChoices();
+  const SymbolFacts facts = ReadSymbolFacts();
+  FillPriceAndSizeFields(facts.equity);
+  const bool shortList = current.side != ' ' && current.quoteClass == "O";
+  FillOrderTypes(facts, shortList);
+  FillLabelsAndRouteList(facts, shortList, excluded);
+  FillDisplaySize();
+  DropExcludedRoutes(excluded);
+  ChooseRoute();
+  FillStopCommandPrice();
+  FillHiddenFields();
+  CheckDvpAndSide();
+  RestorePreviousPrice();
+  CheckTrailingStop(facts.equity);
+  RememberPrice();
+  ClampValues();
+  ResolveTimeInForce();
+  previous = current;
+  previousParams = params;
+  return std::make_shared<PostUpdater>(*this);
+}
 
-  // 1. Reset.
+void OrderEntryStateMachine::ResetChoices() {
+  OrderEntryParams& P = params;
   gtcCapableType = false;
   P.tif.snapMode = 0;
   P.buy.shown = true;
   P.close.shown = false;
   P.sell.shown = true;
-  P.shortSell.shown = !src.shortSaleManagement;
+  P.shortSell.shown = !sources.shortSaleManagement;
   stopCommandMode = false;
+}
 
-  // 2. Symbol facts.
-  bool equity, listed, imbalance;
+OrderEntryStateMachine::SymbolFacts OrderEntryStateMachine::ReadSymbolFacts() const {
+  const OrderEntryDefaults& V = current;
+  const OrderEntryChoiceSources& src = sources;
+  SymbolFacts f;
   if (V.symbol.empty()) {
-    equity = allowEquityWithoutSymbol && src.equityCommands;
-    listed = equity;
-    imbalance = equity;
+    f.equity = allowEquityWithoutSymbol && src.equityCommands;
+    f.listed = f.equity;
+    f.imbalance = f.equity;
   } else {
-    equity = true;
-    listed = src.isNyseSymbol && src.isNyseSymbol(V.symbol);
-    imbalance = !listed;
+    f.equity = true;
+    f.listed = src.isNyseSymbol && src.isNyseSymbol(V.symbol);
+    f.imbalance = !f.listed;
   }
+  return f;
+}
 
-  // 3. Price and size fields.
+void OrderEntryStateMachine::FillPriceAndSizeFields(bool equity) {
+  OrderEntryParams& P = params;
   P.price.minimum = 0;
   P.price.maximum = 999999;
-  P.price.step = V.symbol.empty() && !equity ? 0.01 : 0.0001;
+  P.price.step = current.symbol.empty() && !equity ? 0.01 : 0.0001;
   P.price.increment = 0.01;
   P.size.minimum = 1;
   P.size.maximum = 999999;
@@ -194,13 +218,15 @@ std::shared_ptr<OrderEntryStateMachine::PostUpdater> OrderEntryStateMachine::Fil
   P.displaySize = P.size;
   P.price.defaultText = "0.00";
   P.orderType.label = "Type";
+}
 
-  // 4. Order types.
+void OrderEntryStateMachine::FillOrderTypes(const SymbolFacts& facts, bool shortList) {
+  const OrderEntryChoiceSources& src = sources;
+  const bool equity = facts.equity;
   const bool anyStopCommand = src.stopOrders && !src.stopCommands.empty();
-  OrderEntryListSpec& T = P.orderType;
+  OrderEntryListSpec& T = params.orderType;
   T.entries.clear();
   T.defaultText = "Limit";
-  const bool shortList = V.side != ' ' && V.quoteClass == "O";
   if (shortList) {
     T.Add("Limit");
     T.Add("Market");
@@ -221,8 +247,8 @@ std::shared_ptr<OrderEntryStateMachine::PostUpdater> OrderEntryStateMachine::Fil
     if (auction) {
       T.Add("Limit On Open");
       T.Add("Limit On Close");
-      if (listed) T.Add("Closing Offset");
-      if (imbalance) {
+      if (facts.listed) T.Add("Closing Offset");
+      if (facts.imbalance) {
         T.Add("LOO Imbalance");
         T.Add("LOC Imbalance");
       }
@@ -245,8 +271,13 @@ std::shared_ptr<OrderEntryStateMachine::PostUpdater> OrderEntryStateMachine::Fil
     if (anyStopCommand) T.Add("Stop Command");
   }
   if (src.doneTrades && !src.doneTradeAccounts.empty()) T.Add("Done Trade");
+}
 
-  // 5. Labels; 6. the route list by type.
+void OrderEntryStateMachine::FillLabelsAndRouteList(const SymbolFacts& facts, bool shortList,
+                                                    const std::set<std::string>& excluded) {
+  OrderEntryParams& P = params;
+  OrderEntryDefaults& V = current;
+  OrderEntryListSpec& T = P.orderType;
   OrderEntryListSpec& R = P.route;
   if (V.overrideParams) {
     R.label = "Market";
@@ -285,15 +316,17 @@ std::shared_ptr<OrderEntryStateMachine::PostUpdater> OrderEntryStateMachine::Fil
     if (!shortList) gtcCapableType = In(V.orderType, {"Limit", "Stop", "Stop Limit"});
     P.further = true;
     P.tif.Clear();
-    P.tif.FillStandard(src.allowGTC && gtcCapableType);
+    P.tif.FillStandard(sources.allowGTC && gtcCapableType);
     const bool gtcOrder = gtcCapableType && V.tifSeconds == kTifGoodTillCanceled;
-    RouteListByType(V.orderType, equity, listed, shortList, gtcOrder, excluded);
+    RouteListByType(V.orderType, facts.equity, facts.listed, shortList, gtcOrder, excluded);
   }
-  const std::string& type = V.orderType;
+}
 
-  // 7. Display size.
+void OrderEntryStateMachine::FillDisplaySize() {
+  OrderEntryParams& P = params;
+  const OrderEntryDefaults& V = current;
   const bool auctionInstruction = V.overrideParams && (V.overrideParams->onOpen || V.overrideParams->onClose);
-  if (!auctionInstruction && !IsAuctionType(type)) {
+  if (!auctionInstruction && !IsAuctionType(V.orderType)) {
     P.displaySize.label = "Visible";
     P.displayShown = true;
     P.displaySize.defaultText = "Hidden";
@@ -305,8 +338,11 @@ std::shared_ptr<OrderEntryStateMachine::PostUpdater> OrderEntryStateMachine::Fil
     P.displaySize.defaultText = "0";
     P.displaySize.maximum = 0;
   }
+}
 
-  // 8. Excluded routes, second pass.
+// Second pass over the excluded routes, once the list by type is known.
+void OrderEntryStateMachine::DropExcludedRoutes(const std::set<std::string>& excluded) {
+  OrderEntryListSpec& R = params.route;
   if (R.label == "Market") {
     for (auto it = R.entries.begin(); it != R.entries.end() && R.entries.size() > 1;) {
       if (excluded.count(it->key) && it->key != R.defaultText) {
@@ -316,9 +352,13 @@ std::shared_ptr<OrderEntryStateMachine::PostUpdater> OrderEntryStateMachine::Fil
       }
     }
   }
-  // 9.
+}
+
+void OrderEntryStateMachine::ChooseRoute() {
+  OrderEntryParams& P = params;
+  OrderEntryDefaults& V = current;
+  OrderEntryListSpec& R = P.route;
   if (R.defaultText.empty() && !R.entries.empty()) R.defaultText = R.entries.front().key;
-  // 10. Route choice.
   if (R.freeText) {
     R.flags = 4;
     if (!(filledOnce && !(R != previousParams.route)) && !R.HasKey(V.route)) V.route = R.defaultText;
@@ -326,22 +366,25 @@ std::shared_ptr<OrderEntryStateMachine::PostUpdater> OrderEntryStateMachine::Fil
     if (R.entries.size() < 2) {
       if (!R.entries.empty()) R.defaultText = R.entries.front().key;
       V.route = R.defaultText;
-      if (In(type, {"Market", "Limit", "Stop", "Stop Limit", "Trailing Stop"}) && !V.overrideParams) {
+      if (In(V.orderType, {"Market", "Limit", "Stop", "Stop Limit", "Trailing Stop"}) && !V.overrideParams) {
         P.routeEnabled = false;
       }
     }
     if (!R.HasKey(V.route)) V.route = R.defaultText;
   }
+}
 
-  // 11. Stop command price field.
+void OrderEntryStateMachine::FillStopCommandPrice() {
   if (stopCommandMode) {
-    if (auto it = commandMap.find(V.route); it != commandMap.end()) {
-      P.price.label = it->second.trails ? "Trail Amt" : "Price";
-      if (it->second.trails && !keepPrice) V.price = 0;
+    if (auto it = commandMap.find(current.route); it != commandMap.end()) {
+      params.price.label = it->second.trails ? "Trail Amt" : "Price";
+      if (it->second.trails && !keepPrice) current.price = 0;
     }
   }
+}
 
-  // 12. Hidden fields.
+void OrderEntryStateMachine::FillHiddenFields() {
+  OrderEntryParams& P = params;
   for (auto [field, shown] : {std::pair{&P.price, P.priceShown}, std::pair{&P.secondaryPrice, P.secondaryShown}}) {
     if (shown) continue;
     field->minimum = field->maximum = 0;
@@ -360,8 +403,13 @@ std::shared_ptr<OrderEntryStateMachine::PostUpdater> OrderEntryStateMachine::Fil
     P.displaySize.step = P.displaySize.increment = 1;
   }
   P.tif.label = "TIF";
+}
 
-  // 13. Delivery versus payment and the side check.
+// Delivery versus payment, then the side falls back to one that is shown.
+void OrderEntryStateMachine::CheckDvpAndSide() {
+  OrderEntryParams& P = params;
+  OrderEntryDefaults& V = current;
+  const OrderEntryChoiceSources& src = sources;
   P.dvpShown = src.dvp && V.side == 'T';
   dvpKind = 28;
   if (P.dvpShown) {
@@ -377,8 +425,12 @@ std::shared_ptr<OrderEntryStateMachine::PostUpdater> OrderEntryStateMachine::Fil
   if (P.dvpCommentMaxLength >= 0 && V.dvpComments.size() > static_cast<size_t>(P.dvpCommentMaxLength)) {
     V.dvpComments.resize(P.dvpCommentMaxLength);
   }
+}
 
-  // 14. Previous-price restore.
+void OrderEntryStateMachine::RestorePreviousPrice() {
+  OrderEntryDefaults& V = current;
+  const OrderEntryDefaults& V0 = previous;
+  const std::string& type = V.orderType;
   if (!keepValues && (type != V0.orderType || (type == "Stop Command" && V.route != V0.route)) &&
       V.symbol == V0.symbol && !holdPrice) {
     if (type == "ECN Smart" || type == "Smart" || type == "Super Smart" || IsPegType(type)) {
@@ -389,22 +441,32 @@ std::shared_ptr<OrderEntryStateMachine::PostUpdater> OrderEntryStateMachine::Fil
       if (type != "Primary Peg" && type != "Trailing Stop") V.secondaryPrice = V.price;
     }
   }
+}
 
-  // 15. Trailing stop check.
-  if (type == "Trailing Stop") {
+void OrderEntryStateMachine::CheckTrailingStop(bool equity) {
+  OrderEntryParams& P = params;
+  OrderEntryListSpec& R = P.route;
+  if (current.orderType == "Trailing Stop") {
     R.label = "Market";
     P.routeEnabled = true;
     if (equity && !R.HasKey("TSTP")) R.Add("TSTP");
     if (equity) R.defaultText = "TSTP";
-    V.displaySize = V.size;
+    current.displaySize = current.size;
   }
+}
 
-  // 16. Remembered price.
+void OrderEntryStateMachine::RememberPrice() {
+  OrderEntryDefaults& V = current;
+  const std::string& type = V.orderType;
   if (std::fabs(V.price) > kPriceTolerance && type != "Primary Peg" && type != "Trailing Stop")
     V.rememberedPrice = V.price;
+}
 
-  // 17. Clamping.
-  if (type != "Primary Peg") V.price = ClampRoundPrice(V.price, P.price);
+void OrderEntryStateMachine::ClampValues() {
+  OrderEntryParams& P = params;
+  OrderEntryDefaults& V = current;
+  const OrderEntryDefaults& V0 = previous;
+  if (V.orderType != "Primary Peg") V.price = ClampRoundPrice(V.price, P.price);
   V.secondaryPrice = ClampRoundPrice(V.secondaryPrice, P.secondaryPrice);
   V.size = ClampSizeToField(V.size, P.size);
   if (P.displaySize.label == "Visible") {
@@ -416,16 +478,13 @@ std::shared_ptr<OrderEntryStateMachine::PostUpdater> OrderEntryStateMachine::Fil
     P.displaySize.defaultText = "Hidden";
   }
   V.displaySize = ClampSizeToField(V.displaySize, P.displaySize);
+}
 
-  // 18. Time in force.
-  if (!gtcCapableType && V.tifSeconds == kTifGoodTillCanceled) P.tif.snapMode = 1;
-  if (V.overrideParams) P.tif.snapMode = 0;
-  V.tifSeconds = P.tif.Resolve(V.tifSeconds);
-
-  // 19.
-  previous = V;
-  previousParams = P;
-  return std::make_shared<PostUpdater>(*this);
+void OrderEntryStateMachine::ResolveTimeInForce() {
+  OrderEntryTIFTable& tif = params.tif;
+  if (!gtcCapableType && current.tifSeconds == kTifGoodTillCanceled) tif.snapMode = 1;
+  if (current.overrideParams) tif.snapMode = 0;
+  current.tifSeconds = tif.Resolve(current.tifSeconds);
 }
 
 void OrderEntryStateMachine::RouteListByType(const std::string& type, bool equity, bool listed, bool shortList,

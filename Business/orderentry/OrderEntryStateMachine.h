@@ -180,6 +180,26 @@ class OrderEntryStateMachine {
   std::vector<std::string> customTypeOrder;
 
  private:
+  struct SymbolFacts {
+    bool equity = false, listed = false, imbalance = false;
+  };
+
+  void ResetChoices();
+  SymbolFacts ReadSymbolFacts() const;
+  void FillPriceAndSizeFields(bool equity);
+  void FillOrderTypes(const SymbolFacts& facts, bool shortList);
+  void FillLabelsAndRouteList(const SymbolFacts& facts, bool shortList, const std::set<std::string>& excluded);
+  void FillDisplaySize();
+  void DropExcludedRoutes(const std::set<std::string>& excluded);
+  void ChooseRoute();
+  void FillStopCommandPrice();
+  void FillHiddenFields();
+  void CheckDvpAndSide();
+  void RestorePreviousPrice();
+  void CheckTrailingStop(bool equity);
+  void RememberPrice();
+  void ClampValues();
+  void ResolveTimeInForce();
   void RouteListByType(const std::string& type, bool equity, bool listed, bool shortList, bool gtcOrder,
                        const std::set<std::string>& excluded);
   std::string RouteText(const std::string& code, bool plain) const;

@@ -19,6 +19,12 @@ bool IsAuctionType(std::string_view t) {
 
 bool IsPegType(std::string_view t) { return In(t, {"Primary Peg", "Midpoint Peg", "Discretionary Peg"}); }
 
+// A route list of the one route, which is also its default.
+void OnlyRoute(OrderEntryListSpec& R, const std::string& route) {
+  R.entries = {{route, route}};
+  R.defaultText = route;
+}
+
 }  // namespace
 
 int32_t ClampSizeToField(int32_t v, const OrderEntrySizeSpec& s) {
@@ -489,205 +495,277 @@ void OrderEntryStateMachine::ResolveTimeInForce() {
 
 void OrderEntryStateMachine::RouteListByType(const std::string& type, bool equity, bool listed, bool shortList,
                                              bool gtcOrder, const std::set<std::string>& excluded) {
+  if (type == "Market" || type == "Limit" || (gtcOrder && (type == "Stop" || type == "Stop Limit"))) {
+    RouteListForMarketOrLimit(type, equity, listed, shortList, gtcOrder, excluded);
+  } else if (IsAuctionType(type)) {
+    RouteListForAuction(type, equity, listed);
+  } else if (type == "ECN Smart") {
+    RouteListForEcnSmart();
+  } else if (type == "Add Only" || type == "Non-Routable") {
+    RouteListForAddOnlyOrNonRoutable(type);
+  } else if (type == "Stop Command") {
+    RouteListForStopCommand();
+  } else if (type == "Smart" || type == "Super Smart") {
+    RouteListForSmart(type);
+  } else if (IsPegType(type)) {
+    RouteListForPeg(type);
+  } else if (type == "Stop" || type == "Stop Limit") {
+    RouteListForStop(type, equity);
+  } else if (type == "Trailing Stop") {
+    RouteListForTrailingStop(equity);
+  } else if (type == "Done Trade") {
+    RouteListForDoneTrade();
+  } else if (auto it = customTypes.find(type); it != customTypes.end()) {
+    RouteListForCustomType(it->second);
+  }
+}
+
+void OrderEntryStateMachine::RouteListForMarketOrLimit(const std::string& type, bool equity, bool listed,
+                                                       bool shortList, bool gtcOrder,
+                                                       const std::set<std::string>& excluded) {
   OrderEntryParams& P = params;
   OrderEntryDefaults& V = current;
   const OrderEntryDefaults& V0 = previous;
   const OrderEntryChoiceSources& src = sources;
   OrderEntryListSpec& R = P.route;
   const bool plain = IsPlainOrderType(type);
-  auto one = [&](const std::string& route) {
-    R.entries = {{route, route}};
-    R.defaultText = route;
-  };
-
-  if (type == "Market" || type == "Limit" || (gtcOrder && (type == "Stop" || type == "Stop Limit"))) {
-    R.label = "Market";
-    if (type == "Market") {
-      P.price.defaultText = "Market";
-    } else if (type != V0.orderType) {
-      V.displaySize = V.size;
-    }
-    R.defaultText = gtcOrder ? src.gtcOrderMarket : defaultListedRoute;
-    R.freeText = !(equity && src.listedTradingStyle == 1 && listed);
-    if (gtcOrder) {
-      R.freeText = false;
-      R.enabledWhenEmpty = true;
-    }
-    if (equity && (!listed || src.listedTradingStyle != 1)) {
-      if (gtcOrder) {
-        R.entries = {{src.gtcOrderMarket, RouteText(src.gtcOrderMarket, plain)}};
-        V.route = src.gtcOrderMarket;
-        if (type == "Stop") {
-          P.price.label = "Stop";
-          P.secondaryShown = false;
-          P.secondaryPrice.minimum = 0;
-        } else if (type == "Stop Limit") {
-          P.price.label = "Stop";
-          P.price.minimum = 0;
-          P.secondaryPrice.label = "Limit";
-          P.secondaryShown = true;
-          P.secondaryPrice.minimum = 0;
-        }
-      } else if (shortList) {
-        R.entries = {{"ARCA", RouteText("ARCA", plain)}};
-        R.defaultText = "ARCA";
-      } else {
-        for (const std::string& e : src.ecns) {
-          if (e != "GBEX" && e != "NTRD") R.entries.push_back({e, RouteText(e, plain)});
-        }
-        for (const std::string& e : src.additionalEcns) R.entries.push_back({e, AliasText(e, plain)});
-        if (src.nbpt) R.entries.push_back({"NBPT", AliasText("NBPT", plain)});
-        if (src.nbpd) R.entries.push_back({"NBPD", RouteText("NBPD", plain)});
-        if (src.nbpf) R.entries.push_back({"NBPF", RouteText("NBPF", plain)});
-        std::erase_if(R.entries, [&](const OrderEntryChoice& c) { return excluded.count(c.key) != 0; });
-        std::stable_sort(R.entries.begin(), R.entries.end(),
-                         [](const OrderEntryChoice& a, const OrderEntryChoice& b) { return a.text < b.text; });
-        R.defaultText = defaultListedRoute;
-      }
-    }
-    if (type == "Market") P.price.minimum = P.price.maximum = 0;
-  } else if (IsAuctionType(type)) {
-    if (type == "Market On Close" || type == "Market On Open") P.price.minimum = P.price.maximum = 0;
-    R.label = "Market";
-    P.routeEnabled = true;
-    R.freeText = false;
-    if (equity) {
-      std::string route;
-      if (type == "LOO Imbalance" || type == "Closing Offset") {
-        route = listed ? "NYSE" : "SIZE";
-      } else if (V.listedMarket == "NSDQ") {
-        route = "SIZE";
-      } else if (V.listedMarket == "ARCA" || V.listedMarket == "BATS") {
-        route = V.listedMarket;
-      } else {
-        route = "NYSE";
-      }
-      one(route);
-    }
-    P.tif.Clear();
-    P.tif.Add(kTifDay, "Till Close");
-    P.tif.snapMode = 1;
-  } else if (type == "ECN Smart") {
-    R.label = "Market";
-    P.routeEnabled = true;
-    R.freeText = false;
-    one("INCA");
-  } else if (type == "Add Only" || type == "Non-Routable") {
-    R.label = "Market";
-    P.routeEnabled = true;
-    R.entries.clear();
-    static const std::vector<std::string> kAddOnly = {"ARCA", "BATS"};
-    static const std::vector<std::string> kNonRoutable = {"ARCA", "BATS", "EDGA", "EDGX", "IEXG", "NSDQ"};
-    for (const std::string& r : type == "Add Only" ? kAddOnly : kNonRoutable) R.Add(r);
-    R.defaultText = "ARCA";
-  } else if (type == "Stop Command") {
-    P.buy.shown = P.sell.shown = P.shortSell.shown = false;
-    R.label = "Command";
-    P.routeEnabled = true;
-    R.freeText = false;
-    commandMap.clear();
-    stopCommandMode = true;
-    for (const OrderEntryStopCommand& c : src.stopCommands) {
-      const std::string text = c.name + "/" + c.subcommand;
-      R.Add(text);
-      commandMap[text] = c;
-      if (V.route == c.name) V.route = text;
-    }
-    P.priceShown = true;
-    P.price.defaultText.clear();
-    if (R.entries.empty()) R.entries.push_back(MakeSeparatorEntry());
-    P.sizeShown = false;
-  } else if (type == "Smart" || type == "Super Smart") {
-    const bool super = type == "Super Smart";
-    P.price.minimum = P.price.step;
-    R.label = "Command";
-    P.routeEnabled = true;
-    P.secondaryPrice.label = super ? "Marketable Limit" : "Allowance";
-    P.secondaryShown = true;
-    P.secondaryPrice.minimum = 0;
-    P.secondaryPrice.maximum = 999999;
-    P.secondaryPrice.step = P.price.step;
-    P.secondaryPrice.increment = P.price.increment;
-    P.secondaryPrice.defaultText = "0.00";
-    R.freeText = false;
-    R.defaultText = super ? "SuperSmart1" : "Smart1";
-    if (super) {
-      for (const char* r : {"SuperSmart1", "SuperSmart2"}) R.Add(r);
-      for (const std::string& n : src.superSmartCommands) R.Add(n);
-    } else {
-      for (const char* r : {"Smart1", "Smart2", "Smart3"}) R.Add(r);
-      for (const std::string& n : src.smartCommands) R.Add(n);
-    }
-  } else if (IsPegType(type)) {
-    R.label = "Market";
-    P.routeEnabled = true;
-    P.displaySize.minimum = 0;
-    P.displaySize.maximum = V.size;
-    P.price.label = "Limit Price";
-    P.priceShown = true;
-    P.price.defaultText = "0.00";
-    if (type == "Primary Peg") {
-      P.secondaryPrice.label.clear();
-      P.secondaryShown = false;
-    }
-    if (type != V0.orderType) {
-      V.secondaryPrice = 0;
-      V.displaySize = V.size;
-    }
-    const auto& list = type == "Midpoint Peg" ? src.ecnsWithMPeg
-                       : type == "Primary Peg" ? src.ecnsWithPPeg
-                                               : src.ecnsWithDPeg;
-    for (const std::string& e : list) R.Add(e);
-    R.defaultText = "NSDQ";
-    R.freeText = false;
-  } else if (type == "Stop" || type == "Stop Limit") {
-    R.label = "Market";
-    P.routeEnabled = true;
-    P.price.label = "Stop";
-    P.priceShown = true;
-    P.secondaryShown = false;
-    P.secondaryPrice.minimum = 0;
-    R.freeText = true;
-    if (type == "Stop") {
-      one("STOP");
-    } else {
-      P.price.minimum = 0;
-      P.secondaryPrice.label = "Limit";
-      P.secondaryShown = true;
-      if (equity) one("STOP");
-    }
+  R.label = "Market";
+  if (type == "Market") {
+    P.price.defaultText = "Market";
+  } else if (type != V0.orderType) {
     V.displaySize = V.size;
-  } else if (type == "Trailing Stop") {
-    P.secondaryPrice.label = "Trail Amount";
-    P.secondaryShown = true;
-    P.secondaryPrice.minimum = 0;
-    P.price.label.clear();
-    P.priceShown = false;
-    P.price.minimum = 0;
-    P.price.defaultText.clear();
-    R.freeText = true;
-    if (equity) one("TSTP");
-    V.displaySize = V.size;
-  } else if (type == "Done Trade") {
-    P.buy.shown = P.close.shown = P.sell.shown = P.shortSell.shown = true;
-    P.price.label = "Price";
-    P.priceShown = true;
-    P.secondaryShown = false;
-    P.extraShown = true;
-    P.commission.label = "Commission";
-    P.total.label = "x " + std::to_string(V.size);
-    P.size.label = "Quantity";
-    P.sizeShown = true;
-    R.label = "Account";
-    for (const std::string& a : src.doneTradeAccounts) R.Add(a);
-    R.freeText = false;
-    P.routeEnabled = true;
-    P.further = false;
-    P.price.step = 0.000001;
-  } else if (auto it = customTypes.find(type); it != customTypes.end()) {
-    R.label = "Market";
-    P.routeEnabled = true;
-    R.freeText = false;
-    one(it->second);
   }
+  R.defaultText = gtcOrder ? src.gtcOrderMarket : defaultListedRoute;
+  R.freeText = !(equity && src.listedTradingStyle == 1 && listed);
+  if (gtcOrder) {
+    R.freeText = false;
+    R.enabledWhenEmpty = true;
+  }
+  if (equity && (!listed || src.listedTradingStyle != 1)) {
+    if (gtcOrder) {
+      R.entries = {{src.gtcOrderMarket, RouteText(src.gtcOrderMarket, plain)}};
+      V.route = src.gtcOrderMarket;
+      if (type == "Stop") {
+        P.price.label = "Stop";
+        P.secondaryShown = false;
+        P.secondaryPrice.minimum = 0;
+      } else if (type == "Stop Limit") {
+        P.price.label = "Stop";
+        P.price.minimum = 0;
+        P.secondaryPrice.label = "Limit";
+        P.secondaryShown = true;
+        P.secondaryPrice.minimum = 0;
+      }
+    } else if (shortList) {
+      R.entries = {{"ARCA", RouteText("ARCA", plain)}};
+      R.defaultText = "ARCA";
+    } else {
+      for (const std::string& e : src.ecns) {
+        if (e != "GBEX" && e != "NTRD") R.entries.push_back({e, RouteText(e, plain)});
+      }
+      for (const std::string& e : src.additionalEcns) R.entries.push_back({e, AliasText(e, plain)});
+      if (src.nbpt) R.entries.push_back({"NBPT", AliasText("NBPT", plain)});
+      if (src.nbpd) R.entries.push_back({"NBPD", RouteText("NBPD", plain)});
+      if (src.nbpf) R.entries.push_back({"NBPF", RouteText("NBPF", plain)});
+      std::erase_if(R.entries, [&](const OrderEntryChoice& c) { return excluded.count(c.key) != 0; });
+      std::stable_sort(R.entries.begin(), R.entries.end(),
+                       [](const OrderEntryChoice& a, const OrderEntryChoice& b) { return a.text < b.text; });
+      R.defaultText = defaultListedRoute;
+    }
+  }
+  if (type == "Market") P.price.minimum = P.price.maximum = 0;
+}
+
+void OrderEntryStateMachine::RouteListForAuction(const std::string& type, bool equity, bool listed) {
+  OrderEntryParams& P = params;
+  OrderEntryDefaults& V = current;
+  OrderEntryListSpec& R = P.route;
+  if (type == "Market On Close" || type == "Market On Open") P.price.minimum = P.price.maximum = 0;
+  R.label = "Market";
+  P.routeEnabled = true;
+  R.freeText = false;
+  if (equity) {
+    std::string route;
+    if (type == "LOO Imbalance" || type == "Closing Offset") {
+      route = listed ? "NYSE" : "SIZE";
+    } else if (V.listedMarket == "NSDQ") {
+      route = "SIZE";
+    } else if (V.listedMarket == "ARCA" || V.listedMarket == "BATS") {
+      route = V.listedMarket;
+    } else {
+      route = "NYSE";
+    }
+    OnlyRoute(R, route);
+  }
+  P.tif.Clear();
+  P.tif.Add(kTifDay, "Till Close");
+  P.tif.snapMode = 1;
+}
+
+void OrderEntryStateMachine::RouteListForEcnSmart() {
+  OrderEntryParams& P = params;
+  OrderEntryListSpec& R = P.route;
+  R.label = "Market";
+  P.routeEnabled = true;
+  R.freeText = false;
+  OnlyRoute(R, "INCA");
+}
+
+void OrderEntryStateMachine::RouteListForAddOnlyOrNonRoutable(const std::string& type) {
+  OrderEntryParams& P = params;
+  OrderEntryListSpec& R = P.route;
+  R.label = "Market";
+  P.routeEnabled = true;
+  R.entries.clear();
+  static const std::vector<std::string> kAddOnly = {"ARCA", "BATS"};
+  static const std::vector<std::string> kNonRoutable = {"ARCA", "BATS", "EDGA", "EDGX", "IEXG", "NSDQ"};
+  for (const std::string& r : type == "Add Only" ? kAddOnly : kNonRoutable) R.Add(r);
+  R.defaultText = "ARCA";
+}
+
+void OrderEntryStateMachine::RouteListForStopCommand() {
+  OrderEntryParams& P = params;
+  OrderEntryDefaults& V = current;
+  const OrderEntryChoiceSources& src = sources;
+  OrderEntryListSpec& R = P.route;
+  P.buy.shown = P.sell.shown = P.shortSell.shown = false;
+  R.label = "Command";
+  P.routeEnabled = true;
+  R.freeText = false;
+  commandMap.clear();
+  stopCommandMode = true;
+  for (const OrderEntryStopCommand& c : src.stopCommands) {
+    const std::string text = c.name + "/" + c.subcommand;
+    R.Add(text);
+    commandMap[text] = c;
+    if (V.route == c.name) V.route = text;
+  }
+  P.priceShown = true;
+  P.price.defaultText.clear();
+  if (R.entries.empty()) R.entries.push_back(MakeSeparatorEntry());
+  P.sizeShown = false;
+}
+
+void OrderEntryStateMachine::RouteListForSmart(const std::string& type) {
+  OrderEntryParams& P = params;
+  const OrderEntryChoiceSources& src = sources;
+  OrderEntryListSpec& R = P.route;
+  const bool super = type == "Super Smart";
+  P.price.minimum = P.price.step;
+  R.label = "Command";
+  P.routeEnabled = true;
+  P.secondaryPrice.label = super ? "Marketable Limit" : "Allowance";
+  P.secondaryShown = true;
+  P.secondaryPrice.minimum = 0;
+  P.secondaryPrice.maximum = 999999;
+  P.secondaryPrice.step = P.price.step;
+  P.secondaryPrice.increment = P.price.increment;
+  P.secondaryPrice.defaultText = "0.00";
+  R.freeText = false;
+  R.defaultText = super ? "SuperSmart1" : "Smart1";
+  if (super) {
+    for (const char* r : {"SuperSmart1", "SuperSmart2"}) R.Add(r);
+    for (const std::string& n : src.superSmartCommands) R.Add(n);
+  } else {
+    for (const char* r : {"Smart1", "Smart2", "Smart3"}) R.Add(r);
+    for (const std::string& n : src.smartCommands) R.Add(n);
+  }
+}
+
+void OrderEntryStateMachine::RouteListForPeg(const std::string& type) {
+  OrderEntryParams& P = params;
+  OrderEntryDefaults& V = current;
+  const OrderEntryDefaults& V0 = previous;
+  const OrderEntryChoiceSources& src = sources;
+  OrderEntryListSpec& R = P.route;
+  R.label = "Market";
+  P.routeEnabled = true;
+  P.displaySize.minimum = 0;
+  P.displaySize.maximum = V.size;
+  P.price.label = "Limit Price";
+  P.priceShown = true;
+  P.price.defaultText = "0.00";
+  if (type == "Primary Peg") {
+    P.secondaryPrice.label.clear();
+    P.secondaryShown = false;
+  }
+  if (type != V0.orderType) {
+    V.secondaryPrice = 0;
+    V.displaySize = V.size;
+  }
+  const auto& list = type == "Midpoint Peg" ? src.ecnsWithMPeg
+                     : type == "Primary Peg" ? src.ecnsWithPPeg
+                                             : src.ecnsWithDPeg;
+  for (const std::string& e : list) R.Add(e);
+  R.defaultText = "NSDQ";
+  R.freeText = false;
+}
+
+void OrderEntryStateMachine::RouteListForStop(const std::string& type, bool equity) {
+  OrderEntryParams& P = params;
+  OrderEntryDefaults& V = current;
+  OrderEntryListSpec& R = P.route;
+  R.label = "Market";
+  P.routeEnabled = true;
+  P.price.label = "Stop";
+  P.priceShown = true;
+  P.secondaryShown = false;
+  P.secondaryPrice.minimum = 0;
+  R.freeText = true;
+  if (type == "Stop") {
+    OnlyRoute(R, "STOP");
+  } else {
+    P.price.minimum = 0;
+    P.secondaryPrice.label = "Limit";
+    P.secondaryShown = true;
+    if (equity) OnlyRoute(R, "STOP");
+  }
+  V.displaySize = V.size;
+}
+
+void OrderEntryStateMachine::RouteListForTrailingStop(bool equity) {
+  OrderEntryParams& P = params;
+  OrderEntryDefaults& V = current;
+  OrderEntryListSpec& R = P.route;
+  P.secondaryPrice.label = "Trail Amount";
+  P.secondaryShown = true;
+  P.secondaryPrice.minimum = 0;
+  P.price.label.clear();
+  P.priceShown = false;
+  P.price.minimum = 0;
+  P.price.defaultText.clear();
+  R.freeText = true;
+  if (equity) OnlyRoute(R, "TSTP");
+  V.displaySize = V.size;
+}
+
+void OrderEntryStateMachine::RouteListForDoneTrade() {
+  OrderEntryParams& P = params;
+  OrderEntryDefaults& V = current;
+  const OrderEntryChoiceSources& src = sources;
+  OrderEntryListSpec& R = P.route;
+  P.buy.shown = P.close.shown = P.sell.shown = P.shortSell.shown = true;
+  P.price.label = "Price";
+  P.priceShown = true;
+  P.secondaryShown = false;
+  P.extraShown = true;
+  P.commission.label = "Commission";
+  P.total.label = "x " + std::to_string(V.size);
+  P.size.label = "Quantity";
+  P.sizeShown = true;
+  R.label = "Account";
+  for (const std::string& a : src.doneTradeAccounts) R.Add(a);
+  R.freeText = false;
+  P.routeEnabled = true;
+  P.further = false;
+  P.price.step = 0.000001;
+}
+
+void OrderEntryStateMachine::RouteListForCustomType(const std::string& route) {
+  OrderEntryParams& P = params;
+  OrderEntryListSpec& R = P.route;
+  R.label = "Market";
+  P.routeEnabled = true;
+  R.freeText = false;
+  OnlyRoute(R, route);
 }

@@ -202,6 +202,18 @@ class OrderEntryStateMachine {
   void ResolveTimeInForce();
   void RouteListByType(const std::string& type, bool equity, bool listed, bool shortList, bool gtcOrder,
                        const std::set<std::string>& excluded);
+  void RouteListForMarketOrLimit(const std::string& type, bool equity, bool listed, bool shortList, bool gtcOrder,
+                                 const std::set<std::string>& excluded);
+  void RouteListForAuction(const std::string& type, bool equity, bool listed);
+  void RouteListForEcnSmart();
+  void RouteListForAddOnlyOrNonRoutable(const std::string& type);
+  void RouteListForStopCommand();
+  void RouteListForSmart(const std::string& type);
+  void RouteListForPeg(const std::string& type);
+  void RouteListForStop(const std::string& type, bool equity);
+  void RouteListForTrailingStop(bool equity);
+  void RouteListForDoneTrade();
+  void RouteListForCustomType(const std::string& route);
   std::string RouteText(const std::string& code, bool plain) const;
   std::string AliasText(const std::string& code, bool plain) const;
 };

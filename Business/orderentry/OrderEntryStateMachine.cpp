@@ -19,6 +19,12 @@ bool IsAuctionType(std::string_view t) {
 
 bool IsPegType(std::string_view t) { return In(t, {"Primary Peg", "Midpoint Peg", "Discretionary Peg"}); }
 
+// A route list of the one route, which is also its default.
+void OnlyRoute(OrderEntryListSpec& R, const std::string& route) {
+  R.entries = {{route, route}};
+  R.defaultText = route;
+}
+
 }  // namespace
 
 int32_t ClampSizeToField(int32_t v, const OrderEntrySizeSpec& s) {
@@ -152,36 +158,60 @@ std::string OrderEntryStateMachine::AliasText(const std::string& code, bool plai
 
 std::shared_ptr<OrderEntryStateMachine::PostUpdater> OrderEntryStateMachine::FillChoices(
     const std::set<std::string>& excluded) {
-  OrderEntryParams& P = params;
-  OrderEntryDefaults& V = current;
-  const OrderEntryDefaults& V0 = previous;
-  const OrderEntryChoiceSources& src = sources;
+  ResetChoices();
+  const SymbolFacts facts = ReadSymbolFacts();
+  FillPriceAndSizeFields(facts.equity);
+  const bool shortList = current.side != ' ' && current.quoteClass == "O";
+  FillOrderTypes(facts, shortList);
+  FillLabelsAndRouteList(facts, shortList, excluded);
+  FillDisplaySize();
+  DropExcludedRoutes(excluded);
+  ChooseRoute();
+  FillStopCommandPrice();
+  FillHiddenFields();
+  CheckDvpAndSide();
+  RestorePreviousPrice();
+  CheckTrailingStop(facts.equity);
+  RememberPrice();
+  ClampValues();
+  ResolveTimeInForce();
+  previous = current;
+  previousParams = params;
+  return std::make_shared<PostUpdater>(*this);
+}
 
-  // 1. Reset.
+void OrderEntryStateMachine::ResetChoices() {
+  OrderEntryParams& P = params;
   gtcCapableType = false;
   P.tif.snapMode = 0;
   P.buy.shown = true;
   P.close.shown = false;
   P.sell.shown = true;
-  P.shortSell.shown = !src.shortSaleManagement;
+  P.shortSell.shown = !sources.shortSaleManagement;
   stopCommandMode = false;
+}
 
-  // 2. Symbol facts.
-  bool equity, listed, imbalance;
+OrderEntryStateMachine::SymbolFacts OrderEntryStateMachine::ReadSymbolFacts() const {
+  const OrderEntryDefaults& V = current;
+  const OrderEntryChoiceSources& src = sources;
+  SymbolFacts f;
   if (V.symbol.empty()) {
-    equity = allowEquityWithoutSymbol && src.equityCommands;
-    listed = equity;
-    imbalance = equity;
+    f.equity = allowEquityWithoutSymbol && src.equityCommands;
+    f.listed = f.equity;
+    f.imbalance = f.equity;
   } else {
-    equity = true;
-    listed = src.isNyseSymbol && src.isNyseSymbol(V.symbol);
-    imbalance = !listed;
+    f.equity = true;
+    f.listed = src.isNyseSymbol && src.isNyseSymbol(V.symbol);
+    f.imbalance = !f.listed;
   }
+  return f;
+}
 
-  // 3. Price and size fields.
+void OrderEntryStateMachine::FillPriceAndSizeFields(bool equity) {
+  OrderEntryParams& P = params;
   P.price.minimum = 0;
   P.price.maximum = 999999;
-  P.price.step = V.symbol.empty() && !equity ? 0.01 : 0.0001;
+  P.price.step = current.symbol.empty() && !equity ? 0.01 : 0.0001;
   P.price.increment = 0.01;
   P.size.minimum = 1;
   P.size.maximum = 999999;
@@ -194,13 +224,15 @@ std::shared_ptr<OrderEntryStateMachine::PostUpdater> OrderEntryStateMachine::Fil
   P.displaySize = P.size;
   P.price.defaultText = "0.00";
   P.orderType.label = "Type";
+}
 
-  // 4. Order types.
+void OrderEntryStateMachine::FillOrderTypes(const SymbolFacts& facts, bool shortList) {
+  const OrderEntryChoiceSources& src = sources;
+  const bool equity = facts.equity;
   const bool anyStopCommand = src.stopOrders && !src.stopCommands.empty();
-  OrderEntryListSpec& T = P.orderType;
+  OrderEntryListSpec& T = params.orderType;
   T.entries.clear();
   T.defaultText = "Limit";
-  const bool shortList = V.side != ' ' && V.quoteClass == "O";
   if (shortList) {
     T.Add("Limit");
     T.Add("Market");
@@ -221,8 +253,8 @@ std::shared_ptr<OrderEntryStateMachine::PostUpdater> OrderEntryStateMachine::Fil
     if (auction) {
       T.Add("Limit On Open");
       T.Add("Limit On Close");
-      if (listed) T.Add("Closing Offset");
-      if (imbalance) {
+      if (facts.listed) T.Add("Closing Offset");
+      if (facts.imbalance) {
         T.Add("LOO Imbalance");
         T.Add("LOC Imbalance");
       }
@@ -245,8 +277,13 @@ std::shared_ptr<OrderEntryStateMachine::PostUpdater> OrderEntryStateMachine::Fil
     if (anyStopCommand) T.Add("Stop Command");
   }
   if (src.doneTrades && !src.doneTradeAccounts.empty()) T.Add("Done Trade");
+}
 
-  // 5. Labels; 6. the route list by type.
+void OrderEntryStateMachine::FillLabelsAndRouteList(const SymbolFacts& facts, bool shortList,
+                                                    const std::set<std::string>& excluded) {
+  OrderEntryParams& P = params;
+  OrderEntryDefaults& V = current;
+  OrderEntryListSpec& T = P.orderType;
   OrderEntryListSpec& R = P.route;
   if (V.overrideParams) {
     R.label = "Market";
@@ -285,15 +322,17 @@ std::shared_ptr<OrderEntryStateMachine::PostUpdater> OrderEntryStateMachine::Fil
     if (!shortList) gtcCapableType = In(V.orderType, {"Limit", "Stop", "Stop Limit"});
     P.further = true;
     P.tif.Clear();
-    P.tif.FillStandard(src.allowGTC && gtcCapableType);
+    P.tif.FillStandard(sources.allowGTC && gtcCapableType);
     const bool gtcOrder = gtcCapableType && V.tifSeconds == kTifGoodTillCanceled;
-    RouteListByType(V.orderType, equity, listed, shortList, gtcOrder, excluded);
+    RouteListByType(V.orderType, facts.equity, facts.listed, shortList, gtcOrder, excluded);
   }
-  const std::string& type = V.orderType;
+}
 
-  // 7. Display size.
+void OrderEntryStateMachine::FillDisplaySize() {
+  OrderEntryParams& P = params;
+  const OrderEntryDefaults& V = current;
   const bool auctionInstruction = V.overrideParams && (V.overrideParams->onOpen || V.overrideParams->onClose);
-  if (!auctionInstruction && !IsAuctionType(type)) {
+  if (!auctionInstruction && !IsAuctionType(V.orderType)) {
     P.displaySize.label = "Visible";
     P.displayShown = true;
     P.displaySize.defaultText = "Hidden";
@@ -305,8 +344,11 @@ std::shared_ptr<OrderEntryStateMachine::PostUpdater> OrderEntryStateMachine::Fil
     P.displaySize.defaultText = "0";
     P.displaySize.maximum = 0;
   }
+}
 
-  // 8. Excluded routes, second pass.
+// Second pass over the excluded routes, once the list by type is known.
+void OrderEntryStateMachine::DropExcludedRoutes(const std::set<std::string>& excluded) {
+  OrderEntryListSpec& R = params.route;
   if (R.label == "Market") {
     for (auto it = R.entries.begin(); it != R.entries.end() && R.entries.size() > 1;) {
       if (excluded.count(it->key) && it->key != R.defaultText) {
@@ -316,9 +358,13 @@ std::shared_ptr<OrderEntryStateMachine::PostUpdater> OrderEntryStateMachine::Fil
       }
     }
   }
-  // 9.
+}
+
+void OrderEntryStateMachine::ChooseRoute() {
+  OrderEntryParams& P = params;
+  OrderEntryDefaults& V = current;
+  OrderEntryListSpec& R = P.route;
   if (R.defaultText.empty() && !R.entries.empty()) R.defaultText = R.entries.front().key;
-  // 10. Route choice.
   if (R.freeText) {
     R.flags = 4;
     if (!(filledOnce && !(R != previousParams.route)) && !R.HasKey(V.route)) V.route = R.defaultText;
@@ -326,22 +372,25 @@ std::shared_ptr<OrderEntryStateMachine::PostUpdater> OrderEntryStateMachine::Fil
     if (R.entries.size() < 2) {
       if (!R.entries.empty()) R.defaultText = R.entries.front().key;
       V.route = R.defaultText;
-      if (In(type, {"Market", "Limit", "Stop", "Stop Limit", "Trailing Stop"}) && !V.overrideParams) {
+      if (In(V.orderType, {"Market", "Limit", "Stop", "Stop Limit", "Trailing Stop"}) && !V.overrideParams) {
         P.routeEnabled = false;
       }
     }
     if (!R.HasKey(V.route)) V.route = R.defaultText;
   }
+}
 
-  // 11. Stop command price field.
+void OrderEntryStateMachine::FillStopCommandPrice() {
   if (stopCommandMode) {
-    if (auto it = commandMap.find(V.route); it != commandMap.end()) {
-      P.price.label = it->second.trails ? "Trail Amt" : "Price";
-      if (it->second.trails && !keepPrice) V.price = 0;
+    if (auto it = commandMap.find(current.route); it != commandMap.end()) {
+      params.price.label = it->second.trails ? "Trail Amt" : "Price";
+      if (it->second.trails && !keepPrice) current.price = 0;
     }
   }
+}
 
-  // 12. Hidden fields.
+void OrderEntryStateMachine::FillHiddenFields() {
+  OrderEntryParams& P = params;
   for (auto [field, shown] : {std::pair{&P.price, P.priceShown}, std::pair{&P.secondaryPrice, P.secondaryShown}}) {
     if (shown) continue;
     field->minimum = field->maximum = 0;
@@ -360,8 +409,13 @@ std::shared_ptr<OrderEntryStateMachine::PostUpdater> OrderEntryStateMachine::Fil
     P.displaySize.step = P.displaySize.increment = 1;
   }
   P.tif.label = "TIF";
+}
 
-  // 13. Delivery versus payment and the side check.
+// Delivery versus payment, then the side falls back to one that is shown.
+void OrderEntryStateMachine::CheckDvpAndSide() {
+  OrderEntryParams& P = params;
+  OrderEntryDefaults& V = current;
+  const OrderEntryChoiceSources& src = sources;
   P.dvpShown = src.dvp && V.side == 'T';
   dvpKind = 28;
   if (P.dvpShown) {
@@ -377,8 +431,12 @@ std::shared_ptr<OrderEntryStateMachine::PostUpdater> OrderEntryStateMachine::Fil
   if (P.dvpCommentMaxLength >= 0 && V.dvpComments.size() > static_cast<size_t>(P.dvpCommentMaxLength)) {
     V.dvpComments.resize(P.dvpCommentMaxLength);
   }
+}
 
-  // 14. Previous-price restore.
+void OrderEntryStateMachine::RestorePreviousPrice() {
+  OrderEntryDefaults& V = current;
+  const OrderEntryDefaults& V0 = previous;
+  const std::string& type = V.orderType;
   if (!keepValues && (type != V0.orderType || (type == "Stop Command" && V.route != V0.route)) &&
       V.symbol == V0.symbol && !holdPrice) {
     if (type == "ECN Smart" || type == "Smart" || type == "Super Smart" || IsPegType(type)) {
@@ -389,22 +447,32 @@ std::shared_ptr<OrderEntryStateMachine::PostUpdater> OrderEntryStateMachine::Fil
       if (type != "Primary Peg" && type != "Trailing Stop") V.secondaryPrice = V.price;
     }
   }
+}
 
-  // 15. Trailing stop check.
-  if (type == "Trailing Stop") {
+void OrderEntryStateMachine::CheckTrailingStop(bool equity) {
+  OrderEntryParams& P = params;
+  OrderEntryListSpec& R = P.route;
+  if (current.orderType == "Trailing Stop") {
     R.label = "Market";
     P.routeEnabled = true;
     if (equity && !R.HasKey("TSTP")) R.Add("TSTP");
     if (equity) R.defaultText = "TSTP";
-    V.displaySize = V.size;
+    current.displaySize = current.size;
   }
+}
 
-  // 16. Remembered price.
+void OrderEntryStateMachine::RememberPrice() {
+  OrderEntryDefaults& V = current;
+  const std::string& type = V.orderType;
   if (std::fabs(V.price) > kPriceTolerance && type != "Primary Peg" && type != "Trailing Stop")
     V.rememberedPrice = V.price;
+}
 
-  // 17. Clamping.
-  if (type != "Primary Peg") V.price = ClampRoundPrice(V.price, P.price);
+void OrderEntryStateMachine::ClampValues() {
+  OrderEntryParams& P = params;
+  OrderEntryDefaults& V = current;
+  const OrderEntryDefaults& V0 = previous;
+  if (V.orderType != "Primary Peg") V.price = ClampRoundPrice(V.price, P.price);
   V.secondaryPrice = ClampRoundPrice(V.secondaryPrice, P.secondaryPrice);
   V.size = ClampSizeToField(V.size, P.size);
   if (P.displaySize.label == "Visible") {
@@ -416,219 +484,288 @@ std::shared_ptr<OrderEntryStateMachine::PostUpdater> OrderEntryStateMachine::Fil
     P.displaySize.defaultText = "Hidden";
   }
   V.displaySize = ClampSizeToField(V.displaySize, P.displaySize);
+}
 
-  // 18. Time in force.
-  if (!gtcCapableType && V.tifSeconds == kTifGoodTillCanceled) P.tif.snapMode = 1;
-  if (V.overrideParams) P.tif.snapMode = 0;
-  V.tifSeconds = P.tif.Resolve(V.tifSeconds);
-
-  // 19.
-  previous = V;
-  previousParams = P;
-  return std::make_shared<PostUpdater>(*this);
+void OrderEntryStateMachine::ResolveTimeInForce() {
+  OrderEntryTIFTable& tif = params.tif;
+  if (!gtcCapableType && current.tifSeconds == kTifGoodTillCanceled) tif.snapMode = 1;
+  if (current.overrideParams) tif.snapMode = 0;
+  current.tifSeconds = tif.Resolve(current.tifSeconds);
 }
 
 void OrderEntryStateMachine::RouteListByType(const std::string& type, bool equity, bool listed, bool shortList,
                                              bool gtcOrder, const std::set<std::string>& excluded) {
+  if (type == "Market" || type == "Limit" || (gtcOrder && (type == "Stop" || type == "Stop Limit"))) {
+    RouteListForMarketOrLimit(type, equity, listed, shortList, gtcOrder, excluded);
+  } else if (IsAuctionType(type)) {
+    RouteListForAuction(type, equity, listed);
+  } else if (type == "ECN Smart") {
+    RouteListForEcnSmart();
+  } else if (type == "Add Only" || type == "Non-Routable") {
+    RouteListForAddOnlyOrNonRoutable(type);
+  } else if (type == "Stop Command") {
+    RouteListForStopCommand();
+  } else if (type == "Smart" || type == "Super Smart") {
+    RouteListForSmart(type);
+  } else if (IsPegType(type)) {
+    RouteListForPeg(type);
+  } else if (type == "Stop" || type == "Stop Limit") {
+    RouteListForStop(type, equity);
+  } else if (type == "Trailing Stop") {
+    RouteListForTrailingStop(equity);
+  } else if (type == "Done Trade") {
+    RouteListForDoneTrade();
+  } else if (auto it = customTypes.find(type); it != customTypes.end()) {
+    RouteListForCustomType(it->second);
+  }
+}
+
+void OrderEntryStateMachine::RouteListForMarketOrLimit(const std::string& type, bool equity, bool listed,
+                                                       bool shortList, bool gtcOrder,
+                                                       const std::set<std::string>& excluded) {
   OrderEntryParams& P = params;
   OrderEntryDefaults& V = current;
   const OrderEntryDefaults& V0 = previous;
   const OrderEntryChoiceSources& src = sources;
   OrderEntryListSpec& R = P.route;
   const bool plain = IsPlainOrderType(type);
-  auto one = [&](const std::string& route) {
-    R.entries = {{route, route}};
-    R.defaultText = route;
-  };
-
-  if (type == "Market" || type == "Limit" || (gtcOrder && (type == "Stop" || type == "Stop Limit"))) {
-    R.label = "Market";
-    if (type == "Market") {
-      P.price.defaultText = "Market";
-    } else if (type != V0.orderType) {
-      V.displaySize = V.size;
-    }
-    R.defaultText = gtcOrder ? src.gtcOrderMarket : defaultListedRoute;
-    R.freeText = !(equity && src.listedTradingStyle == 1 && listed);
-    if (gtcOrder) {
-      R.freeText = false;
-      R.enabledWhenEmpty = true;
-    }
-    if (equity && (!listed || src.listedTradingStyle != 1)) {
-      if (gtcOrder) {
-        R.entries = {{src.gtcOrderMarket, RouteText(src.gtcOrderMarket, plain)}};
-        V.route = src.gtcOrderMarket;
-        if (type == "Stop") {
-          P.price.label = "Stop";
-          P.secondaryShown = false;
-          P.secondaryPrice.minimum = 0;
-        } else if (type == "Stop Limit") {
-          P.price.label = "Stop";
-          P.price.minimum = 0;
-          P.secondaryPrice.label = "Limit";
-          P.secondaryShown = true;
-          P.secondaryPrice.minimum = 0;
-        }
-      } else if (shortList) {
-        R.entries = {{"ARCA", RouteText("ARCA", plain)}};
-        R.defaultText = "ARCA";
-      } else {
-        for (const std::string& e : src.ecns) {
-          if (e != "GBEX" && e != "NTRD") R.entries.push_back({e, RouteText(e, plain)});
-        }
-        for (const std::string& e : src.additionalEcns) R.entries.push_back({e, AliasText(e, plain)});
-        if (src.nbpt) R.entries.push_back({"NBPT", AliasText("NBPT", plain)});
-        if (src.nbpd) R.entries.push_back({"NBPD", RouteText("NBPD", plain)});
-        if (src.nbpf) R.entries.push_back({"NBPF", RouteText("NBPF", plain)});
-        std::erase_if(R.entries, [&](const OrderEntryChoice& c) { return excluded.count(c.key) != 0; });
-        std::stable_sort(R.entries.begin(), R.entries.end(),
-                         [](const OrderEntryChoice& a, const OrderEntryChoice& b) { return a.text < b.text; });
-        R.defaultText = defaultListedRoute;
-      }
-    }
-    if (type == "Market") P.price.minimum = P.price.maximum = 0;
-  } else if (IsAuctionType(type)) {
-    if (type == "Market On Close" || type == "Market On Open") P.price.minimum = P.price.maximum = 0;
-    R.label = "Market";
-    P.routeEnabled = true;
-    R.freeText = false;
-    if (equity) {
-      std::string route;
-      if (type == "LOO Imbalance" || type == "Closing Offset") {
-        route = listed ? "NYSE" : "SIZE";
-      } else if (V.listedMarket == "NSDQ") {
-        route = "SIZE";
-      } else if (V.listedMarket == "ARCA" || V.listedMarket == "BATS") {
-        route = V.listedMarket;
-      } else {
-        route = "NYSE";
-      }
-      one(route);
-    }
-    P.tif.Clear();
-    P.tif.Add(kTifDay, "Till Close");
-    P.tif.snapMode = 1;
-  } else if (type == "ECN Smart") {
-    R.label = "Market";
-    P.routeEnabled = true;
-    R.freeText = false;
-    one("INCA");
-  } else if (type == "Add Only" || type == "Non-Routable") {
-    R.label = "Market";
-    P.routeEnabled = true;
-    R.entries.clear();
-    static const std::vector<std::string> kAddOnly = {"ARCA", "BATS"};
-    static const std::vector<std::string> kNonRoutable = {"ARCA", "BATS", "EDGA", "EDGX", "IEXG", "NSDQ"};
-    for (const std::string& r : type == "Add Only" ? kAddOnly : kNonRoutable) R.Add(r);
-    R.defaultText = "ARCA";
-  } else if (type == "Stop Command") {
-    P.buy.shown = P.sell.shown = P.shortSell.shown = false;
-    R.label = "Command";
-    P.routeEnabled = true;
-    R.freeText = false;
-    commandMap.clear();
-    stopCommandMode = true;
-    for (const OrderEntryStopCommand& c : src.stopCommands) {
-      const std::string text = c.name + "/" + c.subcommand;
-      R.Add(text);
-      commandMap[text] = c;
-      if (V.route == c.name) V.route = text;
-    }
-    P.priceShown = true;
-    P.price.defaultText.clear();
-    if (R.entries.empty()) R.entries.push_back(MakeSeparatorEntry());
-    P.sizeShown = false;
-  } else if (type == "Smart" || type == "Super Smart") {
-    const bool super = type == "Super Smart";
-    P.price.minimum = P.price.step;
-    R.label = "Command";
-    P.routeEnabled = true;
-    P.secondaryPrice.label = super ? "Marketable Limit" : "Allowance";
-    P.secondaryShown = true;
-    P.secondaryPrice.minimum = 0;
-    P.secondaryPrice.maximum = 999999;
-    P.secondaryPrice.step = P.price.step;
-    P.secondaryPrice.increment = P.price.increment;
-    P.secondaryPrice.defaultText = "0.00";
-    R.freeText = false;
-    R.defaultText = super ? "SuperSmart1" : "Smart1";
-    if (super) {
-      for (const char* r : {"SuperSmart1", "SuperSmart2"}) R.Add(r);
-      for (const std::string& n : src.superSmartCommands) R.Add(n);
-    } else {
-      for (const char* r : {"Smart1", "Smart2", "Smart3"}) R.Add(r);
-      for (const std::string& n : src.smartCommands) R.Add(n);
-    }
-  } else if (IsPegType(type)) {
-    R.label = "Market";
-    P.routeEnabled = true;
-    P.displaySize.minimum = 0;
-    P.displaySize.maximum = V.size;
-    P.price.label = "Limit Price";
-    P.priceShown = true;
-    P.price.defaultText = "0.00";
-    if (type == "Primary Peg") {
-      P.secondaryPrice.label.clear();
-      P.secondaryShown = false;
-    }
-    if (type != V0.orderType) {
-      V.secondaryPrice = 0;
-      V.displaySize = V.size;
-    }
-    const auto& list = type == "Midpoint Peg" ? src.ecnsWithMPeg
-                       : type == "Primary Peg" ? src.ecnsWithPPeg
-                                               : src.ecnsWithDPeg;
-    for (const std::string& e : list) R.Add(e);
-    R.defaultText = "NSDQ";
-    R.freeText = false;
-  } else if (type == "Stop" || type == "Stop Limit") {
-    R.label = "Market";
-    P.routeEnabled = true;
-    P.price.label = "Stop";
-    P.priceShown = true;
-    P.secondaryShown = false;
-    P.secondaryPrice.minimum = 0;
-    R.freeText = true;
-    if (type == "Stop") {
-      one("STOP");
-    } else {
-      P.price.minimum = 0;
-      P.secondaryPrice.label = "Limit";
-      P.secondaryShown = true;
-      if (equity) one("STOP");
-    }
+  R.label = "Market";
+  if (type == "Market") {
+    P.price.defaultText = "Market";
+  } else if (type != V0.orderType) {
     V.displaySize = V.size;
-  } else if (type == "Trailing Stop") {
-    P.secondaryPrice.label = "Trail Amount";
-    P.secondaryShown = true;
-    P.secondaryPrice.minimum = 0;
-    P.price.label.clear();
-    P.priceShown = false;
-    P.price.minimum = 0;
-    P.price.defaultText.clear();
-    R.freeText = true;
-    if (equity) one("TSTP");
-    V.displaySize = V.size;
-  } else if (type == "Done Trade") {
-    P.buy.shown = P.close.shown = P.sell.shown = P.shortSell.shown = true;
-    P.price.label = "Price";
-    P.priceShown = true;
-    P.secondaryShown = false;
-    P.extraShown = true;
-    P.commission.label = "Commission";
-    P.total.label = "x " + std::to_string(V.size);
-    P.size.label = "Quantity";
-    P.sizeShown = true;
-    R.label = "Account";
-    for (const std::string& a : src.doneTradeAccounts) R.Add(a);
-    R.freeText = false;
-    P.routeEnabled = true;
-    P.further = false;
-    P.price.step = 0.000001;
-  } else if (auto it = customTypes.find(type); it != customTypes.end()) {
-    R.label = "Market";
-    P.routeEnabled = true;
-    R.freeText = false;
-    one(it->second);
   }
+  R.defaultText = gtcOrder ? src.gtcOrderMarket : defaultListedRoute;
+  R.freeText = !(equity && src.listedTradingStyle == 1 && listed);
+  if (gtcOrder) {
+    R.freeText = false;
+    R.enabledWhenEmpty = true;
+  }
+  if (equity && (!listed || src.listedTradingStyle != 1)) {
+    if (gtcOrder) {
+      R.entries = {{src.gtcOrderMarket, RouteText(src.gtcOrderMarket, plain)}};
+      V.route = src.gtcOrderMarket;
+      if (type == "Stop") {
+        P.price.label = "Stop";
+        P.secondaryShown = false;
+        P.secondaryPrice.minimum = 0;
+      } else if (type == "Stop Limit") {
+        P.price.label = "Stop";
+        P.price.minimum = 0;
+        P.secondaryPrice.label = "Limit";
+        P.secondaryShown = true;
+        P.secondaryPrice.minimum = 0;
+      }
+    } else if (shortList) {
+      R.entries = {{"ARCA", RouteText("ARCA", plain)}};
+      R.defaultText = "ARCA";
+    } else {
+      for (const std::string& e : src.ecns) {
+        if (e != "GBEX" && e != "NTRD") R.entries.push_back({e, RouteText(e, plain)});
+      }
+      for (const std::string& e : src.additionalEcns) R.entries.push_back({e, AliasText(e, plain)});
+      if (src.nbpt) R.entries.push_back({"NBPT", AliasText("NBPT", plain)});
+      if (src.nbpd) R.entries.push_back({"NBPD", RouteText("NBPD", plain)});
+      if (src.nbpf) R.entries.push_back({"NBPF", RouteText("NBPF", plain)});
+      std::erase_if(R.entries, [&](const OrderEntryChoice& c) { return excluded.count(c.key) != 0; });
+      std::stable_sort(R.entries.begin(), R.entries.end(),
+                       [](const OrderEntryChoice& a, const OrderEntryChoice& b) { return a.text < b.text; });
+      R.defaultText = defaultListedRoute;
+    }
+  }
+  if (type == "Market") P.price.minimum = P.price.maximum = 0;
+}
+
+void OrderEntryStateMachine::RouteListForAuction(const std::string& type, bool equity, bool listed) {
+  OrderEntryParams& P = params;
+  OrderEntryDefaults& V = current;
+  OrderEntryListSpec& R = P.route;
+  if (type == "Market On Close" || type == "Market On Open") P.price.minimum = P.price.maximum = 0;
+  R.label = "Market";
+  P.routeEnabled = true;
+  R.freeText = false;
+  if (equity) {
+    std::string route;
+    if (type == "LOO Imbalance" || type == "Closing Offset") {
+      route = listed ? "NYSE" : "SIZE";
+    } else if (V.listedMarket == "NSDQ") {
+      route = "SIZE";
+    } else if (V.listedMarket == "ARCA" || V.listedMarket == "BATS") {
+      route = V.listedMarket;
+    } else {
+      route = "NYSE";
+    }
+    OnlyRoute(R, route);
+  }
+  P.tif.Clear();
+  P.tif.Add(kTifDay, "Till Close");
+  P.tif.snapMode = 1;
+}
+
+void OrderEntryStateMachine::RouteListForEcnSmart() {
+  OrderEntryParams& P = params;
+  OrderEntryListSpec& R = P.route;
+  R.label = "Market";
+  P.routeEnabled = true;
+  R.freeText = false;
+  OnlyRoute(R, "INCA");
+}
+
+void OrderEntryStateMachine::RouteListForAddOnlyOrNonRoutable(const std::string& type) {
+  OrderEntryParams& P = params;
+  OrderEntryListSpec& R = P.route;
+  R.label = "Market";
+  P.routeEnabled = true;
+  R.entries.clear();
+  static const std::vector<std::string> kAddOnly = {"ARCA", "BATS"};
+  static const std::vector<std::string> kNonRoutable = {"ARCA", "BATS", "EDGA", "EDGX", "IEXG", "NSDQ"};
+  for (const std::string& r : type == "Add Only" ? kAddOnly : kNonRoutable) R.Add(r);
+  R.defaultText = "ARCA";
+}
+
+void OrderEntryStateMachine::RouteListForStopCommand() {
+  OrderEntryParams& P = params;
+  OrderEntryDefaults& V = current;
+  const OrderEntryChoiceSources& src = sources;
+  OrderEntryListSpec& R = P.route;
+  P.buy.shown = P.sell.shown = P.shortSell.shown = false;
+  R.label = "Command";
+  P.routeEnabled = true;
+  R.freeText = false;
+  commandMap.clear();
+  stopCommandMode = true;
+  for (const OrderEntryStopCommand& c : src.stopCommands) {
+    const std::string text = c.name + "/" + c.subcommand;
+    R.Add(text);
+    commandMap[text] = c;
+    if (V.route == c.name) V.route = text;
+  }
+  P.priceShown = true;
+  P.price.defaultText.clear();
+  if (R.entries.empty()) R.entries.push_back(MakeSeparatorEntry());
+  P.sizeShown = false;
+}
+
+void OrderEntryStateMachine::RouteListForSmart(const std::string& type) {
+  OrderEntryParams& P = params;
+  const OrderEntryChoiceSources& src = sources;
+  OrderEntryListSpec& R = P.route;
+  const bool super = type == "Super Smart";
+  P.price.minimum = P.price.step;
+  R.label = "Command";
+  P.routeEnabled = true;
+  P.secondaryPrice.label = super ? "Marketable Limit" : "Allowance";
+  P.secondaryShown = true;
+  P.secondaryPrice.minimum = 0;
+  P.secondaryPrice.maximum = 999999;
+  P.secondaryPrice.step = P.price.step;
+  P.secondaryPrice.increment = P.price.increment;
+  P.secondaryPrice.defaultText = "0.00";
+  R.freeText = false;
+  R.defaultText = super ? "SuperSmart1" : "Smart1";
+  if (super) {
+    for (const char* r : {"SuperSmart1", "SuperSmart2"}) R.Add(r);
+    for (const std::string& n : src.superSmartCommands) R.Add(n);
+  } else {
+    for (const char* r : {"Smart1", "Smart2", "Smart3"}) R.Add(r);
+    for (const std::string& n : src.smartCommands) R.Add(n);
+  }
+}
+
+void OrderEntryStateMachine::RouteListForPeg(const std::string& type) {
+  OrderEntryParams& P = params;
+  OrderEntryDefaults& V = current;
+  const OrderEntryDefaults& V0 = previous;
+  const OrderEntryChoiceSources& src = sources;
+  OrderEntryListSpec& R = P.route;
+  R.label = "Market";
+  P.routeEnabled = true;
+  P.displaySize.minimum = 0;
+  P.displaySize.maximum = V.size;
+  P.price.label = "Limit Price";
+  P.priceShown = true;
+  P.price.defaultText = "0.00";
+  if (type == "Primary Peg") {
+    P.secondaryPrice.label.clear();
+    P.secondaryShown = false;
+  }
+  if (type != V0.orderType) {
+    V.secondaryPrice = 0;
+    V.displaySize = V.size;
+  }
+  const auto& list = type == "Midpoint Peg" ? src.ecnsWithMPeg
+                     : type == "Primary Peg" ? src.ecnsWithPPeg
+                                             : src.ecnsWithDPeg;
+  for (const std::string& e : list) R.Add(e);
+  R.defaultText = "NSDQ";
+  R.freeText = false;
+}
+
+void OrderEntryStateMachine::RouteListForStop(const std::string& type, bool equity) {
+  OrderEntryParams& P = params;
+  OrderEntryDefaults& V = current;
+  OrderEntryListSpec& R = P.route;
+  R.label = "Market";
+  P.routeEnabled = true;
+  P.price.label = "Stop";
+  P.priceShown = true;
+  P.secondaryShown = false;
+  P.secondaryPrice.minimum = 0;
+  R.freeText = true;
+  if (type == "Stop") {
+    OnlyRoute(R, "STOP");
+  } else {
+    P.price.minimum = 0;
+    P.secondaryPrice.label = "Limit";
+    P.secondaryShown = true;
+    if (equity) OnlyRoute(R, "STOP");
+  }
+  V.displaySize = V.size;
+}
+
+void OrderEntryStateMachine::RouteListForTrailingStop(bool equity) {
+  OrderEntryParams& P = params;
+  OrderEntryDefaults& V = current;
+  OrderEntryListSpec& R = P.route;
+  P.secondaryPrice.label = "Trail Amount";
+  P.secondaryShown = true;
+  P.secondaryPrice.minimum = 0;
+  P.price.label.clear();
+  P.priceShown = false;
+  P.price.minimum = 0;
+  P.price.defaultText.clear();
+  R.freeText = true;
+  if (equity) OnlyRoute(R, "TSTP");
+  V.displaySize = V.size;
+}
+
+void OrderEntryStateMachine::RouteListForDoneTrade() {
+  OrderEntryParams& P = params;
+  OrderEntryDefaults& V = current;
+  const OrderEntryChoiceSources& src = sources;
+  OrderEntryListSpec& R = P.route;
+  P.buy.shown = P.close.shown = P.sell.shown = P.shortSell.shown = true;
+  P.price.label = "Price";
+  P.priceShown = true;
+  P.secondaryShown = false;
+  P.extraShown = true;
+  P.commission.label = "Commission";
+  P.total.label = "x " + std::to_string(V.size);
+  P.size.label = "Quantity";
+  P.sizeShown = true;
+  R.label = "Account";
+  for (const std::string& a : src.doneTradeAccounts) R.Add(a);
+  R.freeText = false;
+  P.routeEnabled = true;
+  P.further = false;
+  P.price.step = 0.000001;
+}
+
+void OrderEntryStateMachine::RouteListForCustomType(const std::string& route) {
+  OrderEntryParams& P = params;
+  OrderEntryListSpec& R = P.route;
+  R.label = "Market";
+  P.routeEnabled = true;
+  R.freeText = false;
+  OnlyRoute(R, route);
 }

@@ -180,8 +180,40 @@ class OrderEntryStateMachine {
   std::vector<std::string> customTypeOrder;
 
  private:
+  struct SymbolFacts {
+    bool equity = false, listed = false, imbalance = false;
+  };
+
+  void ResetChoices();
+  SymbolFacts ReadSymbolFacts() const;
+  void FillPriceAndSizeFields(bool equity);
+  void FillOrderTypes(const SymbolFacts& facts, bool shortList);
+  void FillLabelsAndRouteList(const SymbolFacts& facts, bool shortList, const std::set<std::string>& excluded);
+  void FillDisplaySize();
+  void DropExcludedRoutes(const std::set<std::string>& excluded);
+  void ChooseRoute();
+  void FillStopCommandPrice();
+  void FillHiddenFields();
+  void CheckDvpAndSide();
+  void RestorePreviousPrice();
+  void CheckTrailingStop(bool equity);
+  void RememberPrice();
+  void ClampValues();
+  void ResolveTimeInForce();
   void RouteListByType(const std::string& type, bool equity, bool listed, bool shortList, bool gtcOrder,
                        const std::set<std::string>& excluded);
+  void RouteListForMarketOrLimit(const std::string& type, bool equity, bool listed, bool shortList, bool gtcOrder,
+                                 const std::set<std::string>& excluded);
+  void RouteListForAuction(const std::string& type, bool equity, bool listed);
+  void RouteListForEcnSmart();
+  void RouteListForAddOnlyOrNonRoutable(const std::string& type);
+  void RouteListForStopCommand();
+  void RouteListForSmart(const std::string& type);
+  void RouteListForPeg(const std::string& type);
+  void RouteListForStop(const std::string& type, bool equity);
+  void RouteListForTrailingStop(bool equity);
+  void RouteListForDoneTrade();
+  void RouteListForCustomType(const std::string& route);
   std::string RouteText(const std::string& code, bool plain) const;
   std::string AliasText(const std::string& code, bool plain) const;
 };

@@ -42,9 +42,11 @@ class FloodDetails : public DelimitedServiceDetails {
   char GetDelimiter() override { return '@'; }
   NBPtr::buffer_ptr parseMessage(const char* d, size_t n) override {
     FieldReader r(d, n);
-    std::string_view tag;
-    int64_t seq = 0, sent = 0;
-    tag = r.ReadSpan(), r.ExpectSeparator(), seq = r.ReadInt64(), r.ExpectSeparator(), sent = r.ReadInt64();
+    r.ReadSpan();   // tag
+    r.ExpectSeparator();
+    r.ReadInt64();  // sequence number
+    r.ExpectSeparator();
+    const int64_t sent = r.ReadInt64();
     return MakeMessage<Tick>(sent);
   }
 };

@@ -12,7 +12,7 @@
 #include "runtime/ObserverScheduler.h"
 #include "runtime/Strand.h"
 #include "tests/runtime/RuntimeTestSupport.h"
-#include "tests/support/ManualSchedulerTimer.h"
+#include "tests/support/HandDrivenScheduler.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/ColumnedHeaderCtrl.h"
 #include "ui/grid/ColumnedListBox.h"
@@ -47,9 +47,7 @@ struct GridFixture : testing::Test {
   bool applicationReady = EnsureApplication();
   plat::WindowLayerFakeBackend fake;
   plat::ManualUtcClock clock{1'700'000'000 * plat::kTicksPerSecond};
-  rt_test::ManualPort schedPort;
-  StrandPtr schedStrand;
-  nbtest::ManualSchedulerTimer* timer = nullptr;
+  nbtest::HandDrivenScheduler sched;
   HostWnd host;
   std::unique_ptr<TestGridWnd> wnd;
 

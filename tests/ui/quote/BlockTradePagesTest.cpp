@@ -19,7 +19,7 @@
 #include "runtime/ObserverScheduler.h"
 #include "runtime/Strand.h"
 #include "tests/runtime/RuntimeTestSupport.h"
-#include "tests/support/ManualSchedulerTimer.h"
+#include "tests/support/HandDrivenScheduler.h"
 #include "tests/support/QueuePump.h"
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/ClickText.h"
@@ -96,10 +96,8 @@ struct BlockTradePagesTest : testing::Test {
   bool applicationReady = EnsureApplication();
   plat::WindowLayerFakeBackend fake;
   plat::ManualUtcClock clock{1'700'000'000 * plat::kTicksPerSecond};
-  rt_test::ManualPort schedPort;
-  StrandPtr schedStrand;
+  nbtest::HandDrivenScheduler sched;
   StrandPtr serviceStrand;
-  nbtest::ManualSchedulerTimer* timer = nullptr;
   BpHost host;
   BpMaster master;
   std::unique_ptr<QVConfig> config;
@@ -109,9 +107,7 @@ struct BlockTradePagesTest : testing::Test {
   BlockTradePagesTest() {
     rt_test::AttachMain();
     plat::SetUtcClock(&clock);
-    schedStrand = Strand::Create(schedPort.Port());
-    ObserverScheduler::SetApplication(
-        ObserverScheduler::Create(schedStrand.get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer)));
+    sched.Install();
     serviceStrand = Strand::Create(AppRuntime::AppPort());
     service = std::make_shared<ServiceRandF>(serviceStrand);
     config = std::make_unique<QVConfig>("blockpages", true);
@@ -129,9 +125,7 @@ struct BlockTradePagesTest : testing::Test {
     service.reset();
     nbtest::PumpPending();
     config.reset();
-    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
-    schedStrand.reset();
-    schedPort.Drain();
+    sched.Uninstall();
     plat::SetUtcClock(nullptr);
   }
   // The entitlements as the configuration rows give them; options also need the right.
@@ -140,13 +134,7 @@ struct BlockTradePagesTest : testing::Test {
     config->FindValueForRow("MarketPerm")->ParseRow(row);
     config->Rights().UserRightsOptionBlocks.Set(optionBlocks, false);
   }
-  void Settle() {
-    for (int i = 0; i < 100; ++i) {
-      const int ran = schedPort.Drain() + fake.Pump();
-      nbtest::PumpPending();
-      if (ran == 0 && !schedPort.HasWork()) break;
-    }
-  }
+  void Settle() { sched.SettlePending(fake); }
   QVBlockTradeWnd& Open() {
     auto kind = std::make_shared<LayoutBlockTradeWnd>();
     kind->windowTypeName = "Block Trades";

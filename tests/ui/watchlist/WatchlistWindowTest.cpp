@@ -34,7 +34,7 @@
 #include "runtime/Strand.h"
 #include "tests/config/SectionTestSupport.h"
 #include "tests/runtime/RuntimeTestSupport.h"
-#include "tests/support/ManualSchedulerTimer.h"
+#include "tests/support/HandDrivenScheduler.h"
 #include "tests/support/QueuePump.h"
 #include "ui/controls/StockInput.h"
 #include "ui/frame/Group.h"
@@ -81,9 +81,7 @@ struct WatchlistWindowTest : testing::Test {
   bool app = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), true);
   plat::WindowLayerFakeBackend fake;
   plat::ManualUtcClock clock{1'700'000'000 * plat::kTicksPerSecond};
-  rt_test::ManualPort schedPort;
-  StrandPtr schedStrand;
-  nbtest::ManualSchedulerTimer* timer = nullptr;
+  nbtest::HandDrivenScheduler sched;
   QVConfig config{"trader", true};
   Host host;
   std::vector<std::unique_ptr<QVWatchlistWndCommon>> windows;
@@ -98,9 +96,7 @@ struct WatchlistWindowTest : testing::Test {
     QVConfig::current = &config;
     GroupManager::Instance().Reset();
     plat::SetUtcClock(&clock);
-    schedStrand = Strand::Create(schedPort.Port());
-    ObserverScheduler::SetApplication(
-        ObserverScheduler::Create(schedStrand.get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer)));
+    sched.Install();
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
     auto& env = WatchlistEnvironment::Instance();
     env.checkPermission = [](const std::string& s, const PermissionHolder& holder) {
@@ -130,25 +126,17 @@ struct WatchlistWindowTest : testing::Test {
     WatchlistSymbolTable::Instance().Reset();
     WatchlistEnvironment::Instance() = savedEnv;
     GroupManager::Instance().Reset();
-    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
-    schedStrand.reset();
-    schedPort.Drain();
+    sched.Uninstall();
     plat::SetUtcClock(nullptr);
     QVConfig::current = nullptr;
   }
 
-  void Settle() {
-    for (int i = 0; i < 100; ++i) {
-      const int ran = schedPort.Drain() + fake.Pump();
-      nbtest::PumpPending();
-      if (ran == 0 && !schedPort.HasWork()) break;
-    }
-  }
+  void Settle() { sched.SettlePending(fake); }
   // Virtual time: the scheduler's tasks and the window timers (the settings apply) due by then.
   void Advance(int64_t milliseconds) {
     for (int64_t step = 0; step < milliseconds; step += 5) {
       clock.Advance(5 * 10'000);
-      if (timer) timer->Fire();
+      if (sched.timer) sched.timer->Fire();
       fake.Advance(5);
       Settle();
     }

@@ -15,6 +15,7 @@
 #include "platform/gui/WndLayer.h"
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/ParentWindowHost.h"
 #include "tests/support/QueuePump.h"
 #include "ui/alerts/AlertTexts.h"
 #include "ui/alerts/PAlertAddStockDlg.h"
@@ -144,11 +145,7 @@ TEST_F(AlertWindows, AlertsWindowRowsFollowTheGroupAndDeleteGoesThroughTheMap) {
   AddEntry(alerts.AlertLog, 7, fired);
   CWnd host;
   host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600), nullptr, 0);
-  struct Host : QVWnd {
-    CWnd* w;
-    bool Create(std::shared_ptr<Layout>) override { return true; }
-    CWnd* GetCWnd() override { return w; }
-  } parent;
+  nbtest::ParentWindowHost::Parent parent;
   parent.w = &host;
   auto layout = Layout::CreateForType("Alerts");
   ASSERT_NE(layout, nullptr);

@@ -30,6 +30,7 @@
 #include "tests/Business/extensions/ExtensionTestSupport.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/Files.h"
+#include "tests/support/ParentWindowHost.h"
 #include "tests/support/QueuePump.h"
 #include "ui/extensions/GrayBoxPage.h"
 #include "ui/extensions/NBGrayBoxWnd.h"
@@ -60,11 +61,7 @@ struct GrayBoxWindow : testing::Test {
   plat::RegistryStore store{folder / "registry"};
   Account account{0};
   CWnd host;
-  struct Host : QVWnd {
-    CWnd* w = nullptr;
-    bool Create(std::shared_ptr<Layout>) override { return true; }
-    CWnd* GetCWnd() override { return w; }
-  } parent;
+  nbtest::ParentWindowHost::Parent parent;
 
   GrayBoxWindow() {
     SetScreenDpiProvider([] { return std::make_pair(96, 96); });

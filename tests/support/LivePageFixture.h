@@ -17,8 +17,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/QtWindowBackend.h"
 #include "tests/support/LivePageHelpers.h"
-#include "tests/support/NeedsFacility.h"
-#include "tests/support/XvfbServer.h"
+#include "tests/support/LiveWebView.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlLiveBackend.h"
 #include "ui/html/HtmlText.h"
@@ -32,11 +31,8 @@ namespace nbtest {
 class LivePageFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    NB_NEED((std::getenv("DISPLAY") && *std::getenv("DISPLAY")) || XvfbServer::Available(), "no display and no Xvfb");
-    ASSERT_TRUE(XvfbServer::EnsureProcessDisplay()) << "Xvfb did not start";
-    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-    plat::GuiApplication::EnsureCreated();
-    UseLiveHtmlBackend();
+    StartLiveWebView();
+    if (IsSkipped() || HasFatalFailure()) return;
     QVConfig::current = &config;
     ASSERT_TRUE(parent.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, parentRect, nullptr, 0));
   }

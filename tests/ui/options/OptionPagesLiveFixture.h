@@ -3,9 +3,8 @@
 // Xvfb when the session has none): a trader's configuration made current, a host window, a
 // page opened on the window and its document read through its mirror. Derived fixtures make
 // the window, call SetUp first and return when it skipped or failed.
-#include "tests/support/NeedsFacility.h"
+#include "tests/support/LiveWebView.h"
 #include "tests/support/WebEngineProcessEnd.h"
-#include "tests/support/XvfbServer.h"
 
 #include <cstdlib>
 #include <functional>
@@ -29,12 +28,8 @@ namespace optiontest {
 
 struct OptionPagesLive : ::testing::Test {
   void SetUp() override {
-    NB_NEED((std::getenv("DISPLAY") && *std::getenv("DISPLAY")) || nbtest::XvfbServer::Available(),
-            "no display and no Xvfb");
-    ASSERT_TRUE(nbtest::XvfbServer::EnsureProcessDisplay()) << "Xvfb did not start";
-    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-    plat::GuiApplication::EnsureCreated();
-    UseLiveHtmlBackend();
+    nbtest::StartLiveWebView();
+    if (IsSkipped() || HasFatalFailure()) return;
     QVConfig::current = &config;
   }
   void TearDown() override {

@@ -4,9 +4,8 @@
 // build folder.
 #include <gtest/gtest.h>
 
-#include "tests/support/NeedsFacility.h"
+#include "tests/support/LiveWebView.h"
 #include "tests/support/WebEngineProcessEnd.h"
-#include "tests/support/XvfbServer.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -30,12 +29,8 @@ namespace {
 
 struct IndexPageLive : ::testing::Test {
   void SetUp() override {
-    NB_NEED((std::getenv("DISPLAY") && *std::getenv("DISPLAY")) || nbtest::XvfbServer::Available(),
-            "no display and no Xvfb");
-    ASSERT_TRUE(nbtest::XvfbServer::EnsureProcessDisplay()) << "Xvfb did not start";
-    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-    plat::GuiApplication::EnsureCreated();
-    UseLiveHtmlBackend();
+    nbtest::StartLiveWebView();
+    if (IsSkipped() || HasFatalFailure()) return;
     QVConfig::current = &config;
     auto& s = config.Settings();
     s.IndexWndFieldNames.Set({"Intraday Marked P&L|MP&L", "Dow Jones Industrial Avg.|DJIA", "Buying Power|BP"}, false);

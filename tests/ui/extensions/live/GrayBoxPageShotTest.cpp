@@ -3,9 +3,8 @@
 // read back. A screenshot of the page is left in the build folder.
 #include <gtest/gtest.h>
 
-#include "tests/support/NeedsFacility.h"
+#include "tests/support/LiveWebView.h"
 #include "tests/support/WebEngineProcessEnd.h"
-#include "tests/support/XvfbServer.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -29,12 +28,8 @@ namespace {
 
 struct GrayBoxPageLive : ::testing::Test {
   void SetUp() override {
-    NB_NEED((std::getenv("DISPLAY") && *std::getenv("DISPLAY")) || nbtest::XvfbServer::Available(),
-            "no display and no Xvfb");
-    ASSERT_TRUE(nbtest::XvfbServer::EnsureProcessDisplay()) << "Xvfb did not start";
-    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-    plat::GuiApplication::EnsureCreated();
-    UseLiveHtmlBackend();
+    nbtest::StartLiveWebView();
+    if (IsSkipped() || HasFatalFailure()) return;
     QVConfig::current = &config;
     wnd.Impl().dllName.Set("/opt/extensions/sample.so", false);
     wnd.Impl().autoStart.Set(true, false);

@@ -29,6 +29,7 @@
 #include "runtime/Strand.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/HandDrivenScheduler.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "ui/account/NBExecutionsWnd.h"
 #include "runtime/DpiPoints.h"
@@ -47,11 +48,7 @@ using namespace executions;
 
 namespace {
 
-class Host : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using Host = nbtest::HostFrameWnd;
 
 // A member of the window's group that records the options handed to it.
 class OptionsMember : public GroupMember, public Observer {

@@ -18,6 +18,7 @@
 #include "runtime/Strand.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/HandDrivenScheduler.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "ui/browser/HeadlessWebPages.h"
 #include "ui/browser/HtmlWindows.h"
@@ -27,11 +28,7 @@
 
 namespace browsertest {
 
-class Host : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using Host = nbtest::HostFrameWnd;
 
 struct WindowFixture : testing::Test {
   static bool EnsureApplication() {

@@ -14,14 +14,11 @@
 #include "platform/gui/GdiObjects.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/platform/gui/GuiTestApp.h"
+#include "tests/support/HostFrameWnd.h"
 
 namespace {
 
-class EditHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using EditHost = nbtest::HostFrameWnd;
 
 struct EditInputTest : ::testing::Test {
   void SetUp() override {

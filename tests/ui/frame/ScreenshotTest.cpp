@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/FreshDrawServices.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/NeedsFacility.h"
 
 #include <filesystem>
@@ -34,11 +35,7 @@
 namespace {
 constexpr const char* kPinnedFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-class Host : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using Host = nbtest::HostFrameWnd;
 }  // namespace
 
 TEST(Screenshot, PlaceholderAndClock) {

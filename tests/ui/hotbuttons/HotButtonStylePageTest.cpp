@@ -13,6 +13,7 @@
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "ui/draw/Canvas.h"
 #include "ui/frame/Group.h"
@@ -24,11 +25,7 @@
 namespace stylepage {
 namespace {
 
-class BarHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using BarHost = nbtest::HostFrameWnd;
 
 struct HotButtonStylePage : testing::Test {
   struct Attached {

@@ -23,6 +23,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/HandDrivenScheduler.h"
+#include "tests/support/HostFrameWnd.h"
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/orders/OrderColumns.h"
@@ -35,11 +36,7 @@ using namespace ordercols;
 
 namespace {
 
-class OwHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using OwHost = nbtest::HostFrameWnd;
 
 bool OwGui() {
   plat::GuiApplication::EnsureCreated();

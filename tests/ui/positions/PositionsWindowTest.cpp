@@ -29,6 +29,7 @@
 #include "runtime/Strand.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/HandDrivenScheduler.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/ui/positions/PositionsTestSupport.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/GroupMessages.h"
@@ -45,11 +46,7 @@ namespace {
 using namespace positions;
 using postest::OptionData;
 
-class PwHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using PwHost = nbtest::HostFrameWnd;
 
 bool PwGui() {
   plat::GuiApplication::EnsureCreated();

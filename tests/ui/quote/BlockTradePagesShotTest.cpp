@@ -17,6 +17,7 @@
 #include "res/NimbrelRes.h"
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/controls/QVResources.h"
 #include "ui/draw/ResourceBitmaps.h"
@@ -39,11 +40,7 @@ namespace {
 constexpr const char* kBtShotFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kBtShotTolerance = 48;
 
-class BtShotHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using BtShotHost = nbtest::HostFrameWnd;
 
 struct BlockTradePagesShot : testing::Test {
   QFont savedFont;

@@ -20,6 +20,7 @@
 #include "runtime/Strand.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/HandDrivenScheduler.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/ClickText.h"
@@ -30,11 +31,7 @@
 
 namespace {
 
-class BpHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using BpHost = nbtest::HostFrameWnd;
 
 class BpMaster : public SecurityMasterLink {
  public:

@@ -29,6 +29,7 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/FreshDrawServices.h"
 #include "tests/support/HandDrivenScheduler.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/grid/ColumnedHeaderCtrl.h"
@@ -352,11 +353,7 @@ TEST(BlockTradeFilterChoicesTest, DesignPageRules) {
 
 // ---- the window on the fake backend ----
 
-class BtHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using BtHost = nbtest::HostFrameWnd;
 
 struct BlockTradeWndTest : testing::Test {
   static bool EnsureApplication() {

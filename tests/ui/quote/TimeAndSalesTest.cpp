@@ -23,6 +23,7 @@
 #include "runtime/Strand.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/HandDrivenScheduler.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/NBEditInput.h"
@@ -35,11 +36,7 @@
 
 namespace {
 
-class TsHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using TsHost = nbtest::HostFrameWnd;
 
 Trade TsPrint(double price, int size, const char* market = "NSDQ", int position = 0) {
   Trade t;

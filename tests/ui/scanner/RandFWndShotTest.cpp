@@ -20,6 +20,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/controls/NBScrollBar.h"
 #include "ui/frame/Layout.h"
@@ -30,11 +31,7 @@
 
 namespace {
 
-class RandFShotHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using RandFShotHost = nbtest::HostFrameWnd;
 
 struct RandFShot : testing::Test {
   QVConfig config{"trader", true};

@@ -21,6 +21,7 @@
 #include "sim/RandFServer.h"
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "ui/scanner/NBRisersAndFallersWnd.h"
 #include "ui/scanner/RnFFilterPage.h"
@@ -149,11 +150,7 @@ TEST(RnFFilterTest, TheEightStepsInTheirOrder) {
 
 // ---- the window over loopback ----------------------------------------------------------------
 
-class RnFHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using RnFHost = nbtest::HostFrameWnd;
 
 struct RisersAndFallersWindow : RnFConfigFixture {
   nbsim::RandFServer sim;

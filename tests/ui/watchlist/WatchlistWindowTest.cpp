@@ -35,6 +35,7 @@
 #include "tests/config/SectionTestSupport.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/HandDrivenScheduler.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "ui/controls/StockInput.h"
 #include "ui/frame/Group.h"
@@ -62,11 +63,7 @@
 
 namespace {
 
-class Host : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using Host = nbtest::HostFrameWnd;
 
 WatchlistItem WlLine(const std::string& symbol, int32_t type = 1) { return WatchlistItem(symbol, type); }
 

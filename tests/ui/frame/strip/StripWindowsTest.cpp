@@ -18,6 +18,7 @@
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "ui/controls/Colors.h"
 #include "ui/draw/DEText.h"
@@ -77,11 +78,7 @@ struct StripEnv {
   }
 };
 
-class Host : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using Host = nbtest::HostFrameWnd;
 
 struct StripWindowsTest : testing::Test {
   // Text measures with the application's fonts; the fake layer is installed after it.

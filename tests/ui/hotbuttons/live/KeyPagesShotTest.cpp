@@ -16,6 +16,7 @@
 #include "platform/gui/DrawPlatformServices.h"
 #include "platform/gui/GuiApplication.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/frame/Group.h"
@@ -107,11 +108,7 @@ TEST_F(KeyPagesShot, OrderPopupKeys) {
   Shoot(page, "popup_keys_page.png");
 }
 
-class BarHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using BarHost = nbtest::HostFrameWnd;
 
 TEST_F(KeyPagesShot, HotButtonsButtonsPage) {
   GroupManager::Instance().Reset();

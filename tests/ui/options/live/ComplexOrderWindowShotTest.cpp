@@ -15,6 +15,7 @@
 #include "platform/gui/DrawPlatformServices.h"
 #include "platform/gui/GuiApplication.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/options/ComplexOrderWindow.h"
@@ -28,11 +29,7 @@
 
 namespace {
 
-class ShotHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using ShotHost = nbtest::HostFrameWnd;
 
 TEST(ComplexOrderWindowShot, TheNewWindowShowsItsLabelsAndCaptions) {
   NB_NEED((std::getenv("DISPLAY") && *std::getenv("DISPLAY")) || nbtest::XvfbServer::Available(),

@@ -20,6 +20,8 @@
 #include "ui/frame/Group.h"
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 
+#include "tests/support/QtWindowShot.h"
+
 #include <QCoreApplication>
 #include <QImage>
 #include <QWidget>
@@ -70,15 +72,10 @@ TEST(HotButtonsShot, ThreeButtonsInTheirColours) {
     bar->UpdateWnd();
     bar->InvalidateClient();
     settle();
-    const QImage shot =
-        plat::QtWindowBackend::WidgetOf(*bar)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage shot = plat::QtWindowBackend::WidgetOf(*bar)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(shot.width(), 400);
     ASSERT_EQ(shot.height(), 100);
-    PngImage image;
-    image.width = shot.width();
-    image.height = shot.height();
-    for (int y = 0; y < shot.height(); ++y)
-      for (int x = 0; x < shot.width(); ++x) image.pixels.push_back(shot.pixel(x, y));
+    const PngImage image = nbtest::ToPngImage(shot);
     EXPECT_TRUE(WritePng(std::string(NB_SHOT_DIR) + "/hot_buttons.png", image));
 
     // Background in the margin; each button's face beside its label in its own colour (the

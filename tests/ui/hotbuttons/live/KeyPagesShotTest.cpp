@@ -25,6 +25,8 @@
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/settings/QVFormKeyboardMapping2.h"
 
+#include "tests/support/QtWindowShot.h"
+
 #include <QCoreApplication>
 #include <QImage>
 #include <QWidget>
@@ -38,16 +40,6 @@ void Settle() {
     nbtest::PumpPending();
     QCoreApplication::processEvents();
   }
-}
-
-PngImage Grab(CWnd& wnd) {
-  const QImage shot = plat::QtWindowBackend::WidgetOf(wnd)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-  PngImage image;
-  image.width = shot.width();
-  image.height = shot.height();
-  for (int y = 0; y < shot.height(); ++y)
-    for (int x = 0; x < shot.width(); ++x) image.pixels.push_back(shot.pixel(x, y));
-  return image;
 }
 
 struct KeyPagesShot : testing::Test {
@@ -90,7 +82,7 @@ struct KeyPagesShot : testing::Test {
     page.Activate(0);
     host.ShowWindow(SW_SHOW);
     Settle();
-    const PngImage image = Grab(host);
+    const PngImage image = nbtest::WindowPicture(host);
     EXPECT_GT(image.width, 0);
     EXPECT_TRUE(WritePng(std::string(NB_SHOT_DIR) + "/" + file, image));
     page.DestroyWindow();
@@ -133,7 +125,7 @@ TEST_F(KeyPagesShot, HotButtonsButtonsPage) {
     page.UpdateControls();
     host.ShowWindow(SW_SHOW);
     Settle();
-    EXPECT_TRUE(WritePng(std::string(NB_SHOT_DIR) + "/buttons_page.png", Grab(host)));
+    EXPECT_TRUE(WritePng(std::string(NB_SHOT_DIR) + "/buttons_page.png", nbtest::WindowPicture(host)));
     page.DestroyWindow();
     host.DestroyWindow();
     bar->DestroyWindow();

@@ -21,6 +21,8 @@
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 
+#include "tests/support/QtWindowShot.h"
+
 #include <QCoreApplication>
 #include <QImage>
 #include <QWidget>
@@ -64,15 +66,10 @@ TEST(ComplexOrderWindowShot, TheNewWindowShowsItsLabelsAndCaptions) {
     host.ShowWindow(SW_SHOW);
     window->InvalidateClient();
     settle();
-    const QImage shot =
-        plat::QtWindowBackend::WidgetOf(*window)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage shot = plat::QtWindowBackend::WidgetOf(*window)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(shot.width(), 800);
     ASSERT_EQ(shot.height(), 400);
-    PngImage image;
-    image.width = shot.width();
-    image.height = shot.height();
-    for (int y = 0; y < shot.height(); ++y)
-      for (int x = 0; x < shot.width(); ++x) image.pixels.push_back(shot.pixel(x, y));
+    const PngImage image = nbtest::ToPngImage(shot);
     EXPECT_TRUE(WritePng(std::string(NB_SHOT_DIR) + "/complex_order_window.png", image));
 
     // The label colour above row 1, the header background in the caption band, black below.

@@ -14,6 +14,7 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/HostFrameWnd.h"
+#include "tests/support/PageDocument.h"
 #include "tests/support/QueuePump.h"
 #include "ui/draw/Canvas.h"
 #include "ui/frame/Group.h"
@@ -71,11 +72,7 @@ struct HotButtonStylePage : testing::Test {
     EXPECT_TRUE(page->ready);
     return *page;
   }
-  HtmlDoc Doc() {
-    ComPtr<HtmlElementCollection> all;
-    page->GetAllElements(all);
-    return HtmlDoc(all);
-  }
+  HtmlDoc Doc() { return nbtest::PageDoc(*page); }
   COLORREF Background(const char* id) {
     COLORREF c = 0xFF000000;
     HTMLGetElementBackgroundColor(Doc().GetElement(id).get(), c);

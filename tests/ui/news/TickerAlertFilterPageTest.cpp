@@ -13,6 +13,7 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/HostFrameWnd.h"
+#include "tests/support/PageDocument.h"
 #include "tests/support/QueuePump.h"
 #include "ui/news/QVTickerAlertWnd2.h"
 #include "ui/news/TickerAlertCache.h"
@@ -76,21 +77,13 @@ struct FilterPage : testing::Test {
     EXPECT_TRUE(page->loaded);
     return *page;
   }
-  HtmlDoc Doc() {
-    ComPtr<HtmlElementCollection> all;
-    page->GetAllElements(all);
-    return HtmlDoc(all);
-  }
+  HtmlDoc Doc() { return nbtest::PageDoc(*page); }
   bool Checked(const char* id) {
     bool on = false;
     EXPECT_TRUE(Doc().GetChecked(id, on)) << id;
     return on;
   }
-  std::vector<std::string> Items(const char* id) {
-    std::vector<std::string> out;
-    Doc().GetChildTexts(id, out);
-    return out;
-  }
+  std::vector<std::string> Items(const char* id) { return nbtest::PageChildTexts(*page, id); }
 };
 
 TEST_F(FilterPage, TheFilterGoesIntoThePageAndMarketsFollowTheEntitlements) {

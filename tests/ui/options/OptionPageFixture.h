@@ -12,6 +12,7 @@
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/PageDocument.h"
 #include "tests/ui/options/OptionWindowsTestSupport.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/QVFormWindowsHtml.h"
@@ -54,15 +55,8 @@ struct OptionPages : testing::Test {
     EXPECT_TRUE(page->loaded);
     return p;
   }
-  HtmlDoc Doc() {
-    ComPtr<HtmlElementCollection> all;
-    page->GetAllElements(all);
-    return HtmlDoc(all);
-  }
-  bool IsChecked(const char* id) {
-    bool on = false;
-    return Doc().GetChecked(id, on) && on;
-  }
+  HtmlDoc Doc() { return nbtest::PageDoc(*page); }
+  bool IsChecked(const char* id) { return nbtest::PageChecked(*page, id); }
 };
 
 }  // namespace optiontest

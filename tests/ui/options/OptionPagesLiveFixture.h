@@ -20,6 +20,7 @@
 #include "ui/html/QVFormWindowsHtml.h"
 
 #include "tests/support/LivePageHelpers.h"
+#include "tests/support/PageDocument.h"
 #include "tests/ui/options/OptionWindowsTestSupport.h"
 
 namespace optiontest {
@@ -53,20 +54,9 @@ struct OptionPagesLive : ::testing::Test {
     EXPECT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return page->loaded; }, 60000));
     return p;
   }
-  HtmlDoc Doc() {
-    ComPtr<HtmlElementCollection> all;
-    page->GetAllElements(all);
-    return HtmlDoc(all);
-  }
-  std::string Text(const char* id) {
-    std::string v;
-    Doc().GetValue<std::string>(id, v);
-    return v;
-  }
-  bool IsChecked(const char* id) {
-    bool on = false;
-    return Doc().GetChecked(id, on) && on;
-  }
+  HtmlDoc Doc() { return nbtest::PageDoc(*page); }
+  std::string Text(const char* id) { return nbtest::PageText(*page, id); }
+  bool IsChecked(const char* id) { return nbtest::PageChecked(*page, id); }
   bool After(const std::string& script, const std::function<bool()>& done) {
     return nbtest::AfterPageScript(*page, script, done);
   }

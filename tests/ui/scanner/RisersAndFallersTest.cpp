@@ -22,6 +22,7 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/HostFrameWnd.h"
+#include "tests/support/PageDocument.h"
 #include "tests/support/QueuePump.h"
 #include "ui/scanner/NBRisersAndFallersWnd.h"
 #include "ui/scanner/RnFFilterPage.h"
@@ -306,16 +307,8 @@ struct RnFPage : RnFConfigFixture {
     EXPECT_TRUE(page->loaded);
     return *page;
   }
-  HtmlDoc Doc() {
-    ComPtr<HtmlElementCollection> all;
-    page->GetAllElements(all);
-    return HtmlDoc(all);
-  }
-  std::vector<std::string> Items(const char* id) {
-    std::vector<std::string> out;
-    Doc().GetChildTexts(id, out);
-    return out;
-  }
+  HtmlDoc Doc() { return nbtest::PageDoc(*page); }
+  std::vector<std::string> Items(const char* id) { return nbtest::PageChildTexts(*page, id); }
 };
 
 TEST_F(RnFPage, ANewWindowsPageAppliesAtOnceAndCancelPutsBackWhatTheWindowHad) {

@@ -13,6 +13,7 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/HostFrameWnd.h"
+#include "tests/support/PageDocument.h"
 #include "tests/support/QueuePump.h"
 #include "tests/support/SeededTimeZones.h"
 #include "ui/scanner/NBVexscanWnd.h"
@@ -66,16 +67,8 @@ struct VexscanPage : testing::Test {
     EXPECT_TRUE(page->loaded);
     return *page;
   }
-  HtmlDoc Doc() {
-    ComPtr<HtmlElementCollection> all;
-    page->GetAllElements(all);
-    return HtmlDoc(all);
-  }
-  std::vector<std::string> Items() {
-    std::vector<std::string> out;
-    Doc().GetChildTexts("filters", out);
-    return out;
-  }
+  HtmlDoc Doc() { return nbtest::PageDoc(*page); }
+  std::vector<std::string> Items() { return nbtest::PageChildTexts(*page, "filters"); }
   void Add(const char* kind, const char* minId, const char* min, const char* maxId, const char* max) {
     Doc().SelectValue<std::string>("filtertoadd", kind);
     Doc().SetValue<std::string>(minId, min);

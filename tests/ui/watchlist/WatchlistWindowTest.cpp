@@ -36,6 +36,7 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/HandDrivenScheduler.h"
 #include "tests/support/HostFrameWnd.h"
+#include "tests/support/PageDocument.h"
 #include "tests/support/QueuePump.h"
 #include "ui/controls/StockInput.h"
 #include "ui/frame/Group.h"
@@ -1107,21 +1108,9 @@ struct CommandsPageTest : WatchlistWindowTest {
     EXPECT_TRUE(page->loaded);
     return *page;
   }
-  HtmlDoc Doc() {
-    ComPtr<HtmlElementCollection> all;
-    page->GetAllElements(all);
-    return HtmlDoc(all);
-  }
-  std::string Value(const char* id) {
-    std::string v;
-    Doc().GetValue<std::string>(id, v);
-    return v;
-  }
-  std::vector<std::string> Names() {
-    std::vector<std::string> out;
-    Doc().GetChildTexts("CommandNames", out);
-    return out;
-  }
+  HtmlDoc Doc() { return nbtest::PageDoc(*page); }
+  std::string Value(const char* id) { return nbtest::PageText(*page, id); }
+  std::vector<std::string> Names() { return nbtest::PageChildTexts(*page, "CommandNames"); }
   void SelectNames(std::initializer_list<const char*> chosen) {
     std::vector<std::string> items = Names();
     std::vector<bool> flags;

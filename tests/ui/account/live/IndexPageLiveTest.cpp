@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/LiveWebView.h"
+#include "tests/support/PageDocument.h"
 #include "tests/support/WebEngineProcessEnd.h"
 
 #include <chrono>
@@ -47,11 +48,7 @@ struct IndexPageLive : ::testing::Test {
     SetHtmlBackendFactory(nullptr);
     QVConfig::current = nullptr;
   }
-  HtmlDoc Doc() {
-    ComPtr<HtmlElementCollection> all;
-    page->GetAllElements(all);
-    return HtmlDoc(all);
-  }
+  HtmlDoc Doc() { return nbtest::PageDoc(*page); }
   std::vector<std::string> Values(const char* list) {
     std::vector<std::string> texts, values;
     Doc().GetChildTextsAndAttribute(list, texts, "field_value", values, "");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/LiveWebView.h"
+#include "tests/support/PageDocument.h"
 #include "tests/support/WebEngineProcessEnd.h"
 
 #include <chrono>
@@ -44,11 +45,7 @@ struct GrayBoxPageLive : ::testing::Test {
     SetHtmlBackendFactory(nullptr);
     QVConfig::current = nullptr;
   }
-  HtmlDoc Doc() {
-    ComPtr<HtmlElementCollection> all;
-    page->GetAllElements(all);
-    return HtmlDoc(all);
-  }
+  HtmlDoc Doc() { return nbtest::PageDoc(*page); }
   // Brings the mirror up to date with the page until done() holds.
   bool MirrorShows(const std::function<bool()>& done) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/LiveWebView.h"
+#include "tests/support/PageDocument.h"
 #include "tests/support/WebEngineProcessEnd.h"
 
 #include <cstdlib>
@@ -37,11 +38,7 @@ struct ColumnedLayoutLive : ::testing::Test {
     control.reset();
     SetHtmlBackendFactory(nullptr);
   }
-  HtmlDoc Doc() {
-    ComPtr<HtmlElementCollection> all;
-    control->GetAllElements(all);
-    return HtmlDoc(all);
-  }
+  HtmlDoc Doc() { return nbtest::PageDoc(*control); }
   CWnd parent;
   std::unique_ptr<NBHTMLControl> control;
 };

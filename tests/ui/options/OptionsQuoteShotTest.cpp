@@ -47,7 +47,7 @@
 #include <QWidget>
 
 #include "platform/gui/QtWindowBackend.h"
-#include "tests/support/PinnedFontShot.h"
+#include "tests/support/PinnedShotFixture.h"
 #include "tests/support/QtWindowShot.h"
 
 namespace {
@@ -57,18 +57,10 @@ using Host = nbtest::HostFrameWnd;
 constexpr int kShotTolerance = 48;
 
 
-struct OptionsQuoteShot : testing::Test {
-  QVConfig config{"trader", true};
-  const nbtest::FreshDrawServicesAfterwards freshAfterwards;
-  nbtest::PinnedFontShot pinned;
-
+struct OptionsQuoteShot : nbtest::PinnedShotFixture {
   void SetUp() override {
-    NB_NEED(nbtest::PinnedShotFont::Available(), "pinned test font missing: " << nbtest::kShotFontFile);
-    EnsureGuiTestApp();
-    rt_test::AttachMain();
-    plat::GuiApplication::EnsureCreated();
-    ASSERT_TRUE(pinned.Install());
-    QVConfig::current = &config;
+    PinnedShotFixture::SetUp();
+    if (Skipped()) return;
     config.Rights().MarketPerm.value.insert("OPTIONS");
     config.Rights().MarketPerm.value.insert("GREEKS");
     config.Trading().OptionMarkets.value = "CBOE,ISE,SMRT";
@@ -79,7 +71,6 @@ struct OptionsQuoteShot : testing::Test {
     config.MMBoxes()->MMB_Q2ShowOwnOrdersInL2.value = true;
     InstallOptionWindows();
   }
-  void TearDown() override { QVConfig::current = nullptr; }
 };
 
 

@@ -15,6 +15,7 @@
 #include "platform/gui/WndLayer.h"
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/OneMonitor.h"
 #include "tests/support/ParentWindowHost.h"
 #include "tests/support/QueuePump.h"
 #include "ui/alerts/AlertTexts.h"
@@ -42,11 +43,7 @@ struct AlertWindows : testing::Test {
 
   AlertWindows() {
     SetScreenDpiProvider([] { return std::make_pair(96, 96); });
-    plat::MonitorRecord m;
-    m.monitor = m.work = RECT{0, 0, 1920, 1080};
-    m.primary = true;
-    fake.SetMonitors({m});
-    QVScreen::Instance()->Impl().EnumerateMonitors();
+    nbtest::UseOneMonitor(fake, RECT{0, 0, 1920, 1080});
     QVConfig::current = &config;
     config.Init();
   }

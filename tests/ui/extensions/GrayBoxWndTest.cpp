@@ -30,6 +30,7 @@
 #include "tests/Business/extensions/ExtensionTestSupport.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/Files.h"
+#include "tests/support/OneMonitor.h"
 #include "tests/support/ParentWindowHost.h"
 #include "tests/support/QueuePump.h"
 #include "ui/extensions/GrayBoxPage.h"
@@ -65,11 +66,7 @@ struct GrayBoxWindow : testing::Test {
 
   GrayBoxWindow() {
     SetScreenDpiProvider([] { return std::make_pair(96, 96); });
-    plat::MonitorRecord m;
-    m.monitor = m.work = RECT{0, 0, 1920, 1080};
-    m.primary = true;
-    fake.SetMonitors({m});
-    QVScreen::Instance()->Impl().EnumerateMonitors();
+    nbtest::UseOneMonitor(fake, RECT{0, 0, 1920, 1080});
     QVConfig::current = &config;
     config.Init();
     config.Rights().UserRightsGrayBox.value = true;

@@ -32,6 +32,7 @@
 #include "tests/support/Files.h"
 #include "tests/support/OneMonitor.h"
 #include "tests/support/ParentWindowHost.h"
+#include "tests/support/PressKey.h"
 #include "tests/support/QueuePump.h"
 #include "ui/extensions/GrayBoxPage.h"
 #include "ui/extensions/NBGrayBoxWnd.h"
@@ -314,11 +315,7 @@ TEST_F(GrayBoxWindow, ReplacingARunningExtensionsLibraryOrFolderAsksFirst) {
     SetFormShownHook([&](QVForm& f) {
       for (const auto& e : f.Layout()->elements)
         if (auto* t = dynamic_cast<DETextInRect*>(e.get())) questions.push_back(t->text);
-      MSG m{};
-      m.hwnd = f.GetSafeHwnd();
-      m.message = WM_KEYDOWN;
-      m.wParam = c.yes ? 'Y' : VK_ESCAPE;
-      f.PreTranslateMessage(&m);
+      nbtest::PressKey(f, c.yes ? 'Y' : VK_ESCAPE);
     });
     form.control.Document()->Click(Input(form, c.button));
     EXPECT_EQ(questions, c.asked ? std::vector<std::string>{"Stop " + SamplePath() + "?"} : std::vector<std::string>{});

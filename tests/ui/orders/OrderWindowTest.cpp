@@ -24,6 +24,7 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/HandDrivenScheduler.h"
 #include "tests/support/HostFrameWnd.h"
+#include "tests/support/PressKey.h"
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/orders/OrderColumns.h"
@@ -381,11 +382,7 @@ TEST_F(OrderWindowTest, DisplayPageWritesAtOnceAndCancelPutsBack) {
 TEST_F(OrderWindowTest, FillSharesAsksWithTheSharesAndTakesTheBoxs) {
   for (const bool yes : {true, false}) {
     SetFormShownHook([yes](QVForm& f) {
-      MSG m{};
-      m.hwnd = f.GetSafeHwnd();
-      m.message = WM_KEYDOWN;
-      m.wParam = yes ? 'Y' : VK_ESCAPE;
-      f.PreTranslateMessage(&m);
+      nbtest::PressKey(f, yes ? 'Y' : VK_ESCAPE);
     });
     int32_t shares = 100;
     std::string started;

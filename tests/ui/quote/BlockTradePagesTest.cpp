@@ -21,6 +21,7 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/HandDrivenScheduler.h"
 #include "tests/support/HostFrameWnd.h"
+#include "tests/support/PressKey.h"
 #include "tests/support/QueuePump.h"
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/ClickText.h"
@@ -73,14 +74,6 @@ RECT BpPlace(CWnd& page, CWnd& item) {
   item.GetWindowRect(&r);
   page.ScreenToClient(&r);
   return r;
-}
-
-BOOL BpPress(CWnd& wnd, UINT vk) {
-  MSG m{};
-  m.hwnd = wnd.GetSafeHwnd();
-  m.message = WM_KEYDOWN;
-  m.wParam = vk;
-  return wnd.PreTranslateMessage(&m);
 }
 
 void BpCommand(CWnd& page, int id, int code) { page.SendMessage(WM_COMMAND, MAKEWPARAM(id, code), 0); }
@@ -261,7 +254,7 @@ TEST_F(BlockTradePagesTest, FiltersPageExcludedCentersAndPrimaryMarkets) {
   page->excludedEdit.SetWindowText("ARCA");
   EXPECT_TRUE(page->addButton.IsWindowEnabled());
   EXPECT_FALSE(page->deleteButton.IsWindowEnabled());
-  EXPECT_TRUE(BpPress(*page, VK_RETURN));
+  EXPECT_TRUE(nbtest::PressKey(*page, VK_RETURN));
   EXPECT_EQ(BpLines(page->excludedList), (std::vector<std::string>{"ARCA", "NITE"}));
   EXPECT_EQ(page->excludedEdit.GetWindowTextString(), "");
   // A listed one: its line is selected, "Delete" on; adding it again does nothing.
@@ -315,9 +308,9 @@ TEST_F(BlockTradePagesTest, ColorsPageEditsSymbolsMarketsAndSizeColours) {
   page->symbolEdit.SetWindowText("MSFT");
   EXPECT_EQ(sym.addButton.GetWindowTextString(), "Add");
   EXPECT_FALSE(sym.deleteButton.IsWindowEnabled());
-  EXPECT_TRUE(BpPress(*page, VK_RETURN));
+  EXPECT_TRUE(nbtest::PressKey(*page, VK_RETURN));
   page->marketEdit.SetWindowText("NITE");
-  EXPECT_TRUE(BpPress(*page, VK_RETURN));
+  EXPECT_TRUE(nbtest::PressKey(*page, VK_RETURN));
   EXPECT_EQ(BpLines(sym.list), (std::vector<std::string>{"IBM", "MSFT"}));
   EXPECT_EQ(BpLines(page->markets.list), (std::vector<std::string>{"NITE"}));
   // Enter with empty inputs goes to the base page.
@@ -375,7 +368,7 @@ TEST_F(BlockTradePagesTest, DesignPageCriteriaAndSymbols) {
   // A symbol added with Enter; a listed one only beeps.
   page->symbolEdit.SetWindowText("MSFT");
   EXPECT_TRUE(page->addButton.IsWindowEnabled());
-  EXPECT_TRUE(BpPress(*page, VK_RETURN));
+  EXPECT_TRUE(nbtest::PressKey(*page, VK_RETURN));
   page->symbolEdit.SetWindowText("IBM");
   EXPECT_FALSE(page->addButton.IsWindowEnabled());
   EXPECT_TRUE(page->deleteButton.IsWindowEnabled());
@@ -416,7 +409,7 @@ TEST_F(BlockTradePagesTest, DesignPageAsksBeforeClosingOverAnIncompleteFixedArea
     auto& form = dynamic_cast<YesNoDialog&>(f);
     EXPECT_EQ(form.YesButton()->Label(), "Yes");
     EXPECT_EQ(form.NoButton()->Label(), "No");
-    BpPress(f, answer);
+    nbtest::PressKey(f, answer);
   });
   // Nothing asked with a count of 0 and no criteria.
   EXPECT_TRUE(page->OKToCloseOut());

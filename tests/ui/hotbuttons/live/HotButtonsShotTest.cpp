@@ -20,6 +20,7 @@
 #include "ui/frame/Group.h"
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 
+#include "tests/support/QtBackendOnDisplay.h"
 #include "tests/support/QtWindowShot.h"
 
 #include <QCoreApplication>
@@ -35,23 +36,12 @@ using ShotHost = nbtest::HostFrameWnd;
 uint32_t Rgb(uint32_t colorref) { return ((colorref & 0xFF) << 16) | (colorref & 0xFF00) | ((colorref >> 16) & 0xFF); }
 
 TEST(HotButtonsShot, ThreeButtonsInTheirColours) {
-  NB_NEED((std::getenv("DISPLAY") && *std::getenv("DISPLAY")) || nbtest::XvfbServer::Available(),
-          "no display and no Xvfb");
-  ASSERT_TRUE(nbtest::XvfbServer::EnsureProcessDisplay()) << "Xvfb did not start";
-  plat::GuiApplication::EnsureCreated();
-  rt_test::AttachMain();
-  OffDrawGraphics::InstallPlatformServices(nullptr);
-  plat::WindowBackend* previous = plat::CurrentBackend();
-  plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  plat::WindowBackend* previous = nullptr;
+  nbtest::UseQtBackendOnDisplay(previous);
+  if (IsSkipped() || HasFatalFailure()) return;
   auto config = std::make_unique<QVConfig>("shot", true);
   GroupManager::Instance().Reset();
   InstallHotButtonsWnd();
-  const auto settle = [] {
-    for (int i = 0; i < 20; ++i) {
-      nbtest::PumpPending();
-      QCoreApplication::processEvents();
-    }
-  };
   {
     ShotHost host;
     ASSERT_TRUE(host.CWnd::CreateEx(0, "H", "", WS_POPUP, RECT{0, 0, 400, 100}, nullptr, 0));
@@ -63,7 +53,7 @@ TEST(HotButtonsShot, ThreeButtonsInTheirColours) {
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(bar->Create(layout));
     host.ShowWindow(SW_SHOW);
-    settle();
+    nbtest::SettleQtShot();
     bar->BC.Set(rgb_color(0x402010));
     bar->CN.Set({"Buy100", "Sell100", "CancelAll"});
     bar->DN.Set({"Buy 100", "Sell 100", "Cancel All"});
@@ -71,7 +61,7 @@ TEST(HotButtonsShot, ThreeButtonsInTheirColours) {
     bar->FONTCOLORS.Set({0xFFFFFF, 0xFFFFFF, 0});
     bar->UpdateWnd();
     bar->InvalidateClient();
-    settle();
+    nbtest::SettleQtShot();
     const QImage shot = plat::QtWindowBackend::WidgetOf(*bar)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(shot.width(), 400);
     ASSERT_EQ(shot.height(), 100);

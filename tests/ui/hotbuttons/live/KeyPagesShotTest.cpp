@@ -25,6 +25,7 @@
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/settings/QVFormKeyboardMapping2.h"
 
+#include "tests/support/QtBackendOnDisplay.h"
 #include "tests/support/QtWindowShot.h"
 
 #include <QCoreApplication>
@@ -35,27 +36,14 @@
 
 namespace {
 
-void Settle() {
-  for (int i = 0; i < 20; ++i) {
-    nbtest::PumpPending();
-    QCoreApplication::processEvents();
-  }
-}
-
 struct KeyPagesShot : testing::Test {
   plat::WindowBackend* previous = nullptr;
   std::unique_ptr<QVConfig> config;
   QVConfig* saved = QVConfig::current;
 
   void SetUp() override {
-    NB_NEED((std::getenv("DISPLAY") && *std::getenv("DISPLAY")) || nbtest::XvfbServer::Available(),
-            "no display and no Xvfb");
-    ASSERT_TRUE(nbtest::XvfbServer::EnsureProcessDisplay()) << "Xvfb did not start";
-    plat::GuiApplication::EnsureCreated();
-    rt_test::AttachMain();
-    OffDrawGraphics::InstallPlatformServices(nullptr);
-    previous = plat::CurrentBackend();
-    plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+    nbtest::UseQtBackendOnDisplay(previous);
+    if (IsSkipped() || HasFatalFailure()) return;
     RegisterCommandsLibrary();
     QVConfigCommands::Hooks().removeHotKey = [] {};
     config = std::make_unique<QVConfig>("shot", true);
@@ -81,7 +69,7 @@ struct KeyPagesShot : testing::Test {
     page.parent = &host;
     page.Activate(0);
     host.ShowWindow(SW_SHOW);
-    Settle();
+    nbtest::SettleQtShot();
     const PngImage image = nbtest::WindowPicture(host);
     EXPECT_GT(image.width, 0);
     EXPECT_TRUE(WritePng(std::string(NB_SHOT_DIR) + "/" + file, image));
@@ -124,7 +112,7 @@ TEST_F(KeyPagesShot, HotButtonsButtonsPage) {
     page.buttonList.SetCurSel(0);
     page.UpdateControls();
     host.ShowWindow(SW_SHOW);
-    Settle();
+    nbtest::SettleQtShot();
     EXPECT_TRUE(WritePng(std::string(NB_SHOT_DIR) + "/buttons_page.png", nbtest::WindowPicture(host)));
     page.DestroyWindow();
     host.DestroyWindow();

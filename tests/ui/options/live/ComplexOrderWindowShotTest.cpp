@@ -21,6 +21,7 @@
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 
+#include "tests/support/QtBackendOnDisplay.h"
 #include "tests/support/QtWindowShot.h"
 
 #include <QCoreApplication>
@@ -34,24 +35,13 @@ namespace {
 using ShotHost = nbtest::HostFrameWnd;
 
 TEST(ComplexOrderWindowShot, TheNewWindowShowsItsLabelsAndCaptions) {
-  NB_NEED((std::getenv("DISPLAY") && *std::getenv("DISPLAY")) || nbtest::XvfbServer::Available(),
-          "no display and no Xvfb");
-  ASSERT_TRUE(nbtest::XvfbServer::EnsureProcessDisplay()) << "Xvfb did not start";
-  plat::GuiApplication::EnsureCreated();
-  rt_test::AttachMain();
-  OffDrawGraphics::InstallPlatformServices(nullptr);
-  plat::WindowBackend* previous = plat::CurrentBackend();
-  plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  plat::WindowBackend* previous = nullptr;
+  nbtest::UseQtBackendOnDisplay(previous);
+  if (IsSkipped() || HasFatalFailure()) return;
   auto config = std::make_unique<QVConfig>("shot", true);
   config->Rights().MarketPerm.value.insert("OPTIONS");
   InstallOptionWindows();
   InstallComplexOrderEntryWindow();
-  const auto settle = [] {
-    for (int i = 0; i < 20; ++i) {
-      nbtest::PumpPending();
-      QCoreApplication::processEvents();
-    }
-  };
   {
     ShotHost host;
     ASSERT_TRUE(host.CWnd::CreateEx(0, "H", "", WS_POPUP, RECT{0, 0, 800, 400}, nullptr, 0));
@@ -65,7 +55,7 @@ TEST(ComplexOrderWindowShot, TheNewWindowShowsItsLabelsAndCaptions) {
     ASSERT_TRUE(window->Create(layout));
     host.ShowWindow(SW_SHOW);
     window->InvalidateClient();
-    settle();
+    nbtest::SettleQtShot();
     const QImage shot = plat::QtWindowBackend::WidgetOf(*window)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(shot.width(), 800);
     ASSERT_EQ(shot.height(), 400);

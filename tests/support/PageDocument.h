@@ -1,13 +1,25 @@
 #pragma once
-// What a test reads of an HTML page (or its control) through the element collection it hands
-// out: the document as it is now, an element's value, whether it is checked, and the texts of
-// its children.
+// What a test does with an HTML page (or its control): shows it on the thread's own queue,
+// and reads it through the element collection it hands out: the document as it is now, an
+// element's value, whether it is checked, and the texts of its children.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
+#include "platform/gui/MessagePump.h"
 #include "ui/html/HtmlDoc.h"
 
 namespace nbtest {
+
+// Shows the page and runs the thread's queue until `done` (a flag of the page) is set, for
+// fifty rounds at the most; a failure of the test when it never was.
+template <class Page>
+void ShowPage(Page& page, const bool& done) {
+  page.Activate(0);
+  for (int i = 0; i < 50 && !done; ++i) plat::DrainThreadQueue(100);
+  EXPECT_TRUE(done);
+}
 
 template <class Page>
 HtmlDoc PageDoc(Page& page) {

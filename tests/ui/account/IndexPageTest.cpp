@@ -51,9 +51,7 @@ struct IndexPageTest : ::testing::Test {
   NBIndexWndSettings& Open() {
     page = std::make_unique<NBIndexWndSettings>(&parent);
     page->config = &config;
-    page->Activate(0);
-    for (int i = 0; i < 50 && !page->ready; ++i) plat::DrainThreadQueue(100);
-    EXPECT_TRUE(page->ready);
+    nbtest::ShowPage(*page, page->ready);
     return *page;
   }
   HtmlDoc Doc() { return nbtest::PageDoc(*page); }

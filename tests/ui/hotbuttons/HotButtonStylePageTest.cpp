@@ -67,9 +67,7 @@ struct HotButtonStylePage : testing::Test {
   QVFormWindowsHotButtonStyle& Open() {
     page = std::make_unique<QVFormWindowsHotButtonStyle>(*bar, &host);
     page->config = &config;
-    page->Activate(0);
-    for (int i = 0; i < 50 && !page->ready; ++i) plat::DrainThreadQueue(100);
-    EXPECT_TRUE(page->ready);
+    nbtest::ShowPage(*page, page->ready);
     return *page;
   }
   HtmlDoc Doc() { return nbtest::PageDoc(*page); }

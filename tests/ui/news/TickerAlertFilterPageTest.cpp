@@ -72,9 +72,7 @@ struct FilterPage : testing::Test {
     page = std::make_unique<QVFormWindowsTickerAlert2Filter>(*wnd, &host);
     page->entitled = entitled ? std::move(entitled) : [](const std::string&) { return true; };
     page->config = &config;
-    page->Activate(0);
-    for (int i = 0; i < 50 && !page->loaded; ++i) plat::DrainThreadQueue(100);
-    EXPECT_TRUE(page->loaded);
+    nbtest::ShowPage(*page, page->loaded);
     return *page;
   }
   HtmlDoc Doc() { return nbtest::PageDoc(*page); }

@@ -62,9 +62,7 @@ struct OMAFilterPageTest : testing::Test {
   QVFormWindowsOMA& Open() {
     page = std::make_unique<QVFormWindowsOMA>(*wnd, &host);
     page->config = &config;
-    page->Activate(0);
-    for (int i = 0; i < 50 && !page->loaded; ++i) plat::DrainThreadQueue(100);
-    EXPECT_TRUE(page->loaded);
+    nbtest::ShowPage(*page, page->loaded);
     return *page;
   }
   HtmlDoc Doc() { return nbtest::PageDoc(*page); }

@@ -50,9 +50,7 @@ struct OptionPages : testing::Test {
     page = std::move(made);
     page->config = &config;
     page->InitValues(&config);
-    page->Activate(0);
-    for (int i = 0; i < 50 && !page->loaded; ++i) plat::DrainThreadQueue(100);
-    EXPECT_TRUE(page->loaded);
+    nbtest::ShowPage(*page, page->loaded);
     return p;
   }
   HtmlDoc Doc() { return nbtest::PageDoc(*page); }

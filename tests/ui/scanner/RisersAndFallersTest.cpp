@@ -302,9 +302,7 @@ struct RnFPage : RnFConfigFixture {
   QVFormWindowsRnF& Open() {
     page = std::make_unique<QVFormWindowsRnF>(*wnd, &host);
     page->config = &config;
-    page->Activate(0);
-    for (int i = 0; i < 50 && !page->loaded; ++i) plat::DrainThreadQueue(100);
-    EXPECT_TRUE(page->loaded);
+    nbtest::ShowPage(*page, page->loaded);
     return *page;
   }
   HtmlDoc Doc() { return nbtest::PageDoc(*page); }

@@ -62,9 +62,7 @@ struct VexscanPage : testing::Test {
     page = std::make_unique<QVFormWindowsVexscanFilter>(*wnd, &host);
     page->messageBox = [this](const std::string& text) { boxes.push_back(text); };
     page->config = &config;
-    page->Activate(0);
-    for (int i = 0; i < 50 && !page->loaded; ++i) plat::DrainThreadQueue(100);
-    EXPECT_TRUE(page->loaded);
+    nbtest::ShowPage(*page, page->loaded);
     return *page;
   }
   HtmlDoc Doc() { return nbtest::PageDoc(*page); }

@@ -8,7 +8,6 @@
 #include "tests/support/PageDocument.h"
 #include "tests/support/WebEngineProcessEnd.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -20,6 +19,8 @@
 #include "ui/account/NBIndexWndSettings.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlLiveBackend.h"
+
+#include "tests/support/LivePageHelpers.h"
 
 #include <QImage>
 #include <QWidget>
@@ -56,14 +57,7 @@ struct IndexPageLive : ::testing::Test {
   }
   // Brings the mirror up to date with the page until done() holds; each round waits for the
   // page's answer to a sync mark.
-  bool MirrorShows(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (;;) {
-      page->control.Sync(10000);
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() > end) return false;
-    }
-  }
+  bool MirrorShows(const std::function<bool()>& done) { return nbtest::AfterPageScript(page->control, "", done); }
 
   QVConfig config{"trader", true};
   CWnd parent;

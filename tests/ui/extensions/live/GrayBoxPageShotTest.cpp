@@ -7,7 +7,6 @@
 #include "tests/support/PageDocument.h"
 #include "tests/support/WebEngineProcessEnd.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -19,6 +18,8 @@
 #include "ui/extensions/NBGrayBoxWnd.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlLiveBackend.h"
+
+#include "tests/support/LivePageHelpers.h"
 
 #include <QImage>
 #include <QWidget>
@@ -47,14 +48,7 @@ struct GrayBoxPageLive : ::testing::Test {
   }
   HtmlDoc Doc() { return nbtest::PageDoc(*page); }
   // Brings the mirror up to date with the page until done() holds.
-  bool MirrorShows(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (;;) {
-      page->control.Sync(10000);
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() > end) return false;
-    }
-  }
+  bool MirrorShows(const std::function<bool()>& done) { return nbtest::AfterPageScript(page->control, "", done); }
 
   QVConfig config{"trader", true};
   NBGrayBoxWnd wnd;

@@ -17,6 +17,7 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/OneMonitor.h"
 #include "tests/support/ParentWindowHost.h"
+#include "tests/support/PressKey.h"
 #include "tests/support/QueuePump.h"
 #include "ui/alerts/AlertTexts.h"
 #include "ui/alerts/PAlertAddStockDlg.h"
@@ -123,11 +124,7 @@ TEST_F(AlertWindows, APlaceOffEveryMonitorIsFittedAndTheKeyClosesThePopup) {
   commands->CommandMap.Set({{key, "CloseAlertPopup"}}, true);
   EXPECT_EQ(QVAlertDlg::CloseKey(), key.code);
   plat::KeyState::SetDown(VK_CONTROL, true);
-  MSG msg{};
-  msg.hwnd = far->GetSafeHwnd();
-  msg.message = WM_KEYDOWN;
-  msg.wParam = VK_F9;
-  EXPECT_TRUE(far->PreTranslateMessage(&msg));
+  EXPECT_TRUE(nbtest::PressKey(*far, VK_F9));
   plat::KeyState::Clear();
   EXPECT_TRUE(Frame().alertPopups.empty());
 }

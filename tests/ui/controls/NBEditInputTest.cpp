@@ -15,6 +15,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/support/HostFrameWnd.h"
+#include "tests/support/PressKey.h"
 
 namespace {
 
@@ -40,13 +41,7 @@ struct EditInputTest : ::testing::Test {
     edit.GetAnchorAndCaret(a, c);
     return {a, c};
   }
-  bool Key(EditWithOnChar& box, UINT vk) {
-    MSG msg{};
-    msg.hwnd = box.GetSafeHwnd();
-    msg.message = WM_KEYDOWN;
-    msg.wParam = vk;
-    return box.PreTranslateMessage(&msg) != FALSE;
-  }
+  bool Key(EditWithOnChar& box, UINT vk) { return nbtest::PressKey(box, vk) != FALSE; }
 
   plat::WindowLayerFakeBackend fake;
   EditHost host;

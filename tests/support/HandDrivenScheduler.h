@@ -12,6 +12,7 @@
 #include "runtime/Strand.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/ManualSchedulerTimer.h"
+#include "tests/support/QueuePump.h"
 
 namespace nbtest {
 
@@ -37,6 +38,14 @@ struct HandDrivenScheduler {
         ++pumped;
       }
       if (ran == 0 && pumped == 0 && !port.HasWork()) break;
+    }
+  }
+  // As Settle, with the thread's queue run by PumpPending (the GUI's own events too).
+  void SettlePending(plat::WindowLayerFakeBackend& fake) {
+    for (int i = 0; i < 100; ++i) {
+      const int ran = port.Drain() + fake.Pump();
+      PumpPending();
+      if (ran == 0 && !port.HasWork()) break;
     }
   }
   // The clock moves on, the calls due by then run, then Settle.

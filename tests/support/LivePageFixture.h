@@ -17,8 +17,8 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/QtWindowBackend.h"
 #include "tests/support/LivePageHelpers.h"
-#include "tests/support/NeedsFacility.h"
-#include "tests/support/XvfbServer.h"
+#include "tests/support/LiveWebView.h"
+#include "tests/support/PageDocument.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlLiveBackend.h"
 #include "ui/html/HtmlText.h"
@@ -32,11 +32,8 @@ namespace nbtest {
 class LivePageFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    NB_NEED((std::getenv("DISPLAY") && *std::getenv("DISPLAY")) || XvfbServer::Available(), "no display and no Xvfb");
-    ASSERT_TRUE(XvfbServer::EnsureProcessDisplay()) << "Xvfb did not start";
-    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-    plat::GuiApplication::EnsureCreated();
-    UseLiveHtmlBackend();
+    StartLiveWebView();
+    if (IsSkipped() || HasFatalFailure()) return;
     QVConfig::current = &config;
     ASSERT_TRUE(parent.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, parentRect, nullptr, 0));
   }
@@ -57,25 +54,10 @@ class LivePageFixture : public ::testing::Test {
     EXPECT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return page->loaded; }, 60000));
     return p;
   }
-  HtmlDoc Doc() {
-    ComPtr<HtmlElementCollection> all;
-    page->GetAllElements(all);
-    return HtmlDoc(all);
-  }
-  std::string Text(const char* id) {
-    std::string v;
-    Doc().GetValue<std::string>(id, v);
-    return v;
-  }
-  bool IsChecked(const char* id) {
-    bool on = false;
-    return Doc().GetChecked(id, on) && on;
-  }
-  std::vector<std::string> Children(const char* id) {
-    std::vector<std::string> texts;
-    Doc().GetChildTexts(id, texts);
-    return texts;
-  }
+  HtmlDoc Doc() { return PageDoc(*page); }
+  std::string Text(const char* id) { return PageText(*page, id); }
+  bool IsChecked(const char* id) { return PageChecked(*page, id); }
+  std::vector<std::string> Children(const char* id) { return PageChildTexts(*page, id); }
   // Runs script in the page, then brings the mirror up to date until done() holds.
   bool After(const std::string& script, const std::function<bool()>& done) {
     return AfterPageScript(*page, script, done);

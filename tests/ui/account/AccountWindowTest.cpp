@@ -19,6 +19,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/FreshDrawServices.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/NeedsFacility.h"
 #include "tests/support/QueuePump.h"
 #include "tests/ui/draw/PngFile.h"
@@ -59,11 +60,7 @@ TEST(AccountRowListTextTest, WritesAndReadsTheRowList) {
 
 namespace {
 
-class Host : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using Host = nbtest::HostFrameWnd;
 
 struct AccountWindowTest : testing::Test {
   bool guiReady = (plat::GuiApplication::EnsureCreated(), true);

@@ -28,7 +28,8 @@
 #include "runtime/ObserverScheduler.h"
 #include "runtime/Strand.h"
 #include "tests/runtime/RuntimeTestSupport.h"
-#include "tests/support/ManualSchedulerTimer.h"
+#include "tests/support/HandDrivenScheduler.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "ui/account/NBExecutionsWnd.h"
 #include "runtime/DpiPoints.h"
@@ -47,11 +48,7 @@ using namespace executions;
 
 namespace {
 
-class Host : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using Host = nbtest::HostFrameWnd;
 
 // A member of the window's group that records the options handed to it.
 class OptionsMember : public GroupMember, public Observer {
@@ -77,9 +74,7 @@ struct ExecutionsWindowTest : testing::Test {
   bool app = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), true);
   plat::WindowLayerFakeBackend fake;
   plat::ManualUtcClock clock{1'700'000'000 * plat::kTicksPerSecond};
-  rt_test::ManualPort schedPort;
-  StrandPtr schedStrand;
-  nbtest::ManualSchedulerTimer* timer = nullptr;
+  nbtest::HandDrivenScheduler sched;
   QVConfig config{"trader", true};
   Host host;
   std::unique_ptr<Account> account;
@@ -99,9 +94,7 @@ struct ExecutionsWindowTest : testing::Test {
     GroupManager::Instance().Reset();
     GroupManager::Instance().checkSymbol = [](const std::string& s, const auto& answer) { (*answer)(s, true); };
     plat::SetUtcClock(&clock);
-    schedStrand = Strand::Create(schedPort.Port());
-    ObserverScheduler::SetApplication(
-        ObserverScheduler::Create(schedStrand.get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer)));
+    sched.Install();
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
     account = std::make_unique<Account>(1, "TRADER1", false);
     account->name = "TRADER1";
@@ -129,9 +122,7 @@ struct ExecutionsWindowTest : testing::Test {
     GroupManager::Instance().checkSymbol = savedCheck;
     ExecutionsWndEnvironment::Instance() = savedEnv;
     OrderConfirmer::Instance().showOrderConfirm = savedConfirm;
-    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
-    schedStrand.reset();
-    schedPort.Drain();
+    sched.Uninstall();
     plat::SetUtcClock(nullptr);
     QVConfig::current = nullptr;
   }
@@ -145,17 +136,11 @@ struct ExecutionsWindowTest : testing::Test {
   } editCounter{&edits};
   attachment editAttachment;
 
-  void Settle() {
-    for (int i = 0; i < 100; ++i) {
-      const int ran = schedPort.Drain() + fake.Pump();
-      nbtest::PumpPending();
-      if (ran == 0 && !schedPort.HasWork()) break;
-    }
-  }
+  void Settle() { sched.SettlePending(fake); }
   // Moves the clock past the rebuild delay.
   void Advance(int64_t ticks = NBExecutionsWndImpl::kRebuildDelay) {
     clock.Advance(ticks);
-    if (timer) timer->Fire();
+    if (sched.timer) sched.timer->Fire();
     Settle();
   }
   NBExecutionsWnd& Open(const std::string& settings = {}) {

@@ -14,6 +14,7 @@
 #include "platform/gui/MessagePump.h"
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
+#include "tests/support/PageDocument.h"
 #include "ui/account/NBIndexWndSettings.h"
 #include "ui/controls/NBFont.h"
 #include "ui/html/HtmlStyle.h"
@@ -50,16 +51,10 @@ struct IndexPageTest : ::testing::Test {
   NBIndexWndSettings& Open() {
     page = std::make_unique<NBIndexWndSettings>(&parent);
     page->config = &config;
-    page->Activate(0);
-    for (int i = 0; i < 50 && !page->ready; ++i) plat::DrainThreadQueue(100);
-    EXPECT_TRUE(page->ready);
+    nbtest::ShowPage(*page, page->ready);
     return *page;
   }
-  HtmlDoc Doc() {
-    ComPtr<HtmlElementCollection> all;
-    page->GetAllElements(all);
-    return HtmlDoc(all);
-  }
+  HtmlDoc Doc() { return nbtest::PageDoc(*page); }
   HtmlElement::Ptr El(const char* id) { return Doc().GetElement(id).shared(); }
   std::vector<std::string> Attributes(const char* list, const char* attribute) {
     std::vector<std::string> texts, values;

@@ -23,6 +23,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "ui/account/ExecutionRows.h"
 #include "ui/account/NBMockTradeWnd.h"
@@ -36,11 +37,7 @@
 
 namespace {
 
-class MockHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using MockHost = nbtest::HostFrameWnd;
 
 std::shared_ptr<const SymData> MockStock(const std::string& symbol, double price) {
   auto d = std::make_shared<SymData>();

@@ -15,6 +15,9 @@
 #include "platform/gui/WndLayer.h"
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/OneMonitor.h"
+#include "tests/support/ParentWindowHost.h"
+#include "tests/support/PressKey.h"
 #include "tests/support/QueuePump.h"
 #include "ui/alerts/AlertTexts.h"
 #include "ui/alerts/PAlertAddStockDlg.h"
@@ -41,11 +44,7 @@ struct AlertWindows : testing::Test {
 
   AlertWindows() {
     SetScreenDpiProvider([] { return std::make_pair(96, 96); });
-    plat::MonitorRecord m;
-    m.monitor = m.work = RECT{0, 0, 1920, 1080};
-    m.primary = true;
-    fake.SetMonitors({m});
-    QVScreen::Instance()->Impl().EnumerateMonitors();
+    nbtest::UseOneMonitor(fake, RECT{0, 0, 1920, 1080});
     QVConfig::current = &config;
     config.Init();
   }
@@ -125,11 +124,7 @@ TEST_F(AlertWindows, APlaceOffEveryMonitorIsFittedAndTheKeyClosesThePopup) {
   commands->CommandMap.Set({{key, "CloseAlertPopup"}}, true);
   EXPECT_EQ(QVAlertDlg::CloseKey(), key.code);
   plat::KeyState::SetDown(VK_CONTROL, true);
-  MSG msg{};
-  msg.hwnd = far->GetSafeHwnd();
-  msg.message = WM_KEYDOWN;
-  msg.wParam = VK_F9;
-  EXPECT_TRUE(far->PreTranslateMessage(&msg));
+  EXPECT_TRUE(nbtest::PressKey(*far, VK_F9));
   plat::KeyState::Clear();
   EXPECT_TRUE(Frame().alertPopups.empty());
 }
@@ -144,11 +139,7 @@ TEST_F(AlertWindows, AlertsWindowRowsFollowTheGroupAndDeleteGoesThroughTheMap) {
   AddEntry(alerts.AlertLog, 7, fired);
   CWnd host;
   host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600), nullptr, 0);
-  struct Host : QVWnd {
-    CWnd* w;
-    bool Create(std::shared_ptr<Layout>) override { return true; }
-    CWnd* GetCWnd() override { return w; }
-  } parent;
+  nbtest::ParentWindowHost::Parent parent;
   parent.w = &host;
   auto layout = Layout::CreateForType("Alerts");
   ASSERT_NE(layout, nullptr);

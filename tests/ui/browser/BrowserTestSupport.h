@@ -17,7 +17,8 @@
 #include "runtime/ObserverScheduler.h"
 #include "runtime/Strand.h"
 #include "tests/runtime/RuntimeTestSupport.h"
-#include "tests/support/ManualSchedulerTimer.h"
+#include "tests/support/HandDrivenScheduler.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "ui/browser/HeadlessWebPages.h"
 #include "ui/browser/HtmlWindows.h"
@@ -27,11 +28,7 @@
 
 namespace browsertest {
 
-class Host : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using Host = nbtest::HostFrameWnd;
 
 struct WindowFixture : testing::Test {
   static bool EnsureApplication() {
@@ -41,9 +38,7 @@ struct WindowFixture : testing::Test {
   bool applicationReady = EnsureApplication();
   plat::WindowLayerFakeBackend fake;
   plat::ManualUtcClock clock{1'700'000'000 * plat::kTicksPerSecond};
-  rt_test::ManualPort schedPort;
-  StrandPtr schedStrand;
-  nbtest::ManualSchedulerTimer* timer = nullptr;
+  nbtest::HandDrivenScheduler sched;
   std::unique_ptr<QVConfig> config;
   Host host;
   std::vector<std::string> log;
@@ -51,9 +46,7 @@ struct WindowFixture : testing::Test {
   WindowFixture() {
     rt_test::AttachMain();
     plat::SetUtcClock(&clock);
-    schedStrand = Strand::Create(schedPort.Port());
-    ObserverScheduler::SetApplication(
-        ObserverScheduler::Create(schedStrand.get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer)));
+    sched.Install();
     config = std::make_unique<QVConfig>("trader7", true);
     config->SetPassword("s3cret-pass");
     SetHtmlDebugLog([this](const std::string& line) { log.push_back(line); });
@@ -66,25 +59,17 @@ struct WindowFixture : testing::Test {
     HeadlessWebPages::Reset();
     SetHtmlDebugLog(nullptr);
     nbtest::PumpPending();
-    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
-    schedStrand.reset();
-    schedPort.Drain();
+    sched.Uninstall();
     plat::SetUtcClock(nullptr);
     if (host.GetSafeHwnd()) host.DestroyWindow();
     config.reset();
   }
-  void Settle() {
-    for (int i = 0; i < 100; ++i) {
-      const int ran = schedPort.Drain() + fake.Pump();
-      nbtest::PumpPending();
-      if (ran == 0 && !schedPort.HasWork()) break;
-    }
-  }
+  void Settle() { sched.SettlePending(fake); }
   // Moves the clock on and runs the timed calls that came due.
   void Advance(int64_t ticks) {
     clock.Advance(ticks);
     Settle();
-    if (timer) timer->Fire();
+    if (sched.timer) sched.timer->Fire();
     Settle();
   }
   template <class L>

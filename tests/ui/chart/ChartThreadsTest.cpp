@@ -12,6 +12,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/ContextPort.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "tests/support/SeededTimeZones.h"
 #include "ui/chart/NBAChartWnd.h"
@@ -22,11 +23,7 @@
 
 namespace chartthreadstest {
 
-class HostWnd : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using HostWnd = nbtest::HostFrameWnd;
 
 struct StopParent : OffDrawGraphics::IThreadedWindowParent {
   void OnThreadedWindowStopped() override { stopped = true; }

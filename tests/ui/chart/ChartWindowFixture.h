@@ -21,6 +21,7 @@
 #include "sim/HistChartServer.h"
 #include "tests/Business/charts/ChartServicesFixture.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/SeededTimeZones.h"
 #include "ui/chart/NBAChartWnd.h"
 #include "ui/chart/NBAChartWndImpl.h"
@@ -36,11 +37,7 @@ namespace charttest {
 using namespace quotetest;
 using HistChartMessages::ChartPoint;
 
-class HostWnd : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using HostWnd = nbtest::HostFrameWnd;
 
 
 class ChartWindowFixture : public ChartServicesFixture {

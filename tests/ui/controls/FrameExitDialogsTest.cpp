@@ -9,6 +9,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
+#include "tests/support/PressKey.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/controls/FormLayout.h"
 #include "ui/controls/QVCheckBox.h"
@@ -92,11 +93,7 @@ TEST_F(FrameExitDialogsTest, TheExitQuestionSetsABitPerSaveChoiceLeftUnticked) {
       auto& d = static_cast<ExitSaveDlg&>(form);
       for (size_t i = 0; i < 3; ++i)
         if (c.untick[i]) d.choices[i]->checked = false;
-      MSG m{};
-      m.hwnd = form.GetSafeHwnd();
-      m.message = WM_KEYDOWN;
-      m.wParam = c.key;
-      form.PreTranslateMessage(&m);
+      nbtest::PressKey(form, c.key);
     });
     uint16_t flags = c.start;
     EXPECT_EQ(RunExitDialog(flags, nullptr), c.confirmed) << c.flags;

@@ -14,14 +14,12 @@
 #include "platform/gui/GdiObjects.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/platform/gui/GuiTestApp.h"
+#include "tests/support/HostFrameWnd.h"
+#include "tests/support/PressKey.h"
 
 namespace {
 
-class EditHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using EditHost = nbtest::HostFrameWnd;
 
 struct EditInputTest : ::testing::Test {
   void SetUp() override {
@@ -43,13 +41,7 @@ struct EditInputTest : ::testing::Test {
     edit.GetAnchorAndCaret(a, c);
     return {a, c};
   }
-  bool Key(EditWithOnChar& box, UINT vk) {
-    MSG msg{};
-    msg.hwnd = box.GetSafeHwnd();
-    msg.message = WM_KEYDOWN;
-    msg.wParam = vk;
-    return box.PreTranslateMessage(&msg) != FALSE;
-  }
+  bool Key(EditWithOnChar& box, UINT vk) { return nbtest::PressKey(box, vk) != FALSE; }
 
   plat::WindowLayerFakeBackend fake;
   EditHost host;

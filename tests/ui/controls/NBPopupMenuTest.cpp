@@ -12,6 +12,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
+#include "tests/support/OneMonitor.h"
 #include "ui/controls/NBScrollBar.h"
 #include "ui/draw/WindowService.h"
 #include "ui/frame/QVScreen.h"
@@ -22,11 +23,7 @@ struct PopupTest : ::testing::Test {
   void SetUp() override {
     EnsureGuiTestApp();
     SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
-    plat::MonitorRecord m;
-    m.monitor = m.work = RECT{0, 0, 1600, 1000};
-    m.primary = true;
-    fake.SetMonitors({m});
-    QVScreen::Instance()->Impl().EnumerateMonitors();
+    nbtest::UseOneMonitor(fake, RECT{0, 0, 1600, 1000});
     ASSERT_TRUE(host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50), nullptr, 0));
   }
   void TearDown() override {

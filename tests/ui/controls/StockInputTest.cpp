@@ -14,6 +14,7 @@
 #include "platform/gui/GdiObjects.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/platform/gui/GuiTestApp.h"
+#include "tests/support/PressKey.h"
 
 namespace {
 
@@ -46,13 +47,6 @@ struct StockInputTest : ::testing::Test {
   }
   static void Type(CWnd& edit, const std::string& text) {
     for (char c : text) edit.SendMessage(WM_CHAR, static_cast<unsigned char>(c), 1);
-  }
-  static BOOL KeyDown(CWnd& box, WPARAM vk) {
-    MSG msg{};
-    msg.hwnd = box.GetSafeHwnd();
-    msg.message = WM_KEYDOWN;
-    msg.wParam = vk;
-    return box.PreTranslateMessage(&msg);
   }
   plat::WindowLayerFakeBackend fake;
   BoxHost host;
@@ -91,16 +85,16 @@ TEST_F(StockInputTest, DigitsIntoAnEmptyBoxOfAModeTwoQuoteWindowAreForwarded) {
   box.message2 = WM_APP + 2;
   int mode = 2;
   StockInputEnvironment::Instance().quoteWindowMode = [&](CWnd*) { return mode; };
-  EXPECT_TRUE(KeyDown(box, '7'));
+  EXPECT_TRUE(nbtest::PressKey(box, '7'));
   EXPECT_EQ(box.lastDigitKey, '7');
   fake.Pump();
   EXPECT_EQ(host.posts, (std::vector<std::pair<UINT, WPARAM>>{{WM_APP + 2, 0}}));
   host.posts.clear();
   box.SetWindowText("A");
-  EXPECT_FALSE(KeyDown(box, '7')) << "with text the digit is typed";
+  EXPECT_FALSE(nbtest::PressKey(box, '7')) << "with text the digit is typed";
   box.SetWindowText("");
   mode = 1;
-  EXPECT_FALSE(KeyDown(box, '7')) << "another mode";
+  EXPECT_FALSE(nbtest::PressKey(box, '7')) << "another mode";
   fake.Pump();
   EXPECT_TRUE(host.posts.empty());
   box.DestroyWindow();
@@ -112,10 +106,10 @@ TEST_F(StockInputTest, ShiftArrowsBecomeCommandsWithTheSetting) {
   StockInput box;
   ASSERT_TRUE(box.CEdit::Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 20), &host, 9));
   fake.KeyDown(VK_SHIFT);
-  EXPECT_FALSE(KeyDown(box, VK_RIGHT)) << "setting off";
+  EXPECT_FALSE(nbtest::PressKey(box, VK_RIGHT)) << "setting off";
   config.MMBoxes()->MMB_ShiftLeftRight.value = true;
-  EXPECT_TRUE(KeyDown(box, VK_RIGHT));
-  EXPECT_TRUE(KeyDown(box, VK_LEFT));
+  EXPECT_TRUE(nbtest::PressKey(box, VK_RIGHT));
+  EXPECT_TRUE(nbtest::PressKey(box, VK_LEFT));
   fake.KeyUp(VK_SHIFT);
   fake.Pump();
   EXPECT_EQ(host.posts, (std::vector<std::pair<UINT, WPARAM>>{{WM_COMMAND, StockInput::kCmdShiftRight},

@@ -12,6 +12,7 @@
 #include "platform/gui/WndLayer.h"
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
+#include "tests/support/OneMonitor.h"
 #include "tests/ui/controls/ControlsTestSupport.h"
 #include "ui/frame/QVScreen.h"
 
@@ -32,11 +33,7 @@ struct SnapperTest : ::testing::Test {
   void SetUp() override {
     EnsureGuiTestApp();
     SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
-    plat::MonitorRecord m;
-    m.monitor = m.work = RECT{0, 0, 3000, 2000};
-    m.primary = true;
-    fake.SetMonitors({m});
-    QVScreen::Instance()->Impl().EnumerateMonitors();
+    nbtest::UseOneMonitor(fake, RECT{0, 0, 3000, 2000});
     MainFrameSnapping::Instance().BuildSnapper();
     ASSERT_TRUE(moving.CreateEx(0, "F", "", WS_POPUP | WS_VISIBLE, CRect(100, 100, 300, 300), nullptr, 0));
     ASSERT_TRUE(other.CreateEx(0, "F", "", WS_POPUP | WS_VISIBLE, CRect(400, 150, 600, 350), nullptr, 0));

@@ -14,6 +14,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
+#include "tests/support/PressKey.h"
 #include "ui/controls/FormStyle.h"
 #include "ui/controls/PageModeQuestion.h"
 #include "ui/controls/QVCheckBox.h"
@@ -42,13 +43,6 @@ struct FormTest : ::testing::Test {
   }
   static std::shared_ptr<FormLayout> Face(int width = 300, int height = 100) {
     return MakeFormBackground(SIZE{width, height}, true, false, false);
-  }
-  static BOOL Press(CWnd& form, UINT vk) {
-    MSG m{};
-    m.hwnd = form.GetSafeHwnd();
-    m.message = WM_KEYDOWN;
-    m.wParam = vk;
-    return form.PreTranslateMessage(&m);
   }
   plat::WindowLayerFakeBackend fake;
 };
@@ -98,7 +92,7 @@ TEST_F(FormTest, KeysAnswerTheYesNoForm) {
     ASSERT_TRUE(form.Create(kYesNoDialogTemplate));
     if (row.control) fake.KeyDown(VK_CONTROL);
     BOOL handled = FALSE;
-    for (UINT vk : row.keys) handled = Press(form, vk);
+    for (UINT vk : row.keys) handled = nbtest::PressKey(form, vk);
     if (row.control) fake.KeyUp(VK_CONTROL);
     EXPECT_EQ(form.answer, row.answer);
     EXPECT_EQ(handled, row.lastHandled);
@@ -113,11 +107,11 @@ TEST_F(FormTest, AnEmptyEntryBeepsAndStaysOpenATypedOneIsTaken) {
   ProbeYesNo form(Face(), nullptr, "OK", "Cancel", &target, "\\/", 30, 10, 10);
   ASSERT_TRUE(form.Create(kYesNoDialogTemplate));
   ASSERT_NE(form.Entry(), nullptr);
-  Press(form, VK_RETURN);
+  nbtest::PressKey(form, VK_RETURN);
   EXPECT_EQ(form.answer, 0);
   EXPECT_EQ(g_beeps, 1);
   form.Entry()->SetWindowText("Page 3");
-  Press(form, VK_RETURN);
+  nbtest::PressKey(form, VK_RETURN);
   EXPECT_EQ(form.answer, 1);
   EXPECT_EQ(target, "Page 3");
   form.DestroyWindow();
@@ -154,7 +148,7 @@ TEST_F(FormTest, OKFormCentresItsButtonAndAnswersEnter) {
   SetFormShownHook([&](QVForm& f) {
     EXPECT_EQ(static_cast<OKDialog&>(f).OkButton()->Label(), "OK");
     EXPECT_EQ(static_cast<OKDialog&>(f).OkButton()->Rect().left, (200 - 84) / 2);
-    Press(f, VK_RETURN);
+    nbtest::PressKey(f, VK_RETURN);
   });
   EXPECT_EQ(form.DoModal(), IDOK);
 }
@@ -183,7 +177,7 @@ TEST_F(FormTest, MessageBoxCaptionsFollowTheType) {
       } else {
         seen = {static_cast<OKDialog&>(f).OkButton()->Label()};
       }
-      Press(f, VK_ESCAPE);
+      nbtest::PressKey(f, VK_ESCAPE);
     });
     EXPECT_EQ(QVMessageBox("Text", row.type, false, row.first, row.second), 2);
     EXPECT_EQ(seen, row.captions);
@@ -236,7 +230,7 @@ TEST_F(FormTest, MessageBoxCheckLinesWriteTheirStateBackWhateverTheAnswer) {
     RECT client{};
     f.GetClientRect(&client);
     height = client.bottom;
-    Press(f, 'N');
+    nbtest::PressKey(f, 'N');
   });
   EXPECT_EQ(box.DoModal(), 2);
   EXPECT_EQ(texts, (std::vector<std::string>{" Do not ask again", " Remember the places"}));
@@ -246,7 +240,7 @@ TEST_F(FormTest, MessageBoxCheckLinesWriteTheirStateBackWhateverTheAnswer) {
 }
 
 TEST_F(FormTest, DefaultNoMessageBoxAnswersEnterWithTwo) {
-  SetFormShownHook([&](QVForm& f) { Press(f, VK_RETURN); });
+  SetFormShownHook([&](QVForm& f) { nbtest::PressKey(f, VK_RETURN); });
   EXPECT_EQ(QVMessageBox("Delete the page?", 4, true), 2);
   EXPECT_EQ(QVMessageBox("Delete the page?", 4, false), 1);
 }
@@ -288,7 +282,7 @@ TEST_F(FormTest, PageModeQuestionAsksAboutTheOtherSetAndRemembersOnlyOnYesWithTh
         form.checkBox->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
         form.checkBox->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
       }
-      Press(f, row.key);
+      nbtest::PressKey(f, row.key);
     });
     std::vector<bool> remembered;
     EXPECT_EQ(ConfirmPageModeSwitch(row.laptop, [&](bool laptop) { remembered.push_back(laptop); }), row.switched);
@@ -304,7 +298,7 @@ TEST_F(FormTest, TheLayersMessageBoxesBecomeTheDrawnBox) {
   SetFormShownHook([&](QVForm& f) {
     if (auto* yn = dynamic_cast<YesNoDialog*>(&f)) captions = {yn->YesButton()->Label(), yn->NoButton()->Label()};
     else captions = {"OK only"};
-    Press(f, key);
+    nbtest::PressKey(f, key);
   });
   EXPECT_EQ(MessageBox(nullptr, "Quit?", "", MB_YESNO), IDYES);
   EXPECT_EQ(captions, (std::vector<std::string>{"Yes", "No"}));

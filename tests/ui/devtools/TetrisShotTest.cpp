@@ -26,29 +26,22 @@
 #include <QWidget>
 
 #include "platform/gui/QtWindowBackend.h"
-#include "tests/support/PinnedFontShot.h"
+#include "tests/support/PinnedShotFixture.h"
 #include "tests/support/QtWindowShot.h"
 
 namespace {
 
-struct TetrisShot : testing::Test {
-  QVConfig config{"trader", true};
-  const nbtest::FreshDrawServicesAfterwards freshAfterwards;
-  nbtest::PinnedFontShot pinned;
+struct TetrisShot : nbtest::PinnedShotFixture {
   void SetUp() override {
-    NB_NEED(nbtest::PinnedShotFont::Available(), "pinned test font missing: " << nbtest::kShotFontFile);
-    EnsureGuiTestApp();
-    rt_test::AttachMain();
-    plat::GuiApplication::EnsureCreated();
-    ASSERT_TRUE(pinned.Install());
-    QVConfig::current = &config;
+    PinnedShotFixture::SetUp();
+    if (Skipped()) return;
     config.Init();
     InstallTetrisWnd();
   }
   void TearDown() override {
     nbtest::PumpPending();
     Layout::SetTypeMaker("Tetris", nullptr);
-    QVConfig::current = nullptr;
+    PinnedShotFixture::TearDown();
   }
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/FixedServiceWindow.h"
 #include "PngFile.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ConfigPic.h"
@@ -23,23 +24,12 @@
 
 namespace {
 
-// A window at the screen's origin whose client area is its whole window.
-class FakeWindow : public OffDrawGraphics::WindowServiceHost {
- public:
-  HWND GetServiceHwnd() const override { return reinterpret_cast<HWND>(uintptr_t{0x10}); }
-  RECT GetServiceWindowRect() const override { return RECT{0, 0, 100, 60}; }
-  RECT GetServiceClientRect() const override { return RECT{0, 0, 100, 60}; }
-  POINT ClientToScreenOf(HWND, POINT p) const override { return p; }
-  bool TrackMouseLeave() override { return true; }
-  void InvalidateServiceRect(const RECT&) override {}
-};
-
 // The window side: a fixed client rectangle, recorded invalidations, and a window thread
 // of its own (a strand on a port the test drains).
 class TestHost : public OffDrawGraphics::WindowService {
  public:
   explicit TestHost(const StrandPtr& windowStrand) : WindowService(&window, nullptr, windowStrand->Queue()) {}
-  static inline FakeWindow window;
+  static inline nbtest::FixedServiceWindow window{0x10, 100, 60};
   RECT client{0, 0, 100, 60};
   std::vector<RECT> invalidated;
 

@@ -30,6 +30,9 @@
 #include "tests/Business/extensions/ExtensionTestSupport.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/Files.h"
+#include "tests/support/OneMonitor.h"
+#include "tests/support/ParentWindowHost.h"
+#include "tests/support/PressKey.h"
 #include "tests/support/QueuePump.h"
 #include "ui/extensions/GrayBoxPage.h"
 #include "ui/extensions/NBGrayBoxWnd.h"
@@ -60,19 +63,11 @@ struct GrayBoxWindow : testing::Test {
   plat::RegistryStore store{folder / "registry"};
   Account account{0};
   CWnd host;
-  struct Host : QVWnd {
-    CWnd* w = nullptr;
-    bool Create(std::shared_ptr<Layout>) override { return true; }
-    CWnd* GetCWnd() override { return w; }
-  } parent;
+  nbtest::ParentWindowHost::Parent parent;
 
   GrayBoxWindow() {
     SetScreenDpiProvider([] { return std::make_pair(96, 96); });
-    plat::MonitorRecord m;
-    m.monitor = m.work = RECT{0, 0, 1920, 1080};
-    m.primary = true;
-    fake.SetMonitors({m});
-    QVScreen::Instance()->Impl().EnumerateMonitors();
+    nbtest::UseOneMonitor(fake, RECT{0, 0, 1920, 1080});
     QVConfig::current = &config;
     config.Init();
     config.Rights().UserRightsGrayBox.value = true;
@@ -320,11 +315,7 @@ TEST_F(GrayBoxWindow, ReplacingARunningExtensionsLibraryOrFolderAsksFirst) {
     SetFormShownHook([&](QVForm& f) {
       for (const auto& e : f.Layout()->elements)
         if (auto* t = dynamic_cast<DETextInRect*>(e.get())) questions.push_back(t->text);
-      MSG m{};
-      m.hwnd = f.GetSafeHwnd();
-      m.message = WM_KEYDOWN;
-      m.wParam = c.yes ? 'Y' : VK_ESCAPE;
-      f.PreTranslateMessage(&m);
+      nbtest::PressKey(f, c.yes ? 'Y' : VK_ESCAPE);
     });
     form.control.Document()->Click(Input(form, c.button));
     EXPECT_EQ(questions, c.asked ? std::vector<std::string>{"Stop " + SamplePath() + "?"} : std::vector<std::string>{});

@@ -8,6 +8,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "tests/support/HostFrameWnd.h"
 #include "ui/controls/QVCheckBox.h"
 #include "ui/frame/LayoutPalette.h"
 #include "ui/frame/PlaceholderWnd.h"
@@ -102,11 +103,7 @@ TEST(LayoutCatalogue, OrderLess) {
 namespace {
 
 // A host window standing in for the frame the tree is created in.
-class CatalogueHostWnd : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using CatalogueHostWnd = nbtest::HostFrameWnd;
 
 }  // namespace
 

@@ -22,6 +22,8 @@
 #include "ui/frame/QVScreen.h"
 #include "ui/frame/QVTimeWnd.h"
 
+#include "tests/support/QtWindowShot.h"
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -90,13 +92,7 @@ TEST(MainFrameScreenshot, CaptionAreaAtStylesOneZeroAndThree) {
       // The strip's tiles fit their widths at their first paint and move the fields after
       // them: the picture is taken once the strip has settled.
       SettleStrip(frame);
-      const QImage grabbed =
-          plat::QtWindowBackend::WidgetOf(frame)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-      PngImage image;
-      image.width = grabbed.width();
-      image.height = grabbed.height();
-      for (int y = 0; y < grabbed.height(); ++y)
-        for (int x = 0; x < grabbed.width(); ++x) image.pixels.push_back(grabbed.pixel(x, y));
+      PngImage image = nbtest::WindowPicture(frame);
       EXPECT_GT(image.width, 0);
       EXPECT_EQ(CompareWithGolden(shot.name, image, 48), "");
     }
@@ -108,19 +104,6 @@ TEST(MainFrameScreenshot, CaptionAreaAtStylesOneZeroAndThree) {
   plat::SetBackend(previous);
   QGuiApplication::setFont(saved);
 }
-
-namespace {
-PngImage GrabMainFramePart(CWnd& window) {
-  const QImage grabbed =
-      plat::QtWindowBackend::WidgetOf(window)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-  PngImage image;
-  image.width = grabbed.width();
-  image.height = grabbed.height();
-  for (int y = 0; y < grabbed.height(); ++y)
-    for (int x = 0; x < grabbed.width(); ++x) image.pixels.push_back(grabbed.pixel(x, y));
-  return image;
-}
-}  // namespace
 
 TEST(MainFrameScreenshot, PageMenuOpenBelowItsButton) {
   NB_NEED(std::filesystem::exists(kMainFramePinnedFont), "pinned test font missing: " << kMainFramePinnedFont);
@@ -166,9 +149,9 @@ TEST(MainFrameScreenshot, PageMenuOpenBelowItsButton) {
     frame.ClientToScreen(&at);
     EXPECT_EQ(r.left, at.x);
     EXPECT_EQ(r.top, at.y);
-    EXPECT_EQ(CompareWithGolden("main_frame_page_menu", GrabMainFramePart(*popup), 48), "");
+    EXPECT_EQ(CompareWithGolden("main_frame_page_menu", nbtest::WindowPicture(*popup), 48), "");
     SettleStrip(frame);
-    EXPECT_EQ(CompareWithGolden("main_frame_page_menu_bar", GrabMainFramePart(frame), 48), "");
+    EXPECT_EQ(CompareWithGolden("main_frame_page_menu_bar", nbtest::WindowPicture(frame), 48), "");
     frame.closeFrameMenu();
     QVConfig::current = nullptr;
   }

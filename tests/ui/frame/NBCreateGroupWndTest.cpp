@@ -11,6 +11,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/HostFrameWnd.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/LayoutListItems.h"
 #include "ui/frame/LayoutPalette.h"
@@ -19,11 +20,7 @@
 
 namespace {
 
-class HostWnd : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using HostWnd = nbtest::HostFrameWnd;
 
 struct CreateGroupTest : testing::Test {
   plat::WindowLayerFakeBackend fake;

@@ -20,6 +20,8 @@
 #include "ui/frame/QVPaletteWnd.h"
 #include "ui/frame/QVScreen.h"
 
+#include "tests/support/QtWindowShot.h"
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -59,13 +61,7 @@ TEST(PaletteScreenshot, TheFirstPaletteWithTheDefaultRights) {
       palette.rights = [&] { return rights; };
       ASSERT_TRUE(palette.Create(layout));
       palette.ShowPalette();
-      const QImage grabbed =
-          plat::QtWindowBackend::WidgetOf(palette)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-      PngImage image;
-      image.width = grabbed.width();
-      image.height = grabbed.height();
-      for (int y = 0; y < grabbed.height(); ++y)
-        for (int x = 0; x < grabbed.width(); ++x) image.pixels.push_back(grabbed.pixel(x, y));
+      PngImage image = nbtest::WindowPicture(palette);
       EXPECT_GT(image.width, 0);
       EXPECT_EQ(CompareWithGolden("window_palette", image, 48), "");
       palette.DestroyWindow();

@@ -23,6 +23,7 @@
 #include "runtime/Strand.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "ui/controls/NBPopupMenu.h"
 #include "ui/frame/LayoutTypes.h"
@@ -30,11 +31,7 @@
 
 namespace {
 
-class BaseHostWnd : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using BaseHostWnd = nbtest::HostFrameWnd;
 
 // A settings-bearing window with one setting of its own and an apply counter.
 class CountingWnd : public QVBaseWnd2 {

@@ -15,6 +15,7 @@
 #include "ui/frame/QVDkidxWnd.h"
 #include "runtime/AppRuntime.h"
 #include "net/InternalMessages.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 
 namespace {
@@ -51,10 +52,7 @@ TEST(DkidxFieldTextsTest, ValuesChangesAndTheHoveredSymbol) {
   EXPECT_EQ(DkidxNumberText(-1234.5, false), "-1,234.50");
 }
 
-struct FieldHost : CWnd, QVWnd {
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using FieldHost = nbtest::HostFrameWnd;
 
 struct QVDkidxWndTest : testing::Test {
   plat::WindowLayerFakeBackend fake;

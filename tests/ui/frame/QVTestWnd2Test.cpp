@@ -20,6 +20,7 @@
 #include "ui/draw/Canvas.h"
 #include "runtime/TimeZoneInfo.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/FixedServiceWindow.h"
 #include "ui/draw/WindowServiceHost.h"
 #include "ui/frame/QVTestWnd2OffDraw.h"
 #include "ui/frame/QVTestWnd2Texts.h"
@@ -28,20 +29,10 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-class GalleryHostWindow : public OffDrawGraphics::WindowServiceHost {
- public:
-  HWND GetServiceHwnd() const override { return reinterpret_cast<HWND>(uintptr_t{0x20}); }
-  RECT GetServiceWindowRect() const override { return RECT{0, 0, 800, 600}; }
-  RECT GetServiceClientRect() const override { return RECT{0, 0, 800, 600}; }
-  POINT ClientToScreenOf(HWND, POINT p) const override { return p; }
-  bool TrackMouseLeave() override { return true; }
-  void InvalidateServiceRect(const RECT&) override {}
-};
-
 class GalleryHost : public OffDrawGraphics::WindowService {
  public:
   explicit GalleryHost(const StrandPtr& s) : WindowService(&window, nullptr, s->Queue()) {}
-  static inline GalleryHostWindow window;
+  static inline nbtest::FixedServiceWindow window{0x20, 800, 600};
   void Invalidate(POINT, POINT) override {}
   RECT GetClientRect() override { return RECT{0, 0, 800, 600}; }
 };

@@ -12,6 +12,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/TimeZoneInfo.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/LayoutTypes.h"
@@ -19,11 +20,7 @@
 
 namespace {
 
-class TestWndHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using TestWndHost = nbtest::HostFrameWnd;
 
 class StoppedParent : public OffDrawGraphics::IThreadedWindowParent {
  public:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/FreshDrawServices.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/NeedsFacility.h"
 
 #include <filesystem>
@@ -23,6 +24,8 @@
 #include "ui/frame/PlaceholderWnd.h"
 #include "ui/frame/QVTimeWnd.h"
 
+#include "tests/support/QtWindowShot.h"
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -34,11 +37,7 @@
 namespace {
 constexpr const char* kPinnedFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-class Host : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using Host = nbtest::HostFrameWnd;
 }  // namespace
 
 TEST(Screenshot, PlaceholderAndClock) {
@@ -82,11 +81,7 @@ TEST(Screenshot, PlaceholderAndClock) {
     base->AddElement(std::make_shared<DEBackground>(RECT{130, 4, 146, 12}, 0x00C0FF));
     host.ShowWindow(SW_SHOW);
     const QImage shot = plat::QtWindowBackend::WidgetOf(host)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    PngImage image;
-    image.width = shot.width();
-    image.height = shot.height();
-    for (int y = 0; y < shot.height(); ++y)
-      for (int x = 0; x < shot.width(); ++x) image.pixels.push_back(shot.pixel(x, y));
+    const PngImage image = nbtest::ToPngImage(shot);
     EXPECT_EQ(CompareWithGolden("placeholder_and_clock", image, 48), "");
     // The placeholder's background shows where no text is drawn.
     EXPECT_EQ(shot.pixelColor(140, 35), QColor(0x10, 0x20, 0x40));

@@ -9,16 +9,13 @@
 #include "config/QVConfig.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "tests/support/HostFrameWnd.h"
 #include "ui/frame/CommandKeyPageMaker.h"
 #include "ui/frame/LayoutTypes.h"
 
 namespace {
 
-class PagesHostWnd : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using PagesHostWnd = nbtest::HostFrameWnd;
 
 class PageWnd : public QVBaseWnd2 {
  public:

@@ -15,6 +15,8 @@
 #include "tests/ui/grid/GridWindowSupport.h"
 #include "ui/grid/ColumnsPage.h"
 
+#include "tests/support/QtWindowShot.h"
+
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontDatabase>
@@ -70,13 +72,7 @@ TEST_F(GridFixture, ColumnsPageScreenshot) {
       for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
       EXPECT_FALSE(page.argumentCombo.IsWindowVisible());
       EXPECT_FALSE(plat::QtWindowBackend::WidgetOf(page.argumentCombo)->isVisible());
-      const QImage shot =
-          plat::QtWindowBackend::WidgetOf(page)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-      PngImage image;
-      image.width = shot.width();
-      image.height = shot.height();
-      for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x) image.pixels.push_back(shot.pixel(x, y));
+      PngImage image = nbtest::WindowPicture(page);
       EXPECT_EQ(CompareWithGolden("columns_page", image, 48), "");
       page.DestroyWindow();
     }

@@ -18,9 +18,7 @@ bool GridFixture::EnsureApplication() {
 GridFixture::GridFixture() {
   rt_test::AttachMain();
   plat::SetUtcClock(&clock);
-  schedStrand = Strand::Create(schedPort.Port());
-  ObserverScheduler::SetApplication(
-      ObserverScheduler::Create(schedStrand.get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer)));
+  sched.Install();
   Settle();
   host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
 }
@@ -29,9 +27,7 @@ GridFixture::~GridFixture() {
   if (wnd && wnd->GetSafeHwnd()) wnd->DestroyWindow();
   wnd.reset();
   Settle();
-  ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
-  schedStrand.reset();
-  schedPort.Drain();
+  sched.Uninstall();
   plat::SetUtcClock(nullptr);
 }
 
@@ -62,17 +58,11 @@ TestGridWnd& GridFixture::Open(std::unique_ptr<TestGridWnd> window, std::shared_
   return *wnd;
 }
 
-void GridFixture::Settle() {
-  for (int i = 0; i < 100; ++i) {
-    const int ran = schedPort.Drain() + fake.Pump();
-    nbtest::PumpPending();
-    if (ran == 0 && !schedPort.HasWork()) break;
-  }
-}
+void GridFixture::Settle() { sched.SettlePending(fake); }
 
 void GridFixture::Advance(int64_t ticks) {
   clock.Advance(ticks);
-  if (timer) timer->Fire();
+  if (sched.timer) sched.timer->Fire();
   Settle();
 }
 

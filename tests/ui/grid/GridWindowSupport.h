@@ -12,7 +12,8 @@
 #include "runtime/ObserverScheduler.h"
 #include "runtime/Strand.h"
 #include "tests/runtime/RuntimeTestSupport.h"
-#include "tests/support/ManualSchedulerTimer.h"
+#include "tests/support/HandDrivenScheduler.h"
+#include "tests/support/HostFrameWnd.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/ColumnedHeaderCtrl.h"
 #include "ui/grid/ColumnedListBox.h"
@@ -35,11 +36,7 @@ class TestGridWnd : public QVColumnedWnd2 {
   std::vector<std::string> log;
 };
 
-class HostWnd : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using HostWnd = nbtest::HostFrameWnd;
 
 struct GridFixture : testing::Test {
   // The application (fonts) exists before the fake backend installs itself over it.
@@ -47,9 +44,7 @@ struct GridFixture : testing::Test {
   bool applicationReady = EnsureApplication();
   plat::WindowLayerFakeBackend fake;
   plat::ManualUtcClock clock{1'700'000'000 * plat::kTicksPerSecond};
-  rt_test::ManualPort schedPort;
-  StrandPtr schedStrand;
-  nbtest::ManualSchedulerTimer* timer = nullptr;
+  nbtest::HandDrivenScheduler sched;
   HostWnd host;
   std::unique_ptr<TestGridWnd> wnd;
 

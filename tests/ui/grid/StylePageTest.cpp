@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gui/MessagePump.h"
+#include "tests/support/PageDocument.h"
 #include "tests/ui/grid/GridWindowSupport.h"
 #include "ui/frame/PlaceholderWnd.h"
 #include "ui/grid/ColumnedStyleKeys.h"
@@ -44,11 +45,7 @@ struct StylePageTest : GridFixture {
     EXPECT_TRUE(page->loaded);
     return *page;
   }
-  HtmlDoc Doc() {
-    ComPtr<HtmlElementCollection> all;
-    page->GetAllElements(all);
-    return HtmlDoc(all);
-  }
+  HtmlDoc Doc() { return nbtest::PageDoc(*page); }
   bool Checked(const char* id) {
     bool on = false;
     Doc().GetChecked(id, on);

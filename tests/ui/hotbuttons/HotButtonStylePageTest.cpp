@@ -13,6 +13,8 @@
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/HostFrameWnd.h"
+#include "tests/support/PageDocument.h"
 #include "tests/support/QueuePump.h"
 #include "ui/draw/Canvas.h"
 #include "ui/frame/Group.h"
@@ -24,11 +26,7 @@
 namespace stylepage {
 namespace {
 
-class BarHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using BarHost = nbtest::HostFrameWnd;
 
 struct HotButtonStylePage : testing::Test {
   struct Attached {
@@ -69,16 +67,10 @@ struct HotButtonStylePage : testing::Test {
   QVFormWindowsHotButtonStyle& Open() {
     page = std::make_unique<QVFormWindowsHotButtonStyle>(*bar, &host);
     page->config = &config;
-    page->Activate(0);
-    for (int i = 0; i < 50 && !page->ready; ++i) plat::DrainThreadQueue(100);
-    EXPECT_TRUE(page->ready);
+    nbtest::ShowPage(*page, page->ready);
     return *page;
   }
-  HtmlDoc Doc() {
-    ComPtr<HtmlElementCollection> all;
-    page->GetAllElements(all);
-    return HtmlDoc(all);
-  }
+  HtmlDoc Doc() { return nbtest::PageDoc(*page); }
   COLORREF Background(const char* id) {
     COLORREF c = 0xFF000000;
     HTMLGetElementBackgroundColor(Doc().GetElement(id).get(), c);

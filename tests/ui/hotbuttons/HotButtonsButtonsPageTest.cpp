@@ -17,6 +17,7 @@
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "ui/frame/Group.h"
 #include "ui/hotbuttons/HotButtonsButtonsPage.h"
@@ -25,11 +26,7 @@
 
 namespace {
 
-class PageHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using PageHost = nbtest::HostFrameWnd;
 
 using Names = std::vector<std::string>;
 

@@ -13,6 +13,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "ui/frame/Group.h"
 #include "ui/hotbuttons/HotButtonsHooks.h"
@@ -20,11 +21,7 @@
 
 namespace {
 
-class BarHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using BarHost = nbtest::HostFrameWnd;
 
 struct Dpi {
   explicit Dpi(int dpi) {

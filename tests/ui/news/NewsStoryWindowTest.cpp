@@ -9,6 +9,7 @@
 #include "platform/gui/KeyState.h"
 #include "platform/gui/WinMessages.h"
 #include "runtime/DpiPoints.h"
+#include "tests/support/OneMonitor.h"
 #include "tests/support/QueuePump.h"
 #include "tests/ui/browser/BrowserTestSupport.h"
 #include "config/QVConfigWindows.h"
@@ -32,11 +33,7 @@ struct NewsStoryWindow : browsertest::WindowFixture {
 
   NewsStoryWindow() {
     SetScreenDpiProvider([] { return std::make_pair(96, 96); });
-    plat::MonitorRecord m;
-    m.monitor = m.work = RECT{0, 0, 1920, 1080};
-    m.primary = true;
-    fake.SetMonitors({m});
-    QVScreen::Instance()->Impl().EnumerateMonitors();
+    nbtest::UseOneMonitor(fake, RECT{0, 0, 1920, 1080});
     QVConfig::current = config.get();
     config->Init();
     InstallNewsStoryWnd();

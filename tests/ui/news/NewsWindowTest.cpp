@@ -11,6 +11,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/HostedToolWindow.h"
 #include "tests/support/QueuePump.h"
 #include "ui/frame/Group.h"
 #include "ui/news/NewsRows.h"
@@ -67,25 +68,9 @@ struct NewsWindow : testing::Test {
     fake.Advance(100);
     nbtest::PumpPending();
   }
-  struct Window {
-    CWnd host;
-    struct Host : QVWnd {
-      CWnd* w = nullptr;
-      bool Create(std::shared_ptr<Layout>) override { return true; }
-      CWnd* GetCWnd() override { return w; }
-    } parent;
-    QVNewsWnd2* wnd = nullptr;
-    ~Window() {
-      if (wnd) {
-        wnd->DestroyWindow();
-        delete wnd;
-      }
-    }
-  };
+  using Window = nbtest::HostedToolWindow<QVNewsWnd2>;
   std::unique_ptr<Window> Open() {
-    auto w = std::make_unique<Window>();
-    w->host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1000, 600), nullptr, 0);
-    w->parent.w = &w->host;
+    auto w = std::make_unique<Window>(RECT{0, 0, 1000, 600});
     auto layout = Layout::CreateForType("News2");
     EXPECT_NE(layout, nullptr);
     if (!layout) return w;

@@ -12,6 +12,8 @@
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/HostFrameWnd.h"
+#include "tests/support/PageDocument.h"
 #include "tests/support/QueuePump.h"
 #include "ui/news/QVTickerAlertWnd2.h"
 #include "ui/news/TickerAlertCache.h"
@@ -20,11 +22,7 @@
 namespace filterpage {
 namespace {
 
-class Host : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using Host = nbtest::HostFrameWnd;
 
 struct FilterPage : testing::Test {
   struct Attached {
@@ -74,26 +72,16 @@ struct FilterPage : testing::Test {
     page = std::make_unique<QVFormWindowsTickerAlert2Filter>(*wnd, &host);
     page->entitled = entitled ? std::move(entitled) : [](const std::string&) { return true; };
     page->config = &config;
-    page->Activate(0);
-    for (int i = 0; i < 50 && !page->loaded; ++i) plat::DrainThreadQueue(100);
-    EXPECT_TRUE(page->loaded);
+    nbtest::ShowPage(*page, page->loaded);
     return *page;
   }
-  HtmlDoc Doc() {
-    ComPtr<HtmlElementCollection> all;
-    page->GetAllElements(all);
-    return HtmlDoc(all);
-  }
+  HtmlDoc Doc() { return nbtest::PageDoc(*page); }
   bool Checked(const char* id) {
     bool on = false;
     EXPECT_TRUE(Doc().GetChecked(id, on)) << id;
     return on;
   }
-  std::vector<std::string> Items(const char* id) {
-    std::vector<std::string> out;
-    Doc().GetChildTexts(id, out);
-    return out;
-  }
+  std::vector<std::string> Items(const char* id) { return nbtest::PageChildTexts(*page, id); }
 };
 
 TEST_F(FilterPage, TheFilterGoesIntoThePageAndMarketsFollowTheEntitlements) {

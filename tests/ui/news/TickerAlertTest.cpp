@@ -15,6 +15,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/HostedToolWindow.h"
 #include "tests/support/QueuePump.h"
 #include "ui/frame/Group.h"
 #include "ui/grid/GridCells.h"
@@ -100,25 +101,9 @@ struct TickerAlert : testing::Test {
   }
 
   // A window in a plain host, settled past its first settings apply.
-  struct Window {
-    CWnd host;
-    struct Host : QVWnd {
-      CWnd* w = nullptr;
-      bool Create(std::shared_ptr<Layout>) override { return true; }
-      CWnd* GetCWnd() override { return w; }
-    } parent;
-    QVTickerAlertWnd2* wnd = nullptr;
-    ~Window() {
-      if (wnd) {
-        wnd->DestroyWindow();
-        delete wnd;
-      }
-    }
-  };
+  using Window = nbtest::HostedToolWindow<QVTickerAlertWnd2>;
   std::unique_ptr<Window> Open(const std::string& settings = {}) {
     auto w = std::make_unique<Window>();
-    w->host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600), nullptr, 0);
-    w->parent.w = &w->host;
     auto layout = Layout::CreateForType("Ticker Alert");
     EXPECT_NE(layout, nullptr);
     if (!layout) return w;
@@ -290,8 +275,6 @@ TEST_F(TickerAlert, TopSymbolCommandsAreNumberedAndARestoredWindowKeepsItsName) 
   EXPECT_EQ(WindowCommand::MakeUniqueName(*commands, 0), "TopSymbol3");
   // A window whose saved settings carry a name keeps it.
   auto restored = std::make_unique<Window>();
-  restored->host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600), nullptr, 0);
-  restored->parent.w = &restored->host;
   auto layout = Layout::CreateForType("Ticker Alert 3");
   layout->parentWindow = &restored->parent;
   restored->wnd = dynamic_cast<QVTickerAlertWnd2*>(layout->creator());

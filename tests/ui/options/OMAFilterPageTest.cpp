@@ -11,17 +11,15 @@
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/HostFrameWnd.h"
+#include "tests/support/PageDocument.h"
 #include "tests/support/QueuePump.h"
 #include "ui/options/OMAFilterPage.h"
 
 namespace omapage {
 namespace {
 
-class Host : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using Host = nbtest::HostFrameWnd;
 
 TEST(OMAFilterPaste, SplitsAtSeparatorsButNotAtDots) {
   std::vector<std::string> list{"IBM"};
@@ -64,21 +62,11 @@ struct OMAFilterPageTest : testing::Test {
   QVFormWindowsOMA& Open() {
     page = std::make_unique<QVFormWindowsOMA>(*wnd, &host);
     page->config = &config;
-    page->Activate(0);
-    for (int i = 0; i < 50 && !page->loaded; ++i) plat::DrainThreadQueue(100);
-    EXPECT_TRUE(page->loaded);
+    nbtest::ShowPage(*page, page->loaded);
     return *page;
   }
-  HtmlDoc Doc() {
-    ComPtr<HtmlElementCollection> all;
-    page->GetAllElements(all);
-    return HtmlDoc(all);
-  }
-  std::vector<std::string> Items(const char* id) {
-    std::vector<std::string> out;
-    Doc().GetChildTexts(id, out);
-    return out;
-  }
+  HtmlDoc Doc() { return nbtest::PageDoc(*page); }
+  std::vector<std::string> Items(const char* id) { return nbtest::PageChildTexts(*page, id); }
 };
 
 TEST_F(OMAFilterPageTest, ChangesReachTheWindowAtOnceAndCancelPutsBackWhatThePageFound) {

@@ -12,6 +12,7 @@
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/PageDocument.h"
 #include "tests/ui/options/OptionWindowsTestSupport.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/QVFormWindowsHtml.h"
@@ -49,20 +50,11 @@ struct OptionPages : testing::Test {
     page = std::move(made);
     page->config = &config;
     page->InitValues(&config);
-    page->Activate(0);
-    for (int i = 0; i < 50 && !page->loaded; ++i) plat::DrainThreadQueue(100);
-    EXPECT_TRUE(page->loaded);
+    nbtest::ShowPage(*page, page->loaded);
     return p;
   }
-  HtmlDoc Doc() {
-    ComPtr<HtmlElementCollection> all;
-    page->GetAllElements(all);
-    return HtmlDoc(all);
-  }
-  bool IsChecked(const char* id) {
-    bool on = false;
-    return Doc().GetChecked(id, on) && on;
-  }
+  HtmlDoc Doc() { return nbtest::PageDoc(*page); }
+  bool IsChecked(const char* id) { return nbtest::PageChecked(*page, id); }
 };
 
 }  // namespace optiontest

@@ -3,9 +3,8 @@
 // Xvfb when the session has none): a trader's configuration made current, a host window, a
 // page opened on the window and its document read through its mirror. Derived fixtures make
 // the window, call SetUp first and return when it skipped or failed.
-#include "tests/support/NeedsFacility.h"
+#include "tests/support/LiveWebView.h"
 #include "tests/support/WebEngineProcessEnd.h"
-#include "tests/support/XvfbServer.h"
 
 #include <cstdlib>
 #include <functional>
@@ -21,6 +20,7 @@
 #include "ui/html/QVFormWindowsHtml.h"
 
 #include "tests/support/LivePageHelpers.h"
+#include "tests/support/PageDocument.h"
 #include "tests/ui/options/OptionWindowsTestSupport.h"
 
 namespace optiontest {
@@ -29,12 +29,8 @@ namespace optiontest {
 
 struct OptionPagesLive : ::testing::Test {
   void SetUp() override {
-    NB_NEED((std::getenv("DISPLAY") && *std::getenv("DISPLAY")) || nbtest::XvfbServer::Available(),
-            "no display and no Xvfb");
-    ASSERT_TRUE(nbtest::XvfbServer::EnsureProcessDisplay()) << "Xvfb did not start";
-    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-    plat::GuiApplication::EnsureCreated();
-    UseLiveHtmlBackend();
+    nbtest::StartLiveWebView();
+    if (IsSkipped() || HasFatalFailure()) return;
     QVConfig::current = &config;
   }
   void TearDown() override {
@@ -58,20 +54,9 @@ struct OptionPagesLive : ::testing::Test {
     EXPECT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return page->loaded; }, 60000));
     return p;
   }
-  HtmlDoc Doc() {
-    ComPtr<HtmlElementCollection> all;
-    page->GetAllElements(all);
-    return HtmlDoc(all);
-  }
-  std::string Text(const char* id) {
-    std::string v;
-    Doc().GetValue<std::string>(id, v);
-    return v;
-  }
-  bool IsChecked(const char* id) {
-    bool on = false;
-    return Doc().GetChecked(id, on) && on;
-  }
+  HtmlDoc Doc() { return nbtest::PageDoc(*page); }
+  std::string Text(const char* id) { return nbtest::PageText(*page, id); }
+  bool IsChecked(const char* id) { return nbtest::PageChecked(*page, id); }
   bool After(const std::string& script, const std::function<bool()>& done) {
     return nbtest::AfterPageScript(*page, script, done);
   }

@@ -9,6 +9,7 @@
 #include "Business/secmaster/OptionChain.h"
 #include "Business/secmaster/OptionSymbol.h"
 #include "runtime/DpiPoints.h"
+#include "tests/support/HostFrameWnd.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/Layout.h"
 #include "ui/frame/QVWnd.h"
@@ -34,11 +35,7 @@ struct ScreenDpi {
 };
 
 // The window the pages under test are made over.
-class PageHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using PageHost = nbtest::HostFrameWnd;
 
 struct OpenedWindows : StandInWindowManager {
   Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override {

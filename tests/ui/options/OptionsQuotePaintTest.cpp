@@ -18,6 +18,7 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/FreshDrawServices.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/ui/options/OptionWindowsTestSupport.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/Layout.h"
@@ -34,11 +35,7 @@
 
 namespace {
 
-class Host : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using Host = nbtest::HostFrameWnd;
 
 // Counts the paint events one widget receives.
 class PaintCounter : public QObject {

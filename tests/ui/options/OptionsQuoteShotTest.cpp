@@ -28,6 +28,7 @@
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/IWindowManager.h"
@@ -46,32 +47,20 @@
 #include <QWidget>
 
 #include "platform/gui/QtWindowBackend.h"
-#include "tests/support/PinnedFontShot.h"
+#include "tests/support/PinnedShotFixture.h"
 #include "tests/support/QtWindowShot.h"
 
 namespace {
 
-class Host : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using Host = nbtest::HostFrameWnd;
 
 constexpr int kShotTolerance = 48;
 
 
-struct OptionsQuoteShot : testing::Test {
-  QVConfig config{"trader", true};
-  const nbtest::FreshDrawServicesAfterwards freshAfterwards;
-  nbtest::PinnedFontShot pinned;
-
+struct OptionsQuoteShot : nbtest::PinnedShotFixture {
   void SetUp() override {
-    NB_NEED(nbtest::PinnedShotFont::Available(), "pinned test font missing: " << nbtest::kShotFontFile);
-    EnsureGuiTestApp();
-    rt_test::AttachMain();
-    plat::GuiApplication::EnsureCreated();
-    ASSERT_TRUE(pinned.Install());
-    QVConfig::current = &config;
+    PinnedShotFixture::SetUp();
+    if (Skipped()) return;
     config.Rights().MarketPerm.value.insert("OPTIONS");
     config.Rights().MarketPerm.value.insert("GREEKS");
     config.Trading().OptionMarkets.value = "CBOE,ISE,SMRT";
@@ -82,7 +71,6 @@ struct OptionsQuoteShot : testing::Test {
     config.MMBoxes()->MMB_Q2ShowOwnOrdersInL2.value = true;
     InstallOptionWindows();
   }
-  void TearDown() override { QVConfig::current = nullptr; }
 };
 
 

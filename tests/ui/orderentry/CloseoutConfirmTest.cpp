@@ -9,6 +9,7 @@
 #include "runtime/DpiPoints.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 #include "tests/platform/gui/GuiTestApp.h"
+#include "tests/support/PressKey.h"
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/ClickText.h"
 
@@ -31,13 +32,6 @@ class CloseoutForm : public accttest::AccountFixture {
     p->shares = shares;
     return p;
   }
-  static BOOL Press(CWnd& form, UINT vk) {
-    MSG m{};
-    m.hwnd = form.GetSafeHwnd();
-    m.message = WM_KEYDOWN;
-    m.wParam = vk;
-    return form.PreTranslateMessage(&m);
-  }
   plat::WindowLayerFakeBackend fake;
 };
 
@@ -56,7 +50,7 @@ TEST_F(CloseoutForm, AnswersByTheTradersKeyAndSkipsTheFormWhenNothingIsSent) {
       auto& form = dynamic_cast<YesNoDialog&>(f);
       EXPECT_EQ(form.YesButton()->Label(), "Yes");
       EXPECT_TRUE(form.YesCurrent());  // the focus stays on Yes
-      Press(f, r.key);
+      nbtest::PressKey(f, r.key);
     });
     EXPECT_EQ(ShowCloseoutConfirmation({Pos(a, "IBM", 250)}, 0.5), r.result);
     EXPECT_EQ(shown, 1);
@@ -64,7 +58,7 @@ TEST_F(CloseoutForm, AnswersByTheTradersKeyAndSkipsTheFormWhenNothingIsSent) {
   int shown = 0;
   SetFormShownHook([&](QVForm& f) {
     ++shown;
-    Press(f, VK_ESCAPE);
+    nbtest::PressKey(f, VK_ESCAPE);
   });
   EXPECT_FALSE(ShowCloseoutConfirmation({}, 0.5));                   // nothing to ask about
   EXPECT_TRUE(ShowCloseoutConfirmation({Pos(a, "IBM", 50)}, 0.5));  // nothing would be sent

@@ -10,6 +10,7 @@
 #include "tests/Business/accounts/AccountTestSupport.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/platform/gui/GuiTestApp.h"
+#include "tests/support/PressKey.h"
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/DEText.h"
 #include "ui/orderentry/CloseoutConfirm.h"
@@ -35,11 +36,7 @@ class ConfirmAccounts : public apptest::AppFixture {
       texts.clear();
       for (const auto& e : f.Layout()->elements)
         if (auto t = std::dynamic_pointer_cast<DEText>(e)) texts.push_back(t->text);
-      MSG m{};
-      m.hwnd = f.GetSafeHwnd();
-      m.message = WM_KEYDOWN;
-      m.wParam = key;
-      f.PreTranslateMessage(&m);
+      nbtest::PressKey(f, key);
     });
   }
   bool Shows(const std::string& text) const { return std::find(texts.begin(), texts.end(), text) != texts.end(); }

@@ -9,6 +9,7 @@
 #include "res/NimbrelRes.h"
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
+#include "tests/support/PressKey.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/YesNoDialog.h"
@@ -58,13 +59,6 @@ class OrderConfirmDialog : public ::testing::Test {
     ClearUIStyleSettings();
     res.Shutdown();
   }
-  static BOOL Press(CWnd& form, UINT vk) {
-    MSG m{};
-    m.hwnd = form.GetSafeHwnd();
-    m.message = WM_KEYDOWN;
-    m.wParam = vk;
-    return form.PreTranslateMessage(&m);
-  }
   static PngImage Shot(const FormLayout& layout) {
     OffDrawGraphics::Canvas canvas(layout.background->Rect());
     layout.background->Draw(canvas);
@@ -104,15 +98,15 @@ TEST_F(OrderConfirmDialog, KeysAnswerAndAWarningPutsTheFocusOnNo) {
       RECT client{};
       f.GetClientRect(&client);
       EXPECT_EQ(client.right, 430);  // the labelled layout
-      Press(f, r.key);
+      nbtest::PressKey(f, r.key);
     });
     EXPECT_EQ(OrderConfirmer::Instance().ShowOrderConfirmDialog(*r.order, nullptr), r.result);
     EXPECT_EQ(shown, 1);
   }
   // Tab moves the focus; closing the window is No.
   SetFormShownHook([&](QVForm& f) {
-    Press(f, VK_TAB);
-    Press(f, VK_RETURN);
+    nbtest::PressKey(f, VK_TAB);
+    nbtest::PressKey(f, VK_RETURN);
   });
   EXPECT_FALSE(ShowDrawnOrderConfirm(plain, nullptr));
   SetFormShownHook([&](QVForm& f) { f.SendMessage(WM_CLOSE, 0, 0); });
@@ -178,7 +172,7 @@ TEST_F(OrderConfirmDialog, PictureOfAModification) {
   bool yesFocused = true;
   SetFormShownHook([&](QVForm& f) {
     yesFocused = dynamic_cast<YesNoDialog&>(f).YesCurrent();
-    Press(f, VK_RETURN);
+    nbtest::PressKey(f, VK_RETURN);
   });
   EXPECT_FALSE(AskDrawnCancelReplace(q));
   EXPECT_FALSE(yesFocused);

@@ -15,6 +15,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
@@ -48,11 +49,7 @@ class ShotCommand : public CommandConfirmable {
   }
 };
 
-class ShotHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using ShotHost = nbtest::HostFrameWnd;
 
 TEST(OrderEntryDlg2Shot, BuyOverTheQuoteWindow) {
   NB_NEED(std::filesystem::exists(kDialogShotFont), "pinned test font missing: " << kDialogShotFont);

@@ -12,7 +12,7 @@
 #include "platform/core/Clock.h"
 #include "runtime/ObserverScheduler.h"
 #include "runtime/Strand.h"
-#include "tests/support/ManualSchedulerTimer.h"
+#include "tests/support/HandDrivenScheduler.h"
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/Increments.h"
@@ -26,31 +26,21 @@ class InputsFixture : public TicketFixture {
  protected:
   InputsFixture() {
     plat::SetUtcClock(&clock);
-    sched = Strand::Create(schedPort.Port());
-    ObserverScheduler::SetApplication(
-        ObserverScheduler::Create(sched.get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer)));
+    sched.Install();
     group = GroupManager::Instance().GetGroup(5);
   }
   ~InputsFixture() override {
     Settle();
     group.reset();
     Quote::ClearFixed();
-    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
-    sched.reset();
-    schedPort.Drain();
+    sched.Uninstall();
     plat::SetUtcClock(nullptr);
   }
-  void Settle() {
-    for (int i = 0; i < 100; ++i) {
-      const int ran = schedPort.Drain() + fake.Pump();
-      nbtest::PumpPending();
-      if (ran == 0 && !schedPort.HasWork()) break;
-    }
-  }
+  void Settle() { sched.SettlePending(fake); }
   // Moves the clock on and lets the scheduler's timer fire.
   void Advance(int64_t ticks) {
     clock.Advance(ticks);
-    if (timer) timer->Fire();
+    if (sched.timer) sched.timer->Fire();
     Settle();
   }
   std::unique_ptr<QVOrderEntryWnd2> Grid() {
@@ -61,9 +51,7 @@ class InputsFixture : public TicketFixture {
   }
 
   plat::ManualUtcClock clock{1'700'000'000 * plat::kTicksPerSecond};
-  rt_test::ManualPort schedPort;
-  StrandPtr sched;
-  nbtest::ManualSchedulerTimer* timer = nullptr;
+  nbtest::HandDrivenScheduler sched;
   std::shared_ptr<Group> group;
 };
 
@@ -76,7 +64,7 @@ TEST_F(InputsFixture, ASymbolWithoutAnInsideMarketIsPolledFortyTimesFiftyMillise
   EXPECT_EQ(w->impl->quote, q);
   EXPECT_EQ(w->impl->currentSymbol, "ZQZQ");
   EXPECT_EQ(w->impl->quoteRetryCount, 1);
-  EXPECT_EQ(timer->lastWaitNs, 50'000'000);
+  EXPECT_EQ(sched.timer->lastWaitNs, 50'000'000);
   for (int i = 2; i <= 40; ++i) {
     Advance(500000);
     EXPECT_EQ(w->impl->quoteRetryCount, i);

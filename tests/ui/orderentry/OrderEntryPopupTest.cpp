@@ -26,6 +26,7 @@
 #include "runtime/DpiPoints.h"
 #include "runtime/Message.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/HostFrameWnd.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/DEBackground.h"
@@ -84,11 +85,7 @@ class ScriptCommand : public CommandConfirmable {
   std::shared_ptr<ScriptLog> log;
 };
 
-class Host : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using Host = nbtest::HostFrameWnd;
 
 // A top-level window whose top 20 pixels are its caption.
 class CaptionWindow : public CWnd {

@@ -10,6 +10,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/EditSpin.h"
@@ -21,11 +22,7 @@
 
 namespace oewtest {
 
-class TicketHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using TicketHost = nbtest::HostFrameWnd;
 
 struct TicketFixture : testing::Test {
   struct Attached {

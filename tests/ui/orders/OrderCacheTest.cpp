@@ -21,6 +21,7 @@
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/TraderAppFixture.h"
 #include "ui/orders/OrderCache.h"
 
 namespace {
@@ -62,21 +63,8 @@ class Supervisor : public OrderSupervisor {
   void CancelWorkingOrders() override {}
 };
 
-class OrderCacheTest : public apptest::AppFixture {
+class OrderCacheTest : public nbtest::TraderAppFixture {
  protected:
-  void SetUp() override {
-    AppFixture::SetUp();
-    app = std::make_unique<Application>(StartupSettings(), DataFolder());
-    config = app->CreateUserConfig("trader");
-    account = app->Accounts().begin()->second;
-  }
-  void TearDown() override {
-    PumpPending();
-    account.reset();
-    config.reset();
-    app.reset();
-    AppFixture::TearDown();
-  }
   std::shared_ptr<Order> AddOrder(Account& a, int32_t key, int legs = 0) {
     OrderArgs args;
     args.account = &a;
@@ -98,10 +86,6 @@ class OrderCacheTest : public apptest::AppFixture {
     m.changeShares = shares;
     cache.HandleMessage(&m);
   }
-
-  std::unique_ptr<Application> app;
-  std::shared_ptr<QVConfig> config;
-  std::shared_ptr<Account> account;
 };
 
 }  // namespace

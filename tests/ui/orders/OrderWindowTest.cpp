@@ -22,7 +22,9 @@
 #include "runtime/Strand.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/runtime/RuntimeTestSupport.h"
-#include "tests/support/ManualSchedulerTimer.h"
+#include "tests/support/HandDrivenScheduler.h"
+#include "tests/support/HostFrameWnd.h"
+#include "tests/support/PressKey.h"
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/orders/OrderColumns.h"
@@ -35,11 +37,7 @@ using namespace ordercols;
 
 namespace {
 
-class OwHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using OwHost = nbtest::HostFrameWnd;
 
 bool OwGui() {
   plat::GuiApplication::EnsureCreated();
@@ -51,9 +49,7 @@ class OrderWindowTest : public apptest::AppFixture {
   bool gui = OwGui();
   plat::WindowLayerFakeBackend fake;
   plat::ManualUtcClock clock{1'700'000'000 * plat::kTicksPerSecond};
-  rt_test::ManualPort schedPort;
-  StrandPtr schedStrand;
-  nbtest::ManualSchedulerTimer* timer = nullptr;
+  nbtest::HandDrivenScheduler sched;
   OwHost host;
   std::unique_ptr<Application> app;
   std::shared_ptr<QVConfig> config;
@@ -63,9 +59,7 @@ class OrderWindowTest : public apptest::AppFixture {
   void SetUp() override {
     AppFixture::SetUp();
     plat::SetUtcClock(&clock);
-    schedStrand = Strand::Create(schedPort.Port());
-    ObserverScheduler::SetApplication(
-        ObserverScheduler::Create(schedStrand.get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer)));
+    sched.Install();
     app = std::make_unique<Application>(StartupSettings(), DataFolder());
     config = app->CreateUserConfig("trader");
     account = app->Accounts().begin()->second.get();
@@ -80,19 +74,11 @@ class OrderWindowTest : public apptest::AppFixture {
     Settle();
     config.reset();
     app.reset();
-    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
-    schedStrand.reset();
-    schedPort.Drain();
+    sched.Uninstall();
     plat::SetUtcClock(nullptr);
     AppFixture::TearDown();
   }
-  void Settle() {
-    for (int i = 0; i < 100; ++i) {
-      const int ran = schedPort.Drain() + fake.Pump();
-      apptest::PumpPending();
-      if (ran == 0 && !schedPort.HasWork()) break;
-    }
-  }
+  void Settle() { sched.SettlePending(fake); }
   QVOrderWnd& Open() {
     auto kind = std::make_shared<LayoutOrder>();
     kind->windowTypeName = "Orders2";
@@ -396,11 +382,7 @@ TEST_F(OrderWindowTest, DisplayPageWritesAtOnceAndCancelPutsBack) {
 TEST_F(OrderWindowTest, FillSharesAsksWithTheSharesAndTakesTheBoxs) {
   for (const bool yes : {true, false}) {
     SetFormShownHook([yes](QVForm& f) {
-      MSG m{};
-      m.hwnd = f.GetSafeHwnd();
-      m.message = WM_KEYDOWN;
-      m.wParam = yes ? 'Y' : VK_ESCAPE;
-      f.PreTranslateMessage(&m);
+      nbtest::PressKey(f, yes ? 'Y' : VK_ESCAPE);
     });
     int32_t shares = 100;
     std::string started;

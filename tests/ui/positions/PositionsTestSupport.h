@@ -12,6 +12,7 @@
 #include "Business/orders/SymData.h"
 #include "config/QVConfig.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/TraderAppFixture.h"
 
 namespace postest {
 
@@ -32,21 +33,8 @@ inline std::shared_ptr<const SymData> OptionData(const std::string& symbol, cons
   return data;
 }
 
-class PositionsFixture : public apptest::AppFixture {
+class PositionsFixture : public nbtest::TraderAppFixture {
  protected:
-  void SetUp() override {
-    AppFixture::SetUp();
-    app = std::make_unique<Application>(StartupSettings(), DataFolder());
-    config = app->CreateUserConfig("trader");
-    account = app->Accounts().begin()->second;
-  }
-  void TearDown() override {
-    PumpPending();
-    account.reset();
-    config.reset();
-    app.reset();
-    AppFixture::TearDown();
-  }
   static std::shared_ptr<Position> Hold(Account& a, const std::shared_ptr<const SymData>& data, int32_t shares,
                                         int32_t phantom = 0, int32_t traded = 0) {
     auto p = a.GetOrCreatePosition(data);
@@ -59,10 +47,6 @@ class PositionsFixture : public apptest::AppFixture {
                                         int32_t traded = 0) {
     return Hold(a, EquityData(symbol), shares, phantom, traded);
   }
-
-  std::unique_ptr<Application> app;
-  std::shared_ptr<QVConfig> config;
-  std::shared_ptr<Account> account;
 };
 
 }  // namespace postest

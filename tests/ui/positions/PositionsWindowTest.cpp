@@ -28,7 +28,8 @@
 #include "runtime/ObserverScheduler.h"
 #include "runtime/Strand.h"
 #include "tests/runtime/RuntimeTestSupport.h"
-#include "tests/support/ManualSchedulerTimer.h"
+#include "tests/support/HandDrivenScheduler.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/ui/positions/PositionsTestSupport.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/GroupMessages.h"
@@ -45,11 +46,7 @@ namespace {
 using namespace positions;
 using postest::OptionData;
 
-class PwHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using PwHost = nbtest::HostFrameWnd;
 
 bool PwGui() {
   plat::GuiApplication::EnsureCreated();
@@ -82,9 +79,7 @@ class PositionsWindowTest : public apptest::AppFixture {
   bool gui = PwGui();
   plat::WindowLayerFakeBackend fake;
   plat::ManualUtcClock clock{1'700'000'000 * plat::kTicksPerSecond};
-  rt_test::ManualPort schedPort;
-  StrandPtr schedStrand;
-  nbtest::ManualSchedulerTimer* timer = nullptr;
+  nbtest::HandDrivenScheduler sched;
   PwHost host;
   std::unique_ptr<Application> app;
   std::shared_ptr<QVConfig> config;
@@ -97,9 +92,7 @@ class PositionsWindowTest : public apptest::AppFixture {
     AppFixture::SetUp();
     plat::SetUtcClock(&clock);
     PositionCache::TimedFlush() = false;
-    schedStrand = Strand::Create(schedPort.Port());
-    ObserverScheduler::SetApplication(
-        ObserverScheduler::Create(schedStrand.get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer)));
+    sched.Install();
     app = std::make_unique<Application>(StartupSettings(), DataFolder());
     config = app->CreateUserConfig("trader");
     account = app->Accounts().begin()->second;
@@ -131,19 +124,11 @@ class PositionsWindowTest : public apptest::AppFixture {
     account.reset();
     config.reset();
     app.reset();
-    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
-    schedStrand.reset();
-    schedPort.Drain();
+    sched.Uninstall();
     plat::SetUtcClock(nullptr);
     AppFixture::TearDown();
   }
-  void Settle() {
-    for (int i = 0; i < 100; ++i) {
-      const int ran = schedPort.Drain() + fake.Pump();
-      apptest::PumpPending();
-      if (ran == 0 && !schedPort.HasWork()) break;
-    }
-  }
+  void Settle() { sched.SettlePending(fake); }
   // The cache's flush, the grid's passes and the applies they scheduled.
   void Flush() {
     Settle();

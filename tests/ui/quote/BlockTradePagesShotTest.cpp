@@ -17,6 +17,7 @@
 #include "res/NimbrelRes.h"
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/controls/QVResources.h"
 #include "ui/draw/ResourceBitmaps.h"
@@ -33,17 +34,14 @@
 
 #include "platform/gui/QtWindowBackend.h"
 #include "tests/support/QtWindowShot.h"
+#include "tests/support/ResourceShotServices.h"
 
 namespace {
 
 constexpr const char* kBtShotFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kBtShotTolerance = 48;
 
-class BtShotHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using BtShotHost = nbtest::HostFrameWnd;
 
 struct BlockTradePagesShot : testing::Test {
   QFont savedFont;
@@ -70,14 +68,7 @@ struct BlockTradePagesShot : testing::Test {
     QGuiApplication::styleHints()->setCursorFlashTime(0);
     for (const char* face : {"Arial", "Calibri", "Microsoft Sans Serif", "MS Shell Dlg"})
       QFont::insertSubstitution(face, family);
-    SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
-    plat::SetBitmapResourceFinder(&NimbrelRes_FindBitmap);
-    ResourceBitmaps::SetLoader([this](int bitmap) { return res.GetBitmapBits(bitmap); });
-    res.BuildBuiltInLayouts();
-    OffDrawGraphics::InstallPlatformServices(nullptr);
-    OffDrawGraphics::SetPictureHandleMaker(plat::PictureHandles());
-    previous = plat::CurrentBackend();
-    plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+    previous = nbtest::InstallResourceShotServices(res);
     config = std::make_unique<QVConfig>("btshot", true);
     const std::vector<std::string> row{"NASDAQ/NYSE/AMEX/OPTIONS"};
     config->FindValueForRow("MarketPerm")->ParseRow(row);
@@ -90,11 +81,7 @@ struct BlockTradePagesShot : testing::Test {
     if (previous == nullptr) return;
     if (host.GetSafeHwnd()) host.DestroyWindow();
     config.reset();
-    plat::SetBackend(previous);
-    ResourceBitmaps::SetLoader({});
-    plat::SetBitmapResourceFinder(nullptr);
-    SetScreenDpiProvider(nullptr);
-    res.Shutdown();
+    nbtest::UninstallResourceShotServices(res, previous);
     for (const char* face : {"Arial", "Calibri", "Microsoft Sans Serif", "MS Shell Dlg"})
       QFont::removeSubstitutions(face);
     QGuiApplication::setFont(savedFont);

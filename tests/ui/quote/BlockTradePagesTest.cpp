@@ -19,7 +19,9 @@
 #include "runtime/ObserverScheduler.h"
 #include "runtime/Strand.h"
 #include "tests/runtime/RuntimeTestSupport.h"
-#include "tests/support/ManualSchedulerTimer.h"
+#include "tests/support/HandDrivenScheduler.h"
+#include "tests/support/HostFrameWnd.h"
+#include "tests/support/PressKey.h"
 #include "tests/support/QueuePump.h"
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/ClickText.h"
@@ -30,11 +32,7 @@
 
 namespace {
 
-class BpHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using BpHost = nbtest::HostFrameWnd;
 
 class BpMaster : public SecurityMasterLink {
  public:
@@ -78,14 +76,6 @@ RECT BpPlace(CWnd& page, CWnd& item) {
   return r;
 }
 
-BOOL BpPress(CWnd& wnd, UINT vk) {
-  MSG m{};
-  m.hwnd = wnd.GetSafeHwnd();
-  m.message = WM_KEYDOWN;
-  m.wParam = vk;
-  return wnd.PreTranslateMessage(&m);
-}
-
 void BpCommand(CWnd& page, int id, int code) { page.SendMessage(WM_COMMAND, MAKEWPARAM(id, code), 0); }
 
 struct BlockTradePagesTest : testing::Test {
@@ -96,10 +86,8 @@ struct BlockTradePagesTest : testing::Test {
   bool applicationReady = EnsureApplication();
   plat::WindowLayerFakeBackend fake;
   plat::ManualUtcClock clock{1'700'000'000 * plat::kTicksPerSecond};
-  rt_test::ManualPort schedPort;
-  StrandPtr schedStrand;
+  nbtest::HandDrivenScheduler sched;
   StrandPtr serviceStrand;
-  nbtest::ManualSchedulerTimer* timer = nullptr;
   BpHost host;
   BpMaster master;
   std::unique_ptr<QVConfig> config;
@@ -109,9 +97,7 @@ struct BlockTradePagesTest : testing::Test {
   BlockTradePagesTest() {
     rt_test::AttachMain();
     plat::SetUtcClock(&clock);
-    schedStrand = Strand::Create(schedPort.Port());
-    ObserverScheduler::SetApplication(
-        ObserverScheduler::Create(schedStrand.get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer)));
+    sched.Install();
     serviceStrand = Strand::Create(AppRuntime::AppPort());
     service = std::make_shared<ServiceRandF>(serviceStrand);
     config = std::make_unique<QVConfig>("blockpages", true);
@@ -129,9 +115,7 @@ struct BlockTradePagesTest : testing::Test {
     service.reset();
     nbtest::PumpPending();
     config.reset();
-    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
-    schedStrand.reset();
-    schedPort.Drain();
+    sched.Uninstall();
     plat::SetUtcClock(nullptr);
   }
   // The entitlements as the configuration rows give them; options also need the right.
@@ -140,13 +124,7 @@ struct BlockTradePagesTest : testing::Test {
     config->FindValueForRow("MarketPerm")->ParseRow(row);
     config->Rights().UserRightsOptionBlocks.Set(optionBlocks, false);
   }
-  void Settle() {
-    for (int i = 0; i < 100; ++i) {
-      const int ran = schedPort.Drain() + fake.Pump();
-      nbtest::PumpPending();
-      if (ran == 0 && !schedPort.HasWork()) break;
-    }
-  }
+  void Settle() { sched.SettlePending(fake); }
   QVBlockTradeWnd& Open() {
     auto kind = std::make_shared<LayoutBlockTradeWnd>();
     kind->windowTypeName = "Block Trades";
@@ -276,7 +254,7 @@ TEST_F(BlockTradePagesTest, FiltersPageExcludedCentersAndPrimaryMarkets) {
   page->excludedEdit.SetWindowText("ARCA");
   EXPECT_TRUE(page->addButton.IsWindowEnabled());
   EXPECT_FALSE(page->deleteButton.IsWindowEnabled());
-  EXPECT_TRUE(BpPress(*page, VK_RETURN));
+  EXPECT_TRUE(nbtest::PressKey(*page, VK_RETURN));
   EXPECT_EQ(BpLines(page->excludedList), (std::vector<std::string>{"ARCA", "NITE"}));
   EXPECT_EQ(page->excludedEdit.GetWindowTextString(), "");
   // A listed one: its line is selected, "Delete" on; adding it again does nothing.
@@ -330,9 +308,9 @@ TEST_F(BlockTradePagesTest, ColorsPageEditsSymbolsMarketsAndSizeColours) {
   page->symbolEdit.SetWindowText("MSFT");
   EXPECT_EQ(sym.addButton.GetWindowTextString(), "Add");
   EXPECT_FALSE(sym.deleteButton.IsWindowEnabled());
-  EXPECT_TRUE(BpPress(*page, VK_RETURN));
+  EXPECT_TRUE(nbtest::PressKey(*page, VK_RETURN));
   page->marketEdit.SetWindowText("NITE");
-  EXPECT_TRUE(BpPress(*page, VK_RETURN));
+  EXPECT_TRUE(nbtest::PressKey(*page, VK_RETURN));
   EXPECT_EQ(BpLines(sym.list), (std::vector<std::string>{"IBM", "MSFT"}));
   EXPECT_EQ(BpLines(page->markets.list), (std::vector<std::string>{"NITE"}));
   // Enter with empty inputs goes to the base page.
@@ -390,7 +368,7 @@ TEST_F(BlockTradePagesTest, DesignPageCriteriaAndSymbols) {
   // A symbol added with Enter; a listed one only beeps.
   page->symbolEdit.SetWindowText("MSFT");
   EXPECT_TRUE(page->addButton.IsWindowEnabled());
-  EXPECT_TRUE(BpPress(*page, VK_RETURN));
+  EXPECT_TRUE(nbtest::PressKey(*page, VK_RETURN));
   page->symbolEdit.SetWindowText("IBM");
   EXPECT_FALSE(page->addButton.IsWindowEnabled());
   EXPECT_TRUE(page->deleteButton.IsWindowEnabled());
@@ -431,7 +409,7 @@ TEST_F(BlockTradePagesTest, DesignPageAsksBeforeClosingOverAnIncompleteFixedArea
     auto& form = dynamic_cast<YesNoDialog&>(f);
     EXPECT_EQ(form.YesButton()->Label(), "Yes");
     EXPECT_EQ(form.NoButton()->Label(), "No");
-    BpPress(f, answer);
+    nbtest::PressKey(f, answer);
   });
   // Nothing asked with a count of 0 and no criteria.
   EXPECT_TRUE(page->OKToCloseOut());

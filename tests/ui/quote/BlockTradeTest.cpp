@@ -28,7 +28,8 @@
 #include "sim/RandFServer.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/FreshDrawServices.h"
-#include "tests/support/ManualSchedulerTimer.h"
+#include "tests/support/HandDrivenScheduler.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/grid/ColumnedHeaderCtrl.h"
@@ -352,11 +353,7 @@ TEST(BlockTradeFilterChoicesTest, DesignPageRules) {
 
 // ---- the window on the fake backend ----
 
-class BtHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using BtHost = nbtest::HostFrameWnd;
 
 struct BlockTradeWndTest : testing::Test {
   static bool EnsureApplication() {
@@ -366,10 +363,8 @@ struct BlockTradeWndTest : testing::Test {
   bool applicationReady = EnsureApplication();
   plat::WindowLayerFakeBackend fake;
   plat::ManualUtcClock clock{1'700'000'000 * plat::kTicksPerSecond};
-  rt_test::ManualPort schedPort;
-  StrandPtr schedStrand;
+  nbtest::HandDrivenScheduler sched;
   StrandPtr serviceStrand;
-  nbtest::ManualSchedulerTimer* timer = nullptr;
   BtHost host;
   BtMaster master;
   std::shared_ptr<ServiceRandF> service;
@@ -378,9 +373,7 @@ struct BlockTradeWndTest : testing::Test {
   BlockTradeWndTest() {
     rt_test::AttachMain();
     plat::SetUtcClock(&clock);
-    schedStrand = Strand::Create(schedPort.Port());
-    ObserverScheduler::SetApplication(
-        ObserverScheduler::Create(schedStrand.get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer)));
+    sched.Install();
     serviceStrand = Strand::Create(AppRuntime::AppPort());
     service = std::make_shared<ServiceRandF>(serviceStrand);
     SetTestSymbols({});
@@ -393,18 +386,10 @@ struct BlockTradeWndTest : testing::Test {
     Settle();
     service.reset();
     nbtest::PumpPending();
-    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
-    schedStrand.reset();
-    schedPort.Drain();
+    sched.Uninstall();
     plat::SetUtcClock(nullptr);
   }
-  void Settle() {
-    for (int i = 0; i < 100; ++i) {
-      const int ran = schedPort.Drain() + fake.Pump();
-      nbtest::PumpPending();
-      if (ran == 0 && !schedPort.HasWork()) break;
-    }
-  }
+  void Settle() { sched.SettlePending(fake); }
   std::shared_ptr<LayoutBlockTradeWnd> Kind() {
     auto kind = std::make_shared<LayoutBlockTradeWnd>();
     kind->windowTypeName = "Block Trades";
@@ -619,7 +604,7 @@ struct BlockTradeSimTest : BlockTradeWndTest {
   bool Until(const std::function<bool()>& done) {
     return nbtest::PumpUntil([&] {
       fake.Pump();
-      schedPort.Drain();
+      sched.port.Drain();
       return done();
     });
   }

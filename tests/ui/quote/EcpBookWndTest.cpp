@@ -15,6 +15,7 @@
 #include "platform/gui/Menu.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/controls/QVCheckBox.h"
 #include "ui/controls/StockInput.h"
@@ -29,11 +30,7 @@ namespace {
 
 using ECPBookMessages::MsgRspUpdateBidAskNew;
 
-class BookHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using BookHost = nbtest::HostFrameWnd;
 
 class EcpBookWndTest : public ::testing::Test {
  protected:

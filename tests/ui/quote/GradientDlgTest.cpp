@@ -5,6 +5,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/ui/quote/QuoteSetupTestSupport.h"
 #include "ui/quote/GradientDlg.h"
 
 namespace {
@@ -19,14 +20,7 @@ struct GradientDlgTest : testing::Test {
   }
 
   // Clicks the centre of a control of a shown dialog through the layer's mouse.
-  void ClickItem(GradientDlg& dlg, int id) {
-    CWnd* item = dlg.GetDlgItem(id);
-    ASSERT_NE(item, nullptr) << id;
-    RECT r{};
-    item->GetWindowRect(&r);
-    fake.Click(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    fake.Pump();
-  }
+  void ClickItem(GradientDlg& dlg, int id) { quotetest::ClickItem(fake, dlg, id); }
 };
 
 // Runs the dialog modally and posts the given commands once it is up.

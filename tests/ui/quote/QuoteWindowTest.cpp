@@ -18,6 +18,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/Layout.h"
@@ -53,11 +54,7 @@ struct ManualPoster {
   size_t Pending() const { return calls.size(); }
 };
 
-class Host : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using Host = nbtest::HostFrameWnd;
 
 class QuoteWindowTest : public ::testing::Test {
  protected:

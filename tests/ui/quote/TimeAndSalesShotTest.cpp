@@ -20,6 +20,7 @@
 #include "runtime/Strand.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/FreshDrawServices.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/ManualSchedulerTimer.h"
 #include "tests/support/QueuePump.h"
 #include "tests/ui/draw/PngFile.h"
@@ -42,11 +43,7 @@ namespace {
 
 constexpr const char* kTsShotFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-class TsShotHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using TsShotHost = nbtest::HostFrameWnd;
 
 TEST(TimeAndSalesShot, NormalWindowScreenshot) {
   NB_NEED(std::filesystem::exists(kTsShotFont), "pinned test font missing: " << kTsShotFont);

@@ -22,7 +22,8 @@
 #include "runtime/ObserverScheduler.h"
 #include "runtime/Strand.h"
 #include "tests/runtime/RuntimeTestSupport.h"
-#include "tests/support/ManualSchedulerTimer.h"
+#include "tests/support/HandDrivenScheduler.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/NBEditInput.h"
@@ -35,11 +36,7 @@
 
 namespace {
 
-class TsHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using TsHost = nbtest::HostFrameWnd;
 
 Trade TsPrint(double price, int size, const char* market = "NSDQ", int position = 0) {
   Trade t;
@@ -56,9 +53,7 @@ class TimeAndSalesTest : public ::testing::Test {
     rt_test::AttachMain();
     plat::GuiApplication::EnsureCreated();
     plat::SetUtcClock(&clock);
-    schedStrand = Strand::Create(schedPort.Port());
-    ObserverScheduler::SetApplication(
-        ObserverScheduler::Create(schedStrand.get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer)));
+    sched.Install();
     config = std::make_unique<QVConfig>("tands", true);
     config->ApplyQuoteSettingsText();
     InstallQuoteWndCreator();
@@ -78,18 +73,10 @@ class TimeAndSalesTest : public ::testing::Test {
     SetQuoteWndCreator(nullptr);
     Layout::SetTypeMaker("Time && Sales", nullptr);
     config.reset();
-    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
-    schedStrand.reset();
-    schedPort.Drain();
+    sched.Uninstall();
     plat::SetUtcClock(nullptr);
   }
-  void Settle() {
-    for (int i = 0; i < 100; ++i) {
-      const int ran = schedPort.Drain() + fake.Pump();
-      nbtest::PumpPending();
-      if (ran == 0 && !schedPort.HasWork()) break;
-    }
-  }
+  void Settle() { sched.SettlePending(fake); }
   QVTimeAndSalesWnd* Open(std::shared_ptr<LayoutTimeAndSalesCommon> layout, RECT rect = RECT{0, 0, 500, 400}) {
     layout->parentWindow = &host;
     layout->rect = rect;
@@ -127,9 +114,7 @@ class TimeAndSalesTest : public ::testing::Test {
 
   plat::WindowLayerFakeBackend fake;
   plat::ManualUtcClock clock{1'700'000'000 * plat::kTicksPerSecond};
-  rt_test::ManualPort schedPort;
-  StrandPtr schedStrand;
-  nbtest::ManualSchedulerTimer* timer = nullptr;
+  nbtest::HandDrivenScheduler sched;
   std::unique_ptr<QVConfig> config;
   TsHost host;
   std::vector<std::unique_ptr<QVTimeAndSalesWnd>> windows;

@@ -10,6 +10,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "sim/QuoteWire.h"
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
+#include "tests/support/ParentWindowHost.h"
 #include "ui/grid/CellData.h"
 #include "ui/scanner/NBHaltedSymbols.h"
 
@@ -53,11 +54,7 @@ class HaltedSymbols : public quotetest::ServiceQuoteFixture {
     return out;
   }
 
-  struct Host : QVWnd {
-    CWnd* w = nullptr;
-    bool Create(std::shared_ptr<Layout>) override { return true; }
-    CWnd* GetCWnd() override { return w; }
-  } parent_;
+  nbtest::ParentWindowHost::Parent parent_;
   CWnd host_;
   QVConfig config_{"trader", true};
   std::shared_ptr<ServiceQuote> quote_;

@@ -17,6 +17,7 @@
 #include "ui/orderentry/LOEOrderConfirm.h"
 #include "ui/scanner/QVImbalanceWnd.h"
 #include "ui/watchlist/ListCommandLauncher.h"
+#include "tests/support/ParentWindowHost.h"
 
 namespace {
 
@@ -97,16 +98,7 @@ class ImbalanceListCommands : public accttest::OrderRoadFixture {
       return TRUE;
     }
   };
-  struct Made : QVWnd {
-    CWnd* w = nullptr;
-    bool Create(std::shared_ptr<Layout>) override { return true; }
-    CWnd* GetCWnd() override { return w; }
-  };
-  struct Host : QVWnd {
-    CWnd* w = nullptr;
-    bool Create(std::shared_ptr<Layout>) override { return true; }
-    CWnd* GetCWnd() override { return w; }
-  } parent;
+  nbtest::ParentWindowHost::Parent parent;
   CWnd host;
   QVConfig config{"trader", true};
   std::vector<std::function<void()>> posted;
@@ -150,7 +142,7 @@ TEST_F(ImbalanceListCommands, AListCommandSendsTheSelectedSymbolsAndOpenLOEWindo
   // The frame's own window takes the paste, whatever other children the frame has.
   Pasted loe;
   loe.CreateEx(0, "L", "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0);
-  Made made;
+  nbtest::ParentWindowHost::Parent made;
   made.w = &loe;
   std::string opened;
   ImbalanceEnvironment::Instance().openDetached = [&](const std::shared_ptr<Layout>& layout, POINT) {

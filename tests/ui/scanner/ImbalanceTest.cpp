@@ -16,6 +16,7 @@
 #include "platform/gui/Menu.h"
 #include "sim/QuoteWire.h"
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
+#include "tests/support/ParentWindowHost.h"
 #include "ui/grid/GridCells.h"
 #include "ui/scanner/QVImbalanceWnd.h"
 
@@ -230,11 +231,7 @@ class ImbalanceWindow : public quotetest::ServiceQuoteFixture {
   }
   UINT MenuState(CMenu& menu, UINT id) { return menu.GetMenuState(id, MF_BYCOMMAND); }
 
-  struct Host : QVWnd {
-    CWnd* w = nullptr;
-    bool Create(std::shared_ptr<Layout>) override { return true; }
-    CWnd* GetCWnd() override { return w; }
-  } parent_;
+  nbtest::ParentWindowHost::Parent parent_;
   CWnd host_;
   QVConfig config_{"trader", true};
   std::set<std::string> entitled_{"IMBALANCE:N", "IMBALANCE:Q", "IMBALANCE:P"};

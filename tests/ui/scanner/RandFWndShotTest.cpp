@@ -20,34 +20,23 @@
 #include "platform/gui/GuiApplication.h"
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/controls/NBScrollBar.h"
 #include "ui/frame/Layout.h"
 #include "ui/scanner/QVRandFWnd.h"
 
-#include "tests/support/PinnedFontShot.h"
+#include "tests/support/PinnedShotFixture.h"
 #include "tests/support/QtWindowShot.h"
 
 namespace {
 
-class RandFShotHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using RandFShotHost = nbtest::HostFrameWnd;
 
-struct RandFShot : testing::Test {
-  QVConfig config{"trader", true};
-  const nbtest::FreshDrawServicesAfterwards freshAfterwards;
-  nbtest::PinnedFontShot pinned;
-
+struct RandFShot : nbtest::PinnedShotFixture {
   void SetUp() override {
-    NB_NEED(nbtest::PinnedShotFont::Available(), "pinned test font missing: " << nbtest::kShotFontFile);
-    EnsureGuiTestApp();
-    rt_test::AttachMain();
-    plat::GuiApplication::EnsureCreated();
-    ASSERT_TRUE(pinned.Install());
-    QVConfig::current = &config;
+    PinnedShotFixture::SetUp();
+    if (Skipped()) return;
     auto& s = config.Settings();
     s.RNFUseFont.value = "Arial,12,B,N,N,0";
     s.RANDF_MaxPrice.value = 100;
@@ -60,7 +49,7 @@ struct RandFShot : testing::Test {
   void TearDown() override {
     RandFWndEnvironment::Instance() = RandFWndEnvironment{};
     SetRandFWndCreator(nullptr);
-    QVConfig::current = nullptr;
+    PinnedShotFixture::TearDown();
   }
 };
 

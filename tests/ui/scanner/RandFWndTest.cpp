@@ -22,6 +22,7 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/QueuePump.h"
 #include "tests/support/FreshDrawServices.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/ui/scanner/SimRandFService.h"
 #include "ui/controls/NBScrollBar.h"
 #include "ui/draw/Canvas.h"
@@ -201,11 +202,7 @@ TEST_F(RandFLines, TheShownGroupsAskForTheirLists) {
 
 namespace {
 
-class RandFHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using RandFHost = nbtest::HostFrameWnd;
 
 // "Risers and Fallers" makes the window from its catalogue Layout; it asks for its lists at once
 // and its lines show the replies.

@@ -8,6 +8,7 @@
 
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/SettingsPageFixture.h"
 #include "tests/ui/scanner/SimRandFService.h"
 #include "ui/frame/Layout.h"
@@ -145,11 +146,7 @@ TEST_F(RisersAndFallersPage, TheFontIsWrittenOnlyAfterAConfirmedChoice) {
   }
 }
 
-class RnFPageHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using RnFPageHost = nbtest::HostFrameWnd;
 
 // Two open windows ask the simulated risers-and-fallers server again after every save, also
 // when the page is left before its document is ready.

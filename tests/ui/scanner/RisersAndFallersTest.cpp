@@ -21,6 +21,8 @@
 #include "sim/RandFServer.h"
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/HostFrameWnd.h"
+#include "tests/support/PageDocument.h"
 #include "tests/support/QueuePump.h"
 #include "ui/scanner/NBRisersAndFallersWnd.h"
 #include "ui/scanner/RnFFilterPage.h"
@@ -149,11 +151,7 @@ TEST(RnFFilterTest, TheEightStepsInTheirOrder) {
 
 // ---- the window over loopback ----------------------------------------------------------------
 
-class RnFHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using RnFHost = nbtest::HostFrameWnd;
 
 struct RisersAndFallersWindow : RnFConfigFixture {
   nbsim::RandFServer sim;
@@ -304,21 +302,11 @@ struct RnFPage : RnFConfigFixture {
   QVFormWindowsRnF& Open() {
     page = std::make_unique<QVFormWindowsRnF>(*wnd, &host);
     page->config = &config;
-    page->Activate(0);
-    for (int i = 0; i < 50 && !page->loaded; ++i) plat::DrainThreadQueue(100);
-    EXPECT_TRUE(page->loaded);
+    nbtest::ShowPage(*page, page->loaded);
     return *page;
   }
-  HtmlDoc Doc() {
-    ComPtr<HtmlElementCollection> all;
-    page->GetAllElements(all);
-    return HtmlDoc(all);
-  }
-  std::vector<std::string> Items(const char* id) {
-    std::vector<std::string> out;
-    Doc().GetChildTexts(id, out);
-    return out;
-  }
+  HtmlDoc Doc() { return nbtest::PageDoc(*page); }
+  std::vector<std::string> Items(const char* id) { return nbtest::PageChildTexts(*page, id); }
 };
 
 TEST_F(RnFPage, ANewWindowsPageAppliesAtOnceAndCancelPutsBackWhatTheWindowHad) {

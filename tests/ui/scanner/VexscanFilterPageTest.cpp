@@ -12,6 +12,8 @@
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/HostFrameWnd.h"
+#include "tests/support/PageDocument.h"
 #include "tests/support/QueuePump.h"
 #include "tests/support/SeededTimeZones.h"
 #include "ui/scanner/NBVexscanWnd.h"
@@ -19,11 +21,7 @@
 
 namespace {
 
-class Host : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using Host = nbtest::HostFrameWnd;
 
 struct VexscanPage : testing::Test {
   struct Attached {
@@ -64,21 +62,11 @@ struct VexscanPage : testing::Test {
     page = std::make_unique<QVFormWindowsVexscanFilter>(*wnd, &host);
     page->messageBox = [this](const std::string& text) { boxes.push_back(text); };
     page->config = &config;
-    page->Activate(0);
-    for (int i = 0; i < 50 && !page->loaded; ++i) plat::DrainThreadQueue(100);
-    EXPECT_TRUE(page->loaded);
+    nbtest::ShowPage(*page, page->loaded);
     return *page;
   }
-  HtmlDoc Doc() {
-    ComPtr<HtmlElementCollection> all;
-    page->GetAllElements(all);
-    return HtmlDoc(all);
-  }
-  std::vector<std::string> Items() {
-    std::vector<std::string> out;
-    Doc().GetChildTexts("filters", out);
-    return out;
-  }
+  HtmlDoc Doc() { return nbtest::PageDoc(*page); }
+  std::vector<std::string> Items() { return nbtest::PageChildTexts(*page, "filters"); }
   void Add(const char* kind, const char* minId, const char* min, const char* maxId, const char* max) {
     Doc().SelectValue<std::string>("filtertoadd", kind);
     Doc().SetValue<std::string>(minId, min);

@@ -19,6 +19,7 @@
 #include "runtime/NBThread.h"
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/HostedToolWindow.h"
 #include "tests/support/QueuePump.h"
 #include "tests/support/SeededTimeZones.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
@@ -46,28 +47,13 @@ struct VexscanWindow : testing::Test {
     SetScreenDpiProvider(nullptr);
   }
 
-  struct Window {
-    CWnd host;
-    struct Host : QVWnd {
-      CWnd* w = nullptr;
-      bool Create(std::shared_ptr<Layout>) override { return true; }
-      CWnd* GetCWnd() override { return w; }
-    } parent;
-    NBVexscanWnd* wnd = nullptr;
-    ~Window() {
-      if (wnd) {
-        wnd->DestroyWindow();
-        delete wnd;
-      }
-    }
-  };
+  using Window = nbtest::HostedToolWindow<NBVexscanWnd>;
   std::unique_ptr<Window> window;
 
   // settings: a saved window's settings text, applied after Create as a layout restore does.
   NBVexscanWnd& Open(const std::string& settings = {}) {
+    window.reset();  // the last window goes before the next host is made
     window = std::make_unique<Window>();
-    window->host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600), nullptr, 0);
-    window->parent.w = &window->host;
     auto layout = std::make_shared<LayoutVexscan>();
     layout->parentWindow = &window->parent;
     layout->rect = RECT{0, 0, 786, 400};

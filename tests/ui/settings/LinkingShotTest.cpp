@@ -38,6 +38,7 @@
 
 #include "platform/gui/QtWindowBackend.h"
 #include "tests/support/QtWindowShot.h"
+#include "tests/support/ResourceShotServices.h"
 
 namespace {
 
@@ -64,22 +65,11 @@ struct LinkingShot : testing::Test {
     QGuiApplication::setFont(QFont(family, 9));
     for (const char* face : {"Arial", "Calibri", "Microsoft Sans Serif", "MS Shell Dlg"})
       QFont::insertSubstitution(face, family);
-    SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
-    plat::SetBitmapResourceFinder(&NimbrelRes_FindBitmap);
-    ResourceBitmaps::SetLoader([this](int bitmap) { return res.GetBitmapBits(bitmap); });
-    res.BuildBuiltInLayouts();
-    OffDrawGraphics::InstallPlatformServices(nullptr);
-    OffDrawGraphics::SetPictureHandleMaker(plat::PictureHandles());
-    previous = plat::CurrentBackend();
-    plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+    previous = nbtest::InstallResourceShotServices(res);
   }
   void TearDown() override {
     if (previous == nullptr) return;
-    plat::SetBackend(previous);
-    ResourceBitmaps::SetLoader({});
-    plat::SetBitmapResourceFinder(nullptr);
-    SetScreenDpiProvider(nullptr);
-    res.Shutdown();
+    nbtest::UninstallResourceShotServices(res, previous);
     for (const char* face : {"Arial", "Calibri", "Microsoft Sans Serif", "MS Shell Dlg"})
       QFont::removeSubstitutions(face);
     QGuiApplication::setFont(savedFont);

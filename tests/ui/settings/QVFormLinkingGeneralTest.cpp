@@ -18,6 +18,7 @@
 #include "ui/frame/ExternalWindowTable.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/OutsideSymbolLink.h"
+#include "tests/ui/settings/LinkingTestSupport.h"
 #include "ui/settings/EditRuleDlg.h"
 #include "ui/settings/QVWindowCaptureDlg.h"
 #include "ui/frame/LinkedWindowFinder.h"
@@ -25,31 +26,7 @@
 
 namespace {
 
-// Windows it was told are alive answer Refresh; everything else is gone.
-class RecordingWindows : public plat::InterProcessWindows {
- public:
-  bool Available(std::string*) override { return true; }
-  std::optional<plat::OutsideWindow> WindowUnderPointer() override { return std::nullopt; }
-  std::optional<plat::OutsideWindow> Refresh(const plat::OutsideWindow& w) override {
-    if (!alive.count(w.id)) return std::nullopt;
-    return w;
-  }
-  void ShowOutline(const std::optional<plat::OutsideWindow>&) override {}
-  bool TypeText(const plat::OutsideWindow&, const std::string&) override { return false; }
-  std::vector<plat::OutsideWindow> ListWindows() override { return listed; }
-  std::set<uint64_t> alive;
-  std::vector<plat::OutsideWindow> listed;
-};
-
-plat::OutsideWindow Window(uint64_t id, const std::string& name) {
-  plat::OutsideWindow w;
-  w.id = id;
-  w.windowClass = "XTerm";
-  w.pid = static_cast<int64_t>(100 + id);
-  w.programName = name;
-  w.client = RECT{1, 2, 301, 202};
-  return w;
-}
+using RecordingWindows = linktest::AliveWindows;
 
 TEST(LinkTranslationRules, LongestFromFirstThenListOrderOneRuleOnly) {
   struct Case {
@@ -89,9 +66,9 @@ struct LinkingTest : testing::Test {
 TEST_F(LinkingTest, AddedLinksAreStoredAndMatchedToLiveWindows) {
   QVFormLinkingGeneral page(&config);
   page.Load();
-  ASSERT_TRUE(page.AddLink(Window(1, "XTERM")));
-  ASSERT_TRUE(page.AddLink(Window(2, "XTERM")));
-  ASSERT_TRUE(page.AddLink(Window(3, "A&B/C")));
+  ASSERT_TRUE(page.AddLink(linktest::TerminalWindow(1, "XTERM")));
+  ASSERT_TRUE(page.AddLink(linktest::TerminalWindow(2, "XTERM")));
+  ASSERT_TRUE(page.AddLink(linktest::TerminalWindow(3, "A&B/C")));
   EXPECT_EQ(Stored(), "XTERM&XTerm&1_2_301_202_&/XTERM&XTerm&1_2_301_202_&/A_B_C&XTerm&1_2_301_202_&");
   windows.alive = {2, 3};
   QVFormLinkingGeneral again(&config);
@@ -105,7 +82,7 @@ TEST_F(LinkingTest, AddedLinksAreStoredAndMatchedToLiveWindows) {
 TEST_F(LinkingTest, RemovingMovesTheLaterLinksUpAndRenumbersTheirSlots) {
   QVFormLinkingGeneral page(&config);
   page.Load();
-  for (uint64_t id : {1, 2, 3}) ASSERT_TRUE(page.AddLink(Window(id, "P" + std::to_string(id))));
+  for (uint64_t id : {1, 2, 3}) ASSERT_TRUE(page.AddLink(linktest::TerminalWindow(id, "P" + std::to_string(id))));
   windows.alive = {1, 2, 3};
   EXPECT_FALSE(page.RemoveLink(3));
   EXPECT_FALSE(page.RemoveLink(-1));
@@ -122,9 +99,9 @@ TEST_F(LinkingTest, RemovingMovesTheLaterLinksUpAndRenumbersTheirSlots) {
 
 TEST_F(LinkingTest, TheSeventeenthWindowIsRefusedWithABeep) {
   QVFormLinkingGeneral page(&config);
-  for (uint64_t id = 1; id <= 16; ++id) ASSERT_TRUE(page.AddLink(Window(id, "P")));
+  for (uint64_t id = 1; id <= 16; ++id) ASSERT_TRUE(page.AddLink(linktest::TerminalWindow(id, "P")));
   const std::string stored = Stored();
-  EXPECT_FALSE(page.AddLink(Window(17, "P")));
+  EXPECT_FALSE(page.AddLink(linktest::TerminalWindow(17, "P")));
   EXPECT_EQ(beeps, 1);
   EXPECT_EQ(page.entries.size(), 16u);
   EXPECT_EQ(Stored(), stored);
@@ -142,7 +119,7 @@ TEST_F(LinkingTest, AddALinkTakesOnlyAWindowPickedAndSelected) {
     QVFormLinkingGeneral page(&config);
     page.runCapture = [&c](QVWindowCaptureDlg& dlg) -> INT_PTR {
       EXPECT_NE(dlg.windowOut, nullptr);
-      if (c.picks && dlg.windowOut) *dlg.windowOut = Window(5, "GEDIT");
+      if (c.picks && dlg.windowOut) *dlg.windowOut = linktest::TerminalWindow(5, "GEDIT");
       return c.result;
     };
     EXPECT_EQ(page.AddLinkFromCapture(), c.added) << c.result << " " << c.picks;
@@ -164,7 +141,7 @@ TEST_F(LinkingTest, EditRulesReportsWhetherTheEditorWasConfirmed) {
 
 TEST_F(LinkingTest, WithoutAnOutsideWindowLayerLinksAreInactiveAndCannotBeAdded) {
   QVFormLinkingGeneral page(&config);
-  ASSERT_TRUE(page.AddLink(Window(1, "P")));
+  ASSERT_TRUE(page.AddLink(linktest::TerminalWindow(1, "P")));
   plat::InterProcessWindows::Install(nullptr);
   QVFormLinkingGeneral again(&config);
   again.Load();
@@ -199,7 +176,7 @@ struct OutsideLinkTest : testing::Test {
     GroupManager::Instance().Reset();
     plat::InterProcessWindows::Install(&windows);
     table.Clear();
-    for (uint64_t id : {1, 2, 3}) table.RegisterExternalWindow(Window(id, "P"));
+    for (uint64_t id : {1, 2, 3}) table.RegisterExternalWindow(linktest::TerminalWindow(id, "P"));
     windows.alive = {1, 3};  // the second was closed
     config.Settings().LinkXlateRuleA.Set("ABC&X%AB&Y", true);
     config.Linking()->General_Enable.Set(true, true);
@@ -240,7 +217,7 @@ TEST_F(LinkingTest, StartupSearchRegistersTheStoredProgramsWindow) {
   std::ofstream(proc + "/101/comm") << "xterm\n";
   BuildProcessNameMap(proc);
   InstallLinkedWindowFinder();
-  plat::OutsideWindow w = Window(1, "");  // pid 101, 300 x 200
+  plat::OutsideWindow w = linktest::TerminalWindow(1, "");  // pid 101, 300 x 200
   windows.listed = {w};
   QVConfig::FindStoredLinkedWindows("XTERM&XTerm&0_0_300_200_&/XTERM&Other&0_0_300_200_&");
   ASSERT_EQ(table.Count(), 1);

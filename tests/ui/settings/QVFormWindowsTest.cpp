@@ -14,6 +14,7 @@
 #include "platform/gui/Dialog.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "tests/support/HostFrameWnd.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/SettingsDialogHooks.h"
@@ -22,11 +23,7 @@ namespace {
 
 constexpr UINT kJournalPageTemplate = 29413;
 
-class WindowsHostWnd : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using WindowsHostWnd = nbtest::HostFrameWnd;
 
 struct Journal {
   std::vector<std::string> lines;

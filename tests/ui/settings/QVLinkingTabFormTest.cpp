@@ -15,6 +15,7 @@
 #include "platform/gui/ComboBox.h"
 #include "tests/platform/gui/GuiTestApp.h"
 #include "ui/draw/Canvas.h"
+#include "tests/ui/settings/LinkingTestSupport.h"
 #include "ui/settings/EditRuleDlg.h"
 #include "ui/frame/ExternalWindowTable.h"
 #include "config/QVConfigRights.h"
@@ -25,33 +26,11 @@
 
 namespace {
 
-class PageWindows : public plat::InterProcessWindows {
- public:
-  bool Available(std::string*) override { return available; }
-  std::optional<plat::OutsideWindow> WindowUnderPointer() override { return std::nullopt; }
-  std::optional<plat::OutsideWindow> Refresh(const plat::OutsideWindow& w) override {
-    if (!alive.count(w.id)) return std::nullopt;
-    return w;
-  }
-  void ShowOutline(const std::optional<plat::OutsideWindow>&) override {}
-  bool TypeText(const plat::OutsideWindow&, const std::string&) override { return false; }
-  std::set<uint64_t> alive;
-  bool available = true;
-};
+using PageWindows = linktest::AliveWindows;
 
 struct NamedMember : GroupMember {
   std::string GetDetailName() override { return "Quote Window"; }
 };
-
-plat::OutsideWindow PageWindow(uint64_t id, const std::string& name) {
-  plat::OutsideWindow w;
-  w.id = id;
-  w.windowClass = "XTerm";
-  w.pid = static_cast<int64_t>(100 + id);
-  w.programName = name;
-  w.client = RECT{1, 2, 301, 202};
-  return w;
-}
 
 struct LinkingPageTest : testing::Test {
   QVConfig config{"trader", true};
@@ -77,14 +56,14 @@ struct LinkingPageTest : testing::Test {
 TEST_F(LinkingPageTest, ShowsLinksAndRulesAndKeepsTheListInStepWithTheStoredText) {
   config.MMBoxes()->SavedGLinks.Set("P1&XTerm&1_2_301_202_&/P2&XTerm&1_2_301_202_&", true);
   config.Settings().LinkXlateRuleA.Set("A&B%AB&X", true);
-  ASSERT_GE(table.RegisterExternalWindow(PageWindow(1, "P1")), 0);
+  ASSERT_GE(table.RegisterExternalWindow(linktest::TerminalWindow(1, "P1")), 0);
   windows.alive = {1};
 
   QVFormLinkingGeneralPage page(&config, &parent);
   int captures = 0;
   page.links.runCapture = [&](QVWindowCaptureDlg& dlg) {
     ++captures;
-    *dlg.windowOut = PageWindow(5, "NEW");
+    *dlg.windowOut = linktest::TerminalWindow(5, "NEW");
     return static_cast<INT_PTR>(IDOK);
   };
   page.links.runRuleEditor = [&](EditRuleDlg&) {

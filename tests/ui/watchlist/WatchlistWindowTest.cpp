@@ -34,7 +34,9 @@
 #include "runtime/Strand.h"
 #include "tests/config/SectionTestSupport.h"
 #include "tests/runtime/RuntimeTestSupport.h"
-#include "tests/support/ManualSchedulerTimer.h"
+#include "tests/support/HandDrivenScheduler.h"
+#include "tests/support/HostFrameWnd.h"
+#include "tests/support/PageDocument.h"
 #include "tests/support/QueuePump.h"
 #include "ui/controls/StockInput.h"
 #include "ui/frame/Group.h"
@@ -62,11 +64,7 @@
 
 namespace {
 
-class Host : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using Host = nbtest::HostFrameWnd;
 
 WatchlistItem WlLine(const std::string& symbol, int32_t type = 1) { return WatchlistItem(symbol, type); }
 
@@ -81,9 +79,7 @@ struct WatchlistWindowTest : testing::Test {
   bool app = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), true);
   plat::WindowLayerFakeBackend fake;
   plat::ManualUtcClock clock{1'700'000'000 * plat::kTicksPerSecond};
-  rt_test::ManualPort schedPort;
-  StrandPtr schedStrand;
-  nbtest::ManualSchedulerTimer* timer = nullptr;
+  nbtest::HandDrivenScheduler sched;
   QVConfig config{"trader", true};
   Host host;
   std::vector<std::unique_ptr<QVWatchlistWndCommon>> windows;
@@ -98,9 +94,7 @@ struct WatchlistWindowTest : testing::Test {
     QVConfig::current = &config;
     GroupManager::Instance().Reset();
     plat::SetUtcClock(&clock);
-    schedStrand = Strand::Create(schedPort.Port());
-    ObserverScheduler::SetApplication(
-        ObserverScheduler::Create(schedStrand.get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer)));
+    sched.Install();
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
     auto& env = WatchlistEnvironment::Instance();
     env.checkPermission = [](const std::string& s, const PermissionHolder& holder) {
@@ -130,25 +124,17 @@ struct WatchlistWindowTest : testing::Test {
     WatchlistSymbolTable::Instance().Reset();
     WatchlistEnvironment::Instance() = savedEnv;
     GroupManager::Instance().Reset();
-    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
-    schedStrand.reset();
-    schedPort.Drain();
+    sched.Uninstall();
     plat::SetUtcClock(nullptr);
     QVConfig::current = nullptr;
   }
 
-  void Settle() {
-    for (int i = 0; i < 100; ++i) {
-      const int ran = schedPort.Drain() + fake.Pump();
-      nbtest::PumpPending();
-      if (ran == 0 && !schedPort.HasWork()) break;
-    }
-  }
+  void Settle() { sched.SettlePending(fake); }
   // Virtual time: the scheduler's tasks and the window timers (the settings apply) due by then.
   void Advance(int64_t milliseconds) {
     for (int64_t step = 0; step < milliseconds; step += 5) {
       clock.Advance(5 * 10'000);
-      if (timer) timer->Fire();
+      if (sched.timer) sched.timer->Fire();
       fake.Advance(5);
       Settle();
     }
@@ -1122,21 +1108,9 @@ struct CommandsPageTest : WatchlistWindowTest {
     EXPECT_TRUE(page->loaded);
     return *page;
   }
-  HtmlDoc Doc() {
-    ComPtr<HtmlElementCollection> all;
-    page->GetAllElements(all);
-    return HtmlDoc(all);
-  }
-  std::string Value(const char* id) {
-    std::string v;
-    Doc().GetValue<std::string>(id, v);
-    return v;
-  }
-  std::vector<std::string> Names() {
-    std::vector<std::string> out;
-    Doc().GetChildTexts("CommandNames", out);
-    return out;
-  }
+  HtmlDoc Doc() { return nbtest::PageDoc(*page); }
+  std::string Value(const char* id) { return nbtest::PageText(*page, id); }
+  std::vector<std::string> Names() { return nbtest::PageChildTexts(*page, "CommandNames"); }
   void SelectNames(std::initializer_list<const char*> chosen) {
     std::vector<std::string> items = Names();
     std::vector<bool> flags;

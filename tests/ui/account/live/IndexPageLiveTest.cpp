@@ -4,11 +4,10 @@
 // build folder.
 #include <gtest/gtest.h>
 
-#include "tests/support/NeedsFacility.h"
+#include "tests/support/LiveWebView.h"
+#include "tests/support/PageDocument.h"
 #include "tests/support/WebEngineProcessEnd.h"
-#include "tests/support/XvfbServer.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -21,6 +20,8 @@
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlLiveBackend.h"
 
+#include "tests/support/LivePageHelpers.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -30,12 +31,8 @@ namespace {
 
 struct IndexPageLive : ::testing::Test {
   void SetUp() override {
-    NB_NEED((std::getenv("DISPLAY") && *std::getenv("DISPLAY")) || nbtest::XvfbServer::Available(),
-            "no display and no Xvfb");
-    ASSERT_TRUE(nbtest::XvfbServer::EnsureProcessDisplay()) << "Xvfb did not start";
-    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-    plat::GuiApplication::EnsureCreated();
-    UseLiveHtmlBackend();
+    nbtest::StartLiveWebView();
+    if (IsSkipped() || HasFatalFailure()) return;
     QVConfig::current = &config;
     auto& s = config.Settings();
     s.IndexWndFieldNames.Set({"Intraday Marked P&L|MP&L", "Dow Jones Industrial Avg.|DJIA", "Buying Power|BP"}, false);
@@ -52,11 +49,7 @@ struct IndexPageLive : ::testing::Test {
     SetHtmlBackendFactory(nullptr);
     QVConfig::current = nullptr;
   }
-  HtmlDoc Doc() {
-    ComPtr<HtmlElementCollection> all;
-    page->GetAllElements(all);
-    return HtmlDoc(all);
-  }
+  HtmlDoc Doc() { return nbtest::PageDoc(*page); }
   std::vector<std::string> Values(const char* list) {
     std::vector<std::string> texts, values;
     Doc().GetChildTextsAndAttribute(list, texts, "field_value", values, "");
@@ -64,14 +57,7 @@ struct IndexPageLive : ::testing::Test {
   }
   // Brings the mirror up to date with the page until done() holds; each round waits for the
   // page's answer to a sync mark.
-  bool MirrorShows(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (;;) {
-      page->control.Sync(10000);
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() > end) return false;
-    }
-  }
+  bool MirrorShows(const std::function<bool()>& done) { return nbtest::AfterPageScript(page->control, "", done); }
 
   QVConfig config{"trader", true};
   CWnd parent;

@@ -28,6 +28,7 @@
 #include "sim/peers/TestCertificateAuthority.h"
 #include "sim/peers/WebPageServer.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/ManualSchedulerTimer.h"
 #include "tests/support/QueuePump.h"
 #include "ui/browser/BrowserLive.h"
@@ -63,11 +64,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Host : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using Host = nbtest::HostFrameWnd;
 
 constexpr char kChatPage[] = R"(<!doctype html><html><body><p id=who>waiting</p><script>
 window.addEventListener('nb-trader-finchat-auth', function (e) {

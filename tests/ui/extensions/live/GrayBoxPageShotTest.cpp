@@ -3,11 +3,10 @@
 // read back. A screenshot of the page is left in the build folder.
 #include <gtest/gtest.h>
 
-#include "tests/support/NeedsFacility.h"
+#include "tests/support/LiveWebView.h"
+#include "tests/support/PageDocument.h"
 #include "tests/support/WebEngineProcessEnd.h"
-#include "tests/support/XvfbServer.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -20,6 +19,8 @@
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlLiveBackend.h"
 
+#include "tests/support/LivePageHelpers.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -29,12 +30,8 @@ namespace {
 
 struct GrayBoxPageLive : ::testing::Test {
   void SetUp() override {
-    NB_NEED((std::getenv("DISPLAY") && *std::getenv("DISPLAY")) || nbtest::XvfbServer::Available(),
-            "no display and no Xvfb");
-    ASSERT_TRUE(nbtest::XvfbServer::EnsureProcessDisplay()) << "Xvfb did not start";
-    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-    plat::GuiApplication::EnsureCreated();
-    UseLiveHtmlBackend();
+    nbtest::StartLiveWebView();
+    if (IsSkipped() || HasFatalFailure()) return;
     QVConfig::current = &config;
     wnd.Impl().dllName.Set("/opt/extensions/sample.so", false);
     wnd.Impl().autoStart.Set(true, false);
@@ -49,20 +46,9 @@ struct GrayBoxPageLive : ::testing::Test {
     SetHtmlBackendFactory(nullptr);
     QVConfig::current = nullptr;
   }
-  HtmlDoc Doc() {
-    ComPtr<HtmlElementCollection> all;
-    page->GetAllElements(all);
-    return HtmlDoc(all);
-  }
+  HtmlDoc Doc() { return nbtest::PageDoc(*page); }
   // Brings the mirror up to date with the page until done() holds.
-  bool MirrorShows(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (;;) {
-      page->control.Sync(10000);
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() > end) return false;
-    }
-  }
+  bool MirrorShows(const std::function<bool()>& done) { return nbtest::AfterPageScript(page->control, "", done); }
 
   QVConfig config{"trader", true};
   NBGrayBoxWnd wnd;

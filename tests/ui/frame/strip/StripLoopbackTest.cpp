@@ -9,6 +9,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
+#include "tests/support/HostFrameWnd.h"
 #include "ui/draw/DEText.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/QVIndexWnd.h"
@@ -16,11 +17,7 @@
 
 namespace {
 
-class StripHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using StripHost = nbtest::HostFrameWnd;
 
 class StripLoopbackTest : public quotetest::ServiceQuoteFixture {
  protected:

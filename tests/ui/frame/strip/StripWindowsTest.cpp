@@ -18,7 +18,9 @@
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
+#include "tests/ui/frame/FrameTestMonitor.h"
 #include "ui/controls/Colors.h"
 #include "ui/draw/DEText.h"
 #include "ui/frame/Group.h"
@@ -77,11 +79,7 @@ struct StripEnv {
   }
 };
 
-class Host : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using Host = nbtest::HostFrameWnd;
 
 struct StripWindowsTest : testing::Test {
   // Text measures with the application's fonts; the fake layer is installed after it.
@@ -91,12 +89,7 @@ struct StripWindowsTest : testing::Test {
   StripEnv env;
 
   StripWindowsTest() {
-    plat::MonitorRecord m;
-    m.monitor = RECT{0, 0, 1920, 1080};
-    m.work = RECT{0, 0, 1920, 1040};
-    m.primary = true;
-    fake.SetMonitors({m});
-    QVScreen::Instance()->Impl().EnumerateMonitors();
+    UseOneFullHdMonitor(fake);
     QVConfig::current = &config;
     QVWnd::SetClassicColors([](uint32_t colorId) { return Colors::ClassicColor(colorId); });
   }

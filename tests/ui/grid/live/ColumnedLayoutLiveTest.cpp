@@ -3,9 +3,9 @@
 // the forms the page code reads.
 #include <gtest/gtest.h>
 
-#include "tests/support/NeedsFacility.h"
+#include "tests/support/LiveWebView.h"
+#include "tests/support/PageDocument.h"
 #include "tests/support/WebEngineProcessEnd.h"
-#include "tests/support/XvfbServer.h"
 
 #include <cstdlib>
 
@@ -23,12 +23,8 @@ namespace {
 
 struct ColumnedLayoutLive : ::testing::Test {
   void SetUp() override {
-    NB_NEED((std::getenv("DISPLAY") && *std::getenv("DISPLAY")) || nbtest::XvfbServer::Available(),
-            "no display and no Xvfb");
-    ASSERT_TRUE(nbtest::XvfbServer::EnsureProcessDisplay()) << "Xvfb did not start";
-    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-    plat::GuiApplication::EnsureCreated();
-    UseLiveHtmlBackend();
+    nbtest::StartLiveWebView();
+    if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(parent.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 300), nullptr, 0));
     control = std::make_unique<NBHTMLControl>();
     ASSERT_TRUE(control->CreateEx(0, NBHTMLControl::kClassName, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 300),
@@ -42,11 +38,7 @@ struct ColumnedLayoutLive : ::testing::Test {
     control.reset();
     SetHtmlBackendFactory(nullptr);
   }
-  HtmlDoc Doc() {
-    ComPtr<HtmlElementCollection> all;
-    control->GetAllElements(all);
-    return HtmlDoc(all);
-  }
+  HtmlDoc Doc() { return nbtest::PageDoc(*control); }
   CWnd parent;
   std::unique_ptr<NBHTMLControl> control;
 };

@@ -14,10 +14,14 @@
 #include "platform/gui/DrawPlatformServices.h"
 #include "platform/gui/GuiApplication.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/frame/Group.h"
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
+
+#include "tests/support/QtBackendOnDisplay.h"
+#include "tests/support/QtWindowShot.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -27,32 +31,17 @@
 
 namespace {
 
-class ShotHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using ShotHost = nbtest::HostFrameWnd;
 
 uint32_t Rgb(uint32_t colorref) { return ((colorref & 0xFF) << 16) | (colorref & 0xFF00) | ((colorref >> 16) & 0xFF); }
 
 TEST(HotButtonsShot, ThreeButtonsInTheirColours) {
-  NB_NEED((std::getenv("DISPLAY") && *std::getenv("DISPLAY")) || nbtest::XvfbServer::Available(),
-          "no display and no Xvfb");
-  ASSERT_TRUE(nbtest::XvfbServer::EnsureProcessDisplay()) << "Xvfb did not start";
-  plat::GuiApplication::EnsureCreated();
-  rt_test::AttachMain();
-  OffDrawGraphics::InstallPlatformServices(nullptr);
-  plat::WindowBackend* previous = plat::CurrentBackend();
-  plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  plat::WindowBackend* previous = nullptr;
+  nbtest::UseQtBackendOnDisplay(previous);
+  if (IsSkipped() || HasFatalFailure()) return;
   auto config = std::make_unique<QVConfig>("shot", true);
   GroupManager::Instance().Reset();
   InstallHotButtonsWnd();
-  const auto settle = [] {
-    for (int i = 0; i < 20; ++i) {
-      nbtest::PumpPending();
-      QCoreApplication::processEvents();
-    }
-  };
   {
     ShotHost host;
     ASSERT_TRUE(host.CWnd::CreateEx(0, "H", "", WS_POPUP, RECT{0, 0, 400, 100}, nullptr, 0));
@@ -64,7 +53,7 @@ TEST(HotButtonsShot, ThreeButtonsInTheirColours) {
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(bar->Create(layout));
     host.ShowWindow(SW_SHOW);
-    settle();
+    nbtest::SettleQtShot();
     bar->BC.Set(rgb_color(0x402010));
     bar->CN.Set({"Buy100", "Sell100", "CancelAll"});
     bar->DN.Set({"Buy 100", "Sell 100", "Cancel All"});
@@ -72,16 +61,11 @@ TEST(HotButtonsShot, ThreeButtonsInTheirColours) {
     bar->FONTCOLORS.Set({0xFFFFFF, 0xFFFFFF, 0});
     bar->UpdateWnd();
     bar->InvalidateClient();
-    settle();
-    const QImage shot =
-        plat::QtWindowBackend::WidgetOf(*bar)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    nbtest::SettleQtShot();
+    const QImage shot = plat::QtWindowBackend::WidgetOf(*bar)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(shot.width(), 400);
     ASSERT_EQ(shot.height(), 100);
-    PngImage image;
-    image.width = shot.width();
-    image.height = shot.height();
-    for (int y = 0; y < shot.height(); ++y)
-      for (int x = 0; x < shot.width(); ++x) image.pixels.push_back(shot.pixel(x, y));
+    const PngImage image = nbtest::ToPngImage(shot);
     EXPECT_TRUE(WritePng(std::string(NB_SHOT_DIR) + "/hot_buttons.png", image));
 
     // Background in the margin; each button's face beside its label in its own colour (the

@@ -16,6 +16,7 @@
 #include "platform/gui/DrawPlatformServices.h"
 #include "platform/gui/GuiApplication.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/frame/Group.h"
@@ -23,6 +24,9 @@
 #include "ui/hotbuttons/HotButtonsHooks.h"
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/settings/QVFormKeyboardMapping2.h"
+
+#include "tests/support/QtBackendOnDisplay.h"
+#include "tests/support/QtWindowShot.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -32,37 +36,14 @@
 
 namespace {
 
-void Settle() {
-  for (int i = 0; i < 20; ++i) {
-    nbtest::PumpPending();
-    QCoreApplication::processEvents();
-  }
-}
-
-PngImage Grab(CWnd& wnd) {
-  const QImage shot = plat::QtWindowBackend::WidgetOf(wnd)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-  PngImage image;
-  image.width = shot.width();
-  image.height = shot.height();
-  for (int y = 0; y < shot.height(); ++y)
-    for (int x = 0; x < shot.width(); ++x) image.pixels.push_back(shot.pixel(x, y));
-  return image;
-}
-
 struct KeyPagesShot : testing::Test {
   plat::WindowBackend* previous = nullptr;
   std::unique_ptr<QVConfig> config;
   QVConfig* saved = QVConfig::current;
 
   void SetUp() override {
-    NB_NEED((std::getenv("DISPLAY") && *std::getenv("DISPLAY")) || nbtest::XvfbServer::Available(),
-            "no display and no Xvfb");
-    ASSERT_TRUE(nbtest::XvfbServer::EnsureProcessDisplay()) << "Xvfb did not start";
-    plat::GuiApplication::EnsureCreated();
-    rt_test::AttachMain();
-    OffDrawGraphics::InstallPlatformServices(nullptr);
-    previous = plat::CurrentBackend();
-    plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+    nbtest::UseQtBackendOnDisplay(previous);
+    if (IsSkipped() || HasFatalFailure()) return;
     RegisterCommandsLibrary();
     QVConfigCommands::Hooks().removeHotKey = [] {};
     config = std::make_unique<QVConfig>("shot", true);
@@ -88,8 +69,8 @@ struct KeyPagesShot : testing::Test {
     page.parent = &host;
     page.Activate(0);
     host.ShowWindow(SW_SHOW);
-    Settle();
-    const PngImage image = Grab(host);
+    nbtest::SettleQtShot();
+    const PngImage image = nbtest::WindowPicture(host);
     EXPECT_GT(image.width, 0);
     EXPECT_TRUE(WritePng(std::string(NB_SHOT_DIR) + "/" + file, image));
     page.DestroyWindow();
@@ -107,11 +88,7 @@ TEST_F(KeyPagesShot, OrderPopupKeys) {
   Shoot(page, "popup_keys_page.png");
 }
 
-class BarHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using BarHost = nbtest::HostFrameWnd;
 
 TEST_F(KeyPagesShot, HotButtonsButtonsPage) {
   GroupManager::Instance().Reset();
@@ -135,8 +112,8 @@ TEST_F(KeyPagesShot, HotButtonsButtonsPage) {
     page.buttonList.SetCurSel(0);
     page.UpdateControls();
     host.ShowWindow(SW_SHOW);
-    Settle();
-    EXPECT_TRUE(WritePng(std::string(NB_SHOT_DIR) + "/buttons_page.png", Grab(host)));
+    nbtest::SettleQtShot();
+    EXPECT_TRUE(WritePng(std::string(NB_SHOT_DIR) + "/buttons_page.png", nbtest::WindowPicture(host)));
     page.DestroyWindow();
     host.DestroyWindow();
     bar->DestroyWindow();

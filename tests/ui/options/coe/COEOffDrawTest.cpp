@@ -9,26 +9,17 @@
 
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/FixedServiceWindow.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/FixedAdvanceTextRenderer.h"
 #include "ui/draw/WindowServiceHost.h"
 
 namespace {
 
-class FakeWindow : public OffDrawGraphics::WindowServiceHost {
- public:
-  HWND GetServiceHwnd() const override { return reinterpret_cast<HWND>(uintptr_t{0x10}); }
-  RECT GetServiceWindowRect() const override { return RECT{0, 0, 400, 300}; }
-  RECT GetServiceClientRect() const override { return RECT{0, 0, 400, 300}; }
-  POINT ClientToScreenOf(HWND, POINT p) const override { return p; }
-  bool TrackMouseLeave() override { return true; }
-  void InvalidateServiceRect(const RECT&) override {}
-};
-
 class TestHost : public OffDrawGraphics::WindowService {
  public:
   explicit TestHost(const StrandPtr& windowStrand) : WindowService(&window, nullptr, windowStrand->Queue()) {}
-  static inline FakeWindow window;
+  static inline nbtest::FixedServiceWindow window{0x10, 400, 300};
   int invalidations = 0;
   void Invalidate(POINT, POINT) override { ++invalidations; }
   RECT GetClientRect() override { return RECT{0, 0, 400, 300}; }

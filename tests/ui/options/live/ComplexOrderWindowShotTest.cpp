@@ -15,10 +15,14 @@
 #include "platform/gui/DrawPlatformServices.h"
 #include "platform/gui/GuiApplication.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
+
+#include "tests/support/QtBackendOnDisplay.h"
+#include "tests/support/QtWindowShot.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -28,31 +32,16 @@
 
 namespace {
 
-class ShotHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using ShotHost = nbtest::HostFrameWnd;
 
 TEST(ComplexOrderWindowShot, TheNewWindowShowsItsLabelsAndCaptions) {
-  NB_NEED((std::getenv("DISPLAY") && *std::getenv("DISPLAY")) || nbtest::XvfbServer::Available(),
-          "no display and no Xvfb");
-  ASSERT_TRUE(nbtest::XvfbServer::EnsureProcessDisplay()) << "Xvfb did not start";
-  plat::GuiApplication::EnsureCreated();
-  rt_test::AttachMain();
-  OffDrawGraphics::InstallPlatformServices(nullptr);
-  plat::WindowBackend* previous = plat::CurrentBackend();
-  plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  plat::WindowBackend* previous = nullptr;
+  nbtest::UseQtBackendOnDisplay(previous);
+  if (IsSkipped() || HasFatalFailure()) return;
   auto config = std::make_unique<QVConfig>("shot", true);
   config->Rights().MarketPerm.value.insert("OPTIONS");
   InstallOptionWindows();
   InstallComplexOrderEntryWindow();
-  const auto settle = [] {
-    for (int i = 0; i < 20; ++i) {
-      nbtest::PumpPending();
-      QCoreApplication::processEvents();
-    }
-  };
   {
     ShotHost host;
     ASSERT_TRUE(host.CWnd::CreateEx(0, "H", "", WS_POPUP, RECT{0, 0, 800, 400}, nullptr, 0));
@@ -66,16 +55,11 @@ TEST(ComplexOrderWindowShot, TheNewWindowShowsItsLabelsAndCaptions) {
     ASSERT_TRUE(window->Create(layout));
     host.ShowWindow(SW_SHOW);
     window->InvalidateClient();
-    settle();
-    const QImage shot =
-        plat::QtWindowBackend::WidgetOf(*window)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    nbtest::SettleQtShot();
+    const QImage shot = plat::QtWindowBackend::WidgetOf(*window)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(shot.width(), 800);
     ASSERT_EQ(shot.height(), 400);
-    PngImage image;
-    image.width = shot.width();
-    image.height = shot.height();
-    for (int y = 0; y < shot.height(); ++y)
-      for (int x = 0; x < shot.width(); ++x) image.pixels.push_back(shot.pixel(x, y));
+    const PngImage image = nbtest::ToPngImage(shot);
     EXPECT_TRUE(WritePng(std::string(NB_SHOT_DIR) + "/complex_order_window.png", image));
 
     // The label colour above row 1, the header background in the caption band, black below.

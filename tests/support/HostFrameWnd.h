@@ -1,0 +1,19 @@
+#pragma once
+// A window standing in for a tool window's frame that is its own QVWnd: a layout names it as
+// its parent window and the tool window is made inside it. Needs the window layer (a fake
+// backend or Qt).
+#include <memory>
+
+#include "platform/gui/Wnd.h"
+#include "ui/frame/Layout.h"
+#include "ui/frame/QVWnd.h"
+
+namespace nbtest {
+
+class HostFrameWnd : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+}  // namespace nbtest

@@ -1,0 +1,19 @@
+#pragma once
+// One primary monitor known to the fake backend and to QVScreen, for tests that place
+// windows on a screen: its rectangle and its work area (the whole monitor unless given).
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "ui/frame/QVScreen.h"
+
+namespace nbtest {
+
+inline void UseOneMonitor(plat::WindowLayerFakeBackend& fake, RECT monitor, RECT work) {
+  plat::MonitorRecord m;
+  m.monitor = monitor;
+  m.work = work;
+  m.primary = true;
+  fake.SetMonitors({m});
+  QVScreen::Instance()->Impl().EnumerateMonitors();
+}
+inline void UseOneMonitor(plat::WindowLayerFakeBackend& fake, RECT monitor) { UseOneMonitor(fake, monitor, monitor); }
+
+}  // namespace nbtest

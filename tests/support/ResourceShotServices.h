@@ -1,0 +1,43 @@
+#pragma once
+// For the dialog and page screenshots through the Qt backend: the screen at 96 DPI, the
+// resource library's bitmaps and the built-in layouts of `res`, the window layer's drawing
+// services and picture handles, and the Qt backend made current. Install returns the backend
+// it replaced; Uninstall takes it back and undoes the rest, `res` shut down last. Include
+// after the runtime's headers (Qt's keyword macros would rewrite them).
+#include <utility>
+
+#include "platform/gui/CanvasDC.h"
+#include "platform/gui/DrawPlatformServices.h"
+#include "platform/gui/GdiObjects.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/WindowBackend.h"
+#include "res/NimbrelRes.h"
+#include "runtime/DpiPoints.h"
+#include "ui/controls/QVResources.h"
+#include "ui/draw/ResourceBitmaps.h"
+
+#include "platform/gui/QtWindowBackend.h"
+
+namespace nbtest {
+
+inline plat::WindowBackend* InstallResourceShotServices(QVResources& res) {
+  SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
+  plat::SetBitmapResourceFinder(&NimbrelRes_FindBitmap);
+  ResourceBitmaps::SetLoader([&res](int bitmap) { return res.GetBitmapBits(bitmap); });
+  res.BuildBuiltInLayouts();
+  OffDrawGraphics::InstallPlatformServices(nullptr);
+  OffDrawGraphics::SetPictureHandleMaker(plat::PictureHandles());
+  plat::WindowBackend* previous = plat::CurrentBackend();
+  plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  return previous;
+}
+
+inline void UninstallResourceShotServices(QVResources& res, plat::WindowBackend* previous) {
+  plat::SetBackend(previous);
+  ResourceBitmaps::SetLoader({});
+  plat::SetBitmapResourceFinder(nullptr);
+  SetScreenDpiProvider(nullptr);
+  res.Shutdown();
+}
+
+}  // namespace nbtest

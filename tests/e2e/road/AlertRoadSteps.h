@@ -5,12 +5,7 @@
 
 // The demo configuration with the popups' origin in an empty part of the screen.
 fs::path ConfigWithAlertOrigin(const fs::path& folder) {
-  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  text += "AlertDlgLeftOrigin|900\nAlertDlgTopOrigin|700\n";
-  const fs::path path = folder / "config-alerts.txt";
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
+  return DemoConfigWith(folder / "config-alerts.txt", "AlertDlgLeftOrigin|900\nAlertDlgTopOrigin|700\n");
 }
 
 TEST_F(RoadTest, AnAlertSetFromTheMontageFiresWithItsPopupAndIsListed) {

@@ -6,20 +6,17 @@
 
 // The demo configuration with a chart added to the first page's layout (with its toolbar).
 fs::path ConfigWithChart(const fs::path& folder, bool toolbar = false) {
-  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
-  if (!text.empty() && text.back() != '\n') text += '\n';
   // Its style holds, after the price and volume, an SMA(10) in red, Bollinger bands in cyan,
   // a MACD in yellow and an RSI(14) line in magenta (the style text within the window's
   // settings within the frame's fields, each level escaped as the program writes it).
-  text += "Detached0|2|NB Chart`20:V1:CS:Arial'14p'Arial'9p'1'1'1'1'1'1'1'1'0'13172680'16777215'6611300'3289855'1'1'"
-          "pr\\5F\\5F1\\5F6611300\\5F3289855\\5F80\\5F1\\5F6611300;vl\\5F5\\5F6611300\\5F3289855\\5F80\\5F2\\5F6611300;"
-          "sma\\5F10\\5F2\\5F255\\5F50\\5F1;bb\\5F20\\5F20\\5F16776960\\5F16776960\\5F16776960\\5F1;"
-          "macd\\5F12\\5F26\\5F9\\5F65535\\5F16711680\\5F8421504\\5F1;rsi\\5F14\\5F2\\5F16711935\\5F1"
-          "'1'1'Arial'10p'12p'1'0'0'0'0'0'0'0'0'or\\5F6611300\\5F3289855\\5F6611300\\5F3289855\\5F2\\5F1\\5F1'0'0,"
-          + std::string(toolbar ? "STB:1," : "") + "LI:0_500r_440r_1126r_765r_0_0_0_0_0_1_0\n";
-  const fs::path path = folder / (toolbar ? "config-chart-toolbar.txt" : "config-chart.txt");
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
+  const std::string chart =
+      "Detached0|2|NB Chart`20:V1:CS:Arial'14p'Arial'9p'1'1'1'1'1'1'1'1'0'13172680'16777215'6611300'3289855'1'1'"
+      "pr\\5F\\5F1\\5F6611300\\5F3289855\\5F80\\5F1\\5F6611300;vl\\5F5\\5F6611300\\5F3289855\\5F80\\5F2\\5F6611300;"
+      "sma\\5F10\\5F2\\5F255\\5F50\\5F1;bb\\5F20\\5F20\\5F16776960\\5F16776960\\5F16776960\\5F1;"
+      "macd\\5F12\\5F26\\5F9\\5F65535\\5F16711680\\5F8421504\\5F1;rsi\\5F14\\5F2\\5F16711935\\5F1"
+      "'1'1'Arial'10p'12p'1'0'0'0'0'0'0'0'0'or\\5F6611300\\5F3289855\\5F6611300\\5F3289855\\5F2\\5F1\\5F1'0'0,"
+      + std::string(toolbar ? "STB:1," : "") + "LI:0_500r_440r_1126r_765r_0_0_0_0_0_1_0\n";
+  return DemoConfigWith(folder / (toolbar ? "config-chart-toolbar.txt" : "config-chart.txt"), chart);
 }
 
 // A colour as the chart's painters show it over its black background (alpha 220), 0xRRGGBB.

@@ -7,15 +7,11 @@
 
 // The demo configuration with the bar and the two executions windows on the first page.
 fs::path ConfigWithExecutionsWindows(const fs::path& folder) {
-  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  text += "Detached0|2|HotButtons`20:V1:LI:0,CN:ARCABuyFull,DN:Buy ARCA,COLORS:16711680,FONTCOLORS:16777215"
-          "_960r_120r_1260r_220r_0_0_0_0_0_1_0\n";
-  text += "Detached0|3|Executions`20:V1:WM:0_20r_450r_740r_750r_0_0_0_0_0_1_0\n";
-  text += "Detached0|4|Requirements`20:V1:WM:2_760r_450r_1480r_750r_0_0_0_0_0_1_0\n";
-  const fs::path path = folder / "config-executions.txt";
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
+  return DemoConfigWith(folder / "config-executions.txt",
+                        "Detached0|2|HotButtons`20:V1:LI:0,CN:ARCABuyFull,DN:Buy ARCA,COLORS:16711680,FONTCOLORS:16777215"
+                        "_960r_120r_1260r_220r_0_0_0_0_0_1_0\n"
+                        "Detached0|3|Executions`20:V1:WM:0_20r_450r_740r_750r_0_0_0_0_0_1_0\n"
+                        "Detached0|4|Requirements`20:V1:WM:2_760r_450r_1480r_750r_0_0_0_0_0_1_0\n");
 }
 
 TEST_F(RoadTest, TheExecutionsWindowsShowTheDaysFillAndItsLeg) {

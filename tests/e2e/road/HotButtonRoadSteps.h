@@ -6,13 +6,9 @@
 
 // The demo configuration with the bar added to the first page's layout.
 fs::path ConfigWithHotButtonBar(const fs::path& folder) {
-  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  text += "Detached0|2|HotButtons`20:V1:LI:0,CN:ARCABuyFull,DN:Buy ARCA,COLORS:16711680,FONTCOLORS:16777215"
-          "_960r_120r_1260r_220r_0_0_0_0_0_1_0\n";
-  const fs::path path = folder / "config-hotbuttons.txt";
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
+  return DemoConfigWith(folder / "config-hotbuttons.txt",
+                        "Detached0|2|HotButtons`20:V1:LI:0,CN:ARCABuyFull,DN:Buy ARCA,COLORS:16711680,FONTCOLORS:16777215"
+                        "_960r_120r_1260r_220r_0_0_0_0_0_1_0\n");
 }
 
 // Pixels of the button's blue face (shaded: near, not equal), and their middle.

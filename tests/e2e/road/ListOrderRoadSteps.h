@@ -6,14 +6,10 @@
 // Included by RoadTest.cpp inside its namespace, after the fixture.
 
 fs::path ConfigWithListOrderEntry(const fs::path& folder) {
-  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  text += "UserRightsListOrderEntry|1\n";
-  text += "LOEConfirm|0\n";
-  text += "Detached0|2|List Order Entry`20:V1:WL:Demo_20r_450r_820r_750r_0_0_0_0_0_1_0\n";
-  const fs::path path = folder / "config-loe.txt";
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
+  return DemoConfigWith(folder / "config-loe.txt",
+                        "UserRightsListOrderEntry|1\n"
+                        "LOEConfirm|0\n"
+                        "Detached0|2|List Order Entry`20:V1:WL:Demo_20r_450r_820r_750r_0_0_0_0_0_1_0\n");
 }
 
 TEST_F(RoadTest, ListOrderEntrySendsTheListsOrderLinesOnGo) {

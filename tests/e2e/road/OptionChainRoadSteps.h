@@ -78,13 +78,9 @@ TEST_F(RoadTest, OptionsMostActiveShowsTheSimulatorsList) {
 // The demo configuration with an option chain (four strikes) and the most active underliers
 // in the first page's layout.
 fs::path ConfigWithOptionWindows(const fs::path& folder) {
-  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  text += "Detached0|2|Option Chain`20:V1:PRS:4,LK:1_20r_450r_1070r_660r_0_0_0_0_0_1_0\n";
-  text += "Detached0|3|Options Most Active`20:V1:WM:102_20r_680r_545r_980r_0_0_0_0_0_1_0\n";
-  const fs::path path = folder / "config-option-windows.txt";
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
+  return DemoConfigWith(folder / "config-option-windows.txt",
+                        "Detached0|2|Option Chain`20:V1:PRS:4,LK:1_20r_450r_1070r_660r_0_0_0_0_0_1_0\n"
+                        "Detached0|3|Options Most Active`20:V1:WM:102_20r_680r_545r_980r_0_0_0_0_0_1_0\n");
 }
 
 TEST_F(RoadTest, ASavedLayoutOpensTheOptionChainAndTheMostActiveUnderliers) {
@@ -128,12 +124,8 @@ TEST_F(RoadTest, ComplexOrderEntryOpensFromNewAndLoadsTheUnderliersChain) {
 // The complex order entry from a saved layout: the window opens where the layout put it, in
 // the montage's group, loads AAPL's chain, and draws with the saved background (dark blue).
 fs::path ConfigWithComplexOrderEntry(const fs::path& folder) {
-  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  text += "Detached0|2|Complex Options Order Entry`20:V1:BGC:4202496,LK:1_20r_450r_920r_900r_0_0_0_0_0_1_0\n";
-  const fs::path path = folder / "config-complex-order-entry.txt";
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
+  return DemoConfigWith(folder / "config-complex-order-entry.txt",
+                        "Detached0|2|Complex Options Order Entry`20:V1:BGC:4202496,LK:1_20r_450r_920r_900r_0_0_0_0_0_1_0\n");
 }
 
 TEST_F(RoadTest, ASavedLayoutOpensTheComplexOrderEntryWithItsSettings) {

@@ -10,12 +10,7 @@
 // The demo configuration (with its option hot button bar) and the options ticket priced from
 // the option's bid.
 fs::path ConfigWithOptionBidPrice(const fs::path& folder) {
-  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  text += "OpLvl2DefaultToBid|1\n";
-  const fs::path path = folder / "config-options.txt";
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
+  return DemoConfigWith(folder / "config-options.txt", "OpLvl2DefaultToBid|1\n");
 }
 
 // The middle of the pixels in a part of the window (fractions of its size) that the test

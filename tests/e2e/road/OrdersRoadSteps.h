@@ -6,17 +6,12 @@
 
 // The demo configuration with an orders window, two keys and the cancel buttons added.
 fs::path ConfigWithOrdersWindow(const fs::path& folder) {
-  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  text +=
-      "UserCommands|BuyBelow|Custom:BID:1,MM:ARCA,PB:1,THROUGH:-0.50,OCS:S/100,TIF:99999\n"
-      "CommandMap|7471104|BuyBelow\n"                // F3
-      "CommandMap|7536640|IncrementOrderOnePenny\n"  // F4
-      "showCancelButtonsOrderWnd|1\n"
-      "Detached0|2|Orders2`20:V1:_20r_440r_920r_700r_0_0_0_0_0_1_0\n";
-  const fs::path path = folder / "config-orders.txt";
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
+  return DemoConfigWith(folder / "config-orders.txt",
+                        "UserCommands|BuyBelow|Custom:BID:1,MM:ARCA,PB:1,THROUGH:-0.50,OCS:S/100,TIF:99999\n"
+                        "CommandMap|7471104|BuyBelow\n"                // F3
+                        "CommandMap|7536640|IncrementOrderOnePenny\n"  // F4
+                        "showCancelButtonsOrderWnd|1\n"
+                        "Detached0|2|Orders2`20:V1:_20r_440r_920r_700r_0_0_0_0_0_1_0\n");
 }
 
 // Bright pixels (the rows' texts) in a shot.

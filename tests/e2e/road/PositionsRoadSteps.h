@@ -5,17 +5,12 @@
 
 // The demo configuration with a positions window, a buying key and the closeout right.
 fs::path ConfigWithPositionsWindow(const fs::path& folder) {
-  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  text +=
-      "UserCommands|BuyAtAsk|Custom:BID:1,MM:ARCA,PB:2,THROUGH:0.01,OCS:S/100,TIF:90\n"
-      "CommandMap|7471104|BuyAtAsk\n"  // F3
-      "UserRightsPositionsOrderEntry|1\n"
-      "Detached0|2|Positions3`20:V1:COLS:SYMBOL'Symbol'72r'0'0/POSITION'Position'75r'1'0/PRICE'Price'80r'1'0/"
-      "MARKEDPNL'Marked'100r'1'0/ACCOUNTID'Account'80r'1'0,SUMF:1,SSA:0_20r_440r_660r_740r_0_0_0_0_0_1_0\n";
-  const fs::path path = folder / "config-positions.txt";
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
+  return DemoConfigWith(folder / "config-positions.txt",
+                        "UserCommands|BuyAtAsk|Custom:BID:1,MM:ARCA,PB:2,THROUGH:0.01,OCS:S/100,TIF:90\n"
+                        "CommandMap|7471104|BuyAtAsk\n"  // F3
+                        "UserRightsPositionsOrderEntry|1\n"
+                        "Detached0|2|Positions3`20:V1:COLS:SYMBOL'Symbol'72r'0'0/POSITION'Position'75r'1'0/PRICE'Price'80r'1'0/"
+                        "MARKEDPNL'Marked'100r'1'0/ACCOUNTID'Account'80r'1'0,SUMF:1,SSA:0_20r_440r_660r_740r_0_0_0_0_0_1_0\n");
 }
 
 TEST_F(RoadTest, ThePositionsWindowShowsAFilledPositionAndClosesItOut) {

@@ -54,6 +54,15 @@ constexpr auto kDeadline = 120s;
 // it opens, keeps its buttons on the screen.
 constexpr int kScreenWidth = 1600, kScreenHeight = 1200;
 
+// The simulator's demo configuration with lines added at its end, written to path.
+fs::path DemoConfigWith(const fs::path& path, const std::string& lines) {
+  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  text += lines;
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
 class RoadTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -140,12 +140,7 @@ TEST_F(RoadTest, TheRisersAndFallersWindowRanksTheSimulatorsRisers) {
 // The demo configuration for a user without the newer risers and fallers window's right, with
 // the lines given after it; the file's path.
 inline fs::path OlderRandFConfig(const fs::path& root, const std::string& name, const std::string& lines) {
-  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  text += "UserRightsRandFNew|0\n" + lines;
-  const fs::path config = root / name;
-  std::ofstream(config, std::ios::binary) << text;
-  return config;
+  return DemoConfigWith(root / name, "UserRightsRandFNew|0\n" + lines);
 }
 
 // A saved layout holds the older risers and fallers window (a user without the newer window's

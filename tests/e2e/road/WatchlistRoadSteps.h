@@ -8,18 +8,15 @@
 
 // The demo configuration with the two watchlist windows on the first page.
 fs::path ConfigWithWatchlists(const fs::path& folder) {
-  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
-  if (!text.empty() && text.back() != '\n') text += '\n';
   // The window record's fields are joined by "_": one inside the settings is written as its escape.
   std::string columns;
   for (char c : std::string("SYMBOL'Symbol'70r'1'0/LAST_TRADE_PRICE'Last'60r'1'0/CHANGE'Change'55r'1'0/"
                             "ORDER_PRICE'Order Price'85r'1'0/ORDER_SIZE'Size'45r'1'0/ORDER_SIDE'Side'40r'1'0"))
     columns += c == '_' ? std::string("\\5F") : std::string(1, c);
-  text += "Detached0|2|Watchlist`20:V1:WL:Demo,HLT:1,HLTDUR:5,COLS:" + columns + "_20r_450r_560r_730r_0_0_0_0_0_1_0\n";
-  text += "Detached0|3|Watchlist`20:V1:WL:Movers_600r_450r_1100r_700r_0_0_0_0_0_1_0\n";
-  const fs::path path = folder / "config-watchlists.txt";
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
+  return DemoConfigWith(folder / "config-watchlists.txt",
+                        "Detached0|2|Watchlist`20:V1:WL:Demo,HLT:1,HLTDUR:5,COLS:" + columns +
+                            "_20r_450r_560r_730r_0_0_0_0_0_1_0\n"
+                            "Detached0|3|Watchlist`20:V1:WL:Movers_600r_450r_1100r_700r_0_0_0_0_0_1_0\n");
 }
 
 TEST_F(RoadTest, WatchlistsStreamTheDemoListsAndStoreATypedSymbol) {

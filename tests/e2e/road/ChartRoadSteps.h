@@ -25,11 +25,9 @@ constexpr uint32_t Painted(uint32_t rgb) {
 }
 
 TEST_F(RoadTest, AChartDrawsTheSimulatorsBarsAndFollowsItsTrades) {
-  StartSim(false, {"--config-data", ConfigWithChart(root_).string(), "--config-row-log"});
+  StartSimAndSetInts(false, {"--config-data", ConfigWithChart(root_).string(), "--config-row-log"});
   if (HasFatalFailure()) return;
-  SetInts();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  ASSERT_TRUE(StartDemoProgram());
   XWin chart;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 626 && w.height == 325; }, chart))
       << x_.Describe() << AppErr();
@@ -238,11 +236,9 @@ TEST_F(RoadTest, AChartDrawsTheSimulatorsBarsAndFollowsItsTrades) {
 
 // The layout's chart with its toolbar: its first tool draws a ray with two clicks.
 TEST_F(RoadTest, AChartsToolbarRayIsDrawnWithTwoClicks) {
-  StartSim(false, {"--config-data", ConfigWithChart(root_, true).string()});
+  StartSimAndSetInts(false, {"--config-data", ConfigWithChart(root_, true).string()});
   if (HasFatalFailure()) return;
-  SetInts();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  ASSERT_TRUE(StartDemoProgram());
   XWin chart;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 626 && w.height == 325; }, chart))
       << x_.Describe() << AppErr();

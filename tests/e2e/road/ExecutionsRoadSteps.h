@@ -15,11 +15,9 @@ fs::path ConfigWithExecutionsWindows(const fs::path& folder) {
 }
 
 TEST_F(RoadTest, TheExecutionsWindowsShowTheDaysFillAndItsLeg) {
-  StartSim(true, {"--config-data", ConfigWithExecutionsWindows(root_).string()});
+  StartSimAndSetInts(true, {"--config-data", ConfigWithExecutionsWindows(root_).string()});
   if (HasFatalFailure()) return;
-  SetInts();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  ASSERT_TRUE(StartDemoProgram());
   XWin montage, bar, basic, strategy;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
       << x_.Describe() << AppErr();

@@ -20,11 +20,9 @@ class RunnerRoad : public RoadTest {
  protected:
   // The simulator with that layout, the program logged on, the runner window shown and still.
   void StartWithRunner(const std::string& library) {
-    StartSim(false, {"--config-data", ConfigWithGrayBox(root_, library).string()});
+    StartSimAndSetInts(false, {"--config-data", ConfigWithGrayBox(root_, library).string()});
     if (HasFatalFailure()) return;
-    SetInts();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+    ASSERT_TRUE(StartDemoProgram());
     ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 500 && w.height == 300; }, runner_))
         << x_.Describe() << AppErr() << Logs();
     ASSERT_TRUE(WaitUntilStill(runner_));

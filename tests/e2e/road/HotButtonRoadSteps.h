@@ -30,24 +30,9 @@ bool FindBlueFace(const Shot& s, int& x, int& y) {
 }
 
 TEST_F(RoadTest, HotButtonRunsItsOrderForTheMontagesSymbol) {
-  std::vector<std::string> args{NB_SIM,        "--config-port", "0", "--executor-port", "0", "--still",
-                                "--config-data", ConfigWithHotButtonBar(root_).string()};
-  ASSERT_TRUE(sim_.Start(args, env_, results_ / "sim.out", results_ / "sim.err"));
-  std::smatch config, executor;
-  std::string out;
-  const std::regex configLine("(^|\n)config ([0-9]+)\n"), executorLine("(^|\n)executor ([0-9]+)\n");
-  ASSERT_TRUE(XDriver::PollUntil(
-      [&] {
-        out = SimOut();
-        return std::regex_search(out, config, configLine) && std::regex_search(out, executor, executorLine);
-      },
-      kDeadline))
-      << out << nbtest::ReadFile(results_ / "sim.err");
-  configPort_ = config[2];
-  executorPort_ = executor[2];
-  SetInts();
+  StartSimAndSetInts(true, {"--config-data", ConfigWithHotButtonBar(root_).string()}, false);
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  ASSERT_TRUE(StartDemoProgram());
   XWin montage, bar;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
       << x_.Describe() << AppErr();

@@ -12,7 +12,7 @@ TEST_F(RoadTest, TheTraderIsToldWhenTheExecutorIsLost) {
   executorPort_ = std::to_string(relay.Port());
   SetInts();
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  ASSERT_TRUE(StartDemoProgram());
   XWin frame;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame))
       << x_.Describe() << AppErr();

@@ -13,11 +13,9 @@ fs::path ConfigWithListOrderEntry(const fs::path& folder) {
 }
 
 TEST_F(RoadTest, ListOrderEntrySendsTheListsOrderLinesOnGo) {
-  StartSim(false, {"--config-data", ConfigWithListOrderEntry(root_).string(), "--config-row-log"});
+  StartSimAndSetInts(false, {"--config-data", ConfigWithListOrderEntry(root_).string(), "--config-row-log"});
   if (HasFatalFailure()) return;
-  SetInts();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  ASSERT_TRUE(StartDemoProgram());
   XWin loe;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 800 && w.height == 300; }, loe))
       << x_.Describe() << AppErr();

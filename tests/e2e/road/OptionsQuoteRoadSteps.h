@@ -39,9 +39,7 @@ bool Reddish(uint32_t r, uint32_t g, uint32_t b) { return r > 90 && g < 40 && b 
 constexpr double kTicketTop = 0.6, kTicketSecondRow = 0.78, kTicketBottom = 0.88, kBarTop = 0.91;
 
 TEST_F(RoadTest, OptionsQuoteWindowQuotesTheChainsCallAndTradesIt) {
-  StartSim(false, {"--config-data", ConfigWithOptionBidPrice(root_).string()});
-  if (HasFatalFailure()) return;
-  SetInts();
+  StartSimAndSetInts(false, {"--config-data", ConfigWithOptionBidPrice(root_).string()});
   if (HasFatalFailure()) return;
   XWin frame, window;
   OpenOptionsQuoteWindow(frame, window);

@@ -4,11 +4,9 @@
 // Included by RoadTest.cpp inside its namespace, after the fixture.
 
 TEST_F(RoadTest, TheTicketsSettingsShowItsPolicyPages) {
-  StartSim();
+  StartSimAndSetInts();
   if (HasFatalFailure()) return;
-  SetInts();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  ASSERT_TRUE(StartDemoProgram());
   XWin ticket;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 417 && w.height == 220; }, ticket))
       << x_.Describe() << AppErr();

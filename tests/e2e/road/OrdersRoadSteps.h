@@ -26,11 +26,9 @@ int BrightCount(const Shot& s) {
 }
 
 TEST_F(RoadTest, TheOrdersWindowShowsStepsAndCancelsARestingOrder) {
-  StartSim(true, {"--config-data", ConfigWithOrdersWindow(root_).string()});
+  StartSimAndSetInts(true, {"--config-data", ConfigWithOrdersWindow(root_).string()});
   if (HasFatalFailure()) return;
-  SetInts();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  ASSERT_TRUE(StartDemoProgram());
   XWin montage, orders;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
       << x_.Describe() << AppErr();

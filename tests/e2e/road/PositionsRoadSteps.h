@@ -14,11 +14,9 @@ fs::path ConfigWithPositionsWindow(const fs::path& folder) {
 }
 
 TEST_F(RoadTest, ThePositionsWindowShowsAFilledPositionAndClosesItOut) {
-  StartSim(true, {"--config-data", ConfigWithPositionsWindow(root_).string()});
+  StartSimAndSetInts(true, {"--config-data", ConfigWithPositionsWindow(root_).string()});
   if (HasFatalFailure()) return;
-  SetInts();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  ASSERT_TRUE(StartDemoProgram());
   XWin montage, positions;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
       << x_.Describe() << AppErr();

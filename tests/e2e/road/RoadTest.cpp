@@ -135,11 +135,12 @@ class RoadTest : public ::testing::Test {
 
   // The simulator as scripts/run starts it: any free ports, printed once it listens. Unless
   // asked to move, the market stands still (NB_SIM_ARGS=--still), so the screens compared hold.
-  void StartSim(bool still = true, const std::vector<std::string>& extra = {}) {
+  // Its standard input is the pipe sim_.Tell writes to, or empty when not tellable.
+  void StartSim(bool still = true, const std::vector<std::string>& extra = {}, bool tellable = true) {
     std::vector<std::string> args{NB_SIM, "--config-port", "0", "--executor-port", "0"};
     if (still) args.push_back("--still");
     args.insert(args.end(), extra.begin(), extra.end());
-    ASSERT_TRUE(sim_.Start(args, env_, results_ / "sim.out", results_ / "sim.err", true));
+    ASSERT_TRUE(sim_.Start(args, env_, results_ / "sim.out", results_ / "sim.err", tellable));
     std::smatch config, executor;
     std::string out;
     const std::regex configLine("(^|\n)config ([0-9]+)\n"), executorLine("(^|\n)executor ([0-9]+)\n");
@@ -154,14 +155,25 @@ class RoadTest : public ::testing::Test {
     executorPort_ = executor[2];
   }
 
+  // The simulator, then the program's settings steps for its ports.
+  void StartSimAndSetInts(bool still = true, const std::vector<std::string>& extra = {}, bool tellable = true) {
+    StartSim(still, extra, tellable);
+    if (HasFatalFailure()) return;
+    SetInts();
+  }
+
+  // The program with the demo login on its command line, as scripts/run gives it: it logs in
+  // at once.
+  bool StartDemoProgram() {
+    return app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err");
+  }
+
   // The simulator, the settings steps and the program logged in as the demo user, up to its
   // frame and montage on screen.
   void StartLoggedIn(XWin& frame, XWin& montage, bool still = true, const std::vector<std::string>& extra = {}) {
-    StartSim(still, extra);
+    StartSimAndSetInts(still, extra);
     if (HasFatalFailure()) return;
-    SetInts();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+    ASSERT_TRUE(StartDemoProgram());
     ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
     ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
         << x_.Describe() << AppErr();
@@ -391,7 +403,7 @@ class RoadTest : public ::testing::Test {
   // Starts the program as the demo trader and opens an options quote window from "New":
   // frame and window are the windows found.
   void OpenOptionsQuoteWindow(XWin& frame, XWin& window) {
-    ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+    ASSERT_TRUE(StartDemoProgram());
     ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
     // The demo layout's montage and ticket are up first: one shown later is not the new window.
     XWin shown;
@@ -804,9 +816,7 @@ class RoadTest : public ::testing::Test {
 };
 
 TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
-  StartSim();
-  if (HasFatalFailure()) return;
-  SetInts();
+  StartSimAndSetInts();
   if (HasFatalFailure()) return;
 
   // Started without a login: the dialog asks, and we type it as a trader would.

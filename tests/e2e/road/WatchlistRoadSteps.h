@@ -20,11 +20,9 @@ fs::path ConfigWithWatchlists(const fs::path& folder) {
 }
 
 TEST_F(RoadTest, WatchlistsStreamTheDemoListsAndStoreATypedSymbol) {
-  StartSim(false, {"--config-data", ConfigWithWatchlists(root_).string(), "--config-row-log"});
+  StartSimAndSetInts(false, {"--config-data", ConfigWithWatchlists(root_).string(), "--config-row-log"});
   if (HasFatalFailure()) return;
-  SetInts();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  ASSERT_TRUE(StartDemoProgram());
   XWin demo, movers;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 540 && w.height == 280; }, demo))
       << x_.Describe() << AppErr();
@@ -67,11 +65,9 @@ TEST_F(RoadTest, WatchlistsStreamTheDemoListsAndStoreATypedSymbol) {
 // window, its "FocusWnd Key" page puts F8 on the window's focus command, OK stores the key
 // map, and F8 pressed over the montage brings the watchlist forward with the keyboard focus.
 TEST_F(RoadTest, AWatchlistsFocusKeySetOnItsPageFocusesIt) {
-  StartSim(true, {"--config-data", ConfigWithWatchlists(root_).string(), "--config-row-log"});
+  StartSimAndSetInts(true, {"--config-data", ConfigWithWatchlists(root_).string(), "--config-row-log"});
   if (HasFatalFailure()) return;
-  SetInts();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  ASSERT_TRUE(StartDemoProgram());
   XWin montage, demo;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
       << x_.Describe() << AppErr();
@@ -139,11 +135,9 @@ TEST_F(RoadTest, AWatchlistsFocusKeySetOnItsPageFocusesIt) {
 // next free list name, and OK stores the new list at the configuration server and puts the
 // window on it: the window's record names the list when the layout is stored.
 TEST_F(RoadTest, TheWatchlistPagesNewListIsStoredAndShownByTheWindow) {
-  StartSim(true, {"--config-data", ConfigWithWatchlists(root_).string(), "--config-row-log"});
+  StartSimAndSetInts(true, {"--config-data", ConfigWithWatchlists(root_).string(), "--config-row-log"});
   if (HasFatalFailure()) return;
-  SetInts();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  ASSERT_TRUE(StartDemoProgram());
   XWin demo;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 540 && w.height == 280; }, demo))
       << x_.Describe() << AppErr();

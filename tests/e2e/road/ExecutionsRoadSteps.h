@@ -27,13 +27,7 @@ TEST_F(RoadTest, TheExecutionsWindowsShowTheDaysFillAndItsLeg) {
       << x_.Describe() << Logs();
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 720 && w.height == 300 && w.x > 400; }, strategy))
       << x_.Describe() << Logs();
-  ASSERT_TRUE(XDriver::PollUntil(
-      [&] {
-        Shot s = x_.GrabWindow(montage);
-        return ColourCount(s, 0xFFFF00) > 200 && ColourCount(s, 0x00FF00) > 200;
-      },
-      kDeadline))
-      << Logs();
+  ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline)) << Logs();
   ASSERT_TRUE(WaitUntilStill(basic));
   ASSERT_TRUE(WaitUntilStill(strategy));
   Snap("executions-before");

@@ -39,13 +39,7 @@ TEST_F(RoadTest, HotButtonRunsItsOrderForTheMontagesSymbol) {
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 300 && w.height == 100; }, bar))
       << x_.Describe() << Logs();
   // The book is in, so the offer the button buys at is known.
-  ASSERT_TRUE(XDriver::PollUntil(
-      [&] {
-        Shot s = x_.GrabWindow(montage);
-        return ColourCount(s, 0xFFFF00) > 200 && ColourCount(s, 0x00FF00) > 200;
-      },
-      kDeadline))
-      << Logs();
+  ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline)) << Logs();
   int x = 0, y = 0;
   ASSERT_TRUE(XDriver::PollUntil([&] { return FindBlueFace(x_.GrabWindow(bar), x, y); }, kDeadline))
       << "no button on the bar";

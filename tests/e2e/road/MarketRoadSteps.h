@@ -36,13 +36,7 @@ TEST_F(RoadTest, TheMarketMovesByItself) {
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 417 && w.height == 220; }, ticket))
       << x_.Describe();
   // The book is in: the level colours show.
-  ASSERT_TRUE(XDriver::PollUntil(
-      [&] {
-        Shot s = x_.GrabWindow(montage);
-        return ColourCount(s, 0xFFFF00) > 200 && ColourCount(s, 0x00FF00) > 200;
-      },
-      kDeadline))
-      << Logs();
+  ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline)) << Logs();
   Snap("market-montage");
   // Nothing is touched from here: the montage's book changes anyway.
   const Shot book = x_.GrabWindow(montage);

@@ -34,13 +34,7 @@ TEST_F(RoadTest, TheOrdersWindowShowsStepsAndCancelsARestingOrder) {
       << x_.Describe() << AppErr();
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 900 && w.height == 260; }, orders))
       << x_.Describe() << Logs();
-  ASSERT_TRUE(XDriver::PollUntil(
-      [&] {
-        Shot s = x_.GrabWindow(montage);
-        return ColourCount(s, 0xFFFF00) > 200 && ColourCount(s, 0x00FF00) > 200;
-      },
-      kDeadline))
-      << Logs();
+  ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline)) << Logs();
   ASSERT_TRUE(WaitUntilStill(orders));
   // The rows' band: below the caption and the header.
   const int rowsTop = orders.y + 34, rowHeight = 14;

@@ -22,13 +22,7 @@ TEST_F(RoadTest, ThePositionsWindowShowsAFilledPositionAndClosesItOut) {
       << x_.Describe() << AppErr();
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 640 && w.height == 300; }, positions))
       << x_.Describe() << Logs();
-  ASSERT_TRUE(XDriver::PollUntil(
-      [&] {
-        Shot s = x_.GrabWindow(montage);
-        return ColourCount(s, 0xFFFF00) > 200 && ColourCount(s, 0x00FF00) > 200;
-      },
-      kDeadline))
-      << Logs();
+  ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline)) << Logs();
   ASSERT_TRUE(WaitUntilStill(positions));
   // The rows' band: below the caption and the header; the account's divider comes first.
   const int rowsTop = positions.y + 34;

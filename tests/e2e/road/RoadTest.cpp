@@ -311,6 +311,11 @@ class RoadTest : public ::testing::Test {
         if (s.At(x, y) == rgb) ++n;
     return n;
   }
+  // The montage shows its book: its level 2 lines in the level colours.
+  bool ShowsBook(const XWin& montage) {
+    Shot s = x_.GrabWindow(montage);
+    return ColourCount(s, 0xFFFF00) > 200 && ColourCount(s, 0x00FF00) > 200;
+  }
   // Near-white pixels (text drawn in white, smoothed edges included).
   static int WhiteCount(const Shot& s) {
     int n = 0;
@@ -613,12 +618,7 @@ class RoadTest : public ::testing::Test {
     XWin montage;
     ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
         << x_.Describe();
-    EXPECT_TRUE(XDriver::PollUntil(
-        [&] {
-          Shot s = x_.GrabWindow(montage);
-          return ColourCount(s, 0xFFFF00) > 200 && ColourCount(s, 0x00FF00) > 200;
-        },
-        kDeadline));
+    EXPECT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline));
     Snap("layout-loaded");
   }
 
@@ -846,12 +846,7 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 417 && w.height == 220; }, ticket))
       << x_.Describe();
   // The montage streams the simulator's book: its level 2 lines fill in with the level colours.
-  ASSERT_TRUE(XDriver::PollUntil(
-      [&] {
-        Shot s = x_.GrabWindow(montage);
-        return ColourCount(s, 0xFFFF00) > 200 && ColourCount(s, 0x00FF00) > 200;
-      },
-      kDeadline));
+  ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline));
   Snap("main-frame");
   // The position line (the header between the symbol and the badges, drawn in white) before
   // any fill: blank.
@@ -919,12 +914,7 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
   // The letters arrived in the order typed.
   EXPECT_EQ(Count(Logs(), "StockEnter: "), Count(Logs(), "StockEnter: MSFT")) << Logs();
   // Its level 2 lines come from the simulator's MSFT book, in the level colours.
-  const bool streaming = XDriver::PollUntil(
-      [&] {
-        Shot s = x_.GrabWindow(fresh);
-        return ColourCount(s, 0xFFFF00) > 200 && ColourCount(s, 0x00FF00) > 200;
-      },
-      kDeadline);
+  const bool streaming = XDriver::PollUntil([&] { return ShowsBook(fresh); }, kDeadline);
   Snap("new-montage-msft");
   EXPECT_TRUE(streaming) << "the new montage shows no book";
 

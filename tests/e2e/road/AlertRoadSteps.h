@@ -36,14 +36,7 @@ TEST_F(RoadTest, AnAlertSetFromTheMontageFiresWithItsPopupAndIsListed) {
   Snap("add-alert-dialog", &dialog);
   known = KnownWindows();
   x_.Key("Return");  // OK
-  ASSERT_TRUE(XDriver::PollUntil(
-      [&] {
-        for (auto& w : x_.Windows())
-          if (w.id == dialog.id) return false;
-        return true;
-      },
-      kDeadline))
-      << "the dialog stayed";
+  ASSERT_TRUE(XDriver::PollUntil([&] { return Gone(dialog); }, kDeadline)) << "the dialog stayed";
   // The market moves through the price: the popup (260 points wide, blinking) appears.
   XWin popup;
   ASSERT_TRUE(WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.width == 260 && w.height < 150; }, popup,

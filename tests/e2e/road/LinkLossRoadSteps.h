@@ -51,14 +51,7 @@ TEST_F(RoadTest, TheTraderIsToldWhenTheExecutorIsLost) {
   EXPECT_EQ(Count(AppErr(), lost), 1u) << AppErr();
   EXPECT_TRUE(app_.Running()) << AppErr();
   x_.Key("Return");
-  EXPECT_TRUE(XDriver::PollUntil(
-      [&] {
-        for (auto& w : x_.Windows())
-          if (w.id == box.id) return false;
-        return true;
-      },
-      kDeadline))
-      << x_.Describe();
+  EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(box); }, kDeadline)) << x_.Describe();
   Snap("executor-lost-closed");
   EXPECT_TRUE(app_.Running()) << AppErr();
 }

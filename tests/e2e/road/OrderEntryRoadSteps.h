@@ -33,12 +33,6 @@ TEST_F(RoadTest, TheTicketsSettingsShowItsPolicyPages) {
   // The Command page drew its rows' labels (white) on the page colour.
   EXPECT_GT(WhiteCount(x_.GrabWindow(dialog)), 200);
   x_.Key("Escape");
-  EXPECT_TRUE(XDriver::PollUntil(
-      [&] {
-        for (auto& w : x_.Windows())
-          if (w.id == dialog.id) return false;
-        return true;
-      },
-      kDeadline));
+  EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(dialog); }, kDeadline));
   EXPECT_TRUE(app_.Running()) << AppErr();
 }

@@ -349,6 +349,12 @@ class RoadTest : public ::testing::Test {
         << AppOut() << AppErr();
   }
 
+  // The window is closed: no window on the screen has its id.
+  bool Gone(const XWin& window) {
+    for (auto& w : x_.Windows())
+      if (w.id == window.id) return false;
+    return true;
+  }
   std::vector<Window> KnownWindows() {
     std::vector<Window> ids;
     for (auto& w : x_.Windows()) ids.push_back(w.id);
@@ -489,14 +495,7 @@ class RoadTest : public ::testing::Test {
     for (auto& w : x_.Windows()) {
       if (Among(known, w) || w.width < 200 || w.height < 150) continue;
       x_.Click(w.x + w.width - 12, w.y + 8);
-      EXPECT_TRUE(XDriver::PollUntil(
-          [&] {
-            for (auto& now : x_.Windows())
-              if (now.id == w.id) return false;
-            return true;
-          },
-          kDeadline))
-          << x_.Describe();
+      EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(w); }, kDeadline)) << x_.Describe();
     }
   }
 
@@ -796,14 +795,7 @@ class RoadTest : public ::testing::Test {
     const double unit = dialog.width / 780.0;
     const auto px = [&](double units) { return static_cast<int>(std::lround(units * unit)); };
     x_.Click(dialog.x + dialog.width - px(5) - px(20), dialog.y + dialog.height - px(5) - px(8));
-    EXPECT_TRUE(XDriver::PollUntil(
-        [&] {
-          for (auto& w : x_.Windows())
-            if (w.id == dialog.id) return false;
-          return true;
-        },
-        kDeadline))
-        << x_.Describe();
+    EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(dialog); }, kDeadline)) << x_.Describe();
   }
 
   fs::path results_, root_;

@@ -73,15 +73,9 @@ TEST_F(RoadTest, HotButtonsOpenFromNewAndTheirMenuOpensTheButtonsPage) {
   StartLoggedIn(frame, montage);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(WaitUntilStill(frame));
-  const std::vector<Window> known = KnownWindows();
-  auto isBar = [&](const XWin& w) { return !Among(known, w) && w.width > 50 && w.height > 50 && w.height < 400; };
-  ASSERT_TRUE(MenuItemNamed(frame, 52, "Hot Buttons", [&] {
-    for (auto& w : x_.Windows())
-      if (isBar(w)) return true;
-    return false;
-  })) << x_.Describe() << Logs();
   XWin bar;
-  ASSERT_TRUE(WaitForWindow(isBar, bar)) << x_.Describe();
+  OpenNew(frame, "Hot Buttons", [](const XWin& w) { return w.width > 50 && w.height > 50 && w.height < 400; }, bar);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(WaitUntilStill(bar));
   Snap("new-hot-button-bar", &bar);
   // The bar's menu (a right click inside it), then "Rearrange", its second item.

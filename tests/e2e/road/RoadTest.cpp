@@ -411,6 +411,20 @@ class RoadTest : public ::testing::Test {
     return false;
   }
 
+  // "New" › item: the new window that matches comes up, found in window (a window that was
+  // there before is not new).
+  void OpenNew(const XWin& frame, const std::string& item, const std::function<bool(const XWin&)>& matches,
+               XWin& window) {
+    const std::vector<Window> known = KnownWindows();
+    auto isNew = [&](const XWin& w) { return !Among(known, w) && matches(w); };
+    ASSERT_TRUE(MenuItemNamed(frame, 52, item, [&] {
+      for (auto& w : x_.Windows())
+        if (isNew(w)) return true;
+      return false;
+    })) << x_.Describe() << Logs();
+    ASSERT_TRUE(WaitForWindow(isNew, window)) << x_.Describe();
+  }
+
   // Starts the program as the demo trader and opens an options quote window from "New":
   // frame and window are the windows found.
   void OpenOptionsQuoteWindow(XWin& frame, XWin& window) {

@@ -31,17 +31,8 @@ TEST_F(RoadTest, OptionTimeAndSalesListsThePrintsOfTheGroupsOption) {
                             [&] { return Count(Logs(), "WINDOWS: Option Level 2 window created") > 0; }))
       << Logs();
   const std::regex quoting("Option Level 2.*quoting (!AAPL/[0-9]{6}C[0-9.]+)");
-  std::string option;  // copied out: a match points into the log text it was found in
-  ASSERT_TRUE(XDriver::PollUntil(
-      [&] {
-        const std::string logs = Logs();
-        std::smatch found;
-        if (!std::regex_search(logs, found, quoting)) return false;
-        option = found[1];
-        return true;
-      },
-      kDeadline))
-      << Logs();
+  std::string option;
+  ASSERT_TRUE(WaitForLogged(quoting, option)) << Logs();
 
   const std::vector<Window> known = KnownWindows();
   ASSERT_TRUE(MenuItemNamed(frame, 52, "Option Time & Sales",

@@ -46,32 +46,14 @@ TEST_F(RoadTest, OptionsQuoteWindowQuotesTheChainsCallAndTradesIt) {
   if (HasFatalFailure()) return;
   // The chain's call nearest the montage's AAPL is quoted.
   const std::regex quoting("Option Level 2.*quoting (!AAPL/[0-9]{6}C[0-9.]+)");
-  std::string option;  // copied out: a match points into the log text it was found in
-  ASSERT_TRUE(XDriver::PollUntil(
-      [&] {
-        const std::string logs = Logs();
-        std::smatch found;
-        if (!std::regex_search(logs, found, quoting)) return false;
-        option = found[1];
-        return true;
-      },
-      kDeadline))
-      << Logs();
+  std::string option;
+  ASSERT_TRUE(WaitForLogged(quoting, option)) << Logs();
   Snap("options-quote", &window);
 
   // The ticket takes the option's bid as its price.
-  std::string price;  // copied out: a match points into the log text it was found in
+  std::string price;
   const std::regex pricedLine("Option Level 2 ticket price ([0-9]+\\.[0-9]+)");
-  ASSERT_TRUE(XDriver::PollUntil(
-      [&] {
-        const std::string logs = Logs();
-        std::smatch priced;
-        if (!std::regex_search(logs, priced, pricedLine)) return false;
-        price = priced[1];
-        return true;
-      },
-      kDeadline))
-      << Logs();
+  ASSERT_TRUE(WaitForLogged(pricedLine, price)) << Logs();
   // BUY: the green button on the ticket's right, once the window has painted the priced
   // ticket (the log line comes before the frame that shows it).
   int bx = 0, by = 0;

@@ -194,6 +194,20 @@ class RoadTest : public ::testing::Test {
     return orders();
   }
 
+  // Waits until a log line matches; the match's first group is copied to first (a match
+  // points into the log text it was found in).
+  bool WaitForLogged(const std::regex& line, std::string& first) {
+    return XDriver::PollUntil(
+        [&] {
+          const std::string logs = Logs();
+          std::smatch found;
+          if (!std::regex_search(logs, found, line)) return false;
+          first = found[1];
+          return true;
+        },
+        kDeadline);
+  }
+
   // The program's settings steps of scripts/run, each a short run of the program.
   void SetInts() {
     const std::vector<std::pair<std::string, std::string>> steps{

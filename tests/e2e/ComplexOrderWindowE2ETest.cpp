@@ -144,21 +144,8 @@ class ComplexOrderWindowE2E : public e2etest::QuoteDeskFixture {
     PumpPending();
     fake.Advance(30);  // the windows' timers in virtual time: the settings apply after 25 ms
     PumpPending();
-    for (size_t i = 0; i < delayed.size();) {
-      if (delayed[i].delay > 0) {
-        ++i;
-        continue;
-      }
-      auto fn = std::move(delayed[i].fn);
-      delayed.erase(delayed.begin() + static_cast<ptrdiff_t>(i));
-      fn();
-      i = 0;
-    }
-    while (!due.empty()) {
-      auto fn = std::move(due.front());
-      due.erase(due.begin());
-      fn();
-    }
+    RunDelayedDueNow();
+    RunQueued(due);
   }
   bool Wait(const std::function<bool()>& pred) {
     return PumpUntil([&] {

@@ -109,22 +109,8 @@ class VerolithOrderE2E : public e2etest::QuoteDeskFixture {
   void Settle() {
     for (int i = 0; i < 20 && fake.Pump() > 0; ++i) PumpPending();
     PumpPending();
-    // The account's calls due now (its timed ones wait).
-    for (size_t i = 0; i < delayed.size();) {
-      if (delayed[i].delay > 0) {
-        ++i;
-        continue;
-      }
-      auto fn = std::move(delayed[i].fn);
-      delayed.erase(delayed.begin() + static_cast<ptrdiff_t>(i));
-      fn();
-      i = 0;
-    }
-    while (!due.empty()) {
-      auto fn = std::move(due.front());
-      due.erase(due.begin());
-      fn();
-    }
+    RunDelayedDueNow();
+    RunQueued(due);
   }
   bool Wait(const std::function<bool()>& pred) {
     return PumpUntil([&] {

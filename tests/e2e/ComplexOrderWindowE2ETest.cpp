@@ -153,6 +153,16 @@ class ComplexOrderWindowE2E : public e2etest::QuoteDeskFixture {
       return pred();
     });
   }
+  // Leg prices the trader would type where the strategy left none; Go once it is enabled sends
+  // the order and its three legs to the executor.
+  void PriceTheLegsAndGo() {
+    const auto& o = *wnd->impl;
+    for (int r = 0; r < 3; ++r)
+      if (o.legPriceTexts[r].empty()) wnd->impl->SetLegPriceText(r == 1 ? "0.50" : "0.40", coentry::kLegPriceId + r);
+    ASSERT_TRUE(Wait([&] { return o.goEnabled && o.pendingLauncher; })) << State();
+    wnd->impl->OnGo(wnd->impl->goButton.get());
+    ASSERT_TRUE(Wait([&] { return SimOrders(true).size() >= 4; })) << State();
+  }
   // Three calls of the first expiration at neighbouring strikes around the money.
   std::vector<std::string> Butterfly() const {
     std::vector<std::pair<double, std::string>> calls;
@@ -200,19 +210,7 @@ TEST_F(ComplexOrderWindowE2E, ALongButterflyFromTheChainBecomesThreeLegsThatGoSe
   ASSERT_EQ(legs.size(), 3u) << State();
 
   // As the option chain sends its "Add Option Strategy to COE".
-  NBPtr::buffer_ptr item = GroupMessages::OptionSymbolSelected::Create();
-  GroupMessages::OptionSymbolSelected* m = GroupMessages::OptionSymbolSelected::Of(item);
-  ASSERT_NE(m, nullptr);
-  m->group = group;
-  m->SetUnderlier("AAA");
-  m->text = "Long Butterfly";
-  m->hasEquity = false;
-  m->closing = false;
-  m->pageIndex = GroupMessages::OptionSymbolSelected::kAnyPage;
-  m->target = GroupMessages::OptionSymbolSelected::kComplexOrderEntry;
-  m->optionSymbols = legs;
-  m->quantities = {0, 0, 0};
-  wnd->HandleMessage(m);
+  ASSERT_NO_FATAL_FAILURE(HandOver(legs, "Long Butterfly", {0, 0, 0}));
   ASSERT_TRUE(Wait([&] { return wnd->impl->legCount == 3; })) << State();
   const auto& o = *wnd->impl;
   ASSERT_TRUE(Wait([&] { return o.legSides[0] > 0 && o.legSides[1] > 0 && o.legSides[2] > 0; })) << State();
@@ -223,13 +221,7 @@ TEST_F(ComplexOrderWindowE2E, ALongButterflyFromTheChainBecomesThreeLegsThatGoSe
   EXPECT_GE(o.legSides[1], 3);
   EXPECT_LE(o.legSides[2], 2);
   EXPECT_EQ(o.legRatios[1], 2 * o.legRatios[0]) << State();
-  // Leg prices the trader would type where the strategy left none.
-  for (int r = 0; r < 3; ++r)
-    if (o.legPriceTexts[r].empty()) wnd->impl->SetLegPriceText(r == 1 ? "0.50" : "0.40", coentry::kLegPriceId + r);
-  ASSERT_TRUE(Wait([&] { return o.goEnabled && o.pendingLauncher; })) << State();
-
-  wnd->impl->OnGo(wnd->impl->goButton.get());
-  ASSERT_TRUE(Wait([&] { return SimOrders(true).size() >= 4; })) << State();
+  ASSERT_NO_FATAL_FAILURE(PriceTheLegsAndGo());
   const auto sent = SimOrders(true);
   EXPECT_EQ(sent[0].shares, 1);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(sent[1 + i].symbol, legs[i]);
@@ -265,11 +257,7 @@ TEST_F(ComplexOrderWindowE2E, AModificationWindowLoadsTheOrderAndModifyCancelsAn
   ASSERT_TRUE(Wait([&] { return wnd->impl->legCount == 3; })) << State();
   const auto& o = *wnd->impl;
   ASSERT_TRUE(Wait([&] { return o.legSides[0] > 0 && o.legSides[1] > 0 && o.legSides[2] > 0; })) << State();
-  for (int r = 0; r < 3; ++r)
-    if (o.legPriceTexts[r].empty()) wnd->impl->SetLegPriceText(r == 1 ? "0.50" : "0.40", coentry::kLegPriceId + r);
-  ASSERT_TRUE(Wait([&] { return o.goEnabled && o.pendingLauncher; })) << State();
-  wnd->impl->OnGo(wnd->impl->goButton.get());
-  ASSERT_TRUE(Wait([&] { return SimOrders(true).size() >= 4; })) << State();
+  ASSERT_NO_FATAL_FAILURE(PriceTheLegsAndGo());
   std::shared_ptr<Order> order;
   ASSERT_TRUE(Wait([&] {
     order = wnd->impl->sentLauncher ? wnd->impl->sentLauncher->sentOrder.lock() : nullptr;

@@ -1,0 +1,60 @@
+#pragma once
+// Logins of an application against the simulated configuration server on loopback, for the
+// wiring and configuration tests.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "AppTestSupport.h"
+#include "Business/Application.h"
+#include "Business/LogSession.h"
+#include "Business/LoginSequence.h"
+
+namespace apptest {
+
+// An application of the default startup settings, made for each test; its login ends before
+// the application goes.
+class AppLoginFixture : public AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    app_ = std::make_unique<Application>(StartupSettings(), DataFolder());
+  }
+  void TearDown() override {
+    login_.reset();
+    app_->GetLogSession().Drain();
+    app_.reset();
+    AppFixture::TearDown();
+  }
+
+  // Starts the login and runs the queue until it has ended.
+  bool LogIn(uint16_t port, const std::string& user, const std::string& password) {
+    login_ = std::make_unique<LoginSequence>(*app_, [this](bool ok, const std::string& text) {
+      ended_ = true;
+      ok_ = ok;
+      text_ = text;
+    });
+    login_->Start("127.0.0.1", port, false, user, password);
+    EXPECT_TRUE(PumpUntil([&] { return ended_; }));
+    return ok_;
+  }
+
+  // The application's logs, written out first.
+  std::string AllLogs() {
+    app_->GetLogSession().Drain();
+    std::string all;
+    for (auto& e : std::filesystem::directory_iterator(DataFolder()))
+      if (e.path().extension() == ".log") all += ReadFile(e.path());
+    return all;
+  }
+
+  std::unique_ptr<Application> app_;
+  std::unique_ptr<LoginSequence> login_;
+  bool ended_ = false, ok_ = false;
+  std::string text_;
+};
+
+}  // namespace apptest

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,8 @@
 #include "Business/Application.h"
 #include "Business/LogSession.h"
 #include "Business/LoginSequence.h"
+#include "config/QVConfig.h"
+#include "sim/ConfigServer.h"
 
 namespace apptest {
 
@@ -55,6 +58,50 @@ class AppLoginFixture : public AppFixture {
   std::unique_ptr<LoginSequence> login_;
   bool ended_ = false, ok_ = false;
   std::string text_;
+};
+
+// A user's configuration filled by a login: each login makes the application and the user's
+// configuration afresh, and the session ends before the next test.
+class ConfigLoginFixture : public AppFixture {
+ protected:
+  void TearDown() override {
+    EndSession();
+    AppFixture::TearDown();
+  }
+
+  // A server's seed holding the user with the password, then the rows.
+  static std::string SeedText(const std::string& user, const std::string& password, const std::string& rows = "") {
+    return "Config Snapshot 1\n@user|" + user + "|" + nbsim::ConfigServer::PasswordHash(password) + "\n" + rows;
+  }
+
+  // The login, the user's configuration prepared before it starts; true once it succeeded.
+  bool LogIn(uint16_t port, const std::string& user, const std::string& password,
+             const std::function<void(QVConfig&)>& prepare = {}) {
+    app_ = std::make_unique<Application>(StartupSettings{}, DataFolder());
+    config_ = app_->CreateUserConfig(user);
+    if (prepare) prepare(*config_);
+    bool ended = false, ok = false;
+    login_ = std::make_unique<LoginSequence>(*app_, [&](bool good, const std::string&) {
+      ended = true;
+      ok = good;
+    });
+    login_->Start("127.0.0.1", port, false, user, password);
+    EXPECT_TRUE(PumpUntil([&] { return ended; }));
+    return ok;
+  }
+
+  // The login, the configuration and the application let go, in that order.
+  void EndSession() {
+    login_.reset();
+    config_.reset();
+    if (app_) app_->GetLogSession().Drain();
+    app_.reset();
+    PumpPending();
+  }
+
+  std::unique_ptr<Application> app_;
+  std::shared_ptr<QVConfig> config_;
+  std::unique_ptr<LoginSequence> login_;
 };
 
 }  // namespace apptest

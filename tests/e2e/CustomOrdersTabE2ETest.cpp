@@ -10,7 +10,7 @@
 #include "config/QVConfig.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
-#include "tests/e2e/KeyDesk.h"
+#include "tests/e2e/DeskWindows.h"
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "tests/platform/gui/GuiTestApp.h"
 #include "ui/commands/CommandFormCustomHTML.h"

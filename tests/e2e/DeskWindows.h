@@ -1,6 +1,7 @@
 #pragma once
-// The key tests' desk windows: bare windows standing in for the main frame, a quote window or
-// a host, and the key route from a quote window through the frame's key pre-translation.
+// Bare windows of the desk for the end-to-end tests: stand-ins for the main frame, a quote
+// window or a host, and the key route from a quote window through the frame's key
+// pre-translation.
 #include <cstdint>
 #include <memory>
 
@@ -16,6 +17,13 @@ namespace e2etest {
 class DeskWindow : public CWnd, public QVWnd, public nb_adt::algebra_case<QVWnd, DeskWindow> {
  public:
   DeskWindow() { kindTag = Tag(); }
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+// A parent for the window under test, of no window kind.
+class HostWindow : public CWnd, public QVWnd {
+ public:
   bool Create(std::shared_ptr<Layout>) override { return true; }
   CWnd* GetCWnd() override { return this; }
 };

@@ -12,7 +12,7 @@
 #include "config/QVConfigRights.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
-#include "tests/e2e/KeyDesk.h"
+#include "tests/e2e/DeskWindows.h"
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "ui/frame/Layout.h"
 #include "ui/frame/QVWnd.h"

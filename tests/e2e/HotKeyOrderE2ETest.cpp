@@ -11,7 +11,7 @@
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
-#include "tests/e2e/KeyDesk.h"
+#include "tests/e2e/DeskWindows.h"
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "ui/frame/QVWnd.h"
 

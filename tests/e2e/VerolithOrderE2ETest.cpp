@@ -21,6 +21,7 @@
 #include "sim/LiveMarket.h"
 #include "sim/OptionSeries.h"
 #include "sim/ScenarioBook.h"
+#include "tests/e2e/DeskWindows.h"
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "ui/browser/HeadlessBrowser.h"
 #include "ui/browser/HeadlessWebPages.h"
@@ -31,12 +32,7 @@ namespace {
 
 using accttest::PumpPending;
 using accttest::PumpUntil;
-
-class VerolithHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using e2etest::HostWindow;
 
 class VerolithOrderE2E : public e2etest::QuoteDeskFixture {
  protected:
@@ -154,7 +150,7 @@ class VerolithOrderE2E : public e2etest::QuoteDeskFixture {
   }
 
   plat::WindowLayerFakeBackend fake;
-  VerolithHost host;
+  HostWindow host;
   std::shared_ptr<nbsim::OptionSeries> series;
   std::shared_ptr<nbsim::LiveMarket> market;
   Account* account = nullptr;

@@ -22,6 +22,7 @@
 #include "sim/OptionSeries.h"
 #include "sim/ScenarioBook.h"
 #include "tests/e2e/DeskWindows.h"
+#include "tests/e2e/OptionMarket.h"
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "ui/browser/HeadlessBrowser.h"
 #include "ui/browser/HeadlessWebPages.h"
@@ -39,17 +40,7 @@ class VerolithOrderE2E : public e2etest::QuoteDeskFixture {
   void SetUp() override {
     QuoteDeskFixture::SetUp();
     if (HasFatalFailure()) return;
-    // A live market of one optionable stock, its options expiring from next week on.
-    nbsim::Universe universe;
-    universe.stocks = {{"AAA", "NSDQ", 12.50, 1'000'000}};
-    const int64_t today =
-        std::chrono::duration_cast<std::chrono::hours>(std::chrono::system_clock::now().time_since_epoch()).count() /
-        24;
-    series = std::make_shared<nbsim::OptionSeries>(7, std::vector<std::pair<std::string, double>>{{"AAA", 12.50}},
-                                                   today);
-    market = std::make_shared<nbsim::LiveMarket>(7, universe, std::make_shared<nbsim::ScenarioBook>());
-    quotes.Stream(market, 0);
-    quotes.ListOptions(series);
+    e2etest::StreamOptionMarket(quotes, series, market);
     SymDataQuotes::Set(SymDataQuotes::ForService(service.get()));
 
     OrderConfirmer::Instance().showOrderConfirm = [this](const ConfirmationList& list, Account*) {

@@ -18,21 +18,10 @@
 
 namespace apptest {
 
-// An application of the default startup settings, made for each test; its login ends before
-// the application goes.
-class AppLoginFixture : public AppFixture {
+// An application's login: the test makes the application in app_, LogIn runs the login to
+// its end.
+class AppWithLogin : public AppFixture {
  protected:
-  void SetUp() override {
-    AppFixture::SetUp();
-    app_ = std::make_unique<Application>(StartupSettings(), DataFolder());
-  }
-  void TearDown() override {
-    login_.reset();
-    app_->GetLogSession().Drain();
-    app_.reset();
-    AppFixture::TearDown();
-  }
-
   // Starts the login and runs the queue until it has ended.
   bool LogIn(uint16_t port, const std::string& user, const std::string& password) {
     login_ = std::make_unique<LoginSequence>(*app_, [this](bool ok, const std::string& text) {
@@ -58,6 +47,22 @@ class AppLoginFixture : public AppFixture {
   std::unique_ptr<LoginSequence> login_;
   bool ended_ = false, ok_ = false;
   std::string text_;
+};
+
+// An application of the default startup settings, made for each test; its login ends before
+// the application goes.
+class AppLoginFixture : public AppWithLogin {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    app_ = std::make_unique<Application>(StartupSettings(), DataFolder());
+  }
+  void TearDown() override {
+    login_.reset();
+    app_->GetLogSession().Drain();
+    app_.reset();
+    AppFixture::TearDown();
+  }
 };
 
 // A user's configuration filled by a login: each login makes the application and the user's

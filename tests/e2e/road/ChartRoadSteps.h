@@ -24,6 +24,12 @@ constexpr uint32_t Painted(uint32_t rgb) {
   return (((rgb >> 16) & 0xFF) * 220 / 255) << 16 | (((rgb >> 8) & 0xFF) * 220 / 255) << 8 | (rgb & 0xFF) * 220 / 255;
 }
 
+// The day bars' up and down candles in a shot of the chart (0x64E164 and 0x3232FF as
+// COLORREFs, at the painters' alpha).
+bool ShowsCandles(const Shot& s) {
+  return ColourCount(s, Painted(0x64E164)) > 300 && ColourCount(s, Painted(0xFF3232)) > 300;
+}
+
 TEST_F(RoadTest, AChartDrawsTheSimulatorsBarsAndFollowsItsTrades) {
   StartSimAndSetInts(false, {"--config-data", ConfigWithChart(root_).string(), "--config-row-log"});
   if (HasFatalFailure()) return;
@@ -31,14 +37,7 @@ TEST_F(RoadTest, AChartDrawsTheSimulatorsBarsAndFollowsItsTrades) {
   XWin chart;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 626 && w.height == 325; }, chart))
       << x_.Describe() << AppErr();
-  // Up and down candles of the day bars (0x64E164 and 0x3232FF as COLORREFs, at the painters' alpha).
-  ASSERT_TRUE(XDriver::PollUntil(
-      [&] {
-        Shot s = x_.GrabWindow(chart);
-        return ColourCount(s, Painted(0x64E164)) > 300 && ColourCount(s, Painted(0xFF3232)) > 300;
-      },
-      kDeadline))
-      << Logs();
+  ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsCandles(x_.GrabWindow(chart)); }, kDeadline)) << Logs();
   Snap("chart-from-layout", &chart);
   // The studies of its style, computed from the simulator's bars: the SMA (red as the screen
   // shows it) over the price pane and the RSI (magenta) in its own pane below.
@@ -204,10 +203,7 @@ TEST_F(RoadTest, AChartDrawsTheSimulatorsBarsAndFollowsItsTrades) {
   ASSERT_TRUE(opened) << x_.Describe() << Logs();
   ASSERT_TRUE(WaitUntilStill(fresh));
   // It joins the montage's group and draws its symbol's bars.
-  auto candles = [&] {
-    Shot s = x_.GrabWindow(fresh);
-    return ColourCount(s, Painted(0x64E164)) > 300 && ColourCount(s, Painted(0xFF3232)) > 300;
-  };
+  auto candles = [&] { return ShowsCandles(x_.GrabWindow(fresh)); };
   ASSERT_TRUE(XDriver::PollUntil(candles, kDeadline)) << Logs() << AppErr();
   Snap("chart-new", &fresh);
   // The older half of the bars moves only when the view does: a wheel notch towards the
@@ -242,13 +238,7 @@ TEST_F(RoadTest, AChartsToolbarRayIsDrawnWithTwoClicks) {
   XWin chart;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 626 && w.height == 325; }, chart))
       << x_.Describe() << AppErr();
-  ASSERT_TRUE(XDriver::PollUntil(
-      [&] {
-        Shot s = x_.GrabWindow(chart);
-        return ColourCount(s, Painted(0x64E164)) > 300 && ColourCount(s, Painted(0xFF3232)) > 300;
-      },
-      kDeadline))
-      << Logs();
+  ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsCandles(x_.GrabWindow(chart)); }, kDeadline)) << Logs();
   ASSERT_TRUE(WaitUntilStill(chart));
   Snap("chart-toolbar", &chart);
   // The first default tool, a solid ray in grey as light as the foreground (0xE4E4E4 at alpha

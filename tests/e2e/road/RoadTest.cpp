@@ -63,6 +63,15 @@ fs::path DemoConfigWith(const fs::path& path, const std::string& lines) {
   return path;
 }
 
+// Pixels of exactly this colour in the shot.
+int ColourCount(const Shot& s, uint32_t rgb) {
+  int n = 0;
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x)
+      if (s.At(x, y) == rgb) ++n;
+  return n;
+}
+
 class RoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -317,14 +326,6 @@ class RoadTest : public ::testing::Test {
     return XDriver::PollUntil([&] { return x_.Grab(x, y, w, h).rgb != before.rgb; }, kDeadline);
   }
 
-  // Pixels of exactly this colour in the shot.
-  static int ColourCount(const Shot& s, uint32_t rgb) {
-    int n = 0;
-    for (int y = 0; y < s.height; ++y)
-      for (int x = 0; x < s.width; ++x)
-        if (s.At(x, y) == rgb) ++n;
-    return n;
-  }
   // The montage shows its book: its level 2 lines in the level colours.
   bool ShowsBook(const XWin& montage) {
     Shot s = x_.GrabWindow(montage);

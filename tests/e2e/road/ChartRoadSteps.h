@@ -140,12 +140,7 @@ TEST_F(RoadTest, AChartDrawsTheSimulatorsBarsAndFollowsItsTrades) {
     Snap("chart-studies-added");
     // "Add to Toolbar": the next average goes last on the toolbar, at the simulator at once.
     const std::regex tool("config-row demo\\|AChartTools\\|[0-9]+\\|sma_20_");
-    bool onToolbar = false;
-    for (auto until = road::Clock::now() + kDeadline; !onToolbar && road::Clock::now() < until;) {
-      x_.Click(dialog.x + px(326), dialog.y + px(136 + down));
-      onToolbar = XDriver::PollUntil([&] { return std::regex_search(SimOut(), tool); }, 5s);
-    }
-    EXPECT_TRUE(onToolbar) << SimOut();
+    EXPECT_TRUE(ClickUntilSimHolds(dialog.x + px(326), dialog.y + px(136 + down), tool)) << SimOut();
     // The chart's other tabs open their pages, which paint over the empty control's white.
     const std::string logs = Logs();
     const size_t at = logs.rfind(kPagePlaces);
@@ -164,12 +159,7 @@ TEST_F(RoadTest, AChartDrawsTheSimulatorsBarsAndFollowsItsTrades) {
       // "Add" with the first choice (a segment in the swatch's grey): the next tool reaches
       // the simulator at once.
       const std::regex tool("config-row demo\\|AChartTools\\|[0-9]+\\|tl_");
-      bool stored = false;
-      for (auto until = road::Clock::now() + kDeadline; !stored && road::Clock::now() < until;) {
-        x_.Click(dialog.x + px(453), dialog.y + px(179 + down));
-        stored = XDriver::PollUntil([&] { return std::regex_search(SimOut(), tool); }, 5s);
-      }
-      EXPECT_TRUE(stored) << SimOut();
+      EXPECT_TRUE(ClickUntilSimHolds(dialog.x + px(453), dialog.y + px(179 + down), tool)) << SimOut();
       Snap("chart-settings-tool-added", &dialog);
     }
     CancelDialog(dialog);

@@ -321,6 +321,17 @@ class RoadTest : public ::testing::Test {
     latest.SavePpm(results_ / (prefix + std::string("unsettled-b.ppm")));
   }
 
+  // Clicks at the point until the simulator's output holds a match of row (a click the busy
+  // window missed is made again).
+  bool ClickUntilSimHolds(int x, int y, const std::regex& row) {
+    bool held = false;
+    for (auto until = road::Clock::now() + kDeadline; !held && road::Clock::now() < until;) {
+      x_.Click(x, y);
+      held = XDriver::PollUntil([&] { return std::regex_search(SimOut(), row); }, 5s);
+    }
+    return held;
+  }
+
   // Waits until the region's pixels differ from before (something was drawn there).
   bool WaitForChange(int x, int y, int w, int h, const Shot& before) {
     return XDriver::PollUntil([&] { return x_.Grab(x, y, w, h).rgb != before.rgb; }, kDeadline);

@@ -4,6 +4,7 @@
 // arrive; changes go back as rows, window commands and option command objects stay local.
 #include <gtest/gtest.h>
 
+#include "AppLoginFixture.h"
 #include "AppTestSupport.h"
 #include "Business/Application.h"
 #include "Business/LogSession.h"
@@ -20,7 +21,7 @@ using namespace apptest;
 constexpr const char* kKeysUser = "keys";
 constexpr const char* kKeysPassword = "Keys-Pw-7";
 
-class CommandsLogin : public AppFixture {
+class CommandsLogin : public ConfigLoginFixture {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
@@ -33,11 +34,7 @@ class CommandsLogin : public AppFixture {
     hooks.mainFrameWindow = [] { return reinterpret_cast<void*>(1); };
   }
   void TearDown() override {
-    login_.reset();
-    config_.reset();
-    if (app_) app_->GetLogSession().Drain();
-    app_.reset();
-    PumpPending();
+    EndSession();
     QVConfigCommands::Hooks() = {};
     QVConfigCommandsLink::SetFactory(nullptr);  // the other logins here run without the section
     AppFixture::TearDown();
@@ -45,28 +42,15 @@ class CommandsLogin : public AppFixture {
 
   int removed = 0;
   std::vector<unsigned> hotKey;
-  std::unique_ptr<Application> app_;
-  std::shared_ptr<QVConfig> config_;
-  std::unique_ptr<LoginSequence> login_;
 };
 
 TEST_F(CommandsLogin, StoredTablesDriveTheKeyMapsAndChangesGoBack) {
   nbsim::ConfigServer server;
-  ASSERT_TRUE(server.LoadSeedText("Config Snapshot 1\n@user|" + std::string(kKeysUser) + "|" +
-                                  nbsim::ConfigServer::PasswordHash(kKeysPassword) + "\n" +
-                                  ReadFile(std::filesystem::path(NB_SIM_DATA_DIR) / "config-commands.txt")));
+  ASSERT_TRUE(server.LoadSeedText(
+      SeedText(kKeysUser, kKeysPassword, ReadFile(std::filesystem::path(NB_SIM_DATA_DIR) / "config-commands.txt"))));
   const uint16_t port = server.Start(0);
   ASSERT_NE(port, 0);
-  app_ = std::make_unique<Application>(StartupSettings{}, DataFolder());
-  config_ = app_->CreateUserConfig(kKeysUser);
-  bool ended = false, ok = false;
-  login_ = std::make_unique<LoginSequence>(*app_, [&](bool good, const std::string&) {
-    ended = true;
-    ok = good;
-  });
-  login_->Start("127.0.0.1", port, false, kKeysUser, kKeysPassword);
-  ASSERT_TRUE(PumpUntil([&] { return ended; }));
-  ASSERT_TRUE(ok);
+  ASSERT_TRUE(LogIn(port, kKeysUser, kKeysPassword));
   QVConfig& c = *config_;
   auto* section = dynamic_cast<QVConfigCommands*>(c.Commands());
   ASSERT_NE(section, nullptr);

@@ -4,6 +4,7 @@
 // connection and hands rows that came before their value to it.
 #include <gtest/gtest.h>
 
+#include "AppLoginFixture.h"
 #include "AppTestSupport.h"
 #include "Business/Application.h"
 #include "Business/LogSession.h"
@@ -27,36 +28,13 @@ using namespace apptest;
 constexpr const char* kSectionsUser = "sections";
 constexpr const char* kSectionsPassword = "Sections-Pw-4";
 
-std::string SeedText(const std::string& rows) {
-  return "Config Snapshot 1\n@user|" + std::string(kSectionsUser) + "|" + nbsim::ConfigServer::PasswordHash(kSectionsPassword) + "\n" +
-         rows;
-}
-
-class ConfigSectionsLogin : public AppFixture {
+class ConfigSectionsLogin : public ConfigLoginFixture {
  protected:
-  void TearDown() override {
-    EndSession();
-    AppFixture::TearDown();
+  static std::string SeedText(const std::string& rows) {
+    return ConfigLoginFixture::SeedText(kSectionsUser, kSectionsPassword, rows);
   }
   bool LogIn(uint16_t port, const std::function<void(QVConfig&)>& prepare = {}) {
-    app_ = std::make_unique<Application>(StartupSettings{}, DataFolder());
-    config_ = app_->CreateUserConfig(kSectionsUser);
-    if (prepare) prepare(*config_);
-    bool ended = false, ok = false;
-    login_ = std::make_unique<LoginSequence>(*app_, [&](bool good, const std::string&) {
-      ended = true;
-      ok = good;
-    });
-    login_->Start("127.0.0.1", port, false, kSectionsUser, kSectionsPassword);
-    EXPECT_TRUE(PumpUntil([&] { return ended; }));
-    return ok;
-  }
-  void EndSession() {
-    login_.reset();
-    config_.reset();
-    if (app_) app_->GetLogSession().Drain();
-    app_.reset();
-    PumpPending();
+    return ConfigLoginFixture::LogIn(port, kSectionsUser, kSectionsPassword, prepare);
   }
   // The rows of every registered value that the snapshot holds. An empty smart order is
   // stored as an empty text, which reads back as a default smart order: those are left out.
@@ -66,10 +44,6 @@ class ConfigSectionsLogin : public AppFixture {
       if (v->InSnapshot() && key.find("SmartOrder") == std::string::npos) v->CollectRows({key}, rows);
     return rows;
   }
-
-  std::unique_ptr<Application> app_;
-  std::shared_ptr<QVConfig> config_;
-  std::unique_ptr<LoginSequence> login_;
 };
 
 TEST_F(ConfigSectionsLogin, SeededTreeFillsTheSectionsAndChangesGoBack) {

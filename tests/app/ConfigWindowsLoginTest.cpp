@@ -3,6 +3,7 @@
 // values kept local send nothing.
 #include <gtest/gtest.h>
 
+#include "AppLoginFixture.h"
 #include "AppTestSupport.h"
 #include "Business/Application.h"
 #include "Business/LogSession.h"
@@ -25,42 +26,24 @@ using namespace apptest;
 constexpr const char* kWindowsUser = "windows";
 constexpr const char* kWindowsPassword = "Windows-Pw-7";
 
-class ConfigWindowsLogin : public AppFixture {
+class ConfigWindowsLogin : public ConfigLoginFixture {
  protected:
   void TearDown() override {
-    login_.reset();
-    config_.reset();
-    if (app_) app_->GetLogSession().Drain();
-    app_.reset();
-    PumpPending();
+    EndSession();
     QVConfigCommandsLink::SetFactory(nullptr);  // the other logins here run without the section
     AppFixture::TearDown();
   }
   bool LogIn(uint16_t port) {
     RegisterCommandsLibrary();  // as the program does at start
     QVConfigCommands::Hooks() = {};  // no system-wide hot key from a test
-    app_ = std::make_unique<Application>(StartupSettings{}, DataFolder());
-    config_ = app_->CreateUserConfig(kWindowsUser);
-    bool ended = false, ok = false;
-    login_ = std::make_unique<LoginSequence>(*app_, [&](bool good, const std::string&) {
-      ended = true;
-      ok = good;
-    });
-    login_->Start("127.0.0.1", port, false, kWindowsUser, kWindowsPassword);
-    EXPECT_TRUE(PumpUntil([&] { return ended; }));
-    return ok;
+    return ConfigLoginFixture::LogIn(port, kWindowsUser, kWindowsPassword);
   }
-
-  std::unique_ptr<Application> app_;
-  std::shared_ptr<QVConfig> config_;
-  std::unique_ptr<LoginSequence> login_;
 };
 
 TEST_F(ConfigWindowsLogin, SeededRowsFillTheSectionsAndChangesGoBack) {
   nbsim::ConfigServer server;
   const std::string rows = ReadFile(std::filesystem::path(NB_SIM_DATA_DIR) / "config-windows.txt");
-  ASSERT_TRUE(server.LoadSeedText("Config Snapshot 1\n@user|" + std::string(kWindowsUser) + "|" +
-                                  nbsim::ConfigServer::PasswordHash(kWindowsPassword) + "\n" + rows));
+  ASSERT_TRUE(server.LoadSeedText(SeedText(kWindowsUser, kWindowsPassword, rows)));
   const uint16_t port = server.Start(0);
   ASSERT_NE(port, 0);
   ASSERT_TRUE(LogIn(port));

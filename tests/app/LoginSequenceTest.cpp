@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AppLoginFixture.h"
 #include "AppTestSupport.h"
 #include "Business/Application.h"
 #include "Business/ApplicationImpl.h"
@@ -21,45 +22,7 @@ namespace {
 
 using namespace apptest;
 
-class LoginSequenceTest : public AppFixture {
- protected:
-  void SetUp() override {
-    AppFixture::SetUp();
-    StartupSettings settings;
-    app_ = std::make_unique<Application>(settings, DataFolder());
-  }
-  void TearDown() override {
-    login_.reset();
-    app_->GetLogSession().Drain();
-    app_.reset();
-    AppFixture::TearDown();
-  }
-
-  // Starts the login and runs the queue until it has ended.
-  bool LogIn(uint16_t port, const std::string& user, const std::string& password) {
-    login_ = std::make_unique<LoginSequence>(*app_, [this](bool ok, const std::string& text) {
-      ended_ = true;
-      ok_ = ok;
-      text_ = text;
-    });
-    login_->Start("127.0.0.1", port, false, user, password);
-    EXPECT_TRUE(PumpUntil([&] { return ended_; }));
-    return ok_;
-  }
-
-  std::string AllLogs() {
-    app_->GetLogSession().Drain();
-    std::string all;
-    for (auto& e : std::filesystem::directory_iterator(DataFolder()))
-      if (e.path().extension() == ".log") all += ReadFile(e.path());
-    return all;
-  }
-
-  std::unique_ptr<Application> app_;
-  std::unique_ptr<LoginSequence> login_;
-  bool ended_ = false, ok_ = false;
-  std::string text_;
-};
+class LoginSequenceTest : public AppLoginFixture {};
 
 TEST_F(LoginSequenceTest, FullLoginReceivesTheTreeRunsTheCompletionInOrderAndStartsTheThreads) {
   nbsim::ConfigServer server;

@@ -4,6 +4,7 @@
 // trading stopped.
 #include <gtest/gtest.h>
 
+#include "AppLoginFixture.h"
 #include "AppTestSupport.h"
 #include "Business/Application.h"
 #include "Business/LogSession.h"
@@ -23,7 +24,7 @@ namespace {
 
 using namespace apptest;
 
-class MainFrameCaptionSimTest : public AppFixture {
+class MainFrameCaptionSimTest : public AppWithLogin {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
@@ -34,13 +35,7 @@ class MainFrameCaptionSimTest : public AppFixture {
     ASSERT_NE(port_, 0);
     StartupSettings settings;
     app_ = std::make_unique<Application>(settings, DataFolder());
-    login_ = std::make_unique<LoginSequence>(*app_, [this](bool ok, const std::string&) {
-      ended_ = true;
-      ok_ = ok;
-    });
-    login_->Start("127.0.0.1", port_, false, "trader7", "Caption-Pw-51");
-    ASSERT_TRUE(PumpUntil([&] { return ended_; }));
-    ASSERT_TRUE(ok_);
+    ASSERT_TRUE(LogIn(port_, "trader7", "Caption-Pw-51"));
     plat::SetMessageBoxHandler([](const std::string&, const std::string&, UINT) { return IDOK; });
     QVFrameWnd::Environment env;
     env.app = app_.get();
@@ -63,10 +58,7 @@ class MainFrameCaptionSimTest : public AppFixture {
   plat::WindowLayerFakeBackend fake_;
   nbsim::ConfigServer server_;
   uint16_t port_ = 0;
-  std::unique_ptr<Application> app_;
-  std::unique_ptr<LoginSequence> login_;
   std::unique_ptr<QVFrameWnd> frame_;
-  bool ended_ = false, ok_ = false;
 };
 
 TEST_F(MainFrameCaptionSimTest, TheAccountMenuListsTheLoginsAccountsAndAChoiceSelectsOne) {

@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 
+#include "AppLoginFixture.h"
 #include "AppTestSupport.h"
 #include "Business/Application.h"
 #include "Business/LogSession.h"
@@ -48,7 +49,7 @@ namespace {
 using namespace apptest;
 using Answer = nbsim::ConfigServer::PingAnswer;
 
-class MainFrameShutdownTest : public AppFixture {
+class MainFrameShutdownTest : public AppWithLogin {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
@@ -58,13 +59,7 @@ class MainFrameShutdownTest : public AppFixture {
     ASSERT_NE(port_, 0);
     StartupSettings settings;
     app_ = std::make_unique<Application>(settings, DataFolder());
-    login_ = std::make_unique<LoginSequence>(*app_, [this](bool ok, const std::string&) {
-      ended_ = true;
-      ok_ = ok;
-    });
-    login_->Start("127.0.0.1", port_, false, "trader7", "s3cret-Pw");
-    ASSERT_TRUE(PumpUntil([&] { return ended_; }));
-    ASSERT_TRUE(ok_);
+    ASSERT_TRUE(LogIn(port_, "trader7", "s3cret-Pw"));
     // Delayed calls from here on run on a hand-driven clock.
     clock_.Set(plat::UtcNowTicks());
     plat::SetUtcClock(&clock_);
@@ -122,10 +117,7 @@ class MainFrameShutdownTest : public AppFixture {
 
   nbsim::ConfigServer server_;
   uint16_t port_ = 0;
-  std::unique_ptr<Application> app_;
-  std::unique_ptr<LoginSequence> login_;
   std::unique_ptr<QVFrameWnd> frame_;
-  bool ended_ = false, ok_ = false;
   plat::ManualUtcClock clock_{0};
   nbtest::ManualSchedulerTimer* timer_ = nullptr;
   std::vector<int32_t> ends_;

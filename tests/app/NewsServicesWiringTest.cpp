@@ -4,6 +4,7 @@
 // the service before anyone asked for the evaluator.
 #include <gtest/gtest.h>
 
+#include "AppLoginFixture.h"
 #include "AppTestSupport.h"
 #include "Business/Application.h"
 #include "Business/LogSession.h"
@@ -21,32 +22,7 @@ namespace {
 
 using namespace apptest;
 
-class NewsServicesWiringTest : public AppFixture {
- protected:
-  void SetUp() override {
-    AppFixture::SetUp();
-    app_ = std::make_unique<Application>(StartupSettings(), DataFolder());
-  }
-  void TearDown() override {
-    login_.reset();
-    app_->GetLogSession().Drain();
-    app_.reset();
-    AppFixture::TearDown();
-  }
-  bool LogIn(uint16_t port, const std::string& user, const std::string& password) {
-    login_ = std::make_unique<LoginSequence>(*app_, [this](bool ok, const std::string&) {
-      ended_ = true;
-      ok_ = ok;
-    });
-    login_->Start("127.0.0.1", port, false, user, password);
-    EXPECT_TRUE(PumpUntil([&] { return ended_; }));
-    return ok_;
-  }
-
-  std::unique_ptr<Application> app_;
-  std::unique_ptr<LoginSequence> login_;
-  bool ended_ = false, ok_ = false;
-};
+class NewsServicesWiringTest : public AppLoginFixture {};
 
 TEST_F(NewsServicesWiringTest, HeadlinesReachTheCacheAndAlertLinesTheEvaluator) {
   nbsim::NewsServer news;

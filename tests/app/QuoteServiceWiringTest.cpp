@@ -4,6 +4,7 @@
 // market status.
 #include <gtest/gtest.h>
 
+#include "AppLoginFixture.h"
 #include "AppTestSupport.h"
 #include "Business/Application.h"
 #include "Business/ApplicationImpl.h"
@@ -21,39 +22,7 @@ namespace {
 
 using namespace apptest;
 
-class QuoteWiringTest : public AppFixture {
- protected:
-  void SetUp() override {
-    AppFixture::SetUp();
-    app_ = std::make_unique<Application>(StartupSettings(), DataFolder());
-  }
-  void TearDown() override {
-    login_.reset();
-    app_->GetLogSession().Drain();
-    app_.reset();
-    AppFixture::TearDown();
-  }
-  bool LogIn(uint16_t port, const std::string& user, const std::string& password) {
-    login_ = std::make_unique<LoginSequence>(*app_, [this](bool ok, const std::string&) {
-      ended_ = true;
-      ok_ = ok;
-    });
-    login_->Start("127.0.0.1", port, false, user, password);
-    EXPECT_TRUE(PumpUntil([&] { return ended_; }));
-    return ok_;
-  }
-  std::string AllLogs() {
-    app_->GetLogSession().Drain();
-    std::string all;
-    for (auto& e : std::filesystem::directory_iterator(DataFolder()))
-      if (e.path().extension() == ".log") all += ReadFile(e.path());
-    return all;
-  }
-
-  std::unique_ptr<Application> app_;
-  std::unique_ptr<LoginSequence> login_;
-  bool ended_ = false, ok_ = false;
-};
+class QuoteWiringTest : public AppLoginFixture {};
 
 TEST_F(QuoteWiringTest, TheLoginConnectsTheQuoteAndScannerServicesToTheConfiguredServers) {
   nbsim::QuoteServer quote, scanner;

@@ -2,6 +2,7 @@
 // the live connection shows with its host, port and transport kind.
 #include <gtest/gtest.h>
 
+#include "AppLoginFixture.h"
 #include "AppTestSupport.h"
 #include "Business/Application.h"
 #include "Business/LogSession.h"
@@ -17,37 +18,14 @@ using namespace apptest;
 constexpr const char* kAboutUser = "about";
 constexpr const char* kAboutPassword = "About-Pw-3";
 
-class AboutLogin : public AppFixture {
- protected:
-  void TearDown() override {
-    login_.reset();
-    config_.reset();
-    if (app_) app_->GetLogSession().Drain();
-    app_.reset();
-    PumpPending();
-    AppFixture::TearDown();
-  }
-  std::unique_ptr<Application> app_;
-  std::shared_ptr<QVConfig> config_;
-  std::unique_ptr<LoginSequence> login_;
-};
+class AboutLogin : public ConfigLoginFixture {};
 
 TEST_F(AboutLogin, ServicesListShowsTheLiveConfigurationConnection) {
   nbsim::ConfigServer server;
-  ASSERT_TRUE(server.LoadSeedText("Config Snapshot 1\n@user|" + std::string(kAboutUser) + "|" +
-                                  nbsim::ConfigServer::PasswordHash(kAboutPassword) + "\n"));
+  ASSERT_TRUE(server.LoadSeedText(SeedText(kAboutUser, kAboutPassword)));
   const uint16_t port = server.Start(0);
   ASSERT_NE(port, 0);
-  app_ = std::make_unique<Application>(StartupSettings{}, DataFolder());
-  config_ = app_->CreateUserConfig(kAboutUser);
-  bool ended = false, ok = false;
-  login_ = std::make_unique<LoginSequence>(*app_, [&](bool good, const std::string&) {
-    ended = true;
-    ok = good;
-  });
-  login_->Start("127.0.0.1", port, false, kAboutUser, kAboutPassword);
-  ASSERT_TRUE(PumpUntil([&] { return ended; }));
-  ASSERT_TRUE(ok);
+  ASSERT_TRUE(LogIn(port, kAboutUser, kAboutPassword));
   PumpPending();
 
   const AboutFacts facts = AboutFacts::Gather();

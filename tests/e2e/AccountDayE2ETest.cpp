@@ -49,14 +49,7 @@ class AccountDayE2ETest : public ::testing::Test {
     Child single({NB_PROGRAM, "-setint", "SingleAccount", std::to_string(on)}, env_);
     ASSERT_EQ(single.Wait(), 0) << single.err;
   }
-  void TearDown() override {
-    if (sim_) {
-      kill(sim_->Pid(), SIGTERM);
-      sim_->Wait();
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
+  void TearDown() override { StopSimAndRemove(sim_, root_); }
   bool LogHolds(const std::string& text) { return nbtest::WaitForFileText(root_ / "data" / "e2e.log", text); }
 
   std::filesystem::path root_;

@@ -21,6 +21,7 @@
 #include "sim/LiveMarket.h"
 #include "sim/OptionSeries.h"
 #include "sim/ScenarioBook.h"
+#include "tests/e2e/OptionMarket.h"
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "config/QVConfigOptionDefaults.h"
 #include "ui/frame/GroupMessages.h"
@@ -49,16 +50,7 @@ class ComplexOrderWindowE2E : public e2etest::QuoteDeskFixture {
     GroupManager::Instance().Reset();
     QuoteDeskFixture::SetUp();
     if (HasFatalFailure()) return;
-    nbsim::Universe universe;
-    universe.stocks = {{"AAA", "NSDQ", 12.50, 1'000'000}};
-    const int64_t today =
-        std::chrono::duration_cast<std::chrono::hours>(std::chrono::system_clock::now().time_since_epoch()).count() /
-        24;
-    series = std::make_shared<nbsim::OptionSeries>(7, std::vector<std::pair<std::string, double>>{{"AAA", 12.50}},
-                                                   today);
-    market = std::make_shared<nbsim::LiveMarket>(7, universe, std::make_shared<nbsim::ScenarioBook>());
-    quotes.Stream(market, 0);
-    quotes.ListOptions(series);
+    e2etest::StreamOptionMarket(quotes, series, market);
     SymDataQuotes::Set(SymDataQuotes::ForService(service.get()));
     OrderConfirmer::Instance().showOrderConfirm = [this](const ConfirmationList& list, Account*) {
       confirmations.push_back(list);
@@ -144,27 +136,24 @@ class ComplexOrderWindowE2E : public e2etest::QuoteDeskFixture {
     PumpPending();
     fake.Advance(30);  // the windows' timers in virtual time: the settings apply after 25 ms
     PumpPending();
-    for (size_t i = 0; i < delayed.size();) {
-      if (delayed[i].delay > 0) {
-        ++i;
-        continue;
-      }
-      auto fn = std::move(delayed[i].fn);
-      delayed.erase(delayed.begin() + static_cast<ptrdiff_t>(i));
-      fn();
-      i = 0;
-    }
-    while (!due.empty()) {
-      auto fn = std::move(due.front());
-      due.erase(due.begin());
-      fn();
-    }
+    RunDelayedDueNow();
+    RunQueued(due);
   }
   bool Wait(const std::function<bool()>& pred) {
     return PumpUntil([&] {
       Settle();
       return pred();
     });
+  }
+  // Leg prices the trader would type where the strategy left none; Go once it is enabled sends
+  // the order and its three legs to the executor.
+  void PriceTheLegsAndGo() {
+    const auto& o = *wnd->impl;
+    for (int r = 0; r < 3; ++r)
+      if (o.legPriceTexts[r].empty()) wnd->impl->SetLegPriceText(r == 1 ? "0.50" : "0.40", coentry::kLegPriceId + r);
+    ASSERT_TRUE(Wait([&] { return o.goEnabled && o.pendingLauncher; })) << State();
+    wnd->impl->OnGo(wnd->impl->goButton.get());
+    ASSERT_TRUE(Wait([&] { return SimOrders(true).size() >= 4; })) << State();
   }
   // Three calls of the first expiration at neighbouring strikes around the money.
   std::vector<std::string> Butterfly() const {
@@ -213,19 +202,7 @@ TEST_F(ComplexOrderWindowE2E, ALongButterflyFromTheChainBecomesThreeLegsThatGoSe
   ASSERT_EQ(legs.size(), 3u) << State();
 
   // As the option chain sends its "Add Option Strategy to COE".
-  NBPtr::buffer_ptr item = GroupMessages::OptionSymbolSelected::Create();
-  GroupMessages::OptionSymbolSelected* m = GroupMessages::OptionSymbolSelected::Of(item);
-  ASSERT_NE(m, nullptr);
-  m->group = group;
-  m->SetUnderlier("AAA");
-  m->text = "Long Butterfly";
-  m->hasEquity = false;
-  m->closing = false;
-  m->pageIndex = GroupMessages::OptionSymbolSelected::kAnyPage;
-  m->target = GroupMessages::OptionSymbolSelected::kComplexOrderEntry;
-  m->optionSymbols = legs;
-  m->quantities = {0, 0, 0};
-  wnd->HandleMessage(m);
+  ASSERT_NO_FATAL_FAILURE(HandOver(legs, "Long Butterfly", {0, 0, 0}));
   ASSERT_TRUE(Wait([&] { return wnd->impl->legCount == 3; })) << State();
   const auto& o = *wnd->impl;
   ASSERT_TRUE(Wait([&] { return o.legSides[0] > 0 && o.legSides[1] > 0 && o.legSides[2] > 0; })) << State();
@@ -236,13 +213,7 @@ TEST_F(ComplexOrderWindowE2E, ALongButterflyFromTheChainBecomesThreeLegsThatGoSe
   EXPECT_GE(o.legSides[1], 3);
   EXPECT_LE(o.legSides[2], 2);
   EXPECT_EQ(o.legRatios[1], 2 * o.legRatios[0]) << State();
-  // Leg prices the trader would type where the strategy left none.
-  for (int r = 0; r < 3; ++r)
-    if (o.legPriceTexts[r].empty()) wnd->impl->SetLegPriceText(r == 1 ? "0.50" : "0.40", coentry::kLegPriceId + r);
-  ASSERT_TRUE(Wait([&] { return o.goEnabled && o.pendingLauncher; })) << State();
-
-  wnd->impl->OnGo(wnd->impl->goButton.get());
-  ASSERT_TRUE(Wait([&] { return SimOrders(true).size() >= 4; })) << State();
+  ASSERT_NO_FATAL_FAILURE(PriceTheLegsAndGo());
   const auto sent = SimOrders(true);
   EXPECT_EQ(sent[0].shares, 1);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(sent[1 + i].symbol, legs[i]);
@@ -278,11 +249,7 @@ TEST_F(ComplexOrderWindowE2E, AModificationWindowLoadsTheOrderAndModifyCancelsAn
   ASSERT_TRUE(Wait([&] { return wnd->impl->legCount == 3; })) << State();
   const auto& o = *wnd->impl;
   ASSERT_TRUE(Wait([&] { return o.legSides[0] > 0 && o.legSides[1] > 0 && o.legSides[2] > 0; })) << State();
-  for (int r = 0; r < 3; ++r)
-    if (o.legPriceTexts[r].empty()) wnd->impl->SetLegPriceText(r == 1 ? "0.50" : "0.40", coentry::kLegPriceId + r);
-  ASSERT_TRUE(Wait([&] { return o.goEnabled && o.pendingLauncher; })) << State();
-  wnd->impl->OnGo(wnd->impl->goButton.get());
-  ASSERT_TRUE(Wait([&] { return SimOrders(true).size() >= 4; })) << State();
+  ASSERT_NO_FATAL_FAILURE(PriceTheLegsAndGo());
   std::shared_ptr<Order> order;
   ASSERT_TRUE(Wait([&] {
     order = wnd->impl->sentLauncher ? wnd->impl->sentLauncher->sentOrder.lock() : nullptr;

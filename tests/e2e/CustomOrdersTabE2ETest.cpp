@@ -8,9 +8,9 @@
 #include "commands/KeyCommands.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
-#include "platform/gui/KeyState.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
+#include "tests/e2e/DeskWindows.h"
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "tests/platform/gui/GuiTestApp.h"
 #include "ui/commands/CommandFormCustomHTML.h"
@@ -25,13 +25,9 @@
 namespace {
 
 using accttest::PumpUntil;
-
-class TabKeyWindow : public CWnd, public QVWnd, public nb_adt::algebra_case<QVWnd, TabKeyWindow> {
- public:
-  TabKeyWindow() { kindTag = Tag(); }
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using e2etest::DeskWindow;
+using e2etest::OpenKeyWindows;
+using e2etest::PressIn;
 
 class CustomOrdersTabE2E : public e2etest::QuoteDeskFixture {
  protected:
@@ -79,7 +75,7 @@ class CustomOrdersTabE2E : public e2etest::QuoteDeskFixture {
   plat::WindowLayerFakeBackend fake;
   CWnd host;
   std::unique_ptr<QVOptionsDlg> dialog;
-  TabKeyWindow frame, quoteWnd;
+  DeskWindow frame, quoteWnd;
 };
 
 TEST_F(CustomOrdersTabE2E, ACommandMadeOnTheTabAndMappedWithMapKeyNowSendsItsOrder) {
@@ -142,24 +138,8 @@ TEST_F(CustomOrdersTabE2E, ACommandMadeOnTheTabAndMappedWithMapKeyNowSendsItsOrd
   auto command = section->UserCommands.value.at("BUYIBM");
   command->SetAccount(&a);  // no application here to select the account
   section->RebuildKeyTables();
-  ASSERT_TRUE(frame.CreateEx(0, "Frame", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 80), nullptr, 0));
-  ASSERT_TRUE(quoteWnd.CreateEx(0, "Quote", "", WS_POPUP | WS_VISIBLE, CRect(0, 100, 300, 300), nullptr, 0));
-  QVWnd::Register(&frame);
-  QVWnd::Register(&quoteWnd);
-  frame.keyMapping = config->GetKeyMap(1);
-  quoteWnd.keyMapping = config->GetKeyMap(3);
-  auto& env = QVWnd::Environment();
-  env = KeyPreTranslationEnvironment{};
-  InstallKeyPreTranslation(env);
-  env.toolWindowOf = [&](CWnd* w, ToolWindowKeys& k) {
-    if (w != &quoteWnd) return false;
-    k.keyMapping = quoteWnd.keyMapping;
-    k.group = group.get();
-    return true;
-  };
-  GetKeyCommandHooks().keyDown = [](uint32_t vk) { return GetKeyState(static_cast<int>(vk)) < 0; };
-  MSG msg{quoteWnd.GetSafeHwnd(), WM_KEYDOWN, VK_F2, 0};
-  EXPECT_TRUE(QVWnd::PreTranslateKeys(&frame, &msg));
+  ASSERT_TRUE(OpenKeyWindows(*config, group, frame, quoteWnd));
+  EXPECT_TRUE(PressIn(frame, quoteWnd, VK_F2));
   ASSERT_TRUE(WaitForSimOrders(1)) << Lines();
   const auto orders = SimOrders();
   ASSERT_EQ(orders.size(), 1u);

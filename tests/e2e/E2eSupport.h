@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -128,5 +129,15 @@ class Child {
   bool exited_ = false;
   int in_ = -1, out_ = -1, err_ = -1;
 };
+
+// The simulator, where it was started, stopped and waited for; then the test's folder removed.
+inline void StopSimAndRemove(std::unique_ptr<Child>& sim, const std::filesystem::path& root) {
+  if (sim) {
+    kill(sim->Pid(), SIGTERM);
+    sim->Wait();
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+}
 
 }  // namespace nbe2e

@@ -12,6 +12,7 @@
 #include "config/QVConfigRights.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "tests/e2e/DeskWindows.h"
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "ui/frame/Layout.h"
 #include "ui/frame/QVWnd.h"
@@ -21,13 +22,7 @@
 namespace {
 
 using accttest::PumpUntil;
-
-class BarHost : public CWnd, public QVWnd, public nb_adt::algebra_case<QVWnd, BarHost> {
- public:
-  BarHost() { kindTag = Tag(); }
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using e2etest::DeskWindow;
 
 class HotButtonOrderE2E : public e2etest::QuoteDeskFixture {
  protected:
@@ -90,7 +85,7 @@ class HotButtonOrderE2E : public e2etest::QuoteDeskFixture {
   }
 
   plat::WindowLayerFakeBackend fake;
-  BarHost host;
+  DeskWindow host;
   std::unique_ptr<QVHotButtonsWnd> bar;
 };
 

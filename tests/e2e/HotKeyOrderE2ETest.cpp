@@ -10,21 +10,17 @@
 #include "commands/KeyCommands.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
-#include "platform/gui/KeyState.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "tests/e2e/DeskWindows.h"
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "ui/frame/QVWnd.h"
 
 namespace {
 
 using accttest::PumpUntil;
-
-class KeyTarget : public CWnd, public QVWnd, public nb_adt::algebra_case<QVWnd, KeyTarget> {
- public:
-  KeyTarget() { kindTag = Tag(); }
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using e2etest::DeskWindow;
+using e2etest::OpenKeyWindows;
+using e2etest::PressIn;
 
 class HotKeyOrderE2E : public e2etest::QuoteDeskFixture {
  protected:
@@ -32,16 +28,6 @@ class HotKeyOrderE2E : public e2etest::QuoteDeskFixture {
   void BeforeTearDown() override {
     QVWnd::Environment() = KeyPreTranslationEnvironment{};
     GetKeyCommandHooks() = {};
-  }
-
-  // A key-down in the quote window, pre-translated by the main frame.
-  bool Press(KeyTarget& frame, KeyTarget& quoteWnd, uint32_t vk) {
-    MSG msg;
-    msg.hwnd = quoteWnd.GetSafeHwnd();
-    msg.message = WM_KEYDOWN;
-    msg.wParam = vk;
-    msg.lParam = 0;
-    return QVWnd::PreTranslateKeys(&frame, &msg);
   }
 
   // The stored table bound, F2 pressed; the order is in the executor's ledger.
@@ -63,24 +49,9 @@ class HotKeyOrderE2E : public e2etest::QuoteDeskFixture {
     section->CommandMap.Set({{QVKeyStroke::Of(VK_F2, 0), "BuyIBM"}}, true);
     section->RebuildKeyTables();
 
-    EXPECT_TRUE(frame.CreateEx(0, "Frame", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 80), nullptr, 0));
-    EXPECT_TRUE(quoteWnd.CreateEx(0, "Quote", "", WS_POPUP | WS_VISIBLE, CRect(0, 100, 300, 300), nullptr, 0));
-    QVWnd::Register(&frame);
-    QVWnd::Register(&quoteWnd);
-    frame.keyMapping = config->GetKeyMap(1);
-    quoteWnd.keyMapping = config->GetKeyMap(3);
-    auto& env = QVWnd::Environment();
-    env = KeyPreTranslationEnvironment{};
-    InstallKeyPreTranslation(env);
-    env.toolWindowOf = [&](CWnd* w, ToolWindowKeys& keys) {
-      if (w != &quoteWnd) return false;
-      keys.keyMapping = quoteWnd.keyMapping;
-      keys.group = group.get();
-      return true;
-    };
-    GetKeyCommandHooks().keyDown = [](uint32_t vk) { return GetKeyState(static_cast<int>(vk)) < 0; };
+    EXPECT_TRUE(OpenKeyWindows(*config, group, frame, quoteWnd));
 
-    EXPECT_TRUE(Press(frame, quoteWnd, VK_F2));
+    EXPECT_TRUE(PressIn(frame, quoteWnd, VK_F2));
     EXPECT_TRUE(WaitForSimOrders(1)) << Lines();
     const auto orders = SimOrders();
     if (orders.size() != 1u) return;
@@ -90,7 +61,7 @@ class HotKeyOrderE2E : public e2etest::QuoteDeskFixture {
   }
 
   plat::WindowLayerFakeBackend fake;
-  KeyTarget frame, quoteWnd;
+  DeskWindow frame, quoteWnd;
   Account* account = nullptr;
 };
 
@@ -110,7 +81,7 @@ TEST_F(HotKeyOrderE2E, EscapeCancelsThePressedOrder) {
   ASSERT_TRUE(std::dynamic_pointer_cast<CommandCancel>(escape));
   escape->SetAccount(&a);  // no application here to select the account, as for F2's command
   ASSERT_TRUE(PumpUntil([&] { return !a.activeOrders.empty(); })) << Lines();
-  ASSERT_TRUE(Press(frame, quoteWnd, VK_ESCAPE));
+  ASSERT_TRUE(PressIn(frame, quoteWnd, VK_ESCAPE));
   EXPECT_TRUE(PumpUntil([&] { return SimReceived("CANCEL") >= 1; })) << Lines();
 }
 

@@ -11,8 +11,8 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "platform/gui/GuiApplication.h"
-#include "platform/gui/KeyState.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "tests/e2e/DeskWindows.h"
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "ui/controls/YesNoDialog.h"
 #include "ui/frame/Layout.h"
@@ -24,13 +24,9 @@
 namespace {
 
 using accttest::PumpUntil;
-
-class PopupKeyTarget : public CWnd, public QVWnd, public nb_adt::algebra_case<QVWnd, PopupKeyTarget> {
- public:
-  PopupKeyTarget() { kindTag = Tag(); }
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using e2etest::DeskWindow;
+using e2etest::OpenKeyWindows;
+using e2etest::PressIn;
 
 class KeyboardPopupOrderE2E : public e2etest::QuoteDeskFixture {
  protected:
@@ -45,7 +41,7 @@ class KeyboardPopupOrderE2E : public e2etest::QuoteDeskFixture {
   }
 
   plat::WindowLayerFakeBackend fake;
-  PopupKeyTarget frame, keyWnd, host;
+  DeskWindow frame, keyWnd, host;
   std::unique_ptr<QVWnd> quoteHolder;
 };
 
@@ -83,22 +79,7 @@ TEST_F(KeyboardPopupOrderE2E, ConfirmableHotKeyOpensTheDialogAndEnterSends) {
   section->CommandMap.Set({{QVKeyStroke::Of(VK_F2, 0), "BuyIBM"}}, true);
   section->RebuildKeyTables();
 
-  ASSERT_TRUE(frame.CreateEx(0, "Frame", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 80), nullptr, 0));
-  ASSERT_TRUE(keyWnd.CreateEx(0, "Quote", "", WS_POPUP | WS_VISIBLE, CRect(0, 100, 300, 300), nullptr, 0));
-  QVWnd::Register(&frame);
-  QVWnd::Register(&keyWnd);
-  frame.keyMapping = config->GetKeyMap(1);
-  keyWnd.keyMapping = config->GetKeyMap(3);
-  auto& env = QVWnd::Environment();
-  env = KeyPreTranslationEnvironment{};
-  InstallKeyPreTranslation(env);
-  env.toolWindowOf = [&](CWnd* w, ToolWindowKeys& keys) {
-    if (w != &keyWnd) return false;
-    keys.keyMapping = keyWnd.keyMapping;
-    keys.group = group.get();
-    return true;
-  };
-  GetKeyCommandHooks().keyDown = [](uint32_t vk) { return GetKeyState(static_cast<int>(vk)) < 0; };
+  ASSERT_TRUE(OpenKeyWindows(*config, group, frame, keyWnd));
 
   // While the dialog is open nothing has been sent; Enter in it sends.
   int ordersWhileOpen = -1;
@@ -113,12 +94,7 @@ TEST_F(KeyboardPopupOrderE2E, ConfirmableHotKeyOpensTheDialogAndEnterSends) {
     fake.KeyDown(VK_RETURN);
     fake.KeyUp(VK_RETURN);
   });
-  MSG msg;
-  msg.hwnd = keyWnd.GetSafeHwnd();
-  msg.message = WM_KEYDOWN;
-  msg.wParam = VK_F2;
-  msg.lParam = 0;
-  EXPECT_TRUE(QVWnd::PreTranslateKeys(&frame, &msg));
+  EXPECT_TRUE(PressIn(frame, keyWnd, VK_F2));
   EXPECT_EQ(ordersWhileOpen, 0);
   CRect q;
   quoteWindow->GetWindowRect(&q);

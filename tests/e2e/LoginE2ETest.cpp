@@ -50,14 +50,7 @@ class LoginE2ETest : public ::testing::Test {
     Child setint({NB_PROGRAM, "-setint", "ConfigSvr Port", std::to_string(port_)}, env_);
     ASSERT_EQ(setint.Wait(), 0) << setint.err;
   }
-  void TearDown() override {
-    if (sim_) {
-      kill(sim_->Pid(), SIGTERM);
-      sim_->Wait();
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
+  void TearDown() override { StopSimAndRemove(sim_, root_); }
   std::filesystem::path Data() const { return root_ / "data"; }
   bool AnyFileHolds(const std::string& text) {
     std::error_code ec;

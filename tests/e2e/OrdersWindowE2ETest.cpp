@@ -13,6 +13,7 @@
 #include "config/QVConfigTrading.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "tests/e2e/DeskWindows.h"
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "ui/draw/ClickText.h"
 #include "ui/orders/OrderColumns.h"
@@ -22,13 +23,8 @@ namespace {
 
 using accttest::PumpPending;
 using accttest::PumpUntil;
+using e2etest::HostWindow;
 using namespace ordercols;
-
-class OwE2EHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
 
 class OrdersWindowE2E : public e2etest::QuoteDeskFixture {
  protected:
@@ -87,7 +83,7 @@ class OrdersWindowE2E : public e2etest::QuoteDeskFixture {
   }
 
   plat::WindowLayerFakeBackend fake;
-  OwE2EHost host;
+  HostWindow host;
   Account* account = nullptr;
   std::unique_ptr<QVOrderWnd> wnd;
   std::shared_ptr<OrderCache> cache;

@@ -20,6 +20,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "sim/QuoteWire.h"
+#include "tests/e2e/DeskWindows.h"
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/QVPositionsWnd2.h"
@@ -28,13 +29,8 @@ namespace {
 
 using accttest::PumpPending;
 using accttest::PumpUntil;
+using e2etest::HostWindow;
 using positions::PositionRow;
-
-class PwE2EHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
 
 class PositionsWindowE2E : public e2etest::QuoteDeskFixture {
  protected:
@@ -108,7 +104,7 @@ class PositionsWindowE2E : public e2etest::QuoteDeskFixture {
   }
 
   plat::WindowLayerFakeBackend fake;
-  PwE2EHost host;
+  HostWindow host;
   Account* account = nullptr;
   std::vector<std::unique_ptr<QVPositionsWnd2>> windows;
 };

@@ -3,7 +3,10 @@
 // simulated quote server: the fixture the command end-to-end tests share.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "Business/marketdata/MarketDataEnvironment.h"
 #include "Business/marketdata/Quote.h"
@@ -91,6 +94,29 @@ class QuoteDeskFixture : public accttest::OrderRoadFixture {
     plat::SetUtcClock(nullptr);
     config.reset();
     OrderRoadFixture::TearDown();
+  }
+
+  // The account's delayed calls due now, a call they post for now included; its timed ones
+  // wait.
+  void RunDelayedDueNow() {
+    for (size_t i = 0; i < delayed.size();) {
+      if (delayed[i].delay > 0) {
+        ++i;
+        continue;
+      }
+      auto fn = std::move(delayed[i].fn);
+      delayed.erase(delayed.begin() + static_cast<ptrdiff_t>(i));
+      fn();
+      i = 0;
+    }
+  }
+  // Runs the calls in the order queued, the calls they queue included.
+  static void RunQueued(std::vector<std::function<void()>>& calls) {
+    while (!calls.empty()) {
+      auto fn = std::move(calls.front());
+      calls.erase(calls.begin());
+      fn();
+    }
   }
 
   plat::ManualUtcClock clock;

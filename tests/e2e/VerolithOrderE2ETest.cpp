@@ -21,6 +21,8 @@
 #include "sim/LiveMarket.h"
 #include "sim/OptionSeries.h"
 #include "sim/ScenarioBook.h"
+#include "tests/e2e/DeskWindows.h"
+#include "tests/e2e/OptionMarket.h"
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "ui/browser/HeadlessBrowser.h"
 #include "ui/browser/HeadlessWebPages.h"
@@ -31,29 +33,14 @@ namespace {
 
 using accttest::PumpPending;
 using accttest::PumpUntil;
-
-class VerolithHost : public CWnd, public QVWnd {
- public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
-};
+using e2etest::HostWindow;
 
 class VerolithOrderE2E : public e2etest::QuoteDeskFixture {
  protected:
   void SetUp() override {
     QuoteDeskFixture::SetUp();
     if (HasFatalFailure()) return;
-    // A live market of one optionable stock, its options expiring from next week on.
-    nbsim::Universe universe;
-    universe.stocks = {{"AAA", "NSDQ", 12.50, 1'000'000}};
-    const int64_t today =
-        std::chrono::duration_cast<std::chrono::hours>(std::chrono::system_clock::now().time_since_epoch()).count() /
-        24;
-    series = std::make_shared<nbsim::OptionSeries>(7, std::vector<std::pair<std::string, double>>{{"AAA", 12.50}},
-                                                   today);
-    market = std::make_shared<nbsim::LiveMarket>(7, universe, std::make_shared<nbsim::ScenarioBook>());
-    quotes.Stream(market, 0);
-    quotes.ListOptions(series);
+    e2etest::StreamOptionMarket(quotes, series, market);
     SymDataQuotes::Set(SymDataQuotes::ForService(service.get()));
 
     OrderConfirmer::Instance().showOrderConfirm = [this](const ConfirmationList& list, Account*) {
@@ -109,22 +96,8 @@ class VerolithOrderE2E : public e2etest::QuoteDeskFixture {
   void Settle() {
     for (int i = 0; i < 20 && fake.Pump() > 0; ++i) PumpPending();
     PumpPending();
-    // The account's calls due now (its timed ones wait).
-    for (size_t i = 0; i < delayed.size();) {
-      if (delayed[i].delay > 0) {
-        ++i;
-        continue;
-      }
-      auto fn = std::move(delayed[i].fn);
-      delayed.erase(delayed.begin() + static_cast<ptrdiff_t>(i));
-      fn();
-      i = 0;
-    }
-    while (!due.empty()) {
-      auto fn = std::move(due.front());
-      due.erase(due.begin());
-      fn();
-    }
+    RunDelayedDueNow();
+    RunQueued(due);
   }
   bool Wait(const std::function<bool()>& pred) {
     return PumpUntil([&] {
@@ -168,7 +141,7 @@ class VerolithOrderE2E : public e2etest::QuoteDeskFixture {
   }
 
   plat::WindowLayerFakeBackend fake;
-  VerolithHost host;
+  HostWindow host;
   std::shared_ptr<nbsim::OptionSeries> series;
   std::shared_ptr<nbsim::LiveMarket> market;
   Account* account = nullptr;

@@ -5,12 +5,7 @@
 
 // The demo configuration with the popups' origin in an empty part of the screen.
 fs::path ConfigWithAlertOrigin(const fs::path& folder) {
-  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  text += "AlertDlgLeftOrigin|900\nAlertDlgTopOrigin|700\n";
-  const fs::path path = folder / "config-alerts.txt";
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
+  return DemoConfigWith(folder / "config-alerts.txt", "AlertDlgLeftOrigin|900\nAlertDlgTopOrigin|700\n");
 }
 
 TEST_F(RoadTest, AnAlertSetFromTheMontageFiresWithItsPopupAndIsListed) {
@@ -41,14 +36,7 @@ TEST_F(RoadTest, AnAlertSetFromTheMontageFiresWithItsPopupAndIsListed) {
   Snap("add-alert-dialog", &dialog);
   known = KnownWindows();
   x_.Key("Return");  // OK
-  ASSERT_TRUE(XDriver::PollUntil(
-      [&] {
-        for (auto& w : x_.Windows())
-          if (w.id == dialog.id) return false;
-        return true;
-      },
-      kDeadline))
-      << "the dialog stayed";
+  ASSERT_TRUE(XDriver::PollUntil([&] { return Gone(dialog); }, kDeadline)) << "the dialog stayed";
   // The market moves through the price: the popup (260 points wide, blinking) appears.
   XWin popup;
   ASSERT_TRUE(WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.width == 260 && w.height < 150; }, popup,

@@ -6,20 +6,17 @@
 
 // The demo configuration with a chart added to the first page's layout (with its toolbar).
 fs::path ConfigWithChart(const fs::path& folder, bool toolbar = false) {
-  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
-  if (!text.empty() && text.back() != '\n') text += '\n';
   // Its style holds, after the price and volume, an SMA(10) in red, Bollinger bands in cyan,
   // a MACD in yellow and an RSI(14) line in magenta (the style text within the window's
   // settings within the frame's fields, each level escaped as the program writes it).
-  text += "Detached0|2|NB Chart`20:V1:CS:Arial'14p'Arial'9p'1'1'1'1'1'1'1'1'0'13172680'16777215'6611300'3289855'1'1'"
-          "pr\\5F\\5F1\\5F6611300\\5F3289855\\5F80\\5F1\\5F6611300;vl\\5F5\\5F6611300\\5F3289855\\5F80\\5F2\\5F6611300;"
-          "sma\\5F10\\5F2\\5F255\\5F50\\5F1;bb\\5F20\\5F20\\5F16776960\\5F16776960\\5F16776960\\5F1;"
-          "macd\\5F12\\5F26\\5F9\\5F65535\\5F16711680\\5F8421504\\5F1;rsi\\5F14\\5F2\\5F16711935\\5F1"
-          "'1'1'Arial'10p'12p'1'0'0'0'0'0'0'0'0'or\\5F6611300\\5F3289855\\5F6611300\\5F3289855\\5F2\\5F1\\5F1'0'0,"
-          + std::string(toolbar ? "STB:1," : "") + "LI:0_500r_440r_1126r_765r_0_0_0_0_0_1_0\n";
-  const fs::path path = folder / (toolbar ? "config-chart-toolbar.txt" : "config-chart.txt");
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
+  const std::string chart =
+      "Detached0|2|NB Chart`20:V1:CS:Arial'14p'Arial'9p'1'1'1'1'1'1'1'1'0'13172680'16777215'6611300'3289855'1'1'"
+      "pr\\5F\\5F1\\5F6611300\\5F3289855\\5F80\\5F1\\5F6611300;vl\\5F5\\5F6611300\\5F3289855\\5F80\\5F2\\5F6611300;"
+      "sma\\5F10\\5F2\\5F255\\5F50\\5F1;bb\\5F20\\5F20\\5F16776960\\5F16776960\\5F16776960\\5F1;"
+      "macd\\5F12\\5F26\\5F9\\5F65535\\5F16711680\\5F8421504\\5F1;rsi\\5F14\\5F2\\5F16711935\\5F1"
+      "'1'1'Arial'10p'12p'1'0'0'0'0'0'0'0'0'or\\5F6611300\\5F3289855\\5F6611300\\5F3289855\\5F2\\5F1\\5F1'0'0,"
+      + std::string(toolbar ? "STB:1," : "") + "LI:0_500r_440r_1126r_765r_0_0_0_0_0_1_0\n";
+  return DemoConfigWith(folder / (toolbar ? "config-chart-toolbar.txt" : "config-chart.txt"), chart);
 }
 
 // A colour as the chart's painters show it over its black background (alpha 220), 0xRRGGBB.
@@ -27,23 +24,20 @@ constexpr uint32_t Painted(uint32_t rgb) {
   return (((rgb >> 16) & 0xFF) * 220 / 255) << 16 | (((rgb >> 8) & 0xFF) * 220 / 255) << 8 | (rgb & 0xFF) * 220 / 255;
 }
 
+// The day bars' up and down candles in a shot of the chart (0x64E164 and 0x3232FF as
+// COLORREFs, at the painters' alpha).
+bool ShowsCandles(const Shot& s) {
+  return ColourCount(s, Painted(0x64E164)) > 300 && ColourCount(s, Painted(0xFF3232)) > 300;
+}
+
 TEST_F(RoadTest, AChartDrawsTheSimulatorsBarsAndFollowsItsTrades) {
-  StartSim(false, {"--config-data", ConfigWithChart(root_).string(), "--config-row-log"});
+  StartSimAndSetInts(false, {"--config-data", ConfigWithChart(root_).string(), "--config-row-log"});
   if (HasFatalFailure()) return;
-  SetInts();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  ASSERT_TRUE(StartDemoProgram());
   XWin chart;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 626 && w.height == 325; }, chart))
       << x_.Describe() << AppErr();
-  // Up and down candles of the day bars (0x64E164 and 0x3232FF as COLORREFs, at the painters' alpha).
-  ASSERT_TRUE(XDriver::PollUntil(
-      [&] {
-        Shot s = x_.GrabWindow(chart);
-        return ColourCount(s, Painted(0x64E164)) > 300 && ColourCount(s, Painted(0xFF3232)) > 300;
-      },
-      kDeadline))
-      << Logs();
+  ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsCandles(x_.GrabWindow(chart)); }, kDeadline)) << Logs();
   Snap("chart-from-layout", &chart);
   // The studies of its style, computed from the simulator's bars: the SMA (red as the screen
   // shows it) over the price pane and the RSI (magenta) in its own pane below.
@@ -146,12 +140,7 @@ TEST_F(RoadTest, AChartDrawsTheSimulatorsBarsAndFollowsItsTrades) {
     Snap("chart-studies-added");
     // "Add to Toolbar": the next average goes last on the toolbar, at the simulator at once.
     const std::regex tool("config-row demo\\|AChartTools\\|[0-9]+\\|sma_20_");
-    bool onToolbar = false;
-    for (auto until = road::Clock::now() + kDeadline; !onToolbar && road::Clock::now() < until;) {
-      x_.Click(dialog.x + px(326), dialog.y + px(136 + down));
-      onToolbar = XDriver::PollUntil([&] { return std::regex_search(SimOut(), tool); }, 5s);
-    }
-    EXPECT_TRUE(onToolbar) << SimOut();
+    EXPECT_TRUE(ClickUntilSimHolds(dialog.x + px(326), dialog.y + px(136 + down), tool)) << SimOut();
     // The chart's other tabs open their pages, which paint over the empty control's white.
     const std::string logs = Logs();
     const size_t at = logs.rfind(kPagePlaces);
@@ -170,12 +159,7 @@ TEST_F(RoadTest, AChartDrawsTheSimulatorsBarsAndFollowsItsTrades) {
       // "Add" with the first choice (a segment in the swatch's grey): the next tool reaches
       // the simulator at once.
       const std::regex tool("config-row demo\\|AChartTools\\|[0-9]+\\|tl_");
-      bool stored = false;
-      for (auto until = road::Clock::now() + kDeadline; !stored && road::Clock::now() < until;) {
-        x_.Click(dialog.x + px(453), dialog.y + px(179 + down));
-        stored = XDriver::PollUntil([&] { return std::regex_search(SimOut(), tool); }, 5s);
-      }
-      EXPECT_TRUE(stored) << SimOut();
+      EXPECT_TRUE(ClickUntilSimHolds(dialog.x + px(453), dialog.y + px(179 + down), tool)) << SimOut();
       Snap("chart-settings-tool-added", &dialog);
     }
     CancelDialog(dialog);
@@ -209,10 +193,7 @@ TEST_F(RoadTest, AChartDrawsTheSimulatorsBarsAndFollowsItsTrades) {
   ASSERT_TRUE(opened) << x_.Describe() << Logs();
   ASSERT_TRUE(WaitUntilStill(fresh));
   // It joins the montage's group and draws its symbol's bars.
-  auto candles = [&] {
-    Shot s = x_.GrabWindow(fresh);
-    return ColourCount(s, Painted(0x64E164)) > 300 && ColourCount(s, Painted(0xFF3232)) > 300;
-  };
+  auto candles = [&] { return ShowsCandles(x_.GrabWindow(fresh)); };
   ASSERT_TRUE(XDriver::PollUntil(candles, kDeadline)) << Logs() << AppErr();
   Snap("chart-new", &fresh);
   // The older half of the bars moves only when the view does: a wheel notch towards the
@@ -241,21 +222,13 @@ TEST_F(RoadTest, AChartDrawsTheSimulatorsBarsAndFollowsItsTrades) {
 
 // The layout's chart with its toolbar: its first tool draws a ray with two clicks.
 TEST_F(RoadTest, AChartsToolbarRayIsDrawnWithTwoClicks) {
-  StartSim(false, {"--config-data", ConfigWithChart(root_, true).string()});
+  StartSimAndSetInts(false, {"--config-data", ConfigWithChart(root_, true).string()});
   if (HasFatalFailure()) return;
-  SetInts();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  ASSERT_TRUE(StartDemoProgram());
   XWin chart;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 626 && w.height == 325; }, chart))
       << x_.Describe() << AppErr();
-  ASSERT_TRUE(XDriver::PollUntil(
-      [&] {
-        Shot s = x_.GrabWindow(chart);
-        return ColourCount(s, Painted(0x64E164)) > 300 && ColourCount(s, Painted(0xFF3232)) > 300;
-      },
-      kDeadline))
-      << Logs();
+  ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsCandles(x_.GrabWindow(chart)); }, kDeadline)) << Logs();
   ASSERT_TRUE(WaitUntilStill(chart));
   Snap("chart-toolbar", &chart);
   // The first default tool, a solid ray in grey as light as the foreground (0xE4E4E4 at alpha

@@ -54,11 +54,7 @@ TEST_F(RoadTest, TheDeveloperWindowsOpenForTheDemoTraderInTestMode) {
   ASSERT_TRUE(WaitUntilStill(dialog));
   Snap("subscriptions-dialog", &dialog);
   // Escape closes it once the dialog has the keyboard (a click on its tree gives it).
-  auto gone = [&] {
-    for (auto& w : x_.Windows())
-      if (w.id == dialog.id) return false;
-    return true;
-  };
+  auto gone = [&] { return Gone(dialog); };
   bool closed = false;
   for (auto until = road::Clock::now() + kDeadline; !closed && road::Clock::now() < until;) {
     x_.Click(dialog.x + dialog.width / 2, dialog.y + 40);

@@ -7,23 +7,17 @@
 
 // The demo configuration with the bar and the two executions windows on the first page.
 fs::path ConfigWithExecutionsWindows(const fs::path& folder) {
-  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  text += "Detached0|2|HotButtons`20:V1:LI:0,CN:ARCABuyFull,DN:Buy ARCA,COLORS:16711680,FONTCOLORS:16777215"
-          "_960r_120r_1260r_220r_0_0_0_0_0_1_0\n";
-  text += "Detached0|3|Executions`20:V1:WM:0_20r_450r_740r_750r_0_0_0_0_0_1_0\n";
-  text += "Detached0|4|Requirements`20:V1:WM:2_760r_450r_1480r_750r_0_0_0_0_0_1_0\n";
-  const fs::path path = folder / "config-executions.txt";
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
+  return DemoConfigWith(folder / "config-executions.txt",
+                        "Detached0|2|HotButtons`20:V1:LI:0,CN:ARCABuyFull,DN:Buy ARCA,COLORS:16711680,FONTCOLORS:16777215"
+                        "_960r_120r_1260r_220r_0_0_0_0_0_1_0\n"
+                        "Detached0|3|Executions`20:V1:WM:0_20r_450r_740r_750r_0_0_0_0_0_1_0\n"
+                        "Detached0|4|Requirements`20:V1:WM:2_760r_450r_1480r_750r_0_0_0_0_0_1_0\n");
 }
 
 TEST_F(RoadTest, TheExecutionsWindowsShowTheDaysFillAndItsLeg) {
-  StartSim(true, {"--config-data", ConfigWithExecutionsWindows(root_).string()});
+  StartSimAndSetInts(true, {"--config-data", ConfigWithExecutionsWindows(root_).string()});
   if (HasFatalFailure()) return;
-  SetInts();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  ASSERT_TRUE(StartDemoProgram());
   XWin montage, bar, basic, strategy;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
       << x_.Describe() << AppErr();
@@ -33,13 +27,7 @@ TEST_F(RoadTest, TheExecutionsWindowsShowTheDaysFillAndItsLeg) {
       << x_.Describe() << Logs();
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 720 && w.height == 300 && w.x > 400; }, strategy))
       << x_.Describe() << Logs();
-  ASSERT_TRUE(XDriver::PollUntil(
-      [&] {
-        Shot s = x_.GrabWindow(montage);
-        return ColourCount(s, 0xFFFF00) > 200 && ColourCount(s, 0x00FF00) > 200;
-      },
-      kDeadline))
-      << Logs();
+  ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline)) << Logs();
   ASSERT_TRUE(WaitUntilStill(basic));
   ASSERT_TRUE(WaitUntilStill(strategy));
   Snap("executions-before");

@@ -7,16 +7,12 @@
 
 // The demo configuration with the runner window for the library added to the first page's layout.
 fs::path ConfigWithGrayBox(const fs::path& folder, const std::string& library = NB_SAMPLE_EXTENSION) {
-  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  text += "UserRightsGrayBox|1\n";
   // The window's text is the first '_'-separated field of its state: its own '_' are escaped.
   std::string escaped;
   for (char c : library) escaped += c == '_' ? std::string("\\5F") : std::string(1, c);
-  text += "Detached0|2|Gray Box`20:V1:DN:" + escaped + ",LK:1_960r_120r_1460r_420r_0_0_0_0_0_1_0\n";
-  const fs::path path = folder / "config-graybox.txt";
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
+  return DemoConfigWith(folder / "config-graybox.txt", "UserRightsGrayBox|1\n"
+                                                        "Detached0|2|Gray Box`20:V1:DN:" +
+                                                            escaped + ",LK:1_960r_120r_1460r_420r_0_0_0_0_0_1_0\n");
 }
 
 // The road with a runner window for a library in the saved layout.
@@ -24,11 +20,9 @@ class RunnerRoad : public RoadTest {
  protected:
   // The simulator with that layout, the program logged on, the runner window shown and still.
   void StartWithRunner(const std::string& library) {
-    StartSim(false, {"--config-data", ConfigWithGrayBox(root_, library).string()});
+    StartSimAndSetInts(false, {"--config-data", ConfigWithGrayBox(root_, library).string()});
     if (HasFatalFailure()) return;
-    SetInts();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+    ASSERT_TRUE(StartDemoProgram());
     ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 500 && w.height == 300; }, runner_))
         << x_.Describe() << AppErr() << Logs();
     ASSERT_TRUE(WaitUntilStill(runner_));

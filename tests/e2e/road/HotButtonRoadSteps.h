@@ -6,13 +6,9 @@
 
 // The demo configuration with the bar added to the first page's layout.
 fs::path ConfigWithHotButtonBar(const fs::path& folder) {
-  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  text += "Detached0|2|HotButtons`20:V1:LI:0,CN:ARCABuyFull,DN:Buy ARCA,COLORS:16711680,FONTCOLORS:16777215"
-          "_960r_120r_1260r_220r_0_0_0_0_0_1_0\n";
-  const fs::path path = folder / "config-hotbuttons.txt";
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
+  return DemoConfigWith(folder / "config-hotbuttons.txt",
+                        "Detached0|2|HotButtons`20:V1:LI:0,CN:ARCABuyFull,DN:Buy ARCA,COLORS:16711680,FONTCOLORS:16777215"
+                        "_960r_120r_1260r_220r_0_0_0_0_0_1_0\n");
 }
 
 // Pixels of the button's blue face (shaded: near, not equal), and their middle.
@@ -34,37 +30,16 @@ bool FindBlueFace(const Shot& s, int& x, int& y) {
 }
 
 TEST_F(RoadTest, HotButtonRunsItsOrderForTheMontagesSymbol) {
-  std::vector<std::string> args{NB_SIM,        "--config-port", "0", "--executor-port", "0", "--still",
-                                "--config-data", ConfigWithHotButtonBar(root_).string()};
-  ASSERT_TRUE(sim_.Start(args, env_, results_ / "sim.out", results_ / "sim.err"));
-  std::smatch config, executor;
-  std::string out;
-  const std::regex configLine("(^|\n)config ([0-9]+)\n"), executorLine("(^|\n)executor ([0-9]+)\n");
-  ASSERT_TRUE(XDriver::PollUntil(
-      [&] {
-        out = SimOut();
-        return std::regex_search(out, config, configLine) && std::regex_search(out, executor, executorLine);
-      },
-      kDeadline))
-      << out << nbtest::ReadFile(results_ / "sim.err");
-  configPort_ = config[2];
-  executorPort_ = executor[2];
-  SetInts();
+  StartSimAndSetInts(true, {"--config-data", ConfigWithHotButtonBar(root_).string()}, false);
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  ASSERT_TRUE(StartDemoProgram());
   XWin montage, bar;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
       << x_.Describe() << AppErr();
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 300 && w.height == 100; }, bar))
       << x_.Describe() << Logs();
   // The book is in, so the offer the button buys at is known.
-  ASSERT_TRUE(XDriver::PollUntil(
-      [&] {
-        Shot s = x_.GrabWindow(montage);
-        return ColourCount(s, 0xFFFF00) > 200 && ColourCount(s, 0x00FF00) > 200;
-      },
-      kDeadline))
-      << Logs();
+  ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline)) << Logs();
   int x = 0, y = 0;
   ASSERT_TRUE(XDriver::PollUntil([&] { return FindBlueFace(x_.GrabWindow(bar), x, y); }, kDeadline))
       << "no button on the bar";
@@ -98,15 +73,9 @@ TEST_F(RoadTest, HotButtonsOpenFromNewAndTheirMenuOpensTheButtonsPage) {
   StartLoggedIn(frame, montage);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(WaitUntilStill(frame));
-  const std::vector<Window> known = KnownWindows();
-  auto isBar = [&](const XWin& w) { return !Among(known, w) && w.width > 50 && w.height > 50 && w.height < 400; };
-  ASSERT_TRUE(MenuItemNamed(frame, 52, "Hot Buttons", [&] {
-    for (auto& w : x_.Windows())
-      if (isBar(w)) return true;
-    return false;
-  })) << x_.Describe() << Logs();
   XWin bar;
-  ASSERT_TRUE(WaitForWindow(isBar, bar)) << x_.Describe();
+  OpenNew(frame, "Hot Buttons", [](const XWin& w) { return w.width > 50 && w.height > 50 && w.height < 400; }, bar);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(WaitUntilStill(bar));
   Snap("new-hot-button-bar", &bar);
   // The bar's menu (a right click inside it), then "Rearrange", its second item.

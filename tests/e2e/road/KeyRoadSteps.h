@@ -62,14 +62,7 @@ TEST_F(RoadTest, AKeyMappedOnTheKeyboardTabRunsItsCommand) {
   ASSERT_TRUE(mapped) << "the key's row stayed as it was";
   // OK, 5 units in from the bottom right corner, left of Cancel.
   x_.Click(dialog.x + dialog.width - px(5) - px(95), dialog.y + dialog.height - px(5) - px(8));
-  ASSERT_TRUE(XDriver::PollUntil(
-      [&] {
-        for (auto& w : x_.Windows())
-          if (w.id == dialog.id) return false;
-        return true;
-      },
-      kDeadline))
-      << x_.Describe();
+  ASSERT_TRUE(XDriver::PollUntil([&] { return Gone(dialog); }, kDeadline)) << x_.Describe();
   // Ctrl+0 over the montage (its caption takes the click).
   const std::regex ran("COMMAND Keystroke:<CTRL\\+0> [^\n]*BuyTier AAPL\r?\n");
   bool worked = false;

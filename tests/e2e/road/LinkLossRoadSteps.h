@@ -12,7 +12,7 @@ TEST_F(RoadTest, TheTraderIsToldWhenTheExecutorIsLost) {
   executorPort_ = std::to_string(relay.Port());
   SetInts();
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  ASSERT_TRUE(StartDemoProgram());
   XWin frame;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame))
       << x_.Describe() << AppErr();
@@ -51,14 +51,7 @@ TEST_F(RoadTest, TheTraderIsToldWhenTheExecutorIsLost) {
   EXPECT_EQ(Count(AppErr(), lost), 1u) << AppErr();
   EXPECT_TRUE(app_.Running()) << AppErr();
   x_.Key("Return");
-  EXPECT_TRUE(XDriver::PollUntil(
-      [&] {
-        for (auto& w : x_.Windows())
-          if (w.id == box.id) return false;
-        return true;
-      },
-      kDeadline))
-      << x_.Describe();
+  EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(box); }, kDeadline)) << x_.Describe();
   Snap("executor-lost-closed");
   EXPECT_TRUE(app_.Running()) << AppErr();
 }

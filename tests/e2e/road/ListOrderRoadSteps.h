@@ -6,22 +6,16 @@
 // Included by RoadTest.cpp inside its namespace, after the fixture.
 
 fs::path ConfigWithListOrderEntry(const fs::path& folder) {
-  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  text += "UserRightsListOrderEntry|1\n";
-  text += "LOEConfirm|0\n";
-  text += "Detached0|2|List Order Entry`20:V1:WL:Demo_20r_450r_820r_750r_0_0_0_0_0_1_0\n";
-  const fs::path path = folder / "config-loe.txt";
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
+  return DemoConfigWith(folder / "config-loe.txt",
+                        "UserRightsListOrderEntry|1\n"
+                        "LOEConfirm|0\n"
+                        "Detached0|2|List Order Entry`20:V1:WL:Demo_20r_450r_820r_750r_0_0_0_0_0_1_0\n");
 }
 
 TEST_F(RoadTest, ListOrderEntrySendsTheListsOrderLinesOnGo) {
-  StartSim(false, {"--config-data", ConfigWithListOrderEntry(root_).string(), "--config-row-log"});
+  StartSimAndSetInts(false, {"--config-data", ConfigWithListOrderEntry(root_).string(), "--config-row-log"});
   if (HasFatalFailure()) return;
-  SetInts();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  ASSERT_TRUE(StartDemoProgram());
   XWin loe;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 800 && w.height == 300; }, loe))
       << x_.Describe() << AppErr();

@@ -25,12 +25,9 @@ inline int WideTextRuns(const Shot& s, int minWidth) {
 
 TEST_F(RoadTest, TheMarketMovesByItself) {
   // A lively walk, so the resting order below meets the market soon.
-  StartSim(false, {"--market-rate", "1500"});
+  StartSimAndSetInts(false, {"--market-rate", "1500"});
   if (HasFatalFailure()) return;
-  SetInts();
-  if (HasFatalFailure()) return;
-  // The demo login on the command line, as scripts/run gives it: the program logs in at once.
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  ASSERT_TRUE(StartDemoProgram());
   XWin frame, montage, ticket;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame))
       << x_.Describe() << AppErr();
@@ -39,13 +36,7 @@ TEST_F(RoadTest, TheMarketMovesByItself) {
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 417 && w.height == 220; }, ticket))
       << x_.Describe();
   // The book is in: the level colours show.
-  ASSERT_TRUE(XDriver::PollUntil(
-      [&] {
-        Shot s = x_.GrabWindow(montage);
-        return ColourCount(s, 0xFFFF00) > 200 && ColourCount(s, 0x00FF00) > 200;
-      },
-      kDeadline))
-      << Logs();
+  ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline)) << Logs();
   Snap("market-montage");
   // Nothing is touched from here: the montage's book changes anyway.
   const Shot book = x_.GrabWindow(montage);

@@ -7,15 +7,9 @@ TEST_F(RoadTest, TheMessagesWindowShowsTheNoticesAndAnOrdersLines) {
   StartLoggedIn(frame, montage);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(WaitUntilStill(frame));
-  const std::vector<Window> known = KnownWindows();
-  auto isMessages = [&](const XWin& w) { return !Among(known, w) && w.width >= 700 && w.height >= 200; };
-  ASSERT_TRUE(MenuItemNamed(frame, 52, "Messages", [&] {
-    for (auto& w : x_.Windows())
-      if (isMessages(w)) return true;
-    return false;
-  })) << x_.Describe() << Logs();
   XWin window;
-  ASSERT_TRUE(WaitForWindow(isMessages, window)) << x_.Describe();
+  OpenNew(frame, "Messages", [](const XWin& w) { return w.width >= 700 && w.height >= 200; }, window);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(WaitUntilStill(window));
   const int rowsX = window.x + 4, rowsY = window.y + 40, rowsW = window.width - 8, rowsH = window.height - 50;
   const Shot before = x_.Grab(rowsX, rowsY, rowsW, rowsH);

@@ -9,17 +9,10 @@ TEST_F(RoadTest, TickerAlertsFromTheSimulatorFillTheTickerAlertWindow) {
   // The market moves, so the frame never stands still: the montage's book tells the start is done.
   ASSERT_TRUE(XDriver::PollUntil([&] { return ColourCount(x_.GrabWindow(montage), 0xFFFF00) > 200; }, kDeadline))
       << "no book";
-  const std::vector<Window> known = KnownWindows();
-  auto isTickerWindow = [&](const XWin& w) {
-    return !Among(known, w) && w.width >= 300 && w.width < 400 && w.height >= 200 && w.height < 300;
-  };
-  ASSERT_TRUE(MenuItemNamed(frame, 52, "Ticker Alert", [&] {
-    for (auto& w : x_.Windows())
-      if (isTickerWindow(w)) return true;
-    return false;
-  })) << x_.Describe() << Logs();
   XWin window;
-  ASSERT_TRUE(WaitForWindow(isTickerWindow, window)) << x_.Describe();
+  OpenNew(frame, "Ticker Alert",
+          [](const XWin& w) { return w.width >= 300 && w.width < 400 && w.height >= 200 && w.height < 300; }, window);
+  if (HasFatalFailure()) return;
   // Below the header: the rows arrive as the lines do, the newest cascading in.
   const int gridX = window.x + 4, gridY = window.y + window.height / 2, gridW = window.width - 8,
             gridH = window.height / 2 - 8;
@@ -37,15 +30,9 @@ TEST_F(RoadTest, HeadlinesFromTheSimulatorFillTheNewsWindow) {
   StartLoggedIn(frame, montage);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(WaitUntilStill(frame));
-  const std::vector<Window> known = KnownWindows();
-  auto isNewsWindow = [&](const XWin& w) { return !Among(known, w) && w.width >= 800 && w.height >= 200; };
-  ASSERT_TRUE(MenuItemNamed(frame, 52, "News", [&] {
-    for (auto& w : x_.Windows())
-      if (isNewsWindow(w)) return true;
-    return false;
-  })) << x_.Describe() << Logs();
   XWin window;
-  ASSERT_TRUE(WaitForWindow(isNewsWindow, window)) << x_.Describe();
+  OpenNew(frame, "News", [](const XWin& w) { return w.width >= 800 && w.height >= 200; }, window);
+  if (HasFatalFailure()) return;
   // Headline texts in the rows below the header.
   const int rowsX = window.x + 4, rowsY = window.y + 60, rowsW = window.width - 8, rowsH = window.height - 70;
   ASSERT_TRUE(XDriver::PollUntil([&] { return WhiteCount(x_.Grab(rowsX, rowsY, rowsW, rowsH)) > 500; }, kDeadline))

@@ -31,17 +31,8 @@ TEST_F(RoadTest, OptionTimeAndSalesListsThePrintsOfTheGroupsOption) {
                             [&] { return Count(Logs(), "WINDOWS: Option Level 2 window created") > 0; }))
       << Logs();
   const std::regex quoting("Option Level 2.*quoting (!AAPL/[0-9]{6}C[0-9.]+)");
-  std::string option;  // copied out: a match points into the log text it was found in
-  ASSERT_TRUE(XDriver::PollUntil(
-      [&] {
-        const std::string logs = Logs();
-        std::smatch found;
-        if (!std::regex_search(logs, found, quoting)) return false;
-        option = found[1];
-        return true;
-      },
-      kDeadline))
-      << Logs();
+  std::string option;
+  ASSERT_TRUE(WaitForLogged(quoting, option)) << Logs();
 
   const std::vector<Window> known = KnownWindows();
   ASSERT_TRUE(MenuItemNamed(frame, 52, "Option Time & Sales",
@@ -78,13 +69,9 @@ TEST_F(RoadTest, OptionsMostActiveShowsTheSimulatorsList) {
 // The demo configuration with an option chain (four strikes) and the most active underliers
 // in the first page's layout.
 fs::path ConfigWithOptionWindows(const fs::path& folder) {
-  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  text += "Detached0|2|Option Chain`20:V1:PRS:4,LK:1_20r_450r_1070r_660r_0_0_0_0_0_1_0\n";
-  text += "Detached0|3|Options Most Active`20:V1:WM:102_20r_680r_545r_980r_0_0_0_0_0_1_0\n";
-  const fs::path path = folder / "config-option-windows.txt";
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
+  return DemoConfigWith(folder / "config-option-windows.txt",
+                        "Detached0|2|Option Chain`20:V1:PRS:4,LK:1_20r_450r_1070r_660r_0_0_0_0_0_1_0\n"
+                        "Detached0|3|Options Most Active`20:V1:WM:102_20r_680r_545r_980r_0_0_0_0_0_1_0\n");
 }
 
 TEST_F(RoadTest, ASavedLayoutOpensTheOptionChainAndTheMostActiveUnderliers) {
@@ -128,12 +115,8 @@ TEST_F(RoadTest, ComplexOrderEntryOpensFromNewAndLoadsTheUnderliersChain) {
 // The complex order entry from a saved layout: the window opens where the layout put it, in
 // the montage's group, loads AAPL's chain, and draws with the saved background (dark blue).
 fs::path ConfigWithComplexOrderEntry(const fs::path& folder) {
-  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  text += "Detached0|2|Complex Options Order Entry`20:V1:BGC:4202496,LK:1_20r_450r_920r_900r_0_0_0_0_0_1_0\n";
-  const fs::path path = folder / "config-complex-order-entry.txt";
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
+  return DemoConfigWith(folder / "config-complex-order-entry.txt",
+                        "Detached0|2|Complex Options Order Entry`20:V1:BGC:4202496,LK:1_20r_450r_920r_900r_0_0_0_0_0_1_0\n");
 }
 
 TEST_F(RoadTest, ASavedLayoutOpensTheComplexOrderEntryWithItsSettings) {

@@ -10,12 +10,7 @@
 // The demo configuration (with its option hot button bar) and the options ticket priced from
 // the option's bid.
 fs::path ConfigWithOptionBidPrice(const fs::path& folder) {
-  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  text += "OpLvl2DefaultToBid|1\n";
-  const fs::path path = folder / "config-options.txt";
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
+  return DemoConfigWith(folder / "config-options.txt", "OpLvl2DefaultToBid|1\n");
 }
 
 // The middle of the pixels in a part of the window (fractions of its size) that the test
@@ -44,41 +39,21 @@ bool Reddish(uint32_t r, uint32_t g, uint32_t b) { return r > 90 && g < 40 && b 
 constexpr double kTicketTop = 0.6, kTicketSecondRow = 0.78, kTicketBottom = 0.88, kBarTop = 0.91;
 
 TEST_F(RoadTest, OptionsQuoteWindowQuotesTheChainsCallAndTradesIt) {
-  StartSim(false, {"--config-data", ConfigWithOptionBidPrice(root_).string()});
-  if (HasFatalFailure()) return;
-  SetInts();
+  StartSimAndSetInts(false, {"--config-data", ConfigWithOptionBidPrice(root_).string()});
   if (HasFatalFailure()) return;
   XWin frame, window;
   OpenOptionsQuoteWindow(frame, window);
   if (HasFatalFailure()) return;
   // The chain's call nearest the montage's AAPL is quoted.
   const std::regex quoting("Option Level 2.*quoting (!AAPL/[0-9]{6}C[0-9.]+)");
-  std::string option;  // copied out: a match points into the log text it was found in
-  ASSERT_TRUE(XDriver::PollUntil(
-      [&] {
-        const std::string logs = Logs();
-        std::smatch found;
-        if (!std::regex_search(logs, found, quoting)) return false;
-        option = found[1];
-        return true;
-      },
-      kDeadline))
-      << Logs();
+  std::string option;
+  ASSERT_TRUE(WaitForLogged(quoting, option)) << Logs();
   Snap("options-quote", &window);
 
   // The ticket takes the option's bid as its price.
-  std::string price;  // copied out: a match points into the log text it was found in
+  std::string price;
   const std::regex pricedLine("Option Level 2 ticket price ([0-9]+\\.[0-9]+)");
-  ASSERT_TRUE(XDriver::PollUntil(
-      [&] {
-        const std::string logs = Logs();
-        std::smatch priced;
-        if (!std::regex_search(logs, priced, pricedLine)) return false;
-        price = priced[1];
-        return true;
-      },
-      kDeadline))
-      << Logs();
+  ASSERT_TRUE(WaitForLogged(pricedLine, price)) << Logs();
   // BUY: the green button on the ticket's right, once the window has painted the priced
   // ticket (the log line comes before the frame that shows it).
   int bx = 0, by = 0;

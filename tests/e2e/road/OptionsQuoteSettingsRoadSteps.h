@@ -5,9 +5,7 @@
 // Included by RoadTest.cpp inside its namespace, after the fixture.
 
 TEST_F(RoadTest, TheOptionsQuoteHotButtonsTabRenamesAButtonAtOnceAndCancelPutsItBack) {
-  StartSim(false, {"--config-row-log"});
-  if (HasFatalFailure()) return;
-  SetInts();
+  StartSimAndSetInts(false, {"--config-row-log"});
   if (HasFatalFailure()) return;
   XWin frame, window;
   OpenOptionsQuoteWindow(frame, window);

@@ -4,11 +4,9 @@
 // Included by RoadTest.cpp inside its namespace, after the fixture.
 
 TEST_F(RoadTest, TheTicketsSettingsShowItsPolicyPages) {
-  StartSim();
+  StartSimAndSetInts();
   if (HasFatalFailure()) return;
-  SetInts();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  ASSERT_TRUE(StartDemoProgram());
   XWin ticket;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 417 && w.height == 220; }, ticket))
       << x_.Describe() << AppErr();
@@ -35,12 +33,6 @@ TEST_F(RoadTest, TheTicketsSettingsShowItsPolicyPages) {
   // The Command page drew its rows' labels (white) on the page colour.
   EXPECT_GT(WhiteCount(x_.GrabWindow(dialog)), 200);
   x_.Key("Escape");
-  EXPECT_TRUE(XDriver::PollUntil(
-      [&] {
-        for (auto& w : x_.Windows())
-          if (w.id == dialog.id) return false;
-        return true;
-      },
-      kDeadline));
+  EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(dialog); }, kDeadline));
   EXPECT_TRUE(app_.Running()) << AppErr();
 }

@@ -6,17 +6,12 @@
 
 // The demo configuration with an orders window, two keys and the cancel buttons added.
 fs::path ConfigWithOrdersWindow(const fs::path& folder) {
-  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  text +=
-      "UserCommands|BuyBelow|Custom:BID:1,MM:ARCA,PB:1,THROUGH:-0.50,OCS:S/100,TIF:99999\n"
-      "CommandMap|7471104|BuyBelow\n"                // F3
-      "CommandMap|7536640|IncrementOrderOnePenny\n"  // F4
-      "showCancelButtonsOrderWnd|1\n"
-      "Detached0|2|Orders2`20:V1:_20r_440r_920r_700r_0_0_0_0_0_1_0\n";
-  const fs::path path = folder / "config-orders.txt";
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
+  return DemoConfigWith(folder / "config-orders.txt",
+                        "UserCommands|BuyBelow|Custom:BID:1,MM:ARCA,PB:1,THROUGH:-0.50,OCS:S/100,TIF:99999\n"
+                        "CommandMap|7471104|BuyBelow\n"                // F3
+                        "CommandMap|7536640|IncrementOrderOnePenny\n"  // F4
+                        "showCancelButtonsOrderWnd|1\n"
+                        "Detached0|2|Orders2`20:V1:_20r_440r_920r_700r_0_0_0_0_0_1_0\n");
 }
 
 // Bright pixels (the rows' texts) in a shot.
@@ -31,23 +26,15 @@ int BrightCount(const Shot& s) {
 }
 
 TEST_F(RoadTest, TheOrdersWindowShowsStepsAndCancelsARestingOrder) {
-  StartSim(true, {"--config-data", ConfigWithOrdersWindow(root_).string()});
+  StartSimAndSetInts(true, {"--config-data", ConfigWithOrdersWindow(root_).string()});
   if (HasFatalFailure()) return;
-  SetInts();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  ASSERT_TRUE(StartDemoProgram());
   XWin montage, orders;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
       << x_.Describe() << AppErr();
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 900 && w.height == 260; }, orders))
       << x_.Describe() << Logs();
-  ASSERT_TRUE(XDriver::PollUntil(
-      [&] {
-        Shot s = x_.GrabWindow(montage);
-        return ColourCount(s, 0xFFFF00) > 200 && ColourCount(s, 0x00FF00) > 200;
-      },
-      kDeadline))
-      << Logs();
+  ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline)) << Logs();
   ASSERT_TRUE(WaitUntilStill(orders));
   // The rows' band: below the caption and the header.
   const int rowsTop = orders.y + 34, rowHeight = 14;

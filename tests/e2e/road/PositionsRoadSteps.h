@@ -5,37 +5,24 @@
 
 // The demo configuration with a positions window, a buying key and the closeout right.
 fs::path ConfigWithPositionsWindow(const fs::path& folder) {
-  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  text +=
-      "UserCommands|BuyAtAsk|Custom:BID:1,MM:ARCA,PB:2,THROUGH:0.01,OCS:S/100,TIF:90\n"
-      "CommandMap|7471104|BuyAtAsk\n"  // F3
-      "UserRightsPositionsOrderEntry|1\n"
-      "Detached0|2|Positions3`20:V1:COLS:SYMBOL'Symbol'72r'0'0/POSITION'Position'75r'1'0/PRICE'Price'80r'1'0/"
-      "MARKEDPNL'Marked'100r'1'0/ACCOUNTID'Account'80r'1'0,SUMF:1,SSA:0_20r_440r_660r_740r_0_0_0_0_0_1_0\n";
-  const fs::path path = folder / "config-positions.txt";
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
+  return DemoConfigWith(folder / "config-positions.txt",
+                        "UserCommands|BuyAtAsk|Custom:BID:1,MM:ARCA,PB:2,THROUGH:0.01,OCS:S/100,TIF:90\n"
+                        "CommandMap|7471104|BuyAtAsk\n"  // F3
+                        "UserRightsPositionsOrderEntry|1\n"
+                        "Detached0|2|Positions3`20:V1:COLS:SYMBOL'Symbol'72r'0'0/POSITION'Position'75r'1'0/PRICE'Price'80r'1'0/"
+                        "MARKEDPNL'Marked'100r'1'0/ACCOUNTID'Account'80r'1'0,SUMF:1,SSA:0_20r_440r_660r_740r_0_0_0_0_0_1_0\n");
 }
 
 TEST_F(RoadTest, ThePositionsWindowShowsAFilledPositionAndClosesItOut) {
-  StartSim(true, {"--config-data", ConfigWithPositionsWindow(root_).string()});
+  StartSimAndSetInts(true, {"--config-data", ConfigWithPositionsWindow(root_).string()});
   if (HasFatalFailure()) return;
-  SetInts();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  ASSERT_TRUE(StartDemoProgram());
   XWin montage, positions;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
       << x_.Describe() << AppErr();
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 640 && w.height == 300; }, positions))
       << x_.Describe() << Logs();
-  ASSERT_TRUE(XDriver::PollUntil(
-      [&] {
-        Shot s = x_.GrabWindow(montage);
-        return ColourCount(s, 0xFFFF00) > 200 && ColourCount(s, 0x00FF00) > 200;
-      },
-      kDeadline))
-      << Logs();
+  ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline)) << Logs();
   ASSERT_TRUE(WaitUntilStill(positions));
   // The rows' band: below the caption and the header; the account's divider comes first.
   const int rowsTop = positions.y + 34;

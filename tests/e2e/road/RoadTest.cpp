@@ -54,6 +54,24 @@ constexpr auto kDeadline = 120s;
 // it opens, keeps its buttons on the screen.
 constexpr int kScreenWidth = 1600, kScreenHeight = 1200;
 
+// The simulator's demo configuration with lines added at its end, written to path.
+fs::path DemoConfigWith(const fs::path& path, const std::string& lines) {
+  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  text += lines;
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+// Pixels of exactly this colour in the shot.
+int ColourCount(const Shot& s, uint32_t rgb) {
+  int n = 0;
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x)
+      if (s.At(x, y) == rgb) ++n;
+  return n;
+}
+
 class RoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -126,11 +144,12 @@ class RoadTest : public ::testing::Test {
 
   // The simulator as scripts/run starts it: any free ports, printed once it listens. Unless
   // asked to move, the market stands still (NB_SIM_ARGS=--still), so the screens compared hold.
-  void StartSim(bool still = true, const std::vector<std::string>& extra = {}) {
+  // Its standard input is the pipe sim_.Tell writes to, or empty when not tellable.
+  void StartSim(bool still = true, const std::vector<std::string>& extra = {}, bool tellable = true) {
     std::vector<std::string> args{NB_SIM, "--config-port", "0", "--executor-port", "0"};
     if (still) args.push_back("--still");
     args.insert(args.end(), extra.begin(), extra.end());
-    ASSERT_TRUE(sim_.Start(args, env_, results_ / "sim.out", results_ / "sim.err", true));
+    ASSERT_TRUE(sim_.Start(args, env_, results_ / "sim.out", results_ / "sim.err", tellable));
     std::smatch config, executor;
     std::string out;
     const std::regex configLine("(^|\n)config ([0-9]+)\n"), executorLine("(^|\n)executor ([0-9]+)\n");
@@ -145,14 +164,25 @@ class RoadTest : public ::testing::Test {
     executorPort_ = executor[2];
   }
 
+  // The simulator, then the program's settings steps for its ports.
+  void StartSimAndSetInts(bool still = true, const std::vector<std::string>& extra = {}, bool tellable = true) {
+    StartSim(still, extra, tellable);
+    if (HasFatalFailure()) return;
+    SetInts();
+  }
+
+  // The program with the demo login on its command line, as scripts/run gives it: it logs in
+  // at once.
+  bool StartDemoProgram() {
+    return app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err");
+  }
+
   // The simulator, the settings steps and the program logged in as the demo user, up to its
   // frame and montage on screen.
   void StartLoggedIn(XWin& frame, XWin& montage, bool still = true, const std::vector<std::string>& extra = {}) {
-    StartSim(still, extra);
+    StartSimAndSetInts(still, extra);
     if (HasFatalFailure()) return;
-    SetInts();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+    ASSERT_TRUE(StartDemoProgram());
     ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
     ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
         << x_.Describe() << AppErr();
@@ -171,6 +201,20 @@ class RoadTest : public ::testing::Test {
       if (XDriver::PollUntil([&] { return orders() > 0; }, 10s)) break;
     }
     return orders();
+  }
+
+  // Waits until a log line matches; the match's first group is copied to first (a match
+  // points into the log text it was found in).
+  bool WaitForLogged(const std::regex& line, std::string& first) {
+    return XDriver::PollUntil(
+        [&] {
+          const std::string logs = Logs();
+          std::smatch found;
+          if (!std::regex_search(logs, found, line)) return false;
+          first = found[1];
+          return true;
+        },
+        kDeadline);
   }
 
   // The program's settings steps of scripts/run, each a short run of the program.
@@ -277,18 +321,26 @@ class RoadTest : public ::testing::Test {
     latest.SavePpm(results_ / (prefix + std::string("unsettled-b.ppm")));
   }
 
+  // Clicks at the point until the simulator's output holds a match of row (a click the busy
+  // window missed is made again).
+  bool ClickUntilSimHolds(int x, int y, const std::regex& row) {
+    bool held = false;
+    for (auto until = road::Clock::now() + kDeadline; !held && road::Clock::now() < until;) {
+      x_.Click(x, y);
+      held = XDriver::PollUntil([&] { return std::regex_search(SimOut(), row); }, 5s);
+    }
+    return held;
+  }
+
   // Waits until the region's pixels differ from before (something was drawn there).
   bool WaitForChange(int x, int y, int w, int h, const Shot& before) {
     return XDriver::PollUntil([&] { return x_.Grab(x, y, w, h).rgb != before.rgb; }, kDeadline);
   }
 
-  // Pixels of exactly this colour in the shot.
-  static int ColourCount(const Shot& s, uint32_t rgb) {
-    int n = 0;
-    for (int y = 0; y < s.height; ++y)
-      for (int x = 0; x < s.width; ++x)
-        if (s.At(x, y) == rgb) ++n;
-    return n;
+  // The montage shows its book: its level 2 lines in the level colours.
+  bool ShowsBook(const XWin& montage) {
+    Shot s = x_.GrabWindow(montage);
+    return ColourCount(s, 0xFFFF00) > 200 && ColourCount(s, 0x00FF00) > 200;
   }
   // Near-white pixels (text drawn in white, smoothed edges included).
   static int WhiteCount(const Shot& s) {
@@ -323,6 +375,12 @@ class RoadTest : public ::testing::Test {
         << AppOut() << AppErr();
   }
 
+  // The window is closed: no window on the screen has its id.
+  bool Gone(const XWin& window) {
+    for (auto& w : x_.Windows())
+      if (w.id == window.id) return false;
+    return true;
+  }
   std::vector<Window> KnownWindows() {
     std::vector<Window> ids;
     for (auto& w : x_.Windows()) ids.push_back(w.id);
@@ -379,10 +437,24 @@ class RoadTest : public ::testing::Test {
     return false;
   }
 
+  // "New" › item: the new window that matches comes up, found in window (a window that was
+  // there before is not new).
+  void OpenNew(const XWin& frame, const std::string& item, const std::function<bool(const XWin&)>& matches,
+               XWin& window) {
+    const std::vector<Window> known = KnownWindows();
+    auto isNew = [&](const XWin& w) { return !Among(known, w) && matches(w); };
+    ASSERT_TRUE(MenuItemNamed(frame, 52, item, [&] {
+      for (auto& w : x_.Windows())
+        if (isNew(w)) return true;
+      return false;
+    })) << x_.Describe() << Logs();
+    ASSERT_TRUE(WaitForWindow(isNew, window)) << x_.Describe();
+  }
+
   // Starts the program as the demo trader and opens an options quote window from "New":
   // frame and window are the windows found.
   void OpenOptionsQuoteWindow(XWin& frame, XWin& window) {
-    ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+    ASSERT_TRUE(StartDemoProgram());
     ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
     // The demo layout's montage and ticket are up first: one shown later is not the new window.
     XWin shown;
@@ -463,14 +535,7 @@ class RoadTest : public ::testing::Test {
     for (auto& w : x_.Windows()) {
       if (Among(known, w) || w.width < 200 || w.height < 150) continue;
       x_.Click(w.x + w.width - 12, w.y + 8);
-      EXPECT_TRUE(XDriver::PollUntil(
-          [&] {
-            for (auto& now : x_.Windows())
-              if (now.id == w.id) return false;
-            return true;
-          },
-          kDeadline))
-          << x_.Describe();
+      EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(w); }, kDeadline)) << x_.Describe();
     }
   }
 
@@ -592,12 +657,7 @@ class RoadTest : public ::testing::Test {
     XWin montage;
     ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
         << x_.Describe();
-    EXPECT_TRUE(XDriver::PollUntil(
-        [&] {
-          Shot s = x_.GrabWindow(montage);
-          return ColourCount(s, 0xFFFF00) > 200 && ColourCount(s, 0x00FF00) > 200;
-        },
-        kDeadline));
+    EXPECT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline));
     Snap("layout-loaded");
   }
 
@@ -775,14 +835,7 @@ class RoadTest : public ::testing::Test {
     const double unit = dialog.width / 780.0;
     const auto px = [&](double units) { return static_cast<int>(std::lround(units * unit)); };
     x_.Click(dialog.x + dialog.width - px(5) - px(20), dialog.y + dialog.height - px(5) - px(8));
-    EXPECT_TRUE(XDriver::PollUntil(
-        [&] {
-          for (auto& w : x_.Windows())
-            if (w.id == dialog.id) return false;
-          return true;
-        },
-        kDeadline))
-        << x_.Describe();
+    EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(dialog); }, kDeadline)) << x_.Describe();
   }
 
   fs::path results_, root_;
@@ -795,9 +848,7 @@ class RoadTest : public ::testing::Test {
 };
 
 TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
-  StartSim();
-  if (HasFatalFailure()) return;
-  SetInts();
+  StartSimAndSetInts();
   if (HasFatalFailure()) return;
 
   // Started without a login: the dialog asks, and we type it as a trader would.
@@ -827,12 +878,7 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 417 && w.height == 220; }, ticket))
       << x_.Describe();
   // The montage streams the simulator's book: its level 2 lines fill in with the level colours.
-  ASSERT_TRUE(XDriver::PollUntil(
-      [&] {
-        Shot s = x_.GrabWindow(montage);
-        return ColourCount(s, 0xFFFF00) > 200 && ColourCount(s, 0x00FF00) > 200;
-      },
-      kDeadline));
+  ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline));
   Snap("main-frame");
   // The position line (the header between the symbol and the badges, drawn in white) before
   // any fill: blank.
@@ -900,12 +946,7 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
   // The letters arrived in the order typed.
   EXPECT_EQ(Count(Logs(), "StockEnter: "), Count(Logs(), "StockEnter: MSFT")) << Logs();
   // Its level 2 lines come from the simulator's MSFT book, in the level colours.
-  const bool streaming = XDriver::PollUntil(
-      [&] {
-        Shot s = x_.GrabWindow(fresh);
-        return ColourCount(s, 0xFFFF00) > 200 && ColourCount(s, 0x00FF00) > 200;
-      },
-      kDeadline);
+  const bool streaming = XDriver::PollUntil([&] { return ShowsBook(fresh); }, kDeadline);
   Snap("new-montage-msft");
   EXPECT_TRUE(streaming) << "the new montage shows no book";
 

@@ -9,15 +9,9 @@ TEST_F(RoadTest, TheScannerRanksTheSimulatorsMovers) {
   if (HasFatalFailure()) return;
   ASSERT_TRUE(XDriver::PollUntil([&] { return ColourCount(x_.GrabWindow(montage), 0xFFFF00) > 200; }, kDeadline))
       << "no book";
-  const std::vector<Window> known = KnownWindows();
-  auto isScanner = [&](const XWin& w) { return !Among(known, w) && w.width >= 700 && w.height >= 350; };
-  ASSERT_TRUE(MenuItemNamed(frame, 52, "Vex Scan", [&] {
-    for (auto& w : x_.Windows())
-      if (isScanner(w)) return true;
-    return false;
-  })) << x_.Describe() << Logs();
   XWin window;
-  ASSERT_TRUE(WaitForWindow(isScanner, window)) << x_.Describe();
+  OpenNew(frame, "Vex Scan", [](const XWin& w) { return w.width >= 700 && w.height >= 350; }, window);
+  if (HasFatalFailure()) return;
   // Below the header: the ranked rows' texts (a universe of some hundred stocks fills every
   // line), then their changes as the market moves.
   const int rowsX = window.x + 4, rowsY = window.y + 60, rowsW = window.width - 30, rowsH = window.height - 80;
@@ -37,17 +31,10 @@ TEST_F(RoadTest, TheHaltedSymbolsWindowListsTheSimulatorsHalts) {
   if (HasFatalFailure()) return;
   ASSERT_TRUE(XDriver::PollUntil([&] { return ColourCount(x_.GrabWindow(montage), 0xFFFF00) > 200; }, kDeadline))
       << "no book";
-  const std::vector<Window> known = KnownWindows();
-  auto isHalted = [&](const XWin& w) {
-    return !Among(known, w) && w.width >= 300 && w.width < 360 && w.height >= 290 && w.height < 340;
-  };
-  ASSERT_TRUE(MenuItemNamed(frame, 52, "Halted Symbols", [&] {
-    for (auto& w : x_.Windows())
-      if (isHalted(w)) return true;
-    return false;
-  })) << x_.Describe() << Logs();
   XWin window;
-  ASSERT_TRUE(WaitForWindow(isHalted, window)) << x_.Describe();
+  OpenNew(frame, "Halted Symbols",
+          [](const XWin& w) { return w.width >= 300 && w.width < 360 && w.height >= 290 && w.height < 340; }, window);
+  if (HasFatalFailure()) return;
   // Below the column titles: the lines; one (symbol, time and code) is all the halt brings.
   const int rowsX = window.x + 4, rowsY = window.y + 31, rowsW = window.width - 30, rowsH = window.height - 50;
   auto white = [&] { return WhiteCount(x_.Grab(rowsX, rowsY, rowsW, rowsH)); };
@@ -74,17 +61,10 @@ TEST_F(RoadTest, TheOrderImbalancesWindowListsTheSimulatorsImbalances) {
   if (HasFatalFailure()) return;
   ASSERT_TRUE(XDriver::PollUntil([&] { return ColourCount(x_.GrabWindow(montage), 0xFFFF00) > 200; }, kDeadline))
       << "no book";
-  const std::vector<Window> known = KnownWindows();
-  auto isImbalances = [&](const XWin& w) {
-    return !Among(known, w) && w.width >= 540 && w.width < 600 && w.height >= 280 && w.height < 330;
-  };
-  ASSERT_TRUE(MenuItemNamed(frame, 52, "Order Imbalances", [&] {
-    for (auto& w : x_.Windows())
-      if (isImbalances(w)) return true;
-    return false;
-  })) << x_.Describe() << Logs();
   XWin window;
-  ASSERT_TRUE(WaitForWindow(isImbalances, window)) << x_.Describe();
+  OpenNew(frame, "Order Imbalances",
+          [](const XWin& w) { return w.width >= 540 && w.width < 600 && w.height >= 280 && w.height < 330; }, window);
+  if (HasFatalFailure()) return;
   // Asks for n reports; true once the simulator has made them all.
   auto ask = [&](int n) {
     const auto made = [](const std::string& out) {  // whole "imbalance <symbol>" lines
@@ -120,17 +100,10 @@ TEST_F(RoadTest, TheRisersAndFallersWindowRanksTheSimulatorsRisers) {
   if (HasFatalFailure()) return;
   ASSERT_TRUE(XDriver::PollUntil([&] { return ColourCount(x_.GrabWindow(montage), 0xFFFF00) > 200; }, kDeadline))
       << "no book";
-  const std::vector<Window> known = KnownWindows();
-  auto isRisers = [&](const XWin& w) {
-    return !Among(known, w) && w.width >= 515 && w.width < 570 && w.height >= 300 && w.height < 350;
-  };
-  ASSERT_TRUE(MenuItemNamed(frame, 52, "Risers & Fallers", [&] {
-    for (auto& w : x_.Windows())
-      if (isRisers(w)) return true;
-    return false;
-  })) << x_.Describe() << Logs();
   XWin window;
-  ASSERT_TRUE(WaitForWindow(isRisers, window)) << x_.Describe();
+  OpenNew(frame, "Risers & Fallers",
+          [](const XWin& w) { return w.width >= 515 && w.width < 570 && w.height >= 300 && w.height < 350; }, window);
+  if (HasFatalFailure()) return;
   const int rowsX = window.x + 4, rowsY = window.y + 80, rowsW = window.width - 30, rowsH = window.height - 100;
   ASSERT_TRUE(XDriver::PollUntil([&] { return WhiteCount(x_.Grab(rowsX, rowsY, rowsW, rowsH)) > 300; }, kDeadline))
       << "no risers" << AppErr() << Logs();
@@ -140,12 +113,7 @@ TEST_F(RoadTest, TheRisersAndFallersWindowRanksTheSimulatorsRisers) {
 // The demo configuration for a user without the newer risers and fallers window's right, with
 // the lines given after it; the file's path.
 inline fs::path OlderRandFConfig(const fs::path& root, const std::string& name, const std::string& lines) {
-  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  text += "UserRightsRandFNew|0\n" + lines;
-  const fs::path config = root / name;
-  std::ofstream(config, std::ios::binary) << text;
-  return config;
+  return DemoConfigWith(root / name, "UserRightsRandFNew|0\n" + lines);
 }
 
 // A saved layout holds the older risers and fallers window (a user without the newer window's
@@ -175,17 +143,10 @@ TEST_F(RoadTest, NewOpensTheOlderRisersAndFallersWindowWithoutTheNewerRight) {
   if (HasFatalFailure()) return;
   ASSERT_TRUE(XDriver::PollUntil([&] { return ColourCount(x_.GrabWindow(montage), 0xFFFF00) > 200; }, kDeadline))
       << "no book";
-  const std::vector<Window> known = KnownWindows();
-  auto isRandF = [&](const XWin& w) {
-    return !Among(known, w) && w.width >= 530 && w.width < 600 && w.height >= 225 && w.height < 295;
-  };
-  ASSERT_TRUE(MenuItemNamed(frame, 52, "Risers & Fallers", [&] {
-    for (auto& w : x_.Windows())
-      if (isRandF(w)) return true;
-    return false;
-  })) << x_.Describe() << Logs();
   XWin window;
-  ASSERT_TRUE(WaitForWindow(isRandF, window)) << x_.Describe();
+  OpenNew(frame, "Risers & Fallers",
+          [](const XWin& w) { return w.width >= 530 && w.width < 600 && w.height >= 225 && w.height < 295; }, window);
+  if (HasFatalFailure()) return;
   const int rowsX = window.x + 4, rowsY = window.y + 40, rowsW = window.width - 30, rowsH = window.height - 50;
   ASSERT_TRUE(XDriver::PollUntil([&] { return BrightCount(x_.Grab(rowsX, rowsY, rowsW, rowsH)) > 300; }, kDeadline))
       << "no lists" << AppErr() << Logs();

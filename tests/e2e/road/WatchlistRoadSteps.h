@@ -8,26 +8,21 @@
 
 // The demo configuration with the two watchlist windows on the first page.
 fs::path ConfigWithWatchlists(const fs::path& folder) {
-  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
-  if (!text.empty() && text.back() != '\n') text += '\n';
   // The window record's fields are joined by "_": one inside the settings is written as its escape.
   std::string columns;
   for (char c : std::string("SYMBOL'Symbol'70r'1'0/LAST_TRADE_PRICE'Last'60r'1'0/CHANGE'Change'55r'1'0/"
                             "ORDER_PRICE'Order Price'85r'1'0/ORDER_SIZE'Size'45r'1'0/ORDER_SIDE'Side'40r'1'0"))
     columns += c == '_' ? std::string("\\5F") : std::string(1, c);
-  text += "Detached0|2|Watchlist`20:V1:WL:Demo,HLT:1,HLTDUR:5,COLS:" + columns + "_20r_450r_560r_730r_0_0_0_0_0_1_0\n";
-  text += "Detached0|3|Watchlist`20:V1:WL:Movers_600r_450r_1100r_700r_0_0_0_0_0_1_0\n";
-  const fs::path path = folder / "config-watchlists.txt";
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
+  return DemoConfigWith(folder / "config-watchlists.txt",
+                        "Detached0|2|Watchlist`20:V1:WL:Demo,HLT:1,HLTDUR:5,COLS:" + columns +
+                            "_20r_450r_560r_730r_0_0_0_0_0_1_0\n"
+                            "Detached0|3|Watchlist`20:V1:WL:Movers_600r_450r_1100r_700r_0_0_0_0_0_1_0\n");
 }
 
 TEST_F(RoadTest, WatchlistsStreamTheDemoListsAndStoreATypedSymbol) {
-  StartSim(false, {"--config-data", ConfigWithWatchlists(root_).string(), "--config-row-log"});
+  StartSimAndSetInts(false, {"--config-data", ConfigWithWatchlists(root_).string(), "--config-row-log"});
   if (HasFatalFailure()) return;
-  SetInts();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  ASSERT_TRUE(StartDemoProgram());
   XWin demo, movers;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 540 && w.height == 280; }, demo))
       << x_.Describe() << AppErr();
@@ -70,11 +65,9 @@ TEST_F(RoadTest, WatchlistsStreamTheDemoListsAndStoreATypedSymbol) {
 // window, its "FocusWnd Key" page puts F8 on the window's focus command, OK stores the key
 // map, and F8 pressed over the montage brings the watchlist forward with the keyboard focus.
 TEST_F(RoadTest, AWatchlistsFocusKeySetOnItsPageFocusesIt) {
-  StartSim(true, {"--config-data", ConfigWithWatchlists(root_).string(), "--config-row-log"});
+  StartSimAndSetInts(true, {"--config-data", ConfigWithWatchlists(root_).string(), "--config-row-log"});
   if (HasFatalFailure()) return;
-  SetInts();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  ASSERT_TRUE(StartDemoProgram());
   XWin montage, demo;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
       << x_.Describe() << AppErr();
@@ -142,11 +135,9 @@ TEST_F(RoadTest, AWatchlistsFocusKeySetOnItsPageFocusesIt) {
 // next free list name, and OK stores the new list at the configuration server and puts the
 // window on it: the window's record names the list when the layout is stored.
 TEST_F(RoadTest, TheWatchlistPagesNewListIsStoredAndShownByTheWindow) {
-  StartSim(true, {"--config-data", ConfigWithWatchlists(root_).string(), "--config-row-log"});
+  StartSimAndSetInts(true, {"--config-data", ConfigWithWatchlists(root_).string(), "--config-row-log"});
   if (HasFatalFailure()) return;
-  SetInts();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  ASSERT_TRUE(StartDemoProgram());
   XWin demo;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 540 && w.height == 280; }, demo))
       << x_.Describe() << AppErr();

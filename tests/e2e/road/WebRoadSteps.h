@@ -10,11 +10,9 @@
 TEST_F(RoadTest, WebWindowsOpenFromNewAndShowTheSimulatorsPages) {
   const fs::path ca = root_ / "ca.pem";
   env_.push_back("SSL_CERT_FILE=" + ca.string());
-  StartSim(true, {"--tls-ca", ca.string()});
+  StartSimAndSetInts(true, {"--tls-ca", ca.string()});
   if (HasFatalFailure()) return;
-  SetInts();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  ASSERT_TRUE(StartDemoProgram());
   XWin frame;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
   ASSERT_TRUE(WaitUntilStill(frame));

@@ -44,6 +44,19 @@ struct Delayed {
   int64_t delay;
 };
 
+// A trader's configuration handed to the accounts through their environment while it lives,
+// without becoming the process-wide current one (so without the sections only that one has).
+class HandedUserConfig : public QVConfig {
+ public:
+  HandedUserConfig() : QVConfig("TRADER", false), saved_(Account::Environment().userConfig) {
+    Account::Environment().userConfig = [this]() -> QVConfig* { return this; };
+  }
+  ~HandedUserConfig() override { Account::Environment().userConfig = saved_; }
+
+ private:
+  std::function<QVConfig*()> saved_;
+};
+
 class AccountFixture : public ::testing::Test {
  protected:
   // The main thread is attached before a derived fixture's observers are made: an observer

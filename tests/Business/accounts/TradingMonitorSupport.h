@@ -37,7 +37,7 @@ class MonitorFixture : public AccountFixture {
   MonitorFixture() { openTradingLevels = false; }
   void SetUp() override {
     AccountFixture::SetUp();
-    user_ = std::make_unique<QVConfig>("TRADER", true);
+    user_ = std::make_unique<HandedUserConfig>();
     savedConnected_ = TradingMonitor::ConfigConnected();
     savedClock_ = TradingMonitor::Clock();
     TradingMonitor::ConfigConnected() = [this] { return connected; };

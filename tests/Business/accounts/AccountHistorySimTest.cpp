@@ -44,16 +44,7 @@ class HistorySimTest : public SimAccountFixture {
     return a;
   }
   NBPtr::buffer_ptr Order(Account& a, double price, int32_t shares, int32_t reference) {
-    auto p = MsgReqCreateOrder::Make(a.name);
-    auto* m = EditMessage<MsgReqCreateOrder>(p);
-    m->symbol = "IBM";
-    m->side = 'B';
-    m->price = price;
-    m->shares = shares;
-    m->timeInForce = kTifDay;
-    m->referenceId = reference;
-    m->linkId = 1;
-    return p;
+    return IbmBuyRequest(a.name, price, shares, reference, 1);
   }
   int32_t ExecutorSequence() {
     int32_t s = 0;

@@ -69,16 +69,7 @@ class LinkSimTest : public AccountFixture {
     return n;
   }
   NBPtr::buffer_ptr Order(Account& a, double price, int32_t shares, int32_t reference) {
-    auto p = MsgReqCreateOrder::Make(a.name);
-    auto* m = EditMessage<MsgReqCreateOrder>(p);
-    m->symbol = "IBM";
-    m->side = 'B';
-    m->price = price;
-    m->shares = shares;
-    m->timeInForce = kTifDay;
-    m->referenceId = reference;
-    m->linkId = a.CurrentLink()->linkId;
-    return p;
+    return IbmBuyRequest(a.name, price, shares, reference, a.CurrentLink()->linkId);
   }
   // A second device of the account logs on and takes write access.
   void SecondDeviceTakesAccess(const std::string& account) {

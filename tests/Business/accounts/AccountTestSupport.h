@@ -44,6 +44,21 @@ struct Delayed {
   int64_t delay;
 };
 
+// A day buy of IBM as the account's link sends it.
+inline NBPtr::buffer_ptr IbmBuyRequest(const std::string& account, double price, int32_t shares, int32_t reference,
+                                       int32_t linkId) {
+  auto p = ExecutorMessages::MsgReqCreateOrder::Make(account);
+  auto* m = EditMessage<ExecutorMessages::MsgReqCreateOrder>(p);
+  m->symbol = "IBM";
+  m->side = 'B';
+  m->price = price;
+  m->shares = shares;
+  m->timeInForce = kTifDay;
+  m->referenceId = reference;
+  m->linkId = linkId;
+  return p;
+}
+
 // A trader's configuration handed to the accounts through their environment while it lives,
 // without becoming the process-wide current one (so without the sections only that one has).
 class HandedUserConfig : public QVConfig {

@@ -44,6 +44,22 @@ struct Delayed {
   int64_t delay;
 };
 
+// An order working at the executor (acknowledged), filed among the account's active orders.
+inline std::shared_ptr<Order> FileWorking(Account& a, const OrderArgs& args) {
+  auto o = std::make_shared<Order>(args);
+  o->isAcknowledged = true;
+  a.activeOrders[o->key] = o;
+  return o;
+}
+
+// The keys of the account's active orders waiting for their cancel.
+inline std::vector<int32_t> Cancelled(const Account& a) {
+  std::vector<int32_t> keys;
+  for (const auto& [k, o] : a.activeOrders)
+    if (o->cancelPending) keys.push_back(k);
+  return keys;
+}
+
 // A day buy of IBM as the account's link sends it.
 inline NBPtr::buffer_ptr IbmBuyRequest(const std::string& account, double price, int32_t shares, int32_t reference,
                                        int32_t linkId) {

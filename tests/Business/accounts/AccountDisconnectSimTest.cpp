@@ -54,10 +54,7 @@ class DisconnectSimTest : public OrderRoadFixture {
     ASSERT_NE(cport_, 0);
   }
   void TearDown() override {
-    if (configService_) {
-      configService_->Stop();
-      PumpUntil([&] { return !configService_->IsConnected(); });
-    }
+    if (configService_) StopAndWait(*configService_);
     OrderRoadFixture::TearDown();
     configService_.reset();
     PumpPending();

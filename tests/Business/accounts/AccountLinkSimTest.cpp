@@ -18,19 +18,14 @@ class LinkSimTest : public AccountFixture {
  protected:
   void SetUp() override {
     AccountFixture::SetUp();
-    strand_ = Strand::Create(AppRuntime::AppPort());
-    side_ = Strand::Create(AppRuntime::AppPort());
-    nbnet::Net().sideQueue = side_->Queue();
+    StartLoopbackStrands(strand_, side_);
     sim_.AddAccount("ACCT1", "pw");
     sim_.AddAccount("TRADER", "pw");
     port_ = sim_.Start(0);
     ASSERT_NE(port_, 0);
   }
   void TearDown() override {
-    for (auto& s : services_) {
-      s->Stop();
-      PumpUntil([&] { return !s->IsConnected(); });
-    }
+    for (auto& s : services_) StopAndWait(*s);
     PumpPending();
     accounts_.clear();
     PumpPending();

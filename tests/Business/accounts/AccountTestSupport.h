@@ -22,6 +22,7 @@
 #include "Business/orders/SymData.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "net/InternalMessages.h"
+#include "net/NetEnvironment.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/WindowThreadPort.h"
 #include "runtime/Message.h"
@@ -43,6 +44,21 @@ struct Delayed {
   std::function<void()> fn;
   int64_t delay;
 };
+
+// The loopback tests' strands on the application port: the services' own, and the network
+// side queue's, handed to the network layer (the test resets it at the end).
+inline void StartLoopbackStrands(StrandPtr& services, StrandPtr& side) {
+  services = Strand::Create(AppRuntime::AppPort());
+  side = Strand::Create(AppRuntime::AppPort());
+  nbnet::Net().sideQueue = side->Queue();
+}
+
+// Stops a service and waits until its connection is gone.
+template <class S>
+void StopAndWait(S& service) {
+  service.Stop();
+  PumpUntil([&] { return !service.IsConnected(); });
+}
 
 // An order working at the executor (acknowledged), filed among the account's active orders.
 inline std::shared_ptr<Order> FileWorking(Account& a, const OrderArgs& args) {

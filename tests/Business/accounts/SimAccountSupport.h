@@ -28,9 +28,7 @@ class SimAccountFixture : public AccountFixture {
   void SetUp() override {
     AccountFixture::SetUp();
     env().multiLink = true;
-    strand_ = Strand::Create(AppRuntime::AppPort());
-    side_ = Strand::Create(AppRuntime::AppPort());
-    nbnet::Net().sideQueue = side_->Queue();
+    StartLoopbackStrands(strand_, side_);
     SymData::Make("IBM", {}, nullptr, {}, 170, 170, 100, {});
     SymDataQuotes::Set(std::make_shared<InsideQuotes>(169.9, 170.1, 170));
     executor_.AddAccount(account_, "pw", true, 1'000'000);
@@ -46,14 +44,8 @@ class SimAccountFixture : public AccountFixture {
     PumpPending();
     accounts_.clear();
     PumpPending();
-    if (configService_) {
-      configService_->Stop();
-      PumpUntil([&] { return !configService_->IsConnected(); });
-    }
-    if (executorService_) {
-      executorService_->Stop();
-      PumpUntil([&] { return !executorService_->IsConnected(); });
-    }
+    if (configService_) StopAndWait(*configService_);
+    if (executorService_) StopAndWait(*executorService_);
     PumpPending();
     executorService_.reset();
     configService_.reset();

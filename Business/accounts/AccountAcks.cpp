@@ -30,6 +30,25 @@ int32_t ClientOrderNumber(AccountImpl& impl, int32_t linkId, int32_t number) {
 
 int32_t SideSign(char side) { return IsBuySide(side) ? 1 : -1; }
 
+// The order an acknowledgement is for: the one under its executor key, else one waiting under
+// its client order number; for neither, the order takes the account's next number.
+struct Acknowledged {
+  std::shared_ptr<Order> byKey;
+  int32_t number;
+  bool foundByKey, foundByNumber;
+};
+
+Acknowledged FindAcknowledged(Account& a, const MsgRspOrderReceived& ack) {
+  Acknowledged r;
+  r.number = ClientOrderNumber(*a.impl, ack.linkId, ack.referenceId);
+  // Key 0 is no executor key: orders recorded for executions made elsewhere all carry it.
+  r.byKey = ack.orderKey != 0 ? FindSharedByKey(ack.orderKey, a.ordersByKey) : nullptr;
+  r.foundByKey = r.byKey != nullptr;
+  r.foundByNumber = !r.foundByKey && a.ordersByOrderId.count(r.number);
+  if (!r.foundByKey && !r.foundByNumber) r.number = ++a.nextOrderId;
+  return r;
+}
+
 // Another device's order seen on this account: the pending sends of the account's links are
 // aborted. False for the account's own (link 0, or one of its links): nothing to take.
 bool TakeExternalOrder(Account& account, int32_t linkId) {
@@ -180,12 +199,7 @@ void Account::OnOrderReceived(const MsgRspOrderReceived& ack, double bid, double
 void Account::OnOrderSent(const MsgRspOrderReceived& ack, double bid, double ask,
                           const std::shared_ptr<const SymData>& symData) {
   const int32_t key = ack.orderKey;
-  int32_t n = ClientOrderNumber(*impl, ack.linkId, ack.referenceId);
-  // Key 0 is no executor key: orders recorded for executions made elsewhere all carry it.
-  std::shared_ptr<Order> order = key != 0 ? FindSharedByKey(key, ordersByKey) : nullptr;
-  const bool foundByKey = order != nullptr;
-  const bool foundByNumber = !foundByKey && ordersByOrderId.count(n);
-  if (!foundByKey && !foundByNumber) n = ++nextOrderId;
+  auto [order, n, foundByKey, foundByNumber] = FindAcknowledged(*this, ack);
   std::shared_ptr<const SymData> data = order ? order->symData : symData;
   if (!order && foundByNumber) data = ordersByOrderId[n]->symData;
   if (!data) {
@@ -412,11 +426,7 @@ void Account::OnComplexOrderSent(const MsgRspOrderReceived& ack, const std::vect
                                  const std::shared_ptr<const SymData>& symData) {
   LogEvent(ack);
   const int32_t key = ack.orderKey;
-  int32_t n = ClientOrderNumber(*impl, ack.linkId, ack.referenceId);
-  std::shared_ptr<Order> order = key != 0 ? FindSharedByKey(key, ordersByKey) : nullptr;
-  const bool foundByKey = order != nullptr;
-  const bool foundByNumber = !foundByKey && ordersByOrderId.count(n);
-  if (!foundByKey && !foundByNumber) n = ++nextOrderId;
+  auto [order, n, foundByKey, foundByNumber] = FindAcknowledged(*this, ack);
   const std::vector<OrderLeg>& orderLegs = order ? order->legs : legs;
   std::vector<std::shared_ptr<Position>> legPositions;
   for (const OrderLeg& leg : orderLegs)

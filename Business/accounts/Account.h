@@ -60,7 +60,7 @@ struct AccountCancelHooks {
   static AccountCancelHooks& Instance();
 };
 
-// The process-wide current configuration (QVConfig::current).
+// The process-wide current configuration: the logged-in trader's, null when there is none.
 QVConfig* CurrentUserConfig();
 
 // What an account reads of the application: the link mode, the time-outs, the device, the

@@ -81,6 +81,26 @@ void RefuseExternalSymbol(Account& account, const MsgReqCreateOrder& request) {
                           request.side, request.displayFlag, request.timeInForce);
 }
 
+// The fields of an order made from its acknowledgement (another device's, or one of the day's
+// replay).
+OrderArgs AcknowledgedOrderArgs(Account& account, const MsgRspOrderReceived& ack, int32_t orderId,
+                                const std::shared_ptr<const SymData>& symData, const std::string& symbol) {
+  OrderArgs args;
+  args.account = &account;
+  args.orderId = orderId;
+  args.key = ack.orderKey;
+  args.symData = symData;
+  args.symbol = symbol;
+  args.shares = ack.shares;
+  args.price = ack.price;
+  args.market = ack.market;
+  args.contra = ack.contra;
+  args.isHistorical = ack.historical;
+  args.statusCode = ack.openMark;
+  args.enterTime = ack.enterTime;
+  return args;
+}
+
 // The fields of the order another device created, as its request gives them.
 OrderArgs ExternalOrderArgs(Account& account, const MsgReqCreateOrder& request, const ExternalPrices& prices,
                             int32_t orderId, const std::shared_ptr<const SymData>& symData) {
@@ -224,24 +244,12 @@ void Account::OnOrderSent(const MsgRspOrderReceived& ack, double bid, double ask
                   (buy ? position->pendingBuyShares : -position->pendingSellShares);
     double bpPrice = buy ? (ack.price >= kPriceTolerance ? ack.price : ask) : bid;
     bpPrice = std::max({bpPrice, bid, ack.price});
-    OrderArgs args;
-    args.account = this;
-    args.orderId = n;
-    args.key = key;
-    args.symData = data;
-    args.symbol = symbol;
-    args.shares = ack.shares;
-    args.price = ack.price;
+    OrderArgs args = AcknowledgedOrderArgs(*this, ack, n, data, symbol);
     args.timeInForce = kTifDay;
     args.displayFlag = 'Y';
     args.side = ack.side;
-    args.market = ack.market;
-    args.contra = ack.contra;
     args.projectedPosition = projected;
     args.bpPrice = bpPrice;
-    args.isHistorical = ack.historical;
-    args.statusCode = ack.openMark;
-    args.enterTime = ack.enterTime;
     args.isMarket = ack.isMarket;
     order = std::make_shared<Order>(args);
     order->replyTime = impl->Now();
@@ -434,20 +442,8 @@ void Account::OnComplexOrderSent(const MsgRspOrderReceived& ack, const std::vect
   if (foundByNumber) {
     order = TakeOrderByOrderId(n);
   } else if (!foundByKey) {
-    OrderArgs args;
-    args.account = this;
-    args.orderId = n;
-    args.key = key;
-    args.symData = symData;
-    args.symbol = symData ? symData->symbol : ack.Symbol();
-    args.shares = ack.shares;
-    args.price = ack.price;
+    OrderArgs args = AcknowledgedOrderArgs(*this, ack, n, symData, symData ? symData->symbol : ack.Symbol());
     args.side = ack.side ? ack.side : 'B';
-    args.market = ack.market;
-    args.contra = ack.contra;
-    args.isHistorical = ack.historical;
-    args.statusCode = ack.openMark;
-    args.enterTime = ack.enterTime;
     args.legs = legs;
     args.legFills.resize(legs.size());
     if (ack.openMark == 'P')

@@ -40,9 +40,16 @@ std::map<uint64_t, std::set<Account*>>& ShortForms() {
 }
 }  // namespace
 
+QVConfig* CurrentUserConfig() { return QVConfig::current; }
+
 AccountEnvironment& Account::Environment() {
   static AccountEnvironment environment;
   return environment;
+}
+
+QVConfig* Account::UserConfig() {
+  const auto& source = Environment().userConfig;
+  return source ? source() : nullptr;
 }
 
 Account::Account(int32_t k) : Observer(), Observable(Observer::Queue()), kind(k) {
@@ -206,7 +213,7 @@ int64_t OptionExpiryDay(const std::string& symbol) {
 
 void Account::OnPositionsReceived() {
   if (kind == 2) {
-    QVConfig* current = QVConfig::current;
+    QVConfig* current = UserConfig();
     if (current) {
       auto& mocks = current->Settings().MockAccounts;
       auto* entry = mocks.Find(name);
@@ -352,7 +359,7 @@ void Account::FormatOrderLine(const std::string& code, const std::string& symbol
 }
 
 bool IsUnlistedNonEcnRoute(const std::string& route, bool isNyse) {
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = Account::UserConfig();
   if (!config || !config->Settings().MMPrefsRevertToSoes.value) return false;
   const AccountEnvironment& env = Account::Environment();
   char status = env.marketStatus ? env.marketStatus() : 'D';
@@ -522,7 +529,7 @@ void Account::NotifyPositionChange(const std::shared_ptr<Position>& position,
   const_cast<AccountMessages::MsgPositionChange*>(MessageIn<AccountMessages::MsgPositionChange>(p))->execution =
       execution;
   if (execution && !starting && position)
-    if (QVConfig* current = QVConfig::current)
+    if (QVConfig* current = UserConfig())
       current->NoteTradedSymbol(position->symbol, execution->shares, execution->GetPrice());
   NotifyObservers(std::move(p));
 }

@@ -60,9 +60,12 @@ struct AccountCancelHooks {
   static AccountCancelHooks& Instance();
 };
 
+// The process-wide current configuration: the logged-in trader's, null when there is none.
+QVConfig* CurrentUserConfig();
+
 // What an account reads of the application: the link mode, the time-outs, the device, the
-// log folder and logs, the market and session state. The application fills it when it is
-// made; tests set it directly.
+// log folder and logs, the market and session state, the trader's configuration. The
+// application fills it when it is made; tests set it directly.
 struct AccountEnvironment {
   bool multiLink = false;      // not "SingleAccount"
   bool sequenceCheck = true;   // "SyncExecutorWithConfig"
@@ -88,6 +91,9 @@ struct AccountEnvironment {
   std::function<int64_t(bool previous)> tradingDayTime;
   // The executor's trading-day value of a buying-power report, handed to the application.
   std::function<void(int64_t value)> tradingDayValue;
+  // The logged-in trader's configuration, asked at each use: it comes and goes with the
+  // login, and null means none.
+  std::function<QVConfig*()> userConfig = CurrentUserConfig;
 };
 
 // The closed profit-and-loss sums of the position bookkeeping and the summary's high water.
@@ -109,6 +115,8 @@ class Account : public Observer,
   ~Account() override;
 
   static AccountEnvironment& Environment();
+  // The environment's trader configuration now; null when there is none.
+  static QVConfig* UserConfig();
 
   // Observer.
   void HandleMessage(const Message* message) override;

@@ -30,6 +30,98 @@ int32_t ClientOrderNumber(AccountImpl& impl, int32_t linkId, int32_t number) {
 
 int32_t SideSign(char side) { return IsBuySide(side) ? 1 : -1; }
 
+// The order an acknowledgement is for: the one under its executor key, else one waiting under
+// its client order number; for neither, the order takes the account's next number.
+struct Acknowledged {
+  std::shared_ptr<Order> byKey;
+  int32_t number;
+  bool foundByKey, foundByNumber;
+};
+
+Acknowledged FindAcknowledged(Account& a, const MsgRspOrderReceived& ack) {
+  Acknowledged r;
+  r.number = ClientOrderNumber(*a.impl, ack.linkId, ack.referenceId);
+  // Key 0 is no executor key: orders recorded for executions made elsewhere all carry it.
+  r.byKey = ack.orderKey != 0 ? FindSharedByKey(ack.orderKey, a.ordersByKey) : nullptr;
+  r.foundByKey = r.byKey != nullptr;
+  r.foundByNumber = !r.foundByKey && a.ordersByOrderId.count(r.number);
+  if (!r.foundByKey && !r.foundByNumber) r.number = ++a.nextOrderId;
+  return r;
+}
+
+// Another device's order seen on this account: the pending sends of the account's links are
+// aborted. False for the account's own (link 0, or one of its links): nothing to take.
+bool TakeExternalOrder(Account& account, int32_t linkId) {
+  if (linkId == 0 || account.FindLink(linkId)) return false;
+  std::string device;
+  if (Application* app = Application::Get()) device = app->FindById(linkId);
+  const std::string reason = "Device " + device + " (" + std::to_string(linkId) + ") interrupted orders";
+  for (auto& [id, l] : account.linksById) l->AbortPending(reason);
+  if (!Account::Environment().multiLink && account.currentLink && account.linksById.empty())
+    account.currentLink->AbortPending(reason);
+  return true;
+}
+
+// The prices of another device's create request: its own (a buy at the market takes the ask,
+// a sell the bid), its stop form and the price the buying power is figured at.
+struct ExternalPrices {
+  explicit ExternalPrices(const MsgReqCreateOrder& request)
+      : buy(IsBuySide(request.side)),
+        stop(HasOrderTag(request.typeLetters, "X")),
+        pricedStop(stop && request.typePrice != 0),
+        price(buy ? (request.price < kPriceTolerance ? request.ask : request.price) : request.bid),
+        bpPrice(pricedStop ? request.typePrice2 : !stop ? std::max({request.bid, request.price, price}) : request.price) {}
+  bool buy, stop, pricedStop;
+  double price, bpPrice;
+};
+
+void RefuseExternalSymbol(Account& account, const MsgReqCreateOrder& request) {
+  account.NotifyObservers(AccountMessages::MsgAccountMessage::Make(&account, "Must Specify a Valid Symbol"));
+  account.FormatOrderLine("Broadcast message NO_SYMBOL", request.symbol, request.price, request.shares, request.market,
+                          request.side, request.displayFlag, request.timeInForce);
+}
+
+// The fields of an order made from its acknowledgement (another device's, or one of the day's
+// replay).
+OrderArgs AcknowledgedOrderArgs(Account& account, const MsgRspOrderReceived& ack, int32_t orderId,
+                                const std::shared_ptr<const SymData>& symData, const std::string& symbol) {
+  OrderArgs args;
+  args.account = &account;
+  args.orderId = orderId;
+  args.key = ack.orderKey;
+  args.symData = symData;
+  args.symbol = symbol;
+  args.shares = ack.shares;
+  args.price = ack.price;
+  args.market = ack.market;
+  args.contra = ack.contra;
+  args.isHistorical = ack.historical;
+  args.statusCode = ack.openMark;
+  args.enterTime = ack.enterTime;
+  return args;
+}
+
+// The fields of the order another device created, as its request gives them.
+OrderArgs ExternalOrderArgs(Account& account, const MsgReqCreateOrder& request, const ExternalPrices& prices,
+                            int32_t orderId, const std::shared_ptr<const SymData>& symData) {
+  OrderArgs args;
+  args.account = &account;
+  args.orderId = orderId;
+  args.symData = symData;
+  args.price = request.price;
+  args.timeInForce = request.timeInForce;
+  args.displayFlag = request.displayFlag;
+  args.market = request.market;
+  args.route = request.contra;
+  args.contra = request.contra;
+  args.bpPrice = prices.bpPrice;
+  args.enterTime = account.impl->Now();
+  args.secondaryPrice = prices.pricedStop ? request.typePrice : request.typePrice2;
+  args.orderType = request.typeLetters;
+  args.isClose = request.isCloseOption;
+  return args;
+}
+
 // A complex order's leg once its units fill: the leg position's shares, its pending shares of
 // the leg's side, and the leg's ratio times the units.
 int32_t LegProjection(const Position& position, const OrderLeg& leg, int32_t units) {
@@ -57,6 +149,20 @@ std::string ContractsLine(BPModel& fork, const std::string& underlier) {
   return std::string(exceeds ? "Exceeds Options Trading Level, " : "Net Long/ShortCall/ShortPut Contracts = ") +
          "(L: " + Decimals(c.longContracts, 0, 3) + ", P: " + Decimals(c.shortPuts, 0, 3) +
          ", C: " + Decimals(c.shortCalls, 0, 3) + ")\n";
+}
+
+// Logs the buying-power check of another device's order with the fork that holds it; true
+// when the requirement in use is past 90% of the buying power.
+bool LogExternalBPCheck(Account& account, BPModel& fork, const std::string& contracts) {
+  double current = account.impl->bpModel->RequirementInUse();
+  double required = fork.RequirementInUse() - current > kPriceTolerance ? fork.RequirementInUse() - current : 0;
+  double available = account.GetBuyingPower()[0];
+  bool sufficient = required == 0 || PriceAtOrAbove(available, fork.RequirementInUse());
+  account.Log("BP Check External Link", std::string("External Link Order\n") +
+                                            (sufficient ? "Sufficient, " : "Insufficient, ") +
+                                            "Required = " + Decimals(required, 2, 4) +
+                                            ", Avail = " + Decimals(available - current, 2, 4) + "\n" + contracts);
+  return 0.89999999 * available < current;
 }
 
 std::string UnderlierName(const std::shared_ptr<const SymData>& data) {
@@ -113,12 +219,7 @@ void Account::OnOrderReceived(const MsgRspOrderReceived& ack, double bid, double
 void Account::OnOrderSent(const MsgRspOrderReceived& ack, double bid, double ask,
                           const std::shared_ptr<const SymData>& symData) {
   const int32_t key = ack.orderKey;
-  int32_t n = ClientOrderNumber(*impl, ack.linkId, ack.referenceId);
-  // Key 0 is no executor key: orders recorded for executions made elsewhere all carry it.
-  std::shared_ptr<Order> order = key != 0 ? FindSharedByKey(key, ordersByKey) : nullptr;
-  const bool foundByKey = order != nullptr;
-  const bool foundByNumber = !foundByKey && ordersByOrderId.count(n);
-  if (!foundByKey && !foundByNumber) n = ++nextOrderId;
+  auto [order, n, foundByKey, foundByNumber] = FindAcknowledged(*this, ack);
   std::shared_ptr<const SymData> data = order ? order->symData : symData;
   if (!order && foundByNumber) data = ordersByOrderId[n]->symData;
   if (!data) {
@@ -143,24 +244,12 @@ void Account::OnOrderSent(const MsgRspOrderReceived& ack, double bid, double ask
                   (buy ? position->pendingBuyShares : -position->pendingSellShares);
     double bpPrice = buy ? (ack.price >= kPriceTolerance ? ack.price : ask) : bid;
     bpPrice = std::max({bpPrice, bid, ack.price});
-    OrderArgs args;
-    args.account = this;
-    args.orderId = n;
-    args.key = key;
-    args.symData = data;
-    args.symbol = symbol;
-    args.shares = ack.shares;
-    args.price = ack.price;
+    OrderArgs args = AcknowledgedOrderArgs(*this, ack, n, data, symbol);
     args.timeInForce = kTifDay;
     args.displayFlag = 'Y';
     args.side = ack.side;
-    args.market = ack.market;
-    args.contra = ack.contra;
     args.projectedPosition = projected;
     args.bpPrice = bpPrice;
-    args.isHistorical = ack.historical;
-    args.statusCode = ack.openMark;
-    args.enterTime = ack.enterTime;
     args.isMarket = ack.isMarket;
     order = std::make_shared<Order>(args);
     order->replyTime = impl->Now();
@@ -242,100 +331,53 @@ void Account::OnOrderSent(const MsgRspOrderReceived& ack, double bid, double ask
 }
 
 void Account::OnExternalCreateOrder(const MsgReqCreateOrder& request, const std::shared_ptr<const SymData>& symData) {
-  if (request.linkId == 0 || FindLink(request.linkId)) return;
-  std::string device;
-  if (Application* app = Application::Get()) device = app->FindById(request.linkId);
-  const std::string reason = "Device " + device + " (" + std::to_string(request.linkId) + ") interrupted orders";
-  for (auto& [id, l] : linksById) l->AbortPending(reason);
-  if (!Environment().multiLink && currentLink && linksById.empty()) currentLink->AbortPending(reason);
-
-  const bool buy = IsBuySide(request.side);
-  const double price = buy ? (request.price < kPriceTolerance ? request.ask : request.price) : request.bid;
-  const bool stop = HasOrderTag(request.typeLetters, "X");
-  const bool pricedStop = stop && request.typePrice != 0;
+  if (!TakeExternalOrder(*this, request.linkId)) return;
+  const ExternalPrices prices(request);
   if (request.symbol.empty() || !symData || !symData->valid) {
-    NotifyObservers(AccountMessages::MsgAccountMessage::Make(this, "Must Specify a Valid Symbol"));
-    FormatOrderLine("Broadcast message NO_SYMBOL", request.symbol, request.price, request.shares, request.market,
-                    request.side, request.displayFlag, request.timeInForce);
+    RefuseExternalSymbol(*this, request);
     return;
   }
   // The buying-power check, for the trader's information only.
-  double bpPrice = pricedStop ? request.typePrice2 : !stop ? std::max({request.bid, request.price, price}) : request.price;
   std::shared_ptr<Position> position = GetOrCreatePosition(symData);
-  const int32_t n = Environment().multiLink ? impl->MapExternalOrderId(request.linkId, request.referenceId)
-                                            : request.referenceId;
+  const int32_t n = ClientOrderNumber(*impl, request.linkId, request.referenceId);
   if (impl->bpModel) {
     std::shared_ptr<BPModel> fork = impl->bpModel->Fork();
-    fork->AddOrder(buy, request.shares, n, symData, request.bid, request.ask, bpPrice);
+    fork->AddOrder(prices.buy, request.shares, n, symData, request.bid, request.ask, prices.bpPrice);
     fork->Recompute();
-    const std::string contracts = ContractsLine(*fork, UnderlierName(symData));
-    double current = impl->bpModel->RequirementInUse();
-    double required = fork->RequirementInUse() - current > kPriceTolerance ? fork->RequirementInUse() - current : 0;
-    double available = GetBuyingPower()[0];
-    bool sufficient = required == 0 || PriceAtOrAbove(available, fork->RequirementInUse());
-    Log("BP Check External Link", std::string("External Link Order\n") + (sufficient ? "Sufficient, " : "Insufficient, ") +
-                                      "Required = " + Decimals(required, 2, 4) +
-                                      ", Avail = " + Decimals(available - current, 2, 4) + "\n" + contracts);
+    const bool nearLimit = LogExternalBPCheck(*this, *fork, ContractsLine(*fork, UnderlierName(symData)));
     Log("Calculating Order Category External Link", " Market:" + request.market + " Contra:" + request.contra +
-                                                        " Price:" + Fixed(price, 2) + " Bid:" + Fixed(request.bid, 2));
-    if (0.89999999 * available < current)
-      NotifyObservers(AccountMessages::MsgAccountMessage::Make(this, "90% of buying power reached"));
+                                                        " Price:" + Fixed(prices.price, 2) +
+                                                        " Bid:" + Fixed(request.bid, 2));
+    if (nearLimit) NotifyObservers(AccountMessages::MsgAccountMessage::Make(this, "90% of buying power reached"));
     // For the trader's information: the order is working elsewhere already.
     if (tradingMonitor)
-      tradingMonitor->CheckOrder(position, nullptr, request.side, bpPrice, request.shares, request.typeLetters,
+      tradingMonitor->CheckOrder(position, nullptr, request.side, prices.bpPrice, request.shares, request.typeLetters,
                                  request.bid, request.ask);
     LogToFile("Current Model External Link", ModelDescription(*this, symData));
   }
-  OrderArgs args;
-  args.account = this;
-  args.orderId = n;
-  args.symData = symData;
+  OrderArgs args = ExternalOrderArgs(*this, request, prices, n, symData);
   args.symbol = request.symbol;
   args.shares = request.shares;
-  args.price = request.price;
-  args.timeInForce = request.timeInForce;
-  args.displayFlag = request.displayFlag;
   args.side = request.side;
-  args.market = request.market;
-  args.route = request.contra;
-  args.contra = request.contra;
   args.projectedPosition = SideSign(request.side) * request.shares + position->shares;
-  args.bpPrice = bpPrice;
-  args.enterTime = impl->Now();
-  args.secondaryPrice = pricedStop ? request.typePrice : request.typePrice2;
-  args.orderType = request.typeLetters;
-  args.isClose = request.isCloseOption;
   auto order = std::make_shared<Order>(args);
   order->executorRef = request.linkId;
   AddOrderByOrderId(order);
   position->sentOrders.push_back(order);
   position->activeOrders.insert(order);
-  UpdatePendingShares(order->symbol, order->side, order->shares, stop, request.isCloseOption);
+  UpdatePendingShares(order->symbol, order->side, order->shares, prices.stop, request.isCloseOption);
   if (request.buffer_from_this()) NotifyObservers(NBPtr::buffer_ptr(request.buffer_from_this()));
   NotifyObservers(OrderChange(*this, 1, order, position, 0));
 }
 
 void Account::OnExternalComplexCreateOrder(const MsgReqCreateOrder& request, const std::vector<OrderLeg>& legs,
                                            const std::shared_ptr<const SymData>& symData) {
-  if (request.linkId == 0 || FindLink(request.linkId)) return;
-  std::string device;
-  if (Application* app = Application::Get()) device = app->FindById(request.linkId);
-  const std::string reason = "Device " + device + " (" + std::to_string(request.linkId) + ") interrupted orders";
-  for (auto& [id, l] : linksById) l->AbortPending(reason);
-  if (!Environment().multiLink && currentLink && linksById.empty()) currentLink->AbortPending(reason);
-
-  const bool buy = IsBuySide(request.side);
-  const double price = buy ? (request.price < kPriceTolerance ? request.ask : request.price) : request.bid;
-  const bool stop = HasOrderTag(request.typeLetters, "X");
-  const bool pricedStop = stop && request.typePrice != 0;
+  if (!TakeExternalOrder(*this, request.linkId)) return;
+  const ExternalPrices prices(request);
   if (!symData || !symData->valid || legs.empty()) {
-    NotifyObservers(AccountMessages::MsgAccountMessage::Make(this, "Must Specify a Valid Symbol"));
-    FormatOrderLine("Broadcast message NO_SYMBOL", request.symbol, request.price, request.shares, request.market,
-                    request.side, request.displayFlag, request.timeInForce);
+    RefuseExternalSymbol(*this, request);
     return;
   }
-  const double bpPrice =
-      pricedStop ? request.typePrice2 : !stop ? std::max({request.bid, request.price, price}) : request.price;
   const int32_t units = request.shares;
   const int32_t n = ClientOrderNumber(*impl, request.linkId, request.referenceId);
   std::vector<std::shared_ptr<Position>> legPositions;
@@ -360,40 +402,17 @@ void Account::OnExternalComplexCreateOrder(const MsgReqCreateOrder& request, con
     std::shared_ptr<BPModel> fork = impl->bpModel->Fork();
     fork->AddOrderLegs(units, modelLegs, n, SymData::GetUnderlier(symData));
     fork->Recompute();
-    const std::string contracts = ContractsLine(*fork, UnderlierName(symData));
-    double current = impl->bpModel->RequirementInUse();
-    double required = fork->RequirementInUse() - current > kPriceTolerance ? fork->RequirementInUse() - current : 0;
-    double available = GetBuyingPower()[0];
-    bool sufficient = required == 0 || PriceAtOrAbove(available, fork->RequirementInUse());
-    Log("BP Check External Link",
-        std::string("External Link Order\n") + (sufficient ? "Sufficient, " : "Insufficient, ") +
-            "Required = " + Decimals(required, 2, 4) + ", Avail = " + Decimals(available - current, 2, 4) + "\n" +
-            contracts);
-    if (0.89999999 * available < current)
+    if (LogExternalBPCheck(*this, *fork, ContractsLine(*fork, UnderlierName(symData))))
       NotifyObservers(AccountMessages::MsgAccountMessage::Make(this, "90% of buying power reached"));
     LogToFile("Current Model", ModelDescription(*this, symData));
   }
   // Each leg on its own, for the trader's information.
   if (tradingMonitor) (void)tradingMonitor->CheckLegs(legs, units);
 
-  OrderArgs args;
-  args.account = this;
-  args.orderId = n;
-  args.symData = symData;
+  OrderArgs args = ExternalOrderArgs(*this, request, prices, n, symData);
   args.symbol = symData->symbol;
   args.shares = units;
-  args.price = request.price;
-  args.timeInForce = request.timeInForce;
-  args.displayFlag = request.displayFlag;
   args.side = request.side ? request.side : 'B';
-  args.market = request.market;
-  args.route = request.contra;
-  args.contra = request.contra;
-  args.bpPrice = bpPrice;
-  args.enterTime = impl->Now();
-  args.secondaryPrice = pricedStop ? request.typePrice : request.typePrice2;
-  args.orderType = request.typeLetters;
-  args.isClose = request.isCloseOption;
   args.legs = legs;
   args.legFills.resize(legs.size());
   for (size_t i = 0; i < legs.size(); ++i)
@@ -415,11 +434,7 @@ void Account::OnComplexOrderSent(const MsgRspOrderReceived& ack, const std::vect
                                  const std::shared_ptr<const SymData>& symData) {
   LogEvent(ack);
   const int32_t key = ack.orderKey;
-  int32_t n = ClientOrderNumber(*impl, ack.linkId, ack.referenceId);
-  std::shared_ptr<Order> order = key != 0 ? FindSharedByKey(key, ordersByKey) : nullptr;
-  const bool foundByKey = order != nullptr;
-  const bool foundByNumber = !foundByKey && ordersByOrderId.count(n);
-  if (!foundByKey && !foundByNumber) n = ++nextOrderId;
+  auto [order, n, foundByKey, foundByNumber] = FindAcknowledged(*this, ack);
   const std::vector<OrderLeg>& orderLegs = order ? order->legs : legs;
   std::vector<std::shared_ptr<Position>> legPositions;
   for (const OrderLeg& leg : orderLegs)
@@ -427,20 +442,8 @@ void Account::OnComplexOrderSent(const MsgRspOrderReceived& ack, const std::vect
   if (foundByNumber) {
     order = TakeOrderByOrderId(n);
   } else if (!foundByKey) {
-    OrderArgs args;
-    args.account = this;
-    args.orderId = n;
-    args.key = key;
-    args.symData = symData;
-    args.symbol = symData ? symData->symbol : ack.Symbol();
-    args.shares = ack.shares;
-    args.price = ack.price;
+    OrderArgs args = AcknowledgedOrderArgs(*this, ack, n, symData, symData ? symData->symbol : ack.Symbol());
     args.side = ack.side ? ack.side : 'B';
-    args.market = ack.market;
-    args.contra = ack.contra;
-    args.isHistorical = ack.historical;
-    args.statusCode = ack.openMark;
-    args.enterTime = ack.enterTime;
     args.legs = legs;
     args.legFills.resize(legs.size());
     if (ack.openMark == 'P')

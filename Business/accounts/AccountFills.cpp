@@ -87,7 +87,7 @@ char LiquidityOf(char letter, const std::string& market) {
 
 // The system sound of the execution sound setting (none for other values).
 void PlayFillSound(const Account& account) {
-  QVConfig* current = QVConfig::current;
+  QVConfig* current = Account::UserConfig();
   int32_t setting = current ? static_cast<int32_t>(current->Trading().ExecutionSelectedSound.value) : 0;
   static constexpr uint32_t kSounds[] = {0x40, 0, 0x30, 0x10, 0x20};
   if (setting < 1 || setting > 5) return;

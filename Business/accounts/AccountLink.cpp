@@ -39,7 +39,7 @@ bool AccountLink::Logon() {
   m->primaryAccount = logonAccount->name;
   m->linkId = linkId;
   m->logonNumber = 0;
-  QVConfig* current = QVConfig::current;
+  QVConfig* current = Account::UserConfig();
   m->autoCancelAtLogoff =
       current ? current->Rights().UserRightsAutoCancelAtLogoff.value : Account::Environment().autoCancelAtLogoff;
   m->serverFlag = false;

@@ -35,7 +35,7 @@ namespace {
 
 template <class F, class T>
 auto FromCurrent(F read, T fallback) {
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = Account::UserConfig();
   return config ? read(*config) : fallback;
 }
 

@@ -39,7 +39,7 @@ BPAmount Set1(double x) {
   return a;
 }
 
-QVConfig* Current() { return QVConfig::current; }
+QVConfig* Current() { return Account::UserConfig(); }
 }  // namespace
 
 // ---- logs --------------------------------------------------------------------------------

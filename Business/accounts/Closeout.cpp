@@ -29,8 +29,9 @@ Account* AccountOf(const Position& position) { return position.owner ? position.
 // The listing market's name: the quote's one-letter code through the primary market codes,
 // else the symbol data's primary market.
 std::string ListingMarket(const Position& position, const Quote* quote) {
-  if (quote && quote->listingMarket.size() == 1 && QVConfig::current) {
-    const auto& codes = QVConfig::current->Rights().PrimaryMarketCodes.value;
+  QVConfig* config = Account::UserConfig();
+  if (quote && quote->listingMarket.size() == 1 && config) {
+    const auto& codes = config->Rights().PrimaryMarketCodes.value;
     if (auto it = codes.find(static_cast<char32_t>(static_cast<unsigned char>(quote->listingMarket[0])));
         it != codes.end())
       return it->second;
@@ -90,7 +91,8 @@ std::shared_ptr<Quote> CloseoutQuote(const Position& position) {
 }
 
 std::string CloseoutRouteFor(const Position& position) {
-  const QVConfigTrading* t = QVConfig::current ? &QVConfig::current->Trading() : nullptr;
+  QVConfig* config = Account::UserConfig();
+  const QVConfigTrading* t = config ? &config->Trading() : nullptr;
   std::shared_ptr<Quote> quote = CloseoutQuote(position);
   const std::string market = ListingMarket(position, quote.get());
   auto setting = [&](auto member, const char* fallback) { return t ? (t->*member).value : std::string(fallback); };

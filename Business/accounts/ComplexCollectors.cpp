@@ -26,6 +26,18 @@ D& As(DependencyQueue::Dependency& d) {
   return static_cast<D&>(d);
 }
 
+// A message of the collector's set joins it: it leaves the queue's order for the member list,
+// its look-ups start, and the collector is released once the set is ready.
+template <class Collector, class Member>
+bool TakeMember(Collector& collector, Member& member, const std::shared_ptr<DependencyQueue::Dependency>& arrival) {
+  member.isMember = true;
+  member.queue = collector.queue;
+  collector.members.push_back(arrival);
+  arrival->Start();
+  if (collector.IsReady()) collector.ScheduleRelease();
+  return true;
+}
+
 }  // namespace
 
 // ---- acknowledgement and create-request sets ---------------------------------------------------
@@ -80,12 +92,7 @@ bool ComplexSetDependency::PreHandle(const std::shared_ptr<Dependency>& arrival)
   int32_t leg = LegOf(*other.Msg());
   highestLeg = std::max(highestLeg, leg);
   if (leg == 0) parent = other.Msg();
-  other.isMember = true;
-  other.queue = queue;
-  members.push_back(arrival);
-  arrival->Start();
-  if (IsReady()) ScheduleRelease();
-  return true;
+  return TakeMember(*this, other, arrival);
 }
 
 bool ComplexSetDependency::IsReady() {
@@ -215,12 +222,7 @@ bool ComplexExecDependency::PreHandle(const std::shared_ptr<Dependency>& arrival
   bool known = static_cast<bool>(order);
   if (FindOrder() && known && e.legNumber >= 1 && e.legNumber <= static_cast<int32_t>(executedByLeg.size()))
     executedByLeg[static_cast<size_t>(e.legNumber - 1)] += e.shares;
-  other.isMember = true;
-  other.queue = queue;
-  members.push_back(arrival);
-  arrival->Start();
-  if (IsReady()) ScheduleRelease();
-  return true;
+  return TakeMember(*this, other, arrival);
 }
 
 bool ComplexExecDependency::CheckComplete() {

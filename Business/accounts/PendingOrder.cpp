@@ -27,7 +27,10 @@
 
 namespace {
 
-const QVConfigTrading* Trading() { return QVConfig::current ? &QVConfig::current->Trading() : nullptr; }
+const QVConfigTrading* Trading() {
+  QVConfig* config = Account::UserConfig();
+  return config ? &config->Trading() : nullptr;
+}
 
 template <class F, class T>
 T ReadTrading(F read, T fallback) {

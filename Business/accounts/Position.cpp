@@ -22,7 +22,7 @@ using figures::Inside;
 
 template <class F, class T>
 auto FromCurrent(F read, T fallback) {
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = Account::UserConfig();
   return config ? read(*config) : fallback;
 }
 

@@ -52,11 +52,11 @@ const char* TmMarketStatusName(char32_t letter) {
 
 // The user's rights; without a user configuration none is granted.
 bool TmShortSaleManagementRight() {
-  QVConfig* c = QVConfig::current;
+  QVConfig* c = Account::UserConfig();
   return c && c->Rights().UserRightsShortSaleManagement.value;
 }
 bool TmClosingOnlyLostConfigRight() {
-  QVConfig* c = QVConfig::current;
+  QVConfig* c = Account::UserConfig();
   return c && c->Rights().UserRightsClosingOnlyLostConfig.value;
 }
 

@@ -19,6 +19,28 @@ namespace {
 using namespace accttest;
 using DropFault = nbsim::ExecutorServer::Fault;
 
+// What the executor does with the order while the link is down.
+struct WhileDown {
+  const char* name;
+  int32_t liquidity;  // offered at the order's price before it is sent
+  bool halt;          // the symbol halts while the link is down: the rest is killed
+  bool otherSells;    // another account sells 30 into the resting order while the link is down
+  int32_t executed, killed, active;
+};
+
+void CheckOrder(Account& a, const std::shared_ptr<Order>& order, const WhileDown& c) {
+  EXPECT_NE(order->key, 0);
+  EXPECT_EQ(order->executedShares, c.executed) << order->ToString();
+  EXPECT_EQ(order->killedShares, c.killed) << order->ToString();
+  EXPECT_EQ(order->activeShares, c.active) << order->ToString();
+  EXPECT_EQ(order->executions.size(), static_cast<size_t>((c.liquidity > 0) + (c.executed > c.liquidity)));
+  EXPECT_EQ(a.activeOrders.count(order->key), c.active ? 1u : 0u);
+  auto position = a.FindPosition(order->symbol);
+  ASSERT_TRUE(position);
+  EXPECT_EQ(position->shares, c.executed);
+  EXPECT_EQ(position->pendingBuyShares, c.active);
+}
+
 class DisconnectSimTest : public OrderRoadFixture {
  protected:
   void SetUp() override {
@@ -32,10 +54,7 @@ class DisconnectSimTest : public OrderRoadFixture {
     ASSERT_NE(cport_, 0);
   }
   void TearDown() override {
-    if (configService_) {
-      configService_->Stop();
-      PumpUntil([&] { return !configService_->IsConnected(); });
-    }
+    if (configService_) StopAndWait(*configService_);
     OrderRoadFixture::TearDown();
     configService_.reset();
     PumpPending();
@@ -95,34 +114,32 @@ class DisconnectSimTest : public OrderRoadFixture {
     sim_.DeviceOrder("ACCT2", record);
   }
 
+  // A case's own symbol, the prefix numbered, with `liquidity` offered at the order's price;
+  // the log lines start afresh.
+  std::string CaseSymbol(const std::string& prefix, int n, int32_t liquidity) {
+    lines.clear();
+    const std::string symbol = prefix + std::to_string(n);
+    SymData::Make(symbol, {}, nullptr, {}, 10, 10, 100, {});
+    if (liquidity) sim_.AddLiquidity(symbol, 'S', 10.00, liquidity);
+    return symbol;
+  }
+
+  // After the reconnect: the order as the case leaves it, the history asked for again that
+  // many times, syncing enabled once and the account even with the executor's ledger.
+  void ExpectRecovered(Account& a, const std::shared_ptr<Order>& order, const WhileDown& c, int rerequests) {
+    CheckOrder(a, order, c);
+    EXPECT_EQ(CountLines("Rerequesting config messages"), rerequests) << Lines();
+    EXPECT_EQ(CountLines("Executor syncing enabled"), 1) << Lines();
+    auto faults = nbrecon::Reconcile(a, sim_.Ledger("ACCT1"), lines);
+    EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults) << Lines();
+  }
+
   nbsim::ConfigServer config_;
   uint16_t cport_ = 0;
   std::unique_ptr<ServiceConfig> configService_;
   ServiceExecutor* executor_ = nullptr;
   std::function<void(ServiceExecutor&)> beforeStart_;
 };
-
-// What the executor does with the order while the link is down.
-struct WhileDown {
-  const char* name;
-  int32_t liquidity;  // offered at the order's price before it is sent
-  bool halt;          // the symbol halts while the link is down: the rest is killed
-  bool otherSells;    // another account sells 30 into the resting order while the link is down
-  int32_t executed, killed, active;
-};
-
-void CheckOrder(Account& a, const std::shared_ptr<Order>& order, const WhileDown& c) {
-  EXPECT_NE(order->key, 0);
-  EXPECT_EQ(order->executedShares, c.executed) << order->ToString();
-  EXPECT_EQ(order->killedShares, c.killed) << order->ToString();
-  EXPECT_EQ(order->activeShares, c.active) << order->ToString();
-  EXPECT_EQ(order->executions.size(), static_cast<size_t>((c.liquidity > 0) + (c.executed > c.liquidity)));
-  EXPECT_EQ(a.activeOrders.count(order->key), c.active ? 1u : 0u);
-  auto position = a.FindPosition(order->symbol);
-  ASSERT_TRUE(position);
-  EXPECT_EQ(position->shares, c.executed);
-  EXPECT_EQ(position->pendingBuyShares, c.active);
-}
 
 // The link drops with the order taken by the executor but before its SENT: the order waits
 // unacknowledged, and the replay after the reconnect acknowledges it with what the executor
@@ -139,10 +156,7 @@ TEST_F(DisconnectSimTest, LinkLostBeforeTheAcknowledgement) {
   int n = 0;
   for (const WhileDown& c : cases) {
     SCOPED_TRACE(c.name);
-    lines.clear();
-    const std::string symbol = "DBS" + std::to_string(++n);
-    SymData::Make(symbol, {}, nullptr, {}, 10, 10, 100, {});
-    if (c.liquidity) sim_.AddLiquidity(symbol, 'S', 10.00, c.liquidity);
+    const std::string symbol = CaseSymbol("DBS", ++n, c.liquidity);
     sim_.AddFault(DropFault::kDisconnectBeforeSent);
     SendResults sent = a.SendOrder(Request(a, symbol, 'B', 100, 10.00));
     ASSERT_EQ(sent.size(), 1u);
@@ -153,18 +167,14 @@ TEST_F(DisconnectSimTest, LinkLostBeforeTheAcknowledgement) {
     EXPECT_EQ(order->key, 0) << "the SENT never came";
     if (c.halt) sim_.Halt(symbol);
     Reconnect(a);
-    CheckOrder(a, order, c);
-    EXPECT_EQ(CountLines("Rerequesting config messages"), 1) << Lines();
-    EXPECT_EQ(CountLines("Executor syncing enabled"), 1) << Lines();
-    auto faults = nbrecon::Reconcile(a, sim_.Ledger("ACCT1"), lines);
-    EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults) << Lines();
+    ExpectRecovered(a, order, c, 1);
     if (!c.active) continue;
     // Acknowledged by the replay, the order goes on as a live one.
     OtherAccountSells(symbol, 20, 800 + n);
     ASSERT_TRUE(PumpUntil([&] { return order->executedShares == c.executed + 20; })) << Lines();
     EXPECT_EQ(a.FindPosition(symbol)->shares, c.executed + 20);
     EXPECT_EQ(a.FindPosition(symbol)->pendingBuyShares, c.active - 20);
-    faults = nbrecon::Reconcile(a, sim_.Ledger("ACCT1"), lines);
+    auto faults = nbrecon::Reconcile(a, sim_.Ledger("ACCT1"), lines);
     EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults) << Lines();
   }
 }
@@ -183,10 +193,7 @@ TEST_F(DisconnectSimTest, LinkLostBetweenTheAcknowledgementAndTheFills) {
   int n = 0;
   for (const WhileDown& c : cases) {
     SCOPED_TRACE(c.name);
-    lines.clear();
-    const std::string symbol = "DBE" + std::to_string(++n);
-    SymData::Make(symbol, {}, nullptr, {}, 10, 10, 100, {});
-    if (c.liquidity) sim_.AddLiquidity(symbol, 'S', 10.00, c.liquidity);
+    const std::string symbol = CaseSymbol("DBE", ++n, c.liquidity);
     SendResults sent = a.SendOrder(Request(a, symbol, 'B', 100, 10.00));
     ASSERT_EQ(sent.size(), 1u);
     ASSERT_EQ(sent[0].first, 0);
@@ -197,11 +204,7 @@ TEST_F(DisconnectSimTest, LinkLostBetweenTheAcknowledgementAndTheFills) {
     if (c.otherSells) OtherAccountSells(symbol, 30, 700 + n);
     if (c.halt) sim_.Halt(symbol);
     Reconnect(a);
-    CheckOrder(a, order, c);
-    EXPECT_EQ(CountLines("Rerequesting config messages"), 1) << Lines();
-    EXPECT_EQ(CountLines("Executor syncing enabled"), 1) << Lines();
-    auto faults = nbrecon::Reconcile(a, sim_.Ledger("ACCT1"), lines);
-    EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults) << Lines();
+    ExpectRecovered(a, order, c, 1);
   }
 }
 
@@ -258,11 +261,8 @@ TEST_F(DisconnectSimTest, AHalfOpenLinkIsGivenUpByTheKeepAliveAndResynchronised)
   int n = 0;
   for (const WhileDown& c : cases) {
     SCOPED_TRACE(c.name);
-    lines.clear();
     codecErrors.clear();
-    const std::string symbol = "DBH" + std::to_string(++n);
-    SymData::Make(symbol, {}, nullptr, {}, 10, 10, 100, {});
-    if (c.liquidity) sim_.AddLiquidity(symbol, 'S', 10.00, c.liquidity);
+    const std::string symbol = CaseSymbol("DBH", ++n, c.liquidity);
     sim_.AddFault(DropFault::kHalfOpenAfterSent);
     SendResults sent = a.SendOrder(Request(a, symbol, 'B', 100, 10.00));
     ASSERT_EQ(sent.size(), 1u);
@@ -293,13 +293,9 @@ TEST_F(DisconnectSimTest, AHalfOpenLinkIsGivenUpByTheKeepAliveAndResynchronised)
     ASSERT_TRUE(sim_.WaitUntil([&] { return sim_.Connections() == 0; })) << "the executor saw the close";
 
     Reconnect(a);
-    CheckOrder(a, order, c);
     // The history is asked for again only when the executor moved on while the link was quiet.
     const bool movedOn = c.executed || c.killed;
-    EXPECT_EQ(CountLines("Rerequesting config messages"), movedOn ? 1 : 0) << Lines();
-    EXPECT_EQ(CountLines("Executor syncing enabled"), 1) << Lines();
-    auto faults = nbrecon::Reconcile(a, sim_.Ledger("ACCT1"), lines);
-    EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults) << Lines();
+    ExpectRecovered(a, order, c, movedOn ? 1 : 0);
   }
 }
 
@@ -318,9 +314,7 @@ TEST_F(DisconnectSimTest, OrdersWrittenToAHalfOpenLinkAreRejectedAfterTheResynch
   int n = 0;
   for (bool movesOn : {false, true}) {
     SCOPED_TRACE(movesOn ? "the executor fills meanwhile" : "the executor rests");
-    lines.clear();
-    const std::string symbol = "DBL" + std::to_string(++n);
-    SymData::Make(symbol, {}, nullptr, {}, 10, 10, 100, {});
+    const std::string symbol = CaseSymbol("DBL", ++n, 0);
     sim_.AddFault(DropFault::kHalfOpenAfterSent);
     std::shared_ptr<Order> taken = a.SendOrder(Request(a, symbol, 'B', 100, 10.00))[0].second;
     ASSERT_TRUE(PumpUntil([&] { return taken->key != 0; })) << Lines();

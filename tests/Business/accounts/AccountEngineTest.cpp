@@ -250,7 +250,7 @@ TEST_F(EngineTest, OrderEventLog) {
 }
 
 TEST_F(EngineTest, BuyingPowerWithLosses) {
-  QVConfig current("TRADER", true);
+  HandedUserConfig current;
   Account& a = Make();
   a.OpenLog("ACCT", 1, "pw", "", "", 0, nullptr);
   a.baseBP[0] = 1000;

@@ -247,7 +247,7 @@ TEST_F(FillsTest, LiquidityOfAReport) {
 
 // The execution sound setting chooses the system sound of a live fill.
 TEST_F(FillsTest, FillSoundFollowsTheSetting) {
-  QVConfig current("TRADER", true);
+  HandedUserConfig current;
   struct Case {
     int32_t setting;
     std::vector<uint32_t> played;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "AccountTestSupport.h"
+#include "SimAccountSupport.h"
 #include "Business/accounts/SymDataRequest.h"
 #include "Business/orders/ServiceExecutor.h"
 #include "Business/orders/ServiceExecutorDetails.h"
@@ -22,45 +22,13 @@ namespace {
 using namespace accttest;
 using namespace ExecutorMessages;
 
-class HistorySimTest : public AccountFixture {
+class HistorySimTest : public SimAccountFixture {
  protected:
-  void SetUp() override {
-    AccountFixture::SetUp();
-    env().multiLink = true;
-    strand_ = Strand::Create(AppRuntime::AppPort());
-    side_ = Strand::Create(AppRuntime::AppPort());
-    nbnet::Net().sideQueue = side_->Queue();
-    SymData::Make("IBM", {}, nullptr, {}, 170, 170, 100, {});
-    SymDataQuotes::Set(std::make_shared<InsideQuotes>(169.9, 170.1, 170));
-    executor_.AddAccount("HIST1", "pw", true, 1'000'000);
-    executor_.AddLiquidity("IBM", 'S', 170.05, 400);
-    eport_ = executor_.Start(0);
-    ASSERT_NE(eport_, 0);
-    config_.AddUser("HIST1", "pw");
+  HistorySimTest() : SimAccountFixture("HIST1") {}
+  void ServeAccount() override {
     config_.SetHistorySource([this](const std::string& account, int32_t from) {
       return executor_.DayHistory(account, account, from);
     });
-    cport_ = config_.Start(0);
-    ASSERT_NE(cport_, 0);
-  }
-  void TearDown() override {
-    if (executorService_) {
-      executorService_->Stop();
-      PumpUntil([&] { return !executorService_->IsConnected(); });
-    }
-    if (configService_) {
-      configService_->Stop();
-      PumpUntil([&] { return !configService_->IsConnected(); });
-    }
-    PumpPending();
-    accounts_.clear();
-    PumpPending();
-    executorService_.reset();
-    configService_.reset();
-    PumpPending();
-    SymDataQuotes::Set(nullptr);
-    nbnet::Net().sideQueue.reset();
-    AccountFixture::TearDown();
   }
   // The account logs in to the configuration server and receives its day.
   Account& LogIn() {
@@ -75,56 +43,14 @@ class HistorySimTest : public AccountFixture {
     EXPECT_TRUE(PumpUntil([&] { return a.initialized; })) << Lines();
     return a;
   }
-  void ConnectExecutor(Account& a) {
-    executorService_ = std::make_unique<ServiceExecutor>(strand_);
-    executorService_->Details().multiLink = true;
-    executorService_->Configure("127.0.0.1", eport_, false, false);
-    a.OnExecutorIpChange(executorService_.get());
-    executorService_->Start();
-    ASSERT_TRUE(PumpUntil([&] { return executorService_->IsConnected(); }));
-  }
   NBPtr::buffer_ptr Order(Account& a, double price, int32_t shares, int32_t reference) {
-    auto p = MsgReqCreateOrder::Make(a.name);
-    auto* m = EditMessage<MsgReqCreateOrder>(p);
-    m->symbol = "IBM";
-    m->side = 'B';
-    m->price = price;
-    m->shares = shares;
-    m->timeInForce = kTifDay;
-    m->referenceId = reference;
-    m->linkId = 1;
-    return p;
-  }
-  // An order record as another device of the account (link 9) writes it.
-  static std::string Record(const std::string& symbol, char side, int32_t shares, double price, int32_t reference,
-                            int32_t leg = 0, bool complex = false) {
-    auto p = MsgReqCreateOrder::Make("HIST1");
-    auto* m = EditMessage<MsgReqCreateOrder>(p);
-    m->symbol = symbol;
-    m->side = side;
-    m->price = price;
-    m->shares = shares;
-    m->timeInForce = kTifDay;
-    m->referenceId = reference;
-    m->linkId = 9;
-    m->legNumber = leg;
-    m->isComplex = complex;
-    std::string line;
-    ExecutorWire::WriteCreateOrder(*m, false, line);
-    return line;
+    return IbmBuyRequest(a.name, price, shares, reference, 1);
   }
   int32_t ExecutorSequence() {
     int32_t s = 0;
     for (auto& e : executor_.Ledger("HIST1")) s = std::max(s, e.sequence);
     return s;
   }
-
-  nbsim::ExecutorServer executor_;
-  nbsim::ConfigServer config_;
-  uint16_t eport_ = 0, cport_ = 0;
-  StrandPtr strand_, side_;
-  std::unique_ptr<ServiceConfig> configService_;
-  std::unique_ptr<ServiceExecutor> executorService_;
 };
 
 TEST_F(HistorySimTest, AnAccountBehindTheExecutorCatchesUpFromTheReplayAndLogsOn) {

@@ -18,19 +18,14 @@ class LinkSimTest : public AccountFixture {
  protected:
   void SetUp() override {
     AccountFixture::SetUp();
-    strand_ = Strand::Create(AppRuntime::AppPort());
-    side_ = Strand::Create(AppRuntime::AppPort());
-    nbnet::Net().sideQueue = side_->Queue();
+    StartLoopbackStrands(strand_, side_);
     sim_.AddAccount("ACCT1", "pw");
     sim_.AddAccount("TRADER", "pw");
     port_ = sim_.Start(0);
     ASSERT_NE(port_, 0);
   }
   void TearDown() override {
-    for (auto& s : services_) {
-      s->Stop();
-      PumpUntil([&] { return !s->IsConnected(); });
-    }
+    for (auto& s : services_) StopAndWait(*s);
     PumpPending();
     accounts_.clear();
     PumpPending();
@@ -69,16 +64,7 @@ class LinkSimTest : public AccountFixture {
     return n;
   }
   NBPtr::buffer_ptr Order(Account& a, double price, int32_t shares, int32_t reference) {
-    auto p = MsgReqCreateOrder::Make(a.name);
-    auto* m = EditMessage<MsgReqCreateOrder>(p);
-    m->symbol = "IBM";
-    m->side = 'B';
-    m->price = price;
-    m->shares = shares;
-    m->timeInForce = kTifDay;
-    m->referenceId = reference;
-    m->linkId = a.CurrentLink()->linkId;
-    return p;
+    return IbmBuyRequest(a.name, price, shares, reference, a.CurrentLink()->linkId);
   }
   // A second device of the account logs on and takes write access.
   void SecondDeviceTakesAccess(const std::string& account) {

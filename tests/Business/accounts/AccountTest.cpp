@@ -245,7 +245,7 @@ std::string OptionSymbolText(int64_t day) {
 }
 
 TEST_F(AccountFixture, MockPositionsSkipExpiredOptions) {
-  QVConfig current("TRADER", true);
+  HandedUserConfig current;
   int64_t today = CurrentDayNumber();
   MockAccount record;
   record.id = "MOCK1";
@@ -391,7 +391,7 @@ namespace {
 using namespace accttest;
 
 TEST_F(AccountFixture, TradedSymbolsReachTheCurrentConfiguration) {
-  QVConfig current("TRADER", true);
+  HandedUserConfig current;
   Account& a = Make();
   a.OpenLog("ACCT", 1, "pw", "", "", 0, nullptr);
   Recorder recorder;
@@ -460,7 +460,7 @@ namespace {
 using namespace accttest;
 
 TEST_F(AccountFixture, MockPositionsAreSavedBack) {
-  QVConfig current("TRADER", true);
+  HandedUserConfig current;
   MockAccount record;
   record.id = "MOCK1";
   record.name = "Practice";

@@ -22,6 +22,7 @@
 #include "Business/orders/SymData.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "net/InternalMessages.h"
+#include "net/NetEnvironment.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/WindowThreadPort.h"
 #include "runtime/Message.h"
@@ -42,6 +43,65 @@ class Recorder : public nbtest::MessageRecorder {
 struct Delayed {
   std::function<void()> fn;
   int64_t delay;
+};
+
+// The loopback tests' strands on the application port: the services' own, and the network
+// side queue's, handed to the network layer (the test resets it at the end).
+inline void StartLoopbackStrands(StrandPtr& services, StrandPtr& side) {
+  services = Strand::Create(AppRuntime::AppPort());
+  side = Strand::Create(AppRuntime::AppPort());
+  nbnet::Net().sideQueue = side->Queue();
+}
+
+// Stops a service and waits until its connection is gone.
+template <class S>
+void StopAndWait(S& service) {
+  service.Stop();
+  PumpUntil([&] { return !service.IsConnected(); });
+}
+
+// An order working at the executor (acknowledged), filed among the account's active orders.
+inline std::shared_ptr<Order> FileWorking(Account& a, const OrderArgs& args) {
+  auto o = std::make_shared<Order>(args);
+  o->isAcknowledged = true;
+  a.activeOrders[o->key] = o;
+  return o;
+}
+
+// The keys of the account's active orders waiting for their cancel.
+inline std::vector<int32_t> Cancelled(const Account& a) {
+  std::vector<int32_t> keys;
+  for (const auto& [k, o] : a.activeOrders)
+    if (o->cancelPending) keys.push_back(k);
+  return keys;
+}
+
+// A day buy of IBM as the account's link sends it.
+inline NBPtr::buffer_ptr IbmBuyRequest(const std::string& account, double price, int32_t shares, int32_t reference,
+                                       int32_t linkId) {
+  auto p = ExecutorMessages::MsgReqCreateOrder::Make(account);
+  auto* m = EditMessage<ExecutorMessages::MsgReqCreateOrder>(p);
+  m->symbol = "IBM";
+  m->side = 'B';
+  m->price = price;
+  m->shares = shares;
+  m->timeInForce = kTifDay;
+  m->referenceId = reference;
+  m->linkId = linkId;
+  return p;
+}
+
+// A trader's configuration handed to the accounts through their environment while it lives,
+// without becoming the process-wide current one (so without the sections only that one has).
+class HandedUserConfig : public QVConfig {
+ public:
+  HandedUserConfig() : QVConfig("TRADER", false), saved_(Account::Environment().userConfig) {
+    Account::Environment().userConfig = [this]() -> QVConfig* { return this; };
+  }
+  ~HandedUserConfig() override { Account::Environment().userConfig = saved_; }
+
+ private:
+  std::function<QVConfig*()> saved_;
 };
 
 class AccountFixture : public ::testing::Test {

@@ -312,6 +312,19 @@ class BPModelPropertyTest : public BPModelLegsTest {
     }
   }
   double Price(int symbol) const { return symbol == 0 ? 50 : 1 + symbol; }
+  // Where a seeded sequence starts: its generator, a model with the given hedging level, the
+  // orders the first steps left working and the next order number.
+  struct Start {
+    std::mt19937 rng;
+    std::shared_ptr<BPModel> model;
+    std::map<int32_t, Working> working;
+    int32_t next;
+  };
+  Start Begin(uint32_t seed, int hedging, int steps) {
+    Start s{std::mt19937(seed), BPModel::Make(&A(), Params(2, 6, hedging), 0), {}, 1};
+    for (int i = 0; i < steps; ++i) Apply(*s.model, s.rng, s.working, s.next);
+    return s;
+  }
   // Applies one random step; returns false when there is nothing to do.
   void Apply(BPModel& model, std::mt19937& rng, std::map<int32_t, Working>& working, int32_t& next) {
     std::uniform_int_distribution<int> kind(0, 4), under(0, 2), sym(0, 3), shares(1, 4), side(0, 1);
@@ -357,11 +370,7 @@ class BPModelPropertyTest : public BPModelLegsTest {
 
 TEST_F(BPModelPropertyTest, ForkThenCommitMatchesTheSameStepsOnAClone) {
   for (uint32_t seed = 1; seed <= 200; ++seed) {
-    std::mt19937 rng(seed);
-    auto model = BPModel::Make(&A(), Params(2, 6, 2), 0);
-    std::map<int32_t, Working> working;
-    int32_t next = 1;
-    for (int i = 0; i < 8; ++i) Apply(*model, rng, working, next);
+    auto [rng, model, working, next] = Begin(seed, 2, 8);
     auto clone = model->Clone();
     auto fork = model->Fork();
     std::mt19937 a(seed * 7919), b(seed * 7919);
@@ -385,11 +394,7 @@ TEST_F(BPModelPropertyTest, ForkThenCommitMatchesTheSameStepsOnAClone) {
 
 TEST_F(BPModelPropertyTest, AddThenRemoveRestoresTheTotals) {
   for (uint32_t seed = 1; seed <= 200; ++seed) {
-    std::mt19937 rng(seed);
-    auto model = BPModel::Make(&A(), Params(2, 6, 2), 0);
-    std::map<int32_t, Working> working;
-    int32_t next = 1;
-    for (int i = 0; i < 8; ++i) Apply(*model, rng, working, next);
+    auto [rng, model, working, next] = Begin(seed, 2, 8);
     model->RehedgeAll();
     const double total = model->TotalRequirement();
     const auto& data = symbols[seed % 3][seed % 4];
@@ -419,10 +424,7 @@ TEST_F(BPModelPropertyTest, KeptTotalsEqualAFullResumAfterEveryStep) {
     return std::array<double, 3>{m.Requirement(), m.DayMaintenance(), m.NightMaintenanceInUse()};
   };
   for (uint32_t seed = 1; seed <= 100; ++seed) {
-    std::mt19937 rng(seed);
-    auto model = BPModel::Make(&A(), Params(2, 6, static_cast<int>(seed % 3)), 0);
-    std::map<int32_t, Working> working;
-    int32_t next = 1;
+    auto [rng, model, working, next] = Begin(seed, static_cast<int>(seed % 3), 0);
     std::uniform_int_distribution<int> step(0, 6), under(0, 2), shares(1, 4);
     for (int i = 0; i < 30; ++i) {
       const int k = step(rng);
@@ -456,11 +458,7 @@ TEST_F(BPModelPropertyTest, KeptTotalsEqualAFullResumAfterEveryStep) {
 
 TEST_F(BPModelPropertyTest, RepairingNeverCostsMoreThanSingleLegsSaveWideCreditSpreads) {
   for (uint32_t seed = 1; seed <= 200; ++seed) {
-    std::mt19937 rng(seed);
-    auto model = BPModel::Make(&A(), Params(2, 6, 0), 0);
-    std::map<int32_t, Working> working;
-    int32_t next = 1;
-    for (int i = 0; i < 10; ++i) Apply(*model, rng, working, next);
+    auto [rng, model, working, next] = Begin(seed, 0, 10);
     // Singly: every entry split off on its own.
     auto single = model->Clone();
     auto p = Params(2, 0, 0);
@@ -479,10 +477,7 @@ TEST_F(BPModelPropertyTest, RepairingNeverCostsMoreThanSingleLegsSaveWideCreditS
 
 TEST_F(BPModelPropertyTest, HeldAndReservedEntriesSumToEachNetPosition) {
   for (uint32_t seed = 1; seed <= 300; ++seed) {
-    std::mt19937 rng(seed);
-    auto model = BPModel::Make(&A(), Params(2, 6, static_cast<int>(seed % 3)), 0);
-    std::map<int32_t, Working> working;
-    int32_t next = 1;
+    auto [rng, model, working, next] = Begin(seed, static_cast<int>(seed % 3), 0);
     for (int i = 0; i < 12; ++i) {
       Apply(*model, rng, working, next);
       for (const auto& [key, group] : model->Groups())

@@ -103,16 +103,7 @@ class CloseoutTest : public AccountFixture {
     args.orderType = tags;
     args.projectedPosition = projected;
     args.isClose = isClose;
-    auto o = std::make_shared<Order>(args);
-    o->isAcknowledged = true;  // working at the executor
-    a.activeOrders[o->key] = o;
-    return o;
-  }
-  static std::vector<int32_t> Cancelled(const Account& a) {
-    std::vector<int32_t> keys;
-    for (const auto& [k, o] : a.activeOrders)
-      if (o->cancelPending) keys.push_back(k);
-    return keys;
+    return FileWorking(a, args);
   }
   static void Reset(Account& a) {
     for (const auto& [k, o] : a.activeOrders) {

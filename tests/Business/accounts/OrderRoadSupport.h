@@ -36,19 +36,14 @@ class OrderRoadFixture : public AccountFixture {
     AccountFixture::SetUp();
     OrderRoadSettings::Instance().Reset();
     OrderRouter::Instance()->Rebuild({}, {});
-    strand_ = Strand::Create(AppRuntime::AppPort());
-    side_ = Strand::Create(AppRuntime::AppPort());
-    nbnet::Net().sideQueue = side_->Queue();
+    StartLoopbackStrands(strand_, side_);
     sim_.AddAccount("ACCT1", "pw");
     sim_.AddAccount("ACCT2", "pw", false);
     port_ = sim_.Start(0);
     ASSERT_NE(port_, 0);
   }
   void TearDown() override {
-    for (auto& s : services_) {
-      s->Stop();
-      PumpUntil([&] { return !s->IsConnected(); });
-    }
+    for (auto& s : services_) StopAndWait(*s);
     PumpPending();
     DropAccounts();
     services_.clear();

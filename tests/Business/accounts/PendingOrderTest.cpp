@@ -63,7 +63,7 @@ class PendingTest : public AccountFixture {
  protected:
   void SetUp() override {
     AccountFixture::SetUp();
-    config_ = std::make_unique<QVConfig>("TRADER", true);
+    config_ = std::make_unique<HandedUserConfig>();
     Quote::ClearFixed();
   }
   void TearDown() override {

@@ -147,7 +147,7 @@ TEST_F(PendingSendSimTest, SellAcrossALongArrivesAsTwoOrders) {
 }
 
 TEST_F(PendingSendSimTest, MarketAndForcedCloseoutsReachTheirRoutes) {
-  QVConfig config("TRADER", true);
+  HandedUserConfig config;
   OrderConfirmer::Instance().ask = nullptr;
   config.Trading().CloseoutConfirm.Set(false, false);
   Account& a = Ready();

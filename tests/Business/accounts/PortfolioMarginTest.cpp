@@ -129,9 +129,7 @@ class PortfolioMarginTest : public AccountFixture {
  protected:
   void SetUp() override {
     AccountFixture::SetUp();
-    strand_ = Strand::Create(AppRuntime::AppPort());
-    side_ = Strand::Create(AppRuntime::AppPort());
-    nbnet::Net().sideQueue = side_->Queue();
+    StartLoopbackStrands(strand_, side_);
     port_ = sim_.Start(0);
     ASSERT_NE(port_, 0);
     service_ = std::make_shared<ServicePortfolioMargin>(strand_);
@@ -144,8 +142,7 @@ class PortfolioMarginTest : public AccountFixture {
     accounts_.clear();
     PumpPending();
     ServicePortfolioMargin::SetCurrent(nullptr);
-    service_->Stop();
-    PumpUntil([&] { return !service_->IsConnected(); });
+    StopAndWait(*service_);
     PumpPending();
     service_.reset();
     PumpPending();

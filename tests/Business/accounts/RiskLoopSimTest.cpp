@@ -1,7 +1,7 @@
 // The risk loop over loopback: the account's "Risk" rows come from nimbrel-sim's configuration
 // server at login, a fill from its executor makes a rule hold, the rule's trading level goes
 // back to the server as an update and the level's cancels reach the executor.
-#include "AccountTestSupport.h"
+#include "SimAccountSupport.h"
 #include "Business/accounts/RiskMonitor.h"
 #include "Business/accounts/SymDataRequest.h"
 #include "Business/orders/ExecutorWire.h"
@@ -19,66 +19,10 @@ namespace {
 using namespace accttest;
 using namespace ExecutorMessages;
 
-class RiskLoopSimTest : public AccountFixture {
+class RiskLoopSimTest : public SimAccountFixture {
  protected:
-  void SetUp() override {
-    AccountFixture::SetUp();
-    env().multiLink = true;
-    strand_ = Strand::Create(AppRuntime::AppPort());
-    side_ = Strand::Create(AppRuntime::AppPort());
-    nbnet::Net().sideQueue = side_->Queue();
-    SymData::Make("IBM", {}, nullptr, {}, 170, 170, 100, {});
-    SymDataQuotes::Set(std::make_shared<InsideQuotes>(169.9, 170.1, 170));
-    executor_.AddAccount("RISK1", "pw", true, 1'000'000);
-    executor_.AddLiquidity("IBM", 'S', 170.05, 400);
-    eport_ = executor_.Start(0);
-    ASSERT_NE(eport_, 0);
-    config_.AddUser("RISK1", "pw");
-    config_.AddRows("RISK1", {{"Risk", "1", "CMP-SHARES-POS>100:TradingLevel:1"}});
-    cport_ = config_.Start(0);
-    ASSERT_NE(cport_, 0);
-  }
-  void TearDown() override {
-    for (ServiceConfig* s : {configService_.get()})
-      if (s) {
-        s->Stop();
-        PumpUntil([&] { return !s->IsConnected(); });
-      }
-    if (executorService_) {
-      executorService_->Stop();
-      PumpUntil([&] { return !executorService_->IsConnected(); });
-    }
-    PumpPending();
-    accounts_.clear();
-    PumpPending();
-    executorService_.reset();
-    configService_.reset();
-    PumpPending();
-    SymDataQuotes::Set(nullptr);
-    nbnet::Net().sideQueue.reset();
-    AccountFixture::TearDown();
-  }
-  static std::string Record(char side, int32_t shares, double price, int32_t reference) {
-    auto p = MsgReqCreateOrder::Make("RISK1");
-    auto* m = EditMessage<MsgReqCreateOrder>(p);
-    m->symbol = "IBM";
-    m->side = side;
-    m->price = price;
-    m->shares = shares;
-    m->timeInForce = kTifDay;
-    m->referenceId = reference;
-    m->linkId = 9;
-    std::string line;
-    ExecutorWire::WriteCreateOrder(*m, false, line);
-    return line;
-  }
-
-  nbsim::ExecutorServer executor_;
-  nbsim::ConfigServer config_;
-  uint16_t eport_ = 0, cport_ = 0;
-  StrandPtr strand_, side_;
-  std::unique_ptr<ServiceConfig> configService_;
-  std::unique_ptr<ServiceExecutor> executorService_;
+  RiskLoopSimTest() : SimAccountFixture("RISK1") {}
+  void ServeAccount() override { config_.AddRows("RISK1", {{"Risk", "1", "CMP-SHARES-POS>100:TradingLevel:1"}}); }
 };
 
 TEST_F(RiskLoopSimTest, AFillMakesAServedRuleHoldItsLevelGoesBackAndItsCancelsReachTheExecutor) {
@@ -95,20 +39,15 @@ TEST_F(RiskLoopSimTest, AFillMakesAServedRuleHoldItsLevelGoesBackAndItsCancelsRe
   ASSERT_TRUE(PumpUntil([&] { return a.initialized && a.riskMonitor->Rules().size() == 1; })) << Lines();
   EXPECT_EQ(a.riskMonitor->GetRules().at(0), "CMP-SHARES-POS Greater Than 100.00:TradingLevel:1");
 
-  executorService_ = std::make_unique<ServiceExecutor>(strand_);
-  executorService_->Details().multiLink = true;
-  executorService_->Configure("127.0.0.1", eport_, false, false);
-  a.OnExecutorIpChange(executorService_.get());
-  executorService_->Start();
-  ASSERT_TRUE(PumpUntil([&] { return executorService_->IsConnected(); }));
+  ASSERT_NO_FATAL_FAILURE(ConnectExecutor(a));
   AccountLink& link = *a.linksById.at(1);
   ASSERT_TRUE(PumpUntil([&] { return link.loggedOn && a.WriteLink() == &link; })) << Lines();
 
   // Another device leaves a buy working below the market, then buys 200 at once.
-  executor_.DeviceOrder("RISK1", Record('B', 50, 160.00, 1));
+  executor_.DeviceOrder("RISK1", Record("IBM", 'B', 50, 160.00, 1));
   ASSERT_TRUE(PumpUntil([&] { return a.activeOrders.size() == 1; })) << Lines();
   const std::shared_ptr<::Order> working = a.activeOrders.begin()->second;
-  executor_.DeviceOrder("RISK1", Record('B', 200, 170.10, 2));
+  executor_.DeviceOrder("RISK1", Record("IBM", 'B', 200, 170.10, 2));
   ASSERT_TRUE(PumpUntil([&] { return a.positions.count("IBM") && a.positions.at("IBM")->shares == 200; }))
       << Lines();
 

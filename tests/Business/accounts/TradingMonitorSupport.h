@@ -37,7 +37,7 @@ class MonitorFixture : public AccountFixture {
   MonitorFixture() { openTradingLevels = false; }
   void SetUp() override {
     AccountFixture::SetUp();
-    user_ = std::make_unique<QVConfig>("TRADER", true);
+    user_ = std::make_unique<HandedUserConfig>();
     savedConnected_ = TradingMonitor::ConfigConnected();
     savedClock_ = TradingMonitor::Clock();
     TradingMonitor::ConfigConnected() = [this] { return connected; };
@@ -95,16 +95,7 @@ class MonitorFixture : public AccountFixture {
     args.price = price;
     args.side = side;
     args.projectedPosition = projected;
-    auto o = std::make_shared<Order>(args);
-    o->isAcknowledged = true;
-    a.activeOrders[o->key] = o;
-    return o;
-  }
-  static std::vector<int32_t> Cancelled(const Account& a) {
-    std::vector<int32_t> keys;
-    for (const auto& [k, o] : a.activeOrders)
-      if (o->cancelPending) keys.push_back(k);
-    return keys;
+    return FileWorking(a, args);
   }
 
   std::unique_ptr<QVConfig> user_;

@@ -1,6 +1,7 @@
 #pragma once
 // The command hooks of a benchmark's desk: the group in focus, its current quote, and the
 // commands' log and posted texts kept (the last one) in a string instead of shown.
+#include <cstdint>
 #include <memory>
 #include <string>
 

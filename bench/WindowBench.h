@@ -6,13 +6,17 @@
 
 #include "bench/BenchFigures.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "config/QVConfig.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/AppRuntime.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/QueuePump.h"
 #include "ui/draw/Canvas.h"
@@ -61,6 +65,52 @@ void PaintList(Window& window) {
   window.ListBox()->Draw(canvas);
 }
 
+// The fake layer's posted work and the main queue run until a round runs nothing on the layer,
+// at most 50 rounds; with advanceMs the layer's clock moves that far before each round.
+inline void PumpLayer(plat::WindowLayerFakeBackend& fake, int advanceMs = 0) {
+  for (int i = 0; i < 50; ++i) {
+    if (advanceMs) fake.Advance(advanceMs);
+    const int ran = fake.Pump();
+    nbtest::PumpPending();
+    if (ran == 0) break;
+  }
+}
+
+// A frame's deferred passes: up to four rounds of the layer's posted work, then the main queue.
+inline void PassFrame(plat::WindowLayerFakeBackend& fake) {
+  for (int i = 0; i < 4 && fake.Pump() > 0; ++i) nbtest::PumpPending();
+  nbtest::PumpPending();
+}
+
+// The windows' lists repaint their rows on the fake layer.
+template <class Windows>
+void PaintLists(plat::WindowLayerFakeBackend& fake, Windows& windows) {
+  for (auto& w : windows) fake.Paint(*w->ListBox());
+}
+
+// The timed loop of a repaint-only baseline: the list drawn into a fresh canvas each time.
+template <class ListBox>
+void RepaintEachIteration(benchmark::State& state, ListBox& box) {
+  CRect client;
+  box.GetClientRect(&client);
+  for (auto _ : state) {
+    OffDrawGraphics::Canvas canvas(client);
+    box.Draw(canvas);
+  }
+}
+
+// The main of a window benchmark program: offscreen unless told otherwise, the main thread
+// attached and the GUI application made (fonts) before the benchmarks run.
+inline int RunWindowBenchmarks(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  AppRuntime::AttachMainThread();
+  plat::GuiApplication::EnsureCreated();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
+
 constexpr int kFramesPerSecond = 60;
 
 // The figures of the seconds run so far: each frame's thread CPU in ms, the seconds' thread
@@ -100,10 +150,29 @@ void OneSecond(Seconds& into, int perSecond, Send&& send, Frame&& frame) {
   OneSecond(into, perSecond, send, frame, [](int) {});
 }
 
+// The count (of paints, say) per frame of the seconds run so far.
+template <class Count>
+double PerFrame(Count count, const Seconds& seconds) {
+  return static_cast<double>(count) / static_cast<double>(std::max<int64_t>(1, seconds.frames));
+}
+
+// The thread CPU of one second, in ms, as second_cpu_ms.
+inline void ReportSecondCpu(benchmark::State& state, const Seconds& seconds) {
+  state.counters["second_cpu_ms"] = static_cast<double>(seconds.cpuNs) / 1e6 / static_cast<double>(state.iterations());
+}
+
 // The frames' p50 and p99 as frame_p50_ms and frame_p99_ms.
 inline void ReportFrames(benchmark::State& state, const std::vector<double>& frameMs) {
   state.counters["frame_p50_ms"] = benchfig::Percentile(frameMs, 0.5);
   state.counters["frame_p99_ms"] = benchfig::Percentile(frameMs, 0.99);
+}
+
+// The samples' p50 and p99 (by whole index) as name_p50_ms and name_p99_ms; none without samples.
+inline void ReportP50P99(benchmark::State& state, std::vector<double> ms, const std::string& name) {
+  std::sort(ms.begin(), ms.end());
+  if (ms.empty()) return;
+  state.counters[name + "_p50_ms"] = ms[ms.size() / 2];
+  state.counters[name + "_p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
 }
 
 }  // namespace benchwnd

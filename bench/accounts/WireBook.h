@@ -120,6 +120,15 @@ struct WireBook {
     nbtest::PumpPending();  // the account hears of an order it did not place
     return took;
   }
+  // Outside a send's figures: the symbol's order cancelled, then one ready record timed into
+  // ready (the baseline); the fault, or nullptr.
+  const char* CancelThenReady(const std::string& symbol, int32_t referenceId, Percentiles& ready) {
+    if (const char* error = CancelOpen(symbol)) return error;
+    const int64_t took = ReadyRecord(referenceId, symbol);
+    if (took < 0) return "the ready record did not arrive";
+    ready.Add(took);
+    return nullptr;
+  }
 };
 
 }  // namespace accountsbench

@@ -76,13 +76,7 @@ struct Scene {
     account.reset();
     QVConfig::current = nullptr;
   }
-  void Pump() {
-    for (int i = 0; i < 50; ++i) {
-      const int ran = fake.Pump();
-      nbtest::PumpPending();
-      if (ran == 0) break;
-    }
-  }
+  void Pump() { benchwnd::PumpLayer(fake); }
   // A figure every line family reads moves, so that each refresh has changes to hand on.
   void Move(int64_t n) {
     const double v = static_cast<double>(n % 1000);

@@ -27,6 +27,7 @@
 #include "Business/orders/ExecutorMessages.h"
 #include "Business/orders/SymData.h"
 #include "bench/accounts/WireBook.h"
+#include "bench/commands/CommandDeskHooks.h"
 #include "commands/CommandCustom.h"
 #include "commands/CommandEnvironment.h"
 #include "commands/CommandManager.h"
@@ -70,14 +71,7 @@ struct Desk {
     section->UserCommands.Set({{"BuyIBM", custom}}, false);
     section->CommandMap.Set({{QVKeyStroke::Of(kF2, 0), "BuyIBM"}}, false);
     section->RebuildKeyTables();
-    CommandGroupHooks& hooks = CommandGroupHooks::Instance();
-    hooks.focusGroup = [this] { return group; };
-    hooks.currentQuote = [this](const std::shared_ptr<Group>&) { return quote; };
-    CommandOutput::Instance().log = [this](const std::string& c, const std::string& t) {
-      trace.assign(c);
-      trace.append(t);
-    };
-    CommandOutput::Instance().post = [this](const std::string& t, int, uint32_t) { trace.assign(t); };
+    HookCommandsTo(group, quote, trace);
     GetKeyCommandHooks().keyDown = [](uint32_t) { return false; };
   }
   ~Desk() {
@@ -133,13 +127,7 @@ struct WireDesk {
   bool WaitForArrival(size_t before) { return book.WaitForArrival(before); }
   int64_t LastArrival() { return book.arrivals.Last(); }
   // Outside the press's figures: its order cancelled, then one ready record (the baseline).
-  const char* AfterPress(int i, Percentiles& ready) {
-    if (const char* error = book.CancelOpen("IBM")) return error;
-    const int64_t took = book.ReadyRecord(900000 + i, "IBM");
-    if (took < 0) return "the ready record did not arrive";
-    ready.Add(took);
-    return nullptr;
-  }
+  const char* AfterPress(int i, Percentiles& ready) { return book.CancelThenReady("IBM", 900000 + i, ready); }
 };
 
 void ReportWire(benchmark::State& state, Percentiles& wire, Percentiles& ready) {

@@ -91,13 +91,7 @@ struct Scene {
     account.reset();
     QVConfig::current = nullptr;
   }
-  void Pump() {
-    for (int i = 0; i < 50; ++i) {
-      const int ran = fake.Pump();
-      nbtest::PumpPending();
-      if (ran == 0) break;
-    }
-  }
+  void Pump() { benchwnd::PumpLayer(fake); }
   // The rebuild and the grid's update pass that applies it.
   void Rebuild() {
     wnd->impl->InitLines();

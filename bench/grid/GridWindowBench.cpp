@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/gui/GuiApplication.h"
+#include "bench/CountedNew.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/AppRuntime.h"
 #include "ui/draw/Canvas.h"
@@ -24,19 +25,7 @@
 
 namespace {
 
-std::atomic<int64_t> allocations{0};
-
-}  // namespace
-
-void* operator new(size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-
-namespace {
+using benchalloc::allocations;
 
 using benchwnd::Host;
 
@@ -136,12 +125,7 @@ void BM_GridFrameAllVisibleReordered(benchmark::State& state) { RunFrames(state,
 void BM_GridRepaintOnly(benchmark::State& state) {
   GridScene scene;
   auto& box = *scene.wnd->GridImpl().list;
-  CRect client;
-  box.GetClientRect(&client);
-  for (auto _ : state) {
-    OffDrawGraphics::Canvas canvas(client);
-    box.Draw(canvas);
-  }
+  benchwnd::RepaintEachIteration(state, box);
 }
 
 BENCHMARK(BM_GridFrame17RandomUpdates)->Unit(benchmark::kMicrosecond);
@@ -150,12 +134,4 @@ BENCHMARK(BM_GridRepaintOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  AppRuntime::AttachMainThread();
-  plat::GuiApplication::EnsureCreated();  // fonts
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return benchwnd::RunWindowBenchmarks(argc, argv); }

@@ -50,6 +50,14 @@ void Percentiles(benchmark::State& state, std::vector<double>& ms) {
   state.counters["max_ms"] = ms.back();
 }
 
+// The "7" key pressed and released on the target.
+void PressSeven(QWidget* target) {
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+  QApplication::sendEvent(target, &press);
+  QApplication::sendEvent(target, &release);
+}
+
 void BM_LiveKeyToModel(benchmark::State& state) {
   static LiveFixture f;
   auto name = f.control.Document()->FindByIdOrName(u"name");
@@ -60,10 +68,7 @@ void BM_LiveKeyToModel(benchmark::State& state) {
     f.control.Sync(2000);
     QElapsedTimer t;
     t.start();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
-    QApplication::sendEvent(target, &press);
-    QApplication::sendEvent(target, &release);
+    PressSeven(target);
     const bool seen = plat::GuiApplication::Instance()->RunUntil(
         [&] { return name->Value() && *name->Value() == u"7"; }, 2000);
     ms.push_back(t.nsecsElapsed() / 1e6);
@@ -86,10 +91,7 @@ void BM_LiveKeyThenSync(benchmark::State& state) {
     f.control.Sync(2000);
     QElapsedTimer t;
     t.start();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
-    QApplication::sendEvent(target, &press);
-    QApplication::sendEvent(target, &release);
+    PressSeven(target);
     f.control.Sync(QVFormWindowsHtml::kSyncMs);
     ms.push_back(t.nsecsElapsed() / 1e6);
     ++total;

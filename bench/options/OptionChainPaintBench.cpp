@@ -119,10 +119,9 @@ void RunSecond(benchmark::State& state, bool everyUpdate) {
           s.PaintPanes();  // the frame's paint of what the updates invalidated
         });
   state.counters["rows"] = static_cast<double>(s.rows.size());
-  state.counters["paints_per_frame"] =
-      static_cast<double>(s.Paints() - paintsBefore) / static_cast<double>(std::max<int64_t>(1, seconds.frames));
+  state.counters["paints_per_frame"] = benchwnd::PerFrame(s.Paints() - paintsBefore, seconds);
   benchwnd::ReportFrames(state, seconds.frameMs);
-  state.counters["second_cpu_ms"] = static_cast<double>(seconds.cpuNs) / 1e6 / static_cast<double>(state.iterations());
+  benchwnd::ReportSecondCpu(state, seconds);
 }
 
 void BM_OneSecondOf1000LevelOneUpdatesOn600Rows(benchmark::State& state) { RunSecond(state, false); }

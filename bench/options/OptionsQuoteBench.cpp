@@ -118,11 +118,11 @@ void RunSecond(benchmark::State& state, bool everyUpdate) {
   const size_t paints = s.window->paintMs.size() - paintsBefore;
   const std::vector<double> content(s.window->paintMs.begin() + static_cast<ptrdiff_t>(paintsBefore),
                                     s.window->paintMs.end());
-  state.counters["paints_per_frame"] = static_cast<double>(paints) / static_cast<double>(std::max<int64_t>(1, seconds.frames));
+  state.counters["paints_per_frame"] = benchwnd::PerFrame(paints, seconds);
   state.counters["content_p50_ms"] = Percentile(content, 0.5);
   state.counters["paint_p50_ms"] = Percentile(wholePaints, 0.5);
   state.counters["paint_p99_ms"] = Percentile(wholePaints, 0.99);
-  state.counters["second_cpu_ms"] = static_cast<double>(seconds.cpuNs) / 1e6 / static_cast<double>(state.iterations());
+  benchwnd::ReportSecondCpu(state, seconds);
 }
 
 void BM_OneSecondOf1000OptionUpdates(benchmark::State& state) { RunSecond(state, false); }

@@ -22,6 +22,7 @@
 #include "Business/orders/ExecutorMessages.h"
 #include "Business/orders/SymData.h"
 #include "bench/accounts/WireBook.h"
+#include "bench/commands/CommandDeskHooks.h"
 #include "commands/CommandEnvironment.h"
 #include "commands/CommandManager.h"
 #include "commands/QVConfigCommands.h"
@@ -55,14 +56,7 @@ struct TicketDesk {
     RegisterCommandsLibrary();
     config = std::make_unique<QVConfig>("bench", true);
     config->Init();
-    CommandGroupHooks& hooks = CommandGroupHooks::Instance();
-    hooks.focusGroup = [this] { return group; };
-    hooks.currentQuote = [this](const std::shared_ptr<Group>&) { return quote; };
-    CommandOutput::Instance().log = [this](const std::string& c, const std::string& t) {
-      trace.assign(c);
-      trace.append(t);
-    };
-    CommandOutput::Instance().post = [this](const std::string& t, int, uint32_t) { trace.assign(t); };
+    HookCommandsTo(group, quote, trace);
 
     group->SetSymbol("IBM", 0, "", nullptr);
     ticket = std::make_unique<QVOrderEntryWnd2>();
@@ -98,13 +92,7 @@ struct TicketDesk {
   }
   bool WaitForArrival(size_t before) { return book.WaitForArrival(before); }
   // Outside the send's figures: its order cancelled, then one ready record (the baseline).
-  const char* AfterSend(int i, Percentiles& ready) {
-    if (const char* error = book.CancelOpen("IBM")) return error;
-    const int64_t took = book.ReadyRecord(900000 + i, "IBM");
-    if (took < 0) return "the ready record did not arrive";
-    ready.Add(took);
-    return nullptr;
-  }
+  const char* AfterSend(int i, Percentiles& ready) { return book.CancelThenReady("IBM", 900000 + i, ready); }
 };
 
 void BM_TicketSendToWire(benchmark::State& state) {

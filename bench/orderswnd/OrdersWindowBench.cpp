@@ -91,14 +91,7 @@ struct Scene {
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
   }
-  void Settle() {
-    for (int i = 0; i < 50; ++i) {
-      fake.Advance(30);
-      const int ran = fake.Pump();
-      nbtest::PumpPending();
-      if (ran == 0) break;
-    }
-  }
+  void Settle() { benchwnd::PumpLayer(fake, 30); }
   // One frame's changes: each order takes a fill of one share (or starts over).
   void ChangeOrders(int n) {
     auto cache = windows.front()->state->cache;
@@ -114,26 +107,16 @@ struct Scene {
       cache->UpdateOrder(orders[(next - 1) % orders.size()], false, false);
     }
   }
-  void Pass() {
-    for (int i = 0; i < 4 && fake.Pump() > 0; ++i) nbtest::PumpPending();
-    nbtest::PumpPending();
-  }
+  void Pass() { benchwnd::PassFrame(fake); }
   // The lists repaint their rows (the windows' own areas do not change).
   void Paint() {
-    for (auto& w : windows) fake.Paint(*w->ListBox());
+    benchwnd::PaintLists(fake, windows);
   }
 };
 
 Scene& TheScene() {
   static Scene* scene = new Scene();
   return *scene;
-}
-
-void Percentiles(benchmark::State& state, std::vector<double> ms, const std::string& name) {
-  std::sort(ms.begin(), ms.end());
-  if (ms.empty()) return;
-  state.counters[name + "_p50_ms"] = ms[ms.size() / 2];
-  state.counters[name + "_p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
 }
 
 void BM_FrameAtAThousandChangesASecond(benchmark::State& state) {
@@ -154,9 +137,9 @@ void BM_FrameAtAThousandChangesASecond(benchmark::State& state) {
     paint.push_back(ms(passed, end));
     total.push_back(ms(start, end));
   }
-  Percentiles(state, work, "work");
-  Percentiles(state, paint, "paint");
-  Percentiles(state, total, "frame");
+  benchwnd::ReportP50P99(state, work, "work");
+  benchwnd::ReportP50P99(state, paint, "paint");
+  benchwnd::ReportP50P99(state, total, "frame");
 }
 BENCHMARK(BM_FrameAtAThousandChangesASecond)->Unit(benchmark::kMillisecond)->Iterations(300);
 

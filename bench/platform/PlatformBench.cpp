@@ -25,28 +25,42 @@ struct Counter : plat::MessageTarget {
   }
 };
 
+// A message window of the target, owned by a thread of its own whose message loop serves it
+// until Quit.
+struct OtherThreadWindow {
+  std::atomic<HWND> window{nullptr};
+  std::thread owner;
+
+  explicit OtherThreadWindow(plat::MessageTarget* target) {
+    plat::Event ready(true, false);
+    owner = std::thread([this, target, &ready] {
+      window = CreateMessageWindow(target);
+      ready.Set();
+      MSG m;
+      while (GetMessage(&m)) DispatchMessage(&m);
+      DestroyWindow(window);
+    });
+    ready.Wait();
+  }
+  void Quit() {
+    PostThreadMessage(plat::WindowRegistry::OwnerThreadId(window), WM_QUIT, 0, 0);
+    owner.join();
+  }
+};
+
 // Posts from this thread to a window served by another thread's message loop; the
 // figure is the time per post with the consumer draining concurrently.
 void BM_PostToOtherThread(benchmark::State& state) {
   Counter target;
-  std::atomic<HWND> window{nullptr};
-  plat::Event ready(true, false);
-  std::thread owner([&] {
-    window = CreateMessageWindow(&target);
-    ready.Set();
-    MSG m;
-    while (GetMessage(&m)) DispatchMessage(&m);
-    DestroyWindow(window);
-  });
-  ready.Wait();
+  OtherThreadWindow other(&target);
+  const std::atomic<HWND>& window = other.window;
   int64_t posted = 0;
   for (auto _ : state) {
     PostMessage(window, WM_USER, 0, 0);
     ++posted;
   }
   while (target.seen.load() < posted) plat::YieldThread();
-  PostThreadMessage(plat::WindowRegistry::OwnerThreadId(window), WM_QUIT, 0, 0);
-  owner.join();
+  other.Quit();
   state.SetItemsProcessed(posted);
 }
 BENCHMARK(BM_PostToOtherThread);
@@ -54,19 +68,10 @@ BENCHMARK(BM_PostToOtherThread);
 // A SendMessage round trip to another thread.
 void BM_SendToOtherThread(benchmark::State& state) {
   Counter target;
-  std::atomic<HWND> window{nullptr};
-  plat::Event ready(true, false);
-  std::thread owner([&] {
-    window = CreateMessageWindow(&target);
-    ready.Set();
-    MSG m;
-    while (GetMessage(&m)) DispatchMessage(&m);
-    DestroyWindow(window);
-  });
-  ready.Wait();
+  OtherThreadWindow other(&target);
+  const std::atomic<HWND>& window = other.window;
   for (auto _ : state) benchmark::DoNotOptimize(SendMessage(window, WM_USER, 0, 0));
-  PostThreadMessage(plat::WindowRegistry::OwnerThreadId(window), WM_QUIT, 0, 0);
-  owner.join();
+  other.Quit();
 }
 BENCHMARK(BM_SendToOtherThread);
 

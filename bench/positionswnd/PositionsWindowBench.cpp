@@ -114,14 +114,7 @@ struct Scene {
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
   }
-  void Settle() {
-    for (int i = 0; i < 50; ++i) {
-      fake.Advance(30);
-      const int ran = fake.Pump();
-      nbtest::PumpPending();
-      if (ran == 0) break;
-    }
-  }
+  void Settle() { benchwnd::PumpLayer(fake, 30); }
   // One frame's level 1 updates: the positions of the symbol in every account and the rows'
   // market data move a cent, and the cache hears of the update.
   void Quotes(int n) {
@@ -144,25 +137,15 @@ struct Scene {
       cache->HandleMessage(&update);
     }
   }
-  void Pass() {
-    for (int i = 0; i < 4 && fake.Pump() > 0; ++i) nbtest::PumpPending();
-    nbtest::PumpPending();
-  }
+  void Pass() { benchwnd::PassFrame(fake); }
   void Paint() {
-    for (auto& w : windows) fake.Paint(*w->ListBox());
+    benchwnd::PaintLists(fake, windows);
   }
 };
 
 Scene& TheScene() {
   static Scene* scene = new Scene();
   return *scene;
-}
-
-void Percentiles(benchmark::State& state, std::vector<double> ms, const std::string& name) {
-  std::sort(ms.begin(), ms.end());
-  if (ms.empty()) return;
-  state.counters[name + "_p50_ms"] = ms[ms.size() / 2];
-  state.counters[name + "_p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
 }
 
 void BM_FrameAtAThousandQuotesASecond(benchmark::State& state) {
@@ -192,11 +175,11 @@ void BM_FrameAtAThousandQuotesASecond(benchmark::State& state) {
     }
     paint.push_back(ms(passed, end));
   }
-  Percentiles(state, flush, "flush");
+  benchwnd::ReportP50P99(state, flush, "flush");
   // The frame's work without the flush: the quotes and both windows' passes.
-  Percentiles(state, afterFlush, "work_flushframe");
-  Percentiles(state, other, "work_other");
-  Percentiles(state, paint, "paint");
+  benchwnd::ReportP50P99(state, afterFlush, "work_flushframe");
+  benchwnd::ReportP50P99(state, other, "work_other");
+  benchwnd::ReportP50P99(state, paint, "paint");
   state.counters["rows"] = static_cast<double>(s.cache->rows.Size());
   state.counters["lines"] = static_cast<double>(s.windows.front()->GetShownRows().size());
 }

@@ -121,12 +121,7 @@ void BM_TimeAndSalesRepaintOnly(benchmark::State& state) {
   for (int i = 0; i < 200; ++i) scene.Print();
   scene.Repaint();
   auto& box = *scene.wnd->GridImpl().list;
-  CRect client;
-  box.GetClientRect(&client);
-  for (auto _ : state) {
-    OffDrawGraphics::Canvas canvas(client);
-    box.Draw(canvas);
-  }
+  benchwnd::RepaintEachIteration(state, box);
 }
 
 BENCHMARK(BM_TimeAndSalesStormNormal)->Unit(benchmark::kMicrosecond);
@@ -135,12 +130,4 @@ BENCHMARK(BM_TimeAndSalesRepaintOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  AppRuntime::AttachMainThread();
-  plat::GuiApplication::EnsureCreated();  // fonts
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return benchwnd::RunWindowBenchmarks(argc, argv); }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/gui/GuiApplication.h"
+#include "bench/CountedNew.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/AppRuntime.h"
 #include "ui/draw/Canvas.h"
@@ -26,18 +27,8 @@
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
 namespace {
-std::atomic<int64_t> g_gridAllocations{0};
-}  // namespace
 
-void* operator new(size_t n) {
-  g_gridAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-
-namespace {
+std::atomic<int64_t>& g_gridAllocations = benchalloc::allocations;
 
 using namespace SymbolRowLayoutDetails;
 
@@ -143,12 +134,7 @@ void BM_SymbolGridFrame17Updates(benchmark::State& state) {
 void BM_SymbolGridRepaintOnly(benchmark::State& state) {
   SymbolGridScene scene;
   auto& box = *scene.wnd->GridImpl().list;
-  CRect client;
-  box.GetClientRect(&client);
-  for (auto _ : state) {
-    OffDrawGraphics::Canvas canvas(client);
-    box.Draw(canvas);
-  }
+  benchwnd::RepaintEachIteration(state, box);
 }
 
 BENCHMARK(BM_SymbolGridFrame17Updates)->Unit(benchmark::kMicrosecond);
@@ -156,12 +142,4 @@ BENCHMARK(BM_SymbolGridRepaintOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  AppRuntime::AttachMainThread();
-  plat::GuiApplication::EnsureCreated();  // fonts
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return benchwnd::RunWindowBenchmarks(argc, argv); }

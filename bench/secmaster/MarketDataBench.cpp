@@ -13,50 +13,18 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/secmaster/MarketData.h"
 #include "Business/secmaster/Summary.h"
+#include "bench/L1UpdateBench.h"
 #include "runtime/AppRuntime.h"
 
 using namespace QuoteMessages;
+using namespace benchl1;
 
 namespace {
 
-constexpr int kRing = 1024;
-
-template <class M>
-M* Fill(NBPtr::buffer_ptr& b) {
-  return const_cast<M*>(MessageIn<M>(b));
-}
-
-struct Updates {
-  explicit Updates(const std::string& symbol) {
-    for (int i = 0; i < kRing; ++i) {
-      NBPtr::buffer_ptr b = MsgRspL1Update::New(nullptr);
-      auto* m = Fill<MsgRspL1Update>(b);
-      double p = 100.0 + (i % 37) * 0.01 - (i % 11) * 0.02;
-      m->text = symbol;
-      m->bid = p - 0.01;
-      m->ask = p + 0.01;
-      m->bidSize = 3;
-      m->askSize = 5;
-      m->last = p;
-      m->price[0] = 101.0;
-      m->price[1] = 99.0;
-      m->receiveMs = 36000000 + i;
-      items.push_back(std::move(b));
-    }
-  }
-  MsgRspL1Update* At(int i) { return Fill<MsgRspL1Update>(items[i % kRing]); }
-  std::vector<NBPtr::buffer_ptr> items;
-};
-
+// The symbol's snapshot with an inside of 99.99 x 100.01.
 NBPtr::buffer_ptr Snapshot(const std::string& symbol) {
-  NBPtr::buffer_ptr b = MsgRspL1::New(nullptr);
+  NBPtr::buffer_ptr b = L1Snapshot(symbol);
   auto* s = Fill<MsgRspL1>(b);
-  s->text = symbol;
-  s->last = 100;
-  s->high = 101;
-  s->low = 99;
-  s->volume = 1000;
-  s->prevClose = 99.5;
   s->bid = 99.99;
   s->ask = 100.01;
   return b;
@@ -75,15 +43,8 @@ void BM_MarketDataL1UpdateWithTrade(benchmark::State& state) {
   data.Attach(&sink, MarketData::FieldMaskOf({0, 3}));
   NBPtr::buffer_ptr snapshot = Snapshot("BENCH");
   data.HandleMessage(Fill<MsgRspL1>(snapshot));
-  Updates updates("BENCH");
-  int64_t volume = 1000;
-  int i = 0;
-  for (auto _ : state) {
-    MsgRspL1Update* m = updates.At(i++);
-    volume += 100;
-    m->volume = volume;
-    data.HandleMessage(m);
-  }
+  L1UpdateRing updates("BENCH");
+  RunL1Updates(state, updates, [&](MsgRspL1Update* m) { data.HandleMessage(m); });
   benchmark::DoNotOptimize(data.impl->summary.windows[60].volume);
   state.SetItemsProcessed(state.iterations());
   data.Detach(&sink);
@@ -95,15 +56,8 @@ void BM_SummaryL1UpdateWithTrade(benchmark::State& state) {
   Summary summary("BENCH");
   NBPtr::buffer_ptr snapshot = Snapshot("BENCH");
   summary.HandleMessage(Fill<MsgRspL1>(snapshot));
-  Updates updates("BENCH");
-  int64_t volume = 1000;
-  int i = 0;
-  for (auto _ : state) {
-    MsgRspL1Update* m = updates.At(i++);
-    volume += 100;
-    m->volume = volume;
-    summary.HandleMessage(m);
-  }
+  L1UpdateRing updates("BENCH");
+  RunL1Updates(state, updates, [&](MsgRspL1Update* m) { summary.HandleMessage(m); });
   benchmark::DoNotOptimize(summary.windows[60].volume);
   state.SetItemsProcessed(state.iterations());
 }
@@ -114,7 +68,6 @@ void BM_MarketDataL1UpdateWithTrade5000Symbols(benchmark::State& state) {
   AppRuntime::AttachMainThread();
   constexpr int kSymbols = 5000;
   std::vector<std::unique_ptr<MarketData::Data>> objects;
-  std::vector<Updates> updates;
   std::vector<int64_t> volumes(kSymbols, 1000);
   Sink sink;
   for (int k = 0; k < kSymbols; ++k) {
@@ -153,26 +106,7 @@ BENCHMARK(BM_MarketDataL1UpdateWithTrade5000Symbols);
 // Baseline: the update's level 1 fields copied into a plain record, with the same volume step.
 void BM_CopyL1UpdateFields(benchmark::State& state) {
   AppRuntime::AttachMainThread();
-  struct Plain {
-    double bid, ask, last;
-    int32_t bidSize, askSize;
-    int64_t volume;
-  } plain{};
-  Updates updates("BENCH");
-  int64_t volume = 1000;
-  int i = 0;
-  for (auto _ : state) {
-    MsgRspL1Update* m = updates.At(i++);
-    volume += 100;
-    m->volume = volume;
-    const Message* message = m;
-    if (message->type == kRspL1Update) {
-      const auto* u = static_cast<const MsgRspL1Update*>(message);
-      plain = {u->bid, u->ask, u->last, u->bidSize, u->askSize, u->volume};
-    }
-    benchmark::DoNotOptimize(plain);
-  }
-  state.SetItemsProcessed(state.iterations());
+  CopyL1UpdateFields(state);
 }
 BENCHMARK(BM_CopyL1UpdateFields);
 

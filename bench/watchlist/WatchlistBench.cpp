@@ -28,6 +28,7 @@
 #include "config/QVConfigWindows.h"
 #include "platform/core/Clock.h"
 #include "platform/gui/GuiApplication.h"
+#include "bench/CountedNew.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/ObserverScheduler.h"
@@ -47,18 +48,8 @@
 namespace {
 
 using benchfig::Percentile;
-std::atomic<uint64_t> gAllocations{0};
-}  // namespace
 
-void* operator new(size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-
-namespace {
+uint64_t Allocations() { return static_cast<uint64_t>(benchalloc::allocations.load()); }
 
 using benchwnd::Host;
 
@@ -214,17 +205,17 @@ void BM_FlushOf25LevelOneUpdates(benchmark::State& state) {
   uint64_t allocations = 0, updates = 0, injectAllocations = 0, cellAllocations = 0, gridAllocations = 0;
   size_t next = 0;
   for (auto _ : state) {
-    const uint64_t before = gAllocations.load();
+    const uint64_t before = Allocations();
     const auto t0 = Clock::now();
     for (int i = 0; i < 25; ++i) s.Inject(s.symbols[(next++ * 7919) % s.symbols.size()]);
     const auto t1 = Clock::now();
-    const uint64_t afterInject = gAllocations.load();
+    const uint64_t afterInject = Allocations();
     s.wnd->impl->UpdateDirtyRows();
     const auto t2 = Clock::now();
-    const uint64_t afterCells = gAllocations.load();
+    const uint64_t afterCells = Allocations();
     s.wnd->GridImpl().RunUpdate();
     const auto t3 = Clock::now();
-    const uint64_t afterGrid = gAllocations.load();
+    const uint64_t afterGrid = Allocations();
     s.Paint();
     const auto t4 = Clock::now();
     allocations += afterGrid - before;

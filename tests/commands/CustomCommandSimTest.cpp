@@ -8,28 +8,15 @@
 #include "commands/CommandCustom.h"
 #include "commands/CommandManager.h"
 #include "config/QVConfigTrading.h"
-#include "tests/Business/accounts/OrderRoadSupport.h"
+#include "tests/commands/GroupQuoteRoadFixture.h"
 #include "ui/frame/Group.h"
 
 namespace {
 
-class CustomCommandSim : public accttest::OrderRoadFixture {
+class CustomCommandSim : public cmdtest::GroupQuoteRoadFixture {
  protected:
   void SetUp() override {
-    OrderRoadFixture::SetUp();
-    config = std::make_unique<QVConfig>("desk", true);
-    quote = std::make_shared<Quote>("IBM");
-    quote->bid = quote->visibleBid = 9.99;
-    quote->ask = quote->visibleAsk = 10.01;
-    quote->low = 9.5;
-    quote->l1Valid = true;
-    quote->listingMarket = "Q";
-    quote->symData = Valid("IBM");
-    group = std::make_shared<Group>(4);
-    CommandGroupHooks& hooks = CommandGroupHooks::Instance();
-    saved = hooks;
-    hooks.focusGroup = [this] { return group; };
-    hooks.currentQuote = [this](const std::shared_ptr<Group>& g) { return g == group ? quote : nullptr; };
+    GroupQuoteRoadFixture::SetUp();
     CommandOutput::Instance().post = [this](const std::string& t, int, uint32_t) { posted.push_back(t); };
     OrderConfirmer::Instance().showOrderConfirm = [this](const ConfirmationList&, Account*) {
       ++asked;
@@ -39,9 +26,7 @@ class CustomCommandSim : public accttest::OrderRoadFixture {
   void TearDown() override {
     OrderConfirmer::Instance().showOrderConfirm = nullptr;
     CommandOutput::Instance().post = nullptr;
-    CommandGroupHooks::Instance() = saved;
-    config.reset();
-    OrderRoadFixture::TearDown();
+    GroupQuoteRoadFixture::TearDown();
   }
   ExecutedPtr Press(Account& a, const std::string& text) {
     auto command = MakeCommand<CommandCustom>("BUY ARCA");
@@ -49,17 +34,7 @@ class CustomCommandSim : public accttest::OrderRoadFixture {
     command->SetAccount(&a);
     return CommandManager::Instance().ExecuteForWindow("Key", command, group, nullptr, false);
   }
-  std::vector<std::string> OrderLines() {
-    std::vector<std::string> lines;
-    for (const auto& e : sim_.Ledger("ACCT1"))
-      if (e.fromClient && !e.line.empty() && e.line[0] == 'R') lines.push_back(e.line);
-    return lines;
-  }
 
-  std::unique_ptr<QVConfig> config;
-  std::shared_ptr<Quote> quote;
-  std::shared_ptr<Group> group;
-  CommandGroupHooks saved;
   std::vector<std::string> posted;
   int asked = 0;
   bool answer = true;

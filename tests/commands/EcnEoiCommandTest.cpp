@@ -14,6 +14,7 @@
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigSettings.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
+#include "tests/commands/CommandEnvironmentSupport.h"
 
 namespace {
 
@@ -63,13 +64,7 @@ class EcnBook : public accttest::AccountFixture {
     }
     return q;
   }
-  CommandEnvironment Env(const std::shared_ptr<Quote>& q) {
-    CommandEnvironment env;
-    env.Store<CommandEnvironment::QuoteListPtr>("QUOTES", std::make_shared<CommandEnvironment::QuoteList>(
-                                                              CommandEnvironment::QuoteList{q}));
-    env.Store<Account*>("ACCOUNT", account);
-    return env;
-  }
+  CommandEnvironment Env(const std::shared_ptr<Quote>& q) { return cmdtest::QuotesAndAccount({q}, account); }
   static std::vector<OrderFactory::PendingTerms> Orders(const CommandTrading::PendingList& list) {
     std::vector<OrderFactory::PendingTerms> out;
     for (const auto& p : list)

@@ -19,6 +19,7 @@
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigTrading.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
+#include "tests/commands/CommandEnvironmentSupport.h"
 #include "ui/frame/Group.h"
 
 namespace {
@@ -109,19 +110,10 @@ class RouteDesk : public accttest::AccountFixture {
     AccountFixture::TearDown();
   }
   std::shared_ptr<Quote> Q(const std::string& symbol, double bid, double ask) {
-    auto q = std::make_shared<Quote>(symbol);
-    q->bid = q->visibleBid = bid;
-    q->ask = q->visibleAsk = ask;
-    q->low = 5;
-    q->symData = accttest::EquityData(symbol);
-    return q;
+    return cmdtest::EquityQuote(symbol, bid, ask);
   }
   CommandEnvironment Env(std::vector<std::shared_ptr<Quote>> quotes) {
-    CommandEnvironment env;
-    env.Store<CommandEnvironment::QuoteListPtr>("QUOTES",
-                                                std::make_shared<CommandEnvironment::QuoteList>(std::move(quotes)));
-    env.Store<Account*>("ACCOUNT", account);
-    return env;
+    return cmdtest::QuotesAndAccount(std::move(quotes), account);
   }
   static std::shared_ptr<CommandRoute> Route(const std::string& text) {
     auto c = MakeCommand<CommandRoute>("R");

@@ -12,53 +12,26 @@
 #include "commands/CommandEOI.h"
 #include "commands/CommandManager.h"
 #include "commands/CommandRoute.h"
-#include "tests/Business/accounts/OrderRoadSupport.h"
+#include "tests/commands/GroupQuoteRoadFixture.h"
 #include "ui/frame/Group.h"
 
 namespace {
 
-class RouteEoiSim : public accttest::OrderRoadFixture {
+class RouteEoiSim : public cmdtest::GroupQuoteRoadFixture {
  protected:
-  void SetUp() override {
-    OrderRoadFixture::SetUp();
-    config = std::make_unique<QVConfig>("desk", true);
-    quote = std::make_shared<Quote>("IBM");
-    quote->bid = quote->visibleBid = 9.99;
-    quote->ask = quote->visibleAsk = 10.01;
-    quote->low = 9.5;
-    quote->l1Valid = true;
-    quote->listingMarket = "Q";
-    quote->symData = Valid("IBM");
-    group = std::make_shared<Group>(4);
-    CommandGroupHooks& hooks = CommandGroupHooks::Instance();
-    saved = hooks;
-    hooks.focusGroup = [this] { return group; };
-    hooks.currentQuote = [this](const std::shared_ptr<Group>& g) { return g == group ? quote : nullptr; };
-  }
-  void TearDown() override {
-    CommandGroupHooks::Instance() = saved;
-    config.reset();
-    OrderRoadFixture::TearDown();
-  }
   struct Record {
     std::string market, contra;
     int32_t shares = 0;
   };
   std::vector<Record> Records() {
     std::vector<Record> out;
-    for (const auto& e : sim_.Ledger("ACCT1"))
-      if (e.fromClient && !e.line.empty() && e.line[0] == 'R') {
-        ExecutorMessages::MsgReqCreateOrder m("ACCT1");
-        ExecutorWire::ReadCreateOrder(e.line, m);
-        out.push_back({m.market, m.contra, m.shares});
-      }
+    for (const std::string& line : OrderLines()) {
+      ExecutorMessages::MsgReqCreateOrder m("ACCT1");
+      ExecutorWire::ReadCreateOrder(line, m);
+      out.push_back({m.market, m.contra, m.shares});
+    }
     return out;
   }
-
-  std::unique_ptr<QVConfig> config;
-  std::shared_ptr<Quote> quote;
-  std::shared_ptr<Group> group;
-  CommandGroupHooks saved;
 };
 
 TEST_F(RouteEoiSim, RouteAndEoiCommandsReachTheExecutor) {

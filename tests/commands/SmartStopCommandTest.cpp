@@ -21,6 +21,7 @@
 #include "commands/CommandRoute.h"
 #include "config/QVConfig.h"
 #include "tests/support/RecordingConfigLink.h"
+#include "tests/commands/CommandEnvironmentSupport.h"
 
 namespace {
 
@@ -70,13 +71,7 @@ class SupervisedCommands : public accttest::AccountFixture {
     q->symData = accttest::EquityData("IBM");
     return q;
   }
-  CommandEnvironment Env(const std::shared_ptr<Quote>& q) {
-    CommandEnvironment env;
-    env.Store<CommandEnvironment::QuoteListPtr>("QUOTES", std::make_shared<CommandEnvironment::QuoteList>(
-                                                              CommandEnvironment::QuoteList{q}));
-    env.Store<Account*>("ACCOUNT", account);
-    return env;
-  }
+  CommandEnvironment Env(const std::shared_ptr<Quote>& q) { return cmdtest::QuotesAndAccount({q}, account); }
   template <class S>
   static std::shared_ptr<S> Held(const CommandTrading::PendingList& list) {
     if (list.size() != 1) return nullptr;

@@ -13,6 +13,7 @@
 #include "ServiceTestSupport.h"
 #include "sim/peers/LoopbackServer.h"
 #include "sim/peers/TestCertificateAuthority.h"
+#include "tests/net/ServiceStrands.h"
 
 namespace {
 
@@ -41,11 +42,7 @@ class ServiceDriverTCPSSLTest : public ::testing::Test {
     delete ca_;
   }
   void SetUp() override {
-    static std::once_flag once;
-    std::call_once(once, [] { AppRuntime::AttachMainThread(); });
-    strand_ = Strand::Create(AppRuntime::AppPort());
-    side_ = Strand::Create(AppRuntime::AppPort());
-    nbnet::Net().sideQueue = side_->Queue();
+    nettest::OpenServiceStrands(strand_, side_);
     nbnet::Net().dataFolder = dir_.string();
     recorder_ = std::make_unique<Recorder>(strand_->Queue());
   }

@@ -15,6 +15,7 @@
 #include "net/ServiceDriverFactory.h"
 #include "sim/peers/LoopbackServer.h"
 #include "sim/peers/StreamBuilders.h"
+#include "tests/net/ServiceStrands.h"
 
 namespace {
 
@@ -24,11 +25,7 @@ using namespace InternalMessages;
 class ServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::once_flag once;
-    std::call_once(once, [] { AppRuntime::AttachMainThread(); });
-    strand_ = Strand::Create(AppRuntime::AppPort());
-    side_ = Strand::Create(AppRuntime::AppPort());
-    nbnet::Net().sideQueue = side_->Queue();
+    nettest::OpenServiceStrands(strand_, side_);
     nbnet::Net().networkMode = 0;
     recorder_ = std::make_unique<Recorder>(strand_->Queue());
   }

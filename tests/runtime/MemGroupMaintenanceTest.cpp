@@ -19,6 +19,7 @@
 #include "runtime/ObserverScheduler.h"
 #include "runtime/Strand.h"
 #include "runtime/ThreadCallCache.h"
+#include "tests/runtime/ManualSchedulerFixture.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
 namespace {
@@ -27,38 +28,15 @@ constexpr int64_t kGroupSecond = plat::kTicksPerSecond;
 
 using PassTimer = nbtest::ManualSchedulerTimer;
 
-struct MemGroupMaintenanceTest : ::testing::Test {
-  void SetUp() override {
-    rt_test::AttachMain();
-    plat::SetUtcClock(&clock);
-    schedStrand = Strand::Create(schedPort.Port());
-    strand = Strand::Create(port.Port());
+struct MemGroupMaintenanceTest : rt_test::ManualSchedulerFixture {
+  // A pass filed for later goes with the scheduler it waits in, before its port goes.
+  void ReleaseGroupPort(WindowThreadPort* groupPort) {
     ObserverScheduler::SetApplication(ObserverScheduler::Create(schedStrand.get(), std::make_unique<PassTimer>(&timer)));
     Settle();
+    rt_test::ManualPort::DrainPort(groupPort);
+    groupPort->Release();
+    groupPort->CallDeleter();
   }
-  void TearDown() override {
-    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
-    strand.reset();
-    schedStrand.reset();
-    Settle();
-    plat::SetUtcClock(nullptr);
-  }
-  void Settle() {
-    while (schedPort.Drain() + port.Drain() > 0) {
-    }
-  }
-  void Advance(int64_t ticks) {
-    clock.Advance(ticks);
-    timer->Fire();
-    Settle();
-  }
-
-  plat::ManualUtcClock clock{1'700'000'000 * kGroupSecond};
-  PassTimer* timer = nullptr;
-  rt_test::ManualPort schedPort;
-  rt_test::ManualPort port;
-  StrandPtr schedStrand;
-  StrandPtr strand;
 };
 
 TEST_F(MemGroupMaintenanceTest, PassRunsOnTheStrandEveryFiveSecondsUntilClosed) {
@@ -310,12 +288,7 @@ TEST_F(MemGroupMaintenanceTest, GroupWhosePassesMoveBetweenItsThreadsParks) {
   }
   group->Close();
   groupStrand.reset();
-  // A pass filed for later goes with the scheduler it waits in, before its port goes.
-  ObserverScheduler::SetApplication(ObserverScheduler::Create(schedStrand.get(), std::make_unique<PassTimer>(&timer)));
-  Settle();
-  rt_test::ManualPort::DrainPort(groupPort);
-  groupPort->Release();
-  groupPort->CallDeleter();
+  ReleaseGroupPort(groupPort);
 }
 
 // A call that files itself again every 5 s on the group's own strand, run by whichever of
@@ -347,11 +320,7 @@ TEST_F(MemGroupMaintenanceTest, GroupWithAPeriodicCallOnItsThreadsParks) {
   }
   group->Close();
   groupStrand.reset();
-  ObserverScheduler::SetApplication(ObserverScheduler::Create(schedStrand.get(), std::make_unique<PassTimer>(&timer)));
-  Settle();
-  rt_test::ManualPort::DrainPort(groupPort);
-  groupPort->Release();
-  groupPort->CallDeleter();
+  ReleaseGroupPort(groupPort);
 }
 
 }  // namespace

@@ -17,47 +17,16 @@
 #include "runtime/ObserverScheduler.h"
 #include "runtime/Schedulable.h"
 #include "runtime/StrandWork.h"
+#include "tests/runtime/ManualSchedulerFixture.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
 namespace {
 
 constexpr int64_t kCallSecond = plat::kTicksPerSecond;
 
-using ManualTimer = nbtest::ManualSchedulerTimer;
-
-struct ScheduledCallFixture : ::testing::Test {
-  void SetUp() override {
-    rt_test::AttachMain();
-    plat::SetUtcClock(&clock);
-    schedStrand = Strand::Create(schedPort.Port());
-    strand = Strand::Create(port.Port());
-    ObserverScheduler::SetApplication(
-        ObserverScheduler::Create(schedStrand.get(), std::make_unique<ManualTimer>(&timer)));
-    Settle();
-  }
-  void TearDown() override {
-    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
-    strand.reset();
-    schedStrand.reset();
-    Settle();
-    plat::SetUtcClock(nullptr);
-  }
-  void Settle() {
-    while (schedPort.Drain() + port.Drain() > 0) {
-    }
-  }
-  // Moves the clock on; the timer fires when it would have.
-  void Advance(int64_t ticks) {
-    clock.Advance(ticks);
-    timer->Fire();
-    Settle();
-  }
+struct ScheduledCallFixture : rt_test::ManualSchedulerFixture {
   ObserverScheduler* Scheduler() { return ObserverScheduler::Application(); }
 
-  plat::ManualUtcClock clock{1'700'000'000 * kCallSecond};
-  rt_test::ManualPort schedPort, port;
-  StrandPtr schedStrand, strand;
-  ManualTimer* timer = nullptr;
   std::vector<std::string> log;
 };
 

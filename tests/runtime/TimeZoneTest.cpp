@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/core/RegistryStore.h"
+#include "tests/runtime/EasternZoneForTests.h"
 
 namespace {
 
@@ -43,14 +44,7 @@ TimeZoneInfo Seeded(const char* key) {
 }
 
 // Eastern rules of recent years only (no per-year table).
-TimeZoneInfo RecentEastern() {
-  TimeZoneInfo z;
-  z.bias = 300;
-  z.daylightBias = -60;
-  z.standardRule = {0, 11, 0, 1, 2, 0};
-  z.daylightRule = {0, 3, 0, 2, 2, 0};
-  return z;
-}
+TimeZoneInfo RecentEastern() { return EasternZoneForTests(); }
 
 TEST(TimeZoneTest, MissingKeyGivesNoOffset) {
   TempStore s;

@@ -15,32 +15,16 @@
 
 #include "config/ConfigWire.h"
 #include "sim/ConfigServer.h"
+#include "tests/sim/BlockingClient.h"
 
 namespace {
 
 namespace asio = boost::asio;
 using asio::ip::tcp;
 
-// A blocking client of the server (reads give up after ten seconds instead of hanging).
-struct WireClient {
-  asio::io_context io;
-  tcp::socket socket{io};
-  explicit WireClient(int receiveBuffer = 0) {
-    socket.open(tcp::v4());
-    if (receiveBuffer) socket.set_option(asio::socket_base::receive_buffer_size(receiveBuffer));
-    timeval tv{10, 0};
-    ::setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-  }
-  bool Connect(uint16_t port) {
-    boost::system::error_code ec;
-    socket.connect({asio::ip::make_address("127.0.0.1"), port}, ec);
-    return !ec;
-  }
-  bool Write(const std::string& bytes) {
-    boost::system::error_code ec;
-    asio::write(socket, asio::buffer(bytes), ec);
-    return !ec;
-  }
+// A client of the configuration server that logs in and reads until a text or the close.
+struct WireClient : simtest::BlockingClient {
+  using BlockingClient::BlockingClient;
   bool LogIn(const std::string& user, const std::string& password) {
     return Write(configwire::Encode(configwire::kLogin, {user, password, "host", "127.0.0.1", ""}));
   }

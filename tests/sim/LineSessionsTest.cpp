@@ -6,31 +6,15 @@
 #include <boost/asio.hpp>
 
 #include "sim/QuoteServer.h"
+#include "tests/sim/BlockingClient.h"
 
 namespace {
 
 namespace asio = boost::asio;
 using asio::ip::tcp;
 
-struct QuoteClient {
-  asio::io_context io;
-  tcp::socket socket{io};
-  explicit QuoteClient(int receiveBuffer = 0) {
-    socket.open(tcp::v4());
-    if (receiveBuffer) socket.set_option(asio::socket_base::receive_buffer_size(receiveBuffer));
-    timeval tv{10, 0};  // a read gives up after ten seconds instead of hanging
-    ::setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-  }
-  bool Connect(uint16_t port) {
-    boost::system::error_code ec;
-    socket.connect({asio::ip::make_address("127.0.0.1"), port}, ec);
-    return !ec;
-  }
-  bool Write(const std::string& bytes) {
-    boost::system::error_code ec;
-    asio::write(socket, asio::buffer(bytes), ec);
-    return !ec;
-  }
+struct QuoteClient : simtest::BlockingClient {
+  using BlockingClient::BlockingClient;
   // Reads until at least n bytes came (true) or the connection ends or stays silent (false).
   bool ReadAtLeast(size_t n) {
     char buf[65536];

@@ -15,6 +15,7 @@
 #include "sim/QuoteServer.h"
 #include "sim/RandFServer.h"
 #include "sim/ScenarioBook.h"
+#include "tests/sim/BlockingClient.h"
 
 namespace {
 
@@ -59,25 +60,8 @@ TEST(LiveMarketTest, TheInsideIsTheBooksBestAndVolumeIsThePrints) {
   EXPECT_NE(p[0], 38000) << "the index never moved";
 }
 
-struct StreamClient {
-  asio::io_context io;
-  tcp::socket socket{io};
-  explicit StreamClient(int receiveBuffer = 0) {
-    socket.open(tcp::v4());
-    if (receiveBuffer) socket.set_option(asio::socket_base::receive_buffer_size(receiveBuffer));
-    timeval tv{10, 0};
-    ::setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-  }
-  bool Connect(uint16_t port) {
-    boost::system::error_code ec;
-    socket.connect({asio::ip::make_address("127.0.0.1"), port}, ec);
-    return !ec;
-  }
-  bool Write(const std::string& bytes) {
-    boost::system::error_code ec;
-    asio::write(socket, asio::buffer(bytes), ec);
-    return !ec;
-  }
+struct StreamClient : simtest::BlockingClient {
+  using BlockingClient::BlockingClient;
   // The first n '@'-ended messages, or fewer when the connection ends or stays silent.
   std::string pending;  // read past the last message returned
   std::vector<std::string> Messages(size_t n) {

@@ -25,6 +25,7 @@
 #include "tests/support/NetLogLines.h"
 #include "tests/support/QueuePump.h"
 #include "tests/support/SeededTimeZones.h"
+#include "tests/net/ServiceStrands.h"
 
 namespace HistChartMessages {
 void PrintTo(const ChartPoint& b, std::ostream* os) {
@@ -68,12 +69,8 @@ std::vector<ChartPoint> Elements(const MsgHistChart& c) {
 class HistChartServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::once_flag once;
-    std::call_once(once, [] { AppRuntime::AttachMainThread(); });
+    nettest::OpenServiceStrands(strand_, side_);
     LoadSeededTimeZones();
-    strand_ = Strand::Create(AppRuntime::AppPort());
-    side_ = Strand::Create(AppRuntime::AppPort());
-    nbnet::Net().sideQueue = side_->Queue();
     port_ = sim_.Start(0);
     ASSERT_NE(port_, 0);
     service_ = std::make_shared<ServiceHistChart>(strand_);
@@ -82,11 +79,7 @@ class HistChartServiceTest : public ::testing::Test {
     service_->Attach(all_.get(), {ObserverSet::kAll});
   }
   void TearDown() override {
-    service_->Stop();
-    PumpUntil([&] { return !service_->IsConnected(); });
-    PumpPending();
-    service_.reset();
-    PumpPending();
+    nettest::StopAndRelease(service_);
     all_.reset();
     nbnet::Net().sideQueue.reset();
   }

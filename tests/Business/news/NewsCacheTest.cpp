@@ -22,6 +22,7 @@
 #include "runtime/WindowThreadPort.h"
 #include "sim/NewsServer.h"
 #include "tests/support/QueuePump.h"
+#include "tests/net/ServiceStrands.h"
 
 namespace {
 
@@ -39,11 +40,7 @@ class CacheWatcher : public Observer {
 class NewsCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::once_flag once;
-    std::call_once(once, [] { AppRuntime::AttachMainThread(); });
-    strand_ = Strand::Create(AppRuntime::AppPort());
-    side_ = Strand::Create(AppRuntime::AppPort());
-    nbnet::Net().sideQueue = side_->Queue();
+    nettest::OpenServiceStrands(strand_, side_);
     port_ = sim_.Start(0);
     ASSERT_NE(port_, 0);
     service_ = std::make_shared<ServiceNews>(strand_);
@@ -60,11 +57,7 @@ class NewsCacheTest : public ::testing::Test {
   void TearDown() override {
     cache_.reset();
     PumpPending();
-    service_->Stop();
-    PumpUntil([&] { return !service_->IsConnected(); });
-    PumpPending();
-    service_.reset();
-    PumpPending();
+    nettest::StopAndRelease(service_);
     NewsEnvironment::Get() = NewsEnvironment();
     nbnet::Net().sideQueue.reset();
   }

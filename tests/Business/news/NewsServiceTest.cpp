@@ -20,6 +20,7 @@
 #include "tests/support/NetLogLines.h"
 #include "tests/support/QueuePump.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/net/ServiceStrands.h"
 
 namespace {
 
@@ -35,11 +36,7 @@ class NewsRecorder : public nbtest::MessageRecorder {
 class NewsServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::once_flag once;
-    std::call_once(once, [] { AppRuntime::AttachMainThread(); });
-    strand_ = Strand::Create(AppRuntime::AppPort());
-    side_ = Strand::Create(AppRuntime::AppPort());
-    nbnet::Net().sideQueue = side_->Queue();
+    nettest::OpenServiceStrands(strand_, side_);
     sim_.SetExpectedVersion("1.2.3");
     port_ = sim_.Start(0);
     ASSERT_NE(port_, 0);
@@ -49,11 +46,7 @@ class NewsServiceTest : public ::testing::Test {
     service_->Attach(all_.get(), {ObserverSet::kAll});
   }
   void TearDown() override {
-    service_->Stop();
-    PumpUntil([&] { return !service_->IsConnected(); });
-    PumpPending();
-    service_.reset();
-    PumpPending();
+    nettest::StopAndRelease(service_);
     all_.reset();
     nbnet::Net().sideQueue.reset();
   }

@@ -21,6 +21,7 @@
 #include "tests/support/NetLogLines.h"
 #include "tests/support/QueuePump.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/net/ServiceStrands.h"
 
 namespace {
 
@@ -44,11 +45,7 @@ class AlertRecorder : public nbtest::MessageRecorder {
 class TickerAlertServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::once_flag once;
-    std::call_once(once, [] { AppRuntime::AttachMainThread(); });
-    strand_ = Strand::Create(AppRuntime::AppPort());
-    side_ = Strand::Create(AppRuntime::AppPort());
-    nbnet::Net().sideQueue = side_->Queue();
+    nettest::OpenServiceStrands(strand_, side_);
     port_ = sim_.Start(0);
     ASSERT_NE(port_, 0);
     service_ = std::make_shared<ServiceTickerAlert>(strand_);
@@ -57,11 +54,7 @@ class TickerAlertServiceTest : public ::testing::Test {
     service_->Attach(all_.get(), {ObserverSet::kAll});
   }
   void TearDown() override {
-    service_->Stop();
-    PumpUntil([&] { return !service_->IsConnected(); });
-    PumpPending();
-    service_.reset();
-    PumpPending();
+    nettest::StopAndRelease(service_);
     all_.reset();
     nbnet::Net().sideQueue.reset();
   }

@@ -2,13 +2,12 @@
 
 #include <boost/json/parse.hpp>
 #include <boost/json/value.hpp>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
 
 #include "Business/orderentry/OrderTicket.h"
+#include "tests/support/CorpusReplay.h"
 
 int OrderTicketFuzzOne(const uint8_t* data, size_t size);
 
@@ -149,15 +148,9 @@ TEST(OrderTicketReader, TheSampleTextIsTheSelfTestsTicket) {
 }
 
 TEST(OrderTicketReader, TheFuzzCorpusReplaysCleanly) {
-  size_t files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(NB_TICKET_CORPUS_DIR)) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    SCOPED_TRACE(entry.path().filename().string());
-    EXPECT_EQ(OrderTicketFuzzOne(reinterpret_cast<const uint8_t*>(data.data()), data.size()), 0);
-    ++files;
-  }
-  EXPECT_GT(files, 0u);
+  nbtest::ReplayCorpus(NB_TICKET_CORPUS_DIR, [](const uint8_t* data, size_t size) {
+    EXPECT_EQ(OrderTicketFuzzOne(data, size), 0);
+  });
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "runtime/WindowThreadPort.h"
 #include "tests/support/QueuePump.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/net/ServiceStrands.h"
 
 namespace ordertest {
 
@@ -58,11 +59,7 @@ struct LogLines {
 class ExecutorFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::once_flag once;
-    std::call_once(once, [] { AppRuntime::AttachMainThread(); });
-    strand_ = Strand::Create(AppRuntime::AppPort());
-    side_ = Strand::Create(AppRuntime::AppPort());
-    nbnet::Net().sideQueue = side_->Queue();
+    nettest::OpenServiceStrands(strand_, side_);
     recorder_ = std::make_unique<Recorder>(strand_->Queue());
     service_ = std::make_unique<ServiceExecutor>(strand_);
     service_->Attach(recorder_.get(), {ObserverSet::kAll});
@@ -70,11 +67,7 @@ class ExecutorFixture : public ::testing::Test {
     details_->multiLink = false;
   }
   void TearDown() override {
-    service_->Stop();
-    PumpUntil([&] { return !service_->IsConnected(); });
-    PumpPending();
-    service_.reset();
-    PumpPending();
+    nettest::StopAndRelease(service_);
     recorder_.reset();
     nbnet::Net().sideQueue.reset();
     OrderSettings::Instance().Reset();

@@ -80,6 +80,16 @@ void Drain(QuoteParserRig& rig, std::string& pending, std::vector<NBPtr::buffer_
   }
 }
 
+// Reads until at least n messages were parsed (bounded by the client's wait).
+bool ReadMessages(Client& client, QuoteParserRig& rig, std::string& pending, std::vector<NBPtr::buffer_ptr>& got,
+                  size_t n) {
+  while (got.size() < n) {
+    if (!client.Read(pending)) return false;
+    Drain(rig, pending, got);
+  }
+  return true;
+}
+
 void ExpectSame(const q::MarketEvent& e, const Message& m, bool binary, bool plain, bool v2) {
   auto near = [](double a, double b) { return std::fabs(a - b) < 1e-8; };
   switch (e.kind) {
@@ -322,10 +332,7 @@ TEST(QuoteLoopbackTest, SeededScenariosMatchTheModel) {
     ASSERT_TRUE(client.Write("OQNBPD|trader||NimBrel|0.1|12|2|@"));
     std::string pending;
     std::vector<NBPtr::buffer_ptr> got;
-    while (got.empty()) {
-      ASSERT_TRUE(client.Read(pending));
-      Drain(*rig, pending, got);
-    }
+    ASSERT_TRUE(ReadMessages(client, *rig, pending, got, 1));
     ASSERT_TRUE(MessageIn<MsgRspLogin>(got[0]));
     EXPECT_EQ(rig->state.serverVersion, sc.version);
     EXPECT_EQ(rig->state.fieldCompressionActive, (sc.flags & 4) != 0);
@@ -350,10 +357,7 @@ TEST(QuoteLoopbackTest, SeededScenariosMatchTheModel) {
       }
     }
     ASSERT_TRUE(server.Send(wire));
-    while (got.size() < events.size()) {
-      ASSERT_TRUE(client.Read(pending)) << got.size() << " of " << events.size();
-      Drain(*rig, pending, got);
-    }
+    ASSERT_TRUE(ReadMessages(client, *rig, pending, got, events.size())) << got.size() << " of " << events.size();
     for (auto& [category, text] : rig->host.logs)
       EXPECT_TRUE(category == "QS Login Response" || category == "MarketStatus Quote") << category << " " << text;
     for (size_t i = 0; i < events.size(); ++i) {
@@ -373,20 +377,14 @@ TEST(QuoteLoopbackTest, HeartbeatsAnsweredOrWithheld) {
   ASSERT_TRUE(client.Write("FQ100|@"));
   std::string pending;
   std::vector<NBPtr::buffer_ptr> got;
-  while (got.empty()) {
-    ASSERT_TRUE(client.Read(pending));
-    Drain(*rig, pending, got);
-  }
+  ASSERT_TRUE(ReadMessages(client, *rig, pending, got, 1));
   EXPECT_EQ(MessageIn<MsgRspHeartbeat>(got[0])->stamp, 100u);
   server.WithholdHeartbeatReplies(true);
   ASSERT_TRUE(client.Write("FQ200|@"));
   ASSERT_TRUE(server.WaitForRequest("FQ200"));
   ASSERT_TRUE(server.Send(q::MarketStatus('F')));  // what arrives next is not an FR
   got.clear();
-  while (got.empty()) {
-    ASSERT_TRUE(client.Read(pending));
-    Drain(*rig, pending, got);
-  }
+  ASSERT_TRUE(ReadMessages(client, *rig, pending, got, 1));
   EXPECT_TRUE(MessageIn<MsgRspMarketStatus>(got[0]));
 
   // Delayed: the answer comes when the server lets it go, after what was sent meanwhile.
@@ -397,10 +395,7 @@ TEST(QuoteLoopbackTest, HeartbeatsAnsweredOrWithheld) {
   ASSERT_TRUE(server.Send(q::Shutdown("maintenance", "soon") + q::MarketStatus('H')));
   server.DelayHeartbeatReplies(false);
   got.clear();
-  while (got.size() < 2) {
-    ASSERT_TRUE(client.Read(pending));
-    Drain(*rig, pending, got);
-  }
+  ASSERT_TRUE(ReadMessages(client, *rig, pending, got, 2));
   EXPECT_EQ(MessageIn<MsgRspMarketStatus>(got[0])->status, 'H');
   EXPECT_EQ(MessageIn<MsgRspHeartbeat>(got[1])->stamp, 300u);
   bool shutdownLogged = false;
@@ -419,19 +414,13 @@ TEST(QuoteLoopbackTest, SessionRequestsAndTables) {
   ASSERT_TRUE(client.Write("VD@LQ@"));
   std::string pending;
   std::vector<NBPtr::buffer_ptr> got;
-  while (got.size() < 2) {
-    ASSERT_TRUE(client.Read(pending));
-    Drain(*rig, pending, got);
-  }
+  ASSERT_TRUE(ReadMessages(client, *rig, pending, got, 2));
   EXPECT_EQ(MessageIn<MsgRspMarketStatus>(got[0])->status, 'P');
   EXPECT_EQ(MessageIn<MsgRspECNList>(got[1])->names, (std::set<std::string>{"ARCA", "ISLD"}));
 
   ASSERT_TRUE(server.Send(q::CodeTable("MS", {{'Q', "NSDQ"}, {'N', "NYSE"}}) + q::Logoff("bye")));
   got.clear();
-  while (got.empty()) {
-    ASSERT_TRUE(client.Read(pending));
-    Drain(*rig, pending, got);
-  }
+  ASSERT_TRUE(ReadMessages(client, *rig, pending, got, 1));
   EXPECT_EQ(MessageIn<MsgReqLogoff>(got[0])->reason, "bye");
   EXPECT_EQ(rig->state.exchangeCodes.size(), 2u);
   EXPECT_EQ(rig->state.exchangeCodes['Q'], "NSDQ");
@@ -441,16 +430,6 @@ TEST(QuoteLoopbackTest, SessionRequestsAndTables) {
 }  // namespace
 
 namespace {
-
-// Reads until at least n messages were parsed (bounded by the client's wait).
-bool ReadMessages(Client& client, QuoteParserRig& rig, std::string& pending, std::vector<NBPtr::buffer_ptr>& got,
-                  size_t n) {
-  while (got.size() < n) {
-    if (!client.Read(pending)) return false;
-    Drain(rig, pending, got);
-  }
-  return true;
-}
 
 TEST(QuoteLoopbackTest, SubscriptionsAndCorrelatedReplies) {
   nbsim::QuoteServer server;

@@ -19,6 +19,20 @@ struct RoundTripMode {
 };
 const RoundTripMode kModes[] = {{false, 1}, {false, 2}, {true, 2}};
 
+// The server's encoder and a parser that logged in, both in the mode.
+q::Encoder EncoderIn(const RoundTripMode& mode) {
+  q::Encoder enc;
+  enc.update = mode.update;
+  enc.version = mode.version;
+  return enc;
+}
+std::unique_ptr<QuoteParserRig> RigIn(const RoundTripMode& mode) {
+  auto rig = std::make_unique<QuoteParserRig>();
+  rig->state.fieldCompressionActive = mode.update;
+  rig->state.serverVersion = mode.version;
+  return rig;
+}
+
 TEST(QuoteRoundTripTest, TradeListsInEveryMode) {
   std::vector<q::TradeUpdate> ticks(3);
   ticks[0] = {"IBM", 120.25, 100, 2, 1'700'000'000, "NYSE", 0, "", ""};
@@ -26,12 +40,8 @@ TEST(QuoteRoundTripTest, TradeListsInEveryMode) {
   ticks[2] = {"IBM", 119.5, 1200, 5, 1'700'000'007, "GSCO", 0, "", ""};
   for (const RoundTripMode& mode : kModes) {
     SCOPED_TRACE(mode.version * 10 + mode.update);
-    q::Encoder enc;
-    enc.update = mode.update;
-    enc.version = mode.version;
-    auto rig = std::make_unique<QuoteParserRig>();
-    rig->state.fieldCompressionActive = mode.update;
-    rig->state.serverVersion = mode.version;
+    q::Encoder enc = EncoderIn(mode);
+    auto rig = RigIn(mode);
     NBPtr::buffer_ptr p = rig->Text(enc.EncodeTrades("IBM", ticks));
     auto* m = MessageIn<MsgRspTRADE>(p);
     ASSERT_TRUE(m) << enc.EncodeTrades("IBM", ticks);
@@ -55,12 +65,8 @@ TEST(QuoteRoundTripTest, RefreshRowsInEveryMode) {
   std::vector<q::BookEntry> asks = {{"NSDQ", 10.02, 200, 'L', 5}, {"NSDQ", 10.05, 100, 'R', 9}, {"GSCO", 10.1, 7, 'M', 12}};
   for (const RoundTripMode& mode : kModes) {
     SCOPED_TRACE(mode.version * 10 + mode.update);
-    q::Encoder enc;
-    enc.update = mode.update;
-    enc.version = mode.version;
-    auto rig = std::make_unique<QuoteParserRig>();
-    rig->state.fieldCompressionActive = mode.update;
-    rig->state.serverVersion = mode.version;
+    q::Encoder enc = EncoderIn(mode);
+    auto rig = RigIn(mode);
     for (bool grouped : {false, true}) {
       std::string wire = grouped ? q::Encoder::EncodeRefreshGrouped("AAPL", 'N', bids, asks)
                                  : enc.EncodeRefresh("AAPL", 'N', bids, asks);

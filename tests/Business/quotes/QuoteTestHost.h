@@ -9,15 +9,7 @@
 #include "Business/quotes/QuoteParserState.h"
 #include "Business/quotes/ServiceQuoteDetails.h"
 #include "runtime/TimeZoneInfo.h"
-
-inline TimeZoneInfo EasternZoneForTests() {
-  TimeZoneInfo z;
-  z.bias = 300;
-  z.daylightBias = -60;
-  z.standardRule = {0, 11, 0, 1, 2, 0};
-  z.daylightRule = {0, 3, 0, 2, 2, 0};
-  return z;
-}
+#include "tests/runtime/EasternZoneForTests.h"
 
 class QuoteTestHost : public QuoteParserHost {
  public:

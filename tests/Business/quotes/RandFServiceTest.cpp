@@ -24,6 +24,7 @@
 #include "tests/support/QueuePump.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/NetLogLines.h"
+#include "tests/net/ServiceStrands.h"
 
 namespace {
 
@@ -59,11 +60,7 @@ using LogLines = nbtest::NetLogLines;
 class RandFServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::once_flag once;
-    std::call_once(once, [] { AppRuntime::AttachMainThread(); });
-    strand_ = Strand::Create(AppRuntime::AppPort());
-    side_ = Strand::Create(AppRuntime::AppPort());
-    nbnet::Net().sideQueue = side_->Queue();
+    nettest::OpenServiceStrands(strand_, side_);
     SetRandFPrimaryMarketCodes({{'N', "NYSE"}, {'Q', "NSDQ"}});
     port_ = sim_.Start(0);
     ASSERT_NE(port_, 0);
@@ -75,11 +72,7 @@ class RandFServiceTest : public ::testing::Test {
     service_->Attach(all_.get(), {ObserverSet::kAll});
   }
   void TearDown() override {
-    service_->Stop();
-    PumpUntil([&] { return !service_->IsConnected(); });
-    PumpPending();
-    service_.reset();
-    PumpPending();
+    nettest::StopAndRelease(service_);
     all_.reset();
     nbnet::Net().sideQueue.reset();
   }

@@ -23,12 +23,8 @@ class Recording : public RepeatingEcnOrderIterator {
     args.price = price;
     args.side = side;
     args.route = market;
-    auto o = std::make_shared<Order>(args);
-    o->activeShares = shares;
-    o->isAcknowledged = true;
-    o->key = ++keys;
-    orders.push_back(o);
-    return {{0, o}};
+    orders.push_back(WorkingOrder(args, ++keys));
+    return {{0, orders.back()}};
   }
   std::vector<std::string> sent;
   std::vector<std::shared_ptr<Order>> orders;
@@ -51,20 +47,9 @@ class EcnOrderIteratorTest : public SupervisorFixture {
     EcnIteratorSettings::Instance() = EcnIteratorSettings();
     SupervisorFixture::TearDown();
   }
-  void Ask(const std::string& mmid, double price, int32_t size) {
-    MMQuote e;
-    e.mmid = mmid;
-    e.price = e.displayPrice = e.secondPrice = price;
-    e.size = size;
-    e.lots = size / 100;
-    quote->asks.push_back(e);
-  }
+  void Ask(const std::string& mmid, double price, int32_t size) { quote->asks.push_back(BookEntry(mmid, price, size)); }
   void Bid(const std::string& mmid, double price, int32_t size) {
-    MMQuote e;
-    e.mmid = mmid;
-    e.price = e.displayPrice = e.secondPrice = price;
-    e.size = size;
-    e.lots = size / 100;
+    MMQuote e = BookEntry(mmid, price, size);
     e.isBid = true;
     quote->bids.push_back(e);
   }

@@ -15,6 +15,7 @@
 #include "Business/accounts/OrderSupervisor.h"
 #include "Business/orders/Order.h"
 #include "Business/accounts/SupervisorRegistry.h"
+#include "Business/marketdata/MMQuote.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
@@ -37,6 +38,25 @@ class RecordingDisplay : public SupervisorDisplay {
   int pendingChanges = 0;
 };
 
+// An acknowledged order of the args, all its shares working, under the key.
+inline std::shared_ptr<Order> WorkingOrder(const OrderArgs& args, int key) {
+  auto o = std::make_shared<Order>(args);
+  o->activeShares = args.shares;
+  o->isAcknowledged = true;
+  o->key = key;
+  return o;
+}
+
+// A market maker's book entry of the shares at the price, in lots of 100.
+inline MMQuote BookEntry(const std::string& mmid, double price, int32_t shares) {
+  MMQuote e;
+  e.mmid = mmid;
+  e.price = e.displayPrice = e.secondPrice = price;
+  e.size = shares;
+  e.lots = shares / 100;
+  return e;
+}
+
 // The sending road in place of the account's: every request becomes an acknowledged working
 // order unless its route is told to refuse with a code.
 class FakeRoad {
@@ -53,12 +73,8 @@ class FakeRoad {
     args.price = r.price;
     args.side = r.side;
     args.route = r.route;
-    auto o = std::make_shared<Order>(args);
-    o->activeShares = r.shares;
-    o->isAcknowledged = true;
-    o->key = ++keys;
-    orders.push_back(o);
-    return {{0, o}};
+    orders.push_back(WorkingOrder(args, ++keys));
+    return {{0, orders.back()}};
   }
   std::vector<std::string> sent;
   std::vector<std::shared_ptr<Order>> orders;

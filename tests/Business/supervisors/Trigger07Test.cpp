@@ -20,12 +20,8 @@ class Trigger07Test : public SupervisorFixture {
     SupervisorFixture::TearDown();
   }
   void Ask(const std::string& mmid, double price, int32_t lots, int32_t rank = 0) {
-    MMQuote e;
+    MMQuote e = BookEntry(mmid, price, lots * 100);
     e.rank = rank;
-    e.mmid = mmid;
-    e.price = e.displayPrice = e.secondPrice = price;
-    e.size = lots * 100;
-    e.lots = lots;
     quote->asks.push_back(e);
   }
   // A buy at 10.00 with an ample marketable limit.

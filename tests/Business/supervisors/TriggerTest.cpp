@@ -20,14 +20,7 @@ class TriggerTest : public SupervisorFixture {
     EcnIteratorSettings::Instance() = EcnIteratorSettings();
     SupervisorFixture::TearDown();
   }
-  void Ask(const std::string& mmid, double price, int32_t size) {
-    MMQuote e;
-    e.mmid = mmid;
-    e.price = e.displayPrice = e.secondPrice = price;
-    e.size = size;
-    e.lots = size / 100;
-    quote->asks.push_back(e);
-  }
+  void Ask(const std::string& mmid, double price, int32_t size) { quote->asks.push_back(BookEntry(mmid, price, size)); }
   // A buy of the shares at the far side plus through, allowance 0.10.
   std::shared_ptr<Trigger> Make(int32_t shares, double through, std::string postRoute = {}, int64_t tif = 28800,
                                 bool buy = true) {

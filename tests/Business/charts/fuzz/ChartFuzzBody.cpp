@@ -10,6 +10,7 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/Strand.h"
 #include "runtime/WindowThreadPort.h"
+#include "tests/net/fuzz/FrameAndParse.h"
 
 namespace {
 
@@ -27,14 +28,7 @@ int FuzzChartCodecOnce(const uint8_t* data, size_t size) {
   ServiceHistChart& service = FuzzService();
   ServiceHistChartDetails& details = service.Details();
   const std::string stream(reinterpret_cast<const char*>(data), size);
-  int made = 0;
-  size_t at = 0;
-  while (at < stream.size()) {
-    ServiceDetails::Extracted x = details.ExtractMessage(stream.data() + at, stream.data() + stream.size());
-    if (x.used == 0 || x.used == nbnet::kMalformedFrame) break;
-    made += x.message ? 1 : 0;
-    at += x.used;
-  }
+  const int made = nbfuzz::FrameAndParse(details, stream);
   details.OnDisconnecting();  // the next input starts without parts of this one
   // Heartbeat answers posted to the service.
   MSG msg;

@@ -1,0 +1,28 @@
+#pragma once
+// The command hooks of a benchmark's desk: the group in focus, its current quote, and the
+// commands' log and posted texts kept (the last one) in a string instead of shown.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Business/marketdata/Quote.h"
+#include "commands/CommandEnvironment.h"
+#include "commands/Command.h"
+#include "ui/frame/Group.h"
+
+namespace accountsbench {
+
+// The references must outlive the hooks; the desk resets the hooks before they go.
+inline void HookCommandsTo(const std::shared_ptr<Group>& group, const std::shared_ptr<Quote>& quote,
+                           std::string& trace) {
+  CommandGroupHooks& hooks = CommandGroupHooks::Instance();
+  hooks.focusGroup = [&group] { return group; };
+  hooks.currentQuote = [&quote](const std::shared_ptr<Group>&) { return quote; };
+  CommandOutput::Instance().log = [&trace](const std::string& c, const std::string& t) {
+    trace.assign(c);
+    trace.append(t);
+  };
+  CommandOutput::Instance().post = [&trace](const std::string& t, int, uint32_t) { trace.assign(t); };
+}
+
+}  // namespace accountsbench

@@ -1,0 +1,33 @@
+#pragma once
+// What a trading command is run with in these tests: equity quotes and an environment that
+// hands the command its quotes and its account.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Business/marketdata/Quote.h"
+#include "commands/CommandEnvironment.h"
+#include "tests/Business/accounts/AccountTestSupport.h"
+
+namespace cmdtest {
+
+// An equity's quote at bid x ask, its low at 5.
+inline std::shared_ptr<Quote> EquityQuote(const std::string& symbol, double bid, double ask) {
+  auto q = std::make_shared<Quote>(symbol);
+  q->bid = q->visibleBid = bid;
+  q->ask = q->visibleAsk = ask;
+  q->low = 5;
+  q->symData = accttest::EquityData(symbol);
+  return q;
+}
+
+// The environment of a command run on these quotes for this account.
+inline CommandEnvironment QuotesAndAccount(CommandEnvironment::QuoteList quotes, Account* account) {
+  CommandEnvironment env;
+  env.Store<CommandEnvironment::QuoteListPtr>("QUOTES",
+                                              std::make_shared<CommandEnvironment::QuoteList>(std::move(quotes)));
+  env.Store<Account*>("ACCOUNT", account);
+  return env;
+}
+
+}  // namespace cmdtest

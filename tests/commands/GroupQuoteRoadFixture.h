@@ -1,0 +1,52 @@
+#pragma once
+// The order road against the simulated executor, with a settings object of a desk user and a
+// window group in focus whose current quote is an IBM quote at 9.99 x 10.01.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Business/marketdata/Quote.h"
+#include "commands/CommandManager.h"
+#include "tests/Business/accounts/OrderRoadSupport.h"
+#include "ui/frame/Group.h"
+
+namespace cmdtest {
+
+class GroupQuoteRoadFixture : public accttest::OrderRoadFixture {
+ protected:
+  void SetUp() override {
+    OrderRoadFixture::SetUp();
+    config = std::make_unique<QVConfig>("desk", true);
+    quote = std::make_shared<Quote>("IBM");
+    quote->bid = quote->visibleBid = 9.99;
+    quote->ask = quote->visibleAsk = 10.01;
+    quote->low = 9.5;
+    quote->l1Valid = true;
+    quote->listingMarket = "Q";
+    quote->symData = Valid("IBM");
+    group = std::make_shared<Group>(4);
+    CommandGroupHooks& hooks = CommandGroupHooks::Instance();
+    saved = hooks;
+    hooks.focusGroup = [this] { return group; };
+    hooks.currentQuote = [this](const std::shared_ptr<Group>& g) { return g == group ? quote : nullptr; };
+  }
+  void TearDown() override {
+    CommandGroupHooks::Instance() = saved;
+    config.reset();
+    OrderRoadFixture::TearDown();
+  }
+  // The order records the client sent the executor for ACCT1, in order.
+  std::vector<std::string> OrderLines() {
+    std::vector<std::string> lines;
+    for (const auto& e : sim_.Ledger("ACCT1"))
+      if (e.fromClient && !e.line.empty() && e.line[0] == 'R') lines.push_back(e.line);
+    return lines;
+  }
+
+  std::unique_ptr<QVConfig> config;
+  std::shared_ptr<Quote> quote;
+  std::shared_ptr<Group> group;
+  CommandGroupHooks saved;
+};
+
+}  // namespace cmdtest

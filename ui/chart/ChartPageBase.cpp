@@ -13,13 +13,6 @@ ChartSettingsHtmlPage::ChartSettingsHtmlPage(NBAChartWnd& w, CWnd* parent, std::
 
 ChartSettingsHtmlPage::~ChartSettingsHtmlPage() { window.pageListeners.Remove(reloadCallback.get()); }
 
-void ChartSettingsHtmlPage::RunColorDialog(COLORREF& colour, const std::string& caption) {
-  if (runColorDialog)
-    runColorDialog(colour, caption);
-  else
-    QVFormWindowsHtml::RunColorDialog(colour, caption);
-}
-
 void ChartSettingsHtmlPage::OnReady() {
   window.pageListeners.Add(reloadCallback);
   QVFormWindowsHtml::OnReady();

@@ -29,13 +29,6 @@ void QVFormWindowsHotButtonStyle::ApplyStyleToWindow() {
 
 void QVFormWindowsHotButtonStyle::ReadStyleFromWindow() { bar.ReadStyle(&state->working); }
 
-void QVFormWindowsHotButtonStyle::RunColorDialog(COLORREF& colour, const std::string& caption) {
-  if (runColorDialog)
-    runColorDialog(colour, caption);
-  else
-    QVFormWindowsHtml::RunColorDialog(colour, caption);
-}
-
 void QVFormWindowsHotButtonStyle::OnReady() {
   ComPtr<HtmlElementCollection> all;
   if (GetAllElements(all)) {

@@ -3,7 +3,6 @@
 // page "/NB_HotButtonsStyle.htm". A picked colour goes to the bar at once; Cancel puts the
 // colour and the saved styles back as they were when the page was made.
 // User-interface thread only.
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,11 +41,6 @@ class QVFormWindowsHotButtonStyle : public QVFormWindowsHtml, public StyleFormFu
   HTMLEventSinkMap<QVFormWindowsHotButtonStyle> sinks;
   int32_t busy = 0;
   bool ready = false;
-  // The colour picker: colour in and out, 0xFF000000 when nothing was chosen; unset: the dialog.
-  std::function<void(COLORREF& colour, const std::string& caption)> runColorDialog;
-
- protected:
-  void RunColorDialog(COLORREF& colour, const std::string& caption) override;
 
  private:
   void ApplyToBar();

@@ -144,6 +144,10 @@ void QVFormWindowsHtml::PickElementColor(HtmlElement* element, HtmlEvent*) {
 }
 
 void QVFormWindowsHtml::RunColorDialog(COLORREF& colour, const std::string& caption) {
+  if (runColorDialog) {
+    runColorDialog(colour, caption);
+    return;
+  }
   GraphicsUnits::rgb_color value = colour;
   CColorPickerDlg dialog(&value, caption, this);
   dialog.DoModal();

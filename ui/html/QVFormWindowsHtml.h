@@ -4,6 +4,7 @@
 // event (UpdateConfigFromHTML), except while the page writes to it itself (suppress count)
 // or before it is ready. Also the font and colour pickers for page elements and the script
 // evaluator. User-interface thread only.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,9 +64,11 @@ class QVFormWindowsHtml : public QVWindowsTabForm {
   std::string url;
   int32_t suppressCount = 0;
   ElementEventHandler* elementHandler;  // one reference held by the page
+  // The colour picker: colour in and out, 0xFF000000 when nothing was chosen; unset: the dialog.
+  std::function<void(COLORREF& colour, const std::string& caption)> runColorDialog;
 
  protected:
-  // The colour dialog: colour in and out, 0xFF000000 when nothing was chosen.
+  // runColorDialog, or the colour dialog without one.
   virtual void RunColorDialog(COLORREF& colour, const std::string& caption);
 };
 

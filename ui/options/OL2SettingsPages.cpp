@@ -44,13 +44,6 @@ QVFormWindowsOL2Html::QVFormWindowsOL2Html(QVOptionsQuote& w, CWnd* parent, cons
 
 QVFormWindowsOL2Html::~QVFormWindowsOL2Html() = default;
 
-void QVFormWindowsOL2Html::RunColorDialog(COLORREF& colour, const std::string& caption) {
-  if (runColorDialog)
-    runColorDialog(colour, caption);
-  else
-    QVFormWindowsHtml::RunColorDialog(colour, caption);
-}
-
 void QVFormWindowsOL2Html::InitValues(QVConfig* c) {
   loadState = kNotLoaded;
   QVFormWindowsHtml::InitValues(c);

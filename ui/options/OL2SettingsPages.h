@@ -6,7 +6,6 @@
 // document is ready (load state 1) and writes its settings only when a save was asked (load
 // state 2; from then on every watched change writes them all). Greeks stay hidden without the
 // "GREEKS" market permission. User-interface thread only.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,12 +27,8 @@ class QVFormWindowsOL2Html : public QVFormWindowsHtml {
 
   QVOptionsQuote& window;
   int loadState = kNotLoaded;
-  // The colour picker: colour in and out, 0xFF000000 when nothing was chosen; unset: the dialog.
-  std::function<void(COLORREF& colour, const std::string& caption)> runColorDialog;
 
  protected:
-  void RunColorDialog(COLORREF& colour, const std::string& caption) override;
-
   int32_t busy_ = 0;
 };
 

@@ -53,13 +53,6 @@ QVFormWindowsOE4Design::QVFormWindowsOE4Design(ConfigEmbed* embed, CWnd* parent)
 
 QVFormWindowsOE4Design::~QVFormWindowsOE4Design() { HTMLEventSinks::Release(sinks); }
 
-void QVFormWindowsOE4Design::RunColorDialog(COLORREF& colour, const std::string& caption) {
-  if (runColorDialog)
-    runColorDialog(colour, caption);
-  else
-    QVFormWindowsHtml::RunColorDialog(colour, caption);
-}
-
 bool QVFormWindowsOE4Design::PreviewSellSide() const {
   auto* window = dynamic_cast<QVOrderEntryWnd2*>(embed);
   return window && IsSellSideChar(window->Ticket().side);

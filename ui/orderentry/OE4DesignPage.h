@@ -48,9 +48,4 @@ class QVFormWindowsOE4Design : public QVFormWindowsHtml, public StyleFormFunctio
   // A size of 0 (fitted to the window) shows the samples at this size, which a save leaves out.
   static constexpr double kSampleSize = 9;
   bool fittedLabel = false, fittedText = false;
-  // The colour picker: colour in and out, 0xFF000000 when nothing was chosen; unset: the dialog.
-  std::function<void(COLORREF& colour, const std::string& caption)> runColorDialog;
-
- protected:
-  void RunColorDialog(COLORREF& colour, const std::string& caption) override;
 };

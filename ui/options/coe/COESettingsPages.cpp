@@ -76,13 +76,6 @@ QVFormWindowsCOEStyle::QVFormWindowsCOEStyle(NBComplexOptionOrderEntryWnd& w, CW
 
 QVFormWindowsCOEStyle::~QVFormWindowsCOEStyle() { HTMLEventSinks::Release(sinks); }
 
-void QVFormWindowsCOEStyle::RunColorDialog(COLORREF& colour, const std::string& caption) {
-  if (runColorDialog)
-    runColorDialog(colour, caption);
-  else
-    QVFormWindowsHtml::RunColorDialog(colour, caption);
-}
-
 void QVFormWindowsCOEStyle::ApplyToWindow() {
   window.impl->ApplyCOEStyle();
   window.ScheduleSettingsApply();

@@ -3,7 +3,6 @@
 // and fonts, written into the window at every change and put back on Cancel; and "Defaults"
 // ("/COEDefs.htm"), the trading section's complex-order defaults every window starts from,
 // written when the dialog saves. User-interface thread only.
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -49,11 +48,6 @@ class QVFormWindowsCOEStyle : public QVFormWindowsHtml, public StyleFormFunction
   OEUIStyle labelStyle{0x64E164, 0x3232FF};
   HTMLEventSinkMap<QVFormWindowsCOEStyle> sinks;
   int32_t busy = 0;
-  // The colour picker: colour in and out, 0xFF000000 when nothing was chosen; unset: the dialog.
-  std::function<void(COLORREF& colour, const std::string& caption)> runColorDialog;
-
- protected:
-  void RunColorDialog(COLORREF& colour, const std::string& caption) override;
 
  private:
   void ApplyToWindow();

@@ -57,7 +57,6 @@ class QVFormWindowsAChartShared : public ChartSettingsHtmlPage {
   AtOpen atOpen;
   HTMLEventSinkMap<QVFormWindowsAChartShared> sinks;
 
-
  private:
   QVConfigSettings* Settings() const;
   // The toolbar's texts in position order.

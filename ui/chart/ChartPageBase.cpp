@@ -7,7 +7,7 @@
 #include "ui/html/HtmlResources.h"
 
 ChartSettingsHtmlPage::ChartSettingsHtmlPage(NBAChartWnd& w, CWnd* parent, std::string_view page)
-    : QVFormWindowsHtml(&w, parent, GetResourceUrlPrefix() + std::string(page), {0, 2, 766, 254}), window(w) {
+    : LoadSaveHtmlPage(&w, parent, GetResourceUrlPrefix() + std::string(page), {0, 2, 766, 254}), window(w) {
   reloadCallback->callback = [this] { LoadHtml(); };
 }
 

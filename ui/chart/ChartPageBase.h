@@ -14,17 +14,13 @@
 class NBAChartWnd;
 class ChartStyleValue;
 
-class ChartSettingsHtmlPage : public QVFormWindowsHtml {
+class ChartSettingsHtmlPage : public LoadSaveHtmlPage {
  public:
   ChartSettingsHtmlPage(NBAChartWnd& window, CWnd* parent, std::string_view page);
   ~ChartSettingsHtmlPage() override;
 
   // Joins the chart's page listeners, then the base (which loads the page).
   void OnReady() override;
-  void UpdateHTMLFromConfig() override { LoadHtml(); }
-  void UpdateConfigFromHTML() override { SaveHtml(); }
-  virtual void LoadHtml() = 0;
-  virtual void SaveHtml() = 0;
 
   ChartStyleValue& StyleValue() const;
   // The chart's style as its text reads now.

@@ -45,7 +45,7 @@ ComPtr<HtmlElement> ElementOf(const HtmlDoc& doc, const char* id) { return doc.G
 }  // namespace
 
 QVFormWindowsColumnsLayoutHTML::QVFormWindowsColumnsLayoutHTML(QVBaseWnd2& w, CWnd* parent)
-    : QVFormWindowsHtml(&w, parent, GetResourceUrlPrefix() + kPage, {0, 2, 766, 254}),
+    : LoadSaveHtmlPage(&w, parent, GetResourceUrlPrefix() + kPage, {0, 2, 766, 254}),
       StyleFormFunctionality(this),
       window(w),
       grid(dynamic_cast<QVColumnedWnd2*>(&w)) {

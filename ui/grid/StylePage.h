@@ -20,7 +20,7 @@
 class QVBaseWnd2;
 class QVColumnedWnd2;
 
-class QVFormWindowsColumnsLayoutHTML : public QVFormWindowsHtml, public StyleFormFunctionality {
+class QVFormWindowsColumnsLayoutHTML : public LoadSaveHtmlPage, public StyleFormFunctionality {
  public:
   static constexpr uint32_t kGridlineColour = 0x100000E;
   static constexpr const char* kPage = "/NB_Columned_Layout.htm";
@@ -33,10 +33,8 @@ class QVFormWindowsColumnsLayoutHTML : public QVFormWindowsHtml, public StyleFor
   bool OKToCloseOut() override { return true; }
   bool OKToCancel() override;
   void OnReady() override;
-  void UpdateHTMLFromConfig() override { LoadHtml(); }
-  void UpdateConfigFromHTML() override { SaveHtml(); }
-  void LoadHtml();
-  void SaveHtml();
+  void LoadHtml() override;
+  void SaveHtml() override;
 
   // The named-look transfer of the edited window.
   void ApplyStyleToWindow() override;

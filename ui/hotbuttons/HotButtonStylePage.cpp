@@ -11,7 +11,7 @@ constexpr const char* kSwatchCell = "b1";
 }  // namespace
 
 QVFormWindowsHotButtonStyle::QVFormWindowsHotButtonStyle(QVHotButtonsWnd& b, CWnd* parent)
-    : QVFormWindowsHtml(&b, parent, GetResourceUrlPrefix() + kPage, {0, 2, 766, 254}),
+    : LoadSaveHtmlPage(&b, parent, GetResourceUrlPrefix() + kPage, {0, 2, 766, 254}),
       StyleFormFunctionality(this),
       bar(b) {
   if (Value* v = bar.FindValue("BC")) backgroundAtOpen = v->ToText();

@@ -13,7 +13,7 @@
 
 class QVHotButtonsWnd;
 
-class QVFormWindowsHotButtonStyle : public QVFormWindowsHtml, public StyleFormFunctionality {
+class QVFormWindowsHotButtonStyle : public LoadSaveHtmlPage, public StyleFormFunctionality {
  public:
   static constexpr const char* kPage = "/NB_HotButtonsStyle.htm";
 
@@ -25,10 +25,8 @@ class QVFormWindowsHotButtonStyle : public QVFormWindowsHtml, public StyleFormFu
   bool OKToCloseOut() override { return true; }
   bool OKToCancel() override;
   void OnReady() override;
-  void UpdateHTMLFromConfig() override { LoadHtml(); }
-  void UpdateConfigFromHTML() override { SaveHtml(); }
-  void LoadHtml();
-  void SaveHtml();
+  void LoadHtml() override;
+  void SaveHtml() override;
 
   void ApplyStyleToWindow() override;
   void ReadStyleFromWindow() override;

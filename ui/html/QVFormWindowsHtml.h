@@ -72,6 +72,16 @@ class QVFormWindowsHtml : public QVWindowsTabForm {
   virtual void RunColorDialog(COLORREF& colour, const std::string& caption);
 };
 
+// A page that fills its document in LoadHtml and reads it back in SaveHtml.
+class LoadSaveHtmlPage : public QVFormWindowsHtml {
+ public:
+  using QVFormWindowsHtml::QVFormWindowsHtml;
+  void UpdateHTMLFromConfig() override { LoadHtml(); }
+  void UpdateConfigFromHTML() override { SaveHtml(); }
+  virtual void LoadHtml() = 0;
+  virtual void SaveHtml() = 0;
+};
+
 // The page templates 11277 and 11362 (one HTML control over the whole dialog), once.
 void RegisterHtmlPageTemplates();
 

@@ -40,7 +40,7 @@ ValueString* Ol2CallPutValue(QVOptionsQuote& window) { return dynamic_cast<Value
 }  // namespace
 
 QVFormWindowsOL2Html::QVFormWindowsOL2Html(QVOptionsQuote& w, CWnd* parent, const char* page)
-    : QVFormWindowsHtml(&w, parent, GetResourceUrlPrefix() + page, {0, 2, 766, 254}), window(w) {}
+    : LoadSaveHtmlPage(&w, parent, GetResourceUrlPrefix() + page, {0, 2, 766, 254}), window(w) {}
 
 QVFormWindowsOL2Html::~QVFormWindowsOL2Html() = default;
 

@@ -15,8 +15,8 @@
 
 class QVOptionsQuote;
 
-// What the window's pages share: the load state and its protocol, and the colour picker.
-class QVFormWindowsOL2Html : public QVFormWindowsHtml {
+// What the window's pages share: the load state and its protocol.
+class QVFormWindowsOL2Html : public LoadSaveHtmlPage {
  public:
   static constexpr int kNotLoaded = 0, kShown = 1, kSaving = 2;
   QVFormWindowsOL2Html(QVOptionsQuote& window, CWnd* parent, const char* page);
@@ -41,10 +41,8 @@ class QVFormWindowsOL2SettingsHTML : public QVFormWindowsOL2Html {
 
   bool OKToCloseOut() override { return true; }
   void OnReady() override;
-  void UpdateHTMLFromConfig() override { LoadHtml(); }
-  void UpdateConfigFromHTML() override { SaveHtml(); }
-  void LoadHtml();
-  void SaveHtml();
+  void LoadHtml() override;
+  void SaveHtml() override;
   void OnHighlightColorClick(HtmlElement* element, HtmlEvent* event);
 
   HTMLEventSinkMap<QVFormWindowsOL2SettingsHTML> sinks;
@@ -64,10 +62,8 @@ class QVFormWindowsOL2OESettingsHTML : public QVFormWindowsOL2Html {
   // Refused while the quantity reads 0.
   bool OKToCloseOut() override;
   void OnReady() override;
-  void UpdateHTMLFromConfig() override { LoadHtml(); }
-  void UpdateConfigFromHTML() override { SaveHtml(); }
-  void LoadHtml();
-  void SaveHtml();
+  void LoadHtml() override;
+  void SaveHtml() override;
 
   std::vector<std::string> markets, orderTypes, tifCaptions;
   std::vector<int32_t> tifValues;

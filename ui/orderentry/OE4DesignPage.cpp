@@ -38,7 +38,7 @@ const std::vector<const char*> QVFormWindowsOE4Design::kDesignKeys = {
     "LFNN", "LFNS", "LFNB", "LFNI", "FNN", "FNS", "FNB", "FNI", "BGC", "FGC", "TC", "BC", "SC", "USC", "BSC", "SSC"};
 
 QVFormWindowsOE4Design::QVFormWindowsOE4Design(ConfigEmbed* embed, CWnd* parent)
-    : QVFormWindowsHtml(embed, parent, GetResourceUrlPrefix() + kPage, {0, 2, 766, 254}),
+    : LoadSaveHtmlPage(embed, parent, GetResourceUrlPrefix() + kPage, {0, 2, 766, 254}),
       StyleFormFunctionality(this),
       reload(std::make_shared<std::function<void()>>([this] { LoadHtml(); })) {
   if (embed)

@@ -12,7 +12,7 @@
 #include "ui/html/QVFormWindowsHtml.h"
 #include "ui/html/StyleFormFunctionality.h"
 
-class QVFormWindowsOE4Design : public QVFormWindowsHtml, public StyleFormFunctionality {
+class QVFormWindowsOE4Design : public LoadSaveHtmlPage, public StyleFormFunctionality {
  public:
   static constexpr const char* kPage = "/OE4Design.htm";
   // The sixteen design keys of the window's settings.
@@ -26,10 +26,8 @@ class QVFormWindowsOE4Design : public QVFormWindowsHtml, public StyleFormFunctio
   bool OKToCloseOut() override { return true; }
   bool OKToCancel() override;
   void OnReady() override;
-  void UpdateHTMLFromConfig() override { LoadHtml(); }
-  void UpdateConfigFromHTML() override { SaveHtml(); }
-  void LoadHtml();
-  void SaveHtml();
+  void LoadHtml() override;
+  void SaveHtml() override;
   void ApplyStyleToWindow() override;
   void ReadStyleFromWindow() override;
 

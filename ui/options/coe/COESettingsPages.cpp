@@ -62,7 +62,7 @@ COLORREF Colour(const ValueRgb& v) { return static_cast<COLORREF>(v.value.value 
 // ---- Style
 
 QVFormWindowsCOEStyle::QVFormWindowsCOEStyle(NBComplexOptionOrderEntryWnd& w, CWnd* parent)
-    : QVFormWindowsHtml(&w, parent, GetResourceUrlPrefix() + kPage, {0, 2, 766, 254}),
+    : LoadSaveHtmlPage(&w, parent, GetResourceUrlPrefix() + kPage, {0, 2, 766, 254}),
       StyleFormFunctionality(this),
       window(w) {
   for (const char* key : kStyleKeys)

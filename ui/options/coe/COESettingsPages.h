@@ -18,7 +18,7 @@
 
 class NBComplexOptionOrderEntryWnd;
 
-class QVFormWindowsCOEStyle : public QVFormWindowsHtml, public StyleFormFunctionality {
+class QVFormWindowsCOEStyle : public LoadSaveHtmlPage, public StyleFormFunctionality {
  public:
   static constexpr const char* kPage = "/COEStyle.htm";
 
@@ -30,10 +30,8 @@ class QVFormWindowsCOEStyle : public QVFormWindowsHtml, public StyleFormFunction
   bool OKToCloseOut() override { return true; }
   bool OKToCancel() override;
   void OnReady() override;
-  void UpdateHTMLFromConfig() override { LoadHtml(); }
-  void UpdateConfigFromHTML() override { SaveHtml(); }
-  void LoadHtml();
-  void SaveHtml();
+  void LoadHtml() override;
+  void SaveHtml() override;
 
   void ApplyStyleToWindow() override;
   void ReadStyleFromWindow() override;

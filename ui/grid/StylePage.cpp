@@ -91,8 +91,10 @@ void QVFormWindowsColumnsLayoutHTML::OnReady() {
   ComPtr<HtmlElementCollection> all;
   if (GetAllElements(all)) {
     const HtmlDoc doc(all);
-    for (const auto& [id, key] : kSwatches) HTMLEventSinks::OnClick(sinks, ElementOf(doc, id).shared(), this, &Page::OnColourClick);
-    for (const char* id : kFontSamples) HTMLEventSinks::OnClick(sinks, ElementOf(doc, id).shared(), this, &Page::OnFontClick);
+    for (const auto& [id, key] : kSwatches)
+      HTMLEventSinks::OnClick(sinks, ElementOf(doc, id).shared(), this, &Page::PickElementColor);
+    for (const char* id : kFontSamples)
+      HTMLEventSinks::OnClick(sinks, ElementOf(doc, id).shared(), this, &Page::PickElementFont);
     for (const char* id : kWatched) AttachEventProperty(doc.GetElement(id), "onpropertychange", elementHandler);
     std::vector<std::string> labels{"Don't Show", "When Neccessary", "Always"};
     std::vector<int32_t> values{0, 1, 2};

@@ -40,9 +40,6 @@ class QVFormWindowsColumnsLayoutHTML : public LoadSaveHtmlPage, public StyleForm
   void ApplyStyleToWindow() override;
   void ReadStyleFromWindow() override;
 
-  void OnColourClick(HtmlElement* element, HtmlEvent* event) { PickElementColor(element, event); }
-  void OnFontClick(HtmlElement* element, HtmlEvent* event) { PickElementFont(element, event); }
-
   // Whether "Cascade" is offered for the vertical scroll bar.
   bool CascadeOffered() const;
 

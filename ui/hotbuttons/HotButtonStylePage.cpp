@@ -33,7 +33,8 @@ void QVFormWindowsHotButtonStyle::OnReady() {
   ComPtr<HtmlElementCollection> all;
   if (GetAllElements(all)) {
     const HtmlDoc doc(all);
-    HTMLEventSinks::OnClick(sinks, doc.GetElement(kSwatch).shared(), this, &QVFormWindowsHotButtonStyle::OnColourClick);
+    HTMLEventSinks::OnClick(sinks, doc.GetElement(kSwatch).shared(), this,
+                            &QVFormWindowsHotButtonStyle::PickElementColor);
     AttachEventProperty(doc.GetElement(kSwatch), "onpropertychange", elementHandler);
   }
   ready = true;

@@ -31,8 +31,6 @@ class QVFormWindowsHotButtonStyle : public LoadSaveHtmlPage, public StyleFormFun
   void ApplyStyleToWindow() override;
   void ReadStyleFromWindow() override;
 
-  void OnColourClick(HtmlElement* element, HtmlEvent* event) { PickElementColor(element, event); }
-
   QVHotButtonsWnd& bar;
   // "BC" as text when the page was made.
   std::string backgroundAtOpen;

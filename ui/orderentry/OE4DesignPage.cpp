@@ -73,10 +73,12 @@ void QVFormWindowsOE4Design::OnReady() {
   const HtmlDoc doc(all);
   if (embed) embed->AddListener(reload);
   for (const auto& [element, key] : kSwatches)
-    HTMLEventSinks::OnClick(sinks, doc.GetElement(element).shared(), this, &Page::OnColourClick);
-  for (const FontKeys& f : kFonts) HTMLEventSinks::OnClick(sinks, doc.GetElement(f.element).shared(), this, &Page::OnFontClick);
+    HTMLEventSinks::OnClick(sinks, doc.GetElement(element).shared(), this, &Page::PickElementColor);
+  for (const FontKeys& f : kFonts)
+    HTMLEventSinks::OnClick(sinks, doc.GetElement(f.element).shared(), this, &Page::PickElementFont);
   for (const char* const* side : {kBuySwatches, kSellSwatches})
-    for (int i = 0; i < 5; ++i) HTMLEventSinks::OnClick(sinks, doc.GetElement(side[i]).shared(), this, &Page::OnColourClick);
+    for (int i = 0; i < 5; ++i)
+      HTMLEventSinks::OnClick(sinks, doc.GetElement(side[i]).shared(), this, &Page::PickElementColor);
   for (const char* id : kWatched) AttachEventProperty(doc.GetElement(id), "onpropertychange", elementHandler);
   StyleOnReady();
   QVFormWindowsHtml::OnReady();

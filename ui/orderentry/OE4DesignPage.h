@@ -31,8 +31,6 @@ class QVFormWindowsOE4Design : public LoadSaveHtmlPage, public StyleFormFunction
   void ApplyStyleToWindow() override;
   void ReadStyleFromWindow() override;
 
-  void OnColourClick(HtmlElement* element, HtmlEvent* event) { PickElementColor(element, event); }
-  void OnFontClick(HtmlElement* element, HtmlEvent* event) { PickElementFont(element, event); }
   // Whether the font samples show the sell side: the settings are a window's whose ticket sells.
   bool PreviewSellSide() const;
 

@@ -93,9 +93,9 @@ void QVFormWindowsCOEStyle::OnReady() {
   if (GetAllElements(all)) {
     const HtmlDoc doc(all);
     for (const Swatch& s : kSwatches)
-      HTMLEventSinks::OnClick(sinks, doc.GetElement(s.element).shared(), this, &StylePage::OnColourClick);
+      HTMLEventSinks::OnClick(sinks, doc.GetElement(s.element).shared(), this, &StylePage::PickElementColor);
     for (const FontRow& f : kFonts)
-      HTMLEventSinks::OnClick(sinks, doc.GetElement(f.element).shared(), this, &StylePage::OnFontClick);
+      HTMLEventSinks::OnClick(sinks, doc.GetElement(f.element).shared(), this, &StylePage::PickElementFont);
     for (const char* id : kStyleWatched) AttachEventProperty(doc.GetElement(id), "onpropertychange", elementHandler);
   }
   QVFormWindowsHtml::OnReady();

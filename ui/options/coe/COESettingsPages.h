@@ -36,9 +36,6 @@ class QVFormWindowsCOEStyle : public LoadSaveHtmlPage, public StyleFormFunctiona
   void ApplyStyleToWindow() override;
   void ReadStyleFromWindow() override;
 
-  void OnColourClick(HtmlElement* element, HtmlEvent* event) { PickElementColor(element, event); }
-  void OnFontClick(HtmlElement* element, HtmlEvent* event) { PickElementFont(element, event); }
-
   NBComplexOptionOrderEntryWnd& window;
   // (key, text) of the 21 settings as they were when the page was made.
   std::vector<std::pair<std::string, std::string>> snapshot;

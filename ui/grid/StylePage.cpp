@@ -7,7 +7,6 @@
 #include "ui/grid/GridUnits.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2.h"
-#include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlStyle.h"
 
 namespace {
@@ -45,8 +44,7 @@ ComPtr<HtmlElement> ElementOf(const HtmlDoc& doc, const char* id) { return doc.G
 }  // namespace
 
 QVFormWindowsColumnsLayoutHTML::QVFormWindowsColumnsLayoutHTML(QVBaseWnd2& w, CWnd* parent)
-    : LoadSaveHtmlPage(&w, parent, GetResourceUrlPrefix() + kPage, {0, 2, 766, 254}),
-      StyleFormFunctionality(this),
+    : StyleFormPage(&w, parent, kPage),
       window(w),
       grid(dynamic_cast<QVColumnedWnd2*>(&w)) {
   static const char* const kKeys[] = {"HV", "BORDER", "SCH", "SCV", "FNN", "FNS", "FNL", "HFNN", "HFNS", "HFNL", "FC",

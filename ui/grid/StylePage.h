@@ -14,13 +14,12 @@
 #include "ui/grid/GridUnits.h"
 #include "ui/frame/WindowSettingsPages.h"
 #include "ui/html/HtmlEvents.h"
-#include "ui/html/QVFormWindowsHtml.h"
-#include "ui/html/StyleFormFunctionality.h"
+#include "ui/html/StyleFormPage.h"
 
 class QVBaseWnd2;
 class QVColumnedWnd2;
 
-class QVFormWindowsColumnsLayoutHTML : public LoadSaveHtmlPage, public StyleFormFunctionality {
+class QVFormWindowsColumnsLayoutHTML : public StyleFormPage {
  public:
   static constexpr uint32_t kGridlineColour = 0x100000E;
   static constexpr const char* kPage = "/NB_Columned_Layout.htm";
@@ -30,7 +29,6 @@ class QVFormWindowsColumnsLayoutHTML : public LoadSaveHtmlPage, public StyleForm
 
   void InitValues(QVConfig* config) override;
   void PassValues(QVConfig* config) override;
-  bool OKToCloseOut() override { return true; }
   bool OKToCancel() override;
   void OnReady() override;
   void LoadHtml() override;

@@ -2,7 +2,6 @@
 
 #include "config/QVConfig.h"
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
-#include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlStyle.h"
 
 namespace {
@@ -11,8 +10,7 @@ constexpr const char* kSwatchCell = "b1";
 }  // namespace
 
 QVFormWindowsHotButtonStyle::QVFormWindowsHotButtonStyle(QVHotButtonsWnd& b, CWnd* parent)
-    : LoadSaveHtmlPage(&b, parent, GetResourceUrlPrefix() + kPage, {0, 2, 766, 254}),
-      StyleFormFunctionality(this),
+    : StyleFormPage(&b, parent, kPage),
       bar(b) {
   if (Value* v = bar.FindValue("BC")) backgroundAtOpen = v->ToText();
 }

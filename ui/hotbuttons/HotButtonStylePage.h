@@ -8,12 +8,11 @@
 
 #include "ui/frame/WindowSettingsPages.h"
 #include "ui/html/HtmlEvents.h"
-#include "ui/html/QVFormWindowsHtml.h"
-#include "ui/html/StyleFormFunctionality.h"
+#include "ui/html/StyleFormPage.h"
 
 class QVHotButtonsWnd;
 
-class QVFormWindowsHotButtonStyle : public LoadSaveHtmlPage, public StyleFormFunctionality {
+class QVFormWindowsHotButtonStyle : public StyleFormPage {
  public:
   static constexpr const char* kPage = "/NB_HotButtonsStyle.htm";
 
@@ -22,7 +21,6 @@ class QVFormWindowsHotButtonStyle : public LoadSaveHtmlPage, public StyleFormFun
 
   void InitValues(QVConfig* config) override;
   void PassValues(QVConfig* config) override;
-  bool OKToCloseOut() override { return true; }
   bool OKToCancel() override;
   void OnReady() override;
   void LoadHtml() override;

@@ -4,7 +4,6 @@
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
 #include "config/StyleText.h"
-#include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlStyle.h"
 #include "ui/orderentry/OEConfigValues.h"
 #include "ui/orderentry/OrderEntryRoutesPage.h"
@@ -38,8 +37,7 @@ const std::vector<const char*> QVFormWindowsOE4Design::kDesignKeys = {
     "LFNN", "LFNS", "LFNB", "LFNI", "FNN", "FNS", "FNB", "FNI", "BGC", "FGC", "TC", "BC", "SC", "USC", "BSC", "SSC"};
 
 QVFormWindowsOE4Design::QVFormWindowsOE4Design(ConfigEmbed* embed, CWnd* parent)
-    : LoadSaveHtmlPage(embed, parent, GetResourceUrlPrefix() + kPage, {0, 2, 766, 254}),
-      StyleFormFunctionality(this),
+    : StyleFormPage(embed, parent, kPage),
       reload(std::make_shared<std::function<void()>>([this] { LoadHtml(); })) {
   if (embed)
     for (const char* key : kDesignKeys)

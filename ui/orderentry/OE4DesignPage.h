@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "ui/html/HtmlEvents.h"
-#include "ui/html/QVFormWindowsHtml.h"
-#include "ui/html/StyleFormFunctionality.h"
+#include "ui/html/StyleFormPage.h"
 
-class QVFormWindowsOE4Design : public LoadSaveHtmlPage, public StyleFormFunctionality {
+class QVFormWindowsOE4Design : public StyleFormPage {
  public:
   static constexpr const char* kPage = "/OE4Design.htm";
   // The sixteen design keys of the window's settings.
@@ -23,7 +22,6 @@ class QVFormWindowsOE4Design : public LoadSaveHtmlPage, public StyleFormFunction
 
   void InitValues(QVConfig* config) override;
   void PassValues(QVConfig* config) override;
-  bool OKToCloseOut() override { return true; }
   bool OKToCancel() override;
   void OnReady() override;
   void LoadHtml() override;

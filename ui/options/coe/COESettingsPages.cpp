@@ -62,8 +62,7 @@ COLORREF Colour(const ValueRgb& v) { return static_cast<COLORREF>(v.value.value 
 // ---- Style
 
 QVFormWindowsCOEStyle::QVFormWindowsCOEStyle(NBComplexOptionOrderEntryWnd& w, CWnd* parent)
-    : LoadSaveHtmlPage(&w, parent, GetResourceUrlPrefix() + kPage, {0, 2, 766, 254}),
-      StyleFormFunctionality(this),
+    : StyleFormPage(&w, parent, kPage),
       window(w) {
   for (const char* key : kStyleKeys)
     if (Value* v = window.FindValue(key)) snapshot.emplace_back(key, v->ToText());

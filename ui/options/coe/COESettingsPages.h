@@ -13,12 +13,11 @@
 #include "config/StyleText.h"
 #include "ui/frame/WindowSettingsPages.h"
 #include "ui/html/HtmlEvents.h"
-#include "ui/html/QVFormWindowsHtml.h"
-#include "ui/html/StyleFormFunctionality.h"
+#include "ui/html/StyleFormPage.h"
 
 class NBComplexOptionOrderEntryWnd;
 
-class QVFormWindowsCOEStyle : public LoadSaveHtmlPage, public StyleFormFunctionality {
+class QVFormWindowsCOEStyle : public StyleFormPage {
  public:
   static constexpr const char* kPage = "/COEStyle.htm";
 
@@ -27,7 +26,6 @@ class QVFormWindowsCOEStyle : public LoadSaveHtmlPage, public StyleFormFunctiona
 
   void InitValues(QVConfig* config) override;
   void PassValues(QVConfig* config) override;
-  bool OKToCloseOut() override { return true; }
   bool OKToCancel() override;
   void OnReady() override;
   void LoadHtml() override;

@@ -596,40 +596,12 @@ LRESULT QVFormWindowsColumns::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
   return QVWindowsTabForm::WindowProc(message, wParam, lParam);
 }
 
-void ColumnsSettingsPage::RegisterTemplate() {
-  static const bool registered = [] {
-    DialogTemplate t;
-    t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-    t.cx = 510;
-    t.cy = 170;
-    t.fontFace = L"Microsoft Sans Serif";
-    t.pointSize = 8;
-    plat::RegisterDialogTemplate(kTemplate, t);
-    return true;
-  }();
-  (void)registered;
-}
-
-ColumnsSettingsPage::ColumnsSettingsPage(QVColumnedWnd2& window, CWnd*) : SettingsPage(kTemplate, window), grid(window) {
-  RegisterTemplate();
-}
-
-ColumnsSettingsPage::~ColumnsSettingsPage() {
-  form.reset();
-  if (GetSafeHwnd()) DestroyWindow();
-}
-
-BOOL ColumnsSettingsPage::OnInitDialog() {
-  CDialog::OnInitDialog();
-  form = std::make_unique<QVFormWindowsColumns>(grid, this);
-  form->config = QVConfig::current;
-  form->Activate(0);
-  return TRUE;
-}
-
-void ColumnsSettingsPage::SavePage() {
-  if (form && form->GetSafeHwnd()) form->PassValues(QVConfig::current);
-}
+ColumnsSettingsPage::ColumnsSettingsPage(QVColumnedWnd2& window, CWnd*)
+    : FormHostPage(kTemplate, window,
+                   [grid = &window](QVBaseWnd2&, CWnd* parent) {
+                     return std::make_unique<QVFormWindowsColumns>(*grid, parent);
+                   }),
+      grid(window) {}
 
 void InstallColumnsPageMaker() {
   GridSettingsPageMakers::Instance().columns = [](QVColumnedWnd2& window, CWnd* parent) {

@@ -1,7 +1,6 @@
 #include "ui/grid/StylePage.h"
 
 #include "config/QVConfig.h"
-#include "platform/gui/Dialog.h"
 #include "ui/grid/ColumnedStyleKeys.h"
 #include "ui/grid/ColumnsPage.h"
 #include "ui/grid/GridUnits.h"
@@ -231,48 +230,10 @@ bool QVFormWindowsColumnsLayoutHTML::OKToCancel() {
 
 // ---- the page inside the window's settings dialog
 
-namespace {
-DialogTemplate StyleHostTemplate() {
-  DialogTemplate t;
-  t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-  t.cx = 510;
-  t.cy = 170;
-  t.fontFace = L"Microsoft Sans Serif";
-  t.pointSize = 8;
-  return t;
-}
-}  // namespace
-
-void ColumnedStyleSettingsPage::RegisterTemplate() {
-  static const bool registered = [] {
-    plat::RegisterDialogTemplate(kTemplate, StyleHostTemplate());
-    return true;
-  }();
-  (void)registered;
-}
-
-ColumnedStyleSettingsPage::ColumnedStyleSettingsPage(QVBaseWnd2& w, CWnd*) : SettingsPage(kTemplate, w) {
-  RegisterTemplate();
-}
-
-ColumnedStyleSettingsPage::~ColumnedStyleSettingsPage() {
-  form.reset();
-  if (GetSafeHwnd()) DestroyWindow();
-}
-
-BOOL ColumnedStyleSettingsPage::OnInitDialog() {
-  CDialog::OnInitDialog();
-  form = std::make_unique<QVFormWindowsColumnsLayoutHTML>(window, this);
-  form->config = QVConfig::current;
-  form->Activate(0);
-  return TRUE;
-}
-
-void ColumnedStyleSettingsPage::SavePage() {
-  if (form && form->GetSafeHwnd()) form->PassValues(QVConfig::current);
-}
-
-bool ColumnedStyleSettingsPage::OKToCancel() { return !form || form->OKToCancel(); }
+ColumnedStyleSettingsPage::ColumnedStyleSettingsPage(QVBaseWnd2& w, CWnd*)
+    : FormHostPage(kTemplate, w, [](QVBaseWnd2& window, CWnd* parent) {
+        return std::make_unique<QVFormWindowsColumnsLayoutHTML>(window, parent);
+      }) {}
 
 void InstallStylePageMaker() {
   GridSettingsPageMakers::Instance().style = [](QVColumnedWnd2& window, CWnd* parent) {

@@ -55,16 +55,10 @@ class QVFormWindowsColumnsLayoutHTML : public StyleFormPage {
 
 // The page inside the window's settings dialog: hosts the HTML page and passes the dialog's
 // save and cancel on to it.
-class ColumnedStyleSettingsPage : public SettingsPage {
+class ColumnedStyleSettingsPage : public FormHostPage<QVFormWindowsColumnsLayoutHTML> {
  public:
   static constexpr UINT kTemplate = 11396;
   ColumnedStyleSettingsPage(QVBaseWnd2& window, CWnd* parent);
-  ~ColumnedStyleSettingsPage() override;
-  static void RegisterTemplate();
-  BOOL OnInitDialog() override;
-  void SavePage() override;
-  bool OKToCancel() override;
-  std::unique_ptr<QVFormWindowsColumnsLayoutHTML> form;
 };
 
 void InstallStylePageMaker();

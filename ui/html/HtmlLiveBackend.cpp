@@ -42,31 +42,13 @@ class LiveHtmlBackend final : public HtmlBackend {
   }
 
   void Load(std::string_view url, std::function<void(std::shared_ptr<HtmlDocument>)> ready) override {
-    if (doc_) doc_->SetWriteObserver(nullptr);
-    doc_.reset();
-    ops_ = json::array();
-    dropped_.clear();
-    droppedOrder_.clear();
-    ready_ = std::move(ready);
-    ++loads_;
-    restoring_ = false;
-    calls_.clear();
-    url_ = std::string(url);
+    StartLoad(url, std::move(ready));
     markup_.reset();
     view_->Load(url_);
   }
 
   bool Write(std::string_view markup, std::string_view url, std::function<void(std::shared_ptr<HtmlDocument>)> ready) override {
-    if (doc_) doc_->SetWriteObserver(nullptr);
-    doc_.reset();
-    ops_ = json::array();
-    dropped_.clear();
-    droppedOrder_.clear();
-    ready_ = std::move(ready);
-    ++loads_;
-    restoring_ = false;
-    calls_.clear();
-    url_ = std::string(url);
+    StartLoad(url, std::move(ready));
     markup_ = std::string(markup);
     view_->SetHtml(*markup_, url_);
     return true;
@@ -102,6 +84,21 @@ class LiveHtmlBackend final : public HtmlBackend {
   }
 
  private:
+  // A new page takes over: the old document and everything learnt of it go, and answers
+  // meant for an earlier load find none.
+  void StartLoad(std::string_view url, std::function<void(std::shared_ptr<HtmlDocument>)> ready) {
+    if (doc_) doc_->SetWriteObserver(nullptr);
+    doc_.reset();
+    ops_ = json::array();
+    dropped_.clear();
+    droppedOrder_.clear();
+    ready_ = std::move(ready);
+    ++loads_;
+    restoring_ = false;
+    calls_.clear();
+    url_ = std::string(url);
+  }
+
   std::unique_ptr<plat::WebView> MakeView() {
     plat::WebView::Callbacks callbacks;
     callbacks.loaded = [this](bool ok) { OnLoaded(ok); };

@@ -70,6 +70,8 @@ class QVFormWindowsHtml : public QVWindowsTabForm {
  protected:
   // runColorDialog, or the colour dialog without one.
   virtual void RunColorDialog(COLORREF& colour, const std::string& caption);
+  // The base's first display, then the page loaded once more and shown at once.
+  BOOL ReloadAndShow();
 };
 
 // A page that fills its document in LoadHtml and reads it back in SaveHtml.

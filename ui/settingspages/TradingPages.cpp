@@ -87,14 +87,6 @@ bool QVFormTradingPage::WithDocument(const std::function<void(const HtmlDoc&)>& 
   return true;
 }
 
-BOOL QVFormTradingPage::ReloadAndShow() {
-  QVFormWindowsHtml::OnInitDialog();
-  control.ShowWindow(SW_HIDE);
-  control.LoadURL(url);
-  control.ShowWindow(SW_SHOW);
-  return TRUE;
-}
-
 QVFormTradingConfirmsHTML::QVFormTradingConfirmsHTML(CWnd* parent) : QVFormTradingPage(parent, kPage) {
   ask = [](const std::string& text, int type) { return QVMessageBox(text, type); };
 }

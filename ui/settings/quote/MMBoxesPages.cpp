@@ -162,14 +162,6 @@ QVMMBoxes2HtmlPage::QVMMBoxes2HtmlPage(CWnd* parent, const char* page, const Gra
   };
 }
 
-BOOL QVMMBoxes2HtmlPage::OnInitDialog() {
-  QVFormWindowsHtml::OnInitDialog();
-  control.ShowWindow(SW_HIDE);
-  control.LoadURL(url);
-  control.ShowWindow(SW_SHOW);
-  return TRUE;
-}
-
 void QVMMBoxes2HtmlPage::InitValues(QVConfig* c) {
   loadState = kNotFilled;
   filled = false;

@@ -17,6 +17,7 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DEText.h"
+#include "ui/frame/SettingsPageTemplate.h"
 #include "ui/grid/ColumnedStyleKeys.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2.h"
@@ -38,12 +39,7 @@ bool ColumnPermitted(int32_t permission) {
 }
 
 DialogTemplate ColumnsTemplate() {
-  DialogTemplate t;
-  t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-  t.cx = 383;
-  t.cy = 126;
-  t.fontFace = L"Microsoft Sans Serif";
-  t.pointSize = 10;
+  DialogTemplate t = SettingsPageTemplate(383, 126, 10);
   using F = QVFormWindowsColumns;
   const DWORD list = LBS_NOTIFY | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
   const DWORD combo = CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP;

@@ -6,6 +6,7 @@
 // document is ready (load state 1) and writes its settings only when a save was asked (load
 // state 2; from then on every watched change writes them all). Greeks stay hidden without the
 // "GREEKS" market permission. User-interface thread only.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
+class HtmlDoc;
+class QVConfigOptionDefaults;
 class QVOptionsQuote;
 
 // What the window's pages share: the load state and its protocol.
@@ -29,6 +32,10 @@ class QVFormWindowsOL2Html : public LoadSaveHtmlPage {
   int loadState = kNotLoaded;
 
  protected:
+  // The page filled once, from not loaded to shown: fill runs with the page quiet over the
+  // document, the settings (the page's, else the current ones) and their option defaults.
+  void FillOnce(const std::function<void(const HtmlDoc&, QVConfig*, QVConfigOptionDefaults&)>& fill);
+
   int32_t busy_ = 0;
 };
 

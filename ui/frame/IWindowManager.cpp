@@ -129,6 +129,12 @@ void CloseDetachedFrameOnPage(std::set<QVDetachedFrame*>& frames, QVDetachedFram
   ActivateNextOrRegroup(next);
 }
 
+RECT MainFrameRect(IWindowManager& manager) {
+  RECT frame{0, 0, 0, 0};
+  if (CWnd* main = manager.MainFrameCWnd(); main && main->GetSafeHwnd()) main->GetWindowRect(&frame);
+  return frame;
+}
+
 DetachedFrameArgs OpenFrameArgs(const Layout& layout, POINT at) {
   const int b = DetachedFrameGeometry::Scale(4, GetScreenDpi());
   DetachedFrameArgs args;

@@ -115,6 +115,8 @@ void DestroyDetachedFrame(QVDetachedFrame* frame);
 // shown), the frame hides, or leaves frames and is destroyed when it was on no other page.
 void CloseDetachedFrameOnPage(std::set<QVDetachedFrame*>& frames, QVDetachedFrame* frame, int page, int currentPage,
                               QVBaseWnd* next);
+// The main frame's window rectangle; all zero without a main frame window.
+RECT MainFrameRect(IWindowManager& manager);
 // The arguments that open a layout's window in a frame whose top-left corner is at the point:
 // the window's size with the frame's border and caption around it.
 DetachedFrameArgs OpenFrameArgs(const Layout& layout, POINT at);

@@ -71,15 +71,7 @@ void StandInWindowManager::SetControlPort(int port) { GroupMemberWindow::SetCont
 
 void StandInWindowManager::PublishApplication() {
   ++publications;
-  const int port = GroupMemberWindow::ControlPort();
-  if (!record_) {
-    record_ = std::make_unique<GroupMemberWindowImpl>(nullptr, false, -1, -1);
-    record_->isApplication = true;
-    record_->port = port;
-    record_->CreateInfoWindow();
-  } else if (record_->port != port) {
-    record_->PublishApplication(port);
-  }
+  PublishApplicationRecord(record_);
 }
 
 QVDetachedFrame* StandInWindowManager::CreateDetachedFrame(const std::shared_ptr<Layout>& layout, int,
@@ -127,6 +119,18 @@ void CloseDetachedFrameOnPage(std::set<QVDetachedFrame*>& frames, QVDetachedFram
     frame->DestroyWindow();
   }
   ActivateNextOrRegroup(next);
+}
+
+void PublishApplicationRecord(std::unique_ptr<GroupMemberWindowImpl>& record) {
+  const int port = GroupMemberWindow::ControlPort();
+  if (!record) {
+    record = std::make_unique<GroupMemberWindowImpl>(nullptr, false, -1, -1);
+    record->isApplication = true;
+    record->port = port;
+    record->CreateInfoWindow();
+  } else if (record->port != port) {
+    record->PublishApplication(port);
+  }
 }
 
 RECT MainFrameRect(IWindowManager& manager) {

@@ -115,6 +115,9 @@ void DestroyDetachedFrame(QVDetachedFrame* frame);
 // shown), the frame hides, or leaves frames and is destroyed when it was on no other page.
 void CloseDetachedFrameOnPage(std::set<QVDetachedFrame*>& frames, QVDetachedFrame* frame, int page, int currentPage,
                               QVBaseWnd* next);
+// The application's record for the other instances: made and published at the control port,
+// or published again when the port changed.
+void PublishApplicationRecord(std::unique_ptr<GroupMemberWindowImpl>& record);
 // The main frame's window rectangle; all zero without a main frame window.
 RECT MainFrameRect(IWindowManager& manager);
 // The arguments that open a layout's window in a frame whose top-left corner is at the point:

@@ -221,17 +221,7 @@ void QVFrameWnd::PostCommand(UINT id) {
 
 void QVFrameWnd::SetControlPort(int port) { GroupMemberWindow::SetControlPort(port); }
 
-void QVFrameWnd::PublishApplication() {
-  const int port = GroupMemberWindow::ControlPort();
-  if (!record_) {
-    record_ = std::make_unique<GroupMemberWindowImpl>(nullptr, false, -1, -1);
-    record_->isApplication = true;
-    record_->port = port;
-    record_->CreateInfoWindow();
-  } else if (record_->port != port) {
-    record_->PublishApplication(port);
-  }
-}
+void QVFrameWnd::PublishApplication() { PublishApplicationRecord(record_); }
 
 IWindowManager::Opened QVFrameWnd::OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) {
   if (!layout) return {};

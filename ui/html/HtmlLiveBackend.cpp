@@ -142,11 +142,7 @@ class LiveHtmlBackend final : public HtmlBackend {
     if (keyed && static_cast<int64_t>(all.size()) != o.at("count").to_number<int64_t>())
       HtmlDebugLog("html: the mirror has " + std::to_string(all.size()) + " elements, the page " +
                    std::to_string(o.at("count").to_number<int64_t>()));
-    for (const auto& f : o.at("forms").as_array()) {
-      const auto n = f.at("n").to_number<int64_t>();
-      if (n < 0 || static_cast<size_t>(n) >= all.size()) continue;
-      ApplyFormState(*all[static_cast<size_t>(n)], f.as_object());
-    }
+    ApplyFormStates(o, all);
     json::array keys;
     for (const auto& e : all) keys.push_back(e->Key());
     doc_ = doc;
@@ -166,6 +162,15 @@ class LiveHtmlBackend final : public HtmlBackend {
   }
 
   std::string CurrentUrl() const { return url_; }
+
+  // The snapshot's form states onto the model's elements, by their number in document order.
+  static void ApplyFormStates(const json::object& snapshot, const std::vector<HtmlElement::Ptr>& all) {
+    for (const auto& f : snapshot.at("forms").as_array()) {
+      const auto n = f.at("n").to_number<int64_t>();
+      if (n < 0 || static_cast<size_t>(n) >= all.size()) continue;
+      ApplyFormState(*all[static_cast<size_t>(n)], f.as_object());
+    }
+  }
 
   static void ApplyFormState(HtmlElement& e, const json::object& s) {
     if (auto* v = s.if_contains("v"); v && v->is_string()) {
@@ -506,11 +511,7 @@ class LiveHtmlBackend final : public HtmlBackend {
                    std::to_string(o.at("count").to_number<int64_t>()));
     {
       Mute mute(*this);
-      for (const auto& f : o.at("forms").as_array()) {
-        const auto n = f.at("n").to_number<int64_t>();
-        if (n < 0 || static_cast<size_t>(n) >= all.size()) continue;
-        ApplyFormState(*all[static_cast<size_t>(n)], f.as_object());
-      }
+      ApplyFormStates(o, all);
     }
     json::array keys;
     for (const auto& e : all) keys.push_back(e->Key());

@@ -5,12 +5,18 @@
 
 #include "runtime/NumberText.h"
 
-// The value without grouping, at most maxDecimals and at least minDecimals decimals.
-inline std::string PlainNumberText(double v, int32_t minDecimals, int32_t maxDecimals) {
+// The value with at most maxDecimals and at least minDecimals decimals, its thousands grouped
+// or not.
+inline std::string NumberText(double v, int32_t minDecimals, int32_t maxDecimals, bool grouping) {
   NumberBuffer buffer;
   NumberStyle style;
   style.minDecimals = minDecimals;
   style.maxDecimals = maxDecimals;
-  style.grouping = false;
+  style.grouping = grouping;
   return std::string(FormatNumberText(buffer, v, style));
+}
+
+// The same without grouping.
+inline std::string PlainNumberText(double v, int32_t minDecimals, int32_t maxDecimals) {
+  return NumberText(v, minDecimals, maxDecimals, false);
 }

@@ -15,6 +15,7 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ui/controls/QVMessageBox.h"
 #include "ui/controls/YesNoDialog.h"
+#include "ui/grid/NumberText.h"
 
 namespace executions_report {
 
@@ -30,15 +31,6 @@ constexpr DWORD kPrintDialogFlags = 1310732;
 constexpr COLORREF kShade = 0xDCDCDC;  // RGB(220, 220, 220)
 
 DateTimeParts Eastern(int64_t ticks) { return DateTimeParts::FromUtc(ticks, MarketTimeZone()); }
-
-std::string Number(double v, int32_t minDecimals, int32_t maxDecimals, bool grouping) {
-  NumberBuffer buffer;
-  NumberStyle style;
-  style.minDecimals = minDecimals;
-  style.maxDecimals = maxDecimals;
-  style.grouping = grouping;
-  return std::string(FormatNumberText(buffer, v, style));
-}
 
 std::string Whole(int64_t v) {
   NumberBuffer buffer;
@@ -144,9 +136,9 @@ std::string RecordText(const Line& line) {
   out += " ";
   out += line.symbol.size() < 5 ? line.symbol + std::string(5 - line.symbol.size(), ' ') : line.symbol;
   out += " at";
-  out += RightAligned(Number(line.averagePrice, 2, 4, false), 14);
+  out += RightAligned(NumberText(line.averagePrice, 2, 4, false), 14);
   out += std::string(" ") + (line.buy ? "FROM" : "TO  ") + " " + line.market + " " + line.contra;
-  if (line.closedPL != 0) out += "  P&L: " + Number(line.closedPL, 2, 2, true);
+  if (line.closedPL != 0) out += "  P&L: " + NumberText(line.closedPL, 2, 2, true);
   return out;
 }
 
@@ -409,10 +401,10 @@ bool QVOrdersPrintJob::PrintPage(CDC& dc, const RECT& page, int number, int, int
                                   line.buy ? "BOT" : "SLD",
                                   Whole(line.executedShares) + "/" + Whole(line.orderShares),
                                   line.symbol,
-                                  Number(line.averagePrice, 3, 3, false),
+                                  NumberText(line.averagePrice, 3, 3, false),
                                   line.market,
                                   line.contra,
-                                  line.closedPL != 0 ? Number(line.closedPL, 2, 2, true) : std::string()};
+                                  line.closedPL != 0 ? NumberText(line.closedPL, 2, 2, true) : std::string()};
     const UINT align[8] = {DT_LEFT, DT_CENTER, DT_CENTER, DT_CENTER, DT_RIGHT, DT_CENTER, DT_CENTER, DT_RIGHT};
     int cx = left;
     const int top = bodyTop + row * lineHeight;

@@ -29,7 +29,6 @@
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/Menu.h"
 #include "runtime/DpiPoints.h"
-#include "runtime/NumberText.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/EditSpin.h"
 #include "ui/controls/QVResources.h"
@@ -40,6 +39,7 @@
 #include "ui/frame/Group.h"
 #include "ui/frame/GroupMessages.h"
 #include "ui/grid/ColumnedListBox.h"
+#include "ui/grid/NumberText.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/options/ComplexOrderWindow.h"
 
@@ -59,15 +59,6 @@ QVConfig* Config() { return QVConfig::current; }
 bool TestMode() {
   QVConfig* c = Config();
   return c && c->Test().TestMode.value;
-}
-
-std::string Fixed(double v, int32_t minDecimals, int32_t maxDecimals) {
-  NumberBuffer buffer;
-  NumberStyle style;
-  style.minDecimals = minDecimals;
-  style.maxDecimals = maxDecimals;
-  style.grouping = false;
-  return std::string(FormatNumberText(buffer, v, style));
 }
 
 SIZE Extent(std::string_view text, const OffDrawGraphics::TextFont* font) {
@@ -385,19 +376,19 @@ std::string NBExecutionsWnd::StatusText() const {
   if (!d.filterData || !account) return {};
   const SymData& s = *d.filterData;
   const char kind = d.filterSymbol.empty() ? 0 : d.filterSymbol[0];
-  std::string text = "Close: " + Fixed(s.mark, 2, 2);
+  std::string text = "Close: " + PlainNumberText(s.mark, 2, 2);
   if (kind == '.' || d.filterSymbol.empty()) return text;
   const double longRate = s.GetMarginRequirement(account->marginGroup, false);
   const double shortRate = s.GetMarginRequirement(account->marginGroup, true);
-  text += "    Req: " + Fixed(longRate, 2, 4) + "%";
-  if (shortRate != longRate) text += ", " + Fixed(shortRate, 2, 4) + "%";
+  text += "    Req: " + PlainNumberText(longRate, 2, 4) + "%";
+  if (shortRate != longRate) text += ", " + PlainNumberText(shortRate, 2, 4) + "%";
   if (std::shared_ptr<BPModel> model = LiveModel()) {
     const UnderlierFigures& f = model->FindUnderlier(s.UnderlierOrSelf());
     const bool uncovered = std::abs(f.uncoveredLong) > bpm::kEps ||
                            std::abs(f.uncoveredShortPut + f.uncoveredShortCall) > bpm::kEps;
     if (TestMode() && uncovered)
-      text += "    (L: " + Fixed(f.uncoveredLong, 0, 3) + ", P: " + Fixed(f.uncoveredShortPut, 0, 3) +
-              ", C: " + Fixed(f.uncoveredShortCall, 0, 3) + ")";
+      text += "    (L: " + PlainNumberText(f.uncoveredLong, 0, 3) + ", P: " +
+              PlainNumberText(f.uncoveredShortPut, 0, 3) + ", C: " + PlainNumberText(f.uncoveredShortCall, 0, 3) + ")";
   }
   return text;
 }

@@ -140,7 +140,7 @@ std::string NBIndexWndSettings::CleanLabel(const std::string& label) {
 }
 
 NBIndexWndSettings::NBIndexWndSettings(CWnd* parent)
-    : QVFormWindowsHtml(nullptr, parent, GetResourceUrlPrefix() + kPage, {0, 0, 752, 232}, kTemplateFill, kLayoutFill) {
+    : LoadSaveHtmlPage(nullptr, parent, GetResourceUrlPrefix() + kPage, {0, 0, 752, 232}, kTemplateFill, kLayoutFill) {
   leftOffset = 16.0;
 }
 

@@ -13,7 +13,7 @@
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
-class NBIndexWndSettings : public QVFormWindowsHtml {
+class NBIndexWndSettings : public LoadSaveHtmlPage {
  public:
   static constexpr const char* kPage = "/NB_IndexWndSettings.htm";
 
@@ -34,11 +34,9 @@ class NBIndexWndSettings : public QVFormWindowsHtml {
 
   BOOL OnInitDialog() override;
   void OnReady() override;
-  void UpdateHTMLFromConfig() override { LoadHtml(); }
-  void UpdateConfigFromHTML() override { SaveHtml(); }
   bool OKToCancel() override;
-  void LoadHtml();
-  void SaveHtml();
+  void LoadHtml() override;
+  void SaveHtml() override;
 
   void OnFontSampleClicked(HtmlElement* element, HtmlEvent* event);
   void OnAddItemClicked(HtmlElement* element, HtmlEvent* event);

@@ -23,7 +23,6 @@
 #include "config/QVConfigTest.h"
 #include "platform/gui/KeyState.h"
 #include "runtime/DpiPoints.h"
-#include "runtime/NumberText.h"
 #include "ui/account/ExecutionRows.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/EditRadio.h"
@@ -38,6 +37,7 @@
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/QVScreen.h"
+#include "ui/grid/NumberText.h"
 
 namespace {
 
@@ -61,15 +61,6 @@ QVConfig* MockConfig() { return QVConfig::current; }
 bool MockTestMode() {
   QVConfig* c = MockConfig();
   return c && c->Test().TestMode.value;
-}
-
-std::string NumberText(double v, int32_t minDecimals, int32_t maxDecimals) {
-  NumberBuffer buffer;
-  NumberStyle style;
-  style.minDecimals = minDecimals;
-  style.maxDecimals = maxDecimals;
-  style.grouping = false;
-  return std::string(FormatNumberText(buffer, v, style));
 }
 
 double SymbolPrice(const SymData& s) {
@@ -336,7 +327,7 @@ void NBMockTradeWndImpl::OnSymData(const std::string& requested, const std::shar
   UpdateAddButton();
 }
 
-void NBMockTradeWndImpl::SetPrice(double price) { priceSpin->SetText(NumberText(std::max(price, 0.0), 2, 4)); }
+void NBMockTradeWndImpl::SetPrice(double price) { priceSpin->SetText(PlainNumberText(std::max(price, 0.0), 2, 4)); }
 
 double NBMockTradeWndImpl::GetPrice() const { return std::atof(priceSpin->GetValueText().c_str()); }
 
@@ -409,7 +400,7 @@ void NBMockTradeWndImpl::Recompute() {
   const double closed = closedPL[0] + closedPL[1];
   const double change =
       std::min(closed, 0.0) - (overnight->NightMaintenanceInUse() - previous->NightMaintenanceInUse());
-  reportText = DisplayName(*a) + " excess change = " + NumberText(change, 0, 4) + "\n\nOvernight:\n" +
+  reportText = DisplayName(*a) + " excess change = " + PlainNumberText(change, 0, 4) + "\n\nOvernight:\n" +
                overnight->ToString() + "\n\nPrevious Overnight:\n" + previous->ToString() + "\n";
   report->text = reportText;
   wnd->ScheduleSettingsApply();

@@ -5,6 +5,7 @@
 #include "platform/gui/Dialog.h"
 #include "ui/account/QVAccountWnd2.h"
 #include "ui/controls/QVResources.h"
+#include "ui/frame/SettingsPageTemplate.h"
 
 namespace {
 
@@ -21,12 +22,7 @@ END_MESSAGE_MAP()
 
 const DialogTemplate& QVFormWindowsAccount::Template() {
   static const DialogTemplate t = [] {
-    DialogTemplate d;
-    d.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-    d.cx = 360;
-    d.cy = 100;
-    d.fontFace = L"Microsoft Sans Serif";
-    d.pointSize = 10;
+    DialogTemplate d = SettingsPageTemplate(360, 100, 10);
     d.items = {
         {"LISTBOX", "", kChosenList, kLines, 0, 10, 104, 58},
         {"msctls_updown32", "", kMoveSpin, 0, 105, 55, 8, 11},

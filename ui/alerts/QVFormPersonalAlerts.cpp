@@ -19,6 +19,7 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEText.h"
 #include "ui/frame/QVWnd.h"
+#include "ui/frame/SettingsPageTemplate.h"
 #include "ui/settings/QVOptionsDlg.h"
 
 namespace {
@@ -32,12 +33,7 @@ constexpr const char* kNoteChars =
 const DialogTemplate& PageTemplate() {
   static const DialogTemplate t = [] {
     using P = QVFormPersonalAlerts;
-    DialogTemplate d;
-    d.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-    d.cx = 389;
-    d.cy = 123;
-    d.fontFace = L"Microsoft Sans Serif";
-    d.pointSize = 10;
+    DialogTemplate d = SettingsPageTemplate(389, 123, 10);
     d.items = {
         {"EDIT", "", P::kPrice, kEditStyle, 40, 14, 38, 8},
         {"COMBOBOX", "", P::kPriceKind, kCombo, 40, 23, 38, 100},

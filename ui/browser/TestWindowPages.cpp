@@ -22,7 +22,7 @@ constexpr GraphicsUnits::RpRect kPageRect{0, 2, 766, 254};
 
 FormAddressPage::FormAddressPage(QVBaseWnd2& window, CWnd* parent, const char* page, ValueString& address,
                                  std::string fallback, Reload reload)
-    : QVFormWindowsHtml(&window, parent, GetResourceUrlPrefix() + page, kPageRect),
+    : LoadSaveHtmlPage(&window, parent, GetResourceUrlPrefix() + page, kPageRect),
       address(address),
       opening(address.value),
       fallback_(std::move(fallback)),

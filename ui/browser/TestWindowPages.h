@@ -16,7 +16,7 @@
 class NBAIChatWnd;
 
 // One member of the address page family.
-class FormAddressPage : public QVFormWindowsHtml, public Observer {
+class FormAddressPage : public LoadSaveHtmlPage, public Observer {
  public:
   // 100-ns ticks from the page's ready to the focus on its address input.
   static constexpr int64_t kFocusDelay = 2'000'000;
@@ -32,10 +32,8 @@ class FormAddressPage : public QVFormWindowsHtml, public Observer {
   void PassValues(QVConfig* config) override;
   bool OKToCancel() override;
   void OnReady() override;
-  void UpdateHTMLFromConfig() override { LoadHtml(); }
-  void UpdateConfigFromHTML() override { SaveHtml(); }
-  void LoadHtml();
-  void SaveHtml();
+  void LoadHtml() override;
+  void SaveHtml() override;
   void OnBrowse(HtmlElement* element, HtmlEvent* event);
   std::string GetName() const override { return "FormAddressPage"; }
 

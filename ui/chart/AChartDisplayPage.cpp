@@ -140,7 +140,8 @@ void QVFormWindowsAChartTrading::OnReady() {
     for (const OrderLine& l : kOrderLines) AttachEventProperty(doc.GetElement(l.id), "onpropertychange", elementHandler);
     for (const OrderColour& c : kOrderColours) {
       AttachEventProperty(doc.GetElement(c.id), "onpropertychange", elementHandler);
-      HTMLEventSinks::AttachClick(sinks, doc.GetElement(c.id).shared(), this, &QVFormWindowsAChartTrading::OnColourClick);
+      HTMLEventSinks::AttachClick(sinks, doc.GetElement(c.id).shared(), this,
+                                  &QVFormWindowsAChartTrading::PickElementColor);
     }
     for (const OrderShow& s : kOrderShows) AttachEventProperty(doc.GetElement(s.id), "onpropertychange", elementHandler);
     AttachEventProperty(doc.GetElement("orshowexecutions"), "onpropertychange", elementHandler);

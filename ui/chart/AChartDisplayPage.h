@@ -48,7 +48,6 @@ class QVFormWindowsAChartTrading : public QVFormWindowsAChartDisplay {
   void SaveHtml() override;
   // The four order colours from the style's good and bad colours.
   void ResetOrderColors(HtmlElement* = nullptr, HtmlEvent* = nullptr);
-  void OnColourClick(HtmlElement* element, HtmlEvent* event) { PickElementColor(element, event); }
 
   HTMLEventSinkMap<QVFormWindowsAChartTrading> sinks;
 

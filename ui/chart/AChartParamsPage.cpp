@@ -68,7 +68,7 @@ QVFormWindowsAChartParams::AtOpen QVFormWindowsAChartParams::TakeAtOpen(NBAChart
 }
 
 QVFormWindowsAChartParams::QVFormWindowsAChartParams(NBAChartWnd& w, CWnd* parent, AtOpen at)
-    : QVFormWindowsHtml(&w, parent, GetResourceUrlPrefix() + kPage, {0, 2, 766, 254}), window(w), atOpen(std::move(at)) {}
+    : LoadSaveHtmlPage(&w, parent, GetResourceUrlPrefix() + kPage, {0, 2, 766, 254}), window(w), atOpen(std::move(at)) {}
 
 QVFormWindowsAChartParams::~QVFormWindowsAChartParams() { HTMLEventSinks::Release(sinks); }
 

@@ -19,7 +19,7 @@ class HtmlDoc;
 class NBAChartWnd;
 class QVConfigSettings;
 
-class QVFormWindowsAChartParams : public QVFormWindowsHtml {
+class QVFormWindowsAChartParams : public LoadSaveHtmlPage {
  public:
   static constexpr const char* kPage = "/AChartParams.htm";
 
@@ -39,10 +39,8 @@ class QVFormWindowsAChartParams : public QVFormWindowsHtml {
   void PassValues(QVConfig* config) override;
   bool OKToCancel() override;
   void OnReady() override;
-  void UpdateHTMLFromConfig() override { LoadHtml(); }
-  void UpdateConfigFromHTML() override { SaveHtml(); }
-  void LoadHtml();
-  void SaveHtml();
+  void LoadHtml() override;
+  void SaveHtml() override;
 
   // The click handlers.
   void AddParamSet(HtmlElement* = nullptr, HtmlEvent* = nullptr);

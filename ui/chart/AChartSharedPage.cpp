@@ -130,7 +130,7 @@ void QVFormWindowsAChartShared::OnReady() {
         {"ButtonAddTool", &SharedPage::AddTool},         {"ButtonRemoveTool", &SharedPage::RemoveTools},
         {"moveupbutton", &SharedPage::MoveToolsUp},      {"movedownbutton", &SharedPage::MoveToolsDown},
         {"readddefault", &SharedPage::ReaddDefaultTools}, {kToolList, &SharedPage::OnToolsClick},
-        {"tlcolor", &SharedPage::OnColourClick},         {"smacolor", &SharedPage::OnColourClick}};
+        {"tlcolor", &SharedPage::PickElementColor},      {"smacolor", &SharedPage::PickElementColor}};
     for (const auto& [id, handler] : clicks) HTMLEventSinks::AttachClick(sinks, doc.GetElement(id).shared(), this, handler);
     for (const char* id : {"sc", "snaptime", "chdc", "ctm", "stddev", "snapprice", kChoice,
                            "whereshowsummaries_header", "whereshowsummaries_box"})

@@ -46,7 +46,6 @@ class QVFormWindowsAChartShared : public ChartSettingsHtmlPage {
   void MoveToolsDown(HtmlElement* = nullptr, HtmlEvent* = nullptr) { MoveTools(false); }
   void ReaddDefaultTools(HtmlElement* = nullptr, HtmlEvent* = nullptr);
   void OnToolsClick(HtmlElement* = nullptr, HtmlEvent* = nullptr) { UpdateToolButtons(); }
-  void OnColourClick(HtmlElement* element, HtmlEvent* event) { PickElementColor(element, event); }
 
   // The toolbar list again, the tools of the given texts selected.
   void FillToolLists(const std::vector<std::string>& selected);
@@ -56,7 +55,6 @@ class QVFormWindowsAChartShared : public ChartSettingsHtmlPage {
 
   AtOpen atOpen;
   HTMLEventSinkMap<QVFormWindowsAChartShared> sinks;
-
 
  private:
   QVConfigSettings* Settings() const;

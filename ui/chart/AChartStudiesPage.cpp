@@ -75,7 +75,7 @@ QVFormWindowsAChartStudies::AtOpen QVFormWindowsAChartStudies::TakeAtOpen(NBACha
 }
 
 QVFormWindowsAChartStudies::QVFormWindowsAChartStudies(NBAChartWnd& w, CWnd* parent, AtOpen at)
-    : QVFormWindowsHtml(&w, parent, GetResourceUrlPrefix() + kPage, {0, 2, 766, 254}),
+    : LoadSaveHtmlPage(&w, parent, GetResourceUrlPrefix() + kPage, {0, 2, 766, 254}),
       window(w),
       reloadCallback(std::make_shared<CallbackListener>()),
       atOpen(std::move(at)) {

@@ -39,7 +39,7 @@ struct StudiesPagePlot {
   std::string VolumeText() const;
 };
 
-class QVFormWindowsAChartStudies : public QVFormWindowsHtml {
+class QVFormWindowsAChartStudies : public LoadSaveHtmlPage {
  public:
   static constexpr const char* kPage = "/AChartStudies.htm";
   enum class StudyAction { Remove, Clear, UpdateSelected, Add };
@@ -61,10 +61,8 @@ class QVFormWindowsAChartStudies : public QVFormWindowsHtml {
 
   bool OKToCancel() override;
   void OnReady() override;
-  void UpdateHTMLFromConfig() override { LoadHtml(); }
-  void UpdateConfigFromHTML() override { SaveHtml(); }
-  void LoadHtml();
-  void SaveHtml();
+  void LoadHtml() override;
+  void SaveHtml() override;
 
   // Rereads "CS" and the list's selection (with one more item when given); writes nothing.
   void ReloadStudies(const Item& extraSelected = {kAnyPlace, {}});

@@ -77,9 +77,9 @@ void QVFormWindowsAChartStyle::OnReady() {
   if (Doc(doc)) {
     for (const Swatch& s : kSwatches)
       HTMLEventSinks::AttachClick(sinks, doc.GetElement(s.id).shared(), this,
-                                  s.reloads ? &StylePage::OnPageColourClick : &StylePage::OnColourClick);
+                                  s.reloads ? &StylePage::OnPageColourClick : &StylePage::PickElementColor);
     for (const FontSample& f : kFonts)
-      HTMLEventSinks::AttachClick(sinks, doc.GetElement(f.id).shared(), this, &StylePage::OnFontClick);
+      HTMLEventSinks::AttachClick(sinks, doc.GetElement(f.id).shared(), this, &StylePage::PickElementFont);
   }
   ChartSettingsHtmlPage::OnReady();
   StyleOnReady();

@@ -34,8 +34,6 @@ class QVFormWindowsAChartStyle : public ChartSettingsHtmlPage, public StyleFormF
 
   // The background, foreground and text swatches reload the page after their pick.
   void OnPageColourClick(HtmlElement* element, HtmlEvent* event);
-  void OnColourClick(HtmlElement* element, HtmlEvent* event) { PickElementColor(element, event); }
-  void OnFontClick(HtmlElement* element, HtmlEvent* event) { PickElementFont(element, event); }
 
   // A sample's weight as the font picker writes it: "bold", or a number of 600 and more.
   static bool IsBoldWeight(const std::string& weight);

@@ -7,18 +7,11 @@
 #include "ui/html/HtmlResources.h"
 
 ChartSettingsHtmlPage::ChartSettingsHtmlPage(NBAChartWnd& w, CWnd* parent, std::string_view page)
-    : QVFormWindowsHtml(&w, parent, GetResourceUrlPrefix() + std::string(page), {0, 2, 766, 254}), window(w) {
+    : LoadSaveHtmlPage(&w, parent, GetResourceUrlPrefix() + std::string(page), {0, 2, 766, 254}), window(w) {
   reloadCallback->callback = [this] { LoadHtml(); };
 }
 
 ChartSettingsHtmlPage::~ChartSettingsHtmlPage() { window.pageListeners.Remove(reloadCallback.get()); }
-
-void ChartSettingsHtmlPage::RunColorDialog(COLORREF& colour, const std::string& caption) {
-  if (runColorDialog)
-    runColorDialog(colour, caption);
-  else
-    QVFormWindowsHtml::RunColorDialog(colour, caption);
-}
 
 void ChartSettingsHtmlPage::OnReady() {
   window.pageListeners.Add(reloadCallback);

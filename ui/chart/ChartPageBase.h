@@ -2,7 +2,6 @@
 // What the chart's HTML settings pages after "Chart Parameters" share: the chart they edit,
 // a reload callback the chart's other open pages call after they stored a change, and the
 // chart's style value ("CS"). User-interface thread only.
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,17 +14,13 @@
 class NBAChartWnd;
 class ChartStyleValue;
 
-class ChartSettingsHtmlPage : public QVFormWindowsHtml {
+class ChartSettingsHtmlPage : public LoadSaveHtmlPage {
  public:
   ChartSettingsHtmlPage(NBAChartWnd& window, CWnd* parent, std::string_view page);
   ~ChartSettingsHtmlPage() override;
 
   // Joins the chart's page listeners, then the base (which loads the page).
   void OnReady() override;
-  void UpdateHTMLFromConfig() override { LoadHtml(); }
-  void UpdateConfigFromHTML() override { SaveHtml(); }
-  virtual void LoadHtml() = 0;
-  virtual void SaveHtml() = 0;
 
   ChartStyleValue& StyleValue() const;
   // The chart's style as its text reads now.
@@ -37,11 +32,6 @@ class ChartSettingsHtmlPage : public QVFormWindowsHtml {
 
   NBAChartWnd& window;
   const std::shared_ptr<CallbackListener> reloadCallback = std::make_shared<CallbackListener>();
-  // The colour picker: colour in and out, 0xFF000000 when nothing was chosen; unset: the dialog.
-  std::function<void(COLORREF& colour, const std::string& caption)> runColorDialog;
-
- protected:
-  void RunColorDialog(COLORREF& colour, const std::string& caption) override;
 };
 
 namespace chartpages {

@@ -37,6 +37,27 @@ std::vector<OffDrawGraphics::PointD> EllipsePoints(double x0, double y0, double 
 
 namespace {
 
+// The part of the segment inside the rectangle, as the range [t0, t1] of the way from its
+// start to its end; false when no part is inside.
+bool ClipSegment(const ToolSegment& s, const RECT& r, double& t0, double& t1) {
+  t0 = 0;
+  t1 = 1;
+  const double dx = s.x1 - s.x0, dy = s.y1 - s.y0;
+  auto clip = [&](double p, double q) {
+    if (p == 0) return q >= 0;
+    const double t = q / p;
+    if (p < 0) {
+      if (t > t1) return false;
+      t0 = std::max(t0, t);
+    } else {
+      if (t < t0) return false;
+      t1 = std::min(t1, t);
+    }
+    return true;
+  };
+  return clip(-dx, s.x0 - r.left) && clip(dx, r.right - s.x0) && clip(-dy, s.y0 - r.top) && clip(dy, r.bottom - s.y0);
+}
+
 // A segment from a towards b carried on to the rectangle's edge (a ray), both ways when `both`.
 ToolSegment Extend(double x0, double y0, double x1, double y1, const RECT& r, bool both) {
   const double dx = x1 - x0, dy = y1 - y0;
@@ -51,24 +72,9 @@ void DrawSegment(const BitsView& view, const RECT& origin, const ToolSegment& s,
                  GraphicsUnits::argb_color colour) {
   // Points far outside are cut to a box around the view first.
   const RECT bounds{origin.left - 4, origin.top - 4, origin.right + 4, origin.bottom + 4};
-  double x0 = s.x0, y0 = s.y0, x1 = s.x1, y1 = s.y1;
-  double t0 = 0, t1 = 1;
-  const double dx = x1 - x0, dy = y1 - y0;
-  auto clip = [&](double p, double q) {
-    if (p == 0) return q >= 0;
-    const double t = q / p;
-    if (p < 0) {
-      if (t > t1) return false;
-      t0 = std::max(t0, t);
-    } else {
-      if (t < t0) return false;
-      t1 = std::min(t1, t);
-    }
-    return true;
-  };
-  if (!clip(-dx, x0 - bounds.left) || !clip(dx, bounds.right - x0) || !clip(-dy, y0 - bounds.top) ||
-      !clip(dy, bounds.bottom - y0))
-    return;
+  double t0, t1;
+  if (!ClipSegment(s, bounds, t0, t1)) return;
+  const double x0 = s.x0, y0 = s.y0, dx = s.x1 - s.x0, dy = s.y1 - s.y0;
   const double ax = x0 + t0 * dx, ay = y0 + t0 * dy, bx = x0 + t1 * dx, by = y0 + t1 * dy;
   const double length = std::hypot(bx - ax, by - ay);
   // Stroke 0 solid, 1 dots, 2 dashes: drawn as pieces along the segment.
@@ -219,21 +225,8 @@ std::vector<ToolSegment> ToolSegments(const TrendlinePlotParam::Spec& tool, cons
 }
 
 bool SegmentMeetsRect(const ToolSegment& s, const RECT& r) {
-  double t0 = 0, t1 = 1;
-  const double dx = s.x1 - s.x0, dy = s.y1 - s.y0;
-  auto clip = [&](double p, double q) {
-    if (p == 0) return q >= 0;
-    const double t = q / p;
-    if (p < 0) {
-      if (t > t1) return false;
-      t0 = std::max(t0, t);
-    } else {
-      if (t < t0) return false;
-      t1 = std::min(t1, t);
-    }
-    return true;
-  };
-  return clip(-dx, s.x0 - r.left) && clip(dx, r.right - s.x0) && clip(-dy, s.y0 - r.top) && clip(dy, r.bottom - s.y0);
+  double t0, t1;
+  return ClipSegment(s, r, t0, t1);
 }
 
 bool ToolHit(const TrendlinePlotParam::Spec& tool, const ChartLayout& layout, int32_t periodCode, const RECT& box) {

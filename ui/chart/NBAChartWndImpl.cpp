@@ -907,28 +907,14 @@ void NBAChartWndImpl::Combine(StockChartRawData& record, const AChartODParam& pa
 }
 
 void NBAChartWndImpl::ProcessChartDataHist(std::shared_ptr<const MsgHistChart> chart) {
-  if (IsClosed() || !chart) return;
-  std::shared_ptr<const AChartODParam> param = DrawParam();
-  bool combined = false;
-  {
-    std::lock_guard<std::mutex> lock(rawDataMutex);
-    auto copy = std::make_shared<MsgHistChart>(*chart);
-    auto& entry = rawData[copy->Symbol()];
-    auto record = entry ? std::make_shared<StockChartRawData>(*entry) : std::make_shared<StockChartRawData>();
-    record->history = copy;
-    if (param) record->liveBand.Reset(param->shared.spikeStdDev);
-    if (param && (record->intraday || param->params.period >= 8)) {
-      Combine(*record, *param);
-      combined = true;
-    }
-    entry = record;
-  }
-  if (!combined) return;
-  refreshTask->Schedule();
-  drawHost->PostToWindow([this] { CheckLastBar(); });
+  StoreChartData(std::move(chart), true);
 }
 
 void NBAChartWndImpl::ProcessChartDataIntraday(std::shared_ptr<const MsgHistChart> chart) {
+  StoreChartData(std::move(chart), false);
+}
+
+void NBAChartWndImpl::StoreChartData(std::shared_ptr<const MsgHistChart> chart, bool history) {
   if (IsClosed() || !chart) return;
   std::shared_ptr<const AChartODParam> param = DrawParam();
   bool combined = false;
@@ -937,9 +923,11 @@ void NBAChartWndImpl::ProcessChartDataIntraday(std::shared_ptr<const MsgHistChar
     auto copy = std::make_shared<MsgHistChart>(*chart);
     auto& entry = rawData[copy->Symbol()];
     auto record = entry ? std::make_shared<StockChartRawData>(*entry) : std::make_shared<StockChartRawData>();
-    record->intraday = copy;
+    (history ? record->history : record->intraday) = copy;
     if (param) record->liveBand.Reset(param->shared.spikeStdDev);
-    if (param && (record->history || param->params.period < 8)) {
+    // Periods from 8 up combine from the history alone, shorter ones from the intraday bars.
+    const bool enough = param && (param->params.period >= 8 ? history : !history);
+    if (param && ((record->history && record->intraday) || enough)) {
       Combine(*record, *param);
       combined = true;
     }

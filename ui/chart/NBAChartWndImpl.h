@@ -138,6 +138,9 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   // Chart strand.
   void ProcessChartDataHist(std::shared_ptr<const HistChartMessages::MsgHistChart> chart);
   void ProcessChartDataIntraday(std::shared_ptr<const HistChartMessages::MsgHistChart> chart);
+  // Either of the two into the symbol's raw data (copied on write), combined when the period
+  // has what it needs.
+  void StoreChartData(std::shared_ptr<const HistChartMessages::MsgHistChart> chart, bool history);
   void ApplyTrade(const std::string& symbol, int64_t time, double price, int64_t size, double vwap);
   void ApplyBarUpdate(const std::string& symbol, HistChartMessages::ChartPoint bar);
   void ApplyLastBarCheck(std::shared_ptr<StockChartRawData> record, HistChartMessages::ChartPoint bar);

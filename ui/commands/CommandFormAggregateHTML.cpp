@@ -55,6 +55,14 @@ AggregateFormState::Own ReadOwn(const HtmlDoc& doc, AggregateFormState::Own own)
   return own;
 }
 
+// Whether each item of the list is selected, in list order.
+std::vector<bool> SelectedFlags(const HtmlDoc& doc, const char* list) {
+  std::vector<std::string> texts;
+  std::vector<bool> flags;
+  doc.GetChildTextsAndFlags(list, texts, "selected", flags);
+  return flags;
+}
+
 }  // namespace
 
 AggregateFormState::AggregateFormState(std::shared_ptr<CommandAggregate> command)
@@ -189,10 +197,8 @@ void CommandFormAggregateHTML::AddSelected() {
   if (!state->pageFilled || !GetAllElements(all)) return;
   const HtmlDoc doc(all);
   ReadParticipating(doc);
-  std::vector<std::string> texts;
-  std::vector<bool> available, participating;
-  doc.GetChildTextsAndFlags(kAvailableList, texts, "selected", available);
-  doc.GetChildTextsAndFlags(kParticipating, texts, "selected", participating);
+  const std::vector<bool> available = SelectedFlags(doc, kAvailableList);
+  const std::vector<bool> participating = SelectedFlags(doc, kParticipating);
   size_t at = state->participatingNames.size();
   for (size_t i = 0; i < participating.size(); ++i)
     if (participating[i]) {
@@ -214,9 +220,7 @@ void CommandFormAggregateHTML::RemoveSelected() {
   if (!state->pageFilled || !GetAllElements(all)) return;
   const HtmlDoc doc(all);
   ReadParticipating(doc);
-  std::vector<std::string> texts;
-  std::vector<bool> flags;
-  doc.GetChildTextsAndFlags(kParticipating, texts, "selected", flags);
+  std::vector<bool> flags = SelectedFlags(doc, kParticipating);
   std::vector<std::string> names, kept;
   for (size_t i = 0; i < state->participatingNames.size(); ++i)
     if (i >= flags.size() || !flags[i]) {
@@ -234,9 +238,7 @@ void CommandFormAggregateHTML::Move(int distance) {
   if (!state->pageFilled || !GetAllElements(all)) return;
   const HtmlDoc doc(all);
   ReadParticipating(doc);
-  std::vector<std::string> texts;
-  std::vector<bool> flags;
-  doc.GetChildTextsAndFlags(kParticipating, texts, "selected", flags);
+  std::vector<bool> flags = SelectedFlags(doc, kParticipating);
   flags.resize(state->participatingNames.size(), false);
   const long n = static_cast<long>(flags.size());
   for (long k = 0; k < n; ++k) {

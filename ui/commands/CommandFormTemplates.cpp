@@ -5,6 +5,7 @@
 #include "ui/commands/CommandForm.h"
 #include "ui/commands/CommandFormSmart.h"
 #include "ui/commands/CommandFormTrading.h"
+#include "ui/frame/SettingsPageTemplate.h"
 
 namespace commandforms {
 
@@ -17,12 +18,7 @@ UINT RegisterTradingTemplate() {
     constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER;
     constexpr DWORD kSpinEdit = ES_CENTER | ES_READONLY | WS_BORDER;
     constexpr DWORD kList = LBS_OWNERDRAWFIXED | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
-    DialogTemplate t;
-    t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-    t.cx = 383;
-    t.cy = 126;
-    t.fontFace = L"Microsoft Sans Serif";
-    t.pointSize = 10;
+    DialogTemplate t = SettingsPageTemplate(383, 126, 10);
     t.items = {
         {"BUTTON", "Yes", static_cast<int>(T::kConfirmYes), kRadio, 4, 24, 28, 8},
         {"BUTTON", "No", static_cast<int>(T::kConfirmNo), kRadio, 36, 24, 28, 8},

@@ -22,6 +22,7 @@
 #include "ui/commands/CommandForm.h"
 #include "ui/commands/CommandFormFactory.h"
 #include "ui/controls/QVResources.h"
+#include "ui/frame/SettingsPageTemplate.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"
@@ -38,12 +39,7 @@ const std::vector<const char*> kSelectionButtons = {"edit-button", "delete-butto
 
 UINT RegisterTemplate() {
   static const bool registered = [] {
-    DialogTemplate t;
-    t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-    t.cx = 383;
-    t.cy = 126;
-    t.fontFace = L"Microsoft Sans Serif";
-    t.pointSize = 10;
+    DialogTemplate t = SettingsPageTemplate(383, 126, 10);
     t.items.push_back({"BUTTON", "All", static_cast<int>(QVFormCustomCommands2::kAllId), BS_OWNERDRAW, 0, 0, 40, 12});
     plat::RegisterDialogTemplate(QVFormCustomCommands2::kTemplate, t);
     return true;

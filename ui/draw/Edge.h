@@ -37,6 +37,15 @@ struct Edge {
 
 // A closed edge bounds a filled area (inside toward n); an open edge is only stroked.
 Edge MakeEdge(PointD start, PointD end, bool closed);
+// An edge from (x0, y0) to (x1, y1) with uncut ends.
+inline Edge StraightEdge(double x0, double y0, double x1, double y1) {
+  Edge e;
+  e.x0 = static_cast<float>(x0);
+  e.y0 = static_cast<float>(y0);
+  e.x1 = static_cast<float>(x1);
+  e.y1 = static_cast<float>(y1);
+  return e;
+}
 
 // Cuts previous's end and next's start along the bisector of their directions.
 void JoinEdges(Edge& previous, Edge& next);

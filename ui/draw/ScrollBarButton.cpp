@@ -15,7 +15,7 @@ namespace OffDrawGraphics {
 
 TradScrollBarButton::TradScrollBarButton(uint8_t alphaValue, double cornerRadius, COLORREF fillColour,
                                          COLORREF light, COLORREF dark, double borderWidth, uint8_t gradient)
-    : RoundRectAbstract(cornerRadius, borderWidth),
+    : BitmapScrollBarButton(cornerRadius, borderWidth),
       alpha(alphaValue),
       fill(fillColour),
       lightBorder(ToPremultipliedARGB(light, alphaValue)),

@@ -24,19 +24,26 @@ class ScrollBarButton {
   virtual const BitmapBits& Picture() const = 0;
 };
 
+// A button that is its own picture: a bitmap of the kind Bits.
+template <class Bits>
+class BitmapScrollBarButton : public Bits, public ScrollBarButton {
+ public:
+  using Bits::Bits;
+  bool Apply(const BitsView& target, int32_t x, int32_t y, RECT src) const override {
+    return this->BitmapBits::Apply(target, x, y, src);
+  }
+  const BitmapBits& Picture() const override { return *this; }
+};
+
 // Glassy rounded rectangle: a faint then a dense half along the gradient direction, a bevel
 // light at the top and left and dark at the bottom and right.
-class TradScrollBarButton : public RoundRectAbstract, public ScrollBarButton {
+class TradScrollBarButton : public BitmapScrollBarButton<RoundRectAbstract> {
  public:
   TradScrollBarButton(uint8_t alpha, double cornerRadius, COLORREF fill, COLORREF light, COLORREF dark,
                       double borderWidth, uint8_t gradientDirection);
   void Make(int32_t width, int32_t height) override { RoundRectAbstract::Make(width, height); }
-  bool Apply(const BitsView& target, int32_t x, int32_t y, RECT src) const override {
-    return BitmapBits::Apply(target, x, y, src);
-  }
   bool SetAppearance(uint8_t alpha, bool hot, COLORREF arrow, COLORREF fill, COLORREF light, COLORREF dark) override;
   bool SetDirection(uint8_t gradientDirection, uint8_t arrowDirection, uint8_t orientation) override;
-  const BitmapBits& Picture() const override { return *this; }
 
   GraphicsUnits::argb_color GetFillColor(int32_t x, int32_t y) const override;
   GraphicsUnits::argb_color GetBorderColor(int32_t x, int32_t y) const override;
@@ -66,16 +73,12 @@ class TradScrollBarButtonWithArrow : public TradScrollBarButton {
 };
 
 // Flat pill across the middle of the bar.
-class SimpleScrollBarButton : public BitmapBits, public ScrollBarButton {
+class SimpleScrollBarButton : public BitmapScrollBarButton<BitmapBits> {
  public:
   SimpleScrollBarButton(COLORREF fill, uint8_t alpha) : fill(fill), alpha(alpha) {}
   void Make(int32_t width, int32_t height) override;
-  bool Apply(const BitsView& target, int32_t x, int32_t y, RECT src) const override {
-    return BitmapBits::Apply(target, x, y, src);
-  }
   bool SetAppearance(uint8_t alpha, bool hot, COLORREF arrow, COLORREF fill, COLORREF light, COLORREF dark) override;
   bool SetDirection(uint8_t gradientDirection, uint8_t arrowDirection, uint8_t orientation) override;
-  const BitmapBits& Picture() const override { return *this; }
 
   COLORREF fill;
   uint8_t alpha;
@@ -83,16 +86,12 @@ class SimpleScrollBarButton : public BitmapBits, public ScrollBarButton {
 };
 
 // Flat triangle; while hot, a rounded square with the triangle cut out.
-class SimpleScrollBarButtonWithArrow : public BitmapBits, public ScrollBarButton {
+class SimpleScrollBarButtonWithArrow : public BitmapScrollBarButton<BitmapBits> {
  public:
   SimpleScrollBarButtonWithArrow(COLORREF colour, uint8_t alpha) : colour(colour), alpha(alpha) {}
   void Make(int32_t width, int32_t height) override;
-  bool Apply(const BitsView& target, int32_t x, int32_t y, RECT src) const override {
-    return BitmapBits::Apply(target, x, y, src);
-  }
   bool SetAppearance(uint8_t alpha, bool hot, COLORREF arrow, COLORREF fill, COLORREF light, COLORREF dark) override;
   bool SetDirection(uint8_t gradientDirection, uint8_t arrowDirection, uint8_t orientation) override;
-  const BitmapBits& Picture() const override { return *this; }
 
   COLORREF colour;
   uint8_t arrowDirection = 2;

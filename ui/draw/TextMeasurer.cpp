@@ -36,6 +36,11 @@ struct TextMeasurer::State {
   std::u16string text;
   RECT rect{};
 
+  // The surface's pixels on the line of the view's row y, indexed by the view's x.
+  uint32_t* RowAt(int32_t y) const {
+    return surface->pixels + static_cast<intptr_t>(y - rect.top) * surface->width - rect.left;
+  }
+
   ~State() {
     renderer.reset();  // a renderer may hold the surface open (a painter on it)
     // The largest one is kept, up to a large screen's area.
@@ -174,11 +179,9 @@ void TextMeasurer::DrawText(const BitsView& dest, const TextFont* font, COLORREF
   RECT clip;
   if (!ClipTarget(dest, target, clip)) return;
   State& s = *state_;
-  const int32_t ox = s.rect.left;
-  const int32_t oy = s.rect.top;
   for (int32_t y = clip.top; y < clip.bottom; ++y) {
     const uint32_t* src = dest.Row(y);
-    uint32_t* buf = s.surface->pixels + static_cast<intptr_t>(y - oy) * s.surface->width - ox;
+    uint32_t* buf = s.RowAt(y);
     std::copy(src + clip.left, src + clip.right, buf + clip.left);
   }
   const bool formatted = vertical == 3 || vertical == 4 ||
@@ -186,7 +189,7 @@ void TextMeasurer::DrawText(const BitsView& dest, const TextFont* font, COLORREF
   Output(FontOrDefault(font), colour, target, horizontal, vertical, formatted);
   for (int32_t y = clip.top; y < clip.bottom; ++y) {
     uint32_t* dst = dest.Row(y);
-    const uint32_t* buf = s.surface->pixels + static_cast<intptr_t>(y - oy) * s.surface->width - ox;
+    const uint32_t* buf = s.RowAt(y);
     for (int32_t x = clip.left; x < clip.right; ++x) {
       if (buf[x] != dst[x]) dst[x] = buf[x] | 0xFF000000u;
     }
@@ -199,10 +202,8 @@ void TextMeasurer::DrawTextFlags(const BitsView& dest, const TextFont* font, Gra
   RECT clip;
   if (!ClipTarget(dest, target, clip)) return;
   State& s = *state_;
-  const int32_t ox = s.rect.left;
-  const int32_t oy = s.rect.top;
   for (int32_t y = clip.top; y < clip.bottom; ++y) {
-    uint32_t* buf = s.surface->pixels + static_cast<intptr_t>(y - oy) * s.surface->width - ox;
+    uint32_t* buf = s.RowAt(y);
     std::fill(buf + clip.left, buf + clip.right, 0u);
   }
   Output(FontOrDefault(font), 0xFFFFFF, target, horizontal, vertical, vertical == 3 || vertical == 4);
@@ -214,7 +215,7 @@ void TextMeasurer::DrawTextFlags(const BitsView& dest, const TextFont* font, Gra
                                     (std::min(255u, GraphicsUnits::Blue(colour) * 255 / a) << 16);
   for (int32_t y = clip.top; y < clip.bottom; ++y) {
     uint32_t* dst = dest.Row(y);
-    const uint32_t* buf = s.surface->pixels + static_cast<intptr_t>(y - oy) * s.surface->width - ox;
+    const uint32_t* buf = s.RowAt(y);
     for (int32_t x = clip.left; x < clip.right; ++x) {
       const uint32_t p = buf[x];
       if (p == 0) continue;

@@ -51,7 +51,7 @@ bool ConfirmStopExtension(const std::string& name) {
 }
 
 QVFormGrayBox::QVFormGrayBox(NBGrayBoxWnd& w, CWnd* parent)
-    : QVFormWindowsHtml(&w, parent, GetResourceUrlPrefix() + kPage, kPageRect), window(w) {
+    : LoadSaveHtmlPage(&w, parent, GetResourceUrlPrefix() + kPage, kPageRect), window(w) {
   NBGrayBoxWndImpl& d = window.Impl();
   savedDllName = d.dllName.ToText();
   savedAutoStart = d.autoStart.ToText();

@@ -17,7 +17,7 @@ class NBGrayBoxWnd;
 // Asks "Stop <name>?"; true on Yes.
 bool ConfirmStopExtension(const std::string& name);
 
-class QVFormGrayBox : public QVFormWindowsHtml, public Observer {
+class QVFormGrayBox : public LoadSaveHtmlPage, public Observer {
  public:
   static constexpr const char* kPage = "/GrayBox.htm";
   // What the log folder input shows while "LP" is empty.
@@ -31,10 +31,8 @@ class QVFormGrayBox : public QVFormWindowsHtml, public Observer {
   void PassValues(QVConfig* config) override;
   bool OKToCancel() override;
   void OnReady() override;
-  void UpdateHTMLFromConfig() override { LoadHtml(); }
-  void UpdateConfigFromHTML() override { SaveHtml(); }
-  void LoadHtml();
-  void SaveHtml();
+  void LoadHtml() override;
+  void SaveHtml() override;
   void OnBrowseDll(HtmlElement* element, HtmlEvent* event);
   void OnBrowsePath(HtmlElement* element, HtmlEvent* event);
   std::string GetName() const override { return "QVFormGrayBox"; }

@@ -71,33 +71,13 @@ void StandInWindowManager::SetControlPort(int port) { GroupMemberWindow::SetCont
 
 void StandInWindowManager::PublishApplication() {
   ++publications;
-  const int port = GroupMemberWindow::ControlPort();
-  if (!record_) {
-    record_ = std::make_unique<GroupMemberWindowImpl>(nullptr, false, -1, -1);
-    record_->isApplication = true;
-    record_->port = port;
-    record_->CreateInfoWindow();
-  } else if (record_->port != port) {
-    record_->PublishApplication(port);
-  }
+  PublishApplicationRecord(record_);
 }
 
 QVDetachedFrame* StandInWindowManager::CreateDetachedFrame(const std::shared_ptr<Layout>& layout, int,
                                                              const DetachedFrameArgs& args) {
   // Every frame lives on page 0.
-  auto* frame = new QVDetachedFrame(0, args.x, args.y);
-  frames_.insert(frame);
-  if (!frame->Create(layout, args)) {
-    // A frame without a window would stay in the set for good.
-    frames_.erase(frame);
-    if (frame->GetSafeHwnd())
-      frame->DestroyWindow();
-    else
-      delete frame;
-    return nullptr;
-  }
-  frame->AddPage(0);
-  return frame;
+  return NewDetachedFrame(frames_, 0, layout, args);
 }
 
 void ActivateNextOrRegroup(QVBaseWnd* next) {
@@ -107,27 +87,75 @@ void ActivateNextOrRegroup(QVBaseWnd* next) {
     GroupManager::Instance().ScheduleActivation();
 }
 
-void StandInWindowManager::CloseFrameOnPage(QVDetachedFrame* frame, int page, QVBaseWnd* next) {
-  if (!frame || !frames_.count(frame)) return;
-  if (QVBaseWnd* hosted = frame->Hosted()) hosted->OnPageRemoved(frame, page, -1);
+QVDetachedFrame* NewDetachedFrame(std::set<QVDetachedFrame*>& frames, int page, const std::shared_ptr<Layout>& layout,
+                                  const DetachedFrameArgs& args) {
+  auto* frame = new QVDetachedFrame(page, args.x, args.y);
+  frames.insert(frame);
+  if (!frame->Create(layout, args)) {
+    // A frame without a window would stay in the set for good.
+    frames.erase(frame);
+    DestroyDetachedFrame(frame);
+    return nullptr;
+  }
+  frame->AddPage(page);
+  return frame;
+}
+
+void DestroyDetachedFrame(QVDetachedFrame* frame) {
+  if (frame->GetSafeHwnd())
+    frame->DestroyWindow();
+  else
+    delete frame;
+}
+
+void CloseDetachedFrameOnPage(std::set<QVDetachedFrame*>& frames, QVDetachedFrame* frame, int page, int currentPage,
+                              QVBaseWnd* next) {
+  if (!frame || !frames.count(frame)) return;
+  if (QVBaseWnd* hosted = frame->Hosted()) hosted->OnPageRemoved(frame, page, currentPage);
   if (frame->RemovePage(page)) {
     frame->ShowWindow(SW_HIDE);
   } else {
-    frames_.erase(frame);
+    frames.erase(frame);
     frame->DestroyWindow();
   }
   ActivateNextOrRegroup(next);
 }
 
-IWindowManager::Opened StandInWindowManager::OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) {
-  if (!layout) return {};
+void PublishApplicationRecord(std::unique_ptr<GroupMemberWindowImpl>& record) {
+  const int port = GroupMemberWindow::ControlPort();
+  if (!record) {
+    record = std::make_unique<GroupMemberWindowImpl>(nullptr, false, -1, -1);
+    record->isApplication = true;
+    record->port = port;
+    record->CreateInfoWindow();
+  } else if (record->port != port) {
+    record->PublishApplication(port);
+  }
+}
+
+RECT MainFrameRect(IWindowManager& manager) {
+  RECT frame{0, 0, 0, 0};
+  if (CWnd* main = manager.MainFrameCWnd(); main && main->GetSafeHwnd()) main->GetWindowRect(&frame);
+  return frame;
+}
+
+DetachedFrameArgs OpenFrameArgs(const Layout& layout, POINT at) {
   const int b = DetachedFrameGeometry::Scale(4, GetScreenDpi());
   DetachedFrameArgs args;
   args.x = at.x;
   args.y = at.y;
-  args.width = layout->rect.right - layout->rect.left + 2 * b;
-  args.height = layout->rect.bottom - layout->rect.top + 2 * b + DetachedFrameGeometry::Scale(12, GetScreenDpi());
-  QVDetachedFrame* frame = CreateDetachedFrame(layout, page, args);
+  args.width = layout.rect.right - layout.rect.left + 2 * b;
+  args.height = layout.rect.bottom - layout.rect.top + 2 * b + DetachedFrameGeometry::Scale(12, GetScreenDpi());
+  return args;
+}
+
+void StandInWindowManager::CloseFrameOnPage(QVDetachedFrame* frame, int page, QVBaseWnd* next) {
+  CloseDetachedFrameOnPage(frames_, frame, page, -1, next);
+}
+
+IWindowManager::Opened StandInWindowManager::OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) {
+  if (!layout) return {};
+  QVDetachedFrame* frame = CreateDetachedFrame(layout, page, OpenFrameArgs(*layout, at));
   if (!frame) return {};
   return {frame, frame->Hosted()};
 }
@@ -135,10 +163,5 @@ IWindowManager::Opened StandInWindowManager::OpenDetachedWindow(const std::share
 void StandInWindowManager::CloseAll() {
   const std::set<QVDetachedFrame*> all = frames_;
   frames_.clear();
-  for (QVDetachedFrame* f : all) {
-    if (f->GetSafeHwnd())
-      f->DestroyWindow();
-    else
-      delete f;
-  }
+  for (QVDetachedFrame* f : all) DestroyDetachedFrame(f);
 }

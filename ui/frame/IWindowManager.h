@@ -105,6 +105,24 @@ QVBaseWnd* InstantiateLayoutWindow(const std::shared_ptr<Layout>& layout, bool r
 // After a frame closed on a page: the next window's group is activated, or without one the
 // group manager re-evaluates which group has the focus.
 void ActivateNextOrRegroup(QVBaseWnd* next);
+// A new detached frame on the page, in frames while it is created; null when its window could
+// not be made (the frame then leaves frames and is destroyed).
+QVDetachedFrame* NewDetachedFrame(std::set<QVDetachedFrame*>& frames, int page, const std::shared_ptr<Layout>& layout,
+                                  const DetachedFrameArgs& args);
+// Destroys the frame's window (the frame deletes itself with it), or deletes a frame without one.
+void DestroyDetachedFrame(QVDetachedFrame* frame);
+// A manager's frame closes on a page: the hosted window hears of it (currentPage: the page
+// shown), the frame hides, or leaves frames and is destroyed when it was on no other page.
+void CloseDetachedFrameOnPage(std::set<QVDetachedFrame*>& frames, QVDetachedFrame* frame, int page, int currentPage,
+                              QVBaseWnd* next);
+// The application's record for the other instances: made and published at the control port,
+// or published again when the port changed.
+void PublishApplicationRecord(std::unique_ptr<GroupMemberWindowImpl>& record);
+// The main frame's window rectangle; all zero without a main frame window.
+RECT MainFrameRect(IWindowManager& manager);
+// The arguments that open a layout's window in a frame whose top-left corner is at the point:
+// the window's size with the frame's border and caption around it.
+DetachedFrameArgs OpenFrameArgs(const Layout& layout, POINT at);
 
 // The stand-in: every frame lives on page 0, the application counts as active, commands
 // posted to the main frame are recorded, the snapper leaves rectangles as proposed.

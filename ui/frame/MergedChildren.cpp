@@ -13,31 +13,14 @@ void AppendEscaped(std::string& out, std::string_view field) {
   }
 }
 
-// Splits at the unescaped separator and removes the escapes.
-std::vector<std::string> SplitEscaped(std::string_view text, char separator) {
+// Splits at the unescaped separator; the escapes are removed, or kept where the pieces are
+// split again (the entries first, their fields after).
+std::vector<std::string> SplitUnescaped(std::string_view text, char separator, bool keepEscapes) {
   std::vector<std::string> parts(1);
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '\\' && i + 1 < text.size()) {
-      parts.back() += text[++i];
-      continue;
-    }
-    if (c == separator) {
-      parts.emplace_back();
-      continue;
-    }
-    parts.back() += c;
-  }
-  return parts;
-}
-
-// Keeps escapes (the entry split first, the field split after).
-std::vector<std::string> SplitKeepingEscapes(std::string_view text, char separator) {
-  std::vector<std::string> parts(1);
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\\' && i + 1 < text.size()) {
-      parts.back() += c;
+      if (keepEscapes) parts.back() += c;
       parts.back() += text[++i];
       continue;
     }
@@ -101,8 +84,8 @@ std::string MergedChildListToText(const MergedChildList& list) {
 MergedChildList MergedChildListFromText(std::string_view text) {
   MergedChildList list;
   if (text.empty() || text == "--EMPTY") return list;
-  for (const std::string& entry : SplitKeepingEscapes(text, '/')) {
-    const std::vector<std::string> fields = SplitEscaped(entry, '_');
+  for (const std::string& entry : SplitUnescaped(text, '/', true)) {
+    const std::vector<std::string> fields = SplitUnescaped(entry, '_', false);
     MergedSubwindowState child;
     child.state = WindowState::FromString(fields[0]);
     if (fields.size() > 1) {

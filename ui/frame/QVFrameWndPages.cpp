@@ -187,45 +187,21 @@ QVDetachedFrame* QVFrameWnd::CreateDetachedFrame(const std::shared_ptr<Layout>& 
       return f;
     }
   }
-  auto* frame = new QVDetachedFrame(page, args.x, args.y);
-  frames_.insert(frame);
-  if (!frame->Create(layout, args)) {
-    // A frame without a window would stay in the set for good.
-    frames_.erase(frame);
-    if (frame->GetSafeHwnd())
-      frame->DestroyWindow();
-    else
-      delete frame;
-    return nullptr;
-  }
-  frame->AddPage(page);
-  return frame;
+  return NewDetachedFrame(frames_, page, layout, args);
 }
 
 void QVFrameWnd::CloseFrameOnPage(QVDetachedFrame* frame, int page, QVBaseWnd* next) {
-  if (!frame || !frames_.count(frame)) return;
-  if (QVBaseWnd* hosted = frame->Hosted()) hosted->OnPageRemoved(frame, page, currentPage_);
-  if (frame->RemovePage(page)) {
-    frame->ShowWindow(SW_HIDE);
-  } else {
-    frames_.erase(frame);
-    frame->DestroyWindow();
-  }
-  ActivateNextOrRegroup(next);
+  CloseDetachedFrameOnPage(frames_, frame, page, currentPage_, next);
 }
 
 void QVFrameWnd::CloseAllDetachedFrames(bool keepTrace) {
   const std::set<QVDetachedFrame*> all = frames_;
   frames_.clear();
   for (QVDetachedFrame* f : all) {
-    if (keepTrace && HostsTraceWindow(f)) {
+    if (keepTrace && HostsTraceWindow(f))
       frames_.insert(f);
-      continue;
-    }
-    if (f->GetSafeHwnd())
-      f->DestroyWindow();
     else
-      delete f;
+      DestroyDetachedFrame(f);
   }
 }
 
@@ -245,27 +221,11 @@ void QVFrameWnd::PostCommand(UINT id) {
 
 void QVFrameWnd::SetControlPort(int port) { GroupMemberWindow::SetControlPort(port); }
 
-void QVFrameWnd::PublishApplication() {
-  const int port = GroupMemberWindow::ControlPort();
-  if (!record_) {
-    record_ = std::make_unique<GroupMemberWindowImpl>(nullptr, false, -1, -1);
-    record_->isApplication = true;
-    record_->port = port;
-    record_->CreateInfoWindow();
-  } else if (record_->port != port) {
-    record_->PublishApplication(port);
-  }
-}
+void QVFrameWnd::PublishApplication() { PublishApplicationRecord(record_); }
 
 IWindowManager::Opened QVFrameWnd::OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) {
   if (!layout) return {};
-  const int b = DetachedFrameGeometry::Scale(4, GetScreenDpi());
-  DetachedFrameArgs args;
-  args.x = at.x;
-  args.y = at.y;
-  args.width = layout->rect.right - layout->rect.left + 2 * b;
-  args.height = layout->rect.bottom - layout->rect.top + 2 * b + DetachedFrameGeometry::Scale(12, GetScreenDpi());
-  QVDetachedFrame* frame = CreateDetachedFrame(layout, currentPage_ < 0 ? 0 : currentPage_, args);
+  QVDetachedFrame* frame = CreateDetachedFrame(layout, currentPage_ < 0 ? 0 : currentPage_, OpenFrameArgs(*layout, at));
   if (!frame) return {};
   return {frame, frame->Hosted()};
 }

@@ -1,6 +1,7 @@
 #include "ui/frame/WindowSettingsPages.h"
 
 #include "ui/frame/CommandKeyPageMaker.h"
+#include "ui/frame/SettingsPageTemplate.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -298,12 +299,7 @@ void formhost::RegisterTemplate(UINT templateId, short cx, short cy) {
   auto it = sizes.find(templateId);
   if (it != sizes.end() && it->second == size) return;
   sizes[templateId] = size;
-  DialogTemplate host;
-  host.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-  host.cx = cx;
-  host.cy = cy;
-  host.fontFace = L"Microsoft Sans Serif";
-  host.pointSize = 8;
+  DialogTemplate host = SettingsPageTemplate(cx, cy, 8);
   plat::RegisterDialogTemplate(templateId, host);
 }
 

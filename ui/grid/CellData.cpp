@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "runtime/NumberText.h"
+#include "ui/grid/NumberText.h"
 
 bool CellData::SetColorMode(int32_t mode) {
   if (colorMode == mode) return false;
@@ -34,14 +34,7 @@ int CompareCellText(const std::string& a, const std::string& b) {
   return a.size() < b.size() ? -1 : (b.size() < a.size() ? 1 : 0);
 }
 
-std::string CellValueText<double>::Of(double v) {
-  NumberBuffer buffer;
-  NumberStyle style;
-  style.minDecimals = 2;
-  style.maxDecimals = 11;
-  style.grouping = false;
-  return std::string(FormatNumberText(buffer, v, style));
-}
+std::string CellValueText<double>::Of(double v) { return PlainNumberText(v, 2, 11); }
 
 template class CellDataAtomic<std::string>;
 template class CellDataAtomic<double>;

@@ -17,6 +17,7 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DEText.h"
+#include "ui/frame/SettingsPageTemplate.h"
 #include "ui/grid/ColumnedStyleKeys.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2.h"
@@ -38,12 +39,7 @@ bool ColumnPermitted(int32_t permission) {
 }
 
 DialogTemplate ColumnsTemplate() {
-  DialogTemplate t;
-  t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-  t.cx = 383;
-  t.cy = 126;
-  t.fontFace = L"Microsoft Sans Serif";
-  t.pointSize = 10;
+  DialogTemplate t = SettingsPageTemplate(383, 126, 10);
   using F = QVFormWindowsColumns;
   const DWORD list = LBS_NOTIFY | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
   const DWORD combo = CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP;
@@ -596,40 +592,12 @@ LRESULT QVFormWindowsColumns::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
   return QVWindowsTabForm::WindowProc(message, wParam, lParam);
 }
 
-void ColumnsSettingsPage::RegisterTemplate() {
-  static const bool registered = [] {
-    DialogTemplate t;
-    t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-    t.cx = 510;
-    t.cy = 170;
-    t.fontFace = L"Microsoft Sans Serif";
-    t.pointSize = 8;
-    plat::RegisterDialogTemplate(kTemplate, t);
-    return true;
-  }();
-  (void)registered;
-}
-
-ColumnsSettingsPage::ColumnsSettingsPage(QVColumnedWnd2& window, CWnd*) : SettingsPage(kTemplate, window), grid(window) {
-  RegisterTemplate();
-}
-
-ColumnsSettingsPage::~ColumnsSettingsPage() {
-  form.reset();
-  if (GetSafeHwnd()) DestroyWindow();
-}
-
-BOOL ColumnsSettingsPage::OnInitDialog() {
-  CDialog::OnInitDialog();
-  form = std::make_unique<QVFormWindowsColumns>(grid, this);
-  form->config = QVConfig::current;
-  form->Activate(0);
-  return TRUE;
-}
-
-void ColumnsSettingsPage::SavePage() {
-  if (form && form->GetSafeHwnd()) form->PassValues(QVConfig::current);
-}
+ColumnsSettingsPage::ColumnsSettingsPage(QVColumnedWnd2& window, CWnd*)
+    : FormHostPage(kTemplate, window,
+                   [grid = &window](QVBaseWnd2&, CWnd* parent) {
+                     return std::make_unique<QVFormWindowsColumns>(*grid, parent);
+                   }),
+      grid(window) {}
 
 void InstallColumnsPageMaker() {
   GridSettingsPageMakers::Instance().columns = [](QVColumnedWnd2& window, CWnd* parent) {

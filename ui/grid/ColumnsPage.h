@@ -133,18 +133,12 @@ class QVFormWindowsColumns : public QVWindowsTabForm {
 
 // The page inside the window's settings dialog: hosts the form, shows it and saves it with
 // the dialog.
-class ColumnsSettingsPage : public SettingsPage {
+class ColumnsSettingsPage : public FormHostPage<QVFormWindowsColumns> {
  public:
   static constexpr UINT kTemplate = 11398;
   ColumnsSettingsPage(QVColumnedWnd2& window, CWnd* parent);
-  ~ColumnsSettingsPage() override;
-  static void RegisterTemplate();
-  BOOL OnInitDialog() override;
-  void SavePage() override;
   bool OKToCloseOut() override { return !form || form->OKToCloseOut(); }
-  bool OKToCancel() override { return !form || form->OKToCancel(); }
   QVColumnedWnd2& grid;
-  std::unique_ptr<QVFormWindowsColumns> form;
 };
 
 // Installs the page's maker for grid windows' settings dialogs.

@@ -1,13 +1,11 @@
 #include "ui/grid/StylePage.h"
 
 #include "config/QVConfig.h"
-#include "platform/gui/Dialog.h"
 #include "ui/grid/ColumnedStyleKeys.h"
 #include "ui/grid/ColumnsPage.h"
 #include "ui/grid/GridUnits.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2.h"
-#include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlStyle.h"
 
 namespace {
@@ -45,8 +43,7 @@ ComPtr<HtmlElement> ElementOf(const HtmlDoc& doc, const char* id) { return doc.G
 }  // namespace
 
 QVFormWindowsColumnsLayoutHTML::QVFormWindowsColumnsLayoutHTML(QVBaseWnd2& w, CWnd* parent)
-    : QVFormWindowsHtml(&w, parent, GetResourceUrlPrefix() + kPage, {0, 2, 766, 254}),
-      StyleFormFunctionality(this),
+    : StyleFormPage(&w, parent, kPage),
       window(w),
       grid(dynamic_cast<QVColumnedWnd2*>(&w)) {
   static const char* const kKeys[] = {"HV", "BORDER", "SCH", "SCV", "FNN", "FNS", "FNL", "HFNN", "HFNS", "HFNL", "FC",
@@ -91,8 +88,10 @@ void QVFormWindowsColumnsLayoutHTML::OnReady() {
   ComPtr<HtmlElementCollection> all;
   if (GetAllElements(all)) {
     const HtmlDoc doc(all);
-    for (const auto& [id, key] : kSwatches) HTMLEventSinks::OnClick(sinks, ElementOf(doc, id).shared(), this, &Page::OnColourClick);
-    for (const char* id : kFontSamples) HTMLEventSinks::OnClick(sinks, ElementOf(doc, id).shared(), this, &Page::OnFontClick);
+    for (const auto& [id, key] : kSwatches)
+      HTMLEventSinks::OnClick(sinks, ElementOf(doc, id).shared(), this, &Page::PickElementColor);
+    for (const char* id : kFontSamples)
+      HTMLEventSinks::OnClick(sinks, ElementOf(doc, id).shared(), this, &Page::PickElementFont);
     for (const char* id : kWatched) AttachEventProperty(doc.GetElement(id), "onpropertychange", elementHandler);
     std::vector<std::string> labels{"Don't Show", "When Neccessary", "Always"};
     std::vector<int32_t> values{0, 1, 2};
@@ -231,48 +230,10 @@ bool QVFormWindowsColumnsLayoutHTML::OKToCancel() {
 
 // ---- the page inside the window's settings dialog
 
-namespace {
-DialogTemplate StyleHostTemplate() {
-  DialogTemplate t;
-  t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-  t.cx = 510;
-  t.cy = 170;
-  t.fontFace = L"Microsoft Sans Serif";
-  t.pointSize = 8;
-  return t;
-}
-}  // namespace
-
-void ColumnedStyleSettingsPage::RegisterTemplate() {
-  static const bool registered = [] {
-    plat::RegisterDialogTemplate(kTemplate, StyleHostTemplate());
-    return true;
-  }();
-  (void)registered;
-}
-
-ColumnedStyleSettingsPage::ColumnedStyleSettingsPage(QVBaseWnd2& w, CWnd*) : SettingsPage(kTemplate, w) {
-  RegisterTemplate();
-}
-
-ColumnedStyleSettingsPage::~ColumnedStyleSettingsPage() {
-  form.reset();
-  if (GetSafeHwnd()) DestroyWindow();
-}
-
-BOOL ColumnedStyleSettingsPage::OnInitDialog() {
-  CDialog::OnInitDialog();
-  form = std::make_unique<QVFormWindowsColumnsLayoutHTML>(window, this);
-  form->config = QVConfig::current;
-  form->Activate(0);
-  return TRUE;
-}
-
-void ColumnedStyleSettingsPage::SavePage() {
-  if (form && form->GetSafeHwnd()) form->PassValues(QVConfig::current);
-}
-
-bool ColumnedStyleSettingsPage::OKToCancel() { return !form || form->OKToCancel(); }
+ColumnedStyleSettingsPage::ColumnedStyleSettingsPage(QVBaseWnd2& w, CWnd*)
+    : FormHostPage(kTemplate, w, [](QVBaseWnd2& window, CWnd* parent) {
+        return std::make_unique<QVFormWindowsColumnsLayoutHTML>(window, parent);
+      }) {}
 
 void InstallStylePageMaker() {
   GridSettingsPageMakers::Instance().style = [](QVColumnedWnd2& window, CWnd* parent) {

@@ -14,13 +14,12 @@
 #include "ui/grid/GridUnits.h"
 #include "ui/frame/WindowSettingsPages.h"
 #include "ui/html/HtmlEvents.h"
-#include "ui/html/QVFormWindowsHtml.h"
-#include "ui/html/StyleFormFunctionality.h"
+#include "ui/html/StyleFormPage.h"
 
 class QVBaseWnd2;
 class QVColumnedWnd2;
 
-class QVFormWindowsColumnsLayoutHTML : public QVFormWindowsHtml, public StyleFormFunctionality {
+class QVFormWindowsColumnsLayoutHTML : public StyleFormPage {
  public:
   static constexpr uint32_t kGridlineColour = 0x100000E;
   static constexpr const char* kPage = "/NB_Columned_Layout.htm";
@@ -30,20 +29,14 @@ class QVFormWindowsColumnsLayoutHTML : public QVFormWindowsHtml, public StyleFor
 
   void InitValues(QVConfig* config) override;
   void PassValues(QVConfig* config) override;
-  bool OKToCloseOut() override { return true; }
   bool OKToCancel() override;
   void OnReady() override;
-  void UpdateHTMLFromConfig() override { LoadHtml(); }
-  void UpdateConfigFromHTML() override { SaveHtml(); }
-  void LoadHtml();
-  void SaveHtml();
+  void LoadHtml() override;
+  void SaveHtml() override;
 
   // The named-look transfer of the edited window.
   void ApplyStyleToWindow() override;
   void ReadStyleFromWindow() override;
-
-  void OnColourClick(HtmlElement* element, HtmlEvent* event) { PickElementColor(element, event); }
-  void OnFontClick(HtmlElement* element, HtmlEvent* event) { PickElementFont(element, event); }
 
   // Whether "Cascade" is offered for the vertical scroll bar.
   bool CascadeOffered() const;
@@ -62,16 +55,10 @@ class QVFormWindowsColumnsLayoutHTML : public QVFormWindowsHtml, public StyleFor
 
 // The page inside the window's settings dialog: hosts the HTML page and passes the dialog's
 // save and cancel on to it.
-class ColumnedStyleSettingsPage : public SettingsPage {
+class ColumnedStyleSettingsPage : public FormHostPage<QVFormWindowsColumnsLayoutHTML> {
  public:
   static constexpr UINT kTemplate = 11396;
   ColumnedStyleSettingsPage(QVBaseWnd2& window, CWnd* parent);
-  ~ColumnedStyleSettingsPage() override;
-  static void RegisterTemplate();
-  BOOL OnInitDialog() override;
-  void SavePage() override;
-  bool OKToCancel() override;
-  std::unique_ptr<QVFormWindowsColumnsLayoutHTML> form;
 };
 
 void InstallStylePageMaker();

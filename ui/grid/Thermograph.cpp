@@ -278,47 +278,47 @@ void SymbolActivityThermographColumnImpl::HandleMessage(const Message* message) 
   }
 }
 
-void SymbolActivityThermographColumnImpl::OnLevel1(const std::string& symbol, char tick, double bid, double ask) {
+void SymbolActivityThermographColumnImpl::BumpRows(const std::string& symbol,
+                                                   const std::function<bool(ThermographCell&, bool)>& bump) {
   auto it = rowsByKey_.find(symbol);
   if (it == rowsByKey_.end()) return;
   const ColumnIDPtr& column = ThermographColumnId();
   for (const Row& row : it->second) {
     auto* cell = dynamic_cast<ThermographCell*>(row->GetCell(column).get());
     if (cell == nullptr) break;
-    const bool d = !filter_ || filter_(row);
+    if (bump(*cell, !filter_ || filter_(row)) && container_) container_->UpdateRow(row);
+  }
+}
+
+void SymbolActivityThermographColumnImpl::OnLevel1(const std::string& symbol, char tick, double bid, double ask) {
+  BumpRows(symbol, [&](ThermographCell& cell, bool d) {
     bool repaint = false;
-    if (tick == 'U') repaint |= cell->Bump(d);
-    if (tick == 'D') repaint |= cell->Bump(!d);
+    if (tick == 'U') repaint |= cell.Bump(d);
+    if (tick == 'D') repaint |= cell.Bump(!d);
     // +1 higher, -1 lower, 0 unchanged.
     const auto move = [](double now, double last) {
       return std::fabs(now - last) <= kPriceTolerance ? 0 : now > last ? 1 : -1;
     };
-    const int bidMove = move(bid, cell->lastBid);
-    if (bidMove != 0) repaint |= cell->Bump(bidMove > 0 ? d : !d);
-    cell->lastBid = bid;
-    const int askMove = move(ask, cell->lastAsk);
-    if (askMove != 0) repaint |= cell->Bump(askMove > 0 ? d : !d);
+    const int bidMove = move(bid, cell.lastBid);
+    if (bidMove != 0) repaint |= cell.Bump(bidMove > 0 ? d : !d);
+    cell.lastBid = bid;
+    const int askMove = move(ask, cell.lastAsk);
+    if (askMove != 0) repaint |= cell.Bump(askMove > 0 ? d : !d);
     // A bid moving alone counts twice, on the same side as its first bump.
-    if (askMove == 0 && bidMove != 0) repaint |= cell->Bump(bidMove > 0 ? d : !d);
-    cell->lastAsk = ask;
-    if (repaint && container_) container_->UpdateRow(row);
-  }
+    if (askMove == 0 && bidMove != 0) repaint |= cell.Bump(bidMove > 0 ? d : !d);
+    cell.lastAsk = ask;
+    return repaint;
+  });
 }
 
 void SymbolActivityThermographColumnImpl::OnTrade(const std::string& symbol, double price, int32_t flags) {
   if ((flags & 1) == 0) return;
-  auto it = rowsByKey_.find(symbol);
-  if (it == rowsByKey_.end()) return;
-  const ColumnIDPtr& column = ThermographColumnId();
-  for (const Row& row : it->second) {
-    auto* cell = dynamic_cast<ThermographCell*>(row->GetCell(column).get());
-    if (cell == nullptr) break;
-    const bool d = !filter_ || filter_(row);
+  BumpRows(symbol, [&](ThermographCell& cell, bool d) {
     bool repaint = false;
-    if (std::fabs(price - cell->lastTrade) > kPriceTolerance) repaint = cell->Bump(price > cell->lastTrade ? d : !d);
-    cell->lastTrade = price;
-    if (repaint && container_) container_->UpdateRow(row);
-  }
+    if (std::fabs(price - cell.lastTrade) > kPriceTolerance) repaint = cell.Bump(price > cell.lastTrade ? d : !d);
+    cell.lastTrade = price;
+    return repaint;
+  });
 }
 
 std::shared_ptr<ColumnImpl> MakeSymbolThermograph(QVColumnedWnd2& window) {

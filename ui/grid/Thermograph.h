@@ -131,6 +131,10 @@ class SymbolActivityThermographColumnImpl : public ThermographColumnImpl {
   void Unsubscribe(const std::string& key) override;
 
  private:
+  // bump(cell, direction) over the symbol's rows up to the first without a thermograph cell
+  // (direction: the row's filter, true without one); a row whose cell changed is repainted.
+  void BumpRows(const std::string& symbol, const std::function<bool(ThermographCell&, bool)>& bump);
+
   DirectionFilter filter_;
 };
 

@@ -2,7 +2,6 @@
 
 #include "config/QVConfig.h"
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
-#include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlStyle.h"
 
 namespace {
@@ -11,8 +10,7 @@ constexpr const char* kSwatchCell = "b1";
 }  // namespace
 
 QVFormWindowsHotButtonStyle::QVFormWindowsHotButtonStyle(QVHotButtonsWnd& b, CWnd* parent)
-    : QVFormWindowsHtml(&b, parent, GetResourceUrlPrefix() + kPage, {0, 2, 766, 254}),
-      StyleFormFunctionality(this),
+    : StyleFormPage(&b, parent, kPage),
       bar(b) {
   if (Value* v = bar.FindValue("BC")) backgroundAtOpen = v->ToText();
 }
@@ -29,18 +27,12 @@ void QVFormWindowsHotButtonStyle::ApplyStyleToWindow() {
 
 void QVFormWindowsHotButtonStyle::ReadStyleFromWindow() { bar.ReadStyle(&state->working); }
 
-void QVFormWindowsHotButtonStyle::RunColorDialog(COLORREF& colour, const std::string& caption) {
-  if (runColorDialog)
-    runColorDialog(colour, caption);
-  else
-    QVFormWindowsHtml::RunColorDialog(colour, caption);
-}
-
 void QVFormWindowsHotButtonStyle::OnReady() {
   ComPtr<HtmlElementCollection> all;
   if (GetAllElements(all)) {
     const HtmlDoc doc(all);
-    HTMLEventSinks::OnClick(sinks, doc.GetElement(kSwatch).shared(), this, &QVFormWindowsHotButtonStyle::OnColourClick);
+    HTMLEventSinks::OnClick(sinks, doc.GetElement(kSwatch).shared(), this,
+                            &QVFormWindowsHotButtonStyle::PickElementColor);
     AttachEventProperty(doc.GetElement(kSwatch), "onpropertychange", elementHandler);
   }
   ready = true;

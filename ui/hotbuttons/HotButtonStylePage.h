@@ -3,18 +3,16 @@
 // page "/NB_HotButtonsStyle.htm". A picked colour goes to the bar at once; Cancel puts the
 // colour and the saved styles back as they were when the page was made.
 // User-interface thread only.
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "ui/frame/WindowSettingsPages.h"
 #include "ui/html/HtmlEvents.h"
-#include "ui/html/QVFormWindowsHtml.h"
-#include "ui/html/StyleFormFunctionality.h"
+#include "ui/html/StyleFormPage.h"
 
 class QVHotButtonsWnd;
 
-class QVFormWindowsHotButtonStyle : public QVFormWindowsHtml, public StyleFormFunctionality {
+class QVFormWindowsHotButtonStyle : public StyleFormPage {
  public:
   static constexpr const char* kPage = "/NB_HotButtonsStyle.htm";
 
@@ -23,18 +21,13 @@ class QVFormWindowsHotButtonStyle : public QVFormWindowsHtml, public StyleFormFu
 
   void InitValues(QVConfig* config) override;
   void PassValues(QVConfig* config) override;
-  bool OKToCloseOut() override { return true; }
   bool OKToCancel() override;
   void OnReady() override;
-  void UpdateHTMLFromConfig() override { LoadHtml(); }
-  void UpdateConfigFromHTML() override { SaveHtml(); }
-  void LoadHtml();
-  void SaveHtml();
+  void LoadHtml() override;
+  void SaveHtml() override;
 
   void ApplyStyleToWindow() override;
   void ReadStyleFromWindow() override;
-
-  void OnColourClick(HtmlElement* element, HtmlEvent* event) { PickElementColor(element, event); }
 
   QVHotButtonsWnd& bar;
   // "BC" as text when the page was made.
@@ -42,11 +35,6 @@ class QVFormWindowsHotButtonStyle : public QVFormWindowsHtml, public StyleFormFu
   HTMLEventSinkMap<QVFormWindowsHotButtonStyle> sinks;
   int32_t busy = 0;
   bool ready = false;
-  // The colour picker: colour in and out, 0xFF000000 when nothing was chosen; unset: the dialog.
-  std::function<void(COLORREF& colour, const std::string& caption)> runColorDialog;
-
- protected:
-  void RunColorDialog(COLORREF& colour, const std::string& caption) override;
 
  private:
   void ApplyToBar();

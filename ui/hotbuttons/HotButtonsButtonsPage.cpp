@@ -16,6 +16,7 @@
 #include "runtime/DpiPoints.h"
 #include "ui/controls/CColorPickerDlg.h"
 #include "ui/controls/QVResources.h"
+#include "ui/frame/SettingsPageTemplate.h"
 #include "ui/hotbuttons/HotButtonStylePage.h"
 #include "ui/hotbuttons/HotButtonsHooks.h"
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
@@ -76,12 +77,7 @@ END_MESSAGE_MAP()
 
 const DialogTemplate& QVFormWindowsHotButtonsButtons::Template() {
   static const DialogTemplate t = [] {
-    DialogTemplate d;
-    d.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-    d.cx = 400;
-    d.cy = 160;
-    d.fontFace = L"Microsoft Sans Serif";
-    d.pointSize = 8;
+    DialogTemplate d = SettingsPageTemplate(400, 160, 8);
     d.items = {
         {"EDIT", "", kLabel, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 140, 23, 87, 12},
         {"BUTTON", "Default", kDefault, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 230, 22, 40, 14},

@@ -42,31 +42,13 @@ class LiveHtmlBackend final : public HtmlBackend {
   }
 
   void Load(std::string_view url, std::function<void(std::shared_ptr<HtmlDocument>)> ready) override {
-    if (doc_) doc_->SetWriteObserver(nullptr);
-    doc_.reset();
-    ops_ = json::array();
-    dropped_.clear();
-    droppedOrder_.clear();
-    ready_ = std::move(ready);
-    ++loads_;
-    restoring_ = false;
-    calls_.clear();
-    url_ = std::string(url);
+    StartLoad(url, std::move(ready));
     markup_.reset();
     view_->Load(url_);
   }
 
   bool Write(std::string_view markup, std::string_view url, std::function<void(std::shared_ptr<HtmlDocument>)> ready) override {
-    if (doc_) doc_->SetWriteObserver(nullptr);
-    doc_.reset();
-    ops_ = json::array();
-    dropped_.clear();
-    droppedOrder_.clear();
-    ready_ = std::move(ready);
-    ++loads_;
-    restoring_ = false;
-    calls_.clear();
-    url_ = std::string(url);
+    StartLoad(url, std::move(ready));
     markup_ = std::string(markup);
     view_->SetHtml(*markup_, url_);
     return true;
@@ -102,6 +84,21 @@ class LiveHtmlBackend final : public HtmlBackend {
   }
 
  private:
+  // A new page takes over: the old document and everything learnt of it go, and answers
+  // meant for an earlier load find none.
+  void StartLoad(std::string_view url, std::function<void(std::shared_ptr<HtmlDocument>)> ready) {
+    if (doc_) doc_->SetWriteObserver(nullptr);
+    doc_.reset();
+    ops_ = json::array();
+    dropped_.clear();
+    droppedOrder_.clear();
+    ready_ = std::move(ready);
+    ++loads_;
+    restoring_ = false;
+    calls_.clear();
+    url_ = std::string(url);
+  }
+
   std::unique_ptr<plat::WebView> MakeView() {
     plat::WebView::Callbacks callbacks;
     callbacks.loaded = [this](bool ok) { OnLoaded(ok); };
@@ -145,11 +142,7 @@ class LiveHtmlBackend final : public HtmlBackend {
     if (keyed && static_cast<int64_t>(all.size()) != o.at("count").to_number<int64_t>())
       HtmlDebugLog("html: the mirror has " + std::to_string(all.size()) + " elements, the page " +
                    std::to_string(o.at("count").to_number<int64_t>()));
-    for (const auto& f : o.at("forms").as_array()) {
-      const auto n = f.at("n").to_number<int64_t>();
-      if (n < 0 || static_cast<size_t>(n) >= all.size()) continue;
-      ApplyFormState(*all[static_cast<size_t>(n)], f.as_object());
-    }
+    ApplyFormStates(o, all);
     json::array keys;
     for (const auto& e : all) keys.push_back(e->Key());
     doc_ = doc;
@@ -169,6 +162,15 @@ class LiveHtmlBackend final : public HtmlBackend {
   }
 
   std::string CurrentUrl() const { return url_; }
+
+  // The snapshot's form states onto the model's elements, by their number in document order.
+  static void ApplyFormStates(const json::object& snapshot, const std::vector<HtmlElement::Ptr>& all) {
+    for (const auto& f : snapshot.at("forms").as_array()) {
+      const auto n = f.at("n").to_number<int64_t>();
+      if (n < 0 || static_cast<size_t>(n) >= all.size()) continue;
+      ApplyFormState(*all[static_cast<size_t>(n)], f.as_object());
+    }
+  }
 
   static void ApplyFormState(HtmlElement& e, const json::object& s) {
     if (auto* v = s.if_contains("v"); v && v->is_string()) {
@@ -509,11 +511,7 @@ class LiveHtmlBackend final : public HtmlBackend {
                    std::to_string(o.at("count").to_number<int64_t>()));
     {
       Mute mute(*this);
-      for (const auto& f : o.at("forms").as_array()) {
-        const auto n = f.at("n").to_number<int64_t>();
-        if (n < 0 || static_cast<size_t>(n) >= all.size()) continue;
-        ApplyFormState(*all[static_cast<size_t>(n)], f.as_object());
-      }
+      ApplyFormStates(o, all);
     }
     json::array keys;
     for (const auto& e : all) keys.push_back(e->Key());

@@ -73,6 +73,14 @@ void QVFormWindowsHtml::InitValues(QVConfig* c) {
   QVWindowsTabForm::InitValues(c);
 }
 
+BOOL QVFormWindowsHtml::ReloadAndShow() {
+  QVFormWindowsHtml::OnInitDialog();
+  control.ShowWindow(SW_HIDE);
+  control.LoadURL(url);
+  control.ShowWindow(SW_SHOW);
+  return TRUE;
+}
+
 bool QVFormWindowsHtml::OKToCloseOut() {
   if (!control.Sync(kSyncMs)) return false;  // the dialog went during the wait
   return QVWindowsTabForm::OKToCloseOut();
@@ -144,6 +152,10 @@ void QVFormWindowsHtml::PickElementColor(HtmlElement* element, HtmlEvent*) {
 }
 
 void QVFormWindowsHtml::RunColorDialog(COLORREF& colour, const std::string& caption) {
+  if (runColorDialog) {
+    runColorDialog(colour, caption);
+    return;
+  }
   GraphicsUnits::rgb_color value = colour;
   CColorPickerDlg dialog(&value, caption, this);
   dialog.DoModal();

@@ -4,6 +4,7 @@
 // event (UpdateConfigFromHTML), except while the page writes to it itself (suppress count)
 // or before it is ready. Also the font and colour pickers for page elements and the script
 // evaluator. User-interface thread only.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,10 +64,24 @@ class QVFormWindowsHtml : public QVWindowsTabForm {
   std::string url;
   int32_t suppressCount = 0;
   ElementEventHandler* elementHandler;  // one reference held by the page
+  // The colour picker: colour in and out, 0xFF000000 when nothing was chosen; unset: the dialog.
+  std::function<void(COLORREF& colour, const std::string& caption)> runColorDialog;
 
  protected:
-  // The colour dialog: colour in and out, 0xFF000000 when nothing was chosen.
+  // runColorDialog, or the colour dialog without one.
   virtual void RunColorDialog(COLORREF& colour, const std::string& caption);
+  // The base's first display, then the page loaded once more and shown at once.
+  BOOL ReloadAndShow();
+};
+
+// A page that fills its document in LoadHtml and reads it back in SaveHtml.
+class LoadSaveHtmlPage : public QVFormWindowsHtml {
+ public:
+  using QVFormWindowsHtml::QVFormWindowsHtml;
+  void UpdateHTMLFromConfig() override { LoadHtml(); }
+  void UpdateConfigFromHTML() override { SaveHtml(); }
+  virtual void LoadHtml() = 0;
+  virtual void SaveHtml() = 0;
 };
 
 // The page templates 11277 and 11362 (one HTML control over the whole dialog), once.

@@ -6,7 +6,9 @@
 #include "config/QVConfig.h"
 #include "ui/frame/ConfigEmbed.h"
 #include "ui/html/HtmlEvents.h"
+#include "ui/html/HtmlResources.h"
 #include "ui/html/QVFormWindowsHtml.h"
+#include "ui/html/StyleFormPage.h"
 
 namespace {
 
@@ -39,6 +41,10 @@ StyleFormFunctionality::StyleFormFunctionality(QVFormWindowsHtml* page) : state(
 }
 
 StyleFormFunctionality::~StyleFormFunctionality() = default;
+
+StyleFormPage::StyleFormPage(ConfigEmbed* embed, CWnd* parent, std::string_view page)
+    : LoadSaveHtmlPage(embed, parent, GetResourceUrlPrefix() + std::string(page), {0, 2, 766, 254}),
+      StyleFormFunctionality(this) {}
 
 QVConfigStyle* StyleFormFunctionality::Styles() const {
   return QVConfig::current != nullptr ? QVConfig::current->Style() : nullptr;

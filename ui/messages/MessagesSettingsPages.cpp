@@ -7,6 +7,7 @@
 #include "platform/gui/Dialog.h"
 #include "runtime/DpiPoints.h"
 #include "ui/controls/QVResources.h"
+#include "ui/frame/SettingsPageTemplate.h"
 #include "ui/messages/QVMessagesWnd2.h"
 
 namespace {
@@ -15,12 +16,7 @@ constexpr COLORREF kText = 0xFFFFFF;
 constexpr DWORD kCombo = CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_TABSTOP | WS_VISIBLE;
 
 DialogTemplate PageTemplate(std::vector<DialogItemTemplate> items) {
-  DialogTemplate d;
-  d.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-  d.cx = 383;
-  d.cy = 126;
-  d.fontFace = L"Microsoft Sans Serif";
-  d.pointSize = 10;
+  DialogTemplate d = SettingsPageTemplate(383, 126, 10);
   d.items = std::move(items);
   return d;
 }

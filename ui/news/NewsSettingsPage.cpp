@@ -2,6 +2,7 @@
 
 #include "platform/gui/Dialog.h"
 #include "ui/controls/QVResources.h"
+#include "ui/frame/SettingsPageTemplate.h"
 #include "ui/news/QVNewsWnd2.h"
 
 namespace {
@@ -13,12 +14,7 @@ END_MESSAGE_MAP()
 
 const DialogTemplate& QVFormWindowsNews2::Template() {
   static const DialogTemplate t = [] {
-    DialogTemplate d;
-    d.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-    d.cx = 383;
-    d.cy = 126;
-    d.fontFace = L"Microsoft Sans Serif";
-    d.pointSize = 10;
+    DialogTemplate d = SettingsPageTemplate(383, 126, 10);
     const DWORD combo = CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_TABSTOP | WS_VISIBLE;
     d.items = {
         {"COMBOBOX", "", kDays, combo, 45, 10, 80, 82},

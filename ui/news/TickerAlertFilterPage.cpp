@@ -69,7 +69,7 @@ void PasteSymbols(std::set<std::string>& into, std::string_view clipboard) {
 // ---- page --------------------------------------------------------------------------------
 
 QVFormWindowsTickerAlert2Filter::QVFormWindowsTickerAlert2Filter(QVBaseWnd2& w, CWnd* parent)
-    : QVFormWindowsHtml(&w, parent, GetResourceUrlPrefix() + kPage, {0, 2, 766, 254}), window(w) {
+    : LoadSaveHtmlPage(&w, parent, GetResourceUrlPrefix() + kPage, {0, 2, 766, 254}), window(w) {
   filterValue = dynamic_cast<ValueTAFilter*>(window.FindValue("FILTER"));
 }
 

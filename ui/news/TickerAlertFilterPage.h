@@ -40,7 +40,7 @@ struct TickerAlertFilterWork {
 // belongs to symbols such as "BRK.A"), empty pieces dropped, merged into the set.
 void PasteSymbols(std::set<std::string>& into, std::string_view clipboard);
 
-class QVFormWindowsTickerAlert2Filter : public QVFormWindowsHtml {
+class QVFormWindowsTickerAlert2Filter : public LoadSaveHtmlPage {
  public:
   static constexpr const char* kPage = "/QVTickerAlert.htm";
 
@@ -51,10 +51,8 @@ class QVFormWindowsTickerAlert2Filter : public QVFormWindowsHtml {
   void PassValues(QVConfig* config) override;
   bool OKToCloseOut() override { return true; }
   void OnReady() override;
-  void UpdateHTMLFromConfig() override { LoadHtml(); }
-  void UpdateConfigFromHTML() override { SaveHtml(); }
-  void LoadHtml();
-  void SaveHtml();
+  void LoadHtml() override;
+  void SaveHtml() override;
   void PasteIncludes(HtmlElement*, HtmlEvent*) { PasteInto("IncludedSymbols"); }
   void PasteExcludes(HtmlElement*, HtmlEvent*) { PasteInto("ExcludedSymbols"); }
 

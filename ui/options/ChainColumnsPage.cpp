@@ -5,18 +5,14 @@
 #include "platform/gui/Dialog.h"
 #include "platform/gui/WinControls.h"
 #include "ui/draw/DEText.h"
+#include "ui/frame/SettingsPageTemplate.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/options/OptionChainWnd.h"
 
 namespace {
 
 DialogTemplate ChainColumnsTemplate() {
-  DialogTemplate t;
-  t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-  t.cx = 383;
-  t.cy = 126;
-  t.fontFace = L"Microsoft Sans Serif";
-  t.pointSize = 10;
+  DialogTemplate t = SettingsPageTemplate(383, 126, 10);
   using F = QVFormWindowsChainColumns;
   const DWORD list = LBS_NOTIFY | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
   const DWORD combo = CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP;

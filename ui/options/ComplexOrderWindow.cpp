@@ -20,8 +20,7 @@ void OpenDefaultComplexOrderWindow() {
   std::shared_ptr<Layout> layout = Layout::CreateForType(kWindowType);
   if (!layout) return;
   IWindowManager& manager = IWindowManager::Current();
-  RECT frame{0, 0, 0, 0};
-  if (CWnd* main = manager.MainFrameCWnd(); main && main->GetSafeHwnd()) main->GetWindowRect(&frame);
+  const RECT frame = MainFrameRect(manager);
   manager.OpenDetachedWindow(layout, POINT{frame.left + 200, frame.top + 300});
 }
 

@@ -38,11 +38,9 @@ class QVFormWindowsOL2CommandsHTML : public QVFormWindowsOL2Html {
   bool OKToCancel() override;
   bool OKToCloseOut() override { return true; }
   void OnReady() override;
-  void UpdateHTMLFromConfig() override { LoadHtml(); }
-  void UpdateConfigFromHTML() override { SaveHtml(); }
-  void LoadHtml();
+  void LoadHtml() override;
   // The live editor: follows the typed name and reads the editor definition.
-  void SaveHtml();
+  void SaveHtml() override;
 
   void OnAddOrUpdate(HtmlElement* = nullptr, HtmlEvent* = nullptr);
   void OnRemove(HtmlElement* = nullptr, HtmlEvent* = nullptr);

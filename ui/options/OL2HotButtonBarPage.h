@@ -34,11 +34,9 @@ class QVFormWindowsOL2HotButtonBarHTML : public QVFormWindowsOL2Html {
   // Writes back the three texts found at the load.
   bool OKToCancel() override;
   void OnReady() override;
-  void UpdateHTMLFromConfig() override { LoadHtml(); }
-  void UpdateConfigFromHTML() override { SaveHtml(); }
-  void LoadHtml();
+  void LoadHtml() override;
   // The rename of the current bar button from the caption box.
-  void SaveHtml();
+  void SaveHtml() override;
 
   void OnAddClick();
   void OnRemoveClick();

@@ -40,15 +40,23 @@ ValueString* Ol2CallPutValue(QVOptionsQuote& window) { return dynamic_cast<Value
 }  // namespace
 
 QVFormWindowsOL2Html::QVFormWindowsOL2Html(QVOptionsQuote& w, CWnd* parent, const char* page)
-    : QVFormWindowsHtml(&w, parent, GetResourceUrlPrefix() + page, {0, 2, 766, 254}), window(w) {}
+    : LoadSaveHtmlPage(&w, parent, GetResourceUrlPrefix() + page, {0, 2, 766, 254}), window(w) {}
 
 QVFormWindowsOL2Html::~QVFormWindowsOL2Html() = default;
 
-void QVFormWindowsOL2Html::RunColorDialog(COLORREF& colour, const std::string& caption) {
-  if (runColorDialog)
-    runColorDialog(colour, caption);
-  else
-    QVFormWindowsHtml::RunColorDialog(colour, caption);
+void QVFormWindowsOL2Html::FillOnce(
+    const std::function<void(const HtmlDoc&, QVConfig*, QVConfigOptionDefaults&)>& fill) {
+  ComPtr<HtmlElementCollection> all;
+  QVConfig* c = config ? config : QVConfig::current;
+  if (loadState != kNotLoaded || !GetAllElements(all) || !c || !c->OptionDefaults()) return;
+  const HtmlDoc doc(all);
+  ++busy_;
+  {
+    Suppress quiet(*this);
+    fill(doc, c, *c->OptionDefaults());
+  }
+  loadState = kShown;
+  --busy_;
 }
 
 void QVFormWindowsOL2Html::InitValues(QVConfig* c) {
@@ -77,14 +85,7 @@ void QVFormWindowsOL2SettingsHTML::OnReady() {
 }
 
 void QVFormWindowsOL2SettingsHTML::LoadHtml() {
-  ComPtr<HtmlElementCollection> all;
-  QVConfig* c = config ? config : QVConfig::current;
-  if (loadState != kNotLoaded || !GetAllElements(all) || !c || !c->OptionDefaults()) return;
-  const HtmlDoc doc(all);
-  QVConfigOptionDefaults& o = *c->OptionDefaults();
-  ++busy_;
-  {
-    Suppress quiet(*this);
+  FillOnce([&](const HtmlDoc& doc, QVConfig* c, QVConfigOptionDefaults& o) {
     Ol2SetPair(doc, "showticket", "hideticket", o.OOEVisible.value);
     if (!Ol2GreeksPermitted(*c) && o.OpLvl2GreeksVisible.value) o.OpLvl2GreeksVisible.Set(false, true);
     Ol2SetPair(doc, "showgreeks", "hidegreeks", o.OpLvl2GreeksVisible.value);
@@ -99,9 +100,7 @@ void QVFormWindowsOL2SettingsHTML::LoadHtml() {
     doc.SetChecked("orderhighlight", o.OpLvl2ShowOwnOrder.value);
     HTMLSetElementBackgroundColorById(doc, "hlcolordiv", static_cast<COLORREF>(o.OpLvl2HiliteOwnOrderColor.value.value));
     Ol2SetPair(doc, "priceseq", "alphaseq", o.OpLvl2PriceSequence.value);
-  }
-  loadState = kShown;
-  --busy_;
+  });
 }
 
 void QVFormWindowsOL2SettingsHTML::SaveHtml() {
@@ -221,14 +220,7 @@ void QVFormWindowsOL2OESettingsHTML::OnReady() {
 }
 
 void QVFormWindowsOL2OESettingsHTML::LoadHtml() {
-  ComPtr<HtmlElementCollection> all;
-  QVConfig* c = config ? config : QVConfig::current;
-  if (loadState != kNotLoaded || !GetAllElements(all) || !c || !c->OptionDefaults()) return;
-  const HtmlDoc doc(all);
-  QVConfigOptionDefaults& o = *c->OptionDefaults();
-  ++busy_;
-  {
-    Suppress quiet(*this);
+  FillOnce([&](const HtmlDoc& doc, QVConfig* c, QVConfigOptionDefaults& o) {
     markets = optionsquote::OptionMarketNames(c->Trading().OptionMarkets.value);
     std::vector<std::string> marketValues = markets;
     Ol2FillAndSelect(doc, "options_market", markets, marketValues, o.OOEDefltMkt.value, o.OOEDefltMkt.value);
@@ -251,9 +243,7 @@ void QVFormWindowsOL2OESettingsHTML::LoadHtml() {
     doc.SetChecked("defnone", !bid && !ask);
     Ol2SetPair(doc, "cxlall", "cxllast", o.OpLvl2CxlAll.value);
     Ol2SetPair(doc, "buyright", "buyleft", o.OpLvl2BuyRight.value);
-  }
-  loadState = kShown;
-  --busy_;
+  });
 }
 
 void QVFormWindowsOL2OESettingsHTML::SaveHtml() {

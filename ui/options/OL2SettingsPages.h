@@ -14,10 +14,12 @@
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
+class HtmlDoc;
+class QVConfigOptionDefaults;
 class QVOptionsQuote;
 
-// What the window's pages share: the load state and its protocol, and the colour picker.
-class QVFormWindowsOL2Html : public QVFormWindowsHtml {
+// What the window's pages share: the load state and its protocol.
+class QVFormWindowsOL2Html : public LoadSaveHtmlPage {
  public:
   static constexpr int kNotLoaded = 0, kShown = 1, kSaving = 2;
   QVFormWindowsOL2Html(QVOptionsQuote& window, CWnd* parent, const char* page);
@@ -28,11 +30,11 @@ class QVFormWindowsOL2Html : public QVFormWindowsHtml {
 
   QVOptionsQuote& window;
   int loadState = kNotLoaded;
-  // The colour picker: colour in and out, 0xFF000000 when nothing was chosen; unset: the dialog.
-  std::function<void(COLORREF& colour, const std::string& caption)> runColorDialog;
 
  protected:
-  void RunColorDialog(COLORREF& colour, const std::string& caption) override;
+  // The page filled once, from not loaded to shown: fill runs with the page quiet over the
+  // document, the settings (the page's, else the current ones) and their option defaults.
+  void FillOnce(const std::function<void(const HtmlDoc&, QVConfig*, QVConfigOptionDefaults&)>& fill);
 
   int32_t busy_ = 0;
 };
@@ -46,10 +48,8 @@ class QVFormWindowsOL2SettingsHTML : public QVFormWindowsOL2Html {
 
   bool OKToCloseOut() override { return true; }
   void OnReady() override;
-  void UpdateHTMLFromConfig() override { LoadHtml(); }
-  void UpdateConfigFromHTML() override { SaveHtml(); }
-  void LoadHtml();
-  void SaveHtml();
+  void LoadHtml() override;
+  void SaveHtml() override;
   void OnHighlightColorClick(HtmlElement* element, HtmlEvent* event);
 
   HTMLEventSinkMap<QVFormWindowsOL2SettingsHTML> sinks;
@@ -69,10 +69,8 @@ class QVFormWindowsOL2OESettingsHTML : public QVFormWindowsOL2Html {
   // Refused while the quantity reads 0.
   bool OKToCloseOut() override;
   void OnReady() override;
-  void UpdateHTMLFromConfig() override { LoadHtml(); }
-  void UpdateConfigFromHTML() override { SaveHtml(); }
-  void LoadHtml();
-  void SaveHtml();
+  void LoadHtml() override;
+  void SaveHtml() override;
 
   std::vector<std::string> markets, orderTypes, tifCaptions;
   std::vector<int32_t> tifValues;

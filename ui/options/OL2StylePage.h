@@ -43,10 +43,8 @@ class QVFormWindowsOL2StyleHTML : public QVFormWindowsOL2Html {
   // Puts back the controls colour the window had at the load when one was previewed.
   bool OKToCancel() override;
   void OnReady() override;
-  void UpdateHTMLFromConfig() override { LoadHtml(); }
-  void UpdateConfigFromHTML() override { SaveHtml(); }
-  void LoadHtml();
-  void SaveHtml();
+  void LoadHtml() override;
+  void SaveHtml() override;
   void OnSetDefaultClick();
   void OnColorSwatchClick(HtmlElement* element, HtmlEvent* event);
   void OnLevel1Click();

@@ -9,6 +9,7 @@
 #include "platform/gui/GdiObjects.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
+#include "ui/frame/SettingsPageTemplate.h"
 #include "ui/options/OptionsQuoteWnd.h"
 #include "ui/quote/QVL1SetupDlg.h"
 #include "ui/quote/QVL2SetupDlg.h"
@@ -42,12 +43,7 @@ END_MESSAGE_MAP()
 
 const DialogTemplate& QVFormWindowsOptLevel1::Template() {
   static const DialogTemplate tmpl = [] {
-    DialogTemplate t;
-    t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-    t.cx = 486;
-    t.cy = 130;
-    t.fontFace = L"Microsoft Sans Serif";
-    t.pointSize = 8;
+    DialogTemplate t = SettingsPageTemplate(486, 130, 8);
     t.items = {
         {"STATIC", "Level 1 fields (right-click in the template to set vertical spacing between the rows)", 0xFFFF,
          kOptL1Label, 7, 3, 330, 8},

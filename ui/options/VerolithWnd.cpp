@@ -1018,8 +1018,7 @@ void OpenVerolithWindow() {
   std::shared_ptr<Layout> layout = Layout::CreateForType("Verolith");
   if (!layout) return;
   IWindowManager& manager = IWindowManager::Current();
-  RECT frame{0, 0, 0, 0};
-  if (CWnd* main = manager.MainFrameCWnd(); main && main->GetSafeHwnd()) main->GetWindowRect(&frame);
+  const RECT frame = MainFrameRect(manager);
   manager.OpenDetachedWindow(layout, POINT{frame.left + 200, frame.top + 300});
 }
 

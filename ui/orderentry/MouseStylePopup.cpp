@@ -21,6 +21,16 @@ constexpr int kMspFirstWidth = 417, kMspFirstHeight = 150;
 
 double MspUnits(int px) { return px * 96.0 / GetScreenDpi(); }
 
+// The frame's window rectangle into the stored state, in its units.
+void StoreFrameRect(DetachedWindowState& saved, QVDetachedFrame& frame) {
+  CRect r;
+  frame.GetWindowRect(&r);
+  saved.left = MspUnits(r.left);
+  saved.top = MspUnits(r.top);
+  saved.right = MspUnits(r.right);
+  saved.bottom = MspUnits(r.bottom);
+}
+
 bool MspHeld(int vk) { return GetKeyState(vk) < 0; }
 
 // Fires when the ticket lets go of its key hook, i.e. when the ticket goes away.
@@ -200,12 +210,7 @@ void MouseStylePopup::SaveStateOnly() {
     ticket->GetState(saved.window);
   }
   saved.window.identity = "Order";
-  CRect r;
-  frame->GetWindowRect(&r);
-  saved.left = MspUnits(r.left);
-  saved.top = MspUnits(r.top);
-  saved.right = MspUnits(r.right);
-  saved.bottom = MspUnits(r.bottom);
+  StoreFrameRect(saved, *frame);
   config->Layout()->MouseStylePopup.Set(saved, true);
 }
 
@@ -260,12 +265,7 @@ void MouseStylePopup::OnFrameMoved() {
   QVConfig* config = QVConfig::current;
   if (!frame || !config || !config->Layout()) return;
   DetachedWindowState saved = config->Layout()->MouseStylePopup.value;
-  CRect r;
-  frame->GetWindowRect(&r);
-  saved.left = MspUnits(r.left);
-  saved.top = MspUnits(r.top);
-  saved.right = MspUnits(r.right);
-  saved.bottom = MspUnits(r.bottom);
+  StoreFrameRect(saved, *frame);
   config->Layout()->MouseStylePopup.Set(saved, true);
 }
 

@@ -4,7 +4,6 @@
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
 #include "config/StyleText.h"
-#include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlStyle.h"
 #include "ui/orderentry/OEConfigValues.h"
 #include "ui/orderentry/OrderEntryRoutesPage.h"
@@ -38,8 +37,7 @@ const std::vector<const char*> QVFormWindowsOE4Design::kDesignKeys = {
     "LFNN", "LFNS", "LFNB", "LFNI", "FNN", "FNS", "FNB", "FNI", "BGC", "FGC", "TC", "BC", "SC", "USC", "BSC", "SSC"};
 
 QVFormWindowsOE4Design::QVFormWindowsOE4Design(ConfigEmbed* embed, CWnd* parent)
-    : QVFormWindowsHtml(embed, parent, GetResourceUrlPrefix() + kPage, {0, 2, 766, 254}),
-      StyleFormFunctionality(this),
+    : StyleFormPage(embed, parent, kPage),
       reload(std::make_shared<std::function<void()>>([this] { LoadHtml(); })) {
   if (embed)
     for (const char* key : kDesignKeys)
@@ -52,13 +50,6 @@ QVFormWindowsOE4Design::QVFormWindowsOE4Design(ConfigEmbed* embed, CWnd* parent)
 }
 
 QVFormWindowsOE4Design::~QVFormWindowsOE4Design() { HTMLEventSinks::Release(sinks); }
-
-void QVFormWindowsOE4Design::RunColorDialog(COLORREF& colour, const std::string& caption) {
-  if (runColorDialog)
-    runColorDialog(colour, caption);
-  else
-    QVFormWindowsHtml::RunColorDialog(colour, caption);
-}
 
 bool QVFormWindowsOE4Design::PreviewSellSide() const {
   auto* window = dynamic_cast<QVOrderEntryWnd2*>(embed);
@@ -80,10 +71,12 @@ void QVFormWindowsOE4Design::OnReady() {
   const HtmlDoc doc(all);
   if (embed) embed->AddListener(reload);
   for (const auto& [element, key] : kSwatches)
-    HTMLEventSinks::OnClick(sinks, doc.GetElement(element).shared(), this, &Page::OnColourClick);
-  for (const FontKeys& f : kFonts) HTMLEventSinks::OnClick(sinks, doc.GetElement(f.element).shared(), this, &Page::OnFontClick);
+    HTMLEventSinks::OnClick(sinks, doc.GetElement(element).shared(), this, &Page::PickElementColor);
+  for (const FontKeys& f : kFonts)
+    HTMLEventSinks::OnClick(sinks, doc.GetElement(f.element).shared(), this, &Page::PickElementFont);
   for (const char* const* side : {kBuySwatches, kSellSwatches})
-    for (int i = 0; i < 5; ++i) HTMLEventSinks::OnClick(sinks, doc.GetElement(side[i]).shared(), this, &Page::OnColourClick);
+    for (int i = 0; i < 5; ++i)
+      HTMLEventSinks::OnClick(sinks, doc.GetElement(side[i]).shared(), this, &Page::PickElementColor);
   for (const char* id : kWatched) AttachEventProperty(doc.GetElement(id), "onpropertychange", elementHandler);
   StyleOnReady();
   QVFormWindowsHtml::OnReady();

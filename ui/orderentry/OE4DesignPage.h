@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "ui/html/HtmlEvents.h"
-#include "ui/html/QVFormWindowsHtml.h"
-#include "ui/html/StyleFormFunctionality.h"
+#include "ui/html/StyleFormPage.h"
 
-class QVFormWindowsOE4Design : public QVFormWindowsHtml, public StyleFormFunctionality {
+class QVFormWindowsOE4Design : public StyleFormPage {
  public:
   static constexpr const char* kPage = "/OE4Design.htm";
   // The sixteen design keys of the window's settings.
@@ -23,18 +22,13 @@ class QVFormWindowsOE4Design : public QVFormWindowsHtml, public StyleFormFunctio
 
   void InitValues(QVConfig* config) override;
   void PassValues(QVConfig* config) override;
-  bool OKToCloseOut() override { return true; }
   bool OKToCancel() override;
   void OnReady() override;
-  void UpdateHTMLFromConfig() override { LoadHtml(); }
-  void UpdateConfigFromHTML() override { SaveHtml(); }
-  void LoadHtml();
-  void SaveHtml();
+  void LoadHtml() override;
+  void SaveHtml() override;
   void ApplyStyleToWindow() override;
   void ReadStyleFromWindow() override;
 
-  void OnColourClick(HtmlElement* element, HtmlEvent* event) { PickElementColor(element, event); }
-  void OnFontClick(HtmlElement* element, HtmlEvent* event) { PickElementFont(element, event); }
   // Whether the font samples show the sell side: the settings are a window's whose ticket sells.
   bool PreviewSellSide() const;
 
@@ -48,9 +42,4 @@ class QVFormWindowsOE4Design : public QVFormWindowsHtml, public StyleFormFunctio
   // A size of 0 (fitted to the window) shows the samples at this size, which a save leaves out.
   static constexpr double kSampleSize = 9;
   bool fittedLabel = false, fittedText = false;
-  // The colour picker: colour in and out, 0xFF000000 when nothing was chosen; unset: the dialog.
-  std::function<void(COLORREF& colour, const std::string& caption)> runColorDialog;
-
- protected:
-  void RunColorDialog(COLORREF& colour, const std::string& caption) override;
 };

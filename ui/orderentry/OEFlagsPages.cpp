@@ -16,6 +16,7 @@
 #include "ui/draw/DEBitmap.h"
 #include "ui/draw/DEText.h"
 #include "ui/draw/TextMeasurer.h"
+#include "ui/frame/SettingsPageTemplate.h"
 #include "ui/orderentry/OrderPopupPages.h"
 
 namespace {
@@ -34,12 +35,7 @@ bool EquityRight() {
 }
 
 DialogTemplate PageTemplate(std::vector<DialogItemTemplate> items) {
-  DialogTemplate d;
-  d.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-  d.cx = 383;
-  d.cy = 126;
-  d.fontFace = L"Microsoft Sans Serif";
-  d.pointSize = 10;
+  DialogTemplate d = SettingsPageTemplate(383, 126, 10);
   d.items = std::move(items);
   return d;
 }

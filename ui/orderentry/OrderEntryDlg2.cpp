@@ -466,13 +466,7 @@ bool OrderEntryDlg2::Prepare(const std::shared_ptr<CommandConfirmable>& command,
   if (!i.command) return false;
   const bool answer = i.command->PreparePopup(this, i.environment, fresh);
 
-  if (auto route = std::dynamic_pointer_cast<CommandRoute>(i.command)) {
-    if (route->AddOnly() == 'A') SetFlagA("A");
-    if (route->NoRoute() == 'N') SetFlagN("N");
-  } else if (auto custom = std::dynamic_pointer_cast<CommandCustom>(i.command)) {
-    if (custom->AddOnly() == 'A') SetFlagA("A");
-    if (custom->NoRoute() == 'N') SetFlagN("N");
-  }
+  SetFlagsFromCommand();
   if (Exists()) Relayout();
   return answer;
 }
@@ -556,10 +550,8 @@ void OrderEntryDlg2::Relayout() {
 
 // ---- opening, sending, closing ----
 
-BOOL OrderEntryDlg2::OnInitDialog() {
-  QVForm::OnInitDialog();
+void OrderEntryDlg2::SetFlagsFromCommand() {
   OrderEntryDlg2Impl& i = *impl;
-  Log("Opening", true, false);
   if (auto route = std::dynamic_pointer_cast<CommandRoute>(i.command)) {
     if (route->AddOnly() == 'A') SetFlagA("A");
     if (route->NoRoute() == 'N') SetFlagN("N");
@@ -567,6 +559,13 @@ BOOL OrderEntryDlg2::OnInitDialog() {
     if (custom->AddOnly() == 'A') SetFlagA("A");
     if (custom->NoRoute() == 'N') SetFlagN("N");
   }
+}
+
+BOOL OrderEntryDlg2::OnInitDialog() {
+  QVForm::OnInitDialog();
+  OrderEntryDlg2Impl& i = *impl;
+  Log("Opening", true, false);
+  SetFlagsFromCommand();
   QVConfig* config = OedConfig();
   i.keyMap = config ? config->GetKeyMap(8) : nullptr;
   SetWindowPos(static_cast<const CWnd*>(nullptr), i.left, i.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -181,6 +181,8 @@ class OrderEntryDlg2 : public QVForm, public Observer, public OEPopup {
 
  private:
   void SetFlag(char letter, const std::string& text);
+  // The add-only and no-route letters the route or custom command carries.
+  void SetFlagsFromCommand();
   void ApplySideColours();
   void PlaceFlagButtons();
   void PlaceSizeField();

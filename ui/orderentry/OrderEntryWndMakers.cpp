@@ -19,15 +19,6 @@ namespace {
 constexpr char kMarketChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr char kSymbolChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,";
 
-OffDrawGraphics::TextFont MakeFont(const std::string& face, double points, bool bold, bool italic) {
-  OffDrawGraphics::TextFont f;
-  f.face = face.empty() ? "Arial" : face;
-  f.height = PointsToPixels(points);
-  f.weight = bold ? 700 : 400;
-  f.italic = italic;
-  return f;
-}
-
 std::shared_ptr<EditDrop> MakeDrop(QVOrderEntryWnd2& w, int id, const char* allowed, bool upper,
                                    std::function<void(const std::string&)> chosen) {
   auto& impl = w.Impl();
@@ -70,6 +61,15 @@ std::shared_ptr<ClickText> MakeButton(QVOrderEntryWnd2& w, int id, const std::st
 
 }  // namespace
 
+OffDrawGraphics::TextFont TicketFont(const std::string& face, double points, bool bold, bool italic) {
+  OffDrawGraphics::TextFont f;
+  f.face = face.empty() ? "Arial" : face;
+  f.height = PointsToPixels(points);
+  f.weight = bold ? 700 : 400;
+  f.italic = italic;
+  return f;
+}
+
 std::vector<const void*> WatchedConfigValues(QVConfig& config) {
   QVConfigRights& r = config.Rights();
   QVConfigSettings& s = config.Settings();
@@ -93,12 +93,12 @@ std::vector<const void*> WatchedConfigValues(QVConfig& config) {
 }
 
 std::shared_ptr<DETextInRect> MakeTitleText() {
-  static const OffDrawGraphics::TextFont font = MakeFont("Arial", 15, true, false);
+  static const OffDrawGraphics::TextFont font = TicketFont("Arial", 15, true, false);
   return MakeTextInRectPoints(0, 0, 10, 10, &font, 0xFFFFFF, 36);
 }
 
 std::shared_ptr<DETextInRect> MakeLinkedText() {
-  static const OffDrawGraphics::TextFont font = MakeFont("Arial", 12, false, false);
+  static const OffDrawGraphics::TextFont font = TicketFont("Arial", 12, false, false);
   auto t = MakeTextInRectPoints(0, 0, 10, 10, &font, RGB(64, 128, 64), 38);
   t->text = "(linked)";
   return t;
@@ -118,8 +118,8 @@ void ConfigureClassicControl(QVComboCtrl& control, COLORREF background, bool bla
 
 void BuildNewControls(QVOrderEntryWnd2& w) {
   auto& impl = w.Impl();
-  impl.labelFont = MakeFont(impl.labelFace, impl.labelSize, impl.labelBold, impl.labelItalic);
-  impl.controlFont = MakeFont(impl.controlFace, impl.controlSize, impl.controlBold, impl.controlItalic);
+  impl.labelFont = TicketFont(impl.labelFace, impl.labelSize, impl.labelBold, impl.labelItalic);
+  impl.controlFont = TicketFont(impl.controlFace, impl.controlSize, impl.controlBold, impl.controlItalic);
   // Arrow steps answer the change from the ticket's current value.
   auto priceStep = [&w](bool up, bool alt, bool shift, bool ctrl) { return w.PriceIncrement(up, alt, shift, ctrl); };
   auto sizeStep = [&w](bool up, bool alt, bool shift, bool ctrl) { return w.SizeIncrement(up, alt, shift, ctrl); };

@@ -10,6 +10,8 @@
 
 class QVConfig;
 
+// A ticket font: the face (Arial when none) at the size in points, weight 700 or 400.
+OffDrawGraphics::TextFont TicketFont(const std::string& face, double points, bool bold, bool italic);
 // The sixteen configuration values every ticket watches.
 std::vector<const void*> WatchedConfigValues(QVConfig& config);
 // The bold white title and the "(linked)" mark.

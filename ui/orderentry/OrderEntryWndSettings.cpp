@@ -290,16 +290,8 @@ bool QVOrderEntryWnd2::ApplyStyle(bool force) {
   i.buyColour = colours[3];
   i.sellColour = colours[4];
   i.labelColour = labelColour;
-  auto font = [](const std::string& face, double points, bool bold, bool italic) {
-    OffDrawGraphics::TextFont f;
-    f.face = face.empty() ? "Arial" : face;
-    f.height = PointsToPixels(points);
-    f.weight = bold ? 700 : 400;
-    f.italic = italic;
-    return f;
-  };
-  i.controlFont = font(controlFace, controlSize, i.controlBold, i.controlItalic);
-  i.labelFont = font(labelFace, labelSize, i.labelBold, i.labelItalic);
+  i.controlFont = TicketFont(controlFace, controlSize, i.controlBold, i.controlItalic);
+  i.labelFont = TicketFont(labelFace, labelSize, i.labelBold, i.labelItalic);
   ApplyButtonLooks();
   for (auto& [id, d] : i.dropsById) d->SetColors(i.textColour, i.foregroundColour, i.backgroundColour);
   for (auto& [id, sp] : i.spinsById) sp->SetColors(i.textColour, i.foregroundColour, i.backgroundColour);

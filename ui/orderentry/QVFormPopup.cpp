@@ -6,6 +6,7 @@
 #include "config/QVConfigSettings.h"
 #include "platform/gui/Dialog.h"
 #include "ui/controls/QVResources.h"
+#include "ui/frame/SettingsPageTemplate.h"
 #include "ui/frame/WindowState.h"
 #include "ui/orderentry/MouseStylePopup.h"
 #include "ui/orderentry/OEConfigValues.h"
@@ -19,12 +20,7 @@ const std::array<const char*, 9> QVFormPopup::kCaptions = {"Increments", "Settin
 
 const DialogTemplate& QVFormPopup::Template() {
   static const DialogTemplate tmpl = [] {
-    DialogTemplate t;
-    t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-    t.cx = 383;
-    t.cy = 126;
-    t.fontFace = L"Microsoft Sans Serif";
-    t.pointSize = 10;
+    DialogTemplate t = SettingsPageTemplate(383, 126, 10);
     plat::RegisterDialogTemplate(kTemplateId, t);
     return t;
   }();

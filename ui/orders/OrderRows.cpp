@@ -128,6 +128,20 @@ std::pair<double, double> InsideOf(Account* account, const std::string& symbol) 
   return p ? std::pair{p->bid, p->ask} : std::pair{0.0, 0.0};
 }
 
+// "Cancel" ("Cancel Entire Order" for a whole complex order), "Modify" and the penny nudges,
+// as the row allows them.
+void AppendCancelAndNudgeItems(CMenu& menu, IOrderOperations& row) {
+  if (row.CancelsWholeOrder())
+    menu.AppendMenu(MF_STRING, kCmdCancel, "Cancel Entire Order");
+  else if (row.CanCancel())
+    menu.AppendMenu(MF_STRING, kCmdCancel, "Cancel");
+  if (row.CanCancel()) menu.AppendMenu(MF_STRING | (row.CanModify() ? 0 : MF_GRAYED), kCmdModify, "Modify");
+  if (row.CanNudgePrice()) {
+    menu.AppendMenu(MF_STRING, kCmdIncrementPenny, "Increment 1 Penny");
+    menu.AppendMenu(MF_STRING, kCmdDecrementPenny, "Decrement 1 Penny");
+  }
+}
+
 }  // namespace
 
 // ---- hooks and casts
@@ -401,15 +415,7 @@ void OrderRow::AddMenuItems(CMenu* menu, int32_t&) {
   if (manual) menu->AppendMenu(MF_STRING | (CanFill() ? 0 : MF_GRAYED), kCmdFill, "Fill Shares");
   if (manual && ManualCancelOn())
     menu->AppendMenu(MF_STRING | (CanManualCancel() ? 0 : MF_GRAYED), kCmdManualCancel, "Manual Cancel");
-  if (CancelsWholeOrder())
-    menu->AppendMenu(MF_STRING, kCmdCancel, "Cancel Entire Order");
-  else if (CanCancel())
-    menu->AppendMenu(MF_STRING, kCmdCancel, "Cancel");
-  if (CanCancel()) menu->AppendMenu(MF_STRING | (CanModify() ? 0 : MF_GRAYED), kCmdModify, "Modify");
-  if (CanNudgePrice()) {
-    menu->AppendMenu(MF_STRING, kCmdIncrementPenny, "Increment 1 Penny");
-    menu->AppendMenu(MF_STRING, kCmdDecrementPenny, "Decrement 1 Penny");
-  }
+  AppendCancelAndNudgeItems(*menu, *this);
 }
 
 bool OrderRow::CanFill() { return key->activeShares > 0; }
@@ -587,15 +593,7 @@ void OrderLegRow::AddMenuItems(CMenu* menu, int32_t&) {
   if (!menu) return;
   if (TestMode() && ManualExecutor())
     menu->AppendMenu(MF_STRING | (CanFill() ? 0 : MF_GRAYED), kCmdFill, "Fill Shares");
-  if (CancelsWholeOrder())
-    menu->AppendMenu(MF_STRING, kCmdCancel, "Cancel Entire Order");
-  else if (CanCancel())
-    menu->AppendMenu(MF_STRING, kCmdCancel, "Cancel");
-  if (CanCancel()) menu->AppendMenu(MF_STRING | (CanModify() ? 0 : MF_GRAYED), kCmdModify, "Modify");
-  if (CanNudgePrice()) {
-    menu->AppendMenu(MF_STRING, kCmdIncrementPenny, "Increment 1 Penny");
-    menu->AppendMenu(MF_STRING, kCmdDecrementPenny, "Decrement 1 Penny");
-  }
+  AppendCancelAndNudgeItems(*menu, *this);
 }
 
 bool OrderLegRow::CanFill() {

@@ -7,6 +7,7 @@
 #include "platform/gui/WinControls.h"
 #include "ui/controls/CColorPickerDlg.h"
 #include "ui/controls/QVResources.h"
+#include "ui/frame/SettingsPageTemplate.h"
 #include "ui/orders/QVOrderWnd.h"
 
 namespace {
@@ -33,12 +34,7 @@ END_MESSAGE_MAP()
 
 const DialogTemplate& QVFormWindowsOrder::Template() {
   static const DialogTemplate t = [] {
-    DialogTemplate d;
-    d.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-    d.cx = 383;
-    d.cy = 126;
-    d.fontFace = L"Microsoft Sans Serif";
-    d.pointSize = 10;
+    DialogTemplate d = SettingsPageTemplate(383, 126, 10);
     d.items = std::vector<DialogItemTemplate>{
         {"BUTTON", "Show Active Orders", kShowActive, kBox, 10, 18, 95, 10},
         {"BUTTON", "Show Executed Orders", kShowExecuted, kBox, 10, 30, 95, 10},

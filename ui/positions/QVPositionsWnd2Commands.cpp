@@ -85,8 +85,7 @@ void PositionsWindowHooks::Reset() {
     std::shared_ptr<Layout> layout = Layout::CreateForType(type);
     if (!layout) return nullptr;
     IWindowManager& manager = IWindowManager::Current();
-    RECT frame{0, 0, 0, 0};
-    if (CWnd* main = manager.MainFrameCWnd(); main && main->GetSafeHwnd()) main->GetWindowRect(&frame);
+    const RECT frame = MainFrameRect(manager);
     return manager.OpenDetachedWindow(layout, POINT{frame.left + 200, frame.top + 300}).window;
   };
   messageBox = [](const std::string& text) { QVMessageBox(text, 0); };

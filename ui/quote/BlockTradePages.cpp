@@ -21,6 +21,7 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/TextMeasurer.h"
 #include "Business/secmaster/SecurityMaster.h"
+#include "ui/frame/SettingsPageTemplate.h"
 #include "ui/quote/BlockTradeWnd.h"
 
 namespace {
@@ -36,12 +37,7 @@ constexpr DWORD kBtUpperEdit = ES_UPPERCASE | ES_AUTOHSCROLL | WS_TABSTOP;
 constexpr COLORREF kBtWhite = 0xFFFFFF;
 
 DialogTemplate BtPageTemplate(std::vector<DialogItemTemplate> items) {
-  DialogTemplate t;
-  t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-  t.cx = 383;
-  t.cy = 126;
-  t.fontFace = L"Microsoft Sans Serif";
-  t.pointSize = 10;
+  DialogTemplate t = SettingsPageTemplate(383, 126, 10);
   // A combo box of the layer is as high as its field (its list drops on its own): the
   // templates' drop-down heights become field heights.
   for (DialogItemTemplate& item : items)

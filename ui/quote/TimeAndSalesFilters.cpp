@@ -6,6 +6,7 @@
 #include "platform/gui/Dialog.h"
 #include "runtime/DpiPoints.h"
 #include "ui/controls/QVResources.h"
+#include "ui/frame/SettingsPageTemplate.h"
 #include "ui/quote/TimeAndSalesWnd.h"
 
 namespace {
@@ -33,12 +34,7 @@ void TsFill(CheckListBox& list, const std::set<std::string>& items) {
 
 void QVFormWindowsTimeAndSales::RegisterTemplate() {
   static const bool registered = [] {
-    DialogTemplate t;
-    t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-    t.cx = 383;
-    t.cy = 126;
-    t.fontFace = L"Microsoft Sans Serif";
-    t.pointSize = 10;
+    DialogTemplate t = SettingsPageTemplate(383, 126, 10);
     const DWORD list = LBS_OWNERDRAWFIXED | LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP;
     t.items = {{"LISTBOX", "", kCentersList, list, 14, 15, 37, 80},
                {"LISTBOX", "", kSourcesList, list, 193, 15, 37, 80},

@@ -330,8 +330,7 @@ void QVImbalanceWnd::OnOpenListOrderEntry() {
   std::shared_ptr<Layout> made = Layout::CreateForType("List Order Entry");
   if (!made) return;
   IWindowManager& manager = IWindowManager::Current();
-  RECT frame{0, 0, 0, 0};
-  if (CWnd* main = manager.MainFrameCWnd(); main && main->GetSafeHwnd()) main->GetWindowRect(&frame);
+  const RECT frame = MainFrameRect(manager);
   const POINT at{frame.left + DpiPoints::ToPixels(200), frame.top + DpiPoints::ToPixels(300)};
   const auto& open = ImbalanceEnvironment::Instance().openDetached;
   const IWindowManager::Opened opened = open ? open(made, at) : manager.OpenDetachedWindow(made, at);

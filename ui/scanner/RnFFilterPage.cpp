@@ -16,7 +16,7 @@ constexpr const char* kRnFListIds[3] = {"IncludedSymbols", "ExcludedSymbols", "H
 }  // namespace
 
 QVFormWindowsRnF::QVFormWindowsRnF(NBRisersAndFallersWnd& w, CWnd* parent)
-    : QVFormWindowsHtml(&w, parent, GetResourceUrlPrefix() + kPage, {0, 2, 766, 254}), window(w) {
+    : LoadSaveHtmlPage(&w, parent, GetResourceUrlPrefix() + kPage, {0, 2, 766, 254}), window(w) {
   filterValue = dynamic_cast<ValueRnFFilter*>(w.FindValue("F"));
   if (filterValue) savedFilter = filterValue->value;
   for (int i = 0; i < 3; ++i) savedLists[i] = window.SymbolList(i);

@@ -15,7 +15,7 @@
 
 class NBRisersAndFallersWnd;
 
-class QVFormWindowsRnF : public QVFormWindowsHtml {
+class QVFormWindowsRnF : public LoadSaveHtmlPage {
  public:
   static constexpr const char* kPage = "/RnFOptions.htm";
 
@@ -24,10 +24,8 @@ class QVFormWindowsRnF : public QVFormWindowsHtml {
 
   bool OKToCancel() override;
   void OnReady() override;
-  void UpdateHTMLFromConfig() override { LoadHtml(); }
-  void UpdateConfigFromHTML() override { SaveHtml(); }
-  void LoadHtml();
-  void SaveHtml();
+  void LoadHtml() override;
+  void SaveHtml() override;
   void OnPasteIncludes(HtmlElement*, HtmlEvent*) { PasteInto(0); }
   void OnPasteExcludes(HtmlElement*, HtmlEvent*) { PasteInto(1); }
   void OnPasteHighlights(HtmlElement*, HtmlEvent*) { PasteInto(2); }

@@ -182,7 +182,7 @@ std::vector<std::string> VexscanFilterWork::Items() const {
 // ---- page ---------------------------------------------------------------------------------
 
 QVFormWindowsVexscanFilter::QVFormWindowsVexscanFilter(QVBaseWnd2& w, CWnd* parent)
-    : QVFormWindowsHtml(&w, parent, GetResourceUrlPrefix() + kPage, {0, 2, 766, 254}), window(w) {}
+    : LoadSaveHtmlPage(&w, parent, GetResourceUrlPrefix() + kPage, {0, 2, 766, 254}), window(w) {}
 
 QVFormWindowsVexscanFilter::~QVFormWindowsVexscanFilter() { HTMLEventSinks::Release(sinks); }
 

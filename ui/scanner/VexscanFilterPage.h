@@ -50,7 +50,7 @@ struct VexscanFilterWork {
 // "lower to upper", a bound in the price format or "*".
 std::string RangeText(const IntervalSet::Bound& lower, const IntervalSet::Bound& upper);
 
-class QVFormWindowsVexscanFilter : public QVFormWindowsHtml {
+class QVFormWindowsVexscanFilter : public LoadSaveHtmlPage {
  public:
   static constexpr const char* kPage = "/VexscanOptions.htm";
 
@@ -61,10 +61,8 @@ class QVFormWindowsVexscanFilter : public QVFormWindowsHtml {
   void PassValues(QVConfig* config) override;
   bool OKToCloseOut() override { return true; }
   void OnReady() override;
-  void UpdateHTMLFromConfig() override { LoadHtml(); }
-  void UpdateConfigFromHTML() override { SaveHtml(); }
-  void LoadHtml();
-  void SaveHtml();
+  void LoadHtml() override;
+  void SaveHtml() override;
   void RefreshList();
   void OnAdd(HtmlElement*, HtmlEvent*);
   void OnRemove(HtmlElement*, HtmlEvent*);

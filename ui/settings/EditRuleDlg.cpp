@@ -9,6 +9,7 @@
 #include "platform/gui/GdiObjects.h"
 #include "platform/gui/WinControls.h"
 #include "runtime/DpiPoints.h"
+#include "ui/controls/ControlSupport.h"
 #include "ui/controls/FormStyle.h"
 #include "ui/controls/QVResources.h"
 #include "ui/draw/Canvas.h"
@@ -18,17 +19,6 @@
 #include "ui/draw/TextRenderer.h"
 
 namespace {
-
-// Paints an owner-drawn item into a canvas of its size and copies it to the item's device.
-template <class Paint>
-void DrawRuleItem(const DRAWITEMSTRUCT& dis, Paint&& paint) {
-  const RECT r = dis.rcItem;
-  if (r.right <= r.left || r.bottom <= r.top) return;
-  OffDrawGraphics::Canvas canvas(r);
-  paint(canvas, r);
-  if (CDC* dc = CDC::FromHandle(dis.hDC); dc != nullptr)
-    if (CDC* src = canvas.GetHdc()) dc->BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, src, 0, 0, SRCCOPY);
-}
 
 // One line, centred both ways.
 constexpr int32_t kRuleTextFlags = 0x25;
@@ -61,7 +51,7 @@ void EditRuleListBox::DrawItem(LPDRAWITEMSTRUCT dis) {
   const int index = static_cast<int>(dis->itemID);
   std::string text;
   if (index >= 0 && index < GetCount()) GetText(index, text);
-  DrawRuleItem(*dis, [&](OffDrawGraphics::Canvas& canvas, const RECT& r) {
+  ctl::DrawItemThroughCanvas(*dis, [&](OffDrawGraphics::Canvas& canvas, const RECT& r) {
     DrawRule(canvas, r, (dis->itemState & ODS_SELECTED) != 0, text);
   });
 }

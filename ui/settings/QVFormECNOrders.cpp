@@ -19,6 +19,7 @@
 #include "runtime/DpiPoints.h"
 #include "ui/controls/FormLayout.h"
 #include "ui/controls/QVResources.h"
+#include "ui/frame/SettingsPageTemplate.h"
 #include "ui/settings/QVOptionsDlg.h"
 
 namespace {
@@ -44,12 +45,7 @@ int PositionOf(double value) { return static_cast<int>(std::trunc(value * 100 + 
 
 const DialogTemplate& RegisterEcnTemplate() {
   static const DialogTemplate tmpl = [] {
-    DialogTemplate t;
-    t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-    t.cx = 383;
-    t.cy = 126;
-    t.fontFace = L"Microsoft Sans Serif";
-    t.pointSize = 10;
+    DialogTemplate t = SettingsPageTemplate(383, 126, 10);
     // Places are set in 1/96 inch when the page starts; the template gives order and kind.
     const DWORD spin = UDS_ARROWKEYS | WS_VISIBLE;
     t.items = {

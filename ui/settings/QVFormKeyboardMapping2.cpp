@@ -17,6 +17,7 @@
 #include "runtime/DpiPoints.h"
 #include "ui/controls/QVMessageBox.h"
 #include "ui/controls/QVResources.h"
+#include "ui/frame/SettingsPageTemplate.h"
 #include "ui/settings/QVOptionsDlg.h"
 
 namespace {
@@ -27,12 +28,7 @@ constexpr DWORD kBox = BS_OWNERDRAW | WS_TABSTOP;
 constexpr DWORD kPush = BS_PUSHBUTTON | WS_TABSTOP;
 
 DialogTemplate PageTemplate(std::vector<DialogItemTemplate> items) {
-  DialogTemplate t;
-  t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-  t.cx = 495;
-  t.cy = 150;
-  t.fontFace = L"Microsoft Sans Serif";
-  t.pointSize = 8;
+  DialogTemplate t = SettingsPageTemplate(495, 150, 8);
   t.items = std::move(items);
   return t;
 }

@@ -19,6 +19,7 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ui/controls/FormLayout.h"
 #include "ui/controls/QVResources.h"
+#include "ui/frame/SettingsPageTemplate.h"
 #include "ui/settings/QVOptionsDlg.h"
 
 namespace {
@@ -26,12 +27,7 @@ namespace {
 const DialogTemplate& RegisterSmartTemplate() {
   static const DialogTemplate tmpl = [] {
     using P = QVFormSmartOrders;
-    DialogTemplate t;
-    t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-    t.cx = 383;
-    t.cy = 136;
-    t.fontFace = L"Microsoft Sans Serif";
-    t.pointSize = 10;
+    DialogTemplate t = SettingsPageTemplate(383, 136, 10);
     // Places are set in 1/96 inch when the page starts; the template gives order and kind.
     const DWORD list = LBS_OWNERDRAWFIXED | LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP | WS_VISIBLE;
     const DWORD combo = CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP | WS_VISIBLE;

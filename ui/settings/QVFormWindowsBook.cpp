@@ -11,6 +11,7 @@
 #include "ui/controls/CColorPickerDlg.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/ShadeButton.h"
+#include "ui/frame/SettingsPageTemplate.h"
 
 namespace {
 
@@ -19,12 +20,7 @@ const char* const kBookDecimalItems[3] = {".00", ".000", ".0000"};
 constexpr DWORD kBookOwnerDrawStatic = 0x000D, kBookEtchedLine = 0x0010, kBookSunken = 0x1000;
 
 DialogTemplate BookPageTemplate() {
-  DialogTemplate t;
-  t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-  t.cx = 383;
-  t.cy = 126;
-  t.fontFace = L"Microsoft Sans Serif";
-  t.pointSize = 10;
+  DialogTemplate t = SettingsPageTemplate(383, 126, 10);
   using Q = QVFormWindowsBook;
   static const short kIncludeX[9] = {3, 33, 65, 100, 130, 162, 197, 227, 259};
   for (int i = 0; i < 9; ++i) {

@@ -2,6 +2,7 @@
 
 #include "platform/gui/ListCtrl.h"
 #include "platform/gui/WinControls.h"
+#include "ui/frame/SettingsPageTemplate.h"
 
 namespace SettingsTemplates {
 
@@ -40,12 +41,7 @@ DialogTemplate SettingsDialog() {
 }
 
 DialogTemplate WindowsPage() {
-  DialogTemplate t;
-  t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-  t.cx = 383;
-  t.cy = 126;
-  t.fontFace = L"Microsoft Sans Serif";
-  t.pointSize = 8;
+  DialogTemplate t = SettingsPageTemplate(383, 126, 8);
   // The closed chooser is one line high beside the sub-tabs; its list drops over the page.
   t.items = {{"COMBOBOX", "", kWindowChooser,
               CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | CBS_SORT | WS_VSCROLL | WS_TABSTOP, 1, 2, 118,
@@ -54,12 +50,7 @@ DialogTemplate WindowsPage() {
 }
 
 DialogTemplate AboutPage() {
-  DialogTemplate t;
-  t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-  t.cx = 383;
-  t.cy = 126;
-  t.fontFace = L"Microsoft Sans Serif";
-  t.pointSize = 10;
+  DialogTemplate t = SettingsPageTemplate(383, 126, 10);
   const DWORD list = LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOLABELWRAP | LVS_NOSORTHEADER | WS_BORDER;
   t.items = {
       {"BUTTON", "", kDownloadButton, BS_OWNERDRAW | WS_TABSTOP, 20, 48, 100, 20},

@@ -9,15 +9,11 @@
 #include "runtime/DpiPoints.h"
 #include "ui/controls/QVMessageBox.h"
 #include "ui/controls/QVResources.h"
+#include "ui/frame/SettingsPageTemplate.h"
 
 const DialogTemplate& QVFormWindowsCommandKeyboard::Template() {
   static const DialogTemplate t = [] {
-    DialogTemplate d;
-    d.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-    d.cx = 383;
-    d.cy = 160;
-    d.fontFace = L"Microsoft Sans Serif";
-    d.pointSize = 8;
+    DialogTemplate d = SettingsPageTemplate(383, 160, 8);
     constexpr DWORD box = BS_OWNERDRAW | WS_TABSTOP;
     d.items = {
         {"LISTBOX", "", kKeyList,

@@ -12,6 +12,7 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"
 #include "ui/controls/QVResources.h"
+#include "ui/frame/SettingsPageTemplate.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"
@@ -22,12 +23,7 @@ namespace {
 
 UINT RegisterSuperSmartTemplate() {
   static const bool registered = [] {
-    DialogTemplate t;
-    t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-    t.cx = 383;
-    t.cy = 136;
-    t.fontFace = L"Microsoft Sans Serif";
-    t.pointSize = 10;
+    DialogTemplate t = SettingsPageTemplate(383, 136, 10);
     t.items = {{"BUTTON", "Super Smart 2", QVFormSmart07Orders::kSuperSmart2Id, BS_OWNERDRAW, 0, 0, 50, 12},
                {"BUTTON", "Super Smart 1", QVFormSmart07Orders::kSuperSmart1Id, BS_OWNERDRAW, 0, 0, 50, 12},
                {NBHTMLControl::kClassName, "", NBHTMLControl::kControlId, WS_TABSTOP, 0, 0, 383, 120}};

@@ -18,6 +18,7 @@
 #include "runtime/TimeInForce.h"
 #include "ui/controls/QVMessageBox.h"
 #include "ui/controls/QVResources.h"
+#include "ui/frame/SettingsPageTemplate.h"
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"
 #include "ui/settings/QVOptionsDlg.h"
@@ -54,12 +55,7 @@ constexpr const char* kEnterRepeatBox = "hold-enter-key-to-repeat-orders";
 
 UINT RegisterTradingTemplate() {
   static const bool registered = [] {
-    DialogTemplate t;
-    t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-    t.cx = 383;
-    t.cy = 126;
-    t.fontFace = L"Microsoft Sans Serif";
-    t.pointSize = 10;
+    DialogTemplate t = SettingsPageTemplate(383, 126, 10);
     // The tab layout places the buttons; Cancels has none here and gets its window there.
     t.items = {{"BUTTON", "Confirms", QVFormTrading::kConfirmsId, BS_OWNERDRAW, 0, 0, 40, 12},
                {"BUTTON", "Warnings", QVFormTrading::kWarningsId, BS_OWNERDRAW, 0, 0, 40, 12},
@@ -85,14 +81,6 @@ bool QVFormTradingPage::WithDocument(const std::function<void(const HtmlDoc&)>& 
   if (config == nullptr) return false;
   fn(HtmlDoc(all));
   return true;
-}
-
-BOOL QVFormTradingPage::ReloadAndShow() {
-  QVFormWindowsHtml::OnInitDialog();
-  control.ShowWindow(SW_HIDE);
-  control.LoadURL(url);
-  control.ShowWindow(SW_SHOW);
-  return TRUE;
 }
 
 QVFormTradingConfirmsHTML::QVFormTradingConfirmsHTML(CWnd* parent) : QVFormTradingPage(parent, kPage) {

@@ -28,8 +28,6 @@ class QVFormTradingPage : public QVFormWindowsHtml {
   // Runs fn over the document's elements with the suppress count raised; false (fn not run)
   // before the page is loaded or without a document.
   bool WithDocument(const std::function<void(const HtmlDoc&)>& fn);
-  // The base's first display, then the page loaded once more and shown at once.
-  BOOL ReloadAndShow();
 };
 
 class QVFormTradingConfirmsHTML : public QVFormTradingPage {

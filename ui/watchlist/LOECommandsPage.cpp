@@ -70,7 +70,7 @@ void SetIncrements(const HtmlDoc& doc, std::string_view id, const double (&steps
 }  // namespace
 
 QVFormWindowsLOECommands::QVFormWindowsLOECommands(NBListOrderEntryWnd& w, CWnd* parent)
-    : QVFormWindowsHtml(&w, parent, GetResourceUrlPrefix() + kPage, {0, 2, 766, 254}), window(w) {
+    : LoadSaveHtmlPage(&w, parent, GetResourceUrlPrefix() + kPage, {0, 2, 766, 254}), window(w) {
   savedCommands = SavedCommands();
   if (QVConfigSettings* s = Settings()) sharedAtOpen = s->LOECommon.value;
   currentAtOpen = window.panel->CP.value;

@@ -21,7 +21,7 @@
 class HtmlDoc;
 class NBListOrderEntryWnd;
 
-class QVFormWindowsLOECommands : public QVFormWindowsHtml {
+class QVFormWindowsLOECommands : public LoadSaveHtmlPage {
  public:
   static constexpr const char* kPage = "/LOECommands.htm";
 
@@ -32,10 +32,8 @@ class QVFormWindowsLOECommands : public QVFormWindowsHtml {
   void PassValues(QVConfig* config) override;
   bool OKToCancel() override;
   void OnReady() override;
-  void UpdateHTMLFromConfig() override { LoadHtml(); }
-  void UpdateConfigFromHTML() override { SaveHtml(); }
-  void LoadHtml();
-  void SaveHtml();
+  void LoadHtml() override;
+  void SaveHtml() override;
 
   // The click handlers.
   void Add(HtmlElement* = nullptr, HtmlEvent* = nullptr);

@@ -10,6 +10,7 @@
 #include "platform/gui/Dialog.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/Win32UI.h"
+#include "ui/frame/SettingsPageTemplate.h"
 #include "ui/watchlist/QVWatchlistWnd.h"
 #include "ui/watchlist/UIState.h"
 
@@ -74,12 +75,7 @@ END_MESSAGE_MAP()
 
 const DialogTemplate& QVFormWatchlistBase::Template() {
   static const DialogTemplate t = [] {
-    DialogTemplate d;
-    d.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-    d.cx = 383;
-    d.cy = 126;
-    d.fontFace = L"Microsoft Sans Serif";
-    d.pointSize = 10;
+    DialogTemplate d = SettingsPageTemplate(383, 126, 10);
     using F = QVFormWatchlistBase;
     d.items = {
         // The window layer's combo is as tall as its window: the closed field's height.

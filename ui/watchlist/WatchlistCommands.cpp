@@ -277,8 +277,7 @@ void QVWatchlistWndCommon::OnOpenListOrderEntry() {
   std::shared_ptr<Layout> made = Layout::CreateForType("List Order Entry");
   if (!made) return;
   IWindowManager& manager = IWindowManager::Current();
-  RECT frame{0, 0, 0, 0};
-  if (CWnd* main = manager.MainFrameCWnd(); main && main->GetSafeHwnd()) main->GetWindowRect(&frame);
+  const RECT frame = MainFrameRect(manager);
   // The lines go over the clipboard; the new window pastes them once its columns are loaded.
   if (nb_adt::is<LayoutListOrderEntry>(*made)) {
     OnCopy(false);

@@ -3,6 +3,7 @@
 #include "config/QVConfig.h"
 #include "platform/gui/Dialog.h"
 #include "ui/controls/QVResources.h"
+#include "ui/frame/SettingsPageTemplate.h"
 #include "ui/watchlist/QVWatchlistWnd.h"
 #include "ui/watchlist/UIState.h"
 
@@ -18,12 +19,7 @@ END_MESSAGE_MAP()
 
 const DialogTemplate& QVFormWindowsWatchlistOptions::Template() {
   static const DialogTemplate t = [] {
-    DialogTemplate d;
-    d.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-    d.cx = 360;
-    d.cy = 110;
-    d.fontFace = L"Microsoft Sans Serif";
-    d.pointSize = 10;
+    DialogTemplate d = SettingsPageTemplate(360, 110, 10);
     using F = QVFormWindowsWatchlistOptions;
     d.items = {
         {"BUTTON", "None", F::kHighlightNone, kBox, 9, 15, 100, 8},

@@ -84,6 +84,18 @@ QuotePtr QuoteOfData(const SymbolRowData* data, const std::string& symbol) {
   return symbol.empty() ? nullptr : Quote::GetFixed(symbol, true);
 }
 
+// A symbol or index line's cells: the order cells, then the symbol's from its record, or
+// only the symbol's text without one.
+bool UpdateLineCells(WatchlistRow& row, SymbolRowData* data, const WatchlistRow::ColumnSet& columns,
+                     unsigned long colourArgument, const WatchlistRow::PositionPtr& positionOfSymbol) {
+  bool changed = row.UpdateOrderCells(columns);
+  if (data)
+    changed |= data->UpdateCells(columns, colourArgument, row, positionOfSymbol);
+  else
+    changed |= UpdateSymbolTextCells(columns, row, row.item.symbol);
+  return changed;
+}
+
 }  // namespace
 
 // ---- order price cell ------------------------------------------------------------------------
@@ -173,22 +185,12 @@ QuotePtr WatchlistRow::GetItemQuote() const { return QuoteOfData(GetSymbolData()
 
 bool SymbolWatchlistRow::UpdateCells(const ColumnSet& columns, unsigned long colourArgument,
                                      const PositionPtr& positionOfSymbol) {
-  bool changed = UpdateOrderCells(columns);
-  if (data)
-    changed |= data->UpdateCells(columns, colourArgument, *this, positionOfSymbol);
-  else
-    changed |= UpdateSymbolTextCells(columns, *this, item.symbol);
-  return changed;
+  return UpdateLineCells(*this, data.get(), columns, colourArgument, positionOfSymbol);
 }
 
 bool IndexWatchlistRow::UpdateCells(const ColumnSet& columns, unsigned long colourArgument,
                                     const PositionPtr& positionOfSymbol) {
-  bool changed = UpdateOrderCells(columns);
-  if (data)
-    changed |= data->UpdateCells(columns, colourArgument, *this, positionOfSymbol);
-  else
-    changed |= UpdateSymbolTextCells(columns, *this, item.symbol);
-  return changed;
+  return UpdateLineCells(*this, data.get(), columns, colourArgument, positionOfSymbol);
 }
 
 void SymbolWatchlistRow::OnCellClick(QVColumnedWnd2* wnd, int32_t column, const ColumnSpec& spec, POINT pt,

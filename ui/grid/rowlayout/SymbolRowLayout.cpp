@@ -213,56 +213,48 @@ bool SymbolCellPopulater::ApplyColouring(unsigned long colourArgument, CellData&
   return oldMode != 1 || !hadOverride || oldSign != cell.signOverride;
 }
 
-bool CreateRowCells(const ColumnSet& columns, RowData& row) {
+namespace {
+// Runs change(populater, column) over the columns that have a sum populater; whether any of
+// the calls changed the row.
+template <class Change>
+bool ChangeSumColumns(const ColumnSet& columns, Change change) {
   Init();  // every user of the registries finds them filled
   const auto& registry = SumPopulaters();
   bool changed = false;
-  for (const ColumnIDPtr& column : columns) {
-    SumCellPopulater* p = Find(registry, BaseOf(column));
-    if (!p) continue;
-    if (CellPtr made = p->InitCell(column)) {
-      row.SetCell(column, std::move(made));
-      changed = true;
-    } else if (row.GetCell(column)) {
-      changed |= row.RemoveCell(column);
-    }
-  }
+  for (const ColumnIDPtr& column : columns)
+    if (SumCellPopulater* p = Find(registry, BaseOf(column))) changed |= change(*p, column);
   return changed;
+}
+}  // namespace
+
+bool CreateRowCells(const ColumnSet& columns, RowData& row) {
+  return ChangeSumColumns(columns, [&](SumCellPopulater& p, const ColumnIDPtr& column) -> bool {
+    if (CellPtr made = p.InitCell(column)) {
+      row.SetCell(column, std::move(made));
+      return true;
+    }
+    return row.GetCell(column) ? row.RemoveCell(column) : false;
+  });
 }
 
 bool UpdateRowCells(const ColumnSet& columns, RowData& row, const std::string& symbol, int32_t weight,
                     const QuotePtr& quote, const PositionPtr& position, const WatchlistItem* item) {
-  Init();
-  const auto& registry = SumPopulaters();
-  bool changed = false;
-  for (const ColumnIDPtr& column : columns) {
-    SumCellPopulater* p = Find(registry, BaseOf(column));
-    if (!p) continue;
+  return ChangeSumColumns(columns, [&](SumCellPopulater& p, const ColumnIDPtr& column) -> bool {
     const CellPtr& cell = row.GetCell(column);
-    if (cell) changed |= p->Remove(cell, column, symbol, weight, quote, position, item);
-  }
-  return changed;
+    return cell ? p.Remove(cell, column, symbol, weight, quote, position, item) : false;
+  });
 }
 
 bool UpdatePositionRowCells(const ColumnSet& columns, RowData& row, const std::string& symbol, int32_t weight,
                             const QuotePtr& quote, const PositionPtr& position, const WatchlistItem* item) {
-  Init();
-  const auto& registry = SumPopulaters();
-  bool changed = false;
-  for (const ColumnIDPtr& column : columns) {
-    SumCellPopulater* p = Find(registry, BaseOf(column));
-    if (!p) continue;
-    if (const CellPtr& cell = row.GetCell(column)) {
-      changed |= p->Update(cell, column, symbol, weight, quote, position, item);
-      continue;
-    }
-    CellPtr made = p->InitCell(column);
-    if (!made) continue;
+  return ChangeSumColumns(columns, [&](SumCellPopulater& p, const ColumnIDPtr& column) -> bool {
+    if (const CellPtr& cell = row.GetCell(column)) return p.Update(cell, column, symbol, weight, quote, position, item);
+    CellPtr made = p.InitCell(column);
+    if (!made) return false;
     row.SetCell(column, made);
-    p->Update(made, column, symbol, weight, quote, position, item);
-    changed = true;
-  }
-  return changed;
+    p.Update(made, column, symbol, weight, quote, position, item);
+    return true;
+  });
 }
 
 }  // namespace SymbolRowLayoutDetails

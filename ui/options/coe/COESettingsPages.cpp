@@ -62,8 +62,7 @@ COLORREF Colour(const ValueRgb& v) { return static_cast<COLORREF>(v.value.value 
 // ---- Style
 
 QVFormWindowsCOEStyle::QVFormWindowsCOEStyle(NBComplexOptionOrderEntryWnd& w, CWnd* parent)
-    : QVFormWindowsHtml(&w, parent, GetResourceUrlPrefix() + kPage, {0, 2, 766, 254}),
-      StyleFormFunctionality(this),
+    : StyleFormPage(&w, parent, kPage),
       window(w) {
   for (const char* key : kStyleKeys)
     if (Value* v = window.FindValue(key)) snapshot.emplace_back(key, v->ToText());
@@ -75,13 +74,6 @@ QVFormWindowsCOEStyle::QVFormWindowsCOEStyle(NBComplexOptionOrderEntryWnd& w, CW
 }
 
 QVFormWindowsCOEStyle::~QVFormWindowsCOEStyle() { HTMLEventSinks::Release(sinks); }
-
-void QVFormWindowsCOEStyle::RunColorDialog(COLORREF& colour, const std::string& caption) {
-  if (runColorDialog)
-    runColorDialog(colour, caption);
-  else
-    QVFormWindowsHtml::RunColorDialog(colour, caption);
-}
 
 void QVFormWindowsCOEStyle::ApplyToWindow() {
   window.impl->ApplyCOEStyle();
@@ -100,9 +92,9 @@ void QVFormWindowsCOEStyle::OnReady() {
   if (GetAllElements(all)) {
     const HtmlDoc doc(all);
     for (const Swatch& s : kSwatches)
-      HTMLEventSinks::OnClick(sinks, doc.GetElement(s.element).shared(), this, &StylePage::OnColourClick);
+      HTMLEventSinks::OnClick(sinks, doc.GetElement(s.element).shared(), this, &StylePage::PickElementColor);
     for (const FontRow& f : kFonts)
-      HTMLEventSinks::OnClick(sinks, doc.GetElement(f.element).shared(), this, &StylePage::OnFontClick);
+      HTMLEventSinks::OnClick(sinks, doc.GetElement(f.element).shared(), this, &StylePage::PickElementFont);
     for (const char* id : kStyleWatched) AttachEventProperty(doc.GetElement(id), "onpropertychange", elementHandler);
   }
   QVFormWindowsHtml::OnReady();

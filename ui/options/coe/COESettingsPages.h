@@ -3,7 +3,6 @@
 // and fonts, written into the window at every change and put back on Cancel; and "Defaults"
 // ("/COEDefs.htm"), the trading section's complex-order defaults every window starts from,
 // written when the dialog saves. User-interface thread only.
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,12 +13,11 @@
 #include "config/StyleText.h"
 #include "ui/frame/WindowSettingsPages.h"
 #include "ui/html/HtmlEvents.h"
-#include "ui/html/QVFormWindowsHtml.h"
-#include "ui/html/StyleFormFunctionality.h"
+#include "ui/html/StyleFormPage.h"
 
 class NBComplexOptionOrderEntryWnd;
 
-class QVFormWindowsCOEStyle : public QVFormWindowsHtml, public StyleFormFunctionality {
+class QVFormWindowsCOEStyle : public StyleFormPage {
  public:
   static constexpr const char* kPage = "/COEStyle.htm";
 
@@ -28,19 +26,13 @@ class QVFormWindowsCOEStyle : public QVFormWindowsHtml, public StyleFormFunction
 
   void InitValues(QVConfig* config) override;
   void PassValues(QVConfig* config) override;
-  bool OKToCloseOut() override { return true; }
   bool OKToCancel() override;
   void OnReady() override;
-  void UpdateHTMLFromConfig() override { LoadHtml(); }
-  void UpdateConfigFromHTML() override { SaveHtml(); }
-  void LoadHtml();
-  void SaveHtml();
+  void LoadHtml() override;
+  void SaveHtml() override;
 
   void ApplyStyleToWindow() override;
   void ReadStyleFromWindow() override;
-
-  void OnColourClick(HtmlElement* element, HtmlEvent* event) { PickElementColor(element, event); }
-  void OnFontClick(HtmlElement* element, HtmlEvent* event) { PickElementFont(element, event); }
 
   NBComplexOptionOrderEntryWnd& window;
   // (key, text) of the 21 settings as they were when the page was made.
@@ -49,11 +41,6 @@ class QVFormWindowsCOEStyle : public QVFormWindowsHtml, public StyleFormFunction
   OEUIStyle labelStyle{0x64E164, 0x3232FF};
   HTMLEventSinkMap<QVFormWindowsCOEStyle> sinks;
   int32_t busy = 0;
-  // The colour picker: colour in and out, 0xFF000000 when nothing was chosen; unset: the dialog.
-  std::function<void(COLORREF& colour, const std::string& caption)> runColorDialog;
-
- protected:
-  void RunColorDialog(COLORREF& colour, const std::string& caption) override;
 
  private:
   void ApplyToWindow();

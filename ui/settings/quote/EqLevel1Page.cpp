@@ -13,6 +13,7 @@
 #include "ui/controls/NBFont.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
+#include "ui/frame/SettingsPageTemplate.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuoteFontTable.h"
 
@@ -45,12 +46,7 @@ END_MESSAGE_MAP()
 
 const DialogTemplate& QVFormWindowsEqLevel1::Template() {
   static const DialogTemplate tmpl = [] {
-    DialogTemplate t;
-    t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-    t.cx = 486;
-    t.cy = 138;
-    t.fontFace = L"Microsoft Sans Serif";
-    t.pointSize = 8;
+    DialogTemplate t = SettingsPageTemplate(486, 138, 8);
     t.items = {
         {"STATIC", "Level 1 fields (right-click in the template to set vertical spacing between the rows)", 0xFFFF,
          L1PagekLabel, 16, 2, 460, 8},

@@ -17,6 +17,7 @@
 #include "runtime/TextHelpers.h"
 #include "ui/controls/CColorPickerDlg.h"
 #include "ui/controls/QVResources.h"
+#include "ui/frame/SettingsPageTemplate.h"
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
@@ -109,12 +110,7 @@ void SetBackground(const HtmlDoc& doc, std::string_view id, COLORREF colour) {
 
 UINT RegisterTemplates() {
   static const bool registered = [] {
-    DialogTemplate t;
-    t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-    t.cx = 383;
-    t.cy = 126;
-    t.fontFace = L"Microsoft Sans Serif";
-    t.pointSize = 10;
+    DialogTemplate t = SettingsPageTemplate(383, 126, 10);
     for (UINT id : {QVFormMMBoxes2::kQuotesId, QVFormMMBoxes2::kDesignId, QVFormMMBoxes2::kLayoutId,
                     QVFormMMBoxes2::kPriceLevelsId, QVFormMMBoxes2::kHighlightsId, QVFormMMBoxes2::kShortcutsId})
       t.items.push_back({"BUTTON", "", static_cast<int>(id), BS_OWNERDRAW, 0, 0, 40, 12});
@@ -160,14 +156,6 @@ QVMMBoxes2HtmlPage::QVMMBoxes2HtmlPage(CWnd* parent, const char* page, const Gra
     RunColorDialog(colour, subject);
     return colour;
   };
-}
-
-BOOL QVMMBoxes2HtmlPage::OnInitDialog() {
-  QVFormWindowsHtml::OnInitDialog();
-  control.ShowWindow(SW_HIDE);
-  control.LoadURL(url);
-  control.ShowWindow(SW_SHOW);
-  return TRUE;
 }
 
 void QVMMBoxes2HtmlPage::InitValues(QVConfig* c) {

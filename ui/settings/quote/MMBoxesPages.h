@@ -43,8 +43,7 @@ class QVMMBoxes2HtmlPage : public QVFormWindowsHtml {
 
   QVMMBoxes2HtmlPage(CWnd* parent, const char* page, const GraphicsUnits::RpRect& rect);
 
-  // The base's first display, then the page loaded once more and shown at once.
-  BOOL OnInitDialog() override;
+  BOOL OnInitDialog() override { return ReloadAndShow(); }
   void InitValues(QVConfig* config) override;
   void PassValues(QVConfig* config) override;
   void UpdateHTMLFromConfig() final { LoadHtml(); }

@@ -83,17 +83,25 @@ void ApplicationImpl::ArmReconnectionCheck() {
 
 void ApplicationImpl::StopReconnectionCheck() { armed_->store(false); }
 
-void ApplicationImpl::ScheduleCheck(int64_t delay) {
-  lastDelay_.store(delay);
+void ApplicationImpl::PostWhileArmed(std::function<void()> run, int64_t delay) {
   std::weak_ptr<std::atomic<bool>> armed = armed_;
   scheduler_(nullptr,
-             [this, armed] {
+             [armed, run = std::move(run)] {
                auto a = armed.lock();
                if (!a || !a->load() || Application::IsShuttingDown()) return;
-               CheckReconnections();
-               ScheduleCheck(kCheckPeriod + random_(kCheckPeriod));
+               run();
              },
              delay);
+}
+
+void ApplicationImpl::ScheduleCheck(int64_t delay) {
+  lastDelay_.store(delay);
+  PostWhileArmed(
+      [this] {
+        CheckReconnections();
+        ScheduleCheck(kCheckPeriod + random_(kCheckPeriod));
+      },
+      delay);
 }
 
 void ApplicationImpl::CheckReconnections() {
@@ -114,14 +122,7 @@ void ApplicationImpl::CheckReconnections() {
 
 void ApplicationImpl::ScheduleConnectionCheck(int64_t delay) {
   if (!armed_->load()) return;  // before the login or after the checks were stopped
-  std::weak_ptr<std::atomic<bool>> armed = armed_;
-  scheduler_(nullptr,
-             [this, armed] {
-               auto a = armed.lock();
-               if (!a || !a->load() || Application::IsShuttingDown()) return;
-               CheckReconnections();
-             },
-             delay);
+  PostWhileArmed([this] { CheckReconnections(); }, delay);
 }
 
 void ApplicationImpl::ResetMidnight() {
@@ -135,12 +136,5 @@ void ApplicationImpl::ArmMidnight() {
   int64_t localNow = ConvertTime(now, UtcTimeZone(), market);
   int64_t localMidnight = (localNow / kTicksPerDay + 1) * kTicksPerDay;
   int64_t delay = ConvertTime(localMidnight, market, UtcTimeZone()) - now;
-  std::weak_ptr<std::atomic<bool>> armed = armed_;
-  scheduler_(nullptr,
-             [this, armed] {
-               auto a = armed.lock();
-               if (!a || !a->load() || Application::IsShuttingDown()) return;
-               ResetMidnight();
-             },
-             delay > 0 ? delay : 1);
+  PostWhileArmed([this] { ResetMidnight(); }, delay > 0 ? delay : 1);
 }

@@ -75,6 +75,9 @@ class ApplicationImpl {
   void SetUpPendingConfigs();
 
  private:
+  // Hands run to the scheduler for after delay; it runs only while the checks are armed and
+  // the application is not shutting down.
+  void PostWhileArmed(std::function<void()> run, int64_t delay);
   void ScheduleCheck(int64_t delay);
 
   Application& app_;

@@ -146,11 +146,6 @@ std::string CommandCustom::GetDesc(CommandEnvironment& env, const std::string& s
   return env.StoreForSymbol<std::string>("DESC", symbol, CalcDesc(env, symbol));
 }
 
-char CommandCustom::GetTradeSideForPair(CommandEnvironment& env, const std::string& symbol) {
-  if (char* v = env.FindForSymbol<char>("TRADESIDE", symbol)) return *v;
-  return env.StoreForSymbol<char>("TRADESIDE", symbol, side_.value);
-}
-
 double CommandCustom::GetPOffset(CommandEnvironment& env) {
   if (double* v = env.Find<double>("PEG-OFFSET")) return *v;
   return env.Store<double>("PEG-OFFSET", CalcPOffset(env));
@@ -178,20 +173,8 @@ CommandTrading::PendingList CommandCustom::CreatePendingOrders(CommandEnvironmen
   int32_t tif = GetTIF(env, symbol);
   if (tif == 0) display = 0;
 
-  std::string instructions = orderTypes_.value;
-  if (addOnly_.value != 0)
-    AppendBracketTag(instructions, "2");
-  else
-    RemoveBracketTag(instructions, "2");
-  if (noRoute_.value != 0)
-    AppendBracketTag(instructions, "1");
-  else
-    RemoveBracketTag(instructions, "1");
-  orderTypes_.Set(instructions, true);
-  AddOrderTypeTags(instructions, code, {});
-  for (std::string& tag : routecmd::AddedTags(orderTypes_.value, instructions))
-    if (std::find(codeTags_.begin(), codeTags_.end(), tag) == codeTags_.end()) codeTags_.push_back(std::move(tag));
-  orderTypes_.Set(instructions, true);
+  SetRoutingLetterTags();
+  const std::string instructions = StoreCodeTags(code);
 
   double secondary = 0;
   if (code == "PPEG" || pegPrimary_) {
@@ -249,23 +232,6 @@ int32_t CommandCustom::CalcTIF(CommandEnvironment& env, const std::string& symbo
   std::shared_ptr<Quote> quote = env.GetSymbolQuote(symbol);
   return AutomaticTimeInForce(GetSide(env, symbol), route, ShownVisibility(visibility_.value),
                               overrideTif_.value || OrderTypeCode() == "STOPLIMIT", GetPrice(env, symbol), quote.get());
-}
-
-bool CommandCustom::SetBuy(char side) {
-  const bool buyChanged = CommandTradingSimple::SetBuy(side);
-  const bool letterChanged = side_.Set(side, true);
-  return buyChanged && letterChanged;
-}
-
-bool CommandCustom::ChangeRoute(std::string route) {
-  if (route == route_.value) return false;
-  if (!codeTags_.empty()) {
-    std::string text = orderTypes_.value;
-    routecmd::RemoveTags(text, codeTags_);
-    codeTags_.clear();
-    orderTypes_.Set(std::move(text), true);
-  }
-  return route_.Set(std::move(route), true);
 }
 
 bool CommandCustom::SetPrimaryAndRoute(bool primary, std::string route) {

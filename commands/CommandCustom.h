@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/CommandTradingSimple.h"
+#include "commands/CommandRoutedSimple.h"
 
-class CommandCustom : public CommandTradingSimple {
+class CommandCustom : public CommandRoutedSimple {
  public:
-  explicit CommandCustom(std::string_view name = {}) : CommandTradingSimple(name) {}
+  explicit CommandCustom(std::string_view name = {}) : CommandRoutedSimple(name) {}
   CommandCustom(const CommandCustom& other) = default;
   std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
   void Accept(CommandVisitor& visitor) override { AcceptAs<CommandCustom>(visitor); }
@@ -29,7 +29,6 @@ class CommandCustom : public CommandTradingSimple {
   bool PricesOppositeSide() const override { return GetPegKind() != ' ' && !pegLimit_; }
   char GetPegKind() const override;
   bool IsCustomCommand() const override { return true; }
-  bool SetBuy(char side) override;
   bool SetRoute(CommandEnvironment& env, const std::string& route) override;
   bool SetDisplaySize(int32_t size) override { return display_.Set(size, true); }
   bool UpdateDefaults(CommandEnvironment& env) override;
@@ -49,7 +48,6 @@ class CommandCustom : public CommandTradingSimple {
 
   std::string GetMMId(CommandEnvironment& env, const std::string& symbol);
   std::string GetDesc(CommandEnvironment& env, const std::string& symbol);
-  char GetTradeSideForPair(CommandEnvironment& env, const std::string& symbol);
   double GetPOffset(CommandEnvironment& env);
 
   // The route text in effect, its venue (up to the first "-"), the order type code (after
@@ -61,28 +59,10 @@ class CommandCustom : public CommandTradingSimple {
   std::string OrderTypeCode() const;
   std::string TypePart() const;
 
-  char Visibility() const { return visibility_.value; }
-  bool SetVisibility(char v) { return visibility_.Set(v, true); }
-  char AddOnly() const { return addOnly_.value; }
-  bool SetAddOnly(char v) { return addOnly_.Set(v, true); }
-  char NoRoute() const { return noRoute_.value; }
-  bool SetNoRoute(char v) { return noRoute_.Set(v, true); }
-  const std::string& Route() const { return route_.value; }
   bool PrimaryMarket() const { return primary_.value; }
   // The flag first, then the text; the answer reports the text.
   bool SetPrimaryAndRoute(bool primary, std::string route);
-  bool OverrideTif() const { return overrideTif_.value; }
-  bool SetOverrideTif(bool v) { return overrideTif_.Set(v, true); }
-  char SideLetter() const { return side_.value; }
-  const std::string& OrderTypes() const { return orderTypes_.value; }
-  bool SetOrderTypes(std::string v) { return orderTypes_.Set(std::move(v), true); }
-  int32_t DisplaySize() const { return display_.value; }
-  bool Day() const { return day_.value; }
-  bool SetDay(bool v) { return day_.Set(v, true); }
-  bool ScrollEcns() const { return scrollEcns_.value; }
-  char DvpConfirm() const { return dvpConfirm_.value; }
   bool SetDvpConfirm(char v) { return dvpConfirm_.Set(v, true); }
-  const std::string& DvpComments() const { return dvpComments_.value; }
   bool SetDvpComments(std::string v) { return dvpComments_.Set(std::move(v), true); }
   double PegOffset() const { return pegOffset_.value; }
   bool SetPegOffset(double v) { return pegOffset_.Set(v, true); }
@@ -91,8 +71,6 @@ class CommandCustom : public CommandTradingSimple {
   void SetRoute(std::string route) { ChangeRoute(std::move(route)); }
   void SetPrimaryMarket(bool v) { primary_.Set(v, true); }
   void AddOrderType(const std::string& code);
-  // The tags of "OTYPE" that an order type code put there (removed when "MM" changes).
-  const std::vector<std::string>& CodeTags() const { return codeTags_; }
   void SetSide(bool buy) { SetBuy(buy ? 'B' : 'S'); }
 
   bool userToggledHidden = false;
@@ -102,27 +80,9 @@ class CommandCustom : public CommandTradingSimple {
   std::vector<std::shared_ptr<Quote>> targets;
   OEPopup* popup = nullptr;
 
- protected:
-  std::string InstructionText() const override { return orderTypes_.value; }
-
  private:
-  ValueChar visibility_{'y'};
-  ValueChar addOnly_{0};
-  ValueChar noRoute_{0};
-  ValueString route_{""};
   ValueBool primary_{false};
-  ValueBool overrideTif_{false};
-  ValueChar side_{'B'};
-  ValueString orderTypes_{""};
-  ValueLong display_{-1};
-  ValueBool day_{false};
-  ValueBool scrollEcns_{false};
-  ValueChar dvpConfirm_{' '};
-  ValueString dvpComments_{""};
   ValueDouble pegOffset_{0.0};
-  // "MM" := route; the tags the previous code added leave "OTYPE" first.
-  bool ChangeRoute(std::string route);
-  std::vector<std::string> codeTags_;
   bool pegLimit_ = false;
   bool pegPrimary_ = false;
   bool pegMidpoint_ = false;

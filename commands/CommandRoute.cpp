@@ -205,12 +205,12 @@ std::string CommandRoute::GetDesc(CommandEnvironment& env, const std::string& sy
   return env.StoreForSymbol<std::string>("DESC", symbol, CalcDesc(env, symbol));
 }
 
-char CommandRoute::GetTradeSideForPair(CommandEnvironment& env, const std::string& symbol) {
+char CommandRoutedSimple::GetTradeSideForPair(CommandEnvironment& env, const std::string& symbol) {
   if (char* v = env.FindForSymbol<char>("TRADESIDE", symbol)) return *v;
   return env.StoreForSymbol<char>("TRADESIDE", symbol, side_.value);
 }
 
-bool CommandRoute::SetMM(std::string route) {
+bool CommandRoutedSimple::ChangeRoute(std::string route) {
   if (route == route_.value) return false;
   if (!codeTags_.empty()) {
     std::string text = orderTypes_.value;
@@ -221,7 +221,22 @@ bool CommandRoute::SetMM(std::string route) {
   return route_.Set(std::move(route), true);
 }
 
-std::string CommandRoute::StoreCodeTags(const std::string& code) {
+bool CommandRoute::SetMM(std::string route) { return ChangeRoute(std::move(route)); }
+
+void CommandRoutedSimple::SetRoutingLetterTags() {
+  std::string letters = orderTypes_.value;
+  if (addOnly_.value != 0)
+    AppendBracketTag(letters, "2");
+  else
+    RemoveBracketTag(letters, "2");
+  if (noRoute_.value != 0)
+    AppendBracketTag(letters, "1");
+  else
+    RemoveBracketTag(letters, "1");
+  orderTypes_.Set(letters, true);
+}
+
+std::string CommandRoutedSimple::StoreCodeTags(const std::string& code) {
   std::string text = orderTypes_.value;
   AddOrderTypeTags(text, code, {});
   for (std::string& tag : routecmd::AddedTags(orderTypes_.value, text))
@@ -241,16 +256,7 @@ CommandTrading::PendingList CommandRoute::CreatePendingOrders(CommandEnvironment
   const std::string route = GetMMId(env, symbol) + "#" + GetContraID(env, symbol);
   const std::string code = GetDesc(env, symbol);
 
-  std::string letters = orderTypes_.value;
-  if (addOnly_.value != 0)
-    AppendBracketTag(letters, "2");
-  else
-    RemoveBracketTag(letters, "2");
-  if (noRoute_.value != 0)
-    AppendBracketTag(letters, "1");
-  else
-    RemoveBracketTag(letters, "1");
-  orderTypes_.Set(letters, true);
+  SetRoutingLetterTags();
   const std::string instructions = StoreCodeTags(code);
 
   double secondary = 0;
@@ -307,7 +313,7 @@ int32_t CommandRoute::CalcTIF(CommandEnvironment& env, const std::string& symbol
                               overrideTif_.value || TypePart() == "STOPLIMIT", GetPrice(env, symbol), quote.get());
 }
 
-bool CommandRoute::SetBuy(char side) {
+bool CommandRoutedSimple::SetBuy(char side) {
   const bool buyChanged = CommandTradingSimple::SetBuy(side);
   const bool letterChanged = side_.Set(side, true);
   return buyChanged && letterChanged;

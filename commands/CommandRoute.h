@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/CommandTradingSimple.h"
+#include "commands/CommandRoutedSimple.h"
 
-class CommandRoute : public CommandTradingSimple {
+class CommandRoute : public CommandRoutedSimple {
  public:
-  explicit CommandRoute(std::string_view name = {}) : CommandTradingSimple(name) {}
+  explicit CommandRoute(std::string_view name = {}) : CommandRoutedSimple(name) {}
   CommandRoute(const CommandRoute& other) = default;
   std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
   void Accept(CommandVisitor& visitor) override { AcceptAs<CommandRoute>(visitor); }
@@ -29,7 +29,6 @@ class CommandRoute : public CommandTradingSimple {
   double CalcStandardShaveAmount(CommandEnvironment& env, const std::string& symbol) override;
   int32_t CalcTIF(CommandEnvironment& env, const std::string& symbol) override;
   bool IsRouteCommand() const override { return true; }
-  bool SetBuy(char side) override;
   bool SetRoute(CommandEnvironment& env, const std::string& route) override;
   bool SetDisplaySize(int32_t size) override { return display_.Set(size, true); }
   bool UpdateDefaults(CommandEnvironment& env) override;
@@ -44,63 +43,23 @@ class CommandRoute : public CommandTradingSimple {
   std::string GetMMId(CommandEnvironment& env, const std::string& symbol);
   std::string GetContraID(CommandEnvironment& env, const std::string& symbol);
   std::string GetDesc(CommandEnvironment& env, const std::string& symbol);
-  char GetTradeSideForPair(CommandEnvironment& env, const std::string& symbol);
 
   // "MM" up to its first "-", after it (possibly empty); "CONTRA" up to its first "-".
   std::string Venue() const;
   std::string TypePart() const;
   std::string ContraVenue() const;
 
-  char Visibility() const { return visibility_.value; }
-  bool SetVisibility(char v) { return visibility_.Set(v, true); }
-  char AddOnly() const { return addOnly_.value; }
-  bool SetAddOnly(char v) { return addOnly_.Set(v, true); }
-  char NoRoute() const { return noRoute_.value; }
-  bool SetNoRoute(char v) { return noRoute_.Set(v, true); }
-  const std::string& Route() const { return route_.value; }
   // "MM" := text; the tags the previous order type code added leave "OTYPE".
   bool SetMM(std::string route);
   const std::string& Contra() const { return contra_.value; }
   bool SetContra(std::string v) { return contra_.Set(std::move(v), true); }
-  bool OverrideTif() const { return overrideTif_.value; }
-  bool SetOverrideTif(bool v) { return overrideTif_.Set(v, true); }
-  char SideLetter() const { return side_.value; }
-  const std::string& OrderTypes() const { return orderTypes_.value; }
-  bool SetOrderTypes(std::string v) { return orderTypes_.Set(std::move(v), true); }
-  int32_t DisplaySize() const { return display_.value; }
-  bool Day() const { return day_.value; }
-  bool SetDay(bool v) { return day_.Set(v, true); }
-  bool ScrollEcns() const { return scrollEcns_.value; }
   bool SetScrollEcns(bool v) { return scrollEcns_.Set(v, true); }
-  char DvpConfirm() const { return dvpConfirm_.value; }
-  const std::string& DvpComments() const { return dvpComments_.value; }
-  // The tags of "OTYPE" that an order type code put there (removed when "MM" changes).
-  const std::vector<std::string>& CodeTags() const { return codeTags_; }
 
   bool bookScrolled = false;
   std::vector<std::shared_ptr<Quote>> targets;
 
- protected:
-  std::string InstructionText() const override { return orderTypes_.value; }
-
  private:
-  // Adds the code's tags to "OTYPE", recording those that were not there yet.
-  std::string StoreCodeTags(const std::string& code);
-
-  ValueChar visibility_{'y'};
-  ValueChar addOnly_{0};
-  ValueChar noRoute_{0};
-  ValueString route_{""};
   ValueString contra_{""};
-  ValueBool overrideTif_{false};
-  ValueChar side_{'B'};
-  ValueString orderTypes_{""};
-  ValueLong display_{-1};
-  ValueBool day_{false};
-  ValueBool scrollEcns_{false};
-  ValueChar dvpConfirm_{' '};
-  ValueString dvpComments_{""};
-  std::vector<std::string> codeTags_;
 };
 
 // What the custom and route commands share for the popup and the book.

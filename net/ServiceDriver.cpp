@@ -1,6 +1,10 @@
 #include "net/ServiceDriver.h"
 
+#include <utility>
+
+#include "net/InternalMessages.h"
 #include "net/Service.h"
+#include "net/ServiceDetails.h"
 #include "platform/core/Clock.h"
 #include "runtime/CpuPause.h"
 #include "runtime/Message.h"
@@ -70,6 +74,15 @@ bool ServiceDriver::ThrottleReceive() {
       if (t->Cache()) t->Cache()->Reclaim();
   }
   return outstanding_->Load() > outstandingLimit_;
+}
+
+void ServiceDriver::ReportConnectionLost(const std::string& host, std::string& dropReason) {
+  details_->OnDisconnecting();
+  auto m = InternalMessages::MsgConnectionLost::New(service_, host, details_->IsRemotelyLoggedOff(),
+                                                    std::exchange(dropReason, {}));
+  if (m) service_->NotifyMessage(m);
+  auto details = details_;
+  PostToSide([details] { details->OnClosed(); });
 }
 
 void ServiceDriver::PostToSide(std::function<void()> fn) {

@@ -81,6 +81,10 @@ class ServiceDriver : public Observer {
   // Runs fn on the service's side observer, unless the service has gone by then; the
   // service stays while fn runs.
   void PostToSide(std::function<void()> fn);
+  // Under a held Use: the details hear of the disconnection, the observers get the lost
+  // connection message (with the remote logoff flag and the drop reason, which is taken),
+  // and the details' close runs on the side observer.
+  void ReportConnectionLost(const std::string& host, std::string& dropReason);
 
   // One base hold (1) plus the holders; the factory's reference makes 2.
   std::atomic<int32_t> references_{1};

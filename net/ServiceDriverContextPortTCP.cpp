@@ -288,14 +288,7 @@ void ServiceDriverContextPortTCP::StopOnHomeStrand() {
     }
   }
   ServiceLife::Use use(wasUp ? Life() : nullptr);
-  if (use) {
-    details_->OnDisconnecting();
-    auto m = InternalMessages::MsgConnectionLost::New(service_, host_, details_->IsRemotelyLoggedOff(),
-                                                      std::exchange(dropReason_, {}));
-    if (m) service_->NotifyMessage(m);
-    auto details = details_;
-    PostToSide([details] { details->OnClosed(); });
-  }
+  if (use) ReportConnectionLost(host_, dropReason_);
 }
 
 ssl_context& ServiceDriverContextPortTCP::get_server_ctx() {

@@ -281,11 +281,5 @@ void ServiceDriverTCP::Stop() {
   sendOffset_ = 0;
   OnSocketClosed();
   ServiceLife::Use use(Life());
-  if (!use) return;
-  details_->OnDisconnecting();
-  auto m = InternalMessages::MsgConnectionLost::New(service_, host_, details_->IsRemotelyLoggedOff(),
-                                                    std::exchange(dropReason_, {}));
-  if (m) service_->NotifyMessage(m);
-  auto details = details_;
-  PostToSide([details] { details->OnClosed(); });
+  if (use) ReportConnectionLost(host_, dropReason_);
 }

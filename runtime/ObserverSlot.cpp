@@ -149,6 +149,15 @@ bool BeginDispatch(ObserverState* st) {
   return false;
 }
 
+// Takes the dispatch's own hold when it has none from the caller, then begins the dispatch;
+// false, the own hold given back, when the observer is going.
+inline bool HoldAndBeginDispatch(ObserverState* st, bool own) {
+  if (own) st->Hold();
+  if (BeginDispatch(st)) return true;
+  if (own) st->Unhold();
+  return false;
+}
+
 }  // namespace
 
 namespace {
@@ -251,11 +260,7 @@ void ObserverSlot::Deliver(NimbrelTrader::N_Buffer* item, int64_t type, Observer
   uint32_t t = type == -1 ? item->GetType() : static_cast<uint32_t>(type);
   // The dispatch's hold (or the caller's): the state outlives every slot let go meanwhile.
   const bool own = st != held;
-  if (own) st->Hold();
-  if (!BeginDispatch(st)) {
-    if (own) st->Unhold();
-    return;
-  }
+  if (!HoldAndBeginDispatch(st, own)) return;
   DispatchScope scope{st, own};
   RunItem(st, item, t);
   RunPending(st);
@@ -270,11 +275,7 @@ void ObserverSlot::DeliverFunction(std::function<void()>& fn, ObserverState* hel
   }
   if (!st->observer.load(std::memory_order_relaxed)) return;
   const bool own = st != held;
-  if (own) st->Hold();
-  if (!BeginDispatch(st)) {
-    if (own) st->Unhold();
-    return;
-  }
+  if (!HoldAndBeginDispatch(st, own)) return;
   DispatchScope scope{st, own};
   fn();
   RunPending(st);

@@ -371,6 +371,10 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
 
  private:
   void DropSymbolSubscriptions(const std::string& old);
+  // Empties the montage and every direct book's entries, each emptied book applied again.
+  void ClearBookEntries();
+  // A print of a trade, stamped with the inside and market status it was taken at.
+  Trade PrintAtInside(double price, int32_t size, int64_t time, const std::string& market) const;
   // Applies one message; true when the quote's observers are to see it too.
   bool ApplyMessage(const Message& message);
   bool HandleConnectionLost(const InternalMessages::MsgConnectionLost& lost);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "Business/marketdata/MarketDataMessages.h"
@@ -52,9 +53,9 @@ void QuoteDetail::ConfigureDirectBook(IntegratedBook& book) {
   book.Rebuild();
 }
 
-namespace {
-void EraseEntriesOf(MMQuoteList& list, const std::string& mmid, Quote& quote, bool isBid) {
-  for (auto it = list.begin(); it != list.end();) {
+void EraseMontageEntries(Quote& quote, MMQuoteList& list, const std::string& mmid, bool isBid, int limit) {
+  int erased = 0;
+  for (auto it = list.begin(); it != list.end() && erased < limit;) {
     if (it->mmid != mmid) {
       ++it;
       continue;
@@ -62,16 +63,16 @@ void EraseEntriesOf(MMQuoteList& list, const std::string& mmid, Quote& quote, bo
     if (isBid && quote.hasLastInsertedBid && quote.lastInsertedBid == it) quote.hasLastInsertedBid = false;
     if (!isBid && quote.hasLastInsertedAsk && quote.lastInsertedAsk == it) quote.hasLastInsertedAsk = false;
     it = list.erase(it);
+    ++erased;
   }
 }
-}  // namespace
 
 void QuoteDetail::ClearDirectBookEntries(IntegratedBook& book) {
   book.bidEntries.clear();
   book.askEntries.clear();
   if (book.depth == 0 || (book.bidLevels.empty() && book.askLevels.empty())) return;
-  EraseEntriesOf(quote->bids, book.market, *quote, true);
-  EraseEntriesOf(quote->asks, book.market, *quote, false);
+  EraseMontageEntries(*quote, quote->bids, book.market, true, std::numeric_limits<int>::max());
+  EraseMontageEntries(*quote, quote->asks, book.market, false, std::numeric_limits<int>::max());
   ApplyDirectBook(book, false);
 }
 

@@ -26,6 +26,10 @@ struct SourceLetterHash {
   }
 };
 
+// Erases the entries of an id from a montage list, at most limit of them; a quote's last
+// inserted entry that goes is forgotten.
+void EraseMontageEntries(Quote& quote, MMQuoteList& list, const std::string& mmid, bool isBid, int limit);
+
 class QuoteDetail {
  public:
   struct SourceLists {

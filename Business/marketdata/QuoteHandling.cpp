@@ -18,21 +18,6 @@ constexpr int kMaxErased = 9999;
 
 bool IsOption(const std::string& s) { return !s.empty() && s[0] == '!'; }
 
-// Erases the entries of an id from a montage list (at most 9999).
-void EraseMontageEntries(Quote& quote, MMQuoteList& list, const std::string& mmid, bool isBid) {
-  int erased = 0;
-  for (auto it = list.begin(); it != list.end() && erased < kMaxErased;) {
-    if (it->mmid != mmid) {
-      ++it;
-      continue;
-    }
-    if (isBid && quote.hasLastInsertedBid && quote.lastInsertedBid == it) quote.hasLastInsertedBid = false;
-    if (!isBid && quote.hasLastInsertedAsk && quote.lastInsertedAsk == it) quote.hasLastInsertedAsk = false;
-    it = list.erase(it);
-    ++erased;
-  }
-}
-
 // Whole seconds of the process clock, as the movement rings stamp them.
 uint32_t ProcessSeconds() { return static_cast<uint32_t>(QuoteProcessNanos() / 1'000'000'000); }
 
@@ -204,8 +189,8 @@ void Quote::EnableDirectBook(const std::string& name) {
   detail->enabledDirectBooks.insert(name);
   std::string id = FindAlias(name);
   if (id.empty()) id = name;
-  EraseMontageEntries(*this, bids, id, true);
-  EraseMontageEntries(*this, asks, id, false);
+  EraseMontageEntries(*this, bids, id, true, kMaxErased);
+  EraseMontageEntries(*this, asks, id, false, kMaxErased);
   detail->ConfigureDirectBook(*book);
 }
 
@@ -215,11 +200,11 @@ void Quote::DisableDirectBook(const std::string& name) {
   std::string alias = FindAlias(name);
   if (alias.empty()) alias = name;
   if (listed != alias) {
-    EraseMontageEntries(*this, bids, listed, true);
-    EraseMontageEntries(*this, asks, listed, false);
+    EraseMontageEntries(*this, bids, listed, true, kMaxErased);
+    EraseMontageEntries(*this, asks, listed, false, kMaxErased);
   }
-  EraseMontageEntries(*this, bids, alias, true);
-  EraseMontageEntries(*this, asks, alias, false);
+  EraseMontageEntries(*this, bids, alias, true, kMaxErased);
+  EraseMontageEntries(*this, asks, alias, false, kMaxErased);
   detail->enabledDirectBooks.erase(listed);
   if (const QuoteDetail::BookPtr& book = detail->GetDirectBook(listed, false)) {
     book->bidEntries.clear();
@@ -232,6 +217,32 @@ void Quote::DisableDirectBook(const std::string& name) {
     if (e.mmid == alias) InsertEntry(e, bids, bids.begin(), false);
   for (const MMQuote& e : q.asks)
     if (e.mmid == alias) InsertEntry(e, asks, asks.begin(), false);
+}
+
+void Quote::ClearBookEntries() {
+  bids.clear();
+  asks.clear();
+  hasLastInsertedBid = hasLastInsertedAsk = false;
+  for (auto& [name, book] : detail->directBooks) {
+    book->bidEntries.clear();
+    book->askEntries.clear();
+    detail->ApplyDirectBook(*book, false);
+  }
+}
+
+Trade Quote::PrintAtInside(double price, int32_t size, int64_t time, const std::string& market) const {
+  Trade print;
+  print.price = price;
+  print.size = size;
+  print.insidePosition = PrintPosition(price);
+  print.time = time;
+  print.market = market;
+  print.bid = bid;
+  print.bidSize = bidSize;
+  print.ask = ask;
+  print.askSize = askSize;
+  print.marketStatus = marketStatus;
+  return print;
 }
 
 void Quote::RefreshDirectBooks() {
@@ -252,14 +263,7 @@ void Quote::RefreshDirectBooks() {
     SetBookDepth(*book, canonical && depth > 0 ? 1 : depth);
     UpdateDirectBook(name);
   }
-  bids.clear();
-  asks.clear();
-  hasLastInsertedBid = hasLastInsertedAsk = false;
-  for (auto& [name, book] : detail->directBooks) {
-    book->bidEntries.clear();
-    book->askEntries.clear();
-    detail->ApplyDirectBook(*book, false);
-  }
+  ClearBookEntries();
   detail->ReinsertSources();
   MarkCrossedEntries();
   RecomputeNasdaqBest();
@@ -570,17 +574,7 @@ bool Quote::HandleTradeUpdate(const MsgRspTRADEUpdate& m) {
   }
   if (lastFlags & 2) low = last;
   if (lastFlags & 4) high = last;
-  Trade print;
-  print.price = m.price;
-  print.size = m.size;
-  print.insidePosition = PrintPosition(m.price);
-  print.time = m.time;
-  print.market = m.market;
-  print.bid = bid;
-  print.bidSize = bidSize;
-  print.ask = ask;
-  print.askSize = askSize;
-  print.marketStatus = marketStatus;
+  Trade print = PrintAtInside(m.price, m.size, m.time, m.market);
   print.flags = lastFlags;
   print.condition = m.condition;
   AddPrint(print);
@@ -711,17 +705,7 @@ bool Quote::HandleOptionTradeUpdate(const MsgRspOptionTradeUpdate& m) {
   netChange = NetChange(last, previousClose);
   if (last < low || low == 0) low = last;
   if (last > high || high == 0) high = last;
-  Trade print;
-  print.price = last;
-  print.size = lastSize;
-  print.insidePosition = PrintPosition(last);
-  print.time = lastTime;
-  print.market = m.market;
-  print.bid = bid;
-  print.bidSize = bidSize;
-  print.ask = ask;
-  print.askSize = askSize;
-  print.marketStatus = marketStatus;
+  Trade print = PrintAtInside(last, lastSize, lastTime, m.market);
   print.condition = std::string(1, m.condition) + "   ";
   AddPrint(print);
   return true;
@@ -782,14 +766,7 @@ bool Quote::HandleGeneralOp(const FullQuoteMessages::MsgGeneralOp& op) {
 
 bool Quote::HandleLevel2Snapshot(const QuoteMessages::MsgRspL2& m) {
   if (m.type == QuoteMessages::kRspL2Refresh) {
-    bids.clear();
-    asks.clear();
-    hasLastInsertedBid = hasLastInsertedAsk = false;
-    for (auto& [name, book] : detail->directBooks) {
-      book->bidEntries.clear();
-      book->askEntries.clear();
-      detail->ApplyDirectBook(*book, false);
-    }
+    ClearBookEntries();
   }
   if (m.source == 'N' || IsOption(symbol)) nyseBook = true;
   auto lists = detail->sources.find(m.source);

@@ -48,6 +48,7 @@ void AddLimitFooter(ConfirmForm& form, int32_t y, int32_t right, bool labelled) 
   }
 }
 
+// The large picture, then the columns stretched to their final edges and the limit footer.
 void Finish(ConfirmForm& form, std::vector<ConfirmElement>& first, std::vector<ConfirmElement>& labels,
             std::vector<ConfirmElement>& values, std::vector<ConfirmElement>& pictures, int32_t valueColumn,
             int32_t right, int32_t nextLine, bool labelled) {
@@ -253,29 +254,7 @@ ConfirmForm BuildBPRequirementForm(const ConfirmationList& orders, const std::st
     line += 18;
     form.height += 18;
   }
-  // The large picture, then the columns stretched to their final edges.
-  if (form.warning) form.height += 40;
-  form.emphasis = form.warning;
-  form.caution = !form.warning;
-  form.elements = std::move(first);
-  form.elements.push_back(
-      Picture(form.warning ? ConfirmElement::kExclamationPicture : ConfirmElement::kQuestionPicture, 46, 12, 85, 47));
-  const int32_t column = 120 + offset;
-  for (ConfirmElement& e : labels) {
-    e.right = right;
-    form.elements.push_back(std::move(e));
-  }
-  for (ConfirmElement& e : values) {
-    e.left = column;
-    e.right = right;
-    form.elements.push_back(std::move(e));
-  }
-  for (ConfirmElement& e : pictures) {
-    e.left = column - 17;
-    e.right = column - 6;
-    form.elements.push_back(std::move(e));
-  }
-  if (form.warning) AddLimitFooter(form, line, right, labelled);
+  Finish(form, first, labels, values, pictures, 120 + offset, right, line, labelled);
   return form;
 }
 

@@ -56,6 +56,11 @@ bool EmptyField(QuoteFieldReader& r) { return r.AtMessageEnd() || r.AtFieldEnd()
 
 int32_t OrAbsent(int32_t v) { return v == 0 ? kAbsent : v; }
 
+// A compressed update leaves the ask size empty when it equals the bid size.
+int32_t ReadAskSize(QuoteFieldReader& r, bool compressed, int32_t bidSize) {
+  return compressed && EmptyField(r) ? bidSize : r.ReadInt();
+}
+
 // "value:group:value:group" into a map of group to value.
 void ReadMargins(std::string_view f, std::unordered_map<std::string, double>& out) {
   while (!f.empty()) {
@@ -552,10 +557,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseL1Update(QuoteFieldReader& r) {
   r.ExpectSeparator();
   m->bidSize = r.ReadInt();
   r.ExpectSeparator();
-  if (u && EmptyField(r))
-    m->askSize = m->bidSize;
-  else
-    m->askSize = r.ReadInt();
+  m->askSize = ReadAskSize(r, u, m->bidSize);
   if (More(r)) {
     r.ExpectSeparator();
     if (u) {
@@ -844,10 +846,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseL2Update(QuoteFieldReader& r) {
   r.ExpectSeparator();
   m->bidSize = r.ReadInt();
   r.ExpectSeparator();
-  if (u && EmptyField(r))
-    m->askSize = m->bidSize;
-  else
-    m->askSize = r.ReadInt();
+  m->askSize = ReadAskSize(r, u, m->bidSize);
   r.ExpectSeparator();
   r.ReadCharOr(u, m->condition[0], 'R');
   m->isL = m->condition[0] == 'L';
@@ -1097,9 +1096,12 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseTradeUpdate(QuoteFieldReader& r) {
   return p;
 }
 
-NBPtr::buffer_ptr ServiceQuoteDetails::ParseTradeCorrection(QuoteFieldReader& r) {
-  NBPtr::buffer_ptr p = MsgRspTRADECorrection::New(host_.Group());
-  auto* m = EditMessage<MsgRspTRADECorrection>(p);
+namespace {
+
+// A correction and a closing report alike: the symbol, every price of the message, the count.
+template <class M>
+NBPtr::buffer_ptr ReadPricesAndCount(NBPtr::buffer_ptr p, QuoteFieldReader& r) {
+  auto* m = EditMessage<M>(p);
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
   for (double& v : m->price) {
@@ -1110,17 +1112,14 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseTradeCorrection(QuoteFieldReader& r)
   return p;
 }
 
+}  // namespace
+
+NBPtr::buffer_ptr ServiceQuoteDetails::ParseTradeCorrection(QuoteFieldReader& r) {
+  return ReadPricesAndCount<MsgRspTRADECorrection>(MsgRspTRADECorrection::New(host_.Group()), r);
+}
+
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseTradeClosing(QuoteFieldReader& r) {
-  NBPtr::buffer_ptr p = MsgRspTRADEClosingReport::New(host_.Group());
-  auto* m = EditMessage<MsgRspTRADEClosingReport>(p);
-  if (!m) return {};
-  r.ReadString(m->text); r.ExpectSeparator();
-  for (double& v : m->price) {
-    v = r.ReadPrice();
-    r.ExpectSeparator();
-  }
-  m->count = r.ReadInt64();
-  return p;
+  return ReadPricesAndCount<MsgRspTRADEClosingReport>(MsgRspTRADEClosingReport::New(host_.Group()), r);
 }
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseChartSnapshot(QuoteFieldReader& r) {
@@ -1372,15 +1371,25 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseOptionInfo(QuoteFieldReader& r) {
   return p;
 }
 
+namespace {
+
+// The fields an option's level 1 static and update start alike with.
+template <class M>
+void ReadOptionL1Head(QuoteFieldReader& r, M& m) {
+  r.ReadString(m.text); r.ExpectSeparator();
+  m.price[0] = r.ReadPrice(); r.ExpectSeparator();
+  m.price[1] = r.ReadPrice(); r.ExpectSeparator();
+  m.number[0] = r.ReadInt(); r.ExpectSeparator();
+  m.number[1] = r.ReadInt(); r.ExpectSeparator();
+}
+
+}  // namespace
+
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseOptionL1Static(QuoteFieldReader& r) {
   NBPtr::buffer_ptr p = MsgRspOptionLevel1Static::New(host_.Group());
   auto* m = EditMessage<MsgRspOptionLevel1Static>(p);
   if (!m) return {};
-  r.ReadString(m->text); r.ExpectSeparator();
-  m->price[0] = r.ReadPrice(); r.ExpectSeparator();
-  m->price[1] = r.ReadPrice(); r.ExpectSeparator();
-  m->number[0] = r.ReadInt(); r.ExpectSeparator();
-  m->number[1] = r.ReadInt(); r.ExpectSeparator();
+  ReadOptionL1Head(r, *m);
   if (More(r)) {
     r.ReadMarketCodeField(m->market1, state_.exchangeCodes); r.ExpectSeparator();
     r.ReadMarketCodeField(m->market2, state_.exchangeCodes); r.ExpectSeparator();
@@ -1396,11 +1405,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseOptionL1Update(QuoteFieldReader& r) 
   NBPtr::buffer_ptr p = MsgRspOptionLevel1Update::New(host_.Group());
   auto* m = EditMessage<MsgRspOptionLevel1Update>(p);
   if (!m) return {};
-  r.ReadString(m->text); r.ExpectSeparator();
-  m->price[0] = r.ReadPrice(); r.ExpectSeparator();
-  m->price[1] = r.ReadPrice(); r.ExpectSeparator();
-  m->number[0] = r.ReadInt(); r.ExpectSeparator();
-  m->number[1] = r.ReadInt(); r.ExpectSeparator();
+  ReadOptionL1Head(r, *m);
   return p;
 }
 

@@ -92,6 +92,26 @@ int32_t Count(FieldReader& r) {
 }
 bool EmptyField(FieldReader& r) { return r.AtFieldEnd(); }
 
+// A list reply's header: its own field count, the list type and second, then the fields we
+// do not know.
+template <class M>
+void ReadListTypeAndSecond(FieldReader& r, M& m) {
+  int32_t h = Int(r);
+  m.listType = Int(r);
+  m.second = Int(r);
+  Skip(r, h - 2);
+}
+
+// The integer after an entry's fixed fields, only where the entry's width has room for it:
+// read from the message end alone, a fixed-size entry would take the next entry's first
+// field. Returns the fields the entry has read.
+int ReadOptionalLastInt(FieldReader& r, int32_t width, int fixed, int32_t& value, bool& present) {
+  if (width <= fixed || r.AtMessageEnd()) return fixed;
+  value = Int(r);
+  present = true;
+  return fixed + 1;
+}
+
 // Backslash before each guarded character of the login's third text.
 std::string EscapeLoginText(const std::string& text) {
   std::string out;
@@ -246,10 +266,7 @@ NBPtr::buffer_ptr ServiceRandFDetails::ParseRnF(FieldReader& r) {
   auto* m = EditMessage<MsgRspRnF>(p);
   if (!m) return {};
   const MarketCodeTable codes = PrimaryCodesCopy();
-  int32_t h = Int(r);
-  m->listType = Int(r);
-  m->second = Int(r);
-  Skip(r, h - 2);
+  ReadListTypeAndSecond(r, *m);
   int32_t count = Count(r);
   int32_t width = Int(r);
   auto entry = [&] {
@@ -331,15 +348,7 @@ NBPtr::buffer_ptr ServiceRandFDetails::ParseMostActiveOption(FieldReader& r) {
     e.number[4] = Int(r);
     e.price[3] = Price(r);
     e.price[4] = Price(r);
-    // The thirteenth integer only where the entry has room for it: read from the message
-    // end alone, a twelve-field entry would take the next entry's first field.
-    int read = 12;
-    if (width >= 13 && !r.AtMessageEnd()) {
-      e.number[5] = Int(r);
-      e.hasSixth = true;
-      read = 13;
-    }
-    Skip(r, width - read);
+    Skip(r, width - ReadOptionalLastInt(r, width, 12, e.number[5], e.hasSixth));
     m->entries.push_back(std::move(e));
   }
   return p;
@@ -349,23 +358,14 @@ NBPtr::buffer_ptr ServiceRandFDetails::ParseMostActiveUnderlier(FieldReader& r) 
   NBPtr::buffer_ptr p = MsgRspMostActiveUnderlier::New(randf_->Group().get());
   auto* m = EditMessage<MsgRspMostActiveUnderlier>(p);
   if (!m) return {};
-  int32_t h = Int(r);
-  m->listType = Int(r);
-  m->second = Int(r);
-  Skip(r, h - 2);
+  ReadListTypeAndSecond(r, *m);
   int32_t count = Count(r);
   int32_t width = Int(r);
   for (int32_t i = 0; i < count; ++i) {
     UnderlierActiveEntry e;
     e.symbol = Text(r);
     for (int k = 0; k < 7; ++k) e.number[k] = Int(r);
-    int read = 8;
-    if (width >= 9 && !r.AtMessageEnd()) {
-      e.number[7] = Int(r);
-      e.hasEighth = true;
-      read = 9;
-    }
-    Skip(r, width - read);
+    Skip(r, width - ReadOptionalLastInt(r, width, 8, e.number[7], e.hasEighth));
     m->entries.push_back(std::move(e));
   }
   return p;

@@ -166,6 +166,16 @@ struct CDC::Impl {
   }
 
   const CFont& Font() const { return st.font ? *st.font : *plat::DefaultGuiFont(); }
+
+  // The painter set for an outlined, filled shape: the pen (none at width 0) and the brush.
+  // Answers the pen width.
+  int SetUpShape() {
+    ApplyRop2();
+    const int pw = PenWidth();
+    painter->setPen(pw ? Pen() : QPen(Qt::NoPen));
+    painter->setBrush(BrushOf(st.brush));
+    return pw;
+  }
 };
 
 // ---------------------------------------------------------------------------------------
@@ -554,23 +564,15 @@ BOOL CDC::Rectangle(int left, int top, int right, int bottom) {
 
 BOOL CDC::RoundRect(int left, int top, int right, int bottom, int width, int height) {
   if (!impl_->Prepare()) return FALSE;
-  impl_->ApplyRop2();
-  QPainter* p = impl_->painter;
-  const int pw = impl_->PenWidth();
-  p->setPen(pw ? impl_->Pen() : QPen(Qt::NoPen));
-  p->setBrush(impl_->BrushOf(impl_->st.brush));
-  p->drawRoundedRect(ShapeRect(left, top, right, bottom, std::max(pw, 1)), width / 2.0, height / 2.0);
+  const int pw = impl_->SetUpShape();
+  impl_->painter->drawRoundedRect(ShapeRect(left, top, right, bottom, std::max(pw, 1)), width / 2.0, height / 2.0);
   return TRUE;
 }
 
 BOOL CDC::Ellipse(int left, int top, int right, int bottom) {
   if (!impl_->Prepare()) return FALSE;
-  impl_->ApplyRop2();
-  QPainter* p = impl_->painter;
-  const int pw = impl_->PenWidth();
-  p->setPen(pw ? impl_->Pen() : QPen(Qt::NoPen));
-  p->setBrush(impl_->BrushOf(impl_->st.brush));
-  p->drawEllipse(ShapeRect(left, top, right, bottom, std::max(pw, 1)));
+  const int pw = impl_->SetUpShape();
+  impl_->painter->drawEllipse(ShapeRect(left, top, right, bottom, std::max(pw, 1)));
   return TRUE;
 }
 

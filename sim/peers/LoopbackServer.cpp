@@ -7,6 +7,8 @@
 
 #include <future>
 
+#include "sim/peers/PeerNet.h"
+
 namespace nbsim {
 
 namespace asio = boost::asio;
@@ -26,18 +28,12 @@ struct LoopbackServer::Conn {
   char buf[16384];
 };
 
-struct LoopbackServer::Net {
-  asio::io_context io;
-  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
-  tcp::acceptor acceptor{io};
-};
+struct LoopbackServer::Net : PeerNet {};
 
 LoopbackServer::LoopbackServer(std::optional<LoopbackTls> tls, const std::string& address)
     : net_(std::make_unique<Net>()) {
   if (tls) {
-    ssl_ = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
-    ssl_->use_certificate_chain(asio::buffer(tls->certPem));
-    ssl_->use_private_key(asio::buffer(tls->keyPem), asio::ssl::context::pem);
+    ssl_ = ServerTlsContext(*tls);
     if (tls->requireClientCert) {
       ssl_->add_certificate_authority(asio::buffer(tls->clientCaPem));
       ssl_->set_verify_mode(asio::ssl::verify_peer | asio::ssl::verify_fail_if_no_peer_cert);
@@ -51,12 +47,7 @@ LoopbackServer::LoopbackServer(std::optional<LoopbackTls> tls, const std::string
       BIO_free(bio);
     }
   }
-  tcp::endpoint ep(asio::ip::make_address(address), 0);
-  net_->acceptor.open(ep.protocol());
-  net_->acceptor.bind(ep);
-  net_->acceptor.listen();
-  port_ = net_->acceptor.local_endpoint().port();
-  net_->work.emplace(net_->io.get_executor());
+  port_ = net_->Listen(tcp::endpoint(asio::ip::make_address(address), 0), false);
   Accept();
   thread_ = std::thread([this] { net_->io.run(); });
 }

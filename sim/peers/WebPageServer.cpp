@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "sim/peers/PeerNet.h"
+
 namespace nbsim {
 
 namespace asio = boost::asio;
@@ -71,26 +73,14 @@ struct WebPageServer::Conn {
   std::string in, out;
 };
 
-struct WebPageServer::Net {
-  asio::io_context io;
-  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
-  tcp::acceptor acceptor{io};
-};
+struct WebPageServer::Net : PeerNet {};
 
 WebPageServer::WebPageServer(std::optional<LoopbackTls> tls, const std::string& address, uint16_t port)
     : net_(std::make_unique<Net>()) {
   if (tls) {
-    ssl_ = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
-    ssl_->use_certificate_chain(asio::buffer(tls->certPem));
-    ssl_->use_private_key(asio::buffer(tls->keyPem), asio::ssl::context::pem);
+    ssl_ = ServerTlsContext(*tls);
   }
-  tcp::endpoint ep(asio::ip::make_address(address), port);
-  net_->acceptor.open(ep.protocol());
-  net_->acceptor.set_option(tcp::acceptor::reuse_address(true));
-  net_->acceptor.bind(ep);
-  net_->acceptor.listen();
-  port_ = net_->acceptor.local_endpoint().port();
-  net_->work.emplace(net_->io.get_executor());
+  port_ = net_->Listen(tcp::endpoint(asio::ip::make_address(address), port), true);
   Accept();
   thread_ = std::thread([this] { net_->io.run(); });
 }

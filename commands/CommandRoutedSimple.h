@@ -1,0 +1,64 @@
+#pragma once
+// What the custom and route commands share on top of the simple trading command: the
+// visibility, add-only and no-route letters, "MM", the time in force override, the side
+// letter, the instructions ("OTYPE") with the tags an order type code put there, the display
+// size, day, ECN scrolling and the DVP settings. Each command registers them itself, in its
+// own order.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/CommandTradingSimple.h"
+
+class CommandRoutedSimple : public CommandTradingSimple {
+ public:
+  explicit CommandRoutedSimple(std::string_view name = {}) : CommandTradingSimple(name) {}
+  // The side and the side letter together; true when both changed.
+  bool SetBuy(char side) override;
+  char GetTradeSideForPair(CommandEnvironment& env, const std::string& symbol);
+
+  char Visibility() const { return visibility_.value; }
+  bool SetVisibility(char v) { return visibility_.Set(v, true); }
+  char AddOnly() const { return addOnly_.value; }
+  bool SetAddOnly(char v) { return addOnly_.Set(v, true); }
+  char NoRoute() const { return noRoute_.value; }
+  bool SetNoRoute(char v) { return noRoute_.Set(v, true); }
+  const std::string& Route() const { return route_.value; }
+  bool OverrideTif() const { return overrideTif_.value; }
+  bool SetOverrideTif(bool v) { return overrideTif_.Set(v, true); }
+  char SideLetter() const { return side_.value; }
+  const std::string& OrderTypes() const { return orderTypes_.value; }
+  bool SetOrderTypes(std::string v) { return orderTypes_.Set(std::move(v), true); }
+  int32_t DisplaySize() const { return display_.value; }
+  bool Day() const { return day_.value; }
+  bool SetDay(bool v) { return day_.Set(v, true); }
+  bool ScrollEcns() const { return scrollEcns_.value; }
+  char DvpConfirm() const { return dvpConfirm_.value; }
+  const std::string& DvpComments() const { return dvpComments_.value; }
+  // The tags of "OTYPE" that an order type code put there (removed when "MM" changes).
+  const std::vector<std::string>& CodeTags() const { return codeTags_; }
+
+ protected:
+  std::string InstructionText() const override { return orderTypes_.value; }
+  // "MM" := route; the tags the previous order type code added leave "OTYPE" first.
+  bool ChangeRoute(std::string route);
+  // "OTYPE" gets the add-only ("[2]") and no-route ("[1]") tags of the letters, or loses them.
+  void SetRoutingLetterTags();
+  // Adds the code's tags to "OTYPE", recording those that were not there yet; returns the text.
+  std::string StoreCodeTags(const std::string& code);
+
+  ValueChar visibility_{'y'};
+  ValueChar addOnly_{0};
+  ValueChar noRoute_{0};
+  ValueString route_{""};
+  ValueBool overrideTif_{false};
+  ValueChar side_{'B'};
+  ValueString orderTypes_{""};
+  ValueLong display_{-1};
+  ValueBool day_{false};
+  ValueBool scrollEcns_{false};
+  ValueChar dvpConfirm_{' '};
+  ValueString dvpComments_{""};
+  std::vector<std::string> codeTags_;
+};

@@ -69,13 +69,6 @@ struct Scene {
     wnd->OnAccountChanged(account.get(), old);
     Pump();
   }
-  ~Scene() {
-    if (wnd && wnd->GetSafeHwnd()) wnd->DestroyWindow();
-    wnd.reset();
-    Pump();
-    account.reset();
-    QVConfig::current = nullptr;
-  }
   void Pump() { benchwnd::PumpLayer(fake); }
   // A figure every line family reads moves, so that each refresh has changes to hand on.
   void Move(int64_t n) {
@@ -85,9 +78,11 @@ struct Scene {
   }
 };
 
+// Made once and never destroyed: at exit the window layer's per-thread state goes before
+// function statics, and a window torn down then reads freed memory.
 Scene& TheScene() {
-  static Scene scene;
-  return scene;
+  static Scene* scene = new Scene;
+  return *scene;
 }
 
 void BM_RefreshRowsAll70(benchmark::State& state) {

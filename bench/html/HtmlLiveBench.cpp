@@ -20,6 +20,8 @@
 
 namespace {
 
+// Made once and never destroyed: at exit the window layer's per-thread state goes before
+// function statics, and a window torn down then reads freed memory.
 struct LiveFixture {
   LiveFixture() {
     setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
@@ -59,7 +61,7 @@ void PressSeven(QWidget* target) {
 }
 
 void BM_LiveKeyToModel(benchmark::State& state) {
-  static LiveFixture f;
+  static LiveFixture& f = *new LiveFixture;
   auto name = f.control.Document()->FindByIdOrName(u"name");
   QWidget* target = f.view->focusProxy() ? f.view->focusProxy() : f.view;
   std::vector<double> ms;
@@ -81,7 +83,7 @@ BENCHMARK(BM_LiveKeyToModel)->Iterations(200)->Unit(benchmark::kMillisecond);
 // A key pressed and a bounded Sync right after it, as before a dialog's OK: how often the
 // model has the key once Sync returns.
 void BM_LiveKeyThenSync(benchmark::State& state) {
-  static LiveFixture f;
+  static LiveFixture& f = *new LiveFixture;
   auto name = f.control.Document()->FindByIdOrName(u"name");
   QWidget* target = f.view->focusProxy() ? f.view->focusProxy() : f.view;
   std::vector<double> ms;
@@ -104,7 +106,7 @@ BENCHMARK(BM_LiveKeyThenSync)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 // Baseline in the same run: a model write, flushed, until the page answered a sync.
 void BM_LiveWriteAndSync(benchmark::State& state) {
-  static LiveFixture f;
+  static LiveFixture& f = *new LiveFixture;
   auto out = f.control.Document()->FindByIdOrName(u"out");
   std::vector<double> ms;
   int n = 0;

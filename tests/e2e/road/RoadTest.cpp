@@ -274,9 +274,13 @@ class RoadTest : public ::testing::Test {
           const bool sized = std::any_of(windows.begin(), windows.end(), [&](const XWin& now) {
             return named(now) && now.width == w.width && now.height == w.height;
           });
+          // One whose name changed with its new X window (first seen before its title was
+          // set): followed when it is the only window of its size.
+          const auto sameSize = [&](const XWin& now) { return now.width == w.width && now.height == w.height; };
+          const bool lone = gone && std::none_of(windows.begin(), windows.end(), named) &&
+                            std::count_if(windows.begin(), windows.end(), sameSize) == 1;
           for (auto& now : windows)
-            if (now.id == w.id ||
-                (named(now) && (!sized || (now.width == w.width && now.height == w.height)))) {
+            if (now.id == w.id || (named(now) && (!sized || sameSize(now))) || (lone && sameSize(now))) {
               w = now;
               Shot s = x_.GrabWindow(w);
               std::string look = std::to_string(w.x) + "," + std::to_string(w.y) + "," + std::to_string(w.width) +

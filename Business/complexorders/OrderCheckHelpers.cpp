@@ -5,6 +5,7 @@
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountMessages.h"
 #include "Business/accounts/OrderRequest.h"
+#include "net/InternalMessages.h"
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"
 
@@ -18,10 +19,7 @@ constexpr const char* kOpenCloseRefusal = "Option Positions Must Be Closed Befor
 NBPtr::buffer_ptr MakeAccountMessageText(Account* account, std::string text, std::shared_ptr<void> source) {
   const void* requester = source.get();
   NBPtr::buffer_ptr p = AccountMessages::MsgAccountMessage::Make(account, std::move(text), requester);
-  if (auto* m = p ? const_cast<AccountMessages::MsgAccountMessage*>(
-                        static_cast<const AccountMessages::MsgAccountMessage*>(MessageOf(p)))
-                  : nullptr)
-    m->payload = std::move(source);
+  if (auto* m = EditMessage<AccountMessages::MsgAccountMessage>(p)) m->payload = std::move(source);
   return p;
 }
 

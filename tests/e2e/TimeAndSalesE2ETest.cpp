@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/QVConfigMMBoxes.h"
+#include "sim/QuoteWire.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/e2e/QuoteDeskFixture.h"

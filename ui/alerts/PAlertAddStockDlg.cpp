@@ -25,6 +25,7 @@
 #include "ui/draw/TriArrowPic.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/ClosePic.h"
+#include "ui/frame/Increments.h"
 #include "ui/frame/QVScreen.h"
 
 namespace {

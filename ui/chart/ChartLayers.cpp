@@ -15,6 +15,7 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/ConfigPic.h"
 #include "ui/draw/TriArrowPic.h"
+#include "ui/chart/AChartODParam.h"
 #include "ui/chart/ChartTools.h"
 #include "ui/chart/studies/StudyTexts.h"
 #include "ui/controls/Units.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/gui/KeyState.h"
+#include "platform/gui/WinControls.h"
 #include "platform/gui/WinMessages.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Wnd.h"

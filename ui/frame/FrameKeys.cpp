@@ -17,6 +17,7 @@
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/Shell.h"
 #include "platform/gui/WindowBackend.h"
+#include "ui/frame/FrameCommands.h"
 #include "ui/frame/FramePages.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/LayoutTypes.h"

@@ -1,6 +1,7 @@
 // The main frame's window palette: its catalogue is the palette of the frame's Layout from
 // the start; its window is made when first shown by the palette command and hidden through
 // the shared key hooks.
+#include "Business/Application.h"
 #include "ui/frame/LayoutPalette.h"
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/QVPaletteWnd.h"

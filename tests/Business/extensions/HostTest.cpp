@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include "Business/extensions/ApiApplication.h"
 #include "Business/extensions/ApiHost.h"
 #include "Business/extensions/NBExtension.h"
 #include "ExtensionTestSupport.h"

@@ -6,6 +6,7 @@
 
 #include "Business/orderentry/OrderEntryRecords.h"
 #include "config/StyleText.h"
+#include "runtime/TimeInForce.h"
 
 namespace {
 

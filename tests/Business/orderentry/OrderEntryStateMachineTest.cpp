@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Business/orderentry/OrderEntryStateMachine.h"
+#include "runtime/TimeInForce.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "config/ServiceConfig.h"
+#include "Business/orders/ServiceExecutor.h"
 #include "net/Service.h"
 #include "sim/QuoteServer.h"
 #include "sim/QuoteWire.h"

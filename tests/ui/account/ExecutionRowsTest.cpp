@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Business/orders/BPAmount.h"
 #include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
 #include "Business/secmaster/OptionSymbol.h"

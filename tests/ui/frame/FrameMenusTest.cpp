@@ -18,6 +18,7 @@
 #include "ui/frame/FrameMenus.h"
 #include "ui/frame/LayoutPalette.h"
 #include "ui/frame/LayoutTypes.h"
+#include "ui/frame/NBMessagesDropdown.h"
 #include "ui/frame/PlaceholderWnd.h"
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/QVFrameWnd.h"

@@ -38,6 +38,7 @@
 #include "platform/gui/Menu.h"
 #include "ui/grid/GridSettingsPages.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
+#include "ui/controls/EditDrop.h"
 #include "ui/controls/NBScrollBar.h"
 #include "ui/controls/WindowSnapper.h"
 #include "ui/grid/ColumnedListBox.h"

@@ -8,6 +8,7 @@
 #include "Business/quotes/ServiceRandF.h"
 #include "net/NetEnvironment.h"
 #include "runtime/AppRuntime.h"
+#include "runtime/WindowThreadPort.h"
 #include "sim/RandFServer.h"
 #include "tests/support/QueuePump.h"
 #include "ui/scanner/QVRandFWnd.h"

@@ -10,6 +10,7 @@
 
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
+#include "config/QVConfigTrading.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/WindowLayerFakeBackend.h"

@@ -9,8 +9,10 @@ endif()
 
 find_program(NB_CCACHE ccache)
 if(NB_CCACHE)
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${NB_CCACHE})
-  set(CMAKE_C_COMPILER_LAUNCHER ${NB_CCACHE})
+  # Without this sloppiness ccache takes no compile that uses a precompiled header.
+  set(nb_ccache ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros ${NB_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${nb_ccache})
+  set(CMAKE_C_COMPILER_LAUNCHER ${nb_ccache})
 endif()
 
 # Linker: gold/lld link the test binaries noticeably faster than bfd.

@@ -3,7 +3,7 @@
 # position-independence; GCC falls back to the plain headers when they differ), so unity
 # batches stop parsing Boost.Asio and the standard library anew; the window layer's library
 # has a Qt set of its own.
-# Works with ccache (its sloppiness takes pch_defines and time_macros) under GCC and clang.
+# Works with ccache under GCC and clang (the compiler launcher sets the sloppiness it needs).
 option(NB_PCH "Precompiled headers for the libraries, Boost.Asio users and the benchmarks" ON)
 
 set(NB_PCH_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h> <algorithm> <atomic> <chrono> <condition_variable>

@@ -63,7 +63,7 @@ struct SymData;
 
 // One print of the quote's ring (newest first, at most 100), stamped with the inside market
 // of its arrival. History prints carry no inside: bid 0, ask 999999999, sizes 0, status ' '.
-struct Trade : NimbrelTrader::N_Trade {
+struct Trade final : NimbrelTrader::N_Trade {
   double price = 0;
   int32_t size = 0;
   int32_t insidePosition = 0;  // against the inside, -2 below the bid to 2 above the ask

@@ -50,7 +50,7 @@ struct VexscanSortOperator {
   SorterComparatorPtr comparator;
   std::shared_ptr<const VexscanFilter> filter;
   // When set, decides in place of the filter which summaries are kept.
-  std::function<bool(const SummaryData&)> keep;
+  std::function<bool(const SummaryData&)> keep{};
 };
 
 namespace SorterMessages {

@@ -59,7 +59,7 @@ std::string CDateTimeCtrl::Text() const {
   if (dateMode_)
     return std::string(kMonths[(std::max<int>(1, time_.wMonth) - 1) % 12]) + " " + std::to_string(time_.wDay) + ", " +
            std::to_string(time_.wYear);
-  char text[16];
+  char text[24];
   std::snprintf(text, sizeof text, "%02u:%02u:%02u", unsigned{time_.wHour}, unsigned{time_.wMinute},
                 unsigned{time_.wSecond});
   return text;

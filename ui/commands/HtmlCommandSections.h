@@ -37,7 +37,7 @@ struct Options {
   bool referenceAlwaysEnabled = false;
   bool sixDecimalThrough = false;
   // The order tags are written in; empty: that of `instructions`.
-  std::vector<Instruction> tagOrder;
+  std::vector<Instruction> tagOrder{};
 };
 
 struct SizeValues {

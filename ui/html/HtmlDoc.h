@@ -174,7 +174,7 @@ class HtmlDoc : public ComPtr<HtmlElementCollection> {
     bool markup = false;
     bool selected = false;
     const std::vector<HtmlListItem::Attribute>* attributes = nullptr;
-    std::string_view attribute;
+    std::string_view attribute{};
     const std::string* value = nullptr;
   };
   template <class Entries>

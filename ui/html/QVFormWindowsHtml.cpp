@@ -58,7 +58,7 @@ QVFormWindowsHtml::~QVFormWindowsHtml() {
 }
 
 BOOL QVFormWindowsHtml::OnInitDialog() {
-  const BOOL result = QVWindowsTabForm::OnInitDialog();
+  QVWindowsTabForm::OnInitDialog();
   const int x = DpiPoints::ToPixels(pageRect.left), y = DpiPoints::ToPixels(pageRect.top);
   control.SetWindowPos(static_cast<const CWnd*>(nullptr), x, y, DpiPoints::ToPixels(pageRect.right - pageRect.left),
                        DpiPoints::ToPixels(pageRect.bottom - pageRect.top), 0);

@@ -90,12 +90,6 @@ constexpr std::array<const char*, 18> kSmartCommands{
     "SmartBuyCloseoutFull1", "SmartBuyCloseoutFull2", "SmartBuyCloseoutFull3", "SmartSellCloseoutFull1",
     "SmartSellCloseoutFull2", "SmartSellCloseoutFull3"};
 
-const char* TemplateText(UINT id) {
-  for (const auto& t : kTabOrder)
-    if (t.id == id) return t.templateText;
-  return id == QVOptionsDlg::kQuotes ? "Quotes" : id == QVOptionsDlg::kWatchlists ? "Watchlists" : "";
-}
-
 std::map<UINT, QVOptionsDlg::PageMaker>& Makers() {
   static std::map<UINT, QVOptionsDlg::PageMaker> makers;
   return makers;

@@ -21,7 +21,7 @@ struct OpenPathItem {
   enum class Kind { Window, Page, Command };
   Kind kind = Kind::Page;
   CWnd* window = nullptr;
-  std::string page;
+  std::string page{};
   UINT command = 0;
 };
 

@@ -910,6 +910,7 @@ std::vector<std::vector<std::string>> ExecutorServer::DayHistory(const std::stri
   if (it == accounts_.end()) return {};
   struct Seen {
     int32_t sentSequence = 0;
+    int64_t sentTime = 0;
     int32_t lastSequence = 0;
     std::string last;  // the last reply word
     std::vector<std::vector<std::string>> executions;
@@ -924,6 +925,7 @@ std::vector<std::vector<std::string>> ExecutorServer::DayHistory(const std::stri
     Seen& seen = byKey[key];
     if ((word == "SENT" || word == "REJECTED") && seen.sentSequence == 0) {
       seen.sentSequence = e.sequence;
+      seen.sentTime = e.time;
       sentOrder.push_back(key);
     }
     seen.lastSequence = std::max(seen.lastSequence, e.sequence);
@@ -936,7 +938,7 @@ std::vector<std::vector<std::string>> ExecutorServer::DayHistory(const std::stri
                                  std::to_string(W::Price(l, 42, 20)), std::to_string(e.sequence),
                                  std::to_string(l.size() >= 87 ? W::Number(l, 82, 5) : 0),
                                  l.size() >= 113 ? W::TextTrimmed(l, 101, 12) : std::string(),
-                                 W::TextTrimmed(l, 62, 4), W::TextTrimmed(l, 66, 6), "0",
+                                 W::TextTrimmed(l, 62, 4), W::TextTrimmed(l, 66, 6), std::to_string(e.time),
                                  std::to_string(W::Number(l, 10, 10)), std::string(1, l.size() > 90 ? l[90] : ' '),
                                  std::string(1, l.size() > 100 ? l[100] : ' ')});
     }
@@ -963,7 +965,7 @@ std::vector<std::vector<std::string>> ExecutorServer::DayHistory(const std::stri
         rows.push_back({"HA", asAccount, std::to_string(key), std::to_string(order.referenceId), leg.symbol,
                         std::string(1, leg.side), std::to_string(leg.ratio), buf, std::to_string(seen.lastSequence),
                         std::to_string(i + 1), order.open > 0 ? "P" : "", "0", "0", "0", "0",
-                        std::to_string(order.linkId), order.marketCode, "0"});
+                        std::to_string(order.linkId), order.marketCode, std::to_string(seen.sentTime)});
       }
     std::snprintf(buf, sizeof buf, "%.4f", order.price);
     rows.push_back({"HA", asAccount, std::to_string(key), std::to_string(order.referenceId),
@@ -971,7 +973,8 @@ std::vector<std::vector<std::string>> ExecutorServer::DayHistory(const std::stri
                     std::string(1, order.side), std::to_string(order.shares), buf, std::to_string(seen.lastSequence),
                     "0", order.open > 0 ? "P" : "", std::to_string(order.filled),
                     std::to_string(canceled ? ended : 0), std::to_string(killed ? ended : 0),
-                    std::to_string(rejected ? ended : 0), std::to_string(order.linkId), order.marketCode, "0"});
+                    std::to_string(rejected ? ended : 0), std::to_string(order.linkId), order.marketCode,
+                    std::to_string(seen.sentTime)});
     for (auto& x : seen.executions) {
       x[3] = std::to_string(order.referenceId);
       x[14] = std::to_string(order.linkId);

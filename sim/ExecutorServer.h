@@ -28,6 +28,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Clock.h"
 #include "runtime/TimeInForce.h"
 #include "sim/AsioFwd.h"
 
@@ -62,6 +63,7 @@ class ExecutorServer {
     bool fromClient = false;  // an order or request the account sent; else a reply
     int32_t sequence = 0;     // the account's reply sequence (replies only)
     std::string line;
+    int64_t time = plat::UtcNowTicks();  // when the executor took or wrote it
   };
 
   ExecutorServer();

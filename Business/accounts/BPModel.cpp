@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <vector>
 
 #include "Business/accounts/Account.h"
 #include "Business/orders/Execution.h"
@@ -92,16 +93,28 @@ LotMatcher& BPModel::ModelUnderlier::GetLotMatcher(const std::shared_ptr<const S
   return it->second;
 }
 
+// Only the hedges that take part in the pairing are read (those of more than one entry and
+// those holding a reserved entry, in list order): a single entry of any other state was
+// classified as it joined its list. They leave the tally while they change.
 void BPModel::ModelUnderlier::ClassifyCoverage(const BPCalcParameters& parameters) {
   CoverMap reserves, pending;
   auto reserve = [&](const bpm::ModelExec& e) {
     if (e.state == kReserved && e.IsOption() && EntrySelling(e) && !e.covered)
       AddCover(reserves, e.closingOrder, ExpirationOf(e), e.Symbol(), EntryContracts(e));
   };
-  for (ModelHedge& h : hedges)
-    for (bpm::ModelExec& e : h.entries) e.dayFraction = 0;
+  std::vector<ModelHedge*> taking;
+  taking.reserve(static_cast<size_t>(hedges.Tally().paired));
+  for (auto it = hedges.begin(); taking.size() < static_cast<size_t>(hedges.Tally().paired) && it != hedges.end(); ++it) {
+    hedges.CountRead();
+    if (TakesPartInPairing(*it)) taking.push_back(&*it);
+  }
+  for (ModelHedge* h : taking) {
+    hedges.Untally(*h);
+    for (bpm::ModelExec& e : h->entries) e.dayFraction = 0;
+  }
   // Steps 1 and 2: by the hedge's own entries.
-  for (ModelHedge& h : hedges) {
+  for (ModelHedge* hp : taking) {
+    ModelHedge& h = *hp;
     auto& en = h.entries;
     if (en.size() == 1) {
       en[0].covered = en[0].state == kClosing || !en[0].IsOption();
@@ -144,7 +157,8 @@ void BPModel::ModelUnderlier::ClassifyCoverage(const BPCalcParameters& parameter
     reserve(b);
   }
   // Steps 3 and 4: covers recorded by other hedges.
-  for (ModelHedge& h : hedges) {
+  for (ModelHedge* hp : taking) {
+    ModelHedge& h = *hp;
     auto& en = h.entries;
     if (en.size() != 2 || h.strategy == kStrangle) continue;
     bpm::ModelExec& a = en[0];
@@ -183,42 +197,28 @@ void BPModel::ModelUnderlier::ClassifyCoverage(const BPCalcParameters& parameter
     }
   }
   // Step 5: the part of a reserved lot that the day's opposite working orders offset.
-  if (!parameters.marginAccount) return;
-  std::unordered_map<std::string, std::pair<double, double>> opening;  // buys, sells
-  for (auto& [symbol, m] : lots) opening[symbol] = {m.OpeningBuys(), m.OpeningSells()};
-  for (ModelHedge& h : hedges)
-    for (bpm::ModelExec& e : h.entries) {
-      if (e.state != kReserved || !e.execution || IsCarried(*e.execution)) continue;
-      auto it = opening.find(e.Symbol());
-      if (it == opening.end()) continue;
-      double& available = EntrySelling(e) ? it->second.first : it->second.second;
-      e.dayFraction = TakeFraction(available, e.quantity);
-    }
+  if (parameters.marginAccount) {
+    std::unordered_map<std::string, std::pair<double, double>> opening;  // buys, sells
+    for (auto& [symbol, m] : lots) opening[symbol] = {m.OpeningBuys(), m.OpeningSells()};
+    for (ModelHedge* h : taking)
+      for (bpm::ModelExec& e : h->entries) {
+        if (e.state != kReserved || !e.execution || IsCarried(*e.execution)) continue;
+        auto it = opening.find(e.Symbol());
+        if (it == opening.end()) continue;
+        double& available = EntrySelling(e) ? it->second.first : it->second.second;
+        e.dayFraction = TakeFraction(available, e.quantity);
+      }
+  }
+  for (ModelHedge* h : taking) hedges.Retally(*h);
 }
 
+// The sums the list keeps of its entries' figures.
 void BPModel::ModelUnderlier::RecomputeFigures() {
-  double req = 0, day = 0, night = 0, lng = 0, puts = 0, calls = 0;
-  for (const ModelHedge& h : hedges)
-    for (const bpm::ModelExec& e : h.entries) {
-      if (!e.covered && e.IsOption() && e.state != kClosing) {
-        if (IsBuying(e.side))
-          lng += e.quantity;
-        else if (IsPut(e.execution->symData.get()))
-          puts += e.quantity;
-        else
-          calls += e.quantity;
-      }
-      double m = e.Maintenance(), r = e.Requirement();
-      if (e.execution && IsCarried(*e.execution)) {
-        night += m;
-        continue;
-      }
-      if (e.state != kClosedToday) day += m * (1 - e.dayFraction);
-      req += r * (1 - e.dayFraction);
-    }
-  figures.uncoveredLong = lng;
-  figures.uncoveredShortPut = puts;
-  figures.uncoveredShortCall = calls;
+  const bpm::HedgeTally& t = hedges.Tally();
+  figures.uncoveredLong = t.uncoveredLong.Value();
+  figures.uncoveredShortPut = t.uncoveredShortPut.Value();
+  figures.uncoveredShortCall = t.uncoveredShortCall.Value();
+  double req = t.requirement.Value(), day = t.dayMaintenance.Value(), night = t.nightMaintenance.Value();
   if (figures.underlier && IsTestSymbol(figures.underlier->symbol) && !TestSymbolsEntitled()) req = day = night = 0;
   figures.requirement = req;
   figures.dayMaintenance = day;
@@ -329,6 +329,7 @@ void BPModel::SetParameters(std::shared_ptr<const BPCalcParameters> parameters) 
   parameters_ = std::move(parameters);
   for (auto& [key, group] : groups_) {
     for (ModelHedge& h : group.hedges) h.Compute(*parameters_, h.fixed);
+    group.hedges.RetallyAll();
     group.ClassifyCoverage(*parameters_);
   }
   RecomputeAll();
@@ -339,6 +340,7 @@ void BPModel::Reprice(const std::string& underlier) {
   if (it == groups_.end()) return;
   ModelUnderlier& group = Touch(it->second);
   for (ModelHedge& h : group.hedges) h.Compute(*parameters_, h.fixed);
+  group.hedges.RetallyAll();
   group.ClassifyCoverage(*parameters_);
   group.RecomputeFigures();
   RecomputeTotals();

@@ -157,8 +157,8 @@ void BPModel::MakeBasicHedge(const std::string& underlier, const std::vector<con
       ++it;
       continue;
     }
-    ModelHedge old = std::move(*it);
-    auto next = group.hedges.erase(it);
+    HedgeList::iterator next;
+    const ModelHedge old = group.hedges.Take(it, next);
     red.Apply(old, group.hedges, next, *parameters_, trace);
     it = next;
   }

@@ -50,20 +50,40 @@ std::vector<HedgeTest> FillPasses(size_t count) {
   return passes;
 }
 
-// Walks the passes from the head of the list each time; `fn` handles one hedge and returns
-// the iterator to go on with. Stops once `done` says so.
-template <class Fn>
-void VisitHedges(HedgeList& list, const std::vector<HedgeTest>& passes, const std::function<bool()>& done,
-           const std::function<bool(const ModelHedge&)>& holds, Fn fn) {
-  for (const HedgeTest& pass : passes) {
-    for (auto it = list.begin(); it != list.end();) {
-      if (done()) return;
-      if (!holds(*it) || !pass(*it)) {
-        ++it;
-        continue;
-      }
-      it = fn(it);
+// One walk from the head of the list: `fn` handles each hedge that `holds` accepts and returns
+// the iterator to go on with (it replaces at most the hedge it was given, with hedges made
+// before the one it returns). Ends when `done` says so (answering true) or when no entry of
+// the states in the mask is left ahead: what the walk looks for is only in those states, and
+// the hedges of the rest (the day's held lots of a busy symbol) are not read at all.
+template <class Holds, class Fn>
+bool WalkHedges(HedgeList& list, uint32_t states, const std::function<bool()>& done, const Holds& holds, Fn& fn) {
+  int32_t behind = 0;  // entries of those states in the hedges passed or made so far
+  for (auto it = list.begin(); it != list.end();) {
+    if (done && done()) return true;
+    if (list.Tally().InStates(states) <= behind) return false;
+    list.CountRead();
+    const int32_t here = EntriesInStates(*it, states);
+    if (!holds(*it)) {
+      behind += here;
+      ++it;
+      continue;
     }
+    const int32_t ahead = list.Tally().InStates(states) - behind - here;
+    it = fn(it);
+    behind = list.Tally().InStates(states) - ahead;
+  }
+  return false;
+}
+
+// Walks the passes from the head of the list each time; `fn` handles one hedge and returns
+// the iterator to go on with. Stops once `done` says so. `holds` matches only entries of the
+// states in the mask.
+template <class Fn>
+void VisitHedges(HedgeList& list, uint32_t states, const std::vector<HedgeTest>& passes,
+                 const std::function<bool()>& done, const std::function<bool(const ModelHedge&)>& holds, Fn fn) {
+  for (const HedgeTest& pass : passes) {
+    auto holdsInPass = [&](const ModelHedge& h) { return holds(h) && pass(h); };
+    if (WalkHedges(list, states, done, holdsInPass, fn)) return;
   }
 }
 
@@ -85,8 +105,8 @@ bool Opposes(bool buy, int32_t net) { return (buy && net < 0) || (!buy && net > 
 HedgeList::iterator ReplaceHedge(HedgeList& list, HedgeList::iterator it, const HedgeReduction& r,
                             std::vector<std::vector<ModelLeg>> sets, const BPCalcParameters& p, Trace& trace,
                             bool setsFirst = false) {
-  ModelHedge old = std::move(*it);
-  auto next = list.erase(it);
+  HedgeList::iterator next;
+  const ModelHedge old = list.Take(it, next);
   auto makeSets = [&] {
     for (auto& s : sets)
       if (!s.empty()) ModelHedge::CreateFromLegs(std::move(s), list, next, p, trace, old.fixed);
@@ -237,7 +257,8 @@ void BPModel::AddOrderLegs(double quantity, const std::vector<ModelOrderLeg>& le
   };
   if (closing > kEps)
     VisitHedges(
-        group.hedges, ReservePasses(pairs.size(), match), [&] { return closing <= kEps; }, HoldsEntry(match),
+        group.hedges, StateBit(kHeld), ReservePasses(pairs.size(), match), [&] { return closing <= kEps; },
+        HoldsEntry(match),
         [&](HedgeList::iterator it) {
           HedgeReduction r(it->entries.size());
           std::vector<ModelLeg> reservedSet, closingSet;
@@ -315,17 +336,19 @@ void BPModel::RemoveOrder(int32_t orderNumber, Trace trace) {
   ModelUnderlier& group = *found;
   const BPCalcParameters& p = *parameters_;
   for (uint8_t state : {kOpening, kClosing}) {
-    for (auto it = group.hedges.begin(); it != group.hedges.end();) {
+    auto ofOrder = [&](const ModelHedge& h) {
+      for (const bpm::ModelExec& e : h.entries)
+        if (e.state == state && e.orderNumber == orderNumber) return true;
+      return false;
+    };
+    auto leave = [&](HedgeList::iterator it) {
       HedgeReduction r(it->entries.size());
       for (size_t i = 0; i < it->entries.size(); ++i)
         if (it->entries[i].state == state && it->entries[i].orderNumber == orderNumber) r.Record(i, 1.0);
-      if (!r.Any()) {
-        ++it;
-        continue;
-      }
       r.kept = 0;
-      it = ReplaceHedge(group.hedges, it, r, {}, p, trace);
-    }
+      return ReplaceHedge(group.hedges, it, r, {}, p, trace);
+    };
+    WalkHedges(group.hedges, StateBit(state), nullptr, ofOrder, leave);
   }
   std::vector<LotMatcher*> collected;
   for (const auto& leg : group.orders[orderNumber]) {
@@ -375,7 +398,7 @@ void BPModel::ApplyExecution(std::vector<ExecutionLot>& records, const std::shar
     // 1. Working opening legs filled.
     auto opening = ofOrder(kOpening);
     VisitHedges(
-        group.hedges, fillPasses, [&] { return std::fabs(u) <= kEps; }, HoldsEntry(opening),
+        group.hedges, StateBit(kOpening), fillPasses, [&] { return std::fabs(u) <= kEps; }, HoldsEntry(opening),
         [&](HedgeList::iterator it) {
           HedgeReduction red(it->entries.size());
           std::vector<ModelLeg> fresh;
@@ -409,7 +432,8 @@ void BPModel::ApplyExecution(std::vector<ExecutionLot>& records, const std::shar
         return e.state == state && opposite.count({IsBuying(e.side), e.Symbol()}) > 0;
       };
       VisitHedges(
-          group.hedges, ReservePasses(pairs.size(), reserveMatch), [&] { return std::fabs(c1) <= kEps; },
+          group.hedges, StateBit(state), ReservePasses(pairs.size(), reserveMatch),
+          [&] { return std::fabs(c1) <= kEps; },
           HoldsEntry(held), [&](HedgeList::iterator it) {
             HedgeReduction red(it->entries.size());
             std::vector<ModelLeg> closedToday;
@@ -442,7 +466,7 @@ void BPModel::ApplyExecution(std::vector<ExecutionLot>& records, const std::shar
     auto useWorking = [&](uint8_t state) {
       auto match = ofOrder(state);
       VisitHedges(
-          group.hedges, fillPasses, [&] { return std::fabs(c2) <= kEps; }, HoldsEntry(match),
+          group.hedges, StateBit(state), fillPasses, [&] { return std::fabs(c2) <= kEps; }, HoldsEntry(match),
           [&](HedgeList::iterator it) {
             HedgeReduction red(it->entries.size());
             for (size_t i = 0; i < it->entries.size(); ++i) {
@@ -482,7 +506,8 @@ void BPModel::ApplyExecution(std::vector<ExecutionLot>& records, const std::shar
       return false;
     };
     VisitHedges(
-        group.hedges, fillPasses, [&] { return std::fabs(u) <= kEps; }, HoldsEntry(match), [&](HedgeList::iterator it) {
+        group.hedges, StateBit(kClosing), fillPasses, [&] { return std::fabs(u) <= kEps; }, HoldsEntry(match),
+        [&](HedgeList::iterator it) {
           HedgeReduction red(it->entries.size());
           for (size_t i = 0; i < it->entries.size(); ++i) {
             const bpm::ModelExec& e = it->entries[i];
@@ -501,10 +526,16 @@ void BPModel::ApplyExecution(std::vector<ExecutionLot>& records, const std::shar
         });
   }
   // A working order with nothing left in the model is no longer working here.
+  const uint32_t working = StateBit(kClosing) | StateBit(kOpening);
   for (auto it = group.orders.begin(); it != group.orders.end();) {
     bool any = false;
-    for (const ModelHedge& h : group.hedges)
-      for (const bpm::ModelExec& e : h.entries) any |= e.orderNumber == it->first && e.state <= kOpening;
+    int32_t left = group.hedges.Tally().InStates(working);
+    for (auto h = group.hedges.begin(); !any && left > 0 && h != group.hedges.end(); ++h, group.hedges.CountRead())
+      for (const bpm::ModelExec& e : h->entries) {
+        if (e.state > kOpening) continue;
+        --left;
+        any |= e.orderNumber == it->first;
+      }
     it = any ? std::next(it) : group.orders.erase(it);
   }
   ReconcileLegs(matchers, group, trace);
@@ -553,7 +584,8 @@ void BPModel::ReconcileLegs(const std::vector<LotMatcher*>& matchers, ModelUnder
   auto reservedMatch = [&](const bpm::ModelExec& e) {
     return e.state == kReserved && pairs.count({IsBuying(e.side), e.Symbol()}) > 0;
   };
-  VisitHedges(group.hedges, ReservePasses(pairs.size(), reservedMatch), never, HoldsEntry(reservedMatch),
+  VisitHedges(group.hedges, StateBit(kReserved), ReservePasses(pairs.size(), reservedMatch), never,
+              HoldsEntry(reservedMatch),
         [&](HedgeList::iterator it) {
           HedgeReduction red(it->entries.size());
           std::vector<ModelLeg> back;
@@ -570,7 +602,8 @@ void BPModel::ReconcileLegs(const std::vector<LotMatcher*>& matchers, ModelUnder
         });
   // 2. Held entries claimed become reserved.
   auto heldMatch = [&](const bpm::ModelExec& e) { return e.state == kHeld && of(e) != nullptr; };
-  VisitHedges(group.hedges, {[](const ModelHedge&) { return true; }}, [&] { return std::fabs(reservedTotal) <= kEps; },
+  VisitHedges(group.hedges, StateBit(kHeld), {[](const ModelHedge&) { return true; }},
+              [&] { return std::fabs(reservedTotal) <= kEps; },
         HoldsEntry(heldMatch), [&](HedgeList::iterator it) {
           HedgeReduction red(it->entries.size());
           std::vector<ModelLeg> reserved;
@@ -589,7 +622,7 @@ void BPModel::ReconcileLegs(const std::vector<LotMatcher*>& matchers, ModelUnder
   const auto passes = FillPasses(matchers.size());
   // 3. Working opening entries beyond the opening shares close.
   auto openMatch = [&](const bpm::ModelExec& e) { return e.state == kOpening && of(e) != nullptr; };
-  VisitHedges(group.hedges, passes, never, HoldsEntry(openMatch), [&](HedgeList::iterator it) {
+  VisitHedges(group.hedges, StateBit(kOpening), passes, never, HoldsEntry(openMatch), [&](HedgeList::iterator it) {
     HedgeReduction red(it->entries.size());
     std::vector<ModelLeg> closing;
     for (size_t i = 0; i < it->entries.size(); ++i) {
@@ -606,7 +639,7 @@ void BPModel::ReconcileLegs(const std::vector<LotMatcher*>& matchers, ModelUnder
   });
   // 4. Working closing entries beyond the position open.
   auto closeMatch = [&](const bpm::ModelExec& e) { return e.state == kClosing && of(e) != nullptr; };
-  VisitHedges(group.hedges, passes, never, HoldsEntry(closeMatch), [&](HedgeList::iterator it) {
+  VisitHedges(group.hedges, StateBit(kClosing), passes, never, HoldsEntry(closeMatch), [&](HedgeList::iterator it) {
     HedgeReduction red(it->entries.size());
     std::vector<ModelLeg> opening, closing;
     for (size_t i = 0; i < it->entries.size(); ++i) {

@@ -324,8 +324,8 @@ void MultiHedge::Run(BPModel& model, const std::shared_ptr<const SymData>& under
       ++it;
       continue;
     }
-    ModelHedge old = std::move(*it);
-    auto next = group.hedges.erase(it);
+    HedgeList::iterator next;
+    const ModelHedge old = group.hedges.Take(it, next);
     red.Apply(old, group.hedges, next, p_, trace_);
     it = next;
   }

@@ -570,4 +570,95 @@ void HedgeReduction::Apply(const ModelHedge& old, HedgeList& list, HedgeList::it
   if (wrote) trace << "\n";
 }
 
+// ---- the tally of a list
+
+int32_t HedgeTally::InStates(uint32_t mask) const {
+  int32_t n = 0;
+  for (uint8_t state = kClosing; state <= kClosedToday; ++state)
+    if (mask & StateBit(state)) n += entries[state];
+  return n;
+}
+
+int32_t EntriesInStates(const ModelHedge& hedge, uint32_t mask) {
+  int32_t n = 0;
+  for (const ModelExec& e : hedge.entries) n += e.state <= kClosedToday && (mask & StateBit(e.state)) ? 1 : 0;
+  return n;
+}
+
+bool TakesPartInPairing(const ModelHedge& hedge) {
+  return hedge.entries.size() > 1 || EntriesInStates(hedge, StateBit(kReserved)) > 0;
+}
+
+// The same terms as the underlier's figures sum (BPModel::ModelUnderlier::RecomputeFigures).
+void HedgeTally::Count(const ModelHedge& hedge, int sign) {
+  auto put = [sign](ExactSum& sum, double v) { sign > 0 ? sum.Add(v) : sum.Subtract(v); };
+  if (TakesPartInPairing(hedge)) paired += sign;
+  for (const ModelExec& e : hedge.entries) {
+    if (e.state <= kClosedToday) entries[e.state] += sign;
+    if (!e.covered && e.IsOption() && e.state != kClosing) {
+      if (IsBuying(e.side))
+        put(uncoveredLong, e.quantity);
+      else if (IsPut(e.execution->symData.get()))
+        put(uncoveredShortPut, e.quantity);
+      else
+        put(uncoveredShortCall, e.quantity);
+    }
+    const double m = e.Maintenance(), r = e.Requirement();
+    if (e.execution && IsCarried(*e.execution)) {
+      put(nightMaintenance, m);
+      continue;
+    }
+    if (e.state != kClosedToday) put(dayMaintenance, m * (1 - e.dayFraction));
+    put(requirement, r * (1 - e.dayFraction));
+  }
+}
+
+namespace {
+// A hedge of one entry that takes no part in the pairing is classified once, as it joins: it is
+// covered when it is stock or closes, and no working order offsets it.
+void ClassifyAlone(ModelHedge& hedge) {
+  if (hedge.entries.size() != 1 || TakesPartInPairing(hedge)) return;
+  ModelExec& e = hedge.entries[0];
+  e.covered = e.state == kClosing || !e.IsOption();
+  e.dayFraction = 0;
+}
+}  // namespace
+
+HedgeList::iterator HedgeList::insert(const_iterator at, ModelHedge hedge) {
+  ClassifyAlone(hedge);
+  tally_.Count(hedge, 1);
+  return store_.insert(at, std::move(hedge));
+}
+
+HedgeList::iterator HedgeList::erase(const_iterator at) {
+  tally_.Count(*at, -1);
+  return store_.erase(at);
+}
+
+ModelHedge HedgeList::Take(iterator at, iterator& next) {
+  tally_.Count(*at, -1);
+  ModelHedge taken = std::move(*at);
+  next = store_.erase(at);
+  return taken;
+}
+
+void HedgeList::splice(const_iterator at, HedgeList& other) {
+  for (const ModelHedge& h : other.store_) tally_.Count(h, 1);
+  store_.splice(at, other.store_);
+  other.tally_ = HedgeTally{};
+}
+
+void HedgeList::clear() {
+  store_.clear();
+  tally_ = HedgeTally{};
+}
+
+void HedgeList::RetallyAll() {
+  tally_ = HedgeTally{};
+  for (ModelHedge& h : store_) {
+    ClassifyAlone(h);
+    tally_.Count(h, 1);
+  }
+}
+
 }  // namespace bpm

@@ -1,6 +1,7 @@
 #pragma once
 // Pieces of the buying-power model: entries, legs and hedges, the single-leg requirements,
 // the seven pair strategies and the splitting of a hedge.
+#include <array>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ExactSum.h"
 #include "config/ConfigAccountSide.h"
 
 class Execution;
@@ -136,7 +138,8 @@ std::string RollPrefix(const ModelLeg& a, const ModelLeg& b);
 const char* StrategyWord(uint8_t code);
 
 struct ModelHedge;
-using HedgeList = std::list<ModelHedge>;
+class HedgeList;
+using HedgeIterator = std::list<ModelHedge>::iterator;
 
 struct ModelHedge {
   std::vector<ModelLeg> legs;
@@ -151,8 +154,8 @@ struct ModelHedge {
                    uint8_t fixedFlag);
   void AddSingle(const ModelLeg& leg, const BPCalcParameters& parameters);
   // Legs into hedges inserted before `at`; returns the first one made (or `at`).
-  static HedgeList::iterator CreateFromLegs(std::vector<ModelLeg> legs, HedgeList& list, HedgeList::iterator at,
-                                            const BPCalcParameters& parameters, Trace& trace, uint8_t fixedFlag = 0);
+  static HedgeIterator CreateFromLegs(std::vector<ModelLeg> legs, HedgeList& list, HedgeIterator at,
+                                      const BPCalcParameters& parameters, Trace& trace, uint8_t fixedFlag = 0);
   // A hedge of one leg, computed with the fixed flag clear.
   static ModelHedge Single(const std::shared_ptr<Execution>& execution, double shares, uint8_t state,
                            int32_t closingOrder, const BPCalcParameters& parameters);
@@ -160,6 +163,67 @@ struct ModelHedge {
 
 std::ostream& operator<<(std::ostream& out, const ModelHedge& hedge);
 std::string HedgeText(const ModelHedge& hedge);
+
+// What the hedges of a list hold, kept as hedges come and go, so that an operation on one
+// underlier need not read every hedge again: how many entries of each state; how many hedges
+// take part in the coverage pairing (more than one entry, or a reserved one; a single entry
+// of any other state is covered exactly when it is stock or closes, and reserves nothing);
+// and the figure sums of the underlier, exact whatever the order terms come and go in.
+struct HedgeTally {
+  std::array<int32_t, 5> entries{};  // by state, kClosing to kClosedToday
+  int32_t paired = 0;
+  ExactSum requirement, dayMaintenance, nightMaintenance;
+  ExactSum uncoveredLong, uncoveredShortPut, uncoveredShortCall;
+
+  // Entries of the states in the mask (bit 1 << state).
+  int32_t InStates(uint32_t mask) const;
+  void Count(const ModelHedge& hedge, int sign);
+};
+constexpr uint32_t StateBit(uint8_t state) { return 1u << state; }
+int32_t EntriesInStates(const ModelHedge& hedge, uint32_t mask);
+bool TakesPartInPairing(const ModelHedge& hedge);
+
+// The hedges of one underlier in the model's order, with their tally. Every hedge joins and
+// leaves through these members; one changed where it stands is taken out of the tally before
+// and put back after (Untally, Retally), or the whole list recounted (RetallyAll).
+class HedgeList {
+ public:
+  using Store = std::list<ModelHedge>;
+  using iterator = Store::iterator;
+  using const_iterator = Store::const_iterator;
+
+  iterator begin() { return store_.begin(); }
+  iterator end() { return store_.end(); }
+  const_iterator begin() const { return store_.begin(); }
+  const_iterator end() const { return store_.end(); }
+  bool empty() const { return store_.empty(); }
+  size_t size() const { return store_.size(); }
+  ModelHedge& front() { return store_.front(); }
+  const ModelHedge& front() const { return store_.front(); }
+
+  iterator insert(const_iterator at, ModelHedge hedge);
+  void push_front(ModelHedge hedge) { insert(store_.begin(), std::move(hedge)); }
+  iterator erase(const_iterator at);
+  // Moves the hedge out of the list; `next` is the one after it.
+  ModelHedge Take(iterator at, iterator& next);
+  // Every hedge of `other` to before `at`, tally and all.
+  void splice(const_iterator at, HedgeList& other);
+  void clear();
+
+  void Untally(const ModelHedge& hedge) { tally_.Count(hedge, -1); }
+  void Retally(const ModelHedge& hedge) { tally_.Count(hedge, 1); }
+  // After every hedge was computed again where it stands.
+  void RetallyAll();
+  const HedgeTally& Tally() const { return tally_; }
+  // Hedges the walks over the list have read (what a change costs, for the tests).
+  uint64_t Reads() const { return reads_; }
+  void CountRead() const { ++reads_; }
+
+ private:
+  Store store_;
+  HedgeTally tally_;
+  mutable uint64_t reads_ = 0;
+};
 
 // The part of each entry of one hedge that leaves, and the part that stays paired.
 struct HedgeReduction {
@@ -169,7 +233,7 @@ struct HedgeReduction {
   void Record(size_t i, double f);
   bool Any() const;
   // Splits `old` (at `at`): pieces inserted before `at`. The caller erases the old hedge.
-  void Apply(const ModelHedge& old, HedgeList& list, HedgeList::iterator at, const BPCalcParameters& parameters,
+  void Apply(const ModelHedge& old, HedgeList& list, HedgeIterator at, const BPCalcParameters& parameters,
              Trace& trace) const;
 };
 

@@ -40,14 +40,15 @@ QString QtFilters(const std::vector<std::pair<std::string, std::string>>& filter
   return parts.join(QStringLiteral(";;"));
 }
 
-// Runs the request through the handler or a Qt dialog.
-void Run(FileDialogRequest& r) {
+// Runs the request through the handler or a Qt dialog of the owner.
+void Run(FileDialogRequest& r, CWnd* owner) {
   if (FileHandler()) {
+    ModalOwnerGuard disabled(owner && owner->m_hWnd ? owner->GetTopLevelParent() : nullptr, nullptr);
     FileHandler()(r);
     return;
   }
   if (!HaveWidgets()) return;
-  QFileDialog d(QApplication::activeWindow(), QString::fromStdString(r.title), QString::fromStdString(r.initialDir));
+  QFileDialog d(nullptr, QString::fromStdString(r.title), QString::fromStdString(r.initialDir));
   d.setOption(QFileDialog::DontUseNativeDialog, true);
   if (r.kind == FileDialogRequest::Kind::Folder) {
     d.setFileMode(QFileDialog::Directory);
@@ -62,7 +63,7 @@ void Run(FileDialogRequest& r) {
   if (!r.filters.empty()) d.setNameFilter(QtFilters(r.filters));
   if (!r.defaultExt.empty()) d.setDefaultSuffix(QString::fromStdString(r.defaultExt));
   if (!r.fileName.empty()) d.selectFile(QString::fromStdString(r.fileName));
-  if (d.exec() != QDialog::Accepted) return;
+  if (RunNativeDialog(d, owner) != QDialog::Accepted) return;
   for (const QString& f : d.selectedFiles()) r.chosen.push_back(f.toStdString());
 }
 }  // namespace
@@ -103,10 +104,7 @@ INT_PTR CFileDialog::DoModal() {
   r.defaultExt = defaultExt_;
   r.filters = plat::ParseFileFilter(filter_);
   r.flags = m_ofn.Flags;
-  CWnd* owner = parent_ ? parent_->GetTopLevelParent() : nullptr;
-  plat::ModalOwnerGuard disabled(owner, nullptr);
-  plat::Run(r);
-  disabled.Release();
+  plat::Run(r, parent_);
   chosen_ = r.chosen;
   // A save name without an extension gets the default one.
   if (!open_ && !chosen_.empty() && !defaultExt_.empty() && QFileInfo(QString::fromStdString(chosen_[0])).suffix().isEmpty())
@@ -132,10 +130,7 @@ INT_PTR CFolderPickerDialog::DoModal() {
   r.kind = plat::FileDialogRequest::Kind::Folder;
   r.title = m_title;
   r.initialDir = initial_;
-  CWnd* owner = parent_ ? parent_->GetTopLevelParent() : nullptr;
-  plat::ModalOwnerGuard disabled(owner, nullptr);
-  plat::Run(r);
-  disabled.Release();
+  plat::Run(r, parent_);
   path_ = r.chosen.empty() ? std::string() : r.chosen.front();
   return path_.empty() ? IDCANCEL : IDOK;
 }
@@ -164,7 +159,7 @@ INT_PTR CFontDialog::DoModal() {
   if (plat::FontHandler()) {
     plat::FontHandler()(r);
   } else if (plat::HaveWidgets()) {
-    QDialog dialog(QApplication::activeWindow());
+    QDialog dialog;
     dialog.setWindowTitle(r.caption.empty() ? QStringLiteral("Font") : QString::fromStdString(r.caption));
     auto* layout = new QVBoxLayout(&dialog);
     if (!r.faceLabel.empty()) layout->addWidget(new QLabel(QString::fromStdString(r.faceLabel), &dialog));
@@ -198,11 +193,7 @@ INT_PTR CFontDialog::DoModal() {
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
-    CWnd* owner = parent_ ? parent_->GetTopLevelParent() : nullptr;
-    plat::ModalOwnerGuard disabled(owner, nullptr);
-    const bool ok = dialog.exec() == QDialog::Accepted;
-    disabled.Release();
-    if (ok) {
+    if (plat::RunNativeDialog(dialog, parent_) == QDialog::Accepted) {
       const QFont f = fonts->currentFont();
       LOGFONTW lf;
       lf.lfHeight = -MulDiv(static_cast<int>(std::lround(f.pointSizeF() * 10)), dpi, 720);
@@ -255,7 +246,7 @@ BOOL RunFileName(OPENFILENAMEW* ofn, bool save) {
   r.defaultExt = Narrow(ofn->lpstrDefExt);
   r.filters = WideFilter(ofn->lpstrFilter);
   r.flags = ofn->Flags;
-  plat::Run(r);
+  plat::Run(r, ofn->hwndOwner ? CWnd::FromHandle(ofn->hwndOwner) : nullptr);
   if (r.chosen.empty()) return FALSE;  // the buffer keeps what it had
   std::string path = r.chosen.front();
   if (save && !r.defaultExt.empty() && QFileInfo(QString::fromStdString(path)).suffix().isEmpty())
@@ -280,7 +271,7 @@ PIDLIST_ABSOLUTE SHBrowseForFolderW(BROWSEINFOW* bi) {
   plat::FileDialogRequest r;
   r.kind = plat::FileDialogRequest::Kind::Folder;
   if (bi) r.title = Narrow(bi->lpszTitle);
-  plat::Run(r);
+  plat::Run(r, nullptr);
   if (r.chosen.empty()) return nullptr;
   auto* item = new FolderItem{QString::fromStdString(r.chosen.front()).toStdWString()};
   if (bi && bi->pszDisplayName) {

@@ -1,10 +1,12 @@
 #include "platform/gui/Dialog.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QWindow>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include "platform/gui/TreeCtrl.h"
 #include "platform/gui/ListCtrl.h"
 #include "platform/gui/MessagePump.h"
+#include "platform/gui/QtWindowBackend.h"
 #include "platform/gui/Screens.h"
 #include "platform/gui/Shell.h"
 
@@ -108,7 +111,47 @@ void ModalOwnerGuard::Release() {
   disabled_.clear();
 }
 
+namespace {
+// The layer's own Qt dialogs running modally, the innermost last.
+std::vector<QPointer<QDialog>>& NativeDialogs() {
+  static std::vector<QPointer<QDialog>> dialogs;
+  return dialogs;
+}
+}  // namespace
+
+int RunNativeDialog(QDialog& dialog, CWnd* owner) {
+  CWnd* top = owner && owner->m_hWnd ? owner->GetTopLevelParent() : nullptr;
+  dialog.setParent(nullptr, dialog.windowFlags() | Qt::Dialog);
+  dialog.setWindowModality(Qt::ApplicationModal);
+  if (QWidget* ownerWidget = top ? QtWindowBackend::WidgetOf(*top) : nullptr) {
+    dialog.winId();
+    if (QWindow* self = dialog.windowHandle()) self->setTransientParent(ownerWidget->windowHandle());
+  }
+  ModalOwnerGuard disabled(top, nullptr);
+  auto& running = NativeDialogs();
+  running.emplace_back(&dialog);
+  // Our own loop rather than exec: a dialog that is ended while it is still being shown (the
+  // print dialog reads the printers then, and events run) stays ended.
+  bool finished = false;
+  int result = QDialog::Rejected;
+  QEventLoop loop;
+  const QMetaObject::Connection done = QObject::connect(&dialog, &QDialog::finished, &loop, [&](int r) {
+    finished = true;
+    result = r;
+    loop.quit();
+  });
+  dialog.show();
+  if (!finished) loop.exec(QEventLoop::DialogExec);
+  QObject::disconnect(done);
+  dialog.hide();
+  running.erase(std::remove(running.begin(), running.end(), QPointer<QDialog>(&dialog)), running.end());
+  return result;
+}
+
 void EndModalDialogs() {
+  // The layer's own dialogs hold no CDialog above them: they go first, innermost first.
+  for (std::vector<QPointer<QDialog>> natives = NativeDialogs(); !natives.empty(); natives.pop_back())
+    if (QDialog* d = natives.back()) d->reject();
   const std::vector<CDialog*> running = ModalDialogs();
   for (auto it = running.rbegin(); it != running.rend(); ++it) {
     const auto& now = ModalDialogs();

@@ -34,6 +34,8 @@ struct DialogTemplate {
   std::vector<DialogItemTemplate> items;
 };
 
+class QDialog;
+
 namespace plat {
 // The program's dialog templates by resource id.
 void RegisterDialogTemplate(UINT id, DialogTemplate tmpl);
@@ -48,6 +50,13 @@ void WakeModalLoops();
 // IDCANCEL, and one that stays (its cancel refused) is ended with IDCANCEL all the same. For
 // the program's stop, which no open dialog may hold up.
 void EndModalDialogs();
+
+// Runs one of the layer's own Qt dialogs (print, font, file) modally for an owner: the
+// dialog is a window of its own kept above the owner's top level, never a child of it (which
+// disabling the owner for the loop would grey, and whose end would delete the dialog under
+// its caller), and the stop ends it as it ends a CDialog. QDialog::exec's result; Rejected
+// when the stop or the quit ended it.
+int RunNativeDialog(QDialog& dialog, CWnd* owner);
 
 // Disables a modal window's owner and the owner's other visible top levels for the life
 // of the guard, and enables again those it disabled (also when the loop unwinds by an

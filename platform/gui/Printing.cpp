@@ -198,7 +198,7 @@ INT_PTR CPrintDialog::DoModal() {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     // Without a printer the dialog still offers the PDF file.
     if (QPrinterInfo::availablePrinters().isEmpty()) printer->setOutputFormat(QPrinter::PdfFormat);
-    QPrintDialog dialog(printer.get(), QApplication::activeWindow());
+    QPrintDialog dialog(printer.get(), nullptr);
     if (!caption_.empty()) dialog.setWindowTitle(QString::fromStdString(caption_));
     QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize;
     if (!(m_pd.Flags & PD_NOSELECTION)) options |= QAbstractPrintDialog::PrintSelection;
@@ -208,11 +208,7 @@ INT_PTR CPrintDialog::DoModal() {
     options |= QAbstractPrintDialog::PrintToFile;
     if (m_pd.Flags & PD_USEDEVMODECOPIESANDCOLLATE) options |= QAbstractPrintDialog::PrintCollateCopies;
     dialog.setOptions(options);
-    CWnd* owner = parent_ ? parent_->GetTopLevelParent() : nullptr;
-    plat::ModalOwnerGuard disabled(owner, nullptr);
-    const bool ok = dialog.exec() == QDialog::Accepted;
-    disabled.Release();
-    if (!ok) return IDCANCEL;
+    if (plat::RunNativeDialog(dialog, parent_) != QDialog::Accepted) return IDCANCEL;
     r.accepted = true;
     r.output = printer->outputFormat() == QPrinter::PdfFormat ? plat::PrintDialogRequest::Output::kPdfFile
                                                                : plat::PrintDialogRequest::Output::kPrinter;

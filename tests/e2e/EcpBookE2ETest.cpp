@@ -130,9 +130,9 @@ TEST_F(EcpBookE2E, TheBookWindowFollowsTheSimulatedVenueBooks) {
   book->Take("MSFT", false, "ARCA", 410.10, false, 400);
   const std::vector<std::string> taken{"ARCA 410.05 500"};
   EXPECT_TRUE(PumpUntil([&] { return Lines(w->bids) == taken; })) << ::testing::PrintToString(Lines(w->bids));
-  // The saved text takes the symbol from the book, but not for the only member of a numbered
-  // group; a second member brings it in.
-  EXPECT_EQ(w->GetEmbedString(20).substr(0, 6), "45&10&");
+  // The saved text names the symbol shown, also for the only member of a numbered group (it is
+  // then the only one that can bring the group's symbol back), and with a second member.
+  EXPECT_EQ(w->GetEmbedString(20).substr(0, 10), "45&MSFT10&");
   FunctionalGroupMember other;
   other.SetGroup(bookGroup);
   EXPECT_EQ(w->GetEmbedString(20).substr(0, 10), "45&MSFT10&");

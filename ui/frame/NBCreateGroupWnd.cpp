@@ -184,6 +184,7 @@ void NBCreateGroupWnd::OnOK() {
   QVWnd* first = nullptr;
   if (OpenWindowWithLimit(quoteLayout, point, &first) && first) {
     auto* firstMember = dynamic_cast<GroupMember*>(first);
+    StartOnFocusSymbol(firstMember);
     for (int i = 0; i < impl->newList.GetCount(); ++i) {
       auto* entry = static_cast<std::shared_ptr<Layout>*>(impl->newList.GetItemDataPtr(i));
       if (!entry || !*entry) continue;
@@ -201,6 +202,16 @@ void NBCreateGroupWnd::OnOK() {
   }
   if (QVConfig* config = QVConfig::current) config->Settings().LastCreatedGroup.Set(names, true);
   CloseWindow();
+}
+
+// The new group opens on the symbol of the windows that follow the focus: its quote window
+// gives it the focus once made, and those windows then follow it (with an empty symbol they
+// lost theirs).
+void NBCreateGroupWnd::StartOnFocusSymbol(GroupMember* first) {
+  auto group = first ? first->GetGroup() : nullptr;
+  auto zero = GroupManager::Instance().GetGroupZero();
+  if (!group || !zero || group == zero || !group->GetSymbol().empty() || zero->GetSymbol().empty()) return;
+  group->SetSymbol(zero->GetSymbol(), 0, "", nullptr);
 }
 
 void NBCreateGroupWnd::OnCancel() { CloseWindow(); }

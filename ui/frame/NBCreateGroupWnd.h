@@ -47,6 +47,7 @@ class NBCreateGroupWnd : public QVBaseWnd2 {
   std::shared_ptr<NBCreateGroupWndImpl> impl;
 
  private:
+  static void StartOnFocusSymbol(GroupMember* first);
   void CloseWindow();
 };
 

@@ -288,6 +288,12 @@ void QVFrameWnd::StoreLayoutToConfig() {
   config->CollectLayoutWindowKeys();
 }
 
+// A layout file holds every group's symbol as it stands, so that the windows it brings back
+// whose own text names none take their group's.
+void QVFrameWnd::StoreGroupSymbols() {
+  if (GroupManager::Instance().impl) GroupManager::Instance().impl->SaveGroups();
+}
+
 bool QVFrameWnd::Restart() {
   if (!env_.app) return false;
   QVConfig* config = env_.app->CurrentConfig();
@@ -392,6 +398,7 @@ void QVFrameWnd::SaveLayoutToFile() {
   std::filesystem::path path = env_.chooseLayoutFile(true, folder, SavedLayouts::ProposedFileName(OwnerName()));
   if (path.empty()) return;
   StoreLayoutToConfig();
+  StoreGroupSymbols();
   std::string why;
   if (SavedLayouts::Write(*config, path, &why)) return;
   LogLine(env_.app, "Saved Layouts", "The layout was not saved: " + why);
@@ -447,6 +454,7 @@ bool QVFrameWnd::LoadLayout(bool revert, int id) {
 void QVFrameWnd::WriteLoginSnapshot() {
   if (QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr) {
     StoreLayoutToConfig();
+    StoreGroupSymbols();
     std::string why;
     if (!SavedLayouts::Write(*config, SavedLayouts::LoginSnapshotPath(DataFolder(), OwnerName()), &why))
       LogLine(env_.app, "Saved Layouts", "The login layout was not written: " + why);

@@ -152,6 +152,8 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   void TerminateNB(int32_t reason);
   // The frame's position (and, with the detached frames, their sets) into the configuration.
   void StoreLayoutToConfig();
+  // Every live group's symbol and links into the configuration (before a layout file is written).
+  void StoreGroupSymbols();
   // Starts the program again with the current login on its standard input.
   bool Restart();
   // The new-version notice after the login's layout is restored: -1 when postponed.

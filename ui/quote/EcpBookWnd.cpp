@@ -491,8 +491,9 @@ std::string QVEcpBookWnd::GetEmbedString(int) {
   auto g = GetGroup();
   const int number = g ? g->GetNumber() : 0;
   std::string out = std::to_string(number + 1 + (showEcnBoxes ? 0 : 10000)) + "&";
-  const bool alone = g && number != 0 && g->GetMembers().size() == 1;
-  if (!alone && book) out += book->Symbol();
+  // The symbol runs into the two flags; alone in its group the window is the only one that
+  // can bring the group's symbol back.
+  out += displayedSymbol;
   out += showHeading ? "1" : "0";
   out += sizeInLots ? "1" : "0";
   out += "&C" + std::to_string(priceColumn) + std::to_string(venueColumn) + std::to_string(sizeColumn);
@@ -553,6 +554,8 @@ void QVEcpBookWnd::SetEmbedString(int, const std::string& text) {
   const int count = layout ? layout->bookCount : 9;
   for (int i = 1; i <= count && f < fields.size(); ++i, ++f)
     if (fields[f] == "1") boxesOn.insert(1700u + static_cast<unsigned>(i));
+  // A group that has no symbol yet (a fresh start) takes the window's.
+  if (auto g = GetGroup(); g && !restoredSymbol.empty() && g->GetSymbol().empty()) g->SetSymbol(restoredSymbol, 0, "", {});
   if (GetSafeHwnd()) PostMessage(WM_TIMER, 0, 0);
   if (!childrenFound) {
     childrenFound = true;

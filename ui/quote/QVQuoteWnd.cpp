@@ -366,8 +366,9 @@ std::string QVQuoteWnd::GetSettingsText() {
   std::string out;
   auto group = GetGroup();
   out += std::to_string(group ? group->GetNumber() - 1 : -1) + "&";
-  QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
-  out += (mmb && mmb->MMB_RememberStock.value && quote ? quote->symbol : std::string(".")) + "&";
+  // The symbol goes with the window whatever "Remember stock" says: a saved layout, and the
+  // layout stored at exit, give the montage back on its symbol ("." when it shows none).
+  out += (quote && !quote->symbol.empty() ? quote->symbol : std::string(".")) + "&";
   out += (windowKind == kKindMontage && !columnText.empty() ? columnText : std::string()) + "&";
   out += std::string(savedFlag ? "1" : "0") + "&";
   out += std::to_string(savedValue1) + "&";

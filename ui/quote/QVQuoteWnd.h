@@ -236,6 +236,9 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   SideLineSettings CurrentSideSettings(Side side) const;
   void BuildSide(Side side);
   void RefreshLines();
+  // The status mark's letter from the quote: its market status, or its tick letter while the
+  // status is 'N'.
+  void TakeStatusLetter();
   void RebuildTickPictures();
   void NormalizeColumnPercents();
 
@@ -583,6 +586,7 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   RepaintArea RepaintForTrades(const Message& message);
   RepaintArea RepaintForTradeUpdate(const QuoteMessages::MsgRspTRADEUpdate& print);
   RepaintArea RepaintForImbalance(const QuoteMessages::MsgRspOrderImbalance& message);
+  RepaintArea RepaintForHaltChange();
   RepaintArea RepaintForOption(const RECT& toBook);
   RepaintArea RepaintForTierSize();
   void ScheduleRefreshTwice();

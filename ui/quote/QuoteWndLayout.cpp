@@ -146,9 +146,13 @@ void QVQuoteWnd::BuildSide(Side side) {
   (side == kBid ? bidMark : askMark) = mark;
 }
 
+void QVQuoteWnd::TakeStatusLetter() {
+  if (quote) statusLetter = quote->marketStatus == 'N' ? quote->level1Char2 : quote->marketStatus;
+}
+
 void QVQuoteWnd::RefreshLines() {
   impl->refreshPending = false;
-  if (quote) statusLetter = quote->marketStatus == 'N' ? quote->level1Char2 : quote->marketStatus;
+  TakeStatusLetter();
   BuildSide(kBid);
   BuildSide(kAsk);
   CheckSideHeader(kBid);

@@ -189,9 +189,8 @@ QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintFor(const Message& message) {
     case kRspTRADEUpdate: return RepaintForTradeUpdate(static_cast<const MsgRspTRADEUpdate&>(message));
     case kRspTRADEClosingReport:
     case kRspIndicationUpdate: return {toBook, true};
-    // Halt and resume: the header band, where the halted marker is drawn.
     case kRspStockHalted:
-    case kRspStockResumed: return {RECT{0, 0, clientWidth, levelOneRect.bottom}, true};
+    case kRspStockResumed: return RepaintForHaltChange();
     case kRspOrderImbalance: return RepaintForImbalance(static_cast<const MsgRspOrderImbalance&>(message));
     case kRspOptionLevel1Static:
     case kRspOptionLevel1Update:
@@ -267,6 +266,13 @@ QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintForTradeUpdate(const QuoteMessages::M
   }
   OnPrintsMessage(&print);
   return {quote && (quote->lastFlags & 2) ? levelOneRect : l1TradeRect};
+}
+
+// Halt and resume: the status mark follows at once, in the header band where it is drawn (a
+// halted book brings no refresh that would take the new letter).
+QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintForHaltChange() {
+  TakeStatusLetter();
+  return {RECT{0, 0, clientWidth, levelOneRect.bottom}, true};
 }
 
 // Only an imbalance report of the window's own symbol.

@@ -169,6 +169,13 @@ int32_t QVTimeAndSalesWnd::RowCapacity() {
   return impl->maxRows > 0 ? std::max(impl->maxRows, visible) : std::max(1, visible);
 }
 
+void QVTimeAndSalesWnd::SetEmbedString(int version, const std::string& text) {
+  QVColumnedWnd2::SetEmbedString(version, text);
+  // A group that has no symbol yet (a fresh start) takes the window's.
+  const std::string saved = impl->symbolSetting.value;
+  if (auto g = GetGroup(); g && !saved.empty() && g->GetSymbol().empty()) g->SetSymbol(saved, 0, "", {});
+}
+
 void QVTimeAndSalesWnd::OnEmbedApply() {
   auto& d = *impl;
   CRect client;

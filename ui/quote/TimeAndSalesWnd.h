@@ -102,6 +102,7 @@ class QVTimeAndSalesWnd : public QVColumnedWnd2 {
   void OnGroupSymbol() override;
   // ConfigEmbed
   void OnEmbedApply() override;
+  void SetEmbedString(int version, const std::string& text) override;
   void ReadStyle(void* style) override;
   void WriteStyle(const void* style) override;
   // Observer

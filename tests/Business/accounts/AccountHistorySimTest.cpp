@@ -3,6 +3,7 @@
 // number is behind the executor's at logon asks for the rest and logs on once it has it.
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include "SimAccountSupport.h"
 #include "Business/accounts/SymDataRequest.h"
@@ -13,6 +14,7 @@
 #include "config/ConfigMessages.h"
 #include "config/ServiceConfig.h"
 #include "net/NetEnvironment.h"
+#include "platform/core/Clock.h"
 #include "sim/ConfigServer.h"
 #include "sim/ExecutorServer.h"
 #include "tests/e2e/Reconciler.h"
@@ -319,6 +321,42 @@ TEST_F(HistorySimTest, AnUnevenComplexFillIsBookedAfterTheTimeOut) {
   EXPECT_EQ(spread->executedShares, 1) << "leg 2 changes no counts of the order";
   faults = nbrecon::Reconcile(a, executor_.Ledger("HIST1"), lines);
   EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults) << Lines();
+}
+
+}  // namespace
+
+namespace {
+
+// A login after the day began (a restart): the orders and fills that the replay brings back
+// keep the times the executor gave them, not the time of the login.
+TEST_F(HistorySimTest, ALoginKeepsTheTimesOfTheDaysOrdersAndFills) {
+  plat::ManualUtcClock clock(1'700'000'000 * plat::kTicksPerSecond);
+  plat::SetUtcClock(&clock);
+  struct Restore {
+    ~Restore() { plat::SetUtcClock(nullptr); }
+  } restore;
+  executor_.DeviceOrder("HIST1", Record("IBM", 'B', 100, 170.10, 1));  // fills
+  clock.Advance(7 * plat::kTicksPerSecond);
+  executor_.DeviceOrder("HIST1", Record("IBM", 'B', 50, 160, 2));  // works
+  // What the executor stamped: each order's SENT and the fill.
+  std::map<int32_t, int64_t> sent;
+  int64_t filled = 0;
+  for (const auto& e : executor_.Ledger("HIST1")) {
+    if (e.fromClient) continue;
+    const std::string word = ExecutorWire::TextTrimmed(e.line, 72, 10);
+    if (word == "SENT") sent[ExecutorWire::Number(e.line, 0, 10)] = e.time;
+    if (word == "EXECUTED") filled = e.time;
+  }
+  ASSERT_EQ(sent.size(), 2u);
+  ASSERT_NE(filled, 0);
+
+  clock.Advance(3600 * plat::kTicksPerSecond);  // the workstation starts an hour later
+  Account& a = LogIn();
+  PumpPending();
+  ASSERT_EQ(a.ordersByKey.size(), 2u) << Lines();
+  for (const auto& [key, order] : a.ordersByKey) EXPECT_EQ(order->enterTime, sent.at(order->key)) << key;
+  ASSERT_EQ(a.executions.size(), 1u) << Lines();
+  EXPECT_EQ(a.executions[0]->time, filled);
 }
 
 }  // namespace

@@ -293,6 +293,41 @@ TEST_F(BPModelLegsTest, AnOrdersWhatIfOnAForkEqualsTheSameOrderOnAWholeModel) {
       }
 }
 
+// A fill storm on one symbol, booked as the account books a fill (the fill, then the order's
+// rest in place of the order): each fill reads as few hedges as the first one, however many
+// lots the storm has left (every fill read them all, and 20,000 fills were not booked after
+// minutes). The figures stay those of the held lots.
+TEST_F(BPModelLegsTest, EachFillOfAStormReadsAsFewHedgesAsTheFirst) {
+  auto model = BPModel::Make(&A(), Params(2), 0);
+  const int32_t order = 21, size = 1'000'000;
+  model->AddOrder(true, size, order, ibm, 50, 50, 50);
+  int32_t filled = 0;
+  auto book = [&](int fills) {
+    const BPModel::ModelUnderlier& group = model->Groups().at("IBM");
+    const uint64_t before = group.hedges.Reads();
+    for (int i = 0; i < fills; ++i) {
+      model->AddFill(Exec(A(), ibm, 100, 50, order));
+      filled += 100;
+      model->RemoveOrder(order);
+      model->AddOrder(true, size - filled, order, ibm, 50, 50, 50);
+    }
+    return model->Groups().at("IBM").hedges.Reads() - before;
+  };
+  book(100);
+  const uint64_t early = book(100);
+  book(1700);
+  const uint64_t late = book(100);
+  EXPECT_LE(late, early) << "reads of 100 fills after 100: " << early << ", after 1,900: " << late;
+  const BPModel::ModelUnderlier& group = model->Groups().at("IBM");
+  EXPECT_EQ(group.hedges.size(), 2001u);  // a held lot per fill and the working rest
+  EXPECT_EQ(group.lots.at("IBM").net, filled);
+  const UnderlierFigures& f = group.figures;
+  EXPECT_NEAR(model->FindUnderlier("IBM").requirement, f.requirement, 1e-9);
+  double held = 0;
+  model->ForEachModelExec("IBM", [&](const bpm::ModelExec& e) { held += e.state == kHeld ? e.quantity : 0; });
+  EXPECT_NEAR(held, filled, 1e-6);
+}
+
 // ---- properties over seeded random sequences
 
 // A working order of the sequence: underlier, symbol (-1 for a two-leg order), shares, side.
@@ -491,6 +526,65 @@ TEST_F(BPModelPropertyTest, HeldAndReservedEntriesSumToEachNetPosition) {
                                          << model->ToString();
           ASSERT_GE(m.reserved, 0) << "seed " << seed;
         }
+    }
+  }
+}
+
+
+// An underlier's figures come from the tally its hedge list keeps as hedges come and go, and the
+// coverage pairing reads only the hedges that take part in it. After every step of a random
+// day both stand as a fresh reading of every hedge gives them: the tally equals a recount, a
+// single entry that takes no part is classified as the pairing would classify it, and the
+// figures equal the direct sums over the entries.
+TEST_F(BPModelPropertyTest, TheKeptTallyEqualsAFreshReadingOfEveryHedgeAfterEveryStep) {
+  auto same = [](const HedgeTally& a, const HedgeTally& b) {
+    return a.entries == b.entries && a.paired == b.paired && a.requirement == b.requirement &&
+           a.dayMaintenance == b.dayMaintenance && a.nightMaintenance == b.nightMaintenance &&
+           a.uncoveredLong == b.uncoveredLong && a.uncoveredShortPut == b.uncoveredShortPut &&
+           a.uncoveredShortCall == b.uncoveredShortCall;
+  };
+  for (uint32_t seed = 1; seed <= 150; ++seed) {
+    auto [rng, model, working, next] = Begin(seed, static_cast<int>(seed % 3), 0);
+    std::uniform_int_distribution<int> step(0, 5), under(0, 2);
+    for (int i = 0; i < 25; ++i) {
+      const int k = step(rng);
+      if (k <= 2) {
+        Apply(*model, rng, working, next);
+      } else if (k == 3) {
+        auto fork = model->Fork();
+        Apply(*fork, rng, working, next);
+        fork->Commit();
+      } else if (k == 4) {
+        model->Reprice(symbols[under(rng)][0]->symbol);
+      } else {
+        model->RehedgeUnderlier(symbols[under(rng)][0]->symbol);
+      }
+      for (const auto& [key, group] : model->Groups()) {
+        const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(i) + " " + key;
+        HedgeList recount = group.hedges;
+        recount.RetallyAll();
+        ASSERT_TRUE(same(group.hedges.Tally(), recount.Tally())) << where << "\n" << model->ToString(key);
+        double req = 0, day = 0, night = 0, uncovered = 0;
+        for (const ModelHedge& h : group.hedges)
+          for (const bpm::ModelExec& e : h.entries) {
+            if (h.entries.size() == 1 && !TakesPartInPairing(h)) {
+              ASSERT_EQ(e.covered, e.state == kClosing || !e.IsOption()) << where;
+              ASSERT_EQ(e.dayFraction, 0) << where;
+            }
+            if (!e.covered && e.IsOption() && e.state != kClosing) uncovered += e.quantity;
+            if (e.execution && IsCarried(*e.execution)) {
+              night += e.Maintenance();
+              continue;
+            }
+            if (e.state != kClosedToday) day += e.Maintenance() * (1 - e.dayFraction);
+            req += e.Requirement() * (1 - e.dayFraction);
+          }
+        const UnderlierFigures& f = group.figures;
+        ASSERT_NEAR(f.requirement, req, 1e-6) << where;
+        ASSERT_NEAR(f.dayMaintenance, day, 1e-6) << where;
+        ASSERT_NEAR(f.nightMaintenance, night, 1e-6) << where;
+        ASSERT_NEAR(f.uncoveredLong + f.uncoveredShortPut + f.uncoveredShortCall, uncovered, 1e-9) << where;
+      }
     }
   }
 }

@@ -9,8 +9,9 @@
 // it waits for; screenshots and the processes' output stay in the results folder.
 // Further steps of the trader's day: the login takes a wrong password first; New Group opens a
 // montage with a Books window beside it; a switch to laptop mode and back restores the ticket,
-// whose next order goes to the market it shows; the layout is saved through the file dialog,
-// the program quits and starts again, and the saved layout is loaded back.
+// whose next order goes to the market it shows; the layout is saved through the file dialog
+// with each montage's symbol, the program quits and starts again with its montages on their
+// symbols, and the saved layout is loaded back.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -622,6 +623,11 @@ class RoadTest : public ::testing::Test {
         },
         kDeadline))
         << x_.Describe();
+    // Each montage's saved text names the symbol it shows: the demo montage AAPL, the one
+    // opened from "New" MSFT.
+    const std::string saved = nbtest::ReadFile(file);
+    EXPECT_TRUE(std::regex_search(saved, std::regex("Quote2`10:-?[0-9]+&AAPL&"))) << saved;
+    EXPECT_TRUE(std::regex_search(saved, std::regex("Quote2`10:-?[0-9]+&MSFT&"))) << saved;
 
     // The orderly stop, then a start that logs in at once.
     app_.Signal(SIGTERM);
@@ -638,6 +644,13 @@ class RoadTest : public ::testing::Test {
     ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 417 && w.height == 220; }, restored))
         << x_.Describe();
     ASSERT_TRUE(WaitUntilStill(restored));
+    // The montages are back on their symbols: they stream their books.
+    for (auto& w : x_.Windows())
+      if (w.width == 460 && w.height == 300) {
+        const bool streams = XDriver::PollUntil([&] { return ShowsBook(w); }, kDeadline);
+        EXPECT_TRUE(streams) << "a montage came back without its symbol at " << w.x << "," << w.y;
+      }
+    Snap("restarted");
     const size_t tickets = Count(Logs(), "WINDOWS: Order Entry window created");
 
     ASSERT_TRUE(MenuItem(frame, 134, 9, [&] {
@@ -986,5 +999,6 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/ScannerRoadSteps.h"
 #include "tests/e2e/road/OrderEntryRoadSteps.h"
 #include "tests/e2e/road/DevToolsRoadSteps.h"
+#include "tests/e2e/road/RestartRoadSteps.h"
 
 }  // namespace

@@ -1,14 +1,28 @@
 // The window layer's print dialog and printer context: a handler answering the dialog, pages
-// drawn into images at the chosen resolution, a PDF file, and the extended errors.
+// drawn into images at the chosen resolution, a PDF file, and the extended errors; the layer's
+// own Qt dialogs over a tool window.
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
+#include <string>
 
+#include "platform/gui/CommonDialogs.h"
+#include "platform/gui/Dialog.h"
 #include "platform/gui/GdiObjects.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/Printing.h"
+#include "platform/gui/QtWindowBackend.h"
+#include "platform/gui/WindowBackend.h"
 
 namespace {
 
@@ -133,3 +147,69 @@ TEST_F(PrintingTest, FailuresLeaveTheirExtendedError) {
   ASSERT_EQ(nameless.DoModal(), IDOK);
   EXPECT_FALSE(nameless.CreatePrinterDC());
 }
+
+namespace {
+
+// The layer's own Qt dialogs opened over a tool window inside its frame, the frame active (as
+// the print command over the executions window opens its dialog): the dialog is a window of
+// its own that takes input while the frame is disabled for the loop, and the program's stop
+// ends it, also when the frame has gone meanwhile.
+TEST(NativeDialogTest, ADialogOverAToolWindowTakesInputAndTheStopEndsIt) {
+  plat::GuiApplication::EnsureCreated();
+  plat::WindowBackend* saved = plat::CurrentBackend();
+  plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  struct Kind {
+    const char* name;
+    std::function<INT_PTR(CWnd* parent)> open;
+  } kinds[] = {
+      {"print", [](CWnd* parent) { return CPrintDialog(FALSE, PD_NOPAGENUMS, parent).DoModal(); }},
+      {"font", [](CWnd* parent) { return CFontDialog(nullptr, CF_EFFECTS, nullptr, parent).DoModal(); }},
+      {"file", [](CWnd* parent) { return CFileDialog(TRUE, "txt", nullptr, 0, "Text|*.txt||", parent).DoModal(); }},
+  };
+  for (const Kind& kind : kinds)
+    for (bool frameGoes : {false, true}) {
+      SCOPED_TRACE(std::string(kind.name) + (frameGoes ? ", the frame goes" : ""));
+      auto frame = std::make_unique<CWnd>();
+      ASSERT_TRUE(frame->CreateEx(0, "Frame", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+      CWnd tool;
+      ASSERT_TRUE(tool.CreateEx(0, "Tool", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), frame.get(), 0));
+      QWidget* frameWidget = plat::QtWindowBackend::WidgetOf(*frame);
+      ASSERT_TRUE(frameWidget);
+      frame->SetActiveWindow();
+      QApplication::setActiveWindow(frameWidget);
+      bool seen = false, enabled = false, insideFrame = true;
+      auto stillOpen = std::make_shared<bool>(false), looked = std::make_shared<bool>(false);
+      QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        seen = dialog != nullptr;
+        enabled = dialog && dialog->isEnabled();
+        insideFrame = dialog && frameWidget->isAncestorOf(dialog);
+        if (frameGoes) {
+          tool.DestroyWindow();
+          frame->DestroyWindow();
+          frame.reset();
+        }
+        plat::EndModalDialogs();
+        // A dialog the stop did not end is closed here, so that the test goes on.
+        QTimer::singleShot(0, [open = QPointer<QWidget>(dialog), stillOpen, looked] {
+          *stillOpen = open && open->isVisible();
+          if (auto* d = qobject_cast<QDialog*>(open.data()); d && *stillOpen) d->reject();
+          *looked = true;
+        });
+      });
+      EXPECT_EQ(kind.open(&tool), IDCANCEL);
+      while (!*looked) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      EXPECT_TRUE(seen);
+      EXPECT_TRUE(enabled) << "the dialog is greyed with its frame";
+      EXPECT_FALSE(insideFrame);
+      EXPECT_FALSE(*stillOpen) << "the stop left the dialog open";
+      if (frame) {
+        EXPECT_TRUE(frame->IsWindowEnabled());
+        tool.DestroyWindow();
+        frame->DestroyWindow();
+      }
+    }
+  plat::SetBackend(saved);
+}
+
+}  // namespace

@@ -232,3 +232,33 @@ TEST_F(CreateGroupTest, MoveLayoutListItemKeepsTheTargetInCatalogueOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The new group opens on the symbol the windows that follow the focus show, so that they keep
+// it when the new group takes the focus (its quote window activates the group once made).
+TEST_F(CreateGroupTest, TheNewGroupStartsOnTheFocusSymbolWhichTheFollowersKeep) {
+  frames.catalogue->byName["Quote2"]->groupNumber = 5;  // a numbered group without a symbol
+  // As after the layout has been processed: a window that joins a group keeps its link setting.
+  GroupManager::EnableNotifications(true);
+  struct Off {
+    ~Off() { GroupManager::EnableNotifications(false); }
+  } off;
+  auto zero = GroupManager::Instance().GetGroupZero();
+  zero->SetSymbol("AAPL", 0, "", nullptr);
+  auto& w = OpenDialog();
+  w.impl->availableList.SetCurSel(2);  // "Chart & Graph"
+  w.OnAdd();
+  w.OnOK();
+  fake.Pump();
+  ASSERT_EQ(frames.opened.size(), 2u);
+  auto group = dynamic_cast<GroupMember*>(frames.opened[0].window)->GetGroup();
+  ASSERT_NE(group, nullptr);
+  ASSERT_NE(group->GetNumber(), 0);
+  EXPECT_EQ(group->GetSymbol(), "AAPL");
+  EXPECT_EQ(dynamic_cast<GroupMember*>(frames.opened[1].window)->GetGroup(), group);
+  ASSERT_TRUE(group->Activate(false, false));
+  EXPECT_EQ(zero->GetSymbol(), "AAPL");
+}
+
+}  // namespace

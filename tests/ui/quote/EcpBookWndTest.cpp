@@ -219,14 +219,14 @@ TEST_F(EcpBookWndTest, SavedTextRoundTripsAndReadsEachFieldForm) {
   w->ApplySymbol("MSFT", true);
   SwitchBox(w, 1702, true);
   const std::string text = w->GetEmbedString(20);
-  // No quote service here: the book holds no symbol to write.
-  EXPECT_EQ(text, "1&10&C102&0&0&1&0&0&0&0&0&0&0");
+  // The symbol shown runs into the two flags.
+  EXPECT_EQ(text, "1&MSFT10&C102&0&0&1&0&0&0&0&0&0&0");
 
   QVEcpBookWnd* r = Make();
   ASSERT_NE(r, nullptr);
   r->filterBySize = true;
   r->SetEmbedString(20, text);
-  EXPECT_EQ(r->restoredSymbol, "");
+  EXPECT_EQ(r->restoredSymbol, "MSFT");
   EXPECT_TRUE(r->showHeading);
   EXPECT_FALSE(r->sizeInLots);
   EXPECT_EQ(r->columnCount, 2);

@@ -920,3 +920,40 @@ TEST_F(QuoteInteractionTest, PagingGoesToTheGridWindowWhoseSelectionChangedLast)
   EXPECT_EQ(grid.commands, (std::vector<UINT>{30278, 30249, 30426, 30425}));
   grid.DestroyWindow();
 }
+
+// A halt that arrives while the montage shows its symbol puts the halted mark in the header at
+// once, and the resume takes it away (the mark followed only the next book refresh, which a
+// halted book does not bring).
+TEST_F(QuoteInteractionTest, ALiveHaltShowsTheHaltedMarkAndTheResumeTakesItAway) {
+  QVQuoteWnd* m = FixedMontage();
+  ASSERT_NE(m, nullptr);
+  MakeValid(m, 'N');
+  m->quote->level1Char2 = 'U';
+  m->statusLetter = 'U';
+  m->config = config.get();
+  m->haltedColor = RGB(180, 180, 180);
+  m->RebuildTickPictures();
+  m->haltedBadgeRect = RECT{6, 6, 20, 20};
+  RECT client{};
+  m->CWnd::GetClientRect(&client);
+  const uint32_t grey = GraphicsUnits::ToArgb(m->haltedColor) & 0xFFFFFF;
+  auto markShown = [&] {
+    OffDrawGraphics::Canvas canvas(client);
+    m->PaintContent(canvas);
+    return (canvas.GetView().At(8, 13) & 0xFFFFFF) == grey;
+  };
+  ASSERT_FALSE(markShown());
+  QuoteMessages::MsgRspStockHalted halt;
+  halt.text = "MSFT";
+  m->quote->HandleMessage(&halt);
+  m->HandleMessage(&halt);
+  EXPECT_TRUE(m->quote->halted);
+  EXPECT_EQ(m->statusLetter, 'H');
+  EXPECT_TRUE(markShown());
+  QuoteMessages::MsgRspStockResumed resume;
+  resume.text = "MSFT";
+  m->quote->HandleMessage(&resume);
+  m->HandleMessage(&resume);
+  EXPECT_EQ(m->statusLetter, 'U');
+  EXPECT_FALSE(markShown());
+}

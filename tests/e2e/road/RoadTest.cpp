@@ -986,5 +986,6 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/ScannerRoadSteps.h"
 #include "tests/e2e/road/OrderEntryRoadSteps.h"
 #include "tests/e2e/road/DevToolsRoadSteps.h"
+#include "tests/e2e/road/CustomRouteRoadSteps.h"
 
 }  // namespace

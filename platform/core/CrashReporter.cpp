@@ -50,6 +50,7 @@ struct State {
   struct sigaction previousDump = {};
   void* altStack = nullptr;
   bool altStackSet = false;
+  stack_t previousAltStack = {};
   std::atomic<int> owner{0};     // the thread writing the report
   std::atomic<int> asked{0};     // the thread asked for its stack; minus it while it writes
   std::atomic<int> answered{0};  // futex word
@@ -597,7 +598,7 @@ bool CrashReporter::Install(const CrashReportSetup& setup, std::string* why) {
     stack_t alt{};
     alt.ss_sp = g.altStack;
     alt.ss_size = kAltStackBytes;
-    g.altStackSet = sigaltstack(&alt, nullptr) == 0;
+    g.altStackSet = sigaltstack(&alt, &g.previousAltStack) == 0;
   }
 
   g.dumpSignal = SIGRTMIN + 7;
@@ -625,9 +626,7 @@ void CrashReporter::Uninstall() {
   sigaction(g.dumpSignal, &g.previousDump, nullptr);
   g.armed.store(false);
   if (g.altStackSet) {
-    stack_t off{};
-    off.ss_flags = SS_DISABLE;
-    sigaltstack(&off, nullptr);
+    sigaltstack(&g.previousAltStack, nullptr);
     g.altStackSet = false;
   }
   ::close(g.dirFd);

@@ -95,7 +95,9 @@ TEST(CrashReporter, AChildsCrashLeavesItsReportAndTheFolderKeepsTheNewest) {
     EXPECT_NE(report.find("Signal: " + std::to_string(c.signal)), std::string::npos) << report;
     const std::string faulting = Section(report, "Faulting thread");
     EXPECT_NE(faulting.find(c.faulting), std::string::npos) << report;
-    if (c.reachesMain) EXPECT_NE(faulting.find("(main+"), std::string::npos) << report;
+    if (c.reachesMain) {
+      EXPECT_NE(faulting.find("(main+"), std::string::npos) << report;
+    }
     // The handler's own frames are not the stack's top.
     EXPECT_EQ(faulting.find("OnFatalSignal"), std::string::npos) << report;
 

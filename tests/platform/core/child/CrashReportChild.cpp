@@ -5,8 +5,10 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -46,10 +48,10 @@ __attribute__((noinline)) void DeafThreadWaits() {
   parked.wait(lock, [] { return false; });
 }
 
-__attribute__((noinline)) void CrashHere() {
-  volatile int* nowhere = nullptr;
-  *nowhere = 42;
-}
+// An address in the unmapped first page, from a volatile: no compiler can see it and drop the
+// store, and it is not null, which a sanitizer would stop at first.
+volatile uintptr_t nowhere = 16;
+__attribute__((noinline)) void CrashHere() { *reinterpret_cast<volatile int*>(nowhere) = 42; }
 
 __attribute__((noinline)) void CrashByAbort() { std::abort(); }
 
@@ -66,9 +68,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: crash_report_child FOLDER KEEP segv|abort|overflow\n");
     return 2;
   }
-  // No core file beside the test.
+  // No core file beside the test, and no child left behind when something goes wrong.
   rlimit none{0, 0};
   setrlimit(RLIMIT_CORE, &none);
+  alarm(120);
   plat::CrashReportSetup setup;
   setup.folder = argv[1];
   setup.keep = static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10));
@@ -88,6 +91,6 @@ int main(int argc, char** argv) {
   const std::string mode = argv[3];
   if (mode == "segv") CrashHere();
   if (mode == "abort") CrashByAbort();
-  if (mode == "overflow") return CrashByOverflow(0);
-  return 4;
+  if (mode == "overflow") _exit(CrashByOverflow(0));
+  _exit(4);  // the threads still wait: no exit handlers
 }

@@ -571,6 +571,11 @@ bool CrashReporter::Install(const CrashReportSetup& setup, std::string* why) {
   const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0)
     return Fail(why, "the crash-dump folder '" + setup.folder + "' cannot be opened: " + std::strerror(errno));
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    const int error = errno;
+    ::close(dirFd);
+    return Fail(why, "the crash-dump folder '" + setup.folder + "' cannot be written: " + std::strerror(error));
+  }
 
   g.dirFd = dirFd;
   g.keep = std::max<uint32_t>(1, setup.keep);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/core/Clock.h"
+#include "platform/core/CrashReporter.h"
 #include "platform/core/DataPaths.h"
 #include "runtime/TimeZoneInfo.h"
 
@@ -193,8 +194,10 @@ LogFile::LogFile(StrandPtr strand, std::string name, std::filesystem::path path)
 LogFile::~LogFile() = default;
 
 void LogFile::OnLogMessage(std::string category, std::string text) {
-  PostTo(impl_.get(),
-         BuildMessage<ApplicationMessages::MsgLogMessage>(plat::UtcNowTicks(), std::move(category), std::move(text)));
+  const int64_t now = plat::UtcNowTicks();
+  // A crash report shows the newest lines, those still queued here too.
+  plat::CrashReporter::NoteLogLine(now, impl_->Name(), category, text);
+  PostTo(impl_.get(), BuildMessage<ApplicationMessages::MsgLogMessage>(now, std::move(category), std::move(text)));
 }
 
 void LogFile::Close() {

@@ -2,9 +2,12 @@
 
 #include "commands/Catalogue.h"
 
+#include <algorithm>
 #include <istream>
 #include <mutex>
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include "Business/Application.h"
 #include "Business/LogSession.h"
@@ -18,6 +21,7 @@
 #include "config/LinkedAppWindows.h"
 #include "config/QVConfig.h"
 #include "platform/core/CrashDumpSettings.h"
+#include "platform/core/CrashReporter.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/core/WindowRegistry.h"
 #include "platform/gui/Dialog.h"
@@ -218,7 +222,9 @@ std::optional<int> CQuivaraApp::RunCommandLineAction(CommandLine& cmd) {
     case A::SelfTestsCalc:
       return RunSelfTestEntry(cmd.action == A::SelfTestsCalc);
     case A::InstallDebug: {
-      plat::CrashDumpSettings s;
+      // Values set before (a folder, a count) stay.
+      plat::CrashDumpSettings s =
+          plat::CrashDumpSettings::Load(store_, kProgramFile).value_or(plat::CrashDumpSettings{});
       if (!s.Save(store_, kProgramFile)) {
         err_ << "Nimbrel: the crash-dump settings could not be written\n";
         return 1;
@@ -242,8 +248,10 @@ std::optional<int> CQuivaraApp::RunCommandLineAction(CommandLine& cmd) {
     case A::Run:
       break;
   }
-  if (cmd.debug && !plat::CrashDumpSettings().Save(store_, kProgramFile))
-    err_ << "Nimbrel: the crash-dump settings could not be written\n";
+  if (cmd.debug) {
+    const auto settings = plat::CrashDumpSettings::Load(store_, kProgramFile).value_or(plat::CrashDumpSettings{});
+    if (!settings.Save(store_, kProgramFile)) err_ << "Nimbrel: the crash-dump settings could not be written\n";
+  }
   if (cmd.restart && !ReadRestartLogin(cmd)) {
     err_ << "Nimbrel: --restart expects the user name and the password on standard input, one a line\n";
     return kBadCommandLine;
@@ -263,12 +271,31 @@ std::optional<int> CQuivaraApp::RunCommandLineAction(CommandLine& cmd) {
   return std::nullopt;
 }
 
+void CQuivaraApp::ArmCrashReports() {
+  const std::optional<plat::CrashDumpSettings> settings = plat::CrashDumpSettings::Load(store_, kProgramFile);
+  if (!settings || plat::CrashReporter::Installed()) return;
+  plat::CrashReportSetup setup;
+  setup.folder = settings->Folder();
+  setup.keep = settings->dumpCount;
+  setup.program = kProgramFile;
+  setup.version = Application::GetVersionText();
+  std::string why;
+  if (plat::CrashReporter::Install(setup, &why)) {
+    crashReportNote_ = "Crash reports go to " + setup.folder + " (the newest " +
+                       std::to_string(std::max(1u, setup.keep)) + " kept)";
+  } else {
+    crashReportNote_ = "No crash reports: " + why;
+    err_ << "Nimbrel: no crash reports: " << why << "\n";
+  }
+}
+
 int CQuivaraApp::Run(const std::vector<std::string>& args) {
   AppRuntime::AttachMainThread();
   settings_.Load(store_);
   LoadTimeZones(store_);  // the market zones, seeded into the store when missing
   CommandLine cmd = CommandLine::Parse(args);
   if (std::optional<int> early = RunCommandLineAction(cmd)) return *early;
+  ArmCrashReports();
   if (settings_.configServerPort <= 0 || settings_.configServerPort > 65535) {
     err_ << "Nimbrel: no configuration server is set (\"ConfigSvr Port\" under " << StartupSettings::kKey << ")\n";
     return kLoginFailed;
@@ -284,6 +311,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   InstallLinkedWindowFinder();
   app_ = std::make_unique<Application>(settings_, dataFolder_);
   app_->Log("Startup", "Nimbrel " + Application::GetVersionText() + " starting");
+  if (!crashReportNote_.empty()) app_->Log("Startup", crashReportNote_);
   app_->executionSound = [](uint32_t sound) { MessageBeep(sound); };  // the fills' sounds
   app_->userConfigMade = [](QVConfig& config) { InstallConfigWindowHooks(config); };
   app_->drawingObjectCount = [] { return LiveDrawingObjectCount(); };

@@ -63,6 +63,10 @@ class CQuivaraApp {
  private:
   // The exit code of a command-line action that ends before the login; none when start-up goes on.
   std::optional<int> RunCommandLineAction(CommandLine& cmd);
+  // With crash-dump settings (the debug installation's), a crash leaves a report in their
+  // folder; what was armed or why not goes to the log once the application exists.
+  void ArmCrashReports();
+  std::string crashReportNote_;
   bool ReadRestartLogin(CommandLine& cmd);
   void StartMainFrame();
   // A lost server connection: a warning box with one OK button (none while stopping, when

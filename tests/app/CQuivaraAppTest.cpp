@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigTrading.h"
 #include "platform/core/CrashDumpSettings.h"
+#include "platform/core/CrashReporter.h"
 #include "runtime/TimeZoneInfo.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/WinControls.h"
@@ -121,6 +123,40 @@ TEST_F(CQuivaraAppTest, CrashDumpSettingsAreInstalledAndRemoved) {
   // -debug installs them and goes on with the start-up.
   EXPECT_EQ(Run({"-debug"}), 2);
   EXPECT_TRUE(plat::CrashDumpSettings::Load(*store_, "Nimbrel").has_value());
+}
+
+// Installing again keeps a folder and a count set before; a start with the settings arms the
+// crash reports on their folder, one without them arms nothing.
+TEST_F(CQuivaraAppTest, CrashDumpSettingsArmTheReportsOnTheirFolder) {
+  const std::string folder = (DataFolder() / "dumps").string();
+  plat::CrashDumpSettings mine;
+  mine.dumpFolder = folder;
+  mine.dumpCount = 4;
+  ASSERT_TRUE(mine.Save(*store_, "Nimbrel"));
+  for (const std::vector<std::string>& install : {std::vector<std::string>{"-doinstalldebug"},
+                                                  std::vector<std::string>{"-debug", "demo", "demo"}}) {
+    plat::CrashReporter::Uninstall();
+    Run(install);
+    auto kept = plat::CrashDumpSettings::Load(*store_, "Nimbrel");
+    ASSERT_TRUE(kept.has_value()) << install[0];
+    EXPECT_EQ(kept->Folder(), folder) << install[0];
+    EXPECT_EQ(kept->dumpCount, 4u) << install[0];
+  }
+  EXPECT_TRUE(plat::CrashReporter::Installed()) << err_.str();
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  plat::CrashReporter::Uninstall();
+
+  ASSERT_TRUE(plat::CrashDumpSettings::Remove(*store_, "Nimbrel"));
+  EXPECT_EQ(Run({"demo", "demo"}), 1);
+  EXPECT_FALSE(plat::CrashReporter::Installed());
+  // A folder it cannot use is said, and the start goes on.
+  mine.dumpFolder = "relative/dumps";
+  ASSERT_TRUE(mine.Save(*store_, "Nimbrel"));
+  EXPECT_EQ(Run({"demo", "demo"}), 1);
+  EXPECT_FALSE(plat::CrashReporter::Installed());
+  EXPECT_NE(err_.str().find("no crash reports: the crash-dump folder 'relative/dumps' is not an absolute path"),
+            std::string::npos)
+      << err_.str();
 }
 
 TEST_F(CQuivaraAppTest, LogsInRunsUntilAskedToExitAndStopsInOrder) {

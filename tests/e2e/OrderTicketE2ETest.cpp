@@ -30,6 +30,7 @@
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "ui/frame/Layout.h"
 #include "ui/frame/LayoutTypes.h"
+#include "ui/orderentry/OrderEntryRoutesPage.h"
 #include "ui/orderentry/OrderEntrySend.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/quote/QVQuoteWnd.h"
@@ -275,6 +276,45 @@ TEST_F(OrderTicketE2E, AModificationCancelsTheWorkingOrderThenSendsTheReplacemen
   EXPECT_NE(std::find(posted.begin(), posted.end(), "Order Modification Complete."), posted.end());
   modifier->RemoveCallback(&row);
   modifier->RemoveCallback(modify);
+}
+
+// A route added on the Routes page is offered by the open ticket at once, as an order type
+// that goes to its one market; the order on it reaches the executor with that market and the
+// route's type as its contra.
+TEST_F(OrderTicketE2E, ARouteAddedOnTheRoutesPageSendsWithItsMarketAndRouteType) {
+  OpenDesk();
+  if (HasFatalFailure()) return;
+  config->Trading().OEWRoute.Set({"EDGX,ABC"}, false);
+  auto page = std::make_unique<QVFormWindowsOrderEntryRoutes>(nullptr, &host);
+  page->Activate(1);
+  ASSERT_TRUE(PumpUntil([&] { return page->loaded && page->control.Document() != nullptr; }));
+  auto list = page->control.Document()->FindByIdOrName(u"CustomRoutes");
+  ASSERT_NE(list, nullptr);
+  auto item = page->control.Document()->CreateElement("li");
+  item->SetAttribute("class", u"sellistitem-oh sellistitem");
+  item->SetAttribute("market", u"ARCA");
+  item->SetAttribute("contra", u"XYZ");
+  list->AppendChild(item);
+  page->PassValues(config.get());  // the settings' OK
+  EXPECT_EQ(config->Trading().OEWRouteOrder.value, (std::vector<std::string>{"ABC", "XYZ"}));
+  ASSERT_TRUE(PumpUntil([&] { return ticket->Impl().routeState.machine.params.orderType.HasKey("XYZ"); }));
+
+  ClickAskLine(AskLine("ARCA"));
+  ASSERT_TRUE(PumpUntil([&] { return ticket->Ticket().price > 41.19; }));
+  ticket->OnOrderTypeChosen("XYZ");
+  EXPECT_EQ(ticket->Ticket().orderType, "XYZ");
+  EXPECT_EQ(ticket->Ticket().route, "ARCA");
+  ticket->OnSendCommand();
+  ASSERT_TRUE(WaitForSimOrders(1)) << Lines() << ::testing::PrintToString(AccountMessages())
+                                   << ::testing::PrintToString(posted) << ::testing::PrintToString(commandLog);
+  const auto orders = SimOrders();
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0].symbol, "MSFT");
+  EXPECT_EQ(orders[0].side, 'B');
+  EXPECT_EQ(orders[0].shares, 100);
+  EXPECT_EQ(orders[0].market, "ARCA");
+  EXPECT_EQ(orders[0].contra, "XYZ");
+  page.reset();
 }
 
 // The demo user's tree, as nimbrel-sim serves it: its first page's montage and ticket come

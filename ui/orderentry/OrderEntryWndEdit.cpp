@@ -441,7 +441,7 @@ void QVOrderEntryWnd2::FillAfterCreate() {
       }
     }
   }
-  RebuildCustomOrderTypes(*this);
+  RebuildCustomRoutes();
   OnSymbolChanged();
   ApplyOrderEntrySettings();
 }

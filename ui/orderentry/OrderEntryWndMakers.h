@@ -25,10 +25,6 @@ void CopyStyleSettings(QVOrderEntryWnd2& w);
 void BuildNewControls(QVOrderEntryWnd2& w);
 // The ticket's values into the classic controls.
 void ApplyToClassicControls(QVOrderEntryWnd2& w);
-// The custom order types: the listed names first, then the others in set order (each entry a
-// name, a comma and its text).
-void RebuildCustomOrderTypes(QVOrderEntryWnd2& w, const std::set<std::string>& entries = {},
-                             const std::vector<std::string>& order = {});
 // The order type of an order being modified whose type is unknown, from the bracketed tags of
 // its tag text ("[M]", "[X]", ...), its price, route and market.
 std::string OrderTypeFromTags(const std::string& tags, double price, const std::string& route,

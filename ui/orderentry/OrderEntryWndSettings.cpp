@@ -1,5 +1,5 @@
 // The ticket's one settings apply (choices, style, layout, controls), its style, its settings
-// pages and the custom order types.
+// pages and the custom routes.
 #include "Business/Application.h"
 #include "Business/marketdata/Quote.h"
 #include "commands/OrderEntryChoiceConfig.h"
@@ -346,6 +346,17 @@ void QVOrderEntryWnd2::RebuildCustomRoutes() {
   impl->customRoutes =
       config ? OrderedRoutes(config->Trading().OEWRoute.value, config->Trading().OEWRouteOrder.value)
              : std::vector<std::pair<std::string, std::string>>{};
+  // Each route is an order type of its own, its route code, that goes to its one market; the
+  // order type list offers them in this order.
+  auto& machine = impl->routeState.machine;
+  impl->customOrderTypes.clear();
+  machine.customTypes.clear();
+  machine.customTypeOrder.clear();
+  for (const auto& [market, code] : impl->customRoutes) {
+    impl->customOrderTypes[code] = market + "," + code;
+    machine.customTypes[code] = market;
+    machine.customTypeOrder.push_back(code);
+  }
 }
 
 SettingsPageList QVOrderEntryWnd2::CreateSettingsForm() {
@@ -382,26 +393,3 @@ void ApplyToClassicControls(QVOrderEntryWnd2& w) {
   set(oew::kMarket, t.route);
 }
 
-void RebuildCustomOrderTypes(QVOrderEntryWnd2& w, const std::set<std::string>& entries,
-                             const std::vector<std::string>& order) {
-  auto& impl = w.Impl();
-  impl.customOrderTypes.clear();
-  auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find(',')); };
-  for (const std::string& name : order)
-    for (const std::string& entry : entries)
-      if (nameOf(entry) == name) {
-        impl.customOrderTypes.emplace(name, entry);
-        break;
-      }
-  for (const std::string& entry : entries) {
-    const std::string name = nameOf(entry);
-    if (std::find(order.begin(), order.end(), name) == order.end()) impl.customOrderTypes.emplace(name, entry);
-  }
-  auto& machine = impl.routeState.machine;
-  machine.customTypes.clear();
-  for (const auto& [name, text] : impl.customOrderTypes) {
-    const size_t comma = text.find(',');
-    machine.customTypes[name] = comma == std::string::npos ? std::string() : text.substr(comma + 1);
-  }
-  machine.customTypeOrder = order;
-}

@@ -246,7 +246,8 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
   // The settings apply itself (style, choices, layout, controls); the embed's 25 ms timer
   // calls it through OnEmbedApply.
   void ApplyOrderEntrySettings();
-  // The custom routes from "OEWRoute" and "OEWRouteOrder".
+  // The custom routes from "OEWRoute" and "OEWRouteOrder" (the listed routes in that order,
+  // then the others), each offered as an order type of its route code that goes to its market.
   void RebuildCustomRoutes();
   // Fonts and colours from the settings into the drawn controls; false (nothing done) for the
   // classic style and, without force, when nothing changed.

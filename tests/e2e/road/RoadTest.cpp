@@ -1000,5 +1000,6 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/OrderEntryRoadSteps.h"
 #include "tests/e2e/road/DevToolsRoadSteps.h"
 #include "tests/e2e/road/RestartRoadSteps.h"
+#include "tests/e2e/road/CustomRouteRoadSteps.h"
 
 }  // namespace

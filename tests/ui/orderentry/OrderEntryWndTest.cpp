@@ -366,13 +366,32 @@ TEST_F(TicketFixture, ApplySetFlagsModes) {
   EXPECT_EQ(t.size, 300);
 }
 
-TEST_F(TicketFixture, CustomOrderTypesListedNamesFirst) {
+TEST_F(TicketFixture, CustomRoutesAreOrderTypesInTheirOrderEachToItsMarket) {
+  config.Trading().OEWRoute.Set({"ARCA,XYZ", "EDGX,ABC", "NSDQ,QQ1"}, false);
+  config.Trading().OEWRouteOrder.Set({"QQ1", "XYZ"}, false);
   auto w = Open("Order Entry 4");
-  RebuildCustomOrderTypes(*w, {"Alpha,ARCA", "Beta,EDGX", "Gamma,BATS"}, {"Gamma", "Alpha"});
-  const auto& machine = w->Impl().routeState.machine;
-  EXPECT_EQ(w->Impl().customOrderTypes.size(), 3u);
-  EXPECT_EQ(machine.customTypes.at("Beta"), "EDGX");
-  EXPECT_EQ(machine.customTypeOrder, (std::vector<std::string>{"Gamma", "Alpha"}));
+  ASSERT_TRUE(w);
+  fake.Pump();
+  // The listed routes in their order, then the one the order lacks.
+  auto offered = [&] {
+    std::vector<std::string> types;
+    for (const auto& e : w->Impl().routeState.machine.params.orderType.entries)
+      if (w->Impl().customOrderTypes.count(e.key)) types.push_back(e.key);
+    return types;
+  };
+  EXPECT_EQ(offered(), (std::vector<std::string>{"QQ1", "XYZ", "ABC"}));
+  w->OnOrderTypeChosen("ABC");
+  const auto& route = w->Impl().routeState.machine.params.route;
+  ASSERT_EQ(route.entries.size(), 1u);
+  EXPECT_EQ(route.entries[0].key, "EDGX");
+  EXPECT_EQ(w->Ticket().orderType, "ABC");
+  EXPECT_EQ(w->Ticket().route, "EDGX");
+  // A route taken away leaves the list; the ticket on it goes back to the default type.
+  config.Trading().OEWRoute.Set({"ARCA,XYZ", "NSDQ,QQ1"}, false);
+  w->RebuildCustomRoutes();
+  w->ApplyOrderEntrySettings();
+  EXPECT_EQ(offered(), (std::vector<std::string>{"QQ1", "XYZ"}));
+  EXPECT_EQ(w->Ticket().orderType, "Limit");
 }
 
 }  // namespace
@@ -605,7 +624,7 @@ TEST_F(TicketFixture, TheSettingsBookOffersTheTicketPagesAndPushedSettingsReachE
   const int64_t applies = grid->Impl().applyCount;
   UpdateOrderEntryWindows();
   for (QVOrderEntryWnd2* w : {grid.get(), classic.get()}) {
-    EXPECT_EQ(w->Impl().customRouteRebuilds, 1);
+    EXPECT_EQ(w->Impl().customRouteRebuilds, 2) << "once when it opened, once for the page";
     EXPECT_EQ(w->Impl().customRoutes,
               (std::vector<std::pair<std::string, std::string>>{{"NSDQ", "ABC"}, {"ARCA", "XYZ"}}));
   }

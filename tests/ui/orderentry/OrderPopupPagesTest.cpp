@@ -11,12 +11,15 @@
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
+#include "tests/support/HostFrameWnd.h"
 #include "tests/support/SettingsPageFixture.h"
 #include "ui/html/HtmlStyle.h"
 #include "ui/orderentry/OE4DesignPage.h"
 #include "ui/orderentry/OEConfigValues.h"
 #include "ui/orderentry/OrderEntryRoutesPage.h"
 #include "ui/orderentry/QVFormPopup.h"
+#include "ui/orderentry/QVOrderEntryWnd2.h"
+#include "ui/frame/Layout.h"
 
 namespace {
 
@@ -210,6 +213,55 @@ TEST_F(PopupPages, SettingsUnderTheMouseStyleHidesBoxesButStillSavesThem) {
   Click(page, "dismiss-with-mouse-click");
   PressOK();
   EXPECT_TRUE(Trading().ClickDismissesPopup.value);
+}
+
+// The Routes tab the order popup shares with the tickets: OK stores the edited list and every
+// open ticket offers the routes at once, in the stored order.
+TEST_F(PopupPages, RoutesTabOKRebuildsEveryOpenTicketInTheStoredOrder) {
+  LogIn();
+  QVConfig::current->Settings().OrderEntryPopupStyle.Set(2, true);
+  Trading().OEWRoute.Set({"ARCA,XYZ"}, true);
+  InstallOrderEntryWndCreator();
+  nbtest::HostFrameWnd frame;
+  ASSERT_TRUE(frame.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 900, 600}, nullptr, 0));
+  std::vector<std::unique_ptr<QVOrderEntryWnd2>> tickets;
+  for (const char* type : {"Order Entry 4", "Order Entry 2"}) {
+    auto layout = Layout::CreateForType(type);
+    ASSERT_TRUE(layout) << type;
+    layout->parentWindow = &frame;
+    tickets.emplace_back(AsOrderEntryWnd(layout->creator()));
+    ASSERT_TRUE(tickets.back() && tickets.back()->Create(layout)) << type;
+  }
+  fake_.Pump();
+  // The custom routes among the ticket's order types, in the list's order.
+  auto offered = [](QVOrderEntryWnd2& w) {
+    std::vector<std::string> types;
+    for (const auto& e : w.Impl().routeState.machine.params.orderType.entries)
+      if (w.Impl().customOrderTypes.count(e.key)) types.push_back(e.key);
+    return types;
+  };
+  for (auto& t : tickets) EXPECT_EQ(offered(*t), std::vector<std::string>{"XYZ"});
+
+  // Added at the end, as the page's Add does; then the first route moved down below it.
+  auto& page = OpenPage<QVFormWindowsOrderEntryRoutes>(2);
+  auto list = El(page, "CustomRoutes");
+  auto item = page.control.Document()->CreateElement("li");
+  item->SetAttribute("class", u"sellistitem-oh sellistitem");
+  item->SetAttribute("market", u"EDGX");
+  item->SetAttribute("contra", u"ABC");
+  list->AppendChild(item);
+  auto first = list->Children()[0];
+  list->RemoveChild(first.get());
+  list->AppendChild(first);
+  PressOK();
+  EXPECT_EQ(Trading().OEWRoute.value, (std::set<std::string>{"ARCA,XYZ", "EDGX,ABC"}));
+  EXPECT_EQ(Trading().OEWRouteOrder.value, (std::vector<std::string>{"ABC", "XYZ"}));
+  fake_.Advance(30);  // the tickets' settings apply
+  for (auto& t : tickets) EXPECT_EQ(offered(*t), (std::vector<std::string>{"ABC", "XYZ"}));
+  QVOrderEntryWnd2& grid = *tickets[0];
+  grid.OnOrderTypeChosen("ABC");
+  EXPECT_EQ(grid.Ticket().route, "EDGX");
+  ASSERT_EQ(grid.Impl().routeState.machine.params.route.entries.size(), 1u);
 }
 
 TEST(RoutesOrder, TheOrderedListByTable) {

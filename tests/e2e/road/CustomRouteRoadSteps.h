@@ -1,0 +1,63 @@
+// A custom route on the road: the demo trader's Routes page holds the market ARCA with the
+// route type DARK. The ticket offers DARK among its order types (just before "Smart", the
+// list's last), takes ARCA as its one market when it is chosen, and Go sends the order to the
+// executor with that market and the route type as its contra.
+// Included by RoadTest.cpp inside its namespace, after the fixture.
+
+fs::path ConfigWithCustomRoute(const fs::path& folder) {
+  return DemoConfigWith(folder / "config-route.txt", "OEWRoute|ARCA,DARK|1\n");
+}
+
+TEST_F(RoadTest, AnOrderOnACustomRouteGoesWithItsMarketAndRouteType) {
+  StartSimAndSetInts(true, {"--config-data", ConfigWithCustomRoute(root_).string()});
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(StartDemoProgram());
+  XWin ticket;
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 417 && w.height == 220; }, ticket))
+      << x_.Describe() << AppErr();
+  ASSERT_TRUE(WaitUntilStill(ticket));
+  // The type field, under its "Type" label; it shows the chosen type.
+  const int typeX = ticket.x + 8, typeY = ticket.y + 140, typeW = 90, typeH = 18;
+  bool chosen = false;
+  for (auto until = road::Clock::now() + kDeadline; !chosen && road::Clock::now() < until;) {
+    const std::vector<Window> known = KnownWindows();
+    const Shot type = x_.Grab(typeX, typeY, typeW, typeH);
+    x_.Click(ticket.x + 45, ticket.y + 148);
+    XWin list;
+    if (!WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.height > 100; }, list, 10s)) continue;
+    if (!WaitUntilStill(list)) break;
+    // The pointer on the last row lights it: the row above it is the route.
+    const int columnX = list.x + list.width - 6;
+    const Shot unlit = x_.Grab(columnX, list.y, 1, list.height);
+    x_.MoveTo(columnX, list.y + list.height - 3);
+    if (!WaitForChange(columnX, list.y, 1, list.height, unlit)) {
+      x_.Key("Escape");
+      continue;
+    }
+    const Shot column = x_.Grab(columnX, list.y, 1, list.height);
+    const uint32_t lit = column.At(0, list.height - 3);
+    int top = list.height - 3;
+    while (top > 0 && column.At(0, top - 1) == lit) --top;
+    const int row = list.height - top;
+    Snap("ticket-types", &list);
+    x_.Click(list.x + list.width / 2, list.y + top - row / 2);
+    chosen = WaitForChange(typeX, typeY, typeW, typeH, type) && XDriver::PollUntil([&] { return Gone(list); }, 10s);
+  }
+  ASSERT_TRUE(chosen) << x_.Describe();
+  ASSERT_TRUE(WaitUntilStill(ticket));
+  Snap("ticket-on-custom-route", &ticket);
+
+  // Go, until the ticket has its group's symbol and the order goes out: ARCA, contra DARK.
+  const std::regex routed("CreateOrder\\(demo\\):[^\n]* AAPL +100B +[0-9.]+ARCADARK "), any("CreateOrder\\(demo\\):");
+  bool sent = false;
+  for (auto until = road::Clock::now() + kDeadline; !sent && road::Clock::now() < until;) {
+    x_.Click(ticket.x + 333, ticket.y + 198);  // Go
+    sent = XDriver::PollUntil([&] { return std::regex_search(Logs(), any); }, 10s);
+  }
+  EXPECT_TRUE(sent) << Logs() << AppErr();
+  EXPECT_TRUE(std::regex_search(Logs(), routed)) << Logs();
+  // The executor takes it.
+  const std::regex taken("Received\\(Executor demo\\):[^\n]* AAPL [^\n]*SENT +100B");
+  EXPECT_TRUE(XDriver::PollUntil([&] { return std::regex_search(Logs(), taken); }, kDeadline)) << Logs();
+  EXPECT_TRUE(app_.Running()) << AppErr();
+}

@@ -51,7 +51,7 @@ std::vector<ScenarioBook::Entry> ScenarioBook::Side(const std::string& symbol, c
 }
 
 bool ScenarioBook::Takes(const std::string& route, const std::string& venue) const {
-  if (route == venue) return true;
+  if (route == venue || route == kEveryVenue) return true;
   return route == "SOES" && !ecns_.count(venue);
 }
 

@@ -2,7 +2,8 @@
 // The scenario's liquidity by venue, shared by the simulated quote server, which shows it as
 // level 2 and ECN books, and the simulated executor, which fills orders against it: an order
 // to a venue takes that venue's entries at its limit or better ("SOES" takes the market
-// makers'), and the quote server shows what is left. A venue can be set to refuse orders.
+// makers', kEveryVenue everyone's, best first), and the quote server shows what is left. A
+// venue can be set to refuse orders.
 // Thread-safe; watchers are called after each change, outside the lock.
 //
 // Scenario lines (the executor's scenario file):
@@ -32,6 +33,9 @@ class ScenarioBook {
     double price = 0;
     int32_t shares = 0;
   };
+
+  // The route that takes the best of every venue.
+  static constexpr const char* kEveryVenue = "*";
 
   void SetEcn(const std::string& venue);
   bool IsEcn(const std::string& venue) const;

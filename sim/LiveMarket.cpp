@@ -295,7 +295,7 @@ double LiveMarket::Spot(const Stock& s) const {
 }
 
 // Five exchanges, two of them at the model's bid and ask, the others a tick or two behind.
-void LiveMarket::QuoteOption(const std::string& option, double spot) {
+void LiveMarket::QuoteOption(const std::string& option, double spot, std::vector<Was>* was) {
   const OptionContract* c = series_->Find(option);
   if (!c) return;
   const OptionQuote q = series_->Price(*c, spot);
@@ -307,8 +307,9 @@ void LiveMarket::QuoteOption(const std::string& option, double spot) {
     const double ask = RoundTo(q.ask + behind * OptionTick(q.ask), OptionTick(q.ask), true);
     const int32_t size = depth + 5 * static_cast<int32_t>(k);
     // No bid below a tick: that side of the exchange stays empty.
-    book_->Quote(option, 'B', exchanges[k], bid, bid >= 0.01 - 1e-9 ? size : 0);
-    book_->Quote(option, 'S', exchanges[k], ask, size + 5);
+    const double bidWas = book_->Quote(option, 'B', exchanges[k], bid, bid >= 0.01 - 1e-9 ? size : 0);
+    const double askWas = book_->Quote(option, 'S', exchanges[k], ask, size + 5);
+    if (was) was->push_back({exchanges[k], bidWas, askWas});
   }
 }
 
@@ -317,7 +318,7 @@ void LiveMarket::QuoteOptions(Stock& s, Tick& tick) {
   if (chain == chains_.end()) return;
   const double spot = Spot(s);
   for (const std::string& option : chain->second) {
-    QuoteOption(option, spot);
+    QuoteOption(option, spot, &tick.was[option]);
     tick.options.push_back(option);
   }
 }
@@ -370,6 +371,12 @@ LiveMarket::Tick LiveMarket::Step() {
     if (clock_) now_ = clock_();
     FollowHours(heard);
     listener = listener_;
+  }
+  // The listener hears the open or the close before the step's trades.
+  if (listener)
+    for (const auto& [symbol, trading] : heard.trading) listener->OnTrading(symbol, trading);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
     Stock& s = stocks_[Random() % stocks_.size()];
     tick.symbol = s.symbol;
     // Closed, halted, or a thin step outside the regular session: the stock stands.
@@ -377,7 +384,6 @@ LiveMarket::Tick LiveMarket::Step() {
     if (!s.halted && open_ && !thin) Walk(s, tick, heard);
   }
   if (!listener) return tick;
-  for (const auto& [symbol, trading] : heard.trading) listener->OnTrading(symbol, trading);
   for (const Print& p : tick.prints)
     if (!p.block) listener->OnPrint(tick.symbol, p.buyerTook, p.price, p.shares);
   if (heard.optionQuotes) listener->OnOptionQuotes(tick.symbol);
@@ -385,6 +391,12 @@ LiveMarket::Tick LiveMarket::Step() {
 }
 
 void LiveMarket::Walk(Stock& s, Tick& tick, Heard& heard) {
+  for (const std::string& v : Venues()) {
+    Was& w = tick.was[s.symbol].emplace_back(Was{v, 0, 0});
+    int32_t shares = 0;
+    book_->VenueQuote(s.symbol, 'B', v, w.bid, shares);
+    book_->VenueQuote(s.symbol, 'S', v, w.ask, shares);
+  }
   const int64_t move = Random() % 4 == 0 ? Uniform(-2, 2) : Uniform(-1, 1);
   if (s.mid + move >= 10) {
     ratioSum_ += static_cast<double>(move) / static_cast<double>(s.firstMid);

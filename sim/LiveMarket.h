@@ -75,8 +75,15 @@ class LiveMarket {
     int64_t time = 0;     // seconds since 1970
     int64_t volume = 0;   // the option's volume of the day, this print in
   };
+  // A venue's prices before the step (0: no quote on that side).
+  struct Was {
+    std::string venue;
+    double bid = 0, ask = 0;
+  };
   // What one step changed: the stock's venues whose quotes moved, its prints, whether the
-  // indexes moved, the options whose books changed and their prints.
+  // indexes moved, the options whose books changed and their prints; and what the venues that
+  // moved quoted before, so that their updates can be told in an order in which no montage
+  // ever shows a crossed or locked book.
   struct Tick {
     std::string symbol;
     std::vector<std::string> venues;
@@ -84,6 +91,7 @@ class LiveMarket {
     bool indexes = false;
     std::vector<std::string> options;
     std::vector<OptionPrint> optionPrints;
+    std::map<std::string, std::vector<Was>> was;  // by symbol
   };
   // A block trade of the day: a stock's shares or an option's contracts at its inside.
   struct Block {
@@ -244,7 +252,7 @@ class LiveMarket {
   // Under the lock: the underlier's options quoted from its mid, and now and then one prints.
   double Spot(const Stock& s) const;
   void QuoteOptions(Stock& s, Tick& tick);
-  void QuoteOption(const std::string& option, double spot);
+  void QuoteOption(const std::string& option, double spot, std::vector<Was>* was = nullptr);
   void MaybeOptionPrint(Stock& s, Tick& tick, int64_t time);
   void RecordOptionPrint(const std::string& option, Option& o, Tick& tick, const std::string& exchange, double price,
                          int32_t contracts, bool buyerTook, int64_t time);

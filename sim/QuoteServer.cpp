@@ -739,6 +739,8 @@ struct QuoteServer::StreamWake {
   void Dispatch(const LiveMarket::Tick& tick);
   void DispatchTo(Out& o, const LiveMarket::Tick& tick);
   void SendOptions(Out& o, const LiveMarket::Tick& tick);
+  void SendVenues(Out& o, const std::string& symbol, const std::vector<std::string>& venues,
+                  const std::map<std::string, std::vector<LiveMarket::Was>>& was);
   void SendIndexes(Out& o);
   template <class Encode>
   void Send(Out& o, const char* kind, const std::string& key, Encode&& encode);
@@ -905,9 +907,7 @@ void QuoteServer::StreamWake::DispatchTo(Out& o, const LiveMarket::Tick& tick) {
   if (o.open && s.queued + o.bytes.size() > bound) o.open = false;
   const std::string& symbol = tick.symbol;
   Send(o, "1", symbol, [&] { return s.enc.EncodeL1Update(server.market_->Level1Update(symbol)); });
-  if (s.subs.count({"2", symbol}))
-    for (const std::string& venue : tick.venues)
-      Send(o, "2", symbol, [&] { return s.enc.EncodeL2Update(server.market_->VenueQuote(symbol, venue)); });
+  if (s.subs.count({"2", symbol})) SendVenues(o, symbol, tick.venues, tick.was);
   for (const LiveMarket::Print& p : tick.prints)
     Send(o, "T", symbol, [&] {
       // The second price carries the day's VWAP (the charts' VWAP study reads it).
@@ -933,14 +933,46 @@ void QuoteServer::StreamWake::SendOptions(Out& o, const LiveMarket::Tick& tick) 
     const OptionQuote q = server.market_->OptionFigures(option);
     Send(o, "1", option, [&] { return quote::OptionLevel1Update(option, q.bid, q.ask, q.bidSize, q.askSize); });
     Send(o, "M", option, [&] { return quote::GreeksUpdate(option, q.MessageOrder().data()); });
-    if (book)
-      for (const std::string& exchange : LiveMarket::OptionExchanges())
-        Send(o, "2", option, [&] { return s.enc.EncodeL2Update(server.market_->VenueQuote(option, exchange)); });
+    if (book) SendVenues(o, option, LiveMarket::OptionExchanges(), tick.was);
   }
   for (const LiveMarket::OptionPrint& p : tick.optionPrints)
     Send(o, "T", p.option, [&] {
       return quote::OptionTradeUpdate(p.option, p.price, p.contracts, p.time, p.volume, p.exchange, ' ', 0);
     });
+}
+
+// The venues' new quotes of a symbol as level 2 updates, told in two rounds so that a montage
+// never shows a crossed or locked book between them: first every quote that only falls back
+// (a lower bid, a higher offer, a side gone), and the falling sides of those that also come
+// forward (the side that comes forward pulled meanwhile); then the quotes that come forward.
+// Each round keeps the montage as it was or further apart; the second ends where the book is.
+void QuoteServer::StreamWake::SendVenues(Out& o, const std::string& symbol, const std::vector<std::string>& venues,
+                                         const std::map<std::string, std::vector<LiveMarket::Was>>& wasBySymbol) {
+  Session& s = *o.session;
+  static const std::vector<LiveMarket::Was> kNone;
+  auto of = wasBySymbol.find(symbol);
+  const std::vector<LiveMarket::Was>& was = of == wasBySymbol.end() ? kNone : of->second;
+  std::vector<quote::L2Update> back, forward;
+  for (const std::string& venue : venues) {
+    quote::L2Update now = server.market_->VenueQuote(symbol, venue);
+    auto before = std::find_if(was.begin(), was.end(), [&](const LiveMarket::Was& w) { return w.venue == venue; });
+    // Unknown before (an order of ours took from it): it only fell back.
+    const bool bidForward = before != was.end() && now.bidSize > 0 && (before->bid <= 0 || now.bid > before->bid + 1e-9);
+    const bool askForward = before != was.end() && now.askSize > 0 && (before->ask <= 0 || now.ask < before->ask - 1e-9);
+    if (!bidForward && !askForward) {
+      back.push_back(now);
+      continue;
+    }
+    if (bidForward != askForward) {
+      quote::L2Update pulled = now;
+      (bidForward ? pulled.bid : pulled.ask) = 0;
+      (bidForward ? pulled.bidSize : pulled.askSize) = 0;
+      back.push_back(pulled);
+    }
+    forward.push_back(now);
+  }
+  for (const auto* round : {&back, &forward})
+    for (const quote::L2Update& m : *round) Send(o, "2", symbol, [&] { return s.enc.EncodeL2Update(m); });
 }
 
 void QuoteServer::StreamWake::SendIndexes(Out& o) {

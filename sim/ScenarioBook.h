@@ -50,9 +50,10 @@ class ScenarioBook {
                           int32_t shares);
 
   // The walk's own quoting, without calling the watchers (the caller tells its clients):
-  // Quote replaces the venue's entries of one side (0 shares: removes them); TakeBest takes
-  // up to shares of the other side at the limit or better from any venue, best first.
-  void Quote(const std::string& symbol, char side, const std::string& venue, double price, int32_t shares);
+  // Quote replaces the venue's entries of one side (0 shares: removes them) and answers the
+  // price its first entry had (0: none); TakeBest takes up to shares of the other side at the
+  // limit or better from any venue, best first.
+  double Quote(const std::string& symbol, char side, const std::string& venue, double price, int32_t shares);
   std::vector<Taken> TakeBest(const std::string& symbol, bool buy, double limit, int32_t shares);
   // The venue's first entry of a side; false when it has none.
   bool VenueQuote(const std::string& symbol, char side, const std::string& venue, double& price,

@@ -671,6 +671,9 @@ std::string QuoteServer::HaltNow(const std::string& symbol) {
   std::string halted;
   Run([&] {
     if (day_) halted = day_->HaltNow(symbol);
+    // The stock stops at once (and the executor holds its orders); the halt goes out with the
+    // next step.
+    if (!halted.empty() && market_) market_->SetHalted(halted, true);
   });
   return halted;
 }

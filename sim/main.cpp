@@ -341,6 +341,7 @@ int main(int argc, char** argv) {
 
   // The news and ticker alert servers (started below); the trading day feeds them now and then.
   nbsim::NewsServer news(static_cast<uint32_t>(seed));
+  news.SetClock(sessionClock);  // the headlines carry the session's date and times
   nbsim::TickerAlertServer talert(static_cast<uint32_t>(seed));
 
   nbsim::QuoteServer quote;
@@ -408,8 +409,7 @@ int main(int argc, char** argv) {
           }
         },
         clock);
-    // The news carries the session's times, the ticker alerts are the walk's new highs and lows.
-    news.SetClock(sessionClock);
+    // The ticker alerts are the walk's new highs and lows.
     talert.FollowMarket(market);
   }
   // A still market has the quote server's own few symbols, priced as its snapshots are.

@@ -22,6 +22,7 @@
 #include "config/ConfigWire.h"
 #include "sim/ConfigServer.h"
 #include "tests/sim/BlockingClient.h"
+#include "tests/sim/SimChild.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ struct WireClient : simtest::BlockingClient {
     for (;;) {
       if (got.find(text) != std::string::npos) return true;
       boost::system::error_code ec;
-      size_t n = socket.read_some(asio::buffer(buf), ec);
+      size_t n = ReadSome(buf, sizeof buf, ec);
       if (ec) return false;
       got.append(buf, n);
     }
@@ -51,7 +52,7 @@ struct WireClient : simtest::BlockingClient {
     char buf[65536];
     for (;;) {
       boost::system::error_code ec;
-      socket.read_some(asio::buffer(buf), ec);
+      ReadSome(buf, sizeof buf, ec);
       if (ec) return ec == asio::error::eof || ec == asio::error::connection_reset;
     }
   }
@@ -276,45 +277,6 @@ TEST(SimProcess, StopsCleanlyOnSigtermAndSigint) {
 }
 
 namespace {
-// nimbrel-sim started with the arguments; its configuration port once it is ready.
-struct SimChild {
-  pid_t pid = -1;
-  FILE* out = nullptr;
-  uint16_t config = 0;
-  explicit SimChild(std::vector<const char*> args) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return;
-    args.insert(args.begin(), NB_SIM_BINARY);
-    args.push_back(nullptr);
-    pid = ::fork();
-    if (pid == 0) {
-      ::dup2(pipeFds[1], STDOUT_FILENO);
-      ::close(pipeFds[0]);
-      ::close(pipeFds[1]);
-      ::execv(NB_SIM_BINARY, const_cast<char* const*>(args.data()));
-      ::_exit(127);
-    }
-    ::close(pipeFds[1]);
-    out = ::fdopen(pipeFds[0], "r");
-    std::string text;
-    char line[256];
-    while (text.find("ready") == std::string::npos && std::fgets(line, sizeof line, out)) text += line;
-    unsigned port = 0;
-    if (std::sscanf(text.c_str(), "config %u", &port) == 1) config = static_cast<uint16_t>(port);
-  }
-  ~SimChild() {
-    if (pid > 0) {
-      ::kill(pid, SIGTERM);
-      char line[256];
-      while (out && std::fgets(line, sizeof line, out)) {
-      }
-      int status = 0;
-      ::waitpid(pid, &status, 0);
-    }
-    if (out) std::fclose(out);
-  }
-};
-
 // The demo trader's tree as the simulator sends it at login.
 std::string DemoTree(uint16_t port) {
   WireClient c;
@@ -323,7 +285,7 @@ std::string DemoTree(uint16_t port) {
   char buf[65536];
   while (got.find(kEnd) == std::string::npos) {
     boost::system::error_code ec;
-    const size_t n = c.socket.read_some(asio::buffer(buf), ec);
+    const size_t n = c.ReadSome(buf, sizeof buf, ec);
     if (ec) break;
     got.append(buf, n);
   }
@@ -340,9 +302,9 @@ TEST(SimProcess, TheDemoTraderHoldsTheUsualRightsUnlessFewAreAskedFor) {
   for (bool few : {false, true}) {
     std::vector<const char*> args{"--still", "--config-port", "0"};
     if (few) args.push_back("--few-rights");
-    SimChild sim(args);
-    ASSERT_NE(sim.config, 0);
-    const std::string tree = DemoTree(sim.config);
+    simtest::SimChild sim(args);
+    ASSERT_NE(sim.Port("config"), 0);
+    const std::string tree = DemoTree(sim.Port("config"));
     ASSERT_NE(tree.find(kEnd), std::string::npos);
     for (const char* right : rights)
       EXPECT_NE(tree.find(configwire::Encode(configwire::kRow, {right, few ? "0" : "1"})), std::string::npos)

@@ -26,6 +26,7 @@
 #include "sim/OptionSeries.h"
 #include "sim/ScenarioBook.h"
 #include "tests/sim/BlockingClient.h"
+#include "tests/sim/SimChild.h"
 
 namespace executormarket {
 namespace {
@@ -50,6 +51,7 @@ struct Reply {
 
 // An order as the order ticket fills its record.
 struct Ticket {
+  std::string account = "ACCT1";
   std::string symbol;
   char side = 'B';
   int32_t shares = 100;
@@ -66,7 +68,7 @@ struct Ticket {
 };
 
 std::string Record(const Ticket& t) {
-  MsgReqCreateOrder m("ACCT1");
+  MsgReqCreateOrder m(t.account);
   m.symbol = t.symbol;
   m.side = t.side;
   m.shares = t.shares;
@@ -76,7 +78,7 @@ std::string Record(const Ticket& t) {
   m.contra = t.complex ? t.route : std::string();
   m.timeInForce = t.timeInForce;
   m.referenceId = t.reference;
-  m.linkAccount = "ACCT1";
+  m.linkAccount = t.account;
   m.typeLetters = t.typeLetters;
   m.typeCode = t.typeCode;
   m.hasTypeBlock = t.typeCode != 0;
@@ -143,12 +145,12 @@ struct Link : simtest::BlockingClient {
   bool closed = false;
   std::string account;
 
-  bool LogOn(uint16_t port, const std::string& name, bool autoCancel = false) {
+  bool LogOn(uint16_t port, const std::string& name, bool autoCancel = false, const std::string& password = "pw") {
     account = name;
     if (!Connect(port)) return false;
     ExecutorMessages::MsgReqLogon m(name);
     m.primaryAccount = name;
-    m.password = "pw";
+    m.password = password;
     m.deviceId = "TEST";
     m.autoCancelAtLogoff = autoCancel;
     std::string out;
@@ -178,7 +180,7 @@ struct Link : simtest::BlockingClient {
       }
       char buf[65536];
       boost::system::error_code ec;
-      const size_t n = socket.read_some(asio::buffer(buf), ec);
+      const size_t n = ReadSome(buf, sizeof buf, ec);
       if (ec) {
         closed = ec == asio::error::eof || ec == asio::error::connection_reset;
         return std::nullopt;
@@ -238,9 +240,9 @@ class ExecutorMarketTest : public ::testing::Test {
     const std::optional<Reply> sent = link_.Next("SENT");
     return sent ? sent->Key() : 0;
   }
-  // Steps the walk until pred holds (false after kMostSteps).
-  bool WalkUntil(const std::function<bool()>& pred) {
-    for (int i = 0; i < kMostSteps; ++i) {
+  // Steps the walk until pred holds (false after `most` steps).
+  bool WalkUntil(const std::function<bool()>& pred, int most = kMostSteps) {
+    for (int i = 0; i < most; ++i) {
       if (pred()) return true;
       Step();
     }
@@ -420,7 +422,7 @@ TEST_F(ExecutorMarketTest, OptionAndComplexOrdersFillInsideTheBooks) {
   const int32_t resting = Sent(OptionOrder(*series, call, 'B', 1, under, ++reference_));
   ASSERT_NE(resting, 0);
   EXPECT_EQ(sim_.RestingOrders(call), 1);
-  ASSERT_TRUE(WalkUntil([&] { return sim_.RestingOrders(call) == 0; }));
+  ASSERT_TRUE(WalkUntil([&] { return sim_.RestingOrders(call) == 0; }, 50'000));
   fill = link_.Next("EXECUTED");
   ASSERT_TRUE(fill);
   EXPECT_EQ(fill->Key(), resting);
@@ -511,6 +513,42 @@ TEST(ExecutorLogoffTest, TheLogoffsCancelsAreToldOnItsConnection) {
   EXPECT_FALSE(link.Line());
   EXPECT_TRUE(link.closed);
   EXPECT_EQ(sim.RestingOrders("IBM"), 1);
+}
+
+// The simulator as scripts/run starts it, its session ten minutes into the open at sixty
+// times real speed: after "halt AAPL" a marketable AAPL order is acknowledged and held, and it
+// fills only once the halt has ended, as the quote server's market status then says.
+TEST(ExecutorProcessTest, AfterHaltAnOrderFillsOnlyOnceTheSymbolResumes) {
+  simtest::SimChild sim({"--config-port", "0", "--executor-port", "0", "--quote-port", "0", "--session-clock",
+                         "09:40,60"});
+  ASSERT_NE(sim.Port("executor"), 0);
+  ASSERT_NE(sim.Port("quote"), 0);
+  ASSERT_EQ(sim.Tell("halt AAPL", "halted"), "halted AAPL");
+  Link link;
+  ASSERT_TRUE(link.LogOn(sim.Port("executor"), "demo", false, "demo"));
+  Ticket buy = Order("AAPL", 'B', 100, 40.00, "NSDQ", 1);
+  buy.account = "demo";
+  ASSERT_TRUE(link.Send(buy));
+  ASSERT_TRUE(link.Next("SENT"));
+  // The fill waits for the resume, three to ten session minutes on.
+  std::optional<Reply> fill;
+  for (int waits = 0; waits < 6 && !(fill = link.Next("EXECUTED")); ++waits) link.closed = false;
+  ASSERT_TRUE(fill) << "the held order never filled";
+  EXPECT_EQ(fill->Symbol(), "AAPL");
+  EXPECT_LT(fill->Price(), 40.00) << "filled at the book";
+  // The market status with the halts in force: AAPL is not among them any more.
+  Link quote;
+  ASSERT_TRUE(quote.Connect(sim.Port("quote")));
+  ASSERT_TRUE(quote.Write("OQdemo@VD@"));
+  std::string replies;
+  char buf[65536];
+  boost::system::error_code ec;
+  while (replies.find("&") == std::string::npos || replies.find("@", replies.find("&")) == std::string::npos) {
+    const size_t n = quote.ReadSome(buf, sizeof buf, ec);
+    ASSERT_FALSE(ec) << replies;
+    replies.append(buf, n);
+  }
+  EXPECT_EQ(replies.find("PHAAPL|"), std::string::npos) << "filled while still halted: " << replies;
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ struct StreamClient : simtest::BlockingClient {
       read = 0;
       char buf[65536];
       boost::system::error_code ec;
-      const size_t n = socket.read_some(asio::buffer(buf), ec);
+      const size_t n = ReadSome(buf, sizeof buf, ec);
       if (ec) return std::nullopt;
       pending.append(buf, n);
     }

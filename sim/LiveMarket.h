@@ -115,6 +115,8 @@ class LiveMarket {
   static const std::vector<std::string>& OptionExchanges();
 
   LiveMarket(uint64_t seed, Universe universe, std::shared_ptr<ScenarioBook> book);
+  // The venue book it quotes (its options' books too).
+  const std::shared_ptr<ScenarioBook>& Book() const { return book_; }
 
   // Told of the walk's prints, of trading that stops and starts, and of options quoted anew.
   // Set before the market steps; the listener outlives the market's steps.

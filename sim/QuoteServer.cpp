@@ -415,6 +415,10 @@ void QuoteServer::ShowBook(std::shared_ptr<ScenarioBook> book) {
 std::string QuoteServer::BookText(const std::string& tag, const std::string& symbol, const std::string& venue,
                                   const std::string& bookSymbol) {
   const std::string& held = bookSymbol.empty() ? symbol : bookSymbol;
+  // An option's book is the market's, which quotes it.
+  const bool option = !held.empty() && held[0] == '!';
+  const std::shared_ptr<ScenarioBook>& book = option && market_ ? market_->Book() : book_;
+  if (!book) return {};
   quote::Encoder enc;
   enc.update = (login_.flags & 4) != 0;
   enc.version = login_.version;
@@ -423,12 +427,11 @@ std::string QuoteServer::BookText(const std::string& tag, const std::string& sym
     int32_t sequence = 0;
     // A stock's level 2 entries carry round lots (the client multiplies by the symbol's round
     // lot); an entry of less than a lot is not quoted there. An option's carry contracts.
-    const bool option = !held.empty() && held[0] == '!';
     for (int i = 0; i < 2; ++i)
-      for (const auto& e : book_->Side(held, i == 0 ? 'B' : 'S')) {
+      for (const auto& e : book->Side(held, i == 0 ? 'B' : 'S')) {
         if (option)
           sides[i].push_back({e.venue, e.price, e.shares, 'R', ++sequence});
-        else if (!book_->IsEcn(e.venue) && e.shares >= 100)
+        else if (!book->IsEcn(e.venue) && e.shares >= 100)
           sides[i].push_back({e.venue, e.price, e.shares / 100, 'R', ++sequence});
       }
     return enc.EncodeBook(symbol, 'Q', sides[0], sides[1]);
@@ -437,7 +440,7 @@ std::string QuoteServer::BookText(const std::string& tag, const std::string& sym
   std::vector<quote::EcnLevel> sides[2];
   for (int i = 0; i < 2; ++i) {
     int32_t level = 0;
-    for (const auto& e : book_->Side(held, i == 0 ? 'B' : 'S')) {
+    for (const auto& e : book->Side(held, i == 0 ? 'B' : 'S')) {
       if (e.venue != venue) continue;
       if (!sides[i].empty() && std::abs(sides[i].back().price - e.price) < 1e-9)
         sides[i].back().size += e.shares;

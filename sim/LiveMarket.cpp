@@ -339,25 +339,74 @@ void LiveMarket::RecordOptionPrint(const std::string& option, Option& o, Tick& t
   tick.optionPrints.push_back(std::move(p));
 }
 
-// The underlier's print carries one of its options along now and then, nearer the money more
-// often, at that option's bid or ask; one in forty is a block.
+// An option of the underlier's chain to trade: the nearer expiries and the strikes nearer the
+// money more often (the nearest of three drawn in an expiry drawn from the nearest on).
+const std::string* LiveMarket::DrawOption(const std::vector<std::string>& chain, double spot) {
+  std::vector<size_t> starts;  // each expiry's first option, chain order
+  for (size_t i = 0; i < chain.size(); ++i)
+    if (i == 0 || series_->Find(chain[i])->expiry != series_->Find(chain[i - 1])->expiry) starts.push_back(i);
+  size_t expiry = 0;
+  while (expiry + 1 < starts.size() && Random() % 2) ++expiry;
+  const size_t first = starts[expiry], end = expiry + 1 < starts.size() ? starts[expiry + 1] : chain.size();
+  const std::string* pick = nullptr;
+  for (int draw = 0; draw < 3; ++draw) {
+    const std::string* other = &chain[first + Random() % (end - first)];
+    if (!pick || std::fabs(series_->Find(*other)->strike - spot) < std::fabs(series_->Find(*pick)->strike - spot))
+      pick = other;
+  }
+  return pick;
+}
+
+// The underlier's print carries one or two of its options along, each at its bid or ask; one
+// in forty is a block.
 void LiveMarket::MaybeOptionPrint(Stock& s, Tick& tick, int64_t time) {
   auto chain = chains_.find(s.symbol);
-  if (chain == chains_.end() || chain->second.empty() || tick.prints.empty() || Random() % 2) return;
-  const std::vector<std::string>& options = chain->second;
+  if (chain == chains_.end() || chain->second.empty() || tick.prints.empty()) return;
   const double spot = Spot(s);
-  const std::string* pick = &options[Random() % options.size()];
-  const std::string* other = &options[Random() % options.size()];
-  if (std::fabs(series_->Find(*other)->strike - spot) < std::fabs(series_->Find(*pick)->strike - spot)) pick = other;
   const bool buyer = tick.prints.back().buyerTook;
-  const bool block = Random() % 40 == 0;
-  const int32_t contracts = block ? static_cast<int32_t>(Uniform(5, 30) * 100) : static_cast<int32_t>(1 + Random() % 20);
-  const std::vector<ScenarioBook::Entry> side = book_->Side(*pick, buyer ? 'S' : 'B');
-  if (side.empty()) return;
-  RecordOptionPrint(*pick, options_[*pick], tick, side.front().venue, side.front().price, contracts, buyer, time);
-  if (block) {
-    blocks_.push_back({true, *pick, s.symbol, side.front().venue, side.front().price, contracts, SecondLocked()});
-    KeepBlocks();
+  for (uint64_t n = 1 + Random() % 2; n > 0; --n) {
+    const std::string& option = *DrawOption(chain->second, spot);
+    const bool block = Random() % 40 == 0;
+    const int32_t contracts =
+        block ? static_cast<int32_t>(Uniform(5, 30) * 100) : static_cast<int32_t>(1 + Random() % 20);
+    const std::vector<ScenarioBook::Entry> side = book_->Side(option, buyer ? 'S' : 'B');
+    if (side.empty()) continue;
+    RecordOptionPrint(option, options_[option], tick, side.front().venue, side.front().price, contracts, buyer, time);
+    if (block) {
+      blocks_.push_back({true, option, s.symbol, side.front().venue, side.front().price, contracts, SecondLocked()});
+      KeepBlocks();
+    }
+  }
+}
+
+double LiveMarket::StrikeSpacing(const std::string& underlier) const {
+  auto chain = chains_.find(underlier);
+  double step = 0;
+  if (chain == chains_.end()) return step;
+  for (size_t i = 1; i < chain->second.size(); ++i) {
+    const double d = std::fabs(series_->Find(chain->second[i])->strike - series_->Find(chain->second[i - 1])->strike);
+    if (d > 1e-9 && (step == 0 || d < step)) step = d;
+  }
+  return step;
+}
+
+// The options' day before the walk began: a few prints each, more near the money, at the
+// book they are first quoted at, in the twenty minutes before the clock's first reading.
+void LiveMarket::SeedOptionPrints(const std::string& option, double spot) {
+  const OptionContract& c = *series_->Find(option);
+  const int64_t near = std::fabs(c.strike - spot) <= StrikeSpacing(c.underlier) ? 3 : 0;
+  const int64_t n = Uniform(0, 2) + near;
+  std::vector<int64_t> ago;
+  for (int64_t i = 0; i < n; ++i) ago.push_back(Uniform(30, 1200));
+  std::sort(ago.rbegin(), ago.rend());
+  Tick ignored;
+  Option& o = options_[option];
+  for (int64_t seconds : ago) {
+    const bool buyer = Random() % 2 == 0;
+    const std::vector<ScenarioBook::Entry> side = book_->Side(option, buyer ? 'S' : 'B');
+    if (side.empty()) continue;
+    RecordOptionPrint(option, o, ignored, side.front().venue, side.front().price,
+                      static_cast<int32_t>(1 + Random() % 20), buyer, PrintTime() - seconds);
   }
 }
 
@@ -673,6 +722,7 @@ void LiveMarket::ListOptions(std::shared_ptr<const OptionSeries> series) {
       o.openInterest = 200 + static_cast<int32_t>(5000 / (1 + std::fabs(c.strike - spot)));
       options_[option] = std::move(o);
       QuoteOption(option, spot);
+      SeedOptionPrints(option, spot);
     }
   }
 }

@@ -256,6 +256,9 @@ class LiveMarket {
   void QuoteOptions(Stock& s, Tick& tick);
   void QuoteOption(const std::string& option, double spot, std::vector<Was>* was = nullptr);
   void MaybeOptionPrint(Stock& s, Tick& tick, int64_t time);
+  const std::string* DrawOption(const std::vector<std::string>& chain, double spot);
+  void SeedOptionPrints(const std::string& option, double spot);
+  double StrikeSpacing(const std::string& underlier) const;
   void RecordOptionPrint(const std::string& option, Option& o, Tick& tick, const std::string& exchange, double price,
                          int32_t contracts, bool buyerTook, int64_t time);
   // Under the lock: the market's hours across the step (the listener hears a change).

@@ -304,7 +304,9 @@ TEST_F(ExecutorMarketTest, AHeldStopFillsOnlyAfterTheWalkTradesThroughIt) {
     ASSERT_LT(fired, printed_.size()) << "filled before a print reached the stop";
     // At the market: around the trigger, not at a price the market never showed.
     EXPECT_NEAR(fill->Price(), trigger, 0.10);
-    if (c.kind == 'L') EXPECT_LE(fill->Price(), limit + 1e-9) << "a stop limit fills at its limit or better";
+    if (c.kind == 'L') {
+      EXPECT_LE(fill->Price(), limit + 1e-9) << "a stop limit fills at its limit or better";
+    }
     Walk(200);
   }
 }

@@ -168,7 +168,9 @@ TEST(OneMarketTest, OverASimulatedDayNoBookIsCrossedAndTheWalkKeepsItsHours) {
       double bid = 0, ask = 0;
       int32_t bidShares = 0, askShares = 0;
       const bool bids = book->Best(symbol, 'B', bid, bidShares), asks = book->Best(symbol, 'S', ask, askShares);
-      if (bids && asks) ASSERT_LT(bid, ask) << symbol << " crossed or locked at " << nbsim::MarketDay::TimeText(static_cast<int32_t>(second));
+      if (bids && asks) {
+        ASSERT_LT(bid, ask) << symbol << " crossed or locked at " << nbsim::MarketDay::TimeText(static_cast<int32_t>(second));
+      }
     }
     if (!tick.options.empty()) {
       double bid = 0;
@@ -379,7 +381,9 @@ TEST(OneMarketTest, TheNewsCarriesTheSessionsDateAndKeepsABoundedList) {
   for (size_t i = 0; i < seeded.size(); ++i) {
     EXPECT_EQ(seeded[i].date, date) << i;
     EXPECT_LT(seeded[i].time, "11:15:00") << i;
-    if (i) EXPECT_GE(seeded[i].time, seeded[i - 1].time) << "oldest first";
+    if (i) {
+      EXPECT_GE(seeded[i].time, seeded[i - 1].time) << "oldest first";
+    }
   }
   const uint16_t port = news.Start(0);
   ASSERT_NE(port, 0);

@@ -40,6 +40,7 @@ struct ConfigServer::Session {
   bool writing = false;
   bool closeAfterWrite = false;
   bool closed = false;
+  uint64_t accepted = 0;  // the order it was accepted in
   asio::steady_timer loginTimer;  // drops the session unless it has logged in by then
   char buf[65536];
 };
@@ -227,6 +228,16 @@ void ConfigServer::Accept(bool tls) {
     acceptBackoff_ = std::chrono::milliseconds(0);
     boost::system::error_code ignored;
     if (sessions_.size() >= limits_.maxSessions) {
+      // The oldest session that has not logged in gives its place up: connections that never
+      // log in take the surplus places, never a login's.
+      std::shared_ptr<Session> idle;
+      for (const auto& o : sessions_)
+        if (o->user.empty() && (!idle || o->accepted < idle->accepted)) idle = o;
+      if (idle)
+        Drop(idle, "the oldest of " + std::to_string(sessions_.size()) +
+                       " sessions, not logged in, gives way to a new connection");
+    }
+    if (sessions_.size() >= limits_.maxSessions) {
       {
         std::lock_guard<std::mutex> lock(mutex_);
         ++refused_;
@@ -239,6 +250,7 @@ void ConfigServer::Accept(bool tls) {
       return;
     }
     s->socket.set_option(tcp::no_delay(true), ignored);
+    s->accepted = ++accepted_;
     sessions_.insert(s);
     ArmLoginTimeout(s);
     if (s->tls) {

@@ -34,7 +34,8 @@ class ConfigServer {
  public:
   // Bounds that keep the server up whatever its clients do; set before Start.
   struct Limits {
-    size_t maxSessions = 64;              // further connections are accepted and closed at once
+    size_t maxSessions = 64;              // past it a new connection takes the place of the oldest
+                                          // session not logged in, else it is closed at once
     size_t maxUnparsedBytes = 8u << 20;   // a session holding more without a terminator is dropped
     size_t maxQueuedBytes = 32u << 20;    // a session that leaves more unsent (it does not read) is dropped
     std::chrono::milliseconds loginTimeout{5000};  // a session not logged in by then is dropped
@@ -123,7 +124,8 @@ class ConfigServer {
   // Also callable inside a WaitUntil predicate.
   int AcceptFailures() const { return acceptFailures_.load(); }  // failed accepts (each retried after a pause)
   int RefusedSessions() const { return refused_.load(); }  // closed at once: the session cap was reached
-  int DroppedSessions() const { return dropped_.load(); }  // dropped past a memory bound or the login time
+  // Dropped past a memory bound or the login time, or for a new connection past the cap.
+  int DroppedSessions() const { return dropped_.load(); }
   // Waits (bounded) until pred holds under the server's lock.
   bool WaitUntil(const std::function<bool()>& pred);
 
@@ -171,6 +173,7 @@ class ConfigServer {
   std::condition_variable cv_;
   std::map<std::string, User> users_;
   std::set<std::shared_ptr<Session>> sessions_;  // Asio thread only
+  uint64_t accepted_ = 0;                        // Asio thread only
   std::atomic<PingAnswer> pingAnswer_{PingAnswer::Echo};
   std::atomic<bool> refuseLogins_{false};
   std::set<int32_t> deniedLinks_;  // under the lock

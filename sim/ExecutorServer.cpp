@@ -5,8 +5,9 @@
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 
-#include "sim/ScenarioBook.h"
 #include "sim/Listen.h"
+#include "sim/OptionSeries.h"
+#include "sim/ScenarioBook.h"
 
 #include <algorithm>
 #include <cctype>
@@ -39,6 +40,19 @@ std::string Unescape(const std::string& text) {
 }
 
 bool IsBuy(char side) { return ((side - 'B') & 0xFA) == 0 && side != 'G'; }
+
+bool IsOptionSymbol(const std::string& symbol) { return !symbol.empty() && symbol[0] == '!'; }
+
+// An option trades with its underlier: "!AAPL/261218C22.5000" is halted with AAPL.
+std::string UnderlierOf(const std::string& symbol) {
+  if (!IsOptionSymbol(symbol)) return symbol;
+  return symbol.substr(1, symbol.find('/') == std::string::npos ? std::string::npos : symbol.find('/') - 1);
+}
+
+// A bracketed tag of the order type letters ("[X][LX]").
+bool HasTag(const std::string& tags, const char* tag) { return tags.find(std::string("[") + tag + "]") != std::string::npos; }
+
+const std::string kEveryVenue = ScenarioBook::kEveryVenue;
 }  // namespace
 
 struct ExecutorServer::Session {
@@ -56,6 +70,9 @@ struct ExecutorServer::Session {
   bool autoCancel = false;
   bool scripted = false;  // a device of the scenario, not a connection
   bool halfOpen = false;  // lines read are lost, nothing is written
+  size_t queued = 0;      // bytes written to it and not sent yet
+  bool dropped = false;   // past the bound of unsent bytes: nothing more is queued
+  bool loggedOff = false;  // its logout came: it closes once what it was sent is out
 };
 
 struct ExecutorServer::Net {
@@ -262,11 +279,12 @@ void ExecutorServer::Halt(const std::string& symbol) {
 
 int32_t ExecutorServer::MarketTrade(const std::string& symbol, bool buyerTook, double price, int32_t shares) {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (!Trading(symbol)) return 0;
   int32_t filled = 0;
   while (shares > 0) {
     Order* best = nullptr;
     for (Order* r : OpenOf(symbol)) {
-      if (r->market || r->complex || IsBuy(r->side) == buyerTook) continue;
+      if (r->market || r->complex || Waits(*r) || IsBuy(r->side) == buyerTook) continue;
       if (buyerTook ? r->price > price + 1e-9 : r->price < price - 1e-9) continue;
       if (!best || (buyerTook ? r->price < best->price : r->price > best->price) ||
           (r->price == best->price && r->seq < best->seq))
@@ -278,8 +296,140 @@ int32_t ExecutorServer::MarketTrade(const std::string& symbol, bool buyerTook, d
     shares -= n;
     filled += n;
   }
-  if (filled) cv_.notify_all();
+  Printed(symbol, price);
+  cv_.notify_all();
   return filled;
+}
+
+void ExecutorServer::OnPrint(const std::string& symbol, bool buyerTook, double price, int32_t shares) {
+  MarketTrade(symbol, buyerTook, price, shares);
+}
+
+void ExecutorServer::OnTrading(const std::string& symbol, bool trading) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (symbol.empty())
+    marketClosed_ = !trading;
+  else if (trading)
+    halted_.erase(symbol);
+  else
+    halted_.insert(symbol);
+  if (trading) Resume(symbol);
+  cv_.notify_all();
+}
+
+void ExecutorServer::OnOptionQuotes(const std::string& underlier) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!Trading(underlier)) return;
+  // The underlier's resting option orders and the complex orders with a leg on it meet the
+  // new books.
+  const std::string prefix = "!" + underlier + "/";
+  std::vector<Order*> meet;
+  for (auto& [symbol, open] : openBySymbol_) {
+    if (symbol.rfind(prefix, 0) != 0 && !symbol.empty()) continue;
+    for (Order* o : OpenOf(symbol)) {
+      if (o->open <= 0 || Waits(*o)) continue;
+      if (o->complex && std::none_of(o->legs.begin(), o->legs.end(), [&](const Order::Leg& l) {
+            return UnderlierOf(l.symbol) == underlier;
+          }))
+        continue;
+      meet.push_back(o);
+    }
+  }
+  for (Order* o : meet) {
+    if (o->complex)
+      MatchComplex(*o);
+    else
+      MatchBook(*o);
+  }
+  if (!meet.empty()) cv_.notify_all();
+}
+
+int ExecutorServer::WaitingOrders(const std::string& symbol) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  int n = 0;
+  for (auto& [key, o] : orders_) n += o.open > 0 && o.symbol == symbol && Waits(o);
+  return n;
+}
+
+void ExecutorServer::SetMaxQueuedBytes(size_t bytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  maxQueued_ = bytes;
+}
+
+int ExecutorServer::DroppedConnections() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return dropped_;
+}
+
+bool ExecutorServer::Trading(const std::string& symbol) const {
+  return !marketClosed_ && !halted_.count(UnderlierOf(symbol));
+}
+
+// The orders held while the symbol could not trade meet the book, oldest first.
+void ExecutorServer::Resume(const std::string& underlier) {
+  std::vector<Order*> held;
+  for (auto& [key, o] : orders_) {
+    if (o.open <= 0 || !o.waiting) continue;
+    const std::string& symbol = o.complex && !o.legs.empty() ? o.legs.front().symbol : o.symbol;
+    if (!underlier.empty() && UnderlierOf(symbol) != underlier) continue;
+    if (o.complex ? std::all_of(o.legs.begin(), o.legs.end(), [&](const Order::Leg& l) { return Trading(l.symbol); })
+                  : Trading(o.symbol))
+      held.push_back(&o);
+  }
+  for (Order* o : held) {
+    o->waiting = false;
+    if (o->trigger != Order::Trigger::kNone) continue;  // a stop waits for its trigger again
+    if (o->complex)
+      MatchComplex(*o);
+    else
+      Match(*o, nullptr);
+  }
+}
+
+void ExecutorServer::Printed(const std::string& symbol, double price) {
+  lastPrint_[symbol] = price;
+  printsToCheck_.emplace_back(symbol, price);
+  if (checkingPrints_) return;  // a fill of a stop that fired: its prints are checked in turn
+  checkingPrints_ = true;
+  while (!printsToCheck_.empty()) {
+    const auto [printed, at] = printsToCheck_.front();
+    printsToCheck_.pop_front();
+    std::vector<Order*> fired;
+    for (Order* o : OpenOf(printed)) {
+      if (o->trigger == Order::Trigger::kNone || o->waiting) continue;
+      FollowTrail(*o, at);
+      const bool buy = IsBuy(o->side);
+      if (o->stopSet && (buy ? at >= o->stopPrice - 1e-9 : at <= o->stopPrice + 1e-9)) fired.push_back(o);
+    }
+    for (Order* o : fired) Fire(*o);
+  }
+  checkingPrints_ = false;
+}
+
+// A trailing stop keeps its amount behind the best price the market has traded at since.
+void ExecutorServer::FollowTrail(Order& o, double price) {
+  if (o.trigger != Order::Trigger::kTrailing) return;
+  const bool buy = IsBuy(o.side);
+  const double stop = buy ? price + o.trail : price - o.trail;
+  if (!o.stopSet) {
+    o.stopPrice = stop;
+    o.stopSet = true;
+    return;
+  }
+  o.stopPrice = buy ? std::min(o.stopPrice, stop) : std::max(o.stopPrice, stop);
+}
+
+// The stop goes to the market: a market order, or a stop limit's limit order, that takes the
+// best of every venue and joins the book behind the orders there.
+void ExecutorServer::Fire(Order& o) {
+  if (o.open <= 0) return;
+  const bool limit = o.trigger == Order::Trigger::kStopLimit;
+  o.trigger = Order::Trigger::kNone;
+  o.market = !limit;
+  o.price = limit ? o.limitPrice : 0;
+  o.smart = true;
+  o.seq = ++orderSeq_;
+  Match(o, nullptr);
 }
 
 std::vector<ExecutorServer::LedgerEntry> ExecutorServer::Ledger(const std::string& account) {
@@ -364,7 +514,7 @@ void ExecutorServer::OnData(const std::shared_ptr<Session>& s) {
   const char* begin = s->in.data();
   const char* end = begin + s->in.size();
   const char* p = begin;
-  while (p < end && !s->halfOpen) {
+  while (p < end && !s->halfOpen && !s->loggedOff) {
     W::LineSpan span = W::FindLine(p, end);
     if (span.lineEnd == span.next) break;
     std::string line(p, span.lineEnd);
@@ -373,8 +523,9 @@ void ExecutorServer::OnData(const std::shared_ptr<Session>& s) {
     received_.push_back(line);
     if (!silent_) OnLine(s, line);
   }
-  if (s->halfOpen) p = end;
+  if (s->halfOpen || s->loggedOff) p = end;
   s->in.erase(0, static_cast<size_t>(p - begin));
+  MatchPendingComplex();
   if (s->in.size() > kMaxLine) Close(s);
   cv_.notify_all();
 }
@@ -421,7 +572,20 @@ void ExecutorServer::Reply(const std::string& account, std::string line, Session
 }
 
 void ExecutorServer::Write(const std::shared_ptr<Session>& s, const std::string& bytes) {
-  if (s->closed || silent_ || s->halfOpen) return;
+  if (s->closed || silent_ || s->halfOpen || s->dropped) return;
+  s->queued += bytes.size();
+  if (s->queued > maxQueued_) {
+    // Its peer does not read: dropped as a lost connection, on the Asio thread (callers may be
+    // walking the sessions).
+    s->dropped = true;
+    s->out.clear();
+    ++dropped_;
+    asio::post(net_->io, [this, s] {
+      std::lock_guard<std::mutex> lock(mutex_);
+      Close(s);
+    });
+    return;
+  }
   s->out.push_back(bytes);
   // Writes start on the Asio thread; test threads hand them over.
   asio::post(net_->io, [this, s] {
@@ -431,13 +595,18 @@ void ExecutorServer::Write(const std::shared_ptr<Session>& s, const std::string&
 }
 
 void ExecutorServer::Flush(const std::shared_ptr<Session>& s) {
-  if (s->writing || s->out.empty() || s->closed) return;
+  if (s->writing || s->closed) return;
+  if (s->out.empty()) {
+    if (s->loggedOff) Close(s);
+    return;
+  }
   s->writing = true;
   auto data = std::make_shared<std::string>(std::move(s->out.front()));
   s->out.pop_front();
   auto done = [this, s, data](boost::system::error_code ec, size_t) {
     std::lock_guard<std::mutex> lock(mutex_);
     s->writing = false;
+    s->queued -= std::min(s->queued, data->size());
     if (ec) {
       Close(s);
       return;
@@ -458,11 +627,25 @@ void ExecutorServer::Close(const std::shared_ptr<Session>& s) {
   s->socket.close(ec);
   sessions_.erase(s);
   connections_ = static_cast<int>(sessions_.size());
-  // Auto-cancel at logoff: the link's open orders go when its connection does.
-  if (s->autoCancel && !s->account.empty())
-    for (auto& [key, o] : orders_)
-      if (o.open > 0 && o.account == s->account && o.linkId == s->linkId) CancelOrder(o, "CANCELED");
+  // Auto-cancel at logoff: the link's orders go when its connection does (a connection lost,
+  // they reach the account's other links and the day's replay).
+  CancelAtLogoff(*s);
   cv_.notify_all();
+}
+
+void ExecutorServer::CancelAtLogoff(const Session& s) {
+  if (!s.autoCancel || s.account.empty()) return;
+  for (auto& [key, o] : orders_)
+    if (o.open > 0 && o.account == s.account && o.linkId == s.linkId && o.tif != kTifGoodTillCanceled)
+      CancelOrder(o, "CANCELED");
+}
+
+void ExecutorServer::CloseWhenWritten(const std::shared_ptr<Session>& s) {
+  s->loggedOff = true;
+  asio::post(net_->io, [this, s] {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Flush(s);
+  });
 }
 
 void ExecutorServer::OnLine(const std::shared_ptr<Session>& s, const std::string& line) {
@@ -480,7 +663,11 @@ void ExecutorServer::OnLine(const std::shared_ptr<Session>& s, const std::string
     OnWriteRequest(s, line);
   } else if (word == "LOGOUT") {
     if (!s->account.empty()) accounts_[s->account].ledger.push_back({true, 0, line});
-    Close(s);
+    // As a broker logs a device off: the orders that go with it are cancelled and told on
+    // its own connection, which closes once that is written.
+    CancelAtLogoff(*s);
+    s->autoCancel = false;
+    CloseWhenWritten(s);
   } else if (word == "PING") {
     if (W::Char(line, 41) == 'Q') {
       std::string reply(82, ' ');
@@ -613,7 +800,8 @@ void ExecutorServer::OnOrder(const std::shared_ptr<Session>& s, const std::strin
       if (rit->second.complex && rit->second.account == req.account && rit->second.referenceId == req.referenceId) {
         // A leg sent without its own price fills at its side of the quote it carried.
         const double quoted = IsBuy(req.side) ? req.ask : req.bid;
-        rit->second.legs.push_back({req.symbol, req.side, req.shares, req.price > 0 ? req.price : quoted});
+        rit->second.legs.push_back(
+            {req.symbol, req.side, req.shares, req.price > 0 ? req.price : quoted, OptionSeries::Canonical(req.symbol)});
         break;
       }
     return;
@@ -624,6 +812,18 @@ void ExecutorServer::OnOrder(const std::shared_ptr<Session>& s, const std::strin
   double value = req.shares * (req.isMarket ? (offers_[req.symbol].empty() ? 0 : offers_[req.symbol][0].price) : req.price);
   if (a.riskLimit > 0 && value > a.riskLimit) return reject("risk check failed", 0);
   if (auto refused = book_->Rejection(req.contra.empty() ? req.market : req.contra)) return reject(*refused, 0);
+  // Stops as the ticket and the commands send them: the route, the tags and the type block.
+  using Trigger = Order::Trigger;
+  Trigger trigger = Trigger::kNone;
+  if (req.market == "TSTP" || req.typeCode == 'R' || HasTag(req.typeLetters, "TRX"))
+    trigger = Trigger::kTrailing;
+  else if (req.typeCode == '4' || HasTag(req.typeLetters, "LX"))
+    trigger = Trigger::kStopLimit;
+  else if (req.market == "STOP" || req.typeCode == '3' || HasTag(req.typeLetters, "X"))
+    trigger = Trigger::kStop;
+  if (trigger == Trigger::kTrailing && !(req.typePrice2 > 0)) return reject("no trailing amount", 0);
+  if ((trigger == Trigger::kStop || trigger == Trigger::kStopLimit) && !(req.price > 0)) return reject("no stop price", 0);
+  if (trigger == Trigger::kStopLimit && !(req.typePrice > 0)) return reject("no limit price", 0);
 
   Order o;
   o.key = ++nextKey_;
@@ -642,6 +842,13 @@ void ExecutorServer::OnOrder(const std::shared_ptr<Session>& s, const std::strin
   if (o.tif >= 1 && o.tif <= 28799) o.expiresAt = clock_ + o.tif;
 
   o.complex = req.isComplex;
+  o.book = OptionSeries::Canonical(o.symbol);
+  o.smart = IsOptionSymbol(o.symbol);
+  o.trigger = trigger;
+  o.stopPrice = req.price;
+  o.limitPrice = req.typePrice;
+  o.trail = req.typePrice2;
+  if (trigger != Trigger::kNone) o.market = false;  // not at the market until it fires
   if (pendingFirst_) {
     std::string pending = Skeleton(o.account, o.key, o.symbol, "PENDING");
     Reply(o.account, pending);
@@ -674,7 +881,22 @@ void ExecutorServer::OnOrder(const std::shared_ptr<Session>& s, const std::strin
     });
     return;
   }
-  if (!stored.complex) {
+  if (stored.trigger == Trigger::kTrailing) {
+    // The stop starts its amount off the last print, else off the inside.
+    double reference = 0;
+    int32_t shares = 0;
+    if (auto last = lastPrint_.find(stored.symbol); last != lastPrint_.end())
+      reference = last->second;
+    else if (!book_->Best(stored.book, IsBuy(stored.side) ? 'S' : 'B', reference, shares))
+      reference = 0;
+    stored.stopSet = reference > 0;
+    stored.stopPrice = IsBuy(stored.side) ? reference + stored.trail : reference - stored.trail;
+  }
+  if (stored.complex) {
+    pendingComplex_.push_back(stored.key);  // its legs follow
+  } else if (stored.trigger == Trigger::kNone && !Trading(stored.symbol)) {
+    stored.waiting = true;
+  } else if (stored.trigger == Trigger::kNone) {
     // Overfill: one share more than the order comes back.
     bool overfill = Take(Fault::kOverfill);
     Match(stored, s.get());
@@ -697,6 +919,7 @@ void ExecutorServer::DeviceOrder(const std::string& account, const std::string& 
   device->linkId = ++it->second.nextLink;
   device->scripted = true;
   OnOrder(device, orderRecord);
+  MatchPendingComplex();
 }
 
 void ExecutorServer::AddFault(Fault fault) {
@@ -736,28 +959,72 @@ bool ExecutorServer::FillComplexLegsLocked(const std::string& account, int32_t r
     if (!o.complex || o.account != account || o.referenceId != referenceId) continue;
     if (o.legs.empty() || o.open <= 0 || sharesByLeg.size() != o.legs.size()) return false;
     const int32_t units = std::min(sharesByLeg[0] / std::max(1, o.legs[0].ratio), o.open);
-    int leg = 0;
-    for (const auto& l : o.legs) {
-      const int32_t shares = sharesByLeg[static_cast<size_t>(leg)];
-      ++leg;
-      if (shares <= 0) continue;
-      std::string r = Skeleton(o.account, o.key, l.symbol, "EXECUTED");
-      W::PutNumber(r, 32, 9, shares);
-      r[41] = l.side;
-      W::PutPrice(r, 42, l.price, 10000);
-      r.resize(148, ' ');
-      W::PutNumber(r, 82, 5, leg);
-      r[90] = 'R';
-      if (!l.symbol.empty() && l.symbol[0] == '!') r[100] = 'O';
-      W::PutText(r, 101, 12, "E" + std::to_string(nextExecId_++));
-      W::PutText(r, 113, 35, l.symbol);
-      Reply(o.account, r);
-    }
+    for (size_t leg = 0; leg < o.legs.size(); ++leg)
+      if (sharesByLeg[leg] > 0) LegFill(o, leg, sharesByLeg[leg], o.legs[leg].price, 'R');
     o.open -= units;
     o.filled += units;
     return true;
   }
   return false;
+}
+
+// One leg's execution of a complex order: its leg number and whole symbol.
+void ExecutorServer::LegFill(Order& o, size_t leg, int32_t shares, double price, char liquidity) {
+  const Order::Leg& l = o.legs[leg];
+  std::string r = Skeleton(o.account, o.key, l.symbol, "EXECUTED");
+  W::PutNumber(r, 32, 9, shares);
+  r[41] = l.side;
+  W::PutPrice(r, 42, price, 10000);
+  r.resize(148, ' ');
+  W::PutNumber(r, 82, 5, static_cast<int64_t>(leg + 1));
+  r[90] = liquidity;
+  if (IsOptionSymbol(l.symbol)) r[100] = 'O';
+  W::PutText(r, 101, 12, "E" + std::to_string(nextExecId_++));
+  W::PutText(r, 113, 35, l.symbol);
+  Reply(o.account, r);
+}
+
+void ExecutorServer::MatchPendingComplex() {
+  std::vector<int32_t> keys;
+  keys.swap(pendingComplex_);
+  for (int32_t key : keys) {
+    auto it = orders_.find(key);
+    if (it == orders_.end() || it->second.open <= 0) continue;
+    Order& o = it->second;
+    if (std::all_of(o.legs.begin(), o.legs.end(), [&](const Order::Leg& l) { return Trading(l.symbol); }))
+      MatchComplex(o);
+    else
+      o.waiting = true;
+  }
+}
+
+// The legs at the books: a buying leg at the best offer, a selling one at the best bid. As
+// many units as the best levels hold fill once the net price is reached; the rest rests.
+void ExecutorServer::MatchComplex(Order& o) {
+  if (o.legs.empty() || o.open <= 0 || Waits(o)) return;
+  int32_t units = o.open;
+  double debit = 0;  // per unit
+  std::vector<double> prices;
+  for (const Order::Leg& l : o.legs) {
+    double price = 0;
+    int32_t shares = 0;
+    if (l.ratio <= 0 || !book_->Best(l.book, IsBuy(l.side) ? 'S' : 'B', price, shares)) return;
+    units = std::min(units, shares / l.ratio);
+    debit += (IsBuy(l.side) ? 1 : -1) * l.ratio * price;
+    prices.push_back(price);
+  }
+  const bool reached = o.market || (IsBuy(o.side) ? debit <= o.price + 1e-9 : -debit >= o.price - 1e-9);
+  if (units <= 0 || !reached) return;
+  for (size_t leg = 0; leg < o.legs.size(); ++leg) {
+    const Order::Leg& l = o.legs[leg];
+    for (const auto& t : book_->Take(l.book, IsBuy(l.side), kEveryVenue, prices[leg], false, units * l.ratio)) {
+      LegFill(o, leg, t.shares, t.price, 'R');
+      if (bookFillHook_) bookFillHook_(l.book, IsBuy(l.side), t.venue, t.price, t.shares);
+    }
+  }
+  o.open -= units;
+  o.filled += units;
+  cv_.notify_all();
 }
 
 void ExecutorServer::Fill(Order& o, int32_t shares, double price, char liquidity) {
@@ -803,7 +1070,7 @@ void ExecutorServer::Match(Order& o, Session*) {
   auto bestResting = [&]() -> Order* {
     Order* best = nullptr;
     for (Order* r : OpenOf(o.symbol)) {
-      if (r == &o || IsBuy(r->side) == buy || r->market) continue;
+      if (r == &o || IsBuy(r->side) == buy || r->market || r->complex || Waits(*r)) continue;
       if (!best || (buy ? r->price < best->price : r->price > best->price) ||
           (r->price == best->price && r->seq < best->seq))
         best = r;
@@ -815,8 +1082,10 @@ void ExecutorServer::Match(Order& o, Session*) {
     for (auto& l : levels)
       if (crosses(l.price)) available += l.shares;
     for (Order* r : OpenOf(o.symbol))
-      if (r != &o && IsBuy(r->side) != buy && !r->market && crosses(r->price)) available += r->open;
-    available += book_->Available(o.symbol, buy, o.contra.empty() ? o.marketCode : o.contra, o.price, o.market);
+      if (r != &o && IsBuy(r->side) != buy && !r->market && !r->complex && !Waits(*r) && crosses(r->price))
+        available += r->open;
+    available += book_->Available(o.book, buy, o.smart ? kEveryVenue : o.contra.empty() ? o.marketCode : o.contra,
+                                  o.price, o.market);
     if (available < o.open) {
       CancelOrder(o, "CANCELED");
       return;
@@ -854,12 +1123,17 @@ std::vector<ExecutorServer::Order*>& ExecutorServer::OpenOf(const std::string& s
 
 void ExecutorServer::MatchBook(Order& o) {
   if (o.open <= 0) return;
-  // The venue is the contra the route names (ARCA of SNET#ARCA), else the route itself.
-  const std::string& venue = o.contra.empty() ? o.marketCode : o.contra;
-  for (const auto& t : book_->Take(o.symbol, IsBuy(o.side), venue, o.price, o.market, o.open)) {
+  // The venue is the contra the route names (ARCA of SNET#ARCA), else the route itself; an
+  // option or a stop gone to the market takes the best of every venue.
+  const std::string& venue = o.smart ? kEveryVenue : o.contra.empty() ? o.marketCode : o.contra;
+  std::vector<double> printed;
+  for (const auto& t : book_->Take(o.book, IsBuy(o.side), venue, o.price, o.market, o.open)) {
     Fill(o, t.shares, t.price, 'R');
-    if (bookFillHook_) bookFillHook_(o.symbol, IsBuy(o.side), t.venue, t.price, t.shares);
+    if (bookFillHook_) bookFillHook_(o.book, IsBuy(o.side), t.venue, t.price, t.shares);
+    printed.push_back(t.price);
   }
+  // Its prints reach the stops as the market's own do.
+  for (double price : printed) Printed(o.symbol, price);
 }
 
 void ExecutorServer::SetBookFillHook(

@@ -6,6 +6,21 @@
 // day/GTC and timed orders), cancels, rejects, kills, pings, and one day ledger per account.
 // Tests drive it through this interface; nimbrel-sim loads a scenario file.
 //
+// In the moving market (Listen the market to it):
+// - Stops (route "STOP" or the tag [X]; a stop limit with [LX] and its limit in the type
+//   block; a trailing stop, route "TSTP" or [TRX], its trailing amount in the type block) are
+//   acknowledged and held until the market trades at or through the stop, then go to the
+//   market (a stop limit as a limit at its limit price) and take the best of every venue. A
+//   trailing stop's stop follows the prints by its amount. Held stops are cancelled as any
+//   order is; nothing is sent at the trigger, the fills follow.
+// - While a symbol is halted (options with their underlier), or the market is closed, new
+//   orders are acknowledged and held, and nothing fills; at the resume or the open the held
+//   orders meet the book.
+// - Options fill against the exchanges' quotes the market keeps in the venue book, whatever
+//   the route, and resting option orders meet the book each time it is quoted anew. A complex
+//   order fills, leg by leg at the books' prices, once its net price (paid for side 'B',
+//   received for 'S') reaches the books'.
+//
 // Scenario file lines ('#' starts a comment):
 //   account <name> <password> [noshort] [limit <money>] [bp <money>]   (bp: reported at logon)
 //   liquidity <symbol> <B|S> <price> <shares>      contra liquidity (B: bids, S: offers)
@@ -31,6 +46,7 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeInForce.h"
 #include "sim/AsioFwd.h"
+#include "sim/MarketListener.h"
 
 namespace nbsim {
 
@@ -41,7 +57,7 @@ struct ExecutorTls {
   std::string keyPem;
 };
 
-class ExecutorServer {
+class ExecutorServer : public MarketListener {
  public:
   // One-shot faults, applied to the next order (or cancel) that meets them.
   enum class Fault {
@@ -67,7 +83,7 @@ class ExecutorServer {
   };
 
   ExecutorServer();
-  ~ExecutorServer();
+  ~ExecutorServer() override;
   ExecutorServer(const ExecutorServer&) = delete;
   ExecutorServer& operator=(const ExecutorServer&) = delete;
 
@@ -96,11 +112,25 @@ class ExecutorServer {
   // The account's connections go half-open (as kHalfOpenAfterSent does); a closed socket
   // still ends its session.
   void HalfOpen(const std::string& account);
-  void Halt(const std::string& symbol);  // kills the symbol's resting orders
+  void Halt(const std::string& symbol);  // kills the symbol's resting orders (a venue's halt cancels)
   // A trade of the market's own at price: a buyer (buyerTook) fills resting sell limits at
   // the price or below, a seller resting buy limits at the price or above, best price then
   // time first, each at its own limit, up to shares in all. The shares filled.
+  // A print also triggers the stops it reaches; a halted symbol's print fills nothing.
   int32_t MarketTrade(const std::string& symbol, bool buyerTook, double price, int32_t shares);
+
+  // The market it trades in (MarketListener): the walk's prints as MarketTrade; a symbol's
+  // trading stopped (a halt) or started again, or with an empty symbol the market's closed
+  // hours begun or ended; an underlier's options quoted anew.
+  void OnPrint(const std::string& symbol, bool buyerTook, double price, int32_t shares) override;
+  void OnTrading(const std::string& symbol, bool trading) override;
+  void OnOptionQuotes(const std::string& underlier) override;
+  // Orders held until their stop triggers, their symbol's halt ends or the market opens.
+  int WaitingOrders(const std::string& symbol);
+  // The bound of bytes a connection may leave unsent (32 MiB unless set); a connection past it
+  // (its peer does not read) is dropped as a lost one.
+  void SetMaxQueuedBytes(size_t bytes);
+  int DroppedConnections();
   void AddFault(Fault fault);
   // A scripted second device of the account enters an order record (as the workstation
   // writes it): the account's links get the record and every reply.
@@ -168,11 +198,19 @@ class ExecutorServer {
     std::string marketCode;
     int64_t seq = 0;  // time priority
     bool complex = false;
+    std::string book;  // the symbol the venue book holds it by (an option's strike in four decimals)
+    bool smart = false;  // takes the best of every venue (options, stops gone to the market)
+    enum class Trigger { kNone, kStop, kStopLimit, kTrailing };
+    Trigger trigger = Trigger::kNone;  // held until the market trades at or through stopPrice
+    double stopPrice = 0, limitPrice = 0, trail = 0;
+    bool stopSet = true;  // false: a trailing stop that has had no price to follow yet
+    bool waiting = false;  // held while its symbol is halted or the market is closed
     struct Leg {
       std::string symbol;
       char side = 'B';
       int32_t ratio = 1;
       double price = 0;
+      std::string book;
     };
     std::vector<Leg> legs;
   };
@@ -208,6 +246,23 @@ class ExecutorServer {
   void Flush(const std::shared_ptr<Session>& s);
   void Close(const std::shared_ptr<Session>& s);
   void CancelOrder(Order& o, const char* word);
+  // The link's orders that go with its logoff (all but good-till-cancelled ones).
+  void CancelAtLogoff(const Session& s);
+  void CloseWhenWritten(const std::shared_ptr<Session>& s);
+  // The market's hours and halts: whether the symbol (an option by its underlier) trades now.
+  bool Trading(const std::string& symbol) const;
+  bool Waits(const Order& o) const { return o.trigger != Order::Trigger::kNone || o.waiting; }
+  void Resume(const std::string& underlier);  // empty: every symbol
+  // A print's price reaches the held stops of its symbol: trailing ones follow it, those it
+  // crosses fire (prints that their fills make are taken in turn).
+  void Printed(const std::string& symbol, double price);
+  void FollowTrail(Order& o, double price);
+  void Fire(Order& o);
+  // Complex orders: matched once their legs have come (at the end of the lines read), and
+  // when a leg's book is quoted anew.
+  void MatchComplex(Order& o);
+  void MatchPendingComplex();
+  void LegFill(Order& o, size_t leg, int32_t shares, double price, char liquidity);
   std::string Skeleton(const std::string& account, int32_t key, const std::string& symbol, const char* word);
   std::vector<std::shared_ptr<Session>> SessionsOf(const std::string& account);
   void HalfOpenLocked(const std::string& account);
@@ -250,6 +305,15 @@ class ExecutorServer {
     return true;
   }
   bool duplicateFills_ = false;
+  // The moving market's state as the executor hears it.
+  std::map<std::string, double> lastPrint_;
+  std::deque<std::pair<std::string, double>> printsToCheck_;
+  bool checkingPrints_ = false;
+  std::set<std::string> halted_;
+  bool marketClosed_ = false;
+  std::vector<int32_t> pendingComplex_;  // keys of complex orders whose legs are coming
+  size_t maxQueued_ = size_t{32} << 20;
+  int dropped_ = 0;
   // The venue book.
   std::shared_ptr<ScenarioBook> book_;
   void MatchBook(Order& o);

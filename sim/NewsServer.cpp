@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "config/EscapeChars.h"
+#include "net/EasternTime.h"
 
 namespace nbsim {
 
@@ -20,7 +21,41 @@ struct NewsServer::Session : LineSessions::Session {
 };
 
 NewsServer::NewsServer(uint32_t seed, int headlines) : LineSessions('@', 1 << 20), rng_(seed ? seed : 1) {
-  for (int i = 0; i < headlines; ++i) headlines_.push_back(MakeHeadline(i));
+  for (int i = 0; i < headlines; ++i) headlines_.push_back(MakeHeadline(serial_++));
+}
+
+namespace {
+constexpr int64_t kTicksPerSecond = 10'000'000;
+constexpr int64_t kSeededApart = 7 * 60 * kTicksPerSecond;  // the seeded headlines, seven minutes apart
+}  // namespace
+
+void NewsServer::DateAt(int64_t utcTicks, Headline& h) {
+  const int64_t local = nbnet::UtcToEastern(utcTicks);
+  const int64_t day = local / kTicksPerDay - (local % kTicksPerDay < 0 ? 1 : 0);
+  const int64_t second = (local - day * kTicksPerDay) / kTicksPerSecond;
+  // Civil date of the day (days since 1970).
+  int64_t z = day + 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  const int64_t y = yoe + era * 400 + (m <= 2);
+  h.date = Two(m) + "/" + Two(d) + "/" + std::to_string(y);
+  h.time = Two(static_cast<int>(second / 3600)) + ":" + Two(static_cast<int>(second / 60 % 60)) + ":" +
+           Two(static_cast<int>(second % 60));
+}
+
+void NewsServer::SetClock(std::function<int64_t()> utcTicks) {
+  std::lock_guard<std::mutex> lock(Mutex());
+  clock_ = std::move(utcTicks);
+  if (!clock_) return;
+  // The seeded headlines are the day's news before now, the newest last.
+  const int64_t now = clock_();
+  const int64_t n = static_cast<int64_t>(headlines_.size());
+  for (int64_t i = 0; i < n; ++i) DateAt(now - (n - i) * kSeededApart, headlines_[static_cast<size_t>(i)]);
 }
 
 NewsServer::~NewsServer() { Stop(); }
@@ -165,9 +200,12 @@ bool NewsServer::PushHeadlines(int n) {
     s = std::static_pointer_cast<Session>(NewestLocked());
     if (!s || !s->dynamic) return false;
     for (int i = 0; i < n; ++i) {
-      headlines_.push_back(MakeHeadline(static_cast<int>(headlines_.size())));
+      headlines_.push_back(MakeHeadline(serial_++));
+      if (clock_) DateAt(clock_(), headlines_.back());
       bytes += HeadlineLine(headlines_.back(), true, 0);
     }
+    if (headlines_.size() > kMostHeadlines)
+      headlines_.erase(headlines_.begin(), headlines_.end() - static_cast<std::ptrdiff_t>(kMostHeadlines));
   }
   return Run([s, bytes] { WriteNow(*s, bytes); });
 }

@@ -6,9 +6,12 @@
 // "QD@" pushes "QU" lines when the test asks; answers story requests ("NS") with "NR"
 // (plain or HTML by the flag, with escapes, some empty, some with hostile markup), or twice, or
 // late on demand.
-// Every '@'-framed request goes into a log that tests query.
+// Every '@'-framed request goes into a log that tests query. It keeps the newest thousand
+// headlines. With the session's clock the headlines carry its date and times: the seeded ones
+// the day's earlier news, the pushed ones the time they come.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,11 +54,16 @@ class NewsServer : public LineSessions {
 
   // Pushes n new headlines as "QU" to the newest session; false unless it sent "QD@".
   bool PushHeadlines(int n);
+  // The session's clock (UTC ticks); the seeded headlines are dated again from it.
+  void SetClock(std::function<int64_t()> utcTicks);
+  static constexpr size_t kMostHeadlines = 1000;
 
  private:
   struct Session;
   void OnRequest(const SessionPtr& s, const std::string& text);
   Headline MakeHeadline(int index);
+  // Under the lock: the Eastern date and time of day at a UTC time.
+  static void DateAt(int64_t utcTicks, Headline& h);
 
   // Under Mutex() (the Asio thread and test threads).
   std::vector<Headline> headlines_;
@@ -65,6 +73,8 @@ class NewsServer : public LineSessions {
   std::string expectedVersion_;
   StoryMode storyMode_ = StoryMode::kNormal;
   std::string late_;
+  std::function<int64_t()> clock_;
+  int serial_ = 0;  // headlines made
 };
 
 }  // namespace nbsim

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 
 namespace nbsim {
@@ -96,6 +97,21 @@ const OptionContract* OptionSeries::Find(const std::string& option) const {
   auto it = where_.find(option);
   if (it == where_.end()) return nullptr;
   return &chains_.at(it->second.first)[it->second.second];
+}
+
+std::string OptionSeries::Canonical(const std::string& symbol) {
+  // "!" root "/" YYMMDD, the right, the strike.
+  const size_t slash = symbol.find('/');
+  if (symbol.empty() || symbol[0] != '!' || slash == std::string::npos || symbol.size() < slash + 9) return symbol;
+  const char right = symbol[slash + 7];
+  if (right != 'C' && right != 'P') return symbol;
+  const std::string strike = symbol.substr(slash + 8);
+  char* end = nullptr;
+  const double value = std::strtod(strike.c_str(), &end);
+  if (strike.empty() || *end || !(value > 0)) return symbol;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.4f", value);
+  return symbol.substr(0, slash + 8) + text;
 }
 
 std::vector<std::string> OptionSeries::Chain(const std::string& underlier) const {

@@ -40,6 +40,9 @@ class OptionSeries {
   bool IsUnderlier(const std::string& symbol) const { return chains_.count(symbol) != 0; }
   // By its symbol, the strike with four decimals or without trailing zeros.
   const OptionContract* Find(const std::string& option) const;
+  // An option symbol with its strike in four decimals ("!AAA/261218C12.5" gives
+  // "!AAA/261218C12.5000"), the form the series lists; any other text as it is.
+  static std::string Canonical(const std::string& symbol);
   // The underlier's options in chain order (expiry, strike, call before put); empty if none.
   std::vector<std::string> Chain(const std::string& underlier) const;
   double Volatility(const std::string& underlier) const;

@@ -9,12 +9,14 @@
 #include "sim/ScenarioBook.h"
 #include "sim/Listen.h"
 #include "sim/LiveMarket.h"
+#include "sim/SessionClock.h"
 
 #include <time.h>
 
 #include <algorithm>
 #include <cmath>
 #include <future>
+#include <optional>
 #include <utility>
 
 #include "sim/QuoteWire.h"
@@ -410,26 +412,35 @@ void QuoteServer::ShowBook(std::shared_ptr<ScenarioBook> book) {
   if (book_) bookWatch_ = book_->Watch([this](const std::string& symbol) { BookChanged(symbol); });
 }
 
-std::string QuoteServer::BookText(const std::string& tag, const std::string& symbol, const std::string& venue) {
+std::string QuoteServer::BookText(const std::string& tag, const std::string& symbol, const std::string& venue,
+                                  const std::string& bookSymbol) {
+  const std::string& held = bookSymbol.empty() ? symbol : bookSymbol;
+  // An option's book is the market's, which quotes it.
+  const bool option = !held.empty() && held[0] == '!';
+  const std::shared_ptr<ScenarioBook>& book = option && market_ ? market_->Book() : book_;
+  if (!book) return {};
   quote::Encoder enc;
   enc.update = (login_.flags & 4) != 0;
   enc.version = login_.version;
   if (tag == "2S") {
     std::vector<quote::BookEntry> sides[2];
     int32_t sequence = 0;
-    // Level 2 entries carry round lots (the client multiplies by the symbol's round lot); an
-    // entry of less than a lot is not quoted there.
+    // A stock's level 2 entries carry round lots (the client multiplies by the symbol's round
+    // lot); an entry of less than a lot is not quoted there. An option's carry contracts.
     for (int i = 0; i < 2; ++i)
-      for (const auto& e : book_->Side(symbol, i == 0 ? 'B' : 'S'))
-        if (!book_->IsEcn(e.venue) && e.shares >= 100)
+      for (const auto& e : book->Side(held, i == 0 ? 'B' : 'S')) {
+        if (option)
+          sides[i].push_back({e.venue, e.price, e.shares, 'R', ++sequence});
+        else if (!book->IsEcn(e.venue) && e.shares >= 100)
           sides[i].push_back({e.venue, e.price, e.shares / 100, 'R', ++sequence});
+      }
     return enc.EncodeBook(symbol, 'Q', sides[0], sides[1]);
   }
   // One ECN's book: its shares summed per price, best first.
   std::vector<quote::EcnLevel> sides[2];
   for (int i = 0; i < 2; ++i) {
     int32_t level = 0;
-    for (const auto& e : book_->Side(symbol, i == 0 ? 'B' : 'S')) {
+    for (const auto& e : book->Side(held, i == 0 ? 'B' : 'S')) {
       if (e.venue != venue) continue;
       if (!sides[i].empty() && std::abs(sides[i].back().price - e.price) < 1e-9)
         sides[i].back().size += e.shares;
@@ -564,17 +575,13 @@ int QuoteServer::Sessions() {
 
 namespace {
 constexpr uint64_t kStepsPerWake = 2'000;  // small, so writes to the sessions run in between
+constexpr size_t kOptionPrintsShown = 20;  // an option's prints in its trades snapshot
 double ThreadCpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 }  // namespace
-
-double QuoteServer::Spot(const std::string& underlier) const {
-  const quote::L1Snapshot l1 = market_->Level1(underlier);
-  return l1.bid > 0 && l1.ask > 0 ? (l1.bid + l1.ask) / 2 : l1.last;
-}
 
 void QuoteServer::Stream(std::shared_ptr<LiveMarket> market, double rate) {
   {
@@ -607,65 +614,56 @@ void QuoteServer::ShowHistory(std::shared_ptr<ChartHistory> history) {
 }
 
 void QuoteServer::ListOptions(std::shared_ptr<OptionSeries> options) {
-  std::lock_guard<std::mutex> lock(Mutex());
-  options_ = std::move(options);
+  {
+    std::lock_guard<std::mutex> lock(Mutex());
+    options_ = options;
+  }
+  if (market_) market_->ListOptions(std::move(options));
 }
 
 std::string QuoteServer::OptionText(const std::string& tag, const std::string& option) {
   const OptionContract& c = *options_->Find(option);
-  const OptionQuote q = options_->Price(c, Spot(c.underlier));
+  if (tag == "MQ")
+    return quote::OptionInfo(option, c.underlier, c.weekly ? "Weekly option" : "Equity option", c.right, c.strike, 100,
+                             c.days, 0, c.expiry, 100, 0, c.weekly ? 1 : 0);
+  // The level 1 and the book from the venue book the executor fills against, the figures from
+  // the model at the underlier's mid, the prints the market's own.
+  if (tag == "2S") return BookText("2S", option, "", c.symbol);
+  const OptionQuote q = market_->OptionFigures(c.symbol);
   if (tag == "1S") {
     const double p[4] = {q.bid, q.ask, q.theoretical, q.theoretical};
     return quote::OptionLevel1Static(option, p, q.bidSize, q.askSize, "", "");
   }
-  if (tag == "MQ")
-    return quote::OptionInfo(option, c.underlier, c.weekly ? "Weekly option" : "Equity option", c.right, c.strike, 100,
-                             c.days, 0, c.expiry, 100, 0, c.weekly ? 1 : 0);
   if (tag == "MH") {
     quote::Encoder enc;
     return enc.EncodeGreeks(option, q.MessageOrder().data());
   }
-  // The option's book on five exchanges, fourteen levels a side from the inside, and a few
-  // prints about its theoretical value, each with a condition letter.
-  static const char* exchanges[] = {"CBOE", "ISE", "PHLX", "AMEX", "BOX"};
-  quote::Encoder enc;
-  enc.update = (login_.flags & 4) != 0;
-  enc.version = login_.version;
-  if (tag == "2S") {
-    std::vector<quote::BookEntry> bids, asks;
-    for (int i = 0; i < 14; ++i) {
-      const double step = 0.05 * (i / 2);
-      bids.push_back({exchanges[i % 5], std::max(0.0, q.bid - step), 10 * (i + 1), 'R', i + 1});
-      asks.push_back({exchanges[(i + 2) % 5], q.ask + step, 10 * (i + 2), 'R', i + 20});
-    }
-    return enc.EncodeBook(option, 'Q', bids, asks);
-  }
   if (tag == "TS") {
-    // The option's print list, newest first; the middle two share a second.
+    const std::optional<LiveMarket::OptionDay> day = market_->OptionDayOf(c.symbol, kOptionPrintsShown);
+    if (!day) return {};
+    // The option's print list, newest first.
     std::vector<quote::OptionTradeEntry> prints;
-    static const char conditions[] = {' ', 'I', 'L'};
-    const int64_t first = 1'700'000'000;
-    for (int i = 4; i >= 0; --i)
-      prints.push_back({std::max(0.01, std::round((q.theoretical + 0.01 * (i % 3 - 1)) * 100) / 100), 0, 0, 1 + i % 4, 0,
-                        first + (i + 1) / 2,
-                        exchanges[i % 5], conditions[i % 3]});
-    const double p[6] = {q.theoretical, prints.front().priceA, q.theoretical, 0, q.theoretical - 0.02,
-                         q.theoretical + 0.02};
-    // The open interest: fewer contracts the farther the strike lies from the spot.
-    const int32_t openInterest = 200 + static_cast<int32_t>(5000 / (1 + std::fabs(c.strike - Spot(c.underlier))));
-    return quote::OptionTradesStatic(option, p, 10, openInterest, prints.front().number1, first + 2, "", 0, 0, 0, prints);
+    for (const LiveMarket::OptionPrint& p : day->prints)
+      prints.push_back({p.price, 0, 0, p.contracts, 0, p.time, p.exchange, ' '});
+    // Without a print today the last is yesterday's close.
+    const double last = day->trades ? day->last : day->prevClose;
+    const double p[6] = {day->prevClose, last, day->open, 0, day->low, day->high};
+    return quote::OptionTradesStatic(option, p, day->volume, day->openInterest, day->lastSize, day->lastTime, "", 0, 0,
+                                     0, prints);
   }
   return {};
 }
 
-void QuoteServer::RunDay(std::shared_ptr<MarketDay> day, std::function<void(const MarketDay::Event&)> onEvent) {
+void QuoteServer::RunDay(std::shared_ptr<MarketDay> day, std::function<void(const MarketDay::Event&)> onEvent,
+                         std::shared_ptr<const SessionClock> clock) {
   {
     std::lock_guard<std::mutex> lock(Mutex());
     marketStatus_ = day->Status();
   }
-  Run([this, day = std::move(day), onEvent = std::move(onEvent)]() mutable {
+  Run([this, day = std::move(day), onEvent = std::move(onEvent), clock = std::move(clock)]() mutable {
     day_ = std::move(day);
     onDayEvent_ = std::move(onEvent);
+    dayClock_ = std::move(clock);
     dayStart_ = std::chrono::steady_clock::now();
     std::lock_guard<std::mutex> lock(Mutex());
     imbalances_.clear();
@@ -676,6 +674,9 @@ std::string QuoteServer::HaltNow(const std::string& symbol) {
   std::string halted;
   Run([&] {
     if (day_) halted = day_->HaltNow(symbol);
+    // The stock stops at once (and the executor holds its orders); the halt goes out with the
+    // next step.
+    if (!halted.empty() && market_) market_->SetHalted(halted, true);
   });
   return halted;
 }
@@ -744,6 +745,8 @@ struct QuoteServer::StreamWake {
   void Dispatch(const LiveMarket::Tick& tick);
   void DispatchTo(Out& o, const LiveMarket::Tick& tick);
   void SendOptions(Out& o, const LiveMarket::Tick& tick);
+  void SendVenues(Out& o, const std::string& symbol, const std::vector<std::string>& venues,
+                  const std::map<std::string, std::vector<LiveMarket::Was>>& was);
   void SendIndexes(Out& o);
   template <class Encode>
   void Send(Out& o, const char* kind, const std::string& key, Encode&& encode);
@@ -811,7 +814,9 @@ void QuoteServer::StreamWake::CatchUp(Out& o, Session& s) {
 }
 
 void QuoteServer::StreamWake::AddDayEvents() {
-  const double dayElapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - server.dayStart_).count();
+  const double dayElapsed =
+      server.dayClock_ ? server.dayClock_->Elapsed()
+                       : std::chrono::duration<double>(std::chrono::steady_clock::now() - server.dayStart_).count();
   for (const MarketDay::Event& e : server.day_->Advance(dayElapsed)) {
     const DayMessage message = DayEventMessage(e);
     if (message.text.empty()) continue;
@@ -908,9 +913,7 @@ void QuoteServer::StreamWake::DispatchTo(Out& o, const LiveMarket::Tick& tick) {
   if (o.open && s.queued + o.bytes.size() > bound) o.open = false;
   const std::string& symbol = tick.symbol;
   Send(o, "1", symbol, [&] { return s.enc.EncodeL1Update(server.market_->Level1Update(symbol)); });
-  if (s.subs.count({"2", symbol}))
-    for (const std::string& venue : tick.venues)
-      Send(o, "2", symbol, [&] { return s.enc.EncodeL2Update(server.market_->VenueQuote(symbol, venue)); });
+  if (s.subs.count({"2", symbol})) SendVenues(o, symbol, tick.venues, tick.was);
   for (const LiveMarket::Print& p : tick.prints)
     Send(o, "T", symbol, [&] {
       // The second price carries the day's VWAP (the charts' VWAP study reads it).
@@ -921,27 +924,61 @@ void QuoteServer::StreamWake::DispatchTo(Out& o, const LiveMarket::Tick& tick) {
       std::lock_guard<std::mutex> lock(server.Mutex());
       return server.BookText("ES", symbol, venue);
     });
-  if (server.options_ && server.options_->IsUnderlier(symbol)) SendOptions(o, tick);
+  if (!tick.options.empty() || !tick.optionPrints.empty()) SendOptions(o, tick);
   if (tick.indexes) SendIndexes(o);
 }
 
+// The options whose books changed (all of an underlier's chain when it moved), to their
+// subscribers: level 1, greeks and the exchanges' quotes; and the options' prints.
 void QuoteServer::StreamWake::SendOptions(Out& o, const LiveMarket::Tick& tick) {
   Session& s = *o.session;
-  const double spot = server.Spot(tick.symbol);
-  for (const std::string& option : server.options_->Chain(tick.symbol)) {
+  for (const std::string& option : tick.options) {
     const bool level1 = s.subs.count({"1", option}) != 0, greeks = s.subs.count({"M", option}) != 0;
-    const bool prints = s.subs.count({"T", option}) != 0;
-    if (!level1 && !greeks && !prints) continue;
-    const OptionQuote q = server.options_->Price(*server.options_->Find(option), spot);
+    const bool book = s.subs.count({"2", option}) != 0;
+    if (!level1 && !greeks && !book) continue;
+    const OptionQuote q = server.market_->OptionFigures(option);
     Send(o, "1", option, [&] { return quote::OptionLevel1Update(option, q.bid, q.ask, q.bidSize, q.askSize); });
     Send(o, "M", option, [&] { return quote::GreeksUpdate(option, q.MessageOrder().data()); });
-    // The underlier's prints carry the option along: one print of it each, at its bid or ask.
-    for (const LiveMarket::Print& p : tick.prints)
-      Send(o, "T", option, [&] {
-        const double price = std::max(0.01, p.buyerTook ? q.ask : q.bid);
-        return quote::OptionTradeUpdate(option, price, 1 + p.shares % 9, p.time, 10, p.venue, ' ', 0);
-      });
+    if (book) SendVenues(o, option, LiveMarket::OptionExchanges(), tick.was);
   }
+  for (const LiveMarket::OptionPrint& p : tick.optionPrints)
+    Send(o, "T", p.option, [&] {
+      return quote::OptionTradeUpdate(p.option, p.price, p.contracts, p.time, p.volume, p.exchange, ' ', 0);
+    });
+}
+
+// The venues' new quotes of a symbol as level 2 updates, told in two rounds so that a montage
+// never shows a crossed or locked book between them: first every quote that only falls back
+// (a lower bid, a higher offer, a side gone), and the falling sides of those that also come
+// forward (the side that comes forward pulled meanwhile); then the quotes that come forward.
+// Each round keeps the montage as it was or further apart; the second ends where the book is.
+void QuoteServer::StreamWake::SendVenues(Out& o, const std::string& symbol, const std::vector<std::string>& venues,
+                                         const std::map<std::string, std::vector<LiveMarket::Was>>& wasBySymbol) {
+  Session& s = *o.session;
+  static const std::vector<LiveMarket::Was> kNone;
+  auto of = wasBySymbol.find(symbol);
+  const std::vector<LiveMarket::Was>& was = of == wasBySymbol.end() ? kNone : of->second;
+  std::vector<quote::L2Update> back, forward;
+  for (const std::string& venue : venues) {
+    quote::L2Update now = server.market_->VenueQuote(symbol, venue);
+    auto before = std::find_if(was.begin(), was.end(), [&](const LiveMarket::Was& w) { return w.venue == venue; });
+    // Unknown before (an order of ours took from it): it only fell back.
+    const bool bidForward = before != was.end() && now.bidSize > 0 && (before->bid <= 0 || now.bid > before->bid + 1e-9);
+    const bool askForward = before != was.end() && now.askSize > 0 && (before->ask <= 0 || now.ask < before->ask - 1e-9);
+    if (!bidForward && !askForward) {
+      back.push_back(now);
+      continue;
+    }
+    if (bidForward != askForward) {
+      quote::L2Update pulled = now;
+      (bidForward ? pulled.bid : pulled.ask) = 0;
+      (bidForward ? pulled.bidSize : pulled.askSize) = 0;
+      back.push_back(pulled);
+    }
+    forward.push_back(now);
+  }
+  for (const auto* round : {&back, &forward})
+    for (const quote::L2Update& m : *round) Send(o, "2", symbol, [&] { return s.enc.EncodeL2Update(m); });
 }
 
 void QuoteServer::StreamWake::SendIndexes(Out& o) {

@@ -24,6 +24,7 @@ namespace nbsim {
 
 class ScenarioBook;
 class LiveMarket;
+class SessionClock;
 
 class QuoteServer : public LineSessions {
  public:
@@ -101,7 +102,9 @@ class QuoteServer : public LineSessions {
   // halts and resumes go to those sessions and stop the stock's walk meanwhile, its imbalance
   // reports go to the sessions subscribed to the reporting market, and its news and alert
   // events are handed to onEvent (on the server's thread).
-  void RunDay(std::shared_ptr<MarketDay> day, std::function<void(const MarketDay::Event&)> onEvent = {});
+  // With the session's clock the day keeps its time, else its own from now on.
+  void RunDay(std::shared_ptr<MarketDay> day, std::function<void(const MarketDay::Event&)> onEvent = {},
+              std::shared_ptr<const SessionClock> clock = nullptr);
   // Halts symbol (empty: the day's first stock not halted) now, as the day's own halts go out;
   // the symbol halted, or empty (no day running, not the regular session, nothing to halt).
   std::string HaltNow(const std::string& symbol);
@@ -165,7 +168,9 @@ class QuoteServer : public LineSessions {
   std::shared_ptr<ScenarioBook> book_;
   int bookWatch_ = 0;
   // Under the lock: the book messages of a symbol ("2S": level 2; "ES": the venue's ECN book).
-  std::string BookText(const std::string& tag, const std::string& symbol, const std::string& venue);
+  // bookSymbol: the symbol the book holds it by, when the message names it otherwise.
+  std::string BookText(const std::string& tag, const std::string& symbol, const std::string& venue,
+                       const std::string& bookSymbol = {});
   void BookChanged(const std::string& symbol);
 
   // The stream, on the Asio thread.
@@ -180,11 +185,11 @@ class QuoteServer : public LineSessions {
   // On the Asio thread: the day's events since the last step, as bytes for each session.
   void DayEvents();
   std::chrono::steady_clock::time_point dayStart_;
+  std::shared_ptr<const SessionClock> dayClock_;
   // Under the lock: each symbol's latest imbalance report of the day (its market's
   // subscription key, the message), given to a session when it subscribes to that market.
   std::map<std::string, std::pair<std::string, std::string>> imbalances_;
   std::string OptionText(const std::string& tag, const std::string& option);
-  double Spot(const std::string& underlier) const;  // the underlier's mid
   double streamRate_ = 0;
   std::chrono::steady_clock::time_point streamStart_;
   uint64_t streamDone_ = 0;

@@ -25,9 +25,12 @@ class RandFServer : public LineSessions {
   // Listens on 127.0.0.1 (port 0: ephemeral); the bound port, 0 on failure.
   uint16_t Start(uint16_t port);
 
-  // Answers the risers-and-fallers ("BN") and most-active stock ("BE" EQTY) requests from the
-  // moving market as it stands: `size` risers and as many fallers by percent or net change,
-  // the most traded stocks by volume.
+  // Answers the risers-and-fallers ("BN"), most-active stock ("BE" EQTY), most-active option
+  // ("BE" OPTN and the others) and most-active underlier ("BH") requests from the moving
+  // market as it stands: `size` risers and as many fallers by percent or net change, the most
+  // traded stocks, options and underliers by volume; and its block trades instead of the
+  // scenario's: a session asking for a kind hears the day's blocks of that kind so far, then
+  // each new one as the market trades it.
   void ListFrom(std::shared_ptr<class LiveMarket> market, int size = 20);
 
   // Entries this many fields wider than the client reads (a newer server).
@@ -83,6 +86,17 @@ class RandFServer : public LineSessions {
   std::shared_ptr<class LiveMarket> market_;
   int marketSize_ = 20;
   std::string MarketList(const std::string& tag, const std::vector<std::string>& fields);
+  std::string OptionList(const std::string& tag, const std::vector<std::string>& fields);
+  // The market's blocks: the day's so far as lines of a kind, and the new ones to the sessions
+  // that asked (on the Asio thread, every quarter second).
+  std::string MarketBlocks(const std::string& kind);
+  void FollowBlocks();
+  void SendNewBlocks();
+  struct Timer;
+  std::unique_ptr<Timer> blockTimer_;
+  size_t blocksSent_ = 0;  // the market's blocks sent to the sessions so far
+  // The session's time, "YYYY/MM/DD HH:MM:SS".
+  std::string MarketTime() const;
   std::function<void(const std::string&)> log_;
 };
 

@@ -51,7 +51,7 @@ std::vector<ScenarioBook::Entry> ScenarioBook::Side(const std::string& symbol, c
 }
 
 bool ScenarioBook::Takes(const std::string& route, const std::string& venue) const {
-  if (route == venue) return true;
+  if (route == venue || route == kEveryVenue) return true;
   return route == "SOES" && !ecns_.count(venue);
 }
 
@@ -96,14 +96,16 @@ std::vector<ScenarioBook::Taken> ScenarioBook::Take(const std::string& symbol, b
   return taken;
 }
 
-void ScenarioBook::Quote(const std::string& symbol, char side, const std::string& venue, double price,
-                         int32_t shares) {
+double ScenarioBook::Quote(const std::string& symbol, char side, const std::string& venue, double price,
+                           int32_t shares) {
   std::lock_guard<std::mutex> lock(mutex_);
   const bool bid = side == 'B';
   auto& entries = bid ? bids_[symbol] : offers_[symbol];
+  auto was = std::find_if(entries.begin(), entries.end(), [&](const Stored& s) { return s.venue == venue; });
+  const double before = was == entries.end() ? 0 : was->price;
   entries.erase(std::remove_if(entries.begin(), entries.end(), [&](const Stored& s) { return s.venue == venue; }),
                 entries.end());
-  if (shares <= 0) return;
+  if (shares <= 0) return before;
   Stored s;
   s.venue = venue;
   s.price = price;
@@ -114,6 +116,7 @@ void ScenarioBook::Quote(const std::string& symbol, char side, const std::string
     return bid ? e.price < price - kBookTolerance : e.price > price + kBookTolerance;
   });
   entries.insert(at, s);
+  return before;
 }
 
 std::vector<ScenarioBook::Taken> ScenarioBook::TakeBest(const std::string& symbol, bool buy, double limit,

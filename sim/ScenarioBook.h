@@ -2,7 +2,8 @@
 // The scenario's liquidity by venue, shared by the simulated quote server, which shows it as
 // level 2 and ECN books, and the simulated executor, which fills orders against it: an order
 // to a venue takes that venue's entries at its limit or better ("SOES" takes the market
-// makers'), and the quote server shows what is left. A venue can be set to refuse orders.
+// makers', kEveryVenue everyone's, best first), and the quote server shows what is left. A
+// venue can be set to refuse orders.
 // Thread-safe; watchers are called after each change, outside the lock.
 //
 // Scenario lines (the executor's scenario file):
@@ -33,6 +34,9 @@ class ScenarioBook {
     int32_t shares = 0;
   };
 
+  // The route that takes the best of every venue.
+  static constexpr const char* kEveryVenue = "*";
+
   void SetEcn(const std::string& venue);
   bool IsEcn(const std::string& venue) const;
   void Add(const std::string& symbol, char side, const std::string& venue, double price, int32_t shares);
@@ -46,9 +50,10 @@ class ScenarioBook {
                           int32_t shares);
 
   // The walk's own quoting, without calling the watchers (the caller tells its clients):
-  // Quote replaces the venue's entries of one side (0 shares: removes them); TakeBest takes
-  // up to shares of the other side at the limit or better from any venue, best first.
-  void Quote(const std::string& symbol, char side, const std::string& venue, double price, int32_t shares);
+  // Quote replaces the venue's entries of one side (0 shares: removes them) and answers the
+  // price its first entry had (0: none); TakeBest takes up to shares of the other side at the
+  // limit or better from any venue, best first.
+  double Quote(const std::string& symbol, char side, const std::string& venue, double price, int32_t shares);
   std::vector<Taken> TakeBest(const std::string& symbol, bool buy, double limit, int32_t shares);
   // The venue's first entry of a side; false when it has none.
   bool VenueQuote(const std::string& symbol, char side, const std::string& venue, double& price,

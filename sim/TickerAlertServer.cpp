@@ -3,8 +3,12 @@
 #include "sim/LineSession.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <utility>
+
+#include "sim/LiveMarket.h"
 
 namespace nbsim {
 
@@ -31,8 +35,56 @@ std::string TickerAlertServer::IndexLine(int32_t first, int32_t second) {
   return "TA|306|.DKIDX|" + std::to_string(first) + "|" + std::to_string(second) + "|\n";
 }
 
+void TickerAlertServer::FollowMarket(std::shared_ptr<LiveMarket> market) {
+  std::lock_guard<std::mutex> lock(Mutex());
+  market_ = std::move(market);
+}
+
+namespace {
+std::string Decimal(double v, int decimals) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, v);
+  return text;
+}
+// The markets as the alert lines name them.
+std::string AlertMarket(const std::string& exchange) {
+  if (exchange == "NYSE") return "N";
+  if (exchange == "AMEX") return "A";
+  if (exchange == "NSDQ") return "Q";
+  if (exchange == "ARCA") return "P";
+  return "Z";
+}
+}  // namespace
+
+// Under the lock: the market's own new highs and lows, each a line; an index line among them
+// now and then (the index's two values from the market's breadth of the lines).
+std::vector<std::string> TickerAlertServer::MarketLines(int n) {
+  std::vector<std::string> out;
+  int highs = 0, lows = 0;
+  for (const LiveMarket::Extreme& e : market_->TakeExtremes(static_cast<size_t>(std::max(n, 0)))) {
+    const int64_t k = serial_++;
+    QuoteLine q;
+    q.symbol = e.symbol;
+    q.kind = e.kind;
+    q.price = Decimal(e.price, 2);
+    q.change = Decimal(std::round(e.change * 100) / 100, 2);
+    q.market = AlertMarket(e.exchange);
+    q.flag = 'F';
+    q.volume = Decimal(static_cast<double>(e.volume) / 1000, 1);  // thousands
+    q.time = e.second;
+    q.hits = k % 3 == 0;
+    (e.kind % 2 ? highs : lows) += 1;
+    q.highHits = highs;
+    q.lowHits = lows;
+    out.push_back(Line(q));
+    if (k % 7 == 6) out.push_back(IndexLine(highs - lows, highs + lows));
+  }
+  return out;
+}
+
 std::vector<std::string> TickerAlertServer::NextLines(int n) {
   std::lock_guard<std::mutex> lock(Mutex());
+  if (market_) return MarketLines(n);
   std::vector<std::string> out;
   for (int i = 0; i < n; ++i) {
     rng_ = rng_ * 1103515245u + 12345u;

@@ -37,6 +37,7 @@
 #include "sim/QuoteServer.h"
 #include "sim/RandFServer.h"
 #include "sim/ScenarioBook.h"
+#include "sim/SessionClock.h"
 #include "sim/NewsServer.h"
 #include "sim/TickerAlertServer.h"
 
@@ -70,6 +71,8 @@ const char* kUsage =
     "  --still            a market that does not move: snapshots only, as tests expect\n"
     "  --admin            every user of the configuration data is an administrator (the settings\n"
     "                     dialog offers its Admin tab)\n"
+    "  --few-rights       the demo trader holds few rights: \"New\" offers neither the order entry\n"
+    "                     window, list order entry, the extension runner nor the news cast\n"
     "  --test-mode        every user works in test mode with the game's and the test browser's\n"
     "                     rights (the developer commands and windows are offered)\n"
     "  --config-row-log   prints every row a session stores as \"config-row <user>|<key>|...|<value>\"\n"
@@ -78,11 +81,13 @@ const char* kUsage =
     "  --seed N           the moving market's seed (default 1)\n"
     "  --universe FILE    the market's stocks and indexes (default: the demo universe)\n"
     "  --session-clock HH:MM[:SS][,SPEED]  the time of day the simulated session starts at and how\n"
-    "                     many times faster than real time its clock runs (default 09:30,1: the open);\n"
-    "                     pre-market from 04:00, open 09:30 to 16:00, after-hours to 20:00\n"
+    "                     many times faster than real time its clock runs (default: the wall clock's\n"
+    "                     Eastern time at real speed); pre-market from 04:00, open 09:30 to 16:00,\n"
+    "                     after-hours to 20:00, closed from 20:00 to 04:00 (nothing trades)\n"
     "  --max-sessions N   configuration sessions at once (default 64); more are closed at once\n"
     "  --max-unparsed N   bytes a session may send without a message end (default 8 MiB)\n"
-    "  --max-queued N     bytes that may wait to be sent to a session that does not read (default 32 MiB)\n"
+    "  --max-queued N     bytes that may wait to be sent to a configuration or executor session that\n"
+    "                     does not read (default 32 MiB); past it the session is dropped\n"
     "Commands on standard input:\n"
     "  disconnect <user> <kind> [reason]   forced disconnect of the user's sessions (kind W, M or other)\n"
     "  news <n>                            pushes n live headlines to the newest news session\n"
@@ -113,11 +118,12 @@ int main(int argc, char** argv) {
   std::string universeFile = std::string(NB_SIM_DATA_DIR) + "/universe.txt";
   long long marketRate = 300, seed = 1, talertRate = -1;
   bool newsHtml = false;
-  int32_t sessionStart = 9 * 3600 + 30 * 60;
+  int32_t sessionStart = -1;  // -1: the wall clock
   double sessionSpeed = 1;
   bool still = false;
   bool rowLog = false;
   bool admin = false;
+  bool fewRights = false;
   bool testMode = false;
   bool refill = false;
   nbsim::ConfigServer::Limits limits;
@@ -181,6 +187,8 @@ int main(int argc, char** argv) {
       still = true;
     } else if (!std::strcmp(argv[i], "--admin")) {
       admin = true;
+    } else if (!std::strcmp(argv[i], "--few-rights")) {
+      fewRights = true;
     } else if (!std::strcmp(argv[i], "--test-mode")) {
       testMode = true;
     } else if (!std::strcmp(argv[i], "--config-row-log")) {
@@ -298,6 +306,7 @@ int main(int argc, char** argv) {
                             {"UserRightsHtmlTestWnd", "1"}});
   }
 
+  executor.SetMaxQueuedBytes(limits.maxQueuedBytes);
   if (!executor.LoadScenarioFile(executorData)) {
     std::fprintf(stderr, "nimbrel-sim: cannot read executor data %s\n", executorData.c_str());
     return 1;
@@ -310,8 +319,8 @@ int main(int argc, char** argv) {
   std::printf("executor %u\n", static_cast<unsigned>(eport));
 
   // The market zone from a store of its own (the user's store stays untouched), and the
-  // simulated session's clock: today's Eastern date, from the session's start time on at its
-  // speed. The live walk's prints carry its time; the chart history ends the day before.
+  // simulated session's clock, which every stream reads: the wall clock, or today's Eastern
+  // date from the session's start time on at its speed. The chart history ends the day before.
   {
     std::string dir = (std::filesystem::temp_directory_path() / "nbsimtzXXXXXX").string();
     if (::mkdtemp(dir.data())) {
@@ -323,17 +332,16 @@ int main(int argc, char** argv) {
       std::filesystem::remove_all(dir, ec);
     }
   }
-  const int64_t todayEastern = nbnet::UtcToEastern(plat::UtcNowTicks()) / kTicksPerDay;
-  const int64_t todayMidnight = nbnet::EasternToUtc(todayEastern * kTicksPerDay);
-  const auto clockStart = std::chrono::steady_clock::now();
-  auto sessionClock = [todayMidnight, clockStart, sessionStart, sessionSpeed] {
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - clockStart).count();
-    return todayMidnight + static_cast<int64_t>((sessionStart + elapsed * sessionSpeed) * 1e7);
-  };
+  auto clock = std::make_shared<const nbsim::SessionClock>(
+      sessionStart < 0 ? nbsim::SessionClock::Wall()
+                       : nbsim::SessionClock(nbsim::SessionClock::Today(), sessionStart, sessionSpeed));
+  const int64_t todayEastern = clock->Day();
+  auto sessionClock = [clock] { return clock->UtcTicks(); };
   auto history = std::make_shared<nbsim::ChartHistory>(static_cast<uint64_t>(seed), todayEastern);
 
   // The news and ticker alert servers (started below); the trading day feeds them now and then.
   nbsim::NewsServer news(static_cast<uint32_t>(seed));
+  news.SetClock(sessionClock);  // the headlines carry the session's date and times
   nbsim::TickerAlertServer talert(static_cast<uint32_t>(seed));
 
   nbsim::QuoteServer quote;
@@ -369,17 +377,15 @@ int main(int argc, char** argv) {
                                      : s.exchange == "ARCA" ? 'P'
                                      : s.exchange == "BATS" ? 'S'
                                                             : ' '});
-    auto day = std::make_shared<nbsim::MarketDay>(static_cast<uint64_t>(seed), std::move(dayStocks), sessionStart,
-                                                  sessionSpeed);
-    const int64_t today = std::chrono::duration_cast<std::chrono::hours>(
-                              std::chrono::system_clock::now().time_since_epoch()).count() / 24;
-    auto options = std::make_shared<nbsim::OptionSeries>(static_cast<uint64_t>(seed), universe->OptionUnderliers(), today);
+    auto day = std::make_shared<nbsim::MarketDay>(static_cast<uint64_t>(seed), std::move(dayStocks),
+                                                  clock->StartSecond(), clock->Speed());
+    auto options =
+        std::make_shared<nbsim::OptionSeries>(static_cast<uint64_t>(seed), universe->OptionUnderliers(), todayEastern);
     std::map<std::string, int64_t> dailyVolume;
     for (const nbsim::Universe::Stock& s : universe->stocks) dailyVolume[s.symbol] = s.volume;
     market = std::make_shared<nbsim::LiveMarket>(static_cast<uint64_t>(seed), std::move(*universe), executor.Book());
-    market->onPrint = [&executor](const std::string& symbol, bool buyerTook, double price, int32_t shares) {
-      executor.MarketTrade(symbol, buyerTook, price, shares);
-    };
+    // Its prints fill resting orders and fire stops, its halts and hours hold orders.
+    market->Listen(&executor);
     executor.SetBookFillHook(
         [market](const std::string& symbol, bool buy, const std::string& venue, double price, int32_t shares) {
           market->Traded(symbol, venue, buy, price, shares);
@@ -392,14 +398,19 @@ int main(int argc, char** argv) {
     quote.Stream(market, static_cast<double>(marketRate));
     quote.ShowHistory(history);
     quote.ListOptions(options);
-    quote.RunDay(day, [&news, &talert](const nbsim::MarketDay::Event& e) {
-      if (e.kind == nbsim::MarketDay::Event::News) news.PushHeadlines(1);
-      if (e.kind == nbsim::MarketDay::Event::Alert) {
-        std::string bytes;
-        for (const std::string& line : talert.NextLines(1)) bytes += line;
-        talert.Send(bytes);
-      }
-    });
+    quote.RunDay(
+        day,
+        [&news, &talert](const nbsim::MarketDay::Event& e) {
+          if (e.kind == nbsim::MarketDay::Event::News) news.PushHeadlines(1);
+          if (e.kind == nbsim::MarketDay::Event::Alert) {
+            std::string bytes;
+            for (const std::string& line : talert.NextLines(1)) bytes += line;
+            talert.Send(bytes);
+          }
+        },
+        clock);
+    // The ticker alerts are the walk's new highs and lows.
+    talert.FollowMarket(market);
   }
   // A still market has the quote server's own few symbols, priced as its snapshots are.
   if (!market)
@@ -426,6 +437,13 @@ int main(int argc, char** argv) {
                              {"SRV_Port_Quote", std::to_string(qport)},
                              {"SRV_SSL_Quote", "0"}});
   if (admin) config.AddRowsToEveryUser({{"UserRightsAdmin", "1"}});
+  // The demo trader's usual rights taken away: no order entry window, list order entry,
+  // extension runner or news cast.
+  if (fewRights)
+    config.AddRows("demo", {{"UserRightsOrderEntryWindow", "0"},
+                            {"UserRightsListOrderEntry", "0"},
+                            {"UserRightsGrayBox", "0"},
+                            {"UserRightsNewsCastWnd", "0"}});
   if (testMode)
     config.AddRowsToEveryUser({{"TestMode", "1"}, {"UserRighstTetris", "1"}, {"UserRightsHtmlTestWnd", "1"}});
   // The demo tree's scanner connection is a second session on the same server.
@@ -440,15 +458,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("randf %u\n", static_cast<unsigned>(rport));
-  // Block prints of the day so far: some large enough for the block trades window's
-  // defaults, some not, an option print and a test symbol.
-  randf.SetBlockScenario({{false, "IBM", "", 25000, "150.25", "blk", "N", "09:45:12"},
-                          {false, "MSFT", "", 5000, "410.10", "blk", "Q", "09:51:40"},
-                          {false, "AAPL", "", 120000, "190.05", "NSDQ", "Q", "10:02:03"},
-                          {false, "ZVZZT.TEST", "", 50000, "10.00", "blk", "Q", "10:05:00"},
-                          {true, "!IBM/261218C15000", "IBM", 500, "4.20", "C", "", "10:07:31"},
-                          {true, "!SPY/261218P50000", "SPY", 2500, "6.15", "C", "", "10:09:02"}});
-  // Its risers, fallers and most actives come from the moving market.
+  // A still market's block prints of the day so far, at the demo book's prices: some large
+  // enough for the block trades window's defaults, some not, and a test symbol. The moving
+  // market's blocks are its own.
+  if (!market)
+    randf.SetBlockScenario({{false, "IBM", "", 25000, "336.51", "blk", "N", "09:45:12"},
+                            {false, "MSFT", "", 5000, "180.33", "blk", "Q", "09:51:40"},
+                            {false, "AAPL", "", 120000, "22.25", "NSDQ", "Q", "10:02:03"},
+                            {false, "ZVZZT.TEST", "", 50000, "10.00", "blk", "Q", "10:05:00"}});
+  // Its risers, fallers, most actives and blocks come from the moving market.
   if (market) randf.ListFrom(market);
   randf.SetLog([](const std::string& line) {
     std::printf("randf %s\n", line.c_str());

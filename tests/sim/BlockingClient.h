@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -25,6 +27,20 @@ struct BlockingClient {
     boost::system::error_code ec;
     socket.connect({boost::asio::ip::make_address("127.0.0.1"), port}, ec);
     return !ec;
+  }
+  // What has come, at most n bytes; 0 with ec set once the peer closed (eof), the connection
+  // failed, or nothing came for ten seconds (timed_out). The socket's own read_some would
+  // wait on past the timeout.
+  size_t ReadSome(char* buf, size_t n, boost::system::error_code& ec) {
+    const ssize_t got = ::recv(socket.native_handle(), buf, n, 0);
+    if (got > 0) return static_cast<size_t>(got);
+    if (got == 0)
+      ec = boost::asio::error::eof;
+    else if (errno == EAGAIN || errno == EWOULDBLOCK)
+      ec = boost::asio::error::timed_out;
+    else
+      ec = boost::system::error_code(errno, boost::system::system_category());
+    return 0;
   }
   bool Write(const std::string& bytes) {
     boost::system::error_code ec;

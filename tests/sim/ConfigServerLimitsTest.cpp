@@ -2,20 +2,27 @@
 // running out, too many sessions, endless messages and clients that never read. Plain
 // blocking sockets on loopback play the clients; the bounds are set small by each test.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include <boost/asio.hpp>
 
 #include "config/ConfigWire.h"
 #include "sim/ConfigServer.h"
 #include "tests/sim/BlockingClient.h"
+#include "tests/sim/SimChild.h"
 
 namespace {
 
@@ -35,7 +42,7 @@ struct WireClient : simtest::BlockingClient {
     for (;;) {
       if (got.find(text) != std::string::npos) return true;
       boost::system::error_code ec;
-      size_t n = socket.read_some(asio::buffer(buf), ec);
+      size_t n = ReadSome(buf, sizeof buf, ec);
       if (ec) return false;
       got.append(buf, n);
     }
@@ -45,7 +52,7 @@ struct WireClient : simtest::BlockingClient {
     char buf[65536];
     for (;;) {
       boost::system::error_code ec;
-      socket.read_some(asio::buffer(buf), ec);
+      ReadSome(buf, sizeof buf, ec);
       if (ec) return ec == asio::error::eof || ec == asio::error::connection_reset;
     }
   }
@@ -188,6 +195,50 @@ TEST_F(Limited, SessionsThatNeverLogInAreDroppedAndLoginsGoOn) {
   EXPECT_EQ(server.DroppedSessions(), 4);
 }
 
+// Sockets that connect, never log in and connect again as soon as they are dropped, enough to
+// fill every place: each new connection takes the place of the oldest of them, so every real
+// login beside them is served.
+TEST_F(Limited, ReconnectingIdleSocketsLockNoLoginOut) {
+  nbsim::ConfigServer::Limits limits;  // the simulator's 64 places
+  limits.loginTimeout = std::chrono::milliseconds(2000);
+  const uint16_t port = Start(limits);
+  ASSERT_NE(port, 0);
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> flood;
+  constexpr int kThreads = 4, kEach = 17;  // one place more than there are
+  for (int t = 0; t < kThreads; ++t)
+    flood.emplace_back([&] {
+      std::vector<std::unique_ptr<WireClient>> sockets(kEach);
+      for (auto& c : sockets) {
+        c = std::make_unique<WireClient>();
+        c->Connect(port);
+      }
+      while (!stop) {
+        std::vector<pollfd> fds;
+        for (auto& c : sockets) fds.push_back({c->socket.native_handle(), POLLIN, 0});
+        if (::poll(fds.data(), fds.size(), 20) <= 0) continue;
+        for (size_t i = 0; i < fds.size(); ++i) {
+          if (!fds[i].revents) continue;
+          char b[256];
+          if (::recv(fds[i].fd, b, sizeof b, MSG_DONTWAIT) > 0) continue;
+          sockets[i] = std::make_unique<WireClient>();  // dropped: connect again at once
+          sockets[i]->Connect(port);
+        }
+      }
+    });
+  // Every place is taken once a connection had to make room or was turned away.
+  ASSERT_TRUE(server.WaitUntil([&] { return server.DroppedSessions() + server.RefusedSessions() > 0; }));
+  int served = 0;
+  for (int i = 0; i < 60; ++i) {
+    WireClient real;
+    if (real.Connect(port) && real.LogIn("demo", "pw") && real.ReadUntil(kEnd)) ++served;
+  }
+  stop = true;
+  for (auto& t : flood) t.join();
+  EXPECT_EQ(served, 60);
+  EXPECT_TRUE(Logged("not logged in, gives way to a new connection"));
+}
+
 TEST(SimProcess, StopsCleanlyOnSigtermAndSigint) {
   for (int sig : {SIGTERM, SIGINT}) {
     int out[2];
@@ -222,5 +273,41 @@ TEST(SimProcess, StopsCleanlyOnSigtermAndSigint) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << text;
     EXPECT_NE(text.find(sig == SIGINT ? "stopped (SIGINT)" : "stopped (SIGTERM)"), std::string::npos) << text;
     EXPECT_TRUE(c.ClosedByServer());
+  }
+}
+
+namespace {
+// The demo trader's tree as the simulator sends it at login.
+std::string DemoTree(uint16_t port) {
+  WireClient c;
+  if (!c.Connect(port) || !c.LogIn("demo", "demo")) return {};
+  std::string got;
+  char buf[65536];
+  while (got.find(kEnd) == std::string::npos) {
+    boost::system::error_code ec;
+    const size_t n = c.ReadSome(buf, sizeof buf, ec);
+    if (ec) break;
+    got.append(buf, n);
+  }
+  return got;
+}
+}  // namespace
+
+// The demo trader holds the rights a trader of the system usually holds, so that "New" offers
+// the order entry window, list order entry, the extension runner and the news cast; with
+// --few-rights the simulator takes them away.
+TEST(SimProcess, TheDemoTraderHoldsTheUsualRightsUnlessFewAreAskedFor) {
+  const char* rights[] = {"UserRightsOrderEntryWindow", "UserRightsListOrderEntry", "UserRightsGrayBox",
+                          "UserRightsNewsCastWnd"};
+  for (bool few : {false, true}) {
+    std::vector<const char*> args{"--still", "--config-port", "0"};
+    if (few) args.push_back("--few-rights");
+    simtest::SimChild sim(args);
+    ASSERT_NE(sim.Port("config"), 0);
+    const std::string tree = DemoTree(sim.Port("config"));
+    ASSERT_NE(tree.find(kEnd), std::string::npos);
+    for (const char* right : rights)
+      EXPECT_NE(tree.find(configwire::Encode(configwire::kRow, {right, few ? "0" : "1"})), std::string::npos)
+          << right << (few ? " with --few-rights" : "");
   }
 }

@@ -20,7 +20,7 @@ struct QuoteClient : simtest::BlockingClient {
     char buf[65536];
     for (size_t got = 0; got < n;) {
       boost::system::error_code ec;
-      got += socket.read_some(asio::buffer(buf), ec);
+      got += ReadSome(buf, sizeof buf, ec);
       if (ec) return false;
     }
     return true;

@@ -71,7 +71,7 @@ struct StreamClient : simtest::BlockingClient {
     char buf[65536];
     while (out.size() < n) {
       boost::system::error_code ec;
-      size_t got = socket.read_some(asio::buffer(buf), ec);
+      size_t got = ReadSome(buf, sizeof buf, ec);
       if (ec) break;
       pending.append(buf, got);
       for (size_t at; out.size() < n && (at = pending.find('@')) != std::string::npos; pending.erase(0, at + 1))

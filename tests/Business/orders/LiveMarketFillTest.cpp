@@ -22,9 +22,7 @@ class LiveMarketFillTest : public ExecutorFixture {
     nbsim::Universe u;
     u.stocks = {{"AAA", "NSDQ", 25.00, 1'000'000}};
     market_ = std::make_shared<nbsim::LiveMarket>(9, u, sim_.Book());
-    market_->onPrint = [this](const std::string& symbol, bool buyerTook, double price, int32_t shares) {
-      sim_.MarketTrade(symbol, buyerTook, price, shares);
-    };
+    market_->Listen(&sim_);
     sim_.SetBookFillHook([this](const std::string& symbol, bool buy, const std::string& venue, double price,
                                 int32_t shares) { market_->Traded(symbol, venue, buy, price, shares); });
     port_ = sim_.Start(0);

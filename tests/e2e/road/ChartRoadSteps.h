@@ -166,25 +166,39 @@ TEST_F(RoadTest, AChartDrawsTheSimulatorsBarsAndFollowsItsTrades) {
     EXPECT_TRUE(XDriver::PollUntil([&] { return orange() <= before + 5; }, kDeadline)) << orange();
   }
 
-  // "New" on the menu bar offers the chart (its fifth item); it opens empty and draws once a
-  // symbol is typed over it.
+  // "New" on the menu bar offers the chart; it opens empty and draws once a symbol is typed
+  // over it.
   XWin frame;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
   XWin fresh;
   bool opened = false;
   for (auto until = road::Clock::now() + kDeadline; !opened && road::Clock::now() < until;) {
     const std::vector<Window> known = KnownWindows();
+    const size_t placed = Count(Logs(), "MENU: Item Places:");
     x_.Click(frame.x + 52, frame.y + 72);
     XWin menu;
     if (!WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.height > 100; }, menu, 10s)) continue;
     ASSERT_TRUE(WaitUntilStill(menu));
     Snap("chart-new-menu", &menu);
-    // The item is clicked once it shows it is under the pointer.
-    const int rowX = menu.x + menu.width / 2, rowW = menu.width / 2 - 4, rowY = menu.y + 79, rowH = 8;
+    if (!XDriver::PollUntil([&] { return Count(Logs(), "MENU: Item Places:") > placed; }, 10s)) {
+      x_.Key("Escape");
+      continue;
+    }
+    // The item, where the program's debug log says it is ("MENU: Item Places:"), is clicked
+    // once it shows it is under the pointer.
+    const std::string logs = Logs();
+    const size_t places = logs.rfind("MENU: Item Places:");
+    const size_t item = places == std::string::npos ? places : logs.find(" Chart=", places);
+    int ix = 0, iy = 0, iw = 0, ih = 0;
+    if (item == std::string::npos || std::sscanf(logs.c_str() + item + 7, "%d,%d,%d,%d", &ix, &iy, &iw, &ih) != 4) {
+      x_.Key("Escape");
+      continue;
+    }
+    const int rowX = ix + iw / 2, rowW = iw / 2 - 4, rowY = iy + ih / 2 - 4, rowH = 8;
     const Shot row = x_.Grab(rowX, rowY, rowW, rowH);
-    x_.MoveTo(menu.x + menu.width / 2, menu.y + 83);
+    x_.MoveTo(ix + iw / 2, iy + ih / 2);
     WaitForChange(rowX, rowY, rowW, rowH, row);
-    x_.Click(menu.x + menu.width / 2, menu.y + 83);
+    x_.Click(ix + iw / 2, iy + ih / 2);
     opened = WaitForWindow(
         [&](const XWin& w) { return !Among(known, w) && w.id != menu.id && w.width >= 626 && w.height >= 325; }, fresh,
         15s);

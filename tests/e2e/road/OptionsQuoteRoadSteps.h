@@ -39,7 +39,9 @@ bool Reddish(uint32_t r, uint32_t g, uint32_t b) { return r > 90 && g < 40 && b 
 constexpr double kTicketTop = 0.6, kTicketSecondRow = 0.78, kTicketBottom = 0.88, kBarTop = 0.91;
 
 TEST_F(RoadTest, OptionsQuoteWindowQuotesTheChainsCallAndTradesIt) {
-  StartSimAndSetInts(false, {"--config-data", ConfigWithOptionBidPrice(root_).string()});
+  // A market that hardly moves: the simulator fills an option order once the book reaches it,
+  // and the buy at the bid below is to rest until it is cancelled.
+  StartSimAndSetInts(false, {"--config-data", ConfigWithOptionBidPrice(root_).string(), "--market-rate", "1"});
   if (HasFatalFailure()) return;
   XWin frame, window;
   OpenOptionsQuoteWindow(frame, window);

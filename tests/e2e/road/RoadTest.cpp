@@ -4,9 +4,9 @@
 // order entry window in one group, the montage streaming the simulator's book; a level 2 click
 // fills the ticket, Go sends it, the simulated executor fills it and the montage's position
 // line shows the fill. "New" then opens a "Quote2" montage, a seeded symbol typed into it
-// brings its book. (The demo catalogue offers no order entry type under "New" or "New Group",
-// so the order goes through the demo layout's ticket.) Every wait is bounded and ends on what
-// it waits for; screenshots and the processes' output stay in the results folder.
+// brings its book. (The order goes through the demo layout's ticket; "New" offers the order
+// entry windows too.) Every wait is bounded and ends on what it waits for; screenshots and the
+// processes' output stay in the results folder.
 // Further steps of the trader's day: the login takes a wrong password first; New Group opens a
 // montage with a Books window beside it; a switch to laptop mode and back restores the ticket,
 // whose next order goes to the market it shows; the layout is saved through the file dialog
@@ -144,11 +144,15 @@ class RoadTest : public ::testing::Test {
   }
 
   // The simulator as scripts/run starts it: any free ports, printed once it listens. Unless
-  // asked to move, the market stands still (NB_SIM_ARGS=--still), so the screens compared hold.
+  // asked to move, the market stands still (NB_SIM_ARGS=--still), so the screens compared hold;
+  // a moving market's session opens at 09:30 unless the step sets its clock, so that it trades
+  // whatever the hour the road runs at.
   // Its standard input is the pipe sim_.Tell writes to, or empty when not tellable.
   void StartSim(bool still = true, const std::vector<std::string>& extra = {}, bool tellable = true) {
     std::vector<std::string> args{NB_SIM, "--config-port", "0", "--executor-port", "0"};
     if (still) args.push_back("--still");
+    if (!still && std::find(extra.begin(), extra.end(), "--session-clock") == extra.end())
+      args.insert(args.end(), {"--session-clock", "09:30"});
     args.insert(args.end(), extra.begin(), extra.end());
     ASSERT_TRUE(sim_.Start(args, env_, results_ / "sim.out", results_ / "sim.err", tellable));
     std::smatch config, executor;
@@ -1001,5 +1005,6 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/DevToolsRoadSteps.h"
 #include "tests/e2e/road/RestartRoadSteps.h"
 #include "tests/e2e/road/CustomRouteRoadSteps.h"
+#include "tests/e2e/road/RightsRoadSteps.h"
 
 }  // namespace

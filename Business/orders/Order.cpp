@@ -182,8 +182,12 @@ std::string GetMarketFromAlias(const std::string& text) {
 bool IsNonEcnRoute(std::string_view code) {
   if (code.empty() || code.size() > 4) return false;
   if (code == "SOES" || code == "NBPD" || code == "SORT") return false;
-  if (auto global = GlobalQuoteData::Current())
+  // The quote data's ECN names: its direct books and the names the book shows them under
+  // ("NSDQ" for "ISLD"), which the montage and the ticket offer as routes.
+  if (auto global = GlobalQuoteData::Current()) {
     if (global->directBookNames.count(code)) return false;
+    if (global->listedNameByAlias.count(std::string(code))) return false;
+  }
   return true;
 }
 

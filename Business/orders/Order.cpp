@@ -183,12 +183,12 @@ bool IsNonEcnRoute(std::string_view code) {
   if (code.empty() || code.size() > 4) return false;
   if (code == "SOES" || code == "NBPD" || code == "SORT") return false;
   // The quote data's ECN names: its direct books and the names the book shows them under
-  // ("NSDQ" for "ISLD"), which the montage and the ticket offer as routes.
-  if (auto global = GlobalQuoteData::Current()) {
-    if (global->directBookNames.count(code)) return false;
-    if (global->listedNameByAlias.count(std::string(code))) return false;
-  }
-  return true;
+  // ("NSDQ" for "ISLD"), which the montage and the ticket offer as routes. Without them (no
+  // quote link yet, or a lost one) an ECN cannot be told from a market maker: the route stands.
+  std::shared_ptr<const GlobalQuoteData> global = GlobalQuoteData::Current();
+  if (!global || global->directBookNames.empty()) return false;
+  if (global->directBookNames.count(code)) return false;
+  return global->listedNameByAlias.count(std::string(code)) == 0;
 }
 
 std::string FormatOrderTime(int64_t ticks, OrderTimeForm form) {

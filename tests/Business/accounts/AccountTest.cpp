@@ -8,6 +8,7 @@
 #include "Business/accounts/TradingMonitor.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/UnderlierGroup.h"
+#include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/orders/Execution.h"
 #include "Business/orders/ServiceExecutor.h"
 #include "config/ConfigRecords.h"
@@ -437,19 +438,30 @@ TEST(AccountRoutes, UnlistedNonEcnRoute) {
   current.Settings().MMPrefsRevertToSoes.Set(true, false);
   current.Trading().OptionMarkets.Set("CITI,AMEX", false);
   current.Quotes()->AdditionalECNs.Set({"MLCX"}, false);
+  // The quote data's ECNs, one of them shown under another name.
+  GlobalQuoteData::RebuildForMarkets({"ARCA", "ISLD"}, {"ARCA", "ISLD"});
   struct Case {
     const char* route;
     bool nyse;
     bool expected;
   } cases[] = {{"MLCO", false, true},  {"MLCO", true, false}, {"STOP", false, false}, {"TSTP", false, false},
                {"AMEX", false, false}, {"CITI", false, false}, {"TOOLONG", false, false}, {"SOES", false, false},
-               {"MLCX", false, false}};  // an additional ECN
+               {"MLCX", false, false},  // an additional ECN
+               {"ARCA", false, false},  {"ISLD", false, false}, {"NSDQ", false, false}};
   for (const auto& c : cases) EXPECT_EQ(IsUnlistedNonEcnRoute(c.route, c.nyse), c.expected) << c.route;
+  // No ECN known (the quote link lost): a market maker cannot be told from an ECN.
+  GlobalQuoteData::RebuildForMarkets({}, {});
+  EXPECT_FALSE(IsUnlistedNonEcnRoute("MLCO", false));
+  EXPECT_FALSE(IsUnlistedNonEcnRoute("ARCA", false));
+  GlobalQuoteData::SetCurrent(nullptr);
+  EXPECT_FALSE(IsUnlistedNonEcnRoute("ARCA", false));
+  GlobalQuoteData::RebuildForMarkets({"ARCA", "ISLD"}, {"ARCA", "ISLD"});
   status = 'D';
   EXPECT_FALSE(IsUnlistedNonEcnRoute("MLCO", false));
   status = 'F';
   current.Settings().MMPrefsRevertToSoes.Set(false, false);
   EXPECT_FALSE(IsUnlistedNonEcnRoute("MLCO", false));
+  GlobalQuoteData::SetCurrent(nullptr);
   Account::Environment() = AccountEnvironment();
 }
 

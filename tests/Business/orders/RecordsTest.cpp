@@ -164,8 +164,9 @@ TEST(OrderTest, DumpNamesAndAliases) {
   auto global = std::make_shared<GlobalQuoteData>();
   global->directBookNames = {"ARCA"};
   GlobalQuoteData::SetCurrent(global);
+  global->listedNameByAlias = {{"NSDQ", "ISLD"}};
   for (auto [code, expected] : {std::pair{"NYSE", true}, {"ARCA", false}, {"SOES", false}, {"SORT", false},
-                                {"NBPD", false}, {"", false}, {"ABCDE", false}})
+                                {"NBPD", false}, {"", false}, {"ABCDE", false}, {"NSDQ", false}})
     EXPECT_EQ(IsNonEcnRoute(code), expected) << code;
   GlobalQuoteData::SetCurrent(nullptr);
 }

@@ -322,6 +322,8 @@ class NBComplexOptionOrderEntryImpl : public Observer {
 
   // ---- Go and the status line
   bool OnGo(ClickText* button);
+  // Commits every box still being typed in and builds the order from the boxes at once.
+  void CommitOpenEdits();
   // False when the send closed the window, which destroyed this object.
   bool SendOrder();
   void SetStatusText(const std::string& text);

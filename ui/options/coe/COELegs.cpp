@@ -754,4 +754,8 @@ void NBComplexOptionOrderEntryImpl::CheckLegRow(int32_t kind, int r) {
   legPriceSpins[r]->SetText("");
   legPriceTexts[r].clear();
   legPrices[r] = 0;
+  // Another option: its price is filled again, from its own quote once that arrives (the old
+  // option's figures would fill it at once with a price of another contract).
+  legBids[r] = legAsks[r] = legMids[r] = legLasts[r] = 0;
+  autoPrice[r] = buyPriceBasis >= 0 || sellPriceBasis >= 0;
 }

@@ -654,6 +654,7 @@ void NBComplexOptionOrderEntryWnd::RefreshFromQuotes() {
       m.legPriceTexts[r] = text;
       if (m.legPriceSpins[r]) m.legPriceSpins[r]->SetText(text);
       m.autoPrice[r] = false;
+      m.legPriceFilled[r] = true;
       if (m.autoUpdate) {
         m.legPriceFromBid[r] = choice == 0;
         m.legPriceFromAsk[r] = choice == 1;

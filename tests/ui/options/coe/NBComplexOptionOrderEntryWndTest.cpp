@@ -459,16 +459,23 @@ struct ComplexOrderWindowChainTest : ComplexOrderWindowTest {
       if (o->putCall == cp && o->strike == strike) return o->symbol;
     return {};
   }
-  // The trader's picks in a leg row's drops: type, the one expiration, strike and side.
-  void Choose(int row, const char* type, const char* strike, bool buy) {
+  // The trader's picks in a leg row's drops: type, the one expiration and strike, then the side.
+  void Choose(int row, const char* type, const char* strike) {
     NBComplexOptionOrderEntryImpl& m = *window->impl;
     m.FillLegLists(row);
     m.OnMenuCommand(type, row * 1000 + (type[0] == 'C' ? 500001 : 500002));
     m.OnMenuCommand(m.expirationTexts[0], 600000 + 1000 * row);
     for (size_t i = 0; i < m.strikeTexts.size(); ++i)
       if (m.strikeTexts[i] == strike) m.OnMenuCommand(strike, 700000 + 1000 * row + static_cast<int>(i));
-    m.OnMenuCommand(buy ? "Buy - Open" : "Sell - Open", row * 1000 + (buy ? 900001 : 900004));
     window->OnEmbedApply();
+  }
+  void Side(int row, bool buy) {
+    window->impl->OnMenuCommand(buy ? "Buy - Open" : "Sell - Open", row * 1000 + (buy ? 900001 : 900004));
+    window->OnEmbedApply();
+  }
+  void Choose(int row, const char* type, const char* strike, bool buy) {
+    Choose(row, type, strike);
+    Side(row, buy);
   }
   void Quote(const std::string& symbol, double bid, double ask) {
     QuoteMessages::MsgRspOptionLevel1Static snap;
@@ -501,13 +508,18 @@ TEST_F(ComplexOrderWindowChainTest, ALegChangedToAnotherOptionIsPricedAgainAndTh
   ASSERT_EQ(m.legPriceTexts[1], "0.98");
   EXPECT_NEAR(m.netPrice, 1.47, 1e-9);
 
-  Choose(1, "Put", "22.00", true);
+  // Leg 2 becomes the 22 put, still a sell: priced at the put's bid once its quote is there.
+  Choose(1, "Put", "22.00");
   EXPECT_EQ(m.legOptionSymbols[1], Symbol('P', 22));
   EXPECT_EQ(m.legPriceTexts[1], "") << "the call's price is not the put's";
   Refresh();  // no quote of the put yet: still nothing
   EXPECT_EQ(m.legPriceTexts[1], "");
   EXPECT_FALSE(m.goEnabled);
   Quote(Symbol('P', 22), 0.95, 1.00);
+  Refresh();
+  EXPECT_EQ(m.legPriceTexts[1], "0.95");
+  // Then a buy: the price is the buy's, the ask.
+  Side(1, true);
   Refresh();
   EXPECT_EQ(m.legPriceTexts[1], "1.00");
   EXPECT_TRUE(m.goEnabled);
@@ -518,6 +530,12 @@ TEST_F(ComplexOrderWindowChainTest, ALegChangedToAnotherOptionIsPricedAgainAndTh
   EXPECT_NEAR(diagram.ValueAt(25.45), 0, 1e-6);
   ASSERT_TRUE(m.pendingLauncher);
   EXPECT_NEAR(m.pendingLauncher->price, 3.45, 1e-9);
+
+  // A price the trader gave stays through a side change.
+  m.SetLegPriceText("1.10", coentry::kLegPriceId + 1);
+  Side(1, false);
+  Refresh();
+  EXPECT_EQ(m.legPriceTexts[1], "1.10");
 }
 
 // The net price box's editor and the drops' lists belong to the window: opened as windows of

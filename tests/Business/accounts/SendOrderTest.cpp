@@ -4,6 +4,7 @@
 // replace, repeated cancels after a lost one, timed cancels.
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/marketdata/Quote.h"
+#include "Business/quotes/QuoteParserState.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "OrderRoadSupport.h"
@@ -126,21 +127,29 @@ TEST_F(SendOrderTest, MapMarketAndContra) {
   S.Reset();
 }
 
+// The quote data of a trader whose only permitted book is ARCA's: that book, and the market
+// and ECN names of the quote service's code tables (its built-in ones).
+void InstallDemoQuoteData() {
+  GlobalQuoteData::IdSet markets;
+  for (const MarketCodeTable& table : {QuoteParserState::BuiltInExchangeCodes(), QuoteParserState::BuiltInEcnCodes()})
+    for (const auto& [code, name] : table) markets.insert(name);
+  GlobalQuoteData::RebuildForMarkets({"ARCA"}, {"ARCA"}, &markets);
+}
+
 // With "MMPrefsRevertToSoes" on while the market is open, the routes the book and the ticket
-// offer (the quote server's ECN list, and "NSDQ", the name its book shows "ISLD" under) go out
-// to that route; only a market maker's name goes to "SOES".
+// offer ("NSDQ", the default listed route, and ARCA's book) and the other markets of the quote
+// data go out to that route; only a market maker's id goes to "SOES".
 TEST_F(SendOrderTest, RoutesOfTheQuoteDataGoOutAsOfferedAndMarketMakersRevertToSoes) {
   QVConfig current("TRADER", true);
   current.Settings().MMPrefsRevertToSoes.Set(true, false);
   env().marketStatus = [] { return 'F'; };
-  // What the program builds from the simulated quote server's ECN list.
-  GlobalQuoteData::RebuildForMarkets({"ARCA", "BATS", "EDGX", "ISLD"}, {"ARCA", "BATS", "EDGX", "ISLD"});
+  InstallDemoQuoteData();
   Account& a = Ready();
   struct Row {
     const char* route;
     const char* market;
     const char* contra;
-  } rows[] = {{"NSDQ", "NSDQ", "NSDQ"}, {"ARCA", "SNET", "ARCA"}, {"ISLD", "ISLD", "ISLD"}, {"GSCO", "SOES", ""}};
+  } rows[] = {{"NSDQ", "NSDQ", "NSDQ"}, {"ARCA", "SNET", "ARCA"}, {"BATS", "SNET", "BATS"}, {"GSCO", "SOES", ""}};
   for (const Row& row : rows) {
     OrderRequest r = Request(a, "IBM", 'B', 100, 9.00, row.route);
     std::shared_ptr<Order> order;

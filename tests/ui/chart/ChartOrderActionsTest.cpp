@@ -7,6 +7,7 @@
 
 #include "Business/accounts/PendingOrder.h"
 #include "Business/marketdata/GlobalQuoteData.h"
+#include "Business/quotes/QuoteParserState.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
@@ -112,12 +113,16 @@ TEST_F(ChartOrderActions, ADragIsAskedWhileChartConfirmIsOnAndToldOnceSent) {
   EXPECT_EQ(told.size(), 2u);
 }
 
-// The replacement of a dragged order goes where the order went ("NSDQ", an ECN of the quote
-// data under the name its book shows, with the revert to "SOES" on), at the new price.
+// The replacement of a dragged order goes where the order went ("NSDQ", a market of the quote
+// data, with the revert to "SOES" on), at the new price.
 TEST_F(ChartOrderActions, TheReplacementOfADraggedOrderKeepsItsRoute) {
   config_->Settings().MMPrefsRevertToSoes.Set(true, false);
   Account::Environment().marketStatus = [] { return 'F'; };
-  GlobalQuoteData::RebuildForMarkets({"ARCA", "BATS", "EDGX", "ISLD"}, {"ARCA", "BATS", "EDGX", "ISLD"});
+  // ARCA's book and the quote service's built-in market and ECN names.
+  GlobalQuoteData::IdSet markets;
+  for (const MarketCodeTable& table : {QuoteParserState::BuiltInExchangeCodes(), QuoteParserState::BuiltInEcnCodes()})
+    for (const auto& [code, name] : table) markets.insert(name);
+  GlobalQuoteData::RebuildForMarkets({"ARCA"}, {"ARCA"}, &markets);
   Account& a = Ready();
   std::shared_ptr<Order> order;
   OrderRequest r = Request(a, "IBM", 'B', 100, 10.00, "NSDQ");

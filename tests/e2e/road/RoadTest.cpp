@@ -986,5 +986,7 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/ScannerRoadSteps.h"
 #include "tests/e2e/road/OrderEntryRoadSteps.h"
 #include "tests/e2e/road/DevToolsRoadSteps.h"
+#include "tests/e2e/road/ChartOrderRoadSteps.h"
+#include "tests/e2e/road/ComplexOrderRoadSteps.h"
 
 }  // namespace

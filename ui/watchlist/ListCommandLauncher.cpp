@@ -17,6 +17,7 @@
 #include "Business/secmaster/MarketData.h"
 #include "Business/accounts/AccountLink.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
 #include "net/InternalMessages.h"
 #include "net/Service.h"

@@ -5,6 +5,7 @@
 #include "Business/complexorders/ComplexOrderLauncher.h"
 #include "Business/orders/ExecutorMessages.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigTrading.h"
 #include "ui/controls/EditSpin.h"
 #include "ui/draw/ClickText.h"

@@ -968,12 +968,14 @@ std::shared_ptr<ServiceQuote> Application::MakeQuoteService(const std::string& n
   };
   hooks.findSymData = [](const std::string& symbol) { return SymbolDataTable::Find(symbol); };
   hooks.optionInfoFromReply = [](const QuoteMessages::MsgRspOptionInfo& m) { return OptionInfoFromReply(m); };
-  // The quote server's direct books (the service's listed set) rebuild the global quote
-  // data on the user-interface thread, where the configuration's depth table is read.
+  // The quote server's direct books (the service's listed set) and its market names rebuild
+  // the global quote data on the user-interface thread, where the configuration's depth table
+  // is read.
   if (name == "Quote")
-    hooks.ecnListChanged = [ui = defaultStrand_](const std::set<std::string>& names) {
-      GlobalQuoteData::IdSet set(names.begin(), names.end());
-      auto rebuild = [set] { GlobalQuoteData::RebuildForMarkets(set, set); };
+    hooks.ecnListChanged = [ui = defaultStrand_](const std::set<std::string>& names,
+                                                 const std::set<std::string>& marketNames) {
+      GlobalQuoteData::IdSet set(names.begin(), names.end()), markets(marketNames.begin(), marketNames.end());
+      auto rebuild = [set, markets] { GlobalQuoteData::RebuildForMarkets(set, set, &markets); };
       if (ui)
         ui->Post(rebuild);
       else

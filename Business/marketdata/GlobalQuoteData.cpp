@@ -150,10 +150,11 @@ void GlobalQuoteData::RebuildForMarkets(const IdSet& names) {
   RebuildForMarkets(names, IdSet(listed.begin(), listed.end()));
 }
 
-void GlobalQuoteData::RebuildForMarkets(const IdSet& names, const IdSet& listedBooks) {
+void GlobalQuoteData::RebuildForMarkets(const IdSet& names, const IdSet& listedBooks, const IdSet* marketNames) {
   const MarketDataEnvironment& env = MarketDataEnvironment::Get();
   std::shared_ptr<GlobalQuoteData> record = CopyOfCurrent();
   record->directBookNames = names;
+  if (marketNames) record->marketNames = *marketNames;
   BuildAliasMaps(names, listedBooks, record->aliasByListedName, record->listedNameByAlias);
   record->directBookDepths.clear();
   if (env.directBookDepths) record->directBookDepths = env.directBookDepths();

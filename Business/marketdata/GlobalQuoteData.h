@@ -36,6 +36,9 @@ class GlobalQuoteData {
   AliasMap aliasByListedName;
   AliasMap listedNameByAlias;
   IdSet directBookNames;
+  // The markets and ECNs the quote service names in its code tables ("NSDQ", "NYSE", "ARCA"):
+  // destinations an order may be routed to, beside the market makers' ids.
+  IdSet marketNames;
 
   // The current record under the notifier's lock; empty when none is installed.
   static std::shared_ptr<const GlobalQuoteData> Current();
@@ -53,8 +56,9 @@ class GlobalQuoteData {
   // The quote server's direct book names arrived: the alias maps are rebuilt from them
   // and the depth table is taken again from the configuration.
   static void RebuildForMarkets(const IdSet& names);
-  // The same with the quote service's listed direct books given.
-  static void RebuildForMarkets(const IdSet& names, const IdSet& listedBooks);
+  // The same with the quote service's listed direct books given, and its market names when
+  // given (else the current record's are kept).
+  static void RebuildForMarkets(const IdSet& names, const IdSet& listedBooks, const IdSet* marketNames = nullptr);
   // A record of kind 0 (the default record) copying the source's members; text unused.
   static std::shared_ptr<const GlobalQuoteData> MakeRecordMessage(int32_t kind, const std::string& text,
                                                                   const GlobalQuoteData* source);

@@ -182,9 +182,15 @@ std::string GetMarketFromAlias(const std::string& text) {
 bool IsNonEcnRoute(std::string_view code) {
   if (code.empty() || code.size() > 4) return false;
   if (code == "SOES" || code == "NBPD" || code == "SORT") return false;
-  if (auto global = GlobalQuoteData::Current())
-    if (global->directBookNames.count(code)) return false;
-  return true;
+  // A market maker's id, not a destination of the quote data: its direct books, the names the
+  // book shows them under ("NSDQ" for "ISLD") and the markets and ECNs of its code tables,
+  // which the montage and the ticket offer as routes. Without any (no quote link yet) a market
+  // maker cannot be told from a market: the route stands.
+  std::shared_ptr<const GlobalQuoteData> global = GlobalQuoteData::Current();
+  if (!global || (global->directBookNames.empty() && global->marketNames.empty())) return false;
+  const std::string name(code);
+  return !global->directBookNames.count(name) && !global->listedNameByAlias.count(name) &&
+         !global->marketNames.count(name);
 }
 
 std::string FormatOrderTime(int64_t ticks, OrderTimeForm form) {

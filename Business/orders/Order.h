@@ -209,7 +209,9 @@ class Order : public OrderTerms, public OrderStatus, public std::enable_shared_f
 std::string GetMarketAlias(const std::string& code);
 // The first code whose display text is the text, or the text itself.
 std::string GetMarketFromAlias(const std::string& text);
-// 1 to 4 characters, not an ECN of the current global quote data, not "SOES", "NBPD", "SORT".
+// 1 to 4 characters (a market maker's id), none of the current global quote data's ECNs, the
+// names its book shows them under or its market names, not "SOES", "NBPD", "SORT"; false while
+// the quote data names none.
 bool IsNonEcnRoute(std::string_view code);
 
 // Time texts of the order logs, in market time: "2024/01/05 09:30:00.125", "09:30:00",

@@ -310,7 +310,11 @@ void ServiceQuoteImpl::SetEcnList(const std::set<std::string>& names) {
   if (&names != &state.ecnNames) state.ecnNames = names;
   BuildQuoteCrossCounters();
   const QuoteServiceHooks& hooks = service->Hooks();
-  if (hooks.ecnListChanged) hooks.ecnListChanged(state.ecnNames);
+  if (!hooks.ecnListChanged) return;
+  std::set<std::string> markets;
+  for (const auto* table : {&state.exchangeCodes, &state.ecnCodes})
+    for (const auto& [code, name] : *table) markets.insert(name);
+  hooks.ecnListChanged(state.ecnNames, markets);
 }
 
 void ServiceQuoteImpl::BuildQuoteCrossCounters() {

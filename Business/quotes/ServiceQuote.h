@@ -61,8 +61,9 @@ struct QuoteServiceHooks {
   // A message for the configuration service (the quote server in use, 826).
   std::function<void(NBPtr::buffer_ptr)> toConfigService;
   std::function<void(const std::string& category, const std::string& text)> log;
-  // The ECN names of the application's quote service, for the global quote data.
-  std::function<void(const std::set<std::string>&)> ecnListChanged;
+  // The ECN names of the application's quote service (the permitted books it lists) and the
+  // market and ECN names of its code tables, for the global quote data.
+  std::function<void(const std::set<std::string>& ecnNames, const std::set<std::string>& marketNames)> ecnListChanged;
   std::function<bool(const std::string&, const std::unordered_map<std::string, double>&)> setMarginMap;
   std::function<std::shared_ptr<const SymData>(const std::string&)> findSymData;
   std::function<std::shared_ptr<const OptionInfo>(const QuoteMessages::MsgRspOptionInfo&)> optionInfoFromReply;

@@ -12,6 +12,8 @@
 #include "Business/orders/Order.h"
 #include "commands/CommandCancel.h"
 #include "commands/CommandManager.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigTrading.h"
 #include "platform/core/Clock.h"
 #include "runtime/DpiPoints.h"
 #include "runtime/PriceTolerance.h"
@@ -403,6 +405,28 @@ void CancelChartOrders(const std::vector<std::shared_ptr<Order>>& orders) {
   }
 }
 
+namespace {
+
+void Tell(const std::string& text, int category) {
+  if (ChartOrderHooks::Instance().tell)
+    ChartOrderHooks::Instance().tell(text);
+  else
+    MessagesCache::PostText(text, category, 0x100000F);
+}
+
+bool ChartConfirmOn() {
+  QVConfig* config = QVConfig::current;
+  return !config || config->Trading().ChartConfirm.value;
+}
+
+}  // namespace
+
+std::string ReplaceText(const Order& order, double oldPrice, double newPrice) {
+  return "Chart Replace Order: " + order.symbol + " " + (IsBuySide(order.side) ? "Buy " : "Sell ") +
+         std::to_string(order.activeShares) + " " + OverlayPriceText(oldPrice) + " -> " + OverlayPriceText(newPrice) +
+         " " + GetMarketAlias(order.market);
+}
+
 void ChartTradingModify(const std::vector<std::shared_ptr<Order>>& orders, double distance,
                         const std::function<void(std::function<void()>)>& post) {
   for (const std::shared_ptr<Order>& order : orders) {
@@ -410,10 +434,7 @@ void ChartTradingModify(const std::vector<std::shared_ptr<Order>>& orders, doubl
     // An order the executor has not acknowledged, or a hidden leg of a complex order, cannot
     // be replaced.
     if (!order->isAcknowledged || order->isHiddenLeg) {
-      if (ChartOrderHooks::Instance().tell)
-        ChartOrderHooks::Instance().tell("Cannot modify this order");
-      else
-        MessagesCache::PostText("Cannot modify this order", 2, 0x100000F);
+      Tell("Cannot modify this order", 2);
       continue;
     }
     if (order->activeShares == 0) continue;
@@ -424,11 +445,15 @@ void ChartTradingModify(const std::vector<std::shared_ptr<Order>>& orders, doubl
     if (std::abs(price - order->price) <= kPriceTolerance) continue;
     post([order, price] {
       const Order& o = *order;
+      // "Chart Orders" on the confirmations page asks even while the order-window replace
+      // confirmation is off.
       if (!OrderConfirmer::Instance().ConfirmCancelReplace(o.account, o.market, o.price, o.side, o.activeShares,
                                                            o.displaySize, o.symbol, o.orderType, o.timeInForce, price,
-                                                           false))
+                                                           ChartConfirmOn()))
         return;
-      if (o.account) o.account->CancelForReplace(order, plat::UtcNowTicks(), price - o.price, chart_inc);
+      const double was = o.price;
+      if (o.account && o.account->CancelForReplace(order, plat::UtcNowTicks(), price - was, chart_inc))
+        Tell(ReplaceText(o, was, price), 0);
     });
   }
 }

@@ -127,9 +127,13 @@ struct ChartOrderHooks {
   static ChartOrderHooks& Instance();
 };
 
+// The Messages window's line of a replacement the chart asked for: symbol, side, shares,
+// the old and the new price and the order's route.
+std::string ReplaceText(const Order& order, double oldPrice, double newPrice);
+
 // Moves each order by the price distance rounded to its tick; an order that cannot be
 // modified is told once per order ("Cannot modify this order"); a move that rounds to the
-// same price sends nothing. Each replacement is asked and sent by a task given to `post`
-// (the user-interface thread).
+// same price sends nothing. Each replacement is asked (always while "ChartConfirm" is on),
+// sent and told by a task given to `post` (the user-interface thread).
 void ChartTradingModify(const std::vector<std::shared_ptr<Order>>& orders, double distance,
                         const std::function<void(std::function<void()>)>& post);

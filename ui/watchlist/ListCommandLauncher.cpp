@@ -427,17 +427,32 @@ void ListCommandLauncher::OnSymbolData(const std::string& symbol, bool error) {
   if (pending.empty()) SendOrders();
 }
 
+void ListCommandLauncher::RefuseIncompleteOrders() {
+  for (const Param& p : ready) {
+    if (!p->valid) continue;
+    // A close command's order without a position has no size and no price: skipped at
+    // placing, as before. A line the trader wrote is told what it lacks.
+    const bool line = p->IsListLine();
+    if (p->size == 0 && !line) continue;
+    const bool noSize = p->size == 0, noPrice = !p->market && p->price < kPriceTolerance;
+    if (noSize) LogLOE("No Size for List Order: " + p->symbol);
+    if (noPrice) LogLOE("Invalid Price for Limit Order: " + p->symbol + " " + MessagePrice(p->price));
+    if (noSize || noPrice) p->valid = false;
+  }
+}
+
 void ListCommandLauncher::SendOrders() {
   if (!sending) return;
   std::string text = command.Describe();
   QVConfig* config = QVConfig::current;
   const bool confirmOn = config ? config->Trading().LOEConfirm.value : true;
+  RefuseIncompleteOrders();
   if (confirmOn) {
     confirm = std::make_shared<LOEOrderConfirm>(AfxGetMainWnd());
     std::map<Account*, std::shared_ptr<BPModel>> forks;
     double total = 0;
     for (const Param& p : ready) {
-      if (!p->valid) continue;
+      if (!p->valid || p->size == 0) continue;
       double cost = 0;
       if (p->account && p->account->impl && p->account->impl->bpModel) {
         auto& fork = forks[p->account];

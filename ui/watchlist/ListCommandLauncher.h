@@ -78,6 +78,8 @@ class ListCommandOrderParam {
 
   // Bid and ask from the quote, else from the market data.
   void TakeInside();
+  // A line of the list order entry window (its size and price were the trader's to give).
+  virtual bool IsListLine() const { return false; }
 
  protected:
   bool HasSource() const;
@@ -88,6 +90,7 @@ class LOEOrderParam : public ListCommandOrderParam {
  public:
   void Evaluate() override;
   std::string Describe() const override;
+  bool IsListLine() const override { return true; }
   WatchlistItem line;
 };
 
@@ -131,6 +134,9 @@ class ListCommandLauncher : public Observer, public std::enable_shared_from_this
   void Add(const std::string& symbol, const DataPtr& given, Account* account, const WatchlistItem* line,
            bool checkDuplicate);
   void SendOrders();
+  // Before the confirmation: a limit order without a price, or a list line without a size,
+  // is told to the trader and left out (listed as not valid).
+  void RefuseIncompleteOrders();
   void Place(ListCommandOrderParam& param);
   void PostToUI(std::function<void()> fn, int64_t delay);
   void AttachExecutors();

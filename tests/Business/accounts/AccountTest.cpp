@@ -8,6 +8,7 @@
 #include "Business/accounts/TradingMonitor.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/UnderlierGroup.h"
+#include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/orders/Execution.h"
 #include "Business/orders/ServiceExecutor.h"
 #include "config/ConfigRecords.h"
@@ -437,19 +438,36 @@ TEST(AccountRoutes, UnlistedNonEcnRoute) {
   current.Settings().MMPrefsRevertToSoes.Set(true, false);
   current.Trading().OptionMarkets.Set("CITI,AMEX", false);
   current.Quotes()->AdditionalECNs.Set({"MLCX"}, false);
+  // The quote data's ECNs (one of them shown under another name) and its markets.
+  const GlobalQuoteData::IdSet markets{"NSDQ", "NYSE", "BATS"};
+  GlobalQuoteData::RebuildForMarkets({"ARCA", "ISLD"}, {"ARCA", "ISLD"}, &markets);
   struct Case {
     const char* route;
     bool nyse;
     bool expected;
   } cases[] = {{"MLCO", false, true},  {"MLCO", true, false}, {"STOP", false, false}, {"TSTP", false, false},
                {"AMEX", false, false}, {"CITI", false, false}, {"TOOLONG", false, false}, {"SOES", false, false},
-               {"MLCX", false, false}};  // an additional ECN
+               {"MLCX", false, false},  // an additional ECN
+               {"ARCA", false, false},  {"ISLD", false, false}, {"NSDQ", false, false}, {"NYSE", false, false},
+               {"BATS", false, false},  {"GSCO", false, true}};
   for (const auto& c : cases) EXPECT_EQ(IsUnlistedNonEcnRoute(c.route, c.nyse), c.expected) << c.route;
+  // The quote link lost: no book, the markets still known.
+  GlobalQuoteData::RebuildForMarkets({}, {});
+  EXPECT_TRUE(IsUnlistedNonEcnRoute("MLCO", false));
+  EXPECT_FALSE(IsUnlistedNonEcnRoute("NSDQ", false));
+  // No quote data at all yet: a market maker cannot be told from a market.
+  const GlobalQuoteData::IdSet none;
+  GlobalQuoteData::RebuildForMarkets({}, {}, &none);
+  EXPECT_FALSE(IsUnlistedNonEcnRoute("MLCO", false));
+  GlobalQuoteData::SetCurrent(nullptr);
+  EXPECT_FALSE(IsUnlistedNonEcnRoute("ARCA", false));
+  GlobalQuoteData::RebuildForMarkets({"ARCA", "ISLD"}, {"ARCA", "ISLD"}, &markets);
   status = 'D';
   EXPECT_FALSE(IsUnlistedNonEcnRoute("MLCO", false));
   status = 'F';
   current.Settings().MMPrefsRevertToSoes.Set(false, false);
   EXPECT_FALSE(IsUnlistedNonEcnRoute("MLCO", false));
+  GlobalQuoteData::SetCurrent(nullptr);
   Account::Environment() = AccountEnvironment();
 }
 

@@ -2,7 +2,11 @@
 // mapping, short sale management (rewrites, refusals, the closing/opening split), refusals of
 // the send itself, the short-sale replace, and the cancels: the gate, held orders, cancels for
 // replace, repeated cancels after a lost one, timed cancels.
+#include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/marketdata/Quote.h"
+#include "Business/quotes/QuoteParserState.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigSettings.h"
 #include "OrderRoadSupport.h"
 
 namespace {
@@ -121,6 +125,44 @@ TEST_F(SendOrderTest, MapMarketAndContra) {
   }
   env().marketStatus = nullptr;
   S.Reset();
+}
+
+// The quote data of a trader whose only permitted book is ARCA's: that book, and the market
+// and ECN names of the quote service's code tables (its built-in ones).
+void InstallDemoQuoteData() {
+  GlobalQuoteData::IdSet markets;
+  for (const MarketCodeTable& table : {QuoteParserState::BuiltInExchangeCodes(), QuoteParserState::BuiltInEcnCodes()})
+    for (const auto& [code, name] : table) markets.insert(name);
+  GlobalQuoteData::RebuildForMarkets({"ARCA"}, {"ARCA"}, &markets);
+}
+
+// With "MMPrefsRevertToSoes" on while the market is open, the routes the book and the ticket
+// offer ("NSDQ", the default listed route, and ARCA's book) and the other markets of the quote
+// data go out to that route; only a market maker's id goes to "SOES".
+TEST_F(SendOrderTest, RoutesOfTheQuoteDataGoOutAsOfferedAndMarketMakersRevertToSoes) {
+  QVConfig current("TRADER", true);
+  current.Settings().MMPrefsRevertToSoes.Set(true, false);
+  env().marketStatus = [] { return 'F'; };
+  InstallDemoQuoteData();
+  Account& a = Ready();
+  struct Row {
+    const char* route;
+    const char* market;
+    const char* contra;
+  } rows[] = {{"NSDQ", "NSDQ", "NSDQ"}, {"ARCA", "SNET", "ARCA"}, {"BATS", "SNET", "BATS"}, {"GSCO", "SOES", ""}};
+  for (const Row& row : rows) {
+    OrderRequest r = Request(a, "IBM", 'B', 100, 9.00, row.route);
+    std::shared_ptr<Order> order;
+    EXPECT_EQ(a.PlaceOrder(r, order), 0) << row.route;
+  }
+  ASSERT_TRUE(WaitForSimOrders(4));
+  const std::vector<SimOrder> orders = SimOrders();
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    EXPECT_EQ(orders[i].market, rows[i].market) << rows[i].route;
+    EXPECT_EQ(orders[i].contra, rows[i].contra) << rows[i].route;
+  }
+  GlobalQuoteData::SetCurrent(nullptr);
+  env().marketStatus = nullptr;
 }
 
 TEST_F(SendOrderTest, ShortSaleManagementSplitsASellThatCrossesZero) {

@@ -164,8 +164,11 @@ TEST(OrderTest, DumpNamesAndAliases) {
   auto global = std::make_shared<GlobalQuoteData>();
   global->directBookNames = {"ARCA"};
   GlobalQuoteData::SetCurrent(global);
+  global->listedNameByAlias = {{"NSDQ", "ISLD"}};
+  global->marketNames = {"BATS"};
   for (auto [code, expected] : {std::pair{"NYSE", true}, {"ARCA", false}, {"SOES", false}, {"SORT", false},
-                                {"NBPD", false}, {"", false}, {"ABCDE", false}})
+                                {"NBPD", false}, {"", false}, {"ABCDE", false}, {"NSDQ", false}, {"BATS", false},
+                                {"GSCO", true}})
     EXPECT_EQ(IsNonEcnRoute(code), expected) << code;
   GlobalQuoteData::SetCurrent(nullptr);
 }

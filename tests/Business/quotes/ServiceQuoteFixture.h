@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Business/quotes/QuoteMessages.h"
@@ -71,6 +73,9 @@ class ServiceQuoteFixture : public ::testing::Test {
     hooks.settings = [this] { return settings_; };
     hooks.log = [this](const std::string& c, const std::string& t) { logs_.push_back(c + "|" + t); };
     hooks.toConfigService = [this](NBPtr::buffer_ptr m) { configNotices_.push_back(std::move(m)); };
+    hooks.ecnListChanged = [this](const std::set<std::string>& ecns, const std::set<std::string>& markets) {
+      ecnLists_.emplace_back(ecns, markets);
+    };
     auto s = std::make_shared<ServiceQuote>(name, strand_, std::move(hooks));
     s->Attach(recorder_.get(), {ObserverSet::kAll});
     services_.push_back(s);
@@ -121,6 +126,8 @@ class ServiceQuoteFixture : public ::testing::Test {
   QuoteSessionSettings settings_;
   std::vector<std::string> logs_;
   std::vector<NBPtr::buffer_ptr> configNotices_;
+  // What the service told the application of its ECN list: the ECN names, the market names.
+  std::vector<std::pair<std::set<std::string>, std::set<std::string>>> ecnLists_;
   nbsim::QuoteServer server_;
   std::vector<std::shared_ptr<ServiceQuote>> services_;
 };

@@ -169,6 +169,10 @@ TEST_F(ServiceQuoteSessionTest, ServerLogoffChangeOfServerAndClose) {
     return s->Impl().state.ecnNames == std::set<std::string>{"ARCA", "ISLD"} &&
            s->Impl().state.exchangeCodes.count('N') && s->Impl().state.exchangeCodes.at('N') == "XNYS";
   }));
+  // The application hears the permitted ECNs and every market and ECN name of the tables.
+  ASSERT_TRUE(nettest::PumpUntil([&] { return !ecnLists_.empty() && !ecnLists_.back().first.empty(); }));
+  EXPECT_EQ(ecnLists_.back().first, (std::set<std::string>{"ARCA", "ISLD"}));
+  for (const char* market : {"XNYS", "ARCA", "ISLD", "EDGX"}) EXPECT_EQ(ecnLists_.back().second.count(market), 1u) << market;
 
   // "OT" from the server: the loss is reported as a remote logoff.
   ASSERT_TRUE(server_.Send(q::Logoff("Another session")));
@@ -182,6 +186,9 @@ TEST_F(ServiceQuoteSessionTest, ServerLogoffChangeOfServerAndClose) {
   ASSERT_TRUE(nettest::PumpUntil([&] { return s->Impl().state.ecnNames.empty(); }));
   EXPECT_EQ(s->Impl().state.exchangeCodes, QuoteParserState::BuiltInExchangeCodes());
   EXPECT_EQ(s->Impl().state.ecnCodes, QuoteParserState::BuiltInEcnCodes());
+  // ... and is told so: no ECN list, the built-in market names.
+  ASSERT_TRUE(nettest::PumpUntil([&] { return !ecnLists_.empty() && ecnLists_.back().first.empty(); }));
+  for (const char* market : {"NSDQ", "NYSE", "ARCA"}) EXPECT_EQ(ecnLists_.back().second.count(market), 1u) << market;
 
   // A change of server logs off from the old one first.
   s->Reconnect();

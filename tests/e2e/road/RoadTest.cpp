@@ -1006,5 +1006,7 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/RestartRoadSteps.h"
 #include "tests/e2e/road/CustomRouteRoadSteps.h"
 #include "tests/e2e/road/RightsRoadSteps.h"
+#include "tests/e2e/road/ChartOrderRoadSteps.h"
+#include "tests/e2e/road/ComplexOrderRoadSteps.h"
 
 }  // namespace

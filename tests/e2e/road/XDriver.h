@@ -104,6 +104,16 @@ class XDriver {
     XTestFakeButtonEvent(display_, button, False, CurrentTime);
     XSync(display_, False);
   }
+  // A button held down at a point, and let go (where the pointer then is): a drag between.
+  void Press(int x, int y, unsigned button = 1) {
+    MoveTo(x, y);
+    XTestFakeButtonEvent(display_, button, True, CurrentTime);
+    XSync(display_, False);
+  }
+  void Release(unsigned button = 1) {
+    XTestFakeButtonEvent(display_, button, False, CurrentTime);
+    XSync(display_, False);
+  }
   // Two clicks in quick succession (the X server stamps both, so they count as one double click).
   void DoubleClick(int x, int y) {
     Click(x, y);

@@ -3,8 +3,13 @@
 // order, the replacements' cancels at the simulator) and cancelling a mixed selection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Business/accounts/PendingOrder.h"
+#include "Business/marketdata/GlobalQuoteData.h"
+#include "Business/quotes/QuoteParserState.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
 #include "tests/Business/accounts/OrderRoadSupport.h"
 #include "ui/chart/ChartOrders.h"
@@ -66,7 +71,8 @@ TEST_F(ChartOrderActions, DraggedOrdersMoveByWholeTicksOneConfirmationEach) {
 
   // Three orders, one not modifiable: told once, two confirmations, two replacements.
   ChartTradingModify({first, held, second}, 0.0512, RunNow);
-  EXPECT_EQ(told, std::vector<std::string>{"Cannot modify this order"});
+  EXPECT_EQ(std::count(told.begin(), told.end(), "Cannot modify this order"), 1);
+  EXPECT_EQ(told.size(), 3u);  // and the two replacements
   EXPECT_EQ(asked.size(), 2u);
   for (const auto& o : {first, second}) {
     EXPECT_TRUE(o->cancelPending);
@@ -76,6 +82,63 @@ TEST_F(ChartOrderActions, DraggedOrdersMoveByWholeTicksOneConfirmationEach) {
   EXPECT_FALSE(held->cancelPending);
   // The simulator sees the cancels of the replacements.
   EXPECT_TRUE(PumpUntil([&] { return SimReceived("CANCEL") == 2; }));
+}
+
+// "ChartConfirm" asks about a drag while the order-window replace confirmation is off; with
+// both off the drag replaces at once. Each replacement is told on the Messages window.
+TEST_F(ChartOrderActions, ADragIsAskedWhileChartConfirmIsOnAndToldOnceSent) {
+  config_->Trading().OrderReplaceConfirm.Set(false, false);
+  Account& a = Ready();
+  auto asked_about = Working(a, 'B', 10.00), at_once = Working(a, 'B', 9.80);
+
+  ASSERT_TRUE(config_->Trading().ChartConfirm.value);  // on by default
+  ChartTradingModify({asked_about}, 0.06, RunNow);
+  EXPECT_EQ(asked, std::vector<std::string>{"10.06"});
+  EXPECT_TRUE(asked_about->cancelPending);
+
+  config_->Trading().ChartConfirm.Set(false, false);
+  ChartTradingModify({at_once}, -0.10, RunNow);
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(at_once->cancelPending);
+  EXPECT_NEAR(at_once->replacePriceOffset, -0.10, 1e-9);
+  EXPECT_EQ(told, (std::vector<std::string>{"Chart Replace Order: IBM Buy 100 10.00 -> 10.06 ARCA-NB",
+                                             "Chart Replace Order: IBM Buy 100 9.80 -> 9.70 ARCA-NB"}));
+
+  // A refused question leaves the order and tells nothing more.
+  config_->Trading().ChartConfirm.Set(true, false);
+  auto refused = Working(a, 'B', 9.60);
+  OrderConfirmer::Instance().askCancelReplace = [](const CancelReplaceQuestion&) { return false; };
+  ChartTradingModify({refused}, 0.02, RunNow);
+  EXPECT_FALSE(refused->cancelPending);
+  EXPECT_EQ(told.size(), 2u);
+}
+
+// The replacement of a dragged order goes where the order went ("NSDQ", a market of the quote
+// data, with the revert to "SOES" on), at the new price.
+TEST_F(ChartOrderActions, TheReplacementOfADraggedOrderKeepsItsRoute) {
+  config_->Settings().MMPrefsRevertToSoes.Set(true, false);
+  Account::Environment().marketStatus = [] { return 'F'; };
+  // ARCA's book and the quote service's built-in market and ECN names.
+  GlobalQuoteData::IdSet markets;
+  for (const MarketCodeTable& table : {QuoteParserState::BuiltInExchangeCodes(), QuoteParserState::BuiltInEcnCodes()})
+    for (const auto& [code, name] : table) markets.insert(name);
+  GlobalQuoteData::RebuildForMarkets({"ARCA"}, {"ARCA"}, &markets);
+  Account& a = Ready();
+  std::shared_ptr<Order> order;
+  OrderRequest r = Request(a, "IBM", 'B', 100, 10.00, "NSDQ");
+  ASSERT_EQ(a.PlaceOrder(r, order), 0);
+  ASSERT_TRUE(PumpUntil([&] { return order->key != 0 && order->isAcknowledged; }));
+  ChartTradingModify({order}, 0.06, RunNow);
+  ASSERT_TRUE(WaitForSimOrders(2));
+  const std::vector<SimOrder> orders = SimOrders();
+  EXPECT_EQ(orders[0].market, "NSDQ");
+  EXPECT_EQ(orders[1].market, "NSDQ");
+  EXPECT_EQ(orders[1].contra, orders[0].contra);
+  EXPECT_NEAR(orders[1].price, 10.06, 1e-9);
+  EXPECT_EQ(orders[1].shares, 100);
+  EXPECT_EQ(orders[1].timeInForce, orders[0].timeInForce);
+  GlobalQuoteData::SetCurrent(nullptr);
+  Account::Environment().marketStatus = nullptr;
 }
 
 TEST_F(ChartOrderActions, CancellingAMixedSelectionCancelsOnlyTheWorkingOrder) {

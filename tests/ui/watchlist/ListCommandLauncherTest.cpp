@@ -376,4 +376,48 @@ TEST_F(ListLauncherTest, ListLinesKeepTheirOwnPriceSizeAndSide) {
   EXPECT_NE(Lines().find(", rask 0.10"), std::string::npos);
 }
 
+// A list line without a size or a price never reaches the confirmation: the trader is told
+// what it lacks, it is listed as not valid, and only complete lines are asked about and sent.
+TEST_F(ListLauncherTest, LinesWithoutSizeOrPriceAreRefusedBeforeTheConfirmation) {
+  Account& a = Ready();
+  Known("NQ", 10.00, 10.10, "NSDQ");
+  Known("AAPL", 22.20, 22.30, "NSDQ");
+  Known("MSFT", 30.00, 30.10, "NSDQ");
+  Known("IBM", 40.00, 40.10, "NYSE");
+  const auto line = [](const std::string& symbol, int32_t size, double price) {
+    WatchlistItem item(symbol, 1);
+    item.priceBase = watchlist_price::kAbs;
+    item.price = price;
+    item.size = size;
+    return item;
+  };
+  auto l = Launcher(LOECommand{});
+  l->AddLine("AAPL", nullptr, &a, line("AAPL", 0, 0));
+  l->AddLine("MSFT", nullptr, &a, line("MSFT", 0, 30.05));
+  l->AddLine("IBM", nullptr, &a, line("IBM", 200, 0));
+  l->AddLine("NQ", nullptr, &a, line("NQ", 300, 10.05));
+  l->Send();
+  EXPECT_EQ(messages, (std::vector<std::string>{"LOE:No Size for List Order: AAPL",
+                                                "LOE:Invalid Price for Limit Order: AAPL 0.00",
+                                                "LOE:No Size for List Order: MSFT",
+                                                "LOE:Invalid Price for Limit Order: IBM 0.00"}));
+  ASSERT_EQ(confirmations.size(), 1u);
+  ASSERT_EQ(confirmations[0].size(), 1u);
+  EXPECT_EQ(confirmations[0][0].symbol, "NQ");
+  ASSERT_TRUE(WaitForSimOrders(1));
+  EXPECT_EQ(SimOrders().size(), 1u);
+  EXPECT_EQ(SimOrders()[0].symbol, "NQ");
+  EXPECT_NE(Lines().find("\tAAPL, 0.00, 22.20 x 22.30, Buy 0, Limit, 100.00, 100.00, ACCT1, abs 0.00(notvalid)"),
+            std::string::npos)
+      << Lines();
+
+  // Nothing complete: no confirmation at all.
+  messages.clear();
+  auto none = Launcher(LOECommand{});
+  none->AddLine("AAPL", nullptr, &a, line("AAPL", 0, 0));
+  none->Send();
+  EXPECT_EQ(confirmations.size(), 1u);
+  EXPECT_EQ(messages.size(), 2u);
+}
+
 }  // namespace

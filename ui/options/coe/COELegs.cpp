@@ -336,6 +336,7 @@ void NBComplexOptionOrderEntryImpl::ClearRow(int r, bool dropQuote) {
   legExpirations[r] = 0;
   legStrikes[r] = legPrices[r] = legBids[r] = legAsks[r] = legMids[r] = legLasts[r] = 0;
   legPriceFromBid[r] = legPriceFromAsk[r] = legPriceFromMid[r] = false;
+  legPriceFilled[r] = false;
   legExpirationTexts[r].clear();
   legStrikeTexts[r].clear();
   legSideTexts[r].clear();
@@ -450,6 +451,8 @@ void NBComplexOptionOrderEntryImpl::RemoveLeg(int k) {
       legPriceFromBid[r] = legPriceFromBid[f];
       legPriceFromAsk[r] = legPriceFromAsk[f];
       legPriceFromMid[r] = legPriceFromMid[f];
+      legPriceFilled[r] = legPriceFilled[f];
+      autoPrice[r] = autoPrice[f];
       legChoiceFlags[r] = legChoiceFlags[f];
       legQuotes[r] = legQuotes[f];
       legQuotes[f].reset();
@@ -665,6 +668,8 @@ void NBComplexOptionOrderEntryImpl::ApplyLegChoice(const std::string& c, int32_t
       const int32_t before = legSides[r];
       legSides[r] = i;
       if (before != i) {
+        // A price the refresh filled for the other side (a sell's bid) is the new side's to fill.
+        if (legPriceFilled[r] && (before <= 2) != (i <= 2)) RefillLegPrice(r, false);
         ClearDerivedPrices();
         ResetStrategyChoice();
       }
@@ -751,7 +756,18 @@ void NBComplexOptionOrderEntryImpl::CheckLegRow(int32_t kind, int r) {
   legOptionSymbols[r] = symbol;
   legQuotes[r] = std::make_shared<MarketData::Data>(symbol);
   legQuotes[r]->Attach(this, MarketData::FieldMaskOf({MarketData::FieldMask::kLevel1, MarketData::FieldMask::kTrades}));
+  RefillLegPrice(r, true);
+}
+
+void NBComplexOptionOrderEntryImpl::RefillLegPrice(int r, bool newOption) {
+  if (r < 0 || r >= MaxLegs) return;
   legPriceSpins[r]->SetText("");
   legPriceTexts[r].clear();
   legPrices[r] = 0;
+  legPriceFromBid[r] = legPriceFromAsk[r] = legPriceFromMid[r] = false;
+  legPriceFilled[r] = false;
+  // The old option's figures would fill it at once with another contract's price.
+  if (newOption) legBids[r] = legAsks[r] = legMids[r] = legLasts[r] = 0;
+  autoPrice[r] = buyPriceBasis >= 0 || sellPriceBasis >= 0;
+  ArmRefresh();
 }

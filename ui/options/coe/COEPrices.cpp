@@ -199,6 +199,7 @@ void NBComplexOptionOrderEntryImpl::SetLegPriceText(const std::string& text, int
   legPriceSpins[r]->SetText(shown);
   legPriceTexts[r] = shown;
   legPrices[r] = value;
+  legPriceFilled[r] = false;
   if (window) window->ScheduleApply();
 }
 

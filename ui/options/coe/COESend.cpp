@@ -7,14 +7,34 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigTrading.h"
+#include "ui/controls/EditSpin.h"
 #include "ui/draw/ClickText.h"
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
+
+void NBComplexOptionOrderEntryImpl::CommitOpenEdits() {
+  const auto commit = [](const std::shared_ptr<EditSpin>& spin) {
+    if (!spin || !spin->Impl().editing) return;
+    spin->Impl().CommitEdit();
+    spin->Impl().EndEditing();
+  };
+  commit(quantitySpin);
+  for (const auto& spin : legRatioSpins) commit(spin);
+  for (const auto& spin : legPriceSpins) commit(spin);
+  commit(equityPriceSpin);
+  commit(stopPriceSpin);
+  // The net price last: a leg price committed after it would end the typed net price.
+  commit(priceSpin);
+  // The order is built again from what the boxes now hold: a commit's own apply comes later.
+  if (window) window->RecomputeTotals();
+}
 
 bool NBComplexOptionOrderEntryImpl::OnGo(ClickText* button) {
   auto repaint = [button] {
     if (button) button->Invalidate();
   };
+  // Go clicked while a box is still being typed in: the typed text is the order's.
+  CommitOpenEdits();
   if (!goEnabled) return repaint(), true;
   // The route GTC option orders are accepted on, as set now.
   const std::string gtc = config ? config->Trading().GTCOrderMarketOptions.value : gtcRoute;

@@ -322,6 +322,8 @@ class NBComplexOptionOrderEntryImpl : public Observer {
 
   // ---- Go and the status line
   bool OnGo(ClickText* button);
+  // Commits every box still being typed in and builds the order from the boxes at once.
+  void CommitOpenEdits();
   // False when the send closed the window, which destroyed this object.
   bool SendOrder();
   void SetStatusText(const std::string& text);
@@ -366,6 +368,9 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   void ApplyLegChoice(const std::string& caption, int32_t kind, int32_t row, int32_t index);
   void CheckLegRow(int32_t kind, int row);
   void UndoLegChoice(int row);
+  // Empties the leg's price for the refresh to fill again (for another option, from that
+  // option's quote once it arrives).
+  void RefillLegPrice(int row, bool newOption);
 
   // ---- saved spreads
   int32_t LoadSavedSpreads();
@@ -468,6 +473,9 @@ class NBComplexOptionOrderEntryImpl : public Observer {
       legContractTexts;
   std::array<uint16_t, MaxLegs> legChoiceFlags{};
   std::array<bool, MaxLegs + 1> autoPrice{};
+  // The leg's price is the refresh's fill from its quote, not one the trader gave: another
+  // option or side for the leg fills it again.
+  std::array<bool, MaxLegs> legPriceFilled{};
   // The leg-price plan of the last strategy (which quote fills each leg's price).
   coentry::StrategyPlan strategyPricePlan;
 

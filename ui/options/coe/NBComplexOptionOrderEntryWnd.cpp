@@ -183,7 +183,12 @@ bool NBComplexOptionOrderEntryWnd::Create(std::shared_ptr<Layout> layout) {
     ++OpenModificationWindowCount();
     counted_ = true;
   }
-  return QVBaseWnd2::Create(std::move(layout));
+  if (!QVBaseWnd2::Create(std::move(layout))) return false;
+  // Attached again now that the window exists: attached before, the editors' typing boxes
+  // and the drops' lists had no parent and opened as windows of their own at the screen's
+  // corner, where a typed price was never handed over.
+  AttachElements();
+  return true;
 }
 
 void NBComplexOptionOrderEntryWnd::AttachElements() {
@@ -649,6 +654,7 @@ void NBComplexOptionOrderEntryWnd::RefreshFromQuotes() {
       m.legPriceTexts[r] = text;
       if (m.legPriceSpins[r]) m.legPriceSpins[r]->SetText(text);
       m.autoPrice[r] = false;
+      m.legPriceFilled[r] = true;
       if (m.autoUpdate) {
         m.legPriceFromBid[r] = choice == 0;
         m.legPriceFromAsk[r] = choice == 1;

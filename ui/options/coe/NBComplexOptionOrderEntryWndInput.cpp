@@ -159,6 +159,7 @@ void NBComplexOptionOrderEntryWnd::PickHoveredPrice(bool ctrl) {
   m.legPriceTexts[r] = coentry::FormatDecimals(x, 2, 2);
   m.legPrices[r] = coentry::RoundHalfAway(x, 2);
   m.legPriceSpins[r]->SetText(m.legPriceTexts[r]);
+  m.legPriceFilled[r] = false;  // the trader's pick
 }
 
 void NBComplexOptionOrderEntryWnd::FollowHoveredQuote() {

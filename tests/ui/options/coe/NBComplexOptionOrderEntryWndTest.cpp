@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Business/complexorders/ComplexOrderLauncher.h"
+#include "Business/quotes/QuoteMessages.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
@@ -27,6 +29,7 @@
 #include "ui/frame/QVWnd.h"
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/options/OptionsQuoteWnd.h"
+#include "tests/ui/options/coe/COETestSupport.h"
 
 class Order;
 std::shared_ptr<Order> MakeModifiedTestOrder();
@@ -423,6 +426,153 @@ TEST_F(ComplexOrderWindowTest, TheSpinStepsFollowThePriceIncrementSettings) {
     m.stopPriceSpin->Impl().StepUp();
     EXPECT_EQ(m.stopPriceSpin->GetText(), c.after) << c.setting;
     manager.CloseLast();
+  }
+}
+
+// The window on a chain of its own: XYZ's January calls and puts at 22 and 24, and quotes
+// handed to its legs as the quote server would.
+struct ComplexOrderWindowChainTest : ComplexOrderWindowTest {
+  NBComplexOptionOrderEntryWnd* window = nullptr;
+  std::vector<std::shared_ptr<const OptionInfo>> chain;
+
+  void SetUp() override {
+    for (double k : {22.0, 24.0})
+      for (char cp : {'C', 'P'}) chain.push_back(coetest::MakeOption("XYZ", "XYZ", 2027, 1, 15, cp, k));
+    window = Open(Layout::CreateForType("Complex Options Order Entry"));
+    ASSERT_NE(window, nullptr);
+    NBComplexOptionOrderEntryImpl& m = *window->impl;
+    m.SetUnderlier("XYZ", true);
+    QuoteMessages::MsgRspOptionChain answer;
+    answer.text = "XYZ";
+    for (const auto& o : chain) answer.options.push_back(o->symbol);
+    m.HandleMessage(&answer);
+    for (const auto& o : chain) {
+      QuoteMessages::MsgRspOptionInfo info;
+      info.text = o->symbol;
+      info.optionInfo = o;
+      m.HandleMessage(&info);
+    }
+    window->OnEmbedApply();
+    window->RefreshFromQuotes();  // the first call only attaches the quotes
+  }
+  std::string Symbol(char cp, double strike) const {
+    for (const auto& o : chain)
+      if (o->putCall == cp && o->strike == strike) return o->symbol;
+    return {};
+  }
+  // The trader's picks in a leg row's drops: type, the one expiration and strike, then the side.
+  void Choose(int row, const char* type, const char* strike) {
+    NBComplexOptionOrderEntryImpl& m = *window->impl;
+    m.FillLegLists(row);
+    m.OnMenuCommand(type, row * 1000 + (type[0] == 'C' ? 500001 : 500002));
+    m.OnMenuCommand(m.expirationTexts[0], 600000 + 1000 * row);
+    for (size_t i = 0; i < m.strikeTexts.size(); ++i)
+      if (m.strikeTexts[i] == strike) m.OnMenuCommand(strike, 700000 + 1000 * row + static_cast<int>(i));
+    window->OnEmbedApply();
+  }
+  void Side(int row, bool buy) {
+    window->impl->OnMenuCommand(buy ? "Buy - Open" : "Sell - Open", row * 1000 + (buy ? 900001 : 900004));
+    window->OnEmbedApply();
+  }
+  void Choose(int row, const char* type, const char* strike, bool buy) {
+    Choose(row, type, strike);
+    Side(row, buy);
+  }
+  void Quote(const std::string& symbol, double bid, double ask) {
+    QuoteMessages::MsgRspOptionLevel1Static snap;
+    snap.text = symbol;
+    snap.price = {bid, ask, 0, 0};
+    window->impl->HandleMessage(&snap);
+  }
+  // The refresh that fills prices from quotes, then the apply it asks for.
+  void Refresh() {
+    window->RefreshFromQuotes();
+    window->OnEmbedApply();
+  }
+  // Buy the 22 call at its ask, sell the 24 call at its bid: 2.45 - 0.98.
+  void BuildCallVertical() {
+    Choose(0, "Call", "22.00", true);
+    Quote(Symbol('C', 22), 2.40, 2.45);
+    Choose(1, "Call", "24.00", false);
+    Quote(Symbol('C', 24), 0.98, 1.02);
+    Refresh();
+  }
+};
+
+// A leg changed to another option takes that option's price once its quote is there; the net
+// price, the amount and the diagram follow the legs as they now are: a 22 straddle costs the
+// call's 2.45 and the put's 1.00.
+TEST_F(ComplexOrderWindowChainTest, ALegChangedToAnotherOptionIsPricedAgainAndTheNetFollows) {
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  BuildCallVertical();
+  ASSERT_EQ(m.legPriceTexts[0], "2.45");
+  ASSERT_EQ(m.legPriceTexts[1], "0.98");
+  EXPECT_NEAR(m.netPrice, 1.47, 1e-9);
+
+  // Leg 2 becomes the 22 put, still a sell: priced at the put's bid once its quote is there.
+  Choose(1, "Put", "22.00");
+  EXPECT_EQ(m.legOptionSymbols[1], Symbol('P', 22));
+  EXPECT_EQ(m.legPriceTexts[1], "") << "the call's price is not the put's";
+  Refresh();  // no quote of the put yet: still nothing
+  EXPECT_EQ(m.legPriceTexts[1], "");
+  EXPECT_FALSE(m.goEnabled);
+  Quote(Symbol('P', 22), 0.95, 1.00);
+  Refresh();
+  EXPECT_EQ(m.legPriceTexts[1], "0.95");
+  // Then a buy: the price is the buy's, the ask.
+  Side(1, true);
+  Refresh();
+  EXPECT_EQ(m.legPriceTexts[1], "1.00");
+  EXPECT_TRUE(m.goEnabled);
+  EXPECT_NEAR(m.netPrice, 3.45, 1e-9);
+  EXPECT_NEAR(m.netTotal, 3.45, 1e-9);
+  const OptionProfitLoss diagram = m.BuildProfitLoss();
+  EXPECT_NEAR(diagram.ValueAt(22.0), -345, 1e-6);
+  EXPECT_NEAR(diagram.ValueAt(25.45), 0, 1e-6);
+  ASSERT_TRUE(m.pendingLauncher);
+  EXPECT_NEAR(m.pendingLauncher->price, 3.45, 1e-9);
+
+  // A price the trader gave stays through a side change.
+  m.SetLegPriceText("1.10", coentry::kLegPriceId + 1);
+  Side(1, false);
+  Refresh();
+  EXPECT_EQ(m.legPriceTexts[1], "1.10");
+}
+
+// The net price box's editor and the drops' lists belong to the window: opened as windows of
+// their own they stood at the screen's corner.
+TEST_F(ComplexOrderWindowChainTest, EditorsAndListsOpenInsideTheWindow) {
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  EXPECT_EQ(m.priceSpin->Impl().parentWindow, window);
+  EXPECT_EQ(m.legTypeDrops[0]->Impl().parentWindow, window);
+  m.priceSpin->Impl().StartEditing();
+  ASSERT_TRUE(m.priceSpin->Impl().editing);
+  EXPECT_EQ(m.priceSpin->Impl().edit->GetParent(), window);
+  m.priceSpin->Impl().EndEditing();
+}
+
+// A net price typed and not yet committed when Go (or Modify) is clicked is the order's price:
+// the confirmation and the order carry what the box shows, not the legs' 1.47.
+TEST_F(ComplexOrderWindowChainTest, GoSendsTheNetPriceStillBeingTyped) {
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  BuildCallVertical();
+  ASSERT_TRUE(m.pendingLauncher);
+  ASSERT_NEAR(m.pendingLauncher->price, 1.47, 1e-9);
+  for (const char* typed : {"0.82", "2.40"}) {
+    EditSpinImpl& box = m.priceSpin->Impl();
+    box.StartEditing();
+    ASSERT_TRUE(box.editing);
+    box.edit->SetWindowText(typed);
+    // The click as the window's drawing service hands it to the button.
+    const POINT go = Centre(m.goButton->Rect());
+    m.goButton->OnMouseMove(0, go);
+    m.goButton->OnLButtonDown(MK_LBUTTON, go);
+    m.goButton->OnLButtonUp(0, go);
+    ASSERT_TRUE(m.sentLauncher) << typed;
+    EXPECT_NEAR(m.sentLauncher->price, std::stod(typed), 1e-9) << typed;
+    EXPECT_EQ(m.priceText, typed);
+    EXPECT_FALSE(box.editing);
+    window->OnEmbedApply();
   }
 }
 

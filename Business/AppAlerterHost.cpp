@@ -42,9 +42,12 @@ void AppAlerterHost::PostToUIThread(std::function<void()> task) {
   });
 }
 
-void AppAlerterHost::ShowWarningBox(const std::string& text) {
+void AppAlerterHost::ShowWarningBox(const std::string& text, std::function<void()> closed) {
   app_.Log("Connection Alert", text);
-  if (app_.warningSink) app_.warningSink(text);
+  if (app_.warningSink)
+    app_.warningSink(text, std::move(closed));
+  else
+    closed();
 }
 
 std::vector<std::shared_ptr<Service>> AppAlerterHost::ExecutorServices() {

@@ -21,7 +21,7 @@ class AppAlerterHost : public MessageAlerterHost {
   void SubscribeAllQuote(Observer* observer) override;
   void UnsubscribeAllQuote(Observer* observer) override;
   void PostToUIThread(std::function<void()> task) override;
-  void ShowWarningBox(const std::string& text) override;
+  void ShowWarningBox(const std::string& text, std::function<void()> closed) override;
 
  private:
   Application& app_;

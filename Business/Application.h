@@ -321,8 +321,10 @@ class Application {
   // True when the last Shutdown could not write the configuration snapshot (logged).
   bool SnapshotFailed() const { return snapshotFailed_; }
 
-  // The connection-lost warnings are shown through this (logged in any case).
-  std::function<void(const std::string&)> warningSink;
+  // The connection-lost warnings are shown through this (logged in any case): the text, and
+  // what to call on the interface thread once the box is closed. Without it a warning is
+  // only logged.
+  std::function<void(const std::string& text, std::function<void()> closed)> warningSink;
   MessageAlerter* Alerter() const { return alerter_.get(); }
 
   // The machine's IPv4 addresses other than loopback; "127.0.0.1" when there are none.

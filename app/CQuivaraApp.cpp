@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "Business/Application.h"
 #include "Business/LogSession.h"
@@ -27,6 +28,7 @@
 #include "platform/gui/Dialog.h"
 #include "platform/gui/GdiObjects.h"
 #include "platform/gui/InterProcessWindowsX11.h"
+#include "platform/gui/MessagePump.h"
 #include "platform/gui/WinControls.h"
 #include "platform/gui/Shell.h"
 #include "runtime/AppRuntime.h"
@@ -97,10 +99,15 @@ void CQuivaraApp::RequestTerminate(const std::string& reason) {
   });
 }
 
-void CQuivaraApp::ShowConnectionWarning(const std::string& warning) {
-  err_ << "Nimbrel: " << warning << std::endl;
-  if (Application::IsShuttingDown()) return;
-  ::MessageBox(nullptr, warning.c_str(), "Nimbrel", MB_OK | MB_ICONWARNING);
+void ShowConnectionWarning(std::ostream& err, const std::string& warning, std::function<void()> closed) {
+  err << "Nimbrel: " << warning << std::endl;
+  // Modal, but a box opened inside the posted call would hold the interface thread's strand
+  // (the accounts' fills, the executor's logon, the stop) until the trader's OK.
+  const bool posted = !Application::IsShuttingDown() && plat::PostToMessageLoop([warning, closed] {
+    if (!Application::IsShuttingDown()) ::MessageBox(nullptr, warning.c_str(), "Nimbrel", MB_OK | MB_ICONWARNING);
+    closed();
+  });
+  if (!posted) closed();
 }
 
 void CQuivaraApp::StartMainFrame() {
@@ -375,7 +382,9 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
     err_ << "Nimbrel: login failed: " << text << "\n";
   } else {
     out_ << text << std::endl;
-    app_->warningSink = [this](const std::string& warning) { ShowConnectionWarning(warning); };
+    app_->warningSink = [this](const std::string& warning, std::function<void()> closed) {
+      ShowConnectionWarning(err_, warning, std::move(closed));
+    };
     StartMainFrame();
     if (QVConfig* current = app_->CurrentConfig())
       current->SetTerminateHook([this](int reason, const std::string& why) {

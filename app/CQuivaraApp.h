@@ -22,6 +22,13 @@ class Application;
 class LoginSequence;
 class ObserverScheduler;
 
+// A lost server connection as the program tells the trader: the text on the error stream and
+// a warning box with one OK button (none while stopping, when services close on purpose).
+// The box opens from the interface thread's message loop, never inside the posted call that
+// brought the warning, so the thread's strand runs on in the box's loop; closed runs once
+// the box is gone.
+void ShowConnectionWarning(std::ostream& err, const std::string& warning, std::function<void()> closed);
+
 class CQuivaraApp {
  public:
   // Exit codes besides 0 and the self tests' -1.
@@ -69,9 +76,6 @@ class CQuivaraApp {
   std::string crashReportNote_;
   bool ReadRestartLogin(CommandLine& cmd);
   void StartMainFrame();
-  // A lost server connection: a warning box with one OK button (none while stopping, when
-  // services close on purpose), and the text on the error stream.
-  void ShowConnectionWarning(const std::string& warning);
   void Loop(const std::function<bool()>& done);
   void Wake();
 

@@ -1,5 +1,8 @@
 #include "app/WindowHooks.h"
 
+#include <functional>
+#include <utility>
+
 #include "admin/dialog/QVFormAdmin.h"
 
 #include "Business/accounts/EcnOrderIterator.h"
@@ -7,6 +10,7 @@
 
 #include "Business/marketdata/Quote.h"
 #include "Business/accounts/Account.h"
+#include "Business/complexorders/ComplexOrderLauncher.h"
 #include "commands/Catalogue.h"
 #include "commands/CommandCancel.h"
 #include "commands/CommandEnvironment.h"
@@ -18,6 +22,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigStyle.h"
+#include "platform/gui/MessagePump.h"
 #include "runtime/DpiPoints.h"
 #include "ui/controls/Colors.h"
 #include "ui/controls/FormStyle.h"
@@ -196,6 +201,16 @@ void InstallWindowHooks() {
   StockInputEnvironment::Instance().quoteWindowMode = [](CWnd* parent) {
     auto* quote = dynamic_cast<QVQuoteWnd*>(parent);
     return quote ? quote->windowKind : -1;
+  };
+  // A complex order's check and send, with the confirmation it may ask for, runs on the main
+  // frame's queue (the interface thread's message loop without a frame), never inside the
+  // posted call that completed its data: a confirmation standing there would hold the
+  // thread's strand (the accounts' fills, the executor's logon, the stop) until answered.
+  complexorders::ComplexOrderHooks::Instance().postCheck = [](std::function<void()> fn) {
+    if (QVFrameWnd* frame = QVFrameWnd::Get())
+      frame->PostToUIThread([fn = std::move(fn)](QVFrameWnd*) { fn(); });
+    else
+      plat::PostToMessageLoop(std::move(fn));
   };
   // An account's own cancels run as a cancel command through the command manager.
   AccountCancelHooks::Instance().runCancel = [](Account& account, AccountCancelHooks::OrderSet orders,

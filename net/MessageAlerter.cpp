@@ -99,8 +99,9 @@ void ConnectionMBox(const std::string& text, Observable* service, MessageAlerter
     showing = true;
   }
   host->PostToUIThread([text, service, host] {
-    host->ShowWarningBox(text);
-    std::lock_guard<std::mutex> lock(BoxMutex());
-    BoxRegistry()[service] = false;
+    host->ShowWarningBox(text, [service] {
+      std::lock_guard<std::mutex> lock(BoxMutex());
+      BoxRegistry()[service] = false;
+    });
   });
 }

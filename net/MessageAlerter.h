@@ -27,8 +27,10 @@ class MessageAlerterHost {
   virtual void SubscribeAllQuote(Observer* alerter) = 0;
   virtual void UnsubscribeAllQuote(Observer* alerter) = 0;
   virtual void PostToUIThread(std::function<void()> task) = 0;
-  // A modal warning with a single OK button; returns once the user has closed it.
-  virtual void ShowWarningBox(const std::string& text) = 0;
+  // A warning with a single OK button. It must not hold up the thread it is shown on (the
+  // accounts book fills, links log on again and the stop goes on while it stands): closed
+  // runs on that thread once the user has closed it.
+  virtual void ShowWarningBox(const std::string& text, std::function<void()> closed) = 0;
 };
 
 class MessageAlerter : public Observer {

@@ -24,11 +24,14 @@
 #include "sim/peers/TestCertificateAuthority.h"
 #include "sim/peers/WebPageServer.h"
 #include "sim/ExecutorServer.h"
+#include "Business/orders/ExecutorMessages.h"
+#include "Business/orders/ExecutorWire.h"
 #include "sim/ChartHistory.h"
 #include "sim/HistChartServer.h"
 #include "net/EasternTime.h"
 #include "platform/core/Clock.h"
 #include "platform/core/RegistryStore.h"
+#include "runtime/TimeInForce.h"
 #include "runtime/TimeZoneInfo.h"
 #include "sim/LiveMarket.h"
 #include "sim/MarketDay.h"
@@ -94,6 +97,9 @@ const char* kUsage =
     "  talert <n>                          sends n seeded ticker alert lines to the newest session\n"
     "  halt [symbol]                       halts the symbol (default: the first stock not halted) now,\n"
     "                                      in the regular session of the moving market\n"
+    "  order <account> <symbol> <B|S> <shares> <price>\n"
+    "                                      a day limit order to NSDQ of another device of the account:\n"
+    "                                      its links get the order and every reply, its fills too\n"
     "  imbalance [symbol]                  an imbalance report of the symbol (default: a drawn stock)\n"
     "                                      now, in the half hour before the open or the ten minutes\n"
     "                                      before the close; new imbalance subscribers hear the day's\n"
@@ -505,9 +511,10 @@ int main(int argc, char** argv) {
     std::perror("nimbrel-sim: pipe");
     return 1;
   }
-  std::thread commands([&config, &news, &talert, &quote, wakeFd = wake[0]] {
+  std::thread commands([&config, &news, &talert, &quote, &executor, wakeFd = wake[0]] {
     std::string pending;
     bool inputOpen = true;
+    int32_t deviceOrders = 0;
     for (;;) {
       pollfd fds[2] = {{wakeFd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
       if (::poll(fds, inputOpen ? 2 : 1, -1) < 0) {
@@ -548,6 +555,29 @@ int main(int argc, char** argv) {
         } else if (verb == "halt") {
           const std::string halted = quote.HaltNow(user);
           std::printf("halted %s\n", halted.empty() ? "none" : halted.c_str());
+          std::fflush(stdout);
+        } else if (verb == "order") {
+          // order <account> <symbol> <side> <shares> <price>: user, kind, then the rest.
+          std::istringstream rest(reason);
+          char side = 0;
+          int32_t shares = 0;
+          double price = 0;
+          const bool read = !user.empty() && !kind.empty() && static_cast<bool>(rest >> side >> shares >> price) &&
+                            (side == 'B' || side == 'S') && shares > 0 && price > 0;
+          std::string record;
+          if (read) {
+            ExecutorMessages::MsgReqCreateOrder order(user);
+            order.symbol = kind;
+            order.side = side;
+            order.shares = shares;
+            order.price = price;
+            order.market = order.contra = "NSDQ";
+            order.timeInForce = kTifDay;
+            order.referenceId = ++deviceOrders;
+            order.linkId = 90;
+            if (ExecutorWire::WriteCreateOrder(order, false, record)) executor.DeviceOrder(user, record);
+          }
+          std::printf("order %s\n", read && !record.empty() ? "entered" : "refused");
           std::fflush(stdout);
         } else if (verb == "imbalance") {
           const std::string reported = quote.ImbalanceNow(user);

@@ -191,10 +191,15 @@ void ServiceExecutorDetails::OnKeepAlive() {
   keepAliveArmed_.store(false);
   DriverRef d = executor_->CurrentDriver();
   if (!d || !d->IsConnected()) return;
-  // While the link holds back its reading for observers that are behind, what the executor
-  // sent waits unread: the silence is ours, and the time-out counts from when reading resumes.
-  if (d->ThrottleReceive()) Stamp();
-  const int64_t silent = steadyNow() - lastReceived_.load(std::memory_order_relaxed);
+  // The silence is ours, not the executor's, while the link holds back its reading for
+  // observers that are behind (what the executor sent waits unread), and when this round comes
+  // late (no ping went out meanwhile, and an answer may still wait unread): the time-out counts
+  // from now, and a silent executor is still given up once the rounds come on time.
+  const int64_t now = steadyNow();
+  const bool late = lastRound_ != 0 && now - lastRound_ >= kLateRound;
+  lastRound_ = now;
+  if (late || d->ThrottleReceive()) Stamp();
+  const int64_t silent = now - lastReceived_.load(std::memory_order_relaxed);
   if (GetDriverKind() != 3 && silent >= kLivenessTimeout) {
     Log("ERROR", "Executor(" + accountText + "): nothing received for " +
                      std::to_string(silent / plat::kTicksPerSecond) +
@@ -203,7 +208,11 @@ void ServiceExecutorDetails::OnKeepAlive() {
     return;
   }
   NBPtr::buffer_ptr ping = Make<MsgReqPing>();
-  if (!ping) return;
+  if (!ping) {
+    // No message memory this round: the next round still comes (a ping's sending arms it).
+    ArmKeepAlive();
+    return;
+  }
   auto* p = EditMessage<MsgReqPing>(ping);
   p->sequence = 0;
   p->stamp = 0;

@@ -27,6 +27,9 @@ class ServiceExecutorDetails : public CRLFServiceDetails {
   static constexpr int64_t kKeepAlivePeriod = plat::kTicksPerSecond;
   // Nothing received for this long (five keep-alive periods): the connection is dropped.
   static constexpr int64_t kLivenessTimeout = 5 * kKeepAlivePeriod;
+  // A round that comes a whole time-out after the one before comes late: this link's thread
+  // (or the whole program) was held, and sent the executor nothing to answer meanwhile.
+  static constexpr int64_t kLateRound = kLivenessTimeout;
 
   explicit ServiceExecutorDetails(ServiceExecutor* service);
   ~ServiceExecutorDetails() override;
@@ -106,6 +109,7 @@ class ServiceExecutorDetails : public CRLFServiceDetails {
   std::atomic<bool> keepAliveArmed_{false};
   // Stamped by the reading thread, the sending thread (logon) and the side queue (connect).
   std::atomic<int64_t> lastReceived_{0};
+  int64_t lastRound_ = 0;  // the link's thread only
   std::shared_ptr<MemGroup> group_;
   std::map<std::pair<int32_t, int32_t>, int32_t> manualKeys_;
   int32_t nextManualKey_ = 10000;

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QWidget>
 #include <QWindow>
 #include <algorithm>
 #include <cerrno>
@@ -160,6 +161,12 @@ void EndModalDialogs() {
     if (!d->ModalEnded() && d->GetSafeHwnd()) d->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     if (!d->ModalEnded()) d->EndDialog(IDCANCEL);
   }
+  // The toolkit's own boxes and dialogs (a three-button question, the file, colour, font
+  // and print dialogs) run loops of their own: rejected too. The window layer's windows are
+  // not dialogs of the toolkit.
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->isModal()) d->reject();
 }
 
 void WakeModalLoops() {

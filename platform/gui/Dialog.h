@@ -47,8 +47,9 @@ const DialogTemplate* FindDialogTemplate(UINT id);
 bool RunModalLoop(const std::function<bool()>& done);
 void WakeModalLoops();
 // Cancels every dialog running modally on this thread, the innermost first: each is sent
-// IDCANCEL, and one that stays (its cancel refused) is ended with IDCANCEL all the same. For
-// the program's stop, which no open dialog may hold up.
+// IDCANCEL, and one that stays (its cancel refused) is ended with IDCANCEL all the same; the
+// toolkit's own modal boxes and dialogs are rejected. For the program's stop, which no open
+// dialog may hold up.
 void EndModalDialogs();
 
 // Runs one of the layer's own Qt dialogs (print, font, file) modally for an owner: the

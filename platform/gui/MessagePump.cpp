@@ -1,9 +1,13 @@
 #include "platform/gui/MessagePump.h"
 
+#include <deque>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/core/ThreadQueue.h"
+#include "platform/core/WindowRegistry.h"
 #include "platform/gui/Wnd.h"
 
 namespace plat {
@@ -17,6 +21,35 @@ std::map<std::string, std::function<void(const MSG&)>>& Watchers() {
   static std::map<std::string, std::function<void(const MSG&)>> watchers;
   return watchers;
 }
+
+// The thread's hidden window for PostToMessageLoop: one message per call, each taking the
+// oldest call (a call's own modal loop runs the ones posted after it).
+class LoopCalls final : public MessageTarget {
+ public:
+  static constexpr UINT kRunCall = WM_APP + 0x3E1;
+  LoopCalls() : hwnd_(::CreateMessageWindow(this)) {}
+  ~LoopCalls() override {
+    if (hwnd_) WindowRegistry::Unregister(hwnd_);
+  }
+  bool Post(std::function<void()> fn) {
+    calls_.push_back(std::move(fn));
+    if (hwnd_ && ::PostMessage(hwnd_, kRunCall, 0, 0)) return true;
+    calls_.pop_back();
+    return false;
+  }
+  LRESULT WindowProc(HWND, UINT msg, WPARAM, LPARAM) override {
+    if (msg != kRunCall || calls_.empty()) return 0;
+    std::function<void()> fn = std::move(calls_.front());
+    calls_.pop_front();
+    if (fn) fn();
+    return 0;
+  }
+
+ private:
+  HWND hwnd_;
+  std::deque<std::function<void()>> calls_;
+};
+thread_local std::unique_ptr<LoopCalls> t_loopCalls;
 }  // namespace
 
 bool PreTranslateInput(MSG& msg) {
@@ -57,6 +90,11 @@ int DrainThreadQueue(int maxMessages, bool* quit, int* quitCode) {
     DispatchMessage(&msg);
   }
   return ran;
+}
+
+bool PostToMessageLoop(std::function<void()> fn) {
+  if (!t_loopCalls) t_loopCalls = std::make_unique<LoopCalls>();
+  return t_loopCalls->Post(std::move(fn));
 }
 
 }  // namespace plat

@@ -23,4 +23,10 @@ void SetInputWatcher(const char* name, std::function<void(const MSG&)> fn);
 // the drain and is reported. Returns how many messages ran.
 int DrainThreadQueue(int maxMessages, bool* quit = nullptr, int* quitCode = nullptr);
 
+// Runs fn later on the calling thread, from its message loop, as a posted message of its
+// own: outside the posted call or observer delivery that is running now, so a modal box fn
+// opens leaves that thread's strand (account messages, posted calls, the stop) running in
+// the box's loop. Calls run in the order posted. False when the thread's queue is closed.
+bool PostToMessageLoop(std::function<void()> fn);
+
 }  // namespace plat

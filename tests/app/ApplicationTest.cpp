@@ -186,7 +186,10 @@ TEST_F(ApplicationTest, ReconnectionCheckReconnectsServicesThatAreStillDown) {
   });
   app.Impl().SetRandom([](int64_t bound) { return bound - 1; });
   std::vector<std::string> warnings;
-  app.warningSink = [&](const std::string& text) { warnings.push_back(text); };
+  app.warningSink = [&](const std::string& text, std::function<void()> closed) {
+    warnings.push_back(text);
+    closed();
+  };
   auto config = app.CreateUserConfig("trader7");
   config->Trading().WarnConfigConnLost.Set(true, false);
   bool ended = false, ok = false;

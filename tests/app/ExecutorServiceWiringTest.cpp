@@ -52,7 +52,10 @@ TEST_F(AppFixture, ALostExecutorConnectionWarnsTheTrader) {
   {
     Application app(settings, DataFolder());
     std::vector<std::string> warnings;
-    app.warningSink = [&](const std::string& text) { warnings.push_back(text); };
+    app.warningSink = [&](const std::string& text, std::function<void()> closed) {
+      warnings.push_back(text);
+      closed();
+    };
     app.CreateServices();
     ServiceExecutor* executor = app.ExecutorService();
     ASSERT_NE(executor, nullptr);

@@ -290,13 +290,38 @@ TEST_F(MainFrameShutdownTest, RefusedLoginsAndLinksEndTheProgramOnceWithOneNotic
   QVFrameWnd& again = MakeFrame();
   ConfigMessages::MsgRspReconnect2 reply({{12, "0", 'D'}, {3, "1", 'A'}, {15, "0", 'D'}});
   again.Observer().HandleMessage(&reply);
+  ASSERT_TRUE(PumpUntil([&] { return !ends_.empty(); }));
   EXPECT_EQ(ends_, (std::vector<int32_t>{7}));
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0], "You are logged in elsewhere and will now be disconnected, (12 , 15 ).");
   // An accepted login reply is no refusal.
   ConfigMessages::MsgRspLogin accepted('A', "Logged in");
   again.Observer().HandleMessage(&accepted);
+  PumpPending();
   EXPECT_EQ(boxes_.size(), 1u);
+}
+
+// The trader leaves the notice unanswered: ten seconds later the program ends all the same,
+// the notice still up (its loop runs the frame's delayed calls), and the OK that follows ends
+// nothing more.
+TEST_F(MainFrameShutdownTest, AnUnansweredLoggedInElsewhereNoticeEndsTheProgramAfterTenSeconds) {
+  MakeFrame();
+  bool endedWhileShown = false;
+  plat::SetMessageBoxHandler([&](const std::string& text, const std::string&, UINT) {
+    boxes_.push_back(text);
+    AdvanceClock(100'000'000);
+    endedWhileShown = PumpUntil([&] { return !ends_.empty(); });
+    return IDOK;
+  });
+  server_.SetRefuseLogins(true);
+  app_->GetConfigService().Disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return !app_->GetConfigService().IsConnected(); }));
+  app_->GetConfigService().Reconnect();
+  ASSERT_TRUE(PumpUntil([&] { return !boxes_.empty(); }));
+  PumpPending();
+  EXPECT_TRUE(endedWhileShown);
+  EXPECT_EQ(ends_, (std::vector<int32_t>{7}));
+  EXPECT_EQ(ExitCodes(), (std::vector<int>{7}));
 }
 
 TEST_F(MainFrameShutdownTest, AdministratorCommandsSetOnlyAllowedKeys) {

@@ -16,7 +16,10 @@
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigStyle.h"
 #include "tests/commands/CommandsTestSupport.h"
+#include "Business/complexorders/ComplexOrderLauncher.h"
 #include "runtime/AppRuntime.h"
+#include "runtime/Strand.h"
+#include "runtime/WindowThread.h"
 #include "tests/support/QueuePump.h"
 #include "ui/controls/Colors.h"
 #include "ui/controls/FormStyle.h"
@@ -42,6 +45,7 @@ struct WindowHooksTest : cmdtest::Trader {
     StyleSpec::ClassicPalette() = nullptr;
     StockInputEnvironment::Instance() = {};
     AccountCancelHooks::Instance() = {};
+    complexorders::ComplexOrderHooks::Instance().Reset();
   }
 };
 
@@ -175,6 +179,35 @@ TEST_F(WindowHooksTest, SelectionChangesReachTheGroupsMembers) {
   nbtest::PumpUntil([&] { return !member.symbols.empty(); });
   EXPECT_EQ(member.symbols, std::vector<std::string>{"MSFT"});
   member.SetGroup(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A complex order's check and send, asked for from a posted call on the interface thread as
+// the launcher asks for it, runs from the message loop: the confirmation it may hold open
+// leaves the thread's strand running (a posted call is run meanwhile).
+TEST_F(WindowHooksTest, AComplexOrdersCheckRunsOutsideThePostedCallThatAskedForIt) {
+  const StrandPtr& ui = AppRuntime::AttachMainThread()->OwnStrand();
+  // As the launcher posts it: through the hook, else as a call of its own thread's strand.
+  auto postCheck = [&ui](std::function<void()> fn) {
+    if (const auto& hook = complexorders::ComplexOrderHooks::Instance().postCheck)
+      hook(std::move(fn));
+    else
+      ui->Post(std::move(fn));
+  };
+  bool checked = false, strandRanMeanwhile = false;
+  ui->Post([&] {
+    postCheck([&] {
+      bool posted = false;
+      ui->Post([&] { posted = true; });
+      strandRanMeanwhile = nbtest::PumpUntil([&] { return posted; });  // the confirmation's loop
+      checked = true;
+    });
+  });
+  ASSERT_TRUE(nbtest::PumpUntil([&] { return checked; }));
+  EXPECT_TRUE(strandRanMeanwhile);
 }
 
 }  // namespace

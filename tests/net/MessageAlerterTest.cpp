@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "ServiceTestSupport.h"
 
@@ -38,15 +39,20 @@ struct FakeHost : MessageAlerterHost {
     quoteSubscriber = nullptr;
   }
   void PostToUIThread(std::function<void()> task) override { uiTasks.push_back(std::move(task)); }
-  void ShowWarningBox(const std::string& text) override { boxes.push_back(text); }
-  // The user closes every box shown so far.
+  void ShowWarningBox(const std::string& text, std::function<void()> closed) override {
+    boxes.push_back(text);
+    open.push_back(std::move(closed));
+  }
+  // The queued boxes come up, then the user closes every box shown.
   void CloseBoxes() {
     while (!uiTasks.empty()) {
       auto t = std::move(uiTasks.front());
       uiTasks.pop_front();
       t();
     }
+    for (auto& closed : std::exchange(open, {})) closed();
   }
+  std::vector<std::function<void()>> open;
 };
 
 class MessageAlerterTest : public ::testing::Test {

@@ -315,6 +315,7 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   // The message line: a standing text, and a timed text that gives way to it after its
   // duration (timer 50). The steady clock in 100-ns ticks; unset, the system's.
   void SetStandingMessage(const std::string& text);
+  const std::string& StandingMessage() const { return standingMessage_; }
   // The "Night Session" label shown while the application is in its night session.
   void ShowNightSession();
   // Shown as ShowMessage shows it (stamped, fitted, into the history) for that many seconds.

@@ -19,14 +19,18 @@
 #include "config/QVConfigTest.h"
 #include "config/ServiceConfig.h"
 #include "net/InternalMessages.h"
+#include "net/Service.h"
 #include "platform/core/Clock.h"
 #include "platform/gui/Dialog.h"
+#include "platform/gui/MessagePump.h"
 #include "runtime/NBPtr.h"
 #include "ui/frame/OutsideSymbolLink.h"
 #include "ui/frame/QVFrameWnd.h"
 
 namespace {
 constexpr int64_t kLoggedInElsewhereDelay = 100'000'000;  // 10 seconds
+// An account's text when its executor connection is lost.
+constexpr const char* kExecutorNotConnected = "Executor not connected";
 }  // namespace
 
 QVFrameWndImpl::QVFrameWndImpl(QVFrameWnd* frame) : frame_(frame) {
@@ -90,6 +94,9 @@ void QVFrameWndImpl::HandleMessage(const Message* message) {
     case AccountMessages::kAccountMessage:
       OnAccountText(message);
       break;
+    case InternalMessages::kConnectionEstablished:
+      OnExecutorConnected(message);
+      break;
     default:
       break;
   }
@@ -100,6 +107,20 @@ void QVFrameWndImpl::OnAccountText(const Message* message) {
   auto* m = dynamic_cast<const AccountMessages::MsgAccountMessage*>(message);
   if (!m || m->text.empty()) return;
   frame_->ShowMessage(m->account && !m->account->name.empty() ? m->text + " " + m->account->name : m->text);
+  const Service* executor = m->account ? m->account->executor : nullptr;
+  if (m->text != kExecutorNotConnected || !executor) return;
+  lostLinkLine_ = {executor, frame_->StandingMessage()};
+  for (const auto& [service, a] : executorAttachments_)
+    if (service == executor) return;
+  executorAttachments_.emplace_back(
+      executor, m->account->executor->AttachReturningAttachment(this, {InternalMessages::kConnectionEstablished}));
+}
+
+void QVFrameWndImpl::OnExecutorConnected(const Message* message) {
+  auto* m = dynamic_cast<const InternalMessages::MsgConnectionEstablished*>(message);
+  if (!m || !lostLinkLine_.service || m->service != lostLinkLine_.service) return;
+  if (frame_->StandingMessage() == lostLinkLine_.line) frame_->SetStandingMessage("");
+  lostLinkLine_ = {};
 }
 
 void QVFrameWndImpl::OnLoginRefused(const Message* message) {
@@ -144,10 +165,21 @@ void QVFrameWndImpl::OnReconnectReply(const Message* message) {
 
 void QVFrameWndImpl::EndLoggedInElsewhere(const std::string& notice) {
   for (const ServiceHold& s : Service::AllServices()) s->Stop();
+  // Whichever comes first ends the program: the trader's OK, or ten seconds, which also
+  // take the unanswered notice down. The notice opens from the message loop, not inside this
+  // delivery: the thread's strand, the ten seconds with it, runs on in its loop.
   QVFrameWnd* frame = frame_;
-  Post([frame] { frame->ExitProgram(QVFrameWnd::kExitLoggedInElsewhere); }, kLoggedInElsewhereDelay);
-  MessageBox(frame_->GetSafeHwnd(), notice.c_str(), "Nimbrel", MB_OK);
-  frame_->ExitProgram(QVFrameWnd::kExitLoggedInElsewhere);
+  Post(
+      [frame] {
+        plat::EndModalDialogs();
+        if (!frame->ExitFlag()) frame->ExitProgram(QVFrameWnd::kExitLoggedInElsewhere);
+      },
+      kLoggedInElsewhereDelay);
+  plat::PostToMessageLoop([frame, notice] {
+    if (QVFrameWnd::Get() != frame) return;
+    MessageBox(frame->GetSafeHwnd(), notice.c_str(), "Nimbrel", MB_OK);
+    if (QVFrameWnd::Get() == frame && !frame->ExitFlag()) frame->ExitProgram(QVFrameWnd::kExitLoggedInElsewhere);
+  });
 }
 
 void QVFrameWndImpl::SendLogoutPing() {

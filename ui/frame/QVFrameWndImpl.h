@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/Observable.h"
@@ -16,6 +17,7 @@
 class ConfigValueWatch;
 class OutsideSymbolLink;
 class QVFrameWnd;
+class Service;
 
 // The frame observer's timer message: payload 0 reports the restored layout, 1 the
 // periodic subscription count.
@@ -65,6 +67,7 @@ class QVFrameWndImpl : public Observer {
   void OnLastTimestamp();
   void OnTradingSessionChange();
   void OnAccountText(const Message* message);
+  void OnExecutorConnected(const Message* message);
   // Stops the services, arms the 10-second fallback, shows the notice, ends with code 7.
   void EndLoggedInElsewhere(const std::string& notice);
   // Releases the ping's busy count once (the reply or the time-out, whichever comes first).
@@ -79,6 +82,14 @@ class QVFrameWndImpl : public Observer {
   attachment configAttachment_;
   attachment appAttachment_;
   std::vector<attachment> accountAttachments_;
+  // The line a lost executor link put up, taken down when that link connects again (unless
+  // another text has replaced it meanwhile); the links' services are watched for that.
+  struct LostLinkLine {
+    const Service* service = nullptr;
+    std::string line;
+  };
+  LostLinkLine lostLinkLine_;
+  std::vector<std::pair<const Service*, attachment>> executorAttachments_;
   bool pingSent_ = false;
   bool logoutAcknowledged_ = false;
 };

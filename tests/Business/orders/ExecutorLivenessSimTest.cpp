@@ -249,3 +249,31 @@ TEST_F(ExecutorLivenessTest, ALineEndThatComesInTwoReadsLosesNoLine) {
   ASSERT_TRUE(WaitHeld([&] { return linkSide_->positions.load() == 2; })) << log_.All();
   EXPECT_EQ(log_.Count("ERROR"), 0) << log_.All();
 }
+
+namespace {
+
+// The link's own thread held (the whole program stood still, for as long as the stalls seen on
+// loaded machines): its next round comes late, with the last answer long ago because no ping
+// went out meanwhile. The executor is healthy: the link stands and the pings are answered;
+// and an executor that then falls silent is still given up at the time-out.
+TEST_F(ExecutorLivenessTest, ALateRoundAfterTheLinkWasHeldLeavesAHealthyLinkStanding) {
+  LogOn();
+  for (int i = 0; i < 3; ++i) KeepAliveRound(true);
+  for (const int64_t held : {ServiceExecutorDetails::kLivenessTimeout, 22 * plat::kTicksPerSecond}) {
+    ticks_ += held;
+    KeepAliveRound(true);
+    EXPECT_TRUE(link_->IsConnected()) << log_.All();
+    EXPECT_EQ(Drops(), 0) << log_.All();
+    for (int i = 0; i < 3; ++i) KeepAliveRound(true);
+  }
+  ticks_ += 22 * plat::kTicksPerSecond;
+  sim_.GoSilent(true);
+  const int rounds = ServiceExecutorDetails::kLivenessTimeout / ServiceExecutorDetails::kKeepAlivePeriod;
+  for (int i = 0; i < rounds; ++i) KeepAliveRound(false);
+  EXPECT_TRUE(link_->IsConnected());
+  KeepAliveRound(false);
+  ASSERT_TRUE(PumpUntil([&] { return !link_->IsConnected(); }));
+  EXPECT_EQ(log_.Count("nothing received for 5 s, dropping the connection"), 1) << log_.All();
+}
+
+}  // namespace

@@ -55,3 +55,61 @@ TEST_F(RoadTest, TheTraderIsToldWhenTheExecutorIsLost) {
   Snap("executor-lost-closed");
   EXPECT_TRUE(app_.Running()) << AppErr();
 }
+
+// The executor link breaks for a while: the warning box comes up and the trader leaves it
+// standing. Under it the program goes on as it must: it connects again through the relay, the
+// executor logs the account on again, a fill that another device of the account takes is
+// booked, and the orderly stop that SIGTERM asks for takes the box down and ends the program
+// with the position counted.
+TEST_F(RoadTest, UnderTheLostExecutorWarningTheAccountLogsOnAgainBooksAFillAndStopsInOrder) {
+  StartSim(true);
+  if (HasFatalFailure()) return;
+  road::TcpRelay relay;
+  ASSERT_TRUE(relay.Start(std::stoi(executorPort_)));
+  executorPort_ = std::to_string(relay.Port());
+  SetInts();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(StartDemoProgram());
+  XWin frame;
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame))
+      << x_.Describe() << AppErr();
+  const std::string logon = "LOGON+";
+  ASSERT_TRUE(XDriver::PollUntil([&] { return relay.Accepted() > 0 && Count(Logs(), logon) > 0; }, kDeadline))
+      << Logs() << AppErr();
+  XWin montage, ticket;
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
+      << x_.Describe();
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 417 && w.height == 220; }, ticket))
+      << x_.Describe();
+  const std::vector<Window> known = KnownWindows();
+  const size_t logons = Count(Logs(), logon);
+
+  relay.Drop();
+  const std::string lost = "Warning: Connection to executor server has been lost";
+  ASSERT_TRUE(XDriver::PollUntil([&] { return AppErr().find(lost) != std::string::npos; }, kDeadline))
+      << Logs() << AppErr();
+  XWin box;
+  ASSERT_TRUE(WaitForWindow(
+      [&](const XWin& w) { return !Among(known, w) && w.width > 100 && w.height > 40 && w.width < frame.width; },
+      box))
+      << x_.Describe();
+  // Logged on again through the relay, the box still standing.
+  ASSERT_TRUE(XDriver::PollUntil([&] { return relay.Accepted() > 1 && Count(Logs(), logon) > logons; }, kDeadline))
+      << Logs() << AppErr();
+  EXPECT_FALSE(Gone(box)) << x_.Describe();
+  // Another device of the account buys 100 at the offer; the fill reaches the program.
+  ASSERT_TRUE(sim_.Tell("order demo AAPL B 100 22.27"));
+  ASSERT_TRUE(XDriver::PollUntil([&] { return SimOut().find("order entered") != std::string::npos; }, kDeadline))
+      << SimOut();
+  const std::regex executed("Received\\(Executor demo\\):.*AAPL +100B.*EXECUTED");
+  ASSERT_TRUE(XDriver::PollUntil([&] { return std::regex_search(Logs(), executed); }, kDeadline)) << Logs();
+  Snap("executor-back-box-standing");
+  EXPECT_FALSE(Gone(box)) << x_.Describe();
+  EXPECT_EQ(Count(AppErr(), lost), 1u) << AppErr();
+
+  // The stop with the box still up: it goes, the program ends in order, the fill counted.
+  app_.Signal(SIGTERM);
+  ASSERT_TRUE(XDriver::PollUntil([&] { return !app_.Running(); }, kDeadline)) << AppErr();
+  EXPECT_EQ(app_.Code(), 0) << AppErr();
+  EXPECT_NE(Logs().find("Shutdown Terminating, orders: 0, positions: 1"), std::string::npos) << Logs();
+}

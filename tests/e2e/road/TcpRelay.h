@@ -1,7 +1,8 @@
 #pragma once
 // A loopback relay between the program and one of the simulator's ports: it passes bytes both
 // ways until Cut, which closes every connection and the listening socket, so the link drops
-// and later connects are refused, as when that server goes away.
+// and later connects are refused, as when that server goes away. Drop closes the connections
+// of the moment and goes on relaying new ones, as when the network breaks for a while.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -45,6 +46,7 @@ class TcpRelay {
   // Connections relayed so far.
   int Accepted() const { return accepted_.load(); }
   void Cut() { cut_ = true; }
+  void Drop() { drops_.fetch_add(1); }
 
  private:
   static int ConnectLoopback(int port) {
@@ -60,11 +62,22 @@ class TcpRelay {
 
   void Run() {
     std::vector<std::pair<int, int>> pairs;  // (program side, server side)
+    int dropped = 0;
     while (!cut_) {
       std::vector<pollfd> fds{{listener_, POLLIN, 0}};
       for (auto& [a, b] : pairs) {
         fds.push_back({a, POLLIN, 0});
         fds.push_back({b, POLLIN, 0});
+      }
+      if (int asked = drops_.load(); asked != dropped) {
+        dropped = asked;
+        for (auto& [a, b] : pairs) {
+          ::shutdown(a, SHUT_RDWR);
+          ::close(a);
+          ::close(b);
+        }
+        pairs.clear();
+        continue;
       }
       if (::poll(fds.data(), fds.size(), 50) <= 0) continue;
       const size_t polled = pairs.size();
@@ -123,6 +136,7 @@ class TcpRelay {
   int upstream_ = 0;
   int port_ = 0;
   std::atomic<bool> cut_{false};
+  std::atomic<int> drops_{0};
   std::atomic<int> accepted_{0};
   std::thread thread_;
 };

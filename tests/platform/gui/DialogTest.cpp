@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
 #include <QWindow>
@@ -14,11 +15,15 @@
 #include "platform/gui/Edit.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/KeyState.h"
+#include "platform/gui/MessagePump.h"
 #include "platform/gui/QtWindowBackend.h"
 #include "platform/gui/Screens.h"
 #include "platform/gui/WindowBackend.h"
 #include "platform/gui/WindowInput.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/AppRuntime.h"
+#include "runtime/Strand.h"
+#include "runtime/WindowThread.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
 namespace {
@@ -191,6 +196,62 @@ TEST(DialogModalTest, ModalLoopStartedFromAPostedMessage) {
   EXPECT_EQ(host.innerResult, 42);
   host.DestroyWindow();
   plat::SetBackend(saved);
+}
+
+// A modal dialog opened from a call posted to the message loop: the thread's strand (its
+// posted calls, the accounts' messages in the program) runs in the dialog's loop, and may end
+// the dialog.
+TEST(DialogModalTest, ADialogOpenedFromTheMessageLoopLeavesTheStrandRunning) {
+  plat::GuiApplication::EnsureCreated();
+  plat::WindowBackend* saved = plat::CurrentBackend();
+  plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  static WindowThread* main = AppRuntime::AttachMainThread();
+  const DialogTemplate t = SmallTemplate();
+  std::vector<std::string> cancels, log;
+  StopDialog dialog(&t, nullptr, false, cancels);
+  dialog.onShown = [&] {
+    main->OwnStrand()->Post([&] {
+      log.push_back("strand call");
+      dialog.EndDialog(IDOK);
+    });
+  };
+  bool done = false;
+  ASSERT_TRUE(plat::PostToMessageLoop([&] {
+    log.push_back("dialog " + std::to_string(dialog.DoModal()));
+    done = true;
+  }));
+  ASSERT_TRUE(plat::PostToMessageLoop([&] { log.push_back("next call"); }));
+  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return done && log.size() == 3; }, 60000));
+  // The call posted after the dialog's runs in its loop, before the dialog has ended.
+  EXPECT_EQ(log, (std::vector<std::string>{"next call", "strand call", "dialog 1"}));
+  plat::SetBackend(saved);
+}
+
+// The program's stop ends the toolkit's own message boxes too (a box of three buttons, or one
+// shown where the program's drawn box is not installed): nothing holds the stop up.
+TEST(DialogModalTest, TheStopEndsTheToolkitsMessageBoxes) {
+  plat::GuiApplication::EnsureCreated();
+  plat::SetMessageBoxHandler(nullptr);
+  bool stuck = false;
+  // Only when the stop did not end the box: a hang becomes a failure.
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    stuck = true;
+    if (QWidget* w = QApplication::activeModalWidget()) w->close();
+  });
+  guard.start(60000);
+  struct Case {
+    UINT type;
+    int answer;
+  } cases[] = {{MB_OK | MB_ICONWARNING, IDOK}, {MB_YESNOCANCEL, IDCANCEL}, {MB_ABORTRETRYIGNORE, IDCANCEL}};
+  for (const Case& c : cases) {
+    QTimer::singleShot(0, [] { plat::EndModalDialogs(); });
+    EXPECT_EQ(MessageBox(nullptr, "Warning: Connection to executor server has been lost", "Nimbrel", c.type), c.answer)
+        << c.type;
+    if (stuck) break;
+  }
+  EXPECT_FALSE(stuck);
 }
 
 // A dialog that looks at its owner's windows from inside its loop, tries to bring its

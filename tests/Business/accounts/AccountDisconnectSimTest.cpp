@@ -325,8 +325,12 @@ TEST_F(DisconnectSimTest, OrdersWrittenToAHalfOpenLinkAreRejectedAfterTheResynch
     PumpPending();
     EXPECT_EQ(a.FindPosition(symbol)->pendingBuyShares, 150);
     if (movesOn) OtherAccountSells(symbol, 30, 500 + n);
-    ticks += ServiceExecutorDetails::kLivenessTimeout;
-    codec.OnKeepAlive();
+    // Keep-alive rounds on time until the executor has been silent for the time-out.
+    for (int64_t quiet = 0; quiet < ServiceExecutorDetails::kLivenessTimeout;
+         quiet += ServiceExecutorDetails::kKeepAlivePeriod) {
+      ticks += ServiceExecutorDetails::kKeepAlivePeriod;
+      codec.OnKeepAlive();
+    }
     ASSERT_TRUE(PumpUntil([&] { return !executor_->IsConnected() && !a.CurrentLink()->loggedOn; })) << Lines();
     Reconnect(a);
     EXPECT_EQ(lost->activeShares, 0) << lost->ToString();

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
+#include <memory>
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
@@ -83,6 +85,7 @@
 #include "runtime/CollectibleStat.h"
 #include "runtime/ContextPort.h"
 #include "runtime/MemGroup.h"
+#include "runtime/NBThread.h"
 #include "runtime/Observable.h"
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
@@ -96,6 +99,17 @@ namespace {
 const char* const kNamedThreads[] = {"ExecutorThread", "QuoteServiceThread", "ScannerServiceThread", "MarketSortPort"};
 
 int Processors() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+// Returns once what was queued on the strand so far has run there (or was dropped with the
+// strand). The bound only keeps a strand that never comes back from holding the exit.
+void AwaitQueuedOn(const StrandPtr& strand) {
+  if (!strand || NBThread::GetStrandPtr().get() == strand.get()) return;
+  auto ran = std::make_shared<std::promise<void>>();
+  std::future<void> done = ran->get_future();
+  strand->Post([ran] { ran->set_value(); });
+  ran.reset();  // a call dropped unrun lets go of the promise, which ends the wait
+  done.wait_for(std::chrono::seconds(30));
+}
 
 // A market's liquidity codes (each "LiquidityCodes" entry a venue, then '+' or '=' and a code
 // letter) as one text of sign and letter pairs; "~" when the market has none.
@@ -183,6 +197,9 @@ Application::Application(const StartupSettings& settings, std::filesystem::path 
 
 Application::~Application() {
   impl_->StopReconnectionCheck();
+  // The sort objects of the windows closed before live on the sorter's strand and still reach
+  // the sorter there as they go: they are done with it before it goes.
+  if (marketSorter_) AwaitQueuedOn(MarketSortStrand());
   marketSorter_.reset();
   SetScannerAccountSource(nullptr);
   SetSummaryFeeds(nullptr);

@@ -332,6 +332,10 @@ void ServiceQuoteImpl::OnConnecting() {
   if (hooks.settings) settings = hooks.settings();
   loginAccepted.store(false);
   state.delimiterCompressionRequested = settings.delimiterCompression;
+  // The parser reads these on the service's strand from the first reply on: they are in
+  // place before the login goes there.
+  for (const std::string& entry : settings.marketPerm)
+    if (entry.rfind("ECN:", 0) == 0) state.permittedEcns.insert(entry.substr(4));
   NBPtr::buffer_ptr p = MsgReqLogin::New(Group());
   if (auto* login = EditMessage<MsgReqLogin>(p)) {
     login->clientCode = "NBPD";
@@ -353,8 +357,6 @@ void ServiceQuoteImpl::OnConnected() {
   lastHeartbeatSentMs.store(0);
   heartbeatSentAt = 0;
   heartbeat_->Schedule();
-  for (const std::string& entry : settings.marketPerm)
-    if (entry.rfind("ECN:", 0) == 0) state.permittedEcns.insert(entry.substr(4));
 }
 
 void ServiceQuoteImpl::OnChangingServers() {

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/secmaster/CurrentAccount.h"
 #include "platform/core/Clock.h"
 #include "runtime/ExtensionObserver.h"
+#include "runtime/Observer.h"
+#include "runtime/ObserverQueue.h"
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
@@ -125,7 +128,10 @@ void Summary::AddClient(ObserverSlot client) {
 }
 
 void Summary::AddClientHere(const ObserverSlot& client) {
-  if (!client.State()) return;
+  ObserverState* st = client.AcquireState();
+  if (!st) return;
+  std::shared_ptr<ObserverQueue> queue = st->queue;
+  st->Release();
   set_->AddSlot(client, {ObserverSet::kAll});
   NBPtr::buffer_ptr item = SorterMessages::MsgSummaryInit::New();
   auto* init = const_cast<SorterMessages::MsgSummaryInit*>(MessageIn<SorterMessages::MsgSummaryInit>(item));
@@ -134,7 +140,8 @@ void Summary::AddClientHere(const ObserverSlot& client) {
   static_cast<SummaryData&>(*init) = *this;
   init->sorterToken = client;
   init->sourceSet = set_;
-  if (PostCallItem(client, item.get())) item.release();
+  // The copy is made here and taken on the client's own strand, as every later message is.
+  if (queue && queue->Post(client, item.get())) item.release();
 }
 
 void Summary::Feeds(bool subscribe) {
@@ -320,7 +327,9 @@ void Summary::HandleMessage(const Message* m) {
     case kRspChartUpdate: OnChartUpdate(m); break;
     case SorterMessages::kMsgSummaryInit: {
       const auto& x = As<SorterMessages::MsgSummaryInit>(m);
+      const bool ownRefusal = refused;  // a limit refused the source, not this copy of it
       static_cast<SummaryData&>(*this) = x;
+      refused = ownRefusal;
       sourceSet_ = x.sourceSet;
       sorterToken_ = x.sorterToken;
       MakeSymData();

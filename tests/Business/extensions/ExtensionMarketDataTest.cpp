@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <string>
 #include <thread>
 
 #include "Business/extensions/ApiApplication.h"
 #include "Business/secmaster/Summary.h"
 #include "ExtensionTestSupport.h"
+#include "runtime/Strand.h"
+#include "tests/runtime/RuntimeTestSupport.h"
 
 namespace {
 
@@ -179,12 +183,28 @@ TEST_F(ExtensionMarketDataTest, AFollowerSummaryTakesItsSourcesDataOnItsStrandUn
   NimbrelTrader::N_Summary* follower = app->N_CreateSummaryOnStrand(source, strand);
   ASSERT_NE(follower, nullptr);
   EXPECT_NE(follower, source);
-  EXPECT_STREQ(follower->GetSymbol(), "ABC");
-  EXPECT_TRUE(rt_test::PumpUntil([&] { return follower->GetBid() == 12.25; }));
   EXPECT_TRUE(static_cast<Summary*>(follower)->IsOnOwnerThread() == false);
   NimbrelTrader::N_Summary* second = app->N_CreateSummaryOnStrand(refused, strand);
   ASSERT_NE(second, nullptr);
-  EXPECT_FALSE(Refused(second));
+  // Each takes its source's copy on its own strand, ahead of a read posted there next, while
+  // this thread runs nothing of its queue.
+  struct Read {
+    std::string symbol;  // written before the count-down, read after the wait
+    std::atomic<double> bid{0};
+    std::atomic<bool> secondRefused{true};
+    rt_test::Latch done{1};
+  };
+  auto read = std::make_shared<Read>();
+  static_cast<Strand*>(strand)->Post([read, follower, second] {
+    read->symbol = follower->GetSymbol();
+    read->bid = follower->GetBid();
+    read->secondRefused = static_cast<Summary*>(second)->refused;
+    read->done.CountDown();
+  });
+  ASSERT_TRUE(read->done.Wait());
+  EXPECT_EQ(read->symbol, "ABC");
+  EXPECT_EQ(read->bid.load(), 12.25);
+  EXPECT_FALSE(read->secondRefused.load()) << "refused with its source";
   EXPECT_EQ(app->N_GetLevel1UseCount("ABC"), 1);
 
   app->N_DestroySummary(follower);

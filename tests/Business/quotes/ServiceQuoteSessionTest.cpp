@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <set>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,8 @@
 #include "platform/core/Clock.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/ObserverScheduler.h"
+#include "runtime/Strand.h"
+#include "runtime/WindowThreadPort.h"
 #include "sim/QuoteServer.h"
 #include "sim/QuoteWire.h"
 #include "ServiceQuoteFixture.h"
@@ -199,6 +204,43 @@ TEST_F(ServiceQuoteSessionTest, ServerLogoffChangeOfServerAndClose) {
   ASSERT_TRUE(nettest::PumpUntil([&] { return Count("OQ", &other) == 1 && s->IsLoginAccepted(); }));
   EXPECT_TRUE(server_.WaitForRequest("OTAutomatic Disconnect - Changing Servers|"));
   EXPECT_EQ(LogCount("QS Logoff|OTAutomatic Disconnect - Changing Servers|@"), 1);
+}
+
+// The permitted ECNs are in place before the login leaves: a list the server sends while the
+// side thread still takes the connection's notice (after the login went out) is parsed on the
+// service's own thread with every permitted name.
+TEST_F(ServiceQuoteSessionTest, AnEcnListComingWithTheConnectionKeepsEveryPermittedName) {
+  // The service on a thread of its own, as in the program; the side queue is this thread's.
+  WindowThreadPort* port = WindowThreadPort::Create(AppRuntime::AppGroup(), PortService::OwnThread);
+  ASSERT_NE(port, nullptr);
+  StrandPtr own = Strand::Create(port);
+  std::mutex mutex;
+  std::condition_variable heardOne;
+  std::optional<std::set<std::string>> heard;
+  QuoteServiceHooks hooks;
+  hooks.settings = [this] { return settings_; };
+  hooks.ecnListChanged = [&](const std::set<std::string>& names) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!heard) heard = names;
+    heardOne.notify_all();
+  };
+  hooks.toConfigService = [&](NBPtr::buffer_ptr) {
+    if (!server_.WaitForRequest("OQ") || !server_.Send(q::EcnList({"ARCA", "BATS", "ISLD"}))) return;
+    std::unique_lock<std::mutex> lock(mutex);
+    heardOne.wait_for(lock, std::chrono::seconds(60), [&] { return heard.has_value(); });
+  };
+  auto s = std::make_shared<ServiceQuote>("Quote", own, std::move(hooks));
+  s->Configure("127.0.0.1", server_.Port(), false, false);
+  s->Start();
+  ASSERT_TRUE(nettest::PumpUntil([&] {
+    std::lock_guard<std::mutex> lock(mutex);
+    return heard.has_value();
+  }));
+  EXPECT_EQ(*heard, (std::set<std::string>{"ARCA", "ISLD"}));
+  s->Stop();
+  s.reset();
+  own.reset();
+  port->Release();
 }
 
 // ECN book maps follow the permitted names of each ECN list; a book subscription reaches

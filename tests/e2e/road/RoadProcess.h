@@ -1,6 +1,7 @@
 #pragma once
 // A child process of the road test: its own environment on top of ours, its output in files,
-// killed with the test (also when the test itself dies).
+// killed with the test (also when the test itself dies). It leads a process group of its own,
+// and the kill takes the group: what the program started (a fork of it) does not outlive it.
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -41,6 +42,7 @@ class RoadProcess {
     envp.push_back(nullptr);
     if (input_ >= 0) ::close(input_);
     input_ = -1;
+    Kill();  // what is left of an earlier start
     int pipeFds[2] = {-1, -1};
     if (input && ::pipe2(pipeFds, O_CLOEXEC) != 0) return false;
     const pid_t parent = ::getpid();
@@ -48,6 +50,7 @@ class RoadProcess {
     if (pid_ == 0) {
       ::prctl(PR_SET_PDEATHSIG, SIGKILL);
       if (::getppid() != parent) ::_exit(126);  // the test ended before we got here
+      ::setpgid(0, 0);
       int in = input ? pipeFds[0] : ::open("/dev/null", O_RDONLY);
       int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
       int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
@@ -57,6 +60,10 @@ class RoadProcess {
       ::dup2(e, 2);
       ::execve(argv[0], argv.data(), envp.data());
       ::_exit(127);
+    }
+    if (pid_ > 0) {
+      ::setpgid(pid_, pid_);  // whichever side runs first
+      group_ = pid_;
     }
     if (input) {
       ::close(pipeFds[0]);
@@ -115,7 +122,10 @@ class RoadProcess {
   void Signal(int sig) {
     if (pid_ > 0) ::kill(pid_, sig);
   }
+  // The process and whatever of its group is left, also after the process itself ended.
   void Kill() {
+    if (group_ > 0) ::kill(-group_, SIGKILL);
+    group_ = -1;
     if (pid_ > 0) {
       ::kill(pid_, SIGKILL);
       Wait();
@@ -125,6 +135,7 @@ class RoadProcess {
 
  private:
   pid_t pid_ = -1;
+  pid_t group_ = -1;  // the group the process led, until it is killed
   int code_ = -1;
   int input_ = -1;  // the write end of the input pipe
 };

@@ -868,6 +868,37 @@ class RoadTest : public ::testing::Test {
   int shots_ = 0;
 };
 
+// A process of the road that started one of its own (as the program forks for a helper) and
+// is killed at the end of its test takes that one along: while it still runs, and after it
+// ended by itself.
+TEST(RoadProcessKill, TakesWhatTheProcessStartedAlong) {
+  for (const bool endsFirst : {false, true}) {
+    std::string tmpl = (fs::temp_directory_path() / "nbroadkill-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    const fs::path dir = tmpl, pidFile = dir / "child.pid";
+    // The child stands for a helper that outlives its starter; its number is written whole.
+    const std::string script = "sleep 100000 & echo $! > '" + (dir / "tmp").string() + "' && mv '" +
+                               (dir / "tmp").string() + "' '" + pidFile.string() + "'; " +
+                               (endsFirst ? "exit 0" : "wait");
+    RoadProcess p;
+    ASSERT_TRUE(p.Start({"/bin/sh", "-c", script}, {}, dir / "out", dir / "err"));
+    ASSERT_TRUE(XDriver::PollUntil([&] { return fs::exists(pidFile); }, kDeadline)) << nbtest::ReadFile(dir / "err");
+    const pid_t child = std::stoi(nbtest::ReadFile(pidFile));
+    if (endsFirst) ASSERT_TRUE(XDriver::PollUntil([&] { return !p.Running(); }, kDeadline));
+    p.Kill();
+    // Gone, or a zombie waiting for whoever adopted it.
+    const auto ended = [&] {
+      const std::string stat = nbtest::ReadFile("/proc/" + std::to_string(child) + "/stat");
+      const size_t close = stat.rfind(')');
+      return stat.empty() || (close != std::string::npos && stat.compare(close, 3, ") Z") == 0);
+    };
+    EXPECT_TRUE(XDriver::PollUntil(ended, kDeadline)) << (endsFirst ? "after the process ended" : "while it ran");
+    if (!ended()) ::kill(child, SIGKILL);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+}
+
 TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
   StartSimAndSetInts();
   if (HasFatalFailure()) return;

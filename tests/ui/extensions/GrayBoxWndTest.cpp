@@ -9,8 +9,10 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 
 #include "Business/accounts/Account.h"
@@ -23,6 +25,7 @@
 #include "config/QVConfigTrading.h"
 #include "Business/extensions/ApiAccount.h"
 #include "Business/extensions/ApiApplication.h"
+#include "Business/extensions/NBExtension.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
@@ -157,6 +160,22 @@ struct GrayBoxWindow : testing::Test {
       fake.Advance(10);
       return Shows(wnd, text);
     });
+  }
+  // The extension's account object's locate limit of the symbol, read on the extension's own
+  // thread (the object is that thread's mirror of the account); -2 when the read never ran.
+  static int32_t LocateOnExtension(NBGrayBoxWndImpl& d, std::string symbol) {
+    struct Read {
+      std::atomic<int32_t> shares{-2};
+      std::atomic<bool> done{false};
+    };
+    auto read = std::make_shared<Read>();
+    ApiAccount* mirror = d.extension->Application()->AccountObject();
+    d.extension->GetStrand()->Post([read, mirror, symbol] {
+      read->shares = mirror->N_GetLocateShares(symbol.c_str());
+      read->done = true;
+    });
+    EXPECT_TRUE(rt_test::PumpUntil([&] { return read->done.load(); }));
+    return read->shares;
   }
 };
 
@@ -374,22 +393,21 @@ TEST_F(GrayBoxWindow, ShortLimitsReachTheExtensionsAccountAtTheStartAndOnEachCha
   };
   NBGrayBoxWnd* wnd = OpenStarted();
   NBGrayBoxWndImpl& d = wnd->Impl();
-  ApiAccount* mirror = d.extension->Application()->AccountObject();
-  ASSERT_NE(mirror, nullptr);
-  ASSERT_TRUE(rt_test::PumpUntil([&] { return mirror->N_GetLocateShares("BBB") == 200; }));
-  EXPECT_EQ(mirror->N_GetLocateShares("AAA"), 100);
+  ASSERT_NE(d.extension->Application()->AccountObject(), nullptr);
+  ASSERT_TRUE(rt_test::PumpUntil([&] { return LocateOnExtension(d, "BBB") == 200; }));
+  EXPECT_EQ(LocateOnExtension(d, "AAA"), 100);
   const SampleCounters* c = exttest::CountersOf(SamplePath());
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->locateChanges, 0);
 
   limits.Set({{"AAA", 100}, {"BBB", 250}, {"CCC", 5}}, true);
   ASSERT_TRUE(rt_test::PumpUntil([&] { return c->locateChanges == 2; }));
-  EXPECT_EQ(mirror->N_GetLocateShares("BBB"), 250);
-  EXPECT_EQ(mirror->N_GetLocateShares("CCC"), 5);
+  EXPECT_EQ(LocateOnExtension(d, "BBB"), 250);
+  EXPECT_EQ(LocateOnExtension(d, "CCC"), 5);
   limits.Set({{"AAA", 100}, {"CCC", 5}}, true);
   ASSERT_TRUE(rt_test::PumpUntil([&] { return c->locateChanges == 3; }));
   EXPECT_EQ(c->lastLocate, -1);
-  EXPECT_EQ(mirror->N_GetLocateShares("BBB"), -1);
+  EXPECT_EQ(LocateOnExtension(d, "BBB"), -1);
   wnd->DestroyWindow();
   ASSERT_TRUE(rt_test::PumpUntil([] { return !IsLoaded(SamplePath()); }));
 }

@@ -219,7 +219,7 @@ TEST_F(ServiceQuoteSessionTest, AnEcnListComingWithTheConnectionKeepsEveryPermit
   std::optional<std::set<std::string>> heard;
   QuoteServiceHooks hooks;
   hooks.settings = [this] { return settings_; };
-  hooks.ecnListChanged = [&](const std::set<std::string>& names) {
+  hooks.ecnListChanged = [&](const std::set<std::string>& names, const std::set<std::string>&) {
     std::lock_guard<std::mutex> lock(mutex);
     if (!heard) heard = names;
     heardOne.notify_all();

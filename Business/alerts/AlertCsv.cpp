@@ -8,6 +8,7 @@
 
 #include "config/ConfigText.h"
 #include "platform/core/AtomicFile.h"
+#include "platform/core/DataPaths.h"
 #include "runtime/PriceTolerance.h"
 #include "config/DelimitedReader.h"
 #include "config/DelimitedWriter.h"
@@ -115,7 +116,9 @@ AlertEntry ParseLine(std::string_view line, std::string* refusal) {
 
 }  // namespace
 
-std::string DefaultAlertCsvName(const std::string& user) { return user + "Alerts" + ".csv"; }
+std::string DefaultAlertCsvName(const std::string& user) {
+  return (user.empty() ? std::string() : plat::SafeFileName(user)) + "Alerts" + ".csv";
+}
 
 bool ExportAlertCsv(const std::filesystem::path& path, const AlertList& list, const AlertCsvHost& host) {
   std::string text(kAlertCsvHeader);

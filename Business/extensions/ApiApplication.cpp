@@ -16,6 +16,7 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/quotes/SubscriptionMap.h"
+#include "platform/core/DataPaths.h"
 #include "Business/secmaster/SecurityMaster.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
@@ -105,7 +106,8 @@ ApiApplication::ApiApplication(NBExtension& extension)
   marketStatus_.store(settings.marketStatus == 'I' ? 'F' : settings.marketStatus);
   if (LogSession* session = extension.Settings().logSession) {
     std::string logName = name_ + extension.Settings().traderName;
-    logFile_ = session->GetLogFile(logName, std::filesystem::path(extension.LogFolder()) / (logName + ".log"));
+    logFile_ = session->GetLogFile(logName, std::filesystem::path(extension.LogFolder()) /
+                                                (plat::SafeFileName(logName, "Extension") + ".log"));
   }
   if (group_) group_->InitMemGroup(extension.GetStrand());
   if (settings.account) account_ = std::make_unique<ApiAccount>(*this, settings.account);

@@ -90,6 +90,18 @@ class HostileReportsSimTest : public OrderRoadFixture {
     r[142] = 'N';
     return r + "\r\n";
   }
+  // A start-of-day report of the account: "POSITION" or "OVNPOS" (shares, price, cost).
+  static std::string PositionReport(const char* word, const std::string& shares, const std::string& price,
+                                    const std::string& cost = "") {
+    std::string r(204, ' ');
+    W::PutText(r, 20, 6, "ACCT1");
+    W::PutText(r, 26, 6, "HOST");
+    W::PutTextRight(r, 32, 9, shares);
+    W::PutTextRight(r, 42, 20, price);
+    W::PutText(r, 72, 10, word);
+    W::PutTextRight(r, 82, 20, cost);
+    return r + "\r\n";
+  }
   // The account on a link that reads the reply sequence (multi-link mode).
   Account& ReadyWithSequence() {
     Account& a = Ready();
@@ -152,6 +164,51 @@ TEST_F(HostileReportsSimTest, ARepeatedSequenceIsBookedOnce) {
   EXPECT_EQ(a.FindPosition("HOST")->shares, 300);
   EXPECT_EQ(CountLines("Duplicate execution ACCT1|SEQUENCE:2000 <= 2000"), 1) << Lines();
   EXPECT_EQ(CountLines("Duplicate execution ACCT1|SEQUENCE:1999 <= 2000"), 1) << Lines();
+}
+
+// A live fill without a sequence is at most every sequence taken: it cannot be told from a
+// repeat of an earlier fill, and is refused; the fills around it are booked once each.
+TEST_F(HostileReportsSimTest, AFillWithoutASequenceIsNotBookedAgain) {
+  Account& a = ReadyWithSequence();
+  std::string blank = Executed(1, "40", 'B', "10.00");
+  blank.replace(10, 10, 10, ' ');
+  sim_.SendRaw(Executed(3000, "40", 'B', "10.00"));
+  sim_.SendRaw(blank);
+  sim_.SendRaw(Executed(0, "40", 'B', "10.00"));
+  sim_.SendRaw(Executed(3001, "40", 'B', "10.00"));
+  ASSERT_TRUE(BookedExecutions(a, 2)) << Lines();
+  PumpPending();
+  EXPECT_EQ(a.executions.size(), 2u);
+  EXPECT_EQ(a.FindPosition("HOST")->shares, 80);
+  EXPECT_EQ(WireLines("cannot be told from a repeat"), 2);
+}
+
+// Position and overnight position reports whose figures no account holds are refused with a
+// log line; a sound one after them is taken.
+TEST_F(HostileReportsSimTest, AbsurdPositionReportsAreRefused) {
+  Account& a = ReadyWithSequence();
+  const std::string cases[] = {
+      PositionReport("OVNPOS", "-99999999", "99999999999999999999"),
+      PositionReport("OVNPOS", "100", "10.00", "99999999999999999999"),
+      PositionReport("OVNPOS", "100", "-10.00"),
+      PositionReport("OVNPOS", "100", "1e5"),
+      PositionReport("OVNPOS", "12x", "10.00"),
+      PositionReport("OVNPOS", "--5", "10.00"),
+      PositionReport("OVNEST", "100", "nan"),
+      PositionReport("POSITION", "-99999999", "99999999999999999999"),
+      PositionReport("POSITION", "1 0", "10.00"),
+  };
+  for (const std::string& line : cases) sim_.SendRaw(line);
+  sim_.SendRaw(PositionReport("OVNPOS", "-200", "12.50", "11.00"));
+  ASSERT_TRUE(PumpUntil([&] {
+    quotes->Answer();
+    auto position = a.FindPosition("HOST");
+    return position && position->shares != 0;
+  })) << Lines();
+  PumpPending();
+  EXPECT_EQ(a.FindPosition("HOST")->shares, -200);
+  EXPECT_EQ(WireLines("overnight position report refused"), 7);
+  EXPECT_EQ(WireLines("): position report refused"), 2);
 }
 
 }  // namespace

@@ -58,9 +58,11 @@ bool IsVoidTag(std::string_view tag) {
 
 void EscapeInto(std::string& out, std::string_view text, bool attribute) {
   for (char c : text) {
+    // Also in attribute values: markup written there never reads as a tag when a page
+    // parses the text again in another context.
     if (c == '&') out += "&amp;";
-    else if (c == '<' && !attribute) out += "&lt;";
-    else if (c == '>' && !attribute) out += "&gt;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
     else if (c == '"' && attribute) out += "&quot;";
     else out += c;
   }

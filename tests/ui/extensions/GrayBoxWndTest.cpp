@@ -55,9 +55,8 @@ struct GrayBoxWindow : testing::Test {
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};
   std::filesystem::path folder = [] {
-    std::string error;
-    std::filesystem::path made = nbtest::MakeTempFolder("nbgb", &error);
-    if (made.empty()) throw std::runtime_error(error);
+    std::filesystem::path made = exttest::MakeLibraryFolder("nbgb");
+    if (made.empty()) throw std::runtime_error("no private folder for the libraries");
     return made;
   }();
   plat::RegistryStore store{folder / "registry"};

@@ -297,6 +297,9 @@ class QtEngineView final : public EngineView {
     if (parent) {
       view->setGeometry(parent->rect());
       view->show();
+      // The host window's focus is the page's: a page that focuses one of its fields (and the
+      // trader's first click on it) leaves the keys with the page, not with the host.
+      parent->setFocusProxy(view);
     }
     view_ = view;
     page_ = page;

@@ -95,15 +95,20 @@ TEST_F(GrayBoxPageLive, TypedKeysReachTheLibraryField) {
   FocusPageElement(*page, "dll_name");
   QWidget* host = plat::QtWindowBackend::WidgetOf(page->control);
   ASSERT_NE(host, nullptr);
+  // The window the trader types in is the active one; the page's focus call then holds.
   host->window()->activateWindow();
+  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return QApplication::activeWindow() == host->window(); },
+                                                         60000));
+  FocusPageElement(*page, "dll_name");
   QWidget* target = nullptr;
   ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil(
       [&] {
         target = QApplication::focusWidget();
-        return target != nullptr;
+        return target != nullptr && target != host;
       },
       60000));
-  EXPECT_NE(target, host) << "the host window kept the keys";
+  // The page has run its focus script (scripts run in order) before the keys come.
+  ASSERT_TRUE(MirrorShows([] { return true; }));
   for (const char c : std::string("xyz")) {
     const int key = Qt::Key_X + (c - 'x');
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(c)));

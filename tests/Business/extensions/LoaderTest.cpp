@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <thread>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,8 @@
 #include "Business/extensions/ExtensionFile.h"
 #include "Business/extensions/NBExtension.h"
 #include "ExtensionTestSupport.h"
+#include "net/Service.h"
+#include "runtime/Strand.h"
 #include "tests/support/NeedsFacility.h"
 #include "tests/support/OtherUser.h"
 #include "platform/core/Clock.h"
@@ -286,6 +289,40 @@ TEST_F(LoaderTest, ALibraryRenamedOverTheCheckedOneIsNotLoaded) {
   lifetime->End();
   lifetime.reset();
   ASSERT_TRUE(rt_test::PumpUntil([&] { return window.Count(kExtStopped) > 0; }));
+}
+
+// A library whose load does not return holds the loader's lock: no thread may then wait for
+// that lock while it holds one the program's others need. A thread's first look at the
+// services once did (its thread-local list registered itself under the registry's lock), and
+// the orderly stop, which looks at them too, waited for the library.
+TEST_F(LoaderTest, ALibraryThatHangsInItsLoadHoldsUpNoLookAtTheServices) {
+  TempFolder folder;
+  const std::string held = (folder.Path() / "held").string(), release = (folder.Path() / "release").string();
+  ::setenv("NB_SAMPLE_HELD", held.c_str(), 1);
+  ::setenv("NB_SAMPLE_RELEASE", release.c_str(), 1);
+  // A service to look at (the program has a dozen).
+  struct Looked final : Service {
+    Looked() : Service("Looked", Strand::DefaultStrand()) {}
+    std::shared_ptr<ServiceDetails> CreateDetails() override { return nullptr; }
+  };
+  auto service = Service::Make<Looked>();
+  Runner runner(SamplePath("sample_hold"));
+  runner.Start();
+  ASSERT_TRUE(rt_test::PumpUntil([&] { return std::filesystem::exists(held); })) << "the load did not begin";
+  std::atomic<bool> looked{false};
+  std::thread fresh([&] {
+    Service::AllServices();
+    looked = true;
+  });
+  const bool lookedWhileHeld = rt_test::PumpUntil([&] { return looked.load(); });
+  Service::AllServices();  // and this thread, as the orderly stop does
+  std::ofstream(release) << "go";
+  fresh.join();
+  EXPECT_TRUE(lookedWhileHeld) << "a first look at the services waited for the library";
+  ASSERT_TRUE(runner.WaitForLoad());
+  ASSERT_TRUE(runner.Stop());
+  ::unsetenv("NB_SAMPLE_HELD");
+  ::unsetenv("NB_SAMPLE_RELEASE");
 }
 
 TEST_F(LoaderTest, AnExtensionThatAsksToExitIsToldToItsWindow) {

@@ -69,7 +69,9 @@ OpenOrdersKeeper::OpenOrdersKeeper(Account& account, const QVConfig& config)
   writer_->strand = Strand::Create(ContextPort::DefaultPort());
   attachment_ = account.AttachReturningAttachment(
       this, {AccountMessages::kOrderChange, AccountMessages::kPositionChange, AccountMessages::kAccountHistoryReceived});
-  WriteLater();
+  // At once and on this thread: whatever runs next (an extension that crashes in its start)
+  // finds the file there.
+  WriteNow();
 }
 
 OpenOrdersKeeper::~OpenOrdersKeeper() { attachment_ = attachment(); }

@@ -1,7 +1,7 @@
 #pragma once
 // Keeps the open-orders file of an account current while the program runs, so that a crash or
 // a kill at any moment (a fill storm, a dialog up, an extension that does not return) leaves
-// the last state on disk. The first write comes at once; after it every change of the
+// the last state on disk. The first write comes at once, on the account's thread; after it every change of the
 // account's orders and fills asks for a write, and the writes are coalesced to one each
 // kWritePeriod: the text is made on the account's thread, the file replaced whole on a writer
 // strand of its own, off the trading path. WriteNow, at the orderly stop, writes the account

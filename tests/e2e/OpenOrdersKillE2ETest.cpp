@@ -1,17 +1,22 @@
 // The open-orders file of the real program, killed (SIGKILL) at moments of a fill storm: the
 // simulated executor writes execution reports as fast as the connection takes them, and the
-// file read after each kill is there, whole, and lists the fills booked some time before.
+// file read after each kill is there, whole, and lists the fills booked some time before. And
+// the program's end with an extension that crashes in its start, or hangs in its load.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Business/extensions/ExtensionFile.h"
+#include "Business/extensions/TrustedStarts.h"
 #include "Business/orders/ExecutorWire.h"
+#include "platform/core/RegistryStore.h"
 #include "sim/ConfigServer.h"
 #include "sim/ExecutorServer.h"
 #include "sim/QuoteServer.h"
@@ -94,6 +99,21 @@ class OpenOrdersKillE2ETest : public ::testing::Test {
     std::filesystem::remove_all(root_, ec);
   }
   std::filesystem::path File() const { return root_ / "data" / (std::string(kUser) + ".nba"); }
+  std::filesystem::path Log() const { return root_ / "data" / (std::string(kUser) + ".log"); }
+  // The saved layout has a runner window that starts the sample variant at logon, as one the
+  // trader started by hand before.
+  void RunAtLogon(const std::string& variant) {
+    const std::string library = std::string(NB_SAMPLE_DIR) + "/" + variant + ".so";
+    std::string escaped;
+    for (char c : library) escaped += c == '_' ? std::string("\\5F") : std::string(1, c);
+    config_.AddRows(kUser, {{"UserRightsGrayBox", "1"},
+                            {"Detached0", "2", "Gray Box`20:V1:DN:" + escaped + ",AS:1,LK:1_960r_120r_1460r_420r_0_0_0_0_0_1_0"}});
+    std::string why;
+    std::shared_ptr<const ExtensionFile> file = ExtensionFile::Open(library, why);
+    ASSERT_TRUE(file) << why;
+    plat::RegistryStore store(root_ / "config" / "Nimbrel" / "registry");
+    ASSERT_TRUE(TrustedStarts(store).Remember(library, file->Sha256()));
+  }
   // The ends of the program's logs, for a failure's message.
   std::string Logs() const {
     std::string out;
@@ -145,6 +165,37 @@ TEST_F(OpenOrdersKillE2ETest, TheFileIsWholeAfterAKillAtAnyMomentOfAFillStorm) {
     EXPECT_GE(listed, m.listedBeforeTheKill) << text.substr(0, 400);
     EXPECT_LE(listed, kStorm);
   }
+}
+
+// An extension that writes through a null pointer in its start ends the program: the
+// open-orders file is there.
+TEST_F(OpenOrdersKillE2ETest, AnExtensionThatCrashesInItsStartLeavesTheFile) {
+  ASSERT_NO_FATAL_FAILURE(RunAtLogon("sample_crash"));
+  Child app({NB_PROGRAM, kUser, kPassword}, env_);
+  ASSERT_TRUE(app.WaitForOutput("Logged in as e2e")) << app.out << app.err;
+  EXPECT_EQ(app.Wait(), 128 + SIGSEGV) << Logs();
+  EXPECT_GE(WholeListExecutions(nbtest::ReadFile(File())), 0) << Logs();
+}
+
+// An extension whose load does not return (its constructor waits) holds up neither the
+// orderly stop a SIGTERM asks for nor the open-orders file.
+TEST_F(OpenOrdersKillE2ETest, AnExtensionThatHangsInItsLoadDoesNotHoldUpTheStop) {
+  ASSERT_NO_FATAL_FAILURE(RunAtLogon("sample_hold"));
+  const std::filesystem::path held = root_ / "held", release = root_ / "release";
+  std::vector<std::string> env = env_;
+  env.push_back("NB_SAMPLE_HELD=" + held.string());
+  env.push_back("NB_SAMPLE_RELEASE=" + release.string());
+  Child app({NB_PROGRAM, kUser, kPassword}, env);
+  ASSERT_TRUE(app.WaitForOutput("Logged in as e2e")) << app.out << app.err;
+  ASSERT_TRUE(nbtest::WaitForFile(held, [&](const std::string&) { return std::filesystem::exists(held); }))
+      << Logs();
+  EXPECT_GE(WholeListExecutions(nbtest::ReadFile(File())), 0) << "no open-orders file while the library hangs";
+  ::kill(app.Pid(), SIGTERM);
+  const bool ended = nbtest::WaitForFileText(Log(), "Exit code");
+  std::ofstream(release) << "go";  // lets a program that waited end, so that it can be waited for
+  EXPECT_TRUE(ended) << "the orderly stop waited for the library" << Logs();
+  EXPECT_EQ(app.Wait(), 0) << app.err;
+  EXPECT_GE(WholeListExecutions(nbtest::ReadFile(File())), 0);
 }
 
 }  // namespace

@@ -154,10 +154,11 @@ TEST_F(OpenOrdersKillE2ETest, TheFileIsWholeAfterAKillAtAnyMomentOfAFillStorm) {
     std::string storm;
     for (int i = 0; i < kStorm; ++i) storm += Executed(++sequence, i % 2 ? 'S' : 'B');
     executor_.SendRaw(storm);
-    if (m.listedBeforeTheKill > 0)
+    if (m.listedBeforeTheKill > 0) {
       ASSERT_TRUE(nbtest::WaitForFile(File(), [&](const std::string& text) {
         return WholeListExecutions(text) >= m.listedBeforeTheKill;
       })) << nbtest::ReadFile(File()).substr(0, 400) << Logs();
+    }
     ::kill(app.Pid(), SIGKILL);
     EXPECT_EQ(app.Wait(), 128 + SIGKILL);
     const std::string text = nbtest::ReadFile(File());

@@ -260,7 +260,9 @@ TEST_F(LoaderTest, OnlyALibraryNoOtherUserCouldHavePlacedIsLoaded) {
     EXPECT_TRUE(runner.Saw(kStopExtension)) << lines[1];
     const std::string prefix = "Unable to load " + c.path + " : ";
     EXPECT_EQ(lines[1].substr(0, prefix.size()), prefix);
-    if (!c.why.empty()) EXPECT_EQ(lines[1], prefix + c.why);
+    if (!c.why.empty()) {
+      EXPECT_EQ(lines[1], prefix + c.why);
+    }
     EXPECT_GT(lines[1].size(), prefix.size());
     // The failed load gives its application and its name back.
     EXPECT_EQ(runner.extension->Application(), nullptr);

@@ -98,7 +98,9 @@ TEST(HtmlDomChildrenTest, DeepNestingStopsAtTheBoundAndKeepsTheText) {
     const std::u16string text = doc->Body()->InnerText().value_or(u"");
     EXPECT_NE(text.find(u"0"), std::u16string::npos);
     EXPECT_NE(text.find(u"29999"), std::u16string::npos);
-    if (c.markup.find("after") != std::string::npos) EXPECT_TRUE(doc->FindByIdOrName(u"after"));
+    if (c.markup.find("after") != std::string::npos) {
+      EXPECT_TRUE(doc->FindByIdOrName(u"after"));
+    }
   }
   // A fragment set as inner markup is bounded the same way.
   auto doc = HtmlDocument::Parse("<div id=host></div>");

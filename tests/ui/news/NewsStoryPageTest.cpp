@@ -97,7 +97,9 @@ TEST(NewsStoryPage, OnlyAllowedElementsAndAttributesSurvive) {
     const auto doc = HtmlDocument::Parse(story);
     for (const HtmlElement::Ptr& e : doc->All()) {
       for (const auto& [name, value] : e->Attributes()) EXPECT_NE(Lower(name).rfind("on", 0), 0u) << name;
-      if (e->Tag() == "img") EXPECT_EQ(e->GetAttribute("src").value_or(u""), u"pic.png");
+      if (e->Tag() == "img") {
+        EXPECT_EQ(e->GetAttribute("src").value_or(u""), u"pic.png");
+      }
     }
     for (const char* gone : {"<svg", "<set", "<math", "<style", "<noscript", "<template",
                              "<form", "<input", "<button", "<select", "<iframe", "<object", "javascript:", "url(",
@@ -105,7 +107,9 @@ TEST(NewsStoryPage, OnlyAllowedElementsAndAttributesSurvive) {
       EXPECT_EQ(lower.find(gone), std::string::npos) << gone << " in " << story;
     // What the page holds parses as it was written: filtering it again changes nothing (but
     // the ticker symbol, which only a ticker link's address gives).
-    if (story.find("data-symbol") == std::string::npos) EXPECT_EQ(newsstory::InertStory(story), story);
+    if (story.find("data-symbol") == std::string::npos) {
+      EXPECT_EQ(newsstory::InertStory(story), story);
+    }
   }
 }
 

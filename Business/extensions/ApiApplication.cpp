@@ -88,6 +88,7 @@ ApiApplication::ApiApplication(NBExtension& extension)
   const ExtensionSettings& settings = extension.Settings();
   group_ = MemGroup::Create("ApiApplication");
   quoteService_ = settings.quoteService;
+  if (quoteService_) quoteLife_ = quoteService_->Life();
   accountExecutor_ = settings.accountExecutor;
   wan_ = settings.wan;
   marketSummaries_ = settings.marketSummaries;
@@ -117,7 +118,10 @@ ApiApplication::~ApiApplication() {
   *alive_ = false;
   account_.reset();
   programNotifications_ = attachment();
-  if (marketStatusJoined_ && quoteService_)
+  // A late unload (a library that held its load past the program's end) comes after the
+  // services went: the quote service is only used while its life still lets it be.
+  ServiceLife::Use use(quoteLife_.get());
+  if (marketStatusJoined_ && quoteService_ && use)
     if (std::shared_ptr<SubscriptionMap> map = quoteService_->Map("marketStatus"))
       map->UnsubscribeAll(this);
   EndPhase1();

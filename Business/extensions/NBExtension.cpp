@@ -219,6 +219,12 @@ void NBExtension::Load() {
     Refuse("Unable to load " + dllPath_ + " : " + module_.Error(), false);
     return;
   }
+  // A library that held its load until after the stop (the window closed, the program ending
+  // meanwhile) runs nothing more: the unload posted by the stop follows.
+  if (unloaded_ || !GetLifetime()) {
+    module_.Unload();
+    return;
+  }
   auto versionFn = module_.Function<VersionFn>("NBGetAPIVersion");
   if (!versionFn) versionFn = module_.Function<VersionFn>("NBGetAPIVersionManual");
   std::optional<uint64_t> version;

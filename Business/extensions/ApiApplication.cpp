@@ -88,7 +88,6 @@ ApiApplication::ApiApplication(NBExtension& extension)
   const ExtensionSettings& settings = extension.Settings();
   group_ = MemGroup::Create("ApiApplication");
   quoteService_ = settings.quoteService;
-  if (quoteService_) quoteLife_ = quoteService_->Life();
   accountExecutor_ = settings.accountExecutor;
   wan_ = settings.wan;
   marketSummaries_ = settings.marketSummaries;
@@ -121,7 +120,7 @@ ApiApplication::~ApiApplication() {
   // A late unload (a library that held its load past the program's end) comes after the
   // services went: the quote service is only used while its life still lets it be.
   ServiceLife::Use use(quoteLife_.get());
-  if (marketStatusJoined_ && quoteService_ && use)
+  if (marketStatusJoined_ && use)
     if (std::shared_ptr<SubscriptionMap> map = quoteService_->Map("marketStatus"))
       map->UnsubscribeAll(this);
   EndPhase1();
@@ -172,6 +171,7 @@ void ApiApplication::SubscribeToProgram() {
   ServiceQuote* quote = quoteService_;
   if (!quote || quote->EnsureDetails()->IsRemotelyLoggedOff()) return;
   if (std::shared_ptr<SubscriptionMap> map = quote->Map("marketStatus")) marketStatusJoined_ = map->SubscribeAll(this);
+  if (marketStatusJoined_) quoteLife_ = quote->Life();
 }
 
 void ApiApplication::Receive(NBPtr::buffer_ptr message) {

@@ -122,8 +122,11 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
     clearWindowIds_ = std::move(clearWindowIds);
     afterLoad_ = std::move(afterLoad);
   }
-  // Open-orders list of the owning account ("<owner>.nba"); false when not written.
+  // Open-orders list of the owning account ("<owner>.nba"); false when not written. The text
+  // is made from the account on its thread (nothing when its switch turns the file off); the
+  // file may be written elsewhere (OpenOrdersKeeper writes it as the orders change).
   std::filesystem::path OpenOrdersPath() const;
+  std::optional<std::string> OpenOrdersText(const OpenOrdersSource& account) const;
   bool WriteOpenOrdersFile(const OpenOrdersSource& account) const;
 
   // Per-window settings: maps keyed by window id, entered by the layout section.

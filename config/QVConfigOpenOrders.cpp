@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "config/OpenOrdersSource.h"
 #include "config/QVConfig.h"
@@ -54,8 +56,8 @@ std::filesystem::path QVConfig::OpenOrdersPath() const {
   return plat::UserDataFolder() / (plat::SafeFileName(ownerId_, "Nimbrel") + ".nba");
 }
 
-bool QVConfig::WriteOpenOrdersFile(const OpenOrdersSource& account) const {
-  if (account.OpenOrdersFileDisabled()) return false;
+std::optional<std::string> QVConfig::OpenOrdersText(const OpenOrdersSource& account) const {
+  if (account.OpenOrdersFileDisabled()) return std::nullopt;
   std::string out = "0\r\n0\r\n";
   DateTimeParts now = Eastern(plat::UtcNowTicks());
   out += std::to_string(now.year) + " " + std::to_string(now.month) + " " + std::to_string(now.day) + " " +
@@ -77,9 +79,15 @@ bool QVConfig::WriteOpenOrdersFile(const OpenOrdersSource& account) const {
                   Price(x.price), x.reference, Stamp(x.time), x.symbol, std::string(1, x.side),
                   std::string(1, x.liquidity ? x.liquidity : ' ')});
   });
+  return out;
+}
+
+bool QVConfig::WriteOpenOrdersFile(const OpenOrdersSource& account) const {
+  const std::optional<std::string> text = OpenOrdersText(account);
+  if (!text) return false;
   // The earlier list stays until the new one is complete on disk.
   std::string error;
-  if (plat::WriteFileAtomically(OpenOrdersPath(), out, &error)) return true;
+  if (plat::WriteFileAtomically(OpenOrdersPath(), *text, &error)) return true;
   nbnet::NetLog("Config", "Open orders not written: " + error);
   return false;
 }

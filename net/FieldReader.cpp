@@ -78,15 +78,9 @@ size_t SplitFields3(std::string_view text, std::string_view separators, std::str
 
 namespace {
 
-// The integer the text starts with; whole tells whether the text is nothing but that number.
-int64_t ParseIntPrefix(std::string_view t, bool& whole) {
-  if (!t.empty() && IsDigitChar(t[0])) {
-    uint64_t v = 0;  // wraps instead of overflowing
-    size_t i = 0;
-    for (; i < t.size() && IsDigitChar(t[i]); ++i) v = v * 10 + static_cast<uint64_t>(t[i] - '0');
-    whole = i == t.size();
-    return static_cast<int64_t>(v);
-  }
+// The integer the text starts with; whole tells whether the text is nothing but that number,
+// inRange whether it fits 64 bits (past them the value stops at the nearest limit).
+int64_t ParseIntPrefix(std::string_view t, bool& whole, bool& inRange) {
   size_t i = 0;
   while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\r' || t[i] == '\n' || t[i] == '\v' ||
                           t[i] == '\f'))
@@ -94,10 +88,23 @@ int64_t ParseIntPrefix(std::string_view t, bool& whole) {
   bool neg = false;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) neg = t[i++] == '-';
   const size_t digits = i;
-  uint64_t v = 0;  // wraps instead of overflowing
-  for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) v = v * 10 + static_cast<uint64_t>(t[i] - '0');
+  // Magnitudes up to 2^63 fit: 2^63 itself only as the negative limit.
+  constexpr uint64_t kLimit = uint64_t{1} << 63;
+  uint64_t v = 0;
+  inRange = true;
+  for (; i < t.size() && IsDigitChar(t[i]); ++i) {
+    const auto digit = static_cast<uint64_t>(t[i] - '0');
+    if (v > (kLimit - digit) / 10) {
+      inRange = false;
+      v = kLimit;
+    } else if (inRange) {
+      v = v * 10 + digit;
+    }
+  }
+  if (!neg && v == kLimit) inRange = false;
   whole = i > digits && i == t.size();
-  return static_cast<int64_t>(neg ? 0 - v : v);
+  if (neg) return v == kLimit ? INT64_MIN : -static_cast<int64_t>(v);
+  return v >= kLimit ? INT64_MAX : static_cast<int64_t>(v);
 }
 
 // ParseDouble, and whether the text is nothing but that number.
@@ -121,8 +128,8 @@ double ParseDoublePrefix(std::string_view t, bool& whole) {
 }  // namespace
 
 int64_t FieldReader::ParseInt(std::string_view t) {
-  bool whole;
-  return ParseIntPrefix(t, whole);
+  bool whole, inRange;
+  return ParseIntPrefix(t, whole, inRange);
 }
 
 double FieldReader::ParseDouble(std::string_view t) {
@@ -199,13 +206,22 @@ bool FieldReader::ReadRest(std::string& out) {
   return true;
 }
 
-int32_t FieldReader::ReadInt() { return static_cast<int32_t>(ReadInt64()); }
+// A number outside the type marks the field as text that is no number does; the value
+// stops at the type's nearest limit.
+int32_t FieldReader::ReadInt() {
+  const int64_t n = ReadInt64();
+  if (n > INT32_MAX || n < INT32_MIN) {
+    FailNumber();
+    return n > 0 ? INT32_MAX : INT32_MIN;
+  }
+  return static_cast<int32_t>(n);
+}
 
 int64_t FieldReader::ReadInt64() {
   const std::string_view v = ReadSpan();
-  bool whole = true;
-  const int64_t n = ParseIntPrefix(v, whole);
-  if (!whole && !v.empty()) FailNumber();
+  bool whole = true, inRange = true;
+  const int64_t n = ParseIntPrefix(v, whole, inRange);
+  if ((!whole || !inRange) && !v.empty()) FailNumber();
   return n;
 }
 
@@ -534,13 +550,20 @@ bool FieldReader::ReadSizeUpdate(bool update, int64_t& out, int64_t previous) {
     mult = 1;
   }
   const int64_t v = ReadInt64();
-  out = static_cast<int64_t>(static_cast<uint64_t>(v) * static_cast<uint64_t>(mult));
+  if (__builtin_mul_overflow(v, mult, &out)) {
+    FailNumber();
+    out = v > 0 ? INT64_MAX : INT64_MIN;
+  }
   return true;
 }
 
 bool FieldReader::ReadIntUpdate(bool update, int32_t& out, int32_t previous) {
   int64_t v;
   ReadSizeUpdate(update, v, previous);
+  if (v > INT32_MAX || v < INT32_MIN) {
+    FailNumber();
+    v = v > 0 ? INT32_MAX : INT32_MIN;
+  }
   out = static_cast<int32_t>(v);
   return true;
 }

@@ -1,5 +1,7 @@
 #include "net/Service.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <set>
 
@@ -38,22 +40,47 @@ std::set<Service*, ServiceOrder>& Registry() {
 // ---- life
 
 namespace {
-// The lives the calling thread is using, once per use.
-thread_local std::vector<const ServiceLife*> t_uses;
+// The lives the calling thread is using, once per use. Held through a plain pointer, freed at
+// the thread's end through a key: a thread_local with a destructor registers it on its first
+// touch, and that waits for the loader's lock, which a library still in its load holds (a
+// thread touching it first under the registry's lock would hold up everyone else).
+using Uses = std::vector<const ServiceLife*>;
+thread_local Uses* t_uses = nullptr;
+
+pthread_key_t UsesKey() {
+  static const pthread_key_t key = [] {
+    pthread_key_t k;
+    pthread_key_create(&k, [](void* uses) {
+      delete static_cast<Uses*>(uses);
+      t_uses = nullptr;
+    });
+    return k;
+  }();
+  return key;
+}
+
+Uses& ThreadUses() {
+  if (!t_uses) {
+    t_uses = new Uses;
+    pthread_setspecific(UsesKey(), t_uses);
+  }
+  return *t_uses;
+}
 }  // namespace
 
 bool ServiceLife::Enter() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!alive_->load()) return false;
   ++users_;
-  t_uses.push_back(this);
+  ThreadUses().push_back(this);
   return true;
 }
 
 void ServiceLife::Leave() {
   {
-    auto it = std::find(t_uses.rbegin(), t_uses.rend(), this);
-    if (it != t_uses.rend()) t_uses.erase(std::next(it).base());
+    Uses& uses = ThreadUses();
+    auto it = std::find(uses.rbegin(), uses.rend(), this);
+    if (it != uses.rend()) uses.erase(std::next(it).base());
   }
   std::lock_guard<std::mutex> lock(mutex_);
   --users_;
@@ -61,7 +88,8 @@ void ServiceLife::Leave() {
 }
 
 void ServiceLife::End() {
-  int own = static_cast<int>(std::count(t_uses.begin(), t_uses.end(), this));
+  const Uses& uses = ThreadUses();
+  int own = static_cast<int>(std::count(uses.begin(), uses.end(), this));
   std::unique_lock<std::mutex> lock(mutex_);
   alive_->store(false);
   left_.wait(lock, [&] { return users_ <= own; });

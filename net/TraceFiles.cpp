@@ -26,9 +26,13 @@ void Append2(std::string& out, unsigned v) {
 }  // namespace
 
 std::string TraceFileName(bool sent, std::string_view user, std::string_view service, uint64_t serial) {
+  std::string stem;
+  AppendSanitised(stem, user);
+  AppendSanitised(stem, service);
+  // Room for the prefix, "_", a 20-digit serial and ".txt".
+  std::string whole = std::string(user) + std::string(service);
   std::string name = sent ? "tracesent_" : "tracercvd_";
-  AppendSanitised(name, user);
-  AppendSanitised(name, service);
+  name += plat::WithinFileNameLimit(std::move(stem), whole, 10 + 1 + 20 + 4);
   name += '_';
   name += std::to_string(serial);
   name += ".txt";

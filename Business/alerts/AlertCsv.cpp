@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <optional>
 #include <fstream>
+#include <istream>
+#include <optional>
+#include <string>
 
 #include "config/ConfigText.h"
 #include "platform/core/AtomicFile.h"
+#include "platform/core/DataPaths.h"
 #include "runtime/PriceTolerance.h"
 #include "config/DelimitedReader.h"
 #include "config/DelimitedWriter.h"
@@ -34,6 +37,54 @@ std::optional<uint64_t> VolumeOf(std::string_view v) {
     n = n * 10 + digit;
   }
   return n;
+}
+
+// Whether the line leaves a field open that began with '"': a line break inside it belongs
+// to the field (a spreadsheet writes a note's line break so), and the record goes on with
+// the next line. Quotes are ordinary characters otherwise; inside such a field "" is one.
+bool EndsInsideQuotes(std::string_view line, bool inside) {
+  bool fieldStart = !inside;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (inside) {
+      if (c != '"') continue;
+      if (i + 1 < line.size() && line[i + 1] == '"') {
+        ++i;
+      } else {
+        inside = false;
+      }
+    } else if (c == ',') {
+      fieldStart = true;
+      continue;
+    } else if (c == '"' && fieldStart) {
+      inside = true;
+    }
+    fieldStart = false;
+  }
+  return inside;
+}
+
+// Joins the lines that follow to the record while its quoted field is open; when it does not
+// close within the longest line (or the file), the record is the first line alone again and
+// the stream stands after it.
+void JoinQuotedLines(std::istream& in, std::string& line, size_t& lineNumber) {
+  const std::streampos after = in.tellg();
+  std::string record = line, next;
+  size_t lines = 0;
+  bool inside = true;
+  while (inside && record.size() <= kAlertCsvMaxLine && std::getline(in, next)) {
+    if (!next.empty() && next.back() == '\r') next.pop_back();
+    inside = EndsInsideQuotes(next, true);
+    record += "\r\n" + next;
+    ++lines;
+  }
+  if (!inside && record.size() <= kAlertCsvMaxLine) {
+    line = std::move(record);
+    lineNumber += lines;
+    return;
+  }
+  in.clear();
+  in.seekg(after);
 }
 
 // Reads one line; an alert whose price or volume cannot be one comes back without symbol
@@ -71,7 +122,7 @@ AlertEntry ParseLine(std::string_view line, std::string* refusal) {
     for (char& c : f) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   e.desc.symbol = f;
   if (r.NextField(f)) e.desc.price = cfgtext::ParseDoubleText(WithoutQuotes(f));
-  if (!std::isfinite(e.desc.price) || e.desc.price < 0) {
+  if (!std::isfinite(e.desc.price) || e.desc.price < 0 || e.desc.price > kAlertCsvLargestPrice) {
     if (refusal) *refusal = "price " + f + " is not a price";
     return AlertEntry{};
   }
@@ -115,7 +166,9 @@ AlertEntry ParseLine(std::string_view line, std::string* refusal) {
 
 }  // namespace
 
-std::string DefaultAlertCsvName(const std::string& user) { return user + "Alerts" + ".csv"; }
+std::string DefaultAlertCsvName(const std::string& user) {
+  return (user.empty() ? std::string() : plat::SafeFileName(user)) + "Alerts" + ".csv";
+}
 
 bool ExportAlertCsv(const std::filesystem::path& path, const AlertList& list, const AlertCsvHost& host) {
   std::string text(kAlertCsvHeader);
@@ -145,22 +198,26 @@ bool ImportAlertCsv(const std::filesystem::path& path, AlertList& list, size_t l
   size_t lineNumber = 0;
   while (std::getline(in, line)) {
     ++lineNumber;
+    const size_t firstLine = lineNumber;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (first) {
       first = false;
       continue;
     }
     if (line.empty()) continue;
+    // A quoted line break joins the next line to the record while the record stays within
+    // the longest line; a quote that does not close within it leaves the lines as they are.
+    if (EndsInsideQuotes(line, false)) JoinQuotedLines(in, line, lineNumber);
     if (line.size() > kAlertCsvMaxLine) {
       if (host.log)
-        host.log("Alerts import: line " + std::to_string(lineNumber) + " longer than " +
+        host.log("Alerts import: line " + std::to_string(firstLine) + " longer than " +
                  std::to_string(kAlertCsvMaxLine) + " characters skipped");
       continue;
     }
     std::string refusal;
     AlertEntry e = ParseLine(line, &refusal);
     if (!refusal.empty() && host.log)
-      host.log("Alerts import: line " + std::to_string(lineNumber) + " refused: " + refusal);
+      host.log("Alerts import: line " + std::to_string(firstLine) + " refused: " + refusal);
     if (e.desc.symbol.empty() || (PricesEqual(e.desc.price, 0) && e.desc.volume == 0)) continue;
     e.desc.direction = 0;
     bool duplicate = false;

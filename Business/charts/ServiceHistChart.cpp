@@ -3,11 +3,15 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "Business/quotes/QuoteMessages.h"
 #include "net/FieldReader.h"
@@ -15,6 +19,7 @@
 #include "net/MessageFraming.h"
 #include "net/NetLog.h"
 #include "platform/core/Clock.h"
+#include "runtime/MTSchedulable.h"
 #include "runtime/TimeZoneInfo.h"
 
 using namespace HistChartMessages;
@@ -40,7 +45,15 @@ std::optional<int64_t> ReadLength(FieldReader& r) {
   return out;
 }
 
-// M/D/YYYY: days since 1970, or nothing (date 0) for a short field or one without two '/'.
+bool LeapYear(int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int64_t DaysInMonth(int64_t y, int64_t m) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && LeapYear(y) ? 29 : kDays[m - 1];
+}
+
+// M/D/YYYY: days since 1970, or nothing for a field that is not such a date or names no day
+// of the calendar (month 13, 30 February, a year before 1900).
 std::optional<int64_t> ReadDate(std::string_view t) {
   if (t.size() < 2) return std::nullopt;
   size_t a = t.find('/');
@@ -49,12 +62,44 @@ std::optional<int64_t> ReadDate(std::string_view t) {
   int64_t m = FieldReader::ParseInt(t.substr(0, a));
   int64_t d = FieldReader::ParseInt(t.substr(a + 1, b - a - 1));
   int64_t y = FieldReader::ParseInt(t.substr(b + 1));
+  if (y < 1900 || y > 9999 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return std::nullopt;
   return DaysFromCivil(y, static_cast<int32_t>(m), static_cast<int32_t>(d));
 }
 
+// The largest price or volume a bar may give: 9 integer digits and 4 decimals, as a price
+// field of the quotes and orders holds; a volume within 64 bits.
+constexpr double kMostPrice = 999999999.9999;
+constexpr double kMostVolume = 9.2e18;
+
+// A reply whose bar records would take the request past its bound.
+struct TooManyBars : std::runtime_error {
+  TooManyBars() : std::runtime_error("Too many bars") {}
+};
+
+// Bars of a part that no chart may hold, counted; the first is named in the log line.
+struct Refusals {
+  size_t count = 0;
+  std::string first;
+  void Add(std::string what) {
+    if (count++ == 0) first = std::move(what);
+  }
+};
+
+// Why a bar cannot be taken, or empty.
+std::string BarRefusal(std::string_view dateText, std::optional<int64_t> day, int32_t minutes, const double (&v)[5]) {
+  if (!day) return "date \"" + std::string(dateText) + "\"";
+  if (minutes < 0 || (minutes >= 24 * 60 && minutes < kDateOnlyMinutes)) return "minutes " + std::to_string(minutes);
+  if (!std::isfinite(v[0]) || v[0] < 0 || v[0] >= kMostVolume) return "volume " + std::to_string(v[0]);
+  for (int i = 1; i < 5; ++i)
+    if (!std::isfinite(v[i]) || v[i] < 0 || v[i] > kMostPrice) return "price " + std::to_string(v[i]);
+  return {};
+}
+
 // Reads bar data (two skipped fields, the symbol, the record count, seven fields a record)
-// into the chart; throws on a missing or malformed field. Day counting restarts with every part.
-void ReadBarData(std::string_view data, MsgHistChart& chart) {
+// into the chart, at most `room` records; throws on a missing or malformed field and on a
+// count past the room. Bars with impossible figures or before the chart's last bar are left
+// out and counted. Day counting restarts with every part.
+void ReadBarData(std::string_view data, MsgHistChart& chart, size_t room, Refusals& refused) {
   std::string copy;
   if (data.empty() || data.back() != '@') {
     copy.assign(data);
@@ -72,10 +117,12 @@ void ReadBarData(std::string_view data, MsgHistChart& chart) {
   int32_t count = 0;
   count = r.ReadInt();
   r.ExpectSeparator();
+  if (count > 0 && static_cast<size_t>(count) > room) throw TooManyBars();
   const bool unitVolume = !symbol.empty() && symbol[0] == '.';
   chart.text = symbol;
   if (count > 0) chart.bars.reserve(chart.bars.size() + std::min<size_t>(static_cast<size_t>(count), data.size() / 14));
   std::string_view lastDateText;
+  std::optional<int64_t> lastDay;
   int64_t lastMidnight = 0;
   int64_t previous = 0;
   for (int32_t i = 0; i < count; ++i) {
@@ -91,19 +138,25 @@ void ReadBarData(std::string_view data, MsgHistChart& chart) {
       r.ExpectSeparator();
     }
     if (dateText != lastDateText || i == 0) {
-      std::optional<int64_t> day = ReadDate(dateText);
-      lastMidnight = day ? EasternMidnightOfDay(*day) : 0;
+      lastDay = ReadDate(dateText);
+      lastMidnight = lastDay ? EasternMidnightOfDay(*lastDay) : 0;
       lastDateText = dateText;
     }
+    if (std::string why = BarRefusal(dateText, lastDay, minutes, v); !why.empty()) {
+      refused.Add(std::move(why));
+      continue;
+    }
     int64_t time = lastMidnight;
+    if (minutes < kDateOnlyMinutes) time += int64_t{minutes} * kTicksPerMinute;
+    if (!chart.bars.empty() && time < chart.bars.back().time) {
+      refused.Add("time out of order on " + std::string(dateText) + " at minute " + std::to_string(minutes));
+      continue;
+    }
     if (minutes < kDateOnlyMinutes) {
-      time += int64_t{minutes} * kTicksPerMinute;
       if (FloorToBarPeriod(8, time) > FloorToBarPeriod(8, previous)) ++chart.unitCount;
       previous = time;
     }
-    // Truncated toward zero; a volume beyond 64 bits (or not a number) is taken as 0.
-    const int64_t volume = v[0] > -9.2e18 && v[0] < 9.2e18 ? static_cast<int64_t>(v[0]) : 0;
-    chart.bars.emplace_back(time, unitVolume ? 1 : volume, v[1], v[2], v[3], v[4], 0);
+    chart.bars.emplace_back(time, unitVolume ? 1 : static_cast<int64_t>(v[0]), v[1], v[2], v[3], v[4], 0);
   }
 }
 
@@ -127,7 +180,47 @@ uint32_t ChartAdler32(const unsigned char* data, size_t length) {
 }
 
 ServiceHistChartDetails::ServiceHistChartDetails(ServiceHistChart* service)
-    : ServiceDetails(service), chartService_(service) {}
+    : ServiceDetails(service), chartService_(service) {
+  steadyNow = [] { return plat::SteadyNowTicks(); };
+  stallCheck_ = std::make_unique<MTRecurring>([this] { ExpireStalledReplies(); }, kStallCheckPeriod, service->GetStrand());
+}
+
+ServiceHistChartDetails::~ServiceHistChartDetails() = default;
+
+size_t ServiceHistChartDetails::AssemblyCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return assembly_.size();
+}
+
+size_t ServiceHistChartDetails::PendingCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return pending_.size();
+}
+
+void ServiceHistChartDetails::ExpireStalledReplies() {
+  std::vector<NBPtr::buffer_ptr> answers;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int64_t now = steadyNow();
+    std::vector<int32_t> stalled;
+    for (const auto& [id, p] : pending_)
+      if (p.lastPart != 0 && now - p.lastPart > kPartTimeout) stalled.push_back(id);
+    for (int32_t id : stalled) {
+      nbnet::NetLog("HistChart", "Request " + std::to_string(id) + ": the rest of the reply did not come");
+      if (NBPtr::buffer_ptr p = ErrorReply(id, "Reply not finished", "AC" + std::to_string(id) + "|reply not finished|@"))
+        answers.push_back(std::move(p));
+    }
+  }
+  for (NBPtr::buffer_ptr& p : answers) chartService_->NotifyMessage(p);
+}
+
+ServiceHistChartDetails::Pending* ServiceHistChartDetails::PendingFor(int32_t requestId, const char* tag) {
+  auto it = pending_.find(requestId);
+  if (it != pending_.end()) return &it->second;
+  nbnet::NetLog(kParseCategory, std::string(tag) + " reply to request " + std::to_string(requestId) +
+                                    ", which is not pending, dropped");
+  return nullptr;
+}
 
 void ServiceHistChartDetails::OnConnected() {
   ServiceDetails::OnConnected();
@@ -143,7 +236,12 @@ void ServiceHistChartDetails::OnConnected() {
   PostToService(chartService_, std::move(p));
 }
 
-void ServiceHistChartDetails::OnDisconnecting() { assembly_.clear(); }
+void ServiceHistChartDetails::OnDisconnecting() {
+  // The cache sends its requests again after the next login.
+  std::lock_guard<std::mutex> lock(mutex_);
+  assembly_.clear();
+  pending_.clear();
+}
 
 bool ServiceHistChartDetails::WriteFrame(const Message* message, std::string& out) {
   if (!message) return false;
@@ -204,7 +302,23 @@ bool ServiceHistChartDetails::WriteFrame(const Message* message, std::string& ou
   }
 }
 
-bool ServiceHistChartDetails::Serialize(const Message* message, std::string& out) { return WriteFrame(message, out); }
+bool ServiceHistChartDetails::Serialize(const Message* message, std::string& out) {
+  if (!WriteFrame(message, out)) return false;
+  if (message->type == kReqHistChart) {
+    const auto& request = static_cast<const MsgReqHistChart&>(*message);
+    const bool minutes = std::isdigit(static_cast<unsigned char>(request.periodLetter)) != 0;
+    Pending p;
+    p.mostBars = static_cast<size_t>(
+        std::min<uint64_t>(kMostBars, uint64_t{request.barCount} * (minutes ? kMinuteBarsPerUnit : 1) + 2));
+    p.mostInflated = p.mostBars * kInflatedBytesPerBar + 65536;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto id = static_cast<int32_t>(request.requestId);
+    // Sent again under its id: what came for it before is dropped.
+    assembly_.erase(id);
+    pending_[id] = p;
+  }
+  return true;
+}
 
 std::string ServiceHistChartDetails::DisplayText(std::string_view frame) {
   if (frame.size() < 2 || frame.substr(0, 2) != "AC") return std::string(frame);
@@ -236,6 +350,7 @@ void ServiceHistChartDetails::LogParseError(const char* what, const char* begin,
 
 NBPtr::buffer_ptr ServiceHistChartDetails::ErrorReply(int32_t requestId, std::string name, std::string frameText) {
   assembly_.erase(requestId);
+  pending_.erase(requestId);
   auto p = NBPtr::buffer_ptr::Adopt(BuildMessageIn<MsgRspHistChartError>(service_->Group().get()));
   auto* m = EditMessage<MsgRspHistChartError>(p);
   if (!m) return {};
@@ -270,6 +385,12 @@ ServiceDetails::Extracted ServiceHistChartDetails::ExtractMessage(const char* be
       std::string name;
       f.ReadString(name);
       f.ExpectSeparator();
+      if (tag == "AE") {
+        // The request is answered: what came for it goes.
+        std::lock_guard<std::mutex> lock(mutex_);
+        assembly_.erase(id);
+        pending_.erase(id);
+      }
       auto p = NBPtr::buffer_ptr::Adopt(BuildMessageIn<MsgRspHistChartError>(service_->Group().get()));
       if (auto* m = EditMessage<MsgRspHistChartError>(p)) {
         m->requestId = id;
@@ -311,8 +432,14 @@ ServiceDetails::Extracted ServiceHistChartDetails::ExtractMessage(const char* be
       f.ReadString(reply.text);
       f.ExpectSeparator();
       reply.frameText = std::string(frame);
+      std::lock_guard<std::mutex> lock(mutex_);
+      Pending* pending = PendingFor(reply.requestId, "AR");
+      if (!pending) return r;
       try {
-        r.message = Assemble(reply);
+        r.message = Assemble(reply, *pending);
+      } catch (const TooManyBars&) {
+        nbnet::NetLog("HistChart", "Request " + std::to_string(reply.requestId) + ": more bars than it asked for");
+        r.message = ErrorReply(reply.requestId, "Too many bars", "AR" + std::to_string(reply.requestId) + "|too many bars|@");
       } catch (const std::exception& e) {
         // Bars that do not read answer the request as an error, so that it does not wait for ever.
         LogParseError(e.what(), begin, end);
@@ -384,6 +511,16 @@ ServiceDetails::Extracted ServiceHistChartDetails::ExtractCompressed(const char*
   if (!at) return r;
   r.used = static_cast<size_t>(at - begin) + 1;
 
+  std::lock_guard<std::mutex> lock(mutex_);
+  Pending* pending = PendingFor(reply.requestId, "AC");
+  if (!pending) return r;
+  pending->inflated += static_cast<uint64_t>(uncompressed);
+  if (pending->inflated > pending->mostInflated) {
+    nbnet::NetLog("HistChart", "Request " + std::to_string(reply.requestId) + ": more bytes than its bars can take");
+    r.message = ErrorReply(reply.requestId, "Too many bars",
+                           "AC" + std::to_string(reply.requestId) + "|too many bars|@");
+    return r;
+  }
   const auto* bytes = reinterpret_cast<const unsigned char*>(data);
   if (std::to_string(ChartAdler32(bytes, static_cast<size_t>(compressed))) != checksum) {
     // Answered as an error, so that the request does not wait for ever.
@@ -406,7 +543,10 @@ ServiceDetails::Extracted ServiceHistChartDetails::ExtractCompressed(const char*
   const char* stop = static_cast<const char*>(std::memchr(text, '@', produced));
   reply.frameText.assign(text, stop ? static_cast<size_t>(stop - text) : produced);
   try {
-    r.message = Assemble(reply);
+    r.message = Assemble(reply, *pending);
+  } catch (const TooManyBars&) {
+    nbnet::NetLog("HistChart", "Request " + std::to_string(reply.requestId) + ": more bars than it asked for");
+    r.message = ErrorReply(reply.requestId, "Too many bars", "AC" + std::to_string(reply.requestId) + "|too many bars|@");
   } catch (const std::exception& e) {
     LogParseError(e.what(), begin, end);
     r.message = ErrorReply(reply.requestId, "Unreadable bar data",
@@ -415,7 +555,8 @@ ServiceDetails::Extracted ServiceHistChartDetails::ExtractCompressed(const char*
   return r;
 }
 
-NBPtr::buffer_ptr ServiceHistChartDetails::Assemble(const MsgReqHistChartBase& reply) {
+NBPtr::buffer_ptr ServiceHistChartDetails::Assemble(const MsgReqHistChartBase& reply, Pending& pending) {
+  pending.lastPart = steadyNow();
   auto it = assembly_.find(reply.requestId);
   if (it == assembly_.end()) {
     auto p = NBPtr::buffer_ptr::Adopt(BuildMessageIn<MsgHistChart>(service_->Group().get()));
@@ -424,12 +565,16 @@ NBPtr::buffer_ptr ServiceHistChartDetails::Assemble(const MsgReqHistChartBase& r
     it = assembly_.emplace(reply.requestId, std::move(p)).first;
   }
   MsgHistChart& chart = *EditMessage<MsgHistChart>(it->second);
+  Refusals refused;
   try {
-    ReadBarData(reply.frameText, chart);
+    ReadBarData(reply.frameText, chart, pending.mostBars - std::min(pending.mostBars, chart.bars.size()), refused);
   } catch (...) {
     assembly_.erase(it);
     throw;
   }
+  if (refused.count > 0)
+    nbnet::NetLog(kParseCategory, "Request " + std::to_string(reply.requestId) + ": " + std::to_string(refused.count) +
+                                      " bars refused, the first for its " + refused.first);
   if (reply.partsLeft > 1) {
     auto p = NBPtr::buffer_ptr::Adopt(BuildMessageIn<MsgRspHistChart>(service_->Group().get()));
     if (auto* m = EditMessage<MsgRspHistChart>(p)) {
@@ -449,6 +594,7 @@ NBPtr::buffer_ptr ServiceHistChartDetails::Assemble(const MsgReqHistChartBase& r
   }
   NBPtr::buffer_ptr done = std::move(it->second);
   assembly_.erase(it);
+  pending_.erase(reply.requestId);
   return done;
 }
 

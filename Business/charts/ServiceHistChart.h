@@ -6,10 +6,18 @@
 // the parts of one request into one chart (2103) for the observers; its only client is the
 // chart data cache, which takes request ids from the service's counter.
 //
-// Extraction runs on the transport's thread (assembly table and inflate buffer are touched
-// only there); the request counter is the one field another thread changes.
+// Only requests the codec sent are assembled, each within bounds its own bar count sets
+// (bars, and inflated bytes over all its parts); a reply past them, or one whose parts stop
+// coming, is answered with the error reply, and a reply to no pending request is dropped.
+//
+// Extraction runs on the transport's thread, requests are written on the service's strand
+// and stalled replies are looked for there too: the pending requests and the assembly table
+// are kept under one lock. The inflate buffer is the transport thread's alone.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -21,7 +29,9 @@
 #include "Business/charts/HistChartMessages.h"
 #include "net/ServiceDetails.h"
 #include "net/Service.h"
+#include "platform/core/Clock.h"
 
+class MTRecurring;
 class ServiceHistChart;
 
 // The Adler-32 sum of the chart server: both running sums start at 0 (not at 1).
@@ -33,7 +43,18 @@ class ServiceHistChartDetails final : public ServiceDetails {
   // The largest inflated payload taken; a reply announcing more drops the connection.
   static constexpr uint32_t kMaxUncompressed = 0x4000000;  // 64 MiB
 
+  // The most bars one request may bring, whatever its count; bars a unit of each period
+  // may have (a day of minute bars: 1440; one bar a day, week or month otherwise), and the
+  // inflated bytes a bar may take.
+  static constexpr size_t kMostBars = size_t{1} << 21;
+  static constexpr size_t kMinuteBarsPerUnit = 1440;
+  static constexpr uint64_t kInflatedBytesPerBar = 256;
+  // A reply whose next part does not come within this is answered as an error (100-ns ticks).
+  static constexpr int64_t kPartTimeout = 60 * plat::kTicksPerSecond;
+  static constexpr int64_t kStallCheckPeriod = 5 * plat::kTicksPerSecond;
+
   explicit ServiceHistChartDetails(ServiceHistChart* service);
+  ~ServiceHistChartDetails() override;
 
   uint32_t GetBufferSize() override { return kReceiveBufferSize; }
   int32_t GetTraceLimit() override { return -1; }
@@ -54,18 +75,38 @@ class ServiceHistChartDetails final : public ServiceDetails {
   // The wire form of an outgoing message; false (nothing to send) for any other message.
   static bool WriteFrame(const Message* message, std::string& out);
 
-  // Requests being assembled (transport thread; tests read it there or when idle).
-  size_t AssemblyCount() const { return assembly_.size(); }
+  // Requests being assembled, and requests sent and not answered in full.
+  size_t AssemblyCount() const;
+  size_t PendingCount() const;
+  // Answers every reply whose last part came more than kPartTimeout ago with the error
+  // reply, to the observers; the service's strand runs it every kStallCheckPeriod.
+  void ExpireStalledReplies();
+  // The clock of the part times (tests replace it).
+  std::function<int64_t()> steadyNow;
 
  private:
+  // What the codec knows of a request it sent.
+  struct Pending {
+    size_t mostBars = 0;
+    uint64_t mostInflated = 0;
+    uint64_t inflated = 0;
+    int64_t lastPart = 0;  // 0 until its first part came
+  };
   Extracted ExtractCompressed(const char* begin, const char* end);
-  // Reads the bar data of a reply into its chart, then finishes or keeps the chart.
-  NBPtr::buffer_ptr Assemble(const HistChartMessages::MsgReqHistChartBase& reply);
+  // Reads the bar data of a reply into its chart, then finishes or keeps the chart; the
+  // lock is held.
+  NBPtr::buffer_ptr Assemble(const HistChartMessages::MsgReqHistChartBase& reply, Pending& pending);
+  // The error reply for a request, which is no longer pending; the lock is held.
   NBPtr::buffer_ptr ErrorReply(int32_t requestId, std::string name, std::string frameText);
+  // The pending request of a reply, or null (logged) when it is not one; the lock is held.
+  Pending* PendingFor(int32_t requestId, const char* tag);
   void LogParseError(const char* what, const char* begin, const char* end);
 
   ServiceHistChart* chartService_;
+  mutable std::mutex mutex_;
+  std::unordered_map<int32_t, Pending> pending_;
   std::unordered_map<int32_t, NBPtr::buffer_ptr> assembly_;
+  std::unique_ptr<MTRecurring> stallCheck_;
 };
 
 class ServiceHistChart final : public Service {

@@ -16,6 +16,7 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/quotes/SubscriptionMap.h"
+#include "platform/core/DataPaths.h"
 #include "Business/secmaster/SecurityMaster.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
@@ -105,7 +106,8 @@ ApiApplication::ApiApplication(NBExtension& extension)
   marketStatus_.store(settings.marketStatus == 'I' ? 'F' : settings.marketStatus);
   if (LogSession* session = extension.Settings().logSession) {
     std::string logName = name_ + extension.Settings().traderName;
-    logFile_ = session->GetLogFile(logName, std::filesystem::path(extension.LogFolder()) / (logName + ".log"));
+    logFile_ = session->GetLogFile(logName, std::filesystem::path(extension.LogFolder()) /
+                                                (plat::SafeFileName(logName, "Extension") + ".log"));
   }
   if (group_) group_->InitMemGroup(extension.GetStrand());
   if (settings.account) account_ = std::make_unique<ApiAccount>(*this, settings.account);
@@ -115,7 +117,10 @@ ApiApplication::~ApiApplication() {
   *alive_ = false;
   account_.reset();
   programNotifications_ = attachment();
-  if (marketStatusJoined_ && quoteService_)
+  // A late unload (a library that held its load past the program's end) comes after the
+  // services went: the quote service is only used while its life still lets it be.
+  ServiceLife::Use use(quoteLife_.get());
+  if (marketStatusJoined_ && use)
     if (std::shared_ptr<SubscriptionMap> map = quoteService_->Map("marketStatus"))
       map->UnsubscribeAll(this);
   EndPhase1();
@@ -166,6 +171,7 @@ void ApiApplication::SubscribeToProgram() {
   ServiceQuote* quote = quoteService_;
   if (!quote || quote->EnsureDetails()->IsRemotelyLoggedOff()) return;
   if (std::shared_ptr<SubscriptionMap> map = quote->Map("marketStatus")) marketStatusJoined_ = map->SubscribeAll(this);
+  if (marketStatusJoined_) quoteLife_ = quote->Life();
 }
 
 void ApiApplication::Receive(NBPtr::buffer_ptr message) {

@@ -27,6 +27,7 @@ class LogFile;
 class MemGroup;
 class NBExtension;
 class Service;
+class ServiceLife;
 class ServiceQuote;
 class Quote;
 class Summary;
@@ -179,6 +180,7 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   std::atomic<bool> quoteLinked_{false};
   std::atomic<char> marketStatus_{0};
   ServiceQuote* quoteService_ = nullptr;
+  std::shared_ptr<ServiceLife> quoteLife_;  // the quote service's, which outlives it
   attachment programNotifications_;
   bool marketStatusJoined_ = false;
 

@@ -1,15 +1,13 @@
 #include "Business/extensions/NBExtension.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <cstdlib>
-#include <filesystem>
 
 #include "Business/Application.h"
 #include "Business/extensions/ApiAccount.h"
 #include "Business/extensions/ApiApplication.h"
 #include "Business/extensions/ApiHost.h"
+#include "Business/extensions/ExtensionFile.h"
 #include "Business/extensions/ExtensionMessages.h"
 #include "runtime/MemGroup.h"
 #include "runtime/NBWinThread.h"
@@ -72,19 +70,6 @@ std::string ExpandEnvironment(std::string_view text) {
   return out;
 }
 
-std::optional<std::string> CheckExtensionPath(const std::string& path) {
-  std::filesystem::path p(path);
-  if (path.empty() || !p.is_absolute()) return "not an absolute path";
-  struct stat file {};
-  if (::stat(path.c_str(), &file) != 0) return "no such file";
-  if (!S_ISREG(file.st_mode)) return "not a regular file";
-  if (file.st_mode & (S_IWGRP | S_IWOTH)) return "writable by other users";
-  struct stat folder {};
-  if (::stat(p.parent_path().c_str(), &folder) == 0 && (folder.st_mode & S_IWOTH) && !(folder.st_mode & S_ISVTX))
-    return "in a folder writable by other users";
-  return std::nullopt;
-}
-
 // ---- lifetime -----------------------------------------------------------------------------------
 
 ExtLifetime2::~ExtLifetime2() {
@@ -127,19 +112,22 @@ void EventLoopProcCall::Drop() {
 // ---- the loader ---------------------------------------------------------------------------------
 
 std::shared_ptr<NBExtension> NBExtension::Create(std::string dllPath, std::string name, std::string logFolder,
-                                                 ExtensionSettings settings) {
+                                                 ExtensionSettings settings, std::shared_ptr<const ExtensionFile> file) {
   std::shared_ptr<MemGroup> group = MemGroup::Create("Extension");
   WindowThreadPort* port = WindowThreadPort::Create(group, PortService::OwnEventThread);
   if (!port) return nullptr;
   StrandPtr strand = Strand::Create(port);
   if (group) group->InitMemGroup(strand);
   return std::shared_ptr<NBExtension>(new NBExtension(std::move(dllPath), std::move(name), std::move(logFolder),
-                                                      std::move(settings), std::move(group), port, std::move(strand)));
+                                                      std::move(settings), std::move(file), std::move(group), port,
+                                                      std::move(strand)));
 }
 
 NBExtension::NBExtension(std::string dllPath, std::string name, std::string logFolder, ExtensionSettings settings,
-                         std::shared_ptr<MemGroup> group, WindowThreadPort* port, StrandPtr strand)
+                         std::shared_ptr<const ExtensionFile> file, std::shared_ptr<MemGroup> group,
+                         WindowThreadPort* port, StrandPtr strand)
     : Observable(strand->Queue()),
+      file_(std::move(file)),
       dllPath_(std::move(dllPath)),
       name_(std::move(name)),
       logFolder_(std::move(logFolder)),
@@ -217,12 +205,24 @@ bool NBExtension::Refuse(const std::string& text, bool unloadModule) {
 void NBExtension::Load() {
   // A stop within the delay has already unloaded: nothing may be loaded after that.
   if (unloaded_ || !GetLifetime()) return;
-  if (std::optional<std::string> why = CheckExtensionPath(dllPath_)) {
-    Refuse("Unable to load " + dllPath_ + " : " + *why, false);
+  std::shared_ptr<const ExtensionFile> file = std::move(file_);
+  std::string why;
+  if (!file) file = ExtensionFile::Open(dllPath_, why);
+  if (!file) {
+    Refuse("Unable to load " + dllPath_ + " : " + why, false);
     return;
   }
-  if (!module_.Load(dllPath_)) {
+  // The bytes checked are the bytes loaded, whatever the path names by now.
+  const bool opened = module_.LoadFile(file->Fd(), dllPath_);
+  file.reset();
+  if (!opened) {
     Refuse("Unable to load " + dllPath_ + " : " + module_.Error(), false);
+    return;
+  }
+  // A library that held its load until after the stop (the window closed, the program ending
+  // meanwhile) runs nothing more: the unload posted by the stop follows.
+  if (unloaded_ || !GetLifetime()) {
+    module_.Unload();
     return;
   }
   auto versionFn = module_.Function<VersionFn>("NBGetAPIVersion");

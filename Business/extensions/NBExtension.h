@@ -23,6 +23,7 @@
 #include "runtime/Strand.h"
 
 class ApiApplication;
+class ExtensionFile;
 class Account;
 class LogSession;
 class MarketSorter;
@@ -78,9 +79,6 @@ std::string VersionText(uint64_t version);
 // they are.
 std::string ExpandEnvironment(std::string_view text);
 
-// Why a library path may not be loaded, or nothing: only an absolute path to a regular file
-// that no other user can write (nor its folder) is started.
-std::optional<std::string> CheckExtensionPath(const std::string& path);
 
 // The second phase: its end posts the unload to the extension's strand.
 class ExtLifetime2 {
@@ -137,9 +135,12 @@ class NBExtension final : public Observable, public std::enable_shared_from_this
   using PreTranslateFn = int32_t (*)(MSG*);
   using EventLoopFn = void (*)();
 
-  // On the runner window's thread. Null when no thread could be made.
+  // On the runner window's thread. Null when no thread could be made. The library loaded is
+  // the file given, opened and checked by the caller; without one, the path is opened and
+  // checked when the load comes (ExtensionFile).
   static std::shared_ptr<NBExtension> Create(std::string dllPath, std::string name, std::string logFolder,
-                                             ExtensionSettings settings = {});
+                                             ExtensionSettings settings = {},
+                                             std::shared_ptr<const ExtensionFile> file = nullptr);
   ~NBExtension() override;
 
   std::shared_ptr<ExtLifetime> Start();
@@ -174,7 +175,8 @@ class NBExtension final : public Observable, public std::enable_shared_from_this
   friend class ExtLifetime2;
 
   NBExtension(std::string dllPath, std::string name, std::string logFolder, ExtensionSettings settings,
-              std::shared_ptr<MemGroup> group, WindowThreadPort* port, StrandPtr strand);
+              std::shared_ptr<const ExtensionFile> file, std::shared_ptr<MemGroup> group, WindowThreadPort* port,
+              StrandPtr strand);
   // On the extension's strand.
   void Load();
   bool Refuse(const std::string& text, bool unloadModule);
@@ -189,6 +191,7 @@ class NBExtension final : public Observable, public std::enable_shared_from_this
   EventLoopFn eventLoopProc_ = nullptr;
   std::shared_ptr<EventLoopProcCall> eventLoopCall_;
   plat::Module module_;
+  std::shared_ptr<const ExtensionFile> file_;  // until the load
   std::atomic<bool> loaded_{false};
   std::string dllPath_;
   std::string name_;

@@ -1,7 +1,8 @@
 #pragma once
 // The libraries the user has started by hand on this machine: path and SHA-256 of the file
 // as it was then, kept in the per-user registry store. A saved layout may start a library at
-// logon only when it is one of these and unchanged since.
+// logon only when it is one of these and unchanged since. The SHA-256 is that of the open
+// file the loader then loads (ExtensionFile), never of the path read again.
 #include <optional>
 #include <string>
 
@@ -14,13 +15,11 @@ class TrustedStarts {
   static constexpr const char* kKey = "Software\\Nimbrel\\GrayBox\\Started";
 
   explicit TrustedStarts(plat::RegistryStore& store) : store_(store) {}
-  // A start by hand: the file as it is now is remembered.
-  bool Remember(const std::string& path);
-  // Why a start at logon may not run, or nothing when it may.
-  std::optional<std::string> RefusalFor(const std::string& path) const;
-
-  // The file's SHA-256 in lower-case hex, or nothing when it cannot be read.
-  static std::optional<std::string> FileSha256(const std::string& path);
+  // A start by hand: the library at the path, with that SHA-256, is remembered.
+  bool Remember(const std::string& path, const std::string& sha256);
+  // Why a start at logon of the library at the path, with that SHA-256, may not run, or
+  // nothing when it may.
+  std::optional<std::string> RefusalFor(const std::string& path, const std::string& sha256) const;
 
  private:
   plat::RegistryStore& store_;

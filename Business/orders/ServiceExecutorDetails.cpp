@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <initializer_list>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "Business/Application.h"
 #include "Business/orders/BPAmount.h"
@@ -283,6 +286,42 @@ std::string ExecutionRefusal(std::string_view line) {
   return {};
 }
 
+// Why a multi-link execution report cannot be checked for repeats, or empty: the account
+// takes a live fill only when its sequence is above the last one taken, and a report with
+// no sequence is at most any of them.
+std::string SequenceRefusal(std::string_view line) {
+  std::optional<int64_t> sequence = W::Count(line, 10, 10);
+  if (!sequence || *sequence <= 0) return "sequence \"" + std::string(W::Field(line, 10, 10)) + "\"";
+  return {};
+}
+
+// A share count with an optional leading '-' (a short position), blank reading 0.
+std::optional<int64_t> SignedCount(std::string_view line, size_t start, size_t width) {
+  std::string_view f = W::Field(line, start, width);
+  const size_t first = f.find_first_not_of(' ');
+  if (first == std::string_view::npos) return 0;
+  const bool negative = f[first] == '-';
+  std::optional<int64_t> n = W::Count(f, first + (negative ? 1 : 0), f.size());
+  if (!n) return std::nullopt;
+  return negative ? -*n : *n;
+}
+
+// Why a position report cannot be taken, or empty: the shares one signed count, each price
+// blank (0) or a plain amount of 0 or more that a price field's 9 integer columns hold.
+struct PriceColumn {
+  size_t start, width;
+};
+std::string PositionRefusal(std::string_view line, std::initializer_list<PriceColumn> prices) {
+  if (!SignedCount(line, 32, 9)) return "shares \"" + std::string(W::Field(line, 32, 9)) + "\"";
+  for (const PriceColumn& c : prices) {
+    if (W::TextTrimmed(line, c.start, c.width).empty()) continue;
+    std::optional<double> price = W::Amount(line, c.start, c.width, false);
+    if (!price || *price > W::kLargestPrice)
+      return "price \"" + std::string(W::Field(line, c.start, c.width)) + "\"";
+  }
+  return {};
+}
+
 // Why a buying-power report cannot be taken, or empty: the first amount must be there, and
 // every amount that is there must be a number.
 std::string BuyingPowerRefusal(std::string_view line) {
@@ -369,6 +408,11 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseExecuted(std::string_view line, i
   if (CheckLength(line.data(), L, 100)) return {};
   if (std::string why = ExecutionRefusal(line); !why.empty()) {
     Log("ERROR", "Executor(" + accountText + "): execution report refused, its " + why + " cannot be booked");
+    return {};
+  }
+  if (std::string why = multiLink ? SequenceRefusal(line) : std::string(); !why.empty()) {
+    Log("ERROR", "Executor(" + accountText + "): execution report refused, its " + why +
+                     " cannot be told from a repeat");
     return {};
   }
   auto p = Make<MsgRspOrderExecuted>();
@@ -566,13 +610,17 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseLogout() {
 
 NBPtr::buffer_ptr ServiceExecutorDetails::ParsePosition(std::string_view line) {
   const size_t L = line.size();
+  if (std::string why = PositionRefusal(line, {{42, 20}}); !why.empty()) {
+    Log("ERROR", "Executor(" + accountText + "): position report refused, its " + why + " cannot be taken");
+    return {};
+  }
   auto p = Make<MsgRspPosition>();
   if (!p) return p;
   auto* m = EditMessage<MsgRspPosition>(p);
   m->account = W::Text(line, 20, 6);
   m->Rekey(m->account);
   m->symbol = W::Text(line, 26, 6);
-  m->shares = W::Number(line, 32, 9);
+  m->shares = static_cast<int32_t>(*SignedCount(line, 32, 9));
   m->price = W::Price(line, 42, 20);
   m->time = W::Number64(line, 82, 20);
   if (L > 102) m->symbol = W::TextTrimmed(line, 102, 32);
@@ -612,13 +660,18 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseMaxShares(std::string_view line) 
 
 NBPtr::buffer_ptr ServiceExecutorDetails::ParseOvernightPosition(std::string_view line, const std::string& word) {
   const size_t L = line.size();
+  if (std::string why = PositionRefusal(line, {{42, 20}, {82, 20}, {102, 20}, {122, 9}, {131, 9}}); !why.empty()) {
+    Log("ERROR", "Executor(" + accountText + "): overnight position report refused, its " + why +
+                     " cannot be taken");
+    return {};
+  }
   auto p = word == "OVNPOS" ? Make<MsgRspOvernightPosition>() : Make<MsgRspEstPrevOvernightExec>();
   if (!p) return p;
   auto* m = EditMessage<MsgRspOvernightPosition>(p);
   m->account = W::Text(line, 20, 6);
   m->Rekey(m->account);
   m->symbol = W::Text(line, 26, 6);
-  m->shares = W::Number(line, 32, 9);
+  m->shares = static_cast<int32_t>(*SignedCount(line, 32, 9));
   m->price = W::Price(line, 42, 20);
   m->costPrice = W::Price(line, 82, 20);
   m->price2 = W::Price(line, 102, 20);

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace plat {
@@ -26,7 +29,7 @@ std::filesystem::path UserDataFolder() {
   return dir;
 }
 
-std::string SafeFileName(std::string_view name, std::string_view fallback) {
+std::string SafeFileName(std::string_view name, std::string_view fallback, size_t room) {
   std::string out;
   out.reserve(name.size());
   for (char c : name) {
@@ -36,7 +39,29 @@ std::string SafeFileName(std::string_view name, std::string_view fallback) {
   }
   if (!out.empty() && out[0] == '.') out[0] = '_';
   if (out.empty()) out = fallback;
-  return out;
+  return WithinFileNameLimit(std::move(out), name, room);
+}
+
+namespace {
+// FNV-1a: the same in every run and build.
+uint64_t StableHash(std::string_view text) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+}  // namespace
+
+std::string WithinFileNameLimit(std::string name, std::string_view whole, size_t room) {
+  constexpr size_t kTail = 17;  // "_" and 16 hex digits
+  const size_t longest = kFileNameLimit - std::min(room, kFileNameLimit - kTail - 1);
+  if (name.size() <= longest) return name;
+  char tail[kTail + 1];
+  std::snprintf(tail, sizeof tail, "_%016llx", static_cast<unsigned long long>(StableHash(whole)));
+  name.resize(longest - kTail);
+  return name + tail;
 }
 
 int CreatePrivateFile(const std::filesystem::path& path) {

@@ -17,6 +17,10 @@ class Module {
   // Loads the library (a path, or a bare file name searched the usual way). Symbols are
   // bound now and kept local to this library. False with Error() set on failure.
   bool Load(const std::string& path);
+  // Loads the library from a file the caller holds open (the bytes it checked, whatever the
+  // path names meanwhile), under the name `path`: FileOfAddress gives that name for the
+  // library's addresses while it stays loaded.
+  bool LoadFile(int fd, const std::string& path);
   // The address of an exported symbol, or null with Error() set.
   void* Symbol(const std::string& name);
   template <class Fn>
@@ -34,7 +38,9 @@ class Module {
   static std::string FileOfAddress(const void* address);
 
  private:
+  void ForgetName();
   void* handle_ = nullptr;
+  const void* base_ = nullptr;  // of a library loaded from an open file
   std::string path_;
   std::string error_;
 };

@@ -218,9 +218,24 @@ void TrustProgramRoots(QWebEnginePage* page) {
   });
 }
 
+// A text as a script's string literal.
+QString ScriptString(const QString& text) {
+  QString out = QStringLiteral("\"");
+  for (const QChar c : text) {
+    if (c == QLatin1Char('"') || c == QLatin1Char('\\')) out += QLatin1Char('\\');
+    if (c.unicode() < 0x20 || c.unicode() == 0x2028 || c.unicode() == 0x2029)
+      out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    else
+      out += c;
+  }
+  return out + QLatin1Char('"');
+}
+
 // The pages' bridge: the web channel's script and the host's bridge script, in the
-// application world of the main frame, before the page's own scripts.
-QWebEngineScript PagesBridgeScript() {
+// application world of the main frame, before the page's own scripts. With an origin, only
+// the program's own pages (res:) and documents of that origin get it: a page that went to
+// another site is not the program's.
+QWebEngineScript PagesBridgeScript(const QString& origin = {}) {
   QFile channel(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
   channel.open(QIODevice::ReadOnly);
   QWebEngineScript bridge;
@@ -229,7 +244,13 @@ QWebEngineScript PagesBridgeScript() {
   bridge.setInjectionPoint(QWebEngineScript::DocumentCreation);
   bridge.setRunsOnSubFrames(false);
   const std::string script = g_host.bridgeScript ? *g_host.bridgeScript : std::string();
-  bridge.setSourceCode(QString::fromUtf8(channel.readAll()) + QLatin1Char('\n') + QString::fromStdString(script));
+  const QString body = QString::fromUtf8(channel.readAll()) + QLatin1Char('\n') + QString::fromStdString(script);
+  if (origin.isEmpty()) {
+    bridge.setSourceCode(body);
+  } else {
+    bridge.setSourceCode(QStringLiteral("(function () {\nif (location.protocol !== 'res:' && location.origin !== ") +
+                         ScriptString(origin) + QStringLiteral(") return;\n") + body + QStringLiteral("\n})();"));
+  }
   return bridge;
 }
 
@@ -245,7 +266,8 @@ QWebEngineProfile* SharedProfile() {
 }
 
 QWebEngineProfile* WebPagesProfile();
-void InsertPagesBridge(QWebEnginePage* page);
+void InsertPagesBridge(QWebEnginePage* page, const QString& origin);
+QString OriginOf(const QUrl& url);
 
 class QtEngineView final : public EngineView {
  public:
@@ -257,7 +279,7 @@ class QtEngineView final : public EngineView {
     auto* page = new RestrictedPage(webPages ? WebPagesProfile() : SharedProfile(), view);
     page->webPages = webPages;
     if (webPages) {
-      InsertPagesBridge(page);
+      InsertPagesBridge(page, QStringLiteral("res:"));  // the program's own pages, until it loads a site
       TrustProgramRoots(page);
     }
     view->setPage(page);
@@ -297,6 +319,9 @@ class QtEngineView final : public EngineView {
     if (parent) {
       view->setGeometry(parent->rect());
       view->show();
+      // The host window's focus is the page's: a page that focuses one of its fields (and the
+      // trader's first click on it) leaves the keys with the page, not with the host.
+      parent->setFocusProxy(view);
     }
     view_ = view;
     page_ = page;
@@ -309,7 +334,11 @@ class QtEngineView final : public EngineView {
   }
 
   void Load(const std::string& url) override {
-    if (page_) page_->load(QUrl(QString::fromStdString(url)));
+    if (!page_) return;
+    const QUrl address(QString::fromStdString(url));
+    // The site the program loads is its own page; where that page goes is not.
+    if (page_->webPages && address.scheme() == QLatin1String("https")) InsertPagesBridge(page_, OriginOf(address));
+    page_->load(address);
   }
 
   void SetHtml(const std::string& markup, const std::string& baseUrl) override {
@@ -417,9 +446,19 @@ QWebEngineProfile* WebPagesProfile() {
 }
 
 // The pages' bridge in the page's own world (the pages mode has it on its profile).
-void InsertPagesBridge(QWebEnginePage* page) { page->scripts().insert(PagesBridgeScript()); }
+void InsertPagesBridge(QWebEnginePage* page, const QString& origin) {
+  for (const QWebEngineScript& old : page->scripts().find(QStringLiteral("nbbridge"))) page->scripts().remove(old);
+  page->scripts().insert(PagesBridgeScript(origin));
+}
 
-QString OriginOf(const QUrl& url) { return url.scheme() + QStringLiteral("://") + url.authority().toLower(); }
+// As a page's script reads location.origin: scheme, host and a port other than the scheme's own.
+QString OriginOf(const QUrl& url) {
+  QUrl origin = url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
+  if ((origin.scheme() == QLatin1String("https") && origin.port() == 443) ||
+      (origin.scheme() == QLatin1String("http") && origin.port() == 80))
+    origin.setPort(-1);
+  return origin.scheme() + QStringLiteral("://") + origin.authority().toLower();
+}
 
 bool BrowserScheme(const QUrl& url) {
   return url.scheme() == QLatin1String("https") || url.toString() == QLatin1String("about:blank");
@@ -508,14 +547,21 @@ void OfferDeveloperTools(QWebEnginePage* page) {
   });
 }
 
-// nb_to_host in the page's main world: queued until the channel to the host is up.
-constexpr char kBrowserShim[] = R"js(
-(function () {
-  if (window.nb_to_host) return;
+// The browser bridge serves the documents of one origin, the program's page (the first load's):
+// a page of any other site the window reaches gets neither nb_to_host nor the channel. The
+// channel is in the application world, where no page script reaches it; the page's
+// nb_to_host and nb_from_host pass strings through DOM events to it, and each world checks the
+// document's origin where the document is, so a message meets no page it was not meant for.
+constexpr char kBrowserRelay[] = R"js(
+(function (allowed) {
+  if (location.origin !== allowed || window.nbDeliver) return;
   var queue = [], host = null;
-  window.nb_to_host = function () {
-    var m = JSON.stringify(Array.prototype.slice.call(arguments));
-    if (host) host.post(m); else queue.push(m);
+  function post(m) { if (host) host.post(m); else queue.push(m); }
+  window.addEventListener('nb-to-host', function (e) {
+    if (location.origin === allowed && typeof e.detail === 'string') post(e.detail);
+  });
+  window.nbDeliver = function (json) {
+    if (location.origin === allowed) window.dispatchEvent(new CustomEvent('nb-from-host', { detail: json }));
   };
   function connect() {
     if (typeof qt === 'undefined' || !qt.webChannelTransport) { setTimeout(connect, 10); return; }
@@ -526,7 +572,19 @@ constexpr char kBrowserShim[] = R"js(
     });
   }
   connect();
-})();
+})
+)js";
+constexpr char kBrowserShim[] = R"js(
+(function (allowed) {
+  if (location.origin !== allowed || window.nb_to_host) return;
+  window.nb_to_host = function () {
+    window.dispatchEvent(new CustomEvent('nb-to-host', { detail: JSON.stringify(Array.prototype.slice.call(arguments)) }));
+  };
+  window.addEventListener('nb-from-host', function (e) {
+    if (typeof window.nb_from_host === 'function' && typeof e.detail === 'string')
+      window.nb_from_host.apply(window, JSON.parse(e.detail));
+  });
+})
 )js";
 
 class QtEngineBrowser final : public EngineBrowser {
@@ -547,6 +605,7 @@ class QtEngineBrowser final : public EngineBrowser {
     if (!page_) return;
     const QUrl address(QString::fromStdString(url));
     if (page_->stayOnOrigin && page_->origin.isEmpty()) page_->origin = OriginOf(address);
+    ServeBridge(OriginOf(address));
     state_->markup.reset();
     page_->load(address);
   }
@@ -554,6 +613,7 @@ class QtEngineBrowser final : public EngineBrowser {
     if (!page_) return;
     const QUrl base(QString::fromStdString(baseUrl));
     if (page_->stayOnOrigin && page_->origin.isEmpty()) page_->origin = OriginOf(base);
+    ServeBridge(OriginOf(base));
     page_->markupPending = true;
     state_->markup = QString::fromStdString(markup);
     state_->markupBase = base;
@@ -564,9 +624,9 @@ class QtEngineBrowser final : public EngineBrowser {
   }
   void SendToPage(const std::string& jsonArray) override {
     if (!page_) return;
-    const std::string script =
-        "(function(a){if(typeof window.nb_from_host==='function')window.nb_from_host.apply(window,a);})(" + jsonArray + ");";
-    page_->runJavaScript(QString::fromStdString(script), QWebEngineScript::MainWorld);
+    // Handed over where the page's origin is checked, in the document it reaches.
+    const std::string script = "(function(a){if(window.nbDeliver)window.nbDeliver(JSON.stringify(a));})(" + jsonArray + ");";
+    page_->runJavaScript(QString::fromStdString(script), QWebEngineScript::ApplicationWorld);
   }
   void SetGeometry(const RECT& client) override {
     client_ = client;
@@ -599,15 +659,6 @@ class QtEngineBrowser final : public EngineBrowser {
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     std::weak_ptr<State> weak = state_;
     if (options.bridge) {
-      QFile channelJs(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
-      channelJs.open(QIODevice::ReadOnly);
-      QWebEngineScript bridge;
-      bridge.setName(QStringLiteral("nbbrowserbridge"));
-      bridge.setWorldId(QWebEngineScript::MainWorld);
-      bridge.setInjectionPoint(QWebEngineScript::DocumentCreation);
-      bridge.setRunsOnSubFrames(false);
-      bridge.setSourceCode(QString::fromUtf8(channelJs.readAll()) + QLatin1Char('\n') + QString::fromUtf8(kBrowserShim));
-      page->scripts().insert(bridge);
       auto* channel = new QWebChannel(page);
       auto* endpoint = new BridgeEndpoint;
       endpoint->setParent(channel);
@@ -618,7 +669,7 @@ class QtEngineBrowser final : public EngineBrowser {
         self->callbacks.message(json, pagePtr->url().toString().toStdString());
       };
       channel->registerObject(QStringLiteral("nbhost"), endpoint);
-      page->setWebChannel(channel, QWebEngineScript::MainWorld);
+      page->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
     }
     QPointer<QWebEnginePage> pagePtr(page);
     QObject::connect(page, &QWebEnginePage::loadFinished, page, [weak, pagePtr](bool ok) {
@@ -647,6 +698,34 @@ class QtEngineBrowser final : public EngineBrowser {
     view->show();
     view_ = view;
     page_ = page;
+    if (!bridgeOrigin_.isEmpty()) InsertBridge(bridgeOrigin_);
+  }
+
+  // The first load's origin is the one the bridge serves, for the window's life.
+  void ServeBridge(const QString& origin) {
+    if (!options_.bridge || !bridgeOrigin_.isEmpty() || !origin.startsWith(QLatin1String("https://"))) return;
+    bridgeOrigin_ = origin;
+    InsertBridge(origin);
+  }
+
+  void InsertBridge(const QString& origin) {
+    QFile channelJs(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    channelJs.open(QIODevice::ReadOnly);
+    const QString call = QLatin1Char('(') + ScriptString(origin) + QStringLiteral(");");
+    QWebEngineScript relay;
+    relay.setName(QStringLiteral("nbbrowserbridge"));
+    relay.setWorldId(QWebEngineScript::ApplicationWorld);
+    relay.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    relay.setRunsOnSubFrames(false);
+    relay.setSourceCode(QString::fromUtf8(channelJs.readAll()) + QLatin1Char('\n') + QString::fromUtf8(kBrowserRelay) + call);
+    page_->scripts().insert(relay);
+    QWebEngineScript shim;
+    shim.setName(QStringLiteral("nbbrowserpage"));
+    shim.setWorldId(QWebEngineScript::MainWorld);
+    shim.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    shim.setRunsOnSubFrames(false);
+    shim.setSourceCode(QString::fromUtf8(kBrowserShim) + call);
+    page_->scripts().insert(shim);
   }
 
   void ShowAgain(const QUrl& url) {
@@ -673,6 +752,7 @@ class QtEngineBrowser final : public EngineBrowser {
   QPointer<QWidget> parent_;
   RECT client_;
   BrowserView::Options options_;
+  QString bridgeOrigin_;  // the first load's, once there was one
   QPointer<QWebEngineView> view_;
   QPointer<BrowserPageQt> page_;
 };

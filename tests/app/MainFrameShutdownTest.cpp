@@ -29,6 +29,7 @@
 #include "config/QVConfigSettings.h"
 #include "config/ServiceConfig.h"
 #include "platform/core/Clock.h"
+#include "platform/core/DataPaths.h"
 #include "platform/gui/Dialog.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/DpiPoints.h"
@@ -53,13 +54,13 @@ class MainFrameShutdownTest : public AppWithLogin {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
-    server_.AddUser("trader7", "s3cret-Pw");
+    server_.AddUser(User(), "s3cret-Pw");
     Seed();
     port_ = server_.Start(0);
     ASSERT_NE(port_, 0);
     StartupSettings settings;
     app_ = std::make_unique<Application>(settings, DataFolder());
-    ASSERT_TRUE(LogIn(port_, "trader7", "s3cret-Pw"));
+    ASSERT_TRUE(LogIn(port_, User(), "s3cret-Pw"));
     // Delayed calls from here on run on a hand-driven clock.
     clock_.Set(plat::UtcNowTicks());
     plat::SetUtcClock(&clock_);
@@ -83,6 +84,7 @@ class MainFrameShutdownTest : public AppWithLogin {
   }
   // Rows the server holds for the user before the login.
   virtual void Seed() {}
+  virtual std::string User() const { return "trader7"; }
   QVFrameWnd& MakeFrame(std::filesystem::path program = {}) {
     QVFrameWnd::Environment env;
     env.app = app_.get();
@@ -522,6 +524,35 @@ TEST_F(MainFrameShutdownTest, PendingChangesReachTheConfigurationAndTheOpenOrder
   frame_.reset();
   EXPECT_TRUE(std::filesystem::exists(file));
   EXPECT_EQ(ReadFile(file).substr(0, 6), "0\r\n0\r\n");
+}
+
+// A login name longer than a file name may be: every file named from it is still written,
+// each with a name the file system takes.
+class LongLoginNameTest : public MainFrameShutdownTest {
+ protected:
+  std::string User() const override { return std::string(300, 'L') + "7"; }
+};
+
+TEST_F(LongLoginNameTest, EveryFileNamedFromTheUserIsWritten) {
+  QVFrameWnd& frame = MakeFrame();
+  QVConfig* config = app_->CurrentConfig();
+  ASSERT_NE(config, nullptr);
+  const std::filesystem::path snapshot = config->SnapshotPath(), openOrders = config->OpenOrdersPath();
+  frame.TerminateNB(QVFrameWnd::kTerminating);
+  ASSERT_TRUE(PumpUntil([&] { return !ends_.empty(); }));
+  EXPECT_EQ(ends_, (std::vector<int32_t>{QVFrameWnd::kExitPingAnswered}));
+  frame_.reset();
+  app_->GetLogSession().Drain();
+  EXPECT_EQ(ReadFile(snapshot).substr(0, 17), "Config Snapshot 1") << snapshot;
+  EXPECT_EQ(ReadFile(openOrders).substr(0, 6), "0\r\n0\r\n") << openOrders;
+  const std::string appLog = ReadFile(DataFolder() / (plat::SafeFileName(User()) + ".log"));
+  EXPECT_NE(appLog.find("Shutdown Terminating"), std::string::npos);
+  EXPECT_EQ(appLog.find("snapshot not written"), std::string::npos) << appLog;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(DataFolder()))
+    EXPECT_LE(entry.path().filename().string().size(), plat::kFileNameLimit) << entry.path();
+  // Two long names that share their head name two sets of files.
+  EXPECT_NE(plat::SafeFileName(std::string(300, 'L') + "8"), plat::SafeFileName(User()));
+  EXPECT_EQ(plat::SafeFileName(std::string(300, 'L') + "8").size(), plat::kFileNameLimit - plat::kFileNameRoom);
 }
 
 TEST_F(MainFrameShutdownTest, TheDeveloperRestartCommandsEndInARestartAfterTheirDelays) {

@@ -122,6 +122,14 @@ TEST(FieldReaderTest, TextThatIsNotANumberMarksTheReader) {
       {kInt, "+7", 7, false},       {kInt, " 5", 5, false},        {kInt, "abc", 0, true},
       {kInt, "12x", 12, true},      {kInt, "-", 0, true},          {kInt, "1.5", 1, true},
       {kInt64, "99999999999", 99999999999, false},                 {kInt64, "9 9", 9, true},
+      // Outside the type: marked, and the value stops at the limit instead of wrapping.
+      {kInt, "99999999999", INT32_MAX, true},                      {kInt, "-99999999999", INT32_MIN, true},
+      {kInt, "2147483647", INT32_MAX, false},                      {kInt, "-2147483648", INT32_MIN, false},
+      {kInt, "2147483648", INT32_MAX, true},                       {kInt, "4294967297", INT32_MAX, true},
+      {kInt64, "9223372036854775807", 9223372036854775807.0, false},
+      {kInt64, "9223372036854775808", 9223372036854775807.0, true},
+      {kInt64, "-9223372036854775808", -9223372036854775808.0, false},
+      {kInt64, "18446744073709551617", 9223372036854775807.0, true},
       {kPrice, "", 0, false},       {kPrice, "1.25", 1.25, false}, {kPrice, "-0.5", -0.5, false},
       {kPrice, "1e2", 100, false},  {kPrice, "12345.1234567", 12345.123457, false},
       {kPrice, "abc", 0, true},     {kPrice, "12x", 12, true},     {kPrice, "1.5.2", 1.5, true},
@@ -389,6 +397,26 @@ TEST(FieldReaderTest, UpdateModePrices) {
   rs.ExpectSeparator();
   rs.ReadScaledPrice(true, out, 1, 3);
   EXPECT_DOUBLE_EQ(out, 7);
+}
+
+// A size in hundreds that leaves 64 bits, and an update read into 32 bits that leaves them,
+// mark the reader as any number outside its type does.
+TEST(FieldReaderTest, UpdateSizesOutsideTheirTypeMarkTheReader) {
+  Msg m("92233720368547759"), m2("A3000000000"), m3("5");
+  auto r = m.Reader();
+  int64_t size = 0;
+  r.ReadSizeUpdate(true, size, 0);
+  EXPECT_EQ(size, INT64_MAX);
+  EXPECT_EQ(r.Errors(), uint64_t{FieldReader::invalid_number});
+  auto r2 = m2.Reader();
+  int32_t n = 0;
+  r2.ReadIntUpdate(true, n, 0);
+  EXPECT_EQ(n, INT32_MAX);
+  EXPECT_EQ(r2.Errors(), uint64_t{FieldReader::invalid_number});
+  auto r3 = m3.Reader();
+  r3.ReadIntUpdate(true, n, 0);
+  EXPECT_EQ(n, 500);
+  EXPECT_EQ(r3.Errors(), 0u);
 }
 
 TEST(FieldReaderTest, UpdateModeSizesTimesAndTicks) {

@@ -39,6 +39,10 @@ TEST(TraceFilesTest, NamesAreSanitisedAndStayInTheFolder) {
   EXPECT_EQ(nbnet::TraceFileName(false, "trader1", "Quote", 3), "tracercvd_trader1Quote_3.txt");
   EXPECT_EQ(nbnet::TraceFileName(true, "../../etc/x", "Quote", 1), "tracesent_.._.._etc_xQuote_1.txt");
   EXPECT_EQ(nbnet::TraceFileName(true, "a b\\c\n", "Q", 2), "tracesent_a_b_c_Q_2.txt");
+  // A login name longer than a file name may be still names a file the system takes.
+  const std::string longest = nbnet::TraceFileName(true, std::string(300, 'u'), "Quote", UINT64_MAX);
+  EXPECT_LE(longest.size(), 255u);
+  EXPECT_NE(longest, nbnet::TraceFileName(true, std::string(300, 'u') + "v", "Quote", UINT64_MAX));
   nbnet::TraceFiles t("/data/Nimbrel", "../evil", "Quote", 4);
   fs::path p = t.PathFor(false);
   EXPECT_EQ(p.parent_path(), fs::path("/data/Nimbrel"));

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -46,10 +47,11 @@ inline std::filesystem::path MakeTempFolder(const std::string& prefix, std::stri
   return {};
 }
 
-// Waits until the file (written by another process) holds text: its folder, which must exist,
-// is watched and the file read again after each change there. False once bound has passed.
-inline bool WaitForFileText(const std::filesystem::path& file, const std::string& text,
-                            std::chrono::seconds bound = std::chrono::seconds(120)) {
+// Waits until what the file (written by another process) holds satisfies the predicate: its
+// folder, which must exist, is watched and the file read again after each change there. False
+// once bound has passed.
+inline bool WaitForFile(const std::filesystem::path& file, const std::function<bool(const std::string&)>& holds,
+                        std::chrono::seconds bound = std::chrono::seconds(120)) {
   const int fd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
   if (fd < 0) return false;
   const bool watched = inotify_add_watch(fd, file.parent_path().c_str(),
@@ -57,7 +59,7 @@ inline bool WaitForFileText(const std::filesystem::path& file, const std::string
   const auto end = std::chrono::steady_clock::now() + bound;
   bool found = false;
   while (watched) {
-    if (ReadFile(file).find(text) != std::string::npos) {
+    if (holds(ReadFile(file))) {
       found = true;
       break;
     }
@@ -71,6 +73,12 @@ inline bool WaitForFileText(const std::filesystem::path& file, const std::string
   }
   close(fd);
   return found;
+}
+
+// Waits until the file holds text (WaitForFile).
+inline bool WaitForFileText(const std::filesystem::path& file, const std::string& text,
+                            std::chrono::seconds bound = std::chrono::seconds(120)) {
+  return WaitForFile(file, [&](const std::string& now) { return now.find(text) != std::string::npos; }, bound);
 }
 
 }  // namespace nbtest

@@ -2,12 +2,15 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
 #include "Business/orders/BPAmount.h"
 #include "Business/orders/Order.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Clock.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/WinThread.h"
@@ -221,12 +224,17 @@ void SaveExecutions() {
     if (!dialog->Show(true)) return;
     path = dialog->chosenPath;
   }
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) {
+  // Replaced whole: a full disk or a crash leaves the earlier file as it was, and the trader
+  // is told when the new one did not reach the disk.
+  std::error_code ec;
+  const std::filesystem::path target(path), folder = target.parent_path().empty() ? "." : target.parent_path();
+  if (!std::filesystem::is_directory(folder, ec)) {
     Notice("Save Executions:\nCannot open file " + path);
     return;
   }
-  file << FileText(account->name, now, LinesOf(*account, PLMode()));
+  std::string error;
+  if (!plat::WriteFileAtomically(target, FileText(account->name, now, LinesOf(*account, PLMode())), &error))
+    Notice("Save Executions:\nCannot write file " + path + "\n" + error);
 }
 
 void PrintExecutions(CWnd* parent) {

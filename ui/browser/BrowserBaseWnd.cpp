@@ -23,7 +23,7 @@ void BrowserBaseWnd::DisabledLoadURLAndOnReady(std::string_view url) {
   RECT client{};
   if (GetSafeHwnd()) CWnd::GetClientRect(&client);
   if (handler_ && handler_ != shown_) replaced_.push_back(handler_);
-  handler_ = CreateBrowserWindow(*this, client, std::string(url), std::move(ready), stayOnOrigin_);
+  handler_ = CreateBrowserWindow(*this, client, std::string(url), std::move(ready), stayOnOrigin_, bridge_);
 }
 
 void BrowserBaseWnd::Ready(int counter) {

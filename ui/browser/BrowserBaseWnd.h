@@ -33,6 +33,8 @@ class BrowserBaseWnd : public QVBaseWnd2 {
   virtual void OnReady() {}
   // Pages loaded from now on may not leave their address's origin nor open pop-ups.
   void KeepPagesOnTheirOrigin() { stayOnOrigin_ = true; }
+  // Pages loaded from now on are not the program's (an address the trader chose): no bridge.
+  void OfferNoBridge() { bridge_ = false; }
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
@@ -44,5 +46,6 @@ class BrowserBaseWnd : public QVBaseWnd2 {
   std::vector<std::shared_ptr<BrowserWndHandler>> replaced_;  // older loads, closed at the next ready
   int loadCounter_ = 0;
   bool stayOnOrigin_ = false;
+  bool bridge_ = true;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

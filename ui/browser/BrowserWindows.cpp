@@ -152,7 +152,8 @@ SettingsPageList NBAIChatWnd::CreateSettingsForm() {
   return pages;
 }
 
-NBBrowserTestWnd::NBBrowserTestWnd() : address_(kDemonstrationPage) {}
+// The developer's browser goes to any address: its pages are not the program's.
+NBBrowserTestWnd::NBBrowserTestWnd() : address_(kDemonstrationPage) { OfferNoBridge(); }
 
 bool NBBrowserTestWnd::Create(std::shared_ptr<Layout> layout) {
   AddEntry("U", &address_, 0);
@@ -198,7 +199,7 @@ class TestBrowserFrame final : public CWnd {
     Open().push_back(this);
     RECT client{};
     GetClientRect(&client);
-    handler_ = CreateBrowserWindow(*this, client, kDemonstrationPage, {});
+    handler_ = CreateBrowserWindow(*this, client, kDemonstrationPage, {}, false, false);
     return true;
   }
 

@@ -146,9 +146,10 @@ BrowserWndHandler::BrowserWndHandler(std::string allowedUrl, ReadyCallback ready
 
 BrowserWndHandler::~BrowserWndHandler() { *alive_ = false; }
 
-void BrowserWndHandler::Create(CWnd& host, const RECT& client, const std::string& url, bool stayOnOrigin) {
+void BrowserWndHandler::Create(CWnd& host, const RECT& client, const std::string& url, bool stayOnOrigin,
+                               bool bridge) {
   BrowserPageOptions options;
-  options.bridge = true;
+  options.bridge = bridge;
   options.stayOnOrigin = stayOnOrigin;
   options.engineCommands = BrowserEngineCommandsAllowed();
   std::weak_ptr<bool> alive = alive_;
@@ -200,8 +201,9 @@ void BrowserWndHandler::SendToPage(const EngineListPtr& args) {
 }
 
 std::shared_ptr<BrowserWndHandler> CreateBrowserWindow(CWnd& parent, const RECT& rect, const std::string& url,
-                                                       BrowserWndHandler::ReadyCallback ready, bool stayOnOrigin) {
+                                                       BrowserWndHandler::ReadyCallback ready, bool stayOnOrigin,
+                                                       bool bridge) {
   auto handler = std::make_shared<BrowserWndHandler>(url, std::move(ready));
-  handler->Create(parent, rect, url, stayOnOrigin);
+  handler->Create(parent, rect, url, stayOnOrigin, bridge);
   return handler;
 }

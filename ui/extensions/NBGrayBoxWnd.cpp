@@ -8,6 +8,7 @@
 #include "Business/accounts/AccountMessages.h"
 #include "Business/extensions/ApiApplication.h"
 #include "Business/extensions/ApiHost.h"
+#include "Business/extensions/ExtensionFile.h"
 #include "Business/extensions/ExtensionMessages.h"
 #include "Business/extensions/TrustedStarts.h"
 #include "config/EscapeChars.h"
@@ -178,10 +179,18 @@ void NBGrayBoxWndImpl::StartExtension(bool byHand) {
   startPending = false;
   if (dllName.value.empty() || extension || started) return;
   const std::string path = GetDllPath();
+  // Opened and judged once: the bytes hashed here are the bytes the loader loads.
+  std::string refused;
+  std::shared_ptr<const ExtensionFile> file = ExtensionFile::Open(path, refused);
+  if (!file) {
+    Log("Unable to load " + path + " : " + refused);
+    ShowState();
+    return;
+  }
   TrustedStarts trusted(Store());
   if (byHand) {
-    trusted.Remember(path);
-  } else if (std::optional<std::string> why = trusted.RefusalFor(path)) {
+    trusted.Remember(path, file->Sha256());
+  } else if (std::optional<std::string> why = trusted.RefusalFor(path, file->Sha256())) {
     Log("Not started at logon: " + path + ": " + *why + ". Choose Start to run it.");
     ShowState();
     return;
@@ -190,7 +199,7 @@ void NBGrayBoxWndImpl::StartExtension(bool byHand) {
   ExtensionSettings settings =
       GrayBoxWndHooks::Instance().settings ? GrayBoxWndHooks::Instance().settings() : ExtensionSettings::FromApplication();
   if (wnd->GetSafeHwnd()) settings.mainWnd = wnd->GetSafeHwnd();
-  extension = NBExtension::Create(path, ExtensionNameFromPath(path), GetLogFolder(), std::move(settings));
+  extension = NBExtension::Create(path, ExtensionNameFromPath(path), GetLogFolder(), std::move(settings), std::move(file));
   if (!extension) {
     started = false;
     ShowState();

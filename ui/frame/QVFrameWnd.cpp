@@ -14,6 +14,7 @@
 #include "Business/accounts/TradingMonitor.h"
 #include "Business/alerts/MessagesCache.h"
 #include "Business/accounts/Account.h"
+#include "Business/accounts/OpenOrdersKeeper.h"
 #include "Business/secmaster/CurrentAccount.h"
 #include "config/ConfigMessages.h"
 #include "config/QVConfigMessages.h"
@@ -188,18 +189,30 @@ void QVFrameWnd::InitializeNB() {
     };
     if (registry.TimerRunning()) SetTimer(kTimerSupervisors, 1000);
   }
-  if (QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr)
+  if (QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr) {
     config->NeighbourHooks().adminCommands = [this](const std::string& text) { HandleAdminCommands(text); };
+    // From now on a crash or a kill leaves the open orders as they last were.
+    if ((openOrdersAccount_ = OpenOrdersAccount())) openOrders_ = std::make_unique<OpenOrdersKeeper>(*openOrdersAccount_, *config);
+  }
+}
+
+Account* QVFrameWnd::OpenOrdersAccount() {
+  if (!env_.app) return nullptr;
+  Account* account = env_.app->FindAccount(CurrentAccountName());
+  if (!account && !env_.app->Accounts().empty()) account = env_.app->Accounts().begin()->second.get();
+  return account;
 }
 
 void QVFrameWnd::WriteOpenOrdersFile() {
   QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr;
   if (!config) return;
-  // The account in view, else the first one.
-  Account* account = env_.app->FindAccount(CurrentAccountName());
-  if (!account && !env_.app->Accounts().empty()) account = env_.app->Accounts().begin()->second.get();
-  if (account && !config->WriteOpenOrdersFile(*account))
-    LogLine(env_.app, "Open Orders", "The open-orders file was not written");
+  Account* account = OpenOrdersAccount();
+  // The keeper's own last write, so that none of its earlier ones lands after it.
+  const bool written = !account                       ? true
+                       : openOrders_ && openOrdersAccount_ == account ? openOrders_->WriteNow()
+                                                                      : config->WriteOpenOrdersFile(*account);
+  openOrders_.reset();
+  if (!written) LogLine(env_.app, "Open Orders", "The open-orders file was not written");
 }
 
 void QVFrameWnd::ArmDrain() {

@@ -495,6 +495,8 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   void ContinueShutdown(int32_t reason, const std::string& text);
   // The open-orders file of the account in view (at destruction).
   void WriteOpenOrdersFile();
+  // The account the open-orders file lists: the one in view, else the first.
+  class Account* OpenOrdersAccount();
   void ShowVersionNotice(const std::string& current);
   std::filesystem::path DataFolder() const;
   std::string OwnerName() const;
@@ -510,6 +512,9 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   std::unique_ptr<class SupervisorDisplay> supervisorDisplay_;
   // The trading monitors' announcements reach the message line through it while the frame lives.
   std::unique_ptr<class TradingFrame> tradingFrame_;
+  // Keeps the open-orders file current from the frame's start (the account of OpenOrdersAccount).
+  std::unique_ptr<class OpenOrdersKeeper> openOrders_;
+  class Account* openOrdersAccount_ = nullptr;
   int currentPage_ = -1;
   int previousPage_ = -1;
   int pendingRenamePage_ = -1;

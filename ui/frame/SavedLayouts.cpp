@@ -16,32 +16,8 @@ namespace SavedLayouts {
 namespace {
 constexpr uint16_t kLayoutCategory = 4;
 
-// A file name holds at most 255 bytes; the longest suffix put after an owner name here
-// (with the temporary name of an atomic write) takes 32 of them.
-constexpr size_t kLongestOwnerComponent = 255 - 32;
-constexpr size_t kOwnerHead = kLongestOwnerComponent - 17;
-
-// FNV-1a: the same name gives the same file in every run and build.
-uint64_t StableHash(std::string_view text) {
-  uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : text) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
-// A name too long for a file keeps its head and gains the hash of the whole name.
-std::string WithinNameLimit(std::string name, std::string_view whole) {
-  if (name.size() <= kLongestOwnerComponent) return name;
-  char tail[24];
-  std::snprintf(tail, sizeof tail, "_%016llx", static_cast<unsigned long long>(StableHash(whole)));
-  name.resize(kOwnerHead);
-  return name + tail;
-}
-
 std::string OwnerComponent(const std::string& owner) {
-  return owner.empty() ? std::string() : WithinNameLimit(plat::SafeFileName(owner), owner);
+  return owner.empty() ? std::string() : plat::SafeFileName(owner);
 }
 }  // namespace
 
@@ -56,7 +32,7 @@ std::filesystem::path LoginSnapshotPath(const std::filesystem::path& dataFolder,
 }
 
 std::filesystem::path PredefinedPath(const std::filesystem::path& folder, const std::string& name) {
-  return folder / (WithinNameLimit(plat::SafeFileName(name), name) + ".nbp");
+  return folder / (plat::SafeFileName(name) + ".nbp");
 }
 
 bool EnsureFolder(const std::filesystem::path& folder, std::string& why) {

@@ -4,8 +4,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "ui/html/HtmlText.h"
 
@@ -52,9 +58,11 @@ bool IsVoidTag(std::string_view tag) {
 
 void EscapeInto(std::string& out, std::string_view text, bool attribute) {
   for (char c : text) {
+    // Also in attribute values: markup written there never reads as a tag when a page
+    // parses the text again in another context.
     if (c == '&') out += "&amp;";
-    else if (c == '<' && !attribute) out += "&lt;";
-    else if (c == '>' && !attribute) out += "&gt;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
     else if (c == '"' && attribute) out += "&quot;";
     else out += c;
   }
@@ -580,38 +588,61 @@ void HtmlElement::PropertyChanged(std::string_view property) {
 
 namespace {
 
-void Convert(HtmlDocument& doc, const GumboNode* node, HtmlElement& parent,
-             const std::function<void(HtmlElement&, HtmlElement::Ptr)>& append);
-
+// An element of the parsed tree without its children, or nothing for a node that is neither
+// element nor text.
 HtmlElement::Ptr ConvertNode(HtmlDocument& doc, const GumboNode* node) {
   switch (node->type) {
     case GUMBO_NODE_ELEMENT:
     case GUMBO_NODE_TEMPLATE: {
       const GumboElement& e = node->v.element;
       auto el = doc.CreateElement(GumboTagName(e));
+      if (!el) return nullptr;
       for (unsigned i = 0; i < e.attributes.length; ++i) {
         const auto* a = static_cast<const GumboAttribute*>(e.attributes.data[i]);
         el->SetAttribute(a->name, Utf8OrAnsiToWide(a->value));
       }
-      Convert(doc, node, *el, [](HtmlElement& p, HtmlElement::Ptr c) { p.AppendChild(c); });
       return el;
     }
     case GUMBO_NODE_TEXT:
     case GUMBO_NODE_WHITESPACE:
-    case GUMBO_NODE_CDATA: {
-      auto t = std::make_shared<HtmlElement>(&doc, "", true);
-      return t;
-    }
-    default:
-      return nullptr;
+    case GUMBO_NODE_CDATA: return doc.CreateTextNode(Utf8OrAnsiToWide(node->v.text.text));
+    default: return nullptr;
   }
+}
+
+bool HasChildren(const GumboNode* node) { return node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE; }
+
+// The text of a subtree in document order, walked without recursion.
+std::string SubtreeText(const GumboNode* node) {
+  std::string out;
+  std::vector<std::pair<const GumboNode*, unsigned>> stack{{node, 0}};
+  while (!stack.empty()) {
+    auto& [at, next] = stack.back();
+    if (!HasChildren(at)) {
+      if (at->type == GUMBO_NODE_TEXT || at->type == GUMBO_NODE_WHITESPACE || at->type == GUMBO_NODE_CDATA)
+        out += at->v.text.text;
+      stack.pop_back();
+      continue;
+    }
+    const GumboVector& children = at->v.element.children;
+    if (next == children.length) {
+      stack.pop_back();
+      continue;
+    }
+    stack.emplace_back(static_cast<const GumboNode*>(children.data[next++]), 0);
+  }
+  return out;
 }
 
 }  // namespace
 
-// Sets what parsing fills in: the text of text nodes and the form state read from attributes.
+// Sets what parsing fills in: the text of text nodes, the children of a node being built
+// (nothing is in a document yet, so nothing fires) and the form state read from attributes.
 struct HtmlDomBuilder {
-  static void SetText(HtmlElement& node, std::u16string text) { node.text_ = std::move(text); }
+  static void Adopt(HtmlElement& parent, HtmlElement::Ptr child) {
+    child->parent_ = &parent;
+    parent.children_.push_back(std::move(child));
+  }
   static void InitFormState(HtmlElement& el) {
     el.checked_ = el.GetAttribute("checked").has_value();
     el.disabled_ = el.GetAttribute("disabled").has_value();
@@ -627,26 +658,164 @@ struct HtmlDomBuilder {
 
 namespace {
 
+// The children of `node` converted under `parent`, the first level through `append`, walked
+// without recursion. Elements stop at HtmlDocument::kMaxDepth: what lies deeper comes as its
+// text, one text node in the deepest element.
 void Convert(HtmlDocument& doc, const GumboNode* node, HtmlElement& parent,
              const std::function<void(HtmlElement&, HtmlElement::Ptr)>& append) {
-  const GumboVector& children = node->v.element.children;
-  for (unsigned i = 0; i < children.length; ++i) {
-    const auto* child = static_cast<const GumboNode*>(children.data[i]);
+  struct Level {
+    const GumboNode* node;
+    HtmlElement* element;
+    unsigned next;
+  };
+  std::vector<Level> stack{{node, &parent, 0}};
+  std::vector<HtmlElement::Ptr> holds;  // the elements being built, until they are adopted
+  while (!stack.empty()) {
+    Level& level = stack.back();
+    const GumboVector& children = level.node->v.element.children;
+    if (level.next == children.length) {
+      HtmlDomBuilder::InitFormState(*level.element);
+      stack.pop_back();
+      continue;
+    }
+    const auto* child = static_cast<const GumboNode*>(children.data[level.next++]);
+    HtmlElement& into = *level.element;
+    auto place = [&](HtmlElement::Ptr converted) {
+      if (stack.size() == 1)
+        append(into, std::move(converted));
+      else
+        HtmlDomBuilder::Adopt(into, std::move(converted));
+    };
+    if (HasChildren(child) && stack.size() >= HtmlDocument::kMaxDepth) {
+      std::string text = SubtreeText(child);
+      if (!text.empty()) place(doc.CreateTextNode(Utf8OrAnsiToWide(text)));
+      continue;
+    }
     HtmlElement::Ptr converted = ConvertNode(doc, child);
     if (!converted) continue;
-    if (converted->IsText()) HtmlDomBuilder::SetText(*converted, Utf8OrAnsiToWide(child->v.text.text));
-    append(parent, converted);
+    HtmlElement* element = converted.get();
+    place(std::move(converted));
+    if (HasChildren(child) && !element->IsText()) stack.push_back({child, element, 0});
   }
-  HtmlDomBuilder::InitFormState(parent);
+}
+
+bool NameIs(std::string_view name, std::initializer_list<std::string_view> names) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+size_t FindNoCase(std::string_view text, std::string_view what, size_t from) {
+  for (size_t i = from; i + what.size() <= text.size(); ++i) {
+    size_t k = 0;
+    while (k < what.size() && std::tolower(static_cast<unsigned char>(text[i + k])) == what[k]) ++k;
+    if (k == what.size()) return i;
+  }
+  return std::string_view::npos;
 }
 
 }  // namespace
 
+std::optional<std::string> HtmlDocument::BoundNesting(std::string_view markup, size_t maxDepth) {
+  // Elements that close by themselves or whose next sibling closes them do not nest.
+  auto flat = [](std::string_view n) {
+    return IsVoidTag(n) || NameIs(n, {"p", "li", "dt", "dd", "option", "optgroup", "tr", "td", "th", "tbody",
+                                       "thead", "tfoot", "caption", "colgroup", "rb", "rt", "rtc", "rp", "html",
+                                       "head", "body", "frame", "keygen", "basefont", "bgsound", "image"});
+  };
+  auto rawText = [](std::string_view n) {
+    return NameIs(n, {"script", "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes", "noscript"});
+  };
+  std::string out;
+  std::vector<std::string> open;
+  size_t foreignAt = std::string_view::npos;  // the open svg or math, where "/>" closes
+  size_t overflow = 0, copied = 0, i = 0;
+  auto drop = [&](size_t from, size_t to) {
+    out.append(markup.substr(copied, from - copied));
+    copied = to;
+  };
+  while ((i = markup.find('<', i)) != std::string_view::npos) {
+    if (markup.compare(i, 4, "<!--") == 0) {
+      const size_t close = markup.find("-->", i + 4);
+      i = close == std::string_view::npos ? markup.size() : close + 3;
+      continue;
+    }
+    const bool end = i + 1 < markup.size() && markup[i + 1] == '/';
+    const size_t nameStart = i + 1 + (end ? 1 : 0);
+    if (nameStart >= markup.size()) break;
+    if (markup[i + 1] == '!' || markup[i + 1] == '?') {
+      const size_t close = markup.find('>', i);
+      i = close == std::string_view::npos ? markup.size() : close + 1;
+      continue;
+    }
+    if (!std::isalpha(static_cast<unsigned char>(markup[nameStart]))) {
+      ++i;
+      continue;
+    }
+    size_t p = nameStart;
+    while (p < markup.size() && !std::isspace(static_cast<unsigned char>(markup[p])) && markup[p] != '/' &&
+           markup[p] != '>')
+      ++p;
+    const std::string name = Lower(markup.substr(nameStart, p - nameStart));
+    // The tag ends at the first '>' outside a quoted attribute value.
+    char quote = 0, before = 0;
+    for (; p < markup.size(); ++p) {
+      const char c = markup[p];
+      if (quote) {
+        if (c == quote) quote = 0;
+      } else if (c == '>') {
+        break;
+      } else if ((c == '"' || c == '\'') && before == '=') {
+        quote = c;
+      }
+      if (!std::isspace(static_cast<unsigned char>(c))) before = c;
+    }
+    const size_t tagEnd = std::min(p + 1, markup.size());
+    const bool selfClosing = p < markup.size() && p > nameStart && markup[p - 1] == '/';
+    if (end) {
+      if (overflow > 0) {
+        --overflow;
+        drop(i, tagEnd);
+      } else {
+        for (size_t k = open.size(); k-- > 0;)
+          if (open[k] == name) {
+            open.resize(k);
+            if (foreignAt != std::string_view::npos && foreignAt >= open.size()) foreignAt = std::string_view::npos;
+            break;
+          }
+      }
+      i = tagEnd;
+      continue;
+    }
+    if (name == "plaintext") break;
+    if (rawText(name)) {
+      const size_t close = FindNoCase(markup, "</" + name, tagEnd);
+      i = close == std::string_view::npos ? markup.size() : close;
+      continue;
+    }
+    if (!flat(name) && !(selfClosing && foreignAt != std::string_view::npos)) {
+      if (open.size() >= maxDepth) {
+        ++overflow;
+        drop(i, tagEnd);
+      } else {
+        if (foreignAt == std::string_view::npos && (name == "svg" || name == "math")) foreignAt = open.size();
+        open.push_back(name);
+      }
+    }
+    i = tagEnd;
+  }
+  if (copied == 0) return std::nullopt;
+  out.append(markup.substr(copied));
+  return out;
+}
+
 std::shared_ptr<HtmlDocument> HtmlDocument::Parse(std::string_view markup, std::string url) {
   std::shared_ptr<HtmlDocument> doc(new HtmlDocument());
   doc->url_ = std::move(url);
+  const std::optional<std::string> bounded = BoundNesting(markup, kMaxDepth);
+  if (bounded) markup = *bounded;
   GumboOutput* out = gumbo_parse_with_options(&kGumboDefaultOptions, markup.data(), markup.size());
   doc->root_ = ConvertNode(*doc, out->root);
+  if (doc->root_ && HasChildren(out->root))
+    Convert(*doc, out->root, *doc->root_, [](HtmlElement& p, HtmlElement::Ptr c) { HtmlDomBuilder::Adopt(p, c); });
   gumbo_destroy_output(&kGumboDefaultOptions, out);
   if (!doc->root_) doc->root_ = doc->CreateElement("html");
   return doc;
@@ -711,6 +880,8 @@ std::vector<HtmlElement::Ptr> HtmlDocument::ParseFragment(std::string_view marku
   options.fragment_context = gumbo_tag_enum(tag.c_str());
   if (options.fragment_context == GUMBO_TAG_UNKNOWN) options.fragment_context = GUMBO_TAG_DIV;
   options.fragment_namespace = GUMBO_NAMESPACE_HTML;
+  const std::optional<std::string> bounded = BoundNesting(markup, kMaxDepth);
+  if (bounded) markup = *bounded;
   GumboOutput* out = gumbo_parse_with_options(&options, markup.data(), markup.size());
   std::vector<HtmlElement::Ptr> nodes;
   auto holder = CreateElement("div");

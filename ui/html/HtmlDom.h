@@ -287,8 +287,14 @@ class HtmlElement : public std::enable_shared_from_this<HtmlElement> {
 // A parsed page.
 class HtmlDocument : public std::enable_shared_from_this<HtmlDocument> {
  public:
+  // Elements nest at most this deep in a parsed page: deeper markup comes as text.
+  static constexpr size_t kMaxDepth = 512;
   // Markup parsed as a whole page (html, head, body made when missing).
   static std::shared_ptr<HtmlDocument> Parse(std::string_view markup, std::string url = {});
+  // The markup with the tags that would open elements past `maxDepth` (and as many end tags
+  // after them) taken out, their text kept; nothing when every tag stays. The parser's time
+  // grows with the square of the nesting, so a page is bounded before it is parsed.
+  static std::optional<std::string> BoundNesting(std::string_view markup, size_t maxDepth);
   ~HtmlDocument();
 
   const HtmlElement::Ptr& Root() const { return root_; }

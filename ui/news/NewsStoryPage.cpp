@@ -1,9 +1,13 @@
 #include "ui/news/NewsStoryPage.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <memory>
 #include <regex>
+#include <string>
 #include <vector>
 
 #include "Business/marketdata/Quote.h"
@@ -16,26 +20,55 @@ namespace newsstory {
 
 namespace {
 
-bool Unsafe(const std::string& tag) {
-  // Besides the active elements: those that load, refresh or re-base from elsewhere.
-  static const char* const kTags[] = {"script", "iframe", "frame", "frameset", "object", "embed",
-                                      "applet",  "link",   "meta",  "base"};
-  std::string lower;
-  for (char c : tag) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (const char* t : kTags)
-    if (lower == t) return true;
-  return false;
-}
-
-bool HandlerAttribute(const std::string& name) {
-  return name.size() >= 2 && std::tolower(static_cast<unsigned char>(name[0])) == 'o' &&
-         std::tolower(static_cast<unsigned char>(name[1])) == 'n';
-}
-
 std::string Utf8(const std::u16string& text) {
   std::string out;
   for (char16_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
   return out;
+}
+
+std::string LowerText(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool OneOf(std::string_view name, std::initializer_list<std::string_view> names) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// What a story may hold: text, its formatting, lists, tables and pictures. The elements of
+// the parser's frame (html, head, body) hold the rest.
+bool AllowedTag(std::string_view tag) {
+  return OneOf(tag, {"html",    "head",   "body",  "a",       "abbr",   "acronym", "address", "article", "aside",
+                     "b",       "bdi",    "bdo",   "big",     "blockquote", "br", "caption", "center",  "cite",
+                     "code",    "col",    "colgroup", "dd",   "del",    "dfn",     "div",     "dl",      "dt",
+                     "em",      "figcaption", "figure", "font", "footer", "h1",    "h2",      "h3",      "h4",
+                     "h5",      "h6",     "header", "hr",     "i",      "img",     "ins",     "kbd",     "li",
+                     "main",    "mark",   "nav",   "ol",      "p",      "pre",     "q",       "s",       "samp",
+                     "section", "small",  "span",  "strike",  "strong", "sub",     "sup",     "table",   "tbody",
+                     "td",      "tfoot",  "th",    "thead",   "time",   "tr",      "tt",      "u",       "ul",
+                     "var",     "wbr"});
+}
+
+// Elements that go with everything in them: code, styles, frames, embedded objects, forms'
+// controls, foreign content (svg, math) and the parser's raw-text elements. Any other element
+// that is not allowed gives up its tag and keeps its content.
+bool DroppedWithContent(std::string_view tag) {
+  return OneOf(tag, {"script",   "style",   "template", "svg",    "math",   "iframe", "frame",  "frameset",
+                     "object",   "embed",   "applet",   "noscript", "noembed", "noframes", "xmp", "plaintext",
+                     "textarea", "select",  "option",   "optgroup", "button", "input",  "title",  "link",
+                     "meta",     "base",    "param",    "source", "track",  "audio",  "video",  "canvas",
+                     "map",      "area",    "picture",  "portal", "dialog", "slot"});
+}
+
+// Attributes that only shape the text; no address, handler, name or id (the page's own
+// "storydiv" and the window's hooks must stay the page's).
+bool AllowedAttribute(std::string_view tag, std::string_view name) {
+  if (OneOf(name, {"class", "title", "dir", "lang", "align", "valign", "width", "height", "colspan", "rowspan",
+                   "border", "cellpadding", "cellspacing", "bgcolor", "color", "face", "size", "alt", "nowrap",
+                   "start", "type", "summary", "headers", "scope", "datetime", "style"}))
+    return true;
+  return tag == "img" && name == "src";
 }
 
 // An address that reaches outside the page: a scheme or a network path ("//host").
@@ -50,36 +83,75 @@ bool Remote(std::string_view value) {
   return stop == std::string_view::npos || colon < stop;
 }
 
-void MakeInert(HtmlElement& element) {
+// An inline style keeps plain declarations only: no function (url(), expression()), no
+// escape, no at-rule and no markup.
+bool PlainStyle(const std::u16string& value) { return value.find_first_of(u"(\\@<>") == std::u16string::npos; }
+
+// The symbol a ticker link (class "ticker" in any case) names by its address; on the second
+// pass (`ours`) the one the first pass wrote.
+std::optional<std::string> LinkSymbol(const HtmlElement& element, bool ours) {
+  if (element.Tag() != "a") return std::nullopt;
+  if (ours) {
+    const auto kept = element.GetAttribute("data-symbol");
+    if (!kept || !IsValidSymbol(Utf8(*kept))) return std::nullopt;
+    return Utf8(*kept);
+  }
+  const auto cls = element.GetAttribute("class");
+  const auto href = element.GetAttribute("href");
+  std::string c = cls ? Utf8(*cls) : std::string();
+  for (char& ch : c) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  if (c != "TICKER" || !href) return std::nullopt;
+  return TickerSymbol(Utf8(*href));
+}
+
+void KeepAllowedAttributes(HtmlElement& element, bool ours) {
+  const std::optional<std::string> symbol = LinkSymbol(element, ours);
   std::vector<std::string> dropped;
   for (const auto& [name, value] : element.Attributes()) {
-    const std::string lower = [&] {
-      std::string l;
-      for (char c : name) l += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      return l;
-    }();
-    // Handlers; links (the page never navigates); addresses that load from elsewhere.
-    if (HandlerAttribute(lower) || lower == "href" || lower == "action" || lower == "formaction" ||
-        lower == "srcset" || ((lower == "src" || lower == "background" || lower == "poster") && Remote(Utf8(value))))
+    const std::string lower = LowerText(name);
+    if (!AllowedAttribute(element.Tag(), lower) || (lower == "src" && Remote(Utf8(value))) ||
+        (lower == "style" && !PlainStyle(value)))
       dropped.push_back(name);
   }
-  // A ticker link keeps its symbol for the window to hook.
-  if (element.Tag() == "a") {
-    const auto cls = element.GetAttribute("class");
-    const auto href = element.GetAttribute("href");
-    std::string c = cls ? Utf8(*cls) : std::string();
-    for (char& ch : c) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    if (c == "TICKER" && href)
-      if (const auto symbol = TickerSymbol(Utf8(*href)))
-        element.SetAttribute("data-symbol", std::u16string(symbol->begin(), symbol->end()));
-  }
   for (const std::string& name : dropped) element.RemoveAttribute(name);
-  for (const HtmlElement::Ptr& child : element.Children()) {
-    if (Unsafe(child->Tag()))
-      element.RemoveChild(child.get());
-    else
-      MakeInert(*child);
+  // A ticker link keeps its symbol for the window to hook.
+  if (symbol) element.SetAttribute("data-symbol", std::u16string(symbol->begin(), symbol->end()));
+}
+
+// The element's children as a story may hold them: allowed elements (filtered in turn),
+// text, and the content of elements that only lose their tag.
+void KeepAllowed(HtmlElement& element, bool ours) {
+  KeepAllowedAttributes(element, ours);
+  std::vector<HtmlElement::Ptr> kept;
+  std::vector<HtmlElement::Ptr> pending(element.ChildNodes().rbegin(), element.ChildNodes().rend());
+  while (!pending.empty()) {
+    HtmlElement::Ptr child = std::move(pending.back());
+    pending.pop_back();
+    if (child->IsText()) {
+      kept.push_back(std::move(child));
+    } else if (AllowedTag(child->Tag())) {
+      KeepAllowed(*child, ours);
+      kept.push_back(std::move(child));
+    } else if (!DroppedWithContent(child->Tag())) {
+      pending.insert(pending.end(), child->ChildNodes().rbegin(), child->ChildNodes().rend());
+    }
   }
+  element.ReplaceChildren(kept);
+}
+
+// One pass: the story parsed, filtered and written again; the second pass (`ours`) reads
+// markup the first wrote.
+std::string FilteredOnce(std::string_view story, bool ours) {
+  const std::shared_ptr<HtmlDocument> doc = HtmlDocument::Parse(story);
+  if (!doc || !doc->Root()) return {};
+  KeepAllowed(*doc->Root(), ours);
+  const HtmlElement::Ptr body = doc->Body();
+  std::string out;
+  // What the parser put in the head goes before the body's content.
+  for (const HtmlElement::Ptr& part : doc->Root()->Children())
+    if (part != body) out += part->InnerHtml();
+  if (body) out += body->InnerHtml();
+  return out;
 }
 
 }  // namespace
@@ -100,16 +172,14 @@ std::string Caption(const HeadlinesSnapShot& headline) {
 }
 
 std::string InertStory(std::string_view story) {
-  const std::shared_ptr<HtmlDocument> doc = HtmlDocument::Parse(story);
-  if (!doc || !doc->Root()) return {};
-  MakeInert(*doc->Root());
-  const HtmlElement::Ptr body = doc->Body();
-  std::string out;
-  // What the parser put in the head (a stray style or title) goes before the body's content.
-  for (const HtmlElement::Ptr& part : doc->Root()->Children())
-    if (part != body) out += part->InnerHtml();
-  if (body) out += body->InnerHtml();
-  return out;
+  if (story.size() > kStoryLimit) {
+    size_t cut = kStoryLimit;
+    while (cut > 0 && (static_cast<unsigned char>(story[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+    story = story.substr(0, cut);
+  }
+  // Written markup is parsed again by the page: a form that parses into something else the
+  // second time (mutated markup) is filtered as what it becomes.
+  return FilteredOnce(FilteredOnce(story, false), true);
 }
 
 std::string BuildPage(const std::string& headline, std::string_view story, const PageLook& look) {

@@ -2,6 +2,7 @@
 // The story page of a news story window, headless: the caption, the page around the story
 // in the news window's font and colours, the story's markup made inert (no scripts, frames,
 // embedded objects or event handlers), and the symbol of a ticker link.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,10 +23,15 @@ struct PageLook {
 // The headline's symbols, each followed by a blank, then "- " when there were any, then the
 // headline text.
 std::string Caption(const HeadlinesSnapShot& headline);
-// The story's markup made inert: no script, iframe, frame, frameset, object, embed, applet,
-// link, meta or base element, no "on..." attribute, no link address (a ticker link, class
-// "ticker" in any case, keeps its valid symbol as "data-symbol"), no address that loads from
-// elsewhere.
+// The longest story parsed; the rest is left out.
+constexpr size_t kStoryLimit = 1 << 20;
+// The story's markup made inert, by allow lists: only elements of text, formatting, lists,
+// tables and pictures (scripts, styles, frames, embedded objects, forms' controls, svg and
+// math go with their content; other elements give up their tag and keep their content), and
+// only attributes that shape the text: no "on..." handler, id, name, link address (a ticker
+// link, class "ticker" in any case, keeps its valid symbol as "data-symbol"), address that
+// loads from elsewhere or inline style with more than plain declarations. The result parses
+// as it was written.
 std::string InertStory(std::string_view story);
 // The whole page: head, the headline as text in "<h2>", the inert story, tail.
 std::string BuildPage(const std::string& headline, std::string_view story, const PageLook& look);

@@ -1,14 +1,23 @@
 // Executor reports no account may book, written by the simulated executor over loopback:
 // absurd figures and repeated sequences are refused with a log line, the account stays as
 // it was, and the reports after them are read and booked.
-#include <mutex>
+#include <stdlib.h>
 
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "Business/accounts/OpenOrdersKeeper.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/SymDataRequest.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/orders/ExecutorWire.h"
 #include "Business/orders/SymData.h"
 #include "OrderRoadSupport.h"
+#include "config/QVConfig.h"
+#include "tests/support/Files.h"
 
 namespace {
 
@@ -90,6 +99,18 @@ class HostileReportsSimTest : public OrderRoadFixture {
     r[142] = 'N';
     return r + "\r\n";
   }
+  // A start-of-day report of the account: "POSITION" or "OVNPOS" (shares, price, cost).
+  static std::string PositionReport(const char* word, const std::string& shares, const std::string& price,
+                                    const std::string& cost = "") {
+    std::string r(204, ' ');
+    W::PutText(r, 20, 6, "ACCT1");
+    W::PutText(r, 26, 6, "HOST");
+    W::PutTextRight(r, 32, 9, shares);
+    W::PutTextRight(r, 42, 20, price);
+    W::PutText(r, 72, 10, word);
+    W::PutTextRight(r, 82, 20, cost);
+    return r + "\r\n";
+  }
   // The account on a link that reads the reply sequence (multi-link mode).
   Account& ReadyWithSequence() {
     Account& a = Ready();
@@ -152,6 +173,100 @@ TEST_F(HostileReportsSimTest, ARepeatedSequenceIsBookedOnce) {
   EXPECT_EQ(a.FindPosition("HOST")->shares, 300);
   EXPECT_EQ(CountLines("Duplicate execution ACCT1|SEQUENCE:2000 <= 2000"), 1) << Lines();
   EXPECT_EQ(CountLines("Duplicate execution ACCT1|SEQUENCE:1999 <= 2000"), 1) << Lines();
+}
+
+// A live fill without a sequence is at most every sequence taken: it cannot be told from a
+// repeat of an earlier fill, and is refused; the fills around it are booked once each.
+TEST_F(HostileReportsSimTest, AFillWithoutASequenceIsNotBookedAgain) {
+  Account& a = ReadyWithSequence();
+  std::string blank = Executed(1, "40", 'B', "10.00");
+  blank.replace(10, 10, 10, ' ');
+  sim_.SendRaw(Executed(3000, "40", 'B', "10.00"));
+  sim_.SendRaw(blank);
+  sim_.SendRaw(Executed(0, "40", 'B', "10.00"));
+  sim_.SendRaw(Executed(3001, "40", 'B', "10.00"));
+  ASSERT_TRUE(BookedExecutions(a, 2)) << Lines();
+  PumpPending();
+  EXPECT_EQ(a.executions.size(), 2u);
+  EXPECT_EQ(a.FindPosition("HOST")->shares, 80);
+  EXPECT_EQ(WireLines("cannot be told from a repeat"), 2);
+}
+
+// Position and overnight position reports whose figures no account holds are refused with a
+// log line; a sound one after them is taken.
+TEST_F(HostileReportsSimTest, AbsurdPositionReportsAreRefused) {
+  Account& a = ReadyWithSequence();
+  const std::string cases[] = {
+      PositionReport("OVNPOS", "-99999999", "99999999999999999999"),
+      PositionReport("OVNPOS", "100", "10.00", "99999999999999999999"),
+      PositionReport("OVNPOS", "100", "-10.00"),
+      PositionReport("OVNPOS", "100", "1e5"),
+      PositionReport("OVNPOS", "12x", "10.00"),
+      PositionReport("OVNPOS", "--5", "10.00"),
+      PositionReport("OVNEST", "100", "nan"),
+      PositionReport("POSITION", "-99999999", "99999999999999999999"),
+      PositionReport("POSITION", "1 0", "10.00"),
+  };
+  for (const std::string& line : cases) sim_.SendRaw(line);
+  sim_.SendRaw(PositionReport("OVNPOS", "-200", "12.50", "11.00"));
+  ASSERT_TRUE(PumpUntil([&] {
+    quotes->Answer();
+    auto position = a.FindPosition("HOST");
+    return position && position->shares != 0;
+  })) << Lines();
+  PumpPending();
+  EXPECT_EQ(a.FindPosition("HOST")->shares, -200);
+  EXPECT_EQ(WireLines("overnight position report refused"), 7);
+  EXPECT_EQ(WireLines("): position report refused"), 2);
+}
+
+// A fill storm over the executor link while the open-orders file is kept: the writes are
+// coalesced, not one for each fill, and the file follows to the last fill; the orderly stop's
+// own write is the last one on disk.
+TEST_F(HostileReportsSimTest, TheOpenOrdersFileFollowsAFillStormWithoutAWriteForEachFill) {
+  char folder[] = "/tmp/nbkeeperXXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  ::setenv("NB_DATA_DIR", folder, 1);
+  Account& a = ReadyWithSequence();
+  QVConfig config("keeper", false);
+  auto keeper = std::make_unique<OpenOrdersKeeper>(a, config);
+  const std::filesystem::path file = config.OpenOrdersPath();
+  ASSERT_TRUE(PumpUntil([&] { return keeper->Writes() == 1; })) << "the first write comes at once";
+  auto listed = [&] {
+    const std::string text = nbtest::ReadFile(file);
+    size_t n = 0;
+    for (size_t at = text.find("\nX|"); at != std::string::npos; at = text.find("\nX|", at + 1)) ++n;
+    return n;
+  };
+  constexpr int kFills = 1000;
+  const auto start = std::chrono::steady_clock::now();
+  // Fills of orders of another device: listed with their order keys.
+  auto fill = [](int32_t n) {
+    std::string line = Executed(4000 + n, "100", n % 2 ? 'B' : 'S', "10.00");
+    W::PutNumber(line, 0, 10, 7000 + n);
+    W::PutText(line, 66, 6, "NSDQ");
+    return line;
+  };
+  std::string storm;
+  for (int i = 1; i <= kFills; ++i) storm += fill(i);
+  sim_.SendRaw(storm);
+  ASSERT_TRUE(BookedExecutions(a, kFills)) << Lines();
+  const auto booked = std::chrono::steady_clock::now();
+  ASSERT_TRUE(PumpUntil([&] { return listed() == static_cast<size_t>(kFills); }));
+  // At most one write a period while the fills came, and the one after the last.
+  const auto periods = std::chrono::duration_cast<std::chrono::microseconds>(booked - start).count() /
+                       (OpenOrdersKeeper::kWritePeriod / 10);
+  EXPECT_LE(keeper->Writes(), static_cast<uint64_t>(periods) + 3) << periods << " periods";
+  // The stop's write lists what came since; a write asked for before it never replaces it.
+  sim_.SendRaw(fill(kFills + 1));
+  ASSERT_TRUE(BookedExecutions(a, kFills + 1)) << Lines();
+  EXPECT_TRUE(keeper->WriteNow());
+  EXPECT_EQ(listed(), static_cast<size_t>(kFills) + 1);
+  keeper.reset();
+  PumpPending();
+  EXPECT_EQ(listed(), static_cast<size_t>(kFills) + 1);
+  ::unsetenv("NB_DATA_DIR");
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "tests/support/CorpusReplay.h"
 #include "tests/support/FileSizeLimit.h"
@@ -179,6 +182,42 @@ TEST_F(CsvFile, ImportRefusesImpossiblePricesAndVolumesWithALogLine) {
   ASSERT_EQ(logs.size(), 3u);
   for (size_t i = 0; i < logs.size(); ++i)
     EXPECT_NE(logs[i].find("line " + std::to_string(i + 2) + " refused"), std::string::npos) << logs[i];
+}
+
+// A price past what a price field holds is refused as an impossible one is.
+TEST_F(CsvFile, ImportRefusesPricesPastAPriceField) {
+  Write("header\r\nHUGE,1e308\r\nPAST,1000000000\r\nTOP,999999999.9999\r\n");
+  ListModel list;
+  ASSERT_TRUE(ImportAlertCsv(path, list, 10, host));
+  ASSERT_EQ(list.rows.size(), 1u);
+  EXPECT_EQ(list.rows[0].desc.symbol, "TOP");
+  EXPECT_EQ(logs.size(), 2u);
+}
+
+// A spreadsheet writes a note's line break inside quotes: the note comes back whole and the
+// alerts after it are read. A quote inside a field, or one that never closes, joins nothing.
+TEST_F(CsvFile, AQuotedLineBreakStaysInItsNote) {
+  Write("header\r\n"
+        "ONE,1,0,,,,Yellow,Yes,\"first line\r\nsecond \"\"part\"\"\r\nthird\",No,Bid,3\r\n"
+        "TWO,2,0,,,,Yellow,Yes,5\" screen,Yes,Last,1\r\n"
+        "THREE,3\r\n"
+        "FOUR,4,0,,,,Yellow,Yes,\"never closed,Yes,Last,1\r\n"
+        "FIVE,5\r\n");
+  ListModel list;
+  ASSERT_TRUE(ImportAlertCsv(path, list, 10, host));
+  std::vector<std::string> symbols;
+  for (const AlertEntry& e : list.rows) symbols.push_back(e.desc.symbol);
+  EXPECT_EQ(symbols, (std::vector<std::string>{"ONE", "TWO", "THREE", "FOUR", "FIVE"}));
+  ASSERT_EQ(list.rows.size(), 5u);
+  EXPECT_EQ(list.rows[0].params.note, "\"first line\r\nsecond \"\"part\"\"\r\nthird\"");
+  EXPECT_FALSE(list.rows[0].params.playSound);
+  EXPECT_EQ(list.rows[0].params.soundIndex, 3);
+  EXPECT_EQ(list.rows[1].params.note, "5\" screen");
+  EXPECT_EQ(list.rows[3].params.note, "\"never closed");
+  // Written again, the note's line breaks are escaped: the file keeps one line per alert.
+  ASSERT_TRUE(ExportAlertCsv(path, list, host));
+  const std::string text = Read();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6) << text;
 }
 
 // An export on a full disk reports failure and leaves the earlier file whole.

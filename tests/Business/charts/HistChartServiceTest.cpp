@@ -5,6 +5,9 @@
 
 #include <zlib.h>
 
+#include <atomic>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,6 +24,7 @@
 #include "runtime/WindowThreadPort.h"
 #include "runtime/TimeZoneInfo.h"
 #include "sim/HistChartServer.h"
+#include "sim/peers/LoopbackServer.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/NetLogLines.h"
 #include "tests/support/QueuePump.h"
@@ -279,6 +283,19 @@ TEST_F(HistChartServiceTest, ErrorsAndFaultsAreAnsweredOrDropTheConnection) {
 
 class ChartCodecTest : public HistChartServiceTest {
  protected:
+  // The codec sends the requests (written as the service's strand writes them): their
+  // replies are pending.
+  void Asked(std::initializer_list<int32_t> ids, char letter = '1', uint32_t units = 10) {
+    for (int32_t id : ids) {
+      MsgReqHistChart request;
+      request.symbols = {"ABC"};
+      request.requestId = static_cast<uint32_t>(id);
+      request.periodLetter = letter;
+      request.barCount = units;
+      std::string frame;
+      ASSERT_TRUE(service_->Details().Serialize(&request, frame));
+    }
+  }
   ServiceDetails::Extracted Extract(const std::string& bytes) {
     return service_->Details().ExtractMessage(bytes.data(), bytes.data() + bytes.size());
   }
@@ -296,6 +313,7 @@ class ChartCodecTest : public HistChartServiceTest {
 };
 
 TEST_F(ChartCodecTest, FramesAreTakenWholeOrNotAtAll) {
+  Asked({9, 10});
   // The header is the tag and six fields; a payload whose compressed bytes hold an '@'.
   auto headerOf = [](const std::string& f) {
     size_t p = 0;
@@ -325,6 +343,7 @@ TEST_F(ChartCodecTest, FramesAreTakenWholeOrNotAtAll) {
     ServiceDetails::Extracted x = Extract(frame.substr(0, c.length));
     EXPECT_EQ(x.used, c.used);
   }
+  Asked({9});  // answered by the whole frame above: asked again
   auto whole = Extract(frame);
   const MsgHistChart* chart = As<MsgHistChart>(whole, kHistChart);
   ASSERT_NE(chart, nullptr);
@@ -341,6 +360,7 @@ TEST_F(ChartCodecTest, FramesAreTakenWholeOrNotAtAll) {
 }
 
 TEST_F(ChartCodecTest, BarDataReadsDatesMinutesAndVolumes) {
+  Asked({9, 21, 22, 23, 30});
   auto frame = [&](int32_t id, const std::string& symbol, const std::vector<HistChartServer::Bar>& bars) {
     return HistChartServer::Payload(id, symbol, symbol, bars, 0, bars.size());
   };
@@ -385,6 +405,7 @@ TEST_F(ChartCodecTest, BarDataReadsDatesMinutesAndVolumes) {
 }
 
 TEST_F(ChartCodecTest, BadFramesAreSkippedOrDropTheConnection) {
+  Asked({5, 11, 12});
   const std::string good = "AE5|gone|@";
   constexpr size_t kDropped = nbnet::kMalformedFrame;
   struct Case {
@@ -416,6 +437,125 @@ TEST_F(ChartCodecTest, BadFramesAreSkippedOrDropTheConnection) {
   // The display text of a compressed frame: its length, then groups of four as hex and text.
   EXPECT_EQ(ServiceHistChartDetails::DisplayText(std::string("AC9|2|\x01\xff@", 9)), "AC 9 397c327c 9|2| 01ff40 ..@");
   EXPECT_EQ(ServiceHistChartDetails::DisplayText("AE5|x|@"), "AE5|x|@");
+}
+
+// Bars whose figures no chart holds are left out of the chart with one log line; the rest of
+// the reply is the chart.
+TEST_F(ChartCodecTest, ImpossibleBarsAreRefusedWithALogLine) {
+  Asked({40}, 'D', 20);
+  const std::string good1 = "1/16/2024|10000|100|10|11|9|10.5|", good2 = "1/18/2024|10000|100|10|11|9|10.5|";
+  const std::string bad[] = {
+      "1/17/2024|10000|100|nan|11|9|10.5|",  "1/17/2024|10000|100|10|inf|9|10.5|",
+      "1/17/2024|10000|100|10|11|-inf|10.5|", "1/17/2024|10000|100|10|11|9|1e308|",
+      "1/17/2024|10000|100|-10|11|9|10.5|",  "1/17/2024|10000|-5|10|11|9|10.5|",
+      "13/17/2024|10000|100|10|11|9|10.5|",  "2/30/2023|10000|100|10|11|9|10.5|",
+      "1/17/1200|10000|100|10|11|9|10.5|",   "1/17/2024|1500|100|10|11|9|10.5|",
+      "1/17/2024|-1|100|10|11|9|10.5|",      "1/1/2024|10000|100|10|11|9|10.5|",  // before the bar ahead of it
+  };
+  std::string frame = "AR40|ABC|ABC|" + std::to_string(std::size(bad) + 2) + "|" + good1;
+  for (const std::string& b : bad) frame += b;
+  frame += good2 + "@";
+  const auto x = Extract(frame);
+  const MsgHistChart* chart = As<MsgHistChart>(x, kHistChart);
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->bars.size(), 1u);
+  EXPECT_EQ(chart->bars[0].time, EasternMidnightOfDay(DaysFromCivil(2024, 1, 16)));
+  EXPECT_EQ(chart->currentBar.time, EasternMidnightOfDay(DaysFromCivil(2024, 1, 18)));
+  EXPECT_EQ(log_.Count("Request 40: 12 bars refused, the first for its price nan"), 1u);
+}
+
+// The chart server played by a scripted peer over loopback, writing what a hostile server
+// would: parts that never end, parts for requests nobody made, a reply that stops.
+class HostileChartServerTest : public HistChartServiceTest {
+ protected:
+  void SetUp() override {
+    HistChartServiceTest::SetUp();
+    service_->Details().steadyNow = [this] { return now_.load(); };
+    service_->Configure("127.0.0.1", peer_.Port(), false, false);
+    service_->Start();
+    ASSERT_TRUE(PumpUntil([&] { return peer_.Received().find("OQNBPD") != std::string::npos; }));
+    ASSERT_TRUE(peer_.Send("ORa|b|1|c|@"));
+    ASSERT_TRUE(PumpUntil([&] { return all_->Count(kRspLogin) == 1; }));
+  }
+  // A request the service sends, once the peer has it.
+  void Ask(int32_t id, char letter, uint32_t units) {
+    Request("ABC", letter, units, static_cast<uint32_t>(id));
+    const std::string frame = std::string("|") + letter + "|VC|" + std::to_string(units) + "|" + std::to_string(id) + "@";
+    ASSERT_TRUE(PumpUntil([&] { return peer_.Received().find(frame) != std::string::npos; }));
+  }
+  // One compressed part of `n` daily bars from `day` on.
+  static std::string Part(int32_t id, int32_t partsLeft, int64_t day, size_t n) {
+    std::vector<HistChartServer::Bar> bars;
+    for (size_t i = 0; i < n; ++i) bars.push_back({day + static_cast<int64_t>(i), 10'000, 10, 11, 9, 10.5, 100});
+    return HistChartServer::CompressedFrame(id, partsLeft, "ABC",
+                                            HistChartServer::Payload(id, std::to_string(partsLeft), "ABC", bars, 0, n));
+  }
+  // Everything the peer wrote before has been read once this error comes back.
+  void Marker(const std::string& text) {
+    ASSERT_TRUE(peer_.Send("&E" + text + "|@"));
+    ASSERT_TRUE(PumpUntil([&] {
+      for (auto* e : all_->All<MsgRspHistChartError>(kRspHistChartError))
+        if (e->text == text) return true;
+      return false;
+    }));
+  }
+
+  nbsim::LoopbackServer peer_;
+  std::atomic<int64_t> now_{1'000'000'000};
+};
+
+// Parts that always say "2 parts left" once grew the program without end: the request's own
+// count bounds its bars, the error reply answers it, and the parts after it are dropped.
+TEST_F(HostileChartServerTest, PartsPastTheRequestsCountAreAnsweredAsAnError) {
+  constexpr uint32_t kUnits = 14400;
+  Ask(7, 'D', kUnits);
+  const int64_t first = DaysFromCivil(1950, 1, 1);
+  for (int part = 0; part < 20; ++part) ASSERT_TRUE(peer_.Send(Part(7, 2, first + part * 1000, 1000)));
+  Marker("after the parts");
+  const MsgRspHistChartError* error = Error(7);
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->text, "Too many bars");
+  EXPECT_EQ(all_->Count(kRspHistChart), 14);  // parts within the bound of 14,402 bars
+  EXPECT_EQ(Chart(7), nullptr);
+  EXPECT_EQ(service_->Details().AssemblyCount(), 0u);
+  EXPECT_EQ(service_->Details().PendingCount(), 0u);
+  EXPECT_EQ(log_.Count("reply to request 7, which is not pending, dropped"), 5u);
+}
+
+// One unfinished part for each of thousands of requests nobody made once kept gigabytes: they
+// are dropped, and an asked request among them is assembled as usual.
+TEST_F(HostileChartServerTest, PartsForRequestsNobodyMadeAreDropped) {
+  Ask(3, 'D', 30);
+  std::string flood;
+  for (int32_t id = 1000; id < 3000; ++id) flood += Part(id, 2, DaysFromCivil(2024, 1, 2), 3);
+  ASSERT_TRUE(peer_.Send(flood + Part(3, 2, DaysFromCivil(2024, 1, 2), 10) + Part(3, 1, DaysFromCivil(2024, 1, 12), 5)));
+  const MsgHistChart* chart = WaitChart(3);
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->bars.size(), 14u);
+  EXPECT_EQ(service_->Details().AssemblyCount(), 0u);
+  EXPECT_EQ(all_->Count(kRspHistChart), 1);
+  EXPECT_EQ(log_.Count("which is not pending, dropped"), 2000u);
+}
+
+// A reply whose parts stop coming is answered as an error after the part time-out, so that
+// the chart does not wait for ever; the time-out counts from its last part.
+TEST_F(HostileChartServerTest, AReplyThatStopsTimesOut) {
+  Ask(5, 'D', 30);
+  ASSERT_TRUE(peer_.Send(Part(5, 3, DaysFromCivil(2024, 1, 2), 5)));
+  ASSERT_TRUE(PumpUntil([&] { return all_->Count(kRspHistChart) == 1; }));
+  now_ += ServiceHistChartDetails::kPartTimeout / 2;
+  ASSERT_TRUE(peer_.Send(Part(5, 2, DaysFromCivil(2024, 1, 9), 5)));
+  ASSERT_TRUE(PumpUntil([&] { return all_->Count(kRspHistChart) == 2; }));
+  now_ += ServiceHistChartDetails::kPartTimeout;
+  service_->Details().ExpireStalledReplies();
+  PumpPending();
+  EXPECT_EQ(Error(5), nullptr);
+  now_ += 1;
+  service_->Details().ExpireStalledReplies();
+  ASSERT_TRUE(PumpUntil([&] { return Error(5) != nullptr; }));
+  EXPECT_EQ(Error(5)->text, "Reply not finished");
+  EXPECT_EQ(service_->Details().AssemblyCount(), 0u);
+  EXPECT_EQ(service_->Details().PendingCount(), 0u);
 }
 
 }  // namespace

@@ -47,13 +47,21 @@ inline bool IsLoaded(const std::string& path) {
   return handle != nullptr;
 }
 
+// A new private folder (mode 0700) where a library may be loaded from: in the build tree,
+// not in the system's temporary folder, which every user may write.
+inline std::filesystem::path MakeLibraryFolder(const std::string& prefix) {
+  const std::filesystem::path scratch = std::filesystem::path(NB_SAMPLE_DIR).parent_path() / "scratch";
+  std::error_code ec;
+  std::filesystem::create_directories(scratch, ec);
+  ::chmod(scratch.c_str(), 0711);  // others may pass through (a second user's test files), not look or write
+  std::string t = (scratch / (prefix + "XXXXXX")).string();
+  return ::mkdtemp(t.data()) ? std::filesystem::path(t) : std::filesystem::path();
+}
+
 // A private folder (mode 0700) removed at the end.
 class TempFolder {
  public:
-  TempFolder() {
-    std::string t = (std::filesystem::temp_directory_path() / "nbextXXXXXX").string();
-    if (::mkdtemp(t.data())) path_ = t;
-  }
+  TempFolder() : path_(MakeLibraryFolder("nbext")) {}
   ~TempFolder() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);

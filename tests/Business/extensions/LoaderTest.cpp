@@ -2,13 +2,23 @@
 // extension's own thread.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <thread>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "Business/extensions/ApiApplication.h"
 #include "Business/extensions/ApiHost.h"
+#include "Business/extensions/ExtensionFile.h"
 #include "Business/extensions/NBExtension.h"
 #include "ExtensionTestSupport.h"
+#include "net/Service.h"
+#include "runtime/Strand.h"
+#include "tests/support/NeedsFacility.h"
+#include "tests/support/OtherUser.h"
 #include "platform/core/Clock.h"
 #include "runtime/MemGroup.h"
 #include "runtime/NBThread.h"
@@ -162,32 +172,92 @@ TEST_F(LoaderTest, AStopWithinTheDelayLoadsNothing) {
   EXPECT_EQ(runner.Lines(), (std::vector<std::string>{"Starting sample", "sample stopped"}));
 }
 
-TEST_F(LoaderTest, OnlyAnAbsolutePathToAFileNoOtherUserCanWriteIsLoaded) {
+// Where a library lies decides whether it runs: only a file of this user (or root) that no one
+// else may write, in folders of this user (or root) up to the root that no one else may write,
+// reached by its resolved path. Placements another user makes need a second user.
+TEST_F(LoaderTest, OnlyALibraryNoOtherUserCouldHavePlacedIsLoaded) {
   TempFolder folder;
-  std::string writable = folder.Copy(SamplePath("sample"), "writable.so");
+  const std::filesystem::path base = folder.Path();
+  auto dir = [&](const std::string& name, mode_t mode) {
+    const std::filesystem::path d = base / name;
+    std::filesystem::create_directories(d);
+    ::chmod(d.c_str(), mode);
+    return d.string();
+  };
+  auto link = [&](const std::string& name, const std::string& to) {
+    const std::string at = (base / name).string();
+    std::filesystem::create_symlink(to, at);
+    return at;
+  };
+  const std::string own = folder.Copy(SamplePath("sample"), "own.so");
+  const std::string writable = folder.Copy(SamplePath("sample"), "writable.so");
   ::chmod(writable.c_str(), 0664);
-  std::string notLibrary = (folder.Path() / "text.so").string();
+  const std::string notLibrary = (base / "text.so").string();
   std::ofstream(notLibrary) << "not a library";
   ::chmod(notLibrary.c_str(), 0644);
-  std::filesystem::create_directories(folder.Path() / "dir.so");
+  const std::string groupDir = dir("group", 0770);
+  const std::string inGroupDir = folder.Copy(SamplePath("sample"), "group/ingroup.so");
+  const std::string world = dir("world", 0777);
+  const std::string inWorld = folder.Copy(SamplePath("sample"), "world/inner/inworld.so");
+  const std::string sticky = dir("sticky", 01777);
+  const std::string inSticky = folder.Copy(SamplePath("sample"), "sticky/insticky.so");
+  const std::string worldTarget = folder.Copy(SamplePath("sample"), "world/target.so");
+  const std::string linkToWorld = link("linked.so", worldTarget);
+  const std::string linkToOwn = link("linkedown.so", own);
+
+  // Another user's file, and a folder of another user holding this user's file (the user
+  // passes through the private folder to the staging folder it may write, then not any more).
+  ::chmod(base.c_str(), 0711);
+  std::string why;
+  const std::string staging = dir("staging", 0777);
+  const std::string theirs = staging + "/theirs.so", theirFolder = staging + "/theirfolder";
+  bool otherUser = nbtest::RunAsOtherUser("cp '" + SamplePath("sample") + "' '" + theirs + "' && chmod 0644 '" +
+                                              theirs + "' && mkdir -m 0777 '" + theirFolder + "'",
+                                          why);
+  const std::string inTheirFolder = theirFolder + "/intheirs.so";
+  if (otherUser) {
+    std::filesystem::copy_file(SamplePath("sample"), inTheirFolder);
+    ::chmod(inTheirFolder.c_str(), 0644);
+    otherUser = nbtest::RunAsOtherUser("chmod 0755 '" + theirFolder + "'", why);
+  }
+  ::chmod(staging.c_str(), 0700);
+
   struct Case {
+    const char* placement;
     std::string path;
-    std::string why;  // empty: the loader's own error text
+    std::string why;  // "started": it runs; empty: the loader's own error text
+    bool needsOtherUser = false;
   } cases[] = {
-      {"sample.so", "not an absolute path"},
-      {(folder.Path() / "missing.so").string(), "no such file"},
-      {(folder.Path() / "dir.so").string(), "not a regular file"},
-      {writable, "writable by other users"},
-      {notLibrary, ""},
+      {"own file in a private folder", own, "started"},
+      {"a link to an own file in a private folder", linkToOwn, "started"},
+      {"a relative path", "sample.so", "not an absolute path"},
+      {"a missing file", (base / "missing.so").string(), "no such file"},
+      {"a folder", groupDir, "not a regular file"},
+      {"a file that is no library", notLibrary, ""},
+      {"a file the group may write", writable, "writable by other users"},
+      {"a file of another user", theirs, "owned by another user", true},
+      {"a folder of another user", inTheirFolder, "in a folder owned by another user: " + theirFolder, true},
+      {"a folder the group may write", inGroupDir, "in a folder writable by other users: " + groupDir},
+      {"a folder inside a folder everyone may write", inWorld, "in a folder writable by other users: " + world},
+      {"a sticky folder everyone may write", inSticky, "in a folder writable by other users: " + sticky},
+      {"a link in a private folder to a file in a folder everyone may write", linkToWorld,
+       "in a folder writable by other users: " + world},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
+    SCOPED_TRACE(c.placement);
+    if (c.needsOtherUser && !otherUser) continue;
     Runner runner(c.path);
     runner.Start();
     ASSERT_TRUE(runner.WaitForLoad());
-    ASSERT_TRUE(runner.Saw(kStopExtension));
     std::vector<std::string> lines = runner.Lines();
     ASSERT_EQ(lines.size(), 2u);
+    const std::string name = ExtensionNameFromPath(c.path);
+    if (c.why == "started") {
+      EXPECT_EQ(lines[1], name + " API version 1.6.2.3 started");
+      ASSERT_TRUE(runner.Stop());
+      continue;
+    }
+    EXPECT_TRUE(runner.Saw(kStopExtension)) << lines[1];
     const std::string prefix = "Unable to load " + c.path + " : ";
     EXPECT_EQ(lines[1].substr(0, prefix.size()), prefix);
     if (!c.why.empty()) {
@@ -196,9 +266,65 @@ TEST_F(LoaderTest, OnlyAnAbsolutePathToAFileNoOtherUserCanWriteIsLoaded) {
     EXPECT_GT(lines[1].size(), prefix.size());
     // The failed load gives its application and its name back.
     EXPECT_EQ(runner.extension->Application(), nullptr);
-    EXPECT_FALSE(ApiHost::Instance().HasExtension(ExtensionNameFromPath(c.path)));
+    EXPECT_FALSE(ApiHost::Instance().HasExtension(name));
     ASSERT_TRUE(runner.Stop());
   }
+  NB_NEED(otherUser, "a second user for the placements another user makes: " << why);
+}
+
+// The file checked is the file loaded: a library renamed over the path after the check (as
+// the window checks, then starts the load 0.2 s later) is not the one that runs.
+TEST_F(LoaderTest, ALibraryRenamedOverTheCheckedOneIsNotLoaded) {
+  TempFolder folder;
+  const std::string path = folder.Copy(SamplePath("sample"), "swapped.so");
+  const std::string other = folder.Copy(SamplePath("sample_v16"), "other.so");
+  std::string why;
+  std::shared_ptr<const ExtensionFile> file = ExtensionFile::Open(path, why);
+  ASSERT_TRUE(file) << why;
+  ASSERT_EQ(::rename(other.c_str(), path.c_str()), 0);
+  auto extension = NBExtension::Create(path, "swapped", folder.Path().string(), {}, file);
+  nbtest::MessageRecorder window("Window");
+  extension->Attach(&window, {-1});
+  std::shared_ptr<ExtLifetime> lifetime = extension->Start();
+  ASSERT_TRUE(rt_test::PumpUntil([&] { return window.Count(kExtensionInit) > 0 || window.Count(kStopExtension) > 0; }));
+  EXPECT_EQ(extension->Version(), 0x0001000600020003ULL) << "the checked library's version, not 1.6.0.9";
+  lifetime->End();
+  lifetime.reset();
+  ASSERT_TRUE(rt_test::PumpUntil([&] { return window.Count(kExtStopped) > 0; }));
+}
+
+// A library whose load does not return holds the loader's lock: no thread may then wait for
+// that lock while it holds one the program's others need. A thread's first look at the
+// services once did (its thread-local list registered itself under the registry's lock), and
+// the orderly stop, which looks at them too, waited for the library.
+TEST_F(LoaderTest, ALibraryThatHangsInItsLoadHoldsUpNoLookAtTheServices) {
+  TempFolder folder;
+  const std::string held = (folder.Path() / "held").string(), release = (folder.Path() / "release").string();
+  ::setenv("NB_SAMPLE_HELD", held.c_str(), 1);
+  ::setenv("NB_SAMPLE_RELEASE", release.c_str(), 1);
+  // A service to look at (the program has a dozen).
+  struct Looked final : Service {
+    Looked() : Service("Looked", Strand::DefaultStrand()) {}
+    std::shared_ptr<ServiceDetails> CreateDetails() override { return nullptr; }
+  };
+  auto service = Service::Make<Looked>();
+  Runner runner(SamplePath("sample_hold"));
+  runner.Start();
+  ASSERT_TRUE(rt_test::PumpUntil([&] { return std::filesystem::exists(held); })) << "the load did not begin";
+  std::atomic<bool> looked{false};
+  std::thread fresh([&] {
+    Service::AllServices();
+    looked = true;
+  });
+  const bool lookedWhileHeld = rt_test::PumpUntil([&] { return looked.load(); });
+  Service::AllServices();  // and this thread, as the orderly stop does
+  std::ofstream(release) << "go";
+  fresh.join();
+  EXPECT_TRUE(lookedWhileHeld) << "a first look at the services waited for the library";
+  ASSERT_TRUE(runner.WaitForLoad());
+  ASSERT_TRUE(runner.Stop());
+  ::unsetenv("NB_SAMPLE_HELD");
+  ::unsetenv("NB_SAMPLE_RELEASE");
 }
 
 TEST_F(LoaderTest, AnExtensionThatAsksToExitIsToldToItsWindow) {

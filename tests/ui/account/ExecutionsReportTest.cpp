@@ -18,6 +18,7 @@
 #include "platform/gui/Printing.h"
 #include "runtime/TimeZoneInfo.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/NeedsFacility.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/account/ExecutionsReport.h"
@@ -163,6 +164,28 @@ TEST_F(ReportFixture, MissingHistoryAndAnUnopenablePathAreTold) {
   RunCommand(kCmdSaveExecutions, nullptr);
   EXPECT_EQ(notices.size(), 3u);
   EXPECT_FALSE(RunCommand(30000, nullptr));
+}
+
+// A write that fails (a full disk) is told, and the file saved before stays as it was.
+TEST_F(ReportFixture, AFailedWriteIsToldAndKeepsTheEarlierFile) {
+  const fs::path path = folder / "day.txt";
+  Environment::Instance().saveFile = [&](const std::string&, std::string& chosen) {
+    chosen = path.string();
+    return true;
+  };
+  RunCommand(kCmdSaveExecutions, nullptr);
+  const std::string before = ReadFile(path);
+  ASSERT_FALSE(before.empty());
+  for (int32_t key = 10; key < 400; ++key)
+    AddOrder(key, 'B', 100, 100, "IBM", 1050, "NSDQ", "ARCA", 0, Utc(2024, 3, 7, 14, 31, 5));
+  {
+    FileSizeLimit full(4096);
+    RunCommand(kCmdSaveExecutions, nullptr);
+  }
+  EXPECT_EQ(ReadFile(path), before);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].rfind("Save Executions:\nCannot write file " + path.string() + "\n", 0), 0u) << notices[0];
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "no temporary file left";
 }
 
 namespace {

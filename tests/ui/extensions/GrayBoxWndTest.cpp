@@ -7,6 +7,9 @@
 #include "tests/ui/html/HtmlTestSupport.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstdio>
 
 #include <algorithm>
 #include <atomic>
@@ -58,9 +61,8 @@ struct GrayBoxWindow : testing::Test {
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};
   std::filesystem::path folder = [] {
-    std::string error;
-    std::filesystem::path made = nbtest::MakeTempFolder("nbgb", &error);
-    if (made.empty()) throw std::runtime_error(error);
+    std::filesystem::path made = exttest::MakeLibraryFolder("nbgb");
+    if (made.empty()) throw std::runtime_error("no private folder for the libraries");
     return made;
   }();
   plat::RegistryStore store{folder / "registry"};
@@ -248,6 +250,44 @@ TEST_F(GrayBoxWindow, ALayoutStartsOnlyALibraryStartedByHandBeforeAndUnchanged) 
                                   ": the file changed since it was last started by hand. Choose Start to run it."));
   EXPECT_FALSE(changed->Impl().extension);
   changed->DestroyWindow();
+}
+
+// A library refused for where it lies says why in the window, and nothing runs.
+TEST_F(GrayBoxWindow, ARefusedLibrarySaysWhyInTheWindow) {
+  const std::filesystem::path world = folder / "world";
+  std::filesystem::create_directories(world);
+  ::chmod(world.c_str(), 0777);
+  const std::string library = (world / "placed.so").string();
+  std::filesystem::copy_file(SamplePath(), library);
+  NBGrayBoxWnd* wnd = Open(library, false);
+  wnd->Impl().startStop->Impl().onSelect(0);
+  EXPECT_TRUE(Until(*wnd, "Unable to load " + library + " : in a folder writable by other users: " + world.string()));
+  EXPECT_FALSE(wnd->Impl().extension);
+  EXPECT_EQ(wnd->Impl().GetState(), 0);
+  EXPECT_FALSE(IsLoaded(library));
+  wnd->DestroyWindow();
+}
+
+// The bytes checked (and remembered for later logons) are the bytes loaded: a library renamed
+// over the path while the load waits its 0.2 s is not the one that runs.
+TEST_F(GrayBoxWindow, ALibraryRenamedOverTheStartedOneDoesNotRun) {
+  const std::string library = (folder / "swapped.so").string(), other = (folder / "other.so").string();
+  std::filesystem::copy_file(SamplePath(), library);
+  std::filesystem::copy_file(exttest::SamplePath("sample_v16"), other);
+  NBGrayBoxWnd* wnd = Open(library, false);
+  wnd->Impl().startStop->Impl().onSelect(0);
+  ASSERT_EQ(::rename(other.c_str(), library.c_str()), 0);
+  ASSERT_TRUE(Until(*wnd, "swapped API version 1.6.2.3 started"));
+  EXPECT_FALSE(Shows(*wnd, "swapped API version 1.6.0.9 started"));
+  wnd->Impl().startStop->Impl().onSelect(1);
+  ASSERT_TRUE(Until(*wnd, "swapped stopped"));
+  wnd->DestroyWindow();
+  Settle();
+  // What was remembered is the library that ran, not the one now at the path.
+  NBGrayBoxWnd* again = Open(library, true);
+  EXPECT_TRUE(Until(*again, "Not started at logon: " + library +
+                                ": the file changed since it was last started by hand. Choose Start to run it."));
+  again->DestroyWindow();
 }
 
 TEST_F(GrayBoxWindow, EachCategoryKeepsAtMost550Rows) {

@@ -2,6 +2,12 @@
 // values and handlers; a list that would hold the node itself or an ancestor changes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "ui/html/HtmlDom.h"
 
 namespace {
@@ -44,3 +50,75 @@ TEST(HtmlDomChildrenTest, ANodesOwnMarkupKeepsItsPlaceUnderATable) {
 }
 
 }  // namespace
+
+namespace {
+
+// Element depth of a tree, walked without recursion.
+size_t Depth(const HtmlElement::Ptr& root) {
+  size_t deepest = 0;
+  std::vector<std::pair<HtmlElement*, size_t>> stack{{root.get(), 1}};
+  while (!stack.empty()) {
+    auto [e, depth] = stack.back();
+    stack.pop_back();
+    deepest = std::max(deepest, depth);
+    for (const auto& c : e->Children())
+      if (!c->IsText()) stack.emplace_back(c.get(), depth + 1);
+  }
+  return deepest;
+}
+
+std::string Nested(const std::string& open, const std::string& close, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += open + std::to_string(i);
+  for (int i = 0; i < n; ++i) out += close;
+  return out;
+}
+
+}  // namespace
+
+// Markup nested past the bound is parsed and converted without running out of stack (30,000
+// levels did) and in time linear in its length: the elements stop at the bound, the text of
+// every level is kept, and the markup after the nesting is read as usual.
+TEST(HtmlDomChildrenTest, DeepNestingStopsAtTheBoundAndKeepsTheText) {
+  const struct {
+    const char* name;
+    std::string markup;
+  } cases[] = {
+      {"blocks", Nested("<div>", "</div>", 30000) + "<p id=after>after</p>"},
+      {"formatting", Nested("<b>", "</b>", 30000) + "<p id=after>after</p>"},
+      {"self-closed", Nested("<div/>", "</div>", 30000) + "<p id=after>after</p>"},
+      {"stray end tags", Nested("<span></x>", "</span>", 30000) + "<p id=after>after</p>"},
+      {"unclosed", Nested("<font>", "", 30000)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto doc = HtmlDocument::Parse(c.markup);
+    ASSERT_TRUE(doc->Root());
+    EXPECT_LE(Depth(doc->Root()), HtmlDocument::kMaxDepth + 4);
+    const std::u16string text = doc->Body()->InnerText().value_or(u"");
+    EXPECT_NE(text.find(u"0"), std::u16string::npos);
+    EXPECT_NE(text.find(u"29999"), std::u16string::npos);
+    if (c.markup.find("after") != std::string::npos) {
+      EXPECT_TRUE(doc->FindByIdOrName(u"after"));
+    }
+  }
+  // A fragment set as inner markup is bounded the same way.
+  auto doc = HtmlDocument::Parse("<div id=host></div>");
+  auto host = doc->FindByIdOrName(u"host");
+  host->SetInnerHtml(Nested("<div>", "</div>", 30000));
+  EXPECT_LE(Depth(host), HtmlDocument::kMaxDepth + 2);
+}
+
+// Markup within the bound keeps every tag: lists of unclosed items, tables, self-closed
+// drawing elements and scripts with markup in them are not nesting.
+TEST(HtmlDomChildrenTest, MarkupWithinTheBoundIsLeftAlone) {
+  std::string flat = "<ul>";
+  for (int i = 0; i < 2000; ++i) flat += "<li>item<p>para<br><img src=a.png>";
+  flat += "</ul><svg>";
+  for (int i = 0; i < 2000; ++i) flat += "<path d='M0 0'/>";
+  flat += "</svg><script>for(;;){document.write('<div><div><div>')}</script><!-- <div><div> -->";
+  flat += Nested("<div>", "</div>", 400);
+  EXPECT_EQ(HtmlDocument::BoundNesting(flat, HtmlDocument::kMaxDepth), std::nullopt);
+  EXPECT_EQ(*HtmlDocument::BoundNesting("<i><b>x</b></i><u>y</u>", 1), "<i>x</i><u>y</u>");
+  EXPECT_EQ(*HtmlDocument::BoundNesting("<i title='a>b'><b title=\"c>d\">x</b></i>", 1), "<i title='a>b'>x</i>");
+}

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 
 #include "Business/news/NewsCache.h"
+#include "ui/html/HtmlDom.h"
 #include "ui/news/NewsStoryPage.h"
 
 namespace newsstorypage {
@@ -50,6 +52,87 @@ TEST(NewsStoryPage, HostileStoriesLoseScriptsFramesObjectsAndHandlers) {
     EXPECT_EQ(page.find("evil.example"), std::string::npos) << "nothing reaches another site";
     EXPECT_EQ(body.find("href"), std::string::npos) << "no link is followed";
   }
+}
+
+// The story as the page holds it, between the page's own frame.
+std::string StoryPart(const std::string& page) {
+  const size_t start = page.find("</h2>") + 5, end = page.rfind("\n\t\t\t</div>");
+  return page.substr(start, end - start);
+}
+
+// Only elements and attributes a story needs get through, whatever form the markup takes:
+// forms that come back live when the written markup is parsed again, styles that load, svg
+// animations that set addresses, ids that take the page's own.
+TEST(NewsStoryPage, OnlyAllowedElementsAndAttributesSurvive) {
+  const struct {
+    const char* story;
+    const char* kept;
+  } cases[] = {
+      {"<noscript><p title=\"</noscript><img src=x onerror=alert(1)>\">text</p></noscript><p>after</p>", "after"},
+      {"<math><mtext><table><mglyph><style><img src=x onerror=alert(1)></style></mglyph></table></mtext></math>"
+       "<p>m</p>",
+       "<p>m</p>"},
+      {"<svg><a><rect width=9 height=9></rect><set attributeName=href to=javascript:alert(1) /></a></svg><p>s</p>",
+       "<p>s</p>"},
+      {"<p style=\"background:url(http://evil.example/x.png)\">css</p>", "<p>css</p>"},
+      {"<p style=\"color:red; font-weight:bold\">red</p>", "<p style=\"color:red; font-weight:bold\">red</p>"},
+      {"<p style=\"background:u\\72l(x)\">esc</p><p style=\"x:expression(alert(1))\">ex</p>", "<p>esc</p><p>ex</p>"},
+      {"<style>body{background:url(//evil.example/a)}</style><p>styled</p>", "<p>styled</p>"},
+      {"<div id=storydiv name=storydiv>own</div>", "<div>own</div>"},
+      {"<template><img src=x onerror=alert(1)></template><custom-tag class=c>inside</custom-tag>", "inside"},
+      {"<form action=x><input name=q value=1><button>b</button><select><option>o</select>field</form>", "field"},
+      {"<table border=1><tr><td colspan=2 onclick=x>cell</td></tr></table>", "<td colspan=\"2\">cell</td>"},
+      {"<a data-symbol=\"IBM\" href=\"/elsewhere\">own symbol</a>", "<a>own symbol</a>"},
+      {"<a class=ticker href=\"/stock/AAPL#\">AAPL</a>", "<a class=\"ticker\" data-symbol=\"AAPL\">AAPL</a>"},
+      {"<img src=\"pic.png\" alt=\"a\" width=10 data-x=1 srcset=\"http://evil.example/p.png 2x\">",
+       "<img src=\"pic.png\" alt=\"a\" width=\"10\">"},
+      {"<iframe srcdoc=\"<script>x()</script>\"></iframe><object data=x></object><p>o</p>", "<p>o</p>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.story);
+    const std::string story = StoryPart(newsstory::BuildPage("Headline", c.story, {}));
+    EXPECT_NE(story.find(c.kept), std::string::npos) << story;
+    const std::string lower = Lower(story);
+    // As the page parses it: no handler on any element, no picture from the hostile forms.
+    const auto doc = HtmlDocument::Parse(story);
+    for (const HtmlElement::Ptr& e : doc->All()) {
+      for (const auto& [name, value] : e->Attributes()) EXPECT_NE(Lower(name).rfind("on", 0), 0u) << name;
+      if (e->Tag() == "img") {
+        EXPECT_EQ(e->GetAttribute("src").value_or(u""), u"pic.png");
+      }
+    }
+    for (const char* gone : {"<svg", "<set", "<math", "<style", "<noscript", "<template",
+                             "<form", "<input", "<button", "<select", "<iframe", "<object", "javascript:", "url(",
+                             "expression", "\\72", "storydiv", "srcset", "data-x", "<custom", "evil.example"})
+      EXPECT_EQ(lower.find(gone), std::string::npos) << gone << " in " << story;
+    // What the page holds parses as it was written: filtering it again changes nothing (but
+    // the ticker symbol, which only a ticker link's address gives).
+    if (story.find("data-symbol") == std::string::npos) {
+      EXPECT_EQ(newsstory::InertStory(story), story);
+    }
+  }
+}
+
+// A story nested 30,000 deep (150 KB) once overflowed the stack; one larger than the limit is
+// cut. Both come back with their text, the page's frame whole around them.
+TEST(NewsStoryPage, DeepAndLongStoriesAreBounded) {
+  std::string deep;
+  for (int i = 0; i < 30000; ++i) deep += "<div>";
+  deep += "bottom";
+  for (int i = 0; i < 30000; ++i) deep += "</div>";
+  deep += "<p>after</p>";
+  const std::string page = newsstory::BuildPage("Headline", deep, {});
+  EXPECT_NE(page.find("bottom"), std::string::npos);
+  EXPECT_NE(page.find("<p>after</p>"), std::string::npos);
+  EXPECT_TRUE(page.ends_with("\n\t\t\t</div>\n\t\t</div>\n\t</body>\n</html>\n"));
+
+  std::string line = "<p>line \xC3\xA9</p>";
+  std::string longStory;
+  while (longStory.size() <= 2 * newsstory::kStoryLimit) longStory += line;
+  const std::string inert = newsstory::InertStory(longStory);
+  EXPECT_GT(inert.size(), newsstory::kStoryLimit / 2);
+  EXPECT_LE(inert.size(), newsstory::kStoryLimit + line.size());
+  EXPECT_EQ(inert.find("\xEF\xBF\xBD"), std::string::npos) << "no character cut in two";
 }
 
 TEST(NewsStoryPage, TheHeadlineIsTextAndThePageTakesTheGridsLook) {

@@ -8,6 +8,10 @@
 //   SAMPLE_NO_VERSION         no version at all
 //   SAMPLE_BOTH               the version function and data exports that say 2.0
 //   SAMPLE_EXIT_IN_INIT       asks the host to end it from NBInitInstance
+//   SAMPLE_CRASH_IN_INIT      writes through a null pointer in NBInitInstance
+//   SAMPLE_HOLD_IN_LOAD       its constructor, run inside the load, makes the file named by
+//                             NB_SAMPLE_HELD and does not return until the file named by
+//                             NB_SAMPLE_RELEASE exists
 //   SAMPLE_TRADER             buys 100 of each linked symbol at 10.00 through its account;
 //                             "-" cancels that order, "*" closes the positions out
 //   SAMPLE_SORTER             keeps a sort of the market summaries by last price, 10 rows
@@ -16,6 +20,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -32,6 +37,15 @@ using namespace NimbrelTrader;
 namespace {
 
 SampleCounters counters;
+
+#ifdef SAMPLE_HOLD_IN_LOAD
+// A library that hangs in its load: the loader's lock is held until the test lets it go.
+[[gnu::constructor]] void HoldTheLoad() {
+  if (const char* held = std::getenv("NB_SAMPLE_HELD")) ::close(::open(held, O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+  const char* release = std::getenv("NB_SAMPLE_RELEASE");
+  while (release && ::access(release, F_OK) != 0) ::usleep(10'000);
+}
+#endif
 N_ApiHost* host = nullptr;
 
 void Here() {}
@@ -257,6 +271,10 @@ int32_t NBInitInstance() {
 #endif
 #ifdef SAMPLE_EXIT_IN_INIT
   host->ExitExtension(reinterpret_cast<N_Module>(&Here), 7);
+#endif
+#ifdef SAMPLE_CRASH_IN_INIT
+  int* volatile nowhere = nullptr;
+  *nowhere = 1;
 #endif
   return 1;
 }

@@ -34,6 +34,7 @@
 #include "ui/browser/BrowserLive.h"
 #include "ui/browser/BrowserRuntime.h"
 #include "ui/browser/BrowserWindows.h"
+#include "ui/browser/BrowserWndHandler.h"
 #include "ui/browser/ContentWindows.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/LayoutTypes.h"
@@ -97,6 +98,20 @@ window.addEventListener('nb-trader-ui-data', function () { fetch('/ui-data-seen?
     setTimeout(function () { fetch('/strategy-done?host=' + location.hostname); }, 300);
   }, 300);
 })();
+</script></body></html>)";
+// A page of another site probes what the program's bridge offers it, forges the requests the
+// program's pages make, then says what it found.
+constexpr char kProbePage[] = R"(<!doctype html><html><body><script>
+var found = [typeof nb_to_host, typeof qt, typeof QWebChannel, typeof nbDeliver].join(',');
+window.dispatchEvent(new CustomEvent('nb-to-host', { detail: JSON.stringify(['event', 'nb-request-token', {}]) }));
+window.dispatchEvent(new Event('nb-request-token'));
+try { nb_to_host('event', 'nb-request-token', {}); } catch (e) {}
+try {
+  new QWebChannel(qt.webChannelTransport, function (c) {
+    c.objects.nbhost.post(JSON.stringify(['event', 'nb-request-token', {}]));
+  });
+} catch (e) {}
+setTimeout(function () { fetch('/probe-saw?host=' + location.hostname + '&found=' + found); }, 500);
 </script></body></html>)";
 constexpr char kMenuPage[] = R"(<!doctype html><html><body style="height: 300px"><script>
 document.addEventListener('contextmenu', function () { fetch('/context-menu'); });
@@ -250,6 +265,42 @@ TEST_F(BrowserWindowsLive, ChatTokensGoOnlyToTheChatOriginAndTheServerSeesOurUse
   Settle();
   EXPECT_EQ(requests, before + 1);  // the first page's ready asked; the other origin's request was refused
   for (const auto& r : server->Requests()) EXPECT_EQ(r.target.find("/got?host=localhost"), std::string::npos);
+}
+
+// What a page of any other site reaches of the program through a browser window's bridge:
+// nothing. The chat window's page that leads elsewhere, and the developer's browser on an
+// address the trader chose: the page finds no nb_to_host and no channel, and what it forges
+// does not even reach the host to be refused.
+TEST_F(BrowserWindowsLive, APageOfAnotherSiteReachesNothingThroughTheBridge) {
+  // Messages that reached the host from a page off the window's origin, refused there.
+  std::vector<std::string> refusals;
+  BrowserWndHandler::SetLog([&](const std::string& text) {
+    if (text.find("page message") != std::string::npos) refusals.push_back(text);
+  });
+  int requests = 0;
+  NBAIChatWnd::SetTokenRequester([&](auto callback) {
+    ++requests;
+    callback("probe-access", "probe-refresh", "Bearer");
+  });
+  server->SetPage("/probe", kProbePage);
+  server->SetPage("/chat-leaves", "<script>location.href = '" + server->Origin("localhost") + "/probe';</script>");
+  config->Windows()->AIChatUrl.Set(server->Origin() + "/chat-leaves");
+  Open<NBAIChatWnd, LayoutAIChat>();
+  auto saw = Asked("/probe-saw", "host=localhost");
+  ASSERT_TRUE(saw) << Dump();
+  EXPECT_NE(saw->target.find("found=undefined,undefined,undefined,undefined"), std::string::npos) << saw->target;
+  Settle();
+  EXPECT_EQ(requests, 1) << "only the window's own ready asked for the tokens";
+  EXPECT_TRUE(refusals.empty()) << refusals.front();
+
+  auto& browser = Open<NBBrowserTestWnd, LayoutBrowserTest>();
+  browser.Browse(server->Origin() + "/probe");
+  saw = Asked("/probe-saw", "host=127.0.0.1");
+  ASSERT_TRUE(saw) << Dump();
+  EXPECT_NE(saw->target.find("found=undefined,undefined,undefined,undefined"), std::string::npos) << saw->target;
+  Settle();
+  EXPECT_TRUE(refusals.empty()) << refusals.front();
+  BrowserWndHandler::SetLog(nullptr);
 }
 
 QMenu* ShownMenu() {

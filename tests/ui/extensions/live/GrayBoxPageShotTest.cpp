@@ -18,10 +18,14 @@
 #include "ui/extensions/NBGrayBoxWnd.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlLiveBackend.h"
+#include "ui/html/QVFormWindowsHtml.h"
 
 #include "tests/support/LivePageHelpers.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace {
@@ -80,6 +84,40 @@ TEST_F(GrayBoxPageLive, ShowsTheSettingsAndReadsATypedFolder) {
   ASSERT_TRUE(MirrorShows([&] { return Doc().GetValue("log_path", folder) && folder == "/var/log/ext"; })) << folder;
   page->SaveHtml();
   EXPECT_EQ(wnd.Impl().GetLogFolder(), "/var/log/ext");
+}
+
+// The page puts the focus on the library field: keys typed then reach that field, not the
+// window that hosts the page (the field once took no typed text).
+TEST_F(GrayBoxPageLive, TypedKeysReachTheLibraryField) {
+  std::string dll;
+  ASSERT_TRUE(MirrorShows([&] { return Doc().GetValue("dll_name", dll) && dll == "/opt/extensions/sample.so"; }))
+      << dll;
+  FocusPageElement(*page, "dll_name");
+  QWidget* host = plat::QtWindowBackend::WidgetOf(page->control);
+  ASSERT_NE(host, nullptr);
+  // The window the trader types in is the active one; the page's focus call then holds.
+  host->window()->activateWindow();
+  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return QApplication::activeWindow() == host->window(); },
+                                                         60000));
+  FocusPageElement(*page, "dll_name");
+  QWidget* target = nullptr;
+  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil(
+      [&] {
+        target = QApplication::focusWidget();
+        return target != nullptr && target != host;
+      },
+      60000));
+  // The page has run its focus script (scripts run in order) before the keys come.
+  ASSERT_TRUE(MirrorShows([] { return true; }));
+  for (const char c : std::string("xyz")) {
+    const int key = Qt::Key_X + (c - 'x');
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(c)));
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(QChar(c)));
+    QCoreApplication::sendEvent(target, &press);
+    QCoreApplication::sendEvent(target, &release);
+  }
+  EXPECT_TRUE(MirrorShows([&] { return Doc().GetValue("dll_name", dll) && dll.find("xyz") != std::string::npos; }))
+      << dll;
 }
 
 }  // namespace

@@ -33,9 +33,7 @@ TEST_F(RoadTest, ARestartKeepsTheMontagesSymbolAndTheTimesOfTheDaysOrders) {
   ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline)) << Logs();
 
   // A click on the ask side's first line fills the ticket; Go sends it and it fills.
-  const Shot ticketBefore = x_.GrabWindow(ticket);
-  x_.Click(montage.x + montage.width * 280 / 460, montage.y + 118);
-  ASSERT_TRUE(WaitForChange(ticket.x, ticket.y, ticket.width, ticket.height, ticketBefore));
+  ASSERT_TRUE(ClickUntilChanged(ticket, montage.x + montage.width * 280 / 460, montage.y + 118));
   x_.Click(ticket.x + 333, ticket.y + 198);
   const std::regex executed("Received\\(Executor demo\\):.*AAPL +100B +[0-9.]+.*EXECUTED");
   ASSERT_TRUE(XDriver::PollUntil([&] { return std::regex_search(Logs(), executed); }, kDeadline))

@@ -345,6 +345,21 @@ class RoadTest : public ::testing::Test {
   bool WaitForChange(int x, int y, int w, int h, const Shot& before) {
     return XDriver::PollUntil([&] { return x_.Grab(x, y, w, h).rgb != before.rgb; }, kDeadline);
   }
+  // A click at (x, y) that shows in `target`: the target first stands still (a window still
+  // drawing its first content would count as changed), then the click goes again until the
+  // target changes (a click that reaches a window not yet taking input is lost).
+  bool ClickUntilChanged(XWin& target, int x, int y) {
+    if (!WaitUntilStill(target)) return false;
+    const Shot before = x_.GrabWindow(target);
+    const auto changed = [&] {
+      return x_.Grab(target.x, target.y, target.width, target.height).rgb != before.rgb;
+    };
+    for (auto until = road::Clock::now() + kDeadline; road::Clock::now() < until;) {
+      x_.Click(x, y);
+      if (XDriver::PollUntil(changed, 10s)) return true;
+    }
+    return false;
+  }
 
   // The montage shows its book: its level 2 lines in the level colours.
   bool ShowsBook(const XWin& montage) {
@@ -938,9 +953,7 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
   const int whiteBefore = WhiteCount(x_.Grab(lineX, montage.y, lineW, lineH));
 
   // A click on the ask side's first line (ARCA 22.26 in the demo book) fills the ticket.
-  const Shot ticketBefore = x_.GrabWindow(ticket);
-  x_.Click(montage.x + montage.width * 280 / 460, montage.y + 118);
-  ASSERT_TRUE(WaitForChange(ticket.x, ticket.y, ticket.width, ticket.height, ticketBefore));
+  ASSERT_TRUE(ClickUntilChanged(ticket, montage.x + montage.width * 280 / 460, montage.y + 118));
   Snap("ticket-filled");
   // Go sends it; the simulated executor fills it against the offer.
   x_.Click(ticket.x + 333, ticket.y + 198);

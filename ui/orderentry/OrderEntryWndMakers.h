@@ -25,6 +25,8 @@ void CopyStyleSettings(QVOrderEntryWnd2& w);
 void BuildNewControls(QVOrderEntryWnd2& w);
 // The ticket's values into the classic controls.
 void ApplyToClassicControls(QVOrderEntryWnd2& w);
+// The side the classic side bar has checked: 'B', 'S', 'T' or 'C'; ' ' when none.
+char ClassicSelectedSide(QVOrderEntryWnd2& w);
 // The custom order types: the listed names first, then the others in set order (each entry a
 // name, a comma and its text).
 void RebuildCustomOrderTypes(QVOrderEntryWnd2& w, const std::set<std::string>& entries = {},

@@ -183,7 +183,12 @@ bool NBComplexOptionOrderEntryWnd::Create(std::shared_ptr<Layout> layout) {
     ++OpenModificationWindowCount();
     counted_ = true;
   }
-  return QVBaseWnd2::Create(std::move(layout));
+  if (!QVBaseWnd2::Create(std::move(layout))) return false;
+  // Attached again now that the window exists: a drop opens its list under itself on the
+  // screen and a field its edit inside the window only with the window to measure from
+  // (the first lists opened hundreds of pixels away, at the client point taken as a screen one).
+  AttachElements();
+  return true;
 }
 
 void NBComplexOptionOrderEntryWnd::AttachElements() {

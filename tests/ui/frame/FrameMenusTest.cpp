@@ -412,6 +412,31 @@ TEST_F(FrameMenusTest, NewOffersTheTradersWindowsUnderTheFramesStyle) {
   }
 }
 
+// Windows the program places itself stay on the screen and clear of the main frame: one over
+// the frame's strips goes under them, one past the bottom (chosen low in the long "New" menu)
+// comes up onto the screen, one elsewhere stays.
+TEST_F(FrameMenusTest, PlacedWindowsStayOnTheScreenAndClearOfTheFrame) {
+  Make();
+  frame->ShowWindow(SW_SHOW);
+  RECT strip{};
+  frame->GetWindowRect(&strip);
+  ASSERT_GT(strip.bottom, strip.top);
+  struct Case {
+    RECT given;
+    LONG top;
+  } cases[] = {
+      {RECT{30, 30, 430, 330}, strip.bottom},
+      {RECT{30, 900, 430, 1200}, 1040 - 300},
+      {RECT{1500, 400, 1800, 600}, 400},
+  };
+  for (const Case& c : cases) {
+    const RECT placed = QVFrameWnd::PlaceClearOfFrame(c.given);
+    EXPECT_EQ(placed.top, c.top) << c.given.top;
+    EXPECT_EQ(placed.bottom - placed.top, c.given.bottom - c.given.top);
+    EXPECT_EQ(placed.left, c.given.left);
+  }
+}
+
 TEST_F(FrameMenusTest, TheDrawnPopupShowsTheItemsAndItsChoiceReachesTheFrame) {
   Make(false);
   InstallFrameMenuPopups(*frame);

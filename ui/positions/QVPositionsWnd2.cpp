@@ -101,7 +101,7 @@ ColumnSpecList StandardPositions() {
   return {{COL_POSITION, "Position", 75, 0},         {COL_SYMBOL, "Symbol", 72, 1},
           {COL_PRICE, "Price", 90, 1},               {COL_MARKEDPNL, "Marked P&L", 112, 1},
           {COL_NETCHANGE, "+/- Position", 75, 1},    {COL_LAST_TRADE_PRICE, "Last Price", 90, 1},
-          {COL_DOLLAR_VALUE, "Dollar Value", 112, 1}, {COL_SHARESTRADED, "Traded Shares", 70, 1},
+          {COL_DOLLAR_VALUE, "Dollar Value", 112, 1}, {COL_SHARESTRADED, "Traded Shares", 90, 1},
           {COL_ACCOUNTID, "Account Id", 75, 1}};
 }
 

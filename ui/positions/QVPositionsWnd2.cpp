@@ -92,11 +92,20 @@ ColumnSpecList OldStyle() {
           {COL_INSIDE_BID, "Bid", 75, 1},
           {COL_INSIDE_ASK, "Ask", 75, 1},
           {COL_INSIDE_BID_SIZE, "Bid Size", 75, 1},
-          {COL_INSIDE_ASK_SIZE, "Ask Size", 75, 1}};
+          {COL_INSIDE_ASK_SIZE, "Ask Size", 75, 1},
+          {COL_POSITION, "Position", 75, 0},
+          {COL_SYMBOL, "Symbol", 72, 1},
+          {COL_PRICE, "Price", 90, 1},
+          {COL_MARKEDPNL, "Marked P&L", 112, 1},
+          {COL_NETCHANGE, "+/- Position", 75, 1},
+          {COL_LAST_TRADE_PRICE, "Last Price", 90, 1},
+          {COL_DOLLAR_VALUE, "Dollar Value", 112, 1},
+          {COL_SHARESTRADED, "Traded Shares", 70, 1},
+          {COL_ACCOUNTID, "Account Id", 75, 1}};
 }
 
 // The columns a new window shows: the position sorted first, its symbol, prices, profit and
-// account (the tail of "Old Style").
+// account (the tail of "Old Style", with room for every caption).
 ColumnSpecList StandardPositions() {
   return {{COL_POSITION, "Position", 75, 0},         {COL_SYMBOL, "Symbol", 72, 1},
           {COL_PRICE, "Price", 90, 1},               {COL_MARKEDPNL, "Marked P&L", 112, 1},
@@ -122,7 +131,6 @@ LayoutPositions2::LayoutPositions2() {
   variableLineHeights = true;
   defaultCategory = "Positions";
   columnSets["Old Style"] = OldStyle();
-  for (const ColumnSpec& spec : StandardPositions()) columnSets["Old Style"].push_back(spec);
   columnSetPermissions["Old Style"] = QVPermissions::kTestMode;
   columnSets["Thermoness"] = {{COL_SYMBOL, "Symbol", 72, 1}, {COL_THERMOGRAPH, "Thermograph", 110, 1}};
   columnSetPermissions["Thermoness"] = QVPermissions::kTestMode;

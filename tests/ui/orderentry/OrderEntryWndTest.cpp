@@ -258,6 +258,34 @@ TEST_F(TicketFixture, EditingHandlersKeepTheTicketInStep) {
   EXPECT_DOUBLE_EQ(t.totalValue, 5.0);
 }
 
+// Shares typed into the ticket stay shown once the edit closes, and Visible, which followed
+// them, shows what the ticket holds (the typed size was sent while Shares showed the old 100).
+TEST_F(TicketFixture, TypedSharesStayShownAndVisibleFollowsThem) {
+  auto w = Open("Order Entry 4", RECT{0, 0, 417, 190});
+  ASSERT_TRUE(w);
+  auto& impl = w->Impl();
+  auto& t = w->Ticket();
+  t.size = t.displaySize = 100;
+  w->ApplyOrderEntrySettings();
+  ASSERT_EQ(impl.sizeSpin->GetText(), "100");
+  EditSpinImpl& shares = impl.sizeSpin->Impl();
+  shares.StartEditing();
+  ASSERT_TRUE(shares.editing);
+  shares.edit->SetWindowText("10000");
+  // Enter, as a click elsewhere commits too.
+  shares.CommitEdit();
+  shares.EndEditing();
+  fake.Pump();
+  EXPECT_EQ(t.size, 10000);
+  EXPECT_EQ(t.displaySize, 10000);
+  EXPECT_EQ(impl.sizeSpin->GetText(), "10000");
+  EXPECT_EQ(impl.displaySizeSpin->GetText(), "10000");
+  // A later pass keeps both.
+  w->ApplyOrderEntrySettings();
+  EXPECT_EQ(impl.sizeSpin->GetText(), "10000");
+  EXPECT_EQ(impl.displaySizeSpin->GetText(), "10000");
+}
+
 TEST_F(TicketFixture, PriceAndSizeSteps) {
   auto w = Open("Order Entry 4");
   auto& t = w->Ticket();

@@ -649,8 +649,9 @@ std::string QuoteServer::OptionText(const std::string& tag, const std::string& o
       prints.push_back({std::max(0.01, std::round((q.theoretical + 0.01 * (i % 3 - 1)) * 100) / 100), 0, 0, 1 + i % 4, 0,
                         first + (i + 1) / 2,
                         exchanges[i % 5], conditions[i % 3]});
-    const double p[6] = {q.theoretical, prints.front().priceA, q.theoretical, 0, q.theoretical - 0.02,
-                         q.theoretical + 0.02};
+    // Day prices on the cent grid, as an exchange reports them (the theoretical value is not).
+    const double mark = std::round(q.theoretical * 100) / 100;
+    const double p[6] = {mark, prints.front().priceA, mark, 0, std::max(0.0, mark - 0.02), mark + 0.02};
     // The open interest: fewer contracts the farther the strike lies from the spot.
     const int32_t openInterest = 200 + static_cast<int32_t>(5000 / (1 + std::fabs(c.strike - Spot(c.underlier))));
     return quote::OptionTradesStatic(option, p, 10, openInterest, prints.front().number1, first + 2, "", 0, 0, 0, prints);

@@ -149,14 +149,28 @@ void InstallWindowHooks() {
   groups.currentQuote = [](const std::shared_ptr<Group>& g) -> std::shared_ptr<Quote> {
     return g->GetSymbol().empty() ? nullptr : Quote::Get(g->GetSymbol(), true);
   };
+  // A group's level 2 window is its quote window: the member's own when it is one, else the
+  // group's active symbol source, else its first quote window.
+  static constexpr auto level2Of = [](GroupMember* member) -> GroupMemberWindow* {
+    GroupMemberWindow* w = member ? member->GetMemberWindow() : nullptr;
+    return dynamic_cast<QVQuoteWnd*>(w) ? w : nullptr;
+  };
   groups.memberWindow = [](GroupMember* member, bool level2) -> GroupMemberWindow* {
-    return level2 ? nullptr : member->GetMemberWindow();
+    return level2 ? level2Of(member) : member->GetMemberWindow();
   };
   groups.groupWindow = [](const std::shared_ptr<Group>& g, bool level2) -> GroupMemberWindow* {
-    return level2 ? nullptr : g->FindWindow();
+    if (!level2) return g->FindWindow();
+    if (GroupMemberSupporting* source = g->FindSource())
+      if (GroupMemberWindow* w = level2Of(source->GetGroupMember())) return w;
+    for (GroupMember* member : g->GetMembers())
+      if (GroupMemberWindow* w = level2Of(member)) return w;
+    return nullptr;
   };
   groups.stepBook = [](GroupMemberWindow* w, double& price, std::string& mmid, bool& side, bool forward) {
-    auto* book = dynamic_cast<GroupMemberSupporting*>(w);
+    // The quote window walks its book through its symbol source.
+    auto* member = dynamic_cast<GroupMember*>(w);
+    GroupMemberSupporting* book = member ? member->GetSymbolSource() : nullptr;
+    if (!book) book = dynamic_cast<GroupMemberSupporting*>(w);
     if (!book) return false;
     GroupMemberSupporting::BookEntry next = book->StepBookEntry({price, mmid, side, true}, forward);
     if (!next.valid) return false;

@@ -210,4 +210,42 @@ TEST_F(WindowHooksTest, AComplexOrdersCheckRunsOutsideThePostedCallThatAskedForI
   EXPECT_TRUE(strandRanMeanwhile);
 }
 
+// A member whose window the test gives.
+struct WindowedMember : GroupMember {
+  explicit WindowedMember(GroupMemberWindow* w) : window(w) {}
+  GroupMemberWindow* GetMemberWindow() override { return window; }
+  GroupMemberWindow* window;
+};
+
+// A confirmed key's popup opens over the group's quote window: the member's own when the key
+// came from it, else the one the group holds; a group without one has none. (Every popup was
+// refused with "Order Entry Dialog not yet implemented" while this answered nothing.)
+TEST_F(WindowHooksTest, TheLevel2WindowIsTheMembersOrTheGroupsQuoteWindow) {
+  QVQuoteWnd quote;
+  GroupMemberWindow other;
+  WindowedMember montage(&quote), ticket(&other), plain(nullptr);
+  std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(7);
+  group->AddMember(&ticket);
+  group->AddMember(&montage);
+  GroupMemberWindow* const shown = &quote;
+  struct Case {
+    GroupMember* member;
+    bool inGroup;
+    GroupMemberWindow* level2;
+  };
+  for (const Case& c : {Case{&montage, true, shown}, Case{&ticket, true, shown}, Case{&plain, true, shown},
+                        Case{&ticket, false, nullptr}}) {
+    CommandEnvironment env;
+    std::shared_ptr<Group> g = c.inGroup ? group : GroupManager::Instance().GetGroup(8);
+    env.SetGroup(g, c.member);
+    EXPECT_EQ(env.GetGroupMemberLevel2(), c.level2);
+    // The member's own window stays what it was.
+    CommandEnvironment plainEnv;
+    plainEnv.SetGroup(g, c.member);
+    EXPECT_EQ(plainEnv.GetGroupMemberWindow(), c.member->GetMemberWindow() ? c.member->GetMemberWindow() : g->FindWindow());
+  }
+  group->RemoveMember(&montage);
+  group->RemoveMember(&ticket);
+}
+
 }  // namespace

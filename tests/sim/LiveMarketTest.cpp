@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 
 #include <boost/asio.hpp>
@@ -304,6 +305,38 @@ TEST(LiveMarketTest, AChainRequestListsTheSeriesAndOptionsStreamWithTheUnderlier
   EXPECT_TRUE(snapshot);
   EXPECT_TRUE(greeks) << "an at-the-money call's delta is near a half";
   EXPECT_EQ(quotes.size(), 5u) << "the option's quote did not move with the underlier";
+}
+
+// An option's day prices come on the cent grid: the chain's change is last minus close, and
+// a close off the grid showed changes such as -0.02758.
+TEST(LiveMarketTest, AnOptionsTradeSnapshotHasItsDayPricesInCents) {
+  auto market = std::make_shared<nbsim::LiveMarket>(7, SmallUniverse(), std::make_shared<nbsim::ScenarioBook>());
+  auto series = std::make_shared<nbsim::OptionSeries>(7, std::vector<std::pair<std::string, double>>{{"AAA", 12.50}},
+                                                      20'000);
+  nbsim::QuoteServer server;
+  const uint16_t port = server.Start(0);
+  ASSERT_NE(port, 0);
+  server.Stream(market, 0);
+  server.ListOptions(series);
+  StreamClient c;
+  ASSERT_TRUE(c.Connect(port));
+  ASSERT_TRUE(c.Write("OQdemo@"));
+  int checked = 0;
+  for (const std::string& option : series->Chain("AAA")) {
+    ASSERT_TRUE(c.Write("TS" + option + "@"));
+    std::string reply;
+    for (std::vector<std::string> m; reply.empty() && (m = c.Messages(1)).size() == 1;)
+      if (m[0].rfind("MC" + option + "|", 0) == 0) reply = m[0];
+    ASSERT_FALSE(reply.empty()) << option;
+    // The six day prices after the symbol.
+    size_t at = 3 + option.size();
+    for (int i = 0; i < 6; ++i, at = reply.find('|', at) + 1) {
+      const double price = std::atof(reply.c_str() + at);
+      EXPECT_NEAR(price * 100, std::round(price * 100), 1e-6) << option << " price " << i << ": " << reply;
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 4);
 }
 
 }  // namespace options

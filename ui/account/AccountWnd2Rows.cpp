@@ -118,6 +118,18 @@ int AccountValueCell<N>::Compare(const CellData& other) const {
 }
 
 template <class N>
+std::string AccountValueCell<N>::ShownText() const {
+  return Indent(impl) + Text(this->value);
+}
+
+template <class N>
+std::string AccountPairCell<N>::ShownText() const {
+  return Indent(impl) + Text(this->value.first) + separator + Text(this->value.second);
+}
+
+std::string AccountTextCell::ShownText() const { return Indent(impl) + value; }
+
+template <class N>
 void AccountValueCell<N>::Draw(CellDrawContext& ctx, const RECT& rect) const {
   accountcells::DrawRuns(ctx, rect, {{Indent(impl) + Text(this->value), FigureColour(ctx, this->value, signColoured, impl)}},
                          alignment);
@@ -156,6 +168,17 @@ template class AccountValueCell<double>;
 template class AccountValueCell<int32_t>;
 template class AccountPairCell<double>;
 template class AccountPairCell<int32_t>;
+
+std::string ShownValueText(const RowData& row) {
+  const CellPtr& cell = row.GetCell(accountwnd::COL_VALUE);
+  const CellData* c = cell.get();
+  if (auto* v = dynamic_cast<const AccountValueCell<double>*>(c)) return v->ShownText();
+  if (auto* v = dynamic_cast<const AccountValueCell<int32_t>*>(c)) return v->ShownText();
+  if (auto* v = dynamic_cast<const AccountPairCell<double>*>(c)) return v->ShownText();
+  if (auto* v = dynamic_cast<const AccountPairCell<int32_t>*>(c)) return v->ShownText();
+  if (auto* v = dynamic_cast<const AccountTextCell*>(c)) return v->ShownText();
+  return {};
+}
 
 void AccountTextCell::Draw(CellDrawContext& ctx, const RECT& rect) const {
   if (!ctx.canvas) return;

@@ -120,6 +120,8 @@ class AccountValueCell : public CellDataAtomic<N> {
   explicit AccountValueCell(QVAccountWnd2Impl* impl) : impl(impl) {}
   int Compare(const CellData& other) const override;
   void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  // The text the cell draws (the window measures it to fit its columns).
+  std::string ShownText() const;
   QVAccountWnd2Impl* impl;
   bool signColoured = false;
   int32_t alignment = 1;
@@ -133,6 +135,7 @@ class AccountPairCell : public CellDataAtomic<std::pair<N, N>> {
   int Compare(const CellData& other) const override;
   std::string GetText() const override;
   void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  std::string ShownText() const;
   QVAccountWnd2Impl* impl;
   std::string separator;
   bool signColoured = false;
@@ -145,9 +148,13 @@ class AccountTextCell : public CellDataAtomic<std::string> {
  public:
   explicit AccountTextCell(QVAccountWnd2Impl* impl) : impl(impl) {}
   void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  std::string ShownText() const;
   QVAccountWnd2Impl* impl;
   int32_t alignment = 1;
 };
+
+// The text a line's value cell draws; empty for a line without one.
+std::string ShownValueText(const RowData& row);
 
 // Whether the line is one of the four sign-coloured identifiers themselves (not a variant).
 bool IsSignColouredRow(const ColumnID* id);

@@ -192,6 +192,7 @@ bool NBExecutionsWndImpl::SetMode(int32_t option) {
     hedgeBarShown = false;
     wnd->UpdateWnd();
   }
+  wnd->RefreshCaption();
   wnd->InvalidateClient();
   return ScheduleRebuild();
 }
@@ -363,6 +364,22 @@ const QVColumnedWnd2::Row& NBExecutionsWnd::GetFooterRow(int index) {
 void NBExecutionsWnd::UpdateWnd() {
   LayoutTopBar();
   QVColumnedWnd2::UpdateWnd();
+  RefreshCaption();
+}
+
+std::string ExecutionsCaption(const std::string& name, int32_t mode) {
+  // The name the window got from its kind ("Requirements", "Requirements 2") names its view;
+  // a name of the trader's own stands.
+  static const std::string kStem = "Requirements";
+  if (name.rfind(kStem, 0) != 0) return std::string();
+  const std::string rest = name.substr(kStem.size());
+  if (!rest.empty() && (rest[0] != ' ' || rest.find_first_not_of("0123456789", 1) != std::string::npos)) return {};
+  return (mode == NBExecutionsWndImpl::kStrategy ? kStem : std::string("Executions")) + rest;
+}
+
+void NBExecutionsWnd::RefreshCaption() {
+  const std::string caption = ExecutionsCaption(GetWindowName(), static_cast<int32_t>(impl->mode.value));
+  if ((caption.empty() ? GetWindowName() : caption) != GetMemberName()) SetCaption(caption);
 }
 
 std::shared_ptr<BPModel> NBExecutionsWnd::LiveModel() const {

@@ -166,6 +166,8 @@ class NBExecutionsWnd : public QVColumnedWnd2 {
   bool OnChar(UINT c);
   void LayoutTopBar();
   std::string StatusText() const;
+  // The caption names the view (below) while the window keeps its kind's name.
+  void RefreshCaption();
 
   // The selected legs ("Strategy" view only) and those of every line.
   std::vector<const bpm::ModelExec*> GetSelectedModelExecs();
@@ -203,6 +205,12 @@ class NBExecutionsWnd : public QVColumnedWnd2 {
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
+
+// The caption of a window named name in the view mode: "Executions" in the "Basic" and "Open"
+// views and "Requirements" in the "Strategy" view, with the name's number ("Requirements 2"
+// in the "Basic" view is "Executions 2"), while the name is the one the kind gives; empty
+// (the name itself) for a name of the trader's own.
+std::string ExecutionsCaption(const std::string& name, int32_t mode);
 
 // The texts of the confirmation and the total requirement a hedge edit is judged by.
 namespace executions {

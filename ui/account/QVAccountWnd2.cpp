@@ -11,9 +11,15 @@
 #include "config/QVConfigRights.h"
 #include "platform/gui/Menu.h"
 #include "runtime/DpiPoints.h"
+#include "ui/account/AccountWnd2Rows.h"
 #include "ui/account/NBIndexWndSettings.h"
 #include "ui/account/QVFormWindowsAccount.h"
+#include "ui/draw/TextMeasurer.h"
 #include "ui/grid/ColumnedHeaderCtrl.h"
+#include "ui/grid/ColumnedListBox.h"
+#include "ui/frame/QVScreen.h"
+#include "ui/frame/QVDetachedFrame.h"
+#include "ui/grid/GridCells.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
 using namespace accountwnd;
@@ -78,16 +84,79 @@ void QVAccountWnd2::Impl::RefreshRows() {
   }
 }
 
-void QVAccountWnd2::Impl::FitColumns(int32_t width) {
+int32_t QVAccountWnd2::Impl::WidestCaption() const {
+  if (!window) return 0;
+  const auto& fonts = window->GridImpl().fonts;
+  const OffDrawGraphics::TextFont* font = fonts[4] ? fonts[4] : fonts[1];
+  if (!font) return 0;
+  OffDrawGraphics::TextMeasurer measurer(RECT{});
+  int32_t widest = 0;
+  for (const auto& row : rowSet)
+    if (const auto* line = dynamic_cast<const AccountWnd2Row*>(row.get()); line && line->labelCell)
+      widest = std::max<int32_t>(widest, measurer.GetTextExtent(line->labelCell->GetText(), font).cx);
+  return widest ? widest + CellMargin(8) : 0;
+}
+
+int32_t QVAccountWnd2::Impl::WidestValue() const {
+  if (!window) return 0;
+  const auto& fonts = window->GridImpl().fonts;
+  const OffDrawGraphics::TextFont* font = fonts[2] ? fonts[2] : fonts[1];
+  if (!font) return 0;
+  OffDrawGraphics::TextMeasurer measurer(RECT{});
+  int32_t widest = 0;
+  for (const auto& row : rowSet)
+    if (row) widest = std::max<int32_t>(widest, measurer.GetTextExtent(ShownValueText(*row), font).cx);
+  return widest ? widest + CellMargin(12) : 0;
+}
+
+void QVAccountWnd2::Impl::GrowToLines() {
+  QVDetachedFrame* frame = window ? window->GetDetachedFrame() : nullptr;
+  ColumnedListBox* box = window ? window->GridImpl().list.get() : nullptr;
+  if (!frame || !frame->GetSafeHwnd() || !box || !window->GetSafeHwnd()) return;
+  const auto& g = window->GridImpl();
+  const int32_t lineHeight = box->GetLineHeight();
+  int32_t lines = 0;
+  for (const auto& row : rowSet)
+    if (row) lines += row->GetHeight(lineHeight);
+  CRect client;
+  window->CWnd::GetClientRect(&client);
+  const int32_t listTop = g.listRect.top > 0 ? g.listRect.top : g.headerHeight;
+  const int32_t wantHeight = listTop + lines + DpiPoints::ToPixels(2.0);
+  const int32_t wantWidth = WidestCaption() + WidestValue();
+  const int32_t dx = std::max(0, wantWidth - client.Width());
+  const int32_t dy = std::max(0, wantHeight - client.Height());
+  if (dx == 0 && dy == 0) return;
+  CRect outer;
+  frame->GetWindowRect(&outer);
+  // The monitor under the window's top-left corner bounds the growth.
+  RECT work{outer.left, outer.top, outer.left + (1 << 15), outer.top + (1 << 15)};
+  for (const RECT& m : QVScreen::Instance()->GetMonitors())
+    if (outer.left >= m.left && outer.left < m.right && outer.top >= m.top && outer.top < m.bottom) work = m;
+  const int32_t width = std::min<int32_t>({static_cast<int32_t>(outer.Width()) + dx,
+                                           static_cast<int32_t>(outer.Width()) + window->maxTrackSize.cx - client.Width(),
+                                           static_cast<int32_t>(work.right - outer.left)});
+  const int32_t height = std::min<int32_t>(static_cast<int32_t>(outer.Height()) + dy,
+                                           static_cast<int32_t>(work.bottom - outer.top));
+  if (width > outer.Width() || height > outer.Height())
+    frame->SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, std::max<int32_t>(width, outer.Width()), std::max<int32_t>(height, outer.Height()),
+                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void QVAccountWnd2::Impl::FitColumns(bool toCaptions) {
   ColumnedHeaderCtrl* header = window ? window->Header() : nullptr;
   if (!header || !header->GetSafeHwnd() || header->GetItemCount() < 2) return;
   RECT first{}, second{};
   header->GetItemRect(0, &first);
   header->GetItemRect(1, &second);
-  const int32_t label = second.left - first.left;
+  int32_t label = second.left - first.left;
+  if (toCaptions) label = std::max(label, WidestCaption());
+  // The list's width as last laid out: the client less the margins and a vertical bar.
+  const RECT& list = window->GridImpl().listRect;
+  const int32_t width = list.right - list.left;
+  if (width <= 0) return;
   double labelUnits = 0, valueUnits = 0;
   DpiPoints::FromPixels(label, labelUnits);
-  DpiPoints::FromPixels(width - label, valueUnits);
+  DpiPoints::FromPixels(std::max(0, width - label), valueUnits);
   window->SetColumnSpecs({ColumnSpec(COL_LABEL, "Label", labelUnits), ColumnSpec(COL_VALUE, "Value", valueUnits)});
   window->UpdateWnd();
 }
@@ -194,10 +263,24 @@ void QVAccountWnd2::RebuildRows() {
     impl->rowSet.insert(row);
   }
   if (GetSafeHwnd()) {
-    RECT r{};
-    GetWindowRect(&r);
-    impl->FitColumns(r.right - r.left);
+    impl->FitColumns(true);
+    // The first lines of a window make it as large as they need.
+    if (!grown_ && !impl->rowSet.empty()) {
+      grown_ = true;
+      impl->GrowToLines();
+    }
   }
+}
+
+void QVAccountWnd2::RecalcLayout() {
+  QVColumnedWnd2::RecalcLayout();
+  if (fitting_) return;
+  const auto& g = GridImpl();
+  const int32_t width = g.listRect.right - g.listRect.left;
+  if (g.columnRects.size() < 2 || width <= 0 || std::abs(g.columnRects.back().right - width) <= 1) return;
+  fitting_ = true;
+  impl->FitColumns();
+  fitting_ = false;
 }
 
 void QVAccountWnd2::AddWindowMenuItems(CMenu& menu) {
@@ -244,9 +327,12 @@ LRESULT QVAccountWnd2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
-    case WM_SIZE:
-      if (LOWORD(lParam) != 0 || HIWORD(lParam) != 0) impl->FitColumns(LOWORD(lParam));
-      break;
+    case WM_SIZE: {
+      // The list is laid out at once, and the columns take its new width.
+      const LRESULT result = QVColumnedWnd2::WindowProc(message, wParam, lParam);
+      if (LOWORD(lParam) != 0 || HIWORD(lParam) != 0) RecalcLayout();
+      return result;
+    }
     default:
       break;
   }

@@ -52,8 +52,15 @@ class QVAccountWnd2 : public QVColumnedWnd2 {
     bool ColorizeMPL() const override;
     // Updates every line; hands the changed ones to the grid.
     void RefreshRows();
-    // The label column keeps its width, the value column takes the rest of w pixels.
-    void FitColumns(int32_t width);
+    // The label column keeps its width (widened to the widest caption when asked), the value
+    // column takes the rest of the list's width, so neither is cut by the window's edge.
+    void FitColumns(bool toCaptions = false);
+    // The pixel widths the widest caption and the widest figure need in their fonts.
+    int32_t WidestCaption() const;
+    int32_t WidestValue() const;
+    // A window whose lines do not fit grows to them (never past its largest size or the
+    // screen), so that no caption, figure or line is cut.
+    void GrowToLines();
 
     QVAccountWnd2* window;
     ValueAccountWnd2Specs rows;
@@ -84,6 +91,8 @@ class QVAccountWnd2 : public QVColumnedWnd2 {
   int CompareRows(const Row& a, const Row& b) override;
 
   void RebuildRows();
+  // The columns end where the list does, once it is laid out.
+  void RecalcLayout() override;
   // "Remove": the first entry with the menu row's identifier leaves the list.
   void RemoveMenuRow();
   // Whether the user holds the equity commands right.
@@ -93,5 +102,7 @@ class QVAccountWnd2 : public QVColumnedWnd2 {
   std::shared_ptr<LayoutAccount2> layout;
 
  protected:
+  bool fitting_ = false;
+  bool grown_ = false;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };

@@ -357,6 +357,10 @@ void EditSpinImpl::EndEditing() {
 
 void EditSpinImpl::CommitEdit() {
   const std::string typed = edit->GetSafeHwnd() ? edit->GetWindowTextString() : text;
+  // The committed text is the shown one once the edit closes; an owner that reads it as
+  // unchanged writes nothing back, and the old value would reappear.
+  text = typed;
+  valueElement->Label() = " " + typed;
   if (onCommitWithId) onCommitWithId(typed, id);
   else onCommit(typed);
 }

@@ -12,6 +12,7 @@
 #include "ui/frame/LayoutListItems.h"
 #include "ui/frame/LayoutPalette.h"
 #include "ui/frame/LayoutTypes.h"
+#include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/QVScreen.h"
 #include "ui/frame/QVWnd.h"
 #include "ui/frame/ServiceControl.h"
@@ -157,7 +158,8 @@ CWnd* NBCreateGroupWnd::OpenWindowWithLimit(const std::shared_ptr<Layout>& layou
   if (!opened.frame) return nullptr;
   RECT rect{};
   opened.frame->GetWindowRect(&rect);
-  RECT placed = QVScreen::Instance()->PlaceRect(rect, 0);
+  // On the screen and clear of the main frame's strips.
+  RECT placed = QVFrameWnd::PlaceClearOfFrame(QVScreen::Instance()->PlaceRect(rect, 0));
   opened.frame->SetWindowPos(static_cast<const CWnd*>(nullptr), placed.left, placed.top, placed.right - placed.left,
                              placed.bottom - placed.top, SWP_SHOWWINDOW | SWP_NOACTIVATE);
   opened.frame->SetActiveWindow();
@@ -180,6 +182,13 @@ void NBCreateGroupWnd::OnOK() {
       point = POINT{m.left + DpiPoints::ToPixelsCached(30), m.top + DpiPoints::ToPixelsCached(30)};
       break;
     }
+  // The group's windows start under the main frame's strips when they stand at that corner.
+  if (QVFrameWnd* main = QVFrameWnd::Get(); main && main->GetSafeHwnd() && main->IsWindowVisible()) {
+    RECT strip{};
+    main->GetWindowRect(&strip);
+    if (point.x >= strip.left && point.x < strip.right && point.y >= strip.top && point.y < strip.bottom)
+      point.y = strip.bottom + DpiPoints::ToPixelsCached(30);
+  }
   std::vector<std::string> names;
   QVWnd* first = nullptr;
   if (OpenWindowWithLimit(quoteLayout, point, &first) && first) {

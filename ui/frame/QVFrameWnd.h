@@ -123,6 +123,9 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
 
   // The frame while it exists, else null.
   static QVFrameWnd* Get();
+  // A window's screen rectangle moved wholly onto one work area and, where it would lie over
+  // the main frame's strips, down below them (kept on the screen as far as its height allows).
+  static RECT PlaceClearOfFrame(const RECT& rect);
 
   // Grid windows: hidden headers, the show-hidden-headers flag and the latest selection.
   FrameGridState gridState;

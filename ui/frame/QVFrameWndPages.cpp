@@ -1,5 +1,6 @@
 // The main frame as the window manager: the detached frames, their pages and the page in
 // view, and the saved page sets of the layout.
+#include <algorithm>
 #include <map>
 
 #include "Business/Application.h"
@@ -323,8 +324,38 @@ QVDetachedFrame* QVFrameWnd::OpenWindowOfType(const std::shared_ptr<Layout>& lay
   const int y = static_cast<int16_t>((lParam >> 16) & 0xFFFF);
   Opened opened = OpenDetachedWindow(layout, POINT{x - 20, y - 6});
   auto* frame = dynamic_cast<QVDetachedFrame*>(opened.frame);
-  if (frame && frame->GetSafeHwnd()) frame->SetActiveWindow();
+  if (frame && frame->GetSafeHwnd()) {
+    // A type chosen low in a long menu opens where the whole window stays on the screen.
+    RECT r{};
+    frame->GetWindowRect(&r);
+    const RECT placed = PlaceClearOfFrame(r);
+    if (placed.left != r.left || placed.top != r.top)
+      frame->SetWindowPos(static_cast<const CWnd*>(nullptr), placed.left, placed.top, 0, 0,
+                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    frame->SetActiveWindow();
+  }
   return frame;
+}
+
+RECT QVFrameWnd::PlaceClearOfFrame(const RECT& rect) {
+  RECT r = QVScreen::Instance()->PlaceRect(rect, QVScreen::kKeepIfInOne);
+  QVFrameWnd* main = Get();
+  if (!main || !main->GetSafeHwnd() || !main->IsWindowVisible()) return r;
+  RECT strip{};
+  main->GetWindowRect(&strip);
+  const bool over = r.left < strip.right && strip.left < r.right && r.top < strip.bottom && strip.top < r.bottom;
+  if (!over || strip.top > r.top) return r;
+  // The work area it lies on bounds the move down.
+  RECT work{r.left, r.top, r.right, r.top + (1 << 15)};
+  for (const RECT& m : QVScreen::Instance()->GetMonitors())
+    if (r.left < m.right && m.left < r.right && r.top < m.bottom && m.top <= r.top) work = m;
+  // Below the strips; a window too tall for the room there keeps its bottom on the screen.
+  const int32_t height = r.bottom - r.top;
+  int32_t shifted = std::max<int32_t>(r.top, strip.bottom);
+  shifted = std::max<int32_t>(std::min<int32_t>(shifted, work.bottom - height), work.top);
+  r.bottom = shifted + height;
+  r.top = shifted;
+  return r;
 }
 
 bool QVFrameWnd::FrameListOrder(QVDetachedFrame* a, QVDetachedFrame* b) {

@@ -8,8 +8,12 @@
 
 namespace {
 
-std::shared_ptr<LayoutPalette> FramePaletteLayout(const std::shared_ptr<LayoutFrame>& frame) {
+// The classic frame's palette is its child, a strip with a grip and the garbage can; the other
+// styles pop up the second palette under the frame, with its close box and the account and
+// order windows (orders, watchlist, quotes) among its types.
+std::shared_ptr<LayoutPalette> FramePaletteLayout(const std::shared_ptr<LayoutFrame>& frame, int32_t uiStyle) {
   if (!frame) return nullptr;
+  if (uiStyle != 0 && !frame->palettes.empty() && frame->palettes.back()) return frame->palettes.back();
   for (const auto& child : frame->children)
     if (LayoutPalette* p = child ? nb_adt::case_cast<LayoutPalette>(child.get()) : nullptr)
       return std::shared_ptr<LayoutPalette>(child, p);
@@ -19,7 +23,7 @@ std::shared_ptr<LayoutPalette> FramePaletteLayout(const std::shared_ptr<LayoutFr
 }  // namespace
 
 void QVFrameWnd::EnsurePalette() {
-  std::shared_ptr<LayoutPalette> layout = FramePaletteLayout(layoutFrame_);
+  std::shared_ptr<LayoutPalette> layout = FramePaletteLayout(layoutFrame_, UiStyle());
   if (!layout) return;
   layout->parentWindow = this;
   if (palette_ && palette_->Catalogue() != layout) palette_.reset();

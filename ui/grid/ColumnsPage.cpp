@@ -59,8 +59,9 @@ DialogTemplate ColumnsTemplate() {
       {"BUTTON", "All", F::kAllRadio, BS_OWNERDRAW | WS_TABSTOP, 162, 76, 44, 10},
       {"BUTTON", "<< Add", F::kAddButton, BS_OWNERDRAW | WS_TABSTOP | WS_DISABLED, 116, 90, 44, 14},
       {"BUTTON", "Delete >>", F::kDeleteButton, BS_OWNERDRAW | WS_TABSTOP | WS_DISABLED, 162, 90, 44, 14},
-      {"COMBOBOX", "", F::kLayoutsCombo, combo, 229, 16, 90, 12},
-      {"BUTTON", "Switch to", F::kSwitchButton, BS_OWNERDRAW | WS_TABSTOP, 323, 15, 50, 14},
+      // The standard layouts and "Switch to" end inside the settings dialog's page area.
+      {"COMBOBOX", "", F::kLayoutsCombo, combo, 229, 16, 76, 12},
+      {"BUTTON", "Switch to", F::kSwitchButton, BS_OWNERDRAW | WS_TABSTOP, 308, 15, 42, 14},
       {"COMBOBOX", "", F::kSortCombo, combo, 270, 31, 70, 12},
       {"COMBOBOX", "", F::kSortModeCombo, combo, 270, 46, 70, 12},
       {"BUTTON", "Set 'Long' Color", F::kLongButton, BS_OWNERDRAW | WS_TABSTOP, 229, 72, 80, 14},

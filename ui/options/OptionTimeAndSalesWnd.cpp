@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <optional>
 
 #include "Business/Application.h"
 #include "Business/quotes/QuoteMessages.h"
@@ -25,6 +26,7 @@
 #include "ui/grid/GridCells.h"
 #include "ui/grid/InsideCells.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
+#include "ui/options/OptionChoices.h"
 #include "ui/quote/BlockTradeSettings.h"
 
 using BlockTradeColumns::COL_EXCHANGE;
@@ -366,30 +368,14 @@ void NBOptionTimeAndSalesWndImpl::ApplyFilters() {
 }
 
 void NBOptionTimeAndSalesWndImpl::NarrowChoices() {
-  const int64_t expiry = expirationText.empty() ? 0 : ParseExpiryDate(expirationText, 22);
-  const double strike = strikeText.empty() ? 0 : ParseDouble(strikeText);
-  if (!expirationText.empty()) {
-    std::set<std::string> keys;
-    for (const auto& o : options)
-      if (o && o->expiry == expiry) keys.insert(Strike2(o->strike));
-    strikeBox->SetEnabledKeys(keys);
-  }
-  if (!strikeText.empty()) {
-    std::set<std::string> keys;
-    for (const auto& o : options)
-      if (o && Same(o->strike, strike)) keys.insert(FormatExpiryDate(o->expiry));
-    expirationBox->SetEnabledKeys(keys);
-  }
-  if (!expirationText.empty() || !strikeText.empty()) {
-    std::set<std::string> keys;
-    for (const auto& o : options) {
-      if (!o || !o->root) continue;
-      if (!expirationText.empty() && o->expiry != expiry) continue;
-      if (!strikeText.empty() && !Same(o->strike, strike)) continue;
-      keys.insert(RootEntryText(o->root->root, o->root->contractTypeCode));
-    }
-    rootBox->SetEnabledKeys(keys);
-  }
+  std::optional<int64_t> expiry;
+  std::optional<double> strike;
+  if (!expirationText.empty()) expiry = ParseExpiryDate(expirationText, 22);
+  if (!strikeText.empty()) strike = ParseDouble(strikeText);
+  optionchoice::NarrowChoices(options, expiry, strike,
+                              {*expirationBox, *strikeBox, *rootBox, Strike2, [this](const OptionInfo& o) {
+                                 return RootEntryText(o.root->root, o.root->contractTypeCode);
+                               }});
 }
 
 void NBOptionTimeAndSalesWndImpl::ShowNearestStrike() {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
@@ -41,6 +42,7 @@
 #include "ui/controls/EditSpin.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/Units.h"
+#include "ui/options/OptionChoices.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/PseudoSymbolRegistry.h"
@@ -453,6 +455,7 @@ void QVOptionsQuoteImpl::SetSymbolImpl(const std::string& symbol, bool valid) {
   expirations.clear();
   strikes.clear();
   roots.clear();
+  chainRoots.clear();
   const std::string previous = underlierSymbol;
   underlierSymbol = symbol;
   Show(*underlierBox, symbol);
@@ -490,8 +493,10 @@ void QVOptionsQuoteImpl::OnChainReceived(const std::shared_ptr<const FullOptionC
     if (!o) continue;
     expirations.insert(o->expiry);
     strikes.insert(o->strike);
-    if (o->root) roots.insert(o->root->root);
+    if (o->root) roots.emplace(o->root->root, o->root->contractTypeCode);
   }
+  chainRoots.clear();
+  for (const auto& [root, code] : roots) chainRoots.push_back(root);
   RebuildChainLists();
   window->InvalidateWhole();
 }
@@ -503,16 +508,37 @@ void QVOptionsQuoteImpl::RebuildChainLists() {
   expirationBox->SetItems(e);
   strikeBox->SetItems(s);
   if (roots.size() > 1) {
-    int id = 1;
-    for (const auto& root : roots)
-      r.emplace_back(root == optionsquote::StandardRoot(underlierSymbol) ? std::string("Std") : root, id++);
+    for (const auto& [root, code] : roots) r.emplace_back(DescribeRoot(root, code), RootId(root));
     rootBox->SetItems(r);
   }
+  UpdateChoiceAvailability();
   if (strikeText.empty())
     if (auto price = GetUnderlierPrice())
       if (auto proposed = optionsquote::ProposedStrike(strikes, *price)) Show(*strikeBox, optionsquote::StrikeText(*proposed));
   const bool autoFill = config && config->MMBoxes() && config->MMBoxes()->MMB_AutoFillOption.value;
   if (expirationText.empty() && !e.empty() && autoFill) SelectExpiration(e.front().key);
+}
+
+std::string QVOptionsQuoteImpl::DescribeRoot(const std::string& root, int32_t code) const {
+  if (root == underlierSymbol || root == optionsquote::StandardRoot(underlierSymbol)) return "Std";
+  const std::string type = OptionContractTypeText(code);
+  return type.empty() ? root : type + " " + root;
+}
+
+int QVOptionsQuoteImpl::RootId(const std::string& root) const {
+  for (size_t i = chainRoots.size(); i > 0; --i)
+    if (chainRoots[i - 1] == root) return static_cast<int>(i);
+  return 0;
+}
+
+void QVOptionsQuoteImpl::UpdateChoiceAvailability() {
+  std::optional<int64_t> expiry;
+  std::optional<double> strike;
+  if (!expirationText.empty()) expiry = ParseExpiryDate(expirationText, 1);
+  if (!strikeText.empty()) strike = ParseDouble(strikeText);
+  optionchoice::NarrowChoices(chain, expiry, strike,
+                              {*expirationBox, *strikeBox, *rootBox, optionsquote::StrikeText,
+                               [this](const OptionInfo& o) { return DescribeRoot(o.root->root, o.root->contractTypeCode); }});
 }
 
 std::optional<double> QVOptionsQuoteImpl::GetUnderlierPrice() const {
@@ -590,6 +616,7 @@ void QVOptionsQuoteImpl::ResolveOption() {
   Show(*strikeBox, strikeText);
   rootFromChain = false;
   Show(*rootBox, rootText.empty() || rootText == optionsquote::StandardRoot(underlierSymbol) ? "Std" : rootText);
+  UpdateChoiceAvailability();
   if (callPutSelection) callPutRadio->Select(callPutSelection);
   window->InvalidateWhole();
 }
@@ -717,7 +744,7 @@ void QVOptionsQuoteImpl::SetWindowTitle(const OptionInfo* o) {
   std::string title = (o->root && !o->root->underlying.empty() ? o->root->underlying : underlierSymbol) + " " +
                       FormatExpiryDate(o->expiry) + " " + optionsquote::StrikeText(o->strike) + " " +
                       (o->putCall == 'P' ? "Put" : "Call");
-  if (o->root && !o->root->IsStandard()) title += " (" + o->root->root + ")";
+  if (o->root && !o->root->IsStandard()) title += " (" + DescribeRoot(o->root->root, o->root->contractTypeCode) + ")";
   window->SetCaption(title);
 }
 

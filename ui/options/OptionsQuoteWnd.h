@@ -7,6 +7,7 @@
 // QVOptionsQuote draws and lays out; QVOptionsQuoteImpl holds the choice, the market data
 // and the ticket. User-interface thread only.
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -85,6 +86,11 @@ class QVOptionsQuoteImpl : public Observer {
   void SelectRoot(const std::string& text);
   void SelectCallPut(char side);
   void RebuildChainLists();
+  // A root's list caption: "Std" for the underlier's own, else its contract type's name and
+  // the root; the identifier is its place in chainRoots, from 1.
+  std::string DescribeRoot(const std::string& root, int32_t code) const;
+  int RootId(const std::string& root) const;
+  void UpdateChoiceAvailability();
   void ResolveOption();
   std::optional<double> GetUnderlierPrice() const;
 
@@ -165,7 +171,8 @@ class QVOptionsQuoteImpl : public Observer {
   optionsquote::Chain chain;
   std::set<int64_t> expirations;
   std::set<double> strikes;
-  std::set<std::string> roots;
+  std::map<std::string, int32_t> roots;  // root name to contract-type code
+  std::vector<std::string> chainRoots;    // the names of roots, in its order
   int32_t contractSize = 100;
   int32_t openInterest = 0;
   bool defaultToBid = false, defaultToAsk = false;

@@ -32,7 +32,11 @@ namespace {
 bool IsDoneTradeTicket(const OrderEntryDefaults& t) { return t.orderType == "Done Trade"; }
 
 // The text of a classic control: its value text for spin fields, else its caption.
-std::string ClassicText(QVComboCtrl* c) { return c ? c->ValueText() : std::string(); }
+// A spin field's value; any other field's text.
+std::string ClassicText(QVComboCtrl* c) {
+  if (!c) return {};
+  return (c->modeFlags & QVComboCtrl::kSpin) || !c->GetSafeHwnd() ? c->ValueText() : c->GetWindowTextString();
+}
 
 }  // namespace
 
@@ -178,11 +182,7 @@ LRESULT QVOrderEntryWnd2::OnControlChanged(WPARAM wParam, LPARAM lParam) {
   QVComboCtrl* c = LegacyControl(id);
   switch (id) {
     case oew::kSide:
-      if (c) {
-        const char sides[] = {'B', 'C', 'S', 'T'};
-        for (int i = 0; i < static_cast<int>(c->Items().size()) && i < 4; ++i)
-          if (c->GetItemChecked(i)) t.side = sides[i];
-      }
+      if (const char side = ClassicSelectedSide(*this); side != ' ') t.side = side;
       break;
     case oew::kSize:
       ::OnSizeText(t, ClassicText(c));

@@ -322,6 +322,11 @@ void QVOrderEntryWnd2::LayoutControls() {
       RECT r = pl.rect;
       if (r.left <= 1 || r.top <= 1) r = RECT{-4096, -4096, -4096 + (r.right - r.left), -4096 + (r.bottom - r.top)};
       c->SetWindowPos(static_cast<const CWnd*>(nullptr), r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE | SWP_NOZORDER);
+      // The classic controls draw only once they sit where the pass put them.
+      if (!c->placed) {
+        c->placed = 1;
+        c->Invalidate();
+      }
       c->ShowWindow(SW_SHOW);
       c->EnableWindow(pl.enabled);
     }

@@ -25,6 +25,8 @@ void CopyStyleSettings(QVOrderEntryWnd2& w);
 void BuildNewControls(QVOrderEntryWnd2& w);
 // The ticket's values into the classic controls.
 void ApplyToClassicControls(QVOrderEntryWnd2& w);
+// The side the classic side bar has checked: 'B', 'S', 'T' or 'C'; ' ' when none.
+char ClassicSelectedSide(QVOrderEntryWnd2& w);
 // The order type of an order being modified whose type is unknown, from the bracketed tags of
 // its tag text ("[M]", "[X]", ...), its price, route and market.
 std::string OrderTypeFromTags(const std::string& tags, double price, const std::string& route,

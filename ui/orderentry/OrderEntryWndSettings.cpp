@@ -2,7 +2,9 @@
 // pages and the custom routes.
 #include "Business/Application.h"
 #include "Business/marketdata/Quote.h"
+#include "Business/orderentry/OrderEntryApply.h"
 #include "commands/OrderEntryChoiceConfig.h"
+#include "config/ConfigText.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigStyle.h"
@@ -70,6 +72,67 @@ class ButtonPart : public OESideButton {
   void SetFont(const std::string&, double, bool, bool, bool) override {}
   void SetTextColour(uint32_t colour) override { b.colour = colour; }
   ClickText& b;
+};
+
+// The classic ticket's fields (QVComboCtrl) behind the same interfaces.
+class ClassicCombo : public OEComboControl {
+ public:
+  explicit ClassicCombo(QVComboCtrl& c) : c(c) {}
+  std::string GetText() const override { return c.GetSafeHwnd() ? c.GetWindowTextString() : std::string(); }
+  void SetText(const std::string& text) override {
+    c.SetWindowText(text.c_str());
+    c.Invalidate();
+  }
+  int32_t GetStyleFlags() const override { return c.editFilter | (c.modeFlags & QVComboCtrl::kFreeText); }
+  void SetStyleFlags(int32_t flags) override {
+    c.SetEditFilter(flags & ~kEditable);
+    const int free = (flags & kEditable) ? QVComboCtrl::kFreeText : 0;
+    if ((c.modeFlags & QVComboCtrl::kFreeText) != free) c.SetFlags((c.modeFlags & ~QVComboCtrl::kFreeText) | free);
+  }
+  void Enable(bool on) override { c.EnableWindow(on); }
+  void ClearItems() override {
+    c.list.Clear();
+    c.hasItems = false;
+  }
+  void AddItem(const std::string& text, bool sorted) override { c.AddListItem(text, sorted); }
+  void Repaint() override { c.Invalidate(); }
+  QVComboCtrl& c;
+};
+
+class ClassicSpin : public OESpinControl {
+ public:
+  explicit ClassicSpin(QVComboCtrl& c) : c(c) {}
+  std::string GetText() const override { return c.ValueText(); }
+  void SetText(const std::string& text) override { c.SetValue(cfgtext::ParseDoubleText(text)); }
+  void Enable(bool on) override { c.EnableWindow(on); }
+  // The order entry fields step five times as fast while an arrow is held.
+  void SetLimits(double minimum, double maximum, double step, double increment) override {
+    c.SetRange(minimum, maximum, step, increment, 5 * increment);
+  }
+  QVComboCtrl& c;
+};
+
+// The side bar: one exclusive item per shown side.
+class ClassicSides : public OESideCombo {
+ public:
+  explicit ClassicSides(QVComboCtrl& c) : c(c) {}
+  bool IsSelected(int32_t item) const override { return c.GetItemChecked(item); }
+  void ClearItems() override { c.ClearItems(); }
+  int32_t AddItem(const std::string& text, int32_t id, uint32_t colour) override {
+    const int index = c.AddItem(text, id, -1, true, false);
+    if (index >= 0) c.SetItemTextColors(index, colour, 0xFFFFFF);
+    return index;
+  }
+  void Select(int32_t index) override { c.SetItemChecked(index, true); }
+  QVComboCtrl& c;
+};
+
+class ClassicCheck : public OECheckControl {
+ public:
+  explicit ClassicCheck(QVComboCtrl& c) : c(c) {}
+  void Enable(bool on) override { c.EnableWindow(on); }
+  void SetChecked(bool checked) override { c.SetItemChecked(0, checked); }
+  QVComboCtrl& c;
 };
 
 // Owns the parts for one apply.
@@ -367,29 +430,43 @@ SettingsPageList QVOrderEntryWnd2::CreateSettingsForm() {
 }
 
 void ApplyToClassicControls(QVOrderEntryWnd2& w) {
-  const OrderEntryDefaults& t = w.Ticket();
-  const OrderEntryParams& p = w.Impl().routeState.machine.params;
-  auto set = [&](int id, const std::string& text) {
-    if (QVComboCtrl* c = w.LegacyControl(id)) c->SetCaption(text, false);
+  std::vector<std::unique_ptr<OEComboControl>> combos;
+  std::vector<std::unique_ptr<OESpinControl>> spins;
+  std::unique_ptr<ClassicSides> sides;
+  std::unique_ptr<ClassicCheck> dvp;
+  auto combo = [&](int id) -> OEComboControl* {
+    QVComboCtrl* c = w.LegacyControl(id);
+    if (!c) return nullptr;
+    combos.push_back(std::make_unique<ClassicCombo>(*c));
+    return combos.back().get();
   };
-  auto range = [&](int id, double lower, double upper, double step, double increment) {
-    if (QVComboCtrl* c = w.LegacyControl(id)) c->SetRange(lower, upper, step, increment, increment * 10);
+  auto spin = [&](int id) -> OESpinControl* {
+    QVComboCtrl* c = w.LegacyControl(id);
+    if (!c) return nullptr;
+    spins.push_back(std::make_unique<ClassicSpin>(*c));
+    return spins.back().get();
   };
-  auto value = [&](int id, double v) {
-    if (QVComboCtrl* c = w.LegacyControl(id)) c->SetValue(v);
-  };
-  for (auto [id, field] : {std::pair{oew::kPrice, &p.price}, std::pair{oew::kStopPrice, &p.secondaryPrice},
-                          std::pair{oew::kCommissionPerShare, &p.commission}, std::pair{oew::kCommission, &p.total}})
-    range(id, field->minimum, field->maximum, field->step, field->increment);
-  range(oew::kSize, p.size.minimum, p.size.maximum, p.size.step, p.size.increment);
-  range(oew::kDisplaySize, p.displaySize.minimum, p.displaySize.maximum, p.displaySize.step, p.displaySize.increment);
-  value(oew::kPrice, t.price);
-  value(oew::kStopPrice, t.secondaryPrice);
-  value(oew::kSize, t.size);
-  value(oew::kDisplaySize, t.displaySize);
-  value(oew::kCommissionPerShare, t.unitValue);
-  value(oew::kCommission, t.totalValue);
-  set(oew::kOrderType, t.orderType);
-  set(oew::kMarket, t.route);
+  OrderEntryControls controls;
+  if (QVComboCtrl* c = w.LegacyControl(oew::kSide)) controls.sideCombo = (sides = std::make_unique<ClassicSides>(*c)).get();
+  if (QVComboCtrl* c = w.LegacyControl(oew::kDvpConfirm)) controls.dvpCheck = (dvp = std::make_unique<ClassicCheck>(*c)).get();
+  controls.dvpCommentsCombo = combo(oew::kDvpComments);
+  controls.priceCombo = spin(oew::kPrice);
+  controls.secondaryCombo = spin(oew::kStopPrice);
+  controls.unitValueCombo = spin(oew::kCommissionPerShare);
+  controls.totalValueCombo = spin(oew::kCommission);
+  controls.orderTypeCombo = combo(oew::kOrderType);
+  controls.routeCombo = combo(oew::kMarket);
+  controls.sizeCombo = spin(oew::kSize);
+  controls.displaySizeCombo = spin(oew::kDisplaySize);
+  controls.tifCombo = combo(oew::kTif);
+  controls.marketAlias = w.Impl().routeState.sources.marketAlias;
+  ::ApplyOrderEntrySettings(w.Impl().routeState.machine, controls);
+}
+
+char ClassicSelectedSide(QVOrderEntryWnd2& w) {
+  QVComboCtrl* c = w.LegacyControl(oew::kSide);
+  if (!c) return ' ';
+  const ClassicSides sides(*c);
+  return SelectedSide(w.Impl().routeState.machine.params, sides);
 }
 

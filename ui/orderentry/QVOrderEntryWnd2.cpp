@@ -163,7 +163,8 @@ bool QVOrderEntryWnd2::Create(std::shared_ptr<Layout> l) {
       auto c = std::make_unique<QVComboCtrl>();
       RECT r = row.rect;
       if (!c->Create(static_cast<int>(row.style | impl->style->ExtraStyle(row.id)), r, this, row.id)) continue;
-      if (row.item) c->AddListItem(row.item, false);
+      // "X", "Go" and "Cancel Order" are one-item bars; the DVP box toggles.
+      if (row.item) c->AddItem(row.item, row.id, -1, false, row.id == oew::kDvpConfirm);
       ConfigureClassicControl(*c, layout->background, blackBackground);
       impl->legacyById[row.id] = std::move(c);
     }

@@ -53,13 +53,19 @@ std::string SideText(char side, bool active, bool complex, bool option, bool clo
   return text;
 }
 
+namespace {
+// The past form ("BOT") tells of shares done: an order that ends without any (cancelled,
+// rejected) keeps the present one.
+bool PresentForm(const Order& o) { return o.activeShares > 0 || o.executedShares <= 0; }
+}  // namespace
+
 std::string OrderSideText(const Order& o) {
-  return SideText(o.side, o.activeShares > 0, !o.legs.empty(), IsOption(o.symbol), o.isClose != 0);
+  return SideText(o.side, PresentForm(o), !o.legs.empty(), IsOption(o.symbol), o.isClose != 0);
 }
 
 std::string LegSideText(const Order& o, const OrderLeg& leg) {
   const std::string symbol = leg.symData ? leg.symData->symbol : std::string();
-  return SideText(leg.side, o.activeShares > 0, false, IsOption(symbol), leg.legValue == 1);
+  return SideText(leg.side, PresentForm(o), false, IsOption(symbol), leg.legValue == 1);
 }
 
 std::string SupervisorSideText(bool buy, bool active) {

@@ -30,6 +30,7 @@ const char* CancelMarker(bool cancelRequested, bool active);
 // active ("BUY"/"BOT", "CLS"/"CLD", "XSL"/"XSD", "SEL"/"SLD", "SSL"/"SSD"); an option gets
 // "-C" when closing, else "-O". Other letters: empty.
 std::string SideText(char side, bool active, bool complex, bool option, bool closing);
+// The order's side: the first form also once it ended without a share done.
 std::string OrderSideText(const Order& order);
 // A leg: its own side and symbol, the order's activity, the leg's open/close flag.
 std::string LegSideText(const Order& order, const OrderLeg& leg);

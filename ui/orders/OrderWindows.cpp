@@ -54,7 +54,8 @@ void OpenPlaced(const std::shared_ptr<Layout>& layout) {
   const RECT reference = ReferenceRect();
   const SIZE size{layout->rect.right - layout->rect.left, layout->rect.bottom - layout->rect.top};
   const POINT centre{(reference.left + reference.right) / 2, (reference.top + reference.bottom) / 2};
-  const RECT at = PlaceModificationWindow(reference, size, ScreenHolding(centre));
+  // On the screen and clear of the main frame's strips.
+  const RECT at = QVFrameWnd::PlaceClearOfFrame(PlaceModificationWindow(reference, size, ScreenHolding(centre)));
   IWindowManager::Opened opened = IWindowManager::Current().OpenDetachedWindow(layout, POINT{at.left, at.top});
   if (opened.frame && opened.frame->GetSafeHwnd()) opened.frame->SetActiveWindow();
 }
@@ -73,7 +74,10 @@ void OpenOrderModification(OrderRow& row, const OrderInfoValues& values) {
 
 void OpenOptionOrderModification(OrderRow&, const std::shared_ptr<Order>& order) {
   if (!order || (order->legs.empty() && (order->symbol.empty() || order->symbol[0] != '!'))) return;
-  OpenPlaced(std::make_shared<LayoutCOE>("Option Order Modification", order));
+  auto layout = std::make_shared<LayoutCOE>("Option Order Modification", order);
+  // Its caption: the title of the modification.
+  layout->nameStem = layout->title;
+  OpenPlaced(layout);
 }
 
 bool ModificationOpen(bool option) {

@@ -104,6 +104,16 @@ ColumnSpecList OldStyle() {
           {COL_ACCOUNTID, "Account Id", 75, 1}};
 }
 
+// The columns a new window shows: the position sorted first, its symbol, prices, profit and
+// account (the tail of "Old Style", with room for every caption).
+ColumnSpecList StandardPositions() {
+  return {{COL_POSITION, "Position", 75, 0},         {COL_SYMBOL, "Symbol", 72, 1},
+          {COL_PRICE, "Price", 90, 1},               {COL_MARKEDPNL, "Marked P&L", 112, 1},
+          {COL_NETCHANGE, "+/- Position", 75, 1},    {COL_LAST_TRADE_PRICE, "Last Price", 90, 1},
+          {COL_DOLLAR_VALUE, "Dollar Value", 112, 1}, {COL_SHARESTRADED, "Traded Shares", 90, 1},
+          {COL_ACCOUNTID, "Account Id", 75, 1}};
+}
+
 }  // namespace
 
 QVWnd* NewQVPositionsWnd2() { return new (std::nothrow) QVPositionsWnd2; }
@@ -124,7 +134,7 @@ LayoutPositions2::LayoutPositions2() {
   columnSetPermissions["Old Style"] = QVPermissions::kTestMode;
   columnSets["Thermoness"] = {{COL_SYMBOL, "Symbol", 72, 1}, {COL_THERMOGRAPH, "Thermograph", 110, 1}};
   columnSetPermissions["Thermoness"] = QVPermissions::kTestMode;
-  columnSets["Standard Positions"] = {};
+  columnSets["Standard Positions"] = StandardPositions();
   columnSets["Default"] = columnSets["Standard Positions"];
 }
 
@@ -558,7 +568,8 @@ void QVPositionsWnd2::SetGroupDisplayState(Account* a, const SymDataPtr& underli
   if (auto it = s.underlierRows.find(a); it != s.underlierRows.end())
     if (auto g = it->second.find(underlier); g != it->second.end()) {
       g->second->SetDisplayState(state);
-      UpdateRow(g->second);
+      // Only a group whose rows stand in the window is drawn again: an update adds the row.
+      if (groupRowsShown_.count(g->second.get())) UpdateRow(g->second);
     }
   for (const auto& row : GridImpl().allRows)
     if (PositionRow* p = AsPositionRow(row); p && p->GetAccount() == a && p->GetUnderlier() == underlier) {

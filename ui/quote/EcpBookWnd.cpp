@@ -176,6 +176,11 @@ void QVEcpBookWnd::RebuildVenues() {
       venues[second] = VenueEntry{b + 100, text};
     }
     if (box->checked) boxesOn.insert(b);
+    // A new window shows the books the settings make visible ("BookVisibility").
+    const size_t slot = static_cast<size_t>(i - 1);
+    const bool named = first.find_first_not_of(' ') != std::string::npos;
+    if (!boxesRestored && !defaultBooksShown && layout && slot < layout->visible.size() && layout->visible[slot] && named)
+      boxesOn.insert(b);
     if (!boxesOn.count(b)) {
       colourFromConfig(i);
       continue;
@@ -192,6 +197,7 @@ void QVEcpBookWnd::RebuildVenues() {
     }
     box->backgroundColour = back;
   }
+  if (VenueBox(1701)) defaultBooksShown = true;
 }
 
 void QVEcpBookWnd::OnVenueBoxCommand(UINT id) { OnVenueBox(id); }
@@ -552,6 +558,7 @@ void QVEcpBookWnd::SetEmbedString(int, const std::string& text) {
   }
   boxesOn.clear();
   const int count = layout ? layout->bookCount : 9;
+  if (f < fields.size()) boxesRestored = true;
   for (int i = 1; i <= count && f < fields.size(); ++i, ++f)
     if (fields[f] == "1") boxesOn.insert(1700u + static_cast<unsigned>(i));
   // A group that has no symbol yet (a fresh start) takes the window's.

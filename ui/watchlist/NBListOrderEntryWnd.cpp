@@ -275,7 +275,15 @@ LOEPanelGrid LOEPanelGrid::From(int32_t w, int32_t h, int32_t labelHeight, int32
   g.labelRowHeight = labelHeight + labelHeight / 4;
   g.pitch = g.rowHeight + g.v;
   g.height = 3 * g.labelRowHeight + g.v + 4 * g.pitch;
-  g.wideColumn = std::max(g.column, std::min((clientWidth - g.gap) / 4 - g.gap, 2 * g.column));
+  const int32_t natural = 5 * g.gap + 4 * g.column;
+  if (clientWidth >= natural) {
+    g.wideColumn = std::max(g.column, std::min((clientWidth - g.gap) / 4 - g.gap, 2 * g.column));
+    return g;
+  }
+  // A window narrower than the panel keeps it inside: the gaps narrow first (to a quarter),
+  // then the columns.
+  g.gap = std::max(std::min(g.gap, (clientWidth - 4 * g.column) / 5), std::max<int32_t>(2, g.gap / 4));
+  g.wideColumn = 5 * g.gap + 4 * g.column <= clientWidth ? g.column : std::max<int32_t>(1, (clientWidth - 5 * g.gap) / 4);
   return g;
 }
 

@@ -51,7 +51,9 @@ const std::vector<std::string>& PanelTargetNames();
 std::string TifDisplayText(int32_t seconds);
 
 // The panel's grid of four columns and six rows, from the large font's "Market On Close"
-// (W by H), the label font's "Listed Market" height and the client width.
+// (W by H), the label font's "Listed Market" height and the client width: a wide window
+// widens the columns up to twice their width, a narrow one narrows the gaps and then the
+// columns so that the panel stays inside it.
 struct LOEPanelGrid {
   int32_t gap = 0, v = 0, column = 0, wideColumn = 0, rowHeight = 0, labelRowHeight = 0, pitch = 0, height = 0;
   static LOEPanelGrid From(int32_t w, int32_t h, int32_t labelHeight, int32_t clientWidth);

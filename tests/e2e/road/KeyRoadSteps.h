@@ -77,3 +77,42 @@ TEST_F(RoadTest, AKeyMappedOnTheKeyboardTabRunsItsCommand) {
       [&] { return std::regex_search(Logs(), std::regex("CreateOrder\\(demo\\):[^\n]* AAPL +100B")); }, kDeadline))
       << Logs();
 }
+
+// A key whose command asks for confirmation opens the keyboard order popup over the montage
+// instead of sending; Return in the popup sends the order.
+fs::path ConfigWithConfirmedKey(const fs::path& folder) {
+  // F3 (key code 0x72 in the high word): a buy of 100 at the bid through ARCA, confirmed.
+  return DemoConfigWith(folder / "config-confirmed-key.txt",
+                        "UserCommands|BuyBidConfirm|Custom:BID:1,MM:ARCA,PB:1,OCS:S/100,TIF:99999,C:1\n"
+                        "CommandMap|7471104|BuyBidConfirm\n");
+}
+
+TEST_F(RoadTest, AConfirmedKeyOpensTheKeyboardPopupAndReturnSends) {
+  StartSimAndSetInts(true, {"--config-data", ConfigWithConfirmedKey(root_).string()});
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(StartDemoProgram());
+  XWin montage;
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
+      << x_.Describe() << AppErr();
+  ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline)) << Logs();
+  ASSERT_TRUE(WaitUntilStill(montage));
+  const std::vector<Window> known = KnownWindows();
+  XWin popup;
+  bool shown = false;
+  for (auto until = road::Clock::now() + kDeadline; !shown && road::Clock::now() < until;) {
+    x_.Click(montage.x + 40, montage.y + 5);
+    x_.Key("F3");
+    shown = WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.width > 150 && w.height < 200; }, popup,
+                          10s);
+  }
+  ASSERT_TRUE(shown) << x_.Describe() << Logs();
+  EXPECT_EQ(Logs().find("Order Entry Dialog not yet implemented"), std::string::npos) << Logs();
+  ASSERT_TRUE(WaitUntilStill(popup));
+  Snap("keyboard-popup", &popup);
+  // Nothing went out before the popup was answered.
+  const std::regex sent("CreateOrder\\(demo\\):[^\n]* AAPL +100B");
+  EXPECT_FALSE(std::regex_search(Logs(), sent)) << Logs();
+  x_.Key("Return");
+  EXPECT_TRUE(XDriver::PollUntil([&] { return std::regex_search(Logs(), sent); }, kDeadline)) << Logs();
+  EXPECT_TRUE(XDriver::PollUntil([&] { return Gone(popup); }, kDeadline)) << x_.Describe();
+}

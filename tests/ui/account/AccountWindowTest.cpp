@@ -241,6 +241,28 @@ TEST_F(AccountWindowTest, ResizingKeepsTheLabelWidthAndTheMenuHasChangeRows) {
   EXPECT_EQ(rowMenu.GetMenuItemID(1), 0u);
 }
 
+// The preset's captions are wider than the label column's 150 units and its figures wider
+// than the rest: the label column takes the widest caption and the value column ends where
+// the list does, so neither is cut and no horizontal bar hides a line (the columns once ran
+// to the window's outer width, a scroll width past the list).
+TEST_F(AccountWindowTest, TheColumnsTakeTheCaptionsAndEndWithTheList) {
+  QVAccountWnd2& w = Open("");
+  ASSERT_GE(w.Header()->GetItemCount(), 2);
+  RECT label{}, value{};
+  w.Header()->GetItemRect(0, &label);
+  w.Header()->GetItemRect(1, &value);
+  EXPECT_GE(label.right - label.left, w.impl->WidestCaption());
+  EXPECT_GT(w.impl->WidestCaption(), 0);
+  const auto& g = w.GridImpl();
+  EXPECT_NEAR(value.right, g.listRect.right - g.listRect.left, 1);
+  EXPECT_EQ(g.hBarRect.right - g.hBarRect.left, 0) << "a horizontal bar";
+  // A narrower window keeps both inside the list.
+  w.SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, 360, 500, SWP_NOZORDER | SWP_NOMOVE);
+  Pump();
+  w.Header()->GetItemRect(1, &value);
+  EXPECT_NEAR(value.right, g.listRect.right - g.listRect.left, 1);
+}
+
 TEST_F(AccountWindowTest, TheWindowTypesMakeThisWindowOnceInstalled) {
   InstallAccountWnd2();
   for (const char* name : {"Account", "Statistics", "Account Summary"}) {

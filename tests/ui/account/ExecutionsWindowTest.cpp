@@ -271,6 +271,45 @@ TEST_F(ExecutionsWindowTest, ANewWindowShowsTheStrategyViewWithItsSumAndWMZeroOp
   EXPECT_DOUBLE_EQ(Sum().TotalPrice(), 5000 - 200);
 }
 
+// The caption names the view while the window keeps its kind's name ("Requirements" in
+// every view once read as a window of requirements only); a name of the trader's stands.
+TEST(ExecutionsCaptionTest, TheKindsNameNamesTheView) {
+  struct Case {
+    const char* name;
+    int32_t mode;
+    const char* caption;
+  } cases[] = {
+      {"Requirements", NBExecutionsWndImpl::kBasic, "Executions"},
+      {"Requirements", NBExecutionsWndImpl::kOpen, "Executions"},
+      {"Requirements", NBExecutionsWndImpl::kStrategy, "Requirements"},
+      {"Requirements 2", NBExecutionsWndImpl::kBasic, "Executions 2"},
+      {"Requirements 2", NBExecutionsWndImpl::kStrategy, "Requirements 2"},
+      {"My fills", NBExecutionsWndImpl::kBasic, ""},
+      {"Requirements list", NBExecutionsWndImpl::kBasic, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExecutionsCaption(c.name, c.mode), c.caption) << c.name << " " << c.mode;
+}
+
+TEST_F(ExecutionsWindowTest, TheCaptionFollowsTheView) {
+  auto kind = std::make_shared<LayoutExecutionsWnd>();
+  kind->windowTypeName = "Requirements";
+  kind->nameStem = "Requirements";
+  kind->parentWindow = &host;
+  kind->rect = RECT{0, 0, 800, 300};
+  wnd = std::make_unique<NBExecutionsWnd>();
+  ASSERT_TRUE(wnd->Create(kind));
+  Settle();
+  Advance();
+  EXPECT_EQ(wnd->GetMemberName(), "Requirements");
+  wnd->impl->SetMode(NBExecutionsWndImpl::kBasic);
+  EXPECT_EQ(wnd->GetMemberName(), "Executions");
+  wnd->impl->SetMode(NBExecutionsWndImpl::kStrategy);
+  EXPECT_EQ(wnd->GetMemberName(), "Requirements");
+  wnd->SetName("Mine");
+  wnd->impl->SetMode(NBExecutionsWndImpl::kOpen);
+  EXPECT_EQ(wnd->GetMemberName(), "Mine");
+}
+
 TEST_F(ExecutionsWindowTest, ABasicFillIsAddedAtOnceWhileOtherViewsRebuildFiftyMillisecondsLater) {
   MakeModel();
   NBExecutionsWnd& w = Open("V1:WM:0");

@@ -383,6 +383,60 @@ TEST_F(FrameMenusTest, NewListsTheCatalogueByRightsAndOpensTheChosenType) {
   EXPECT_EQ((*frame->Frames().begin())->Hosted()->GetLayout()->windowTypeName, "Order Entry 4");
 }
 
+// The frame's own styles pop up the second palette under the frame: "New" offers the orders,
+// positions, watchlist and executions windows; the classic frame keeps its strip palette,
+// which holds neither the orders nor the watchlist window.
+TEST_F(FrameMenusTest, NewOffersTheTradersWindowsUnderTheFramesStyle) {
+  for (int32_t style : {1, 0}) {
+    SCOPED_TRACE(style);
+    requests.clear();
+    Make();
+    config.Settings().NewIndexBarStyle.Set(style);
+    frame->BuildPaletteCatalogue();
+    Send1824(Centre(kMenuNew));
+    ASSERT_FALSE(requests.empty());
+    auto offered = [&](const char* type) {
+      std::shared_ptr<Layout> l = frame->Catalogue()->FindEntry(type);
+      if (!l) return false;
+      for (const FrameMenuItem& i : requests.back().items)
+        if (i.id == l->menuCommandId) return true;
+      return false;
+    };
+    EXPECT_TRUE(offered("Positions3"));
+    EXPECT_TRUE(offered("Requirements"));
+    EXPECT_TRUE(offered("Account Summary"));
+    EXPECT_EQ(offered("Orders2"), style != 0);
+    EXPECT_EQ(offered("Watchlist3"), style != 0);
+    EXPECT_EQ(frame->Catalogue()->secondPalette, style != 0);
+    frame.reset();
+  }
+}
+
+// Windows the program places itself stay on the screen and clear of the main frame: one over
+// the frame's strips goes under them, one past the bottom (chosen low in the long "New" menu)
+// comes up onto the screen, one elsewhere stays.
+TEST_F(FrameMenusTest, PlacedWindowsStayOnTheScreenAndClearOfTheFrame) {
+  Make();
+  frame->ShowWindow(SW_SHOW);
+  RECT strip{};
+  frame->GetWindowRect(&strip);
+  ASSERT_GT(strip.bottom, strip.top);
+  struct Case {
+    RECT given;
+    LONG top;
+  } cases[] = {
+      {RECT{30, 30, 430, 330}, strip.bottom},
+      {RECT{30, 900, 430, 1200}, 1040 - 300},
+      {RECT{1500, 400, 1800, 600}, 400},
+  };
+  for (const Case& c : cases) {
+    const RECT placed = QVFrameWnd::PlaceClearOfFrame(c.given);
+    EXPECT_EQ(placed.top, c.top) << c.given.top;
+    EXPECT_EQ(placed.bottom - placed.top, c.given.bottom - c.given.top);
+    EXPECT_EQ(placed.left, c.given.left);
+  }
+}
+
 TEST_F(FrameMenusTest, TheDrawnPopupShowsTheItemsAndItsChoiceReachesTheFrame) {
   Make(false);
   InstallFrameMenuPopups(*frame);

@@ -192,6 +192,62 @@ TEST_F(OptionsQuoteWndTest, AChosenOptionIsQuotedTitledAndBoughtThroughTheLaunch
   EXPECT_FALSE(sent.sent);
 }
 
+// The lists narrow to what the chain holds: an expiration leaves its own strikes enabled, a
+// strike its own expirations, and both the roots that have them; a root of another contract
+// type is listed and titled under its type's name.
+TEST_F(OptionsQuoteWndTest, TheChoiceListsNarrowToTheChainAndNameTheRootsContractType) {
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  QVOptionsQuoteImpl& m = *w->impl;
+  SetOptionContractTypes({{7, "Mini"}});
+  auto standard = std::make_shared<RootInfo>();
+  standard->root = standard->underlying = "XYZ";
+  auto mini = std::make_shared<RootInfo>();
+  mini->root = "XYZ7";
+  mini->underlying = "XYZ";
+  mini->contractTypeCode = 7;
+  auto chain = std::make_shared<FullOptionChain>();
+  chain->underlier = "XYZ";
+  const int64_t december = MarketMidnight(2026, 12, 18), january = MarketMidnight(2027, 1, 15);
+  const struct {
+    std::shared_ptr<RootInfo> root;
+    int64_t expiry;
+    double strike;
+  } options[] = {{standard, december, 45}, {standard, december, 50}, {standard, january, 55}, {mini, january, 50}};
+  for (const auto& o : options) {
+    auto info = std::make_shared<OptionInfo>();
+    info->root = o.root;
+    info->underlierSymbol = "XYZ";
+    info->expiry = o.expiry;
+    info->strike = o.strike;
+    info->putCall = 'C';
+    info->symbol = "!" + o.root->root + "/" + (o.expiry == december ? "261218" : "270115") + "C" + StrikeText2(o.strike);
+    chain->options.push_back(info);
+  }
+  m.SetSymbolImpl("XYZ", true);
+  m.OnChainReceived(chain);
+  const auto enabled = [](EditDrop& box) {
+    std::vector<std::string> keys;
+    for (const auto& e : box.Impl().itemOrder)
+      if (e.enabled) keys.push_back(e.caption);
+    return keys;
+  };
+  using Keys = std::vector<std::string>;
+  EXPECT_EQ(enabled(*m.rootBox), (Keys{"Std", "Mini XYZ7"}));
+  m.SelectExpiration(FormatExpiryDate(december));
+  EXPECT_EQ(enabled(*m.strikeBox), (Keys{"45.00", "50.00"}));
+  EXPECT_EQ(enabled(*m.rootBox), (Keys{"Std"}));
+  m.SelectStrike("50.00");
+  EXPECT_EQ(enabled(*m.expirationBox), (Keys{FormatExpiryDate(december), FormatExpiryDate(january)}));
+  m.SelectExpiration(FormatExpiryDate(january));
+  EXPECT_EQ(enabled(*m.strikeBox), (Keys{"50.00", "55.00"}));
+  EXPECT_EQ(enabled(*m.rootBox), (Keys{"Mini XYZ7"}));
+  m.SelectRoot("Mini XYZ7");
+  EXPECT_EQ(m.optionSymbol, "!XYZ7/270115C50.00");
+  EXPECT_NE(w->Impl().caption.find("50.00 Call (Mini XYZ7)"), std::string::npos) << w->Impl().caption;
+  SetOptionContractTypes({});
+}
+
 // A hot button's command is posted again by each change of the option's data until it runs:
 // the post that comes after it filled the ticket finds nothing pending, and Enter still sends
 // the side the command chose.

@@ -258,6 +258,34 @@ TEST_F(TicketFixture, EditingHandlersKeepTheTicketInStep) {
   EXPECT_DOUBLE_EQ(t.totalValue, 5.0);
 }
 
+// Shares typed into the ticket stay shown once the edit closes, and Visible, which followed
+// them, shows what the ticket holds (the typed size was sent while Shares showed the old 100).
+TEST_F(TicketFixture, TypedSharesStayShownAndVisibleFollowsThem) {
+  auto w = Open("Order Entry 4", RECT{0, 0, 417, 190});
+  ASSERT_TRUE(w);
+  auto& impl = w->Impl();
+  auto& t = w->Ticket();
+  t.size = t.displaySize = 100;
+  w->ApplyOrderEntrySettings();
+  ASSERT_EQ(impl.sizeSpin->GetText(), "100");
+  EditSpinImpl& shares = impl.sizeSpin->Impl();
+  shares.StartEditing();
+  ASSERT_TRUE(shares.editing);
+  shares.edit->SetWindowText("10000");
+  // Enter, as a click elsewhere commits too.
+  shares.CommitEdit();
+  shares.EndEditing();
+  fake.Pump();
+  EXPECT_EQ(t.size, 10000);
+  EXPECT_EQ(t.displaySize, 10000);
+  EXPECT_EQ(impl.sizeSpin->GetText(), "10000");
+  EXPECT_EQ(impl.displaySizeSpin->GetText(), "10000");
+  // A later pass keeps both.
+  w->ApplyOrderEntrySettings();
+  EXPECT_EQ(impl.sizeSpin->GetText(), "10000");
+  EXPECT_EQ(impl.displaySizeSpin->GetText(), "10000");
+}
+
 TEST_F(TicketFixture, PriceAndSizeSteps) {
   auto w = Open("Order Entry 4");
   auto& t = w->Ticket();
@@ -630,6 +658,61 @@ TEST_F(TicketFixture, TheSettingsBookOffersTheTicketPagesAndPushedSettingsReachE
   }
   fake.Advance(30);
   EXPECT_EQ(grid->Impl().applyCount, applies + 1) << "the window takes its settings again";
+}
+
+}  // namespace
+namespace {
+
+using oewtest::TicketFixture;
+
+// The classic ticket ("Order Entry 2") once laid out: its fields are placed (they draw only
+// then) and show the ticket, the side bar holds the shown sides with the ticket's checked,
+// and a click on another side or on Go reaches the ticket. Its fields once stayed blank.
+TEST_F(TicketFixture, TheClassicTicketShowsItsTicketAndTakesItsSideAndGo) {
+  auto w = Open("Order Entry 2", RECT{0, 0, 200, 200});
+  ASSERT_TRUE(w);
+  auto& t = w->Ticket();
+  w->Impl().routeState.sources.equityCommands = true;
+  w->Impl().sourcesStale = false;
+  t.symbol = "MSFT";
+  t.side = 'B';
+  t.price = 20.5;
+  t.size = 300;
+  t.orderType = "Limit";
+  t.route = "NSDQ";
+  w->ApplyOrderEntrySettings();
+  fake.Pump();
+  for (int id : {10911, 10913, 10918, 10914, 10912, 10919, 10923, 10934}) {
+    QVComboCtrl* c = w->LegacyControl(id);
+    ASSERT_TRUE(c) << id;
+    EXPECT_TRUE(c->placed) << id;
+    EXPECT_TRUE(c->IsWindowVisible()) << id;
+  }
+  EXPECT_EQ(w->LegacyControl(10913)->ValueText(), "20.50");
+  EXPECT_EQ(w->LegacyControl(10912)->ValueText(), "300");
+  EXPECT_EQ(w->LegacyControl(10918)->GetWindowTextString(), "Limit");
+  EXPECT_EQ(w->LegacyControl(10914)->GetWindowTextString(), "NSDQ");
+  EXPECT_FALSE(w->LegacyControl(10923)->GetWindowTextString().empty());
+  QVComboCtrl& sides = *w->LegacyControl(10911);
+  std::vector<std::string> texts;
+  for (const auto& item : sides.Items()) texts.push_back(item.text);
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts.front(), "Buy");
+  const auto sell = std::find(texts.begin(), texts.end(), "Sell");
+  ASSERT_NE(sell, texts.end());
+  EXPECT_TRUE(sides.GetItemChecked(0));
+  ASSERT_EQ(w->LegacyControl(10934)->Items().size(), 1u);
+  EXPECT_EQ(w->LegacyControl(10934)->Items()[0].text, "Go");
+  // Sell checked on the bar, as a click does, then its notice.
+  sides.SetItemChecked(static_cast<int>(sell - texts.begin()), true);
+  w->SendMessage(oew::kMsgControlChanged, 10911, 18627);
+  EXPECT_EQ(t.side, 'S');
+  EXPECT_FALSE(sides.GetItemChecked(0));
+  // Go's click comes as its command.
+  int sends = 0;
+  oewtest::CountSends(*w, sends);
+  w->SendMessage(WM_COMMAND, 10934, 0);
+  EXPECT_EQ(sends, 1);
 }
 
 }  // namespace

@@ -149,6 +149,14 @@ TEST(OrderRowTest, CellsFollowTheOrder) {
   order->cancelType = order_window;
   EXPECT_TRUE(row->RefreshCells());
   EXPECT_EQ(Text(*row, COL_SYMBOL), "*IBM");
+  // Cancelled before any fill: still "BUY" (it bought nothing).
+  order->activeShares = 0;
+  order->canceledShares = 500;
+  EXPECT_TRUE(row->RefreshCells());
+  EXPECT_EQ(Text(*row, COL_SIDE), "BUY");
+  order->activeShares = 500;
+  order->canceledShares = 0;
+  EXPECT_TRUE(row->RefreshCells());
   // The first fill: the after-execution counts show their values, zero included.
   order->executedShares = 500;
   order->activeShares = 0;

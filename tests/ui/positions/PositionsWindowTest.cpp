@@ -223,14 +223,38 @@ TEST(LayoutPositions2Test, StandardLayoutsAndTheirPermissions) {
   EXPECT_EQ(kind.columnSets.at("Old Style").size(), 39u);
   EXPECT_EQ(kind.columnSets.at("Old Style")[30].sort, 0) << "the second Position column sorts";
   EXPECT_EQ(kind.columnSets.at("Thermoness").size(), 2u);
-  EXPECT_TRUE(kind.columnSets.at("Default").empty());
-  EXPECT_TRUE(kind.columnSets.at("Standard Positions").empty());
+  // A new window shows the position, symbol, prices, profit and account; "Default" is a copy.
+  const ColumnSpecList& standard = kind.columnSets.at("Standard Positions");
+  ASSERT_EQ(standard.size(), 9u);
+  EXPECT_EQ(standard[0].id, COL_POSITION);
+  EXPECT_EQ(standard[0].sort, 0);
+  EXPECT_EQ(standard[8].id, COL_ACCOUNTID);
+  EXPECT_EQ(kind.columnSets.at("Default"), standard);
+  EXPECT_FALSE(kind.columnSetPermissions.count("Standard Positions") &&
+               kind.columnSetPermissions.at("Standard Positions") != 0);
   for (const char* name : {"Old Style", "Thermoness", "Options"})
     EXPECT_EQ(kind.columnSetPermissions.at(name), 0x1000000) << name;
   EXPECT_TRUE(kind.catalogue.count(COL_POSITION));
   EXPECT_TRUE(kind.catalogue.count(COL_THERMOGRAPH));
   EXPECT_EQ(kind.defaultCategory, "Positions");
   EXPECT_TRUE(kind.variableLineHeights);
+}
+
+TEST_F(PositionsWindowTest, ANewWindowShowsTheStandardColumns) {
+  Hold(*account, "IBM", 100);
+  auto kind = std::make_shared<LayoutPositions2>();
+  kind->windowTypeName = "Positions3";
+  kind->parentWindow = &host;
+  kind->rect = RECT{0, 0, 786, 400};
+  windows.push_back(std::make_unique<QVPositionsWnd2>());
+  QVPositionsWnd2& w = *windows.back();
+  ASSERT_TRUE(w.Create(kind));
+  Flush();
+  std::vector<std::string> captions;
+  for (const ColumnSpec& c : w.GetColumnSpecs()) captions.push_back(c.caption);
+  EXPECT_EQ(captions, (std::vector<std::string>{"Position", "Symbol", "Price", "Marked P&L", "+/- Position",
+                                                "Last Price", "Dollar Value", "Traded Shares", "Account Id"}));
+  EXPECT_EQ(Lines(w), (std::vector<std::string>{"IBM"}));
 }
 
 TEST_F(PositionsWindowTest, TwoWindowsShowTheSameRowsThroughTheirOwnSettings) {
@@ -339,10 +363,14 @@ TEST_F(PositionsWindowTest, UnderlierGroupClicksStepTheirDisplayStates) {
     return std::shared_ptr<RowData>();
   };
   auto state = [&](const std::string& s) { return UnderlierGrouping::Cast(rowOf(s).get())->GetDisplayState(); };
-  // Not grouped by underlier: a click resets the group.
+  // Not grouped by underlier: a click resets the group and adds no row (the group's sum row,
+  // not in the window, once came in under the clicked position).
+  const std::vector<std::string> before = Lines(w);
   UnderlierGrouping::Cast(rowOf("IBM").get())->SetDisplayState(2);
   w.OnRowClicked(rowOf("IBM"), 0);
+  Flush();
   EXPECT_EQ(state("IBM"), 0);
+  EXPECT_EQ(Lines(w), before);
   w.impl->GBU.Set(true, true);
   Apply(w);
   struct Step {

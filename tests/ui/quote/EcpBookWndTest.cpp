@@ -44,6 +44,7 @@ class EcpBookWndTest : public ::testing::Test {
       s.BookNames.SetAt(i, names[i], false);
       s.BookFontColors.SetAt(i + 1, rgb_color(RGB(255, 255, 255)), false);
       s.BookBgColors.SetAt(i + 1, rgb_color(RGB(0, 0, 40 * static_cast<int>(i))), false);
+      s.BookVisibility.SetAt(i, false, false);  // the tests switch the books on themselves
     }
     for (const char* e : {"ECN:ARCA", "ECN:NSDQ", "ECN:BLUE", "ECN:OCEA", "ECN:OPEN"})
       config->Rights().MarketPerm.value.insert(e);
@@ -117,7 +118,7 @@ TEST_F(EcpBookWndTest, TheBooksTypeMakesTheBookWindowWithItsVenueBoxes) {
   EXPECT_EQ(w->venueById.at(1702), "ISLD");
   EXPECT_EQ(w->venueById.at(1802), "NSDQ");
   EXPECT_EQ(w->venues.at("NSDQ").boxId, 1802u);
-  EXPECT_TRUE(w->shownVenues.empty());  // every box starts off
+  EXPECT_TRUE(w->shownVenues.empty());  // no book is visible in the settings
   EXPECT_EQ(w->backColorByVenue.at("BLUE"), RGB(0, 0, 80));
   EXPECT_EQ(QVEcpBookWnd::BookWindows(), std::vector<QVEcpBookWnd*>{w});
 }
@@ -179,6 +180,45 @@ TEST_F(EcpBookWndTest, LineUpdatesKeepEachSideInPriceThenVenueOrder) {
   Update(w, "ARCA", 10.05, 0, true, MsgRspUpdateBidAskNew::kRemoved);
   Update(w, "BLUE", 9.00, 0, true, MsgRspUpdateBidAskNew::kRemoved);  // no such line
   EXPECT_EQ(Lines(w->bids), (std::vector<std::string>{"ARCA 10.00 700", "BLUE 10.00 100"}));
+}
+
+// A new window shows the books the settings make visible, once; a saved state's boxes stand
+// instead. (A new window once stayed empty until a box was ticked.)
+TEST_F(EcpBookWndTest, ANewWindowShowsTheVisibleBooksAndASavedOneItsOwn) {
+  config->Settings().BookVisibility.SetAt(0, true, false);  // ARCA
+  config->Settings().BookVisibility.SetAt(2, true, false);  // BLUE
+  config->Settings().BookVisibility.SetAt(5, true, false);  // a slot without a book
+  QVEcpBookWnd* w = Make();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->boxesOn, (std::set<unsigned>{1701, 1703}));
+  EXPECT_TRUE(w->VenueBox(1701)->checked);
+  EXPECT_FALSE(w->VenueBox(1702)->checked);
+  w->book->Apply(20.00, 100, "BLUE", true);
+  w->book->Apply(19.95, 400, "ARCA", true);
+  w->book->Apply(19.90, 300, "NSDQ", true);
+  QuoteMessages::MsgRspECN snapshot;
+  snapshot.SetMmid("BLUE");
+  w->HandleMessage(&snapshot);
+  snapshot.SetMmid("ARCA");
+  w->HandleMessage(&snapshot);
+  EXPECT_EQ(Lines(w->bids), (std::vector<std::string>{"BLUE 20.00 100", "ARCA 19.95 400"}));
+  // Switched off by the trader, a book stays off through the next rebuild.
+  SwitchBox(w, 1701, false);
+  w->SendMessage(WM_TIMER, 0, 0);
+  fake.Pump();
+  EXPECT_EQ(w->boxesOn, (std::set<unsigned>{1703}));
+  // A saved state, given as a layout restores it (before the window's first rebuild), names
+  // its own boxes.
+  auto layout = Layout::CreateForType("Books");
+  ASSERT_NE(layout, nullptr);
+  layout->parentWindow = &host;
+  layout->rect = RECT{0, 0, 400, 300};
+  windows.emplace_back(Layout::CreateWindowTree(layout));
+  auto* restored = dynamic_cast<QVEcpBookWnd*>(windows.back().get());
+  ASSERT_NE(restored, nullptr);
+  restored->SetEmbedString(1, w->GetEmbedString(1));
+  fake.Pump();
+  EXPECT_EQ(restored->boxesOn, (std::set<unsigned>{1703}));
 }
 
 TEST_F(EcpBookWndTest, BoxesLoadAndDropTheirVenuesAndTwoCodeBoxesSwitchBoth) {

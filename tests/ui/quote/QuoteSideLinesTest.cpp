@@ -261,3 +261,39 @@ TEST(QuoteSideLines, ChangeFigures) {
     EXPECT_DOUBLE_EQ(PriceChange(c.base, c.value), c.price) << c.base << " " << c.value;
   }
 }
+
+// Each side is listed best price first, whatever order the book holds its entries in (closed
+// quotes and preferred ids first, or updates taken in another order), and one price is one
+// tier. The first login once listed the bids ARCA 22.22, BATS 22.27, GSCO 22.24, EDGX 22.23,
+// NSDQ 22.22 and the asks ARCA 22.27 above NSDQ 22.25.
+TEST(QuoteSideLines, EachSideIsListedInPriceOrderWithATierPerPrice) {
+  struct Case {
+    bool bid;
+    std::vector<std::pair<const char*, double>> book;
+    std::vector<std::string> listed;
+    std::vector<int> tiers;
+  } cases[] = {
+      {true,
+       {{"ARCA", 22.22}, {"BATS", 22.27}, {"GSCO", 22.24}, {"EDGX", 22.23}, {"NSDQ", 22.22}},
+       {"BATS", "GSCO", "EDGX", "ARCA", "NSDQ"},
+       {0, 1, 2, 3, 3}},
+      {false, {{"ARCA", 22.27}, {"NSDQ", 22.25}, {"GSCO", 22.30}, {"EDGX", 22.25}}, {"NSDQ", "EDGX", "ARCA", "GSCO"},
+       {0, 0, 1, 2}},
+      {true, {{"NYSE", 22.22}, {"BATS", 22.23}, {"GSCO", 22.22}, {"ARCA", 22.20}}, {"BATS", "NYSE", "GSCO", "ARCA"},
+       {0, 1, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    MMQuoteList book;
+    for (const auto& [mmid, price] : c.book) {
+      book.push_back(Entry(mmid, price, 1, c.bid));
+      book.back().hidden = book.size() > 1;  // closed after the first, as outside the session
+    }
+    std::vector<Level2Line> lines(6);
+    BuildSideLines(book, nullptr, c.bid, Montage(), lines);
+    std::vector<std::string> listed;
+    for (const auto& l : lines)
+      if (l.size > 0) listed.push_back(l.marketMaker);
+    EXPECT_EQ(listed, c.listed);
+    EXPECT_EQ(Tiers(lines), c.tiers);
+  }
+}

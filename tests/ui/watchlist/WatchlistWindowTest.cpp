@@ -963,23 +963,25 @@ TEST_F(WatchlistWindowTest, ALOECommandRunsOnTheFocusedGridsSelectedLines) {
   CommandLOEMappable::Runner() = nullptr;
 }
 
-// The panel's grid from its fonts' measures: a narrow window keeps the natural column width,
-// a wide one widens the columns to at most twice it.
-TEST(ListOrderPanel, TheGridWidensItsColumnsUpToTwiceTheirWidth) {
-  // "Market On Close" 120 by 20 pixels, "Listed Market" 12 high.
+// The panel's grid from its fonts' measures: a wide window widens the columns to at most
+// twice their width; a narrow one narrows the gaps, then the columns, and the panel stays
+// inside it (at the default width the size, time in force and Go once stood past the edge).
+TEST(ListOrderPanel, TheGridFitsTheWindowWideningItsColumnsUpToTwiceTheirWidth) {
+  // "Market On Close" 120 by 20 pixels, "Listed Market" 12 high: gap 40, column 160, 840 in all.
   struct Case {
-    int32_t client, column;
-  } cases[] = {{300, 160}, {800, 160}, {1000, 200}, {2000, 320}};
+    int32_t client, gap, column;
+  } cases[] = {{300, 10, 62}, {600, 10, 137}, {700, 12, 160}, {800, 32, 160}, {840, 40, 160}, {1000, 40, 200}, {2000, 40, 320}};
   for (const Case& c : cases) {
     const LOEPanelGrid g = LOEPanelGrid::From(120, 20, 12, c.client);
     SCOPED_TRACE(c.client);
-    EXPECT_EQ(g.gap, 40);
+    EXPECT_EQ(g.gap, c.gap);
     EXPECT_EQ(g.rowHeight, 25);
     EXPECT_EQ(g.labelRowHeight, 15);
     EXPECT_EQ(g.pitch, 30);
     EXPECT_EQ(g.height, 3 * 15 + 5 + 4 * 30);
     EXPECT_EQ(g.wideColumn, c.column);
-    EXPECT_EQ(g.X(3), 4 * 40 + 3 * c.column);
+    EXPECT_EQ(g.X(3), 4 * c.gap + 3 * c.column);
+    EXPECT_LE(g.X(3) + g.wideColumn, c.client) << "the last column leaves the window";
   }
 }
 

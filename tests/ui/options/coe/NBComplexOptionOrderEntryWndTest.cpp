@@ -155,6 +155,25 @@ TEST_F(ComplexOrderWindowTest, NewOfTheTypeOpensTheComplexOrderWindow) {
   EXPECT_EQ(Layout::CreateForType("Complex Options Order Entry"), nullptr);
 }
 
+// The drops of the order terms and of the first leg row, attached while the window was being
+// made, open their lists right under themselves on the screen (they once took their client
+// point as a screen point, some hundreds of pixels away).
+TEST_F(ComplexOrderWindowTest, TheFirstDropsOpenTheirListsUnderTheirBoxes) {
+  auto* window = OpenWithQuotes();
+  ASSERT_NE(window, nullptr);
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  for (EditDrop* drop : {m.strategyDrop.get(), m.tifDrop.get(), m.legTypeDrops[0].get(), m.legSideDrops[0].get()}) {
+    ASSERT_NE(drop, nullptr);
+    EditDropImpl& d = drop->Impl();
+    ASSERT_EQ(d.parentWindow, static_cast<CWnd*>(window));
+    POINT under{d.left, d.top + d.height};
+    window->ClientToScreen(&under);
+    const POINT list = d.ListPoint();
+    EXPECT_EQ(list.x, under.x);
+    EXPECT_EQ(list.y, under.y);
+  }
+}
+
 TEST_F(ComplexOrderWindowTest, OpenDefaultOpensOneWindowAtTheFrameCorner) {
   NBComplexOptionOrderEntryWnd::OpenDefault();
   OpenDefaultComplexOrderWindow();

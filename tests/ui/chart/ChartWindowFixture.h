@@ -137,13 +137,16 @@ class ChartWindowFixture : public ChartServicesFixture {
     NBAChartWndImpl& m = w.Impl();
     SetParams(m, period, count);
     m.SetSymbolFromWindow("IBM");
-    // Once laid out over the bars it counts as open: a later delivery may lay it out again
-    // while Until looks a last time.
+    // Once laid out over all its bars it counts as open. An intraday chart draws from the
+    // quote server's bars before the history is in; the history, when it comes, moves the
+    // value range, so a test that clicks at a value waits for both halves. A later delivery
+    // may lay it out again while Until looks a last time.
     bool laidOut = false;
     EXPECT_TRUE(Until([&] {
       auto r = m.RawData("IBM");
       const OffDrawParamCrossHairs cross = m.drawHost->GetCrossHairs();
-      laidOut = laidOut || (r && r->combined && cross.layout && !cross.layout->panes.empty() &&
+      const bool complete = r && r->combined && r->history && (period >= 8 || r->intraday);
+      laidOut = laidOut || (complete && cross.layout && !cross.layout->panes.empty() &&
                             cross.layout->panes[0].series == r->combined && cross.param->params.barCount == count);
       return laidOut;
     }));

@@ -985,7 +985,7 @@ void NBAChartWndImpl::ApplyTrade(const std::string& symbol, int64_t time, double
   bool rangeChanged = false;
   if (symbol == param->symbol && record->combined) {
     int32_t first = 0, count = 0;
-    VisibleElements(*param, ElementCount(*record->combined), first, count);
+    VisibleElements(*param, record->combined.get(), first, count);
     rangeChanged = SyncStudies(*param, record->combined, first, first + count);
   }
   // The newest two bars and the price axis are drawn again; a price outside the pane's range
@@ -1108,7 +1108,7 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   std::vector<double> orderPrices;
   {
     int32_t first = 0, count = 0;
-    VisibleElements(*param, series ? ElementCount(*series) : 0, first, count);
+    VisibleElements(*param, series.get(), first, count);
     SyncStudies(*param, combined, first, first + count);
     if (intradayChart && series) {
       OffDrawParamPaneRange inView;

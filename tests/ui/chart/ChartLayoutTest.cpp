@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "runtime/TimeZoneInfo.h"
 #include "tests/support/SeededTimeZones.h"
 #include "ui/chart/AChartODParam.h"
 #include "ui/draw/Canvas.h"
@@ -101,6 +102,46 @@ TEST(ChartLayout, PanesRangesAndStrips) {
   EXPECT_EQ(p.ValueToY(p.top), p.rect.top);
   EXPECT_EQ(p.ValueToY(p.bottom), p.rect.bottom);
   EXPECT_NEAR(p.YToValue(p.ValueToYExact(1.7)), 1.7, 1e-9);
+}
+
+TEST(ChartLayout, TheVisibleBarsCountDaysThatBeganBeforeTodayOrBarsBack) {
+  LoadSeededTimeZones();
+  // Two 5-minute bars on each of four days, the last of them today, then the forming bar.
+  const int64_t today = CurrentUtcDay();
+  MsgHistChart chart;
+  chart.periodCode = 3;
+  for (int64_t day : {-3, -2, -1, 0})
+    for (int64_t minute : {570, 575}) chart.bars.emplace_back(today + day * kDay + minute * 600'000'000, 1, 1, 1, 1, 1);
+  chart.currentBar = ChartPoint(today + 580 * 600'000'000, 0, 1, 1, 1, 1);
+  struct Case {
+    int32_t period;
+    bool days;
+    uint64_t count, offset;
+    int32_t first, end;
+  };
+  const Case cases[] = {
+      {3, true, 0, 0, 6, 9},   // today: its bars and the forming one
+      {3, true, 1, 0, 4, 9},   // the day before, then today
+      {3, true, 3, 0, 0, 9},   // every day
+      {3, true, 9, 0, 0, 9},   // more days than the history holds: from its first bar
+      {3, true, 1, 1, 2, 4},   // a day back (today is never counted): the day before the day before
+      {3, true, 1, 9, 2, 2},   // scrolled past the history: nothing
+      {3, false, 4, 0, 5, 9},  // bars: the newest four
+      {3, false, 4, 2, 3, 7},  // ending two bars back
+      {8, true, 4, 0, 5, 9},   // days count days only for minute bars
+      {3, false, 4, 10, 5, 9}, // an offset beyond every bar keeps the newest
+      {3, false, 20, 0, 0, 9},
+  };
+  for (const Case& c : cases) {
+    AChartParam p;
+    p.period = c.period;
+    p.daysBack = c.days;
+    p.barCount = c.count;
+    p.barOffset = c.offset;
+    const VisibleRange r = VisibleBars(p, chart);
+    EXPECT_EQ(r.first, c.first) << c.period << " " << c.days << " " << c.count << " " << c.offset;
+    EXPECT_EQ(r.end, c.end) << c.period << " " << c.days << " " << c.count << " " << c.offset;
+  }
 }
 
 TEST(ChartLayout, SpikeCorrectionKeepsABadPrintFromStretchingThePriceAxis) {

@@ -132,10 +132,10 @@ class ChartWindowFixture : public ChartServicesFixture {
   }
 
   // A window showing IBM's bars for the parameters, laid out.
-  NBAChartWnd& OpenWithBars(int32_t period = 8, uint64_t count = 90) {
+  NBAChartWnd& OpenWithBars(int32_t period = 8, uint64_t count = 90, bool days = false) {
     NBAChartWnd& w = Open();
     NBAChartWndImpl& m = w.Impl();
-    SetParams(m, period, count);
+    SetParams(m, period, count, days);
     m.SetSymbolFromWindow("IBM");
     // Once laid out over all its bars it counts as open. An intraday chart draws from the
     // quote server's bars before the history is in; the history, when it comes, moves the

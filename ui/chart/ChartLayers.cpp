@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "config/StyleText.h"
 #include "platform/core/Clock.h"
 #include "runtime/DpiPoints.h"
 #include "runtime/PriceTolerance.h"
@@ -559,31 +560,66 @@ void YLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
 
 // ---- strips ------------------------------------------------------------------------------
 
+HeaderFigureOptions HeaderFigureOptions::Of(const AChartStyle& style) {
+  return {style.l1ShowPrice,  style.l1ShowChange,    style.l1ShowBidAsk,
+          style.l1ShowVolume, style.l1ShowPrevClose, style.l1ShowHiLo};
+}
+
 HeaderPaneLayer::HeaderPaneLayer(RECT strip, const NBAChartDraw& host, std::string symbol,
                                  OffDrawGraphics::TextFont symbolFont, OffDrawGraphics::TextFont font,
-                                 ChartColours colours, RECT symbolBox)
+                                 ChartColours colours, RECT symbolBox, HeaderFigureOptions options)
     : DisplayElement(strip.left, strip.top, strip.right - strip.left, strip.bottom - strip.top),
       host_(host),
       symbol_(std::move(symbol)),
       symbolFont_(std::move(symbolFont)),
       font_(std::move(font)),
       colours_(colours),
-      symbolBox_(symbolBox) {}
+      symbolBox_(symbolBox),
+      options_(options) {}
 
-std::string HeaderPaneLayer::Figures(const Level1Data& l1) {
-  if (!l1.valid) return {};
-  char buf[160];
-  const double change = l1.previousClose != 0 ? l1.last - l1.previousClose : 0;
-  if (l1.kind == 2) {
-    std::snprintf(buf, sizeof buf, "%s  %+.2f  H %s  L %s", FormatPriceValue(l1.last, 1).c_str(), change,
-                  FormatPriceValue(l1.high, 1).c_str(), FormatPriceValue(l1.low, 1).c_str());
-  } else {
-    std::snprintf(buf, sizeof buf, "%s  %+.2f  %s x %s  V %s  H %s  L %s", FormatPriceValue(l1.last, 1).c_str(),
-                  change, FormatPriceValue(l1.bid, 1).c_str(), FormatPriceValue(l1.ask, 1).c_str(),
-                  FormatVolumeValue(static_cast<double>(l1.volume)).c_str(), FormatPriceValue(l1.high, 1).c_str(),
-                  FormatPriceValue(l1.low, 1).c_str());
+std::vector<HeaderFigure> HeaderPaneLayer::LevelOneFigures(const Level1Data& l1, HeaderFigureOptions options,
+                                                           const ChartColours& colours,
+                                                           const OffDrawGraphics::TextFont& font,
+                                                           OffDrawGraphics::TextMeasurer& measurer, int32_t left,
+                                                           int32_t top, int32_t bottom, const AChartODParam* arrows) {
+  std::vector<HeaderFigure> out;
+  if (!l1.valid) return out;
+  const int32_t h = std::max<int32_t>(1, measurer.GetTextMetrics(&font).tmAveCharWidth);
+  int32_t x = left;
+  // Each text as wide as itself and two average characters, at least `least` of them.
+  auto add = [&](std::string text, int32_t least, uint32_t colour, int32_t placement) {
+    const int32_t width =
+        std::max(measurer.GetTextExtent(std::string_view(text), &font).cx + 2 * h, least * h);
+    out.push_back({std::move(text), RECT{x, top, x + width, bottom}, colour, placement, nullptr});
+    x += width;
+  };
+  const bool quoted = l1.kind != 2;  // an index has neither bid and ask nor volume
+  if (options.price) {
+    const chartstudies::SplitText price = chartstudies::SplitPriceText(l1.last);
+    add(price.whole + ".", 9, colours.text, 2);
+    add(price.fraction, 8, colours.text, 0);
   }
-  return buf;
+  if (options.change) {
+    const std::shared_ptr<OffDrawGraphics::TriArrowPic> arrow =
+        !arrows ? nullptr : l1.tick == 'U' ? arrows->upArrow : l1.tick == 'D' ? arrows->downArrow : nullptr;
+    if (arrow && arrow->GetWidth() > 0) {
+      const int32_t side = arrow->GetWidth();
+      const int32_t y = top + (bottom - top - arrow->GetHeight()) / 2;
+      out.push_back({std::string(), RECT{x, y, x + side, y + arrow->GetHeight()}, colours.text, 0, arrow});
+      x += side + h;
+    }
+    const std::string change = chartstudies::SplitNumber(l1.change, 2, 4, true).Joined();
+    add(l1.change > 0 ? "+" + change : change, 11, l1.change > 0 ? colours.up : l1.change < 0 ? colours.down : colours.text,
+        0);
+  }
+  if (options.bidAsk && quoted)
+    add(chartstudies::FormatPrice(l1.bid) + "  x  " + chartstudies::FormatPrice(l1.ask), 6, colours.text, 1);
+  if (options.volume && quoted)
+    add(chartstudies::SplitNumber(static_cast<double>(l1.volume), 0, 0, true).whole, 6, colours.text, 1);
+  if (options.previousClose) add(chartstudies::FormatPrice(l1.previousClose), 0, colours.text, 1);
+  if (options.highLow)
+    add(chartstudies::FormatPrice(l1.high) + "  \\  " + chartstudies::FormatPrice(l1.low), 6, colours.text, 1);
+  return out;
 }
 
 void HeaderPaneLayer::Draw(OffDrawGraphics::Canvas& canvas) {
@@ -595,7 +631,7 @@ void HeaderPaneLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   if (!VisibleOverlap(canvas.GetRect(), overlap)) return;
   const RECT strip = Rect();
   canvas.GetView().FillRect(strip, ToArgb(colours_.background));
-  int32_t figuresLeft = symbolBox_.right + 8;
+  int32_t figuresLeft = strip.left + DpiPoints::ToPixels(5) + (symbolBox_.right - symbolBox_.left);
   if (IsRectEmpty(symbolBox_)) {
     const SIZE symbolSize = canvas.Measurer().GetTextExtent(std::string_view(symbol_), &symbolFont_);
     canvas.DrawTextInRect(symbol_, &symbolFont_, colours_.text,
@@ -605,26 +641,15 @@ void HeaderPaneLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   if (IsRectEmpty(box) && DrawSummaries(canvas, figuresLeft)) return;
   std::shared_ptr<const Level1Data> l1 = host_.GetLevel1();
   if (!l1 || l1->symbol != symbol_) return;
-  const double change = l1->previousClose != 0 ? l1->last - l1->previousClose : 0;
-  const COLORREF colour = change > kPriceTolerance    ? colours_.up
-                          : change < -kPriceTolerance ? colours_.down
-                                                      : colours_.text;
-  std::string figures = Figures(*l1);
-  // The last price's tick arrow after it, as the drawing parameters made them.
   const std::shared_ptr<const AChartODParam> param = host_.GetCrossHairs().param;
-  const std::shared_ptr<OffDrawGraphics::TriArrowPic> arrow =
-      !param ? nullptr : l1->tick == 'U' ? param->upArrow : l1->tick == 'D' ? param->downArrow : nullptr;
-  const std::string price = FormatPriceValue(l1->last, 1);
-  if (arrow && arrow->GetWidth() > 0 && figures.compare(0, price.size(), price) == 0) {
-    const int32_t width = canvas.Measurer().GetTextExtent(std::string_view(price), &font_).cx;
-    canvas.DrawTextInRect(price, &font_, colour, RECT{figuresLeft, strip.top, strip.right, strip.bottom}, 0, 1);
-    const int32_t x = figuresLeft + width + 2;
-    const int32_t y = strip.top + (strip.bottom - strip.top - arrow->GetHeight()) / 2;
-    arrow->ApplyWhole(canvas.GetView(), x, y);
-    figuresLeft = x + arrow->GetWidth();
-    figures.erase(0, price.size());
+  for (const HeaderFigure& f : LevelOneFigures(*l1, options_, colours_, font_, canvas.Measurer(), figuresLeft,
+                                               strip.top + DpiPoints::ToPixels(2), strip.bottom, param.get())) {
+    if (f.picture) {
+      f.picture->ApplyWhole(canvas.GetView(), f.rect.left, f.rect.top);
+      continue;
+    }
+    if (!f.text.empty()) canvas.DrawTextInRect(f.text, &font_, f.colour, f.rect, f.placement, 1);
   }
-  canvas.DrawTextInRect(figures, &font_, colour, RECT{figuresLeft, strip.top, strip.right, strip.bottom}, 0, 1);
 }
 
 std::vector<chartstudies::DataWindowItem> HeaderPaneLayer::Summaries(const NBAChartDraw& host, uint32_t colour) {

@@ -23,6 +23,8 @@
 
 class BitsView;
 class ClickText;
+struct AChartODParam;
+struct AChartStyle;
 namespace OffDrawGraphics {
 class BitmapBits;
 }
@@ -164,14 +166,38 @@ class YLabelLayer : public DisplayElement {
   bool volumeValues_;
 };
 
+// Which of the level-1 figures the header shows (the chart style's "l1Show" options).
+struct HeaderFigureOptions {
+  bool price = true, change = true, bidAsk = true, volume = true, previousClose = true, highLow = true;
+  static HeaderFigureOptions Of(const AChartStyle& style);
+};
+
+// One figure of the header: a text in its place (placement 0 left, 1 centred, 2 right), or
+// the tick arrow's picture.
+struct HeaderFigure {
+  std::string text;
+  RECT rect{};
+  uint32_t colour = 0;
+  int32_t placement = 0;
+  std::shared_ptr<OffDrawGraphics::BitmapBits> picture;
+};
+
 class HeaderPaneLayer : public DisplayElement {
  public:
   // symbolBox: where the symbol entry shows the symbol (empty: the header draws it).
   HeaderPaneLayer(RECT strip, const NBAChartDraw& host, std::string symbol, OffDrawGraphics::TextFont symbolFont,
-                  OffDrawGraphics::TextFont font, ChartColours colours, RECT symbolBox = RECT{});
+                  OffDrawGraphics::TextFont font, ChartColours colours, RECT symbolBox = RECT{},
+                  HeaderFigureOptions options = {});
   void Draw(OffDrawGraphics::Canvas& canvas) override;
-  // The figures shown right of the symbol, from a level-1 record.
-  static std::string Figures(const Level1Data& l1);
+  // The level-1 figures from x = left onward between top and bottom, each shown only when
+  // its option is on and the record has data, each as wide as its text and two average
+  // characters, at least its least width: the price's whole part and its decimals, the tick
+  // arrow, the change, bid and ask, the volume (neither for an index), the previous close,
+  // high and low. The arrows are the drawing parameters' (none: no arrow).
+  static std::vector<HeaderFigure> LevelOneFigures(const Level1Data& l1, HeaderFigureOptions options,
+                                                   const ChartColours& colours, const OffDrawGraphics::TextFont& font,
+                                                   OffDrawGraphics::TextMeasurer& measurer, int32_t left, int32_t top,
+                                                   int32_t bottom, const AChartODParam* arrows);
   // With the crosshair on or the summaries shown: the price bar's and every study's values
   // of the bar under the pointer, which the header shows in place of the figures; the price
   // bar's in the price study's line colour (`colour` without a price study).
@@ -197,6 +223,7 @@ class HeaderPaneLayer : public DisplayElement {
   OffDrawGraphics::TextFont symbolFont_, font_;
   ChartColours colours_;
   RECT symbolBox_;
+  HeaderFigureOptions options_;
 };
 
 // The face each strip button shows (0 normal, 1 hot, 2 pressed): set on the window thread as

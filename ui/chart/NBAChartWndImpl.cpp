@@ -851,7 +851,8 @@ void NBAChartWndImpl::Level1CopyAndSignal() {
   auto record = std::make_shared<Level1Data>();
   record->valid = d.hasLevel1 || d.symbolClass == 2;
   record->symbol = d.symbol;
-  record->last = d.last;
+  record->last = d.last != 0 ? d.last : d.previousClose;
+  record->change = d.last != 0 && d.previousClose != 0 ? d.last - d.previousClose : 0;
   record->lastTime = d.lastTime;
   record->tick = d.tick;
   record->low = d.low;
@@ -881,8 +882,9 @@ void NBAChartWndImpl::CheckLastBar() {
   const std::string symbol = Symbol();
   if (!l1 || !l1->valid || l1->symbol != symbol) return;
   ChartPoint bar;
-  bar.open = l1->open != 0 ? l1->open : (l1->last != 0 ? l1->previousClose : 0);
-  bar.close = l1->last != 0 ? l1->last : l1->previousClose;
+  // The record's last is the previous close until a trade; a bar with a time has one.
+  bar.open = l1->open != 0 ? l1->open : l1->previousClose;
+  bar.close = l1->last;
   bar.high = l1->high;
   bar.low = l1->low;
   bar.volume = l1->volume;
@@ -1234,7 +1236,8 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
           queue)));
   if (!IsRectEmpty(geometry.headerStrip))
     layers.push_back(std::make_shared<HeaderPaneLayer>(geometry.headerStrip, *drawHost, param->symbol, geometry.symbolFont,
-                                                       geometry.headerFont, colours, geometry.symbolBox));
+                                                       geometry.headerFont, colours, geometry.symbolBox,
+                                                       HeaderFigureOptions::Of(style)));
   // The two strips; the buttons take their places on the window thread, where they are clicked.
   std::vector<std::pair<std::shared_ptr<ClickText>, RECT>> placed;
   auto strip = [&](RECT r, const AChartODParam::Buttons& buttons, const OffDrawGraphics::TextFont* font,

@@ -144,6 +144,58 @@ TEST(ChartLayout, TheVisibleBarsCountDaysThatBeganBeforeTodayOrBarsBack) {
   }
 }
 
+TEST(ChartLayout, TheHeaderShowsTheLevelOneFiguresItsOptionsAsk) {
+  const OffDrawGraphics::TextFont font{"Arial", 12, 400, false, false};
+  OffDrawGraphics::TextMeasurer measurer(RECT{});
+  const int32_t h = measurer.GetTextMetrics(&font).tmAveCharWidth;
+  const ChartColours colours{0, 0xC8FFC8, 0xFFFFFF, 0x00FF00, 0x0000FF};
+  Level1Data l1;
+  l1.valid = true;
+  l1.symbol = "AAPL";
+  l1.last = 1234.5;
+  l1.change = 0.35;
+  l1.previousClose = 1234.15;
+  l1.bid = 1234.25;
+  l1.ask = 1234.5;
+  l1.high = 1240.125;
+  l1.low = 1230;
+  l1.volume = 1234567;
+  auto texts = [&](const Level1Data& r, HeaderFigureOptions o) {
+    std::vector<std::string> out;
+    int32_t x = 100;
+    for (const HeaderFigure& f : HeaderPaneLayer::LevelOneFigures(r, o, colours, font, measurer, 100, 2, 20, nullptr)) {
+      EXPECT_EQ(f.rect.left, x) << f.text;  // side by side from the left given
+      EXPECT_GE(f.rect.right - f.rect.left, measurer.GetTextExtent(std::string_view(f.text), &font).cx + 2 * h);
+      x = f.rect.right;
+      out.push_back(f.text);
+    }
+    return out;
+  };
+  EXPECT_EQ(texts(l1, {}), (std::vector<std::string>{"1,234.", "50", "+0.35", "1,234.25  x  1,234.50", "1,234,567",
+                                                      "1,234.15", "1,240.125  \\  1,230.00"}));
+  // Each option alone.
+  EXPECT_EQ(texts(l1, {false, false, false, false, true, false}), std::vector<std::string>{"1,234.15"});
+  EXPECT_EQ(texts(l1, {false, false, false, false, false, true}), std::vector<std::string>{"1,240.125  \\  1,230.00"});
+  EXPECT_EQ(texts(l1, {true, false, false, false, false, false}), (std::vector<std::string>{"1,234.", "50"}));
+  // An index: neither bid and ask nor volume; a record without data: nothing.
+  Level1Data index = l1;
+  index.kind = 2;
+  EXPECT_EQ(texts(index, {}).size(), 5u);
+  Level1Data empty;
+  EXPECT_TRUE(texts(empty, {}).empty());
+  // The least widths in average characters, the change coloured by its sign.
+  const std::vector<HeaderFigure> f = HeaderPaneLayer::LevelOneFigures(l1, {}, colours, font, measurer, 0, 2, 20, nullptr);
+  EXPECT_GE(f[0].rect.right - f[0].rect.left, 9 * h);
+  EXPECT_GE(f[1].rect.right - f[1].rect.left, 8 * h);
+  EXPECT_GE(f[2].rect.right - f[2].rect.left, 11 * h);
+  EXPECT_EQ(f[2].colour, colours.up);
+  EXPECT_EQ(f[0].colour, colours.text);
+  l1.change = -0.35;
+  EXPECT_EQ(HeaderPaneLayer::LevelOneFigures(l1, {}, colours, font, measurer, 0, 2, 20, nullptr)[2].text, "-0.35");
+  EXPECT_EQ(HeaderPaneLayer::LevelOneFigures(l1, {}, colours, font, measurer, 0, 2, 20, nullptr)[2].colour,
+            colours.down);
+}
+
 TEST(ChartLayout, SpikeCorrectionKeepsABadPrintFromStretchingThePriceAxis) {
   // Twenty closes of 10 +- 0.05 (mean 10, deviation 0.05); the last bar but one has a high
   // print of 50 and a low of 1.

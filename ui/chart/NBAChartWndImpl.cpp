@@ -1078,12 +1078,16 @@ bool NBAChartWndImpl::SyncStudies(const AChartODParam& param, const std::shared_
   // The bars as columns, filled once for every full computation of this delivery (into the
   // storage of the last one).
   bool filled = false;
+  // The previous close line takes the level 1's when the bars have no day before.
+  const std::shared_ptr<const Level1Data> l1 = drawHost->GetLevel1();
+  const double previousClose = l1 && l1->valid && l1->symbol == param.symbol ? l1->previousClose : 0;
   for (const chartstudies::PlotablePtr& p : drawHost->plotables) {
     if (!same || !p->Follow(*series, from, to)) {
       if (!filled) studyColumns_.Fill(*series), filled = true;
       p->Compute(*series, from, to, &comparisons, &studyColumns_);
       changed = true;
     }
+    if (previousClose != 0) changed |= p->FillPreviousClose(previousClose);
     changed |= p->UpdateRange();
   }
   key.chart = series;
@@ -1172,7 +1176,7 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   }
   for (size_t i = 0; i < drawHost->plotables.size(); ++i) {
     const chartstudies::PlotablePtr& plotable = drawHost->plotables[i];
-    if (!plotable) continue;
+    if (!plotable || plotable->Params().kind == 1) continue;  // the volume bars are drawn above
     const OffDrawParamPaneRange* pane = layout.Pane(plotable->PaneKind());
     if (!pane) continue;
     const PlotParam::Ptr study = i < drawHost->plotableParams.size() ? drawHost->plotableParams[i] : nullptr;

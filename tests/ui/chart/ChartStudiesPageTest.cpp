@@ -288,7 +288,7 @@ TEST_F(ChartStudiesPageTest, EqualStudiesStayApartInTheList) {
   EXPECT_TRUE(Disabled("ButtonRemoveAllStudies"));
   Click("ButtonAddStudy");
   EXPECT_EQ(Listed(), std::vector<std::string>{"SMA 20"});
-  EXPECT_TRUE(Until([&] { return m.drawHost->plotables.size() == 1 && m.drawHost->plotables[0]->Size() > 0; }))
+  EXPECT_TRUE(Until([&] { return StudySeries(m).size() == 1 && StudySeries(m)[0]->Size() > 0; }))
       << "the chart draws the average";
   // The offer moved on; the same colour again makes the same study.
   EXPECT_NE(Colour("smacolor"), 0xAEAE00u);
@@ -463,7 +463,7 @@ TEST_F(ChartStudiesPageTest, OkAfterStudyEditsKeepsAnIntradayChartsDays) {
     const OffDrawParamCrossHairs cross = m.drawHost->GetCrossHairs();
     return cross.layout ? cross.layout->Pane(1)->count : -1;
   };
-  ASSERT_TRUE(Until([&] { return m.drawHost->plotables.size() == 2 && m.RawData("IBM") && m.RawData("IBM")->history; }));
+  ASSERT_TRUE(Until([&] { return StudySeries(m).size() == 2 && m.RawData("IBM") && m.RawData("IBM")->history; }));
   Settle();
   const int32_t before = shown();
   const int64_t total = static_cast<int64_t>(m.RawData("IBM")->combined->ElementCount());
@@ -482,7 +482,7 @@ TEST_F(ChartStudiesPageTest, OkAfterStudyEditsKeepsAnIntradayChartsDays) {
   page->PassValues(&config_);
   w.OnEmbedApply();
   ASSERT_TRUE(Until([&] {
-    return m.drawHost->plotables.size() == 1 && m.drawHost->plotables[0]->Label() == "SMA30" && shown() > 0;
+    return StudySeries(m).size() == 1 && StudySeries(m)[0]->Label() == "SMA30" && shown() > 0;
   }));
   Settle();
   ASSERT_EQ(ListedStudies(w).size(), 1u);

@@ -153,6 +153,14 @@ class ChartWindowFixture : public ChartServicesFixture {
     Settle();
     return w;
   }
+  // The studies' series the chart draws over its panes (the volume's series aside: the
+  // chart draws the volume bars itself).
+  static std::vector<chartstudies::PlotablePtr> StudySeries(NBAChartWndImpl& m) {
+    std::vector<chartstudies::PlotablePtr> out;
+    for (const chartstudies::PlotablePtr& p : m.drawHost->plotables)
+      if (p && p->Params().kind != 1) out.push_back(p);
+    return out;
+  }
   // Each layout handed out lives to the test's end: a test keeps a pane across relayouts.
   const ChartLayout& Geometry(NBAChartWnd& w) {
     geometries_.push_back(w.Impl().drawHost->GetCrossHairs().layout);

@@ -658,14 +658,14 @@ TEST_F(ChartWindowTest, ASelectedStudysLegendLineEndsInAnEditButtonThatOpensItsS
   };
   PlotParam::FromString("sma_20")->ToggleOnChart(m);
   w.RefreshSequence();
-  ASSERT_TRUE(Until([&] { return m.drawHost->plotables.size() == 1 && m.drawHost->plotables[0]->Size() > 0; }));
+  ASSERT_TRUE(Until([&] { return StudySeries(m).size() == 1 && StudySeries(m)[0]->Size() > 0; }));
   Settle();
   const std::string sma = m.chartStyle.Get().studies.back();
   // The legend is off in this style: nothing is listed and there is no button.
   EXPECT_TRUE(Geometry(w).legendButtons.empty());
   // A click on the average's line selects it; its legend line shows, with the button.
   const OffDrawParamPaneRange p = *Geometry(w).Pane(1);
-  const chartstudies::Plotable& series = *m.drawHost->plotables[0];
+  const chartstudies::Plotable& series = *StudySeries(m)[0];
   const POINT onLine{p.BarToX(p.first + 60), p.ValueToY(series.LineValueAt(0, 60))};
   ClickAt(onLine);
   ASSERT_EQ(m.drawHost->GetSelectedTools()->size(), 1u);

@@ -464,21 +464,73 @@ void LegendLayer::Draw(OffDrawGraphics::Canvas& canvas) {
 
 // ---- axis labels -------------------------------------------------------------------------
 
+namespace {
+
+// The pointer's place while the crosshair is on and the pointer is over the chart.
+std::shared_ptr<const MouseLoc> CrosshairAt(const AxisMarks& marks) {
+  if (!marks.host) return nullptr;
+  std::shared_ptr<const MouseLoc> mouse = marks.host->GetMouseLocation();
+  if (!mouse || !(mouse->flags & MouseLoc::kCrosshair) || !mouse->inside) return nullptr;
+  return mouse;
+}
+
+// The strip a shade lighter while the pointer is over it: the text and background colours
+// half and half.
+void HighlightStrip(const BitsView& view, RECT strip, const ChartColours& colours) {
+  auto half = [&](int shift) {
+    return ((((colours.text >> shift) & 0xFF) + ((colours.background >> shift) & 0xFF)) / 2) << shift;
+  };
+  const uint32_t mix = half(0) | half(8) | half(16);
+  view.BlendRect(strip, ToPremultipliedARGB(mix, 64));
+  view.BlendFrame(strip, 1, ToPremultipliedARGB(mix, 255), strip);
+}
+
+bool PointIn(const RECT& r, int32_t x, int32_t y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+}  // namespace
+
+void DrawAxisBox(OffDrawGraphics::Canvas& canvas, RECT box, const OffDrawGraphics::TextFont& font,
+                 const ChartColours& colours, std::string_view text) {
+  const BitsView view = canvas.GetView();
+  view.FillRect(box, ToArgb(colours.background));
+  view.FrameRect(box, 1, ToArgb(colours.text), box);
+  canvas.DrawTextInRect(text, &font, colours.text, box, 1, 1);
+}
+
+void DrawAxisTag(OffDrawGraphics::Canvas& canvas, RECT box, const OffDrawGraphics::TextFont& font,
+                 const ChartColours& colours, const AxisTag& tag) {
+  canvas.GetView().FillRect(box, ToArgb(tag.colour));
+  canvas.DrawTextInRect(tag.text, &font, colours.background, box, 1, 1);
+}
+
 XLabelLayer::XLabelLayer(OffDrawParamPaneRange axis, OffDrawGraphics::TextFont font, ChartColours colours,
-                         bool intraday)
+                         bool intraday, AxisMarks marks, std::vector<AxisTag> toolTimes)
     : DisplayElement(axis.rect.left, axis.rect.top, axis.rect.right - axis.rect.left, axis.rect.bottom - axis.rect.top),
       axis_(std::move(axis)),
       font_(std::move(font)),
       colours_(colours),
-      intraday_(intraday) {}
+      intraday_(intraday),
+      marks_(marks),
+      toolTimes_(std::move(toolTimes)) {}
+
+RECT XLabelLayer::TimeBox(OffDrawGraphics::Canvas& canvas, double x, const std::string& text, int32_t pad) const {
+  const int32_t width = canvas.Measurer().GetTextExtent(std::string_view(text), &font_).cx + 2 * pad;
+  int32_t left = static_cast<int32_t>(std::lround(x)) - width / 2;
+  left = std::max<int32_t>(axis_.rect.left, std::min<int32_t>(left, axis_.rect.right - width));
+  return RECT{left, axis_.rect.top, left + width, axis_.rect.bottom};
+}
 
 void XLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   RECT overlap;
   if (!VisibleOverlap(canvas.GetRect(), overlap) || !axis_.series) return;
   const BitsView view = canvas.GetView();
   view.FillRect(axis_.rect, ToArgb(colours_.background));
+  const std::shared_ptr<const MouseLoc> mouse = marks_.host ? marks_.host->GetMouseLocation() : nullptr;
+  if (marks_.highlight && mouse && mouse->inside && PointIn(axis_.rect, mouse->x, mouse->y))
+    HighlightStrip(view, axis_.rect, colours_);
   int32_t lastRight = INT32_MIN;
-  const ChartXMapping mapping(axis_, axis_.series->periodCode);
+  const int32_t periodCode = axis_.series->periodCode;
+  const ChartXMapping mapping(axis_, periodCode);
   EasternHours eastern;
   DateTimeParts pa;
   bool havePrevious = false;
@@ -510,11 +562,30 @@ void XLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
                           RECT{x - size.cx / 2 - 1, axis_.rect.top + 2, x + size.cx / 2 + 2, axis_.rect.bottom}, 1, 1);
     lastRight = x + size.cx / 2;
   }
+  // The drawn tools' times, each in the tool's colour under the point it marks.
+  const int32_t pad = std::max<int32_t>(2, font_.height / 3);  // about a character
+  for (const AxisTag& tag : toolTimes_) {
+    const std::string text = tag.value != 0 ? chartstudies::FullTimeLabel(periodCode, static_cast<int64_t>(tag.value))
+                                            : std::string();
+    if (text.empty()) continue;
+    AxisTag shown = tag;
+    shown.text = text;
+    DrawAxisTag(canvas, TimeBox(canvas, mapping.XOfTime(static_cast<int64_t>(tag.value)), text, 2 * pad), font_,
+                colours_, shown);
+  }
+  // The crosshair's bar, at the pointer.
+  if (const std::shared_ptr<const MouseLoc> at = CrosshairAt(marks_)) {
+    const int32_t bar = axis_.first + at->barIndex;
+    const ChartPoint* b = at->barIndex >= 0 && at->barIndex < axis_.count ? ElementAt(axis_, bar) : nullptr;
+    const std::string text = b && b->time != 0 ? chartstudies::FullTimeLabel(periodCode, b->time) : std::string();
+    if (!text.empty() && at->x >= axis_.rect.left && at->x < axis_.rect.right)
+      DrawAxisBox(canvas, TimeBox(canvas, at->x, text, pad), font_, colours_, text);
+  }
 }
 
 YLabelLayer::YLabelLayer(OffDrawParamPaneRange axis, std::vector<double> values, OffDrawGraphics::TextFont font,
                          ChartColours colours, bool colourize, double previousClose, bool priceAxis,
-                         bool volumeValues)
+                         bool volumeValues, AxisMarks marks, std::vector<AxisTag> tags, int32_t paneKind)
     : DisplayElement(axis.rect.left, axis.rect.top, axis.rect.right - axis.rect.left, axis.rect.bottom - axis.rect.top),
       axis_(std::move(axis)),
       values_(std::move(values)),
@@ -523,15 +594,29 @@ YLabelLayer::YLabelLayer(OffDrawParamPaneRange axis, std::vector<double> values,
       colourize_(colourize),
       previousClose_(previousClose),
       priceAxis_(priceAxis),
-      volumeValues_(volumeValues) {}
+      volumeValues_(volumeValues),
+      marks_(marks),
+      tags_(std::move(tags)),
+      paneKind_(paneKind) {}
+
+RECT YLabelLayer::RowBox(int32_t y, int32_t h) const {
+  if (y < axis_.rect.top || y >= axis_.rect.bottom) return RECT{};
+  const int32_t top = std::max<int32_t>(axis_.rect.top, std::min<int32_t>(y - h / 2, axis_.rect.bottom - h - 1));
+  return RECT{axis_.rect.left, top, axis_.rect.right, top + h + 1};
+}
 
 void YLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   RECT overlap;
   if (!VisibleOverlap(canvas.GetRect(), overlap)) return;
   const BitsView view = canvas.GetView();
   view.FillRect(axis_.rect, ToArgb(colours_.background));
+  const std::shared_ptr<const MouseLoc> mouse = marks_.host ? marks_.host->GetMouseLocation() : nullptr;
+  if (marks_.highlight && priceAxis_ && mouse && mouse->inside && mouse->pane == 1 &&
+      PointIn(axis_.rect, mouse->x, mouse->y))
+    HighlightStrip(view, axis_.rect, colours_);
   const int32_t h = font_.height + 2;
   const double range = axis_.top - axis_.bottom;
+  auto format = [&](double v) { return volumeValues_ ? FormatVolumeValue(v) : FormatPriceValue(v, range); };
   for (double v : values_) {
     const int32_t y = axis_.ValueToY(v);
     if (y - h / 2 < axis_.rect.top || y + h / 2 > axis_.rect.bottom) continue;
@@ -540,8 +625,7 @@ void YLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
       colour = v > previousClose_ + kPriceTolerance   ? colours_.up
                : v < previousClose_ - kPriceTolerance ? colours_.down
                                                       : colours_.text;
-    const std::string text = volumeValues_ ? FormatVolumeValue(v) : FormatPriceValue(v, range);
-    canvas.DrawTextInRect(text, &font_, colour, RECT{axis_.rect.left + 4, y - h / 2, axis_.rect.right, y + h / 2}, 0, 1);
+    canvas.DrawTextInRect(format(v), &font_, colour, RECT{axis_.rect.left + 4, y - h / 2, axis_.rect.right, y + h / 2}, 0, 1);
   }
   // The newest close in a box.
   if (axis_.series && priceAxis_) {
@@ -555,6 +639,20 @@ void YLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
                               RECT{box.left + 4, box.top, box.right, box.bottom}, 0, 1);
       }
     }
+  }
+  // The studies' newest values, each in its line's colour.
+  for (const AxisTag& tag : tags_) {
+    const RECT box = RowBox(axis_.ValueToY(tag.value), h);
+    if (!tag.text.empty() && !IsRectEmpty(box)) DrawAxisTag(canvas, box, font_, colours_, tag);
+  }
+  // The value under the crosshair, on its pane's axis (the snapped price on the price pane).
+  if (const std::shared_ptr<const MouseLoc> at = CrosshairAt(marks_); at && at->pane == paneKind_) {
+    const bool snapped = at->pane == 1 && marks_.snapPrice;
+    const int32_t y = snapped ? at->snapY : at->y;
+    const size_t pane = static_cast<size_t>(std::clamp(at->pane, 0, 5));
+    const std::string text = format(snapped ? at->snapPrice : at->paneValue[pane]);
+    const RECT box = RowBox(y, h);
+    if (!text.empty() && !IsRectEmpty(box)) DrawAxisBox(canvas, box, font_, colours_, text);
   }
 }
 

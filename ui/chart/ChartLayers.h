@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -136,26 +137,59 @@ class LegendLayer : public DisplayElement {
   RECT bounds_{};
 };
 
+// What the axes show besides their labels: the pointer's place in a box while the crosshair
+// is on, a highlight while the pointer is over the strip, and the tags (a study's newest
+// values on its pane's axis, a drawn tool's times on the time axis).
+struct AxisMarks {
+  const NBAChartDraw* host = nullptr;  // the pointer's place is read from it when drawn
+  bool snapPrice = false;              // the price pane's box shows the snapped price
+  bool highlight = true;               // off with the style's "disable selection"
+};
+struct AxisTag {
+  double value = 0;  // a value on a value axis; a time (100-ns ticks) on the time axis
+  std::string text;  // empty on the time axis: the time's text
+  uint32_t colour = 0;
+};
+
+// The cursor box: the style's text on its background inside a frame of the text colour.
+void DrawAxisBox(OffDrawGraphics::Canvas& canvas, RECT box, const OffDrawGraphics::TextFont& font,
+                 const ChartColours& colours, std::string_view text);
+// A tag: the text in the background colour on a box of the tag's colour.
+void DrawAxisTag(OffDrawGraphics::Canvas& canvas, RECT box, const OffDrawGraphics::TextFont& font,
+                 const ChartColours& colours, const AxisTag& tag);
+
 class XLabelLayer : public DisplayElement {
  public:
-  XLabelLayer(OffDrawParamPaneRange axis, OffDrawGraphics::TextFont font, ChartColours colours, bool intraday);
+  XLabelLayer(OffDrawParamPaneRange axis, OffDrawGraphics::TextFont font, ChartColours colours, bool intraday,
+              AxisMarks marks = {}, std::vector<AxisTag> toolTimes = {});
   void Draw(OffDrawGraphics::Canvas& canvas) override;
 
  private:
+  // A box of the time's full text centred on x, kept inside the strip.
+  RECT TimeBox(OffDrawGraphics::Canvas& canvas, double x, const std::string& text, int32_t pad) const;
+
   OffDrawParamPaneRange axis_;
   OffDrawGraphics::TextFont font_;
   ChartColours colours_;
   bool intraday_;
+  AxisMarks marks_;
+  std::vector<AxisTag> toolTimes_;
 };
 
 class YLabelLayer : public DisplayElement {
  public:
-  // priceAxis: the newest close is shown in a box on it; volumeValues: the values are volumes.
+  // priceAxis: the newest close is shown in a box on it; volumeValues: the values are volumes;
+  // tags: the newest values of the pane's studies.
   YLabelLayer(OffDrawParamPaneRange axis, std::vector<double> values, OffDrawGraphics::TextFont font,
-              ChartColours colours, bool colourize, double previousClose, bool priceAxis, bool volumeValues);
+              ChartColours colours, bool colourize, double previousClose, bool priceAxis, bool volumeValues,
+              AxisMarks marks = {}, std::vector<AxisTag> tags = {}, int32_t paneKind = 0);
   void Draw(OffDrawGraphics::Canvas& canvas) override;
 
  private:
+  // A box of the axis's width and a label's height centred on row y, kept inside the strip;
+  // empty when y lies outside it.
+  RECT RowBox(int32_t y, int32_t h) const;
+
   OffDrawParamPaneRange axis_;
   std::vector<double> values_;
   OffDrawGraphics::TextFont font_;
@@ -164,6 +198,9 @@ class YLabelLayer : public DisplayElement {
   double previousClose_;
   bool priceAxis_;
   bool volumeValues_;
+  AxisMarks marks_;
+  std::vector<AxisTag> tags_;
+  int32_t paneKind_;
 };
 
 // Which of the level-1 figures the header shows (the chart style's "l1Show" options).

@@ -1227,17 +1227,57 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
     }
   layers.push_back(std::make_shared<CrosshairLayer>(shared, *drawHost, colours, param->shared.snapToTime,
                                                     param->shared.snapToPrice));
-  if (style.showxlabels)
-    layers.push_back(chartholders::Share(
-        MakeXLabelLayer(new XLabelLayer(geometry.timeAxis, geometry.labelFont, colours, intradayChart), queue)));
+  // The axes' boxes and tags: every study's and tool's with the summaries of all, only the
+  // volume's with those of price and volume, none without summaries.
+  const AxisMarks marks{drawHost.get(), param->shared.snapToPrice, !style.disableselection};
+  const bool everyTag = style.showsummaries == 1, volumeTag = style.showsummaries == 1 || style.showsummaries == 2;
+  if (style.showxlabels) {
+    std::vector<AxisTag> toolTimes;
+    if (everyTag && geometry.timeAxis.series) {
+      const ChartXMapping mapping(geometry.timeAxis, param->params.period);
+      const RECT& strip = geometry.timeAxis.rect;
+      auto tag = [&](int64_t time, uint32_t colour) {
+        const double x = time != 0 ? mapping.XOfTime(time) : -1;
+        if (x >= strip.left && x < strip.right) toolTimes.push_back(AxisTag{static_cast<double>(time), {}, colour});
+      };
+      for (const PlotParam::Ptr& study : param->studies) {
+        if (!study || !IsDrawingTool(*study)) continue;
+        const std::string symbol = ToolSymbol(*study);
+        if (!symbol.empty() && symbol != param->symbol) continue;
+        if (auto* line = dynamic_cast<const TrendlinePlotParam*>(study.get())) {
+          const TrendlinePlotParam::Spec spec = line->Read();
+          if (spec.kind != 5) tag(spec.firstTime, spec.colour);  // a horizontal line has no times of its own
+          if (spec.kind != 5) tag(spec.secondTime, spec.colour);
+        } else if (auto* channel = dynamic_cast<const LRCPlotParam*>(study.get())) {
+          const LRCPlotParam::Spec spec = channel->Read();
+          tag(spec.firstTime, spec.colour);
+          tag(spec.secondTime, spec.colour);
+        }
+      }
+    }
+    layers.push_back(chartholders::Share(MakeXLabelLayer(
+        new XLabelLayer(geometry.timeAxis, geometry.labelFont, colours, intradayChart, marks, std::move(toolTimes)),
+        queue)));
+  }
   std::shared_ptr<const Level1Data> l1 = drawHost->GetLevel1();
   const double previousClose = l1 && l1->symbol == param->symbol ? l1->previousClose : 0;
   if (style.showylabels)
-    for (size_t i = 0; i < geometry.valueAxes.size(); ++i)
+    for (size_t i = 0; i < geometry.valueAxes.size(); ++i) {
+      const int32_t kind = geometry.panes[i].kind;
+      std::vector<AxisTag> tags;
+      for (const chartstudies::PlotablePtr& p : drawHost->plotables) {
+        if (!p || p->PaneKind() != kind || !(everyTag || (volumeTag && p->Params().kind == 1))) continue;
+        for (int32_t k = 0; k < p->LineCount(); ++k) {
+          std::string text = p->LegendValueText(k);
+          if (!text.empty()) tags.push_back(AxisTag{p->CurrentValue(k), std::move(text), p->LineColor(k)});
+        }
+      }
       layers.push_back(chartholders::Share(MakeYLabelLayer(
           new YLabelLayer(geometry.valueAxes[i], gridValues[i], geometry.labelFont, colours,
-                          style.colorizeylabels && i == 0, previousClose, i == 0, geometry.panes[i].kind == 3),
+                          style.colorizeylabels && i == 0, previousClose, i == 0, kind == 3, marks, std::move(tags),
+                          kind),
           queue)));
+    }
   if (!IsRectEmpty(geometry.headerStrip))
     layers.push_back(std::make_shared<HeaderPaneLayer>(geometry.headerStrip, *drawHost, param->symbol, geometry.symbolFont,
                                                        geometry.headerFont, colours, geometry.symbolBox,

@@ -112,7 +112,7 @@ TEST(ChartLayout, TheVisibleBarsCountDaysThatBeganBeforeTodayOrBarsBack) {
   chart.periodCode = 3;
   for (int64_t day : {-3, -2, -1, 0})
     for (int64_t minute : {570, 575}) chart.bars.emplace_back(today + day * kDay + minute * 600'000'000, 1, 1, 1, 1, 1);
-  chart.currentBar = ChartPoint(today + 580 * 600'000'000, 0, 1, 1, 1, 1);
+  chart.currentBar = ChartPoint(today + 580 * 600'000'000LL, 0, 1, 1, 1, 1);
   struct Case {
     int32_t period;
     bool days;

@@ -116,7 +116,7 @@ std::string FormatVolumeValue(double value) { return chartstudies::FormatVolume(
 // ---- grid lines --------------------------------------------------------------------------
 
 Gridlines::Gridlines(OffDrawParamPaneRange pane, ChartColours colours, int32_t spacing, bool horizontal, bool vertical,
-                     bool intraday, int32_t session)
+                     bool intraday, int32_t session, OscillatorGuides guides)
     : DisplayElement(pane.rect.left, pane.rect.top, pane.rect.right - pane.rect.left, pane.rect.bottom - pane.rect.top),
       pane_(std::move(pane)),
       colours_(colours),
@@ -124,11 +124,74 @@ Gridlines::Gridlines(OffDrawParamPaneRange pane, ChartColours colours, int32_t s
       vertical_(vertical),
       intraday_(intraday),
       session_(session) {
+  if (pane_.kind == 5) {
+    if (guides.rsi) guides_.push_back({70, 50, 30});
+    if (guides.stochastics) guides_.push_back({80, 50, 20});
+  }
   const double step = pane_.gridStep > 0 ? pane_.gridStep : pane_.NiceStep(std::max(spacing, 8));
   if (step > 0 && pane_.top > pane_.bottom) {
+    auto onGuide = [&](double v) {
+      const int32_t y = pane_.ValueToY(v);
+      for (const auto& g : guides_)
+        for (double gv : g)
+          if (pane_.ValueToY(gv) == y) return true;
+      return false;
+    };
     // A floored first multiple: negative ranges get their lines too.
     for (double v = std::floor(pane_.bottom / step) * step; v <= pane_.top + 1e-9 && values.size() < 200; v += step)
-      if (v >= pane_.bottom - 1e-9) values.push_back(v);
+      if (v >= pane_.bottom - 1e-9 && !onGuide(v)) values.push_back(v);
+  }
+  for (const auto& g : guides_)
+    for (double v : g)
+      if (v <= pane_.top + 1e-9 && v >= pane_.bottom - 1e-9 &&
+          std::find(values.begin(), values.end(), v) == values.end())
+        values.push_back(v);
+  std::sort(values.begin(), values.end());
+}
+
+bool Gridlines::IsGuide(double v) const {
+  for (const auto& g : guides_)
+    if (std::find(g.begin(), g.end(), v) != g.end()) return true;
+  return false;
+}
+
+void Gridlines::DrawGuides(const BitsView& view) const {
+  const RECT& r = pane_.rect;
+  const int32_t right = r.left + pane_.plotWidth;
+  const auto band = ToPremultipliedARGB(colours_.foreground, 13), line = ToPremultipliedARGB(colours_.foreground, 120);
+  for (const auto& [high, middle, low] : guides_) {
+    const int32_t yh = pane_.ValueToY(high), ym = pane_.ValueToY(middle), yl = pane_.ValueToY(low);
+    if (yh >= r.top) view.BlendRect(RECT{r.left, r.top, right, std::min(yh + 1, r.bottom)}, band);
+    if (yl < r.bottom) view.BlendRect(RECT{r.left, std::max(yl, r.top), right, r.bottom}, band);
+    for (int32_t y : {yh, yl})
+      if (y >= r.top && y < r.bottom) view.BlendRect(RECT{r.left, y, right, y + 1}, line);
+    if (ym >= r.top && ym < r.bottom)
+      for (int32_t x = r.left; x < right; x += 7) view.BlendRect(RECT{x, ym, std::min(x + 3, right), ym + 1}, line);
+  }
+}
+
+void Gridlines::DrawSessionMarks(const BitsView& view) const {
+  if (pane_.count < 2) return;
+  EasternHours eastern;
+  const int32_t slot = pane_.SlotWidth();
+  const auto open = ToPremultipliedARGB(colours_.up, 200), close = ToPremultipliedARGB(colours_.Grid(), 200);
+  bool inSession = false, closed = false;
+  int32_t day = -1;
+  for (int32_t i = pane_.first; i < pane_.first + pane_.count - 1; ++i) {
+    const ChartPoint* b = ElementAt(pane_, i);
+    if (!b || b->time == 0) continue;
+    const DateTimeParts& p = eastern.Parts(b->time);
+    const int32_t minute = p.time.hours * 60 + p.time.minutes;
+    if (p.day != day) inSession = closed = false, day = p.day;
+    const int32_t x = pane_.BarToX(i) - slot / 2;
+    if (!inSession && !closed && minute >= 570 && minute < 960) {
+      view.BlendRect(RECT{x, pane_.rect.top, x + 1, pane_.rect.bottom}, open);
+      inSession = true;
+    } else if (inSession && minute >= 960) {
+      view.BlendRect(RECT{x, pane_.rect.top, x + 1, pane_.rect.bottom}, close);
+      inSession = false;
+      closed = true;
+    }
   }
 }
 
@@ -170,9 +233,12 @@ void Gridlines::Draw(OffDrawGraphics::Canvas& canvas) {
       lastDay = p.day;
     }
     flush();
+    if (session_ == 1 || session_ == 2) DrawSessionMarks(view);
   }
+  DrawGuides(view);
   if (horizontal_)
     for (double v : values) {
+      if (IsGuide(v)) continue;
       const int32_t y = pane_.ValueToY(v);
       view.FillRect(RECT{pane_.rect.left, y, pane_.rect.left + pane_.plotWidth, y + 1}, grid);
     }

@@ -39,20 +39,34 @@ struct ChartColours {
   uint32_t Grid() const;  // the foreground a quarter over the background
 };
 
+// The oscillators' pane guides: RSI 70, 50 and 30; stochastics 80, 50 and 20.
+struct OscillatorGuides {
+  bool rsi = false, stochastics = false;
+};
+
 class Gridlines : public DisplayElement {
  public:
-  // session: the chart's hours (1 and 2 shade the extended hours of an intraday chart).
+  // session: the chart's hours (1 and 2 shade the extended hours of an intraday chart and
+  // mark the regular session's open and close).
   Gridlines(OffDrawParamPaneRange pane, ChartColours colours, int32_t spacing, bool horizontal, bool vertical,
-            bool intraday, int32_t session = 0);
+            bool intraday, int32_t session = 0, OscillatorGuides guides = {});
   void Draw(OffDrawGraphics::Canvas& canvas) override;
-  // The values the horizontal lines are drawn at (the value labels take them).
+  // The values the horizontal lines and the guides are drawn at (the value labels take them);
+  // a grid value on a guide's row gives way to the guide.
   std::vector<double> values;
 
  private:
+  bool IsGuide(double v) const;
+  // Tinted bands beyond the outer guides, solid lines at them and a dashed one at the middle.
+  void DrawGuides(const BitsView& view) const;
+  // A line at the first bar of every regular session and at the first after its close.
+  void DrawSessionMarks(const BitsView& view) const;
+
   OffDrawParamPaneRange pane_;
   ChartColours colours_;
   bool horizontal_, vertical_, intraday_;
   int32_t session_;
+  std::vector<std::array<double, 3>> guides_;  // high, middle, low
 };
 
 // A series over its pane, drawn by its painter point by point: in full, or only the points

@@ -1138,10 +1138,15 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   MakeFillLayer(fill, new FillLayer(style.background), queue);
   layers.push_back(chartholders::Share(std::move(fill)));
   std::vector<std::vector<double>> gridValues;
+  OscillatorGuides guides;
+  for (const PlotParam::Ptr& study : param->studies) {
+    guides.rsi |= study && study->GetKind() == &RSIPlotParam::kTag;
+    guides.stochastics |= study && study->GetKind() == &STOPlotParam::kTag;
+  }
   for (const OffDrawParamPaneRange& pane : layout.panes) {
     NBPtr::local_ptr<Gridlines> held;
     MakeGridlines(held, new Gridlines(pane, colours, layout.labelHeight * 2, style.showhgridlines,
-                                      style.showvgridlines, intradayChart, param->params.session), queue);
+                                      style.showvgridlines, intradayChart, param->params.session, guides), queue);
     std::shared_ptr<Gridlines> grid = chartholders::Share(std::move(held));
     gridValues.push_back(grid->values);
     layers.push_back(grid);

@@ -372,6 +372,52 @@ TEST(ChartLayout, APaneBelowZeroHasItsGridValues) {
   EXPECT_NE(std::find(across.values.begin(), across.values.end(), 0.0), across.values.end());
 }
 
+TEST(ChartLayout, TheOscillatorsPaneHasItsGuidesAndNoGridLineOnTheirRows) {
+  OffDrawParamPaneRange pane;
+  pane.kind = 5;
+  pane.rect = RECT{0, 0, 300, 200};
+  pane.top = 100;
+  pane.bottom = 0;
+  pane.plotWidth = 300;
+  ChartColours colours;
+  colours.background = 0;
+  const uint32_t black = 0xFF000000u;
+  struct Case {
+    OscillatorGuides guides;
+    std::vector<double> rows;  // the guides' values
+  } cases[] = {{{true, false}, {30, 50, 70}}, {{false, true}, {20, 50, 80}}, {{true, true}, {20, 30, 50, 70, 80}}};
+  for (const Case& c : cases) {
+    const Gridlines grid(pane, colours, 40, true, false, false, 0, c.guides);
+    for (double g : c.rows) {
+      SCOPED_TRACE(g);
+      // The guide's value is there for the labels, and no grid value on its row.
+      EXPECT_NE(std::find(grid.values.begin(), grid.values.end(), g), grid.values.end());
+      for (double v : grid.values)
+        if (v != g) EXPECT_NE(pane.ValueToY(v), pane.ValueToY(g)) << v;
+    }
+    auto canvas = std::make_unique<OffDrawGraphics::Canvas>(RECT{0, 0, 300, 200});
+    canvas->GetView().FillRect(RECT{0, 0, 300, 200}, black);
+    Gridlines(pane, colours, 40, false, false, false, 0, c.guides).Draw(*canvas);
+    const BitsView v = canvas->GetView();
+    const double high = c.rows.back(), low = c.rows.front();
+    // Tinted beyond the outer guides, not between them; a solid line at each outer guide, a
+    // dashed one at 50.
+    EXPECT_NE(v.At(150, pane.ValueToY(high + 5)), black);
+    EXPECT_NE(v.At(150, pane.ValueToY(low - 5)), black);
+    EXPECT_EQ(v.At(150, pane.ValueToY(60)), black);
+    for (int32_t x : {10, 11, 12, 13, 14, 15, 16}) EXPECT_NE(v.At(x, pane.ValueToY(high)), v.At(150, pane.ValueToY(high + 5)));
+    int dashed = 0;
+    for (int32_t x = 0; x < 7; ++x) dashed += v.At(x, pane.ValueToY(50)) != black;
+    EXPECT_EQ(dashed, 3);
+  }
+  // Other panes have none.
+  pane.kind = 2;
+  auto canvas = std::make_unique<OffDrawGraphics::Canvas>(RECT{0, 0, 300, 200});
+  canvas->GetView().FillRect(RECT{0, 0, 300, 200}, black);
+  Gridlines(pane, colours, 40, false, false, false, 0, {true, true}).Draw(*canvas);
+  EXPECT_EQ(canvas->GetView().At(150, pane.ValueToY(90)), black);
+}
+
 TEST(ChartLayout, ExtendedHoursAreShadedAndDaysSeparated) {
   LoadSeededTimeZones();
   // Half-hour bars over two days from 8:00 to 18:00 Eastern: 20 a day.
@@ -398,6 +444,13 @@ TEST(ChartLayout, ExtendedHoursAreShadedAndDaysSeparated) {
   };
   auto at = [](const OffDrawGraphics::Canvas& c, int32_t bar) { return c.GetView().At(bar * 10 + 5, 50); };
   const auto shaded = draw(2), plain = draw(0);
+  // The regular session's first bar (9:30, bar 3) and the first after its close (16:00, bar
+  // 16) are marked on a chart of the extended hours: the open in the up colour.
+  const uint32_t black = 0xFF000000u;
+  EXPECT_EQ(shaded->GetView().At(30, 50), AlphaBlendARGB(ToPremultipliedARGB(colours.up, 200), black));
+  EXPECT_NE(shaded->GetView().At(160, 50), at(*shaded, 17));
+  EXPECT_EQ(plain->GetView().At(30, 50), black);
+  EXPECT_EQ(plain->GetView().At(160, 50), black);
   EXPECT_NE(at(*shaded, 0), 0xFF000000u);   // 8:00
   EXPECT_EQ(at(*shaded, 5), 0xFF000000u);   // 10:30
   EXPECT_NE(at(*shaded, 17), 0xFF000000u);  // 16:30

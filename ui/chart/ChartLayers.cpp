@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "config/StyleText.h"
 #include "platform/core/Clock.h"
 #include "runtime/DpiPoints.h"
 #include "runtime/PriceTolerance.h"
@@ -115,7 +116,7 @@ std::string FormatVolumeValue(double value) { return chartstudies::FormatVolume(
 // ---- grid lines --------------------------------------------------------------------------
 
 Gridlines::Gridlines(OffDrawParamPaneRange pane, ChartColours colours, int32_t spacing, bool horizontal, bool vertical,
-                     bool intraday, int32_t session)
+                     bool intraday, int32_t session, OscillatorGuides guides)
     : DisplayElement(pane.rect.left, pane.rect.top, pane.rect.right - pane.rect.left, pane.rect.bottom - pane.rect.top),
       pane_(std::move(pane)),
       colours_(colours),
@@ -123,11 +124,74 @@ Gridlines::Gridlines(OffDrawParamPaneRange pane, ChartColours colours, int32_t s
       vertical_(vertical),
       intraday_(intraday),
       session_(session) {
+  if (pane_.kind == 5) {
+    if (guides.rsi) guides_.push_back({70, 50, 30});
+    if (guides.stochastics) guides_.push_back({80, 50, 20});
+  }
   const double step = pane_.gridStep > 0 ? pane_.gridStep : pane_.NiceStep(std::max(spacing, 8));
   if (step > 0 && pane_.top > pane_.bottom) {
+    auto onGuide = [&](double v) {
+      const int32_t y = pane_.ValueToY(v);
+      for (const auto& g : guides_)
+        for (double gv : g)
+          if (pane_.ValueToY(gv) == y) return true;
+      return false;
+    };
     // A floored first multiple: negative ranges get their lines too.
     for (double v = std::floor(pane_.bottom / step) * step; v <= pane_.top + 1e-9 && values.size() < 200; v += step)
-      if (v >= pane_.bottom - 1e-9) values.push_back(v);
+      if (v >= pane_.bottom - 1e-9 && !onGuide(v)) values.push_back(v);
+  }
+  for (const auto& g : guides_)
+    for (double v : g)
+      if (v <= pane_.top + 1e-9 && v >= pane_.bottom - 1e-9 &&
+          std::find(values.begin(), values.end(), v) == values.end())
+        values.push_back(v);
+  std::sort(values.begin(), values.end());
+}
+
+bool Gridlines::IsGuide(double v) const {
+  for (const auto& g : guides_)
+    if (std::find(g.begin(), g.end(), v) != g.end()) return true;
+  return false;
+}
+
+void Gridlines::DrawGuides(const BitsView& view) const {
+  const RECT& r = pane_.rect;
+  const int32_t right = r.left + pane_.plotWidth;
+  const auto band = ToPremultipliedARGB(colours_.foreground, 13), line = ToPremultipliedARGB(colours_.foreground, 120);
+  for (const auto& [high, middle, low] : guides_) {
+    const int32_t yh = pane_.ValueToY(high), ym = pane_.ValueToY(middle), yl = pane_.ValueToY(low);
+    if (yh >= r.top) view.BlendRect(RECT{r.left, r.top, right, std::min(yh + 1, r.bottom)}, band);
+    if (yl < r.bottom) view.BlendRect(RECT{r.left, std::max(yl, r.top), right, r.bottom}, band);
+    for (int32_t y : {yh, yl})
+      if (y >= r.top && y < r.bottom) view.BlendRect(RECT{r.left, y, right, y + 1}, line);
+    if (ym >= r.top && ym < r.bottom)
+      for (int32_t x = r.left; x < right; x += 7) view.BlendRect(RECT{x, ym, std::min(x + 3, right), ym + 1}, line);
+  }
+}
+
+void Gridlines::DrawSessionMarks(const BitsView& view) const {
+  if (pane_.count < 2) return;
+  EasternHours eastern;
+  const int32_t slot = pane_.SlotWidth();
+  const auto open = ToPremultipliedARGB(colours_.up, 200), close = ToPremultipliedARGB(colours_.Grid(), 200);
+  bool inSession = false, closed = false;
+  int32_t day = -1;
+  for (int32_t i = pane_.first; i < pane_.first + pane_.count - 1; ++i) {
+    const ChartPoint* b = ElementAt(pane_, i);
+    if (!b || b->time == 0) continue;
+    const DateTimeParts& p = eastern.Parts(b->time);
+    const int32_t minute = p.time.hours * 60 + p.time.minutes;
+    if (p.day != day) inSession = closed = false, day = p.day;
+    const int32_t x = pane_.BarToX(i) - slot / 2;
+    if (!inSession && !closed && minute >= 570 && minute < 960) {
+      view.BlendRect(RECT{x, pane_.rect.top, x + 1, pane_.rect.bottom}, open);
+      inSession = true;
+    } else if (inSession && minute >= 960) {
+      view.BlendRect(RECT{x, pane_.rect.top, x + 1, pane_.rect.bottom}, close);
+      inSession = false;
+      closed = true;
+    }
   }
 }
 
@@ -169,9 +233,12 @@ void Gridlines::Draw(OffDrawGraphics::Canvas& canvas) {
       lastDay = p.day;
     }
     flush();
+    if (session_ == 1 || session_ == 2) DrawSessionMarks(view);
   }
+  DrawGuides(view);
   if (horizontal_)
     for (double v : values) {
+      if (IsGuide(v)) continue;
       const int32_t y = pane_.ValueToY(v);
       view.FillRect(RECT{pane_.rect.left, y, pane_.rect.left + pane_.plotWidth, y + 1}, grid);
     }
@@ -463,21 +530,73 @@ void LegendLayer::Draw(OffDrawGraphics::Canvas& canvas) {
 
 // ---- axis labels -------------------------------------------------------------------------
 
+namespace {
+
+// The pointer's place while the crosshair is on and the pointer is over the chart.
+std::shared_ptr<const MouseLoc> CrosshairAt(const AxisMarks& marks) {
+  if (!marks.host) return nullptr;
+  std::shared_ptr<const MouseLoc> mouse = marks.host->GetMouseLocation();
+  if (!mouse || !(mouse->flags & MouseLoc::kCrosshair) || !mouse->inside) return nullptr;
+  return mouse;
+}
+
+// The strip a shade lighter while the pointer is over it: the text and background colours
+// half and half.
+void HighlightStrip(const BitsView& view, RECT strip, const ChartColours& colours) {
+  auto half = [&](int shift) {
+    return ((((colours.text >> shift) & 0xFF) + ((colours.background >> shift) & 0xFF)) / 2) << shift;
+  };
+  const uint32_t mix = half(0) | half(8) | half(16);
+  view.BlendRect(strip, ToPremultipliedARGB(mix, 64));
+  view.BlendFrame(strip, 1, ToPremultipliedARGB(mix, 255), strip);
+}
+
+bool PointIn(const RECT& r, int32_t x, int32_t y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+}  // namespace
+
+void DrawAxisBox(OffDrawGraphics::Canvas& canvas, RECT box, const OffDrawGraphics::TextFont& font,
+                 const ChartColours& colours, std::string_view text) {
+  const BitsView view = canvas.GetView();
+  view.FillRect(box, ToArgb(colours.background));
+  view.FrameRect(box, 1, ToArgb(colours.text), box);
+  canvas.DrawTextInRect(text, &font, colours.text, box, 1, 1);
+}
+
+void DrawAxisTag(OffDrawGraphics::Canvas& canvas, RECT box, const OffDrawGraphics::TextFont& font,
+                 const ChartColours& colours, const AxisTag& tag) {
+  canvas.GetView().FillRect(box, ToArgb(tag.colour));
+  canvas.DrawTextInRect(tag.text, &font, colours.background, box, 1, 1);
+}
+
 XLabelLayer::XLabelLayer(OffDrawParamPaneRange axis, OffDrawGraphics::TextFont font, ChartColours colours,
-                         bool intraday)
+                         bool intraday, AxisMarks marks, std::vector<AxisTag> toolTimes)
     : DisplayElement(axis.rect.left, axis.rect.top, axis.rect.right - axis.rect.left, axis.rect.bottom - axis.rect.top),
       axis_(std::move(axis)),
       font_(std::move(font)),
       colours_(colours),
-      intraday_(intraday) {}
+      intraday_(intraday),
+      marks_(marks),
+      toolTimes_(std::move(toolTimes)) {}
+
+RECT XLabelLayer::TimeBox(OffDrawGraphics::Canvas& canvas, double x, const std::string& text, int32_t pad) const {
+  const int32_t width = canvas.Measurer().GetTextExtent(std::string_view(text), &font_).cx + 2 * pad;
+  int32_t left = static_cast<int32_t>(std::lround(x)) - width / 2;
+  left = std::max<int32_t>(axis_.rect.left, std::min<int32_t>(left, axis_.rect.right - width));
+  return RECT{left, axis_.rect.top, left + width, axis_.rect.bottom};
+}
 
 void XLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   RECT overlap;
   if (!VisibleOverlap(canvas.GetRect(), overlap) || !axis_.series) return;
   const BitsView view = canvas.GetView();
   view.FillRect(axis_.rect, ToArgb(colours_.background));
+  const std::shared_ptr<const MouseLoc> mouse = marks_.host ? marks_.host->GetMouseLocation() : nullptr;
+  if (marks_.highlight && mouse && mouse->inside && PointIn(axis_.rect, mouse->x, mouse->y))
+    HighlightStrip(view, axis_.rect, colours_);
   int32_t lastRight = INT32_MIN;
-  const ChartXMapping mapping(axis_, axis_.series->periodCode);
+  const int32_t periodCode = axis_.series->periodCode;
+  const ChartXMapping mapping(axis_, periodCode);
   EasternHours eastern;
   DateTimeParts pa;
   bool havePrevious = false;
@@ -509,11 +628,30 @@ void XLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
                           RECT{x - size.cx / 2 - 1, axis_.rect.top + 2, x + size.cx / 2 + 2, axis_.rect.bottom}, 1, 1);
     lastRight = x + size.cx / 2;
   }
+  // The drawn tools' times, each in the tool's colour under the point it marks.
+  const int32_t pad = std::max<int32_t>(2, font_.height / 3);  // about a character
+  for (const AxisTag& tag : toolTimes_) {
+    const std::string text = tag.value != 0 ? chartstudies::FullTimeLabel(periodCode, static_cast<int64_t>(tag.value))
+                                            : std::string();
+    if (text.empty()) continue;
+    AxisTag shown = tag;
+    shown.text = text;
+    DrawAxisTag(canvas, TimeBox(canvas, mapping.XOfTime(static_cast<int64_t>(tag.value)), text, 2 * pad), font_,
+                colours_, shown);
+  }
+  // The crosshair's bar, at the pointer.
+  if (const std::shared_ptr<const MouseLoc> at = CrosshairAt(marks_)) {
+    const int32_t bar = axis_.first + at->barIndex;
+    const ChartPoint* b = at->barIndex >= 0 && at->barIndex < axis_.count ? ElementAt(axis_, bar) : nullptr;
+    const std::string text = b && b->time != 0 ? chartstudies::FullTimeLabel(periodCode, b->time) : std::string();
+    if (!text.empty() && at->x >= axis_.rect.left && at->x < axis_.rect.right)
+      DrawAxisBox(canvas, TimeBox(canvas, at->x, text, pad), font_, colours_, text);
+  }
 }
 
 YLabelLayer::YLabelLayer(OffDrawParamPaneRange axis, std::vector<double> values, OffDrawGraphics::TextFont font,
                          ChartColours colours, bool colourize, double previousClose, bool priceAxis,
-                         bool volumeValues)
+                         bool volumeValues, AxisMarks marks, std::vector<AxisTag> tags, int32_t paneKind)
     : DisplayElement(axis.rect.left, axis.rect.top, axis.rect.right - axis.rect.left, axis.rect.bottom - axis.rect.top),
       axis_(std::move(axis)),
       values_(std::move(values)),
@@ -522,15 +660,29 @@ YLabelLayer::YLabelLayer(OffDrawParamPaneRange axis, std::vector<double> values,
       colourize_(colourize),
       previousClose_(previousClose),
       priceAxis_(priceAxis),
-      volumeValues_(volumeValues) {}
+      volumeValues_(volumeValues),
+      marks_(marks),
+      tags_(std::move(tags)),
+      paneKind_(paneKind) {}
+
+RECT YLabelLayer::RowBox(int32_t y, int32_t h) const {
+  if (y < axis_.rect.top || y >= axis_.rect.bottom) return RECT{};
+  const int32_t top = std::max<int32_t>(axis_.rect.top, std::min<int32_t>(y - h / 2, axis_.rect.bottom - h - 1));
+  return RECT{axis_.rect.left, top, axis_.rect.right, top + h + 1};
+}
 
 void YLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   RECT overlap;
   if (!VisibleOverlap(canvas.GetRect(), overlap)) return;
   const BitsView view = canvas.GetView();
   view.FillRect(axis_.rect, ToArgb(colours_.background));
+  const std::shared_ptr<const MouseLoc> mouse = marks_.host ? marks_.host->GetMouseLocation() : nullptr;
+  if (marks_.highlight && priceAxis_ && mouse && mouse->inside && mouse->pane == 1 &&
+      PointIn(axis_.rect, mouse->x, mouse->y))
+    HighlightStrip(view, axis_.rect, colours_);
   const int32_t h = font_.height + 2;
   const double range = axis_.top - axis_.bottom;
+  auto format = [&](double v) { return volumeValues_ ? FormatVolumeValue(v) : FormatPriceValue(v, range); };
   for (double v : values_) {
     const int32_t y = axis_.ValueToY(v);
     if (y - h / 2 < axis_.rect.top || y + h / 2 > axis_.rect.bottom) continue;
@@ -539,8 +691,7 @@ void YLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
       colour = v > previousClose_ + kPriceTolerance   ? colours_.up
                : v < previousClose_ - kPriceTolerance ? colours_.down
                                                       : colours_.text;
-    const std::string text = volumeValues_ ? FormatVolumeValue(v) : FormatPriceValue(v, range);
-    canvas.DrawTextInRect(text, &font_, colour, RECT{axis_.rect.left + 4, y - h / 2, axis_.rect.right, y + h / 2}, 0, 1);
+    canvas.DrawTextInRect(format(v), &font_, colour, RECT{axis_.rect.left + 4, y - h / 2, axis_.rect.right, y + h / 2}, 0, 1);
   }
   // The newest close in a box.
   if (axis_.series && priceAxis_) {
@@ -555,35 +706,84 @@ void YLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
       }
     }
   }
+  // The studies' newest values, each in its line's colour.
+  for (const AxisTag& tag : tags_) {
+    const RECT box = RowBox(axis_.ValueToY(tag.value), h);
+    if (!tag.text.empty() && !IsRectEmpty(box)) DrawAxisTag(canvas, box, font_, colours_, tag);
+  }
+  // The value under the crosshair, on its pane's axis (the snapped price on the price pane).
+  if (const std::shared_ptr<const MouseLoc> at = CrosshairAt(marks_); at && at->pane == paneKind_) {
+    const bool snapped = at->pane == 1 && marks_.snapPrice;
+    const int32_t y = snapped ? at->snapY : at->y;
+    const size_t pane = static_cast<size_t>(std::clamp(at->pane, 0, 5));
+    const std::string text = format(snapped ? at->snapPrice : at->paneValue[pane]);
+    const RECT box = RowBox(y, h);
+    if (!text.empty() && !IsRectEmpty(box)) DrawAxisBox(canvas, box, font_, colours_, text);
+  }
 }
 
 // ---- strips ------------------------------------------------------------------------------
 
+HeaderFigureOptions HeaderFigureOptions::Of(const AChartStyle& style) {
+  return {style.l1ShowPrice,  style.l1ShowChange,    style.l1ShowBidAsk,
+          style.l1ShowVolume, style.l1ShowPrevClose, style.l1ShowHiLo};
+}
+
 HeaderPaneLayer::HeaderPaneLayer(RECT strip, const NBAChartDraw& host, std::string symbol,
                                  OffDrawGraphics::TextFont symbolFont, OffDrawGraphics::TextFont font,
-                                 ChartColours colours, RECT symbolBox)
+                                 ChartColours colours, RECT symbolBox, HeaderFigureOptions options)
     : DisplayElement(strip.left, strip.top, strip.right - strip.left, strip.bottom - strip.top),
       host_(host),
       symbol_(std::move(symbol)),
       symbolFont_(std::move(symbolFont)),
       font_(std::move(font)),
       colours_(colours),
-      symbolBox_(symbolBox) {}
+      symbolBox_(symbolBox),
+      options_(options) {}
 
-std::string HeaderPaneLayer::Figures(const Level1Data& l1) {
-  if (!l1.valid) return {};
-  char buf[160];
-  const double change = l1.previousClose != 0 ? l1.last - l1.previousClose : 0;
-  if (l1.kind == 2) {
-    std::snprintf(buf, sizeof buf, "%s  %+.2f  H %s  L %s", FormatPriceValue(l1.last, 1).c_str(), change,
-                  FormatPriceValue(l1.high, 1).c_str(), FormatPriceValue(l1.low, 1).c_str());
-  } else {
-    std::snprintf(buf, sizeof buf, "%s  %+.2f  %s x %s  V %s  H %s  L %s", FormatPriceValue(l1.last, 1).c_str(),
-                  change, FormatPriceValue(l1.bid, 1).c_str(), FormatPriceValue(l1.ask, 1).c_str(),
-                  FormatVolumeValue(static_cast<double>(l1.volume)).c_str(), FormatPriceValue(l1.high, 1).c_str(),
-                  FormatPriceValue(l1.low, 1).c_str());
+std::vector<HeaderFigure> HeaderPaneLayer::LevelOneFigures(const Level1Data& l1, HeaderFigureOptions options,
+                                                           const ChartColours& colours,
+                                                           const OffDrawGraphics::TextFont& font,
+                                                           OffDrawGraphics::TextMeasurer& measurer, int32_t left,
+                                                           int32_t top, int32_t bottom, const AChartODParam* arrows) {
+  std::vector<HeaderFigure> out;
+  if (!l1.valid) return out;
+  const int32_t h = std::max<int32_t>(1, measurer.GetTextMetrics(&font).tmAveCharWidth);
+  int32_t x = left;
+  // Each text as wide as itself and two average characters, at least `least` of them.
+  auto add = [&](std::string text, int32_t least, uint32_t colour, int32_t placement) {
+    const int32_t width =
+        std::max(measurer.GetTextExtent(std::string_view(text), &font).cx + 2 * h, least * h);
+    out.push_back({std::move(text), RECT{x, top, x + width, bottom}, colour, placement, nullptr});
+    x += width;
+  };
+  const bool quoted = l1.kind != 2;  // an index has neither bid and ask nor volume
+  if (options.price) {
+    const chartstudies::SplitText price = chartstudies::SplitPriceText(l1.last);
+    add(price.whole + ".", 9, colours.text, 2);
+    add(price.fraction, 8, colours.text, 0);
   }
-  return buf;
+  if (options.change) {
+    const std::shared_ptr<OffDrawGraphics::TriArrowPic> arrow =
+        !arrows ? nullptr : l1.tick == 'U' ? arrows->upArrow : l1.tick == 'D' ? arrows->downArrow : nullptr;
+    if (arrow && arrow->GetWidth() > 0) {
+      const int32_t side = arrow->GetWidth();
+      const int32_t y = top + (bottom - top - arrow->GetHeight()) / 2;
+      out.push_back({std::string(), RECT{x, y, x + side, y + arrow->GetHeight()}, colours.text, 0, arrow});
+      x += side + h;
+    }
+    const std::string change = chartstudies::SplitNumber(l1.change, 2, 4, true).Joined();
+    add(l1.change > 0 ? "+" + change : change, 11, l1.change > 0 ? colours.up : l1.change < 0 ? colours.down : colours.text,
+        0);
+  }
+  if (options.bidAsk && quoted)
+    add(chartstudies::FormatPrice(l1.bid) + "  x  " + chartstudies::FormatPrice(l1.ask), 6, colours.text, 1);
+  if (options.volume && quoted)
+    add(chartstudies::SplitNumber(static_cast<double>(l1.volume), 0, 0, true).whole, 6, colours.text, 1);
+  if (options.previousClose) add(chartstudies::FormatPrice(l1.previousClose), 0, colours.text, 1);
+  if (options.highLow)
+    add(chartstudies::FormatPrice(l1.high) + "  \\  " + chartstudies::FormatPrice(l1.low), 6, colours.text, 1);
+  return out;
 }
 
 void HeaderPaneLayer::Draw(OffDrawGraphics::Canvas& canvas) {
@@ -595,7 +795,7 @@ void HeaderPaneLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   if (!VisibleOverlap(canvas.GetRect(), overlap)) return;
   const RECT strip = Rect();
   canvas.GetView().FillRect(strip, ToArgb(colours_.background));
-  int32_t figuresLeft = symbolBox_.right + 8;
+  int32_t figuresLeft = strip.left + DpiPoints::ToPixels(5) + (symbolBox_.right - symbolBox_.left);
   if (IsRectEmpty(symbolBox_)) {
     const SIZE symbolSize = canvas.Measurer().GetTextExtent(std::string_view(symbol_), &symbolFont_);
     canvas.DrawTextInRect(symbol_, &symbolFont_, colours_.text,
@@ -605,26 +805,15 @@ void HeaderPaneLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   if (IsRectEmpty(box) && DrawSummaries(canvas, figuresLeft)) return;
   std::shared_ptr<const Level1Data> l1 = host_.GetLevel1();
   if (!l1 || l1->symbol != symbol_) return;
-  const double change = l1->previousClose != 0 ? l1->last - l1->previousClose : 0;
-  const COLORREF colour = change > kPriceTolerance    ? colours_.up
-                          : change < -kPriceTolerance ? colours_.down
-                                                      : colours_.text;
-  std::string figures = Figures(*l1);
-  // The last price's tick arrow after it, as the drawing parameters made them.
   const std::shared_ptr<const AChartODParam> param = host_.GetCrossHairs().param;
-  const std::shared_ptr<OffDrawGraphics::TriArrowPic> arrow =
-      !param ? nullptr : l1->tick == 'U' ? param->upArrow : l1->tick == 'D' ? param->downArrow : nullptr;
-  const std::string price = FormatPriceValue(l1->last, 1);
-  if (arrow && arrow->GetWidth() > 0 && figures.compare(0, price.size(), price) == 0) {
-    const int32_t width = canvas.Measurer().GetTextExtent(std::string_view(price), &font_).cx;
-    canvas.DrawTextInRect(price, &font_, colour, RECT{figuresLeft, strip.top, strip.right, strip.bottom}, 0, 1);
-    const int32_t x = figuresLeft + width + 2;
-    const int32_t y = strip.top + (strip.bottom - strip.top - arrow->GetHeight()) / 2;
-    arrow->ApplyWhole(canvas.GetView(), x, y);
-    figuresLeft = x + arrow->GetWidth();
-    figures.erase(0, price.size());
+  for (const HeaderFigure& f : LevelOneFigures(*l1, options_, colours_, font_, canvas.Measurer(), figuresLeft,
+                                               strip.top + DpiPoints::ToPixels(2), strip.bottom, param.get())) {
+    if (f.picture) {
+      f.picture->ApplyWhole(canvas.GetView(), f.rect.left, f.rect.top);
+      continue;
+    }
+    if (!f.text.empty()) canvas.DrawTextInRect(f.text, &font_, f.colour, f.rect, f.placement, 1);
   }
-  canvas.DrawTextInRect(figures, &font_, colour, RECT{figuresLeft, strip.top, strip.right, strip.bottom}, 0, 1);
 }
 
 std::vector<chartstudies::DataWindowItem> HeaderPaneLayer::Summaries(const NBAChartDraw& host, uint32_t colour) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +24,8 @@
 
 class BitsView;
 class ClickText;
+struct AChartODParam;
+struct AChartStyle;
 namespace OffDrawGraphics {
 class BitmapBits;
 }
@@ -36,20 +39,34 @@ struct ChartColours {
   uint32_t Grid() const;  // the foreground a quarter over the background
 };
 
+// The oscillators' pane guides: RSI 70, 50 and 30; stochastics 80, 50 and 20.
+struct OscillatorGuides {
+  bool rsi = false, stochastics = false;
+};
+
 class Gridlines : public DisplayElement {
  public:
-  // session: the chart's hours (1 and 2 shade the extended hours of an intraday chart).
+  // session: the chart's hours (1 and 2 shade the extended hours of an intraday chart and
+  // mark the regular session's open and close).
   Gridlines(OffDrawParamPaneRange pane, ChartColours colours, int32_t spacing, bool horizontal, bool vertical,
-            bool intraday, int32_t session = 0);
+            bool intraday, int32_t session = 0, OscillatorGuides guides = {});
   void Draw(OffDrawGraphics::Canvas& canvas) override;
-  // The values the horizontal lines are drawn at (the value labels take them).
+  // The values the horizontal lines and the guides are drawn at (the value labels take them);
+  // a grid value on a guide's row gives way to the guide.
   std::vector<double> values;
 
  private:
+  bool IsGuide(double v) const;
+  // Tinted bands beyond the outer guides, solid lines at them and a dashed one at the middle.
+  void DrawGuides(const BitsView& view) const;
+  // A line at the first bar of every regular session and at the first after its close.
+  void DrawSessionMarks(const BitsView& view) const;
+
   OffDrawParamPaneRange pane_;
   ChartColours colours_;
   bool horizontal_, vertical_, intraday_;
   int32_t session_;
+  std::vector<std::array<double, 3>> guides_;  // high, middle, low
 };
 
 // A series over its pane, drawn by its painter point by point: in full, or only the points
@@ -134,26 +151,59 @@ class LegendLayer : public DisplayElement {
   RECT bounds_{};
 };
 
+// What the axes show besides their labels: the pointer's place in a box while the crosshair
+// is on, a highlight while the pointer is over the strip, and the tags (a study's newest
+// values on its pane's axis, a drawn tool's times on the time axis).
+struct AxisMarks {
+  const NBAChartDraw* host = nullptr;  // the pointer's place is read from it when drawn
+  bool snapPrice = false;              // the price pane's box shows the snapped price
+  bool highlight = true;               // off with the style's "disable selection"
+};
+struct AxisTag {
+  double value = 0;  // a value on a value axis; a time (100-ns ticks) on the time axis
+  std::string text;  // empty on the time axis: the time's text
+  uint32_t colour = 0;
+};
+
+// The cursor box: the style's text on its background inside a frame of the text colour.
+void DrawAxisBox(OffDrawGraphics::Canvas& canvas, RECT box, const OffDrawGraphics::TextFont& font,
+                 const ChartColours& colours, std::string_view text);
+// A tag: the text in the background colour on a box of the tag's colour.
+void DrawAxisTag(OffDrawGraphics::Canvas& canvas, RECT box, const OffDrawGraphics::TextFont& font,
+                 const ChartColours& colours, const AxisTag& tag);
+
 class XLabelLayer : public DisplayElement {
  public:
-  XLabelLayer(OffDrawParamPaneRange axis, OffDrawGraphics::TextFont font, ChartColours colours, bool intraday);
+  XLabelLayer(OffDrawParamPaneRange axis, OffDrawGraphics::TextFont font, ChartColours colours, bool intraday,
+              AxisMarks marks = {}, std::vector<AxisTag> toolTimes = {});
   void Draw(OffDrawGraphics::Canvas& canvas) override;
 
  private:
+  // A box of the time's full text centred on x, kept inside the strip.
+  RECT TimeBox(OffDrawGraphics::Canvas& canvas, double x, const std::string& text, int32_t pad) const;
+
   OffDrawParamPaneRange axis_;
   OffDrawGraphics::TextFont font_;
   ChartColours colours_;
   bool intraday_;
+  AxisMarks marks_;
+  std::vector<AxisTag> toolTimes_;
 };
 
 class YLabelLayer : public DisplayElement {
  public:
-  // priceAxis: the newest close is shown in a box on it; volumeValues: the values are volumes.
+  // priceAxis: the newest close is shown in a box on it; volumeValues: the values are volumes;
+  // tags: the newest values of the pane's studies.
   YLabelLayer(OffDrawParamPaneRange axis, std::vector<double> values, OffDrawGraphics::TextFont font,
-              ChartColours colours, bool colourize, double previousClose, bool priceAxis, bool volumeValues);
+              ChartColours colours, bool colourize, double previousClose, bool priceAxis, bool volumeValues,
+              AxisMarks marks = {}, std::vector<AxisTag> tags = {}, int32_t paneKind = 0);
   void Draw(OffDrawGraphics::Canvas& canvas) override;
 
  private:
+  // A box of the axis's width and a label's height centred on row y, kept inside the strip;
+  // empty when y lies outside it.
+  RECT RowBox(int32_t y, int32_t h) const;
+
   OffDrawParamPaneRange axis_;
   std::vector<double> values_;
   OffDrawGraphics::TextFont font_;
@@ -162,16 +212,43 @@ class YLabelLayer : public DisplayElement {
   double previousClose_;
   bool priceAxis_;
   bool volumeValues_;
+  AxisMarks marks_;
+  std::vector<AxisTag> tags_;
+  int32_t paneKind_;
+};
+
+// Which of the level-1 figures the header shows (the chart style's "l1Show" options).
+struct HeaderFigureOptions {
+  bool price = true, change = true, bidAsk = true, volume = true, previousClose = true, highLow = true;
+  static HeaderFigureOptions Of(const AChartStyle& style);
+};
+
+// One figure of the header: a text in its place (placement 0 left, 1 centred, 2 right), or
+// the tick arrow's picture.
+struct HeaderFigure {
+  std::string text;
+  RECT rect{};
+  uint32_t colour = 0;
+  int32_t placement = 0;
+  std::shared_ptr<OffDrawGraphics::BitmapBits> picture;
 };
 
 class HeaderPaneLayer : public DisplayElement {
  public:
   // symbolBox: where the symbol entry shows the symbol (empty: the header draws it).
   HeaderPaneLayer(RECT strip, const NBAChartDraw& host, std::string symbol, OffDrawGraphics::TextFont symbolFont,
-                  OffDrawGraphics::TextFont font, ChartColours colours, RECT symbolBox = RECT{});
+                  OffDrawGraphics::TextFont font, ChartColours colours, RECT symbolBox = RECT{},
+                  HeaderFigureOptions options = {});
   void Draw(OffDrawGraphics::Canvas& canvas) override;
-  // The figures shown right of the symbol, from a level-1 record.
-  static std::string Figures(const Level1Data& l1);
+  // The level-1 figures from x = left onward between top and bottom, each shown only when
+  // its option is on and the record has data, each as wide as its text and two average
+  // characters, at least its least width: the price's whole part and its decimals, the tick
+  // arrow, the change, bid and ask, the volume (neither for an index), the previous close,
+  // high and low. The arrows are the drawing parameters' (none: no arrow).
+  static std::vector<HeaderFigure> LevelOneFigures(const Level1Data& l1, HeaderFigureOptions options,
+                                                   const ChartColours& colours, const OffDrawGraphics::TextFont& font,
+                                                   OffDrawGraphics::TextMeasurer& measurer, int32_t left, int32_t top,
+                                                   int32_t bottom, const AChartODParam* arrows);
   // With the crosshair on or the summaries shown: the price bar's and every study's values
   // of the bar under the pointer, which the header shows in place of the figures; the price
   // bar's in the price study's line colour (`colour` without a price study).
@@ -197,6 +274,7 @@ class HeaderPaneLayer : public DisplayElement {
   OffDrawGraphics::TextFont symbolFont_, font_;
   ChartColours colours_;
   RECT symbolBox_;
+  HeaderFigureOptions options_;
 };
 
 // The face each strip button shows (0 normal, 1 hot, 2 pressed): set on the window thread as

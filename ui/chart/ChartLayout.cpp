@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "config/ConfigRecords.h"
 #include "platform/core/Clock.h"
+#include "runtime/TimeZoneInfo.h"
 #include "ui/chart/AChartODParam.h"
 #include "ui/chart/ChartLayers.h"
 #include "ui/controls/Units.h"
@@ -158,12 +160,56 @@ double Round4(double v) { return std::round(v * 10000) / 10000; }
 
 }  // namespace
 
-void VisibleElements(const AChartODParam& param, int32_t n, int32_t& first, int32_t& count) {
-  const int32_t offset = static_cast<int32_t>(std::min<uint64_t>(param.params.barOffset, n > 0 ? n - 1 : 0));
-  count = n - offset;
-  if (!(param.params.period < 8 && param.params.daysBack))
-    count = std::min<int64_t>(count, std::max<uint64_t>(param.params.barCount, 1));
-  first = std::max(0, n - offset - count);
+VisibleRange VisibleBars(const AChartParam& params, const MsgHistChart& chart) {
+  const int64_t n = static_cast<int64_t>(chart.bars.size());  // the forming bar's index
+  const int64_t wanted = static_cast<int64_t>(std::min<uint64_t>(params.barCount, INT32_MAX));
+  const int64_t skip = static_cast<int64_t>(std::min<uint64_t>(params.barOffset, INT32_MAX));
+  VisibleRange r;
+  if (!(params.period < 8 && params.daysBack)) {
+    const int64_t k = n + 1 < skip ? n : n - skip;
+    r.end = static_cast<int32_t>(k + 1);
+    r.first = static_cast<int32_t>(r.end < wanted ? 0 : r.end - wanted);
+    return r;
+  }
+  auto dayOf = [&](int64_t i) { return FloorToBarPeriod(8, chart.Element(static_cast<size_t>(i)).time); };
+  const int64_t today = CurrentUtcDay();
+  int64_t d = FloorToBarPeriod(8, today);
+  int64_t end = n + 1, first = n + 1, i = n + 1, counted = 0;
+  // The skipped days: the range ends after the last bar of the day the walk stops in.
+  while (skip > 0 && i > 0 && counted < skip) {
+    --i;
+    const int64_t c = dayOf(i);
+    if (c < d) {
+      if (d < today) ++counted;
+      d = c;
+      end = i + 1;
+    }
+  }
+  first = end;
+  counted = 0;
+  bool stopped = i == 0;
+  for (; i > 0 && !stopped; --i) {
+    const int64_t c = dayOf(i - 1);
+    first = i;
+    if (c < d) {
+      if (d < today) ++counted;
+      if (counted == wanted) break;
+      d = c;
+    }
+  }
+  // A history that ends before the days counted shows from its first bar.
+  if (i == 0 && !stopped) first = 0;
+  r.first = static_cast<int32_t>(first);
+  r.end = static_cast<int32_t>(end);
+  return r;
+}
+
+void VisibleElements(const AChartODParam& param, const MsgHistChart* chart, int32_t& first, int32_t& count) {
+  first = count = 0;
+  if (!chart) return;
+  const VisibleRange r = VisibleBars(param.params, *chart);
+  first = std::max(0, r.first);
+  count = std::max(0, r.end - first);
 }
 
 SpikeBand MakeSpikeBand(const MsgHistChart* series, int32_t first, int32_t count, double multiple) {
@@ -240,9 +286,8 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
   if (plot.right < plot.left) plot.right = plot.left;
   if (plot.bottom < plot.top) plot.bottom = plot.top;
 
-  const int32_t n = series ? ElementCount(*series) : 0;
   int32_t first = 0, count = 0;
-  VisibleElements(param, n, first, count);
+  VisibleElements(param, series.get(), first, count);
 
   // The lower panes present, in their order: a volume study places the volume pane; a
   // series places its pane once it has a value.

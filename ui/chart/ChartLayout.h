@@ -16,6 +16,7 @@
 #include "ui/draw/TextRenderer.h"
 
 struct AChartODParam;
+struct AChartParam;
 
 // Where a drawing lands: the destination rectangle in client pixels.
 struct OffDrawParamDestRect {
@@ -107,9 +108,20 @@ class ChartXMapping {
 std::vector<double> TimesToBarPositions(const OffDrawParamPaneRange& pane, int32_t periodCode,
                                         const std::vector<int64_t>& times);
 
-// The elements in view of a chart with `elements` elements: the newest bars (all of a
-// days-back chart), scrolled back by the parameters' offset.
-void VisibleElements(const AChartODParam& param, int32_t elements, int32_t& first, int32_t& count);
+// The elements [first, end) a chart shows for its parameters (its finished bars, then the
+// forming bar at index bars.size()). Counting bars: the newest `barCount` of them, ending
+// `barOffset` bars back. Counting days (an intraday period with daysBack): the range ends after
+// the last bar of the `barOffset`-th earlier day walking back (at the forming bar without an
+// offset) and starts at the first bar of the `barCount`-th day counted back from there; a day
+// counts only when it begins before today (so "1 Day" is the previous day and today).
+struct VisibleRange {
+  int32_t first = 0, end = 0;
+};
+VisibleRange VisibleBars(const AChartParam& params, const HistChartMessages::MsgHistChart& chart);
+
+// The same as a first element and a count; nothing for no chart.
+void VisibleElements(const AChartODParam& param, const HistChartMessages::MsgHistChart* chart, int32_t& first,
+                     int32_t& count);
 
 // The spike band of a view: the mean of its closes +- multiple population deviations; off
 // for no closes, a multiple not above 0 or closes that never move.

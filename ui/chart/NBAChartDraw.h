@@ -20,7 +20,8 @@
 struct Level1Data {
   bool valid = false;
   std::string symbol;
-  double last = 0;
+  double last = 0;  // the previous close while there is no last price
+  double change = 0;  // from the previous close; 0 without a last price
   int64_t lastTime = 0;
   char tick = ' ';
   double low = 0, high = 0, previousClose = 0, open = 0;

@@ -851,7 +851,8 @@ void NBAChartWndImpl::Level1CopyAndSignal() {
   auto record = std::make_shared<Level1Data>();
   record->valid = d.hasLevel1 || d.symbolClass == 2;
   record->symbol = d.symbol;
-  record->last = d.last;
+  record->last = d.last != 0 ? d.last : d.previousClose;
+  record->change = d.last != 0 && d.previousClose != 0 ? d.last - d.previousClose : 0;
   record->lastTime = d.lastTime;
   record->tick = d.tick;
   record->low = d.low;
@@ -881,8 +882,9 @@ void NBAChartWndImpl::CheckLastBar() {
   const std::string symbol = Symbol();
   if (!l1 || !l1->valid || l1->symbol != symbol) return;
   ChartPoint bar;
-  bar.open = l1->open != 0 ? l1->open : (l1->last != 0 ? l1->previousClose : 0);
-  bar.close = l1->last != 0 ? l1->last : l1->previousClose;
+  // The record's last is the previous close until a trade; a bar with a time has one.
+  bar.open = l1->open != 0 ? l1->open : l1->previousClose;
+  bar.close = l1->last;
   bar.high = l1->high;
   bar.low = l1->low;
   bar.volume = l1->volume;
@@ -985,7 +987,7 @@ void NBAChartWndImpl::ApplyTrade(const std::string& symbol, int64_t time, double
   bool rangeChanged = false;
   if (symbol == param->symbol && record->combined) {
     int32_t first = 0, count = 0;
-    VisibleElements(*param, ElementCount(*record->combined), first, count);
+    VisibleElements(*param, record->combined.get(), first, count);
     rangeChanged = SyncStudies(*param, record->combined, first, first + count);
   }
   // The newest two bars and the price axis are drawn again; a price outside the pane's range
@@ -1076,12 +1078,16 @@ bool NBAChartWndImpl::SyncStudies(const AChartODParam& param, const std::shared_
   // The bars as columns, filled once for every full computation of this delivery (into the
   // storage of the last one).
   bool filled = false;
+  // The previous close line takes the level 1's when the bars have no day before.
+  const std::shared_ptr<const Level1Data> l1 = drawHost->GetLevel1();
+  const double previousClose = l1 && l1->valid && l1->symbol == param.symbol ? l1->previousClose : 0;
   for (const chartstudies::PlotablePtr& p : drawHost->plotables) {
     if (!same || !p->Follow(*series, from, to)) {
       if (!filled) studyColumns_.Fill(*series), filled = true;
       p->Compute(*series, from, to, &comparisons, &studyColumns_);
       changed = true;
     }
+    if (previousClose != 0) changed |= p->FillPreviousClose(previousClose);
     changed |= p->UpdateRange();
   }
   key.chart = series;
@@ -1108,7 +1114,7 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   std::vector<double> orderPrices;
   {
     int32_t first = 0, count = 0;
-    VisibleElements(*param, series ? ElementCount(*series) : 0, first, count);
+    VisibleElements(*param, series.get(), first, count);
     SyncStudies(*param, combined, first, first + count);
     if (intradayChart && series) {
       OffDrawParamPaneRange inView;
@@ -1132,10 +1138,15 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   MakeFillLayer(fill, new FillLayer(style.background), queue);
   layers.push_back(chartholders::Share(std::move(fill)));
   std::vector<std::vector<double>> gridValues;
+  OscillatorGuides guides;
+  for (const PlotParam::Ptr& study : param->studies) {
+    guides.rsi |= study && study->GetKind() == &RSIPlotParam::kTag;
+    guides.stochastics |= study && study->GetKind() == &STOPlotParam::kTag;
+  }
   for (const OffDrawParamPaneRange& pane : layout.panes) {
     NBPtr::local_ptr<Gridlines> held;
     MakeGridlines(held, new Gridlines(pane, colours, layout.labelHeight * 2, style.showhgridlines,
-                                      style.showvgridlines, intradayChart, param->params.session), queue);
+                                      style.showvgridlines, intradayChart, param->params.session, guides), queue);
     std::shared_ptr<Gridlines> grid = chartholders::Share(std::move(held));
     gridValues.push_back(grid->values);
     layers.push_back(grid);
@@ -1170,7 +1181,7 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   }
   for (size_t i = 0; i < drawHost->plotables.size(); ++i) {
     const chartstudies::PlotablePtr& plotable = drawHost->plotables[i];
-    if (!plotable) continue;
+    if (!plotable || plotable->Params().kind == 1) continue;  // the volume bars are drawn above
     const OffDrawParamPaneRange* pane = layout.Pane(plotable->PaneKind());
     if (!pane) continue;
     const PlotParam::Ptr study = i < drawHost->plotableParams.size() ? drawHost->plotableParams[i] : nullptr;
@@ -1221,20 +1232,61 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
     }
   layers.push_back(std::make_shared<CrosshairLayer>(shared, *drawHost, colours, param->shared.snapToTime,
                                                     param->shared.snapToPrice));
-  if (style.showxlabels)
-    layers.push_back(chartholders::Share(
-        MakeXLabelLayer(new XLabelLayer(geometry.timeAxis, geometry.labelFont, colours, intradayChart), queue)));
+  // The axes' boxes and tags: every study's and tool's with the summaries of all, only the
+  // volume's with those of price and volume, none without summaries.
+  const AxisMarks marks{drawHost.get(), param->shared.snapToPrice, !style.disableselection};
+  const bool everyTag = style.showsummaries == 1, volumeTag = style.showsummaries == 1 || style.showsummaries == 2;
+  if (style.showxlabels) {
+    std::vector<AxisTag> toolTimes;
+    if (everyTag && geometry.timeAxis.series) {
+      const ChartXMapping mapping(geometry.timeAxis, param->params.period);
+      const RECT& strip = geometry.timeAxis.rect;
+      auto tag = [&](int64_t time, uint32_t colour) {
+        const double x = time != 0 ? mapping.XOfTime(time) : -1;
+        if (x >= strip.left && x < strip.right) toolTimes.push_back(AxisTag{static_cast<double>(time), {}, colour});
+      };
+      for (const PlotParam::Ptr& study : param->studies) {
+        if (!study || !IsDrawingTool(*study)) continue;
+        const std::string symbol = ToolSymbol(*study);
+        if (!symbol.empty() && symbol != param->symbol) continue;
+        if (auto* line = dynamic_cast<const TrendlinePlotParam*>(study.get())) {
+          const TrendlinePlotParam::Spec spec = line->Read();
+          if (spec.kind != 5) tag(spec.firstTime, spec.colour);  // a horizontal line has no times of its own
+          if (spec.kind != 5) tag(spec.secondTime, spec.colour);
+        } else if (auto* channel = dynamic_cast<const LRCPlotParam*>(study.get())) {
+          const LRCPlotParam::Spec spec = channel->Read();
+          tag(spec.firstTime, spec.colour);
+          tag(spec.secondTime, spec.colour);
+        }
+      }
+    }
+    layers.push_back(chartholders::Share(MakeXLabelLayer(
+        new XLabelLayer(geometry.timeAxis, geometry.labelFont, colours, intradayChart, marks, std::move(toolTimes)),
+        queue)));
+  }
   std::shared_ptr<const Level1Data> l1 = drawHost->GetLevel1();
   const double previousClose = l1 && l1->symbol == param->symbol ? l1->previousClose : 0;
   if (style.showylabels)
-    for (size_t i = 0; i < geometry.valueAxes.size(); ++i)
+    for (size_t i = 0; i < geometry.valueAxes.size(); ++i) {
+      const int32_t kind = geometry.panes[i].kind;
+      std::vector<AxisTag> tags;
+      for (const chartstudies::PlotablePtr& p : drawHost->plotables) {
+        if (!p || p->PaneKind() != kind || !(everyTag || (volumeTag && p->Params().kind == 1))) continue;
+        for (int32_t k = 0; k < p->LineCount(); ++k) {
+          std::string text = p->LegendValueText(k);
+          if (!text.empty()) tags.push_back(AxisTag{p->CurrentValue(k), std::move(text), p->LineColor(k)});
+        }
+      }
       layers.push_back(chartholders::Share(MakeYLabelLayer(
           new YLabelLayer(geometry.valueAxes[i], gridValues[i], geometry.labelFont, colours,
-                          style.colorizeylabels && i == 0, previousClose, i == 0, geometry.panes[i].kind == 3),
+                          style.colorizeylabels && i == 0, previousClose, i == 0, kind == 3, marks, std::move(tags),
+                          kind),
           queue)));
+    }
   if (!IsRectEmpty(geometry.headerStrip))
     layers.push_back(std::make_shared<HeaderPaneLayer>(geometry.headerStrip, *drawHost, param->symbol, geometry.symbolFont,
-                                                       geometry.headerFont, colours, geometry.symbolBox));
+                                                       geometry.headerFont, colours, geometry.symbolBox,
+                                                       HeaderFigureOptions::Of(style)));
   // The two strips; the buttons take their places on the window thread, where they are clicked.
   std::vector<std::pair<std::shared_ptr<ClickText>, RECT>> placed;
   auto strip = [&](RECT r, const AChartODParam::Buttons& buttons, const OffDrawGraphics::TextFont* font,

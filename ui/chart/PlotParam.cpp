@@ -157,6 +157,15 @@ bool PlotParam::SeriesOf(chartstudies::SeriesParams& out, int32_t periodCode) co
   p.periodCode = periodCode;
   auto colour = [&](size_t i, uint32_t def) { return UnsignedField(i, def); };
   switch (kind) {
+    case 1:
+      // Volume: its bars are the chart's own; the series gives its values (the line colour).
+      p.barKind = SignedField(0, 5);
+      p.colours.fill(colour(5, 0x64E164));
+      p.colours[1] = colour(1, 0x64E164);
+      p.colours[2] = colour(2, 0x3232FF);
+      p.fraction = UnsignedField(3, 50) / 100.0;
+      p.lineWidth = SignedField(4, 2);
+      break;
     case 2: case 3: case 4: case 5: case 6: case 7: case 13: case 14:
       // A short text without its period takes 20.
       p.period = UnsignedField(0, 20);

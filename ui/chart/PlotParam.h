@@ -55,7 +55,8 @@ class PlotParam {
   // Adds the study to the chart's style, or removes it when the style holds it already.
   virtual void ToggleOnChart(NBAChartWndImpl& chart) const;
   // The numbers the study's series computes and draws with; false for kinds without a
-  // series of their own (price, volume, the drawing tools and overlays, unknown texts).
+  // series of their own (price, the drawing tools and overlays, unknown texts). The volume's
+  // series gives its values; the chart draws its bars.
   bool SeriesOf(chartstudies::SeriesParams& out, int32_t periodCode) const;
   // A new series of the study; nullptr for the kinds without one.
   chartstudies::PlotablePtr MakePlotable(int32_t periodCode) const;

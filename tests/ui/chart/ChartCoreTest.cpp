@@ -262,4 +262,43 @@ TEST_F(ChartCoreTest, AClosedChartDropsDeliveriesWithoutTouchingItsBars) {
   windows_.clear();
 }
 
+TEST_F(ChartCoreTest, ADaysBackChartShowsItsDaysOfTheSimulatorsHistory) {
+  // The chart server's sessions before today, newest last: "Today" shows today's bars (the
+  // quote server's and the forming bar), 1 day the last session before them too, 2 days the
+  // two last.
+  const std::vector<int64_t> sessions = history_->Sessions(3);
+  ASSERT_EQ(sessions.size(), 3u);
+  for (uint64_t days : {0u, 1u, 2u}) {
+    SCOPED_TRACE(days);
+    NBAChartWnd& w = Open();
+    NBAChartWndImpl& m = w.Impl();
+    SetParams(m, 3, days, true);
+    m.SetSymbolFromWindow("IBM");
+    ASSERT_TRUE(Until([&] {
+      auto r = m.RawData("IBM");
+      return r && r->history && r->intraday && r->combined && m.drawHost->layout &&
+             m.drawHost->layout->panes[0].series == r->combined;
+    }));
+    Settle();
+    const OffDrawParamPaneRange& pane = *Geometry(w).Pane(1);
+    const HistChartMessages::MsgHistChart& bars = *pane.series;
+    // The whole history came (more days than shown), the view ends at the forming bar.
+    ASSERT_GT(bars.bars.size(), 10 * 78u);
+    EXPECT_EQ(pane.first + pane.count, ElementCount(bars));
+    int32_t today = 0;
+    for (size_t e = 0; e < bars.ElementCount(); ++e) today += bars.Element(e).time >= CurrentUtcDay() ? 1 : 0;
+    ASSERT_GE(today, 1);
+    if (days == 0) {
+      EXPECT_EQ(pane.count, today);
+      continue;
+    }
+    const int64_t firstDay = EasternMidnightOfDay(sessions[3 - days]);
+    const ChartPoint& first = bars.Element(static_cast<size_t>(pane.first));
+    EXPECT_EQ(first.time, firstDay + (9 * 60 + 30) * kTicksPerMinute);
+    EXPECT_LT(bars.Element(static_cast<size_t>(pane.first - 1)).time, firstDay);
+    // Every session from there: 78 five-minute bars each, then today's.
+    EXPECT_EQ(pane.count, static_cast<int32_t>(78 * days) + today);
+  }
+}
+
 }  // namespace chartcoretest

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "runtime/TimeZoneInfo.h"
 #include "tests/support/SeededTimeZones.h"
 #include "ui/chart/AChartODParam.h"
 #include "ui/draw/Canvas.h"
@@ -101,6 +102,98 @@ TEST(ChartLayout, PanesRangesAndStrips) {
   EXPECT_EQ(p.ValueToY(p.top), p.rect.top);
   EXPECT_EQ(p.ValueToY(p.bottom), p.rect.bottom);
   EXPECT_NEAR(p.YToValue(p.ValueToYExact(1.7)), 1.7, 1e-9);
+}
+
+TEST(ChartLayout, TheVisibleBarsCountDaysThatBeganBeforeTodayOrBarsBack) {
+  LoadSeededTimeZones();
+  // Two 5-minute bars on each of four days, the last of them today, then the forming bar.
+  const int64_t today = CurrentUtcDay();
+  MsgHistChart chart;
+  chart.periodCode = 3;
+  for (int64_t day : {-3, -2, -1, 0})
+    for (int64_t minute : {570, 575}) chart.bars.emplace_back(today + day * kDay + minute * 600'000'000, 1, 1, 1, 1, 1);
+  chart.currentBar = ChartPoint(today + 580 * 600'000'000LL, 0, 1, 1, 1, 1);
+  struct Case {
+    int32_t period;
+    bool days;
+    uint64_t count, offset;
+    int32_t first, end;
+  };
+  const Case cases[] = {
+      {3, true, 0, 0, 6, 9},   // today: its bars and the forming one
+      {3, true, 1, 0, 4, 9},   // the day before, then today
+      {3, true, 3, 0, 0, 9},   // every day
+      {3, true, 9, 0, 0, 9},   // more days than the history holds: from its first bar
+      {3, true, 1, 1, 2, 4},   // a day back (today is never counted): the day before the day before
+      {3, true, 1, 9, 2, 2},   // scrolled past the history: nothing
+      {3, false, 4, 0, 5, 9},  // bars: the newest four
+      {3, false, 4, 2, 3, 7},  // ending two bars back
+      {8, true, 4, 0, 5, 9},   // days count days only for minute bars
+      {3, false, 4, 10, 5, 9}, // an offset beyond every bar keeps the newest
+      {3, false, 20, 0, 0, 9},
+  };
+  for (const Case& c : cases) {
+    AChartParam p;
+    p.period = c.period;
+    p.daysBack = c.days;
+    p.barCount = c.count;
+    p.barOffset = c.offset;
+    const VisibleRange r = VisibleBars(p, chart);
+    EXPECT_EQ(r.first, c.first) << c.period << " " << c.days << " " << c.count << " " << c.offset;
+    EXPECT_EQ(r.end, c.end) << c.period << " " << c.days << " " << c.count << " " << c.offset;
+  }
+}
+
+TEST(ChartLayout, TheHeaderShowsTheLevelOneFiguresItsOptionsAsk) {
+  const OffDrawGraphics::TextFont font{"Arial", 12, 400, false, false};
+  OffDrawGraphics::TextMeasurer measurer(RECT{});
+  const int32_t h = measurer.GetTextMetrics(&font).tmAveCharWidth;
+  const ChartColours colours{0, 0xC8FFC8, 0xFFFFFF, 0x00FF00, 0x0000FF};
+  Level1Data l1;
+  l1.valid = true;
+  l1.symbol = "AAPL";
+  l1.last = 1234.5;
+  l1.change = 0.35;
+  l1.previousClose = 1234.15;
+  l1.bid = 1234.25;
+  l1.ask = 1234.5;
+  l1.high = 1240.125;
+  l1.low = 1230;
+  l1.volume = 1234567;
+  auto texts = [&](const Level1Data& r, HeaderFigureOptions o) {
+    std::vector<std::string> out;
+    int32_t x = 100;
+    for (const HeaderFigure& f : HeaderPaneLayer::LevelOneFigures(r, o, colours, font, measurer, 100, 2, 20, nullptr)) {
+      EXPECT_EQ(f.rect.left, x) << f.text;  // side by side from the left given
+      EXPECT_GE(f.rect.right - f.rect.left, measurer.GetTextExtent(std::string_view(f.text), &font).cx + 2 * h);
+      x = f.rect.right;
+      out.push_back(f.text);
+    }
+    return out;
+  };
+  EXPECT_EQ(texts(l1, {}), (std::vector<std::string>{"1,234.", "50", "+0.35", "1,234.25  x  1,234.50", "1,234,567",
+                                                      "1,234.15", "1,240.125  \\  1,230.00"}));
+  // Each option alone.
+  EXPECT_EQ(texts(l1, {false, false, false, false, true, false}), std::vector<std::string>{"1,234.15"});
+  EXPECT_EQ(texts(l1, {false, false, false, false, false, true}), std::vector<std::string>{"1,240.125  \\  1,230.00"});
+  EXPECT_EQ(texts(l1, {true, false, false, false, false, false}), (std::vector<std::string>{"1,234.", "50"}));
+  // An index: neither bid and ask nor volume; a record without data: nothing.
+  Level1Data index = l1;
+  index.kind = 2;
+  EXPECT_EQ(texts(index, {}).size(), 5u);
+  Level1Data empty;
+  EXPECT_TRUE(texts(empty, {}).empty());
+  // The least widths in average characters, the change coloured by its sign.
+  const std::vector<HeaderFigure> f = HeaderPaneLayer::LevelOneFigures(l1, {}, colours, font, measurer, 0, 2, 20, nullptr);
+  EXPECT_GE(f[0].rect.right - f[0].rect.left, 9 * h);
+  EXPECT_GE(f[1].rect.right - f[1].rect.left, 8 * h);
+  EXPECT_GE(f[2].rect.right - f[2].rect.left, 11 * h);
+  EXPECT_EQ(f[2].colour, colours.up);
+  EXPECT_EQ(f[0].colour, colours.text);
+  l1.change = -0.35;
+  EXPECT_EQ(HeaderPaneLayer::LevelOneFigures(l1, {}, colours, font, measurer, 0, 2, 20, nullptr)[2].text, "-0.35");
+  EXPECT_EQ(HeaderPaneLayer::LevelOneFigures(l1, {}, colours, font, measurer, 0, 2, 20, nullptr)[2].colour,
+            colours.down);
 }
 
 TEST(ChartLayout, SpikeCorrectionKeepsABadPrintFromStretchingThePriceAxis) {
@@ -279,6 +372,52 @@ TEST(ChartLayout, APaneBelowZeroHasItsGridValues) {
   EXPECT_NE(std::find(across.values.begin(), across.values.end(), 0.0), across.values.end());
 }
 
+TEST(ChartLayout, TheOscillatorsPaneHasItsGuidesAndNoGridLineOnTheirRows) {
+  OffDrawParamPaneRange pane;
+  pane.kind = 5;
+  pane.rect = RECT{0, 0, 300, 200};
+  pane.top = 100;
+  pane.bottom = 0;
+  pane.plotWidth = 300;
+  ChartColours colours;
+  colours.background = 0;
+  const uint32_t black = 0xFF000000u;
+  struct Case {
+    OscillatorGuides guides;
+    std::vector<double> rows;  // the guides' values
+  } cases[] = {{{true, false}, {30, 50, 70}}, {{false, true}, {20, 50, 80}}, {{true, true}, {20, 30, 50, 70, 80}}};
+  for (const Case& c : cases) {
+    const Gridlines grid(pane, colours, 40, true, false, false, 0, c.guides);
+    for (double g : c.rows) {
+      SCOPED_TRACE(g);
+      // The guide's value is there for the labels, and no grid value on its row.
+      EXPECT_NE(std::find(grid.values.begin(), grid.values.end(), g), grid.values.end());
+      for (double v : grid.values)
+        if (v != g) EXPECT_NE(pane.ValueToY(v), pane.ValueToY(g)) << v;
+    }
+    auto canvas = std::make_unique<OffDrawGraphics::Canvas>(RECT{0, 0, 300, 200});
+    canvas->GetView().FillRect(RECT{0, 0, 300, 200}, black);
+    Gridlines(pane, colours, 40, false, false, false, 0, c.guides).Draw(*canvas);
+    const BitsView v = canvas->GetView();
+    const double high = c.rows.back(), low = c.rows.front();
+    // Tinted beyond the outer guides, not between them; a solid line at each outer guide, a
+    // dashed one at 50.
+    EXPECT_NE(v.At(150, pane.ValueToY(high + 5)), black);
+    EXPECT_NE(v.At(150, pane.ValueToY(low - 5)), black);
+    EXPECT_EQ(v.At(150, pane.ValueToY(60)), black);
+    for (int32_t x : {10, 11, 12, 13, 14, 15, 16}) EXPECT_NE(v.At(x, pane.ValueToY(high)), v.At(150, pane.ValueToY(high + 5)));
+    int dashed = 0;
+    for (int32_t x = 0; x < 7; ++x) dashed += v.At(x, pane.ValueToY(50)) != black;
+    EXPECT_EQ(dashed, 3);
+  }
+  // Other panes have none.
+  pane.kind = 2;
+  auto canvas = std::make_unique<OffDrawGraphics::Canvas>(RECT{0, 0, 300, 200});
+  canvas->GetView().FillRect(RECT{0, 0, 300, 200}, black);
+  Gridlines(pane, colours, 40, false, false, false, 0, {true, true}).Draw(*canvas);
+  EXPECT_EQ(canvas->GetView().At(150, pane.ValueToY(90)), black);
+}
+
 TEST(ChartLayout, ExtendedHoursAreShadedAndDaysSeparated) {
   LoadSeededTimeZones();
   // Half-hour bars over two days from 8:00 to 18:00 Eastern: 20 a day.
@@ -305,6 +444,13 @@ TEST(ChartLayout, ExtendedHoursAreShadedAndDaysSeparated) {
   };
   auto at = [](const OffDrawGraphics::Canvas& c, int32_t bar) { return c.GetView().At(bar * 10 + 5, 50); };
   const auto shaded = draw(2), plain = draw(0);
+  // The regular session's first bar (9:30, bar 3) and the first after its close (16:00, bar
+  // 16) are marked on a chart of the extended hours: the open in the up colour.
+  const uint32_t black = 0xFF000000u;
+  EXPECT_EQ(shaded->GetView().At(30, 50), AlphaBlendARGB(ToPremultipliedARGB(colours.up, 200), black));
+  EXPECT_NE(shaded->GetView().At(160, 50), at(*shaded, 17));
+  EXPECT_EQ(plain->GetView().At(30, 50), black);
+  EXPECT_EQ(plain->GetView().At(160, 50), black);
   EXPECT_NE(at(*shaded, 0), 0xFF000000u);   // 8:00
   EXPECT_EQ(at(*shaded, 5), 0xFF000000u);   // 10:30
   EXPECT_NE(at(*shaded, 17), 0xFF000000u);  // 16:30

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/ui/chart/ChartPageFixture.h"
+#include "ui/chart/AChartParamsPage.h"
 #include "ui/chart/AChartStudiesPage.h"
 #include "ui/chart/ChartToolbar.h"
 #include "ui/html/HtmlStyle.h"
@@ -287,7 +288,7 @@ TEST_F(ChartStudiesPageTest, EqualStudiesStayApartInTheList) {
   EXPECT_TRUE(Disabled("ButtonRemoveAllStudies"));
   Click("ButtonAddStudy");
   EXPECT_EQ(Listed(), std::vector<std::string>{"SMA 20"});
-  EXPECT_TRUE(Until([&] { return m.drawHost->plotables.size() == 1 && m.drawHost->plotables[0]->Size() > 0; }))
+  EXPECT_TRUE(Until([&] { return StudySeries(m).size() == 1 && StudySeries(m)[0]->Size() > 0; }))
       << "the chart draws the average";
   // The offer moved on; the same colour again makes the same study.
   EXPECT_NE(Colour("smacolor"), 0xAEAE00u);
@@ -448,6 +449,47 @@ TEST_F(ChartStudiesPageTest, CancelPutsTheStyleBack) {
   ASSERT_NE(w.Impl().chartStyle.ToText(), atOpen);
   page->OKToCancel();
   EXPECT_EQ(w.Impl().chartStyle.ToText(), atOpen);
+}
+
+// The session: an intraday chart of one day back; on the Studies page one study is
+// removed and the SMA set from 10 to 30 bars; OK saves the chart's pages and applies the
+// window's settings. The chart keeps its parameters and its range: the day before and today.
+TEST_F(ChartStudiesPageTest, OkAfterStudyEditsKeepsAnIntradayChartsDays) {
+  NBAChartWnd& w = OpenWithBars(3, 1, true);
+  NBAChartWndImpl& m = w.Impl();
+  SetStudies(w, {Studies(w)[0], Studies(w)[1], "sma_10_2_255_50_1", "ema_9"});
+  m.RequestChartData();
+  auto shown = [&] {
+    const OffDrawParamCrossHairs cross = m.drawHost->GetCrossHairs();
+    return cross.layout ? cross.layout->Pane(1)->count : -1;
+  };
+  ASSERT_TRUE(Until([&] { return StudySeries(m).size() == 2 && m.RawData("IBM") && m.RawData("IBM")->history; }));
+  Settle();
+  const int32_t before = shown();
+  const int64_t total = static_cast<int64_t>(m.RawData("IBM")->combined->ElementCount());
+  ASSERT_GT(before, 78);
+  ASSERT_LT(before, total);
+  const std::string params = m.chartParam.ToText();
+  // The book opens with the chart's first page too.
+  std::unique_ptr<QVFormWindowsAChartParams> first;
+  Load(first, std::make_unique<QVFormWindowsAChartParams>(w, &host_, QVFormWindowsAChartParams::TakeAtOpen(w)));
+  OpenPage(w);
+  SelectItems({1});
+  Click("ButtonRemoveStudy");
+  SelectItems({0});
+  Type("SMABars", "30");
+  first->PassValues(&config_);
+  page->PassValues(&config_);
+  w.OnEmbedApply();
+  ASSERT_TRUE(Until([&] {
+    return StudySeries(m).size() == 1 && StudySeries(m)[0]->Label() == "SMA30" && shown() > 0;
+  }));
+  Settle();
+  ASSERT_EQ(ListedStudies(w).size(), 1u);
+  EXPECT_EQ(ListedStudies(w)[0].rfind("sma_30_", 0), 0u) << ListedStudies(w)[0];
+  EXPECT_EQ(m.chartParam.ToText(), params);
+  EXPECT_EQ(m.title, "Chart IBM 1 Day 5 Minute");
+  EXPECT_EQ(shown(), before);
 }
 
 }  // namespace chartstudiespagetest

@@ -51,12 +51,15 @@ TEST_F(ChartStudiesTest, EveryStudyShowsOnTheChartFromTheSimulatorsBars) {
     m.chartStyle.Set(style, true);
     m.ApplyConfigurations();
     m.RequestChartData();
+    // Both halves of the bars in (the studies of the day before need the history).
     ASSERT_TRUE(Until([&] {
-      return m.drawHost->plotables.size() == c.studies.size() && Geometry(w).panes.size() == c.panes.size() &&
-             m.drawHost->plotables.back()->FirstValueIndex() < m.drawHost->plotables.back()->Size();
+      auto r = m.RawData("IBM");
+      return r && r->history && (c.period >= 8 || r->intraday) && Geometry(w).panes[0].series == r->combined &&
+             StudySeries(m).size() == c.studies.size() && Geometry(w).panes.size() == c.panes.size() &&
+             StudySeries(m).back()->FirstValueIndex() < StudySeries(m).back()->Size();
     }));
     Settle();
-    for (const chartstudies::PlotablePtr& p : m.drawHost->plotables) {
+    for (const chartstudies::PlotablePtr& p : StudySeries(m)) {
       SCOPED_TRACE(p->Label());
       EXPECT_EQ(p->Name(), "IBM");
       if (p->Params().kind == 9) {
@@ -103,9 +106,9 @@ TEST_F(ChartStudiesTest, ALiveTradeMovesTheNewestValuesOnly) {
   m.chartStyle.Set(style, true);
   m.ApplyConfigurations();
   m.RequestChartData();
-  ASSERT_TRUE(Until([&] { return m.drawHost->plotables.size() == 2; }));
+  ASSERT_TRUE(Until([&] { return StudySeries(m).size() == 2; }));
   Settle();
-  chartstudies::PlotablePtr sma = m.drawHost->plotables[0];
+  chartstudies::PlotablePtr sma = StudySeries(m)[0];
   const size_t n = sma->Size();
   const double older = sma->LineValueAt(0, n - 2), newest = sma->CurrentValue(0);
   const auto combined = m.RawData("IBM")->combined;
@@ -113,11 +116,11 @@ TEST_F(ChartStudiesTest, ALiveTradeMovesTheNewestValuesOnly) {
   const int64_t time = combined->currentBar.time + 1;
   m.drawHost->PostDraw([&] { m.ApplyTrade("IBM", time, close + 3, 100, close + 0.25); });
   Settle();
-  EXPECT_EQ(m.drawHost->plotables[0], sma);  // the same series, followed
+  EXPECT_EQ(StudySeries(m)[0], sma);  // the same series, followed
   EXPECT_DOUBLE_EQ(sma->LineValueAt(0, n - 2), older);
   EXPECT_NEAR(sma->CurrentValue(0), newest + 1, 1e-9);
   // The trade's VWAP (the quote server's second price) is the newest VWAP.
-  EXPECT_DOUBLE_EQ(m.drawHost->plotables[1]->CurrentValue(0), close + 0.25);
+  EXPECT_DOUBLE_EQ(StudySeries(m)[1]->CurrentValue(0), close + 0.25);
 }
 
 }  // namespace chartstudiestest

@@ -132,10 +132,10 @@ class ChartWindowFixture : public ChartServicesFixture {
   }
 
   // A window showing IBM's bars for the parameters, laid out.
-  NBAChartWnd& OpenWithBars(int32_t period = 8, uint64_t count = 90) {
+  NBAChartWnd& OpenWithBars(int32_t period = 8, uint64_t count = 90, bool days = false) {
     NBAChartWnd& w = Open();
     NBAChartWndImpl& m = w.Impl();
-    SetParams(m, period, count);
+    SetParams(m, period, count, days);
     m.SetSymbolFromWindow("IBM");
     // Once laid out over all its bars it counts as open. An intraday chart draws from the
     // quote server's bars before the history is in; the history, when it comes, moves the
@@ -152,6 +152,14 @@ class ChartWindowFixture : public ChartServicesFixture {
     }));
     Settle();
     return w;
+  }
+  // The studies' series the chart draws over its panes (the volume's series aside: the
+  // chart draws the volume bars itself).
+  static std::vector<chartstudies::PlotablePtr> StudySeries(NBAChartWndImpl& m) {
+    std::vector<chartstudies::PlotablePtr> out;
+    for (const chartstudies::PlotablePtr& p : m.drawHost->plotables)
+      if (p && p->Params().kind != 1) out.push_back(p);
+    return out;
   }
   // Each layout handed out lives to the test's end: a test keeps a pane across relayouts.
   const ChartLayout& Geometry(NBAChartWnd& w) {

@@ -658,14 +658,14 @@ TEST_F(ChartWindowTest, ASelectedStudysLegendLineEndsInAnEditButtonThatOpensItsS
   };
   PlotParam::FromString("sma_20")->ToggleOnChart(m);
   w.RefreshSequence();
-  ASSERT_TRUE(Until([&] { return m.drawHost->plotables.size() == 1 && m.drawHost->plotables[0]->Size() > 0; }));
+  ASSERT_TRUE(Until([&] { return StudySeries(m).size() == 1 && StudySeries(m)[0]->Size() > 0; }));
   Settle();
   const std::string sma = m.chartStyle.Get().studies.back();
   // The legend is off in this style: nothing is listed and there is no button.
   EXPECT_TRUE(Geometry(w).legendButtons.empty());
   // A click on the average's line selects it; its legend line shows, with the button.
   const OffDrawParamPaneRange p = *Geometry(w).Pane(1);
-  const chartstudies::Plotable& series = *m.drawHost->plotables[0];
+  const chartstudies::Plotable& series = *StudySeries(m)[0];
   const POINT onLine{p.BarToX(p.first + 60), p.ValueToY(series.LineValueAt(0, 60))};
   ClickAt(onLine);
   ASSERT_EQ(m.drawHost->GetSelectedTools()->size(), 1u);
@@ -884,6 +884,84 @@ TEST_F(ChartWindowTest, TheCrosshairTogglesOnADoubleClickOrAPress) {
   fake_.Advance(1000);
   ClickAt(at);
   EXPECT_FALSE(Flags(w) & MouseLoc::kCrosshair);
+}
+
+TEST_F(ChartWindowTest, TheAxesShowTheCrosshairsPlaceTheStudiesValuesAndTheToolsTimesInBoxes) {
+  NBAChartWnd& w = OpenWithBars();
+  NBAChartWndImpl& m = w.Impl();
+  PlotParam::FromString("sma_20")->ToggleOnChart(m);
+  // A trend line from bar 30 to bar 60 in red.
+  {
+    const OffDrawParamPaneRange& p = *Geometry(w).Pane(1);
+    TrendlinePlotParam::Spec spec;
+    spec.firstTime = p.series->Element(static_cast<size_t>(p.first + 30)).time;
+    spec.secondTime = p.series->Element(static_cast<size_t>(p.first + 60)).time;
+    spec.firstPrice = spec.secondPrice = MidPrice(w);
+    spec.colour = 0x0000FF;
+    spec.symbol = "IBM";
+    AChartStyle style = m.chartStyle.Get();
+    style.studies.push_back(TrendlinePlotParam::Make(spec)->Text());
+    m.chartStyle.Set(style, true);
+  }
+  w.RefreshSequence();
+  ASSERT_TRUE(Until([&] { return StudySeries(m).size() == 1 && StudySeries(m)[0]->Size() > 0; }));
+  Settle();
+  const AChartStyle style = m.chartStyle.Get();
+  const uint32_t text = GraphicsUnits::ToArgb(style.text);
+  auto paint = [&] {
+    RECT client{};
+    w.CWnd::GetClientRect(&client);
+    auto canvas = std::make_unique<OffDrawGraphics::Canvas>(client);
+    w.PaintContent(*canvas);
+    return canvas;
+  };
+  // Pixels of the colour along a row from x0 to x1.
+  auto run = [](const OffDrawGraphics::Canvas& c, int32_t y, int32_t x0, int32_t x1, uint32_t colour) {
+    int n = 0;
+    for (int32_t x = x0; x < x1; ++x) n += c.GetView().At(x, y) == colour;
+    return n;
+  };
+  const POINT at = BarPoint(w, 45, MidPrice(w));
+  MoveTo(at);
+  fake_.DoubleClick();
+  Settle();
+  ASSERT_TRUE(Flags(w) & MouseLoc::kCrosshair);
+  {
+    const auto canvas = paint();
+    if (const char* dir = std::getenv("NB_SHOT_DIR")) WritePng(std::string(dir) + "/chart_axis_boxes.png", CopyView(canvas->GetView()));
+    const ChartLayout& g = Geometry(w);
+    const OffDrawParamPaneRange& axis = g.valueAxes[0];
+    const MouseLoc loc = *m.drawHost->GetMouseLocation();
+    const int32_t row = m.DrawParam()->shared.snapToPrice ? loc.snapY : loc.y;
+    // The price under the crosshair: a frame in the text colour across the axis at its row.
+    EXPECT_EQ(canvas->GetView().At(axis.rect.left, row), text);
+    EXPECT_EQ(canvas->GetView().At(axis.rect.right - 1, row), text);
+    // The bar's time at the pointer: the box's bottom edge under it on the time axis.
+    const RECT& strip = g.timeAxis.rect;
+    EXPECT_GT(run(*canvas, strip.bottom - 1, at.x - 10, at.x + 10, text), 15);
+    // The average's newest value on a box of its colour at its row.
+    const chartstudies::Plotable& sma = *StudySeries(m)[0];
+    const int32_t y = axis.ValueToY(sma.CurrentValue(0));
+    EXPECT_GT(run(*canvas, y, axis.rect.left, axis.rect.right, GraphicsUnits::ToArgb(sma.LineColor(0))),
+              (axis.rect.right - axis.rect.left) / 4);
+    // The line's two times in red under its ends.
+    const OffDrawParamPaneRange& p = *g.Pane(1);
+    for (int32_t bar : {30, 60})
+      EXPECT_GT(run(*canvas, strip.top, p.BarToX(p.first + bar) - 5, p.BarToX(p.first + bar) + 5,
+                    GraphicsUnits::ToArgb(0x0000FF)),
+                5)
+          << bar;
+  }
+  // Without the crosshair the boxes go; the study's and the line's tags stay.
+  fake_.Advance(1000);
+  fake_.DoubleClick();
+  Settle();
+  ASSERT_FALSE(Flags(w) & MouseLoc::kCrosshair);
+  {
+    const auto canvas = paint();
+    const ChartLayout& g = Geometry(w);
+    EXPECT_LT(run(*canvas, g.timeAxis.rect.bottom - 1, at.x - 10, at.x + 10, text), 5);
+  }
 }
 
 TEST_F(ChartWindowTest, TheMenuListsTwentyStylesAndTheLineCommandsKeepOtherSymbolsLines) {

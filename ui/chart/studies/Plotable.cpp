@@ -181,6 +181,12 @@ bool Plotable::UpdateRange() {
   return widened;
 }
 
+void Plotable::SetRange(double max, double min) {
+  rangeMax_ = max;
+  rangeMin_ = min;
+  rangeValid_ = true;
+}
+
 std::string Plotable::Label() const { return name_; }
 
 std::string Plotable::LegendValueText(int32_t line) const {
@@ -196,6 +202,7 @@ bool Plotable::SelectableByValue() const {
 }
 
 bool Plotable::HitTest(double lo, double hi, int64_t b1, int64_t b2) const {
+  if (params_.kind == 1) return false;  // the volume is never picked by a click
   if (lo > hi) std::swap(lo, hi);
   if (b1 > b2) std::swap(b1, b2);
   const int64_t n = static_cast<int64_t>(Size());
@@ -638,15 +645,68 @@ class VWAPSeries final : public Plotable {
   double remembered_ = 0;
 };
 
-// The previous regular session's last close, on intraday charts.
+// Each bar's volume, for the summaries and the legend (the chart draws the bars itself).
+class VolumeSeries final : public Plotable {
+ public:
+  explicit VolumeSeries(const SeriesParams& p) : Plotable(p, 1) {}
+  int32_t PaneKind() const override { return 3; }
+  std::string Label() const override { return "Vl"; }
+  std::string LegendValueText(int32_t line) const override {
+    return Size() == 0 ? std::string() : FormatVolume(CurrentValue(line));
+  }
+  // The largest finished volume in view, then any newest volume above it.
+  bool UpdateRange() override {
+    if (Size() == 0) return false;
+    if (RangeValid()) {
+      const double v = CurrentValue(0);
+      if (v == 0 || (RangeMax() != 0 && RangeMax() >= v)) return false;
+      SetRange(v, 0);
+      return true;
+    }
+    double max = 0;
+    for (size_t i = 0; i + 1 < Size(); ++i) max = std::max(max, ValueAt(i));
+    SetRange(max, 0);
+    return true;
+  }
+  std::vector<DataWindowItem> DataWindowItems(size_t bar) const override {
+    const double v = bar < Size() ? ValueAt(bar) : 0;
+    return {{"Vl", SplitNumber(v, 0, 0, true).whole, "", LineColor(0), SplitNumber(RangeMax(), 0, 0, true).whole}};
+  }
+
+ protected:
+  void Reset() override {}
+  void Step(const ChartPoint& bar, bool, double* out) override { out[0] = static_cast<double>(bar.volume); }
+};
+
+// The previous regular session's last close, on intraday charts; daily and longer charts
+// show none. Its range is a cent either side of the newest close, so that the line never
+// widens the price axis: it is drawn where it falls inside the pane.
 class PrevCloseSeries final : public Plotable {
  public:
   explicit PrevCloseSeries(const SeriesParams& p) : Plotable(p, 1) {}
   std::string Label() const override { return "Prev Close"; }
+  bool UpdateRange() override {
+    SetRange(anchor_ + 0.01, anchor_ - 0.01);
+    return false;
+  }
+  std::string LegendValueText(int32_t) const override {
+    return FirstValueIndex() >= Size() ? std::string() : FormatValue(close_, close_);
+  }
+  std::vector<DataWindowItem> DataWindowItems(size_t) const override { return {}; }
+  bool FillPreviousClose(double close) override {
+    if (close_ != 0 || close == 0 || params_.periodCode >= 8) return false;
+    close_ = close;
+    for (auto& line : Lines()) std::fill(line.begin(), line.end(), close);
+    return true;
+  }
 
  protected:
-  void Reset() override { close_ = 0; }
+  void Reset() override {
+    close_ = 0;
+    anchor_ = 0;
+  }
   void Prepare(const Chart& chart, size_t, size_t end) override {
+    anchor_ = chart.currentBar.close;
     if (params_.periodCode >= 8 || end == 0) return;
     const int64_t day = FloorToBarPeriod(8, chart.Element(end - 1).time);
     for (size_t e = end; e-- > 0;) {
@@ -662,6 +722,7 @@ class PrevCloseSeries final : public Plotable {
 
  private:
   double close_ = 0;
+  double anchor_ = 0;
 };
 
 // Floor pivots (5 lines) and Camarilla pivots (9 lines) from the previous trading day's
@@ -857,6 +918,7 @@ PlotablePtr MakeSeries(const SeriesParams& p) {
     case 10: return std::make_shared<MACDSeries>(p);
     case 11: return std::make_shared<RSISeries>(p);
     case 12: return std::make_shared<STOSeries>(p);
+    case 1: return std::make_shared<VolumeSeries>(p);
     case 15: return std::make_shared<PrevCloseSeries>(p);
     case 18:
     case 19: return std::make_shared<PivotSeries>(p);

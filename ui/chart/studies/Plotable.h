@@ -110,6 +110,9 @@ class Plotable {
   // The labelled values of shown point `bar` for the chart's summaries (empty outside the
   // series' values and for the kinds that list none).
   virtual std::vector<DataWindowItem> DataWindowItems(size_t bar) const;
+  // The previous close the chart knows from its level 1, for a series that found none in the
+  // bars (the previous close line of a chart of today's bars); true when it took it.
+  virtual bool FillPreviousClose(double) { return false; }
 
  protected:
   explicit Plotable(SeriesParams params, int32_t lines);
@@ -134,6 +137,8 @@ class Plotable {
 
   // The values of element e of line k (NaN for none).
   double Stored(int32_t line, size_t e) const;
+  // A range the kind fixes itself (valid from now on).
+  void SetRange(double max, double min);
   std::vector<std::vector<double>>& Lines() { return lines_; }
   size_t Base() const { return base_; }
   // The element of shown point 0.

@@ -376,6 +376,62 @@ TEST(StudySeries, DataWindowItemsLabelEachValueInItsLinesColour) {
   EXPECT_FALSE(values[0].empty());
 }
 
+TEST(StudySeries, VolumeListsVlAndThePreviousCloseKeepsToACentAroundTheNewestClose) {
+  // Volumes 100, 300, 200 and a forming bar of 900.
+  Chart c = ChartOf({10, 10.05, 10.1, 10.1});
+  c.bars[1].volume = 300;
+  c.bars[2].volume = 200;
+  c.currentBar.volume = 900;
+  SeriesParams vp = Params(1, 0);
+  vp.colours.fill(0x123456);
+  const PlotablePtr volume = Computed(vp, c, 0);
+  EXPECT_EQ(volume->PaneKind(), 3);
+  // The range leaves the forming bar out; a trade's newest volume may raise it.
+  EXPECT_TRUE(volume->UpdateRange());
+  EXPECT_EQ(volume->RangeMax(), 300);
+  EXPECT_EQ(volume->RangeMin(), 0);
+  const std::vector<chartstudies::DataWindowItem> items = volume->DataWindowItems(1);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].label, "Vl");
+  EXPECT_EQ(items[0].whole, "300");
+  EXPECT_TRUE(items[0].fraction.empty());
+  EXPECT_EQ(items[0].colour, 0x123456u);
+  EXPECT_EQ(volume->DataWindowItems(9)[0].whole, "0");  // past the bars: one item of 0
+  EXPECT_EQ(volume->LegendValueText(0), "900");
+  EXPECT_FALSE(volume->HitTest(0, 1e9, 0, 3));  // never picked by a click
+
+  // The previous close on a minute chart: the day before's last regular close (10); its
+  // range is a cent about the newest close, so a pane of 10.05 to 10.1 stays where it is.
+  Chart days("AAPL");
+  days.periodCode = 1;
+  const int64_t day = 864'000'000'000;
+  days.bars = {ChartPoint(kOpen, 100, 5, 5, 5, 5), ChartPoint(kOpen + kMinute, 100, 5.1, 5.1, 5.1, 5.1),
+               ChartPoint(kOpen + day, 100, 10.05, 10.1, 10.05, 10.1)};
+  days.currentBar = ChartPoint(kOpen + day + kMinute, 100, 10.1, 10.1, 10.05, 10.08);
+  SeriesParams pc = Params(15, 0);
+  const PlotablePtr previous = Computed(pc, days, 2);
+  EXPECT_FALSE(previous->UpdateRange());
+  EXPECT_TRUE(previous->RangeValid());
+  EXPECT_NEAR(previous->RangeMax(), 10.09, 1e-12);
+  EXPECT_NEAR(previous->RangeMin(), 10.07, 1e-12);
+  EXPECT_DOUBLE_EQ(previous->CurrentValue(0), 5.1);
+  EXPECT_EQ(previous->LegendValueText(0), "5.10");
+  EXPECT_TRUE(previous->DataWindowItems(0).empty());
+  EXPECT_FALSE(previous->FillPreviousClose(9.9));  // the bars' own stays
+  // Today's bars alone: the level 1's previous close fills the line.
+  const PlotablePtr today = Computed(pc, ChartOf({10, 10.1}), 0);
+  EXPECT_EQ(today->FirstValueIndex(), today->Size());
+  EXPECT_TRUE(today->FillPreviousClose(9.9));
+  EXPECT_EQ(today->FirstValueIndex(), 0u);
+  EXPECT_DOUBLE_EQ(today->CurrentValue(0), 9.9);
+  // A daily chart shows none.
+  pc.periodCode = 8;
+  const PlotablePtr daily = Computed(pc, days, 0);
+  EXPECT_EQ(daily->FirstValueIndex(), daily->Size());
+  EXPECT_FALSE(daily->FillPreviousClose(9.9));
+  EXPECT_TRUE(daily->LegendValueText(0).empty());
+}
+
 TEST(StudySeries, AHitLooksAtTheBarsUnderThePressAndTheOneBefore) {
   // SMA(1) of closes 10, 11, ... 29: the value of bar i is 10 + i.
   std::vector<double> closes;

@@ -1079,7 +1079,9 @@ CSize CDC::GetTextExtent(std::wstring_view text) const { return GetTextExtentQ(p
 
 CSize CDC::GetTextExtentQ(const QString& text) const {
   const CFont& font = impl_->Font();
-  return CSize(static_cast<LONG>(std::lround(MetricsOf(font).horizontalAdvance(text))), plat::FontMetrics(font).tmHeight);
+  const TEXTMETRICW& tm = plat::FontMetrics(font);
+  const Measurer m(MetricsOf(font), tm, false, font.Data().serial);
+  return CSize(static_cast<LONG>(m.Width(text)), tm.tmHeight);
 }
 
 BOOL CDC::GetTextMetrics(TEXTMETRICW* tm) const {
@@ -1107,7 +1109,7 @@ BOOL CDC::ExtTextOutQ(int x, int y, UINT options, const RECT* r, const QString& 
   const CFont& font = impl_->Font();
   const TEXTMETRICW& tm = plat::FontMetrics(font);
   const QFont& qf = plat::QtFont(font);
-  const int width = static_cast<int>(std::lround(MetricsOf(font).horizontalAdvance(text)));
+  const int width = Measurer(MetricsOf(font), tm, false, font.Data().serial).Width(text);
   const UINT align = impl_->st.textAlign;
   if (align & TA_UPDATECP) {
     x = impl_->st.currentPos.x();

@@ -59,26 +59,36 @@ struct CDC::Impl {
     if (own) own->end();
     own.reset();
     painter = nullptr;
+    pendingBegin = false;
     if (bitmap && bitmap->Data().selectedIn == dc) bitmap->Data().selectedIn = nullptr;
     bitmap = bmp;
     if (!bmp || !bmp->IsCreated()) return;
     // A bitmap is drawn by one DC at a time: the one it was selected into lets it go.
     if (CDC* other = bmp->Data().selectedIn; other && other != dc) other->DeselectBitmap(bmp);
     bmp->Data().selectedIn = dc;
-    QImage& image = bmp->Data().image;
+    base = QTransform();
+    deviceBounds = bmp->Data().image.rect();
+    // The painter begins with the first drawing: a DC that is only a blit's source (a
+    // canvas copied to the screen) or only holds a bitmap between selections never needs one.
+    pendingBegin = true;
+  }
+  bool pendingBegin = false;
+
+  bool BeginPending() {
+    pendingBegin = false;
+    if (!bitmap || !bitmap->IsCreated()) return false;
     own = std::make_unique<QPainter>();
-    if (!own->begin(&image)) {
+    if (!own->begin(&bitmap->Data().image)) {
       own.reset();
-      return;
+      return false;
     }
     painter = own.get();
-    base = QTransform();
-    deviceBounds = image.rect();
+    return true;
   }
 
   // Sets the painter's transform and clip from the DC state, touching only what differs.
   bool Prepare() {
-    if (!painter) return false;
+    if (!painter && (!pendingBegin || !BeginPending())) return false;
     RestoreClip();
     const QTransform want = QTransform::fromTranslate(Origin().x(), Origin().y()) * base;
     if (painter->transform() != want) painter->setTransform(want);
@@ -206,6 +216,7 @@ BOOL CDC::DeleteDC() {
   if (impl_->own) impl_->own->end();
   impl_->own.reset();
   impl_->painter = nullptr;
+  impl_->pendingBegin = false;
   if (impl_->bitmap && impl_->bitmap->Data().selectedIn == this) impl_->bitmap->Data().selectedIn = nullptr;
   impl_->bitmap = nullptr;
   impl_->memory = false;
@@ -1079,7 +1090,9 @@ CSize CDC::GetTextExtent(std::wstring_view text) const { return GetTextExtentQ(p
 
 CSize CDC::GetTextExtentQ(const QString& text) const {
   const CFont& font = impl_->Font();
-  return CSize(static_cast<LONG>(std::lround(MetricsOf(font).horizontalAdvance(text))), plat::FontMetrics(font).tmHeight);
+  const TEXTMETRICW& tm = plat::FontMetrics(font);
+  const Measurer m(MetricsOf(font), tm, false, font.Data().serial);
+  return CSize(static_cast<LONG>(m.Width(text)), tm.tmHeight);
 }
 
 BOOL CDC::GetTextMetrics(TEXTMETRICW* tm) const {
@@ -1107,7 +1120,7 @@ BOOL CDC::ExtTextOutQ(int x, int y, UINT options, const RECT* r, const QString& 
   const CFont& font = impl_->Font();
   const TEXTMETRICW& tm = plat::FontMetrics(font);
   const QFont& qf = plat::QtFont(font);
-  const int width = static_cast<int>(std::lround(MetricsOf(font).horizontalAdvance(text)));
+  const int width = Measurer(MetricsOf(font), tm, false, font.Data().serial).Width(text);
   const UINT align = impl_->st.textAlign;
   if (align & TA_UPDATECP) {
     x = impl_->st.currentPos.x();

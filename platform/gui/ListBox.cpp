@@ -490,6 +490,7 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_CREATE:
       MeasureFixed();
+      SetOpaquePaint(true);  // Paint fills the client first
       return 0;
     case WM_SETFONT: {
       const LRESULT r = CControlWnd::DefWindowProc(message, wParam, lParam);

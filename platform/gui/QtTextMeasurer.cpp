@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
 #include <QtGui/QFontMetrics>
@@ -17,21 +20,85 @@ using OffDrawGraphics::TextMetrics;
 using OffDrawGraphics::TextSurface;
 namespace TextFlags = OffDrawGraphics::TextFlags;
 
-// The last font asked for, kept so that a run of texts in one font builds it once. Fonts
-// and metrics are those of the window layer's device contexts, so a text measures the same
-// through a canvas as through a DC.
-struct QtTextMeasurer::Fonts {
+// The fonts this thread has measured in, each made once (a window's few fonts alternate
+// through every paint), and the widths of texts measured in them: tiles and grids paint the
+// same texts over and over, and each measure shapes the text anew. Both are forgotten when
+// the renderer's factory is installed again (tests install it after pinning their fonts).
+// Fonts and metrics are those of the window layer's device contexts, so a text measures the
+// same through a canvas as through a DC.
+namespace {
+
+struct KnownTextFont {
   TextFont key;
-  bool valid = false;
   QFont font;
   TEXTMETRICW metrics;
+  QFontMetrics fm;
+  uint32_t id;
+  KnownTextFont(const TextFont& k, const QFont& f, uint32_t i)
+      : key(k), font(f), metrics(plat::ComputeTextMetrics(f)), fm(f), id(i) {}
+};
 
-  void Use(const TextFont& f) {
-    if (valid && key == f) return;
-    key = f;
-    valid = true;
-    font = plat::QtFontFor(QtTextMeasurer::LogFontOf(f));
-    metrics = plat::ComputeTextMetrics(font);
+struct KnownTextWidth {
+  uint32_t font = 0;  // the font's id; 0: unused
+  std::u16string text;
+  int width = 0;
+};
+
+constexpr size_t kMaxKnownTextFonts = 64;
+constexpr size_t kKnownTextWidths = 1024;  // a power of two
+
+struct KnownTexts {
+  uint64_t generation = 0;
+  uint64_t epoch = 0;  // counts the clearings of `fonts`
+  uint32_t nextFont = 1;
+  std::vector<std::unique_ptr<KnownTextFont>> fonts;
+  std::vector<KnownTextWidth> widths;
+
+  ~KnownTexts() {
+    // Fonts are let go only while the application that made them is there.
+    if (QCoreApplication::instance()) return;
+    static auto* const kept = new std::vector<std::unique_ptr<KnownTextFont>>;
+    for (auto& f : fonts) kept->push_back(std::move(f));
+  }
+  void Check() {
+    const uint64_t now = OffDrawGraphics::TextRenderer::FactoryGeneration();
+    if (generation == now) return;
+    generation = now;
+    fonts.clear();
+    widths.clear();
+    ++epoch;
+  }
+};
+thread_local KnownTexts t_known;
+
+size_t WidthSlot(const std::u16string& text, uint32_t font) {
+  // FNV-1a over the code units and the font.
+  uint64_t h = 1469598103934665603ull ^ font;
+  for (char16_t c : text) h = (h ^ c) * 1099511628211ull;
+  return static_cast<size_t>(h ^ (h >> 29)) & (kKnownTextWidths - 1);
+}
+
+}  // namespace
+
+// The font of the last text, kept so that a run of texts in one font finds it once.
+struct QtTextMeasurer::Fonts {
+  const KnownTextFont* last = nullptr;
+  uint64_t epoch = 0;
+
+  const KnownTextFont& Use(const TextFont& f) {
+    KnownTexts& k = t_known;
+    k.Check();
+    if (last && epoch == k.epoch && last->key == f) return *last;
+    epoch = k.epoch;
+    for (const auto& known : k.fonts)
+      if (known->key == f) return *(last = known.get());
+    if (k.fonts.size() >= kMaxKnownTextFonts) {
+      // Widths are kept by font id: ids are not reused, so the widths of dropped fonts lapse.
+      k.fonts.clear();
+      epoch = ++k.epoch;
+    }
+    k.fonts.push_back(std::make_unique<KnownTextFont>(f, plat::QtFontFor(QtTextMeasurer::LogFontOf(f)), k.nextFont++));
+    return *(last = k.fonts.back().get());
   }
 };
 
@@ -117,8 +184,7 @@ TextFont QtTextMeasurer::FontOf(const CFont& font) {
 }
 
 TextMetrics QtTextMeasurer::GetTextMetrics(const TextFont& font) {
-  fonts_->Use(font);
-  const TEXTMETRICW& tm = fonts_->metrics;
+  const TEXTMETRICW& tm = fonts_->Use(font).metrics;
   TextMetrics m;
   m.tmHeight = tm.tmHeight;
   m.tmAscent = tm.tmAscent;
@@ -130,12 +196,24 @@ TextMetrics QtTextMeasurer::GetTextMetrics(const TextFont& font) {
   return m;
 }
 
+namespace {
+int WidthOf(const KnownTextFont& f, const std::u16string& text) {
+  std::vector<KnownTextWidth>& widths = t_known.widths;
+  if (widths.empty()) widths.resize(kKnownTextWidths);
+  KnownTextWidth& w = widths[WidthSlot(text, f.id)];
+  if (w.font == f.id && w.text == text) return w.width;
+  w.width = f.fm.horizontalAdvance(ToQString(text));
+  w.font = f.id;
+  w.text = text;
+  return w.width;
+}
+}  // namespace
+
 SIZE QtTextMeasurer::GetTextExtent(const std::u16string& text, const TextFont& font) {
-  fonts_->Use(font);
-  const QFontMetrics fm(fonts_->font);
+  const KnownTextFont& f = fonts_->Use(font);
   SIZE s;
-  s.cx = fm.horizontalAdvance(ToQString(text));
-  s.cy = fonts_->metrics.tmHeight;
+  s.cx = WidthOf(f, text);
+  s.cy = f.metrics.tmHeight;
   return s;
 }
 
@@ -143,17 +221,15 @@ void QtTextMeasurer::TextOut(const TextSurface& surface, const TextFont& font, C
                              uint32_t align, const std::u16string& text) {
   if (!surface.pixels || surface.width <= 0 || surface.height <= 0) return;
   QPainter& painter = PainterOn(surface);
-  fonts_->Use(font);
-  painter.setFont(fonts_->font);
+  const KnownTextFont& f = fonts_->Use(font);
+  painter.setFont(f.font);
   painter.setPen(FromColorRef(colour));
-  const QFontMetrics fm(fonts_->font);
-  const TEXTMETRICW& tm = fonts_->metrics;
-  const QString s = ToQString(text);
+  const TEXTMETRICW& tm = f.metrics;
   int32_t left = x;
   if ((align & TextFlags::kAlignCenter) == TextFlags::kAlignCenter) {
-    left = x - fm.horizontalAdvance(s) / 2;
+    left = x - WidthOf(f, text) / 2;
   } else if (align & TextFlags::kAlignRight) {
-    left = x - fm.horizontalAdvance(s);
+    left = x - WidthOf(f, text);
   }
   int32_t baseline = y + tm.tmAscent;
   if ((align & TextFlags::kAlignBaseline) == TextFlags::kAlignBaseline) {
@@ -161,15 +237,14 @@ void QtTextMeasurer::TextOut(const TextSurface& surface, const TextFont& font, C
   } else if (align & TextFlags::kAlignBottom) {
     baseline = y - tm.tmDescent;
   }
-  painter.drawText(QPoint(left, baseline), s);
+  painter.drawText(QPoint(left, baseline), ToQString(text));
 }
 
 void QtTextMeasurer::DrawText(const TextSurface& surface, const TextFont& font, COLORREF colour, const RECT& rect,
                               uint32_t format, const std::u16string& text) {
   if (!surface.pixels || surface.width <= 0 || surface.height <= 0) return;
   QPainter& painter = PainterOn(surface);
-  fonts_->Use(font);
-  painter.setFont(fonts_->font);
+  painter.setFont(fonts_->Use(font).font);
   painter.setPen(FromColorRef(colour));
   QString s = (format & TextFlags::kNoPrefix) ? ToQString(text) : WithoutPrefixes(text);
   int flags = 0;

@@ -258,6 +258,7 @@ void QtWindowBackend::CreatePeer(CWnd& wnd) {
   w->setGeometry(ToQ(wnd.GetPlacementRect()));
   if (wnd.IsTopLevel()) w->setWindowTitle(QString::fromStdString(wnd.GetWindowTextString()));
   w->setEnabled(wnd.IsWindowEnabled());
+  if (peer->own) w->setAttribute(Qt::WA_OpaquePaintEvent, wnd.PaintsOpaque());
   peer->widget = w;
   peer->applying = false;
   wnd.SetPeer(std::move(peer));
@@ -364,6 +365,13 @@ void QtWindowBackend::InvalidatePeer(CWnd& wnd, const RECT* rect) {
 
 void QtWindowBackend::UpdatePeer(CWnd& wnd) {
   if (QWidget* w = WidgetOf(wnd)) w->repaint();
+}
+
+// An opaque widget is painted alone when it alone changed: Qt otherwise paints its parents
+// (their whole paint, for the area below it) first.
+void QtWindowBackend::SetPeerOpaque(CWnd& wnd, bool opaque) {
+  auto* p = PeerOf(wnd);
+  if (p && p->widget && p->own) p->widget->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
 }
 
 void QtWindowBackend::FocusPeer(CWnd& wnd) {

@@ -46,6 +46,8 @@ class WindowBackend {
   virtual void InvalidatePeer(CWnd& wnd, const RECT* rect) = 0;
   // Paints what is invalid now.
   virtual void UpdatePeer(CWnd& wnd) = 0;
+  // The window paints all of what it is asked to (CWnd::SetOpaquePaint).
+  virtual void SetPeerOpaque(CWnd& wnd, bool opaque) {}
   virtual void FocusPeer(CWnd& wnd) = 0;
   virtual void ActivatePeer(CWnd& wnd) = 0;
   // Mouse capture: every mouse event goes to wnd until released (null).

@@ -1173,6 +1173,12 @@ void CWnd::InvalidateRect(LPCRECT rect, BOOL) {
   if (auto* b = CurrentBackend()) b->InvalidatePeer(*this, rect);
 }
 
+void CWnd::SetOpaquePaint(bool opaque) {
+  if (opaquePaint_ == opaque) return;
+  opaquePaint_ = opaque;
+  if (auto* b = CurrentBackend(); b && m_hWnd) b->SetPeerOpaque(*this, opaque);
+}
+
 void CWnd::UpdateWindow() {
   if (auto* b = CurrentBackend(); b && m_hWnd) b->UpdatePeer(*this);
 }

@@ -347,6 +347,11 @@ class CWnd {
   // ptMinPosition, else where it is); moving the strip moves that position. 0: native.
   void SetMinimizedStrip(int height) { stripHeight_ = height; }
   int MinimizedStrip() const { return stripHeight_; }
+  // A window whose paint covers every pixel of what it is asked to paint: the window system
+  // then paints nothing behind it (its parents and its own background are left out when it
+  // alone changed). A window that paints only part of itself keeps the default, off.
+  void SetOpaquePaint(bool opaque);
+  bool PaintsOpaque() const { return opaquePaint_; }
   BOOL EnableWindow(BOOL enable = TRUE);
   BOOL IsWindowEnabled() const { return !(style_ & WS_DISABLED); }
   // HRGN from the region code; null removes the shape. The shape is copied at once: the
@@ -491,6 +496,7 @@ class CWnd {
   int showState_ = SW_SHOWNORMAL;  // SW_SHOWNORMAL, SW_SHOWMINIMIZED or SW_SHOWMAXIMIZED
   CRect normalRect_;               // placement while minimised or maximised
   int stripHeight_ = 0;
+  bool opaquePaint_ = false;
   bool hasMinPosition_ = false;
   POINT minPosition_{};
   UINT_PTR trackFlags_ = 0;

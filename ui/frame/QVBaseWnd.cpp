@@ -424,6 +424,8 @@ bool QVBaseWnd::RestoreState(const WindowState& in) {
 
 int QVBaseWnd::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
+  // OnPaint copies a whole canvas over what it paints.
+  SetOpaquePaint(true);
   if (auto l = GetLayout()) colorScheme = l->colorScheme;
   if (!dropTargetRegistered) {
     plat::RegisterDropTarget(*this, &dropTarget_);

@@ -550,7 +550,9 @@ void QVDetachedFrame::OnNcActivateFrame(bool a) {
     hosted->SetActiveState(a);
   }
   SetActiveState(a);
-  RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  // Painted with the next frame, not here: a click's activation would otherwise paint the
+  // frame and all it hosts before the click itself is handled.
+  RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_ALLCHILDREN);
 }
 
 void QVDetachedFrame::OnWindowPosChanged(const WINDOWPOS& wp) {

@@ -413,28 +413,55 @@ void StripFieldWnd::RequestRemoval() {
 void StripFieldWnd::PaintBackground(const BitsView& view, const RECT& rect) { view.FillRect(rect, 0); }
 
 int32_t StripFieldWnd::PaintCommon(OffDrawGraphics::Canvas& canvas) {
-  if (const auto& paint = TimeWndEnvironment::Instance().paintFrameBackground) {
+  const RECT client = OffDrawGraphics::WindowService::GetClientRect();
+  const int32_t w = client.right - client.left, h = client.bottom - client.top;
+  const auto& frameBackground = TimeWndEnvironment::Instance().paintFrameBackground;
+  std::shared_ptr<OffDrawGraphics::IndexTileBackground> tile;
+  if (DrawsTile() && w > 0 && h > 0) tile = OffDrawGraphics::IndexTileBackground::ForSize(w, h);
+  const bool labelled = field_ && field_->label && field_->label->text != "----";
+  paintedLabel = labelled ? field_->label->text : std::string();
+  const COLORREF colour = labelled ? LabelColour() : 0;
+  // The frame's background behind a tile follows its place in the frame: not kept.
+  const bool keep = !frameBackground && w > 0 && h > 0;
+  const BitsView view = canvas.GetView();
+  const RECT bounds = view.GetBounds();
+  CommonLayer& layer = commonLayer_;
+  const bool same = keep && layer.width == w && layer.height == h && layer.tile == tile.get() &&
+                    layer.label == paintedLabel && layer.colour == colour && !layer.pixels.empty();
+  if (same && bounds.left >= 0 && bounds.top >= 0 && bounds.right <= w && bounds.bottom <= h) {
+    for (int32_t y = bounds.top; y < bounds.bottom; ++y)
+      std::copy_n(layer.pixels.data() + static_cast<size_t>(y) * w + bounds.left, bounds.right - bounds.left,
+                  view.Row(y) + bounds.left);
+    return layer.labelEnd;
+  }
+  if (frameBackground) {
     RECT r{};
     GetWindowRect(&r);
-    paint(canvas, POINT{r.left, r.top});
+    frameBackground(canvas, POINT{r.left, r.top});
   }
-  if (DrawsTile()) {
-    const RECT client = OffDrawGraphics::WindowService::GetClientRect();
-    const int32_t w = client.right - client.left, h = client.bottom - client.top;
-    if (w > 0 && h > 0)
-      DEConstODBitmap(RECT{0, 0, w, h}, OffDrawGraphics::IndexTileBackground::ForSize(w, h)).Draw(canvas);
+  if (tile) DEConstODBitmap(RECT{0, 0, w, h}, tile).Draw(canvas);
+  int32_t labelEnd = 0;
+  if (labelled) {
+    std::string shown;
+    for (size_t i = 0; i < paintedLabel.size(); ++i) {
+      if (paintedLabel[i] == '&' && i + 1 < paintedLabel.size() && paintedLabel[i + 1] == '&') ++i;
+      shown += paintedLabel[i];
+    }
+    canvas.TextOut(StripPx(4), StripPx(2), shown, &labelFont_, colour);
+    labelEnd = static_cast<int32_t>(canvas.Measurer().GetTextExtent(shown, &labelFont_).cx) + StripPx(4);
   }
-  paintedLabel.clear();
-  if (!field_ || !field_->label || field_->label->text == "----") return 0;
-  paintedLabel = field_->label->text;
-  const COLORREF colour = LabelColour();
-  std::string shown;
-  for (size_t i = 0; i < paintedLabel.size(); ++i) {
-    if (paintedLabel[i] == '&' && i + 1 < paintedLabel.size() && paintedLabel[i + 1] == '&') ++i;
-    shown += paintedLabel[i];
+  // Kept from a paint of the whole client (what was below it was the background's fill).
+  if (keep && bounds.left <= 0 && bounds.top <= 0 && bounds.right >= w && bounds.bottom >= h) {
+    layer.width = w;
+    layer.height = h;
+    layer.tile = tile.get();
+    layer.label = paintedLabel;
+    layer.colour = colour;
+    layer.labelEnd = labelEnd;
+    layer.pixels.resize(static_cast<size_t>(w) * h);
+    for (int32_t y = 0; y < h; ++y) std::copy_n(view.Row(y), w, layer.pixels.data() + static_cast<size_t>(y) * w);
   }
-  canvas.TextOut(StripPx(4), StripPx(2), shown, &labelFont_, colour);
-  return static_cast<int32_t>(canvas.Measurer().GetTextExtent(shown, &labelFont_).cx) + StripPx(4);
+  return labelEnd;
 }
 
 void StripFieldWnd::ResizeInStrip(int32_t width) {
@@ -582,7 +609,34 @@ void NBIndexWnd::OnObserved(const Message* message) {
   // The first data fits the width again.
   if (waiting_) sized_ = false;
   waiting_ = false;
+  // Most updates move a figure by less than its last digit: the tile repaints only when what
+  // it shows changes.
+  if (sized_) {
+    const Shown now = WhatIsShown();
+    if (now.value == paintedValue && now.change == paintedChange && now.changeColour == paintedChangeColour &&
+        now.tick == paintedTick)
+      return;
+  }
   InvalidateClient();
+}
+
+NBIndexWnd::Shown NBIndexWnd::WhatIsShown() const {
+  COLORREF up = 0, down = 0;
+  IndexField::ChangeColours(IndexFieldEnvironment::Instance().ColorizeMPL(), up, down);
+  Shown s;
+  s.value = waiting_ ? std::string() : IndexField::FormatValue(value_);
+  if (change_ < -kPriceTolerance) {
+    s.change = IndexField::FormatValue(change_);
+    s.changeColour = down;
+  } else if (change_ > kPriceTolerance) {
+    s.change = IndexField::FormatValue(change_);
+    s.changeColour = up;
+  } else {
+    s.change = "-";
+    s.changeColour = 0xFFFFFF;
+  }
+  s.tick = tick_ == 'U' || tick_ == 'D' ? tick_ : ' ';
+  return s;
 }
 
 void NBIndexWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
@@ -593,17 +647,11 @@ void NBIndexWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
   COLORREF up = 0, down = 0;
   IndexField::ChangeColours(IndexFieldEnvironment::Instance().ColorizeMPL(), up, down);
   const COLORREF neutral = 0xFFFFFF;
-  paintedValue = waiting_ ? std::string() : IndexField::FormatValue(value_);
-  if (change_ < -kPriceTolerance) {
-    paintedChange = IndexField::FormatValue(change_);
-    paintedChangeColour = down;
-  } else if (change_ > kPriceTolerance) {
-    paintedChange = IndexField::FormatValue(change_);
-    paintedChangeColour = up;
-  } else {
-    paintedChange = "-";
-    paintedChangeColour = neutral;
-  }
+  Shown shown = WhatIsShown();
+  paintedValue = std::move(shown.value);
+  paintedChange = std::move(shown.change);
+  paintedChangeColour = shown.changeColour;
+  paintedTick = shown.tick;
   OffDrawGraphics::TextMeasurer& m = canvas.Measurer();
   const SIZE label = field_ && field_->label && field_->label->text != "----"
                          ? m.GetTextExtent(field_->label->text, &labelFont_)
@@ -694,6 +742,12 @@ void NBAccountWnd::OnObserved(const Message* message) {
       if (widthRearm_) {
         widthRearm_ = false;
         widthSet_ = false;
+      } else if (!noData_ && widthSet_) {
+        // Most changes of the account leave this tile's figure as it is.
+        std::string text;
+        COLORREF colour = 0;
+        ShownValue(text, colour);
+        if (text == paintedValue && colour == paintedChangeColour) break;
       }
       noData_ = false;
       InvalidateClient();
@@ -710,37 +764,35 @@ void NBAccountWnd::OnObserved(const Message* message) {
   }
 }
 
-void NBAccountWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
-  const int32_t labelEnd = PaintCommon(canvas);
-  const RECT client = OffDrawGraphics::WindowService::GetClientRect();
-  if (client.right <= client.left || client.bottom <= client.top) return;
-  COLORREF colour = 0xFFFFFF;
+void NBAccountWnd::ShownValue(std::string& text, COLORREF& colour) const {
+  colour = 0xFFFFFF;
   std::optional<AccountField::Figure> figure;
   std::string hidden;
   if (!SizesItself()) {
     // The classic field: its kind's text, hidden by the configuration's toggles.
     QVConfig* config = StripConfig();
-    std::optional<ClassicAccountField::Text> text;
+    std::optional<ClassicAccountField::Text> classic;
     if (field_) colour = field_->textColor;
     if (account_ && field_)
-      text = ClassicAccountField::TextOf(field_->accountCode, *account_, config && config->HidePnL(),
-                                         config && config->HideCounts());
-    paintedValue = text ? text->text : std::string();
-    if (text && text->sign != 0) {
+      classic = ClassicAccountField::TextOf(field_->accountCode, *account_, config && config->HidePnL(),
+                                            config && config->HideCounts());
+    text = classic ? classic->text : std::string();
+    if (classic && classic->sign != 0) {
       COLORREF up = 0, down = 0;
       IndexField::ChangeColours(IndexFieldEnvironment::Instance().ColorizeMPL(), up, down);
-      colour = text->sign > 0 ? up : down;
+      colour = classic->sign > 0 ? up : down;
     }
-  } else if (!noData_ && account_ && field_) {
+    return;
+  }
+  if (!noData_ && account_ && field_) {
     QVConfig* config = StripConfig();
     hidden = AccountField::HiddenText(field_->accountCode, config && config->HidePnL(), config && config->HideCounts());
     if (hidden.empty()) figure = AccountField::FigureOf(field_->accountCode, *account_);
   }
-  if (!SizesItself()) {
-  } else if (!hidden.empty()) {
-    paintedValue = hidden;
+  if (!hidden.empty()) {
+    text = hidden;
   } else if (figure) {
-    paintedValue = AccountField::Format(figure->value, figure->decimals);
+    text = AccountField::Format(figure->value, figure->decimals);
     if (figure->signColours) {
       COLORREF up = 0, down = 0;
       IndexField::ChangeColours(IndexFieldEnvironment::Instance().ColorizeMPL(), up, down);
@@ -748,8 +800,16 @@ void NBAccountWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
       if (figure->value < 0) colour = down;
     }
   } else {
-    paintedValue = "-";
+    text = "-";
   }
+}
+
+void NBAccountWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
+  const int32_t labelEnd = PaintCommon(canvas);
+  const RECT client = OffDrawGraphics::WindowService::GetClientRect();
+  if (client.right <= client.left || client.bottom <= client.top) return;
+  COLORREF colour = 0xFFFFFF;
+  ShownValue(paintedValue, colour);
   paintedChangeColour = colour;
   OffDrawGraphics::TextMeasurer& m = canvas.Measurer();
   const SIZE size = m.GetTextExtent(paintedValue, &valueFont_);

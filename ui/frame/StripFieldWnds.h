@@ -117,6 +117,7 @@ class StripFieldWnd : public QVBaseWnd, public TooltipMixin {
   // The texts of the last paint.
   std::string paintedLabel, paintedValue, paintedChange;
   COLORREF paintedChangeColour = 0;
+  char paintedTick = ' ';
 
  protected:
   bool CreateField(std::shared_ptr<Layout> layout, LayoutField* field);
@@ -131,6 +132,18 @@ class StripFieldWnd : public QVBaseWnd, public TooltipMixin {
   static constexpr UINT kMsgFitWidth = WM_APP + 0x148;
   int32_t fitWidth_ = 0;
   DECLARE_MESSAGE_MAP()
+
+  // What PaintCommon drew over the whole client last (the tile and the label), kept while
+  // nothing it depends on changes: a figure's repaint copies it in instead of drawing it.
+  struct CommonLayer {
+    int32_t width = 0, height = 0;
+    const void* tile = nullptr;
+    std::string label;
+    COLORREF colour = 0;
+    int32_t labelEnd = 0;
+    std::vector<uint32_t> pixels;
+  };
+  CommonLayer commonLayer_;
 
  protected:
 
@@ -162,6 +175,14 @@ class NBIndexWnd : public StripFieldWnd, public nb_adt::algebra_case<QVWnd, NBIn
   DECLARE_MESSAGE_MAP()
 
  private:
+  // What the figures show: the value's text, the change's text and colour, the tick.
+  struct Shown {
+    std::string value, change;
+    COLORREF changeColour = 0;
+    char tick = ' ';
+  };
+  Shown WhatIsShown() const;
+
   std::string symbol_;
   double value_ = 0, previous_ = 0, change_ = 0, close_ = 0;
   char tick_ = ' ';
@@ -191,6 +212,8 @@ class NBAccountWnd : public StripFieldWnd, public nb_adt::algebra_case<QVWnd, NB
   int OnCreate(LPCREATESTRUCT cs);
   void OnLButtonDown(UINT flags, CPoint point);
   void AttachAccount(Account* account);
+  // The figure's text and colour as the tile shows them now.
+  void ShownValue(std::string& text, COLORREF& colour) const;
   DECLARE_MESSAGE_MAP()
 
  protected:

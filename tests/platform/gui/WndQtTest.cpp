@@ -353,6 +353,26 @@ BEGIN_MESSAGE_MAP(WhiteWnd, CWnd)
   ON_WM_PAINT()
 END_MESSAGE_MAP()
 
+// A window that paints all of itself is repainted alone when it alone changed; below one that
+// does not, its parent paints the area first.
+TEST(WndQtTest, AnOpaqueChildRepaintsWithoutItsParent) {
+  auto& app = App();
+  for (const bool opaque : {true, false}) {
+    PaintWnd parent, child;
+    ASSERT_TRUE(parent.CreateEx(0, "W", "", WS_POPUP | WS_VISIBLE, CRect(20, 30, 220, 130), nullptr, 0));
+    ASSERT_TRUE(child.CreateEx(0, "W", "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 110, 60), &parent, 1));
+    child.SetOpaquePaint(opaque);
+    EXPECT_EQ(child.PaintsOpaque(), opaque);
+    parent.UpdateWindow();
+    ASSERT_TRUE(app.RunUntil([&] { return parent.paints > 0 && child.paints > 0; }, kLimitMs));
+    parent.paints = child.paints = 0;
+    child.Invalidate(FALSE);
+    child.UpdateWindow();
+    EXPECT_EQ(child.paints, 1) << opaque;
+    EXPECT_EQ(parent.paints == 0, opaque) << opaque;
+  }
+}
+
 // A focus overlay (a drag frame) is inverted over each paint until it is cleared: every other
 // pixel of its border, nothing inside it.
 TEST(WndQtTest, AFocusOverlayIsInvertedOverThePaintUntilCleared) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "Business/accounts/AccountMessages.h"
 #include "Business/quotes/QuoteMessages.h"
@@ -22,6 +23,7 @@
 #include "tests/support/QueuePump.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 #include "ui/controls/Colors.h"
+#include "ui/draw/Canvas.h"
 #include "ui/draw/DEText.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/LayoutPalette.h"
@@ -546,4 +548,99 @@ TEST_F(StripInFrame, SymbolFieldFollowsLevelOneAndTradesAndDoubleClickSetsTheGro
   ASSERT_NE(group, nullptr);
   field->SendMessage(WM_LBUTTONDBLCLK, 0, 0);
   EXPECT_EQ(group->GetSymbol(), ".INDU");
+}
+
+// An index tile asks for a paint only when a figure's text, the change's colour or the arrow
+// would change: the market moves most figures by less than their last digit.
+TEST_F(StripInFrame, AnIndexTileRepaintsOnlyWhenWhatItShowsChanges) {
+  QVFrameWnd& f = Make(1);
+  auto* djia = dynamic_cast<NBIndexWnd*>(f.fieldWindows[1]);
+  ASSERT_NE(djia, nullptr);
+  env.Answer(".INDU", true);
+  using namespace QuoteMessages;
+  NBPtr::buffer_ptr snapshot = MakeMessage<MsgRspIndex>();
+  auto* first = Writable<MsgRspIndex>(snapshot);
+  first->price1 = 43210.5;
+  first->price2 = -12.5;
+  djia->OnObserved(first);
+  Paint(djia);
+  Pump();
+  NBPtr::buffer_ptr update = MakeMessage<MsgRspIndexUpdate>();
+  auto* next = Writable<MsgRspIndexUpdate>(update);
+  next->price1 = 43300.25;
+  next->price2 = 77.25;
+  djia->OnObserved(next);
+  Paint(djia);
+  ASSERT_TRUE(djia->Sized());
+  auto* peer = plat::WindowLayerFakeBackend::PeerOf(*djia);
+  ASSERT_NE(peer, nullptr);
+  struct Step {
+    double value, change;
+    bool repaints;
+    const char* value_shown;
+  };
+  // An update's arrow follows it against the one before: up, down, or none when level.
+  const std::vector<Step> steps = {
+      {43300.25, 77.25, true, "43,300.25"},       // level: the arrow goes
+      {43300.25, 77.25, false, "43,300.25"},      // the same update again
+      {43300.251, 77.25, true, "43,300.25"},      // below the last digit, up: the arrow
+      {43300.252, 77.25, false, "43,300.25"},     // up again
+      {43300.26, 77.25, true, "43,300.26"},       // the value's text
+      {43300.262, 77.26, true, "43,300.26"},      // the change's text
+      {43300.264, 77.261, false, "43,300.26"},    // up again, the same texts
+      {43300.258, 77.261, true, "43,300.26"},     // the same texts, the arrow turns down
+      {43300.256, 77.262, false, "43,300.26"},    // down again
+      {43300.255, -77.262, true, "43,300.26"},    // the change's sign and colour
+      {43300.254, 0.000000001, true, "43,300.25"},  // no change: "-"
+  };
+
+  for (size_t i = 0; i < steps.size(); ++i) {
+    peer->invalidations = 0;
+    next->price1 = steps[i].value;
+    next->price2 = steps[i].change;
+    djia->OnObserved(next);
+    EXPECT_EQ(peer->invalidations > 0, steps[i].repaints) << i;
+    Paint(djia);
+    EXPECT_EQ(djia->paintedValue, steps[i].value_shown) << i;
+  }
+  EXPECT_EQ(djia->paintedChange, "-");
+}
+
+// A tile's repaint of part of itself copies the tile and label kept from its last whole
+// paint: the pixels are those of a whole paint.
+TEST_F(StripInFrame, APartOfATileRepaintsAsTheWholeTileDoes) {
+  QVFrameWnd& f = Make(1);
+  auto* djia = dynamic_cast<NBIndexWnd*>(f.fieldWindows[1]);
+  ASSERT_NE(djia, nullptr);
+  env.Answer(".INDU", true);
+  NBPtr::buffer_ptr snapshot = MakeMessage<QuoteMessages::MsgRspIndex>();
+  auto* first = Writable<QuoteMessages::MsgRspIndex>(snapshot);
+  first->price1 = 43210.5;
+  first->price2 = -12.5;
+  djia->OnObserved(first);
+  Paint(djia);
+  Pump();
+  CRect client;
+  djia->CWnd::GetClientRect(&client);
+  ASSERT_GT(client.Width(), 8);
+  auto paint = [&](RECT r) {
+    OffDrawGraphics::Canvas canvas(r);
+    djia->PaintBackground(canvas.GetView(), r);
+    djia->PaintContent(canvas);
+    std::vector<uint32_t> pixels;
+    const BitsView view = canvas.GetView();
+    for (int32_t y = r.top; y < r.bottom; ++y)
+      for (int32_t x = r.left; x < r.right; ++x) pixels.push_back(view.Row(y)[x]);
+    return pixels;
+  };
+  const std::vector<uint32_t> whole = paint(client);
+  for (const RECT part : {RECT{client.Width() / 4, 0, client.Width() / 2, client.Height()},
+                          RECT{3, client.Height() / 2, client.Width() - 5, client.Height()}}) {
+    const std::vector<uint32_t> pixels = paint(part);
+    size_t i = 0, differ = 0;
+    for (int32_t y = part.top; y < part.bottom; ++y)
+      for (int32_t x = part.left; x < part.right; ++x)
+        differ += pixels[i++] != whole[static_cast<size_t>(y) * client.Width() + x];
+    EXPECT_EQ(differ, 0u) << part.left << "," << part.top;
+  }
 }

@@ -3,7 +3,14 @@
 //
 // A family root derives from nb_adt::algebra<Root> (or algebra<Root, Id> for identities of its
 // own); every case class derives from the root (directly or through non-case classes) and from
-// nb_adt::algebra_case<Root, Self>, whose construction stores the case identity in the object.
+// nb_adt::algebra_case<Root, Self>, which gives the object its case identity as it is built.
+//
+// The identity reaches the root without any cast: algebra_case has a virtual base, and virtual
+// bases are built first, before the root. Each one leaves its case's identity for the root
+// about to be built on this thread (a case derived from another case is a later virtual base
+// in the same build, so the most derived one is left last), and the root takes it. So a case
+// must reach its root without building another object of its family before it (the root is
+// the first base on its path, or the bases before it build no such object).
 // Default identities are the addresses of one static tag per case; a family with its own
 // identity type gives each case `static constexpr Id case_identity = value;`.
 //
@@ -14,7 +21,6 @@
 // function-local static, one binary search and one indirect call per match.
 #include <algorithm>
 #include <array>
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -28,11 +34,36 @@ struct case_tag {
   const char* name;
 };
 
+namespace detail {
+
+// The identity that the case being built on this thread leaves for its root.
+template <class Root, class Id>
+Id& pending_identity() {
+  static thread_local Id pending{};
+  return pending;
+}
+
+template <class Root, class Id>
+Id take_pending_identity() {
+  Id& pending = pending_identity<Root, Id>();
+  Id id = pending;
+  pending = Id{};
+  return id;
+}
+
+}  // namespace detail
+
 template <class Root, class Id = const case_tag*>
 class algebra {
  public:
   using nb_root = Root;
   using identity_type = Id;
+
+  algebra() : kindTag(detail::take_pending_identity<Root, Id>()) {}
+  algebra(const algebra&) : kindTag(detail::take_pending_identity<Root, Id>()) {}
+  // An object keeps its own case whatever it is assigned from.
+  algebra& operator=(const algebra&) { return *this; }
+
   // The case identity; the first data of every object of the family.
   Id kindTag{};
 };
@@ -127,25 +158,31 @@ struct root_of {
 
 }  // namespace detail
 
+namespace detail {
+
+// Built before every other base of the object, so before its root: leaves the case's identity.
 template <class Root, class Case>
-class algebra_case {
+class case_stamp {
+ protected:
+  case_stamp() { Leave(); }
+  case_stamp(const case_stamp&) { Leave(); }
+  case_stamp& operator=(const case_stamp&) { return *this; }
+  ~case_stamp() = default;
+
+ private:
+  static void Leave() {
+    pending_identity<Root, typename Root::identity_type>() = identity_of<Root, Case>();
+  }
+};
+
+}  // namespace detail
+
+template <class Root, class Case>
+class algebra_case : public virtual detail::case_stamp<Root, Case> {
  public:
   static const case_tag* Tag() {
     static const case_tag tag{__PRETTY_FUNCTION__};
     return &tag;
-  }
-
-  algebra_case() { Stamp(); }
-  algebra_case(const algebra_case&) { Stamp(); }
-  algebra_case& operator=(const algebra_case&) { return *this; }
-
- private:
-  // Runs while a Case is being built, once its root is complete. Until the Case's own
-  // constructor starts, its table pointer is that of a base, which the dynamic-type check
-  // takes for an object of another type; the conversion itself only moves the address.
-  __attribute__((no_sanitize("vptr"))) void Stamp() {
-    Root* root = static_cast<Root*>(static_cast<Case*>(this));
-    root->kindTag = detail::identity_of<Root, Case>();
   }
 };
 
@@ -216,7 +253,7 @@ const Target* case_cast(const T* p) {
 }
 
 // An owning value holding one object of one of Cases inline; the held object's identity is
-// the discriminator. Cases keep their root at the start of the object.
+// the discriminator.
 template <class... Cases>
 class algebra_variant {
   using First = std::tuple_element_t<0, std::tuple<Cases...>>;
@@ -228,8 +265,7 @@ class algebra_variant {
     requires(std::is_same_v<std::remove_cvref_t<C>, Cases> || ...)
   algebra_variant(const C& object) {
     C* held = ::new (static_cast<void*>(storage_)) C(object);
-    assert(static_cast<void*>(static_cast<Root*>(held)) == static_cast<void*>(storage_));
-    (void)held;
+    root_ = static_cast<Root*>(held);
   }
   algebra_variant(const algebra_variant&) = delete;
   algebra_variant& operator=(const algebra_variant&) = delete;
@@ -238,14 +274,16 @@ class algebra_variant {
     static constexpr std::array<Fn, sizeof...(Cases) + 1> destroy{+[](void* p) {
       if constexpr (!std::is_trivially_destructible_v<Cases>) static_cast<Cases*>(p)->~Cases();
     }..., +[](void*) {}};
-    destroy[detail::lookup<Root, Cases...>(root()->kindTag)](storage_);
+    destroy[detail::lookup<Root, Cases...>(root_->kindTag)](storage_);
   }
 
-  Root* root() { return std::launder(reinterpret_cast<Root*>(storage_)); }
-  const Root* root() const { return std::launder(reinterpret_cast<const Root*>(storage_)); }
+  Root* root() { return root_; }
+  const Root* root() const { return root_; }
   void* storage() { return storage_; }
 
  private:
+  // The held object's root, wherever the case places it.
+  Root* root_ = nullptr;
   alignas(Cases...) unsigned char storage_[std::max({sizeof(Cases)...})];
 };
 

@@ -1,7 +1,7 @@
 // The main frame's caption area against the simulated configuration server: the account
 // menu lists the login's accounts and a choice selects one; an administrator message
 // reaches the message line and the history, and so do the accounts' texts that say why
-// trading stopped.
+// trading stopped. The hide commands mask the strip's P&L and count figures.
 #include <gtest/gtest.h>
 
 #include "AppLoginFixture.h"
@@ -10,6 +10,7 @@
 #include "Business/LogSession.h"
 #include "Business/LoginSequence.h"
 #include "Business/accounts/Account.h"
+#include "Business/accounts/AccountMessages.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "platform/gui/Dialog.h"
@@ -19,6 +20,7 @@
 #include "ui/frame/FrameMessages.h"
 #include "ui/frame/NBMessagesDropdown.h"
 #include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/StripFieldWnds.h"
 
 namespace {
 
@@ -117,6 +119,50 @@ TEST_F(MainFrameCaptionSimTest, WhatStopsTradingReachesTheLine) {
   EXPECT_TRUE(lineHas("Executor is not logged in trader7"));
   account->OnConnectionLost();
   EXPECT_TRUE(lineHas("Executor not connected trader7"));
+}
+
+// The commands reach the frame as window commands; each flips its toggle and the tiles it
+// masks repaint at once, the others keep their figure.
+TEST_F(MainFrameCaptionSimTest, TheHideCommandsMaskTheStripsPnLAndCountFiguresAndShowThemAgain) {
+  std::vector<NBAccountWnd*> tiles;
+  AccountMessages::MsgAccountChange change{nullptr};
+  for (const auto& [n, w] : frame_->fieldWindows)
+    if (auto* tile = dynamic_cast<NBAccountWnd*>(w); tile && tile->Field()) {
+      tile->OnObserved(&change);  // the first change: the tile shows its figure
+      tiles.push_back(tile);
+    }
+  // Paints what was invalidated, as the window system would.
+  auto painted = [&] {
+    fake_.Pump();
+    PumpPending();
+    std::vector<std::string> out;
+    for (NBAccountWnd* tile : tiles) {
+      tile->UpdateWindow();
+      out.push_back(tile->paintedValue);
+    }
+    return out;
+  };
+  const std::vector<std::string> shown = painted();
+  for (const std::string& figure : shown) ASSERT_FALSE(figure.empty());
+  auto masked = [&](bool pnl, bool counts) {
+    std::vector<std::string> out = shown;
+    for (size_t i = 0; i < tiles.size(); ++i)
+      if (std::string h = AccountField::HiddenText(tiles[i]->Field()->accountCode, pnl, counts); !h.empty()) out[i] = h;
+    return out;
+  };
+  ASSERT_NE(masked(true, false), shown);
+  ASSERT_NE(masked(false, true), shown);
+  QVConfig* config = app_->CurrentConfig();
+  frame_->SendMessage(WM_COMMAND, QVFrameWnd::kCmdHidePnL, 0);
+  EXPECT_TRUE(config->HidePnL());
+  EXPECT_EQ(painted(), masked(true, false));
+  frame_->SendMessage(WM_COMMAND, QVFrameWnd::kCmdHideTicketCnt, 0);
+  EXPECT_TRUE(config->HideCounts());
+  EXPECT_EQ(painted(), masked(true, true));
+  frame_->SendMessage(WM_COMMAND, QVFrameWnd::kCmdHidePnL, 0);
+  frame_->SendMessage(WM_COMMAND, QVFrameWnd::kCmdHideTicketCnt, 0);
+  EXPECT_FALSE(config->HidePnL() || config->HideCounts());
+  EXPECT_EQ(painted(), shown);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -31,6 +32,19 @@ struct Branch : Node, Rounded, nb_adt::algebra_case<Node, Branch> {
 };
 struct Stem : Node, Rounded, nb_adt::algebra_case<Node, Stem> {
   static constexpr int32_t case_identity = 1;
+};
+
+// A case derived from another case, and a case whose root is not its first base and which
+// builds an object of its family in its own constructor and members.
+struct Disc : Circle, nb_adt::algebra_case<Shape, Disc> {};
+struct Marked {
+  std::string mark = "m";
+};
+struct Builder : Marked, Shape, nb_adt::algebra_case<Shape, Builder> {
+  Builder() : inner(std::make_unique<Square>()) { Square local; localIsSquare = nb_adt::is<Square>(local); }
+  std::unique_ptr<Square> inner;
+  Circle member;
+  bool localIsSquare = false;
 };
 
 // Counts destructor runs of the held case of a variant.
@@ -108,6 +122,38 @@ TEST(NbAdt, HandlersSeeTheirCaseAndVoidMatchesRun) {
   nb_adt::match(s, [&](Square* q) { seen = q->side; }, [&](Circle* k) { seen = k->r; });
   EXPECT_EQ(seen, 1.5);
   EXPECT_EQ(s->Sides(), 0);  // the virtual table is still intact
+}
+
+// Each object is its own case from its construction on, however it is built: as the most
+// derived of two cases, beside other objects of the family built meanwhile, copied, moved
+// into place or assigned from another case.
+TEST(NbAdt, EveryObjectIsTheCaseItWasBuiltAs) {
+  Disc disc;
+  EXPECT_TRUE(nb_adt::is<Disc>(disc));
+  EXPECT_FALSE(nb_adt::is<Circle>(disc));
+  Circle circle;
+  EXPECT_TRUE(nb_adt::is<Circle>(circle));
+
+  Builder built;
+  EXPECT_TRUE(nb_adt::is<Builder>(built));
+  EXPECT_TRUE(nb_adt::is<Square>(*built.inner));
+  EXPECT_TRUE(nb_adt::is<Circle>(built.member));
+  EXPECT_TRUE(built.localIsSquare);
+  Shape plain;  // a root of no case
+  EXPECT_EQ(plain.kindTag, nullptr);
+
+  Disc copy(disc);
+  EXPECT_TRUE(nb_adt::is<Disc>(copy));
+  auto moved = std::make_unique<Builder>(std::move(built));
+  EXPECT_TRUE(nb_adt::is<Builder>(*moved));
+  // Assigning through the root keeps the target's case.
+  static_cast<Shape&>(circle) = static_cast<const Shape&>(disc);
+  EXPECT_TRUE(nb_adt::is<Circle>(circle));
+  Shape* shapes[] = {&disc, &circle, moved.get()};
+  const int kinds[] = {1, 2, 3};
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(nb_adt::match(shapes[i], [](Disc*) { return 1; }, [](Circle*) { return 2; }, [](Builder*) { return 3; }),
+              kinds[i]);
 }
 
 TEST(NbAdt, VariantDestroysOnlyTheHeldCase) {

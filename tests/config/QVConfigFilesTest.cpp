@@ -6,14 +6,19 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "config/ConfigMessages.h"
 #include "config/ConfigValueAggregate.h"
+#include "config/ConfigValueAtomic.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigSettings.h"
 #include "config/Utf8.h"
 #include "net/NetLog.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/NetLogLines.h"
+#include "tests/support/RecordingConfigLink.h"
 
 namespace {
 
@@ -249,4 +254,33 @@ TEST_F(Files, DamagedLayoutTextChangesNothing) {
   std::istringstream ok("Version 1 and more\r\nText|x\r\nUnknownKey|1\r\n");
   EXPECT_TRUE(t.config.ReadLayoutText(ok));
   EXPECT_EQ(t.text.value, "x");
+}
+
+// The installation's own values (versions, download and usage-upload addresses, the upload
+// account) come from the server and stay on this machine: never in the snapshot, an update
+// request or a settings export.
+TEST_F(Files, InstallationValuesNeverLeaveInASnapshotAnUpdateOrAnExport) {
+  QVConfig config("demo", true);
+  nbtest::RecordingLink link;
+  config.SetServiceLink(&link);
+  auto& s = config.Settings();
+  ConfigValueString* values[] = {&s.ProductionVersionMac, &s.ManualUrlNimbrel, &s.UpgradeUrlNimbrelMac,
+                                 &s.UsageFtpServer,       &s.UsageFtpUser,     &s.UsageFtpPassword};
+  for (ConfigValueString* v : values) {
+    SCOPED_TRACE(v->Key());
+    EXPECT_EQ(v->Category(), kCatInstall);
+    v->ParseRow(std::vector<std::string>{"installed-" + v->Key()});
+    EXPECT_EQ(v->value, "installed-" + v->Key()) << "read from the server's row";
+  }
+  EXPECT_TRUE(link.updates.empty()) << link.updates.size() << " rows offered back to the server";
+
+  ASSERT_TRUE(config.WriteSnapshot());
+  std::stringstream exported;
+  config.WriteLayoutText(exported, false);
+  const std::string snapshot = Slurp(config.SnapshotPath());
+  for (ConfigValueString* v : values) {
+    EXPECT_EQ(snapshot.find(v->Key()), std::string::npos) << v->Key() << " in the snapshot";
+    EXPECT_EQ(exported.str().find(v->Key()), std::string::npos) << v->Key() << " in the export";
+  }
+  EXPECT_EQ(snapshot.find("installed-UsageFtpPassword"), std::string::npos);
 }

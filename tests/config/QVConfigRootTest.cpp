@@ -13,6 +13,7 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
 #include "config/QVConfigSettings.h"
+#include "runtime/MessageLine.h"
 
 namespace {
 
@@ -105,6 +106,20 @@ TEST(RootConstruction, RestoreCategoriesRestoresTheMaskedCategoriesOnce) {
   s.SoesAutoCancel.Set(31);
   config.RestoreCategories();  // mask 0: nothing
   EXPECT_EQ(s.SoesAutoCancel.value, 31u);
+}
+
+// A line of the messages list is coloured by its category from the current configuration's
+// alert colours; a category beyond them, or no current configuration, gives white.
+TEST(RootConstruction, MessageLinesTakeTheirCategorysColourFromTheCurrentConfiguration) {
+  {
+    QVConfig config("trader", true);
+    config.Settings().alertColours = {rgb_color(0x123456), rgb_color(0x00FF00)};
+    EXPECT_EQ(MessageLine({}, {1, "Alert"}, "reached").colour, 0x00FF00u);
+    EXPECT_EQ(MessageLine({}, {0, "Alert"}, "reached").colour, 0x123456u);
+    EXPECT_EQ(MessageLine({}, {2, "Alert"}, "reached").colour, 0xFFFFFFu);
+    EXPECT_EQ(MessageLine({}, {-1, "Alert"}, "reached").colour, 0xFFFFFFu);
+  }
+  EXPECT_EQ(MessageLine({}, {0, "Alert"}, "reached").colour, 0xFFFFFFu);
 }
 
 TEST(DerivedValues, FractionIncrementsConvertToDecimalSteps) {

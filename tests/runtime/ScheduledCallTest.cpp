@@ -343,7 +343,7 @@ TEST_F(WallClockSchedulerFixture, TheClockSteppingForwardRunsTheCallsDueAtOnceAn
 
 namespace {
 
-// The application's own scheduler: default strand, steady timer of the default port.
+// The application's own scheduler: default strand, the default port's timer.
 TEST(ObserverSchedulerTest, ApplicationSchedulerRunsDelayedCallsThroughItsTimer) {
   rt_test::AttachMain();
   ContextPort* port = ContextPort::Create(AppRuntime::AppGroup(), 1);
@@ -357,6 +357,28 @@ TEST(ObserverSchedulerTest, ApplicationSchedulerRunsDelayedCallsThroughItsTimer)
   port->Release();
 }
 
+
+// The scheduler as the program makes it keeps its deadlines on the UTC clock: a call waiting
+// for an hour runs when the clock is set past it, not an hour of steady time later.
+TEST(ObserverSchedulerTest, TheProgramsSchedulerRunsAWaitingCallWhenTheClockIsSetPastIt) {
+  rt_test::AttachMain();
+  plat::ManualUtcClock clock{1'700'000'000 * kCallSecond};
+  plat::SetUtcClock(&clock);
+  ObserverScheduler::SetApplication(ObserverScheduler::Create());
+  ContextPort* port = ContextPort::Create(AppRuntime::AppGroup(), 1);
+  StrandPtr strand = Strand::Create(port);
+  rt_test::Latch ran(1);
+  strand->Post([&] { ran.CountDown(); }, 3600 * kCallSecond);
+  // Twice: the first may run ahead of the scheduler's run in the same round of its strand.
+  ObserverScheduler::Application()->WaitForRuns();
+  ObserverScheduler::Application()->WaitForRuns();
+  clock.Set(clock.NowTicks() + 3601 * kCallSecond);
+  EXPECT_TRUE(ran.Wait());
+  ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
+  strand.reset();
+  port->Release();
+  plat::SetUtcClock(nullptr);
+}
 
 // The application's timer is armed by the thread that asks for an earlier call: calls from
 // several threads, each earlier than the one before, all run and none before its time.

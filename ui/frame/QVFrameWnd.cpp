@@ -583,6 +583,12 @@ LRESULT QVFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case kCmdCloseAlertPopup:
           if (!alertPopups.empty() && alertPopups.front()) alertPopups.front()->DestroyWindow();
           return 0;
+        case kCmdHideTicketCnt:
+          if (QVConfig::current) QVConfig::current->ToggleHideCnt();
+          return 0;
+        case kCmdHidePnL:
+          if (QVConfig::current) QVConfig::current->ToggleHidePnL();
+          return 0;
         default:
           if (env_.settingsCommand && env_.settingsCommand(id)) return 0;
           if (env_.applicationCommand && env_.applicationCommand(id)) return 0;

@@ -269,6 +269,9 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   static constexpr UINT kCmdSettings = 10377;
   static constexpr UINT kCmdPageThreeOrBack = 30118;
   static constexpr UINT kCmdCloseAlertPopup = 30164;
+  // The hide and unhide commands of the ticket counts and of the P&L figures.
+  static constexpr UINT kCmdHideTicketCnt = 30022;
+  static constexpr UINT kCmdHidePnL = 30023;
   static constexpr UINT kTooltipMessageHistory = 1000;
   // The start-up window: a new LayoutFrame, the frame window at the saved position, its
   // elements, shown, then the system menu, caption buttons and tooltips. False when the
@@ -295,6 +298,8 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   void OnRButtonDown(UINT flags, POINT point);
   // Reloads the colours of the account and clock windows and repaints them.
   void DoRefreshColor();
+  // Repaints the account windows whose figure the count or the P&L hiding masks.
+  void RedrawAccountWindows(bool counts, bool pnl);
   void TrackLayoutWindow(CWnd* window) {
     if (std::find(accountWindows_.begin(), accountWindows_.end(), window) == accountWindows_.end())
       accountWindows_.push_back(window);
@@ -445,6 +450,8 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   std::shared_ptr<class QVPaletteWnd> palette_;
   bool OnCaptionAreaMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void InstallCaptionHooks();
+  // The configuration's hide toggles repaint the account windows of this frame.
+  void InstallAccountWindowHooks();
   // The account drop-down and the message line after it (newer styles).
   void BuildAccountDropdown(int32_t style);
   int32_t CaptionUnit(double units) const;

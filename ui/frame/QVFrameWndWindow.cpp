@@ -32,6 +32,7 @@
 #include "ui/frame/QVFrameWndPictures.h"
 #include "ui/frame/QVScreen.h"
 #include "ui/frame/QVTimeWnd.h"
+#include "ui/frame/StripFieldWnds.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ bool QVFrameWnd::CreateMainWindow() {
       tooltips_.AddTool(this, "Click to show previous messages.", &messageHistoryArea_, kTooltipMessageHistory);
   }
   InstallCaptionHooks();
+  InstallAccountWindowHooks();
   EnsurePalette();
   UpdateModifierIndicator();
   SetForegroundWindow();
@@ -354,6 +356,21 @@ void QVFrameWnd::DoRefreshColor() {
     auto* clock = dynamic_cast<QVTimeWnd*>(slot->window);
     if (clock && clock->GetSafeHwnd()) clock->InvalidateClient();
   }
+}
+
+void QVFrameWnd::RedrawAccountWindows(bool counts, bool pnl) {
+  for (CWnd* w : accountWindows_) {
+    auto* field = dynamic_cast<NBAccountWnd*>(w);
+    if (field && w->GetSafeHwnd() && field->HiddenBy(pnl, counts)) w->Invalidate(FALSE);
+  }
+}
+
+void QVFrameWnd::InstallAccountWindowHooks() {
+  QVConfig* config = ConfigOf(env_.app);
+  if (!config) return;
+  config->NeighbourHooks().redrawAccountWindows = [](bool counts, bool pnl) {
+    if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->RedrawAccountWindows(counts, pnl);
+  };
 }
 
 void JoinColumnMoveSet(ColumnMoveWindow* window) {

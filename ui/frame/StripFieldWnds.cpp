@@ -215,17 +215,20 @@ double Count(const BPCount& c) { return static_cast<double>(c.equity + c.second 
 double Both(const BPAmount& b) { return b[0] + b[1]; }
 }  // namespace
 
+bool Hidden(int32_t kind, bool hidePnL, bool hideCounts) {
+  return (hidePnL && (kind == 1 || kind == 8)) || (hideCounts && kind == 3);
+}
+
 std::optional<Text> TextOf(int32_t kind, const Account& a, bool hidePnL, bool hideCounts) {
+  if (Hidden(kind, hidePnL, hideCounts)) return Text{kind == 3 ? "$$$$$$" : "$$$$$$$$", 0};
   switch (kind) {
     case 1: {
-      if (hidePnL) return Text{"$$$$$$$$", 0};
       const double v = Both(RiskFigures::MarkedPL(a));
       return Text{Fixed(v, 0), v > 0 ? 1 : v < 0 ? -1 : 0};
     }
     case 2:
       return Text{Fixed(Both(RiskFigures::DollarValue(a)), 0)};
     case 3:
-      if (hideCounts) return Text{"$$$$$$", 0};
       return Text{Fixed(Count(RiskFigures::SharesTraded(a)) / 1000.0, 2)};
     case 5:
       return Text{Fixed(Both(RiskFigures::Value(a)), 0)};
@@ -236,7 +239,6 @@ std::optional<Text> TextOf(int32_t kind, const Account& a, bool hidePnL, bool hi
       return Text{Fixed(Count(a.GetOrderCounts()) + p.equities + p.unused + p.options, 0)};
     }
     case 8:
-      if (hidePnL) return Text{"$$$$$$$$", 0};
       return Text{Fixed(Both(RiskFigures::ClosedPL(a)), 0)};
     case 9: {
       const double traded = Count(RiskFigures::SharesTraded(a));
@@ -727,6 +729,14 @@ int NBAccountWnd::OnCreate(LPCREATESTRUCT cs) {
   AttachAccount(StripAccount());
   if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->TrackLayoutWindow(this);
   return 0;
+}
+
+bool NBAccountWnd::HiddenBy(bool pnl, bool counts) const {
+  return field_ && !AccountField::HiddenText(field_->accountCode, pnl, counts).empty();
+}
+
+bool QVAccountWnd::HiddenBy(bool pnl, bool counts) const {
+  return field_ && ClassicAccountField::Hidden(field_->accountCode, pnl, counts);
 }
 
 void NBAccountWnd::OnLButtonDown(UINT flags, CPoint) {

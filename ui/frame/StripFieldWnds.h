@@ -85,6 +85,8 @@ struct Text {
   int sign = 0;
 };
 std::optional<Text> TextOf(int32_t kind, const Account& account, bool hidePnL, bool hideCounts);
+// Whether the P&L hiding (kinds 1 and 8) or the count hiding (kind 3) masks a kind.
+bool Hidden(int32_t kind, bool hidePnL, bool hideCounts);
 }  // namespace ClassicAccountField
 
 namespace IndexPaging {
@@ -203,6 +205,8 @@ class NBAccountWnd : public StripFieldWnd, public nb_adt::algebra_case<QVWnd, NB
     if (GetSafeHwnd()) InvalidateClient();
   }
   Account* ShownAccount() const { return account_; }
+  // Whether hiding the P&L figures or the counts masks this field's figure.
+  virtual bool HiddenBy(bool pnl, bool counts) const;
   // The tile has fitted its width to its template and figure; the first account change
   // after its creation lets it fit once more.
   bool Sized() const { return widthSet_; }
@@ -230,6 +234,7 @@ class QVAccountWnd : public NBAccountWnd {
   bool Create(std::shared_ptr<Layout> layout) override;
   bool DrawsTile() const override { return false; }
   bool SizesItself() const override { return false; }
+  bool HiddenBy(bool pnl, bool counts) const override;
   // The first of the account fields' text colours.
   COLORREF LabelColour() override { return AccountFieldColours::First(AccountFieldColours::Current().text); }
 };

@@ -1,6 +1,7 @@
 // A working order dragged on the road's chart: the layout's chart beside the demo montage,
 // switched to its intraday bars, where the account's working orders are lines. A key over the
-// montage buys 100 AAPL half a dollar below the bid on NSDQ; its line is dragged down. With
+// montage buys 100 AAPL ten cents below the bid on NSDQ (inside the price range of the two
+// days the chart shows; the market stands still, so it rests); its line is dragged down. With
 // "Chart Orders" confirmations on (the default; the orders window's replace confirmation is
 // off by default) the cancel/replace question opens; Yes cancels the order and the executor
 // gets its replacement at the new, lower price, on NSDQ still.
@@ -10,7 +11,7 @@
 fs::path ConfigWithChartAndBuyKey(const fs::path& folder) {
   const fs::path path = ConfigWithChart(folder);
   std::ofstream(path, std::ios::binary | std::ios::app)
-      << "UserCommands|BuyBelowNsdq|Custom:BID:1,MM:NSDQ,PB:1,THROUGH:-0.50,OCS:S/100,TIF:99999\n"
+      << "UserCommands|BuyBelowNsdq|Custom:BID:1,MM:NSDQ,PB:1,THROUGH:-0.10,OCS:S/100,TIF:99999\n"
          "CommandMap|7471104|BuyBelowNsdq\n";
   return path;
 }
@@ -33,7 +34,7 @@ std::vector<int> BuyLineRows(const Shot& s) {
 }
 
 TEST_F(RoadTest, ADraggedChartOrderIsAskedAboutAndReplacedOnItsRouteAtTheNewPrice) {
-  StartSimAndSetInts(false, {"--config-data", ConfigWithChartAndBuyKey(root_).string()});
+  StartSimAndSetInts(true, {"--config-data", ConfigWithChartAndBuyKey(root_).string()});
   if (HasFatalFailure()) return;
   ASSERT_TRUE(StartDemoProgram());
   XWin montage, chart;

@@ -166,25 +166,35 @@ TEST_F(RoadTest, AChartDrawsTheSimulatorsBarsAndFollowsItsTrades) {
     EXPECT_TRUE(XDriver::PollUntil([&] { return orange() <= before + 5; }, kDeadline)) << orange();
   }
 
-  // "New" on the menu bar offers the chart (its fifth item); it opens empty and draws once a
-  // symbol is typed over it.
+  // "New" on the menu bar offers the chart (where the program's log places its item); it opens
+  // empty and draws once a symbol is typed over it.
   XWin frame;
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
   XWin fresh;
   bool opened = false;
   for (auto until = road::Clock::now() + kDeadline; !opened && road::Clock::now() < until;) {
     const std::vector<Window> known = KnownWindows();
+    const std::string places = "MENU: Item Places:";
+    const size_t placed = Count(Logs(), places);
     x_.Click(frame.x + 52, frame.y + 72);
     XWin menu;
     if (!WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.height > 100; }, menu, 10s)) continue;
     ASSERT_TRUE(WaitUntilStill(menu));
     Snap("chart-new-menu", &menu);
+    if (!XDriver::PollUntil([&] { return Count(Logs(), places) > placed; }, 10s)) continue;
+    const std::string logs = Logs();
+    const size_t at = logs.rfind(places);
+    const std::string line = logs.substr(at, logs.find('\n', at) - at);
+    const size_t item = line.find(" Chart=");
+    int ix = 0, iy = 0, iw = 0, ih = 0;
+    ASSERT_NE(item, std::string::npos) << line;
+    ASSERT_EQ(std::sscanf(line.c_str() + item + 7, "%d,%d,%d,%d", &ix, &iy, &iw, &ih), 4) << line;
     // The item is clicked once it shows it is under the pointer.
-    const int rowX = menu.x + menu.width / 2, rowW = menu.width / 2 - 4, rowY = menu.y + 79, rowH = 8;
+    const int rowX = ix + iw / 2, rowW = iw / 2 - 4, rowY = iy + 2, rowH = ih - 4;
     const Shot row = x_.Grab(rowX, rowY, rowW, rowH);
-    x_.MoveTo(menu.x + menu.width / 2, menu.y + 83);
+    x_.MoveTo(ix + iw / 2, iy + ih / 2);
     WaitForChange(rowX, rowY, rowW, rowH, row);
-    x_.Click(menu.x + menu.width / 2, menu.y + 83);
+    x_.Click(ix + iw / 2, iy + ih / 2);
     opened = WaitForWindow(
         [&](const XWin& w) { return !Among(known, w) && w.id != menu.id && w.width >= 626 && w.height >= 325; }, fresh,
         15s);

@@ -78,11 +78,28 @@ void QVAccountWnd2::Impl::RefreshRows() {
   ++refreshRuns;
   // The lines' sums over the positions are walked once for the whole refresh.
   const accountfigures::TotalsScope totals(GetAccount());
+  bool changed = false;
   for (const auto& row : rowSet) {
     auto* line = static_cast<AccountWnd2Row*>(row.get());
-    if (line->Update() && window) window->UpdateRow(row);
+    if (line->Update() && window) {
+      window->UpdateRow(row);
+      changed = true;
+    }
   }
+  // A figure grown past its column ("1,000,000.00 - 2,224.00" once an order works) widens
+  // the window as its first lines did.
+  if (changed && ValueColumnWidth() > 0 && WidestValue() > ValueColumnWidth()) GrowToLines();
 }
+
+int32_t QVAccountWnd2::Impl::ColumnWidth(int index) const {
+  ColumnedHeaderCtrl* header = window ? window->Header() : nullptr;
+  if (!header || !header->GetSafeHwnd() || header->GetItemCount() <= index) return 0;
+  RECT r{};
+  header->GetItemRect(index, &r);
+  return r.right - r.left;
+}
+
+int32_t QVAccountWnd2::Impl::ValueColumnWidth() const { return ColumnWidth(1); }
 
 int32_t QVAccountWnd2::Impl::WidestCaption() const {
   if (!window) return 0;
@@ -122,7 +139,11 @@ void QVAccountWnd2::Impl::GrowToLines() {
   window->CWnd::GetClientRect(&client);
   const int32_t listTop = g.listRect.top > 0 ? g.listRect.top : g.headerHeight;
   const int32_t wantHeight = listTop + lines + DpiPoints::ToPixels(2.0);
-  const int32_t wantWidth = WidestCaption() + WidestValue();
+  // The label column as it stands (at least the widest caption), the widest figure, and what
+  // the window keeps beside its list (margins, a vertical bar).
+  const int32_t listWidth = g.listRect.right - g.listRect.left;
+  const int32_t beside = listWidth > 0 ? std::max<int32_t>(0, client.Width() - listWidth) : 0;
+  const int32_t wantWidth = std::max(ColumnWidth(0), WidestCaption()) + WidestValue() + beside;
   const int32_t dx = std::max(0, wantWidth - client.Width());
   const int32_t dy = std::max(0, wantHeight - client.Height());
   if (dx == 0 && dy == 0) return;

@@ -58,6 +58,9 @@ class QVAccountWnd2 : public QVColumnedWnd2 {
     // The pixel widths the widest caption and the widest figure need in their fonts.
     int32_t WidestCaption() const;
     int32_t WidestValue() const;
+    // The header's column widths in pixels (0 before it is laid out).
+    int32_t ColumnWidth(int index) const;
+    int32_t ValueColumnWidth() const;
     // A window whose lines do not fit grows to them (never past its largest size or the
     // screen), so that no caption, figure or line is cut.
     void GrowToLines();

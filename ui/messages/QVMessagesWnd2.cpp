@@ -16,6 +16,7 @@
 #include "ui/grid/GridCells.h"
 #include "ui/grid/InsideCells.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
+#include "ui/grid/TimePatterns.h"
 #include "ui/messages/MessagesSettingsPages.h"
 
 NB_WINDOW_KIND(QVMessagesWnd2)
@@ -79,6 +80,10 @@ LayoutMessages2::LayoutMessages2(bool manyAccounts) {
 
 // ---- rows
 
+namespace {
+const TimePattern kMonthDay{{TimeField::kMonth2}, {TimeField::kLiteralChar, {}, '/'}, {TimeField::kDay2}};
+}  // namespace
+
 MessageGridRow::MessageGridRow(msgrows::RowPtr l)
     : RowData(0, true),
       line(std::move(l)),
@@ -95,6 +100,10 @@ MessageGridRow::MessageGridRow(msgrows::RowPtr l)
       cell = std::make_shared<InsidePriceCell>(std::pair{(*inside)->bid, (*inside)->ask}, 2, 4);
     else if (inside && *inside && column == kInsideDepth)
       cell = std::make_shared<MessagesDepthCell>(**inside);
+    else if (message && column == kTimestamp)
+      cell = std::make_shared<TimeCell>(CellTime(CellTicks(time)));  // the exchange zone's, as every grid's
+    else if (message && column == kDate)
+      cell = std::make_shared<TimeFormatCell>(CellTime(CellTicks(time)), &kMonthDay);
     else
       cell = std::make_shared<StringCell>(text);
     SetCell(Column(column), std::move(cell));

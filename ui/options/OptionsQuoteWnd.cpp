@@ -814,8 +814,17 @@ void QVOptionsQuoteImpl::ApplyControlColors(COLORREF backColor) {
   for (EditSpin* spin : {quantitySpin.get(), priceSpin.get(), stopPriceSpin.get()}) spin->SetColors(kText, backColor, windowBack);
 }
 
-double QVOptionsQuoteImpl::GetOptionBid() const { return optionQuote ? optionQuote->bid : 0; }
-double QVOptionsQuoteImpl::GetOptionAsk() const { return optionQuote ? optionQuote->ask : Quote::kNoAsk; }
+// An option's inside moves with its level 1 updates, which change the level 1 figures only
+// (its book comes as a snapshot); before the first level 1 the book's inside stands.
+double QVOptionsQuoteImpl::GetOptionBid() const {
+  if (!optionQuote) return 0;
+  return optionQuote->l1Bid > 0 ? optionQuote->l1Bid : optionQuote->bid;
+}
+double QVOptionsQuoteImpl::GetOptionAsk() const {
+  if (!optionQuote) return Quote::kNoAsk;
+  const double l1 = optionQuote->l1Ask;
+  return l1 > 0 && l1 < Quote::kNoAsk ? l1 : optionQuote->ask;
+}
 
 void QVOptionsQuoteImpl::SendFromTicket(bool buy) {
   if (sendEnabled) {

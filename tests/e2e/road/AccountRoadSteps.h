@@ -44,4 +44,7 @@ TEST_F(RoadTest, TheAccountSummaryOpensFromNewWithTheBuyingPower) {
   EXPECT_TRUE(WaitForChange(valueX, valueY, valueW, valueH, before)) << "the figures stayed as they were";
   ASSERT_TRUE(WaitUntilStill(account));
   Snap("account-summary-order-working", &account);
+  // No figure is cut at the list's right edge: the figures end a few pixels before it, so the
+  // three pixels just inside it hold no text ("1,000,000.00 - 2,224.0" ran into them).
+  EXPECT_EQ(WhiteCount(x_.Grab(account.x + account.width - 8, valueY, 3, valueH)), 0) << "a figure cut at the edge";
 }

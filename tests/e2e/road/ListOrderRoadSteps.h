@@ -67,3 +67,26 @@ TEST_F(RoadTest, ListOrderEntrySendsTheListsOrderLinesOnGo) {
   Snap("list-order-entry-command-added", &dialog);
   EXPECT_TRUE(app_.Running()) << AppErr();
 }
+
+// "New" › "List Order Entry" at its own size: its panel lies inside the window, Size, TIF and
+// Go included (they once ran past its right edge).
+TEST_F(RoadTest, ListOrderEntryFromNewKeepsItsPanelInsideTheWindow) {
+  XWin frame, montage;
+  StartLoggedIn(frame, montage);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitUntilStill(frame));
+  XWin loe;
+  OpenNew(frame, "List Order Entry", [](const XWin& w) { return w.width > 200 && w.height > 100; }, loe);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitUntilStill(loe));
+  Snap("new-list-order-entry", &loe);
+  // The panel's rows, under the caption: nothing drawn in the three pixels inside the right
+  // border, and the labels' text in the right half (TIF and Size are there).
+  const int panelTop = loe.y + 18, panelHeight = std::min(140, loe.height - 40);
+  const Shot edge = x_.Grab(loe.x + loe.width - 8, panelTop, 3, panelHeight);
+  int drawn = 0;
+  for (int y = 0; y < edge.height; ++y)
+    for (int x = 0; x < edge.width; ++x) drawn += (edge.At(x, y) & 0xFFFFFF) > 0x303030 ? 1 : 0;
+  EXPECT_LT(drawn, 5) << "the panel runs into the right edge";
+  EXPECT_GT(BrightCount(x_.Grab(loe.x + loe.width / 2, panelTop, loe.width / 2 - 10, panelHeight)), 50);
+}

@@ -110,6 +110,32 @@ TEST_F(RoadTest, ComplexOrderEntryOpensFromNewAndLoadsTheUnderliersChain) {
       << Logs();
   ASSERT_TRUE(WaitUntilStill(window));
   Snap("complex-order-entry", &window);
+  // The first leg row's type list and the Strategies list open under their boxes (they
+  // opened some 560 pixels away).
+  const struct {
+    const char* name;
+    int x, y;  // the box, in the window
+  } boxes[] = {{"leg type", 60, 165}, {"strategies", 210, 117}};
+  for (const auto& box : boxes) {
+    const std::vector<Window> before = KnownWindows();
+    XWin list;
+    bool opened = false;
+    for (auto until = road::Clock::now() + kDeadline; !opened && road::Clock::now() < until;) {
+      x_.Click(window.x + box.x, window.y + box.y);
+      opened = WaitForWindow([&](const XWin& w) { return !Among(before, w) && w.width > 20 && w.height > 20; }, list, 10s);
+    }
+    ASSERT_TRUE(opened) << box.name << "\n" << x_.Describe();
+    Snap(std::string("complex-order-entry-") + box.name, &list);
+    EXPECT_LT(std::abs(list.x - (window.x + box.x)), 150) << box.name << " list at " << list.x << "," << list.y;
+    EXPECT_LT(std::abs(list.y - (window.y + box.y)), 40) << box.name << " list at " << list.x << "," << list.y;
+    // A click on the empty leg area closes it.
+    bool closed = false;
+    for (auto until = road::Clock::now() + kDeadline; !closed && road::Clock::now() < until;) {
+      x_.Click(window.x + window.width / 2, window.y + window.height - 80);
+      closed = XDriver::PollUntil([&] { return Gone(list); }, 5s);
+    }
+    EXPECT_TRUE(closed) << box.name;
+  }
 }
 
 // The complex order entry from a saved layout: the window opens where the layout put it, in

@@ -75,3 +75,32 @@ TEST_F(RoadTest, ThePositionsWindowShowsAFilledPositionAndClosesItOut) {
   Snap("positions-closed-out");
   EXPECT_TRUE(app_.Running()) << AppErr();
 }
+
+// "New" › "Positions" opens the window with its standard columns: captions across the whole
+// header (a new window once came with none, an empty grey band); "Orders" and "Requirements"
+// open from "New" too.
+TEST_F(RoadTest, NewOpensThePositionsWindowWithItsColumnsAndTheOrdersAndExecutions) {
+  XWin frame, montage;
+  StartLoggedIn(frame, montage);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitUntilStill(frame));
+  XWin positions;
+  OpenNew(frame, "Positions", [](const XWin& w) { return w.width > 300 && w.height > 100; }, positions);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitUntilStill(positions));
+  Snap("new-positions", &positions);
+  // The header row, under the caption: text in each eighth of it but the last.
+  const int slices = 8, sliceWidth = (positions.width - 20) / slices;
+  int withText = 0;
+  for (int i = 0; i < slices; ++i)
+    withText += BrightCount(x_.Grab(positions.x + 4 + i * sliceWidth, positions.y + 15, sliceWidth, 15)) > 10;
+  EXPECT_GE(withText, slices - 1) << "captions in " << withText << " of " << slices << " parts of the header";
+  for (const char* item : {"Orders", "Requirements"}) {
+    XWin window;
+    OpenNew(frame, item, [](const XWin& w) { return w.width > 300 && w.height > 100; }, window);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitUntilStill(window)) << item;
+    Snap(std::string("new-") + item, &window);
+  }
+  EXPECT_TRUE(app_.Running()) << AppErr();
+}

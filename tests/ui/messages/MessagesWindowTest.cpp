@@ -3,6 +3,11 @@
 // cache holds, and new lines arriving as they are posted.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
 #include "Business/accounts/Account.h"
 #include "Business/accounts/Position.h"
 #include "Business/quotes/QuoteMessages.h"
@@ -13,6 +18,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
+#include "runtime/TimeZoneInfo.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/QueuePump.h"
 #include "ui/messages/MessagesSettingsPages.h"
@@ -215,6 +221,35 @@ TEST_F(MessagesWindow, TheTicksPageEditsSymbolsAndExclusionsAndKeepsALevelItCann
   page.PassValues(&config);
   EXPECT_EQ(w.TFSL.value, (std::map<std::string, int32_t>{{"ABCD", 3}}));
   EXPECT_EQ(config.Settings().PM_FilterLevel.Find("KEEP"), nullptr);
+}
+
+// A line's time and date are the exchange zone's, as every grid's times and the frame's
+// clock are (they were UTC: 09:23 beside an order entered at 04:23).
+TEST(MessagesTextRow, TheTimeAndDateAreTheExchangeZones) {
+  const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                          std::chrono::system_clock::now().time_since_epoch()).count() * 10'000'000;
+  // 02:00 UTC on 30 December 2026 is 21:00 the day before in New York.
+  const int64_t lateEvening = (DaysFromCivil(2026, 12, 30) * 86'400 + 2 * 3600) * int64_t{10'000'000};
+  const struct {
+    int64_t time;
+    const char* column;
+    std::string text;
+  } cases[] = {
+      {now, "COL_TIMESTAMP", [&] {
+         const int64_t local = ConvertTime(now, UtcTimeZone(), MarketTimeZone()) / 10'000'000 % 86'400;
+         char t[16];
+         std::snprintf(t, sizeof t, "%02d:%02d:%02d", static_cast<int>(local / 3600), static_cast<int>(local / 60 % 60),
+                       static_cast<int>(local % 60));
+         return std::string(t);
+       }()},
+      {lateEvening, "COL_DATE", "12/29"},
+  };
+  for (const auto& c : cases) {
+    MessageGridRow row(std::make_shared<SimpleMessageRow>("a line", 0, 0x1000000, "", c.time));
+    const CellPtr cell = row.GetCell(ColumnID::Get(c.column));
+    ASSERT_TRUE(cell) << c.column;
+    EXPECT_EQ(cell->GetText(), c.text) << c.column;
+  }
 }
 
 TEST(MessagesTextRow, TheMessageSpansTheColumnsTextLinesLeaveEmpty) {

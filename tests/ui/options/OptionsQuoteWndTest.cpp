@@ -248,6 +248,38 @@ TEST_F(OptionsQuoteWndTest, TheChoiceListsNarrowToTheChainAndNameTheRootsContrac
   SetOptionContractTypes({});
 }
 
+// The option's bid and ask follow its level 1 updates (the feed sends its book once; its
+// updates come as level 1): the window showed the snapshot's 0.42 x 0.44 for minutes while
+// the prints fell to 0.39.
+TEST_F(OptionsQuoteWndTest, TheShownBidAndAskFollowTheOptionsLevelOneUpdates) {
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  QVOptionsQuoteImpl& m = *w->impl;
+  // An underlier of its own: quotes are process-wide.
+  m.SetSymbolImpl("LVQ", true);
+  m.OnChainReceived(Chain("LVQ"));
+  m.SelectStrike("50.00");
+  m.SelectExpiration(FormatExpiryDate(m.chain[0]->expiry));
+  ASSERT_TRUE(m.optionQuote);
+  Quote& q = *m.optionQuote;
+  NBPtr::buffer_ptr snapshot = QuoteMessages::MsgRspOptionLevel1Static::New(nullptr);
+  auto* s = EditMessage<QuoteMessages::MsgRspOptionLevel1Static>(snapshot);
+  s->text = q.symbol;
+  s->price = {0.42, 0.44, 0, 0};
+  s->number = {20, 30};
+  q.HandleMessage(MessageOf(snapshot));
+  EXPECT_DOUBLE_EQ(m.GetOptionBid(), 0.42);
+  EXPECT_DOUBLE_EQ(m.GetOptionAsk(), 0.44);
+  NBPtr::buffer_ptr update = QuoteMessages::MsgRspOptionLevel1Update::New(nullptr);
+  auto* u = EditMessage<QuoteMessages::MsgRspOptionLevel1Update>(update);
+  u->text = q.symbol;
+  u->price = {0.39, 0.41};
+  u->number = {10, 12};
+  q.HandleMessage(MessageOf(update));
+  EXPECT_DOUBLE_EQ(m.GetOptionBid(), 0.39);
+  EXPECT_DOUBLE_EQ(m.GetOptionAsk(), 0.41);
+}
+
 // A hot button's command is posted again by each change of the option's data until it runs:
 // the post that comes after it filled the ticket finds nothing pending, and Enter still sends
 // the side the command chose.

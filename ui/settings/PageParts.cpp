@@ -76,7 +76,19 @@ void MeasureCaption(CWnd& child, PagePart& part) {
   if (control == nullptr || text.empty()) return;
   int extra = 0;
   if (auto* box = dynamic_cast<QVCheckBox*>(&child)) {
-    extra = box->boxWidth + DpiPoints::ToPixels(box->boxOnRight ? 5 : 2);
+    // Drawn in a font of its own, beside its box.
+    OffDrawGraphics::TextMeasurer measurer(RECT{0, 0, 0, 0});
+    const OffDrawGraphics::TextFont* font = box->CaptionFont(part.rect.bottom - part.rect.top);
+    const OffDrawGraphics::TextMetrics metrics = measurer.GetTextMetrics(font);
+    SIZE need{0, -metrics.tmInternalLeading};
+    for (const std::string& line : Lines(text)) {
+      need.cx = std::max<LONG>(need.cx, measurer.GetTextExtent(WithoutPrefixes(line), font).cx);
+      need.cy += metrics.tmHeight;
+    }
+    need.cx += box->boxWidth + DpiPoints::ToPixels(box->boxOnRight ? 5 : 2);
+    part.need = need;
+    part.room = SIZE{part.rect.right - part.rect.left, part.rect.bottom - part.rect.top};
+    return;
   } else if (dynamic_cast<CButton*>(&child) != nullptr) {
     switch (child.GetStyle() & BS_TYPEMASK) {
       case BS_CHECKBOX:

@@ -91,7 +91,7 @@ constexpr BoxRow kFeatureBoxes[] = {
 // caption needs, the four filling the tab.
 constexpr short kRowHeight = 10, kRows = 8, kMargin = 4;
 using ColumnWidths = std::array<short, 4>;
-constexpr ColumnWidths kRightsColumns{68, 86, 128, 96};  // "Auto-cancel open orders at logoff" in the third
+constexpr ColumnWidths kRightsColumns{66, 86, 128, 78};  // "Auto-cancel open orders at logoff" in the third
 constexpr ColumnWidths kFeatureColumns{90, 90, 90, 94};
 
 constexpr short ColumnX(const ColumnWidths& widths, size_t column) {
@@ -122,11 +122,11 @@ UINT RegisterRightsTemplate() {
     t.items.push_back({"COMBOBOX", "", R::kListedStyle, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, kMargin, y, 86, 12});
     t.items.push_back({"STATIC", "Options Trading Level:", R::kOptionsLevelLabel, SS_RIGHT, 94, y + 2, 80, 10});
     t.items.push_back({"COMBOBOX", "", R::kOptionsLevel, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 178, y, 100, 12});
-    t.items.push_back({"STATIC", "Done Trade Accounts:", R::kDoneTradeAccountsLabel, 0, x, kMargin + 5 * kRowHeight, 86, 10});
+    t.items.push_back({"STATIC", "Done Trade Accounts:", R::kDoneTradeAccountsLabel, 0, x, kMargin + 5 * kRowHeight, 72, 10});
     t.items.push_back({"EDIT", "", R::kDoneTradeAccounts, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, x,
-                       kMargin + 6 * kRowHeight, 80, 11});
+                       kMargin + 6 * kRowHeight, 74, 11});
     t.items.push_back({"EDIT", "", R::kScannerListUser, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, x,
-                       kMargin + 7 * kRowHeight + 2, 80, 11});
+                       kMargin + 7 * kRowHeight + 2, 74, 11});
     plat::RegisterDialogTemplate(R::kTemplate, t);
     return true;
   }();

@@ -103,6 +103,8 @@ TEST(AdminRightsTabsShown, EveryCaptionFitsItsColumn) {
     ASSERT_TRUE(features.Create(QVFormAdminFeatures::kTemplate, &host));
     host.ShowWindow(SW_SHOW);
     for (CWnd* tab : {static_cast<CWnd*>(&rights), static_cast<CWnd*>(&features)}) {
+      // At the size the administration page shows its tabs in (its sub-page area).
+      tab->SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, 729, 203, SWP_NOZORDER | SWP_NOACTIVATE);
       tab->ShowWindow(SW_SHOW);
       RECT client{};
       tab->GetClientRect(&client);

@@ -1038,5 +1038,6 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/DevToolsRoadSteps.h"
 #include "tests/e2e/road/RestartRoadSteps.h"
 #include "tests/e2e/road/CustomRouteRoadSteps.h"
+#include "tests/e2e/road/SettingsRoadSteps.h"
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "admin/dialog/AdminAboutTab.h"
 
-#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "config/ValueText.h"
+#include "platform/core/ProcessInfo.h"
 #include "platform/core/RegistryStore.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
@@ -28,12 +28,6 @@ std::string StartDirectory() {
   return ec ? std::string(".") : p.string();
 }
 const std::string kStartDirectory = StartDirectory();
-
-std::string Architecture() {
-  utsname u{};
-  if (uname(&u) != 0) return "unknown";
-  return std::string(u.machine) + "-" + u.sysname;
-}
 
 std::string HostName() {
   char name[256] = {};
@@ -119,7 +113,7 @@ std::vector<std::pair<std::string, std::string>> AboutRows(const AdminAboutFacts
 AdminAboutFacts GatherAboutFacts(Application* app, QVConfig* config) {
   AdminAboutFacts f;
   f.version = Application::GetVersionText();
-  f.architecture = Architecture();
+  f.architecture = plat::ProcessInfo::Architecture();
   f.machine = HostName();
   f.addresses = Application::GetLocalAddresses();
   if (f.addresses.empty()) f.addresses.push_back("127.0.0.1");

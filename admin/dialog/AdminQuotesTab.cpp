@@ -39,8 +39,9 @@ UINT RegisterQuotesTemplate() {
     using Q = QVFormAdminQuotes;
     t.items.push_back({"BUTTON", "News", Q::kNews, BS_OWNERDRAW | WS_TABSTOP, 4, 72, 82, 10});
     t.items.push_back({"BUTTON", "Allow Quotes Reset", Q::kAllowQuotesReset, BS_OWNERDRAW | WS_TABSTOP, 90, 72, 82, 10});
+    // Clear of the name edit and its buttons at its right, and inside the tab's 101 units.
     t.items.push_back({"LISTBOX", "", Q::kList, LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 186, 4,
-                       110, 104});
+                       100, 94});
     t.items.push_back({"EDIT", "", Q::kNameEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 290, 4, 72, 12});
     t.items.push_back({"BUTTON", "Add", Q::kAdd, BS_OWNERDRAW | WS_DISABLED | WS_TABSTOP, 290, 20, 72, 14});
     t.items.push_back({"BUTTON", "Delete", Q::kDelete, BS_OWNERDRAW | WS_DISABLED | WS_TABSTOP, 290, 38, 72, 14});

@@ -1,5 +1,7 @@
 #include "admin/dialog/AdminRightsTabs.h"
 
+#include <array>
+
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
@@ -85,35 +87,46 @@ constexpr BoxRow kFeatureBoxes[] = {
     {10005, "Palette", &QVConfigRights::UserRightsPalette},
 };
 
-// Boxes run down columns of eight rows, 90 units wide and 10 apart.
-constexpr short kColumnWidth = 90, kRowHeight = 10, kRows = 8, kMargin = 4;
+// Boxes run down columns of eight rows, 10 units apart; each column as wide as its longest
+// caption needs, the four filling the tab.
+constexpr short kRowHeight = 10, kRows = 8, kMargin = 4;
+using ColumnWidths = std::array<short, 4>;
+constexpr ColumnWidths kRightsColumns{66, 86, 128, 78};  // "Auto-cancel open orders at logoff" in the third
+constexpr ColumnWidths kFeatureColumns{90, 90, 90, 94};
+
+constexpr short ColumnX(const ColumnWidths& widths, size_t column) {
+  short x = kMargin;
+  for (size_t c = 0; c < column; ++c) x = static_cast<short>(x + widths[c]);
+  return x;
+}
 
 template <size_t N>
-void AddBoxItems(DialogTemplate& t, const BoxRow (&rows)[N]) {
+void AddBoxItems(DialogTemplate& t, const BoxRow (&rows)[N], const ColumnWidths& widths) {
   for (size_t i = 0; i < N; ++i) {
-    const auto column = static_cast<short>(i / kRows), row = static_cast<short>(i % kRows);
+    const size_t column = i / kRows;
+    const auto row = static_cast<short>(i % kRows);
     t.items.push_back({"BUTTON", rows[i].caption, static_cast<int>(rows[i].id), BS_OWNERDRAW | WS_TABSTOP,
-                       static_cast<short>(kMargin + column * kColumnWidth), static_cast<short>(kMargin + row * kRowHeight),
-                       static_cast<short>(kColumnWidth - 4), 10});
+                       ColumnX(widths, column), static_cast<short>(kMargin + row * kRowHeight),
+                       static_cast<short>(widths[column] - 4), 10});
   }
 }
 
 UINT RegisterRightsTemplate() {
   static const bool registered = [] {
     DialogTemplate t = admintab::TabTemplate();
-    AddBoxItems(t, kRightsBoxes);
+    AddBoxItems(t, kRightsBoxes, kRightsColumns);
     // The drop-downs below the boxes; the two edits in the free rows of the last column.
     constexpr short y = kMargin + kRows * kRowHeight + 2;
-    constexpr short x = kMargin + 3 * kColumnWidth;
+    constexpr short x = ColumnX(kRightsColumns, 3);
     using R = QVFormAdminRights;
     t.items.push_back({"COMBOBOX", "", R::kListedStyle, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, kMargin, y, 86, 12});
     t.items.push_back({"STATIC", "Options Trading Level:", R::kOptionsLevelLabel, SS_RIGHT, 94, y + 2, 80, 10});
     t.items.push_back({"COMBOBOX", "", R::kOptionsLevel, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 178, y, 100, 12});
-    t.items.push_back({"STATIC", "Done Trade Accounts:", R::kDoneTradeAccountsLabel, 0, x, kMargin + 5 * kRowHeight, 86, 10});
+    t.items.push_back({"STATIC", "Done Trade Accounts:", R::kDoneTradeAccountsLabel, 0, x, kMargin + 5 * kRowHeight, 72, 10});
     t.items.push_back({"EDIT", "", R::kDoneTradeAccounts, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, x,
-                       kMargin + 6 * kRowHeight, 80, 11});
+                       kMargin + 6 * kRowHeight, 74, 11});
     t.items.push_back({"EDIT", "", R::kScannerListUser, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, x,
-                       kMargin + 7 * kRowHeight + 2, 80, 11});
+                       kMargin + 7 * kRowHeight + 2, 74, 11});
     plat::RegisterDialogTemplate(R::kTemplate, t);
     return true;
   }();
@@ -124,12 +137,12 @@ UINT RegisterRightsTemplate() {
 UINT RegisterFeaturesTemplate() {
   static const bool registered = [] {
     DialogTemplate t = admintab::TabTemplate();
-    AddBoxItems(t, kFeatureBoxes);
+    AddBoxItems(t, kFeatureBoxes, kFeatureColumns);
     // The drop-down takes the place after the last box.
     constexpr size_t at = std::size(kFeatureBoxes);
     t.items.push_back({"COMBOBOX", "", QVFormAdminFeatures::kTradeDeskDelay, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP,
-                       static_cast<short>(kMargin + (at / kRows) * kColumnWidth),
-                       static_cast<short>(kMargin + (at % kRows) * kRowHeight), 60, 12});
+                       ColumnX(kFeatureColumns, at / kRows), static_cast<short>(kMargin + (at % kRows) * kRowHeight), 60,
+                       12});
     plat::RegisterDialogTemplate(QVFormAdminFeatures::kTemplate, t);
     return true;
   }();
@@ -184,6 +197,18 @@ QVFormAdminRights::QVFormAdminRights(CWnd* host, bool editable)
   AddApplier(&combos);
   AddApplier(&setEdits);
   AddApplier(&textEdits);
+}
+
+BOOL QVFormAdminRights::OnInitDialog() {
+  QVAdminTabForm::OnInitDialog();
+  admintab::UsePageFont(boxes);
+  return TRUE;
+}
+
+BOOL QVFormAdminFeatures::OnInitDialog() {
+  QVAdminTabForm::OnInitDialog();
+  admintab::UsePageFont(boxes);
+  return TRUE;
 }
 
 QVFormAdminFeatures::QVFormAdminFeatures(CWnd* host, bool editable)

@@ -16,6 +16,7 @@ class QVFormAdminRights : public QVAdminTabForm {
   static constexpr UINT kListedStyle = 10632, kOptionsLevel = 10633, kOptionsLevelLabel = 10634,
                         kDoneTradeAccounts = 11069, kDoneTradeAccountsLabel = 11070, kScannerListUser = 11071;
   QVFormAdminRights(CWnd* host, bool editable);
+  BOOL OnInitDialog() override;
   // White labels on the page colour.
   HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
 
@@ -35,6 +36,7 @@ class QVFormAdminFeatures : public QVAdminTabForm {
   static constexpr UINT kTemplate = 1014;
   static constexpr UINT kTradeDeskDelay = 10631;
   QVFormAdminFeatures(CWnd* host, bool editable);
+  BOOL OnInitDialog() override;
 
   std::vector<std::unique_ptr<QVCheckBox>> boxes;
   ColoredComboBox tradeDeskDelay;

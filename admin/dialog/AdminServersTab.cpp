@@ -62,6 +62,13 @@ std::string WithoutMark(std::string cell) {
 
 const char* YesNo(bool on) { return on ? "Yes" : "No"; }
 
+// Nothing stored: only the untagged default.
+template <class T>
+bool Unconfigured(const ConfigValueTagged<T>& setting) {
+  return setting.entries.size() == 1 && setting.entries.begin()->first.empty() &&
+         !ValueText<T>::Differs(setting.entries.begin()->second, setting.defaultValue);
+}
+
 int Selected(const CListCtrl& list) { return list.GetSafeHwnd() ? list.GetNextItem(-1, LVNI_SELECTED) : -1; }
 
 void Columns(CListCtrl& list, const std::vector<std::pair<const char*, int>>& columns) {
@@ -313,10 +320,22 @@ void QVFormAdminServers::FillServerList() {
   int at = 0;
   for (const auto& row : impl->rows) {
     list.InsertItem(at, row->name.c_str());
-    if (row->hostSetting) list.SetItemText(at, 1, row->resolvedHost ? row->resolvedHost->c_str() : "-----");
-    if (row->portSetting)
-      list.SetItemText(at, 2, row->resolvedPort ? std::to_string(*row->resolvedPort).c_str() : "-----");
-    if (row->sslSetting) list.SetItemText(at, 3, row->resolvedSsl ? YesNo(*row->resolvedSsl) : "---");
+    // A connection whose setting holds nothing runs where it was started (the executor on
+    // the start-up settings' port): that address is the one shown.
+    ::Service* live = row->service;
+    if (row->hostSetting) {
+      const bool own = live != nullptr && Unconfigured(*row->hostSetting) && !live->GetHost().empty();
+      list.SetItemText(at, 1, own ? live->GetHost().c_str() : row->resolvedHost ? row->resolvedHost->c_str() : "-----");
+    }
+    if (row->portSetting) {
+      const bool own = live != nullptr && Unconfigured(*row->portSetting) && live->GetPort() != 0;
+      list.SetItemText(at, 2, own ? std::to_string(live->GetPort()).c_str()
+                              : row->resolvedPort ? std::to_string(*row->resolvedPort).c_str() : "-----");
+    }
+    if (row->sslSetting) {
+      const bool own = live != nullptr && Unconfigured(*row->sslSetting) && live->GetPort() != 0;
+      list.SetItemText(at, 3, own ? YesNo(live->IsSecure()) : row->resolvedSsl ? YesNo(*row->resolvedSsl) : "---");
+    }
     ++at;
   }
 }

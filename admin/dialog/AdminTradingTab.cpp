@@ -124,8 +124,9 @@ UINT RegisterTradingTemplate() {
     for (size_t g = 0; g < 4; ++g) {
       const auto x = static_cast<short>(208 + (g % 2) * 80), y = static_cast<short>(kTop + (g / 2) * 44);
       const Group& group = groups[g];
-      label(group.caption, x, y, 24);
-      t.items.push_back({group.keyClass, "", static_cast<int>(group.key), edit, static_cast<short>(x + 24), y, 52, 12});
+      // "Symbols" needs a little more than 24 units on one line.
+      label(group.caption, x, y, 26);
+      t.items.push_back({group.keyClass, "", static_cast<int>(group.key), edit, static_cast<short>(x + 26), y, 50, 12});
       t.items.push_back({"COMBOBOX", "", static_cast<int>(group.level), combo, x, static_cast<short>(y + 13), 40, 12});
       if (group.clear == 0) {
         t.items.push_back({"BUTTON", "Set", static_cast<int>(group.set), button, static_cast<short>(x + 42),

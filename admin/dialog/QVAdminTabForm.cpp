@@ -3,6 +3,7 @@
 #include <mutex>
 #include <set>
 
+#include "runtime/DpiPoints.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
@@ -51,6 +52,13 @@ HBRUSH LabelColours(QVTabForm& tab, CDC* dc, CWnd* wnd, UINT ctlColor) {
   }
   CBrush* brush = QVResources::Get().GetBrush(ctl::kSettingsDialogBack);
   return brush ? static_cast<HBRUSH>(*brush) : answer;
+}
+
+void UsePageFont(const std::vector<std::unique_ptr<QVCheckBox>>& boxes) {
+  CFont* font =
+      QVResources::Get().GetFont("Microsoft Sans Serif", DpiPoints::ToPixels(13), false, false, false, false, true);
+  for (const auto& box : boxes)
+    if (box->GetSafeHwnd() != nullptr) box->SetFont(font, FALSE);
 }
 
 std::unique_ptr<QVCheckBox> MakeBox(QVAdminTabForm& tab, UINT id) {

@@ -2,6 +2,7 @@
 // The base of every administration tab: a page of control binders that edits only when the
 // tab was made editable; otherwise its bound controls stay disabled for its life.
 #include <memory>
+#include <vector>
 
 #include "platform/gui/Dialog.h"
 #include "ui/controls/QVCheckBox.h"
@@ -37,5 +38,8 @@ DialogTemplate TabTemplate();
 HBRUSH LabelColours(QVTabForm& tab, CDC* dc, CWnd* wnd, UINT ctlColor);
 // A check box of the tabs' look for the template's control of that id.
 std::unique_ptr<QVCheckBox> MakeBox(QVAdminTabForm& tab, UINT id);
+// Gives made check boxes the page's text face, 13 units high (without it they draw their
+// captions in Arial of four fifths of their height, too wide for the columns).
+void UsePageFont(const std::vector<std::unique_ptr<QVCheckBox>>& boxes);
 
 }  // namespace admintab

@@ -7,6 +7,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTest.h"
+#include "platform/gui/Button.h"
 #include "platform/gui/Dialog.h"
 #include "ui/controls/QVResources.h"
 #include "ui/settings/QVOptionsDlg.h"
@@ -125,7 +126,19 @@ BOOL QVFormAdmin::OnInitDialog() {
   // The template names the Servers tab's button "Servers2".
   for (size_t i = 0; i < kTabs.size(); ++i)
     if (buttons_[i]->GetSafeHwnd() != nullptr) buttons_[i]->SetWindowText(kTabs[i].caption);
+  // The template's buttons that are no tab of this user, and the one never bound, stay
+  // hidden: left at the template's corner they lay over the first tabs and took their clicks.
+  for (CWnd* child : Children())
+    if (auto* button = dynamic_cast<CButton*>(child); button != nullptr && child->GetSafeHwnd() != nullptr &&
+                                                     !IsTab(button))
+      child->ShowWindow(SW_HIDE);
   return TRUE;
+}
+
+bool QVFormAdmin::IsTab(const CWnd* button) const {
+  for (const auto& b : tabButtons)
+    if (b.get() == button) return true;
+  return false;
 }
 
 QVTabButton* QVFormAdmin::Button(UINT buttonId) const {

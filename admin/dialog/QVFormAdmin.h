@@ -37,8 +37,8 @@ class QVFormAdmin : public QVTabFormWithTabs2 {
   explicit QVFormAdmin(CWnd* parent);
   ~QVFormAdmin() override;
 
-  // Lays out the added tabs' buttons in one row, each with its tab's caption, and selects
-  // About.
+  // Lays out the added tabs' buttons in one row, each with its tab's caption, hides the
+  // template's other buttons, and selects About.
   BOOL OnInitDialog() override;
 
   // The page behind the settings dialog's "*ADMIN*" tab.
@@ -48,5 +48,7 @@ class QVFormAdmin : public QVTabFormWithTabs2 {
   QVTabButton* Button(UINT buttonId) const;
 
  private:
+  bool IsTab(const CWnd* button) const;
+
   std::array<std::shared_ptr<QVTabButton>, 14> buttons_;
 };

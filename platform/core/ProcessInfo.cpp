@@ -1,6 +1,7 @@
 #include "platform/core/ProcessInfo.h"
 
 #include <dirent.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -165,6 +166,12 @@ int ProcessInfo::OpenFileCount(int pid) {
   ::closedir(d);
   bool self = pid <= 0 || pid == ::getpid();
   return self ? n - 1 : n;  // our own listing holds one descriptor of its own
+}
+
+std::string ProcessInfo::Architecture() {
+  utsname u{};
+  if (uname(&u) != 0) return "unknown";
+  return std::string(u.machine) + "-" + u.sysname;
 }
 
 int ProcessInfo::ProcessorCount() {

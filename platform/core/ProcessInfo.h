@@ -49,6 +49,8 @@ class ProcessInfo {
   static int ProcessorCount();
   // Full path of the running program ("" when unreadable).
   static std::string ExecutablePath();
+  // The machine and system the program runs on, as "x86_64-Linux" ("unknown" when unreadable).
+  static std::string Architecture();
 
   // Readers of the /proc texts, apart so they can be checked on fixed texts.
   // "stat": name, state, faults, CPU times (clockTicksPerSecond units), threads, sizes.

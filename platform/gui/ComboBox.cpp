@@ -30,6 +30,7 @@ struct CComboBox::Impl {
   int cur = -1;
   int itemHeight = 0;   // list items (fixed)
   int fieldHeight = 0;  // the closed field (item -1)
+  int droppedHeight = 0;  // a drop-down's window with its list dropped
   bool dropped = false;
   UINT limit = 0;
   QPointer<ComboView> view;
@@ -60,6 +61,22 @@ struct CComboBox::Impl {
     if (!OwnerDraw()) return;
     fieldHeight = Measure(-1, 0);
     if (Style() & CBS_OWNERDRAWFIXED) itemHeight = Measure(0, 0);
+  }
+
+  // A drop-down box is as high as its closed field; the height it is given is that of the
+  // box with its list dropped (a template's combo of 100 units is a one-line box).
+  bool Drops() const {
+    const DWORD kind = Style() & 0x3;
+    return kind == CBS_DROPDOWN || kind == CBS_DROPDOWNLIST;
+  }
+  int ClosedHeight() const { return HeightOf(-1) + 6; }
+  void FitClosed() {
+    if (!Drops()) return;
+    RECT r{};
+    self.GetWindowRect(&r);
+    if (r.bottom - r.top != ClosedHeight())
+      self.SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, r.right - r.left, droppedHeight,
+                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
   int HeightOf(int index) const {
@@ -303,10 +320,23 @@ BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
 LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   Impl& d = *impl_;
   switch (message) {
-    case WM_CREATE:
+    case WM_CREATE: {
       d.MeasureFixed();
+      RECT r{};
+      GetWindowRect(&r);
+      d.droppedHeight = r.bottom - r.top;
+      d.FitClosed();
       d.AttachView();
       return 0;
+    }
+    case WM_WINDOWPOSCHANGING: {
+      auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
+      if (d.Drops() && !(wp->flags & SWP_NOSIZE)) {
+        d.droppedHeight = wp->cy;
+        wp->cy = d.ClosedHeight();
+      }
+      return CControlWnd::DefWindowProc(message, wParam, lParam);
+    }
     case CB_ADDSTRING: {
       int at = d.Count();
       if ((d.Style() & CBS_SORT) && d.KeepsStrings()) {
@@ -400,6 +430,7 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         if (!d.Valid(i)) return CB_ERR;
         d.items[static_cast<size_t>(i)].height = h;
       } else d.itemHeight = h;
+      d.FitClosed();
       if (d.view) d.view->update();
       return CB_OKAY;
     }
@@ -461,6 +492,7 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFONT: {
       const LRESULT r = CControlWnd::DefWindowProc(message, wParam, lParam);
       if (d.view) d.view->setFont(plat::QtFont(*DrawFont()));
+      d.FitClosed();  // the field follows the font's height
       return r;
     }
     case WM_PAINT: {

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cwctype>
 #include <map>
+#include <utility>
 
 #include "platform/gui/Button.h"
 #include "platform/gui/ComboBox.h"
@@ -205,6 +207,23 @@ RECT KeepInsideScreens(const RECT& r, const std::vector<MonitorRecord>& monitors
 
 // --- CDialog
 
+namespace plat {
+
+int DialogFontHeight(std::wstring_view face, int em, int measured) {
+  // The sans serif dialog face is drawn in sizes of its own: the lines of a template laid
+  // out in it are as high as those sizes, not as the face standing in for it.
+  static const std::pair<int, int> kSizes[] = {{11, 13}, {13, 16}, {16, 20}, {19, 24}, {24, 29}, {32, 37}};
+  std::wstring name;
+  for (wchar_t c : face) name += static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+  if (name != L"ms shell dlg" && name != L"ms shell dlg 2" && name != L"ms sans serif" && name != L"microsoft sans serif")
+    return measured;
+  for (const auto& [size, height] : kSizes)
+    if (size == em) return height;
+  return measured;
+}
+
+}  // namespace plat
+
 CDialog::CDialog() = default;
 CDialog::CDialog(UINT templateId, CWnd* parent) : templateId_(templateId), parentWnd_(parent) {}
 CDialog::CDialog(const DialogTemplate* tmpl, CWnd* parent) : template_(tmpl), parentWnd_(parent) {}
@@ -246,6 +265,7 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate& t, CWnd* parent) {
     measure.SelectObject(&font_);
     baseUnits_ = measure.GetDialogBaseUnits();
   }
+  baseUnits_.cy = plat::DialogFontHeight(t.fontFace, MulDiv(t.pointSize, CDC::ScreenLogPixels(), 72), baseUnits_.cy);
   CRect size(0, 0, t.cx, t.cy);
   MapDialogRect(&size);
   CRect rect(t.x, t.y, t.x, t.y);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gui/ControlWnd.h"
@@ -37,6 +38,11 @@ struct DialogTemplate {
 class QDialog;
 
 namespace plat {
+// The height of the template font's lines that dialog units are measured by: the Windows
+// sans serif dialog face has sizes of its own (16 pixels for 10 points at 96 DPI, where its
+// stand-in measures 15); other faces keep the measured height.
+int DialogFontHeight(std::wstring_view face, int emPixels, int measured);
+
 // The program's dialog templates by resource id.
 void RegisterDialogTemplate(UINT id, DialogTemplate tmpl);
 const DialogTemplate* FindDialogTemplate(UINT id);

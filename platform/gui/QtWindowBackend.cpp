@@ -457,6 +457,11 @@ POINT QtWindowBackend::CursorPos() {
 
 CWnd* QtWindowBackend::WindowAtPoint(POINT pt) { return WindowOf(QApplication::widgetAt(pt.x, pt.y)); }
 
+bool QtWindowBackend::PeerShown(const CWnd& wnd) const {
+  const QWidget* w = WidgetOf(wnd);
+  return w != nullptr && w->isVisible();
+}
+
 bool QtWindowBackend::IsKeyDownNow(UINT vk) {
   // The state the last input events left: asking the display server instead costs a round
   // trip per question, and the questions come with every mouse message.

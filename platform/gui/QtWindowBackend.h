@@ -66,6 +66,7 @@ class QtWindowBackend : public QObject, public WindowBackend {
   void StopTimer(HWND hwnd, UINT_PTR id) override;
   POINT CursorPos() override;
   CWnd* WindowAtPoint(POINT screenPt) override;
+  bool PeerShown(const CWnd& wnd) const override;
   bool IsKeyDownNow(UINT vk) override;
   std::vector<MonitorRecord> Monitors() override;
   DWORD TickCount() override;

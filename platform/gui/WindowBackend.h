@@ -58,6 +58,9 @@ class WindowBackend {
   virtual void SetHitCursor(CWnd& wnd, int hitCode) = 0;
   // A top-level window's kind changed: topmost, tool or never-activated (WS_EX_ bits).
   virtual void UpdatePeerKind(CWnd& wnd) {}
+  // Whether the window shows on the screen now, as the window system has it (a child made
+  // without WS_VISIBLE inside a window not shown yet appears with it under Qt).
+  virtual bool PeerShown(const CWnd& wnd) const;
 
   // Window timers; the backend calls WindowInput::Timer when one is due. An ordinary timer may
   // run out a little early or late, so that wake-ups gather; a precise one keeps to the

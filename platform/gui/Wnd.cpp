@@ -1439,3 +1439,5 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM data) {
   }
   return TRUE;
 }
+
+bool plat::WindowBackend::PeerShown(const CWnd& wnd) const { return wnd.IsWindowVisible() != FALSE; }

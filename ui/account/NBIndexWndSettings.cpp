@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "Business/Application.h"
+#include "config/ConfigText.h"
+#include "config/EscapeChars.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
@@ -196,12 +199,13 @@ void NBIndexWndSettings::LoadHtml() {
   const std::vector<std::string>& storedTypes = s.IndexWndFieldTypes.value;
   std::vector<std::string> items;
   for (size_t i = 0; i < storedNames.size(); ++i) {
-    const auto parts = FrameStrip::SplitFieldName(storedNames[i]);
+    // Stored with escapes ("\2C" for a comma): shown and kept in the page plain.
+    const auto parts = FrameStrip::SplitFieldName(cfgtext::ReadEscaped(storedNames[i]));
     if (!parts) {
       AppDebugLog("Invalid index field format", storedNames[i]);
       continue;
     }
-    const std::string value = i < storedValues.size() ? storedValues[i] : std::string();
+    const std::string value = i < storedValues.size() ? cfgtext::ReadEscaped(storedValues[i]) : std::string();
     const std::string label = Trimmed(WithoutLineEnds(parts->first)), shortLabel = parts->second;
     const std::string argument = !value.empty() && value[0] == '.' ? value + "/" + shortLabel : shortLabel;
     items.push_back(ItemMarkup(label, shortLabel, &argument));
@@ -258,7 +262,10 @@ void NBIndexWndSettings::SaveHtml() {
     if (v == "DJIA") v = ".INDU";
     if (v == "Compx") v = ".COMPX";
   }
-  for (std::string& t : texts) t = EntryOfText(t);
+  // Stored as the strip reads them: with a backslash before the backslash and each of these.
+  constexpr std::u32string_view kGuarded = U"@,:|\n\r\t";
+  for (std::string& t : texts) t = EscapeChars(EntryOfText(t), kGuarded);
+  for (std::string& v : fieldValues) v = EscapeChars(v, kGuarded);
   s.IndexWndFieldNames.Set(texts, true);
   s.IndexWndFieldSymAbbrs.Set(fieldValues, true);
   s.IndexWndFieldTypes.Set(fieldTypes, true);

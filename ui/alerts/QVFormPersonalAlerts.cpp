@@ -52,7 +52,10 @@ const DialogTemplate& PageTemplate() {
         {"BUTTON", "Cascade Alert Popups", P::kCascade, kCheck, 200, 2, 100, 8},
         {"COMBOBOX", "", P::kSound, kCombo, 30, 61, 48, 100},
     };
-    for (auto& item : d.items) item.style |= WS_VISIBLE;
+    // Shown but for the price kind, which takes the volume box's place once a price is typed,
+    // and "Play Sound", which only holds its value.
+    for (auto& item : d.items)
+      if (item.id != P::kPriceKind && item.id != P::kPlaySound) item.style |= WS_VISIBLE;
     plat::RegisterDialogTemplate(P::kTemplate, d);
     return d;
   }();
@@ -194,6 +197,10 @@ BOOL QVFormPersonalAlerts::OnInitDialog() {
   list.SetupColumns();
   for (int i = 0; i < 6; ++i) soundCombo.AddString(i == 0 ? "No sound" : alerttext::SoundName(i));
   soundCombo.SetCurSel(alerts ? static_cast<int>(alerts->AlertSound.value) : 1);
+  // Hidden by hand: made without WS_VISIBLE inside a page not shown yet, the window system
+  // would show them with the page.
+  priceKindCombo.ShowWindow(SW_HIDE);
+  playSoundBox.ShowWindow(SW_HIDE);
   UpdateAddButton();
   return TRUE;
 }

@@ -90,7 +90,7 @@ constexpr double kNestedHeight = kPageHeight - kTabRowHeight;   // 203
 constexpr double kWindowHeight = kNestedHeight + 5;             // 208
 constexpr double kHtmlLayoutHeight = kNestedHeight + 15;        // 218
 
-const char* const kLegalFirstLine = "This computer program is protected by copyright law";
+const char* const kLegalFirstLine = "This program is protected by copyright law";
 const char* const kLegalRest =
     "and international treaties. Unauthorized reproduction or\n"
     "distribution of this program, or any portion of it, may\n"
@@ -141,15 +141,17 @@ void DeclareFirstLayoutGroup(QVResources& res) {
     l->Add(Text("Color:", Rect(5, 91, 70, 121), label, kRightMiddle, false));
     l->Add(Text("Sound:", Rect(5, 121, 50, 146), label, kRightMiddle, false));
     l->Add(Text("Expiration:", Rect(5, 146, 70, 165), label, kRightMiddle, false));
-    l->Add(Text("Note:", Rect(5, 190, 70, 209), label, kRightMiddle, false));
+    // Between the date box (down to 186) and the note box (from 200), clear of both.
+    l->Add(Text("Note:", Rect(5, 186, 70, 200), label, kRightMiddle, false));
   }
   {
     auto l = Page(res, "QVFormAbout", kPageWidth, kPageHeight);
     const Font heading{"Arial", 15, true}, notice{"Microsoft Sans Serif", 11};
     l->Add(PointText("Properties", Point(307, 6), heading));
     l->Add(PointText("Services", Point(307, 107), heading));
-    l->Add(Text("WARNING:", Rect(0, 151, 75, 167), heading, kLeftBottom, false, 0xC8FFFF));
-    l->Add(Text(kLegalFirstLine, Rect(76, 151, 300, 165), notice, kLeftBottom, false));
+    // "WARNING:" in bold needs a little more than the 75 units it was given.
+    l->Add(Text("WARNING:", Rect(0, 151, 82, 167), heading, kLeftBottom, false, 0xC8FFFF));
+    l->Add(Text(kLegalFirstLine, Rect(83, 151, 300, 165), notice, kLeftBottom, false));
     l->Add(Text(kLegalRest, Rect(0, 167, 300, 250), notice, kLeftTopMultiLine, false));
     // The product logo, two lines with the second word, on the page's green.
     const POINT at = Point(56, 30);

@@ -97,6 +97,11 @@ void QVCheckBox::Place(const RECT& item, RECT& box, RECT& text) const {
   }
 }
 
+const OffDrawGraphics::TextFont* QVCheckBox::CaptionFont(int itemHeight) const {
+  const OffDrawGraphics::TextFont* font = GetSafeHwnd() != nullptr ? QVResources::TextFontOf(GetFont()) : nullptr;
+  return font != nullptr ? font : GetDrawFont("Arial", itemHeight * 4 / 5, false, false);
+}
+
 void QVCheckBox::MakeImages(int width, int height) {
   const bool resized = !images[0] || images[0]->width != width || images[0]->height != height;
   if (!images[0]) {
@@ -140,9 +145,7 @@ void QVCheckBox::DrawTo(OffDrawGraphics::Canvas& canvas, const RECT& item, UINT 
     ApplyAt(images[0].get(), canvas, box.left, box.top);
     if (checked) ApplyAt(images[1].get(), canvas, box.left, box.top - halfUp);
   }
-  const OffDrawGraphics::TextFont* font = nullptr;
-  if (GetSafeHwnd() != nullptr) font = QVResources::TextFontOf(GetFont());
-  if (font == nullptr) font = GetDrawFont("Arial", (item.bottom - item.top) * 4 / 5, false, false);
+  const OffDrawGraphics::TextFont* font = CaptionFont(item.bottom - item.top);
   const bool enabled = GetSafeHwnd() == nullptr || IsWindowEnabled();
   const COLORREF colour = enabled || keepTextColourDisabled ? textColour : 0xA0A0A0;
   const std::string caption = GetSafeHwnd() != nullptr ? GetWindowTextString() : std::string();

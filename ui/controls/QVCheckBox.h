@@ -13,6 +13,7 @@
 
 namespace OffDrawGraphics {
 class Canvas;
+struct TextFont;
 }
 
 class QVCheckBox : public CButton {
@@ -30,6 +31,9 @@ class QVCheckBox : public CButton {
 
   // The box and the caption rectangle of an item rectangle.
   void Place(const RECT& item, RECT& box, RECT& text) const;
+  // The font the caption is drawn in for an item of that height: the box's own font when it
+  // is one of the shared resources, else Arial at four fifths of the height.
+  const OffDrawGraphics::TextFont* CaptionFont(int itemHeight) const;
 
   GraphicsUnits::rgb_color backgroundColour;
   GraphicsUnits::rgb_color textColour;

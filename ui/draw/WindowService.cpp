@@ -129,6 +129,8 @@ void WindowService::RemoveElement(const std::shared_ptr<DisplayElement>& element
 
 void WindowService::ClearElements() { impl_->elements.clear(); }
 
+const std::vector<std::shared_ptr<DisplayElement>>& WindowService::Elements() const { return impl_->elements; }
+
 void WindowService::ForEachElement(Canvas& canvas) {
   for (const auto& e : impl_->elements) e->Draw(canvas);
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/core/WinTypes.h"
 #include "ui/draw/IMouseHandler.h"
@@ -39,6 +40,8 @@ class WindowService {
   virtual void RemoveElement(const std::shared_ptr<DisplayElement>& element);
   virtual void ClearElements();
   virtual void ForEachElement(Canvas& canvas);
+  // The elements in drawing order.
+  const std::vector<std::shared_ptr<DisplayElement>>& Elements() const;
   // Normalises the rectangle and invalidates it in the host window without erasing.
   virtual void Invalidate(POINT a, POINT b);
   // The host's client rectangle; zeros without a host or handle.

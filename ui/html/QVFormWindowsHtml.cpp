@@ -1,5 +1,6 @@
 #include "ui/html/QVFormWindowsHtml.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "config/QVConfig.h"
@@ -57,11 +58,34 @@ QVFormWindowsHtml::~QVFormWindowsHtml() {
   elementHandler->Release();
 }
 
+BEGIN_MESSAGE_MAP(QVFormWindowsHtml, QVWindowsTabForm)
+  ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+void QVFormWindowsHtml::PlaceControl() {
+  if (!control.GetSafeHwnd()) return;
+  const int x = DpiPoints::ToPixels(pageRect.left), y = DpiPoints::ToPixels(pageRect.top);
+  int width = DpiPoints::ToPixels(pageRect.right - pageRect.left),
+      height = DpiPoints::ToPixels(pageRect.bottom - pageRect.top);
+  // The page's rectangle is that of a whole settings tab; a page shown as a sub-tab is smaller,
+  // and the part of the view past its edge was cut off unseen (the view scrolls instead).
+  RECT client{};
+  GetClientRect(&client);
+  if (client.right > x && client.bottom > y) {
+    width = std::min<int>(width, client.right - x);
+    height = std::min<int>(height, client.bottom - y);
+  }
+  control.SetWindowPos(static_cast<const CWnd*>(nullptr), x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void QVFormWindowsHtml::OnSize(UINT type, int cx, int cy) {
+  QVWindowsTabForm::OnSize(type, cx, cy);
+  PlaceControl();
+}
+
 BOOL QVFormWindowsHtml::OnInitDialog() {
   QVWindowsTabForm::OnInitDialog();
-  const int x = DpiPoints::ToPixels(pageRect.left), y = DpiPoints::ToPixels(pageRect.top);
-  control.SetWindowPos(static_cast<const CWnd*>(nullptr), x, y, DpiPoints::ToPixels(pageRect.right - pageRect.left),
-                       DpiPoints::ToPixels(pageRect.bottom - pageRect.top), 0);
+  PlaceControl();
   control.ShowWindow(SW_HIDE);
   control.LoadURL(url);
   control.CallWhenReady([this] { OnReady(); });

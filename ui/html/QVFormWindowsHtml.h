@@ -68,10 +68,16 @@ class QVFormWindowsHtml : public QVWindowsTabForm {
   std::function<void(COLORREF& colour, const std::string& caption)> runColorDialog;
 
  protected:
+  // The view at the page's rectangle, kept inside the page's client area.
+  void PlaceControl();
+  void OnSize(UINT type, int cx, int cy);
+
   // runColorDialog, or the colour dialog without one.
   virtual void RunColorDialog(COLORREF& colour, const std::string& caption);
   // The base's first display, then the page loaded once more and shown at once.
   BOOL ReloadAndShow();
+
+  DECLARE_MESSAGE_MAP()
 };
 
 // A page that fills its document in LoadHtml and reads it back in SaveHtml.

@@ -53,19 +53,23 @@ void QVFormPopup::MakeHolder() {
 
 void QVFormPopup::RefreshPage(QVConfig* c) {
   QVConfig* config = c ? c : QVConfig::current;
-  if (settings != nullptr || config == nullptr || config->Settings().OrderEntryPopupStyle.Get() != 2) return;
-  auto popup = std::dynamic_pointer_cast<MouseStylePopup>(OEPopup::GetInstance(false));
-  QVOrderEntryWnd2* ticket = popup ? popup->Ticket() : nullptr;
-  if (ticket != nullptr) {
-    holder.reset();
-    settings = ticket;
-    popup->PruneClosedListeners();
-    popup->AddClosedListener(closedListener);
-  } else {
-    // A popup without its ticket offers nothing to edit: its saved state is edited instead.
-    MakeHolder();
+  if (settings == nullptr && config != nullptr && config->Settings().OrderEntryPopupStyle.Get() == 2) {
+    auto popup = std::dynamic_pointer_cast<MouseStylePopup>(OEPopup::GetInstance(false));
+    QVOrderEntryWnd2* ticket = popup ? popup->Ticket() : nullptr;
+    if (ticket != nullptr) {
+      holder.reset();
+      settings = ticket;
+      popup->PruneClosedListeners();
+      popup->AddClosedListener(closedListener);
+    } else {
+      // A popup without its ticket offers nothing to edit: its saved state is edited instead.
+      MakeHolder();
+    }
+    AddTicketPages();
   }
-  AddTicketPages();
+  // The sub-page shown is refreshed, and the sub-tabs told where they sit now that the page
+  // is placed (before, they were told at the page's template place, over the dialog's tabs).
+  QVTabFormWithTabs2::RefreshPage(c);
 }
 
 void QVFormPopup::AddTicketPages() {

@@ -12,6 +12,7 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
+#include "ui/draw/TextMeasurer.h"
 
 namespace {
 
@@ -162,10 +163,18 @@ void CommandListBox::PaintItem(OffDrawGraphics::Canvas& canvas, const RECT& item
   if (!keyShown) return;
   const int w = height + 25;
   const RECT box{item.left, item.top, item.left + w, item.bottom};
-  const auto* keyFont = GetDrawFont("Microsoft Sans Serif", DpiPoints::ToPixels(9), false, false);
-  canvas.DrawTextInRect(entry->key.GetKeyName(), keyFont, 0x000000, box, 1, 1);
   const int t = w / 3;
   const auto* small = GetDrawFont("Small Fonts", DpiPoints::ToPixels(7), false, false);
+  // The key name centred in the box under the letters' line: centred in the whole box, its
+  // ink met the letters' (a row of "C" and "0" read as a pile of letters).
+  RECT nameBox = box;
+  if (mods != 0) {
+    OffDrawGraphics::TextMeasurer measurer(RECT{0, 0, 0, 0});
+    const OffDrawGraphics::TextMetrics m = measurer.GetTextMetrics(small);
+    nameBox.top = std::min<LONG>(box.bottom, box.top + m.tmHeight - m.tmDescent + 1);
+  }
+  const auto* keyFont = GetDrawFont("Microsoft Sans Serif", DpiPoints::ToPixels(9), false, false);
+  canvas.DrawTextInRect(entry->key.GetKeyName(), keyFont, 0x000000, nameBox, 1, 1);
   // The letters sit at the top of their band, clear of the key name centred below them.
   const auto letter = [&](const char* text, int from, int to) {
     canvas.DrawTextInRect(text, small, kModifierLetters, RECT{item.left + from, item.top, item.left + to, item.top + t}, 1, 0);

@@ -10,6 +10,7 @@
 #include "config/QVConfigTest.h"
 #include "net/Service.h"
 #include "net/ServiceDriver.h"
+#include "platform/core/ProcessInfo.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/Shell.h"
 #include "runtime/DpiPoints.h"
@@ -32,6 +33,7 @@ const char* YN(bool b) { return b ? "Y" : "N"; }
 AboutFacts AboutFacts::Gather() {
   AboutFacts f;
   f.version = Application::GetVersionText();
+  f.architecture = plat::ProcessInfo::Architecture();
   if (Application* app = Application::Get()) {
     f.traderId = app->UserName();
     f.marketStatus = app->Impl().MarketStatus();
@@ -173,7 +175,7 @@ BOOL QVFormAbout::OnInitDialog() {
   }
   information.InsertColumn(0, "Name", LVCFMT_LEFT, AboutPx(85));
   information.InsertColumn(1, "Value", LVCFMT_LEFT, AboutPx(333));
-  const std::vector<std::pair<std::string, std::string>> info{{"Version", facts.version + "-" + "x64-Mac"},
+  const std::vector<std::pair<std::string, std::string>> info{{"Version", facts.version + "-" + facts.architecture},
                                                               {"Trader ID", facts.traderId},
                                                               {"Market", MarketText(facts.marketStatus)}};
   for (size_t r = 0; r < info.size(); ++r) {

@@ -28,6 +28,7 @@ struct AboutService {
 // What the page shows; read from the program when the page is made.
 struct AboutFacts {
   std::string version;
+  std::string architecture;  // the machine and system, as the administration's About tells it
   std::string traderId;
   char marketStatus = 'D';
   std::vector<AboutService> services;

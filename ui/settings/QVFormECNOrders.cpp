@@ -178,9 +178,10 @@ BOOL QVFormECNOrders::OnInitDialog() {
 
   // The panel's lines: tiers and amounts of each through command, then the hidden through.
   PlaceControl(shaveList, 6, 26, 124, 204);
-  PlaceControl(hideAllBox, 146, 40, 224, 20);
-  PlaceControl(nonRoutableBox, 146, 70, 224, 20);
-  PlaceControl(addOnlyBox, 146, 100, 224, 20);
+  // A little wider than the 224 units the captions were measured for in their first face.
+  PlaceControl(hideAllBox, 146, 40, 244, 20);
+  PlaceControl(nonRoutableBox, 146, 70, 244, 20);
+  PlaceControl(addOnlyBox, 146, 100, 244, 20);
   CFont* boxFont = ::GetFont("Arial", DpiPoints::ToPixels(12), false, false, false);
   for (QVCheckBox* box : {&hideAllBox, &nonRoutableBox, &addOnlyBox})
     if (boxFont != nullptr) box->SetFont(boxFont, FALSE);

@@ -55,7 +55,7 @@ void QVFormWindowsChooser::DrawItem(LPDRAWITEMSTRUCT dis) {
   dc->SetTextColor(selected ? RGB(255, 255, 255) : RGB(0, 0, 0));
   RECT r = dis->rcItem;
   r.left += 2;
-  dc->DrawText(text, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  dc->DrawText(text, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);  // names are shown as they are
 }
 
 QVFormWindowPage::QVFormWindowPage(std::shared_ptr<SettingsPage> p, CWnd* parent)

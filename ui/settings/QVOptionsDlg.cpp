@@ -15,6 +15,7 @@
 #include "platform/gui/Dialog.h"
 #include "runtime/DpiPoints.h"
 #include "ui/controls/BuiltInLayouts.h"
+#include "ui/settings/PageParts.h"
 #include "ui/settings/SettingsTemplates.h"
 #include "ui/frame/Layout.h"
 #include "ui/frame/QVBaseWnd2.h"
@@ -495,6 +496,7 @@ void QVOptionsDlg::SelectTab(int index) {
   currentPage = pages[static_cast<size_t>(index)];
   currentPage->Activate(rowCount);
   LogTabPlaces();
+  pageparts::LogShown(*currentPage, button->GetWindowTextString());
 }
 
 void QVOptionsDlg::LogTabPlaces() {

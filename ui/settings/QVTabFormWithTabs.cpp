@@ -6,6 +6,7 @@
 #include "runtime/DpiPoints.h"
 #include "ui/controls/QVResources.h"
 #include "ui/draw/ClickText.h"
+#include "ui/settings/PageParts.h"
 #include "ui/settings/QVOptionsDlg.h"
 
 namespace {
@@ -203,6 +204,9 @@ bool QVTabFormWithTabs2::SelectTab(int index) {
   AfterTabChange();
   QVOptionsDlg::DebugLog("CONFIG DLG:", "Sub-page " + button->caption + " opened");
   LogSubTabPlaces();
+  // Before its own first placing the container is still of its template's size: its
+  // RefreshPage tells the sub-page shown then.
+  if (page && currentPage == page && positioned) pageparts::LogShown(*page, button->caption);
   return true;
 }
 
@@ -244,6 +248,7 @@ void QVTabFormWithTabs2::SwapRowWithFirst(int row) {
 void QVTabFormWithTabs2::RefreshPage(QVConfig*) {
   if (currentPage) currentPage->Activate(rowCount);
   LogSubTabPlaces();  // placed by now
+  if (currentPage && currentTabButton) pageparts::LogShown(*currentPage, currentTabButton->caption);
 }
 
 void QVTabFormWithTabs2::PassValues(QVConfig*) {

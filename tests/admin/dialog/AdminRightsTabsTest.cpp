@@ -10,9 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/WindowBackend.h"
+#include "runtime/DpiPoints.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
+#include "ui/settings/PageParts.h"
 
 namespace {
 
@@ -78,6 +83,43 @@ TEST_F(AdminRightsTest, ATabMadeReadOnlyDisablesItsBoundControls) {
   EXPECT_FALSE(tab.optionsLevel.IsWindowEnabled());
   EXPECT_FALSE(tab.doneTradeAccounts.IsWindowEnabled());
   tab.DestroyWindow();
+}
+
+// Both tabs shown on the window system at 96 DPI: every box's caption fits its column in the
+// page's face, and no box lies over another or past the tab.
+TEST(AdminRightsTabsShown, EveryCaptionFitsItsColumn) {
+  plat::GuiApplication::EnsureCreated();
+  ASSERT_NE(plat::CurrentBackend(), nullptr);
+  SetScreenDpiProvider([] { return std::make_pair(96, 96); });
+  QVConfig config{"trader", true};
+  config.Init();
+  QVConfig::current = &config;
+  {
+    CWnd host;
+    host.CreateEx(0, "H", "", WS_POPUP, CRect(0, 0, 1200, 400), nullptr, 0);
+    QVFormAdminRights rights(&host, true);
+    QVFormAdminFeatures features(&host, true);
+    ASSERT_TRUE(rights.Create(QVFormAdminRights::kTemplate, &host));
+    ASSERT_TRUE(features.Create(QVFormAdminFeatures::kTemplate, &host));
+    host.ShowWindow(SW_SHOW);
+    for (CWnd* tab : {static_cast<CWnd*>(&rights), static_cast<CWnd*>(&features)}) {
+      // At the size the administration page shows its tabs in (its sub-page area).
+      tab->SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, 729, 203, SWP_NOZORDER | SWP_NOACTIVATE);
+      tab->ShowWindow(SW_SHOW);
+      RECT client{};
+      tab->GetClientRect(&client);
+      const SIZE size{client.right, client.bottom};
+      const std::vector<PagePart> parts = pageparts::Of(*tab);
+      EXPECT_GT(parts.size(), 29u);
+      EXPECT_EQ(pageparts::Faults(parts, size), std::vector<std::string>{}) << pageparts::Describe(parts, size);
+      tab->ShowWindow(SW_HIDE);
+    }
+    rights.DestroyWindow();
+    features.DestroyWindow();
+    host.DestroyWindow();
+  }
+  QVConfig::current = nullptr;
+  SetScreenDpiProvider(nullptr);
 }
 
 }  // namespace

@@ -184,4 +184,26 @@ TEST_F(AdminServersTest, AnExecutorRowsNewAddressGoesThroughTheApplication) {
   EXPECT_EQ(app_->ExecutorService()->GetHost(), "127.0.0.1");
 }
 
+// The executor runs on the start-up settings' address when the configuration names none:
+// its row shows that address, not an empty host and port 0; a row with a stored address
+// shows that one. Saving changes nothing.
+TEST_F(AdminServersTest, AnExecutorWithoutAStoredAddressShowsTheOneItRunsOn) {
+  LogInWithQuotes();
+  ASSERT_NE(app_->ExecutorService(), nullptr);
+  app_->ExecutorService()->Configure("127.0.0.1", 6123, false, false);
+  QVFormAdmin& page = Open();
+  QVFormAdminServers& tab = ShowServers(page);
+  CListCtrl& list = tab.impl->serverList;
+  ASSERT_EQ(list.GetItemText(0, 0).rfind("Executor_", 0), 0u);
+  EXPECT_EQ(list.GetItemText(0, 1), "127.0.0.1");
+  EXPECT_EQ(list.GetItemText(0, 2), "6123");
+  EXPECT_EQ(list.GetItemText(0, 3), "No");
+  const int quote = RowOf(tab, "Quote");
+  EXPECT_EQ(list.GetItemText(quote, 1), "127.0.0.1");
+  EXPECT_NE(list.GetItemText(quote, 2), "0");
+  PressOK();
+  EXPECT_EQ(app_->ExecutorService()->GetPort(), 6123);
+  EXPECT_EQ(app_->ExecutorService()->GetHost(), "127.0.0.1");
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -697,6 +698,19 @@ class RoadTest : public ::testing::Test {
     Snap("layout-loaded");
   }
 
+  // The sub-tabs of the settings page shown, by the log's latest "Sub-page places:" line.
+  std::vector<std::string> SubTabNames() {
+    const std::string places = "CONFIG DLG: Sub-page places:";
+    const std::string logs = Logs();
+    const size_t at = logs.rfind(places);
+    std::vector<std::string> names;
+    if (at == std::string::npos) return names;
+    const std::string line = logs.substr(at + places.size(), logs.find('\n', at) - at - places.size());
+    static const std::regex tab(" ([^=;]+)=(-?[0-9]+),(-?[0-9]+),([0-9]+),([0-9]+);");
+    for (std::sregex_iterator it(line.begin(), line.end(), tab), end; it != end; ++it) names.push_back((*it)[1]);
+    return names;
+  }
+
   // A sub-tab of the settings page shown, clicked where the page placed it (the log's latest
   // "Sub-page places:" line); its page is looked at once it is still.
   void OpenSubTab(const XWin& dialog, const std::string& name) {
@@ -705,7 +719,8 @@ class RoadTest : public ::testing::Test {
     const std::string logs = Logs();
     const size_t at = logs.rfind(places);
     const std::string line = logs.substr(at + places.size(), logs.find('\n', at) - at - places.size());
-    const std::regex tab(" " + name + "=(-?[0-9]+),(-?[0-9]+),([0-9]+),([0-9]+);");
+    const std::regex tab(" " + std::regex_replace(name, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+                         "=(-?[0-9]+),(-?[0-9]+),([0-9]+),([0-9]+);");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(line, m, tab)) << line;
     const int x = std::stoi(m[1]) + std::stoi(m[3]) / 2, y = std::stoi(m[2]) + std::stoi(m[4]) / 2;
@@ -844,6 +859,7 @@ class RoadTest : public ::testing::Test {
       EXPECT_LE(r[0] + r[2], dialog.width) << name;
       EXPECT_LE(r[1] + r[3], pageY + px(4)) << name;
       const size_t before = Count(Logs(), places);
+      const size_t subPlacesBefore = Count(Logs(), "CONFIG DLG: Sub-page places:");
       x_.Click(dialog.x + r[0] + r[2] / 2, dialog.y + r[1] + r[3] / 2);
       // The first web page in the dialog makes Qt give the dialog a new X window while the
       // click that opened it is still held: that first click after it is taken as its release.
@@ -855,14 +871,35 @@ class RoadTest : public ::testing::Test {
       ASSERT_EQ(lastTab(), name);
       checkPage();
       if (HasFatalFailure()) return;
-      if (name == "MM Boxes") {
-        OpenSubTab(dialog, "Layout");
-        if (HasFatalFailure()) return;
+      // A page of sub-tabs: each sub-tab but the one it opened on clicked once, the first right
+      // after the tab opened.
+      if (Count(Logs(), "CONFIG DLG: Sub-page places:") > subPlacesBefore) {
+        const std::string logs = Logs();
+        const size_t end = logs.rfind(" opened"), start = logs.rfind("CONFIG DLG: Sub-page ", end);
+        const std::string shown = start == std::string::npos || end == std::string::npos
+                                      ? std::string()
+                                      : logs.substr(start + 21, end - start - 21);
+        for (const std::string& sub : SubTabNames()) {
+          if (sub == shown) continue;
+          OpenSubTab(dialog, sub);
+          if (HasFatalFailure()) return;
+        }
       }
     }
     // Every tab offered was opened.
     EXPECT_EQ(seen.size(), tabPlaces().size()) << Logs();
     EXPECT_GE(seen.size(), 2u) << Logs();
+    // Every page and sub-page shown was laid out whole: each part inside its page, over no
+    // other, its text with the room it needs.
+    const std::string logs = Logs();
+    for (const std::string& tab : seen)
+      EXPECT_NE(logs.find("CONFIG DLG: Page faults " + tab + ": "), std::string::npos) << tab << " told no parts";
+    const std::string faults = "CONFIG DLG: Page faults ";
+    for (size_t at = logs.find(faults); at != std::string::npos; at = logs.find(faults, at + 1)) {
+      std::string line = logs.substr(at, logs.find('\n', at) - at);
+      while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+      EXPECT_TRUE(line.size() > 6 && line.compare(line.size() - 6, 6, ": none") == 0) << line;
+    }
     CancelDialog(dialog);
   }
 
@@ -1052,5 +1089,6 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/RightsRoadSteps.h"
 #include "tests/e2e/road/ChartOrderRoadSteps.h"
 #include "tests/e2e/road/ComplexOrderRoadSteps.h"
+#include "tests/e2e/road/SettingsRoadSteps.h"
 
 }  // namespace

@@ -132,9 +132,47 @@ TEST(ComboBoxTest, TheClosedFieldFollowsTheWindowWhenSizedLater) {
   auto* view = plat::QtWindowBackend::WidgetOf(combo)->findChild<QComboBox*>();
   ASSERT_NE(view, nullptr);
   combo.SetWindowPos(static_cast<const CWnd*>(nullptr), 10, 10, 120, 24, SWP_NOZORDER | SWP_NOACTIVATE);
-  EXPECT_EQ(view->geometry(), QRect(0, 0, 120, 24));
+  // As high as its measured field (22) and the frame.
+  EXPECT_EQ(view->geometry(), QRect(0, 0, 120, 28));
   combo.DestroyWindow();
   parent.DestroyWindow();
+  plat::SetBackend(saved);
+}
+
+// A drop-down box is one line high whatever height it is made or placed with (a template's
+// combo of 100 units drew as a tall white box over the labels below it); the height given is
+// the box's with its list dropped. A simple box keeps its height.
+TEST(ComboBoxTest, ADropDownIsAsHighAsItsFieldWhateverHeightItIsGiven) {
+  plat::GuiApplication::EnsureCreated();
+  plat::WindowBackend* saved = plat::CurrentBackend();
+  plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  {
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, "P", "", WS_POPUP, CRect(0, 0, 300, 300), nullptr, 0));
+    CComboBox list, edit, simple;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(5, 5, 150, 205), &parent, 21));
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, CRect(5, 40, 150, 240), &parent, 22));
+    ASSERT_TRUE(simple.Create(WS_CHILD | WS_VISIBLE | CBS_SIMPLE, CRect(160, 5, 290, 205), &parent, 23));
+    const auto height = [](const CWnd& w) {
+      RECT r{};
+      w.GetWindowRect(&r);
+      return r.bottom - r.top;
+    };
+    const int line = list.GetItemHeight(-1) + 6;
+    EXPECT_EQ(height(list), line);
+    EXPECT_EQ(height(edit), line);
+    EXPECT_EQ(height(simple), 200);
+    EXPECT_EQ(plat::QtWindowBackend::WidgetOf(list)->findChild<QComboBox*>()->height(), line);
+    list.SetWindowPos(static_cast<const CWnd*>(nullptr), 5, 5, 145, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(height(list), line);
+    // A larger font makes a taller field.
+    CFont large;
+    large.CreateFont(-30, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Arial");
+    list.SetFont(&large);
+    EXPECT_GT(height(list), line);
+    EXPECT_EQ(height(list), list.GetItemHeight(-1) + 6);
+    parent.DestroyWindow();
+  }
   plat::SetBackend(saved);
 }
 

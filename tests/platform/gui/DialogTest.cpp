@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/DC.h"
 #include "platform/gui/Edit.h"
+#include "platform/gui/GdiObjects.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/MessagePump.h"
@@ -22,6 +24,7 @@
 #include "platform/gui/WindowInput.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/AppRuntime.h"
+#include "runtime/DpiPoints.h"
 #include "runtime/Strand.h"
 #include "runtime/WindowThread.h"
 #include "tests/platform/gui/GuiTestApp.h"
@@ -553,3 +556,36 @@ TEST(DialogPlacementTest, ADialogCentredOnAShortOwnerOpensInsideTheScreen) {
 }
 
 }  // namespace
+
+// The sans serif dialog face's lines are as high as its own sizes (8 points: 13 pixels at 96
+// DPI, 10 points: 16), whatever the face standing in for it measures; a template in another
+// face keeps what its font measures. A 100-unit-high template is 12.5 lines of that height.
+TEST_F(DialogKeysTest, TemplatesInTheDialogFaceAreMeasuredByItsOwnLineHeights) {
+  SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
+  struct Case {
+    const wchar_t* face;
+    int points;
+    int lineHeight;  // 0: what the font measures
+  };
+  for (const Case& c : {Case{L"MS Shell Dlg", 8, 13}, Case{L"MS Shell Dlg", 10, 16}, Case{L"Microsoft Sans Serif", 10, 16},
+                        Case{L"Arial", 10, 0}}) {
+    DialogTemplate t = SmallTemplate();
+    t.fontFace = c.face;
+    t.pointSize = c.points;
+    t.cy = 100;
+    CDialog dlg(&t, nullptr);
+    ASSERT_TRUE(dlg.CreateIndirect(&t, nullptr));
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CFont font;
+    font.CreateFont(-MulDiv(c.points, 96, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, c.face);
+    dc.SelectObject(&font);
+    const int expected = c.lineHeight != 0 ? c.lineHeight : dc.GetDialogBaseUnits().cy;
+    EXPECT_EQ(dlg.GetBaseUnits().cy, expected) << c.points;
+    CRect client;
+    dlg.GetClientRect(&client);
+    EXPECT_EQ(client.Height(), MulDiv(100, expected, 8)) << c.points;
+    dlg.DestroyWindow();
+  }
+  SetScreenDpiProvider(nullptr);
+}

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "config/ConfigText.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigStyle.h"
@@ -32,11 +33,12 @@ struct IndexPageTest : ::testing::Test {
     QVConfig::current = &config;
     if (QVConfigStyle* st = config.Style()) st->AddBuiltInStyles();
     auto& s = config.Settings();
+    // As stored: escapes, and the default entries' U+00DB between the two labels.
     s.IndexWndFieldNames.Set({"Intraday Marked P&L|MP&L", "An entry without its short label", "Dow Jones|DJIA",
-                              "Symbol|IBM"},
+                              "Symbol|IBM", "Initial Margin (BP in Use\\2C Positions Only)\xC3\x9B Val"},
                              false);
-    s.IndexWndFieldSymAbbrs.Set({"MP&L", "Exp", ".INDU", "IBM"}, false);
-    s.IndexWndFieldTypes.Set({"acc_info", "acc_info", "symbol", "symbol"}, false);
+    s.IndexWndFieldSymAbbrs.Set({"MP&L", "Exp", ".INDU", "IBM", "Val"}, false);
+    s.IndexWndFieldTypes.Set({"acc_info", "acc_info", "symbol", "symbol", "acc_info"}, false);
     s.IndexFieldSymbolColor.Set(rgb_color(0x123456), false);
     s.IndexFieldValueColor.Set(rgb_color(0x654321), false);
     ASSERT_TRUE(parent.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1200, 600), nullptr, 0));
@@ -98,9 +100,15 @@ TEST(IndexPageFields, OfferedByRightsAndPortfolioMargin) {
 TEST_F(IndexPageTest, LoadsTheListsFontsAndColoursAndSkipsABrokenEntry) {
   config.Settings().IndexFieldSymbolFont.Set("Tahoma,10,B,I,N,10859689", false);
   Open();
-  EXPECT_EQ(Attributes("index-fields-list", "field_value"), (std::vector<std::string>{"MP&L", ".INDU", "IBM"}));
-  EXPECT_EQ(Attributes("index-fields-list", "field_type"), (std::vector<std::string>{"acc_info", "symbol", "symbol"}));
-  EXPECT_EQ(Hidden("used-items-hidden-vals"), "MP&L|.INDU|IBM");
+  EXPECT_EQ(Attributes("index-fields-list", "field_value"), (std::vector<std::string>{"MP&L", ".INDU", "IBM", "Val"}));
+  EXPECT_EQ(Attributes("index-fields-list", "field_type"),
+            (std::vector<std::string>{"acc_info", "symbol", "symbol", "acc_info"}));
+  EXPECT_EQ(Hidden("used-items-hidden-vals"), "MP&L|.INDU|IBM|Val");
+  // The items show their labels plain: a stored "\2C" is a comma.
+  std::vector<std::string> texts, ignored;
+  Doc().GetChildTextsAndAttribute("index-fields-list", texts, "field_value", ignored, "");
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[3], "Initial Margin (BP in Use, Positions Only)|Val");
   EXPECT_EQ(Attributes("available-index-fields-list", "field_value").size(), 20u);
   std::string family, style, weight;
   double size = 0;
@@ -120,11 +128,14 @@ TEST_F(IndexPageTest, LoadsTheListsFontsAndColoursAndSkipsABrokenEntry) {
 
 TEST_F(IndexPageTest, SavesEntriesValuesFontsAndTheSampleColours) {
   NBIndexWndSettings& p = Open();
-  // Unchanged, the stored entries keep their form (the broken one is gone).
+  // Unchanged, the entries are stored back escaped as the strip reads them (the broken one is
+  // gone); read plain they are what was loaded.
   p.SaveHtml();
   auto& s = config.Settings();
   EXPECT_EQ(s.IndexWndFieldNames.value,
-            (std::vector<std::string>{"Intraday Marked P&L|MP&L", "Dow Jones|DJIA", "Symbol|IBM"}));
+            (std::vector<std::string>{"Intraday Marked P&L\\7CMP&L", "Dow Jones\\7CDJIA", "Symbol\\7CIBM",
+                                      "Initial Margin (BP in Use\\2C Positions Only)\\7CVal"}));
+  EXPECT_EQ(cfgtext::ReadEscaped(s.IndexWndFieldNames.value[3]), "Initial Margin (BP in Use, Positions Only)|Val");
   EXPECT_EQ(s.IndexFieldSymbolColor.value.value, 10859685u);
   EXPECT_EQ(s.IndexFieldValueColor.value.value, 0xFFFFFFu);
 
@@ -140,8 +151,8 @@ TEST_F(IndexPageTest, SavesEntriesValuesFontsAndTheSampleColours) {
   El("change-div")->SetStyle("fontStyle", u"oblique");
   p.SaveHtml();
   EXPECT_EQ(s.IndexWndFieldSymAbbrs.value, (std::vector<std::string>{".INDU", ".COMPX", "AB"}));
-  EXPECT_EQ(s.IndexWndFieldNames.value,
-            (std::vector<std::string>{"Dow Jones Industrial Avg.|DJIA", "NASDAQ Composite|Compx", "Symbol|AB"}));
+  EXPECT_EQ(s.IndexWndFieldNames.value, (std::vector<std::string>{"Dow Jones Industrial Avg.\\7CDJIA",
+                                                                  "NASDAQ Composite\\7CCompx", "Symbol\\7CAB"}));
   EXPECT_TRUE(ParseFontSpec(s.IndexFieldChangeFont.value).italic);
 
   // The font chooser's weight 600 is bold; its size stays within the sample's range.

@@ -16,6 +16,7 @@
 #include "tests/support/RecordingConfigLink.h"
 #include "ui/alerts/QVFormPersonalAlerts.h"
 #include "ui/draw/ClickText.h"
+#include "ui/settings/PageParts.h"
 
 namespace alertpage {
 namespace {
@@ -203,6 +204,44 @@ TEST_F(PersonalAlertsPage, TheHintNamesTheAddAlertKey) {
   EXPECT_EQ(p.Hint(), "");
   commands->CommandMap.Set({{QVKeyStroke::Of('A', QVKeyStroke::kCtrl), "AddAlert"}}, true);
   EXPECT_EQ(p.Hint(), "Press <CTRL+A> to add alerts from main trading screen");
+}
+
+// On the window system itself, where a child made without WS_VISIBLE shows with its page: the
+// price kind and "Play Sound" stay hidden until a price is typed (they lay over the volume box
+// and the Sound drop-down), and no part of the shown page covers or cuts another.
+TEST(PersonalAlertsPageShown, OnlyTheEntryFormShowsAndNothingCoversAnother) {
+  plat::GuiApplication::EnsureCreated();
+  rt_test::AttachMain();
+  RegisterCommandsLibrary();
+  ASSERT_NE(plat::CurrentBackend(), nullptr);
+  SetScreenDpiProvider([] { return std::make_pair(96, 96); });
+  nbtest::RecordingLink link;
+  QVConfig config{"trader", true};
+  config.SetServiceLink(&link);
+  config.Init();
+  QVConfig::current = &config;
+  {
+    CWnd host;
+    host.CreateEx(0, "H", "", WS_POPUP, CRect(0, 0, 1000, 400), nullptr, 0);
+    QVFormPersonalAlerts page(&host);
+    page.config = &config;
+    page.Activate(0);
+    ASSERT_TRUE(page.GetSafeHwnd());
+    page.ShowWindow(SW_SHOW);
+    host.ShowWindow(SW_SHOW);
+    EXPECT_FALSE(plat::CurrentBackend()->PeerShown(page.priceKindCombo));
+    EXPECT_FALSE(plat::CurrentBackend()->PeerShown(page.playSoundBox));
+    EXPECT_TRUE(plat::CurrentBackend()->PeerShown(page.volumeEdit));
+    RECT client{};
+    page.GetClientRect(&client);
+    const std::vector<PagePart> parts = pageparts::Of(page);
+    EXPECT_EQ(pageparts::Faults(parts, SIZE{client.right, client.bottom}), std::vector<std::string>{})
+        << pageparts::Describe(parts, SIZE{client.right, client.bottom});
+    page.DestroyWindow();
+    host.DestroyWindow();
+  }
+  QVConfig::current = nullptr;
+  SetScreenDpiProvider(nullptr);
 }
 
 }  // namespace

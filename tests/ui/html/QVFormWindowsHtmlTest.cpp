@@ -180,6 +180,9 @@ TEST_F(PageFixture, TheHostIsPlacedInDesignUnitsScaledToTheScreen) {
     dpi = r.dpi;
     SetScreenDpiProvider([this] { return std::pair<int, int>{dpi, dpi}; });
     TestPage& p = Open();
+    // On a page with the room for it (a page is shown at its layout's size; smaller, the view
+    // is kept inside it).
+    p.SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, 1200, 600, SWP_NOZORDER | SWP_NOACTIVATE);
     const CRect placed = p.control.GetPlacementRect();
     EXPECT_EQ(placed.left, r.placed.left);
     EXPECT_EQ(placed.top, r.placed.top);

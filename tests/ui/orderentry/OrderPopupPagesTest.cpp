@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
+
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "config/QVConfigCommandSettings.h"
 #include "config/QVConfigQuotes.h"
@@ -19,6 +24,7 @@
 #include "ui/orderentry/OrderEntryRoutesPage.h"
 #include "ui/orderentry/QVFormPopup.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
+#include "ui/settings/QVOptionsDlg.h"
 #include "ui/frame/Layout.h"
 
 namespace {
@@ -120,6 +126,30 @@ TEST_F(PopupPages, IncrementsShowsEffectiveStepsAndStoresOnlyWhatChanged) {
   };
   EXPECT_TRUE(has("PriceIncrShiftAlt"));
   EXPECT_FALSE(has("PriceIncrAltCtrl"));
+}
+
+// Once the tab is placed its sub-tabs are told where they sit in the dialog, below its row of
+// tabs, and the sub-page shown is told with its parts (before, the only places told were
+// those of the tab's template place, over the dialog's tabs, and a click there hit another tab).
+TEST_F(PopupPages, TheSubTabsAreToldWhereThePlacedTabShowsThem) {
+  std::vector<std::string> lines;
+  OptionsDialogEnvironment::Instance().debugLog = [&](const std::string&, const std::string& text) {
+    lines.push_back(text);
+  };
+  LogIn();
+  OpenPage<QVFormOrderPopupIncrements>(0);
+  OptionsDialogEnvironment::Instance().debugLog = nullptr;
+  const std::string places = "Sub-page places:";
+  auto last = std::find_if(lines.rbegin(), lines.rend(), [&](const std::string& l) { return l.rfind(places, 0) == 0; });
+  ASSERT_NE(last, lines.rend());
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(*last, m, std::regex(" Increments=(-?[0-9]+),(-?[0-9]+),"))) << *last;
+  RECT tab{};
+  dialog_->currentPage->GetWindowRect(&tab);
+  dialog_->ScreenToClient(&tab);
+  EXPECT_GE(std::stoi(m[2]), tab.top) << *last;
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.rfind("Page faults Increments: ", 0) == 0; }));
 }
 
 TEST_F(PopupPages, IncrementsOriginalLayoutByStyleAndWhereItsSharesComeFrom) {

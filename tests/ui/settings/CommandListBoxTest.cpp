@@ -166,6 +166,13 @@ TEST_F(CommandListBoxTest, RowShadesKeyBoxLettersAndPlainKeyBand) {
       }
     EXPECT_GE(lowestLetter, 0);
     EXPECT_LT(lowestLetter, highestName) << "the modifier letter runs into the key name";
+    // A blank line at least parts the letters' ink from the key name's in the box.
+    std::vector<bool> inked(21, false);
+    for (int y = 0; y < 21; ++y)
+      for (int x = 0; x < w; ++x) inked[y] = inked[y] || v.At(x, y) != argb(CommandListBox::kRowB);
+    int runs = 0;
+    for (int y = 0; y < 21; ++y) runs += inked[y] && (y == 0 || !inked[y - 1]);
+    EXPECT_EQ(runs, 2) << "the letters and the key name run together";
   }
   {
     OffDrawGraphics::Canvas canvas(row);

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/ProcessInfo.h"
 #include "platform/gui/Shell.h"
 #include "platform/gui/GuiApplication.h"
 #include "ui/controls/QVResources.h"
+#include "ui/settings/PageParts.h"
 #include "ui/settings/QVOptionsDlg.h"
 
 namespace {
@@ -51,6 +53,14 @@ TEST(AboutPage, MarketTextsAndVersionComparison) {
   EXPECT_FALSE(QVFormAbout::NewerReleased("8.1.7", "")) << "no released version known";
 }
 
+// The version's suffix is the machine and system the program runs on, the same text the
+// administration's About tab shows (it once said "x64-Mac" on Linux).
+TEST(AboutPage, TheVersionTellsTheMachineItRunsOn) {
+  const AboutFacts facts = AboutFacts::Gather();
+  EXPECT_EQ(facts.architecture, plat::ProcessInfo::Architecture());
+  EXPECT_NE(facts.architecture.find("-Linux"), std::string::npos) << facts.architecture;
+}
+
 TEST(AboutPage, DownloadOpensOnlyHttpsAddressesAndLogsTheRefusal) {
   std::vector<std::string> log;
   OptionsDialogEnvironment::Instance().debugLog = [&](const std::string& c, const std::string& t) {
@@ -79,6 +89,7 @@ TEST(AboutPage, PageFillsBothListsAndShowsTheButtonOnlyForANewerRelease) {
     EXPECT_EQ(page.Layout(), QVResources::Get().GetFormLayout("QVFormAbout")) << "the page's registered layout";
     EXPECT_EQ(page.leftOffset, 17);
     page.facts.version = "8.1.7";
+    page.facts.architecture = "x86_64-Linux";
     page.facts.productionVersion = newer ? "8.2.513.0" : "";
     page.facts.traderId = "TRADER7";
     page.facts.marketStatus = 'G';
@@ -86,7 +97,7 @@ TEST(AboutPage, PageFillsBothListsAndShowsTheButtonOnlyForANewerRelease) {
     ASSERT_TRUE(page.Create(QVFormAbout::kTemplate, &parent));
     page.ShowWindow(SW_SHOW);
     EXPECT_EQ(page.information.GetItemCount(), 3);
-    EXPECT_EQ(page.information.GetItemText(0, 1), "8.1.7-x64-Mac");
+    EXPECT_EQ(page.information.GetItemText(0, 1), "8.1.7-x86_64-Linux");
     EXPECT_EQ(page.information.GetItemText(1, 1), "TRADER7");
     EXPECT_EQ(page.information.GetItemText(2, 1), "Extended Session");
     EXPECT_EQ(page.services.GetItemCount(), 1);
@@ -94,6 +105,12 @@ TEST(AboutPage, PageFillsBothListsAndShowsTheButtonOnlyForANewerRelease) {
     EXPECT_EQ(page.upToDate, !newer);
     EXPECT_EQ((page.download.GetStyle() & WS_VISIBLE) != 0, newer);
     if (newer) EXPECT_EQ(page.download.GetWindowTextString(), "Download latest Nimbrel\nversion: 8.2.513.0");
+    // Nothing cut or covered, the notice's first line beside "WARNING:" in bold included.
+    RECT client{};
+    page.GetClientRect(&client);
+    const SIZE size{client.right, client.bottom};
+    const std::vector<PagePart> parts = pageparts::Of(page);
+    EXPECT_EQ(pageparts::Faults(parts, size), std::vector<std::string>{}) << pageparts::Describe(parts, size);
     page.DestroyWindow();
   }
   parent.DestroyWindow();

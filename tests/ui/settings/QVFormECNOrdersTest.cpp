@@ -12,6 +12,7 @@
 #include "config/QVConfigQuotes.h"
 #include "platform/gui/KeyState.h"
 #include "tests/support/SettingsPageFixture.h"
+#include "ui/settings/PageParts.h"
 
 namespace {
 
@@ -224,6 +225,21 @@ TEST_F(EcnOrders, ThroughPanelKeyTextsAndShortcuts) {
                                                          "pages|Through_Isld_AdjHidden|0.02",
                                                          "pages|Through_Isld_OrderSizeHidden|0",
                                                          "pages|ShaveAmounts|ARCA|3.00"}));
+}
+
+// The through boxes' captions fit beside their boxes in the boxes' own face.
+TEST_F(EcnOrders, TheThroughBoxCaptionsFit) {
+  Start({});
+  QVFormECNOrders& page = Open();
+  dialog_->ShowWindow(SW_SHOW);
+  RECT client{};
+  page.GetClientRect(&client);
+  const SIZE size{client.right, client.bottom};
+  const std::vector<PagePart> parts = pageparts::Of(page);
+  int boxes = 0;
+  for (const PagePart& p : parts) boxes += p.name.find("eligible ECN orders") != std::string::npos;
+  EXPECT_GE(boxes, 3) << pageparts::Describe(parts, size);
+  EXPECT_EQ(pageparts::Faults(parts, size), std::vector<std::string>{}) << pageparts::Describe(parts, size);
 }
 
 }  // namespace

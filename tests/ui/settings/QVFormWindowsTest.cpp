@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "config/QVConfig.h"
+#include "platform/gui/DC.h"
 #include "platform/gui/Dialog.h"
+#include "platform/gui/GdiObjects.h"
+#include "platform/gui/GdiQt.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/support/HostFrameWnd.h"
@@ -304,3 +309,44 @@ TEST_F(WindowsTab, SettingsCommandsOfAWindowAndOfTheMainFrameOpenTheDialogOnThei
 }
 
 }  // namespace
+
+// The window list draws each name as it is: the "&" of "Time & Sales" is a letter, not the mark
+// of the next one (drawn as a mark it vanished and underlined the blank: "Time _Sales").
+TEST(WindowsChooser, NamesAreDrawnWithTheirAmpersands) {
+  plat::GuiApplication::EnsureCreated();
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, "H", "", WS_POPUP, CRect(0, 0, 300, 200), nullptr, 0));
+  QVFormWindowsChooser chooser;
+  ASSERT_TRUE(chooser.Create(WS_CHILD | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, CRect(0, 0, 200, 120),
+                             &parent, 1));
+  chooser.AddString("Time & Sales");
+  CFont font;
+  font.CreateFont(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, L"Arial");
+  const auto draw = [&](const std::function<void(CDC&)>& paint) {
+    CBitmap bitmap;
+    bitmap.CreatePixels(160, 20);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    dc.SelectObject(&bitmap);
+    dc.SelectObject(&font);
+    paint(dc);
+    return bitmap.Data().image.copy();
+  };
+  const QImage drawn = draw([&](CDC& dc) {
+    DRAWITEMSTRUCT dis{};
+    dis.itemID = 0;
+    dis.hDC = dc.GetSafeHdc();
+    dis.rcItem = RECT{0, 0, 160, 20};
+    chooser.DrawItem(&dis);
+  });
+  const QImage plain = draw([&](CDC& dc) {
+    dc.FillSolidRect(0, 0, 160, 20, RGB(255, 255, 255));
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(RGB(0, 0, 0));
+    RECT r{2, 0, 160, 20};
+    dc.DrawText("Time & Sales", &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  });
+  EXPECT_TRUE(drawn == plain);
+  chooser.DestroyWindow();
+  parent.DestroyWindow();
+}

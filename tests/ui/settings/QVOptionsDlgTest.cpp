@@ -289,7 +289,11 @@ TEST_F(OptionsDlgTest, SwitchingSavesTheLeftPageAndNextAndPreviousWrap) {
                                                  "init " + trading, "refresh " + trading, "pass " + trading,
                                                  "refresh " + about, "pass " + about, "init " + accounts,
                                                  "refresh " + accounts}));
-  EXPECT_EQ(logLines, (std::vector<std::string>{"CONFIG DLG: About Tab Opened", "CONFIG DLG: Open Config Dialog",
+  // The tab lines, the page-parts lines each shown page writes aside.
+  std::vector<std::string> tabLines;
+  for (const std::string& line : logLines)
+    if (line.find("CONFIG DLG: Page ") != 0) tabLines.push_back(line);
+  EXPECT_EQ(tabLines, (std::vector<std::string>{"CONFIG DLG: About Tab Opened", "CONFIG DLG: Open Config Dialog",
                                                 "CONFIG DLG: Trading Tab Opened", "CONFIG DLG: About Tab Opened",
                                                 "CONFIG DLG: Password Change Tab Opened"}));
   d->DestroyWindow();

@@ -85,7 +85,7 @@ TEST_F(IndexPageLive, FillsAddsAndSaves) {
   const auto& s = config.Settings();
   ASSERT_EQ(s.IndexWndFieldNames.value.size(), 4u);
   EXPECT_EQ(s.IndexWndFieldSymAbbrs.value.back(), "Shrs");
-  EXPECT_EQ(s.IndexWndFieldNames.value.back(), "Shares Traded|Shs");
+  EXPECT_EQ(s.IndexWndFieldNames.value.back(), "Shares Traded\\7CShs") << "stored escaped, as the strip reads it";
   EXPECT_EQ(s.IndexWndFieldSymAbbrs.value[1], ".INDU");
 }
 

@@ -233,6 +233,24 @@ TEST_F(MMBoxes, QuotesGiveNoRowToANameThatIsNoPlainName) {
   EXPECT_EQ(idq->Children().size(), 1u);
 }
 
+// A sub-page made on a whole tab's page rectangle keeps its view inside itself: the part of
+// the view past its bottom and right edges was cut off unseen.
+TEST_F(MMBoxes, EverySubPageViewLiesInsideItsSubPage) {
+  LogIn();
+  OpenTab();
+  for (QVFormWindowsHtml* page :
+       std::initializer_list<QVFormWindowsHtml*>{&OpenSub(&QVFormMMBoxes2::Quotes, &QVFormMMBoxes2::quotesButton),
+                                                 &OpenSub(&QVFormMMBoxes2::Design, &QVFormMMBoxes2::designButton)}) {
+    RECT client{}, view{};
+    page->GetClientRect(&client);
+    page->control.GetWindowRect(&view);
+    page->ScreenToClient(&view);
+    EXPECT_GT(view.right - view.left, 0);
+    EXPECT_LE(view.right, client.right) << page->url;
+    EXPECT_LE(view.bottom, client.bottom) << page->url;
+  }
+}
+
 TEST_F(MMBoxes, DesignRoundTripAndAStoredSpacingNoOptionCarries) {
   LogIn();
   Boxes().MMB_Spacing.Set(7, false);

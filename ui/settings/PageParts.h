@@ -1,0 +1,39 @@
+#pragma once
+// What a shown settings page is made of as the trader sees it: its visible controls, its drawn
+// texts and buttons, each with its rectangle in the page's client area and the room its text
+// needs. The settings dialog writes them to the debug log whenever a page is shown
+// ("CONFIG DLG: Page parts <page>: ...") with the faults PageFaults finds: a part outside the
+// page, a part over another, a text cut short ("CONFIG DLG: Page faults <page>: none").
+// A page that holds a sub-page leaves it out: the sub-page is told on its own.
+#include <string>
+#include <vector>
+
+#include "platform/core/WinTypes.h"
+
+class CWnd;
+
+struct PagePart {
+  enum class Kind { kControl, kText, kFrame, kTab };
+  Kind kind = Kind::kControl;
+  std::string name;
+  RECT rect{};  // the part (a text: where its letters are drawn)
+  SIZE room{};  // the rectangle it was given to draw its text in (0: not a text of its own)
+  SIZE need{};  // what its text needs (0: nothing measured)
+};
+
+namespace pageparts {
+
+// The parts of a page window: the child controls shown (its sub-pages aside), and the drawn
+// elements of its layout and window service when it is a form.
+std::vector<PagePart> Of(CWnd& page);
+// One text: "page=W,H; c<name>=l,t,r,b/room=w,h/need=w,h; ...".
+std::string Describe(const std::vector<PagePart>& parts, SIZE page);
+// What is wrong, one text per fault; empty when the page is laid out well.
+std::vector<std::string> Faults(const std::vector<PagePart>& parts, SIZE page);
+// Where the page lies in its holder: inside its client area and over none of the controls
+// beside it (tab buttons and other pages aside); one text per fault.
+std::vector<std::string> PlaceFaults(CWnd& page);
+// Both log lines for a page shown under a name.
+void LogShown(CWnd& page, const std::string& name);
+
+}  // namespace pageparts

@@ -354,6 +354,12 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
     stripKeys_.emplace_back(key, button);
     return button;
   };
+  // The tips: Arial 10 in white on black at three quarters' opacity, after half a second
+  // for two and a half.
+  if (window && !toolTips_) {
+    const OffDrawGraphics::TextFont kTipFont{"Arial", PointsToPixels(10), 400, false, false};
+    toolTips_ = std::make_unique<OffDrawGraphics::ToolTipServiceImpl>(window, &kTipFont, 0xFFFFFF, 0, 500, 2500, 1);
+  }
   if (config) {
     for (auto& [key, tool] : config->Settings().AChartTools.entries) {
       const AChartTool value = tool.Get();
@@ -383,6 +389,12 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
           // Its picture as tall as the toolbar's text, checked while its study or switch is on.
           ToolPicture(*made, ToolIsOn(*made, style, showSummary.Get()), style.text,
                       std::max(8, toolbarFont->height))));
+      // A picture's button tells its caption in a tip.
+      ClickText& button = *toolButtons.back();
+      if (button.image) {
+        button.ToolTipIdentiy::text = caption;
+        button.tooltipService = toolTips_.get();
+      }
     }
   }
   for (const std::string& name : buttonNames_) {

@@ -459,6 +459,25 @@ TEST_F(ChartWindowTest, TheToolbarStartsWithItsDefaultToolsAndEachButtonDoesItsC
     w.PaintContent(canvas);
     if (const char* dir = std::getenv("NB_SHOT_DIR")) WritePng(std::string(dir) + "/chart_toolbar.png", CopyView(canvas.GetView()));
   }
+  // A button with a picture tells its caption in a tip while the pointer rests on it; one
+  // without shows its caption and has none.
+  {
+    const OffDrawGraphics::ToolTipServiceImpl* tips = m.ToolTips();
+    ASSERT_TRUE(tips);
+    for (const auto& b : m.DrawParam()->toolButtons) {
+      SCOPED_TRACE(b->Label());
+      EXPECT_EQ(b->tooltipService == tips, b->image != nullptr);
+      if (b->image) EXPECT_EQ(b->ToolTipIdentiy::text, b->Label());
+    }
+    std::shared_ptr<ClickText> volume = button("Show Volume");
+    ASSERT_TRUE(volume && volume->image);
+    const RECT r = volume->Rect();
+    MoveTo(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    ASSERT_EQ(tips->Current(), static_cast<const OffDrawGraphics::ToolTipIdentiy*>(volume.get()));
+    EXPECT_EQ(tips->Box().text, "Show Volume");
+    MoveTo(BarPoint(w, 45, MidPrice(w)));
+    EXPECT_EQ(tips->Current(), nullptr);
+  }
   // The volume button takes the volume study away and brings it back in the price's colours.
   ASSERT_TRUE(has("vl"));
   press("Show Volume");

@@ -775,25 +775,28 @@ void NBAChartWnd::MoveGrabbedOrders(std::shared_ptr<const MouseLoc> press, std::
   impl_->RequestChartData();
 }
 
-void NBAChartWnd::WheelAdjustSelection(uint32_t, int16_t delta, std::shared_ptr<const MouseLoc>) {
-  // The wheel widens or narrows the selected channels: a tenth of a deviation a notch.
+void NBAChartWnd::WheelAdjustSelection(uint32_t keys, int16_t delta, std::shared_ptr<const MouseLoc>) {
+  // Each selected study or tool becomes its wheel-adjusted copy in the style and stays selected.
   NBAChartDraw* host = impl_->drawHost.get();
   if (!host) return;
   AChartStyle style = impl_->chartStyle.Get();
-  bool changed = false;
+  auto adjusted = std::make_shared<PlotParam::List>();
   for (const PlotParam::Ptr& tool : *host->GetSelectedTools()) {
-    auto* channel = dynamic_cast<const LRCPlotParam*>(tool.get());
-    if (!channel) continue;
-    const std::string text = channel->Text();
-    LRCPlotParam::Spec spec = channel->Read();
-    spec.deviations = std::max(0.0, spec.deviations + delta / 1200.0);
-    const std::string next = LRCPlotParam::Make(spec)->Text();
-    for (std::string& study : style.studies)
-      if (study == text) study = next, changed = true;
+    if (!tool) continue;
+    const std::string text = tool->Text();
+    for (std::string& study : style.studies) {
+      if (PlotParam::FromString(study)->Text() != text) continue;
+      if (PlotParam::Ptr copy = tool->WheelClone(keys, delta)) {
+        study = copy->Text();
+        adjusted->push_back(std::move(copy));
+        break;
+      }
+    }
   }
-  if (!changed) return;
+  if (adjusted->empty()) return;
   StoreStyle(style);
-  ClearSelection();
+  host->SetSelectedTools(std::move(adjusted));
+  host->PostDraw([host] { host->SelectAndDrag(host->GetMouseLocation(), host->GetPressLocation(), host->GetDragLocation()); });
   RefreshSequence();
 }
 

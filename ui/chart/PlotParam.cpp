@@ -241,6 +241,29 @@ chartstudies::PlotablePtr PlotParam::MakePlotable(int32_t periodCode) const {
   return SeriesOf(p, periodCode) ? chartstudies::MakeSeries(p) : nullptr;
 }
 
+PlotParam::Ptr PlotParam::WheelClone(uint32_t keys, int16_t delta) const {
+  constexpr uint32_t kShift = 0x0004, kCtrl = 0x0008;
+  if (keys & (kShift | kCtrl)) return nullptr;
+  if (auto* channel = dynamic_cast<const LRCPlotParam*>(this)) {
+    LRCPlotParam::Spec spec = channel->Read();
+    spec.deviations = std::max(0.0, spec.deviations + delta / 1200.0);
+    return LRCPlotParam::Make(spec);
+  }
+  switch (KindIndex(kind_)) {
+    case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 11: case 13: case 14: {
+      chartstudies::SeriesParams p;
+      if (!SeriesOf(p, 0)) return nullptr;
+      const int64_t period = std::max<int64_t>(1, static_cast<int64_t>(p.period) + delta / 120);
+      Ptr copy = Clone();
+      if (copy->fields_.empty()) copy->fields_.emplace_back();
+      copy->fields_[0] = std::to_string(period);
+      copy->hasFields_ = true;
+      return copy;
+    }
+    default: return nullptr;
+  }
+}
+
 void PlotParam::WriteText(std::string& out) const {
   std::string text;
   DelimitedWriter w(text, U'_', cfgtext::InvalidUtf8::kKeep);

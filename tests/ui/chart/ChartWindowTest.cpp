@@ -905,6 +905,46 @@ TEST_F(ChartWindowTest, TheCrosshairTogglesOnADoubleClickOrAPress) {
   EXPECT_FALSE(Flags(w) & MouseLoc::kCrosshair);
 }
 
+TEST_F(ChartWindowTest, TheWheelOverASelectedAverageMovesItsPeriodUnlessShiftIsHeld) {
+  NBAChartWnd& w = OpenWithBars();
+  NBAChartWndImpl& m = w.Impl();
+  PlotParam::FromString("sma_20")->ToggleOnChart(m);
+  w.RefreshSequence();
+  ASSERT_TRUE(Until([&] { return StudySeries(m).size() == 1 && StudySeries(m)[0]->Size() > 0; }));
+  Settle();
+  auto average = [&] {
+    for (const std::string& s : m.chartStyle.Get().studies)
+      if (s.rfind("sma_", 0) == 0) return s;
+    return std::string();
+  };
+  auto period = [](const std::string& text) {
+    chartstudies::SeriesParams p;
+    return PlotParam::FromString(text)->SeriesOf(p, 8) ? static_cast<int64_t>(p.period) : -1;
+  };
+  const OffDrawParamPaneRange p = *Geometry(w).Pane(1);
+  const chartstudies::Plotable& series = *StudySeries(m)[0];
+  const POINT onLine{p.BarToX(p.first + 60), p.ValueToY(series.LineValueAt(0, 60))};
+  ClickAt(onLine);
+  ASSERT_EQ(m.drawHost->GetSelectedTools()->size(), 1u);
+  // Two notches up: SMA 22, still selected, its series made again.
+  fake_.ScrollWheel(240);
+  Settle();
+  EXPECT_EQ(period(average()), 22);
+  ASSERT_EQ(m.drawHost->GetSelectedTools()->size(), 1u);
+  EXPECT_EQ((*m.drawHost->GetSelectedTools())[0]->Text(), average());
+  ASSERT_TRUE(Until([&] { return StudySeries(m).size() == 1 && StudySeries(m)[0]->Params().period == 22; }));
+  // With Shift held the wheel changes nothing; a notch down then gives SMA 21.
+  fake_.KeyDown(VK_SHIFT);
+  fake_.ScrollWheel(-120);
+  fake_.KeyUp(VK_SHIFT);
+  Settle();
+  EXPECT_EQ(period(average()), 22);
+  fake_.ScrollWheel(-120);
+  Settle();
+  EXPECT_EQ(period(average()), 21);
+  EXPECT_EQ(m.chartStyle.Get().studies.size(), 3u) << "price, volume and the one average";
+}
+
 TEST_F(ChartWindowTest, TheAxesShowTheCrosshairsPlaceTheStudiesValuesAndTheToolsTimesInBoxes) {
   NBAChartWnd& w = OpenWithBars();
   NBAChartWndImpl& m = w.Impl();

@@ -1239,7 +1239,7 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   for (const PlotParam::Ptr& study : param->studies)
     if (auto* ex = dynamic_cast<const ExecutionsPlotParam*>(study.get())) {
       layers.push_back(std::make_shared<ExecutionsPlotLayer>(shared, executions, ex->buyColour, ex->sellColour,
-                                                             param->params.period));
+                                                             param->params.period, colours, style.framebars));
       break;
     }
   layers.push_back(std::make_shared<CrosshairLayer>(shared, *drawHost, colours, param->shared.snapToTime,

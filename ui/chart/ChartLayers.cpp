@@ -636,7 +636,7 @@ void XLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
     if (text.empty()) continue;
     AxisTag shown = tag;
     shown.text = text;
-    DrawAxisTag(canvas, TimeBox(canvas, mapping.XOfTime(static_cast<int64_t>(tag.value)), text, 2 * pad), font_,
+    DrawAxisTag(canvas, TimeBox(canvas, mapping.ToolXOfTime(static_cast<int64_t>(tag.value)), text, 2 * pad), font_,
                 colours_, shown);
   }
   // The crosshair's bar, at the pointer.

@@ -1254,7 +1254,7 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
       const ChartXMapping mapping(geometry.timeAxis, param->params.period);
       const RECT& strip = geometry.timeAxis.rect;
       auto tag = [&](int64_t time, uint32_t colour) {
-        const double x = time != 0 ? mapping.XOfTime(time) : -1;
+        const double x = time != 0 ? mapping.ToolXOfTime(time) : -1;
         if (x >= strip.left && x < strip.right) toolTimes.push_back(AxisTag{static_cast<double>(time), {}, colour});
       };
       for (const PlotParam::Ptr& study : param->studies) {

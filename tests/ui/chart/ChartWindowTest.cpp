@@ -905,6 +905,44 @@ TEST_F(ChartWindowTest, TheCrosshairTogglesOnADoubleClickOrAPress) {
   EXPECT_FALSE(Flags(w) & MouseLoc::kCrosshair);
 }
 
+TEST_F(ChartWindowTest, ALineKeptInTheEarlierTextIsDrawnPickedMovedAndDeleted) {
+  NBAChartWnd& w = OpenWithBars();
+  NBAChartWndImpl& m = w.Impl();
+  const double price = RoundToolPrice(MidPrice(w));
+  char text[160];
+  std::snprintf(text, sizeof text, "tl_%lld_%.6f_%lld_%.6f_0_0_255_1_IBM_1", static_cast<long long>(BarTime(w, 30)),
+                price, static_cast<long long>(BarTime(w, 60)), price);
+  AChartStyle style = m.chartStyle.Get();
+  style.studies.push_back(text);
+  m.chartStyle.Set(style, true);
+  w.RefreshSequence();
+  Settle();
+  // Its anchors stand on the bars' middles; a click there picks it.
+  const POINT on = BarPoint(w, 30, price);
+  ClickAt(on);
+  ASSERT_EQ(m.drawHost->GetSelectedTools()->size(), 1u);
+  EXPECT_EQ(TrendlinePlotParam((*m.drawHost->GetSelectedTools())[0]->Text()).Read().firstTime, BarTime(w, 30));
+  // Dragged three bars right, it is written anew in today's text.
+  Press(BarPoint(w, 45, price));
+  MoveTo(BarPoint(w, 47, price));
+  Release(BarPoint(w, 48, price));
+  Settle();
+  ASSERT_EQ(Lines(w).size(), 1u);
+  EXPECT_NE(Lines(w)[0], text);
+  EXPECT_EQ(TrendlinePlotParam(Lines(w)[0]).Read().firstTime, BarTime(w, 33));
+  // Kept in the earlier text again, Delete Selected Lines takes it away.
+  style = m.chartStyle.Get();
+  style.studies.back() = text;
+  m.chartStyle.Set(style, true);
+  w.RefreshSequence();
+  Settle();
+  ClickAt(on);
+  ASSERT_EQ(m.drawHost->GetSelectedTools()->size(), 1u);
+  w.DeleteSelectedLines();
+  Settle();
+  EXPECT_TRUE(Lines(w).empty());
+}
+
 TEST_F(ChartWindowTest, TheWheelOverASelectedAverageMovesItsPeriodUnlessShiftIsHeld) {
   NBAChartWnd& w = OpenWithBars();
   NBAChartWndImpl& m = w.Impl();

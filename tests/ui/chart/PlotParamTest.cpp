@@ -396,6 +396,47 @@ TEST(ToolParams, TextsReadAndWriteTheirFields) {
 }
 
 // Tool prices round to six decimals in 64 bits: prices above 214.75 keep their value.
+TEST(ToolParams, ATrendLineInTheEarlierTextReadsAsItWasDrawn) {
+  // Then: times in ticks, kind, stroke (1 dashes, 2 dots), colour, width, symbol (its "_" a
+  // space) and unit.
+  struct Case {
+    const char* text;
+    TrendlinePlotParam::Spec want;
+  } cases[] = {
+      {"tl_639000000000000000_10.5_639000006000000000_9.25_0_1_255_2_IBM_1",
+       {639000000000000000, 10.5, 639000006000000000, 9.25, 0, 2, 255, 2, "IBM", 1}},
+      {"tl_639000000000000000_1_639000000000000000_2_5_2_65280_1_A B_3",
+       {639000000000000000, 1, 639000000000000000, 2, 5, 1, 65280, 1, "A B", 3}},
+      {"tl_639000000000000000_1_639000006000000000_2_1_0_16777215_1__1",
+       {639000000000000000, 1, 639000006000000000, 2, 1, 0, 0xFFFFFF, 1, "", 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const TrendlinePlotParam::Spec got = TrendlinePlotParam(c.text).Read();
+    EXPECT_EQ(got.firstTime, c.want.firstTime);
+    EXPECT_DOUBLE_EQ(got.firstPrice, c.want.firstPrice);
+    EXPECT_EQ(got.secondTime, c.want.secondTime);
+    EXPECT_DOUBLE_EQ(got.secondPrice, c.want.secondPrice);
+    EXPECT_EQ(got.kind, c.want.kind);
+    EXPECT_EQ(got.stroke, c.want.stroke);
+    EXPECT_EQ(got.colour, c.want.colour);
+    EXPECT_EQ(got.width, c.want.width);
+    EXPECT_EQ(got.symbol, c.want.symbol);
+    EXPECT_EQ(got.pane, c.want.pane);
+    // Written again in today's text, which reads back the same (to the second).
+    const TrendlinePlotParam::Spec again = TrendlinePlotParam(PlotParam::FromString(c.text)->Text()).Read();
+    EXPECT_EQ(again.firstTime, c.want.firstTime);
+    EXPECT_EQ(again.stroke, c.want.stroke);
+    EXPECT_EQ(again.colour, c.want.colour);
+    EXPECT_EQ(again.symbol, c.want.symbol);
+  }
+  // Today's text with times in seconds is not taken for the earlier one.
+  const TrendlinePlotParam::Spec now = TrendlinePlotParam("tl_63900000000_10.50_63900000600_9.25_0_255_2_IBM_1_2").Read();
+  EXPECT_EQ(now.firstTime, 639000000000000000);
+  EXPECT_EQ(now.colour, 255u);
+  EXPECT_EQ(now.stroke, 2);
+}
+
 TEST(ToolParams, PricesRoundToSixDecimalsAtAnySize) {
   const std::pair<double, double> cases[] = {
       {12.3456785, 12.345679}, {-12.3456785, -12.345679}, {250.125, 250.125},

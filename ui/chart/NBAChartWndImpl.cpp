@@ -1088,14 +1088,16 @@ bool NBAChartWndImpl::SyncStudies(const AChartODParam& param, const std::shared_
   const size_t from = static_cast<size_t>(std::max(0, first)), to = static_cast<size_t>(std::max(first, end));
   bool changed = false;
   // The bars as columns, filled once for every full computation of this delivery (into the
-  // storage of the last one).
+  // storage of the last one): the elements in view and those the studies look back on.
   bool filled = false;
+  size_t columnsFrom = from;
+  for (const chartstudies::PlotablePtr& p : drawHost->plotables) columnsFrom = std::min(columnsFrom, p->ComputeStart(from));
   // The previous close line takes the level 1's when the bars have no day before.
   const std::shared_ptr<const Level1Data> l1 = drawHost->GetLevel1();
   const double previousClose = l1 && l1->valid && l1->symbol == param.symbol ? l1->previousClose : 0;
   for (const chartstudies::PlotablePtr& p : drawHost->plotables) {
     if (!same || !p->Follow(*series, from, to)) {
-      if (!filled) studyColumns_.Fill(*series), filled = true;
+      if (!filled) studyColumns_.Fill(*series, columnsFrom, to), filled = true;
       p->Compute(*series, from, to, &comparisons, &studyColumns_);
       changed = true;
     }

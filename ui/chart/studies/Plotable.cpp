@@ -38,7 +38,7 @@ BarColumns BarColumns::Of(const Chart& chart) {
   return c;
 }
 
-void BarColumns::Fill(const Chart& chart) {
+void BarColumns::Fill(const Chart& chart, size_t from, size_t to) {
   BarColumns& c = *this;
   c.gaps = false;
   const size_t n = chart.ElementCount();
@@ -46,7 +46,7 @@ void BarColumns::Fill(const Chart& chart) {
   c.high.resize(n);
   c.low.resize(n);
   c.volume.resize(n);
-  for (size_t e = 0; e < n; ++e) {
+  for (size_t e = from, end = std::min(to, n); e < end; ++e) {
     const ChartPoint& b = e < chart.bars.size() ? chart.bars[e] : chart.Element(e);
     c.close[e] = b.close;
     c.high[e] = HighOf(b);

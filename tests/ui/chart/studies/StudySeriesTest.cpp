@@ -541,15 +541,28 @@ TEST(StudySeries, AComputationOverTheColumnsEqualsSteppingAndFollowsAlike) {
   c.currentBar = Bar(kOpen + 3'000 * kMinute, price);
   Chart gapped = c;
   gapped.bars[1'500].close = 0;  // a bar without a close: stepped, as before
+  Chart doubled = c;
+  for (auto& b : doubled.bars) b.close *= 2, b.high *= 2, b.low *= 2, b.volume += 50;
+  const chartstudies::BarColumns other = chartstudies::BarColumns::Of(doubled);
   for (const Chart* chart : {&c, &gapped}) {
     const chartstudies::BarColumns columns = chartstudies::BarColumns::Of(*chart);
     EXPECT_EQ(columns.gaps, chart == &gapped);
     for (const auto& [first, end] : {std::pair<size_t, size_t>{0, chart->ElementCount()}, {2'200, 2'900}}) {
       for (const SeriesParams& p : kinds) {
-        PlotablePtr stepped = MakeSeries(p), batched = MakeSeries(p);
+        PlotablePtr stepped = MakeSeries(p), batched = MakeSeries(p), part = MakeSeries(p);
         Chart grown = *chart;
         stepped->Compute(grown, first, end);
         batched->Compute(grown, first, end, nullptr, &columns);
+        // Columns filled only over what the computation reads (as the chart fills them for
+        // the bars in view), over storage that held another chart's: the same values.
+        chartstudies::BarColumns partial = other;
+        partial.Fill(*chart, part->ComputeStart(first), end);
+        part->Compute(grown, first, end, nullptr, &partial);
+        for (int32_t line = 0; line < stepped->LineCount(); ++line)
+          for (size_t i = 0; i < stepped->Size(); ++i)
+            ASSERT_EQ(stepped->LineValueAt(line, i), part->LineValueAt(line, i))
+                << "partial columns, kind " << p.kind << " period " << p.period << " line " << line << " point " << i
+                << " from " << first;
         auto same = [&](const char* when) {
           ASSERT_EQ(stepped->Size(), batched->Size());
           for (int32_t line = 0; line < stepped->LineCount(); ++line)

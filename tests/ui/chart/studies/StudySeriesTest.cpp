@@ -544,7 +544,15 @@ TEST(StudySeries, AComputationOverTheColumnsEqualsSteppingAndFollowsAlike) {
   Chart doubled = c;
   for (auto& b : doubled.bars) b.close *= 2, b.high *= 2, b.low *= 2, b.volume += 50;
   const chartstudies::BarColumns other = chartstudies::BarColumns::Of(doubled);
-  for (const Chart* chart : {&c, &gapped}) {
+  // Falling, flat, then rising: the extremes leave the window at every bar, tie, then lead.
+  Chart shaped("AAPL");
+  shaped.periodCode = 1;
+  for (size_t b = 0; b < 3'000; ++b) {
+    const double v = b < 1'000 ? 200 - 0.05 * static_cast<double>(b) : b < 2'000 ? 150 : 150 + 0.05 * static_cast<double>(b - 2'000);
+    shaped.bars.push_back(Bar(kOpen + static_cast<int64_t>(b) * kMinute, v, 100));
+  }
+  shaped.currentBar = Bar(kOpen + 3'000 * kMinute, 200);
+  for (const Chart* chart : {&c, &gapped, &shaped}) {
     const chartstudies::BarColumns columns = chartstudies::BarColumns::Of(*chart);
     EXPECT_EQ(columns.gaps, chart == &gapped);
     for (const auto& [first, end] : {std::pair<size_t, size_t>{0, chart->ElementCount()}, {2'200, 2'900}}) {

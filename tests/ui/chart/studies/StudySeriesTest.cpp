@@ -518,7 +518,7 @@ TEST(StudySeries, FollowingTheChartEqualsAFreshComputation) {
 // pass give the values stepping gives, and follow new bars and trades alike afterwards.
 TEST(StudySeries, AComputationOverTheColumnsEqualsSteppingAndFollowsAlike) {
   std::vector<SeriesParams> kinds;
-  for (int32_t k : {2, 3, 4, 5, 7, 11, 13, 14})
+  for (int32_t k : {2, 3, 4, 5, 6, 7, 11, 13, 14})
     for (uint32_t p : {1u, 2u, 5u, 20u, 300u}) kinds.push_back(Params(k, p));
   for (uint32_t p : {1u, 2u, 20u, 300u}) kinds.push_back(Params(8, p));
   kinds.push_back(Params(10, 12, 26, 9));
@@ -549,7 +549,10 @@ TEST(StudySeries, AComputationOverTheColumnsEqualsSteppingAndFollowsAlike) {
   shaped.periodCode = 1;
   for (size_t b = 0; b < 3'000; ++b) {
     const double v = b < 1'000 ? 200 - 0.05 * static_cast<double>(b) : b < 2'000 ? 150 : 150 + 0.05 * static_cast<double>(b - 2'000);
-    shaped.bars.push_back(Bar(kOpen + static_cast<int64_t>(b) * kMinute, v, 100));
+    // No volume at first and for a stretch later: the weighted average's leading bars take
+    // its first value, and the stretch keeps the value before it.
+    const int64_t volume = b < 40 || (b >= 1'200 && b < 1'600) ? 0 : 100;
+    shaped.bars.push_back(Bar(kOpen + static_cast<int64_t>(b) * kMinute, v, volume));
   }
   shaped.currentBar = Bar(kOpen + 3'000 * kMinute, 200);
   for (const Chart* chart : {&c, &gapped, &shaped}) {

@@ -581,6 +581,7 @@ NBPtr::buffer_ptr ServiceHistChartDetails::Assemble(const MsgReqHistChartBase& r
       m->requestId = reply.requestId;
       m->partsLeft = reply.partsLeft;
       m->text = reply.text;
+      m->frameText = reply.frameText;  // this part's bar data, as the chart was read from it
     }
     return p;
   }

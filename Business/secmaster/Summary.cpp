@@ -437,7 +437,11 @@ void Summary::OnL1Update(const Message* m) {
   volume = x.volume;
   updateFlags = 0;
   int32_t c = static_cast<int32_t>(x.volume - before);
-  double p = x.last, hi = x.price[0], lo = x.price[1];
+  // An update that does not carry the day's high and low (its price 1 and 2 fields left out)
+  // reads them as 0: the trade's own price stands for both in the day's figures, so the low
+  // never drops to 0; the year's keep what they had.
+  const double carriedHigh = x.price[0], carriedLow = x.price[1];
+  double p = x.last, hi = carriedHigh != 0 ? carriedHigh : p, lo = carriedLow != 0 ? carriedLow : p;
   if (c < 1 || p == 0) return;
 
   last = p;
@@ -471,8 +475,8 @@ void Summary::OnL1Update(const Message* m) {
     if (y == 2 || y == -2) extremeTime = updateTime;
   }
   UpdateWindows(p, hi, lo, c);
-  if (lo < yearLow || yearLow == 0) yearLow = lo;
-  if (hi > yearHigh || yearHigh == 0) yearHigh = hi;
+  if (carriedLow != 0 && (carriedLow < yearLow || yearLow == 0)) yearLow = carriedLow;
+  if (carriedHigh != 0 && (carriedHigh > yearHigh || yearHigh == 0)) yearHigh = carriedHigh;
 }
 
 void Summary::OnChartUpdate(const Message* m) {

@@ -215,11 +215,41 @@ void PlainStochastics(const double* c, size_t n, size_t p, double* out, size_t* 
   }
 }
 
+// The same with each extreme's index kept and the window scanned again only when that bar
+// leaves it.
+void PlainStochasticsRescan(const double* c, size_t n, size_t p, double* out) {
+  size_t hi = 0, li = 0;
+  double k1 = 0, k2 = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const size_t oldest = i + 1 >= p ? i + 1 - p : 0;
+    if (i == 0 || hi < oldest) {
+      hi = oldest;
+      for (size_t k = oldest + 1; k <= i; ++k)
+        if (c[k] >= c[hi]) hi = k;
+    } else if (c[i] >= c[hi]) {
+      hi = i;
+    }
+    if (i == 0 || li < oldest) {
+      li = oldest;
+      for (size_t k = oldest + 1; k <= i; ++k)
+        if (c[k] <= c[li]) li = k;
+    } else if (c[i] <= c[li]) {
+      li = i;
+    }
+    const double hh = c[hi] + 0.1, ll = c[li] - 0.1;
+    const double k = hh - ll < 1e-8 ? 50 : (c[i] - ll) * 100 / (hh - ll);
+    out[i] = (k + k1 + k2) / 3;
+    k2 = k1;
+    k1 = k;
+  }
+}
+
 void BM_PlainLoop(benchmark::State& state) {
   const std::vector<double>& c = Closes();
   std::vector<double> out(c.size());
   std::vector<size_t> qh(c.size()), ql(c.size());
-  const char* labels[] = {"SMA20", "EMA20", "RSI14", "MACD12_26_9", "BolBand20_2.0", "LR20", "STO14_3_3"};
+  const char* labels[] = {"SMA20",  "EMA20",     "RSI14",    "MACD12_26_9", "BolBand20_2.0",
+                          "LR20",   "STO14_3_3", "STO14_3_3 kept extremes"};
   for (auto _ : state) {
     switch (state.range(0)) {
       case 0: PlainSma(c.data(), c.size(), 20, out.data()); break;
@@ -228,13 +258,14 @@ void BM_PlainLoop(benchmark::State& state) {
       case 3: PlainMacd(c.data(), c.size(), out.data()); break;
       case 4: PlainBollinger(c.data(), c.size(), 20, out.data()); break;
       case 5: PlainLinearRegression(c.data(), c.size(), 20, out.data()); break;
-      default: PlainStochastics(c.data(), c.size(), 14, out.data(), qh.data(), ql.data()); break;
+      case 6: PlainStochastics(c.data(), c.size(), 14, out.data(), qh.data(), ql.data()); break;
+      default: PlainStochasticsRescan(c.data(), c.size(), 14, out.data()); break;
     }
     benchmark::DoNotOptimize(out.back());
   }
   state.SetLabel(labels[state.range(0)]);
 }
-BENCHMARK(BM_PlainLoop)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLoop)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
 // The floor of every study: one pass over the bar records themselves (the chart's own
 // input), a 20-bar sum of their closes.

@@ -202,14 +202,18 @@ void Gridlines::Draw(OffDrawGraphics::Canvas& canvas) {
   const auto grid = ToArgb(colours_.Grid());
   if (intraday_ && pane_.series) {
     // Extended hours shaded (before 9:30 in the up colour, from 16:00 in the foreground), in
-    // runs of bars; days separated by a line.
+    // runs of bars; days separated by a line. The grid is drawn first over the plain
+    // background, so a shade is filled in its colour over the background, not blended.
     EasternHours eastern;
     const int32_t slot = pane_.SlotWidth();
+    const uint32_t background = ToArgb(colours_.background);
+    const uint32_t shades[] = {AlphaBlendARGB(ToPremultipliedARGB(colours_.up, 40), background),
+                               AlphaBlendARGB(ToPremultipliedARGB(colours_.foreground, 40), background)};
+    std::vector<int32_t> separators;
     int32_t runKind = 0, runLeft = 0, runRight = 0;
     auto flush = [&] {
       if (runKind != 0 && session_ != 0)
-        view.BlendRect(RECT{runLeft, pane_.rect.top, runRight, pane_.rect.bottom},
-                       ToPremultipliedARGB(runKind == 1 ? colours_.up : colours_.foreground, 40));
+        view.FillRect(RECT{runLeft, pane_.rect.top, runRight, pane_.rect.bottom}, shades[runKind - 1]);
       runKind = 0;
     };
     int32_t lastDay = -1;
@@ -226,13 +230,12 @@ void Gridlines::Draw(OffDrawGraphics::Canvas& canvas) {
         runLeft = x - slot / 2;
       }
       runRight = x - slot / 2 + std::max(1, slot);
-      if (lastDay != -1 && p.day != lastDay) {
-        const int32_t xl = (pane_.BarToX(i - 1) + x) / 2;
-        view.BlendRect(RECT{xl, pane_.rect.top, xl + 1, pane_.rect.bottom}, ToPremultipliedARGB(colours_.Grid(), 220));
-      }
+      if (lastDay != -1 && p.day != lastDay) separators.push_back((pane_.BarToX(i - 1) + x) / 2);
       lastDay = p.day;
     }
     flush();
+    for (int32_t xl : separators)
+      view.BlendRect(RECT{xl, pane_.rect.top, xl + 1, pane_.rect.bottom}, ToPremultipliedARGB(colours_.Grid(), 220));
     if (session_ == 1 || session_ == 2) DrawSessionMarks(view);
   }
   DrawGuides(view);
@@ -636,7 +639,7 @@ void XLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
     if (text.empty()) continue;
     AxisTag shown = tag;
     shown.text = text;
-    DrawAxisTag(canvas, TimeBox(canvas, mapping.XOfTime(static_cast<int64_t>(tag.value)), text, 2 * pad), font_,
+    DrawAxisTag(canvas, TimeBox(canvas, mapping.ToolXOfTime(static_cast<int64_t>(tag.value)), text, 2 * pad), font_,
                 colours_, shown);
   }
   // The crosshair's bar, at the pointer.

@@ -358,14 +358,21 @@ void OrdersPlotLayer::Draw(OffDrawGraphics::Canvas& canvas) {
 }
 
 ExecutionsPlotLayer::ExecutionsPlotLayer(std::shared_ptr<const ChartLayout> layout, std::vector<ExecutionMarker> fills,
-                                         uint32_t buyColour, uint32_t sellColour, int32_t periodCode)
-    : layout_(std::move(layout)),
-      fills_(std::move(fills)),
-      buyColour_(buyColour),
-      sellColour_(sellColour),
-      periodCode_(periodCode) {
+                                         uint32_t buyColour, uint32_t sellColour, int32_t periodCode,
+                                         ChartColours colours, bool frameBars, int32_t radius, double borderWidth)
+    : layout_(std::move(layout)), fills_(std::move(fills)), periodCode_(periodCode), radius_(radius) {
   if (layout_)
     if (const OffDrawParamPaneRange* price = layout_->Pane(1)) Place(price->rect);
+  const int32_t side = ExecutionMarkerImageSide(radius, borderWidth);
+  auto marker = [&](uint32_t colour) {
+    const COLORREF border = InterpolateColor(frameBars ? 1.0 : 0.2, colours.foreground, colour);
+    const COLORREF fill = InterpolateColor(0.4, colours.background, colour);
+    auto made = std::make_shared<OffDrawGraphics::RoundRect>(240, static_cast<double>(radius), fill, border, borderWidth);
+    made->Make(side, side);
+    return made;
+  };
+  buy_ = marker(buyColour);
+  sell_ = marker(sellColour);
 }
 
 void ExecutionsPlotLayer::Draw(OffDrawGraphics::Canvas& canvas) {
@@ -376,18 +383,13 @@ void ExecutionsPlotLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   BitsView view;
   RECT clip;
   if (!ClippedView(canvas, price->rect, view, clip)) return;
-  // A marker as wide as a bar's slot, between 7 and 15 pixels: a buy below its price pointing
-  // up, a sell above it pointing down.
-  const double size = std::clamp(price->SlotWidth(), 7, 15);
-  std::vector<OffDrawGraphics::layer_base> layers;
+  const int32_t side = buy_->GetWidth();
   for (const ExecutionMarker& e : fills_) {
-    const bool buy = IsBuySide(e.side);
-    const double x = XOfTime(*price, periodCode_, e.time) - clip.left, y = price->ValueToYExact(e.price) - clip.top;
-    OffDrawGraphics::AddTriangle(layers, buy ? 0 : 2, 3, size, size, 1.0,
-                                 GraphicsUnits::ToArgb(buy ? buyColour_ : sellColour_), x - size / 2,
-                                 buy ? y : y - size);
+    const int32_t x = static_cast<int32_t>(std::lround(XOfTime(*price, periodCode_, e.time)));
+    const int32_t y = static_cast<int32_t>(std::lround(price->ValueToYExact(e.price)));
+    if (y <= price->rect.top + radius_ || y + radius_ >= price->rect.bottom) continue;
+    (IsBuySide(e.side) ? buy_ : sell_)->ApplyWhole(view, x - side / 2 - clip.left, y - side / 2 - clip.top);
   }
-  OffDrawGraphics::DrawLayers(layers, view, RECT{0, 0, clip.right - clip.left, clip.bottom - clip.top}, true, true);
 }
 
 ChartOrderHooks& ChartOrderHooks::Instance() {

@@ -15,6 +15,8 @@
 #include "ui/chart/NBAChartWndImpl.h"
 #include "ui/chart/PlotParam.h"
 #include "ui/draw/DisplayElement.h"
+#include "ui/draw/DisplayScale.h"
+#include "ui/draw/RoundRect.h"
 
 struct ChartLayout;
 class Order;
@@ -104,18 +106,24 @@ class OrdersPlotLayer : public DisplayElement {
   double orderWidth_, orderSelectedWidth_, positionWidth_, positionSelectedWidth_;
 };
 
-// Fills as triangles at their bar and price: up for buys, down for sells.
+// Fills as round markers centred on their time and price, in the buy or the sell colour: the
+// colour over the background inside, a border towards the foreground (the foreground itself
+// with framed bars). Sized by the screen's DPI (radius and border width of DisplayScale.h),
+// made once and applied whole at every fill; a fill within a radius of the pane's top or
+// bottom edge has none.
 class ExecutionsPlotLayer : public DisplayElement {
  public:
   ExecutionsPlotLayer(std::shared_ptr<const ChartLayout> layout, std::vector<ExecutionMarker> fills, uint32_t buyColour,
-                      uint32_t sellColour, int32_t periodCode);
+                      uint32_t sellColour, int32_t periodCode, ChartColours colours = {}, bool frameBars = false,
+                      int32_t radius = ExecutionMarkerRadius(), double borderWidth = ExecutionMarkerBorderWidth());
   void Draw(OffDrawGraphics::Canvas& canvas) override;
 
  private:
   std::shared_ptr<const ChartLayout> layout_;
   std::vector<ExecutionMarker> fills_;
-  uint32_t buyColour_, sellColour_;
   int32_t periodCode_;
+  int32_t radius_;
+  std::shared_ptr<OffDrawGraphics::RoundRect> buy_, sell_;
 };
 
 // Cancels each order with active shares ("Chart Cancel Order:", from the chart window).

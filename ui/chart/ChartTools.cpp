@@ -173,7 +173,7 @@ std::vector<ToolSegment> ToolSegments(const TrendlinePlotParam::Spec& tool, cons
   const OffDrawParamPaneRange* pane = ToolPane(layout, tool.pane);
   if (!pane || !pane->series) return out;
   const ChartXMapping mapping(*pane, periodCode);
-  const double x0 = mapping.XOfTime(tool.firstTime), x1 = mapping.XOfTime(tool.secondTime);
+  const double x0 = mapping.ToolXOfTime(tool.firstTime), x1 = mapping.ToolXOfTime(tool.secondTime);
   const double y0 = pane->ValueToYExact(tool.firstPrice), y1 = pane->ValueToYExact(tool.secondPrice);
   const RECT& r = pane->rect;
   const double left = r.left, right = r.right, top = r.top, bottom = r.bottom;
@@ -235,7 +235,7 @@ bool ToolHit(const TrendlinePlotParam::Spec& tool, const ChartLayout& layout, in
     // Bands are hit across their width (or height), a rectangle inside, an ellipse where the
     // box meets its figure.
     const ChartXMapping mapping(*pane, periodCode);
-    const double x0 = mapping.XOfTime(tool.firstTime), x1 = mapping.XOfTime(tool.secondTime);
+    const double x0 = mapping.ToolXOfTime(tool.firstTime), x1 = mapping.ToolXOfTime(tool.secondTime);
     const double y0 = pane->ValueToYExact(tool.firstPrice), y1 = pane->ValueToYExact(tool.secondPrice);
     const bool acrossX = std::min(std::max(x0, x1), static_cast<double>(box.right)) >= std::max(std::min(x0, x1), static_cast<double>(box.left));
     const bool acrossY = std::min(std::max(y0, y1), static_cast<double>(box.bottom)) >= std::max(std::min(y0, y1), static_cast<double>(box.top));
@@ -478,7 +478,7 @@ void ToolLinesLayer::DrawFilledTool(const BitsView& view, RECT clip, const OffDr
                                     const TrendlinePlotParam::Spec& spec, bool selected, uint32_t alpha, double dx,
                                     double dy) const {
   const ChartXMapping mapping(pane, periodCode_);
-  const double x1 = mapping.XOfTime(spec.firstTime) + dx, x2 = mapping.XOfTime(spec.secondTime) + dx;
+  const double x1 = mapping.ToolXOfTime(spec.firstTime) + dx, x2 = mapping.ToolXOfTime(spec.secondTime) + dx;
   const double y1 = pane.ValueToYExact(spec.firstPrice) + dy, y2 = pane.ValueToYExact(spec.secondPrice) + dy;
   const RECT& r = pane.rect;
   const GraphicsUnits::argb_color h = ToPremultipliedARGB(spec.colour, alpha);
@@ -541,7 +541,7 @@ void ToolLinesLayer::Draw(OffDrawGraphics::Canvas& canvas) {
     const uint32_t alpha = marked ? 255 : 240;
     const GraphicsUnits::argb_color h = ToPremultipliedARGB(spec.colour, alpha);
     const ChartXMapping mapping(*pane, periodCode_);
-    const double ax = mapping.XOfTime(spec.firstTime) + dx, bx = mapping.XOfTime(spec.secondTime) + dx;
+    const double ax = mapping.ToolXOfTime(spec.firstTime) + dx, bx = mapping.ToolXOfTime(spec.secondTime) + dx;
     const double ay = pane->ValueToYExact(spec.firstPrice) + dy, by = pane->ValueToYExact(spec.secondPrice) + dy;
     double left = std::min(ax, bx), right = std::max(ax, bx), top = std::min(ay, by), bottom = std::max(ay, by);
     if (spec.kind == 3 || spec.kind == 4 || spec.kind == 6 || spec.kind == 7) {

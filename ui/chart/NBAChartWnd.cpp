@@ -43,6 +43,12 @@ int CurrentPage() { return IWindowManager::Current().CurrentPage(); }
 
 bool KeyHeld(int vk) { return GetKeyState(vk) < 0; }
 
+// A study of the style is the one whose text form this is: stored as written, or in a
+// shorter or earlier form that reads as it.
+bool SameTextForm(const std::string& stored, const std::string& text) {
+  return stored == text || PlotParam::FromString(stored)->Text() == text;
+}
+
 int64_t RoundHalfAway(double v) { return static_cast<int64_t>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); }
 
 }  // namespace
@@ -743,7 +749,7 @@ void NBAChartWnd::MoveGrabbedTools(std::shared_ptr<const MouseLoc> press, std::s
       if (!tool || !IsDrawingTool(*tool)) continue;
       const std::string text = tool->Text();
       for (std::string& study : style.studies) {
-        if (study != text) continue;
+        if (!SameTextForm(study, text)) continue;
         if (PlotParam::Ptr moved = MovedDrawingTool(*tool, *press, *release, *cross.layout, period))
           study = moved->Text();
       }
@@ -775,25 +781,28 @@ void NBAChartWnd::MoveGrabbedOrders(std::shared_ptr<const MouseLoc> press, std::
   impl_->RequestChartData();
 }
 
-void NBAChartWnd::WheelAdjustSelection(uint32_t, int16_t delta, std::shared_ptr<const MouseLoc>) {
-  // The wheel widens or narrows the selected channels: a tenth of a deviation a notch.
+void NBAChartWnd::WheelAdjustSelection(uint32_t keys, int16_t delta, std::shared_ptr<const MouseLoc>) {
+  // Each selected study or tool becomes its wheel-adjusted copy in the style and stays selected.
   NBAChartDraw* host = impl_->drawHost.get();
   if (!host) return;
   AChartStyle style = impl_->chartStyle.Get();
-  bool changed = false;
+  auto adjusted = std::make_shared<PlotParam::List>();
   for (const PlotParam::Ptr& tool : *host->GetSelectedTools()) {
-    auto* channel = dynamic_cast<const LRCPlotParam*>(tool.get());
-    if (!channel) continue;
-    const std::string text = channel->Text();
-    LRCPlotParam::Spec spec = channel->Read();
-    spec.deviations = std::max(0.0, spec.deviations + delta / 1200.0);
-    const std::string next = LRCPlotParam::Make(spec)->Text();
-    for (std::string& study : style.studies)
-      if (study == text) study = next, changed = true;
+    if (!tool) continue;
+    const std::string text = tool->Text();
+    for (std::string& study : style.studies) {
+      if (!SameTextForm(study, text)) continue;
+      if (PlotParam::Ptr copy = tool->WheelClone(keys, delta)) {
+        study = copy->Text();
+        adjusted->push_back(std::move(copy));
+        break;
+      }
+    }
   }
-  if (!changed) return;
+  if (adjusted->empty()) return;
   StoreStyle(style);
-  ClearSelection();
+  host->SetSelectedTools(std::move(adjusted));
+  host->PostDraw([host] { host->SelectAndDrag(host->GetMouseLocation(), host->GetPressLocation(), host->GetDragLocation()); });
   RefreshSequence();
 }
 
@@ -831,7 +840,9 @@ void NBAChartWnd::DeleteSelectedLines() {
   for (const PlotParam::Ptr& tool : *impl_->drawHost->GetDragTools()) {
     if (!tool || !IsLine(*tool)) continue;
     AChartStyle style = impl_->chartStyle.Get();
-    auto it = std::find(style.studies.begin(), style.studies.end(), tool->Text());
+    const std::string text = tool->Text();
+    auto it = std::find_if(style.studies.begin(), style.studies.end(),
+                           [&](const std::string& study) { return SameTextForm(study, text); });
     if (it != style.studies.end()) style.studies.erase(it);
     StoreStyle(style);
   }

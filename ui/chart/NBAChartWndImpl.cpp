@@ -354,6 +354,12 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
     stripKeys_.emplace_back(key, button);
     return button;
   };
+  // The tips: Arial 10 in white on black at three quarters' opacity, after half a second
+  // for two and a half.
+  if (window && !toolTips_) {
+    const OffDrawGraphics::TextFont kTipFont{"Arial", PointsToPixels(10), 400, false, false};
+    toolTips_ = std::make_unique<OffDrawGraphics::ToolTipServiceImpl>(window, &kTipFont, 0xFFFFFF, 0, 500, 2500, 1);
+  }
   if (config) {
     for (auto& [key, tool] : config->Settings().AChartTools.entries) {
       const AChartTool value = tool.Get();
@@ -383,6 +389,12 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
           // Its picture as tall as the toolbar's text, checked while its study or switch is on.
           ToolPicture(*made, ToolIsOn(*made, style, showSummary.Get()), style.text,
                       std::max(8, toolbarFont->height))));
+      // A picture's button tells its caption in a tip.
+      ClickText& button = *toolButtons.back();
+      if (button.image) {
+        button.ToolTipIdentiy::text = caption;
+        button.tooltipService = toolTips_.get();
+      }
     }
   }
   for (const std::string& name : buttonNames_) {
@@ -1076,14 +1088,16 @@ bool NBAChartWndImpl::SyncStudies(const AChartODParam& param, const std::shared_
   const size_t from = static_cast<size_t>(std::max(0, first)), to = static_cast<size_t>(std::max(first, end));
   bool changed = false;
   // The bars as columns, filled once for every full computation of this delivery (into the
-  // storage of the last one).
+  // storage of the last one): the elements in view and those the studies look back on.
   bool filled = false;
+  size_t columnsFrom = from;
+  for (const chartstudies::PlotablePtr& p : drawHost->plotables) columnsFrom = std::min(columnsFrom, p->ComputeStart(from));
   // The previous close line takes the level 1's when the bars have no day before.
   const std::shared_ptr<const Level1Data> l1 = drawHost->GetLevel1();
   const double previousClose = l1 && l1->valid && l1->symbol == param.symbol ? l1->previousClose : 0;
   for (const chartstudies::PlotablePtr& p : drawHost->plotables) {
     if (!same || !p->Follow(*series, from, to)) {
-      if (!filled) studyColumns_.Fill(*series), filled = true;
+      if (!filled) studyColumns_.Fill(*series, columnsFrom, to), filled = true;
       p->Compute(*series, from, to, &comparisons, &studyColumns_);
       changed = true;
     }
@@ -1227,7 +1241,7 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   for (const PlotParam::Ptr& study : param->studies)
     if (auto* ex = dynamic_cast<const ExecutionsPlotParam*>(study.get())) {
       layers.push_back(std::make_shared<ExecutionsPlotLayer>(shared, executions, ex->buyColour, ex->sellColour,
-                                                             param->params.period));
+                                                             param->params.period, colours, style.framebars));
       break;
     }
   layers.push_back(std::make_shared<CrosshairLayer>(shared, *drawHost, colours, param->shared.snapToTime,
@@ -1242,7 +1256,7 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
       const ChartXMapping mapping(geometry.timeAxis, param->params.period);
       const RECT& strip = geometry.timeAxis.rect;
       auto tag = [&](int64_t time, uint32_t colour) {
-        const double x = time != 0 ? mapping.XOfTime(time) : -1;
+        const double x = time != 0 ? mapping.ToolXOfTime(time) : -1;
         if (x >= strip.left && x < strip.right) toolTimes.push_back(AxisTag{static_cast<double>(time), {}, colour});
       };
       for (const PlotParam::Ptr& study : param->studies) {

@@ -39,6 +39,7 @@
 #include "ui/chart/ChartLayers.h"
 #include "ui/chart/NBAChartDraw.h"
 #include "ui/draw/IMouseHandler.h"
+#include "ui/draw/ToolTipService.h"
 #include "ui/frame/ThreadedWindow.h"
 #include "platform/gui/WinMessages.h"
 #include "runtime/Message.h"
@@ -177,6 +178,8 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   const std::string& SelectedName() const { return selectedName_; }
   // The button strip's entries, in their order.
   const std::vector<std::string>& ButtonNames() const { return buttonNames_; }
+  // Window thread: the tips of the toolbar's picture buttons (null before the first buttons).
+  const OffDrawGraphics::ToolTipServiceImpl* ToolTips() const { return toolTips_.get(); }
   // Window thread: the legend's edit buttons.
   std::vector<std::shared_ptr<ClickText>> LegendButtons() const {
     std::vector<std::shared_ptr<ClickText>> out;
@@ -263,6 +266,9 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   attachment quoteInternal_;
   std::shared_ptr<OffDrawGraphics::IMouseHandler> mouseHandlerEntry_;
   std::vector<std::shared_ptr<OffDrawGraphics::IMouseHandler>> stripButtons_;
+  // The toolbar's tips, drawn by the window over the chart (window thread); before the
+  // buttons, which point at it.
+  std::unique_ptr<OffDrawGraphics::ToolTipServiceImpl> toolTips_;
   // The strips' buttons, each with its tool's text or chart's name (window thread).
   std::vector<std::pair<std::string, std::shared_ptr<ClickText>>> stripKeys_;
   const std::shared_ptr<StripFaceStates> faceStates_ = std::make_shared<StripFaceStates>();

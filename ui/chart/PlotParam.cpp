@@ -241,6 +241,29 @@ chartstudies::PlotablePtr PlotParam::MakePlotable(int32_t periodCode) const {
   return SeriesOf(p, periodCode) ? chartstudies::MakeSeries(p) : nullptr;
 }
 
+PlotParam::Ptr PlotParam::WheelClone(uint32_t keys, int16_t delta) const {
+  constexpr uint32_t kShift = 0x0004, kCtrl = 0x0008;
+  if (keys & (kShift | kCtrl)) return nullptr;
+  if (auto* channel = dynamic_cast<const LRCPlotParam*>(this)) {
+    LRCPlotParam::Spec spec = channel->Read();
+    spec.deviations = std::max(0.0, spec.deviations + delta / 1200.0);
+    return LRCPlotParam::Make(spec);
+  }
+  switch (KindIndex(kind_)) {
+    case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 11: case 13: case 14: {
+      chartstudies::SeriesParams p;
+      if (!SeriesOf(p, 0)) return nullptr;
+      const int64_t period = std::max<int64_t>(1, static_cast<int64_t>(p.period) + delta / 120);
+      Ptr copy = Clone();
+      if (copy->fields_.empty()) copy->fields_.emplace_back();
+      copy->fields_[0] = std::to_string(period);
+      copy->hasFields_ = true;
+      return copy;
+    }
+    default: return nullptr;
+  }
+}
+
 void PlotParam::WriteText(std::string& out) const {
   std::string text;
   DelimitedWriter w(text, U'_', cfgtext::InvalidUtf8::kKeep);
@@ -552,9 +575,37 @@ bool ReadFlag(const std::string& f, bool present, bool def) { return present ? !
 
 }  // namespace
 
+namespace {
+
+// A time field of the earlier trend line text: a whole number of ticks, far beyond any time in
+// whole seconds (10^14 seconds are three million years).
+bool IsTickCount(const std::string& f) {
+  int64_t v = 0;
+  auto [end, ec] = std::from_chars(f.data(), f.data() + f.size(), v);
+  return !f.empty() && ec == std::errc() && end == f.data() + f.size() && (v >= 100'000'000'000'000LL || v <= -100'000'000'000'000LL);
+}
+
+}  // namespace
+
 TrendlinePlotParam::Spec TrendlinePlotParam::Read() const {
   Spec s;
   const size_t n = fields_.size();
+  if (IsTickCount(Field(0)) || IsTickCount(Field(2))) {
+    // The earlier text: times in ticks, then kind, stroke (1 dashes, 2 dots), colour, width,
+    // symbol and unit.
+    s.firstTime = NumberField(0, 0);
+    s.firstPrice = RealField(1, 0);
+    s.secondTime = NumberField(2, 0);
+    s.secondPrice = RealField(3, 0);
+    s.kind = static_cast<int32_t>(std::clamp<int64_t>(NumberField(4, 0), 0, 7));
+    const int64_t stroke = NumberField(5, 0);
+    s.stroke = stroke == 1 ? 2 : stroke == 2 ? 1 : 0;
+    s.colour = static_cast<uint32_t>(NumberField(6, 0xFFFFFF)) & 0xFFFFFF;
+    s.width = static_cast<int32_t>(std::clamp<int64_t>(NumberField(7, 1), 1, 10));
+    s.symbol = Field(8);
+    s.pane = static_cast<int32_t>(NumberField(9, 1));
+    return s;
+  }
   s.firstTime = ReadSeconds(Field(0), n > 0, s.firstTime);
   s.firstPrice = RealField(1, s.firstPrice);
   s.secondTime = ReadSeconds(Field(2), n > 2, s.secondTime);

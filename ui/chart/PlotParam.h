@@ -60,6 +60,12 @@ class PlotParam {
   bool SeriesOf(chartstudies::SeriesParams& out, int32_t periodCode) const;
   // A new series of the study; nullptr for the kinds without one.
   chartstudies::PlotablePtr MakePlotable(int32_t periodCode) const;
+  // The copy a wheel turn over the selected study makes (delta: 120 a notch); nullptr while
+  // Shift or Ctrl is held (the mouse message's key flags) and for the kinds the wheel leaves
+  // alone. The averages, regressions, Bollinger bands and RSI change their period by the
+  // whole notches, to no less than 1; a regression channel its width by a tenth of a
+  // deviation a notch, to no less than 0.
+  Ptr WheelClone(uint32_t keys, int16_t delta) const;
 
   static std::string_view KindKey(Kind kind);
   // The kind of a key; NullPlotParam's for a key no kind has (keys compare byte-wise).

@@ -223,9 +223,16 @@ TEST_F(HistChartServiceTest, RepliesWholeAndInCompressedPartsBecomeOneChart) {
   EXPECT_EQ(Elements(*minutes), Expected(sim_.BarsFor("ABC", '1', 3)));
   EXPECT_EQ(minutes->unitCount, 3u);
   int parts = 0;
+  const std::vector<HistChartServer::Bar> sent = sim_.BarsFor("ABC", '1', 3);
   for (auto* p : all_->All<MsgRspHistChart>(kRspHistChart)) {
     EXPECT_EQ(p->requestId, 2);
     EXPECT_GT(p->partsLeft, 1);
+    EXPECT_EQ(p->text, "ABC");
+    // Its frame text is that part's inflated bar data up to its "@": a day of 390 bars.
+    const size_t from = static_cast<size_t>(parts) * 390;
+    std::string payload = HistChartServer::Payload(2, std::to_string(p->partsLeft), "ABC", sent, from, from + 390);
+    payload.pop_back();
+    EXPECT_EQ(p->frameText, payload) << "part " << parts;
     ++parts;
   }
   EXPECT_EQ(parts, 2);

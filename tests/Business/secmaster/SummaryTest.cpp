@@ -169,6 +169,36 @@ TEST_F(SummaryFixture, UpdatesWithAndWithoutATrade) {
   EXPECT_EQ(s.dayTrend, -2);
 }
 
+TEST_F(SummaryFixture, UpdatesWithoutTheDaysHighAndLowTakeTheTradesPrice) {
+  // The simulator's updates, like any that leave price 1 and 2 out, read a high and low of 0.
+  Summary s("TRD2");
+  Feed(s, Snapshot(100.0, 100.5, 99.0, 1000, 98.0));
+  struct Step {
+    double last;
+    int64_t volume;
+    double high, low;
+  } steps[] = {
+      {100.2, 1100, 100.5, 99.0},  // inside the day's range: both stay
+      {98.7, 1200, 100.5, 98.7},   // a new low at the trade's price, never 0
+      {100.9, 1300, 100.9, 98.7},  // a new high
+      {99.5, 1300, 100.9, 98.7},   // no trade (the volume stood): nothing moves
+  };
+  for (const Step& t : steps) {
+    SCOPED_TRACE(t.last);
+    Feed(s, Update(t.last, 0, 0, t.volume, 36060000));
+    EXPECT_EQ(s.high, t.high);
+    EXPECT_EQ(s.low, t.low);
+    EXPECT_GT(s.windows[0].low, 0);
+    EXPECT_GT(s.yearLow, 0);
+  }
+  // The first trade of a day without a snapshot's range sets both from its price.
+  Summary fresh("TRD3");
+  Feed(fresh, Snapshot(50.0, 0, 0, 0, 49.0));
+  Feed(fresh, Update(50.25, 0, 0, 100, 36060000));
+  EXPECT_EQ(fresh.high, 50.25);
+  EXPECT_EQ(fresh.low, 50.25);
+}
+
 TEST_F(SummaryFixture, YearHighIsReplacedOnlyWhenExceededOrUnset) {
   Summary s("YEAR1");
   Feed(s, Make<MsgRspL1>([](MsgRspL1& m) {

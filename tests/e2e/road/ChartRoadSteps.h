@@ -57,6 +57,44 @@ TEST_F(RoadTest, AChartDrawsTheSimulatorsBarsAndFollowsItsTrades) {
   const Shot before = x_.Grab(x, y, w, h);
   EXPECT_TRUE(WaitForChange(x, y, w, h, before)) << "the newest bar stood still";
   Snap("chart-following", &chart);
+  // A double-click (above the studies' lines, so that none is picked) turns the crosshair on:
+  // the price under it and the bar's time show in boxes framed in the style's text colour
+  // (white) on the two axes. The RSI's pane has its guides: a dashed line at 50 and solid
+  // ones at 70 and 30 where the pane reaches them, the foreground (0xC8FFC8) at alpha 120.
+  {
+    // Rows holding a run of 40 white pixels: only a box's frame makes one.
+    const auto framedRows = [](const Shot& s) {
+      int rows = 0;
+      for (int py = 0; py < s.height; ++py) {
+        int run = 0, longest = 0;
+        for (int px = 0; px < s.width; ++px) longest = std::max(longest, run = s.At(px, py) == 0xFFFFFF ? run + 1 : 0);
+        rows += longest >= 40 ? 1 : 0;
+      }
+      return rows;
+    };
+    const auto guidePixels = [](const Shot& s) {
+      constexpr int kGuide[] = {0xC8 * 120 / 255, 0xFF * 120 / 255, 0xC8 * 120 / 255};
+      int n = 0;
+      for (int py = 0; py < s.height; ++py)
+        for (int px = 0; px < s.width; ++px) {
+          const uint32_t c = s.At(px, py);
+          const int rgb[] = {static_cast<int>(c >> 16), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF)};
+          bool near = true;
+          for (int k = 0; k < 3; ++k) near = near && std::abs(rgb[k] - kGuide[k]) <= 3;
+          n += near ? 1 : 0;
+        }
+      return n;
+    };
+    const Shot plain = x_.GrabWindow(chart);
+    EXPECT_GT(guidePixels(plain), 100) << "the RSI's guide lines";
+    const int before = framedRows(plain);
+    x_.DoubleClick(chart.x + 80, chart.y + 52);
+    EXPECT_TRUE(XDriver::PollUntil([&] { return framedRows(x_.GrabWindow(chart)) >= before + 3; }, kDeadline))
+        << "no axis boxes under the crosshair";
+    Snap("chart-crosshair-boxes", &chart);
+    x_.DoubleClick(chart.x + 80, chart.y + 52);
+    EXPECT_TRUE(XDriver::PollUntil([&] { return framedRows(x_.GrabWindow(chart)) <= before; }, kDeadline));
+  }
   // "Chart Parameters" on the chart's menu opens its settings on that page.
   {
     XWin dialog;

@@ -349,6 +349,21 @@ TEST(ChartLayout, TimesMapFromTheStartsOfTheirBarsPeriods) {
   EXPECT_EQ(m.TimeOfBarPos(4.5), start(5) + 2 * kDay + kDay / 2);  // extrapolated past the last bar
   EXPECT_NEAR(m.XOfBarPos(0.5), p.BarToX(p.first), 1);
   EXPECT_EQ(TimesToBarPositions(p, 8, {start(3), start(4)}), (std::vector<double>{0, 1}));
+  // A drawn tool's anchor at a bar's very start (a line saved on another period) stands at the
+  // bar's middle, with the bar and with an anchor snapped there; elsewhere as the times map.
+  struct Anchor {
+    int64_t time;
+    double x;
+  } anchors[] = {
+      {start(3), m.XOfBarPos(0.5)},
+      {start(3) + kDay / 2, m.XOfBarPos(0.5)},  // snapped to the bar
+      {start(4) + kDay / 4, m.XOfBarPos(1.25)},
+      {start(5), m.XOfBarPos(2.5)},
+      {start(5) + 2 * kDay, m.XOfBarPos(4)},    // past the bars
+      {start(0) - 2 * kDay, m.XOfBarPos(-5)},
+  };
+  for (const Anchor& a : anchors) EXPECT_DOUBLE_EQ(m.ToolXOfTime(a.time), a.x) << a.time;
+  EXPECT_NEAR(m.ToolXOfTime(start(4)), p.BarToX(p.first + 1), 1);
 }
 
 TEST(ChartLayout, APaneBelowZeroHasItsGridValues) {

@@ -4,6 +4,7 @@
 // selected one opaque and wider, a dragged selection's moved copy, dotted strokes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "ui/chart/ChartOrders.h"
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
+#include "ui/draw/ClickText.h"
 
 namespace chartordersoverlaytest {
 
@@ -265,6 +267,52 @@ TEST_F(OrdersLayerTest, DraggingSelectedWorkingOrdersShowsAMovedCopyOfTheirLines
   // Not dragging: no copy.
   host.SetMouseLocation(std::make_shared<const MouseLoc>(press));
   EXPECT_NE(At(Draw(spec, shown, {1, 2}, &host), 200, 40), selected);
+}
+
+TEST_F(OrdersLayerTest, FillsAreRoundMarkersOfTheScreensSizeCentredOnTheirTimeAndPrice) {
+  // Bars are 10 pixels (bar i from x 10 i); 10 is row 50, 10.5 row 25, 9.5 row 75.
+  ChartColours colours;
+  colours.background = 0;
+  colours.foreground = 0xFFFFFF;
+  const uint32_t buy = 0x00FF00, sell = 0x0000FF;
+  struct Case {
+    int32_t radius;
+    double border;
+  } sizes[] = {{4, 1.414213562373095}, {6, 2.1213203435596424}};  // 96 and 144 DPI
+  for (const Case& c : sizes) {
+    SCOPED_TRACE(c.radius);
+    for (bool frame : {false, true}) {
+      const std::vector<ExecutionMarker> fills = {
+          {Bar(10), 10.0, 100, 'B', false},                // at (100, 50)
+          {Bar(20), 10.5, 100, 'S', false},                // at (200, 25)
+          {Bar(5), 10.0 + 0.5 * (50 - c.radius) / 25.0, 100, 'B', false},  // a radius below the top: none
+          {Bar(25), 10.0 + 0.5 * (49 - c.radius) / 25.0, 100, 'S', false}, // a pixel further in: one
+      };
+      ExecutionsPlotLayer layer(layout_, fills, buy, sell, 1, colours, frame, c.radius, c.border);
+      OffDrawGraphics::Canvas canvas(layout_->client);
+      canvas.GetView().FillRect(layout_->client, 0xFF000000u);
+      layer.Draw(canvas);
+      const BitsView v = canvas.GetView();
+      // Inside: the side's colour 0.6 over the background; its border towards the foreground.
+      EXPECT_EQ(v.At(100, 50), Over(InterpolateColor(0.4, colours.background, buy), 240));
+      EXPECT_EQ(v.At(200, 25), Over(InterpolateColor(0.4, colours.background, sell), 240));
+      const uint32_t edge = Over(InterpolateColor(frame ? 1.0 : 0.2, colours.foreground, buy), 240);
+      int bordered = 0;
+      for (int32_t x = 100 - c.radius - 1; x <= 100 + c.radius + 1; ++x) bordered += v.At(x, 50) == edge;
+      EXPECT_GE(bordered, 2) << "a border on both sides";
+      // Round and of the screen's size, centred on the fill: nothing beyond a radius and the
+      // border, nothing in the square's corners.
+      const int32_t reach = c.radius + static_cast<int32_t>(std::ceil(c.border));
+      for (int32_t d : {-reach - 1, reach + 1}) {
+        EXPECT_EQ(v.At(100 + d, 50), 0xFF000000u) << d;
+        EXPECT_EQ(v.At(100, 50 + d), 0xFF000000u) << d;
+      }
+      EXPECT_EQ(v.At(100 - reach, 50 - reach), 0xFF000000u);
+      EXPECT_EQ(v.At(100 + reach - 1, 50 + reach - 1), 0xFF000000u);
+      EXPECT_EQ(v.At(50, c.radius), 0xFF000000u);  // too near the top
+      EXPECT_NE(v.At(250, c.radius + 1), 0xFF000000u);
+    }
+  }
 }
 
 }  // namespace chartordersoverlaytest

@@ -78,8 +78,8 @@ TEST(ChartToolLines, ASelectedLineShowsItsHandlesAndADraggedOneItsCopyBesideIt) 
   spec.colour = 0x00FFFF;
   const PlotParam::Ptr line = TrendlinePlotParam::Make(spec);
   const ChartXMapping mapping(layout->panes[0], 1);
-  const int32_t ax = static_cast<int32_t>(std::lround(mapping.XOfTime(spec.firstTime))), ay = 25;
-  const int32_t bx = static_cast<int32_t>(std::lround(mapping.XOfTime(spec.secondTime))), by = 75;
+  const int32_t ax = static_cast<int32_t>(std::lround(mapping.ToolXOfTime(spec.firstTime))), ay = 25;
+  const int32_t bx = static_cast<int32_t>(std::lround(mapping.ToolXOfTime(spec.secondTime))), by = 75;
   auto draw = [&] {
     ToolLinesLayer layer(layout, host, {line}, 1, ChartColours{});
     Picture p(300, 100);

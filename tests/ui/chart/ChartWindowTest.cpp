@@ -459,6 +459,25 @@ TEST_F(ChartWindowTest, TheToolbarStartsWithItsDefaultToolsAndEachButtonDoesItsC
     w.PaintContent(canvas);
     if (const char* dir = std::getenv("NB_SHOT_DIR")) WritePng(std::string(dir) + "/chart_toolbar.png", CopyView(canvas.GetView()));
   }
+  // A button with a picture tells its caption in a tip while the pointer rests on it; one
+  // without shows its caption and has none.
+  {
+    const OffDrawGraphics::ToolTipServiceImpl* tips = m.ToolTips();
+    ASSERT_TRUE(tips);
+    for (const auto& b : m.DrawParam()->toolButtons) {
+      SCOPED_TRACE(b->Label());
+      EXPECT_EQ(b->tooltipService == tips, b->image != nullptr);
+      if (b->image) EXPECT_EQ(b->ToolTipIdentiy::text, b->Label());
+    }
+    std::shared_ptr<ClickText> volume = button("Show Volume");
+    ASSERT_TRUE(volume && volume->image);
+    const RECT r = volume->Rect();
+    MoveTo(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    ASSERT_EQ(tips->Current(), static_cast<const OffDrawGraphics::ToolTipIdentiy*>(volume.get()));
+    EXPECT_EQ(tips->Box().text, "Show Volume");
+    MoveTo(BarPoint(w, 45, MidPrice(w)));
+    EXPECT_EQ(tips->Current(), nullptr);
+  }
   // The volume button takes the volume study away and brings it back in the price's colours.
   ASSERT_TRUE(has("vl"));
   press("Show Volume");
@@ -884,6 +903,84 @@ TEST_F(ChartWindowTest, TheCrosshairTogglesOnADoubleClickOrAPress) {
   fake_.Advance(1000);
   ClickAt(at);
   EXPECT_FALSE(Flags(w) & MouseLoc::kCrosshair);
+}
+
+TEST_F(ChartWindowTest, ALineKeptInTheEarlierTextIsDrawnPickedMovedAndDeleted) {
+  NBAChartWnd& w = OpenWithBars();
+  NBAChartWndImpl& m = w.Impl();
+  const double price = RoundToolPrice(MidPrice(w));
+  char text[160];
+  std::snprintf(text, sizeof text, "tl_%lld_%.6f_%lld_%.6f_0_0_255_1_IBM_1", static_cast<long long>(BarTime(w, 30)),
+                price, static_cast<long long>(BarTime(w, 60)), price);
+  AChartStyle style = m.chartStyle.Get();
+  style.studies.push_back(text);
+  m.chartStyle.Set(style, true);
+  w.RefreshSequence();
+  Settle();
+  // Its anchors stand on the bars' middles; a click there picks it.
+  const POINT on = BarPoint(w, 30, price);
+  ClickAt(on);
+  ASSERT_EQ(m.drawHost->GetSelectedTools()->size(), 1u);
+  EXPECT_EQ(TrendlinePlotParam((*m.drawHost->GetSelectedTools())[0]->Text()).Read().firstTime, BarTime(w, 30));
+  // Dragged three bars right, it is written anew in today's text.
+  Press(BarPoint(w, 45, price));
+  MoveTo(BarPoint(w, 47, price));
+  Release(BarPoint(w, 48, price));
+  Settle();
+  ASSERT_EQ(Lines(w).size(), 1u);
+  EXPECT_NE(Lines(w)[0], text);
+  EXPECT_EQ(TrendlinePlotParam(Lines(w)[0]).Read().firstTime, BarTime(w, 33));
+  // Kept in the earlier text again, Delete Selected Lines takes it away.
+  style = m.chartStyle.Get();
+  style.studies.back() = text;
+  m.chartStyle.Set(style, true);
+  w.RefreshSequence();
+  Settle();
+  ClickAt(on);
+  ASSERT_EQ(m.drawHost->GetSelectedTools()->size(), 1u);
+  w.DeleteSelectedLines();
+  Settle();
+  EXPECT_TRUE(Lines(w).empty());
+}
+
+TEST_F(ChartWindowTest, TheWheelOverASelectedAverageMovesItsPeriodUnlessShiftIsHeld) {
+  NBAChartWnd& w = OpenWithBars();
+  NBAChartWndImpl& m = w.Impl();
+  PlotParam::FromString("sma_20")->ToggleOnChart(m);
+  w.RefreshSequence();
+  ASSERT_TRUE(Until([&] { return StudySeries(m).size() == 1 && StudySeries(m)[0]->Size() > 0; }));
+  Settle();
+  auto average = [&] {
+    for (const std::string& s : m.chartStyle.Get().studies)
+      if (s.rfind("sma_", 0) == 0) return s;
+    return std::string();
+  };
+  auto period = [](const std::string& text) {
+    chartstudies::SeriesParams p;
+    return PlotParam::FromString(text)->SeriesOf(p, 8) ? static_cast<int64_t>(p.period) : -1;
+  };
+  const OffDrawParamPaneRange p = *Geometry(w).Pane(1);
+  const chartstudies::Plotable& series = *StudySeries(m)[0];
+  const POINT onLine{p.BarToX(p.first + 60), p.ValueToY(series.LineValueAt(0, 60))};
+  ClickAt(onLine);
+  ASSERT_EQ(m.drawHost->GetSelectedTools()->size(), 1u);
+  // Two notches up: SMA 22, still selected, its series made again.
+  fake_.ScrollWheel(240);
+  Settle();
+  EXPECT_EQ(period(average()), 22);
+  ASSERT_EQ(m.drawHost->GetSelectedTools()->size(), 1u);
+  EXPECT_EQ((*m.drawHost->GetSelectedTools())[0]->Text(), average());
+  ASSERT_TRUE(Until([&] { return StudySeries(m).size() == 1 && StudySeries(m)[0]->Params().period == 22; }));
+  // With Shift held the wheel changes nothing; a notch down then gives SMA 21.
+  fake_.KeyDown(VK_SHIFT);
+  fake_.ScrollWheel(-120);
+  fake_.KeyUp(VK_SHIFT);
+  Settle();
+  EXPECT_EQ(period(average()), 22);
+  fake_.ScrollWheel(-120);
+  Settle();
+  EXPECT_EQ(period(average()), 21);
+  EXPECT_EQ(m.chartStyle.Get().studies.size(), 3u) << "price, volume and the one average";
 }
 
 TEST_F(ChartWindowTest, TheAxesShowTheCrosshairsPlaceTheStudiesValuesAndTheToolsTimesInBoxes) {

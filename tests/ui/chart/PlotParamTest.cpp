@@ -269,6 +269,56 @@ TEST(PlotParamKinds, EveryKindIsNamedAsItsListsShowIt) {
   for (const auto& [text, name] : cases) EXPECT_EQ(PlotParam::FromString(text)->DisplayName(), name) << text;
 }
 
+TEST(PlotParamKinds, TheWheelMovesAPeriodByWholeNotchesOrAChannelsWidth) {
+  constexpr uint32_t kShift = 0x0004, kCtrl = 0x0008, kLeftButton = 0x0001;
+  auto period = [](const PlotParam::Ptr& p) {
+    chartstudies::SeriesParams s;
+    return p && p->SeriesOf(s, 0) ? static_cast<int64_t>(s.period) : -1;
+  };
+  struct Case {
+    const char* text;
+    int16_t delta;
+    int64_t period;  // -1: no copy
+  } cases[] = {
+      {"sma_20_2_65535_50_1", 120, 21},  {"sma", 240, 22},          {"sma_1", -120, 1},
+      {"sma_2", -360, 1},                {"sma_20", 60, 20},        {"sma_20", -119, 20},
+      {"ema_12", -240, 10},              {"tsma_20", 120, 21},      {"tma_20", 120, 21},
+      {"vwma_20", 120, 21},              {"vma_20", 120, 21},       {"lr_20", 120, 21},
+      {"lrs_20", 120, 21},               {"bb_20_20", 360, 23},     {"rsi_14", -120, 13},
+      {"macd_12_26_9", 120, -1},         {"sto_14_1_3", 120, -1},   {"pc", 120, -1},
+      {"vwap", 120, -1},                 {"pl", 120, -1},           {"vl", 120, -1},
+      {"pr", 120, -1},                   {"tl_1_1_2_2_1_0_255_1_IBM_1", 120, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.delta));
+    const PlotParam::Ptr study = PlotParam::FromString(c.text);
+    const PlotParam::Ptr copy = study->WheelClone(kLeftButton, c.delta);
+    EXPECT_EQ(period(copy), c.period);
+    if (!copy) continue;
+    EXPECT_EQ(copy->GetKind(), study->GetKind());
+    EXPECT_EQ(PlotParam::FromString(copy->Text())->Text(), copy->Text());  // it reads back as written
+    // The other fields stay.
+    chartstudies::SeriesParams before, after;
+    ASSERT_TRUE(study->SeriesOf(before, 0) && copy->SeriesOf(after, 0));
+    EXPECT_EQ(after.colours, before.colours);
+    EXPECT_EQ(after.barKind, before.barKind);
+    EXPECT_EQ(after.multiple, before.multiple);
+    // Shift or Ctrl held: refused.
+    EXPECT_FALSE(study->WheelClone(kShift, c.delta));
+    EXPECT_FALSE(study->WheelClone(kCtrl | kLeftButton, c.delta));
+  }
+  // A channel: a tenth of a deviation a notch, never below 0.
+  const PlotParam::Ptr channel = PlotParam::FromString("lrc_20_1_2_255_1_IBM");
+  auto deviations = [](const PlotParam::Ptr& p) {
+    auto* c = dynamic_cast<const LRCPlotParam*>(p.get());
+    return c ? c->Read().deviations : -1;
+  };
+  EXPECT_DOUBLE_EQ(deviations(channel->WheelClone(0, 120)), 2.1);
+  EXPECT_DOUBLE_EQ(deviations(channel->WheelClone(0, -360)), 1.7);
+  EXPECT_DOUBLE_EQ(deviations(channel->WheelClone(0, -30000)), 0);
+  EXPECT_FALSE(channel->WheelClone(kShift, 120));
+}
+
 TEST(PlotParamKinds, ChartTitlesNameTheRangeAndHours) {
   auto params = [](int32_t period, uint64_t count, bool days, int32_t session, uint64_t offset) {
     AChartParam p;
@@ -346,6 +396,47 @@ TEST(ToolParams, TextsReadAndWriteTheirFields) {
 }
 
 // Tool prices round to six decimals in 64 bits: prices above 214.75 keep their value.
+TEST(ToolParams, ATrendLineInTheEarlierTextReadsAsItWasDrawn) {
+  // Then: times in ticks, kind, stroke (1 dashes, 2 dots), colour, width, symbol (its "_" a
+  // space) and unit.
+  struct Case {
+    const char* text;
+    TrendlinePlotParam::Spec want;
+  } cases[] = {
+      {"tl_639000000000000000_10.5_639000006000000000_9.25_0_1_255_2_IBM_1",
+       {639000000000000000, 10.5, 639000006000000000, 9.25, 0, 2, 255, 2, "IBM", 1}},
+      {"tl_639000000000000000_1_639000000000000000_2_5_2_65280_1_A B_3",
+       {639000000000000000, 1, 639000000000000000, 2, 5, 1, 65280, 1, "A B", 3}},
+      {"tl_639000000000000000_1_639000006000000000_2_1_0_16777215_1__1",
+       {639000000000000000, 1, 639000006000000000, 2, 1, 0, 0xFFFFFF, 1, "", 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const TrendlinePlotParam::Spec got = TrendlinePlotParam(c.text).Read();
+    EXPECT_EQ(got.firstTime, c.want.firstTime);
+    EXPECT_DOUBLE_EQ(got.firstPrice, c.want.firstPrice);
+    EXPECT_EQ(got.secondTime, c.want.secondTime);
+    EXPECT_DOUBLE_EQ(got.secondPrice, c.want.secondPrice);
+    EXPECT_EQ(got.kind, c.want.kind);
+    EXPECT_EQ(got.stroke, c.want.stroke);
+    EXPECT_EQ(got.colour, c.want.colour);
+    EXPECT_EQ(got.width, c.want.width);
+    EXPECT_EQ(got.symbol, c.want.symbol);
+    EXPECT_EQ(got.pane, c.want.pane);
+    // Written again in today's text, which reads back the same (to the second).
+    const TrendlinePlotParam::Spec again = TrendlinePlotParam(PlotParam::FromString(c.text)->Text()).Read();
+    EXPECT_EQ(again.firstTime, c.want.firstTime);
+    EXPECT_EQ(again.stroke, c.want.stroke);
+    EXPECT_EQ(again.colour, c.want.colour);
+    EXPECT_EQ(again.symbol, c.want.symbol);
+  }
+  // Today's text with times in seconds is not taken for the earlier one.
+  const TrendlinePlotParam::Spec now = TrendlinePlotParam("tl_63900000000_10.50_63900000600_9.25_0_255_2_IBM_1_2").Read();
+  EXPECT_EQ(now.firstTime, 639000000000000000);
+  EXPECT_EQ(now.colour, 255u);
+  EXPECT_EQ(now.stroke, 2);
+}
+
 TEST(ToolParams, PricesRoundToSixDecimalsAtAnySize) {
   const std::pair<double, double> cases[] = {
       {12.3456785, 12.345679}, {-12.3456785, -12.345679}, {250.125, 250.125},

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/watchlist/DisplayScale.h"
+#include "ui/draw/DisplayScale.h"
 #include "ui/watchlist/QVWatchlistWnd.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
 

@@ -38,7 +38,7 @@ BarColumns BarColumns::Of(const Chart& chart) {
   return c;
 }
 
-void BarColumns::Fill(const Chart& chart) {
+void BarColumns::Fill(const Chart& chart, size_t from, size_t to) {
   BarColumns& c = *this;
   c.gaps = false;
   const size_t n = chart.ElementCount();
@@ -46,7 +46,7 @@ void BarColumns::Fill(const Chart& chart) {
   c.high.resize(n);
   c.low.resize(n);
   c.volume.resize(n);
-  for (size_t e = 0; e < n; ++e) {
+  for (size_t e = from, end = std::min(to, n); e < end; ++e) {
     const ChartPoint& b = e < chart.bars.size() ? chart.bars[e] : chart.Element(e);
     c.close[e] = b.close;
     c.high[e] = HighOf(b);
@@ -381,6 +381,38 @@ class AverageSeries final : public Plotable {
           for (size_t i = 0; i < n; ++i) out[i] += other[i];
         return true;
       }
+      case 6: {
+        // The means of close x volume and of volume in one pass each, then Step's rule bar by
+        // bar (the columns have a close at every bar).
+        if (c.volume.size() < to) return false;
+        if (index_) return true;
+        const size_t n = to - from;
+        const double* close = c.close.data() + from;
+        const double* volume = c.volume.data() + from;
+        // Kept storage: a computation again writes no fresh pages.
+        weighted_.resize(n);
+        sv_.assign(n, kNone);
+        double* const cv = out;  // the means of close x volume, then the average
+        for (size_t i = 0; i < n; ++i) weighted_[i] = volume[i] != 0 ? close[i] * volume[i] : 0;
+        cv_.Run(weighted_.data(), n, cv);
+        v_.Run(volume, n, sv_.data());
+        const std::vector<double>& sv = sv_;
+        const double p = params_.period;
+        for (size_t i = 0; i < n; ++i) {
+          if (!Has(cv[i]) || !Has(sv[i])) {
+            out[i] = kNone;
+            continue;
+          }
+          if (sv[i] * p >= 1)
+            out[i] = cv[i] / sv[i];
+          else if (Has(lastWeighted_))
+            out[i] = lastWeighted_;
+          else
+            out[i] = kNone, ++leading_;
+          if (Has(out[i])) lastWeighted_ = out[i];
+        }
+        return true;
+      }
       default: return false;
     }
   }
@@ -400,6 +432,7 @@ class AverageSeries final : public Plotable {
   TriangularStage triangular_;
   RegressionStage regression_;
   MeanStage cv_, v_;
+  std::vector<double> weighted_, sv_;  // the weighted average's columns over the columns
   double lastWeighted_ = kNone;
   size_t leading_ = 0;
   bool index_ = false;

@@ -6,6 +6,7 @@
 //
 // Shown point i is element first + i of the chart (its finished bars, then its current bar).
 // Each series has one or more lines; a value that does not exist reads 0.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -56,8 +57,10 @@ using ComparisonCharts = std::map<std::string, std::shared_ptr<const Chart>>;
 struct BarColumns {
   std::vector<double> close, high, low, volume;
   bool gaps = false;  // some element has no close
-  // Filled again from the chart, keeping the storage (a refill writes no fresh pages).
-  void Fill(const Chart& chart);
+  // Filled again from the chart, keeping the storage (a refill writes no fresh pages): every
+  // element, or only elements [from, to) (the others keep what they held; `gaps` tells of
+  // these alone).
+  void Fill(const Chart& chart, size_t from = 0, size_t to = SIZE_MAX);
   static BarColumns Of(const Chart& chart);
 };
 
@@ -69,6 +72,8 @@ class Plotable {
   // kinds that can run through the finished elements in one pass do.
   void Compute(const Chart& chart, size_t first, size_t end, const ComparisonCharts* comparisons = nullptr,
                const BarColumns* columns = nullptr);
+  // The first element a full computation over elements from `first` on reads (its look-back).
+  size_t ComputeStart(size_t first) const { return std::min(ViewStart(first), first); }
   // Follows the chart after its newest element changed or new elements were added, with
   // [first, end) the elements now shown; false when that needs a full computation (the
   // caller computes again). Constant time per element added.

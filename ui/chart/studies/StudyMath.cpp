@@ -385,23 +385,29 @@ void ExtremeStage::Commit(double high, double low) {
 size_t ExtremeStage::Run(const double* high, const double* low, size_t n, double* highest, double* lowest) {
   if (p_ == 0) return n;
   const size_t window = p_;
-  // Monotonic queues of indices (highs falling, lows rising) over the last p bars, in rings
-  // of a power of two above p; positions count up, the ring takes them by mask.
-  size_t size = 1;
-  while (size < window + 1) size <<= 1;
-  const size_t mask = size - 1;
-  std::vector<size_t> hq(size), lq(size);
-  size_t hf = 0, hb = 0, lf = 0, lb = 0;
+  // The index of each extreme of the last p bars is kept; the window is scanned again only
+  // when that bar leaves it (a new bar at or beyond the extreme takes its place), so most
+  // bars cost two comparisons. Of equal values the newest is kept: it stays longest.
+  size_t hi = 0, li = 0;
   for (size_t i = 0; i < n; ++i) {
-    while (hb > hf && high[hq[(hb - 1) & mask]] <= high[i]) --hb;
-    hq[hb++ & mask] = i;
-    while (lb > lf && low[lq[(lb - 1) & mask]] >= low[i]) --lb;
-    lq[lb++ & mask] = i;
-    if (hq[hf & mask] + window <= i) ++hf;
-    if (lq[lf & mask] + window <= i) ++lf;
+    const size_t oldest = i + 1 >= window ? i + 1 - window : 0;
+    if (i == 0 || hi < oldest) {
+      hi = oldest;
+      for (size_t k = oldest + 1; k <= i; ++k)
+        if (high[k] >= high[hi]) hi = k;
+    } else if (high[i] >= high[hi]) {
+      hi = i;
+    }
+    if (i == 0 || li < oldest) {
+      li = oldest;
+      for (size_t k = oldest + 1; k <= i; ++k)
+        if (low[k] <= low[li]) li = k;
+    } else if (low[i] <= low[li]) {
+      li = i;
+    }
     if (i + 1 >= window) {
-      highest[i] = high[hq[hf & mask]];
-      lowest[i] = low[lq[lf & mask]];
+      highest[i] = high[hi];
+      lowest[i] = low[li];
     }
   }
   // The committed state: the last p - 1 bars replayed at their indices.

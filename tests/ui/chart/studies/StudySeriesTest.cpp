@@ -518,7 +518,7 @@ TEST(StudySeries, FollowingTheChartEqualsAFreshComputation) {
 // pass give the values stepping gives, and follow new bars and trades alike afterwards.
 TEST(StudySeries, AComputationOverTheColumnsEqualsSteppingAndFollowsAlike) {
   std::vector<SeriesParams> kinds;
-  for (int32_t k : {2, 3, 4, 5, 7, 11, 13, 14})
+  for (int32_t k : {2, 3, 4, 5, 6, 7, 11, 13, 14})
     for (uint32_t p : {1u, 2u, 5u, 20u, 300u}) kinds.push_back(Params(k, p));
   for (uint32_t p : {1u, 2u, 20u, 300u}) kinds.push_back(Params(8, p));
   kinds.push_back(Params(10, 12, 26, 9));
@@ -541,15 +541,39 @@ TEST(StudySeries, AComputationOverTheColumnsEqualsSteppingAndFollowsAlike) {
   c.currentBar = Bar(kOpen + 3'000 * kMinute, price);
   Chart gapped = c;
   gapped.bars[1'500].close = 0;  // a bar without a close: stepped, as before
-  for (const Chart* chart : {&c, &gapped}) {
+  Chart doubled = c;
+  for (auto& b : doubled.bars) b.close *= 2, b.high *= 2, b.low *= 2, b.volume += 50;
+  const chartstudies::BarColumns other = chartstudies::BarColumns::Of(doubled);
+  // Falling, flat, then rising: the extremes leave the window at every bar, tie, then lead.
+  Chart shaped("AAPL");
+  shaped.periodCode = 1;
+  for (size_t b = 0; b < 3'000; ++b) {
+    const double v = b < 1'000 ? 200 - 0.05 * static_cast<double>(b) : b < 2'000 ? 150 : 150 + 0.05 * static_cast<double>(b - 2'000);
+    // No volume at first and for a stretch later: the weighted average's leading bars take
+    // its first value, and the stretch keeps the value before it.
+    const int64_t volume = b < 40 || (b >= 1'200 && b < 1'600) ? 0 : 100;
+    shaped.bars.push_back(Bar(kOpen + static_cast<int64_t>(b) * kMinute, v, volume));
+  }
+  shaped.currentBar = Bar(kOpen + 3'000 * kMinute, 200);
+  for (const Chart* chart : {&c, &gapped, &shaped}) {
     const chartstudies::BarColumns columns = chartstudies::BarColumns::Of(*chart);
     EXPECT_EQ(columns.gaps, chart == &gapped);
     for (const auto& [first, end] : {std::pair<size_t, size_t>{0, chart->ElementCount()}, {2'200, 2'900}}) {
       for (const SeriesParams& p : kinds) {
-        PlotablePtr stepped = MakeSeries(p), batched = MakeSeries(p);
+        PlotablePtr stepped = MakeSeries(p), batched = MakeSeries(p), part = MakeSeries(p);
         Chart grown = *chart;
         stepped->Compute(grown, first, end);
         batched->Compute(grown, first, end, nullptr, &columns);
+        // Columns filled only over what the computation reads (as the chart fills them for
+        // the bars in view), over storage that held another chart's: the same values.
+        chartstudies::BarColumns partial = other;
+        partial.Fill(*chart, part->ComputeStart(first), end);
+        part->Compute(grown, first, end, nullptr, &partial);
+        for (int32_t line = 0; line < stepped->LineCount(); ++line)
+          for (size_t i = 0; i < stepped->Size(); ++i)
+            ASSERT_EQ(stepped->LineValueAt(line, i), part->LineValueAt(line, i))
+                << "partial columns, kind " << p.kind << " period " << p.period << " line " << line << " point " << i
+                << " from " << first;
         auto same = [&](const char* when) {
           ASSERT_EQ(stepped->Size(), batched->Size());
           for (int32_t line = 0; line < stepped->LineCount(); ++line)

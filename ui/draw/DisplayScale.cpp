@@ -1,4 +1,4 @@
-#include "ui/watchlist/DisplayScale.h"
+#include "ui/draw/DisplayScale.h"
 
 #include <cmath>
 

@@ -4,7 +4,8 @@
 // connection (with the trader's password), takes write access in multi-link mode, and trades:
 // its order goes out on its link and the fill lands in its positions and buying power, not
 // the trader's. After a reconnect it resynchronises with the configuration server's replay.
-// The main frame's account menu offers both accounts, and a ticket follows the one chosen.
+// The main frame's account menu offers both accounts; a ticket and the strip follow the one
+// chosen, and the ticket's orders go out for it, checked against its buying power.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,9 +27,11 @@
 #include "Business/accounts/SymDataRequest.h"
 #include "Business/orders/ExecutorWire.h"
 #include "Business/orders/Order.h"
+#include "Business/marketdata/Quote.h"
 #include "Business/orders/SymData.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "commands/Command.h"
+#include "commands/CommandEnvironment.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
@@ -39,6 +42,7 @@
 #include "ui/frame/Group.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/StripFieldWnds.h"
 #include "ui/orderentry/OrderEntrySend.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
@@ -309,6 +313,116 @@ TEST_F(LinkedAccountSimTest, TheAccountMenuOffersBothAccountsAndATicketFollowsTh
     EXPECT_EQ(runs[0]->GetAccount()->name, name);
   }
   group->SetSymbol("", 0, "", nullptr);
+}
+
+// The account chosen in the frame's drop-down is the one the ticket trades: its order goes out
+// on DEMO1's link and fills in DEMO1 only; an order beyond DEMO1's buying power (but within the
+// trader's) is refused before it is sent, and goes out once the trader's account is chosen.
+TEST_F(LinkedAccountSimTest, TheChosenAccountsTicketTradesOverItsLinkWithinItsBuyingPower) {
+  LogInDemo(false);
+  if (HasFatalFailure()) return;
+  executor_.AddLiquidity("BIG", 'S', 30.00, 100'000);
+  QVFrameWnd& frame = MakeFrame();
+  std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(7);
+  group->SetSymbol("BIG", 0, "", nullptr);
+  QVOrderEntryWnd2 ticket;
+  ticket.layout = std::make_shared<LayoutOrderEntry2>();
+  ticket.layout->groupNumber = 7;
+  ticket.GroupMember::SetGroup(group);
+  ticket.impl->currentSymbol = "BIG";
+  ticket.Ticket().symbol = "BIG";
+  ticket.Ticket().orderType = "Limit";
+  ticket.Ticket().route = "ARCA";
+  ticket.Ticket().side = 'B';
+  ticket.Ticket().price = 30.00;
+  ticket.showMessageBoxes = false;
+  // The ticket's command runs in its own group, as the program's hooks give it.
+  CommandGroupHooks& hooks = CommandGroupHooks::Instance();
+  struct Reset {
+    std::shared_ptr<Group> group;
+    CommandGroupHooks saved;
+    ~Reset() {
+      group->SetSymbol("", 0, "", nullptr);
+      CommandGroupHooks::Instance() = saved;
+      CommandOutput::Instance() = {};
+      Quote::ClearFixed();
+    }
+  } reset{group, hooks};
+  hooks.memberGroup = [](GroupMember* member) { return member->GetGroup(); };
+  hooks.focusGroup = [group] { return group; };
+  hooks.groupNumbered = [](int number) { return GroupManager::Instance().GetGroup(number); };
+  // The group's quote (no quote server here): the inside the accounts look up too.
+  std::shared_ptr<Quote> quote = Quote::Get("BIG", true);
+  auto data = std::make_shared<SymData>();
+  data->symbol = "BIG";
+  data->valid = true;
+  data->exchange = "Q";
+  quote->symData = data;
+  quote->l1Valid = true;
+  quote->bid = 29.99;
+  quote->ask = quote->last = 30.00;
+  hooks.currentQuote = [quote](const std::shared_ptr<Group>&) { return quote; };
+  auto orders = [&](const std::string& account) {
+    size_t n = 0;
+    for (const auto& e : executor_.Ledger(account))
+      if (e.fromClient && IsOrder(e.line)) ++n;
+    return n;
+  };
+
+  // What the commands say, for the failures' messages.
+  std::vector<std::string> said;
+  CommandOutput::Instance().log = [&](const std::string& c, const std::string& t) { said.push_back(c + "|" + t); };
+  CommandOutput::Instance().post = [&](const std::string& t, int, uint32_t) { said.push_back(t); };
+  auto history = [&] { return ::testing::PrintToString(frame.MessageHistoryItems()); };
+
+  // The strip's account tiles follow the account chosen.
+  auto tilesShow = [&](const Account* account) {
+    size_t tiles = 0;
+    for (const auto& [number, w] : frame.fieldWindows)
+      if (auto* tile = dynamic_cast<NBAccountWnd*>(w)) {
+        ++tiles;
+        if (tile->ShownAccount() != account) return false;
+      }
+    return tiles > 0;
+  };
+
+  frame.SelectAccount("DEMO1 - Swing");
+  ASSERT_TRUE(PumpUntil([&] { return ticket.account == second_; }));
+  EXPECT_TRUE(PumpUntil([&] { return tilesShow(second_); }));
+  ticket.Ticket().size = 100;
+  EXPECT_TRUE(ticket.SendOrder());
+  ASSERT_TRUE(PumpUntil([&] { return Shares(*second_, "BIG") == 100; })) << ::testing::PrintToString(said) << history();
+  ASSERT_EQ(orders("DEMO1"), 1u);
+  EXPECT_EQ(orders("demo"), 0u);
+  EXPECT_EQ(Shares(*demo_, "BIG"), 0);
+  for (const auto& e : executor_.Ledger("DEMO1"))
+    if (e.fromClient && IsOrder(e.line)) {
+      ExecutorMessages::MsgReqCreateOrder order(W::Text(e.line, 20, 6));
+      W::ReadCreateOrder(e.line, order);
+      EXPECT_EQ(order.linkId, 2) << "not on DEMO1's own link";
+    }
+
+  // 9,000 at 30.00 (270,000): beyond DEMO1's 250,000, within the trader's 1,000,000. The
+  // refusal is said on the frame's message line with the account's name.
+  ticket.Ticket().size = 9'000;
+  ticket.SendOrder();
+  auto refused = [&] {
+    for (const std::string& item : frame.MessageHistoryItems())
+      if (item.find("Cannot exceed buying power") != std::string::npos && item.find("DEMO1") != std::string::npos)
+        return true;
+    return false;
+  };
+  ASSERT_TRUE(PumpUntil(refused)) << history();
+  PumpPending();
+  EXPECT_EQ(orders("DEMO1"), 1u) << "an order beyond the account's buying power went out";
+
+  frame.SelectAccount("demo - Desk");
+  ASSERT_TRUE(PumpUntil([&] { return ticket.account == demo_; }));
+  EXPECT_TRUE(PumpUntil([&] { return tilesShow(demo_); }));
+  EXPECT_TRUE(ticket.SendOrder());
+  ASSERT_TRUE(PumpUntil([&] { return Shares(*demo_, "BIG") == 9'000; })) << ::testing::PrintToString(said) << history();
+  EXPECT_EQ(orders("demo"), 1u);
+  EXPECT_EQ(Shares(*second_, "BIG"), 100);
 }
 
 }  // namespace

@@ -40,10 +40,12 @@
 #include "sim/ExecutorServer.h"
 #include "ui/frame/FrameMessages.h"
 #include "ui/frame/Group.h"
+#include "ui/frame/Layout.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/StripFieldWnds.h"
 #include "ui/orderentry/OrderEntrySend.h"
+#include "ui/quote/QVQuoteWnd.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
 namespace {
@@ -375,6 +377,15 @@ TEST_F(LinkedAccountSimTest, TheChosenAccountsTicketTradesOverItsLinkWithinItsBu
   CommandOutput::Instance().post = [&](const std::string& t, int, uint32_t) { said.push_back(t); };
   auto history = [&] { return ::testing::PrintToString(frame.MessageHistoryItems()); };
 
+  // The group's montage shows the position of the account chosen.
+  QVQuoteWnd montage;
+  ASSERT_TRUE(montage.Create(Layout::CreateQuoteLayout(true)));
+  montage.GroupMember::SetGroup(group);
+  montage.impl->SetSymbol("BIG");  // as its group's symbol gives it, the entitlement granted
+  ASSERT_EQ(montage.quote, quote);
+  auto montageShows = [&](const Account* account, int32_t shares) {
+    return montage.account == account && (shares == 0 ? !montage.position : montage.position && montage.position->shares == shares);
+  };
   // The strip's account tiles follow the account chosen.
   auto tilesShow = [&](const Account* account) {
     size_t tiles = 0;
@@ -389,9 +400,11 @@ TEST_F(LinkedAccountSimTest, TheChosenAccountsTicketTradesOverItsLinkWithinItsBu
   frame.SelectAccount("DEMO1 - Swing");
   ASSERT_TRUE(PumpUntil([&] { return ticket.account == second_; }));
   EXPECT_TRUE(PumpUntil([&] { return tilesShow(second_); }));
+  EXPECT_TRUE(PumpUntil([&] { return montageShows(second_, 0); })) << "the montage stayed on the trader's account";
   ticket.Ticket().size = 100;
   EXPECT_TRUE(ticket.SendOrder());
   ASSERT_TRUE(PumpUntil([&] { return Shares(*second_, "BIG") == 100; })) << ::testing::PrintToString(said) << history();
+  EXPECT_TRUE(PumpUntil([&] { return montageShows(second_, 100); }));
   ASSERT_EQ(orders("DEMO1"), 1u);
   EXPECT_EQ(orders("demo"), 0u);
   EXPECT_EQ(Shares(*demo_, "BIG"), 0);
@@ -419,6 +432,7 @@ TEST_F(LinkedAccountSimTest, TheChosenAccountsTicketTradesOverItsLinkWithinItsBu
   frame.SelectAccount("demo - Desk");
   ASSERT_TRUE(PumpUntil([&] { return ticket.account == demo_; }));
   EXPECT_TRUE(PumpUntil([&] { return tilesShow(demo_); }));
+  EXPECT_TRUE(PumpUntil([&] { return montageShows(demo_, 0); }));
   EXPECT_TRUE(ticket.SendOrder());
   ASSERT_TRUE(PumpUntil([&] { return Shares(*demo_, "BIG") == 9'000; })) << ::testing::PrintToString(said) << history();
   EXPECT_EQ(orders("demo"), 1u);

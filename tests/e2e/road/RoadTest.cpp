@@ -1008,5 +1008,6 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/RightsRoadSteps.h"
 #include "tests/e2e/road/ChartOrderRoadSteps.h"
 #include "tests/e2e/road/ComplexOrderRoadSteps.h"
+#include "tests/e2e/road/SecondAccountRoadSteps.h"
 
 }  // namespace

@@ -614,13 +614,30 @@ void Application::RemoveRiskHooks() {
   RiskMonitor::WriteAccessWanted() = false;
 }
 
+const std::shared_ptr<Account>& Application::AddLinkedAccount(const std::string& id) {
+  auto account = Observer::make_shared_d<Account>(1, id, false);
+  account->beep = ExecutionSound();
+  account->config->SetServiceLink(configService_.get());
+  const std::shared_ptr<Account>& added = accounts_[id] = std::move(account);
+  NotifyAccountAdded(added);
+  return added;
+}
+
+void Application::AddLinkedAccounts() {
+  for (const auto& [name, links] : links_.Accounts())
+    if (!FindAccount(name)) AddLinkedAccount(name);
+}
+
 void Application::SetUpAccounts() {
   InstallRiskHooks();
+  AddLinkedAccounts();
   // Every account the login named links for opens them (multi-link mode keeps each under its
   // number and logs each on; single-link mode keeps the last as its one link).
+  std::vector<Account*> others;
   for (const auto& [name, links] : links_.Accounts()) {
     Account* account = FindAccount(name);
     if (!account || account->kind == 2) continue;
+    if (name != user_) others.push_back(account);
     for (const ExecutorLink& l : links) {
       Account* primary = l.primary.empty() ? account : FindAccount(l.primary);
       account->OpenLog(name, l.first, "", "", l.name, l.second, primary ? primary : account);
@@ -634,6 +651,9 @@ void Application::SetUpAccounts() {
     account->OnPositionsReceived();
     SetAccountExecutor(*account, executor_.get());
   }
+  // The login replays the user's own day; the other accounts ask for theirs, and log on once
+  // it has come.
+  for (Account* account : others) account->RequestHistory(account->configSequence);
   if (alerter_) alerter_->AttachAccounts();
 }
 

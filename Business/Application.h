@@ -130,7 +130,8 @@ class Application {
   bool IsLoggedIn() const { return loggedIn_; }
 
   // Accounts: the default (primary) account of kind 0, made by the constructor, and the
-  // account map (kind 1, the logged-in user's, and kind 2, mock accounts by id).
+  // account map (kind 1, the logged-in user's and the other accounts its links name, and
+  // kind 2, mock accounts by id).
   Account& DefaultAccount() const { return *defaultAccount_; }
   // The account the user selected (null: none); windows take it, else the default account.
   Account* SelectedAccount() const { return selectedAccount_; }
@@ -147,10 +148,14 @@ class Application {
   // Mock accounts brought in line with the current configuration's "MockAccounts".
   void UpdateAccounts();
   const std::map<std::string, std::shared_ptr<Account>>& RemovedAccounts() const { return removedAccounts_; }
-  // After login: the user's account takes its links, mock accounts their stored positions,
-  // and every trading account the executor service (message 323). The risk monitors' hooks
-  // go in first: the write-access flag, the quote log and, while the window code has
-  // installed none, the announcements' frame.
+  // The user's other accounts that the login's links name, made (kind 1) before the login
+  // loads the accounts' configurations; each joins the map as a trading account of its own.
+  void AddLinkedAccounts();
+  // After login: the user's account takes its links, the user's other accounts theirs (made
+  // when missing) and ask for their day, mock accounts take their stored positions, and
+  // every trading account the executor service (message 323).
+  // The risk monitors' hooks go in first: the write-access flag, the quote log and, while
+  // the window code has installed none, the announcements' frame.
   void SetUpAccounts();
   // Posts the executor service (null: none) to the account's thread.
   static void SetAccountExecutor(Account& account, Service* executor);
@@ -369,6 +374,9 @@ class Application {
   Account* selectedAccount_ = nullptr;
   std::map<std::string, std::shared_ptr<Account>> accounts_;
   void NotifyAccountAdded(const std::shared_ptr<Account>& account);
+  // Another account of the user's, named by the login's links: a trading account whose
+  // configuration is not the current one.
+  const std::shared_ptr<Account>& AddLinkedAccount(const std::string& id);
   std::map<std::string, std::shared_ptr<Account>> removedAccounts_;
   bool marketOpen_ = true;
   int64_t configLossTime_ = 0;

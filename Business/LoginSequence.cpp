@@ -289,6 +289,8 @@ void LoginSequence::HandLinkRows(QVConfig& config) {
 
 void LoginSequence::Complete() {
   Notice("Loading the settings...");
+  // The trader's other accounts, named by the links, load their configurations with the rest.
+  app_.AddLinkedAccounts();
   std::vector<QVConfig*> configs;
   for (const auto& [id, account] : app_.Accounts())
     if (account->config) configs.push_back(account->config.get());

@@ -433,6 +433,16 @@ void ConfigServer::OnLogin(const std::shared_ptr<Session>& s, const ConfigRow& f
   Send(s, std::move(out));
 }
 
+bool ConfigServer::Trades(const std::string& user, const std::string& account) {
+  if (account == user) return true;
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = users_.find(user);
+  if (it == users_.end()) return false;
+  for (const ConfigRow& link : it->second.links)
+    if (!link.empty() && link[0] == account) return true;
+  return false;
+}
+
 std::string ConfigServer::HistoryReplay(const std::string& account, int32_t from, bool atLogin) {
   std::string out;
   bool ended = false;
@@ -488,14 +498,17 @@ void ConfigServer::OnMessage(const std::shared_ptr<Session>& s, std::string_view
     if (!s->user.empty()) OnCopySettings(s, f);
     return;
   }
-  // Everything else needs a login, and a session writes only its own user's tree.
-  if (s->user.empty() || f.size() < 2 || f[1] != s->user) return;
+  // The day of the user's own account, or of another account the user's links name.
   if (tag == configwire::kHistoryRequest) {
     int32_t from = 0;
-    if (f.size() < 3 || std::from_chars(f[2].data(), f[2].data() + f[2].size(), from).ec != std::errc()) return;
-    Send(s, HistoryReplay(s->user, from, false));
+    if (s->user.empty() || f.size() < 3 || !Trades(s->user, f[1]) ||
+        std::from_chars(f[2].data(), f[2].data() + f[2].size(), from).ec != std::errc())
+      return;
+    Send(s, HistoryReplay(f[1], from, false));
     return;
   }
+  // Everything else needs a login, and a session writes only its own user's tree.
+  if (s->user.empty() || f.size() < 2 || f[1] != s->user) return;
   std::string push;
   {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -63,7 +63,8 @@ class ConfigServer {
   // The day's history of a user's account after a sequence number, as wire rows (tag first:
   // "HA" or "HX", then the account and the fields of config/ConfigWire.h). At login the
   // server replays it from 0 after the rows and ends with HE, RE and LE; a history request
-  // (HQ) replays from its number and ends with HE. Set before Start.
+  // (HQ), for the user's own account or another account its links name, replays from its
+  // number and ends with HE. Set before Start.
   using HistorySource = std::function<std::vector<ConfigRow>(const std::string& account, int32_t fromSequence)>;
   void SetHistorySource(HistorySource source) { history_ = std::move(source); }
   // Administrator texts. The history, once set, follows every later login (each text as AH,
@@ -141,6 +142,8 @@ class ConfigServer {
     std::vector<ConfigRow> linkRows;  // account, link id, key, rest of the row
   };
   void Accept(bool tls = false);
+  // Whether the user may have the account's day: the user's own, or an account of its links.
+  bool Trades(const std::string& user, const std::string& account);
   void OnPasswordChange(const std::shared_ptr<Session>& s, const ConfigRow& f);
   void OnCopySettings(const std::shared_ptr<Session>& s, const ConfigRow& f);
   void Log(const std::string& line);

@@ -64,10 +64,15 @@ struct ExecutorServer::Session {
   std::deque<std::string> out;
   bool writing = false;
   bool closed = false;
-  std::string account;  // after logon
+  // The accounts logged on over this connection (by their 6-column names): the trader's own
+  // and the other accounts the trader trades, each with its own link.
+  std::map<std::string, Logon> logons;
   std::string device;
-  int32_t linkId = 0;
-  bool autoCancel = false;
+  // The link of the account here; null when the account has not logged on over it.
+  Logon* LogonOf(const std::string& account) {
+    auto it = logons.find(account);
+    return it == logons.end() ? nullptr : &it->second;
+  }
   bool scripted = false;  // a device of the scenario, not a connection
   bool halfOpen = false;  // lines read are lost, nothing is written
   size_t queued = 0;      // bytes written to it and not sent yet
@@ -543,7 +548,7 @@ std::string ExecutorServer::Skeleton(const std::string& account, int32_t key, co
 std::vector<std::shared_ptr<ExecutorServer::Session>> ExecutorServer::SessionsOf(const std::string& account) {
   std::vector<std::shared_ptr<Session>> out;
   for (auto& s : sessions_)
-    if (s->account == account) out.push_back(s);
+    if (s->logons.count(account)) out.push_back(s);
   return out;
 }
 
@@ -568,7 +573,7 @@ void ExecutorServer::Reply(const std::string& account, std::string line, Session
     return;
   }
   for (auto& s : sessions_)
-    if (only ? s.get() == only : s->account == account) Write(s, line + "\r\n");
+    if (only ? s.get() == only : s->logons.count(account) != 0) Write(s, line + "\r\n");
 }
 
 void ExecutorServer::Write(const std::shared_ptr<Session>& s, const std::string& bytes) {
@@ -634,9 +639,13 @@ void ExecutorServer::Close(const std::shared_ptr<Session>& s) {
 }
 
 void ExecutorServer::CancelAtLogoff(const Session& s) {
-  if (!s.autoCancel || s.account.empty()) return;
+  for (const auto& [account, logon] : s.logons) CancelAtLogoff(account, logon);
+}
+
+void ExecutorServer::CancelAtLogoff(const std::string& account, const Logon& logon) {
+  if (!logon.autoCancel) return;
   for (auto& [key, o] : orders_)
-    if (o.open > 0 && o.account == s.account && o.linkId == s.linkId && o.tif != kTifGoodTillCanceled)
+    if (o.open > 0 && o.account == account && o.linkId == logon.linkId && o.tif != kTifGoodTillCanceled)
       CancelOrder(o, "CANCELED");
 }
 
@@ -662,12 +671,7 @@ void ExecutorServer::OnLine(const std::shared_ptr<Session>& s, const std::string
   } else if (word == "OTQ") {
     OnWriteRequest(s, line);
   } else if (word == "LOGOUT") {
-    if (!s->account.empty()) accounts_[s->account].ledger.push_back({true, 0, line});
-    // As a broker logs a device off: the orders that go with it are cancelled and told on
-    // its own connection, which closes once that is written.
-    CancelAtLogoff(*s);
-    s->autoCancel = false;
-    CloseWhenWritten(s);
+    OnLogoff(s, line);
   } else if (word == "PING") {
     if (W::Char(line, 41) == 'Q') {
       std::string reply(82, ' ');
@@ -677,6 +681,20 @@ void ExecutorServer::OnLine(const std::shared_ptr<Session>& s, const std::string
       Write(s, reply + "\r\n");
     }
   }
+}
+
+void ExecutorServer::OnLogoff(const std::shared_ptr<Session>& s, const std::string& line) {
+  // The account the record names, else the connection's only one.
+  std::string account = W::TextTrimmed(line, 50, 10).substr(0, 6);
+  if (account.empty() && s->logons.size() == 1) account = s->logons.begin()->first;
+  auto logon = s->logons.find(account);
+  if (logon == s->logons.end()) return;
+  accounts_[account].ledger.push_back({true, 0, line});
+  // As a broker logs a device off: the orders that go with it are cancelled and told on its
+  // own connection, which closes once that is written and no other account is logged on over it.
+  CancelAtLogoff(account, logon->second);
+  s->logons.erase(logon);
+  if (s->logons.empty()) CloseWhenWritten(s);
 }
 
 void ExecutorServer::OnLogon(const std::shared_ptr<Session>& s, const std::string& line) {
@@ -700,20 +718,20 @@ void ExecutorServer::OnLogon(const std::shared_ptr<Session>& s, const std::strin
   if (it == accounts_.end()) return deny("unknown account");
   if (it->second.password != password) return deny("invalid password");
   Account& a = it->second;
-  s->account = account;
   s->device = device;
+  Logon& logon = s->logons[account];
   // A device that names its link keeps it across reconnects; others get the next number.
-  s->linkId = clientLink > 0 ? clientLink : ++a.nextLink;
-  a.nextLink = std::max(a.nextLink, s->linkId);
-  s->autoCancel = W::Char(line, 99) == 'Y';
-  if (a.writeLink == 0) a.writeLink = s->linkId;
+  logon.linkId = clientLink > 0 ? clientLink : ++a.nextLink;
+  a.nextLink = std::max(a.nextLink, logon.linkId);
+  logon.autoCancel = W::Char(line, 99) == 'Y';
+  if (a.writeLink == 0) a.writeLink = logon.linkId;
   a.ledger.push_back({true, 0, line.substr(0, W::kPasswordStart) + std::string(W::kPasswordWidth, '*') +
                                    line.substr(W::kPasswordStart + W::kPasswordWidth)});
   std::string r(113, ' ');
   W::PutText(r, 20, 6, primary);
   W::PutText(r, 30, 10, device);
   W::PutText(r, 40, 10, account);
-  W::PutNumber(r, 50, 10, s->linkId);
+  W::PutNumber(r, 50, 10, logon.linkId);
   W::PutNumber(r, 60, 10, 0);
   W::PutText(r, 72, 10, "LOGON+");
   W::PutNumber(r, 90, 10, a.writeLink);
@@ -732,10 +750,11 @@ void ExecutorServer::OnLogon(const std::shared_ptr<Session>& s, const std::strin
 void ExecutorServer::OnWriteRequest(const std::shared_ptr<Session>& s, const std::string& line) {
   std::string account = W::Text(line, 10, 6);
   auto it = accounts_.find(account);
-  if (it == accounts_.end() || s->account != account) return;
+  Logon* logon = s->LogonOf(account);
+  if (it == accounts_.end() || !logon) return;
   Account& a = it->second;
-  int32_t link = W::Number(line, 30, 10);
-  if (link != s->linkId) link = s->linkId;
+  // Access goes to the link the account has on this connection, whatever the record says.
+  const int32_t link = logon->linkId;
   std::string r(82, ' ');
   W::PutText(r, 10, 6, account);
   W::PutText(r, 20, 6, W::Text(line, 20, 6));
@@ -756,13 +775,15 @@ void ExecutorServer::OnWriteRequest(const std::shared_ptr<Session>& s, const std
 void ExecutorServer::OnOrder(const std::shared_ptr<Session>& s, const std::string& line) {
   ExecutorMessages::MsgReqCreateOrder req(W::Text(line, 20, 6));
   W::ReadCreateOrder(line, req);
+  Logon* logon = s->LogonOf(req.account);
   // A scripted device is the link its record names, as its echo to the other links says.
-  if (s->scripted && req.linkId > 0) s->linkId = req.linkId;
+  if (s->scripted && logon && req.linkId > 0) logon->linkId = req.linkId;
+  const int32_t linkId = logon ? logon->linkId : 0;
   auto it = accounts_.find(req.account);
   auto reject = [&](const std::string& reason, int32_t key) {
     // A refused order of a known account gets its key and stays in the day as ended, so the
     // day's replay brings it back.
-    if (key == 0 && it != accounts_.end() && s->account == req.account) {
+    if (key == 0 && it != accounts_.end() && logon) {
       Order refused;
       refused.key = key = ++nextKey_;
       refused.account = req.account;
@@ -770,7 +791,7 @@ void ExecutorServer::OnOrder(const std::shared_ptr<Session>& s, const std::strin
       refused.side = req.side;
       refused.shares = std::max(req.shares, 0);
       refused.price = req.price;
-      refused.linkId = s->linkId;
+      refused.linkId = linkId;
       refused.referenceId = req.referenceId;
       refused.marketCode = req.market;
       refused.open = 0;
@@ -780,7 +801,7 @@ void ExecutorServer::OnOrder(const std::shared_ptr<Session>& s, const std::strin
     W::PutNumber(r, 10, 10, req.referenceId);
     W::PutNumber(r, 32, 9, req.shares);
     W::PutNumber(r, 41, 10, req.linkId);
-    W::PutNumber(r, 51, 10, s->linkId);
+    W::PutNumber(r, 51, 10, linkId);
     r.resize(164, ' ');
     W::PutText(r, 100, 32, reason);
     W::PutText(r, 132, 32, "nimbrel-sim");
@@ -789,7 +810,7 @@ void ExecutorServer::OnOrder(const std::shared_ptr<Session>& s, const std::strin
     else
       Write(s, r + "\r\n");
   };
-  if (it == accounts_.end() || s->account != req.account) return reject("unknown account", 0);
+  if (it == accounts_.end() || !logon) return reject("unknown account", 0);
   Account& a = it->second;
   a.ledger.push_back({true, 0, line});
   // The order goes to the account's other devices as it came.
@@ -806,7 +827,7 @@ void ExecutorServer::OnOrder(const std::shared_ptr<Session>& s, const std::strin
       }
     return;
   }
-  if (a.writeLink != s->linkId && !s->scripted) return reject("no write access", 0);
+  if (a.writeLink != linkId && !s->scripted) return reject("no write access", 0);
   if (req.shares <= 0) return reject("invalid shares", 0);
   if (req.side == 'T' && !a.shortAllowed) return reject("short not permissioned", 0);
   double value = req.shares * (req.isMarket ? (offers_[req.symbol].empty() ? 0 : offers_[req.symbol][0].price) : req.price);
@@ -834,7 +855,7 @@ void ExecutorServer::OnOrder(const std::shared_ptr<Session>& s, const std::strin
   o.price = req.price;
   o.market = req.isMarket || req.price == 0.0;
   o.tif = req.timeInForce;
-  o.linkId = s->linkId;
+  o.linkId = linkId;
   o.referenceId = req.referenceId;
   o.contra = req.contra;
   o.marketCode = req.market;
@@ -914,9 +935,8 @@ void ExecutorServer::DeviceOrder(const std::string& account, const std::string& 
   auto it = accounts_.find(account.substr(0, 6));
   if (it == accounts_.end()) return;
   auto device = std::make_shared<Session>(tcp::socket(net_->io));
-  device->account = it->first;
+  device->logons[it->first].linkId = ++it->second.nextLink;
   device->device = "SCRIPTED";
-  device->linkId = ++it->second.nextLink;
   device->scripted = true;
   OnOrder(device, orderRecord);
   MatchPendingComplex();
@@ -1154,7 +1174,7 @@ void ExecutorServer::ShareBook(std::shared_ptr<ScenarioBook> book) {
 
 void ExecutorServer::OnCancel(const std::shared_ptr<Session>& s, const std::string& line) {
   std::string account = W::Text(line, 20, 6);
-  if (s->account != account) return;
+  if (!s->LogonOf(account)) return;
   accounts_[account].ledger.push_back({true, 0, line});
   for (auto& other : SessionsOf(account))
     if (other != s) Write(other, line + "\r\n");

@@ -1,7 +1,8 @@
 #pragma once
 // Simulated order executor: speaks the executor's fixed-width records on 127.0.0.1 (plain
-// TCP or TLS) on its own Asio thread. Accounts with passwords, logons with device links and
-// one write-access holder per account, order records matched against a per-symbol book of
+// TCP or TLS) on its own Asio thread. Accounts with passwords, logons with device links (a
+// connection carries the logons of every account its trader trades) and one write-access
+// holder per account, order records matched against a per-symbol book of
 // scripted contra liquidity and resting orders (price-time priority; market, limit, IOC, FOK,
 // day/GTC and timed orders), cancels, rejects, kills, pings, and one day ledger per account.
 // Tests drive it through this interface; nimbrel-sim loads a scenario file.
@@ -179,6 +180,11 @@ class ExecutorServer : public MarketListener {
 
  private:
   struct Session;
+  // One account's logon over a connection.
+  struct Logon {
+    int32_t linkId = 0;
+    bool autoCancel = false;
+  };
   struct Order {
     int32_t key = 0;
     std::string account;
@@ -236,6 +242,7 @@ class ExecutorServer : public MarketListener {
   void OnData(const std::shared_ptr<Session>& s);
   void OnLine(const std::shared_ptr<Session>& s, const std::string& line);
   void OnLogon(const std::shared_ptr<Session>& s, const std::string& line);
+  void OnLogoff(const std::shared_ptr<Session>& s, const std::string& line);
   void OnOrder(const std::shared_ptr<Session>& s, const std::string& line);
   void OnCancel(const std::shared_ptr<Session>& s, const std::string& line);
   void OnWriteRequest(const std::shared_ptr<Session>& s, const std::string& line);
@@ -246,8 +253,10 @@ class ExecutorServer : public MarketListener {
   void Flush(const std::shared_ptr<Session>& s);
   void Close(const std::shared_ptr<Session>& s);
   void CancelOrder(Order& o, const char* word);
-  // The link's orders that go with its logoff (all but good-till-cancelled ones).
+  // The links' orders that go with their logoff (all but good-till-cancelled ones): of every
+  // account logged on over the connection, or of one.
   void CancelAtLogoff(const Session& s);
+  void CancelAtLogoff(const std::string& account, const Logon& logon);
   void CloseWhenWritten(const std::shared_ptr<Session>& s);
   // The market's hours and halts: whether the symbol (an option by its underlier) trades now.
   bool Trading(const std::string& symbol) const;

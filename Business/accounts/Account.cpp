@@ -17,6 +17,7 @@
 #include "Business/accounts/UnderlierGroup.h"
 #include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
+#include "config/ConfigMessages.h"
 #include "config/ConfigRecords.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigQuotes.h"
@@ -397,6 +398,15 @@ bool Account::PostToExecutor(NBPtr::buffer_ptr message) {
     postedOrderIds.insert(static_cast<const ExecutorMessages::MsgReqCreateOrder*>(m)->referenceId);
   NimbrelTrader::N_Buffer* item = message.release();
   if (executor->PostCallItem(executor->Slot(), item)) return true;
+  item->Release();
+  return false;
+}
+
+bool Account::RequestHistory(int32_t from) {
+  if (!configService) return false;
+  NimbrelTrader::N_Buffer* item = BuildMessage<ConfigMessages::MsgReqHistory>(name, from);
+  if (!item) return false;
+  if (configService->PostCallItem(configService->Slot(), item)) return true;
   item->Release();
   return false;
 }

@@ -297,6 +297,9 @@ class Account : public Observer,
 
   // Sends a request to the executor service (false: no service or not queued).
   bool PostToExecutor(NBPtr::buffer_ptr message);
+  // Asks the configuration server for the account's day after that executor sequence number
+  // (false: no configuration service, or not queued).
+  bool RequestHistory(int32_t from);
   // A call on the account's thread after delay ticks (dropped once the account is gone).
   void PostDelayed(std::function<void()> fn, int64_t delay);
   // Delivers a message to the account's observers.

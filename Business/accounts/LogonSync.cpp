@@ -51,10 +51,7 @@ void ExecutorLogonAcceptedDependency::Start() {
   }
   if (c < e) {
     account->Log(kCategory, "Rerequesting config messages");
-    if (Service* config = account->configService) {
-      NimbrelTrader::N_Buffer* item = BuildMessage<ConfigMessages::MsgReqHistory>(account->name, c);
-      if (item && !config->PostCallItem(config->Slot(), item)) item->Release();
-    }
+    account->RequestHistory(c);
     return;
   }
   // The account is ahead of the executor (its day was restarted): nothing would ever bring

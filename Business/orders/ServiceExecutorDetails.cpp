@@ -545,7 +545,7 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseLogonAccepted(std::string_view li
     if (!v.empty()) m->logonValue = W::Number(line, 100, 12);
   }
   m->service = executor_;
-  accountText = m->linkAccount;
+  accountText = m->account.empty() ? m->linkAccount : m->account;
   SetIsRemotelyLoggedOffDrv(false);
   executor_->MarkRemotelyLoggedOff();
   return p;
@@ -778,7 +778,7 @@ void ServiceExecutorDetails::ManualExecutor(const Message* message) {
         m->linkValue = 0;
         Deliver(p);
       }
-      accountText = r.account;
+      accountText = r.primaryAccount.empty() ? r.account : r.primaryAccount;
       executor_->MarkRemotelyLoggedOff();
       break;
     }

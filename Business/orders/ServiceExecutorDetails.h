@@ -59,6 +59,8 @@ class ServiceExecutorDetails : public CRLFServiceDetails {
   // Multi-link mode: the link and sequence columns of the replies are read.
   bool multiLink = false;
 
+  // The label of the connection's log lines: the trader whose logons it carries (the primary
+  // account of the accepted logons), not whichever of the trader's accounts logged on last.
   std::string accountText;
   std::string pingAccount;
   char cancelAtLogoffLetter = 'Y';

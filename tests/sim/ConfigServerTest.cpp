@@ -131,9 +131,11 @@ TEST_F(ConfigServerTest, LoginAppliesTheTreeAndKeepsThePasswordOutOfTracesAndLog
   EXPECT_EQ(c.soes->value, 30);
   EXPECT_EQ(c.symbol->value, "AAPL");
   EXPECT_NE(c.shave->FindValue("MSFT"), nullptr);
-  // The demo account's executor link comes with the login reply.
-  EXPECT_EQ(c.recorder->Count(kRspAccountLink), 1);
+  // The demo trader's executor links come with the login reply: its own account's and its
+  // second account's, which logs on with the trader's logon.
+  EXPECT_EQ(c.recorder->Count(kRspAccountLink), 2);
   EXPECT_NE(Traces().find("AL|demo|1|Desk|0|demo"), std::string::npos);
+  EXPECT_NE(Traces().find("AL|DEMO1|2|Swing|0|demo"), std::string::npos);
   // A link line outside a user, or with a malformed number, spoils the seed.
   nbsim::ConfigServer other;
   for (const char* bad : {"Config Snapshot 1\n@link|a|1|Desk|0|a\n", "Config Snapshot 1\n@user|a|h\n@link|a|x|Desk|0|a\n",
@@ -142,6 +144,34 @@ TEST_F(ConfigServerTest, LoginAppliesTheTreeAndKeepsThePasswordOutOfTracesAndLog
   std::string traces = Traces();
   EXPECT_NE(traces.find("RW|DefaultSymbol|AAPL"), std::string::npos) << "rows are traced";
   EXPECT_EQ(traces.find("|demo|demo|"), std::string::npos) << "the login never is";
+}
+
+// A history request replays the day of the user's own account or of an account its links
+// name; another user's account is not answered.
+TEST_F(ConfigServerTest, HistoryRequestsAnswerOnlyTheUsersAccounts) {
+  server.AddUser("other", "pw");
+  server.SetHistorySource([](const std::string& account, int32_t from) {
+    return std::vector<ConfigRow>{{"HE", account, std::to_string(from + 7)}};
+  });
+  Client c(strand, server.Port(), "demo", "demo", true);
+  ASSERT_TRUE(c.WaitLoggedIn());
+  std::vector<std::string> ended;
+  OnStrand(strand, [&] {
+    c.recorder->on = [&](const Message* m) {
+      if (m->type == kRspRemoteExecutionsEnd)
+        ended.push_back(static_cast<const MsgRspAccountMark*>(m)->account + " " +
+                        std::to_string(static_cast<const MsgRspAccountMark*>(m)->sequence));
+    };
+  });
+  ASSERT_TRUE(PumpUntil([&] { return c.recorder->Count(kRspLocalEnd) >= 1; }));  // the login's replay is over
+  ended.clear();
+  for (auto [account, from] : {std::pair{"other", 1}, std::pair{"DEMO1", 2}, std::pair{"demo", 3}})
+    OnStrand(strand, [&, account = std::string(account), from = from] {
+      NimbrelTrader::N_Buffer* item = BuildMessage<MsgReqHistory>(account, from);
+      if (item && !c.service->PostCallItem(c.service->Slot(), item)) item->Release();
+    });
+  ASSERT_TRUE(PumpUntil([&] { return ended.size() >= 2; }));
+  EXPECT_EQ(ended, (std::vector<std::string>{"DEMO1 9", "demo 10"}));
 }
 
 TEST_F(ConfigServerTest, WrongPasswordIsRefusedAndSendsNoRows) {

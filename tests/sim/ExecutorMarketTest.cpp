@@ -2,8 +2,9 @@
 // workstation's own records: stops held until the walk trades through them (trailing ones
 // following it), cancels of held stops, orders held through a halt and the closed hours,
 // option and complex orders filled inside the books, a connection that does not read dropped
-// at its bound, and the logoff's cancels told before the connection closes. The test thread
-// steps the walk; every wait ends on what it waits for.
+// at its bound, the logoff's cancels told before the connection closes, and the trader's
+// accounts logged off one at a time over one connection. The test thread steps the walk;
+// every wait ends on what it waits for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -157,15 +158,30 @@ struct Link : simtest::BlockingClient {
     W::WriteLogon(m, "1.0", out);
     return Write(out + "\r\n") && Next("LOGON+").has_value();
   }
+  // Another account the trader trades, logged on over the same connection with the trader as
+  // its primary account and a link of its own.
+  bool AlsoLogOn(const std::string& name, int32_t linkId, bool autoCancel = false, const std::string& password = "pw") {
+    ExecutorMessages::MsgReqLogon m(name);
+    m.primaryAccount = account;
+    m.password = password;
+    m.deviceId = "TEST";
+    m.linkId = linkId;
+    m.autoCancelAtLogoff = autoCancel;
+    std::string out;
+    W::WriteLogon(m, "1.0", out);
+    return Write(out + "\r\n") && Next("LOGON+").has_value();
+  }
   bool Send(const Ticket& t) { return Write(Record(t)); }
   bool Cancel(int32_t key) {
     ExecutorMessages::MsgReqCancelOrder m(key, account, account, 0, 0);
     std::string out;
     return W::WriteCancelOrder(m, out) && Write(out + "\r\n");
   }
-  bool LogOff() {
-    ExecutorMessages::MsgReqLogoff m(account);
-    m.primaryAccount = m.account = account;
+  bool LogOff() { return LogOff(account); }
+  bool LogOff(const std::string& name) {
+    ExecutorMessages::MsgReqLogoff m(name);
+    m.primaryAccount = account;
+    m.account = name;
     std::string out;
     W::WriteLogoff(m, out);
     return Write(out + "\r\n");
@@ -515,6 +531,45 @@ TEST(ExecutorLogoffTest, TheLogoffsCancelsAreToldOnItsConnection) {
   EXPECT_FALSE(link.Line());
   EXPECT_TRUE(link.closed);
   EXPECT_EQ(sim.RestingOrders("IBM"), 1);
+}
+
+// One connection carries the logons of the trader's accounts, each on its own link: the second
+// account's logoff cancels its orders that go with it and leaves the connection to the trader,
+// whose orders are still taken; the last logoff closes the connection.
+TEST(ExecutorLogoffTest, OneAccountsLogoffLeavesTheConnectionToTheOthers) {
+  nbsim::ExecutorServer sim;
+  sim.AddAccount("ACCT1", "pw", true, 1e9);
+  sim.AddAccount("ACCT2", "pw", true, 1e9);
+  const uint16_t port = sim.Start(0);
+  ASSERT_NE(port, 0);
+  Link link;
+  ASSERT_TRUE(link.LogOn(port, "ACCT1", true));
+  ASSERT_TRUE(link.AlsoLogOn("ACCT2", 2, true));
+  EXPECT_EQ(sim.Connections(), 1);
+  auto sent = [&](const std::string& account, double price, int32_t reference) {
+    Ticket t = Order("IBM", 'B', 100, price, "NSDQ", reference);
+    t.account = account;
+    std::optional<Reply> r;
+    if (link.Send(t)) r = link.Next("SENT");
+    return r ? r->Key() : 0;
+  };
+  const int32_t first = sent("ACCT1", 9.00, 1), second = sent("ACCT2", 8.00, 2);
+  ASSERT_NE(first, 0);
+  ASSERT_NE(second, 0);
+
+  ASSERT_TRUE(link.LogOff("ACCT2"));
+  const std::optional<Reply> canceled = link.Next("CANCELED");
+  ASSERT_TRUE(canceled) << "the cancel was not told";
+  EXPECT_EQ(canceled->Key(), second);
+  EXPECT_NE(sent("ACCT1", 7.00, 3), 0) << "the trader's logon went with the other account's";
+  EXPECT_EQ(sim.RestingOrders("IBM"), 2);
+  EXPECT_EQ(sim.Connections(), 1);
+
+  ASSERT_TRUE(link.LogOff("ACCT1"));
+  while (link.Line()) {
+  }
+  EXPECT_TRUE(link.closed);
+  EXPECT_EQ(sim.RestingOrders("IBM"), 0);
 }
 
 // The simulator as scripts/run starts it, its session ten minutes into the open at sixty

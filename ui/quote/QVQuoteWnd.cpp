@@ -208,6 +208,7 @@ QVQuoteWnd::QVQuoteWnd()
 
 QVQuoteWnd::~QVQuoteWnd() {
   configAttachment_ = attachment();
+  applicationAttachment_ = attachment();
   onInvalidate = nullptr;
   onRefreshed = nullptr;
   embeddedTimeAndSales = nullptr;
@@ -261,6 +262,8 @@ bool QVQuoteWnd::BoxSettingsChanged(const std::set<ConfigValue*>& changed) {
 bool QVQuoteWnd::Create(std::shared_ptr<Layout> given) {
   if (!given) return false;
   if (config && !configAttachment_) configAttachment_ = config->AttachReturningAttachment(observer_.get(), {ObserverSet::kAll});
+  if (Application* app = Application::Get(); app && !applicationAttachment_)
+    applicationAttachment_ = app->Subscribe(observer_.get());
   if (given->windowKind == QVQuoteWndKind()) layout = given;  // given is not null here
   windowKind = given->windowTypeName == "Quote2" ? kKindMontage : kKindLevel1;
   if (windowKind == kKindMontage) {

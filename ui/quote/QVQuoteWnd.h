@@ -562,6 +562,9 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   std::unique_ptr<WindowObserverImpl> observer_;
   // The configuration's change notices: a change of the level 2 boxes settings is taken at once.
   attachment configAttachment_;
+  // The application's notices: the selected account (the window follows it) and the trading
+  // session.
+  attachment applicationAttachment_;
   bool BoxSettingsChanged(const std::set<ConfigValue*>& changed);
   // The window's own part of a message; false when the message ends there.
   bool ApplyWindowMessage(const Message& message);

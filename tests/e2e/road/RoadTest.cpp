@@ -1090,5 +1090,6 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/ChartOrderRoadSteps.h"
 #include "tests/e2e/road/ComplexOrderRoadSteps.h"
 #include "tests/e2e/road/SettingsRoadSteps.h"
+#include "tests/e2e/road/SecondAccountRoadSteps.h"
 
 }  // namespace

@@ -2,7 +2,10 @@
 // beside a minimal Qt Widgets window, in interleaved rounds on one private Xvfb.
 //
 //   startup_bench [--rounds N] [--idle-seconds S] [--program PATH] [--baseline PATH] [--wrap CMD]
+//                 [--moving]
 //
+// --moving runs the simulator's moving market instead of a still one: the idle window's
+// figures are then those of the demo layout following the market.
 // --program measures another build of the program; --baseline adds one more (an older one,
 // for before and after), measured in the same interleaved rounds. --wrap runs the program
 // under a command (an absolute path, then its words split at blanks), as
@@ -367,13 +370,21 @@ int main(int argc, char** argv) {
   std::string programPath = NB_PROGRAM;
   std::string baselinePath;
   std::vector<std::string> wrap;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--program")) programPath = argv[i + 1];
-    if (!std::strcmp(argv[i], "--baseline")) baselinePath = argv[i + 1];
-    if (!std::strcmp(argv[i], "--rounds")) rounds = std::atoi(argv[i + 1]);
-    if (!std::strcmp(argv[i], "--idle-seconds")) idleSeconds = std::atoi(argv[i + 1]);
-    if (!std::strcmp(argv[i], "--wrap")) {
-      std::istringstream words(argv[i + 1]);
+  bool moving = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (!std::strcmp(argv[i], "--moving")) {
+      moving = true;
+      continue;
+    }
+    if (!value) break;
+    ++i;
+    if (!std::strcmp(argv[i - 1], "--program")) programPath = value;
+    if (!std::strcmp(argv[i - 1], "--baseline")) baselinePath = value;
+    if (!std::strcmp(argv[i - 1], "--rounds")) rounds = std::atoi(value);
+    if (!std::strcmp(argv[i - 1], "--idle-seconds")) idleSeconds = std::atoi(value);
+    if (!std::strcmp(argv[i - 1], "--wrap")) {
+      std::istringstream words(value);
       for (std::string w; words >> w;) wrap.push_back(w);
       stopGraceSteps = 2400;
     }
@@ -392,8 +403,10 @@ int main(int argc, char** argv) {
 
   int fds[2];
   if (::pipe(fds) != 0) return 1;
-  // A still market: the idle figures count the program's own wake-ups, not quotes.
-  const pid_t sim = Spawn({NB_SIMULATOR, "--config-port", "0", "--executor-port", "0", "--still"}, fds[1]);
+  // A still market unless --moving: the idle figures then count the program's own wake-ups, not quotes.
+  std::vector<std::string> simArgs{NB_SIMULATOR, "--config-port", "0", "--executor-port", "0"};
+  if (!moving) simArgs.push_back("--still");
+  const pid_t sim = Spawn(simArgs, fds[1]);
   ::close(fds[1]);
   std::string configPort, executorPort, text;
   char buf[256];

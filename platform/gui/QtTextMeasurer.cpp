@@ -7,11 +7,15 @@
 #include <vector>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QList>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QGlyphRun>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QTextLayout>
+#include <QtGui/QTextOption>
 
 #include "platform/gui/GdiQt.h"
 
@@ -42,6 +46,11 @@ struct KnownTextWidth {
   uint32_t font = 0;  // the font's id; 0: unused
   std::u16string text;
   int width = 0;
+  // The text shaped, made at its first drawing: glyphs and their places from the baseline's
+  // start, drawn again as they are (shaping is most of a short text's drawing).
+  bool laidOut = false;
+  QList<QGlyphRun> runs;
+  qreal ascent = 0;
 };
 
 constexpr size_t kMaxKnownTextFonts = 64;
@@ -58,7 +67,9 @@ struct KnownTexts {
     // Fonts are let go only while the application that made them is there.
     if (QCoreApplication::instance()) return;
     static auto* const kept = new std::vector<std::unique_ptr<KnownTextFont>>;
+    static auto* const keptWidths = new std::vector<std::vector<KnownTextWidth>>;
     for (auto& f : fonts) kept->push_back(std::move(f));
+    keptWidths->push_back(std::move(widths));
   }
   void Check() {
     const uint64_t now = OffDrawGraphics::TextRenderer::FactoryGeneration();
@@ -197,15 +208,38 @@ TextMetrics QtTextMeasurer::GetTextMetrics(const TextFont& font) {
 }
 
 namespace {
-int WidthOf(const KnownTextFont& f, const std::u16string& text) {
+KnownTextWidth& KnownText(const KnownTextFont& f, const std::u16string& text) {
   std::vector<KnownTextWidth>& widths = t_known.widths;
   if (widths.empty()) widths.resize(kKnownTextWidths);
   KnownTextWidth& w = widths[WidthSlot(text, f.id)];
-  if (w.font == f.id && w.text == text) return w.width;
+  if (w.font == f.id && w.text == text) return w;
   w.width = f.fm.horizontalAdvance(ToQString(text));
   w.font = f.id;
   w.text = text;
-  return w.width;
+  w.laidOut = false;
+  w.runs.clear();
+  return w;
+}
+
+int WidthOf(const KnownTextFont& f, const std::u16string& text) { return KnownText(f, text).width; }
+
+// Texts with control characters (tabs, line ends) are drawn as the painter draws them.
+bool PlainLine(const std::u16string& text) {
+  return std::none_of(text.begin(), text.end(), [](char16_t c) { return c < 0x20; });
+}
+
+void LayOut(KnownTextWidth& k, const QFont& font) {
+  k.laidOut = true;
+  QTextLayout layout(ToQString(k.text), font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  if (!line.isValid()) return;
+  k.ascent = line.ascent();
+  k.runs = layout.glyphRuns();
 }
 }  // namespace
 
@@ -237,7 +271,13 @@ void QtTextMeasurer::TextOut(const TextSurface& surface, const TextFont& font, C
   } else if (align & TextFlags::kAlignBottom) {
     baseline = y - tm.tmDescent;
   }
-  painter.drawText(QPoint(left, baseline), ToQString(text));
+  if (!PlainLine(text)) {
+    painter.drawText(QPoint(left, baseline), ToQString(text));
+    return;
+  }
+  KnownTextWidth& k = KnownText(f, text);
+  if (!k.laidOut) LayOut(k, f.font);
+  for (const QGlyphRun& run : k.runs) painter.drawGlyphRun(QPointF(left, baseline - k.ascent), run);
 }
 
 void QtTextMeasurer::DrawText(const TextSurface& surface, const TextFont& font, COLORREF colour, const RECT& rect,

@@ -249,13 +249,17 @@ void ClickText::OnMouseLeave() {
 void ClickText::Draw(OffDrawGraphics::Canvas& canvas) {
   RECT overlap;
   if (!VisibleOverlap(canvas.GetRect(), overlap)) return;
-  for (Picture* p : {&normalPicture, &hotPicture, &pressedPicture, &focusPicture, &image})
-    if (*p && ((*p)->GetWidth() != width || (*p)->GetHeight() != height)) (*p)->Make(width, height);
+  // A picture is made at the element's size when it is first drawn: the hot, pressed and
+  // focus faces of most elements are never shown between two changes of their style.
+  const auto shown = [this](const Picture& p) -> const Picture& {
+    if (p && (p->GetWidth() != width || p->GetHeight() != height)) p->Make(width, height);
+    return p;
+  };
   const Picture& face = hover && pressed ? pressedPicture : hover && enabled ? hotPicture : normalPicture;
   const BitsView view = canvas.GetView();
-  if (face) face->ApplyWhole(view, x, y);
-  if (enabled && focused && focusPicture) focusPicture->ApplyWhole(view, x, y);
-  if (image) image->ApplyWhole(view, x, y);
+  if (face) shown(face)->ApplyWhole(view, x, y);
+  if (enabled && focused && focusPicture) shown(focusPicture)->ApplyWhole(view, x, y);
+  if (image) shown(image)->ApplyWhole(view, x, y);
   if (background) view.FillRect(overlap, GraphicsUnits::ToArgb(*background));
   DrawTextPart(canvas, colour, POINT{0, 0});
 }

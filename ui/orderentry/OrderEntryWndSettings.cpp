@@ -9,6 +9,7 @@
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigStyle.h"
 #include "config/QVConfigTrading.h"
+#include "runtime/DpiPoints.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/EditSpin.h"
 #include "ui/controls/QVComboCtrl.h"
@@ -17,6 +18,7 @@
 #include "ui/controls/Units.h"
 #include "ui/frame/Group.h"
 #include "ui/draw/NightTradingPic.h"
+#include "ui/draw/UIStyle.h"
 #include "ui/orderentry/MouseStylePopup.h"
 #include "ui/orderentry/OrderEntryPages.h"
 #include "ui/orderentry/OrderEntryRoutesPage.h"
@@ -387,10 +389,28 @@ void QVOrderEntryWnd2::ApplyButtonLooks() {
 void QVOrderEntryWnd2::InvalidateClient() {
   auto& i = *impl;
   if (i.newStyle) {
-    // The looks and pictures are drawn again (the screen or the scheme may have changed).
-    ApplyButtonLooks();
-    for (auto& [id, d] : i.dropsById) d->Impl().BuildButtons();
-    for (auto& [id, sp] : i.spinsById) sp->Impl().BuildButtons();
+    // The looks and pictures are made again when the screen, the scheme or the colours changed.
+    QVConfig* config = QVConfig::current;
+    QVOrderEntryWnd2Impl::Looks now;
+    now.text = i.textColour;
+    now.foreground = i.foregroundColour;
+    now.buy = i.buyColour;
+    now.sell = i.sellColour;
+    now.solid = config && config->Settings().OEWindowUseSolidButtons.value;
+    now.sendSells = IsSellSideChar(Ticket().side);
+    now.buttons = {i.bidText.get(), i.askText.get(), i.cancelOrderButton.get(),
+                   i.sendButton.get(), i.buyButton.get(), i.sellButton.get()};
+    now.style = GetUIStyle();
+    now.dpi = GetScreenDpi();
+    if (i.looksMade != now) {
+      i.looksMade = now;
+      ApplyButtonLooks();
+    }
+    if (const std::pair screen{now.style, now.dpi}; i.picturesMade != screen) {
+      i.picturesMade = screen;
+      for (auto& [id, d] : i.dropsById) d->Impl().BuildButtons();
+      for (auto& [id, sp] : i.spinsById) sp->Impl().BuildButtons();
+    }
   }
   i.relayoutAsked = true;
   ScheduleSettingsApply();

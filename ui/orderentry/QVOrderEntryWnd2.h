@@ -8,9 +8,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "Business/accounts/PendingSupervisor.h"
@@ -188,6 +190,17 @@ class QVOrderEntryWnd2Impl {
   // The large popup hosting the ticket (set and cleared by the popup): the pin and the frame's
   // moves reach it.
   MouseStylePopup* hostPopup = nullptr;
+  // What the buttons' looks and the controls' pictures were last made for: a repaint of the
+  // ticket makes them again only when one of these changed (making them is most of a paint).
+  struct Looks {
+    COLORREF text = 0, foreground = 0, buy = 0, sell = 0;
+    bool solid = false, sendSells = false;
+    std::array<const void*, 6> buttons{};
+    int style = 0, dpi = 0;
+    bool operator==(const Looks&) const = default;
+  };
+  std::optional<Looks> looksMade;
+  std::optional<std::pair<int, int>> picturesMade;  // the scheme and the screen's dots per inch
   // What the last layout pass depended on (the apply skips the pass while all are unchanged).
   SIZE sizeAtLastLayout{-1, -1};
   bool buyRightAtLastLayout = false;

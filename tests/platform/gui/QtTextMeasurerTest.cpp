@@ -4,6 +4,8 @@
 
 #include <QtGui/QFont>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 
 #include "GuiTestApp.h"
 
@@ -88,6 +90,52 @@ TEST_F(QtTextMeasurerTest, TextsInARowDrawAsEachAlone) {
   };
   EXPECT_GT(inked(a), 20);
   EXPECT_GT(inked(b), 20);
+}
+
+// A text drawn again comes from its kept shaping: each drawing, the first and the later ones,
+// has the pixels of the painter's own drawing of the text at its baseline.
+TEST_F(QtTextMeasurerTest, ATextDrawnAgainLandsAsThePaintersOwnDrawing) {
+  using namespace OffDrawGraphics;
+  const TextFont bold{"Liberation Sans", 13, 700};
+  const TextFont underlined{"Liberation Sans", 12, 400, true, true};
+  struct Case {
+    const TextFont* font;
+    uint32_t align;
+    const char16_t* text;
+  };
+  const Case cases[] = {
+      {&font, TextFlags::kAlignLeft, u"43,300.25"},
+      {&bold, TextFlags::kAlignRight, u"AAPL +1.25"},
+      {&underlined, TextFlags::kAlignCenter, u"Wij fi ffl"},
+      {&font, TextFlags::kAlignBaseline, u"\u00e9t\u00e9 \u05e9\u05dc\u05d5\u05dd"},
+      {&font, TextFlags::kAlignLeft, u"a\tb"},
+  };
+  constexpr int kWidth = 160, kHeight = 30;
+  QtTextMeasurer r;
+  for (const Case& c : cases) {
+    const std::u16string text = c.text;
+    const SIZE extent = r.GetTextExtent(text, *c.font);
+    const TextMetrics m = r.GetTextMetrics(*c.font);
+    const int x = 80, y = 20;
+    int left = x;
+    if ((c.align & TextFlags::kAlignCenter) == TextFlags::kAlignCenter) left = x - extent.cx / 2;
+    else if (c.align & TextFlags::kAlignRight) left = x - extent.cx;
+    const int baseline = (c.align & TextFlags::kAlignBaseline) == TextFlags::kAlignBaseline ? y : y + m.tmAscent;
+    std::vector<uint32_t> own(kWidth * kHeight * 2, 0xFF203040u);
+    {
+      QImage image(reinterpret_cast<uchar*>(own.data()), kWidth, kHeight * 2, kWidth * 4,
+                   QImage::Format_ARGB32_Premultiplied);
+      QPainter painter(&image);
+      painter.setFont(plat::QtFontFor(QtTextMeasurer::LogFontOf(*c.font)));
+      painter.setPen(QColor(0x40, 0xC0, 0xFF));
+      painter.drawText(QPoint(left, baseline), QString::fromStdU16String(text));
+    }
+    for (int round = 0; round < 2; ++round) {
+      std::vector<uint32_t> px(kWidth * kHeight * 2, 0xFF203040u);
+      r.TextOut({px.data(), kWidth, kHeight * 2}, *c.font, RGB(0x40, 0xC0, 0xFF), x, y, c.align, text);
+      EXPECT_EQ(px, own) << round << " " << QString::fromStdU16String(text).toStdString();
+    }
+  }
 }
 
 TEST_F(QtTextMeasurerTest, FormattedDrawingCollapsesDoubleAmpersand) {

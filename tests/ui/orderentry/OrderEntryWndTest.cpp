@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
@@ -20,10 +21,12 @@
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/QueuePump.h"
+#include "ui/controls/EditDrop.h"
 #include "ui/controls/EditSpin.h"
 #include "ui/controls/QVComboCtrl.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEText.h"
+#include "ui/draw/UIStyle.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/Increments.h"
 #include "ui/orderentry/OrderEntryRoutesPage.h"
@@ -574,6 +577,45 @@ void PressDrawnButton(QVOrderEntryWnd2& w, const ClickText& button) {
     msg.lParam = at;
     w.PreTranslateMessage(&msg);
   }
+}
+
+// A repaint of the ticket (each activation asks for one) makes the buttons' looks and the
+// controls' pictures again only when what they show changed: the side's send colour, the
+// scheme or the screen.
+TEST_F(TicketFixture, ARepaintMakesThePicturesAgainOnlyWhenWhatTheyShowChanged) {
+  auto w = Open("Order Entry 4", RECT{0, 0, 417, 150});
+  ASSERT_TRUE(w);
+  fake.Advance(100);
+  auto& impl = w->Impl();
+  ASSERT_TRUE(impl.newStyle && impl.sendButton && !impl.dropsById.empty() && !impl.spinsById.empty());
+  const auto controls = [&] {
+    std::vector<const void*> p;
+    for (auto& [id, d] : impl.dropsById) p.push_back(d->Impl().hoverCaption.get());
+    for (auto& [id, sp] : impl.spinsById) p.push_back(sp->Impl().hover[1].get());
+    return p;
+  };
+  const auto send = [&] { return impl.sendButton->normalPicture.get(); };
+  w->Ticket().side = 'B';
+  w->InvalidateClient();
+  const std::vector<const void*> made = controls();
+  const void* buySend = send();
+  w->InvalidateClient();
+  w->InvalidateClient();
+  EXPECT_EQ(controls(), made);
+  EXPECT_EQ(send(), buySend);
+
+  w->Ticket().side = 'S';
+  w->InvalidateClient();
+  EXPECT_NE(send(), buySend);
+  EXPECT_EQ(controls(), made);
+
+  const int32_t style = GetUIStyle();
+  SetUIStyle(style >= 3 ? 1 : 3);
+  w->InvalidateClient();
+  const std::vector<const void*> restyled = controls();
+  ClearUIStyleSettings();
+  if (GetUIStyle() != style) SetUIStyle(style);
+  for (size_t i = 0; i < made.size(); ++i) EXPECT_NE(restyled[i], made[i]) << i;
 }
 
 TEST_F(TicketFixture, TheDrawnButtonsTakeMousePresses) {

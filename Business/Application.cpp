@@ -429,6 +429,7 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
   hooks.vpnSwitch = [this](bool on) { useVpn = on; };
   hooks.updateMockAccounts = [this] { UpdateAccounts(); };
   hooks.connectionLost = [this] { CheckTradingConnectionStatus(); };
+  hooks.connectionEstablished = [this] { configLossTime_ = 0; };
   hooks.marketAlias = [](const std::string& code) { return GetMarketAlias(code); };
   hooks.serverChange = [this](char kind, const std::string& id, const std::string& host) {
     OnServerChange(kind, id, host);

@@ -464,7 +464,10 @@ void QVConfig::HandleMessage(const Message* message) {
   switch (message->type) {
     case InternalMessages::kConnectionEstablished: {
       auto* m = dynamic_cast<const InternalMessages::MsgConnectionEstablished*>(message);
-      if (isCurrent_ && m && link_ && static_cast<Observable*>(m->service) == link_->MessageSource()) SendRelogin();
+      if (isCurrent_ && m && link_ && static_cast<Observable*>(m->service) == link_->MessageSource()) {
+        if (hooks_.connectionEstablished) hooks_.connectionEstablished();
+        SendRelogin();
+      }
       break;
     }
     case kRspLogin:

@@ -220,6 +220,8 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
     std::function<void(bool)> vpnSwitch;
     std::function<void()> updateMockAccounts;
     std::function<void()> connectionLost;
+    // The configuration connection is back: the application forgets the time of its loss.
+    std::function<void()> connectionEstablished;
     // A server moved (1304): kind 'X' an account's executor, 'Q' the quote server.
     std::function<void(char kind, const std::string& account, const std::string& host)> serverChange;
     std::function<void(bool counts, bool pnl)> redrawAccountWindows;

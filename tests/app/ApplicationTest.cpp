@@ -236,6 +236,7 @@ TEST_F(ApplicationTest, ReconnectionCheckReconnectsServicesThatAreStillDown) {
   steps[0].fn();
   EXPECT_TRUE(PumpUntil([&] { return server.Logins() == 2; }));
   EXPECT_FALSE(service.IsConnectionDown());
+  EXPECT_EQ(app.ConfigLossTime(), 0);  // forgotten with the re-login
 
   // A step that finds the service up again does nothing; none is made while shutting down.
   steps.clear();

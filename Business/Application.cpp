@@ -29,6 +29,7 @@
 #include "Business/accounts/TradingMonitor.h"
 #include "Business/accounts/ServicePortfolioMargin.h"
 #include "Business/accounts/UnderlierGroup.h"
+#include "Business/alerts/MessagesCache.h"
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/marketdata/MarketDataEnvironment.h"
 #include "Business/marketdata/Quote.h"
@@ -938,6 +939,10 @@ void Application::InstallMarketDataEnvironment() {
   env.directBookDepths = [this] { return QuoteDataConfig::DirectBookDepths(CurrentConfig()); };
   env.appLog = [this](const std::string& category, const std::string& text) { Log(category, text); };
   env.appDebugLog = [this](const std::string& log, const std::string& text) { DebugLog(log, text); };
+  // The level 2 timing statistic's lines go to the messages window.
+  env.postMessageLine = [](const std::string& text, uint32_t messageClass) {
+    MessagesCache::PostText(text, 0, messageClass);
+  };
   env.marginGroup = [this] { return defaultAccount_ ? defaultAccount_->MarginGroup() : std::string(); };
   std::thread::id ui = std::this_thread::get_id();
   env.onUserInterfaceThread = [ui] { return std::this_thread::get_id() == ui; };

@@ -14,6 +14,7 @@
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/accounts/Account.h"
 #include "Business/marketdata/Quote.h"
+#include "Business/orders/SymData.h"
 #include "Business/secmaster/SecurityMaster.h"
 #include "runtime/CollectibleStat.h"
 #include "sim/ConfigServer.h"
@@ -197,6 +198,9 @@ TEST_F(QuoteWiringTest, TheBorrowFigureOfAQuoteIsTheSelectedAccounts) {
   ASSERT_TRUE(PumpUntil([&] { return app_->QuoteService()->IsLoginAccepted(); }));
   app_->AddAccount("ACC1", "");
   app_->SelectAccount(app_->AddAccount("ACC2", "").get());
+  // Symbol data at hand: no level 1 snapshot request of its own, whose answer could come
+  // after the test's snapshot and replace its borrow list.
+  SymData::Make("IBM", "E", nullptr, {}, 150, 150, 100, "NSDQ");
   {
     std::shared_ptr<Quote> ibm = Observer::make_shared_d<Quote>();
     ibm->SetSymbol("IBM");

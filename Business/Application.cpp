@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <netinet/in.h>
 #include <thread>
+#include <unordered_map>
 
 #include "Business/AppAlerterHost.h"
 #include "Business/ApplicationImpl.h"
@@ -29,6 +30,7 @@
 #include "Business/accounts/TradingMonitor.h"
 #include "Business/accounts/ServicePortfolioMargin.h"
 #include "Business/accounts/UnderlierGroup.h"
+#include "Business/alerts/MessagesCache.h"
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/marketdata/MarketDataEnvironment.h"
 #include "Business/marketdata/Quote.h"
@@ -43,6 +45,7 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/QuoteLatencyStats.h"
 #include "Business/quotes/ServiceQuote.h"
+#include "Business/secmaster/CurrentAccount.h"
 #include "Business/secmaster/OptionSymbol.h"
 #include "Business/secmaster/SecurityMaster.h"
 #include "Business/secmaster/Thermograph.h"
@@ -235,6 +238,7 @@ Application::~Application() {
   quoteService_.reset();
   // The market data model's hooks reach into this application.
   MarketDataEnvironment::Get() = MarketDataEnvironment();
+  SetCurrentAccountName(std::string());
   if (PerformanceStatistics::Instance() == statistics_) PerformanceStatistics::Instance().reset();
   statistics_.reset();
   randfStarter_.reset();
@@ -715,6 +719,8 @@ void Application::OnTradingSessionChange() {
 void Application::SelectAccount(Account* account) {
   if (account == selectedAccount_) return;
   selectedAccount_ = account;
+  // The per-account figures of level 1 messages are read for this account from now on.
+  SetCurrentAccountName(account ? account->name : std::string());
   if (NBPtr::buffer_ptr m = MakeMessage<ApplicationMessages::MsgSelectedAccount>(account)) notifier_->Notify(m);
 }
 
@@ -959,6 +965,14 @@ void Application::InstallMarketDataEnvironment() {
   env.directBookDepths = [this] { return QuoteDataConfig::DirectBookDepths(CurrentConfig()); };
   env.appLog = [this](const std::string& category, const std::string& text) { Log(category, text); };
   env.appDebugLog = [this](const std::string& log, const std::string& text) { DebugLog(log, text); };
+  // The level 2 timing statistic's lines go to the messages window.
+  env.postMessageLine = [](const std::string& text, uint32_t messageClass) {
+    MessagesCache::PostText(text, 0, messageClass);
+  };
+  // The level 1 borrow figures of the account the trader works in.
+  env.lookupCurrentAccountIndex = [](const std::unordered_map<std::string, int32_t>& byAccount) {
+    return LookupCurrentAccountIndex(byAccount);
+  };
   env.marginGroup = [this] { return defaultAccount_ ? defaultAccount_->MarginGroup() : std::string(); };
   std::thread::id ui = std::this_thread::get_id();
   env.onUserInterfaceThread = [ui] { return std::this_thread::get_id() == ui; };

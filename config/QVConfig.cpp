@@ -289,6 +289,10 @@ void QVConfig::MigrateSettings() {
     nbnet::NetLog("Config", e.what());
   }
   trading_->MigrateSettings();
+  if (quotes_) {
+    const auto& ids = quotes_->NyseInsideMPs.value;
+    SymbolEntitlements::Instance()->SetMarketMakerIds({ids.begin(), ids.end()});
+  }
   if (mmBoxes_) {
     mmBoxes_->MigrateExchangeCodes();
     mmBoxes_->CompleteOptionFields();

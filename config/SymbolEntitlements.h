@@ -1,6 +1,12 @@
 #pragma once
 // The process-wide symbol entitlement tables. The configuration root hands them the
 // settings they consult; the market-data subsystem fills and reads the tables.
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+
 #include "config/ValueAtomic.h"
 
 class SymbolEntitlements {
@@ -21,6 +27,10 @@ class SymbolEntitlements {
   uint32_t TradingValue() const { return tradingValue_ ? tradingValue_->value : 0; }
   const ValueAtomic<uint32_t>* TradingValueRef() const { return tradingValue_; }
   bool SymbolChangeNoSave() const { return symbolChangeNoSave_ && symbolChangeNoSave_->value; }
+  // The market-participant ids the level 2 ordering may put first on listed quotes (the
+  // quotes section's "NyseInsideMPs", handed over when the configuration has arrived).
+  void SetMarketMakerIds(std::set<std::string, std::less<>> ids);
+  bool IsMarketMakerId(std::string_view id) const;
 
  private:
   SymbolEntitlements() = default;
@@ -28,4 +38,6 @@ class SymbolEntitlements {
   const ValueAtomic<bool>* symbolChangeNoSave_ = nullptr;
   int32_t tradingNumber_ = 0;
   const ValueAtomic<uint32_t>* tradingValue_ = nullptr;
+  mutable std::mutex idsMutex_;
+  std::shared_ptr<const std::set<std::string, std::less<>>> marketMakerIds_;
 };

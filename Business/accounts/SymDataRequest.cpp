@@ -253,8 +253,9 @@ void SymDataRequest::HandleMessage(const Message* message) {
       return;
     }
     case QuoteMessages::kRspOptionInfo: {
+      // The reply's own option information: an option not yet in the table has no symbol data.
       auto* m = static_cast<const QuoteMessages::MsgRspOptionInfo*>(message);
-      if (m->symData) OnOptionInfo(m->symData->option);
+      OnOptionInfo(m->optionInfo ? m->optionInfo : m->symData ? m->symData->option : nullptr);
       return;
     }
     case QuoteMessages::kRspError: {

@@ -17,6 +17,9 @@ class ServiceQuote;
 struct SymData;
 struct OptionInfo;
 class ObserverQueue;
+namespace QuoteMessages {
+class MsgRspL1;
+}  // namespace QuoteMessages
 
 struct MarketDataEnvironment {
   std::function<std::shared_ptr<ServiceQuote>()> quoteService;
@@ -63,8 +66,9 @@ struct MarketDataEnvironment {
 class QuoteSecurityMaster {
  public:
   virtual ~QuoteSecurityMaster() = default;
-  // The level 1 check of a snapshot: false refuses the symbol.
-  virtual bool PermitsLevel1(const std::string& symbol) { return true; }
+  // The level 1 check of a snapshot (its market, whether it carries anything): false refuses
+  // the symbol.
+  virtual bool PermitsLevel1(const QuoteMessages::MsgRspL1& snapshot) { return true; }
   virtual bool IsNyseSymbol(const std::string& symbol) { return false; }
   virtual std::shared_ptr<const OptionInfo> FindOptionInfo(const std::string& symbol) { return nullptr; }
   virtual double GetMarginRequirement(const std::shared_ptr<const SymData>& data, std::string_view group,

@@ -6,6 +6,7 @@
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/marketdata/QuoteDetail.h"
+#include "config/SymbolEntitlements.h"
 #include "runtime/PriceTolerance.h"
 
 namespace {
@@ -15,11 +16,11 @@ bool Preferred(const MMQuote& e) {
   return e.inSetB || (e.inSetA && QuoteProcessFlags::extendedSession.load(std::memory_order_relaxed));
 }
 
-// 0 first, 2 last.
-int PriorityClass(const MMQuote& e, const GlobalQuoteData& g) {
+// 0 first, 2 last. The entitlement tables' market makers rank ahead on listed quotes only.
+int PriorityClass(const MMQuote& e, const GlobalQuoteData& g, bool listed) {
   if (!g.firstRankedId.empty() && e.mmid == g.firstRankedId) return 0;
   if (g.preferredFirst && Preferred(e)) return 1;
-  // The entitlement tables' market maker set comes with the security master.
+  if (g.entitledFirst && listed && SymbolEntitlements::Instance()->IsMarketMakerId(e.mmid)) return 1;
   return 2;
 }
 
@@ -62,7 +63,7 @@ int Quote::CompareEntries(const MMQuote& a, const MMQuote& b) const {
   const int s = a.isBid ? -1 : 1;
   if (int r = ByPrice(a.displayPrice, b.displayPrice, s)) return r;
   if (!canonical && g) {
-    int ca = PriorityClass(a, *g), cb = PriorityClass(b, *g);
+    int ca = PriorityClass(a, *g, !notNyse), cb = PriorityClass(b, *g, !notNyse);
     if (ca != cb) return ca < cb ? -1 : 1;
   }
   if (g && !g->sizeFirst) {

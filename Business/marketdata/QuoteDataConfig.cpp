@@ -1,5 +1,7 @@
 #include "Business/marketdata/QuoteDataConfig.h"
 
+#include <atomic>
+
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/marketdata/MarketDataMessages.h"
 #include "Business/marketdata/Quote.h"
@@ -24,6 +26,9 @@ void Load(QVConfig& config, char marketStatus) {
   house.insert("NITB");
   bool ecnsOnly = boxes && boxes->MMB_DisplayOnlyECNsBefreAfterMarket.value;
   bool preferredOnly = ecnsOnly && marketStatus != 'F';
+  // Outside regular hours, non-executable entries show again while this switch is on.
+  QuoteProcessFlags::showAllOutsideHours.store(boxes && boxes->MMB_ShowNonExecutableQuotes.value,
+                                               std::memory_order_relaxed);
   GlobalQuoteData::IdSet excluded;
   if (boxes) excluded.insert(boxes->MMB_Exclude_MMs.value.begin(), boxes->MMB_Exclude_MMs.value.end());
   // The quotes section's ECN names are the preferred ids, its venues before and after the

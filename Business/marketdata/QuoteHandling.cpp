@@ -444,7 +444,7 @@ bool Quote::HandleDirectQuotesLost(const std::string& name) {
 // ---- level 1 --------------------------------------------------------------------------------
 
 bool Quote::HandleLevel1(const MsgRspL1& m) {
-  if (!QuoteSecurityMaster::Instance().PermitsLevel1(m.text)) {
+  if (!QuoteSecurityMaster::Instance().PermitsLevel1(m)) {
     SetSymbol(std::string());
     if (NBPtr::buffer_ptr error = MakeMsgRspError()) Notify(error);
     return false;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "Business/quotes/ShortTextKey.h"
 #include "runtime/Message.h"
 #include "runtime/NBPtr.h"
 
@@ -15,12 +16,9 @@ class MemGroup;
 class Order;
 class Service;
 
-// The message key of an account text.
-inline uint64_t AccountKey(std::string_view account) {
-  uint64_t key = 0;
-  if (!account.empty()) std::memcpy(&key, account.data(), account.size() < 8 ? account.size() : 8);
-  return key;
-}
+// The message key of an account text: its short key, the one packing the executor messages
+// and the accounts share.
+inline uint64_t AccountKey(std::string_view account) { return PackString8(account); }
 
 namespace ExecutorMessages {
 

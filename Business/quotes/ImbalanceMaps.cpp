@@ -115,12 +115,12 @@ void ImbalanceSubscriptionMap::ApplyMarkets() {
 void ImbalanceSubscriptionMap::HandleMessage(const Message* message) {
   TrackSession(message);
   if (const MsgSubscribeChange* change = KeylessChange(message)) {
-    if (!cache_) return;
     if (change->subscribe == 1) {
       if (WantedDiffers()) RequestMarkets();
       ObserverSlot slot = allSubscribers_.observers->AttachHandle(change->observer, {ObserverSet::kAll});
-      // The cached records go to the newcomer only; the others have had them.
-      Replay(*cache_, slot, ImbalanceQualifies);
+      // The cached records go to the newcomer only; the others have had them. Without a
+      // connection it waits in the set: the next login reply asks the markets again.
+      if (cache_) Replay(*cache_, slot, ImbalanceQualifies);
     } else if (change->subscribe == 0) {
       allSubscribers_.observers->RemoveAll(change->observer);
     }
@@ -197,11 +197,11 @@ void IndicationsSubscriptionMap::RequestIndications() {
 void IndicationsSubscriptionMap::HandleMessage(const Message* message) {
   TrackSession(message);
   if (const MsgSubscribeChange* change = KeylessChange(message)) {
-    if (!cache_) return;
     if (change->subscribe == 1) {
       RequestIndications();
       ObserverSlot slot = allSubscribers_.observers->AttachHandle(change->observer, {ObserverSet::kAll});
-      Replay(*cache_, slot, IndicationQualifies);
+      // Without a connection it waits in the set; the next login reply asks again.
+      if (cache_) Replay(*cache_, slot, IndicationQualifies);
     } else if (change->subscribe == 0) {
       allSubscribers_.observers->RemoveAll(change->observer);
     }

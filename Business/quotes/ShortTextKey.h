@@ -6,7 +6,7 @@
 
 inline uint64_t PackString8(const char* text, size_t length) {
   unsigned char buf[8] = {};
-  std::memcpy(buf, text, length < 8 ? length : 8);
+  if (length != 0) std::memcpy(buf, text, length < 8 ? length : 8);
   uint64_t key = 0;
   for (int i = 7; i >= 0; --i) key = (key << 8) | buf[i];
   return key;

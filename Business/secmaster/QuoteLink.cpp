@@ -4,17 +4,19 @@
 #include <string>
 
 #include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/quotes/QuoteMessages.h"
 #include "Business/secmaster/SecurityMaster.h"
 
 namespace {
 
 class QuoteLink final : public QuoteSecurityMaster {
  public:
-  bool PermitsLevel1(const std::string& symbol) override {
+  // The snapshot's own market decides, and a snapshot that carries nothing refuses its symbol.
+  bool PermitsLevel1(const QuoteMessages::MsgRspL1& snapshot) override {
     SecurityMaster* m = master.load(std::memory_order_acquire);
     if (!m) return true;
-    std::shared_ptr<const SymData> data = SymbolDataTable::Find(symbol);
-    return m->CheckQuotePermission(symbol, data ? data->primaryMarket : std::string());
+    m->RecordAnswer(snapshot);
+    return SecurityMaster::CheckReplyPermission(snapshot);
   }
   bool IsNyseSymbol(const std::string& symbol) override {
     SecurityMaster* m = master.load(std::memory_order_acquire);

@@ -377,6 +377,15 @@ void SecurityMaster::SubscribeSymbolLists() {
   }
 }
 
+void SecurityMaster::RecordAnswer(const Message& reply) {
+  if (reply.text.empty()) return;
+  SecurityMasterImpl* impl = impl_.get();
+  impl->Post([impl, symbol = reply.text, answer = AnswerOfReply(reply)] {
+    impl->answers[symbol] = answer;
+    impl->ProcessPending(symbol);
+  });
+}
+
 PermissionResult SecurityMaster::CheckSymbolPermission(const std::string& symbol, const PermissionHolder& holder) {
   return impl_->CheckSymbolPermission(symbol, holder);
 }

@@ -143,6 +143,9 @@ class SecurityMaster : public Observable, public SecurityMasterLink {
   static bool IsChargedIndex(const std::string& symbol);
   static bool ResolvePermission(const std::string& symbol, const SymbolAnswer& answer);
   static bool CheckReplyPermission(const Message& reply);
+  // Any thread: the answer a reply carries joins the master's answers on its own thread, and
+  // the requests waiting for its symbol are answered.
+  void RecordAnswer(const Message& reply);
   bool CheckQuotePermission(std::string_view symbol, std::string_view market) const override;
   // On the security master's thread. The callback runs before the return when the answer is
   // at hand, else when the server's reply (or the time-out) comes.

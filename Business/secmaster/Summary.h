@@ -201,7 +201,7 @@ class Summary : public SummaryData, public Observable, public Observer, public N
   char GetImbalanceLetter2() const override { return imbalanceLetter2; }
   double GetImbalancePrice2() const override { return imbalancePrice2; }
   double GetImbalancePrice3() const override { return imbalancePrice3; }
-  double GetImbalancePrice4() const override { return imbalancePrice3; }
+  double GetImbalancePrice4() const override { return imbalancePrice4; }
   double GetImbalancePrice5() const override { return imbalancePrice5; }
   double GetImbalancePrice6() const override { return imbalancePrice6; }
   int64_t GetImbalanceTimeSeconds() const override { return imbalanceTime / 10000000; }

@@ -12,6 +12,9 @@
 #include "Business/LoginSequence.h"
 #include "Business/NamedThread.h"
 #include "Business/quotes/ServiceQuote.h"
+#include "Business/accounts/Account.h"
+#include "Business/marketdata/Quote.h"
+#include "Business/orders/SymData.h"
 #include "Business/secmaster/SecurityMaster.h"
 #include "runtime/CollectibleStat.h"
 #include "sim/ConfigServer.h"
@@ -178,6 +181,45 @@ TEST_F(QuoteWiringTest, TheNightSessionSelectsTheNightMarginRates) {
   app_->SetNightSession(false);  // the day session, night trading allowed
   EXPECT_FALSE(app_->InNightSession());
   EXPECT_EQ(master->GetMarginRequirement("G", false), 25);
+  app_->Shutdown("test", false);
+}
+
+// A quote's borrow figure is the level 1 borrow list's code for the account the trader has
+// selected.
+TEST_F(QuoteWiringTest, TheBorrowFigureOfAQuoteIsTheSelectedAccounts) {
+  nbsim::QuoteServer quote;
+  uint16_t qport = quote.Start(0);
+  nbsim::ConfigServer server;
+  server.AddUser("trader7", "pw");
+  server.AddRows("trader7", {{"SRV_Ip_Quote", "127.0.0.1"}, {"SRV_Port_Quote", std::to_string(qport)}, {"MarketPerm", "NASDAQ"}});
+  uint16_t port = server.Start(0);
+  app_->CreateUserConfig("trader7");
+  ASSERT_TRUE(LogIn(port, "trader7", "pw"));
+  ASSERT_TRUE(PumpUntil([&] { return app_->QuoteService()->IsLoginAccepted(); }));
+  app_->AddAccount("ACC1", "");
+  app_->SelectAccount(app_->AddAccount("ACC2", "").get());
+  // Symbol data at hand: no level 1 snapshot request of its own, whose answer could come
+  // after the test's snapshot and replace its borrow list.
+  SymData::Make("IBM", "E", nullptr, {}, 150, 150, 100, "NSDQ");
+  {
+    std::shared_ptr<Quote> ibm = Observer::make_shared_d<Quote>();
+    ibm->SetSymbol("IBM");
+    auto asked = [&] {
+      for (const std::string& r : quote.Requests())
+        if (r.rfind("1DIBM", 0) == 0) return true;
+      return false;
+    };
+    ASSERT_TRUE(PumpUntil(asked));
+    nbsim::quote::L1Snapshot snap;
+    snap.symbol = "IBM";
+    snap.bid = 150;
+    snap.ask = 150.1;
+    snap.borrow = {{3, "ACC1"}, {2, "ACC2"}};  // codes 1 and 2
+    ASSERT_TRUE(quote.Send(nbsim::quote::L1SnapshotText(snap, {})));
+    ASSERT_TRUE(PumpUntil([&] { return ibm->l1Valid && !ibm->borrowByAccount.empty(); }));
+    EXPECT_EQ(ibm->borrowable, 2);
+    EXPECT_EQ(ibm->GetBorrowableFor("ACC1"), 1);
+  }
   app_->Shutdown("test", false);
 }
 

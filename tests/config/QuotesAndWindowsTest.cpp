@@ -8,6 +8,7 @@
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigWindows.h"
+#include "config/SymbolEntitlements.h"
 
 namespace {
 
@@ -18,6 +19,18 @@ Rows RowsOf(const ConfigValue& v) {
   ConfigRows rows;
   v.CollectRows({v.Key()}, rows);
   return rows;
+}
+
+// The configuration's arrival hands the NYSE inside participants to the entitlement tables,
+// whose market makers the level 2 ordering may put first.
+TEST(QuotesSection, ArrivalHandsTheNyseInsideParticipantsToTheEntitlementTables) {
+  QVConfig config("trader", true);
+  config.Quotes()->NyseInsideMPs.ParseRow(std::vector<std::string>{"LOYD", "1"});
+  EXPECT_FALSE(SymbolEntitlements::Instance()->IsMarketMakerId("LOYD"));
+  config.MigrateSettings();
+  EXPECT_TRUE(SymbolEntitlements::Instance()->IsMarketMakerId("LOYD"));
+  EXPECT_FALSE(SymbolEntitlements::Instance()->IsMarketMakerId("GSCO"));
+  SymbolEntitlements::Instance()->SetMarketMakerIds({});
 }
 
 TEST(QuotesSection, RowsAndTextsOfItsMaps) {

@@ -101,6 +101,12 @@ QuotePaint::Level1Figures QVQuoteWnd::Level1FiguresOfQuote() const {
   f.farPrice = imbalanceFar;
   f.preMarketBid = q.indication.price1;
   f.preMarketAsk = q.indication.price2;
+  // Fundamentals: the snapshot's last block, the positions the market-data columns read too
+  // (counts 4 and 5, price 12, count 6).
+  f.sharesOutstanding = static_cast<double>(q.level1D.figure1);
+  f.shortInterest = static_cast<double>(q.level1D.figure2);
+  f.dividendAmount = q.level1D.figure3;
+  f.dividendsPerYear = static_cast<int32_t>(q.level1D.figure4);
   if (config) f.borrowedShares = config->Trading().BorrowedSharesBySymbol(q.symbol);
   return f;
 }

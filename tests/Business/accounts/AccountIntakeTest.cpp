@@ -395,6 +395,34 @@ TEST_F(IntakeFixture, InsideQuoteTimeOutFallsBackToNoQuote) {
   EXPECT_DOUBLE_EQ(l.ask, 999999999.0);
 }
 
+// A live option the table does not hold yet takes its information from the option
+// information reply, then its underlier's level 1 and its own mark.
+TEST_F(IntakeFixture, LiveOptionTakesItsInformationFromTheReply) {
+  SymDataQuotes::Set(quotes);
+  const std::string underlier = Unique("LVU");
+  const std::string symbol = "!" + underlier + "/991217C50";
+  std::shared_ptr<const SymData> got;
+  auto r = SymDataRequest::Make(symbol, [&](const std::shared_ptr<const SymData>& d) { got = d; });
+  r->Start();
+  ASSERT_EQ(quotes->Count("option", symbol), 1);
+  auto info = std::make_shared<OptionInfo>();
+  info->symbol = symbol;
+  info->underlierSymbol = underlier;
+  QuoteMessages::MsgRspOptionInfo reply;
+  reply.text = symbol;
+  reply.optionInfo = info;  // no symbol data: the table has none for the option
+  quotes->Answer("option", symbol, reply);
+  EXPECT_EQ(quotes->Count("l1", underlier), 1);
+  quotes->Answer("l1", underlier, L1(0, 0, 52));
+  auto own = MakeL1(2.0, 2.2, 0);
+  own->text = symbol;
+  quotes->Answer("l1", symbol, *own);
+  ASSERT_TRUE(got);
+  EXPECT_TRUE(got->valid);
+  EXPECT_EQ(got->option, info);
+  EXPECT_NEAR(got->mark, 2.1, 1e-9);
+}
+
 // An option past its expiry asks the security master for its information, never subscribes
 // its own quote, and takes its mark from the underlier's price and the strike (at least a
 // cent); one expiring today is still live.

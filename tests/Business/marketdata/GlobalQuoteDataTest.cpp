@@ -1,6 +1,7 @@
 #include <thread>
 #include <vector>
 
+#include "Business/marketdata/MMQuote.h"
 #include "Business/marketdata/MarketDataMessages.h"
 #include "Business/marketdata/QuoteDataConfig.h"
 #include "config/QVConfig.h"
@@ -172,6 +173,27 @@ TEST_F(GlobalQuoteDataTest, ConfigurationLoadBuildsTheRecordFromTheLevel2BoxSect
   // A new depth table from the section's change.
   QuoteDataConfig::DepthsChanged({{"ARCA", 1}});
   EXPECT_EQ(GlobalQuoteData::Current()->directBookDepths, (GlobalQuoteData::DepthTable{{"ARCA", 1}}));
+}
+
+}  // namespace
+
+namespace {
+
+// Outside regular hours an entry that is neither preferred nor extended-session is hidden
+// unless the level 2 box section shows non-executable quotes.
+TEST_F(GlobalQuoteDataTest, ConfigurationLoadDecidesWhetherEntriesShowOutsideRegularHours) {
+  QVConfig config("trader", true);
+  QVConfigMMBoxes& boxes = *config.MMBoxes();
+  const MMQuote entry(nullptr, "GSCO", 10.0, 100, true, false, false, false, 0, false, 10.0, ' ', ' ');
+  QuoteProcessFlags::SetFromMarketStatus('D');
+  for (bool showNonExecutable : {true, false}) {
+    boxes.MMB_ShowNonExecutableQuotes.Set(showNonExecutable);
+    QuoteDataConfig::Load(config, 'D');
+    EXPECT_EQ(QuoteProcessFlags::showAllOutsideHours.load(), showNonExecutable);
+    EXPECT_EQ(MMQuote::IsHidden(entry), !showNonExecutable);
+  }
+  QuoteProcessFlags::SetFromMarketStatus('F');
+  EXPECT_FALSE(MMQuote::IsHidden(entry));
 }
 
 }  // namespace

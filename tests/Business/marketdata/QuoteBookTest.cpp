@@ -6,6 +6,7 @@
 #include "MarketDataTestSupport.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
+#include "config/SymbolEntitlements.h"
 #include "runtime/Observer.h"
 
 namespace {
@@ -43,13 +44,18 @@ TEST_F(QuoteBookTest, OrderingFollowsTheDisplaySwitches) {
     bool sizeFirst, nyseFirst, preferredFirst;
     const char* firstRanked;
     const char* bids;
+    bool entitledFirst = false, notNyse = false;
   };
   const Case cases[] = {
       {"second price before size", false, false, false, "", "MME MMC MMD MMB MMA NYSE HID "},
       {"size before second price", true, false, false, "", "MME MMC MMD MMA MMB NYSE HID "},
       {"NYSE first", false, true, false, "", "NYSE MME MMC MMD MMB MMA HID "},
       {"ranked and preferred first", false, false, true, "MMD", "MME MMD MMB MMC MMA NYSE HID "},
+      // The entitlement tables' market makers ("MMA") first on a listed quote only.
+      {"entitled first", false, false, false, "", "MME MMA MMC MMD MMB NYSE HID ", true},
+      {"entitled first, not listed", false, false, false, "", "MME MMC MMD MMB MMA NYSE HID ", true, true},
   };
+  SymbolEntitlements::Instance()->SetMarketMakerIds({"MMA"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto record = std::make_shared<GlobalQuoteData>();
@@ -57,7 +63,9 @@ TEST_F(QuoteBookTest, OrderingFollowsTheDisplaySwitches) {
     record->nyseFirst = c.nyseFirst;
     record->preferredFirst = c.preferredFirst;
     record->firstRankedId = c.firstRanked;
+    record->entitledFirst = c.entitledFirst;
     quote->globalRecord = record.get();
+    quote->notNyse = c.notNyse;
     MMQuoteList bids;
     for (const MMQuote& e : {Entry("HID", 10.10, 10.10, 100, true, true), Entry("MMA", 10.051, 10.051, 200, true),
                              Entry("MMB", 10.052, 10.052, 100, true, false, true), Entry("MMD", 10.052, 10.052, 300, true),
@@ -67,6 +75,8 @@ TEST_F(QuoteBookTest, OrderingFollowsTheDisplaySwitches) {
     EXPECT_EQ(Order(bids), c.bids);
     quote->globalRecord = nullptr;
   }
+  SymbolEntitlements::Instance()->SetMarketMakerIds({});
+  quote->notNyse = false;
   // Asks: lower first; the newest first among entries that compare equal.
   MMQuoteList asks;
   quote->InsertEntry(Entry("MMA", 10.10, 10.10, 100, false), asks, asks.begin(), false);

@@ -450,6 +450,31 @@ TEST_F(ServiceQuoteMapsTest, KeyedImbalanceSubscribersAreAnsweredAtOnceAndAfterA
   nettest::PumpPending();
 }
 
+// A key-less subscriber that joins while the connection is down is kept: after the next
+// login it receives the stream like the others.
+TEST_F(ServiceQuoteMapsTest, KeylessSubscribersWhileDisconnectedReceiveAfterTheNextLogin) {
+  auto s = Connect("Quote", server_);
+  s->SetImbalanceMarkets(true, false, false);
+  std::shared_ptr<SubscriptionMap> indications = s->Map("indications");
+  ASSERT_TRUE(indications);
+  int lost = recorder_->Count(InternalMessages::kConnectionLost), logins = recorder_->Count(kRspLogin);
+  server_.Disconnect();
+  ASSERT_TRUE(nettest::PumpUntil([&] { return recorder_->Count(InternalMessages::kConnectionLost) == lost + 1; }));
+  // Both changes reach the maps' queue ahead of the new connection's messages.
+  nettest::Recorder late(strand_->Queue());
+  s->SubscribeImbalances(&late);
+  indications->SubscribeAll(&late);
+  s->Reconnect();
+  ASSERT_TRUE(nettest::PumpUntil([&] { return recorder_->Count(kRspLogin) == logins + 1; }));
+  ASSERT_TRUE(server_.Send(ImbalanceOf("IBM", '+') + q::Indication("IBM", 10, 11, 7)));
+  ASSERT_TRUE(nettest::PumpUntil([&] {
+    return Of(late, kRspOrderImbalance, "IBM") == 1 && Of(late, kRspIndicationUpdate, "IBM") == 1;
+  }));
+  s->UnsubscribeImbalances(&late);
+  indications->UnsubscribeAll(&late);
+  nettest::PumpPending();
+}
+
 // Indications: one request per login, whoever subscribes.
 TEST_F(ServiceQuoteMapsTest, IndicationsAreAskedAtEveryLoginAndReachKeylessAndKeyedSubscribers) {
   auto s = Connect("Quote", server_);

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/marketdata/Quote.h"
+#include "Business/quotes/QuoteMessages.h"
 #include "Business/secmaster/OptionSymbol.h"
 #include "Business/secmaster/SecurityMaster.h"
 #include "config/QVConfig.h"
@@ -262,10 +264,6 @@ TEST_F(SecurityMasterTest, SymbolListsFromTheServerAndSubscribers) {
   EXPECT_FALSE(master.IsNyseSymbol("AAPL"));
   EXPECT_EQ(SecurityMasterLink::Current(), &master);
   EXPECT_TRUE(QuoteSecurityMaster::Instance().IsNyseSymbol("IBM"));  // the quote model's seam
-  SymData::Make("PLNY", "CS", nullptr, {}, 1, 1, 100, "NYSE");
-  EXPECT_FALSE(QuoteSecurityMaster::Instance().PermitsLevel1("PLNY"));  // NYSE not entitled
-  EXPECT_TRUE(QuoteSecurityMaster::Instance().PermitsLevel1("PLNQ"));   // no market known
-  EXPECT_TRUE(QuoteSecurityMaster::Instance().PermitsLevel1("!IBM/261218C1"));
   EXPECT_EQ(rec.updates.back(), (SymbolSet{"AAPL", "IBM"}));
   EXPECT_EQ(rec.lists.at("S&P500"), (SymbolSet{"AAPL", "IBM"}));
   EXPECT_EQ(Count("SQ"), 2);
@@ -278,6 +276,46 @@ TEST_F(SecurityMasterTest, SymbolListsFromTheServerAndSubscribers) {
   master_.reset();
   EXPECT_EQ(SecurityMasterLink::Current(), nullptr);
   EXPECT_FALSE(QuoteSecurityMaster::Instance().IsNyseSymbol("IBM"));
+}
+
+// A quote's level 1 snapshot is judged by its own market and refused when it carries
+// nothing, whatever the symbol tables hold; the master keeps the answer for later requests.
+TEST_F(SecurityMasterTest, LevelOneSnapshotsAreJudgedByTheirOwnMarket) {
+  SecurityMaster& master = Master(nullptr);
+  auto snapshot = [](const std::string& symbol, const std::string& market, double bid) {
+    auto m = std::make_unique<QuoteMessages::MsgRspL1>();
+    m->text = symbol;
+    m->primaryMarket = market;
+    m->bid = bid;
+    return m;
+  };
+  struct Case {
+    const char* symbol;
+    const char* market;
+    double bid;
+    bool permitted;
+  } cases[] = {
+      {"PLNY", "NYSE", 10, false},  // NYSE not entitled
+      {"PLNQ", "NSDQ", 10, true},
+      {"PLNA", "ARCA", 10, false},  // no symbol data yet: still its market's right
+      {"PLNE", "NSDQ", 0, false},   // a snapshot with nothing in it
+  };
+  SymData::Make("PLNA", "CS", nullptr, {}, 1, 1, 100, "");
+  for (const Case& c : cases) {
+    auto m = snapshot(c.symbol, c.market, c.bid);
+    EXPECT_EQ(QuoteSecurityMaster::Instance().PermitsLevel1(*m), c.permitted) << c.symbol;
+  }
+  ASSERT_TRUE(nettest::PumpUntil([&] { return master.Impl().answers.count("PLNQ") != 0; }));
+  Answers a;
+  EXPECT_TRUE(master.CheckSymbolPermission("PLNQ", a.Holder()).answered);
+
+  // A quote that receives a refused snapshot gives its symbol up.
+  auto quote = Observer::make_shared_d<Quote>();
+  quote->SetSymbol("PLNA");
+  auto refused = snapshot("PLNA", "ARCA", 10);
+  quote->HandleMessage(refused.get());
+  EXPECT_EQ(quote->symbol, "");
+  EXPECT_FALSE(quote->l1Valid);
 }
 
 // The margin defaults and the scanner universe come from the configuration the master is

@@ -325,7 +325,7 @@ TEST_F(SummaryFixture, ExtensionViewAnswersByPosition) {
   EXPECT_EQ(v.GetMarginRate(), 25.0);  // no entry for the current account
   EXPECT_EQ(v.GetRoundLot(), 100);
   EXPECT_EQ(v.GetImbalancePrice3(), 3.0);
-  EXPECT_EQ(v.GetImbalancePrice4(), 3.0);  // the third price again
+  EXPECT_EQ(v.GetImbalancePrice4(), 4.0);  // the far price, not the near one again
   EXPECT_EQ(v.GetImbalancePrice5(), 5.0);
   EXPECT_EQ(v.GetImbalanceTimeSeconds(), 3600);
   EXPECT_EQ(v.GetChart(), &s.chart);

@@ -226,6 +226,20 @@ TEST_F(DeveloperCommandsSim, PeriodicCheckTogglesAndTheSelfTestsReportSuccess) {
   EXPECT_TRUE(PumpUntil([&] { return seen("Command: success"); })) << ::testing::PrintToString(lines());
 }
 
+TEST_F(DeveloperCommandsSim, TheLevel2TimingReportReachesTheMessagesWindow) {
+  std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+  auto seen = [&](const std::string& prefix) {
+    if (msgrows::FIFORowCache* rows = cache->Category(0))
+      for (const auto& row : rows->Rows())
+        if (row->Cell(messagecols::kMessage).rfind(prefix, 0) == 0) return true;
+    return false;
+  };
+  Run("DisplayL1L2Stats");
+  ASSERT_TRUE(PumpUntil([&] { return seen("l1l2time: L1 L2 Update Inside Differences: "); }));
+  EXPECT_TRUE(seen("l1l2time: L2 update times"));
+  EXPECT_TRUE(seen("l1l2time: Trials: "));
+}
+
 TEST_F(DeveloperCommandsSim, ChainTestCountsTheChainsOptionsDownToZero) {
   ASSERT_TRUE(PumpUntil([&] { return app_->QuoteService()->IsLoginAccepted(); }));
   std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);

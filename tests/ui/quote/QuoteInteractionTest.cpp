@@ -812,6 +812,27 @@ TEST_F(QuoteInteractionTest, ExchangeFiguresAndThePrintsVwapReachTheLevelOneFiel
   EXPECT_EQ(text(36), "25.07");
 }
 
+// Shares outstanding, short interest, the dividend amount and dividends per year come from
+// the level 1 snapshot's last block, as in the market-data columns.
+TEST_F(QuoteInteractionTest, FundamentalsReachTheLevelOneFields) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  MakeValid(w);
+  Quote& q = *w->quote;
+  q.previousClose = 50;
+  q.level1D.figure1 = 2'500'000;  // shares outstanding
+  q.level1D.figure2 = 120'000;    // short interest
+  q.level1D.figure3 = 0.25;       // dividend amount
+  q.level1D.figure4 = 4;          // dividends per year
+  const QuotePaint::Level1Figures f = w->Level1FiguresOfQuote();
+  EXPECT_EQ(f.sharesOutstanding, 2'500'000);
+  EXPECT_EQ(f.shortInterest, 120'000);
+  const auto text = [&f](int field) { return QuotePaint::Level1FieldText(field, f, 2, false).text; };
+  EXPECT_EQ(text(42), "0.25");
+  EXPECT_EQ(text(43), "1.00");
+  EXPECT_EQ(text(44), "2.00%");
+}
+
 TEST_F(QuoteInteractionTest, SupervisedOrdersOfThePositionsAccountJoinThePendingCount) {
   Account mine(0), other(0), none(0);
   std::set<std::shared_ptr<OrderSupervisor>> working{

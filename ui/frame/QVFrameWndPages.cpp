@@ -328,7 +328,7 @@ QVDetachedFrame* QVFrameWnd::OpenWindowOfType(const std::shared_ptr<Layout>& lay
     // A type chosen low in a long menu opens where the whole window stays on the screen.
     RECT r{};
     frame->GetWindowRect(&r);
-    const RECT placed = QVScreen::Instance()->PlaceRect(r, QVScreen::kKeepIfInOne);
+    const RECT placed = PlaceClearOfFrame(r);
     if (placed.left != r.left || placed.top != r.top)
       frame->SetWindowPos(static_cast<const CWnd*>(nullptr), placed.left, placed.top, 0, 0,
                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -341,7 +341,8 @@ TEST_F(FramePagesFrameTest, AWindowTypeOpensUnderItsLimit) {
     auto layout = MakeLayout("Limited");
     layout->windowCountLimit = c.limit;
     size_t opened = 0;
-    for (int i = 0; i < 4; ++i) opened += frame->OpenWindowOfType(layout, MAKELPARAM(120, 80)) != nullptr;
+    // A point below the frame's strips (one over them moves the window down, FrameMenusTest).
+    for (int i = 0; i < 4; ++i) opened += frame->OpenWindowOfType(layout, MAKELPARAM(120, 300)) != nullptr;
     EXPECT_EQ(opened, c.opened) << c.limit << " " << c.applyMaxLimits;
     EXPECT_EQ(boxes.size(), 4 - c.opened);
   }
@@ -350,7 +351,7 @@ TEST_F(FramePagesFrameTest, AWindowTypeOpensUnderItsLimit) {
   RECT r;
   (*frame->Frames().begin())->GetWindowRect(&r);
   EXPECT_EQ(r.left, 100) << "the corner is 20 left and 6 above the point";
-  EXPECT_EQ(r.top, 74);
+  EXPECT_EQ(r.top, 294);
   plat::SetMessageBoxHandler(nullptr);
 }
 

@@ -261,10 +261,13 @@ void LiveMarket::RecordPrint(Stock& s, Tick& tick, const std::string& venue, dou
   s.volume += shares;
   s.turnover += price * shares;
   tick.prints.push_back({venue, price, shares, buyerTook, time, s.volume ? s.turnover / s.volume : price, block});
+  // A last sale (bit 0), at a new low of the day (bit 1) or a new high (bit 2), as a feed
+  // marks its prints: the windows that follow the prints move their high and low by them.
+  const int32_t flags = 1 | (price < s.low - 1e-9 ? 2 : 0) | (price > s.high + 1e-9 ? 4 : 0);
   s.last = price;
   s.high = std::max(s.high, price);
   s.low = std::min(s.low, price);
-  s.prints.push_back({s.symbol, price, shares, 1, time, venue, 0, "", ""});
+  s.prints.push_back({s.symbol, price, shares, flags, time, venue, 0, "", ""});
   if (s.prints.size() > kPrintsKept) s.prints.pop_front();
   ++s.printCount;
   FoldMinute(s.symbol, s.minutes, price, shares);

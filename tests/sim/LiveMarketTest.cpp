@@ -102,6 +102,29 @@ std::vector<std::string> Stream(uint64_t seed, size_t n) {
   return c.Messages(n);
 }
 
+TEST(LiveMarketTest, APrintAtANewLowOrHighOfTheDayIsMarkedSo) {
+  auto book = std::make_shared<nbsim::ScenarioBook>();
+  nbsim::LiveMarket market(5, SmallUniverse(), book);
+  std::map<std::string, std::pair<double, double>> range;  // high, low
+  for (const std::string& s : market.Stocks()) range[s] = {market.Level1(s).high, market.Level1(s).low};
+  int lows = 0, highs = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const nbsim::LiveMarket::Tick tick = market.Step();
+    if (tick.prints.empty()) continue;
+    auto& [high, low] = range[tick.symbol];
+    for (const nbsim::quote::TradeUpdate& p : market.Prints(tick.symbol, tick.prints.size())) {
+      const bool newLow = p.price < low - 1e-9, newHigh = p.price > high + 1e-9;
+      ASSERT_EQ(p.flags, 1 | (newLow ? 2 : 0) | (newHigh ? 4 : 0)) << i << " " << p.price << " in " << low << ".." << high;
+      lows += newLow;
+      highs += newHigh;
+      high = std::max(high, p.price);
+      low = std::min(low, p.price);
+    }
+  }
+  EXPECT_GT(lows, 0);
+  EXPECT_GT(highs, 0);
+}
+
 TEST(LiveMarketTest, TheSameSeedStreamsTheSameMessages) {
   constexpr size_t kMessages = 3000;
   const std::vector<std::string> first = Stream(5, kMessages), second = Stream(5, kMessages), other = Stream(6, kMessages);

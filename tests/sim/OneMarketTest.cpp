@@ -218,6 +218,8 @@ TEST(OneMarketTest, TheStreamedBooksAreNeverCrossedAndOptionPrintsStayInsideThem
   // The book of the nearest; the level 1 and prints of them all.
   std::string subscriptions = "OQdemo@2DAAA@2DBBB@2D" + options.front() + "@";
   for (const std::string& option : options) subscriptions += "1D" + option + "@TD" + option + "@";
+  // Read before the subscription: every print the stream sends is made after it.
+  const int64_t first = clock->UtcTicks() / kTicksPerSecond;
   StreamClient c;
   ASSERT_TRUE(c.Connect(port));
   ASSERT_TRUE(c.Write(subscriptions));
@@ -227,7 +229,6 @@ TEST(OneMarketTest, TheStreamedBooksAreNeverCrossedAndOptionPrintsStayInsideThem
   std::map<std::string, std::pair<double, double>> insides;  // an option's bid and ask, from its level 1
   std::set<double> optionBids;
   int updates = 0, optionPrints = 0;
-  const int64_t first = clock->UtcTicks() / kTicksPerSecond;
   while (updates < 5000 || optionPrints < 20) {
     const std::optional<std::string> m = c.Next();
     ASSERT_TRUE(m) << "the stream stopped after " << updates << " updates and " << optionPrints << " option prints";

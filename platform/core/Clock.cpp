@@ -17,22 +17,25 @@ namespace plat {
 namespace {
 std::atomic<UtcClock*> g_clock{nullptr};
 
+// These three are never destroyed: port workers are not joined at exit, and one may still
+// read the clock or let a scheduler's timer go while the process's statics are destroyed.
+
 // Readers of an installed clock hold this shared while they call it, and SetUtcClock takes it
 // alone: a test's clock is destroyed right after it is taken out, while schedulers on other
 // threads may be reading it. Without an installed clock no reader takes it.
 std::shared_mutex& ClockUse() {
-  static std::shared_mutex use;
-  return use;
+  static auto* use = new std::shared_mutex;
+  return *use;
 }
 
 // The live timers, and the lock that orders their arming with the readiness a clock set gives.
 std::mutex& TimersLock() {
-  static std::mutex lock;
-  return lock;
+  static auto* lock = new std::mutex;
+  return *lock;
 }
 std::vector<UtcTimer*>& Timers() {
-  static std::vector<UtcTimer*> timers;
-  return timers;
+  static auto* timers = new std::vector<UtcTimer*>;
+  return *timers;
 }
 
 int64_t Ticks(clockid_t id) {

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 
@@ -79,6 +80,27 @@ TEST(UtcTimer, OnAReplacedClockItIsReadyWhenTheClockIsSetPastItsDeadline) {
   plat::SetUtcClock(nullptr);
   EXPECT_TRUE(ReadyWithin(*t, kBoundMs)) << "the clock it counted on went";
   EXPECT_TRUE(t->Take());
+}
+
+// Port workers are not joined at exit: one may make or let go of a timer while the process's
+// statics are destroyed. A handler registered before the timers' first use runs after the
+// statics made by that use are gone (exits run in the reverse order of registration).
+TEST(UtcTimer, IsMadeAndLetGoWhileTheProcessExits) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh start of this binary: no timer made yet
+  EXPECT_EXIT(
+      {
+        static plat::UtcTimer* late = nullptr;
+        std::atexit([] {
+          delete late;
+          std::unique_ptr<plat::UtcTimer> t = plat::UtcTimer::Create();
+          if (t) t->ArmAt(plat::UtcNowTicks() + kHour);
+          t.reset();
+          std::_Exit(3);
+        });
+        late = plat::UtcTimer::Create().release();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(3), "");
 }
 
 }  // namespace

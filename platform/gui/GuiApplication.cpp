@@ -10,9 +10,13 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/core/ThreadQueue.h"
 #include "platform/gui/MessagePump.h"
@@ -45,6 +49,20 @@ bool PumpQtEvents(int waitMs) {
   QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   return true;
 }
+// Without a session bus the bus library starts one: Qt's bus thread forks this many-threaded
+// process to run dbus-launch, while the first window shown waits for its answer. A child
+// that hangs there (a fork takes only the forking thread along) holds the start forever and
+// outlives the program. The program needs no bus of its own: with none running (no address
+// given, no socket in the runtime folder, where the library looks next) it goes without.
+void GoWithoutBusOfOurOwn() {
+  if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) return;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+    struct stat st {};
+    const std::string bus = std::string(runtime) + "/bus";
+    if (::stat(bus.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::getuid()) return;
+  }
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);  // no such transport: refused at once
+}
 }  // namespace
 
 struct GuiApplication::Impl {
@@ -59,6 +77,7 @@ void GuiApplication::PrepareEnvironment() {
   unsetenv("QT_SCREEN_SCALE_FACTORS");
   // Wayland does not let a program place its top-level windows; saved layouts need that.
   setenv("QT_QPA_PLATFORM", "xcb", 0);
+  GoWithoutBusOfOurOwn();
 }
 
 GuiApplication::GuiApplication(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {

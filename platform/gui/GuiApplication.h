@@ -12,7 +12,8 @@ class QtWindowBackend;
 class GuiApplication {
  public:
   // Before the Qt application exists: Qt's own scaling off (one Qt pixel is one device
-  // pixel), and the X11 platform unless another one is asked for (offscreen in tests).
+  // pixel), the X11 platform unless another one is asked for (offscreen in tests), and no
+  // session bus started for us when none is running.
   static void PrepareEnvironment();
 
   // On the user-interface thread. argc and argv must outlive the object.

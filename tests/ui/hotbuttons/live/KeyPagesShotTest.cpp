@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "commands/CommandCustom.h"
@@ -45,13 +46,13 @@ struct KeyPagesShot : testing::Test {
   std::unique_ptr<QVConfig> config;
   QVConfig* saved = QVConfig::current;
   const nbtest::FreshDrawServicesAfterwards freshAfterwards;
-  nbtest::PinnedFontShot pinned;
+  std::optional<nbtest::PinnedFontShot> pinned;  // let go before the backend is set back
 
   void SetUp() override {
     NB_NEED(nbtest::PinnedShotFont::Available(), "pinned test font missing: " << nbtest::kShotFontFile);
     nbtest::UseQtBackendOnDisplay(previous);
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(pinned.Install());
+    ASSERT_TRUE(pinned.emplace().Install());
     RegisterCommandsLibrary();
     QVConfigCommands::Hooks().removeHotKey = [] {};
     config = std::make_unique<QVConfig>("shot", true);
@@ -65,6 +66,7 @@ struct KeyPagesShot : testing::Test {
     config->Settings().CommandCategoryDisplayed.Set(9, true);
   }
   void TearDown() override {
+    pinned.reset();
     if (previous) plat::SetBackend(previous);
     QVConfig::current = saved;
     config.reset();

@@ -7,6 +7,10 @@
 
 #include <pthread.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "Business/Application.h"
 #include "admin/diag/DeveloperCommands.h"
 #include "admin/diag/SelfTest.h"
@@ -248,5 +252,8 @@ int main(int argc, char** argv) {
   // The shared fonts, brushes and menu are window-layer objects: they go while the layer is up.
   QVResources::ShutdownShared();
   std::cout.flush();
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_do_leak_check();  // _Exit skips the leak check a normal exit runs
+#endif
   std::_Exit(code & 0xff);
 }

@@ -97,7 +97,8 @@ web::Engine* LoadEngine() {
   std::call_once(once, [&engine] {
     EnsureSharedGlContext();
     static const web::HostSettings settings{&Provider(), &DebugLog(), &BridgeScript(), &Browser()};
-    auto* module = new Module;  // stays loaded: the views and their callbacks run its code
+    // Stays loaded to the end, held: the views and their callbacks run its code.
+    static Module* const module = new Module;
     std::string error;
     for (const std::string& path : {ProgramDirectory() + web::kModuleFileName, std::string(NB_WEB_MODULE_FILE)}) {
       if (module->Load(path)) break;

@@ -18,6 +18,8 @@
 #include "config/QVConfigHandlers.h"
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigRights.h"
+#include "platform/core/Clock.h"
+#include "runtime/TimeZoneInfo.h"
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/support/SeededTimeZones.h"
 
@@ -451,6 +453,20 @@ TEST_F(SecurityMasterTest, UnansweredChainCompletesAtTheTimeOut) {
 
 TEST_F(SecurityMasterTest, ExpiredOptionFromTheChainsRoot) {
   LoadSeededTimeZones();
+  // The days since expiry count from the market's day: fixed at 2 March 2015, 10:00 Eastern,
+  // and renewed from the clock's own time at the end.
+  struct FixedDay {
+    explicit FixedDay(plat::ManualUtcClock& c) : clock(c) {
+      clock.Set(DaysFromCivil(2015, 3, 2) * kTicksPerDay + 15 * 60 * kTicksPerMinute);
+      RenewCurrentDayNumber();
+    }
+    ~FixedDay() {
+      clock.Set(was);
+      RenewCurrentDayNumber();
+    }
+    plat::ManualUtcClock& clock;
+    const int64_t was = plat::UtcNowTicks();
+  } fixedDay(clock_);
   auto service = Connected();
   SecurityMaster& master = Master(service.get());
   Caller caller(ui_->Queue());
@@ -465,8 +481,7 @@ TEST_F(SecurityMasterTest, ExpiredOptionFromTheChainsRoot) {
   EXPECT_EQ(expired.root->root, "SPX");
   EXPECT_EQ(expired.strike, 2000);
   EXPECT_EQ(expired.expiry, MarketMidnight(2015, 1, 17));
-  EXPECT_EQ(expired.days, CurrentDayNumber() - DaysFromCivil(2015, 1, 17));
-  EXPECT_GT(expired.days, 0);
+  EXPECT_EQ(expired.days, 44);  // 17 January to 2 March
   // Known now: answered at once from the table.
   master.RequestExpiredOptionInfo("!SPX/150117C2000", ".SPX", info, &caller);
   nettest::PumpPending();

@@ -1,20 +1,29 @@
-// A small self-drawn frame rendered with CDC and compared with a checked-in PNG.
-// Tolerance: at most 1% of the pixels may differ by more than 32 in any channel, which
-// absorbs glyph rasteriser updates but not a moved line, a wrong colour or lost text.
-// NB_UPDATE_GOLDENS=1 rewrites the golden file instead of comparing.
+// A small self-drawn frame rendered with CDC and compared with a checked-in PNG, within the
+// window pictures' tolerance: glyph edges may shift, colours may not.
+// NB_UPDATE_GOLDENS=1 rewrites the golden file instead of comparing, and fails.
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/gui/DC.h"
 #include "platform/gui/GdiQt.h"
 #include "tests/platform/gui/GuiTestApp.h"
+#include "tests/support/PictureCompare.h"
 
 namespace {
 
 std::string GoldenPath() { return std::string(NB_GUI_GOLDEN_DIR) + "/frame.png"; }
+
+std::vector<uint32_t> Pixels(const QImage& image) {
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) pixels.push_back(image.pixel(x, y));
+  return pixels;
+}
 
 void PaintFrame(CDC& dc, int w, int h) {
   CFont title, body;
@@ -78,23 +87,17 @@ TEST(DCScreenshotTest, SelfDrawnFrameMatchesGolden) {
   dc.DeleteDC();
   const QImage& image = bitmap.Data().image;
 
+  // Update mode never passes: the run that wrote the golden compared nothing.
   if (std::getenv("NB_UPDATE_GOLDENS")) {
     ASSERT_TRUE(image.save(QString::fromStdString(GoldenPath()), "PNG"));
-    GTEST_SKIP() << "golden written";
+    FAIL() << "golden written: " << GoldenPath();
   }
   QImage golden(QString::fromStdString(GoldenPath()));
   ASSERT_FALSE(golden.isNull()) << GoldenPath();
   golden = golden.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   ASSERT_EQ(golden.size(), image.size());
-  int off = 0;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const QRgb a = image.pixel(x, y), b = golden.pixel(x, y);
-      const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                              std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
-      if (d > 32) ++off;
-    }
-  EXPECT_LE(off, w * h / 100) << off << " pixels differ";
+  EXPECT_EQ(nbtest::ComparePictures(Pixels(image).data(), Pixels(golden).data(), w, h, nbtest::kWindowShotTolerance),
+            "");
 }
 
 }  // namespace

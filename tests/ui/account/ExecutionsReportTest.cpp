@@ -20,6 +20,7 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/NeedsFacility.h"
+#include "tests/support/PictureCompare.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/account/ExecutionsReport.h"
 
@@ -265,7 +266,7 @@ TEST_F(PrintFixture, APageOfFortyLinesPrintsThirtySevenRowsAndTheNextOneIsContin
   EXPECT_EQ(pages[0].width, 2550);
   for (size_t i = 0; i < pages.size(); ++i) {
     const std::string name = "executions_page" + std::to_string(i + 1);
-    const std::string diff = CompareWithGolden(name, Image(pages[i]), 48);
+    const std::string diff = CompareWithGolden(name, Image(pages[i]), nbtest::kWindowShotTolerance);
     EXPECT_TRUE(diff.empty()) << diff;
   }
 }

@@ -10,6 +10,7 @@
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/support/PressKey.h"
+#include "tests/support/PictureCompare.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/controls/FormLayout.h"
 #include "ui/controls/QVCheckBox.h"
@@ -42,7 +43,7 @@ TEST_F(FrameExitDialogsTest, TheNoticeCountsDownAndClosesItselfAtZero) {
     d.GetClientRect(&client);
     OffDrawGraphics::Canvas canvas(client, client);
     d.PaintContent(canvas);
-    face = CompareWithGolden("frame_exit_notice", CopyView(canvas.GetView()), 24);
+    face = CompareWithGolden("frame_exit_notice", CopyView(canvas.GetView()), nbtest::kWindowShotTolerance);
     texts.push_back(d.CountdownText());
     while (d.Remaining() > 0) {
       d.SendMessage(WM_TIMER, AdminExitDlg::kCountdownTimer);

@@ -12,6 +12,7 @@
 #include "res/NimbrelRes.h"
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
+#include "tests/support/PictureCompare.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/controls/BuiltInLayouts.h"
 #include "ui/controls/CColorPickerDlg.h"
@@ -32,8 +33,6 @@
 #include "ui/draw/WindowService.h"
 
 namespace {
-
-constexpr int kTolerance = 24;  // glyph edges may shift a little between font builds
 
 // Text is measured with the real renderer in every test of this binary: the shared
 // measurers keep the renderer they were made with, whichever test makes them first.
@@ -76,11 +75,14 @@ struct ScreenshotTest : ::testing::Test {
 };
 
 TEST_F(ScreenshotTest, RoundedLoginBackground) {
-  EXPECT_EQ(CompareWithGolden("login_background", Shot(*res.GetFormLayout("QVLoginDlg")), kTolerance), "");
+  EXPECT_EQ(CompareWithGolden("login_background", Shot(*res.GetFormLayout("QVLoginDlg")), nbtest::kWindowShotTolerance),
+            "");
 }
 
 TEST_F(ScreenshotTest, SettingsPageWithGroupFrames) {
-  EXPECT_EQ(CompareWithGolden("page_order_groups", Shot(*res.GetFormLayout("QVFormWindowsOrder")), kTolerance), "");
+  EXPECT_EQ(CompareWithGolden("page_order_groups", Shot(*res.GetFormLayout("QVFormWindowsOrder")),
+                              nbtest::kWindowShotTolerance),
+            "");
 }
 
 TEST_F(ScreenshotTest, OptionsDialogWithARowOfTabs) {
@@ -103,16 +105,16 @@ TEST_F(ScreenshotTest, OptionsDialogWithARowOfTabs) {
   for (auto& t : tabs)
     if (!t->isCurrent) t->PaintLook(canvas, t->normalRect);
   tabs[1]->PaintLook(canvas, tabs[1]->currentRect);
-  EXPECT_EQ(CompareWithGolden("options_tabs", CopyView(canvas.GetView()), kTolerance), "");
+  EXPECT_EQ(CompareWithGolden("options_tabs", CopyView(canvas.GetView()), nbtest::kWindowShotTolerance), "");
 }
 
 TEST_F(ScreenshotTest, BothFacesOfAnAlert) {
   const auto alert = res.MakeAlertDlgLayout(1);
   alert->titleText->text = "MSFT";
   alert->secondText->text = "Last above 410.00";
-  EXPECT_EQ(CompareWithGolden("alert_silver", Shot(*alert), kTolerance), "");
+  EXPECT_EQ(CompareWithGolden("alert_silver", Shot(*alert), nbtest::kWindowShotTolerance), "");
   alert->Blink();
-  EXPECT_EQ(CompareWithGolden("alert_signal", Shot(*alert), kTolerance), "");
+  EXPECT_EQ(CompareWithGolden("alert_signal", Shot(*alert), nbtest::kWindowShotTolerance), "");
 }
 
 }  // namespace
@@ -151,7 +153,8 @@ TEST_F(ControlShots, ScrollBarsInBothStyles) {
     const RECT client{0, 0, 16, 120};
     OffDrawGraphics::Canvas canvas(client, client);
     bar.PaintInto(canvas, client);
-    EXPECT_EQ(CompareWithGolden("scrollbar_style" + std::to_string(style), CopyView(canvas.GetView()), kTolerance),
+    EXPECT_EQ(CompareWithGolden("scrollbar_style" + std::to_string(style), CopyView(canvas.GetView()),
+                                nbtest::kWindowShotTolerance),
               "");
     bar.DestroyWindow();
   }
@@ -170,7 +173,7 @@ TEST_F(ControlShots, HorizontalScrollBarWithItsThumbHot) {
     OffDrawGraphics::Canvas canvas(client, client);
     bar.PaintInto(canvas, client);
     EXPECT_EQ(CompareWithGolden("scrollbar_horizontal_hot_style" + std::to_string(style), CopyView(canvas.GetView()),
-                                kTolerance),
+                                nbtest::kWindowShotTolerance),
               "");
     bar.DestroyWindow();
   }
@@ -208,7 +211,7 @@ TEST_F(ControlShots, SpinControlInAHighlightedGroup) {
   canvas.GetView().FillRect(area, GraphicsUnits::ToArgb(0xFFFFFF));
   auto& s = spin->Impl();
   for (ClickText* e : {s.valueElement.get(), s.upElement.get(), s.downElement.get()}) e->Draw(canvas);
-  EXPECT_EQ(CompareWithGolden("spin_highlighted", CopyView(canvas.GetView()), kTolerance), "");
+  EXPECT_EQ(CompareWithGolden("spin_highlighted", CopyView(canvas.GetView()), nbtest::kWindowShotTolerance), "");
   spin->Detach();
 }
 
@@ -230,7 +233,7 @@ TEST_F(ControlShots, OpenDropDownList) {
   list.GetClientRect(&client);
   OffDrawGraphics::Canvas canvas(client, client);
   list.Impl().Paint(canvas, client);
-  EXPECT_EQ(CompareWithGolden("drop_list_open", CopyView(canvas.GetView()), kTolerance), "");
+  EXPECT_EQ(CompareWithGolden("drop_list_open", CopyView(canvas.GetView()), nbtest::kWindowShotTolerance), "");
   drop->Detach();
 }
 
@@ -266,7 +269,7 @@ TEST_F(ControlShots, TwoButtonMessageBoxWithACheckLine) {
     auto* check = dynamic_cast<QVCheckBox*>(form.GetDlgItem(2001));
     if (check != nullptr)
       PutChild(canvas, form, *check, [&](OffDrawGraphics::Canvas& c, const RECT& r) { check->DrawTo(c, r, ODA_DRAWENTIRE, 0); });
-    failure = CompareWithGolden("message_box_check_line", CopyView(canvas.GetView()), kTolerance);
+    failure = CompareWithGolden("message_box_check_line", CopyView(canvas.GetView()), nbtest::kWindowShotTolerance);
     MSG esc{form.GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0};
     form.PreTranslateMessage(&esc);
   });
@@ -292,7 +295,7 @@ TEST_F(ControlShots, ComboBarOfOrderSides) {
   const RECT item{0, 0, 240, 26};
   OffDrawGraphics::Canvas canvas(item, item);
   bar.Paint(canvas, item);
-  EXPECT_EQ(CompareWithGolden("combo_order_sides", CopyView(canvas.GetView()), kTolerance), "");
+  EXPECT_EQ(CompareWithGolden("combo_order_sides", CopyView(canvas.GetView()), nbtest::kWindowShotTolerance), "");
   bar.DestroyWindow();
 }
 
@@ -314,7 +317,7 @@ TEST_F(ControlShots, ColourPicker) {
       PutChild(canvas, dlg, *swatch, [&](OffDrawGraphics::Canvas& c, const RECT& r) {
         c.GetView().FillRect(r, GraphicsUnits::ToArgb(CColorPickerDlg::kSwatches[n]));
       });
-  EXPECT_EQ(CompareWithGolden("colour_picker", CopyView(canvas.GetView()), kTolerance), "");
+  EXPECT_EQ(CompareWithGolden("colour_picker", CopyView(canvas.GetView()), nbtest::kWindowShotTolerance), "");
   dlg.DestroyWindow();
 }
 

@@ -17,6 +17,7 @@
 #include "tests/support/NeedsFacility.h"
 #include "tests/support/ParentWindowHost.h"
 #include "tests/support/QueuePump.h"
+#include "tests/support/PictureCompare.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/devtools/QVTetrisWnd.h"
 #include "ui/devtools/TetrisGame.h"
@@ -72,7 +73,7 @@ TEST_F(TetrisShot, TheBoardWithDroppedPiecesAndTheScoreRows) {
   wnd->GetCWnd()->Invalidate(FALSE);
   const PngImage shot = nbtest::GrabWindowShot(host);
   if (const char* dir = std::getenv("NB_SHOT_DIR")) WritePng(std::string(dir) + "/tetris_window.png", shot);
-  EXPECT_EQ(CompareWithGolden("tetris_window", shot, 48), "");
+  EXPECT_EQ(CompareWithGolden("tetris_window", shot, nbtest::kWindowShotTolerance), "");
   wnd->GetCWnd()->DestroyWindow();
   delete wnd;
   host.DestroyWindow();

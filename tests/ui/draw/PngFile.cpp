@@ -148,7 +148,8 @@ PngImage CopyView(const BitsView& view) {
   return out;
 }
 
-std::string CompareWithGolden(const std::string& name, const PngImage& image, int tolerance) {
+std::string CompareWithGolden(const std::string& name, const PngImage& image,
+                              const nbtest::PictureTolerance& tolerance) {
   const std::string path = std::string(NB_DRAW_GOLDEN_DIR) + "/" + name + ".png";
   // Update mode never passes: the run that wrote a golden compared nothing.
   if (std::getenv("NB_UPDATE_GOLDENS") != nullptr)
@@ -156,21 +157,11 @@ std::string CompareWithGolden(const std::string& name, const PngImage& image, in
   PngImage golden;
   if (!ReadPng(path, golden)) return "cannot read " + path;
   if (golden.width != image.width || golden.height != image.height) return "size differs from " + path;
-  int worst = 0;
-  size_t differing = 0, first = 0;
-  for (size_t i = 0; i < image.pixels.size(); ++i) {
-    int d = 0;
-    for (int s = 0; s < 32; s += 8)
-      d = std::max(d, std::abs(static_cast<int>((image.pixels[i] >> s) & 0xFF) - static_cast<int>((golden.pixels[i] >> s) & 0xFF)));
-    if (d > tolerance) {
-      if (differing++ == 0) first = i;
-    }
-    worst = std::max(worst, d);
-  }
-  if (differing == 0) return "";
-  std::ostringstream msg;
-  msg << differing << " pixels differ from " << path << " by more than " << tolerance << " (worst " << worst
-      << "), first at (" << first % image.width << ", " << first / image.width << "): got " << std::hex
-      << image.pixels[first] << " want " << golden.pixels[first];
-  return msg.str();
+  const std::string diff =
+      nbtest::ComparePictures(image.pixels.data(), golden.pixels.data(), image.width, image.height, tolerance);
+  return diff.empty() ? "" : path + ": " + diff;
+}
+
+std::string CompareWithGolden(const std::string& name, const PngImage& image, int tolerance) {
+  return CompareWithGolden(name, image, nbtest::PictureTolerance{tolerance, 0});
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/PictureCompare.h"
 #include "ui/draw/BitsView.h"
 
 struct PngImage {
@@ -20,8 +21,11 @@ bool ReadPng(const std::string& path, PngImage& image);
 
 PngImage CopyView(const BitsView& view);
 
-// Compares the image with tests/ui/draw/golden/<name>.png, allowing each channel to differ
-// by at most tolerance. With NB_UPDATE_GOLDENS set in the environment the golden is
-// (re)written instead, and "golden written: <path>" returned so that the test fails.
-// Returns an empty string on success, else what differs.
+// Compares the image with the golden <NB_DRAW_GOLDEN_DIR>/<name>.png within the tolerance
+// (nbtest::ComparePictures); an int allows each channel to differ by at most that much,
+// everywhere. With NB_UPDATE_GOLDENS set in the environment the golden is (re)written
+// instead, and "golden written: <path>" returned so that the test fails. Returns an empty
+// string on success, else what differs.
+std::string CompareWithGolden(const std::string& name, const PngImage& image,
+                              const nbtest::PictureTolerance& tolerance);
 std::string CompareWithGolden(const std::string& name, const PngImage& image, int tolerance);

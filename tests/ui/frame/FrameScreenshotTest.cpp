@@ -11,6 +11,7 @@
 // The runtime's headers before Qt's, whose keyword macros ("slots") would rewrite them.
 #include "platform/gui/DrawPlatformServices.h"
 #include "platform/gui/GuiApplication.h"
+#include "tests/support/PictureCompare.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/controls/Colors.h"
 #include "ui/draw/UIStyle.h"
@@ -110,7 +111,7 @@ TEST(FrameScreenshot, NormalAndThinFramesActiveAndInactive) {
         manager.CloseAll();
       }
     }
-    EXPECT_EQ(CompareWithGolden("frames_normal_thin_active_inactive", image, 48), "");
+    EXPECT_EQ(CompareWithGolden("frames_normal_thin_active_inactive", image, nbtest::kWindowShotTolerance), "");
     IWindowManager::Install(nullptr);
   }
   QVWnd::SetClassicColors({});

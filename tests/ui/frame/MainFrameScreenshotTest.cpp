@@ -14,6 +14,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "runtime/TimeZoneInfo.h"
 #include "tests/support/QueuePump.h"
+#include "tests/support/PictureCompare.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/controls/Colors.h"
 #include "ui/controls/FrameMenuPopups.h"
@@ -94,7 +95,7 @@ TEST(MainFrameScreenshot, CaptionAreaAtStylesOneZeroAndThree) {
       SettleStrip(frame);
       PngImage image = nbtest::WindowPicture(frame);
       EXPECT_GT(image.width, 0);
-      EXPECT_EQ(CompareWithGolden(shot.name, image, 48), "");
+      EXPECT_EQ(CompareWithGolden(shot.name, image, nbtest::kWindowShotTolerance), "");
     }
     QVConfig::current = nullptr;
   }
@@ -149,9 +150,11 @@ TEST(MainFrameScreenshot, PageMenuOpenBelowItsButton) {
     frame.ClientToScreen(&at);
     EXPECT_EQ(r.left, at.x);
     EXPECT_EQ(r.top, at.y);
-    EXPECT_EQ(CompareWithGolden("main_frame_page_menu", nbtest::WindowPicture(*popup), 48), "");
+    EXPECT_EQ(CompareWithGolden("main_frame_page_menu", nbtest::WindowPicture(*popup), nbtest::kWindowShotTolerance),
+              "");
     SettleStrip(frame);
-    EXPECT_EQ(CompareWithGolden("main_frame_page_menu_bar", nbtest::WindowPicture(frame), 48), "");
+    EXPECT_EQ(CompareWithGolden("main_frame_page_menu_bar", nbtest::WindowPicture(frame), nbtest::kWindowShotTolerance),
+              "");
     frame.closeFrameMenu();
     QVConfig::current = nullptr;
   }

@@ -12,6 +12,7 @@
 #include "platform/gui/GdiObjects.h"
 #include "res/NimbrelRes.h"
 #include "runtime/DpiPoints.h"
+#include "tests/support/PictureCompare.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/controls/Colors.h"
 #include "ui/controls/QVResources.h"
@@ -63,7 +64,7 @@ TEST(PaletteScreenshot, TheFirstPaletteWithTheDefaultRights) {
       palette.ShowPalette();
       PngImage image = nbtest::WindowPicture(palette);
       EXPECT_GT(image.width, 0);
-      EXPECT_EQ(CompareWithGolden("window_palette", image, 48), "");
+      EXPECT_EQ(CompareWithGolden("window_palette", image, nbtest::kWindowShotTolerance), "");
       palette.DestroyWindow();
     }
     QVWnd::SetClassicColors({});

@@ -14,6 +14,7 @@
 #include "platform/gui/DrawPlatformServices.h"
 #include "platform/gui/GuiApplication.h"
 #include "runtime/TimeZoneInfo.h"
+#include "tests/support/PictureCompare.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/controls/Colors.h"
 #include "ui/draw/Canvas.h"
@@ -82,7 +83,7 @@ TEST(Screenshot, PlaceholderAndClock) {
     host.ShowWindow(SW_SHOW);
     const QImage shot = plat::QtWindowBackend::WidgetOf(host)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     const PngImage image = nbtest::ToPngImage(shot);
-    EXPECT_EQ(CompareWithGolden("placeholder_and_clock", image, 48), "");
+    EXPECT_EQ(CompareWithGolden("placeholder_and_clock", image, nbtest::kWindowShotTolerance), "");
     // The placeholder's background shows where no text is drawn.
     EXPECT_EQ(shot.pixelColor(140, 35), QColor(0x10, 0x20, 0x40));
     // The window service's element lies over the content.

@@ -11,6 +11,7 @@
 // The runtime's headers before Qt's, whose keyword macros ("slots") would rewrite them.
 #include "platform/gui/DrawPlatformServices.h"
 #include "platform/gui/GuiApplication.h"
+#include "tests/support/PictureCompare.h"
 #include "tests/ui/draw/PngFile.h"
 #include "tests/ui/grid/GridWindowSupport.h"
 #include "ui/grid/ColumnsPage.h"
@@ -73,7 +74,7 @@ TEST_F(GridFixture, ColumnsPageScreenshot) {
       EXPECT_FALSE(page.argumentCombo.IsWindowVisible());
       EXPECT_FALSE(plat::QtWindowBackend::WidgetOf(page.argumentCombo)->isVisible());
       PngImage image = nbtest::WindowPicture(page);
-      EXPECT_EQ(CompareWithGolden("columns_page", image, 48), "");
+      EXPECT_EQ(CompareWithGolden("columns_page", image, nbtest::kWindowShotTolerance), "");
       page.DestroyWindow();
     }
     window->DestroyWindow();

@@ -12,6 +12,7 @@
 #include "config/QVConfigMMBoxes.h"
 #include "platform/gui/DrawPlatformServices.h"
 #include "platform/gui/Menu.h"
+#include "tests/support/PictureCompare.h"
 #include "tests/ui/draw/PngFile.h"
 #include "tests/ui/grid/GridWindowSupport.h"
 #include "ui/controls/NBScrollBar.h"
@@ -457,7 +458,7 @@ TEST_F(FirstGenFixture, CappedWindowScreenshot) {
   w.PaintContent(canvas);
   const auto image = CopyView(canvas.GetView());
   QFont::removeSubstitutions("Arial");
-  EXPECT_EQ(CompareWithGolden("capped_window", image, 48), "");
+  EXPECT_EQ(CompareWithGolden("capped_window", image, nbtest::kWindowShotTolerance), "");
 }
 
 }  // namespace

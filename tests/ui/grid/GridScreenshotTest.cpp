@@ -10,6 +10,7 @@
 #include <map>
 
 #include "platform/gui/DrawPlatformServices.h"
+#include "tests/support/PictureCompare.h"
 #include "tests/ui/draw/PngFile.h"
 #include "tests/ui/grid/GridTestRows.h"
 #include "tests/ui/grid/GridWindowSupport.h"
@@ -88,7 +89,7 @@ TEST_F(GridScreenshotTest, SortedGridWithSelectionGridlinesAndFooter) {
   w.SelectRow(rows[3], false);
   w.AddRowToSelection(rows[10], false);
   w.AddRowToSelection(rows[17], false);
-  EXPECT_EQ(CompareWithGolden("grid_sorted_footer", Shot(w), 48), "");
+  EXPECT_EQ(CompareWithGolden("grid_sorted_footer", Shot(w), nbtest::kWindowShotTolerance), "");
 }
 
 TEST_F(GridScreenshotTest, CascadeWithTheHiddenHeaderShownByTheFrame) {
@@ -101,7 +102,7 @@ TEST_F(GridScreenshotTest, CascadeWithTheHiddenHeaderShownByTheFrame) {
   Settle();
   const auto image = Shot(w);
   GridFrameState::Instance().SetShowHiddenHeaders(false);
-  EXPECT_EQ(CompareWithGolden("grid_cascade_hidden_header", image, 48), "");
+  EXPECT_EQ(CompareWithGolden("grid_cascade_hidden_header", image, nbtest::kWindowShotTolerance), "");
 }
 
 }  // namespace gridtest
@@ -134,7 +135,7 @@ TEST_F(GridScreenshotTest, GroupRowsOnShadedBands) {
   const char* names[] = {"Group A", "A 1", "A 2", "Loose", "Group B", "Group C", "C 1"};
   for (int i = 0; i < 7; ++i) w.AddRow(MakeTestRow(names[i], i));
   Settle();
-  EXPECT_EQ(CompareWithGolden("grid_shaded_bands", Shot(w), 48), "");
+  EXPECT_EQ(CompareWithGolden("grid_shaded_bands", Shot(w), nbtest::kWindowShotTolerance), "");
 }
 
 }  // namespace gridtest

@@ -215,12 +215,23 @@ TEST_F(OptionTimeAndSalesWndTest, TheWindowFollowsItsGroupsOptionAndKeepsTheNewe
   ASSERT_EQ(w->impl->rows.Rows().size(), static_cast<size_t>(NBOptionTimeAndSalesWndImpl::kRows));
   EXPECT_EQ(static_cast<const OptionTradeRow&>(*w->impl->rows.Rows().back()).GetCell(COL_TRADE_SIZE)->GetText(),
             std::to_string(1 + 149 % 5));
-  // An update of a print the quote does not hold adds nothing; another option's is ignored.
+  // An update of a print the quote does not hold adds nothing; another option's is ignored,
+  // even when it names a print this option's quote holds too (same second, price and size).
+  const RowData* newest = w->impl->rows.Rows().back().get();
   QuoteMessages::MsgRspOptionTradeUpdate stray;
   stray.text = option;
   stray.time = 1;
   w->impl->HandleMessage(&stray);
+  const Trade& held = quote->trades.back();
+  QuoteMessages::MsgRspOptionTradeUpdate other;
+  other.text = "!XYZ/261218P25";
+  other.time = held.time;
+  other.market = held.market;
+  other.price = held.price;
+  other.size = held.size;
+  w->impl->HandleMessage(&other);
   EXPECT_EQ(w->impl->rows.Rows().size(), static_cast<size_t>(NBOptionTimeAndSalesWndImpl::kRows));
+  EXPECT_EQ(w->impl->rows.Rows().back().get(), newest);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/HostFrameWnd.h"
+#include "tests/support/PictureCompare.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/IWindowManager.h"
@@ -54,9 +55,6 @@ namespace {
 
 using Host = nbtest::HostFrameWnd;
 
-constexpr int kShotTolerance = 48;
-
-
 struct OptionsQuoteShot : nbtest::PinnedShotFixture {
   void SetUp() override {
     PinnedShotFixture::SetUp();
@@ -72,7 +70,6 @@ struct OptionsQuoteShot : nbtest::PinnedShotFixture {
     InstallOptionWindows();
   }
 };
-
 
 std::shared_ptr<Order> OwnOrder(const std::string& symbol, char side, double price) {
   OrderArgs args;
@@ -158,14 +155,14 @@ TEST_F(OptionsQuoteShot, TheWholeWindowAndAStopLimitTicket) {
   EXPECT_TRUE(rt_test::PumpUntil([&] { return w->printsList && w->printsList->GetCount() > 0; }));
   const PngImage whole = nbtest::GrabWindowShot(host);
   if (const char* dir = std::getenv("NB_SHOT_DIR")) WritePng(std::string(dir) + "/options_quote_window.png", whole);
-  EXPECT_EQ(CompareWithGolden("options_quote_window", whole, kShotTolerance), "");
+  EXPECT_EQ(CompareWithGolden("options_quote_window", whole, nbtest::kWindowShotTolerance), "");
 
   w->impl->OnListEntry(181, 3);
   w->impl->ticket.SetStopPrice("1.25");
   w->impl->stopPriceSpin->SetText(w->impl->ticket.stopPriceText);
   const PngImage stopLimit = nbtest::GrabWindowShot(host);
   if (const char* dir = std::getenv("NB_SHOT_DIR")) WritePng(std::string(dir) + "/options_quote_stop_limit.png", stopLimit);
-  EXPECT_EQ(CompareWithGolden("options_quote_stop_limit", stopLimit, kShotTolerance), "");
+  EXPECT_EQ(CompareWithGolden("options_quote_stop_limit", stopLimit, nbtest::kWindowShotTolerance), "");
 
   w->OnAccountChanged(nullptr, std::exchange(w->account, nullptr));
   made.reset();
@@ -190,7 +187,7 @@ TEST_F(OptionsQuoteShot, TheLayoutPage) {
     page.editor.edit.committed[4] = {{3, 21}, {999, 999}};
     page.editor.edit.displayed = page.editor.edit.committed;
     page.Invalidate();
-    EXPECT_EQ(CompareWithGolden("options_layout_page", nbtest::GrabWindowShot(page), kShotTolerance), "");
+    EXPECT_EQ(CompareWithGolden("options_layout_page", nbtest::GrabWindowShot(page), nbtest::kWindowShotTolerance), "");
   }
   for (const char* face : {"Microsoft Sans Serif", "Times New Roman"}) QFont::removeSubstitutions(face);
 }

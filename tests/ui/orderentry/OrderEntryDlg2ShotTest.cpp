@@ -16,6 +16,7 @@
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/HostFrameWnd.h"
+#include "tests/support/PictureCompare.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
@@ -88,7 +89,7 @@ TEST(OrderEntryDlg2Shot, BuyOverTheQuoteWindow) {
     dialog.GetClientRect(&client);
     OffDrawGraphics::Canvas canvas(client);
     dialog.PaintContent(canvas);
-    EXPECT_EQ(CompareWithGolden("keyboard_dialog_buy", CopyView(canvas.GetView()), 48), "");
+    EXPECT_EQ(CompareWithGolden("keyboard_dialog_buy", CopyView(canvas.GetView()), nbtest::kWindowShotTolerance), "");
     dialog.DestroyWindow();
   }
   QFont::removeSubstitutions("Arial");

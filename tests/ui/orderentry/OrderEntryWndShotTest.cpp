@@ -9,6 +9,7 @@
 
 #include "platform/gui/DrawPlatformServices.h"
 #include "platform/gui/GuiApplication.h"
+#include "tests/support/PictureCompare.h"
 #include "tests/ui/draw/PngFile.h"
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
 #include "config/QVConfigRights.h"
@@ -64,7 +65,9 @@ TEST_F(TicketShot, GridTicketOnBuyAndOnSell) {
     SCOPED_TRACE(side);
     t.side = side;
     w->ApplyOrderEntrySettings();
-    EXPECT_EQ(CompareWithGolden(side == 'B' ? "ticket_grid_buy" : "ticket_grid_sell", Shot(*w), 48), "");
+    EXPECT_EQ(
+        CompareWithGolden(side == 'B' ? "ticket_grid_buy" : "ticket_grid_sell", Shot(*w), nbtest::kWindowShotTolerance),
+        "");
   }
 }
 
@@ -108,7 +111,7 @@ TEST_F(TicketShot, TheCommandPolicyPage) {
   page.GetClientRect(&client);
   OffDrawGraphics::Canvas canvas(client);
   page.PaintContent(canvas);
-  EXPECT_EQ(CompareWithGolden("oe_command_page", CopyView(canvas.GetView()), 48), "");
+  EXPECT_EQ(CompareWithGolden("oe_command_page", CopyView(canvas.GetView()), nbtest::kWindowShotTolerance), "");
   page.DestroyWindow();
 }
 

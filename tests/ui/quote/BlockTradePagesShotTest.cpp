@@ -18,6 +18,7 @@
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/HostFrameWnd.h"
+#include "tests/support/PictureCompare.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/controls/QVResources.h"
 #include "ui/draw/ResourceBitmaps.h"
@@ -39,7 +40,6 @@
 namespace {
 
 constexpr const char* kBtShotFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr int kBtShotTolerance = 48;
 
 using BtShotHost = nbtest::HostFrameWnd;
 
@@ -94,7 +94,7 @@ struct BlockTradePagesShot : testing::Test {
     page.Activate(0);
     ASSERT_TRUE(page.GetSafeHwnd());
     if (edit) edit(page);
-    EXPECT_EQ(CompareWithGolden(golden, nbtest::GrabWindowShot(page), kBtShotTolerance), "");
+    EXPECT_EQ(CompareWithGolden(golden, nbtest::GrabWindowShot(page), nbtest::kWindowShotTolerance), "");
     page.DestroyWindow();
   }
 };

@@ -13,6 +13,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/PictureCompare.h"
 #include "tests/ui/draw/PngFile.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
@@ -35,7 +36,6 @@
 namespace {
 
 constexpr const char* kQdShotFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr int kQdShotTolerance = 48;
 
 struct QuoteDialogsShot : testing::Test {
   QFont savedFont;
@@ -73,7 +73,7 @@ TEST_F(QuoteDialogsShot, GradientDialog) {
   ASSERT_TRUE(dlg.CreateIndirect(&GradientDlg::Template()));
   dlg.ShowWindow(SW_SHOW);
   dlg.OnDarkToLight();
-  EXPECT_EQ(CompareWithGolden("gradient_dialog", nbtest::GrabWindowShot(dlg), kQdShotTolerance), "");
+  EXPECT_EQ(CompareWithGolden("gradient_dialog", nbtest::GrabWindowShot(dlg), nbtest::kWindowShotTolerance), "");
 }
 
 TEST_F(QuoteDialogsShot, ExchangeCodesDialog) {
@@ -87,7 +87,8 @@ TEST_F(QuoteDialogsShot, ExchangeCodesDialog) {
     dlg.ShowWindow(SW_SHOW);
     dlg.List().SetCurSel(2);
     dlg.SendMessage(WM_COMMAND, MAKEWPARAM(ExchCodesDlg::kList, LBN_SELCHANGE), reinterpret_cast<LPARAM>(dlg.List().m_hWnd));
-    EXPECT_EQ(CompareWithGolden("exchange_codes_dialog", nbtest::GrabWindowShot(dlg), kQdShotTolerance), "");
+    EXPECT_EQ(CompareWithGolden("exchange_codes_dialog", nbtest::GrabWindowShot(dlg), nbtest::kWindowShotTolerance),
+              "");
   }
   QVConfig::current = nullptr;
 }
@@ -100,7 +101,7 @@ TEST_F(QuoteDialogsShot, SkinNameDialog) {
     ASSERT_TRUE(dlg.CreateIndirect(&L2SkinNameDlg::Template()));
     dlg.ShowWindow(SW_SHOW);
     dlg.SetDlgItemText(L2SkinNameDlg::kNameEdit, "Night");
-    EXPECT_EQ(CompareWithGolden("skin_name_dialog", nbtest::GrabWindowShot(dlg), kQdShotTolerance), "");
+    EXPECT_EQ(CompareWithGolden("skin_name_dialog", nbtest::GrabWindowShot(dlg), nbtest::kWindowShotTolerance), "");
   }
   QVConfig::current = nullptr;
 }
@@ -116,7 +117,7 @@ TEST_F(QuoteDialogsShot, LevelOneSetupDialog) {
     dlg.OnDefaultBackgrounds();
     dlg.OnDefaultGoodBad();
     dlg.ShowWindow(SW_SHOW);
-    EXPECT_EQ(CompareWithGolden("level1_setup_dialog", nbtest::GrabWindowShot(dlg), kQdShotTolerance), "");
+    EXPECT_EQ(CompareWithGolden("level1_setup_dialog", nbtest::GrabWindowShot(dlg), nbtest::kWindowShotTolerance), "");
   }
   ResetQuoteFonts();
   QVConfig::current = nullptr;
@@ -132,7 +133,7 @@ TEST_F(QuoteDialogsShot, SkinsDialog) {
     L2SkinsDlg dlg;
     ASSERT_TRUE(dlg.CreateIndirect(&L2SkinsDlg::Template()));
     dlg.ShowWindow(SW_SHOW);
-    EXPECT_EQ(CompareWithGolden("skins_dialog", nbtest::GrabWindowShot(dlg), kQdShotTolerance), "");
+    EXPECT_EQ(CompareWithGolden("skins_dialog", nbtest::GrabWindowShot(dlg), nbtest::kWindowShotTolerance), "");
   }
   QVConfig::current = nullptr;
 }
@@ -148,7 +149,7 @@ TEST_F(QuoteDialogsShot, LevelTwoSetupDialog) {
     dlg.OnDefaultLevel2();
     dlg.OnDefaultPrints();
     dlg.ShowWindow(SW_SHOW);
-    EXPECT_EQ(CompareWithGolden("level2_setup_dialog", nbtest::GrabWindowShot(dlg), kQdShotTolerance), "");
+    EXPECT_EQ(CompareWithGolden("level2_setup_dialog", nbtest::GrabWindowShot(dlg), nbtest::kWindowShotTolerance), "");
     dlg.OnCancel();
   }
   ResetQuoteFonts();

@@ -23,6 +23,7 @@
 #include "tests/support/HostFrameWnd.h"
 #include "tests/support/ManualSchedulerTimer.h"
 #include "tests/support/QueuePump.h"
+#include "tests/support/PictureCompare.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/draw/Level1Bar.h"
@@ -124,7 +125,7 @@ TEST(TimeAndSalesShot, NormalWindowScreenshot) {
         const bool inBar = x >= bar.position.x && y < window.Impl().bandHeight;
         image.pixels.push_back(inBar ? 0xFF000000u : shot.pixel(x, y));
       }
-    EXPECT_EQ(CompareWithGolden("time_and_sales_normal", image, 48), "");
+    EXPECT_EQ(CompareWithGolden("time_and_sales_normal", image, nbtest::kWindowShotTolerance), "");
     window.DestroyWindow();
     host.DestroyWindow();
   }

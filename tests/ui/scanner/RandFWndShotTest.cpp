@@ -21,6 +21,7 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/HostFrameWnd.h"
+#include "tests/support/PictureCompare.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/controls/NBScrollBar.h"
 #include "ui/frame/Layout.h"
@@ -98,7 +99,7 @@ TEST_F(RandFShot, NumberedLinesOfRisersFallersAndMostActives) {
   ASSERT_TRUE(rt_test::PumpUntil([&] { return w->IsWindowVisible(); }));
   const PngImage shot = nbtest::GrabWindowShot(host);
   if (const char* dir = std::getenv("NB_SHOT_DIR")) WritePng(std::string(dir) + "/randf_window.png", shot);
-  EXPECT_EQ(CompareWithGolden("randf_window", shot, 48), "");
+  EXPECT_EQ(CompareWithGolden("randf_window", shot, nbtest::kWindowShotTolerance), "");
 
   // Narrower than its columns: the horizontal bar along the bottom, a page scrolled.
   host.MoveWindow(0, 0, 420, 150, TRUE);
@@ -108,7 +109,7 @@ TEST_F(RandFShot, NumberedLinesOfRisersFallersAndMostActives) {
   ASSERT_LT(w->HorizontalOffset(), 0);
   const PngImage scrolled = nbtest::GrabWindowShot(host);
   if (const char* dir = std::getenv("NB_SHOT_DIR")) WritePng(std::string(dir) + "/randf_window_scrolled.png", scrolled);
-  EXPECT_EQ(CompareWithGolden("randf_window_scrolled", scrolled, 48), "");
+  EXPECT_EQ(CompareWithGolden("randf_window_scrolled", scrolled, nbtest::kWindowShotTolerance), "");
   w->DestroyWindow();
   made.reset();
 }

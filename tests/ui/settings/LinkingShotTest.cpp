@@ -21,6 +21,7 @@
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/PictureCompare.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/controls/QVResources.h"
 #include "ui/draw/ResourceBitmaps.h"
@@ -43,8 +44,6 @@
 namespace {
 
 constexpr const char* kLinkShotFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr int kLinkShotTolerance = 48;
-
 
 struct LinkingShot : testing::Test {
   QFont savedFont;
@@ -91,7 +90,8 @@ TEST_F(LinkingShot, GeneralPageWithLinksAndRules) {
     ASSERT_TRUE(page.GetSafeHwnd());
     EXPECT_TRUE(page.enableBox.checked);
     ASSERT_NE(static_cast<CStatic*>(page.GetDlgItem(page.kLinksPicture))->GetBitmap(), nullptr);
-    EXPECT_EQ(CompareWithGolden("linking_general_page", nbtest::GrabWindowShot(page), kLinkShotTolerance), "");
+    EXPECT_EQ(CompareWithGolden("linking_general_page", nbtest::GrabWindowShot(page), nbtest::kWindowShotTolerance),
+              "");
     page.DestroyWindow();
   }
   host.DestroyWindow();
@@ -103,7 +103,7 @@ TEST_F(LinkingShot, CaptureDialogWithShadedButtonsAndSeparators) {
   dlg.ShowWindow(SW_SHOW);
   EXPECT_EQ(dlg.selectButton.shadeKind, 7);
   EXPECT_EQ(dlg.cancelButton.colour, 0x30A030u);
-  EXPECT_EQ(CompareWithGolden("window_capture_dialog", nbtest::GrabWindowShot(dlg), kLinkShotTolerance), "");
+  EXPECT_EQ(CompareWithGolden("window_capture_dialog", nbtest::GrabWindowShot(dlg), nbtest::kWindowShotTolerance), "");
   dlg.DestroyWindow();
 }
 
@@ -115,7 +115,7 @@ TEST_F(LinkingShot, RuleEditorFormWithDrawnButtons) {
   dlg.ShowWindow(SW_SHOW);
   dlg.SetDlgItemText(EditRuleDlg::kFrom, "ZAB");
   dlg.SetDlgItemText(EditRuleDlg::kTo, "ZX");
-  EXPECT_EQ(CompareWithGolden("rule_editor_form", nbtest::GrabWindowShot(dlg), kLinkShotTolerance), "");
+  EXPECT_EQ(CompareWithGolden("rule_editor_form", nbtest::GrabWindowShot(dlg), nbtest::kWindowShotTolerance), "");
   dlg.DestroyWindow();
 }
 

@@ -11,6 +11,7 @@
 #include "res/NimbrelRes.h"
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
+#include "tests/support/PictureCompare.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/controls/QVResources.h"
 #include "ui/draw/Canvas.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr int kShotTolerance = 24;  // glyph edges may shift a little between font builds
 constexpr UINT kShotPageTemplate = 29414;
 
 // Text is measured with the real renderer in every test of this binary: the shared
@@ -78,7 +78,8 @@ TEST(OptionsDialogShot, TwoRowsOfTabsOverThePageArea) {
     for (auto& b : dialog.tabButtons)
       if (!b->isCurrent) b->PaintLook(canvas, b->normalRect);
     dialog.currentButton->PaintLook(canvas, dialog.currentButton->currentRect);
-    EXPECT_EQ(CompareWithGolden("settings_dialog_two_rows", CopyView(canvas.GetView()), kShotTolerance), "");
+    EXPECT_EQ(CompareWithGolden("settings_dialog_two_rows", CopyView(canvas.GetView()), nbtest::kWindowShotTolerance),
+              "");
     dialog.DestroyWindow();
     parent.DestroyWindow();
   }

@@ -280,9 +280,10 @@ int32_t NBInitInstance() {
 }
 
 int32_t NBExitInstance() {
-  ++counters.exitCalls;
   N_Application* app = counters.application.load();
+  // The thread first: a test that sees the call counted reads the thread it ran on.
   counters.exitThread = CurrentThreadId(app);
+  ++counters.exitCalls;
 #ifdef SAMPLE_SORTER
   if (app) EndSort(app);
 #endif

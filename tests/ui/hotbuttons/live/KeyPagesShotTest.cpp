@@ -1,5 +1,6 @@
-// The key mapping pages on an X server: the keyboard tab with a mapped key and the order
-// pop-up's key page; the pictures are written beside the test for a look.
+// The key mapping pages on an X server with the pinned font, against golden images
+// (NB_UPDATE_GOLDENS=1 rewrites them): the keyboard tab with two mapped keys, the order
+// pop-up's key page and the hot button bar's buttons page.
 #include <gtest/gtest.h>
 
 #include "tests/support/NeedsFacility.h"
@@ -7,6 +8,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "commands/CommandCustom.h"
@@ -25,6 +27,9 @@
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/settings/QVFormKeyboardMapping2.h"
 
+#include "tests/support/FreshDrawServices.h"
+#include "tests/support/PictureCompare.h"
+#include "tests/support/PinnedFontShot.h"
 #include "tests/support/QtBackendOnDisplay.h"
 #include "tests/support/QtWindowShot.h"
 
@@ -40,10 +45,14 @@ struct KeyPagesShot : testing::Test {
   plat::WindowBackend* previous = nullptr;
   std::unique_ptr<QVConfig> config;
   QVConfig* saved = QVConfig::current;
+  const nbtest::FreshDrawServicesAfterwards freshAfterwards;
+  std::optional<nbtest::PinnedFontShot> pinned;  // let go before the backend is set back
 
   void SetUp() override {
+    NB_NEED(nbtest::PinnedShotFont::Available(), "pinned test font missing: " << nbtest::kShotFontFile);
     nbtest::UseQtBackendOnDisplay(previous);
     if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(pinned.emplace().Install());
     RegisterCommandsLibrary();
     QVConfigCommands::Hooks().removeHotKey = [] {};
     config = std::make_unique<QVConfig>("shot", true);
@@ -57,35 +66,53 @@ struct KeyPagesShot : testing::Test {
     config->Settings().CommandCategoryDisplayed.Set(9, true);
   }
   void TearDown() override {
+    pinned.reset();
     if (previous) plat::SetBackend(previous);
     QVConfig::current = saved;
     config.reset();
     QVConfigCommands::Hooks() = {};
   }
 
-  void Shoot(KeyMappingPage& page, const char* file) {
-    CWnd host;
+  // Shows the page in a host of the dialog's size, its key list on the left.
+  void Show(KeyMappingPage& page, CWnd& host) {
     ASSERT_TRUE(host.CreateEx(0, "H", "", WS_POPUP, RECT{0, 0, 780, 300}, nullptr, 0));
     page.parent = &host;
     page.Activate(0);
     host.ShowWindow(SW_SHOW);
     nbtest::SettleQtShot();
-    const PngImage image = nbtest::WindowPicture(host);
-    EXPECT_GT(image.width, 0);
-    EXPECT_TRUE(WritePng(std::string(NB_SHOT_DIR) + "/" + file, image));
-    page.DestroyWindow();
-    host.DestroyWindow();
+  }
+  // The key list's entry of a key; empty when it is not listed.
+  static CommandListBox::Entry Listed(const KeyMappingPage& page, QVKeyStroke key) {
+    for (int i = 0; i < page.keyList.GetCount(); ++i)
+      if (auto e = page.keyList.GetEntry(i); e && e->key == key) return e;
+    return nullptr;
   }
 };
 
 TEST_F(KeyPagesShot, KeyboardTab) {
   QVFormKeyboardMapping2 page(nullptr);
-  Shoot(page, "keyboard_page.png");
+  CWnd host;
+  Show(page, host);
+  if (HasFatalFailure()) return;
+  // F2 is listed with its command; Shift+Ctrl+F2 (two modifiers) only under "Multiple".
+  const auto f2 = Listed(page, QVKeyStroke::Of(113, 0));
+  ASSERT_TRUE(f2);
+  EXPECT_EQ(f2->name, "Buy 100");
+  EXPECT_FALSE(Listed(page, QVKeyStroke::Of(113, 3)));
+  EXPECT_EQ(CompareWithGolden("keyboard_page", nbtest::WindowPicture(host), nbtest::kWindowShotTolerance), "");
+  page.DestroyWindow();
+  host.DestroyWindow();
 }
 
 TEST_F(KeyPagesShot, OrderPopupKeys) {
   FormMouseStyleKeyboardMapping page(nullptr, nullptr);
-  Shoot(page, "popup_keys_page.png");
+  CWnd host;
+  Show(page, host);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(static_cast<size_t>(page.keyList.GetCount()), FormMouseStyleKeyboardMapping::PopupKeys().size());
+  EXPECT_EQ(CompareWithGolden("popup_keys_page", nbtest::WindowPicture(host), nbtest::kWindowShotTolerance), "");
+  page.DestroyWindow();
+  host.DestroyWindow();
 }
 
 using BarHost = nbtest::HostFrameWnd;
@@ -113,7 +140,7 @@ TEST_F(KeyPagesShot, HotButtonsButtonsPage) {
     page.UpdateControls();
     host.ShowWindow(SW_SHOW);
     nbtest::SettleQtShot();
-    EXPECT_TRUE(WritePng(std::string(NB_SHOT_DIR) + "/buttons_page.png", nbtest::WindowPicture(host)));
+    EXPECT_EQ(CompareWithGolden("buttons_page", nbtest::WindowPicture(host), nbtest::kWindowShotTolerance), "");
     page.DestroyWindow();
     host.DestroyWindow();
     bar->DestroyWindow();

@@ -456,8 +456,10 @@ TEST_F(COELogicTest, SourcedLegPriceFollowsTheMid) {
   EXPECT_EQ(o.legPriceTexts[0], "3.00");
   // Symbols that are not legs are ignored.
   up.text = "!OTHER";
+  up.price = {4.00, 4.20};
   o.HandleMessage(&up);
   EXPECT_DOUBLE_EQ(o.legBids[0], 1.00);
+  EXPECT_DOUBLE_EQ(o.legAsks[0], 1.20);
 }
 
 TEST_F(COELogicTest, GoChecksAndStatusTexts) {

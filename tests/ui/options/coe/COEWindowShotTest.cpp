@@ -22,6 +22,7 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/HostFrameWnd.h"
+#include "tests/support/PictureCompare.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/EditSpin.h"
@@ -39,8 +40,6 @@ namespace coeshot {
 namespace {
 
 using Host = nbtest::HostFrameWnd;
-
-constexpr int kShotTolerance = 48;
 
 struct COEWindowShot : testing::Test {
   std::unique_ptr<nbtest::PinnedShotFont> font;
@@ -159,7 +158,7 @@ TEST_F(COEWindowShot, ACallSpreadWithItsEquityLegAndTheSingleLegLayout) {
   window.InvalidateWhole();
   const PngImage spread = nbtest::GrabWindowShot(host);
   if (const char* dir = std::getenv("NB_SHOT_DIR")) WritePng(std::string(dir) + "/coe_call_spread.png", spread);
-  EXPECT_EQ(CompareWithGolden("coe_call_spread", spread, kShotTolerance), "");
+  EXPECT_EQ(CompareWithGolden("coe_call_spread", spread, nbtest::kWindowShotTolerance), "");
 
   m.SetEntryMode(coentry::kSingle);
   window.ScheduleSettingsApply();
@@ -169,7 +168,7 @@ TEST_F(COEWindowShot, ACallSpreadWithItsEquityLegAndTheSingleLegLayout) {
   window.InvalidateWhole();
   const PngImage single = nbtest::GrabWindowShot(host);
   if (const char* dir = std::getenv("NB_SHOT_DIR")) WritePng(std::string(dir) + "/coe_single_leg.png", single);
-  EXPECT_EQ(CompareWithGolden("coe_single_leg", single, kShotTolerance), "");
+  EXPECT_EQ(CompareWithGolden("coe_single_leg", single, nbtest::kWindowShotTolerance), "");
   window.DestroyWindow();
 }
 

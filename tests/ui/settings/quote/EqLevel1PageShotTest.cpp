@@ -11,6 +11,7 @@
 #include "config/QVConfigSettings.h"
 #include "platform/gui/CanvasDC.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/PictureCompare.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/quote/QuoteFontTable.h"
 #include "ui/settings/quote/EqLevel1Page.h"
@@ -51,7 +52,7 @@ TEST(EqLevel1PageShot, TheLayoutPage) {
     page.editor.edit.dropRow = 6;
     page.editor.edit.dropColumn = 2;
     page.Invalidate();
-    EXPECT_EQ(CompareWithGolden("layout_page", nbtest::GrabWindowShot(page), 48), "");
+    EXPECT_EQ(CompareWithGolden("layout_page", nbtest::GrabWindowShot(page), nbtest::kWindowShotTolerance), "");
     ResetQuoteFonts();
     QVConfig::current = nullptr;
   }

@@ -208,27 +208,14 @@ TextMetrics QtTextMeasurer::GetTextMetrics(const TextFont& font) {
 }
 
 namespace {
-KnownTextWidth& KnownText(const KnownTextFont& f, const std::u16string& text) {
-  std::vector<KnownTextWidth>& widths = t_known.widths;
-  if (widths.empty()) widths.resize(kKnownTextWidths);
-  KnownTextWidth& w = widths[WidthSlot(text, f.id)];
-  if (w.font == f.id && w.text == text) return w;
-  w.width = f.fm.horizontalAdvance(ToQString(text));
-  w.font = f.id;
-  w.text = text;
-  w.laidOut = false;
-  w.runs.clear();
-  return w;
-}
-
-int WidthOf(const KnownTextFont& f, const std::u16string& text) { return KnownText(f, text).width; }
-
 // Texts with control characters (tabs, line ends) are drawn as the painter draws them.
 bool PlainLine(const std::u16string& text) {
   return std::none_of(text.begin(), text.end(), [](char16_t c) { return c < 0x20; });
 }
 
-void LayOut(KnownTextWidth& k, const QFont& font) {
+// Shapes the text once for its drawing; the line's advance is its width as the font's
+// metrics give it.
+bool LayOut(KnownTextWidth& k, const QFont& font) {
   k.laidOut = true;
   QTextLayout layout(ToQString(k.text), font);
   QTextOption option;
@@ -237,10 +224,35 @@ void LayOut(KnownTextWidth& k, const QFont& font) {
   layout.beginLayout();
   const QTextLine line = layout.createLine();
   layout.endLayout();
-  if (!line.isValid()) return;
+  if (!line.isValid()) return false;
   k.ascent = line.ascent();
+  k.width = qRound(line.horizontalAdvance());
   k.runs = layout.glyphRuns();
+  return true;
 }
+
+// The text's entry; one to be drawn is shaped at once, and its width taken from that shaping.
+KnownTextWidth& KnownText(const KnownTextFont& f, const std::u16string& text, bool drawing) {
+  std::vector<KnownTextWidth>& widths = t_known.widths;
+  if (widths.empty()) widths.resize(kKnownTextWidths);
+  KnownTextWidth& w = widths[WidthSlot(text, f.id)];
+  if (w.font == f.id && w.text == text) {
+    if (drawing && !w.laidOut) {
+      const int measured = w.width;
+      LayOut(w, f.font);
+      w.width = measured;
+    }
+    return w;
+  }
+  w.font = f.id;
+  w.text = text;
+  w.laidOut = false;
+  w.runs.clear();
+  if (!drawing || !LayOut(w, f.font)) w.width = f.fm.horizontalAdvance(ToQString(text));
+  return w;
+}
+
+int WidthOf(const KnownTextFont& f, const std::u16string& text) { return KnownText(f, text, false).width; }
 }  // namespace
 
 SIZE QtTextMeasurer::GetTextExtent(const std::u16string& text, const TextFont& font) {
@@ -259,11 +271,14 @@ void QtTextMeasurer::TextOut(const TextSurface& surface, const TextFont& font, C
   painter.setFont(f.font);
   painter.setPen(FromColorRef(colour));
   const TEXTMETRICW& tm = f.metrics;
+  const bool plain = PlainLine(text);
+  KnownTextWidth* known = plain ? &KnownText(f, text, true) : nullptr;
+  const auto width = [&] { return known ? known->width : WidthOf(f, text); };
   int32_t left = x;
   if ((align & TextFlags::kAlignCenter) == TextFlags::kAlignCenter) {
-    left = x - WidthOf(f, text) / 2;
+    left = x - width() / 2;
   } else if (align & TextFlags::kAlignRight) {
-    left = x - WidthOf(f, text);
+    left = x - width();
   }
   int32_t baseline = y + tm.tmAscent;
   if ((align & TextFlags::kAlignBaseline) == TextFlags::kAlignBaseline) {
@@ -271,13 +286,11 @@ void QtTextMeasurer::TextOut(const TextSurface& surface, const TextFont& font, C
   } else if (align & TextFlags::kAlignBottom) {
     baseline = y - tm.tmDescent;
   }
-  if (!PlainLine(text)) {
+  if (!known) {
     painter.drawText(QPoint(left, baseline), ToQString(text));
     return;
   }
-  KnownTextWidth& k = KnownText(f, text);
-  if (!k.laidOut) LayOut(k, f.font);
-  for (const QGlyphRun& run : k.runs) painter.drawGlyphRun(QPointF(left, baseline - k.ascent), run);
+  for (const QGlyphRun& run : known->runs) painter.drawGlyphRun(QPointF(left, baseline - known->ascent), run);
 }
 
 void QtTextMeasurer::DrawText(const TextSurface& surface, const TextFont& font, COLORREF colour, const RECT& rect,

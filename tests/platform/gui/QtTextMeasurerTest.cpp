@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QFont>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -135,6 +136,15 @@ TEST_F(QtTextMeasurerTest, ATextDrawnAgainLandsAsThePaintersOwnDrawing) {
       r.TextOut({px.data(), kWidth, kHeight * 2}, *c.font, RGB(0x40, 0xC0, 0xFF), x, y, c.align, text);
       EXPECT_EQ(px, own) << round << " " << QString::fromStdU16String(text).toStdString();
     }
+  }
+  // A text drawn before it is measured measures as the font's metrics measure it.
+  for (const Case& c : cases) {
+    const std::u16string text = std::u16string(c.text) + u" 7 ";
+    std::vector<uint32_t> px(kWidth * kHeight, 0);
+    r.TextOut({px.data(), kWidth, kHeight}, *c.font, 0xFFFFFF, 2, 2, TextFlags::kAlignLeft, text);
+    const QFontMetrics metrics(plat::QtFontFor(QtTextMeasurer::LogFontOf(*c.font)));
+    EXPECT_EQ(r.GetTextExtent(text, *c.font).cx, metrics.horizontalAdvance(QString::fromStdU16String(text)))
+        << QString::fromStdU16String(text).toStdString();
   }
 }
 

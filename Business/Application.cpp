@@ -459,6 +459,13 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
     if (defaultAccount_) defaultAccount_->SetPLMethod();
     for (const auto& [key, a] : accounts_) a->SetPLMethod();
   };
+  // The risk log's messages and the short approvals go to the Messages window.
+  sections.postMessageLine = [](const std::string& text, uint32_t lineClass) {
+    MessagesCache::PostText(text, 0, lineClass);
+  };
+  sections.postMessagesText = [](const std::string& text, int category, uint32_t colour) {
+    MessagesCache::PostText(text, category, colour);
+  };
   accounts_[user] = account;
   NotifyAccountAdded(account);
   std::shared_ptr<QVConfig> made(account, config);

@@ -399,6 +399,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
       });
     controlService_ = ServiceControl::StartAfterLogin(app_->NewServiceStrand(), app_->CurrentConfig());
     plat::X11InterProcessWindows::InstallWhenOnX11();  // linked outside windows
+    app_->CheckConfigurationHooks();  // a slot left empty would do nothing without a word
     if (onLoggedIn) onLoggedIn(*this);
     Loop([] { return false; });
     code = exitCode_.load();

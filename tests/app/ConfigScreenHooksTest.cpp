@@ -20,7 +20,9 @@
 #include "Business/alerts/MessageRow.h"
 #include "Business/alerts/MessagesCache.h"
 #include "app/CQuivaraApp.h"
+#include "Business/LogSession.h"
 #include "config/ConfigMessages.h"
+#include "config/ConfigSectionHooks.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
@@ -109,34 +111,46 @@ TEST_F(ConfigScreenHooksTest, RiskPopupsAndRiskLogMessagesReachTheScreen) {
 
 TEST_F(ConfigScreenHooksTest, AnApprovedShortLimitReachesTheMessagesAndItsQuoteWindows) {
   std::vector<std::string> category2;
-  int ibmRepaints = 0, msftRepaints = 0;
+  int ibmRepaints = 0, msftRepaints = -1;
   const int code = RunLoggedIn([&](CQuivaraApp&, QVConfig& config) {
     std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
-    // Two level 1 windows, one on the symbol whose limit changes.
+    // Two level 1 windows, one on the symbol whose limit changes, each showing its symbol.
     std::vector<std::unique_ptr<QVQuoteWnd>> quotes;
-    for (const char* symbol : {"IBM", "MSFT"}) {
+    const char* symbols[] = {"IBM", "MSFT"};
+    for (int i = 0; i < 2; ++i) {
       auto w = std::make_unique<QVQuoteWnd>();
       if (!w->Create(Layout::CreateQuoteLayout(false))) return;
-      std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(symbol[0] == 'I' ? 31 : 32);
-      group->SetSymbol(symbol, 0, "", nullptr);
+      std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(31 + i);
       w->SetGroup(group);
+      group->SetSymbol(symbols[i], 0, "", nullptr);
       quotes.push_back(std::move(w));
     }
+    if (!PumpUntil([&] {
+          for (int i = 0; i < 2; ++i)
+            if (quotes[i]->GroupMember::GetSymbol() != symbols[i]) return false;
+          return true;
+        }))
+      return;
     PumpPending();
+    int msftSeen = 0;
     quotes[0]->onInvalidate = [&](const RECT&) { ++ibmRepaints; };
-    quotes[1]->onInvalidate = [&](const RECT&) { ++msftRepaints; };
+    quotes[1]->onInvalidate = [&](const RECT&) { ++msftSeen; };
     // As the configuration server's update of the row arrives.
     ConfigMessages::MsgRspUpdate update(ConfigRow{"ShortPositionSizeLimit", "IBM", "500"});
     config.HandleMessage(&update);
-    PumpUntil([&] { return ibmRepaints > 0 && Has(Lines(*cache, 2), "Approved to short 500 IBM/16777216"); });
-    PumpPending();
+    // Calls to a window run in posting order: by this one, a refresh posted to it has run.
+    quotes[1]->PostCall([&] { msftRepaints = msftSeen; });
+    PumpUntil([&] {
+      return ibmRepaints > 0 && msftRepaints >= 0 && Has(Lines(*cache, 2), "Approved to short 500 IBM/16777216");
+    });
     category2 = Lines(*cache, 2);
+    for (auto& w : quotes) w->onInvalidate = nullptr;
     quotes.clear();
   });
   EXPECT_EQ(code, 0) << err_.str();
   EXPECT_TRUE(Has(category2, "Approved to short 500 IBM/16777216")) << ::testing::PrintToString(category2);
   EXPECT_GT(ibmRepaints, 0);
-  EXPECT_EQ(msftRepaints, 0);
+  EXPECT_EQ(msftRepaints, 0) << "only the windows of the symbol are refreshed";
 }
 
 TEST_F(ConfigScreenHooksTest, AForcedModifierReachesTheFramesIndicator) {
@@ -151,6 +165,40 @@ TEST_F(ConfigScreenHooksTest, AForcedModifierReachesTheFramesIndicator) {
   EXPECT_EQ(code, 0) << err_.str();
   // The indicator's report of the new modifiers: "SHIFT CTRL " in yellow.
   EXPECT_TRUE(StartsWithShift(category2)) << ::testing::PrintToString(category2);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace apptest;
+
+// The start-up check: the program, once set up, leaves no slot it must fill empty.
+TEST_F(ConfigScreenHooksTest, TheProgramFillsEverySectionHookItMust) {
+  std::vector<std::string> unfilled{"not run"};
+  const int code = RunLoggedIn([&](CQuivaraApp&, QVConfig& config) { unfilled = UnfilledSectionHooks(config.SectionHooks()); });
+  EXPECT_EQ(code, 0) << err_.str();
+  EXPECT_EQ(unfilled, std::vector<std::string>{});
+  EXPECT_EQ(ReadFile(DataFolder() / "demo.log").find("Configuration hook not filled"), std::string::npos);
+}
+
+// Without the window layer and the services the check names what is missing, in the log too.
+TEST_F(ConfigScreenHooksTest, TheStartUpCheckLogsEachSlotLeftEmpty) {
+  EXPECT_EQ(UnfilledSectionHooks(ConfigSectionHooks{}),
+            (std::vector<std::string>{"messageBox", "frameMessage", "postMessageLine", "postMessagesText", "accounts",
+                                      "accountChange", "profitAlgorithm", "refreshQuoteWindows", "modifierIndicator",
+                                      "performancePeriods"}));
+  auto app = std::make_unique<Application>(StartupSettings(), DataFolder());
+  app->SetUser("solo", "Solo-Pw-1");
+  std::shared_ptr<QVConfig> config = app->CreateUserConfig("solo");
+  ASSERT_EQ(app->CurrentConfig(), config.get());
+  EXPECT_EQ(app->CheckConfigurationHooks(),
+            (std::vector<std::string>{"messageBox", "frameMessage", "refreshQuoteWindows", "modifierIndicator",
+                                      "performancePeriods"}));
+  app->GetLogSession().Drain();
+  EXPECT_NE(ReadFile(DataFolder() / "solo.log").find("Configuration hook not filled: messageBox"), std::string::npos);
+  config.reset();
+  app.reset();
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST_F(ConfigScreenHooksTest, RiskPopupsAndRiskLogMessagesReachTheScreen) {
 
 TEST_F(ConfigScreenHooksTest, AnApprovedShortLimitReachesTheMessagesAndItsQuoteWindows) {
   std::vector<std::string> category2;
-  int ibmRepaints = 0, msftRepaints = -1;
+  int ibmRepaints = -1, msftRepaints = -1;
   const int code = RunLoggedIn([&](CQuivaraApp&, QVConfig& config) {
     std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
     // Two level 1 windows, one on the symbol whose limit changes, each showing its symbol.
@@ -132,16 +132,17 @@ TEST_F(ConfigScreenHooksTest, AnApprovedShortLimitReachesTheMessagesAndItsQuoteW
         }))
       return;
     PumpPending();
-    int msftSeen = 0;
-    quotes[0]->onInvalidate = [&](const RECT&) { ++ibmRepaints; };
-    quotes[1]->onInvalidate = [&](const RECT&) { ++msftSeen; };
+    int seen[2] = {0, 0};
+    quotes[0]->onInvalidate = [&](const RECT&) { ++seen[0]; };
+    quotes[1]->onInvalidate = [&](const RECT&) { ++seen[1]; };
     // As the configuration server's update of the row arrives.
     ConfigMessages::MsgRspUpdate update(ConfigRow{"ShortPositionSizeLimit", "IBM", "500"});
     config.HandleMessage(&update);
-    // Calls to a window run in posting order: by this one, a refresh posted to it has run.
-    quotes[1]->PostCall([&] { msftRepaints = msftSeen; });
+    // Calls to a window run in posting order: by these, a refresh posted to it has run.
+    quotes[0]->PostCall([&] { ibmRepaints = seen[0]; });
+    quotes[1]->PostCall([&] { msftRepaints = seen[1]; });
     PumpUntil([&] {
-      return ibmRepaints > 0 && msftRepaints >= 0 && Has(Lines(*cache, 2), "Approved to short 500 IBM/16777216");
+      return ibmRepaints >= 0 && msftRepaints >= 0 && Has(Lines(*cache, 2), "Approved to short 500 IBM/16777216");
     });
     category2 = Lines(*cache, 2);
     for (auto& w : quotes) w->onInvalidate = nullptr;

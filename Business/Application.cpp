@@ -482,14 +482,6 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
 
 QVConfig* Application::CurrentConfig() const { return QVConfig::current; }
 
-std::vector<std::string> Application::CheckConfigurationHooks() {
-  QVConfig* current = CurrentConfig();
-  if (!current) return {};
-  std::vector<std::string> missing = UnfilledSectionHooks(current->SectionHooks());
-  for (const std::string& name : missing) Log("Startup", "Configuration hook not filled: " + name);
-  return missing;
-}
-
 void Application::SetTradingDayTime(int64_t value) {
   if (value != 0 && NightTradingAllowed()) tradingDayTime = value;
 }

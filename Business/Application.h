@@ -234,10 +234,6 @@ class Application {
   bool portfolioMarginConfigured = false;
   bool useVpn = false;
 
-  // At start-up, once the program has set itself up: the section hooks of the current
-  // configuration that nobody filled, each logged ("Startup"); empty when all are.
-  std::vector<std::string> CheckConfigurationHooks();
-
   // Services: created once after login on the user-interface thread.
   void CreateServices();
   bool ServicesCreated() const { return servicesCreated_; }

@@ -1,7 +1,6 @@
 #pragma once
 // The neighbours the sections' change handlers reach: the window code, the application and
-// the services install these on each root; a hook left empty is skipped, so the program
-// checks at start-up that it filled the ones it must (UnfilledSectionHooks). All run on the
+// the services install these on each root; a hook left empty is skipped. All run on the
 // user-interface thread. Message boxes are shown from the root's queue after the handler
 // that asks for one has returned, never as a nested loop inside it.
 #include <cstdint>
@@ -31,9 +30,6 @@ struct ConfigSectionHooks {
   std::function<void(const std::string& symbol)> refreshQuoteWindows;
   // The main frame's modifier indicators.
   std::function<void(uint32_t modifiers)> modifierIndicator;
-  // The four below may stay empty: the order router follows the routes itself
-  // (OrderRouter::FollowConfiguration), the security master watches the scanner rights, and
-  // the hot buttons windows watch the page names.
   // The order router rebuilt from the route definitions and options.
   std::function<void()> rebuildOrderRouter;
   // The market scanner's symbol lists rebuilt from the rights settings.
@@ -43,7 +39,3 @@ struct ConfigSectionHooks {
   // The open hot buttons windows refresh their page names (first time or update).
   std::function<void(bool firstTime)> pageNamesChanged;
 };
-
-// The slots the program must fill that are empty, by member name (none once it has set
-// itself up).
-std::vector<std::string> UnfilledSectionHooks(const ConfigSectionHooks& hooks);

@@ -21,8 +21,10 @@
 #include "Business/alerts/MessagesCache.h"
 #include "app/CQuivaraApp.h"
 #include "Business/LogSession.h"
+#include "Business/StartupChecks.h"
 #include "config/ConfigMessages.h"
 #include "config/ConfigSectionHooks.h"
+#include "config/SectionHooksCheck.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
@@ -193,7 +195,7 @@ TEST_F(ConfigScreenHooksTest, TheStartUpCheckLogsEachSlotLeftEmpty) {
   app->SetUser("solo", "Solo-Pw-1");
   std::shared_ptr<QVConfig> config = app->CreateUserConfig("solo");
   ASSERT_EQ(app->CurrentConfig(), config.get());
-  EXPECT_EQ(app->CheckConfigurationHooks(),
+  EXPECT_EQ(CheckConfigurationHooks(*app),
             (std::vector<std::string>{"messageBox", "frameMessage", "refreshQuoteWindows", "modifierIndicator",
                                       "performancePeriods"}));
   app->GetLogSession().Drain();

@@ -1,6 +1,8 @@
-#include "config/ConfigSectionHooks.h"
+#include "config/SectionHooksCheck.h"
 
 #include <utility>
+
+#include "config/ConfigSectionHooks.h"
 
 std::vector<std::string> UnfilledSectionHooks(const ConfigSectionHooks& hooks) {
   const std::pair<const char*, bool> required[] = {

@@ -510,6 +510,8 @@ const std::shared_ptr<Account>& Application::AddAccount(const std::string& id, c
   auto account = Observer::make_shared_d<Account>(2, id, false);
   account->beep = ExecutionSound();
   account->config->SetServiceLink(configService_.get());
+  // Another account's risk popups and short approvals reach the same screen as the user's.
+  if (QVConfig* current = CurrentConfig()) account->config->SectionHooks() = current->SectionHooks();
   account->MakeLogName(id, name);
   const std::shared_ptr<Account>& added = accounts_[id] = std::move(account);
   NotifyAccountAdded(added);

@@ -87,12 +87,22 @@ TEST_F(ConfigScreenHooksTest, RiskPopupsAndRiskLogMessagesReachTheScreen) {
   bool popupInstalled = false;
   const int code = RunLoggedIn([&](CQuivaraApp& app, QVConfig& config) {
     std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
-    Account* account = app.GetApplication()->FindAccount("demo");
-    if (!account || !account->riskMonitor) return;
-    // The popup the trading section gave the account's risk monitor.
-    popupInstalled = static_cast<bool>(account->riskMonitor->Popup());
-    if (popupInstalled) account->riskMonitor->Popup()("Risk Warning: careful");
-    PumpUntil([&] { return !boxes.empty(); });
+    // The user's account and one added after the login.
+    Account* accounts[] = {app.GetApplication()->FindAccount("demo"),
+                           app.GetApplication()->AddAccount("MOCK1", "Practice").get()};
+    for (Account* account : accounts) {
+      if (!account || !account->riskMonitor) return;
+      // The trading section gives the risk monitor its popup with the risk log.
+      if (!account->riskMonitor->Popup()) {
+        account->config->Trading().RiskLog.Set({{ConfigTimePoint{1}, "x"}}, true);
+        account->config->FlushChanges();
+      }
+      // The popup the trading section gave the account's risk monitor.
+      popupInstalled = static_cast<bool>(account->riskMonitor->Popup());
+      if (!popupInstalled) return;
+      account->riskMonitor->Popup()("Risk Warning: careful " + account->name);
+    }
+    PumpUntil([&] { return boxes.size() >= 2; });
     QVConfigTrading::AddRiskLogEntry("limit reached", "Trading stopped: loss limit");
     PumpUntil([&] {
       return Has(Lines(*cache, 0), "Trading stopped: loss limit/" + std::to_string(0x100000F)) &&
@@ -104,7 +114,7 @@ TEST_F(ConfigScreenHooksTest, RiskPopupsAndRiskLogMessagesReachTheScreen) {
   plat::SetMessageBoxHandler(nullptr);
   EXPECT_EQ(code, 0) << err_.str();
   ASSERT_TRUE(popupInstalled);
-  EXPECT_EQ(boxes, (std::vector<std::string>{"Risk Warning: careful"}));
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Risk Warning: careful demo", "Risk Warning: careful MOCK1"}));
   EXPECT_TRUE(Has(category0, "Trading stopped: loss limit/" + std::to_string(0x100000F)))
       << ::testing::PrintToString(category0);
   ASSERT_FALSE(history.empty());

@@ -50,6 +50,7 @@
 #include "Business/secmaster/SecurityMaster.h"
 #include "Business/secmaster/Thermograph.h"
 #include "config/ConfigMessages.h"
+#include "config/ConfigSectionHooks.h"
 #include "Business/quotes/ServiceRandF.h"
 #include "Business/quotes/SubscriptionDump.h"
 #include "Business/accounts/Position.h"
@@ -459,6 +460,13 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
     if (defaultAccount_) defaultAccount_->SetPLMethod();
     for (const auto& [key, a] : accounts_) a->SetPLMethod();
   };
+  // The risk log's messages and the short approvals go to the Messages window.
+  sections.postMessageLine = [](const std::string& text, uint32_t lineClass) {
+    MessagesCache::PostText(text, 0, lineClass);
+  };
+  sections.postMessagesText = [](const std::string& text, int category, uint32_t colour) {
+    MessagesCache::PostText(text, category, colour);
+  };
   accounts_[user] = account;
   NotifyAccountAdded(account);
   std::shared_ptr<QVConfig> made(account, config);
@@ -502,6 +510,8 @@ const std::shared_ptr<Account>& Application::AddAccount(const std::string& id, c
   auto account = Observer::make_shared_d<Account>(2, id, false);
   account->beep = ExecutionSound();
   account->config->SetServiceLink(configService_.get());
+  // Another account's risk popups and short approvals reach the same screen as the user's.
+  if (QVConfig* current = CurrentConfig()) account->config->SectionHooks() = current->SectionHooks();
   account->MakeLogName(id, name);
   const std::shared_ptr<Account>& added = accounts_[id] = std::move(account);
   NotifyAccountAdded(added);

@@ -13,6 +13,7 @@
 #include "Business/Application.h"
 #include "Business/LogSession.h"
 #include "Business/LoginSequence.h"
+#include "Business/StartupChecks.h"
 #include "Business/accounts/SupervisorRegistry.h"
 #include "app/FrameQuestions.h"
 #include "app/FrameServices.h"
@@ -399,6 +400,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
       });
     controlService_ = ServiceControl::StartAfterLogin(app_->NewServiceStrand(), app_->CurrentConfig());
     plat::X11InterProcessWindows::InstallWhenOnX11();  // linked outside windows
+    CheckConfigurationHooks(*app_);  // a slot left empty would do nothing without a word
     if (onLoggedIn) onLoggedIn(*this);
     Loop([] { return false; });
     code = exitCode_.load();

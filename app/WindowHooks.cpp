@@ -19,9 +19,13 @@
 #include "commands/KeyCommands.h"
 #include "commands/QVConfigCommands.h"
 #include "commands/WindowCommand.h"
+#include "Business/quotes/QuoteMessages.h"
+#include "config/ConfigSectionHooks.h"
+#include "net/InternalMessages.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigStyle.h"
+#include "platform/gui/Dialog.h"
 #include "platform/gui/MessagePump.h"
 #include "runtime/DpiPoints.h"
 #include "ui/controls/Colors.h"
@@ -238,8 +242,38 @@ void InstallWindowHooks() {
   };
 }
 
+namespace {
+// The configuration's reports reach the screen: the message box, the main frame's message
+// line and modifier labels, and the quote windows showing a symbol whose limit changed.
+void InstallSectionScreenHooks(ConfigSectionHooks& sections) {
+  // The platform's box, which the program routes to its own drawn message box.
+  sections.messageBox = [](const std::string& text) { ::MessageBox(nullptr, text.c_str(), "Nimbrel", MB_OK); };
+  sections.frameMessage = [](const std::string& text, int) {
+    if (QVFrameWnd* frame = QVFrameWnd::Get())
+      frame->PostToUIThread([text](QVFrameWnd* f) {
+        if (f) f->ShowMessage(text);
+      });
+  };
+  sections.modifierIndicator = [](uint32_t) {
+    if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->UpdateModifierIndicator();
+  };
+  // Each window of the symbol takes a level 1 change on its own thread and repaints its book.
+  sections.refreshQuoteWindows = [](const std::string& symbol) {
+    for (QVQuoteWnd* w : std::vector<QVQuoteWnd*>(QVQuoteWnd::QuoteWindows())) {
+      std::shared_ptr<Group> group = w->GetGroup();
+      if (!group || group->GetSymbol() != symbol) continue;
+      w->PostCall([w, alive = w->AliveToken()] {
+        if (alive.expired()) return;
+        if (NBPtr::buffer_ptr m = QuoteMessages::MakeMsgRspL1Change()) w->HandleMessage(MessageOf(m));
+      });
+    }
+  };
+}
+}  // namespace
+
 void InstallConfigWindowHooks(QVConfig& config) {
   InstallWindowIdHooks(config);
+  InstallSectionScreenHooks(config.SectionHooks());
   QVConfig* c = &config;
   config.NeighbourHooks().cancelNonGtc = [c] {
     if (!QVFrameWnd::Get()) return;

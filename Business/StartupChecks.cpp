@@ -1,0 +1,13 @@
+#include "Business/StartupChecks.h"
+
+#include "Business/Application.h"
+#include "config/QVConfig.h"
+#include "config/SectionHooksCheck.h"
+
+std::vector<std::string> CheckConfigurationHooks(Application& app) {
+  QVConfig* current = app.CurrentConfig();
+  if (!current) return {};
+  std::vector<std::string> missing = UnfilledSectionHooks(current->SectionHooks());
+  for (const std::string& name : missing) app.Log("Startup", "Configuration hook not filled: " + name);
+  return missing;
+}

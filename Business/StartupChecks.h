@@ -1,0 +1,10 @@
+#pragma once
+// Checks the program runs once it has set itself up after the login.
+#include <string>
+#include <vector>
+
+class Application;
+
+// The section hooks of the current configuration that nobody filled, each logged under
+// "Startup"; empty when all are (or without a current configuration).
+std::vector<std::string> CheckConfigurationHooks(Application& app);

@@ -1,0 +1,217 @@
+// The program's configuration reaches the screen: after a login against the simulated
+// configuration server, a risk popup shows the message box, a risk-log message reaches the
+// main frame's message line and the Messages window, an approved short limit reaches the
+// Messages window and repaints the quote windows of its symbol, and a forced modifier
+// reaches the frame's indicator.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "Business/Application.h"
+#include "Business/accounts/Account.h"
+#include "Business/accounts/RiskMonitor.h"
+#include "Business/alerts/FIFORowCache.h"
+#include "Business/alerts/MessageRow.h"
+#include "Business/alerts/MessagesCache.h"
+#include "app/CQuivaraApp.h"
+#include "Business/LogSession.h"
+#include "Business/StartupChecks.h"
+#include "config/ConfigMessages.h"
+#include "config/ConfigSectionHooks.h"
+#include "config/SectionHooksCheck.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigSettings.h"
+#include "config/QVConfigTrading.h"
+#include "platform/gui/Dialog.h"
+#include "sim/ConfigServer.h"
+#include "ui/frame/FrameMessages.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/Layout.h"
+#include "ui/quote/QVQuoteWnd.h"
+
+namespace {
+
+using namespace apptest;
+
+class ConfigScreenHooksTest : public AppFixture {
+ protected:
+  // Runs the program logged in as demo; while it runs, during calls the test's steps.
+  int RunLoggedIn(const std::function<void(CQuivaraApp&, QVConfig&)>& during) {
+    server_.AddUser("demo", "Pa55-word");
+    EXPECT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", server_.Start(0)));
+    std::istringstream in;
+    std::ostringstream out;
+    CQuivaraApp app(*store_, in, out, err_, DataFolder());
+    app.onLoggedIn = [&](CQuivaraApp& running) {
+      if (QVConfig* config = running.GetApplication()->CurrentConfig()) during(running, *config);
+      running.RequestExit(0, "Test exit");
+    };
+    return app.Run({"demo", "Pa55-word"});
+  }
+
+  // The Messages window's lines of a category, as "text/colour".
+  static std::vector<std::string> Lines(MessagesCache& cache, int category) {
+    std::vector<std::string> out;
+    if (msgrows::FIFORowCache* rows = cache.Category(category))
+      for (const auto& row : rows->Rows()) out.push_back(row->Cell(messagecols::kMessage) + "/" + std::to_string(row->ColorId()));
+    return out;
+  }
+  static bool Has(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+
+  static bool StartsWithShift(const std::vector<std::string>& lines) {
+    return std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.rfind("SHIFT CTRL", 0) == 0 && l.ends_with("/" + std::to_string(0x100000F));
+    });
+  }
+
+  nbsim::ConfigServer server_;
+  std::ostringstream err_;
+};
+
+TEST_F(ConfigScreenHooksTest, RiskPopupsAndRiskLogMessagesReachTheScreen) {
+  std::vector<std::string> boxes;
+  plat::SetMessageBoxHandler([&](const std::string& text, const std::string&, UINT) {
+    boxes.push_back(text);
+    return IDOK;
+  });
+  std::vector<std::string> category0;
+  std::vector<std::string> history;
+  bool popupInstalled = false;
+  const int code = RunLoggedIn([&](CQuivaraApp& app, QVConfig& config) {
+    std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+    // The user's account and one added after the login.
+    Account* accounts[] = {app.GetApplication()->FindAccount("demo"),
+                           app.GetApplication()->AddAccount("MOCK1", "Practice").get()};
+    for (Account* account : accounts) {
+      if (!account || !account->riskMonitor) return;
+      // The trading section gives the risk monitor its popup with the risk log.
+      if (!account->riskMonitor->Popup()) {
+        account->config->Trading().RiskLog.Set({{ConfigTimePoint{1}, "x"}}, true);
+        account->config->FlushChanges();
+      }
+      // The popup the trading section gave the account's risk monitor.
+      popupInstalled = static_cast<bool>(account->riskMonitor->Popup());
+      if (!popupInstalled) return;
+      account->riskMonitor->Popup()("Risk Warning: careful " + account->name);
+    }
+    PumpUntil([&] { return boxes.size() >= 2; });
+    QVConfigTrading::AddRiskLogEntry("limit reached", "Trading stopped: loss limit");
+    PumpUntil([&] {
+      return Has(Lines(*cache, 0), "Trading stopped: loss limit/" + std::to_string(0x100000F)) &&
+             !config.Settings().PreviousAdminMessages.value.empty();
+    });
+    category0 = Lines(*cache, 0);
+    history = config.Settings().PreviousAdminMessages.value;
+  });
+  plat::SetMessageBoxHandler(nullptr);
+  EXPECT_EQ(code, 0) << err_.str();
+  ASSERT_TRUE(popupInstalled);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Risk Warning: careful demo", "Risk Warning: careful MOCK1"}));
+  EXPECT_TRUE(Has(category0, "Trading stopped: loss limit/" + std::to_string(0x100000F)))
+      << ::testing::PrintToString(category0);
+  ASSERT_FALSE(history.empty());
+  EXPECT_EQ(history.back().substr(FrameMessages::kStampLength), "Trading stopped: loss limit");
+}
+
+TEST_F(ConfigScreenHooksTest, AnApprovedShortLimitReachesTheMessagesAndItsQuoteWindows) {
+  std::vector<std::string> category2;
+  int ibmRepaints = -1, msftRepaints = -1;
+  const int code = RunLoggedIn([&](CQuivaraApp&, QVConfig& config) {
+    std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+    // Two level 1 windows, one on the symbol whose limit changes, each showing its symbol.
+    std::vector<std::unique_ptr<QVQuoteWnd>> quotes;
+    const char* symbols[] = {"IBM", "MSFT"};
+    for (int i = 0; i < 2; ++i) {
+      auto w = std::make_unique<QVQuoteWnd>();
+      if (!w->Create(Layout::CreateQuoteLayout(false))) return;
+      std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(31 + i);
+      w->SetGroup(group);
+      group->SetSymbol(symbols[i], 0, "", nullptr);
+      quotes.push_back(std::move(w));
+    }
+    if (!PumpUntil([&] {
+          for (int i = 0; i < 2; ++i)
+            if (quotes[i]->GroupMember::GetSymbol() != symbols[i]) return false;
+          return true;
+        }))
+      return;
+    PumpPending();
+    int seen[2] = {0, 0};
+    quotes[0]->onInvalidate = [&](const RECT&) { ++seen[0]; };
+    quotes[1]->onInvalidate = [&](const RECT&) { ++seen[1]; };
+    // As the configuration server's update of the row arrives.
+    ConfigMessages::MsgRspUpdate update(ConfigRow{"ShortPositionSizeLimit", "IBM", "500"});
+    config.HandleMessage(&update);
+    // Calls to a window run in posting order: by these, a refresh posted to it has run.
+    quotes[0]->PostCall([&] { ibmRepaints = seen[0]; });
+    quotes[1]->PostCall([&] { msftRepaints = seen[1]; });
+    PumpUntil([&] {
+      return ibmRepaints >= 0 && msftRepaints >= 0 && Has(Lines(*cache, 2), "Approved to short 500 IBM/16777216");
+    });
+    category2 = Lines(*cache, 2);
+    for (auto& w : quotes) w->onInvalidate = nullptr;
+    quotes.clear();
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  EXPECT_TRUE(Has(category2, "Approved to short 500 IBM/16777216")) << ::testing::PrintToString(category2);
+  EXPECT_GT(ibmRepaints, 0);
+  EXPECT_EQ(msftRepaints, 0) << "only the windows of the symbol are refreshed";
+}
+
+TEST_F(ConfigScreenHooksTest, AForcedModifierReachesTheFramesIndicator) {
+  std::vector<std::string> category2;
+  const int code = RunLoggedIn([&](CQuivaraApp&, QVConfig& config) {
+    std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+    config.Trading().ForcedModifiers.Set(3u, true);
+    config.FlushChanges();
+    PumpUntil([&] { return StartsWithShift(Lines(*cache, 2)); });
+    category2 = Lines(*cache, 2);
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  // The indicator's report of the new modifiers: "SHIFT CTRL " in yellow.
+  EXPECT_TRUE(StartsWithShift(category2)) << ::testing::PrintToString(category2);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace apptest;
+
+// The start-up check: the program, once set up, leaves no slot it must fill empty.
+TEST_F(ConfigScreenHooksTest, TheProgramFillsEverySectionHookItMust) {
+  std::vector<std::string> unfilled{"not run"};
+  const int code = RunLoggedIn([&](CQuivaraApp&, QVConfig& config) { unfilled = UnfilledSectionHooks(config.SectionHooks()); });
+  EXPECT_EQ(code, 0) << err_.str();
+  EXPECT_EQ(unfilled, std::vector<std::string>{});
+  EXPECT_EQ(ReadFile(DataFolder() / "demo.log").find("Configuration hook not filled"), std::string::npos);
+}
+
+// Without the window layer and the services the check names what is missing, in the log too.
+TEST_F(ConfigScreenHooksTest, TheStartUpCheckLogsEachSlotLeftEmpty) {
+  EXPECT_EQ(UnfilledSectionHooks(ConfigSectionHooks{}),
+            (std::vector<std::string>{"messageBox", "frameMessage", "postMessageLine", "postMessagesText", "accounts",
+                                      "accountChange", "profitAlgorithm", "refreshQuoteWindows", "modifierIndicator",
+                                      "performancePeriods"}));
+  auto app = std::make_unique<Application>(StartupSettings(), DataFolder());
+  app->SetUser("solo", "Solo-Pw-1");
+  std::shared_ptr<QVConfig> config = app->CreateUserConfig("solo");
+  ASSERT_EQ(app->CurrentConfig(), config.get());
+  EXPECT_EQ(CheckConfigurationHooks(*app),
+            (std::vector<std::string>{"messageBox", "frameMessage", "refreshQuoteWindows", "modifierIndicator",
+                                      "performancePeriods"}));
+  app->GetLogSession().Drain();
+  EXPECT_NE(ReadFile(DataFolder() / "solo.log").find("Configuration hook not filled: messageBox"), std::string::npos);
+  config.reset();
+  app.reset();
+}
+
+}  // namespace

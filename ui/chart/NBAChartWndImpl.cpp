@@ -727,10 +727,14 @@ void NBAChartWndImpl::RequestSymbolData(const std::string& symbol, bool permitte
   const AChartParam params = chartParam.Get();
   uint64_t needed = params.barOffset + params.barCount;
   for (const PlotParam::Ptr& study : DrawParam()->studies) needed = std::max(needed, study->HistoryNeeded(params));
-  needed = std::max(needed, kLeastUnits);
-  if (!params.daysBack && params.period < 8) {
-    const uint64_t k = static_cast<uint64_t>(BarsPerDay(params.period));
-    needed = (needed + k) / k;
+  // Intraday bars are asked for in days. A days-back count of minute bars is days already:
+  // its least is the least bars in days, not that many days (decades of minute bars).
+  const uint64_t k = static_cast<uint64_t>(BarsPerDay(params.period));
+  if (params.daysBack && params.period >= 1 && params.period < 8) {
+    needed = std::max(needed, (kLeastUnits + k) / k);
+  } else {
+    needed = std::max(needed, kLeastUnits);
+    if (!params.daysBack && params.period < 8) needed = (needed + k) / k;
   }
   if (chartCache) chartCache->RequestChart(symbol, PeriodLetterOf(params.period), needed, onHistData, onIntradayData, this);
   if (symbol != Symbol() && !comparisonLevel1.count(symbol)) {

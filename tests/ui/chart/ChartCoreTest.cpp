@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "Business/charts/ChartBars.h"
 #include "tests/ui/chart/ChartWindowFixture.h"
+#include "ui/chart/ChartLayout.h"
 
 namespace chartcoretest {
 
@@ -145,21 +148,54 @@ TEST_F(ChartCoreTest, EscapeEndsAToolOrADragAndPassesOtherwise) {
   }
 }
 
-TEST_F(ChartCoreTest, TheChartAsksForAtLeastFourteenThousandUnitsInDaysForMinuteBars) {
+TEST_F(ChartCoreTest, TheChartAsksForAtLeastFourteenThousandBarsInDaysForMinuteBars) {
   NBAChartWnd& w = Open();
   NBAChartWndImpl& m = w.Impl();
-  SetParams(m, 3, 100);
-  m.SetSymbolFromWindow("IBM");
-  ASSERT_TRUE(Until([&] { return Asks().size() == 1; }));
-  EXPECT_EQ(Asks()[0], "AS1|IBM|1|VC|219");  // (14,400 + 66) / 66 days
-  SetParams(m, 3, 2, true);
-  m.SetSymbolFromWindow("IBM");
-  ASSERT_TRUE(Until([&] { return Asks().size() == 2; }));
-  EXPECT_EQ(Asks()[1], "AS1|IBM|1|VC|14400");
-  SetParams(m, 8, 20'000);
-  m.SetSymbolFromWindow("IBM");
-  ASSERT_TRUE(Until([&] { return Asks().size() == 3; }));
-  EXPECT_EQ(Asks()[2], "AS1|IBM|D|VC|20000");
+  // A days-back count is days already: its least is the least bars in days.
+  struct Case {
+    int32_t period;
+    uint64_t count;
+    bool days;
+    const char* ask;
+  } cases[] = {
+      {3, 100, false, "AS1|IBM|1|VC|219"},  // (14,400 + 66) / 66 days
+      {3, 2, true, "AS1|IBM|1|VC|219"},     // the same days, not 14,400 of them
+      {1, 1, true, "AS1|IBM|1|VC|44"},      // (14,400 + 330) / 330
+      {3, 300, true, "AS1|IBM|1|VC|304"},   // more days than the least, and the studies' days
+      {8, 20'000, false, "AS1|IBM|D|VC|20000"},
+  };
+  size_t asked = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ask);
+    SetParams(m, c.period, c.count, c.days);
+    m.SetSymbolFromWindow("IBM");
+    ASSERT_TRUE(Until([&] { return Asks().size() == asked + 1; }));
+    EXPECT_EQ(Asks()[asked], c.ask);
+    ++asked;
+    // The next case's key is asked anew.
+    ASSERT_TRUE(Until([&] {
+      auto r = m.RawData("IBM");
+      return r && r->history;
+    }));
+    cache_->Impl().TrimHistories(0);
+  }
+}
+
+TEST_F(ChartCoreTest, AnIntradayChartOfOneDayGetsTheDaysOfTheLeastBarsNotTheWholeMinuteHistory) {
+  // One day of 5-minute bars, the regular session: the history holds the days of the least
+  // bars, so it comes as soon as a bars-back chart's; two years of minutes would be all of it.
+  NBAChartWnd& w = OpenWithBars(3, 1, true);
+  auto r = w.Impl().RawData("IBM");
+  ASSERT_TRUE(r && r->history);
+  std::set<int64_t> days;
+  for (const ChartPoint& b : r->history->bars) days.insert(FloorToBarPeriod(8, b.time));
+  EXPECT_EQ(days.size(), 219u);
+  ASSERT_GT(history_->Sessions(1000).size(), 400u);
+  // The day shown is the newest session of the history.
+  const VisibleRange shown = VisibleBars(w.Impl().chartParam.Get(), *r->combined);
+  ASSERT_GT(shown.end, shown.first);
+  EXPECT_EQ(FloorToBarPeriod(8, r->combined->Element(static_cast<size_t>(shown.first)).time),
+            EasternMidnightOfDay(history_->Sessions(1).back()));
 }
 
 TEST_F(ChartCoreTest, DeliveriesCombineForThePeriodAndStayLive) {

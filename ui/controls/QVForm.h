@@ -39,11 +39,6 @@ class QVForm : public CDialog {
   void PaintContent(OffDrawGraphics::Canvas& canvas);
   void Draw(OffDrawGraphics::Canvas& canvas) { PaintContent(canvas); }
 
-  // The client height of wnd that holds every control it shows, at least height: a
-  // template's lines grow with its font, a layout's pixels do not. Forms shown in wnd count
-  // only withForms (a holder of one form), else they are sub-pages sized on their own.
-  static int HeightHoldingControls(CWnd& wnd, int height, bool withForms = false);
-
   OffDrawGraphics::WindowService& Service() { return service_; }
   const std::shared_ptr<FormLayout>& Layout() const { return layout_; }
 

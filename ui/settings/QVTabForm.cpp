@@ -54,14 +54,8 @@ void QVTabForm::Activate(int rowCount) {
     InitValues(config);
     valuesLoaded = true;
     positioned = true;
-    RefreshPage(config);
-    // Taller than its layout when the template's controls reach lower.
-    const int holding = HeightHoldingControls(*this, height);
-    if (holding != height)
-      SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, width, holding, SWP_NOZORDER | SWP_NOMOVE);
-  } else {
-    RefreshPage(config);
   }
+  RefreshPage(config);
   ShowWindow(SW_SHOW);
   SetFocus();
 }

@@ -28,26 +28,12 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "sim/ConfigServer.h"
 #include "sim/ExecutorServer.h"
+#include "tests/Business/accounts/AccountTestSupport.h"
 #include "ui/frame/QVFrameWnd.h"
 
 namespace {
 
 using namespace apptest;
-
-// The inside quote of every symbol the account looks up: no quote server here.
-class FixedInside : public SymDataQuotes {
- public:
-  attachment Level1StaticSubscription(const std::string&, const Observer* o) override {
-    QuoteMessages::MsgRspL1 reply;
-    reply.bid = 9.99;
-    reply.ask = 10.00;
-    reply.prevClose = 10.00;
-    const_cast<Observer*>(o)->HandleMessage(&reply);
-    return {};
-  }
-  attachment IndexStaticSubscription(const std::string&, const Observer*) override { return {}; }
-  attachment OptionInfoSubscription(const std::string&, const Observer*) override { return {}; }
-};
 
 class ConnectionWarningSimTest : public AppFixture {
  protected:
@@ -94,7 +80,7 @@ class ConnectionWarningSimTest : public AppFixture {
     });
     login_->Start("127.0.0.1", cport_, false, "trader", "pw");
     if (!PumpUntil([&] { return ended; }) || !ok) return false;
-    SymDataQuotes::Set(std::make_shared<FixedInside>());
+    SymDataQuotes::Set(std::make_shared<accttest::InsideQuotes>(9.99, 10.00, 10.00));
     return true;
   }
 

@@ -38,6 +38,7 @@
 #include "runtime/TimeInForce.h"
 #include "sim/ConfigServer.h"
 #include "sim/ExecutorServer.h"
+#include "tests/Business/accounts/AccountTestSupport.h"
 #include "ui/frame/FrameMessages.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/Layout.h"
@@ -52,21 +53,6 @@ namespace {
 
 using namespace apptest;
 namespace W = ExecutorWire;
-
-// The inside quote of every symbol the accounts look up: no quote server here.
-class LinkedInside : public SymDataQuotes {
- public:
-  attachment Level1StaticSubscription(const std::string&, const Observer* o) override {
-    QuoteMessages::MsgRspL1 reply;
-    reply.bid = 9.99;
-    reply.ask = 10.00;
-    reply.prevClose = 10.00;
-    const_cast<Observer*>(o)->HandleMessage(&reply);
-    return {};
-  }
-  attachment IndexStaticSubscription(const std::string&, const Observer*) override { return {}; }
-  attachment OptionInfoSubscription(const std::string&, const Observer*) override { return {}; }
-};
 
 class LinkedAccountSimTest : public AppWithLogin {
  protected:
@@ -107,7 +93,7 @@ class LinkedAccountSimTest : public AppWithLogin {
     app_ = std::make_unique<Application>(settings, DataFolder());
     ended_ = ok_ = false;
     ASSERT_TRUE(LogIn(port_, "demo", "demo")) << text_;
-    SymDataQuotes::Set(std::make_shared<LinkedInside>());
+    SymDataQuotes::Set(std::make_shared<accttest::InsideQuotes>(9.99, 10.00, 10.00));
     demo_ = app_->FindAccount("demo");
     second_ = app_->FindAccount("DEMO1");
     ASSERT_NE(demo_, nullptr);

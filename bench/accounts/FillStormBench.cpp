@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/accounts/ExecutorBenchSetup.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/DependencyQueue.h"
@@ -28,35 +29,12 @@
 namespace {
 
 using namespace ExecutorMessages;
+using benchexec::Place;
 
-// The symbol's data is in the table: look-ups complete at once.
-class TableQuotes : public SymDataQuotes {
- public:
-  attachment Level1StaticSubscription(const std::string&, const Observer*) override { return {}; }
-  attachment IndexStaticSubscription(const std::string&, const Observer*) override { return {}; }
-  attachment OptionInfoSubscription(const std::string&, const Observer*) override { return {}; }
-};
-
-std::string Place(size_t length, std::initializer_list<std::pair<size_t, std::string>> fields) {
-  std::string l(length, ' ');
-  for (const auto& [at, text] : fields) l.replace(at, text.size(), text);
-  return l;
-}
-
-struct Setup {
+struct Setup : benchexec::ExecutorSetup {
   Setup() {
-    AppRuntime::AttachMainThread();
-    strand = Strand::Create(AppRuntime::AppPort());
-    ServiceExecutorDetails::SetLogSink([](const std::string&, const std::string&, bool) {});
-    SymDataQuotes::Set(std::make_shared<TableQuotes>());
-    SymData::Make("IBM", {}, nullptr, {}, 170, 170, 100, {});
-    service = std::make_unique<ServiceExecutor>(strand);
-    service->Details().multiLink = false;
-    Account::Environment().log = [](const std::string&, const std::string&) {};
     Account::Environment().debugLog = [](const std::string&, const std::string&) {};
   }
-  StrandPtr strand;
-  std::unique_ptr<ServiceExecutor> service;
 };
 
 Setup& Shared() {

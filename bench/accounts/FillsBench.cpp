@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/accounts/ExecutorBenchSetup.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/DependencyQueue.h"
@@ -25,33 +26,12 @@
 namespace {
 
 using namespace ExecutorMessages;
+using benchexec::Place;
 
 constexpr int kLines = 1000;
 
-// The symbols' data is in the table: look-ups complete at once.
-class TableQuotes : public SymDataQuotes {
- public:
-  attachment Level1StaticSubscription(const std::string&, const Observer*) override { return {}; }
-  attachment IndexStaticSubscription(const std::string&, const Observer*) override { return {}; }
-  attachment OptionInfoSubscription(const std::string&, const Observer*) override { return {}; }
-};
-
-std::string Place(size_t length, std::initializer_list<std::pair<size_t, std::string>> fields) {
-  std::string l(length, ' ');
-  for (const auto& [at, text] : fields) l.replace(at, text.size(), text);
-  return l;
-}
-
-struct Fixture {
+struct Fixture : benchexec::ExecutorSetup {
   Fixture() {
-    AppRuntime::AttachMainThread();
-    strand = Strand::Create(AppRuntime::AppPort());
-    ServiceExecutorDetails::SetLogSink([](const std::string&, const std::string&, bool) {});
-    SymDataQuotes::Set(std::make_shared<TableQuotes>());
-    SymData::Make("IBM", {}, nullptr, {}, 170, 170, 100, {});
-    service = std::make_unique<ServiceExecutor>(strand);
-    service->Details().multiLink = false;
-    Account::Environment().log = [](const std::string&, const std::string&) {};
     account = std::make_unique<Account>(1, "BENCH", false);
     account->OpenLog("ACCT1", 1, "pw", "", "", 0, nullptr);
     // A working buy and a working sell that the fills never finish; fills alternate.
@@ -72,8 +52,6 @@ struct Fixture {
                                   {101, "E" + std::to_string(i)}, {113, "IBM"}}));
     }
   }
-  StrandPtr strand;
-  std::unique_ptr<ServiceExecutor> service;
   std::unique_ptr<Account> account;
   std::vector<std::string> lines;
 };

@@ -1,0 +1,51 @@
+#pragma once
+// What the executor benchmarks share: a quote source whose look-ups complete at once (the
+// symbol's data is in the table), fixed-width executor lines, and a quiet executor service
+// on its own strand with IBM in the symbol table.
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "Business/accounts/Account.h"
+#include "Business/accounts/SymDataRequest.h"
+#include "Business/orders/ServiceExecutor.h"
+#include "Business/orders/ServiceExecutorDetails.h"
+#include "Business/orders/SymData.h"
+#include "runtime/AppRuntime.h"
+#include "runtime/Strand.h"
+#include "runtime/WindowThreadPort.h"
+
+namespace benchexec {
+
+class TableQuotes : public SymDataQuotes {
+ public:
+  attachment Level1StaticSubscription(const std::string&, const Observer*) override { return {}; }
+  attachment IndexStaticSubscription(const std::string&, const Observer*) override { return {}; }
+  attachment OptionInfoSubscription(const std::string&, const Observer*) override { return {}; }
+};
+
+// A line of `length` blanks with each text placed at its column.
+inline std::string Place(size_t length, std::initializer_list<std::pair<size_t, std::string>> fields) {
+  std::string l(length, ' ');
+  for (const auto& [at, text] : fields) l.replace(at, text.size(), text);
+  return l;
+}
+
+struct ExecutorSetup {
+  ExecutorSetup() {
+    AppRuntime::AttachMainThread();
+    strand = Strand::Create(AppRuntime::AppPort());
+    ServiceExecutorDetails::SetLogSink([](const std::string&, const std::string&, bool) {});
+    SymDataQuotes::Set(std::make_shared<TableQuotes>());
+    SymData::Make("IBM", {}, nullptr, {}, 170, 170, 100, {});
+    service = std::make_unique<ServiceExecutor>(strand);
+    service->Details().multiLink = false;
+    Account::Environment().log = [](const std::string&, const std::string&) {};
+  }
+  StrandPtr strand;
+  std::unique_ptr<ServiceExecutor> service;
+};
+
+}  // namespace benchexec

@@ -2,13 +2,16 @@
 // A private Xvfb for one test: started on a free display number with the given screen,
 // stopped afterwards (and never outliving the test process).
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace nbtest {
 
@@ -41,24 +44,37 @@ class XvfbServer {
       ::close(fds[0]);
       return false;
     }
+    // A server that never gets ready fails the start instead of hanging the test.
     std::string number;
     char c;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    pollfd ready{fds[0], POLLIN, 0};
+    while (::poll(&ready, 1, kStartLimitMs) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     ::close(fds[0]);
-    if (number.empty()) return false;
+    if (number.empty()) {
+      Stop();
+      return false;
+    }
     display_ = ":" + number;
     return true;
   }
 
   ~XvfbServer() { Stop(); }
 
+  // Asks the server to end; one that does not end is killed, so a stop never hangs.
   void Stop() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      int status;
-      ::waitpid(pid_, &status, 0);
-      pid_ = -1;
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    int status;
+    auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStopLimitMs);
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > limit) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    pid_ = -1;
   }
 
   const std::string& Name() const { return display_; }
@@ -79,6 +95,8 @@ class XvfbServer {
   }
 
  private:
+  static constexpr int kStartLimitMs = 60000;
+  static constexpr int kStopLimitMs = 10000;
   pid_t pid_ = -1;
   std::string display_;
 };

@@ -4,9 +4,9 @@
 // Extends platform/core/WinTypes.h.
 #include <cstdint>
 
+#include "platform/core/WinMessages.h"
 #include "platform/core/WinTypes.h"
 #include "platform/gui/WinGeometry.h"
-#include "platform/gui/WinMessages.h"
 
 using ULONG = uint32_t;
 

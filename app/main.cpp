@@ -16,6 +16,7 @@
 #include "admin/diag/SelfTest.h"
 #include "commands/KeyCommands.h"
 #include "app/FrameFieldHooks.h"
+#include "app/KeyPreTranslation.h"
 #include "app/CQuivaraApp.h"
 #include "app/WindowHooks.h"
 #include "ui/orderentry/OrderConfirmDialog.h"

@@ -92,6 +92,12 @@ class ComplexOrderLauncher {
   static Maker& Create();
 };
 
+namespace complexorders {
+// Makes the option commands send through the multi-leg order launcher
+// (Business/complexorders), one launcher per order once the underlier is known.
+void InstallComplexOrderLauncher();
+}  // namespace complexorders
+
 // A finished run of an option command.
 class ExecutedOptions : public ExecutedCommand {};
 

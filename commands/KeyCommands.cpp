@@ -6,8 +6,6 @@
 #include "commands/CommandManager.h"
 #include "commands/QVConfigCommands.h"
 #include "config/KeyboardMapping.h"
-#include "ui/frame/Group.h"
-#include "ui/frame/QVWnd.h"
 
 namespace {
 class CommandKeyServices : public KeyCommandServices {
@@ -77,16 +75,4 @@ KeyCommandHooks& GetKeyCommandHooks() {
 void InstallKeyCommandServices() {
   static const CommandKeyServices services;
   KeyboardMapping::SetServices(&services);
-}
-
-void InstallKeyPreTranslation(KeyPreTranslationEnvironment& env) {
-  env.commandFor = [](const KeyboardMapping& map, const MSG& msg) { return map.FromMessage(msg); };
-  env.bracketText = [](uint32_t stroke) { return QVKeyStroke(stroke).ToBracketText(); };
-  env.isNullCommand = [](const Command& command) { return command.IsNull(); };
-  env.isRepeatable = [](const Command& command) { return command.IsRepeatable(); };
-  env.execute = [](const std::string& source, const std::shared_ptr<Command>& command, Group* group,
-                   GroupMember* member) {
-    CommandManager::Instance().ExecuteForWindow(source, command, group ? group->shared_from_this() : nullptr, member,
-                                                false);
-  };
 }

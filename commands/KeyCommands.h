@@ -1,12 +1,11 @@
 #pragma once
 // The commands library's part in the key maps: the services the configuration's key maps call
-// for command-dependent steps, and the key pre-translation's command hooks.
+// for command-dependent steps, and the hooks those steps read.
 #include <cstdint>
 #include <functional>
 #include <string>
 
 class Account;
-struct KeyPreTranslationEnvironment;
 
 struct KeyCommandHooks {
   // The application's closeout mode (toggled from the main frame).
@@ -23,7 +22,3 @@ KeyCommandHooks& GetKeyCommandHooks();
 
 // Makes the key maps use the command manager and the current commands section.
 void InstallKeyCommandServices();
-// KeyboardMapping::FromMessage (the lookup in the window kind's map), Command::IsNull, Command::IsRepeatable and
-// CommandManager::ExecuteForWindow and the key's bracket text for the window layer's key
-// pre-translation.
-void InstallKeyPreTranslation(KeyPreTranslationEnvironment& env);

@@ -206,7 +206,4 @@ class ComplexOrderLauncher : public Observer,
 void BuildConfirmation(const ComplexOrderLauncher& launcher, const ComplexOrderSettings& settings,
                        ConfirmationList& list, bool& tradeLimit, std::string& limitText);
 
-// Installs the launcher as the option commands' maker.
-void InstallComplexOrderLauncher();
-
 }  // namespace complexorders

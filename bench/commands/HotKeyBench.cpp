@@ -26,6 +26,7 @@
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/ExecutorMessages.h"
 #include "Business/orders/SymData.h"
+#include "app/KeyPreTranslation.h"
 #include "bench/accounts/WireBook.h"
 #include "bench/commands/CommandDeskHooks.h"
 #include "commands/CommandCustom.h"

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/core/WinMessages.h"
 #include "platform/gui/ControlWnd.h"
-#include "platform/gui/WinMessages.h"
 
 struct SYSTEMTIME {
   uint16_t wYear = 0;

@@ -1,8 +1,8 @@
 #pragma once
 // Window icons: a picture handed to a window with WM_SETICON, large or small, shown by the
 // window system with the window (title bar, task bar, switcher).
+#include "platform/core/WinMessages.h"
 #include "platform/gui/GdiObjects.h"
-#include "platform/gui/WinMessages.h"
 
 namespace plat {
 

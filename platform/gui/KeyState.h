@@ -1,7 +1,7 @@
 #pragma once
 // Key state as the window code asks for it: GetKeyState answers for the input event being
 // dispatched, GetAsyncKeyState for the live keyboard (through the backend).
-#include "platform/gui/WinMessages.h"
+#include "platform/core/WinMessages.h"
 
 namespace plat {
 

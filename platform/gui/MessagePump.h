@@ -4,7 +4,7 @@
 // event loop's socket notifier, or directly in tests).
 #include <functional>
 
-#include "platform/gui/WinMessages.h"
+#include "platform/core/WinMessages.h"
 
 namespace plat {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/WinMessages.h"
 #include "platform/gui/WinGdi.h"
-#include "platform/gui/WinMessages.h"
 
 struct ICONINFO {
   BOOL fIcon = FALSE;

@@ -4,7 +4,7 @@
 // keypad keys (with the keypad modifier) as VK_NUMPAD0-9 and 0x6A-0x6F.
 #include <cstdint>
 
-#include "platform/gui/WinMessages.h"
+#include "platform/core/WinMessages.h"
 
 namespace plat {
 

@@ -3,8 +3,8 @@
 // from the backend (QScreen under Qt) and is refreshed when the backend reports a change.
 #include <vector>
 
+#include "platform/core/WinMessages.h"
 #include "platform/gui/WindowBackend.h"
-#include "platform/gui/WinMessages.h"
 
 namespace plat {
 

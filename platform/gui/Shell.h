@@ -2,7 +2,7 @@
 // Shell calls: opening addresses, beeps and cursors.
 #include <string>
 
-#include "platform/gui/WinMessages.h"
+#include "platform/core/WinMessages.h"
 
 using HINSTANCE = void*;
 

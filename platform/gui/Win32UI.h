@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/core/WinMessages.h"
 #include "platform/gui/WinGeometry.h"
-#include "platform/gui/WinMessages.h"
 
 class CListBox;
 class CComboBox;

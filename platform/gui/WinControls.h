@@ -1,9 +1,9 @@
 #pragma once
 // Messages, styles and records of the standard controls, menus, dialogs and message boxes,
-// with their Windows values. Extends platform/gui/WinMessages.h (notification codes and
+// with their Windows values. Extends platform/core/WinMessages.h (notification codes and
 // window styles live there).
+#include "platform/core/WinMessages.h"
 #include "platform/gui/WinGdi.h"
-#include "platform/gui/WinMessages.h"
 
 using INT_PTR = intptr_t;
 

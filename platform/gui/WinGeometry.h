@@ -2,7 +2,7 @@
 // CPoint, CSize and CRect: the class library's value types over POINT, SIZE and RECT.
 #include <algorithm>
 
-#include "platform/gui/WinMessages.h"
+#include "platform/core/WinMessages.h"
 
 class CSize : public SIZE {
  public:

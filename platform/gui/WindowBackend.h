@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/WinMessages.h"
+#include "platform/core/WinMessages.h"
 
 class CWnd;
 

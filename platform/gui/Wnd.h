@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/WinMessages.h"
 #include "platform/core/WindowRegistry.h"
 #include "platform/gui/WinGeometry.h"
-#include "platform/gui/WinMessages.h"
 
 class CWnd;
 class CDC;

@@ -7,6 +7,7 @@
 
 #include "Business/accounts/Account.h"
 #include "Business/accounts/Position.h"
+#include "app/KeyPreTranslation.h"
 #include "commands/CommandLOEMappable.h"
 #include "commands/CommandManager.h"
 #include "commands/CommandWMessage.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CommandsTestSupport.h"
+#include "app/KeyPreTranslation.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "ui/frame/QVWnd.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CommandsTestSupport.h"
+#include "app/KeyPreTranslation.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
 #include "ui/frame/QVWnd.h"

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/KeyPreTranslation.h"
 #include "commands/KeyCommands.h"
 #include "config/QVConfig.h"
 #include "platform/gui/KeyState.h"

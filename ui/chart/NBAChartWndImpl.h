@@ -41,7 +41,7 @@
 #include "ui/draw/IMouseHandler.h"
 #include "ui/draw/ToolTipService.h"
 #include "ui/frame/ThreadedWindow.h"
-#include "platform/gui/WinMessages.h"
+#include "platform/core/WinMessages.h"
 #include "runtime/Message.h"
 
 class Account;

@@ -5,7 +5,7 @@
 
 #include "platform/gui/KeyState.h"
 #include "platform/gui/WinControls.h"
-#include "platform/gui/WinMessages.h"
+#include "platform/core/WinMessages.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Wnd.h"
 #include "ui/draw/Canvas.h"

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/core/WinGdiTypes.h"
+#include "platform/core/WinMessages.h"
 #include "platform/core/WinTypes.h"
-#include "platform/gui/WinGdi.h"
-#include "platform/gui/WinMessages.h"
 #include "ui/draw/BitsView.h"
 
 namespace OffDrawGraphics {

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/gui/WinMessages.h"
+#include "platform/core/WinMessages.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/DpiPoints.h"
 #include "runtime/MemGroup.h"

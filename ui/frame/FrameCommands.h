@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/gui/WinMessages.h"
+#include "platform/core/WinMessages.h"
 
 constexpr UINT kCmdBringToForeground = 30000;
 constexpr UINT kCmdQuoteSnapshot = 30006;

@@ -5,7 +5,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTest.h"
-#include "platform/gui/WinMessages.h"
+#include "platform/core/WinMessages.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/frame/FramePages.h"

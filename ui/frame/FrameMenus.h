@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gui/WinMessages.h"
+#include "platform/core/WinMessages.h"
 
 class Layout;
 class LayoutPalette;

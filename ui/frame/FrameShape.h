@@ -5,8 +5,8 @@
 // corner regions, and the window region of a frame. User-interface thread only.
 #include <cstdint>
 
+#include "platform/core/WinMessages.h"
 #include "platform/core/WinTypes.h"
-#include "platform/gui/WinMessages.h"
 #include "ui/draw/BitsView.h"
 #include "ui/draw/RangeRegion.h"
 #include "ui/frame/CaptionColors.h"

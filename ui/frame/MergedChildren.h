@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "config/WindowState.h"
-#include "platform/gui/WinMessages.h"
+#include "platform/core/WinMessages.h"
 
 struct MergedSubwindowState {
   WindowState state;

@@ -3,7 +3,7 @@
 // past the grip and wrap into rows; the hit test; click against drag; where a click opens.
 #include <vector>
 
-#include "platform/gui/WinMessages.h"
+#include "platform/core/WinMessages.h"
 
 struct PaletteFlow {
   int gap = 0;

@@ -5,8 +5,8 @@
 #include <array>
 #include <optional>
 
+#include "platform/core/WinMessages.h"
 #include "platform/core/WinTypes.h"
-#include "platform/gui/WinMessages.h"
 
 namespace DetachedFrameGeometry {
 

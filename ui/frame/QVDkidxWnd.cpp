@@ -20,9 +20,9 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/TriArrowPic.h"
 #include "ui/frame/LayoutTypes.h"
+#include "ui/frame/Level1Bar.h"
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/QVTimeWnd.h"
-#include "ui/draw/Level1Bar.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "ui/draw/DEODBitmap.h"
 #include "ui/draw/DEText.h"
 #include "ui/draw/TriArrowPic.h"
+#include "ui/frame/Level1Bar.h"
 #include "ui/frame/QVTimeWnd.h"
 #include "ui/frame/StripFieldWnds.h"
-#include "ui/draw/Level1Bar.h"
 
 namespace IndexField {
 

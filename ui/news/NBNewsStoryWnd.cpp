@@ -4,9 +4,9 @@
 
 #include "Business/news/NewsCache.h"
 #include "config/Value.h"
+#include "platform/core/WinMessages.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/Screens.h"
-#include "platform/gui/WinMessages.h"
 #include "runtime/DpiPoints.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/IWindowManager.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Business/complexorders/ComplexOrderLauncher.h"
+#include "commands/CommandOptions.h"
 #include "platform/gui/Wnd.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/QVWnd.h"

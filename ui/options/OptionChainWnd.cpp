@@ -32,7 +32,7 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/Units.h"
 #include "ui/draw/Canvas.h"
-#include "ui/draw/Level1Bar.h"
+#include "ui/frame/Level1Bar.h"
 #include "ui/draw/TextMeasurer.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/GroupMessages.h"

@@ -24,7 +24,7 @@
 #include "platform/gui/KeyState.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/Shell.h"
-#include "platform/gui/WinMessages.h"
+#include "platform/core/WinMessages.h"
 #include "ui/controls/ControlSupport.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/grid/ColumnSpec.h"

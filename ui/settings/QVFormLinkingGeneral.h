@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/WinMessages.h"
+#include "platform/core/WinMessages.h"
 #include "platform/gui/InterProcessWindows.h"
 
 class QVConfig;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/core/Clock.h"
-#include "platform/gui/WinMessages.h"
+#include "platform/core/WinMessages.h"
 #include "runtime/Strand.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "ui/draw/Canvas.h"

@@ -7,7 +7,7 @@
 
 #include "commands/QVConfigCommands.h"
 #include "platform/gui/KeyState.h"
-#include "platform/gui/WinMessages.h"
+#include "platform/core/WinMessages.h"
 #include "runtime/DpiPoints.h"
 #include "tests/support/OneMonitor.h"
 #include "tests/support/QueuePump.h"

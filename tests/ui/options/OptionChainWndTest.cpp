@@ -52,7 +52,7 @@
 #include "config/QVConfigStyle.h"
 #include "ui/frame/QVBaseWnd2.h"
 #include "ui/draw/FixedAdvanceTextRenderer.h"
-#include "ui/draw/Level1Bar.h"
+#include "ui/frame/Level1Bar.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "Business/secmaster/OptionSymbol.h"
 #include "ui/controls/EditSpin.h"
 #include "ui/draw/ClickText.h"
-#include "ui/draw/Level1Bar.h"
+#include "ui/frame/Level1Bar.h"
 #include "ui/frame/GroupMessages.h"
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"

@@ -1,6 +1,7 @@
 // The option commands' launcher: their one-leg orders go through a complex order launcher made
 // once the underlier is known (given, else the first leg's).
 #include <memory>
+#include <string>
 
 #include "Business/complexorders/ComplexOrderLauncher.h"
 #include "Business/orders/SymData.h"

@@ -1,4 +1,4 @@
-#include "ui/draw/Level1Bar.h"
+#include "ui/frame/Level1Bar.h"
 
 #include <cmath>
 #include <cstdio>

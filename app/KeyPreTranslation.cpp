@@ -1,0 +1,23 @@
+#include "app/KeyPreTranslation.h"
+
+#include <memory>
+#include <string>
+
+#include "commands/Command.h"
+#include "commands/CommandManager.h"
+#include "config/KeyboardMapping.h"
+#include "config/QVKeyStroke.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/QVWnd.h"
+
+void InstallKeyPreTranslation(KeyPreTranslationEnvironment& env) {
+  env.commandFor = [](const KeyboardMapping& map, const MSG& msg) { return map.FromMessage(msg); };
+  env.bracketText = [](uint32_t stroke) { return QVKeyStroke(stroke).ToBracketText(); };
+  env.isNullCommand = [](const Command& command) { return command.IsNull(); };
+  env.isRepeatable = [](const Command& command) { return command.IsRepeatable(); };
+  env.execute = [](const std::string& source, const std::shared_ptr<Command>& command, Group* group,
+                   GroupMember* member) {
+    CommandManager::Instance().ExecuteForWindow(source, command, group ? group->shared_from_this() : nullptr, member,
+                                                false);
+  };
+}

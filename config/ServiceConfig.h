@@ -13,7 +13,7 @@
 #include "config/QVConfig.h"
 #include "net/Service.h"
 
-class ServiceConfig : public Service, public ConfigServiceLink {
+class ServiceConfig : public Service, public ConfigServiceLink, public nb_adt::algebra_case<Service, ServiceConfig> {
  public:
   explicit ServiceConfig(StrandPtr strand, const std::string& name = "Config");
   ~ServiceConfig() override;

@@ -20,6 +20,7 @@
 #include "config/ServiceConfig.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/Strand.h"
+#include "runtime/WindowThreadPort.h"
 #include "ui/frame/ServiceControl.h"
 
 namespace {

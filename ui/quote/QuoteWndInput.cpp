@@ -7,6 +7,7 @@
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/Position.h"
+#include "Business/alerts/MessageRow.h"
 #include "Business/marketdata/Level2Selected.h"
 #include "Business/marketdata/QuoteSelection.h"
 #include "Business/orders/Order.h"

@@ -57,13 +57,20 @@ void AccountRequests::CopySettings(std::string trader, std::string password, Ans
     if (answer) answer(false, kBusyText);
     return;
   }
-  if (!Ready(answer)) {
+  QVConfig* config = app_.CurrentConfig();
+  if (!config || !Ready(answer)) {
     Wipe(password);
+    if (!config && answer) answer(false, kNotConnectedText);
+    return;
+  }
+  // The settings go as rows of this login's configuration; the server checks the other
+  // trader's password and this login's right to write those settings before it writes any.
+  if (!config->SendCategoryTo(trader, std::move(password), QVConfig::kCopiedCategories)) {
+    if (answer) answer(false, kNotConnectedText);
     return;
   }
   copyAnswer_ = std::move(answer);
   app_.Log("Settings", "Copy to " + trader + " requested");
-  app_.GetConfigService().PostCopySettings(std::move(trader), std::move(password));
 }
 
 void AccountRequests::HandleMessage(const Message* message) {

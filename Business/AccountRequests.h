@@ -24,7 +24,9 @@ class AccountRequests : public Observer {
   // The new password and its confirmation must match before anything is sent (refused at
   // once otherwise). Once the server accepts, re-logins carry the new password.
   void ChangePassword(std::string current, std::string next, std::string confirm, Answer answer);
-  // This login's settings to that trader, whose password the server checks.
+  // This login's settings (the copied categories, QVConfig::SendCategoryTo) to that trader,
+  // whose password the server checks with this login's right to write them; a refusal
+  // comes back with the server's reason.
   void CopySettings(std::string trader, std::string password, Answer answer);
 
   void HandleMessage(const Message* message) override;

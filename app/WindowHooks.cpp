@@ -6,6 +6,7 @@
 #include "admin/dialog/QVFormAdmin.h"
 
 #include "Business/accounts/EcnOrderIterator.h"
+#include "Business/alerts/MessagesCache.h"
 #include "Business/marketdata/QuoteSelection.h"
 
 #include "Business/marketdata/Quote.h"
@@ -99,6 +100,10 @@ void InstallWindowHooks() {
     if (QVConfigCommands* section = CurrentCommands()) WindowCommand::Unregister(*section, name);
   };
   TimeWndEnvironment::Instance().storedFont = [] { return std::optional<OffDrawGraphics::TextFont>(DataFont()); };
+  // The quote windows' lines go to the Messages window.
+  QuoteWndHooks::Instance().postMessageLine = [](const std::string& text, int category, uint32_t colour) {
+    MessagesCache::PostText(text, category, colour);
+  };
   InstallSettingsDialog();
   InstallOptionWindows();  // option orders go out through the complex order launcher
   InstallComplexOrderEntryWindow();  // "Complex Options Order Entry" opens its window

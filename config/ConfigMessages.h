@@ -238,13 +238,16 @@ struct MsgReqChangePassword : Message {
   std::string newPassword;
 };
 
-// Settings copy (848): this login's settings to the trader given, with that trader's password.
+// Settings copy (848): rows of this login's settings of the given categories for the trader
+// given, with that trader's password; the server checks both before it writes anything.
 struct MsgReqCopySettings : Message {
-  MsgReqCopySettings(std::string t, std::string p)
-      : Message(kReqCopySettings), trader(std::move(t)), password(std::move(p)) {}
+  MsgReqCopySettings(std::string t, std::string p, uint16_t c = 0, ConfigRows r = {})
+      : Message(kReqCopySettings), trader(std::move(t)), password(std::move(p)), categories(c), rows(std::move(r)) {}
   ~MsgReqCopySettings() { password.assign(password.size(), '\0'); }
   std::string trader;
   std::string password;
+  uint16_t categories;
+  ConfigRows rows;
 };
 
 // The answers (847, 849): accepted or refused, with the server's text.

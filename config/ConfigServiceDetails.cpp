@@ -94,7 +94,10 @@ bool ConfigServiceDetails::EncodeRequest(const Message* message, std::string& ou
     case kReqCopySettings: {
       auto* m = dynamic_cast<const MsgReqCopySettings*>(message);
       if (!m) return false;
-      configwire::AppendEncoded(out, configwire::kCopySettings, {m->trader, m->password});
+      ConfigRow fields{m->trader, m->password, std::to_string(m->categories)};
+      configwire::AppendRows(fields, m->rows);
+      configwire::AppendEncoded(out, configwire::kCopySettings, fields);
+      fields[1].assign(fields[1].size(), '\0');  // the copy of the password
       return true;
     }
     case kReqBasicToken: {

@@ -62,14 +62,7 @@ KeyPath ConfigValue::FullKeyPath() const {
   return path;
 }
 
-void ConfigValue::SendRowsForOwner(const std::string& ownerId) const {
-  if (!parent_) return;
-  QVConfig* root = parent_->GetConfig();
-  if (!root || !root->ServiceLink() || !root->ServiceLink()->IsReady()) return;
-  ConfigRows rows;
-  CollectRows(FullKeyPath(), rows);
-  root->ServiceLink()->PostMassiveUpdate(ownerId, rows);
-}
+void ConfigValue::AppendRowsForCopy(ConfigRows& rows) const { CollectRows(FullKeyPath(), rows); }
 
 bool ConfigValue::OffersValueUpdate() const {
   if (!persistent_ || !parent_) return false;

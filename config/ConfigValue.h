@@ -92,8 +92,8 @@ class ConfigValue {
   KeyPath FullKeyPath() const;
   // False when no waiting row can have this value's key path (cheap: no path is built).
   bool MayHavePendingRow(const std::map<KeyPath, std::optional<std::string>>& pending) const;
-  // All rows of the value as one bulk update for another owner id (settings replication).
-  void SendRowsForOwner(const std::string& ownerId) const;
+  // Appends all rows of the value under its full key path (settings replication).
+  void AppendRowsForCopy(ConfigRows& rows) const;
   // One line per row for the key path made of the value's own key, fields escaped.
   void WriteRows(std::ostream& out) const;
   // Reads one escaped row line and applies it: ParseRow, then the update request of a

@@ -48,8 +48,11 @@
 //   846   to server  PW    current password | new password (the server decides the rules)
 //   847   to client  PWR   status letter ('A' accepted, 'R' refused) | text (refused: the
 //                          reason, then the rules in force, one a line)
-//   848   to server  CS    target trader id | target trader's password (copies this login's
-//                          settings rows to that trader)
+//   848   to server  CS    target trader id | target trader's password | category mask, then
+//                          the rows as in MU: this login's settings of those categories for
+//                          that trader; the server checks the password and the login's right
+//                          to write those categories of another trader, and applies nothing
+//                          when it refuses
 //   849   to client  CSR   status letter ('A' copied, 'R' refused) | text
 //
 // The password (LI, L2, PW, CS) and the token texts (TR) are never traced or logged.

@@ -238,10 +238,17 @@ int QVConfig::ReplayPendingRows() {
   return sent;
 }
 
-void QVConfig::SendCategoryTo(const std::string& ownerId, uint16_t categories) {
+bool QVConfig::SendCategoryTo(const std::string& ownerId, std::string password, uint16_t categories) {
+  if (!ServiceAccepts()) {
+    password.assign(password.size(), '\0');
+    return false;
+  }
   if (hooks_.storeLayout) hooks_.storeLayout();
+  ConfigRows rows;
   for (const auto& [key, v] : registry_)
-    if ((v->Category() & categories) && v->Persistent()) v->SendRowsForOwner(ownerId);
+    if ((v->Category() & categories) && v->Persistent()) v->AppendRowsForCopy(rows);
+  link_->PostCopySettings(ownerId, std::move(password), categories, std::move(rows));
+  return true;
 }
 
 void QVConfig::SendRelogin() {

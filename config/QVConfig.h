@@ -171,9 +171,15 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   bool ApplyingServerRow() const { return applyingServerRow_; }
   // Sends every pending row the service accepts now (at shutdown). Returns how many went.
   int ReplayPendingRows();
-  // Every persistent value with a category bit of the mask, as one bulk update per value
-  // for another owner id.
-  void SendCategoryTo(const std::string& ownerId, uint16_t categories);
+  // The settings a copy to another trader takes: user, route, rights, installation and
+  // trading-limit settings.
+  static constexpr uint16_t kCopiedCategories = kCatUser | kCatRoutes | kCatRights | kCatInstall | kCatTrading;
+  // Copies every persistent value with a category bit of the mask to another trader: the main
+  // frame first stores its layout, then the values' rows go in one settings-copy request with
+  // that trader's password, which the server checks (with this login's right to write those
+  // categories) before it writes anything; its answer (849) reaches the service's observers.
+  // False, with nothing sent, when the service does not accept requests now.
+  bool SendCategoryTo(const std::string& ownerId, std::string password, uint16_t categories);
 
   // Login state. The password is kept for re-login requests only: never logged or traced.
   void SetPassword(std::string password) { password_ = std::move(password); }

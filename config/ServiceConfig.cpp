@@ -39,8 +39,9 @@ void ServiceConfig::PostChangePassword(std::string oldPassword, std::string newP
   Post(MakeMessage<MsgReqChangePassword>(std::move(oldPassword), std::move(newPassword)));
 }
 
-void ServiceConfig::PostCopySettings(std::string trader, std::string password) {
-  Post(MakeMessage<MsgReqCopySettings>(std::move(trader), std::move(password)));
+void ServiceConfig::PostCopySettings(const std::string& trader, std::string password, uint16_t categories,
+                                     ConfigRows rows) {
+  Post(MakeMessage<MsgReqCopySettings>(trader, std::move(password), categories, std::move(rows)));
 }
 
 void ServiceConfig::PostTokenRequest(const std::string& ownerId) { Post(MakeMessage<MsgReqBasicToken>(ownerId)); }

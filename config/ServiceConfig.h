@@ -13,7 +13,7 @@
 #include "config/QVConfig.h"
 #include "net/Service.h"
 
-class ServiceConfig : public Service, public ConfigServiceLink {
+class ServiceConfig : public Service, public ConfigServiceLink, public nb_adt::algebra_case<Service, ServiceConfig> {
  public:
   explicit ServiceConfig(StrandPtr strand, const std::string& name = "Config");
   ~ServiceConfig() override;
@@ -23,10 +23,8 @@ class ServiceConfig : public Service, public ConfigServiceLink {
   // Sends a message on the service's strand when connected (dropped otherwise).
   void Post(NBPtr::buffer_ptr message);
   void Login(NBPtr::buffer_ptr connectRequest) { Post(std::move(connectRequest)); }
-  // Password change (answer 847) and settings copy to another trader (answer 849); neither
-  // request is traced.
+  // Password change (answer 847); the request is not traced.
   void PostChangePassword(std::string oldPassword, std::string newPassword);
-  void PostCopySettings(std::string trader, std::string password);
 
   // ConfigServiceLink
   bool IsReady() const override;
@@ -34,6 +32,9 @@ class ServiceConfig : public Service, public ConfigServiceLink {
   void PostDelete(const std::string& ownerId, const KeyPath& keyPath) override;
   void PostMassiveUpdate(const std::string& ownerId, const ConfigRows& rows) override;
   void PostTokenRequest(const std::string& ownerId) override;
+  // Settings copy to another trader (answer 849); the request is not traced.
+  void PostCopySettings(const std::string& trader, std::string password, uint16_t categories,
+                        ConfigRows rows) override;
   void PostConnect(NBPtr::buffer_ptr connectRequest) override { Post(std::move(connectRequest)); }
   Observable* MessageSource() override { return this; }
 };

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/NbAdt.h"
 #include "net/ServiceDriver.h"
 #include "net/TraceFiles.h"
 #include "runtime/CollectibleStat.h"
@@ -132,7 +133,9 @@ class ServiceImpl {
   void TraceMessage(std::string_view bytes, bool sent);
 };
 
-class Service : public Observable, public Observer {
+// The root of the family of concrete services: code holding a Service can match it against
+// the concrete kinds (nb_adt::match, nb_adt::case_cast), each of which is a case of it.
+class Service : public Observable, public Observer, public nb_adt::algebra<Service> {
  public:
   Service(const std::string& name, StrandPtr strand);
   ~Service() override;

@@ -513,16 +513,7 @@ void ConfigServer::OnMessage(const std::shared_ptr<Session>& s, std::string_view
   {
     std::lock_guard<std::mutex> lock(mutex_);
     auto& tree = users_[s->user].tree;
-    auto eraseBelow = [&tree](const KeyPath& path, bool inclusive) {
-      auto it = tree.lower_bound(path);
-      while (it != tree.end() && it->first.size() >= path.size() &&
-             std::equal(path.begin(), path.end(), it->first.begin())) {
-        if (!inclusive && it->first.size() == path.size())
-          ++it;
-        else
-          it = tree.erase(it);
-      }
-    };
+    auto eraseBelow = [&tree](const KeyPath& path, bool inclusive) { EraseBelow(tree, path, inclusive); };
     auto store = [&](ConfigRow row) {
       if (row.size() < 2) return;
       std::string value = row.back();
@@ -547,18 +538,7 @@ void ConfigServer::OnMessage(const std::shared_ptr<Session>& s, std::string_view
     } else if (tag == configwire::kMassiveUpdate) {
       ConfigRows rows;
       if (!configwire::ReadRows(f, 2, rows)) return;
-      for (ConfigRow& row : rows) {
-        if (row.size() < 2) continue;
-        KeyPath path(row.begin(), row.end() - 1);
-        auto below = tree.lower_bound(path);
-        if (below != tree.end() && below->first == path) ++below;
-        bool hasChildren = below != tree.end() && below->first.size() > path.size() &&
-                           std::equal(path.begin(), path.end(), below->first.begin());
-        if (row.back().empty() && hasChildren)
-          eraseBelow(path, false);  // a container reset: its path and an empty text
-        else
-          store(std::move(row));
-      }
+      ApplyRows(tree, rows, store);
     } else if (tag == configwire::kServiceIp) {
       serviceIps_.emplace_back(f.begin() + 1, f.end());
     } else if (tag == configwire::kTokenRequest) {
@@ -581,6 +561,32 @@ bool SameHash(const std::string& a, const std::string& b) {
 }
 
 }  // namespace
+
+void ConfigServer::EraseBelow(std::map<KeyPath, std::string>& tree, const KeyPath& path, bool inclusive) {
+  auto it = tree.lower_bound(path);
+  while (it != tree.end() && it->first.size() >= path.size() && std::equal(path.begin(), path.end(), it->first.begin())) {
+    if (!inclusive && it->first.size() == path.size())
+      ++it;
+    else
+      it = tree.erase(it);
+  }
+}
+
+void ConfigServer::ApplyRows(std::map<KeyPath, std::string>& tree, ConfigRows& rows,
+                             const std::function<void(ConfigRow)>& store) {
+  for (ConfigRow& row : rows) {
+    if (row.size() < 2) continue;
+    KeyPath path(row.begin(), row.end() - 1);
+    auto below = tree.lower_bound(path);
+    if (below != tree.end() && below->first == path) ++below;
+    bool hasChildren = below != tree.end() && below->first.size() > path.size() &&
+                       std::equal(path.begin(), path.end(), below->first.begin());
+    if (row.back().empty() && hasChildren)
+      EraseBelow(tree, path, false);  // a container reset: its path and an empty text
+    else
+      store(std::move(row));
+  }
+}
 
 const char* ConfigServer::PasswordRules() {
   return "6 to 14 characters\nAt least one letter and one digit\nNot the current password";
@@ -613,22 +619,42 @@ void ConfigServer::OnPasswordChange(const std::shared_ptr<Session>& s, const Con
 }
 
 void ConfigServer::OnCopySettings(const std::shared_ptr<Session>& s, const ConfigRow& f) {
-  // CS|target trader|target's password: the session user's rows over the target's.
+  // CS|target trader|target's password|category mask|rows: the rows over the target's tree,
+  // when the password matches and the session user may write those categories of another
+  // trader's settings.
   std::string reason;
+  std::string to = f.size() > 1 ? f[1] : std::string();
   {
     std::lock_guard<std::mutex> lock(mutex_);
     auto target = f.size() >= 3 ? users_.find(f[1]) : users_.end();
+    uint32_t categories = 0;
+    ConfigRows rows;
+    bool wellFormed = false;
+    if (f.size() >= 4) {
+      const char* end = f[3].data() + f[3].size();
+      auto parsed = std::from_chars(f[3].data(), end, categories);
+      wellFormed = parsed.ec == std::errc() && parsed.ptr == end && categories != 0 && categories <= 0xFFFF &&
+                   configwire::ReadRows(f, 4, rows);
+    }
     if (target == users_.end() || !SameHash(PasswordHash(f[2]), target->second.passwordHash))
       reason = "Invalid trader id or password";
     else if (target->first == s->user)
       reason = "The settings cannot be copied to the same trader";
+    else if (!wellFormed)
+      reason = "The settings copy request is not valid";
+    else if ((categories & ~users_[s->user].copyCategories) != 0)
+      reason = "You are not allowed to copy these settings to " + to;
     else {
-      for (const auto& [path, value] : users_[s->user].tree) target->second.tree[path] = value;
+      auto& tree = target->second.tree;
+      ApplyRows(tree, rows, [&tree](ConfigRow row) {
+        std::string value = std::move(row.back());
+        row.pop_back();
+        tree[std::move(row)] = std::move(value);
+      });
       ++settingsCopies_;
     }
   }
   cv_.notify_all();
-  std::string to = f.size() > 1 ? f[1] : std::string();
   Log("settings copy from " + s->user + " to " + to + (reason.empty() ? ": done" : ": refused, " + reason));
   Send(s, configwire::Encode(configwire::kCopySettingsReply,
                              {reason.empty() ? "A" : "R", reason.empty() ? "Settings copied to " + to : reason}));
@@ -637,6 +663,11 @@ void ConfigServer::OnCopySettings(const std::shared_ptr<Session>& s, const Confi
 int ConfigServer::PasswordChanges() {
   std::lock_guard<std::mutex> lock(mutex_);
   return passwordChanges_;
+}
+
+void ConfigServer::SetCopyCategories(const std::string& user, uint16_t categories) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  users_[user].copyCategories = categories;
 }
 
 int ConfigServer::SettingsCopies() {

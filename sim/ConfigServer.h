@@ -104,9 +104,14 @@ class ConfigServer {
 
   // Password change (PW): the current password must match and the new one follow the rules
   // (6 to 14 characters, a letter and a digit, not the current one); a refusal gives the
-  // reason, then the rules. Settings copy (CS): the target trader's password must match; the
-  // session user's rows are copied over the target's.
+  // reason, then the rules. Settings copy (CS): the target trader's password must match and
+  // the session user must have the right to write the request's categories of another
+  // trader's settings; then the request's rows are written over the target's. A refusal
+  // writes nothing and gives its reason.
   static const char* PasswordRules();
+  // The categories (bit mask) of settings the user may copy to another trader; every category
+  // a copy offers (0x04, 0x08, 0x10, 0x20, 0x40) unless set.
+  void SetCopyCategories(const std::string& user, uint16_t categories);
   int PasswordChanges();  // accepted
   int SettingsCopies();   // accepted
 
@@ -140,7 +145,13 @@ class ConfigServer {
     std::map<KeyPath, std::string> tree;
     std::vector<ConfigRow> links;  // account, link id, link name, link value, primary account
     std::vector<ConfigRow> linkRows;  // account, link id, key, rest of the row
+    uint16_t copyCategories = 0x7C;
   };
+  static void EraseBelow(std::map<KeyPath, std::string>& tree, const KeyPath& path, bool inclusive);
+  // Bulk rows into a tree: a container's path with an empty text clears what lies below it,
+  // any other row goes to store.
+  static void ApplyRows(std::map<KeyPath, std::string>& tree, ConfigRows& rows,
+                        const std::function<void(ConfigRow)>& store);
   void Accept(bool tls = false);
   // Whether the user may have the account's day: the user's own, or an account of its links.
   bool Trades(const std::string& user, const std::string& account);

@@ -32,7 +32,9 @@ class ServicePortfolioMarginDetails : public DelimitedServiceDetails {
   ServicePortfolioMargin* service_;
 };
 
-class ServicePortfolioMargin : public Service, public std::enable_shared_from_this<ServicePortfolioMargin> {
+class ServicePortfolioMargin : public Service,
+                               public std::enable_shared_from_this<ServicePortfolioMargin>,
+                               public nb_adt::algebra_case<Service, ServicePortfolioMargin> {
  public:
   explicit ServicePortfolioMargin(StrandPtr strand);
   ~ServicePortfolioMargin() override;

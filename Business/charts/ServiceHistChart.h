@@ -109,7 +109,7 @@ class ServiceHistChartDetails final : public ServiceDetails {
   std::unique_ptr<MTRecurring> stallCheck_;
 };
 
-class ServiceHistChart final : public Service {
+class ServiceHistChart final : public Service, public nb_adt::algebra_case<Service, ServiceHistChart> {
  public:
   explicit ServiceHistChart(StrandPtr strand);
   ~ServiceHistChart() override;

@@ -49,7 +49,7 @@ class ServiceNewsDetails : public DelimitedServiceDetails {
   std::string held_;
 };
 
-class ServiceNews : public Service {
+class ServiceNews : public Service, public nb_adt::algebra_case<Service, ServiceNews> {
  public:
   explicit ServiceNews(StrandPtr strand);
   ~ServiceNews() override;

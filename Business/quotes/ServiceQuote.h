@@ -195,7 +195,9 @@ class ServiceQuoteImpl : public Observer, public QuoteParserHost {
   std::unique_ptr<MTSchedulable> heartbeatTimeout_;
 };
 
-class ServiceQuote : public Service, public std::enable_shared_from_this<ServiceQuote> {
+class ServiceQuote : public Service,
+                     public std::enable_shared_from_this<ServiceQuote>,
+                     public nb_adt::algebra_case<Service, ServiceQuote> {
  public:
   ServiceQuote(const std::string& name, StrandPtr strand, QuoteServiceHooks hooks = {});
   ~ServiceQuote() override;

@@ -54,7 +54,9 @@ class ServiceRandFDetails : public DelimitedServiceDetails {
   ServiceRandF* randf_;
 };
 
-class ServiceRandF : public Service, public std::enable_shared_from_this<ServiceRandF> {
+class ServiceRandF : public Service,
+                     public std::enable_shared_from_this<ServiceRandF>,
+                     public nb_adt::algebra_case<Service, ServiceRandF> {
  public:
   static constexpr int64_t kHistoryCapacity = 20000;
 

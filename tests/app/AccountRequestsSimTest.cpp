@@ -13,6 +13,7 @@
 #include "Business/LogSession.h"
 #include "Business/LoginSequence.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigSettings.h"
 #include "config/ServiceConfig.h"
 #include "sim/ConfigServer.h"
 #include "sim/peers/LoopbackServer.h"
@@ -178,34 +179,48 @@ TEST_F(AccountRequestsSimTest, PasswordChangeByItsAnswers) {
     EXPECT_TRUE(FilesContaining(DataFolder(), secret).empty()) << secret;
 }
 
-TEST_F(AccountRequestsSimTest, SettingsCopyReachesTheOtherTraderOnlyWithItsPassword) {
+// The copy goes as this login's settings in one checked request: the server writes them only
+// with the other trader's password and this login's right to write those settings.
+TEST_F(AccountRequestsSimTest, SettingsCopyReachesTheOtherTraderOnlyWithItsPasswordAndTheRight) {
   nbsim::ConfigServer server;
   server.AddUser("trader7", "Mine-Pw-4410");
   server.AddUser("desk2", "Desk-Pw-9034");
-  server.AddRows("trader7", {{"DefaultSymbol", "MSFT"}});
+  server.AddRows("trader7", {{"SoesAutoCancel", "77"}, {"MMPrefsRevertToSoes", "0"}});
   uint16_t port = server.Start(0);
   ASSERT_TRUE(LogIn(port, false, "trader7", "Mine-Pw-4410")) << text_;
   requests_ = std::make_unique<AccountRequests>(*app_);
+  // A change not sent yet goes too: the copy is of the settings as this login holds them.
+  QVConfig* config = app_->CurrentConfig();
+  ASSERT_NE(config, nullptr);
+  config->Settings().MMPrefsRevertToSoes.SetSendMode(ConfigSend::kLater);
+  config->Settings().MMPrefsRevertToSoes.Set(true);
+  EXPECT_EQ(server.Value("trader7", {"MMPrefsRevertToSoes"}), "0");
+  constexpr uint16_t kAll = QVConfig::kCopiedCategories;
   struct Case {
     const char* trader;
     const char* password;
+    uint16_t right;  // what trader7 may copy to another trader
     bool accepted;
     const char* text;
   } cases[] = {
-      {"desk2", "Wrong-Pw-1", false, "Invalid trader id or password"},
-      {"nobody", "Desk-Pw-9034", false, "Invalid trader id or password"},
-      {"trader7", "Mine-Pw-4410", false, "The settings cannot be copied to the same trader"},
-      {"desk2", "Desk-Pw-9034", true, "Settings copied to desk2"},
+      {"desk2", "Wrong-Pw-1", kAll, false, "Invalid trader id or password"},
+      {"nobody", "Desk-Pw-9034", kAll, false, "Invalid trader id or password"},
+      {"trader7", "Mine-Pw-4410", kAll, false, "The settings cannot be copied to the same trader"},
+      {"desk2", "Desk-Pw-9034", kCatUser | kCatRoutes, false, "You are not allowed to copy these settings to desk2"},
+      {"desk2", "Desk-Pw-9034", kAll, true, "Settings copied to desk2"},
   };
   for (const Case& c : cases) {
-    EXPECT_FALSE(server.Value("desk2", {"DefaultSymbol"})) << c.trader;
+    EXPECT_FALSE(server.Value("desk2", {"SoesAutoCancel"})) << c.trader;
+    server.SetCopyCategories("trader7", c.right);
     Reply r;
     requests_->CopySettings(c.trader, c.password, Into(r));
     ASSERT_TRUE(PumpUntil([&] { return r.done; })) << c.trader;
     EXPECT_EQ(r.accepted, c.accepted) << c.trader;
     EXPECT_EQ(r.text, c.text) << c.trader;
   }
-  EXPECT_EQ(server.Value("desk2", {"DefaultSymbol"}), "MSFT");
+  EXPECT_EQ(server.Value("desk2", {"SoesAutoCancel"}), "77");
+  EXPECT_EQ(server.Value("desk2", {"MMPrefsRevertToSoes"}), "1");
+  EXPECT_EQ(server.Value("trader7", {"MMPrefsRevertToSoes"}), "0");  // still not sent for trader7
   EXPECT_EQ(server.SettingsCopies(), 1);
   app_->GetLogSession().Drain();
   for (const char* secret : {"Mine-Pw-4410", "Desk-Pw-9034", "Wrong-Pw-1"})

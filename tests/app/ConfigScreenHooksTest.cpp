@@ -20,6 +20,7 @@
 #include "Business/alerts/MessageRow.h"
 #include "Business/alerts/MessagesCache.h"
 #include "app/CQuivaraApp.h"
+#include "Business/AccountRequests.h"
 #include "Business/LogSession.h"
 #include "Business/StartupChecks.h"
 #include "config/ConfigMessages.h"
@@ -164,6 +165,31 @@ TEST_F(ConfigScreenHooksTest, AnApprovedShortLimitReachesTheMessagesAndItsQuoteW
   EXPECT_TRUE(Has(category2, "Approved to short 500 IBM/16777216")) << ::testing::PrintToString(category2);
   EXPECT_GT(ibmRepaints, 0);
   EXPECT_EQ(msftRepaints, 0) << "only the windows of the symbol are refreshed";
+}
+
+// A copy of the settings to another trader takes the layout as the main frame holds it: the
+// frame stores it before the rows go.
+TEST_F(ConfigScreenHooksTest, ASettingsCopyTakesTheLayoutTheMainFrameHolds) {
+  server_.AddUser("desk2", "Desk-Pw-9034");
+  bool answered = false, accepted = false;
+  std::string text, frameX, elsewhere;
+  const int code = RunLoggedIn([&](CQuivaraApp& app, QVConfig& config) {
+    config.Settings().NL_FrameX.Set(Rp(12345));  // not where the frame is
+    elsewhere = config.Settings().NL_FrameX.ToText();
+    AccountRequests requests(*app.GetApplication());
+    requests.CopySettings("desk2", "Desk-Pw-9034", [&](bool ok, const std::string& t) {
+      answered = true;
+      accepted = ok;
+      text = t;
+    });
+    PumpUntil([&] { return answered; });
+    frameX = config.Settings().NL_FrameX.ToText();
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  ASSERT_TRUE(answered);
+  EXPECT_TRUE(accepted) << text;
+  EXPECT_NE(frameX, elsewhere);
+  EXPECT_EQ(server_.Value("desk2", {"NL_FrameX"}), frameX);
 }
 
 TEST_F(ConfigScreenHooksTest, AForcedModifierReachesTheFramesIndicator) {

@@ -1,6 +1,9 @@
 #include "app/WindowHooks.h"
 
 #include "Business/accounts/EcnOrderIterator.h"
+#include "Business/alerts/FIFORowCache.h"
+#include "Business/alerts/MessageRow.h"
+#include "Business/alerts/MessagesCache.h"
 #include "Business/marketdata/MarketDataEnvironment.h"
 #include "Business/marketdata/QuoteSelection.h"
 
@@ -13,8 +16,10 @@
 #include "commands/WindowCommand.h"
 #include "Business/accounts/Account.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigStyle.h"
+#include "AppTestSupport.h"
 #include "tests/commands/CommandsTestSupport.h"
 #include "Business/complexorders/ComplexOrderLauncher.h"
 #include "runtime/AppRuntime.h"
@@ -46,6 +51,7 @@ struct WindowHooksTest : cmdtest::Trader {
     StockInputEnvironment::Instance() = {};
     AccountCancelHooks::Instance() = {};
     complexorders::ComplexOrderHooks::Instance().Reset();
+    QuoteWndHooks::Instance() = {};
   }
 };
 
@@ -135,6 +141,22 @@ TEST_F(WindowHooksTest, SymbolBoxesReadTheQuoteWindowsKind) {
   CWnd other;
   EXPECT_EQ(mode(&other), -1);
   EXPECT_EQ(mode(nullptr), -1);
+}
+
+// A quote window's line reaches the Messages window in its own category and colour.
+TEST_F(WindowHooksTest, QuoteWindowLinesReachTheMessagesWindow) {
+  apptest::AttachMain();  // the Messages window's cache runs on the main thread
+  std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+  ASSERT_NE(cache, nullptr);
+  QVQuoteWnd quote;
+  quote.config = config.get();
+  config->Rights().UserRightsEquityCommands.Set(false, false);
+  quote.OnSymbolPermission("IBM", true);  // no right to equities: said in category 1
+  nbtest::PumpPending();
+  std::vector<std::string> lines;
+  if (msgrows::FIFORowCache* rows = cache->Category(1))
+    for (const auto& row : rows->Rows()) lines.push_back(row->Cell(messagecols::kMessage) + "/" + std::to_string(row->ColorId()));
+  EXPECT_EQ(lines, std::vector<std::string>{"Cannot view Equities in Quote Window (IBM)/" + std::to_string(0x1000000)});
 }
 
 TEST(WindowHooksWithoutConfiguration, MakeNothing) {

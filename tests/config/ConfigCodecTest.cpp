@@ -122,9 +122,13 @@ TEST(ConfigCodec, PasswordChangeAndSettingsCopyOnTheWire) {
   ConfigServiceDetails d(nullptr);
   std::string out;
   ASSERT_TRUE(d.EncodeRequest(MessageOf(MakeMessage<MsgReqChangePassword>("o|ld", "n@w")), out));
-  ASSERT_TRUE(d.EncodeRequest(MessageOf(MakeMessage<MsgReqCopySettings>("desk2", "p|w")), out));
+  ASSERT_TRUE(d.EncodeRequest(
+      MessageOf(MakeMessage<MsgReqCopySettings>("desk2", "p|w", uint16_t{0x0C}, ConfigRows{{"A", "1"}, {"M", "k", "v|w"}})),
+      out));
+  // The copy carries its categories and the rows as a bulk update does.
   EXPECT_EQ(out, configwire::Encode(configwire::kPasswordChange, {"o|ld", "n@w"}) +
-                     configwire::Encode(configwire::kCopySettings, {"desk2", "p|w"}));
+                     configwire::Encode(configwire::kCopySettings,
+                                        {"desk2", "p|w", "12", "2", "A", "1", "3", "M", "k", "v|w"}));
   struct Case {
     const char* text;
     uint32_t type;

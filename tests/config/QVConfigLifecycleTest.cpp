@@ -172,17 +172,43 @@ TEST(Lifecycle, PerWindowEntriesOfUnreferencedWindowsAreDropped) {
   EXPECT_EQ(link.deletes, (std::vector<KeyPath>{{"RnFCols$", "1"}, {"RnFCols$", "3"}}));
 }
 
-TEST(Lifecycle, CategoriesAreSentToAnotherOwnerAsOneBulkUpdatePerValue) {
+// A copy to another trader is one checked request (the other trader's password goes with it)
+// carrying the rows of the chosen categories, taken after the layout was stored; never a bulk
+// update under another owner id.
+TEST(Lifecycle, CategoriesGoToAnotherTraderInOneCheckedCopyAfterTheLayoutIsStored) {
   QVConfig config("trader", true);
   RecordingLink link;
   config.SetServiceLink(&link);
   config.Settings().ShaveAmounts.ParseRow(std::vector<std::string>{"AAPL", "0.05"});
-  config.SendCategoryTo("other", kCatRoutes);
+  auto has = [](const ConfigRows& rows, const ConfigRow& row) {
+    return std::find(rows.begin(), rows.end(), row) != rows.end();
+  };
+  link.ready = false;
+  EXPECT_FALSE(config.SendCategoryTo("other", "Other-Pw-1", kCatRoutes));
+  EXPECT_TRUE(link.copies.empty());
+  link.ready = true;
+  bool stored = false;
+  config.NeighbourHooks().storeLayout = [&] {
+    stored = true;
+    config.Settings().MMPrefsRevertToSoes.Set(false);  // what the screen holds, stored first
+  };
+  link.Clear();
+  ASSERT_TRUE(config.SendCategoryTo("other", "Other-Pw-1", kCatRoutes));
+  EXPECT_TRUE(stored);
+  EXPECT_TRUE(link.massive.empty());
+  ASSERT_EQ(link.copies.size(), 1u);
+  const RecordingLink::Copy& copy = link.copies.front();
+  EXPECT_EQ(copy.trader, "other");
+  EXPECT_EQ(copy.password, "Other-Pw-1");
+  EXPECT_EQ(copy.categories, kCatRoutes);
   // "MMPrefsRevertToSoes" and the seven venues' older reserve sizes and book-or-kill switches;
-  // the command settings' SOES and through settings and their three ECN order flags
-  ASSERT_EQ(link.massive.size(), 30u);
-  EXPECT_NE(std::find(link.massive.begin(), link.massive.end(), ConfigRows{{"MMPrefsRevertToSoes", "1"}}), link.massive.end());
-  EXPECT_NE(std::find(link.massive.begin(), link.massive.end(), ConfigRows{{"ISLD_DefaultReserve", "0"}}), link.massive.end());
+  // the command settings' SOES and through settings and their three ECN order flags: one row
+  // each, the two SOES venue sets none (they are empty)
+  EXPECT_EQ(copy.rows.size(), 28u);
+  EXPECT_TRUE(has(copy.rows, {"MMPrefsRevertToSoes", "0"}));
+  EXPECT_TRUE(has(copy.rows, {"ISLD_DefaultReserve", "0"}));
+  // Values of other categories stay behind.
+  EXPECT_FALSE(std::any_of(copy.rows.begin(), copy.rows.end(), [](const ConfigRow& r) { return r[0] == "SoesAutoCancel"; }));
 }
 
 TEST(Lifecycle, CloseAfterTradingCancelsNonGtcOrdersOnce) {

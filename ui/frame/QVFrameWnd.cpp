@@ -191,6 +191,10 @@ void QVFrameWnd::InitializeNB() {
   }
   if (QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr) {
     config->NeighbourHooks().adminCommands = [this](const std::string& text) { HandleAdminCommands(text); };
+    // A settings copy to another trader takes the layout as it is on the screen.
+    config->NeighbourHooks().storeLayout = [] {
+      if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->StoreLayoutToConfig();
+    };
     // From now on a crash or a kill leaves the open orders as they last were.
     if ((openOrdersAccount_ = OpenOrdersAccount())) openOrders_ = std::make_unique<OpenOrdersKeeper>(*openOrdersAccount_, *config);
   }

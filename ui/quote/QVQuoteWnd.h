@@ -143,8 +143,11 @@ struct QuoteWndHooks {
   // The entitlement request: answers through the callback, now or later (the security master).
   std::function<void(const std::string& symbol, const std::shared_ptr<std::function<void(const std::string&, bool)>>&)>
       requestPermission;
-  // A Messages line (MessagesCache::PostText).
-  std::function<void(const std::string& text)> postMessageLine;
+  // A line of the Messages window in a category and a colour (the program posts it to the
+  // messages cache); the windows' lines go nowhere without it.
+  std::function<void(const std::string& text, int category, uint32_t colour)> postMessageLine;
+  // Posts through postMessageLine when it is set.
+  static void PostMessageLine(const std::string& text, int category, uint32_t colour);
   // The member window the main frame designates for Home, End, Page Up and Page Down; without
   // it, the grid window whose selection changed last.
   std::function<CWnd*()> designatedMember;

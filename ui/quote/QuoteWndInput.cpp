@@ -7,7 +7,7 @@
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/Position.h"
-#include "Business/alerts/MessagesCache.h"
+#include "Business/alerts/MessageRow.h"
 #include "Business/marketdata/Level2Selected.h"
 #include "Business/marketdata/QuoteSelection.h"
 #include "Business/orders/Order.h"
@@ -43,8 +43,7 @@ namespace quote_input_window {
 constexpr uint32_t kMessagesClass = 0x1000018;
 
 void PostLine(const std::string& text, int category, uint32_t colour) {
-  if (auto& p = QuoteWndHooks::Instance().postMessageLine) p(text);
-  else MessagesCache::PostText(text, category, colour);
+  QuoteWndHooks::PostMessageLine(text, category, colour);
 }
 
 }  // namespace quote_input_window
@@ -648,7 +647,7 @@ void QVQuoteWnd::OpenHighlightDialog() {
   RECT r{};
   GetWindowRect(&r);
   MMHiliteAdd dialog(config, quote->symbol, fill, r, this);
-  if (auto& hook = QuoteWndHooks::Instance().postMessageLine) dialog.postLine = hook;
+  dialog.postLine = [](const std::string& line) { QuoteWndHooks::PostMessageLine(line, 0, kMessagesClass); };
   if (dialog.DoModal() == IDOK && GetSafeHwnd()) InvalidateRect(&bookRect, FALSE);
 }
 

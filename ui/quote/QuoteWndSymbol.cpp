@@ -10,7 +10,6 @@
 #include "Business/StartupSettings.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountMessages.h"
-#include "Business/alerts/MessagesCache.h"
 #include "Business/marketdata/MarketDataMessages.h"
 #include "Business/marketdata/QuoteSelection.h"
 #include "Business/quotes/QuoteMessages.h"
@@ -59,6 +58,10 @@ bool StartsWithNoCase(const std::string& text, const char* prefix) {
 
 // ---------------------------------------------------------------------------------------------
 // Hooks
+
+void QuoteWndHooks::PostMessageLine(const std::string& text, int category, uint32_t colour) {
+  if (auto& post = Instance().postMessageLine) post(text, category, colour);
+}
 
 QuoteWndHooks& QuoteWndHooks::Instance() {
   static QuoteWndHooks hooks;
@@ -394,12 +397,7 @@ void QVQuoteWnd::OnSymbolPermission(const std::string& symbol, bool permitted) {
   if (symbol == requestedSymbol) requestedSymbol.clear();
   if (config && !config->Rights().UserRightsEquityCommands.value) {
     if (permitted) {
-      auto& hooks = QuoteWndHooks::Instance();
-      const std::string text = "Cannot view Equities in Quote Window (" + symbol + ")";
-      if (hooks.postMessageLine)
-        hooks.postMessageLine(text);
-      else
-        MessagesCache::PostText(text, 1, 0x1000000);
+      QuoteWndHooks::PostMessageLine("Cannot view Equities in Quote Window (" + symbol + ")", 1, 0x1000000);
     }
     permitted = false;
   }
@@ -509,9 +507,9 @@ void QVQuoteWnd::StockEnter() {
       std::string t = price;
       while (!t.empty() && t.back() == '0') t.pop_back();
       if (!t.empty() && t.back() == '.') t.pop_back();
-      MessagesCache::PostText("Current position for " + quote->symbol + ": " + std::to_string(p->shares) +
-                                  " Shares, Price: " + t,
-                              1, 0x1000000);
+      QuoteWndHooks::PostMessageLine(
+          "Current position for " + quote->symbol + ": " + std::to_string(p->shares) + " Shares, Price: " + t, 1,
+          0x1000000);
     }
   }
   if (auto g = GetGroup()) g->Group::GetPrimaryState(g).Clear();
@@ -600,12 +598,7 @@ void QVQuoteWnd::OpenWebSearch() {
   if (!quote || quote->symbol.empty()) return;
   const std::string address = WebSearchAddress(WebSearchTemplate(), quote->symbol);
   if (address.empty()) {
-    auto& hooks = QuoteWndHooks::Instance();
-    const std::string text = "Web search address refused (only http and https are opened)";
-    if (hooks.postMessageLine)
-      hooks.postMessageLine(text);
-    else
-      MessagesCache::PostText(text, 1, 0x1000000);
+    QuoteWndHooks::PostMessageLine("Web search address refused (only http and https are opened)", 1, 0x1000000);
     return;
   }
   ShellExecute(GetSafeHwnd(), "open", address.c_str(), nullptr, nullptr, 5);

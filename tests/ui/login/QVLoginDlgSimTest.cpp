@@ -416,7 +416,8 @@ TEST_F(QVLoginDlgSimTest, AccountsPageCopiesSettingsAndItsCancelClearsThePasswor
   nbsim::ConfigServer server;
   server.AddUser("demo7", "Mine-Pw-2207");
   server.AddUser("desk9", "Desk-Pw-6650");
-  server.AddRows("demo7", {{"DefaultSymbol", "IBM"}});
+  // A setting of this login: the copy takes the settings the login holds.
+  server.AddRows("demo7", {{"SoesAutoCancel", "77"}});
   uint16_t port = server.Start(0);
   QVLoginDlg& login = Open(port, "demo7", "Mine-Pw-2207", true);
   ASSERT_TRUE(Settled());
@@ -454,7 +455,7 @@ TEST_F(QVLoginDlgSimTest, AccountsPageCopiesSettingsAndItsCancelClearsThePasswor
   EXPECT_EQ(page.PasswordEdit()->GetWindowTextString(), "");
   ASSERT_TRUE(PumpUntil([&] { return !page.Waiting(); }));
   EXPECT_EQ(page.Message(), "Settings copied to desk9");
-  EXPECT_EQ(server.Value("desk9", {"DefaultSymbol"}), "IBM");
+  EXPECT_EQ(server.Value("desk9", {"SoesAutoCancel"}), "77");
 
   page.PasswordEdit()->SetWindowText("Typed-Pw-3391");
   page.OnCancel();

@@ -102,7 +102,7 @@ class QuoteInteractionTest : public ::testing::Test {
     InstallQuoteWndCreator();
     QVQuoteWnd::SetPoster([](QVQuoteWnd&, std::function<void()>, int64_t) {});
     QuoteWndHooks::Instance().requestPermission = [](const std::string&, const auto&) {};
-    QuoteWndHooks::Instance().postMessageLine = [this](const std::string& text) { lines.push_back(text); };
+    QuoteWndHooks::Instance().postMessageLine = [this](const std::string& text, int, uint32_t) { lines.push_back(text); };
     SetGroupNotifier([this](const std::shared_ptr<Group>&, const Message* m) {
       if (m && m->type == GroupMessages::kLevel2Selected) {
         const auto* s = static_cast<const GroupMessages::Level2Selected*>(m);

@@ -74,7 +74,7 @@ class QuoteWindowTest : public ::testing::Test {
       pendingAnswers.emplace_back(symbol, cb);
       if (answerAtOnce) (*cb)(symbol, true);
     };
-    hooks.postMessageLine = [this](const std::string& text) { messages.push_back(text); };
+    hooks.postMessageLine = [this](const std::string& text, int, uint32_t) { messages.push_back(text); };
     ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 700}, nullptr, 0));
   }
   void TearDown() override {

@@ -125,7 +125,7 @@ class PendingConfirmComponent : public CommandComponent {
         account = desc->account;
       else if (auto order = pending->GetOrder())
         account = order->account;
-      for (const auto& details : pending->GetConfirmation()) {
+      for (const auto& details : pending->GetConfirmationToCheck()) {
         if (!details) continue;
         joined.push_back(details);
         for (const auto& row : details->rows)
@@ -133,6 +133,8 @@ class PendingConfirmComponent : public CommandComponent {
       }
     }
     if (joined.empty() || (kinds == 0 && !command_->NeedsOrderConfirmation(env))) return nullptr;
+    for (const auto& pending : *command_->GetPendingOrders(env))
+      if (pending) pending->GetConfirmation();  // every row filled for the dialog
     if (!OrderConfirmer::Instance().ShowOrderConfirmDialog(joined, account)) return std::make_shared<ConfirmationDenied>();
     return nullptr;
   }
@@ -164,7 +166,7 @@ class PendingSendComponent : public CommandComponent {
       pegOffset = custom->PegOffset();
     for (const auto& pending : *command_->GetPendingOrders(env)) {
       if (!pending) continue;
-      if (command_->IsTraced()) pending->LogSending();
+      pending->LogSendingWhenSent(command_->IsTraced());
       if (pegOffset > 0)
         pending->SendWithSecondaryPrice(pegOffset);
       else

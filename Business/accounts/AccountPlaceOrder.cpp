@@ -245,6 +245,7 @@ class Placement {
       : a(account), r(request), S(OrderRoadSettings::Instance()), symbol(request.symbol) {}
 
   void Prepare();
+  void HoldSendingLog();
   Refusal CheckAccount();
   Refusal MakeCreateRequest();
   Refusal CheckShortAffirmation();
@@ -457,6 +458,7 @@ Placement::Refusal Placement::CheckRouteRules() {
     int32_t whole = shares / 100 * 100;
     std::string text = route + " does not accept odd-lot orders: " + symbol + " " + std::to_string(shares) +
                        " shares sent as " + std::to_string(whole);
+    WriteHeldLines();
     a.NotifyObservers(AccountMessages::MsgAccountMessage::Make(&a, text, r.requester.get()));
     a.Log("Odd Lot", text);
     shares = whole;
@@ -578,7 +580,16 @@ Placement::Refusal Placement::CheckBuyingPower() {
   return std::nullopt;
 }
 
+// The sender's lines wait for the hand-over only where nothing they read changes before it and
+// nothing is logged ahead of them: the order's position is there already, and neither the P&L
+// adjustment nor a crossing cancel is logged.
+void Placement::HoldSendingLog() {
+  if (!r.sendingLog || !*r.sendingLog) return;
+  if (external || !a.FindPosition(symbol) || S.bpUnrealizedLoss() || S.autoCancelCrossedOrders()) WriteSendingLog(r);
+}
+
 void Placement::WriteHeldLines() {
+  WriteSendingLog(r);
   if (bpLine.held) {
     bpLine.held = false;
     std::string text;
@@ -871,6 +882,7 @@ int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
   if (r.messageOut) *r.messageOut = NBPtr::buffer_ptr();
   Placement p(*this, r);
   p.Prepare();
+  p.HoldSendingLog();
   if (auto refused = p.CheckAccount()) return *refused;
   if (auto refused = p.MakeCreateRequest()) return *refused;
   if (auto refused = p.CheckShortAffirmation()) return *refused;

@@ -407,7 +407,14 @@ void PendingNormalOrder::Send() {
   // The command's entry (unless the command stamped it): command-to-wire starts here.
   if (terms_.createdAt == 0) terms_.createdAt = SteadyNowNanos();
   PendingOrder::Send();
-  results_ = SendPending(terms_);
+  std::function<void()> log;
+  if (logWhenSent_)
+    log = [this] { LogSending(); };
+  else if (fillWhenSent_ && requirementRow_)
+    log = [this] { GetConfirmation(); };
+  logWhenSent_ = fillWhenSent_ = false;
+  results_ = SendPending(terms_, log ? &log : nullptr);
+  if (log) log();  // no placement reached the point of writing them
   for (const auto& [code, order] : results_) {
     if (!order) continue;
     ForEachCallback([&](const std::shared_ptr<PendingCallback>& c) { c->OnOrderSent(order); });
@@ -415,6 +422,15 @@ void PendingNormalOrder::Send() {
 }
 
 const ConfirmationList& PendingNormalOrder::GetConfirmation() {
+  GetConfirmationToCheck();
+  if (requirementRow_) {
+    requirementRow_->value = ConfirmMoney(ShownRequirement(GetBPRequirement()));
+    requirementRow_.reset();
+  }
+  return confirmation_;
+}
+
+const ConfirmationList& PendingNormalOrder::GetConfirmationToCheck() {
   if (!confirmation_.empty()) return confirmation_;
   auto details = OrderConfirmerDetails::Make("Confirm Order");
   std::vector<OrderConfirmerDetail> rows;
@@ -473,9 +489,9 @@ const ConfirmationList& PendingNormalOrder::GetConfirmation() {
       isStop ? "Stop" : "Price", priceText,
       OrderWarnings::IsPriceAwayFromInside(isOption, isBuy, terms_.price, bid, ask, isStop, isMarket));
   rows.emplace_back("Time In Force", TimeInForceText(terms_.timeInForce));
-  BPAmount need = GetBPRequirement();
-  rows.emplace_back("BP Requirement", ConfirmMoney(ShownRequirement(need)));
+  rows.emplace_back("BP Requirement", std::string());  // warns of nothing: its amount when asked
   details->rows = SharedRows(std::move(rows));
+  requirementRow_ = details->rows.back();
   confirmation_.push_back(std::move(details));
   return confirmation_;
 }
@@ -591,7 +607,7 @@ double VenuePrice(const Quote& quote, const std::string& route, char side) {
   return entry && *entry <= 9998 ? *entry : 0;
 }
 
-SendResults SendPending(const PendingTerms& t) {
+SendResults SendPending(const PendingTerms& t, std::function<void()>* sendingLog) {
   if (!t.account) return {};
   Account& account = *t.account;
   const Quote* q = t.quote.get();
@@ -619,6 +635,7 @@ SendResults SendPending(const PendingTerms& t) {
   r.text2 = t.text2;
   r.closing = t.closing;
   r.createdAt = t.createdAt;
+  r.sendingLog = sendingLog;
   return account.SendOrder(r);
 }
 

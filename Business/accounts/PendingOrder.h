@@ -106,6 +106,9 @@ class PendingOrder {
   virtual void SendWithSecondaryPrice(double) {}
   virtual void Send();
   virtual const ConfirmationList& GetConfirmation() { return confirmation_; }
+  // The confirmation as far as its warnings go: rows that warn of nothing may still be blank
+  // (GetConfirmation fills them).
+  virtual const ConfirmationList& GetConfirmationToCheck() { return GetConfirmation(); }
   virtual std::vector<std::string> GetDetailLines() { return {}; }
   virtual std::shared_ptr<Order> GetOrder() const { return nullptr; }
   virtual BPAmount GetBPRequirement() { return {}; }
@@ -115,6 +118,11 @@ class PendingOrder {
   void ForEachCallback(const std::function<void(const std::shared_ptr<PendingCallback>&)>& fn) const;
   // The confirmed rows and the detail lines to the application log.
   virtual void LogSending();
+  // Before the next Send: the same lines when `log`, at once here; an order may write them,
+  // and fill the rows its confirmation left blank, once it went.
+  virtual void LogSendingWhenSent(bool log) {
+    if (log) LogSending();
+  }
 
  protected:
   PendingOrder() = default;
@@ -181,6 +189,13 @@ class PendingNormalOrder : public PendingOrder {
   void SendWithSecondaryPrice(double secondary) override;
   void Send() override;
   const ConfirmationList& GetConfirmation() override;
+  const ConfirmationList& GetConfirmationToCheck() override;
+  // The lines, or the blank rows alone, are written as the order goes to the link, before it is
+  // booked (the account as the order found it), or before the first line the account logs of it.
+  void LogSendingWhenSent(bool log) override {
+    logWhenSent_ = log;
+    fillWhenSent_ = true;
+  }
   std::vector<std::string> GetDetailLines() override;
   BPAmount GetBPRequirement() override;
   std::shared_ptr<OrderDesc> MakeOrderDesc() override;
@@ -198,6 +213,9 @@ class PendingNormalOrder : public PendingOrder {
   std::pair<double, double> ReferenceAndOrderPrice(bool fallbackOnZero) const;
 
   PendingTerms terms_;
+  // The buying-power row, blank until GetConfirmation asks for it.
+  std::shared_ptr<OrderConfirmerDetail> requirementRow_;
+  bool logWhenSent_ = false, fillWhenSent_ = false;
   std::string symbol_;
   SendResults results_;
 };
@@ -210,8 +228,9 @@ std::shared_ptr<PendingNormalOrder> MakePendingOrder(const std::shared_ptr<Quote
                                                      int64_t awayValue, std::string text1, std::string text2);
 std::shared_ptr<PendingNormalOrder> MakePendingOrder(PendingTerms terms);
 
-// Sends the terms through the account's current link; the result of its SendOrder.
-SendResults SendPending(const PendingTerms& terms);
+// Sends the terms through the account's current link; the result of its SendOrder. The
+// sending lines, when given, are written as OrderRequest::sendingLog says.
+SendResults SendPending(const PendingTerms& terms, std::function<void()>* sendingLog = nullptr);
 
 // The reference price of an order: with the route's reserve setting on, the price of the
 // route's venue on the book side the order meets (asks for a buy, bids for a sell), the venue

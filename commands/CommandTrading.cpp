@@ -166,7 +166,7 @@ class PendingSendComponent : public CommandComponent {
       pegOffset = custom->PegOffset();
     for (const auto& pending : *command_->GetPendingOrders(env)) {
       if (!pending) continue;
-      pending->LogSendingWhenSent(command_->IsTraced());
+      pending->LogSendingWhenSent(command_->IsTraced(), &command_->HeldTraceLines());
       if (pegOffset > 0)
         pending->SendWithSecondaryPrice(pegOffset);
       else

@@ -81,13 +81,15 @@ struct OrderRequest {
   std::function<void()>* sendingLog = nullptr;
 };
 
-// Writes the request's sending lines if they are still due.
-inline void WriteSendingLog(const OrderRequest& r) {
-  if (!r.sendingLog || !*r.sendingLog) return;
-  std::function<void()> log = std::move(*r.sendingLog);
-  *r.sendingLog = nullptr;
-  log();
+// Runs a held writer of lines once: nothing when none is held (any more).
+inline void WriteHeld(std::function<void()>* held) {
+  if (!held || !*held) return;
+  std::function<void()> write = std::move(*held);
+  *held = nullptr;
+  write();
 }
+// Writes the request's sending lines if they are still due.
+inline void WriteSendingLog(const OrderRequest& r) { WriteHeld(r.sendingLog); }
 
 // Every entry: the code and the order placed (none on a refusal).
 using SendResults = std::vector<std::pair<int32_t, std::shared_ptr<Order>>>;

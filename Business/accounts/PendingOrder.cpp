@@ -408,11 +408,21 @@ void PendingNormalOrder::Send() {
   if (terms_.createdAt == 0) terms_.createdAt = SteadyNowNanos();
   PendingOrder::Send();
   std::function<void()> log;
+  std::function<void()>* first = firstWhenSent_;
   if (logWhenSent_)
-    log = [this] { LogSending(); };
+    log = [this, first] {
+      WriteHeld(first);
+      LogSending();
+    };
+  else if (first && *first)
+    log = [this, first] {
+      WriteHeld(first);
+      if (requirementRow_) GetConfirmation();
+    };
   else if (fillWhenSent_ && requirementRow_)
     log = [this] { GetConfirmation(); };
   logWhenSent_ = fillWhenSent_ = false;
+  firstWhenSent_ = nullptr;
   results_ = SendPending(terms_, log ? &log : nullptr);
   if (log) log();  // no placement reached the point of writing them
   for (const auto& [code, order] : results_) {

@@ -118,9 +118,11 @@ class PendingOrder {
   void ForEachCallback(const std::function<void(const std::shared_ptr<PendingCallback>&)>& fn) const;
   // The confirmed rows and the detail lines to the application log.
   virtual void LogSending();
-  // Before the next Send: the same lines when `log`, at once here; an order may write them,
-  // and fill the rows its confirmation left blank, once it went.
-  virtual void LogSendingWhenSent(bool log) {
+  // Before the next Send: the held lines of the caller (`first`, when given), then these
+  // lines when `log`, at once here; an order may write them, and fill the rows its
+  // confirmation left blank, once it went.
+  virtual void LogSendingWhenSent(bool log, std::function<void()>* first = nullptr) {
+    WriteHeld(first);
     if (log) LogSending();
   }
 
@@ -192,9 +194,10 @@ class PendingNormalOrder : public PendingOrder {
   const ConfirmationList& GetConfirmationToCheck() override;
   // The lines, or the blank rows alone, are written as the order goes to the link, before it is
   // booked (the account as the order found it), or before the first line the account logs of it.
-  void LogSendingWhenSent(bool log) override {
+  void LogSendingWhenSent(bool log, std::function<void()>* first = nullptr) override {
     logWhenSent_ = log;
     fillWhenSent_ = true;
+    firstWhenSent_ = first;
   }
   std::vector<std::string> GetDetailLines() override;
   BPAmount GetBPRequirement() override;
@@ -216,6 +219,7 @@ class PendingNormalOrder : public PendingOrder {
   // The buying-power row, blank until GetConfirmation asks for it.
   std::shared_ptr<OrderConfirmerDetail> requirementRow_;
   bool logWhenSent_ = false, fillWhenSent_ = false;
+  std::function<void()>* firstWhenSent_ = nullptr;
   std::string symbol_;
   SendResults results_;
 };

@@ -819,8 +819,12 @@ void Placement::ReceiveExternal() {
 }
 
 // An order the position's queue may hold, or an external one, is booked before it goes: the
-// queue and the receipt read the booked order.
-bool Placement::MayQueue() const { return external || (S.ssmQueuedOrders() && S.shortSaleManagement()); }
+// queue and the receipt read the booked order. A buy that closes nothing is never queued.
+bool Placement::MayQueue() const {
+  if (external) return true;
+  if (buy && r.closing == 0) return false;
+  return S.ssmQueuedOrders() && S.shortSaleManagement();
+}
 
 // Any other order goes to the link as soon as it is made; the model's commit, the booking and
 // the observers' notices follow in the order they always came. Nothing the link reads changes

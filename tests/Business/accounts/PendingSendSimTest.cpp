@@ -116,8 +116,14 @@ TEST_F(PendingSendSimTest, LinesWrittenAsTheOrderGoesShowTheAccountBeforeIt) {
     return -1;
   };
   size_t sentSoFar = 0;
-  for (const bool traced : {true, false}) {
-    SCOPED_TRACE(traced ? "traced" : "not traced");
+  struct Case {
+    bool traced, queueRights;  // queue rights: a buy that closes nothing still goes at once
+  };
+  for (const Case c : {Case{true, false}, Case{false, false}, Case{true, true}}) {
+    const bool traced = c.traced;
+    SCOPED_TRACE(std::string(traced ? "traced" : "not traced") + (c.queueRights ? ", queue rights" : ""));
+    OrderRoadSettings::Instance().shortSaleManagement = [c] { return c.queueRights; };
+    OrderRoadSettings::Instance().ssmQueuedOrders = [c] { return c.queueRights; };
     // The same order's confirmation asked in full before anything is sent.
     lines.clear();
     const std::string shown = row(make()->GetConfirmation(), "BP Requirement");

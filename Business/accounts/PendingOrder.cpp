@@ -234,6 +234,18 @@ void PendingOrder::ForEachCallback(const std::function<void(const std::shared_pt
   for (const auto& c : callbacks_) fn(c);
 }
 
+std::optional<int32_t> PendingOrder::ConfirmationKinds() {
+  std::optional<int32_t> kinds;
+  for (const auto& details : GetConfirmationToCheck()) {
+    if (!details) continue;
+    int32_t k = kinds.value_or(0);
+    for (const auto& row : details->rows)
+      if (row) k |= row->kind;
+    kinds = k;
+  }
+  return kinds;
+}
+
 void PendingOrder::LogSending() {
   // Sent for every order of a command (every cancel of an escape): one allocation per line.
   static const std::string kConfirmed = "Order Sending (Confirmed values)", kDetails = "Order Sending (details)";
@@ -417,9 +429,9 @@ void PendingNormalOrder::Send() {
   else if (first && *first)
     log = [this, first] {
       WriteHeld(first);
-      if (requirementRow_) GetConfirmation();
+      if (requirementRow_ || kindsAsked_) GetConfirmation();
     };
-  else if (fillWhenSent_ && requirementRow_)
+  else if (fillWhenSent_ && (requirementRow_ || kindsAsked_))
     log = [this] { GetConfirmation(); };
   logWhenSent_ = fillWhenSent_ = false;
   firstWhenSent_ = nullptr;
@@ -438,6 +450,24 @@ const ConfirmationList& PendingNormalOrder::GetConfirmation() {
     requirementRow_.reset();
   }
   return confirmation_;
+}
+
+// The rows' own warnings (GetConfirmationToCheck), from the same terms, quote and position.
+std::optional<int32_t> PendingNormalOrder::ConfirmationKinds() {
+  if (!confirmation_.empty()) return PendingOrder::ConfirmationKinds();
+  kindsAsked_ = true;
+  const Quote* q = terms_.quote.get();
+  const bool isOption = IsOption();
+  const bool isBuy = IsBuySide(terms_.side);
+  const double bid = q ? q->bid : 0, ask = q ? q->ask : 0;
+  std::shared_ptr<Position> position = terms_.account ? terms_.account->FindPosition(symbol_) : nullptr;
+  const bool warns =
+      OrderWarnings::IsLargeQuantity(isOption, terms_.shares) ||
+      OrderWarnings::IsLargeProjectedPosition(isOption, position, isBuy, terms_.shares) ||
+      OrderWarnings::IsWideSpread(isOption, isBuy, terms_.price, bid, ask) ||
+      (q && OrderWarnings::IsLowVolume(isOption, q->volume)) ||
+      OrderWarnings::IsPriceAwayFromInside(isOption, isBuy, terms_.price, bid, ask, IsStop(), terms_.price == 0);
+  return warns ? 1 : 0;
 }
 
 const ConfirmationList& PendingNormalOrder::GetConfirmationToCheck() {

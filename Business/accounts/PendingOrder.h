@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -109,6 +110,8 @@ class PendingOrder {
   // The confirmation as far as its warnings go: rows that warn of nothing may still be blank
   // (GetConfirmation fills them).
   virtual const ConfirmationList& GetConfirmationToCheck() { return GetConfirmation(); }
+  // The warning kinds of the confirmation's rows, all or'ed; none without any details.
+  virtual std::optional<int32_t> ConfirmationKinds();
   virtual std::vector<std::string> GetDetailLines() { return {}; }
   virtual std::shared_ptr<Order> GetOrder() const { return nullptr; }
   virtual BPAmount GetBPRequirement() { return {}; }
@@ -192,6 +195,8 @@ class PendingNormalOrder : public PendingOrder {
   void Send() override;
   const ConfirmationList& GetConfirmation() override;
   const ConfirmationList& GetConfirmationToCheck() override;
+  // Worked out from the terms without making the rows.
+  std::optional<int32_t> ConfirmationKinds() override;
   // The lines, or the blank rows alone, are written as the order goes to the link, before it is
   // booked (the account as the order found it), or before the first line the account logs of it.
   void LogSendingWhenSent(bool log, std::function<void()>* first = nullptr) override {
@@ -218,7 +223,7 @@ class PendingNormalOrder : public PendingOrder {
   PendingTerms terms_;
   // The buying-power row, blank until GetConfirmation asks for it.
   std::shared_ptr<OrderConfirmerDetail> requirementRow_;
-  bool logWhenSent_ = false, fillWhenSent_ = false;
+  bool logWhenSent_ = false, fillWhenSent_ = false, kindsAsked_ = false;
   std::function<void()>* firstWhenSent_ = nullptr;
   std::string symbol_;
   SendResults results_;

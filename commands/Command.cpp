@@ -295,6 +295,27 @@ ExecutedPtr Command::Execute(CommandEnvironment& env) {
   if (ExecutedPtr r = DoExecute(env)) return finish(std::move(r));
 
   if (IsTraced()) {
+    if (TraceWaitsForSend())
+      heldTrace_ = [this] { WriteTraceLines(); };
+    else
+      WriteTraceLines();
+  }
+
+  auto result = std::make_shared<ExecutedCommand>();
+  result->description = GetDescription();
+  for (const auto& component : postComponents_)
+    if (ExecutedPtr r = component->Run(env)) result->children.push_back(std::move(r));
+  if (heldTrace_) {
+    std::function<void()> write = std::move(heldTrace_);
+    heldTrace_ = nullptr;
+    write();
+  }
+  if (ExecutedPtr r = PostExecute(env)) result->children.push_back(std::move(r));
+  return result;
+}
+
+void Command::WriteTraceLines() {
+  {
     std::string description = GetDescription();
     std::string line = name_;
     if (description != name_) {
@@ -313,11 +334,4 @@ ExecutedPtr Command::Execute(CommandEnvironment& env) {
     CommandOutput::Log(category, line);
     if (std::string suffix = GetTraceSuffix(); !suffix.empty()) CommandOutput::Log(category, suffix);
   }
-
-  auto result = std::make_shared<ExecutedCommand>();
-  result->description = GetDescription();
-  for (const auto& component : postComponents_)
-    if (ExecutedPtr r = component->Run(env)) result->children.push_back(std::move(r));
-  if (ExecutedPtr r = PostExecute(env)) result->children.push_back(std::move(r));
-  return result;
 }

@@ -208,6 +208,11 @@ class Command : public std::enable_shared_from_this<Command> {
   virtual bool RunsInOrderPopup() const { return false; }
   // A second trace line when not empty.
   virtual std::string GetTraceSuffix() const { return {}; }
+  // Whether a run's trace lines wait for the post components: the first order they send
+  // writes them, ahead of its own lines, once it went (HeldTraceLines).
+  virtual bool TraceWaitsForSend() const { return false; }
+  // The run's trace lines while they wait; empty once written.
+  std::function<void()>& HeldTraceLines() { return heldTrace_; }
   // The listener kind of a window-message command; 9999: no window listener.
   virtual uint32_t GetListener() const { return 9999; }
 
@@ -290,6 +295,9 @@ class Command : public std::enable_shared_from_this<Command> {
   std::vector<std::shared_ptr<CommandComponent>> checkComponents_;
   std::vector<std::shared_ptr<CommandComponent>> postComponents_;
   Account* account_ = nullptr;
+  std::function<void()> heldTrace_;
+
+  void WriteTraceLines();
 };
 
 // The text form of a command; the empty text for none.

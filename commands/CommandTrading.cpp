@@ -1,6 +1,7 @@
 #include "commands/CommandTrading.h"
 
 #include <cmath>
+#include <optional>
 
 #include "Business/accounts/Account.h"
 #include "Business/accounts/OrderAllocation.h"
@@ -115,9 +116,19 @@ class PendingConfirmComponent : public CommandComponent {
   explicit PendingConfirmComponent(CommandTrading* c) : command_(c) {}
   ExecutedPtr Run(CommandEnvironment& env) override {
     if (!command_->PendingOrdersMayWarn() && !command_->NeedsOrderConfirmation(env)) return nullptr;
+    bool any = false;
+    int32_t kinds = 0;
+    for (const auto& pending : *command_->GetPendingOrders(env)) {
+      if (!pending) continue;
+      if (std::optional<int32_t> k = pending->ConfirmationKinds()) {
+        any = true;
+        kinds |= *k;
+      }
+    }
+    if (!any || (kinds == 0 && !command_->NeedsOrderConfirmation(env))) return nullptr;
+    // The dialog's rows, every one filled.
     Account* account = nullptr;
     ConfirmationList joined;
-    int32_t kinds = 0;
     for (const auto& pending : *command_->GetPendingOrders(env)) {
       if (!pending) continue;
       // The order's description names the account; a pending cancel has the order instead.
@@ -125,14 +136,9 @@ class PendingConfirmComponent : public CommandComponent {
         account = desc->account;
       else if (auto order = pending->GetOrder())
         account = order->account;
-      for (const auto& details : pending->GetConfirmation()) {
-        if (!details) continue;
-        joined.push_back(details);
-        for (const auto& row : details->rows)
-          if (row) kinds |= row->kind;
-      }
+      for (const auto& details : pending->GetConfirmation())
+        if (details) joined.push_back(details);
     }
-    if (joined.empty() || (kinds == 0 && !command_->NeedsOrderConfirmation(env))) return nullptr;
     if (!OrderConfirmer::Instance().ShowOrderConfirmDialog(joined, account)) return std::make_shared<ConfirmationDenied>();
     return nullptr;
   }
@@ -164,7 +170,7 @@ class PendingSendComponent : public CommandComponent {
       pegOffset = custom->PegOffset();
     for (const auto& pending : *command_->GetPendingOrders(env)) {
       if (!pending) continue;
-      if (command_->IsTraced()) pending->LogSending();
+      pending->LogSendingWhenSent(command_->IsTraced(), &command_->HeldTraceLines());
       if (pegOffset > 0)
         pending->SendWithSecondaryPrice(pegOffset);
       else

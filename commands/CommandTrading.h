@@ -53,6 +53,9 @@ class CommandTrading : public CommandConfirmable {
 
   explicit CommandTrading(std::string_view name = {}) : CommandConfirmable(name) {}
   void Init() override;
+  // The trace lines wait for the orders this command sends (it sends them when it does not
+  // confirm itself).
+  bool TraceWaitsForSend() const override { return !confirmsItself_; }
 
   bool AdjustPrice(CommandEnvironment& env, double step) override;
   bool AdjustSecondaryPrice(CommandEnvironment& env, double step) override;

@@ -245,6 +245,7 @@ class Placement {
       : a(account), r(request), S(OrderRoadSettings::Instance()), symbol(request.symbol) {}
 
   void Prepare();
+  void HoldSendingLog();
   Refusal CheckAccount();
   Refusal MakeCreateRequest();
   Refusal CheckShortAffirmation();
@@ -265,12 +266,18 @@ class Placement {
   void CommitModel();
   void Book(std::shared_ptr<Order>& out);
   void Send();
+  void SendAtOnce(std::shared_ptr<Order>& out);
+  bool MayQueue() const;
   void LogQuote();
   void ReportOrderChange();
 
  private:
   Refusal Refuse(int32_t code, const std::string& codeText, const std::string& message);
+  void WriteHeldLines();
+  void MakeOrder(std::shared_ptr<Order>& out);
+  void BookOrder();
   void ReceiveExternal();
+  void AdjustLinkTimeInForce();
   void SendToLink();
 
   Account& a;
@@ -305,10 +312,23 @@ class Placement {
   std::string underlier;
   double available = 0;
   std::shared_ptr<Order> order;
+
+  // The check's and the category's log lines, written once the order went (or before anything
+  // else is logged or refused): their figures as they were when checked.
+  struct BPCheckLine {
+    bool held = false, sufficient = true, exceeds = false;
+    double additional = 0, avail = 0;
+    BPModel::ContractFigures figures;
+  } bpLine;
+  struct CategoryLine {
+    bool held = false;
+    double price = 0, bid = 0, visibleBid = 0;
+  } categoryLine;
 };
 
 // A refusal gives back what was taken for the order, then reports it with the shares as cut.
 Placement::Refusal Placement::Refuse(int32_t code, const std::string& codeText, const std::string& message) {
+  WriteHeldLines();
   if (createdPosition && position) {
     auto it = a.positions.find(position->symbol);
     if (it != a.positions.end() && it->second == position) a.RemovePosition(it);
@@ -438,6 +458,7 @@ Placement::Refusal Placement::CheckRouteRules() {
     int32_t whole = shares / 100 * 100;
     std::string text = route + " does not accept odd-lot orders: " + symbol + " " + std::to_string(shares) +
                        " shares sent as " + std::to_string(whole);
+    WriteHeldLines();
     a.NotifyObservers(AccountMessages::MsgAccountMessage::Make(&a, text, r.requester.get()));
     a.Log("Odd Lot", text);
     shares = whole;
@@ -547,13 +568,7 @@ Placement::Refusal Placement::CheckBuyingPower() {
     additional = after - before;
     if (std::abs(additional) >= kPriceTolerance) sufficient = PriceAtOrAbove(available, after);
   }
-  {
-    std::string text;
-    text.reserve(176);
-    if (external) text = "External Order\n";
-    if (a.kind != 2) AppendBPCheckText(text, sufficient, additional, available - before, exceeds, figures);
-    a.Log("BP Check", text);
-  }
+  bpLine = {true, sufficient, exceeds, additional, available - before, figures};
   if (!external && (exceeds || !sufficient)) {
     const std::string amount = std::string(buy ? "buy" : "sell") + " " + std::to_string(shares) + " " + symbol;
     if (exceeds)
@@ -563,6 +578,43 @@ Placement::Refusal Placement::CheckBuyingPower() {
                   "Cannot exceed buying power to " + amount);
   }
   return std::nullopt;
+}
+
+// The sender's lines wait for the hand-over only where nothing they read changes before it and
+// nothing is logged ahead of them: the order's position is there already, and neither the P&L
+// adjustment nor a crossing cancel is logged.
+void Placement::HoldSendingLog() {
+  if (!r.sendingLog || !*r.sendingLog) return;
+  if (external || !a.FindPosition(symbol) || S.bpUnrealizedLoss() || S.autoCancelCrossedOrders()) WriteSendingLog(r);
+}
+
+void Placement::WriteHeldLines() {
+  WriteSendingLog(r);
+  if (bpLine.held) {
+    bpLine.held = false;
+    std::string text;
+    text.reserve(176);
+    if (external) text = "External Order\n";
+    if (a.kind != 2)
+      AppendBPCheckText(text, bpLine.sufficient, bpLine.additional, bpLine.avail, bpLine.exceeds, bpLine.figures);
+    a.Log("BP Check", text);
+  }
+  if (categoryLine.held) {
+    categoryLine.held = false;
+    std::string text;
+    text.reserve(64 + route.size() + contra.size());
+    text += " Market:";
+    text += route;
+    text += " Contra:";
+    text += contra;
+    text += " Price:";
+    AppendFixed(text, categoryLine.price, 2, 4);
+    text += " Bid:";
+    AppendFixed(text, categoryLine.bid, 2, 4);
+    text += " VisBid:";
+    AppendFixed(text, categoryLine.visibleBid, 2, 4);
+    a.Log("Calculating Order Category", text);
+  }
 }
 
 void Placement::AddressRequest() {
@@ -588,6 +640,7 @@ Placement::Refusal Placement::CheckOwnCrossing() {
     if (!S.autoCancelCrossedOrders())
       return Refuse(OrderError::OWN_CROSSING, "OrderError::OWN_CROSSING",
                     std::string("You cannot cross your own ") + (buy ? "offer" : "bid"));
+    WriteHeldLines();
     a.CancelOrder(o, cancel_crossed, now);
   }
   return std::nullopt;
@@ -596,19 +649,7 @@ Placement::Refusal Placement::CheckOwnCrossing() {
 void Placement::LogOrderCategory() {
   double visibleBid = r.bid;
   if (r.quote) visibleBid = std::max(S.visibleBid(*r.quote), r.bid);
-  std::string text;
-  text.reserve(64 + route.size() + contra.size());
-  text += " Market:";
-  text += route;
-  text += " Contra:";
-  text += contra;
-  text += " Price:";
-  AppendFixed(text, price, 2, 4);
-  text += " Bid:";
-  AppendFixed(text, r.bid, 2, 4);
-  text += " VisBid:";
-  AppendFixed(text, visibleBid, 2, 4);
-  a.Log("Calculating Order Category", text);
+  categoryLine = {true, price, r.bid, visibleBid};
 }
 
 void Placement::WarnNearBuyingPower() {
@@ -690,12 +731,18 @@ Placement::Refusal Placement::CheckRecordFits() {
 
 // The order is taken: the checked fork becomes the account's model.
 void Placement::CommitModel() {
+  WriteHeldLines();
   fork->Commit();
   a.LogModelAfterOrder(orderNumber, symbol, underlier);
   fork.reset();
 }
 
 void Placement::Book(std::shared_ptr<Order>& out) {
+  MakeOrder(out);
+  BookOrder();
+}
+
+void Placement::MakeOrder(std::shared_ptr<Order>& out) {
   OrderArgs args;
   args.account = &a;
   args.orderId = orderNumber;
@@ -728,6 +775,9 @@ void Placement::Book(std::shared_ptr<Order>& out) {
   order->shortConfirmation = r.shortConfirmation;  // carried by an order that replaces it
   m->order = order;
   out = order;
+}
+
+void Placement::BookOrder() {
   a.AddOrderByOrderId(order);
   if (order->legs.empty()) position->AddActiveOrder(order);
   if (order->hasExpiry) {
@@ -768,7 +818,27 @@ void Placement::ReceiveExternal() {
   a.OnOrderReceived(*reply, checkPrice, checkPrice, r.symData);  // at once: not behind the intake
 }
 
-void Placement::SendToLink() {
+// An order the position's queue may hold, or an external one, is booked before it goes: the
+// queue and the receipt read the booked order. A buy that closes nothing is never queued.
+bool Placement::MayQueue() const {
+  if (external) return true;
+  if (buy && r.closing == 0) return false;
+  return S.ssmQueuedOrders() && S.shortSaleManagement();
+}
+
+// Any other order goes to the link as soon as it is made; the model's commit, the booking and
+// the observers' notices follow in the order they always came. Nothing the link reads changes
+// after the hand-over, and replies reach the account on this thread, after this placement.
+void Placement::SendAtOnce(std::shared_ptr<Order>& out) {
+  MakeOrder(out);
+  AdjustLinkTimeInForce();
+  r.link->SendOrderOnWriteAccess(request);
+  CommitModel();
+  BookOrder();
+  a.NotifyObservers(NBPtr::buffer_ptr(request));
+}
+
+void Placement::AdjustLinkTimeInForce() {
   int32_t& tif = m->timeInForce;
   if (tif != 0 && (route == "SIZE" || contra == "SIZE")) tif = kTifDay;
   if (tif != kTifGoodTillClose) {
@@ -779,6 +849,10 @@ void Placement::SendToLink() {
     else if ((tif >= kTifSettingDay && tif < kTifGoodTillCanceled) || tif >= kTifDay)
       tif = kTifDay;
   }
+}
+
+void Placement::SendToLink() {
+  AdjustLinkTimeInForce();
   const bool queued = buy ? r.closing != 0 && position->MustQueueOrder(true, hasX)
                           : side != 'T' && position->MustQueueOrder(false, hasX);
   if (S.ssmQueuedOrders() && S.shortSaleManagement() && queued)
@@ -812,6 +886,7 @@ int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
   if (r.messageOut) *r.messageOut = NBPtr::buffer_ptr();
   Placement p(*this, r);
   p.Prepare();
+  p.HoldSendingLog();
   if (auto refused = p.CheckAccount()) return *refused;
   if (auto refused = p.MakeCreateRequest()) return *refused;
   if (auto refused = p.CheckShortAffirmation()) return *refused;
@@ -829,9 +904,13 @@ int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
   if (auto refused = p.CheckTradingMonitor()) return *refused;
   p.FillLinkFields();
   if (auto refused = p.CheckRecordFits()) return *refused;
-  p.CommitModel();
-  p.Book(out);
-  p.Send();
+  if (p.MayQueue()) {
+    p.CommitModel();
+    p.Book(out);
+    p.Send();
+  } else {
+    p.SendAtOnce(out);
+  }
   p.LogQuote();
   p.ReportOrderChange();
   return OrderError::NONE;

@@ -110,6 +110,7 @@ SendResults Account::SendOrder(const OrderRequest& in) {
 
   SendResults results;
   auto refuseHere = [&](int32_t code, const std::string& codeText, const std::string& message) {
+    WriteSendingLog(r);
     RefuseOrder(code, codeText, message, r, r.route, side);
     results.emplace_back(code, nullptr);
     return results;

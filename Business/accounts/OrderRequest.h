@@ -75,7 +75,21 @@ struct OrderRequest {
   std::shared_ptr<void> requester;           // carried in refusal messages
   int64_t requestTag = 0;
   int64_t createdAt = 0;  // steady-clock ns of the command's entry; 0: stamped by SendOrder
+  // The sender's lines about the order (its confirmed rows), written once: before anything
+  // else of this request is logged or refused, or, when the order goes to the link at once,
+  // right after it went, while the account is still as before the placement.
+  std::function<void()>* sendingLog = nullptr;
 };
+
+// Runs a held writer of lines once: nothing when none is held (any more).
+inline void WriteHeld(std::function<void()>* held) {
+  if (!held || !*held) return;
+  std::function<void()> write = std::move(*held);
+  *held = nullptr;
+  write();
+}
+// Writes the request's sending lines if they are still due.
+inline void WriteSendingLog(const OrderRequest& r) { WriteHeld(r.sendingLog); }
 
 // Every entry: the code and the order placed (none on a refusal).
 using SendResults = std::vector<std::pair<int32_t, std::shared_ptr<Order>>>;

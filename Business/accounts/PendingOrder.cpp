@@ -234,6 +234,18 @@ void PendingOrder::ForEachCallback(const std::function<void(const std::shared_pt
   for (const auto& c : callbacks_) fn(c);
 }
 
+std::optional<int32_t> PendingOrder::ConfirmationKinds() {
+  std::optional<int32_t> kinds;
+  for (const auto& details : GetConfirmationToCheck()) {
+    if (!details) continue;
+    int32_t k = kinds.value_or(0);
+    for (const auto& row : details->rows)
+      if (row) k |= row->kind;
+    kinds = k;
+  }
+  return kinds;
+}
+
 void PendingOrder::LogSending() {
   // Sent for every order of a command (every cancel of an escape): one allocation per line.
   static const std::string kConfirmed = "Order Sending (Confirmed values)", kDetails = "Order Sending (details)";
@@ -407,7 +419,24 @@ void PendingNormalOrder::Send() {
   // The command's entry (unless the command stamped it): command-to-wire starts here.
   if (terms_.createdAt == 0) terms_.createdAt = SteadyNowNanos();
   PendingOrder::Send();
-  results_ = SendPending(terms_);
+  std::function<void()> log;
+  std::function<void()>* first = firstWhenSent_;
+  if (logWhenSent_)
+    log = [this, first] {
+      WriteHeld(first);
+      LogSending();
+    };
+  else if (first && *first)
+    log = [this, first] {
+      WriteHeld(first);
+      if (requirementRow_ || kindsAsked_) GetConfirmation();
+    };
+  else if (fillWhenSent_ && (requirementRow_ || kindsAsked_))
+    log = [this] { GetConfirmation(); };
+  logWhenSent_ = fillWhenSent_ = false;
+  firstWhenSent_ = nullptr;
+  results_ = SendPending(terms_, log ? &log : nullptr);
+  if (log) log();  // no placement reached the point of writing them
   for (const auto& [code, order] : results_) {
     if (!order) continue;
     ForEachCallback([&](const std::shared_ptr<PendingCallback>& c) { c->OnOrderSent(order); });
@@ -415,6 +444,33 @@ void PendingNormalOrder::Send() {
 }
 
 const ConfirmationList& PendingNormalOrder::GetConfirmation() {
+  GetConfirmationToCheck();
+  if (requirementRow_) {
+    requirementRow_->value = ConfirmMoney(ShownRequirement(GetBPRequirement()));
+    requirementRow_.reset();
+  }
+  return confirmation_;
+}
+
+// The rows' own warnings (GetConfirmationToCheck), from the same terms, quote and position.
+std::optional<int32_t> PendingNormalOrder::ConfirmationKinds() {
+  if (!confirmation_.empty()) return PendingOrder::ConfirmationKinds();
+  kindsAsked_ = true;
+  const Quote* q = terms_.quote.get();
+  const bool isOption = IsOption();
+  const bool isBuy = IsBuySide(terms_.side);
+  const double bid = q ? q->bid : 0, ask = q ? q->ask : 0;
+  std::shared_ptr<Position> position = terms_.account ? terms_.account->FindPosition(symbol_) : nullptr;
+  const bool warns =
+      OrderWarnings::IsLargeQuantity(isOption, terms_.shares) ||
+      OrderWarnings::IsLargeProjectedPosition(isOption, position, isBuy, terms_.shares) ||
+      OrderWarnings::IsWideSpread(isOption, isBuy, terms_.price, bid, ask) ||
+      (q && OrderWarnings::IsLowVolume(isOption, q->volume)) ||
+      OrderWarnings::IsPriceAwayFromInside(isOption, isBuy, terms_.price, bid, ask, IsStop(), terms_.price == 0);
+  return warns ? 1 : 0;
+}
+
+const ConfirmationList& PendingNormalOrder::GetConfirmationToCheck() {
   if (!confirmation_.empty()) return confirmation_;
   auto details = OrderConfirmerDetails::Make("Confirm Order");
   std::vector<OrderConfirmerDetail> rows;
@@ -473,9 +529,9 @@ const ConfirmationList& PendingNormalOrder::GetConfirmation() {
       isStop ? "Stop" : "Price", priceText,
       OrderWarnings::IsPriceAwayFromInside(isOption, isBuy, terms_.price, bid, ask, isStop, isMarket));
   rows.emplace_back("Time In Force", TimeInForceText(terms_.timeInForce));
-  BPAmount need = GetBPRequirement();
-  rows.emplace_back("BP Requirement", ConfirmMoney(ShownRequirement(need)));
+  rows.emplace_back("BP Requirement", std::string());  // warns of nothing: its amount when asked
   details->rows = SharedRows(std::move(rows));
+  requirementRow_ = details->rows.back();
   confirmation_.push_back(std::move(details));
   return confirmation_;
 }
@@ -591,7 +647,7 @@ double VenuePrice(const Quote& quote, const std::string& route, char side) {
   return entry && *entry <= 9998 ? *entry : 0;
 }
 
-SendResults SendPending(const PendingTerms& t) {
+SendResults SendPending(const PendingTerms& t, std::function<void()>* sendingLog) {
   if (!t.account) return {};
   Account& account = *t.account;
   const Quote* q = t.quote.get();
@@ -619,6 +675,7 @@ SendResults SendPending(const PendingTerms& t) {
   r.text2 = t.text2;
   r.closing = t.closing;
   r.createdAt = t.createdAt;
+  r.sendingLog = sendingLog;
   return account.SendOrder(r);
 }
 

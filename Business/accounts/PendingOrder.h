@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -106,6 +107,11 @@ class PendingOrder {
   virtual void SendWithSecondaryPrice(double) {}
   virtual void Send();
   virtual const ConfirmationList& GetConfirmation() { return confirmation_; }
+  // The confirmation as far as its warnings go: rows that warn of nothing may still be blank
+  // (GetConfirmation fills them).
+  virtual const ConfirmationList& GetConfirmationToCheck() { return GetConfirmation(); }
+  // The warning kinds of the confirmation's rows, all or'ed; none without any details.
+  virtual std::optional<int32_t> ConfirmationKinds();
   virtual std::vector<std::string> GetDetailLines() { return {}; }
   virtual std::shared_ptr<Order> GetOrder() const { return nullptr; }
   virtual BPAmount GetBPRequirement() { return {}; }
@@ -115,6 +121,13 @@ class PendingOrder {
   void ForEachCallback(const std::function<void(const std::shared_ptr<PendingCallback>&)>& fn) const;
   // The confirmed rows and the detail lines to the application log.
   virtual void LogSending();
+  // Before the next Send: the held lines of the caller (`first`, when given), then these
+  // lines when `log`, at once here; an order may write them, and fill the rows its
+  // confirmation left blank, once it went.
+  virtual void LogSendingWhenSent(bool log, std::function<void()>* first = nullptr) {
+    WriteHeld(first);
+    if (log) LogSending();
+  }
 
  protected:
   PendingOrder() = default;
@@ -181,6 +194,16 @@ class PendingNormalOrder : public PendingOrder {
   void SendWithSecondaryPrice(double secondary) override;
   void Send() override;
   const ConfirmationList& GetConfirmation() override;
+  const ConfirmationList& GetConfirmationToCheck() override;
+  // Worked out from the terms without making the rows.
+  std::optional<int32_t> ConfirmationKinds() override;
+  // The lines, or the blank rows alone, are written as the order goes to the link, before it is
+  // booked (the account as the order found it), or before the first line the account logs of it.
+  void LogSendingWhenSent(bool log, std::function<void()>* first = nullptr) override {
+    logWhenSent_ = log;
+    fillWhenSent_ = true;
+    firstWhenSent_ = first;
+  }
   std::vector<std::string> GetDetailLines() override;
   BPAmount GetBPRequirement() override;
   std::shared_ptr<OrderDesc> MakeOrderDesc() override;
@@ -198,6 +221,10 @@ class PendingNormalOrder : public PendingOrder {
   std::pair<double, double> ReferenceAndOrderPrice(bool fallbackOnZero) const;
 
   PendingTerms terms_;
+  // The buying-power row, blank until GetConfirmation asks for it.
+  std::shared_ptr<OrderConfirmerDetail> requirementRow_;
+  bool logWhenSent_ = false, fillWhenSent_ = false, kindsAsked_ = false;
+  std::function<void()>* firstWhenSent_ = nullptr;
   std::string symbol_;
   SendResults results_;
 };
@@ -210,8 +237,9 @@ std::shared_ptr<PendingNormalOrder> MakePendingOrder(const std::shared_ptr<Quote
                                                      int64_t awayValue, std::string text1, std::string text2);
 std::shared_ptr<PendingNormalOrder> MakePendingOrder(PendingTerms terms);
 
-// Sends the terms through the account's current link; the result of its SendOrder.
-SendResults SendPending(const PendingTerms& terms);
+// Sends the terms through the account's current link; the result of its SendOrder. The
+// sending lines, when given, are written as OrderRequest::sendingLog says.
+SendResults SendPending(const PendingTerms& terms, std::function<void()>* sendingLog = nullptr);
 
 // The reference price of an order: with the route's reserve setting on, the price of the
 // route's venue on the book side the order meets (asks for a buy, bids for a sell), the venue

@@ -70,9 +70,11 @@ struct Percentiles {
 };
 
 // Account "ACCT1", initialized with ample buying power and logged on to its own simulator;
-// the hook sees every line the simulator reads.
+// the hook sees every line the simulator reads. The executor connection runs on the given
+// strand (the benchmark thread's by default).
 struct LoopbackAccount {
-  explicit LoopbackAccount(std::function<void(const std::string&)> lineHook = {}) : service(Rt().strand) {
+  explicit LoopbackAccount(std::function<void(const std::string&)> lineHook = {}, StrandPtr executorStrand = Rt().strand)
+      : serviceStrand(executorStrand), service(std::move(executorStrand)) {
     AccountEnvironment& env = Account::Environment();
     env = AccountEnvironment();
     env.log = [this](const std::string& c, const std::string& t) {
@@ -104,6 +106,7 @@ struct LoopbackAccount {
   }
 
   std::string sink;  // the last log line
+  StrandPtr serviceStrand;
   nbsim::ExecutorServer sim;
   ServiceExecutor service;
   std::unique_ptr<Account> account;

@@ -4,8 +4,10 @@
 // simulator stamped; the one open order of a symbol cancelled between sends; and the
 // baseline, the same ready create record written on the same connection, measured between
 // the sends so that both see the same machine (the account did not place them and books none;
-// the simulator keeps them resting).
+// the simulator keeps them resting). The executor connection has a thread of its own, as in
+// the program.
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -43,11 +45,21 @@ inline std::shared_ptr<Quote> RegistryQuote(const std::string& symbol) {
   return FillBenchQuote(Quote::Get(symbol, true), symbol);
 }
 
+// The executor connection on a thread of its own, as the program runs it; with
+// NB_WIRE_EXECUTOR_ON_BENCH_THREAD=1 on the benchmark's thread (the rows measured so up to
+// 2026-12-29: the record then waits for the command's whole run, the work after the send too).
+inline StrandPtr WireExecutorStrand() {
+  if (const char* e = std::getenv("NB_WIRE_EXECUTOR_ON_BENCH_THREAD"); e && *e == '1') return Rt().strand;
+  static StrandPtr own = Strand::Create(WindowThreadPort::Create(AppRuntime::AppGroup(), PortService::OwnThread));
+  return own;
+}
+
 struct WireBook {
   Arrivals arrivals;
   LoopbackAccount loop{[this](const std::string& line) {
-    if (!line.empty() && line[0] == 'R') arrivals.Add();
-  }};
+                         if (!line.empty() && line[0] == 'R') arrivals.Add();
+                       },
+                       WireExecutorStrand()};
   Account& a = *loop.account;
 
   explicit WireBook(int holdings) {
@@ -114,7 +126,7 @@ struct WireBook {
     const size_t before = arrivals.count.load();
     const int64_t t0 = SteadyNs();
     ServiceExecutor* svc = &loop.service;
-    Rt().strand->Post([svc, p] { svc->SendIfConnected(MessageOf(p)); });
+    loop.serviceStrand->Post([svc, p] { svc->SendIfConnected(MessageOf(p)); });
     if (!WaitForArrival(before)) return -1;
     const int64_t took = arrivals.Last() - t0;
     nbtest::PumpPending();  // the account hears of an order it did not place

@@ -63,6 +63,58 @@ TEST_F(CustomCommandSim, ACustomCommandPutsItsExactRecordInTheLedger) {
   EXPECT_EQ(again, lines[0]);
 }
 
+// A traced command's lines as its order goes: its trace line, the confirmed rows and details,
+// the confirmation's what-if, then the account's check lines, in that order; with a
+// confirmation asked, the dialog shows the buying-power amount the lines write.
+TEST_F(CustomCommandSim, ATracedOrdersLinesKeepTheirOrderAndTheDialogShowsTheRequirement) {
+  Account& a = Ready();
+  CommandOutput::Instance().log = [this](const std::string& c, const std::string& t) { lines.push_back(c + "|" + t); };
+  std::string shown;
+  OrderConfirmer::Instance().showOrderConfirm = [&](const ConfirmationList& list, Account*) {
+    ++asked;
+    for (const auto& d : list)
+      for (const auto& row : d->rows)
+        if (row->label == "BP Requirement") shown = row->value;
+    return true;
+  };
+  auto at = [&](const std::string& part) {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].find(part) != std::string::npos) return static_cast<int>(i);
+    return -1;
+  };
+  size_t sent = 0;
+  for (const bool confirm : {false, true}) {
+    SCOPED_TRACE(confirm ? "confirmed" : "not confirmed");
+    config->Trading().OrderConfirm.Set(confirm, false);
+    lines.clear();
+    shown.clear();
+    ExecutedPtr r = Press(a, "BID:1,MM:ARCA,PB:2,THROUGH:0.01,OCS:S/200,TIF:90");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->GetErrorText(), "");
+    ASSERT_TRUE(WaitForSimOrders(++sent)) << Lines();
+    const int trace = at("BUY ARCA|");
+    ASSERT_GE(trace, 0) << Lines();
+    EXPECT_NE(lines[trace].find("OCS="), std::string::npos) << lines[trace];
+    const int rows = at("Order Sending (Confirmed values)|");
+    ASSERT_GE(rows, 0) << Lines();
+    EXPECT_LT(trace, rows) << Lines();
+    EXPECT_LT(rows, at("Order Sending (details)|")) << Lines();
+    EXPECT_LT(at("Order Sending (details)|"), at("BP Check ACCT1|")) << Lines();
+    EXPECT_LT(at("BP Check ACCT1|"), at("Calculating Order Category ACCT1|")) << Lines();
+    EXPECT_EQ(CountLines("CanPlaceOrders ACCT1|"), 1) << Lines();
+    const size_t amount = lines[rows].find(" BP Requirement:$");
+    ASSERT_NE(amount, std::string::npos) << lines[rows];
+    EXPECT_GT(lines[rows].size(), amount + std::string(" BP Requirement:$").size()) << lines[rows];
+    if (confirm) {
+      EXPECT_EQ(asked, 1);
+      ASSERT_FALSE(shown.empty());
+      EXPECT_NE(lines[rows].find(" BP Requirement:" + shown), std::string::npos) << shown << " | " << lines[rows];
+      EXPECT_LT(at("CanPlaceOrders ACCT1|"), trace) << Lines();  // asked for the dialog, ahead of the run
+    }
+  }
+  CommandOutput::Instance().log = nullptr;
+}
+
 TEST_F(CustomCommandSim, RefusedConfirmationsAndDisallowedSizesSendNothing) {
   Account& a = Ready();
   config->Trading().OrderConfirm.Set(true, false);

@@ -139,6 +139,67 @@ TEST_F(PendingTest, WarningsFollowTheirThresholdsAndActions) {
   EXPECT_FALSE(IsLowVolume(false, 10));
 }
 
+// The warning kinds worked out from the terms are those of the rows the confirmation makes,
+// each warning alone and none; asking for them makes no rows and no what-if.
+TEST_F(PendingTest, ConfirmationKindsAreThoseOfTheRows) {
+  Account& a = Make();
+  bool created = false;
+  a.GetOrCreatePosition(EquityData("IBM"), &created)->second->shares = 900;
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+    double bid, ask, price;
+    int32_t shares;
+    int64_t volume;
+    bool warns;
+  } cases[] = {
+      {"none", [] {}, 10.00, 10.02, 10.01, 100, 100000, false},
+      {"quantity", [&] { T().WarnSize.Set(100, false); }, 10.00, 10.02, 10.01, 100, 100000, true},
+      {"projected", [&] { T().WarnMaxPosSize.Set(1000, false), T().ActionMaxPosSize.Set(1, false); }, 10.00, 10.02,
+       10.01, 100, 100000, true},
+      {"spread", [&] { T().WarnSpread.Set(0.10, false); }, 10.00, 10.20, 10.20, 100, 100000, true},
+      {"volume", [&] { T().WarnVolume.Set(5000, false), T().ActionVolume.Set(1, false); }, 10.00, 10.02, 10.01, 100,
+       4999, true},
+      {"price", [&] { T().WarnPrice.Set(0.50, false); }, 9.90, 10.00, 10.60, 100, 100000, true},
+  };
+  QVConfigTrading& t = T();
+  const auto size = t.WarnSize.value;
+  const auto position = t.WarnMaxPosSize.value;
+  const auto positionAction = t.ActionMaxPosSize.value;
+  const auto volume = t.WarnVolume.value;
+  const auto volumeAction = t.ActionVolume.value;
+  const auto spread = t.WarnSpread.value;
+  const auto price = t.WarnPrice.value;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    t.WarnSize.Set(size, false);
+    t.WarnMaxPosSize.Set(position, false);
+    t.ActionMaxPosSize.Set(positionAction, false);
+    t.WarnVolume.Set(volume, false);
+    t.ActionVolume.Set(volumeAction, false);
+    t.WarnSpread.Set(spread, false);
+    t.WarnPrice.Set(price, false);
+    c.set();
+    auto make = [&] {
+      auto q = MakeQuote("IBM", c.bid, c.ask);
+      q->volume = c.volume;
+      auto t = Terms(q, &a);
+      t.price = c.price;
+      t.shares = c.shares;
+      return MakePendingOrder(t);
+    };
+    int32_t rows = 0;
+    auto shown = make();
+    for (const auto& d : shown->GetConfirmation())
+      for (const auto& r : d->rows) rows |= r->kind;
+    EXPECT_EQ(rows != 0, c.warns);
+    lines.clear();
+    auto asked = make();
+    EXPECT_EQ(asked->ConfirmationKinds(), std::optional<int32_t>(rows));
+    EXPECT_EQ(CountLines("CanPlaceOrders"), 0) << Lines();
+  }
+}
+
 TEST_F(PendingTest, ProjectedPositionWarnsOnlyWhenGrowingToTheThreshold) {
   Account& a = Make();
   bool created = false;

@@ -93,6 +93,75 @@ TEST_F(PendingSendSimTest, ConfirmedOrderArrivesAsTheExactRecord) {
   EXPECT_EQ(CountLines("Order Sending (details)|"), 1) << Lines();
 }
 
+// Lines written as the order goes (LogSendingWhenSent): the confirmation's blank buying-power
+// row and its what-if line come out after the order went to the link and before it was booked,
+// so they are those of the account before the order (no pending shares of it), ahead of the
+// placement's own lines; traced or not.
+TEST_F(PendingSendSimTest, LinesWrittenAsTheOrderGoesShowTheAccountBeforeIt) {
+  Account& a = Ready();
+  auto q = QuoteOf("IBM");
+  Hold(a, q, 100);
+  auto make = [&] {
+    return MakePendingOrder(q, &a, "ARCA", 10.05, 300, 'B', 90, 'Y', 0, "", 0, ' ', "", 0, "Unset", "Unset");
+  };
+  auto row = [](const ConfirmationList& list, const std::string& label) {
+    for (const auto& d : list)
+      for (const auto& r : d->rows)
+        if (r->label == label) return r->value;
+    return std::string("<none>");
+  };
+  auto at = [&](const std::string& part) {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].find(part) != std::string::npos) return static_cast<int>(i);
+    return -1;
+  };
+  size_t sentSoFar = 0;
+  struct Case {
+    bool traced, queueRights;  // queue rights: a buy that closes nothing still goes at once
+  };
+  for (const Case c : {Case{true, false}, Case{false, false}, Case{true, true}}) {
+    const bool traced = c.traced;
+    SCOPED_TRACE(std::string(traced ? "traced" : "not traced") + (c.queueRights ? ", queue rights" : ""));
+    OrderRoadSettings::Instance().shortSaleManagement = [c] { return c.queueRights; };
+    OrderRoadSettings::Instance().ssmQueuedOrders = [c] { return c.queueRights; };
+    // The same order's confirmation asked in full before anything is sent.
+    lines.clear();
+    const std::string shown = row(make()->GetConfirmation(), "BP Requirement");
+    ASSERT_EQ(CountLines("CanPlaceOrders ACCT1|"), 1) << Lines();
+    const std::string whatIf = lines[at("CanPlaceOrders ACCT1|")];
+    ASSERT_NE(whatIf.find("Position:100"), std::string::npos) << whatIf;
+    if (sentSoFar == 0)
+      EXPECT_EQ(whatIf.find("PendingBuy"), std::string::npos) << whatIf;
+    else
+      EXPECT_NE(whatIf.find("PendingBuy:" + std::to_string(300 * sentSoFar) + " "), std::string::npos) << whatIf;
+
+    auto pending = make();
+    lines.clear();
+    EXPECT_EQ(row(pending->GetConfirmationToCheck(), "BP Requirement"), "");
+    EXPECT_EQ(CountLines("CanPlaceOrders"), 0) << Lines();
+    pending->LogSendingWhenSent(traced);
+    pending->Send();
+    ASSERT_EQ(pending->Results().size(), 1u);
+    ASSERT_EQ(pending->Results()[0].first, OrderError::NONE) << Lines();
+    ASSERT_TRUE(WaitForSimOrders(++sentSoFar));
+    EXPECT_EQ(row(pending->GetConfirmation(), "BP Requirement"), shown);
+    ASSERT_EQ(CountLines("CanPlaceOrders ACCT1|"), 1) << Lines();
+    EXPECT_EQ(lines[at("CanPlaceOrders ACCT1|")], whatIf);
+    EXPECT_LT(at("CanPlaceOrders ACCT1|"), at("BP Check ACCT1|")) << Lines();
+    EXPECT_LT(at("BP Check ACCT1|"), at("Calculating Order Category ACCT1|")) << Lines();
+    if (traced) {
+      EXPECT_LT(at("CanPlaceOrders ACCT1|"), at("Order Sending (Confirmed values)|")) << Lines();
+      EXPECT_NE(lines[at("Order Sending (Confirmed values)|")].find(" BP Requirement:" + shown), std::string::npos)
+          << Lines();
+      EXPECT_LT(at("Order Sending (details)|"), at("BP Check ACCT1|")) << Lines();
+    } else {
+      EXPECT_EQ(CountLines("Order Sending"), 0) << Lines();
+    }
+    // Booked once it went: the next order's confirmation sees it.
+    EXPECT_EQ(a.FindPosition("IBM")->pendingBuyShares, static_cast<int32_t>(300 * sentSoFar));
+  }
+}
+
 TEST_F(PendingSendSimTest, CommandToWireTimeStartsAtTheCommand) {
   std::vector<double> seconds;
   ServiceExecutorDetails::SetLogSink([&](const std::string& c, const std::string& t, bool) {

@@ -64,6 +64,7 @@ struct AccountCancelHookTest : accttest::AccountFixture {
 
 TEST_F(AccountCancelHookTest, AFlatPositionCancelsThroughTheCommandManager) {
   ASSERT_TRUE(AccountCancelHooks::Instance().runCancel);
+  EXPECT_EQ(AccountCancelHooks::Instance().Unfilled(), std::vector<std::string>{});  // the start-up check finds it
   PositionSettings::Instance().cancelOnZeroPositions = [] { return true; };
   Account& a = Make();
   a.OpenLog("ACCT", 1, "pw", "", "", 0, nullptr);

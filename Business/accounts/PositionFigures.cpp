@@ -104,13 +104,13 @@ BPAmount Position::GetFees() const {
   FeeRates r = OrderSettings::Instance().feeRates();
   double fees = 0;
   if (!symbol.empty() && symbol[0] == '!') {
-    fees = tradedShares * r.perContract + removedLiquidityShares * r.perRemovingContract -
-           addedLiquidityShares * r.perAddingContract;
+    fees = tradedShares * r.plBaseRateOpt + removedLiquidityShares * r.plRemoveRateOpt -
+           addedLiquidityShares * r.plAddRateOpt;
   } else if (!symbol.empty() && symbol[0] == '.') {
     fees = 0;
   } else {
-    fees = removedLiquidityShares * r.perThousandRemoving / 1000 + tradedShares * r.perThousandShares / 1000 -
-           addedLiquidityShares * r.perThousandAdding / 1000;
+    fees = removedLiquidityShares * r.plRemoveRate / 1000 + tradedShares * r.plBaseRate / 1000 -
+           addedLiquidityShares * r.plAddRate / 1000;
   }
   return Set1(fees);
 }

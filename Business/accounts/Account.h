@@ -292,7 +292,6 @@ class Account : public Observer,
   int32_t addedLiquidityShares = 0, removedLiquidityShares = 0;
   int32_t feeCounters[2][5] = {{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}};
   double overnightPLSum = 0, overnightLossSum = 0;
-  // Inside-quote look-ups of basic order requests until they hand the request on.
 
   // Sends a request to the executor service (false: no service or not queued).
   bool PostToExecutor(NBPtr::buffer_ptr message);

@@ -1,6 +1,7 @@
 #include "Business/StartupChecks.h"
 
 #include "Business/Application.h"
+#include "Business/accounts/Account.h"
 #include "config/QVConfig.h"
 #include "config/SectionHooksCheck.h"
 
@@ -9,5 +10,11 @@ std::vector<std::string> CheckConfigurationHooks(Application& app) {
   if (!current) return {};
   std::vector<std::string> missing = UnfilledSectionHooks(current->SectionHooks());
   for (const std::string& name : missing) app.Log("Startup", "Configuration hook not filled: " + name);
+  return missing;
+}
+
+std::vector<std::string> CheckAccountHooks(Application& app) {
+  std::vector<std::string> missing = AccountCancelHooks::Instance().Unfilled();
+  for (const std::string& name : missing) app.Log("Startup", "Account hook not filled: " + name);
   return missing;
 }

@@ -8,3 +8,7 @@ class Application;
 // The section hooks of the current configuration that nobody filled, each logged under
 // "Startup"; empty when all are (or without a current configuration).
 std::vector<std::string> CheckConfigurationHooks(Application& app);
+
+// The account hooks nobody filled (the cancels an account starts itself), each logged under
+// "Startup"; empty when all are.
+std::vector<std::string> CheckAccountHooks(Application& app);

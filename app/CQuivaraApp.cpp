@@ -401,6 +401,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
     controlService_ = ServiceControl::StartAfterLogin(app_->NewServiceStrand(), app_->CurrentConfig());
     plat::X11InterProcessWindows::InstallWhenOnX11();  // linked outside windows
     CheckConfigurationHooks(*app_);  // a slot left empty would do nothing without a word
+    CheckAccountHooks(*app_);
     if (onLoggedIn) onLoggedIn(*this);
     Loop([] { return false; });
     code = exitCode_.load();

@@ -12,7 +12,6 @@
 #include "Business/accounts/AccountLink.h"
 #include "Business/accounts/BPModel.h"
 #include "Business/accounts/OrderSupervisor.h"
-#include "Business/accounts/PendingSupervisor.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/UnderlierGroup.h"
 #include "Business/orders/Execution.h"
@@ -484,20 +483,16 @@ void Account::CancelOnZeroPosition(const std::string& symbol, std::vector<std::s
   for (const auto& s : SupervisorRegistry::Working())
     if (s && s->symbol == symbol && s->GetActiveShares() > 0) supervisors.insert(s);
   if (chosen.empty() && supervisors.empty()) return;
-  if (const auto& run = AccountCancelHooks::Instance().runCancel) {
+  // The program runs them as one cancel command; without it (the start-up check names the
+  // empty slot) nothing is cancelled.
+  if (const auto& run = AccountCancelHooks::Instance().runCancel)
     run(*this, std::move(chosen), std::move(supervisors), cancel_on_zero_pos, description);
-    return;
-  }
-  std::vector<std::shared_ptr<Order>> sorted(chosen.begin(), chosen.end());
-  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a->orderId < b->orderId; });
-  std::string ids;
-  for (const auto& o : sorted) {
-    ids += " " + std::to_string(o->orderId);
-    CancelOrder(o, cancel_on_zero_pos, plat::UtcNowTicks());
-  }
-  for (const auto& s : supervisors)
-    if (auto pending = OrderFactory::MakePendingSupervisorCancel(s)) pending->Send();
-  if (!ids.empty()) Log("Account", description + ":" + ids);
+}
+
+std::vector<std::string> AccountCancelHooks::Unfilled() const {
+  std::vector<std::string> missing;
+  if (!runCancel) missing.push_back("runCancel");
+  return missing;
 }
 
 std::shared_ptr<Position> Account::UpdatePendingShares(const std::string& symbol, char side, int32_t shares, bool stop,

@@ -36,7 +36,6 @@ class AccountImpl;
 class AccountLink;
 class Execution;
 class Quote;
-class L1Lookup;
 class LogFile;
 struct OrderDesc;
 class OrderSupervisor;
@@ -49,14 +48,15 @@ class UnderlierGroup;
 struct SymData;
 
 // The cancels an account starts on its own (a position gone flat) run as the command
-// manager's cancel command, which the program installs here; unset (the business core on
-// its own), the account sends them itself.
+// manager's cancel command, which the program installs here and checks at start-up.
 struct AccountCancelHooks {
   using OrderSet = std::set<std::shared_ptr<Order>>;
   using SupervisorSet = std::set<std::shared_ptr<OrderSupervisor>>;
   std::function<void(Account& account, OrderSet orders, SupervisorSet supervisors, cancel_type kind,
                      const std::string& description)>
       runCancel;
+  // The slots left empty, by member name.
+  std::vector<std::string> Unfilled() const;
   static AccountCancelHooks& Instance();
 };
 
@@ -292,8 +292,6 @@ class Account : public Observer,
   int32_t addedLiquidityShares = 0, removedLiquidityShares = 0;
   int32_t feeCounters[2][5] = {{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}};
   double overnightPLSum = 0, overnightLossSum = 0;
-  // Inside-quote look-ups of basic order requests until they hand the request on.
-  std::set<std::shared_ptr<L1Lookup>> basicOrderLookups;
 
   // Sends a request to the executor service (false: no service or not queued).
   bool PostToExecutor(NBPtr::buffer_ptr message);

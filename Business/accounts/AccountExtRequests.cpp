@@ -113,17 +113,10 @@ void Account::OnSendOrderBasic(const Message& message) {
                          position->closeAux, position->close);
     return;
   }
-  // An index without a position, or a quote that cannot price it: the inside-quote look-up.
-  auto lookup = std::make_shared<L1Lookup>(request.symbol, true, nullptr);
-  std::weak_ptr<L1Lookup> weak = lookup;
-  lookup->onComplete = [this, hold, weak](L1Lookup& l) {
+  // An index without a position, or a quote that cannot price it: the symbol's inside-quote
+  // look-up, which the requests of one symbol share and which answers them in order.
+  impl->AddL1Lookup(request.symbol, [this, hold](L1Lookup& l) {
     const auto* r = static_cast<const AccountMessages::MsgReqSendOrderBasic*>(MessageOf(hold));
     impl->SendBasicOrder(*r, l.symData, l.bid, l.ask, l.last, l.fourthPrice, l.close);
-    // Let go of the look-up once its call has returned.
-    PostDelayed([this, weak] {
-      if (auto done = weak.lock()) basicOrderLookups.erase(done);
-    }, 0);
-  };
-  basicOrderLookups.insert(lookup);
-  lookup->RequestL1();
+  });
 }

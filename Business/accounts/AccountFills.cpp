@@ -12,6 +12,7 @@
 #include "Business/accounts/BPModel.h"
 #include "Business/accounts/Position.h"
 #include "Business/orders/Execution.h"
+#include "Business/orders/ShareCount.h"
 #include "Business/orders/SymData.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigTrading.h"
@@ -103,28 +104,19 @@ void AddEquityAmount(BPAmount& target, double amount) {
 
 }  // namespace
 
-// Shares are counted in 32 bits: a fill that would carry the position, the order or a
-// statistic past that cannot be held and is refused before anything is booked.
+// Shares are counted in 32 bits: a fill that would carry the position or the order past
+// that cannot be held and is refused before anything is booked. The share statistics stop
+// at the largest count (AddShareCount) and never refuse a fill.
 bool Account::FillFitsTheSums(const Position* position, const Order* order, const MsgRspOrderExecuted& report) const {
   constexpr int64_t kMost = std::numeric_limits<int32_t>::max();
   const int64_t n = std::abs(static_cast<int64_t>(report.shares));
   if (n > kMost) return false;
-  auto fits = [&](int64_t sum) { return sum + n <= kMost; };
-  if (!fits(executedEquityShares) || !fits(addedLiquidityShares) || !fits(removedLiquidityShares)) return false;
-  for (const auto& counters : feeCounters)
-    if (!fits(counters[0])) return false;
-  if (order && (!fits(std::abs(static_cast<int64_t>(order->executedShares))) || !fits(order->executedEquityShares)))
-    return false;
+  if (order && std::abs(static_cast<int64_t>(order->executedShares)) + n > kMost) return false;
   if (!position) return true;
   const int64_t signedShares = IsBuySide(report.side) ? n : -n;
   const int64_t after = static_cast<int64_t>(position->shares) + signedShares;
   const int64_t withPhantom = after + position->phantomShares;
-  if (std::abs(after) > kMost || std::abs(withPhantom) > kMost) return false;
-  for (int64_t sum : {position->boughtShares, position->soldShares, position->cbBoughtShares, position->cbSoldShares,
-                      position->dayTradedShares, position->dayBoughtShares, position->daySoldShares,
-                      position->tradedShares, position->addedLiquidityShares, position->removedLiquidityShares})
-    if (!fits(std::abs(sum))) return false;
-  return true;
+  return std::abs(after) <= kMost && std::abs(withPhantom) <= kMost;
 }
 
 // The order that stands for an execution no order of this account placed: recorded without
@@ -382,34 +374,35 @@ void FillBooking::CountStatistics() {
   const bool firstFill = order->executions.empty();
   absShares = std::abs(n);
   if (option) {
-    order->executedOptionContracts += absShares;
+    AddShareCount(order->executedOptionContracts, absShares);
   } else {
-    a.executedEquityShares += absShares;
+    AddShareCount(a.executedEquityShares, absShares);
     order->accountSharesAtFill = a.executedEquityShares;
-    order->executedEquityShares += absShares;
+    AddShareCount(order->executedEquityShares, absShares);
   }
   order->executions.push_back(fill);
   if (fill->liquidity == 'A' || fill->liquidity == 'R') {
     bool added = fill->liquidity == 'A';
-    (added ? (option ? order->addedContracts : order->addedShares) : (option ? order->removedContracts : order->removedShares)) +=
-        absShares;
+    AddShareCount(added ? (option ? order->addedContracts : order->addedShares)
+                        : (option ? order->removedContracts : order->removedShares),
+                  absShares);
     ++(added ? order->addedFills : order->removedFills);
-    (added ? position->addedLiquidityShares : position->removedLiquidityShares) += absShares;
+    AddShareCount(added ? position->addedLiquidityShares : position->removedLiquidityShares, absShares);
     ++(added ? position->addedLiquidityExecutions : position->removedLiquidityExecutions);
-    (added ? a.addedLiquidityShares : a.removedLiquidityShares) += absShares;
+    AddShareCount(added ? a.addedLiquidityShares : a.removedLiquidityShares, absShares);
   }
   order->accountAddedAtFill = a.addedLiquidityShares;
   order->accountRemovedAtFill = a.removedLiquidityShares;
-  position->tradedShares += absShares;
+  AddShareCount(position->tradedShares, absShares);
   if (option && symData->underlier)
-    if (auto under = a.GetOrCreatePosition(symData->underlier)) under->optionFillShares += absShares;
+    if (auto under = a.GetOrCreatePosition(symData->underlier)) AddShareCount(under->optionFillShares, absShares);
   if (firstFill) ++position->filledOrders;
   ++position->executionCount;
   if (a.testStockStats || !IsTestSymbol(symbol)) {
     int32_t* c = a.feeCounters[option ? 1 : 0];
-    c[0] += absShares;
-    if (fill->liquidity == 'A') c[1] += absShares;
-    if (fill->liquidity == 'R') c[2] += absShares;
+    AddShareCount(c[0], absShares);
+    if (fill->liquidity == 'A') AddShareCount(c[1], absShares);
+    if (fill->liquidity == 'R') AddShareCount(c[2], absShares);
     if (firstFill) ++c[3];
     ++c[4];
   }

@@ -7,6 +7,7 @@
 #include "Business/accounts/TradingMonitor.h"
 #include "Business/accounts/AccountLink.h"
 #include "Business/accounts/Position.h"
+#include "Business/accounts/SymDataRequest.h"
 #include "Business/accounts/UnderlierGroup.h"
 #include "platform/core/Clock.h"
 #include "runtime/PriceTolerance.h"
@@ -203,6 +204,30 @@ void AccountImpl::RunMarketDataJob() {
   }
 }
 
+void AccountImpl::AddL1Lookup(const std::string& symbol, L1Callback callback) {
+  if (auto it = l1Lookups.find(symbol); it != l1Lookups.end()) {
+    it->second.callbacks.push_back(std::move(callback));
+    return;
+  }
+  L1LookupEntry& entry = l1Lookups[symbol];
+  entry.symbol = symbol;
+  entry.callbacks.push_back(std::move(callback));
+  auto lookup = std::make_shared<L1Lookup>(symbol, true, nullptr);
+  entry.lookup = lookup;
+  lookup->onComplete = [this, symbol](L1Lookup& l) { OnL1LookupDone(symbol, l); };
+  lookup->RequestL1();
+}
+
+void AccountImpl::OnL1LookupDone(const std::string& symbol, L1Lookup& lookup) {
+  auto it = l1Lookups.find(symbol);
+  if (it == l1Lookups.end() || it->second.lookup.get() != &lookup || !lookup.Settled()) return;
+  L1LookupEntry entry = std::move(it->second);
+  l1Lookups.erase(it);
+  for (const L1Callback& callback : entry.callbacks) callback(lookup);
+  // The look-up is inside its own report: it goes once that has returned.
+  account->PostDelayed([done = std::move(entry.lookup)] {}, 0);
+}
+
 void AccountImpl::Reset() {
   summaryTotals = SummaryTotals();
   changedGroups.clear();
@@ -213,6 +238,7 @@ void AccountImpl::Reset() {
   bpModel->Clear();
   queuedPositions.clear();
   externalOrderIds.clear();
+  l1Lookups.clear();
   buyDuplicates.clear();
   sellDuplicates.clear();
   buyDupSecond = sellDupSecond = 0;

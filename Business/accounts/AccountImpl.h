@@ -23,6 +23,7 @@
 #include "runtime/Schedulable.h"
 
 class Account;
+class L1Lookup;
 class Position;
 class UnderlierGroup;
 struct SymData;
@@ -65,6 +66,17 @@ class AccountImpl {
   void RunMarketDataJob();
   // Empties the engine (the account reset).
   void Reset();
+
+  // ---- Inside-quote look-ups: one per symbol; its callbacks run in the order they were
+  // added once the symbol's data and inside quote are known.
+  using L1Callback = std::function<void(L1Lookup&)>;
+  void AddL1Lookup(const std::string& symbol, L1Callback callback);
+  struct L1LookupEntry {
+    std::string symbol;
+    std::shared_ptr<L1Lookup> lookup;
+    std::vector<L1Callback> callbacks;
+  };
+  std::unordered_map<std::string, L1LookupEntry> l1Lookups;
 
   // ---- Basic order requests: route, tags and price of a requester's order, then the send.
   void SendBasicOrder(const AccountMessages::MsgReqSendOrderBasic& request, std::shared_ptr<const SymData> symData,
@@ -112,4 +124,7 @@ class AccountImpl {
 
   // ---- Executor replies: the account's intake queue ----
   std::shared_ptr<DependencyQueue> dependencyQueue = DependencyQueue::Make();
+
+ private:
+  void OnL1LookupDone(const std::string& symbol, L1Lookup& lookup);
 };

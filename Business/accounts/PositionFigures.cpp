@@ -8,6 +8,7 @@
 #include "Business/accounts/AccountMessages.h"
 #include "Business/accounts/Position.h"
 #include "Business/orders/OrderSettings.h"
+#include "Business/orders/ShareCount.h"
 #include "Business/marketdata/Quote.h"
 #include "platform/core/Clock.h"
 #include "runtime/PriceTolerance.h"
@@ -103,13 +104,13 @@ BPAmount Position::GetFees() const {
   FeeRates r = OrderSettings::Instance().feeRates();
   double fees = 0;
   if (!symbol.empty() && symbol[0] == '!') {
-    fees = tradedShares * r.perContract + removedLiquidityShares * r.perRemovingContract -
-           addedLiquidityShares * r.perAddingContract;
+    fees = tradedShares * r.plBaseRateOpt + removedLiquidityShares * r.plRemoveRateOpt -
+           addedLiquidityShares * r.plAddRateOpt;
   } else if (!symbol.empty() && symbol[0] == '.') {
     fees = 0;
   } else {
-    fees = removedLiquidityShares * r.perThousandRemoving / 1000 + tradedShares * r.perThousandShares / 1000 -
-           addedLiquidityShares * r.perThousandAdding / 1000;
+    fees = removedLiquidityShares * r.plRemoveRate / 1000 + tradedShares * r.plBaseRate / 1000 -
+           addedLiquidityShares * r.plAddRate / 1000;
   }
   return Set1(fees);
 }
@@ -248,25 +249,26 @@ BPAmount Position::GetLossPart() const {
 
 void Position::AddFill(int32_t signedShares, double price, double costPrice) {
   double m = GetMultiplier();
-  int32_t d = std::abs(signedShares);
-  double v = price * m * d;
-  dayTradedShares += d;
+  int64_t d = std::abs(static_cast<int64_t>(signedShares));
+  double v = price * m * static_cast<double>(d);
+  AddShareCount(dayTradedShares, d);
   dayTradedValue += v;
   if (d == 0) return;
+  const double c = static_cast<double>(d) * costPrice * m;
   if (signedShares > 0) {
-    avgBuyValue = (boughtShares * avgBuyValue + v) / (boughtShares + d);
-    boughtShares += d;
-    dayBoughtShares += d;
+    avgBuyValue = (boughtShares * avgBuyValue + v) / (static_cast<double>(boughtShares) + d);
+    AddShareCount(boughtShares, d);
+    AddShareCount(dayBoughtShares, d);
     dayBoughtValue += v;
-    cbAvgBuyValue = (cbBoughtShares * cbAvgBuyValue + d * costPrice * m) / (cbBoughtShares + d);
-    cbBoughtShares += d;
+    cbAvgBuyValue = (cbBoughtShares * cbAvgBuyValue + c) / (static_cast<double>(cbBoughtShares) + d);
+    AddShareCount(cbBoughtShares, d);
   } else {
-    avgSellValue = (soldShares * avgSellValue + v) / (soldShares + d);
-    soldShares += d;
-    daySoldShares += d;
+    avgSellValue = (soldShares * avgSellValue + v) / (static_cast<double>(soldShares) + d);
+    AddShareCount(soldShares, d);
+    AddShareCount(daySoldShares, d);
     daySoldValue += v;
-    cbAvgSellValue = (cbSoldShares * cbAvgSellValue + d * costPrice * m) / (cbSoldShares + d);
-    cbSoldShares += d;
+    cbAvgSellValue = (cbSoldShares * cbAvgSellValue + c) / (static_cast<double>(cbSoldShares) + d);
+    AddShareCount(cbSoldShares, d);
   }
 }
 

@@ -152,8 +152,8 @@ void ComplexOrderLauncher::TakeOutReplaced(const std::string& symbol, int32_t& p
 }
 
 void ComplexOrderLauncher::FormatBlocked(const std::string& code, const ComplexOrderLeg& leg) {
-  const double perContract = leg.ratio != 0 ? price / leg.ratio : price;
-  account->FormatOrderLine(code, leg.Symbol(), perContract, leg.ratio * quantity, route, side, ' ', timeInForce);
+  const double plBaseRateOpt = leg.ratio != 0 ? price / leg.ratio : price;
+  account->FormatOrderLine(code, leg.Symbol(), plBaseRateOpt, leg.ratio * quantity, route, side, ' ', timeInForce);
 }
 
 void ComplexOrderLauncher::CheckAndSend() {
@@ -270,13 +270,13 @@ void ComplexOrderLauncher::CheckOneLeg(const ComplexOrderSettings& settings) {
   const bool hasX = HasTag(type, "X");
   const size_t capacity = position ? position->activeOrders.size() + position->activeComplexOrders.size() + 1 : 1;
   ComplexOrderDiff diff(account, buy != hasX, symbol, capacity);
-  const double perContract = price / leg.ratio;
+  const double plBaseRateOpt = price / leg.ratio;
   if (!ssmText.empty()) {
     FormatBlocked("OrderError::INSUFFICIENT_SHARES", leg);
     Notify(ssmText);
     ok = false;
   } else if (position) {
-    diff.AddLeg(DiffLeg(symbol, perContract, static_cast<int32_t>(requested), legSide, type));
+    diff.AddLeg(DiffLeg(symbol, plBaseRateOpt, static_cast<int32_t>(requested), legSide, type));
     position->CollectComplexLegs(diff, replacedOrder ? replacedOrder->orderId : 0);
     const DiffLeg& mine = diff.legs.front();
     if (mine.closeShares > 0 && mine.openShares > 0) {
@@ -293,7 +293,7 @@ void ComplexOrderLauncher::CheckOneLeg(const ComplexOrderSettings& settings) {
     OrderSequenceReservation reservation(*account);
     ok = CheckBuyingPower(
         quantity,
-        {MakeModelLeg(symData, legSide, leg.ratio, leg.BidPrice(), leg.AskPrice(), perContract, leg.closing)},
+        {MakeModelLeg(symData, legSide, leg.ratio, leg.BidPrice(), leg.AskPrice(), plBaseRateOpt, leg.closing)},
         reservation.Number(), false);
   }
   if (ok && !replacedCancelled) ok = Confirm(settings, closing == 0 && !IsBuySide(legSide));
@@ -313,7 +313,7 @@ void ComplexOrderLauncher::CheckOneLeg(const ComplexOrderSettings& settings) {
     r.symbol = symbol;
     r.symData = symData;
     r.route = route;
-    r.price = isMarket ? 0.0 : perContract;
+    r.price = isMarket ? 0.0 : plBaseRateOpt;
     r.bid = leg.BidPrice();
     r.ask = leg.AskPrice();
     r.shares = static_cast<int32_t>(requested);

@@ -142,9 +142,9 @@ void Order::SetSSMReplaceQuantity(int32_t closeQuantity, int32_t openQuantity, c
 
 BPAmount Order::GetFees() const {
   FeeRates r = OrderSettings::Instance().feeRates();
-  double fee = r.perThousandRemoving * removedShares / 1000 + r.perThousandShares * executedEquityShares / 1000 -
-               r.perThousandAdding * addedShares / 1000 + r.perContract * executedOptionContracts +
-               r.perRemovingContract * removedContracts - r.perAddingContract * addedContracts;
+  double fee = r.plRemoveRate * removedShares / 1000 + r.plBaseRate * executedEquityShares / 1000 -
+               r.plAddRate * addedShares / 1000 + r.plBaseRateOpt * executedOptionContracts +
+               r.plRemoveRateOpt * removedContracts - r.plAddRateOpt * addedContracts;
   BPAmount a;
   a.Set(BPAmount::kEquity, fee);
   return a;

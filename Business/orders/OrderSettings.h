@@ -9,12 +9,12 @@
 #include <string>
 
 struct FeeRates {
-  double perThousandShares = 0;
-  double perThousandRemoving = 0;
-  double perThousandAdding = 0;
-  double perContract = 0;
-  double perRemovingContract = 0;
-  double perAddingContract = 0;
+  double plBaseRate = 0;
+  double plRemoveRate = 0;
+  double plAddRate = 0;
+  double plBaseRateOpt = 0;
+  double plRemoveRateOpt = 0;
+  double plAddRateOpt = 0;
 };
 
 struct OrderSettings {

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "AppTestSupport.h"
+#include "Business/Application.h"
+#include "Business/LogSession.h"
+#include "Business/StartupChecks.h"
 #include "Business/accounts/OrderSupervisor.h"
 #include "Business/accounts/SupervisorRegistry.h"
 #include "app/WindowHooks.h"
@@ -64,6 +68,7 @@ struct AccountCancelHookTest : accttest::AccountFixture {
 
 TEST_F(AccountCancelHookTest, AFlatPositionCancelsThroughTheCommandManager) {
   ASSERT_TRUE(AccountCancelHooks::Instance().runCancel);
+  EXPECT_EQ(AccountCancelHooks::Instance().Unfilled(), std::vector<std::string>{});  // the start-up check finds it
   PositionSettings::Instance().cancelOnZeroPositions = [] { return true; };
   Account& a = Make();
   a.OpenLog("ACCT", 1, "pw", "", "", 0, nullptr);
@@ -101,6 +106,31 @@ TEST_F(AccountCancelHookTest, AFlatPositionCancelsThroughTheCommandManager) {
             1)
       << ::testing::PrintToString(commandLog);
   EXPECT_EQ(CountLines("Cancel On Zero Pos"), 0) << Lines();  // not the account's own cancel
+}
+
+// The start-up check names the cancel hook in the log while it is empty, and nothing once the
+// program's hooks are in.
+using AccountHookCheckTest = apptest::AppFixture;
+
+TEST_F(AccountHookCheckTest, TheStartUpCheckLogsTheCancelHookOnlyWhileItIsEmpty) {
+  auto app = std::make_unique<Application>(StartupSettings(), DataFolder());
+  app->SetUser("solo", "Solo-Pw-1");
+  std::shared_ptr<QVConfig> config = app->CreateUserConfig("solo");
+  AccountCancelHooks::Instance() = {};
+  EXPECT_EQ(CheckAccountHooks(*app), std::vector<std::string>{"runCancel"});
+  InstallWindowHooks();
+  EXPECT_EQ(CheckAccountHooks(*app), std::vector<std::string>{});
+  app->GetLogSession().Drain();
+  const std::string log = apptest::ReadFile(DataFolder() / "solo.log");
+  const std::string line = "Account hook not filled: runCancel";
+  ASSERT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << log;  // once, while empty
+  AccountCancelHooks::Instance() = {};
+  FocusCommandHooks::Instance() = {};
+  SetGroupNotifier(nullptr);
+  GroupObjectStore::Instance() = GroupObjectStore();
+  config.reset();
+  app.reset();
 }
 
 }  // namespace

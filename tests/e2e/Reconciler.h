@@ -277,12 +277,12 @@ inline std::vector<std::string> Reconcile(const Account& a,
     FeeRates r = OrderSettings::Instance().feeRates ? OrderSettings::Instance().feeRates() : FeeRates{};
     const bool option = !s.empty() && s[0] == '!';
     const int32_t traded = f.bought + f.sold;
-    const double fees = option ? traded * r.perContract + f.removed * r.perRemovingContract -
-                                     f.added * r.perAddingContract
+    const double fees = option ? traded * r.plBaseRateOpt + f.removed * r.plRemoveRateOpt -
+                                     f.added * r.plAddRateOpt
                         : !s.empty() && s[0] == '.'
                             ? 0
-                            : (f.removed * r.perThousandRemoving + traded * r.perThousandShares -
-                               f.added * r.perThousandAdding) /
+                            : (f.removed * r.plRemoveRate + traded * r.plBaseRate -
+                               f.added * r.plAddRate) /
                                   1000;
     compare("fees", figures::Sum(pos.GetFees()), fees);
   }

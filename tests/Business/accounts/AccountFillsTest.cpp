@@ -1,5 +1,7 @@
 // Executions in the account: share counts, pending shares, positions, notices, duplicates,
 // overfills, executions of orders placed elsewhere, liquidity and the fill sound.
+#include <limits>
+
 #include "Business/accounts/Position.h"
 #include "config/QVConfigTrading.h"
 #include "tests/Business/accounts/AccountRepliesTestSupport.h"
@@ -121,17 +123,20 @@ TEST_F(FillsTest, RepeatedExecutionIdsAreBookedOnce) {
   EXPECT_EQ(CountLines("Duplicate execution ACCT|KEY:11 ID:X1"), 1) << Lines();
 }
 
-// Shares are summed in 32 bits: a fill that would carry the position or a statistic past
-// them is refused whole with a log line; the fills before it stay as booked.
-TEST_F(FillsTest, AFillPastWhatTheSumsHoldIsRefused) {
+// Shares are summed in 32 bits: a fill that would carry the position past them is refused
+// whole with a log line, the fills before it stay as booked. The statistics stop at the
+// largest count and never refuse a fill: the position can always be closed.
+TEST_F(FillsTest, AFillPastWhatThePositionHoldsIsRefusedAndClosingFillsAreBooked) {
   Account& a = Trading();
   auto data = Valid("HUGE");
   constexpr int32_t kMost = 999'999'999;
-  for (int i = 0; i < 3; ++i) {
-    auto report = Fill(0, "HUGE", kMost, 'B', 1.0);
+  constexpr int32_t kLargest = std::numeric_limits<int32_t>::max();
+  auto external = [&](char side, int32_t shares) {
+    auto report = Fill(0, "HUGE", shares, side, 1.0);
     report->contra = "NONE";
     a.ProcessOnRspOrderExecuted(*report, data);
-  }
+  };
+  for (int i = 0; i < 3; ++i) external('B', kMost);
   auto position = a.FindPosition("HUGE");
   ASSERT_TRUE(position);
   EXPECT_EQ(position->shares, 2 * kMost);
@@ -140,11 +145,22 @@ TEST_F(FillsTest, AFillPastWhatTheSumsHoldIsRefused) {
   EXPECT_EQ(a.executions.size(), 2u);
   EXPECT_EQ(a.executedEquityShares, 2 * kMost);
   EXPECT_EQ(CountLines("ERROR. Execution refused, its shares do not fit the sums."), 1) << Lines();
-  // A sale of as many is refused as well: the traded shares would pass 32 bits.
-  auto sell = Fill(0, "HUGE", kMost, 'S', 1.0);
-  sell->contra = "NONE";
-  a.ProcessOnRspOrderExecuted(*sell, data);
-  EXPECT_EQ(position->shares, 2 * kMost);
+  // Sales close it, though the traded shares have passed 32 bits: they stop at the largest.
+  external('S', kMost);
+  EXPECT_EQ(position->shares, kMost);
+  external('S', kMost);
+  EXPECT_EQ(position->shares, 0);
+  EXPECT_EQ(a.executions.size(), 4u);
+  EXPECT_EQ(position->tradedShares, kLargest);
+  EXPECT_EQ(position->soldShares, 2 * kMost);
+  EXPECT_EQ(position->dayTradedShares, kLargest);
+  EXPECT_EQ(a.executedEquityShares, kLargest);
+  EXPECT_EQ(CountLines("ERROR. Execution refused, its shares do not fit the sums."), 1) << Lines();
+  // A short sale past 32 bits is refused as the purchase was.
+  external('T', kMost);
+  external('T', kMost);
+  external('T', kMost);
+  EXPECT_EQ(position->shares, -2 * kMost);
   EXPECT_EQ(CountLines("ERROR. Execution refused, its shares do not fit the sums."), 2) << Lines();
 }
 

@@ -374,7 +374,7 @@ TEST_F(ExtensionSimTest, BasicOrderRequestsWaitForAQuoteThatPricesThem) {
   } cases[] = {{0, false}, {3, false}, {4, true}, {13, true}};  // 4: no last fill price
   for (const Case& c : cases) {
     SCOPED_TRACE(c.priceType);
-    a.basicOrderLookups.clear();
+    a.impl->l1Lookups.clear();
     position->quote = std::make_shared<Quote>("RBX");  // the position's inside market
     position->bid = 9.99;
     position->ask = 10.01;
@@ -384,8 +384,32 @@ TEST_F(ExtensionSimTest, BasicOrderRequestsWaitForAQuoteThatPricesThem) {
     m->priceType = c.priceType;
     m->shares = 100;
     a.OnSendOrderBasic(*m);
-    EXPECT_EQ(a.basicOrderLookups.size(), c.waits ? 1u : 0u);
+    EXPECT_EQ(a.impl->l1Lookups.size(), c.waits ? 1u : 0u);
   }
+}
+
+// The basic order requests of one symbol wait on one inside-quote look-up and go out in the
+// order they came once it is answered.
+TEST_F(ExtensionSimTest, BasicOrderRequestsOfOneSymbolShareOneLookUpAndGoOutInOrder) {
+  SymData::Make("RBY", {}, nullptr, {}, 10, 10, 100, {});
+  Account& a = Ready();
+  for (int32_t shares : {100, 200, 300}) {
+    auto p = AccountMessages::MsgReqSendOrderBasic::Make();
+    auto* m = const_cast<AccountMessages::MsgReqSendOrderBasic*>(MessageIn<AccountMessages::MsgReqSendOrderBasic>(p));
+    m->symbol = "RBY";
+    m->side = 'B';
+    m->shares = shares;
+    a.OnSendOrderBasic(*m);
+  }
+  ASSERT_EQ(a.impl->l1Lookups.size(), 1u);
+  EXPECT_EQ(a.impl->l1Lookups.begin()->second.callbacks.size(), 3u);
+  EXPECT_EQ(quotes->Answer("RBY", 9.99, 10.01), 1);  // one quote asked for all three
+  EXPECT_TRUE(a.impl->l1Lookups.empty());
+  std::vector<int32_t> placed;
+  for (const auto& [id, o] : a.ordersByOrderId)
+    if (o->symbol == "RBY") placed.push_back(o->shares);
+  EXPECT_EQ(placed, (std::vector<int32_t>{100, 200, 300})) << Lines();
+  PumpPending();
 }
 
 }  // namespace

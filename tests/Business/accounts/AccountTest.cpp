@@ -1,12 +1,15 @@
 // The account object: set-up for a login and for a mock account (names, keys, log paths,
 // hostile names), links made by the set-up, the position registry, stored mock positions,
 // the executor change, the reset, the blocked-order line and price rounding.
+#include <algorithm>
 #include <cstring>
 
 #include "AccountTestSupport.h"
 #include "Business/accounts/BPModel.h"
 #include "Business/accounts/TradingMonitor.h"
+#include "Business/accounts/OrderSupervisor.h"
 #include "Business/accounts/Position.h"
+#include "Business/accounts/SupervisorRegistry.h"
 #include "Business/accounts/UnderlierGroup.h"
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/orders/Execution.h"
@@ -15,6 +18,7 @@
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
+#include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
 namespace {
@@ -555,9 +559,50 @@ TEST_F(AccountFixture, OrdersJoinTheirPositionsQueueAndLeaveIt) {
 }
 
 // Fills move the account's open, long and short maps; a fill that flattens the position
-// cancels its working orders when "Cancel On Zero Pos" is on.
+// hands its working orders and the symbol's supervised orders to the cancel hook the
+// program fills, once, when "Cancel On Zero Pos" is on.
 TEST_F(AccountFixture, FillsKeepTheAccountsMapsAndCancelOnZeroPosition) {
   PositionSettings::Instance().cancelOnZeroPositions = [] { return true; };
+  struct Run {
+    Account* account;
+    std::vector<int32_t> orders;
+    std::vector<std::string> supervisors;
+    cancel_type kind;
+    std::string description;
+  };
+  std::vector<Run> runs;
+  struct Cleared {
+    ~Cleared() {
+      AccountCancelHooks::Instance() = {};
+      SupervisorRegistry::Working().clear();
+    }
+  } cleared;
+  AccountCancelHooks::Instance().runCancel = [&](Account& account, AccountCancelHooks::OrderSet orders,
+                                                 AccountCancelHooks::SupervisorSet supervisors, cancel_type kind,
+                                                 const std::string& description) {
+    Run r{&account, {}, {}, kind, description};
+    for (const auto& o : orders) r.orders.push_back(o->orderId);
+    std::sort(r.orders.begin(), r.orders.end());
+    for (const auto& s : supervisors) r.supervisors.push_back(s->symbol + " " + std::to_string(s->GetActiveShares()));
+    runs.push_back(std::move(r));
+  };
+  struct Supervised : OrderSupervisor {
+    Supervised(std::string s, int n) : active(n) { symbol = std::move(s); }
+    int GetActiveShares() const override { return active; }
+    int GetExecutedShares() const override { return 0; }
+    int GetOriginalShares() const override { return active; }
+    int GetPendingShares() const override { return 0; }
+    double GetAveragePrice() const override { return 0; }
+    double GetPrice() const override { return 10; }
+    std::string GetTypeName() const override { return "Held"; }
+    bool IsBuy() const override { return true; }
+    std::string GetMarket() const override { return "ARCA"; }
+    void CancelWorkingOrders() override {}
+    void Cancel() override {}
+    int active;
+  };
+  for (auto [symbol, active] : {std::pair{"IBM", 300}, {"IBM", 0}, {"MSFT", 100}})
+    SupervisorRegistry::Working().insert(std::make_shared<Supervised>(symbol, active));
   Account& a = Make();
   a.OpenLog("ACCT", 1, "pw", "", "", 0, nullptr);
   EXPECT_TRUE(a.HasWriteAccess());
@@ -575,31 +620,53 @@ TEST_F(AccountFixture, FillsKeepTheAccountsMapsAndCancelOnZeroPosition) {
   EXPECT_EQ(a.openCounts.equity, 1);
   EXPECT_EQ(a.longCounts.equity, 1);
 
-  OrderArgs args;
-  args.account = &a;
-  args.orderId = 5;
-  args.key = 5;
-  args.side = 'S';
-  args.shares = 200;
-  args.symbol = "IBM";
-  auto working = std::make_shared<Order>(args);
-  working->isAcknowledged = true;  // working at the executor
-  position->activeOrders.insert(working);
+  // A working sale, one whose cancel went out just now and one whose cancel is long gone.
+  const int64_t now = plat::UtcNowTicks();
+  auto working = [&](int32_t id, bool cancelPending, int64_t cancelTime) {
+    OrderArgs args;
+    args.account = &a;
+    args.orderId = id;
+    args.key = id;
+    args.side = 'S';
+    args.shares = 200;
+    args.symbol = "IBM";
+    auto order = std::make_shared<Order>(args);
+    order->isAcknowledged = true;  // working at the executor
+    order->cancelPending = cancelPending;
+    order->cancelTime = cancelTime;
+    position->activeOrders.insert(order);
+    return order;
+  };
+  working(5, false, 0);
+  working(6, true, now);
+  working(7, true, now - 60 * plat::kTicksPerSecond);
   a.UpdatePendingShares("IBM", 'S', 200, false, 0);
   EXPECT_EQ(fill(-300, 11), 0);  // long to short: still open
   EXPECT_EQ(a.shortPositions.count("IBM"), 1u);
   EXPECT_EQ(a.longPositions.count("IBM"), 0u);
   EXPECT_EQ(a.longCounts.equity, 0);
   EXPECT_EQ(a.shortCounts.equity, 1);
-  EXPECT_EQ(working->cancelType, uninitiated);
+  EXPECT_TRUE(runs.empty());
 
   EXPECT_EQ(fill(200, 10.5), 0);  // flat, but the pending sale keeps it open
   EXPECT_EQ(a.openPositions.count("IBM"), 1u);
   EXPECT_TRUE(a.shortPositions.empty());
   EXPECT_EQ(a.openCounts.equity, 1);
   EXPECT_EQ(a.shortCounts.equity, 0);
-  EXPECT_EQ(working->cancelType, cancel_on_zero_pos);
-  EXPECT_EQ(CountLines("Account ACCT|Cancel On Zero Pos: IBM: 5"), 1) << Lines();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].account, &a);
+  EXPECT_EQ(runs[0].orders, (std::vector<int32_t>{5, 6}));
+  EXPECT_EQ(runs[0].supervisors, std::vector<std::string>{"IBM 300"});  // of the symbol, still holding shares
+  EXPECT_EQ(runs[0].kind, cancel_on_zero_pos);
+  EXPECT_EQ(runs[0].description, "Cancel On Zero Pos: IBM");
+
+  // Without the program's hook nothing is cancelled, and the start-up check names the slot.
+  AccountCancelHooks::Instance() = {};
+  EXPECT_EQ(AccountCancelHooks::Instance().Unfilled(), std::vector<std::string>{"runCancel"});
+  fill(100, 10);
+  fill(-100, 10);
+  EXPECT_EQ(runs.size(), 1u);
+  EXPECT_EQ(CountLines("Cancel On Zero Pos"), 0) << Lines();
 }
 
 // In multi-link mode a held create waits on the link until write access is granted.

@@ -61,9 +61,9 @@ TEST_F(ConfiguredExecutorTest, RatesModeAliasesAndRightsComeFromTheSections) {
   config_.Test().ManualCancel.Set(true, true);
   config_.FlushChanges();
   FeeRates r = s.feeRates();
-  EXPECT_EQ(r.perThousandShares, 1.5);
-  EXPECT_EQ(r.perAddingContract, 0.25);
-  EXPECT_EQ(r.perThousandRemoving, 0.0);
+  EXPECT_EQ(r.plBaseRate, 1.5);
+  EXPECT_EQ(r.plAddRateOpt, 0.25);
+  EXPECT_EQ(r.plRemoveRate, 0.0);
   EXPECT_TRUE(s.pnlSecondMode());
   EXPECT_TRUE(s.codDisabled());
   EXPECT_TRUE(s.manualCancel());

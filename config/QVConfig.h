@@ -116,9 +116,8 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   // its header, with a line cut short or a row without key is refused and changes nothing.
   bool ReadLayoutText(std::istream& in);
   static bool IsLayoutExportable(const ConfigValue& v);
-  // Hooks of the neighbours a layout read calls on: the window-id allocation, cleared before
-  // the rows apply (and before the clean-up of CollectLayoutWindowKeys), and a pass run after
-  // the sections' after-load pass.
+  // Hooks of the neighbours a layout read calls on: the window-id allocation and the
+  // sections' after-load pass.
   void SetLayoutHooks(std::function<void()> clearWindowIds, std::function<void()> afterLoad) {
     clearWindowIds_ = std::move(clearWindowIds);
     afterLoad_ = std::move(afterLoad);

@@ -308,3 +308,41 @@ TEST_F(ConfigScreenHooksTest, SiteApplicationsOpenAndTheHotKeyReachesTheMainFram
 }
 
 }  // namespace
+
+namespace {
+
+using namespace apptest;
+
+// The stored key tables arrive with the login, before the main frame has a window: the program
+// hands the hot key to the frame's window once it is made.
+TEST_F(ConfigScreenHooksTest, TheStoredHotKeyGoesToTheFramesWindowOnceItIsMade) {
+  server_.AddUser("demo", "Pa55-word");
+  server_.AddRows("demo", {{"CommandMap", "4718598", "Show Application When Hidden"}});  // Ctrl+Alt+H
+  std::vector<void*> windows;
+  QVConfigCommands::Hooks().removeHotKey = [] {};
+  QVConfigCommands::Hooks().setHotKey = [&](void* window, unsigned, int, int, int, unsigned) {
+    windows.push_back(window);
+  };
+  EXPECT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", server_.Start(0)));
+  std::istringstream in;
+  std::ostringstream out;
+  void* frameWindow = nullptr;
+  {
+    CQuivaraApp app(*store_, in, out, err_, DataFolder());
+    app.showMainFrame = true;
+    app.onLoggedIn = [&](CQuivaraApp& running) {
+      if (QVFrameWnd* frame = QVFrameWnd::Get()) frameWindow = frame->GetSafeHwnd();
+      running.RequestExit(0, "Test exit");
+    };
+    EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+  }
+  QVConfigCommands::Hooks().removeHotKey = [] { XQJKBHook_RemoveKeyboardHook(); };
+  QVConfigCommands::Hooks().setHotKey = [](void* window, unsigned vk, int alt, int ctrl, int shift, unsigned id) {
+    XQJKBHook_SetKeyboardHook(window, vk, alt, ctrl, shift, id);
+  };
+  ASSERT_NE(frameWindow, nullptr);
+  ASSERT_FALSE(windows.empty());
+  EXPECT_EQ(windows.back(), frameWindow);
+}
+
+}  // namespace

@@ -19,6 +19,7 @@
 #include "Business/alerts/FIFORowCache.h"
 #include "Business/alerts/MessageRow.h"
 #include "Business/alerts/MessagesCache.h"
+#include "Business/quotes/QuoteParserState.h"
 #include "app/CQuivaraApp.h"
 #include "Business/LogSession.h"
 #include "Business/StartupChecks.h"
@@ -31,6 +32,7 @@
 #include "config/SectionHooksCheck.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
+#include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 #include "hook/NimbrelHook.h"
 #include "platform/gui/Shell.h"
@@ -343,6 +345,30 @@ TEST_F(ConfigScreenHooksTest, TheStoredHotKeyGoesToTheFramesWindowOnceItIsMade) 
   ASSERT_NE(frameWindow, nullptr);
   ASSERT_FALSE(windows.empty());
   EXPECT_EQ(windows.back(), frameWindow);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace apptest;
+
+// The test section's "QuoteDrops" reaches the switch the quote service's parser reads.
+TEST_F(ConfigScreenHooksTest, TheTestSectionsQuoteDropsReachTheQuoteService) {
+  auto app = std::make_unique<Application>(StartupSettings(), DataFolder());
+  app->SetUser("solo", "Solo-Pw-1");
+  std::shared_ptr<QVConfig> config = app->CreateUserConfig("solo");
+  ASSERT_EQ(app->CurrentConfig(), config.get());
+  SetQuoteDrops(false);
+  config->Test().QuoteDrops.Set(true, true);
+  config->FlushChanges();
+  EXPECT_TRUE(PumpUntil([] { return QuoteDropsOn(); }));
+  config->Test().QuoteDrops.Set(false, true);
+  config->FlushChanges();
+  EXPECT_TRUE(PumpUntil([] { return !QuoteDropsOn(); }));
+  SetQuoteDrops(false);
+  config.reset();
+  app.reset();
 }
 
 }  // namespace

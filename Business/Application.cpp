@@ -43,6 +43,7 @@
 #include "Business/orders/ServiceExecutor.h"
 #include "Business/quotes/KeyedMaps.h"
 #include "Business/quotes/QuoteMessages.h"
+#include "Business/quotes/QuoteParserState.h"
 #include "Business/quotes/QuoteLatencyStats.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/secmaster/CurrentAccount.h"
@@ -63,6 +64,7 @@
 #include "config/ConfigRecords.h"
 #include "config/ConfigValueAtomic.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigHandlers.h"
 #include "config/QVConfigTest.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigImpl.h"
@@ -428,6 +430,10 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
       return;
     }
     SetMarketStatus(letter);
+  });
+  // The test section's quote-drop switch reaches the quote service, whose parser keeps its own.
+  config->Handlers().Impl().AddCallback(&config->Test().QuoteDrops, [config] {
+    if (QVConfig::current == config) SetQuoteDrops(config->Test().QuoteDrops.value);
   });
   QVConfig::Hooks& hooks = config->NeighbourHooks();
   hooks.applicationMarketStatus = [this] { return impl_->MarketStatus(); };

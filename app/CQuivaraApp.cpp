@@ -19,6 +19,7 @@
 #include "app/FrameServices.h"
 #include "app/SelfTests.h"
 #include "app/WindowHooks.h"
+#include "commands/CommandsSection.h"
 #include "commands/QVConfigCommands.h"
 #include "config/LinkedAppWindows.h"
 #include "config/QVConfig.h"
@@ -180,6 +181,8 @@ void CQuivaraApp::StartMainFrame() {
   if (QVConfig* config = app_->CurrentConfig()) frame->keyMapping = config->GetKeyMap(1);
   if (showMainFrame) QVResources::Get();  // the shared colour table the frame's labels resolve through
   if (showMainFrame && frame->CreateMainWindow()) MainFrameSnapping::Instance().SetMainWindow(frame.get());
+  // The stored key tables came with the login, before there was a window to take the hot key.
+  if (QVConfigCommands* commands = CommandsSectionOf(app_->CurrentConfig())) commands->InstallHotKey();
   frame->InitializeNB();
   // A page switch tells the order popup, which leaves with its frame's page.
   InstallOEPopupPageHook(*frame);

@@ -1,6 +1,7 @@
 #include "app/WindowHooks.h"
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "admin/dialog/QVFormAdmin.h"
@@ -28,6 +29,7 @@
 #include "config/QVConfigStyle.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/MessagePump.h"
+#include "platform/gui/Shell.h"
 #include "runtime/DpiPoints.h"
 #include "ui/controls/Colors.h"
 #include "ui/controls/FormStyle.h"
@@ -218,7 +220,13 @@ void InstallWindowHooks() {
                          if (!current || !current->Style()) return std::string("Arial");
                          return current->Style()->CurrentWindowStyle().chart.textFace;
                        }});
-  // Style colours that no style part derives come from the classic table.
+  // Style colours: first the colour scheme of the style's five chart colours, then what the
+  // style parts derive, then the classic table.
+  StyleSpec::ChartColorScheme() = [](uint32_t id, const AChartStyle& chart) -> std::optional<uint32_t> {
+    const ColorScheme scheme{chart.background, chart.foreground, chart.text, chart.good, chart.bad};
+    if (const auto c = scheme.GetColor(id)) return static_cast<uint32_t>(*c);
+    return std::nullopt;
+  };
   StyleSpec::ClassicPalette() = [](uint32_t id) { return static_cast<uint32_t>(Colors::ClassicColor(id)); };
   // A symbol box forwards digits in a montage: the quote window's kind is its mode.
   StockInputEnvironment::Instance().quoteWindowMode = [](CWnd* parent) {
@@ -279,6 +287,16 @@ void InstallSectionScreenHooks(ConfigSectionHooks& sections) {
 void InstallConfigWindowHooks(QVConfig& config) {
   InstallWindowIdHooks(config);
   InstallSectionScreenHooks(config.SectionHooks());
+  // The commands section's hot key goes to the main frame's window; a site application's
+  // page opens in the browser (web addresses only).
+  CommandsSectionHooks& commands = QVConfigCommands::Hooks();
+  commands.mainFrameWindow = []() -> void* {
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    return frame ? frame->GetSafeHwnd() : nullptr;
+  };
+  commands.openSiteApplications = [](const std::string& page) {
+    ShellExecute(nullptr, "open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  };
   QVConfig* c = &config;
   config.NeighbourHooks().cancelNonGtc = [c] {
     if (!QVFrameWnd::Get()) return;

@@ -340,6 +340,10 @@ void QVConfigCommands::RebuildMainMap() {
     catalogue_->boundKeys.insert(code);
     if (auto it = catalogue_->registrations.find(name); it != catalogue_->registrations.end()) it->second->SetKey(code);
   }
+  InstallHotKey();
+}
+
+void QVConfigCommands::InstallHotKey() {
   auto& hooks = Hooks();
   if (hooks.removeHotKey) hooks.removeHotKey();
   auto [key, found] = GetKeyForCommand(kHotKeyName);

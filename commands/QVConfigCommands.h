@@ -134,6 +134,10 @@ class QVConfigCommands : public QVConfigCommandsLink {
 
   // Key tables into key maps 1 and 11, and the hot key.
   void RebuildKeyTables() override;
+  // The system-wide hot key of "Show Application When Hidden": removed, then installed again
+  // when the command has a key and the main frame's window exists. Every rebuild of the main
+  // key map runs it; the program runs it once more when the main frame's window appears.
+  void InstallHotKey();
   void RemoveStoredKey(QVKeyStroke code) override;
   std::vector<std::string> OptionCommandNames() const override;
   // The option command definitions by name.

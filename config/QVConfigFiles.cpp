@@ -100,6 +100,7 @@ bool QVConfig::ReadLayoutText(std::istream& in) {
     }
     value->NotifyChanged();
   }
+  CallSectionsAfterLoad();
   if (afterLoad_) afterLoad_();
   return true;
 }

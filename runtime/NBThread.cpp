@@ -16,6 +16,11 @@ std::atomic<NBThread*> applicationThread{nullptr};
 // By kind: threads of other kinds (a window thread, a port worker) end on their own time.
 std::atomic<int> liveObjects[5] = {};
 
+// The hot key of the hook library posts its command through the program's own queues.
+int PostHookMessage(void* window, unsigned int message, uintptr_t wParam, intptr_t lParam) {
+  return ::PostMessage(static_cast<HWND>(window), message, wParam, lParam) ? 1 : 0;
+}
+
 }  // namespace
 
 NBThread::NBThread(ThreadKind kind, std::shared_ptr<MemGroup> group)
@@ -40,6 +45,7 @@ void NBThread::Initialize() {
   // outlive it.
   if (kind_ == ThreadKind::Main) {
     __atomic_store_n(&DllHook_TlsCallback, &NBThread::OnThreadDetach, __ATOMIC_RELEASE);
+    __atomic_store_n(&DllHook_PostMessage, &PostHookMessage, __ATOMIC_RELEASE);
   } else if (kind_ == ThreadKind::Adopted) {
     DetachCallback none = nullptr;
     __atomic_compare_exchange_n(&DllHook_TlsCallback, &none, &NBThread::OnThreadDetach, false, __ATOMIC_ACQ_REL,

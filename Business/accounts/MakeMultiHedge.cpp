@@ -8,6 +8,7 @@
 #include "Business/accounts/BPModel.h"
 #include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
+#include "Business/secmaster/UnderlierRecords.h"
 
 using namespace bpm;
 
@@ -69,8 +70,11 @@ bool Compat(uint8_t p, uint8_t q) {
          (p == kClosedToday && q == kClosedToday);
 }
 
+// An entry is used up when its remaining shares are within 1e-8 of none.
+bool UsedUp(const HedgePoolEntry& e) { return IsNearZero(e.remaining); }
+
 void DropEmpty(std::vector<HedgePoolEntry*>& list) {
-  list.erase(std::remove_if(list.begin(), list.end(), [](const HedgePoolEntry* e) { return e->remaining <= 0; }),
+  list.erase(std::remove_if(list.begin(), list.end(), [](const HedgePoolEntry* e) { return UsedUp(*e); }),
              list.end());
 }
 
@@ -84,12 +88,6 @@ class MultiHedge {
  private:
   void Add(const bpm::ModelExec& e);
   void Take(HedgePoolEntry& entry, double shares);
-  static void Subtract(double& remaining, double a) {
-    if (std::fabs(remaining) <= kEps || remaining <= a + kEps)
-      remaining = 0;
-    else
-      remaining -= a;
-  }
   ModelLeg LegOf(const HedgePoolEntry& entry, double shares) const {
     const bpm::ModelExec& e = entry.First();
     return ModelLeg{e.execution, shares, e.state, e.closingOrder};
@@ -104,8 +102,8 @@ class MultiHedge {
   void Pair(HedgePoolEntry& x, HedgePoolEntry& y) {
     double s = std::min(x.remaining, y.remaining);
     if (s <= kEps) return;
-    Subtract(x.remaining, s);
-    Subtract(y.remaining, s);
+    TakeQuantity(x.remaining, s);
+    TakeQuantity(y.remaining, s);
     Take(x, s);
     Take(y, s);
     h_ += 2 * s;
@@ -215,7 +213,7 @@ void MultiHedge::Passes(HedgePoolGroup& g, HedgePoolGroup* stock, bool index) {
                      std::vector<HedgePoolEntry*>& inner, bool byDistance, bool spread) {
       std::sort(outer.begin(), outer.end(), outerOrder);
       for (HedgePoolEntry* x : outer) {
-        if (x->state == kClosing || x->remaining <= 0) continue;
+        if (x->state == kClosing || UsedUp(*x)) continue;
         if (byDistance) {
           const double target = x->strike;
           std::sort(inner.begin(), inner.end(), [target](const HedgePoolEntry* a, const HedgePoolEntry* b) {
@@ -230,8 +228,8 @@ void MultiHedge::Passes(HedgePoolGroup& g, HedgePoolGroup* stock, bool index) {
           std::sort(inner.begin(), inner.end(), StateCarried);
         }
         for (HedgePoolEntry* y : inner) {
-          if (x->remaining <= 0) break;
-          if (y->state == kClosing || y->remaining <= 0) continue;
+          if (UsedUp(*x)) break;
+          if (y->state == kClosing || UsedUp(*y)) continue;
           if (spread && (x->expiration > y->expiration || x->First().Symbol() == y->First().Symbol())) continue;
           if (!together(*x, *y) || !admits(*x, *y, false)) continue;
           Pair(*y, *x);
@@ -253,10 +251,10 @@ void MultiHedge::Passes(HedgePoolGroup& g, HedgePoolGroup* stock, bool index) {
       std::sort(calls.begin(), calls.end(), OrderE);
       std::sort(puts.begin(), puts.end(), OrderE);
       for (HedgePoolEntry* x : calls) {
-        if (x->state == kClosing || x->remaining <= 0) continue;
+        if (x->state == kClosing || UsedUp(*x)) continue;
         for (HedgePoolEntry* y : puts) {
-          if (x->remaining <= 0) break;
-          if (y->state == kClosing || y->remaining <= 0) continue;
+          if (UsedUp(*x)) break;
+          if (y->state == kClosing || UsedUp(*y)) continue;
           if (x->expiration != y->expiration || y->strike - kEps > x->strike) continue;
           if (!together(*x, *y) || !admits(*x, *y, true)) continue;
           Pair(*x, *y);

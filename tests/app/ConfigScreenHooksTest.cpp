@@ -1,8 +1,8 @@
 // The program's configuration reaches the screen: after a login against the simulated
 // configuration server, a risk popup shows the message box, a risk-log message reaches the
 // main frame's message line and the Messages window, an approved short limit reaches the
-// Messages window and repaints the quote windows of its symbol, and a forced modifier
-// reaches the frame's indicator.
+// Messages window and repaints the quote windows of its symbol, a forced modifier reaches the
+// frame's indicator, a site application opens its page and the hot key reaches the frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,21 +19,30 @@
 #include "Business/alerts/FIFORowCache.h"
 #include "Business/alerts/MessageRow.h"
 #include "Business/alerts/MessagesCache.h"
+#include "Business/quotes/QuoteParserState.h"
 #include "app/CQuivaraApp.h"
 #include "Business/AccountRequests.h"
 #include "Business/LogSession.h"
 #include "Business/StartupChecks.h"
+#include "commands/CommandEnvironment.h"
+#include "commands/CommandManager.h"
+#include "commands/CommandsSection.h"
+#include "commands/QVConfigCommands.h"
 #include "config/ConfigMessages.h"
 #include "config/ConfigSectionHooks.h"
 #include "config/SectionHooksCheck.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
+#include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
+#include "hook/NimbrelHook.h"
+#include "platform/gui/Shell.h"
 #include "platform/gui/Dialog.h"
 #include "sim/ConfigServer.h"
 #include "ui/frame/FrameMessages.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/Layout.h"
+#include "ui/frame/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 
 namespace {
@@ -236,6 +245,154 @@ TEST_F(ConfigScreenHooksTest, TheStartUpCheckLogsEachSlotLeftEmpty) {
                                       "performancePeriods"}));
   app->GetLogSession().Drain();
   EXPECT_NE(ReadFile(DataFolder() / "solo.log").find("Configuration hook not filled: messageBox"), std::string::npos);
+  config.reset();
+  app.reset();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace apptest;
+
+std::vector<std::string> openedAddresses;
+bool RecordAddress(const std::string& address) {
+  openedAddresses.push_back(address);
+  return true;
+}
+
+struct HotKeyPost {
+  void* window;
+  unsigned message;
+  uintptr_t command;
+  int queued;
+};
+std::vector<HotKeyPost> hotKeyPosts;
+NimbrelHookPostMessage programPost = nullptr;
+int RecordHotKeyPost(void* window, unsigned message, uintptr_t wParam, intptr_t lParam) {
+  const int queued = programPost ? programPost(window, message, wParam, lParam) : 0;
+  hotKeyPosts.push_back({window, message, wParam, queued});
+  return queued;
+}
+
+// The commands section's neighbours, as the program fills them: a site application's page
+// opens in the browser, and the stored hot key goes to the main frame's window once it has
+// one, through the program's own message posting.
+TEST_F(ConfigScreenHooksTest, SiteApplicationsOpenAndTheHotKeyReachesTheMainFrame) {
+  server_.AddUser("demo", "Pa55-word");
+  server_.AddRows("demo", {{"SiteApp", "Portal", "https://portal.example/start"},
+                           {"CommandMap", "4718598", "Show Application When Hidden"}});  // Ctrl+Alt+H
+  openedAddresses.clear();
+  hotKeyPosts.clear();
+  // The hook library's calls, as the program starts with them (tests before may clear them);
+  // the frame's window and the site pages are the program's to fill.
+  QVConfigCommands::Hooks().removeHotKey = [] { XQJKBHook_RemoveKeyboardHook(); };
+  QVConfigCommands::Hooks().setHotKey = [](void* window, unsigned vk, int alt, int ctrl, int shift, unsigned id) {
+    XQJKBHook_SetKeyboardHook(window, vk, alt, ctrl, shift, id);
+  };
+  void* frameWindow = nullptr;
+  bool pressed = false;
+  const int code = RunLoggedIn([&](CQuivaraApp&, QVConfig& config) {
+    QVConfigCommands* section = CommandsSectionOf(&config);
+    if (!section || !PumpUntil([&] {
+          return section->Registrations().count("Portal") != 0 &&
+                 section->GetKeyForCommand(QVConfigCommands::kHotKeyName).second;
+        }))
+      return;
+    plat::SetAddressOpener(&RecordAddress);
+    CommandEnvironment env;
+    CommandManager::Instance().Execute("Test", section->FindCommand("Portal"), env);
+    PumpUntil([&] { return !openedAddresses.empty(); });
+    plat::SetAddressOpener(nullptr);
+
+    // The frame's window appears; the next rebuild of the key tables hands it the hot key.
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    if (!frame || !frame->CreateMainWindow()) return;
+    frameWindow = frame->GetSafeHwnd();
+    section->RebuildKeyTables();
+    programPost = __atomic_load_n(&DllHook_PostMessage, __ATOMIC_ACQUIRE);
+    if (!programPost) return;
+    __atomic_store_n(&DllHook_PostMessage, &RecordHotKeyPost, __ATOMIC_RELEASE);
+    constexpr intptr_t kUp = intptr_t{1} << 31;
+    XQJKBHook_KeyboardHookProc(0, 17, 0);  // Ctrl
+    XQJKBHook_KeyboardHookProc(0, 18, 0);  // Alt
+    XQJKBHook_KeyboardHookProc(0, 0x48, 0);
+    XQJKBHook_KeyboardHookProc(0, 0x48, kUp);
+    XQJKBHook_KeyboardHookProc(0, 18, kUp);
+    XQJKBHook_KeyboardHookProc(0, 17, kUp);
+    __atomic_store_n(&DllHook_PostMessage, programPost, __ATOMIC_RELEASE);
+    pressed = true;
+    PumpPending();  // the frame takes its command
+    XQJKBHook_RemoveKeyboardHook();
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  EXPECT_EQ(openedAddresses, std::vector<std::string>{"https://portal.example/start"});
+  ASSERT_TRUE(pressed) << "no frame window, or the program never handed the hook library its posting";
+  ASSERT_EQ(hotKeyPosts.size(), 1u);
+  EXPECT_EQ(hotKeyPosts[0].window, frameWindow);
+  EXPECT_EQ(hotKeyPosts[0].message, 0x111u);
+  EXPECT_EQ(hotKeyPosts[0].command, 30000u);
+  EXPECT_EQ(hotKeyPosts[0].queued, 1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace apptest;
+
+// The stored key tables arrive with the login, before the main frame has a window: the program
+// hands the hot key to the frame's window once it is made.
+TEST_F(ConfigScreenHooksTest, TheStoredHotKeyGoesToTheFramesWindowOnceItIsMade) {
+  server_.AddUser("demo", "Pa55-word");
+  server_.AddRows("demo", {{"CommandMap", "4718598", "Show Application When Hidden"}});  // Ctrl+Alt+H
+  std::vector<void*> windows;
+  QVConfigCommands::Hooks().removeHotKey = [] {};
+  QVConfigCommands::Hooks().setHotKey = [&](void* window, unsigned, int, int, int, unsigned) {
+    windows.push_back(window);
+  };
+  EXPECT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", server_.Start(0)));
+  std::istringstream in;
+  std::ostringstream out;
+  void* frameWindow = nullptr;
+  {
+    CQuivaraApp app(*store_, in, out, err_, DataFolder());
+    app.showMainFrame = true;
+    app.onLoggedIn = [&](CQuivaraApp& running) {
+      if (QVFrameWnd* frame = QVFrameWnd::Get()) frameWindow = frame->GetSafeHwnd();
+      running.RequestExit(0, "Test exit");
+    };
+    EXPECT_EQ(app.Run({"demo", "Pa55-word"}), 0) << err_.str();
+  }
+  QVConfigCommands::Hooks().removeHotKey = [] { XQJKBHook_RemoveKeyboardHook(); };
+  QVConfigCommands::Hooks().setHotKey = [](void* window, unsigned vk, int alt, int ctrl, int shift, unsigned id) {
+    XQJKBHook_SetKeyboardHook(window, vk, alt, ctrl, shift, id);
+  };
+  ASSERT_NE(frameWindow, nullptr);
+  ASSERT_FALSE(windows.empty());
+  EXPECT_EQ(windows.back(), frameWindow);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace apptest;
+
+// The test section's "QuoteDrops" reaches the switch the quote service's parser reads.
+TEST_F(ConfigScreenHooksTest, TheTestSectionsQuoteDropsReachTheQuoteService) {
+  auto app = std::make_unique<Application>(StartupSettings(), DataFolder());
+  app->SetUser("solo", "Solo-Pw-1");
+  std::shared_ptr<QVConfig> config = app->CreateUserConfig("solo");
+  ASSERT_EQ(app->CurrentConfig(), config.get());
+  SetQuoteDrops(false);
+  config->Test().QuoteDrops.Set(true, true);
+  config->FlushChanges();
+  EXPECT_TRUE(PumpUntil([] { return QuoteDropsOn(); }));
+  config->Test().QuoteDrops.Set(false, true);
+  config->FlushChanges();
+  EXPECT_TRUE(PumpUntil([] { return !QuoteDropsOn(); }));
+  SetQuoteDrops(false);
   config.reset();
   app.reset();
 }

@@ -48,6 +48,7 @@ struct WindowHooksTest : cmdtest::Trader {
     QVWnd::Environment().toolWindowOf = nullptr;
     SetColorThemeSource({});
     StyleSpec::ClassicPalette() = nullptr;
+    StyleSpec::ChartColorScheme() = nullptr;
     StockInputEnvironment::Instance() = {};
     AccountCancelHooks::Instance() = {};
     complexorders::ComplexOrderHooks::Instance().Reset();
@@ -129,6 +130,15 @@ TEST_F(WindowHooksTest, FormsTakeTheCurrentWindowStyle) {
   const uint32_t classicOnly = 0x1000011;
   EXPECT_EQ(StyleSpec().GetColor(classicOnly), Colors::ClassicColor(classicOnly));
   EXPECT_NE(Colors::ClassicColor(classicOnly), classicOnly);
+  // Ids the colour scheme derives from the five chart colours follow the style's own.
+  EXPECT_EQ(style.GetColor(0x1000002), 0xFFFFFFu);  // the chart background
+  for (uint32_t id : {0x1000001u, 0x1000003u, 0x1000014u, 0x100002Fu}) {
+    const ColorScheme scheme{style.chart.background, style.chart.foreground, style.chart.text, style.chart.good,
+                             style.chart.bad};
+    ASSERT_TRUE(scheme.GetColor(id)) << std::hex << id;
+    EXPECT_EQ(style.GetColor(id), *scheme.GetColor(id)) << std::hex << id;
+  }
+  EXPECT_NE(style.GetColor(0x1000002), Colors::ClassicColor(0x1000002));
 }
 
 // A symbol box reads the kind of the quote window it sits in (2 forwards digits).

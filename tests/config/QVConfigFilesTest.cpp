@@ -256,6 +256,22 @@ TEST_F(Files, DamagedLayoutTextChangesNothing) {
   EXPECT_EQ(t.text.value, "x");
 }
 
+// A layout read ends with the sections' after-load pass, as a login does; a refused text runs
+// none of it. The window-id allocation is cleared before the rows apply.
+TEST_F(Files, LayoutReadRunsTheAfterLoadPass) {
+  Tree t("demo");
+  std::vector<std::string> calls;
+  t.config.AddAfterLoad([&] { calls.push_back("after load:" + t.text.value); });
+  t.config.SetLayoutHooks([&] { calls.push_back("clear ids:" + t.text.value); }, [&] { calls.push_back("extra"); });
+  t.text.Set("mine");
+  std::istringstream refused("Version 2\nText|x\n");
+  EXPECT_FALSE(t.config.ReadLayoutText(refused));
+  EXPECT_EQ(calls, std::vector<std::string>{});
+  std::istringstream ok("Version 1\r\nText|x\r\n");
+  ASSERT_TRUE(t.config.ReadLayoutText(ok));
+  EXPECT_EQ(calls, (std::vector<std::string>{"clear ids:mine", "after load:x", "extra"}));
+}
+
 // The installation's own values (versions, download and usage-upload addresses, the upload
 // account) come from the server and stay on this machine: never in the snapshot, an update
 // request or a settings export.

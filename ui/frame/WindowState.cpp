@@ -46,6 +46,8 @@ std::set<int32_t> ReferencedWindowIds(QVConfig& config) {
 void InstallWindowIdHooks(QVConfig& config) {
   QVConfig* c = &config;
   config.SetWindowIdHooks([c] { return ReferencedWindowIds(*c); }, [](int32_t id) { ConfigEmbed::MarkIdUsed(id); });
+  // A layout read and the clean-up before a layout is stored start from an empty allocation.
+  config.SetLayoutHooks([] { ConfigEmbed::ClearIds(); }, nullptr);
   // Only while that configuration is the current one (a later login makes another).
   ConfigEmbed::AddCopyHandler([c](int32_t from, int32_t to) {
     if (QVConfig::current == c) c->CopyWindowEntries(from, to);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,27 @@ TEST(WindowState, ConfigurationReservesStoredIdsAndCopiesPerWindowEntries) {
   EXPECT_EQ(ConfigEmbed::AllocateId(), 3);
   ConfigEmbed::RunCopyHandlers(2, 3);
   EXPECT_NE(layout.RnFCols.Find(3), nullptr);
+  ConfigEmbed::ClearCopyHandlers();
+  ConfigEmbed::ClearIds();
+}
+
+// The program's hooks: a layout read and the clean-up before a store start from an empty
+// window-id allocation, so ids of windows that are gone come free again.
+TEST(WindowState, LayoutReadsAndStoresStartFromAnEmptyIdAllocation) {
+  QVConfig config("trader", true);
+  ConfigEmbed::ClearIds();
+  ConfigEmbed::ClearCopyHandlers();
+  InstallWindowIdHooks(config);
+  for (int32_t id : {0, 1, 2}) ConfigEmbed::MarkIdUsed(id);
+  std::istringstream text("Version 1\r\n");
+  ASSERT_TRUE(config.ReadLayoutText(text));
+  EXPECT_EQ(ConfigEmbed::AllocateId(), 0);
+  ConfigEmbed::MarkIdUsed(1);
+  config.Layout()->Detached[0]->value[0].window = WindowState::FromSettings("Risers", "V1:$I:2#");
+  config.CollectLayoutWindowKeys();  // only the stored state's id stays taken
+  EXPECT_EQ(ConfigEmbed::AllocateId(), 0);
+  EXPECT_EQ(ConfigEmbed::AllocateId(), 1);
+  EXPECT_EQ(ConfigEmbed::AllocateId(), 3);
   ConfigEmbed::ClearCopyHandlers();
   ConfigEmbed::ClearIds();
 }

@@ -8,6 +8,9 @@
 
 #include <mutex>
 
+#include "AppTestSupport.h"
+#include "Business/Application.h"
+
 #include "commands/CommandWMessage.h"
 #include "commands/QVConfigCommands.h"
 #include "commands/WindowCommand.h"
@@ -15,6 +18,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigStyle.h"
+#include "config/QVConfigTest.h"
 #include "tests/commands/CommandsTestSupport.h"
 #include "Business/complexorders/ComplexOrderLauncher.h"
 #include "runtime/AppRuntime.h"
@@ -24,7 +28,9 @@
 #include "ui/controls/Colors.h"
 #include "ui/controls/FormStyle.h"
 #include "ui/controls/StockInput.h"
+#include "ui/draw/OffDraw.h"
 #include "ui/frame/Group.h"
+#include "ui/frame/QVBaseWnd.h"
 #include "ui/frame/QVBaseWnd2.h"
 #include "ui/frame/QVTimeWnd.h"
 #include "ui/grid/ColumnSpec.h"
@@ -36,6 +42,9 @@ namespace {
 struct WindowHooksTest : cmdtest::Trader {
   WindowHooksTest() { InstallWindowHooks(); }
   ~WindowHooksTest() override {
+    ToolWindowEnvironment::Instance().testMode = nullptr;
+    ToolWindowEnvironment::Instance().debugMode = nullptr;
+    OffDraw::SetDebugLog({});
     FocusCommandHooks::Instance() = {};
     SetGroupNotifier(nullptr);
     GroupObjectStore::Instance() = GroupObjectStore();
@@ -48,6 +57,47 @@ struct WindowHooksTest : cmdtest::Trader {
     complexorders::ComplexOrderHooks::Instance().Reset();
   }
 };
+
+// The renderers' trace lines, written while a window's "OffDraw Logging" is on, land in the
+// application's debug log.
+struct WindowHooksAppTest : apptest::AppFixture {
+  ~WindowHooksAppTest() override {
+    ToolWindowEnvironment::Instance().testMode = nullptr;
+    ToolWindowEnvironment::Instance().debugMode = nullptr;
+    OffDraw::SetDebugLog({});
+    FocusCommandHooks::Instance() = {};
+    SetGroupNotifier(nullptr);
+    GroupObjectStore::Instance() = GroupObjectStore();
+    QVWnd::Environment().escDoesNothing = nullptr;
+    QVWnd::Environment().toolWindowOf = nullptr;
+    SetColorThemeSource({});
+    StyleSpec::ClassicPalette() = nullptr;
+    StockInputEnvironment::Instance() = {};
+    AccountCancelHooks::Instance() = {};
+    complexorders::ComplexOrderHooks::Instance().Reset();
+  }
+};
+
+TEST_F(WindowHooksAppTest, TheRenderersTraceLinesReachTheDebugLog) {
+  Application app(StartupSettings(), DataFolder());
+  InstallWindowHooks();
+  OffDraw::WriteDebugLine("OffDraw Trip", "Quote, trip 1, time = 0.015");
+  app.GetLogSession().Drain();
+  EXPECT_NE(apptest::ReadFile(DataFolder() / "DebugLog_DEFAULT.log").find("OffDraw Trip Quote, trip 1, time = 0.015"),
+            std::string::npos);
+}
+
+// The tool windows' test and debug switches read the test section's "TestMode": the
+// "Debug" settings page and the renderer's logging item follow it.
+TEST_F(WindowHooksTest, TheToolWindowsDebugSwitchIsTheTestSectionsTestMode) {
+  const ToolWindowEnvironment& tools = ToolWindowEnvironment::Instance();
+  ASSERT_TRUE(tools.debugMode && tools.testMode);
+  for (const bool on : {true, false}) {
+    config->Test().TestMode.Set(on);
+    EXPECT_EQ(tools.debugMode(), on);
+    EXPECT_EQ(tools.testMode(), on);
+  }
+}
 
 // Trading commands keep their named objects with the window group of their number.
 TEST_F(WindowHooksTest, GroupObjectsAreKeptWithTheGroup) {

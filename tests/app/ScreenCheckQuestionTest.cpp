@@ -25,12 +25,13 @@ TEST(ScreenCheckQuestion, TheBoxCarriesTheDontAskLineAndAnswersWithIt) {
     SCOPED_TRACE(std::string(1, c.key) + (c.tick ? " ticked" : ""));
     std::string line;
     SetFormShownHook([&](QVForm& f) {
-      auto* check = dynamic_cast<QVCheckBox*>(f.GetDlgItem(2001));
-      ASSERT_NE(check, nullptr);
-      line = check->GetWindowTextString();
-      if (c.tick) {
-        check->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
-        check->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+      // The box is answered whatever it holds, so that a missing line fails and does not hang.
+      if (auto* check = dynamic_cast<QVCheckBox*>(f.GetDlgItem(2001))) {
+        line = check->GetWindowTextString();
+        if (c.tick) {
+          check->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+          check->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+        }
       }
       nbtest::PressKey(f, c.key);
     });

@@ -26,7 +26,6 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigStyle.h"
-#include "config/QVConfigTest.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/MessagePump.h"
 #include "runtime/DpiPoints.h"
@@ -36,7 +35,6 @@
 #include "ui/controls/StockInput.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/IWindowManager.h"
-#include "ui/frame/QVBaseWnd.h"
 #include "ui/frame/QVBaseWnd2.h"
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/QVTimeWnd.h"
@@ -103,11 +101,6 @@ void InstallWindowHooks() {
     if (QVConfigCommands* section = CurrentCommands()) WindowCommand::Unregister(*section, name);
   };
   TimeWndEnvironment::Instance().storedFont = [] { return std::optional<OffDrawGraphics::TextFont>(DataFont()); };
-  // The test section's "TestMode" is the tool windows' test and debug switch: the "Debug"
-  // settings page and the "OffDraw Logging" item show while it is on.
-  ToolWindowEnvironment& tools = ToolWindowEnvironment::Instance();
-  tools.testMode = [] { return QVConfig::current && QVConfig::current->Test().TestMode.value; };
-  tools.debugMode = tools.testMode;
   // The renderers' trace lines ("OffDraw Logging" on a window) go to the debug log.
   OffDraw::SetDebugLog([](const std::string& entry, const std::string& text) { AppDebugLog(entry, text); });
   InstallSettingsDialog();

@@ -10,6 +10,7 @@
 
 #include "AppTestSupport.h"
 #include "Business/Application.h"
+#include "Business/LogSession.h"
 
 #include "commands/CommandWMessage.h"
 #include "commands/QVConfigCommands.h"
@@ -18,7 +19,6 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigStyle.h"
-#include "config/QVConfigTest.h"
 #include "tests/commands/CommandsTestSupport.h"
 #include "Business/complexorders/ComplexOrderLauncher.h"
 #include "runtime/AppRuntime.h"
@@ -30,7 +30,6 @@
 #include "ui/controls/StockInput.h"
 #include "ui/draw/OffDraw.h"
 #include "ui/frame/Group.h"
-#include "ui/frame/QVBaseWnd.h"
 #include "ui/frame/QVBaseWnd2.h"
 #include "ui/frame/QVTimeWnd.h"
 #include "ui/grid/ColumnSpec.h"
@@ -42,8 +41,6 @@ namespace {
 struct WindowHooksTest : cmdtest::Trader {
   WindowHooksTest() { InstallWindowHooks(); }
   ~WindowHooksTest() override {
-    ToolWindowEnvironment::Instance().testMode = nullptr;
-    ToolWindowEnvironment::Instance().debugMode = nullptr;
     OffDraw::SetDebugLog({});
     FocusCommandHooks::Instance() = {};
     SetGroupNotifier(nullptr);
@@ -62,8 +59,6 @@ struct WindowHooksTest : cmdtest::Trader {
 // application's debug log.
 struct WindowHooksAppTest : apptest::AppFixture {
   ~WindowHooksAppTest() override {
-    ToolWindowEnvironment::Instance().testMode = nullptr;
-    ToolWindowEnvironment::Instance().debugMode = nullptr;
     OffDraw::SetDebugLog({});
     FocusCommandHooks::Instance() = {};
     SetGroupNotifier(nullptr);
@@ -85,18 +80,6 @@ TEST_F(WindowHooksAppTest, TheRenderersTraceLinesReachTheDebugLog) {
   app.GetLogSession().Drain();
   EXPECT_NE(apptest::ReadFile(DataFolder() / "DebugLog_DEFAULT.log").find("OffDraw Trip Quote, trip 1, time = 0.015"),
             std::string::npos);
-}
-
-// The tool windows' test and debug switches read the test section's "TestMode": the
-// "Debug" settings page and the renderer's logging item follow it.
-TEST_F(WindowHooksTest, TheToolWindowsDebugSwitchIsTheTestSectionsTestMode) {
-  const ToolWindowEnvironment& tools = ToolWindowEnvironment::Instance();
-  ASSERT_TRUE(tools.debugMode && tools.testMode);
-  for (const bool on : {true, false}) {
-    config->Test().TestMode.Set(on);
-    EXPECT_EQ(tools.debugMode(), on);
-    EXPECT_EQ(tools.testMode(), on);
-  }
 }
 
 // Trading commands keep their named objects with the window group of their number.

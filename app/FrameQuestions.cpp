@@ -1,5 +1,6 @@
 #include "app/FrameQuestions.h"
 
+#include "Business/Application.h"
 #include "commands/KeyCommands.h"
 #include "platform/gui/CommonDialogs.h"
 #include "runtime/DpiPoints.h"
@@ -11,6 +12,7 @@
 #include "ui/draw/DEODBitmap.h"
 #include "ui/draw/DEText.h"
 #include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/QVScreen.h"
 
 namespace {
 
@@ -67,4 +69,26 @@ void InstallFrameQuestions(QVFrameWnd& frame) {
   frame.keyServices.notice = [](const std::string& text) { QVMessageBox(text, 0); };
   GetKeyCommandHooks().closeoutMode = [] { return FrameCloseoutMode(); };
   InstallFrameThreadKeys();
+  InstallScreenCheckQuestion(frame);
+}
+
+bool AskMoveOntoScreen(const std::string& text, bool& dontAsk) {
+  NBPDMsgBox box(text, 4, false, {}, {}, false);
+  box.AddCheckLine("Don't ask again", &dontAsk);
+  return box.DoModal() == 1;
+}
+
+void InstallScreenCheckQuestion(QVFrameWnd& frame) {
+  ScreenCheckEnvironment& screen = QVScreenImpl::Environment();
+  screen.frame = &frame;
+  // While the question is open the start-up version check waits.
+  screen.setQuestionShowing = [](bool open) {
+    if (QVFrameWnd* main = QVFrameWnd::Get()) main->offScreenQuestionOpen = open;
+  };
+  // Queued on the frame's own queue, so the check never shows a box from inside a call.
+  screen.postToUI = [](std::function<void()> call) {
+    if (QVFrameWnd* main = QVFrameWnd::Get()) main->PostToUIThread([call = std::move(call)](QVFrameWnd*) { call(); });
+  };
+  screen.askYesNo = [](const std::string& text, CWnd*, bool& dontAsk) { return AskMoveOntoScreen(text, dontAsk); };
+  screen.log = [](const std::string& category, const std::string& text) { AppLog(category, text); };
 }

@@ -16,3 +16,7 @@ std::optional<std::string> AskPageName(const PageNamePrompt& prompt);
 // extension "nbc"); the chosen path, or empty when cancelled.
 std::filesystem::path ChooseLayoutFile(bool save, const std::filesystem::path& folder, const std::string& proposed);
 void InstallFrameQuestions(QVFrameWnd& frame);
+// The monitor check's question ("Don't ask again" below it), queued on the frame; its
+// monitor lines go to the application log.
+void InstallScreenCheckQuestion(QVFrameWnd& frame);
+bool AskMoveOntoScreen(const std::string& text, bool& dontAsk);

@@ -2,6 +2,7 @@
 
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
+#include "ui/account/NBMockTradeWnd.h"
 #include "ui/controls/WindowUtilities.h"
 #include "ui/frame/FrameCommands.h"
 #include "ui/frame/Layout.h"
@@ -14,6 +15,8 @@
 void InstallFrameServices(QVFrameWnd& frame, Application& app) {
   // Recreated detached frames leave the quote windows renumbered in group order.
   frame.collectQuoteWindows = [] { QVQuoteWnd::CollectAll(); };
+  // A page switch dismisses the open mock-trade popup.
+  frame.dismissMockTradePopup = [] { NBMockTradeWnd::DismissPopup(); };
   FrameKeyServices& s = frame.keyServices;
   // The selected account (the default one when none is) holds an open position.
   s.openPositions = [&app] {

@@ -11,6 +11,7 @@
 #include "Business/marketdata/QuoteSelection.h"
 
 #include "Business/marketdata/Quote.h"
+#include "Business/Application.h"
 #include "Business/accounts/Account.h"
 #include "Business/complexorders/ComplexOrderLauncher.h"
 #include "commands/Catalogue.h"
@@ -31,6 +32,7 @@
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/Shell.h"
 #include "runtime/DpiPoints.h"
+#include "ui/draw/OffDraw.h"
 #include "ui/controls/Colors.h"
 #include "ui/controls/FormStyle.h"
 #include "ui/controls/StockInput.h"
@@ -106,6 +108,8 @@ void InstallWindowHooks() {
   QuoteWndHooks::Instance().postMessageLine = [](const std::string& text, int category, uint32_t colour) {
     MessagesCache::PostText(text, category, colour);
   };
+  // The renderers' trace lines ("OffDraw Logging" on a window) go to the debug log.
+  OffDraw::SetDebugLog([](const std::string& entry, const std::string& text) { AppDebugLog(entry, text); });
   InstallSettingsDialog();
   InstallOptionWindows();  // option orders go out through the complex order launcher
   InstallComplexOrderEntryWindow();  // "Complex Options Order Entry" opens its window

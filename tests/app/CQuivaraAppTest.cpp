@@ -15,6 +15,7 @@
 #include "app/SelfTests.h"
 #include "commands/Command.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigLayout.h"
 #include "config/QVConfigTrading.h"
 #include "platform/core/CrashDumpSettings.h"
 #include "platform/core/CrashReporter.h"
@@ -23,6 +24,7 @@
 #include "platform/gui/WinControls.h"
 #include "sim/ConfigServer.h"
 #include "sim/QuoteServer.h"
+#include "ui/account/NBMockTradeWnd.h"
 #include "ui/frame/ConfigEmbed.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/Layout.h"
@@ -255,7 +257,8 @@ TEST_F(CQuivaraAppTest, TheUsersConfigurationReservesWindowIdsAndCancelsAtTheClo
         (number == 30 ? inGroup30 : inGroup10) = w.get();
         quotes.push_back(std::move(w));
       }
-      if (frame && frame->collectQuoteWindows) frame->collectQuoteWindows();
+      // Recreating the saved frames leaves the quote windows in group order.
+      if (frame) frame->ProcessDetachedFrames(false);
       collected = QVQuoteWnd::QuoteWindows();
       for (QVQuoteWnd* w : collected) {
         ordinals.push_back(w->windowOrdinal);
@@ -289,6 +292,37 @@ TEST_F(CQuivaraAppTest, TheUsersConfigurationReservesWindowIdsAndCancelsAtTheClo
                           [](const std::string& l) { return l.rfind("Trading Events CancelAll-NonGTC", 0) == 0; }),
             1)
       << ::testing::PrintToString(commands);
+}
+
+// Switching the page dismisses the open mock-trade popup: the next one asked for is new.
+TEST_F(CQuivaraAppTest, APageSwitchDismissesTheOpenMockTradePopup) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  PointAt(server.Start(0));
+  InstallMockTradeWnd();  // as the program's start-up does
+  struct Uninstall {
+    ~Uninstall() {
+      Layout::SetTypeMaker("Mock Trade", nullptr);
+      QVConfigLayout::MockTradePopupDefault() = nullptr;
+    }
+  } uninstall;
+  NBMockTradeWnd* first = nullptr;
+  NBMockTradeWnd* same = nullptr;
+  NBMockTradeWnd* afterSwitch = nullptr;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    if (QVFrameWnd* frame = QVFrameWnd::Get()) {
+      first = NBMockTradeWnd::OpenPopup();
+      same = NBMockTradeWnd::OpenPopup();
+      frame->ShowPage(1, false);
+      afterSwitch = NBMockTradeWnd::OpenPopup();
+    }
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(same, first);
+  EXPECT_NE(afterSwitch, nullptr);
+  EXPECT_NE(afterSwitch, first);
 }
 
 TEST_F(CQuivaraAppTest, FailedLoginsExitNonZeroWithAClearMessage) {

@@ -11,6 +11,10 @@
 
 #include <mutex>
 
+#include "AppTestSupport.h"
+#include "Business/Application.h"
+#include "Business/LogSession.h"
+
 #include "commands/CommandWMessage.h"
 #include "commands/QVConfigCommands.h"
 #include "commands/WindowCommand.h"
@@ -29,6 +33,7 @@
 #include "ui/controls/Colors.h"
 #include "ui/controls/FormStyle.h"
 #include "ui/controls/StockInput.h"
+#include "ui/draw/OffDraw.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/QVBaseWnd2.h"
 #include "ui/frame/QVTimeWnd.h"
@@ -41,6 +46,7 @@ namespace {
 struct WindowHooksTest : cmdtest::Trader {
   WindowHooksTest() { InstallWindowHooks(); }
   ~WindowHooksTest() override {
+    OffDraw::SetDebugLog({});
     FocusCommandHooks::Instance() = {};
     SetGroupNotifier(nullptr);
     GroupObjectStore::Instance() = GroupObjectStore();
@@ -55,6 +61,33 @@ struct WindowHooksTest : cmdtest::Trader {
     QuoteWndHooks::Instance() = {};
   }
 };
+
+// The renderers' trace lines, written while a window's "OffDraw Logging" is on, land in the
+// application's debug log.
+struct WindowHooksAppTest : apptest::AppFixture {
+  ~WindowHooksAppTest() override {
+    OffDraw::SetDebugLog({});
+    FocusCommandHooks::Instance() = {};
+    SetGroupNotifier(nullptr);
+    GroupObjectStore::Instance() = GroupObjectStore();
+    QVWnd::Environment().escDoesNothing = nullptr;
+    QVWnd::Environment().toolWindowOf = nullptr;
+    SetColorThemeSource({});
+    StyleSpec::ClassicPalette() = nullptr;
+    StockInputEnvironment::Instance() = {};
+    AccountCancelHooks::Instance() = {};
+    complexorders::ComplexOrderHooks::Instance().Reset();
+  }
+};
+
+TEST_F(WindowHooksAppTest, TheRenderersTraceLinesReachTheDebugLog) {
+  Application app(StartupSettings(), DataFolder());
+  InstallWindowHooks();
+  OffDraw::WriteDebugLine("OffDraw Trip", "Quote, trip 1, time = 0.015");
+  app.GetLogSession().Drain();
+  EXPECT_NE(apptest::ReadFile(DataFolder() / "DebugLog_DEFAULT.log").find("OffDraw Trip Quote, trip 1, time = 0.015"),
+            std::string::npos);
+}
 
 // Trading commands keep their named objects with the window group of their number.
 TEST_F(WindowHooksTest, GroupObjectsAreKeptWithTheGroup) {

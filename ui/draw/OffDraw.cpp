@@ -269,19 +269,22 @@ void OffDraw::Paint(OffDrawGraphics::Canvas& dc) {
   if (requestTime != 0) Trace("OffDraw Trip", trip, now - requestTime);
 }
 
-void OffDraw::Trace(const char* entry, int32_t trip, int64_t nanos) {
+void OffDraw::WriteDebugLine(const std::string& entry, const std::string& text) {
   DebugLog log;
   {
     std::lock_guard<std::mutex> g(g_hooksLock);
     log = g_debugLog;
   }
-  if (!log) return;
+  if (log) log(entry, text);
+}
+
+void OffDraw::Trace(const char* entry, int32_t trip, int64_t nanos) {
   std::string name;
   {
     std::lock_guard<std::mutex> g(tilesLock_);
     name = name_;
   }
-  log(entry, name + ", trip " + std::to_string(trip) + ", time = " + FormatSecondsFromNanos(nanos));
+  WriteDebugLine(entry, name + ", trip " + std::to_string(trip) + ", time = " + FormatSecondsFromNanos(nanos));
 }
 
 size_t OffDraw::TileCount() {

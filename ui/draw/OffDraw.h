@@ -71,6 +71,8 @@ class OffDraw : public OffDrawGraphics::WindowService {
   // Where the trace lines go (entry name, text); empty drops them.
   using DebugLog = std::function<void(const std::string& entry, const std::string& text)>;
   static void SetDebugLog(DebugLog log);
+  // One line where SetDebugLog sends them (nowhere when unset).
+  static void WriteDebugLine(const std::string& entry, const std::string& text);
   // Steady time in nanoseconds for the trace lines; replaceable in tests.
   using SteadyClock = std::function<int64_t()>;
   static void SetSteadyClock(SteadyClock clock);

@@ -145,7 +145,9 @@ int32_t QVFrameWnd::FrameHitTest(POINT screen) {
 }
 
 void QVFrameWnd::CloseFramePopups() {
-  if (closeFramePopups) closeFramePopups();
+  ShowAccountMenu(false);
+  ShowMessageHistory(false);
+  CloseFrameMenuNow();
 }
 
 bool QVFrameWnd::HandleFrameInput(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -396,7 +398,7 @@ bool QVFrameWnd::OnFrameMenuCommand(const MSG& msg) {
     if (at.x == 0 && at.y == 0) GetCursorPos(&at);
     PostMessage(id, id, MAKELPARAM(at.x, at.y));
   }
-  if (relayout && UiStyle() != 0 && updateLayout) updateLayout();
+  if (relayout && UiStyle() != 0) UpdateLayout(layoutFrame_);
   if (closeMenu) CloseFrameMenuNow();
   return true;
 }

@@ -26,11 +26,8 @@
 #include "platform/core/DataPaths.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/Shell.h"
-#include "runtime/AppRuntime.h"
 #include "runtime/DpiPoints.h"
 #include "runtime/NBPtr.h"
-#include "runtime/Strand.h"
-#include "runtime/WindowThread.h"
 #include "ui/frame/FrameAdminCommands.h"
 #include "ui/frame/FrameRestart.h"
 #include "ui/frame/FrameVersionCheck.h"
@@ -223,7 +220,8 @@ void QVFrameWnd::ArmDrain() {
   // Called under the queue's lock from any thread: a posted timer tick, not SetTimer,
   // which belongs to the window's own thread.
   if (HWND hwnd = GetSafeHwnd(); hwnd && ::PostMessage(hwnd, WM_TIMER, kTimerDrain, 0)) return;
-  if (WindowThread* ui = AppRuntime::MainThread()) ui->OwnStrand()->Post([this] { queue_.Drain(this); });
+  // Through the frame's observer: a drain still queued when the frame goes is dropped with it.
+  impl_->Post([this] { queue_.Drain(this); });
 }
 
 void QVFrameWnd::PostToUIThread(Task task) { queue_.Post(std::move(task)); }

@@ -432,6 +432,10 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   // with whether a frame menu is open) and the message history's arrow.
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
   std::function<void(OffDrawGraphics::Canvas& canvas, bool menuOpen)> paintMenuBar;
+  // The part of the frame's background picture under a child window whose top-left is at
+  // the screen point, into the child's canvas (the clock and the strip's fields show it
+  // behind their text).
+  void PaintBackgroundUnder(OffDrawGraphics::Canvas& canvas, POINT screenTopLeft);
   // The window palette: the frame Layout's palette is the catalogue the frame opens window
   // types from; its window is made when the palette command (30061) first shows it.
   void EnsurePalette();
@@ -550,16 +554,12 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   void BringToForeground();
   FrameKeyServices keyServices;
   // The frame menus and the caption's menu bar: showing the menu at a client point (message
-  // 1824), closing the open one, closing the field popups, the menu bar's hover test at a
-  // screen point, the menu-bar button under a client point (0: none) and the open menu's.
+  // 1824), closing the open one, the menu bar's hover test at a screen point, the menu-bar button under a client point (0: none) and the open menu's.
   std::function<void(POINT client)> showProperMenu;
   std::function<void()> closeFrameMenu;
-  std::function<void()> closeFramePopups;
   std::function<void(POINT screen)> menuBarHoverTest;
   std::function<int(POINT client)> menuBarButtonAt;
   int frameMenuOpen = 0;
-  // Re-applies the frame's LayoutFrame (the strip) after a page change under the newer styles.
-  std::function<void()> updateLayout;
   // Caption areas (client coordinates) that take plain clicks.
   std::vector<RECT> extraCaptionButtons;
   const FrameKeyState& FrameKeysState() const { return keyState_; }

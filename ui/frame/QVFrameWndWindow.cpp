@@ -116,6 +116,9 @@ bool QVFrameWnd::CreateMainWindow() {
   }
   InstallCaptionHooks();
   InstallAccountWindowHooks();
+  TimeWndEnvironment::Instance().paintFrameBackground = [](OffDrawGraphics::Canvas& canvas, POINT screenTopLeft) {
+    if (QVFrameWnd* frame = Get()) frame->PaintBackgroundUnder(canvas, screenTopLeft);
+  };
   EnsurePalette();
   UpdateModifierIndicator();
   SetForegroundWindow();
@@ -457,6 +460,18 @@ void QVFrameWnd::OnExitCommand() {
   if (env_.confirmExit && !env_.confirmExit(flags)) return;
   exitFlags = flags;
   TerminateNB(kTerminating);
+}
+
+void QVFrameWnd::PaintBackgroundUnder(OffDrawGraphics::Canvas& canvas, POINT screenTopLeft) {
+  if (!captionBand_ || !GetSafeHwnd()) return;
+  POINT at = screenTopLeft;
+  ScreenToClient(&at);
+  const RECT area = canvas.GetRect();
+  const RECT inFrame{area.left + at.x, area.top + at.y, area.right + at.x, area.bottom + at.y};
+  OffDrawGraphics::Canvas under(inFrame);
+  under.GetView().FillRect(inFrame, 0);  // pooled buffers keep old pixels
+  captionBand_->Draw(under);
+  canvas.GetView().CopyFrom(area.left, area.top, under.GetView(), inFrame);
 }
 
 void QVFrameWnd::PaintFrame() {

@@ -11,8 +11,15 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/UIStyle.h"
+#include "ui/frame/IWindowManager.h"
 
 namespace {
+
+// The program's main frame shown as an icon.
+bool MainFrameMinimised() {
+  CWnd* main = IWindowManager::Current().MainFrameCWnd();
+  return main && main->GetSafeHwnd() && main->IsIconic();
+}
 
 int64_t SystemTicks() {
   auto& env = TimeWndEnvironment::Instance();
@@ -138,7 +145,7 @@ void QVTimeWnd::OnTimer(UINT_PTR id) {
   const int64_t due = std::max(steady - (now - (shown + 1) * plat::kTicksPerSecond) * 100, timerDue);
   if (!paintDue_) paintDue_ = due;
   // While the frame is minimised or the clock hidden no paint comes: the tick stands for it.
-  const bool minimised = env.mainWindowMinimised && env.mainWindowMinimised();
+  const bool minimised = MainFrameMinimised();
   if (minimised || !IsWindowVisible()) stat_->RecordPaint(std::exchange(paintDue_, std::nullopt));
   CWnd::Invalidate(TRUE);
 }

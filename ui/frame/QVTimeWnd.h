@@ -54,9 +54,8 @@ class Stat_PaintLag : public CollectibleStatCategory, public std::enable_shared_
 };
 
 // What the clock needs of the main frame; the frame installs it. Unset: nothing is painted
-// behind the text and the frame is never minimised.
+// behind the text. (Whether the frame is minimised the clock asks the window manager.)
 struct TimeWndEnvironment {
-  std::function<bool()> mainWindowMinimised;
   std::function<void(OffDrawGraphics::Canvas& canvas, POINT offsetInFrame)> paintFrameBackground;
   std::function<int64_t()> utcNow;     // 100-ns ticks since 1970
   std::function<int64_t()> steadyNow;  // nanoseconds

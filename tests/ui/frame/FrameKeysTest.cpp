@@ -235,6 +235,30 @@ TEST_F(FrameKeysTest, PageNamePromptsTakePlainTypingAndStoreTheirNames) {
   frame->keyMapping = nullptr;
 }
 
+// A page shown from the frame menu re-applies the strip under the newer styles: its field
+// windows are made again. Under style 0 they stay.
+TEST_F(FrameKeysTest, APageChosenFromTheMenuRebuildsTheStripUnderTheNewerStyles) {
+  for (const int style : {1, 0}) {
+    SCOPED_TRACE(style);
+    Make(style);
+    const auto handles = [&] {
+      std::vector<HWND> h;
+      for (const auto& [n, w] : frame->fieldWindows) h.push_back(w && w->GetSafeHwnd() ? w->GetSafeHwnd() : nullptr);
+      return h;
+    };
+    const std::vector<HWND> before = handles();
+    if (style != 0) ASSERT_FALSE(before.empty());
+    EXPECT_TRUE(Pre(WM_COMMAND, kFrameMenuPage + 3, 0));
+    EXPECT_EQ(frame->CurrentPage(), 3);
+    const std::vector<HWND> after = handles();
+    EXPECT_EQ(after.size(), before.size());
+    if (style != 0)
+      for (HWND h : before) EXPECT_FALSE(::IsWindow(h)) << "a field window of the old strip is still there";
+    else
+      EXPECT_EQ(after, before);
+  }
+}
+
 TEST_F(FrameKeysTest, MenuCommandsActAndCloseTheMenu) {
   Make();
   int closes = 0;
@@ -358,11 +382,30 @@ TEST_F(FrameKeysTest, ActivationSchedulesTheGroupsOnceAndLeavingTheApplicationHi
   EXPECT_FALSE(paletteShown);
   frame->SendMessage(WM_ACTIVATEAPP, TRUE, 0);
   EXPECT_TRUE(frame->ApplicationActive());
-  int popupsClosed = 0;
-  frame->closeFramePopups = [&] { ++popupsClosed; };
-  frame->SendMessage(WM_KILLFOCUS, reinterpret_cast<WPARAM>(frame->GetSafeHwnd()), 0);
+  // The focus going to a window closes the field popups and the frame menu; going nowhere
+  // leaves them.
+  struct Popup : FrameMenuPopup {
+    bool open = true;
+    bool IsOpen() const override { return open; }
+    void Close() override { open = false; }
+    size_t ItemCount() const override { return 0; }
+  };
+  std::vector<std::shared_ptr<Popup>> lists;
+  frame->showListPopup = [&](FrameListRequest) -> std::shared_ptr<FrameMenuPopup> {
+    lists.push_back(std::make_shared<Popup>());
+    return lists.back();
+  };
+  int menusClosed = 0;
+  frame->closeFrameMenu = [&] { ++menusClosed; };
+  frame->ShowMessageHistory(true);
+  ASSERT_EQ(lists.size(), 1u);
   frame->SendMessage(WM_KILLFOCUS, 0, 0);
-  EXPECT_EQ(popupsClosed, 1);
+  EXPECT_TRUE(lists[0]->open);
+  EXPECT_EQ(menusClosed, 0);
+  frame->SendMessage(WM_KILLFOCUS, reinterpret_cast<WPARAM>(frame->GetSafeHwnd()), 0);
+  EXPECT_FALSE(lists[0]->open);
+  EXPECT_FALSE(frame->HistoryMenu());
+  EXPECT_EQ(menusClosed, 1);
 }
 
 TEST_F(FrameKeysTest, TheShowApplicationCommandBringsTheFrameToTheFront) {

@@ -489,4 +489,23 @@ TEST_F(FrameMenusTest, CaptionClicksOpenAndCloseTheAccountMenuAndTheHistory) {
   EXPECT_EQ(lists.size(), 2u);
 }
 
+TEST_F(FrameMenusTest, APressOnTheCaptionClosesTheAccountMenuAndTheHistory) {
+  Make();
+  std::vector<std::shared_ptr<Popup>> opened;
+  frame->showListPopup = [&](FrameListRequest) -> std::shared_ptr<FrameMenuPopup> {
+    opened.push_back(std::make_shared<Popup>());
+    return opened.back();
+  };
+  frame->ShowAccountMenu(true);
+  frame->ShowMessageHistory(true);
+  ASSERT_EQ(opened.size(), 2u);
+  CRect fr;
+  frame->GetWindowRect(&fr);
+  frame->SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(fr.left + 300, fr.top + 10));
+  EXPECT_FALSE(opened[0]->open);
+  EXPECT_FALSE(opened[1]->open);
+  EXPECT_FALSE(frame->AccountMenu());
+  EXPECT_FALSE(frame->HistoryMenu());
+}
+
 }  // namespace

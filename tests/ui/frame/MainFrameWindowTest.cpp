@@ -30,6 +30,7 @@
 #include "ui/frame/OutsideSymbolLink.h"
 #include "ui/frame/QVFrameWndImpl.h"
 #include "ui/frame/QVScreen.h"
+#include "ui/frame/QVTimeWnd.h"
 #include "tests/support/QueuePump.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 
@@ -111,6 +112,32 @@ TEST_F(MainFrameWindowTest, TheHeightFollowsTheUiStyleAndTheWindowCarriesTheLayo
     frame.reset();
     config.Settings().FrameHeight.Set(773u);
   }
+}
+
+// The clock and the strip's fields show the frame's background picture behind their text:
+// what the frame installs paints, into a child's canvas, the part of the picture under it.
+TEST_F(MainFrameWindowTest, AChildsCanvasGetsThePartOfTheBackgroundPictureUnderIt) {
+  Make();
+  const auto& paint = TimeWndEnvironment::Instance().paintFrameBackground;
+  ASSERT_TRUE(paint);
+  const auto& picture = frame->Caption().picture;
+  ASSERT_NE(picture, nullptr);
+  CRect fr;
+  frame->GetWindowRect(&fr);
+  const POINT child{fr.left + 700, fr.top + 30};  // a field's place in the strip
+  OffDrawGraphics::Canvas canvas(RECT{0, 0, 40, 20});
+  canvas.GetView().FillRect(RECT{0, 0, 40, 20}, 0xFF123456);
+  paint(canvas, child);
+  const BitsView band = picture->GetView();
+  for (const POINT p : {POINT{0, 0}, POINT{39, 19}, POINT{13, 7}})
+    EXPECT_EQ(canvas.GetView().At(p.x, p.y), band.At(700 + p.x, 30 + p.y)) << p.x << "," << p.y;
+  // A partial paint of the child (its canvas covers only part of its client) lines up too.
+  OffDrawGraphics::Canvas part(RECT{10, 5, 20, 15});
+  paint(part, child);
+  EXPECT_EQ(part.GetView().At(10, 5), band.At(710, 35));
+  EXPECT_EQ(part.GetView().At(19, 14), band.At(719, 44));
+  frame.reset();
+  TimeWndEnvironment::Instance().paintFrameBackground = nullptr;
 }
 
 TEST_F(MainFrameWindowTest, ForcedModifierLabelsShowTheirBits) {

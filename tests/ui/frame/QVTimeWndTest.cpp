@@ -12,6 +12,7 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ui/controls/Colors.h"
 #include "ui/draw/UIStyle.h"
+#include "ui/frame/IWindowManager.h"
 #include "ui/frame/LayoutPalette.h"
 
 namespace {
@@ -100,11 +101,21 @@ TEST(QVTimeWnd, MadeFromTheFrameLayoutTicksAndRegistersOnFirstPaint) {
   plat::WindowLayerFakeBackend fake;
   int64_t utc = UtcTicks(2026, 1, 16, 4, 59, 59);
   int64_t steady = 5000000000;
-  bool minimised = false;
   auto& env = TimeWndEnvironment::Instance();
   env.utcNow = [&] { return utc; };
   env.steadyNow = [&] { return steady; };
-  env.mainWindowMinimised = [&] { return minimised; };
+  // The main frame the clock asks the window manager for.
+  CWnd mainFrame;
+  ASSERT_TRUE(mainFrame.CreateEx(0, nullptr, "main", WS_POPUP | WS_VISIBLE, RECT{0, 0, 300, 80}, nullptr, 0));
+  struct MainFrameManager : StandInWindowManager {
+    CWnd* main = nullptr;
+    CWnd* MainFrameCWnd() override { return main; }
+  } manager;
+  manager.main = &mainFrame;
+  IWindowManager::Install(&manager);
+  struct Uninstall {
+    ~Uninstall() { IWindowManager::Install(nullptr); }
+  } uninstall;
   const OffDrawGraphics::TextFont stored{"Courier New", 13, 400, false, false};
   env.storedFont = [&] { return stored; };
   QVWnd::SetClassicColors([](uint32_t colorId) { return Colors::ClassicColor(colorId); });
@@ -173,7 +184,8 @@ TEST(QVTimeWnd, MadeFromTheFrameLayoutTicksAndRegistersOnFirstPaint) {
 
   // While the frame is minimised each tick stands for its paint: a prompt one reports
   // nothing, one held up 0.8 s past its due time reports that.
-  minimised = true;
+  mainFrame.ShowWindow(SW_MINIMIZE);
+  ASSERT_TRUE(mainFrame.IsIconic());
   for (int i = 0; i < 5; ++i) {
     utc += 10000000;
     advance(1000);
@@ -185,7 +197,7 @@ TEST(QVTimeWnd, MadeFromTheFrameLayoutTicksAndRegistersOnFirstPaint) {
   ASSERT_NE(time->Statistic()->Pending(), nullptr);
   EXPECT_EQ(time->Statistic()->Pending()->Number(), 800000000u);
   time->Statistic()->Collect();
-  minimised = false;
+  mainFrame.ShowWindow(SW_RESTORE);
 
   // The system clock set an hour forward: the tick after it is prompt, not an hour late.
   steady += 200000000;

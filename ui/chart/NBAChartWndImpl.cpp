@@ -379,7 +379,11 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
           },
           [this, invalidate, text](ClickText* b) {
             invalidate(b);
-            PostToFrame([this, text] { toolToEdit = text; });
+            PostToFrame([this, text] {
+              if (!window || IsClosed()) return;
+              toolToEdit = text;
+              window->ShowStripMenu(true);
+            });
             return true;
           },
           // No face until hovered: a highlight in the foreground colour, pressed in the text colour.
@@ -413,7 +417,11 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
         },
         [this, invalidate, name](ClickText* b) {
           invalidate(b);
-          PostToFrame([this, name] { buttonToEdit = name; });
+          PostToFrame([this, name] {
+            if (!window || IsClosed()) return;
+            buttonToEdit = name;
+            window->ShowStripMenu(false);
+          });
           return true;
         },
         CaptionFaces(selected ? 1 : 0, style), nullptr));

@@ -84,7 +84,7 @@ void ToggleVolume(NBAChartWnd& window) {
 
 }  // namespace
 
-std::string ToolName(const PlotParam& study) {
+std::string GetToolName(const PlotParam& study) {
   if (auto* t = dynamic_cast<const TrendlinePlotParam*>(&study)) {
     static constexpr const char* kStrokes[] = {"solid ", "dotted ", "dashed "};
     static constexpr const char* kStyles[] = {"segment", "ray", "extended", "date range", "value range",
@@ -165,7 +165,7 @@ void StudyTool::Apply(NBAChartWnd& window) const {
   else if (study->GetKind() == &VolumePlotParam::kTag)
     ToggleVolume(window);
   else
-    study->ToggleOnChart(window.Impl());
+    study->ToggleInChart(window.Impl());
 }
 
 std::shared_ptr<ToolParam> ToolParam::MakeChartTool(std::string_view text) {

@@ -47,7 +47,7 @@ class BasicTool : public ToolParam {
 
 // A toolbar button's label for a study: a trend line by its stroke, unit and style ("Solid price
 // ray"), a channel by its deviations ("LRC 2.5"), "Fib Line", any other study by its name.
-std::string ToolName(const PlotParam& study);
+std::string GetToolName(const PlotParam& study);
 
 class StudyTool : public ToolParam {
  public:
@@ -55,7 +55,7 @@ class StudyTool : public ToolParam {
   explicit StudyTool(PlotParam::Ptr study);
   int32_t Kind() const override { return 2; }
   std::string GetText() const override { return study->Text(); }
-  std::string GetCaption() const override { return ToolName(*study); }
+  std::string GetCaption() const override { return GetToolName(*study); }
   // Studies are added or removed; drawing tools start on the chart with the template's look.
   void Apply(NBAChartWnd& window) const override;
 

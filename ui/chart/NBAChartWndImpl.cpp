@@ -734,7 +734,7 @@ void NBAChartWndImpl::RequestSymbolData(const std::string& symbol, bool permitte
   if (!permitted || IsClosed()) return;
   const AChartParam params = chartParam.Get();
   uint64_t needed = params.barOffset + params.barCount;
-  for (const PlotParam::Ptr& study : DrawParam()->studies) needed = std::max(needed, study->HistoryNeeded(params));
+  for (const PlotParam::Ptr& study : DrawParam()->studies) needed = std::max(needed, study->HistoryBars(params));
   // Intraday bars are asked for in days. A days-back count of minute bars is days already:
   // its least is the least bars in days, not that many days (decades of minute bars).
   const uint64_t k = static_cast<uint64_t>(BarsPerDay(params.period));

@@ -680,7 +680,7 @@ TEST_F(ChartWindowTest, ASelectedStudysLegendLineEndsInAnEditButtonThatOpensItsS
     pages.push_back(page);
     editing = m.studyToEdit;
   };
-  PlotParam::FromString("sma_20")->ToggleOnChart(m);
+  PlotParam::FromString("sma_20")->ToggleInChart(m);
   w.RefreshSequence();
   ASSERT_TRUE(Until([&] { return StudySeries(m).size() == 1 && StudySeries(m)[0]->Size() > 0; }));
   Settle();
@@ -951,7 +951,7 @@ TEST_F(ChartWindowTest, ALineKeptInTheEarlierTextIsDrawnPickedMovedAndDeleted) {
 TEST_F(ChartWindowTest, TheWheelOverASelectedAverageMovesItsPeriodUnlessShiftIsHeld) {
   NBAChartWnd& w = OpenWithBars();
   NBAChartWndImpl& m = w.Impl();
-  PlotParam::FromString("sma_20")->ToggleOnChart(m);
+  PlotParam::FromString("sma_20")->ToggleInChart(m);
   w.RefreshSequence();
   ASSERT_TRUE(Until([&] { return StudySeries(m).size() == 1 && StudySeries(m)[0]->Size() > 0; }));
   Settle();
@@ -991,7 +991,7 @@ TEST_F(ChartWindowTest, TheWheelOverASelectedAverageMovesItsPeriodUnlessShiftIsH
 TEST_F(ChartWindowTest, TheAxesShowTheCrosshairsPlaceTheStudiesValuesAndTheToolsTimesInBoxes) {
   NBAChartWnd& w = OpenWithBars();
   NBAChartWndImpl& m = w.Impl();
-  PlotParam::FromString("sma_20")->ToggleOnChart(m);
+  PlotParam::FromString("sma_20")->ToggleInChart(m);
   // A trend line from bar 30 to bar 60 in red.
   {
     const OffDrawParamPaneRange& p = *Geometry(w).Pane(1);
@@ -1388,7 +1388,7 @@ TEST_F(ChartWindowTest, DeleteToolClosesTheGapAndConfigureOpensTheLastGrabbedStu
   // Nothing grabbed: the Studies page as it opens.
   w.SendMessage(WM_COMMAND, NBAChartWnd::kConfigure, 0);
   // A grabbed average: the page at it.
-  PlotParam::FromString("sma_20")->ToggleOnChart(m);
+  PlotParam::FromString("sma_20")->ToggleInChart(m);
   w.RefreshSequence();
   ASSERT_TRUE(Until([&] { return StudySeries(m).size() == 1 && StudySeries(m)[0]->Size() > 0; }));
   Settle();

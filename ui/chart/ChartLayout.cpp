@@ -360,7 +360,9 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
     for (double p : *orderPrices)
       if (std::isfinite(p) && p > 0) hi = std::max(hi, p), lo = std::min(lo, p);
   if (hi < lo) hi = 1, lo = 0;
-  const double mid = (hi + lo) / 2 + param.priceOffset;
+  // The offset is a share of the range: a Ctrl drag over the pane's height moves the bars
+  // with the pointer whatever their price.
+  const double mid = (hi + lo) / 2 + (hi - lo) * param.priceOffset;
   const double half = std::max((hi - lo) / 2 * param.priceScale, 0.005);
   price.top = Round4(mid + half);
   price.bottom = Round4(mid - half);

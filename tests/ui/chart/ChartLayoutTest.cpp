@@ -66,7 +66,8 @@ TEST(ChartLayout, PanesRangesAndStrips) {
     double top, bottom;
   } cases[] = {
       {"a range scaled by 1.05 about its middle", false, 1.05, 0, {{10, 20}, {12, 18}}, 20.25, 9.75},
-      {"shifted by a fraction of the price", false, 1.05, 0.5, {{10, 20}, {12, 18}}, 20.75, 10.25},
+      {"shifted by half the range", false, 1.05, 0.5, {{10, 20}, {12, 18}}, 25.25, 14.75},
+      {"shifted down by a fifth of a range of 100", false, 1.05, -0.2, {{400, 500}}, 482.5, 377.5},
       {"a flat series shows at least 0.01", true, 1.05, 0, {{5, 5}, {5, 5}}, 5.005, 4.995},
       {"rounded to 0.0001", false, 1.0, 0, {{1.00001, 1.02049}}, 1.0205, 1.0},
       {"a narrow range widened to 0.01", false, 1.0, 0, {{1.00001, 1.00049}}, 1.0053, 0.9953},

@@ -246,6 +246,8 @@ SpikeBand MakeSpikeBand(const MsgHistChart* series, int32_t first, int32_t count
   return band;
 }
 
+int32_t ChartLabelSpacing() { return std::max(8, PointsToPixels(35 * 72.0 / 96.0)); }
+
 ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr<const MsgHistChart> series,
                         const std::vector<chartstudies::PlotablePtr>* studies, const chartstudies::RollingBand* liveBand,
                         const std::vector<double>* orderPrices) {
@@ -390,7 +392,7 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
     out.panes.push_back(p);
   }
   out.panes.back().rect.bottom = plot.bottom;
-  for (auto& p : out.panes) p.SetGridSteps(std::max(8, out.labelHeight * 2));
+  for (auto& p : out.panes) p.SetGridSteps(ChartLabelSpacing());
   for (const auto& p : out.panes) {
     OffDrawParamPaneRange axis = p;
     axis.rect = RECT{plot.right, p.rect.top, area.right, p.rect.bottom};

@@ -1171,7 +1171,7 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   }
   for (const OffDrawParamPaneRange& pane : layout.panes) {
     NBPtr::local_ptr<Gridlines> held;
-    MakeGridlines(held, new Gridlines(pane, colours, layout.labelHeight * 2, style.showhgridlines,
+    MakeGridlines(held, new Gridlines(pane, colours, ChartLabelSpacing(), style.showhgridlines,
                                       style.showvgridlines, intradayChart, param->params.session, guides), queue);
     std::shared_ptr<Gridlines> grid = chartholders::Share(std::move(held));
     gridValues.push_back(grid->values);

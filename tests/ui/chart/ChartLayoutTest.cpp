@@ -10,6 +10,7 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/support/SeededTimeZones.h"
 #include "ui/chart/AChartODParam.h"
+#include "ui/controls/Units.h"
 #include "ui/draw/Canvas.h"
 #include "ui/chart/ChartLayers.h"
 #include "ui/chart/ChartLayout.h"
@@ -513,6 +514,30 @@ TEST(ChartLayout, AToolIsPickedWhereItIsDrawn) {
   EXPECT_EQ(back.firstTime, spec.firstTime);
   EXPECT_DOUBLE_EQ(back.firstPrice, 1.5);
   EXPECT_EQ(back.kind, spec.kind);
+}
+
+}  // namespace chartlayouttest
+
+namespace chartlayouttest {
+
+TEST(ChartLayout, ValueLabelsAndGridLinesKeepTheirSpacingWhateverTheLabelFont) {
+  const RECT client{0, 0, 600, 400};
+  std::vector<double> steps;
+  for (double points : {7.0, 10.0, 24.0}) {
+    AChartODParam param = Param(false);
+    param.style.axisSize = points;
+    param.style.showxlabels = false;  // the panes keep one height
+    param.Measure();
+    const ChartLayout l = LayoutChart(client, param, Bars({{10, 20}, {12, 18}}, 500));
+    ASSERT_TRUE(l.Pane(1)) << points;
+    const OffDrawParamPaneRange& p = *l.Pane(1);
+    EXPECT_DOUBLE_EQ(p.gridStep, chartstudies::NiceGridStep(p.top, p.bottom, ChartLabelSpacing(),
+                                                            p.rect.bottom - p.rect.top))
+        << points;
+    steps.push_back(p.gridStep);
+  }
+  EXPECT_EQ(steps[0], steps[2]);
+  EXPECT_EQ(ChartLabelSpacing(), PointsToPixels(35 * 72.0 / 96.0));
 }
 
 }  // namespace chartlayouttest

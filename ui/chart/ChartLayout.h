@@ -135,6 +135,10 @@ struct SpikeBand {
 };
 SpikeBand MakeSpikeBand(const HistChartMessages::MsgHistChart* series, int32_t first, int32_t count, double multiple);
 
+// The width a value axis needs for a label of the value: its whole part with four decimals
+// in the price or volume form, an average character and 3 pixels at 96 dots per inch.
+int32_t MeasureValueLabelWidth(const OffDrawGraphics::TextFont& font, int32_t averageWidth, double value, bool volume);
+
 // The least distance between two value labels of a pane, and so between its grid lines: 35
 // pixels at 96 dots per inch.
 int32_t ChartLabelSpacing();

@@ -85,17 +85,20 @@ TEST(ChartLayout, PanesRangesAndStrips) {
       EXPECT_DOUBLE_EQ(l.Pane(3)->top, 500 * 1.05) << c.what;
     }
   }
-  // With a volume pane the price pane takes 3 of 4 parts of the panes' height.
+  // With a volume pane of H pixels between the strips (less half a gap of 10 below the time
+  // axis), the volume pane takes H / 4 less a gap, the price pane the rest less two gaps.
   const ChartLayout l = LayoutChart(client, Param(true, 1.05, 0, 10, true), Bars({{1, 2}, {2, 3}}));
-  const RECT plot = l.PlotRect();
-  EXPECT_EQ(l.Pane(1)->rect.bottom - l.Pane(1)->rect.top, (plot.bottom - plot.top) * 3 / 4);
-  EXPECT_EQ(l.Pane(3)->rect.top, l.Pane(1)->rect.bottom);
+  const int32_t H = l.buttonStrip.top - l.headerStrip.bottom - (l.timeAxis.rect.bottom - l.timeAxis.rect.top) - 5;
+  EXPECT_EQ(l.Pane(3)->rect.bottom - l.Pane(3)->rect.top, H / 4 - 10);
+  EXPECT_EQ(l.Pane(1)->rect.bottom - l.Pane(1)->rect.top, H - (10 + H / 4 - 10) - 10);
+  EXPECT_EQ(l.Pane(3)->rect.top, l.Pane(1)->rect.bottom + 10);
   EXPECT_EQ(l.Pane(3)->rect.bottom, l.timeAxis.rect.top);
-  // Header on top, buttons at the bottom, the time axis above them, the value axes right.
+  // Header on top, buttons at the bottom, the time axis half a gap above them, the value
+  // axes right.
   EXPECT_EQ(l.headerStrip.top, 0);
-  EXPECT_EQ(l.Pane(1)->rect.top, l.headerStrip.bottom);
+  EXPECT_EQ(l.Pane(1)->rect.top, l.headerStrip.bottom + 10);
   EXPECT_EQ(l.buttonStrip.bottom, 400);
-  EXPECT_EQ(l.timeAxis.rect.bottom, l.buttonStrip.top);
+  EXPECT_EQ(l.timeAxis.rect.bottom + 5, l.buttonStrip.top);
   EXPECT_EQ(l.valueAxes.front().rect.left, l.Pane(1)->rect.right);
   EXPECT_EQ(l.valueAxes.front().rect.right, 600);
   EXPECT_TRUE(IsRectEmpty(l.toolStrip));
@@ -282,7 +285,9 @@ TEST(ChartLayout, TheDrawingParametersMeasureTheirFontsAndACopyIsANewGeneration)
   EXPECT_EQ(copy.valueLabelWidth, p.valueLabelWidth);
   // The layout takes them: the price axis column and the time axis row.
   const ChartLayout l = LayoutChart(RECT{0, 0, 600, 400}, p, Bars({{1, 2}, {2, 3}}));
-  EXPECT_EQ(l.valueAxes.front().rect.right - l.valueAxes.front().rect.left, p.valueLabelWidth);
+  EXPECT_EQ(l.valueAxes.front().rect.right - l.valueAxes.front().rect.left,
+            std::max(MeasureValueLabelWidth(p.labelFont.font, p.labelFont.averageWidth, l.Pane(1)->top, false),
+                     MeasureValueLabelWidth(p.labelFont.font, p.labelFont.averageWidth, l.Pane(1)->bottom, false)));
   EXPECT_EQ(l.timeAxis.rect.bottom - l.timeAxis.rect.top, p.labelRowHeight);
 }
 
@@ -538,6 +543,32 @@ TEST(ChartLayout, ValueLabelsAndGridLinesKeepTheirSpacingWhateverTheLabelFont) {
   }
   EXPECT_EQ(steps[0], steps[2]);
   EXPECT_EQ(ChartLabelSpacing(), PointsToPixels(35 * 72.0 / 96.0));
+}
+
+TEST(ChartLayout, ThePriceAxisIsAsWideAsItsBoundsLabelsOnTheSideTheStyleChose) {
+  const RECT client{0, 0, 600, 400};
+  auto column = [](const ChartLayout& l) { return l.valueAxes.front().rect; };
+  const AChartODParam param = Param(false);
+  const ChartLayout cheap = LayoutChart(client, param, Bars({{10, 20}, {12, 18}}));
+  const ChartLayout dear = LayoutChart(client, param, Bars({{600'000, 610'000}}));
+  // "610,250.1234" needs more room than "20.1234": the plot gives way.
+  EXPECT_GT(column(dear).right - column(dear).left, column(cheap).right - column(cheap).left);
+  EXPECT_EQ(column(dear).right - column(dear).left,
+            MeasureValueLabelWidth(param.labelFont.font, param.labelFont.averageWidth, dear.Pane(1)->top, false));
+  EXPECT_EQ(dear.Pane(1)->rect.right, column(dear).left);
+  // Labels on the left: the column from the left edge, the panes after it.
+  AChartODParam left = Param(false);
+  left.style.showylabelsright = false;
+  const ChartLayout l = LayoutChart(client, left, Bars({{10, 20}, {12, 18}}));
+  EXPECT_EQ(column(l).left, 0);
+  EXPECT_EQ(column(l).right, column(cheap).right - column(cheap).left);
+  EXPECT_EQ(l.Pane(1)->rect.left, column(l).right);
+  EXPECT_EQ(l.Pane(1)->rect.right, 600);
+  EXPECT_EQ(l.timeAxis.rect.left, l.Pane(1)->rect.left);
+  // Hidden labels take no room.
+  AChartODParam none = Param(false);
+  none.style.showylabels = false;
+  EXPECT_EQ(LayoutChart(client, none, Bars({{10, 20}})).Pane(1)->rect.right, 600);
 }
 
 }  // namespace chartlayouttest

@@ -385,14 +385,16 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
       for (double v : {b.top, b.bottom})
         axisWidth = std::max(axisWidth, MeasureValueLabelWidth(out.labelFont, param.labelFont.averageWidth, v, b.kind == 3));
 
-  // A gap of 10 pixels (less below 200 pixels of width) above, between and below the panes.
+  // A gap of 10 pixels (less below 200 pixels of width) around and between the panes: before
+  // them, or half of it after them when the labels are on the left; above, between and half
+  // of it below.
   const int32_t width = client.right - client.left;
   const int32_t gap = width < 200 ? std::max(0, width) * 10 / 200 : 10;
-  RECT plot{area.left, area.top, area.right - axisWidth, area.bottom};
+  RECT plot{area.left + gap, area.top, area.right - axisWidth, area.bottom};
   RECT column{area.right - axisWidth, area.top, area.right, area.bottom};
   if (!style.showylabelsright) {
     column = RECT{area.left, area.top, area.left + axisWidth, area.bottom};
-    plot = RECT{area.left + axisWidth, area.top, area.right, area.bottom};
+    plot = RECT{area.left + axisWidth, area.top, area.right - gap / 2, area.bottom};
   }
   if (plot.right < plot.left) plot.right = plot.left;
   const int32_t height = std::max(0, static_cast<int32_t>(area.bottom - area.top) - timeHeight - gap / 2);

@@ -556,14 +556,18 @@ TEST(ChartLayout, ThePriceAxisIsAsWideAsItsBoundsLabelsOnTheSideTheStyleChose) {
   EXPECT_EQ(column(dear).right - column(dear).left,
             MeasureValueLabelWidth(param.labelFont.font, param.labelFont.averageWidth, dear.Pane(1)->top, false));
   EXPECT_EQ(dear.Pane(1)->rect.right, column(dear).left);
-  // Labels on the left: the column from the left edge, the panes after it.
+  // The panes start a gap of 10 pixels in (a twentieth of a width below 200).
+  EXPECT_EQ(dear.Pane(1)->rect.left, 10);
+  EXPECT_EQ(LayoutChart(RECT{0, 0, 160, 300}, param, Bars({{10, 20}})).Pane(1)->rect.left, 8);
+  // Labels on the left: the column from the left edge, the panes after it to half a gap
+  // before the right edge.
   AChartODParam left = Param(false);
   left.style.showylabelsright = false;
   const ChartLayout l = LayoutChart(client, left, Bars({{10, 20}, {12, 18}}));
   EXPECT_EQ(column(l).left, 0);
   EXPECT_EQ(column(l).right, column(cheap).right - column(cheap).left);
   EXPECT_EQ(l.Pane(1)->rect.left, column(l).right);
-  EXPECT_EQ(l.Pane(1)->rect.right, 600);
+  EXPECT_EQ(l.Pane(1)->rect.right, 595);
   EXPECT_EQ(l.timeAxis.rect.left, l.Pane(1)->rect.left);
   // Hidden labels take no room.
   AChartODParam none = Param(false);

@@ -274,7 +274,8 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
   if (param.showToolbar && !param.toolButtons.empty()) {
     // The toolbar wraps its buttons into as many rows as the width needs.
     const OffDrawGraphics::TextFont& font = param.toolbarFont ? *param.toolbarFont : out.labelFont;
-    out.toolRowHeight = font.height + 8;
+    // A row: the font's height and one average character.
+    out.toolRowHeight = font.height + std::max<int32_t>(1, measurer.GetTextMetrics(&font).tmAveCharWidth);
     std::vector<std::string> labels;
     std::vector<std::shared_ptr<OffDrawGraphics::BitmapBits>> pictures;
     for (const auto& b : param.toolButtons) {
@@ -295,10 +296,15 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
     area.top = out.headerStrip.bottom;
   }
   if (param.showButtons && !param.paramButtons.empty()) {
-    out.buttonStrip = RECT{area.left, area.bottom - (out.headerFont.height + 8), area.right, area.bottom};
+    out.buttonStrip =
+        RECT{area.left, area.bottom - (out.headerFont.height + param.textFont.averageWidth), area.right, area.bottom};
     area.bottom = out.buttonStrip.top;
   }
-  const int32_t timeHeight = style.showxlabels ? out.labelHeight : 0;
+  // The time axis: a label's height and 3 pixels at 96 dots per inch.
+  const int32_t timeHeight =
+      style.showxlabels ? measurer.GetTextExtent(std::string_view("Novembey 2008"), &out.labelFont).cy +
+                              PointsToPixels(3 * 72.0 / 96.0)
+                        : 0;
   int32_t first = 0, count = 0;
   VisibleElements(param, series.get(), first, count);
 

@@ -288,7 +288,9 @@ TEST(ChartLayout, TheDrawingParametersMeasureTheirFontsAndACopyIsANewGeneration)
   EXPECT_EQ(l.valueAxes.front().rect.right - l.valueAxes.front().rect.left,
             std::max(MeasureValueLabelWidth(p.labelFont.font, p.labelFont.averageWidth, l.Pane(1)->top, false),
                      MeasureValueLabelWidth(p.labelFont.font, p.labelFont.averageWidth, l.Pane(1)->bottom, false)));
-  EXPECT_EQ(l.timeAxis.rect.bottom - l.timeAxis.rect.top, p.labelRowHeight);
+  EXPECT_EQ(l.timeAxis.rect.bottom - l.timeAxis.rect.top,
+            measurer.GetTextExtent(std::string_view("Novembey 2008"), &p.labelFont.font).cy +
+                PointsToPixels(3 * 72.0 / 96.0));
 }
 
 TEST(ChartLayout, APaneHasItsGridStepsRemaindersAndTheStripOfItsNewestBars) {
@@ -573,6 +575,21 @@ TEST(ChartLayout, ThePriceAxisIsAsWideAsItsBoundsLabelsOnTheSideTheStyleChose) {
   AChartODParam none = Param(false);
   none.style.showylabels = false;
   EXPECT_EQ(LayoutChart(client, none, Bars({{10, 20}})).Pane(1)->rect.right, 600);
+}
+
+TEST(ChartLayout, TheToolbarAndButtonStripsAreAFontsHeightAndOneCharacterHigh) {
+  AChartStyle style;
+  style.studies = {"pr__1"};
+  AChartODParam::Buttons tools{std::make_shared<ClickText>("Zoom", RECT{}, nullptr, 0, ClickText::InvalidateOnly())};
+  AChartODParam::Buttons strip{std::make_shared<ClickText>("90 Day", RECT{}, nullptr, 0, ClickText::InvalidateOnly())};
+  const AChartODParam param("T", style, AChartParam{}, AChartShared{}, tools, strip, 1.05, 0, true, true, true, false,
+                            0, 0);
+  const ChartLayout l = LayoutChart(RECT{0, 0, 600, 400}, param, Bars({{10, 20}}));
+  OffDrawGraphics::TextMeasurer measurer(RECT{});
+  const OffDrawGraphics::TextFont& toolbar = param.toolbarFont ? *param.toolbarFont : param.labelFont.font;
+  EXPECT_EQ(l.toolRowHeight, toolbar.height + measurer.GetTextMetrics(&toolbar).tmAveCharWidth);
+  EXPECT_EQ(l.toolStrip.bottom - l.toolStrip.top, l.toolRowHeight);  // one row holds one tool
+  EXPECT_EQ(l.buttonStrip.bottom - l.buttonStrip.top, param.textFont.height + param.textFont.averageWidth);
 }
 
 }  // namespace chartlayouttest

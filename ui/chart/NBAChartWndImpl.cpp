@@ -893,10 +893,15 @@ void NBAChartWndImpl::Level1CopyAndSignal() {
   const bool relayout = !before || before->previousClose != record->previousClose || before->symbol != record->symbol;
   drawHost->SetLevel1(std::move(record));
   const OffDrawParamCrossHairs cross = drawHost->GetCrossHairs();
-  if (relayout || !cross.layout)
+  if (relayout || !cross.layout) {
     layersTask->Schedule();
-  else if (!IsRectEmpty(cross.layout->headerStrip))
-    drawHost->InvalidateRegion(cross.layout->headerStrip);
+    return;
+  }
+  if (!IsRectEmpty(cross.layout->headerStrip)) drawHost->InvalidateRegion(cross.layout->headerStrip);
+  // The summaries' floating box shows the newest bar as well.
+  OffDrawGraphics::TextMeasurer measurer(RECT{});
+  const RECT box = HeaderPaneLayer::SummaryBox(*drawHost, HeaderPaneLayer::Summaries(*drawHost, 0), measurer);
+  if (!IsRectEmpty(box)) drawHost->InvalidateRegion(box);
 }
 
 void NBAChartWndImpl::CheckLastBar() {

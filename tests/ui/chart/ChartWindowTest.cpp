@@ -809,6 +809,16 @@ TEST_F(ChartWindowTest, InTheInfoBoxModeTheSummariesFloatInABoxThatDragsAndTheHe
   int filled = 0;
   for (int32_t x = box.left + 1; x < box.right - 1; ++x) filled += canvas.GetView().At(x, box.top + 1) == fill ? 1 : 0;
   EXPECT_GT(filled, (box.right - box.left) / 2);
+  // New level-1 figures draw the box again with the header.
+  m.Level1CopyAndSignal();
+  Settle();
+  {
+    const std::vector<RECT> tiles = m.drawHost->TileRects();
+    ASSERT_FALSE(tiles.empty());
+    const RECT drawn = tiles.back();
+    EXPECT_TRUE(drawn.left <= box.left && drawn.top <= box.top && drawn.right >= box.right && drawn.bottom >= box.bottom);
+    EXPECT_LE(drawn.top, g.headerStrip.top);
+  }
   // Hovered, then dragged 40 right and 30 down: its place follows, as fractions of the room.
   const POINT grab{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
   MoveTo(grab);

@@ -360,6 +360,10 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
     const OffDrawGraphics::TextFont kTipFont{"Arial", PointsToPixels(10), 400, false, false};
     toolTips_ = std::make_unique<OffDrawGraphics::ToolTipServiceImpl>(window, &kTipFont, 0xFFFFFF, 0, 500, 2500, 1);
   }
+  // The command buttons' pictures show the chart's colours and what is selected on it.
+  const NBAChartWnd::SelectionCounts selection = window ? window->CountSelection() : NBAChartWnd::SelectionCounts{};
+  const ToolColours toolColours =
+      ToolColours::Of(style, selection.orderCount > 0, selection.lineCount > 0, selection.studyCount > 0);
   if (config) {
     for (auto& [key, tool] : config->Settings().AChartTools.entries) {
       const AChartTool value = tool.Get();
@@ -392,7 +396,7 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
                 std::make_shared<OffDrawGraphics::HighlightPic>(style.text)},
           // Its picture as tall as the toolbar's text, checked while its study or switch is on.
           ToolPicture(*made, ToolIsOn(*made, style, showSummary.Get()), style.text,
-                      std::max(8, toolbarFont->height))));
+                      std::max(8, toolbarFont->height), toolColours)));
       // A picture's button tells its caption in a tip.
       ClickText& button = *toolButtons.back();
       if (button.image) {

@@ -22,6 +22,7 @@
 #include "ui/chart/MouseInputLayer.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/draw/ClickText.h"
+#include "ui/draw/ChartToolPics.h"
 #include "ui/draw/ConfigPic.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/IWindowManager.h"
@@ -1445,6 +1446,31 @@ TEST_F(ChartWindowTest, AResizeKeepsTheCornerButtonsAtTheRightEdge) {
     EXPECT_EQ(r.top, was.top);
     EXPECT_EQ(r.bottom, was.bottom);
   }
+}
+
+TEST_F(ChartWindowTest, TheDeleteStudiesButtonLightsUpWhileAStudyIsGrabbed) {
+  Settings().AChartTools.Put(7, AChartTool{ToolParam::MakeChartTool("delete_selected_studies")});
+  NBAChartWnd& w = OpenWithBars();
+  NBAChartWndImpl& m = w.Impl();
+  m.showToolbar.Set(true, true);
+  PlotParam::FromString("sma_20")->ToggleInChart(m);
+  w.RefreshSequence();
+  ASSERT_TRUE(Until([&] { return StudySeries(m).size() == 1 && StudySeries(m)[0]->Size() > 0; }));
+  Settle();
+  auto cross = [&]() -> uint32_t {
+    for (const auto& b : m.DrawParam()->toolButtons)
+      if (b->Label() == "Delete Selected Studies" && b->image)
+        return dynamic_cast<const OffDrawGraphics::DeleteToolPic&>(*b->image).crossColour;
+    ADD_FAILURE() << "no Delete Selected Studies button";
+    return 0;
+  };
+  const AChartStyle& style = m.chartStyle.Get();
+  EXPECT_EQ(cross(), InterpolateColor(0.5, style.text, style.background));
+  const OffDrawParamPaneRange p = *Geometry(w).Pane(1);
+  const chartstudies::Plotable& series = *StudySeries(m)[0];
+  ClickAt(POINT{p.BarToX(p.first + 60), p.ValueToY(series.LineValueAt(0, 60))});
+  ASSERT_EQ(w.CountSelection().studyCount, 1);
+  ASSERT_TRUE(Until([&] { return cross() == m.chartStyle.Get().text; }));
 }
 
 }  // namespace chartwindowtest

@@ -291,12 +291,18 @@ std::shared_ptr<OffDrawGraphics::BitmapBits> MakeToolPicture(const ToolParam& to
   if (p.kind == 19)
     return std::make_shared<PivotLinesToolPic>(p.colours[0], p.colours[2], p.colours[4], p.colours[6], p.colours[8], true,
                                                check, on);
-  // The oscillators show their guide lines.
+  // The oscillators show their guide lines; the Bollinger bands draw in their average's
+  // colour, the MACD in its histogram's.
   const bool guides = p.kind == 11 || p.kind == 12;
-  return std::make_shared<StudyToolPic>(p.colours[0], guides, check, on);
+  const uint32_t colour = p.kind == 8 ? p.colours[1] : p.kind == 10 ? p.colours[2] : p.colours[0];
+  return std::make_shared<StudyToolPic>(colour, guides, check, on);
 }
 
 }  // namespace
+
+uint32_t ToolCheckColour(const ToolParam& tool, const AChartStyle& style) {
+  return dynamic_cast<const BasicTool*>(&tool) ? style.foreground : style.good;
+}
 
 ToolColours ToolColours::Of(const AChartStyle& style, bool orders, bool lines, bool studies) {
   ToolColours c;

@@ -87,6 +87,10 @@ struct ToolColours {
   std::string Key() const;
 };
 
+// The colour a button's picture is checked in while its study or switch is on: the style's
+// foreground for the commands, its good colour for the studies.
+uint32_t ToolCheckColour(const ToolParam& tool, const AChartStyle& style);
+
 // The picture of a button made at side x side pixels: a miniature of its study or tool in its
 // colours, checked while on; shared by every chart that asks for the same one and never drawn
 // again.

@@ -395,7 +395,7 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
                 std::make_shared<OffDrawGraphics::HighlightPic>(style.foreground),
                 std::make_shared<OffDrawGraphics::HighlightPic>(style.text)},
           // Its picture as tall as the toolbar's text, checked while its study or switch is on.
-          ToolPicture(*made, ToolIsOn(*made, style, showSummary.Get()), style.text,
+          ToolPicture(*made, ToolIsOn(*made, style, showSummary.Get()), ToolCheckColour(*made, style),
                       std::max(8, toolbarFont->height), toolColours)));
       // A picture's button tells its caption in a tip.
       ClickText& button = *toolButtons.back();

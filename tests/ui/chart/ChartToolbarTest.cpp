@@ -167,6 +167,13 @@ TEST(ChartToolbar, CommandPicturesTakeTheChartsColoursAndDimTheDeleteButtonsWith
   // Configure in the text colour, zoom in the foreground.
   EXPECT_EQ(dynamic_cast<const ConfigPic&>(*picture("configure", none)).colour, GraphicsUnits::ToArgb(style.text));
   EXPECT_EQ(dynamic_cast<const ZoomToolPic&>(*picture("zoom", none)).colour, style.foreground);
+  // The studies: the Bollinger bands in their average's colour, the MACD in its histogram's.
+  EXPECT_EQ(dynamic_cast<const StudyToolPic&>(*picture("bb_20_20_1_2_3_1", none)).colour, 2u);
+  EXPECT_EQ(dynamic_cast<const StudyToolPic&>(*picture("macd_12_26_9_1_2_3_1", none)).colour, 3u);
+  EXPECT_EQ(dynamic_cast<const StudyToolPic&>(*picture("sto_14_1_3_0_4_5_1", none)).colour, 4u);
+  // Checked in the foreground for a command, in the good colour for a study.
+  EXPECT_EQ(ToolCheckColour(*ToolParam::MakeChartTool("show_volume"), style), style.foreground);
+  EXPECT_EQ(ToolCheckColour(*ToolParam::MakeChartTool("sma_30"), style), style.good);
 }
 
 }  // namespace charttoolbartest

@@ -11,6 +11,7 @@
 #include "ui/chart/NBAChartWndImpl.h"
 #include "ui/chart/ChartTools.h"
 #include "ui/draw/ChartToolPics.h"
+#include "ui/draw/ClickText.h"
 #include "ui/draw/ConfigPic.h"
 #include "ui/draw/GraphicsUnits.h"
 

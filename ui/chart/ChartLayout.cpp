@@ -8,6 +8,7 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ui/chart/AChartODParam.h"
 #include "ui/chart/ChartLayers.h"
+#include "ui/chart/studies/StudyTexts.h"
 #include "ui/controls/Units.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/TextMeasurer.h"
@@ -246,6 +247,16 @@ SpikeBand MakeSpikeBand(const MsgHistChart* series, int32_t first, int32_t count
   return band;
 }
 
+int32_t MeasureValueLabelWidth(const OffDrawGraphics::TextFont& font, int32_t averageWidth, double value, bool volume) {
+  // The bound's whole part with four decimals, as the axis would write it.
+  const double sample = std::trunc(value) + (value < 0 ? -0.1234 : 0.1234);
+  const std::string text = volume ? chartstudies::FormatVolume(sample) : chartstudies::FormatValue(sample, 0.01);
+  OffDrawGraphics::TextMeasurer measurer(RECT{});
+  return measurer.GetTextExtent(std::string_view(text), &font).cx + averageWidth + PointsToPixels(3 * 72.0 / 96.0);
+}
+
+int32_t ChartLabelSpacing() { return std::max(8, PointsToPixels(35 * 72.0 / 96.0)); }
+
 ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr<const MsgHistChart> series,
                         const std::vector<chartstudies::PlotablePtr>* studies, const chartstudies::RollingBand* liveBand,
                         const std::vector<double>* orderPrices) {
@@ -263,7 +274,8 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
   if (param.showToolbar && !param.toolButtons.empty()) {
     // The toolbar wraps its buttons into as many rows as the width needs.
     const OffDrawGraphics::TextFont& font = param.toolbarFont ? *param.toolbarFont : out.labelFont;
-    out.toolRowHeight = font.height + 8;
+    // A row: the font's height and one average character.
+    out.toolRowHeight = font.height + std::max<int32_t>(1, measurer.GetTextMetrics(&font).tmAveCharWidth);
     std::vector<std::string> labels;
     std::vector<std::shared_ptr<OffDrawGraphics::BitmapBits>> pictures;
     for (const auto& b : param.toolButtons) {
@@ -284,15 +296,15 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
     area.top = out.headerStrip.bottom;
   }
   if (param.showButtons && !param.paramButtons.empty()) {
-    out.buttonStrip = RECT{area.left, area.bottom - (out.headerFont.height + 8), area.right, area.bottom};
+    out.buttonStrip =
+        RECT{area.left, area.bottom - (out.headerFont.height + param.textFont.averageWidth), area.right, area.bottom};
     area.bottom = out.buttonStrip.top;
   }
-  const int32_t axisWidth = style.showylabels ? param.valueLabelWidth : 0;
-  const int32_t timeHeight = style.showxlabels ? out.labelHeight : 0;
-  RECT plot{area.left, area.top, area.right - axisWidth, area.bottom - timeHeight};
-  if (plot.right < plot.left) plot.right = plot.left;
-  if (plot.bottom < plot.top) plot.bottom = plot.top;
-
+  // The time axis: a label's height and 3 pixels at 96 dots per inch.
+  const int32_t timeHeight =
+      style.showxlabels ? measurer.GetTextExtent(std::string_view("Novembey 2008"), &out.labelFont).cy +
+                              PointsToPixels(3 * 72.0 / 96.0)
+                        : 0;
   int32_t first = 0, count = 0;
   VisibleElements(param, series.get(), first, count);
 
@@ -319,21 +331,8 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
   static constexpr int32_t kLower[] = {2, 5, 3};
   int32_t lowerCount = 0;
   for (int32_t k : kLower) lowerCount += ranges[k].present ? 1 : 0;
-  const int32_t height = plot.bottom - plot.top;
-  const int32_t priceHeight = height * 3 / (lowerCount + 3);
-  const int32_t lowerHeight = lowerCount ? std::max(1, (height - priceHeight) / lowerCount) : 0;
-  const int32_t extra = PointsToPixelsDirect(style.extraspace);
-  auto pane = [&](int32_t kind, RECT r) {
-    OffDrawParamPaneRange p;
-    p.rect = r;
-    p.kind = kind;
-    p.first = first;
-    p.count = count;
-    p.plotWidth = std::max(1, static_cast<int32_t>(r.right - r.left) - extra);
-    p.series = series;
-    return p;
-  };
-  OffDrawParamPaneRange price = pane(1, RECT{plot.left, plot.top, plot.right, plot.top + priceHeight});
+
+  // The value ranges first: the price axis column is as wide as their bounds' labels.
   const SpikeBand spikes = param.shared.spikeCorrection ? MakeSpikeBand(series.get(), first, count, param.shared.spikeStdDev)
                                                         : SpikeBand{};
   double hi = -1e300, lo = 1e300, vol = 0;
@@ -360,42 +359,83 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
     for (double p : *orderPrices)
       if (std::isfinite(p) && p > 0) hi = std::max(hi, p), lo = std::min(lo, p);
   if (hi < lo) hi = 1, lo = 0;
-  const double mid = (hi + lo) / 2 + param.priceOffset;
+  // The offset is a share of the range: a Ctrl drag over the pane's height moves the bars
+  // with the pointer whatever their price.
+  const double mid = (hi + lo) / 2 + (hi - lo) * param.priceOffset;
   const double half = std::max((hi - lo) / 2 * param.priceScale, 0.005);
-  price.top = Round4(mid + half);
-  price.bottom = Round4(mid - half);
-  out.panes.push_back(price);
-  int32_t top = price.rect.bottom;
+  struct Bounds {
+    int32_t kind;
+    double top, bottom;
+  };
+  std::vector<Bounds> bounds{{1, Round4(mid + half), Round4(mid - half)}};
   for (int32_t k : kLower) {
     if (!ranges[k].present) continue;
-    const int32_t bottom = top + lowerHeight;
-    OffDrawParamPaneRange p = pane(k, RECT{plot.left, top, plot.right, bottom});
-    top = bottom;
     if (k == 3) {
       const double v = std::max(vol, ranges[3].present && ranges[3].max > -1e300 ? ranges[3].max : 0.0);
-      p.top = v > 0 ? v * 1.05 : 1;
-      p.bottom = 0;
+      bounds.push_back({k, v > 0 ? v * 1.05 : 1, 0});
     } else {
       // 5 % padding; a flat range keeps at least 0.01.
       const double r = ranges[k].max - ranges[k].min;
-      p.top = std::ceil(((ranges[k].min + ranges[k].max + 1.05 * r) / 2) * 10000 - 1e-6) / 10000;
-      p.bottom = std::floor(((ranges[k].min + ranges[k].max - 1.05 * r) / 2) * 10000 + 1e-6) / 10000;
-      if (p.top - p.bottom < 0.01) {
-        p.top += 0.005;
-        p.bottom -= 0.005;
+      double top = std::ceil(((ranges[k].min + ranges[k].max + 1.05 * r) / 2) * 10000 - 1e-6) / 10000;
+      double bottom = std::floor(((ranges[k].min + ranges[k].max - 1.05 * r) / 2) * 10000 + 1e-6) / 10000;
+      if (top - bottom < 0.01) {
+        top += 0.005;
+        bottom -= 0.005;
       }
+      bounds.push_back({k, top, bottom});
     }
-    out.panes.push_back(p);
   }
-  out.panes.back().rect.bottom = plot.bottom;
-  for (auto& p : out.panes) p.SetGridSteps(std::max(8, out.labelHeight * 2));
+  int32_t axisWidth = 0;
+  if (style.showylabels)
+    for (const Bounds& b : bounds)
+      for (double v : {b.top, b.bottom})
+        axisWidth = std::max(axisWidth, MeasureValueLabelWidth(out.labelFont, param.labelFont.averageWidth, v, b.kind == 3));
+
+  // A gap of 10 pixels (less below 200 pixels of width) around and between the panes: before
+  // them, or half of it after them when the labels are on the left; above, between and half
+  // of it below.
+  const int32_t width = client.right - client.left;
+  const int32_t gap = width < 200 ? std::max(0, width) * 10 / 200 : 10;
+  RECT plot{area.left + gap, area.top, area.right - axisWidth, area.bottom};
+  RECT column{area.right - axisWidth, area.top, area.right, area.bottom};
+  if (!style.showylabelsright) {
+    column = RECT{area.left, area.top, area.left + axisWidth, area.bottom};
+    plot = RECT{area.left + axisWidth, area.top, area.right - gap / 2, area.bottom};
+  }
+  if (plot.right < plot.left) plot.right = plot.left;
+  const int32_t height = std::max(0, static_cast<int32_t>(area.bottom - area.top) - timeHeight - gap / 2);
+  const int32_t lowerHeight = lowerCount ? std::max(1, height / (lowerCount + 3) - gap) : 0;
+  const int32_t priceHeight = std::max(1, height - lowerCount * (gap + lowerHeight) - gap);
+  const int32_t extra = PointsToPixelsDirect(style.extraspace);
+  auto pane = [&](int32_t kind, RECT r) {
+    OffDrawParamPaneRange p;
+    p.rect = r;
+    p.kind = kind;
+    p.first = first;
+    p.count = count;
+    p.plotWidth = std::max(1, static_cast<int32_t>(r.right - r.left) - extra);
+    p.series = series;
+    return p;
+  };
+  int32_t top = plot.top + gap;
+  for (const Bounds& b : bounds) {
+    if (b.kind != 1) top += gap;
+    const int32_t h = b.kind == 1 ? priceHeight : lowerHeight;
+    OffDrawParamPaneRange p = pane(b.kind, RECT{plot.left, top, plot.right, top + h});
+    p.top = b.top;
+    p.bottom = b.bottom;
+    out.panes.push_back(p);
+    top += h;
+  }
+  const OffDrawParamPaneRange& price = out.panes.front();
+  for (auto& p : out.panes) p.SetGridSteps(ChartLabelSpacing());
   for (const auto& p : out.panes) {
     OffDrawParamPaneRange axis = p;
-    axis.rect = RECT{plot.right, p.rect.top, area.right, p.rect.bottom};
+    axis.rect = RECT{column.left, p.rect.top, column.right, p.rect.bottom};
     axis.kind = 0;
     out.valueAxes.push_back(axis);
   }
-  out.timeAxis = pane(0, RECT{plot.left, plot.bottom, plot.right, plot.bottom + timeHeight});
+  out.timeAxis = pane(0, RECT{plot.left, top, plot.right, top + timeHeight});
   out.timeAxis.plotWidth = price.plotWidth;
   return out;
 }

@@ -135,6 +135,14 @@ struct SpikeBand {
 };
 SpikeBand MakeSpikeBand(const HistChartMessages::MsgHistChart* series, int32_t first, int32_t count, double multiple);
 
+// The width a value axis needs for a label of the value: its whole part with four decimals
+// in the price or volume form, an average character and 3 pixels at 96 dots per inch.
+int32_t MeasureValueLabelWidth(const OffDrawGraphics::TextFont& font, int32_t averageWidth, double value, bool volume);
+
+// The least distance between two value labels of a pane, and so between its grid lines: 35
+// pixels at 96 dots per inch.
+int32_t ChartLabelSpacing();
+
 // The studies' series, computed over the elements in view, place the lower panes (2, 5, 3,
 // each present while one of its series has a value) and widen the ranges of their panes.
 // With spike correction the bars' highs and lows widen the price range only within the spike

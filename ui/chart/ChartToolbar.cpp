@@ -11,6 +11,9 @@
 #include "ui/chart/NBAChartWndImpl.h"
 #include "ui/chart/ChartTools.h"
 #include "ui/draw/ChartToolPics.h"
+#include "ui/draw/ClickText.h"
+#include "ui/draw/ConfigPic.h"
+#include "ui/draw/GraphicsUnits.h"
 
 namespace {
 
@@ -84,7 +87,7 @@ void ToggleVolume(NBAChartWnd& window) {
 
 }  // namespace
 
-std::string ToolName(const PlotParam& study) {
+std::string GetToolName(const PlotParam& study) {
   if (auto* t = dynamic_cast<const TrendlinePlotParam*>(&study)) {
     static constexpr const char* kStrokes[] = {"solid ", "dotted ", "dashed "};
     static constexpr const char* kStyles[] = {"segment", "ray", "extended", "date range", "value range",
@@ -165,7 +168,7 @@ void StudyTool::Apply(NBAChartWnd& window) const {
   else if (study->GetKind() == &VolumePlotParam::kTag)
     ToggleVolume(window);
   else
-    study->ToggleOnChart(window.Impl());
+    study->ToggleInChart(window.Impl());
 }
 
 std::shared_ptr<ToolParam> ToolParam::MakeChartTool(std::string_view text) {
@@ -232,27 +235,37 @@ bool ToolIsOn(const ToolParam& tool, const AChartStyle& style, bool showSummary)
 
 namespace {
 
-constexpr uint32_t kPictureGreen = 0x64E164, kPictureRed = 0x3232FF, kPictureWhite = 0xFFFFFF, kPictureGrey = 0x808080;
+constexpr uint32_t kPictureWhite = 0xFFFFFF, kPictureGrey = 0x808080;
 
-std::shared_ptr<OffDrawGraphics::BitmapBits> MakeToolPicture(const ToolParam& tool, bool on, uint32_t check) {
+std::shared_ptr<OffDrawGraphics::BitmapBits> MakeToolPicture(const ToolParam& tool, bool on, uint32_t check,
+                                                             const ToolColours& c) {
   using namespace OffDrawGraphics;
   if (auto* basic = dynamic_cast<const BasicTool*>(&tool)) {
+    // Half the text over the background: what a delete button shows while nothing it takes is
+    // selected.
+    const uint32_t dim = InterpolateColor(0.5, c.text, c.background);
     switch (basic->code) {
-      case BasicTool::kCancelOrder: return std::make_shared<DeleteToolPic>(0, kPictureGreen, kPictureRed);
-      case BasicTool::kDeleteSelectedLines: return std::make_shared<DeleteToolPic>(1, kPictureWhite, kPictureRed);
-      case BasicTool::kDeleteSelectedStudies: return std::make_shared<DeleteToolPic>(2, 0x00FFFF, kPictureRed);
+      case BasicTool::kCancelOrder:
+        return std::make_shared<DeleteToolPic>(0, c.buy, c.ordersSelected ? c.down : InterpolateColor(0.2, c.down, dim));
+      case BasicTool::kDeleteSelectedLines:
+        return std::make_shared<DeleteToolPic>(1, c.foreground, c.linesSelected ? c.text : dim);
+      case BasicTool::kDeleteSelectedStudies:
+        return std::make_shared<DeleteToolPic>(2, c.foreground, c.studiesSelected ? c.text : dim);
       case BasicTool::kShowSummaries: return std::make_shared<ShowSummariesToolPic>(kPictureGrey, kPictureWhite, check, on);
-      case BasicTool::kShowVolume: return std::make_shared<VolumeToolPic>(kPictureGreen, kPictureRed, check, on);
+      case BasicTool::kShowVolume: return std::make_shared<VolumeToolPic>(c.volumeUp, c.volumeDown, check, on);
       case BasicTool::kShowActiveOrders:
-        return std::make_shared<TradingToolPic>(0, kPictureGreen, kPictureRed, 0, check, on);
+        return std::make_shared<TradingToolPic>(0, c.buy, c.sell, c.orderStroke, check, on);
       case BasicTool::kShowExecutedOrders:
-        return std::make_shared<TradingToolPic>(2, kPictureGreen, kPictureRed, 0, check, on);
+        return std::make_shared<TradingToolPic>(2, c.partBuy, c.partSell, c.orderStroke, check, on);
       case BasicTool::kShowCancelledOrders:
-        return std::make_shared<TradingToolPic>(1, kPictureRed, kPictureGreen, 2, check, on);
-      case BasicTool::kShowPosition: return std::make_shared<TradingToolPic>(1, kPictureGreen, kPictureRed, 1, check, on);
+        return std::make_shared<TradingToolPic>(1, c.buy, c.sell, c.orderStroke, check, on);
       case BasicTool::kShowExecutions:
-        return std::make_shared<TradingToolPic>(3, kPictureGreen, kPictureRed, 0, check, on);
-      case BasicTool::kZoom: return std::make_shared<ZoomToolPic>(kPictureWhite);
+        return std::make_shared<TradingToolPic>(3, c.up, c.down, c.orderStroke, check, on);
+      case BasicTool::kShowPosition:
+        // The picture kit draws the position as a plain line in the position line's stroke.
+        return std::make_shared<TradingToolPic>(1, c.buy, c.sell, c.positionStroke, check, on);
+      case BasicTool::kConfigure: return std::make_shared<ConfigPic>(GraphicsUnits::ToArgb(c.text));
+      case BasicTool::kZoom: return std::make_shared<ZoomToolPic>(c.foreground);
       default: return nullptr;
     }
   }
@@ -279,24 +292,78 @@ std::shared_ptr<OffDrawGraphics::BitmapBits> MakeToolPicture(const ToolParam& to
   if (p.kind == 19)
     return std::make_shared<PivotLinesToolPic>(p.colours[0], p.colours[2], p.colours[4], p.colours[6], p.colours[8], true,
                                                check, on);
-  // The oscillators show their guide lines.
+  // The oscillators show their guide lines; the Bollinger bands draw in their average's
+  // colour, the MACD in its histogram's.
   const bool guides = p.kind == 11 || p.kind == 12;
-  return std::make_shared<StudyToolPic>(p.colours[0], guides, check, on);
+  const uint32_t colour = p.kind == 8 ? p.colours[1] : p.kind == 10 ? p.colours[2] : p.colours[0];
+  return std::make_shared<StudyToolPic>(colour, guides, check, on);
 }
 
 }  // namespace
 
+uint32_t ToolCheckColour(const ToolParam& tool, const AChartStyle& style) {
+  return dynamic_cast<const BasicTool*>(&tool) ? style.foreground : style.good;
+}
+
+ToolColours ToolColours::Of(const AChartStyle& style, bool orders, bool lines, bool studies) {
+  ToolColours c;
+  c.text = style.text;
+  c.background = style.background;
+  c.foreground = style.foreground;
+  c.up = style.good;
+  c.down = style.bad;
+  if (style.ordersParam)
+    if (auto overlay = std::dynamic_pointer_cast<OrdersPlotParam>(PlotParam::FromString(*style.ordersParam))) {
+      const OrdersPlotParam::Spec spec = overlay->Read();
+      c.buy = spec.buyColour;
+      c.sell = spec.sellColour;
+      c.partBuy = spec.partBuyColour;
+      c.partSell = spec.partSellColour;
+      c.orderStroke = spec.orderStroke;
+      c.positionStroke = spec.positionStroke;
+    }
+  // The volume's colours: its own study's, else the price study's, else the defaults.
+  bool volume = false;
+  for (const std::string& s : style.studies) {
+    const PlotParam::Ptr p = PlotParam::FromString(s);
+    if (auto* v = dynamic_cast<const VolumePlotParam*>(p.get())) {
+      c.volumeUp = v->UpColour(), c.volumeDown = v->DownColour(), volume = true;
+      break;
+    }
+  }
+  if (!volume)
+    for (const std::string& s : style.studies)
+      if (auto price = std::dynamic_pointer_cast<PricePlotParam>(PlotParam::FromString(s))) {
+        c.volumeUp = price->UpColour(), c.volumeDown = price->DownColour();
+        break;
+      }
+  c.ordersSelected = orders;
+  c.linesSelected = lines;
+  c.studiesSelected = studies;
+  return c;
+}
+
+std::string ToolColours::Key() const {
+  std::string key;
+  for (uint32_t v : {text, background, foreground, up, down, buy, sell, partBuy, partSell, volumeUp, volumeDown})
+    key += std::to_string(v) + ",";
+  return key + std::to_string(orderStroke) + "," + std::to_string(positionStroke) + (ordersSelected ? "o" : "-") +
+         (linesSelected ? "l" : "-") + (studiesSelected ? "s" : "-");
+}
+
 std::shared_ptr<OffDrawGraphics::BitmapBits> ToolPicture(const ToolParam& tool, bool on, uint32_t checkColour,
-                                                               int32_t side) {
+                                                               int32_t side, const ToolColours& colours) {
   static std::mutex mutex;
   // Lives for the process.
   static auto* cache = new std::map<std::string, std::shared_ptr<OffDrawGraphics::BitmapBits>>;
+  // A command button's picture follows its chart's colours and selection; a study's its own.
+  const std::string chart = dynamic_cast<const BasicTool*>(&tool) ? "|" + colours.Key() : std::string();
   const std::string key =
-      tool.GetText() + (on ? "|1|" : "|0|") + std::to_string(checkColour) + "|" + std::to_string(side);
+      tool.GetText() + (on ? "|1|" : "|0|") + std::to_string(checkColour) + "|" + std::to_string(side) + chart;
   std::lock_guard<std::mutex> lock(mutex);
   auto [it, added] = cache->try_emplace(key);
   if (added)
-    if (std::shared_ptr<OffDrawGraphics::BitmapBits> made = MakeToolPicture(tool, on, checkColour)) {
+    if (std::shared_ptr<OffDrawGraphics::BitmapBits> made = MakeToolPicture(tool, on, checkColour, colours)) {
       made->Make(side, side);
       it->second = std::move(made);
     }

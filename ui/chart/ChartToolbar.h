@@ -47,7 +47,7 @@ class BasicTool : public ToolParam {
 
 // A toolbar button's label for a study: a trend line by its stroke, unit and style ("Solid price
 // ray"), a channel by its deviations ("LRC 2.5"), "Fib Line", any other study by its name.
-std::string ToolName(const PlotParam& study);
+std::string GetToolName(const PlotParam& study);
 
 class StudyTool : public ToolParam {
  public:
@@ -55,7 +55,7 @@ class StudyTool : public ToolParam {
   explicit StudyTool(PlotParam::Ptr study);
   int32_t Kind() const override { return 2; }
   std::string GetText() const override { return study->Text(); }
-  std::string GetCaption() const override { return ToolName(*study); }
+  std::string GetCaption() const override { return GetToolName(*study); }
   // Studies are added or removed; drawing tools start on the chart with the template's look.
   void Apply(NBAChartWnd& window) const override;
 
@@ -74,8 +74,25 @@ std::vector<std::shared_ptr<ToolParam>> DefaultChartTools(uint32_t c0, uint32_t 
 // volume, the summaries box, an orders overlay switch, the executions.
 bool ToolIsOn(const ToolParam& tool, const AChartStyle& style, bool showSummary);
 
+// What the command buttons' pictures show of their chart: its style's colours, the orders
+// overlay's colours and strokes, the volume's colours, and whether orders, lines and studies
+// are selected (the delete buttons are dimmed without).
+struct ToolColours {
+  uint32_t text = 0xFFFFFF, background = 0, foreground = 0xC8FFC8, up = 0x64E164, down = 0x3232FF;
+  uint32_t buy = 0x64E164, sell = 0x3232FF, partBuy = 0x64E164, partSell = 0x3232FF;
+  int32_t orderStroke = 0, positionStroke = 1;
+  uint32_t volumeUp = 0x64E164, volumeDown = 0x3232FF;
+  bool ordersSelected = false, linesSelected = false, studiesSelected = false;
+  static ToolColours Of(const AChartStyle& style, bool orders, bool lines, bool studies);
+  std::string Key() const;
+};
+
+// The colour a button's picture is checked in while its study or switch is on: the style's
+// foreground for the commands, its good colour for the studies.
+uint32_t ToolCheckColour(const ToolParam& tool, const AChartStyle& style);
+
 // The picture of a button made at side x side pixels: a miniature of its study or tool in its
 // colours, checked while on; shared by every chart that asks for the same one and never drawn
-// again. Null for a button without a picture ("configure").
+// again.
 std::shared_ptr<OffDrawGraphics::BitmapBits> ToolPicture(const ToolParam& tool, bool on, uint32_t checkColour,
-                                                               int32_t side);
+                                                               int32_t side, const ToolColours& colours = {});

@@ -101,7 +101,8 @@ MouseLoc MakeMouseLoc(uint32_t flags, POINT pt, int32_t pane, uint8_t inside, co
   loc.snapX = pt.x;
   loc.snapTime = 0;
   if (mapping.Elements() > 0 && price->plotWidth > 0) {
-    loc.snapX = static_cast<int32_t>(std::lround(mapping.XOfBarPos(loc.barIndex + 0.5)));
+    // The bar's centre as the bars are drawn (whole pixels towards the left).
+    loc.snapX = static_cast<int32_t>(std::floor(mapping.XOfBarPos(loc.barIndex + 0.5)));
     loc.snapTime = mapping.TimeOfBarPos(loc.barIndex + 0.5);
   }
   loc.snapY = static_cast<int32_t>(std::lround(price->ValueToYExact(loc.snapPrice)));

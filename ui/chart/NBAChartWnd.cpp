@@ -203,6 +203,19 @@ void NBAChartWnd::OnSize(UINT type, int cx, int cy) {
     CWnd::GetClientRect(&client);
     host->SetClientRect(client);
     host->InvalidateAll();
+    // The corner buttons keep their size and height and stay at the right edge: the newest
+    // bars' a quarter of its height in, the scale's three quarters.
+    if ((type == SIZE_RESTORED || type == SIZE_MAXIMIZED) && client.right > client.left &&
+        client.bottom > client.top) {
+      const std::pair<ClickText*, int32_t> corners[] = {{impl_->scrollBackButton.get(), 1},
+                                                        {impl_->scaleResetButton.get(), 3}};
+      for (const auto& [button, quarters] : corners) {
+        if (!button) continue;
+        const RECT r = button->Rect();
+        const int32_t right = client.right - quarters * ((r.bottom - r.top) / 4);
+        button->SetRect(RECT{right - (r.right - r.left), r.top, right, r.bottom}, LastPoint());
+      }
+    }
     impl_->layersTask->Schedule();
   }
 }
@@ -444,7 +457,8 @@ void NBAChartWnd::OnCommandRange(UINT id) {
       OpenSettingsDialog("Tools");
       m.toolToEdit.clear();
       break;
-    case kConfigure: dialog("Studies"); break;
+    case kConfigure: Configure(); break;
+    case kDeleteTool: DeleteTool(); break;
     case kFibonacci: StartPointsTool(MouseLoc::kFibFirst, 0); break;
     case kRegressionChannel: StartPointsTool(MouseLoc::kChannelFirst, 0); break;
     case kRay: StartTrendlineKind(1); break;
@@ -866,9 +880,69 @@ void NBAChartWnd::DeleteSelectedStudies() {
 }
 
 void NBAChartWnd::EditStudy(const std::string& study) {
+  if (!impl_->drawHost) return;
   impl_->studyToEdit = study;
   OpenSettingsDialog("Studies");
   impl_->studyToEdit.clear();
+}
+
+void NBAChartWnd::Configure() {
+  NBAChartDraw* host = impl_->drawHost.get();
+  if (!host) return;
+  const NBAChartDraw::StudyList grabbed = host->GetDragTools();
+  if (grabbed && !grabbed->empty() && grabbed->back())
+    EditStudy(grabbed->back()->Text());
+  else
+    OpenSettingsDialog("Studies");
+}
+
+void NBAChartWnd::DeleteTool() {
+  NBAChartWndImpl& m = *impl_;
+  if (m.toolToEdit.empty()) return;
+  if (QVConfig* config = QVConfig::current) {
+    auto& tools = config->Settings().AChartTools;
+    int32_t count = 0;
+    for (auto& [key, value] : tools.Entries()) count = std::max(count, key + 1);
+    int32_t found = -1;
+    for (int32_t i = 0; i < count && found < 0; ++i)
+      if (auto* value = tools.Find(i)) {
+        const AChartTool tool = value->Get();
+        if (tool.tool && tool.tool->Text() == m.toolToEdit) found = i;
+      }
+    if (found >= 0) {
+      tools.Remove(found);
+      // The later tools move up one position each, in order.
+      for (int32_t i = found + 1; i < count; ++i)
+        if (auto* value = tools.Find(i)) {
+          const AChartTool tool = value->Get();
+          tools.Remove(i);
+          tools.Put(i - 1, tool);
+        }
+    }
+  }
+  RefreshSequence();
+  m.toolToEdit.clear();
+}
+
+void NBAChartWnd::BuildStripMenu(CMenu& menu, bool toolbar) {
+  if (toolbar) {
+    menu.AppendMenu(MF_STRING, kEditToolbar, "Edit Toolbar");
+    menu.AppendMenu(MF_STRING, kDeleteTool, "Delete Tool");
+  } else {
+    menu.AppendMenu(MF_STRING, kEditButton, "Edit Button");
+    menu.AppendMenu(MF_STRING, kDeleteButton, "Delete Button");
+    menu.AppendMenu(MF_STRING, kNewButton, "New Button");
+  }
+}
+
+void NBAChartWnd::ShowStripMenu(bool toolbar) {
+  if (!GetSafeHwnd()) return;
+  CMenu menu;
+  menu.CreatePopupMenu();
+  BuildStripMenu(menu, toolbar);
+  POINT screen = LastPoint();
+  ClientToScreen(&screen);
+  menu.TrackPopupMenu(TPM_CENTERALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);
 }
 
 // ---- styles and buttons ------------------------------------------------------------------

@@ -87,6 +87,14 @@ class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow, 
   void DeleteSelectedStudies();
   // Opens the settings on the "Studies" page at the study (its text form).
   void EditStudy(const std::string& study);
+  // The settings on the "Studies" page at the last grabbed study or line, or at none.
+  void Configure();
+  // Takes the toolbar tool `toolToEdit` names out of the toolbar; the later ones move up.
+  void DeleteTool();
+  // The right-click menu of a toolbar tool ("Edit Toolbar", "Delete Tool") or of a chart
+  // button ("Edit Button", "Delete Button", "New Button"), and showing it at the pointer.
+  static void BuildStripMenu(CMenu& menu, bool toolbar);
+  void ShowStripMenu(bool toolbar);
   // ChartGestures
   void CommitTrendline(uint32_t first) override;
   void ZoomToDraggedRange() override;

@@ -360,6 +360,10 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
     const OffDrawGraphics::TextFont kTipFont{"Arial", PointsToPixels(10), 400, false, false};
     toolTips_ = std::make_unique<OffDrawGraphics::ToolTipServiceImpl>(window, &kTipFont, 0xFFFFFF, 0, 500, 2500, 1);
   }
+  // The command buttons' pictures show the chart's colours and what is selected on it.
+  const NBAChartWnd::SelectionCounts selection = window ? window->CountSelection() : NBAChartWnd::SelectionCounts{};
+  const ToolColours toolColours =
+      ToolColours::Of(style, selection.orderCount > 0, selection.lineCount > 0, selection.studyCount > 0);
   if (config) {
     for (auto& [key, tool] : config->Settings().AChartTools.entries) {
       const AChartTool value = tool.Get();
@@ -379,7 +383,11 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
           },
           [this, invalidate, text](ClickText* b) {
             invalidate(b);
-            PostToFrame([this, text] { toolToEdit = text; });
+            PostToFrame([this, text] {
+              if (!window || IsClosed()) return;
+              toolToEdit = text;
+              window->ShowStripMenu(true);
+            });
             return true;
           },
           // No face until hovered: a highlight in the foreground colour, pressed in the text colour.
@@ -387,8 +395,8 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
                 std::make_shared<OffDrawGraphics::HighlightPic>(style.foreground),
                 std::make_shared<OffDrawGraphics::HighlightPic>(style.text)},
           // Its picture as tall as the toolbar's text, checked while its study or switch is on.
-          ToolPicture(*made, ToolIsOn(*made, style, showSummary.Get()), style.text,
-                      std::max(8, toolbarFont->height))));
+          ToolPicture(*made, ToolIsOn(*made, style, showSummary.Get()), ToolCheckColour(*made, style),
+                      std::max(8, toolbarFont->height), toolColours)));
       // A picture's button tells its caption in a tip.
       ClickText& button = *toolButtons.back();
       if (button.image) {
@@ -413,7 +421,11 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
         },
         [this, invalidate, name](ClickText* b) {
           invalidate(b);
-          PostToFrame([this, name] { buttonToEdit = name; });
+          PostToFrame([this, name] {
+            if (!window || IsClosed()) return;
+            buttonToEdit = name;
+            window->ShowStripMenu(false);
+          });
           return true;
         },
         CaptionFaces(selected ? 1 : 0, style), nullptr));
@@ -726,7 +738,7 @@ void NBAChartWndImpl::RequestSymbolData(const std::string& symbol, bool permitte
   if (!permitted || IsClosed()) return;
   const AChartParam params = chartParam.Get();
   uint64_t needed = params.barOffset + params.barCount;
-  for (const PlotParam::Ptr& study : DrawParam()->studies) needed = std::max(needed, study->HistoryNeeded(params));
+  for (const PlotParam::Ptr& study : DrawParam()->studies) needed = std::max(needed, study->HistoryBars(params));
   // Intraday bars are asked for in days. A days-back count of minute bars is days already:
   // its least is the least bars in days, not that many days (decades of minute bars).
   const uint64_t k = static_cast<uint64_t>(BarsPerDay(params.period));
@@ -885,10 +897,15 @@ void NBAChartWndImpl::Level1CopyAndSignal() {
   const bool relayout = !before || before->previousClose != record->previousClose || before->symbol != record->symbol;
   drawHost->SetLevel1(std::move(record));
   const OffDrawParamCrossHairs cross = drawHost->GetCrossHairs();
-  if (relayout || !cross.layout)
+  if (relayout || !cross.layout) {
     layersTask->Schedule();
-  else if (!IsRectEmpty(cross.layout->headerStrip))
-    drawHost->InvalidateRegion(cross.layout->headerStrip);
+    return;
+  }
+  if (!IsRectEmpty(cross.layout->headerStrip)) drawHost->InvalidateRegion(cross.layout->headerStrip);
+  // The summaries' floating box shows the newest bar as well.
+  OffDrawGraphics::TextMeasurer measurer(RECT{});
+  const RECT box = HeaderPaneLayer::SummaryBox(*drawHost, HeaderPaneLayer::Summaries(*drawHost, 0), measurer);
+  if (!IsRectEmpty(box)) drawHost->InvalidateRegion(box);
 }
 
 void NBAChartWndImpl::CheckLastBar() {
@@ -1163,7 +1180,7 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   }
   for (const OffDrawParamPaneRange& pane : layout.panes) {
     NBPtr::local_ptr<Gridlines> held;
-    MakeGridlines(held, new Gridlines(pane, colours, layout.labelHeight * 2, style.showhgridlines,
+    MakeGridlines(held, new Gridlines(pane, colours, ChartLabelSpacing(), style.showhgridlines,
                                       style.showvgridlines, intradayChart, param->params.session, guides), queue);
     std::shared_ptr<Gridlines> grid = chartholders::Share(std::move(held));
     gridValues.push_back(grid->values);

@@ -434,7 +434,7 @@ std::string PlotParam::Text() const {
   return out;
 }
 
-void PlotParam::ToggleOnChart(NBAChartWndImpl& chart) const { DefaultToggleOnChart(*this, chart); }
+void PlotParam::ToggleInChart(NBAChartWndImpl& chart) const { DefaultToggleInChart(*this, chart); }
 
 std::string_view PlotParam::KindKey(Kind kind) { return kind ? kind->key : "none"; }
 
@@ -515,7 +515,7 @@ int64_t PlotParam::LookBack(const AChartParam& params) const {
   }
 }
 
-uint64_t PlotParam::HistoryNeeded(const AChartParam& params) const {
+uint64_t PlotParam::HistoryBars(const AChartParam& params) const {
   const bool intraday = params.period <= 7;
   switch (KindIndex(kind_)) {
     case 0: return BarsToRequest(params, 0);
@@ -533,7 +533,7 @@ uint64_t PlotParam::HistoryNeeded(const AChartParam& params) const {
   }
 }
 
-void PlotParam::DefaultToggleOnChart(const PlotParam& study, NBAChartWndImpl& chart) {
+void PlotParam::DefaultToggleInChart(const PlotParam& study, NBAChartWndImpl& chart) {
   const std::string text = study.Text();
   Ptr copy = FromString(text);
   if (!copy) return;

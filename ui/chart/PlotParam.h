@@ -42,7 +42,7 @@ class PlotParam {
   virtual int64_t LookBack(const AChartParam& params) const;
   // The history this study needs for the chart's parameters (BarsToRequest with its
   // look-back; the day-based studies their own: pivots two days of bars, VWAP and VMA one).
-  virtual uint64_t HistoryNeeded(const AChartParam& params) const;
+  virtual uint64_t HistoryBars(const AChartParam& params) const;
   // Appends the text form: the key, then the fields.
   virtual void WriteText(std::string& out) const;
   std::string Text() const;
@@ -53,7 +53,7 @@ class PlotParam {
   // its times and values; the display name for the others.
   std::string GetLegendText(int32_t periodCode, double valueRange) const;
   // Adds the study to the chart's style, or removes it when the style holds it already.
-  virtual void ToggleOnChart(NBAChartWndImpl& chart) const;
+  virtual void ToggleInChart(NBAChartWndImpl& chart) const;
   // The numbers the study's series computes and draws with; false for kinds without a
   // series of their own (price, the drawing tools and overlays, unknown texts). The volume's
   // series gives its values; the chart draws its bars.
@@ -82,7 +82,7 @@ class PlotParam {
   // The history length for the chart's parameters and a study's look-back.
   static uint64_t BarsToRequest(const AChartParam& params, int64_t lookBack);
   // The toggle of every kind without its own.
-  static void DefaultToggleOnChart(const PlotParam& study, NBAChartWndImpl& chart);
+  static void DefaultToggleInChart(const PlotParam& study, NBAChartWndImpl& chart);
 
  protected:
   PlotParam(Kind kind, std::string_view text);

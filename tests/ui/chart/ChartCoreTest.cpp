@@ -109,11 +109,11 @@ TEST_F(ChartCoreTest, TogglingAStudyRemovesItOrAddsItAtTheEnd) {
   ASSERT_EQ(studies.size(), 2u);  // price and volume
   PlotParam::Ptr volume = PlotParam::FromString(studies[1]);
   PlotParam::Ptr price = PlotParam::FromString(studies[0]);
-  price->ToggleOnChart(m);
+  price->ToggleInChart(m);
   EXPECT_EQ(m.chartStyle.Get().studies, std::vector<std::string>({studies[1]}));
-  price->ToggleOnChart(m);
+  price->ToggleInChart(m);
   EXPECT_EQ(m.chartStyle.Get().studies, std::vector<std::string>({studies[1], studies[0]}));
-  PlotParam::FromString("sma_20")->ToggleOnChart(m);
+  PlotParam::FromString("sma_20")->ToggleInChart(m);
   EXPECT_EQ(m.chartStyle.Get().studies.back(), "sma_20_2_65535_50_1");  // written with every field
   EXPECT_EQ(m.DrawParam()->studies.back()->GetKind(), &SMAPlotParam::kTag);  // the chart asked again
 }

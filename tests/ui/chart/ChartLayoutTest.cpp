@@ -10,6 +10,7 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/support/SeededTimeZones.h"
 #include "ui/chart/AChartODParam.h"
+#include "ui/controls/Units.h"
 #include "ui/draw/Canvas.h"
 #include "ui/chart/ChartLayers.h"
 #include "ui/chart/ChartLayout.h"
@@ -66,7 +67,8 @@ TEST(ChartLayout, PanesRangesAndStrips) {
     double top, bottom;
   } cases[] = {
       {"a range scaled by 1.05 about its middle", false, 1.05, 0, {{10, 20}, {12, 18}}, 20.25, 9.75},
-      {"shifted by a fraction of the price", false, 1.05, 0.5, {{10, 20}, {12, 18}}, 20.75, 10.25},
+      {"shifted by half the range", false, 1.05, 0.5, {{10, 20}, {12, 18}}, 25.25, 14.75},
+      {"shifted down by a fifth of a range of 100", false, 1.05, -0.2, {{400, 500}}, 482.5, 377.5},
       {"a flat series shows at least 0.01", true, 1.05, 0, {{5, 5}, {5, 5}}, 5.005, 4.995},
       {"rounded to 0.0001", false, 1.0, 0, {{1.00001, 1.02049}}, 1.0205, 1.0},
       {"a narrow range widened to 0.01", false, 1.0, 0, {{1.00001, 1.00049}}, 1.0053, 0.9953},
@@ -83,17 +85,20 @@ TEST(ChartLayout, PanesRangesAndStrips) {
       EXPECT_DOUBLE_EQ(l.Pane(3)->top, 500 * 1.05) << c.what;
     }
   }
-  // With a volume pane the price pane takes 3 of 4 parts of the panes' height.
+  // With a volume pane of H pixels between the strips (less half a gap of 10 below the time
+  // axis), the volume pane takes H / 4 less a gap, the price pane the rest less two gaps.
   const ChartLayout l = LayoutChart(client, Param(true, 1.05, 0, 10, true), Bars({{1, 2}, {2, 3}}));
-  const RECT plot = l.PlotRect();
-  EXPECT_EQ(l.Pane(1)->rect.bottom - l.Pane(1)->rect.top, (plot.bottom - plot.top) * 3 / 4);
-  EXPECT_EQ(l.Pane(3)->rect.top, l.Pane(1)->rect.bottom);
+  const int32_t H = l.buttonStrip.top - l.headerStrip.bottom - (l.timeAxis.rect.bottom - l.timeAxis.rect.top) - 5;
+  EXPECT_EQ(l.Pane(3)->rect.bottom - l.Pane(3)->rect.top, H / 4 - 10);
+  EXPECT_EQ(l.Pane(1)->rect.bottom - l.Pane(1)->rect.top, H - (10 + H / 4 - 10) - 10);
+  EXPECT_EQ(l.Pane(3)->rect.top, l.Pane(1)->rect.bottom + 10);
   EXPECT_EQ(l.Pane(3)->rect.bottom, l.timeAxis.rect.top);
-  // Header on top, buttons at the bottom, the time axis above them, the value axes right.
+  // Header on top, buttons at the bottom, the time axis half a gap above them, the value
+  // axes right.
   EXPECT_EQ(l.headerStrip.top, 0);
-  EXPECT_EQ(l.Pane(1)->rect.top, l.headerStrip.bottom);
+  EXPECT_EQ(l.Pane(1)->rect.top, l.headerStrip.bottom + 10);
   EXPECT_EQ(l.buttonStrip.bottom, 400);
-  EXPECT_EQ(l.timeAxis.rect.bottom, l.buttonStrip.top);
+  EXPECT_EQ(l.timeAxis.rect.bottom + 5, l.buttonStrip.top);
   EXPECT_EQ(l.valueAxes.front().rect.left, l.Pane(1)->rect.right);
   EXPECT_EQ(l.valueAxes.front().rect.right, 600);
   EXPECT_TRUE(IsRectEmpty(l.toolStrip));
@@ -280,8 +285,12 @@ TEST(ChartLayout, TheDrawingParametersMeasureTheirFontsAndACopyIsANewGeneration)
   EXPECT_EQ(copy.valueLabelWidth, p.valueLabelWidth);
   // The layout takes them: the price axis column and the time axis row.
   const ChartLayout l = LayoutChart(RECT{0, 0, 600, 400}, p, Bars({{1, 2}, {2, 3}}));
-  EXPECT_EQ(l.valueAxes.front().rect.right - l.valueAxes.front().rect.left, p.valueLabelWidth);
-  EXPECT_EQ(l.timeAxis.rect.bottom - l.timeAxis.rect.top, p.labelRowHeight);
+  EXPECT_EQ(l.valueAxes.front().rect.right - l.valueAxes.front().rect.left,
+            std::max(MeasureValueLabelWidth(p.labelFont.font, p.labelFont.averageWidth, l.Pane(1)->top, false),
+                     MeasureValueLabelWidth(p.labelFont.font, p.labelFont.averageWidth, l.Pane(1)->bottom, false)));
+  EXPECT_EQ(l.timeAxis.rect.bottom - l.timeAxis.rect.top,
+            measurer.GetTextExtent(std::string_view("Novembey 2008"), &p.labelFont.font).cy +
+                PointsToPixels(3 * 72.0 / 96.0));
 }
 
 TEST(ChartLayout, APaneHasItsGridStepsRemaindersAndTheStripOfItsNewestBars) {
@@ -512,6 +521,75 @@ TEST(ChartLayout, AToolIsPickedWhereItIsDrawn) {
   EXPECT_EQ(back.firstTime, spec.firstTime);
   EXPECT_DOUBLE_EQ(back.firstPrice, 1.5);
   EXPECT_EQ(back.kind, spec.kind);
+}
+
+}  // namespace chartlayouttest
+
+namespace chartlayouttest {
+
+TEST(ChartLayout, ValueLabelsAndGridLinesKeepTheirSpacingWhateverTheLabelFont) {
+  const RECT client{0, 0, 600, 400};
+  std::vector<double> steps;
+  for (double points : {7.0, 10.0, 24.0}) {
+    AChartODParam param = Param(false);
+    param.style.axisSize = points;
+    param.style.showxlabels = false;  // the panes keep one height
+    param.Measure();
+    const ChartLayout l = LayoutChart(client, param, Bars({{10, 20}, {12, 18}}, 500));
+    ASSERT_TRUE(l.Pane(1)) << points;
+    const OffDrawParamPaneRange& p = *l.Pane(1);
+    EXPECT_DOUBLE_EQ(p.gridStep, chartstudies::NiceGridStep(p.top, p.bottom, ChartLabelSpacing(),
+                                                            p.rect.bottom - p.rect.top))
+        << points;
+    steps.push_back(p.gridStep);
+  }
+  EXPECT_EQ(steps[0], steps[2]);
+  EXPECT_EQ(ChartLabelSpacing(), PointsToPixels(35 * 72.0 / 96.0));
+}
+
+TEST(ChartLayout, ThePriceAxisIsAsWideAsItsBoundsLabelsOnTheSideTheStyleChose) {
+  const RECT client{0, 0, 600, 400};
+  auto column = [](const ChartLayout& l) { return l.valueAxes.front().rect; };
+  const AChartODParam param = Param(false);
+  const ChartLayout cheap = LayoutChart(client, param, Bars({{10, 20}, {12, 18}}));
+  const ChartLayout dear = LayoutChart(client, param, Bars({{600'000, 610'000}}));
+  // "610,250.1234" needs more room than "20.1234": the plot gives way.
+  EXPECT_GT(column(dear).right - column(dear).left, column(cheap).right - column(cheap).left);
+  EXPECT_EQ(column(dear).right - column(dear).left,
+            MeasureValueLabelWidth(param.labelFont.font, param.labelFont.averageWidth, dear.Pane(1)->top, false));
+  EXPECT_EQ(dear.Pane(1)->rect.right, column(dear).left);
+  // The panes start a gap of 10 pixels in (a twentieth of a width below 200).
+  EXPECT_EQ(dear.Pane(1)->rect.left, 10);
+  EXPECT_EQ(LayoutChart(RECT{0, 0, 160, 300}, param, Bars({{10, 20}})).Pane(1)->rect.left, 8);
+  // Labels on the left: the column from the left edge, the panes after it to half a gap
+  // before the right edge.
+  AChartODParam left = Param(false);
+  left.style.showylabelsright = false;
+  const ChartLayout l = LayoutChart(client, left, Bars({{10, 20}, {12, 18}}));
+  EXPECT_EQ(column(l).left, 0);
+  EXPECT_EQ(column(l).right, column(cheap).right - column(cheap).left);
+  EXPECT_EQ(l.Pane(1)->rect.left, column(l).right);
+  EXPECT_EQ(l.Pane(1)->rect.right, 595);
+  EXPECT_EQ(l.timeAxis.rect.left, l.Pane(1)->rect.left);
+  // Hidden labels take no room.
+  AChartODParam none = Param(false);
+  none.style.showylabels = false;
+  EXPECT_EQ(LayoutChart(client, none, Bars({{10, 20}})).Pane(1)->rect.right, 600);
+}
+
+TEST(ChartLayout, TheToolbarAndButtonStripsAreAFontsHeightAndOneCharacterHigh) {
+  AChartStyle style;
+  style.studies = {"pr__1"};
+  AChartODParam::Buttons tools{std::make_shared<ClickText>("Zoom", RECT{}, nullptr, 0, ClickText::InvalidateOnly())};
+  AChartODParam::Buttons strip{std::make_shared<ClickText>("90 Day", RECT{}, nullptr, 0, ClickText::InvalidateOnly())};
+  const AChartODParam param("T", style, AChartParam{}, AChartShared{}, tools, strip, 1.05, 0, true, true, true, false,
+                            0, 0);
+  const ChartLayout l = LayoutChart(RECT{0, 0, 600, 400}, param, Bars({{10, 20}}));
+  OffDrawGraphics::TextMeasurer measurer(RECT{});
+  const OffDrawGraphics::TextFont& toolbar = param.toolbarFont ? *param.toolbarFont : param.labelFont.font;
+  EXPECT_EQ(l.toolRowHeight, toolbar.height + measurer.GetTextMetrics(&toolbar).tmAveCharWidth);
+  EXPECT_EQ(l.toolStrip.bottom - l.toolStrip.top, l.toolRowHeight);  // one row holds one tool
+  EXPECT_EQ(l.buttonStrip.bottom - l.buttonStrip.top, param.textFont.height + param.textFont.averageWidth);
 }
 
 }  // namespace chartlayouttest

@@ -9,6 +9,9 @@
 
 #include "config/StyleText.h"
 #include "ui/draw/ChartToolPics.h"
+#include "ui/draw/ClickText.h"
+#include "ui/draw/ConfigPic.h"
+#include "ui/draw/GraphicsUnits.h"
 
 namespace charttoolbartest {
 
@@ -78,7 +81,7 @@ TEST(ChartToolbar, EachToolShowsItsPictureCheckedWhileItIsOn) {
       {"show_volume", &typeid(VolumeToolPic)},
       {"show_summaries", &typeid(ShowSummariesToolPic)},
       {"show_position", &typeid(TradingToolPic)},
-      {"configure", nullptr},
+      {"configure", &typeid(OffDrawGraphics::ConfigPic)},
       {"tl_0_0_0_0_1_255_2__0_1", &typeid(TrendlineToolPic)},
       {"fl", &typeid(FibonacciLineToolPic)},
       {"lrc_20", &typeid(LRCToolPic)},
@@ -114,6 +117,63 @@ TEST(ChartToolbar, EachToolShowsItsPictureCheckedWhileItIsOn) {
   EXPECT_FALSE(ToolIsOn(*ToolParam::MakeChartTool("show_active_orders"), style, false));
   EXPECT_TRUE(ToolIsOn(*ToolParam::MakeChartTool("show_summaries"), style, true));
   EXPECT_FALSE(ToolIsOn(*ToolParam::MakeChartTool("tl"), style, false));  // drawing tools are never on
+}
+
+TEST(ChartToolbar, CommandPicturesTakeTheChartsColoursAndDimTheDeleteButtonsWithoutASelection) {
+  using namespace OffDrawGraphics;
+  AChartStyle style;
+  style.text = 0xF0F0F0;
+  style.background = 0x101010;
+  style.foreground = 0x00C0C0;
+  style.bad = 0x2020E0;
+  style.studies = {"pr__1_1_2_3", "vl_5_4_5_80_2_6"};
+  OrdersPlotParam::Spec overlay;
+  overlay.buyColour = 11, overlay.sellColour = 12, overlay.partBuyColour = 13, overlay.partSellColour = 14;
+  overlay.orderStroke = 1, overlay.positionStroke = 2;
+  style.ordersParam = OrdersPlotParam::Make(overlay)->Text();
+  const uint32_t dim = InterpolateColor(0.5, style.text, style.background);
+  auto picture = [&](const char* text, const ToolColours& c) {
+    return ToolPicture(*ToolParam::MakeChartTool(text), false, 0xFFFFFF, 16, c);
+  };
+  const ToolColours none = ToolColours::Of(style, false, false, false);
+  const ToolColours lines = ToolColours::Of(style, false, true, false);
+  // Delete Selected Lines: the foreground, its cross in the text colour only while lines are selected.
+  const auto& idle = dynamic_cast<const DeleteToolPic&>(*picture("delete_selected_lines", none));
+  EXPECT_EQ(idle.colour, style.foreground);
+  EXPECT_EQ(idle.crossColour, dim);
+  const auto& ready = dynamic_cast<const DeleteToolPic&>(*picture("delete_selected_lines", lines));
+  EXPECT_EQ(ready.crossColour, style.text);
+  EXPECT_EQ(dynamic_cast<const DeleteToolPic&>(*picture("delete_selected_studies", lines)).crossColour, dim);
+  // Cancel Selected Order: the buy colour, the cross a fifth of the down colour over the dim.
+  const auto& cancel = dynamic_cast<const DeleteToolPic&>(*picture("cancel_order", none));
+  EXPECT_EQ(cancel.colour, 11u);
+  EXPECT_EQ(cancel.crossColour, InterpolateColor(0.2, style.bad, dim));
+  EXPECT_EQ(dynamic_cast<const DeleteToolPic&>(*picture("cancel_order", ToolColours::Of(style, true, false, false)))
+                .crossColour,
+            style.bad);
+  // The overlay switches in the overlay's colours and strokes, the volume in its study's.
+  const auto& active = dynamic_cast<const TradingToolPic&>(*picture("show_active_orders", none));
+  EXPECT_EQ(active.a, 11u);
+  EXPECT_EQ(active.b, 12u);
+  EXPECT_EQ(active.lineStyle, 1);
+  const auto& executed = dynamic_cast<const TradingToolPic&>(*picture("show_executed_orders", none));
+  EXPECT_EQ(executed.a, 13u);
+  EXPECT_EQ(executed.b, 14u);
+  EXPECT_EQ(dynamic_cast<const TradingToolPic&>(*picture("show_executions", none)).b, style.bad);
+  EXPECT_EQ(dynamic_cast<const TradingToolPic&>(*picture("show_position", none)).lineStyle, 2);
+  const auto& volume = dynamic_cast<const VolumeToolPic&>(*picture("show_volume", none));
+  EXPECT_EQ(volume.secondBar, 4u);  // up
+  EXPECT_EQ(volume.firstBar, 5u);
+  // Configure in the text colour, zoom in the foreground.
+  EXPECT_EQ(dynamic_cast<const ConfigPic&>(*picture("configure", none)).colour, GraphicsUnits::ToArgb(style.text));
+  EXPECT_EQ(dynamic_cast<const ZoomToolPic&>(*picture("zoom", none)).colour, style.foreground);
+  // The studies: the Bollinger bands in their average's colour, the MACD in its histogram's.
+  EXPECT_EQ(dynamic_cast<const StudyToolPic&>(*picture("bb_20_20_1_2_3_1", none)).colour, 2u);
+  EXPECT_EQ(dynamic_cast<const StudyToolPic&>(*picture("macd_12_26_9_1_2_3_1", none)).colour, 3u);
+  EXPECT_EQ(dynamic_cast<const StudyToolPic&>(*picture("sto_14_1_3_0_4_5_1", none)).colour, 4u);
+  // Checked in the foreground for a command, in the good colour for a study.
+  EXPECT_EQ(ToolCheckColour(*ToolParam::MakeChartTool("show_volume"), style), style.foreground);
+  EXPECT_EQ(ToolCheckColour(*ToolParam::MakeChartTool("sma_30"), style), style.good);
 }
 
 }  // namespace charttoolbartest

@@ -7,8 +7,13 @@
 
 #include <sstream>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+
 #include "platform/gui/KeyState.h"
 #include "platform/gui/Menu.h"
+#include "tests/platform/gui/GuiTestApp.h"
 #include "tests/ui/chart/ChartWindowFixture.h"
 #include "platform/gui/CanvasDC.h"
 #include "ui/chart/ChartCursors.h"
@@ -17,6 +22,7 @@
 #include "ui/chart/MouseInputLayer.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/draw/ClickText.h"
+#include "ui/draw/ChartToolPics.h"
 #include "ui/draw/ConfigPic.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/IWindowManager.h"
@@ -675,7 +681,7 @@ TEST_F(ChartWindowTest, ASelectedStudysLegendLineEndsInAnEditButtonThatOpensItsS
     pages.push_back(page);
     editing = m.studyToEdit;
   };
-  PlotParam::FromString("sma_20")->ToggleOnChart(m);
+  PlotParam::FromString("sma_20")->ToggleInChart(m);
   w.RefreshSequence();
   ASSERT_TRUE(Until([&] { return StudySeries(m).size() == 1 && StudySeries(m)[0]->Size() > 0; }));
   Settle();
@@ -804,6 +810,16 @@ TEST_F(ChartWindowTest, InTheInfoBoxModeTheSummariesFloatInABoxThatDragsAndTheHe
   int filled = 0;
   for (int32_t x = box.left + 1; x < box.right - 1; ++x) filled += canvas.GetView().At(x, box.top + 1) == fill ? 1 : 0;
   EXPECT_GT(filled, (box.right - box.left) / 2);
+  // New level-1 figures draw the box again with the header.
+  m.Level1CopyAndSignal();
+  Settle();
+  {
+    const std::vector<RECT> tiles = m.drawHost->TileRects();
+    ASSERT_FALSE(tiles.empty());
+    const RECT drawn = tiles.back();
+    EXPECT_TRUE(drawn.left <= box.left && drawn.top <= box.top && drawn.right >= box.right && drawn.bottom >= box.bottom);
+    EXPECT_LE(drawn.top, g.headerStrip.top);
+  }
   // Hovered, then dragged 40 right and 30 down: its place follows, as fractions of the room.
   const POINT grab{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
   MoveTo(grab);
@@ -946,7 +962,7 @@ TEST_F(ChartWindowTest, ALineKeptInTheEarlierTextIsDrawnPickedMovedAndDeleted) {
 TEST_F(ChartWindowTest, TheWheelOverASelectedAverageMovesItsPeriodUnlessShiftIsHeld) {
   NBAChartWnd& w = OpenWithBars();
   NBAChartWndImpl& m = w.Impl();
-  PlotParam::FromString("sma_20")->ToggleOnChart(m);
+  PlotParam::FromString("sma_20")->ToggleInChart(m);
   w.RefreshSequence();
   ASSERT_TRUE(Until([&] { return StudySeries(m).size() == 1 && StudySeries(m)[0]->Size() > 0; }));
   Settle();
@@ -986,7 +1002,7 @@ TEST_F(ChartWindowTest, TheWheelOverASelectedAverageMovesItsPeriodUnlessShiftIsH
 TEST_F(ChartWindowTest, TheAxesShowTheCrosshairsPlaceTheStudiesValuesAndTheToolsTimesInBoxes) {
   NBAChartWnd& w = OpenWithBars();
   NBAChartWndImpl& m = w.Impl();
-  PlotParam::FromString("sma_20")->ToggleOnChart(m);
+  PlotParam::FromString("sma_20")->ToggleInChart(m);
   // A trend line from bar 30 to bar 60 in red.
   {
     const OffDrawParamPaneRange& p = *Geometry(w).Pane(1);
@@ -1238,6 +1254,223 @@ TEST_F(ChartWindowTest, TheWindowGoesOnlyAfterItsQueuedDrawingWork) {
   EXPECT_EQ(ran, 3);
   EXPECT_EQ(parent.calls, 1);
   EXPECT_FALSE(parent.window);
+}
+
+
+namespace {
+
+// While it lives, presses keys in the next popup menu that opens, once its event loop runs.
+class PopupPicker {
+ public:
+  explicit PopupPicker(std::vector<int> keys) {
+    QObject::connect(&timer_, &QTimer::timeout, [this, keys = std::move(keys)] {
+      QWidget* popup = QApplication::activePopupWidget();
+      if (!popup) return;
+      timer_.stop();
+      for (int k : keys) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(popup, &press);
+      }
+    });
+    timer_.start(0);
+  }
+
+ private:
+  QTimer timer_;
+};
+
+std::vector<std::pair<UINT, std::string>> MenuItems(CMenu& menu) {
+  std::vector<std::pair<UINT, std::string>> out;
+  for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+    std::string text;
+    menu.GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+    out.emplace_back(menu.GetMenuItemID(i), text);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(ChartWindowTest, AStripButtonsRightClickMenuEditsOrDeletesItsToolOrButton) {
+  EnsureGuiTestApp();
+  NBAChartWnd& w = OpenWithBars();
+  NBAChartWndImpl& m = w.Impl();
+  m.showToolbar.Set(true, true);
+  m.showButtons.Set(true, true);
+  w.RefreshSequence();
+  Settle();
+  {
+    CMenu tool, button;
+    tool.CreatePopupMenu();
+    button.CreatePopupMenu();
+    NBAChartWnd::BuildStripMenu(tool, true);
+    NBAChartWnd::BuildStripMenu(button, false);
+    EXPECT_EQ(MenuItems(tool), (std::vector<std::pair<UINT, std::string>>{{30050, "Edit Toolbar"},
+                                                                           {30049, "Delete Tool"}}));
+    EXPECT_EQ(MenuItems(button), (std::vector<std::pair<UINT, std::string>>{
+                                     {30005, "Edit Button"}, {30006, "Delete Button"}, {30004, "New Button"}}));
+  }
+  auto toolTexts = [&] {
+    std::vector<std::string> out;
+    for (auto& [key, value] : Settings().AChartTools.Entries()) {
+      EXPECT_EQ(key, static_cast<int32_t>(out.size()));  // the positions stay contiguous
+      const AChartTool tool = value->Get();
+      out.push_back(tool.tool ? tool.tool->Text() : std::string());
+    }
+    return out;
+  };
+  const std::vector<std::string> before = toolTexts();
+  ASSERT_EQ(before.size(), 7u);
+  std::vector<std::string> pages;
+  SettingsWindowEnvironment::Instance().runDialog = [&](QVBaseWnd2&, const SettingsPageList&, const std::string& page) {
+    pages.push_back(page);
+  };
+  auto rightPress = [&](const std::shared_ptr<ClickText>& b, std::vector<int> keys) {
+    ASSERT_TRUE(b);
+    const RECT r = b->Rect();
+    MoveTo(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    {
+      PopupPicker pick(std::move(keys));
+      fake_.PressButton(MK_RBUTTON);
+      Settle();
+    }
+    // The release over the strip opens the window's own menu: it is closed unused.
+    PopupPicker close({Qt::Key_Escape});
+    fake_.ReleaseButton(MK_RBUTTON);
+    Settle();
+  };
+  // "Delete Tool" on the third tool: the later tools move up one place each.
+  rightPress(m.DrawParam()->toolButtons.at(2), {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
+  std::vector<std::string> expected = before;
+  expected.erase(expected.begin() + 2);
+  EXPECT_EQ(toolTexts(), expected);
+  EXPECT_TRUE(m.toolToEdit.empty());
+  ASSERT_TRUE(Until([&] { return m.DrawParam()->toolButtons.size() == 6; }));
+  // "Edit Toolbar" opens the Tools page.
+  rightPress(m.DrawParam()->toolButtons.at(0), {Qt::Key_Down, Qt::Key_Return});
+  EXPECT_EQ(pages, std::vector<std::string>{"Tools"});
+  EXPECT_EQ(toolTexts(), expected);
+  // "Delete Button" on a chart button takes its entry away; "Edit Button" opens the chart
+  // parameters at the button.
+  const std::shared_ptr<ClickText> second = m.DrawParam()->paramButtons.at(1);
+  const std::string name = second->Label();
+  ASSERT_TRUE(Settings().AChartParams.Find(name));
+  std::string edited;
+  SettingsWindowEnvironment::Instance().runDialog = [&](QVBaseWnd2&, const SettingsPageList&, const std::string& page) {
+    pages.push_back(page);
+    edited = m.buttonToEdit;
+  };
+  rightPress(m.DrawParam()->paramButtons.at(0), {Qt::Key_Down, Qt::Key_Return});
+  EXPECT_EQ(pages.back(), "Chart Parameters");
+  EXPECT_EQ(edited, m.DrawParam()->paramButtons.at(0)->Label());
+  rightPress(second, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
+  EXPECT_FALSE(Settings().AChartParams.Find(name));
+  EXPECT_TRUE(m.buttonToEdit.empty());
+  SettingsWindowEnvironment::Instance().runDialog = nullptr;
+}
+
+TEST_F(ChartWindowTest, DeleteToolClosesTheGapAndConfigureOpensTheLastGrabbedStudy) {
+  NBAChartWnd& w = OpenWithBars();
+  NBAChartWndImpl& m = w.Impl();
+  auto& tools = Settings().AChartTools;
+  std::vector<std::string> texts;
+  for (auto& [key, value] : tools.Entries()) texts.push_back(value->Get().tool->Text());
+  ASSERT_EQ(texts.size(), 7u);
+  // Five tools: deleting the one at position 2 leaves positions 0 to 3.
+  tools.Remove(6);
+  tools.Remove(5);
+  m.toolToEdit = texts[2];
+  w.SendMessage(WM_COMMAND, NBAChartWnd::kDeleteTool, 0);
+  std::vector<std::pair<int32_t, std::string>> now;
+  for (auto& [key, value] : tools.Entries()) now.emplace_back(key, value->Get().tool->Text());
+  EXPECT_EQ(now, (std::vector<std::pair<int32_t, std::string>>{{0, texts[0]}, {1, texts[1]}, {2, texts[3]},
+                                                               {3, texts[4]}}));
+  EXPECT_TRUE(m.toolToEdit.empty());
+  // A text that names no tool changes nothing.
+  m.toolToEdit = "no such tool";
+  w.SendMessage(WM_COMMAND, NBAChartWnd::kDeleteTool, 0);
+  EXPECT_EQ(tools.Size(), 4u);
+  EXPECT_TRUE(m.toolToEdit.empty());
+
+  std::vector<std::pair<std::string, std::string>> opened;
+  SettingsWindowEnvironment::Instance().runDialog = [&](QVBaseWnd2&, const SettingsPageList&, const std::string& page) {
+    opened.emplace_back(page, m.studyToEdit);
+  };
+  // Nothing grabbed: the Studies page as it opens.
+  w.SendMessage(WM_COMMAND, NBAChartWnd::kConfigure, 0);
+  // A grabbed average: the page at it.
+  PlotParam::FromString("sma_20")->ToggleInChart(m);
+  w.RefreshSequence();
+  ASSERT_TRUE(Until([&] { return StudySeries(m).size() == 1 && StudySeries(m)[0]->Size() > 0; }));
+  Settle();
+  const std::string sma = m.chartStyle.Get().studies.back();
+  const OffDrawParamPaneRange p = *Geometry(w).Pane(1);
+  const chartstudies::Plotable& series = *StudySeries(m)[0];
+  ClickAt(POINT{p.BarToX(p.first + 60), p.ValueToY(series.LineValueAt(0, 60))});
+  ASSERT_EQ(w.CountSelection().studyCount, 1);
+  w.SendMessage(WM_COMMAND, NBAChartWnd::kConfigure, 0);
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0], (std::pair<std::string, std::string>{"Studies", ""}));
+  EXPECT_EQ(opened[1], (std::pair<std::string, std::string>{"Studies", sma}));
+  EXPECT_TRUE(m.studyToEdit.empty());
+  SettingsWindowEnvironment::Instance().runDialog = nullptr;
+}
+
+TEST_F(ChartWindowTest, AResizeKeepsTheCornerButtonsAtTheRightEdge) {
+  NBAChartWnd& w = OpenWithBars();
+  NBAChartWndImpl& m = w.Impl();
+  // Scrolled back and zoomed: both corner buttons show.
+  w.SetViewRange(static_cast<int64_t>(m.chartParam.Get().barCount), 10);
+  auto copy = std::make_shared<AChartODParam>(*m.DrawParam());
+  copy->priceScale = 2;
+  m.SetDrawParam(std::move(copy));
+  m.Level1CopyAndSignal();
+  Settle();
+  ASSERT_TRUE(m.scrollBackButton && m.scaleResetButton);
+  const RECT back = m.scrollBackButton->Rect(), scale = m.scaleResetButton->Rect();
+  RECT client{};
+  w.CWnd::GetClientRect(&client);
+  w.CWnd::SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, client.right - client.left + 120, client.bottom - client.top + 30,
+                       SWP_NOZORDER | SWP_NOMOVE);
+  Settle();
+  RECT wider{};
+  w.CWnd::GetClientRect(&wider);
+  ASSERT_EQ(wider.right, client.right + 120);
+  for (const auto& [button, was, quarters] :
+       {std::tuple{m.scrollBackButton.get(), back, 1}, std::tuple{m.scaleResetButton.get(), scale, 3}}) {
+    ASSERT_TRUE(button);
+    const RECT r = button->Rect();
+    const int32_t h = was.bottom - was.top;
+    EXPECT_EQ(r.right, wider.right - quarters * (h / 4));
+    EXPECT_EQ(r.right - r.left, was.right - was.left);
+    EXPECT_EQ(r.top, was.top);
+    EXPECT_EQ(r.bottom, was.bottom);
+  }
+}
+
+TEST_F(ChartWindowTest, TheDeleteStudiesButtonLightsUpWhileAStudyIsGrabbed) {
+  Settings().AChartTools.Put(7, AChartTool{ToolParam::MakeChartTool("delete_selected_studies")});
+  NBAChartWnd& w = OpenWithBars();
+  NBAChartWndImpl& m = w.Impl();
+  m.showToolbar.Set(true, true);
+  PlotParam::FromString("sma_20")->ToggleInChart(m);
+  w.RefreshSequence();
+  ASSERT_TRUE(Until([&] { return StudySeries(m).size() == 1 && StudySeries(m)[0]->Size() > 0; }));
+  Settle();
+  auto cross = [&]() -> uint32_t {
+    for (const auto& b : m.DrawParam()->toolButtons)
+      if (b->Label() == "Delete Selected Studies" && b->image)
+        return dynamic_cast<const OffDrawGraphics::DeleteToolPic&>(*b->image).crossColour;
+    ADD_FAILURE() << "no Delete Selected Studies button";
+    return 0;
+  };
+  const AChartStyle& style = m.chartStyle.Get();
+  EXPECT_EQ(cross(), InterpolateColor(0.5, style.text, style.background));
+  const OffDrawParamPaneRange p = *Geometry(w).Pane(1);
+  const chartstudies::Plotable& series = *StudySeries(m)[0];
+  ClickAt(POINT{p.BarToX(p.first + 60), p.ValueToY(series.LineValueAt(0, 60))});
+  ASSERT_EQ(w.CountSelection().studyCount, 1);
+  ASSERT_TRUE(Until([&] { return cross() == m.chartStyle.Get().text; }));
 }
 
 }  // namespace chartwindowtest

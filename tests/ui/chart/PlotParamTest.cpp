@@ -222,9 +222,9 @@ TEST(PlotParamKinds, EachKindAsksForTheHistoryItsLookBackNeeds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const PlotParam::Ptr study = PlotParam::FromString(c.text);
-    EXPECT_EQ(study->HistoryNeeded(daily), c.daily);
-    EXPECT_EQ(study->HistoryNeeded(days), c.days);
-    EXPECT_EQ(study->HistoryNeeded(bars), c.bars);
+    EXPECT_EQ(study->HistoryBars(daily), c.daily);
+    EXPECT_EQ(study->HistoryBars(days), c.days);
+    EXPECT_EQ(study->HistoryBars(bars), c.bars);
   }
 }
 

@@ -904,7 +904,11 @@ class RoadTest : public ::testing::Test {
   }
 
   // Cancel, 5 units in from the settings dialog's bottom right corner, and the dialog gone.
-  void CancelDialog(const XWin& dialog) {
+  void CancelDialog(const XWin& shown) {
+    // Where the dialog stands now: it grows with a page taller than its page area.
+    XWin dialog = shown;
+    for (auto& w : x_.Windows())
+      if (w.id == shown.id) dialog = w;
     const double unit = dialog.width / 780.0;
     const auto px = [&](double units) { return static_cast<int>(std::lround(units * unit)); };
     x_.Click(dialog.x + dialog.width - px(5) - px(20), dialog.y + dialog.height - px(5) - px(8));

@@ -260,10 +260,11 @@ void LiveMarket::RecordPrint(Stock& s, Tick& tick, const std::string& venue, dou
   NoteExtreme(s, price);
   s.volume += shares;
   s.turnover += price * shares;
-  tick.prints.push_back({venue, price, shares, buyerTook, time, s.volume ? s.turnover / s.volume : price, block});
   // A last sale (bit 0), at a new low of the day (bit 1) or a new high (bit 2), as a feed
   // marks its prints: the windows that follow the prints move their high and low by them.
   const int32_t flags = 1 | (price < s.low - 1e-9 ? 2 : 0) | (price > s.high + 1e-9 ? 4 : 0);
+  tick.prints.push_back(
+      {venue, price, shares, buyerTook, time, s.volume ? s.turnover / s.volume : price, block, flags});
   s.last = price;
   s.high = std::max(s.high, price);
   s.low = std::min(s.low, price);
@@ -654,6 +655,11 @@ quote::L1Update LiveMarket::Level1Update(const std::string& symbol) const {
   m.hasTrade = true;
   m.last = s.last;
   m.volume = s.volume;
+  // The day's high and low, as a feed's update carries them: the prints of a step between two
+  // updates move them too, and a window that reads them from the updates alone would miss those.
+  m.hasExtra = true;
+  m.p[0] = s.high;
+  m.p[1] = s.low;
   m.tick = m.tick2 = s.last > s.prevClose ? 'U' : s.last < s.prevClose ? 'D' : 'N';
   return m;
 }

@@ -66,6 +66,7 @@ class LiveMarket {
     int64_t time = 0;
     double vwap = 0;  // the stock's volume-weighted average price of the day, this print in
     bool block = false;  // a block trade reported to the tape (the executor's book is not met)
+    int32_t flags = 1;   // a last sale (bit 0), at a new low of the day (bit 1), a new high (bit 2)
   };
   struct OptionPrint {
     std::string option, exchange;

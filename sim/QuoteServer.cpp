@@ -917,7 +917,7 @@ void QuoteServer::StreamWake::DispatchTo(Out& o, const LiveMarket::Tick& tick) {
   for (const LiveMarket::Print& p : tick.prints)
     Send(o, "T", symbol, [&] {
       // The second price carries the day's VWAP (the charts' VWAP study reads it).
-      return s.enc.EncodeTradeUpdate({symbol, p.price, p.shares, 1, p.time, p.venue, p.vwap, "", ""});
+      return s.enc.EncodeTradeUpdate({symbol, p.price, p.shares, p.flags, p.time, p.venue, p.vwap, "", ""});
     });
   for (const std::string& venue : tick.venues)
     Send(o, "E", symbol + "|" + venue, [&] {

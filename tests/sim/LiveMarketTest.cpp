@@ -125,6 +125,73 @@ TEST(LiveMarketTest, APrintAtANewLowOrHighOfTheDayIsMarkedSo) {
   EXPECT_GT(highs, 0);
 }
 
+// A price of an update-mode field: the symbol's first message carries it whole, the next a
+// change in cents, or in ten-thousandths after 'A' (up) or 'B' (down).
+double Stepped(const std::string& field, bool whole, double previous) {
+  if (whole) return std::atof(field.c_str());
+  if (field.empty()) return previous;
+  if (field[0] == 'A') return previous + std::atof(field.c_str() + 1) / 10000;
+  if (field[0] == 'B') return previous - std::atof(field.c_str() + 1) / 10000;
+  return previous + std::atof(field.c_str()) / 100;
+}
+
+// The stream's prints carry the marks of the walk's: a print at a new low of the day with bit 1,
+// at a new high with bit 2, beside the last-sale bit (the montage's high and low move by them;
+// the stream sent every print as a plain last sale).
+TEST(LiveMarketTest, TheStreamedPrintsAreMarkedAtANewLowOrHighOfTheDay) {
+  auto book = std::make_shared<nbsim::ScenarioBook>();
+  auto market = std::make_shared<nbsim::LiveMarket>(5, SmallUniverse(), book);
+  // Still until the client has subscribed: the day's range as the stream starts.
+  double high = market->Level1("AAA").high, low = market->Level1("AAA").low;
+  nbsim::QuoteServer server;
+  server.ShowBook(book);
+  server.SetStreamBound(24u << 20);
+  const uint16_t port = server.Start(0);
+  ASSERT_NE(port, 0);
+  server.Stream(market, 0);
+  StreamClient c;
+  ASSERT_TRUE(c.Connect(port));
+  ASSERT_TRUE(c.Write("OQdemo@TDAAA@"));
+  ASSERT_TRUE(server.WaitForSubscription("T", "AAA", true));
+  server.SetMarketRate(20'000);
+  int prints = 0, lows = 0, highs = 0;
+  double price = 0;
+  while (prints < 20'000 && (lows < 3 || highs < 3)) {
+    const std::vector<std::string> m = c.Messages(1);
+    ASSERT_EQ(m.size(), 1u) << "the stream stopped after " << prints << " prints";
+    if (m[0].rfind("TU", 0) != 0) continue;
+    // symbol (the first time), price, lots, marks (empty: a plain last sale), time, market
+    std::vector<std::string> f;
+    for (size_t from = 2;;) {
+      const size_t bar = m[0].find('|', from);
+      f.push_back(m[0].substr(from, bar - from));
+      if (bar == std::string::npos) break;
+      from = bar + 1;
+    }
+    ASSERT_GE(f.size(), 4u) << m[0];
+    price = Stepped(f[1], !f[0].empty(), price);
+    const bool newLow = price < low - 1e-6, newHigh = price > high + 1e-6;
+    const int marks = f[3].empty() ? 1 : std::atoi(f[3].c_str());
+    ASSERT_EQ(marks, 1 | (newLow ? 2 : 0) | (newHigh ? 4 : 0)) << prints << ": " << m[0] << " at " << price << " in "
+                                                               << low << ".." << high;
+    lows += newLow;
+    highs += newHigh;
+    low = std::min(low, price);
+    high = std::max(high, price);
+    ++prints;
+  }
+  server.SetMarketRate(0);
+  EXPECT_GE(lows, 3);
+  EXPECT_GE(highs, 3);
+  // The level 1 update carries the day's range the prints made, so that a window reading the
+  // updates alone (the chart's header, the scanner) sees the prints of a step between two.
+  const nbsim::quote::L1Update update = market->Level1Update("AAA");
+  EXPECT_TRUE(update.hasExtra);
+  EXPECT_NEAR(update.p[0], std::max(high, market->Level1("AAA").high), 1e-6);
+  EXPECT_NEAR(update.p[1], market->Level1("AAA").low, 1e-6);
+  EXPECT_LE(update.p[1], low + 1e-6);
+}
+
 TEST(LiveMarketTest, TheSameSeedStreamsTheSameMessages) {
   constexpr size_t kMessages = 3000;
   const std::vector<std::string> first = Stream(5, kMessages), second = Stream(5, kMessages), other = Stream(6, kMessages);

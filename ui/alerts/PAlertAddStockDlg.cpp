@@ -26,6 +26,7 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/ClosePic.h"
 #include "ui/frame/Increments.h"
+#include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/QVScreen.h"
 
 namespace {
@@ -343,7 +344,9 @@ BOOL PAlertAddStockDlg::OnInitDialog() {
   const int w = layout && layout->background ? layout->background->width : DlgPx(177);
   const int h = layout && layout->background ? layout->background->height : DlgPx(244);
   const RECT wanted{caller.left, caller.top - h, caller.left + w, caller.top};
-  const RECT placed = QVScreen::Instance()->PlaceRect(wanted, QVScreen::kKeepIfInOne);
+  // A caller right under the main frame's strips has the frame above it: the dialog goes
+  // below the strips instead of over them.
+  const RECT placed = QVFrameWnd::PlaceClearOfFrame(wanted);  // kept in one work area too
   SetWindowPos(static_cast<const CWnd*>(nullptr), placed.left, placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   if (state.editMode) {
     const AlertParams& p = state.editedParams;

@@ -1,5 +1,6 @@
 #include "ui/browser/ContentWindows.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <map>
@@ -14,6 +15,7 @@
 #include "platform/gui/Shell.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/LayoutTypes.h"
+#include "ui/frame/QVFrameWnd.h"
 #include "ui/html/HtmlText.h"
 #include "ui/browser/TestWindowPages.h"
 
@@ -36,6 +38,12 @@ void Log(const std::string& category, const std::string& text) {
 void PostMessageLine(const std::string& text, int category, uint32_t colour) {
   if (auto& post = ContentWindowHooks::Instance().postText) post(text, category, colour);
   else MessagesCache::PostText(text, category, colour);
+}
+
+// Shown on the main frame's message line too: the Messages window may not be open.
+void ShowOnFrame(const std::string& text) {
+  if (auto& show = ContentWindowHooks::Instance().frameMessage) show(text);
+  else if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->ShowMessage(text);
 }
 
 void OpenAddress(const std::string& url) {
@@ -274,6 +282,10 @@ void NBShortRequestWnd::OnDocUpdate(const std::string& type, const std::string& 
   const std::string text = std::string(error ? "Short Request Error: " : "Short Request: ") +
                            EscapeChars(data, U"'@|:;,\t\n\r");
   PostMessageLine(text, 1, kMessageColour);
+  // The line as the page wrote it, its breaks and tabs as blanks.
+  std::string plain = std::string(error ? "Short Request Error: " : "Short Request: ") + data;
+  std::replace_if(plain.begin(), plain.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+  ShowOnFrame(plain);
   Log(error ? "ShortRequestError:" : "ShortRequest:", text);
 }
 

@@ -1,8 +1,10 @@
 #include "ui/controls/QVCheckBox.h"
 
+#include <cstdlib>
 #include <new>
 
 #include "platform/gui/DC.h"
+#include "platform/gui/GdiObjects.h"
 #include "runtime/DpiPoints.h"
 #include "ui/controls/ControlSupport.h"
 #include "ui/controls/QVResources.h"
@@ -98,8 +100,15 @@ void QVCheckBox::Place(const RECT& item, RECT& box, RECT& text) const {
 }
 
 const OffDrawGraphics::TextFont* QVCheckBox::CaptionFont(int itemHeight) const {
-  const OffDrawGraphics::TextFont* font = GetSafeHwnd() != nullptr ? QVResources::TextFontOf(GetFont()) : nullptr;
-  return font != nullptr ? font : GetDrawFont("Arial", itemHeight * 4 / 5, false, false);
+  CFont* own = GetSafeHwnd() != nullptr ? GetFont() : nullptr;
+  if (const OffDrawGraphics::TextFont* shared = QVResources::TextFontOf(own)) return shared;
+  // Any other font of the box (a dialog template's) in the same face, height and style: the
+  // labels beside it are drawn in it, and a caption wider than that runs into its neighbour.
+  LOGFONTA lf{};
+  if (own != nullptr && own->GetLogFont(&lf) != 0 && lf.lfFaceName[0] != 0 && lf.lfHeight != 0)
+    return GetDrawFont(lf.lfFaceName, std::abs(lf.lfHeight), lf.lfWeight >= FW_BOLD, lf.lfItalic != 0,
+                       lf.lfUnderline != 0);
+  return GetDrawFont("Arial", itemHeight * 4 / 5, false, false);
 }
 
 void QVCheckBox::MakeImages(int width, int height) {

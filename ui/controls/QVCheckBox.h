@@ -31,8 +31,9 @@ class QVCheckBox : public CButton {
 
   // The box and the caption rectangle of an item rectangle.
   void Place(const RECT& item, RECT& box, RECT& text) const;
-  // The font the caption is drawn in for an item of that height: the box's own font when it
-  // is one of the shared resources, else Arial at four fifths of the height.
+  // The font the caption is drawn in for an item of that height: the box's own font (a shared
+  // resource, or one of the same face, height and style), else Arial at four fifths of the
+  // height.
   const OffDrawGraphics::TextFont* CaptionFont(int itemHeight) const;
 
   GraphicsUnits::rgb_color backgroundColour;

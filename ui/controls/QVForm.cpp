@@ -1,5 +1,7 @@
 #include "ui/controls/QVForm.h"
 
+#include <algorithm>
+
 #include "platform/gui/DC.h"
 #include "platform/gui/GdiObjects.h"
 #include "platform/gui/KeyState.h"
@@ -48,6 +50,21 @@ void QVForm::EnsureLayout() {
   if (Log()) Log()("QVForm", "form without a registered layout: plain background");
 }
 
+int QVForm::HeightHoldingControls(CWnd& wnd, int height, bool withForms) {
+  if (wnd.GetSafeHwnd() == nullptr) return height;
+  for (CWnd* child : wnd.Children()) {
+    // A sub-page is sized on its own.
+    if (child == nullptr || child->GetSafeHwnd() == nullptr || (child->GetStyle() & WS_VISIBLE) == 0 ||
+        (!withForms && dynamic_cast<QVForm*>(child) != nullptr))
+      continue;
+    RECT r{};
+    child->GetWindowRect(&r);
+    wnd.ScreenToClient(&r);
+    height = std::max<int>(height, r.bottom);
+  }
+  return height;
+}
+
 void QVForm::ApplyWindowRegion() {
   auto* background = dynamic_cast<DEBackground*>(layout_->background.get());
   if (background == nullptr || GetSafeHwnd() == nullptr) return;
@@ -75,7 +92,7 @@ BOOL QVForm::OnInitDialog() {
     GetWindowRect(&window);
     GetClientRect(&client);
     const int extraW = (window.right - window.left) - client.right, extraH = (window.bottom - window.top) - client.bottom;
-    const RECT wanted{0, 0, bg->width + extraW, bg->height + extraH};
+    const RECT wanted{0, 0, bg->width + extraW, HeightHoldingControls(*this, bg->height) + extraH};
     const RECT placed = QVScreen::Instance()->PlaceRect(wanted, QVScreen::kCentreUnderCursor);
     SetWindowPos(static_cast<const CWnd*>(nullptr), placed.left, placed.top, wanted.right, wanted.bottom,
                  SWP_NOZORDER | SWP_NOACTIVATE);

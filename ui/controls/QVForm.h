@@ -39,6 +39,14 @@ class QVForm : public CDialog {
   void PaintContent(OffDrawGraphics::Canvas& canvas);
   void Draw(OffDrawGraphics::Canvas& canvas) { PaintContent(canvas); }
 
+  // The client height of wnd that holds every control it shows, at least height: a
+  // template's lines grow with its font, a layout's pixels do not. Forms shown in wnd count
+  // only withForms (a holder of one form), else they are sub-pages sized on their own.
+  static int HeightHoldingControls(CWnd& wnd, int height, bool withForms = false);
+  // A page shown in this form reaches below its client area: a holder of pages grows to hold
+  // it (and tells its own holder in turn). Nothing by default.
+  virtual void HoldPage(CWnd& page) {}
+
   OffDrawGraphics::WindowService& Service() { return service_; }
   const std::shared_ptr<FormLayout>& Layout() const { return layout_; }
 

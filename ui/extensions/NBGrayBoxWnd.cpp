@@ -220,6 +220,8 @@ void NBGrayBoxWndImpl::StopExtension() {
 
 void NBGrayBoxWndImpl::OnChoice(int32_t value) {
   if (dllName.value.empty()) {
+    // Nothing to run: the window says so instead of ignoring the choice.
+    if (value == kStart) Log("No DLL Name set: choose one on the Extension page of this window's settings.");
     startStop->Select(-1);
     return;
   }

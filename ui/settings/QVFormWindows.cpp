@@ -70,9 +70,11 @@ QVFormWindowPage::~QVFormWindowPage() {
 BOOL QVFormWindowPage::OnInitDialog() {
   const BOOL result = QVTabForm::OnInitDialog();
   if (!gone && page->Create(page->templateId, this)) {
-    // The window's page covers the whole area, not only its template's extent.
+    // The window's page covers the whole area, not only its template's extent, and holds its
+    // form when that reaches lower.
     if (Layout() && Layout()->background)
-      page->MoveWindow(0, 0, Layout()->background->width, Layout()->background->height, FALSE);
+      page->MoveWindow(0, 0, Layout()->background->width,
+                       HeightHoldingControls(*page, Layout()->background->height, true), FALSE);
     page->ShowWindow(SW_SHOW);
   }
   return result;

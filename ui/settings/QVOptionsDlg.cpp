@@ -451,6 +451,36 @@ BOOL QVOptionsDlg::OnInitDialog() {
   return TRUE;
 }
 
+void QVOptionsDlg::HoldPage(CWnd& page) {
+  const auto& layout = Layout();
+  if (!GetSafeHwnd() || !page.GetSafeHwnd() || !layout || !layout->background || layout->elements.empty()) return;
+  // The page area is the layout's first element; the pages lie on it.
+  DisplayElement& area = *layout->elements.front();
+  RECT r{};
+  page.GetWindowRect(&r);
+  ScreenToClient(&r);
+  const int grow = r.bottom - (area.y + area.height);
+  if (grow <= 0) return;
+  area.height += grow;
+  layout->background->height += grow;
+  RECT window{};
+  GetWindowRect(&window);
+  window.bottom += grow;
+  const RECT placed = QVScreen::Instance()->PlaceRect(window, QVScreen::kKeepIfInOne);
+  SetWindowPos(static_cast<const CWnd*>(nullptr), placed.left, placed.top, placed.right - placed.left,
+               placed.bottom - placed.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  for (CShadeButtonST* b : {&okButton, &cancelButton}) {
+    if (!b->GetSafeHwnd()) continue;
+    RECT at{};
+    b->GetWindowRect(&at);
+    ScreenToClient(&at);
+    b->SetWindowPos(static_cast<const CWnd*>(nullptr), at.left, at.top + grow, 0, 0,
+                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  Invalidate(FALSE);
+  Log("Page area grown by " + std::to_string(grow) + " for a page reaching " + std::to_string(r.bottom));
+}
+
 void QVOptionsDlg::OpenTabById(UINT tabId) {
   for (size_t i = 0; i < tabButtons.size(); ++i)
     if (static_cast<UINT>(tabButtons[i]->GetDlgCtrlID()) == tabId) {

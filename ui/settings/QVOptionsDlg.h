@@ -76,6 +76,9 @@ class QVOptionsDlg : public QVForm {
   void OnPrevTab();
 
   BOOL OnInitDialog() override;
+  // A page reaching below the page area: the area, the dialog and its OK and Cancel move
+  // down by as much, and the dialog stays on its monitor.
+  void HoldPage(CWnd& page) override;
   void OnOK() override;
   void OnCancel() override;
 

@@ -1,5 +1,7 @@
 #include "ui/settings/QVTabForm.h"
 
+#include <algorithm>
+
 #include "config/QVConfig.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/GdiObjects.h"
@@ -54,10 +56,34 @@ void QVTabForm::Activate(int rowCount) {
     InitValues(config);
     valuesLoaded = true;
     positioned = true;
+    RefreshPage(config);
+    // Taller than its layout when the template's controls reach lower (its lines grow with
+    // its font, the layout's pixels do not); a sub-page shown meanwhile may have grown it.
+    RECT client{};
+    GetClientRect(&client);
+    const int holding = HeightHoldingControls(*this, std::max<int>(height, client.bottom));
+    if (holding != client.bottom)
+      SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, width, holding, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+  } else {
+    RefreshPage(config);
   }
-  RefreshPage(config);
+  if (auto* holder = dynamic_cast<QVForm*>(GetParent())) holder->HoldPage(*this);
   ShowWindow(SW_SHOW);
   SetFocus();
+}
+
+void QVTabForm::HoldPage(CWnd& page) {
+  // Before its own first placing the holder is still of its template's size and place.
+  if (!positioned || !GetSafeHwnd() || !page.GetSafeHwnd()) return;
+  RECT r{}, client{}, window{};
+  page.GetWindowRect(&r);
+  ScreenToClient(&r);
+  GetClientRect(&client);
+  if (r.bottom <= client.bottom) return;
+  GetWindowRect(&window);
+  SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, window.right - window.left,
+               window.bottom - window.top + (r.bottom - client.bottom), SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+  if (auto* holder = dynamic_cast<QVForm*>(GetParent())) holder->HoldPage(*this);
 }
 
 void QVTabForm::Deactivate() {

@@ -53,10 +53,14 @@ class QVTabForm : public QVForm {
   virtual QVTabForm* CreateCopy(QVOptionsDlg* dialog) { return nullptr; }
 
   // Creates the page on first show, places it below rowCount rows of tabs and fills it
-  // once; every show refreshes it, shows it and gives it the focus. The place is kept.
+  // once, as high as its lowest control reaches when that is below its layout; every show
+  // refreshes it, lets its holder grow to hold it, shows it and gives it the focus. The place
+  // is kept.
   void Activate(int rowCount);
   // Saves a page that has been filled (into the configuration current now), then hides it.
   void Deactivate();
+  // Grows to hold a sub-page that reaches lower, and tells its own holder.
+  void HoldPage(CWnd& page) override;
 
   // Places a control in 1/96 inch of the page; sets a control's text. Either does nothing
   // before the control exists.

@@ -118,7 +118,7 @@ TEST_F(LoaderTest, EntryPointsRunOnTheExtensionsThreadAfterTheDelay) {
     if (m->text == "sample says hello") {
       hello = true;
       EXPECT_EQ(m->category, "Extension");
-      EXPECT_EQ(m->colour, 0x123456u);
+      EXPECT_EQ(m->colour, 0x80FFFFu);
     }
   EXPECT_TRUE(hello);
 

@@ -1,6 +1,6 @@
 // Personal alerts on the road: the montage's "Add Alert" opens the dialog on AAPL's last price,
-// OK sets the alert, the moving market fires it: its popup shows, and the Alerts window opened
-// from "New" lists it in its alert colour.
+// its OK arrow sets the alert, the moving market fires it: its popup shows, and the Alerts
+// window opened from "New" lists it in its alert colour.
 // Included by RoadTest.cpp inside its namespace, after the fixture.
 
 // The demo configuration with the popups' origin in an empty part of the screen.
@@ -35,7 +35,9 @@ TEST_F(RoadTest, AnAlertSetFromTheMontageFiresWithItsPopupAndIsListed) {
   ASSERT_TRUE(WaitUntilStill(dialog));
   Snap("add-alert-dialog", &dialog);
   known = KnownWindows();
-  x_.Key("Return");  // OK
+  // OK: the arrow at the dialog's top right (150, 5, 20 by 20 of its 177 units), beside the cross.
+  const double unit = dialog.width / 177.0;
+  x_.Click(dialog.x + static_cast<int>(std::lround(160 * unit)), dialog.y + static_cast<int>(std::lround(15 * unit)));
   ASSERT_TRUE(XDriver::PollUntil([&] { return Gone(dialog); }, kDeadline)) << "the dialog stayed";
   // The market moves through the price: the popup (260 points wide, blinking) appears.
   XWin popup;

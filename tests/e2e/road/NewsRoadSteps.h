@@ -67,4 +67,12 @@ TEST_F(RoadTest, HeadlinesFromTheSimulatorFillTheNewsWindow) {
       << "no story page" << AppErr();
   ASSERT_TRUE(WaitUntilStill(story));
   Snap("news-story", &story);
+  // The headlines beside the story window, which covers part of the News window.
+  ASSERT_TRUE(WaitUntilStill(window));
+  Snap("news-covered");
+  // Closed by its caption's cross, the story window uncovers the rows it lay over.
+  x_.Click(story.x + story.width - 8, story.y + 8);
+  ASSERT_TRUE(XDriver::PollUntil([&] { return Gone(story); }, kDeadline)) << x_.Describe();
+  ASSERT_TRUE(WaitUntilStill(window));
+  Snap("news-uncovered", &window);
 }

@@ -728,7 +728,7 @@ class RoadTest : public ::testing::Test {
     const size_t before = Count(Logs(), opened);
     x_.Click(dialog.x + x, dialog.y + y);
     ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), opened) > before; }, kDeadline)) << name << "\n" << Logs();
-    XWin now = dialog;
+    XWin now = Now(dialog);
     ASSERT_TRUE(WaitUntilStill(now)) << name;
     const Shot shot = Snap("settings-sub-" + name, &now);
     if (name != "Layout") return;
@@ -798,7 +798,7 @@ class RoadTest : public ::testing::Test {
     auto checkPage = [&] {
       const std::string tab = lastTab();
       seen.push_back(tab);
-      XWin now = dialog;
+      XWin now = Now(dialog);
       // The page is looked at once a still picture shows it: not the page before it nor an
       // empty page area (a tab's page comes a moment after its tab opened), and not the blank
       // white surface a web page shows until its first frame is drawn (on a loaded machine
@@ -904,7 +904,20 @@ class RoadTest : public ::testing::Test {
   }
 
   // Cancel, 5 units in from the settings dialog's bottom right corner, and the dialog gone.
-  void CancelDialog(const XWin& dialog) {
+  // The settings dialog as it stands now: it grows down with a page taller than its page area
+  // (and may have a new X window since): the window of its id, else the one of its name and
+  // width.
+  XWin Now(const XWin& dialog) {
+    const std::vector<XWin> windows = x_.Windows();
+    for (const XWin& w : windows)
+      if (w.id == dialog.id) return w;
+    for (const XWin& w : windows)
+      if (w.name == dialog.name && w.width == dialog.width && w.height >= dialog.height) return w;
+    return dialog;
+  }
+
+  void CancelDialog(const XWin& shown) {
+    const XWin dialog = Now(shown);
     const double unit = dialog.width / 780.0;
     const auto px = [&](double units) { return static_cast<int>(std::lround(units * unit)); };
     x_.Click(dialog.x + dialog.width - px(5) - px(20), dialog.y + dialog.height - px(5) - px(8));

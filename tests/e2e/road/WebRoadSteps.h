@@ -97,6 +97,9 @@ TEST_F(RoadTest, WebWindowsOpenFromNewAndShowTheSimulatorsPages) {
   }
   Snap("short-request", &form);
   ASSERT_TRUE(reported) << Logs();
+  // The report is on the main frame's message line too, no Messages window being open.
+  ASSERT_TRUE(WaitUntilStill(frame));
+  Snap("short-request-message-line", &frame);
 
   // The orderly stop with the web windows open.
   app_.Signal(SIGTERM);

@@ -112,6 +112,25 @@ TEST_F(AlertWindows, PopupLinesCascadeOriginAndBlink) {
   EXPECT_EQ(QVAlertDlg::OpenCount(), 2);
 }
 
+// With the main frame shown, a popup at the first start's origin (the screen's corner) and the
+// add dialog above a window right under the frame's strips both open below the strips, not
+// over the frame's logo and figures.
+TEST_F(AlertWindows, PopupsAndTheAddDialogOpenClearOfTheFramesStrips) {
+  Frame().ShowWindow(SW_SHOW);
+  RECT strip{};
+  Frame().GetWindowRect(&strip);
+  ASSERT_GT(strip.bottom, strip.top);
+  auto* popup = new QVAlertDlg("IBM", 1, 2, 0, "", 1, POINT{0, 0}, false, &Frame(), 0);
+  EXPECT_EQ(Place(popup).left, 0);
+  EXPECT_EQ(Place(popup).top, strip.bottom);
+  PAlertAddStockDlg dialog("ABCD", 2, 21.5, RECT{100, strip.bottom, 400, strip.bottom + 300}, &Frame());
+  ASSERT_TRUE(dialog.Create(PAlertAddStockDlg::kTemplate, &Frame()));
+  const RECT r = Place(&dialog);
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(r.top, strip.bottom);
+  dialog.DestroyWindow();
+}
+
 TEST_F(AlertWindows, APlaceOffEveryMonitorIsFittedAndTheKeyClosesThePopup) {
   auto* far = new QVAlertDlg("IBM", 1, 2, 0, "", 2, POINT{5000, 5000}, false, &Frame(), 0);
   const RECT r = Place(far);

@@ -61,6 +61,7 @@ struct ContentWindowTest : WindowFixture {
   std::vector<std::pair<std::string, std::string>> lines;
   std::vector<std::string> opened;
   std::vector<std::tuple<std::string, int, uint32_t>> posted;
+  std::vector<std::string> frameLines;
   std::vector<std::unique_ptr<HTMLBaseWnd>> windows;
 
   ContentWindowTest() {
@@ -68,6 +69,7 @@ struct ContentWindowTest : WindowFixture {
     hooks.log = [this](const std::string& c, const std::string& t) { lines.emplace_back(c, t); };
     hooks.openAddress = [this](const std::string& url) { opened.push_back(url); };
     hooks.postText = [this](const std::string& t, int c, uint32_t colour) { posted.emplace_back(t, c, colour); };
+    hooks.frameMessage = [this](const std::string& t) { frameLines.push_back(t); };
     config->Windows()->WebLoginUrl.Set("https://login.example.test/go.php");
     config->Windows()->FundamentalsUrl.Set("https://api.example.test/fundamentals/res.php");
     config->Windows()->ShortRequestUrl.Set("https://secure.example.test/vel/res_exec.php");
@@ -198,6 +200,8 @@ TEST_F(ContentWindowTest, ShortRequestScriptsAndMessages) {
   EXPECT_EQ(std::get<1>(posted[0]), 1);
   EXPECT_EQ(std::get<2>(posted[0]), 0x100000Fu);
   EXPECT_EQ(std::get<0>(posted[1]), "Short Request: ok");
+  // The main frame's message line shows each as the page wrote it, with no Messages window open.
+  EXPECT_EQ(frameLines, (std::vector<std::string>{"Short Request Error: no shares: IBM, 100", "Short Request: ok"}));
   EXPECT_TRUE(Logged("ShortRequestError:"));
   EXPECT_TRUE(Logged("ShortRequest:"));
 }

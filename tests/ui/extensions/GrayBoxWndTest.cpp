@@ -252,6 +252,21 @@ TEST_F(GrayBoxWindow, ALayoutStartsOnlyALibraryStartedByHandBeforeAndUnchanged) 
   changed->DestroyWindow();
 }
 
+// Start without a library set says so in the window and selects nothing; Stop says nothing.
+TEST_F(GrayBoxWindow, StartWithoutALibrarySaysSoInTheWindow) {
+  NBGrayBoxWnd* wnd = Open("", false);
+  const std::string said = "No DLL Name set: choose one on the Extension page of this window's settings.";
+  wnd->Impl().startStop->Impl().onSelect(1);
+  Settle();
+  EXPECT_FALSE(Shows(*wnd, said));
+  wnd->Impl().startStop->Impl().onSelect(0);
+  EXPECT_TRUE(Until(*wnd, said));
+  EXPECT_EQ(wnd->Impl().startStop->Impl().selected, -1);
+  EXPECT_EQ(wnd->Impl().GetState(), 2);
+  EXPECT_FALSE(wnd->Impl().extension);
+  wnd->DestroyWindow();
+}
+
 // A library refused for where it lies says why in the window, and nothing runs.
 TEST_F(GrayBoxWindow, ARefusedLibrarySaysWhyInTheWindow) {
   const std::filesystem::path world = folder / "world";

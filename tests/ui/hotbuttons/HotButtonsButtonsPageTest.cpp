@@ -19,10 +19,13 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
+#include "ui/controls/BuiltInLayouts.h"
 #include "ui/frame/Group.h"
 #include "ui/hotbuttons/HotButtonsButtonsPage.h"
 #include "ui/hotbuttons/HotButtonsHooks.h"
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
+#include "ui/settings/PageParts.h"
+#include "ui/settings/QVFormWindows.h"
 
 namespace {
 
@@ -176,6 +179,44 @@ TEST_F(ButtonsPage, AddGoesBeforeTheSelectionAndLabelsShowPageNames) {
                            {OpenPathItem::Kind::Page, nullptr, "CANCELS"}});
   EXPECT_EQ(cancels->currentCategory, 3);
   cancels->DestroyWindow();
+}
+
+
+// The page as the window's settings show it, in the Windows tab's page below one row of tabs:
+// every category box lies inside the page, nothing covers another, the page lies
+// inside its holder and the holder inside the tab's page area. The template's lines grow
+// with its font, the layout's pixels did not, and the last box ran out of the page.
+TEST_F(ButtonsPage, EveryPartLiesInsideThePageAndThePageInsideTheTab) {
+  auto settings = std::make_shared<HotButtonsSettingsPage>(*bar);
+  QVFormWindowPage windowPage(settings, &host);
+  windowPage.Activate(1);
+  fake.Pump();
+  ASSERT_TRUE(settings->form && settings->form->GetSafeHwnd());
+  CWnd& form = *settings->form;
+  for (CWnd* page : {&form, static_cast<CWnd*>(settings.get())}) {
+    RECT client{};
+    page->GetClientRect(&client);
+    const SIZE size{client.right, client.bottom};
+    const std::vector<PagePart> parts = pageparts::Of(*page);
+    // Where the parts lie; how wide a caption is drawn depends on the fonts at hand.
+    std::vector<std::string> faults;
+    for (const std::string& f : pageparts::Faults(parts, size))
+      if (f.find(" is cut: ") == std::string::npos) faults.push_back(f);
+    EXPECT_EQ(faults, std::vector<std::string>{}) << pageparts::Describe(parts, size);
+    // The form's layout reaches past its holder's right edge with page colour only.
+    RECT r{}, holder{};
+    page->GetWindowRect(&r);
+    page->GetParent()->ScreenToClient(&r);
+    page->GetParent()->GetClientRect(&holder);
+    EXPECT_LE(r.bottom, holder.bottom) << "the page runs out of its holder's bottom";
+    for (const std::string& f : pageparts::PlaceFaults(*page))
+      EXPECT_NE(f.find(" runs out of its holder "), std::string::npos) << f;
+  }
+  // One pixel over, as the page's parts may lie.
+  RECT placed{};
+  windowPage.GetWindowRect(&placed);
+  host.ScreenToClient(&placed);
+  EXPECT_LE(placed.bottom, DpiPoints::ToPixels(PageGeometry::kPageHeight) + 1) << "below the tab's page area";
 }
 
 }  // namespace

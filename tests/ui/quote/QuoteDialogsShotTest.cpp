@@ -5,6 +5,7 @@
 #include "tests/support/FreshDrawServices.h"
 #include "tests/support/NeedsFacility.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 // The runtime's headers before Qt's, whose keyword macros ("slots") would rewrite them.
@@ -24,6 +25,8 @@
 #include "ui/quote/QVL1SetupDlg.h"
 #include "ui/quote/QVL2SetupDlg.h"
 #include "ui/quote/QuoteFontTable.h"
+#include "ui/controls/QVCheckBox.h"
+#include "ui/controls/QVResources.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -135,6 +138,43 @@ TEST_F(QuoteDialogsShot, SkinsDialog) {
     dlg.ShowWindow(SW_SHOW);
     EXPECT_EQ(CompareWithGolden("skins_dialog", nbtest::GrabWindowShot(dlg), nbtest::kWindowShotTolerance), "");
   }
+  QVConfig::current = nullptr;
+}
+
+// The level 2 setup dialog's check boxes draw their captions in the dialog's own font, as its
+// labels are: each caption ends inside its box, clear of the box beside it ("Show col names"
+// drawn at four fifths of the box height ran into "Show col lines").
+TEST_F(QuoteDialogsShot, LevelTwoSetupCheckBoxCaptionsFitTheirBoxes) {
+  QVConfig config{"qdshot", true};
+  QVConfig::current = &config;
+  config.ApplyQuoteSettingsText();
+  ResetQuoteFonts();
+  {
+    QVL2SetupDlg dlg;
+    ASSERT_TRUE(dlg.CreateIndirect(&QVL2SetupDlg::Template()));
+    LOGFONTA own{};
+    ASSERT_NE(dlg.GetFont(), nullptr);
+    ASSERT_NE(dlg.GetFont()->GetLogFont(&own), 0);
+    for (int id : {QVL2SetupDlg::kMirror, QVL2SetupDlg::kShowNames, QVL2SetupDlg::kShowLines}) {
+      QVCheckBox* box = dlg.Box(id);
+      ASSERT_NE(box, nullptr) << id;
+      RECT item{}, mark{}, text{};
+      box->GetClientRect(&item);
+      box->Place(item, mark, text);
+      const OffDrawGraphics::TextFont* font = box->CaptionFont(item.bottom);
+      ASSERT_NE(font, nullptr);
+      EXPECT_EQ(font->face, own.lfFaceName) << id;
+      EXPECT_EQ(font->height, std::abs(own.lfHeight)) << id;
+      const SIZE need = GetSharedTextRenderer().GetTextExtent(box->GetWindowTextString(), font);
+      EXPECT_LE(need.cx, text.right - text.left) << box->GetWindowTextString();
+    }
+    RECT names{}, lines{};
+    dlg.Box(QVL2SetupDlg::kShowNames)->GetWindowRect(&names);
+    dlg.Box(QVL2SetupDlg::kShowLines)->GetWindowRect(&lines);
+    EXPECT_LE(names.right, lines.left);
+    dlg.OnCancel();
+  }
+  ResetQuoteFonts();
   QVConfig::current = nullptr;
 }
 

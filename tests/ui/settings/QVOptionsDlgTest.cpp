@@ -22,6 +22,8 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
+#include "ui/settings/PageParts.h"
+#include "ui/settings/QVTabFormWithTabs.h"
 
 namespace {
 
@@ -60,6 +62,19 @@ const std::vector<UINT> kAllTabs{QVOptionsDlg::kAdmin,      QVOptionsDlg::kAbout
                                  QVOptionsDlg::kReserve,    QVOptionsDlg::kRisersFallers, QVOptionsDlg::kSmartOrders,
                                  QVOptionsDlg::kSuperSmart, QVOptionsDlg::kTierSizes,     QVOptionsDlg::kTrading,
                                  QVOptionsDlg::kWindows};
+
+// A page with a control lower than the page area reaches (a template's lines grow with its
+// font, a layout's pixels do not).
+struct TallPage : RecordingPage {
+  TallPage(CWnd* parent, UINT id, Calls& calls, int controlTop) : RecordingPage(parent, id, calls), top(controlTop) {}
+  BOOL OnInitDialog() override {
+    const BOOL result = RecordingPage::OnInitDialog();
+    low.Create("Low", WS_CHILD | WS_VISIBLE, CRect(10, top, 60, top + 20), this, 4001);
+    return result;
+  }
+  int top;
+  CButton low;
+};
 
 struct OptionsWorld {
   QVConfig config{"trader", true};
@@ -248,6 +263,40 @@ TEST_F(OptionsDlgTest, EveryTabLiesInsideTheDialogWhateverTheirNumber) {
           EXPECT_LE(r.right, client.right) << offered << " tabs, " << d->rowCount << " rows";
         }
     }
+    d->DestroyWindow();
+  }
+}
+
+// A page whose control lies below the page area holds it, and the dialog grows with it: the
+// page stays inside the dialog and off OK and Cancel, which move down; so does a sub-page in a
+// page of sub-tabs, its holder growing too.
+TEST_F(OptionsDlgTest, APageTallerThanThePageAreaGrowsTheDialogWithIt) {
+  for (const bool nested : {false, true}) {
+    const int top = DpiPoints::ToPixels(330);
+    QVTabForm* tall = nullptr;
+    QVOptionsDlg::RegisterPage(QVOptionsDlg::kAbout, [&](QVOptionsDlg* d) -> QVTabForm* {
+      if (!nested) return tall = new TallPage(d, QVOptionsDlg::kAbout, calls, top);
+      auto* holder = new QVTabFormWithTabs2(kOptionsPageTemplate, nullptr, 0, d);
+      auto sub = std::make_shared<TallPage>(holder, QVOptionsDlg::kAbout, calls, top);
+      tall = sub.get();
+      holder->tabButtons.push_back(std::make_shared<QVTabButton>("Tall", nullptr, true));
+      holder->pages.push_back(sub);
+      return holder;
+    });
+    auto d = Open(QVOptionsDlg::kAbout);
+    ASSERT_NE(tall, nullptr);
+    ASSERT_TRUE(tall->GetSafeHwnd());
+    RECT client{};
+    tall->GetClientRect(&client);
+    EXPECT_GE(client.bottom, top + 20) << nested << ": the page holds its control";
+    for (CWnd* page : {static_cast<CWnd*>(tall), static_cast<CWnd*>(d->currentPage)})
+      EXPECT_EQ(pageparts::PlaceFaults(*page), std::vector<std::string>{}) << nested;
+    RECT page{}, ok{}, dialogClient{};
+    d->currentPage->GetWindowRect(&page);
+    d->okButton.GetWindowRect(&ok);
+    EXPECT_GE(ok.top, page.bottom) << nested << ": OK below the page";
+    d->GetClientRect(&dialogClient);
+    EXPECT_GT(dialogClient.bottom, DpiPoints::ToPixels(311 + 20)) << nested << ": the dialog grew";
     d->DestroyWindow();
   }
 }

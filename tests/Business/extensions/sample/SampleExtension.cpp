@@ -260,7 +260,8 @@ int32_t NBInitInstance() {
   counters.initThread = CurrentThreadId(app);
   if (!app) return 0;
   app->N_WriteExtensionLog("sample init");
-  app->N_AddMessageToExtensionWnd("sample says hello", 0xAB123456);
+  // Light yellow, readable on the window's black; the top byte is not sent.
+  app->N_AddMessageToExtensionWnd("sample says hello", 0xAB80FFFF);
   if (app->N_CreateObserver(&observer)) app->N_AttachAppObserver(&observer);
   if (N_Account* account = app->N_GetAccount()) {
     counters.accountSeen = std::string(account->N_GetAccountName()).size() > 0;

@@ -23,29 +23,6 @@
 
 namespace {
 
-class HeldSupervisor : public OrderSupervisor {
- public:
-  HeldSupervisor(std::string symbol, int active, std::vector<std::string>* cancelled)
-      : active_(active), cancelled_(cancelled) {
-    this->symbol = std::move(symbol);
-  }
-  int GetActiveShares() const override { return active_; }
-  int GetExecutedShares() const override { return 0; }
-  int GetOriginalShares() const override { return active_; }
-  int GetPendingShares() const override { return 0; }
-  double GetAveragePrice() const override { return 0; }
-  double GetPrice() const override { return 10; }
-  std::string GetTypeName() const override { return "Held"; }
-  bool IsBuy() const override { return true; }
-  std::string GetMarket() const override { return "ARCA"; }
-  void CancelWorkingOrders() override {}
-  void Cancel() override { cancelled_->push_back(symbol + " " + std::to_string(active_)); }
-
- private:
-  int active_;
-  std::vector<std::string>* cancelled_;
-};
-
 struct AccountCancelHookTest : accttest::AccountFixture {
   void SetUp() override {
     AccountFixture::SetUp();
@@ -94,7 +71,7 @@ TEST_F(AccountCancelHookTest, AFlatPositionCancelsThroughTheCommandManager) {
   a.UpdatePendingShares("IBM", 'S', 200, false, 0);
   std::vector<std::string> cancelled;
   for (auto [symbol, active] : {std::pair{"IBM", 300}, {"IBM", 0}, {"MSFT", 100}})
-    SupervisorRegistry::Working().insert(std::make_shared<HeldSupervisor>(symbol, active, &cancelled));
+    SupervisorRegistry::Working().insert(std::make_shared<accttest::HeldSupervisor>(symbol, active, &cancelled));
 
   fill(-100, 11);  // flat, with the sale still working
 

@@ -586,23 +586,8 @@ TEST_F(AccountFixture, FillsKeepTheAccountsMapsAndCancelOnZeroPosition) {
     for (const auto& s : supervisors) r.supervisors.push_back(s->symbol + " " + std::to_string(s->GetActiveShares()));
     runs.push_back(std::move(r));
   };
-  struct Supervised : OrderSupervisor {
-    Supervised(std::string s, int n) : active(n) { symbol = std::move(s); }
-    int GetActiveShares() const override { return active; }
-    int GetExecutedShares() const override { return 0; }
-    int GetOriginalShares() const override { return active; }
-    int GetPendingShares() const override { return 0; }
-    double GetAveragePrice() const override { return 0; }
-    double GetPrice() const override { return 10; }
-    std::string GetTypeName() const override { return "Held"; }
-    bool IsBuy() const override { return true; }
-    std::string GetMarket() const override { return "ARCA"; }
-    void CancelWorkingOrders() override {}
-    void Cancel() override {}
-    int active;
-  };
   for (auto [symbol, active] : {std::pair{"IBM", 300}, {"IBM", 0}, {"MSFT", 100}})
-    SupervisorRegistry::Working().insert(std::make_shared<Supervised>(symbol, active));
+    SupervisorRegistry::Working().insert(std::make_shared<HeldSupervisor>(symbol, active));
   Account& a = Make();
   a.OpenLog("ACCT", 1, "pw", "", "", 0, nullptr);
   EXPECT_TRUE(a.HasWriteAccess());

@@ -14,6 +14,7 @@
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/AccountLink.h"
+#include "Business/accounts/OrderSupervisor.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/SymDataRequest.h"
 #include "Business/accounts/TradingMonitor.h"
@@ -193,6 +194,33 @@ class InsideQuotes : public SymDataQuotes {
 
  private:
   double bid_, ask_, close_;
+};
+
+// A working supervisor of a symbol with `active` shares; a cancel is written to `cancelled`
+// ("<symbol> <active>") when one is given.
+class HeldSupervisor : public OrderSupervisor {
+ public:
+  HeldSupervisor(std::string symbol, int active, std::vector<std::string>* cancelled = nullptr)
+      : active_(active), cancelled_(cancelled) {
+    this->symbol = std::move(symbol);
+  }
+  int GetActiveShares() const override { return active_; }
+  int GetExecutedShares() const override { return 0; }
+  int GetOriginalShares() const override { return active_; }
+  int GetPendingShares() const override { return 0; }
+  double GetAveragePrice() const override { return 0; }
+  double GetPrice() const override { return 10; }
+  std::string GetTypeName() const override { return "Held"; }
+  bool IsBuy() const override { return true; }
+  std::string GetMarket() const override { return "ARCA"; }
+  void CancelWorkingOrders() override {}
+  void Cancel() override {
+    if (cancelled_) cancelled_->push_back(symbol + " " + std::to_string(active_));
+  }
+
+ private:
+  int active_;
+  std::vector<std::string>* cancelled_;
 };
 
 }  // namespace accttest

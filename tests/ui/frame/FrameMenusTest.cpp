@@ -7,11 +7,13 @@
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
+#include "platform/gui/Dialog.h"
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "platform/gui/WndLayer.h"
 #include "runtime/DpiPoints.h"
 #include "tests/support/QueuePump.h"
+#include "ui/draw/ResourceBitmaps.h"
 #include "ui/controls/FrameMenuPopups.h"
 #include "ui/controls/NBPopupMenu.h"
 #include "ui/frame/FrameCommands.h"
@@ -221,16 +223,32 @@ struct FrameMenusTest : testing::Test {
     size_t ItemCount() const override { return count; }
   };
   std::vector<std::shared_ptr<Popup>> popups;
+  // Message boxes are answered and kept: with an application made by an earlier test in the
+  // process a box would wait for a click that never comes.
+  std::vector<std::string> boxes;
 
   FrameMenusTest() {
     UseOneFullHdMonitor(fake);
     QVConfig::current = &config;
+    // The palette's buttons load their pictures, as the program's resource library does.
+    ResourceBitmaps::SetLoader([](int) {
+      auto b = std::make_shared<OffDrawGraphics::BitmapBits>();
+      b->Make(28, 28);
+      return std::shared_ptr<const OffDrawGraphics::BitmapBits>(std::move(b));
+    });
+    plat::SetMessageBoxHandler([this](const std::string& text, const std::string&, UINT) {
+      boxes.push_back(text);
+      return IDOK;
+    });
   }
   ~FrameMenusTest() override {
     frame.reset();
+    plat::SetMessageBoxHandler(nullptr);
+    ResourceBitmaps::SetLoader({});
     QVWnd::Environment() = {};
     QVConfig::current = nullptr;
   }
+  void TearDown() override { EXPECT_EQ(boxes, std::vector<std::string>{}); }
   QVFrameWnd& Make(bool fakePopup = true) {
     config.Settings().NewIndexBarStyle.Set(1);
     frame = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment{});

@@ -16,7 +16,6 @@
 #include "Business/accounts/SymDataRequest.h"
 #include "Business/complexorders/ComplexOrderLauncher.h"
 #include "Business/orders/Order.h"
-#include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "sim/LiveMarket.h"
 #include "sim/OptionSeries.h"
@@ -66,7 +65,7 @@ class ComplexOrderWindowE2E : public e2etest::QuoteDeskFixture {
     };
     NBComplexOptionOrderEntryWnd::DrawStrandSource() = [] { return StrandPtr(); };
 
-    plat::GuiApplication::EnsureCreated();
+    EnsureApplication(fake);
     ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 700}, nullptr, 0));
     account = &Ready();
     wnd = OpenWindow();

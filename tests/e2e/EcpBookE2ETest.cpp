@@ -12,7 +12,6 @@
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
-#include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "Business/quotes/SubscriptionMap.h"
 #include "sim/QuoteWire.h"
@@ -78,7 +77,7 @@ class EcpBookE2E : public e2etest::QuoteDeskFixture {
 };
 
 TEST_F(EcpBookE2E, TheBookWindowFollowsTheSimulatedVenueBooks) {
-  plat::GuiApplication::EnsureCreated();
+  EnsureApplication(fake);
   ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 900, 700}, nullptr, 0));
   auto& s = config->Settings();
   const char* names[4] = {"ARCA", "ISLD", "BATS", "EDGX"};

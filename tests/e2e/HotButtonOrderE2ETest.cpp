@@ -10,7 +10,6 @@
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
-#include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/e2e/DeskWindows.h"
 #include "tests/e2e/QuoteDeskFixture.h"
@@ -37,7 +36,7 @@ class HotButtonOrderE2E : public e2etest::QuoteDeskFixture {
 
   // A desk with the IBM quote, a bar with one button bound to a stored custom buy.
   void OpenBar(const std::string& commandText) {
-    plat::GuiApplication::EnsureCreated();
+    EnsureApplication(fake);
     config->Init();
     config->ApplyQuoteSettingsText();
     auto* section = dynamic_cast<QVConfigCommands*>(config->Commands());

@@ -10,7 +10,6 @@
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
-#include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/e2e/DeskWindows.h"
 #include "tests/e2e/QuoteDeskFixture.h"
@@ -46,7 +45,7 @@ class KeyboardPopupOrderE2E : public e2etest::QuoteDeskFixture {
 };
 
 TEST_F(KeyboardPopupOrderE2E, ConfirmableHotKeyOpensTheDialogAndEnterSends) {
-  plat::GuiApplication::EnsureCreated();
+  EnsureApplication(fake);
   config->Init();
   config->ApplyQuoteSettingsText();
   auto* section = dynamic_cast<QVConfigCommands*>(config->Commands());

@@ -13,7 +13,6 @@
 #include "Business/quotes/KeyedMaps.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "config/QVConfigSettings.h"
-#include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "sim/QuoteWire.h"
@@ -55,7 +54,7 @@ class MessagesTicksE2E : public e2etest::QuoteDeskFixture {
   }
 
   void Open() {
-    plat::GuiApplication::EnsureCreated();
+    EnsureApplication(fake);
     SetScreenDpiProvider([] { return std::make_pair(96, 96); });
     QVConfig::current = config.get();
     config->Init();

@@ -23,8 +23,6 @@
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigRights.h"
 #include "config/WindowState.h"
-#include "platform/gui/GuiApplication.h"
-#include "platform/gui/WindowBackend.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "sim/ConfigServer.h"
 #include "sim/ScenarioBook.h"
@@ -83,13 +81,6 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
     GroupManager::Instance().Reset();
   }
 
-  // The application, for its fonts and web pages; the one made first in the process makes its
-  // own window backend current, and every desk runs on the fake one.
-  void EnsureApplication() {
-    plat::GuiApplication::EnsureCreated();
-    plat::SetBackend(&fake);
-  }
-
   template <class W>
   W* Make(std::shared_ptr<Layout> layout, RECT rect) {
     if (!layout) return nullptr;
@@ -103,7 +94,7 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
 
   // Desk: the montage and the ticket in the group, the account selected, the symbol's book in.
   void OpenDesk() {
-    EnsureApplication();
+    EnsureApplication(fake);
     ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 700}, nullptr, 0));
     InstallQuoteWndCreator();
     InstallOrderEntryWndCreator();
@@ -337,7 +328,7 @@ TEST_F(OrderTicketE2E, TheDemoTreesMontageAndTicketRestoreIntoOneGroup) {
   config->FindValueForRow("MarketPerm")->ParseRow(field);
   EXPECT_TRUE(SecurityMaster::IsMarketPermitted("NSDQ"));  // the simulator's listing market
 
-  EnsureApplication();
+  EnsureApplication(fake);
   ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 700}, nullptr, 0));
   InstallQuoteWndCreator();
   InstallOrderEntryWndCreator();

@@ -11,7 +11,6 @@
 #include "Business/accounts/SymDataRequest.h"
 #include "Business/orders/Order.h"
 #include "config/QVConfigTrading.h"
-#include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/e2e/DeskWindows.h"
 #include "tests/e2e/QuoteDeskFixture.h"
@@ -37,7 +36,7 @@ class OrdersWindowE2E : public e2etest::QuoteDeskFixture {
     PumpPending();
   }
   void Open() {
-    plat::GuiApplication::EnsureCreated();
+    EnsureApplication(fake);
     ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 700}, nullptr, 0));
     // An execution waits for its symbol's data, looked up on the quote service as the program does.
     SymDataQuotes::Set(SymDataQuotes::ForService(service.get()));

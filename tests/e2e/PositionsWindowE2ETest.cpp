@@ -17,7 +17,6 @@
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 #include "platform/gui/CommonDialogs.h"
-#include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "sim/QuoteWire.h"
 #include "tests/e2e/DeskWindows.h"
@@ -48,7 +47,7 @@ class PositionsWindowE2E : public e2etest::QuoteDeskFixture {
     PumpPending();
   }
   void Open() {
-    plat::GuiApplication::EnsureCreated();
+    EnsureApplication(fake);
     ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 700}, nullptr, 0));
     SymDataQuotes::Set(SymDataQuotes::ForService(service.get()));
     // Positions take their level 1 from the quote service, as the program's do.

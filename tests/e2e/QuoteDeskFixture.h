@@ -14,6 +14,10 @@
 #include "commands/CommandEnvironment.h"
 #include "config/QVConfig.h"
 #include "platform/core/Clock.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/Screens.h"
+#include "platform/gui/WindowBackend.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/ObserverScheduler.h"
 #include "sim/QuoteServer.h"
 #include "tests/Business/accounts/OrderRoadSupport.h"
@@ -94,6 +98,16 @@ class QuoteDeskFixture : public accttest::OrderRoadFixture {
     plat::SetUtcClock(nullptr);
     config.reset();
     OrderRoadFixture::TearDown();
+  }
+
+  // The application, for its fonts and web pages, with the desk's fake window backend current.
+  // The application made first in the process makes its own backend current, which would run
+  // that first desk on real timers and later ones on the fake's time; every desk runs on its
+  // fake whichever test of the process comes first.
+  static void EnsureApplication(plat::WindowLayerFakeBackend& fake) {
+    plat::GuiApplication::EnsureCreated();
+    plat::SetBackend(&fake);
+    plat::Screens::Invalidate();  // the screens as the fake has them
   }
 
   // The account's delayed calls due now, a call they post for now included; its timed ones

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "sim/QuoteWire.h"
 #include "sim/ScenarioBook.h"
@@ -114,7 +113,7 @@ class QuoteWindowE2E : public e2etest::QuoteDeskFixture {
 };
 
 TEST_F(QuoteWindowE2E, MontageAndLevelOneWindowFollowTheSimulatedBook) {
-  plat::GuiApplication::EnsureCreated();
+  EnsureApplication(fake);
   ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 900, 700}, nullptr, 0));
   InstallQuoteWndCreator();
   // A skin with one fill colour per tier.

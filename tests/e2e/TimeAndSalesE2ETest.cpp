@@ -9,7 +9,6 @@
 
 #include "config/QVConfigMMBoxes.h"
 #include "sim/QuoteWire.h"
-#include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "ui/frame/Layout.h"
@@ -58,7 +57,7 @@ class TimeAndSalesE2E : public e2etest::QuoteDeskFixture {
 };
 
 TEST_F(TimeAndSalesE2E, PrintsListInOrderColouredByTheInsideAndFillTheEmbeddedColumn) {
-  plat::GuiApplication::EnsureCreated();
+  EnsureApplication(fake);
   ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 900, 700}, nullptr, 0));
   InstallQuoteWndCreator();
   config->ApplyQuoteSettingsText();

@@ -16,7 +16,6 @@
 #include "Business/accounts/SymDataRequest.h"
 #include "Business/complexorders/ComplexOrderLauncher.h"
 #include "config/QVConfigWindows.h"
-#include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "sim/LiveMarket.h"
 #include "sim/OptionSeries.h"
@@ -57,7 +56,7 @@ class VerolithOrderE2E : public e2etest::QuoteDeskFixture {
     config->Windows()->VerolithUrl.Set("https://strategy.example.test/verolith/{symbol}?{mode}");
     HeadlessWebPages::Install();
 
-    plat::GuiApplication::EnsureCreated();
+    EnsureApplication(fake);
     ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 700}, nullptr, 0));
     account = &Ready();
     group->SetSymbol("AAA", 0, "", nullptr);

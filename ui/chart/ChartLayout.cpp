@@ -270,7 +270,13 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
   out.labelHeight = param.labelRowHeight;
   OffDrawGraphics::TextMeasurer measurer(RECT{});
 
+  // A gap of 10 pixels (less below 200 pixels of width) around and between the panes: before
+  // them, or half of it after them when the labels are on the left; above, between and half
+  // of it below. The toolbar, header and button strips start a gap in as well.
+  const int32_t width = client.right - client.left;
+  const int32_t gap = width < 200 ? std::max(0, width) * 10 / 200 : 10;
   RECT area = client;
+  const int32_t stripLeft = std::min<int32_t>(area.right, area.left + gap);
   if (param.showToolbar && !param.toolButtons.empty()) {
     // The toolbar wraps its buttons into as many rows as the width needs.
     const OffDrawGraphics::TextFont& font = param.toolbarFont ? *param.toolbarFont : out.labelFont;
@@ -282,22 +288,22 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
       labels.push_back(b ? b->Label() : std::string());
       pictures.push_back(b ? b->image : nullptr);
     }
-    const std::vector<RECT> rects = ButtonPaneLayer::PlaceButtons(RECT{area.left, area.top, area.right, area.bottom},
+    const std::vector<RECT> rects = ButtonPaneLayer::PlaceButtons(RECT{stripLeft, area.top, area.right, area.bottom},
                                                                   labels, font, out.toolRowHeight, pictures);
     const int32_t rows = rects.empty() ? 1 : (rects.back().top - 2 - area.top) / out.toolRowHeight + 1;
-    out.toolStrip = RECT{area.left, area.top, area.right, std::min(area.bottom, area.top + rows * out.toolRowHeight)};
+    out.toolStrip = RECT{stripLeft, area.top, area.right, std::min(area.bottom, area.top + rows * out.toolRowHeight)};
     area.top = out.toolStrip.bottom;
   }
   if (param.showHeader) {
-    out.headerStrip = RECT{area.left, area.top, area.right, area.top + out.symbolFont.height + 6};
+    out.headerStrip = RECT{stripLeft, area.top, area.right, area.top + out.symbolFont.height + 6};
     const int32_t boxWidth = measurer.GetTextExtent(std::string_view("WWWWWW"), &out.symbolFont).cx + 8;
-    out.symbolBox = RECT{area.left + 2, area.top + 1, std::min<int32_t>(area.right, area.left + 2 + boxWidth),
+    out.symbolBox = RECT{stripLeft + 2, area.top + 1, std::min<int32_t>(area.right, stripLeft + 2 + boxWidth),
                          out.headerStrip.bottom - 1};
     area.top = out.headerStrip.bottom;
   }
   if (param.showButtons && !param.paramButtons.empty()) {
     out.buttonStrip =
-        RECT{area.left, area.bottom - (out.headerFont.height + param.textFont.averageWidth), area.right, area.bottom};
+        RECT{stripLeft, area.bottom - (out.headerFont.height + param.textFont.averageWidth), area.right, area.bottom};
     area.bottom = out.buttonStrip.top;
   }
   // The time axis: a label's height and 3 pixels at 96 dots per inch.
@@ -391,11 +397,6 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
       for (double v : {b.top, b.bottom})
         axisWidth = std::max(axisWidth, MeasureValueLabelWidth(out.labelFont, param.labelFont.averageWidth, v, b.kind == 3));
 
-  // A gap of 10 pixels (less below 200 pixels of width) around and between the panes: before
-  // them, or half of it after them when the labels are on the left; above, between and half
-  // of it below.
-  const int32_t width = client.right - client.left;
-  const int32_t gap = width < 200 ? std::max(0, width) * 10 / 200 : 10;
   RECT plot{area.left + gap, area.top, area.right - axisWidth, area.bottom};
   RECT column{area.right - axisWidth, area.top, area.right, area.bottom};
   if (!style.showylabelsright) {

@@ -774,7 +774,8 @@ void NBAChartWndImpl::CheckSymbolEdit() {
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789./,", 35, false, text, style.foreground,
       style.background, false);
   symbolEdit->EnableSymbolEntry();
-  symbolEdit->SetColors(text, style.foreground, style.background);
+  // The typed text is mixed with the chart's background, not with black.
+  symbolEdit->SetColors(text, style.foreground, style.background, style.background);
   symbolFonts_[0] = std::make_unique<CFont>();
   symbolFonts_[1] = std::make_unique<CFont>();
   LOGFONTA lf{};

@@ -110,7 +110,7 @@ void EditDropImpl::BuildButtons() {
   editLayout->upperCase = upperCase;
   editLayout->maxLength = maxLength < 1 ? 4 : maxLength;
   editLayout->background = InterpolateColor(0.4, backgroundColour, frameColour);
-  editLayout->textColour = InterpolateColor(0.9, textColour, 0x000000);
+  editLayout->textColour = InterpolateColor(0.9, textColour, textMix);
   editLayout->font = font;
   if (edit->layout) {
     edit->layout->background = editLayout->background;
@@ -618,9 +618,10 @@ void EditDrop::SetPlacement(RECT r, int32_t mx, int32_t my) {
   if (s.buttonElement) s.buttonElement->SetRect(RECT{r.right - s.buttonWidth, r.top, r.right, r.bottom}, cursor);
 }
 
-void EditDrop::SetColors(COLORREF text, COLORREF background, COLORREF frame) {
+void EditDrop::SetColors(COLORREF text, COLORREF background, COLORREF frame, COLORREF textMix) {
   auto& s = *impl_;
   s.textColour = text;
+  s.textMix = textMix;
   s.backgroundColour = background;
   s.frameColour = frame;
   s.list->SetColors(text, background, frame, false);
@@ -631,7 +632,9 @@ void EditDrop::SetColors(COLORREF text, COLORREF background, COLORREF frame) {
   if (s.buttonElement) s.buttonElement->Invalidate();
 }
 
-void EditDrop::SetTextColor(COLORREF text) { SetColors(text, impl_->backgroundColour, impl_->frameColour); }
+void EditDrop::SetTextColor(COLORREF text) {
+  SetColors(text, impl_->backgroundColour, impl_->frameColour, impl_->textMix);
+}
 
 void EditDrop::SetFont(CFont* font, CFont* bold) {
   auto& s = *impl_;

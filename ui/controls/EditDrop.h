@@ -114,6 +114,7 @@ class EditDropImpl : public OffDrawGraphics::IMouseHandler {
   int32_t maxLength;
   unsigned textFormat;
   COLORREF textColour, backgroundColour, frameColour;
+  COLORREF textMix = 0x000000;  // the edit's text is 0.9 of the text colour and 0.1 of this
   bool buttonOnlyWhenHighlighted;
   bool disabled = false;
 };
@@ -138,7 +139,8 @@ class EditDrop : public IEditGroupMember, public OffDrawGraphics::IWindowElement
   std::string GetSelectedKey() const;
   Entry GetSelectedItem() const;
   void SetPlacement(RECT r, int32_t marginX, int32_t marginY);
-  void SetColors(COLORREF text, COLORREF background, COLORREF frame);
+  // textMix: the colour the edit's text is mixed with (a tenth of it); black unless given.
+  void SetColors(COLORREF text, COLORREF background, COLORREF frame, COLORREF textMix = 0x000000);
   void SetTextColor(COLORREF text);
   void SetFont(CFont* font, CFont* bold);
   void ForwardChar(char32_t c, LPARAM keyData);

@@ -592,4 +592,30 @@ TEST(ChartLayout, TheToolbarAndButtonStripsAreAFontsHeightAndOneCharacterHigh) {
   EXPECT_EQ(l.buttonStrip.bottom - l.buttonStrip.top, param.textFont.height + param.textFont.averageWidth);
 }
 
+TEST(ChartLayout, TheToolbarHeaderAndButtonStripsStartAGapInAndTheTimeAxisUnderThePlot) {
+  AChartStyle style;
+  style.studies = {"pr__1"};
+  AChartODParam::Buttons tools{std::make_shared<ClickText>("Zoom", RECT{}, nullptr, 0, ClickText::InvalidateOnly())};
+  AChartODParam::Buttons strip{std::make_shared<ClickText>("90 Day", RECT{}, nullptr, 0, ClickText::InvalidateOnly())};
+  for (bool right : {true, false}) {
+    AChartStyle s = style;
+    s.showylabelsright = right;
+    const AChartODParam param("T", s, AChartParam{}, AChartShared{}, tools, strip, 1.05, 0, true, true, true, false, 0,
+                              0);
+    for (const auto& [width, gap] : {std::pair{600, 10}, std::pair{160, 8}}) {
+      const ChartLayout l = LayoutChart(RECT{0, 0, width, 400}, param, Bars({{10, 20}}));
+      SCOPED_TRACE(testing::Message() << "width " << width << (right ? ", labels right" : ", labels left"));
+      for (const RECT& r : {l.toolStrip, l.headerStrip, l.buttonStrip}) {
+        EXPECT_FALSE(IsRectEmpty(r));
+        EXPECT_EQ(r.left, gap);
+        EXPECT_EQ(r.right, width);
+      }
+      // The symbol box and the first tool begin inside their strips.
+      EXPECT_GE(l.symbolBox.left, l.headerStrip.left);
+      EXPECT_EQ(l.timeAxis.rect.left, l.Pane(1)->rect.left);
+      EXPECT_EQ(l.timeAxis.rect.right, l.Pane(1)->rect.right);
+    }
+  }
+}
+
 }  // namespace chartlayouttest

@@ -1184,6 +1184,32 @@ TEST_F(ChartWindowTest, TypingALetterOverTheChartStartsASymbolAndADigitDoesNot) 
   EXPECT_EQ(typed, "M");
 }
 
+TEST_F(ChartWindowTest, TheSymbolEntrysTextIsMixedWithTheChartsBackground) {
+  NBAChartWnd& w = OpenWithBars();
+  NBAChartWndImpl& m = w.Impl();
+  ASSERT_TRUE(m.symbolEdit);
+  const std::shared_ptr<EditDrop> before = m.symbolEdit;
+  AChartStyle s = m.chartStyle.Get();
+  s.background = RGB(255, 255, 255);
+  s.text = RGB(0, 0, 160);
+  s.foreground = RGB(200, 0, 0);
+  m.chartStyle.Set(s, true);
+  m.refreshTask->Schedule();
+  const COLORREF text = InterpolateColor(0.9, m.showHeader.Get() ? s.text : s.foreground, s.background);
+  const COLORREF fill = InterpolateColor(0.4, s.foreground, s.background);
+  // The new style makes the entry again in its colours.
+  ASSERT_TRUE(Until([&] { return m.symbolEdit && m.symbolEdit != before && m.symbolEdit->Impl().editLayout; }));
+  EXPECT_EQ(m.symbolEdit->Impl().editLayout->background, fill);
+  EXPECT_EQ(m.symbolEdit->Impl().editLayout->textColour, text);
+  // The edit that typing opens shows the same colours.
+  w.SetFocus();
+  fake_.KeyDown('M', u"m");
+  fake_.KeyUp('M');
+  ASSERT_TRUE(Until([&] { return m.symbolEdit->Impl().editing && m.symbolEdit->Impl().edit->layout; }));
+  EXPECT_EQ(m.symbolEdit->Impl().edit->layout->textColour, text);
+  EXPECT_EQ(m.symbolEdit->Impl().edit->layout->background, fill);
+}
+
 TEST_F(ChartWindowTest, CursorsFollowTheFlagWord) {
   struct Case {
     uint32_t flags;

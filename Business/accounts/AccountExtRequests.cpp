@@ -8,6 +8,7 @@
 #include "Business/accounts/OrderRequest.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/SymDataRequest.h"
+#include "Business/marketdata/Quote.h"
 #include "Business/orders/SymData.h"
 #include "net/InternalMessages.h"
 
@@ -106,7 +107,8 @@ void Account::OnSendOrderBasic(const Message& message) {
   const bool index = !request.symbol.empty() && request.symbol[0] == '.';
   double unused = 0;
   if (position && position->symData &&
-      (index || (position->quote && KnownQuotePrice(position->bid) && KnownQuotePrice(position->ask) &&
+      (index || (position->quote && position->quote->IsValid() && position->quote->IsBookValid() &&
+                 KnownQuotePrice(position->bid) && KnownQuotePrice(position->ask) &&
                  BasicPriceOfType(request.priceType, request.price, position->bid, position->ask,
                                   position->lastFillPrice, position->closeAux, position->close, &unused)))) {
     impl->SendBasicOrder(request, position->symData, position->bid, position->ask, position->lastFillPrice,

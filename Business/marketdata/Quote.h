@@ -120,6 +120,8 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
   // Drops every subscription of the quote.
   void Release();
   bool IsValid() const { return symData != nullptr && l1Valid; }
+  // A level 2 snapshot has come since the last reset and the montage holds entries.
+  bool IsBookValid() const { return bookValid && !(bids.empty() && asks.empty()); }
   // A diagnostic snapshot into a log session.
   void Dump(LogFile& logSession) const;
   // The entries Dump writes, as (first, second) texts.
@@ -340,6 +342,8 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
   MMQuoteList::iterator lastInsertedBid{}, lastInsertedAsk{};
   bool hasLastInsertedBid = false, hasLastInsertedAsk = false;
   bool l1Valid = false;
+  // A level 2 snapshot or refresh has arrived since the last reset.
+  bool bookValid = false;
   bool halted = false;
   std::string securityType;
   int32_t priceScale = 100;

@@ -108,7 +108,7 @@ void Quote::ResetMarketData() {
   lastInsertedBid = bids.end();
   lastInsertedAsk = asks.end();
   subscribed = nyseBook = notNyse = false;
-  l1Valid = insideUpdate = false;
+  l1Valid = bookValid = insideUpdate = false;
   bids.clear();
   asks.clear();
   detail->sources.clear();
@@ -769,6 +769,7 @@ bool Quote::HandleLevel2Snapshot(const QuoteMessages::MsgRspL2& m) {
     ClearBookEntries();
   }
   if (m.source == 'N' || IsOption(symbol)) nyseBook = true;
+  bookValid = true;
   auto lists = detail->sources.find(m.source);
   if (lists != detail->sources.end()) {
     lists->second.bids.clear();

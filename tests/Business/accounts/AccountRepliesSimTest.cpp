@@ -362,20 +362,36 @@ TEST_F(ExtensionSimTest, OrderRequestsAreAnsweredWithWhatWasPlaced) {
   }
 }
 
-// A basic order request is sent at once when the position's quote prices it, and otherwise
+// A basic order request is sent at once when the position's quote prices it: a valid quote
+// with a valid book, a bid and an ask, and the prices its price type needs. Otherwise it
 // waits for the inside-quote look-up.
 TEST_F(ExtensionSimTest, BasicOrderRequestsWaitForAQuoteThatPricesThem) {
   SymData::Make("RBX", {}, nullptr, {}, 10, 10, 100, {});
   Account& a = Ready();
   auto position = a.GetOrCreatePosition(SymbolDataTable::Find("RBX"));
   struct Case {
+    const char* name;
     int32_t priceType;
+    bool level1, book;
     bool waits;
-  } cases[] = {{0, false}, {3, false}, {4, true}, {13, true}};  // 4: no last fill price
+  } cases[] = {
+      {"market", 0, true, true, false},
+      {"bid and ask", 3, true, true, false},
+      {"no last fill price", 4, true, true, true},
+      {"no such price type", 13, true, true, true},
+      {"no level 1 yet", 0, false, true, true},
+      {"no level 2 snapshot yet", 0, true, false, true},
+      {"bid and ask without a book", 3, true, false, true},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.priceType);
+    SCOPED_TRACE(c.name);
     a.impl->l1Lookups.clear();
-    position->quote = std::make_shared<Quote>("RBX");  // the position's inside market
+    // The position's inside market.
+    position->quote = std::make_shared<Quote>("RBX");
+    position->quote->symData = SymbolDataTable::Find("RBX");
+    position->quote->l1Valid = c.level1;
+    position->quote->bookValid = c.book;
+    position->quote->bids.emplace_back();
     position->bid = 9.99;
     position->ask = 10.01;
     auto p = AccountMessages::MsgReqSendOrderBasic::Make();

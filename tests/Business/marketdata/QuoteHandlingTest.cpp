@@ -236,6 +236,39 @@ TEST_F(QuoteHandlingTest, DispatchTable) {
   }
 }
 
+// The book is valid once a level 2 snapshot has come since the last reset and while the
+// montage holds entries; entries from updates alone do not make it valid.
+TEST_F(QuoteHandlingTest, TheBookIsValidAfterALevel2SnapshotUntilTheMarketDataIsReset) {
+  const Wire snapshot{"2RAAPL|2|ARCA|10.5|1|R|NSDQ|10.4|2|R|1|EDGX|10.6|3|R|@"};
+  struct Case {
+    const char* name;
+    std::vector<Wire> wires;
+    bool valid;
+  } cases[] = {
+      {"nothing yet", {}, false},
+      {"level 1 only", {{kL1}}, false},
+      {"a level 2 update without a snapshot", {{"2UAAPL|T|10|5|1|2|R|||0|@", "U"}}, false},
+      {"a snapshot with entries", {{kL1}, snapshot}, true},
+      {"a snapshot and later updates", {snapshot, {"2UAAPL|T|10|5|1|2|R|||0|@", "U"}}, true},
+      {"a snapshot, then the NYSE feed of a NYSE-listed quote is lost", {{kL1}, snapshot, {"&XNYSE@"}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    quote->ResetMarketData();
+    EXPECT_FALSE(quote->IsBookValid());
+    for (const Wire& w : c.wires) Deliver(w);
+    EXPECT_EQ(quote->IsBookValid(), c.valid);
+  }
+  // The flag alone is not enough: the montage must hold entries.
+  quote->ResetMarketData();
+  Deliver(snapshot);
+  ASSERT_TRUE(quote->IsBookValid());
+  quote->bids.clear();
+  quote->asks.clear();
+  EXPECT_FALSE(quote->IsBookValid());
+  nbtest::PumpPending();
+}
+
 // The print ring keeps the newest 100; the volume at price keeps counting.
 TEST_F(QuoteHandlingTest, PrintRingDropsTheOldest) {
   for (int i = 0; i < 101; ++i) Deliver({"TUAAPL|20|300|3|x|09:30:00|NSDQ@"});

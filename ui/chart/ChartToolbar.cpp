@@ -292,11 +292,12 @@ std::shared_ptr<OffDrawGraphics::BitmapBits> MakeToolPicture(const ToolParam& to
   if (p.kind == 19)
     return std::make_shared<PivotLinesToolPic>(p.colours[0], p.colours[2], p.colours[4], p.colours[6], p.colours[8], true,
                                                check, on);
-  // The oscillators show their guide lines; the Bollinger bands draw in their average's
-  // colour, the MACD in its histogram's.
-  const bool guides = p.kind == 11 || p.kind == 12;
+  // Filled: the RSI always, the lines drawn as a mountain (bar kind 3); the Bollinger bands,
+  // the MACD and the stochastics never. The Bollinger bands draw in their average's colour,
+  // the MACD in its histogram's.
+  const bool filled = p.kind == 11 || (p.kind != 8 && p.kind != 10 && p.kind != 12 && p.barKind == 3);
   const uint32_t colour = p.kind == 8 ? p.colours[1] : p.kind == 10 ? p.colours[2] : p.colours[0];
-  return std::make_shared<StudyToolPic>(colour, guides, check, on);
+  return std::make_shared<StudyToolPic>(colour, filled, check, on);
 }
 
 }  // namespace

@@ -515,10 +515,15 @@ SettingsPageList NBAChartWnd::CreateSettingsForm() {
 
 void NBAChartWnd::ReadStyle(void* spec) {
   if (spec) *static_cast<StyleSpec*>(spec) = StyleSpec::FromChartStyle(impl_->chartStyle.Get());
+  ScheduleSettingsApply();
 }
 
 void NBAChartWnd::WriteStyle(const void* spec) {
   if (spec) StoreStyle(static_cast<const StyleSpec*>(spec)->chart);
+  // Changed or not, the chart asks for what the style's studies need and applies its
+  // settings again (a new style remakes the symbol entry and the strips).
+  if (impl_->drawHost) impl_->RequestChartData();
+  ScheduleSettingsApply();
 }
 
 void NBAChartWnd::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {

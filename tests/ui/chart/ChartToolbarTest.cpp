@@ -176,4 +176,28 @@ TEST(ChartToolbar, CommandPicturesTakeTheChartsColoursAndDimTheDeleteButtonsWith
   EXPECT_EQ(ToolCheckColour(*ToolParam::MakeChartTool("sma_30"), style), style.good);
 }
 
+// A study's picture is filled for the RSI and for a line drawn as a mountain (bar kind 3),
+// never for the Bollinger bands, the MACD or the stochastics, whatever their bar kind.
+TEST(ChartToolbar, StudyPicturesAreFilledForTheRsiAndForLinesDrawnAsAMountain) {
+  using namespace OffDrawGraphics;
+  struct Case {
+    const char* text;
+    bool filled;
+  } cases[] = {
+      {"sma_20_3_65535_50_1", true},  {"sma_20_2_65535_50_1", false}, {"ema_20_3", true},
+      {"vma_10", true},               {"lr_14", false},               {"lrs_14_3", true},
+      {"cc_.SPX_3_16744703_1_0", true}, {"cc_.SPX_2_16744703_1_0", false}, {"vwap_3", true},
+      {"vwap", false},                {"rsi_14", true},               {"rsi_14_2", true},
+      {"sto_14_3_3_0_16744448_4227327_1", false}, {"macd", false},   {"bb_20_20_1_2_3_1", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::shared_ptr<ToolParam> tool = ToolParam::MakeChartTool(c.text);
+    ASSERT_TRUE(tool);
+    const auto picture = std::dynamic_pointer_cast<StudyToolPic>(ToolPicture(*tool, false, 0xFFFFFF, 16));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->guides, c.filled);  // the picture's one switch carries the record's filled
+  }
+}
+
 }  // namespace charttoolbartest

@@ -16,6 +16,7 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/ui/chart/ChartWindowFixture.h"
 #include "platform/gui/CanvasDC.h"
+#include "config/QVConfigStyle.h"
 #include "ui/chart/ChartCursors.h"
 #include "ui/chart/ChartToolbar.h"
 #include "ui/chart/ChartTools.h"
@@ -1440,6 +1441,35 @@ TEST_F(ChartWindowTest, DeleteToolClosesTheGapAndConfigureOpensTheLastGrabbedStu
   EXPECT_EQ(opened[1], (std::pair<std::string, std::string>{"Studies", sma}));
   EXPECT_TRUE(m.studyToEdit.empty());
   SettingsWindowEnvironment::Instance().runDialog = nullptr;
+}
+
+// A style handed to the window through its style slot, as the style pages and the named
+// styles do, is applied by itself: the symbol entry is made again in the new colours and the
+// bars of a comparison study in the style are asked for.
+TEST_F(ChartWindowTest, AStyleWrittenIntoTheWindowRemakesTheSymbolEntryAndAsksForItsStudiesBars) {
+  NBAChartWnd& w = OpenWithBars();
+  NBAChartWndImpl& m = w.Impl();
+  ASSERT_TRUE(m.symbolEdit);
+  const std::shared_ptr<EditDrop> before = m.symbolEdit;
+  AChartStyle s = m.chartStyle.Get();
+  s.background = RGB(255, 255, 255);
+  s.foreground = RGB(200, 0, 0);
+  s.studies.push_back("cc_.SPX_2_16744703_1_0");
+  const StyleSpec spec = StyleSpec::FromChartStyle(s);
+  w.WriteStyle(&spec);
+  const COLORREF fill = InterpolateColor(0.4, s.foreground, s.background);
+  ASSERT_TRUE(Until([&] {
+    return m.symbolEdit && m.symbolEdit != before && m.symbolEdit->Impl().editLayout &&
+           m.symbolEdit->Impl().editLayout->background == fill;
+  }));
+  ASSERT_TRUE(Until([&] {
+    auto r = m.RawData(".SPX");
+    return r && r->combined;
+  }));
+  StyleSpec read;
+  w.ReadStyle(&read);
+  EXPECT_EQ(read.chart.background, s.background);
+  EXPECT_EQ(read.chart.GetStudiesString(), s.GetStudiesString());
 }
 
 TEST_F(ChartWindowTest, AResizeKeepsTheCornerButtonsAtTheRightEdge) {

@@ -43,11 +43,15 @@ class AccountObjectSimTest : public OrderRoadFixture {
     OrderRoadFixture::TearDown();
     SymDataQuotes::Set(nullptr);
   }
-  // A symbol the account can price: its position holds an inside market.
+  // A symbol the account can price: its position holds an inside market from a valid quote
+  // with a valid book.
   void Priced(Account& a, const std::string& symbol) {
     if (!SymbolDataTable::Find(symbol)) SymData::Make(symbol, {}, nullptr, {}, 10, 10, 100, {});
     auto position = a.GetOrCreatePosition(SymbolDataTable::Find(symbol));
     position->quote = std::make_shared<Quote>(symbol);
+    position->quote->symData = SymbolDataTable::Find(symbol);
+    position->quote->l1Valid = position->quote->bookValid = true;
+    position->quote->bids.emplace_back();
     position->bid = 9.99;
     position->ask = 10.01;
   }

@@ -537,13 +537,13 @@ bool QtWindowBackend::DispatchMouse(CWnd& wnd, const QMouseEvent& e) {
   return true;
 }
 
-// A window disabled by a modal loop takes no keys: the window system may still hand it the
-// keyboard (the dialog was never activated there), so the key goes to the enabled window it
-// owns (the dialog), to that window's focus, and the dialog becomes the active window.
+// A disabled window takes no keys, but the window system may still hand it the keyboard (a
+// modal dialog that was never given the focus there, the frame it disabled keeping it): the
+// key goes to the active window (the dialog) and its focus, and the window system is asked
+// to make that window its focus too. With no enabled active window the key is dropped.
 void QtWindowBackend::RedirectFromDisabled(CWnd& top, const QKeyEvent& e) {
-  WndLayer::Activate(&top, WA_ACTIVE);
   CWnd* active = CWnd::FromHandle(WndLayer::Active());
-  if (!active || active == &top || !active->IsWindowEnabled()) return;
+  if (!active || active->GetTopLevelParent() == &top || !active->IsWindowEnabled()) return;
   QWidget* activeWidget = WidgetOf(*active);
   if (!activeWidget) return;
   if (!activeWidget->isActiveWindow()) activeWidget->activateWindow();

@@ -351,11 +351,12 @@ class KeyNotingOwner : public CWnd {
   }
 };
 
-// From inside its loop, hands keys to its disabled owner's widget, as a window system does
-// when the dialog was never given the keyboard, and notes where they went.
+// From inside its loop, hands keys to its disabled owner's widget and to a tool window of the
+// owner (disabled too), as a window system does when the dialog was never given the keyboard,
+// and notes where they went.
 class KeysToOwnerDialog : public CDialog {
  public:
-  KeysToOwnerDialog(const DialogTemplate* t, CWnd* owner) : CDialog(t, owner), owner_(owner) {}
+  KeysToOwnerDialog(const DialogTemplate* t, CWnd* owner, CWnd* tool) : CDialog(t, owner), owner_(owner), tool_(tool) {}
   std::string editText;
   bool activeIsDialog = false;
 
@@ -364,18 +365,19 @@ class KeysToOwnerDialog : public CDialog {
     return TRUE;
   }
   LRESULT OnPosted(WPARAM, LPARAM) {
-    QWidget* owner = plat::QtWindowBackend::WidgetOf(*owner_);
     struct Key {
+      CWnd* to;
       int key;
       Qt::KeyboardModifiers mods;
       const char* text;
     };
-    for (const Key& k : {Key{Qt::Key_PageDown, Qt::AltModifier, ""}, Key{Qt::Key_X, Qt::NoModifier, "x"},
-                         Key{Qt::Key_Y, Qt::NoModifier, "y"}}) {
+    for (const Key& k : {Key{owner_, Qt::Key_PageDown, Qt::AltModifier, ""}, Key{owner_, Qt::Key_X, Qt::NoModifier, "x"},
+                         Key{tool_, Qt::Key_Y, Qt::NoModifier, "y"}, Key{tool_, Qt::Key_PageDown, Qt::AltModifier, ""}}) {
+      QWidget* widget = plat::QtWindowBackend::WidgetOf(*k.to);
       QKeyEvent press(QEvent::KeyPress, k.key, k.mods, QString::fromLatin1(k.text));
-      QApplication::sendEvent(owner, &press);
+      QApplication::sendEvent(widget, &press);
       QKeyEvent release(QEvent::KeyRelease, k.key, k.mods, QString::fromLatin1(k.text));
-      QApplication::sendEvent(owner, &release);
+      QApplication::sendEvent(widget, &release);
     }
     editText = GetDlgItemText(10);
     activeIsDialog = CWnd::GetActiveWindow() == this;
@@ -385,6 +387,7 @@ class KeysToOwnerDialog : public CDialog {
 
  private:
   CWnd* owner_;
+  CWnd* tool_;
   DECLARE_MESSAGE_MAP()
 };
 
@@ -392,22 +395,26 @@ BEGIN_MESSAGE_MAP(KeysToOwnerDialog, CDialog)
   ON_MESSAGE(kPosted, &KeysToOwnerDialog::OnPosted)
 END_MESSAGE_MAP()
 
-// Keys that reach the owner of a running modal dialog go to the dialog's focus instead: the
-// owner hears none (an Alt+Page Down there would open a second settings dialog), the
-// dialog's first edit gets the typed text and the dialog is the active window.
+// Keys that reach the owner of a running modal dialog, or a tool window of the owner, go to
+// the dialog's focus instead: neither hears them (an Alt+Page Down there would open a second
+// settings dialog), the dialog's first edit gets the typed text and the dialog stays the
+// active window.
 TEST(DialogModalTest, KeysHandedToTheDisabledOwnerGoToTheDialog) {
   plat::GuiApplication::EnsureCreated();
   plat::WindowBackend* saved = plat::CurrentBackend();
   plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
   plat::KeyState::Clear();
   const DialogTemplate t = SmallTemplate();
-  KeyNotingOwner owner;
+  KeyNotingOwner owner, tool;
   ASSERT_TRUE(owner.CreateEx(0, "Owner", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 200), nullptr, 0));
-  KeysToOwnerDialog dlg(&t, &owner);
+  ASSERT_TRUE(tool.CreateEx(0, "Tool", "", WS_POPUP | WS_VISIBLE, CRect(10, 10, 60, 60), &owner, 0));
+  KeysToOwnerDialog dlg(&t, &owner, &tool);
   EXPECT_EQ(dlg.DoModal(), IDOK);
   EXPECT_TRUE(owner.keys.empty()) << owner.keys.size() << " key messages reached the owner";
+  EXPECT_TRUE(tool.keys.empty()) << tool.keys.size() << " key messages reached the tool window";
   EXPECT_EQ(dlg.editText, "xy");
   EXPECT_TRUE(dlg.activeIsDialog);
+  tool.DestroyWindow();
   owner.DestroyWindow();
   plat::KeyState::Clear();
   plat::SetBackend(saved);

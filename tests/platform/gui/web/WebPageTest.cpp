@@ -547,7 +547,7 @@ TEST(LivePageClicks, AViewMadeWhileAButtonIsHeldGoesIntoItsWindowAfterTheRelease
   QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, QPoint(100, 20));
   EXPECT_TRUE(app->RunUntil([&] { return viewIn() != nullptr; }, kWaitMs)) << "the view never went in";
   ASSERT_TRUE(app->RunUntil([&] { return strip.ready; }, kWaitMs)) << "no page";
-  EXPECT_EQ(strip.control->Document()->FindByIdOrName(u"out") != nullptr, true);
+  EXPECT_NE(strip.control->Document()->FindByIdOrName(u"out"), nullptr);
   // A view made with no button held goes in at once.
   strip.control.reset();
   strip.form.reset();

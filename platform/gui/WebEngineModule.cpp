@@ -297,10 +297,9 @@ class PutIntoWhenReleased final : public QObject {
                     (type == QEvent::MouseMove && static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton);
     if (up && !pending_) {
       pending_ = true;
-      // After the release has been handled everywhere.
+      // After the release has been handled everywhere (a move without a button stands for a
+      // release the window system never passed on).
       QTimer::singleShot(0, this, [this] {
-        pending_ = false;
-        if (view_ && host_ && QGuiApplication::mouseButtons() != Qt::NoButton) return;
         if (view_ && host_) PutInto(view_, host_);
         qApp->removeEventFilter(this);
         deleteLater();

@@ -24,6 +24,7 @@
 #include "platform/gui/QtKeyMap.h"
 #include "platform/gui/Screens.h"
 #include "platform/gui/WindowInput.h"
+#include "platform/gui/WndLayer.h"
 
 namespace plat {
 
@@ -536,6 +537,27 @@ bool QtWindowBackend::DispatchMouse(CWnd& wnd, const QMouseEvent& e) {
   return true;
 }
 
+// A disabled window takes no keys, but the window system may still hand it the keyboard (a
+// modal dialog that was never given the focus there, the frame it disabled keeping it): the
+// key goes to the active window (the dialog) and its focus, and the window system is asked
+// to make that window its focus too. With no enabled active window the key is dropped.
+void QtWindowBackend::RedirectFromDisabled(CWnd& top, const QKeyEvent& e) {
+  CWnd* active = CWnd::FromHandle(WndLayer::Active());
+  if (!active || active->GetTopLevelParent() == &top || !active->IsWindowEnabled()) return;
+  QWidget* activeWidget = WidgetOf(*active);
+  if (!activeWidget) return;
+  if (!activeWidget->isActiveWindow()) activeWidget->activateWindow();
+  if (e.type() == QEvent::ShortcutOverride) return;
+  QWidget* to = nullptr;
+  CWnd* focus = CWnd::FromHandle(WndLayer::Focus());
+  if (focus && (focus == active || active->IsChild(focus))) to = WidgetOf(*focus);
+  if (!to) to = activeWidget->focusWidget();
+  if (!to) to = activeWidget;
+  QKeyEvent copy(e.type(), e.key(), e.modifiers(), e.nativeScanCode(), e.nativeVirtualKey(), e.nativeModifiers(),
+                 e.text(), e.isAutoRepeat(), static_cast<quint16>(e.count()));
+  QCoreApplication::sendEvent(to, &copy);
+}
+
 bool QtWindowBackend::eventFilter(QObject* watched, QEvent* event) {
   QEvent::Type type = event->type();
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
@@ -544,6 +566,10 @@ bool QtWindowBackend::eventFilter(QObject* watched, QEvent* event) {
   CWnd* wnd = WindowOf(widget);
   if (!wnd) return false;
   auto* e = static_cast<QKeyEvent*>(event);
+  if (CWnd* top = wnd->GetTopLevelParent(); top && !top->IsWindowEnabled()) {
+    RedirectFromDisabled(*top, *e);
+    return true;
+  }
 
   KeyInput key;
   key.down = type != QEvent::KeyRelease;

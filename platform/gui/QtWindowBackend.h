@@ -12,6 +12,7 @@
 #include "platform/gui/WindowBackend.h"
 #include "platform/gui/Wnd.h"
 
+class QKeyEvent;
 class QMouseEvent;
 class QTimer;
 
@@ -75,6 +76,7 @@ class QtWindowBackend : public QObject, public WindowBackend {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void RedirectFromDisabled(CWnd& top, const QKeyEvent& e);
   void WatchScreens();
 
   std::map<std::pair<HWND, UINT_PTR>, QTimer*> timers_;

@@ -3,6 +3,8 @@
 #include "platform/gui/WebEngineModule.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -269,12 +271,64 @@ QWebEngineProfile* WebPagesProfile();
 void InsertPagesBridge(QWebEnginePage* page, const QString& origin);
 QString OriginOf(const QUrl& url);
 
+// Puts a view into its host window once no mouse button is held. The first view in a window
+// makes the toolkit create the window anew (it then draws through the graphics stack); done
+// while a button is held (a page chosen by a press on its tab), the release goes to the window
+// that is gone and the toolkit hands the next press to the widget of the lost release: the
+// trader's next click is lost. Put in after the release, the old window takes it.
+void PutInto(QWidget* view, QWidget* host) {
+  const QRect geometry = view->geometry();
+  view->setParent(host);
+  view->setGeometry(geometry);
+  view->show();
+  // The host window's focus is the page's: a page that focuses one of its fields (and the
+  // trader's first click on it) leaves the keys with the page, not with the host.
+  host->setFocusProxy(view);
+}
+
+class PutIntoWhenReleased final : public QObject {
+ public:
+  PutIntoWhenReleased(QWidget* view, QWidget* host) : view_(view), host_(host) { qApp->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    const bool up = type == QEvent::MouseButtonRelease ||
+                    (type == QEvent::MouseMove && static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton);
+    if (up && !pending_) {
+      pending_ = true;
+      // After the release has been handled everywhere (a move without a button stands for a
+      // release the window system never passed on).
+      QTimer::singleShot(0, this, [this] {
+        if (view_ && host_) PutInto(view_, host_);
+        qApp->removeEventFilter(this);
+        deleteLater();
+      });
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> view_;
+  QPointer<QWidget> host_;
+  bool pending_ = false;
+};
+
+void PutIntoWhenButtonsAreUp(QWidget* view, QWidget* host) {
+  if (QGuiApplication::mouseButtons() == Qt::NoButton) {
+    PutInto(view, host);
+    return;
+  }
+  new PutIntoWhenReleased(view, host);  // ends itself once the view is in (or either is gone)
+}
+
 class QtEngineView final : public EngineView {
  public:
   QtEngineView(QWidget* parent, WebView::Callbacks callbacks, ViewKind kind) : state_(std::make_shared<State>()) {
     const bool webPages = kind.webPages;
     state_->callbacks = std::move(callbacks);
-    auto* view = new QWebEngineView(parent);
+    // Without a parent until it is put into its host (below).
+    auto* view = new QWebEngineView;
     Track(view);
     auto* page = new RestrictedPage(webPages ? WebPagesProfile() : SharedProfile(), view);
     page->webPages = webPages;
@@ -318,10 +372,7 @@ class QtEngineView final : public EngineView {
                      });
     if (parent) {
       view->setGeometry(parent->rect());
-      view->show();
-      // The host window's focus is the page's: a page that focuses one of its fields (and the
-      // trader's first click on it) leaves the keys with the page, not with the host.
-      parent->setFocusProxy(view);
+      PutIntoWhenButtonsAreUp(view, parent);
     }
     view_ = view;
     page_ = page;

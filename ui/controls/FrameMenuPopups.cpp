@@ -79,6 +79,9 @@ std::shared_ptr<OffDrawGraphics::BitmapBits> MenuPicture(const NBPopupMenu& menu
 
 void StyleFrameMenu(NBPopupMenu& menu, const FrameMenuRequest& r, int32_t fontPoints) {
   menu.SetColors(r.text, r.second, r.third, true);
+  // The item under the pointer in the colour of the hot menu-bar button: the mix the colours
+  // give sits a tenth away from the menu's own background, too close to the caption's to see.
+  menu.SetColor(0x1000023, r.second);
   if (r.symbolicBackground >= 0) menu.SetColor(0x100002C, static_cast<COLORREF>(r.symbolicBackground));
   const int32_t px = DpiPoints::ToPixels(fontPoints);
   menu.SetFont(GetFont("Calibri", px, false, false, false), GetFont("Calibri", px, true, false, false));

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QWindow>
 
@@ -329,6 +330,93 @@ TEST(DialogModalTest, OwnerAndItsOtherWindowsAreDisabledForTheLoopOnly) {
       QCoreApplication::exec();
     }
   }
+  plat::SetBackend(saved);
+}
+
+// An owner that notes every key message it is handed or could take in its pre-translation
+// (where the frame's own keys, Alt+Page Down among them, are taken).
+class KeyNotingOwner : public CWnd {
+ public:
+  std::vector<UINT> keys;
+
+  BOOL PreTranslateMessage(MSG* m) override {
+    if (m->message == WM_KEYDOWN || m->message == WM_SYSKEYDOWN) keys.push_back(static_cast<UINT>(m->wParam));
+    return FALSE;
+  }
+
+ protected:
+  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+    if (m == WM_KEYDOWN || m == WM_SYSKEYDOWN || m == WM_CHAR || m == WM_SYSCHAR) keys.push_back(static_cast<UINT>(w));
+    return CWnd::WindowProc(m, w, l);
+  }
+};
+
+// From inside its loop, hands keys to its disabled owner's widget and to a tool window of the
+// owner (disabled too), as a window system does when the dialog was never given the keyboard,
+// and notes where they went.
+class KeysToOwnerDialog : public CDialog {
+ public:
+  KeysToOwnerDialog(const DialogTemplate* t, CWnd* owner, CWnd* tool) : CDialog(t, owner), owner_(owner), tool_(tool) {}
+  std::string editText;
+  bool activeIsDialog = false;
+
+  BOOL OnInitDialog() override {
+    PostMessage(kPosted);
+    return TRUE;
+  }
+  LRESULT OnPosted(WPARAM, LPARAM) {
+    struct Key {
+      CWnd* to;
+      int key;
+      Qt::KeyboardModifiers mods;
+      const char* text;
+    };
+    for (const Key& k : {Key{owner_, Qt::Key_PageDown, Qt::AltModifier, ""}, Key{owner_, Qt::Key_X, Qt::NoModifier, "x"},
+                         Key{tool_, Qt::Key_Y, Qt::NoModifier, "y"}, Key{tool_, Qt::Key_PageDown, Qt::AltModifier, ""}}) {
+      QWidget* widget = plat::QtWindowBackend::WidgetOf(*k.to);
+      QKeyEvent press(QEvent::KeyPress, k.key, k.mods, QString::fromLatin1(k.text));
+      QApplication::sendEvent(widget, &press);
+      QKeyEvent release(QEvent::KeyRelease, k.key, k.mods, QString::fromLatin1(k.text));
+      QApplication::sendEvent(widget, &release);
+    }
+    editText = GetDlgItemText(10);
+    activeIsDialog = CWnd::GetActiveWindow() == this;
+    EndDialog(IDOK);
+    return 0;
+  }
+
+ private:
+  CWnd* owner_;
+  CWnd* tool_;
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(KeysToOwnerDialog, CDialog)
+  ON_MESSAGE(kPosted, &KeysToOwnerDialog::OnPosted)
+END_MESSAGE_MAP()
+
+// Keys that reach the owner of a running modal dialog, or a tool window of the owner, go to
+// the dialog's focus instead: neither hears them (an Alt+Page Down there would open a second
+// settings dialog), the dialog's first edit gets the typed text and the dialog stays the
+// active window.
+TEST(DialogModalTest, KeysHandedToTheDisabledOwnerGoToTheDialog) {
+  plat::GuiApplication::EnsureCreated();
+  plat::WindowBackend* saved = plat::CurrentBackend();
+  plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  plat::KeyState::Clear();
+  const DialogTemplate t = SmallTemplate();
+  KeyNotingOwner owner, tool;
+  ASSERT_TRUE(owner.CreateEx(0, "Owner", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 200), nullptr, 0));
+  ASSERT_TRUE(tool.CreateEx(0, "Tool", "", WS_POPUP | WS_VISIBLE, CRect(10, 10, 60, 60), &owner, 0));
+  KeysToOwnerDialog dlg(&t, &owner, &tool);
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_TRUE(owner.keys.empty()) << owner.keys.size() << " key messages reached the owner";
+  EXPECT_TRUE(tool.keys.empty()) << tool.keys.size() << " key messages reached the tool window";
+  EXPECT_EQ(dlg.editText, "xy");
+  EXPECT_TRUE(dlg.activeIsDialog);
+  tool.DestroyWindow();
+  owner.DestroyWindow();
+  plat::KeyState::Clear();
   plat::SetBackend(saved);
 }
 

@@ -3,6 +3,8 @@
 // drawn popup too.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigRights.h"
@@ -467,6 +469,44 @@ TEST_F(FrameMenusTest, TheDrawnPopupShowsTheItemsAndItsChoiceReachesTheFrame) {
   Send1824(POINT{600, 20});
   EXPECT_FALSE(frame->OpenFrameMenu());
   EXPECT_EQ(frame->frameMenuOpen, 0);
+}
+
+// The item under the pointer is drawn in the caption's highlight colour, as the hot menu-bar
+// button is, in the menus and in their sub-menus: a colour that stands out from the menu.
+TEST_F(FrameMenusTest, TheItemUnderThePointerTakesTheHotButtonsColour) {
+  Make(false);
+  InstallFrameMenuPopups(*frame);
+  auto show = frame->showFrameMenu;
+  frame->showFrameMenu = [&](FrameMenuRequest r) {
+    requests.push_back(r);
+    return show(std::move(r));
+  };
+  frame->predefinedLayoutNames = {"Day"};
+  Send1824(Centre(kMenuLayout));
+  ASSERT_TRUE(frame->OpenFrameMenu());
+  auto* menu = dynamic_cast<NBPopupMenu*>(frame->OpenFrameMenu()->Window());
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(requests.size(), 1u);
+  const COLORREF hot = requests[0].second;
+  std::vector<const NBPopupMenu*> menus{menu};
+  for (const NBPopupMenu::Item& item : menu->Items())
+    if (item.subMenu) menus.push_back(item.subMenu.get());
+  for (const NBPopupMenu* m : menus) {
+    const COLORREF lit = m->GetColor(0x1000023), back = m->GetColor(0x100001F);
+    EXPECT_EQ(lit, hot);
+    const int apart = std::abs(int(GetRValue(lit)) - int(GetRValue(back))) +
+                      std::abs(int(GetGValue(lit)) - int(GetGValue(back))) +
+                      std::abs(int(GetBValue(lit)) - int(GetBValue(back)));
+    EXPECT_GE(apart, 30) << std::hex << lit << " on " << back;
+  }
+  // Under the pointer an item is lit, and painted so.
+  const auto& s = menu->Impl();
+  size_t first = 0;
+  while (first < s.items.size() && (s.items[first].flags & (NBPopupMenu::kSeparator | NBPopupMenu::kLabel))) ++first;
+  ASSERT_LT(first, s.items.size());
+  const auto& item = s.items[first];
+  menu->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(20, item.top - s.ScrollOffset() + item.height / 2));
+  EXPECT_EQ(s.highlight, static_cast<int32_t>(first));
 }
 
 TEST_F(FrameMenusTest, CaptionClicksOpenAndCloseTheAccountMenuAndTheHistory) {

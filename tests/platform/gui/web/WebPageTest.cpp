@@ -26,6 +26,9 @@
 #include "ui/html/HtmlText.h"
 #include "ui/html/NBHTMLControl.h"
 
+#include <QTest>
+#include <QWindow>
+
 namespace {
 
 [[maybe_unused]] const bool kEndsAsTheProgramDoes = nbtest::InstallWebEngineProcessEnd();
@@ -492,6 +495,68 @@ TEST_F(LivePage, APageWhoseProcessEndsComesBackAsTheModelHasIt) {
   EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) {
     return l.find("ended; showing the page again") != std::string::npos;
   }));
+}
+
+// A strip that opens a page in its window on a press, as a settings dialog's tab does: the
+// page is a form of the window, and the page's control sits on the form.
+struct PressOpensPage final : CWnd {
+  CWnd* window = nullptr;
+  std::unique_ptr<CWnd> form;
+  std::unique_ptr<NBHTMLControl> control;
+  bool ready = false;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_LBUTTONDOWN && !control) {
+      form = std::make_unique<CWnd>();
+      form->CreateEx(0, "F", "", WS_CHILD | WS_VISIBLE, CRect(0, 40, 600, 400), window, 2);
+      control = std::make_unique<NBHTMLControl>();
+      control->CreateEx(0, NBHTMLControl::kClassName, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 360), form.get(),
+                        NBHTMLControl::kControlId);
+      control->LoadURL(GetResourceUrlPrefix() + "/LiveTestPage.htm");
+      control->CallWhenReady([this] { ready = true; });
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+// The first view in a window makes the toolkit create the window anew. A view made while the
+// button that chose it is held (a press on a settings tab) goes into its window only after
+// the release, so that the release reaches the window that took the press: otherwise the
+// toolkit holds the button for pressed and hands the trader's next click to the tab.
+TEST(LivePageClicks, AViewMadeWhileAButtonIsHeldGoesIntoItsWindowAfterTheRelease) {
+  NB_NEED((std::getenv("DISPLAY") && *std::getenv("DISPLAY")) || nbtest::XvfbServer::Available(),
+          "no display and no Xvfb");
+  ASSERT_TRUE(nbtest::XvfbServer::EnsureProcessDisplay()) << "Xvfb did not start";
+  setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+  plat::GuiApplication::EnsureCreated();
+  UseLiveHtmlBackend();
+  auto* app = plat::GuiApplication::Instance();
+  CWnd top;
+  ASSERT_TRUE(top.CreateEx(0, "P", "", WS_POPUP | WS_VISIBLE, CRect(40, 40, 640, 440), nullptr, 0));
+  PressOpensPage strip;
+  strip.window = &top;
+  ASSERT_TRUE(strip.CreateEx(0, "T", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 40), &top, 1));
+  QWidget* topWidget = plat::QtWindowBackend::WidgetOf(top);
+  ASSERT_TRUE(app->RunUntil([&] { return topWidget->isVisible() && topWidget->windowHandle(); }, kWaitMs));
+  QWindow* window = topWidget->windowHandle();
+  const auto viewIn = [&] { return topWidget->findChild<QWebEngineView*>(); };
+  QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, QPoint(100, 20));
+  ASSERT_NE(strip.control, nullptr) << "the press did not reach the strip";
+  EXPECT_EQ(viewIn(), nullptr) << "the view went into the window while the button was held";
+  QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, QPoint(100, 20));
+  EXPECT_TRUE(app->RunUntil([&] { return viewIn() != nullptr; }, kWaitMs)) << "the view never went in";
+  ASSERT_TRUE(app->RunUntil([&] { return strip.ready; }, kWaitMs)) << "no page";
+  EXPECT_NE(strip.control->Document()->FindByIdOrName(u"out"), nullptr);
+  // A view made with no button held goes in at once.
+  strip.control.reset();
+  strip.form.reset();
+  strip.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 20));
+  EXPECT_NE(viewIn(), nullptr);
+  strip.control.reset();
+  strip.form.reset();
+  strip.DestroyWindow();
+  top.DestroyWindow();
 }
 
 }  // namespace

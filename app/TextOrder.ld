@@ -3950,7 +3950,6 @@ SECTIONS
     *(.text._ZN4plat14GuiApplication19ProgramColourSchemeEv)
     *(.text._Z23InstallChartToolFactoryv)
     *(.text._ZN19MMBoxesSetupDialogs9InstalledEv)
-    *(.text._ZN17CommandGroupHooks8InstanceEv)
     *(.text._Z24InstallEcpBookWndCreatorv)
     *(.text._ZN15HotButtonsHooks8InstanceEv)
     *(.text._Z17InstallVexscanWndv)

@@ -39,6 +39,7 @@
 #include "sim/ConfigServer.h"
 #include "sim/ExecutorServer.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
+#include "tests/support/FakeCommandGroupHost.h"
 #include "ui/frame/FrameMessages.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/Layout.h"
@@ -325,17 +326,16 @@ TEST_F(LinkedAccountSimTest, TheChosenAccountsTicketTradesOverItsLinkWithinItsBu
   ticket.Ticket().price = 30.00;
   ticket.showMessageBoxes = false;
   // The ticket's command runs in its own group, as the program's hooks give it.
-  CommandGroupHooks& hooks = CommandGroupHooks::Instance();
   struct Reset {
     std::shared_ptr<Group> group;
-    CommandGroupHooks saved;
+    nbtest::FakeCommandGroupHost hooks;
     ~Reset() {
       group->SetSymbol("", 0, "", nullptr);
-      CommandGroupHooks::Instance() = saved;
       CommandOutput::Instance() = {};
       Quote::ClearFixed();
     }
-  } reset{group, hooks};
+  } reset{group};
+  nbtest::FakeCommandGroupHost& hooks = reset.hooks;
   hooks.memberGroup = [](GroupMember* member) { return member->GetGroup(); };
   hooks.focusGroup = [group] { return group; };
   hooks.groupNumbered = [](int number) { return GroupManager::Instance().GetGroup(number); };

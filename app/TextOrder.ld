@@ -2972,7 +2972,6 @@ SECTIONS
     *(.text._ZN19QVFormTierSizesHTML8RegisterEv)
     *(.text._ZN11QVFormPopup8RegisterEv)
     *(.text._ZN12_GLOBAL__N_15ThemeEv)
-    *(.text._ZN18AccountCancelHooks8InstanceEv)
     *(.text._Z22InstallTimeAndSalesWndv)
     *(.text._ZN15QVConfigMMBoxes14NeighbourHooksEv)
     *(.text._Z14AlertPopupSeamv)

@@ -124,6 +124,19 @@ class WindowGroupHost final : public CommandGroupHost {
     return dynamic_cast<QVQuoteWnd*>(w) ? w : nullptr;
   }
 };
+
+// An account's own cancels, as one cancel command run by the command manager.
+class CommandAccountHost final : public AccountHost {
+ public:
+  void RunCancel(Account& account, OrderSet orders, SupervisorSet supervisors, cancel_type kind,
+                 const std::string& description) override {
+    auto command = MakeForOrders(std::move(orders), std::move(supervisors), kind);
+    command->SetDescription(description);
+    CommandEnvironment env;
+    env.SetQuoteAndAccount(nullptr, &account);
+    CommandManager::Instance().Execute("Account", command, env);
+  }
+};
 }  // namespace
 
 void InstallWindowHooks() {
@@ -256,15 +269,8 @@ void InstallWindowHooks() {
       plat::PostToMessageLoop(std::move(fn));
   };
   // An account's own cancels run as a cancel command through the command manager.
-  AccountCancelHooks::Instance().runCancel = [](Account& account, AccountCancelHooks::OrderSet orders,
-                                                AccountCancelHooks::SupervisorSet supervisors, cancel_type kind,
-                                                const std::string& description) {
-    auto command = MakeForOrders(std::move(orders), std::move(supervisors), kind);
-    command->SetDescription(description);
-    CommandEnvironment env;
-    env.SetQuoteAndAccount(nullptr, &account);
-    CommandManager::Instance().Execute("Account", command, env);
-  };
+  static CommandAccountHost accounts;
+  Account::SetHost(&accounts);
 }
 
 namespace {

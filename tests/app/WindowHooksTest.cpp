@@ -57,7 +57,7 @@ struct WindowHooksTest : cmdtest::Trader {
     StyleSpec::ClassicPalette() = nullptr;
     StyleSpec::ChartColorScheme() = nullptr;
     StockInputEnvironment::Instance() = {};
-    AccountCancelHooks::Instance() = {};
+    Account::SetHost(nullptr);
     complexorders::ComplexOrderHooks::Instance().Reset();
     QuoteWndHooks::Instance() = {};
   }
@@ -76,7 +76,7 @@ struct WindowHooksAppTest : apptest::AppFixture {
     SetColorThemeSource({});
     StyleSpec::ClassicPalette() = nullptr;
     StockInputEnvironment::Instance() = {};
-    AccountCancelHooks::Instance() = {};
+    Account::SetHost(nullptr);
     complexorders::ComplexOrderHooks::Instance().Reset();
   }
 };

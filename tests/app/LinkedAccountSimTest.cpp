@@ -40,6 +40,7 @@
 #include "sim/ExecutorServer.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/FakeOrderEntryOutlet.h"
 #include "ui/frame/FrameMessages.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/Layout.h"
@@ -270,11 +271,9 @@ TEST_F(LinkedAccountSimTest, TheAccountMenuOffersBothAccountsAndATicketFollowsTh
   EXPECT_EQ(items, (std::vector<std::string>{"demo - Desk", "DEMO1 - Swing"}));
 
   std::vector<std::shared_ptr<Command>> runs;
-  OrderSendExecutorOverride() = [&](const std::string&, const std::shared_ptr<Command>& c, std::shared_ptr<Group>,
-                                    GroupMember*, bool) { runs.push_back(c); };
-  struct Reset {
-    ~Reset() { OrderSendExecutorOverride() = nullptr; }
-  } reset;
+  nbtest::FakeOrderEntryOutlet outlet;
+  outlet.runCommand = [&](const std::string&, const std::shared_ptr<Command>& c, std::shared_ptr<Group>, GroupMember*,
+                          bool) { runs.push_back(c); };
   std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(7);
   group->SetSymbol("LNK", 0, "", nullptr);
   QVOrderEntryWnd2 ticket;

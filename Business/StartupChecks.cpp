@@ -14,7 +14,7 @@ std::vector<std::string> CheckConfigurationHooks(Application& app) {
 }
 
 std::vector<std::string> CheckAccountHooks(Application& app) {
-  std::vector<std::string> missing = AccountCancelHooks::Instance().Unfilled();
-  for (const std::string& name : missing) app.Log("Startup", "Account hook not filled: " + name);
-  return missing;
+  if (Account::Host()) return {};
+  app.Log("Startup", "Account host not handed: AccountHost");
+  return {"AccountHost"};
 }

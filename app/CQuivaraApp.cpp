@@ -19,6 +19,7 @@
 #include "app/FrameServices.h"
 #include "app/SelfTests.h"
 #include "app/WindowHooks.h"
+#include "commands/CommandManager.h"
 #include "commands/CommandsSection.h"
 #include "commands/QVConfigCommands.h"
 #include "config/LinkedAppWindows.h"
@@ -405,6 +406,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
     plat::X11InterProcessWindows::InstallWhenOnX11();  // linked outside windows
     CheckConfigurationHooks(*app_);  // a slot left empty would do nothing without a word
     CheckAccountHooks(*app_);
+    CheckCommandHosts(*app_);
     if (onLoggedIn) onLoggedIn(*this);
     Loop([] { return false; });
     code = exitCode_.load();

@@ -81,6 +81,62 @@ QVConfigCommands* CurrentCommands() {
   QVConfig* current = QVConfig::current;
   return current ? static_cast<QVConfigCommands*>(current->Commands()) : nullptr;
 }
+
+// The window groups, their current quotes, their windows and their books, for commands.
+class WindowGroupHost final : public CommandGroupHost {
+ public:
+  std::shared_ptr<Group> MemberGroup(GroupMember* member) override { return member->GetGroup(); }
+  std::shared_ptr<Group> GroupNumbered(int number) override { return GroupManager::Instance().GetGroup(number); }
+  std::shared_ptr<Group> FocusGroup() override { return GroupManager::Instance().GetFocusGroup(); }
+  std::shared_ptr<Quote> CurrentQuote(const std::shared_ptr<Group>& g) override {
+    return g->GetSymbol().empty() ? nullptr : Quote::Get(g->GetSymbol(), true);
+  }
+  GroupMemberWindow* MemberWindow(GroupMember* member, bool level2) override {
+    return level2 ? Level2Of(member) : member->GetMemberWindow();
+  }
+  GroupMemberWindow* GroupWindow(const std::shared_ptr<Group>& g, bool level2) override {
+    if (!level2) return g->FindWindow();
+    if (GroupMemberSupporting* source = g->FindSource())
+      if (GroupMemberWindow* w = Level2Of(source->GetGroupMember())) return w;
+    for (GroupMember* member : g->GetMembers())
+      if (GroupMemberWindow* w = Level2Of(member)) return w;
+    return nullptr;
+  }
+  bool StepBook(GroupMemberWindow* w, double& price, std::string& mmid, bool& side, bool forward) override {
+    // The quote window walks its book through its symbol source.
+    auto* member = dynamic_cast<GroupMember*>(w);
+    GroupMemberSupporting* book = member ? member->GetSymbolSource() : nullptr;
+    if (!book) book = dynamic_cast<GroupMemberSupporting*>(w);
+    if (!book) return false;
+    GroupMemberSupporting::BookEntry next = book->StepBookEntry({price, mmid, side, true}, forward);
+    if (!next.valid) return false;
+    price = next.price;
+    mmid = std::move(next.mmid);
+    side = next.side;
+    return true;
+  }
+
+ private:
+  // A group's level 2 window is its quote window: the member's own when it is one, else the
+  // group's active symbol source, else its first quote window.
+  static GroupMemberWindow* Level2Of(GroupMember* member) {
+    GroupMemberWindow* w = member ? member->GetMemberWindow() : nullptr;
+    return dynamic_cast<QVQuoteWnd*>(w) ? w : nullptr;
+  }
+};
+
+// An account's own cancels, as one cancel command run by the command manager.
+class CommandAccountHost final : public AccountHost {
+ public:
+  void RunCancel(Account& account, OrderSet orders, SupervisorSet supervisors, cancel_type kind,
+                 const std::string& description) override {
+    auto command = MakeForOrders(std::move(orders), std::move(supervisors), kind);
+    command->SetDescription(description);
+    CommandEnvironment env;
+    env.SetQuoteAndAccount(nullptr, &account);
+    CommandManager::Instance().Execute("Account", command, env);
+  }
+};
 }  // namespace
 
 void InstallWindowHooks() {
@@ -150,49 +206,14 @@ void InstallWindowHooks() {
   objects.store = [](const std::shared_ptr<Group>& g, const std::string& kind, const std::string& name,
                      std::shared_ptr<void> object) { g->SetObject(kind, name, std::move(object)); };
   objects.groupOf = [](int32_t number) { return GroupManager::Instance().GetGroup(number); };
-  // Command environments reach window groups through these.
-  CommandGroupHooks& groups = CommandGroupHooks::Instance();
-  groups.memberGroup = [](GroupMember* member) { return member->GetGroup(); };
-  groups.groupNumbered = [](int number) { return GroupManager::Instance().GetGroup(number); };
-  groups.focusGroup = [] { return GroupManager::Instance().GetFocusGroup(); };
+  // Command environments reach window groups through the window layer's host.
+  static WindowGroupHost windowGroups;
+  CommandManager::Instance().SetGroupHost(&windowGroups);
   // The closeout checks of hot keys read the focused group's symbol until the program installs
   // the current quote window's.
   GetKeyCommandHooks().currentQuoteSymbol = [] {
     std::shared_ptr<Group> focus = GroupManager::Instance().GetFocusGroup();
     return focus ? focus->GetSymbol() : std::string();
-  };
-  groups.currentQuote = [](const std::shared_ptr<Group>& g) -> std::shared_ptr<Quote> {
-    return g->GetSymbol().empty() ? nullptr : Quote::Get(g->GetSymbol(), true);
-  };
-  // A group's level 2 window is its quote window: the member's own when it is one, else the
-  // group's active symbol source, else its first quote window.
-  static constexpr auto level2Of = [](GroupMember* member) -> GroupMemberWindow* {
-    GroupMemberWindow* w = member ? member->GetMemberWindow() : nullptr;
-    return dynamic_cast<QVQuoteWnd*>(w) ? w : nullptr;
-  };
-  groups.memberWindow = [](GroupMember* member, bool level2) -> GroupMemberWindow* {
-    return level2 ? level2Of(member) : member->GetMemberWindow();
-  };
-  groups.groupWindow = [](const std::shared_ptr<Group>& g, bool level2) -> GroupMemberWindow* {
-    if (!level2) return g->FindWindow();
-    if (GroupMemberSupporting* source = g->FindSource())
-      if (GroupMemberWindow* w = level2Of(source->GetGroupMember())) return w;
-    for (GroupMember* member : g->GetMembers())
-      if (GroupMemberWindow* w = level2Of(member)) return w;
-    return nullptr;
-  };
-  groups.stepBook = [](GroupMemberWindow* w, double& price, std::string& mmid, bool& side, bool forward) {
-    // The quote window walks its book through its symbol source.
-    auto* member = dynamic_cast<GroupMember*>(w);
-    GroupMemberSupporting* book = member ? member->GetSymbolSource() : nullptr;
-    if (!book) book = dynamic_cast<GroupMemberSupporting*>(w);
-    if (!book) return false;
-    GroupMemberSupporting::BookEntry next = book->StepBookEntry({price, mmid, side, true}, forward);
-    if (!next.valid) return false;
-    price = next.price;
-    mmid = std::move(next.mmid);
-    side = next.side;
-    return true;
   };
   // Window-message commands: the main frame and member windows (the current quote window and
   // the last active grid window come with their windows).
@@ -248,15 +269,8 @@ void InstallWindowHooks() {
       plat::PostToMessageLoop(std::move(fn));
   };
   // An account's own cancels run as a cancel command through the command manager.
-  AccountCancelHooks::Instance().runCancel = [](Account& account, AccountCancelHooks::OrderSet orders,
-                                                AccountCancelHooks::SupervisorSet supervisors, cancel_type kind,
-                                                const std::string& description) {
-    auto command = MakeForOrders(std::move(orders), std::move(supervisors), kind);
-    command->SetDescription(description);
-    CommandEnvironment env;
-    env.SetQuoteAndAccount(nullptr, &account);
-    CommandManager::Instance().Execute("Account", command, env);
-  };
+  static CommandAccountHost accounts;
+  Account::SetHost(&accounts);
 }
 
 namespace {

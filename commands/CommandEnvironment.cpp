@@ -5,6 +5,7 @@
 #include "Business/accounts/EcnOrderIterator.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/marketdata/QuoteSelection.h"
+#include "commands/CommandManager.h"
 #include "commands/OrderPopupChoice.h"
 
 namespace {
@@ -21,11 +22,6 @@ uint32_t TierOf(const std::shared_ptr<Quote>& quote) {
   return static_cast<uint32_t>(GetTierSize(quote->symbol));
 }
 }  // namespace
-
-CommandGroupHooks& CommandGroupHooks::Instance() {
-  static CommandGroupHooks hooks;
-  return hooks;
-}
 
 CommandEnvironment::CommandEnvironment(const CommandEnvironment& other) { CopyEntries(other); }
 
@@ -72,9 +68,9 @@ void CommandEnvironment::SetQuoteAndAccount(std::shared_ptr<Quote> quote, Accoun
 
 void CommandEnvironment::SetGroupOrDefault(const CommandEnvironment& source, std::shared_ptr<Group> group,
                                            GroupMember* member) {
-  const CommandGroupHooks& hooks = CommandGroupHooks::Instance();
-  if (!group && member && hooks.memberGroup) group = hooks.memberGroup(member);
-  if (!group && hooks.groupNumbered) group = hooks.groupNumbered(0);
+  CommandGroupHost& groups = CommandManager::Instance().Groups();
+  if (!group && member) group = groups.MemberGroup(member);
+  if (!group) group = groups.GroupNumbered(0);
   SetGroup(std::move(group), member);
   CopyOriginalTypes(source);
 }
@@ -120,8 +116,7 @@ std::shared_ptr<Quote> CommandEnvironment::GetQuote() {
   if (auto* q = Find<std::shared_ptr<Quote>>(kQuote)) return *q;
   std::shared_ptr<Group> group = GetGroup();
   if (!group) return nullptr;
-  const CommandGroupHooks& hooks = CommandGroupHooks::Instance();
-  return Store(kQuote, hooks.currentQuote ? hooks.currentQuote(group) : std::shared_ptr<Quote>());
+  return Store(kQuote, CommandManager::Instance().Groups().CurrentQuote(group));
 }
 
 CommandEnvironment::QuoteListPtr CommandEnvironment::GetQuotes() {
@@ -176,13 +171,13 @@ std::shared_ptr<Position> CommandEnvironment::GetPosition(const std::string& sym
 
 GroupMemberWindow* CommandEnvironment::MemberWindow(const std::string& key, bool level2) {
   if (auto* w = Find<GroupMemberWindow*>(key)) return *w;
-  const CommandGroupHooks& hooks = CommandGroupHooks::Instance();
+  CommandGroupHost& groups = CommandManager::Instance().Groups();
   GroupMemberWindow* window = nullptr;
-  if (GroupMember* member = GetGroupMember(); member && hooks.memberWindow) window = hooks.memberWindow(member, level2);
-  if (!window && hooks.groupWindow) {
+  if (GroupMember* member = GetGroupMember()) window = groups.MemberWindow(member, level2);
+  if (!window) {
     std::shared_ptr<Group> group = GetGroup();
-    if (!group && hooks.groupNumbered) group = hooks.groupNumbered(0);
-    if (group) window = hooks.groupWindow(group, level2);
+    if (!group) group = groups.GroupNumbered(0);
+    if (group) window = groups.GroupWindow(group, level2);
   }
   return Store(key, window);
 }

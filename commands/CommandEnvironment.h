@@ -24,23 +24,6 @@ class Position;
 class Quote;
 class QuoteSelection;
 
-// The window-group side that commands reach without depending on the window layer: installed
-// by the application; missing entries answer empty.
-struct CommandGroupHooks {
-  std::function<std::shared_ptr<Group>(GroupMember* member)> memberGroup;     // GroupMember::GetGroup
-  std::function<std::shared_ptr<Group>(int number)> groupNumbered;            // GroupManager::GetGroup
-  std::function<std::shared_ptr<Group>()> focusGroup;                         // GroupManager::GetFocusGroup
-  std::function<std::shared_ptr<Quote>(const std::shared_ptr<Group>&)> currentQuote;
-  // The member's own window, or its level 2 window.
-  std::function<GroupMemberWindow*(GroupMember* member, bool level2)> memberWindow;
-  // The window the group's search finds, or its level 2 window.
-  std::function<GroupMemberWindow*(const std::shared_ptr<Group>& group, bool level2)> groupWindow;
-  // A level 2 window's book walk: replaces price, market maker and side with the next (or
-  // previous) entry's; false when the window has no book or no further entry.
-  std::function<bool(GroupMemberWindow* window, double& price, std::string& mmid, bool& side, bool forward)> stepBook;
-  static CommandGroupHooks& Instance();
-};
-
 class CommandEnvironment {
  public:
   using QuoteList = std::vector<std::shared_ptr<Quote>>;

@@ -1,11 +1,24 @@
 #include "commands/CommandManager.h"
 
+#include "Business/Application.h"
 #include "commands/LegacyCommands.h"
 #include "commands/QVConfigCommands.h"
 
 CommandManager& CommandManager::Instance() {
   static CommandManager manager;
   return manager;
+}
+
+CommandGroupHost* CommandManager::SetGroupHost(CommandGroupHost* host) {
+  CommandGroupHost* before = HasGroupHost() ? groups_ : nullptr;
+  groups_ = host ? host : &noWindows_;
+  return before;
+}
+
+std::vector<std::string> CheckCommandHosts(Application& app) {
+  if (CommandManager::Instance().HasGroupHost()) return {};
+  app.Log("Startup", "Command host not handed: CommandGroupHost");
+  return {"CommandGroupHost"};
 }
 
 std::shared_ptr<Command> CommandManager::FromLegacyCommand(const std::string& name, uint16_t legacyId,
@@ -48,11 +61,10 @@ ExecutedPtr CommandManager::Execute(const std::string& source, const std::shared
 
 ExecutedPtr CommandManager::ExecuteForWindow(const std::string& source, const std::shared_ptr<Command>& command,
                                              std::shared_ptr<Group> group, GroupMember* member, bool keepOwnGroup) {
-  const CommandGroupHooks& hooks = CommandGroupHooks::Instance();
-  if (!group && member && hooks.memberGroup) group = hooks.memberGroup(member);
-  std::shared_ptr<Group> focus = hooks.focusGroup ? hooks.focusGroup() : nullptr;
-  if (!group || (group != focus && !keepOwnGroup))
-    group = hooks.groupNumbered ? hooks.groupNumbered(0) : nullptr;
+  CommandGroupHost& groups = Groups();
+  if (!group && member) group = groups.MemberGroup(member);
+  std::shared_ptr<Group> focus = groups.FocusGroup();
+  if (!group || (group != focus && !keepOwnGroup)) group = groups.GroupNumbered(0);
   CommandEnvironment env;
   if (command && command->GetAccount()) env.Store<Account*>("ACCOUNT", command->GetAccount());
   env.SetGroup(std::move(group), member);

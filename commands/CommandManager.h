@@ -7,9 +7,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "commands/Command.h"
+#include "commands/CommandGroupHost.h"
 
+class Application;
 class Group;
 class GroupMember;
 
@@ -42,10 +45,25 @@ class CommandManager {
   // Runs without a group.
   ExecutedPtr ExecuteStandalone(const std::string& source, const std::shared_ptr<Command>& command);
 
+  // The window groups commands run in: the host the window layer handed, else the one without
+  // windows.
+  CommandGroupHost& Groups() const { return *groups_; }
+  // Hands the window layer's host, which stays alive while handed (null: back to the one
+  // without windows); answers the one handed before, null for the one without windows.
+  CommandGroupHost* SetGroupHost(CommandGroupHost* host);
+  bool HasGroupHost() const { return groups_ != &noWindows_; }
+
   // The messages window's category and colour of result lines.
   static constexpr int kMessageCategory = 0;
   static constexpr uint32_t kMessageColour = 0x0100000F;
 
  private:
   CommandManager() = default;
+
+  NoWindowGroups noWindows_;
+  CommandGroupHost* groups_ = &noWindows_;
 };
+
+// The hosts the window layer must hand the command manager that it did not, each logged under
+// "Startup"; empty when all are.
+std::vector<std::string> CheckCommandHosts(Application& app);

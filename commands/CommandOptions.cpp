@@ -12,6 +12,7 @@
 #include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
 #include "commands/CommandEnvironment.h"
+#include "commands/CommandManager.h"
 #include "commands/CommandSizeEval.h"
 #include "Business/accounts/ConfirmationDetails.h"
 #include "commands/QVConfigCommands.h"
@@ -95,9 +96,9 @@ OL2CommandDef CommandOptions::GetDefinition() const {
 void CommandOptions::GetFocusedOptionSymbol() {
   window_ = nullptr;
   symbol_.clear();
-  const CommandGroupHooks& groups = CommandGroupHooks::Instance();
-  std::shared_ptr<Group> focus = groups.focusGroup ? groups.focusGroup() : nullptr;
-  std::shared_ptr<Group> groupZero = groups.groupNumbered ? groups.groupNumbered(0) : nullptr;
+  CommandGroupHost& groups = CommandManager::Instance().Groups();
+  std::shared_ptr<Group> focus = groups.FocusGroup();
+  std::shared_ptr<Group> groupZero = groups.GroupNumbered(0);
   if (!focus) focus = groupZero;
   OptionCommandHooks& hooks = OptionCommandHooks::Instance();
   std::vector<OptionCommandWindow*> windows = hooks.optionWindows ? hooks.optionWindows() : std::vector<OptionCommandWindow*>{};

@@ -9,6 +9,7 @@
 #include "Business/marketdata/QuoteSelection.h"
 #include "Business/orders/SymData.h"
 #include "commands/CommandCustom.h"
+#include "commands/CommandManager.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigCommandSettings.h"
 #include "config/QVConfigQuotes.h"
@@ -89,9 +90,9 @@ int32_t StepIndex(const std::vector<std::string>& candidates, const std::string&
 std::optional<BookStep> NextBookEntry(CommandEnvironment& env, const std::string& venue, bool buy, bool scrolled,
                                       double fixedThrough, bool ecnsOnly, bool forward) {
   GroupMemberWindow* book = env.GetGroupMemberLevel2();
-  const auto& walk = CommandGroupHooks::Instance().stepBook;
+  CommandGroupHost& groups = CommandManager::Instance().Groups();
   auto quotes = env.GetQuotes();
-  if (!book || !walk || !quotes || quotes->size() != 1 || !quotes->front()) return std::nullopt;
+  if (!book || !quotes || quotes->size() != 1 || !quotes->front()) return std::nullopt;
   double price = -1;
   std::string mmid = venue;
   bool side = !buy;
@@ -109,7 +110,7 @@ std::optional<BookStep> NextBookEntry(CommandEnvironment& env, const std::string
   std::shared_ptr<const GlobalQuoteData> data = ecnsOnly ? GlobalQuoteData::Current() : nullptr;
   // Without quote data no name can be told to be an ECN: nothing is taken.
   if (ecnsOnly && !data) return std::nullopt;
-  while (walk(book, price, mmid, side, forward))
+  while (groups.StepBook(book, price, mmid, side, forward))
     if (!ecnsOnly || data->directBookNames.count(mmid)) return BookStep{price, mmid};
   return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include "Business/accounts/Account.h"
 #include "Business/accounts/Position.h"
 #include "Business/marketdata/Quote.h"
+#include "commands/CommandManager.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 
@@ -49,8 +50,7 @@ ExecutedPtr CommandTier::DoExecute(CommandEnvironment& env) {
   }
   std::shared_ptr<Group> group = env.GetGroup();
   if (!group || amount == 0) return result;
-  const auto& current = CommandGroupHooks::Instance().currentQuote;
-  std::shared_ptr<Quote> quote = current ? current(group) : nullptr;
+  std::shared_ptr<Quote> quote = CommandManager::Instance().Groups().CurrentQuote(group);
   if (!quote) return result;
   const std::string symbol = quote->symbol;
   int64_t size = 0;

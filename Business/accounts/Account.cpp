@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "Business/Application.h"
 #include "Business/LogSession.h"
@@ -468,31 +469,28 @@ void Account::CancelOrder(const std::shared_ptr<Order>& order, cancel_type type)
   CancelOrder(order, type, plat::UtcNowTicks());
 }
 
-AccountCancelHooks& AccountCancelHooks::Instance() {
-  static AccountCancelHooks hooks;
-  return hooks;
-}
+namespace {
+AccountHost* g_accountHost = nullptr;
+}  // namespace
+
+AccountHost* Account::SetHost(AccountHost* host) { return std::exchange(g_accountHost, host); }
+
+AccountHost* Account::Host() { return g_accountHost; }
 
 void Account::CancelOnZeroPosition(const std::string& symbol, std::vector<std::shared_ptr<Order>> orders,
                                    const std::string& description) {
-  AccountCancelHooks::OrderSet chosen;
+  AccountHost::OrderSet chosen;
   for (auto& o : orders)
     if (o && o->symbol == symbol) chosen.insert(std::move(o));
   // The client-side supervised orders of the symbol that still hold shares go with them.
-  AccountCancelHooks::SupervisorSet supervisors;
+  AccountHost::SupervisorSet supervisors;
   for (const auto& s : SupervisorRegistry::Working())
     if (s && s->symbol == symbol && s->GetActiveShares() > 0) supervisors.insert(s);
   if (chosen.empty() && supervisors.empty()) return;
-  // The program runs them as one cancel command; without it (the start-up check names the
-  // empty slot) nothing is cancelled.
-  if (const auto& run = AccountCancelHooks::Instance().runCancel)
-    run(*this, std::move(chosen), std::move(supervisors), cancel_on_zero_pos, description);
-}
-
-std::vector<std::string> AccountCancelHooks::Unfilled() const {
-  std::vector<std::string> missing;
-  if (!runCancel) missing.push_back("runCancel");
-  return missing;
+  // The program runs them as one cancel command; without its host (the start-up check names
+  // it) nothing is cancelled.
+  if (AccountHost* host = Host())
+    host->RunCancel(*this, std::move(chosen), std::move(supervisors), cancel_on_zero_pos, description);
 }
 
 std::shared_ptr<Position> Account::UpdatePendingShares(const std::string& symbol, char side, int32_t shares, bool stop,

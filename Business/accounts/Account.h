@@ -47,17 +47,18 @@ class TradingMonitor;
 class UnderlierGroup;
 struct SymData;
 
-// The cancels an account starts on its own (a position gone flat) run as the command
-// manager's cancel command, which the program installs here and checks at start-up.
-struct AccountCancelHooks {
+// What an account asks of the program above it: the cancels it starts on its own (a position
+// gone flat) run as the command manager's cancel command. The window layer implements it and
+// hands it in (Account::SetHost); the start-up check names a missing host.
+class AccountHost {
+ public:
   using OrderSet = std::set<std::shared_ptr<Order>>;
   using SupervisorSet = std::set<std::shared_ptr<OrderSupervisor>>;
-  std::function<void(Account& account, OrderSet orders, SupervisorSet supervisors, cancel_type kind,
-                     const std::string& description)>
-      runCancel;
-  // The slots left empty, by member name.
-  std::vector<std::string> Unfilled() const;
-  static AccountCancelHooks& Instance();
+  virtual void RunCancel(Account& account, OrderSet orders, SupervisorSet supervisors, cancel_type kind,
+                         const std::string& description) = 0;
+
+ protected:
+  ~AccountHost() = default;
 };
 
 // The process-wide current configuration: the logged-in trader's, null when there is none.
@@ -115,6 +116,10 @@ class Account : public Observer,
   ~Account() override;
 
   static AccountEnvironment& Environment();
+  // The program's host of every account, null until handed (then an account's own cancels do
+  // nothing). The host stays alive while handed; answers the one handed before.
+  static AccountHost* SetHost(AccountHost* host);
+  static AccountHost* Host();
   // The environment's trader configuration now; null when there is none.
   static QVConfig* UserConfig();
 

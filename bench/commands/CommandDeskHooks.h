@@ -1,6 +1,7 @@
 #pragma once
-// The command hooks of a benchmark's desk: the group in focus, its current quote, and the
-// commands' log and posted texts kept (the last one) in a string instead of shown.
+// The command hooks of a benchmark's desk: the group in focus and its current quote answered by
+// the desk's group host, and the commands' log and posted texts kept (the last one) in a
+// string instead of shown.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,16 +9,16 @@
 #include "Business/marketdata/Quote.h"
 #include "commands/CommandEnvironment.h"
 #include "commands/Command.h"
+#include "tests/support/FakeCommandGroupHost.h"
 #include "ui/frame/Group.h"
 
 namespace accountsbench {
 
-// The references must outlive the hooks; the desk resets the hooks before they go.
-inline void HookCommandsTo(const std::shared_ptr<Group>& group, const std::shared_ptr<Quote>& quote,
-                           std::string& trace) {
-  CommandGroupHooks& hooks = CommandGroupHooks::Instance();
-  hooks.focusGroup = [&group] { return group; };
-  hooks.currentQuote = [&quote](const std::shared_ptr<Group>&) { return quote; };
+// The references must outlive the host and the hooks; the desk resets the hooks before they go.
+inline void HookCommandsTo(nbtest::FakeCommandGroupHost& groups, const std::shared_ptr<Group>& group,
+                           const std::shared_ptr<Quote>& quote, std::string& trace) {
+  groups.focusGroup = [&group] { return group; };
+  groups.currentQuote = [&quote](const std::shared_ptr<Group>&) { return quote; };
   CommandOutput::Instance().log = [&trace](const std::string& c, const std::string& t) {
     trace.assign(c);
     trace.append(t);

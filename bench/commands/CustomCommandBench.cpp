@@ -14,6 +14,7 @@
 #include "commands/CommandManager.h"
 #include "config/QVConfig.h"
 #include "runtime/AppRuntime.h"
+#include "tests/support/FakeCommandGroupHost.h"
 #include "ui/frame/Group.h"
 
 namespace {
@@ -60,6 +61,7 @@ struct Desk {
   std::unique_ptr<QVConfig> config;
   std::shared_ptr<Quote> quote;
   std::shared_ptr<Group> group = std::make_shared<Group>(4);
+  nbtest::FakeCommandGroupHost groups;
   Desk() {
     static bool attached = [] {
       AppRuntime::AttachMainThread();
@@ -76,14 +78,12 @@ struct Desk {
     data->symbol = "IBM";
     data->valid = true;
     quote->symData = data;
-    CommandGroupHooks& hooks = CommandGroupHooks::Instance();
-    hooks.focusGroup = [this] { return group; };
-    hooks.currentQuote = [this](const std::shared_ptr<Group>&) { return quote; };
+    groups.focusGroup = [this] { return group; };
+    groups.currentQuote = [this](const std::shared_ptr<Group>&) { return quote; };
     CommandOutput::Instance().log = [](const std::string&, const std::string&) {};
     CommandOutput::Instance().post = [](const std::string&, int, uint32_t) {};
   }
   ~Desk() {
-    CommandGroupHooks::Instance() = {};
     CommandOutput::Instance().log = nullptr;
     CommandOutput::Instance().post = nullptr;
   }

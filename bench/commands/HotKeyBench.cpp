@@ -61,6 +61,7 @@ struct Desk {
   QVConfigCommands* section = nullptr;
   std::shared_ptr<Group> group = std::make_shared<Group>(4);
   std::shared_ptr<Quote> quote = RegistryQuote("IBM");
+  nbtest::FakeCommandGroupHost groups;
 
   explicit Desk(Account* account) {
     RegisterCommandsLibrary();
@@ -72,12 +73,11 @@ struct Desk {
     section->UserCommands.Set({{"BuyIBM", custom}}, false);
     section->CommandMap.Set({{QVKeyStroke::Of(kF2, 0), "BuyIBM"}}, false);
     section->RebuildKeyTables();
-    HookCommandsTo(group, quote, trace);
+    HookCommandsTo(groups, group, quote, trace);
     GetKeyCommandHooks().keyDown = [](uint32_t) { return false; };
   }
   ~Desk() {
     GetKeyCommandHooks() = {};
-    CommandGroupHooks::Instance() = {};
     CommandOutput::Instance() = {};
     config.reset();
   }
@@ -234,7 +234,7 @@ void BM_HotKeyToWireThroughQt(benchmark::State& state) {
   env = KeyPreTranslationEnvironment{};
   InstallKeyPreTranslation(env);
   std::shared_ptr<Group> group = w.desk->group;
-  CommandGroupHooks::Instance().groupNumbered = [group](int) { return group; };
+  w.desk->groups.groupNumbered = [group](int) { return group; };
   QWidget* widget = plat::QtWindowBackend::WidgetOf(wnd);
   Percentiles wire, ready;
   int presses = 0;
@@ -297,7 +297,7 @@ void BM_HotButtonToWire(benchmark::State& state) {
   Rt();
   WireDesk w(static_cast<int>(state.range(0)));
   state.counters["positions"] = static_cast<double>(w.a.positions.size());
-  CommandGroupHooks::Instance().memberGroup = [&w](GroupMember*) { return w.desk->group; };
+  w.desk->groups.memberGroup = [&w](GroupMember*) { return w.desk->group; };
   QVHotButtonsWnd bar;
   bar.CN.Set({"BuyIBM"});
   bar.DN.Set({"Buy IBM"});

@@ -47,6 +47,7 @@ struct TicketDesk {
   std::unique_ptr<QVConfig> config;
   std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(4);
   std::shared_ptr<Quote> quote = RegistryQuote("IBM");
+  nbtest::FakeCommandGroupHost groups;
   std::unique_ptr<QVOrderEntryWnd2> ticket;
 
   explicit TicketDesk(int holdings) : book(holdings) {
@@ -56,7 +57,7 @@ struct TicketDesk {
     RegisterCommandsLibrary();
     config = std::make_unique<QVConfig>("bench", true);
     config->Init();
-    HookCommandsTo(group, quote, trace);
+    HookCommandsTo(groups, group, quote, trace);
 
     group->SetSymbol("IBM", 0, "", nullptr);
     ticket = std::make_unique<QVOrderEntryWnd2>();
@@ -72,7 +73,6 @@ struct TicketDesk {
   ~TicketDesk() {
     ticket.reset();
     nbtest::PumpPending();
-    CommandGroupHooks::Instance() = {};
     CommandOutput::Instance() = {};
     config.reset();
     TradingMonitor::ConfigConnected() = nullptr;

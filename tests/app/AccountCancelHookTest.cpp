@@ -33,7 +33,7 @@ struct AccountCancelHookTest : accttest::AccountFixture {
   }
   void TearDown() override {
     SupervisorRegistry::Working().clear();
-    AccountCancelHooks::Instance() = {};
+    Account::SetHost(nullptr);
     CommandOutput::Instance() = {};
     FocusCommandHooks::Instance() = {};
     SetGroupNotifier(nullptr);
@@ -44,8 +44,7 @@ struct AccountCancelHookTest : accttest::AccountFixture {
 };
 
 TEST_F(AccountCancelHookTest, AFlatPositionCancelsThroughTheCommandManager) {
-  ASSERT_TRUE(AccountCancelHooks::Instance().runCancel);
-  EXPECT_EQ(AccountCancelHooks::Instance().Unfilled(), std::vector<std::string>{});  // the start-up check finds it
+  ASSERT_NE(Account::Host(), nullptr);  // the start-up check finds it
   PositionSettings::Instance().cancelOnZeroPositions = [] { return true; };
   Account& a = Make();
   a.OpenLog("ACCT", 1, "pw", "", "", 0, nullptr);
@@ -85,24 +84,24 @@ TEST_F(AccountCancelHookTest, AFlatPositionCancelsThroughTheCommandManager) {
   EXPECT_EQ(CountLines("Cancel On Zero Pos"), 0) << Lines();  // not the account's own cancel
 }
 
-// The start-up check names the cancel hook in the log while it is empty, and nothing once the
-// program's hooks are in.
+// The start-up check names the account host in the log while it is missing, and nothing once
+// the program's hooks are in.
 using AccountHookCheckTest = apptest::AppFixture;
 
-TEST_F(AccountHookCheckTest, TheStartUpCheckLogsTheCancelHookOnlyWhileItIsEmpty) {
+TEST_F(AccountHookCheckTest, TheStartUpCheckLogsTheAccountHostOnlyWhileItIsMissing) {
   auto app = std::make_unique<Application>(StartupSettings(), DataFolder());
   app->SetUser("solo", "Solo-Pw-1");
   std::shared_ptr<QVConfig> config = app->CreateUserConfig("solo");
-  AccountCancelHooks::Instance() = {};
-  EXPECT_EQ(CheckAccountHooks(*app), std::vector<std::string>{"runCancel"});
+  Account::SetHost(nullptr);
+  EXPECT_EQ(CheckAccountHooks(*app), std::vector<std::string>{"AccountHost"});
   InstallWindowHooks();
   EXPECT_EQ(CheckAccountHooks(*app), std::vector<std::string>{});
   app->GetLogSession().Drain();
   const std::string log = apptest::ReadFile(DataFolder() / "solo.log");
-  const std::string line = "Account hook not filled: runCancel";
+  const std::string line = "Account host not handed: AccountHost";
   ASSERT_NE(log.find(line), std::string::npos) << log;
-  EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << log;  // once, while empty
-  AccountCancelHooks::Instance() = {};
+  EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << log;  // once, while missing
+  Account::SetHost(nullptr);
   FocusCommandHooks::Instance() = {};
   SetGroupNotifier(nullptr);
   GroupObjectStore::Instance() = GroupObjectStore();

@@ -39,6 +39,8 @@
 #include "sim/ConfigServer.h"
 #include "sim/ExecutorServer.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
+#include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/FakeOrderEntryOutlet.h"
 #include "ui/frame/FrameMessages.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/Layout.h"
@@ -269,11 +271,9 @@ TEST_F(LinkedAccountSimTest, TheAccountMenuOffersBothAccountsAndATicketFollowsTh
   EXPECT_EQ(items, (std::vector<std::string>{"demo - Desk", "DEMO1 - Swing"}));
 
   std::vector<std::shared_ptr<Command>> runs;
-  OrderSendExecutorOverride() = [&](const std::string&, const std::shared_ptr<Command>& c, std::shared_ptr<Group>,
-                                    GroupMember*, bool) { runs.push_back(c); };
-  struct Reset {
-    ~Reset() { OrderSendExecutorOverride() = nullptr; }
-  } reset;
+  nbtest::FakeOrderEntryOutlet outlet;
+  outlet.runCommand = [&](const std::string&, const std::shared_ptr<Command>& c, std::shared_ptr<Group>, GroupMember*,
+                          bool) { runs.push_back(c); };
   std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(7);
   group->SetSymbol("LNK", 0, "", nullptr);
   QVOrderEntryWnd2 ticket;
@@ -325,17 +325,16 @@ TEST_F(LinkedAccountSimTest, TheChosenAccountsTicketTradesOverItsLinkWithinItsBu
   ticket.Ticket().price = 30.00;
   ticket.showMessageBoxes = false;
   // The ticket's command runs in its own group, as the program's hooks give it.
-  CommandGroupHooks& hooks = CommandGroupHooks::Instance();
   struct Reset {
     std::shared_ptr<Group> group;
-    CommandGroupHooks saved;
+    nbtest::FakeCommandGroupHost hooks;
     ~Reset() {
       group->SetSymbol("", 0, "", nullptr);
-      CommandGroupHooks::Instance() = saved;
       CommandOutput::Instance() = {};
       Quote::ClearFixed();
     }
-  } reset{group, hooks};
+  } reset{group};
+  nbtest::FakeCommandGroupHost& hooks = reset.hooks;
   hooks.memberGroup = [](GroupMember* member) { return member->GetGroup(); };
   hooks.focusGroup = [group] { return group; };
   hooks.groupNumbered = [](int number) { return GroupManager::Instance().GetGroup(number); };

@@ -15,6 +15,7 @@
 #include "Business/Application.h"
 #include "Business/LogSession.h"
 
+#include "commands/CommandManager.h"
 #include "commands/CommandWMessage.h"
 #include "commands/QVConfigCommands.h"
 #include "commands/WindowCommand.h"
@@ -56,7 +57,7 @@ struct WindowHooksTest : cmdtest::Trader {
     StyleSpec::ClassicPalette() = nullptr;
     StyleSpec::ChartColorScheme() = nullptr;
     StockInputEnvironment::Instance() = {};
-    AccountCancelHooks::Instance() = {};
+    Account::SetHost(nullptr);
     complexorders::ComplexOrderHooks::Instance().Reset();
     QuoteWndHooks::Instance() = {};
   }
@@ -75,7 +76,7 @@ struct WindowHooksAppTest : apptest::AppFixture {
     SetColorThemeSource({});
     StyleSpec::ClassicPalette() = nullptr;
     StockInputEnvironment::Instance() = {};
-    AccountCancelHooks::Instance() = {};
+    Account::SetHost(nullptr);
     complexorders::ComplexOrderHooks::Instance().Reset();
   }
 };
@@ -87,6 +88,30 @@ TEST_F(WindowHooksAppTest, TheRenderersTraceLinesReachTheDebugLog) {
   app.GetLogSession().Drain();
   EXPECT_NE(apptest::ReadFile(DataFolder() / "DebugLog_DEFAULT.log").find("OffDraw Trip Quote, trip 1, time = 0.015"),
             std::string::npos);
+}
+
+// The start-up check names the command manager's group host in the log until the window layer
+// hands its own, and nothing once it has; the host handed answers from the window groups.
+TEST_F(WindowHooksAppTest, TheStartUpCheckLogsTheCommandHostOnlyWhileItIsMissing) {
+  auto app = std::make_unique<Application>(StartupSettings(), DataFolder());
+  app->SetUser("solo", "Solo-Pw-1");
+  std::shared_ptr<QVConfig> config = app->CreateUserConfig("solo");
+  CommandManager& manager = CommandManager::Instance();
+  CommandGroupHost* const before = manager.SetGroupHost(nullptr);
+  EXPECT_EQ(CheckCommandHosts(*app), std::vector<std::string>{"CommandGroupHost"});
+  EXPECT_EQ(manager.Groups().GroupNumbered(7), nullptr);  // no windows: no groups
+  InstallWindowHooks();
+  EXPECT_EQ(CheckCommandHosts(*app), std::vector<std::string>{});
+  std::shared_ptr<Group> seven = GroupManager::Instance().GetGroup(7);
+  EXPECT_EQ(manager.Groups().GroupNumbered(7), seven);
+  app->GetLogSession().Drain();
+  const std::string log = apptest::ReadFile(DataFolder() / "solo.log");
+  const std::string line = "Command host not handed: CommandGroupHost";
+  ASSERT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << log;  // once, while missing
+  manager.SetGroupHost(before);
+  config.reset();
+  app.reset();
 }
 
 // Trading commands keep their named objects with the window group of their number.

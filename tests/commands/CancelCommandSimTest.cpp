@@ -3,6 +3,7 @@
 // shows; an aggregate of two route commands sends both records.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 #include "Business/accounts/PendingOrder.h"
@@ -14,6 +15,7 @@
 #include "commands/QVConfigCommands.h"
 #include "ui/frame/Group.h"
 #include "tests/Business/accounts/OrderRoadSupport.h"
+#include "tests/support/FakeCommandGroupHost.h"
 
 namespace {
 
@@ -96,10 +98,10 @@ TEST_F(CancelCommandSim, AnAggregateOfTwoRouteCommandsSendsTwoRecords) {
   quote->listingMarket = "Q";
   quote->symData = Valid("IBM");
   auto group = std::make_shared<Group>(4);
-  CommandGroupHooks& hooks = CommandGroupHooks::Instance();
-  const CommandGroupHooks saved = hooks;
-  hooks.focusGroup = [&] { return group; };
-  hooks.currentQuote = [&](const std::shared_ptr<Group>& g) { return g == group ? quote : nullptr; };
+  std::optional<nbtest::FakeCommandGroupHost> hooks;  // for the run only
+  hooks.emplace();
+  hooks->focusGroup = [&] { return group; };
+  hooks->currentQuote = [&](const std::shared_ptr<Group>& g) { return g == group ? quote : nullptr; };
 
   auto* section = dynamic_cast<QVConfigCommands*>(config->Commands());
   ASSERT_NE(section, nullptr);
@@ -113,7 +115,7 @@ TEST_F(CancelCommandSim, AnAggregateOfTwoRouteCommandsSendsTwoRecords) {
   both->Commands() = {"BuyArca", "SellArca"};
   both->SetAccount(&a);
   ExecutedPtr r = CommandManager::Instance().ExecuteForWindow("Key", both, group, nullptr, false);
-  hooks = saved;
+  hooks.reset();
   ASSERT_TRUE(r);
   auto* all = dynamic_cast<ExecutedAggregate*>(r.get());
   ASSERT_NE(all, nullptr);

@@ -3,6 +3,7 @@
 // order through the complex order launcher.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfigTrading.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
+#include "tests/support/FakeCommandGroupHost.h"
 #include "ui/frame/Group.h"
 
 namespace {
@@ -72,13 +74,12 @@ class CommandOptionsTest : public accttest::AccountFixture {
     CommandOutput::Instance().post = [this](const std::string& t, int, uint32_t) { posted.push_back(t); };
     focus = std::make_shared<Group>(3);
     groupZero = std::make_shared<Group>(0);
-    CommandGroupHooks& groups = CommandGroupHooks::Instance();
-    saved = groups;
-    groups.focusGroup = [this] { return focus; };
-    groups.groupNumbered = [this](int n) { return n == 0 ? groupZero : nullptr; };
+    groups.emplace();
+    groups->focusGroup = [this] { return focus; };
+    groups->groupNumbered = [this](int n) { return n == 0 ? groupZero : nullptr; };
   }
   void TearDown() override {
-    CommandGroupHooks::Instance() = saved;
+    groups.reset();
     OptionCommandHooks::Instance() = {};
     ComplexOrderLauncher::Create() = nullptr;
     OrderConfirmer::Instance().showOrderConfirm = nullptr;
@@ -111,7 +112,7 @@ class CommandOptionsTest : public accttest::AccountFixture {
   Account* account = nullptr;
   std::vector<std::string> posted;
   std::shared_ptr<Group> focus, groupZero;
-  CommandGroupHooks saved;
+  std::optional<nbtest::FakeCommandGroupHost> groups;
   int32_t nextId = 1;
 };
 

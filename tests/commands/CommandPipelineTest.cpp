@@ -15,6 +15,7 @@
 #include "commands/CommandWMessage.h"
 #include "commands/QVPermissions.h"
 #include "config/ValueAtomic.h"
+#include "tests/support/FakeCommandGroupHost.h"
 
 using cmdtest::Trader;
 
@@ -100,10 +101,10 @@ struct CommandRun : ::testing::Test {
   }
   ~CommandRun() override {
     CommandOutput::Instance() = {};
-    CommandGroupHooks::Instance() = {};
   }
   std::vector<Logged> logged;
   std::vector<Posted> posted;
+  nbtest::FakeCommandGroupHost groups;
 };
 
 // Stand-ins for groups, members and accounts, compared by address only.
@@ -428,10 +429,9 @@ TEST_F(CommandRun, ManagerTracesShowsAndLogs) {
 }
 
 TEST_F(CommandRun, ExecuteForWindowChoosesTheGroup) {
-  CommandGroupHooks& hooks = CommandGroupHooks::Instance();
-  hooks.focusGroup = [] { return GroupToken(1); };
-  hooks.groupNumbered = [](int n) { return n == 0 ? GroupToken(0) : nullptr; };
-  hooks.memberGroup = [](GroupMember* m) { return m == Token<GroupMember>(5) ? GroupToken(2) : GroupToken(1); };
+  groups.focusGroup = [] { return GroupToken(1); };
+  groups.groupNumbered = [](int n) { return n == 0 ? GroupToken(0) : nullptr; };
+  groups.memberGroup = [](GroupMember* m) { return m == Token<GroupMember>(5) ? GroupToken(2) : GroupToken(1); };
   struct Case {
     std::shared_ptr<Group> group;
     GroupMember* member;
@@ -462,9 +462,8 @@ TEST_F(CommandRun, ExecuteForWindowChoosesTheGroup) {
 }
 
 TEST_F(CommandRun, GroupOrDefaultTakesTheGivenTheMembersOrGroupZero) {
-  CommandGroupHooks& hooks = CommandGroupHooks::Instance();
-  hooks.groupNumbered = [](int n) { return n == 0 ? GroupToken(0) : nullptr; };
-  hooks.memberGroup = [](GroupMember*) { return GroupToken(4); };
+  groups.groupNumbered = [](int n) { return n == 0 ? GroupToken(0) : nullptr; };
+  groups.memberGroup = [](GroupMember*) { return GroupToken(4); };
   CommandEnvironment source;
   source.SetString("strOriginalSecondaryType", "STOP");
   source.SetString("SYMBOL", "IBM");

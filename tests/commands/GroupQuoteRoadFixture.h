@@ -2,12 +2,14 @@
 // The order road against the simulated executor, with a settings object of a desk user and a
 // window group in focus whose current quote is an IBM quote at 9.99 x 10.01.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Business/marketdata/Quote.h"
 #include "commands/CommandManager.h"
 #include "tests/Business/accounts/OrderRoadSupport.h"
+#include "tests/support/FakeCommandGroupHost.h"
 #include "ui/frame/Group.h"
 
 namespace cmdtest {
@@ -25,13 +27,12 @@ class GroupQuoteRoadFixture : public accttest::OrderRoadFixture {
     quote->listingMarket = "Q";
     quote->symData = Valid("IBM");
     group = std::make_shared<Group>(4);
-    CommandGroupHooks& hooks = CommandGroupHooks::Instance();
-    saved = hooks;
-    hooks.focusGroup = [this] { return group; };
-    hooks.currentQuote = [this](const std::shared_ptr<Group>& g) { return g == group ? quote : nullptr; };
+    groups.emplace();
+    groups->focusGroup = [this] { return group; };
+    groups->currentQuote = [this](const std::shared_ptr<Group>& g) { return g == group ? quote : nullptr; };
   }
   void TearDown() override {
-    CommandGroupHooks::Instance() = saved;
+    groups.reset();
     config.reset();
     OrderRoadFixture::TearDown();
   }
@@ -46,7 +47,7 @@ class GroupQuoteRoadFixture : public accttest::OrderRoadFixture {
   std::unique_ptr<QVConfig> config;
   std::shared_ptr<Quote> quote;
   std::shared_ptr<Group> group;
-  CommandGroupHooks saved;
+  std::optional<nbtest::FakeCommandGroupHost> groups;
 };
 
 }  // namespace cmdtest

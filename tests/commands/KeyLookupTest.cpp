@@ -18,6 +18,7 @@
 #include "platform/gui/KeyState.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
+#include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/RecordingConfigLink.h"
 #include "ui/frame/QVWnd.h"
 
@@ -212,7 +213,8 @@ TEST_F(KeyLookup, KeysInWindowsOfEachMapKindRunTheirCommands) {
     runs.push_back(source + " " + c->Name());
     execute(source, c, g, m);
   };
-  CommandGroupHooks::Instance().groupNumbered = [](int) { return std::shared_ptr<Group>(); };
+  nbtest::FakeCommandGroupHost groups;
+  groups.groupNumbered = [](int) { return std::shared_ptr<Group>(); };
   section->CommandMap.Set({{QVKeyStroke::Of(0x71, 0), "Tier+100"}}, true);
   section->RebuildKeyTables();
 
@@ -279,5 +281,4 @@ TEST_F(KeyLookup, KeysInWindowsOfEachMapKindRunTheirCommands) {
 
   env = KeyPreTranslationEnvironment{};
   WindowMessageHooks::Instance() = {};
-  CommandGroupHooks::Instance() = {};
 }

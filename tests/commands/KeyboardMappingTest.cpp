@@ -6,6 +6,7 @@
 #include "app/KeyPreTranslation.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
+#include "tests/support/FakeCommandGroupHost.h"
 #include "ui/frame/QVWnd.h"
 
 using cmdtest::Trader;
@@ -123,12 +124,12 @@ TEST_F(Trader, KeyMessagesBecomeCodesWithForcedModifiers) {
   // The key's command runs through the manager in group 0 (no group given).
   std::vector<std::string> lines;
   CommandOutput::Instance().log = [&](const std::string& c, const std::string& t) { lines.push_back(c + "|" + t); };
-  CommandGroupHooks::Instance().groupNumbered = [](int) { return std::shared_ptr<Group>(); };
+  nbtest::FakeCommandGroupHost groups;
+  groups.groupNumbered = [](int) { return std::shared_ptr<Group>(); };
   env.execute("Keystroke:<F5>", CommandNull::Instance(), nullptr, nullptr);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "COMMAND|Keystroke:<F5> Null ");
   CommandOutput::Instance() = {};
-  CommandGroupHooks::Instance() = {};
   GetKeyCommandHooks().keyDown = nullptr;
 }
 

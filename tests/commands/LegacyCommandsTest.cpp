@@ -25,6 +25,7 @@
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
+#include "tests/support/FakeCommandGroupHost.h"
 
 namespace {
 
@@ -239,8 +240,8 @@ TEST_F(LegacyCommands, BookHooksMoveTheCustomCommandAlongTheBookWalk) {
   };
   std::vector<Entry> book = {{10.04, "GSCO"}, {10.03, "MLCO"}};
   std::vector<bool> directions;
-  CommandGroupHooks::Instance().stepBook = [&](GroupMemberWindow*, double& price, std::string& mmid, bool&,
-                                               bool forward) {
+  nbtest::FakeCommandGroupHost groups;
+  groups.stepBook = [&](GroupMemberWindow*, double& price, std::string& mmid, bool&, bool forward) {
     directions.push_back(forward);
     if (book.empty()) return false;
     price = book.front().price;
@@ -269,7 +270,6 @@ TEST_F(LegacyCommands, BookHooksMoveTheCustomCommandAlongTheBookWalk) {
   EXPECT_FALSE(popup->WantsConfirmation(drained));
   EXPECT_EQ(*drained.Find<std::string>("Message"), "No MMs Present.");
   EXPECT_EQ(directions, (std::vector<bool>{false, false, false}));
-  CommandGroupHooks::Instance().stepBook = nullptr;
 }
 
 TEST_F(LegacyCommands, ThroughSizesFollowTheirTierSettingAndStopAtThePosition) {
@@ -361,7 +361,8 @@ TEST_F(LegacyCommands, TierSettingCommandsUseTheirPairUnderTheirModeSwitch) {
   QVConfigSettings& s = config->Settings();
   s.TS_SymbolChangeNoSave.Set(true);
   auto quote = std::make_shared<Quote>("IBM");
-  CommandGroupHooks::Instance().currentQuote = [&](const std::shared_ptr<Group>&) { return quote; };
+  nbtest::FakeCommandGroupHost groups;
+  groups.currentQuote = [&](const std::shared_ptr<Group>&) { return quote; };
   auto run = [&](const std::shared_ptr<Command>& c) {
     CommandEnvironment env;
     env.Store<std::shared_ptr<Group>>("GROUP", std::make_shared<Group>(3));
@@ -384,7 +385,6 @@ TEST_F(LegacyCommands, TierSettingCommandsUseTheirPairUnderTheirModeSwitch) {
   s.TS_OentryNumberSetTierSize.Set(true);
   EXPECT_EQ(run(entryKey), 5000);
 
-  CommandGroupHooks::Instance().currentQuote = nullptr;
   Quote::SetTierSize("IBM", -1);
 }
 

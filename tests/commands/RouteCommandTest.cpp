@@ -20,6 +20,7 @@
 #include "config/QVConfigTrading.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 #include "tests/commands/CommandEnvironmentSupport.h"
+#include "tests/support/FakeCommandGroupHost.h"
 #include "ui/frame/Group.h"
 
 namespace {
@@ -90,8 +91,7 @@ class RouteDesk : public accttest::AccountFixture {
     config = std::make_unique<QVConfig>("route", true);
     account = &Make();
     SecurityMasterLink::SetCurrent(&nyse);
-    CommandGroupHooks::Instance().stepBook = [](GroupMemberWindow* w, double& price, std::string& mmid, bool& side,
-                                                bool forward) {
+    groups.stepBook = [](GroupMemberWindow* w, double& price, std::string& mmid, bool& side, bool forward) {
       auto* book = dynamic_cast<BookWindow*>(w);
       if (!book) return false;
       auto next = book->StepBookEntry({price, mmid, side, true}, forward);
@@ -104,7 +104,6 @@ class RouteDesk : public accttest::AccountFixture {
   }
   void TearDown() override {
     SecurityMasterLink::ClearCurrent(&nyse);
-    CommandGroupHooks::Instance().stepBook = nullptr;
     GlobalQuoteData::SetCurrent(nullptr);
     config.reset();
     AccountFixture::TearDown();
@@ -133,6 +132,7 @@ class RouteDesk : public accttest::AccountFixture {
   std::unique_ptr<QVConfig> config;
   Account* account = nullptr;
   NyseOnly nyse;
+  nbtest::FakeCommandGroupHost groups;
 };
 
 TEST_F(RouteDesk, OrdersCarryVenueAndContraAndFollowTheSendRules) {

@@ -12,6 +12,7 @@
 #include "config/QVConfigSettings.h"
 #include "platform/core/Clock.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
+#include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/SeededTimeZones.h"
 #include "ui/frame/Group.h"
 
@@ -30,10 +31,9 @@ class TierKeys : public accttest::AccountFixture {
     account = &Make();
     quote = std::make_shared<Quote>("IBM");
     quote->symData = accttest::EquityData("IBM");
-    CommandGroupHooks::Instance().currentQuote = [this](const std::shared_ptr<Group>&) { return quote; };
+    groups.currentQuote = [this](const std::shared_ptr<Group>&) { return quote; };
   }
   void TearDown() override {
-    CommandGroupHooks::Instance().currentQuote = nullptr;
     Quote::SetTierSize("IBM", -1);
     Quote::SetTierSize("MSFT", -1);
     config.reset();
@@ -53,6 +53,7 @@ class TierKeys : public accttest::AccountFixture {
   std::unique_ptr<QVConfig> config;
   Account* account = nullptr;
   std::shared_ptr<Quote> quote;
+  nbtest::FakeCommandGroupHost groups;
 };
 
 TEST_F(TierKeys, SizesAreSetSteppedAndStoredWithTheMarketDate) {

@@ -70,7 +70,7 @@ class HotButtonOrderE2E : public e2etest::QuoteDeskFixture {
     std::shared_ptr<Group> barGroup = bar->GetGroup();
     ASSERT_NE(barGroup, nullptr);
     barGroup->SetSymbol("IBM", 0, "", nullptr);
-    CommandGroupHooks::Instance().focusGroup = [barGroup] { return barGroup; };
+    groups->focusGroup = [barGroup] { return barGroup; };
   }
 
   // A left click in the middle of the first button.

@@ -64,7 +64,7 @@ TEST_F(KeyboardPopupOrderE2E, ConfirmableHotKeyOpensTheDialogAndEnterSends) {
   quoteHolder.reset(Layout::CreateWindowTree(layout));
   auto* quoteWindow = dynamic_cast<QVQuoteWnd*>(quoteHolder.get());
   ASSERT_NE(quoteWindow, nullptr);
-  CommandGroupHooks::Instance().groupWindow = [quoteWindow](const std::shared_ptr<Group>&, bool) {
+  groups->groupWindow = [quoteWindow](const std::shared_ptr<Group>&, bool) {
     return static_cast<GroupMemberWindow*>(quoteWindow);
   };
   InstallOEPopupMaker();

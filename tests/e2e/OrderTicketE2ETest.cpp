@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "sim/ConfigServer.h"
 #include "sim/ScenarioBook.h"
 #include "tests/e2e/QuoteDeskFixture.h"
+#include "tests/support/FakeOrderEntryOutlet.h"
 #include "ui/frame/Layout.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/orderentry/OrderEntryRoutesPage.h"
@@ -70,7 +72,7 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
     sim_.ShareBook(book);
   }
   void BeforeTearDown() override {
-    OrderEntryOutputsOverride() = {};
+    outlet.reset();
     SetGroupNotifier(nullptr);
     SymDataQuotes::Set(nullptr);
     TradingMonitor::ConfigConnected() = nullptr;
@@ -105,8 +107,9 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
     SymDataQuotes::Set(SymDataQuotes::ForService(service.get()));
     CommandOutput::Instance().log = [this](const std::string& c, const std::string& t) { commandLog.push_back(c + "|" + t); };
     CommandOutput::Instance().post = [this](const std::string& t, int, uint32_t) { commandLog.push_back(t); };
-    OrderEntryOutputsOverride().postText = [this](const std::string& text, int, uint32_t) { posted.push_back(text); };
-    OrderEntryOutputsOverride().messageBox = [this](const std::string& text, int) {
+    outlet.emplace();
+    outlet->postText = [this](const std::string& text, int, uint32_t) { posted.push_back(text); };
+    outlet->messageBox = [this](const std::string& text, int) {
       boxes.push_back(text);
       return 1;
     };
@@ -163,6 +166,7 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
   QVQuoteWnd* montage = nullptr;
   QVOrderEntryWnd2* ticket = nullptr;
   std::vector<std::string> posted, boxes, commandLog;
+  std::optional<nbtest::FakeOrderEntryOutlet> outlet;
 };
 
 TEST_F(OrderTicketE2E, ALevelTwoClickFillsTheTicketAndSendPutsTheOrderAtTheExecutor) {

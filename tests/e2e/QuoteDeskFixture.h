@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Business/marketdata/MarketDataEnvironment.h"
@@ -21,6 +22,7 @@
 #include "runtime/ObserverScheduler.h"
 #include "sim/QuoteServer.h"
 #include "tests/Business/accounts/OrderRoadSupport.h"
+#include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/ManualSchedulerTimer.h"
 #include "ui/frame/Group.h"
 
@@ -75,16 +77,15 @@ class QuoteDeskFixture : public accttest::OrderRoadFixture {
       return std::shared_ptr<void>();
     };
     group = std::make_shared<Group>(4);
-    CommandGroupHooks& hooks = CommandGroupHooks::Instance();
-    saved = hooks;
-    hooks.focusGroup = [this] { return group; };
-    hooks.currentQuote = [](const std::shared_ptr<Group>& g) -> std::shared_ptr<Quote> {
+    groups.emplace();
+    groups->focusGroup = [this] { return group; };
+    groups->currentQuote = [](const std::shared_ptr<Group>& g) -> std::shared_ptr<Quote> {
       return g->GetSymbol().empty() ? nullptr : Quote::Get(g->GetSymbol(), true);
     };
   }
   void TearDown() override {
     BeforeTearDown();
-    CommandGroupHooks::Instance() = saved;
+    groups.reset();
     group.reset();
     Quote::ClearFixed();
     PumpPending();
@@ -140,7 +141,7 @@ class QuoteDeskFixture : public accttest::OrderRoadFixture {
   nbsim::QuoteServer quotes;
   std::shared_ptr<ServiceQuote> service;
   std::shared_ptr<Group> group;
-  CommandGroupHooks saved;
+  std::optional<nbtest::FakeCommandGroupHost> groups;
 };
 
 }  // namespace e2etest

@@ -1,6 +1,8 @@
 // The ticket's send command, sending and the modification ticket's side of cancel and replace.
 #include "ui/orderentry/OrderEntrySend.h"
 
+#include <utility>
+
 #include "Business/Application.h"
 #include "Business/accounts/PendingSupervisor.h"
 #include "Business/alerts/MessagesCache.h"
@@ -22,10 +24,7 @@ std::string NotSentText(bool cancelled) {
          (cancelled ? "Original Order has been cancelled." : "Original Order is no longer active.");
 }
 
-void PostLine(const std::string& text, uint32_t colour) {
-  if (OrderEntryOutputsOverride().postText) OrderEntryOutputsOverride().postText(text, 0, colour);
-  else MessagesCache::PostText(text, 0, colour);
-}
+void PostLine(const std::string& text, uint32_t colour) { CurrentOrderEntryOutlet().PostText(text, 0, colour); }
 
 bool AnyLive(OrderModifier& m) {
   for (OrderModifierCallback* c : m.Callbacks())
@@ -75,10 +74,7 @@ bool QVOrderEntryWnd2::SendOrder() {
       if (account && !build.command->GetAccount()) build.command->SetAccount(account);
     }
     const std::string runName = "OEW2:" + GetWindowName();
-    if (OrderSendExecutorOverride())
-      OrderSendExecutorOverride()(runName, build.command, runGroup, this, impl->modifyMode);
-    else
-      CommandManager::Instance().ExecuteForWindow(runName, build.command, runGroup, this, impl->modifyMode);
+    CurrentOrderEntryOutlet().RunCommand(runName, build.command, runGroup, this, impl->modifyMode);
   }
 
   const OrderEntryDefaults source = ticket;
@@ -98,8 +94,7 @@ std::shared_ptr<OrderModifier> QVOrderEntryWnd2::Modifier() const {
 
 int QVOrderEntryWnd2::ShowMessage(const std::string& text, int type) {
   if (!showMessageBoxes) return 1;
-  if (OrderEntryOutputsOverride().messageBox) return OrderEntryOutputsOverride().messageBox(text, type);
-  return QVMessageBox(text, type);
+  return CurrentOrderEntryOutlet().ShowMessageBox(text, type);
 }
 
 void QVOrderEntryWnd2::OnSendCommand() {
@@ -191,7 +186,29 @@ void QVOrderEntryWnd2::OnCancelModifiedOrder() {
   modifier->Finish({});
 }
 
-OrderEntryOutputs& OrderEntryOutputsOverride() {
-  static OrderEntryOutputs outputs;
-  return outputs;
+namespace {
+
+class ProgramOutlet final : public OrderEntryOutlet {
+ public:
+  void RunCommand(const std::string& runName, const std::shared_ptr<Command>& command, std::shared_ptr<Group> group,
+                  GroupMember* member, bool keepGroup) override {
+    CommandManager::Instance().ExecuteForWindow(runName, command, std::move(group), member, keepGroup);
+  }
+  void PostText(const std::string& text, int category, uint32_t colour) override {
+    MessagesCache::PostText(text, category, colour);
+  }
+  int ShowMessageBox(const std::string& text, int type) override { return QVMessageBox(text, type); }
+};
+
+OrderEntryOutlet* g_handedOutlet = nullptr;
+
+}  // namespace
+
+OrderEntryOutlet& ProgramOrderEntryOutlet() {
+  static ProgramOutlet outlet;
+  return outlet;
 }
+
+OrderEntryOutlet& CurrentOrderEntryOutlet() { return g_handedOutlet ? *g_handedOutlet : ProgramOrderEntryOutlet(); }
+
+OrderEntryOutlet* SetOrderEntryOutlet(OrderEntryOutlet* outlet) { return std::exchange(g_handedOutlet, outlet); }

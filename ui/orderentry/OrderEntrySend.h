@@ -49,16 +49,22 @@ bool HasZeroStopPrice(const OrderEntryDefaults& ticket);
 // prices only while it writes them).
 OrderSendBuild BuildOrderCommand(OrderEntryDefaults& ticket, const OrderSendContext& context);
 
-// How the window runs a built command: CommandManager::ExecuteForWindow unless replaced (tests
-// record the runs here).
-using OrderSendExecutor = std::function<void(const std::string& runName, const std::shared_ptr<Command>& command,
-                                             std::shared_ptr<Group> group, GroupMember* member, bool keepGroup)>;
-OrderSendExecutor& OrderSendExecutorOverride();
+// Where a ticket's built command runs and its Messages-window lines and message boxes go. The
+// program's outlet runs the command with CommandManager::ExecuteForWindow, posts with
+// MessagesCache::PostText and shows QVMessageBox; a test hands its own (SetOrderEntryOutlet).
+class OrderEntryOutlet {
+ public:
+  virtual void RunCommand(const std::string& runName, const std::shared_ptr<Command>& command,
+                          std::shared_ptr<Group> group, GroupMember* member, bool keepGroup) = 0;
+  virtual void PostText(const std::string& text, int category, uint32_t colour) = 0;
+  virtual int ShowMessageBox(const std::string& text, int type) = 0;
 
-// Where the ticket's Messages-window lines and message boxes go: MessagesCache::PostText and
-// QVMessageBox unless replaced (tests record them here).
-struct OrderEntryOutputs {
-  std::function<void(const std::string& text, int category, uint32_t colour)> postText;
-  std::function<int(const std::string& text, int type)> messageBox;
+ protected:
+  ~OrderEntryOutlet() = default;
 };
-OrderEntryOutputs& OrderEntryOutputsOverride();
+OrderEntryOutlet& ProgramOrderEntryOutlet();
+// The outlet tickets use: the one handed, else the program's.
+OrderEntryOutlet& CurrentOrderEntryOutlet();
+// Hands an outlet, which stays alive while handed (null: back to the program's); answers the
+// one handed before, null for the program's.
+OrderEntryOutlet* SetOrderEntryOutlet(OrderEntryOutlet* outlet);

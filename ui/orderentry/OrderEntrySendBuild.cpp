@@ -275,8 +275,3 @@ OrderSendBuild BuildOrderCommand(OrderEntryDefaults& t, const OrderSendContext& 
   }
   return out;
 }
-
-OrderSendExecutor& OrderSendExecutorOverride() {
-  static OrderSendExecutor executor;
-  return executor;
-}

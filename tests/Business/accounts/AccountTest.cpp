@@ -3,6 +3,7 @@
 // the executor change, the reset, the blocked-order line and price rounding.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "AccountTestSupport.h"
 #include "Business/accounts/BPModel.h"
@@ -20,6 +21,7 @@
 #include "config/QVConfigTrading.h"
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
+#include "tests/support/FakeAccountHost.h"
 
 namespace {
 
@@ -572,14 +574,12 @@ TEST_F(AccountFixture, FillsKeepTheAccountsMapsAndCancelOnZeroPosition) {
   };
   std::vector<Run> runs;
   struct Cleared {
-    ~Cleared() {
-      AccountCancelHooks::Instance() = {};
-      SupervisorRegistry::Working().clear();
-    }
+    ~Cleared() { SupervisorRegistry::Working().clear(); }
   } cleared;
-  AccountCancelHooks::Instance().runCancel = [&](Account& account, AccountCancelHooks::OrderSet orders,
-                                                 AccountCancelHooks::SupervisorSet supervisors, cancel_type kind,
-                                                 const std::string& description) {
+  std::optional<nbtest::FakeAccountHost> host;
+  host.emplace();
+  host->runCancel = [&](Account& account, AccountHost::OrderSet orders, AccountHost::SupervisorSet supervisors,
+                        cancel_type kind, const std::string& description) {
     Run r{&account, {}, {}, kind, description};
     for (const auto& o : orders) r.orders.push_back(o->orderId);
     std::sort(r.orders.begin(), r.orders.end());
@@ -645,9 +645,9 @@ TEST_F(AccountFixture, FillsKeepTheAccountsMapsAndCancelOnZeroPosition) {
   EXPECT_EQ(runs[0].kind, cancel_on_zero_pos);
   EXPECT_EQ(runs[0].description, "Cancel On Zero Pos: IBM");
 
-  // Without the program's hook nothing is cancelled, and the start-up check names the slot.
-  AccountCancelHooks::Instance() = {};
-  EXPECT_EQ(AccountCancelHooks::Instance().Unfilled(), std::vector<std::string>{"runCancel"});
+  // Without the program's host nothing is cancelled, and the start-up check names it.
+  host.reset();
+  EXPECT_EQ(Account::Host(), nullptr);
   fill(100, 10);
   fill(-100, 10);
   EXPECT_EQ(runs.size(), 1u);

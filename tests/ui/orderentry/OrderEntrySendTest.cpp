@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "Business/accounts/PendingSupervisor.h"
 #include "commands/CommandCustom.h"
@@ -17,6 +18,7 @@
 #include "commands/CommandStop.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/LayoutTypes.h"
+#include "tests/support/FakeOrderEntryOutlet.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
 namespace {
@@ -203,22 +205,18 @@ class OrderRow : public OrderModifierCallback {
 class SendTicketFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    OrderSendExecutorOverride() = [this](const std::string& name, const std::shared_ptr<Command>& c,
-                                         std::shared_ptr<Group>, GroupMember*, bool keep) {
-      runs.push_back({name, c, keep});
-    };
-    OrderEntryOutputsOverride().postText = [this](const std::string& text, int, uint32_t) { posted.push_back(text); };
-    OrderEntryOutputsOverride().messageBox = [this](const std::string& text, int) {
+    outlet.emplace();
+    outlet->runCommand = [this](const std::string& name, const std::shared_ptr<Command>& c, std::shared_ptr<Group>,
+                                GroupMember*, bool keep) { runs.push_back({name, c, keep}); };
+    outlet->postText = [this](const std::string& text, int, uint32_t) { posted.push_back(text); };
+    outlet->messageBox = [this](const std::string& text, int) {
       boxes.push_back(text);
       return 1;
     };
     group = GroupManager::Instance().GetGroup(7);
     group->SetSymbol("MSFT", 0, "", nullptr);
   }
-  void TearDown() override {
-    OrderSendExecutorOverride() = nullptr;
-    OrderEntryOutputsOverride() = {};
-  }
+  void TearDown() override { outlet.reset(); }
   void Attach(QVOrderEntryWnd2& w, bool modify) {
     if (modify) {
       auto layout = std::make_shared<LayoutOrderModification>();
@@ -238,6 +236,7 @@ class SendTicketFixture : public ::testing::Test {
 
   std::vector<SentRun> runs;
   std::vector<std::string> posted, boxes;
+  std::optional<nbtest::FakeOrderEntryOutlet> outlet;
   std::shared_ptr<Group> group;
   std::shared_ptr<OrderModifier> modifier = std::make_shared<OrderModifier>();
   OrderRow row;

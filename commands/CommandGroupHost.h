@@ -1,0 +1,48 @@
+#pragma once
+// The window-group side that commands reach without depending on the window layer. The window
+// layer implements it and hands it to the command manager when it sets itself up
+// (CommandManager::SetGroupHost); a host that leaves an answer out does not compile. Called on
+// the user-interface thread.
+#include <memory>
+#include <string>
+
+class Group;
+class GroupMember;
+class GroupMemberWindow;
+class Quote;
+
+class CommandGroupHost {
+ public:
+  // The member's group (GroupMember::GetGroup); the member is never null.
+  virtual std::shared_ptr<Group> MemberGroup(GroupMember* member) = 0;
+  // The group of that number (GroupManager::GetGroup).
+  virtual std::shared_ptr<Group> GroupNumbered(int number) = 0;
+  // The group in focus (GroupManager::GetFocusGroup).
+  virtual std::shared_ptr<Group> FocusGroup() = 0;
+  // The group's current quote; null without a symbol. The group is never null.
+  virtual std::shared_ptr<Quote> CurrentQuote(const std::shared_ptr<Group>& group) = 0;
+  // The member's own window, or its level 2 window; the member is never null.
+  virtual GroupMemberWindow* MemberWindow(GroupMember* member, bool level2) = 0;
+  // The window the group's search finds, or its level 2 window; the group is never null.
+  virtual GroupMemberWindow* GroupWindow(const std::shared_ptr<Group>& group, bool level2) = 0;
+  // A level 2 window's book walk: replaces price, market maker and side with the next (or
+  // previous) entry's; false when the window has no book or no further entry.
+  virtual bool StepBook(GroupMemberWindow* window, double& price, std::string& mmid, bool& side, bool forward) = 0;
+
+ protected:
+  ~CommandGroupHost() = default;
+};
+
+// The host of a run without windows (the command line, a test without the window layer): no
+// group, quote or window, and no book to walk. The manager's host until the window layer
+// hands its own.
+class NoWindowGroups final : public CommandGroupHost {
+ public:
+  std::shared_ptr<Group> MemberGroup(GroupMember*) override { return nullptr; }
+  std::shared_ptr<Group> GroupNumbered(int) override { return nullptr; }
+  std::shared_ptr<Group> FocusGroup() override { return nullptr; }
+  std::shared_ptr<Quote> CurrentQuote(const std::shared_ptr<Group>&) override { return nullptr; }
+  GroupMemberWindow* MemberWindow(GroupMember*, bool) override { return nullptr; }
+  GroupMemberWindow* GroupWindow(const std::shared_ptr<Group>&, bool) override { return nullptr; }
+  bool StepBook(GroupMemberWindow*, double&, std::string&, bool&, bool) override { return false; }
+};

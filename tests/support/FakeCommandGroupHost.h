@@ -1,0 +1,51 @@
+#pragma once
+// A window-group host for tests and benchmarks: each answer is the one its function gives, or
+// empty (false for the book walk) while that function is unset. The command manager has it
+// from its making to its end; the host handed before comes back after.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "commands/CommandGroupHost.h"
+#include "commands/CommandManager.h"
+
+namespace nbtest {
+
+class FakeCommandGroupHost final : public CommandGroupHost {
+ public:
+  FakeCommandGroupHost() : before_(CommandManager::Instance().SetGroupHost(this)) {}
+  ~FakeCommandGroupHost() { CommandManager::Instance().SetGroupHost(before_); }
+  FakeCommandGroupHost(const FakeCommandGroupHost&) = delete;
+  FakeCommandGroupHost& operator=(const FakeCommandGroupHost&) = delete;
+
+  std::function<std::shared_ptr<Group>(GroupMember* member)> memberGroup;
+  std::function<std::shared_ptr<Group>(int number)> groupNumbered;
+  std::function<std::shared_ptr<Group>()> focusGroup;
+  std::function<std::shared_ptr<Quote>(const std::shared_ptr<Group>&)> currentQuote;
+  std::function<GroupMemberWindow*(GroupMember* member, bool level2)> memberWindow;
+  std::function<GroupMemberWindow*(const std::shared_ptr<Group>& group, bool level2)> groupWindow;
+  std::function<bool(GroupMemberWindow* window, double& price, std::string& mmid, bool& side, bool forward)> stepBook;
+
+  std::shared_ptr<Group> MemberGroup(GroupMember* member) override {
+    return memberGroup ? memberGroup(member) : nullptr;
+  }
+  std::shared_ptr<Group> GroupNumbered(int number) override { return groupNumbered ? groupNumbered(number) : nullptr; }
+  std::shared_ptr<Group> FocusGroup() override { return focusGroup ? focusGroup() : nullptr; }
+  std::shared_ptr<Quote> CurrentQuote(const std::shared_ptr<Group>& group) override {
+    return currentQuote ? currentQuote(group) : nullptr;
+  }
+  GroupMemberWindow* MemberWindow(GroupMember* member, bool level2) override {
+    return memberWindow ? memberWindow(member, level2) : nullptr;
+  }
+  GroupMemberWindow* GroupWindow(const std::shared_ptr<Group>& group, bool level2) override {
+    return groupWindow ? groupWindow(group, level2) : nullptr;
+  }
+  bool StepBook(GroupMemberWindow* window, double& price, std::string& mmid, bool& side, bool forward) override {
+    return stepBook && stepBook(window, price, mmid, side, forward);
+  }
+
+ private:
+  CommandGroupHost* before_;
+};
+
+}  // namespace nbtest

@@ -17,6 +17,7 @@
 #include "config/QVConfigTest.h"
 #include "net/InternalMessages.h"
 #include "platform/gui/Clipboard.h"
+#include "runtime/NBThread.h"
 #include "ui/controls/NBScrollBar.h"
 #include "ui/frame/CommandKeyPageMaker.h"
 #include "ui/frame/Group.h"
@@ -202,7 +203,9 @@ void NBVexscanWndImpl::MakeSort(const VexscanSortOperator& op, int32_t rowCount,
   MarketSorter* s = sorter ? sorter : TheSorter();
   StrandPtr strand = TheSortStrand();
   if (!strand) return;
-  sort = VexscanSortObject::Create(op, rowCount, first, strand);
+  // Elements and messages come from the memory group of the window's thread.
+  NBThread* here = NBThread::CurrentIfAny();
+  sort = VexscanSortObject::Create(op, rowCount, first, strand, here ? here->Group() : nullptr);
   if (!sort) return;
   sort->Attach(window, {ObserverSet::kAll});
   if (s) sort->AddMarketSummaryElements(s);

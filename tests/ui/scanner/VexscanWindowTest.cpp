@@ -348,6 +348,9 @@ TEST_F(VexscanWindow, ExportsCarryTheWholePassingRanking) {
   w.impl->NBF.Set(f, true);
   w.impl->Apply(true);
   ASSERT_TRUE(w.impl->sort);
+  // The sort object takes the memory group of the window's thread.
+  ASSERT_TRUE(NBThread::Current()->Group());
+  EXPECT_EQ(w.impl->sort->Group(), NBThread::Current()->Group());
   std::vector<std::unique_ptr<::Summary>> summaries;
   for (const auto& [symbol, volume] : std::vector<std::pair<std::string, int64_t>>{{"AAA", 100}, {"BBB", 300}, {"CCC", 0}}) {
     summaries.push_back(std::make_unique<::Summary>(symbol));

@@ -230,7 +230,7 @@ void SymDataRequest::HandleMessage(const Message* message) {
       if (expired && !ValidPrice(mark)) mark = std::max(0.01, optionSide == 'C' ? p - strike : strike - p);
       if (!underlierData) {
         underlierData = SymData::Make(underlier, m->securityType, nullptr, m->margins, p, p, m->roundLot,
-                                      m->primaryMarket);
+                                      m->primaryMarket, true);
         FinishOption();
       }
       return;
@@ -239,7 +239,7 @@ void SymDataRequest::HandleMessage(const Message* message) {
       auto* m = static_cast<const QuoteMessages::MsgRspIndex*>(message);
       double close = m->price1 - m->price2;
       if (!underlierData) {
-        underlierData = SymData::Make(underlier, "INDEX", nullptr, {}, close, close, 1, m->text1);
+        underlierData = SymData::Make(underlier, "INDEX", nullptr, {}, close, close, 1, m->text1, true);
         FinishOption();
       }
       return;

@@ -80,7 +80,7 @@ SymData::SymData(const SymData& o)
       marketCode(o.marketCode), refPrice(o.refPrice), refPrice2(o.refPrice2), marginPercent(o.marginPercent),
       option(o.option), underlier(o.underlier), securityType(o.securityType), underlyingMark(o.underlyingMark),
       mark(o.mark), roundLot(o.roundLot), marketCodeValue(o.marketCodeValue), isTest(o.isTest), loaded(o.loaded),
-      complete(o.complete) {
+      complete(o.complete), fromQuoteService(o.fromQuoteService) {
   marginRates = o.MarginRates();
 }
 
@@ -100,7 +100,8 @@ std::string UnderlierSymbolOf(const SymData& d) {
 std::shared_ptr<const SymData> SymData::Make(const std::string& symbol, const std::string& securityType,
                                              std::shared_ptr<const OptionInfo> optionInfo,
                                              const MarginMap& marginRates, double underlyingMark, double mark,
-                                             int32_t roundLot, const std::string& primaryMarket) {
+                                             int32_t roundLot, const std::string& primaryMarket,
+                                             bool fromQuoteService) {
   if (auto found = SymbolDataTable::Find(symbol)) return found;
   std::unique_lock<std::shared_mutex> lock(g_symbolLock);
   // The public Find takes the lock shared: under the exclusive lock only the unlocked lookup.
@@ -121,6 +122,7 @@ std::shared_ptr<const SymData> SymData::Make(const std::string& symbol, const st
       u->roundLot = roundLot;
       SetMarket(*u, primaryMarket);
       u->valid = u->loaded = u->complete = true;
+      u->fromQuoteService = fromQuoteService;
       under = Publish(std::move(u));
     }
     d->underlier = under;
@@ -137,6 +139,7 @@ std::shared_ptr<const SymData> SymData::Make(const std::string& symbol, const st
   d->roundLot = roundLot;
   SetMarket(*d, primaryMarket);
   d->valid = d->loaded = d->complete = true;
+  d->fromQuoteService = fromQuoteService;
   return Publish(std::move(d));
 }
 
@@ -187,6 +190,7 @@ std::shared_ptr<const SymData> SymbolDataTable::AddOrUpdate(const std::shared_pt
   d->marketCode = u.marketCode;
   d->marketCodeValue = u.marketCodeValue;
   d->loaded = u.loaded;
+  d->fromQuoteService = u.fromQuoteService;
   d->valid = d->complete = true;
   return Publish(std::move(d));
 }

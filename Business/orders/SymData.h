@@ -81,6 +81,9 @@ struct SymData {
   bool isTest = true;
   bool loaded = false;
   bool complete = false;
+  // Made from the quote service's data; clear for a record built here (from a given mark or
+  // a report).
+  bool fromQuoteService = false;
 
   SymData() { marginRates = NBPtr::make_local<MarginMap>(); }
   explicit SymData(std::string symbolText);
@@ -88,11 +91,13 @@ struct SymData {
   SymData& operator=(const SymData&) = delete;
 
   // The table's entry for the symbol, made and added when there is none; for an option whose
-  // underlier is not in the table, the underlier is made from the same figures.
+  // underlier is not in the table, the underlier is made from the same figures. A new entry
+  // carries fromQuoteService as given.
   static std::shared_ptr<const SymData> Make(const std::string& symbol, const std::string& securityType,
                                              std::shared_ptr<const OptionInfo> optionInfo,
                                              const MarginMap& marginRates, double underlyingMark, double mark,
-                                             int32_t roundLot, const std::string& primaryMarket);
+                                             int32_t roundLot, const std::string& primaryMarket,
+                                             bool fromQuoteService = false);
   // The underlier's symbol text for an option, else the symbol.
   const std::string& UnderlierOrSelf() const;
   char GetOptionSide() const { return !option || option->type == 'C' ? 'C' : 'P'; }

@@ -400,7 +400,8 @@ void ApplyIndex(detail::DataImpl& d, const MsgRspIndex& x) {
   d.previousClose = x.price1 - x.price2;
   d.securityType = x.text2;
   if (!d.summary.symData)
-    d.summary.symData = SymData::Make(d.symbol, d.securityType, nullptr, {}, d.previousClose, d.previousClose, 100, "");
+    d.summary.symData = SymData::Make(d.symbol, d.securityType, nullptr, {}, d.previousClose, d.previousClose, 100, "",
+                                      true);
 }
 
 void ApplyIndexUpdate(detail::DataImpl& d, const MsgRspIndexUpdate& x) {

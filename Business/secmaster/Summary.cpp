@@ -216,7 +216,8 @@ void Summary::Broadcast(const Message* m) {
 void Summary::MakeSymData() {
   if (symData) return;
   SymData::MarginMap margins(marginByGroup.begin(), marginByGroup.end());
-  symData = SymData::Make(symbol, securityType, nullptr, margins, previousClose, previousClose, roundLot, primaryMarket);
+  symData = SymData::Make(symbol, securityType, nullptr, margins, previousClose, previousClose, roundLot, primaryMarket,
+                          true);
 }
 
 void Summary::HandleMessage(const Message* m) {

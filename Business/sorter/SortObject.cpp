@@ -5,12 +5,27 @@
 
 #include "Business/orders/SymData.h"
 #include "Business/sorter/MarketSorter.h"
+#include "runtime/MemGroup.h"
 #include "runtime/NBThread.h"
 
 namespace {
 template <class M>
 M* Built(const NBPtr::buffer_ptr& item) {
   return item ? static_cast<M*>(const_cast<Message*>(Message::FromItem(item.get()))) : nullptr;
+}
+
+// M in a block of the size class Block of group (null: the calling thread's group).
+template <class M, size_t Block>
+NBPtr::buffer_ptr BuildInClass(MemGroup* group) {
+  static_assert(sizeof(M) + 8 <= Block, "message does not fit its block class");
+  NimbrelTrader::N_Buffer* block = message_detail::AllocateBlock(Block, group);
+  return NBPtr::buffer_ptr::Adopt(block ? message_detail::PlaceIn<M>(block) : nullptr);
+}
+
+std::shared_ptr<MemGroup> OwnGroup(const NBPtr::local_ptr<Strand>& strand) {
+  std::shared_ptr<MemGroup> group = MemGroup::Create("SortInterface");
+  if (group) group->InitMemGroup(strand);
+  return group;
 }
 }  // namespace
 
@@ -88,9 +103,11 @@ std::shared_ptr<VexscanSortObject> VexscanSortObject::Create(VexscanSortOperator
 }
 
 std::shared_ptr<VexscanSortObject> VexscanSortObject::Create(VexscanSortOperator op, int32_t rowCount, int32_t firstRow,
-                                                             NBPtr::local_ptr<Strand> strand) {
+                                                             NBPtr::local_ptr<Strand> strand,
+                                                             std::shared_ptr<MemGroup> group) {
   if (!strand) return nullptr;
-  auto* object = new VexscanSortObject(std::move(op), rowCount, firstRow, strand);
+  if (!group) group = OwnGroup(strand);
+  auto* object = new VexscanSortObject(std::move(op), rowCount, firstRow, strand, std::move(group));
   std::shared_ptr<VexscanSortObject> shared(object, [](VexscanSortObject* p) {
     NBPtr::local_ptr<Strand> here = NBThread::GetStrandPtr();
     if (here.get() == p->strand_.get()) {
@@ -105,9 +122,10 @@ std::shared_ptr<VexscanSortObject> VexscanSortObject::Create(VexscanSortOperator
 }
 
 VexscanSortObject::VexscanSortObject(VexscanSortOperator op, int32_t rowCount, int32_t firstRow,
-                                     NBPtr::local_ptr<Strand> strand)
+                                     NBPtr::local_ptr<Strand> strand, std::shared_ptr<MemGroup> group)
     : SortInterface(strand->Queue()),
       strand_(std::move(strand)),
+      memGroup_(std::move(group)),
       publish_(std::make_unique<Schedulable>([this] { Publish(); }, strand_)),
       op_(std::move(op)),
       attachedCodes_(op_.comparator ? op_.comparator->UpdateMessageTypes() : std::vector<int64_t>()),
@@ -149,7 +167,7 @@ void VexscanSortObject::UpdateSortRange(int32_t rowCount, int32_t firstRow) {
 
 void VexscanSortObject::RequestTopSymbol() {
   Post([](VexscanSortObject& s) {
-    NBPtr::buffer_ptr item = NBPtr::buffer_ptr::Adopt(BuildMessage<SorterMessages::MsgSorterTopSymbol>());
+    NBPtr::buffer_ptr item = BuildInClass<SorterMessages::MsgSorterTopSymbol, kTopSymbolBlock>(s.memGroup_.get());
     auto* m = Built<SorterMessages::MsgSorterTopSymbol>(item);
     if (!m) return;
     for (const Element* e : s.sorted_)
@@ -179,12 +197,36 @@ bool VexscanSortObject::WantsSymbol(const SymData* data) const {
   return !op_.filter->IsExcluded(data->symbol);
 }
 
+VexscanSortObject::Element* VexscanSortObject::NewElement(Summary* summary) {
+  NimbrelTrader::N_Buffer* block =
+      memGroup_ ? message_detail::AllocateBlock(sizeof(Element) + 8, memGroup_.get()) : nullptr;
+  if (!block) return new Element(summary, this, strand_->Queue());
+  char* data = static_cast<char*>(block->GetData());
+  const size_t off = (8 - (reinterpret_cast<uintptr_t>(data) & 7)) & 7;
+  auto* e = new (data + off) Element(summary, this, strand_->Queue());
+  block->Init(0, static_cast<uint32_t>(off), static_cast<uint32_t>(off),
+              [](void* p) { static_cast<Element*>(p)->~Element(); });
+  if (!block->AddRef()) {
+    block->Init(0, static_cast<uint32_t>(off), static_cast<uint32_t>(off), nullptr);
+    e->~Element();
+    block->Release();
+    return new Element(summary, this, strand_->Queue());
+  }
+  e->block = block;
+  return e;
+}
+
 void VexscanSortObject::AddSummary(Summary* summary) {
   auto found = index_.find(summary);
   Element* e;
   if (found == index_.end()) {
-    e = new Element(summary, this, strand_->Queue());
-    index_.emplace(summary, std::unique_ptr<Element, void (*)(Element*)>(e, [](Element* p) { delete p; }));
+    e = NewElement(summary);
+    index_.emplace(summary, std::unique_ptr<Element, void (*)(Element*)>(e, [](Element* p) {
+                     if (NimbrelTrader::N_Buffer* block = p->block)
+                       block->Release();  // runs the element's destructor
+                     else
+                       delete p;
+                   }));
     sorted_.push_back(e);
   } else {
     e = found->second.get();
@@ -290,7 +332,7 @@ void VexscanSortObject::Publish() {
   if (added.empty() && removed.empty() && passCount_ == publishedPassCount_) return;
   published_ = std::move(window);
   publishedPassCount_ = passCount_;
-  NBPtr::buffer_ptr item = NBPtr::buffer_ptr::Adopt(BuildMessage<SorterMessages::MsgSortUpdate>());
+  NBPtr::buffer_ptr item = BuildInClass<SorterMessages::MsgSortUpdate, kUpdateBlock>(memGroup_.get());
   auto* m = Built<SorterMessages::MsgSortUpdate>(item);
   if (!m) return;
   m->passCount = passCount_;

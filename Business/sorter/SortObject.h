@@ -25,7 +25,9 @@
 #include "runtime/Strand.h"
 
 class MarketSorter;
+class MemGroup;
 struct SymData;
+namespace NimbrelTrader { class N_Buffer; }
 
 // Up to six column sort objects chained: the first answer that is not equivalent decides.
 class SC_CombinedComparitor : public IVexscanSorterComparator {
@@ -111,6 +113,8 @@ class VexscanIndexElement final : public Observer {
   bool passes = false;
   bool active = false;
   bool attached = false;
+  // The block of the sort object's memory group the element lives in (null: the heap).
+  NimbrelTrader::N_Buffer* block = nullptr;
 };
 
 // The scanner's sort object: comparator and filter from the window.
@@ -119,9 +123,13 @@ class VexscanSortObject final : public SorterMessages::SortInterface {
   using Element = VexscanIndexElement;
   // On the calling thread's strand (null without one).
   static std::shared_ptr<VexscanSortObject> Create(VexscanSortOperator op, int32_t rowCount, int32_t firstRow);
-  // On the given strand, from any thread (every operation posts there).
+  // On the given strand, from any thread (every operation posts there). Elements and
+  // messages come from group; without one the object makes its own group "SortInterface",
+  // kept up on the strand.
   static std::shared_ptr<VexscanSortObject> Create(VexscanSortOperator op, int32_t rowCount, int32_t firstRow,
-                                                   NBPtr::local_ptr<Strand> strand);
+                                                   NBPtr::local_ptr<Strand> strand,
+                                                   std::shared_ptr<MemGroup> group = {});
+  static constexpr size_t kUpdateBlock = 512, kTopSymbolBlock = 128;
   ~VexscanSortObject() override;
 
   // Posted: a new operator and window with a full stable re-sort; a new window only; the
@@ -155,11 +163,15 @@ class VexscanSortObject final : public SorterMessages::SortInterface {
   int32_t FirstRow() const { return firstRow_; }
   size_t ElementCount() const { return index_.size(); }
   const VexscanSortOperator& Operator() const { return op_; }
+  // The memory group elements and messages come from (null only when none could be made).
+  const std::shared_ptr<MemGroup>& Group() const { return memGroup_; }
   // The symbols in list order (passing or not), for checks.
   std::vector<std::string> Order() const;
 
  private:
-  VexscanSortObject(VexscanSortOperator op, int32_t rowCount, int32_t firstRow, NBPtr::local_ptr<Strand> strand);
+  VexscanSortObject(VexscanSortOperator op, int32_t rowCount, int32_t firstRow, NBPtr::local_ptr<Strand> strand,
+                    std::shared_ptr<MemGroup> group);
+  Element* NewElement(Summary* summary);
   bool Less(const Element* a, const Element* b) const;
   void Rekey(Element* e) const;
   void SetPasses(Element* e, bool passes);
@@ -173,6 +185,7 @@ class VexscanSortObject final : public SorterMessages::SortInterface {
 
   std::weak_ptr<VexscanSortObject> self_;
   NBPtr::local_ptr<Strand> strand_;
+  std::shared_ptr<MemGroup> memGroup_;
   std::unique_ptr<Schedulable> publish_;
   // Active elements in rank order (contiguous: placing one is two binary searches and one
   // rotation); idle ones wait for their summary's return.

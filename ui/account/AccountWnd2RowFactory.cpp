@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Business/Application.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountFigureGetters.h"
 #include "Business/accounts/AccountImpl.h"
@@ -14,6 +15,8 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
+#include "platform/core/Clock.h"
+#include "runtime/TimeZoneInfo.h"
 
 namespace accountwnd {
 const ColumnIDPtr COL_LABEL = ColumnID::Get("COL_LABEL");
@@ -33,8 +36,27 @@ const std::vector<ColumnIDPtr>& AllRowIds() {
 using namespace accountwnd;
 
 AccountWnd2Environment& AccountWnd2Environment::Instance() {
-  static AccountWnd2Environment environment;
-  return environment;
+  static AccountWnd2Environment* environment = [] {
+    auto* e = new AccountWnd2Environment();
+    e->Reset();
+    return e;
+  }();
+  return *environment;
+}
+
+void AccountWnd2Environment::Reset() {
+  // The application's trading day (00:00 of it in the market zone) and session.
+  tradeDate = [] {
+    Application* app = Application::Get();
+    const int64_t day = app ? app->TradingDayTime(false) : plat::UtcNowTicks();
+    const DateTimeParts d = DateTimeParts::FromUtc(day, MarketTimeZone());
+    return std::chrono::year_month_day(std::chrono::year(d.year), std::chrono::month(static_cast<unsigned>(d.month)),
+                                       std::chrono::day(static_cast<unsigned>(d.day)));
+  };
+  nightSession = [] {
+    Application* app = Application::Get();
+    return app && app->InNightSession();
+  };
 }
 
 std::string TradeDateText(const std::chrono::year_month_day& date) {
@@ -354,8 +376,7 @@ void RegisterAll() {
   One<std::string>(ROW_ACCOUNT_NUMBER, On<std::string>([](const Account& a) { return a.name; }));
   One<std::string>(ROW_TRADE_DATE, [](const Account*) {
     const auto& env = AccountWnd2Environment::Instance();
-    if (env.tradeDate) return TradeDateText(env.tradeDate());
-    return TradeDateText(std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())));
+    return env.tradeDate ? TradeDateText(env.tradeDate()) : std::string();
   });
   One<std::string>(ROW_TRADING_SESSION, [](const Account*) {
     const auto& env = AccountWnd2Environment::Instance();

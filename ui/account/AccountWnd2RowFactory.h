@@ -130,11 +130,13 @@ double OvernightBPModification(const Account& a);
 BPAmount PortfolioMargin(const Account& a, double factor);
 }  // namespace accountfigures
 
-// What the rows read of the application; the window code installs it, tests set it.
+// What the rows read of the application: made reading the program's own, tests replace it.
 struct AccountWnd2Environment {
   std::function<std::chrono::year_month_day()> tradeDate;
   std::function<bool()> nightSession;
   static AccountWnd2Environment& Instance();
+  // Back to the program's own.
+  void Reset();
 };
 // "{:%F}", and "... is not a valid date" after an invalid one.
 std::string TradeDateText(const std::chrono::year_month_day& date);

@@ -243,6 +243,8 @@ void NBExecutionsWndImpl::InitLines() {
       self->filterData = data && data->valid ? data : nullptr;
       self->wnd->UpdateWnd();
       self->wnd->InvalidateClient();
+      // A record built here rather than from the quote service: the lines are made again.
+      if (data && !data->fromQuoteService) self->ScheduleRebuild();
     };
     auto& env = ExecutionsWndEnvironment::Instance();
     if (env.symbolData) {

@@ -98,6 +98,15 @@ class QVColumnedWnd2Impl : public GridColorResolver {
 
   // Row state.
   RowSet allRows, shownRows, filteredRows, changedRows, removedRows;
+  // Into the change set with a node of an earlier pass when one is kept: a steady stream of
+  // updates then allocates nothing.
+  void MarkChanged(const Row& row);
+  // Gives the set's nodes (their rows let go) back for MarkChanged; the set is left empty.
+  void RecycleNodes(RowSet& set);
+  std::vector<RowSet::node_type> spareNodes;
+  // The change set a pass takes, kept between passes with its buckets (none while a pass runs).
+  RowSet takenRows;
+  bool passTaking = false;
   int32_t nextSequence = 1;
   std::weak_ptr<RowData> pendingSelection, lastAdded, newestRow;
   std::set<std::shared_ptr<RowFilter>> filters;

@@ -17,7 +17,7 @@ void QVColumnedWnd2::AddRow(const Row& row) {
   if (!row) return;
   auto& g = *grid_;
   row->sequence = g.nextSequence++;
-  g.changedRows.insert(row);
+  g.MarkChanged(row);
   g.removedRows.erase(row);
   if (!g.allRows.count(row)) g.lastAdded = row;
   g.ScheduleUpdate();
@@ -31,19 +31,19 @@ void QVColumnedWnd2::RemoveRow(const Row& row) {
 
 void QVColumnedWnd2::UpdateRow(const Row& row) {
   if (!row) return;
-  grid_->changedRows.insert(row);
+  grid_->MarkChanged(row);
   grid_->ScheduleUpdate();
 }
 
 void QVColumnedWnd2::ReplaceRows(const std::vector<Row>& rows) {
   auto& g = *grid_;
   g.removedRows = g.allRows;
-  g.changedRows.clear();
+  g.RecycleNodes(g.changedRows);
   g.nextSequence = 1;
   for (const auto& row : rows) {
     if (!row) continue;
     row->sequence = g.nextSequence++;
-    g.changedRows.insert(row);
+    g.MarkChanged(row);
     g.removedRows.erase(row);
     if (!g.allRows.count(row)) g.lastAdded = row;
   }
@@ -54,7 +54,7 @@ void QVColumnedWnd2::ClearRows() {
   auto& g = *grid_;
   g.nextSequence = 1;
   g.removedRows = g.allRows;
-  g.changedRows.clear();
+  g.RecycleNodes(g.changedRows);
   g.RunUpdate();
 }
 
@@ -62,7 +62,7 @@ void QVColumnedWnd2::RemoveAllRows() {
   auto& g = *grid_;
   g.removedRows.insert(g.allRows.begin(), g.allRows.end());
   for (const auto& row : g.changedRows) g.removedRows.insert(row);
-  g.changedRows.clear();
+  g.RecycleNodes(g.changedRows);
   g.ScheduleUpdate();
 }
 
@@ -92,7 +92,7 @@ void QVColumnedWnd2::OnFrameActivate(bool active) {
   g.active = active;
   if (g.list && g.list->GetSafeHwnd())
     for (int line : g.list->GetSelectedIndices())
-      if (const auto& row = g.list->GetRowAt(line)) g.changedRows.insert(row);
+      if (const auto& row = g.list->GetRowAt(line)) g.MarkChanged(row);
   g.ScheduleUpdate();
 }
 
@@ -119,6 +119,29 @@ int QVColumnedWnd2::CompareRows(const Row& a, const Row& b) {
 }
 
 // Implementation object: the pass and its helpers.
+
+void QVColumnedWnd2Impl::MarkChanged(const Row& row) {
+  if (spareNodes.empty()) {
+    changedRows.insert(row);
+    return;
+  }
+  RowSet::node_type node = std::move(spareNodes.back());
+  spareNodes.pop_back();
+  node.value() = row;
+  auto placed = changedRows.insert(std::move(node));
+  if (!placed.inserted) {
+    placed.node.value() = nullptr;
+    spareNodes.push_back(std::move(placed.node));
+  }
+}
+
+void QVColumnedWnd2Impl::RecycleNodes(RowSet& set) {
+  while (!set.empty()) {
+    RowSet::node_type node = set.extract(set.begin());
+    node.value() = nullptr;
+    spareNodes.push_back(std::move(node));
+  }
+}
 
 void QVColumnedWnd2Impl::ScheduleUpdate() {
   if (owner.IsSettingsActive()) updateTask->Schedule();
@@ -153,7 +176,11 @@ void QVColumnedWnd2Impl::RunUpdate() {
     }
   }
 
-  RowSet taken;
+  // The kept set when no other pass holds it (an owner's handler may run a pass of its own).
+  RowSet local;
+  const bool keep = !passTaking;
+  RowSet& taken = keep ? takenRows : local;
+  passTaking = passTaking || keep;
   taken.swap(changedRows);
   bool newVisible = false;
   for (const auto& row : taken) {
@@ -181,6 +208,8 @@ void QVColumnedWnd2Impl::RunUpdate() {
     if (isNew && passes) newVisible = true;
   }
   owner.OnRowsUpdated(taken);
+  RecycleNodes(taken);
+  if (keep) passTaking = false;
 
   if (box) box->SortAndRefresh();
   int top = top0;

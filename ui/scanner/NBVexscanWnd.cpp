@@ -10,12 +10,14 @@
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/sorter/MarketSorter.h"
 #include "commands/QVConfigCommands.h"
+#include "commands/QVPermissions.h"
 #include "commands/WindowCommand.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTest.h"
 #include "net/InternalMessages.h"
 #include "platform/gui/Clipboard.h"
+#include "runtime/NBThread.h"
 #include "ui/controls/NBScrollBar.h"
 #include "ui/frame/CommandKeyPageMaker.h"
 #include "ui/frame/Group.h"
@@ -112,13 +114,15 @@ LayoutVexscan::LayoutVexscan() {
     const char* caption;
     const ColumnIDPtr* id;
     double width;
+    int32_t permission = 0;
   } added[] = {
       {&l1, "Last Price", &COL_LAST_TRADE_PRICE_L1, 90},
       {&l1, "High", &COL_HIGH_L1, 90},
       {&l1, "Low", &COL_LOW_L1, 90},
       {&l1, "Volume", &COL_VOLUME_L1, 90},
-      {&l1, "L1 Time", &COL_L1_TIME, 75},
-      {&l1, "L1 Last Time", &COL_L1_LASTTIME, 75},
+      // The two time columns are offered in test mode only.
+      {&l1, "L1 Time", &COL_L1_TIME, 75, QVPermissions::kTestMode},
+      {&l1, "L1 Last Time", &COL_L1_LASTTIME, 75, QVPermissions::kTestMode},
       {&l1, "Ask", &COL_ASK_L1, 90},
       {&l1, "Bid", &COL_BID_L1, 90},
       {&l1, "Spread", &COL_SPREAD, 90},
@@ -146,7 +150,10 @@ LayoutVexscan::LayoutVexscan() {
       {&l1c, "Volume (Colorized)", &COL_VOLUME_L1_C, 90},
       {&l1c, "Mid (Colorized)", &COL_MID_L1_C, 90},
   };
-  for (const auto& a : added) catalogue[*a.id] = ColumnDef(*a.id, a.caption, a.width, *a.category);
+  for (const auto& a : added) {
+    ColumnDef& def = catalogue[*a.id] = ColumnDef(*a.id, a.caption, a.width, *a.category);
+    def.permission = a.permission;
+  }
   const auto timeColumn = [](const ColumnIDPtr& base) { return base->WithArgument(SymbolRowTexts::Default); };
   columnSets["Default"] = {
       ColumnSpec(COL_SYMBOL, "Symbol", 72, 1),
@@ -196,7 +203,9 @@ void NBVexscanWndImpl::MakeSort(const VexscanSortOperator& op, int32_t rowCount,
   MarketSorter* s = sorter ? sorter : TheSorter();
   StrandPtr strand = TheSortStrand();
   if (!strand) return;
-  sort = VexscanSortObject::Create(op, rowCount, first, strand);
+  // Elements and messages come from the memory group of the window's thread.
+  NBThread* here = NBThread::CurrentIfAny();
+  sort = VexscanSortObject::Create(op, rowCount, first, strand, here ? here->Group() : nullptr);
   if (!sort) return;
   sort->Attach(window, {ObserverSet::kAll});
   if (s) sort->AddMarketSummaryElements(s);

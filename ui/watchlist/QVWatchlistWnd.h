@@ -69,6 +69,7 @@ class QVWatchlistWndSelectionManager : public SelectionManager {
 class QVWatchlistWndCommonImpl : public GroupMemberSupporting {
  public:
   static constexpr int64_t kUpdateDelay = 250'000;  // 25 ms in 100-ns ticks
+  static constexpr int32_t kPlainRowKind = 7;
   using Row = std::shared_ptr<WatchlistRow>;
 
   struct SymbolLines {
@@ -126,6 +127,8 @@ class QVWatchlistWndCommonImpl : public GroupMemberSupporting {
   ValueBool SUM{false};
   std::shared_ptr<WatchlistSumRow> sumRow;
   std::shared_ptr<RowData> shownSumRow;
+  // A plain row of kind 7 that cannot be selected; it is held here and not put in the grid.
+  std::shared_ptr<RowData> plainRow;
   std::shared_ptr<PermissionCallback> permissionCallback;
   // The highlighted row set is the rows' own flag (membership is all it is asked). Each
   // highlight's delayed call is an entry of the call ring, run in due order by one task.

@@ -82,6 +82,7 @@ QVWatchlistWndCommonImpl::QVWatchlistWndCommonImpl(QVWatchlistWndCommon* window)
   selectionManager = std::make_shared<QVWatchlistWndSelectionManager>(window);
   sumRow = std::make_shared<WatchlistSumRow>("Sum");
   shownSumRow = sumRow;
+  plainRow = std::make_shared<RowData>(kPlainRowKind, false);
   permissionCallback = std::make_shared<PermissionCallback>(
       [this](const std::string& symbol, bool permitted) { OnPermission(symbol, permitted); });
 }

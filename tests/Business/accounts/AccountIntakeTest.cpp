@@ -340,6 +340,7 @@ TEST_F(IntakeFixture, SymbolDataRequestResults) {
     EXPECT_EQ(got->valid, c.valid);
     if (c.valid) {
       EXPECT_DOUBLE_EQ(got->mark, c.mark);
+      EXPECT_TRUE(got->fromQuoteService) << "made from the quote service's reply";
     }
     if (c.debugLine) {
       bool found = false;
@@ -374,6 +375,7 @@ TEST_F(IntakeFixture, KnownEmptyAndGivenMarkRequestsComplete) {
   ASSERT_TRUE(got);
   EXPECT_TRUE(got->valid);
   EXPECT_DOUBLE_EQ(got->mark, 7.25);
+  EXPECT_FALSE(got->fromQuoteService) << "built here from the given mark";
 
   // A look-up for an empty symbol is complete in its constructor.
   int completions = 0;

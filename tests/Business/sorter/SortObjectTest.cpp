@@ -10,6 +10,8 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
+#include "runtime/MemGroup.h"
+#include "runtime/NBThread.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/SeededTimeZones.h"
 
@@ -75,6 +77,43 @@ struct SortObjectTest : testing::Test {
   std::shared_ptr<VexscanSortObject> sort;
   Recorder recorder;
 };
+
+TEST_F(SortObjectTest, ElementsAndMessagesComeFromTheGivenGroupOrTheObjectsOwn) {
+  const int elementClass = MemGroup::ClassFor(sizeof(VexscanIndexElement) + 8);
+  const int updateClass = MemGroup::ClassFor(VexscanSortObject::kUpdateBlock);
+  const int topClass = MemGroup::ClassFor(VexscanSortObject::kTopSymbolBlock);
+  ASSERT_EQ(updateClass, 9);
+  ASSERT_EQ(topClass, 7);
+  struct Case {
+    const char* name;
+    std::shared_ptr<MemGroup> given;
+  } cases[] = {{"given", MemGroup::Create("given")}, {"none", nullptr}};
+  for (const Case& c : cases) {
+    sort = VexscanSortObject::Create(ByLast(false), 3, 0, NBThread::GetStrandPtr(), c.given);
+    ASSERT_TRUE(sort) << c.name;
+    sort->Attach(&recorder, {ObserverSet::kAll});
+    const std::shared_ptr<MemGroup>& group = sort->Group();
+    ASSERT_TRUE(group) << c.name;
+    if (c.given)
+      EXPECT_EQ(group, c.given);
+    else
+      EXPECT_EQ(group->Name(), "SortInterface");
+    for (int k : {elementClass, updateClass, topClass}) EXPECT_FALSE(group->PoolOfClass(k)) << c.name << " " << k;
+    const int updates = recorder.updates, tops = recorder.tops;
+    sort->AddSummary(&Add(std::string("A") + c.name, 5));
+    sort->AddSummary(&Add(std::string("B") + c.name, 7));
+    ASSERT_TRUE(rt_test::PumpUntil([&] { return recorder.updates > updates; })) << c.name;
+    sort->RequestTopSymbol();
+    ASSERT_TRUE(rt_test::PumpUntil([&] { return recorder.tops > tops; })) << c.name;
+    EXPECT_EQ(recorder.top, std::string("B") + c.name);
+    for (int k : {elementClass, updateClass, topClass}) EXPECT_TRUE(group->PoolOfClass(k)) << c.name << " " << k;
+    // Each element sits in a block of the group's pools.
+    int placed = 0;
+    sort->ForEachInOrder([&](const VexscanIndexElement& e) { placed += e.block != nullptr; });
+    EXPECT_EQ(placed, 2) << c.name;
+    sort.reset();
+  }
+}
 
 TEST_F(SortObjectTest, WindowStabilityRepositionAndFilterExits) {
   Make(ByLast(false), 3, 1);

@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 
+#include "Business/Application.h"
+#include "Business/StartupSettings.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/Position.h"
@@ -14,7 +16,10 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTest.h"
+#include "platform/core/Clock.h"
 #include "runtime/AppRuntime.h"
+#include "runtime/TimeZoneInfo.h"
+#include "tests/app/AppTestSupport.h"
 #include "tests/ui/grid/GridTestSupport.h"
 #include "ui/account/AccountWnd2RowFactory.h"
 
@@ -331,6 +336,36 @@ TEST(AccountTradeDateTest, ValidAndInvalidDates) {
   using namespace std::chrono;
   EXPECT_EQ(TradeDateText(year{2026} / 12 / 18), "2026-12-18");
   EXPECT_EQ(TradeDateText(year{2026} / 2 / 30), "2026-02-30 is not a valid date");
+}
+
+namespace {
+class AccountApplicationRowsTest : public apptest::AppFixture {
+ protected:
+  void TearDown() override {
+    app.reset();
+    AppFixture::TearDown();
+  }
+  std::string Text(const ColumnIDPtr& id) {
+    auto row = AccountWnd2RowFactory::Create(&impl, {id, "Caption"}, 7);
+    row->Update();
+    return Shown(row, canvas);
+  }
+  std::unique_ptr<Application> app;
+  FakeImpl impl;
+  CellCanvas canvas;
+};
+}  // namespace
+
+TEST_F(AccountApplicationRowsTest, TradeDateAndSessionAreTheApplications) {
+  app = std::make_unique<Application>(StartupSettings(), DataFolder());
+  // 2026-03-05 00:00 in the market zone, as the executor reports the trading day.
+  app->tradingDayTime = ConvertTime(DateTimeParts(2026, 3, 5, 0, 0, 0, 0).DayNumber() * kTicksPerDay,
+                                    MarketTimeZone(), UtcTimeZone());
+  EXPECT_EQ(Text(ROW_TRADE_DATE), "  2026-03-05");
+  EXPECT_EQ(Text(ROW_TRADING_SESSION), "  Day");
+  app->nightTradingGranted = app->nightTradingReported = app->nightTradingSwitch = true;
+  app->SetNightSession(true);
+  EXPECT_EQ(Text(ROW_TRADING_SESSION), "  Night");
 }
 
 TEST(AccountNetDollarValueTest, TheGetterCases) {

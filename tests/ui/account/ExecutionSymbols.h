@@ -1,6 +1,6 @@
 #pragma once
 // Symbol data of the executions tests and benchmark: a stock at a close, and a standard
-// option of 100 shares a contract expiring 2031-01-17.
+// option of 100 shares a contract expiring 2031-01-17, both as the quote service sends them.
 #include <memory>
 #include <string>
 
@@ -14,6 +14,7 @@ inline std::shared_ptr<const SymData> Stock(const std::string& symbol, double cl
   d->valid = true;
   d->mark = d->refPrice = close;
   d->marginPercent = 30;
+  d->fromQuoteService = true;
   return d;
 }
 
@@ -36,6 +37,7 @@ inline std::shared_ptr<const SymData> Option(const std::shared_ptr<const SymData
   d->underlier = underlier;
   d->refPrice = d->mark = 1;
   d->marginPercent = 30;
+  d->fromQuoteService = true;
   return d;
 }
 

@@ -375,6 +375,30 @@ TEST_F(ExecutionsWindowTest, TheFilterNarrowsTheLinesAndTheStatusLineShowsTheSym
   EXPECT_EQ(w.impl->rebuilds, rebuilds);
 }
 
+TEST_F(ExecutionsWindowTest, AFilterRecordBuiltHereRebuildsTheLinesOnceMore) {
+  MakeModel();
+  NBExecutionsWnd& w = Open();
+  // The program's own symbol data request, answered from the symbol table.
+  ExecutionsWndEnvironment::Instance().symbolData = nullptr;
+  SymData::Make("QSVC", "CS", nullptr, {}, 10, 10, 100, "NSDQ", true);
+  SymData::Make("LOCL", {}, nullptr, {}, 10, 10, 100, {});
+  struct Case {
+    std::string symbol;
+    int extraRebuilds;
+  } cases[] = {{"QSVC", 0}, {"LOCL", 1}, {"QSVC", 0}};
+  for (const Case& c : cases) {
+    const int before = w.impl->rebuilds;
+    SetFilter(c.symbol);
+    ASSERT_TRUE(w.impl->filterData) << c.symbol;
+    EXPECT_EQ(w.impl->filterData->symbol, c.symbol);
+    EXPECT_EQ(w.impl->rebuilds, before + 1) << c.symbol;
+    // Once more 50 ms later for a record built here, and then no more.
+    Advance();
+    Advance();
+    EXPECT_EQ(w.impl->rebuilds, before + 1 + c.extraRebuilds) << c.symbol;
+  }
+}
+
 TEST_F(ExecutionsWindowTest, WithoutAnAccountTheWindowShowsNothingAndItsCommandsDoNothing) {
   NBExecutionsWnd& w = Open();
   Account* old = std::exchange(w.account, nullptr);

@@ -3,6 +3,9 @@
 #include "GridTestSupport.h"
 #include "Business/accounts/Position.h"
 #include "tests/support/HeapAllocationCounter.h"
+#include "tests/ui/grid/GridTestRows.h"
+#include "tests/ui/grid/GridWindowSupport.h"
+#include "ui/grid/QVColumnedWnd2Impl.h"
 #include "runtime/TimeZoneInfo.h"
 #include "ui/grid/GridCells.h"
 #include "ui/grid/RowData.h"
@@ -149,4 +152,32 @@ TEST(RowDrawTest, DrawingNumberCellsDoesNotAllocate) {
   const long before = nbtest::ThreadAllocations();
   drawAll();
   EXPECT_EQ(nbtest::ThreadAllocations() - before, 0);
+}
+
+namespace {
+using GridChangeSetTest = gridtest::GridFixture;
+}  // namespace
+
+// The change set reuses the nodes of the passes before: a steady stream of row updates
+// allocates nothing where it is recorded.
+TEST_F(GridChangeSetTest, RecordingUpdatesReusesTheNodesOfEarlierPasses) {
+  auto& w = Open(400, ListHeightFor(10));
+  std::vector<std::shared_ptr<RowData>> rows;
+  for (int i = 0; i < 40; ++i) rows.push_back(gridtest::MakeTestRow("r" + std::to_string(i), i));
+  for (const auto& row : rows) w.AddRow(row);
+  Settle();
+  // One pass of updates gives the set its buckets.
+  for (const auto& row : rows) w.UpdateRow(row);
+  Settle();
+  for (int round = 0; round < 3; ++round) {
+    const long before = nbtest::ThreadAllocations();
+    for (const auto& row : rows) w.UpdateRow(row);
+    // Twice the same row in one pass keeps one entry.
+    w.UpdateRow(rows[0]);
+    EXPECT_EQ(nbtest::ThreadAllocations() - before, 0) << "round " << round;
+    EXPECT_EQ(G().changedRows.size(), rows.size());
+    Settle();
+    EXPECT_TRUE(G().changedRows.empty());
+  }
+  EXPECT_EQ(Lines().size(), rows.size());
 }

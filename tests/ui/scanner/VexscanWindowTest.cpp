@@ -11,9 +11,11 @@
 
 #include "Business/sorter/SortColumns.h"
 #include "commands/QVConfigCommands.h"
+#include "commands/QVPermissions.h"
 #include "commands/WindowCommand.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
+#include "config/QVConfigTest.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/NBThread.h"
@@ -90,6 +92,39 @@ SummaryData Summary(const std::string& symbol, int64_t volume, int32_t lastTrade
 int Order(const SorterComparatorPtr& c, const SummaryData& a, const SummaryData& b) {
   const PartialOrder o = c->Compare(a, b);
   return o == PartialOrder::kLess ? -1 : (o == PartialOrder::kGreater ? 1 : 0);
+}
+
+TEST_F(VexscanWindow, TheCatalogueOffersTheTestColumnsOnlyInTestMode) {
+  struct Case {
+    bool testMode;
+    bool marginColumns;
+  } cases[] = {{false, false}, {true, true}};
+  for (const Case& c : cases) {
+    config.Test().TestMode.value = c.testMode;
+    LayoutVexscan layout;
+    EXPECT_EQ(layout.catalogue.count(COL_MARGIN_REQUIREMENT), c.marginColumns ? 1u : 0u) << c.testMode;
+    EXPECT_EQ(layout.catalogue.count(COL_BORROWABLE), c.marginColumns ? 1u : 0u) << c.testMode;
+    EXPECT_EQ(layout.catalogue.count(COL_LAST_TRADE_PRICE), 0u);
+    EXPECT_EQ(layout.columnSets.count("Options"), 0u);
+    // The two time columns carry the test-mode word; the other added ones none.
+    struct Added {
+      const ColumnIDPtr* id;
+      const char* caption;
+      int32_t permission;
+    } added[] = {{&COL_L1_TIME, "L1 Time", QVPermissions::kTestMode},
+                 {&COL_L1_LASTTIME, "L1 Last Time", QVPermissions::kTestMode},
+                 {&COL_LAST_TRADE_PRICE_L1, "Last Price", 0},
+                 {&COL_SPREAD, "Spread", 0},
+                 {&COL_MID_L1_C, "Mid (Colorized)", 0}};
+    for (const Added& a : added) {
+      auto it = layout.catalogue.find(*a.id);
+      ASSERT_NE(it, layout.catalogue.end()) << a.caption;
+      EXPECT_EQ(it->second.defaultSpec.caption, a.caption);
+      EXPECT_EQ(it->second.permission, a.permission) << a.caption;
+      EXPECT_EQ(QVPermissions::IsPermitted(&config, it->second.permission), c.testMode || a.permission == 0)
+          << a.caption << " test mode " << c.testMode;
+    }
+  }
 }
 
 TEST_F(VexscanWindow, SortColumnsAndFilterMakeTheComparator) {
@@ -313,6 +348,9 @@ TEST_F(VexscanWindow, ExportsCarryTheWholePassingRanking) {
   w.impl->NBF.Set(f, true);
   w.impl->Apply(true);
   ASSERT_TRUE(w.impl->sort);
+  // The sort object takes the memory group of the window's thread.
+  ASSERT_TRUE(NBThread::Current()->Group());
+  EXPECT_EQ(w.impl->sort->Group(), NBThread::Current()->Group());
   std::vector<std::unique_ptr<::Summary>> summaries;
   for (const auto& [symbol, volume] : std::vector<std::pair<std::string, int64_t>>{{"AAA", 100}, {"BBB", 300}, {"CCC", 0}}) {
     summaries.push_back(std::make_unique<::Summary>(symbol));

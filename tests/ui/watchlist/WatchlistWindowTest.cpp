@@ -236,6 +236,16 @@ TEST_F(WatchlistWindowTest, ANewWindowTakesTheFirstFreeListName) {
   EXPECT_EQ(second.impl->WL.value, "Watchlist 4");
 }
 
+TEST_F(WatchlistWindowTest, TheWindowHoldsAPlainUnselectableRowOfKindSevenOutsideItsLines) {
+  Store({List("Tech", {"IBM"})});
+  QVWatchlistWndCommon& w = Open("V1:WL:Tech");
+  const std::shared_ptr<RowData>& plain = w.impl->plainRow;
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->GetKind(), 7);
+  EXPECT_FALSE(plain->IsSelectable());
+  for (const auto& line : w.impl->lines) EXPECT_NE(line.get(), plain.get());
+}
+
 TEST_F(WatchlistWindowTest, LinesComeFromTheStoredListWithDividersAndData) {
   Store({List("Tech", {"-Big", "MSFT", "IBM", "REFUSED", "-Index", ".SPX"})});
   QVWatchlistWndCommon& w = Open("V1:WL:Tech");

@@ -833,6 +833,23 @@ TEST_F(QuoteInteractionTest, FundamentalsReachTheLevelOneFields) {
   EXPECT_EQ(text(44), "2.00%");
 }
 
+// The member's name (group traces, the detached frame's title): a montage with a valid quote
+// names the quote's company, every other window its window type.
+TEST_F(QuoteInteractionTest, TheMemberNameIsTheCompanyOfAValidMontage) {
+  QVQuoteWnd* montage = Make(true, RECT{0, 0, 240, 300});
+  QVQuoteWnd* level1 = Make(false, RECT{250, 0, 490, 300});
+  ASSERT_NE(montage, nullptr);
+  ASSERT_NE(level1, nullptr);
+  const auto name = [](QVQuoteWnd* w) { return static_cast<GroupMember*>(w)->GetMemberName(); };
+  EXPECT_EQ(name(montage), "Quote2");
+  MakeValid(montage);
+  MakeValid(level1);
+  montage->quote->name = "MICROSOFT CORP";
+  level1->quote->name = "MICROSOFT CORP";
+  EXPECT_EQ(name(montage), "MICROSOFT CORP");
+  EXPECT_EQ(name(level1), "Quotes");
+}
+
 TEST_F(QuoteInteractionTest, SupervisedOrdersOfThePositionsAccountJoinThePendingCount) {
   Account mine(0), other(0), none(0);
   std::set<std::shared_ptr<OrderSupervisor>> working{

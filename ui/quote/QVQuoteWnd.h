@@ -599,7 +599,6 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   void ScheduleRefreshTwice();
   void Repaint(RepaintArea area);
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-  bool restyled_ = false;
 };
 
 // Installs the quote window as the maker of the "Quotes" and "Quote2" Layouts.

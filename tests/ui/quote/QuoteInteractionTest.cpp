@@ -32,6 +32,7 @@
 #include "tests/ui/draw/PngFile.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DisplayElement.h"
+#include "ui/controls/StockInput.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/Layout.h"
 #include "ui/grid/ColumnSpec.h"
@@ -848,6 +849,28 @@ TEST_F(QuoteInteractionTest, TheMemberNameIsTheCompanyOfAValidMontage) {
   level1->quote->name = "MICROSOFT CORP";
   EXPECT_EQ(name(montage), "MICROSOFT CORP");
   EXPECT_EQ(name(level1), "Quotes");
+}
+
+// The restyle arms the level 1 window's symbol edit: with symbols saved, its Right arrow and
+// a right-button press ask the window for the recent-symbol menu; without, the edit keeps them.
+TEST_F(QuoteInteractionTest, TheRestyleArmsTheSymbolEditForTheRecentSymbols) {
+  InstallStockInputCreator();
+  for (bool saved : {true, false}) {
+    config->MMBoxes()->MMB_SaveSymbols.Set(saved, false);
+    QVQuoteWnd* w = Make(false, RECT{0, 0, 240, 300});
+    ASSERT_NE(w, nullptr);
+    auto* edit = dynamic_cast<StockInput*>(w->GetDlgItem(QVQuoteWnd::kSymbolEditId));
+    ASSERT_NE(edit, nullptr);
+    w->RestyleSymbolEdit();
+    EXPECT_EQ(edit->triggerArmed, saved) << saved;
+    MSG press{edit->GetSafeHwnd(), WM_RBUTTONDOWN, MK_RBUTTON, 0};
+    EXPECT_EQ(edit->PreTranslateMessage(&press) != FALSE, saved) << saved;
+    if (saved) {
+      EXPECT_EQ(edit->triggerKey, VK_RIGHT);
+      EXPECT_EQ(edit->message1, 30640u);
+      EXPECT_EQ(edit->target1, static_cast<CWnd*>(w));
+    }
+  }
 }
 
 TEST_F(QuoteInteractionTest, SupervisedOrdersOfThePositionsAccountJoinThePendingCount) {

@@ -15,6 +15,8 @@
 void InstallFrameServices(QVFrameWnd& frame, Application& app) {
   // Recreated detached frames leave the quote windows renumbered in group order.
   frame.collectQuoteWindows = [] { QVQuoteWnd::CollectAll(); };
+  // A supervisor started or ended: every quote window recounts its symbol's.
+  frame.recountQuoteWindows = [] { QVQuoteWnd::BroadcastToAll(nullptr); };
   // A page switch dismisses the open mock-trade popup.
   frame.dismissMockTradePopup = [] { NBMockTradeWnd::DismissPopup(); };
   FrameKeyServices& s = frame.keyServices;

@@ -12,6 +12,13 @@
 #include "AppTestSupport.h"
 #include "Business/Application.h"
 #include "Business/NamedThread.h"
+#include "Business/accounts/Account.h"
+#include "Business/accounts/OrderSupervisor.h"
+#include "Business/accounts/Position.h"
+#include "Business/accounts/SupervisorRegistry.h"
+#include "Business/marketdata/MMQuote.h"
+#include "Business/marketdata/Quote.h"
+#include "Business/orders/SymData.h"
 #include "app/SelfTests.h"
 #include "commands/Command.h"
 #include "config/QVConfig.h"
@@ -323,6 +330,74 @@ TEST_F(CQuivaraAppTest, APageSwitchDismissesTheOpenMockTradePopup) {
   EXPECT_EQ(same, first);
   EXPECT_NE(afterSwitch, nullptr);
   EXPECT_NE(afterSwitch, first);
+}
+
+namespace {
+
+// A working supervisor reduced to its symbol, its shares left and its account.
+class WorkingSupervisorProbe : public OrderSupervisor {
+ public:
+  WorkingSupervisorProbe(std::string s, Account* owner) {
+    symbol = std::move(s);
+    account = owner;
+  }
+  int GetExecutedShares() const override { return 0; }
+  int GetOriginalShares() const override { return 100; }
+  int GetPendingShares() const override { return 100; }
+  double GetAveragePrice() const override { return 0; }
+  double GetPrice() const override { return 1; }
+  std::string GetTypeName() const override { return "Probe"; }
+  bool IsBuy() const override { return true; }
+  void CancelWorkingOrders() override {}
+};
+
+}  // namespace
+
+// A supervisor that starts or ends makes every open quote window recount the working
+// supervised orders of its symbol.
+TEST_F(CQuivaraAppTest, SupervisorChangesMakeTheQuoteWindowsRecountTheirOrders) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  PointAt(server.Start(0));
+  int before = -1, started = -1, ended = -1, expected = -1;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    Account& account = app.GetApplication()->DefaultAccount();
+    auto w = std::make_unique<QVQuoteWnd>();
+    if (w->Create(Layout::CreateQuoteLayout(false))) {
+      auto sym = std::make_shared<SymData>();
+      sym->symbol = "MSFT";
+      sym->valid = true;
+      w->quote->symbol = "MSFT";
+      w->quote->symData = sym;
+      w->quote->l1Valid = true;
+      MMQuote e;
+      e.mmid = "ARCA";
+      e.price = 25.10;
+      e.isBid = true;
+      w->quote->bids.push_back(e);
+      w->account = &account;
+      w->position = std::make_shared<Position>(nullptr, &account);
+      before = w->openOrderCount;
+      const BPCount counters = account.GetOrderCounts();
+      expected = 1 + counters.equity + counters.second + counters.option;
+      auto probe = std::make_shared<WorkingSupervisorProbe>("MSFT", &account);
+      SupervisorRegistry::Working().insert(probe);
+      SupervisorRegistry::Instance().PendingChangedUpdateAll();
+      started = w->openOrderCount;
+      SupervisorRegistry::Working().erase(probe);
+      SupervisorRegistry::Instance().PendingChangedUpdateAll();
+      ended = w->openOrderCount;
+      w->quote->bids.clear();
+      w->position.reset();
+      w->account = nullptr;
+    }
+    w.reset();
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  EXPECT_EQ(before, 0);
+  EXPECT_EQ(started, expected);
+  EXPECT_EQ(ended, expected - 1);
 }
 
 TEST_F(CQuivaraAppTest, FailedLoginsExitNonZeroWithAClearMessage) {

@@ -69,8 +69,9 @@ class FrameSupervisorDisplay : public SupervisorDisplay {
   void PostToOrderWindows(uint32_t command) override {
     if (const auto& f = OrderWindowsDisplay::Instance().postToOrderWindows) f(command);
   }
-  // The quote and account windows recount from the configuration's notice.
+  // The quote windows recount first; the account windows from the configuration's notice.
   void PendingChanged() override {
+    if (QVFrameWnd* frame = QVFrameWnd::Get(); frame && frame->recountQuoteWindows) frame->recountQuoteWindows();
     QVConfig* config = app_ && app_->CurrentConfig() ? app_->CurrentConfig() : QVConfig::current;
     if (!config) return;
     NBPtr::buffer_ptr m = MakeMessage<QVConfigMessages::PendingChanged>();

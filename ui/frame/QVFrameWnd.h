@@ -341,6 +341,9 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   // Renumbers the quote windows in group order once the detached frames are recreated;
   // unset, nothing is renumbered.
   std::function<void()> collectQuoteWindows;
+  // Every quote window recounts the working supervised orders of its symbol (the supervisors
+  // changed); unset, none recounts.
+  std::function<void()> recountQuoteWindows;
   // The menu-bar buttons, rebuilt when "TestMode" changes; unset, nothing is rebuilt.
   std::function<void()> buildMenuBar;
   // The developer restart commands by name ("Restart", "ReloadAccounts", "DelayedRefresh"),

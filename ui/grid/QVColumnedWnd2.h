@@ -298,6 +298,8 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMove
   void WriteStyle(const void* style) override { WriteGridStyle(*static_cast<const StyleSpec*>(style)); }
   bool WriteGridStyle(const StyleSpec& spec);
   SettingsPageList CreateSettingsForm() override;
+  // The page the settings dialog opens on when none is named.
+  std::string GetMainSettingsPage() override { return "Columns"; }
   // The base pages, then "Style" and "Columns" when the kind allows column and font changes.
   virtual void AddSettingsPages(SettingsPageList& pages, CWnd* parent);
 

@@ -269,20 +269,15 @@ void MouseStylePopup::OnFrameMoved() {
   config->Layout()->MouseStylePopup.Set(saved, true);
 }
 
-void MouseStylePopup::AddClosedListener(const std::shared_ptr<std::function<void(QVOrderEntryWnd2*)>>& listener) {
-  state->closedListeners.push_back(listener);
+void MouseStylePopup::AddClosedListener(const std::shared_ptr<WeakSignal<QVOrderEntryWnd2*>::Listener>& listener) {
+  state->closed.listeners.push_back(listener);
 }
 
-void MouseStylePopup::PruneClosedListeners() {
-  state->closedListeners.remove_if([](const auto& w) { return w.expired(); });
-}
+void MouseStylePopup::PruneClosedListeners() { state->closed.PruneExpired(); }
 
 void MouseStylePopup::CallClosedListeners() {
-  QVOrderEntryWnd2* ticket = Ticket();
-  auto listeners = state->closedListeners;
-  for (const auto& weak : listeners)
-    if (auto listener = weak.lock()) (*listener)(ticket);
-  state->closedListeners.remove_if([](const auto& w) { return w.expired(); });
+  state->closed.value = Ticket();
+  state->closed.Emit();
 }
 
 bool MouseStylePopup::HandleKey(MSG* msg) {

@@ -5,13 +5,13 @@
 // arrows and comma or period step price and size, mapped keys run against the popup's group.
 // User-interface thread only.
 #include <functional>
-#include <list>
 #include <memory>
 #include <string>
 
 #include "commands/CommandConfirmable.h"
 #include "commands/CommandEnvironment.h"
 #include "platform/gui/Wnd.h"
+#include "ui/quote/WeakSignal.h"
 
 class Group;
 class GroupMember;
@@ -27,7 +27,8 @@ struct MouseStylePopupState {
   std::shared_ptr<CommandConfirmable> firstCommand;
   std::shared_ptr<CommandConfirmable> workingCommand;
   CommandEnvironment environment;
-  std::list<std::weak_ptr<std::function<void(QVOrderEntryWnd2*)>>> closedListeners;
+  // Told the closing ticket when the popup is dismissed or destroyed.
+  WeakSignal<QVOrderEntryWnd2*> closed;
   QVOrderEntryWnd2* ticket = nullptr;
   QVDetachedFrame* frame = nullptr;
   HWND ticketHandle = nullptr;
@@ -62,8 +63,9 @@ class MouseStylePopup : public OEPopup {
   void OnFrameMoved();
   // The ticket's key messages while it is the popup's; true when consumed.
   bool HandleKey(MSG* msg);
-  // Called with the closing ticket when the popup is dismissed or destroyed.
-  void AddClosedListener(const std::shared_ptr<std::function<void(QVOrderEntryWnd2*)>>& listener);
+  // Called with the closing ticket when the popup is dismissed or destroyed; callers prune
+  // first (PruneClosedListeners).
+  void AddClosedListener(const std::shared_ptr<WeakSignal<QVOrderEntryWnd2*>::Listener>& listener);
   // Drops the listeners whose owners are gone.
   void PruneClosedListeners();
 

@@ -32,7 +32,7 @@ QVFormPopup::QVFormPopup(QVOptionsDlg* dialog)
   for (size_t i = 0; i < buttons.size(); ++i)
     buttons[i] = std::make_shared<QVTabButton>(
         kCaptions[i], [this](QVTabButton& b) { SelectTabById(b.GetDlgCtrlID()); }, true);
-  closedListener = std::make_shared<std::function<void(QVOrderEntryWnd2*)>>(
+  closedListener = std::make_shared<WeakSignal<QVOrderEntryWnd2*>::Listener>(
       [this](QVOrderEntryWnd2* ticket) { OnPopupClosed(ticket); });
   AddPage(buttons[0], std::make_shared<QVFormOrderPopupIncrements>(this), false);
   AddPage(buttons[1], std::make_shared<QVFormOrderPopupSettings>(this), false);

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "ui/controls/QVTabButton.h"
+#include "ui/quote/WeakSignal.h"
 #include "ui/settings/QVTabFormWithTabs.h"
 
 class ConfigEmbed;
@@ -46,7 +47,7 @@ class QVFormPopup : public QVTabFormWithTabs2 {
   // What the ticket pages edit (null while they are out), and the holder when it is that.
   ConfigEmbed* settings = nullptr;
   std::shared_ptr<no_wnd_popup_config_embed> holder;
-  std::shared_ptr<std::function<void(QVOrderEntryWnd2*)>> closedListener;
+  std::shared_ptr<WeakSignal<QVOrderEntryWnd2*>::Listener> closedListener;
   std::shared_ptr<QVTabButton> keyboardButton() const { return buttons[4]; }
 
  private:

@@ -193,6 +193,7 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   // The kind of member this window is: a montage with a valid quote names the quote's
   // description, every other window its window type. (Its caption is the window type.)
   std::string GetMemberTypeName();
+  std::string GetMemberName() override { return GetMemberTypeName(); }
   GroupMemberSupporting* GetSymbolSource() override { return impl.get(); }
   GroupMemberSupporting* GetSupporting() { return impl.get(); }
   // Names the window in the groups' detail texts (link lists and link boxes) while shown.
@@ -598,7 +599,6 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   void ScheduleRefreshTwice();
   void Repaint(RepaintArea area);
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-  bool restyled_ = false;
 };
 
 // Installs the quote window as the maker of the "Quotes" and "Quote2" Layouts.

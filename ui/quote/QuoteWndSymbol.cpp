@@ -22,6 +22,8 @@
 #include "net/InternalMessages.h"
 #include "platform/gui/Shell.h"
 #include "ui/controls/EditDrop.h"
+#include "ui/controls/StockInput.h"
+#include "ui/quote/QuoteWndCommands.h"
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/quote/QVQuoteWnd.h"
 
@@ -551,8 +553,25 @@ void QVQuoteWnd::ShowRecentSymbols() {
 }
 
 void QVQuoteWnd::RestyleSymbolEdit() {
-  if (!restyled_) {
-    restyled_ = true;
+  auto* edit = GetSafeHwnd() ? dynamic_cast<StockInput*>(GetDlgItem(kSymbolEditId)) : nullptr;
+  if (edit) {
+    QVConfigMMBoxes* mmb = SymbolBoxes(config);
+    if (mmb && mmb->MMB_SaveSymbols.value) {
+      // Its Right arrow and a right-button press ask for the recent-symbol menu.
+      edit->triggerArmed = true;
+      edit->triggerKey = VK_RIGHT;
+      edit->message1 = QuoteCommands::kMsgRecentSymbols;
+      edit->target1 = this;
+    }
+    if (windowKind == kKindMontage) {
+      // A digit typed into the empty edit opens the tier box.
+      edit->textColour = 0xFFFF;
+      edit->backgroundColour = 0xC0B0B0;
+      edit->message2 = QuoteCommands::kMsgOpenTierBox;
+      edit->target2 = this;
+      edit->forwardDigits = true;
+      edit->Invalidate(FALSE);
+    }
   }
   InvalidateWhole();
 }

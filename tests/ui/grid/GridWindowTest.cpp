@@ -401,6 +401,21 @@ TEST_F(GridWindowTest, SelectionCommandsSkipDividersAndShiftExtends) {
   EXPECT_EQ(G().list->FocusLine(), 4);
 }
 
+// Opened without a page name, the settings dialog of a grid window starts on its columns.
+TEST_F(GridWindowTest, TheSettingsDialogStartsOnTheColumnsPage) {
+  auto& w = Open();
+  auto& env = SettingsWindowEnvironment::Instance();
+  const auto keptRun = env.runDialog;
+  const auto keptOpen = ToolWindowEnvironment::Instance().openSettings;
+  ToolWindowEnvironment::Instance().openSettings = nullptr;
+  std::vector<std::string> opened;
+  env.runDialog = [&](QVBaseWnd2&, const SettingsPageList&, const std::string& page) { opened.push_back(page); };
+  w.RunSettingsDialog(0);
+  env.runDialog = keptRun;
+  ToolWindowEnvironment::Instance().openSettings = keptOpen;
+  EXPECT_EQ(opened, (std::vector<std::string>{"Columns"}));
+}
+
 TEST_F(GridWindowTest, ContextMenuByPlaceAndRemoveColumn) {
   auto& w = Open(400, ListHeightFor(10));
   w.AddRow(MakeTestRow("a", 1));

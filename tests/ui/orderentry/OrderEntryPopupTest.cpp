@@ -722,7 +722,7 @@ TEST_F(PopupTabTest, AnOpenPopupIsEditedAndItsClosingMovesThePagesOntoAHolder) {
     EXPECT_TRUE(PagesEdit(ticket));
     if (showing < 2) tab->Deactivate();
   }
-  EXPECT_EQ(popup->State().closedListeners.size(), 3u) << "one weak reference per showing";
+  EXPECT_EQ(popup->State().closed.listeners.size(), 3u) << "one weak reference per showing";
   EXPECT_EQ(config->Layout()->MouseStylePopup.value, stored) << "an open popup's settings are its own";
   ticket->impl->settings.TSS.Set(false);
   ticket->FindValue("TSS")->SetText("1");

@@ -32,6 +32,7 @@
 #include "tests/ui/draw/PngFile.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DisplayElement.h"
+#include "ui/controls/StockInput.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/Layout.h"
 #include "ui/grid/ColumnSpec.h"
@@ -831,6 +832,45 @@ TEST_F(QuoteInteractionTest, FundamentalsReachTheLevelOneFields) {
   EXPECT_EQ(text(42), "0.25");
   EXPECT_EQ(text(43), "1.00");
   EXPECT_EQ(text(44), "2.00%");
+}
+
+// The member's name (group traces, the detached frame's title): a montage with a valid quote
+// names the quote's company, every other window its window type.
+TEST_F(QuoteInteractionTest, TheMemberNameIsTheCompanyOfAValidMontage) {
+  QVQuoteWnd* montage = Make(true, RECT{0, 0, 240, 300});
+  QVQuoteWnd* level1 = Make(false, RECT{250, 0, 490, 300});
+  ASSERT_NE(montage, nullptr);
+  ASSERT_NE(level1, nullptr);
+  const auto name = [](QVQuoteWnd* w) { return static_cast<GroupMember*>(w)->GetMemberName(); };
+  EXPECT_EQ(name(montage), "Quote2");
+  MakeValid(montage);
+  MakeValid(level1);
+  montage->quote->name = "MICROSOFT CORP";
+  level1->quote->name = "MICROSOFT CORP";
+  EXPECT_EQ(name(montage), "MICROSOFT CORP");
+  EXPECT_EQ(name(level1), "Quotes");
+}
+
+// The restyle arms the level 1 window's symbol edit: with symbols saved, its Right arrow and
+// a right-button press ask the window for the recent-symbol menu; without, the edit keeps them.
+TEST_F(QuoteInteractionTest, TheRestyleArmsTheSymbolEditForTheRecentSymbols) {
+  InstallStockInputCreator();
+  for (bool saved : {true, false}) {
+    config->MMBoxes()->MMB_SaveSymbols.Set(saved, false);
+    QVQuoteWnd* w = Make(false, RECT{0, 0, 240, 300});
+    ASSERT_NE(w, nullptr);
+    auto* edit = dynamic_cast<StockInput*>(w->GetDlgItem(QVQuoteWnd::kSymbolEditId));
+    ASSERT_NE(edit, nullptr);
+    w->RestyleSymbolEdit();
+    EXPECT_EQ(edit->triggerArmed, saved) << saved;
+    MSG press{edit->GetSafeHwnd(), WM_RBUTTONDOWN, MK_RBUTTON, 0};
+    EXPECT_EQ(edit->PreTranslateMessage(&press) != FALSE, saved) << saved;
+    if (saved) {
+      EXPECT_EQ(edit->triggerKey, VK_RIGHT);
+      EXPECT_EQ(edit->message1, 30640u);
+      EXPECT_EQ(edit->target1, static_cast<CWnd*>(w));
+    }
+  }
 }
 
 TEST_F(QuoteInteractionTest, SupervisedOrdersOfThePositionsAccountJoinThePendingCount) {

@@ -7,6 +7,7 @@
 #include "config/QVConfig.h"
 #include "tests/support/RecordingConfigLink.h"
 #include "ui/quote/MMHiliteDlg.h"
+#include "ui/quote/WeakSignal.h"
 #include "ui/quote/QuotePrintsList.h"
 
 TEST(QuotePrints, SizeExchangeAndDigits) {

@@ -33,6 +33,8 @@
 #include "tests/ui/positions/PositionsTestSupport.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/GroupMessages.h"
+#include "ui/frame/IWindowManager.h"
+#include "ui/frame/LayoutTypes.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/rowlayout/SumPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
@@ -599,6 +601,32 @@ TEST_F(PositionsWindowTest, CopyHandOversAndRolls) {
   EXPECT_EQ(listener.rolls, std::vector<std::string>{"IBM|1|2"});
   EXPECT_TRUE(w.impl->rollList.empty());
   zero->RemoveMember(&listener);
+}
+
+// "Close in Verolith" opens the strategy page window through its own opener (the frame's
+// corner plus (200, 300)) before the positions go to the group.
+TEST_F(PositionsWindowTest, ClosingInTheStrategyPageOpensItsWindow) {
+  struct Manager : StandInWindowManager {
+    Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override {
+      opened.emplace_back(layout && nb_adt::is<LayoutVerolith>(*layout), at);
+      return {};
+    }
+    std::vector<std::pair<bool, POINT>> opened;
+  } manager;
+  IWindowManager::Install(&manager);
+  OptionData("!IBM 240119C00150000", "IBM", true);
+  Hold(*account, SymbolDataTable::Find("!IBM 240119C00150000"), 2);
+  config->Rights().UserRightsVerolithWnd.Set(true, false);
+  QVPositionsWnd2& w = Open();
+  Select(w, {"!IBM 240119C00150000"});
+  WindowMenu(w);
+  Command(w, QVPositionsWnd2::kCmdCloseInVerolith);
+  Settle();
+  IWindowManager::Install(nullptr);
+  ASSERT_EQ(manager.opened.size(), 1u);
+  EXPECT_TRUE(manager.opened[0].first) << "a strategy page window";
+  EXPECT_EQ(manager.opened[0].second.x, 200);
+  EXPECT_EQ(manager.opened[0].second.y, 300);
 }
 
 TEST_F(PositionsWindowTest, TheExportListsTheSelectedExecutionsOnlyInTestMode) {

@@ -455,7 +455,7 @@ void ComplexOrderLauncher::CheckLegs(const ComplexOrderSettings& settings) {
   if (ok) ok = CheckBuyingPower(quantity, modelLegs, sequence, false);
   if (ok && !replacedCancelled) ok = Confirm(settings, sellToOpen);
   if (ok && account->tradingMonitor) {
-    const std::string text = account->tradingMonitor->CheckLegs(orderLegs, quantity);
+    const std::string text = account->tradingMonitor->CheckLegs(orderLegs, quantity, type);
     if (!text.empty()) {
       ReportErrorWithTrace(text);
       ok = false;

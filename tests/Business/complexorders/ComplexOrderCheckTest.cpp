@@ -337,6 +337,20 @@ TEST_F(CheckTest, ShortSaleTradeLimitAndMonitorRefusalsAreTold) {
 
 // The run reports "Invalid Symbol" after the first leg whose symbol is not valid and after
 // every later one.
+// The trading monitor sees every leg with its own side, the leg's share of the order and the
+// order's type tags.
+TEST_F(CheckTest, TheTradingMonitorChecksEachLegWithTheOrdersTypeTags) {
+  Account& a = Ready();
+  std::vector<std::string> checked;
+  a.tradingMonitor->orderCheck = [&](char side, double, int32_t shares, const std::string& tags) {
+    checked.push_back(std::string(1, side) + " " + std::to_string(shares) + " " + tags);
+    return TradingCheckResult{};
+  };
+  SendOrder(a, 'B', 3, 0.50, {Leg(kCall, 'B', 1, 1, 1.2), Leg(kPut, 'S', 2, 2, 2.3)});
+  a.tradingMonitor->orderCheck = nullptr;
+  EXPECT_EQ(checked, (std::vector<std::string>{"B 3 [CO]", "S 6 [CO]"}));
+}
+
 TEST_F(CheckTest, AnInvalidSymbolIsToldAfterEveryLegFromTheFirstInvalidOne) {
   Account& a = Ready();
   auto l = Launcher(a, "XYZ");

@@ -513,10 +513,12 @@ void ComplexOrderLauncher::CheckLegs(const ComplexOrderSettings& settings) {
     if (fork_) fork_->Commit();
     fork_.reset();
     reservation.Keep();
-    // A request travels in one queue at a time: the link's (or the executor's) takes them, and
-    // the observers hear of the order through its change notice.
+    // The link (or the executor) holds its own references: the same requests are then
+    // announced, parent first, before the order's change notice.
+    const std::vector<NBPtr::buffer_ptr> announced = requests;
     link->SendOrderOnWriteAccess(requests.begin(), requests.end());
     requests.clear();
+    for (NBPtr::buffer_ptr r : announced) account->NotifyObservers(r);
     std::shared_ptr<Position> first = touched.empty() ? nullptr : touched.front().first;
     NBPtr::buffer_ptr change = AccountMessages::MsgOrderChange::Create(1, order, first, account->baseBP);
     if (change) account->NotifyObservers(change);

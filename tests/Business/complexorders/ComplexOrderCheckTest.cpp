@@ -525,6 +525,27 @@ TEST_F(CheckTest, ATwoLegOrderIsConfirmedSentAndWorking) {
   EXPECT_EQ(rec->Count(AccountMessages::kOrderChange) >= 1, true);
 }
 
+// The account's observers hear every request of a sent complex order, the whole order's first
+// and then its legs in order, before the new order's change notice.
+TEST_F(CheckTest, TheAccountsObserversHearTheRequestsParentFirstThenTheNewOrder) {
+  Account& a = Ready();
+  rec->held.clear();
+  auto l = SendOrder(a, 'B', 2, 0.50, {Leg(kCall, 'B', 1, 1, 1.2), Leg(kPut, 'S', 1, 2, 2.3)});
+  ASSERT_TRUE(WaitForSent(3)) << Lines();
+  std::vector<std::string> heard;
+  for (const auto& p : rec->held) {
+    const Message* m = MessageOf(p);
+    if (m->type == ExecutorMessages::kCreateOrder) {
+      const auto* r = static_cast<const ExecutorMessages::MsgReqCreateOrder*>(m);
+      EXPECT_EQ(r->requester.get(), static_cast<const void*>(static_cast<AccountEngine::OrderSource*>(l.get())));
+      heard.push_back(std::to_string(r->legNumber) + ":" + r->symbol);
+    } else if (m->type == AccountMessages::kOrderChange) {
+      heard.push_back("change");
+    }
+  }
+  EXPECT_EQ(heard, (std::vector<std::string>{"0:", std::string("1:") + kCall, std::string("2:") + kPut, "change"}));
+}
+
 TEST_F(CheckTest, AnEquitySaleFromFlatGoesOutShortOnlyUnderShortSaleManagement) {
   Account& a = Ready();
   for (bool ssm : {false, true}) {

@@ -534,7 +534,7 @@ bool ComplexOrderLauncher::CheckBuyingPower(int32_t qty, const std::vector<Model
                                             int32_t sequence, bool log) {
   const int32_t replaced = replacedOrder ? replacedOrder->orderId : 0;
   account_replies::LegsCheck check =
-      account_replies::CheckOrderLegs(*account, qty, modelLegs, sequence, underlierData, replaced);
+      account_replies::CheckOrderLegs(*account, qty, modelLegs, sequence, underlierData, replaced, log);
   bpRequired = check.required;
   const std::string direction = IsBuySide(side) ? "DBT" : "CRD";
   if (check.exceeds || !check.sufficient) {

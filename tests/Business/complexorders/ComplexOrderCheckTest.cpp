@@ -546,6 +546,21 @@ TEST_F(CheckTest, TheAccountsObserversHearTheRequestsParentFirstThenTheNewOrder)
   EXPECT_EQ(heard, (std::vector<std::string>{"0:", std::string("1:") + kCall, std::string("2:") + kPut, "change"}));
 }
 
+// Only the buying-power check that logs writes its "BP Check" line: once for a new complex
+// order (the check after the trading monitor); a one-leg order's check does not log, the
+// account's own placement of it writes the one line.
+TEST_F(CheckTest, OnlyTheLoggedBuyingPowerCheckWritesItsLine) {
+  Account& a = Ready();
+  lines.clear();
+  SendOrder(a, 'B', 2, 0.50, {Leg(kCall, 'B', 1, 1, 1.2), Leg(kPut, 'S', 1, 2, 2.3)});
+  ASSERT_TRUE(WaitForSent(3)) << Lines();
+  EXPECT_EQ(CountLines("BP Check"), 1) << Lines();
+  lines.clear();
+  SendOrder(a, 'B', 1, 1.10, {Leg(kCall, 'B', 1, 1, 1.2)});
+  ASSERT_TRUE(WaitForSent(4)) << Lines();
+  EXPECT_EQ(CountLines("BP Check"), 1) << Lines();
+}
+
 TEST_F(CheckTest, AnEquitySaleFromFlatGoesOutShortOnlyUnderShortSaleManagement) {
   Account& a = Ready();
   for (bool ssm : {false, true}) {

@@ -878,6 +878,7 @@ BEGIN_MESSAGE_MAP(QVOptionsQuote, QVBaseWnd2)
   ON_WM_SIZE()
   ON_WM_LBUTTONUP()
   ON_WM_RBUTTONDOWN()
+  ON_WM_CTLCOLOR()
   ON_COMMAND(CommandOptions::kLaunchCommand, &QVOptionsQuote::OnRunOptionCommand)
   ON_COMMAND(QVOptionsQuote::kCmdAddToComplexOrder, &QVOptionsQuote::OnAddToComplexOrder)
   ON_COMMAND_RANGE(QVOptionsQuote::kCmdToggleTicket, QVOptionsQuote::kCmdTogglePosition, &QVOptionsQuote::OnToggle)
@@ -1942,6 +1943,24 @@ void QVOptionsQuote::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {
   menu.AppendMenu(MF_STRING, kCmdLayoutPage, "[Level 1] Layout");
   menu.AppendMenu(MF_STRING, kCmdHotButtonsPage, "Hot Buttons");
   menu.AppendMenu(MF_STRING, kCmdCommandsPage, "Commands");
+}
+
+HBRUSH QVOptionsQuote::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
+  const HBRUSH base = QVBaseWnd2::OnCtlColor(dc, wnd, ctlColor);
+  const auto brush = [base](COLORREF colour) {
+    CBrush* b = QVResources::Get().GetBrush(colour);
+    return b ? static_cast<HBRUSH>(*b) : base;
+  };
+  if (ctlColor == CTLCOLOR_LISTBOX) return brush(printsBackground);
+  if (ctlColor != CTLCOLOR_EDIT) return base;
+  QVConfig* c = QVConfig::current;
+  const COLORREF edit = c ? static_cast<COLORREF>(c->OptionDefaults()->OpLvl2ControlsBGColor.value.value)
+                          : impl->controlsBackColor;
+  rgb_color entry;
+  const COLORREF windowBack =
+      c && c->Settings().Q2BgColors.GetAt(1, entry) ? static_cast<COLORREF>(entry.value) : 0;
+  if (dc) dc->SetTextColor(InterpolateColor(0.9, kText, edit));
+  return brush(InterpolateColor(0.4, edit, windowBack));
 }
 
 void QVOptionsQuote::OnQuoteDialog(UINT id) {

@@ -280,6 +280,9 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   void OnRunOptionCommand();
   void OnToggle(UINT id);
   void OnSettingsPage(UINT id);
+  // The prints list on the prints background; an edit on the controls colour mixed into the
+  // window background, its text the window text mixed into the controls colour.
+  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
   void OnQuoteDialog(UINT id);
   void OnSetClickMode(UINT id);
   void OnAddToComplexOrder();

@@ -22,6 +22,7 @@
 #include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
+#include "platform/gui/DC.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/KeyState.h"
 #include "ui/controls/EditDrop.h"
@@ -29,6 +30,7 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/controls/EditRadio.h"
+#include "ui/controls/QVResources.h"
 #include "ui/controls/Units.h"
 #include "ui/draw/FixedAdvanceTextRenderer.h"
 #include "runtime/DpiPoints.h"
@@ -777,6 +779,33 @@ TEST_F(OptionsQuoteWndTest, TheClickModeCommandsSetTheWindowAndTheSetting) {
     w->SendMessage(WM_COMMAND, id, 0);
     EXPECT_EQ(w->clickMode, mode) << id;
     EXPECT_EQ(setting.value, mode) << id;
+  }
+}
+
+// Child controls' colours: the prints list on the prints background; an edit on 0.4 of the
+// controls colour into the window background, its text 0.9 of white into the controls colour.
+TEST_F(OptionsQuoteWndTest, ThePrintsListAndTheEditsTakeTheWindowsColours) {
+  config.OptionDefaults()->OpLvl2ControlsBGColor.value = rgb_color(RGB(40, 80, 120));
+  rgb_color entry;
+  ASSERT_TRUE(config.Settings().Q2BgColors.GetAt(1, entry));
+  const COLORREF windowBack = static_cast<COLORREF>(entry.value);
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->printsBackground = RGB(5, 6, 7);
+  const COLORREF face = InterpolateColor(0.4, RGB(40, 80, 120), windowBack);
+  const COLORREF text = InterpolateColor(0.9, 0xFFFFFF, RGB(40, 80, 120));
+  struct Case {
+    UINT kind;
+    COLORREF brush;
+    COLORREF text;  // 0x010203: left as it was
+  } cases[] = {{CTLCOLOR_LISTBOX, RGB(5, 6, 7), 0x010203}, {CTLCOLOR_EDIT, face, text}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    dc.SetTextColor(0x010203);
+    EXPECT_EQ(w->OnCtlColor(&dc, w, c.kind), static_cast<HBRUSH>(*QVResources::Get().GetBrush(c.brush)));
+    EXPECT_EQ(dc.GetTextColor(), c.text);
   }
 }
 

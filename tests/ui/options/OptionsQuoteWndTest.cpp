@@ -723,10 +723,13 @@ TEST_F(OptionsQuoteWndTest, TheMenuOffersTheQuotedOptionAndTheSectionsByRightsAn
   m.SelectStrike("50.00");
   m.SelectExpiration(FormatExpiryDate(chain->options[0]->expiry));
   ASSERT_TRUE(m.optionQuote);
+  // Quotes are process-wide: the option's level 1 is made valid here and taken back at the end.
+  m.optionQuote->l1Valid = false;
   EXPECT_EQ(itemsOf(*w)[0], none) << "no level 1 yet";
   m.optionQuote->symData = SymbolDataTable::AddOrUpdate(chain->options[2], std::make_shared<SymData>("MNQ"), 1.0);
   m.optionQuote->l1Valid = true;
   const MenuItem option = itemsOf(*w)[0];
+  m.optionQuote->l1Valid = false;
   EXPECT_EQ(option.id, 30651u);
   EXPECT_FALSE(option.greyed);
   EXPECT_EQ(option.text, "Add option '" + OptionDescription(*chain->options[2]) + "' to COE");

@@ -1689,10 +1689,16 @@ void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
   PaintBook(s);
   if (ticketVisible) PaintTicketLabels(s);
   if (s.mmb && s.mmb->MMB_Q2HiliteActive.value) PaintHighlightFrame(s);
-  if (flash) {
-    flash = false;
-    PostMessage(WM_NULL);
-    InvalidateWhole();
+  if (flash && !flashTimerPending) {
+    flashTimerPending = true;
+    OffDrawGraphics::WindowService::Post(
+        [this, alive = std::weak_ptr<bool>(alive_)] {
+          if (auto a = alive.lock(); !a || !*a) return;
+          flash = false;
+          flashTimerPending = false;
+          InvalidateWhole();
+        },
+        75 * plat::kTicksPerMs);
   }
 }
 

@@ -328,6 +328,8 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   // "UserRightsShortSaleManagement": the order ticket can be shown at all.
   bool ticketRight = true;
   bool flash = false;
+  // The flash's end is posted (75 ms after the first paint that showed it).
+  bool flashTimerPending = false;
   uint32_t clickMode = 1;  // "OpLvl2SetOnClick"
   std::vector<optionsquote::BookRow> bidRows, askRows;
   std::vector<optionsquote::BookLine> bidLines, askLines;

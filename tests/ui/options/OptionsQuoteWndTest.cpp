@@ -1174,6 +1174,36 @@ TEST_F(OptionsQuoteWndTest, APriceJumpOverTheDifferentialDrawsItsRule) {
   EXPECT_EQ(ruled(), (std::vector<int>{1, 3, 4}));
 }
 
+// A sent ticket order flashes the ticket area in its side's colour until a call posted by the
+// first paint that showed it, 75 ms later, ends it; paints meanwhile post no other.
+TEST_F(OptionsQuoteWndTest, ASentOrderFlashesTheTicketUntilThePostedEnd) {
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->ticketVisible);
+  w->RecalcLayout();
+  OL2CommandCheck terms;
+  terms.valid = true;
+  terms.buy = false;
+  terms.quantity = 1;
+  terms.price = 1.0;
+  w->impl->SendTicketOrder(terms);
+  ASSERT_TRUE(w->flash);
+  auto ticketColour = [&] {
+    CRect client;
+    w->CWnd::GetClientRect(&client);
+    OffDrawGraphics::Canvas canvas(RECT{0, 0, client.Width(), client.Height()});
+    w->PaintContent(canvas);
+    return canvas.GetView().At(client.Width() / 2, client.Height() - 2 - w->margin);
+  };
+  EXPECT_EQ(ticketColour(), GraphicsUnits::ToArgb(RGB(160, 0, 0)));
+  EXPECT_TRUE(w->flash) << "the first paint leaves the flash to its posted end";
+  EXPECT_TRUE(w->flashTimerPending);
+  EXPECT_EQ(ticketColour(), GraphicsUnits::ToArgb(RGB(160, 0, 0))) << "a second paint still flashes";
+  ASSERT_TRUE(rt_test::PumpUntil([&] { return !w->flash; }));
+  EXPECT_FALSE(w->flashTimerPending);
+  EXPECT_NE(ticketColour(), GraphicsUnits::ToArgb(RGB(160, 0, 0)));
+}
+
 // With "MMB_Q2HiliteActive" the window is framed: gold in group zero or the focus group,
 // grey-green in another group, which also paints with the inactive level colours.
 TEST_F(OptionsQuoteWndTest, TheHighlightFrameTellsTheFocusGroup) {

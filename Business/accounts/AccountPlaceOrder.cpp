@@ -921,7 +921,8 @@ int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
 namespace account_replies {
 
 LegsCheck CheckOrderLegs(Account& account, double quantity, const std::vector<ModelOrderLeg>& legs,
-                         int32_t orderNumber, const std::shared_ptr<const SymData>& underlier, int32_t replacedOrder) {
+                         int32_t orderNumber, const std::shared_ptr<const SymData>& underlier, int32_t replacedOrder,
+                         bool log) {
   LegsCheck check;
   const std::shared_ptr<BPModel>& model = account.impl->bpModel;
   if (!model || legs.empty()) return check;
@@ -950,7 +951,7 @@ LegsCheck CheckOrderLegs(Account& account, double quantity, const std::vector<Mo
     check.sufficient = PriceAtOrAbove(check.available, after);
   }
   check.text = BPCheckText(check.sufficient, check.required, check.available - before, check.exceeds, check.figures);
-  account.Log("BP Check", check.text);
+  if (log) account.Log("BP Check", check.text);
   if (replacedOrder == 0) check.fork = std::move(tried);
   return check;
 }

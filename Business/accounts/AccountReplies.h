@@ -38,7 +38,8 @@ std::string ModelTakeOrder(Account& account, const Order& order);
 // Adds a working order to the model: a single order, or the legs of a multi-leg one.
 void ModelAddOrder(BPModel& model, const Order& order);
 // A multi-leg order's buying-power check: a fork of the account's model with the order's legs
-// (to commit when the order is taken), or a clone without the replaced order (never committed).
+// (to commit when the order is taken), or a clone without the replaced order (never committed);
+// its text goes to the account log under "BP Check" when asked.
 struct LegsCheck {
   bool sufficient = true;
   bool exceeds = false;
@@ -50,7 +51,7 @@ struct LegsCheck {
 };
 LegsCheck CheckOrderLegs(Account& account, double quantity, const std::vector<ModelOrderLeg>& legs,
                          int32_t orderNumber, const std::shared_ptr<const SymData>& underlier,
-                         int32_t replacedOrder = 0);
+                         int32_t replacedOrder = 0, bool log = true);
 // The account's model made afresh from its positions' lots and its working orders, paired.
 std::shared_ptr<BPModel> RebuildModel(Account& account, double nightMaintenanceStart);
 // Logs the model's text under the category, then the underlier's description ("Current Model").

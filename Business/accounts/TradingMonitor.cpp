@@ -345,13 +345,14 @@ TradingCheckResult TradingMonitor::CheckOrder(const std::shared_ptr<Position>& p
   return {};
 }
 
-std::string TradingMonitor::CheckLegs(const std::vector<OrderLeg>& legs, int32_t quantity) const {
+std::string TradingMonitor::CheckLegs(const std::vector<OrderLeg>& legs, int32_t quantity,
+                                      std::string_view typeLetters) const {
   if (!account_) return {};
   for (const OrderLeg& leg : legs) {
     if (!leg.symData) continue;
     std::shared_ptr<Position> position = account_->GetOrCreatePosition(leg.symData);
     TradingCheckResult r =
-        CheckOrder(position, nullptr, leg.side, leg.price, leg.shares * quantity, {}, 0, 0);
+        CheckOrder(position, nullptr, leg.side, leg.price, leg.shares * quantity, typeLetters, leg.price, leg.limitPrice);
     if (r.code != 0) return r.text + " (" + leg.symData->symbol + ")";
   }
   return {};

@@ -85,9 +85,9 @@ class TradingMonitor : public ConfigTradingMonitor {
                                 char side, double price, int32_t quantity, std::string_view typeLetters, double bid,
                                 double ask) const;
   // The complex order launcher's check: every leg (its position, no quote, the leg's side and
-  // price, the leg ratio times the quantity); the first refusal's text with " (symbol)", or
-  // empty when every leg passes.
-  std::string CheckLegs(const std::vector<OrderLeg>& legs, int32_t quantity) const;
+  // price, the leg ratio times the quantity, the order's type letters, the leg's two prices);
+  // the first refusal's text with " (symbol)", or empty when every leg passes.
+  std::string CheckLegs(const std::vector<OrderLeg>& legs, int32_t quantity, std::string_view typeLetters = {}) const;
   // Replaces the whole check (tests of the callers).
   std::function<Refusal(char side, double price, int32_t shares, const std::string& tags)> orderCheck;
 

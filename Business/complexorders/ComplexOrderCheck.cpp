@@ -455,7 +455,7 @@ void ComplexOrderLauncher::CheckLegs(const ComplexOrderSettings& settings) {
   if (ok) ok = CheckBuyingPower(quantity, modelLegs, sequence, false);
   if (ok && !replacedCancelled) ok = Confirm(settings, sellToOpen);
   if (ok && account->tradingMonitor) {
-    const std::string text = account->tradingMonitor->CheckLegs(orderLegs, quantity);
+    const std::string text = account->tradingMonitor->CheckLegs(orderLegs, quantity, type);
     if (!text.empty()) {
       ReportErrorWithTrace(text);
       ok = false;
@@ -513,10 +513,12 @@ void ComplexOrderLauncher::CheckLegs(const ComplexOrderSettings& settings) {
     if (fork_) fork_->Commit();
     fork_.reset();
     reservation.Keep();
-    // A request travels in one queue at a time: the link's (or the executor's) takes them, and
-    // the observers hear of the order through its change notice.
+    // The link (or the executor) holds its own references: the same requests are then
+    // announced, parent first, before the order's change notice.
+    const std::vector<NBPtr::buffer_ptr> announced = requests;
     link->SendOrderOnWriteAccess(requests.begin(), requests.end());
     requests.clear();
+    for (NBPtr::buffer_ptr r : announced) account->NotifyObservers(r);
     std::shared_ptr<Position> first = touched.empty() ? nullptr : touched.front().first;
     NBPtr::buffer_ptr change = AccountMessages::MsgOrderChange::Create(1, order, first, account->baseBP);
     if (change) account->NotifyObservers(change);
@@ -532,7 +534,7 @@ bool ComplexOrderLauncher::CheckBuyingPower(int32_t qty, const std::vector<Model
                                             int32_t sequence, bool log) {
   const int32_t replaced = replacedOrder ? replacedOrder->orderId : 0;
   account_replies::LegsCheck check =
-      account_replies::CheckOrderLegs(*account, qty, modelLegs, sequence, underlierData, replaced);
+      account_replies::CheckOrderLegs(*account, qty, modelLegs, sequence, underlierData, replaced, log);
   bpRequired = check.required;
   const std::string direction = IsBuySide(side) ? "DBT" : "CRD";
   if (check.exceeds || !check.sufficient) {

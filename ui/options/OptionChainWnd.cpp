@@ -1,4 +1,5 @@
 #include "ui/options/OptionChainWnd.h"
+#include "ui/options/ComplexOrderWindow.h"
 
 #include <algorithm>
 #include <new>
@@ -1075,6 +1076,7 @@ void NBOptionChainWnd::SendPriceSelected(const std::shared_ptr<MarketData::Data>
 }
 
 void NBOptionChainWnd::OnSelectOptionsToCOE() {
+  OpenDefaultComplexOrderWindow();
   std::shared_ptr<Group> group = GetGroup();
   NBPtr::buffer_ptr item = GroupMessages::OptionSymbolSelected::Create();
   GroupMessages::OptionSymbolSelected* m = GroupMessages::OptionSymbolSelected::Of(item);

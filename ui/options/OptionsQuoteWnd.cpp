@@ -57,7 +57,10 @@
 #include "ui/frame/Increments.h"
 #include "ui/frame/WindowSettingsPages.h"
 #include "ui/controls/NBFont.h"
+#include "ui/quote/QVL1SetupDlg.h"
+#include "ui/quote/QVL2SetupDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
+#include "ui/options/ComplexOrderWindow.h"
 #include "ui/draw/ClosePic.h"
 #include "config/L1FieldList.h"
 #include "runtime/DpiPoints.h"
@@ -875,9 +878,13 @@ BEGIN_MESSAGE_MAP(QVOptionsQuote, QVBaseWnd2)
   ON_WM_SIZE()
   ON_WM_LBUTTONUP()
   ON_WM_RBUTTONDOWN()
+  ON_WM_CTLCOLOR()
   ON_COMMAND(CommandOptions::kLaunchCommand, &QVOptionsQuote::OnRunOptionCommand)
   ON_COMMAND(QVOptionsQuote::kCmdAddToComplexOrder, &QVOptionsQuote::OnAddToComplexOrder)
   ON_COMMAND_RANGE(QVOptionsQuote::kCmdToggleTicket, QVOptionsQuote::kCmdTogglePosition, &QVOptionsQuote::OnToggle)
+  ON_COMMAND_RANGE(QVOptionsQuote::kCmdToggleHotButtons, QVOptionsQuote::kCmdToggleHotButtons, &QVOptionsQuote::OnToggle)
+  ON_COMMAND_RANGE(QVOptionsQuote::kCmdLevel1Fonts, QVOptionsQuote::kCmdLevel2Design, &QVOptionsQuote::OnQuoteDialog)
+  ON_COMMAND_RANGE(QVOptionsQuote::kCmdClickMode1, QVOptionsQuote::kCmdClickMode0, &QVOptionsQuote::OnSetClickMode)
   ON_COMMAND_RANGE(QVOptionsQuote::kCmdStylePage, QVOptionsQuote::kCmdStylePage, &QVOptionsQuote::OnSettingsPage)
   ON_COMMAND_RANGE(QVOptionsQuote::kCmdLayoutPage, QVOptionsQuote::kCmdOrderEntryPage, &QVOptionsQuote::OnSettingsPage)
   ON_COMMAND_RANGE(QVOptionsQuote::kCmdHotButtonsPage, QVOptionsQuote::kCmdHotButtonsPage, &QVOptionsQuote::OnSettingsPage)
@@ -886,7 +893,8 @@ END_MESSAGE_MAP()
 
 QVOptionsQuote::QVOptionsQuote() {
   QVConfig* c = QVConfig::current;
-  ticketAllowed = !c || (c->OptionDefaults()->OOEVisible.value && c->Rights().UserRightsShortSaleManagement.value);
+  ticketRight = !c || c->Rights().UserRightsShortSaleManagement.value;
+  ticketAllowed = ticketRight && (!c || c->OptionDefaults()->OOEVisible.value);
   ticketVisible = ticketAllowed;
   if (c) clickMode = c->OptionDefaults()->OpLvl2SetOnClick.value;
   impl = std::make_unique<QVOptionsQuoteImpl>(this);
@@ -959,7 +967,7 @@ void QVOptionsQuote::ApplyViewSettings() {
   if (completed != viewSettingsValue.value) viewSettingsValue.value = completed;
   const optionsquote::ViewFlags f = optionsquote::ReadViewSettings(completed);
   const bool wasTicket = ticketVisible;
-  ticketVisible = f.ticket && ticketAllowed;
+  ticketVisible = f.ticket && ticketRight;
   impl->printsVisible = f.prints;
   impl->greeksVisible = f.greeks && (!QVConfig::current || QVConfig::current->Rights().HasEntitlement("GREEKS"));
   impl->positionsVisible = f.position;
@@ -1681,10 +1689,16 @@ void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
   PaintBook(s);
   if (ticketVisible) PaintTicketLabels(s);
   if (s.mmb && s.mmb->MMB_Q2HiliteActive.value) PaintHighlightFrame(s);
-  if (flash) {
-    flash = false;
-    PostMessage(WM_NULL);
-    InvalidateWhole();
+  if (flash && !flashTimerPending) {
+    flashTimerPending = true;
+    OffDrawGraphics::WindowService::Post(
+        [this, alive = std::weak_ptr<bool>(alive_)] {
+          if (auto a = alive.lock(); !a || !*a) return;
+          flash = false;
+          flashTimerPending = false;
+          InvalidateWhole();
+        },
+        75 * plat::kTicksPerMs);
   }
 }
 
@@ -1910,20 +1924,62 @@ void QVOptionsQuote::PaintHighlightFrame(PaintScene& s) {
 }
 
 void QVOptionsQuote::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {
-  const optionsquote::ViewFlags f = optionsquote::ReadViewSettings(optionsquote::CompleteViewSettings(viewSettingsValue.value));
-  if (ticketAllowed) menu.AppendMenu(MF_STRING | (f.ticket ? MF_CHECKED : 0), kCmdToggleTicket, "Order Entry");
-  menu.AppendMenu(MF_STRING | (f.prints ? MF_CHECKED : 0), kCmdTogglePrints, "Prints");
+  const Quote* q = impl->optionQuote.get();
+  if (q && q->IsValid() && q->symData->option)
+    menu.AppendMenu(MF_STRING, kCmdAddToComplexOrder,
+                    ("Add option '" + OptionDescription(*q->symData->option) + "' to COE").c_str());
+  else
+    menu.AppendMenu(MF_STRING | MF_GRAYED, kCmdAddToComplexOrder, "No option quoted");
+  AppendSeparator(menu);
+  const auto toggle = [&menu](UINT id, bool shown, const std::string& name) {
+    menu.AppendMenu(MF_STRING, id, ((shown ? "Hide " : "Show ") + name).c_str());
+  };
+  if (ticketRight) toggle(kCmdToggleTicket, ticketVisible, "Order Ticket");
+  toggle(kCmdTogglePrints, impl->printsVisible, "Prints");
   if (!QVConfig::current || QVConfig::current->Rights().HasEntitlement("GREEKS"))
-    menu.AppendMenu(MF_STRING | (f.greeks ? MF_CHECKED : 0), kCmdToggleGreeks, "Greeks");
-  menu.AppendMenu(MF_STRING | (f.position ? MF_CHECKED : 0), kCmdTogglePosition, "Position");
-  if (!impl->optionSymbol.empty()) menu.AppendMenu(MF_STRING, kCmdAddToComplexOrder, "Add to Complex Order Entry");
-  menu.AppendMenu(MF_SEPARATOR);
+    toggle(kCmdToggleGreeks, impl->greeksVisible, "Greeks");
+  toggle(kCmdTogglePosition, impl->positionsVisible, "Positions");
+  toggle(kCmdToggleHotButtons, impl->hotButtonsVisible, "Hot Button Bar");
+  AppendSeparator(menu);
   QVBaseWnd2::AppendSettingsMenu(menu, flags, point);
   menu.AppendMenu(MF_STRING, kCmdOrderEntryPage, "Order Entry Settings");
   menu.AppendMenu(MF_STRING, kCmdStylePage, "Style");
+  menu.AppendMenu(MF_STRING, kCmdLevel1Fonts, "Level 1 Fonts and Colors");
+  menu.AppendMenu(MF_STRING, kCmdLevel2Design, "Level 2 Design, Fonts and Colors");
   menu.AppendMenu(MF_STRING, kCmdLayoutPage, "[Level 1] Layout");
   menu.AppendMenu(MF_STRING, kCmdHotButtonsPage, "Hot Buttons");
   menu.AppendMenu(MF_STRING, kCmdCommandsPage, "Commands");
+}
+
+HBRUSH QVOptionsQuote::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
+  const HBRUSH base = QVBaseWnd2::OnCtlColor(dc, wnd, ctlColor);
+  const auto brush = [base](COLORREF colour) {
+    CBrush* b = QVResources::Get().GetBrush(colour);
+    return b ? static_cast<HBRUSH>(*b) : base;
+  };
+  if (ctlColor == CTLCOLOR_LISTBOX) return brush(printsBackground);
+  if (ctlColor != CTLCOLOR_EDIT) return base;
+  QVConfig* c = QVConfig::current;
+  const COLORREF edit = c ? static_cast<COLORREF>(c->OptionDefaults()->OpLvl2ControlsBGColor.value.value)
+                          : impl->controlsBackColor;
+  rgb_color entry;
+  const COLORREF windowBack =
+      c && c->Settings().Q2BgColors.GetAt(1, entry) ? static_cast<COLORREF>(entry.value) : 0;
+  if (dc) dc->SetTextColor(InterpolateColor(0.9, kText, edit));
+  return brush(InterpolateColor(0.4, edit, windowBack));
+}
+
+void QVOptionsQuote::OnQuoteDialog(UINT id) {
+  if (id == kCmdLevel1Fonts)
+    QVL1SetupDlg::Open(this);
+  else
+    QVL2SetupDlg::Open(this);
+}
+
+void QVOptionsQuote::OnSetClickMode(UINT id) {
+  static constexpr uint32_t kModes[] = {1, 2, 3, 0};
+  clickMode = kModes[id - kCmdClickMode1];
+  if (QVConfig* c = QVConfig::current) c->OptionDefaults()->OpLvl2SetOnClick.Set(clickMode, true);
 }
 
 namespace {
@@ -1987,7 +2043,9 @@ void QVOptionsQuote::InvalidateClient() {
 }
 
 void QVOptionsQuote::OnToggle(UINT id) {
-  viewSettingsValue.value = optionsquote::ToggleViewSetting(viewSettingsValue.value, static_cast<int>(id - kCmdToggleTicket));
+  if (id == kCmdToggleTicket && !ticketRight) return;
+  const int flag = id == kCmdToggleHotButtons ? 4 : static_cast<int>(id - kCmdToggleTicket);
+  viewSettingsValue.Set(optionsquote::ToggleViewSetting(viewSettingsValue.value, flag), true);
   ApplyViewSettings();
   if (id == kCmdToggleTicket && ticketVisible) impl->ResetOrderTicket();
 }
@@ -1995,6 +2053,7 @@ void QVOptionsQuote::OnToggle(UINT id) {
 void QVOptionsQuote::OnAddToComplexOrder() {
   auto group = GetGroup();
   if (!group || impl->optionSymbol.empty()) return;
+  OpenDefaultComplexOrderWindow();
   NBPtr::buffer_ptr item = GroupMessages::OptionSymbolSelected::Create();
   GroupMessages::OptionSymbolSelected* m = GroupMessages::OptionSymbolSelected::Of(item);
   if (!m) return;

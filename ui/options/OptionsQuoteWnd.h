@@ -208,6 +208,12 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   static constexpr uint32_t kCmdTogglePrints = 31684;
   static constexpr uint32_t kCmdToggleGreeks = 31685;
   static constexpr uint32_t kCmdTogglePosition = 31686;
+  static constexpr uint32_t kCmdToggleHotButtons = 31696;
+  // The quote windows' level 1 font and colour dialog and level 2 design dialog.
+  static constexpr uint32_t kCmdLevel1Fonts = 31517, kCmdLevel2Design = 31518;
+  // Click modes 1, 2, 3 and 0 of the book (no menu items).
+  static constexpr uint32_t kCmdClickMode1 = 31688, kCmdClickMode2 = 31689, kCmdClickMode3 = 31690,
+                            kCmdClickMode0 = 31691;
   // Settings dialog pages: "Style", "Layout", "OE Settings", "Hot Buttons", "Commands".
   static constexpr uint32_t kCmdStylePage = 31687, kCmdLayoutPage = 31692, kCmdOrderEntryPage = 31693,
                             kCmdHotButtonsPage = 31695, kCmdCommandsPage = 31697;
@@ -274,6 +280,11 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   void OnRunOptionCommand();
   void OnToggle(UINT id);
   void OnSettingsPage(UINT id);
+  // The prints list on the prints background; an edit on the controls colour mixed into the
+  // window background, its text the window text mixed into the controls colour.
+  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+  void OnQuoteDialog(UINT id);
+  void OnSetClickMode(UINT id);
   void OnAddToComplexOrder();
   void InvalidateWhole();
   void InvalidateLevelOne();
@@ -314,7 +325,11 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   std::shared_ptr<LayoutOptionsQuote> optionsLayout;
   bool ticketVisible = true;
   bool ticketAllowed = true;
+  // "UserRightsShortSaleManagement": the order ticket can be shown at all.
+  bool ticketRight = true;
   bool flash = false;
+  // The flash's end is posted (75 ms after the first paint that showed it).
+  bool flashTimerPending = false;
   uint32_t clickMode = 1;  // "OpLvl2SetOnClick"
   std::vector<optionsquote::BookRow> bidRows, askRows;
   std::vector<optionsquote::BookLine> bidLines, askLines;

@@ -790,15 +790,6 @@ void NBVerolithWndImpl::HandleMessage(const Message* message) {
       OrderRequested();
       return;
     }
-    case AccountMessages::kOrderChange: {
-      // A complex order's requests go to the executor's link only: the new order's notice
-      // stands for its whole request.
-      const auto* m = static_cast<const AccountMessages::MsgOrderChange*>(message);
-      if (!orderLauncher || m->kind != 1 || !m->order || m->order->legs.empty()) return;
-      if (m->order != orderLauncher->sentOrder.lock()) return;
-      OrderRequested();
-      return;
-    }
     case AccountMessages::kAccountMessage: {
       const auto* m = static_cast<const AccountMessages::MsgAccountMessage*>(message);
       if (!orderLauncher) return;

@@ -25,6 +25,7 @@
 #include "ui/frame/IWindowManager.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/options/ComplexOrderWindow.h"
+#include "ui/options/VerolithWnd.h"
 #include "ui/positions/QVPositionsWnd2.h"
 
 #include "ui/watchlist/ListCommandLauncher.h"
@@ -307,7 +308,7 @@ void QVPositionsWnd2::SendToComplexOrder(bool strategyPage) {
   if (!zero || GetSelectedRows().empty()) return;
   auto& hooks = PositionsWindowHooks::Instance();
   if (strategyPage) {
-    if (QVWnd::CountWindowsOfKind(LayoutVerolithWndKind()) == 0 && hooks.openDetached) hooks.openDetached("Verolith");
+    OpenVerolithWindow();
   } else if (hooks.openComplexOrder) {
     hooks.openComplexOrder();
   }

@@ -337,6 +337,20 @@ TEST_F(CheckTest, ShortSaleTradeLimitAndMonitorRefusalsAreTold) {
 
 // The run reports "Invalid Symbol" after the first leg whose symbol is not valid and after
 // every later one.
+// The trading monitor sees every leg with its own side, the leg's share of the order and the
+// order's type tags.
+TEST_F(CheckTest, TheTradingMonitorChecksEachLegWithTheOrdersTypeTags) {
+  Account& a = Ready();
+  std::vector<std::string> checked;
+  a.tradingMonitor->orderCheck = [&](char side, double, int32_t shares, const std::string& tags) {
+    checked.push_back(std::string(1, side) + " " + std::to_string(shares) + " " + tags);
+    return TradingCheckResult{};
+  };
+  SendOrder(a, 'B', 3, 0.50, {Leg(kCall, 'B', 1, 1, 1.2), Leg(kPut, 'S', 2, 2, 2.3)});
+  a.tradingMonitor->orderCheck = nullptr;
+  EXPECT_EQ(checked, (std::vector<std::string>{"B 3 [CO]", "S 6 [CO]"}));
+}
+
 TEST_F(CheckTest, AnInvalidSymbolIsToldAfterEveryLegFromTheFirstInvalidOne) {
   Account& a = Ready();
   auto l = Launcher(a, "XYZ");
@@ -509,6 +523,42 @@ TEST_F(CheckTest, ATwoLegOrderIsConfirmedSentAndWorking) {
   RunPosted(0);
   EXPECT_FALSE(COL::IsRegistered(l.get()));
   EXPECT_EQ(rec->Count(AccountMessages::kOrderChange) >= 1, true);
+}
+
+// The account's observers hear every request of a sent complex order, the whole order's first
+// and then its legs in order, before the new order's change notice.
+TEST_F(CheckTest, TheAccountsObserversHearTheRequestsParentFirstThenTheNewOrder) {
+  Account& a = Ready();
+  rec->held.clear();
+  auto l = SendOrder(a, 'B', 2, 0.50, {Leg(kCall, 'B', 1, 1, 1.2), Leg(kPut, 'S', 1, 2, 2.3)});
+  ASSERT_TRUE(WaitForSent(3)) << Lines();
+  std::vector<std::string> heard;
+  for (const auto& p : rec->held) {
+    const Message* m = MessageOf(p);
+    if (m->type == ExecutorMessages::kCreateOrder) {
+      const auto* r = static_cast<const ExecutorMessages::MsgReqCreateOrder*>(m);
+      EXPECT_EQ(r->requester.get(), static_cast<const void*>(static_cast<AccountEngine::OrderSource*>(l.get())));
+      heard.push_back(std::to_string(r->legNumber) + ":" + r->symbol);
+    } else if (m->type == AccountMessages::kOrderChange) {
+      heard.push_back("change");
+    }
+  }
+  EXPECT_EQ(heard, (std::vector<std::string>{"0:", std::string("1:") + kCall, std::string("2:") + kPut, "change"}));
+}
+
+// Only the buying-power check that logs writes its "BP Check" line: once for a new complex
+// order (the check after the trading monitor); a one-leg order's check does not log, the
+// account's own placement of it writes the one line.
+TEST_F(CheckTest, OnlyTheLoggedBuyingPowerCheckWritesItsLine) {
+  Account& a = Ready();
+  lines.clear();
+  SendOrder(a, 'B', 2, 0.50, {Leg(kCall, 'B', 1, 1, 1.2), Leg(kPut, 'S', 1, 2, 2.3)});
+  ASSERT_TRUE(WaitForSent(3)) << Lines();
+  EXPECT_EQ(CountLines("BP Check"), 1) << Lines();
+  lines.clear();
+  SendOrder(a, 'B', 1, 1.10, {Leg(kCall, 'B', 1, 1, 1.2)});
+  ASSERT_TRUE(WaitForSent(4)) << Lines();
+  EXPECT_EQ(CountLines("BP Check"), 1) << Lines();
 }
 
 TEST_F(CheckTest, AnEquitySaleFromFlatGoesOutShortOnlyUnderShortSaleManagement) {

@@ -72,9 +72,10 @@ TEST_F(RoadTest, TheOptionsQuoteHotButtonsTabRenamesAButtonAtOnceAndCancelPutsIt
       [&] { return Count(SimOut(), "config-row demo|OpLvl2HotBtnBar|Buy Ask,Sell Bid") > restoredBefore; }, kDeadline))
       << SimOut();
 
-  // "Style", two items above: the fonts page, its samples on black.
+  // "Style", four items above (past "[Level 1] Layout" and the quote windows' two dialogs):
+  // the fonts page, its samples on black.
   XWin style;
-  ASSERT_TRUE(openFromMenu(124, "Style", style)) << x_.Describe() << Logs();
+  ASSERT_TRUE(openFromMenu(169, "Style", style)) << x_.Describe() << Logs();
   EXPECT_TRUE(XDriver::PollUntil(
       [&] { return ColourCount(x_.Grab(style.x + px(200), style.y + px(130 + down), px(130), px(130)), 0x000000) > 6000; },
       kDeadline));

@@ -321,13 +321,17 @@ TEST_F(OptionChainWndTest, ClicksSendPricesAndSelectionsToTheGroupAndCopyTheSymb
   EXPECT_EQ(w->SelectedSymbols(), (std::vector<std::string>{call, put}));
   w->CopySelection();
   EXPECT_EQ(plat::GetClipboardText(), call + "\r\n" + put + "\r\n");
+  // The first hand-over opens the complex order window; the next find it open.
+  EXPECT_EQ(manager.OpenedOf<LayoutCOE>(), 0u);
   w->OnSelectOptionsToCOE();
   Settle();
+  EXPECT_EQ(manager.OpenedOf<LayoutCOE>(), 1u);
   ASSERT_EQ(listener.selections.size(), 1u);
   EXPECT_EQ(listener.selections[0], "XYZ:" + call + "," + put + ",");
   // A strategy of the menu goes with its name, which is then forgotten.
   w->OnCommand(31675, 0);
   Settle();
+  EXPECT_EQ(manager.OpenedOf<LayoutCOE>(), 1u);
   ASSERT_EQ(listener.selections.size(), 2u);
   EXPECT_EQ(listener.selections[1], "XYZ:" + call + "," + put + ",|Long Straddle");
   EXPECT_TRUE(w->strategyName.empty());

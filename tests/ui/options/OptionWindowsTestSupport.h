@@ -1,6 +1,7 @@
 #pragma once
 // The option window tests' helpers: a window manager that opens detached windows as the
 // stand-in does and keeps them in opening order, and a small chain.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "tests/support/HostFrameWnd.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/Layout.h"
+#include "ui/frame/LayoutTypes.h"
 #include "ui/frame/QVWnd.h"
 
 namespace optiontest {
@@ -39,10 +41,19 @@ using PageHost = nbtest::HostFrameWnd;
 
 struct OpenedWindows : StandInWindowManager {
   Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override {
+    layouts.push_back(layout);
     Opened o = StandInWindowManager::OpenDetachedWindow(layout, at);
     windows.push_back(o.window);
     return o;
   }
+  // How many of the opened layouts are of the class.
+  template <class L>
+  size_t OpenedOf() const {
+    return static_cast<size_t>(std::count_if(layouts.begin(), layouts.end(), [](const std::shared_ptr<Layout>& l) {
+      return l && nb_adt::is<L>(*l);
+    }));
+  }
+  std::vector<std::shared_ptr<Layout>> layouts;
   // A window of that layout type opened as a detached window; null when none of that class opened.
   template <class Window>
   Window* OpenLast(const char* type) {

@@ -22,6 +22,7 @@
 #include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
+#include "platform/gui/DC.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/KeyState.h"
 #include "ui/controls/EditDrop.h"
@@ -29,6 +30,7 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/controls/EditRadio.h"
+#include "ui/controls/QVResources.h"
 #include "ui/controls/Units.h"
 #include "ui/draw/FixedAdvanceTextRenderer.h"
 #include "runtime/DpiPoints.h"
@@ -85,12 +87,39 @@ class RecordingLauncher : public ComplexOrderLauncher {
 
 struct Manager : StandInWindowManager {
   Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override {
+    layouts.push_back(layout);
     Opened o = StandInWindowManager::OpenDetachedWindow(layout, at);
     windows.push_back(o.window);
     return o;
   }
   std::vector<QVWnd*> windows;
+  std::vector<std::shared_ptr<Layout>> layouts;
 };
+
+// A member of the window's group that keeps the options handed to it.
+class OptionListener : public Observer, public GroupMember {
+ public:
+  std::string GetName() const override { return "listener"; }
+  void HandleMessage(const Message* m) override {
+    if (m->type != GroupMessages::kOptionSymbolSelected) return;
+    const auto& o = static_cast<const GroupMessages::OptionSymbolSelected&>(*m);
+    selected.push_back(o.Underlier() + "|" + std::to_string(o.pageIndex) + "|" + std::to_string(o.target));
+    options = o.optionSymbols;
+    quantities = o.quantities;
+  }
+  std::vector<std::string> selected, options;
+  std::vector<int32_t> quantities;
+};
+
+struct MenuItem {
+  UINT id;
+  std::string text;
+  bool greyed;
+  bool operator==(const MenuItem&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const MenuItem& i) {
+  return out << i.id << " '" << i.text << "'" << (i.greyed ? " greyed" : "");
+}
 
 struct OptionsQuoteWndTest : testing::Test {
   plat::WindowLayerFakeBackend fake;
@@ -602,6 +631,187 @@ TEST_F(OptionsQuoteWndTest, APrintUpdateListsTheStoredPrintItMatchesOnce) {
   }
 }
 
+// The window's menu: the quoted option first, the section toggles by the rights and what is
+// shown, then the settings items with the quote windows' two dialogs.
+TEST_F(OptionsQuoteWndTest, TheMenuOffersTheQuotedOptionAndTheSectionsByRightsAndState) {
+  const auto itemsOf = [](QVOptionsQuote& w) {
+    CMenu menu;
+    menu.CreatePopupMenu();
+    w.AppendSettingsMenu(menu, 0, POINT{0, 0});
+    std::vector<MenuItem> items;
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+      std::string text;
+      menu.GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+      items.push_back({menu.GetMenuItemID(i), text, (menu.GetMenuState(i, MF_BYPOSITION) & MF_GRAYED) != 0});
+    }
+    return items;
+  };
+  const std::vector<MenuItem> settings = [&] {
+    std::vector<MenuItem> base;
+    QVOptionsQuote* w = Open();
+    CMenu menu;
+    menu.CreatePopupMenu();
+    w->QVBaseWnd2::AppendSettingsMenu(menu, 0, POINT{0, 0});
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+      std::string text;
+      menu.GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+      base.push_back({menu.GetMenuItemID(i), text, (menu.GetMenuState(i, MF_BYPOSITION) & MF_GRAYED) != 0});
+    }
+    for (const MenuItem& i : std::vector<MenuItem>{{31693, "Order Entry Settings", false},
+                                                   {31687, "Style", false},
+                                                   {31517, "Level 1 Fonts and Colors", false},
+                                                   {31518, "Level 2 Design, Fonts and Colors", false},
+                                                   {31692, "[Level 1] Layout", false},
+                                                   {31695, "Hot Buttons", false},
+                                                   {31697, "Commands", false}})
+      base.push_back(i);
+    return base;
+  }();
+  const MenuItem none{30651, "No option quoted", true}, separator{0, "", false};
+  struct Case {
+    bool shortSaleRight, greeks;
+    std::vector<MenuItem> sections;
+  } cases[] = {
+      {true, true,
+       {{31683, "Hide Order Ticket", false}, {31684, "Hide Prints", false}, {31685, "Show Greeks", false},
+        {31686, "Show Positions", false}, {31696, "Hide Hot Button Bar", false}}},
+      {false, true,
+       {{31684, "Hide Prints", false}, {31685, "Show Greeks", false}, {31686, "Show Positions", false},
+        {31696, "Hide Hot Button Bar", false}}},
+      {true, false,
+       {{31683, "Hide Order Ticket", false}, {31684, "Hide Prints", false}, {31686, "Show Positions", false},
+        {31696, "Hide Hot Button Bar", false}}},
+  };
+  for (const Case& c : cases) {
+    config.Rights().UserRightsShortSaleManagement.value = c.shortSaleRight;
+    if (c.greeks)
+      config.Rights().MarketPerm.value.insert("GREEKS");
+    else
+      config.Rights().MarketPerm.value.erase("GREEKS");
+    QVOptionsQuote* w = Open();
+    ASSERT_NE(w, nullptr);
+    std::vector<MenuItem> expected{none, separator};
+    expected.insert(expected.end(), c.sections.begin(), c.sections.end());
+    expected.push_back(separator);
+    expected.insert(expected.end(), settings.begin(), settings.end());
+    EXPECT_EQ(itemsOf(*w), expected) << c.shortSaleRight << c.greeks;
+  }
+  config.Rights().UserRightsShortSaleManagement.value = true;
+  config.Rights().MarketPerm.value.insert("GREEKS");
+
+  // A toggle changes its own character of the "OL2" text and the item's word.
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  const std::string before = w->viewSettingsValue.value;
+  w->SendMessage(WM_COMMAND, QVOptionsQuote::kCmdTogglePrints, 0);
+  std::string flipped = before;
+  flipped[3] = flipped[3] == '1' ? '0' : '1';
+  EXPECT_EQ(w->viewSettingsValue.value, flipped);
+  w->SendMessage(WM_COMMAND, QVOptionsQuote::kCmdToggleHotButtons, 0);
+  EXPECT_FALSE(w->impl->hotButtonsVisible);
+  EXPECT_EQ(w->viewSettingsValue.value[9], '0');
+  std::vector<MenuItem> items = itemsOf(*w);
+  ASSERT_GE(items.size(), 7u);
+  EXPECT_EQ(items[3], (MenuItem{31684, "Show Prints", false}));
+  EXPECT_EQ(items[6], (MenuItem{31696, "Show Hot Button Bar", false}));
+
+  // With an option quoted the first item hands it over.
+  QVOptionsQuoteImpl& m = *w->impl;
+  m.SetSymbolImpl("MNQ", true);
+  auto chain = optiontest::Chain("MNQ");
+  m.OnChainReceived(chain);
+  m.SelectStrike("50.00");
+  m.SelectExpiration(FormatExpiryDate(chain->options[0]->expiry));
+  ASSERT_TRUE(m.optionQuote);
+  // Quotes are process-wide: the option's level 1 is made valid here and taken back at the end.
+  m.optionQuote->l1Valid = false;
+  EXPECT_EQ(itemsOf(*w)[0], none) << "no level 1 yet";
+  m.optionQuote->symData = SymbolDataTable::AddOrUpdate(chain->options[2], std::make_shared<SymData>("MNQ"), 1.0);
+  m.optionQuote->l1Valid = true;
+  const MenuItem option = itemsOf(*w)[0];
+  m.optionQuote->l1Valid = false;
+  EXPECT_EQ(option.id, 30651u);
+  EXPECT_FALSE(option.greyed);
+  EXPECT_EQ(option.text, "Add option '" + OptionDescription(*chain->options[2]) + "' to COE");
+}
+
+// The quoted option goes to the group's complex order window, which is opened when none is.
+TEST_F(OptionsQuoteWndTest, AddingTheOptionToComplexOrderEntryOpensItsWindowAndTellsTheGroup) {
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  QVOptionsQuoteImpl& m = *w->impl;
+  m.SetSymbolImpl("MNR", true);
+  auto chain = optiontest::Chain("MNR");
+  m.OnChainReceived(chain);
+  m.SelectStrike("55.00");
+  m.SelectExpiration(FormatExpiryDate(chain->options[0]->expiry));
+  ASSERT_FALSE(m.optionSymbol.empty());
+  OptionListener listener;
+  std::shared_ptr<Group> group = w->GetGroup();
+  ASSERT_TRUE(group);
+  group->AddMember(&listener);
+  manager.page = 2;
+  manager.layouts.clear();
+  // The second hand-over finds the window open.
+  for (const bool currentPage : {true, false}) {
+    config.OptionDefaults()->OpLvl2AddToCOECurrentPage.value = currentPage;
+    listener.selected.clear();
+    w->SendMessage(WM_COMMAND, QVOptionsQuote::kCmdAddToComplexOrder, 0);
+    rt_test::PumpUntil([&] { return !listener.selected.empty(); });
+    EXPECT_EQ(manager.layouts.size(), 1u) << currentPage;
+    EXPECT_TRUE(!manager.layouts.empty() && manager.layouts[0] && nb_adt::is<LayoutCOE>(*manager.layouts[0]));
+    EXPECT_EQ(listener.selected.size(), 1u);
+    EXPECT_EQ(listener.selected[0], "MNR|" + std::to_string(currentPage ? 2 : -1) + "|" +
+                                        std::to_string(GroupMessages::OptionSymbolSelected::kComplexOrderEntry));
+    EXPECT_EQ(listener.options, std::vector<std::string>{m.optionSymbol});
+    EXPECT_EQ(listener.quantities, std::vector<int32_t>{0});
+  }
+  manager.page = 0;
+  group->RemoveMember(&listener);
+}
+
+// The click modes set the window's mode and, when it differs, the trading setting.
+TEST_F(OptionsQuoteWndTest, TheClickModeCommandsSetTheWindowAndTheSetting) {
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  ConfigValueUInt& setting = config.OptionDefaults()->OpLvl2SetOnClick;
+  const std::pair<UINT, uint32_t> modes[] = {{QVOptionsQuote::kCmdClickMode2, 2}, {QVOptionsQuote::kCmdClickMode3, 3},
+                                             {QVOptionsQuote::kCmdClickMode0, 0}, {QVOptionsQuote::kCmdClickMode1, 1},
+                                             {QVOptionsQuote::kCmdClickMode1, 1}};
+  for (const auto& [id, mode] : modes) {
+    w->SendMessage(WM_COMMAND, id, 0);
+    EXPECT_EQ(w->clickMode, mode) << id;
+    EXPECT_EQ(setting.value, mode) << id;
+  }
+}
+
+// Child controls' colours: the prints list on the prints background; an edit on 0.4 of the
+// controls colour into the window background, its text 0.9 of white into the controls colour.
+TEST_F(OptionsQuoteWndTest, ThePrintsListAndTheEditsTakeTheWindowsColours) {
+  config.OptionDefaults()->OpLvl2ControlsBGColor.value = rgb_color(RGB(40, 80, 120));
+  rgb_color entry;
+  ASSERT_TRUE(config.Settings().Q2BgColors.GetAt(1, entry));
+  const COLORREF windowBack = static_cast<COLORREF>(entry.value);
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->printsBackground = RGB(5, 6, 7);
+  const COLORREF face = InterpolateColor(0.4, RGB(40, 80, 120), windowBack);
+  const COLORREF text = InterpolateColor(0.9, 0xFFFFFF, RGB(40, 80, 120));
+  struct Case {
+    UINT kind;
+    COLORREF brush;
+    COLORREF text;  // 0x010203: left as it was
+  } cases[] = {{CTLCOLOR_LISTBOX, RGB(5, 6, 7), 0x010203}, {CTLCOLOR_EDIT, face, text}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    dc.SetTextColor(0x010203);
+    EXPECT_EQ(w->OnCtlColor(&dc, w, c.kind), static_cast<HBRUSH>(*QVResources::Get().GetBrush(c.brush)));
+    EXPECT_EQ(dc.GetTextColor(), c.text);
+  }
+}
+
 TEST_F(OptionsQuoteWndTest, TheSettingsDialogListsTheBasePagesThenTheWindowsOwnAndItsCommandsOpenThem) {
   QVOptionsQuote* w = Open();
   ASSERT_NE(w, nullptr);
@@ -962,6 +1172,36 @@ TEST_F(OptionsQuoteWndTest, APriceJumpOverTheDifferentialDrawsItsRule) {
   EXPECT_EQ(ruled(), std::vector<int>{1}) << "the first jump only";
   config.MMBoxes()->MMB_ShowMultiDiffLines.value = true;
   EXPECT_EQ(ruled(), (std::vector<int>{1, 3, 4}));
+}
+
+// A sent ticket order flashes the ticket area in its side's colour until a call posted by the
+// first paint that showed it, 75 ms later, ends it; paints meanwhile post no other.
+TEST_F(OptionsQuoteWndTest, ASentOrderFlashesTheTicketUntilThePostedEnd) {
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->ticketVisible);
+  w->RecalcLayout();
+  OL2CommandCheck terms;
+  terms.valid = true;
+  terms.buy = false;
+  terms.quantity = 1;
+  terms.price = 1.0;
+  w->impl->SendTicketOrder(terms);
+  ASSERT_TRUE(w->flash);
+  auto ticketColour = [&] {
+    CRect client;
+    w->CWnd::GetClientRect(&client);
+    OffDrawGraphics::Canvas canvas(RECT{0, 0, client.Width(), client.Height()});
+    w->PaintContent(canvas);
+    return canvas.GetView().At(client.Width() / 2, client.Height() - 2 - w->margin);
+  };
+  EXPECT_EQ(ticketColour(), GraphicsUnits::ToArgb(RGB(160, 0, 0)));
+  EXPECT_TRUE(w->flash) << "the first paint leaves the flash to its posted end";
+  EXPECT_TRUE(w->flashTimerPending);
+  EXPECT_EQ(ticketColour(), GraphicsUnits::ToArgb(RGB(160, 0, 0))) << "a second paint still flashes";
+  ASSERT_TRUE(rt_test::PumpUntil([&] { return !w->flash; }));
+  EXPECT_FALSE(w->flashTimerPending);
+  EXPECT_NE(ticketColour(), GraphicsUnits::ToArgb(RGB(160, 0, 0)));
 }
 
 // With "MMB_Q2HiliteActive" the window is framed: gold in group zero or the focus group,

@@ -8,6 +8,7 @@
 
 #include "Business/accounts/AccountMessages.h"
 #include "Business/orders/ExecutorMessages.h"
+#include "Business/orders/Order.h"
 #include "Business/secmaster/MarketData.h"
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
@@ -274,6 +275,18 @@ TEST_F(VerolithTest, ResponsesComeOnlyFromTheCurrentLauncher) {
   respond(first, 0);
   ASSERT_EQ(Sent("nb-trader-order-response").size(), 1u);
   EXPECT_NE(Sent("nb-trader-order-response")[0].find(R"("Success":true,"Message":"Order Requested")"), std::string::npos);
+  // The new order's change notice that follows the requests answers nothing more.
+  {
+    OrderArgs args;
+    args.symbol = "IBM";
+    args.legs.emplace_back('B', 1, 1.0, 1.0, 0.0, nullptr, 0);
+    auto order = Order::InitNew(args);
+    first->sentOrder = order;
+    AccountMessages::MsgOrderChange notice(1, order, nullptr);
+    wnd->impl->HandleMessage(&notice);
+    Settle();
+    EXPECT_EQ(Sent("nb-trader-order-response").size(), 1u);
+  }
   // A newer order: the older one's refusals are not the page's business any more.
   Order(R"("Price":1,"Qty":1,"Underlier":"IBM")", kCall);
   auto second = wnd->impl->orderLauncher;

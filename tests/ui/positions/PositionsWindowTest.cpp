@@ -33,6 +33,8 @@
 #include "tests/ui/positions/PositionsTestSupport.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/GroupMessages.h"
+#include "ui/frame/IWindowManager.h"
+#include "ui/frame/LayoutTypes.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/rowlayout/SumPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
@@ -74,8 +76,18 @@ class GroupListener : public Observer, public GroupMember {
   std::vector<int32_t> quantities;
 };
 
+// The windows the positions window opens in new frames: recorded, none made.
+struct OpenedFrames : StandInWindowManager {
+  Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override {
+    opened.emplace_back(layout && nb_adt::is<LayoutVerolith>(*layout), at);
+    return {};
+  }
+  std::vector<std::pair<bool, POINT>> opened;  // a strategy page window, the corner
+};
+
 class PositionsWindowTest : public apptest::AppFixture {
  protected:
+  OpenedFrames frames;
   bool gui = PwGui();
   plat::WindowLayerFakeBackend fake;
   plat::ManualUtcClock clock{1'700'000'000 * plat::kTicksPerSecond};
@@ -99,6 +111,7 @@ class PositionsWindowTest : public apptest::AppFixture {
     account->name = "trader";
     app->SelectAccount(account.get());
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
+    IWindowManager::Install(&frames);
     auto& hooks = PositionsWindowHooks::Instance();
     hooks.log = [this](const std::string& c, const std::string& t) { logs.push_back(c + t); };
     hooks.closeoutSet = [this](double fraction, const std::function<bool(const std::shared_ptr<Position>&)>& side,
@@ -118,6 +131,7 @@ class PositionsWindowTest : public apptest::AppFixture {
     windows.clear();
     if (host.GetSafeHwnd()) host.DestroyWindow();
     Settle();
+    IWindowManager::Install(nullptr);
     PositionsWindowHooks::Instance().Reset();
     PositionRowHooks::Instance().Reset();
     PositionCache::TimedFlush() = true;
@@ -599,6 +613,23 @@ TEST_F(PositionsWindowTest, CopyHandOversAndRolls) {
   EXPECT_EQ(listener.rolls, std::vector<std::string>{"IBM|1|2"});
   EXPECT_TRUE(w.impl->rollList.empty());
   zero->RemoveMember(&listener);
+}
+
+// "Close in Verolith" opens the strategy page window through its own opener (the frame's
+// corner plus (200, 300)) before the positions go to the group.
+TEST_F(PositionsWindowTest, ClosingInTheStrategyPageOpensItsWindow) {
+  OptionData("!IBM 240119C00150000", "IBM", true);
+  Hold(*account, SymbolDataTable::Find("!IBM 240119C00150000"), 2);
+  config->Rights().UserRightsVerolithWnd.Set(true, false);
+  QVPositionsWnd2& w = Open();
+  Select(w, {"!IBM 240119C00150000"});
+  WindowMenu(w);
+  Command(w, QVPositionsWnd2::kCmdCloseInVerolith);
+  Settle();
+  ASSERT_EQ(frames.opened.size(), 1u);
+  EXPECT_TRUE(frames.opened[0].first) << "a strategy page window";
+  EXPECT_EQ(frames.opened[0].second.x, 200);
+  EXPECT_EQ(frames.opened[0].second.y, 300);
 }
 
 TEST_F(PositionsWindowTest, TheExportListsTheSelectedExecutionsOnlyInTestMode) {

@@ -95,9 +95,9 @@ void NBComplexOptionOrderEntryImpl::HandleOrderReply(const Message* message) {
     orderRequestedShown_ = true;
     SetStatusText("Order Requested");
   } else if (message->type == ExecutorMessages::kCreateOrder) {
+    // The request of the whole order (a one-leg order's only request) made for the sent launcher.
     const auto* m = static_cast<const ExecutorMessages::MsgReqCreateOrder*>(message);
-    const std::shared_ptr<Order> sent = sentLauncher->sentOrder.lock();
-    if (m->legNumber != 0 || !sent || m->order != sent) return;
+    if (m->legNumber != 0 || m->requester.get() != source) return;
     orderRequestedShown_ = true;
     SetStatusText("Order Requested");
   } else {

@@ -27,6 +27,8 @@
 #include "ui/controls/NBFont.h"
 #include "ui/controls/Units.h"
 #include "ui/draw/Canvas.h"
+#include "platform/gui/DC.h"
+#include "ui/controls/QVResources.h"
 #include "ui/draw/ClickText.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/GroupMessages.h"
@@ -88,6 +90,7 @@ BEGIN_MESSAGE_MAP(NBComplexOptionOrderEntryWnd, QVBaseWnd2)
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONDBLCLK()
   ON_WM_TIMER()
+  ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 NBComplexOptionOrderEntryWnd::NBComplexOptionOrderEntryWnd()
@@ -103,6 +106,20 @@ NBComplexOptionOrderEntryWnd::~NBComplexOptionOrderEntryWnd() {
   if (renderer_) renderer_->Stop({});
   renderer_.reset();
   impl.reset();
+}
+
+HBRUSH NBComplexOptionOrderEntryWnd::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
+  if (ctlColor != CTLCOLOR_EDIT || !impl) return QVBaseWnd2::OnCtlColor(dc, wnd, ctlColor);
+  const NBComplexOptionOrderEntryImpl& m = *impl;
+  const COLORREF back = static_cast<COLORREF>(m.backColor.value.value);
+  const COLORREF face = InterpolateColor(0.4, static_cast<COLORREF>(m.foreColor.value.value), back);
+  if (dc) {
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(InterpolateColor(0.9, static_cast<COLORREF>(m.textColor.value.value), back));
+    dc->SetBkColor(face);
+  }
+  CBrush* brush = QVResources::Get().GetBrush(face);
+  return brush ? static_cast<HBRUSH>(*brush) : QVBaseWnd2::OnCtlColor(dc, wnd, ctlColor);
 }
 
 int32_t& NBComplexOptionOrderEntryWnd::OpenModificationWindowCount() {

@@ -218,6 +218,9 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
   std::optional<coentry::PopulationRequest> pendingPopulation;
   // The derived colours (before Create the construction values).
   COLORREF labelColour = RGB(228, 255, 228), dimColour = RGB(144, 144, 144), faintColour = RGB(164, 164, 164);
+  // An edit child on 0.4 of "FGC" into "BGC", its text 0.9 of "TC" into "BGC"; other controls
+  // as the base window colours them.
+  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
 
  protected:
   void OnSize(UINT type, int cx, int cy);

@@ -4,6 +4,7 @@
 
 #include "Business/accounts/AccountMessages.h"
 #include "Business/alerts/MessagesCache.h"
+#include "Business/orders/ExecutorMessages.h"
 #include "Business/orders/Order.h"
 #include "Business/alerts/MessageRow.h"
 #include "Business/complexorders/ComplexOrderLauncher.h"
@@ -547,6 +548,34 @@ TEST_F(COELogicTest, RepliesOfTheLatestLauncherOnly) {
   o.pendingLauncher = std::make_shared<complexorders::ComplexOrderLauncher>(0, "XYZ", nullptr, nullptr);
   o.OnGo(o.goButton.get());
   EXPECT_EQ(host.closes, 1);
+}
+
+// The whole order's create request of the sent launcher says "Order Requested", also for a
+// one-leg order, whose request carries no complex order of the launcher.
+TEST_F(COELogicTest, TheSentLaunchersWholeOrderRequestSaysOrderRequested) {
+  NBComplexOptionOrderEntryImpl& o = Make();
+  auto first = std::make_shared<complexorders::ComplexOrderLauncher>(0, "XYZ", nullptr, nullptr);
+  auto second = std::make_shared<complexorders::ComplexOrderLauncher>(0, "XYZ", nullptr, nullptr);
+  o.goEnabled = true;
+  o.pendingLauncher = first;
+  o.OnGo(o.goButton.get());
+  o.pendingLauncher = second;
+  o.OnGo(o.goButton.get());
+  ASSERT_EQ(o.sentLauncher, second);
+  struct Case {
+    std::shared_ptr<complexorders::ComplexOrderLauncher> from;
+    int32_t leg;
+    const char* status;
+  } cases[] = {{first, 0, ""}, {second, 1, ""}, {nullptr, 0, ""}, {second, 0, "Order Requested"}};
+  for (const Case& c : cases) {
+    o.SetStatusText("");
+    ExecutorMessages::MsgReqCreateOrder request("acct");
+    if (c.from) request.requester = std::static_pointer_cast<AccountEngine::OrderSource>(c.from);
+    request.legNumber = c.leg;
+    request.symbol = "!XYZ/261218C50";
+    o.HandleMessage(&request);
+    EXPECT_EQ(o.statusText, c.status) << c.leg;
+  }
 }
 
 TEST_F(COELogicTest, DiagramInputsOnTheTimer) {

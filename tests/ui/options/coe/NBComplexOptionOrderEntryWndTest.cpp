@@ -13,12 +13,14 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
+#include "platform/gui/DC.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "ui/controls/EditDrop.h"
+#include "ui/controls/QVResources.h"
 #include "ui/controls/EditSpin.h"
 #include "ui/draw/ClickText.h"
 #include "ui/frame/GroupMessages.h"
@@ -231,6 +233,30 @@ TEST_F(ComplexOrderWindowTest, ColourIdentifiersAndDerivedColours) {
     EXPECT_EQ(window->GetColor(c.id), c.colour) << std::hex << c.id;
   EXPECT_EQ(window->GetColor(0x1000011), window->QVBaseWnd::GetColor(0x1000011));
   EXPECT_EQ(coentry::MixColour(RGB(255, 0, 10), RGB(0, 255, 20), 0.5), RGB(128, 128, 15));
+}
+
+// An edit child: its face 0.4 of the foreground into the background, its text 0.9 of the text
+// colour into the background; other children keep the base window's colours.
+TEST_F(ComplexOrderWindowTest, EditChildrenTakeTheMixedForegroundAndText) {
+  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  ASSERT_NE(window, nullptr);
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  m.backColor.Set(rgb_color(RGB(10, 20, 30)), false);
+  m.foreColor.Set(rgb_color(RGB(200, 100, 50)), false);
+  m.textColor.Set(rgb_color(RGB(250, 240, 230)), false);
+  const COLORREF face = InterpolateColor(0.4, RGB(200, 100, 50), RGB(10, 20, 30));
+  CDC dc;
+  ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+  dc.SetTextColor(0x010203);
+  EXPECT_EQ(window->OnCtlColor(&dc, window, CTLCOLOR_EDIT), static_cast<HBRUSH>(*QVResources::Get().GetBrush(face)));
+  EXPECT_EQ(dc.GetTextColor(), InterpolateColor(0.9, RGB(250, 240, 230), RGB(10, 20, 30)));
+  EXPECT_EQ(dc.GetBkColor(), face);
+  EXPECT_EQ(dc.GetBkMode(), TRANSPARENT);
+  CDC other;
+  ASSERT_TRUE(other.CreateCompatibleDC(nullptr));
+  other.SetTextColor(0x010203);
+  EXPECT_NE(window->OnCtlColor(&other, window, CTLCOLOR_LISTBOX), static_cast<HBRUSH>(*QVResources::Get().GetBrush(face)));
+  EXPECT_EQ(other.GetTextColor(), 0x010203u);
 }
 
 TEST_F(ComplexOrderWindowTest, SettingsMenuItemsFollowAndToggleTheirSettings) {

@@ -191,6 +191,7 @@ BOOL QVFormPersonalAlerts::OnInitDialog() {
   noteEdit.SetLimitText(100);
   for (uint32_t c : alerttext::AlertColours()) colourCombo.AddColour(c);
   colourCombo.SetCurSel(0);
+  expiryPicker.SetMonthCalColor(MCSC_TITLEBK, GetBackgroundColor());
   expiryPicker.SetFormat("MMMM d, yyyy");
   noneBox.checked = true;
   OnNoExpiration();

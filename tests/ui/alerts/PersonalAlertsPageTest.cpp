@@ -244,5 +244,39 @@ TEST(PersonalAlertsPageShown, OnlyTheEntryFormShowsAndNothingCoversAnother) {
   SetScreenDpiProvider(nullptr);
 }
 
+// The expiry picker shows the date in words and drops its month calendar with the page's
+// background in the title; a day chosen there is checked like a typed date: one already past
+// (Eastern time) disables Add.
+TEST_F(PersonalAlertsPage, TheExpiryCalendarHasThePagesTitleColourAndItsDayIsChecked) {
+  auto& p = Open();
+  EXPECT_TRUE(p.expiryPicker.ShowsDate());
+  EXPECT_EQ(p.expiryPicker.GetMonthCalColor(MCSC_TITLEBK), p.GetBackgroundColor());
+  Symbol("IBM");
+  Price("12.5");
+  p.noneBox.checked = false;
+  SYSTEMTIME later;
+  later.wYear = 2090, later.wMonth = 3, later.wDay = 1;
+  p.expiryPicker.SetTime(later);
+  p.OnNoExpiration();
+  ASSERT_TRUE(p.AddEnabled());
+  p.expiryPicker.SendMessage(WM_SYSKEYDOWN, VK_DOWN, 0);
+  DateDropCalendar* calendar = p.expiryPicker.GetMonthCalCtrl();
+  ASSERT_NE(calendar, nullptr);
+  EXPECT_EQ(calendar->Color(MCSC_TITLEBK), p.GetBackgroundColor());
+  EXPECT_EQ(calendar->ShownMonth(), 3);
+  calendar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(calendar->DayRect(2).left + 1, calendar->DayRect(2).top + 1));
+  EXPECT_EQ(p.expiryPicker.Text(), "March 2, 2090");
+  EXPECT_TRUE(p.AddEnabled());
+  SYSTEMTIME old;
+  old.wYear = 2001, old.wMonth = 1, old.wDay = 2;
+  p.expiryPicker.SetTime(old);
+  p.expiryPicker.SendMessage(WM_KEYDOWN, VK_F4, 0);
+  ASSERT_NE(p.expiryPicker.GetMonthCalCtrl(), nullptr);
+  p.expiryPicker.SendMessage(WM_KEYDOWN, VK_RIGHT, 0);
+  p.expiryPicker.SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_EQ(p.expiryPicker.Text(), "January 3, 2001");
+  EXPECT_FALSE(p.AddEnabled()) << "a day already past";
+}
+
 }  // namespace
 }  // namespace alertpage
